@@ -52,6 +52,11 @@ TArray<FString>& OverrideList(FMeshComponentPersistentRecord& _Record, INT _Kind
 
 void UMeshComponent::SetFadedParameter(INT ParameterIndex, FLOAT Value, FLOAT FadeTime) {
   if (ParameterIndex < 0 || ParameterIndex >= NumFadedParameters) return;
+  StoreFadedParameter(ParameterIndex, Value, FadeTime);
+  UpdateParameterFades();
+}
+
+void UMeshComponent::StoreFadedParameter(INT ParameterIndex, FLOAT Value, FLOAT FadeTime) {
   FMeshParameterFade* Entry = nullptr;
   for (FMeshParameterFade& Fade : FadedParameters) {
     if (Fade.ParameterIndex == ParameterIndex) Entry = &Fade;
@@ -71,7 +76,18 @@ void UMeshComponent::SetFadedParameter(INT ParameterIndex, FLOAT Value, FLOAT Fa
     Entry->FadeTime = 0.f;
     Entry->FadeStartTime = 0.f;
   }
-  UpdateParameterFades();
+  bRenderParametersDirty = TRUE;
+}
+
+void SetPrimitiveParameter(UPrimitiveComponent* Mesh, INT ParameterIndex, FLOAT Value, FLOAT Fade) {
+  auto* MeshComponent = Cast<UMeshComponent>(Mesh);
+  if (!MeshComponent || ParameterIndex < 0 || ParameterIndex >= UMeshComponent::NumFadedParameters) return;
+  MeshComponent->StoreFadedParameter(ParameterIndex, Value, Fade);
+}
+
+void CommitPrimitiveParameters(UPrimitiveComponent* Mesh) {
+  auto* MeshComponent = Cast<UMeshComponent>(Mesh);
+  if (MeshComponent && MeshComponent->bRenderParametersDirty) MeshComponent->UpdateParameterFades();
 }
 
 void UMeshComponent::UpdateParameterFades() {

@@ -33,6 +33,28 @@ protected:
   FTestLevelBuilder Level{TEXT("EngineRecordsMap")};
 };
 
+TEST_F(EngineActorRecordsTest, APrimitiveParameterWaitsForItsCommitBeforeTheRendererSeesIt) {
+  AStaticMeshActor* Actor = Level.SpawnStaticMeshBox(FBox(FVector(-10, -10, 0), FVector(10, 10, 20)));
+  ASSERT_TRUE(Actor);
+  UStaticMeshComponent* Component = Actor->StaticMeshComponent;
+  SetPrimitiveParameter(Component, 18, 1.f, 0.f);
+  SetPrimitiveParameter(Component, 27, 1.f, 0.f);
+  SetPrimitiveParameter(Component, -1, 1.f, 0.f);
+  ASSERT_EQ(Component->FadedParameters.Num(), 1) << "indexes outside 0..26 are ignored";
+  EXPECT_TRUE(Component->bRenderParametersDirty);
+  EXPECT_EQ(Component->RenderParameters[18], 0.f) << "not handed over yet";
+  CommitPrimitiveParameters(Component);
+  EXPECT_FALSE(Component->bRenderParametersDirty);
+  EXPECT_EQ(Component->RenderParameters[18], 1.f);
+  // The entry of an index is updated, not added again.
+  SetPrimitiveParameter(Component, 18, 0.f, 0.f);
+  CommitPrimitiveParameters(Component);
+  EXPECT_EQ(Component->FadedParameters.Num(), 1);
+  EXPECT_EQ(Component->RenderParameters[18], 0.f);
+  SetPrimitiveParameter(nullptr, 18, 1.f, 0.f);
+  CommitPrimitiveParameters(nullptr);
+}
+
 TEST_F(EngineActorRecordsTest, AMeshComponentKeepsWhereItsFadesGoAndAnEmptyListKeepsItsParameters) {
   AStaticMeshActor* Actor = Level.SpawnStaticMeshBox(FBox(FVector(-10, -10, 0), FVector(10, 10, 20)));
   ASSERT_TRUE(Actor);

@@ -111,6 +111,7 @@
 #include "GloamGameInfo.h"
 #include "GloamEventDispatcher.h"
 #include "GloamLevelScriptTickets.h"
+#include "GloamContextualPrompts.h"
 #include "GloamSmartObjectDebugSettings.h"
 #include "GloamGameLevelInfo.h"
 #include "GloamGhostRecDriver.h"
@@ -321,6 +322,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
     P.Class<UGloamLevelScriptTicketRegistry>();
+    P.Class<UGloamContextualPromptRegistry>();
     P.Class<UGloamSmartObjectDebugSettings>();
     P.Class<UGloamEventDispatcher>();
     P.Class<UGloamAudioCueDispatcher>();

@@ -151,6 +151,8 @@ public:
   class UGloamLevelScriptTicketRegistry* LevelScriptTickets = nullptr;
   class UGloamSmartObjectDebugSettings* SmartObjectDebugSettings = nullptr;
   class UGloamAudioCueDispatcher* AudioCueDispatcher = nullptr;
+  // The prompts the world's objects show while the player is near them; made with the managers.
+  class UGloamContextualPromptRegistry* ContextualPrompts = nullptr;
   // Demo mode ("DEMO"), as TryActivateDemoMode found it.
   BITFIELD bDemoModeActivated : 1 = 0;
   // Navigation obstacles of layer 2 are kept only while this is set.

@@ -174,6 +174,9 @@ public:
   UBOOL IsActionRequestAvailable(FName _Action);
   // Changes the prompt of a registered action; nothing for another.
   void SetActionRequestContextualAction(FName _Action, FName _Prompt);
+  // The entry of its contextual-action table paired with the key (first match); FALSE and null
+  // when none.
+  UBOOL FindContextualAction(FName _Key, const struct FActionRequestDelegate*& _OutEntry) const;
 
   // -- The hero's 3C ----------------------------------------------------------------------------
   // The hero's manager; null without a hero (the callers test the hero first).

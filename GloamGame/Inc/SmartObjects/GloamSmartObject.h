@@ -17,7 +17,10 @@ class UDynamicLightEnvironmentComponent;
 class UGSOBuiltDataInstance;
 class UGSOBuiltDataInstanceStaticMesh;
 class UGSOComponentBasicMeshDescriptor;
+class UGSOComponentBreakableMeshDescriptor;
 class UGSOComponentDescriptor;
+class UGSOComponentLightDescriptor;
+class UGloamSmartObjectTemplateDefinition;
 class UGSOConfigData;
 class UGSOConfigDataInstance;
 class UGSOInteractionSlot;
@@ -84,6 +87,9 @@ enum : DWORD {
   SOGROUP_Targetable = 0x2,
   SOGROUP_MainMesh = 0x4,
 };
+inline constexpr BYTE SOGROUP_NoneTargeted = 255;
+// The per-primitive rendering parameter of the interaction highlight.
+inline constexpr INT SOPRIMPARAM_InteractionHighlight = 18;
 
 // The state of one smart object in level records and checkpoints.
 struct FSmartObjectStateRecord {
@@ -173,7 +179,8 @@ public:
   // The objects kept for the system component, handed to it with the instance data.
   TArray<UObject*> mSystemComponentObjects;
   TArray<FGloamSOComponentEntry> mComponentList;
-  // One per component entry: its interactivity layers.
+  // One per mesh group (same index as mGroups): two bits per layer, bit 2n+1 the layer is set,
+  // bit 2n its interactible value. Only layers 0 and 1 count; layer 1 overrides layer 0.
   TArray<BYTE> mInteractivityLayers;
   // The components the cook kept, which become the actor's components at run time.
   TArray<UActorComponent*> mCookedComponents;
@@ -257,6 +264,39 @@ public:
   // The effective descriptor list: the template's with the variation's replacing by name, the
   // rest appended.
   void GetEffectiveDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const;
+  // -- Definition access: merged descriptor lists and configuration data ----------------------
+  // The template: mDefinition's, or the template of its variation; null when none.
+  UGloamSmartObjectTemplateDefinition* GetTemplateDefinition() const;
+  // Up to date: UpdateValidity. Out of date: valid only when an edition with its system
+  // descriptor and a template is there to build from.
+  void RefreshConstructionValidity(TArray<FGSOValidationMessage>& _Messages);
+  // The first light descriptor of that name (None: any), the variation's before its template's.
+  UGSOComponentLightDescriptor* FindLightDescriptor(FName _Name) const;
+  // The template's descriptors of the family, each replaced in place by the variation's of its
+  // name, the variation's others after them. TRUE when the list grew.
+  UBOOL CollectBasicMeshDescriptors(TArray<UGSOComponentBasicMeshDescriptor*>& _OutDescriptors) const;
+  UBOOL CollectComponentDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const;
+  UBOOL CollectBreakableMeshDescriptors(TArray<UGSOComponentBreakableMeshDescriptor*>& _OutDescriptors) const;
+  // The first merged mesh descriptor of that group (the targetable ones only); null when none.
+  UGSOComponentBasicMeshDescriptor* FindBasicMeshDescriptor(FName _GroupName) const;
+  UGSOComponentBasicMeshDescriptor* FindTargetableMeshDescriptor(FName _GroupName) const;
+  // Its global configuration data of the class (null: any) as instances, or the data itself when
+  // it has no instance class (not with _bInstancesOnly); from the system component once it runs,
+  // else from the definition and its own instance list.
+  void CollectGlobalConfigDataInstances(UClass* _Class, TArray<UGSOConfigDataGlobalInstance*>& _OutInstances,
+                                        UBOOL _bInstancesOnly);
+
+  // -- Groups and targeting --------------------------------------------------------------------
+  // The targeted group's mesh, and the meshes that follow its highlight, show the highlight while
+  // the player is in range, the option is on and the logic agrees.
+  void UpdateInteractionHighlight(AGloamPawn_Hero* _Pawn, UBOOL _bInside);
+  // The index of the first group of that name (only targetable ones); INDEX_NONE when none.
+  INT FindGroupIndex(FName _GroupName, UBOOL _bTargetableOnly) const;
+  // The engine has initialised the actor (its components are attached for play).
+  UBOOL IsEngineInitialized() const;
+  // "mIsInteractible" of the group follows IsInteractible; its listeners hear of a change.
+  void UpdateInteractibleProperty(FName _GroupName);
+
   // -- IGloamSmartObjectInterface ---------------------------------------------------------------
   // Most operations ask a gate (IsConstructionValid, readiness for play, loading) and hand the
   // call to the system component; gated out they answer their neutral value.
@@ -296,7 +336,8 @@ public:
   UBOOL IsAMaster() override;
   void GetSlaveList(TArray<AActor*>& _OutSlaves) override;
   void GetInterdependencyList(TArray<AGloamSmartObject*>& _OutList) override;
-  // The mesh component made for the descriptor of that name; null when none.
+  // The mesh of the first group of that name (a targetable one for GetTargetableMesh); null when
+  // none. The rest of the group operations answer from mGroups too (GloamSmartObjectGroups.cpp).
   UPrimitiveComponent* GetMesh(FName _GroupName) override;
   UPrimitiveComponent* GetTargetableMesh(FName _GroupName) override;
   INT GetGroupCount() override;
@@ -443,8 +484,8 @@ public:
   // -- Its interaction slot: the system component's (run-time state, never saved) --------------
   NOT_REFLECTED UGSOInteractionSlot* mInteractionSlot = nullptr;
   UGSOInteractionSlot* GetInteractionSlot();
-  // The group selected for targeting (SetTargetingGroup); None when none is.
-  NOT_REFLECTED FName mTargetedGroup;
+  // The index in mGroups of the group the player targets; SOGROUP_NoneTargeted when none is.
+  NOT_REFLECTED BYTE mTargetedGroupIndex = 255;
   // The navigation room it was added to at its begin-play (-1: none).
   NOT_REFLECTED INT mRoomId = -1;
 
@@ -480,9 +521,6 @@ private:
   void StorePendingRecord(const FSmartObjectStateRecord& _Record);
   // The stage 0 steps: set-up; FALSE when the construction is not valid.
   UBOOL RunFirstStage();
-  // Instantiate's first check: the placement checks when up to date, else whether the definition
-  // can build at all.
-  void CheckInstantiationValidity(TArray<FGSOValidationMessage>& _Messages);
   NOT_REFLECTED std::unique_ptr<FSmartObjectStateRecord> mPendingStateRecord;
 };
 

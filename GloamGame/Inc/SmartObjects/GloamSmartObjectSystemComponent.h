@@ -37,6 +37,8 @@ class UGSOConfigData;
 class UGSOConfigDataGlobal;
 class UGSOConfigDataGlobalInstance;
 class UGSOConfigDataInstance;
+class UGSOConfigDataObjectMasterInstance;
+class UGSOConfigDataObjectSlaveInstance;
 class UGSOInteractionSlot;
 class UGSOInteractionSlotTicket;
 class UGSOInteractionSlotTicketListener;
@@ -135,9 +137,14 @@ public:
       if (T* Typed = Cast<T>(Data)) _Out.AddItem(Typed);
     }
   }
-  void CollectSlaveConfigDataInstances(TArray<UGSOConfigDataInstance*>& _Out) const;
-  void CollectMasterConfigDataInstances(TArray<UGSOConfigDataInstance*>& _Out) const;
-  void CollectGlobalConfigDataInstances(TArray<UGSOConfigDataInstance*>& _Out) const;
+  // The same walk for the slave, master and global links (_Class null: each family's own class),
+  // keeping only what is of the output's type: a mis-authored entry of another kind is left out.
+  void CollectSlaveConfigDataInstances(UClass* _Class, TArray<UGSOConfigDataObjectSlaveInstance*>& _Out,
+                                       UBOOL _bInstancesOnly = TRUE) const;
+  void CollectMasterConfigDataInstances(UClass* _Class, TArray<UGSOConfigDataObjectMasterInstance*>& _Out,
+                                        UBOOL _bInstancesOnly = TRUE) const;
+  void CollectGlobalConfigDataInstances(UClass* _Class, TArray<UGSOConfigDataGlobalInstance*>& _Out,
+                                        UBOOL _bInstancesOnly = TRUE) const;
   // The first configuration data or instance that is a T, whatever its group; null when none.
   UObject* FindConfigDataOfClass(UClass* _Class) const;
   template <class T> T* FindConfigDataOfClass() const { return Cast<T>(FindConfigDataOfClass(T::StaticClass())); }

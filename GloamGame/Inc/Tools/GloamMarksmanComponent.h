@@ -95,6 +95,8 @@ public:
   // How far the aim has come (the cameras read both).
   FLOAT mAimValue = 0.f;
   FLOAT mAimRatio = 0.f;
+  // The bow is drawn at all (the aim value is not within 1e-8 of zero).
+  UBOOL IsAimValueNonZero() const { return Abs(mAimValue) >= 1.0e-8f; }
   // The bow the hero carries (none while it has none) and the bow's mesh.
   AActor* mBow = nullptr;
   UPrimitiveComponent* mBowMesh = nullptr;

@@ -45,6 +45,7 @@
 #include "Data/GloamSmartObjectPools.h"
 #include "GloamSmartObjectTickManager.h"
 #include "GloamSoundManager.h"
+#include "GloamContextualPrompts.h"
 #include "GloamUIComponentManager.h"
 #include "KynapseEngine.h"
 #include "PortServices.h"
@@ -196,6 +197,7 @@ void AGloamGameInfo::CreateManagers() {
   if (!LevelScriptTickets) LevelScriptTickets = ConstructObject<UGloamLevelScriptTicketRegistry>(this);
   if (!SmartObjectDebugSettings) SmartObjectDebugSettings = ConstructObject<UGloamSmartObjectDebugSettings>(this);
   if (!AudioCueDispatcher) AudioCueDispatcher = ConstructObject<UGloamAudioCueDispatcher>(this);
+  if (!ContextualPrompts) ContextualPrompts = ConstructObject<UGloamContextualPromptRegistry>(this);
   if (!VerozadaManager) {
     VerozadaManager = ConstructObject<UGloamVerozadaManager>(this);
     // The kinds the native code starts itself; the script side may replace them or fill the others.

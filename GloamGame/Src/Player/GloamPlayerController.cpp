@@ -271,6 +271,11 @@ void AGloamPlayerController::SetActionRequestContextualAction(FName _Action, FNa
   FActionRequestRegistry::Get().SetActionRequestContextualAction(_Action, _Prompt);
 }
 
+UBOOL AGloamPlayerController::FindContextualAction(FName _Key, const FActionRequestDelegate*& _OutEntry) const {
+  _OutEntry = _Key.IsNone() ? nullptr : FActionRequestRegistry::Get().Find(_Key);
+  return _OutEntry != nullptr;
+}
+
 // -- The hero's 3C ----------------------------------------------------------------------------
 
 UGloam3CComponentManager* AGloamPlayerController::Get3CComponentManager() const {

@@ -50,12 +50,9 @@ public:
 
 // The breakable-mesh descriptor of its definition; null when none.
 UGSOComponentBreakableMeshDescriptor* FindBreakableMeshDescriptor(const AGloamSmartObject* _SmartObject) {
-  TArray<UGSOComponentDescriptor*> Descriptors;
-  _SmartObject->GetEffectiveDescriptors(Descriptors);
-  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
-    if (auto* Breakable = Cast<UGSOComponentBreakableMeshDescriptor>(Descriptor)) return Breakable;
-  }
-  return nullptr;
+  TArray<UGSOComponentBreakableMeshDescriptor*> Descriptors;
+  _SmartObject->CollectBreakableMeshDescriptors(Descriptors);
+  return Descriptors.Num() > 0 ? Descriptors[0] : nullptr;
 }
 
 }  // namespace

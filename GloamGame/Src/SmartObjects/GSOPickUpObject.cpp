@@ -38,9 +38,6 @@ IMPLEMENT_CLASS(AGSOPickUpObject) {
 
 namespace {
 
-// The player's profile lets pick-ups glint (a HUD option).
-constexpr DWORD PROFILE_PickUpGlint = 0x1000;
-
 UBOOL IsGlintEnabled() {
   UPlatformManager* Platform = UPlatformManager::Get();
   return Platform && (Platform->GetProfileSettingsData().HudFlagsB & PROFILE_PickUpGlint);

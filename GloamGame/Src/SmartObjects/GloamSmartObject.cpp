@@ -99,6 +99,8 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY(mVariationVersion);
   PROPERTY(mGroups);
   PROPERTY(mLightEnvironment);
+  PROPERTY(mLightEnvironmentValue);
+  PROPERTY_INT(mMeshOptionValue);
   PROPERTY(mBuiltComponents);
   PROPERTY_BOOL(mbSaveState);
   PROPERTY_BOOL(mbAllowPhysicsPush);
@@ -197,7 +199,7 @@ void AGloamSmartObject::Cook() {
     return;
   }
   TArray<FGSOValidationMessage> Messages;
-  CheckInstantiationValidity(Messages);
+  RefreshConstructionValidity(Messages);
   if (!IsConstructionValid()) return;
   ULevel* Level = GetLevel();
   if (!Level) return;
@@ -269,7 +271,7 @@ void AGloamSmartObject::Validate(TArray<FGSOValidationMessage>&) {}
 
 UBOOL AGloamSmartObject::RunFirstStage() {
   TArray<FGSOValidationMessage> Messages;
-  CheckInstantiationValidity(Messages);
+  RefreshConstructionValidity(Messages);
   if (!IsConstructionValid()) {
     SetSOTickingPolicy(FALSE);
     // The policy answers valid objects only: an inert one stops its own ticking.
@@ -316,13 +318,8 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     GetInteractionSlot()->mSlotProperties =
         mSystemComponent->mDataSystem ? mSystemComponent->mDataSystem->FindPropertyList(FName(TEXT("DefaultSlotProperty"))) : nullptr;
   }
-  for (const FGloamSOComponentEntry& Entry : mComponentList) {
-    if (!(Entry.mFlags & SOENTRY_Interactive) || !mSystemComponent) continue;
-    FGSOPropertyHandle Handle;
-    if (!FindProperty(Handle, FName(NAME_mIsInteractible), Entry.mName) || Handle.Value->GetType() != GSOPROP_Bool) continue;
-    if (SetBoolValue(*static_cast<FGSOPropertyBool*>(Handle.Value), IsInteractible(Entry.mName), TRUE)) {
-      mSystemComponent->ReportPropertyChange(Handle.Value, this);
-    }
+  for (const FGloamSOMeshGroup& Group : mGroups) {
+    if ((Group.mGroupFlags & SOGROUP_Targetable) && mSystemComponent) UpdateInteractibleProperty(Group.mGroupName);
   }
   SetSOSkeletalMeshTickingPolicy(0, NAME_None);
   if (Game && Game->AIManager && IsObjectTypeSupported(SOTYPE_AIRegistered)) AddSmartObject(Game->AIManager, this);
@@ -372,8 +369,9 @@ void AGloamSmartObject::BeginDestroy() {
   Super::BeginDestroy();
   if (!bLive || !IsConstructionValid() || !mSystemComponent) return;
   // The collection has already cleared its partners' references to it when it was destroyed
-  // first: those go too.
-  if (IsASlave()) {
+  // first: those go too. The lists decide, not IsASlave / IsAMaster: their properties' handles
+  // are no longer valid while the object is being destroyed.
+  {
     TArray<AActor*> Masters;
     GetMasterList(Masters);
     for (AActor* Master : Masters) {
@@ -382,12 +380,13 @@ void AGloamSmartObject::BeginDestroy() {
       TArray<UGSOConfigDataObjectMasterInstance*> Links;
       MasterObject->mSystemComponent->CollectConfigData(UGSOConfigDataObjectMaster::StaticClass(), Links, TRUE);
       for (UGSOConfigDataObjectMasterInstance* Link : Links) {
-        Link->mSlaveList.RemoveItem(this);
         Link->mSlaveList.RemoveItem(nullptr);
+        // Through the link, so its "mIsAMaster" follows.
+        Link->RemoveSlave(this);
       }
     }
   }
-  if (IsAMaster()) {
+  {
     TArray<AActor*> Slaves;
     GetSlaveList(Slaves);
     for (AActor* Slave : Slaves) {
@@ -396,8 +395,8 @@ void AGloamSmartObject::BeginDestroy() {
       TArray<UGSOConfigDataObjectSlaveInstance*> Links;
       SlaveObject->mSystemComponent->CollectConfigData(UGSOConfigDataObjectSlave::StaticClass(), Links, TRUE);
       for (UGSOConfigDataObjectSlaveInstance* Link : Links) {
-        Link->mMasterList.RemoveItem(this);
         Link->mMasterList.RemoveItem(nullptr);
+        Link->RemoveMaster(this);
       }
     }
   }
@@ -418,20 +417,8 @@ void AGloamSmartObject::BeginDestroy() {
 
 UBOOL AGloamSmartObject::CollectDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const {
   const INT Before = _OutDescriptors.Num();
-  if (auto* Template = Cast<UGloamSmartObjectTemplateDefinition>(mDefinition)) {
-    AppendDefinitionDescriptors(const_cast<UGloamSmartObjectTemplateDefinition*>(Template), _OutDescriptors);
-  } else if (auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(mDefinition)) {
-    AppendDefinitionDescriptors(Variation->mDefinitionTemplate, _OutDescriptors);
-    for (UGSOComponentDescriptor* Descriptor : Variation->mComponentDescriptorList) {
-      if (!Descriptor) continue;
-      INT Replaced = INDEX_NONE;
-      for (INT i = 0; i < _OutDescriptors.Num() && Replaced == INDEX_NONE; ++i) {
-        if (_OutDescriptors[i] && _OutDescriptors[i]->mNameId == Descriptor->mNameId) Replaced = i;
-      }
-      if (Replaced != INDEX_NONE) _OutDescriptors[Replaced] = Descriptor;
-      else _OutDescriptors.AddItem(Descriptor);
-    }
-  }
+  // Only an edition definition is read here: a built instance definition keeps its own.
+  if (Cast<UGloamSmartObjectEditionDefinition>(mDefinition)) CollectComponentDescriptors(_OutDescriptors);
   // The logic descriptor makes the system component.
   if (const auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(mDefinition)) {
     if (UGSOComponentSystemDescriptor* Logic = Edition->GetLogicDescriptor()) _OutDescriptors.AddItem(Logic);
@@ -569,8 +556,8 @@ void AGloamSmartObject::OnSmartObjectInitialized(AGloamSmartObject* _SmartObject
   // Its own start of play only: another smart object's says nothing of this one's state.
   if (_SmartObject != this) return;
   const FSmartObjectStateRecord* Record = mPendingStateRecord.get();
-  while (mInteractivityLayers.Num() < mComponentList.Num()) mInteractivityLayers.AddItem(0);
-  while (mInteractivityLayers.Num() > mComponentList.Num()) mInteractivityLayers.Pop();
+  while (mInteractivityLayers.Num() < mGroups.Num()) mInteractivityLayers.AddItem(0);
+  while (mInteractivityLayers.Num() > mGroups.Num()) mInteractivityLayers.Pop();
   if (Record && Record->IsValid) {
     if (bMovable) {
       Location = Record->Location;
@@ -586,8 +573,8 @@ void AGloamSmartObject::OnSmartObjectInitialized(AGloamSmartObject* _SmartObject
     for (INT i = 0; i < mInteractivityLayers.Num(); ++i) {
       mInteractivityLayers[i] = Record->ComponentStates.IsValidIndex(i) ? Record->ComponentStates[i] : 0;
     }
-    for (const FGloamSOComponentEntry& Entry : mComponentList) {
-      if (Entry.mFlags & SOENTRY_Interactive) SetInteractivityLayer(1, FALSE, FALSE, Entry.mName);
+    for (const FGloamSOMeshGroup& Group : mGroups) {
+      if (Group.mGroupFlags & SOGROUP_Targetable) SetInteractivityLayer(1, FALSE, FALSE, Group.mGroupName);
     }
     INT NextStatic = 0;
     INT NextSkeletal = 0;
@@ -603,8 +590,8 @@ void AGloamSmartObject::OnSmartObjectInitialized(AGloamSmartObject* _SmartObject
     }
   } else {
     for (BYTE& Layers : mInteractivityLayers) Layers = 0;
-    for (const FGloamSOComponentEntry& Entry : mComponentList) {
-      if (Entry.mFlags & SOENTRY_Interactive) SetInteractivityLayer(0, TRUE, TRUE, Entry.mName);
+    for (const FGloamSOMeshGroup& Group : mGroups) {
+      if (Group.mGroupFlags & SOGROUP_Targetable) SetInteractivityLayer(0, TRUE, TRUE, Group.mGroupName);
     }
   }
   BuildElementEntries(this);

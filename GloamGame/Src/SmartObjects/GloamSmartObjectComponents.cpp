@@ -67,7 +67,6 @@ void AddBuiltComponent(AGloamSmartObject* _SmartObject, FName _Identifier, FName
   Entry.mComponent = _Component;
   Entry.mFlags = _Flags;
   _SmartObject->mComponentList.AddItem(Entry);
-  _SmartObject->mInteractivityLayers.AddItem(0);
   _SmartObject->mBuiltComponents.AddItem(_Component);
 }
 
@@ -188,23 +187,11 @@ void ApplyMeshSettings(AGloamSmartObject* _SmartObject, const UGSOComponentBasic
   SetFlag(_Component->SmartObjectFlags, PRIMSO_MonostaticReaction, Flags & SOF_MonostaticReaction);
 }
 
-// The basic-mesh descriptor of a group in the effective descriptor list; null when none.
-const UGSOComponentBasicMeshDescriptor* FindEffectiveMeshDescriptor(const AGloamSmartObject* _SmartObject, FName _Group) {
-  TArray<UGSOComponentDescriptor*> Descriptors;
-  _SmartObject->GetEffectiveDescriptors(Descriptors);
-  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
-    const auto* Mesh = Cast<UGSOComponentBasicMeshDescriptor>(Descriptor);
-    if (Mesh && Mesh->mGroupName == _Group) return Mesh;
-  }
-  return nullptr;
-}
-
 // The mesh components of the object's basic-mesh descriptors, in descriptor order.
 void CollectBasicMeshes(AGloamSmartObject* _SmartObject, TArray<UMeshComponent*>& _OutMeshes) {
-  TArray<UGSOComponentDescriptor*> Descriptors;
-  _SmartObject->GetEffectiveDescriptors(Descriptors);
-  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
-    if (!Cast<UGSOComponentBasicMeshDescriptor>(Descriptor)) continue;
+  TArray<UGSOComponentBasicMeshDescriptor*> Descriptors;
+  _SmartObject->CollectBasicMeshDescriptors(Descriptors);
+  for (UGSOComponentBasicMeshDescriptor* Descriptor : Descriptors) {
     if (auto* Mesh = Cast<UMeshComponent>(_SmartObject->FindComponentByName(Descriptor->mNameId))) _OutMeshes.AddItem(Mesh);
   }
 }
@@ -251,6 +238,7 @@ void AGloamSmartObject::CreateComponents() {
         Group.mGroupName = Reference->mGroupName;
         Group.mGroupFlags = SOGROUP_NoHitAttribution | SOGROUP_Targetable;
         mGroups.AddItem(Group);
+        mInteractivityLayers.AddItem(0);
         break;
       }
     } else if (Cast<UGSOComponentFlameDescriptor>(Descriptor)) {
@@ -324,6 +312,8 @@ UPrimitiveComponent* AGloamSmartObject::CreateComponentForDescriptor(UGSOCompone
   Group.mDescriptorName = Name;
   Group.mGroupFlags = (_Descriptor->mTargetable ? (DWORD)SOGROUP_Targetable : 0u) | (_Descriptor->mMainMesh ? (DWORD)SOGROUP_MainMesh : 0u);
   mGroups.AddItem(Group);
+  // Its interactivity byte: no layer set yet.
+  mInteractivityLayers.AddItem(0);
   return Component;
 }
 
@@ -435,14 +425,12 @@ void AGloamSmartObject::AddComponentEntry(UActorComponent* _Component, FName _Na
   Entry.mIdentifier = _Name;
   Entry.mComponent = _Component;
   mComponentList.AddItem(Entry);
-  mInteractivityLayers.AddItem(0);
 }
 
 void AGloamSmartObject::RemoveComponentEntry(FName _Name) {
   const INT Index = FindComponentIndex(_Name);
   if (Index == INDEX_NONE) return;
   mComponentList.Remove(Index);
-  if (mInteractivityLayers.IsValidIndex(Index)) mInteractivityLayers.Remove(Index);
 }
 
 void AGloamSmartObject::ApplyMeshDescriptor(UGSOComponentBasicMeshDescriptor* _Descriptor) {
@@ -490,17 +478,17 @@ void AGloamSmartObject::ApplyMeshLighting(const TArray<UGSOComponentBasicMeshDes
 
 void AGloamSmartObject::RemoveDisabledGroups() {
   for (INT i = mGroups.Num() - 1; i >= 0; --i) {
-    const UGSOComponentBasicMeshDescriptor* Descriptor = FindEffectiveMeshDescriptor(this, mGroups[i].mGroupName);
+    const UGSOComponentBasicMeshDescriptor* Descriptor = FindBasicMeshDescriptor(mGroups[i].mGroupName);
     if (!Descriptor || !Descriptor->mDisabled) continue;
     const FGloamSOMeshGroup Group = mGroups[i];
     mBuiltComponents.RemoveItem(Group.mMeshComponent);
     for (INT k = mComponentList.Num() - 1; k >= 0; --k) {
       if (mComponentList[k].mIdentifier != Group.mDescriptorName) continue;
       mComponentList.Remove(k);
-      if (mInteractivityLayers.IsValidIndex(k)) mInteractivityLayers.Remove(k);
       break;
     }
     mGroups.Remove(i);
+    if (mInteractivityLayers.IsValidIndex(i)) mInteractivityLayers.Remove(i);
   }
 }
 

@@ -53,75 +53,6 @@ UGSOInteractionSlot* AGloamSmartObject::GetInteractionSlot() {
 }
 
 // ----------------------------------------------------------------------------------------------
-// Groups, properties and ticking.
-
-UBOOL AGloamSmartObject::IsInteractible(FName _Group) {
-  if (mInteractivityLayers.Num() == 0) return FALSE;
-  if (_Group.IsNone()) {
-    for (BYTE Layers : mInteractivityLayers) {
-      // Each layer by itself: set and interactible.
-      if ((Layers & 0x3) == 0x3 || (Layers & 0xC) == 0xC) return TRUE;
-    }
-    return FALSE;
-  }
-  for (INT i = 0; i < mComponentList.Num(); ++i) {
-    if (!(mComponentList[i].mFlags & SOENTRY_Interactive) || mComponentList[i].mName != _Group) continue;
-    if (!mInteractivityLayers.IsValidIndex(i)) return FALSE;
-    const BYTE Layers = mInteractivityLayers[i];
-    // Layer 1 overrides layer 0; no layer set: not interactible.
-    UBOOL bInteractible = FALSE;
-    for (INT Layer = 0; Layer < 2; ++Layer) {
-      if (Layers & (0x2 << (2 * Layer))) bInteractible = (Layers & (0x1 << (2 * Layer))) != 0;
-    }
-    return bInteractible;
-  }
-  return FALSE;
-}
-
-void AGloamSmartObject::SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bInteractible, FName _Group) {
-  if (_Layer < 0 || _Layer > 3) return;
-  const BYTE Field = (BYTE)(((_bSet ? 1 : 0) << 1) | (_bInteractible ? 1 : 0));
-  for (INT i = 0; i < mComponentList.Num() && i < mInteractivityLayers.Num(); ++i) {
-    const FGloamSOComponentEntry& Entry = mComponentList[i];
-    if (!_Group.IsNone() && (!(Entry.mFlags & SOENTRY_Interactive) || Entry.mName != _Group)) continue;
-    BYTE& Layers = mInteractivityLayers[i];
-    Layers = (BYTE)((Layers & ~(0x3 << (2 * _Layer))) | (Field << (2 * _Layer)));
-    FGSOPropertyHandle Handle;
-    if (FindProperty(Handle, FName(NAME_mIsInteractible), Entry.mName) && Handle.Value->GetType() == GSOPROP_Bool &&
-        SetBoolValue(*static_cast<FGSOPropertyBool*>(Handle.Value), IsInteractible(Entry.mName), TRUE)) {
-      mSystemComponent->ReportPropertyChange(Handle.Value, this);
-    }
-    if (!_Group.IsNone()) return;
-  }
-}
-
-UPrimitiveComponent* AGloamSmartObject::GetMainMesh() {
-  for (const FGloamSOComponentEntry& Entry : mComponentList) {
-    if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Entry.mComponent)) return Primitive;
-  }
-  return nullptr;
-}
-
-
-UPrimitiveComponent* AGloamSmartObject::GetMesh(FName _DescriptorName) {
-  auto* Mesh = Cast<UPrimitiveComponent>(FindComponentByName(_DescriptorName));
-  return Mesh && (Mesh->IsA(UStaticMeshComponent::StaticClass()) || Mesh->IsA(USkeletalMeshComponent::StaticClass())) ? Mesh : nullptr;
-}
-
-
-
-void AGloamSmartObject::SetSOSkeletalMeshTickingPolicy(BYTE _Policy, FName _GroupName) {
-  if (!IsConstructionValid()) return;
-  for (const FGloamSOComponentEntry& Entry : mComponentList) {
-    if (!_GroupName.IsNone() && Entry.mName != _GroupName) continue;
-    if (auto* Skeletal = Cast<USkeletalMeshComponent>(Entry.mComponent)) Skeletal->bTickComponent = _Policy != 0;
-  }
-}
-
-
-
-
-// ----------------------------------------------------------------------------------------------
 // Start of play.
 
 void AGloamSmartObject::RegisterInitListener(const FScriptInterface& _Listener) {
@@ -322,34 +253,6 @@ UGSOConfigData* AGloamSmartObject::FindConfigDataType(UClass* _Class, FName _Gro
   return IsConstructionValid() && mSystemComponent ? mSystemComponent->FindConfigData(_Class, _GroupName, TRUE) : nullptr;
 }
 
-UBOOL AGloamSmartObject::IsASlave() {
-  if (!IsConstructionValid() || !mSystemComponent) return FALSE;
-  TArray<UGSOConfigDataInstance*> Links;
-  mSystemComponent->CollectSlaveConfigDataInstances(Links);
-  for (const UGSOConfigDataInstance* Link : Links) {
-    const auto* Slave = Cast<UGSOConfigDataObjectSlaveInstance>(Link);
-    if (!Slave) continue;
-    for (const AActor* Master : Slave->mMasterList) {
-      if (Master && !Master->IsPendingKillActor()) return TRUE;
-    }
-  }
-  return FALSE;
-}
-
-UBOOL AGloamSmartObject::IsAMaster() {
-  if (!IsConstructionValid() || !mSystemComponent) return FALSE;
-  TArray<UGSOConfigDataInstance*> Links;
-  mSystemComponent->CollectMasterConfigDataInstances(Links);
-  for (const UGSOConfigDataInstance* Link : Links) {
-    const auto* Master = Cast<UGSOConfigDataObjectMasterInstance>(Link);
-    if (!Master) continue;
-    for (const AActor* Slave : Master->mSlaveList) {
-      if (Slave && !Slave->IsPendingKillActor()) return TRUE;
-    }
-  }
-  return FALSE;
-}
-
 void AGloamSmartObject::GetMasterList(TArray<AActor*>& _OutMasters) {
   if (IsConstructionValid() && mSystemComponent) mSystemComponent->GetMasterList(_OutMasters);
 }
@@ -363,56 +266,11 @@ void AGloamSmartObject::GetInterdependencyList(TArray<AGloamSmartObject*>& _OutL
 }
 
 // ----------------------------------------------------------------------------------------------
-// Groups and targeting, from the mesh groups the build made.
-
-namespace {
-const FGloamSOMeshGroup* FindGroup(const TArray<FGloamSOMeshGroup>& _Groups, FName _GroupName) {
-  for (const FGloamSOMeshGroup& Group : _Groups) {
-    if (Group.mGroupName == _GroupName) return &Group;
-  }
-  return nullptr;
-}
-}  // namespace
-
-UPrimitiveComponent* AGloamSmartObject::GetTargetableMesh(FName _GroupName) {
-  const FGloamSOMeshGroup* Group = FindGroup(mGroups, _GroupName);
-  return Group && (Group->mGroupFlags & SOGROUP_Targetable) ? Group->mMeshComponent : nullptr;
-}
-
-INT AGloamSmartObject::GetGroupCount() { return mGroups.Num(); }
-
-UBOOL AGloamSmartObject::GetGroup(BYTE _Index, FGloamSOMeshGroup& _OutGroup) {
-  if (!mGroups.IsValidIndex(_Index)) return FALSE;
-  _OutGroup = mGroups(_Index);
-  return TRUE;
-}
+// Groups: what the component answers for them.
 
 FName AGloamSmartObject::GetGroupFromInteractant(UObject* _Interactant) {
   return PassesGateB() && mSystemComponent ? mSystemComponent->GetGroupFromInteractant(_Interactant) : NAME_None;
 }
-
-FName AGloamSmartObject::GetTargetedGroup() { return PassesGateC() ? mTargetedGroup : NAME_None; }
-
-void AGloamSmartObject::SetTargetingGroup(FName _GroupName) {
-  if (!IsReadyForPlay()) return;
-  mTargetedGroup = FindGroup(mGroups, _GroupName) ? _GroupName : NAME_None;
-}
-
-FName AGloamSmartObject::GetGroupFromMesh(UPrimitiveComponent* _Mesh) {
-  for (const FGloamSOMeshGroup& Group : mGroups) {
-    if (_Mesh && Group.mMeshComponent == _Mesh) return Group.mGroupName;
-  }
-  return NAME_None;
-}
-
-UBOOL AGloamSmartObject::IsTargetableSlow(AGloamPawn_Hero*, INT, FName&, UBOOL&, FString*, FName) { return FALSE; }
-
-UBOOL AGloamSmartObject::IsTargetableFast() { return IsConstructionValid() && SupportTargeting() && IsInteractible(NAME_None); }
-
-// Its definitions carry no targeting hotspots yet: none to count or give.
-INT AGloamSmartObject::GetTargetingHotspotCount() { return 0; }
-
-UBOOL AGloamSmartObject::GetTargetingHotspot(INT, FGloamTargetingHotspot&) { return FALSE; }
 
 void AGloamSmartObject::SetIsTargetingHotspotEnabled(FName _Hotspot, UBOOL _bEnabled) {
   if (PassesGateC() && mSystemComponent) mSystemComponent->SetIsTargetingHotspotEnabled(_Hotspot, _bEnabled);
@@ -420,14 +278,6 @@ void AGloamSmartObject::SetIsTargetingHotspotEnabled(FName _Hotspot, UBOOL _bEna
 
 UBOOL AGloamSmartObject::IsTargetingHotspotEnabled(FName _Hotspot) {
   return !PassesGateB() || !mSystemComponent || mSystemComponent->IsTargetingHotspotEnabled(_Hotspot);
-}
-
-void AGloamSmartObject::OnOutsidePlayerInteractionRange(AGloamPawn_Hero* _Hero, const FGloam3CActionData& _Target) {
-  if (IsReadyForPlay() && mSystemComponent) mSystemComponent->OnOutsidePlayerInteractionRange(_Target.mGroupName, _Hero);
-}
-
-void AGloamSmartObject::OnInsidePlayerInteractionRange(AGloamPawn_Hero* _Hero, const FGloam3CActionData& _Target, UBOOL) {
-  if (IsReadyForPlay() && mSystemComponent) mSystemComponent->OnInsidePlayerInteractionRange(_Target.mGroupName, _Hero);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -496,9 +346,9 @@ void AGloamSmartObject::PostBeginPlay() {
   if (ISmartObjectTickManagerInterface* Manager = GetSmartObjectTickManager(GetWorld())) Manager->SetIsTickable(this, TRUE);
 
   if (!IsConstructionValid() || !mSystemComponent || !Game || !Game->AIManager) return;
-  TArray<UGSOConfigDataInstance*> Globals;
-  mSystemComponent->CollectGlobalConfigDataInstances(Globals);
-  for (const UGSOConfigDataInstance* Instance : Globals) {
+  TArray<UGSOConfigDataGlobalInstance*> Globals;
+  mSystemComponent->CollectGlobalConfigDataInstances(nullptr, Globals);
+  for (const UGSOConfigDataGlobalInstance* Instance : Globals) {
     const auto* Global = Instance ? Cast<UGSOConfigDataGlobal>(Instance->mTemplate) : nullptr;
     if (Global && Global->mSupportedObjectTypes.ContainsItem(SOTYPE_AIRegistered)) {
       Game->AIManager->AddObjectOfType18(this);

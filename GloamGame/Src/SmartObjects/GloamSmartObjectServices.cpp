@@ -109,7 +109,7 @@ AGloamSmartObject* AGloamSmartObject::GetArchetypeSmartObject() const { return C
 
 void AGloamSmartObject::Instantiate(TArray<FGSOValidationMessage>& _Messages, UBOOL _bForce) {
   if (mSmartObjectFlags & SOF_Cooked) return;
-  CheckInstantiationValidity(_Messages);
+  RefreshConstructionValidity(_Messages);
   if (!IsConstructionValid()) return;
   if (GetVersion() < GetDefinitionVersion()) {
     if (AGloamSmartObject* Archetype = GetArchetypeSmartObject()) MigrateExposedDescriptors(Archetype);
@@ -123,18 +123,6 @@ void AGloamSmartObject::Instantiate(TArray<FGSOValidationMessage>& _Messages, UB
 void AGloamSmartObject::Instantiate(UBOOL _bForce) {
   TArray<FGSOValidationMessage> Messages;
   Instantiate(Messages, _bForce);
-}
-
-void AGloamSmartObject::CheckInstantiationValidity(TArray<FGSOValidationMessage>& _Messages) {
-  if (!IsDefinitionNewer()) {
-    UpdateValidity(_Messages);
-    return;
-  }
-  // Out of date: the placement checks would look at components about to be rebuilt.
-  const auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(mDefinition);
-  const UBOOL bValid = Edition && Edition->GetLogicDescriptor() && GetSmartObjectTemplateDefinition(this);
-  if (bValid) mSmartObjectFlags |= SOF_ConstructionValid;
-  else mSmartObjectFlags &= ~SOF_ConstructionValid;
 }
 
 void AGloamSmartObject::BuildFromDefinition(UBOOL _bForce) {
@@ -177,23 +165,7 @@ void AGloamSmartObject::ClearComponents(AGloamSmartObject* _Archetype) {
 }
 
 void AGloamSmartObject::GetEffectiveDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const {
-  UGloamSmartObjectTemplateDefinition* Template = GetSmartObjectTemplateDefinition(this);
-  if (!Template) return;
-  const INT First = _OutDescriptors.Num();
-  for (UGSOComponentDescriptor* Descriptor : Template->mComponentDescriptorList) {
-    if (Descriptor) _OutDescriptors.AddItem(Descriptor);
-  }
-  auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(GetSmartObjectEditionDefinition(this));
-  if (!Variation) return;
-  for (UGSOComponentDescriptor* Descriptor : Variation->mComponentDescriptorList) {
-    if (!Descriptor) continue;
-    INT Replaced = INDEX_NONE;
-    for (INT i = First; i < _OutDescriptors.Num() && Replaced == INDEX_NONE; ++i) {
-      if (_OutDescriptors[i]->mNameId == Descriptor->mNameId) Replaced = i;
-    }
-    if (Replaced != INDEX_NONE) _OutDescriptors[Replaced] = Descriptor;
-    else _OutDescriptors.AddItem(Descriptor);
-  }
+  CollectComponentDescriptors(_OutDescriptors);
 }
 
 void AGloamSmartObject::MigrateExposedDescriptors(AGloamSmartObject* _Target) {
@@ -296,7 +268,6 @@ void RemoveCookedComponentEntries(AGloamSmartObject* _SmartObject) {
       if (Entry.mIdentifier != Descriptor->mNameId) continue;
       if (Entry.mComponent) _SmartObject->mCookedComponents.AddUniqueItem(Entry.mComponent);
       _SmartObject->mComponentList.Remove(i);
-      if (_SmartObject->mInteractivityLayers.IsValidIndex(i)) _SmartObject->mInteractivityLayers.Remove(i);
     }
   }
 }

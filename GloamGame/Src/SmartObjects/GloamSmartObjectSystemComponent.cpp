@@ -316,29 +316,26 @@ TArray<UGSOConfigDataInstance*> UGloamSmartObjectSystemComponent::GetConfigDataI
 }
 
 void UGloamSmartObjectSystemComponent::CollectConfigData(UClass* _Class, TArray<UGSOConfigData*>& _Out, UBOOL _bInstancesOnly) const {
-  for (UGSOConfigData* Entry : mConfigDataList) {
-    if (auto* Reference = Cast<UGSOConfigDataReference>(Entry)) Entry = Reference->mReferencedConfigData;
-    if (!Entry || !Entry->IsA(_Class)) continue;
-    if (!Entry->mInstanceClass) {
-      if (!_bInstancesOnly) _Out.AddItem(Entry);
-      continue;
-    }
-    for (UGSOConfigDataInstance* Instance : mConfigDataInstances) {
-      if (Instance && Instance->IsA(Entry->mInstanceClass)) _Out.AddUniqueItem(Instance);
-    }
-  }
+  CollectConfigDataOfType(mConfigDataList, mConfigDataInstances, _Class, _Out, _bInstancesOnly);
 }
 
-void UGloamSmartObjectSystemComponent::CollectSlaveConfigDataInstances(TArray<UGSOConfigDataInstance*>& _Out) const {
-  CollectConfigData(UGSOConfigDataObjectSlave::StaticClass(), _Out, TRUE);
+
+void UGloamSmartObjectSystemComponent::CollectSlaveConfigDataInstances(UClass* _Class, TArray<UGSOConfigDataObjectSlaveInstance*>& _Out,
+                                                                       UBOOL _bInstancesOnly) const {
+  CollectConfigDataOfType(mConfigDataList, mConfigDataInstances, _Class ? _Class : UGSOConfigDataObjectSlave::StaticClass(), _Out,
+                         _bInstancesOnly);
 }
 
-void UGloamSmartObjectSystemComponent::CollectMasterConfigDataInstances(TArray<UGSOConfigDataInstance*>& _Out) const {
-  CollectConfigData(UGSOConfigDataObjectMaster::StaticClass(), _Out, TRUE);
+void UGloamSmartObjectSystemComponent::CollectMasterConfigDataInstances(UClass* _Class, TArray<UGSOConfigDataObjectMasterInstance*>& _Out,
+                                                                        UBOOL _bInstancesOnly) const {
+  CollectConfigDataOfType(mConfigDataList, mConfigDataInstances, _Class ? _Class : UGSOConfigDataObjectMaster::StaticClass(), _Out,
+                         _bInstancesOnly);
 }
 
-void UGloamSmartObjectSystemComponent::CollectGlobalConfigDataInstances(TArray<UGSOConfigDataInstance*>& _Out) const {
-  CollectConfigData(UGSOConfigDataGlobal::StaticClass(), _Out, TRUE);
+void UGloamSmartObjectSystemComponent::CollectGlobalConfigDataInstances(UClass* _Class, TArray<UGSOConfigDataGlobalInstance*>& _Out,
+                                                                        UBOOL _bInstancesOnly) const {
+  CollectConfigDataOfType(mConfigDataList, mConfigDataInstances, _Class ? _Class : UGSOConfigDataGlobal::StaticClass(), _Out,
+                         _bInstancesOnly);
 }
 
 UObject* UGloamSmartObjectSystemComponent::FindConfigDataOfClass(UClass* _Class) const {
@@ -368,9 +365,9 @@ UBOOL UGloamSmartObjectSystemComponent::GetSocketTransform(FName _MeshName, FNam
 // The actions of the object's global configuration data, in order.
 static void CollectGlobalActions(const UGloamSmartObjectSystemComponent& _Component,
                                  TArray<const UGSOConfigSubDataAction*>& _Out) {
-  TArray<UGSOConfigDataInstance*> Globals;
-  _Component.CollectGlobalConfigDataInstances(Globals);
-  for (UGSOConfigDataInstance* Instance : Globals) {
+  TArray<UGSOConfigDataGlobalInstance*> Globals;
+  _Component.CollectGlobalConfigDataInstances(nullptr, Globals);
+  for (UGSOConfigDataGlobalInstance* Instance : Globals) {
     const auto* Global = Instance ? Cast<UGSOConfigDataGlobal>(Instance->mTemplate) : nullptr;
     if (!Global) continue;
     for (const UGSOConfigSubDataAction* Action : Global->mActionList) {
@@ -389,9 +386,9 @@ UBOOL UGloamSmartObjectSystemComponent::IsInteractionSupported(BYTE _Interactant
 }
 
 UBOOL UGloamSmartObjectSystemComponent::IsObjectTypeSupported(BYTE _Type) const {
-  TArray<UGSOConfigDataInstance*> Globals;
-  CollectGlobalConfigDataInstances(Globals);
-  for (UGSOConfigDataInstance* Instance : Globals) {
+  TArray<UGSOConfigDataGlobalInstance*> Globals;
+  CollectGlobalConfigDataInstances(nullptr, Globals);
+  for (UGSOConfigDataGlobalInstance* Instance : Globals) {
     const auto* Global = Instance ? Cast<UGSOConfigDataGlobal>(Instance->mTemplate) : nullptr;
     if (Global && Global->mSupportedObjectTypes.ContainsItem(_Type)) return TRUE;
   }
@@ -417,19 +414,15 @@ void AppendMembers(TArray<AActor*>& _Out, const TArray<AActor*>& _Members) {
 }  // namespace
 
 void UGloamSmartObjectSystemComponent::GetMasterList(TArray<AActor*>& _OutMasters) const {
-  TArray<UGSOConfigDataInstance*> Slaves;
-  CollectSlaveConfigDataInstances(Slaves);
-  for (UGSOConfigDataInstance* Instance : Slaves) {
-    if (auto* Slave = Cast<UGSOConfigDataObjectSlaveInstance>(Instance)) AppendMembers(_OutMasters, Slave->mMasterList);
-  }
+  TArray<UGSOConfigDataObjectSlaveInstance*> Slaves;
+  CollectSlaveConfigDataInstances(nullptr, Slaves);
+  for (UGSOConfigDataObjectSlaveInstance* Slave : Slaves) AppendMembers(_OutMasters, Slave->mMasterList);
 }
 
 void UGloamSmartObjectSystemComponent::GetSlaveList(TArray<AActor*>& _OutSlaves) const {
-  TArray<UGSOConfigDataInstance*> Masters;
-  CollectMasterConfigDataInstances(Masters);
-  for (UGSOConfigDataInstance* Instance : Masters) {
-    if (auto* Master = Cast<UGSOConfigDataObjectMasterInstance>(Instance)) AppendMembers(_OutSlaves, Master->mSlaveList);
-  }
+  TArray<UGSOConfigDataObjectMasterInstance*> Masters;
+  CollectMasterConfigDataInstances(nullptr, Masters);
+  for (UGSOConfigDataObjectMasterInstance* Master : Masters) AppendMembers(_OutSlaves, Master->mSlaveList);
 }
 
 void UGloamSmartObjectSystemComponent::GetInterdependencyList(TArray<AGloamSmartObject*>& _OutObjects) const {

@@ -84,6 +84,11 @@ protected:
     Entry.mComponent = Mesh;
     Entry.mFlags = SOENTRY_Interactive;
     Object->mComponentList.AddItem(Entry);
+    FGloamSOMeshGroup Group;
+    Group.mGroupName = Entry.mName;
+    Group.mMeshComponent = Mesh;
+    Group.mGroupFlags = SOGROUP_Targetable | SOGROUP_MainMesh;
+    Object->mGroups.AddItem(Group);
     Object->mInteractivityLayers.AddItem(0x3);
     Component = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
     Object->mSystemComponent = Component;

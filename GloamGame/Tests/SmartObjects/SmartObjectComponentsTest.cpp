@@ -165,6 +165,7 @@ TEST_F(SmartObjectComponentsTest, ADisabledDescriptorBuildsNothingAndAVariationT
   EXPECT_EQ(Varied->mGroups[0].mGroupName, FName(TEXT("Lid")));
   EXPECT_EQ(Varied->FindComponentIndex(FName(TEXT("Body"))), INDEX_NONE);
   EXPECT_EQ(Varied->mBuiltComponents.Num(), Varied->mComponentList.Num()) << "the body's component went with its entry";
+  EXPECT_EQ(Varied->mInteractivityLayers.Num(), 1) << "and its group's interactivity byte";
 }
 
 TEST_F(SmartObjectComponentsTest, TheComponentListAnswersByKeyFirstEntryFirst) {
@@ -184,7 +185,6 @@ TEST_F(SmartObjectComponentsTest, TheComponentListAnswersByKeyFirstEntryFirst) {
   EXPECT_EQ(Prop->FindComponentByName(FName(TEXT("Body"))), Extra);
   Prop->RemoveComponentEntry(FName(TEXT("Body")));
   EXPECT_EQ(Prop->FindComponentIndex(FName(TEXT("Body"))), INDEX_NONE);
-  EXPECT_EQ(Prop->mInteractivityLayers.Num(), Prop->mComponentList.Num());
 }
 
 TEST_F(SmartObjectComponentsTest, LightingModesChooseStaticLightingOrOneSharedLightEnvironment) {

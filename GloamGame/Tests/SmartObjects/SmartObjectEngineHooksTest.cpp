@@ -89,8 +89,8 @@ protected:
     Door->mLogicDescriptor->mNameId = FName(TEXT("System"));
     auto* Leaf = ConstructObject<UStaticMeshComponent>(Door);
     Leaf->BlockRigidBody = 1;
-    AddDescriptor(Door, TEXT("Leaf"), Leaf, SOENTRY_Interactive);
-    AddDescriptor(Door, TEXT("Frame"), ConstructObject<UStaticMeshComponent>(Door), 0);
+    AddMeshDescriptor(Door, TEXT("Leaf"), Leaf, TRUE);
+    AddMeshDescriptor(Door, TEXT("Frame"), ConstructObject<UStaticMeshComponent>(Door), FALSE);
     AddDescriptor(Door, TEXT("ElementProbe"), ConstructObject<UGloamElementProbeComponent>(Door), SOENTRY_NoSavedState);
     return Door;
   }
@@ -102,6 +102,17 @@ protected:
     Descriptor->mEntryFlags = Flags;
     _Definition->mComponentDescriptorList.AddItem(Descriptor);
     return Descriptor;
+  }
+  // A mesh group of its own name; the targetable one is the main mesh.
+  static void AddMeshDescriptor(UGloamSmartObjectEditionDefinition* _Definition, const TCHAR* Name, UActorComponent* Template,
+                                UBOOL bTargetable) {
+    auto* Descriptor = ConstructObject<UGSOComponentStaticMeshDescriptor>(_Definition);
+    Descriptor->mNameId = FName(Name);
+    Descriptor->mGroupName = FName(Name);
+    Descriptor->mComponentTemplate = Template;
+    Descriptor->mTargetable = bTargetable;
+    Descriptor->mMainMesh = bTargetable;
+    _Definition->mComponentDescriptorList.AddItem(Descriptor);
   }
   AGloamSmartObject* SpawnDoor(const FVector& Location = FVector(100, 0, 50)) {
     AGloamSmartObject* Door = Level.Spawn<AGloamSmartObject>(Location);
@@ -153,8 +164,7 @@ TEST_F(SmartObjectEngineHooksTest, AValidObjectPassesItsStagesAndJoinsTheGamesMa
   EXPECT_TRUE(Door->mSystemComponent->mbInitialized);
   EXPECT_EQ(Door->mSystemComponent->mElementFlags.Num(), 1);
   // Without a record the targetable leaf is interactible through layer 0.
-  EXPECT_EQ(Door->mInteractivityLayers[2], 0x3);
-  EXPECT_EQ(Door->mInteractivityLayers[3], 0);
+  EXPECT_EQ(Door->mInteractivityLayers, (TArray<BYTE>{0x3, 0})) << "one byte per group: the leaf, the frame";
   ASSERT_TRUE(Interactible(Door, TEXT("Leaf")));
   EXPECT_EQ(Interactible(Door, TEXT("Leaf"))->Value, 1);
   EXPECT_FALSE(Interactible(Door, TEXT("Frame"))) << "only targetable groups have the property";
@@ -265,7 +275,7 @@ TEST_F(SmartObjectEngineHooksTest, ARecordCapturedInPlayIsRestoredAtTheNextStart
   EXPECT_EQ(Again->Location, FVector(500, 0, 50));
   EXPECT_TRUE(Again->bHidden);
   EXPECT_EQ(Again->CollisionType, COLLIDE_TouchAll);
-  EXPECT_EQ(Again->mInteractivityLayers[2], 0x3) << "layer 0 kept, layer 1 cleared";
+  EXPECT_EQ(Again->mInteractivityLayers[0], 0x3) << "layer 0 kept, layer 1 cleared";
   EXPECT_EQ(Interactible(Again, TEXT("Leaf"))->Value, 1);
   EXPECT_EQ(Cast<UStaticMeshComponent>(Entry(Again, TEXT("Leaf"))->mComponent)->Translation, FVector(0, 40, 0));
   // Once started, listeners are no longer taken.
@@ -280,7 +290,7 @@ TEST_F(SmartObjectEngineHooksTest, ARecordCapturedInPlayIsRestoredAtTheNextStart
   Reset->ApplyPersistentRecord(Empty);
   ASSERT_TRUE(Reset->IsReadyForInitialization());
   EXPECT_EQ(Reset->Location, FVector(700, 0, 50));
-  EXPECT_EQ(Reset->mInteractivityLayers, (TArray<BYTE>{0, 0, 0x3, 0, 0}));
+  EXPECT_EQ(Reset->mInteractivityLayers, (TArray<BYTE>{0x3, 0}));
 }
 
 TEST_F(SmartObjectEngineHooksTest, EditingAPropertyKeepsTheObjectUnscaledAndPassesItsSettingsOn) {
@@ -363,6 +373,18 @@ TEST_F(SmartObjectEngineHooksTest, ADestroyedObjectReportsItsElementsOnceAndLeav
   MasterData->mSlaveList.AddItem(Door);
   Master->mSystemComponent->mConfigDataList.AddItem(MasterConfig);
   Master->mSystemComponent->mConfigDataInstances.AddItem(MasterData);
+  // Their start of play is over: the links take their properties as they would have then.
+  auto Link = [](AGloamSmartObject* _Object, UGSOConfigData* _Config, UGSOConfigDataInstance* _Data) {
+    _Config->mGroupName = FName(TEXT("Leaf"));
+    _Data->SetTemplate(_Config);
+    FGSOPropertyList* List = _Object->mSystemComponent->FindPropertyList(_Data->GetGroupName());
+    ASSERT_TRUE(List);
+    _Config->AddRuntimeProperties(*List, _Object);
+    _Data->InitializeRuntime();
+  };
+  EXPECT_FALSE(Door->IsASlave()) << "a link without its property is not linked";
+  Link(Door, SlaveConfig, SlaveData);
+  Link(Master, MasterConfig, MasterData);
   EXPECT_TRUE(Door->IsASlave());
   EXPECT_TRUE(Master->IsAMaster());
   auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(Door->mDefinition);
@@ -372,9 +394,10 @@ TEST_F(SmartObjectEngineHooksTest, ADestroyedObjectReportsItsElementsOnceAndLeav
   auto* MainMesh = ConstructObject<UStaticMeshComponent>(UObject::GetTransientPackage());
   MainMesh->SetLightEnvironment(ConstructObject<ULightEnvironmentComponent>(UObject::GetTransientPackage()));
   MainMesh->AddToRoot();
-  FGloamSOComponentEntry MeshEntry;
-  MeshEntry.mComponent = MainMesh;
-  Door->mComponentList.InsertItem(MeshEntry, 0);
+  FGloamSOMeshGroup MeshGroup;
+  MeshGroup.mMeshComponent = MainMesh;
+  MeshGroup.mGroupFlags = SOGROUP_MainMesh;
+  Door->mGroups.InsertItem(MeshGroup, 0);
   ASSERT_EQ(Door->GetMainMesh(), MainMesh);
 
   ASSERT_TRUE(Door->Destroy());

@@ -325,6 +325,11 @@ TEST_F(SmartObjectSystemComponentTest, ActionSocketsGiveTheObjectAndInteractantT
   Entry.mName = N(TEXT("Lid"));
   Entry.mComponent = Mesh;
   SmartObject->mComponentList.AddItem(Entry);
+  FGloamSOMeshGroup Group;
+  Group.mGroupName = Entry.mName;
+  Group.mMeshComponent = Mesh;
+  Group.mGroupFlags = SOGROUP_MainMesh;
+  SmartObject->mGroups.AddItem(Group);
 
   auto* Global = Make<UGSOConfigDataGlobal>(SmartObject, TEXT("Lid"));
   auto AddAction = [&](const TCHAR* _Id, const TCHAR* _ObjectSocket, const TCHAR* _InteractantSocket) {
@@ -425,6 +430,11 @@ TEST_F(SmartObjectSystemComponentTest, AnApproachTurnsTowardsTheInteractantWithi
   Entry.mName = N(TEXT("Lid"));
   Entry.mComponent = Mesh;
   SmartObject->mComponentList.AddItem(Entry);
+  FGloamSOMeshGroup Group;
+  Group.mGroupName = Entry.mName;
+  Group.mMeshComponent = Mesh;
+  Group.mGroupFlags = SOGROUP_MainMesh;
+  SmartObject->mGroups.AddItem(Group);
   auto* Zone = ConstructObject<UGSOInteractionZone>(SmartObject);
   Zone->mSocketName = N(TEXT("Front"));
   Zone->mMinDistance = 40.f;

@@ -6,6 +6,7 @@
 #include "CoreTypes.h"
 #include "UnInterface.h"
 #include "UnName.h"
+#include "UnObjBase.h"
 #include "UnString.h"
 #include "UnVector.h"
 
@@ -32,6 +33,7 @@ struct FGloamTargetingHotspot {
   FLOAT mVerticalArc = 360.f;
   FName mOverrideName;
 };
+DECLARE_STRUCT(FGloamTargetingHotspot)
 
 // Bits of FGloam3CActionData::mFlags and mHandFlags.
 inline constexpr DWORD ACTIONDATA_Attached = 1u << 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Data/GSOComponentDescriptor.h"
+#include "Targeting/GloamTargetingTypes.h"
 #include "UnRotator.h"
 #include "UnString.h"
 #include "UnVector.h"
@@ -21,7 +22,7 @@ class UGSOInteractionZone : public UObject {
 public:
   FName mNameId;
   FName mSocketName;
-  // The mesh (descriptor name) whose socket places it; None: the main mesh.
+  // The mesh group whose socket places it; None: the main mesh.
   FName mMeshName;
   FLOAT mMinDistance = 0.f;
   FLOAT mMaxDistance = 0.f;
@@ -89,6 +90,9 @@ public:
   TArray<FGSOGroupEntry> mGroupEntries;
   TArray<FGSOContextualActionEntry> mContextualActions;
   TArray<FGSOPropertyDeclaration> mPropertyDeclarations;
+  // Where the player's targeting aims at its objects (a socket of a group's mesh; no socket: the
+  // main mesh's bounds).
+  TArray<FGloamTargetingHotspot> mTargetingHotspots;
   // The next id given to a configuration data of mConfigData.
   INT mNextConfigDataIndex = 0;
 

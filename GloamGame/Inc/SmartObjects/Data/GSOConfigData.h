@@ -100,5 +100,26 @@ public:
   UGSOConfigData* mReferencedConfigData = nullptr;
 };
 
+// The collection walk of a configuration-data list: per entry of the class (null: any;
+// references followed once), the placement's instances of its instance class, each once, or the
+// entry itself without one (not with _bInstancesOnly). Only objects of the output's type are
+// appended: mis-authored data of another kind is left out.
+template <class T>
+void CollectConfigDataOfType(const TArray<UGSOConfigData*>& _List, const TArray<UGSOConfigDataInstance*>& _Instances,
+                             UClass* _Class, TArray<T*>& _Out, UBOOL _bInstancesOnly) {
+  for (UGSOConfigData* Entry : _List) {
+    if (auto* Reference = Cast<UGSOConfigDataReference>(Entry)) Entry = Reference->mReferencedConfigData;
+    if (!Entry || (_Class && !Entry->IsA(_Class))) continue;
+    if (!Entry->mInstanceClass) {
+      if (T* Typed = _bInstancesOnly ? nullptr : Cast<T>(Entry)) _Out.AddItem(Typed);
+      continue;
+    }
+    for (UGSOConfigDataInstance* Instance : _Instances) {
+      if (!Instance || !Instance->IsA(Entry->mInstanceClass)) continue;
+      if (T* Typed = Cast<T>(Instance)) _Out.AddUniqueItem(Typed);
+    }
+  }
+}
+
 // Whether the actor is absent or static (the instances' test of the actors they name).
 UBOOL IsAbsentOrStatic(const class AActor* _Actor);

@@ -76,8 +76,27 @@ public:
   virtual void InitializeFrom(UGloamSmartObjectEditionDefinition* _Source);
   virtual UGSOComponentSystemDescriptor* GetLogicDescriptor() const { return nullptr; }
   virtual UGloamSmartObjectDescriptor* GetObjectDescriptor() const { return nullptr; }
-  // Its descriptors of the family, in list order (empty entries skipped, subclasses included).
-  void CollectBasicMeshDescriptors(TArray<UGSOComponentBasicMeshDescriptor*>& _OutDescriptors) const;
+  // Its descriptors of the family, in list order (empty entries skipped, subclasses included);
+  // TRUE when the list grew.
+  template <class T> UBOOL CollectDescriptorsOfClass(TArray<T*>& _OutDescriptors) const {
+    const INT Before = _OutDescriptors.Num();
+    for (UGSOComponentDescriptor* Descriptor : mComponentDescriptorList) {
+      if (T* Typed = Cast<T>(Descriptor)) _OutDescriptors.AddItem(Typed);
+    }
+    return _OutDescriptors.Num() > Before;
+  }
+  UBOOL CollectBasicMeshDescriptors(TArray<UGSOComponentBasicMeshDescriptor*>& _OutDescriptors) const {
+    return CollectDescriptorsOfClass(_OutDescriptors);
+  }
+  UBOOL CollectComponentDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const {
+    return CollectDescriptorsOfClass(_OutDescriptors);
+  }
+  UBOOL CollectBreakableMeshDescriptors(TArray<UGSOComponentBreakableMeshDescriptor*>& _OutDescriptors) const {
+    return CollectDescriptorsOfClass(_OutDescriptors);
+  }
+  UBOOL CollectStandardDescriptors(TArray<UGSOComponentStandardDescriptor*>& _OutDescriptors) const {
+    return CollectDescriptorsOfClass(_OutDescriptors);
+  }
   void CollectTargetableMeshReferenceDescriptors(TArray<UGSOComponentTargetableMeshReferenceDescriptor*>& _OutDescriptors) const;
   // The edition rules: descriptors present and valid, one main mesh, mesh groups unique.
   void Validate(TArray<FGSOValidationMessage>& _Messages, IGloamSmartObjectInterface* _SmartObject) override;

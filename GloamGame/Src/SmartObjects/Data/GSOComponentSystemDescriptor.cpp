@@ -41,6 +41,19 @@ IMPLEMENT_STRUCT(FGSOContextualActionEntry, GloamGame) {
   PROPERTY(mGroupName);
 }
 
+IMPLEMENT_STRUCT(FGloamTargetingHotspot, GloamGame) {
+  PROPERTY(mRadius);
+  PROPERTY(mName);
+  PROPERTY(mCentre);
+  PROPERTY(mFacing);
+  PROPERTY_INT(mFlags);
+  PROPERTY(mGroupName);
+  PROPERTY(mEnableKey);
+  PROPERTY(mHorizontalArc);
+  PROPERTY(mVerticalArc);
+  PROPERTY(mOverrideName);
+}
+
 IMPLEMENT_STRUCT(FGSOPropertyDeclaration, GloamGame) {
   PROPERTY(mKind);
   PROPERTY(mListKey);
@@ -56,6 +69,7 @@ IMPLEMENT_CLASS(UGSOComponentSystemDescriptor) {
   PROPERTY(mGroupEntries, CPF_Edit);
   PROPERTY(mContextualActions, CPF_Edit);
   PROPERTY(mPropertyDeclarations, CPF_Edit);
+  PROPERTY(mTargetingHotspots, CPF_Edit);
   PROPERTY(mNextConfigDataIndex);
 }
 

@@ -427,12 +427,6 @@ UGSOComponentStandardDescriptor* FindStandardDescriptor(const UGloamSmartObjectE
   return nullptr;
 }
 
-void UGloamSmartObjectEditionDefinition::CollectBasicMeshDescriptors(TArray<UGSOComponentBasicMeshDescriptor*>& _OutDescriptors) const {
-  for (UGSOComponentDescriptor* Descriptor : mComponentDescriptorList) {
-    if (auto* Mesh = Cast<UGSOComponentBasicMeshDescriptor>(Descriptor)) _OutDescriptors.AddItem(Mesh);
-  }
-}
-
 void UGloamSmartObjectEditionDefinition::CollectTargetableMeshReferenceDescriptors(
     TArray<UGSOComponentTargetableMeshReferenceDescriptor*>& _OutDescriptors) const {
   for (UGSOComponentDescriptor* Descriptor : mComponentDescriptorList) {

@@ -89,6 +89,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Struct<FGSOInteractionRecord>();
   P.Struct<FGSOGroupEntry>();
   P.Struct<FGSOContextualActionEntry>();
+  P.Struct<FGloamTargetingHotspot>();
   P.Struct<FGSOPropertyDeclaration>();
   P.Class<UGSOComponentSystemDescriptor>();
   P.Struct<FGSOGroupOverride>();

@@ -66,6 +66,11 @@ class InteractionMoveTest : public FHeroScenarioFixture {
     Entry.mComponent = Body;
     Entry.mFlags = SOENTRY_Interactive;
     SmartObject->mComponentList.AddItem(Entry);
+    FGloamSOMeshGroup Group;
+    Group.mGroupName = Entry.mName;
+    Group.mMeshComponent = Body;
+    Group.mGroupFlags = SOGROUP_Targetable | SOGROUP_MainMesh;
+    SmartObject->mGroups.AddItem(Group);
     SmartObject->mInteractivityLayers.AddItem(0x3);
     Component = ConstructObject<UGloamSmartObjectSystemComponent>(SmartObject);
     SmartObject->mSystemComponent = Component;

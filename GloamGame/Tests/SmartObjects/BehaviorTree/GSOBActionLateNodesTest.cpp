@@ -44,6 +44,11 @@ protected:
     Entry.mIdentifier = N(TEXT("Lid"));
     Entry.mComponent = Mesh;
     Object->mComponentList.AddItem(Entry);
+    FGloamSOMeshGroup Group;
+    Group.mGroupName = Entry.mName;
+    Group.mMeshComponent = Mesh;
+    Group.mDescriptorName = Entry.mIdentifier;
+    Object->mGroups.AddItem(Group);
     Definition = ConstructObject<UGloamSmartObjectInstanceDefinition>(Object);
     Object->mDefinition = Definition;
 

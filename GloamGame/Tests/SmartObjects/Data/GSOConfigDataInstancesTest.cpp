@@ -266,6 +266,10 @@ TEST_F(GSOConfigDataInstancesTest, ASafeWithoutPositionsOrSocketsLeavesItsDialsA
     Entry.mName = N(Names[Index]);
     Entry.mComponent = Meshes[Index];
     Object->mComponentList.AddItem(Entry);
+    FGloamSOMeshGroup Group;
+    Group.mGroupName = Entry.mName;
+    Group.mMeshComponent = Meshes[Index];
+    Object->mGroups.AddItem(Group);
   }
   Instance->RefreshComponents();
   EXPECT_EQ(Meshes[1]->Translation, FVector(0.f, 0.f, 0.f)) << "reset for its socket";

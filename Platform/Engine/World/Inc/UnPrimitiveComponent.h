@@ -170,10 +170,10 @@ public:
   DWORD PrimitiveFlags2 = 0;
   DWORD PrimitiveFlags3 = 0;
   // The physics channel its body goes into, and an engine value the game clears on its meshes.
-  BYTE RBChannel = 0;
-  INT RBEngineValue = 0;
+  NOT_REFLECTED BYTE RBChannel = 0;
+  NOT_REFLECTED INT RBEngineValue = 0;
   // Scales what its light environment gives it.
-  FLOAT LightEnvironmentValue = 1.f;
+  NOT_REFLECTED FLOAT LightEnvironmentValue = 1.f;
   // The game's rendering settings copied word for word (six and eight words), opaque here.
   DWORD GameRenderValues[6] = {};
   DWORD GameRenderValues2[8] = {};
@@ -293,6 +293,8 @@ public:
   // Sets the parameter at once (a fade time of 0 or less) or fades it there from its value now;
   // an index past 26 is ignored.
   void SetFadedParameter(INT ParameterIndex, FLOAT Value, FLOAT FadeTime);
+  // The same without handing the values to the renderer: marks them dirty.
+  void StoreFadedParameter(INT ParameterIndex, FLOAT Value, FLOAT FadeTime);
   SCRIPT_NATIVE(void, CreateMeshComponentPersistentRecord, (FMeshComponentPersistentRecord & Record))
   // The loaded guidance materials of those full names, in order; names that find none are dropped.
   virtual void ResolveGuidanceMaterials(const TArray<FString>& Names, TArray<UGuidanceMaterial*>& OutMaterials) const;
@@ -305,6 +307,13 @@ public:
   virtual void UpdateParameterFades();
   void Tick(FLOAT DeltaSeconds) override;
 };
+
+// Game additions (Engine/Src/MeshComponentRecords.cpp): one of the 27 per-primitive rendering
+// parameters of a mesh component, set (fade 0) or faded, kept for the renderer until
+// CommitPrimitiveParameters hands them over. Indexes outside 0..26 and components that draw no
+// mesh are ignored.
+void SetPrimitiveParameter(UPrimitiveComponent* Mesh, INT ParameterIndex, FLOAT Value, FLOAT Fade);
+void CommitPrimitiveParameters(UPrimitiveComponent* Mesh);
 
 // The draw of one view of World: the primitives it shows (attached in World, not hidden in game,
 // an owner not hidden, bounds within the view's sides) are marked drawn at the world's time.
