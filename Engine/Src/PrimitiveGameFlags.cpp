@@ -7,3 +7,9 @@ void UPrimitiveComponent::ApplyCollisionFlags() {
   BlockRigidBody = (PrimitiveFlags2 & PRIMFLAGS2_BlockRigidBody) ? 1 : 0;
   UpdateCollision();
 }
+
+void UPrimitiveComponent::CaptureCollisionFlags() {
+  const DWORD Bits = PRIMFLAGS2_CollideActors | PRIMFLAGS2_BlockActors | PRIMFLAGS2_BlockRigidBody;
+  PrimitiveFlags2 = (PrimitiveFlags2 & ~Bits) | (CollideActors ? PRIMFLAGS2_CollideActors : 0u) |
+                    (BlockActors ? PRIMFLAGS2_BlockActors : 0u) | (BlockRigidBody ? PRIMFLAGS2_BlockRigidBody : 0u);
+}

@@ -471,7 +471,7 @@ public:
   // Made on demand for its meshes; null until then.
   UDynamicLightEnvironmentComponent* mLightEnvironment = nullptr;
   // What CreateComponents built, in order: the engine component list is a copy of it.
-  TArray<UActorComponent*> mBuiltComponents;
+  TArray<UActorComponent*> mCreatedComponents;
   // Allows capturing its state (it stands for the engine actor's flag).
   BITFIELD mbSaveState : 1 = 1;
   // Whether physics may push or break it; its definition's checks clear them when it lacks what

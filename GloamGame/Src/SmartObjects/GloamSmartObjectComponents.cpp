@@ -67,7 +67,7 @@ void AddBuiltComponent(AGloamSmartObject* _SmartObject, FName _Identifier, FName
   Entry.mComponent = _Component;
   Entry.mFlags = _Flags;
   _SmartObject->mComponentList.AddItem(Entry);
-  _SmartObject->mBuiltComponents.AddItem(_Component);
+  _SmartObject->mCreatedComponents.AddItem(_Component);
 }
 
 
@@ -166,6 +166,8 @@ void ApplyMeshSettings(AGloamSmartObject* _SmartObject, const UGSOComponentBasic
   if (IsPlacedInstance(_SmartObject)) {
     const BYTE Preset = _Descriptor->mCollisionType;
     const FCollisionPresetRow Row = GetCollisionPresetRow(Preset);
+    // What the preset leaves alone keeps the component's own setting.
+    _Component->CaptureCollisionFlags();
     _Component->PrimitiveFlags2 = (_Component->PrimitiveFlags2 | Row.Set) & ~Row.Clear;
     if (auto* Skeletal = Cast<USkeletalMeshComponent>(_Component)) {
       Skeletal->SkeletalFlags = (Skeletal->SkeletalFlags | Row.SkeletalSet) & ~Row.SkeletalClear;
@@ -298,7 +300,7 @@ UPrimitiveComponent* AGloamSmartObject::CreateComponentForDescriptor(UGSOCompone
       auto* FaceFX = ConstructObject<UGloamNPCFaceFXComponent>(this, FName(NAME_FaceFXComponent));
       FaceFX->SetMesh(Mesh);
       AddComponentEntry(FaceFX, FName(NAME_FaceFXComponent));
-      mBuiltComponents.AddItem(FaceFX);
+      mCreatedComponents.AddItem(FaceFX);
     } else {
       Mesh = ConstructObject<USkeletalMeshComponent>(this, Name);
     }
@@ -458,7 +460,7 @@ void AGloamSmartObject::ApplyMeshLighting(const TArray<UGSOComponentBasicMeshDes
     const BYTE Mode = Descriptor->mLightShadowStrategy;
     if ((Mode == GSOLIGHTSHADOW_Dynamic || Mode == GSOLIGHTSHADOW_StaticWithEnvironment) && !mLightEnvironment) {
       mLightEnvironment = ConstructObject<UDynamicLightEnvironmentComponent>(this);
-      mBuiltComponents.AddItem(mLightEnvironment);
+      mCreatedComponents.AddItem(mLightEnvironment);
       AttachComponent(mLightEnvironment);
     }
     if (!Mesh->IsA(UStaticMeshComponent::StaticClass())) {
@@ -481,7 +483,7 @@ void AGloamSmartObject::RemoveDisabledGroups() {
     const UGSOComponentBasicMeshDescriptor* Descriptor = FindBasicMeshDescriptor(mGroups[i].mGroupName);
     if (!Descriptor || !Descriptor->mDisabled) continue;
     const FGloamSOMeshGroup Group = mGroups[i];
-    mBuiltComponents.RemoveItem(Group.mMeshComponent);
+    mCreatedComponents.RemoveItem(Group.mMeshComponent);
     for (INT k = mComponentList.Num() - 1; k >= 0; --k) {
       if (mComponentList[k].mIdentifier != Group.mDescriptorName) continue;
       mComponentList.Remove(k);

@@ -27,7 +27,7 @@
 namespace {
 
 void ClearComponentsOf(AGloamSmartObject* _SmartObject) {
-  _SmartObject->mBuiltComponents.Empty();
+  _SmartObject->mCreatedComponents.Empty();
   for (UActorComponent* Component : TArray<UActorComponent*>(_SmartObject->Components)) {
     if (Component) _SmartObject->DetachComponent(Component);
   }
@@ -138,7 +138,7 @@ void AGloamSmartObject::BuildFromDefinition(UBOOL _bForce) {
     }
     ClearComponents(GetArchetypeSmartObject());
     CreateComponents();
-    for (UActorComponent* Component : mBuiltComponents) AttachComponent(Component);
+    for (UActorComponent* Component : mCreatedComponents) AttachComponent(Component);
     GetDefinitionVersions(this, mTemplateVersion, mVariationVersion);
   }
   PrepareComponents();

@@ -128,7 +128,7 @@ TEST_F(SmartObjectComponentsTest, ATalkingSkeletalMeshBringsItsFaceFXComponent) 
   auto* FaceFX = Cast<UGloamNPCFaceFXComponent>(Prop->FindComponentByName(FName(NAME_FaceFXComponent)));
   ASSERT_TRUE(FaceFX);
   EXPECT_EQ(FaceFX->mMesh, Head);
-  EXPECT_TRUE(Prop->mBuiltComponents.ContainsItem(FaceFX));
+  EXPECT_TRUE(Prop->mCreatedComponents.ContainsItem(FaceFX));
   EXPECT_LT(Prop->FindComponentIndex(FName(NAME_FaceFXComponent)), Prop->FindComponentIndex(FName(TEXT("Head"))));
   UActorComponent* Arm = Prop->FindComponentByName(FName(TEXT("Arm")));
   ASSERT_TRUE(Arm);
@@ -164,7 +164,7 @@ TEST_F(SmartObjectComponentsTest, ADisabledDescriptorBuildsNothingAndAVariationT
   ASSERT_EQ(Varied->mGroups.Num(), 1);
   EXPECT_EQ(Varied->mGroups[0].mGroupName, FName(TEXT("Lid")));
   EXPECT_EQ(Varied->FindComponentIndex(FName(TEXT("Body"))), INDEX_NONE);
-  EXPECT_EQ(Varied->mBuiltComponents.Num(), Varied->mComponentList.Num()) << "the body's component went with its entry";
+  EXPECT_EQ(Varied->mCreatedComponents.Num(), Varied->mComponentList.Num()) << "the body's component went with its entry";
   EXPECT_EQ(Varied->mInteractivityLayers.Num(), 1) << "and its group's interactivity byte";
 }
 
@@ -193,7 +193,7 @@ TEST_F(SmartObjectComponentsTest, LightingModesChooseStaticLightingOrOneSharedLi
   AddMesh<UGSOComponentSkeletalMeshDescriptor>(TEXT("Arm"))->mLightShadowStrategy = GSOLIGHTSHADOW_Dynamic;
   AGloamSmartObject* Prop = Build();
   ASSERT_TRUE(Prop->mLightEnvironment) << "made for the dynamic meshes";
-  EXPECT_TRUE(Prop->mBuiltComponents.ContainsItem(Prop->mLightEnvironment));
+  EXPECT_TRUE(Prop->mCreatedComponents.ContainsItem(Prop->mLightEnvironment));
   INT Environments = 0;
   for (UActorComponent* Each : Prop->Components) Environments += Each && Each->IsA(UDynamicLightEnvironmentComponent::StaticClass());
   EXPECT_EQ(Environments, 1) << "one for all its meshes";

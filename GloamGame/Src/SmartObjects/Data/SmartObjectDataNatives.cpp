@@ -28,6 +28,7 @@
 #include "GSOBActionThrowPlayerNode.h"
 #include "GSOBreakable.h"
 #include "GSODoor.h"
+#include "GSOMarkerKinds.h"
 #include "GSOObjectContainer.h"
 #include "GloamBreakableMeshComponent.h"
 #include "GloamPawnActionRequestListenerInterface.h"
@@ -298,6 +299,9 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Struct<FGSODoorPushedPawn>();
   P.Class<AGSODoor>();
   P.Class<AGSOObjectContainer>();
+  P.Class<AGSONPCEquipment>();
+  P.Class<AGSOHidingSpot>();
+  P.Class<AGSOMine>();
   P.Class<UGloamPawnActionRequestListenerInterface>();
   P.Class<AGloamAimActor>();
   P.Class<UGloamLevelStreaming>();

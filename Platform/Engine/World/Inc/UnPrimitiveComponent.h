@@ -181,8 +181,10 @@ public:
   // object gives every mesh it builds.
   DWORD SmartObjectFlags = 0;
   DWORD MeshOptionValue = 0;
-  // CollideActors, BlockActors and BlockRigidBody from W2, and the collision hash follows.
+  // CollideActors, BlockActors and BlockRigidBody from W2, and the collision hash follows; and
+  // the other way, W2's collision bits from the switches as they are.
   void ApplyCollisionFlags();
+  void CaptureCollisionFlags();
   // The record of its body for the collision queries (Engine/): made on first use, its flags and
   // data taken again from the component at every call; released with the component.
   FPhysicsObject* GetPhysicsObject();
