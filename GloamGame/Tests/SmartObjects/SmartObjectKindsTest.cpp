@@ -7,6 +7,13 @@
 #include "Data/GSOPropertyHandle.h"
 #include "GSOBreakable.h"
 #include "GSODoor.h"
+#include "GSOPickUpObject.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "PlatformManager.h"
+#include "PlatformProfileSettings.h"
+#include "Targeting/GloamTargetingComponent.h"
+#include "Targeting/GloamTargetingSettings.h"
+#include "UnParticleSystemComponent.h"
 #include "GloamBreakableMeshComponent.h"
 #include "GloamNames.h"
 #include "GloamPawn.h"
@@ -168,6 +175,70 @@ TEST_F(SmartObjectDoorTest, WhileClosingTheSocketFollowsTheLeafWhateverTheSide) 
     FName Side, Socket;
     EXPECT_FALSE(Door->ChoosePushTarget(30.f, Side, Socket)) << "neither opening nor closing";
   }
+}
+
+// The coin 200 units east of the middle and 600 south: a pick-up that glints.
+class SmartObjectCoinTest : public SmartObjectKindsTest {
+protected:
+  void SetUp() override {
+    SmartObjectKindsTest::SetUp();
+    if (HasFatalFailure()) return;
+    Coin = FindPlaced<AGSOPickUpObject>(Map(), TEXT("TestCoin"));
+    ASSERT_TRUE(Coin);
+    ASSERT_TRUE(Coin->IsReadyForInitialization());
+    ASSERT_TRUE(Coin->IsConstructionValid());
+  }
+  void TearDown() override {
+    Profile().HudFlagsB = SavedFlags;
+    SmartObjectKindsTest::TearDown();
+  }
+  static FPlatformProfileSettingsData& Profile() { return UPlatformManager::Get()->GetProfileSettingsData(); }
+
+  AGSOPickUpObject* Coin = nullptr;
+  const DWORD SavedFlags = Profile().HudFlagsB;
+};
+
+TEST_F(SmartObjectCoinTest, PickingItUpSetsItsPickedUpProperty) {
+  FGSOPropertyHandle PickedUp;
+  ASSERT_TRUE(Coin->FindProperty(PickedUp, FName(NAME_mIsPickedUp), FName(TEXT("Default"))));
+  EXPECT_EQ(static_cast<FGSOPropertyBool*>(PickedUp.GetValue())->Value, 0);
+  Coin->mSystemComponent->PickUp(Map().Hero, Coin);
+  EXPECT_EQ(static_cast<FGSOPropertyBool*>(PickedUp.GetValue())->Value, 1);
+}
+
+TEST_F(SmartObjectCoinTest, ItGlintsOnlyWithTheProfileOptionAndWithinTheTargetingDistances) {
+  ASSERT_TRUE(Coin->mGlintDescriptor) << "its \"BlingEffect\"";
+  Profile().HudFlagsB = SavedFlags & ~PROFILE_PickUpGlint;
+  Coin->OnInsideInterestingTargetRange(Map().Hero);
+  EXPECT_FALSE(Coin->mGlintFlags & GSOGLINT_Active) << "the profile keeps glints off";
+  Profile().HudFlagsB = SavedFlags | PROFILE_PickUpGlint;
+  Coin->OnInsideInterestingTargetRange(Map().Hero);
+  ASSERT_TRUE(Coin->mGlintFlags & GSOGLINT_Active);
+  EXPECT_GE(Coin->mGlintCountdown, 0.5f);
+  EXPECT_LE(Coin->mGlintCountdown, 1.f) << "the first delay of its configuration";
+
+  // The hero looks at it from 500 units; glints show between 100 and 2000.
+  auto* Interest = ConstructObject<UGloamInterestTargetingSettings>(Map().Level.GetPackage());
+  Interest->mGlintDistances[0] = 2000.f;
+  Interest->mGlintDistances[1] = 100.f;
+  Map().Hero->mTargetingComponent->mInterestTargetingSettings = Interest;
+  AController* Controller = Map().Hero->Controller;
+  ASSERT_TRUE(Controller);
+  Map().Hero->SetLocation(Coin->Location + FVector(-500, 0, 90));
+  Controller->Rotation = (Coin->Location - Map().Hero->Location).Rotation();
+  Map().Hero->Rotation = Controller->Rotation;
+  Coin->mGlintCountdown = 0.f;
+  Coin->UpdateGlint(0.1f);
+  ASSERT_TRUE(Coin->mGlintComponent) << "shown";
+  EXPECT_EQ(Coin->mGlintStrength, GSOGLINT_StrengthShown);
+  EXPECT_GE(Coin->mGlintCountdown, 2.f) << "re-armed with the repeat delay";
+  // Beyond the farthest distance it fades to nothing.
+  Interest->mGlintDistances[0] = 300.f;
+  Coin->UpdateGlint(0.1f);
+  EXPECT_EQ(Coin->mGlintStrength, 0.f);
+  Coin->OnOutsideInterestingTargetRange(Map().Hero);
+  EXPECT_FALSE(Coin->mGlintFlags & GSOGLINT_Active);
+  EXPECT_FALSE(Coin->mGlintComponent) << "back to the pool";
 }
 
 class UKindsTestBreakReceiver : public UObject, public BroadcastReceiver {
