@@ -3,6 +3,7 @@
 #include "CollisionQuery.h"
 #include "Data/GSOInteractionSlot.h"
 #include "GloamNames.h"
+#include "GloamNavigationObstacles.h"
 #include "GloamPawn.h"
 #include "GloamSmartObjectListeners.h"
 #include "GloamSocketTransforms.h"
@@ -166,12 +167,17 @@ void AGSODoor::TickSpecial(FLOAT _DeltaSeconds) {
 
 void AGSODoor::SetSOTickingPolicy(UBOOL _bTickable) {
   Super::SetSOTickingPolicy(_bTickable);
-  mDoorFlags |= GSODOOR_TickingRequested;
+  // Kept as asked: a request to stop must not hold the door ticking.
+  if (_bTickable) mDoorFlags |= GSODOOR_TickingRequested;
+  else mDoorFlags &= ~GSODOOR_TickingRequested;
 }
 
 UBOOL AGSODoor::IsRelevantForUpdate() {
   if (mDoorFlags & (GSODOOR_TickingRequested | GSODOOR_Pushing)) return TRUE;
-  // Navigation path objects of the door (0.15) are not built yet: none holds it.
+  for (UActorComponent* Component : Components) {
+    const auto* PathObject = Cast<UGloamSOPathObjectComponent>(Component);
+    if (PathObject && !PathObject->IsFinished()) return TRUE;
+  }
   return Super::IsRelevantForUpdate();
 }
 

@@ -247,6 +247,8 @@ void AGloamSmartObject::CreateComponents() {
       AddBuiltComponent(this, Name, Name, ConstructObject<UGloamFlameComponent>(this, Name), EntryFlagsOf(Descriptor));
     } else if (Cast<UGSOComponentLightScatterDescriptor>(Descriptor)) {
       AddBuiltComponent(this, Name, Name, ConstructObject<UGloamLightScatteringComponent>(this, Name), EntryFlagsOf(Descriptor));
+    } else if (Cast<UGSOComponentPODescriptor>(Descriptor)) {
+      AddBuiltComponent(this, Name, Name, ConstructObject<UGloamSOPathObjectComponent>(this, Name), EntryFlagsOf(Descriptor));
     } else if (auto* Avoidance = Cast<UGSOComponentDynamicAvoidanceDescriptor>(Descriptor)) {
       UKynapseObstacleComponent* Obstacle = nullptr;
       if (Avoidance->mDoor) {
