@@ -31,7 +31,6 @@ public:
     PICKUPFLAG_Interactive = 0x1,
   };
   DWORD mInteractionFlags = PICKUPFLAG_Interactive;
-  TArray<FGloamSOItemHandle> mItems;
   UGloamSmartObjectResultListener* mResultListener = nullptr;
   // The "BlingEffect" particle component it glints with; null when it has none (or it went back
   // to the pool).
@@ -45,7 +44,7 @@ public:
   // Set while the glint is shown: its strength, 0 out of range.
   FLOAT mGlintStrength = 0.f;
 
-  // The item handles it holds, appended: its loot list's valid entries, else mItems.
+  // The item handles it holds, appended: the valid entries of its loot list, in order.
   virtual void GetItemHandles(TArray<FGloamSOItemHandle>& _Out) const;
 
   void OnSmartObjectInitializationDone(AGloamSmartObject* _SmartObject) override;

@@ -1,6 +1,7 @@
 #include "GSOPickUpObject.h"
 
 #include "Data/GSOComponentDescriptor.h"
+#include "Data/GSOConfigDataContainers.h"
 #include "Data/GSOConfigDataKinds.h"
 #include "Data/GloamSmartObjectPools.h"
 #include "GloamGameInfo.h"
@@ -27,7 +28,6 @@ IMPLEMENT_STRUCT(FGloamSOItemHandle, GloamGame) {
 IMPLEMENT_CLASS(AGSOPickUpObject) {
   CONFIG(Engine);
   PROPERTY_INT(mInteractionFlags);
-  PROPERTY(mItems, CPF_Edit);
   PROPERTY(mResultListener, CPF_Transient);
   PROPERTY(mGlintComponent, CPF_Transient);
   PROPERTY(mGlintCountdown, CPF_Transient);
@@ -58,7 +58,11 @@ const FName& StrengthParameterName() {
 }  // namespace
 
 void AGSOPickUpObject::GetItemHandles(TArray<FGloamSOItemHandle>& _Out) const {
-  for (const FGloamSOItemHandle& Handle : mItems) _Out.AddItem(Handle);
+  TArray<FGSOLootEntry> Loot;
+  const_cast<AGSOPickUpObject*>(this)->GetLootList(Loot);
+  for (const FGSOLootEntry& Entry : Loot) {
+    if (Entry.IsValid()) _Out.AddItem(FGloamSOItemHandle{Entry.mItem, Entry.mCount});
+  }
 }
 
 void AGSOPickUpObject::OnSmartObjectInitializationDone(AGloamSmartObject* _SmartObject) {
