@@ -2,7 +2,8 @@
 // one of their objects. Every callback does nothing by default.
 #pragma once
 
-#include "UnObject.h"
+#include "UnInterface.h"
+#include "UnName.h"
 
 class AActor;
 
