@@ -3,11 +3,14 @@
 #pragma once
 
 #include "Data/GSOValidationMessage.h"
+#include "UnMap.h"
 #include "UnName.h"
 #include "UnObject.h"
 
 class UGloamDebugDrawComponent;
 class UGloamSmartObjectDefinition;
+class UGSOBehaviorExecutionStack;
+class UGSOBehaviorSystemNode;
 class UGSOBehaviorTreeInstance;
 class IGSOBActionNodeListener;
 class UGloamSmartObjectSystemComponent;
@@ -74,7 +77,7 @@ public:
 // A tree and the interaction group it serves.
 struct FGSOBehaviorSystemAssociation {
   FName mSlotName;
-  UObject* mBehaviorSystem = nullptr;
+  UGSOBehaviorSystemNode* mBehaviorSystem = nullptr;
 };
 DECLARE_STRUCT(FGSOBehaviorSystemAssociation)
 
@@ -82,38 +85,55 @@ class UGSOLogicBTImplementor : public UGSOLogicImplementor {
   DECLARE_CLASS(UGSOLogicBTImplementor, UGSOLogicImplementor, 0, GloamGame)
 
 public:
+  // Authored; emptied once the instances exist.
   TArray<FGSOBehaviorSystemAssociation> mBehaviorSystemAssociationList;
+  // Group name -> the instance running its tree; groups naming one system node share one.
+  NOT_REFLECTED TMap<FName, UGSOBehaviorTreeInstance*> mTreeInstances;
 
   void CopyFrom(const UGSOLogicImplementor* _Other) override;
-  // Another behaviour-tree implementor whose associations differ in number or in any entry.
-  UBOOL DiffersFrom(const UGSOLogicImplementor* _Other) const override;
-  void Validate(TArray<FGSOValidationMessage>& _Messages, UGloamSmartObjectDefinition* _Definition) override;
-
-  // One tree instance per associated group, started on the owner.
-  TArray<UGSOBehaviorTreeInstance*> mInstances;
   void Initialize(UObject* _Owner) override;
-  // Events, requests and the rest go to the instance of the event's group, or to every instance
-  // when the event names none.
-  void HandleEvent(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result);
-  void HandleRequest(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result);
-  // An update event (type 6) runs on the main flow.
-  void UpdateEvent(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result);
-  UBOOL IsMainFlowIdle(const FGloamSmartObjectEvent* _Event) const;
-  void AddListener(FName _Group, const TScriptInterface<IGSOBActionNodeListener>& _Listener);
-  UGSOBehaviorTreeInstance* FindInstance(FName _Group) const;
+  // The group's first event: "ChangeState" to the saved "mPersistentState", else "Init".
+  void StartGroup(UGloamSmartObjectSystemComponent* _Component, FName _GroupName) override;
+  void UpdateCancelledFlows(FGloamSORequestResult& _Result) override;
+  // Every instance once, however many groups share it.
   void Tick(FLOAT _DeltaTime) override;
-  void DrawDebug(UGloamDebugDrawComponent* _DrawComponent) override;
-  void Stop() override;
-
-  // The implementor's operations, answered by the instances of the group named (None: the
-  // event's group; an event naming none reaches every instance).
+  // None: every instance.
   void Reset(FName _GroupName) override;
   UBOOL IsBusy() const override;
+  UBOOL ShouldHighlight(FGloamSmartObjectTargetingEvent* _Event, FName _GroupName) override;
+  UBOOL CanBeTargeted(FGloamSmartObjectTargetingEvent* _Event, FName _GroupName) override;
   void ProcessActionEvent(FGloamSmartObjectEvent* _Event, FName _GroupName, FGloamSORequestResult& _Result) override;
   void ProcessCancelEvent(FGloamSmartObjectCancelEvent* _Event, const FGSOGroupEntry* _GroupEntry,
                           FGloamSORequestResult& _Result) override;
+  UBOOL AcceptsPendingEvent(const FGloamSmartObjectEvent* _Event) override;
   // Code 0, status 7.
   void WriteDefaultResult(const FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) override;
   using UGSOLogicImplementor::ProcessEvent;
+  // An unusable answer becomes status 7 with _Mode set, else 2.
   void ProcessEvent(FGloamSmartObjectEvent* _Event, FName _GroupName, BYTE _Mode, FGloamSORequestResult& _Result) override;
+  // Another behaviour-tree implementor whose associations differ in number or in any entry.
+  UBOOL DiffersFrom(const UGSOLogicImplementor* _Other) const override;
+  void DrawDebug(UGloamDebugDrawComponent* _DrawComponent) override;
+  void Validate(TArray<FGSOValidationMessage>& _Messages, UGloamSmartObjectDefinition* _Definition) override;
+  void UpdatePendingFlows() override;
+  void StartGroupEvent(const FGSOGroupEntry& _GroupEntry) override;
+  void Stop() override;
+  virtual void CreateTreeInstances();
+
+  // The first instance (map order) with a running stack whose event came from _Source.
+  UBOOL FindFlowBySource(const UObject* _Source, UGSOBehaviorTreeInstance*& _OutInstance, UGSOBehaviorExecutionStack*& _OutStack) const;
+  // Whether an instance runs the system node named _Name (case ignored).
+  UBOOL UsesTreeAsset(FName _Name) const;
+  // None: every instance.
+  void RegisterListener(const TScriptInterface<IGSOBActionNodeListener>& _Listener, FName _GroupName);
+  UGSOBehaviorTreeInstance* FindInstance(FName _GroupName) const;
+
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+  void Serialize(FArchive& Ar) override;
+
+private:
+  // Each distinct instance once, in map order.
+  void GetDistinctInstances(TArray<UGSOBehaviorTreeInstance*>& _Out) const;
+  // The instance of the group, or every instance when no group is named.
+  template <class FunctionType> void ForEachRoutedInstance(FName _GroupName, FGloamSORequestResult& _Result, FunctionType&& _Function);
 };

@@ -1008,7 +1008,8 @@ void UGloamSmartObjectSystemComponent::DrawDebug(UGloamDebugDrawComponent* _Debu
 }
 
 void UGloamSmartObjectSystemComponent::DrawDebugTexts() {
-  if (!IsSmartObjectDebugFlagSet(GSODEBUG_Behavior | GSODEBUG_Properties)) return;
+  // Bit 0 too: the implementor's names and its group -> tree lines.
+  if (!IsSmartObjectDebugFlagSet(GSODEBUG_ConfigData | GSODEBUG_Behavior | GSODEBUG_Properties)) return;
   AActor* Actor = GetOwnerActor();
   if (!Actor) return;
   if (!mDrawTextComponent) {

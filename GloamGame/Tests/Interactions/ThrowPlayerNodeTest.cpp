@@ -262,7 +262,7 @@ TEST_F(ThrowPlayerNodeTest, TheReleaseComesInTheFirstUpdateAfterTheThrowAnimatio
   EXPECT_EQ(Hero->mInventory->GetItemCount(N(TEXT("Vase"))), 0);
   EXPECT_EQ(Hero->mInventory->GetItemCount(N(TEXT("Coin"))), 0);
   EXPECT_TRUE(Controller->mControllerFlags & PCFLAG_HoldingThrowable) << "held until the executor ends the node";
-  Tree->UpdateStack(Instance, Stack, 0.f);
+  Tree->TickFlow(Instance, Stack, 0.f);
   EXPECT_EQ(Stack->GetRootFrame()->PendingCompletedNode, nullptr);
   EXPECT_EQ(Stack->Frames.Num(), 1) << "its frame goes as it ends";
   EXPECT_FALSE(Controller->mControllerFlags & PCFLAG_HoldingThrowable) << "the hold ends with the node";
@@ -280,7 +280,7 @@ TEST_F(ThrowPlayerNodeTest, TheReleaseComesInTheFirstUpdateAfterTheThrowAnimatio
 
 TEST_F(ThrowPlayerNodeTest, AnExitWithoutAThrowClearsTheHoldBit) {
   Start();
-  Tree->AbortStack(Instance, Stack);
+  Tree->AbortFlow(Instance, Stack);
   EXPECT_FALSE(Controller->mControllerFlags & PCFLAG_HoldingThrowable);
   EXPECT_FALSE(IsOffered(TEXT("InteractThrow")));
 }
@@ -320,7 +320,7 @@ TEST_F(ThrowPlayerNodeTest, APersistentPickupHoldsUntilItsHoldLoopEnds) {
   Pickup->HandleAnimationEvent(Instance, N(TEXT("HoldLoop")), TRUE);
   EXPECT_EQ(Stack->GetRootFrame()->ActiveNode, nullptr);
   EXPECT_EQ(Stack->GetRootFrame()->PendingCompletedNode, Pickup);
-  Tree->UpdateStack(Instance, Stack, 0.f);
+  Tree->TickFlow(Instance, Stack, 0.f);
   EXPECT_FALSE(Pickup->FindPlayerFrame(Stack)) << "ended, its frame went with it";
 }
 

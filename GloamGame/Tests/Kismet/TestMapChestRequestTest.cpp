@@ -1,6 +1,6 @@
 // The built-in map's level script asks TestChest for its "Open" action as the level script's
-// interactant and waits for the answer: the chest offers no such action to a level script, so the
-// request is refused at once, logged, and leaves no reservation behind.
+// interactant and waits for the answer: the request reaches the lid's tree, which has no branch
+// for it, so it is refused at once, logged, and leaves no reservation behind.
 #include "Data/GSOInteractionSlot.h"
 #include "GameContent.h"
 #include "GloamGameInfo.h"

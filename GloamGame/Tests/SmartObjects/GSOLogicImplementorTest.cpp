@@ -23,19 +23,19 @@ class UTestPlainImplementor : public UGSOLogicImplementor {
 };
 IMPLEMENT_CLASS(UTestPlainImplementor) {}
 
-// Notes the group of each instance that an event or a request reaches.
+// Notes the group of each instance that an event reaches, in a list the trees share.
 class UTestRoutingTree : public UGSOBehaviorSystemNode {
   DECLARE_CLASS(UTestRoutingTree, UGSOBehaviorSystemNode, 0, SOImplementorTests)
 
 public:
-  TArray<FName> Reached;
-  void HandleEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack*, FGloamSmartObjectEvent*,
-                   FGloamSORequestResult&) override {
-    Reached.AddItem(_Instance->GroupName);
+  TArray<FName>* Reached = nullptr;
+  void StartEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack*, FGloamSmartObjectEvent*,
+                  FGloamSORequestResult&) override {
+    Reached->AddItem(_Instance->GroupName);
   }
-  void AnswerRequest(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack*, FGloamSmartObjectEvent*,
-                     FGloamSORequestResult&) override {
-    Reached.AddItem(_Instance->GroupName);
+  void HandleEventOnFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack*, FGloamSmartObjectEvent*,
+                         FGloamSORequestResult&) override {
+    Reached->AddItem(_Instance->GroupName);
   }
 };
 IMPLEMENT_CLASS(UTestRoutingTree) {}
@@ -115,51 +115,58 @@ TEST_F(GSOLogicImplementorTest, TheTreeImplementorsDefaultIsCodeZeroStatusSeven)
   Trees->WriteDefaultResult(&Event, Result);
   EXPECT_EQ(Result.mResultCode, 0);
   EXPECT_EQ(Result.mStatus, 7);
-  // Without trees it is idle and leaves results alone.
+  // Without trees it is idle, and what reaches it gets the default answer.
   EXPECT_FALSE(Trees->IsBusy());
   Result.ResetRequestResult();
   Trees->ProcessEvent(&Event, FName(), 1, Result);
-  EXPECT_EQ(Result.mStatus, 6);
+  EXPECT_EQ(Result.mStatus, 7);
+  Result.ResetRequestResult();
+  Event.bIsEventType = 1;
+  Trees->ProcessEvent(&Event, FName(), 0, Result);
+  EXPECT_EQ(Result.mStatus, 2) << "a probe nobody took";
 }
 
 TEST_F(GSOLogicImplementorTest, TheTreeImplementorRoutesToTheGroupNamedElseTheEventsElseEveryGroup) {
-  auto* Tree = ConstructObject<UTestRoutingTree>(Game);
+  TArray<FName> Reached;
   auto* Trees = ConstructObject<UGSOLogicBTImplementor>(Game);
   const FName Lid(TEXT("Lid")), Body(TEXT("Body"));
   for (FName Group : {Lid, Body}) {
+    auto* Tree = ConstructObject<UTestRoutingTree>(Game);
+    Tree->Reached = &Reached;
     FGSOBehaviorSystemAssociation Association;
     Association.mSlotName = Group;
     Association.mBehaviorSystem = Tree;
     Trees->mBehaviorSystemAssociationList.AddItem(Association);
   }
   Trees->Initialize(Game);
-  ASSERT_EQ(Trees->mInstances.Num(), 2);
+  ASSERT_EQ(Trees->mTreeInstances.Num(), 2);
 
   FGloamSmartObjectEvent Request;
   Request.InitSmartObjectEvent(SOAET_Request, 0, nullptr, FName(TEXT("Open")), 0, 0, 0, Lid, 0);
   FGloamSORequestResult Result;
   Trees->ProcessActionEvent(&Request, FName(), Result);
-  EXPECT_EQ(Tree->Reached, (TArray<FName>{Lid})) << "the event's group";
+  EXPECT_EQ(Reached, (TArray<FName>{Lid})) << "the event's group";
 
   FGloamSmartObjectEvent Event;
   Event.InitSmartObjectEvent(SOET_CustomBTEvent, 1, nullptr, FName(), 4, 3, 0, FName(), 0);
-  Tree->Reached.Empty();
+  Reached.Empty();
   Trees->ProcessEvent(&Event, Body, 1, Result);
-  EXPECT_EQ(Tree->Reached, (TArray<FName>{Body})) << "the group named";
-  Tree->Reached.Empty();
+  EXPECT_EQ(Reached, (TArray<FName>{Body})) << "the group named";
+  Reached.Empty();
   Trees->ProcessEvent(&Event, FName(), 1, Result);
-  EXPECT_EQ(Tree->Reached, (TArray<FName>{Lid, Body})) << "no group anywhere: every instance";
+  EXPECT_EQ(Reached, (TArray<FName>{Lid, Body})) << "no group anywhere: every instance";
+  Reached.Empty();
+  Trees->ProcessActionEvent(&Event, Lid, Result);
+  EXPECT_EQ(Reached.Num(), 0) << "an event of the event family is no action event";
+  EXPECT_EQ(Result.mStatus, 7);
 
   FGloamSmartObjectCancelEvent Cancel;
   Cancel.mGroupName = Lid;
   FGSOGroupEntry Entry;
   Entry.mGroupName = Body;
-  Tree->Reached.Empty();
+  Reached.Empty();
   Trees->ProcessCancelEvent(&Cancel, &Entry, Result);
-  EXPECT_EQ(Tree->Reached, (TArray<FName>{Body})) << "the entry's group";
-  Tree->Reached.Empty();
-  Trees->ProcessCancelEvent(&Cancel, nullptr, Result);
-  EXPECT_EQ(Tree->Reached, (TArray<FName>{Lid}));
+  EXPECT_EQ(Reached.Num(), 0) << "no running flow to offer it to";
 }
 
 }  // namespace

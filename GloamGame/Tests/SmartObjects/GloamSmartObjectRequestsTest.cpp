@@ -812,7 +812,7 @@ TEST(GloamSmartObjectQueuedRunTest, AFlowKeepsItsOwnCopyOfAQueuedRecord) {
                                FName(TEXT("Lid")), 0);
   Queued->mEventId = FName(TEXT("Ping"));
   FGloamSORequestResult Result;
-  Instance->HandleEvent(Queued, Result);
+  Instance->HandleActionEvent(Queued, Result);
   const FGloamSmartObjectEvent* Kept = Instance->GetFlowEvent(GSOFLOW_Main);
   ASSERT_NE(Kept, nullptr);
   EXPECT_NE(Kept, Queued);

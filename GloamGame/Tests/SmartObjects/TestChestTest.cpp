@@ -15,6 +15,7 @@
 #include "GameContent.h"
 #include "GloamGameInfo.h"
 #include "GloamHUD.h"
+#include "GloamLevelScriptTickets.h"
 #include "GloamNames.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
@@ -118,7 +119,7 @@ TEST_F(TestChestTest, TheChestRegistersItsGroupsAndItsLockKeepsItsSeedThroughACh
   UGloamSmartObjectSystemComponent* System = Chest->mSystemComponent;
   ASSERT_TRUE(System && System->mDataSystem);
   ASSERT_EQ(System->mConfigDataList.Num(), 5) << "\"Default\"'s two, the lock, \"Lid\"'s two";
-  ASSERT_EQ(System->mConfigDataInstances.Num(), 2);
+  ASSERT_EQ(System->mConfigDataInstances.Num(), 3) << "the lock's, the container's, the lid's global";
   auto* Lock = Cast<UGSOConfigDataPickingLockInstance>(System->FindConfigData(UGSOConfigDataPickingLock::StaticClass(), FName(TEXT("Lock")), TRUE));
   ASSERT_TRUE(Lock) << "the placement's instance of the lock";
   EXPECT_EQ(Lock->mSettingId, FName(TEXT("ChestLock")));
@@ -183,8 +184,9 @@ TEST_F(TestChestTest, BothChestsShareTheirInstanceDefinitionAndRunTheirTreeOnAPo
   // Each chest's tree runs its long-running flow on a pair from the pool.
   auto* Logic = Cast<UGSOLogicBTImplementor>(Chest->mSystemComponent->mLogicImplementor);
   ASSERT_TRUE(Logic);
-  UGSOBehaviorTreeInstance* Instance = Logic->FindInstance(FName(TEXT("Default")));
+  UGSOBehaviorTreeInstance* Instance = Logic->FindInstance(FName(TEXT("Lid")));
   ASSERT_TRUE(Instance);
+  EXPECT_EQ(Logic->FindInstance(FName(TEXT("Body"))), Instance) << "the lid and the body run one tree";
   UGSOBehaviorExecutionStack* Main = Instance->FindMainStack(GSOFLOW_Main);
   ASSERT_TRUE(Main);
   UBOOL bPooled = FALSE;
@@ -192,7 +194,7 @@ TEST_F(TestChestTest, BothChestsShareTheirInstanceDefinitionAndRunTheirTreeOnAPo
     bPooled |= Record.StackA == Main && (Record.Flags & GSOPOOL_InUse) && !(Record.Flags & GSOPOOL_OnDemand);
   }
   EXPECT_TRUE(bPooled);
-  // The announcement ran to its end as play started: nothing is left on the flow.
+  // The tree takes nothing as play starts: nothing is left on the flow.
   EXPECT_FALSE(Main->GetRootFrame()->ActiveNode);
   EXPECT_FALSE(Main->GetRootFrame()->PendingCompletedNode);
   EXPECT_EQ(Main->Frames.Num(), 1);
@@ -252,6 +254,64 @@ TEST_F(TestChestTest, TheChestHoldsItsLootAtItsSocketAndTheLeverDrivesItsDoor) {
   // The loot rides on the chest, on its lid.
   EXPECT_EQ(Loot->Base, Chest);
   EXPECT_EQ(Loot->Location, FVector(-600, 0, 50));
+}
+
+TEST_F(TestChestTest, TheDebugDisplayNamesEachGroupsTreeAndTheLidsTreeTakesNoOpenYet) {
+  AGloamSmartObject* Chest = LoadMap();
+  ASSERT_TRUE(Chest && Chest->IsReadyForInitialization());
+  ASSERT_TRUE(Chest->mSystemComponent);
+  UGloamSmartObjectSystemComponent* Component = Chest->mSystemComponent;
+  auto* Logic = Cast<UGSOLogicBTImplementor>(Component->mLogicImplementor);
+  ASSERT_TRUE(Logic);
+  EXPECT_TRUE(Logic->UsesTreeAsset(FName(TEXT("chesttree"))));
+
+  // With bit 0 of the debug flags, a tick names each group's tree.
+  Game->SmartObjectManager->DebugFlags = 0x1;
+  Component->Tick(1.f / 30.f);
+  Game->SmartObjectManager->DebugFlags = 0;
+  UGloamDebugDrawComponent* Draw = Component->mDrawTextComponent;
+  ASSERT_TRUE(Draw);
+  FString Dump;
+  for (const FGloamDebugString& Line : Draw->mDebugStrings) Dump += Line.mText + TEXT("\n");
+  for (const TCHAR* Expected : {TEXT(" Slot: \"Body\" -> Asset: \"GloamSmartObjects.ChestTree\"\n"),
+                                TEXT(" Slot: \"Lid\" -> Asset: \"GloamSmartObjects.ChestTree\"\n")}) {
+    EXPECT_NE(Dump.InStr(Expected), INDEX_NONE) << *Dump;
+  }
+
+  // A level script's "Open" that names no group is the lid's: it may reserve the slot, and it is
+  // the tree that does not take the action.
+  UObject* Registry = Game->LevelScriptTickets;
+  ASSERT_TRUE(Registry);
+  EXPECT_TRUE(Chest->CanReserveInteractionSlot(Registry, 2, 2, FName(TEXT("Open")), NAME_None));
+  FGloamSmartObjectEvent Probe;
+  Probe.InitSmartObjectEvent(SOAET_Request, 0, Registry, FName(TEXT("Open")), 2, 2, SOEVENTMODE_OneShot, FName(TEXT("Lid")), 0);
+  FGloamSORequestResult Result;
+  Logic->ProcessActionEvent(&Probe, FName(TEXT("Lid")), Result);
+  EXPECT_EQ(Result.mResultCode, 0);
+  EXPECT_EQ(Result.mStatus, 4) << "the tree did not take the action";
+  UGSOBehaviorTreeInstance* Lid = Logic->FindInstance(FName(TEXT("Lid")));
+  ASSERT_TRUE(Lid);
+  EXPECT_FALSE(Lid->LatchedEvent);
+  EXPECT_FALSE(Lid->FindMainStack(GSOFLOW_Event)) << "the probe left no flow";
+
+  // A saved state is the group's first event ("ChangeState"), and is consumed by it: the property
+  // is empty afterwards, kept for the next save and reported changed.
+  FGSOPropertyHandle State;
+  ASSERT_TRUE(Component->FindProperty(State, FName(NAME_mPersistentState), FName(TEXT("Lid"))));
+  auto* Saved = static_cast<FGSOPropertyName*>(State.GetValue());
+  ASSERT_EQ(Saved->GetType(), GSOPROP_Name);
+  Saved->Value = FName(TEXT("Opened"));
+  Component->mDataSystem->ChangedValues.Empty();
+  Logic->StartGroup(Component, FName(TEXT("Lid")));
+  EXPECT_EQ(Saved->Value, NAME_None);
+  EXPECT_EQ(Saved->LastValue, FName(TEXT("Opened")));
+  EXPECT_TRUE(Saved->IsSaved());
+  EXPECT_TRUE(Component->mDataSystem->ChangedValues.ContainsItem(Saved));
+  // Without one the group starts with "Init", and nothing is consumed.
+  Component->mDataSystem->ChangedValues.Empty();
+  Logic->StartGroup(Component, FName(TEXT("Lid")));
+  EXPECT_EQ(Saved->LastValue, FName(TEXT("Opened")));
+  EXPECT_EQ(Component->mDataSystem->ChangedValues.Num(), 0);
 }
 
 }  // namespace

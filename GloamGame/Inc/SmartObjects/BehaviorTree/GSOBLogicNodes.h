@@ -1,27 +1,61 @@
 // The logic-node kinds of behaviour trees: sequence, selector, conditional, parallel flow and the
-// sub-tree root and hook, with the frame each runs on.
+// sub-tree root and hook, with the frame each runs on. Kinds keep nothing between runs: what a run
+// must remember is in the node's frame (the frame byte, the forked flow id, the hooks that entered
+// a sub-tree).
 #pragma once
 
 #include "BehaviorTree/GSOBehaviorTree.h"
 
 class UGSOBCondition;
+class UGSOBSubTreeHookNode;
+class UGSOBSubTreeRootNode;
 
+// Runs its children one after the other: one pass starts at most one action below it, the next
+// child runs once the previous one completed. The frame byte is the child last started, read
+// signed, so a sequence addresses at most 128 children.
 class UGSOBSequenceNode : public UGSOBehaviorLogicNode {
   DECLARE_CLASS(UGSOBSequenceNode, UGSOBehaviorLogicNode, 0, GloamGame)
 
 public:
+  enum { MaxChildren = 128 };
+
+  TArray<UGSOBehaviorLogicNode*> mChildList;
+
   INT GetFrameType() const override { return GSOFRAME_Branch; }
+  void ResetRuntimeLinks() override;
+  void Validate(TArray<FGSOValidationMessage>& _Errors) override;
+  void ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row) override;
+  void LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent, UGSOBehaviorSystemNode* _SystemNode) override;
+  UBOOL IsFinished(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBehaviorLogicNode* _Node) override;
+  UBOOL Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) override;
 };
 
+// Runs the first action whose condition holds (conditions and actions paired by index), else its
+// default; one branch per activation. The frame byte is the chosen index, the number of actions
+// for the default.
 class UGSOBSelectorNode : public UGSOBehaviorLogicNode {
   DECLARE_CLASS(UGSOBSelectorNode, UGSOBehaviorLogicNode, 0, GloamGame)
 
 public:
+  TArray<UGSOBCondition*> mConditionList;
+  TArray<UGSOBehaviorLogicNode*> mActionList;
+  UGSOBehaviorLogicNode* mDefaultAction = nullptr;
+
   INT GetFrameType() const override { return GSOFRAME_Branch; }
+  void ResetRuntimeLinks() override;
+  void Validate(TArray<FGSOValidationMessage>& _Errors) override;
+  void ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row) override;
+  void LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent, UGSOBehaviorSystemNode* _SystemNode) override;
+  UBOOL IsFinished(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBehaviorLogicNode* _Node) override;
+  UBOOL Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) override;
+
+  // The conditions and actions are paired only when both lists have the same, non-zero length.
+  UBOOL HasConditionPairs() const { return mConditionList.Num() > 0 && mConditionList.Num() == mActionList.Num(); }
 };
 
 // Runs mTrueConditionAction when its condition holds, else mFalseConditionAction. The editor sees
-// three children: 0 the False branch, 1 the True branch, 2 the event handler.
+// three children: 0 the False branch, 1 the True branch, 2 the event handler. The frame byte is 1
+// for the true branch, 0 for the false one.
 class UGSOBConditionalNode : public UGSOBehaviorLogicNode {
   DECLARE_CLASS(UGSOBConditionalNode, UGSOBehaviorLogicNode, 0, GloamGame)
 
@@ -31,6 +65,12 @@ public:
   UGSOBehaviorLogicNode* mFalseConditionAction = nullptr;
 
   INT GetFrameType() const override { return GSOFRAME_Branch; }
+  void ResetRuntimeLinks() override;
+  void Validate(TArray<FGSOValidationMessage>& _Errors) override;
+  void ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row) override;
+  void LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent, UGSOBehaviorSystemNode* _SystemNode) override;
+  UBOOL IsFinished(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBehaviorLogicNode* _Node) override;
+  UBOOL Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) override;
 
   UBOOL BTI_AddNode(UObject* _Node, INT _Index, const FString& _SlotName) override;
   UBOOL BTI_RemoveNode(INT _Index) override;
@@ -45,23 +85,76 @@ public:
   UBOOL BTI_MoveChildNodeDown(UObject* _Child) override;
 };
 
+// Forks mFlowNode onto a flow of its own (ids 3 to 6 beside the main flow); the parent goes on with
+// its own children in the same pass. Its frame, on the new flow, keeps the new flow id; bit 0 of
+// the frame byte is set once work below it holds that flow.
 class UGSOBParallelFlowNode : public UGSOBehaviorLogicNode {
   DECLARE_CLASS(UGSOBParallelFlowNode, UGSOBehaviorLogicNode, 0, GloamGame)
 
 public:
+  // Editor slot "Node".
+  UGSOBehaviorLogicNode* mFlowNode = nullptr;
+
   INT GetFrameType() const override { return GSOFRAME_ParallelFlow; }
+  void ResetRuntimeLinks() override;
+  void Validate(TArray<FGSOValidationMessage>& _Errors) override;
+  void ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row) override;
+  void LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent, UGSOBehaviorSystemNode* _SystemNode) override;
+  UBOOL IsFinished(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBehaviorLogicNode* _Node) override;
+  void PopFrame(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
+  UBOOL Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) override;
 };
 
+// The top of a tree that other trees call through hooks. It has no parent of its own: a flow
+// reaches it through a hook, and its frame keeps the hooks it came through, most recent last.
 class UGSOBSubTreeRootNode : public UGSOBehaviorLogicNode {
   DECLARE_CLASS(UGSOBSubTreeRootNode, UGSOBehaviorLogicNode, 0, GloamGame)
 
 public:
+  // Editor slot "SubTree".
+  UGSOBehaviorLogicNode* mSubTreeNode = nullptr;
+
   INT GetFrameType() const override { return GSOFRAME_SubTreeRoot; }
+  // The hook through which the stack's flow entered last; none without a frame on the stack.
+  UGSOBehaviorTreeNode* GetParentNode(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) const override;
+  void ResetRuntimeLinks() override;
+  void Validate(TArray<FGSOValidationMessage>& _Errors) override;
+  void ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row) override;
+  void LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent, UGSOBehaviorSystemNode* _SystemNode) override;
+  UBOOL IsFinished(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBehaviorLogicNode* _Node) override;
+  UBOOL Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) override;
+
+  // A hook hands the flow over: the root's frame (found on top or pushed) records the hook. FALSE
+  // when a real event finds no frame, or the frame has no room for another hook; _bOutPushed says
+  // whether the frame was pushed for this entry.
+  UBOOL EnterFromHook(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
+                      UGSOBSubTreeHookNode* _Hook, UBOOL* _bOutPushed = nullptr);
+  // The flow goes back to the hook it came through: the last hook leaves the frame's list.
+  void LeaveToHook(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event);
 };
 
+// Calls the sub-tree of another tree asset. A hook whose sub-tree leads back to itself is refused
+// where it comes round again (a run there starts nothing, the sizing stops there, validation says
+// so).
 class UGSOBSubTreeHookNode : public UGSOBehaviorLogicNode {
   DECLARE_CLASS(UGSOBSubTreeHookNode, UGSOBehaviorLogicNode, 0, GloamGame)
 
 public:
+  UGSOBSubTreeRootNode* mSubTree = nullptr;
+  // The loop back to this hook is logged once.
+  NOT_REFLECTED UBOOL bLoopReported = FALSE;
+
   INT GetFrameType() const override { return GSOFRAME_SubTreeHook; }
+  void ResetRuntimeLinks() override;
+  void Validate(TArray<FGSOValidationMessage>& _Errors) override;
+  void ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row) override;
+  void LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent, UGSOBehaviorSystemNode* _SystemNode) override;
+  UBOOL IsFinished(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBehaviorLogicNode* _Node) override;
+  void PopFrame(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
+  UBOOL Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) override;
+  UBOOL HandleInterruption(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                           FGloamSmartObjectEvent* _Event) override;
+  // The path name of mSubTree between double quotes; empty without one.
+  void GetDescription(FString& _OutText) const override;
+  virtual UGSOBSubTreeRootNode* GetSubTree() const { return mSubTree; }
 };

@@ -94,9 +94,9 @@ public:
   void LinkTree(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
 
   // -- Services for action nodes --------------------------------------------------------------
-  // Pushes the action's frame on the working stack of the stack's flow and writes the flow's
-  // event and result; FALSE when the action already runs on the instance or its frame has no
-  // room.
+  // Pushes the action's frame on the working stack of the stack's flow and writes that base
+  // frame's event and result (code 0, _Status); the action becomes the active node unless the
+  // event is a probe. FALSE when the action already runs on the instance or has no room.
   UBOOL StartAction(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBActionNode* _Action,
                     FGloamSmartObjectEvent* _Event, BYTE _Status);
   // The action is done: it leaves the active node, and becomes the pending-completed one when the
@@ -106,28 +106,30 @@ public:
   void CompleteActiveAction(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
   void SetDestroyOwnerOnFinish(UGSOBehaviorTreeInstance* _Instance, UBOOL _bDestroy);
 
-  // -- Running a flow -------------------------------------------------------------------------
-  // The instance starts: the root runs once on the main flow's stack, as the start of play.
-  void StartOnInstance(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _MainStack);
-  // A new event on a flow: an action event runs the root, an event of the event family goes to
-  // the root's handler; a probe leaves nothing behind.
-  virtual void HandleEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
-                           FGloamSORequestResult& _Result);
-  // Whether the flow would take a request: 2 while it runs, else 0 or 4 from a pass that leaves
-  // nothing behind.
-  virtual void AnswerRequest(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
-                             FGloamSORequestResult& _Result);
-  // Ends a completed action, moves new work over and updates the active action.
-  virtual void UpdateStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime);
-  // The working stack holds new work while the running stack has no active node: it moves over.
-  void ResumeFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Main, UGSOBehaviorExecutionStack* _Second);
-  void SuspendStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
-  // The running action ends at once and the stack goes back to its base frame.
-  void AbortStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
+  // -- The executor ---------------------------------------------------------------------------
+  // A new event on the flow of _Stack (its running stack): the root evaluates it; taken work is
+  // latched and merged, and an event of execution mode 1 runs to rest.
+  virtual void StartEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
+                  FGloamSORequestResult& _Result);
+  // An event offered to a flow that may be running: the running action and its ancestors' event
+  // handlers are asked, up to a parallel-flow node. Status 0 taken, else 2.
+  virtual void HandleEventOnFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                 FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result);
+  // Ends a completed action, merges new work and updates the active action; again while an action
+  // completed during the pass.
+  void TickFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime);
+  // After _Node's child completed, or for the completed action itself.
+  void ContinueNode(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBehaviorLogicNode* _Node);
+  void UnwindNode(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBehaviorLogicNode* _Node);
+  // The flow has nothing left; an idle instance reports its latched event and lets its flows go.
+  void FinishFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
+  // The active and pending-completed actions end at once, then FinishFlow.
+  void AbortFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
+  // New work of the flow's working stacks moves onto the running stack when it has no active node.
+  void MergeWorkingStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
 
 private:
-  // Ends the pending-completed action of the flow: Ending, then its last update.
-  void EndPendingAction(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
+  void ReportLatchedResult(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
 };
 
 class UGSOBehaviorLogicNode : public UGSOBehaviorTreeNode {

@@ -46,6 +46,18 @@ struct FGSOFrameKind5 : FGSOBehaviorNodeFrame {
   BYTE FlowId = GSOFRAME_NoChild;
   BYTE GetKind() const override { return GSOFRAME_ParallelFlow; }
 };
+// A sub-tree root's frame: the hooks through which the flow entered it, most recent last. The list
+// lives in the record: frames are copied byte for byte and never destroyed one by one.
+struct FGSOFrameKind2 : FGSOBehaviorNodeFrame {
+  enum { MaxHooks = 5 };
+  BYTE HookCount = 0;
+  UObject* Hooks[MaxHooks] = {};
+  BYTE GetKind() const override { return GSOFRAME_SubTreeRoot; }
+  void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
+    FGSOBehaviorNodeFrame::ReportReferencedObjects(_Out);
+    for (INT i = 0; i < HookCount; ++i) _Out.AddItem(Hooks[i]);
+  }
+};
 struct FGSOFrameKind9 : TGSOBehaviorKindFrame<9, 8> {
   FGSOFrameKind9() { Flags |= 0x4; }
 };
@@ -55,7 +67,7 @@ struct FGSOFrameKind9 : TGSOBehaviorKindFrame<9, 8> {
 #define GSO_BEHAVIOR_FRAME_KINDS(X) \
   X(0, FGSOBehaviorRootFrame) \
   X(1, TGSOBehaviorKindFrame<1, 8>) \
-  X(2, TGSOBehaviorKindFrame<2, 8>) \
+  X(2, FGSOFrameKind2) \
   X(3, TGSOBehaviorKindFrame<3, 24>) \
   X(4, TGSOBehaviorIndexFrame<4>) \
   X(5, FGSOFrameKind5) \

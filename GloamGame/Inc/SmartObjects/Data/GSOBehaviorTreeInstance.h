@@ -84,9 +84,24 @@ public:
   void EnsureFlow(BYTE _FlowId);
   // With no stack: any main stack.
   UBOOL IsFlowBusy(const UGSOBehaviorExecutionStack* _Stack) const;
+  // -- Event entry -----------------------------------------------------------------------------
+  // An action event starts on flow 2, a probe on flow 0, which is released at once.
+  void HandleActionEvent(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result);
+  void StartEventOnMainFlow(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result);
+  // A group event (type 3) runs on flow 1 and releases it; any other event is offered to every
+  // flow, the statuses combined (2 when every flow said 2, 7 when one said neither 0 nor 2, else 0).
   void HandleEvent(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result);
-  void HandleRequest(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result);
-  void RunOnMainFlow(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result);
+  // As HandleEvent's offer, skipping flows whose work was replaced; status 2 with no flow.
+  void HandleEventOnRunningFlows(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result);
+  // The request the instance serves, reported when it becomes idle: a copy of its own.
+  NOT_REFLECTED FGloamSmartObjectEvent* LatchedEvent = nullptr;
+  void LatchEvent(const FGloamSmartObjectEvent& _Event);
+  void ClearLatchedEvent();
+  // An event a flow keeps past the call that brought it: a copy the flow owns (execution mode 2),
+  // destroyed when the flow is released or its event replaced.
+  static FGloamSmartObjectEvent* MakeFlowCopy(const FGloamSmartObjectEvent& _Event);
+  // Whether any running or working stack has an active or pending-completed node.
+  UBOOL IsBusyAnywhere() const;
   UBOOL IsMainFlowIdle(const FGloamSmartObjectEvent* _Event) const;
   FGloamSmartObjectEvent* GetFlowEvent(BYTE _FlowId) const;
   FGSOBehaviorFrame* PushSecondFrame(INT _Kind, BYTE _FlowId, UObject* _Node);
@@ -120,9 +135,12 @@ public:
 
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
   void Serialize(FArchive& Ar) override;
+  void FinishDestroy() override;
 
 private:
   // The objects of every frame of every stack, then the listeners.
   void GatherReferencedObjects(TArray<UObject*>& _Out) const;
   void AttachPair(BYTE _FlowId, const struct FGSOStackPoolRecord* _Record);
+  // Each flow's HandleEventOnFlow into its own answer, combined.
+  void OfferToFlows(FGloamSmartObjectEvent* _Event, UBOOL _bSkipReplaced, FGloamSORequestResult& _Result);
 };

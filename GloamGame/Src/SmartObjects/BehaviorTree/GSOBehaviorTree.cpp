@@ -1,13 +1,18 @@
 #include "BehaviorTree/GSOBehaviorTree.h"
+#include "BehaviorTree/Actions/GSOBActionCompleteCurrentAction.h"
 #include "BehaviorTree/Conditions/GSOBCondition.h"
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
 #include "BehaviorTree/GSOBLogicNodes.h"
 
 #include "Data/GSOBehaviorFrameKinds.h"
 #include "Data/GSOBehaviorTreeInstance.h"
+#include "Data/GSOInteractionSlot.h"
+#include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectManager.h"
+#include "GSOLogicImplementor.h"
 #include "GloamHUD.h"
 #include "GloamSmartObjectInteractantInterface.h"
+#include "GloamSmartObjectInterface.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "UnClassBuilder.h"
 #include "UnColor.h"
@@ -27,17 +32,6 @@ IMPLEMENT_CLASS(UGSOBehaviorLogicNode) { PROPERTY(mEventHandler, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOBActionNode) { PROPERTY(mActionTag, CPF_Edit); }
 
 IMPLEMENT_CLASS(UBTreeEmptyNode) {}
-
-IMPLEMENT_CLASS(UGSOBSequenceNode) {}
-IMPLEMENT_CLASS(UGSOBSelectorNode) {}
-IMPLEMENT_CLASS(UGSOBConditionalNode) {
-  PROPERTY(mCondition, CPF_Edit);
-  PROPERTY(mTrueConditionAction, CPF_Edit);
-  PROPERTY(mFalseConditionAction, CPF_Edit);
-}
-IMPLEMENT_CLASS(UGSOBParallelFlowNode) {}
-IMPLEMENT_CLASS(UGSOBSubTreeRootNode) {}
-IMPLEMENT_CLASS(UGSOBSubTreeHookNode) {}
 
 IMPLEMENT_CLASS(UGSOBActionSendKismetEventNode) {}
 IMPLEMENT_CLASS(UGSOBActionPickPocketPlayerNode) {}
@@ -141,10 +135,7 @@ UBOOL UGSOBehaviorSystemNode::StartAction(UGSOBehaviorTreeInstance* _Instance, U
   if (!_Instance->PushSecondFrame(_Action->GetFrameType(), _Stack->FlowId, _Action)) return FALSE;
   FGSOBehaviorRootFrame* Root = _Instance->FindSecondStack(_Stack->FlowId)->GetRootFrame();
   Root->Event = _Event;
-  Root->Result.ResetRequestResult();
-  Root->Result.mResultCode = 0;
-  Root->Result.mStatus = _Status;
-  Root->Result.mObject = _Instance->GetOwnerActor();
+  Root->Result.InitRequestResult(0, _Status, _Instance->GetOwnerActor(), 0, 0);
   if (!IsProbe(_Event)) Root->ActiveNode = _Action;
   _Instance->RunTimeFlags &= ~GSOBINSTANCE_FollowUpPosted;
   return TRUE;
@@ -173,137 +164,345 @@ void UGSOBehaviorSystemNode::SetDestroyOwnerOnFinish(UGSOBehaviorTreeInstance* _
   }
 }
 
-void UGSOBehaviorSystemNode::StartOnInstance(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _MainStack) {
-  if (!mLogicNode || !_MainStack) return;
-  mLogicNode->Run(_Instance, _MainStack, nullptr);
-  // The start of play runs to rest now.
-  UpdateStack(_Instance, _MainStack, 0.f);
+// ----------------------------------------------------------------------------------------------
+// The executor.
+
+namespace {
+
+// Passes of a run to rest, and of a tick that keeps ending actions, before the rest waits for the
+// next frame: a tree that never rests must not hang the game.
+constexpr INT GMaxFlowPasses = 256;
+
+// The stack still belongs to the instance's flow: finishing a flow may hand every stack of the
+// instance back to the pool.
+UBOOL IsStackLive(const UGSOBehaviorTreeInstance* _Instance, const UGSOBehaviorExecutionStack* _Stack) {
+  return _Instance && _Stack && _Stack->Instance == _Instance && _Stack->FlowId != GSOFLOW_None && _Stack->Frames.Num() > 0;
 }
 
-void UGSOBehaviorSystemNode::HandleEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                                         FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
-  FGSOBehaviorRootFrame* Root = _Stack ? _Stack->GetRootFrame() : nullptr;
-  if (!Root) return;
-  _Result.ResetRequestResult();
-  _Result.mResultCode = 0;
-  _Result.mObject = _Instance ? _Instance->GetOwnerActor() : nullptr;
+UBOOL HasWork(const FGSOBehaviorRootFrame* _Root) { return _Root && (_Root->ActiveNode || _Root->PendingCompletedNode); }
+
+// Whether a working stack of the instance took the event: its base frame holds it with a usable
+// result of status 0.
+template <class MatchType> UBOOL WasTaken(const UGSOBehaviorTreeInstance* _Instance, MatchType&& _Matches) {
+  for (const UGSOBehaviorExecutionStack* Working : _Instance->SecondStacks) {
+    const FGSOBehaviorRootFrame* Root = Working ? Working->GetRootFrame() : nullptr;
+    if (Root && Root->Event && _Matches(Root->Event) && Root->Result.IsResultUsable() && Root->Result.mStatus == 0) return TRUE;
+  }
+  return FALSE;
+}
+
+template <class MatchType> void ResetWorkingStacksHolding(UGSOBehaviorTreeInstance* _Instance, MatchType&& _Matches) {
+  for (UGSOBehaviorExecutionStack* Working : _Instance->SecondStacks) {
+    const FGSOBehaviorRootFrame* Root = Working ? Working->GetRootFrame() : nullptr;
+    if (Root && Root->Event && _Matches(Root->Event)) Working->ResetToRoot();
+  }
+}
+
+// A base frame takes another event: a copy the flow owned goes with the one it replaces.
+void SetFlowEvent(FGSOBehaviorRootFrame* _Root, FGloamSmartObjectEvent* _Event) {
+  FGloamSmartObjectEvent* Old = _Root->Event;
+  _Root->Event = _Event;
+  if (Old && Old != _Event && Old->mExecutionMode == SOEVENTMODE_OwnedByFlow) delete Old;
+}
+
+// The caller's record goes when the call returns: a flow that keeps it holds a copy of its own.
+void KeepTakenEvent(UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) {
+  auto Replace = [&](UGSOBehaviorExecutionStack* _Stack) {
+    FGSOBehaviorRootFrame* Root = _Stack ? _Stack->GetRootFrame() : nullptr;
+    if (Root && Root->Event == _Event) Root->Event = UGSOBehaviorTreeInstance::MakeFlowCopy(*_Event);
+  };
+  for (UGSOBehaviorExecutionStack* Stack : _Instance->MainStacks) Replace(Stack);
+  for (UGSOBehaviorExecutionStack* Stack : _Instance->SecondStacks) Replace(Stack);
+}
+
+// Whether the flow of the running stack has work on either of its stacks.
+UBOOL FlowHasWork(const UGSOBehaviorTreeInstance* _Instance, const UGSOBehaviorExecutionStack* _Stack) {
+  const UGSOBehaviorExecutionStack* Working = _Instance->FindSecondStack(_Stack->FlowId);
+  return HasWork(_Stack->GetRootFrame()) || (Working && HasWork(Working->GetRootFrame()));
+}
+
+void LatchIfNew(UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) {
+  if (!_Event || IsProbe(_Event) || _Instance->LatchedEvent || _Event->mInteractantType == 4) return;
+  _Instance->LatchEvent(*_Event);
+}
+
+// No parallel-flow node between the node and the root logic node.
+UBOOL IsInMainBranch(const UGSOBehaviorTreeNode* _Node) {
+  for (const UGSOBehaviorTreeNode* Parent = _Node ? _Node->mParentNode : nullptr; Parent; Parent = Parent->mParentNode) {
+    if (Parent->IsA(UGSOBParallelFlowNode::StaticClass())) return FALSE;
+  }
+  return TRUE;
+}
+
+// Ends an action now: Ending, then the update that runs its OnActionEnd.
+void EndActionNow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBActionNode* _Action) {
+  if (!_Action || !_Action->FindActionFrame(_Stack)) return;
+  _Action->SetActionState(_Stack, GSOBSTATE_Ending);
+  _Action->Update(_Instance, _Stack, GActionEndDeltaTime);
+}
+
+UGSOBehaviorLogicNode* ParentLogicNode(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                       const UGSOBehaviorLogicNode* _Node) {
+  return _Node ? Cast<UGSOBehaviorLogicNode>(_Node->GetParentNode(_Instance, _Stack)) : nullptr;
+}
+
+}  // namespace
+
+void UGSOBehaviorSystemNode::StartEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                        FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
+  AActor* SmartObject = _Instance ? _Instance->GetOwnerActor() : nullptr;
   if (!mLogicNode) {
-    _Result.mStatus = 4;
+    _Result.InitRequestResult(0, 4, SmartObject, 0, 0);
     return;
   }
-  // A flow that is still running keeps its own event.
-  if (Root->ActiveNode) {
-    _Result.mStatus = 2;
-    return;
-  }
-  // An action event runs the tree; an event of the event family is offered to the root's handler.
-  const UBOOL bEventFamily = _Event && _Event->bIsEventType == 1;
-  if (bEventFamily) {
-    mLogicNode->HandleInterruption(_Instance, _Stack, _Event);
-  } else {
-    mLogicNode->Run(_Instance, _Stack, _Event);
-  }
-  UGSOBehaviorExecutionStack* Working = _Instance ? _Instance->FindSecondStack(_Stack->FlowId) : nullptr;
-  const FGSOBehaviorRootFrame* WorkingRoot = Working ? Working->GetRootFrame() : nullptr;
-  const UBOOL bTaken = WorkingRoot && WorkingRoot->Event == _Event && WorkingRoot->Result.IsResultUsable() && WorkingRoot->Result.mStatus == 0;
-  _Result.mStatus = bTaken ? 0 : (bEventFamily ? 2 : 4);
-  if (IsProbe(_Event)) {
-    if (Working && WorkingRoot->Event == _Event) Working->ResetToRoot();
-    return;
-  }
-  if (!bTaken) return;
-  // A queued record is freed by its queue once dispatched: the flow keeps a copy of its own, freed
-  // when it is replaced or the flow goes back to the pool.
-  if (_Event && _Event->mExecutionMode == SOEVENTMODE_OwnedByFlow) {
-    if (Root->Event && Root->Event != _Event && Root->Event->mExecutionMode == SOEVENTMODE_OwnedByFlow) delete Root->Event;
-    Root->Event = nullptr;
-    Working->GetRootFrame()->Event = CopySmartObjectEvent(*_Event);
-  }
-  ResumeFlow(_Instance, _Stack, Working);
-  if (_Event && _Event->mExecutionMode != SOEVENTMODE_KeptOnMainFlow) return;
-  // Run now: to rest, or until an update leaves the same action running (a wait).
-  for (INT Pass = 0; Pass < 64 && _Instance->IsFlowBusy(_Stack); ++Pass) {
-    const UObject* Before = Root->ActiveNode;
-    UpdateStack(_Instance, _Stack, 0.f);
-    if (Root->ActiveNode && Root->ActiveNode == Before) break;
-  }
-}
-
-void UGSOBehaviorSystemNode::AnswerRequest(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                                           FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
-  const FGSOBehaviorRootFrame* Root = _Stack ? _Stack->GetRootFrame() : nullptr;
-  if (!Root || !mLogicNode) return;
-  _Result.mResultCode = 0;
-  // A flow busy with a node says it is still running.
-  if (Root->ActiveNode) {
-    _Result.mStatus = 2;
-    return;
-  }
-  // An idle one is asked whether the tree would take the request; the pass leaves nothing behind.
+  // Without a stack nothing can run: the answer stays empty for the caller's default.
+  if (!IsStackLive(_Instance, _Stack)) return;
   mLogicNode->Run(_Instance, _Stack, _Event);
-  UGSOBehaviorExecutionStack* Working = _Instance ? _Instance->FindSecondStack(_Stack->FlowId) : nullptr;
-  const FGSOBehaviorRootFrame* WorkingRoot = Working ? Working->GetRootFrame() : nullptr;
-  const UBOOL bTaken = WorkingRoot && WorkingRoot->Result.IsResultUsable() && WorkingRoot->Result.mStatus == 0;
-  if (Working) Working->ResetToRoot();
-  _Result.mStatus = bTaken ? 0 : 4;
+  // A parallel branch runs a queued event on a copy of its own: an equal record counts too.
+  const UBOOL bTaken =
+      _Event && WasTaken(_Instance, [&](const FGloamSmartObjectEvent* _Held) { return _Held == _Event || _Held->IsEqual(*_Event); });
+  if (bTaken) LatchIfNew(_Instance, _Event);
+  if (bTaken && !IsProbe(_Event)) {
+    KeepTakenEvent(_Instance, _Event);
+    if (!_Stack->GetRootFrame()->ActiveNode) MergeWorkingStack(_Instance, _Stack);
+    if (_Event && _Event->mExecutionMode == SOEVENTMODE_KeptOnMainFlow) {
+      // To rest now; an action that waits (its flow's active node stays the same) waits for the
+      // frames to come, or a waiting "Init" would hang the frame.
+      for (INT Pass = 0; Pass < GMaxFlowPasses && IsStackLive(_Instance, _Stack) && _Instance->IsBusyAnywhere(); ++Pass) {
+        const UObject* Before = _Stack->GetRootFrame()->ActiveNode;
+        TickFlow(_Instance, _Stack, 0.f);
+        if (!IsStackLive(_Instance, _Stack) || _Stack->GetRootFrame()->ActiveNode == Before) break;
+      }
+    }
+  }
+  // A probe leaves nothing; work left on the caller's record (not taken) would outlive it.
+  ResetWorkingStacksHolding(_Instance, [&](const FGloamSmartObjectEvent* _Held) { return _Held == _Event; });
+  _Result.InitRequestResult(0, bTaken ? 0 : 4, SmartObject, 0, 0);
 }
 
-void UGSOBehaviorSystemNode::EndPendingAction(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+void UGSOBehaviorSystemNode::HandleEventOnFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                               FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
+  AActor* SmartObject = _Instance ? _Instance->GetOwnerActor() : nullptr;
+  _Result.InitRequestResult(0, 2, SmartObject, 0, 0);
+  UGSOBehaviorExecutionStack* Working = IsStackLive(_Instance, _Stack) ? _Instance->FindSecondStack(_Stack->FlowId) : nullptr;
+  if (!mLogicNode || !_Event || !Working || Working->Frames.Num() > 1) return;
+  const BYTE FlowId = _Stack->FlowId;
+  const UBOOL bProbe = IsProbe(_Event);
   FGSOBehaviorRootFrame* Root = _Stack->GetRootFrame();
-  auto* Action = Cast<UGSOBActionNode>(Root->PendingCompletedNode);
-  if (Action && Action->FindActionFrame(_Stack)) {
-    Action->SetActionState(_Stack, GSOBSTATE_Ending);
-    Action->Update(_Instance, _Stack, GActionEndDeltaTime);
-    // Its frame goes with it, and what was stacked above it.
-    const FGSOBehaviorFrame* Frame = Action->FindActionFrame(_Stack);
-    while (Frame && _Stack->Frames.Num() > 1 && _Stack->GetTopFrame() != Frame) _Stack->PopFrame();
-    if (Frame && _Stack->Frames.Num() > 1) Action->PopFrame(_Instance, _Stack);
+  auto* Running = Cast<UGSOBActionNode>(Root->ActiveNode ? Root->ActiveNode : Root->PendingCompletedNode);
+  UBOOL bNewEvent = FALSE;
+  UBOOL bLetRunningActionEnd = FALSE;
+  if (auto* Candidate = Cast<UGSOBehaviorLogicNode>(Root->ActiveNode ? Root->ActiveNode : Root->PendingCompletedNode)) {
+    while (Candidate) {
+      Candidate->HandleInterruption(_Instance, _Stack, _Event);
+      Root->Result.ResetRequestResult();
+      if (!_Instance->IsSecondFlowResultSet(FlowId)) {
+        // Up to the top of the tree, or to a parallel flow: the branches of one handle their own.
+        Candidate = ParentLogicNode(_Instance, _Stack, Candidate);
+        if (Candidate && Candidate->IsA(UGSOBParallelFlowNode::StaticClass())) Candidate = nullptr;
+        continue;
+      }
+      if (bProbe) break;
+      Root->InterruptedNode = Candidate;
+      const FGSOBehaviorRootFrame* WorkingRoot = Working->GetRootFrame();
+      bLetRunningActionEnd = WorkingRoot->ActiveNode && WorkingRoot->ActiveNode->IsA(UGSOBActionCompleteCurrentAction::StaticClass());
+      if (bLetRunningActionEnd) {
+        Working->ResetToRoot();
+        SetFlowEvent(Root, UGSOBehaviorTreeInstance::MakeFlowCopy(*_Event));
+      }
+      // The running action's frame is about to go, so it ends first (aborted, or ending as if it
+      // had completed): OnActionEnd runs exactly once.
+      if (!bLetRunningActionEnd || Candidate != Running) EndActionNow(_Instance, _Stack, Running);
+      // An action's end may have reset the whole tree.
+      if (!IsStackLive(_Instance, _Stack)) break;
+      while (_Stack->Frames.Num() > 1 && _Stack->GetTopFrame()->Node != Candidate) {
+        if (auto* TopNode = Cast<UGSOBehaviorLogicNode>(_Stack->GetTopFrame()->Node)) {
+          TopNode->PopFrame(_Instance, _Stack);
+        } else {
+          _Stack->PopFrame();
+        }
+      }
+      CompleteAction(_Instance, _Stack, Running, bLetRunningActionEnd);
+      if (bLetRunningActionEnd && Candidate != Running) {
+        // The action's frame is gone: the flow goes on from the node that handled the event.
+        Root->PendingCompletedNode = Candidate;
+      } else if (!bLetRunningActionEnd) {
+        Root->FlowFlags |= GSOFLOWFLAG_Replaced | GSOFLOWFLAG_Interrupted;
+      }
+      break;
+    }
+  } else {
+    mLogicNode->HandleInterruption(_Instance, _Stack, _Event);
+    bNewEvent = TRUE;
   }
-  Root->PendingCompletedNode = nullptr;
+  const UBOOL bTaken = bLetRunningActionEnd ||
+                       WasTaken(_Instance, [&](const FGloamSmartObjectEvent* _Held) { return _Held == _Event || _Held->IsEqual(*_Event); });
+  if (bTaken && bNewEvent) LatchIfNew(_Instance, _Event);
+  if (bTaken && !bProbe) {
+    KeepTakenEvent(_Instance, _Event);
+    if (_Event->mExecutionMode == SOEVENTMODE_KeptOnMainFlow) {
+      for (INT Pass = 0; Pass < GMaxFlowPasses && IsStackLive(_Instance, _Stack) && FlowHasWork(_Instance, _Stack); ++Pass) {
+        const UObject* Before = _Stack->GetRootFrame()->ActiveNode;
+        TickFlow(_Instance, _Stack, GActionEndDeltaTime);
+        if (!IsStackLive(_Instance, _Stack) || (Before && _Stack->GetRootFrame()->ActiveNode == Before)) break;
+      }
+    }
+  }
+  if (bProbe) {
+    ResetWorkingStacksHolding(_Instance, [&](const FGloamSmartObjectEvent* _Held) { return _Held == _Event || _Held->IsEqual(*_Event); });
+  } else if (IsStackLive(_Instance, _Stack)) {
+    ResetWorkingStacksHolding(_Instance, [&](const FGloamSmartObjectEvent* _Held) { return _Held == _Event; });
+  }
+  _Result.InitRequestResult(0, bTaken ? 0 : 2, SmartObject, 0, 0);
 }
 
-void UGSOBehaviorSystemNode::UpdateStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime) {
-  FGSOBehaviorRootFrame* Root = _Stack ? _Stack->GetRootFrame() : nullptr;
-  if (!Root) return;
-  // Again while an update completes the action it ran; each pass ends one action, so it stops.
-  for (INT Pass = 0; Pass < 64; ++Pass) {
-    if (Root->PendingCompletedNode) EndPendingAction(_Instance, _Stack);
-    if (_Instance) ResumeFlow(_Instance, _Stack, _Instance->FindSecondStack(_Stack->FlowId));
+void UGSOBehaviorSystemNode::TickFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime) {
+  if (!IsStackLive(_Instance, _Stack)) return;
+  auto* Component = Cast<UGloamSmartObjectSystemComponent>(_Instance->Owner);
+  for (INT Pass = 0; Pass < GMaxFlowPasses && IsStackLive(_Instance, _Stack); ++Pass) {
+    FGSOBehaviorRootFrame* Root = _Stack->GetRootFrame();
+    if (auto* Completed = Cast<UGSOBehaviorLogicNode>(Root->PendingCompletedNode)) {
+      EndActionNow(_Instance, _Stack, Cast<UGSOBActionNode>(Completed));
+      ContinueNode(_Instance, _Stack, Completed);
+      if (!IsStackLive(_Instance, _Stack)) break;
+      Root = _Stack->GetRootFrame();
+      if (Root->PendingCompletedNode == Completed) Root->PendingCompletedNode = nullptr;
+    }
+    MergeWorkingStack(_Instance, _Stack);
     if (auto* Active = Cast<UGSOBehaviorLogicNode>(Root->ActiveNode)) Active->Update(_Instance, _Stack, _DeltaTime);
-    if (!Root->PendingCompletedNode) break;
+    if (!IsStackLive(_Instance, _Stack)) break;
+    Root = _Stack->GetRootFrame();
+    if (Component && !Component->IsPendingKill() && !Component->HasAnyFlags(RF_Unreachable) && Component->mDataSystem &&
+        Component->mDataSystem->ChangedValues.Num() > 0) {
+      const FGloamSmartObjectEvent* Event = Root->Event;
+      Component->mDataSystem->NotifyChanges(_Instance->GetOwnerActor(), Event ? Event->mSource : nullptr, Event ? INT(Event->mType) : -1,
+                                            Event ? UBOOL(Event->bIsEventType) : FALSE);
+    }
+    if (!IsStackLive(_Instance, _Stack) || !_Stack->GetRootFrame()->PendingCompletedNode) break;
   }
+  if (Component && (_Instance->RunTimeFlags & GSOBINSTANCE_FollowUpPosted)) Component->bRetickRequested = 1;
 }
 
-void UGSOBehaviorSystemNode::ResumeFlow(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* _Main,
-                                        UGSOBehaviorExecutionStack* _Second) {
-  FGSOBehaviorRootFrame* MainRoot = _Main ? _Main->GetRootFrame() : nullptr;
-  FGSOBehaviorRootFrame* SecondRoot = _Second ? _Second->GetRootFrame() : nullptr;
-  if (!MainRoot || !SecondRoot || !SecondRoot->ActiveNode || MainRoot->ActiveNode) return;
-  MainRoot->ActiveNode = SecondRoot->ActiveNode;
-  MainRoot->Event = SecondRoot->Event;
-  _Main->AdoptFrames(_Second);
-  _Second->ResetToRoot();
-}
-
-void UGSOBehaviorSystemNode::SuspendStack(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* _Stack) {
-  FGSOBehaviorRootFrame* Root = _Stack ? _Stack->GetRootFrame() : nullptr;
-  if (!Root || !Root->ActiveNode || !_Stack->FindFrameForNode(Root->ActiveNode)) return;
-  Root->PendingCompletedNode = Root->ActiveNode;
-  Root->ActiveNode = nullptr;
-}
-
-void UGSOBehaviorSystemNode::AbortStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
-  FGSOBehaviorRootFrame* Root = _Stack ? _Stack->GetRootFrame() : nullptr;
-  if (!Root) return;
-  for (UObject* Node : {Root->ActiveNode, Root->PendingCompletedNode}) {
-    auto* Action = Cast<UGSOBActionNode>(Node);
-    if (!Action || !Action->FindActionFrame(_Stack) || Action->GetActionState(_Stack) == GSOBSTATE_Idle) continue;
-    Action->SetActionState(_Stack, GSOBSTATE_Ending);
-    Action->Update(_Instance, _Stack, GActionEndDeltaTime);
+void UGSOBehaviorSystemNode::ContinueNode(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                          UGSOBehaviorLogicNode* _Node) {
+  if (!IsStackLive(_Instance, _Stack)) return;
+  if (!_Node) {
+    FinishFlow(_Instance, _Stack);
+    return;
   }
-  Root->ActiveNode = nullptr;
+  FGSOBehaviorRootFrame* Root = _Stack->GetRootFrame();
+  if (((Root->FlowFlags & GSOFLOWFLAG_Interrupted) && _Node == Root->InterruptedNode) ||
+      (_Instance->RunTimeFlags & GSOBINSTANCE_DestroyOwnerWhenIdle)) {
+    Root->FlowFlags |= GSOFLOWFLAG_ResumePassed;
+  }
+  const UBOOL bFinished = _Node->IsFinished(_Instance, _Stack, _Node);
+  if (Root->FlowFlags & (GSOFLOWFLAG_Replaced | GSOFLOWFLAG_ResumePassed)) {
+    if (!bFinished && IsInMainBranch(_Node)) {
+      _Node->Run(_Instance, _Stack, Root->Event);
+    } else if (!bFinished && !(Root->FlowFlags & GSOFLOWFLAG_Interrupted)) {
+      return;
+    } else if (_Node->IsInterruptionHandled(_Instance, _Stack)) {
+      UnwindNode(_Instance, _Stack, _Node);
+      return;
+    } else {
+      _Node->HandleInterruption(_Instance, _Stack, Root->Event);
+    }
+  } else if (bFinished) {
+    UnwindNode(_Instance, _Stack, _Node);
+    return;
+  } else {
+    _Node->Run(_Instance, _Stack, Root->Event);
+  }
+  if (!IsStackLive(_Instance, _Stack)) return;
+  _Stack->GetRootFrame()->Result.ResetRequestResult();
+  if (!_Instance->IsSecondFlowResultSet(_Stack->FlowId)) UnwindNode(_Instance, _Stack, _Node);
+}
+
+void UGSOBehaviorSystemNode::UnwindNode(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                        UGSOBehaviorLogicNode* _Node) {
+  if (!IsStackLive(_Instance, _Stack) || !_Node) return;
+  UGSOBehaviorLogicNode* Parent = ParentLogicNode(_Instance, _Stack, _Node);
+  // Only the node's own frame goes: a node that ran without one leaves the frames below alone.
+  if (_Stack->Frames.Num() > 1 && _Stack->GetTopFrame()->Node == _Node) _Node->PopFrame(_Instance, _Stack);
+  const auto* ParentFrame = Parent ? static_cast<const FGSOBehaviorNodeFrame*>(_Stack->FindFrameForNode(Parent)) : nullptr;
+  if (_Node->IsA(UGSOBParallelFlowNode::StaticClass())) {
+    const BYTE FlowId = _Stack->FlowId;
+    FinishFlow(_Instance, _Stack);
+    _Instance->ReleaseFlow(FlowId);
+    return;
+  }
+  if (!ParentFrame || (_Stack->FlowId == GSOFLOW_Request && (ParentFrame->Flags & GSOFRAMEFLAG_Handled))) {
+    FinishFlow(_Instance, _Stack);
+    return;
+  }
+  ContinueNode(_Instance, _Stack, Parent);
+}
+
+void UGSOBehaviorSystemNode::FinishFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  if (!IsStackLive(_Instance, _Stack)) return;
+  FGSOBehaviorRootFrame* Root = _Stack->GetRootFrame();
   Root->PendingCompletedNode = nullptr;
-  _Stack->ResetToRoot();
+  const UBOOL bIdle = !_Instance->IsBusyAnywhere();
+  const UBOOL bFollowUp = (_Instance->RunTimeFlags & GSOBINSTANCE_FollowUpPosted) != 0;
+  if (bIdle && !bFollowUp) {
+    ReportLatchedResult(_Instance, _Stack);
+    if (!IsStackLive(_Instance, _Stack)) return;
+    const FName Group = Root->Event ? Root->Event->mGroupName : FName();
+    AActor* Owner = _Instance->GetOwnerActor();
+    if (auto* SmartObject = InterfaceCast<IGloamSmartObjectInterface>(Owner)) {
+      SmartObject->SetSOSkeletalMeshTickingPolicy(0, Group);
+      if (_Instance->RunTimeFlags & GSOBINSTANCE_DestroyOwnerWhenIdle) {
+        SmartObject->SetInteractivityLayer(0, TRUE, FALSE, Group);
+        Owner->Destroy();
+      }
+    }
+  }
+  if (bIdle || bFollowUp) _Instance->StopFlows(GSOFLOW_None);
+}
+
+void UGSOBehaviorSystemNode::ReportLatchedResult(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  const FGloamSmartObjectEvent* Latched = _Instance->LatchedEvent;
+  auto* Component = Cast<UGloamSmartObjectSystemComponent>(_Instance->Owner);
+  if (!Latched || !Component || !Cast<UGSOLogicBTImplementor>(Component->mLogicImplementor)) return;
+  const UObject* Current = Component->mInteractionSlot ? Component->mInteractionSlot->GetCurrentInteractant() : nullptr;
+  if (!Current || Current != Latched->mSource) return;
+  const FGloamSmartObjectEvent* FlowEvent = _Stack->GetRootFrame()->Event;
+  FGloamSORequestResult Result;
+  Result.InitRequestResult(Latched->bIsEventType ? 1 : 2, 0, _Instance->GetOwnerActor(), 0,
+                           FlowEvent && FlowEvent->bIsEventType ? INT(FlowEvent->mType) : 0);
+  // The component's listeners may reset the instance: they get a record of their own.
+  FGloamSmartObjectEvent* Reported = CopySmartObjectEvent(*Latched);
+  if (!Reported) return;
+  Component->ReportResult(*Reported, Result);
+  delete Reported;
+}
+
+void UGSOBehaviorSystemNode::AbortFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  if (!IsStackLive(_Instance, _Stack)) return;
+  FGSOBehaviorRootFrame* Root = _Stack->GetRootFrame();
+  for (UObject** Slot : {&Root->ActiveNode, &Root->PendingCompletedNode}) {
+    auto* Action = Cast<UGSOBActionNode>(*Slot);
+    *Slot = nullptr;
+    if (Action) Action->OnActionEnd(_Instance, _Stack);
+    if (!IsStackLive(_Instance, _Stack)) return;
+  }
+  FinishFlow(_Instance, _Stack);
+  // A flow that stays (another one still runs) starts its next event from its base frame, not on
+  // the frames of the work it aborted.
+  if (IsStackLive(_Instance, _Stack) && !HasWork(_Stack->GetRootFrame())) _Stack->ResetToRoot();
+}
+
+void UGSOBehaviorSystemNode::MergeWorkingStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  if (!IsStackLive(_Instance, _Stack)) return;
+  FGSOBehaviorRootFrame* Root = _Stack->GetRootFrame();
+  for (UGSOBehaviorExecutionStack* Working : _Instance->SecondStacks) {
+    FGSOBehaviorRootFrame* WorkingRoot = Working && Working->FlowId == _Stack->FlowId ? Working->GetRootFrame() : nullptr;
+    if (!WorkingRoot || !WorkingRoot->ActiveNode || Root->ActiveNode) continue;
+    Root->ActiveNode = WorkingRoot->ActiveNode;
+    SetFlowEvent(Root, WorkingRoot->Event);
+    _Stack->AdoptFrames(Working);
+    Working->ResetToRoot();
+  }
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -64,7 +64,6 @@ void UGSOBehaviorTreeInstance::Initialize(UObject* _Owner) {
   // The long-running flow is there from the start when the tree has anything to run on it.
   if (Tree->mLogicNode) EnsureFlow(GSOFLOW_Main);
   Tree->LinkTree(this, FindMainStack(GSOFLOW_Main));
-  Tree->StartOnInstance(this, FindMainStack(GSOFLOW_Main));
 }
 
 void UGSOBehaviorTreeInstance::ComputeFlowBudgets() {
@@ -113,55 +112,6 @@ UBOOL UGSOBehaviorTreeInstance::IsFlowBusy(const UGSOBehaviorExecutionStack* _St
   return FALSE;
 }
 
-void UGSOBehaviorTreeInstance::HandleEvent(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
-  const BYTE Mode = _Event ? _Event->mExecutionMode : BYTE(SOEVENTMODE_OneShot);
-  const BYTE Flow = Mode != SOEVENTMODE_OneShot ? BYTE(GSOFLOW_Main) : BYTE(GSOFLOW_Event);
-  EnsureFlow(Flow);
-  if (Tree) Tree->HandleEvent(this, FindMainStack(Flow), _Event, _Result);
-  if (Mode == SOEVENTMODE_OneShot) ReleaseFlow(GSOFLOW_Event);
-}
-
-void UGSOBehaviorTreeInstance::HandleRequest(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
-  if (_Event && _Event->mType == SOEVENT_Request) {
-    EnsureFlow(GSOFLOW_Request);
-    if (Tree) Tree->AnswerRequest(this, FindMainStack(GSOFLOW_Request), _Event, _Result);
-    ReleaseFlow(GSOFLOW_Request);
-  } else if (MainStacks.Num() > 0) {
-    UBOOL bAllRunning = TRUE;
-    UBOOL bAnyFailed = FALSE;
-    for (INT i = 0; i < MainStacks.Num(); ++i) {
-      UGSOBehaviorExecutionStack* Stack = MainStacks[i];
-      FGloamSORequestResult Answer;
-      if (Tree) Tree->AnswerRequest(this, Stack, _Event, Answer);
-      if (Answer.mStatus != 2) bAllRunning = FALSE;
-      if (Answer.mStatus != 0 && Answer.mStatus != 2) bAnyFailed = TRUE;
-    }
-    _Result.mResultCode = 0;
-    _Result.mStatus = bAllRunning ? 2 : (bAnyFailed ? 7 : 0);
-    _Result.mObject = GetOwnerActor();
-    _Result.mValue = 0;
-  } else {
-    const BYTE Mode = _Event ? _Event->mExecutionMode : BYTE(SOEVENTMODE_OneShot);
-    const BYTE Flow = Mode != SOEVENTMODE_OneShot ? BYTE(GSOFLOW_Main) : BYTE(GSOFLOW_Event);
-    EnsureFlow(Flow);
-    FGloamSORequestResult Answer;
-    if (Tree) Tree->AnswerRequest(this, FindMainStack(Flow), _Event, Answer);
-    _Result = Answer;
-    if (Mode == SOEVENTMODE_OneShot) ReleaseFlow(Flow);
-  }
-  if (_Result.mStatus == 6 || _Result.mResultCode == 3) {
-    _Result.mResultCode = 0;
-    _Result.mStatus = 7;
-    _Result.mObject = nullptr;
-    _Result.mValue = 0;
-  }
-}
-
-void UGSOBehaviorTreeInstance::RunOnMainFlow(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
-  EnsureFlow(GSOFLOW_Main);
-  if (Tree) Tree->HandleEvent(this, FindMainStack(GSOFLOW_Main), _Event, _Result);
-}
-
 UBOOL UGSOBehaviorTreeInstance::IsMainFlowIdle(const FGloamSmartObjectEvent* /*_Event*/) const {
   const UGSOBehaviorExecutionStack* Main = FindMainStack(GSOFLOW_Main);
   const UGSOBehaviorExecutionStack* Second = FindSecondStack(GSOFLOW_Main);
@@ -170,6 +120,92 @@ UBOOL UGSOBehaviorTreeInstance::IsMainFlowIdle(const FGloamSmartObjectEvent* /*_
   if (SecondRoot && (SecondRoot->ActiveNode || SecondRoot->PendingCompletedNode)) return FALSE;
   return !IsFlowBusy(Main);
 }
+
+// ----------------------------------------------------------------------------------------------
+// Event entry.
+
+namespace {
+// What a flow answered, folded into the answer of all flows.
+struct FFlowAnswers {
+  UBOOL bAllUntaken = TRUE;
+  UBOOL bAnyFailed = FALSE;
+  void Add(const FGloamSORequestResult& _Answer) {
+    if (_Answer.mStatus != 2) bAllUntaken = FALSE;
+    if (_Answer.mStatus != 0 && _Answer.mStatus != 2) bAnyFailed = TRUE;
+  }
+  BYTE Status() const { return bAllUntaken ? 2 : (bAnyFailed ? 7 : 0); }
+};
+}  // namespace
+
+void UGSOBehaviorTreeInstance::HandleActionEvent(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
+  const UBOOL bProbe = !_Event || _Event->mExecutionMode == SOEVENTMODE_OneShot;
+  const BYTE Flow = bProbe ? BYTE(GSOFLOW_Event) : BYTE(GSOFLOW_Main);
+  EnsureFlow(Flow);
+  if (Tree) Tree->StartEvent(this, FindMainStack(Flow), _Event, _Result);
+  // A probe leaves nothing behind.
+  if (bProbe) ReleaseFlow(Flow);
+}
+
+void UGSOBehaviorTreeInstance::StartEventOnMainFlow(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
+  EnsureFlow(GSOFLOW_Main);
+  if (Tree) Tree->StartEvent(this, FindMainStack(GSOFLOW_Main), _Event, _Result);
+}
+
+void UGSOBehaviorTreeInstance::HandleEvent(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
+  if (_Event && _Event->bIsEventType && _Event->mType == SOET_GroupEvent) {
+    EnsureFlow(GSOFLOW_Request);
+    if (Tree) Tree->HandleEventOnFlow(this, FindMainStack(GSOFLOW_Request), _Event, _Result);
+    ReleaseFlow(GSOFLOW_Request);
+  } else if (MainStacks.Num() > 0) {
+    OfferToFlows(_Event, FALSE, _Result);
+  } else {
+    const UBOOL bProbe = !_Event || _Event->mExecutionMode == SOEVENTMODE_OneShot;
+    const BYTE Flow = bProbe ? BYTE(GSOFLOW_Event) : BYTE(GSOFLOW_Main);
+    EnsureFlow(Flow);
+    FGloamSORequestResult Answer;
+    if (Tree) Tree->HandleEventOnFlow(this, FindMainStack(Flow), _Event, Answer);
+    _Result = Answer;
+    if (bProbe) ReleaseFlow(Flow);
+  }
+  if (!_Result.IsResultUsable()) _Result.InitRequestResult(0, 7, nullptr, 0, 0);
+}
+
+void UGSOBehaviorTreeInstance::HandleEventOnRunningFlows(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
+  OfferToFlows(_Event, TRUE, _Result);
+}
+
+void UGSOBehaviorTreeInstance::OfferToFlows(FGloamSmartObjectEvent* _Event, UBOOL _bSkipReplaced, FGloamSORequestResult& _Result) {
+  FFlowAnswers Answers;
+  // By index against a copy: a flow may finish and go back to the pool while it is asked.
+  const TArray<UGSOBehaviorExecutionStack*> Stacks = MainStacks;
+  for (UGSOBehaviorExecutionStack* Stack : Stacks) {
+    if (!MainStacks.ContainsItem(Stack)) continue;
+    const FGSOBehaviorRootFrame* Root = Stack->GetRootFrame();
+    if (_bSkipReplaced && Root && (Root->FlowFlags & GSOFLOWFLAG_Replaced)) continue;
+    FGloamSORequestResult Answer;
+    if (Tree) Tree->HandleEventOnFlow(this, Stack, _Event, Answer);
+    Answers.Add(Answer);
+  }
+  _Result.InitRequestResult(0, Answers.Status(), GetOwnerActor(), 0, 0);
+}
+
+void UGSOBehaviorTreeInstance::LatchEvent(const FGloamSmartObjectEvent& _Event) {
+  ClearLatchedEvent();
+  LatchedEvent = CopySmartObjectEvent(_Event);
+}
+
+void UGSOBehaviorTreeInstance::ClearLatchedEvent() {
+  delete LatchedEvent;
+  LatchedEvent = nullptr;
+}
+
+FGloamSmartObjectEvent* UGSOBehaviorTreeInstance::MakeFlowCopy(const FGloamSmartObjectEvent& _Event) {
+  FGloamSmartObjectEvent* Copy = CopySmartObjectEvent(_Event);
+  if (Copy) Copy->mExecutionMode = SOEVENTMODE_OwnedByFlow;
+  return Copy;
+}
+
+UBOOL UGSOBehaviorTreeInstance::IsBusyAnywhere() const { return IsFlowBusy(nullptr) || IsAnySecondFlowBusy(); }
 
 FGloamSmartObjectEvent* UGSOBehaviorTreeInstance::GetFlowEvent(BYTE _FlowId) const {
   const UGSOBehaviorExecutionStack* Main = FindMainStack(_FlowId);
@@ -191,8 +227,11 @@ void UGSOBehaviorTreeInstance::DetachFlow(BYTE _FlowId, TArray<FGloamSmartObject
   UGSOBehaviorExecutionStack* Main = FindMainStack(_FlowId);
   UGSOBehaviorExecutionStack* Second = FindSecondStack(_FlowId);
   if (!Main || !Second) return;
-  const FGSOBehaviorRootFrame* Root = Main->GetRootFrame();
-  if (Root && Root->Event && Root->Event->mExecutionMode == SOEVENTMODE_OwnedByFlow) _OutReleasedEvents.AddUniqueItem(Root->Event);
+  // The flow's own copies, on either stack (new work not merged yet holds its event).
+  for (const UGSOBehaviorExecutionStack* Stack : {Main, Second}) {
+    const FGSOBehaviorRootFrame* Root = Stack->GetRootFrame();
+    if (Root && Root->Event && Root->Event->mExecutionMode == SOEVENTMODE_OwnedByFlow) _OutReleasedEvents.AddUniqueItem(Root->Event);
+  }
   if (UGloamSmartObjectPoolsManager* Pools = GetRunningPoolsManager()) {
     Pools->ReleaseStackPair(Main, Second);
   } else {
@@ -235,7 +274,8 @@ void UGSOBehaviorTreeInstance::StopFlows(BYTE _FlowId) {
   }
   SecondStacks.Empty();
   RunTimeObject = nullptr;
-  RunTimeFlags &= ~1u;
+  RunTimeFlags &= ~GSOBINSTANCE_DestroyOwnerWhenIdle;
+  ClearLatchedEvent();
   DeleteReleasedEvents(Released);
 }
 
@@ -257,8 +297,8 @@ void UGSOBehaviorTreeInstance::Tick(FLOAT _TimeStep) {
   // By index, without a copy: a node's update may end its flow.
   for (INT i = 0; i < MainStacks.Num(); ++i) {
     UGSOBehaviorExecutionStack* Main = MainStacks[i];
-    Tree->ResumeFlow(this, Main, FindSecondStack(Main->FlowId));
-    Tree->UpdateStack(this, Main, _TimeStep);
+    Tree->MergeWorkingStack(this, Main);
+    Tree->TickFlow(this, Main, _TimeStep);
     if (!MainStacks.IsValidIndex(i) || MainStacks[i] != Main) --i;
   }
 }
@@ -315,7 +355,7 @@ BYTE UGSOBehaviorTreeInstance::AllocateFlow() {
 void UGSOBehaviorTreeInstance::SuspendActiveNodes() {
   if (!Tree) return;
   for (UGSOBehaviorExecutionStack* Main : MainStacks) {
-    if (IsStackBusy(Main)) Tree->SuspendStack(this, Main);
+    if (IsStackBusy(Main)) Tree->CompleteActiveAction(this, Main);
   }
 }
 
@@ -323,11 +363,11 @@ void UGSOBehaviorTreeInstance::AbortAllFlows() {
   if (!Tree) return;
   const TArray<UGSOBehaviorExecutionStack*> Mains = MainStacks;
   for (UGSOBehaviorExecutionStack* Main : Mains) {
-    if (IsStackBusy(Main)) Tree->AbortStack(this, Main);
+    if (MainStacks.ContainsItem(Main) && IsStackBusy(Main)) Tree->AbortFlow(this, Main);
   }
   const TArray<UGSOBehaviorExecutionStack*> Seconds = SecondStacks;
   for (UGSOBehaviorExecutionStack* Second : Seconds) {
-    if (IsStackBusy(Second)) Tree->AbortStack(this, Second);
+    if (SecondStacks.ContainsItem(Second) && IsStackBusy(Second)) Tree->AbortFlow(this, Second);
   }
 }
 
@@ -423,6 +463,8 @@ void UGSOBehaviorTreeInstance::GatherReferencedObjects(TArray<UObject*>& _Out) c
   for (const UGSOBehaviorExecutionStack* Stack : SecondStacks) {
     if (Stack) Stack->ReportFrameObjects(_Out);
   }
+  // The latched request is reported later, to its source.
+  if (LatchedEvent) LatchedEvent->AddReferencedObjects(_Out);
   // Listeners are called as present: they are kept as long as the instance.
   for (const TScriptInterface<IGSOBActionNodeListener>& Listener : Listeners) {
     if (Listener.GetObject()) _Out.AddItem(Listener.GetObject());
@@ -432,6 +474,11 @@ void UGSOBehaviorTreeInstance::GatherReferencedObjects(TArray<UObject*>& _Out) c
 void UGSOBehaviorTreeInstance::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
   GatherReferencedObjects(ObjectArray);
+}
+
+void UGSOBehaviorTreeInstance::FinishDestroy() {
+  ClearLatchedEvent();
+  Super::FinishDestroy();
 }
 
 void UGSOBehaviorTreeInstance::Serialize(FArchive& Ar) {

@@ -24,6 +24,7 @@
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "BehaviorTree/GSOBLogicNodes.h"
 #include "BehaviorTree/Conditions/GSOBCondition.h"
+#include "BehaviorTree/Actions/GSOBActionCompleteCurrentAction.h"
 #include "BehaviorTree/GSOBActionLateNodes.h"
 #include "GSOBActionThrowPlayerNode.h"
 #include "GSOBreakable.h"
@@ -247,6 +248,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOBCondition>();
   P.Class<UGSOBConditionGroup>();
   P.Class<UGSOBActionSendKismetEventNode>();
+  P.Class<UGSOBActionCompleteCurrentAction>();
   P.Class<UGSOBActionSetMeshVisibilityNode>();
   P.Class<UGSOBActionSetMeshMaterialNode>();
   P.Class<UGSOBActionSetupFXGroupNode>();

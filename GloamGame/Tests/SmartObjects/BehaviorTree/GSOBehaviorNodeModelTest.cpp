@@ -176,8 +176,10 @@ TEST_F(GSOBehaviorNodeModelTest, AnActionCountsItsFrameOverTheSystemFrame) {
   TArray<FGSOFlowMeasure> Rows;
   System->ComputeFlowRequirement(Instance, GSOFLOW_Main, Rows);
   ASSERT_EQ(Rows.Num(), 1);
-  EXPECT_EQ(Rows[0].mLargestBytes, GetBehaviorFrameSize(GSOFRAME_Root) + GetBehaviorFrameSize(GSOFRAME_Action));
-  EXPECT_EQ(Rows[0].mLargestDepth, 2);
+  // The handler, a selector, stacks its own frame over the action's.
+  EXPECT_EQ(Rows[0].mLargestBytes,
+            GetBehaviorFrameSize(GSOFRAME_Root) + GetBehaviorFrameSize(GSOFRAME_Action) + GetBehaviorFrameSize(GSOFRAME_Branch));
+  EXPECT_EQ(Rows[0].mLargestDepth, 3);
   EXPECT_EQ(Rows[0].mBytes, 0) << "every frame taken off again";
   EXPECT_EQ(Rows[0].mDepth, 0);
 }
@@ -214,11 +216,10 @@ TEST_F(GSOBehaviorNodeModelTest, TheStateMachineStartsTicksAndEnds) {
   EXPECT_EQ(AtOnce->GetActionState(Stack), GSOBSTATE_Starting);
   EXPECT_EQ(Root->ActiveNode, nullptr);
   EXPECT_EQ(Root->PendingCompletedNode, AtOnce);
-  System->UpdateStack(Instance, Stack, 0.1f);
+  System->TickFlow(Instance, Stack, 0.1f);
   EXPECT_EQ(AtOnce->Ticks, 0);
   EXPECT_EQ(AtOnce->Ends, 1);
-  EXPECT_EQ(Root->PendingCompletedNode, nullptr);
-  EXPECT_EQ(Stack->Frames.Num(), 1) << "its frame went as it ended";
+  EXPECT_EQ(Instance->MainStacks.Num(), 0) << "it ended, and the idle tree let its flow go";
 }
 
 TEST_F(GSOBehaviorNodeModelTest, OneActionStartsPerFlowAndPass) {
@@ -227,7 +228,7 @@ TEST_F(GSOBehaviorNodeModelTest, OneActionStartsPerFlowAndPass) {
   auto* Second = New<UTestRecordingAction>();
   auto* Refusing = New<UTestRecordingAction>();
   Refusing->bRefuse = TRUE;
-  FGloamSmartObjectEvent Event = MakeEvent(SOEVENTMODE_OwnedByFlow);
+  FGloamSmartObjectEvent Event = MakeEvent(SOEVENTMODE_KeptOnMainFlow);
 
   EXPECT_FALSE(Refusing->Run(Instance, Stack, &Event)) << "CanStart failed: nothing started";
   EXPECT_EQ(Working()->Frames.Num(), 1);
@@ -244,7 +245,7 @@ TEST_F(GSOBehaviorNodeModelTest, OneActionStartsPerFlowAndPass) {
   EXPECT_EQ(Working()->Frames.Num(), 2);
 
   // Moved onto the running stack, the action is running: it does not start a second time.
-  System->ResumeFlow(Instance, Stack, Working());
+  System->MergeWorkingStack(Instance, Stack);
   Working()->GetRootFrame()->Result.ResetRequestResult();
   EXPECT_EQ(Stack->GetRootFrame()->ActiveNode, First);
   EXPECT_FALSE(First->CanStart(Instance, &Event));
@@ -267,8 +268,8 @@ TEST_F(GSOBehaviorNodeModelTest, WithoutAFrameNothingStartsOrIsHandled) {
   auto* Handler = New<UTestHandler>();
   Handler->Action = Action;
   Handled->mEventHandler = Handler;
-  FGloamSmartObjectEvent Event = MakeEvent(SOEVENTMODE_OwnedByFlow);
-  FGloamSmartObjectEvent Cancel = MakeEvent(SOEVENTMODE_OwnedByFlow, 1);
+  FGloamSmartObjectEvent Event = MakeEvent(SOEVENTMODE_KeptOnMainFlow);
+  FGloamSmartObjectEvent Cancel = MakeEvent(SOEVENTMODE_KeptOnMainFlow, 1);
 
   // A stack of a flow the instance has no pair for.
   auto* Orphan = New<UGSOBehaviorExecutionStack>();
@@ -291,7 +292,7 @@ TEST_F(GSOBehaviorNodeModelTest, WithoutAFrameNothingStartsOrIsHandled) {
   EXPECT_EQ(Working()->Frames.Num(), Frames);
   FGloamSORequestResult Result;
   System->mLogicNode = Action;
-  System->HandleEvent(Instance, Full, &Event, Result);
+  System->StartEvent(Instance, Full, &Event, Result);
   EXPECT_EQ(Result.mStatus, 4) << "not taken";
 }
 
@@ -302,10 +303,10 @@ TEST_F(GSOBehaviorNodeModelTest, AnEventHandlerTakesOnlyEventsAndMarksItsNodesFr
   auto* Handler = New<UTestHandler>();
   Handler->Action = Action;
 
-  FGloamSmartObjectEvent Cancel = MakeEvent(SOEVENTMODE_OwnedByFlow, 1);
+  FGloamSmartObjectEvent Cancel = MakeEvent(SOEVENTMODE_KeptOnMainFlow, 1);
   EXPECT_FALSE(Node->HandleInterruption(Instance, Stack, &Cancel)) << "no handler";
   Node->mEventHandler = Handler;
-  FGloamSmartObjectEvent Action0 = MakeEvent(SOEVENTMODE_OwnedByFlow, 0);
+  FGloamSmartObjectEvent Action0 = MakeEvent(SOEVENTMODE_KeptOnMainFlow, 0);
   EXPECT_FALSE(Node->HandleInterruption(Instance, Stack, &Action0)) << "an action event";
   EXPECT_EQ(Handler->Runs, 0);
   EXPECT_EQ(Working()->Frames.Num(), 1) << "no frame pushed";
@@ -347,35 +348,35 @@ TEST_F(GSOBehaviorNodeModelTest, AnActionEventRunsTheTreeAndAnEventReachesOnlyTh
   System->mLogicNode = Action;
   FGloamSmartObjectEvent Cancel = MakeEvent(SOEVENTMODE_KeptOnMainFlow, 1);
   FGloamSORequestResult Result;
-  System->HandleEvent(Instance, Stack, &Cancel, Result);
+  System->HandleEventOnFlow(Instance, Stack, &Cancel, Result);
   EXPECT_EQ(Result.mStatus, 2) << "an action is no handler";
   EXPECT_EQ(Action->Starts, 0);
 
-  // Run now (mode 1): the action starts, ticks and, done in its tick, ends in the same call.
+  // Run now (mode 1): the action starts, ticks and, done in its tick, ends in the same call; the
+  // idle tree then lets its flows go.
   Action->bCompleteInTick = TRUE;
   FGloamSmartObjectEvent Interaction = MakeEvent(SOEVENTMODE_KeptOnMainFlow, 0);
-  System->HandleEvent(Instance, Stack, &Interaction, Result);
+  System->StartEvent(Instance, Stack, &Interaction, Result);
   EXPECT_EQ(Result.mResultCode, 0);
   EXPECT_EQ(Result.mStatus, 0);
   EXPECT_EQ(Action->Starts, 1);
   EXPECT_EQ(Action->Ticks, 1);
   EXPECT_EQ(Action->Ends, 1);
-  EXPECT_FALSE(Instance->IsFlowBusy(Stack));
-  EXPECT_EQ(Stack->Frames.Num(), 1);
+  EXPECT_EQ(Instance->MainStacks.Num(), 0);
 
   // A root whose handler starts the action takes the event.
+  Stack = MakeMainFlow();
   auto* Root = New<UTestLogicNode>();
   auto* Handler = New<UTestHandler>();
   Handler->Action = Action;
   Action->bCompleteInTick = FALSE;
   Root->mEventHandler = Handler;
   System->mLogicNode = Root;
-  System->HandleEvent(Instance, Stack, &Cancel, Result);
+  System->HandleEventOnFlow(Instance, Stack, &Cancel, Result);
   EXPECT_EQ(Result.mStatus, 0);
   EXPECT_EQ(Stack->GetRootFrame()->ActiveNode, Action);
   EXPECT_EQ(Action->Starts, 2);
-  System->HandleEvent(Instance, Stack, &Interaction, Result);
-  EXPECT_EQ(Result.mStatus, 2) << "the flow is running";
+  Instance->StopFlows(GSOFLOW_None);
 }
 
 TEST_F(GSOBehaviorNodeModelTest, LogicNodesShowTheHandledBitOnlyWithTheBehaviourDebugFlag) {

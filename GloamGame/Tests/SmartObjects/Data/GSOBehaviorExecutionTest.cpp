@@ -19,14 +19,14 @@
 
 namespace {
 
-// A tree whose flows answer requests with the status each flow is given.
+// A tree whose flows answer events with the status each flow is given.
 class UTestAnsweringTree : public UGSOBehaviorSystemNode {
   DECLARE_CLASS(UTestAnsweringTree, UGSOBehaviorSystemNode, 0, SOBehaviorTests)
 
 public:
   TMap<INT, INT> StatusByFlow;
-  void AnswerRequest(UGSOBehaviorTreeInstance*, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent*,
-                     FGloamSORequestResult& _Result) override {
+  void HandleEventOnFlow(UGSOBehaviorTreeInstance*, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent*,
+                         FGloamSORequestResult& _Result) override {
     const INT* Status = _Stack ? StatusByFlow.Find(_Stack->FlowId) : nullptr;
     if (!Status) return;
     _Result.mResultCode = 1;
@@ -272,7 +272,7 @@ TEST_F(GSOBehaviorExecutionTest, OnDemandPairsLeaveTenSecondsAfterTheirLastRelea
   EXPECT_EQ(A->ArenaCapacity, 0);
 }
 
-TEST_F(GSOBehaviorExecutionTest, ARequestMergesTheAnswersOfEveryFlow) {
+TEST_F(GSOBehaviorExecutionTest, AnEventMergesTheAnswersOfEveryFlow) {
   struct FCase {
     INT First;
     INT Second;
@@ -288,8 +288,9 @@ TEST_F(GSOBehaviorExecutionTest, ARequestMergesTheAnswersOfEveryFlow) {
     Instance->EnsureFlow(GSOFLOW_Main);
     ASSERT_EQ(Instance->AllocateFlow(), 3);
     FGloamSmartObjectEvent Event;
+    Event.bIsEventType = 1;
     FGloamSORequestResult Result;
-    Instance->HandleRequest(&Event, Result);
+    Instance->HandleEvent(&Event, Result);
     EXPECT_EQ(Result.mResultCode, 0) << Case.First << " " << Case.Second;
     EXPECT_EQ(Result.mStatus, Case.Merged) << Case.First << " " << Case.Second;
     Instance->StopFlows(GSOFLOW_None);
@@ -301,7 +302,8 @@ TEST_F(GSOBehaviorExecutionTest, ARequestMergesTheAnswersOfEveryFlow) {
   FGloamSmartObjectEvent Event;
   FGloamSORequestResult Result;
   Result.mObject = Silent;
-  Silent->HandleRequest(&Event, Result);
+  Event.bIsEventType = 1;
+  Silent->HandleEvent(&Event, Result);
   EXPECT_EQ(Result.mResultCode, 0);
   EXPECT_EQ(Result.mStatus, 7);
   EXPECT_FALSE(Result.mObject);

@@ -13,6 +13,8 @@
 #include "UnClass.h"
 #include "SmartObjectDataTestSupport.h"
 
+#include "BehaviorTree/GSOBehaviorTree.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -174,8 +176,10 @@ TEST(GSOComponentDescriptorTest, TheSystemDescriptorChecksItsDataAndCompletesIts
   Global->mActionList.AddItem(Action);
   System->mConfigData = {Global};
   System->mLogicImplementor = ConstructObject<UGSOLogicBTImplementor>(System);
+  auto* Tree = ConstructObject<UGSOBehaviorSystemNode>(System);
+  Tree->mLogicNode = ConstructObject<UGSOBActionSendKismetEventNode>(Tree);
   Cast<UGSOLogicBTImplementor>(System->mLogicImplementor)->mBehaviorSystemAssociationList.AddItem(
-      FGSOBehaviorSystemAssociation{N(TEXT("Default")), Global});
+      FGSOBehaviorSystemAssociation{N(TEXT("Default")), Tree});
   EXPECT_EQ(Validate(System), (std::vector<std::string>{"GSOComponentSystemDescriptor: No zone specified"}));
   System->mInteractionZones.AddItem(ConstructObject<UGSOInteractionZone>(System));
   EXPECT_EQ(Validate(System), (std::vector<std::string>{"GSOInteractionZone: mNameId is invalid", "GSOInteractionZone: mSocketName is invalid"}));
