@@ -50,6 +50,8 @@ inline constexpr DWORD PROFILE_AimAssist = 0x8;
 
 // Bits of the profile's option flags (HUD flags B): interactive objects in reach are highlighted.
 inline constexpr DWORD PROFILE_HighlightInteractive = 0x800;
+// Pick-ups glint at the hero.
+inline constexpr DWORD PROFILE_PickUpGlint = 0x1000;
 
 // Bits of the system flags.
 inline constexpr DWORD PROFILE_HDDInstallAcknowledged = 0x1;

@@ -370,6 +370,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamShortcut>();
     P.Class<AGloamKynapseRoom>();
     P.Class<UGloamSODoorObstacleComponent>();
+    P.Class<UGloamSOPathObjectComponent>();
     P.Class<UGloamRoomSystem>();
     P.Class<UGloamSeqEvt_Shortcut>();
     P.Class<UGloamShortcutManager>();

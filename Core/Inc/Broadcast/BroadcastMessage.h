@@ -78,6 +78,8 @@ enum EBroadcastChannel : INT {
   BROADCAST_HeroDragStarted = 0x02020006,
   BROADCAST_HeroDragEnded = 0x02020007,
   BROADCAST_LockPicked = 0x020A0002,
+  // A breakable broke (Pointer: the hit, Object: the breakable).
+  BROADCAST_BreakableBroken = 0x020A0003,
   BROADCAST_SwitchToggled = 0x020A0005,
   BROADCAST_DifficultyOptionChanged = 0x020B0004,
   BROADCAST_FocusRefill = 0x020B0008,

@@ -104,6 +104,9 @@ class AGloamPawn : public AGamePawn, public IGloamSmartObjectInteractant {
   DECLARE_CLASS(AGloamPawn, AGamePawn, CLASS_Config, GloamGame)
 
 public:
+  // The horizontal velocity a door pushes it with; its walking adds it while it is not zero.
+  NOT_REFLECTED FVector mPushVelocity;
+  void SetPushVelocity(const FVector& _Velocity) { mPushVelocity = FVector(_Velocity.X, _Velocity.Y, 0.f); }
   // The smart object whose interaction the pawn is in (null: none), and its current use of a smart
   // object (null: none).
   AGloamSmartObject* mInteractingSmartObject = nullptr;

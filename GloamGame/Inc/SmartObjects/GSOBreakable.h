@@ -1,59 +1,11 @@
-// The physics smart objects: simple physical props and breakables, with the sounds and particles
-// their physics events play; a breakable can also be picked up and thrown.
+// Breakables: simple physical props that can be picked up and thrown; they fly along the throw's
+// curve and break on what they hit, once.
 #pragma once
 
-#include "GloamSmartObject.h"
+#include "GSOSimplePhysic.h"
 
-class UParticleSystem;
-class UPhysicalMaterial;
-class USoundCue;
-
-// What one kind of physics event plays.
-struct FGSOPhysicsSoundEntry {
-  USoundCue* mSound = nullptr;
-  FLOAT mParameter = 0.f;
-  UParticleSystem* mParticle = nullptr;
-  // The decal a hit leaves (handed to the "SpawnDecal" script event).
-  UObject* mDecal = nullptr;
-};
-DECLARE_STRUCT(FGSOPhysicsSoundEntry)
-
-enum EGSOPhysicsSoundKind : BYTE {
-  GSOPHYSSOUND_Break = 0,
-  GSOPHYSSOUND_Push = 1,
-  GSOPHYSSOUND_Wobble = 2,
-  GSOPHYSSOUND_Slide = 3,
-  GSOPHYSSOUND_Hit = 4,
-  GSOPHYSSOUND_Count = 5,
-};
-
-class UGSOPhysicsSoundSettings : public UObject {
-  DECLARE_CLASS(UGSOPhysicsSoundSettings, UObject, 0, GloamGame)
-
-public:
-  FGSOPhysicsSoundEntry mBreak;
-  FGSOPhysicsSoundEntry mPush;
-  FGSOPhysicsSoundEntry mWobble;
-  FGSOPhysicsSoundEntry mSlide;
-  FGSOPhysicsSoundEntry mHit;
-
-  // The entry of a kind; null for none.
-  const FGSOPhysicsSoundEntry* GetEntry(BYTE _Kind) const;
-};
-
-// The surface type a physical material stands for; the default row (26) without one.
-BYTE GetGSOSurfaceType(const UPhysicalMaterial* _Material);
-
-class AGSOSimplePhysic : public AGloamSmartObject {
-  DECLARE_CLASS(AGSOSimplePhysic, AGloamSmartObject, 0, GloamGame)
-
-public:
-  UGSOPhysicsSoundSettings* mPhysicsSoundSettings = nullptr;
-  // The physical material of its main mesh; none: the default surface.
-  UPhysicalMaterial* mPhysicalMaterial = nullptr;
-
-  BYTE GetSurfaceType() const { return GetGSOSurfaceType(mPhysicalMaterial); }
-};
+class UGloamBreakableMeshComponent;
+struct FCheckResult;
 
 // The state bits of a breakable.
 enum : DWORD {
@@ -61,8 +13,14 @@ enum : DWORD {
   BREAKABLE_Thrown = 0x2,
 };
 
+// A frame's flight never takes more steps than this; the rest of the time waits for the next.
+inline constexpr INT GSOBREAKABLE_MaxFlightStepsPerFrame = 64;
+// Liquid surface types a flight crosses rather than hits.
+inline constexpr BYTE GSOBREAKABLE_LiquidSurfaceA = 13;
+inline constexpr BYTE GSOBREAKABLE_LiquidSurfaceB = 14;
+
 class AGSOBreakable : public AGSOSimplePhysic {
-  DECLARE_CLASS(AGSOBreakable, AGSOSimplePhysic, 0, GloamGame)
+  DECLARE_CLASS(AGSOBreakable, AGSOSimplePhysic, CLASS_Config, GloamGame)
 
 public:
   NOT_REFLECTED DWORD mBreakableFlags = 0;
@@ -72,6 +30,20 @@ public:
   FLOAT mThrowGravityZ = 0.f;
   FLOAT mThrowGravityScale = 1.f;
   AActor* mThrowInstigator = nullptr;
+  // The flight's clock: time flown, time carried to the next frame, and the step it sweeps by.
+  FLOAT mFlightTime = 0.f;
+  FLOAT mFlightCarry = 0.f;
+  FLOAT mFlightStep = 1.f / 60.f;
+  // The pieces it breaks into; null while whole.
+  UGloamBreakableMeshComponent* mBreakableMesh = nullptr;
+  // The component its breakable-mesh instance descriptor names.
+  UActorComponent* mBreakableMeshDescriptorComponent = nullptr;
+  // The last liquid surface the flight crossed (13 or 14), 0 for none, and where: kept for the
+  // liquid reaction, which has no home yet.
+  NOT_REFLECTED BYTE mCrossedLiquidSurface = 0;
+  NOT_REFLECTED FVector mCrossedLiquidLocation;
+  // Tells of its break while somebody listens.
+  class UBroadcastPublisher* mBreakPublisher = nullptr;
 
   // Before the launch: it leaves the hand (its base) and stops blocking the hero, on the next tick.
   virtual void PreThrow();
@@ -83,4 +55,28 @@ public:
   void UpdateFlightRigidBodyCollision();
   // Its gravity while it flies.
   FLOAT GetThrowGravityZ() const { return mThrowGravityZ * mThrowGravityScale; }
+  // Where the throw puts it _Time after the launch.
+  FVector GetFlightPosition(FLOAT _Time) const;
+
+  virtual UBOOL IsBroken() const;
+  // Breaks once, when it may break: the pieces take the hit, and the break is broadcast.
+  virtual void Break(const FCheckResult& _Hit, FLOAT _Param1, FLOAT _Param2);
+  // What it does on a blocking hit of its flight.
+  virtual void OnFlightImpact(const FCheckResult& _Hit);
+
+  void PerformPhysics(FLOAT _DeltaSeconds) override;
+  void TickSpecial(FLOAT _DeltaSeconds) override;
+  UBOOL IsTargetableFast() override;
+  void SetSOSkeletalMeshTickingPolicy(BYTE _Policy, FName _GroupName) override;
+  void OnSmartObjectInitialized(AGloamSmartObject* _SmartObject) override;
+  UBOOL ShouldBeSaved() override;
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+
+  // The flight of one physics step: sweeps along the curve in fixed steps and moves.
+  void StepFlight(FLOAT _DeltaSeconds);
+
+private:
+  // The first blocking hit of the box swept from _Start to _End (liquids are crossed); FALSE when
+  // the path is clear.
+  UBOOL SweepFlight(const FVector& _Start, const FVector& _End, const FVector& _Extent, struct FCheckResult& _OutHit);
 };

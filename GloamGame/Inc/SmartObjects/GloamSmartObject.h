@@ -135,6 +135,12 @@ enum : DWORD {
   SOF_BreakReaction = 0x800,
   SOF_PhysicsMoverReaction = 0x1000,
   SOF_MonostaticReaction = 0x2000,
+  // Its meshes are switched to dynamic lighting (UpdateMeshComponentVisibility).
+  SOF_DynamicLightingApplied = 0x20,
+  // Its meshes take the dynamic option while lit through the light environment.
+  SOF_MeshOption = 0x4000,
+  // It flies, thrown (the bit copied from the definition is another one).
+  SOF_Thrown = 0x400000,
 };
 
 // The start of play (mInitStage).
@@ -465,7 +471,7 @@ public:
   // Made on demand for its meshes; null until then.
   UDynamicLightEnvironmentComponent* mLightEnvironment = nullptr;
   // What CreateComponents built, in order: the engine component list is a copy of it.
-  TArray<UActorComponent*> mBuiltComponents;
+  TArray<UActorComponent*> mCreatedComponents;
   // Allows capturing its state (it stands for the engine actor's flag).
   BITFIELD mbSaveState : 1 = 1;
   // Whether physics may push or break it; its definition's checks clear them when it lacks what
@@ -482,6 +488,33 @@ public:
   NOT_REFLECTED BYTE mTargetedGroupIndex = 255;
   // The navigation room it was added to at its begin-play (-1: none).
   NOT_REFLECTED INT mRoomId = -1;
+
+  // -- Components and lighting (GloamSmartObjectComponents.cpp) ---------------------------------
+  // The component list by key (a descriptor's name, or "FaceFXComponent"): first entry wins.
+  INT FindComponentIndex(FName _Name) const;
+  // The key of the first entry holding the component; _OutName is left as it is when none does.
+  void GetComponentName(const UActorComponent* _Component, FName& _OutName) const;
+  void AddComponentEntry(UActorComponent* _Component, FName _Name);
+  void RemoveComponentEntry(FName _Name);
+  // The collision preset and rendering options of a mesh descriptor into its component.
+  void ApplyMeshDescriptor(UGSOComponentBasicMeshDescriptor* _Descriptor);
+  // The lighting modes of the meshes, the light environment made on demand.
+  void ApplyMeshLighting(const TArray<UGSOComponentBasicMeshDescriptor*>& _Descriptors);
+  // The base engine settings of a static or skeletal mesh.
+  void ApplyMeshBaseSettings(UGSOComponentBasicMeshDescriptor* _Descriptor, UPrimitiveComponent* _Component);
+  // Drops the groups (their component and entry) whose descriptor is disabled.
+  void RemoveDisabledGroups();
+  // Switches every basic mesh to the light environment (set when it starts to move), and back.
+  void UpdateMeshComponentVisibility(UBOOL _bMode);
+  void RestoreMeshComponentLighting();
+  INT GetExposedDescriptorCount() const { return mExposedDescriptorList.Num(); }
+  // Null at or past the count.
+  UGSOComponentDescriptor* GetExposedDescriptor(INT _Index) const {
+    return _Index >= 0 && _Index < mExposedDescriptorList.Num() ? mExposedDescriptorList[_Index] : nullptr;
+  }
+  // Copied into every mesh lit by the light environment, and into every built mesh.
+  FLOAT mLightEnvironmentValue = 1.f;
+  DWORD mMeshOptionValue = 0;
 
 private:
   void CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, UBOOL _bPersistent);

@@ -299,6 +299,8 @@ void WalkingStep(FPawnMoveContext& Context) {
   Pawn->Acceleration.Z = 0.f;
   Pawn->ComputeAnimatedVelocity(Context.TimeStep);
   Context.StepVelocity = Horizontal(Pawn->Velocity);
+  // A door that opens through the pawn pushes it out of its way.
+  Context.StepVelocity += Horizontal(Pawn->mPushVelocity);
   SeedFloorFromBase(Context);
   Pawn->mbKeepVelocity = 0;
   BuildStepCollisionCache(Context, GetWalkingSweptBox(Context, Context.StepVelocity * Context.TimeStep));

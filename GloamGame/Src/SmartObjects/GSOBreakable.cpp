@@ -1,55 +1,32 @@
 #include "GSOBreakable.h"
 
+#include "Broadcast/BroadcastPublisher.h"
+#include "CollisionQuery.h"
+#include "Data/GSOComponentDescriptor.h"
+#include "FMemStack.h"
+#include "GloamBreakableMeshComponent.h"
+#include "GloamHitReactionSystemInterface.h"
+#include "GloamNames.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "UnQuat.h"
 #include "GloamCommandManager.h"
-#include "GloamSurfaceTypes.h"
 #include "UnAudioComponent.h"
 #include "UnClassBuilder.h"
 #include "UnParticleSystemComponent.h"
-#include "UnPhysMaterial.h"
 #include "UnPrimitiveComponent.h"
 
-IMPLEMENT_STRUCT(FGSOPhysicsSoundEntry, GloamGame) {
-  PROPERTY(mSound);
-  PROPERTY(mParameter);
-  PROPERTY(mParticle);
-  PROPERTY(mDecal);
-}
-
-IMPLEMENT_CLASS(UGSOPhysicsSoundSettings) {
-  PROPERTY(mBreak);
-  PROPERTY(mPush);
-  PROPERTY(mWobble);
-  PROPERTY(mSlide);
-  PROPERTY(mHit);
-}
-
-IMPLEMENT_CLASS(AGSOSimplePhysic) {
-  PROPERTY(mPhysicsSoundSettings);
-  PROPERTY(mPhysicalMaterial);
-}
-
 IMPLEMENT_CLASS(AGSOBreakable) {
+  CONFIG(Engine);
   PROPERTY(mThrowLocation, CPF_Transient);
   PROPERTY(mThrowVelocity, CPF_Transient);
   PROPERTY(mThrowGravityZ, CPF_Transient);
   PROPERTY(mThrowGravityScale, CPF_Transient);
   PROPERTY(mThrowInstigator, CPF_Transient);
-}
-
-const FGSOPhysicsSoundEntry* UGSOPhysicsSoundSettings::GetEntry(BYTE _Kind) const {
-  switch (_Kind) {
-    case GSOPHYSSOUND_Break: return &mBreak;
-    case GSOPHYSSOUND_Push: return &mPush;
-    case GSOPHYSSOUND_Wobble: return &mWobble;
-    case GSOPHYSSOUND_Slide: return &mSlide;
-    case GSOPHYSSOUND_Hit: return &mHit;
-    default: return nullptr;
-  }
-}
-
-BYTE GetGSOSurfaceType(const UPhysicalMaterial* _Material) {
-  const auto* Property = _Material ? _Material->GetPhysicalMaterialProperty<UGloamPhysicalMaterialProperty>() : nullptr;
-  return Property ? Property->SurfaceType : static_cast<BYTE>(SURFACE_Default);
+  PROPERTY(mFlightTime, CPF_Transient);
+  PROPERTY(mFlightCarry, CPF_Transient);
+  PROPERTY(mFlightStep);
+  PROPERTY(mBreakableMesh, CPF_Transient);
+  PROPERTY(mBreakableMeshDescriptorComponent, CPF_Transient);
 }
 
 namespace {
@@ -71,6 +48,13 @@ public:
   }
 };
 
+// The breakable-mesh descriptor of its definition; null when none.
+UGSOComponentBreakableMeshDescriptor* FindBreakableMeshDescriptor(const AGloamSmartObject* _SmartObject) {
+  TArray<UGSOComponentBreakableMeshDescriptor*> Descriptors;
+  _SmartObject->CollectBreakableMeshDescriptors(Descriptors);
+  return Descriptors.Num() > 0 ? Descriptors[0] : nullptr;
+}
+
 }  // namespace
 
 void AGSOBreakable::PreThrow() {
@@ -89,6 +73,10 @@ void AGSOBreakable::Throw(const FVector& _LaunchLocation, const FVector& _Veloci
   mThrowGravityScale = _GravityScale;
   mThrowInstigator = _Instigator;
   mBreakableFlags |= BREAKABLE_Thrown;
+  mFlightTime = 0.f;
+  mFlightCarry = 0.f;
+  // Its own bit: the one copied from the definition (SOF_DefinitionFlag) means something else.
+  mSmartObjectFlags |= SOF_Thrown;
   Location = _LaunchLocation;
 }
 
@@ -104,4 +92,189 @@ void AGSOBreakable::UpdateFlightRigidBodyCollision() {
     Mesh->BlockRigidBody = TRUE;
     Mesh->bNotifyRigidBodyCollision = TRUE;
   }
+}
+
+FVector AGSOBreakable::GetFlightPosition(FLOAT _Time) const {
+  FVector Position = mThrowLocation + mThrowVelocity * _Time;
+  Position.Z += 0.5f * GetThrowGravityZ() * _Time * _Time;
+  return Position;
+}
+
+// -- Flight ----------------------------------------------------------------------------------------
+
+void AGSOBreakable::PerformPhysics(FLOAT _DeltaSeconds) {
+  Super::PerformPhysics(_DeltaSeconds);
+  if (IsPendingKillActor() || !(mSmartObjectFlags & SOF_Thrown)) return;
+  StepFlight(_DeltaSeconds);
+}
+
+UBOOL AGSOBreakable::SweepFlight(const FVector& _Start, const FVector& _End, const FVector& _Extent, FCheckResult& _OutHit) {
+  TArray<FCollisionQueryHit> Hits;
+  {
+    FMemMark Mark(GetThreadMemStack());
+    FCollisionQuery::GatherHits(FCollisionQuery::SweptBox(_Start, _End, _Extent, GCC_BlockingAndWorld), nullptr, Hits);
+  }
+  for (const FCollisionQueryHit& Hit : Hits) {
+    AActor* Owner = Hit.Component ? Hit.Component->GetOwner() : nullptr;
+    if (Owner && (Owner == this || Owner == mThrowInstigator)) continue;
+    const BYTE Surface = GetGSOSurfaceType(Hit.PhysMaterial);
+    if (Surface == GSOBREAKABLE_LiquidSurfaceA || Surface == GSOBREAKABLE_LiquidSurfaceB) {
+      mCrossedLiquidSurface = Surface;
+      mCrossedLiquidLocation = Hit.Location;
+      continue;
+    }
+    Hit.ToCheckResult(_OutHit);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void AGSOBreakable::StepFlight(FLOAT _DeltaSeconds) {
+  // The sweep box: the largest half-extent of the mesh bounds, on every axis.
+  FVector Extent;
+  if (UPrimitiveComponent* Mesh = GetMainMesh()) {
+    const FVector& Box = Mesh->Bounds.BoxExtent;
+    const FLOAT Half = Max(Max(Box.X, Box.Y), Box.Z);
+    Extent = FVector(Half, Half, Half);
+  }
+  const FLOAT Target = mFlightTime + mFlightCarry + _DeltaSeconds;
+  FCheckResult Hit;
+  UBOOL bBlocked = FALSE;
+  // A step of 0 would never reach the target: without a positive step the frame is one sweep,
+  // and a frame takes a bounded number of steps, the rest carried to the next.
+  if (mFlightStep > 0.f) {
+    for (INT Steps = 0; Steps < GSOBREAKABLE_MaxFlightStepsPerFrame && mFlightTime + mFlightStep <= Target; ++Steps) {
+      bBlocked = SweepFlight(GetFlightPosition(mFlightTime), GetFlightPosition(mFlightTime + mFlightStep), Extent, Hit);
+      mFlightTime += mFlightStep;
+      if (bBlocked) break;
+    }
+  }
+  mFlightCarry = Max(Target - mFlightTime, 0.f);
+  FVector End = GetFlightPosition(mFlightTime);
+  if (!bBlocked) {
+    bBlocked = SweepFlight(End, GetFlightPosition(Target), Extent, Hit);
+    End = GetFlightPosition(Target);
+  }
+  if (bBlocked) End = Hit.Location;
+
+  FRotator NewRotation = Rotation;
+  const FLOAT Spin = AngularVelocity.Size();
+  if (Spin > 0.f) {
+    FQuat Turn(AngularVelocity / Spin, Spin * _DeltaSeconds);
+    FQuat Turned = Turn * Rotation.Quaternion();
+    Turned.Normalize();
+    NewRotation = FRotator(Turned);
+  }
+  Location = End;
+  Rotation = NewRotation;
+  ForceUpdateComponents(TRUE);
+  if (bBlocked) OnFlightImpact(Hit);
+}
+
+void AGSOBreakable::OnFlightImpact(const FCheckResult& _Hit) {
+  mSmartObjectFlags &= ~SOF_Thrown;
+  mBreakableFlags &= ~BREAKABLE_Thrown;
+  const FVector FlightVelocity = mThrowVelocity + FVector(0.f, 0.f, GetThrowGravityZ() * mFlightTime);
+  AActor* Other = _Hit.Actor;
+  const FVector Relative = FlightVelocity - (Other ? Other->Velocity : FVector());
+  const FLOAT Speed = Relative.Size();
+  FGloamHitRecord Hit;
+  Hit.mSource = this;
+  Hit.mInstigator = mThrowInstigator;
+  Hit.mLocation = _Hit.Location;
+  Hit.mNormal = -_Hit.Normal;
+  Hit.mDirection = Speed > 0.f ? Relative / Speed : FVector();
+  Hit.mStruckComponent = _Hit.Component;
+  Hit.mPhysicalMaterial = _Hit.PhysMaterial;
+  auto* Target = Other ? InterfaceCast<IGloamHitReactionSystemInterface>(Other) : nullptr;
+  if (Target && _Hit.Component) {
+    // The weapon and flags of its own hit source, when its definition has one.
+    if (FindComponentByName(FName(NAME_HitSource))) Hit.mWeaponId = FName(NAME_HitSource);
+    Hit.SetHitTypes(1u << 20);
+    Hit.SetDamage(0.75f * Speed);
+    Target->OnHitReceived(Hit);
+  } else {
+    Hit.SetHitTypes(1u << 21);
+    Hit.SetDamage(Abs(Relative | _Hit.Normal));
+  }
+  if (mSystemComponent) {
+    FGloamSORequestResult Result;
+    mSystemComponent->OnInteractantHitReceived(Hit, NAME_None, NAME_None, Result, FALSE);
+  }
+  // What turns the hit into a break on the receiving side is not here yet: the impact breaks it.
+  Break(_Hit, Hit.GetDamage(), 0.f);
+}
+
+// -- Breaking --------------------------------------------------------------------------------------
+
+UBOOL AGSOBreakable::IsBroken() const { return mBreakableMesh && mBreakableMesh->mState != BREAKABLEMESH_Whole; }
+
+void AGSOBreakable::Break(const FCheckResult& _Hit, FLOAT _Param1, FLOAT _Param2) {
+  if (!(mSmartObjectFlags & SOF_BreakReaction)) return;
+  // Its pieces are in place: it broke already.
+  if (mBreakableMesh) return;
+  UGSOComponentBreakableMeshDescriptor* Descriptor = FindBreakableMeshDescriptor(this);
+  UGSOComponentBasicMeshDescriptor* BrokenDescriptor = Descriptor ? Descriptor->mBrokenMesh : nullptr;
+  auto* Broken = Cast<UGSOComponentStaticMeshDescriptor>(BrokenDescriptor);
+  if (UPrimitiveComponent* Intact = GetMainMesh()) {
+    Intact->SetHiddenGame(TRUE);
+    Intact->SetActorCollision(FALSE, FALSE);
+  }
+  auto* Pieces = ConstructObject<UGloamBreakableMeshComponent>(this);
+  AttachComponent(Pieces);
+  Pieces->SetUp(Broken ? Broken->mMesh : nullptr, nullptr);
+  mSmartObjectFlags &= ~(SOF_BreakReaction | SOF_PhysicsMoverReaction | SOF_MonostaticReaction | SOF_Thrown);
+  Pieces->BreakWithHit(_Hit, _Param1, _Param2);
+  mBreakableMesh = Pieces;
+  if (!mBreakPublisher) {
+    mBreakPublisher = ConstructObject<UBroadcastPublisher>(this);
+    mBreakPublisher->SetChannel(BROADCAST_BreakableBroken);
+  }
+  if (mBreakPublisher->IsSubscribed()) {
+    const FBroadcastValue Values[2] = {FBroadcastValue::MakePointer(const_cast<FCheckResult*>(&_Hit)),
+                                       FBroadcastValue::MakeObject(this)};
+    FBroadcastMessage Message;
+    Message.Channel = BROADCAST_BreakableBroken;
+    Message.ValueCount = 2;
+    Message.Values = Values;
+    mBreakPublisher->Publish(Message);
+  }
+}
+
+void AGSOBreakable::TickSpecial(FLOAT _DeltaSeconds) {
+  Super::TickSpecial(_DeltaSeconds);
+  if (mBreakableMesh && mBreakableMesh->mState == BREAKABLEMESH_Gone) {
+    DetachComponent(mBreakableMesh);
+    mBreakableMesh = nullptr;
+  }
+}
+
+UBOOL AGSOBreakable::IsTargetableFast() { return !IsBroken() && Super::IsTargetableFast(); }
+
+void AGSOBreakable::SetSOSkeletalMeshTickingPolicy(BYTE _Policy, FName _GroupName) {
+  if (IsBroken()) return;
+  Super::SetSOSkeletalMeshTickingPolicy(_Policy, _GroupName);
+}
+
+void AGSOBreakable::OnSmartObjectInitialized(AGloamSmartObject* _SmartObject) {
+  Super::OnSmartObjectInitialized(_SmartObject);
+  if (UGSOComponentBreakableMeshDescriptor* Descriptor = FindBreakableMeshDescriptor(this)) {
+    mBreakableMeshDescriptorComponent = FindComponentByName(Descriptor->mNameId);
+  }
+}
+
+UBOOL AGSOBreakable::ShouldBeSaved() {
+  if (!Super::ShouldBeSaved()) return FALSE;
+  if (GetCurrentInteractant()) return FALSE;
+  if (!IsBroken()) return TRUE;
+  for (UActorComponent* Component : Components) {
+    auto* Primitive = Cast<UPrimitiveComponent>(Component);
+    if (Primitive && Primitive != mBreakableMesh && Primitive->IsAttached() && !Primitive->HiddenGame) return TRUE;
+  }
+  return FALSE;
+}
+
+void AGSOBreakable::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  if (mThrowInstigator) ObjectArray.AddItem(mThrowInstigator);
 }

@@ -99,10 +99,12 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY(mVariationVersion);
   PROPERTY(mGroups);
   PROPERTY(mLightEnvironment);
-  PROPERTY(mBuiltComponents);
+  PROPERTY(mCreatedComponents);
   PROPERTY_BOOL(mbSaveState);
   PROPERTY_BOOL(mbAllowPhysicsPush);
   PROPERTY_BOOL(mbAllowPhysicsBreak);
+  PROPERTY(mLightEnvironmentValue);
+  PROPERTY_INT(mMeshOptionValue);
   INNER_STRUCT(CheckpointRecord, FSmartObjectStateRecord);
   INNER_STRUCT(PersistentRecord, FSmartObjectStateRecord);
   NATIVE(CreatePersistentRecord);

@@ -4,7 +4,9 @@
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "ComponentAttachmentDeferral.h"
+#include "Data/GSOConfigDataContainers.h"
 #include "GSOPickUpObject.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "GloamDifficultyManager.h"
 #include "GloamEquipment.h"
 #include "GloamGameInfo.h"
@@ -66,6 +68,22 @@ public:
 IMPLEMENT_CLASS(UHeldItemsTestLootReceiver) { IMPLEMENTS(BroadcastReceiver); }
 
 namespace {
+
+// A pick-up's loot list of one entry: its pick-up configuration data and the placement's instance.
+void GiveLoot(AGSOPickUpObject* _Loot, UGloamItemSettings* _Item, INT _Count) {
+  auto* System = ConstructObject<UGloamSmartObjectSystemComponent>(_Loot);
+  auto* PickUp = ConstructObject<UGSOConfigDataPickUp>(System);
+  PickUp->mInstanceClass = UGSOConfigDataPickUpInstance::StaticClass();
+  auto* Instance = ConstructObject<UGSOConfigDataPickUpInstance>(System);
+  FGSOLootEntry Entry;
+  Entry.mItem = _Item;
+  Entry.mCount = _Count;
+  Instance->mInventoryItems.AddItem(Entry);
+  System->mConfigDataList.AddItem(PickUp);
+  System->mConfigDataInstances.AddItem(Instance);
+  _Loot->mSystemComponent = System;
+  _Loot->mSmartObjectFlags |= SOF_ConstructionValid;
+}
 
 // Socket indices of the test skeleton: 1 the left hand (on "Bone-L-Prop"), 5 the hip, 6-8 the
 // rest positions.
@@ -382,7 +400,7 @@ TEST_F(HeroHeldItemsTest, TrackedItemsStartTheirTutorialListsOnceUnlessTheOption
   for (INT k = 0; k < 2; ++k) {
     Loot[k] = Cast<AGSOPickUpObject>(Level->Spawn(AGSOPickUpObject::StaticClass(), FVector(100, 0, 0)));
     ASSERT_NE(Loot[k], nullptr);
-    Loot[k]->mItems.AddItem(FGloamSOItemHandle{Tracked[k], 1});
+    GiveLoot(Loot[k], Tracked[k], 1);
   }
 
   EXPECT_FALSE(Hero->IsTutorialListDone(0));
@@ -419,7 +437,7 @@ TEST_F(HeroHeldItemsTest, APickUpTellsTheBusWhatWasTakenFromWhatWhileThePublishe
   UGloamItemSettings* Key = ConstructObject<UGloamItemSettings>(Level->GetPackage());
   AGSOPickUpObject* Loot = Cast<AGSOPickUpObject>(Level->Spawn(AGSOPickUpObject::StaticClass(), FVector(80, 0, 0)));
   ASSERT_NE(Loot, nullptr);
-  Loot->mItems.AddItem(FGloamSOItemHandle{Key, 2});
+  GiveLoot(Loot, Key, 2);
   UHeldItemsTestLootReceiver* Receiver = ConstructObject<UHeldItemsTestLootReceiver>(Level->GetPackage());
   UBroadcastSubscriber* Subscriber = ConstructObject<UBroadcastSubscriber>(Level->GetPackage());
   Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);

@@ -111,8 +111,8 @@ class UGloamInterestTargetingSettings : public UGloamAimConeSettings {
 
 public:
   FLOAT mRange = 0.f;
-  // Not read by the targeting queries.
-  FLOAT mUnusedValues[2] = {0.f, 0.f};
+  // Not read by the targeting queries: the pick-up glint's maximum and minimum distances.
+  FLOAT mGlintDistances[2] = {0.f, 0.f};
 };
 
 // Points where the hero can leave a rope.

@@ -78,7 +78,10 @@ enum : BYTE {
   GSOCOLLISION_Static = 1,
   GSOCOLLISION_Kinematic = 2,
   GSOCOLLISION_Dynamic = 3,
+  GSOLIGHTSHADOW_Static = 0,
   GSOLIGHTSHADOW_Dynamic = 1,
+  // Static, with the light environment at hand.
+  GSOLIGHTSHADOW_StaticWithEnvironment = 2,
 };
 
 // A material a property's value puts on a mesh element: for the property mPropertyName (the
@@ -108,10 +111,27 @@ public:
   // 0: not set.
   FLOAT DensityOverride = 0.f;
   TArray<FGSOPropertyBoundMaterial> mPropertyMaterials;
+  // Rendering and lighting options of its component (GSOMESHOPT_...), and two blocks of
+  // rendering values copied into it as they are.
+  DWORD mMeshOptions = 0;
+  INT mRenderValues[6] = {};
+  INT mRenderValues2[8] = {};
 
   void Validate(TArray<FGSOValidationMessage>& _Messages, IGloamSmartObjectInterface* _Context) override;
   UBOOL HasChangedFrom(const UObject* _Other) const override;
   UClass* GetInstanceDescriptorClass() const override;
+};
+
+// mMeshOptions of a mesh descriptor.
+enum : DWORD {
+  GSOMESHOPT_Render04 = 0x4,
+  GSOMESHOPT_Render08 = 0x8,
+  GSOMESHOPT_LightingA = 0x20,
+  GSOMESHOPT_LightingB = 0x40,
+  GSOMESHOPT_Render80 = 0x80,
+  GSOMESHOPT_Render100 = 0x100,
+  // Its object ticks with priority 2.
+  GSOMESHOPT_Update = 0x200,
 };
 
 class UGSOComponentSkeletalMeshDescriptor : public UGSOComponentBasicMeshDescriptor {
@@ -123,6 +143,8 @@ public:
   UPhysicsAsset* mPhysicAsset = nullptr;
   TArray<UAnimSet*> mAnimSets;
   BITFIELD mExpose : 1 = 0;
+  // It talks: a FaceFX component comes with it.
+  BITFIELD mbFaceFX : 1 = 0;
 
   // Also drops the empty entries of mAnimSets.
   void Validate(TArray<FGSOValidationMessage>& _Messages, IGloamSmartObjectInterface* _Context) override;

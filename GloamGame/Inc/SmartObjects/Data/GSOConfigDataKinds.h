@@ -154,6 +154,13 @@ class UGSOConfigDataMine : public UGSOConfigData {
 
 class UGSOConfigDataInterestingTarget : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataInterestingTarget, UGSOConfigData, 0, GloamGame)
+
+public:
+  // Seconds before a pick-up first glints once looked at, and between glints after.
+  FLOAT mFirstDelayMin = 0.f;
+  FLOAT mFirstDelayMax = 0.f;
+  FLOAT mRepeatDelayMin = 0.f;
+  FLOAT mRepeatDelayMax = 0.f;
 };
 
 // -- Materials and frame search --------------------------------------------------------------------

@@ -61,7 +61,7 @@ IMPLEMENT_CLASS(UGloamSurfaceTargetingSettings) {
 IMPLEMENT_CLASS(UGloamInterestTargetingSettings) {
   CONFIG(Engine);
   PROPERTY(mRange, CPF_Edit);
-  PROPERTY(mUnusedValues, CPF_Edit);
+  PROPERTY(mGlintDistances, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamRopeExitTargetingSettings) {

@@ -52,6 +52,9 @@ IMPLEMENT_CLASS(UGSOComponentBasicMeshDescriptor) {
   PROPERTY(PhysicReactionBehavior, CPF_Edit);
   PROPERTY(DensityOverride, CPF_Edit);
   PROPERTY(mPropertyMaterials, CPF_Edit);
+  PROPERTY_INT(mMeshOptions, CPF_Edit);
+  PROPERTY(mRenderValues, CPF_Edit);
+  PROPERTY(mRenderValues2, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGSOComponentSkeletalMeshDescriptor) {
   PROPERTY(mMesh, CPF_Edit);
@@ -59,6 +62,7 @@ IMPLEMENT_CLASS(UGSOComponentSkeletalMeshDescriptor) {
   PROPERTY(mPhysicAsset, CPF_Edit);
   PROPERTY(mAnimSets, CPF_Edit);
   PROPERTY_BOOL(mExpose, CPF_Edit);
+  PROPERTY_BOOL(mbFaceFX, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGSOComponentStaticMeshDescriptor) {
   PROPERTY(mMesh, CPF_Edit);

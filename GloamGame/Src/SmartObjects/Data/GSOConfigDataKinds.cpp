@@ -38,7 +38,12 @@ IMPLEMENT_CLASS(UGSOConfigDataHandwheel) {}
 IMPLEMENT_CLASS(UGSOConfigDataHandwheelInstance) {}
 IMPLEMENT_CLASS(UGSOConfigDataPersistentPickup) {}
 IMPLEMENT_CLASS(UGSOConfigDataMine) {}
-IMPLEMENT_CLASS(UGSOConfigDataInterestingTarget) {}
+IMPLEMENT_CLASS(UGSOConfigDataInterestingTarget) {
+  PROPERTY(mFirstDelayMin, CPF_Edit);
+  PROPERTY(mFirstDelayMax, CPF_Edit);
+  PROPERTY(mRepeatDelayMin, CPF_Edit);
+  PROPERTY(mRepeatDelayMax, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOConfigDataMaterialOption) {}
 IMPLEMENT_CLASS(UGSOConfigDataMaterialOptionInstance) { PROPERTY(mMaterialId, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataFrameSearch) { PROPERTY(mGPSettings, CPF_Edit); }

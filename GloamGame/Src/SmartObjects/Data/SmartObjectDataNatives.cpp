@@ -31,6 +31,11 @@
 #include "BehaviorTree/GSOBActionLateNodes.h"
 #include "GSOBActionThrowPlayerNode.h"
 #include "GSOBreakable.h"
+#include "GSODoor.h"
+#include "GSOMarkerKinds.h"
+#include "GSOObjectContainer.h"
+#include "GloamBreakableMeshComponent.h"
+#include "GloamPawnActionRequestListenerInterface.h"
 #include "GloamAimActor.h"
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
 #include "GSOLogicImplementor.h"
@@ -310,6 +315,14 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOPhysicsSoundSettings>();
   P.Class<AGSOSimplePhysic>();
   P.Class<AGSOBreakable>();
+  P.Class<UGloamBreakableMeshComponent>();
+  P.Struct<FGSODoorPushedPawn>();
+  P.Class<AGSODoor>();
+  P.Class<AGSOObjectContainer>();
+  P.Class<AGSONPCEquipment>();
+  P.Class<AGSOHidingSpot>();
+  P.Class<AGSOMine>();
+  P.Class<UGloamPawnActionRequestListenerInterface>();
   P.Class<AGloamAimActor>();
   P.Class<UGloamLevelStreaming>();
   P.Class<UGloamLevelStreamingAlwaysLoaded>();

@@ -466,7 +466,9 @@ public:
   // it names) must agree.
   BYTE ContentPlatform = 0;
   // The game's flags of the actor (ACTORFLAG_PhysicsPush: the hero's runs push what rests on it).
-  enum : DWORD { ACTORFLAG_PhysicsPush = 0x200 };
+  // ACTORFLAG_PhysicsDriven: physics moves it (a smart object's collision preset 2 or 3), so it
+  // never takes static lighting.
+  enum : DWORD { ACTORFLAG_PhysicsPush = 0x200, ACTORFLAG_PhysicsDriven = 0x200000 };
   DWORD mGameActorFlags = 0;
   UBOOL IsInRain() const { return mRainVolumeCount > 0; }
   // Brings what the rain changes on it up to date with mRainVolumeCount.

@@ -35,6 +35,20 @@ struct FBoxSphereBounds {
   FBox GetBox() const { return FBox(Origin - BoxExtent, Origin + BoxExtent); }
 };
 
+// Game additions: the W2 bits that stand for collision switches, and the bits of a mesh's
+// smart-object word.
+enum : DWORD {
+  PRIMFLAGS2_CollideActors = 0x100,
+  PRIMFLAGS2_BlockActors = 0x1000,
+  PRIMFLAGS2_BlockRigidBody = 0x80000,
+};
+enum : DWORD {
+  PRIMSO_MoverReaction = 0x1,
+  PRIMSO_BreakReaction = 0x2,
+  PRIMSO_MonostaticReaction = 0x4,
+  PRIMSO_RenderParametersChanged = 0x8,
+};
+
 class UPrimitiveComponent : public UActorComponent {
   DECLARE_CLASS(UPrimitiveComponent, UActorComponent, CLASS_Abstract, Engine)
 
@@ -149,6 +163,28 @@ public:
   BITFIELD mOverrideReflectionTexture : 1 = 0;
   UTexture* mReflectionTexture = nullptr;
   UTexture* mReflectionTextureNextGen = nullptr;
+  // The engine's three primitive flag words as the game writes them: W1 lighting and rendering,
+  // W2 collision, W3 options. W2's collision bits stand for the switches above once applied
+  // (ApplyCollisionFlags); the others are the renderer's and are only kept.
+  DWORD PrimitiveFlags1 = 0;
+  DWORD PrimitiveFlags2 = 0;
+  DWORD PrimitiveFlags3 = 0;
+  // The physics channel its body goes into, and an engine value the game clears on its meshes.
+  NOT_REFLECTED BYTE RBChannel = 0;
+  NOT_REFLECTED INT RBEngineValue = 0;
+  // Scales what its light environment gives it.
+  NOT_REFLECTED FLOAT LightEnvironmentValue = 1.f;
+  // The game's rendering settings copied word for word (six and eight words), opaque here.
+  DWORD GameRenderValues[6] = {};
+  DWORD GameRenderValues2[8] = {};
+  // The smart-object word of mesh components (PRIMSO_...), and the mesh option value its smart
+  // object gives every mesh it builds.
+  DWORD SmartObjectFlags = 0;
+  DWORD MeshOptionValue = 0;
+  // CollideActors, BlockActors and BlockRigidBody from W2, and the collision hash follows; and
+  // the other way, W2's collision bits from the switches as they are.
+  void ApplyCollisionFlags();
+  void CaptureCollisionFlags();
   // The record of its body for the collision queries (Engine/): made on first use, its flags and
   // data taken again from the component at every call; released with the component.
   FPhysicsObject* GetPhysicsObject();

@@ -328,6 +328,8 @@ public:
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
   // Game additions.
+  // The skeletal component's own flag word as the game writes it (opaque here).
+  DWORD SkeletalFlags = 0;
   // A component with a mesh has an animation state to save.
   UBOOL HasStateToSave() const { return SkeletalMesh != nullptr; }
   void SaveState(FSkeletalMeshComponentStateRecord& OutRecord) const;
