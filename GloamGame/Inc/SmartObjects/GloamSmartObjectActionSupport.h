@@ -19,10 +19,6 @@ class UPrimitiveComponent;
 struct FGloamSmartObjectHitEvent;
 class IGloamSmartObjectInterface;
 
-// The smart-object flag of an object in flight after StartThrow. Bit 7 (0x80) is the definition's
-// copied flag, so the throw has a bit of its own.
-inline constexpr unsigned SOF_Thrown = 0x400000;
-
 // The look-at controller's mode and blend time are always set; modes 1 and 2 also look at the
 // socket that the object's UGSOConfigDataLookAt entry names.
 void StartPlayerLookAt(AGloamPawn_Hero* _Player, IGloamSmartObjectInterface* _SmartObject, FName _Group, FName _EntryName, BYTE _Mode,
