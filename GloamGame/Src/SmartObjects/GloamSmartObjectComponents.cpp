@@ -451,7 +451,7 @@ void AGloamSmartObject::ApplyMeshBaseSettings(UGSOComponentBasicMeshDescriptor* 
   if (!bSkeletal) return;
   if (auto* Skeletal = Cast<USkeletalMeshComponent>(_Component)) Skeletal->SkeletalFlags &= ~0x2000u;
   _Component->PrimitiveFlags2 |= 0x1640;
-  _Component->PrimitiveFlags1 |= 0x20000;
+  _Component->PrimitiveFlags1 |= W1_BaseSkeletal;
 }
 
 void AGloamSmartObject::ApplyMeshLighting(const TArray<UGSOComponentBasicMeshDescriptor*>& _Descriptors) {
