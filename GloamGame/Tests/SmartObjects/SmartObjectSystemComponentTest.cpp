@@ -79,6 +79,22 @@ protected:
     SmartObject->mSystemComponent = System;
     Shared = ConstructObject<UGSOComponentSystemDescriptor>(SmartObject);
   }
+  // The object's main mesh, group "Lid", showing _Asset.
+  USkeletalMeshComponent* AddLidMesh(USkeletalMesh* _Asset) {
+    auto* Mesh = ConstructObject<USkeletalMeshComponent>(SmartObject);
+    Mesh->SetSkeletalMesh(_Asset);
+    SmartObject->AttachComponent(Mesh);
+    FGloamSOComponentEntry Entry;
+    Entry.mName = N(TEXT("Lid"));
+    Entry.mComponent = Mesh;
+    SmartObject->mComponentList.AddItem(Entry);
+    FGloamSOMeshGroup Group;
+    Group.mGroupName = Entry.mName;
+    Group.mMeshComponent = Mesh;
+    Group.mGroupFlags = SOGROUP_MainMesh;
+    SmartObject->mGroups.AddItem(Group);
+    return Mesh;
+  }
   void Declare(BYTE _Kind, const TCHAR* _List, const TCHAR* _Name, const TCHAR* _Initial) {
     FGSOPropertyDeclaration Declaration;
     Declaration.mKind = _Kind;
@@ -318,18 +334,7 @@ TEST_F(SmartObjectSystemComponentTest, ActionSocketsGiveTheObjectAndInteractantT
   Hinge.SocketName = N(TEXT("Hinge"));
   Hinge.Location = FVector(10.f, 0.f, 20.f);
   Asset->mSocketTransforms.AddItem(Hinge);
-  auto* Mesh = ConstructObject<USkeletalMeshComponent>(SmartObject);
-  Mesh->SetSkeletalMesh(Asset);
-  SmartObject->AttachComponent(Mesh);
-  FGloamSOComponentEntry Entry;
-  Entry.mName = N(TEXT("Lid"));
-  Entry.mComponent = Mesh;
-  SmartObject->mComponentList.AddItem(Entry);
-  FGloamSOMeshGroup Group;
-  Group.mGroupName = Entry.mName;
-  Group.mMeshComponent = Mesh;
-  Group.mGroupFlags = SOGROUP_MainMesh;
-  SmartObject->mGroups.AddItem(Group);
+  auto* Mesh = AddLidMesh(Asset);
 
   auto* Global = Make<UGSOConfigDataGlobal>(SmartObject, TEXT("Lid"));
   auto AddAction = [&](const TCHAR* _Id, const TCHAR* _ObjectSocket, const TCHAR* _InteractantSocket) {
@@ -423,18 +428,7 @@ TEST_F(SmartObjectSystemComponentTest, AnApproachTurnsTowardsTheInteractantWithi
   FSocketTransformRecord Front;
   Front.SocketName = N(TEXT("Front"));
   Asset->mSocketTransforms.AddItem(Front);
-  auto* Mesh = ConstructObject<USkeletalMeshComponent>(SmartObject);
-  Mesh->SetSkeletalMesh(Asset);
-  SmartObject->AttachComponent(Mesh);
-  FGloamSOComponentEntry Entry;
-  Entry.mName = N(TEXT("Lid"));
-  Entry.mComponent = Mesh;
-  SmartObject->mComponentList.AddItem(Entry);
-  FGloamSOMeshGroup Group;
-  Group.mGroupName = Entry.mName;
-  Group.mMeshComponent = Mesh;
-  Group.mGroupFlags = SOGROUP_MainMesh;
-  SmartObject->mGroups.AddItem(Group);
+  auto* Mesh = AddLidMesh(Asset);
   auto* Zone = ConstructObject<UGSOInteractionZone>(SmartObject);
   Zone->mSocketName = N(TEXT("Front"));
   Zone->mMinDistance = 40.f;
