@@ -10,6 +10,7 @@
 #include "UnFile.h"
 #include "UnLocalize.h"
 #include "UnOutputDevice.h"
+#include "WinProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -356,8 +357,13 @@ TEST_F(GloamProgramTest, StartsUpWritesItsLogsAndConfigurationAndExitsCleanly) {
 
   const std::string EngineLog = ReadFile(mRoot + "/GloamGame/Logs/Launch.log");
   EXPECT_NE(EngineLog.find("Version: 1.3 build 4118.5"), std::string::npos) << EngineLog;
-  // The platform start ends with the worker pool, which writes the processor census.
-  EXPECT_NE(EngineLog.find("Number of logical processors:"), std::string::npos) << EngineLog;
+  // The platform start ends with the worker pool, which writes the processor census; on an Intel
+  // processor the pool counts by pinning instead and writes none.
+  if (GetCpuIdInfo().Vendor != "GenuineIntel") {
+    EXPECT_NE(EngineLog.find("Number of logical processors:"), std::string::npos) << EngineLog;
+  } else {
+    EXPECT_EQ(EngineLog.find("Number of logical processors:"), std::string::npos) << EngineLog;
+  }
   for (const char* Kind : Kinds) {
     EXPECT_TRUE(fs::exists(mRoot + "/GloamGame/Config/Gloam" + Kind + ".ini")) << Kind;
   }
