@@ -50,13 +50,15 @@ class UTestNotifyHearer : public UObject {
 
 public:
   std::vector<std::string>* Heard = nullptr;
+  // The label as written: object names keep the spelling of whichever test made the name first.
+  std::string Label;
   UGloamSmartObjectSystemComponent* Component = nullptr;
   UBOOL bLeaves = FALSE;
   SCRIPT_NATIVE(void, Hear, (FName _EventName, UAnimNotify_AnimationEvent* _Notify, UObject* _Context, UObject* _Payload))
 };
 IMPLEMENT_CLASS(UTestNotifyHearer) { NATIVE(Hear); }
 void UTestNotifyHearer::Hear(FName _EventName, UAnimNotify_AnimationEvent*, UObject*, UObject* _Payload) {
-  Heard->push_back(std::string(*GetName()) + ":" + std::string(*_EventName.ToString()));
+  Heard->push_back(Label + ":" + std::string(*_EventName.ToString()));
   if (bLeaves && Component) Component->UnregisterObjectAnimListener(Cast<UGloamSmartObjectAnimListener>(_Payload));
 }
 
@@ -121,6 +123,7 @@ protected:
   UTestNotifyHearer* Hearer(const TCHAR* _Name, std::vector<std::string>& _Heard) {
     auto* Result = ConstructObject<UTestNotifyHearer>(SmartObject, N(_Name));
     Result->Heard = &_Heard;
+    Result->Label = _Name;
     Result->Component = System;
     return Result;
   }
