@@ -24,6 +24,7 @@
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "HitsTestSupport.h"
+#include "UnLightComponent.h"
 #include "UnPrefab.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
@@ -114,12 +115,13 @@ protected:
     Preset->mEffectSettings.Layers.AddItem(Layer);
     return Preset;
   }
-  // A prefab of a mesh actor at _Other, then the root archetype of the class at _Root.
+  // A prefab of a mesh actor with a spot light at _Other, then the root archetype of the class at _Root.
   UPrefab* MakePrefab(UClass* _RootClass, const FVector& _Root, const FVector& _Other) {
     auto* Prefab = ConstructObject<UPrefab>(Level->GetPackage());
     auto* Other = ConstructObject<AActor>(AStaticMeshActor::StaticClass(), Level->GetPackage(), NAME_None, RF_ArchetypeObject);
     Other->Location = _Other;
     EXPECT_EQ(Other->Components.Num(), 1) << "the mesh actor's own mesh";
+    Other->Components.AddItem(ConstructObject<USpotLightComponent>(Other));
     Prefab->PrefabArchetypes.AddItem(Other);
     if (_RootClass) {
       auto* Root = ConstructObject<AActor>(_RootClass, Level->GetPackage(), NAME_None, RF_ArchetypeObject);
@@ -153,6 +155,13 @@ protected:
   }
   INT HandleProperty() const {
     return static_cast<FGSOPropertyInt*>(Component->mDataSystem->FindPropertyInList(AltName(TEXT("Lock")), FName(NAME_mPostProcessHandle)))->Value;
+  }
+  // The copy of an archetype's component of the class on the spawned root.
+  template <class T> static T* CarriedOf(AActor* _Root) {
+    for (UActorComponent* Part : _Root->Components) {
+      if (auto* Found = Cast<T>(Part)) return Found;
+    }
+    return nullptr;
   }
   UBOOL HeldItemHidden(BYTE _Slot) const { return Cast<UPrimitiveComponent>(Hero->mHeldItems[_Slot])->HiddenGame; }
 
@@ -255,14 +264,14 @@ TEST_F(GSOBActionAlternateGameplayTest, TheEnableRunSpawnsThePrefabAndPushesTheE
   EXPECT_EQ(Spawned->Owner, SmartObject);
   ExpectNear(Spawned->Location, FVector(10.f, 0.f, 0.f), "the base anchor is the identity");
   // The other archetype's mesh rides on the root where it stood beside the root archetype.
-  UStaticMeshComponent* Carried = nullptr;
-  for (UActorComponent* Part : Spawned->Components) {
-    if (auto* Mesh = Cast<UStaticMeshComponent>(Part)) Carried = Mesh;
-  }
+  UStaticMeshComponent* Carried = CarriedOf<UStaticMeshComponent>(Spawned);
   ASSERT_TRUE(Carried);
   EXPECT_EQ(Carried->GetOuter(), Spawned);
   ExpectNear(Carried->Translation, FVector(20.f, 5.f, 0.f), "beside the root");
   EXPECT_TRUE(Carried->IsAttached());
+  USpotLightComponent* Light = CarriedOf<USpotLightComponent>(Spawned);
+  ASSERT_TRUE(Light);
+  ExpectNear(Light->Translation, FVector(20.f, 5.f, 0.f), "the light beside the root");
 
   TArray<FGloamPostProcessEffectManager::FEntry> Pushed = OurEffects();
   ASSERT_EQ(Pushed.Num(), 1);
@@ -320,6 +329,9 @@ TEST_F(GSOBActionAlternateGameplayTest, LockPickingPlacesTheLockBeforeTheCameraA
   ExpectNear(Lock->Location, FVector(0.f, 20.f, 150.f), "before the camera");
   EXPECT_EQ(Lock->Rotation.Yaw, 16384);
   EXPECT_EQ(Lockpick->mLockpickObject, Lock);
+  // Placed against the root whatever the anchor: 10 above it.
+  ASSERT_TRUE(CarriedOf<UStaticMeshComponent>(Lock));
+  ExpectNear(CarriedOf<UStaticMeshComponent>(Lock)->Translation, FVector(0.f, 0.f, 10.f), "above the lock");
   EXPECT_TRUE(Hero->IsInAlternateGameplay());
   EXPECT_TRUE(HeroMesh->HiddenGame);
   for (const BYTE Slot : {3, 6, 7}) EXPECT_TRUE(HeldItemHidden(Slot)) << (INT)Slot;
