@@ -135,4 +135,9 @@ public:
   UBOOL mbActive = FALSE;
 
   void ResolveCollision(FLOAT /*_DeltaTime*/, FVector& /*_Location*/) override {}
+
+  // The peek set-up aims the view here: the point it looks from, in the hero mesh's frame.
+  FVector mTargetOffset;
+  // How far ahead of the orbit's centre the view stands now: the orbit's current distance.
+  FLOAT GetForwardDistance() const { return mOrbit.Distance.Value; }
 };

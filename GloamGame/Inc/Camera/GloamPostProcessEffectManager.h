@@ -193,7 +193,8 @@ private:
   const TCHAR* FinishInsertion(FEntry& _Entry, const TCHAR* _LayerName);
   TArray<FGloamCameraEffectLayerRecord> mLayerLists[CAMEFFECT_Count];
   TArray<FEntry> mEntries;
-  INT mNextHandle = 0;
+  // Handles start at 1: smart objects keep theirs in int properties whose 0 means none.
+  INT mNextHandle = 1;
 };
 
 // The running game info's effect manager; null without one.

@@ -109,6 +109,8 @@ inline constexpr DWORD HEROSTATEFLAG_VRCalibrateResetsPitchRoll = 1u << 6;
 // mode.
 inline constexpr DWORD HEROSTATEFLAG_BurnOnHandsAndFeet = 1u << 7;
 inline constexpr DWORD HEROSTATEFLAG_StartInGodMode = 1u << 8;
+// The hero plays an alternate gameplay (lock picking).
+inline constexpr DWORD HEROSTATEFLAG_AlternateGameplay = 1u << 2;
 // AGloamPawn_Hero::mMaterialBlendDirection.
 inline constexpr BYTE HEROBLEND_In = 0;
 inline constexpr BYTE HEROBLEND_Out = 1;
@@ -881,6 +883,13 @@ public:
   void MakeAimAndTargetingComponents();
   void BeginAimAndTargeting();
   void LinkAimAndTargeting(AController* _Controller);
+
+  // Alternate gameplay (lock picking in front of the camera): the hero's state bit.
+  void SetAlternateGameplay(UBOOL _bOn) {
+    if (_bOn) mHeroStateFlags |= HEROSTATEFLAG_AlternateGameplay;
+    else mHeroStateFlags &= ~HEROSTATEFLAG_AlternateGameplay;
+  }
+  UBOOL IsInAlternateGameplay() const { return (mHeroStateFlags & HEROSTATEFLAG_AlternateGameplay) != 0; }
 
 private:
   template <class T> T* MakeHeroComponent(const TCHAR* _Name) {

@@ -38,7 +38,10 @@ IMPLEMENT_CLASS(UGloamCameraVNav) {
 
 IMPLEMENT_CLASS(UGloamCameraVNavEntry) { PROPERTY_BOOL(mbActive, CPF_Transient); }
 
-IMPLEMENT_CLASS(UGloamCameraSmartObjectDriven) { PROPERTY_BOOL(mbActive, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamCameraSmartObjectDriven) {
+  PROPERTY_BOOL(mbActive, CPF_Edit);
+  PROPERTY(mTargetOffset, CPF_Transient);
+}
 
 namespace {
 

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "Data/GSOConfigData.h"
+#include "GloamPostProcessEffectManager.h"
 #include "UnString.h"
 #include "UnVector.h"
 
 class AActor;
+class AGSOPrefabActor;
 class AVolume;
 class UGloamBarkVoice;
 class UGloamLevelStreamingOnDemand;
@@ -220,10 +222,20 @@ public:
   UObject* mPrefab = nullptr;
   UObject* mPostProcess = nullptr;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+
+  // The set-up actions: the effect's order, and what the enable run leaves for the disable run
+  // (the spawned prefab root and the pushed effect's handle, -1 for none).
+  BYTE mPostProcessPriority = 0;
+  AGSOPrefabActor* mSpawnedPrefabActor = nullptr;
+  INT mPostProcessHandle = -1;
 };
 
 class UGSOConfigDataSetupVoyeurismInstance : public UGSOConfigDataSetupAlternateGameplayInstance {
   DECLARE_CLASS(UGSOConfigDataSetupVoyeurismInstance, UGSOConfigDataSetupAlternateGameplayInstance, 0, GloamGame)
+
+public:
+  // The peek's view point from the object, in the hero mesh's frame.
+  FVector mCameraOffset;
 };
 
 // -- Pickpocketing ---------------------------------------------------------------------------------
@@ -361,6 +373,12 @@ public:
 struct FGSOPostProcessEntry {
   FName mIdentifier;
   UObject* mPostProcess = nullptr;
+
+  // What the post-process node pushes under mIdentifier: the layers, the order and the times.
+  FGloamCameraEffectStackParams mEffectSettings;
+  BYTE mEffectPriority = 0;
+  FLOAT mEffectHoldTime = 0.f;
+  FLOAT mEffectBlendOutTime = 0.f;
 };
 DECLARE_STRUCT(FGSOPostProcessEntry)
 

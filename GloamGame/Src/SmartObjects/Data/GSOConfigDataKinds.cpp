@@ -3,6 +3,7 @@
 
 #include "Data/GSOPropertyValue.h"
 #include "GSOGameplaySettings.h"
+#include "GSOPrefabActor.h"
 #include "GloamBarkManager.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamLevelStreaming.h"
@@ -53,8 +54,11 @@ IMPLEMENT_CLASS(UGSOConfigDataSetupVoyeurism) {}
 IMPLEMENT_CLASS(UGSOConfigDataSetupAlternateGameplayInstance) {
   PROPERTY(mPrefab, CPF_Edit);
   PROPERTY(mPostProcess, CPF_Edit);
+  PROPERTY(mPostProcessPriority, CPF_Edit);
+  PROPERTY(mSpawnedPrefabActor, CPF_Transient);
+  PROPERTY(mPostProcessHandle, CPF_Transient);
 }
-IMPLEMENT_CLASS(UGSOConfigDataSetupVoyeurismInstance) {}
+IMPLEMENT_CLASS(UGSOConfigDataSetupVoyeurismInstance) { PROPERTY(mCameraOffset, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataPickPocket) { PROPERTY(mGPSettings, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataPickPocketInstance) {}
 IMPLEMENT_CLASS(UGSOConfigDataSingleLootPickpocket) {}
@@ -89,6 +93,10 @@ IMPLEMENT_CLASS(UGSOConfigDataRopeInstance) {
 IMPLEMENT_STRUCT(FGSOPostProcessEntry, GloamGame) {
   PROPERTY(mIdentifier);
   PROPERTY(mPostProcess);
+  PROPERTY(mEffectSettings);
+  PROPERTY(mEffectPriority);
+  PROPERTY(mEffectHoldTime);
+  PROPERTY(mEffectBlendOutTime);
 }
 IMPLEMENT_CLASS(UGSOConfigDataPostProcess) { PROPERTY(mPostProcessList, CPF_Edit); }
 IMPLEMENT_STRUCT(FGSOBarkData, GloamGame) {

@@ -28,6 +28,7 @@
 #include "BehaviorTree/Conditions/GSOBConditionEvents.h"
 #include "BehaviorTree/Actions/GSOBActionPlayerControlNodes.h"
 #include "BehaviorTree/Actions/GSOBActionCompleteCurrentAction.h"
+#include "BehaviorTree/Actions/GSOBActionAlternateGameplayNodes.h"
 #include "BehaviorTree/GSOBActionLateNodes.h"
 #include "GSOBActionThrowPlayerNode.h"
 #include "GSOBreakable.h"
@@ -327,4 +328,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamLevelStreaming>();
   P.Class<UGloamLevelStreamingAlwaysLoaded>();
   P.Class<UGloamLevelStreamingOnDemand>();
+  RegisterSmartObjectAlternateGameplayNatives(P);
 }

@@ -5,6 +5,7 @@
 #include "UnColor.h"
 #include "UnComponent.h"
 #include "UnGuid.h"
+#include "UnRotator.h"
 #include "UnVector.h"
 
 class UMaterialInterface;
@@ -139,6 +140,9 @@ public:
   // Degrees from the axis: full light inside the inner cone, none outside the outer.
   FLOAT InnerConeAngle = 0.f;
   FLOAT OuterConeAngle = 44.f;
+  // The light's own place and direction relative to its owner (a prefab's lights carry one).
+  FVector Translation;
+  FRotator Rotation;
 
   UBOOL AffectsPoint(const FVector& Point) const override;
 };

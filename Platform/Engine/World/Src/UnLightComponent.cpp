@@ -100,6 +100,8 @@ UBOOL UPointLightComponent::AffectsPoint(const FVector& Point) const {
 IMPLEMENT_CLASS(USpotLightComponent) {
   PROPERTY(InnerConeAngle, CPF_Edit);
   PROPERTY(OuterConeAngle, CPF_Edit);
+  PROPERTY(Translation, CPF_Edit);
+  PROPERTY(Rotation, CPF_Edit);
 }
 
 UBOOL USpotLightComponent::AffectsPoint(const FVector& Point) const {
