@@ -300,6 +300,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
   UpdateComponents();
   InitRBPhys();
   ApplyDefinitionFlags(this);
+  ApplyAudioOptions();
   ApplyStaticMeshAttachments(this);
   if (mSystemComponent) {
     // The object restores itself first (its restore hook), then the others hear of it.
