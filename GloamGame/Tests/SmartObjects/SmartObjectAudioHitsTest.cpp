@@ -9,7 +9,9 @@
 #include "GSOLogicImplementor.h"
 #include "GloamElements.h"
 #include "GloamEventDispatcher.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPhysicsReactions.h"
+#include "GloamProjectile.h"
 #include "GloamSeqEvt_Hit.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectCommands.h"
@@ -281,6 +283,18 @@ TEST_F(SmartObjectAudioHitsTest, AHitReachesTheLevelScriptThenItsGroupsThenTheBu
     EXPECT_EQ(Receiver->Hits[0], &Hit) << Case.Name;
   }
 
+  // A hero's arrow also reaches the group he aims at.
+  auto* Arrow = Level->Spawn<AGloamProjectile>(FVector(0, 0, 0));
+  ASSERT_TRUE(Arrow);
+  Arrow->Instigator = Level->Spawn<AGloamPawn_Hero>(FVector(500, 0, 100));
+  ASSERT_TRUE(Arrow->Instigator);
+  Object->SetTargetingGroup(AudioHitsLid());
+  Logic->Groups.clear();
+  FGloamHitRecord ArrowHit = DamagingHit();
+  ArrowHit.mSource = Arrow;
+  Object->OnHitReceived(ArrowHit);
+  EXPECT_EQ(Logic->Groups, (std::vector<FName>{AudioHitsMain(), AudioHitsLid()}));
+
   // A hit without damage, or one its owner takes, reaches no group.
   Logic->Groups.clear();
   Object->OnHitReceived(FGloamHitRecord());
@@ -289,12 +303,12 @@ TEST_F(SmartObjectAudioHitsTest, AHitReachesTheLevelScriptThenItsGroupsThenTheBu
   Object->OnHitReceived(DamagingHit());
   EXPECT_EQ(Holder->Offered, 1);
   EXPECT_TRUE(Logic->Groups.empty());
-  EXPECT_EQ(Event->mHitCount, 5) << "the level script hears every hit";
+  EXPECT_EQ(Event->mHitCount, 6) << "the level script hears every hit";
 
   // Out of play it takes none.
   Object->bHasBegunPlay = 0;
   EXPECT_FALSE(Object->OnHitReceived(DamagingHit()));
-  EXPECT_EQ(Event->mHitCount, 5);
+  EXPECT_EQ(Event->mHitCount, 6);
 }
 
 TEST_F(SmartObjectAudioHitsTest, AnElementChangeWithOtherReactionFlagsReachesItAsAHit) {
