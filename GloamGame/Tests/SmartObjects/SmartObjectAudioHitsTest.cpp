@@ -22,6 +22,8 @@
 #include "PhysXIntegration.h"
 #include "TestMapSupport.h"
 #include "UnAkComponent.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 #include "UnClassBuilder.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,15 @@ public:
 };
 IMPLEMENT_CLASS(AAudioHitsTestHolder) { IMPLEMENTS(IGloamSmartObjectInteractant); }
 
+// A smart object that sits on its own "Base" socket.
+class AAudioHitsTestSeated : public AGloamSmartObject {
+  DECLARE_CLASS(AAudioHitsTestSeated, AGloamSmartObject, 0, AudioHitsTest)
+
+public:
+  FName GetAttachmentSocketName() override { return FName(TEXT("Base")); }
+};
+IMPLEMENT_CLASS(AAudioHitsTestSeated) {}
+
 class UAudioHitsTestReceiver : public UObject, public BroadcastReceiver {
   DECLARE_CLASS(UAudioHitsTestReceiver, UObject, 0, AudioHitsTest)
 
@@ -85,6 +96,7 @@ protected:
       P.Class<UAudioHitsTestLogic>();
       P.Class<AAudioHitsTestHolder>();
       P.Class<UAudioHitsTestReceiver>();
+      P.Class<AAudioHitsTestSeated>();
     });
     Object = Level->Spawn<AGloamSmartObject>(FVector(100, 200, 50));
     ASSERT_TRUE(Object);
@@ -423,6 +435,66 @@ TEST_F(SmartObjectAudioHitsTest, APushReactionCommandRocksItsTarget) {
   ASSERT_TRUE(Rocking);
   EXPECT_EQ(Rocking->mImpulse, FVector(0, 0, 5));
   EXPECT_EQ(Rocking->mLocation, FVector(1, 0, 0));
+}
+
+// -- Sockets ---------------------------------------------------------------------------------------
+
+UStaticMesh* MeshWithSocket(UObject* _Outer, const TCHAR* _Name, const FVector& _Location, const FRotator& _Rotation) {
+  UStaticMesh* Mesh = ConstructObject<UStaticMesh>(_Outer);
+  UStaticMeshSocket* Socket = ConstructObject<UStaticMeshSocket>(Mesh);
+  Socket->SocketName = FName(_Name);
+  Socket->RelativeLocation = _Location;
+  Socket->RelativeRotation = _Rotation;
+  Mesh->Sockets.AddItem(Socket);
+  return Mesh;
+}
+
+TEST_F(SmartObjectAudioHitsTest, ItIsPlacedAtAnotherMeshsSocketOrStaysWhereItIs) {
+  AStaticMeshActor* Shelf = Level->Spawn<AStaticMeshActor>(FVector(5, 6, 7));
+  ASSERT_TRUE(Shelf);
+  Shelf->StaticMeshComponent->SetStaticMesh(MeshWithSocket(Level->GetPackage(), TEXT("Spot"), FVector(0, 0, 30), FRotator(0, 16384, 0)));
+  Shelf->ForceUpdateComponents(FALSE);
+  UStaticMeshComponent* ShelfMesh = Shelf->StaticMeshComponent;
+  auto* Loose = ConstructObject<USkeletalMeshComponent>(Level->GetPackage());
+  auto* Cylinder = ConstructObject<UCylinderComponent>(Level->GetPackage());
+  struct FCase {
+    const TCHAR* Name;
+    const TCHAR* Socket;
+    UPrimitiveComponent* Mesh;
+    AActor* Other;
+  };
+  const FCase Refused[] = {
+      {TEXT("no other actor"), TEXT("Spot"), ShelfMesh, nullptr},
+      {TEXT("no socket name"), nullptr, ShelfMesh, Shelf},
+      {TEXT("no mesh"), TEXT("Spot"), nullptr, Shelf},
+      {TEXT("a socket the mesh lacks"), TEXT("Edge"), ShelfMesh, Shelf},
+      {TEXT("a skeletal mesh of somebody else"), TEXT("Spot"), Loose, Shelf},
+      {TEXT("not a mesh"), TEXT("Spot"), Cylinder, Shelf},
+  };
+  const FVector Start = Object->Location;
+  for (const FCase& Case : Refused) {
+    EXPECT_FALSE(Object->PlaceAtMeshSocket(Case.Socket ? FName(Case.Socket) : FName(), Case.Mesh, Case.Other)) << Case.Name;
+    EXPECT_EQ(Object->Location, Start) << Case.Name;
+  }
+  ASSERT_TRUE(Object->PlaceAtMeshSocket(FName(TEXT("Spot")), ShelfMesh, Shelf));
+  EXPECT_TRUE(Object->Location.Equals(FVector(5, 6, 37), 1e-3f));
+  EXPECT_EQ(Object->Rotation.Yaw, 16384);
+
+  // With an attachment socket of its own, that socket lands on the target.
+  auto* Seated = Level->Spawn<AAudioHitsTestSeated>(FVector(0, 0, 0));
+  ASSERT_TRUE(Seated);
+  Seated->mSmartObjectFlags |= SOF_ConstructionValid;
+  auto* Own = ConstructObject<UStaticMeshComponent>(Seated);
+  Own->SetStaticMesh(MeshWithSocket(Level->GetPackage(), TEXT("Base"), FVector(0, 0, -10), FRotator(0, 0, 0)));
+  Seated->AttachComponent(Own);
+  FGloamSOMeshGroup Group;
+  Group.mGroupName = AudioHitsMain();
+  Group.mMeshComponent = Own;
+  Group.mGroupFlags = SOGROUP_MainMesh;
+  Seated->mGroups.AddItem(Group);
+  Seated->ForceUpdateComponents(FALSE);
+  ASSERT_TRUE(Seated->PlaceAtMeshSocket(FName(TEXT("Spot")), ShelfMesh, Shelf));
+  EXPECT_TRUE(Seated->Location.Equals(FVector(5, 6, 47), 1e-3f)) << Seated->Location.Z;
 }
 
 // -- Elemental sensors -----------------------------------------------------------------------------
