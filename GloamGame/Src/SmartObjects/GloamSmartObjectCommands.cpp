@@ -125,8 +125,7 @@ void FGloamAttachToSocketCommand::CollectReferences(TArray<UObject*>& _Objects) 
 void FGloamDetachCommand::Execute() { mTargetActor->SetBase(nullptr, FVector(0.f, 0.f, 1.f), TRUE, nullptr, NAME_None); }
 
 void FGloamPushReactionCommand::Execute() {
-  // The monostatic reaction of the object's main mesh is not in this build; the command keeps
-  // its impulse and place for it.
+  if (auto* SmartObject = Cast<AGloamSmartObject>(mTargetActor)) SmartObject->StartMonostaticReaction(mImpulse, mLocation);
 }
 
 void FGloamPawnAttachmentCommand::Execute() {

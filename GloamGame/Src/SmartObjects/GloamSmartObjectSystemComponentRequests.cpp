@@ -809,18 +809,30 @@ void UGloamSmartObjectSystemComponent::HandleHitEvent(FGloamSmartObjectEvent& _E
                      ? BYTE(UPhysicReactionBehavior::PHYSICREACTION_Break)
                      : BYTE(UPhysicReactionBehavior::PHYSICREACTION_Push);
     }
+    // The push of the hit: its direction times its strength, where it landed.
+    const FVector Impulse = Hit->mDirection * Hit->mStrength;
     switch (Reaction) {
       case UPhysicReactionBehavior::PHYSICREACTION_Push:
-        bHandled = (Owner->mSmartObjectFlags & SOF_PhysicsMoverReaction) != 0;
-        if (bHandled && bExecuting) Reported = SOPR_Push;
+        bHandled = Owner->IsPhysicsReactionEnabled();
+        if (bHandled && bExecuting) {
+          FGloamImpulseRecord Record;
+          InitImpulseRecord(Record);
+          Record.mImpulse = Impulse;
+          Record.mLocation = Hit->mLocation;
+          Owner->StartPhysicsMoverReaction(Record);
+          Reported = SOPR_Push;
+        }
         break;
       case UPhysicReactionBehavior::PHYSICREACTION_Break:
         bHandled = bBreakEnabled;
         if (bHandled && bExecuting) Reported = SOPR_Break;
         break;
       case UPhysicReactionBehavior::PHYSICREACTION_MonostaticPush:
-        bHandled = (Owner->mSmartObjectFlags & SOF_MonostaticReaction) != 0;
-        if (bHandled && bExecuting) Reported = SOPR_Wobble;
+        bHandled = Owner->IsMonostaticReactionEnabled();
+        if (bHandled && bExecuting) {
+          Owner->StartMonostaticReaction(Impulse, Hit->mLocation);
+          Reported = SOPR_Wobble;
+        }
         break;
       default: break;
     }

@@ -85,6 +85,30 @@ TEST_F(AkSoundEngineTest, StopAllEndsWhatPlaysOnTheObjectOnlyOrOnEveryObject) {
   EXPECT_EQ(AK::Headless::GetCalls(AK::Headless::ECallKind::StopAll).size(), 2u);
 }
 
+TEST_F(AkSoundEngineTest, AStopActionEndsTheEventOnTheObjectAndKeepsItsFade) {
+  AK::SoundEngine::RegisterGameObj(3);
+  AK::SoundEngine::RegisterGameObj(4);
+  FEnded Ended;
+  const AkPlayingID A = AK::SoundEngine::PostEvent(5u, 3, AK_EndOfEvent, &OnEnded, &Ended);
+  const AkPlayingID B = AK::SoundEngine::PostEvent(6u, 3);
+  const AkPlayingID C = AK::SoundEngine::PostEvent(5u, 4);
+  EXPECT_EQ(AK::SoundEngine::ExecuteActionOnEvent(5u, AK::SoundEngine::AkActionOnEventType_Pause, 3, 100), AK_Success);
+  EXPECT_TRUE(AK::Headless::IsPlaying(A)) << "a pause ends nothing";
+  EXPECT_EQ(AK::SoundEngine::ExecuteActionOnEvent(5u, AK::SoundEngine::AkActionOnEventType_Stop, 3, 250,
+                                                  AkCurveInterpolation_Linear),
+            AK_Success);
+  EXPECT_FALSE(AK::Headless::IsPlaying(A));
+  EXPECT_EQ(Ended.Count, 1);
+  EXPECT_TRUE(AK::Headless::IsPlaying(B)) << "another event";
+  EXPECT_TRUE(AK::Headless::IsPlaying(C)) << "another object";
+  const auto Calls = AK::Headless::GetCalls(AK::Headless::ECallKind::ExecuteActionOnEvent);
+  ASSERT_EQ(Calls.size(), 2u);
+  EXPECT_EQ(Calls[1].Id, 5u);
+  EXPECT_EQ(Calls[1].GameObject, 3u);
+  EXPECT_EQ(Calls[1].State, (AkUInt32)AK::SoundEngine::AkActionOnEventType_Stop);
+  EXPECT_EQ(Calls[1].TransitionMs, 250);
+}
+
 TEST_F(AkSoundEngineTest, SwitchesAndParametersAreKeptPerObjectUntilItGoes) {
   AK::SoundEngine::RegisterGameObj(1);
   AK::SoundEngine::RegisterGameObj(2);

@@ -45,6 +45,7 @@
 #include "GSOGameplaySettings.h"
 #include "GSOPlayerInteractionSettings.h"
 #include "GloamLevelStreaming.h"
+#include "GloamPhysicsReactions.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -329,4 +330,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamLevelStreamingAlwaysLoaded>();
   P.Class<UGloamLevelStreamingOnDemand>();
   RegisterSmartObjectAlternateGameplayNatives(P);
+  RegisterSmartObjectReactionNatives(P);
 }
