@@ -4,7 +4,9 @@
 #include "BehaviorTree/Conditions/GSOBConditionEvents.h"
 #include "BehaviorTree/GSOBLogicNodes.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
+#include "UnClass.h"
 #include "UnOutputDevice.h"
+#include "UnPackage.h"
 
 #include <gtest/gtest.h>
 
