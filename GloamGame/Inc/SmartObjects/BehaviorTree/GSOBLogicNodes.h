@@ -28,6 +28,22 @@ public:
   void LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent, UGSOBehaviorSystemNode* _SystemNode) override;
   UBOOL IsFinished(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBehaviorLogicNode* _Node) override;
   UBOOL Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) override;
+
+  // Tree editor: slot "Child" is the list, the handler follows it.
+  UBOOL BTI_AddNode(UObject* _Node, INT _Index, const FString& _SlotName) override;
+  UBOOL BTI_RemoveNode(INT _Index) override;
+  INT BTI_GetChildCount() override;
+  UObject* BTI_GetChild(INT _Index) override;
+  void BTI_GetChildClass(TArray<UClass*>& _OutClasses) override;
+  void BTI_GetExternChildClass(TArray<UClass*>& _OutClasses) override;
+  void BTI_GetChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) override;
+  void BTI_GetExternChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) override;
+  FString BTI_GetIconExpand() override;
+  FString BTI_GetIconCollapsed() override;
+  UBOOL BTI_MoveChildNodeUp(UObject* _Child) override;
+  UBOOL BTI_MoveChildNodeDown(UObject* _Child) override;
+  UBOOL BTI_DragAndDropNode(UObject* _Dragged, UObject* _SourceParent, INT _SourceIndex, UObject* _DropTarget) override;
+  UBOOL BTI_PasteNode(UObject* _Pasted, UObject* _Target) override;
 };
 
 // Runs the first action whose condition holds (conditions and actions paired by index), else its
@@ -51,6 +67,22 @@ public:
 
   // The conditions and actions are paired only when both lists have the same, non-zero length.
   UBOOL HasConditionPairs() const { return mConditionList.Num() > 0 && mConditionList.Num() == mActionList.Num(); }
+
+  // Tree editor: the actions ("Child"), the default ("Default"), the handler; conditions stay by index.
+  UBOOL BTI_AddNode(UObject* _Node, INT _Index, const FString& _SlotName) override;
+  UBOOL BTI_RemoveNode(INT _Index) override;
+  INT BTI_GetChildCount() override;
+  UObject* BTI_GetChild(INT _Index) override;
+  void BTI_GetChildClass(TArray<UClass*>& _OutClasses) override;
+  void BTI_GetExternChildClass(TArray<UClass*>& _OutClasses) override;
+  void BTI_GetChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) override;
+  void BTI_GetExternChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) override;
+  FString BTI_GetIconExpand() override;
+  FString BTI_GetIconCollapsed() override;
+  UBOOL BTI_MoveChildNodeUp(UObject* _Child) override;
+  UBOOL BTI_MoveChildNodeDown(UObject* _Child) override;
+  UBOOL BTI_DragAndDropNode(UObject* _Dragged, UObject* _SourceParent, INT _SourceIndex, UObject* _DropTarget) override;
+  UBOOL BTI_PasteNode(UObject* _Pasted, UObject* _Target) override;
 };
 
 // Runs mTrueConditionAction when its condition holds, else mFalseConditionAction. The editor sees
@@ -83,6 +115,11 @@ public:
   FString BTI_GetIconCollapsed() override { return TEXT("BTree_ConditionNode2"); }
   UBOOL BTI_MoveChildNodeUp(UObject* _Child) override;
   UBOOL BTI_MoveChildNodeDown(UObject* _Child) override;
+
+  // Tree editor: sub-tree hooks may go into either branch; drops fill an empty branch.
+  void BTI_GetExternChildClass(TArray<UClass*>& _OutClasses) override;
+  UBOOL BTI_DragAndDropNode(UObject* _Dragged, UObject* _SourceParent, INT _SourceIndex, UObject* _DropTarget) override;
+  UBOOL BTI_PasteNode(UObject* _Pasted, UObject* _Target) override;
 };
 
 // Forks mFlowNode onto a flow of its own (ids 3 to 6 beside the main flow); the parent goes on with
@@ -103,6 +140,22 @@ public:
   UBOOL IsFinished(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBehaviorLogicNode* _Node) override;
   void PopFrame(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
   UBOOL Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) override;
+
+  // Tree editor: two children, mFlowNode ("Node") and the handler.
+  UBOOL BTI_AddNode(UObject* _Node, INT _Index, const FString& _SlotName) override;
+  UBOOL BTI_RemoveNode(INT _Index) override;
+  INT BTI_GetChildCount() override;
+  UObject* BTI_GetChild(INT _Index) override;
+  void BTI_GetChildClass(TArray<UClass*>& _OutClasses) override;
+  void BTI_GetExternChildClass(TArray<UClass*>& _OutClasses) override;
+  void BTI_GetChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) override;
+  void BTI_GetExternChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) override;
+  FString BTI_GetIconExpand() override;
+  FString BTI_GetIconCollapsed() override;
+  UBOOL BTI_MoveChildNodeUp(UObject* _Child) override;
+  UBOOL BTI_MoveChildNodeDown(UObject* _Child) override;
+  UBOOL BTI_DragAndDropNode(UObject* _Dragged, UObject* _SourceParent, INT _SourceIndex, UObject* _DropTarget) override;
+  UBOOL BTI_PasteNode(UObject* _Pasted, UObject* _Target) override;
 };
 
 // The top of a tree that other trees call through hooks. It has no parent of its own: a flow
@@ -131,6 +184,22 @@ public:
                       UGSOBSubTreeHookNode* _Hook, UBOOL* _bOutPushed = nullptr);
   // The flow goes back to the hook it came through: the last hook leaves the frame's list.
   void LeaveToHook(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event);
+
+  // Tree editor: two children, mSubTreeNode ("SubTree") and the handler.
+  UBOOL BTI_AddNode(UObject* _Node, INT _Index, const FString& _SlotName) override;
+  UBOOL BTI_RemoveNode(INT _Index) override;
+  INT BTI_GetChildCount() override;
+  UObject* BTI_GetChild(INT _Index) override;
+  void BTI_GetChildClass(TArray<UClass*>& _OutClasses) override;
+  void BTI_GetExternChildClass(TArray<UClass*>& _OutClasses) override;
+  void BTI_GetChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) override;
+  void BTI_GetExternChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) override;
+  FString BTI_GetIconExpand() override;
+  FString BTI_GetIconCollapsed() override;
+  UBOOL BTI_MoveChildNodeUp(UObject* _Child) override;
+  UBOOL BTI_MoveChildNodeDown(UObject* _Child) override;
+  UBOOL BTI_DragAndDropNode(UObject* _Dragged, UObject* _SourceParent, INT _SourceIndex, UObject* _DropTarget) override;
+  UBOOL BTI_PasteNode(UObject* _Pasted, UObject* _Target) override;
 };
 
 // Calls the sub-tree of another tree asset. A hook whose sub-tree leads back to itself is refused
@@ -157,4 +226,11 @@ public:
   // The path name of mSubTree between double quotes; empty without one.
   void GetDescription(FString& _OutText) const override;
   virtual UGSOBSubTreeRootNode* GetSubTree() const { return mSubTree; }
+
+  // Tree editor: shown as a link to the other tree; only the handler slot stays.
+  UBOOL BTI_IsExternNode() override;
+  FString BTI_GetIconExtern() override;
+  UObject* BTI_GetExternObject() override;
+  void BTI_GetChildClass(TArray<UClass*>& _OutClasses) override;
+  void BTI_GetChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) override;
 };

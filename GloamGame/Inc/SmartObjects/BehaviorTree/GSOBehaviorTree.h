@@ -71,6 +71,33 @@ public:
   virtual void Validate(TArray<FGSOValidationMessage>& _Errors) { (void)_Errors; }
 
   void BeginDestroy() override;
+
+  // Tree editor: what every node answers unless its kind says otherwise.
+  UBOOL BTI_IsExternNode() override;
+  UBOOL BTI_CanSupportExternTree() override;
+  FString BTI_GetIconExtern() override;
+  FString BTI_GetBTreeNodeName(UObject* _Parent) override;
+  FString BTI_GetBTreeNodeToolTip(UObject* _Parent) override;
+  INT BTI_GetChildCount() override;
+  void BTI_GetChildClass(TArray<UClass*>& _OutClasses) override;
+  void BTI_GetExternChildClass(TArray<UClass*>& _OutClasses) override;
+  UObject* BTI_GetExternObject() override;
+  void BTI_GetChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) override;
+  void BTI_GetExternChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) override;
+  void BTI_GetMetaData(TArray<FString>& _OutMetaData) override;
+  UBOOL BTI_CanMoveChildNode(UObject* _Child) override;
+  UBOOL BTI_MoveChildNodeUp(UObject* _Child) override;
+  UBOOL BTI_MoveChildNodeDown(UObject* _Child) override;
+  UBOOL BTI_DragAndDropNode(UObject* _Dragged, UObject* _SourceParent, INT _SourceIndex, UObject* _DropTarget) override;
+  UBOOL BTI_CanRemove() override;
+  UBOOL BTI_CanRemoveKeepChild() override;
+  UBOOL BTI_CanBeDragged() override;
+  UBOOL BTI_CanAcceptDrop() override;
+  UBOOL BTI_CanBeCopied() override;
+  UBOOL BTI_PasteNode(UObject* _Pasted, UObject* _Target) override;
+  FString BTI_GetCategory() override;
+  // The object's name; node objects are named after their class, whose "GSOB" prefix is dropped.
+  FString GetEditorBaseName() const;
 };
 
 class UGSOBehaviorSystemNode : public UGSOBehaviorTreeNode {
@@ -130,6 +157,22 @@ public:
 
 private:
   void ReportLatchedResult(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
+
+public:
+  // Tree editor: the one slot holds the root logic node.
+  UBOOL BTI_AddNode(UObject* _Node, INT _Index, const FString& _SlotName) override;
+  UBOOL BTI_RemoveNode(INT _Index) override;
+  UBOOL BTI_CanSupportExternTree() override;
+  FString BTI_GetIconExpand() override;
+  FString BTI_GetIconCollapsed() override;
+  INT BTI_GetChildCount() override;
+  UObject* BTI_GetChild(INT _Index) override;
+  void BTI_GetChildClass(TArray<UClass*>& _OutClasses) override;
+  void BTI_GetExternChildClass(TArray<UClass*>& _OutClasses) override;
+  UBOOL BTI_CanAcceptDrop() override;
+  UBOOL BTI_DragAndDropNode(UObject* _Dragged, UObject* _SourceParent, INT _SourceIndex, UObject* _DropTarget) override;
+  UBOOL BTI_PasteNode(UObject* _Pasted, UObject* _Target) override;
+  FString BTI_GetCategory() override;
 };
 
 class UGSOBehaviorLogicNode : public UGSOBehaviorTreeNode {
@@ -178,6 +221,17 @@ protected:
   // The node's own frame on top of the working stack of the flow, pushed when the top belongs to
   // another node; null when the flow has no stack or no room.
   FGSOBehaviorNodeFrame* EnsureOwnFrame(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UBOOL& _bOutPushed);
+
+public:
+  // Tree editor: the handler is the last child; the name carries the parent's slot as a prefix.
+  UBOOL BTI_RemoveNode(INT _Index) override;
+  UBOOL BTI_CanSupportExternTree() override;
+  FString BTI_GetBTreeNodeName(UObject* _Parent) override;
+  FString BTI_GetBTreeNodeToolTip(UObject* _Parent) override;
+  INT BTI_GetChildCount() override;
+  UObject* BTI_GetChild(INT _Index) override;
+  void BTI_GetChildClass(TArray<UClass*>& _OutClasses) override;
+  FString BTI_GetCategory() override;
 };
 
 class UGSOBActionNode : public UGSOBehaviorLogicNode {
@@ -228,6 +282,12 @@ public:
   void PlayerNodeStart(UGSOBehaviorExecutionStack* _Stack, FGSOBehaviorActionFrame& _Frame) const;
   void PlayerNodeExit(FGSOBehaviorActionFrame& _Frame) const;
   UBOOL PlayerNodeUpdate(const FGSOBehaviorActionFrame& _Frame) const;
+
+  // Tree editor: a dropped or pasted selector fills an empty handler slot.
+  FString BTI_GetIconExpand() override;
+  FString BTI_GetIconCollapsed() override;
+  UBOOL BTI_DragAndDropNode(UObject* _Dragged, UObject* _SourceParent, INT _SourceIndex, UObject* _DropTarget) override;
+  UBOOL BTI_PasteNode(UObject* _Pasted, UObject* _Target) override;
 };
 
 // The tree editor's placeholder node; never part of a runnable tree.

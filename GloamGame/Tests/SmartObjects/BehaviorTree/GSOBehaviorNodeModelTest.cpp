@@ -412,10 +412,12 @@ TEST_F(GSOBehaviorNodeModelTest, EveryNodeIsSeenByTheEditorAndUnsuppliedOperatio
   EXPECT_EQ(Editor->GetBTreeNodeObject(), Action);
   FScopedLogCapture Log;
   GErrorHist[0] = 0;
-  EXPECT_EQ(Editor->BTI_GetChildCount(), 0);
-  EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (UBTreeNodeInterface::BTI_GetChildCount)");
-  EXPECT_FALSE(Editor->BTI_CanRemove());
-  EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (UBTreeNodeInterface::BTI_CanRemove)");
+  IBTreeNodeInterface* Logic = InterfaceCast<IBTreeNodeInterface>(New<UTestLogicNode>());
+  EXPECT_EQ(Logic->BTI_GetIconExpand().Len(), 0);
+  EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (UBTreeNodeInterface::BTI_GetIconExpand)");
+  GErrorHist[0] = 0;
+  EXPECT_EQ(Logic->BTI_GetIconCollapsed().Len(), 0);
+  EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (UBTreeNodeInterface::BTI_GetIconCollapsed)");
   EXPECT_FALSE(InterfaceCast<IBTreeNodeInterface>(New<UBTreeEmptyNode>())) << "the placeholder is no tree node";
 }
 
