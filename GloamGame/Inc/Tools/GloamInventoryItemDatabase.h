@@ -44,4 +44,7 @@ public:
   UBOOL IsInCollection(const UGloamItemSettings* _Item) const;
   // The items whose name begins with _Filter (without regard to case; empty: every item).
   void GetItems(TArray<UGloamItemSettings*>& _Out, const FString& _Filter = FString()) const;
+
+  // The arrow items the editor offers where a behaviour-tree condition names an arrow.
+  TArray<UGloamItemSettings*> mArrows;
 };

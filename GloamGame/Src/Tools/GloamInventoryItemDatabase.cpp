@@ -14,6 +14,7 @@ IMPLEMENT_CLASS(UGSOCollection) { PROPERTY(mItems, CPF_Edit); }
 IMPLEMENT_CLASS(UGloamInventoryItemDatabase) {
   PROPERTY(mItems);
   PROPERTY(mCollections, CPF_Edit);
+  PROPERTY(mArrows, CPF_Edit);
 }
 
 UBOOL UGloamInventoryItemDatabase::IsInCollection(const UGloamItemSettings* _Item) const {

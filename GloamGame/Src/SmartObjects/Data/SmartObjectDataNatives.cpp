@@ -44,6 +44,8 @@
 #include "GSOGameplaySettings.h"
 #include "GSOPlayerInteractionSettings.h"
 #include "GloamLevelStreaming.h"
+#include "BehaviorTree/Conditions/GSOBConditionObjectState.h"
+#include "BehaviorTree/Conditions/GSOBConditionPlayer.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -214,6 +216,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOConfigDataObjectMasterInstance>();
   P.Class<UGSOConfigDataObjectSlaveInstance>();
   P.Class<UGSOConfigDataToggleSwitch>();
+  P.Class<UGSOConfigDataToggleSwitchInstance>();
   P.Class<UGloamSmartObjectDataSystem>();
   P.Class<UGloamSmartObjectDefinition>();
   P.Class<UGloamSmartObjectEditionDefinition>();
@@ -327,4 +330,6 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamLevelStreaming>();
   P.Class<UGloamLevelStreamingAlwaysLoaded>();
   P.Class<UGloamLevelStreamingOnDemand>();
+  RegisterSmartObjectObjectStateConditionNatives(P);
+  RegisterSmartObjectPlayerConditionNatives(P);
 }
