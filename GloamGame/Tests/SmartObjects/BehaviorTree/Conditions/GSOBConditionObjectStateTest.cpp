@@ -28,14 +28,14 @@
 #include "UnStreaming.h"
 #include "UnVolume.h"
 
+#include "../../Data/SmartObjectDataTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 namespace {
-
-FName N(const TCHAR* _Name) { return FName(_Name); }
 
 class GSOBConditionObjectStateTest : public testing::Test {
 protected:

@@ -26,6 +26,8 @@
 #include "UnController.h"
 #include "UnPlayerInput.h"
 
+#include "../../Data/SmartObjectDataTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,8 +77,6 @@ public:
 IMPLEMENT_CLASS(UTestElementReactor) { IMPLEMENTS(IGloamHitReactionSystemInterface); }
 
 namespace {
-
-FName N(const TCHAR* _Name) { return FName(_Name); }
 
 struct FReactorSmartObject : IGloamSmartObjectInterface {
   UObject* Implementor = nullptr;
