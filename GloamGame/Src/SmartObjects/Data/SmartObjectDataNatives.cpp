@@ -46,6 +46,7 @@
 #include "GloamLevelStreaming.h"
 #include "BehaviorTree/Conditions/GSOBConditionObjectState.h"
 #include "BehaviorTree/Conditions/GSOBConditionPlayer.h"
+#include "GloamPhysicsReactions.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -332,4 +333,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamLevelStreamingOnDemand>();
   RegisterSmartObjectObjectStateConditionNatives(P);
   RegisterSmartObjectPlayerConditionNatives(P);
+  RegisterSmartObjectReactionNatives(P);
 }
