@@ -9,7 +9,6 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
 #include "GSOObjectContainer.h"
-#include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
@@ -103,8 +102,8 @@ UGSOConfigDataContainerInstance* FindContainer(IGloamSmartObjectInterface* _Smar
 
 // Whether the item is one of the game's loot collections.
 UBOOL IsLootCollectionItem(const UGloamItemSettings* _Item) {
-  const UGloamInventoryItemDatabase* Database = GCurrentGameInfo ? GCurrentGameInfo->ItemDatabase : nullptr;
-  return Database && Database->IsInCollection(_Item);
+  const TArray<UGSOCollection*>* Collections = GetGameLootCollections();
+  return Collections && FindCollectionContaining(_Item, *Collections) != nullptr;
 }
 
 UBOOL IsReadyForHero(ULevelStreaming* _Level) {
@@ -354,8 +353,8 @@ FString UGSOBConditionMeshType::GetParamsString() { return GSOBStateCheck::Quote
 
 UBOOL UGSOBConditionElementalSensorStatus::Evaluate(UGSOBehaviorTreeInstance*, FGloamSmartObjectEvent*,
                                                     IGloamSmartObjectInterface* _SmartObject) {
-  const auto* Object = Cast<AGloamSmartObject>(_SmartObject ? _SmartObject->GetImplementor() : nullptr);
-  return Object && !FALSE == !bStatus;  // SENSOR-PENDING
+  auto* Object = Cast<AGloamSmartObject>(_SmartObject ? _SmartObject->GetImplementor() : nullptr);
+  return Object && !Object->IsElementalSensorEnabled(mSensorName, mElementalType) == !bStatus;
 }
 
 FString UGSOBConditionElementalSensorStatus::GetParamsString() {

@@ -9,6 +9,7 @@
 #include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOConfigDataKinds.h"
 #include "Data/GSOConfigDataLevelStreamingVolume.h"
+#include "Data/GSOComponentInstance.h"
 #include "Data/GSOConfigDataToggleSwitch.h"
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectDataSystem.h"
@@ -437,6 +438,37 @@ TEST_F(GSOBConditionObjectStateTest, AStreamingVolumeIsReadyWhenEveryListedLevel
   EXPECT_TRUE(Check(Condition));
   Streamed->bShouldBeLoaded = 0;
   EXPECT_FALSE(Check(Condition));
+}
+
+TEST_F(GSOBConditionObjectStateTest, ASensorsStatusIsItsEnabledBitAndFalseWhenNotFound) {
+  auto* Descriptor = ConstructObject<UGSOComponentInstanceElementalSensorDescriptor>(Object);
+  Descriptor->mNameId = N(TEXT("Wick"));
+  Descriptor->mSensorList.AddZeroed(2);
+  Descriptor->mSensorList[0].mElementKind = 1;
+  Descriptor->mSensorList[1].mElementKind = 2;
+  for (INT Point = 0; Point < 2; ++Point) {
+    FGloamSOElementSensor Sensor;
+    Sensor.mPointIndex = Point;
+    Sensor.mDescriptor = Descriptor;
+    Sensor.mFlags = Point == 0 ? DWORD(SOSENSOR_Enabled) : 0u;
+    Object->mElementSensors.AddItem(Sensor);
+  }
+  auto* Condition = New<UGSOBConditionElementalSensorStatus>();
+  const struct {
+    const TCHAR* Sensor;
+    BYTE Element;
+    UBOOL bStatus;
+    UBOOL bExpected;
+  } Cases[] = {
+      {TEXT("Wick"), 1, TRUE, TRUE},  {TEXT("Wick"), 1, FALSE, FALSE}, {TEXT("Wick"), 2, TRUE, FALSE}, {TEXT("Wick"), 2, FALSE, TRUE},
+      {TEXT("Wick"), 3, FALSE, TRUE}, {TEXT("Wick"), 3, TRUE, FALSE},  {TEXT("Fuse"), 1, TRUE, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    Condition->mSensorName = N(Case.Sensor);
+    Condition->mElementalType = Case.Element;
+    Condition->bStatus = Case.bStatus ? 1 : 0;
+    EXPECT_EQ(Check(Condition), Case.bExpected) << Case.Sensor << " " << INT(Case.Element) << " " << Case.bStatus;
+  }
 }
 
 TEST_F(GSOBConditionObjectStateTest, TheParameterTexts) {
