@@ -49,6 +49,11 @@ public:
   // The item the hero has in hand (None: none).
   FName mSelectedItem;
   void SelectItem(FName _Item) { mSelectedItem = _Item; }
+
+  // The most of an item it can hold, for the items that have a cap.
+  TArray<FGloamInventoryItem> mItemCaps;
+  // The item has a cap and its count equals it; an item without a cap is never at it.
+  UBOOL IsItemAtCap(FName _Item) const;
 };
 
 // What a shop gets when it is restocked for a progress index.

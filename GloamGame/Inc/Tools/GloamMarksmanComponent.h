@@ -36,6 +36,9 @@ public:
 
   // Surface type 1 always; 10 with ARROWFLAG_SecondSurface.
   UBOOL AcceptsSurfaceType(INT _SurfaceType) const;
+
+  // The element its hits carry, as the hit reactions' IsReactingToElementType takes it.
+  BYTE mElementType = 0;
 };
 
 // Item numbers of the two arrows that need an aimed object.
@@ -165,4 +168,9 @@ public:
   void UpdateCrosshairTarget() { ++mCrosshairTargetUpdates; }
   void MarkAnimNode(FName _Node) { mMarkedAnimNode = _Node; }
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+
+  // What the behaviour trees ask of the bow: the selected arrow's item name (None without one),
+  // and the arrow kind whose item has that name (null when the bow has none).
+  FName GetCurrentArrowName() const;
+  UGloamArrowSettings* FindArrow(FName _ItemName) const;
 };

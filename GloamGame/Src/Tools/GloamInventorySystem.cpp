@@ -23,6 +23,7 @@ IMPLEMENT_CLASS(UGloamInventorySystem) {
   PROPERTY(mItems);
   PROPERTY(mNotices, CPF_Transient);
   PROPERTY(mSelectedItem, CPF_Transient);
+  PROPERTY(mItemCaps, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamInventorySystem_Shop) { PROPERTY(mStock); }
@@ -89,6 +90,13 @@ UBOOL UGloamInventorySystem_Shop::Restock(INT _ProgressIndex) {
     if (Stock.mProgressIndex != _ProgressIndex) continue;
     for (const FGloamInventoryItem& Item : Stock.mItems) AddItemByName(Item.mItem, Item.mCount);
     return TRUE;
+  }
+  return FALSE;
+}
+
+UBOOL UGloamInventorySystem::IsItemAtCap(FName _Item) const {
+  for (const FGloamInventoryItem& Cap : mItemCaps) {
+    if (Cap.mItem == _Item) return GetItemCount(_Item) == Cap.mCount;
   }
   return FALSE;
 }

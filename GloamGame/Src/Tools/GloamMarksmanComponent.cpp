@@ -21,6 +21,7 @@ IMPLEMENT_CLASS(UGloamArrowSettings) {
   PROPERTY_INT(mArrowFlags, CPF_Edit);
   PROPERTY(mDrawScale, CPF_Edit);
   PROPERTY(mImpactEvent, CPF_Edit);
+  PROPERTY(mElementType, CPF_Edit);
 }
 
 UBOOL UGloamArrowSettings::AcceptsSurfaceType(INT _SurfaceType) const {
@@ -159,4 +160,14 @@ FVector UGloamMarksmanComponent::GetDesiredVelocity(FLOAT /*_DeltaTime*/) const 
 FRotator UGloamMarksmanComponent::GetDesiredRotation(FLOAT /*_DeltaTime*/) const {
   const AActor* Owner = GetOwner();
   return Owner ? Owner->Rotation : FRotator();
+}
+
+FName UGloamMarksmanComponent::GetCurrentArrowName() const { return mSelectedArrow ? mSelectedArrow->mItemName : FName(); }
+
+UGloamArrowSettings* UGloamMarksmanComponent::FindArrow(FName _ItemName) const {
+  if (_ItemName.IsNone()) return nullptr;
+  for (UGloamArrowSettings* Kind : mArrowKinds) {
+    if (Kind && Kind->mItemName == _ItemName) return Kind;
+  }
+  return nullptr;
 }

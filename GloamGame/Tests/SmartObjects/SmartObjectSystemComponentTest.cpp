@@ -218,8 +218,8 @@ TEST_F(SmartObjectSystemComponentTest, AnAnimNotifyReachesEveryListenerOnceWhenO
   Leaving->bLeaves = TRUE;
   UGloamSmartObjectAnimListener* First = Listen(Leaving);
   System->RegisterObjectAnimListener(First);
-  System->RegisterObjectAnimListener(Listen(Hearer(TEXT("Second"), Heard)));
-  System->RegisterObjectAnimListener(Listen(Hearer(TEXT("Third"), Heard)));
+  System->RegisterObjectAnimListener(Listen(Hearer(TEXT("SecondHearer"), Heard)));
+  System->RegisterObjectAnimListener(Listen(Hearer(TEXT("ThirdHearer"), Heard)));
   System->RegisterInteractantAnimListener(Listen(Hearer(TEXT("Hand"), Heard)));
 
   auto* OwnMesh = ConstructObject<USkeletalMeshComponent>(SmartObject);
@@ -228,7 +228,7 @@ TEST_F(SmartObjectSystemComponentTest, AnAnimNotifyReachesEveryListenerOnceWhenO
   Notify.MeshComponent = OwnMesh;
   Notify.EventName = N(TEXT("LidOpen"));
   System->DispatchAnimNotify(Notify, nullptr);
-  EXPECT_EQ(Heard, std::vector<std::string>({"Leaving:LidOpen", "Second:LidOpen", "Third:LidOpen"}));
+  EXPECT_EQ(Heard, std::vector<std::string>({"Leaving:LidOpen", "SecondHearer:LidOpen", "ThirdHearer:LidOpen"}));
   EXPECT_EQ(System->mObjectAnimListeners.Num(), 2) << "the leaving listener is gone for the next notify";
 
   Heard.clear();

@@ -144,6 +144,18 @@ public:
 
 class UGSOConfigDataHandwheelInstance : public UGSOConfigDataInstance {
   DECLARE_CLASS(UGSOConfigDataHandwheelInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  // What the handwheel conditions read of the placement.
+  enum : DWORD {
+    HANDWHEEL_MakesNoise = 1u << 0,
+    HANDWHEEL_AutoComplete = 1u << 1,
+    HANDWHEEL_ResetOnCancellation = 1u << 2,
+    HANDWHEEL_ResetOnCancellationSecond = 1u << 3,
+  };
+  // The turn limit; 0 makes the handwheel loop.
+  FLOAT mTurnTarget = 0.f;
+  DWORD mHandwheelFlags = 0;
 };
 
 class UGSOConfigDataPersistentPickup : public UGSOConfigData {
@@ -203,6 +215,10 @@ public:
   void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
   // The template's setting entry of mSettingId into _OutSetting; FALSE, leaving it, without one.
   UBOOL GetSetting(struct FGSOFrameSearchSetting& _OutSetting) const;
+
+  // The flag word the frame-search conditions read (bit 0: the frame slides on completion).
+  enum : DWORD { FRAMESEARCH_SlideOnCompletion = 1u << 0 };
+  DWORD mFrameSearchFlags = 0;
 };
 
 // -- Alternate gameplay ----------------------------------------------------------------------------

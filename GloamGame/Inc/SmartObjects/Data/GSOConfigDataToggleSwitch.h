@@ -14,3 +14,14 @@ public:
   UBOOL IsTrapSwitch() const { return (mSwitchFlags & TOGGLESWITCH_Trap) != 0; }
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
 };
+
+// The placement's switch: how it may be toggled (0 only while "mToggled" is false, 1 always) and
+// its special behaviour ("ToggleSwitchSpecialBehavior").
+class UGSOConfigDataToggleSwitchInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataToggleSwitchInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  enum : BYTE { TOGGLEMODE_WhileUntoggled = 0, TOGGLEMODE_Always = 1 };
+  BYTE mToggleMode = TOGGLEMODE_WhileUntoggled;
+  BYTE mSpecialBehavior = 0;
+};

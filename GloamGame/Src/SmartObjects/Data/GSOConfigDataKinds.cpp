@@ -36,7 +36,10 @@ IMPLEMENT_CLASS(UGSOConfigDataOpenable) {}
 IMPLEMENT_CLASS(UGSOConfigDataBlockable) {}
 IMPLEMENT_CLASS(UGSOConfigDataBreakable) {}
 IMPLEMENT_CLASS(UGSOConfigDataHandwheel) {}
-IMPLEMENT_CLASS(UGSOConfigDataHandwheelInstance) {}
+IMPLEMENT_CLASS(UGSOConfigDataHandwheelInstance) {
+  PROPERTY(mTurnTarget, CPF_Edit);
+  PROPERTY_INT(mHandwheelFlags, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOConfigDataPersistentPickup) {}
 IMPLEMENT_CLASS(UGSOConfigDataMine) {}
 IMPLEMENT_CLASS(UGSOConfigDataInterestingTarget) {
@@ -48,7 +51,10 @@ IMPLEMENT_CLASS(UGSOConfigDataInterestingTarget) {
 IMPLEMENT_CLASS(UGSOConfigDataMaterialOption) {}
 IMPLEMENT_CLASS(UGSOConfigDataMaterialOptionInstance) { PROPERTY(mMaterialId, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataFrameSearch) { PROPERTY(mGPSettings, CPF_Edit); }
-IMPLEMENT_CLASS(UGSOConfigDataFrameSearchInstance) { PROPERTY(mSettingId, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOConfigDataFrameSearchInstance) {
+  PROPERTY(mSettingId, CPF_Edit);
+  PROPERTY_INT(mFrameSearchFlags, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOConfigDataSetupAlternateGameplay) {}
 IMPLEMENT_CLASS(UGSOConfigDataSetupVoyeurism) {}
 IMPLEMENT_CLASS(UGSOConfigDataSetupAlternateGameplayInstance) {

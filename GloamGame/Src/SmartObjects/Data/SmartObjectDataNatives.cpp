@@ -45,6 +45,8 @@
 #include "GSOGameplaySettings.h"
 #include "GSOPlayerInteractionSettings.h"
 #include "GloamLevelStreaming.h"
+#include "BehaviorTree/Conditions/GSOBConditionObjectState.h"
+#include "BehaviorTree/Conditions/GSOBConditionPlayer.h"
 #include "GloamPhysicsReactions.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
@@ -216,6 +218,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOConfigDataObjectMasterInstance>();
   P.Class<UGSOConfigDataObjectSlaveInstance>();
   P.Class<UGSOConfigDataToggleSwitch>();
+  P.Class<UGSOConfigDataToggleSwitchInstance>();
   P.Class<UGloamSmartObjectDataSystem>();
   P.Class<UGloamSmartObjectDefinition>();
   P.Class<UGloamSmartObjectEditionDefinition>();
@@ -330,5 +333,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamLevelStreamingAlwaysLoaded>();
   P.Class<UGloamLevelStreamingOnDemand>();
   RegisterSmartObjectAlternateGameplayNatives(P);
+  RegisterSmartObjectObjectStateConditionNatives(P);
+  RegisterSmartObjectPlayerConditionNatives(P);
   RegisterSmartObjectReactionNatives(P);
 }
