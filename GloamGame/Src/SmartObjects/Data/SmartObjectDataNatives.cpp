@@ -44,6 +44,8 @@
 #include "GSOGameplaySettings.h"
 #include "GSOPlayerInteractionSettings.h"
 #include "GloamLevelStreaming.h"
+#include "GSOPointLightSource.h"
+#include "BehaviorTree/Actions/GSOBActionObjectStateNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -263,7 +265,6 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOBActionPlaySurfaceDependantEventNode>();
   P.Struct<FGSOPhysicSurfaceEntry>();
   P.Class<UGSOBActionPlayPhysicEventNode>();
-  P.Class<UGSOBActionToggleLightNode>();
   P.Class<UGSOBActionWaitNode>();
   P.Class<UGSOBActionNull>();
   P.Class<UGSOBActionDisplayDebugTextNode>();
@@ -327,4 +328,6 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamLevelStreaming>();
   P.Class<UGloamLevelStreamingAlwaysLoaded>();
   P.Class<UGloamLevelStreamingOnDemand>();
+  RegisterSmartObjectLightSourceNatives(P);
+  RegisterSmartObjectObjectStateNatives(P);
 }
