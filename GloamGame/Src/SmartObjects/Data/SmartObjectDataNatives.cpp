@@ -44,6 +44,7 @@
 #include "GSOGameplaySettings.h"
 #include "GSOPlayerInteractionSettings.h"
 #include "GloamLevelStreaming.h"
+#include "GloamPhysicsReactions.h"
 #include "GSOPointLightSource.h"
 #include "BehaviorTree/Actions/GSOBActionObjectStateNodes.h"
 
@@ -328,6 +329,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamLevelStreaming>();
   P.Class<UGloamLevelStreamingAlwaysLoaded>();
   P.Class<UGloamLevelStreamingOnDemand>();
+  RegisterSmartObjectReactionNatives(P);
   RegisterSmartObjectLightSourceNatives(P);
   RegisterSmartObjectObjectStateNatives(P);
 }
