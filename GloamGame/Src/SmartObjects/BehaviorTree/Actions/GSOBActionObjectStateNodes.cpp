@@ -9,7 +9,9 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectDefinition.h"
+#include "GloamElementInteractionVolume.h"
 #include "GloamEventDispatcher.h"
+#include "GloamHitAreaVolume.h"
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
@@ -126,6 +128,12 @@ FString StateEnumValueName(const TCHAR* _EnumName, BYTE _Value) {
   return Enum && _Value < Enum->NumEnums() ? Enum->GetEnum(_Value).ToString() : FString();
 }
 
+// The group's configuration-data instance of the class; null without one.
+UGSOConfigData* FindGroupInstance(const UGSOBehaviorTreeInstance* _Instance, FName _Group, UClass* _Class) {
+  const UGloamSmartObjectSystemComponent* Component = StateNodeComponent(_Instance);
+  return Component ? Component->FindConfigData(_Class, _Group, TRUE) : nullptr;
+}
+
 FString DescribeToggleMode(const UGSOBActionNode* _Node, const TCHAR* _EnumName, BYTE _Mode) {
   FString Base;
   _Node->UGSOBActionNode::GetDescription(Base);
@@ -232,12 +240,24 @@ FString UGSOBActionToggleSwitchNPCNode::BTI_GetCategory() { return TEXT("Interac
 // Areas.
 
 void UGSOBActionToggleHitAreaNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  const auto* Data = Cast<UGSOConfigDataHitAreaInstance>(FindGroupInstance(_Instance, GetActionGroup(_Instance, _Stack, nullptr), UGSOConfigDataHitArea::StaticClass()));
+  if (auto* Volume = Data ? Cast<AGloamHitAreaVolume>(Data->mHitAreaVolume) : nullptr) {
+    UBOOL bEnabled = FALSE;
+    if (ResolveToggleMode(mHitAreaAction, Volume->mbHitAreaEnabled, bEnabled)) Volume->SetHitAreaEnabled(bEnabled);
+  }
   CompleteAction(_Instance, _Stack, TRUE);
 }
 void UGSOBActionToggleHitAreaNode::GetDescription(FString& _OutText) const { _OutText = DescribeToggleMode(this, TEXT("SOHitAreaValueAction"), mHitAreaAction); }
 FString UGSOBActionToggleHitAreaNode::BTI_GetCategory() { return TEXT("Other"); }
 
 void UGSOBActionToggleElementInteractionAreaNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  const auto* Data = Cast<UGSOConfigDataElementInteractionAreaInstance>(
+      FindGroupInstance(_Instance, GetActionGroup(_Instance, _Stack, nullptr), UGSOConfigDataElementInteractionArea::StaticClass()));
+  if (auto* Area = Data ? Cast<AGloamElementInteractionVolume>(Data->mElementInteractionVolume) : nullptr) {
+    Area->SetElementAreaEnabled((mAreaFlags & GSOELEMAREA_Enable) != 0);
+    // Type 4 when the node names none.
+    Area->SetElementAreaType((mAreaFlags & GSOELEMAREA_UseType) ? mElementType : 4);
+  }
   CompleteAction(_Instance, _Stack, TRUE);
 }
 void UGSOBActionToggleElementInteractionAreaNode::GetDescription(FString& _OutText) const {
@@ -263,10 +283,8 @@ void UGSOBActionToggleHotspot::GetDescription(FString& _OutText) const {
 FString UGSOBActionToggleHotspot::BTI_GetCategory() { return TEXT("Object"); }
 
 void UGSOBActionToggleStreamingVolumeNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
-  const UGloamSmartObjectSystemComponent* Component = StateNodeComponent(_Instance);
-  const auto* Data = Component ? Cast<UGSOConfigDataLevelStreamingVolumeInstance>(Component->FindConfigData(
-                                     UGSOConfigDataLevelStreamingVolume::StaticClass(), GetActionGroup(_Instance, _Stack, nullptr), TRUE))
-                               : nullptr;
+  const auto* Data = Cast<UGSOConfigDataLevelStreamingVolumeInstance>(
+      FindGroupInstance(_Instance, GetActionGroup(_Instance, _Stack, nullptr), UGSOConfigDataLevelStreamingVolume::StaticClass()));
   if (auto* Volume = Data ? Cast<ALevelStreamingVolume>(Data->mStreamingVolume) : nullptr) Volume->bDisabled = mVolumeState ? 0 : 1;
   CompleteAction(_Instance, _Stack, TRUE);
 }
@@ -281,6 +299,10 @@ FString UGSOBActionToggleStreamingVolumeNode::BTI_GetCategory() { return TEXT("O
 // Physics, avoidance and sensors.
 
 void UGSOBActionSetPhysicReactionNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  IGloamSmartObjectInterface* Owner = StateNodeInterface(_Instance);
+  if (auto* Mesh = Owner ? Cast<UMeshComponent>(Owner->GetMesh(GetActionGroup(_Instance, _Stack, nullptr))) : nullptr) {
+    Mesh->PhysicReactionSettings = mPhysicReactionSettings;
+  }
   CompleteAction(_Instance, _Stack, TRUE);
 }
 void UGSOBActionSetPhysicReactionNode::GetDescription(FString& _OutText) const {
@@ -291,6 +313,28 @@ void UGSOBActionSetPhysicReactionNode::GetDescription(FString& _OutText) const {
 FString UGSOBActionSetPhysicReactionNode::BTI_GetCategory() { return TEXT("Object"); }
 
 void UGSOBActionSetDynamicAvoidanceNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  auto* Owner = StateNodeInterface(_Instance) ? Cast<AGloamSmartObject>(_Instance->GetOwnerActor()) : nullptr;
+  const FName Name(TEXT("DynamicAvoidance"));
+  if (auto* Obstacle = Owner ? Cast<UKynapseObstacleComponent>(Owner->FindComponentByName(Name)) : nullptr) {
+    const auto* Definition = Cast<UGloamSmartObjectInstanceDefinition>(Owner->GetDefinition());
+    const UGSOComponentInstanceDynamicAvoidanceDescriptor* Descriptor = nullptr;
+    if (Definition) {
+      for (UGSOComponentInstanceDescriptor* Each : Definition->mInstanceDescriptorList) {
+        auto* Avoidance = Cast<UGSOComponentInstanceDynamicAvoidanceDescriptor>(Each);
+        if (Avoidance && Avoidance->mNameId == Name) {
+          Descriptor = Avoidance;
+          break;
+        }
+      }
+    }
+    // Without its descriptor the obstacle keeps the outline it has.
+    if (mEnable && Descriptor && Descriptor->mMode == 2) {
+      const auto* Data = Cast<UGSOConfigDataDynamicAvoidanceVolumeInstance>(
+          FindGroupInstance(_Instance, GetActionGroup(_Instance, _Stack, nullptr), UGSOConfigDataDynamicAvoidanceVolume::StaticClass()));
+      if (Data && Data->mObstacleVolume) Obstacle->mObstacleVolume = Data->mObstacleVolume;
+    }
+    Obstacle->SetObstacleEnabled(mEnable);
+  }
   CompleteAction(_Instance, _Stack, TRUE);
 }
 void UGSOBActionSetDynamicAvoidanceNode::GetDescription(FString& _OutText) const {
@@ -301,6 +345,17 @@ void UGSOBActionSetDynamicAvoidanceNode::GetDescription(FString& _OutText) const
 FString UGSOBActionSetDynamicAvoidanceNode::BTI_GetCategory() { return TEXT("Object"); }
 
 void UGSOBActionSetupElementalSensorNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  IGloamSmartObjectInterface* Owner = StateNodeInterface(_Instance);
+  auto* SmartObject = Owner ? Cast<AGloamSmartObject>(Owner->GetImplementor()) : nullptr;
+  const auto* Definition = SmartObject ? Cast<UGloamSmartObjectInstanceDefinition>(Owner->GetDefinition()) : nullptr;
+  if (Definition) {
+    for (UGSOComponentInstanceDescriptor* Each : Definition->mInstanceDescriptorList) {
+      auto* Sensor = Cast<UGSOComponentInstanceElementalSensorDescriptor>(Each);
+      if (!Sensor || Sensor->mNameId != mSensorName) continue;
+      SmartObject->SetElementalSensorsEnabled(Sensor, mEnable);
+      break;
+    }
+  }
   CompleteAction(_Instance, _Stack, TRUE);
 }
 void UGSOBActionSetupElementalSensorNode::GetDescription(FString& _OutText) const {
