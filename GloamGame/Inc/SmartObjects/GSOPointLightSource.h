@@ -36,8 +36,6 @@ public:
   FLOAT mTransitionBaseBrightness = 1.f;
   // The largest radius the light record may take (0: no limit).
   FLOAT mRadiusLimit = 0.f;
-  // Set while its owner is hidden or drawn without dynamic lighting: it lights nothing then.
-  BITFIELD mbHiddenByOwner : 1 = 0;
 
   // Transition set, running, elapsed time 0; the light is on while it plays.
   void StartTransition(UCurve* _Transition);

@@ -26,7 +26,6 @@ IMPLEMENT_CLASS(UGloamSmartObjectPointLightComponent) {
   PROPERTY(mTransitionElapsed, CPF_Transient);
   PROPERTY(mTransitionBaseBrightness, CPF_Transient);
   PROPERTY(mRadiusLimit, CPF_Edit);
-  PROPERTY_BOOL(mbHiddenByOwner, CPF_Transient);
 }
 IMPLEMENT_CLASS(AGSOPointLightSource) {
   CONFIG(Engine);
@@ -349,11 +348,10 @@ void AGSOPointLightSourceHolder::CheckForErrors() {
                      *FString::Printf(TEXT("GSOPointLightSourceHolder: GSOConfigDataContainer contain an invalid object at index %d"), i),
                      MAPCHECK_Category, TEXT(""));
     } else if (!Objects[i].mObject->IsA(AGSOPointLightSource::StaticClass())) {
-      FMapCheck::Add(MCTYPE_ERROR, this,
-                     *FString::Printf(TEXT("GSOPointLightSourceHolder: GSOConfigDataContainer contain an invalid object at index %d, it "
-                                           "can only contain GSOPointLightSource smart obejct"),
-                                      i),
-                     MAPCHECK_Category, TEXT(""));
+      // The message is the editor's, spelling and all.
+      const TCHAR* Format =
+          TEXT("GSOPointLightSourceHolder: GSOConfigDataContainer contain an invalid object at index %d, it can only contain GSOPointLightSource smart obejct");
+      FMapCheck::Add(MCTYPE_ERROR, this, *FString::Printf(Format, i), MAPCHECK_Category, TEXT(""));
     }
   }
 }
