@@ -375,13 +375,15 @@ void AGSOPointLightSourceHolder::PostEditChangeProperty(FPropertyChangedEvent& P
   if (Containers.Num() > 0) {
     for (const FGSOContainedObject& Contained : Containers[0]->mObjectList) Objects.AddItem(Contained.mObject);
   }
+  // In the editor no start of play has kept the component yet.
+  UGloamSmartObjectPointLightComponent* Own = FindOwnLightComponent(this);
   if (Objects.Num() > mContainerSnapshot.Num()) {
     // A source put in gives its light to the holder.
     for (AActor* Object : Objects) {
       auto* Source = Cast<AGSOPointLightSource>(Object);
       if (!Source || mContainerSnapshot.ContainsItem(Object)) continue;
       SetLightEnabledBit(FindOwnLightComponent(Source), FALSE);
-      SetLightEnabledBit(mLightComponent, TRUE);
+      SetLightEnabledBit(Own, TRUE);
     }
   } else {
     // A source taken out lights again, the holder goes dark.
@@ -389,7 +391,7 @@ void AGSOPointLightSourceHolder::PostEditChangeProperty(FPropertyChangedEvent& P
       auto* Source = Cast<AGSOPointLightSource>(Object);
       if (!Source || Objects.ContainsItem(Object)) continue;
       SetLightEnabledBit(FindOwnLightComponent(Source), TRUE);
-      SetLightEnabledBit(mLightComponent, FALSE);
+      SetLightEnabledBit(Own, FALSE);
     }
   }
   mContainerSnapshot.Empty();

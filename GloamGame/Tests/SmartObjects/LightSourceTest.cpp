@@ -5,10 +5,12 @@
 #include "Data/GSOConfigDataKinds.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GloamSmartObjectDefinition.h"
+#include "GSOLogicImplementor.h"
 #include "GSOPointLightSource.h"
 #include "GloamNames.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "TestMapSupport.h"
+#include "UnClass.h"
 #include "UnCurve.h"
 #include "Data/GSOComponentDescriptor.h"
 #include "UnMapCheck.h"
@@ -260,6 +262,49 @@ TEST_F(LightSourceTest, TheMapChecksAskForALightConfigurationAndOneContainerOfLi
   EXPECT_TRUE(HasMapCheck(TEXT("GSOPointLightSourceHolder: GSOConfigDataContainer contain an invalid object at index 2, it can only "
                                "contain GSOPointLightSource smart obejct")));
   Container->mObjectList = Objects;
+}
+
+TEST_F(LightSourceTest, AnEditOfTheHoldersContainerMovesTheLightBetweenItAndTheTorch) {
+  StartAll();
+  auto* Container = Cast<UGSOConfigDataContainerInstance>(Holder->mConfigDataInstanceList[1]);
+  ASSERT_TRUE(Container);
+  auto* HeldLight = Cast<UGloamSmartObjectPointLightComponent>(Held->FindComponentByName(FName(NAME_Light)));
+  auto* HolderLight = Cast<UGloamSmartObjectPointLightComponent>(Holder->FindComponentByName(FName(NAME_Light)));
+  ASSERT_TRUE(HeldLight && HolderLight);
+  UProperty* List = AGloamSmartObject::StaticClass()->FindPropertyByName(FName(TEXT("mConfigDataInstanceList")));
+  ASSERT_TRUE(List);
+  FPropertyChangedEvent Event;
+  Event.Property = List;
+
+  const TArray<FGSOContainedObject> Objects = Container->mObjectList;
+  HeldLight->bEnabled = 0;
+  HolderLight->bEnabled = 1;
+  Holder->PreEditChangeProperty(List);
+  Container->mObjectList.Empty();
+  Holder->PostEditChangeProperty(Event);
+  EXPECT_TRUE(HeldLight->bEnabled) << "taken out, the torch shows its own light";
+  EXPECT_FALSE(HolderLight->bEnabled);
+
+  Holder->PreEditChangeProperty(List);
+  Container->mObjectList = Objects;
+  Holder->PostEditChangeProperty(Event);
+  EXPECT_FALSE(HeldLight->bEnabled) << "put in, it gives its light to the holder";
+  EXPECT_TRUE(HolderLight->bEnabled);
+}
+
+TEST_F(LightSourceTest, ATreeLeftMidFlowTakesTheEventItsFlowOwnsWithIt) {
+  StartAll();
+  Map().Level.Tick(0.1f, 5);
+  auto* Logic = Cast<UGSOLogicBTImplementor>(Torch->mSystemComponent->mLogicImplementor);
+  UGSOBehaviorTreeInstance* Instance = Logic ? Logic->FindInstance(FName(TEXT("Default"))) : nullptr;
+  ASSERT_TRUE(Instance);
+  UGSOBehaviorExecutionStack* Main = Instance->FindMainStack(GSOFLOW_Main);
+  ASSERT_TRUE(Main && Main->GetRootFrame());
+  const FGloamSmartObjectEvent* Event = Main->GetRootFrame()->Event;
+  ASSERT_TRUE(Event) << "the torch still waits to go out";
+  ASSERT_EQ(Event->mExecutionMode, SOEVENTMODE_OwnedByFlow);
+  Instance->ConditionalBeginDestroy();
+  EXPECT_EQ(Main->GetRootFrame()->Event, nullptr) << "deleted with the instance, not left to leak";
 }
 
 }  // namespace

@@ -215,7 +215,9 @@ TEST_F(SmartObjectSystemComponentTest, AnAnimNotifyReachesEveryListenerOnceWhenO
   Leaving->bLeaves = TRUE;
   UGloamSmartObjectAnimListener* First = Listen(Leaving);
   System->RegisterObjectAnimListener(First);
-  System->RegisterObjectAnimListener(Listen(Hearer(TEXT("Second"), Heard)));
+  // Object names share the name table, whose first spelling of a name wins: "Middle" is no other
+  // test's.
+  System->RegisterObjectAnimListener(Listen(Hearer(TEXT("Middle"), Heard)));
   System->RegisterObjectAnimListener(Listen(Hearer(TEXT("Third"), Heard)));
   System->RegisterInteractantAnimListener(Listen(Hearer(TEXT("Hand"), Heard)));
 
@@ -225,7 +227,7 @@ TEST_F(SmartObjectSystemComponentTest, AnAnimNotifyReachesEveryListenerOnceWhenO
   Notify.MeshComponent = OwnMesh;
   Notify.EventName = N(TEXT("LidOpen"));
   System->DispatchAnimNotify(Notify, nullptr);
-  EXPECT_EQ(Heard, std::vector<std::string>({"Leaving:LidOpen", "Second:LidOpen", "Third:LidOpen"}));
+  EXPECT_EQ(Heard, std::vector<std::string>({"Leaving:LidOpen", "Middle:LidOpen", "Third:LidOpen"}));
   EXPECT_EQ(System->mObjectAnimListeners.Num(), 2) << "the leaving listener is gone for the next notify";
 
   Heard.clear();

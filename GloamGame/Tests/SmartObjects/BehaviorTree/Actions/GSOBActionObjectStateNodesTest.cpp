@@ -23,6 +23,7 @@
 #include "KynapseObstacleComponent.h"
 #include "PhysicReactionBehavior.h"
 #include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnStaticMeshComponent.h"
 #include "UnVolume.h"
