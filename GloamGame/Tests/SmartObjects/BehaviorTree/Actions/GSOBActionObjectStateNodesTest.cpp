@@ -12,6 +12,7 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectDefinition.h"
+#include "GSOLogicImplementor.h"
 #include "GloamElementInteractionVolume.h"
 #include "GloamEventDispatcher.h"
 #include "GloamGameInfo.h"
@@ -360,12 +361,27 @@ TEST_F(GSOBActionObjectStateNodesTest, ThePhysicReactionSettingsGoToTheGroupsMes
   Entry.mMeshComponent = Mesh;
   auto* Node = MakeNode<UGSOBActionSetPhysicReactionNode>();
   Node->mPhysicReactionSettings = ConstructObject<UPhysicReactionBehavior>(UObject::GetTransientPackage());
+  Node->mPhysicReactionSettings->Reactions[0] = UPhysicReactionBehavior::PHYSICREACTION_Break;
   FGloamSmartObjectEvent Event;
   EXPECT_TRUE(Run(Node, &Event));
   EXPECT_EQ(Mesh->PhysicReactionSettings, Node->mPhysicReactionSettings);
+
+  // The group's hits take them: a blow breaks what may break (status 0), unhandled without them (2).
+  // A tree that takes no hit leaves them to the object's own handling.
+  Component->mLogicImplementor = ConstructObject<UGSOLogicBTImplementor>(Component);
+  Object->mSmartObjectFlags |= SOF_HitReactionsOn | SOF_BreakReaction;
+  FGloamHitRecord Hit;
+  Hit.SetHitTypes(1u << 0);
+  FGloamSORequestResult Result;
+  Component->OnInteractantHitReceived(Hit, Lid(), FName(), Result, FALSE);
+  EXPECT_EQ(Result.mStatus, 0) << "a blow breaks what may break";
+  Component->ClearPendingEvents();
   Node->mPhysicReactionSettings = nullptr;
   EXPECT_TRUE(Run(Node, &Event));
   EXPECT_EQ(Mesh->PhysicReactionSettings, nullptr);
+  Result.ResetRequestResult();
+  Component->OnInteractantHitReceived(Hit, Lid(), FName(), Result, FALSE);
+  EXPECT_EQ(Result.mStatus, 2) << "no settings: not handled";
 }
 
 TEST_F(GSOBActionObjectStateNodesTest, AvoidanceTakesTheConfiguredVolumeOnlyWithItsDescriptorInModeTwo) {
