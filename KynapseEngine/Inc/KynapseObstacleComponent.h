@@ -61,6 +61,9 @@ public:
   FLOAT mCylinderSegmentLength = 0.f;
   // A door whose outline or collision gives the obstacle.
   AActor* mLinkedDoor = nullptr;
+  // The volume whose shape the obstacle takes, set by the owner's behaviour tree; none: its own
+  // outlines.
+  class AVolume* mObstacleVolume = nullptr;
 
   SCRIPT_NATIVE(void, SetObstacleEnabled, (UBOOL _bEnabled))
   // While enabled, drops the obstacles for the next tick to rebuild.

@@ -9,6 +9,7 @@
 #include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
+#include "UnVolume.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -28,6 +29,7 @@ IMPLEMENT_CLASS(UKynapseObstacleComponent) {
   PROPERTY(mCylinderRadius, CPF_Edit);
   PROPERTY(mCylinderSegmentLength, CPF_Edit);
   PROPERTY(mLinkedDoor, CPF_Edit);
+  PROPERTY(mObstacleVolume);
   NATIVE(SetObstacleEnabled);
 }
 

@@ -80,6 +80,10 @@ enum EBroadcastChannel : INT {
   BROADCAST_LockPicked = 0x020A0002,
   // A breakable broke (Pointer: the hit, Object: the breakable).
   BROADCAST_BreakableBroken = 0x020A0003,
+  // A light put out for the first time (Object: the smart object, Boolean: 0); its group is the
+  // one of the world's object statistics (lock picked, breakable broken, switch toggled, ...).
+  BROADCAST_LightExtinguished = 0x020A0004,
+  BROADCAST_ObjectStatistics = 0x020A0000,
   BROADCAST_SwitchToggled = 0x020A0005,
   BROADCAST_DifficultyOptionChanged = 0x020B0004,
   BROADCAST_FocusRefill = 0x020B0008,

@@ -307,6 +307,10 @@ public:
   // The combat sub-manager's query: TRUE while the hero is in combat (the melee reads it).
   NOT_REFLECTED UBOOL mbCombatSubManagerActive = FALSE;
   virtual UBOOL PollSubManager() const { return mbCombatSubManagerActive; }
+
+  // The game-statistics messages of the world's objects (a light put out, ...), on the bus's group
+  // of object messages: active while somebody listens. Made with the managers.
+  UBroadcastPublisher* mGameStatisticsPublisher = nullptr;
 };
 
 // The running game info: set by Init, cleared when it goes; null outside gameplay.

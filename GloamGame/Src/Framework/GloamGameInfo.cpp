@@ -119,6 +119,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY_BOOL(mbInCinematic, CPF_Transient);
   PROPERTY(mRegisteredPawns, CPF_Transient);
   PROPERTY(mRegisteredPlayerControllers, CPF_Transient);
+  PROPERTY(mGameStatisticsPublisher);
   NATIVE(PreSaveCheckpoint);
   NATIVE(PreLoadCheckpoint);
   NATIVE(PostLoadCheckpoint);
@@ -221,6 +222,10 @@ void AGloamGameInfo::CreateManagers() {
   if (!mBroadcast) {
     mBroadcast = ConstructObject<UBroadcastPublisher>(this);
     mBroadcast->SetChannel(BROADCAST_InputEvents);
+  }
+  if (!mGameStatisticsPublisher) {
+    mGameStatisticsPublisher = ConstructObject<UBroadcastPublisher>(this);
+    mGameStatisticsPublisher->SetChannel(BROADCAST_ObjectStatistics);
   }
 }
 

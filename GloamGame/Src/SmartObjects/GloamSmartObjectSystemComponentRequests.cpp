@@ -743,8 +743,15 @@ UGloamSmartObjectSystemComponent::~UGloamSmartObjectSystemComponent() { ClearPen
 
 namespace {
 
-// The reaction settings of the group's mesh, else of the main mesh.
+// The reaction settings of the group's mesh, else of the main mesh: those a tree gave the mesh,
+// else its descriptor's.
 const UPhysicReactionBehavior* FindReactionSettings(const AGloamSmartObject* _Owner, FName _GroupName) {
+  if (auto* Self = const_cast<AGloamSmartObject*>(_Owner)) {
+    UPrimitiveComponent* Component = _GroupName.IsNone() ? nullptr : Self->GetMesh(_GroupName);
+    if (!Component) Component = Self->GetMainMesh();
+    const auto* Mesh = Cast<UMeshComponent>(Component);
+    if (const auto* Given = Mesh ? Cast<UPhysicReactionBehavior>(Mesh->PhysicReactionSettings) : nullptr) return Given;
+  }
   const auto* Instance = _Owner ? Cast<UGloamSmartObjectInstanceDefinition>(_Owner->mDefinition) : nullptr;
   const UGloamSmartObjectEditionDefinition* Edition =
       Instance ? Instance->mEditionDefinition : (_Owner ? Cast<UGloamSmartObjectEditionDefinition>(_Owner->mDefinition) : nullptr);

@@ -1,5 +1,5 @@
 // The late action nodes of smart-object behaviour trees: meshes shown, hidden and re-skinned,
-// effect groups switched, effect, physics and surface events played, lights toggled, waits. Each
+// effect groups switched, effect, physics and surface events played, waits. Each
 // but the wait does its work as it starts and completes with success; none starts while it is
 // still running on the instance.
 #pragma once
@@ -140,16 +140,6 @@ private:
   // The node's pooled particle: bit 0 set plays it under the key, clear stops the one there.
   void PlayPooledParticle(AGloamSmartObject* _Owner, UParticleSystem* _Template, const FVector& _LocationOffset,
                           const FRotator& _Rotation, FName _Key) const;
-};
-
-class UGSOBActionToggleLightNode : public UGSOBActionNode {
-  DECLARE_CLASS(UGSOBActionToggleLightNode, UGSOBActionNode, 0, GloamGame)
-
-public:
-  GSOB_LATE_NODE_ONE_SHOT
-
-protected:
-  void Perform(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* /*_Stack*/) {}
 };
 
 // Waits mWaitTime seconds or, without one, the duration of the UGSOConfigDataWait entry named

@@ -100,6 +100,8 @@ public:
   // An event a flow keeps past the call that brought it: a copy the flow owns (execution mode 2),
   // destroyed when the flow is released or its event replaced.
   static FGloamSmartObjectEvent* MakeFlowCopy(const FGloamSmartObjectEvent& _Event);
+  // Deletes a flow's event (null: nothing); every owned event goes through it.
+  static void DeleteFlowCopy(FGloamSmartObjectEvent* _Event);
   // Whether any running or working stack has an active or pending-completed node.
   UBOOL IsBusyAnywhere() const;
   UBOOL IsMainFlowIdle(const FGloamSmartObjectEvent* _Event) const;
@@ -136,6 +138,8 @@ public:
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
   void Serialize(FArchive& Ar) override;
   void FinishDestroy() override;
+  // The events its flows still own go with it (a flow may be running as its object leaves).
+  void BeginDestroy() override;
 
 private:
   // The objects of every frame of every stack, then the listeners.

@@ -112,6 +112,13 @@ public:
   // The initial value of mLightSourceType.
   BYTE mLightSourceType = 0;
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+
+  // What the light sources read of it: the scale of their light's radius for the AI, and the
+  // brightness curves (a factor over seconds) they play as they light up and go out; none
+  // switches at once.
+  FLOAT mRadiusScale = 1.f;
+  class UCurve* mLightOnTransition = nullptr;
+  class UCurve* mLightOffTransition = nullptr;
 };
 
 class UGSOConfigDataOpenable : public UGSOConfigData {

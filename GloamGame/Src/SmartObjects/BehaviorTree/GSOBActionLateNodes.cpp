@@ -49,7 +49,6 @@ IMPLEMENT_CLASS(UGSOBActionPlayPhysicEventNode) {
   PROPERTY_INT(mFlags, CPF_Edit);
   PROPERTY(mSurfaceEntries, CPF_Edit);
 }
-IMPLEMENT_CLASS(UGSOBActionToggleLightNode) {}
 IMPLEMENT_CLASS(UGSOBActionWaitNode) {
   PROPERTY(mWaitId, CPF_Edit);
   PROPERTY(mWaitTime, CPF_Edit);

@@ -509,7 +509,7 @@ UBOOL UGSOBParallelFlowNode::Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehavi
     return bResult;
   }
   // Nothing holds the new flow: it goes back, with the copy nobody took.
-  delete Copy;
+  UGSOBehaviorTreeInstance::DeleteFlowCopy(Copy);
   if (bPushed) _Instance->PopSecondFrame(Flow);
   _Instance->ReleaseFlow(Flow);
   return bResult;

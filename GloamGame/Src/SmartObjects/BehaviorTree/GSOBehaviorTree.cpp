@@ -202,7 +202,7 @@ template <class MatchType> void ResetWorkingStacksHolding(UGSOBehaviorTreeInstan
 void SetFlowEvent(FGSOBehaviorRootFrame* _Root, FGloamSmartObjectEvent* _Event) {
   FGloamSmartObjectEvent* Old = _Root->Event;
   _Root->Event = _Event;
-  if (Old && Old != _Event && Old->mExecutionMode == SOEVENTMODE_OwnedByFlow) delete Old;
+  if (Old && Old != _Event && Old->mExecutionMode == SOEVENTMODE_OwnedByFlow) UGSOBehaviorTreeInstance::DeleteFlowCopy(Old);
 }
 
 // The caller's record goes when the call returns: a flow that keeps it holds a copy of its own.

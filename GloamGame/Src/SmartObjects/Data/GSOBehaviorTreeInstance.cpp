@@ -9,6 +9,7 @@
 #include "GloamSmartObject.h"
 #include "UnClassBuilder.h"
 #include "UnComponent.h"
+#include "UnSet.h"
 
 IMPLEMENT_CLASS(UGSOBActionNodeListenerInterface) {}
 
@@ -43,8 +44,15 @@ UGSOBehaviorExecutionStack* FindStackOfFlow(const TArray<UGSOBehaviorExecutionSt
 }
 
 void DeleteReleasedEvents(TArray<FGloamSmartObjectEvent*>& _Events) {
-  for (FGloamSmartObjectEvent* Event : _Events) delete Event;
+  for (FGloamSmartObjectEvent* Event : _Events) UGSOBehaviorTreeInstance::DeleteFlowCopy(Event);
   _Events.Empty();
+}
+
+// The flow copies alive: an instance that goes deletes its flows' own copies and never follows a
+// base frame's pointer to an event it does not own (that one may be gone already).
+TSet<FGloamSmartObjectEvent*>& LiveFlowCopies() {
+  static TSet<FGloamSmartObjectEvent*> Copies;
+  return Copies;
 }
 
 }  // namespace
@@ -201,8 +209,17 @@ void UGSOBehaviorTreeInstance::ClearLatchedEvent() {
 
 FGloamSmartObjectEvent* UGSOBehaviorTreeInstance::MakeFlowCopy(const FGloamSmartObjectEvent& _Event) {
   FGloamSmartObjectEvent* Copy = CopySmartObjectEvent(_Event);
-  if (Copy) Copy->mExecutionMode = SOEVENTMODE_OwnedByFlow;
+  if (Copy) {
+    Copy->mExecutionMode = SOEVENTMODE_OwnedByFlow;
+    LiveFlowCopies().Add(Copy);
+  }
   return Copy;
+}
+
+void UGSOBehaviorTreeInstance::DeleteFlowCopy(FGloamSmartObjectEvent* _Event) {
+  if (!_Event) return;
+  LiveFlowCopies().Remove(_Event);
+  delete _Event;
 }
 
 UBOOL UGSOBehaviorTreeInstance::IsBusyAnywhere() const { return IsFlowBusy(nullptr) || IsAnySecondFlowBusy(); }
@@ -474,6 +491,22 @@ void UGSOBehaviorTreeInstance::GatherReferencedObjects(TArray<UObject*>& _Out) c
 void UGSOBehaviorTreeInstance::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
   GatherReferencedObjects(ObjectArray);
+}
+
+void UGSOBehaviorTreeInstance::BeginDestroy() {
+  // The stacks' frames are still there: every doomed object begins its destruction before any
+  // finishes it.
+  TArray<FGloamSmartObjectEvent*> Owned;
+  for (const TArray<UGSOBehaviorExecutionStack*>* Stacks : {&MainStacks, &SecondStacks}) {
+    for (UGSOBehaviorExecutionStack* Stack : *Stacks) {
+      FGSOBehaviorRootFrame* Root = Stack && Stack->Instance == this ? Stack->GetRootFrame() : nullptr;
+      if (!Root || !LiveFlowCopies().Contains(Root->Event)) continue;
+      Owned.AddUniqueItem(Root->Event);
+      Root->Event = nullptr;
+    }
+  }
+  DeleteReleasedEvents(Owned);
+  Super::BeginDestroy();
 }
 
 void UGSOBehaviorTreeInstance::FinishDestroy() {

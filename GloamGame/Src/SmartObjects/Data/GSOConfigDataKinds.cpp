@@ -11,6 +11,7 @@
 #include "GloamSmartObject.h"
 #include "UnClassBuilder.h"
 #include "UnClock.h"
+#include "UnCurve.h"
 #include "UnStreaming.h"
 #include "UnVolume.h"
 #include "UnWorld.h"
@@ -31,7 +32,12 @@ IMPLEMENT_CLASS(UGSOConfigDataDynamicAvoidanceVolume) {}
 IMPLEMENT_CLASS(UGSOConfigDataDynamicAvoidanceVolumeInstance) { PROPERTY(mObstacleVolume, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataMiniMap) {}
 IMPLEMENT_CLASS(UGSOConfigDataMiniMapInstance) { PROPERTY(mMiniMapActor, CPF_Edit); }
-IMPLEMENT_CLASS(UGSOConfigDataLight) { PROPERTY(mLightSourceType, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOConfigDataLight) {
+  PROPERTY(mLightSourceType, CPF_Edit);
+  PROPERTY(mRadiusScale, CPF_Edit);
+  PROPERTY(mLightOnTransition, CPF_Edit);
+  PROPERTY(mLightOffTransition, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOConfigDataOpenable) {}
 IMPLEMENT_CLASS(UGSOConfigDataBlockable) {}
 IMPLEMENT_CLASS(UGSOConfigDataBreakable) {}

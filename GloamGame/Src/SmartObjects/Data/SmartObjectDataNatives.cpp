@@ -48,6 +48,8 @@
 #include "BehaviorTree/Conditions/GSOBConditionObjectState.h"
 #include "BehaviorTree/Conditions/GSOBConditionPlayer.h"
 #include "GloamPhysicsReactions.h"
+#include "GSOPointLightSource.h"
+#include "BehaviorTree/Actions/GSOBActionObjectStateNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -268,7 +270,6 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOBActionPlaySurfaceDependantEventNode>();
   P.Struct<FGSOPhysicSurfaceEntry>();
   P.Class<UGSOBActionPlayPhysicEventNode>();
-  P.Class<UGSOBActionToggleLightNode>();
   P.Class<UGSOBActionWaitNode>();
   P.Class<UGSOBActionNull>();
   P.Class<UGSOBActionDisplayDebugTextNode>();
@@ -336,4 +337,6 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectObjectStateConditionNatives(P);
   RegisterSmartObjectPlayerConditionNatives(P);
   RegisterSmartObjectReactionNatives(P);
+  RegisterSmartObjectLightSourceNatives(P);
+  RegisterSmartObjectObjectStateNatives(P);
 }

@@ -308,6 +308,10 @@ public:
   // gathers the values the renderer is given.
   virtual void UpdateParameterFades();
   void Tick(FLOAT DeltaSeconds) override;
+
+  // Game additions: how the mesh reacts to physical hits (the game's physic-reaction behaviour;
+  // none by default), which behaviour trees set.
+  UObject* PhysicReactionSettings = nullptr;
 };
 
 // Game additions (Engine/Src/MeshComponentRecords.cpp): one of the 27 per-primitive rendering

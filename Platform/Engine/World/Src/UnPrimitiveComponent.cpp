@@ -32,6 +32,7 @@ IMPLEMENT_CLASS(UMeshComponent) {
   NATIVE(ApplyMeshComponentPersistentRecord);
   NATIVE(ShouldSaveForPersistency);
   NATIVE(ShouldSaveForCheckpoint);
+  PROPERTY(PhysicReactionSettings);
 }
 
 void UMeshComponent::SetMaterial(INT ElementIndex, UMaterialInterface* Material) {
