@@ -1,6 +1,6 @@
 // The built-in map's level script asks TestChest for its "Open" action as the level script's
-// interactant and waits for the answer: the request reaches the lid's tree, which takes a second
-// to open; the answer is logged then, and leaves no reservation behind.
+// interactant (a moment after the start) and waits for the answer: the request reaches the lid's
+// tree, which takes a second to open; the answer is logged then, and leaves no reservation behind.
 #include "Data/GSOInteractionSlot.h"
 #include "GameContent.h"
 #include "GloamGameInfo.h"
@@ -35,8 +35,8 @@ TEST(TestMapChestRequestTest, TheChestOpensForTheLevelScriptsRequestASecondLater
 
   FScopedLogCapture Log;
   Level.BeginPlay();
-  Level.Tick(1.f / 30.f, 27);
-  EXPECT_FALSE(Log.Contains(TEXT("TestChest opened"))) << "still opening at 0.9 s";
+  Level.Tick(1.f / 30.f, 33);
+  EXPECT_FALSE(Log.Contains(TEXT("TestChest opened"))) << "still opening at 1.1 s";
   EXPECT_EQ(GCurrentGameInfo->LevelScriptTickets->mEntries.Num(), 1) << "the request holds its ticket meanwhile";
   Level.Tick(1.f / 30.f, 6);
   EXPECT_TRUE(Log.Contains(TEXT("TestChest opened")));

@@ -36,6 +36,14 @@ public:
   UBOOL Evaluate(UGSOBehaviorTreeInstance* _Instance, FGloamSmartObjectEvent* _Event, IGloamSmartObjectInterface* _SmartObject) override;
 };
 
+// Some loot slot of the owner NPC holds an object.
+class UGSOBConditionNPCHasLoot : public UGSOBCondition {
+  DECLARE_CLASS(UGSOBConditionNPCHasLoot, UGSOBCondition, 0, GloamGame)
+
+public:
+  UBOOL Evaluate(UGSOBehaviorTreeInstance* _Instance, FGloamSmartObjectEvent* _Event, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
 class UGSOBConditionNPCBodyPosition : public UGSOBCondition {
   DECLARE_CLASS(UGSOBConditionNPCBodyPosition, UGSOBCondition, 0, GloamGame)
 

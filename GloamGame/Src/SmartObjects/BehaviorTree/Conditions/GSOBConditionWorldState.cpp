@@ -23,6 +23,7 @@
 IMPLEMENT_CLASS(UGSOBConditionNPCPreventInteraction) { PROPERTY(mRadius, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOBConditionIsNPCDead) {}
 IMPLEMENT_CLASS(UGSOBConditionOwnedByNPC) {}
+IMPLEMENT_CLASS(UGSOBConditionNPCHasLoot) {}
 IMPLEMENT_CLASS(UGSOBConditionNPCBodyPosition) { PROPERTY(mBodyPosition, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOBConditionInteractantNPCContainerID) { PROPERTY(mContainerId, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOBConditionNPCWaypointTimeLimitExceeded) {}
@@ -35,6 +36,7 @@ void RegisterSmartObjectWorldStateConditionNatives(FNativePackageContents& P) {
   P.Class<UGSOBConditionNPCPreventInteraction>();
   P.Class<UGSOBConditionIsNPCDead>();
   P.Class<UGSOBConditionOwnedByNPC>();
+  P.Class<UGSOBConditionNPCHasLoot>();
   P.Class<UGSOBConditionNPCBodyPosition>();
   P.Class<UGSOBConditionInteractantNPCContainerID>();
   P.Class<UGSOBConditionNPCWaypointTimeLimitExceeded>();
@@ -98,6 +100,15 @@ UBOOL UGSOBConditionIsNPCDead::Evaluate(UGSOBehaviorTreeInstance* _Instance, FGl
 
 UBOOL UGSOBConditionOwnedByNPC::Evaluate(UGSOBehaviorTreeInstance* _Instance, FGloamSmartObjectEvent*, IGloamSmartObjectInterface*) {
   return Cast<AGloamPawn_NPC>(OwningActorOf(_Instance)) != nullptr;
+}
+
+UBOOL UGSOBConditionNPCHasLoot::Evaluate(UGSOBehaviorTreeInstance* _Instance, FGloamSmartObjectEvent*, IGloamSmartObjectInterface*) {
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(OwnerActorOf(_Instance));
+  if (!NPC) return FALSE;
+  for (INT Slot = 0; Slot < GLOAM_NPCLootSlotCount; ++Slot) {
+    if (NPC->GetLootInstance(Slot)) return TRUE;
+  }
+  return FALSE;
 }
 
 UBOOL UGSOBConditionNPCBodyPosition::Evaluate(UGSOBehaviorTreeInstance* _Instance, FGloamSmartObjectEvent* _Event,

@@ -122,7 +122,7 @@ TEST_F(GSOBConditionWorldStateTest, OnlyALiveNPCAwareOfTheHeroWithinTheRadiusPre
   EXPECT_TRUE(Check(Prevent));
 }
 
-TEST_F(GSOBConditionWorldStateTest, TheOwnerNPCAndTheNPCOwningACarriedObject) {
+TEST_F(GSOBConditionWorldStateTest, TheOwnerNPCItsLootAndTheNPCOwningACarriedObject) {
   auto* Dead = New<UGSOBConditionIsNPCDead>();
   auto* Owned = New<UGSOBConditionOwnedByNPC>();
   AGloamPawn_NPC* Carrier = SpawnNPC(FVector(800, 800, 90), 0);
@@ -141,6 +141,13 @@ TEST_F(GSOBConditionWorldStateTest, TheOwnerNPCAndTheNPCOwningACarriedObject) {
   Carrier->Health = 100;
   EXPECT_FALSE(Check(Dead));
   EXPECT_FALSE(Check(Owned));
+  // Its loot: any of its seven slots; a smart object carried by it has none of its own.
+  auto* Loot = New<UGSOBConditionNPCHasLoot>();
+  EXPECT_FALSE(Check(Loot));
+  Carrier->mLootAttachments[GLOAM_NPCLootSlotCount - 1] = Object;
+  EXPECT_TRUE(Check(Loot));
+  Instance->Owner = Component;
+  EXPECT_FALSE(Check(Loot)) << "the carried object is no NPC";
   auto* OtherComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Hero);
   Instance->Owner = OtherComponent;
   Hero->Owner = Carrier;
