@@ -1,7 +1,7 @@
 // The built-in map as a run plays it: the hero, spawned from his archetype at the player start,
 // looks at TestChest's lid with his targeting settings; the lid's tree offers "Open" and the lid's
 // range-update receiver logs "TestChest in range" once; then the level script's request opens the
-// chest, which is busy meanwhile, in a second.
+// chest, which is busy meanwhile, in a second. The coin across the room is a pick-up he notices.
 #include "GameContent.h"
 #include "GloamCamera.h"
 #include "GloamGameInfo.h"
@@ -85,6 +85,12 @@ TEST(TestMapChestInRangeTest, TheHeroAtTheStartTargetsTheChestsLidOnceAndTheChes
     EXPECT_GE(OpenedFrame, 33) << "a second after the request";
     EXPECT_LE(OpenedFrame, 40);
     EXPECT_FALSE(Log.Contains(TEXT("TestChest refused")));
+    // Across the room, the coin is one of the pick-ups he notices (those that glint at him).
+    AActor* Coin = Level.FindActor<AActor>(TEXT("TestCoin"));
+    ASSERT_TRUE(Coin);
+    UBOOL bCoinNoticed = FALSE;
+    for (const FGloam3CActionData& Interest : Targeting->mInterestTargets) bCoinNoticed |= Interest.mTargetActor == Coin;
+    EXPECT_TRUE(bCoinNoticed);
   }
   GCurrentGameInfo = SavedGame;
 }
