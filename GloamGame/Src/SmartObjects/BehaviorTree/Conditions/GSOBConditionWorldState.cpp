@@ -49,9 +49,9 @@ void RegisterSmartObjectWorldStateConditionNatives(FNativePackageContents& P) {
 namespace {
 
 // The player's pickpocket tree asks this one while the hero flees; it must not stop him there.
-const TCHAR GPickpocketChaseCondition[] =
-    TEXT("LD_000_So_-SubBTreePlayer.Pickpocket_Player-SubBTree:GSOBSelectorNode_1.GSOBConditionalNode_5.")
-        TEXT("GSOBSelectorNode_2.GSOBConditionalNode_2.GSOBConditionChaseMode_1");
+// clang-format off
+const TCHAR GPickpocketChaseCondition[] = TEXT("LD_000_So_-SubBTreePlayer.Pickpocket_Player-SubBTree:GSOBSelectorNode_1.GSOBConditionalNode_5.GSOBSelectorNode_2.GSOBConditionalNode_2.GSOBConditionChaseMode_1");
+// clang-format on
 
 AGloamPawn_NPC* InteractantNPCOf(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) {
   IGloamSmartObjectInteractant* Interactant = GetEventInteractant(_Instance, _Event);
