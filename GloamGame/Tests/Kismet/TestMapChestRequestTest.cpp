@@ -41,6 +41,7 @@ TEST(TestMapChestRequestTest, TheChestOpensForTheLevelScriptsRequestASecondLater
   Level.Tick(1.f / 30.f, 6);
   EXPECT_TRUE(Log.Contains(TEXT("TestChest opened")));
   EXPECT_FALSE(Log.Contains(TEXT("TestChest refused")));
+  EXPECT_FALSE(Log.Contains(TEXT("Pure virtual not implemented"))) << "the level script's interactant has no animation";
   EXPECT_EQ(GCurrentGameInfo->LevelScriptTickets->mEntries.Num(), 0);
   const UGSOInteractionSlot* Slot = Chest->GetInteractionSlot();
   EXPECT_TRUE(!Slot || Slot->mTickets.Num() == 0) << "the completed interaction holds nothing";
