@@ -1,10 +1,11 @@
-// The NPC-prevents-interaction condition over 200 NPCs in the hero's room (the hero and the room
-// looked up as the condition does, every NPC within reach but none aware, so that each is
-// examined), beside a brute-force loop over the same NPCs held in an array that makes the same
-// distance, death and awareness tests. Allocations are counted per evaluation.
+// The NPC-prevents-interaction condition over 200 NPCs, each with its AI, in the hero's room (the
+// hero and the room looked up as the condition does, every NPC within reach but none aware, so
+// that each is examined), beside a brute-force loop over the same NPCs held in an array that makes
+// the same distance, death and awareness tests. Allocations are counted per evaluation.
 #include "GameObjectsStart.h"
 #include "BehaviorTree/Conditions/GSOBConditionWorldState.h"
 #include "Data/GSOBehaviorTreeInstance.h"
+#include "GloamAIController.h"
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_Hero.h"
@@ -77,6 +78,10 @@ struct FScene {
       const FVector At(-1000.f + (Index % 20) * 100.f, -500.f + (Index / 20) * 100.f + 50.f, 90.f);
       auto* NPC = Level.Spawn<AGloamPawn_NPC>(At);
       NPC->mAwarenessState = 1;
+      // Each guard has its AI, as the map's NPCs have.
+      auto* AI = Level.Spawn<AGloamAIController>(At);
+      AI->Pawn = NPC;
+      NPC->Controller = AI;
       Room->AddActor(NPC);
       NPCs.push_back(NPC);
     }

@@ -25,8 +25,9 @@ IMPLEMENT_CLASS(UGloamRoomSystem) {
 void UGloamRoomSystem::GatherRoomActorsOfClass(INT _RoomId, UClass* _Class, const FVector& _Center, FLOAT _Radius,
                                                TArray<FGloamGatheredActor>& _OutActors) const {
   if (_Radius <= 0.f) return;
-  VisitRoomActorsOfClass(_RoomId, _Class, _Center, _Radius, [&](AActor* _Actor, FLOAT _Distance) {
-    _OutActors.AddItem({_Actor, _Distance, 1.f - _Distance / _Radius});
+  VisitRoomActorsOfClass(_RoomId, _Class, _Center, _Radius, [&](AActor* _Actor, FLOAT _DistanceSquared) {
+    const FLOAT Distance = appSqrt(_DistanceSquared);
+    _OutActors.AddItem({_Actor, Distance, 1.f - Distance / _Radius});
     return FALSE;
   });
 }
