@@ -17,6 +17,7 @@
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "TestLevelBuilder.h"
+#include "UnClass.h"
 #include "UnObjPackage.h"
 #include "UnPackage.h"
 
