@@ -42,7 +42,7 @@ class ABenchTargetObject : public AActor, public IGloamSmartObjectInterface {
     return Configs[_Group == FName(TEXT("B")) ? 1 : 0];
   }
   UPrimitiveComponent* GetTargetableMesh(FName) override { return Mesh; }
-  UBOOL IsInteractionAvailable(AGloamPawn_Hero*, INT, INT, INT&, FName) override { return TRUE; }
+  UBOOL CanReserveInteractionSlot(UObject*, BYTE, BYTE, FName, FName) override { return TRUE; }
   UBOOL IsTargetableSlow(AGloamPawn_Hero*, INT, FName&, UBOOL& _bRedirect, FString*, FName) override {
     _bRedirect = FALSE;
     return TRUE;

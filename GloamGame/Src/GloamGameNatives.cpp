@@ -11,6 +11,7 @@
 #include "GloamNavigationObstacles.h"
 
 #include "KynapseEngineNatives.h"
+#include "GloamAIController.h"
 #include "GloamAIManager.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
@@ -426,6 +427,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamMusicMgr>();
     // AI.
     P.Class<UGloamAIManager>();
+    P.Class<AGloamAIController>();
     P.Class<UGloamAISituation>();
     P.Class<UGloamAISTAGE>();
     P.Class<UGloamAIActivityRecognitionMap>();

@@ -255,6 +255,11 @@ public:
   // The reaction delays, counters, tokens and engine holds start over for the new map.
   void PreCommitMapChange() override;
   void BeginDestroy() override;
+
+  // -- The alert state, as the smart objects' conditions read it ----------------------------------
+  // Set while the AI is in alert mode.
+  BITFIELD mbAlertMode : 1 = 0;
+  UBOOL IsAlertModeActive() const { return mbAlertMode; }
 };
 
 // Lists the smart object with the manager (once); its index in the list.

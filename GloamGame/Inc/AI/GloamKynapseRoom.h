@@ -81,6 +81,22 @@ public:
   // Appends the live actors of the class in the room within the radius of the centre.
   void GatherRoomActorsOfClass(INT _RoomId, UClass* _Class, const FVector& _Center, FLOAT _Radius,
                                TArray<FGloamGatheredActor>& _OutActors) const;
+  // The same actors handed one by one to _Visit(actor, squared distance) until it answers TRUE
+  // (then TRUE), without a list: for queries asked every frame. A radius of 0 reaches the centre
+  // itself.
+  template <class TVisit>
+  UBOOL VisitRoomActorsOfClass(INT _RoomId, UClass* _Class, const FVector& _Center, FLOAT _Radius, TVisit&& _Visit) const {
+    const AGloamKynapseRoom* Room = GetRoom(_RoomId);
+    if (!Room || !_Class || _Radius < 0.f) return FALSE;
+    const FLOAT RadiusSquared = _Radius * _Radius;
+    for (AActor* Actor : Room->mActors) {
+      if (!Actor || Actor->IsPendingKillActor() || !Actor->IsA(_Class)) continue;
+      const FLOAT DistanceSquared = (Actor->Location - _Center).SizeSquared();
+      if (DistanceSquared > RadiusSquared) continue;
+      if (_Visit(Actor, DistanceSquared)) return TRUE;
+    }
+    return FALSE;
+  }
 
   // Actors waiting for their room to be loaded, with its id.
   struct FPendingRoomActor {

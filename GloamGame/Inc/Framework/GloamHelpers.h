@@ -43,7 +43,8 @@ enum EPlayerWorldContext : INT {
 // The first controller of the world's controller list that controls a player (bIsPlayer) and is
 // the game's player controller; null without a world or such a controller.
 AGloamPlayerController* GetLocalGloamPlayerController();
-// The first pawn of the world that is the hero (its class or a subclass); null without one.
+// The hero a controller of the world possesses, else the first pawn of the world that is the hero
+// (its class or a subclass); null without one.
 AGloamPawn_Hero* GetHeroPawn();
 
 // Set or clear bit _Bit % 32 of the engine object's game-state word _Word + _Bit / 32; nothing when

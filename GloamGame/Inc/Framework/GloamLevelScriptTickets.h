@@ -25,6 +25,9 @@ public:
   BYTE GetInteractantType() override { return 2; }
   UBOOL IsInteracting() override { return mEntries.Num() > 0; }
   AGloamSmartObject* GetInteractingSmartObject() const override { return nullptr; }
+  // A level script has no animation for the smart object to drive.
+  FAnimBlackboard* GetAnimationInputBlackboard() override { return nullptr; }
+  FAnimBlackboard* GetAnimationOutputBlackboard() override { return nullptr; }
 
   void Register(UGSOInteractionSlotTicket* _Ticket, const TScriptInterface<IGloamSmartObjectInterface>& _SmartObject);
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;

@@ -344,6 +344,20 @@ public:
   // The dormant dialogue level scripts gave it, waiting for its AI to start it, and the one it holds.
   UObject* mPendingDormantDialogue = nullptr;
   UObject* mDormantDialogue = nullptr;
+
+  // -- What the smart objects' NPC conditions read ---------------------------------------------------
+  // The state number of its awareness holder; 0 without one. Above 2 it is aware of the hero.
+  BYTE mAwarenessState = 0;
+  virtual INT GetAwarenessState() const { return mAwarenessState; }
+  // Its use of a smart object from a waypoint; the record is there only while it uses one.
+  struct FWaypointInteraction {
+    enum : DWORD { FLAG_InUse = 1u << 0, FLAG_TimeLimitExceeded = 1u << 1 };
+    DWORD mFlags = 0;
+  };
+  NOT_REFLECTED FWaypointInteraction mWaypointInteraction;
+  const FWaypointInteraction* GetWaypointInteraction() const {
+    return (mWaypointInteraction.mFlags & FWaypointInteraction::FLAG_InUse) ? &mWaypointInteraction : nullptr;
+  }
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

@@ -6,6 +6,7 @@
 #include "UnArray.h"
 #include "UnHook.h"
 #include "UnObject.h"
+#include "UnString.h"
 
 class AActor;
 class UGloamObjective;
@@ -42,6 +43,10 @@ public:
   INT mFlags = 0;
 
   enum : INT { FLAG_Highlight = 1 };
+  // The ids a smart object's objective reference names it by: its section of the mission data and
+  // its own.
+  FString mSectionGuid;
+  FString mUniqueID;
 
   // Redraws or changes the objective (or goal) in the journal: the objective manager's hook
   // tells the journal, which reads the highlight bit during the call.
@@ -80,6 +85,9 @@ public:
   INT GetObjectiveState(const UGloamObjective* _Objective) const;
   // The objective's record; null when it is not tracked.
   const FGloamTrackedObjective* FindRecord(const UGloamObjective* _Objective) const;
+  // The record of the tracked objective with both ids; null for an unset reference (an empty id)
+  // or one it does not track.
+  const FGloamTrackedObjective* FindRecordByReference(const FString& _SectionGuid, const FString& _UniqueID) const;
   // Tracks the objective in progress unless it is tracked already.
   void RegisterObjective(UGloamObjective* _Objective);
   // Whether the focus ability may be taught now (the focus tutorial waits for it).

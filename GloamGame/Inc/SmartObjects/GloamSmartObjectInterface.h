@@ -244,9 +244,6 @@ class IGloamSmartObjectInterface {
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInterface::GetGeneratedEvents, PVS_Error, )
 
   // -- The hero's targeting and interaction move ------------------------------------------------
-  // Whether the hero may interact with the group now (_Mode and _Flags as the caller asks).
-  virtual UBOOL IsInteractionAvailable(AGloamPawn_Hero* /*_Hero*/, INT /*_Mode*/, INT /*_Flags*/,
-                                       INT& /*_OutReason*/, FName /*_Group*/) { return FALSE; }
   // Its definition's descriptor lets it be targeted while not rendered.
   virtual UBOOL IsExemptFromRenderCheck() { return FALSE; }
 };

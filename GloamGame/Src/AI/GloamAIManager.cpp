@@ -121,6 +121,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(EngineStateHolds, CPF_Transient);
   PROPERTY(mSmartObjects);
   PROPERTY(mSmartObjectRegistry, CPF_Transient);
+  PROPERTY_BOOL(mbAlertMode, CPF_Transient);
 }
 
 // == Activity map, STAGE and behaviours ===============================================================

@@ -24,14 +24,12 @@ IMPLEMENT_CLASS(UGloamRoomSystem) {
 
 void UGloamRoomSystem::GatherRoomActorsOfClass(INT _RoomId, UClass* _Class, const FVector& _Center, FLOAT _Radius,
                                                TArray<FGloamGatheredActor>& _OutActors) const {
-  const AGloamKynapseRoom* Room = GetRoom(_RoomId);
-  if (!Room || !_Class || _Radius <= 0.f) return;
-  for (AActor* Actor : Room->mActors) {
-    if (!Actor || Actor->IsPendingKillActor() || !Actor->IsA(_Class)) continue;
-    const FLOAT Distance = (Actor->Location - _Center).Size();
-    if (Distance > _Radius) continue;
-    _OutActors.AddItem({Actor, Distance, 1.f - Distance / _Radius});
-  }
+  if (_Radius <= 0.f) return;
+  VisitRoomActorsOfClass(_RoomId, _Class, _Center, _Radius, [&](AActor* _Actor, FLOAT _DistanceSquared) {
+    const FLOAT Distance = appSqrt(_DistanceSquared);
+    _OutActors.AddItem({_Actor, Distance, 1.f - Distance / _Radius});
+    return FALSE;
+  });
 }
 
 UGloamRoomSystem* GetRoomSystemFromPawn(const APawn* /*_Pawn*/) {

@@ -35,6 +35,15 @@ AGloamPlayerController* GetLocalGloamPlayerController() {
 
 AGloamPawn_Hero* GetHeroPawn() {
   if (!GWorld) return nullptr;
+  // Asked every frame by the smart objects' conditions: the hero is played, so the players'
+  // controllers find him before the world's actors are walked. A player joins after the map's AI
+  // has started: from the list's end.
+  const TArray<AController*>& Controllers = AController::GetControllerList(GWorld);
+  for (INT Index = Controllers.Num() - 1; Index >= 0; --Index) {
+    const AController* Controller = Controllers(Index);
+    if (!Controller || !Controller->bIsPlayer) continue;
+    if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Controller->Pawn)) return Hero;
+  }
   for (FActorIterator It(GWorld, TRUE); It; ++It) {
     if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(*It)) return Hero;
   }

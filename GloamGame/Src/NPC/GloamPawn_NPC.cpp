@@ -78,6 +78,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mSOSubAnimTreeSets, CPF_Transient);
   PROPERTY(mPendingDormantDialogue, CPF_Transient);
   PROPERTY(mDormantDialogue, CPF_Transient);
+  PROPERTY(mAwarenessState, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) {}

@@ -10,6 +10,8 @@ IMPLEMENT_CLASS(UGloamObjectiveBase) { PROPERTY(mGoals); }
 IMPLEMENT_CLASS(UGloamObjective) {
   PROPERTY(mJournalEntry);
   PROPERTY(mFlags);
+  PROPERTY(mSectionGuid, CPF_Edit);
+  PROPERTY(mUniqueID, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGloamTrackedObjective, GloamGame) {
@@ -95,6 +97,16 @@ UBOOL IsObjectiveActive(const UGloamObjective* _Objective) { return GetObjective
 const FGloamTrackedObjective* UGloamObjectiveManager::FindRecord(const UGloamObjective* _Objective) const {
   for (const FGloamTrackedObjective& Entry : mObjectives) {
     if (_Objective && Entry.mObjective == _Objective) return &Entry;
+  }
+  return nullptr;
+}
+
+const FGloamTrackedObjective* UGloamObjectiveManager::FindRecordByReference(const FString& _SectionGuid,
+                                                                            const FString& _UniqueID) const {
+  if (_SectionGuid.IsEmpty() || _UniqueID.IsEmpty()) return nullptr;
+  for (const FGloamTrackedObjective& Entry : mObjectives) {
+    const UGloamObjective* Objective = Entry.mObjective;
+    if (Objective && Objective->mSectionGuid == _SectionGuid && Objective->mUniqueID == _UniqueID) return &Entry;
   }
   return nullptr;
 }

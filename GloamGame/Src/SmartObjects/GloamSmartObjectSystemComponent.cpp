@@ -612,6 +612,8 @@ UBOOL UGloamSmartObjectSystemComponent::ShouldHighlight(UObject* _Interactant, B
   if (!mLogicImplementor) return FALSE;
   FGloamSmartObjectTargetingEvent Event;
   FillTargetingEvent(Event, SOAET_ShouldHighlight, _Interactant, _InteractionMethod, _GroupName);
+  // A tree tells the query apart by its fixed action id.
+  Event.mActionId = FName(TEXT("ShouldHighlight"));
   return mLogicImplementor->ShouldHighlight(&Event, _GroupName);
 }
 
@@ -621,6 +623,7 @@ UBOOL UGloamSmartObjectSystemComponent::CanBeTargeted(UObject* _Interactant, BYT
   if (!mLogicImplementor) return FALSE;
   FGloamSmartObjectTargetingEvent Event;
   FillTargetingEvent(Event, SOAET_CanBeTargeted, _Interactant, _InteractionMethod, _GroupName);
+  Event.mActionId = FName(TEXT("CanBeTargeted"));
   const UBOOL bTargeted = mLogicImplementor->CanBeTargeted(&Event, _GroupName);
   _OutContextualAction = Event.mContextualAction;
   _bOutRequestOnOwner = Event.bRequestOnOwner;

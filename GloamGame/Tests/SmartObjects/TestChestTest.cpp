@@ -113,7 +113,7 @@ TEST_F(TestChestTest, EveryChestStartsValidAndTheFirstAnswersItsVersionsAndStart
 TEST_F(TestChestTest, TheChestRegistersItsGroupsAndItsLockKeepsItsSeedThroughACheckpoint) {
   AGloamSmartObject* Chest = LoadMap();
   ASSERT_TRUE(Chest && Player);
-  EXPECT_EQ(Chest->Location, FVector(-600, 0, 0));
+  EXPECT_EQ(Chest->Location, FVector(-500, 0, 0));
   ASSERT_TRUE(Chest->IsReadyForInitialization());
   ASSERT_TRUE(Chest->IsConstructionValid());
   UGloamSmartObjectSystemComponent* System = Chest->mSystemComponent;
@@ -253,10 +253,10 @@ TEST_F(TestChestTest, TheChestHoldsItsLootAtItsSocketAndTheLeverDrivesItsDoor) {
 
   // The loot rides on the chest, on its lid.
   EXPECT_EQ(Loot->Base, Chest);
-  EXPECT_EQ(Loot->Location, FVector(-600, 0, 50));
+  EXPECT_EQ(Loot->Location, FVector(-500, 0, 50));
 }
 
-TEST_F(TestChestTest, TheDebugDisplayNamesEachGroupsTreeAndTheLidsTreeTakesNoOpenYet) {
+TEST_F(TestChestTest, TheDebugDisplayNamesEachGroupsTreeAndTheLidsTreeOffersAndTakesOpen) {
   AGloamSmartObject* Chest = LoadMap();
   ASSERT_TRUE(Chest && Chest->IsReadyForInitialization());
   ASSERT_TRUE(Chest->mSystemComponent);
@@ -278,21 +278,30 @@ TEST_F(TestChestTest, TheDebugDisplayNamesEachGroupsTreeAndTheLidsTreeTakesNoOpe
     EXPECT_NE(Dump.InStr(Expected), INDEX_NONE) << *Dump;
   }
 
-  // A level script's "Open" that names no group is the lid's: it may reserve the slot, and it is
-  // the tree that does not take the action.
+  // A level script's "Open" that names no group is the lid's: it may reserve the slot, and the
+  // lid's tree takes it (a probe starts nothing that stays); anything else the tree refuses.
   UObject* Registry = Game->LevelScriptTickets;
   ASSERT_TRUE(Registry);
   EXPECT_TRUE(Chest->CanReserveInteractionSlot(Registry, 2, 2, FName(TEXT("Open")), NAME_None));
-  FGloamSmartObjectEvent Probe;
-  Probe.InitSmartObjectEvent(SOAET_Request, 0, Registry, FName(TEXT("Open")), 2, 2, SOEVENTMODE_OneShot, FName(TEXT("Lid")), 0);
-  FGloamSORequestResult Result;
-  Logic->ProcessActionEvent(&Probe, FName(TEXT("Lid")), Result);
-  EXPECT_EQ(Result.mResultCode, 0);
-  EXPECT_EQ(Result.mStatus, 4) << "the tree did not take the action";
   UGSOBehaviorTreeInstance* Lid = Logic->FindInstance(FName(TEXT("Lid")));
   ASSERT_TRUE(Lid);
-  EXPECT_FALSE(Lid->LatchedEvent);
-  EXPECT_FALSE(Lid->FindMainStack(GSOFLOW_Event)) << "the probe left no flow";
+  for (const TCHAR* Action : {TEXT("Open"), TEXT("Close")}) {
+    FGloamSmartObjectEvent Probe;
+    Probe.InitSmartObjectEvent(SOAET_Request, 0, Registry, FName(Action), 2, 2, SOEVENTMODE_OneShot, FName(TEXT("Lid")), 0);
+    FGloamSORequestResult Result;
+    Logic->ProcessActionEvent(&Probe, FName(TEXT("Lid")), Result);
+    EXPECT_EQ(Result.mResultCode, 0) << Action;
+    EXPECT_EQ(Result.mStatus, FString(Action) == TEXT("Open") ? 0 : 4) << Action;
+    EXPECT_FALSE(Lid->LatchedEvent) << Action;
+    EXPECT_FALSE(Lid->FindMainStack(GSOFLOW_Event)) << "the probe left no flow: " << Action;
+  }
+  // The player targeting the lid is offered "Open".
+  FName Offered;
+  UBOOL bOnOwner = TRUE;
+  FString Texts[5];
+  EXPECT_TRUE(Component->CanBeTargeted(Player->Pawn, 0, Offered, bOnOwner, Texts, FName(TEXT("Lid"))));
+  EXPECT_EQ(Offered, FName(TEXT("Open")));
+  EXPECT_FALSE(bOnOwner);
 
   // A saved state is the group's first event ("ChangeState"), and is consumed by it: the property
   // is empty afterwards, kept for the next save and reported changed.

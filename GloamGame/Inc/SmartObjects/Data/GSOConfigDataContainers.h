@@ -14,6 +14,10 @@ class UGSOConfigDataPickUp : public UGSOConfigData {
 
 public:
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+
+  // The game keeps a global variable for each placed object, under its path name, that its trees
+  // may test.
+  BITFIELD mUseGlobalVariable : 1 = 0;
 };
 
 class UGSOConfigDataMixedAmmo : public UGSOConfigDataPickUp {

@@ -373,8 +373,8 @@ void UGloamTargetingComponent::ChooseInteractionTargets(const TArray<FGloam3CAct
       FGloam3CActionData Record = Groups(Group)(Scored.mIndex);
       IGloamSmartObjectInterface* Interface = &*Record.mInterface;
       if (UsedObject && Record.mInterface.GetObject() == UsedObject) continue;
-      INT Reason = 0;
-      if (!Interface->IsInteractionAvailable(mHero, 1, 0, Reason, Record.mGroupName)) continue;
+      // Could the hero take the object's slot now (a shared reservation, by hand, any action)?
+      if (!Interface->CanReserveInteractionSlot(mHero, 1, 0, NAME_None, Record.mGroupName)) continue;
       FName ActionName;
       UBOOL bRedirect = FALSE;
       FString Texts[5];

@@ -50,6 +50,7 @@
 #include "GloamPhysicsReactions.h"
 #include "GSOPointLightSource.h"
 #include "BehaviorTree/Actions/GSOBActionObjectStateNodes.h"
+#include "BehaviorTree/Conditions/GSOBConditionWorldState.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -339,4 +340,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectReactionNatives(P);
   RegisterSmartObjectLightSourceNatives(P);
   RegisterSmartObjectObjectStateNatives(P);
+  RegisterSmartObjectWorldStateConditionNatives(P);
 }

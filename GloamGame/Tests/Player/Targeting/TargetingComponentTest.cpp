@@ -44,7 +44,7 @@ class ATestTargetObject : public AActor, public IGloamSmartObjectInterface {
   }
   UPrimitiveComponent* GetTargetableMesh(FName) override { return Mesh; }
   UPrimitiveComponent* GetMainMesh() override { return Mesh; }
-  UBOOL IsInteractionAvailable(AGloamPawn_Hero*, INT, INT, INT&, FName) override { return TRUE; }
+  UBOOL CanReserveInteractionSlot(UObject*, BYTE, BYTE, FName, FName) override { return TRUE; }
   UBOOL IsTargetableSlow(AGloamPawn_Hero*, INT, FName& _OutName, UBOOL& _bOutRedirect, FString* _OutTexts,
                          FName) override {
     _OutName = FName(TEXT("CA_Test"));

@@ -1,0 +1,14 @@
+// The controller of the game's NPCs: what the rest of the game asks of it so far.
+#pragma once
+
+#include "UnController.h"
+
+class AGloamAIController : public AAIController {
+  DECLARE_CLASS(AGloamAIController, AAIController, 0, GloamGame)
+
+public:
+  // The AI container the NPC is in now (a value of the script enumeration "EContainerID"; the AI's
+  // container manager sets it).
+  BYTE mContainerId = 0;
+  virtual BYTE GetContainerId() const { return mContainerId; }
+};

@@ -1,0 +1,5 @@
+#include "GloamAIController.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(AGloamAIController) { PROPERTY(mContainerId, CPF_Transient); }
