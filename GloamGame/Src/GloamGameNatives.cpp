@@ -771,6 +771,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamDifficultyOption>();
     P.Class<UGloamDifficultyManager>();
     // NPC.
+    P.Class<AGloamPawn_NPCInterface>();
     P.Class<AGloamPawn_NPC>();
     P.Class<AGloamPawn_Freak>();
     P.Class<AGloamNPCLite>();

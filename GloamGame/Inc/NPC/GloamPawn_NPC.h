@@ -4,6 +4,7 @@
 #include "GloamNPCAudioCue.h"
 #include "GloamNPCWaypoint.h"
 #include "GloamPawn.h"
+#include "GloamPawn_NPCInterface.h"
 #include "UnScript.h"
 
 // Hears when something asks the NPC to fall into ragdoll (its AI takes it from there).
@@ -70,8 +71,8 @@ TArray<FGloamPendingWeaponBind>& GetPendingWeaponBinds();
 
 class AWaypointPatrol;
 
-class AGloamPawn_NPC : public AGloamPawn {
-  DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn, 0, GloamGame)
+class AGloamPawn_NPC : public AGloamPawn_NPCInterface {
+  DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn_NPCInterface, 0, GloamGame)
 
 public:
   // Where a Matinee move track starts the NPC, kept from the first time it played (the mesh's
@@ -144,7 +145,7 @@ public:
   AActor* mTargetLock = nullptr;
   FLOAT mPendingAlerts[3] = {0.f, 0.f, 0.f};
   UBOOL IsLiveNPC() const { return !IsPendingKillActor() && IsAliveAndWell(); }
-  virtual UBOOL IsDead() const { return Health <= 0; }
+  UBOOL IsDead() const override { return Health <= 0; }
   // -- What the hero's targeting asks of it --
   // Taken down with the simple takedown (a blow from behind) rather than a full one.
   BYTE mSimpleTakedown = 0;

@@ -45,3 +45,8 @@ public:
   // The items whose name begins with _Filter (without regard to case; empty: every item).
   void GetItems(TArray<UGloamItemSettings*>& _Out, const FString& _Filter = FString()) const;
 };
+
+// The loot collections: the first of the list whose items hold the object, or null.
+UGSOCollection* FindCollectionContaining(const UObject* _Object, const TArray<UGSOCollection*>& _Collections);
+// The running game's loot collections (its item database's); null without a game or a database.
+const TArray<UGSOCollection*>* GetGameLootCollections();

@@ -1,6 +1,7 @@
 #include "GloamInventoryItemDatabase.h"
 
 #include "AkSoundAssets.h"
+#include "GloamGameInfo.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamItemSettings) {
@@ -38,4 +39,20 @@ void UGloamInventoryItemDatabase::GetItems(TArray<UGloamItemSettings*>& _Out, co
   for (UGloamItemSettings* Item : mItems) {
     if (Item && (_Filter.IsEmpty() || Item->GetName().StartsWith(*_Filter))) _Out.AddItem(Item);
   }
+}
+
+UGSOCollection* FindCollectionContaining(const UObject* _Object, const TArray<UGSOCollection*>& _Collections) {
+  if (!_Object) return nullptr;
+  for (UGSOCollection* Collection : _Collections) {
+    if (!Collection) continue;
+    for (const UGloamItemSettings* Item : Collection->mItems) {
+      if (Item == _Object) return Collection;
+    }
+  }
+  return nullptr;
+}
+
+const TArray<UGSOCollection*>* GetGameLootCollections() {
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game && Game->ItemDatabase ? &Game->ItemDatabase->mCollections : nullptr;
 }

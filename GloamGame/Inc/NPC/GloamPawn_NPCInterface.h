@@ -1,0 +1,22 @@
+// What the game asks of an NPC pawn without knowing its kind: whether it is dead, and the loot it
+// carries in its loot slots (one actor per slot, empty when null).
+#pragma once
+
+#include "GloamPawn.h"
+
+// An NPC carries loot in this many slots.
+inline constexpr INT GLOAM_NPCLootSlotCount = 7;
+
+class AGloamPawn_NPCInterface : public AGloamPawn {
+  DECLARE_ABSTRACT_CLASS(AGloamPawn_NPCInterface, AGloamPawn, 0, GloamGame)
+
+public:
+  virtual UBOOL IsDead() const { return FALSE; }
+  // The loot actor in the slot; null for an empty slot or one outside 0 to 6.
+  virtual AActor* GetLootInstance(INT _Slot) const;
+  // The slot's loot is destroyed and the slot emptied.
+  virtual void DestroyLoot(INT _Slot);
+
+  // The loot attachment actor of each slot.
+  AActor* mLootAttachments[GLOAM_NPCLootSlotCount] = {};
+};
