@@ -7,6 +7,7 @@
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamBarkManager.h"
 #include "GloamElements.h"
+#include "GloamExtraStashContent.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroHeldItems.h"
@@ -881,6 +882,9 @@ public:
   void MakeAimAndTargetingComponents();
   void BeginAimAndTargeting();
   void LinkAimAndTargeting(AController* _Controller);
+
+  // What the player's stash is given besides its own stock when the hero opens it.
+  TArray<FGloamExtraStashContent> mExtraStashContents;
 
 private:
   template <class T> T* MakeHeroComponent(const TCHAR* _Name) {

@@ -37,6 +37,8 @@ class UGSOConfigDataPickUpInstance : public UGSOConfigDataInstance {
 
 public:
   TArray<FGSOLootEntry> mInventoryItems;
+  // The hand pose the hero takes it with (the group's "mGrabType").
+  BYTE mGrabType = 0;
 
   // Entry _Index taken as a byte; {no item, 1} beyond the list.
   FGSOLootEntry GetEntry(INT _Index) const;

@@ -23,7 +23,10 @@ IMPLEMENT_STRUCT(FGSOLootEntry, GloamGame) {
   PROPERTY(mCount);
   PROPERTY(mSeen);
 }
-IMPLEMENT_CLASS(UGSOConfigDataPickUpInstance) { PROPERTY(mInventoryItems, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOConfigDataPickUpInstance) {
+  PROPERTY(mInventoryItems, CPF_Edit);
+  PROPERTY(mGrabType, CPF_Edit);
+}
 IMPLEMENT_STRUCT(FGSODifficultyAmmo, GloamGame) { PROPERTY(mAmmoList); }
 IMPLEMENT_CLASS(UGSOConfigDataMixedAmmoInstance) {
   PROPERTY(mContainedAmmo, CPF_Edit);
