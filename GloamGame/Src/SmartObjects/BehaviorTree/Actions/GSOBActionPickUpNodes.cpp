@@ -83,7 +83,8 @@ void RegisterSmartObjectPickUpNatives(FNativePackageContents& P) {
 
 namespace {
 
-const FName GDefaultGroup(TEXT("Default"));
+// The group a contained object and a stash's content are read under.
+FName ContentGroup() { return FName(TEXT("Default")); }
 
 UGloamSmartObjectSystemComponent* TreeComponentOf(const UGSOBehaviorTreeInstance* _Instance) {
   return _Instance ? Cast<UGloamSmartObjectSystemComponent>(_Instance->Owner) : nullptr;
@@ -227,7 +228,7 @@ void UGSOBActionSetPlayerPickupGrabType::OnActionStart(UGSOBehaviorTreeInstance*
     // A stash takes the pose of what it holds.
     const auto* Stash =
         Cast<UGSOConfigDataContainerInstance>(Component->FindConfigData(UGSOConfigDataStashContainer::StaticClass(), Group, TRUE));
-    PickUp = Stash ? PickUpConfigOf(SmartObjectInterfaceOf(Stash->GetObjectAt(0)), GDefaultGroup) : nullptr;
+    PickUp = Stash ? PickUpConfigOf(SmartObjectInterfaceOf(Stash->GetObjectAt(0)), ContentGroup()) : nullptr;
   }
   FGSOPropertyHandle Handle;
   if (PickUp && Component->FindProperty(Handle, FName(NAME_mGrabType), Group) && Handle.IsValid()) {
@@ -246,12 +247,12 @@ void UGSOBActionPickUpStashContentNode::OnActionStart(UGSOBehaviorTreeInstance* 
   IGloamSmartObjectInterface* SmartObject = SmartObjectInterfaceOf(Content);
   if (SmartObject) {
     FGSOPropertyHandle Handle;
-    if (SmartObject->FindProperty(Handle, FName(NAME_mIsPickedUp), GDefaultGroup)) WriteFlagProperty(Handle, 1);
-    _Instance->NotifyEvent(_Stack, GSONOTIFY_PickUp, GDefaultGroup, Content, nullptr);
+    if (SmartObject->FindProperty(Handle, FName(NAME_mIsPickedUp), ContentGroup())) WriteFlagProperty(Handle, 1);
+    _Instance->NotifyEvent(_Stack, GSONOTIFY_PickUp, ContentGroup(), Content, nullptr);
     IGloamSmartObjectInteractant* Interactant = TreeInteractant(_Instance, _Stack);
     if (Interactant) Interactant->OnPickUpObject(Content);
     // Special loot is shown in the hero's hands: his pick-up move takes the content.
-    const UGSOConfigDataPickUpInstance* PickUp = PickUpConfigOf(SmartObject, GDefaultGroup);
+    const UGSOConfigDataPickUpInstance* PickUp = PickUpConfigOf(SmartObject, ContentGroup());
     const TArray<UGSOCollection*>* Collections = GetGameLootCollections();
     AGloamPawn_Hero* Hero = HeroInteractant(Interactant);
     FGloam3CInteractionRequest* Move = Hero && Hero->m3CComponentManager ? GetInteractionRequest(Hero->m3CComponentManager->Controller) : nullptr;
@@ -263,7 +264,7 @@ void UGSOBActionPickUpStashContentNode::OnActionStart(UGSOBehaviorTreeInstance* 
       Record.mTargetMesh = SmartObject->GetMainMesh();
       Record.mInterface.SetObject(Content);
       Record.mInterface.SetInterface(SmartObject);
-      Record.mGroupName = GDefaultGroup;
+      Record.mGroupName = ContentGroup();
       Record.mHotspotIndex = -1;
       Move->SetPendingAction(Record, FName(NAME_Interact));
       break;
@@ -280,7 +281,7 @@ UBOOL UGSOBActionPickupStashInventoryFullNode::CanStart(const UGSOBehaviorTreeIn
 void UGSOBActionPickupStashInventoryFullNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   AActor* Content = StashContentGate(_Instance, GetActionGroup(_Instance, _Stack, nullptr), FALSE);
   AGloamPawn_Hero* Hero = HeroInteractant(TreeInteractant(_Instance, _Stack));
-  const UGSOConfigDataPickUpInstance* PickUp = Hero ? PickUpConfigOf(SmartObjectInterfaceOf(Content), GDefaultGroup) : nullptr;
+  const UGSOConfigDataPickUpInstance* PickUp = Hero ? PickUpConfigOf(SmartObjectInterfaceOf(Content), ContentGroup()) : nullptr;
   if (PickUp && Hero->mNotifierQueuer) {
     const FGloam3CInteractionRequest* Move = Hero->m3CComponentManager ? GetInteractionRequest(Hero->m3CComponentManager->Controller) : nullptr;
     const FVector Position = Move ? Move->Pending.mLocation : Hero->Location;
@@ -322,7 +323,7 @@ void UGSOBActionAttachStashContentToPlayerHand::OnActionStart(UGSOBehaviorTreeIn
   auto* Content = Cast<AGloamSmartObject>(StashContentGate(_Instance, GetActionGroup(_Instance, _Stack, nullptr), TRUE));
   IGloamSmartObjectInterface* SmartObject = Content ? SmartObjectInterfaceOf(Content) : nullptr;
   AGloamPawn_Hero* Hero = HeroInteractant(TreeInteractant(_Instance, _Stack));
-  UGSOConfigDataGlobal* Global = SmartObject ? SmartObject->FindConfigDataGlobal(GDefaultGroup) : nullptr;
+  UGSOConfigDataGlobal* Global = SmartObject ? SmartObject->FindConfigDataGlobal(ContentGroup()) : nullptr;
   const UGSOConfigSubDataAction* Interaction = Global && Hero && !mActionId.IsNone() ? Global->FindAction(mActionId) : nullptr;
   USkeletalMeshComponent* HeroMesh = Hero ? Hero->Mesh : nullptr;
   UGloamCommandManager* Commands = UGloamCommandManager::Get();
