@@ -78,13 +78,12 @@ struct FGSOFrameKind19 : FGSOBehaviorNodeFrame {
 // The player's stash menu while it is open: whether its close was heard, and the receiver that
 // hears it for this run (the node is shared by every run).
 struct FGSOFrameKind30 : FGSOBehaviorNodeFrame {
-  enum : DWORD { STASH_Closed = 0x1 };
-  DWORD StashFlags = 0;
-  UObject* Receiver = nullptr;
+  UBOOL mStashClosed = FALSE;
+  UObject* mReceiver = nullptr;
   BYTE GetKind() const override { return 30; }
   void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
     FGSOBehaviorNodeFrame::ReportReferencedObjects(_Out);
-    if (Receiver) _Out.AddItem(Receiver);
+    if (mReceiver) _Out.AddItem(mReceiver);
   }
 };
 

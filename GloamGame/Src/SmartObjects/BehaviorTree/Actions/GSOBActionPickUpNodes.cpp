@@ -437,12 +437,12 @@ void UGSOBActionUsePlayerStashNode::OnActionStart(UGSOBehaviorTreeInstance* _Ins
     Unsubscribe(_Stack);
     auto* Receiver = ConstructObject<UGSOBStashMenuCloseReceiver>(_Instance);
     Receiver->Subscribe(this, _Instance, _Stack->FlowId);
-    Frame->Receiver = Receiver;
+    Frame->mReceiver = Receiver;
   }
   UGloamInventorySystem* HeroInventory = Hero ? Hero->mInventory : nullptr;
   Menu->SetInventories(HeroInventory, Stash);
   Menu->OpenWithInventories(HeroInventory, Stash);
-  if (Frame) Frame->StashFlags &= ~FStashFrame::STASH_Closed;
+  if (Frame) Frame->mStashClosed = FALSE;
 }
 
 void UGSOBActionUsePlayerStashNode::OnActionTick(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT) {
@@ -461,20 +461,20 @@ void UGSOBActionUsePlayerStashNode::OnActionEnd(UGSOBehaviorTreeInstance*, UGSOB
 
 void UGSOBActionUsePlayerStashNode::OnStashMenuClosed(UGSOBehaviorTreeInstance* _Instance, BYTE _FlowId) const {
   if (FStashFrame* Frame = _Instance ? StashFrameOf(FindActionFrame(_Instance->FindMainStack(_FlowId))) : nullptr) {
-    Frame->StashFlags |= FStashFrame::STASH_Closed;
+    Frame->mStashClosed = TRUE;
   }
 }
 
 UBOOL UGSOBActionUsePlayerStashNode::IsStashClosed(const UGSOBehaviorExecutionStack* _Stack) const {
   const FStashFrame* Frame = StashFrameOf(FindActionFrame(_Stack));
-  return Frame && (Frame->StashFlags & FStashFrame::STASH_Closed);
+  return Frame && Frame->mStashClosed;
 }
 
 void UGSOBActionUsePlayerStashNode::Unsubscribe(UGSOBehaviorExecutionStack* _Stack) const {
   FStashFrame* Frame = StashFrameOf(FindActionFrame(_Stack));
-  if (!Frame || !Frame->Receiver) return;
-  if (auto* Receiver = Cast<UGSOBStashMenuCloseReceiver>(Frame->Receiver)) Receiver->Unsubscribe();
-  Frame->Receiver = nullptr;
+  if (!Frame || !Frame->mReceiver) return;
+  if (auto* Receiver = Cast<UGSOBStashMenuCloseReceiver>(Frame->mReceiver)) Receiver->Unsubscribe();
+  Frame->mReceiver = nullptr;
 }
 
 void UGSOBStashMenuCloseReceiver::Subscribe(UGSOBActionUsePlayerStashNode* _Node, UGSOBehaviorTreeInstance* _Instance, BYTE _FlowId) {
