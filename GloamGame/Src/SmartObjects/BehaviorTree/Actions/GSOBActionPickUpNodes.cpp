@@ -109,21 +109,32 @@ IGloamSmartObjectInterface* SmartObjectInterfaceOf(AActor* _Actor) {
   return _Actor && !_Actor->IsPendingKill() ? InterfaceCast<IGloamSmartObjectInterface>(_Actor) : nullptr;
 }
 
-// An integer into a boolean, byte or integer property; its listeners hear of a change.
-void WriteFlagProperty(const FGSOPropertyHandle& _Handle, INT _NewValue) {
+// An integer into a boolean, byte or integer property; its listeners hear of a change. The
+// tree's own object tells them after the action's pass; another object's are told at once.
+void WriteFlagProperty(const FGSOPropertyHandle& _Handle, INT _NewValue, const UGSOBehaviorTreeInstance* _Instance,
+                       UObject* _Instigator) {
   if (!_Handle.IsValid()) return;
   FGSOPropertyValue* Value = _Handle.GetValue();
   if (Value->GetType() == GSOPROP_Byte) {
     if (SetByteValue(*Value, _NewValue, TRUE) && _Handle.DataSystem) _Handle.DataSystem->QueueChangedValue(Value);
-    return;
+  } else {
+    FGSOPropertyHandle Handle = _Handle;
+    Handle.SetIntValue(_NewValue, TRUE);
   }
-  FGSOPropertyHandle Handle = _Handle;
-  Handle.SetIntValue(_NewValue, TRUE);
+  const UGloamSmartObjectSystemComponent* Own = TreeComponentOf(_Instance);
+  if (_Handle.DataSystem && (!Own || Own->mDataSystem != _Handle.DataSystem) && _Handle.DataSystem->ChangedValues.Num() > 0) {
+    _Handle.DataSystem->NotifyChanges(Cast<AActor>(_Handle.Owner), _Instigator);
+  }
 }
 
 UGSOConfigDataPickUpInstance* PickUpConfigOf(IGloamSmartObjectInterface* _SmartObject, FName _Group) {
   return _SmartObject ? Cast<UGSOConfigDataPickUpInstance>(_SmartObject->FindConfigDataType(UGSOConfigDataPickUp::StaticClass(), _Group))
                       : nullptr;
+}
+
+// The hero's move that keeps what his hands take up.
+FGloam3CInteractionRequest* PickUpMoveOf(const AGloamPawn_Hero* _Hero) {
+  return _Hero && _Hero->m3CComponentManager ? GetInteractionRequest(_Hero->m3CComponentManager->Controller) : nullptr;
 }
 
 // A contained object is used only once it exists and its smart-object component is built.
@@ -158,7 +169,9 @@ UBOOL UGSOBActionPickUpNode::CanStart(const UGSOBehaviorTreeInstance* _Instance,
 }
 
 void UGSOBActionPickUpNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
-  if (AActor* Object = SmartObjectActorOf(_Instance)) _Instance->NotifyObjectPickedUp(_Stack, GetActionGroup(_Instance, _Stack, nullptr), Object);
+  if (AActor* Object = SmartObjectActorOf(_Instance)) {
+    _Instance->NotifyObjectPickedUp(_Stack, GetActionGroup(_Instance, _Stack, nullptr), Object);
+  }
   CompleteAction(_Instance, _Stack, TRUE);
 }
 
@@ -172,7 +185,7 @@ void UGSOBActionPutBackNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, 
   const FName Group = GetActionGroup(_Instance, _Stack, nullptr);
   FGSOPropertyHandle Handle;
   if (Object && !Object->IsPendingKill() && Object->FindProperty(Handle, FName(NAME_mIsPickedUp), Group)) {
-    WriteFlagProperty(Handle, 0);
+    WriteFlagProperty(Handle, 0, _Instance, dynamic_cast<UObject*>(Interactant));
     _Instance->NotifyEvent(_Stack, GSONOTIFY_PutBack, Group, Object, nullptr);
     Interactant->OnPutBackObject(Object);
   }
@@ -187,8 +200,10 @@ void UGSOBActionDropNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGS
   UGloamSmartObjectSystemComponent* Component = TreeComponentOf(_Instance);
   FGSOPropertyHandle Handle;
   if (Component && Component->FindProperty(Handle, FName(NAME_mIsPickedUp), GetActionGroup(_Instance, _Stack, nullptr))) {
-    WriteFlagProperty(Handle, 0);
-    if (IGloamSmartObjectInteractant* Interactant = TreeInteractant(_Instance, _Stack)) Interactant->OnDropObject(Component->GetOwnerActor());
+    WriteFlagProperty(Handle, 0, _Instance, nullptr);
+    if (IGloamSmartObjectInteractant* Interactant = TreeInteractant(_Instance, _Stack)) {
+      Interactant->OnDropObject(Component->GetOwnerActor());
+    }
   }
   CompleteAction(_Instance, _Stack, TRUE);
 }
@@ -247,15 +262,17 @@ void UGSOBActionPickUpStashContentNode::OnActionStart(UGSOBehaviorTreeInstance* 
   IGloamSmartObjectInterface* SmartObject = SmartObjectInterfaceOf(Content);
   if (SmartObject) {
     FGSOPropertyHandle Handle;
-    if (SmartObject->FindProperty(Handle, FName(NAME_mIsPickedUp), ContentGroup())) WriteFlagProperty(Handle, 1);
-    _Instance->NotifyEvent(_Stack, GSONOTIFY_PickUp, ContentGroup(), Content, nullptr);
     IGloamSmartObjectInteractant* Interactant = TreeInteractant(_Instance, _Stack);
+    if (SmartObject->FindProperty(Handle, FName(NAME_mIsPickedUp), ContentGroup())) {
+      WriteFlagProperty(Handle, 1, _Instance, dynamic_cast<UObject*>(Interactant));
+    }
+    _Instance->NotifyEvent(_Stack, GSONOTIFY_PickUp, ContentGroup(), Content, nullptr);
     if (Interactant) Interactant->OnPickUpObject(Content);
     // Special loot is shown in the hero's hands: his pick-up move takes the content.
     const UGSOConfigDataPickUpInstance* PickUp = PickUpConfigOf(SmartObject, ContentGroup());
     const TArray<UGSOCollection*>* Collections = GetGameLootCollections();
     AGloamPawn_Hero* Hero = HeroInteractant(Interactant);
-    FGloam3CInteractionRequest* Move = Hero && Hero->m3CComponentManager ? GetInteractionRequest(Hero->m3CComponentManager->Controller) : nullptr;
+    FGloam3CInteractionRequest* Move = PickUpMoveOf(Hero);
     for (INT Index = 0; PickUp && Collections && Move && Index < PickUp->mInventoryItems.Num(); ++Index) {
       if (!FindCollectionContaining(PickUp->GetEntry(Index).mItem, *Collections)) continue;
       FGloam3CActionData Record;
@@ -283,7 +300,7 @@ void UGSOBActionPickupStashInventoryFullNode::OnActionStart(UGSOBehaviorTreeInst
   AGloamPawn_Hero* Hero = HeroInteractant(TreeInteractant(_Instance, _Stack));
   const UGSOConfigDataPickUpInstance* PickUp = Hero ? PickUpConfigOf(SmartObjectInterfaceOf(Content), ContentGroup()) : nullptr;
   if (PickUp && Hero->mNotifierQueuer) {
-    const FGloam3CInteractionRequest* Move = Hero->m3CComponentManager ? GetInteractionRequest(Hero->m3CComponentManager->Controller) : nullptr;
+    const FGloam3CInteractionRequest* Move = PickUpMoveOf(Hero);
     const FVector Position = Move ? Move->Pending.mLocation : Hero->Location;
     for (INT Index = 0; Index < PickUp->mInventoryItems.Num(); ++Index) {
       const FGSOLootEntry Entry = PickUp->GetEntry(Index);
@@ -389,7 +406,8 @@ namespace {
 using FStashFrame = TGSOBehaviorFrameOfKind<UGSOBActionUsePlayerStashNode::GSOFRAME_UsePlayerStash>::Type;
 
 FStashFrame* StashFrameOf(FGSOBehaviorNodeFrame* _Frame) {
-  return _Frame && _Frame->GetKind() == UGSOBActionUsePlayerStashNode::GSOFRAME_UsePlayerStash ? static_cast<FStashFrame*>(_Frame) : nullptr;
+  const BYTE Kind = UGSOBActionUsePlayerStashNode::GSOFRAME_UsePlayerStash;
+  return _Frame && _Frame->GetKind() == Kind ? static_cast<FStashFrame*>(_Frame) : nullptr;
 }
 
 UGloamUIStashMenuComponent* GetStashMenu() {

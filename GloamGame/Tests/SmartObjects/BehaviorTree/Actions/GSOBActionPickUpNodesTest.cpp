@@ -315,6 +315,7 @@ TEST_F(GSOBActionPickUpNodesTest, StashContentIsTakenOnlyWhenTheStashHoldsOneObj
     EXPECT_EQ(Hero->mNotifierQueuer->mPickups.Num(), Case.bTaken ? 1 : 0);
     ASSERT_TRUE(Start(Instance, MakeNode<UGSOBActionPickUpStashContentNode>()));
     EXPECT_EQ(PropertyOf(Idol, FName(NAME_mIsPickedUp)), Case.bTaken ? 1 : 0);
+    EXPECT_EQ(Idol->mSystemComponent->mDataSystem->ChangedValues.Num(), 0) << "the content's listeners are told at once";
     const FGloam3CInteractionRequest* Move = GetInteractionRequest(Manager->Controller);
     ASSERT_TRUE(Move);
     EXPECT_EQ(Move->Pending.mTargetActor, Case.bTaken ? Idol : nullptr) << "special loot goes to the hero's hands";
@@ -487,7 +488,8 @@ TEST_F(GSOBActionUsePlayerStashTest, EachRunKeepsItsOwnCloseAndAnAbortedRunStops
   // One node asset, two objects running it.
   auto* Node = MakeNode<UGSOBActionUsePlayerStashNode>();
   auto* Second = SpawnObject<AGloamSmartObject>(FVector(250, 0, 50), Name(TEXT("Body")));
-  Second->mSystemComponent->mDataSystem->FindPropertyList(Name(TEXT("Body")))->AddValue(new FGSOPropertyObject(FName(NAME_mInventory), Shop));
+  FGSOPropertyList* Properties = Second->mSystemComponent->mDataSystem->FindPropertyList(Name(TEXT("Body")));
+  Properties->AddValue(new FGSOPropertyObject(FName(NAME_mInventory), Shop));
   UGSOBehaviorTreeInstance* Other = RunOn(Second);
   ASSERT_FALSE(Start(Instance, Node));
   const INT Listening = UBroadcastBroker::Get()->NumSubscribers(BROADCAST_UIMenuClosed);
