@@ -58,6 +58,7 @@ IMPLEMENT_CLASS(UGSOBStashMenuCloseReceiver) {
   PROPERTY(mSubscriber);
   PROPERTY(mNode);
   PROPERTY(mInstance);
+  PROPERTY(mFlowId, CPF_Transient);
 }
 
 void RegisterSmartObjectPickUpNatives(FNativePackageContents& P) {
