@@ -32,6 +32,7 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <vector>
 
@@ -493,6 +494,10 @@ TEST_F(GSOBActionUsePlayerStashTest, EachRunKeepsItsOwnCloseAndAnAbortedRunStops
   UGSOBehaviorTreeInstance* Other = RunOn(Second);
   ASSERT_FALSE(Start(Instance, Node));
   const INT Listening = UBroadcastBroker::Get()->NumSubscribers(BROADCAST_UIMenuClosed);
+  TArray<UObject*> Held;
+  Instance->AddReferencedObjects(Held);
+  const auto IsReceiver = [](UObject* _Object) { return _Object && _Object->IsA(UGSOBStashMenuCloseReceiver::StaticClass()); };
+  EXPECT_TRUE(std::any_of(Held.begin(), Held.end(), IsReceiver)) << "the run keeps its receiver from the collector";
   ASSERT_FALSE(Start(Other, Node));
   EXPECT_EQ(UBroadcastBroker::Get()->NumSubscribers(BROADCAST_UIMenuClosed), Listening + 1);
 
