@@ -307,6 +307,17 @@ public:
   // The combat sub-manager's query: TRUE while the hero is in combat (the melee reads it).
   NOT_REFLECTED UBOOL mbCombatSubManagerActive = FALSE;
   virtual UBOOL PollSubManager() const { return mbCombatSubManagerActive; }
+
+  // -- The registry of picked-up objects: an entry per object path, with its state and value -------
+  struct FPickedUpObjectRecord {
+    FString mPathName;
+    INT mState = 0;
+    INT mValue = 0;
+  };
+  NOT_REFLECTED TArray<FPickedUpObjectRecord> mPickedUpObjects;
+  // A second record of the same path replaces the first.
+  void RecordPickedUpObject(const FString& _PathName, INT _State, INT _Value);
+  const FPickedUpObjectRecord* FindPickedUpObject(const FString& _PathName) const;
 };
 
 // The running game info: set by Init, cleared when it goes; null outside gameplay.

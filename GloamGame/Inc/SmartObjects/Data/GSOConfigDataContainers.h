@@ -14,6 +14,10 @@ class UGSOConfigDataPickUp : public UGSOConfigData {
 
 public:
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+
+  // The pick-up's flag word: GSOPICKUP_RecordPickedUp asks that the game records it once taken.
+  enum : DWORD { GSOPICKUP_RecordPickedUp = 0x1 };
+  DWORD mPickUpFlags = 0;
 };
 
 class UGSOConfigDataMixedAmmo : public UGSOConfigDataPickUp {

@@ -501,6 +501,12 @@ void UGSOBehaviorTreeInstance::NotifyObjectPickedUp(UGSOBehaviorExecutionStack* 
   auto* Component = Cast<UGloamSmartObjectSystemComponent>(Owner);
   FGSOPropertyHandle Handle;
   if (Component && Component->FindProperty(Handle, FName(NAME_mIsPickedUp), _Group)) Handle.SetIntValue(1, TRUE);
+  const auto* PickUp = Component ? Cast<UGSOConfigDataPickUp>(Component->FindConfigData(UGSOConfigDataPickUp::StaticClass(), _Group, FALSE))
+                                 : nullptr;
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (PickUp && (PickUp->mPickUpFlags & UGSOConfigDataPickUp::GSOPICKUP_RecordPickedUp) && Game && _Picked) {
+    Game->RecordPickedUpObject(_Picked->GetPathName(), 2, 1);
+  }
   NotifyEvent(_Stack, GSONOTIFY_PickUp, _Group, _Picked, nullptr);
   const FGSOBehaviorRootFrame* Root = _Stack ? _Stack->GetRootFrame() : nullptr;
   if (IGloamSmartObjectInteractant* Interactant = GetEventInteractant(this, Root ? Root->Event : nullptr)) {

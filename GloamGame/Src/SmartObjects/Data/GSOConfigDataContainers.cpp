@@ -16,7 +16,7 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 
-IMPLEMENT_CLASS(UGSOConfigDataPickUp) {}
+IMPLEMENT_CLASS(UGSOConfigDataPickUp) { PROPERTY_INT(mPickUpFlags, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataMixedAmmo) {}
 IMPLEMENT_STRUCT(FGSOLootEntry, GloamGame) {
   PROPERTY(mItem);

@@ -212,6 +212,16 @@ TEST_F(GSOBActionPickUpNodesTest, APickUpSetsItsFlagAndTheHeroTakesIt) {
   ASSERT_TRUE(Start(Instance, Node));
   EXPECT_EQ(PropertyOf(Coin, FName(NAME_mIsPickedUp), Name(TEXT("Body"))), 1);
   EXPECT_FALSE(Coin->mInteractionFlags & AGSOPickUpObject::PICKUPFLAG_Interactive) << "the hero took it";
+  EXPECT_EQ(Game->FindPickedUpObject(Coin->GetPathName()), nullptr) << "its configuration does not ask to be recorded";
+
+  auto* Recorded = SpawnObject<AGSOPickUpObject>(FVector(120, 0, 50), Name(TEXT("Body")));
+  auto* Config = AddConfig<UGSOConfigDataPickUp, UGSOConfigDataPickUpInstance>(Recorded, Name(TEXT("Body")));
+  Cast<UGSOConfigDataPickUp>(Config->mTemplate)->mPickUpFlags = UGSOConfigDataPickUp::GSOPICKUP_RecordPickedUp;
+  ASSERT_TRUE(Start(RunOn(Recorded), MakeNode<UGSOBActionPickUpNode>()));
+  const AGloamGameInfo::FPickedUpObjectRecord* Record = Game->FindPickedUpObject(Recorded->GetPathName());
+  ASSERT_TRUE(Record);
+  EXPECT_EQ(Record->mState, 2);
+  EXPECT_EQ(Record->mValue, 1);
 }
 
 TEST_F(GSOBActionPickUpNodesTest, PutBackAndDropClearTheFlagAndTellTheInteractant) {
