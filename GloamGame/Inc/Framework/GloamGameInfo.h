@@ -311,6 +311,16 @@ public:
   // The game-statistics messages of the world's objects (a light put out, ...), on the bus's group
   // of object messages: active while somebody listens. Made with the managers.
   UBroadcastPublisher* mGameStatisticsPublisher = nullptr;
+  // -- The registry of picked-up objects: an entry per object path, with its state and value -------
+  struct FPickedUpObjectRecord {
+    FString mPathName;
+    INT mState = 0;
+    INT mValue = 0;
+  };
+  NOT_REFLECTED TArray<FPickedUpObjectRecord> mPickedUpObjects;
+  // A second record of the same path replaces the first.
+  void RecordPickedUpObject(const FString& _PathName, INT _State, INT _Value);
+  const FPickedUpObjectRecord* FindPickedUpObject(const FString& _PathName) const;
 };
 
 // The running game info: set by Init, cleared when it goes; null outside gameplay.

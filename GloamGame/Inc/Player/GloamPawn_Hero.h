@@ -7,6 +7,7 @@
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamBarkManager.h"
 #include "GloamElements.h"
+#include "GloamExtraStashContent.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroHeldItems.h"
@@ -890,6 +891,8 @@ public:
     else mHeroStateFlags &= ~HEROSTATEFLAG_AlternateGameplay;
   }
   UBOOL IsInAlternateGameplay() const { return (mHeroStateFlags & HEROSTATEFLAG_AlternateGameplay) != 0; }
+  // What the player's stash is given besides its own stock when the hero opens it.
+  TArray<FGloamExtraStashContent> mExtraStashContents;
 
 private:
   template <class T> T* MakeHeroComponent(const TCHAR* _Name) {

@@ -26,6 +26,7 @@ enum EGloamUIKind : INT {
   GLOAMUI_DeathMenu = 28,
   GLOAMUI_TransitionScreen = 29,
   GLOAMUI_StationMenu = 31,
+  GLOAMUI_StashMenu = 32,
   GLOAMUI_GameMenu = 34,
   GLOAMUI_ObjectiveMenu = 37,
   GLOAMUI_VideoManager = 39,

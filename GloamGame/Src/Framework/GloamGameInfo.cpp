@@ -304,6 +304,24 @@ UObject* AGloamGameInfo::FindIdentifiedObject(const FGuid& _Id) const {
   return Index != INDEX_NONE && Index < mRegisteredObjects.Num() ? mRegisteredObjects(Index) : nullptr;
 }
 
+void AGloamGameInfo::RecordPickedUpObject(const FString& _PathName, INT _State, INT _Value) {
+  for (FPickedUpObjectRecord& Record : mPickedUpObjects) {
+    if (Record.mPathName == _PathName) {
+      Record.mState = _State;
+      Record.mValue = _Value;
+      return;
+    }
+  }
+  mPickedUpObjects.AddItem(FPickedUpObjectRecord{_PathName, _State, _Value});
+}
+
+const AGloamGameInfo::FPickedUpObjectRecord* AGloamGameInfo::FindPickedUpObject(const FString& _PathName) const {
+  for (const FPickedUpObjectRecord& Record : mPickedUpObjects) {
+    if (Record.mPathName == _PathName) return &Record;
+  }
+  return nullptr;
+}
+
 void AGloamGameInfo::RegisterPawn(APawn* _Pawn) {
   if (_Pawn) mRegisteredPawns.AddUniqueItem(_Pawn);
 }

@@ -290,6 +290,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   NATIVE(AddBlindingLight);
   NATIVE(SpawnVNRope);
   NATIVE(ShowVNRope);
+  PROPERTY(mExtraStashContents, CPF_Edit);
 }
 
 namespace {

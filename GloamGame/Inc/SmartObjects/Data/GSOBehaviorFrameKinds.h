@@ -75,6 +75,18 @@ struct FGSOFrameKind19 : FGSOBehaviorNodeFrame {
   BYTE GetKind() const override { return GSOFRAME_WaitForCondition; }
 };
 
+// The player's stash menu while it is open: whether its close was heard, and the receiver that
+// hears it for this run (the node is shared by every run).
+struct FGSOFrameKind30 : FGSOBehaviorNodeFrame {
+  UBOOL mStashClosed = FALSE;
+  UObject* mReceiver = nullptr;
+  BYTE GetKind() const override { return 30; }
+  void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
+    FGSOBehaviorNodeFrame::ReportReferencedObjects(_Out);
+    if (mReceiver) _Out.AddItem(mReceiver);
+  }
+};
+
 // Every kind in number order: the size table, the construction switch and the typed pushes are
 // made from it.
 #define GSO_BEHAVIOR_FRAME_KINDS(X) \
@@ -108,7 +120,7 @@ struct FGSOFrameKind19 : FGSOBehaviorNodeFrame {
   X(27, TGSOBehaviorCountFrame<27, -1>) \
   X(28, TGSOBehaviorCountFrame<28, 3>) \
   X(29, TGSOBehaviorKindFrame<29, 8>) \
-  X(30, TGSOBehaviorKindFrame<30, 24>) \
+  X(30, FGSOFrameKind30) \
   X(31, TGSOBehaviorKindFrame<31, 8>) \
   X(32, TGSOBehaviorKindFrame<32, 8>) \
   X(33, TGSOBehaviorKindFrame<33, 24>) \

@@ -134,6 +134,10 @@ public:
   // -- What the action nodes did ----------------------------------------------------------------
   // _Value: the new state for kinds 4 to 8 (none reads as 0).
   void NotifyEvent(UGSOBehaviorExecutionStack* _Stack, BYTE _Kind, const FName& _Group, AActor* _Owner, const INT* _Value);
+  // The pick-up actions' notification: the group's "mIsPickedUp" becomes true (its listeners told),
+  // the listeners and level script hear of the picked object (kind 0), then the flow's interactant
+  // takes it.
+  void NotifyObjectPickedUp(UGSOBehaviorExecutionStack* _Stack, FName _Group, AActor* _Picked);
 
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
   void Serialize(FArchive& Ar) override;

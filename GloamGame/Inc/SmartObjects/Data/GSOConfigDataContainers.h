@@ -18,6 +18,9 @@ public:
   // The game keeps a global variable for each placed object, under its path name, that its trees
   // may test.
   BITFIELD mUseGlobalVariable : 1 = 0;
+  // The pick-up's flag word: GSOPICKUP_RecordPickedUp asks that the game records it once taken.
+  enum : DWORD { GSOPICKUP_RecordPickedUp = 0x1 };
+  DWORD mPickUpFlags = 0;
 };
 
 class UGSOConfigDataMixedAmmo : public UGSOConfigDataPickUp {
@@ -41,6 +44,8 @@ class UGSOConfigDataPickUpInstance : public UGSOConfigDataInstance {
 
 public:
   TArray<FGSOLootEntry> mInventoryItems;
+  // The hand pose the hero takes it with (the group's "mGrabType").
+  BYTE mGrabType = 0;
 
   // Entry _Index taken as a byte; {no item, 1} beyond the list.
   FGSOLootEntry GetEntry(INT _Index) const;

@@ -6,7 +6,11 @@
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamSeqEvt_SOPropertyEventReceiver.h"
+#include "Data/GSOPropertyHandle.h"
+#include "GloamNames.h"
 #include "GloamSmartObject.h"
+#include "GloamSmartObjectInteractantInterface.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "UnClassBuilder.h"
 #include "UnComponent.h"
 #include "UnSet.h"
@@ -521,4 +525,24 @@ void UGSOBehaviorTreeInstance::Serialize(FArchive& Ar) {
   Objects.Reserve(25);
   GatherReferencedObjects(Objects);
   for (UObject*& Object : Objects) Ar << Object;
+}
+
+// ----------------------------------------------------------------------------------------------
+// The pick-up actions' notification.
+
+void UGSOBehaviorTreeInstance::NotifyObjectPickedUp(UGSOBehaviorExecutionStack* _Stack, FName _Group, AActor* _Picked) {
+  auto* Component = Cast<UGloamSmartObjectSystemComponent>(Owner);
+  FGSOPropertyHandle Handle;
+  if (Component && Component->FindProperty(Handle, FName(NAME_mIsPickedUp), _Group)) Handle.SetIntValue(1, TRUE);
+  const auto* PickUp = Component ? Cast<UGSOConfigDataPickUp>(Component->FindConfigData(UGSOConfigDataPickUp::StaticClass(), _Group, FALSE))
+                                 : nullptr;
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (PickUp && (PickUp->mPickUpFlags & UGSOConfigDataPickUp::GSOPICKUP_RecordPickedUp) && Game && _Picked) {
+    Game->RecordPickedUpObject(_Picked->GetPathName(), 2, 1);
+  }
+  NotifyEvent(_Stack, GSONOTIFY_PickUp, _Group, _Picked, nullptr);
+  const FGSOBehaviorRootFrame* Root = _Stack ? _Stack->GetRootFrame() : nullptr;
+  if (IGloamSmartObjectInteractant* Interactant = GetEventInteractant(this, Root ? Root->Event : nullptr)) {
+    Interactant->OnPickUpObject(_Picked);
+  }
 }

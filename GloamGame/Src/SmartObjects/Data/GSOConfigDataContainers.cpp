@@ -16,14 +16,20 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 
-IMPLEMENT_CLASS(UGSOConfigDataPickUp) { PROPERTY_BOOL(mUseGlobalVariable, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOConfigDataPickUp) {
+  PROPERTY_BOOL(mUseGlobalVariable, CPF_Edit);
+  PROPERTY_INT(mPickUpFlags, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOConfigDataMixedAmmo) {}
 IMPLEMENT_STRUCT(FGSOLootEntry, GloamGame) {
   PROPERTY(mItem);
   PROPERTY(mCount);
   PROPERTY(mSeen);
 }
-IMPLEMENT_CLASS(UGSOConfigDataPickUpInstance) { PROPERTY(mInventoryItems, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOConfigDataPickUpInstance) {
+  PROPERTY(mInventoryItems, CPF_Edit);
+  PROPERTY(mGrabType, CPF_Edit);
+}
 IMPLEMENT_STRUCT(FGSODifficultyAmmo, GloamGame) { PROPERTY(mAmmoList); }
 IMPLEMENT_CLASS(UGSOConfigDataMixedAmmoInstance) {
   PROPERTY(mContainedAmmo, CPF_Edit);

@@ -51,6 +51,7 @@
 #include "GSOPointLightSource.h"
 #include "BehaviorTree/Actions/GSOBActionObjectStateNodes.h"
 #include "BehaviorTree/Conditions/GSOBConditionWorldState.h"
+#include "BehaviorTree/Actions/GSOBActionPickUpNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -341,4 +342,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectLightSourceNatives(P);
   RegisterSmartObjectObjectStateNatives(P);
   RegisterSmartObjectWorldStateConditionNatives(P);
+  RegisterSmartObjectPickUpNatives(P);
 }

@@ -145,3 +145,6 @@ public:
 // the hero's (0) or an NPC's (1) interactant type.
 UBOOL CanStartWithPlayer(const UGSOBActionNode* _Node, const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event);
 UBOOL CanStartWithNPC(const UGSOBActionNode* _Node, const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event);
+// The base test, and an interactant of the event of any type.
+UBOOL CanStartWithInteractant(const UGSOBActionNode* _Node, const UGSOBehaviorTreeInstance* _Instance,
+                               const FGloamSmartObjectEvent* _Event);

@@ -123,6 +123,11 @@ UBOOL CanStartWithNPC(const UGSOBActionNode* _Node, const UGSOBehaviorTreeInstan
   return CanStartWithInteractantType(_Node, _Instance, _Event, IT_NPC);
 }
 
+UBOOL CanStartWithInteractant(const UGSOBActionNode* _Node, const UGSOBehaviorTreeInstance* _Instance,
+                               const FGloamSmartObjectEvent* _Event) {
+  return _Node && _Node->UGSOBActionNode::CanStart(_Instance, _Event) && GetEventInteractant(_Instance, _Event);
+}
+
 // ----------------------------------------------------------------------------------------------
 
 void UGSOBActionNull::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
