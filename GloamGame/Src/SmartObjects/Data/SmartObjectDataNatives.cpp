@@ -44,6 +44,8 @@
 #include "GSOGameplaySettings.h"
 #include "GSOPlayerInteractionSettings.h"
 #include "GloamLevelStreaming.h"
+#include "BehaviorTree/Conditions/GSOBConditionProperties.h"
+#include "BehaviorTree/Actions/GSOBActionPropertyNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -327,4 +329,6 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamLevelStreaming>();
   P.Class<UGloamLevelStreamingAlwaysLoaded>();
   P.Class<UGloamLevelStreamingOnDemand>();
+  RegisterSmartObjectPropertyConditionNatives(P);
+  RegisterSmartObjectPropertyActionNatives(P);
 }
