@@ -5,7 +5,10 @@
 #include "Data/GSOConfigDataContainers.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GloamSmartObjectDataSystem.h"
+#include "Data/GSOBehaviorTreeInstance.h"
 #include "GloamAIReaction.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectInteractantInterface.h"
 #include "GloamSmartObjectInterface.h"
@@ -59,6 +62,12 @@ public:
 };
 IMPLEMENT_CLASS(ATestPropObject) { IMPLEMENTS(IGloamSmartObjectInterface); }
 
+// A smart object for the blackboard of its own meshes.
+class ATestPropBoardObject : public AGloamSmartObject {
+  DECLARE_CLASS(ATestPropBoardObject, AGloamSmartObject, 0, SOBPropertyConditionTests)
+};
+IMPLEMENT_CLASS(ATestPropBoardObject) {}
+
 class UTestBlackboardHolder : public UObject, public IGloamSmartObjectInteractant {
   DECLARE_CLASS(UTestBlackboardHolder, UObject, 0, SOBPropertyConditionTests)
 
@@ -82,6 +91,7 @@ protected:
       UObject::StaticRegisterNativePackage(TEXT("SOBPropertyConditionTests"), [](FNativePackageContents& P) {
         P.Class<ATestPropObject>();
         P.Class<UTestBlackboardHolder>();
+        P.Class<ATestPropBoardObject>();
       });
     }
     Object = Spawn();
@@ -251,6 +261,33 @@ TEST_F(GSOBConditionPropertiesTest, ABlackboardKeyMatchesByItsValueType) {
   On->bUseSmartObjectBlackboard = 1;
   EXPECT_FALSE(Check(On, &FromHolder));
   EXPECT_EQ(Inputs.Num(), 6) << "evaluating adds no key";
+}
+
+TEST_F(GSOBConditionPropertiesTest, TheObjectsBlackboardIsTheSkeletalMeshOfTheEventsGroup) {
+  auto* Owner = Level.Spawn<ATestPropBoardObject>(FVector(0, 0, 50));
+  ASSERT_TRUE(Owner);
+  Owner->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Owner);
+  auto* Instance = New<UGSOBehaviorTreeInstance>();
+  Instance->Owner = Owner->mSystemComponent;
+  auto* Skeletal = ConstructObject<USkeletalMeshComponent>(Owner);
+  Skeletal->AnimTree.GetInputs().SetInt(Key(TEXT("PropBBLidSteps")), 2);
+  FGloamSOMeshGroup Arm;
+  Arm.mGroupName = N("Arm");
+  Arm.mMeshComponent = Skeletal;
+  Owner->mGroups.AddItem(Arm);
+  auto* Condition = New<UGSOBConditionBlackboardParamEvaluation>();
+  Condition->mParamName = N("PropBBLidSteps");
+  Condition->mIntValue = 2;
+  Condition->bUseSmartObjectBlackboard = 1;
+  // The condition's own group does not choose the mesh.
+  Condition->mGroupName = N("Arm");
+  FGloamSmartObjectEvent AtArm;
+  AtArm.mGroupName = N("Arm");
+  FGloamSmartObjectEvent AtLid;
+  AtLid.mGroupName = N("Lid");
+  EXPECT_TRUE(Condition->CheckCondition(Instance, &AtArm, Owner));
+  EXPECT_FALSE(Condition->CheckCondition(Instance, &AtLid, Owner));
+  EXPECT_STREQ(*Condition->GetParamsString(), TEXT("\"PropBBLidSteps\", 0, 0.000000, 2, \"None\", \"1\""));
 }
 
 TEST_F(GSOBConditionPropertiesTest, APositionIsOnTheAxisSideOnlyPastThePlane) {
