@@ -13,6 +13,8 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnAnimBlackboard.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
