@@ -52,6 +52,8 @@
 #include "BehaviorTree/Actions/GSOBActionObjectStateNodes.h"
 #include "BehaviorTree/Conditions/GSOBConditionWorldState.h"
 #include "BehaviorTree/Actions/GSOBActionPickUpNodes.h"
+#include "BehaviorTree/Conditions/GSOBConditionProperties.h"
+#include "BehaviorTree/Actions/GSOBActionPropertyNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -343,4 +345,6 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectObjectStateNatives(P);
   RegisterSmartObjectWorldStateConditionNatives(P);
   RegisterSmartObjectPickUpNatives(P);
+  RegisterSmartObjectPropertyConditionNatives(P);
+  RegisterSmartObjectPropertyActionNatives(P);
 }

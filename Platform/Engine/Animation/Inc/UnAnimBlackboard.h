@@ -23,6 +23,16 @@ enum : DWORD {
   ANIMVAR_Changed = 0x1,
 };
 
+// The value types of typed writes, for readers that do not know a variable's binder.
+enum EAnimValueType : BYTE {
+  ANIMVALUE_None = 0,
+  ANIMVALUE_Bool = 1,  // a 32-bit 0 or 1
+  ANIMVALUE_Int = 2,
+  ANIMVALUE_Float = 3,
+  ANIMVALUE_Name = 4,
+  ANIMVALUE_Vector2D = 5,
+};
+
 // A published node state: the output blackboard's 8-byte value of a node that publishes.
 struct FAnimPublishedNodeState {
   DWORD Flags = 0;  // bit 0: relevant
@@ -43,6 +53,8 @@ struct FAnimBlackboardEntry {
   DWORD Flags = 0;
   INT Offset = 0;
   INT Size = 0;
+  // What a typed write stored (EAnimValueType); None for variables only sized.
+  BYTE ValueType = 0;
 };
 
 class FAnimBlackboard {
@@ -58,6 +70,14 @@ public:
   UBOOL Write(DWORD Key, const void* Value, INT Size);
   // FALSE, leaving Out, when the variable does not exist or has another size.
   UBOOL Read(DWORD Key, void* Out, INT Size) const;
+
+  // Typed writes: as Write, and the entry takes the type when it has none yet.
+  UBOOL WriteTyped(DWORD Key, BYTE ValueType, const void* Value, INT Size);
+  UBOOL SetBool(DWORD Key, UBOOL Value);
+  UBOOL SetInt(DWORD Key, INT Value) { return WriteTyped(Key, ANIMVALUE_Int, &Value, sizeof(Value)); }
+  UBOOL SetFloat(DWORD Key, FLOAT Value) { return WriteTyped(Key, ANIMVALUE_Float, &Value, sizeof(Value)); }
+  UBOOL SetName(DWORD Key, FName Value) { return WriteTyped(Key, ANIMVALUE_Name, &Value, sizeof(Value)); }
+  UBOOL SetVector2D(DWORD Key, FLOAT X, FLOAT Y);
 
   // By binding offset; an offset of INDEX_NONE reads as nothing.
   void* GetData(INT Offset) { return Offset == INDEX_NONE ? nullptr : Data.GetData() + Offset; }

@@ -100,6 +100,23 @@ UBOOL FAnimBlackboard::Read(DWORD Key, void* Out, INT Size) const {
   return TRUE;
 }
 
+UBOOL FAnimBlackboard::WriteTyped(DWORD Key, BYTE ValueType, const void* Value, INT Size) {
+  if (!Write(Key, Value, Size)) return FALSE;
+  FAnimBlackboardEntry& Entry = Entries[FindEntry(Key)];
+  if (Entry.ValueType == ANIMVALUE_None) Entry.ValueType = ValueType;
+  return TRUE;
+}
+
+UBOOL FAnimBlackboard::SetBool(DWORD Key, UBOOL Value) {
+  const INT Word = Value ? 1 : 0;
+  return WriteTyped(Key, ANIMVALUE_Bool, &Word, sizeof(Word));
+}
+
+UBOOL FAnimBlackboard::SetVector2D(DWORD Key, FLOAT X, FLOAT Y) {
+  const FLOAT Pair[2] = {X, Y};
+  return WriteTyped(Key, ANIMVALUE_Vector2D, Pair, sizeof(Pair));
+}
+
 void FAnimBlackboard::Empty() {
   Entries.Empty();
   Data.Empty();

@@ -1,0 +1,6 @@
+#include "GloamAIReaction.h"
+
+#include "UnClass.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamAIReaction) { PROPERTY(mPosition); }
