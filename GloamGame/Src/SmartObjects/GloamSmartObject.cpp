@@ -105,6 +105,10 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY_BOOL(mbAllowPhysicsBreak);
   PROPERTY(mLightEnvironmentValue);
   PROPERTY_INT(mMeshOptionValue);
+  // Contacts and movement.
+  PROPERTY(mContactList, CPF_Transient);
+  PROPERTY(mMovingTime, CPF_Transient);
+  PROPERTY(mImpactScale, CPF_Edit);
   INNER_STRUCT(CheckpointRecord, FSmartObjectStateRecord);
   INNER_STRUCT(PersistentRecord, FSmartObjectStateRecord);
   NATIVE(CreatePersistentRecord);
@@ -350,6 +354,7 @@ UBOOL AGloamSmartObject::IsReadyForInitialization() {
 
 void AGloamSmartObject::BeginDestroy() {
   mPendingStateRecord.reset();
+  mCallbackRegistration.Reset();
   const UBOOL bLive = !GIsUCC && !IsTemplate();
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (bLive && Game && Game->ElementInteractionManager) {

@@ -133,6 +133,7 @@ void UDynamicLightEnvironmentComponent::UpdateNow() {
   if (!State || !Info) return;
   LastUpdateTime = Info->TimeSeconds;
   State->UpdateEnvironment(Info->TimeSeconds);
+  if (SettleCount < 255) ++SettleCount;
 }
 
 void UDynamicLightEnvironmentComponent::Tick(FLOAT DeltaSeconds) {
