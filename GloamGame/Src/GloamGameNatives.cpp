@@ -911,6 +911,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamSOElementEntry>();
     P.Struct<FGloamSOMeshGroup>();
     P.Struct<FSmartObjectStateRecord>();
+    P.Struct<FGloamSOContactRecord>();
     P.Class<UGloamSmartObjectInitializationListenerInterface>();
     P.Class<UGloamSmartObjectInterface>();
     P.Enum<InteractantType>();

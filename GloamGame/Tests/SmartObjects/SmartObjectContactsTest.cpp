@@ -205,7 +205,6 @@ TEST_F(SmartObjectContactsTest, TouchesHitBothSidesByKind) {
   };
   for (const auto& Case : Cases) {
     Object->Hits.clear();
-    OtherObject->Hits.clear();
     Contact(Case.Other, Mesh(Case.Other), FVector(0, 0, -3.f), FVector(4.f, 0, 0));
     if (Case.OwnHitType == INDEX_NONE) {
       EXPECT_TRUE(Object->Hits.empty()) << Case.What;
