@@ -830,6 +830,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamInventoryItemDatabase>();
     P.Class<UGloamElementInteractionManager>();
     P.Class<UGloamElementProbeComponent>();
+    P.Struct<FGloamElementState>();
+    P.Class<UGloamElementNotificationInterface>();
     P.Class<UGloamWeaponSelectorComponent>();
     // UI.
     P.Class<UGloamUIComponent>();
@@ -908,7 +910,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CInteractionListener>();
     P.Class<UGloamSkelControlLimb>();
     P.Struct<FGloamSOComponentEntry>();
-    P.Struct<FGloamSOElementEntry>();
+    P.Struct<FGloamSOElementSensor>();
     P.Struct<FGloamSOMeshGroup>();
     P.Struct<FSmartObjectStateRecord>();
     P.Struct<FGloamSOContactRecord>();

@@ -24,6 +24,9 @@ struct FGloamAudioCue {
   FVector mSecondPosition = FVector(GLOAMCUE_UnsetComponent, GLOAMCUE_UnsetComponent, GLOAMCUE_UnsetComponent);
   AActor* mSource = nullptr;
   INT mId = -1;
+  // Where the hit that made the sound landed (zero without one), and the source's navigation room.
+  FVector mHitLocation = FVector(0.f, 0.f, 0.f);
+  INT mRoomId = -1;
 };
 
 // Bits of UGloamEventDispatcher::mFlags.

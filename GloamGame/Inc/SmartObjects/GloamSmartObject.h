@@ -4,6 +4,9 @@
 // state for level records and checkpoints. The smart-object kinds derive from it.
 #pragma once
 
+#include "GloamElements.h"
+#include "GloamHitReactionSystemInterface.h"
+#include "GloamPhysicsReactions.h"
 #include "GloamSmartObjectInterface.h"
 #include "UnActor.h"
 #include "UnSkeletalMeshComponent.h"
@@ -12,8 +15,13 @@
 
 #include <memory>
 
+class UAkEvent;
+class UBroadcastPublisher;
 class UGloamSmartObjectDefinition;
 class UGloamSmartObjectSystemComponent;
+class UGloamSoundProperties;
+class UGSOComponentInstanceAudioDescriptor;
+class UGSOComponentInstanceElementalSensorDescriptor;
 class UDynamicLightEnvironmentComponent;
 class UGSOBuiltDataInstance;
 class UGSOBuiltDataInstanceStaticMesh;
@@ -45,18 +53,23 @@ enum : DWORD {
   SOENTRY_Interactive = 0x2,
 };
 
-// A point where the object gives off an element, registered with its element probe.
-struct FGloamSOElementEntry {
+// One sensor point of an elemental-sensor descriptor, laid out as a point of the element probe.
+struct FGloamSOElementSensor {
   INT mProbeIndex = INDEX_NONE;
-  INT mEmitterIndex = INDEX_NONE;
-  UGSOBuiltDataInstanceStaticMesh* mBuiltData = nullptr;
+  // Its point in the descriptor's sensor list.
+  INT mPointIndex = INDEX_NONE;
+  UGSOComponentInstanceElementalSensorDescriptor* mDescriptor = nullptr;
   FVector mPosition;
-  // SOELEMENT_Registered.
+  // SOSENSOR_Enabled.
   DWORD mFlags = 0;
 };
-DECLARE_STRUCT(FGloamSOElementEntry)
+DECLARE_STRUCT(FGloamSOElementSensor)
 
-enum : DWORD { SOELEMENT_Registered = 0x1 };
+// Its point counts with the element interaction manager.
+enum : DWORD { SOSENSOR_Enabled = 0x1 };
+
+// The element manager's slot of an element kind (0, 1, 2, 3 give 3, 4, 5, 7; any other 15).
+INT ElementKindToSlot(BYTE _ElementKind);
 
 // A named group of the object: one per mesh built from a mesh descriptor, plus the groups that
 // targetable references add over an existing mesh.
@@ -199,7 +212,9 @@ class USkeletalMesh;
 
 class AGloamSmartObject : public AActor,
                           public IGloamSmartObjectInterface,
-                          public IGloamSmartObjectInitializationListener {
+                          public IGloamSmartObjectInitializationListener,
+                          public IGloamHitReactionSystemInterface,
+                          public IGloamElementNotification {
   DECLARE_CLASS(AGloamSmartObject, AActor, CLASS_Config, GloamGame)
 
 public:
@@ -225,7 +240,6 @@ public:
   // The components the cook kept, which become the actor's components at run time.
   TArray<UActorComponent*> mCookedComponents;
   TArray<UGSOBuiltDataInstance*> mBuiltDataInstances;
-  TArray<FGloamSOElementEntry> mElementEntries;
   TArray<FScriptInterface> mInitListeners;
   BYTE mInitStage = SOSTAGE_NotStarted;
   // Arrows are drawn to it: the bow's sight test sweeps a small box rather than a line.
@@ -589,6 +603,87 @@ public:
   void OnEngineCallback(INT _Type, DWORD _Flag);
   void PostInitProperties() override;
   NOT_REFLECTED FHookRegistration mCallbackRegistration;
+
+  // -- Audio, hits, physical reactions, sockets and elements (GloamSmartObjectAudioHits.cpp,
+  // GloamSmartObjectElements.cpp) ---------------------------------------------------------------
+  // The mover or monostatic component of the running physical reaction; null when none runs.
+  UActorComponent* mReactingComponent = nullptr;
+  // One per sensor point of its elemental-sensor descriptors that the probe took.
+  TArray<FGloamSOElementSensor> mElementSensors;
+  // Its element: bit 0 of the first word and the second word of the last change.
+  NOT_REFLECTED FGloamElementState mElementState;
+  // Tells of the hits it takes while somebody listens (made on the first hit).
+  UBroadcastPublisher* mHitPublisher = nullptr;
+
+  // Audio of its audio descriptors (gate A): by id, by descriptor, or an event of the caller's.
+  // Each post raises the AI's sound event with the descriptor's sound parameters.
+  void PlayAudioComponent(FName _Id);
+  void StopAudioComponent(FName _Id);
+  void PlayAudioDescriptor(UGSOComponentInstanceAudioDescriptor* _Descriptor);
+  // The AI hears it where the hit landed.
+  void PlayAudioDescriptorAt(UGSOComponentInstanceAudioDescriptor* _Descriptor, const FGloamHitRecord& _Hit);
+  void PlayAudioEvent(UAkEvent* _Event, UGloamSoundProperties* _SoundParameters, FName _Name, FLOAT _Attenuation);
+  // Its stop event, else the play event faded out over the descriptor's fade time.
+  void StopAudioDescriptor(UGSOComponentInstanceAudioDescriptor* _Descriptor);
+  void StopAudioEvent(UAkEvent* _Event, FName _Name, FLOAT _FadeTime);
+  // The definition's two audio option bits into its default emitter, crossed (0x10 gives the
+  // emitter's 0x20 and 0x20 its 0x10); nothing when neither is set.
+  void ApplyAudioOptions();
+  // On the emitter of that name, which takes the option bits and the attenuation scale.
+  void PostAudioEvent(UAkEvent* _Event, FName _Name, FLOAT _Attenuation);
+  // The AI's sound event for the game's audio-cue dispatcher; nothing without one or parameters.
+  void RaiseAISoundEvent(UGloamSoundProperties* _SoundParameters, FName _Name, const FGloamHitRecord* _Hit);
+
+  // -- IGloamHitReactionSystemInterface -----------------------------------------------------------
+  UObject* GetHitReactionObject() override { return this; }
+  // Gate B: the level script's hit events, its owner interactant, its groups' logic, the impact
+  // effect, then the hit message (BROADCAST_HitResult). TRUE when the hit was taken.
+  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  // Every kind of hit under gate B; no element.
+  UBOOL IsReactingToHitType(BYTE _HitType) override;
+  UBOOL IsReactingToHitType(FName _HitTypeName) override;
+  UBOOL IsReactingToHitType(UClass* _HitTypeClass) override;
+  UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
+  UBOOL IsReactingToElementType(BYTE) override { return FALSE; }
+
+  // -- Physical reactions -------------------------------------------------------------------------
+  // The main mesh's mover takes the push (gate A and SOF_PhysicsMoverReaction); it replaces a
+  // running monostatic reaction. While a reaction runs, layer 1 holds every group off.
+  void StartPhysicsMoverReaction(const FGloamImpulseRecord& _Impulse);
+  // The main mesh rocks (gate A, SOF_MonostaticReaction and a push of at least 0.0001 in some
+  // axis); ignored while another reaction runs.
+  void StartMonostaticReaction(const FVector& _Impulse, const FVector& _Location);
+  // Run once a monostatic reaction started.
+  virtual void OnMonostaticReactionStarted() {}
+  // The running reaction's component is let go: layer 1 lets the groups be again and the skeletal
+  // meshes stop ticking.
+  void EndPhysicalReaction();
+  UBOOL IsBreakReactionEnabled();
+  UBOOL IsPhysicsReactionEnabled();
+  UBOOL IsMonostaticReactionEnabled();
+
+  // -- Sockets and slots --------------------------------------------------------------------------
+  // Puts it at the socket of another actor's mesh (its own attachment socket onto it, when it
+  // has one). FALSE for a missing actor, socket or mesh, or a mesh without that socket.
+  UBOOL PlaceAtMeshSocket(FName _Socket, UPrimitiveComponent* _Mesh, AActor* _Other);
+  // Where the interactant of the kind stands for the contextual action: its interaction zone's
+  // transform. FALSE, the outputs zero, without a slot, action, interaction or zone.
+  UBOOL GetInteractionSlotTransform(BYTE _InteractantKind, FName _ContextualAction, FVector& _OutLocation,
+                                    FRotator& _OutRotation);
+
+  // -- Elemental sensors (GloamSmartObjectElements.cpp) --------------------------------------------
+  // Lays the sensor points of its elemental-sensor descriptors out as points of its element probe
+  // ("ElementProbe"), every sensor disabled.
+  void SetupElementProbes();
+  // The descriptor's sensors count with the element interaction manager (+1 each) or stop
+  // counting (-1); a sensor already so posts nothing.
+  void SetElementalSensorsEnabled(UGSOComponentInstanceElementalSensorDescriptor* _Descriptor, UBOOL _bEnabled);
+  // The first sensor of that descriptor name and element kind; FALSE when none.
+  UBOOL IsElementalSensorEnabled(FName _DescriptorName, BYTE _ElementKind);
+  // IGloamElementNotification: a change of element reaches it as a hit; enabled sensors at a
+  // moved probe point follow it.
+  UBOOL OnElementChanged(const FGloamElementState& _NewElement) override;
+  void OnElementProbeMoved(const FVector& _OldPosition, const FVector& _NewPosition) override;
 
 private:
   void CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, UBOOL _bPersistent);

@@ -33,9 +33,6 @@ void ApplyBuiltData(AGloamSmartObject* _SmartObject);
 void ApplyStaticMeshAttachments(AGloamSmartObject* _SmartObject);
 // The definition's shared flags that the object carries.
 void ApplyDefinitionFlags(AGloamSmartObject* _SmartObject);
-// The element entries from the element emitters of the built static meshes, registered as probe
-// points of the object's element probe component (none without one).
-void BuildElementEntries(AGloamSmartObject* _SmartObject);
 // The system component takes the definition's configuration data, the placement's instances and
 // the definition's logic implementor.
 void BindSystemConfigData(AGloamSmartObject* _SmartObject);

@@ -98,6 +98,8 @@ public:
   FGloamHitDamage GetElementSettings(BYTE _Kind) const {
     return mElementReactions.IsValidIndex(_Kind) ? mElementReactions(_Kind) : FGloamHitDamage();
   }
+  // The entry of the element's kind (its second word).
+  FGloamHitDamage GetElementSettings(const struct FGloamElementState& _Element) const;
 
   // "SHOW ELEMENTS": the element interactions' debug display, which draws nothing here.
   void DebugDisplay() {}
@@ -149,17 +151,63 @@ class IGloamElementListener {
   virtual UBOOL IsPointOnMesh(const FVector& /*_Point*/) PURE_VIRTUAL(IGloamElementListener::IsPointOnMesh, return FALSE;)
 };
 
+// The element an actor is in, as the element notification reports it: a flag word (bit 0 counts)
+// and the element's kind.
+struct FGloamElementState {
+  DWORD mWords[2] = {0, 0};
+};
+DECLARE_STRUCT(FGloamElementState)
+
+// What an actor with element probes is told: its element changed, one of its probe points moved.
+class UGloamElementNotificationInterface : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamElementNotificationInterface, UInterface, GloamGame, IGloamElementNotification)
+};
+
+class IGloamElementNotification {
+  DECLARE_NATIVE_INTERFACE(IGloamElementNotification, UGloamElementNotificationInterface)
+
+  // Whether the change did something.
+  virtual UBOOL OnElementChanged(const FGloamElementState& /*_NewElement*/) { return FALSE; }
+  virtual void OnElementProbeMoved(const FVector& /*_OldPosition*/, const FVector& /*_NewPosition*/) {}
+};
+
+// Bits of FGloamElementProbePoint::mFlags.
+enum : DWORD {
+  ELEMENTPROBEPOINT_InUse = 0x1,
+  // Its second listeners mark the component as listened to.
+  ELEMENTPROBEPOINT_MarksListeners = 0x2,
+};
+// Bits of UGloamElementProbeComponent::mProbeFlags.
+enum : DWORD {
+  ELEMENTPROBE_HasListeners = 0x1,
+  // Cleared by its owner when it lays its points out anew.
+  ELEMENTPROBE_Laid = 0x8,
+};
+
+struct FGloamElementProbePoint {
+  FVector mOffset;
+  FVector mPosition;
+  DWORD mFlags = 0;
+  TArray<UObject*> mListenersA;
+  TArray<UObject*> mListenersB;
+};
+
 // The points of an actor where elements are sensed and given off.
 class UGloamElementProbeComponent : public UActorComponent {
   DECLARE_CLASS(UGloamElementProbeComponent, UActorComponent, 0, GloamGame)
 
 public:
-  // Offsets from the actor.
-  TArray<FVector> mProbePoints;
-  BITFIELD mbFinalized : 1 = 0;
+  NOT_REFLECTED TArray<FGloamElementProbePoint> mProbes;
+  DWORD mProbeFlags = 0;
 
-  // A new point; its index. The component is not final until Finalize.
-  INT AddProbePoint(const FVector& _Offset);
-  void ClearProbePoints();
-  void Finalize() { mbFinalized = 1; }
+  // Sets up point number _Index at the offset from its owner (turned with the owner when
+  // _bLocal); the index, or -1 when refused (no owner, or an index that is not an existing point
+  // or the next one).
+  INT AddProbeAtOffset(const FVector& _Offset, UBOOL _bLocal, INT _Index);
+  // The listener joins the point's first or second list (once), when the point is in use.
+  void RegisterProbeListenerA(INT _Index, UObject* _Listener);
+  void RegisterProbeListenerB(INT _Index, UObject* _Listener);
+  // The list's storage shrinks to its count.
+  void TrimProbeList() { mProbes.Shrink(); }
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 };

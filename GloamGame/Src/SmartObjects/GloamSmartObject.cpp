@@ -2,6 +2,7 @@
 // of play, destruction, and its state records.
 #include "GloamSmartObject.h"
 
+#include "Broadcast/BroadcastPublisher.h"
 #include "Data/GSOComponentInstance.h"
 #include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GSOConfigDataGlobal.h"
@@ -42,10 +43,10 @@ IMPLEMENT_STRUCT(FGloamSOComponentEntry, GloamGame) {
   PROPERTY_INT(mFlags);
 }
 
-IMPLEMENT_STRUCT(FGloamSOElementEntry, GloamGame) {
+IMPLEMENT_STRUCT(FGloamSOElementSensor, GloamGame) {
   PROPERTY(mProbeIndex);
-  PROPERTY(mEmitterIndex);
-  PROPERTY(mBuiltData);
+  PROPERTY(mPointIndex);
+  PROPERTY(mDescriptor);
   PROPERTY(mPosition);
   PROPERTY_INT(mFlags);
 }
@@ -75,6 +76,8 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   CONFIG(Engine);
   IMPLEMENTS(IGloamSmartObjectInterface);
   IMPLEMENTS(IGloamSmartObjectInitializationListener);
+  IMPLEMENTS(IGloamHitReactionSystemInterface);
+  IMPLEMENTS(IGloamElementNotification);
   PROPERTY(mTypeName);
   PROPERTY(mDefinition, CPF_Edit);
   PROPERTY(mExposedDescriptorList, CPF_Edit);
@@ -89,7 +92,6 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY(mInteractivityLayers);
   PROPERTY(mCookedComponents);
   PROPERTY(mBuiltDataInstances);
-  PROPERTY(mElementEntries);
   PROPERTY(mInitListeners, CPF_Transient);
   PROPERTY(mInitStage, CPF_Transient);
   PROPERTY_BOOL(mbAttractsProjectiles, CPF_Edit);
@@ -109,6 +111,9 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY(mContactList, CPF_Transient);
   PROPERTY(mMovingTime, CPF_Transient);
   PROPERTY(mImpactScale, CPF_Edit);
+  PROPERTY(mReactingComponent, CPF_Transient);
+  PROPERTY(mElementSensors, CPF_Transient);
+  PROPERTY(mHitPublisher, CPF_Transient);
   INNER_STRUCT(CheckpointRecord, FSmartObjectStateRecord);
   INNER_STRUCT(PersistentRecord, FSmartObjectStateRecord);
   NATIVE(CreatePersistentRecord);
@@ -120,17 +125,6 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
 IMPLEMENT_CLASS(UGloamSmartObjectUse) { PROPERTY(mState); }
 
 namespace {
-
-// The place of an emitter's element kind among an element record's amounts.
-INT ElementAmountIndex(BYTE _ElementKind) {
-  switch (_ElementKind) {
-    case 0: return 3;
-    case 1: return 4;
-    case 2: return 5;
-    case 3: return 7;
-    default: return 15;
-  }
-}
 
 // "bCookSmartObjects" of the cooker's options, read once per process.
 UBOOL ShouldCookSmartObjects() {
@@ -346,7 +340,7 @@ UBOOL AGloamSmartObject::IsReadyForInitialization() {
       Components.Shrink();
       mComponentList.Shrink();
       mInteractivityLayers.Shrink();
-      mElementEntries.Shrink();
+      mElementSensors.Shrink();
       mInitListeners.Shrink();
       return TRUE;
   }
@@ -358,17 +352,17 @@ void AGloamSmartObject::BeginDestroy() {
   const UBOOL bLive = !GIsUCC && !IsTemplate();
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (bLive && Game && Game->ElementInteractionManager) {
-    // Its element points leave the world with it.
-    for (FGloamSOElementEntry& Element : mElementEntries) {
-      if (!Element.mBuiltData || !(Element.mFlags & SOELEMENT_Registered)) continue;
+    // Its sensors leave the world with it.
+    for (FGloamSOElementSensor& Sensor : mElementSensors) {
+      if (!(Sensor.mFlags & SOSENSOR_Enabled) || !Sensor.mDescriptor ||
+          !Sensor.mDescriptor->mSensorList.IsValidIndex(Sensor.mPointIndex)) {
+        continue;
+      }
       FGloamElementRecord Record;
-      Record.mPosition = Element.mPosition;
-      const BYTE Kind = Element.mBuiltData->mElementEmitters.IsValidIndex(Element.mEmitterIndex)
-                            ? Element.mBuiltData->mElementEmitters[Element.mEmitterIndex].mElementKind
-                            : 0xFF;
-      Record.mAmounts[ElementAmountIndex(Kind)] = -1;
+      Record.mPosition = Sensor.mPosition;
+      Record.mAmounts[ElementKindToSlot(Sensor.mDescriptor->mSensorList[Sensor.mPointIndex].mElementKind)] = -1;
       Game->ElementInteractionManager->mElementRecords.AddItem(Record);
-      Element.mFlags &= ~SOELEMENT_Registered;
+      Sensor.mFlags &= ~SOSENSOR_Enabled;
     }
   }
   Super::BeginDestroy();
@@ -599,7 +593,7 @@ void AGloamSmartObject::OnSmartObjectInitialized(AGloamSmartObject* _SmartObject
       if (Group.mGroupFlags & SOGROUP_Targetable) SetInteractivityLayer(0, TRUE, TRUE, Group.mGroupName);
     }
   }
-  BuildElementEntries(this);
+  SetupElementProbes();
 }
 
 void AGloamSmartObject::CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, UBOOL _bPersistent) {

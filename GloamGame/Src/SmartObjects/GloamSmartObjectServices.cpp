@@ -249,6 +249,25 @@ UGloamSmartObjectInstanceDefinition* BuildDefinitionInstance(AGloamSmartObject* 
   TArray<UGSOComponentInstanceDescriptor*> InstanceDescriptors;
   InstanceDescriptors.AddItem(System);
   InstanceDescriptors.AddItem(Config);
+  // What the actor plays and senses, read from its instance definition at run time.
+  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
+    if (auto* Audio = Cast<UGSOComponentAudioDescriptor>(Descriptor)) {
+      auto* Instance = ConstructObject<UGSOComponentInstanceAudioDescriptor>(DescriptorOuter);
+      Instance->mNameId = Audio->mNameId;
+      Instance->mPlayEvent = Audio->mPlayEvent;
+      Instance->mStopEvent = Audio->mStopEvent;
+      Instance->mFadeTime = Audio->mFadeTime;
+      Instance->mGameObjectName = Audio->mGameObjectName;
+      Instance->mAttenuationScale = Audio->mAttenuationScale;
+      Instance->mSoundParameters = Audio->mSoundParameters;
+      InstanceDescriptors.AddItem(Instance);
+    } else if (auto* Sensor = Cast<UGSOComponentElementalSensorDescriptor>(Descriptor)) {
+      auto* Instance = ConstructObject<UGSOComponentInstanceElementalSensorDescriptor>(DescriptorOuter);
+      Instance->mNameId = Sensor->mNameId;
+      Instance->mSensorList = Sensor->mSensorList;
+      InstanceDescriptors.AddItem(Instance);
+    }
+  }
   UGloamSODefinitionInstancePool* Pool = _Pool;
   // Without a game there is no pool to share through: a pool of its own, in the transient package.
   if (!Pool) Pool = ConstructObject<UGloamSODefinitionInstancePool>(UObject::GetTransientPackage());
@@ -282,31 +301,6 @@ void ApplyDefinitionFlags(AGloamSmartObject* _SmartObject) {
   const UBOOL bFlag = Descriptor && (Descriptor->mFlags & GSOSHARED_ObjectFlag);
   if (bFlag) _SmartObject->mSmartObjectFlags |= SOF_DefinitionFlag;
   else _SmartObject->mSmartObjectFlags &= ~SOF_DefinitionFlag;
-}
-
-void BuildElementEntries(AGloamSmartObject* _SmartObject) {
-  if (!_SmartObject) return;
-  UGloamElementProbeComponent* Probe = nullptr;
-  for (const FGloamSOComponentEntry& Entry : _SmartObject->mComponentList) {
-    if (Entry.mName == FName(NAME_ElementProbe)) Probe = Cast<UGloamElementProbeComponent>(Entry.mComponent);
-  }
-  if (!Probe) return;
-  _SmartObject->mElementEntries.Empty();
-  Probe->ClearProbePoints();
-  for (UGSOBuiltDataInstance* Built : _SmartObject->mBuiltDataInstances) {
-    auto* Mesh = Cast<UGSOBuiltDataInstanceStaticMesh>(Built);
-    if (!Mesh) continue;
-    for (INT i = 0; i < Mesh->mElementEmitters.Num(); ++i) {
-      FGloamSOElementEntry Element;
-      Element.mEmitterIndex = i;
-      Element.mBuiltData = Mesh;
-      Element.mPosition = _SmartObject->Location + Mesh->mElementEmitters[i].mOffset;
-      Element.mProbeIndex = Probe->AddProbePoint(Mesh->mElementEmitters[i].mOffset);
-      Element.mFlags = SOELEMENT_Registered;
-      _SmartObject->mElementEntries.AddItem(Element);
-    }
-  }
-  Probe->Finalize();
 }
 
 UBOOL AppendDefinitionDescriptors(UGloamSmartObjectDefinition* _Definition,

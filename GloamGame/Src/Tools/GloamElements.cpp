@@ -147,19 +147,45 @@ void UGloamElementInteractionManager::BeginDestroy() {
 
 IMPLEMENT_CLASS(UGloamElementListenerInterface) {}
 
-IMPLEMENT_CLASS(UGloamElementProbeComponent) {
-  PROPERTY(mProbePoints);
-  PROPERTY_BOOL(mbFinalized, CPF_Transient);
+IMPLEMENT_STRUCT(FGloamElementState, GloamGame) {}
+IMPLEMENT_CLASS(UGloamElementNotificationInterface) {}
+
+IMPLEMENT_CLASS(UGloamElementProbeComponent) { PROPERTY_INT(mProbeFlags, CPF_Transient); }
+
+INT UGloamElementProbeComponent::AddProbeAtOffset(const FVector& _Offset, UBOOL _bLocal, INT _Index) {
+  AActor* Actor = GetOwner();
+  if (!Actor || _Index < 0 || _Index > mProbes.Num()) return INDEX_NONE;
+  if (_Index == mProbes.Num()) mProbes.AddItem(FGloamElementProbePoint());
+  FGloamElementProbePoint& Point = mProbes[_Index];
+  Point.mOffset = _Offset;
+  Point.mPosition = Actor->Location + (_bLocal ? FRotationMatrix(Actor->Rotation).TransformNormal(_Offset) : _Offset);
+  Point.mFlags |= ELEMENTPROBEPOINT_InUse;
+  return _Index;
 }
 
-INT UGloamElementProbeComponent::AddProbePoint(const FVector& _Offset) {
-  mbFinalized = 0;
-  return mProbePoints.AddItem(_Offset);
+void UGloamElementProbeComponent::RegisterProbeListenerA(INT _Index, UObject* _Listener) {
+  if (!mProbes.IsValidIndex(_Index) || !_Listener || !(mProbes[_Index].mFlags & ELEMENTPROBEPOINT_InUse)) return;
+  mProbes[_Index].mListenersA.AddUniqueItem(_Listener);
 }
 
-void UGloamElementProbeComponent::ClearProbePoints() {
-  mProbePoints.Empty();
-  mbFinalized = 0;
+void UGloamElementProbeComponent::RegisterProbeListenerB(INT _Index, UObject* _Listener) {
+  if (!mProbes.IsValidIndex(_Index) || !_Listener || !(mProbes[_Index].mFlags & ELEMENTPROBEPOINT_InUse)) return;
+  FGloamElementProbePoint& Point = mProbes[_Index];
+  Point.mListenersB.AddUniqueItem(_Listener);
+  if (Point.mFlags & ELEMENTPROBEPOINT_MarksListeners) mProbeFlags |= ELEMENTPROBE_HasListeners;
+}
+
+void UGloamElementProbeComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  for (const FGloamElementProbePoint& Point : mProbes) {
+    for (UObject* Listener : Point.mListenersA) ObjectArray.AddItem(Listener);
+    for (UObject* Listener : Point.mListenersB) ObjectArray.AddItem(Listener);
+  }
+}
+
+FGloamHitDamage UGloamElementInteractionManager::GetElementSettings(const FGloamElementState& _Element) const {
+  const INT Kind = (INT)_Element.mWords[1];
+  return mElementReactions.IsValidIndex(Kind) ? mElementReactions(Kind) : FGloamHitDamage();
 }
 
 UGloamElementInteractionManager* UGloamElementInteractionManager::GetCurrent() {

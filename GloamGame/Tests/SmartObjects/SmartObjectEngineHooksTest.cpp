@@ -94,6 +94,16 @@ protected:
     AddDescriptor(Door, TEXT("ElementProbe"), ConstructObject<UGloamElementProbeComponent>(Door), SOENTRY_NoSavedState);
     return Door;
   }
+  // A sensor for element kind 2 above the leaf.
+  void AddSensor() {
+    auto* Sensor = ConstructObject<UGSOComponentElementalSensorDescriptor>(Definition);
+    Sensor->mNameId = FName(TEXT("Sensor"));
+    FGSOElementalSensorPoint Point;
+    Point.mOffset = FVector(0, 0, 10);
+    Point.mElementKind = 2;
+    Sensor->mSensorList.AddItem(Point);
+    Definition->mComponentDescriptorList.AddItem(Sensor);
+  }
   static UGSOComponentDescriptor* AddDescriptor(UGloamSmartObjectEditionDefinition* _Definition, const TCHAR* Name,
                                                 UActorComponent* Template, DWORD Flags) {
     auto* Descriptor = ConstructObject<UGSOComponentDescriptor>(_Definition);
@@ -147,6 +157,7 @@ protected:
 };
 
 TEST_F(SmartObjectEngineHooksTest, AValidObjectPassesItsStagesAndJoinsTheGamesManagers) {
+  AddSensor();
   AGloamSmartObject* Door = SpawnDoor();
   Door->mSupportedObjectTypes.AddItem(SOTYPE_AIRegistered);
   AGloamSmartObject* Other = SpawnDoor(FVector(300, 0, 50));
@@ -159,7 +170,7 @@ TEST_F(SmartObjectEngineHooksTest, AValidObjectPassesItsStagesAndJoinsTheGamesMa
   EXPECT_EQ(Instance->GetOuter(), Game->SmartObjectPoolsManager->GetPool());
   EXPECT_TRUE(PoolHolds(Game->SmartObjectPoolsManager->GetPool(), Instance));
   EXPECT_EQ(Door->GetVersion(), 3);
-  ASSERT_EQ(Door->mComponentList.Num(), 5);
+  ASSERT_EQ(Door->mComponentList.Num(), 6) << "the sensor's entry after the probe";
   ASSERT_TRUE(Door->mSystemComponent);
   EXPECT_TRUE(Door->mSystemComponent->mbInitialized);
   EXPECT_EQ(Door->mSystemComponent->mElementFlags.Num(), 1);
@@ -168,13 +179,15 @@ TEST_F(SmartObjectEngineHooksTest, AValidObjectPassesItsStagesAndJoinsTheGamesMa
   ASSERT_TRUE(Interactible(Door, TEXT("Leaf")));
   EXPECT_EQ(Interactible(Door, TEXT("Leaf"))->Value, 1);
   EXPECT_FALSE(Interactible(Door, TEXT("Frame"))) << "only targetable groups have the property";
-  // Its element points are probed.
-  ASSERT_EQ(Door->mElementEntries.Num(), 1);
-  EXPECT_EQ(Door->mElementEntries[0].mPosition, FVector(100, 0, 60));
+  // Its sensor points are probed, disabled until a tree enables them.
+  ASSERT_EQ(Door->mElementSensors.Num(), 1);
+  EXPECT_EQ(Door->mElementSensors[0].mPosition, FVector(100, 0, 60));
+  EXPECT_EQ(Door->mElementSensors[0].mFlags, 0u);
   auto* Probe = Cast<UGloamElementProbeComponent>(Entry(Door, TEXT("ElementProbe"))->mComponent);
   ASSERT_TRUE(Probe);
-  EXPECT_EQ(Probe->mProbePoints.Num(), 1);
-  EXPECT_TRUE(Probe->mbFinalized);
+  ASSERT_EQ(Probe->mProbes.Num(), 1);
+  EXPECT_EQ(Probe->mProbes[0].mListenersA, (TArray<UObject*>{Door}));
+  EXPECT_EQ(Probe->mProbes[0].mListenersB, (TArray<UObject*>{Door}));
   EXPECT_EQ(Game->AIManager->mSmartObjects.Num(), 1);
   EXPECT_EQ(AddSmartObject(Game->AIManager, Door), 0) << "once";
 
@@ -356,10 +369,15 @@ TEST_F(SmartObjectEngineHooksTest, AVariationsDescriptorsReplaceItsTemplatesOfTh
 }
 
 TEST_F(SmartObjectEngineHooksTest, ADestroyedObjectReportsItsElementsOnceAndLeavesItsPoolAndPartners) {
+  AddSensor();
   AGloamSmartObject* Door = SpawnDoor();
   AGloamSmartObject* Master = SpawnDoor(FVector(300, 0, 50));
   ASSERT_TRUE(Door->IsReadyForInitialization());
   ASSERT_TRUE(Master->IsReadyForInitialization());
+  // Only an enabled sensor counts with the manager, and leaves with the object.
+  ASSERT_EQ(Door->mElementSensors.Num(), 1);
+  Door->SetElementalSensorsEnabled(Door->mElementSensors[0].mDescriptor, TRUE);
+  Game->ElementInteractionManager->mElementRecords.Empty();
   // Each side's configuration data, and its placement's instance listing the other.
   auto* SlaveConfig = ConstructObject<UGSOConfigDataObjectSlave>(Door);
   SlaveConfig->mInstanceClass = UGSOConfigDataObjectSlaveInstance::StaticClass();

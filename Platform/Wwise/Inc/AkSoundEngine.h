@@ -281,6 +281,18 @@ AkPlayingID PostEvent(const char* in_pszEventName, AkGameObjectID in_gameObjectI
 void StopPlayingID(AkPlayingID in_playingID);
 // Ends what plays of the event on the object (every object: AK_INVALID_GAME_OBJECT).
 AKRESULT StopEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID);
+// What an action on an event does to what plays of it.
+enum AkActionOnEventType : int {
+  AkActionOnEventType_Stop = 0,
+  AkActionOnEventType_Pause = 1,
+  AkActionOnEventType_Resume = 2,
+};
+// The action on what plays of the event on the object (every object: AK_INVALID_GAME_OBJECT),
+// over the transition. A stop ends the playing ids; pause and resume are recorded only.
+AKRESULT ExecuteActionOnEvent(AkUniqueID in_eventID, AkActionOnEventType in_ActionType,
+                              AkGameObjectID in_gameObjectID = AK_INVALID_GAME_OBJECT,
+                              AkTimeMs in_uTransitionDuration = 0,
+                              AkCurveInterpolation in_eFadeCurve = AkCurveInterpolation_Linear);
 // Ends everything that plays on the object (every object: AK_INVALID_GAME_OBJECT).
 AKRESULT StopAll(AkGameObjectID in_gameObjectID = AK_INVALID_GAME_OBJECT);
 // Moves what plays of the event on the object to the time.
@@ -382,6 +394,8 @@ enum class ECallKind {
   StopAll,
   // Id = the event, TransitionMs = the time.
   SeekOnEvent,
+  // Id = the event, State = the action, TransitionMs and Curve = its transition.
+  ExecuteActionOnEvent,
 };
 
 // One request, in the order the layer received it. Fields a kind does not use stay 0.

@@ -781,6 +781,35 @@ AKRESULT StopEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID) {
   return AK_Success;
 }
 
+AKRESULT ExecuteActionOnEvent(AkUniqueID in_eventID, AkActionOnEventType in_ActionType, AkGameObjectID in_gameObjectID,
+                              AkTimeMs in_uTransitionDuration, AkCurveInterpolation in_eFadeCurve) {
+  std::vector<FPlaying> Ended;
+  {
+    FState& S = State();
+    std::lock_guard<std::mutex> Guard(S.Lock);
+    AK::Headless::FCall Call;
+    Call.Kind = AK::Headless::ECallKind::ExecuteActionOnEvent;
+    Call.Id = in_eventID;
+    Call.GameObject = in_gameObjectID;
+    Call.State = (AkUInt32)in_ActionType;
+    Call.TransitionMs = in_uTransitionDuration;
+    Call.Curve = in_eFadeCurve;
+    Record(S, Call);
+    if (!S.bInitialized) return AK_NotInitialized;
+    if (in_ActionType != AkActionOnEventType_Stop) return AK_Success;
+    // Headless, a fade has nothing to fade: what plays ends now.
+    auto Matches = [&](const FPlaying& P) {
+      return P.EventId == in_eventID && (in_gameObjectID == AK_INVALID_GAME_OBJECT || P.GameObject == in_gameObjectID);
+    };
+    for (const FPlaying& P : S.Playing) {
+      if (Matches(P)) Ended.push_back(P);
+    }
+    std::erase_if(S.Playing, Matches);
+  }
+  for (const FPlaying& P : Ended) RunEndCallback(P);
+  return AK_Success;
+}
+
 AKRESULT StopAll(AkGameObjectID in_gameObjectID) {
   std::vector<FPlaying> Ended;
   {

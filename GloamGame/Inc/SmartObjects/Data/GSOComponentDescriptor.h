@@ -8,6 +8,7 @@
 #include "Data/GSOValidationMessage.h"
 #include "UnName.h"
 #include "UnObject.h"
+#include "UnString.h"
 #include "UnVector.h"
 
 class IGloamSmartObjectInterface;
@@ -68,6 +69,11 @@ class UGSOComponentAudioDescriptor : public UGSOComponentStandardDescriptor {
 public:
   UAkEvent* mPlayEvent = nullptr;
   UAkEvent* mStopEvent = nullptr;
+  // Copied into its instance descriptor (see there).
+  FLOAT mFadeTime = 0.f;
+  FString mGameObjectName;
+  FLOAT mAttenuationScale = 1.f;
+  class UGloamSoundProperties* mSoundParameters = nullptr;
   void Validate(TArray<FGSOValidationMessage>& _Messages, IGloamSmartObjectInterface* _Context) override;
   UClass* GetInstanceDescriptorClass() const override;
 };

@@ -3,9 +3,11 @@
 // Instance definitions with equal ones share them (IsSameAs).
 #pragma once
 
+#include "Data/GSOComponentDescriptor.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnRotator.h"
+#include "UnString.h"
 #include "UnVector.h"
 
 class UGSOConfigData;
@@ -65,11 +67,25 @@ class UGSOComponentInstanceAudioDescriptor : public UGSOComponentInstanceFXGroup
 public:
   // Seconds the sounds last.
   FLOAT mLength = 0.f;
+  // What it plays and how it stops: its stop event, else the play event faded out over
+  // mFadeTime seconds. It sounds on the actor's emitter at the socket or bone mGameObjectName
+  // (empty: the actor's own), scaled by mAttenuationScale; the AI hears mSoundParameters.
+  class UAkEvent* mPlayEvent = nullptr;
+  class UAkEvent* mStopEvent = nullptr;
+  FLOAT mFadeTime = 0.f;
+  FString mGameObjectName;
+  FLOAT mAttenuationScale = 1.f;
+  class UGloamSoundProperties* mSoundParameters = nullptr;
   UBOOL IsSameAs(const UGSOComponentInstanceDescriptor* _Other) const override;
 };
 
 class UGSOComponentInstanceElementalSensorDescriptor : public UGSOComponentInstanceFXGroupDescriptor {
   DECLARE_CLASS(UGSOComponentInstanceElementalSensorDescriptor, UGSOComponentInstanceFXGroupDescriptor, 0, GloamGame)
+
+public:
+  // Where it senses, and which element each point senses (its definition's points).
+  TArray<FGSOElementalSensorPoint> mSensorList;
+  UBOOL IsSameAs(const UGSOComponentInstanceDescriptor* _Other) const override;
 };
 
 class UGSOComponentInstanceFXEventDescriptor : public UGSOComponentInstanceFXGroupDescriptor {

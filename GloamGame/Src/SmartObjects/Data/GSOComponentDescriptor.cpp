@@ -19,6 +19,7 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnTexture.h"
+#include "GloamSoundManager.h"
 
 IMPLEMENT_CLASS(UGSOComponentDescriptor) {
   CONFIG(Engine);
@@ -33,6 +34,10 @@ IMPLEMENT_CLASS(UGSOComponentExposedDescriptor) {}
 IMPLEMENT_CLASS(UGSOComponentAudioDescriptor) {
   PROPERTY(mPlayEvent, CPF_Edit);
   PROPERTY(mStopEvent, CPF_Edit);
+  PROPERTY(mFadeTime, CPF_Edit);
+  PROPERTY(mGameObjectName, CPF_Edit);
+  PROPERTY(mAttenuationScale, CPF_Edit);
+  PROPERTY(mSoundParameters, CPF_Edit);
 }
 IMPLEMENT_STRUCT(FGSOPropertyBoundMaterial, GloamGame) {
   PROPERTY(mOptionName);

@@ -3,6 +3,8 @@
 #include "Data/GSOConfigData.h"
 #include "UnClassBuilder.h"
 #include "UnParticleSystemComponent.h"
+#include "AkSoundAssets.h"
+#include "GloamSoundManager.h"
 
 IMPLEMENT_CLASS(UGSOComponentInstanceDescriptor) {
   CONFIG(Engine);
@@ -14,8 +16,16 @@ IMPLEMENT_CLASS(UGSOComponentInstanceSkeletalMeshDescriptor) {}
 IMPLEMENT_CLASS(UGSOComponentInstanceBreakableMeshDescriptor) {}
 IMPLEMENT_CLASS(UGSOComponentInstanceDynamicAvoidanceDescriptor) { PROPERTY(mMode, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOComponentInstanceFXGroupDescriptor) { PROPERTY(mFXGroupId, CPF_Edit); }
-IMPLEMENT_CLASS(UGSOComponentInstanceAudioDescriptor) { PROPERTY(mLength); }
-IMPLEMENT_CLASS(UGSOComponentInstanceElementalSensorDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentInstanceAudioDescriptor) {
+  PROPERTY(mLength);
+  PROPERTY(mPlayEvent, CPF_Edit);
+  PROPERTY(mStopEvent, CPF_Edit);
+  PROPERTY(mFadeTime, CPF_Edit);
+  PROPERTY(mGameObjectName, CPF_Edit);
+  PROPERTY(mAttenuationScale, CPF_Edit);
+  PROPERTY(mSoundParameters, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGSOComponentInstanceElementalSensorDescriptor) { PROPERTY(mSensorList, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOComponentInstanceFXEventDescriptor) {}
 IMPLEMENT_CLASS(UGSOComponentInstanceFlameDescriptor) {}
 IMPLEMENT_CLASS(UGSOComponentInstanceLensFlareDescriptor) {}
@@ -43,7 +53,21 @@ UBOOL UGSOComponentInstanceFXGroupDescriptor::IsSameAs(const UGSOComponentInstan
 }
 
 UBOOL UGSOComponentInstanceAudioDescriptor::IsSameAs(const UGSOComponentInstanceDescriptor* _Other) const {
-  return Super::IsSameAs(_Other) && static_cast<const UGSOComponentInstanceAudioDescriptor*>(_Other)->mLength == mLength;
+  if (!Super::IsSameAs(_Other)) return FALSE;
+  const auto* Other = static_cast<const UGSOComponentInstanceAudioDescriptor*>(_Other);
+  return Other->mLength == mLength && Other->mPlayEvent == mPlayEvent && Other->mStopEvent == mStopEvent &&
+         Other->mFadeTime == mFadeTime && Other->mGameObjectName == mGameObjectName &&
+         Other->mAttenuationScale == mAttenuationScale && Other->mSoundParameters == mSoundParameters;
+}
+
+UBOOL UGSOComponentInstanceElementalSensorDescriptor::IsSameAs(const UGSOComponentInstanceDescriptor* _Other) const {
+  if (!Super::IsSameAs(_Other)) return FALSE;
+  const auto& Points = static_cast<const UGSOComponentInstanceElementalSensorDescriptor*>(_Other)->mSensorList;
+  if (Points.Num() != mSensorList.Num()) return FALSE;
+  for (INT i = 0; i < Points.Num(); ++i) {
+    if (Points[i].mOffset != mSensorList[i].mOffset || Points[i].mElementKind != mSensorList[i].mElementKind) return FALSE;
+  }
+  return TRUE;
 }
 
 UBOOL UGSOComponentInstanceParticleSystemDescriptor::IsSameAs(const UGSOComponentInstanceDescriptor* _Other) const {

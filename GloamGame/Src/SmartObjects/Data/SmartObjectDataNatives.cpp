@@ -44,6 +44,7 @@
 #include "GSOGameplaySettings.h"
 #include "GSOPlayerInteractionSettings.h"
 #include "GloamLevelStreaming.h"
+#include "GloamPhysicsReactions.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -327,4 +328,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamLevelStreaming>();
   P.Class<UGloamLevelStreamingAlwaysLoaded>();
   P.Class<UGloamLevelStreamingOnDemand>();
+  RegisterSmartObjectReactionNatives(P);
 }

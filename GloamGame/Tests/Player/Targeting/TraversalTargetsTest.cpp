@@ -18,7 +18,7 @@
 #include <vector>
 
 // A smart object the hotspot-point query can see: it collides, reacts to hits and has hotspots.
-class ATestPointObject : public AGloamSmartObject, public IGloamHitReactionSystemInterface {
+class ATestPointObject : public AGloamSmartObject {
   DECLARE_CLASS(ATestPointObject, AGloamSmartObject, 0, TraversalTargetsTest)
 
  public:
@@ -39,7 +39,6 @@ class ATestPointObject : public AGloamSmartObject, public IGloamHitReactionSyste
     return TRUE;
   }
   UBOOL IsTargetingHotspotEnabled(FName _Key) override { return !Disabled.ContainsItem(_Key); }
-  UObject* GetHitReactionObject() override { return this; }
 
   void AddHotspot(DWORD _Flags, FName _Key) {
     FGloamTargetingHotspot Hotspot;
@@ -49,9 +48,7 @@ class ATestPointObject : public AGloamSmartObject, public IGloamHitReactionSyste
     Hotspots.AddItem(Hotspot);
   }
 };
-IMPLEMENT_CLASS(ATestPointObject) {
-  IMPLEMENTS(IGloamHitReactionSystemInterface);
-}
+IMPLEMENT_CLASS(ATestPointObject) {}
 
 namespace {
 

@@ -1,0 +1,118 @@
+// The smart object's elemental sensors: the sensor points of its elemental-sensor descriptors,
+// laid out as points of its element probe, counted by the element interaction manager while they
+// are enabled, and its element, whose changes reach it as hits.
+#include "GloamSmartObject.h"
+
+#include "Data/GSOComponentInstance.h"
+#include "Data/GloamSmartObjectDefinition.h"
+#include "GloamGameInfo.h"
+#include "GloamNames.h"
+
+INT ElementKindToSlot(BYTE _ElementKind) {
+  switch (_ElementKind) {
+    case 0: return 3;
+    case 1: return 4;
+    case 2: return 5;
+    case 3: return 7;
+    default: return 15;
+  }
+}
+
+namespace {
+
+// One change of a sensor's count at a position.
+void PostSensorChange(const FVector& _Position, BYTE _ElementKind, SWORD _Amount) {
+  UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
+  if (!Manager) return;
+  FGloamElementRecord Record;
+  Record.mPosition = _Position;
+  Record.mAmounts[ElementKindToSlot(_ElementKind)] = _Amount;
+  Manager->mElementRecords.AddItem(Record);
+}
+
+const FGSOElementalSensorPoint* SensorPointOf(const FGloamSOElementSensor& _Sensor) {
+  return _Sensor.mDescriptor && _Sensor.mDescriptor->mSensorList.IsValidIndex(_Sensor.mPointIndex)
+             ? &_Sensor.mDescriptor->mSensorList[_Sensor.mPointIndex]
+             : nullptr;
+}
+
+}  // namespace
+
+void AGloamSmartObject::SetupElementProbes() {
+  auto* Probe = Cast<UGloamElementProbeComponent>(FindComponentByName(FName(NAME_ElementProbe)));
+  if (!Probe) return;
+  Probe->mProbeFlags &= ~ELEMENTPROBE_Laid;
+  // Laid out anew: the points are set up again from the first.
+  mElementSensors.Empty();
+  const auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(mDefinition);
+  if (Instance) {
+    INT NextIndex = 0;
+    for (UGSOComponentInstanceDescriptor* Entry : Instance->mInstanceDescriptorList) {
+      auto* Descriptor = Cast<UGSOComponentInstanceElementalSensorDescriptor>(Entry);
+      if (!Descriptor) continue;
+      for (INT Point = 0; Point < Descriptor->mSensorList.Num(); ++Point) {
+        const INT ProbeIndex = Probe->AddProbeAtOffset(Descriptor->mSensorList[Point].mOffset, TRUE, NextIndex);
+        if (ProbeIndex == INDEX_NONE) continue;
+        ++NextIndex;
+        FGloamSOElementSensor Sensor;
+        Sensor.mProbeIndex = ProbeIndex;
+        Sensor.mPointIndex = Point;
+        Sensor.mDescriptor = Descriptor;
+        Sensor.mPosition = Probe->mProbes[ProbeIndex].mPosition;
+        mElementSensors.AddItem(Sensor);
+        Probe->RegisterProbeListenerA(ProbeIndex, this);
+        Probe->RegisterProbeListenerB(ProbeIndex, this);
+      }
+    }
+  }
+  Probe->TrimProbeList();
+}
+
+void AGloamSmartObject::SetElementalSensorsEnabled(UGSOComponentInstanceElementalSensorDescriptor* _Descriptor,
+                                                   UBOOL _bEnabled) {
+  if (!_Descriptor) return;
+  for (INT Point = 0; Point < _Descriptor->mSensorList.Num(); ++Point) {
+    for (FGloamSOElementSensor& Sensor : mElementSensors) {
+      if (Sensor.mDescriptor != _Descriptor || Sensor.mPointIndex != Point) continue;
+      if (!(Sensor.mFlags & SOSENSOR_Enabled) == !_bEnabled) continue;
+      PostSensorChange(Sensor.mPosition, _Descriptor->mSensorList[Point].mElementKind, _bEnabled ? 1 : -1);
+      if (_bEnabled) Sensor.mFlags |= SOSENSOR_Enabled;
+      else Sensor.mFlags &= ~SOSENSOR_Enabled;
+    }
+  }
+}
+
+UBOOL AGloamSmartObject::IsElementalSensorEnabled(FName _DescriptorName, BYTE _ElementKind) {
+  for (const FGloamSOElementSensor& Sensor : mElementSensors) {
+    const FGSOElementalSensorPoint* Point = SensorPointOf(Sensor);
+    if (Point && Sensor.mDescriptor->mNameId == _DescriptorName && Point->mElementKind == _ElementKind) {
+      return (Sensor.mFlags & SOSENSOR_Enabled) != 0;
+    }
+  }
+  return FALSE;
+}
+
+void AGloamSmartObject::OnElementProbeMoved(const FVector& _OldPosition, const FVector& _NewPosition) {
+  for (FGloamSOElementSensor& Sensor : mElementSensors) {
+    const FGSOElementalSensorPoint* Point = SensorPointOf(Sensor);
+    if (!Point || !(Sensor.mFlags & SOSENSOR_Enabled) || Sensor.mPosition != _OldPosition) continue;
+    PostSensorChange(_OldPosition, Point->mElementKind, -1);
+    PostSensorChange(_NewPosition, Point->mElementKind, 1);
+    Sensor.mPosition = _NewPosition;
+  }
+}
+
+UBOOL AGloamSmartObject::OnElementChanged(const FGloamElementState& _NewElement) {
+  if (!IsConstructionValid() || !IsReadyForPlay()) return FALSE;
+  UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
+  if (!Manager) return FALSE;
+  const FGloamHitDamage Old = Manager->GetElementSettings(mElementState);
+  const FGloamHitDamage New = Manager->GetElementSettings(_NewElement);
+  if (Old.mWords[2] == New.mWords[2]) return FALSE;
+  mElementState.mWords[0] = (mElementState.mWords[0] & ~1u) | (_NewElement.mWords[0] & 1u);
+  mElementState.mWords[1] = _NewElement.mWords[1];
+  FGloamHitRecord Hit;
+  Hit.mSource = this;
+  Hit.mDamage = New;
+  return OnHitReceived(Hit);
+}
