@@ -167,8 +167,7 @@ UBOOL HandleContact(AGloamSmartObject* _Self, const FRigidBodyCollisionInfo& _Mi
   Hit.mPhysicalMaterial = _Contact.PhysMaterial[0];
   Hit.mStruckComponent = _Mine.Component;
   Hit.mBoneName = BoneOfBody(_Mine.Component, _Mine.BodyIndex);
-  auto* Own = InterfaceCast<IGloamHitReactionSystemInterface>(_Self);
-  return Own ? Own->OnHitReceived(Hit) : FALSE;
+  return _Self->OnHitReceived(Hit);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the physics step that warns pawns standing on its moving meshes, whether it still needs ticking,
 // the engine notifications it observes and its blocking of pawns.
 #include "Data/GloamSmartObjectDefinition.h"
+#include "GloamPhysicsReactions.h"
 #include "GloamPawnsOnMovedMesh.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectEvent.h"
@@ -33,7 +34,7 @@ UBOOL HasAnySpeed(const FVector& _Velocity, FLOAT _Threshold) {
 
 UBOOL AGloamSmartObject::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
   const UBOOL bTicked = Super::Tick(DeltaSeconds, TickType);
-  if (!bTicked || IsPendingKillActor() || !IsReadyForPlay()) return bTicked;
+  if (IsPendingKillActor() || !IsReadyForPlay()) return bTicked;
 
   // The end of a slide is asked for until the logic takes it.
   if ((mSmartObjectFlags & SOF_SlideAccepted) && !(mSmartObjectFlags & SOF_Sliding)) {
@@ -65,6 +66,15 @@ UBOOL AGloamSmartObject::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
     mMovingTime += DeltaSeconds;
   } else {
     mMovingTime = 0.f;
+  }
+
+  if (auto* Mover = Cast<UGloamPhysicsMeshMoverComponent>(mReactingComponent)) {
+    if (Mover->IsFinished() || !Mover->IsAttached()) EndPhysicalReaction();
+  } else if (auto* Monostatic = Cast<UGloamMonostaticMeshComponent>(mReactingComponent)) {
+    if (Monostatic->IsFinished() || !Monostatic->IsAttached()) {
+      EndPhysicalReaction();
+      OnPhysicReactionEnded();
+    }
   }
 
   if (!(mSmartObjectFlags & SOF_DynamicLightingApplied) && HasAnySpeed(Velocity, SOCONTACT_RestSpeed)) {
@@ -114,7 +124,7 @@ UBOOL AGloamSmartObject::NeedsTick() {
   const auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(mDefinition);
   const UGloamSmartObjectDescriptor* Shared = Instance ? Instance->GetInstanceObjectDescriptor() : nullptr;
   if (Shared && (Shared->mFlags & GSOSHARED_AlwaysTickable)) return TRUE;
-  if (mSystemComponent && mSystemComponent->HasPendingWork()) return TRUE;
+  if (mReactingComponent || (mSystemComponent && mSystemComponent->HasPendingWork())) return TRUE;
   if (bIsMoving || (Base && Base->bIsMoving)) return TRUE;
   for (UActorComponent* Component : Components) {
     if (!Component) continue;

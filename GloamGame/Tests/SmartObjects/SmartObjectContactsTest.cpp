@@ -40,18 +40,17 @@ public:
 IMPLEMENT_CLASS(UTestContactLogic) {}
 
 // A smart object that notes the hits it receives.
-class ATestContactObject : public AGloamSmartObject, public IGloamHitReactionSystemInterface {
+class ATestContactObject : public AGloamSmartObject {
   DECLARE_CLASS(ATestContactObject, AGloamSmartObject, 0, SmartObjectContactsTest)
 
 public:
   std::vector<FGloamHitRecord> Hits;
-  UObject* GetHitReactionObject() override { return this; }
   UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) override {
     Hits.push_back(_Hit);
     return TRUE;
   }
 };
-IMPLEMENT_CLASS(ATestContactObject) { IMPLEMENTS(IGloamHitReactionSystemInterface); }
+IMPLEMENT_CLASS(ATestContactObject) {}
 
 namespace {
 
