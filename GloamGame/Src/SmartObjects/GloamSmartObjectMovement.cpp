@@ -85,13 +85,15 @@ UBOOL AGloamSmartObject::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
 
 void AGloamSmartObject::SyncActorToRBPhysics() {
   // The engine's own follow puts the actor on the body itself; this one keeps the collision
-  // component's offset from the actor.
-  if (!CollisionComponent || bDeleteMe) return;
+  // component's offset from the actor. Its built meshes leave the engine's collision component
+  // unset: the main mesh stands for it then.
+  UPrimitiveComponent* Collision = CollisionComponent ? CollisionComponent : GetMainMesh();
+  if (!Collision || bDeleteMe) return;
   FRigidBodyFollowState Body;
-  if (!GetRootBodyState(CollisionComponent, Body)) return;
+  if (!GetRootBodyState(Collision, Body)) return;
   Velocity = Body.LinearVelocity;
   AngularVelocity = Body.AngularVelocity;
-  const FMatrix ComponentToActor = CollisionComponent->LocalToWorld * LocalToWorld().Inverse();
+  const FMatrix ComponentToActor = Collision->LocalToWorld * LocalToWorld().Inverse();
   const FMatrix ActorTM = ComponentToActor.Inverse() * Body.WorldTM;
   const FVector NewLocation = ActorTM.GetOrigin();
   const FRotator NewRotation = ActorTM.Rotator();

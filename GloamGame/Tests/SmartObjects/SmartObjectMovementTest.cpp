@@ -280,8 +280,9 @@ TEST_F(SmartObjectFallTest, ALandingHitsItAsAWorldImpact) {
   Object->AttachComponent(Mesh);
   Object->CollisionComponent = Mesh;
   ASSERT_TRUE(Mesh->BodyActor);
-  // Built by hand: its staged start of play is over.
+  // Built by hand: its staged start of play is over; no logic takes its slides.
   Object->mInitStage = SOSTAGE_Complete;
+  Object->mSystemComponent->mLogicImplementor = nullptr;
   Level.Tick(1.f / 30.f, 5);
   EXPECT_TRUE(Object->bIsMoving);
   EXPECT_LT(Object->Velocity.Z, -10.f);
