@@ -26,6 +26,10 @@ enum : INT {
   SOCALLBACK_Rebuild = 74,
 };
 
+// Below these it is at rest: its speed squared for free movement, a follow's squared move.
+constexpr FLOAT MinMovingSpeedSquared = 0.0001f;
+constexpr FLOAT MinFollowMoveSquared = 0.0001f;
+
 UBOOL HasAnySpeed(const FVector& _Velocity, FLOAT _Threshold) {
   return Abs(_Velocity.X) >= _Threshold || Abs(_Velocity.Y) >= _Threshold || Abs(_Velocity.Z) >= _Threshold;
 }
@@ -62,7 +66,7 @@ UBOOL AGloamSmartObject::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
     Record.mAge += DeltaSeconds;
     ++i;
   }
-  if (bFree && Physics == PHYS_RigidBody && Velocity.SizeSquared() > SOCONTACT_RestSpeed) {
+  if (bFree && Physics == PHYS_RigidBody && Velocity.SizeSquared() > MinMovingSpeedSquared) {
     mMovingTime += DeltaSeconds;
   } else {
     mMovingTime = 0.f;
@@ -97,7 +101,7 @@ void AGloamSmartObject::SyncActorToRBPhysics() {
   const FMatrix ActorTM = ComponentToActor.Inverse() * Body.WorldTM;
   const FVector NewLocation = ActorTM.GetOrigin();
   const FRotator NewRotation = ActorTM.Rotator();
-  if ((NewLocation - Location).SizeSquared() > SOCONTACT_RestSpeed || NewRotation != Rotation) {
+  if ((NewLocation - Location).SizeSquared() > MinFollowMoveSquared || NewRotation != Rotation) {
     Location = NewLocation;
     Rotation = NewRotation;
     ForceUpdateComponents(TRUE);
