@@ -100,3 +100,5 @@ void BM_FlagWordAnchor(benchmark::State& State) {
 BENCHMARK(BM_FlagWordAnchor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
