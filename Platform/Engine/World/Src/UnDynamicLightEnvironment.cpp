@@ -117,6 +117,7 @@ void FDynamicLightEnvironmentState::DrawDebug(FDebugDrawRecorder& Recorder) {
 IMPLEMENT_CLASS(UDynamicLightEnvironmentComponent) {
   PROPERTY(UpdateInterval, CPF_Edit);
   PROPERTY(LastUpdateTime, CPF_Transient);
+  PROPERTY(SettleCount, CPF_Transient);
 }
 
 void UDynamicLightEnvironmentComponent::Attach() {
