@@ -9,6 +9,7 @@
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
 #include "UnPhysicsAsset.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorldInfo.h"

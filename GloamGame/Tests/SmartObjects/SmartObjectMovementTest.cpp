@@ -12,6 +12,8 @@
 #include "PhysXIntegration.h"
 #include "RigidBodyPhysics.h"
 #include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
+#include "UnPawn.h"
 #include "UnCallbackEvent.h"
 #include "UnParticleSystemComponent.h"
 #include "UnStaticMeshComponent.h"
