@@ -5,8 +5,11 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnMatrix.h"
+#include "UnVector.h"
 
 struct FPhysXScene;
+class UPrimitiveComponent;
 class UWorld;
 
 // Installs the world hooks (once; the engine's registration calls it).
@@ -15,3 +18,16 @@ void InitRigidBodyPhysics();
 FPhysXScene* GetWorldPhysXScene(UWorld* World, UBOOL bCreate = FALSE);
 // Releases the world's scene and every body in it (the world's clean-up does it).
 void ReleaseWorldPhysXScene(UWorld* World);
+
+// A component's simulated root body as the frame shows it: the body's interpolated world pose and
+// its velocities.
+struct FRigidBodyFollowState {
+  FMatrix WorldTM = FMatrix::Identity;
+  FVector LinearVelocity;
+  FVector AngularVelocity;
+};
+// The root body of the component (a skeletal mesh's asset root body, else its own); FALSE when it
+// has none in a scene.
+UBOOL GetRootBodyState(const UPrimitiveComponent* Component, FRigidBodyFollowState& OutState);
+// The velocity of the component's own body; FALSE when it has no rigid body.
+UBOOL GetComponentBodyVelocity(const UPrimitiveComponent* Component, FVector& OutVelocity);

@@ -150,8 +150,27 @@ void RefreshGeometryBodies(UWorld* World, FWorldPhysics& Physics) {
   }
 }
 
-// Simulated bodies move their owners; the blend of the last two substeps is what is shown.
+PxRigidDynamic* SimulatedActorOf(const UPrimitiveComponent* Component) {
+  PxRigidActor* Actor = Component ? Component->BodyActor : nullptr;
+  if (!Actor || Actor->getType() != PxActorType::eRIGID_DYNAMIC) return nullptr;
+  auto* Dynamic = static_cast<PxRigidDynamic*>(Actor);
+  return (Dynamic->getRigidDynamicFlags() & PxRigidDynamicFlag_eKINEMATIC) ? nullptr : Dynamic;
+}
+
+// The simulated body an actor follows: its collision component's, else its first component's.
+UPrimitiveComponent* FollowedComponent(AActor* Owner) {
+  if (SimulatedActorOf(Owner->CollisionComponent)) return Owner->CollisionComponent;
+  for (UActorComponent* Component : Owner->Components) {
+    auto* Primitive = Cast<UPrimitiveComponent>(Component);
+    if (SimulatedActorOf(Primitive)) return Primitive;
+  }
+  return nullptr;
+}
+
+// Simulated bodies move their owners, each owner once; the blend of the last two substeps is what
+// is shown.
 void MoveSimulatedActors(FPhysXScene& Scene) {
+  TArray<AActor*> Owners;
   for (PxRigidActor* Actor : Scene.Actors) {
     if (Actor->getType() != PxActorType::eRIGID_DYNAMIC) continue;
     if (static_cast<PxRigidDynamic*>(Actor)->getRigidDynamicFlags() & PxRigidDynamicFlag_eKINEMATIC) continue;
@@ -160,10 +179,11 @@ void MoveSimulatedActors(FPhysXScene& Scene) {
     if (!Body || !Body->OwnerComponent || Body->OwnerComponent->BodyActor != Actor) continue;
     AActor* Owner = Body->OwnerComponent->GetOwner();
     if (!Owner || Owner->IsPendingKillActor() || Owner->Physics != PHYS_RigidBody) continue;
-    const PxTransform Pose = Scene.Stepper->GetInterpolatedPose(Actor);
-    Owner->Location = ToVector(Pose.p);
-    Owner->Rotation = FQuat(Pose.q.x, Pose.q.y, Pose.q.z, Pose.q.w).Rotator();
-    Owner->ForceUpdateComponents(TRUE);
+    Owners.AddUniqueItem(Owner);
+  }
+  // An owner's follow may destroy actors or release bodies: the scene's list is not walked meanwhile.
+  for (AActor* Owner : Owners) {
+    if (!Owner->IsPendingKillActor()) Owner->SyncActorToRBPhysics();
   }
 }
 
@@ -205,6 +225,43 @@ void OnTickGroupPass(UWorld* World, ETickingGroup Group, UBOOL bPriorityPass, EL
 }
 
 }  // namespace
+
+void AActor::SyncActorToRBPhysics() {
+  UPrimitiveComponent* Component = FollowedComponent(this);
+  FPhysXScene* Scene = Component ? GetPhysXScene(Component->BodyActor) : nullptr;
+  if (!Scene) return;
+  const PxTransform Pose = Scene->Stepper->GetInterpolatedPose(Component->BodyActor);
+  Location = ToVector(Pose.p);
+  Rotation = FQuat(Pose.q.x, Pose.q.y, Pose.q.z, Pose.q.w).Rotator();
+  ForceUpdateComponents(TRUE);
+}
+
+UBOOL GetRootBodyState(const UPrimitiveComponent* Component, FRigidBodyFollowState& OutState) {
+  if (!Component) return FALSE;
+  const URB_BodyInstance* Body = Component->BodyInstance;
+  const auto* Skeletal = Cast<USkeletalMeshComponent>(Component);
+  if (Skeletal && Skeletal->PhysicsAssetInstance && Skeletal->PhysicsAssetInstance->Bodies.Num() > 0) {
+    // The asset's first body is its root.
+    Body = Skeletal->PhysicsAssetInstance->Bodies[0];
+  }
+  PxRigidActor* Actor = Body ? Body->BodyActor : nullptr;
+  FPhysXScene* Scene = GetPhysXScene(Actor);
+  if (!Actor || !Scene || Actor->getType() != PxActorType::eRIGID_DYNAMIC) return FALSE;
+  const auto* Dynamic = static_cast<const PxRigidDynamic*>(Actor);
+  OutState.WorldTM = ToMatrix(Scene->Stepper->GetInterpolatedPose(Actor));
+  OutState.LinearVelocity = ToVector(Dynamic->getLinearVelocity());
+  OutState.AngularVelocity = ToVector(Dynamic->getAngularVelocity());
+  return TRUE;
+}
+
+UBOOL GetComponentBodyVelocity(const UPrimitiveComponent* Component, FVector& OutVelocity) {
+  PxRigidActor* Actor = Component ? Component->BodyActor : nullptr;
+  if (!Actor || !GetPhysXScene(Actor)) return FALSE;
+  OutVelocity = Actor->getType() == PxActorType::eRIGID_DYNAMIC
+                    ? ToVector(static_cast<const PxRigidDynamic*>(Actor)->getLinearVelocity())
+                    : FVector();
+  return TRUE;
+}
 
 FPhysXScene* GetWorldPhysXScene(UWorld* World, UBOOL bCreate) {
   if (!World) return nullptr;

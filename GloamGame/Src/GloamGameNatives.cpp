@@ -916,6 +916,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamSOElementSensor>();
     P.Struct<FGloamSOMeshGroup>();
     P.Struct<FSmartObjectStateRecord>();
+    P.Struct<FGloamSOContactRecord>();
     P.Class<UGloamSmartObjectInitializationListenerInterface>();
     P.Class<UGloamSmartObjectInterface>();
     P.Enum<InteractantType>();

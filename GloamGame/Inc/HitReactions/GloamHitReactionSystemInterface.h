@@ -93,6 +93,12 @@ enum EHitType : BYTE {
   HT_Gas = 8,
   HT_FireSpread = 9,
   HT_DirectionalPush = 10,
+  // A smart object's contacts: touched by the hero, by an NPC, by another smart object; its
+  // impact with the world.
+  HT_HeroContact = 18,
+  HT_NPCContact = 19,
+  HT_SmartObjectContact = 20,
+  HT_WorldImpact = 21,
 };
 DECLARE_ENUM(EHitType)
 

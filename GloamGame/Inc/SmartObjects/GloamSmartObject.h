@@ -11,6 +11,7 @@
 #include "UnActor.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
+#include "UnHook.h"
 
 #include <memory>
 
@@ -155,6 +156,45 @@ enum : DWORD {
   // It flies, thrown (the bit copied from the definition is another one).
   SOF_Thrown = 0x400000,
 };
+
+// Contact, sliding and blocking bits of mSmartObjectFlags.
+enum : DWORD {
+  // It slid on its last contact; the slide reaction of the current episode was accepted.
+  SOF_Sliding = 0x1,
+  SOF_SlideAccepted = 0x2,
+  // Pawns are blocked by it.
+  SOF_PawnsBlock = 0x80000000,
+};
+
+// One component its bodies touch: refreshed on each contact, aged by its tick.
+struct FGloamSOContactRecord {
+  UPrimitiveComponent* mComponent = nullptr;
+  FLOAT mAge = 0.f;
+  BYTE mTouching = 0;
+};
+DECLARE_STRUCT(FGloamSOContactRecord)
+
+// The interactant kinds of GetApproachWaypoints.
+enum : BYTE {
+  SOAPPROACH_Player = 0,
+  SOAPPROACH_NPC = 1,
+};
+// The audio game parameter that follows its sliding speed.
+inline constexpr DWORD SORTPC_SlideSpeed = 1010101354u;
+// Relative speeds of a contact: below this on every axis it is at rest; above this tangentially it
+// slides.
+inline constexpr FLOAT SOCONTACT_RestSpeed = 0.0001f;
+inline constexpr FLOAT SOCONTACT_SlideSpeed = 5.f;
+// A world impact hits at a normal speed of this many physics units; below this impact scale
+// with no strength.
+inline constexpr FLOAT SOIMPACT_MinPhysicsSpeed = 500.f;
+inline constexpr FLOAT SOIMPACT_MinScale = 0.15f;
+// A contact no longer touching goes after this many frame times.
+inline constexpr FLOAT SOCONTACT_AgeFrames = 5.f;
+// It keeps ticking this many seconds of world time after it was last rendered.
+inline constexpr FLOAT SOTICK_RenderedGrace = 0.5f;
+// The bit of a mesh's PrimitiveFlags3 that mirrors its descriptor's GSOMESHOPT_Update.
+inline constexpr DWORD PRIMFLAGS3_UpdateOption = 1u << 4;
 
 // The start of play (mInitStage).
 enum : BYTE {
@@ -529,6 +569,40 @@ public:
   // Copied into every mesh lit by the light environment, and into every built mesh.
   FLOAT mLightEnvironmentValue = 1.f;
   DWORD mMeshOptionValue = 0;
+
+  // -- Contacts, approach waypoints, movement and ticking (GloamSmartObjectContacts.cpp,
+  // GloamSmartObjectMovement.cpp) ---------------------------------------------------------------
+  // The components its bodies touch or touched lately; the tick ages them out.
+  TArray<FGloamSOContactRecord> mContactList;
+  // Seconds it has moved as a rigid body without touching anything.
+  FLOAT mMovingTime = 0.f;
+  // Below SOIMPACT_MinScale its world impacts hit it with no strength.
+  FLOAT mImpactScale = 1.f;
+  // The world matrices of its meshes' sockets named for the interactant kind (SOAPPROACH_...);
+  // nothing while its construction is not valid.
+  void GetApproachWaypoints(TArray<FMatrix>& _OutTransforms, BYTE _InteractantKind);
+  // Sliding asks for the slide reaction; the toucher and the object itself are hit.
+  void OnRigidBodyCollision(const FRigidBodyCollisionInfo& MyInfo, const FRigidBodyCollisionInfo& OtherInfo,
+                            const FCollisionImpactData& RigidCollisionData) override;
+  // The end of a slide, its contacts' ageing, its free movement, the end of a physical reaction
+  // and its first move's switch to dynamic lighting.
+  UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override;
+  // Keeps the actor where its collision component's body is, and marks it moving while it moves.
+  void SyncActorToRBPhysics() override;
+  // Pawns standing on its moving meshes (descriptor option GSOMESHOPT_Update) re-evaluate their base.
+  void PerformPhysics(FLOAT DeltaSeconds) override;
+  // Whether it still has per-frame work: seen within SOTICK_RenderedGrace seconds, moving, reacting,
+  // with pending work or running effects. Never while its construction is not valid.
+  virtual UBOOL NeedsTick();
+  // Pawns pass through it unless SOF_PawnsBlock is set.
+  UBOOL IgnoreBlockingBy(const AActor* Other) const override;
+  // A monostatic reaction has ended and its component was let go.
+  virtual void OnPhysicReactionEnded() {}
+  // The engine's notifications it observes: a map change (2, flag 1) or event 74 rebuilds it,
+  // event 40 checks its validity.
+  void OnEngineCallback(INT _Type, DWORD _Flag);
+  void PostInitProperties() override;
+  NOT_REFLECTED FHookRegistration mCallbackRegistration;
 
   // -- Audio, hits, physical reactions, sockets and elements (GloamSmartObjectAudioHits.cpp,
   // GloamSmartObjectElements.cpp) ---------------------------------------------------------------

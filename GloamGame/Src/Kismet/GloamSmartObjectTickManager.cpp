@@ -1,5 +1,6 @@
 #include "GloamSmartObjectTickManager.h"
 
+#include "GloamSmartObject.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 
@@ -60,6 +61,9 @@ void UGloamSmartObjectTickManager::SetIsTickable(AActor* _Actor, UBOOL _bTickabl
     mTickingActors.AddUniqueItem(_Actor);
     _Actor->bTickIsDisabled = 1;
   } else {
+    // A smart object that still has per-frame work keeps ticking.
+    auto* SmartObject = Cast<AGloamSmartObject>(_Actor);
+    if (SmartObject && mTickingActors.ContainsItem(_Actor) && SmartObject->NeedsTick()) return;
     mTickingActors.RemoveItem(_Actor);
     mPriorityActors.RemoveItem(_Actor);
     _Actor->bTickIsDisabled = 0;

@@ -107,6 +107,10 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY_BOOL(mbAllowPhysicsBreak);
   PROPERTY(mLightEnvironmentValue);
   PROPERTY_INT(mMeshOptionValue);
+  // Contacts and movement.
+  PROPERTY(mContactList, CPF_Transient);
+  PROPERTY(mMovingTime, CPF_Transient);
+  PROPERTY(mImpactScale, CPF_Edit);
   PROPERTY(mReactingComponent, CPF_Transient);
   PROPERTY(mElementSensors, CPF_Transient);
   PROPERTY(mHitPublisher, CPF_Transient);
@@ -345,6 +349,7 @@ UBOOL AGloamSmartObject::IsReadyForInitialization() {
 
 void AGloamSmartObject::BeginDestroy() {
   mPendingStateRecord.reset();
+  mCallbackRegistration.Reset();
   const UBOOL bLive = !GIsUCC && !IsTemplate();
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (bLive && Game && Game->ElementInteractionManager) {

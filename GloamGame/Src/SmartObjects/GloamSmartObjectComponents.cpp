@@ -85,7 +85,6 @@ constexpr DWORD W1_LightEnvironmentStatic = 1u << 30;
 constexpr DWORD W1_LightEnvironmentDynamic = 1u << 31;
 constexpr DWORD W2_StaticLighting = 1u << 2;
 constexpr DWORD PRIMFLAGS3_DynamicOption = 1u << 1;
-constexpr DWORD PRIMFLAGS3_UpdateOption = 1u << 4;
 
 // The skeletal component's own flag bits the presets change.
 constexpr DWORD SKELFLAG_2000 = 0x2000;
@@ -176,6 +175,8 @@ void ApplyMeshSettings(AGloamSmartObject* _SmartObject, const UGSOComponentBasic
     if (Preset == 3) {
       _SmartObject->Physics = PHYS_RigidBody;
       _Component->RBChannel = 6;
+      // Its contacts reach the object's contact hook.
+      _Component->bNotifyRigidBodyCollision = TRUE;
     } else if (Preset == 5) {
       _SmartObject->SetPhysics(PHYS_Interpolating, nullptr, FVector(0.f, 0.f, 1.f));
     }

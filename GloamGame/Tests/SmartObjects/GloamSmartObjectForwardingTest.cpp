@@ -302,6 +302,8 @@ TEST_F(GloamSmartObjectForwardingTest, TickingGoesThroughTheTickManagerWhenTheOb
   auto* Ticks = static_cast<UGloamSmartObjectTickManager*>(GetSmartObjectTickManager(Level.GetWorld()));
   ASSERT_TRUE(Ticks);
   EXPECT_TRUE(Ticks->mTickingActors.ContainsItem(Object)) << "its begin-play made it tickable";
+  // Unseen for a while: only its policy keeps it ticking.
+  Level.GetWorldInfo()->TimeSeconds = 10.f;
   MakeReady(FALSE, TRUE);
   Object->SetSOTickingPolicy(FALSE);
   EXPECT_TRUE(Ticks->mTickingActors.ContainsItem(Object)) << "gate A: an invalid object's policy stays";

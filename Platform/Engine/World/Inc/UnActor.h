@@ -216,6 +216,8 @@ public:
   BITFIELD bJustTeleported : 1 = 0;
   // Set once PostBeginPlay ran.
   BITFIELD bHasBegunPlay : 1 = 0;
+  // Set while its rigid-body follow moves it, cleared on the first frame it stays put.
+  BITFIELD bIsMoving : 1 = 0;
   // Checkpoint and level records are made of it whenever they are written, even when an actor of
   // the same path was recorded already.
   BITFIELD bAlwaysRecord : 1 = 0;
@@ -370,6 +372,9 @@ public:
   virtual UBOOL IsReadyForInitialization();
   // Sets up its rigid bodies in the physics scene (none here: physics is not in this engine yet).
   virtual void InitRBPhys() {}
+  // After the physics step: a simulated actor takes the place and velocities of its collision
+  // component's body.
+  virtual void SyncActorToRBPhysics();
 
   // -- Editor and cooker ------------------------------------------------------------------------
   // The editor pasted or imported its properties; it is about to make an archetype from it (the

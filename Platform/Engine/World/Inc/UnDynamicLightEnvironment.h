@@ -98,6 +98,8 @@ public:
   // Seconds between updates (0 while "ForceUpdate" is on).
   FLOAT UpdateInterval = 0.1f;
   FLOAT LastUpdateTime = -1.f;
+  // The updates it has had (up to 255): its first few settle its lighting.
+  BYTE SettleCount = 0;
 
   FDynamicLightEnvironmentState* GetState() const { return State; }
   // The interval in force.

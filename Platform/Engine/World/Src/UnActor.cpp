@@ -99,6 +99,7 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY_BOOL(bCanTeleport);
   PROPERTY_BOOL(bJustTeleported, CPF_Transient);
   PROPERTY_BOOL(bHasBegunPlay, CPF_Transient);
+  PROPERTY_BOOL(bIsMoving, CPF_Transient);
   PROPERTY_BOOL(bAlwaysRecord);
   PROPERTY_BOOL(bLoadedWithLevel);
   PROPERTY(CollisionType, CPF_Edit);

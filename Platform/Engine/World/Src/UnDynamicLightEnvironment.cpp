@@ -117,6 +117,7 @@ void FDynamicLightEnvironmentState::DrawDebug(FDebugDrawRecorder& Recorder) {
 IMPLEMENT_CLASS(UDynamicLightEnvironmentComponent) {
   PROPERTY(UpdateInterval, CPF_Edit);
   PROPERTY(LastUpdateTime, CPF_Transient);
+  PROPERTY(SettleCount, CPF_Transient);
 }
 
 void UDynamicLightEnvironmentComponent::Attach() {
@@ -133,6 +134,7 @@ void UDynamicLightEnvironmentComponent::UpdateNow() {
   if (!State || !Info) return;
   LastUpdateTime = Info->TimeSeconds;
   State->UpdateEnvironment(Info->TimeSeconds);
+  if (SettleCount < 255) ++SettleCount;
 }
 
 void UDynamicLightEnvironmentComponent::Tick(FLOAT DeltaSeconds) {
