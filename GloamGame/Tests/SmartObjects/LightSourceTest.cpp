@@ -179,6 +179,24 @@ TEST_F(LightSourceTest, ASwitchPlaysTheConfiguredTransitionUnlessThePlayerAsksOr
   Torch->mLightConfig->mLightOffTransition = nullptr;
 }
 
+TEST_F(LightSourceTest, AFadingLightKeepsItsSourceTickingWhenNothingElseWould) {
+  StartAll();
+  // Past the tree's wait, with the lighting settled.
+  Map().Level.Tick(1.f / 30.f, 100);
+  auto* Fade = ConstructObject<UCurve>(Torch);
+  Fade->AddKey(0.f, 1.f);
+  Fade->AddKey(0.5f, 0.f);
+  Torch->OnLightSwitchRequest(Request(Torch), TRUE);
+  Torch->mLightConfig->mLightOffTransition = Fade;
+  Map().Level.GetWorldInfo()->TimeSeconds = Torch->LastRenderTime + 10.f;
+  ASSERT_FALSE(Torch->NeedsTick()) << "unseen and at rest";
+  Torch->OnLightSwitchRequest(Request(Torch), FALSE);
+  EXPECT_TRUE(Torch->NeedsTick());
+  Torch->mLightComponent->TickTransition(0.6f);
+  EXPECT_FALSE(Torch->NeedsTick());
+  Torch->mLightConfig->mLightOffTransition = nullptr;
+}
+
 TEST_F(LightSourceTest, TheLightRadiusComesFromTheOverrideElseTheScaledAndCappedLight) {
   StartAll();
   UGloamSmartObjectPointLightComponent* Light = Torch->mLightComponent;
