@@ -14,6 +14,7 @@
 #include "UnCurve.h"
 #include "Data/GSOComponentDescriptor.h"
 #include "UnMapCheck.h"
+#include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
 
