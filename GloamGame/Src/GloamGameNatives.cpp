@@ -12,6 +12,7 @@
 
 #include "KynapseEngineNatives.h"
 #include "GloamAIController.h"
+#include "GloamAIAlertManager.h"
 #include "GloamAIManager.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
@@ -100,6 +101,7 @@
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamProjectile.h"
+#include "GloamEyeComponent.h"
 #include "GloamSurfaceTypes.h"
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
@@ -427,6 +429,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamMusicMgr>();
     // AI.
     P.Class<UGloamAIManager>();
+    P.Class<UGloamAIAlertManager>();
     P.Class<AGloamAIController>();
     P.Class<UGloamAISituation>();
     P.Class<UGloamAISTAGE>();
@@ -748,6 +751,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamCloakSensor>();
     P.Struct<FGloamCloakSensorSet>();
     P.Class<UGloamLightSensorComponent>();
+    P.Class<UGloamEyeComponent>();
     P.Struct<FGloamLocalizedCloudLOD>();
     P.Struct<FGloamLocalizedCloudType>();
     P.Class<UGloamLocalizedCloudParticle>();

@@ -25,6 +25,8 @@ public:
   FLOAT Attenuation = 0.f;
   // How serious it is, a value of "EAIEventStimulusSeverity"; set by whoever raises it.
   BYTE mSeverity = 0;
+  // A second location the receiver may investigate (what the describing pawn gives as its second vector).
+  FVector InvestigateLocation;
 
   virtual void InitForNPC(AActor* _Receiver, BYTE _Kind, const FVector& _Location, const FRotator& _Rotation,
                           INT _RoomID);

@@ -17,6 +17,7 @@ class AGloamPawn_Hero;
 class APawn;
 class FCanvas;
 class FViewport;
+class UGloamAIAlertManager;
 class UGloamAIManager;
 class UGloamBarkRequestBase;
 struct FGloamAIEvent;
@@ -260,6 +261,8 @@ public:
   // Set while the AI is in alert mode.
   BITFIELD mbAlertMode : 1 = 0;
   UBOOL IsAlertModeActive() const { return mbAlertMode; }
+  // The game-wide alert level; made with the other sub-objects.
+  UGloamAIAlertManager* AlertManager = nullptr;
 };
 
 // Lists the smart object with the manager (once); its index in the list.

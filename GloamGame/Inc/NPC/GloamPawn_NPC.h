@@ -208,6 +208,17 @@ public:
   // How loud a noise of the kind sounds at the distance (metres): 1 at the source, 0 at the range.
   virtual FLOAT GetNoiseLoudness(BYTE _Kind, FLOAT _DistanceMetres) const;
   virtual void SendStimulusEvent(UGloamAIEventStimulus* _Stimulus);
+  // -- Sense switches and the target pawn (the smart objects' AI actions) --
+  enum : BYTE { NPCSENSE_VisionBlocked = 0x1, NPCSENSE_HearingBlocked = 0x2, NPCSENSE_TouchBlocked = 0x4 };
+  // A sense is not blocked while the AI state is this one; unblocking always works.
+  enum : BYTE { NPCAISTATE_SensesLocked = 6 };
+  BYTE mBlockedSenses = 0;
+  // The pawn the NPC holds as its current target (the hero).
+  APawn* mTargetPawn = nullptr;
+  virtual void SetVisionBlocked(UBOOL _bBlocked) { SetSenseBlocked(NPCSENSE_VisionBlocked, _bBlocked); }
+  virtual void SetHearingBlocked(UBOOL _bBlocked) { SetSenseBlocked(NPCSENSE_HearingBlocked, _bBlocked); }
+  virtual void SetTouchBlocked(UBOOL _bBlocked) { SetSenseBlocked(NPCSENSE_TouchBlocked, _bBlocked); }
+  void SetSenseBlocked(BYTE _Sense, UBOOL _bBlocked);
 
   // -- What its animation notifies ask of it ------------------------------------------------------
   enum : DWORD {

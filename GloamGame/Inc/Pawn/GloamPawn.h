@@ -460,6 +460,10 @@ public:
   // perception hears it through OnStimulusEmitted.
   virtual void EmitStimulus(BYTE _Kind);
   static TMulticastHook<void(AGloamPawn*, BYTE)>& OnStimulusEmitted();
+  // What AI stimuli that describe the pawn copy of it: an id and a second vector.
+  INT mStimulusId = 0;
+  FVector mStimulusVector;
+  virtual INT GetStimulusId() const { return mStimulusId; }
 };
 
 // Whether a chase runs: the game info's chase manager's answer (FALSE without either).

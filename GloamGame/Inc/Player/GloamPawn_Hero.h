@@ -37,6 +37,7 @@ class UGloamShakeSystemComponent;
 class UDynamicLightEnvironmentComponent;
 class UGloamCloakComponent;
 class UGloamLightSensorComponent;
+class UGloamEyeComponent;
 class UGloamRotationControl;
 class UGloamStaminaComponent;
 class UGloamBasedMovementComponent;
@@ -876,6 +877,8 @@ public:
   // light sensor whose points the hero's own light environment lights.
   UGloamCloakComponent* mCloakComponent = nullptr;
   UGloamLightSensorComponent* mLightSensorComponent = nullptr;
+  // The eyes the smart objects make blink.
+  UGloamEyeComponent* mEyeComponent = nullptr;
   UDynamicLightEnvironmentComponent* mLightEnvironment = nullptr;
   // The cloak effect starts hidden.
   BITFIELD mbCloakHiddenAtStart : 1 = 0;

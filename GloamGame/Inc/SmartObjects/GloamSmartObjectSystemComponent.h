@@ -248,6 +248,13 @@ public:
   NOT_REFLECTED TArray<FIgnoreTimer> mIgnoredPhysicReactions;
   NOT_REFLECTED TArray<FIgnoreTimer> mIgnoredAIOverrideTypes;
   NOT_REFLECTED TArray<FIgnoreTimer> mIgnoredAIStimulusTypes;
+  // The filter actions' lists: adding keeps the larger remaining time of a type already listed,
+  // removing drops the type's last entry (nothing without one).
+  void IgnoreAIOverrideTypes(BYTE _Type, FLOAT _Seconds, UBOOL _bAdd);
+  void IgnoreAIStimulusTypes(BYTE _Type, FLOAT _Seconds, UBOOL _bAdd);
+  // Every type 0..24 whose bit is set, in order.
+  void IgnoreHitTypes(DWORD _TypeSet, FLOAT _Seconds, UBOOL _bAdd);
+  void IgnorePhysicReactions(BYTE _Reaction, FLOAT _Seconds, UBOOL _bAdd);
   // Set by code that wants the queue run once more in this frame.
   NOT_REFLECTED BITFIELD bRetickRequested : 1 = 0;
 

@@ -15,6 +15,7 @@ IMPLEMENT_CLASS(UGloamAIEventStimulus) {
   PROPERTY(Strength);
   PROPERTY(Attenuation);
   PROPERTY(mSeverity);
+  PROPERTY(InvestigateLocation);
 }
 
 void UGloamAIEventStimulus::InitForNPC(AActor* _Receiver, BYTE _Kind, const FVector& _Location,

@@ -1,6 +1,7 @@
 #include "GloamAIManager.h"
 
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
+#include "GloamAIAlertManager.h"
 #include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -93,6 +94,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY_INT(ControlFlags, CPF_Transient);
   PROPERTY(NextUniqueId, CPF_Transient);
   PROPERTY(Stage);
+  PROPERTY(AlertManager);
   PROPERTY(AwarenessLink);
   PROPERTY(TokenCount, CPF_Transient);
   PROPERTY(TokenMax, CPF_Config);
@@ -159,6 +161,8 @@ void UGloamAIManager::CreateSubObjects() {
     Stage->mActivityMap->mManager = this;
   }
   TokenCount = TokenMax;
+  // The alert raise of the smart objects' actions.
+  if (!AlertManager) AlertManager = ConstructObject<UGloamAIAlertManager>(this);
 }
 
 UBOOL UGloamAIManager::IsTickable() const {

@@ -49,6 +49,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbHearingEnabled);
   PROPERTY(mHearingRange, CPF_Edit);
   PROPERTY(mPendingStimuli, CPF_Transient);
+  PROPERTY(mBlockedSenses, CPF_Transient);
+  PROPERTY(mTargetPawn, CPF_Transient);
   PROPERTY(mAnimComponent, CPF_Transient);
   PROPERTY(mProjectileListeners, CPF_Transient);
   PROPERTY(mAudioCueListeners, CPF_Transient);
@@ -107,6 +109,14 @@ FLOAT AGloamPawn_NPC::GetNoiseLoudness(BYTE /*_Kind*/, FLOAT _DistanceMetres) co
 
 void AGloamPawn_NPC::SendStimulusEvent(UGloamAIEventStimulus* _Stimulus) {
   if (_Stimulus) mPendingStimuli.AddItem(_Stimulus);
+}
+
+void AGloamPawn_NPC::SetSenseBlocked(BYTE _Sense, UBOOL _bBlocked) {
+  if (!_bBlocked) {
+    mBlockedSenses &= ~_Sense;
+  } else if (mAIStateValue != NPCAISTATE_SensesLocked) {
+    mBlockedSenses |= _Sense;
+  }
 }
 
 FVector AGloamPawn_NPC::GetMeshTranslationOffset() const { return Mesh ? Mesh->Translation : FVector(); }

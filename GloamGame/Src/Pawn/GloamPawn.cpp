@@ -56,6 +56,8 @@ IMPLEMENT_CLASS(AGloamPawn) {
   CONFIG(Game);
   IMPLEMENTS(IGloamSmartObjectInteractant);
   PROPERTY(mInteractingSmartObject);
+  PROPERTY(mStimulusId, CPF_Transient);
+  PROPERTY(mStimulusVector, CPF_Transient);
   PROPERTY(mSmartObjectUse);
   PROPERTY(mMinMoveScale, CPF_Edit);
   PROPERTY(mMinMoveScaleAlt, CPF_Edit);

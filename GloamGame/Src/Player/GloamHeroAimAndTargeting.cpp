@@ -13,6 +13,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "Targeting/GloamTargetingComponent.h"
+#include "Tools/GloamEyeComponent.h"
 #include "UnDynamicLightEnvironment.h"
 
 void AGloamPawn_Hero::MakeAimAndTargetingComponents() {
@@ -27,6 +28,7 @@ void AGloamPawn_Hero::MakeAimAndTargetingComponents() {
   mLightEnvironment = MakeHeroComponent<UDynamicLightEnvironmentComponent>(TEXT("LightEnvironment0"));
   mLightSensorComponent = MakeHeroComponent<UGloamLightSensorComponent>(TEXT("LightSensor0"));
   mCloakComponent = MakeHeroComponent<UGloamCloakComponent>(TEXT("Cloak0"));
+  mEyeComponent = MakeHeroComponent<UGloamEyeComponent>(TEXT("Eye0"));
   mHandBoneNames[0] = FName(TEXT("LeftHand"));
   mHandBoneNames[1] = FName(TEXT("RightHand"));
 }

@@ -697,6 +697,37 @@ void UGloamSmartObjectSystemComponent::UpdateIgnoreTimers(FLOAT _DeltaTime) {
   TickTimers(mIgnoredAIStimulusTypes, _DeltaTime);
 }
 
+// The filter actions' ignore lists.
+namespace {
+void UpdateIgnoreTimer(TArray<UGloamSmartObjectSystemComponent::FIgnoreTimer>& _List, BYTE _Type, FLOAT _Seconds, UBOOL _bAdd) {
+  for (INT i = _List.Num() - 1; i >= 0; --i) {
+    if (_List[i].mType != _Type) continue;
+    if (!_bAdd) {
+      _List.Remove(i);
+    } else if (_Seconds > _List[i].mRemaining) {
+      _List[i].mRemaining = _Seconds;
+    }
+    return;
+  }
+  if (_bAdd) _List.AddItem({_Seconds, _Type});
+}
+}  // namespace
+
+void UGloamSmartObjectSystemComponent::IgnoreAIOverrideTypes(BYTE _Type, FLOAT _Seconds, UBOOL _bAdd) {
+  UpdateIgnoreTimer(mIgnoredAIOverrideTypes, _Type, _Seconds, _bAdd);
+}
+void UGloamSmartObjectSystemComponent::IgnoreAIStimulusTypes(BYTE _Type, FLOAT _Seconds, UBOOL _bAdd) {
+  UpdateIgnoreTimer(mIgnoredAIStimulusTypes, _Type, _Seconds, _bAdd);
+}
+void UGloamSmartObjectSystemComponent::IgnoreHitTypes(DWORD _TypeSet, FLOAT _Seconds, UBOOL _bAdd) {
+  for (BYTE Type = 0; Type < 25; ++Type) {
+    if (_TypeSet & (1u << Type)) UpdateIgnoreTimer(mIgnoredHitTypes, Type, _Seconds, _bAdd);
+  }
+}
+void UGloamSmartObjectSystemComponent::IgnorePhysicReactions(BYTE _Reaction, FLOAT _Seconds, UBOOL _bAdd) {
+  UpdateIgnoreTimer(mIgnoredPhysicReactions, _Reaction, _Seconds, _bAdd);
+}
+
 void UGloamSmartObjectSystemComponent::Tick(FLOAT DeltaSeconds) {
   Super::Tick(DeltaSeconds);
   IGloamSmartObjectInterface* Owner = GetQueueOwner().mInterface;

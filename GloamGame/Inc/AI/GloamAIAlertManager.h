@@ -1,0 +1,24 @@
+// The AI manager's alert manager: the game-wide alert level that the smart objects and the AI
+// raise. Only the raise is here so far; the strategies that react to it come with the AI's mind.
+#pragma once
+
+#include "UnVector.h"
+#include "UnObject.h"
+
+class AActor;
+class UGloamAIEventStimulus;
+
+class UGloamAIAlertManager : public UObject {
+  DECLARE_CLASS(UGloamAIAlertManager, UObject, 0, GloamGame)
+
+public:
+  // While set, raises are ignored.
+  BITFIELD mbDisabled : 1 = 0;
+  // The level the last raise recorded, where it came from, and the stimulus that caused it (none
+  // for a raise without one).
+  BYTE mAlertLevel = 0;
+  FVector mAlertLocation;
+  UGloamAIEventStimulus* mAlertStimulus = nullptr;
+
+  virtual void RaiseAlert(BYTE _Level, UGloamAIEventStimulus* _Stimulus, AActor* _Source);
+};
