@@ -94,7 +94,6 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY_INT(ControlFlags, CPF_Transient);
   PROPERTY(NextUniqueId, CPF_Transient);
   PROPERTY(Stage);
-  PROPERTY(AlertManager);
   PROPERTY(AwarenessLink);
   PROPERTY(TokenCount, CPF_Transient);
   PROPERTY(TokenMax, CPF_Config);
@@ -124,6 +123,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mSmartObjects);
   PROPERTY(mSmartObjectRegistry, CPF_Transient);
   PROPERTY_BOOL(mbAlertMode, CPF_Transient);
+  PROPERTY(AlertManager);
 }
 
 // == Activity map, STAGE and behaviours ===============================================================

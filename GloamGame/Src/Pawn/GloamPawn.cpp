@@ -56,8 +56,6 @@ IMPLEMENT_CLASS(AGloamPawn) {
   CONFIG(Game);
   IMPLEMENTS(IGloamSmartObjectInteractant);
   PROPERTY(mInteractingSmartObject);
-  PROPERTY(mStimulusId, CPF_Transient);
-  PROPERTY(mStimulusVector, CPF_Transient);
   PROPERTY(mSmartObjectUse);
   PROPERTY(mMinMoveScale, CPF_Edit);
   PROPERTY(mMinMoveScaleAlt, CPF_Edit);
@@ -120,6 +118,8 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mFootstepStride, CPF_Edit);
   PROPERTY(mFootstepDistance, CPF_Transient);
   PROPERTY_BOOL(mbNextFootstepLeft, CPF_Transient);
+  PROPERTY(mStimulusId, CPF_Transient);
+  PROPERTY(mStimulusVector, CPF_Transient);
   NATIVE(OnPlayCustomAction);
   NATIVE(OnInvalidSequence);
   NATIVE(OnCustomActionEnded);

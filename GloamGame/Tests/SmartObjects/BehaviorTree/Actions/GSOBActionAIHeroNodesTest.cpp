@@ -75,7 +75,7 @@ protected:
   template <class T> T* Node() { return ConstructObject<T>(UObject::GetTransientPackage()); }
   // The NPC uses the object.
   void Occupy(UObject* _Interactant) {
-    SmartObject->mSmartObjectFlags |= AGloamSmartObject::SOF_ConstructionValid;
+    SmartObject->mSmartObjectFlags |= SOF_ConstructionValid;
     SmartObject->bHasBegunPlay = 1;
     auto* Ticket = ConstructObject<UGSOInteractionSlotTicket>(SmartObject);
     Ticket->mInteractant = _Interactant;
@@ -272,16 +272,16 @@ TEST_F(GSOBActionAIHeroNodesTest, AVanishedHeroReachesTheUsingNPCAsAStimulusOfSe
   EXPECT_EQ(NPC->mPendingStimuli.Num(), 1);
 }
 
-TEST_F(GSOBActionAIHeroNodesTest, TheBlinkCompletesOnItsFirstTickUnlessItWaitsForTheBlink) {
+TEST_F(GSOBActionAIHeroNodesTest, TheBlinkCompletesOnItsFirstTickUnlessItWaitsOutTheBlink) {
   Event.mSource = Hero;
   UGloamEyeComponent* Eyes = Hero->mEyeComponent;
   ASSERT_TRUE(Eyes);
   Eyes->mBlinkAnimLength = 0.25f;
   auto* Blink = Node<UGSOBActionBlink>();
   ASSERT_TRUE(Blink->CanStart(Instance, &Event));
-  EXPECT_FALSE(Start(Blink));
+  // The start's update runs the first tick.
+  EXPECT_TRUE(Start(Blink));
   EXPECT_TRUE(Eyes->mbBlinking);
-  EXPECT_TRUE(Tick(Blink, 0.1f));
 
   Blink->mWait = 1;
   Eyes->mbBlinking = 0;
@@ -295,8 +295,7 @@ TEST_F(GSOBActionAIHeroNodesTest, TheBlinkCompletesOnItsFirstTickUnlessItWaitsFo
   // Without an animation the wait has no length.
   Eyes->mBlinkAnimLength = -1.f;
   Eyes->mbBlinking = 0;
-  EXPECT_FALSE(Start(Blink));
-  EXPECT_TRUE(Tick(Blink, 0.f));
+  EXPECT_TRUE(Start(Blink));
 }
 
 TEST_F(GSOBActionAIHeroNodesTest, ThePhysicsModeIsPushThroughWhenAuthoritativeElseWalking) {
