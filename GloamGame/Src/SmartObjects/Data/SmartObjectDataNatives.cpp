@@ -54,6 +54,7 @@
 #include "BehaviorTree/Actions/GSOBActionPickUpNodes.h"
 #include "BehaviorTree/Conditions/GSOBConditionProperties.h"
 #include "BehaviorTree/Actions/GSOBActionPropertyNodes.h"
+#include "BehaviorTree/Actions/GSOBActionPresentationNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -204,6 +205,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOConfigDataLookAt>();
   P.Struct<FGSOFOVEntry>();
   P.Class<UGSOConfigDataFOV>();
+  P.Struct<FGSOGuidanceOverrideEntry>();
   P.Class<UGSOConfigDataGuidanceOverride>();
   P.Class<UGSOConfigDataGameFlow>();
   P.Struct<FGSOQuestRecord>();
@@ -347,4 +349,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectPickUpNatives(P);
   RegisterSmartObjectPropertyConditionNatives(P);
   RegisterSmartObjectPropertyActionNatives(P);
+  RegisterSmartObjectPresentationNatives(P);
 }
