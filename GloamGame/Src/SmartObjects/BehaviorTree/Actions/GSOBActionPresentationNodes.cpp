@@ -104,10 +104,10 @@ IGloamSmartObjectInterface* PresentationObjectOf(const UGSOBehaviorTreeInstance*
   return InterfaceCast<IGloamSmartObjectInterface>(PresentationActorOf(_Instance));
 }
 
-// The configuration data of the class under the group, or its placement's instance.
-template <class T> T* FindPresentationData(const UGSOBehaviorTreeInstance* _Instance, FName _Group, UBOOL _bInstance) {
+// The configuration data of the class under the group, or its placement's instance, as a T.
+template <class T> T* FindPresentationData(const UGSOBehaviorTreeInstance* _Instance, FName _Group, UClass* _DataClass, UBOOL _bInstance) {
   const UGloamSmartObjectSystemComponent* Component = PresentationComponentOf(_Instance);
-  return Component ? Cast<T>(Component->FindConfigData(T::StaticClass(), _Group, _bInstance)) : nullptr;
+  return Component ? Cast<T>(Component->FindConfigData(_DataClass, _Group, _bInstance)) : nullptr;
 }
 
 const FGSOBarkData* FindBarkEntry(const UGSOConfigDataHeroBarkInstance* _Data, FName _Name) {
@@ -216,7 +216,7 @@ void UGSOBActionRenderPlayerUpperBodyToForegroundNode::GetDescription(FString& _
 // ----------------------------------------------------------------------------------------------
 
 void UGSOBActionOverrideMeshGuidanceNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
-  const auto* Data = FindPresentationData<UGSOConfigDataGuidanceOverride>(_Instance, GetActionGroup(_Instance, _Stack, nullptr), TRUE);
+  const auto* Data = FindPresentationData<UGSOConfigDataGuidanceOverride>(_Instance, GetActionGroup(_Instance, _Stack, nullptr), UGSOConfigDataGuidanceOverride::StaticClass(), TRUE);
   IGloamSmartObjectInterface* SmartObject = PresentationObjectOf(_Instance);
   // Without the named entry the mesh keeps the guidance it has.
   const FGSOGuidanceOverrideEntry* Entry = Data ? Data->FindEntry(mGuidanceEntryName) : nullptr;
@@ -250,7 +250,7 @@ void UGSOBActionReadDocument::OnActionStart(UGSOBehaviorTreeInstance* _Instance,
 // ----------------------------------------------------------------------------------------------
 
 UBOOL UGSOBActionPlayHeroBark::CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
-  const auto* Data = FindPresentationData<UGSOConfigDataHeroBarkInstance>(_Instance, GetActionGroup(_Instance, nullptr, _Event), TRUE);
+  const auto* Data = FindPresentationData<UGSOConfigDataHeroBarkInstance>(_Instance, GetActionGroup(_Instance, nullptr, _Event), UGSOConfigDataHeroBark::StaticClass(), TRUE);
   if (const FGSOBarkData* Entry = FindBarkEntry(Data, mBarkName)) {
     if (Entry->mDescription.mOptions[0] == 0 || Entry->mDescription.mOptions[1] == 0) return FALSE;
   }
@@ -259,13 +259,13 @@ UBOOL UGSOBActionPlayHeroBark::CanStart(const UGSOBehaviorTreeInstance* _Instanc
 
 void UGSOBActionPlayHeroBark::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   const FName Group = GetActionGroup(_Instance, _Stack, nullptr);
-  const auto* Data = FindPresentationData<UGSOConfigDataHeroBarkInstance>(_Instance, Group, TRUE);
+  const auto* Data = FindPresentationData<UGSOConfigDataHeroBarkInstance>(_Instance, Group, UGSOConfigDataHeroBark::StaticClass(), TRUE);
   if (!Data) {
     CompleteAction(_Instance, _Stack, TRUE);
     return;
   }
   mBarkVoice = ConstructObject<UGloamBarkVoice>(this);
-  if (const auto* Definition = FindPresentationData<UGSOConfigDataHeroBark>(_Instance, Group, FALSE)) {
+  if (const auto* Definition = FindPresentationData<UGSOConfigDataHeroBark>(_Instance, Group, UGSOConfigDataHeroBark::StaticClass(), FALSE)) {
     mBarkVoice->AppendObjectNameToList(Definition->mBarkVoiceDefinition);
   }
   const FGSOBarkData* Entry = FindBarkEntry(Data, mBarkName);
@@ -361,7 +361,7 @@ void UGSOBActionPlayHeroBark::OnBarkRequestCompleted(UGloamBarkRequestBase* _Req
 // ----------------------------------------------------------------------------------------------
 
 void UGSOBActionPlayVerozada::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
-  const auto* Data = FindPresentationData<UGSOConfigDataPlayVerozada>(_Instance, GetActionGroup(_Instance, _Stack, nullptr), FALSE);
+  const auto* Data = FindPresentationData<UGSOConfigDataPlayVerozada>(_Instance, GetActionGroup(_Instance, _Stack, nullptr), UGSOConfigDataPlayVerozada::StaticClass(), FALSE);
   UGloamVerozadaManager* Manager = GetGameVerozadaManager();
   if (Data && !Data->mVerozadaName.IsNone() && Manager) {
     if (auto* Verozada = Cast<UGloamSmartObjectVerozadaComponent>(Manager->GetKind(Data->mVerozadaKey))) {
@@ -380,7 +380,7 @@ UBOOL UGSOBActionRegisterMiniMapActor::CanStart(const UGSOBehaviorTreeInstance* 
 }
 
 void UGSOBActionRegisterMiniMapActor::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
-  const auto* Data = FindPresentationData<UGSOConfigDataMiniMapInstance>(_Instance, GetActionGroup(_Instance, _Stack, nullptr), TRUE);
+  const auto* Data = FindPresentationData<UGSOConfigDataMiniMapInstance>(_Instance, GetActionGroup(_Instance, _Stack, nullptr), UGSOConfigDataMiniMap::StaticClass(), TRUE);
   const auto* Marker = Data ? Cast<AGloamInventoryItemMarker>(Data->mMiniMapActor) : nullptr;
   auto* Hero = Cast<AGloamPawn_Hero>(PresentationInteractantObject(PresentationInteractant(_Instance, _Stack)));
   if (Marker && Marker->mInventoryItem && Hero && Hero->mInventory) {
