@@ -9,6 +9,7 @@
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "GloamDifficultyManager.h"
+#include "GuidanceData.h"
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
@@ -266,6 +267,42 @@ TEST_F(GSOBActionPresentationNodesTest, TheMiniMapMarkerBecomesKnownToTheHero) {
   EXPECT_TRUE(Start(Register)) << "a second time keeps the count at 1";
   EXPECT_EQ(Hero->mInventory->GetItemCount(PresName(TEXT("MapOfTheCrypt"))), 1);
   ASSERT_EQ(Hero->mInventory->mNotices.Num(), 1) << "noticed once, when it became known";
+}
+
+TEST_F(GSOBActionPresentationNodesTest, TheGuidanceOverrideNeedsItsNamedEntryAndReplacesWhatTheMeshHad) {
+  SmartObject->mGroups(0).mGroupFlags |= SOGROUP_MainMesh;
+  FGuidanceDataRecord Key;
+  Meshes(0)->GuidanceKey = &Key;
+  UGuidanceMaterial* Old = ConstructObject<UGuidanceMaterial>(Level.GetPackage(), PresName(TEXT("PresentationOldLedge")));
+  UGuidanceMaterial* Ledge = ConstructObject<UGuidanceMaterial>(Level.GetPackage(), PresName(TEXT("PresentationLedge")));
+  FGuidanceMaterialRegistry& Registry = FGuidanceMaterialRegistry::Get();
+  Registry.FindOrAdd(&Key, 0).AddItem(Old);
+  Key.RecordFlags |= FGuidanceDataRecord::RECORDFLAG_HasGuidanceMaterials;
+  auto* Data = ConstructObject<UGSOConfigDataGuidanceOverride>(SmartObject);
+  Data->mGroupName = PresName(TEXT("Lid"));
+  FGSOGuidanceOverrideEntry Climb;
+  Climb.mName = PresName(TEXT("Climb"));
+  Climb.mGuidance1 = Ledge->GetPathName();
+  Data->mEntries.AddItem(Climb);
+  Component->mConfigDataList.AddItem(Data);
+
+  auto* Override = Node<UGSOBActionOverrideMeshGuidanceNode>();
+  Override->mGuidanceEntryName = PresName(TEXT("Swim"));
+  EXPECT_TRUE(Start(Override)) << "no entry of that name: it completes without a change";
+  const TArray<UGuidanceMaterial*>* Kept = Registry.Find(&Key, 0);
+  ASSERT_TRUE(Kept);
+  EXPECT_TRUE(Kept->ContainsItem(Old));
+
+  Override->mGuidanceEntryName = PresName(TEXT("Climb"));
+  EXPECT_TRUE(Start(Override));
+  const TArray<UGuidanceMaterial*>* First = Registry.Find(&Key, 0);
+  const TArray<UGuidanceMaterial*>* Second = Registry.Find(&Key, 1);
+  EXPECT_TRUE(!First || First->Num() == 0) << "the old override went";
+  ASSERT_TRUE(Second);
+  ASSERT_EQ(Second->Num(), 1);
+  EXPECT_EQ((*Second)(0), Ledge);
+  Registry.Remove(&Key);
+  Meshes(0)->GuidanceKey = nullptr;
 }
 
 TEST_F(GSOBActionPresentationNodesTest, DescriptionsShowTheNodesSettings) {
