@@ -220,6 +220,8 @@
 #include "GloamStatsRecord.h"
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
+#include "GloamMiniMapMarker.h"
+#include "GloamUISubtitlesManager.h"
 #include "GloamUIAnimation.h"
 #include "GloamUIMainMenu.h"
 #include "GloamUIMenu.h"
@@ -318,6 +320,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHeroBarkRequest>();
     P.Class<UGloamBarkVoice>();
     P.Class<UGloamBarkRequesterInterface>();
+    P.Class<UGloamBarkListenerInterface>();
     P.Class<UGloamSeqEvt_Hit>();
     P.Class<UGloamSeqEvt_CombatDefence>();
     P.Class<UGloamCommandManager>();
@@ -842,6 +845,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamWeaponSelectorComponent>();
     // UI.
     P.Class<UGloamUIComponent>();
+    // Subtitles and the inventory-item minimap marker.
+    P.Struct<FGloamSubtitleRecord>();
+    P.Class<UGloamUINotifierSystem>();
+    P.Class<UGloamUISubtitlesManager>();
+    P.Class<AGloamInventoryItemMarker>();
     P.Class<UGloamUIDeathMenuComponent>();
     P.Class<UGloamUIObjectiveMenu>();
     P.Class<UGloamUIStationMenu>();

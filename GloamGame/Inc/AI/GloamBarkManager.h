@@ -6,6 +6,7 @@
 #include "UnInterface.h"
 #include "UnName.h"
 #include "UnObject.h"
+#include "UnString.h"
 
 class AActor;
 class UGloamBarkManager;
@@ -57,14 +58,31 @@ public:
     if (!bWasFinished) OnFinished();
   }
 
+  // A voice began speaking it.
+  virtual void OnStarted() {}
+
 protected:
   // Once, when the request first finishes (spoken, stopped or refused).
   virtual void OnFinished() {}
 };
 
-// The hero's own barks (its exclamations).
+// The hero's own barks (its exclamations): who speaks it, its six subtitle texts and who hears of
+// its start and end (IGloamBarkListenerInterface); a refused one ends as cancelled.
 class UGloamHeroBarkRequest : public UGloamBarkRequestBase {
   DECLARE_CLASS(UGloamHeroBarkRequest, UGloamBarkRequestBase, 0, GloamGame)
+
+public:
+  static constexpr INT NumTexts = 6;
+  AActor* mSpeaker = nullptr;
+  FString mTexts[NumTexts];
+  UObject* mListener = nullptr;
+
+  UObject* GetListener() const override { return mListener; }
+  void SetListener(UObject* _Listener) override { mListener = _Listener; }
+  void OnStarted() override;
+
+protected:
+  void OnFinished() override;
 };
 
 // A speaker's voice: plays one bark at a time.
@@ -76,7 +94,12 @@ public:
   // The fade time the last stop used.
   FLOAT mLastStopFade = -1.f;
 
+  // The names of the resources its barks come from.
+  TArray<FName> mObjectNames;
+
   UBOOL IsPlaying() const { return mCurrent && !mCurrent->mbFinished; }
+  // Adds the object's name once; none adds nothing.
+  void AppendObjectNameToList(UObject* _Object);
   virtual void Play(UGloamBarkRequestBase* _Request) { mCurrent = _Request; }
   // Binds the request to the voice; a request of another speaker that still holds it is ended.
   void SetRequest(UGloamBarkRequestBase* _Request);
@@ -103,6 +126,30 @@ class IGloamBarkRequesterInterface {
   virtual void StopBarkFaceFX() {}
   virtual void StopFaceFXAnim() {}
 };
+
+// Who hears of a bark request's course.
+class UGloamBarkListenerInterface : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamBarkListenerInterface, UInterface, GloamGame, IGloamBarkListenerInterface)
+};
+
+class IGloamBarkListenerInterface {
+  DECLARE_NATIVE_INTERFACE(IGloamBarkListenerInterface, UGloamBarkListenerInterface)
+
+  virtual void OnBarkRequestStarted(UGloamBarkRequestBase* /*_Request*/) {}
+  virtual void OnBarkRequestCompleted(UGloamBarkRequestBase* /*_Request*/) {}
+  virtual void OnBarkRequestCancelled(UGloamBarkRequestBase* /*_Request*/) {}
+};
+
+// A hero bark of that description, spoken by the speaker, asked of the requester, which also
+// hears of it; null without a requester.
+UGloamHeroBarkRequest* CreateHeroBarkRequest(const FGloamBarkDescription& _Description, AActor* _Speaker, UObject* _Outer,
+                                             IGloamBarkRequesterInterface* _Requester);
+// The hero may bark: the profile's option for it is on and the running game's difficulty does not
+// mute him.
+UBOOL AreHeroBarksAllowed();
+// The profile option flag (HUD flags B) and the difficulty flag of hero barks.
+inline constexpr DWORD PROFILE_HeroBarks = 0x2;
+inline constexpr DWORD DIFFICULTYFLAG_NoHeroBarks = 0x2;
 
 struct FGloamBarkRequest {
   AActor* mSpeaker = nullptr;

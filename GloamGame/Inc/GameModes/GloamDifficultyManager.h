@@ -22,6 +22,8 @@ public:
   FGloamDifficultyOption mCustomOptions[DIFFICULTYOPTION_Count];
   // The running game's difficulty level, 0 the first.
   INT mDifficultyIndex = 0;
+  // Flags of the current difficulty's settings (DIFFICULTYFLAG_..., bit 1: the hero does not bark).
+  DWORD mSettingsFlags = 0;
 
   // FALSE for an option number outside the table.
   UBOOL IsCustomOptionOn(INT _Option) const;

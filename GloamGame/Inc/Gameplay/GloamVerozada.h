@@ -128,6 +128,9 @@ class UGloamSmartObjectVerozadaComponent : public UGloamVerozadaComponent {
 public:
   UObject* mSmartObject = nullptr;
   void SetSmartObject(UObject* _SmartObject) { mSmartObject = _SmartObject; }
+  void SetVerozadaName(FName _Name) { mVerozadaName = _Name; }
+  // Begins on its manager; FALSE without one or when no event of its name fired.
+  UBOOL Play();
 };
 
 // Flag bits of the takedown kind.

@@ -35,3 +35,9 @@ struct FGloamGuidanceBinding {
   // a missing source or a negative index.
   UBOOL Refresh(const UObject* _Owner);
 };
+
+// A mesh's guidance override in the guidance material registry: any it has goes, then each kind's
+// list becomes the one loaded guidance material of that full name (a name that finds none leaves
+// that kind empty). A mesh without a guidance key has nothing to override.
+class UMeshComponent;
+void SetMeshGuidanceOverride(UMeshComponent* _Mesh, const FString& _Guidance0, const FString& _Guidance1, const FString& _Guidance2);

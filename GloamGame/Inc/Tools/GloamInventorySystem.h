@@ -42,6 +42,8 @@ public:
   virtual void CheckpointWrite(FArchive& Ar);
   virtual void CheckpointRead(FArchive& Ar);
   INT GetItemCount(FName _Item) const;
+  // Sets the item's count (0 or less: removes it); with _bNotify a count that rose is noticed by the HUD.
+  void SetItemCount(FName _Item, INT _Count, UBOOL _bNotify);
   // Takes _Count of the item; FALSE, taking nothing, when it holds fewer (or for a count below 1).
   virtual UBOOL RemoveItemByName(FName _Item, INT _Count);
   // Every item's count, summed.

@@ -1,5 +1,8 @@
 #include "GloamBarkManager.h"
 
+#include "GloamDifficultyManager.h"
+#include "GloamGameInfo.h"
+#include "PlatformManager.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 
@@ -26,14 +29,57 @@ IMPLEMENT_CLASS(UGloamBarkRequestBase) {
   PROPERTY(mState, CPF_Transient);
 }
 
-IMPLEMENT_CLASS(UGloamHeroBarkRequest) {}
+IMPLEMENT_CLASS(UGloamHeroBarkRequest) {
+  PROPERTY(mSpeaker);
+  PROPERTY(mTexts);
+  PROPERTY(mListener);
+}
 
 IMPLEMENT_CLASS(UGloamBarkVoice) {
   PROPERTY(mCurrent);
   PROPERTY(mLastStopFade, CPF_Transient);
+  PROPERTY(mObjectNames);
 }
 
 IMPLEMENT_CLASS(UGloamBarkRequesterInterface) {}
+IMPLEMENT_CLASS(UGloamBarkListenerInterface) {}
+
+void UGloamHeroBarkRequest::OnStarted() {
+  if (IGloamBarkListenerInterface* Listener = InterfaceCast<IGloamBarkListenerInterface>(mListener)) Listener->OnBarkRequestStarted(this);
+}
+
+void UGloamHeroBarkRequest::OnFinished() {
+  IGloamBarkListenerInterface* Listener = InterfaceCast<IGloamBarkListenerInterface>(mListener);
+  if (!Listener) return;
+  if (mbRefused) {
+    Listener->OnBarkRequestCancelled(this);
+  } else {
+    Listener->OnBarkRequestCompleted(this);
+  }
+}
+
+UGloamHeroBarkRequest* CreateHeroBarkRequest(const FGloamBarkDescription& _Description, AActor* _Speaker, UObject* _Outer,
+                                             IGloamBarkRequesterInterface* _Requester) {
+  UObject* Requester = _Requester ? _Requester->GetBarkRequesterObject() : nullptr;
+  if (!Requester) return nullptr;
+  auto* Request = ConstructObject<UGloamHeroBarkRequest>(_Outer);
+  Request->mDescription = _Description;
+  Request->mSpeaker = _Speaker;
+  Request->mRequester = Requester;
+  Request->mListener = Requester;
+  return Request;
+}
+
+UBOOL AreHeroBarksAllowed() {
+  UPlatformManager* Platform = UPlatformManager::Get();
+  if (!Platform || !(Platform->GetProfileSettingsData().HudFlagsB & PROFILE_HeroBarks)) return FALSE;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return !(Game && Game->DifficultyManager && (Game->DifficultyManager->mSettingsFlags & DIFFICULTYFLAG_NoHeroBarks));
+}
+
+void UGloamBarkVoice::AppendObjectNameToList(UObject* _Object) {
+  if (_Object) mObjectNames.AddUniqueItem(_Object->GetFName());
+}
 
 IGloamBarkRequesterInterface* UGloamBarkRequestBase::GetRequester() const {
   return InterfaceCast<IGloamBarkRequesterInterface>(mRequester);
@@ -63,6 +109,7 @@ void UGloamBarkVoice::Stop(FLOAT _FadeTime) {
 void UGloamBarkVoice::SetRequest(UGloamBarkRequestBase* _Request) {
   if (mCurrent && mCurrent != _Request && (!_Request || mCurrent->mRequester != _Request->mRequester)) mCurrent->Finish();
   Play(_Request);
+  if (_Request && mCurrent == _Request) _Request->OnStarted();
 }
 
 void UGloamBarkManager::Submit(UGloamBarkRequestBase* _Request) {

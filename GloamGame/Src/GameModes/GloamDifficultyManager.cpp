@@ -10,6 +10,7 @@ IMPLEMENT_STRUCT(FGloamDifficultyOption, GloamGame) {
 IMPLEMENT_CLASS(UGloamDifficultyManager) {
   PROPERTY(mCustomOptions);
   PROPERTY(mDifficultyIndex);
+  PROPERTY_INT(mSettingsFlags);
 }
 
 namespace {

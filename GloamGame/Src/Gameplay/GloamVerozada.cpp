@@ -83,6 +83,11 @@ IMPLEMENT_CLASS(UGloamRevealVerozadaComponent) {
 
 IMPLEMENT_CLASS(UGloamSmartObjectVerozadaComponent) { PROPERTY(mSmartObject, CPF_Transient); }
 
+UBOOL UGloamSmartObjectVerozadaComponent::Play() {
+  UGloamVerozadaManager* Manager = mManager ? mManager : GetGameVerozadaManager();
+  return Manager && Manager->BeginVerozada(this);
+}
+
 IMPLEMENT_CLASS(UGloamTakedownVerozadaComponent) {
   PROPERTY(mVariant);
   PROPERTY(mTakedownKind);

@@ -1,6 +1,7 @@
 #include "GloamGuidanceMaterial.h"
 
 #include "UnClassBuilder.h"
+#include "UnPrimitiveComponent.h"
 
 IMPLEMENT_CLASS(UGloamGuidanceMaterial) {
   CONFIG(Engine);
@@ -42,4 +43,29 @@ UBOOL FGloamGuidanceBinding::Refresh(const UObject* _Owner) {
     bChanged = TRUE;
   }
   return bChanged;
+}
+
+void SetMeshGuidanceOverride(UMeshComponent* _Mesh, const FString& _Guidance0, const FString& _Guidance1, const FString& _Guidance2) {
+  FGuidanceDataRecord* Key = _Mesh ? _Mesh->GuidanceKey : nullptr;
+  if (!Key) return;
+  FGuidanceMaterialRegistry& Registry = FGuidanceMaterialRegistry::Get();
+  if (Key->RecordFlags & FGuidanceDataRecord::RECORDFLAG_HasGuidanceMaterials) {
+    Registry.Remove(Key);
+    Key->RecordFlags &= ~FGuidanceDataRecord::RECORDFLAG_HasGuidanceMaterials;
+  }
+  const FString* Names[GUIDANCE_NumKinds] = {&_Guidance0, &_Guidance1, &_Guidance2};
+  UBOOL bAny = FALSE;
+  for (INT Kind = 0; Kind < GUIDANCE_NumKinds; ++Kind) {
+    TArray<UGuidanceMaterial*> Materials;
+    TArray<FString> One;
+    One.AddItem(*Names[Kind]);
+    _Mesh->ResolveGuidanceMaterials(One, Materials);
+    bAny = bAny || Materials.Num() > 0;
+    Registry.FindOrAdd(Key, Kind) = Materials;
+  }
+  if (bAny) {
+    Key->RecordFlags |= FGuidanceDataRecord::RECORDFLAG_HasGuidanceMaterials;
+  } else {
+    Registry.Remove(Key);
+  }
 }

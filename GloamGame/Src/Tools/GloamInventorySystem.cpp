@@ -79,6 +79,22 @@ INT UGloamInventorySystem::GetItemCount(FName _Item) const {
   return 0;
 }
 
+void UGloamInventorySystem::SetItemCount(FName _Item, INT _Count, UBOOL _bNotify) {
+  if (_Item.IsNone()) return;
+  const INT Before = GetItemCount(_Item);
+  for (INT Index = 0; Index < mItems.Num(); ++Index) {
+    if (mItems(Index).mItem != _Item) continue;
+    if (_Count > 0) {
+      mItems(Index).mCount = _Count;
+    } else {
+      mItems.Remove(Index);
+    }
+    break;
+  }
+  if (Before == 0 && _Count > 0) mItems.AddItem(FGloamInventoryItem{_Item, _Count});
+  if (_bNotify && _Count > Before) mNotices.AddItem(FGloamInventoryNotice{_Item, _Count - Before, FName()});
+}
+
 INT UGloamInventorySystem::GetTotalItemCount() const {
   INT Total = 0;
   for (const FGloamInventoryItem& Entry : mItems) Total += Entry.mCount;

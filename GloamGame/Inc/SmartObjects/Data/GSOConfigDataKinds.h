@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Data/GSOConfigData.h"
+#include "GloamBarkManager.h"
 #include "GloamPostProcessEffectManager.h"
 #include "UnString.h"
 #include "UnVector.h"
@@ -301,6 +302,12 @@ public:
 
 class UGSOConfigDataPlayVerozada : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataPlayVerozada, UGSOConfigData, 0, GloamGame)
+
+public:
+  // The remote event it plays; None plays nothing.
+  FName mVerozadaName;
+  // The verozada kind (VEROZADAKIND_...) whose component plays it.
+  BYTE mVerozadaKey = 0;
 };
 
 // Asks for its verozada's level to stay loaded while it lives (an on-demand streaming level).
@@ -418,6 +425,8 @@ struct FGSOBarkData {
   FName mBarkName;
   // 0: on its audio cue (not supported yet).
   BYTE mTiming = 0;
+  // What the hero's bark of that name asks for; either option byte 0 keeps it from starting.
+  FGloamBarkDescription mDescription;
 };
 DECLARE_STRUCT(FGSOBarkData)
 
@@ -477,8 +486,21 @@ public:
   const FGSOFOVEntry* FindEntry(FName _Name) const;
 };
 
+// The three guidance material names a mesh takes while its override of that name is on.
+struct FGSOGuidanceOverrideEntry {
+  FName mName;
+  FString mGuidance0;
+  FString mGuidance1;
+  FString mGuidance2;
+};
+DECLARE_STRUCT(FGSOGuidanceOverrideEntry)
+
 class UGSOConfigDataGuidanceOverride : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataGuidanceOverride, UGSOConfigData, 0, GloamGame)
+
+public:
+  TArray<FGSOGuidanceOverrideEntry> mEntries;
+  const FGSOGuidanceOverrideEntry* FindEntry(FName _Name) const;
 };
 
 // -- Game flow -------------------------------------------------------------------------------------

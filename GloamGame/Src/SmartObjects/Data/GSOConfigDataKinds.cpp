@@ -75,7 +75,10 @@ IMPLEMENT_CLASS(UGSOConfigDataPickPocket) { PROPERTY(mGPSettings, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataPickPocketInstance) {}
 IMPLEMENT_CLASS(UGSOConfigDataSingleLootPickpocket) {}
 IMPLEMENT_CLASS(UGSOConfigDataFillIn) { PROPERTY(mFillInsTable, CPF_Edit); }
-IMPLEMENT_CLASS(UGSOConfigDataPlayVerozada) {}
+IMPLEMENT_CLASS(UGSOConfigDataPlayVerozada) {
+  PROPERTY(mVerozadaName, CPF_Edit);
+  PROPERTY(mVerozadaKey, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOConfigDataPlayVerozadaInstance) {
   PROPERTY(mKismetEventName, CPF_Edit);
   PROPERTY(mVerozadaLevelName, CPF_Edit);
@@ -114,6 +117,7 @@ IMPLEMENT_CLASS(UGSOConfigDataPostProcess) { PROPERTY(mPostProcessList, CPF_Edit
 IMPLEMENT_STRUCT(FGSOBarkData, GloamGame) {
   PROPERTY(mBarkName);
   PROPERTY(mTiming);
+  PROPERTY(mDescription);
 }
 IMPLEMENT_CLASS(UGSOConfigDataNPCBark) { PROPERTY(BarkDataList, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataHeroBark) { PROPERTY(mBarkVoiceDefinition, CPF_Edit); }
@@ -143,7 +147,14 @@ template <class TEntry> const TEntry* FindNamedEntry(const TArray<TEntry>& _Entr
 
 const FGSOLookAtEntry* UGSOConfigDataLookAt::FindEntry(FName _Name) const { return FindNamedEntry(mEntries, _Name); }
 const FGSOFOVEntry* UGSOConfigDataFOV::FindEntry(FName _Name) const { return FindNamedEntry(mEntries, _Name); }
-IMPLEMENT_CLASS(UGSOConfigDataGuidanceOverride) {}
+IMPLEMENT_STRUCT(FGSOGuidanceOverrideEntry, GloamGame) {
+  PROPERTY(mName, CPF_Edit);
+  PROPERTY(mGuidance0, CPF_Edit);
+  PROPERTY(mGuidance1, CPF_Edit);
+  PROPERTY(mGuidance2, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGSOConfigDataGuidanceOverride) { PROPERTY(mEntries, CPF_Edit); }
+const FGSOGuidanceOverrideEntry* UGSOConfigDataGuidanceOverride::FindEntry(FName _Name) const { return FindNamedEntry(mEntries, _Name); }
 IMPLEMENT_CLASS(UGSOConfigDataGameFlow) {}
 IMPLEMENT_STRUCT(FGSOQuestRecord, GloamGame) {
   PROPERTY(mQuestId);

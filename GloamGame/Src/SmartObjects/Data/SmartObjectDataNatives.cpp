@@ -55,6 +55,7 @@
 #include "BehaviorTree/Conditions/GSOBConditionProperties.h"
 #include "BehaviorTree/Actions/GSOBActionPropertyNodes.h"
 #include "BehaviorTree/Actions/GSOBActionAIHeroNodes.h"
+#include "BehaviorTree/Actions/GSOBActionPresentationNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -205,6 +206,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOConfigDataLookAt>();
   P.Struct<FGSOFOVEntry>();
   P.Class<UGSOConfigDataFOV>();
+  P.Struct<FGSOGuidanceOverrideEntry>();
   P.Class<UGSOConfigDataGuidanceOverride>();
   P.Class<UGSOConfigDataGameFlow>();
   P.Struct<FGSOQuestRecord>();
@@ -349,4 +351,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectPropertyConditionNatives(P);
   RegisterSmartObjectPropertyActionNatives(P);
   RegisterSmartObjectAIHeroNatives(P);
+  RegisterSmartObjectPresentationNatives(P);
 }

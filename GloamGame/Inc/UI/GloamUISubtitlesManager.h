@@ -1,0 +1,43 @@
+// The subtitles on screen: records posted by who speaks them and retracted when the line ends.
+#pragma once
+
+#include "GloamUIComponentManager.h"
+#include "UnString.h"
+
+class AActor;
+
+// The UI kind of the subtitles manager.
+inline constexpr INT GLOAMUI_Subtitles = 6;
+
+struct FGloamSubtitleRecord {
+  static constexpr INT NumTexts = 6;
+  FString mTexts[NumTexts];
+  AActor* mSpeaker = nullptr;
+  UBOOL mbDisplay = FALSE;
+  // Seconds it shows, and at least.
+  FLOAT mDisplayTime = 0.f;
+  FLOAT mMinDisplayTime = 0.f;
+
+  // The same line of the same speaker.
+  UBOOL Matches(const FGloamSubtitleRecord& _Other) const;
+};
+DECLARE_STRUCT(FGloamSubtitleRecord)
+
+// A UI component that shows posted notifications until they are retracted.
+class UGloamUINotifierSystem : public UGloamUIComponent {
+  DECLARE_CLASS(UGloamUINotifierSystem, UGloamUIComponent, 0, GloamGame)
+
+public:
+  TArray<FGloamSubtitleRecord> mNotifications;
+
+  virtual void PostNotification(const FGloamSubtitleRecord& _Record) { mNotifications.AddItem(_Record); }
+  // The first posted record that matches goes; FALSE when none does.
+  virtual UBOOL RetractNotification(const FGloamSubtitleRecord& _Record);
+};
+
+class UGloamUISubtitlesManager : public UGloamUINotifierSystem {
+  DECLARE_CLASS(UGloamUISubtitlesManager, UGloamUINotifierSystem, 0, GloamGame)
+};
+
+// The running game's subtitles manager (UI kind 6); null without one.
+UGloamUISubtitlesManager* GetSubtitlesManager();
