@@ -21,6 +21,9 @@ class UGloamSmartObjectDefinition;
 class UGloamSmartObjectSystemComponent;
 class UGloamSoundProperties;
 class UGSOComponentInstanceAudioDescriptor;
+class UGSOComponentInstanceDescriptor;
+class UGloamSmartObjectInstanceDefinition;
+class UGloamSODefinitionInstancePool;
 class UGSOComponentInstanceElementalSensorDescriptor;
 class UDynamicLightEnvironmentComponent;
 class UGSOBuiltDataInstance;
@@ -475,6 +478,21 @@ public:
   SCRIPT_NATIVE(void, ApplyPersistentRecord, (const FSmartObjectStateRecord& _Record))
   SCRIPT_NATIVE(void, CreateCheckpointRecord, (FSmartObjectStateRecord & _OutRecord))
   SCRIPT_NATIVE(void, ApplyCheckpointRecord, (const FSmartObjectStateRecord& _Record))
+  // The record of the live object (the pending one while there is one); with
+  // _bCancelInteractions its running interactions are told first.
+  virtual void WriteSavedState(FSmartObjectStateRecord& _OutRecord, UBOOL _bCancelInteractions);
+  // Kept until the start of play restores it (at once when the object is already in play).
+  virtual void StoreSavedState(const FSmartObjectStateRecord& _Record);
+  // Puts a captured record back; null or one never captured resets the interactivity instead.
+  // Only the groups and components the object has take a value.
+  void ApplySavedState(const FSmartObjectStateRecord* _Record);
+
+  // -- Baking ----------------------------------------------------------------------------------
+  // Its definition with every per-instance value as one instance definition of _Outer (without
+  // a pool, one of its own in the transient package). Equal placements share one.
+  UGloamSmartObjectInstanceDefinition* BakeInstanceDefinition(UGloamSODefinitionInstancePool* _Outer);
+  // The name of _Source, and the values of it that an instance descriptor of _Target's kind holds.
+  void CopyDescriptorValues(UGSOComponentInstanceDescriptor* _Target, const UGSOComponentDescriptor* _Source);
 
   // -- Its own start of play ----------------------------------------------------------------------
   // The restore hook: the pending state record, or the reset without one. Kinds extend it and
@@ -686,8 +704,6 @@ public:
   void OnElementProbeMoved(const FVector& _OldPosition, const FVector& _NewPosition) override;
 
 private:
-  void CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, UBOOL _bPersistent);
-  void StorePendingRecord(const FSmartObjectStateRecord& _Record);
   // The stage 0 steps: set-up; FALSE when the construction is not valid.
   UBOOL RunFirstStage();
   NOT_REFLECTED std::unique_ptr<FSmartObjectStateRecord> mPendingStateRecord;

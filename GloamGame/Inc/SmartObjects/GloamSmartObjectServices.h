@@ -20,9 +20,6 @@ UBOOL IsSmartObjectTemplate(const AGloamSmartObject* _SmartObject);
 // is or has; null when none.
 UGloamSmartObjectEditionDefinition* GetSmartObjectEditionDefinition(const AGloamSmartObject* _SmartObject);
 UGloamSmartObjectTemplateDefinition* GetSmartObjectTemplateDefinition(const AGloamSmartObject* _SmartObject);
-// The object's instance definition built in the pool (the transient package without one).
-UGloamSmartObjectInstanceDefinition* BuildDefinitionInstance(AGloamSmartObject* _SmartObject,
-                                                             UGloamSODefinitionInstancePool* _Pool);
 // The entries whose descriptor is marked for cooking leave the entry list for the cooked list.
 void RemoveCookedComponentEntries(AGloamSmartObject* _SmartObject);
 // The system component among the object's components.

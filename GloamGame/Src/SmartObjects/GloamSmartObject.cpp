@@ -3,6 +3,7 @@
 #include "GloamSmartObject.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "Data/GSOComponentDescriptor.h"
 #include "Data/GSOComponentInstance.h"
 #include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GSOConfigDataGlobal.h"
@@ -22,6 +23,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamSocketTransforms.h"
 #include "UnLevelContent.h"
+#include "UnObjPackage.h"
 #include "UnPlacedActorReferences.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
@@ -214,7 +216,7 @@ void AGloamSmartObject::Cook() {
   BindSystemComponent(this);
   Components = mCookedComponents;
   UpdateComponents();
-  UGloamSmartObjectInstanceDefinition* Instance = BuildDefinitionInstance(this, UserData->mDefinitionInstancePool);
+  UGloamSmartObjectInstanceDefinition* Instance = BakeInstanceDefinition(UserData->mDefinitionInstancePool);
   if (!Instance) return;
   if (mSystemComponent) {
     mSystemComponent->InitFromInstanceData(Instance->mInstanceData, Instance->mElementCount, mSystemComponentObjects);
@@ -292,7 +294,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     Instantiate(TRUE);
     BindSystemComponent(this);
     ApplyBuiltData(this);
-    UGloamSmartObjectInstanceDefinition* Instance = BuildDefinitionInstance(this, Pools ? Pools->GetPool() : nullptr);
+    UGloamSmartObjectInstanceDefinition* Instance = BakeInstanceDefinition(Pools ? Pools->GetPool() : nullptr);
     if (mSystemComponent && Instance) {
       mSystemComponent->InitFromInstanceData(Instance->mInstanceData, Instance->mElementCount, mSystemComponentObjects);
     }
@@ -555,7 +557,11 @@ void AGloamSmartObject::UnregisterPooledParticle(FName _Key) {
 void AGloamSmartObject::OnSmartObjectInitialized(AGloamSmartObject* _SmartObject) {
   // Its own start of play only: another smart object's says nothing of this one's state.
   if (_SmartObject != this) return;
-  const FSmartObjectStateRecord* Record = mPendingStateRecord.get();
+  ApplySavedState(mPendingStateRecord.get());
+}
+
+void AGloamSmartObject::ApplySavedState(const FSmartObjectStateRecord* _Record) {
+  const FSmartObjectStateRecord* Record = _Record;
   while (mInteractivityLayers.Num() < mGroups.Num()) mInteractivityLayers.AddItem(0);
   while (mInteractivityLayers.Num() > mGroups.Num()) mInteractivityLayers.Pop();
   if (Record && Record->IsValid) {
@@ -597,7 +603,7 @@ void AGloamSmartObject::OnSmartObjectInitialized(AGloamSmartObject* _SmartObject
   SetupElementProbes();
 }
 
-void AGloamSmartObject::CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, UBOOL _bPersistent) {
+void AGloamSmartObject::WriteSavedState(FSmartObjectStateRecord& _OutRecord, UBOOL _bCancelInteractions) {
   // A record not restored yet is handed back as it came.
   if (mPendingStateRecord) {
     _OutRecord = *mPendingStateRecord;
@@ -611,7 +617,7 @@ void AGloamSmartObject::CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, 
   Record.CollisionType = CollisionType;
   Record.IsValid = 1;
   Record.ComponentStates = mInteractivityLayers;
-  if (_bPersistent) mSystemComponent->SendPersistencyEvent(0, 1, mComponentList);
+  if (_bCancelInteractions) mSystemComponent->SendPersistencyEvent(0, 1, mComponentList);
   mSystemComponent->SaveSystemStates(Record.SystemStates);
   // Indices are bytes: entries past 255 keep no mesh state.
   for (INT i = 0; i < mComponentList.Num() && i <= 255; ++i) {
@@ -630,7 +636,7 @@ void AGloamSmartObject::CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, 
   _OutRecord = Record;
 }
 
-void AGloamSmartObject::StorePendingRecord(const FSmartObjectStateRecord& _Record) {
+void AGloamSmartObject::StoreSavedState(const FSmartObjectStateRecord& _Record) {
   mInitListeners.Empty();
   mPendingStateRecord = std::make_unique<FSmartObjectStateRecord>(_Record);
   // A checkpoint loaded into the running map finds the object in play: its start of play will not
@@ -643,7 +649,75 @@ void AGloamSmartObject::StorePendingRecord(const FSmartObjectStateRecord& _Recor
   mPendingStateRecord.reset();
 }
 
-void AGloamSmartObject::CreatePersistentRecord(FSmartObjectStateRecord& _OutRecord) { CaptureStateRecord(_OutRecord, TRUE); }
-void AGloamSmartObject::ApplyPersistentRecord(const FSmartObjectStateRecord& _Record) { StorePendingRecord(_Record); }
-void AGloamSmartObject::CreateCheckpointRecord(FSmartObjectStateRecord& _OutRecord) { CaptureStateRecord(_OutRecord, FALSE); }
-void AGloamSmartObject::ApplyCheckpointRecord(const FSmartObjectStateRecord& _Record) { StorePendingRecord(_Record); }
+void AGloamSmartObject::CreatePersistentRecord(FSmartObjectStateRecord& _OutRecord) { WriteSavedState(_OutRecord, TRUE); }
+void AGloamSmartObject::ApplyPersistentRecord(const FSmartObjectStateRecord& _Record) { StoreSavedState(_Record); }
+void AGloamSmartObject::CreateCheckpointRecord(FSmartObjectStateRecord& _OutRecord) { WriteSavedState(_OutRecord, FALSE); }
+void AGloamSmartObject::ApplyCheckpointRecord(const FSmartObjectStateRecord& _Record) { StoreSavedState(_Record); }
+
+// ----------------------------------------------------------------------------------------------
+// Baking.
+
+void AGloamSmartObject::CopyDescriptorValues(UGSOComponentInstanceDescriptor* _Target, const UGSOComponentDescriptor* _Source) {
+  if (!_Target || !_Source) return;
+  _Target->mNameId = _Source->mNameId;
+  if (auto* Audio = Cast<UGSOComponentInstanceAudioDescriptor>(_Target)) {
+    if (const auto* From = Cast<UGSOComponentAudioDescriptor>(_Source)) {
+      // The events stay the definition's: placements that play the same ones share an instance.
+      Audio->mPlayEvent = From->mPlayEvent;
+      Audio->mStopEvent = From->mStopEvent;
+      Audio->mFadeTime = From->mFadeTime;
+      Audio->mGameObjectName = From->mGameObjectName;
+      Audio->mAttenuationScale = From->mAttenuationScale;
+      Audio->mSoundParameters = From->mSoundParameters;
+    }
+  } else if (auto* Sensor = Cast<UGSOComponentInstanceElementalSensorDescriptor>(_Target)) {
+    if (const auto* From = Cast<UGSOComponentElementalSensorDescriptor>(_Source)) Sensor->mSensorList = From->mSensorList;
+  } else if (auto* Config = Cast<UGSOComponentInstanceSystemConfigDescriptor>(_Target)) {
+    if (const auto* From = Cast<UGSOComponentSystemDescriptor>(_Source)) Config->mConfigData = From->mConfigData;
+  }
+}
+
+UGloamSmartObjectInstanceDefinition* AGloamSmartObject::BakeInstanceDefinition(UGloamSODefinitionInstancePool* _Outer) {
+  auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(mDefinition);
+  // What the components are built from: the definition's descriptors, then the exposed ones.
+  TArray<UObject*> InstanceData;
+  TArray<UGSOComponentDescriptor*> Descriptors;
+  CollectDescriptors(Descriptors);
+  for (UGSOComponentDescriptor* Descriptor : Descriptors) InstanceData.AddItem(Descriptor);
+  for (UGSOComponentDescriptor* Descriptor : mExposedDescriptorList) InstanceData.AddItem(Descriptor);
+  INT ElementCount = 0;
+  for (UGSOBuiltDataInstance* Built : mBuiltDataInstances) {
+    if (UGSOBuiltDataInstanceStaticMesh* Mesh = Cast<UGSOBuiltDataInstanceStaticMesh>(Built)) {
+      ElementCount += Mesh->mElementEmitters.Num();
+    }
+  }
+  // The system's instance descriptors: itself, and the configuration data it runs with. Equal
+  // placements hand the pool equal ones and share one instance definition.
+  UObject* DescriptorOuter = _Outer ? static_cast<UObject*>(_Outer) : UObject::GetTransientPackage();
+  const UGSOComponentSystemDescriptor* Logic = Edition ? Edition->GetLogicDescriptor() : nullptr;
+  auto* System = ConstructObject<UGSOComponentInstanceSystemDescriptor>(DescriptorOuter);
+  auto* Config = ConstructObject<UGSOComponentInstanceSystemConfigDescriptor>(DescriptorOuter);
+  CopyDescriptorValues(System, Logic);
+  CopyDescriptorValues(Config, Logic);
+  TArray<UGSOComponentInstanceDescriptor*> InstanceDescriptors;
+  InstanceDescriptors.AddItem(System);
+  InstanceDescriptors.AddItem(Config);
+  // What the actor plays and senses, read from its instance definition at run time.
+  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
+    UGSOComponentInstanceDescriptor* Instance = nullptr;
+    if (Cast<UGSOComponentAudioDescriptor>(Descriptor)) {
+      Instance = ConstructObject<UGSOComponentInstanceAudioDescriptor>(DescriptorOuter);
+    } else if (Cast<UGSOComponentElementalSensorDescriptor>(Descriptor)) {
+      Instance = ConstructObject<UGSOComponentInstanceElementalSensorDescriptor>(DescriptorOuter);
+    }
+    if (!Instance) continue;
+    CopyDescriptorValues(Instance, Descriptor);
+    InstanceDescriptors.AddItem(Instance);
+  }
+  UGloamSODefinitionInstancePool* Pool = _Outer;
+  // Without a game there is no pool to share through: a pool of its own, in the transient package.
+  if (!Pool) Pool = ConstructObject<UGloamSODefinitionInstancePool>(UObject::GetTransientPackage());
+  UGloamSmartObjectInstanceDefinition* Instance = Pool->GetInstanceDefinition(this, mDefinition, InstanceDescriptors, &InstanceData);
+  Instance->mElementCount = ElementCount;
+  return Instance;
+}

@@ -219,63 +219,6 @@ void AGloamSmartObject::MigrateExposedDescriptors(AGloamSmartObject* _Target) {
   }
 }
 
-UGloamSmartObjectInstanceDefinition* BuildDefinitionInstance(AGloamSmartObject* _SmartObject,
-                                                             UGloamSODefinitionInstancePool* _Pool) {
-  if (!_SmartObject) return nullptr;
-  auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(_SmartObject->mDefinition);
-  // What the components are built from: the definition's descriptors, then the exposed ones.
-  TArray<UObject*> InstanceData;
-  TArray<UGSOComponentDescriptor*> Descriptors;
-  _SmartObject->CollectDescriptors(Descriptors);
-  for (UGSOComponentDescriptor* Descriptor : Descriptors) InstanceData.AddItem(Descriptor);
-  for (UGSOComponentDescriptor* Descriptor : _SmartObject->mExposedDescriptorList) InstanceData.AddItem(Descriptor);
-  INT ElementCount = 0;
-  for (UGSOBuiltDataInstance* Built : _SmartObject->mBuiltDataInstances) {
-    if (UGSOBuiltDataInstanceStaticMesh* Mesh = Cast<UGSOBuiltDataInstanceStaticMesh>(Built)) {
-      ElementCount += Mesh->mElementEmitters.Num();
-    }
-  }
-  // The system's instance descriptors: itself, and the configuration data it runs with. Equal
-  // placements hand the pool equal ones and share one instance definition.
-  UObject* DescriptorOuter = _Pool ? static_cast<UObject*>(_Pool) : UObject::GetTransientPackage();
-  const UGSOComponentSystemDescriptor* Logic = Edition ? Edition->GetLogicDescriptor() : nullptr;
-  auto* System = ConstructObject<UGSOComponentInstanceSystemDescriptor>(DescriptorOuter);
-  auto* Config = ConstructObject<UGSOComponentInstanceSystemConfigDescriptor>(DescriptorOuter);
-  if (Logic) {
-    System->mNameId = Logic->mNameId;
-    Config->mNameId = Logic->mNameId;
-    Config->mConfigData = Logic->mConfigData;
-  }
-  TArray<UGSOComponentInstanceDescriptor*> InstanceDescriptors;
-  InstanceDescriptors.AddItem(System);
-  InstanceDescriptors.AddItem(Config);
-  // What the actor plays and senses, read from its instance definition at run time.
-  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
-    if (auto* Audio = Cast<UGSOComponentAudioDescriptor>(Descriptor)) {
-      auto* Instance = ConstructObject<UGSOComponentInstanceAudioDescriptor>(DescriptorOuter);
-      Instance->mNameId = Audio->mNameId;
-      Instance->mPlayEvent = Audio->mPlayEvent;
-      Instance->mStopEvent = Audio->mStopEvent;
-      Instance->mFadeTime = Audio->mFadeTime;
-      Instance->mGameObjectName = Audio->mGameObjectName;
-      Instance->mAttenuationScale = Audio->mAttenuationScale;
-      Instance->mSoundParameters = Audio->mSoundParameters;
-      InstanceDescriptors.AddItem(Instance);
-    } else if (auto* Sensor = Cast<UGSOComponentElementalSensorDescriptor>(Descriptor)) {
-      auto* Instance = ConstructObject<UGSOComponentInstanceElementalSensorDescriptor>(DescriptorOuter);
-      Instance->mNameId = Sensor->mNameId;
-      Instance->mSensorList = Sensor->mSensorList;
-      InstanceDescriptors.AddItem(Instance);
-    }
-  }
-  UGloamSODefinitionInstancePool* Pool = _Pool;
-  // Without a game there is no pool to share through: a pool of its own, in the transient package.
-  if (!Pool) Pool = ConstructObject<UGloamSODefinitionInstancePool>(UObject::GetTransientPackage());
-  UGloamSmartObjectInstanceDefinition* Instance = Pool->GetInstanceDefinition(_SmartObject, _SmartObject->mDefinition, InstanceDescriptors, &InstanceData);
-  Instance->mElementCount = ElementCount;
-  return Instance;
-}
-
 void RemoveCookedComponentEntries(AGloamSmartObject* _SmartObject) {
   if (!_SmartObject) return;
   TArray<UGSOComponentDescriptor*> Descriptors;

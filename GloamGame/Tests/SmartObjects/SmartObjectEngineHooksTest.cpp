@@ -306,6 +306,28 @@ TEST_F(SmartObjectEngineHooksTest, ARecordCapturedInPlayIsRestoredAtTheNextStart
   EXPECT_EQ(Reset->mInteractivityLayers, (TArray<BYTE>{0x3, 0}));
 }
 
+// A saved record comes from a file: it may name more groups or components than the object has.
+TEST_F(SmartObjectEngineHooksTest, ASavedStateRestoresOnlyWhatTheObjectHas) {
+  AGloamSmartObject* Door = SpawnDoor();
+  ASSERT_TRUE(Door->IsReadyForInitialization());
+  auto* Leaf = Cast<UStaticMeshComponent>(Entry(Door, TEXT("Leaf"))->mComponent);
+  const FVector LeafBefore = Leaf->Translation;
+  FSmartObjectStateRecord Record;
+  Door->CreateCheckpointRecord(Record);
+  ASSERT_EQ(Record.IsValid, 1);
+  ASSERT_EQ(Record.StaticMeshStates.Num(), 1);
+  Record.StaticMeshStates[0].Translation = FVector(0, 99, 0);
+  Record.StateComponentIndices = {200};
+  Record.ComponentStates = {0x1, 0x1, 0xFF, 0xFF, 0xFF};
+  Door->ApplySavedState(&Record);
+  EXPECT_EQ(Door->mInteractivityLayers.Num(), 2) << "one byte per group it has";
+  EXPECT_EQ(Leaf->Translation, LeafBefore) << "no component at that index";
+
+  // No record at all: the layers reset, layer 0 fully set on the targetable group.
+  Door->ApplySavedState(nullptr);
+  EXPECT_EQ(Door->mInteractivityLayers, (TArray<BYTE>{0x3, 0}));
+}
+
 TEST_F(SmartObjectEngineHooksTest, EditingAPropertyKeepsTheObjectUnscaledAndPassesItsSettingsOn) {
   AGloamSmartObject* Door = SpawnDoor();
   auto Edit = [Door](const TCHAR* Name) {
