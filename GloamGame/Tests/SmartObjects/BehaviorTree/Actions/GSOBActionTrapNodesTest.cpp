@@ -14,6 +14,8 @@
 #include "GSOGameplaySettings.h"
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
+#include "GloamPawn_Hero.h"
+#include "GloamProjectile.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectSystemComponent.h"
@@ -292,6 +294,44 @@ TEST_F(GSOBActionTrapNodesTest, TheArrowTrapNeedsItsProjectile) {
   ASSERT_EQ(Errors.Num(), 1);
   EXPECT_EQ(Errors(0).Level, 1);
   EXPECT_EQ(Errors(0).Text, FString(TEXT("GSOBActionShootArrowNode: mProjectileTemplate is invalid!")));
+}
+
+// The trap faces +X from (100, 20, 50); the hero stands in its sweep, off its direction by the
+// angle seen from above (and higher up, which does not count).
+TEST_F(GSOBActionTrapNodesTest, TheArrowTargetsAHeroWithin25DegreesOfItsDirection) {
+  Level.AddFloor(FVector(0, 0, -200), 4000.f, 4000.f);
+  const struct {
+    FLOAT Degrees, Distance;
+    UBOOL bTargeted;
+  } Cases[] = {{20.f, 300.f, TRUE}, {30.f, 200.f, FALSE}, {0.f, 600.f, TRUE}};
+  for (const auto& Case : Cases) {
+    const FLOAT Radians = Case.Degrees * PI / 180.f;
+    const FVector At = Object->Location + FVector(appCos(Radians), appSin(Radians), 0.f) * Case.Distance + FVector(0, 0, 20);
+    auto* Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(At, 30.f, 50.f, NAME_None, AGloamPawn_Hero::StaticClass()));
+    ASSERT_TRUE(Hero);
+    TArray<AGloamProjectile*> Before;
+    for (TObjectIterator<AGloamProjectile> It; It; ++It) Before.AddItem(*It);
+    auto* Node = MakeNode<UGSOBActionShootArrowNode>();
+    FGloamSmartObjectEvent Request;
+    Request.mType = SOAET_Request;
+    EXPECT_TRUE(Run(Node, &Request));
+    AGloamProjectile* Arrow = nullptr;
+    for (TObjectIterator<AGloamProjectile> It; It; ++It) {
+      if (!Before.ContainsItem(*It)) Arrow = *It;
+    }
+    ASSERT_TRUE(Arrow) << Case.Degrees;
+    EXPECT_TRUE(Arrow->IsInFlight());
+    EXPECT_EQ(Arrow->Owner, Object);
+    const FVector Heading = Arrow->Velocity.SafeNormal();
+    if (Case.bTargeted) {
+      EXPECT_EQ(Arrow->mHomingTarget, Hero) << Case.Degrees;
+      EXPECT_NEAR(Heading | (Hero->Location - Object->Location).SafeNormal(), 1.f, 1e-3f) << Case.Degrees;
+    } else {
+      EXPECT_EQ(Arrow->mHomingTarget, nullptr) << Case.Degrees;
+      EXPECT_NEAR(Heading.X, 1.f, 1e-3f) << "along the trap's rotation";
+    }
+    Object->GetWorld()->DestroyActor(Hero);
+  }
 }
 
 }  // namespace
