@@ -14,6 +14,7 @@
 #include "GSOGameplaySettings.h"
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
+#include "3C/GloamRopeActor.h"
 #include "GloamPawn_Hero.h"
 #include "GloamProjectile.h"
 #include "GloamSmartObject.h"
@@ -332,6 +333,27 @@ TEST_F(GSOBActionTrapNodesTest, TheArrowTargetsAHeroWithin25DegreesOfItsDirectio
     }
     Object->GetWorld()->DestroyActor(Hero);
   }
+}
+
+TEST_F(GSOBActionTrapNodesTest, RemovingTheRopeDestroysOnlyARopeAndClearsTheAnchor) {
+  auto* Held = Add<FGSOPropertyObject>(NAME_mRopeActor, static_cast<UObject*>(nullptr));
+  AddInstance<UGSOConfigDataRope, UGSOConfigDataRopeInstance>();
+  auto* Node = MakeNode<UGSOBActionSpawnRopeNode>();
+  Node->mRemoveRope = 1;
+  auto* Rope = Level.Spawn<AGloamRopeActor>(FVector(0, 0, 300));
+  auto* Other = Level.Spawn<AGloamSmartObject>(FVector(0, 300, 300));
+  ASSERT_TRUE(Rope && Other);
+  FGloamSmartObjectEvent Request;
+  Request.mType = SOAET_Request;
+
+  Held->Value = Rope;
+  EXPECT_TRUE(Run(Node, &Request));
+  EXPECT_EQ(Held->Value, nullptr);
+  EXPECT_TRUE(Rope->bDeleteMe);
+  Held->Value = Other;
+  EXPECT_TRUE(Run(Node, &Request));
+  EXPECT_EQ(Held->Value, nullptr);
+  EXPECT_FALSE(Other->bDeleteMe) << "only a rope is destroyed";
 }
 
 }  // namespace
