@@ -16,6 +16,7 @@
 #include "GloamNames.h"
 #include "3C/GloamRopeActor.h"
 #include "GloamPawn_Hero.h"
+#include "GloamPawn_NPC.h"
 #include "GloamProjectile.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectEvent.h"
@@ -332,6 +333,27 @@ TEST_F(GSOBActionTrapNodesTest, TheArrowTargetsAHeroWithin25DegreesOfItsDirectio
       EXPECT_NEAR(Heading.X, 1.f, 1e-3f) << "along the trap's rotation";
     }
     Object->GetWorld()->DestroyActor(Hero);
+  }
+}
+
+TEST_F(GSOBActionTrapNodesTest, TheArrowPassesOverADeadGuardToTheHeroBehind) {
+  Level.AddFloor(FVector(0, 0, -200), 4000.f, 4000.f);
+  auto* Guard = Cast<AGloamPawn_NPC>(Level.SpawnPawn(Object->Location + FVector(200, 0, 0), 30.f, 50.f, NAME_None, AGloamPawn_NPC::StaticClass()));
+  auto* Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(Object->Location + FVector(500, 0, 0), 30.f, 50.f, NAME_None, AGloamPawn_Hero::StaticClass()));
+  ASSERT_TRUE(Guard && Hero);
+  for (const INT Health : {100, 0}) {
+    Guard->Health = Health;
+    TArray<AGloamProjectile*> Before;
+    for (TObjectIterator<AGloamProjectile> It; It; ++It) Before.AddItem(*It);
+    FGloamSmartObjectEvent Request;
+    Request.mType = SOAET_Request;
+    EXPECT_TRUE(Run(MakeNode<UGSOBActionShootArrowNode>(), &Request));
+    AGloamProjectile* Arrow = nullptr;
+    for (TObjectIterator<AGloamProjectile> It; It; ++It) {
+      if (!Before.ContainsItem(*It)) Arrow = *It;
+    }
+    ASSERT_TRUE(Arrow);
+    EXPECT_EQ(Arrow->mHomingTarget, Health > 0 ? static_cast<APawn*>(Guard) : static_cast<APawn*>(Hero)) << Health;
   }
 }
 
