@@ -1,6 +1,7 @@
 #include "GloamProjectile.h"
 
 #include "UnClassBuilder.h"
+#include "UnPawn.h"
 
 IMPLEMENT_CLASS(AGloamProjectile) {
   PROPERTY(mDamage);

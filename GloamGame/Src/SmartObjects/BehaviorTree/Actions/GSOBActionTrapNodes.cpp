@@ -10,6 +10,7 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
 #include "Data/GSOValidationMessage.h"
+#include "Data/GloamSmartObjectDataSystem.h"
 #include "GSOGameplaySettings.h"
 #include "GloamAudioDevice.h"
 #include "GloamGameInfo.h"
