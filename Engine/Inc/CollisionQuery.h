@@ -94,6 +94,25 @@ private:
   FLOAT HalfHeight;
 };
 
+// A box turned by a rotation, around a centre (x of the half extents along the rotation's
+// direction). The checks take the world box that holds it.
+class FCollisionQueryOrientedBox : public FCollisionQueryShape {
+public:
+  FCollisionQueryOrientedBox(const FVector& InCenter, const FRotator& InRotation, const FVector& InHalfExtent)
+      : Center(InCenter), Rotation(InRotation), BoxHalfExtent(InHalfExtent) {}
+  FVector GetCenter() const override { return Center; }
+  const FRotator& GetRotation() const { return Rotation; }
+  const FVector& GetBoxHalfExtent() const { return BoxHalfExtent; }
+
+protected:
+  FVector ComputeHalfExtent() const override;
+
+private:
+  FVector Center;
+  FRotator Rotation;
+  FVector BoxHalfExtent;
+};
+
 struct FPrimitiveGather;
 
 // One query. Made by the named constructors; the pre-built gather, when given, replaces the

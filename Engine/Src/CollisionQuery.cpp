@@ -452,6 +452,16 @@ FPrimitiveGather* FPrimitiveGather::ConstructForExtentLine(const FVector& Start,
   return Gather;
 }
 
+FVector FCollisionQueryOrientedBox::ComputeHalfExtent() const {
+  const FRotationMatrix Turn(Rotation);
+  FVector Half;
+  for (INT Axis = 0; Axis < 3; ++Axis) {
+    const FVector Along = Turn.GetAxis(Axis) * BoxHalfExtent[Axis];
+    Half += FVector(Abs(Along.X), Abs(Along.Y), Abs(Along.Z));
+  }
+  return Half;
+}
+
 FPrimitiveGather* FPrimitiveGather::ConstructForShapeSweep(const FVector& Start, const FVector& End,
                                                            const FCollisionQueryShape& Shape, DWORD Channels,
                                                            BYTE Storage) {

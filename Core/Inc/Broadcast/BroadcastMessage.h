@@ -83,6 +83,10 @@ enum EBroadcastChannel : INT {
   // A light put out for the first time (Object: the smart object, Boolean: 0); its group is the
   // one of the world's object statistics (lock picked, breakable broken, switch toggled, ...).
   BROADCAST_LightExtinguished = 0x020A0004,
+  // An arrow trap fired (Object: the trap, Object: its target or none, Integer: the projectile's type)
+  // and a rope let down from its anchor (no values).
+  BROADCAST_ArrowShot = 0x020A0001,
+  BROADCAST_RopeSpawned = 0x020A0006,
   BROADCAST_ObjectStatistics = 0x020A0000,
   BROADCAST_SwitchToggled = 0x020A0005,
   BROADCAST_DifficultyOptionChanged = 0x020B0004,

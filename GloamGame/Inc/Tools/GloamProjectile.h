@@ -29,6 +29,20 @@ public:
     mFlightState = 1;
   }
 
+  // Launched by a trap or a thrower: toward the point one unit ahead along the rotation. The
+  // homing target it steers to (none: it flies straight) and the type value its shot publishes.
+  class APawn* mHomingTarget = nullptr;
+  INT mHomingBoneIndex = -1;
+  FVector mHomingOffset;
+  FLOAT mProjectileType = 0.f;
+  void LaunchWithRotation(const FRotator& _Rotation) { Launch(_Rotation.Vector()); }
+  // The offset is in the frame of the target's bone (its location when the bone is -1).
+  void SetHomingTarget(class APawn* _Target, INT _BoneIndex, const FVector& _Offset) {
+    mHomingTarget = _Target;
+    mHomingBoneIndex = _BoneIndex;
+    mHomingOffset = _Offset;
+  }
+
   // Body part 1 always counts as the head; 10 only with PROJECTILEFLAG_BodyPart10IsHead.
   UBOOL CountsAsHead(BYTE _BodyPart) const {
     return _BodyPart == BODYPART_Head || (_BodyPart == BODYPART_HeadAlt && (mProjectileFlags & PROJECTILEFLAG_BodyPart10IsHead));

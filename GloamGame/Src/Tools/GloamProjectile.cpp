@@ -1,6 +1,7 @@
 #include "GloamProjectile.h"
 
 #include "UnClassBuilder.h"
+#include "UnPawn.h"
 
 IMPLEMENT_CLASS(AGloamProjectile) {
   PROPERTY(mDamage);
@@ -8,4 +9,9 @@ IMPLEMENT_CLASS(AGloamProjectile) {
   PROPERTY(mSpeed);
   PROPERTY(mFlightState, CPF_Transient);
   PROPERTY_BOOL(mbMoving, CPF_Transient);
+  // Set at launch: what it homes on, and the type its shot publishes (an archetype's setting).
+  PROPERTY(mHomingTarget, CPF_Transient);
+  PROPERTY(mHomingBoneIndex, CPF_Transient);
+  PROPERTY(mHomingOffset, CPF_Transient);
+  PROPERTY(mProjectileType);
 }

@@ -5,6 +5,9 @@
 
 #include "Data/GSOBehaviorExecutionStack.h"
 
+#include "Camera/BlendedValues.h"
+#include "Data/GSOPropertyHandle.h"
+
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -87,6 +90,15 @@ struct FGSOFrameKind30 : FGSOBehaviorNodeFrame {
   }
 };
 
+// A handwheel winding: the turn-counter and completion blends and the two properties they drive.
+struct FGSOFrameKind37 : FGSOBehaviorNodeFrame {
+  FBlendedFloat mTurnCounterBlend;
+  FBlendedFloat mCompletionBlend;
+  FGSOPropertyHandle mTurnCounter;
+  FGSOPropertyHandle mCompletionAmount;
+  BYTE GetKind() const override { return 37; }
+};
+
 // Every kind in number order: the size table, the construction switch and the typed pushes are
 // made from it.
 #define GSO_BEHAVIOR_FRAME_KINDS(X) \
@@ -127,7 +139,7 @@ struct FGSOFrameKind30 : FGSOBehaviorNodeFrame {
   X(34, TGSOBehaviorKindFrame<34, 40>) \
   X(35, TGSOBehaviorKindFrame<35, 8>) \
   X(36, TGSOBehaviorKindFrame<36, 24>) \
-  X(37, TGSOBehaviorKindFrame<37, 40>) \
+  X(37, FGSOFrameKind37) \
   X(38, TGSOBehaviorKindFrame<38, 8>)
 
 static_assert(sizeof(FGSOBehaviorPlayerFrame) == 64 && sizeof(FGSOBehaviorThrowFrame) == 256, "the player kinds' record sizes");

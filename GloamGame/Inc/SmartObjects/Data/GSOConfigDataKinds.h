@@ -164,6 +164,8 @@ public:
   // The turn limit; 0 makes the handwheel loop.
   FLOAT mTurnTarget = 0.f;
   DWORD mHandwheelFlags = 0;
+  // Seconds a wind from one end to the other takes (the winding-back actions).
+  FLOAT mFullBlendTime = 0.f;
 };
 
 class UGSOConfigDataPersistentPickup : public UGSOConfigData {

@@ -45,6 +45,7 @@ IMPLEMENT_CLASS(UGSOConfigDataHandwheel) {}
 IMPLEMENT_CLASS(UGSOConfigDataHandwheelInstance) {
   PROPERTY(mTurnTarget, CPF_Edit);
   PROPERTY_INT(mHandwheelFlags, CPF_Edit);
+  PROPERTY(mFullBlendTime, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGSOConfigDataPersistentPickup) {}
 IMPLEMENT_CLASS(UGSOConfigDataMine) {}

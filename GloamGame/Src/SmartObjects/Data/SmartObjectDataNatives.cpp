@@ -56,6 +56,7 @@
 #include "BehaviorTree/Actions/GSOBActionPropertyNodes.h"
 #include "BehaviorTree/Actions/GSOBActionAIHeroNodes.h"
 #include "BehaviorTree/Actions/GSOBActionPresentationNodes.h"
+#include "BehaviorTree/Actions/GSOBActionTrapNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -352,4 +353,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectPropertyActionNatives(P);
   RegisterSmartObjectAIHeroNatives(P);
   RegisterSmartObjectPresentationNatives(P);
+  RegisterSmartObjectTrapNatives(P);
 }
