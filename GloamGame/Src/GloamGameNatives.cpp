@@ -183,6 +183,8 @@
 #include "GloamAnimNodeHandlers.h"
 #include "GloamAnimNotifies.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawnARPlayCA.h"
+#include "GloamAIAlarmGauge.h"
 #include "GloamNPCLite.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamAIEventStimulus.h"
@@ -380,6 +382,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPawn_ProjectileListener>();
     P.Class<UGloamPawn_AudioCueListener>();
     P.Class<UGloamPawnActionRequestListener>();
+    P.Class<UGloamPawnARPlayCA>();
+    P.Class<UGloamAIAlarmGauge>();
     P.Struct<FGloamNPCAudioCue>();
     P.Class<UGloamNPCAnimComponent>();
     P.Class<UGloamNPCFocusComponent>();
@@ -428,6 +432,7 @@ void RegisterGloamGameNatives() {
     // AI.
     P.Class<UGloamAIManager>();
     P.Class<AGloamAIController>();
+    P.Class<AGloamAIPuppetController>();
     P.Class<UGloamAISituation>();
     P.Class<UGloamAISTAGE>();
     P.Class<UGloamAIActivityRecognitionMap>();

@@ -54,6 +54,7 @@
 #include "BehaviorTree/Actions/GSOBActionPickUpNodes.h"
 #include "BehaviorTree/Conditions/GSOBConditionProperties.h"
 #include "BehaviorTree/Actions/GSOBActionPropertyNodes.h"
+#include "BehaviorTree/Actions/GSOBActionNPCInteractionNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -347,4 +348,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectPickUpNatives(P);
   RegisterSmartObjectPropertyConditionNatives(P);
   RegisterSmartObjectPropertyActionNatives(P);
+  RegisterSmartObjectNPCInteractionNatives(P);
 }
