@@ -17,7 +17,10 @@
 #include "GloamSmartObjectInterface.h"
 #include "GloamSmartObjectListeners.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "GSOInteractants.h"
+#include "GSOLogicImplementor.h"
 #include "GSOPickLockGameplayActor.h"
+#include "Data/GSOInteractionSlot.h"
 #include "UnAnimBlackboard.h"
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
@@ -373,6 +376,61 @@ FString UGSOBActionFillInAnimationNode::BTI_GetCategory() { return FString(NPCCa
 
 FString UGSOBActionReleaseInteractant::BTI_GetCategory() { return FString(TEXT("Interactant: General")); }
 
+namespace {
+
+// A latched or flow event re-made with the ghost as its source and interactant type 3.
+void RetargetEvent(FGloamSmartObjectEvent& _Event, UObject* _Ghost, FName _ActionId) {
+  _Event.InitSmartObjectEvent(_Event.mType, _Event.bIsEventType, _Ghost, _ActionId, IT_Ghost, _Event.mInteractionMethod,
+                              _Event.mExecutionMode, _Event.mGroupName, 0);
+}
+
+}  // namespace
+
 void UGSOBActionReleaseInteractant::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  UGloamSmartObjectSystemComponent* Component = NPCComponentOf(_Instance);
+  if (!Component || !Cast<UGSOLogicBTImplementor>(Component->mLogicImplementor)) {
+    CompleteAction(_Instance, _Stack, TRUE);
+    return;
+  }
+  UGSOInteractionSlot* Slot = Component->mInteractionSlot;
+  UGSOInteractionSlotTicket* OldTicket = Slot ? Slot->mCurrentTicket : nullptr;
+  UObject* OldInteractant = OldTicket ? OldTicket->mInteractant : nullptr;
+  const BYTE SlotKind = OldTicket ? BYTE(OldTicket->mReservationMode) : 0;
+  const BYTE Method = OldTicket ? OldTicket->mInteractionMethod : 0;
+  const FName OldActionId = OldTicket ? OldTicket->mActionId : FName();
+  const FName Group = GetActionGroup(_Instance, _Stack, nullptr);
+
+  FGSOPropertyHandle ActionIdHandle;
+  FName RememberedId;
+  if (Component->FindProperty(ActionIdHandle, FName(TEXT("mCurrentActionId")), Group) &&
+      ActionIdHandle.GetValue()->GetType() == GSOPROP_Name) {
+    RememberedId = static_cast<FGSOPropertyName*>(ActionIdHandle.GetValue())->Value;
+  }
+
+  // The end of the interaction is told now, as the tree tells it when it finishes.
+  if (UGSOBehaviorSystemNode* System = Cast<UGSOBehaviorSystemNode>(_Instance->Tree)) System->ReportLatchedResult(_Instance, _Stack);
+
+  AActor* Owner = _Instance->GetOwnerActor();
+  auto* Ghost = GWorld && Owner ? Cast<AGSOInteractantGhost>(GWorld->SpawnActor(AGSOInteractantGhost::StaticClass(), NAME_None, Owner->Location,
+                                                                           FRotator(), nullptr, TRUE, FALSE, Cast<AActor>(OldInteractant)))
+                                : nullptr;
+  // Without a ghost nobody could hold the slot: the interaction stays with its interactant.
+  UGSOInteractionSlotTicket* Ticket = Ghost ? Component->ReserveInteractionSlot(Ghost, SlotKind, Method, FName(), Group) : nullptr;
+  if (Ticket) {
+    Slot->mCurrentTicket = Ticket;
+    Ghost->mTicket = Ticket;
+    Ghost->BeginWatching(Owner, TScriptInterface<IGloamSmartObjectInterface>(Owner));
+    if (OldTicket) {
+      Ticket->mZone = OldTicket->mZone;
+      Ticket->mLocation = OldTicket->mLocation;
+      Ticket->mRotation = OldTicket->mRotation;
+    }
+    if (FGloamSmartObjectEvent* Event = NPCBaseEvent(_Stack)) RetargetEvent(*Event, Ghost, OldActionId);
+    if (_Instance->LatchedEvent) RetargetEvent(*_Instance->LatchedEvent, Ghost, OldActionId);
+    if (FGSOPropertyValue* Value = ActionIdHandle.Value ? ActionIdHandle.GetValue() : nullptr) {
+      if (Value->GetType() == GSOPROP_Name) static_cast<FGSOPropertyName*>(Value)->Value = RememberedId;
+      else if (Value->GetType() == GSOPROP_Bool) static_cast<FGSOPropertyBool*>(Value)->Value = BYTE(RememberedId.GetIndex());
+    }
+  }
   CompleteAction(_Instance, _Stack, TRUE);
 }

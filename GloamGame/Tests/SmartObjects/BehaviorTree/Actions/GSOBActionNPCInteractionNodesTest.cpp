@@ -10,7 +10,10 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectDataSystem.h"
+#include "GSOInteractants.h"
+#include "GSOLogicImplementor.h"
 #include "GSOPickLockGameplayActor.h"
+#include "Data/GSOInteractionSlot.h"
 #include "GloamAIAlarmGauge.h"
 #include "GloamAIController.h"
 #include "GloamPawnARPlayCA.h"
@@ -323,6 +326,30 @@ TEST_F(GSOBActionNPCInteractionNodesTest, ScriptedBehaviourEndsOnItsCallbackAndR
   EXPECT_TRUE(Start(Release, &Event));
   EXPECT_EQ(Event.mSource, Sleeper);
   EXPECT_EQ(Event.mInteractantType, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The object here offers the ghost no interaction, so no ticket: the flow keeps its interactant.
+TEST_F(GSOBActionNPCInteractionNodesTest, ReleaseWithoutATicketForTheGhostLeavesTheInteractionAsItWas) {
+  Component->mLogicImplementor = ConstructObject<UGSOLogicBTImplementor>(Component);
+  Component->mInteractionSlot = ConstructObject<UGSOInteractionSlot>(Component);
+  auto* Old = ConstructObject<UGSOInteractionSlotTicket>(Component->mInteractionSlot);
+  Old->mInteractant = Sleeper;
+  Old->mActionId = NPCName(TEXT("Sleep"));
+  Component->mInteractionSlot->mTickets.AddItem(Old);
+  Component->mInteractionSlot->mCurrentTicket = Old;
+  Event.mType = 5;
+  Event.bIsEventType = 1;
+
+  auto* Release = MakeNode<UGSOBActionReleaseInteractant>();
+  EXPECT_TRUE(Start(Release, &Event));
+  EXPECT_EQ(Component->mInteractionSlot->mCurrentTicket, Old);
+  EXPECT_EQ(Event.mSource, Sleeper);
+  EXPECT_EQ(Event.mInteractantType, 0);
+  EXPECT_EQ(Event.mType, 5);
 }
 
 }  // namespace
