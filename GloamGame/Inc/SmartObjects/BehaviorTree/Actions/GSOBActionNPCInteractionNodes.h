@@ -66,23 +66,29 @@ public:
 // The dialogue and fill-in animations, alike but for their constants: the interactant plays the
 // state named for the class, and the action ends on the animation-end notify of that name. An
 // interrupted one drops its listener, so that no call reaches a stack gone by.
-#define GSOB_INTERACTANT_ANIMATION_NODE(TClass, TFrameType)                                                    \
-  class TClass : public UGSOBActionNode {                                                                      \
-    DECLARE_CLASS(TClass, UGSOBActionNode, 0, GloamGame)                                                       \
-                                                                                                               \
-  public:                                                                                                      \
-    INT GetFrameType() const override { return TFrameType; }                                                   \
-    void OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;      \
-    void OnActionEnd(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;        \
-    FString BTI_GetCategory() override;                                                                        \
-    /* _Instance and _Stack are what the listener was given (its context and payload). */                     \
-    SCRIPT_NATIVE(void, OnInteractantAnimEnd,                                                                  \
-                  (FName _EventName, UAnimNotify_AnimationEvent * _Notify, UObject * _Instance, UObject * _Stack)) \
-  };
+class UGSOBActionDialogAnimationNode : public UGSOBActionNode {
+  DECLARE_CLASS(UGSOBActionDialogAnimationNode, UGSOBActionNode, 0, GloamGame)
 
-GSOB_INTERACTANT_ANIMATION_NODE(UGSOBActionDialogAnimationNode, 30)
-GSOB_INTERACTANT_ANIMATION_NODE(UGSOBActionFillInAnimationNode, 31)
-#undef GSOB_INTERACTANT_ANIMATION_NODE
+public:
+  INT GetFrameType() const override { return 30; }
+  void OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
+  void OnActionEnd(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
+  FString BTI_GetCategory() override;
+  // _Instance and _Stack are what the listener was given (its context and payload).
+  SCRIPT_NATIVE(void, OnInteractantAnimEnd, (FName _EventName, UAnimNotify_AnimationEvent* _Notify, UObject* _Instance, UObject* _Stack))
+};
+
+class UGSOBActionFillInAnimationNode : public UGSOBActionNode {
+  DECLARE_CLASS(UGSOBActionFillInAnimationNode, UGSOBActionNode, 0, GloamGame)
+
+public:
+  INT GetFrameType() const override { return 31; }
+  void OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
+  void OnActionEnd(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
+  FString BTI_GetCategory() override;
+  // _Instance and _Stack are what the listener was given (its context and payload).
+  SCRIPT_NATIVE(void, OnInteractantAnimEnd, (FName _EventName, UAnimNotify_AnimationEvent* _Notify, UObject* _Instance, UObject* _Stack))
+};
 
 // Reports the interaction's end now and hands the object's interaction slot to a ghost, so that
 // the real interactant is free while the tree goes on.
