@@ -185,6 +185,8 @@
 #include "GloamAnimNodeHandlers.h"
 #include "GloamAnimNotifies.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawnARPlayCA.h"
+#include "GloamAIAlarmGauge.h"
 #include "GloamNPCLite.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamAIEventStimulus.h"
@@ -385,6 +387,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPawn_ProjectileListener>();
     P.Class<UGloamPawn_AudioCueListener>();
     P.Class<UGloamPawnActionRequestListener>();
+    P.Class<UGloamPawnARPlayCA>();
+    P.Class<UGloamAIAlarmGauge>();
     P.Struct<FGloamNPCAudioCue>();
     P.Class<UGloamNPCAnimComponent>();
     P.Class<UGloamNPCFocusComponent>();
@@ -434,6 +438,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIManager>();
     P.Class<UGloamAIAlertManager>();
     P.Class<AGloamAIController>();
+    P.Class<AGloamAIPuppetController>();
     P.Class<UGloamAISituation>();
     P.Class<UGloamAISTAGE>();
     P.Class<UGloamAIActivityRecognitionMap>();

@@ -12,3 +12,13 @@ public:
   BYTE mContainerId = 0;
   virtual BYTE GetContainerId() const { return mContainerId; }
 };
+
+class UGloamAIAlarmGauge;
+
+// The controller that drives an NPC puppeted by its AI: it holds the NPC's alarm gauge.
+class AGloamAIPuppetController : public AGloamAIController {
+  DECLARE_CLASS(AGloamAIPuppetController, AGloamAIController, 0, GloamGame)
+
+public:
+  UGloamAIAlarmGauge* mAlarmGauge = nullptr;
+};

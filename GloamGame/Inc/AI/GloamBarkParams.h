@@ -27,6 +27,11 @@ struct FGloamBarkParams {
   UObject* mListener = nullptr;
   // 0 until the first request is made from these parameters.
   INT mUniqueId = 0;
+  // What a sleeping NPC reads of a bark it hears, and how it marks the barks it repeats.
+  BYTE mKind = 0;
+  BYTE mSelector = 0;
+  BYTE mRelayState = 0;
+  BYTE mRelayFlag = 0;
 
   // A new request bound to the requester's bark-requester interface; null when the requester
   // has none (nobody could speak it).
@@ -49,6 +54,11 @@ public:
   NOT_REFLECTED FGloamBarkDescriptor mDescriptor;
   INT mFlag = 0;
   INT mUniqueId = 0;
+  // Copied from the parameters: a repeated bark keeps its kind, selector and relay marks.
+  NOT_REFLECTED BYTE mKind = 0;
+  NOT_REFLECTED BYTE mSelector = 0;
+  NOT_REFLECTED BYTE mRelayState = 0;
+  NOT_REFLECTED BYTE mRelayFlag = 0;
   // Told of the request's notifications and of its end (it implements
   // IGloamBarkRequestListenerInterface).
   UObject* mListener = nullptr;

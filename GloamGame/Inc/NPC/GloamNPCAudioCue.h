@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "GloamBarkParams.h"
 #include "UnObject.h"
 
 class AActor;
@@ -18,5 +19,7 @@ struct FGloamNPCAudioCue {
   AActor* mSource = nullptr;
   // The cue's sound (none: an empty cue).
   UObject* mSound = nullptr;
+  // The bark the cue voices: whoever hears it may repeat it (a sleeping NPC does).
+  NOT_REFLECTED FGloamBarkParams mBark;
 };
 DECLARE_STRUCT(FGloamNPCAudioCue)

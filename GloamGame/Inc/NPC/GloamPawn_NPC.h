@@ -369,6 +369,15 @@ public:
   const FWaypointInteraction* GetWaypointInteraction() const {
     return (mWaypointInteraction.mFlags & FWaypointInteraction::FLAG_InUse) ? &mWaypointInteraction : nullptr;
   }
+
+  // -- What the smart objects' NPC interaction actions set and read ----------------------------------
+  // The sleeping action of a smart object while the NPC sleeps in it; none otherwise.
+  UObject* mSleepingInteractionNode = nullptr;
+  // The contextual action the NPC plays when a smart object has it wake another.
+  FName mWakeUpContextualAction;
+  void SetSleepingInteractionNode(UObject* _Node) { mSleepingInteractionNode = _Node; }
+  UObject* GetSleepingInteractionNode() const { return mSleepingInteractionNode; }
+  FName GetWakeUpContextualAction() const { return mWakeUpContextualAction; }
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

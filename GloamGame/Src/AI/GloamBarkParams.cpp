@@ -25,6 +25,10 @@ UGloamAIBarkRequest* FGloamBarkParams::CreateBarkRequest(FGloamBarkParams& _Para
   Request->mDescriptor = _Params.mDescriptor;
   Request->mFlag = _Params.mFlag;
   Request->mUniqueId = _Params.mUniqueId;
+  Request->mKind = _Params.mKind;
+  Request->mSelector = _Params.mSelector;
+  Request->mRelayState = _Params.mRelayState;
+  Request->mRelayFlag = _Params.mRelayFlag;
   return Request;
 }
 

@@ -81,6 +81,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mPendingDormantDialogue, CPF_Transient);
   PROPERTY(mDormantDialogue, CPF_Transient);
   PROPERTY(mAwarenessState, CPF_Transient);
+  // The smart objects' NPC interaction actions.
+  PROPERTY(mSleepingInteractionNode, CPF_Transient);
+  PROPERTY(mWakeUpContextualAction, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) {}

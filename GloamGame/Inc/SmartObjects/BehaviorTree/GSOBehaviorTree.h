@@ -157,6 +157,8 @@ public:
 
 private:
   void ReportLatchedResult(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
+  // Releasing the interactant reports the end of the interaction before the tree finishes.
+  friend class UGSOBActionReleaseInteractant;
 
 public:
   // Tree editor: the one slot holds the root logic node.

@@ -99,6 +99,41 @@ struct FGSOFrameKind37 : FGSOBehaviorNodeFrame {
   BYTE GetKind() const override { return 37; }
 };
 
+// The NPC interaction actions: the listeners and requests they hold for one run (the node is
+// shared by every run). Kind 22: a wake-up's request listener and request; kind 28: a sleeping
+// interaction's skip count, alarm flag and time, and audio-cue listener; kind 31: a fill-in's
+// animation listener (a dialogue keeps its own in kind 30's receiver).
+struct FGSOFrameKind22 : FGSOBehaviorNodeFrame {
+  UObject* mRequestListener = nullptr;
+  UObject* mRequest = nullptr;
+  QWORD Spare = 0;
+  BYTE GetKind() const override { return 22; }
+  void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
+    FGSOBehaviorNodeFrame::ReportReferencedObjects(_Out);
+    if (mRequestListener) _Out.AddItem(mRequestListener);
+    if (mRequest) _Out.AddItem(mRequest);
+  }
+};
+struct FGSOFrameKind28 : FGSOBehaviorNodeFrame {
+  INT mSkipCount = 3;
+  INT mAlarmFlag = 0;
+  FLOAT mAlarmTime = 0.f;
+  UObject* mAudioCueListener = nullptr;
+  BYTE GetKind() const override { return 28; }
+  void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
+    FGSOBehaviorNodeFrame::ReportReferencedObjects(_Out);
+    if (mAudioCueListener) _Out.AddItem(mAudioCueListener);
+  }
+};
+struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
+  UObject* mAnimListener = nullptr;
+  BYTE GetKind() const override { return 31; }
+  void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
+    FGSOBehaviorNodeFrame::ReportReferencedObjects(_Out);
+    if (mAnimListener) _Out.AddItem(mAnimListener);
+  }
+};
+
 // Every kind in number order: the size table, the construction switch and the typed pushes are
 // made from it.
 #define GSO_BEHAVIOR_FRAME_KINDS(X) \
@@ -124,16 +159,16 @@ struct FGSOFrameKind37 : FGSOBehaviorNodeFrame {
   X(19, FGSOFrameKind19) \
   X(20, FGSOBehaviorThrowFrame) \
   X(21, TGSOBehaviorKindFrame<21, 8>) \
-  X(22, TGSOBehaviorKindFrame<22, 24>) \
+  X(22, FGSOFrameKind22) \
   X(23, TGSOBehaviorKindFrame<23, 8>) \
   X(24, TGSOBehaviorCountFrame<24, -1>) \
   X(25, TGSOBehaviorKindFrame<25, 24>) \
   X(26, TGSOBehaviorKindFrame<26, 40>) \
   X(27, TGSOBehaviorCountFrame<27, -1>) \
-  X(28, TGSOBehaviorCountFrame<28, 3>) \
+  X(28, FGSOFrameKind28) \
   X(29, TGSOBehaviorKindFrame<29, 8>) \
   X(30, FGSOFrameKind30) \
-  X(31, TGSOBehaviorKindFrame<31, 8>) \
+  X(31, FGSOFrameKind31) \
   X(32, TGSOBehaviorKindFrame<32, 8>) \
   X(33, TGSOBehaviorKindFrame<33, 24>) \
   X(34, TGSOBehaviorKindFrame<34, 40>) \

@@ -57,6 +57,7 @@
 #include "BehaviorTree/Actions/GSOBActionAIHeroNodes.h"
 #include "BehaviorTree/Actions/GSOBActionPresentationNodes.h"
 #include "BehaviorTree/Actions/GSOBActionTrapNodes.h"
+#include "BehaviorTree/Actions/GSOBActionNPCInteractionNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -354,4 +355,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectAIHeroNatives(P);
   RegisterSmartObjectPresentationNatives(P);
   RegisterSmartObjectTrapNatives(P);
+  RegisterSmartObjectNPCInteractionNatives(P);
 }
