@@ -47,7 +47,7 @@ public:
 };
 
 // Winds "mTurnCounter" and "mCompletionAmount" to the start (or, with mToCompleted, the end):
-// at once for the immediate events, else blended over the part of the full time still to go.
+// at once for the immediate events, else blended over what remains of the full time.
 class UGSOBActionSetHandwheelToStartNode : public UGSOBActionNode {
   DECLARE_CLASS(UGSOBActionSetHandwheelToStartNode, UGSOBActionNode, 0, GloamGame)
 
