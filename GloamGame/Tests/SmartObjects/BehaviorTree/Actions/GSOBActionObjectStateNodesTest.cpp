@@ -29,6 +29,8 @@
 #include "UnStaticMeshComponent.h"
 #include "UnVolume.h"
 
+#include "ActionNodeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -79,9 +81,9 @@ namespace {
 
 FName Lid() { return FName(TEXT("Lid")); }
 
-class GSOBActionObjectStateNodesTest : public testing::Test {
+class GSOBActionObjectStateNodesTest : public testing::Test, protected FActionNodeTestWorld<UTestStateListener> {
 protected:
-  GSOBActionObjectStateNodesTest() : Level(TEXT("ObjectStateMap")) {}
+  GSOBActionObjectStateNodesTest() : FActionNodeTestWorld(TEXT("ObjectStateMap")) {}
 
   void SetUp() override {
     if (!UObject::IsNativePackageRegistered(TEXT("ObjectStateTest"))) {
@@ -91,34 +93,8 @@ protected:
         P.Class<UTestStateNPC>();
       });
     }
-    SavedGameInfo = GCurrentGameInfo;
-    Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
-    ASSERT_TRUE(Game);
-    Game->CreateManagers();
-    GCurrentGameInfo = Game;
-    Object = Level.Spawn<AGloamSmartObject>(FVector(100, 20, 50));
-    ASSERT_TRUE(Object);
-    Object->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
-    Object->mSmartObjectFlags |= SOF_ConstructionValid;
-    Object->mInitStage = SOSTAGE_Complete;
-    Object->bHasBegunPlay = TRUE;
-    AController::RemovePendingInitialization(Object);
-    Component = Object->mSystemComponent;
-    Component->mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(Component);
-    Group = new FGSOPropertyList(Lid());
-    Component->mDataSystem->AddProperty(Group);
-
-    Instance = ConstructObject<UGSOBehaviorTreeInstance>(UObject::GetTransientPackage());
-    Instance->Tree = ConstructObject<UGSOBehaviorSystemNode>(UObject::GetTransientPackage());
-    Instance->Owner = Component;
-    Listener = ConstructObject<UTestStateListener>(UObject::GetTransientPackage());
-    Instance->AddListener(TScriptInterface<IGSOBActionNodeListener>(Listener));
-    Stack = ConstructObject<UGSOBehaviorExecutionStack>(UObject::GetTransientPackage());
-    Stack->SetArenaSize(1024);
-    Stack->Initialize(Instance, GSOFLOW_Main, 4);
-    Instance->MainStacks.AddItem(Stack);
+    ASSERT_TRUE(Build(Lid()));
   }
-  void TearDown() override { GCurrentGameInfo = SavedGameInfo; }
 
   FGSOPropertyBool* AddBool(EName _Name, UBOOL _bValue) {
     auto* Value = new FGSOPropertyBool(FName(_Name), _bValue ? 1 : 0);
@@ -159,15 +135,6 @@ protected:
     return Event;
   }
 
-  FTestLevelBuilder Level;
-  AGloamGameInfo* SavedGameInfo = nullptr;
-  AGloamGameInfo* Game = nullptr;
-  AGloamSmartObject* Object = nullptr;
-  UGloamSmartObjectSystemComponent* Component = nullptr;
-  FGSOPropertyList* Group = nullptr;
-  UGSOBehaviorTreeInstance* Instance = nullptr;
-  UTestStateListener* Listener = nullptr;
-  UGSOBehaviorExecutionStack* Stack = nullptr;
 };
 
 TEST_F(GSOBActionObjectStateNodesTest, EachModeSetsTheLightAndTheListenersHearItsValueEvenWhenUnchanged) {

@@ -25,6 +25,8 @@
 #include "UnClassBuilder.h"
 #include "UnController.h"
 
+#include "ActionNodeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -57,9 +59,9 @@ namespace {
 
 FName TrapGroup() { return FName(TEXT("Lid")); }
 
-class GSOBActionTrapNodesTest : public testing::Test {
+class GSOBActionTrapNodesTest : public testing::Test, protected FActionNodeTestWorld<UTestTrapListener> {
 protected:
-  GSOBActionTrapNodesTest() : Level(TEXT("TrapMap")) {}
+  GSOBActionTrapNodesTest() : FActionNodeTestWorld(TEXT("TrapMap")) {}
 
   void SetUp() override {
     if (!UObject::IsNativePackageRegistered(TEXT("TrapTest"))) {
@@ -68,34 +70,8 @@ protected:
         P.Class<UTestTrapStatistics>();
       });
     }
-    SavedGameInfo = GCurrentGameInfo;
-    Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
-    ASSERT_TRUE(Game);
-    Game->CreateManagers();
-    GCurrentGameInfo = Game;
-    Object = Level.Spawn<AGloamSmartObject>(FVector(100, 20, 50));
-    ASSERT_TRUE(Object);
-    Object->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
-    Object->mSmartObjectFlags |= SOF_ConstructionValid;
-    Object->mInitStage = SOSTAGE_Complete;
-    Object->bHasBegunPlay = TRUE;
-    AController::RemovePendingInitialization(Object);
-    Component = Object->mSystemComponent;
-    Component->mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(Component);
-    Group = new FGSOPropertyList(TrapGroup());
-    Component->mDataSystem->AddProperty(Group);
-
-    Instance = ConstructObject<UGSOBehaviorTreeInstance>(UObject::GetTransientPackage());
-    Instance->Tree = ConstructObject<UGSOBehaviorSystemNode>(UObject::GetTransientPackage());
-    Instance->Owner = Component;
-    Listener = ConstructObject<UTestTrapListener>(UObject::GetTransientPackage());
-    Instance->AddListener(TScriptInterface<IGSOBActionNodeListener>(Listener));
-    Stack = ConstructObject<UGSOBehaviorExecutionStack>(UObject::GetTransientPackage());
-    Stack->SetArenaSize(1024);
-    Stack->Initialize(Instance, GSOFLOW_Main, 4);
-    Instance->MainStacks.AddItem(Stack);
+    ASSERT_TRUE(Build(TrapGroup()));
   }
-  void TearDown() override { GCurrentGameInfo = SavedGameInfo; }
 
   template <class T, class V> T* Add(EName _Name, V _Value) {
     auto* Value = new T(FName(_Name), _Value);
@@ -134,15 +110,6 @@ protected:
     return Data;
   }
 
-  FTestLevelBuilder Level;
-  AGloamGameInfo* SavedGameInfo = nullptr;
-  AGloamGameInfo* Game = nullptr;
-  AGloamSmartObject* Object = nullptr;
-  UGloamSmartObjectSystemComponent* Component = nullptr;
-  FGSOPropertyList* Group = nullptr;
-  UGSOBehaviorTreeInstance* Instance = nullptr;
-  UTestTrapListener* Listener = nullptr;
-  UGSOBehaviorExecutionStack* Stack = nullptr;
 };
 
 TEST_F(GSOBActionTrapNodesTest, TheSwitchPublishesOnlyAChangeButAlwaysTellsItsListeners) {
