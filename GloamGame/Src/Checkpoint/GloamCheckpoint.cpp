@@ -9,6 +9,7 @@
 #include "GloamHelpers.h"
 #include "GloamPersistency.h"
 #include "GloamPlayerController.h"
+#include "GloamSaveCheckpointAction.h"
 #include "GloamStatsTracker.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
 #include "RecordObjectArchives.h"
@@ -217,6 +218,8 @@ UBOOL UCheckpoint::Save(const DWORD* _RequestData, BYTE _Kind, const FString& _C
     Header.Name = _ContextName;
     mPublisher->PublishPointer(BROADCAST_CheckpointSaved, &Header);
   }
+  // The level scripts that waited for this save go on.
+  USeqAct_Checkpoint::ReleaseWaitingActions();
   return bStored;
 }
 
@@ -526,6 +529,9 @@ UBOOL UCheckpoint::Apply() {
   }
   CallGameEvent(TEXT("PostLoadCheckpoint"));
   TellHeroesOfLoad(FALSE);
+  // The level scripts come back as they were saved, their checkpoint actions waiting for the save
+  // that was just loaded: they go on from it.
+  USeqAct_Checkpoint::ReleaseWaitingActions();
   delete mContent;
   mContent = nullptr;
   if (!bWasRooted) RemoveFromRoot();

@@ -22,7 +22,13 @@ USeqAct_Checkpoint::USeqAct_Checkpoint() {
 
 void USeqAct_Checkpoint::Activated() {
   Super::Activated();
-  if (AGloamPlayerController* Player = GetLocalGloamPlayerController()) Player->OnCheckpoint(this);
+  // A save asked for keeps the action waiting until the checkpoint code says it was dealt with.
+  const UBOOL bSave = InputLinks.Num() > 0 && InputLinks(0).bHasImpulse;
+  if (bSave) mCheckpointFlags |= CHECKPOINTACT_WaitingForSave;
+  AGloamPlayerController* Player = GetLocalGloamPlayerController();
+  if (Player) Player->OnCheckpoint(this);
+  // Without a player nothing asks for the save: the action would wait for ever.
+  else if (bSave) mCheckpointFlags &= ~CHECKPOINTACT_WaitingForSave;
 }
 
 UBOOL USeqAct_Checkpoint::UpdateOp(FLOAT DeltaTime) {

@@ -6,6 +6,7 @@
 #include "Data/GSOComponentDescriptor.h"
 #include "Data/GSOComponentInstance.h"
 #include "Data/GSOComponentSystemDescriptor.h"
+#include "Data/GSOConfigData.h"
 #include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOConfigDataObjectLinks.h"
 #include "Data/GloamSmartObjectDataSystem.h"
@@ -34,6 +35,7 @@
 #include "UnLevel.h"
 #include "UnProp.h"
 #include "UnParticleSystemComponent.h"
+#include "UnShaderPlatform.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnTexture.h"
@@ -660,6 +662,8 @@ void AGloamSmartObject::ApplyCheckpointRecord(const FSmartObjectStateRecord& _Re
 void AGloamSmartObject::CopyDescriptorValues(UGSOComponentInstanceDescriptor* _Target, const UGSOComponentDescriptor* _Source) {
   if (!_Target || !_Source) return;
   _Target->mNameId = _Source->mNameId;
+  // An exposed descriptor overrides by its name alone.
+  if (_Source->IsA(UGSOComponentExposedDescriptor::StaticClass())) return;
   if (auto* Audio = Cast<UGSOComponentInstanceAudioDescriptor>(_Target)) {
     if (const auto* From = Cast<UGSOComponentAudioDescriptor>(_Source)) {
       // The events stay the definition's: placements that play the same ones share an instance.
@@ -672,9 +676,16 @@ void AGloamSmartObject::CopyDescriptorValues(UGSOComponentInstanceDescriptor* _T
     }
   } else if (auto* Sensor = Cast<UGSOComponentInstanceElementalSensorDescriptor>(_Target)) {
     if (const auto* From = Cast<UGSOComponentElementalSensorDescriptor>(_Source)) Sensor->mSensorList = From->mSensorList;
+  } else if (auto* Particle = Cast<UGSOComponentInstanceParticleSystemDescriptor>(_Target)) {
+    if (const auto* From = Cast<UGSOComponentParticleSystemDescriptor>(_Source)) {
+      Particle->mTemplate = From->mParticle;
+      Particle->mSocketName = From->mMeshNameToPlayOn;
+    }
   } else if (auto* Config = Cast<UGSOComponentInstanceSystemConfigDescriptor>(_Target)) {
     if (const auto* From = Cast<UGSOComponentSystemDescriptor>(_Source)) Config->mConfigData = From->mConfigData;
   }
+  // The other families (system, flame, FX event, light, lens flare, hit source, dynamic avoidance,
+  // meshes) carry no overridable setting in their instance descriptors beyond the name.
 }
 
 UGloamSmartObjectInstanceDefinition* AGloamSmartObject::BakeInstanceDefinition(UGloamSODefinitionInstancePool* _Outer) {
@@ -691,6 +702,29 @@ UGloamSmartObjectInstanceDefinition* AGloamSmartObject::BakeInstanceDefinition(U
       ElementCount += Mesh->mElementEmitters.Num();
     }
   }
+
+  // What the placed object overrides, in order: the effective descriptors, the meshes of the
+  // breakable ones, the archetype's exposed descriptors, then its own.
+  TArray<UGSOComponentDescriptor*> Overrides = Descriptors;
+  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
+    if (const auto* Breakable = Cast<UGSOComponentBreakableMeshDescriptor>(Descriptor)) {
+      if (Breakable->mNormalMesh) Overrides.AddItem(Breakable->mNormalMesh);
+      if (Breakable->mBrokenMesh) Overrides.AddItem(Breakable->mBrokenMesh);
+    }
+  }
+  if (const auto* Archetype = Cast<AGloamSmartObject>(GetArchetype()); Archetype && Archetype != this) {
+    Overrides.Append(Archetype->mExposedDescriptorList);
+  }
+  Overrides.Append(mExposedDescriptorList);
+  // Disabled meshes are not built; next-generation-only lens flares only on those platforms.
+  const UBOOL bNextGeneration = IsNextGenerationShaderPlatform(GetRHIShaderPlatform());
+  for (INT i = Overrides.Num() - 1; i >= 0; --i) {
+    const UGSOComponentDescriptor* Descriptor = Overrides[i];
+    const auto* Mesh = Cast<UGSOComponentBasicMeshDescriptor>(Descriptor);
+    const auto* Flare = Cast<UGSOComponentLensFlareDescriptor>(Descriptor);
+    if (!Descriptor || (Mesh && Mesh->mDisabled) || (Flare && Flare->mbNextGenerationOnly && !bNextGeneration)) Overrides.Remove(i);
+  }
+
   // The system's instance descriptors: itself, and the configuration data it runs with. Equal
   // placements hand the pool equal ones and share one instance definition.
   UObject* DescriptorOuter = _Outer ? static_cast<UObject*>(_Outer) : UObject::GetTransientPackage();
@@ -699,21 +733,34 @@ UGloamSmartObjectInstanceDefinition* AGloamSmartObject::BakeInstanceDefinition(U
   auto* Config = ConstructObject<UGSOComponentInstanceSystemConfigDescriptor>(DescriptorOuter);
   CopyDescriptorValues(System, Logic);
   CopyDescriptorValues(Config, Logic);
+  // A variation that names the configuration data it keeps runs with those only.
+  const auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(Edition);
+  if (Variation && Variation->mKeptConfigData.Num() > 0) {
+    for (INT i = Config->mConfigData.Num() - 1; i >= 0; --i) {
+      const UGSOConfigData* Data = Config->mConfigData[i];
+      if (!Data || !Variation->mKeptConfigData.ContainsItem(Data->GetFName())) Config->mConfigData.Remove(i);
+    }
+  }
+  // One instance descriptor per component name: a later override of a name refills it.
+  TArray<UGSOComponentInstanceDescriptor*> PerName;
+  for (UGSOComponentDescriptor* Descriptor : Overrides) {
+    UClass* InstanceClass = Descriptor->GetInstanceDescriptorClass();
+    if (!InstanceClass) continue;
+    UGSOComponentInstanceDescriptor* Instance = nullptr;
+    for (UGSOComponentInstanceDescriptor* Existing : PerName) {
+      if (Existing->mNameId == Descriptor->mNameId) Instance = Existing;
+    }
+    if (!Instance) {
+      Instance = Cast<UGSOComponentInstanceDescriptor>(StaticConstructObject(InstanceClass, DescriptorOuter));
+      if (!Instance) continue;
+      PerName.AddItem(Instance);
+    }
+    CopyDescriptorValues(Instance, Descriptor);
+  }
   TArray<UGSOComponentInstanceDescriptor*> InstanceDescriptors;
   InstanceDescriptors.AddItem(System);
   InstanceDescriptors.AddItem(Config);
-  // What the actor plays and senses, read from its instance definition at run time.
-  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
-    UGSOComponentInstanceDescriptor* Instance = nullptr;
-    if (Cast<UGSOComponentAudioDescriptor>(Descriptor)) {
-      Instance = ConstructObject<UGSOComponentInstanceAudioDescriptor>(DescriptorOuter);
-    } else if (Cast<UGSOComponentElementalSensorDescriptor>(Descriptor)) {
-      Instance = ConstructObject<UGSOComponentInstanceElementalSensorDescriptor>(DescriptorOuter);
-    }
-    if (!Instance) continue;
-    CopyDescriptorValues(Instance, Descriptor);
-    InstanceDescriptors.AddItem(Instance);
-  }
+  InstanceDescriptors.Append(PerName);
   UGloamSODefinitionInstancePool* Pool = _Outer;
   // Without a game there is no pool to share through: a pool of its own, in the transient package.
   if (!Pool) Pool = ConstructObject<UGloamSODefinitionInstancePool>(UObject::GetTransientPackage());

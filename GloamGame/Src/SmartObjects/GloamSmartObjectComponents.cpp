@@ -95,12 +95,6 @@ void SetFlag(DWORD& _Word, DWORD _Bit, UBOOL _bSet) {
   else _Word &= ~_Bit;
 }
 
-// The renderer runs one of the high shader platforms (4 to 8).
-UBOOL IsHighEndRenderingPlatform() {
-  const INT Platform = (INT)GetRHIShaderPlatform();
-  return Platform >= 4 && Platform <= 8;
-}
-
 // Neither the object nor any outer is a class default object or an archetype.
 UBOOL IsPlacedInstance(const UObject* _Object) {
   for (const UObject* Object = _Object; Object; Object = Object->GetOuter()) {
@@ -156,7 +150,7 @@ void ApplyMeshSettings(AGloamSmartObject* _SmartObject, const UGSOComponentBasic
   SetFlag(W1, W1_Render08, Options & GSOMESHOPT_Render08);
   SetFlag(W1, W1_Render100, Options & GSOMESHOPT_Render100);
   SetFlag(W1, W1_Render80, Options & GSOMESHOPT_Render80);
-  SetFlag(W1, W1_LightingA, Options & (IsHighEndRenderingPlatform() ? GSOMESHOPT_LightingA : GSOMESHOPT_LightingB));
+  SetFlag(W1, W1_LightingA, Options & (IsNextGenerationShaderPlatform(GetRHIShaderPlatform()) ? GSOMESHOPT_LightingA : GSOMESHOPT_LightingB));
   SetFlag(_Component->PrimitiveFlags3, PRIMFLAGS3_UpdateOption, Options & GSOMESHOPT_Update);
   for (INT i = 0; i < 6; ++i) _Component->GameRenderValues[i] = (DWORD)_Descriptor->mRenderValues[i];
   for (INT i = 0; i < 8; ++i) _Component->GameRenderValues2[i] = (DWORD)_Descriptor->mRenderValues2[i];

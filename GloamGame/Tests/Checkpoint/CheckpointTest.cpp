@@ -12,6 +12,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamHeroSettings.h"
 #include "GloamPlayerController.h"
+#include "GloamSaveCheckpointAction.h"
 #include "GloamStatsTracker.h"
 #include "Moves/Gloam3CRopeStates.h"
 #include "SmartObjects/GloamSmartObject.h"
@@ -27,6 +28,7 @@
 #include "UnOutputDevice.h"
 #include "UnPlayerInput.h"
 #include "UnRandom.h"
+#include "UnSequence.h"
 #include "UnStringConv.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -300,6 +302,34 @@ TEST_F(FCheckpointTest, ASaveIsAnnouncedBeforeAndAfterAndCarriesTheLastMovieAndT
   Receiver->Unbind();
   Subscriber->Unsubscribe(BROADCAST_CheckpointEvents);
   Subscriber->RemoveFromRoot();
+}
+
+TEST_F(FCheckpointTest, ALevelScriptGoesOnFromItsCheckpointOnceSavedAndAgainOnceThatSaveIsLoaded) {
+  MakeWorld();
+  ASSERT_TRUE(Player && Player->Pawn);
+  USequence* Script = ConstructObject<USequence>(Level->GetLevel());
+  Level->GetLevel()->GameSequences.AddItem(Script);
+  USeqAct_Checkpoint* Action = ConstructObject<USeqAct_Checkpoint>(Script);
+  Script->SequenceObjects.AddItem(Action);
+  Action->bActive = TRUE;
+  Action->InputLinks(0).bHasImpulse = TRUE;
+  Action->Activated();
+  ASSERT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_Save);
+  EXPECT_TRUE(Action->mCheckpointFlags & CHECKPOINTACT_WaitingForSave) << "waits for the save it asked for";
+  EXPECT_FALSE(Action->UpdateOp(0.f));
+  Engine->ServiceCheckpointRequest();
+  ASSERT_TRUE(Engine->GetSaveSlotEntry(Engine->mCurrentSaveSlot, SaveKind_Checkpoint)->bPresent);
+  EXPECT_FALSE(Action->mCheckpointFlags & CHECKPOINTACT_WaitingForSave);
+  EXPECT_TRUE(Action->UpdateOp(0.f));
+
+  // The save holds the script as it was while the action waited: loaded, it would wait for ever.
+  Action->mCheckpointFlags = 0;
+  Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Checkpoint);
+  ASSERT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_Load);
+  Engine->ServiceCheckpointRequest();
+  EXPECT_TRUE(Action->bActive);
+  EXPECT_FALSE(Action->mCheckpointFlags & CHECKPOINTACT_WaitingForSave);
+  EXPECT_TRUE(Action->UpdateOp(0.f));
 }
 
 TEST_F(FCheckpointTest, AStartUpSwitchLoadsItsKindOnceTheSlotIsRead) {

@@ -1,6 +1,7 @@
 // The built-in map's level script asks TestChest for its "Open" action as the level script's
 // interactant (a moment after the start) and waits for the answer: the request reaches the lid's
-// tree, which takes a second to open; the answer is logged then, and leaves no reservation behind.
+// tree, which takes a second to open; the answer is logged then. The script goes on from its
+// checkpoint and asks once more; the second answer leaves no reservation behind.
 #include "Data/GSOInteractionSlot.h"
 #include "GameContent.h"
 #include "GloamGameInfo.h"
@@ -42,6 +43,9 @@ TEST(TestMapChestRequestTest, TheChestOpensForTheLevelScriptsRequestASecondLater
   EXPECT_TRUE(Log.Contains(TEXT("TestChest opened")));
   EXPECT_FALSE(Log.Contains(TEXT("TestChest refused")));
   EXPECT_FALSE(Log.Contains(TEXT("Pure virtual not implemented"))) << "the level script's interactant has no animation";
+  EXPECT_EQ(GCurrentGameInfo->LevelScriptTickets->mEntries.Num(), 1) << "the second request, past the checkpoint";
+  Level.Tick(1.f / 30.f, 33);
+  EXPECT_TRUE(Log.Contains(TEXT("TestChest opened again")));
   EXPECT_EQ(GCurrentGameInfo->LevelScriptTickets->mEntries.Num(), 0);
   const UGSOInteractionSlot* Slot = Chest->GetInteractionSlot();
   EXPECT_TRUE(!Slot || Slot->mTickets.Num() == 0) << "the completed interaction holds nothing";

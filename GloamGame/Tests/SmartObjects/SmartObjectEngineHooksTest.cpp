@@ -1,6 +1,8 @@
 // The smart object in the engine's life: its staged start of play, state records, edits, cooking,
 // destruction and merged descriptors.
+#include "Data/GSOComponentInstance.h"
 #include "Data/GSOComponentSystemDescriptor.h"
+#include "Data/GSOConfigDataKinds.h"
 #include "Data/GSOConfigDataObjectLinks.h"
 #include "GloamAIManager.h"
 #include "GloamElements.h"
@@ -22,6 +24,8 @@
 #include "UnLevel.h"
 #include "UnLightComponent.h"
 #include "UnProp.h"
+#include "UnParticleSystemComponent.h"
+#include "UnShaderPlatform.h"
 #include "UnTexture.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -451,6 +455,71 @@ TEST_F(SmartObjectEngineHooksTest, ADestroyedObjectReportsItsElementsOnceAndLeav
   EXPECT_EQ(MasterData->mSlaveList.Num(), 0);
   EXPECT_FALSE(Master->IsAMaster());
   EXPECT_FALSE(PoolHolds(Pool, Instance)) << "unused once its object went";
+}
+
+TEST_F(SmartObjectEngineHooksTest, TheBakeOverridesEachComponentOnceAndLeavesOutWhatWillNotBeShown) {
+  auto* Flare = ConstructObject<UGSOComponentLensFlareDescriptor>(Definition);
+  Flare->mNameId = FName(TEXT("Flare"));
+  Flare->mbNextGenerationOnly = 1;
+  Definition->mComponentDescriptorList.AddItem(Flare);
+  auto* Spare = ConstructObject<UGSOComponentStaticMeshDescriptor>(Definition);
+  Spare->mNameId = FName(TEXT("Spare"));
+  Spare->mDisabled = 1;
+  Definition->mComponentDescriptorList.AddItem(Spare);
+  auto* Breakable = ConstructObject<UGSOComponentBreakableMeshDescriptor>(Definition);
+  Breakable->mNameId = FName(TEXT("Pane"));
+  Breakable->mNormalMesh = ConstructObject<UGSOComponentStaticMeshDescriptor>(Breakable);
+  Breakable->mNormalMesh->mNameId = FName(TEXT("PaneWhole"));
+  Definition->mComponentDescriptorList.AddItem(Breakable);
+  auto* Particle = ConstructObject<UGSOComponentParticleSystemDescriptor>(Definition);
+  Particle->mNameId = FName(TEXT("Sparks"));
+  Particle->mParticle = ConstructObject<UParticleSystem>(Definition);
+  Particle->mMeshNameToPlayOn = FName(TEXT("Leaf"));
+  Definition->mComponentDescriptorList.AddItem(Particle);
+  AGloamSmartObject* Door = SpawnDoor();
+  // The placed door overrides its leaf.
+  auto* Exposed = ConstructObject<UGSOComponentStaticMeshExposedDescriptor>(Door);
+  Exposed->mNameId = FName(TEXT("Leaf"));
+  Door->mExposedDescriptorList.AddItem(Exposed);
+
+  const EShaderPlatform Saved = GetRHIShaderPlatform();
+  for (const EShaderPlatform Platform : {SP_PCD3D_SM3, SP_PCD3D_SM5}) {
+    SCOPED_TRACE((INT)Platform);
+    SetRHIShaderPlatform(Platform);
+    UGloamSmartObjectInstanceDefinition* Instance = Door->BakeInstanceDefinition(nullptr);
+    ASSERT_TRUE(Instance);
+    auto Count = [&](const TCHAR* _Name) {
+      INT Found = 0;
+      for (UGSOComponentInstanceDescriptor* Each : Instance->mInstanceDescriptorList) Found += Each && Each->mNameId == FName(_Name);
+      return Found;
+    };
+    EXPECT_EQ(Count(TEXT("Leaf")), 1) << "the definition's and the placement's descriptor make one";
+    EXPECT_EQ(Count(TEXT("Spare")), 0) << "disabled";
+    EXPECT_EQ(Count(TEXT("Pane")), 1);
+    EXPECT_EQ(Count(TEXT("PaneWhole")), 1) << "the breakable's own mesh";
+    EXPECT_EQ(Count(TEXT("Flare")), Platform == SP_PCD3D_SM5 ? 1 : 0);
+    const UGSOComponentInstanceParticleSystemDescriptor* Sparks = nullptr;
+    for (UGSOComponentInstanceDescriptor* Each : Instance->mInstanceDescriptorList) {
+      if (auto* Found = Cast<UGSOComponentInstanceParticleSystemDescriptor>(Each)) Sparks = Found;
+    }
+    ASSERT_TRUE(Sparks);
+    EXPECT_EQ(Sparks->mTemplate, Particle->mParticle);
+    EXPECT_EQ(Sparks->mSocketName, FName(TEXT("Leaf")));
+  }
+  SetRHIShaderPlatform(Saved);
+
+  // A variation runs with the configuration data it keeps, its template with all of it.
+  auto* Kept = ConstructObject<UGSOConfigDataMaterialOption>(Definition->mLogicDescriptor, FName(TEXT("Kept")));
+  auto* Dropped = ConstructObject<UGSOConfigDataMaterialOption>(Definition->mLogicDescriptor, FName(TEXT("Dropped")));
+  Definition->mLogicDescriptor->mConfigData = {Kept, Dropped};
+  EXPECT_EQ(Door->BakeInstanceDefinition(nullptr)->mSystemConfigInstanceDescriptor->mConfigData.Num(), 2);
+  auto* Variation = ConstructObject<UGloamSmartObjectVariationDefinition>(Definition->GetOuter(), FName(TEXT("DoorVariation")));
+  Variation->mDefinitionTemplate = Definition;
+  Variation->mKeptConfigData.AddItem(FName(TEXT("Kept")));
+  Door->mDefinition = Variation;
+  UGloamSmartObjectInstanceDefinition* Instance = Door->BakeInstanceDefinition(nullptr);
+  ASSERT_TRUE(Instance && Instance->mSystemConfigInstanceDescriptor);
+  EXPECT_EQ(Instance->mSystemConfigInstanceDescriptor->mConfigData, (TArray<UGSOConfigData*>{Kept}));
 }
 
 TEST_F(SmartObjectEngineHooksTest, TheCookBuildsTheInstanceAheadAndTheGameTakesTheLevelsPool) {

@@ -257,6 +257,8 @@ class UGSOComponentLensFlareDescriptor : public UGSOComponentStandardDescriptor 
 
 public:
   UObject* mTemplate = nullptr;
+  // Only a next-generation renderer shows it: cooking leaves it out for the others.
+  BITFIELD mbNextGenerationOnly : 1 = 0;
   void Validate(TArray<FGSOValidationMessage>& _Messages, IGloamSmartObjectInterface* _Context) override;
   UBOOL HasChangedFrom(const UObject* _Other) const override;
   UClass* GetInstanceDescriptorClass() const override;

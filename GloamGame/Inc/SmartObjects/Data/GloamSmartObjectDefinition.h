@@ -141,6 +141,8 @@ public:
   // Shared, not owned.
   UGloamSmartObjectTemplateDefinition* mDefinitionTemplate = nullptr;
   UGSOComponentSystemOverrideDescriptor* mLogicDescriptorOverride = nullptr;
+  // The configuration data (by object name) its placed objects run with; empty: all its template's.
+  TArray<FName> mKeptConfigData;
 
   // Its own version and its template's.
   INT GetDefinitionVersion() const override;

@@ -99,7 +99,10 @@ IMPLEMENT_STRUCT(FGSOFXEventEntry, GloamGame) {
 IMPLEMENT_CLASS(UGSOComponentFXEventDescriptor) { PROPERTY(mFXEvents, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOComponentFlameDescriptor) { PROPERTY(mFlameMaterial, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOComponentHitSourceDescriptor) {}
-IMPLEMENT_CLASS(UGSOComponentLensFlareDescriptor) { PROPERTY(mTemplate, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOComponentLensFlareDescriptor) {
+  PROPERTY(mTemplate, CPF_Edit);
+  PROPERTY_BOOL(mbNextGenerationOnly, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOComponentLightDescriptor) {
   PROPERTY_BOOL(mDisplayEditorSprite, CPF_Edit);
   PROPERTY_BOOL(mExpose, CPF_Edit);

@@ -36,6 +36,7 @@ IMPLEMENT_CLASS(UGloamSmartObjectTemplateDefinition) {
 IMPLEMENT_CLASS(UGloamSmartObjectVariationDefinition) {
   PROPERTY(mDefinitionTemplate, CPF_Edit);
   PROPERTY(mLogicDescriptorOverride, CPF_Edit);
+  PROPERTY(mKeptConfigData, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamSmartObjectInstanceDefinition) {

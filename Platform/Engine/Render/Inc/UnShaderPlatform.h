@@ -68,6 +68,8 @@ UBOOL RegisterShaderPlatformName(INT Code, const TCHAR* LongName, const TCHAR* S
 
 // The Direct3D platforms: SM3, SM4 and SM5.
 UBOOL IsDirect3DShaderPlatform(EShaderPlatform Platform);
+// The next-generation platforms: the codes 4 to 8.
+UBOOL IsNextGenerationShaderPlatform(EShaderPlatform Platform);
 
 // The platform the renderer draws with: the engine's default, SP_PCD3D_SM3, until the window
 // driver selects its device's once the device exists. The game reads it too.

@@ -71,6 +71,8 @@ UBOOL RegisterShaderPlatformName(INT Code, const TCHAR* LongName, const TCHAR* S
   return TRUE;
 }
 
+UBOOL IsNextGenerationShaderPlatform(EShaderPlatform Platform) { return Platform >= SP_PCD3D_SM4 && Platform <= SP_PCMANTLE; }
+
 UBOOL IsDirect3DShaderPlatform(EShaderPlatform Platform) {
   return Platform == SP_PCD3D_SM3 || Platform == SP_PCD3D_SM4 || Platform == SP_PCD3D_SM5;
 }
