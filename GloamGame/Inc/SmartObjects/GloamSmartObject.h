@@ -264,6 +264,9 @@ public:
   // makes an archetype of it.
   void PostEditImport() override;
   void PreCreateArchetype() override;
+  // In the editor: keeps the built lighting of its lights and meshes (mBuiltDataInstances), which a
+  // later build puts back into the rebuilt components.
+  void PreSave() override;
   // The staged start of play (mInitStage); TRUE once complete.
   UBOOL IsReadyForInitialization() override;
   // Waits in its world's list for its readiness test.

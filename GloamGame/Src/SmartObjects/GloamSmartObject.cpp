@@ -33,6 +33,8 @@
 #include "UnCrc.h"
 #include "UnDynamicLightEnvironment.h"
 #include "UnLevel.h"
+#include "UnLightComponent.h"
+#include "UnMeshBuiltData.h"
 #include "UnProp.h"
 #include "UnParticleSystemComponent.h"
 #include "UnShaderPlatform.h"
@@ -244,6 +246,55 @@ void AGloamSmartObject::PostEditImport() {
 }
 
 void AGloamSmartObject::PreCreateArchetype() { ClearComponents(this); }
+
+void AGloamSmartObject::PreSave() {
+  if (GIsEditor && !IsPendingKill()) {
+    // The element emitters and links are the definition's, not the lighting build's: kept.
+    TArray<UGSOBuiltDataInstance*> Previous = mBuiltDataInstances;
+    auto FindPreviousMesh = [&](FName _Id) -> const UGSOBuiltDataInstanceStaticMesh* {
+      for (UGSOBuiltDataInstance* Built : Previous) {
+        auto* Mesh = Cast<UGSOBuiltDataInstanceStaticMesh>(Built);
+        if (Mesh && Mesh->ComponentId == _Id) return Mesh;
+      }
+      return nullptr;
+    };
+    mBuiltDataInstances.Empty();
+    for (const FGloamSOComponentEntry& Entry : mComponentList) {
+      if (auto* Light = Cast<UPointLightComponent>(Entry.mComponent)) {
+        auto* Built = ConstructObject<UGSOBuiltDataInstanceLight>(this);
+        Built->ComponentId = Entry.mIdentifier;
+        appMemcpy(Built->LightValues, Light->BuiltLightingValues, sizeof(Built->LightValues));
+        Built->LightFlags = Light->bBuiltLightingFlag ? 1 : 0;
+        Built->mLightGuid = Light->LightGuid;
+        Built->mLightmapGuid = Light->LightmapGuid;
+        mBuiltDataInstances.AddItem(Built);
+      } else if (auto* Mesh = Cast<UStaticMeshComponent>(Entry.mComponent)) {
+        auto* Built = ConstructObject<UGSOBuiltDataInstanceStaticMesh>(this);
+        Built->ComponentId = Entry.mIdentifier;
+        Built->LODData = Mesh->LODData;
+        Built->LODDataSecond = Mesh->LODDataSecond;
+        Built->BuiltReference = Mesh->BuiltReference;
+        Built->DataBlock = new FMeshBuiltDataBlock(Mesh->BuiltDataBlock);
+        Built->BuiltValues[0] = Mesh->BuiltValues[0];
+        Built->BuiltValues[1] = Mesh->BuiltValues[1];
+        if (const UGSOBuiltDataInstanceStaticMesh* Before = FindPreviousMesh(Entry.mIdentifier)) {
+          Built->mElementEmitters = Before->mElementEmitters;
+          Built->mLinkedComponents = Before->mLinkedComponents;
+        }
+        mBuiltDataInstances.AddItem(Built);
+      } else if (auto* Skeletal = Cast<USkeletalMeshComponent>(Entry.mComponent)) {
+        auto* Built = ConstructObject<UGSOBuiltDataInstanceSkeletalMesh>(this);
+        Built->ComponentId = Entry.mIdentifier;
+        Built->BuiltReference = Skeletal->BuiltReference;
+        Built->DataBlock = new FMeshBuiltDataBlock(Skeletal->BuiltDataBlock);
+        Built->BuiltValues[0] = Skeletal->BuiltValues[0];
+        Built->BuiltValues[1] = Skeletal->BuiltValues[1];
+        mBuiltDataInstances.AddItem(Built);
+      }
+    }
+  }
+  Super::PreSave();
+}
 
 void AGloamSmartObject::PreBeginPlay() {
   Super::PreBeginPlay();

@@ -457,6 +457,30 @@ TEST_F(SmartObjectEngineHooksTest, ADestroyedObjectReportsItsElementsOnceAndLeav
   EXPECT_FALSE(PoolHolds(Pool, Instance)) << "unused once its object went";
 }
 
+TEST_F(SmartObjectEngineHooksTest, SavedInTheEditorAnObjectKeepsItsMeshesBuiltLightingAndItsEmitters) {
+  AGloamSmartObject* Door = SpawnDoor();
+  ASSERT_TRUE(Door->IsReadyForInitialization());
+  auto* Leaf = Cast<UStaticMeshComponent>(Entry(Door, TEXT("Leaf"))->mComponent);
+  ASSERT_TRUE(Leaf);
+  Leaf->BuiltValues[0] = 7;
+  // A commandlet that is not the editor's saves the object as it is.
+  Door->PreSave();
+  ASSERT_EQ(Door->mBuiltDataInstances.Num(), 1);
+  EXPECT_EQ(Cast<UGSOBuiltDataInstanceStaticMesh>(Door->mBuiltDataInstances[0])->BuiltValues[0], 0u);
+
+  const UBOOL bWasEditor = GIsEditor;
+  GIsEditor = TRUE;
+  Door->PreSave();
+  GIsEditor = bWasEditor;
+  ASSERT_EQ(Door->mBuiltDataInstances.Num(), 2) << "the leaf and the frame";
+  auto* Built = Cast<UGSOBuiltDataInstanceStaticMesh>(Door->mBuiltDataInstances[0]);
+  ASSERT_TRUE(Built);
+  EXPECT_EQ(Built->ComponentId, FName(TEXT("Leaf")));
+  EXPECT_EQ(Built->BuiltValues[0], 7u);
+  ASSERT_EQ(Built->mElementEmitters.Num(), 1) << "the lighting build does not make the emitters";
+  EXPECT_EQ(Built->mElementEmitters[0].mElementKind, 2);
+}
+
 TEST_F(SmartObjectEngineHooksTest, TheBakeOverridesEachComponentOnceAndLeavesOutWhatWillNotBeShown) {
   auto* Flare = ConstructObject<UGSOComponentLensFlareDescriptor>(Definition);
   Flare->mNameId = FName(TEXT("Flare"));
