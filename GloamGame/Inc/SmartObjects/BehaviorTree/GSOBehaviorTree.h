@@ -4,13 +4,13 @@
 // its state machine. Nodes are shared, read-only assets at run time: everything about one run
 // lives in frames on the execution stacks of a tree instance.
 //
-// The node protocol is often described under other names; here they are: Unlink is
-// ResetRuntimeLinks, GetInstanceDataType GetFrameType, ComputeStackRequirements
-// ComputeFlowRequirements, Link LinkParents, TickNode Update, HasHandledInterruptionRequest
-// IsInterruptionHandled, IsCompleted IsFinished, Leave PopFrame, ProcessNodeEvent Run,
-// ProcessInterruptionRequest HandleInterruption, GetParameterText GetDescription, StartAction,
-// TickAction and EndAction OnActionStart, OnActionTick and OnActionEnd, GetGroupName
-// GetActionGroup, CompleteNode CompleteAction, StartActionNode the system node's StartAction.
+// The node operations also go by other names: Unlink is ResetRuntimeLinks, GetInstanceDataType
+// GetFrameType, ComputeStackRequirements ComputeFlowRequirements, Link LinkParents, TickNode
+// Update, HasHandledInterruptionRequest IsInterruptionHandled, IsCompleted IsFinished, Leave
+// PopFrame, ProcessNodeEvent Run, ProcessInterruptionRequest HandleInterruption, GetParameterText
+// GetDescription, StartAction, TickAction and EndAction OnActionStart, OnActionTick and
+// OnActionEnd, GetGroupName GetActionGroup, CompleteNode CompleteAction, StartActionNode the
+// system node's StartAction.
 #pragma once
 
 #include "BehaviorTree/BTreeNodeInterface.h"
