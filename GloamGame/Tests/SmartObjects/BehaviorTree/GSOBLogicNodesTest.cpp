@@ -698,7 +698,7 @@ TEST_F(GSOBLogicNodesExecutorTest, AGroupEventStartsNothingOnABranchItsFlowWasNo
     auto* ForSizing = New<UTestInteractantCondition>();
     ForSizing->Types = 1u << 4;
     auto* ForPlayer = New<UTestInteractantCondition>();
-    ForPlayer->Types = bDeepSized ? (1u << 0 | 1u << 4) : 1u << 0;
+    ForPlayer->Types = bDeepSized ? ((1u << 0) | (1u << 4)) : (1u << 0);
     auto* Handler = New<UGSOBSelectorNode>();
     Handler->mConditionList.AddItem(bDeepSized ? ForPlayer : ForSizing);
     Handler->mConditionList.AddItem(bDeepSized ? ForSizing : ForPlayer);
