@@ -67,6 +67,8 @@ public:
 
   // The conditions and actions are paired only when both lists have the same, non-zero length.
   UBOOL HasConditionPairs() const { return mConditionList.Num() > 0 && mConditionList.Num() == mActionList.Num(); }
+  // The condition of the action at that index; none past the list.
+  UGSOBCondition* GetConditionAt(BYTE _Index) const { return _Index < mConditionList.Num() ? mConditionList[_Index] : nullptr; }
 
   // Tree editor: the actions ("Child"), the default ("Default"), the handler; conditions stay by index.
   UBOOL BTI_AddNode(UObject* _Node, INT _Index, const FString& _SlotName) override;
@@ -129,7 +131,7 @@ class UGSOBParallelFlowNode : public UGSOBehaviorLogicNode {
   DECLARE_CLASS(UGSOBParallelFlowNode, UGSOBehaviorLogicNode, 0, GloamGame)
 
 public:
-  // Editor slot "Node".
+  // Editor slot "Node" (mParallelNode elsewhere).
   UGSOBehaviorLogicNode* mFlowNode = nullptr;
 
   INT GetFrameType() const override { return GSOFRAME_ParallelFlow; }
@@ -209,6 +211,7 @@ class UGSOBSubTreeHookNode : public UGSOBehaviorLogicNode {
   DECLARE_CLASS(UGSOBSubTreeHookNode, UGSOBehaviorLogicNode, 0, GloamGame)
 
 public:
+  // mSubTreeRoot elsewhere; GetSubTree is GetSubTreeRoot.
   UGSOBSubTreeRootNode* mSubTree = nullptr;
   // The loop back to this hook is logged once.
   NOT_REFLECTED UBOOL bLoopReported = FALSE;

@@ -3,6 +3,14 @@
 // gives action nodes), the logic-node base with its event handler, and the action-node base with
 // its state machine. Nodes are shared, read-only assets at run time: everything about one run
 // lives in frames on the execution stacks of a tree instance.
+//
+// The node operations also go by other names: Unlink is ResetRuntimeLinks, GetInstanceDataType
+// GetFrameType, ComputeStackRequirements ComputeFlowRequirements, Link LinkParents, TickNode
+// Update, HasHandledInterruptionRequest IsInterruptionHandled, IsCompleted IsFinished, Leave
+// PopFrame, ProcessNodeEvent Run, ProcessInterruptionRequest HandleInterruption, GetParameterText
+// GetDescription, StartAction, TickAction and EndAction OnActionStart, OnActionTick and
+// OnActionEnd, GetGroupName GetActionGroup, CompleteNode CompleteAction, StartActionNode the
+// system node's StartAction.
 #pragma once
 
 #include "BehaviorTree/BTreeNodeInterface.h"
@@ -57,6 +65,7 @@ class UGSOBehaviorTreeNode : public UObject, public IBTreeNodeInterface {
 public:
   // The parent logic node or system node; set when the tree is linked for an instance.
   UGSOBehaviorTreeNode* mParentNode = nullptr;
+  // mIsLinked elsewhere.
   BITFIELD bLinked : 1 = 0;
 
   UObject* GetBTreeNodeObject() override { return this; }
@@ -181,7 +190,8 @@ class UGSOBehaviorLogicNode : public UGSOBehaviorTreeNode {
   DECLARE_ABSTRACT_CLASS(UGSOBehaviorLogicNode, UGSOBehaviorTreeNode, 0, GloamGame)
 
 public:
-  // Decides what to do with an event that arrives while the node runs; editor slot "Event".
+  // Decides what to do with an event that arrives while the node runs; editor slot "Event"
+  // (mEventNode elsewhere).
   UGSOBSelectorNode* mEventHandler = nullptr;
 
   void ResetRuntimeLinks() override;
@@ -190,6 +200,9 @@ public:
   void Validate(TArray<FGSOValidationMessage>& _Errors) override;
 
   // Adds what a run on the flow needs to the table's row; the base sizes only the event handler.
+  // The flow id is the counting level: flow 0 (probes) counts only actions and sub-tree roots,
+  // flow 1 (group requests) runs the selector's one-branch sizing, a parallel child takes the
+  // next flow id and row.
   virtual void ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row);
   // The first parent a node is linked to stays its parent.
   virtual void LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent, UGSOBehaviorSystemNode* _SystemNode);
@@ -209,6 +222,7 @@ public:
   }
   // Offers an event that arrives while the node runs to its event handler.
   virtual UBOOL HandleInterruption(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event);
+  // A query no kind answers with anything but FALSE.
   virtual UBOOL QueryParentSequence(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
     (void)_Instance, (void)_Stack;
     return FALSE;
@@ -240,7 +254,7 @@ class UGSOBActionNode : public UGSOBehaviorLogicNode {
   DECLARE_ABSTRACT_CLASS(UGSOBActionNode, UGSOBehaviorLogicNode, 0, GloamGame)
 
 public:
-  // Shown after the node's name; the group the action works on when set.
+  // Shown after the node's name; the group the action works on when set (mGroupName elsewhere).
   FName mActionTag;
 
   INT GetFrameType() const override { return GSOFRAME_Action; }
@@ -270,8 +284,8 @@ public:
   // Its state on the stack; Idle without a frame.
   BYTE GetActionState(const UGSOBehaviorExecutionStack* _Stack) const;
   void SetActionState(UGSOBehaviorExecutionStack* _Stack, BYTE _State) const;
-  // The group the action works on: mActionTag, else the event's group, else the group of the
-  // event of the stack's base frame.
+  // The group the action works on: mActionTag when set; else, given an event, the event's group;
+  // else the group of the event of the stack's base frame (None without a stack).
   FName GetActionGroup(const UGSOBehaviorTreeInstance* _Instance, const UGSOBehaviorExecutionStack* _Stack,
                        const FGloamSmartObjectEvent* _Event) const;
   // Says the action is done; the flow goes on after it when _bContinueFlow is set.

@@ -427,12 +427,12 @@ UBOOL UGSOBConditionalNode::Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehavio
   if (!Pass.CanRun()) return FALSE;
   // A branch already chosen has run.
   if (!Pass.bProbe && Pass.GetByte() != GSOFRAME_NoChild) return FALSE;
-  if (mCondition->CheckCondition(_Instance, _Event, GetTreeSmartObject(_Instance))) {
-    Pass.SetByte(1);
-    return mTrueConditionAction && mTrueConditionAction->Run(_Instance, _Stack, _Event);
-  }
-  Pass.SetByte(0);
-  return mFalseConditionAction && mFalseConditionAction->Run(_Instance, _Stack, _Event);
+  // The chosen side's index is kept only when it has an action: a missing branch runs nothing.
+  const UBOOL bHolds = mCondition->CheckCondition(_Instance, _Event, GetTreeSmartObject(_Instance));
+  UGSOBehaviorLogicNode* Branch = bHolds ? mTrueConditionAction : mFalseConditionAction;
+  if (!Branch) return FALSE;
+  Pass.SetByte(bHolds ? 1 : 0);
+  return Branch->Run(_Instance, _Stack, _Event);
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -231,11 +231,8 @@ FString UGSOBehaviorLogicNode::BTI_GetBTreeNodeToolTip(UObject* _Parent) {
   if (auto* Selector = Cast<UGSOBSelectorNode>(_Parent)) {
     const INT Found = FindEditorChild(Selector, this);
     const INT Index = Found == INDEX_NONE ? 0 : Found;
-    if (Index < Selector->mConditionList.Num()) {
-      UGSOBCondition* Condition = Selector->mConditionList(Index);
-      return Condition ? FString::Printf(TEXT("%s"), *Condition->ToString()) : FString();
-    }
-    return FString();
+    UGSOBCondition* Condition = Index <= 0xFF ? Selector->GetConditionAt(static_cast<BYTE>(Index)) : nullptr;
+    return Condition ? Condition->ToString() : FString();
   }
   if (auto* Conditional = Cast<UGSOBConditionalNode>(_Parent); Conditional && Conditional->mCondition) {
     return Conditional->mCondition->ToString();

@@ -518,7 +518,8 @@ void UGSOBehaviorLogicNode::DrawDebug(INT _LineNumber, UGSOBehaviorExecutionStac
   const FGSOBehaviorFrame* Top = _Stack->GetTopFrame();
   const INT Handled = Top && (static_cast<const FGSOBehaviorNodeFrame*>(Top)->Flags & GSOFRAMEFLAG_Handled) ? 1 : 0;
   const SQWORD Key = static_cast<SQWORD>(reinterpret_cast<UPTRINT>(_Stack) ^ reinterpret_cast<UPTRINT>(this)) + _LineNumber;
-  _DrawComponent->AddDebugString(Key, FString::Printf(TEXT("   HandledInterruptionRequest: %d"), Handled), FColor(0xFFFFFF00),
+  // Cyan, below the stack's yellow lines.
+  _DrawComponent->AddDebugString(Key, FString::Printf(TEXT("   HandledInterruptionRequest: %d"), Handled), FColor(0, 255, 255, 255),
                                  FVector2D(0, 0), 0.f, FVector(0, 0, 0));
 }
 
@@ -574,11 +575,9 @@ UBOOL UGSOBehaviorLogicNode::HandleInterruption(UGSOBehaviorTreeInstance* _Insta
     // No frame to mark: the handler is not offered the event.
     if (!Frame) return FALSE;
   }
-  UBOOL bHandled = FALSE;
-  if (mEventHandler->Run(_Instance, _Stack, _Event) && !bProbe) {
-    Frame->Flags |= GSOFRAMEFLAG_Handled;
-    bHandled = TRUE;
-  }
+  // A probe answers whether the handler would take the event and marks nothing.
+  const UBOOL bHandled = mEventHandler->Run(_Instance, _Stack, _Event);
+  if (bHandled && !bProbe) Frame->Flags |= GSOFRAMEFLAG_Handled;
   if (bPushed && !FlowHoldsResult(_Instance, _Stack)) _Instance->PopSecondFrame(_Stack->FlowId);
   return bHandled;
 }
@@ -669,7 +668,8 @@ UBOOL UGSOBActionNode::CanStart(const UGSOBehaviorTreeInstance* _Instance, const
 FName UGSOBActionNode::GetActionGroup(const UGSOBehaviorTreeInstance* /*_Instance*/, const UGSOBehaviorExecutionStack* _Stack,
                                       const FGloamSmartObjectEvent* _Event) const {
   if (!mActionTag.IsNone()) return mActionTag;
-  if (_Event && !_Event->mGroupName.IsNone()) return _Event->mGroupName;
+  // A given event decides, even with no group of its own.
+  if (_Event) return _Event->mGroupName;
   const FGSOBehaviorRootFrame* Root = _Stack ? _Stack->GetRootFrame() : nullptr;
   return Root && Root->Event ? Root->Event->mGroupName : FName();
 }

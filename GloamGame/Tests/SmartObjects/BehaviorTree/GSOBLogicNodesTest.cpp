@@ -72,6 +72,18 @@ public:
 };
 IMPLEMENT_CLASS(UTestKindCondition) {}
 
+// Holds for the events whose interactant type is one of its bits.
+class UTestInteractantCondition : public UGSOBCondition {
+  DECLARE_CLASS(UTestInteractantCondition, UGSOBCondition, 0, SOBLogicNodeTests)
+
+public:
+  DWORD Types = 0;
+  UBOOL Evaluate(UGSOBehaviorTreeInstance*, FGloamSmartObjectEvent* _Event, IGloamSmartObjectInterface*) override {
+    return _Event && (Types & (1u << _Event->mInteractantType)) != 0;
+  }
+};
+IMPLEMENT_CLASS(UTestInteractantCondition) {}
+
 // The smart object the conditions are asked about.
 class ATestKindOwner : public AActor, public IGloamSmartObjectInterface {
   DECLARE_CLASS(ATestKindOwner, AActor, 0, SOBLogicNodeTests)
@@ -88,6 +100,7 @@ protected:
       P.Class<UTestKindAction>();
       P.Class<UTestStepAction>();
       P.Class<UTestKindCondition>();
+      P.Class<UTestInteractantCondition>();
       P.Class<ATestKindOwner>();
     });
     Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
@@ -308,6 +321,14 @@ TEST_F(GSOBLogicNodesTest, AConditionalChoosesItsBranchOnce) {
   Bare->mCondition = Condition(FALSE);
   EXPECT_FALSE(Bare->Run(Instance, Main, &Event));
   EXPECT_EQ(Working()->Frames.Num(), 1);
+  // A condition that holds never falls back on the other branch.
+  auto* OnlyFalse = New<UGSOBConditionalNode>();
+  OnlyFalse->mCondition = Condition(TRUE);
+  UTestKindAction* Other = Action();
+  OnlyFalse->mFalseConditionAction = Other;
+  EXPECT_FALSE(OnlyFalse->Run(Instance, Main, &Event));
+  EXPECT_EQ(Other->Runs, 0);
+  EXPECT_EQ(Working()->Frames.Num(), 1);
 }
 
 TEST_F(GSOBLogicNodesTest, WithoutRoomForItsFrameNoKindRunsItsChildren) {
@@ -429,6 +450,38 @@ TEST_F(GSOBLogicNodesTest, ASubTreeThatStartsNothingLeavesNoFrameAndAHookThatLoo
   EXPECT_EQ(Errors[0].Text, FString::Printf(TEXT("GSOBSubTreeHookNode: mSubTree %s leads back to this hook"), *Root->GetPathName()));
 }
 
+TEST_F(GSOBLogicNodesTest, ASubTreeEnteredThroughTwoHooksAnswersTheLastOnThatFlow) {
+  MakeFlows();
+  UTestKindAction* Inside = Action();
+  UGSOBSubTreeRootNode* Root = SubTree(Inside);
+  UGSOBSubTreeHookNode* First = Hook(Root);
+  UGSOBSubTreeHookNode* Second = Hook(Root);
+  ASSERT_TRUE(First->Run(Instance, Main, &Event));
+  Merge();
+  EXPECT_EQ(Root->GetParentNode(Instance, Main), First);
+  // The action is done and the flow is back at the root, whose frame is on top: the second hook
+  // enters the same frame.
+  CompleteTop();
+  ASSERT_EQ(Main->GetTopFrame()->Node, Root);
+  ASSERT_TRUE(Second->Run(Instance, Main, &Event));
+  const auto* Frame = static_cast<const FGSOFrameKind2*>(Main->GetTopFrame());
+  ASSERT_EQ(Frame->HookCount, 2);
+  EXPECT_EQ(Frame->Hooks[0], First);
+  EXPECT_EQ(Root->GetParentNode(Instance, Main), Second) << "the hook entered last";
+  // Another flow entered it through the first hook only.
+  Instance->EnsureFlow(GSOFLOW_FirstBranch);
+  UGSOBehaviorExecutionStack* Branch = Instance->FindMainStack(GSOFLOW_FirstBranch);
+  ASSERT_TRUE(Root->EnterFromHook(Instance, Branch, &Event, First));
+  EXPECT_EQ(Root->GetParentNode(Instance, Working(GSOFLOW_FirstBranch)), First);
+  EXPECT_EQ(Root->GetParentNode(Instance, Main), Second);
+  // Leaving through the second hook hands the root back to the first.
+  Root->LeaveToHook(Instance, Main, &Event);
+  EXPECT_EQ(Root->GetParentNode(Instance, Main), First);
+  Working()->ResetToRoot();
+  Working(GSOFLOW_FirstBranch)->ResetToRoot();
+  Instance->ReleaseFlow(GSOFLOW_FirstBranch);
+}
+
 TEST_F(GSOBLogicNodesTest, ValidationReportsEachKindsProblems) {
   auto* Empty = New<UGSOBConditionGroup>();
   auto* Holey = New<UGSOBConditionGroup>();
@@ -483,6 +536,10 @@ TEST_F(GSOBLogicNodesTest, ValidationReportsEachKindsProblems) {
     TArray<FGSOValidationMessage> Errors;
     Case.Node->Validate(Errors);
     EXPECT_EQ(Texts(Errors), Case.Expected) << &Case - Cases;
+    for (const FGSOValidationMessage& Message : Errors) {
+      EXPECT_EQ(Message.Level, 1) << *Message.Text << ": every message is an error";
+      EXPECT_EQ(Message.Flag, 0) << *Message.Text;
+    }
   }
   EXPECT_EQ(Nulls->mChildList.Num(), 1) << "empty entries are removed";
   EXPECT_EQ(Mismatch->mConditionList.Num(), 3);
@@ -627,6 +684,45 @@ TEST_F(GSOBLogicNodesExecutorTest, AFifthParallelFlowIsNotStartedAndAFinishedBra
   EXPECT_EQ(Instance->FindMainStack(GSOFLOW_FirstBranch + 1), nullptr) << "the finished branch's flow went back";
   EXPECT_NE(Instance->FindMainStack(GSOFLOW_FirstBranch), nullptr);
   EXPECT_TRUE(Instance->IsFlowBusy(Instance->FindMainStack(GSOFLOW_Main)));
+}
+
+TEST_F(GSOBLogicNodesExecutorTest, AGroupEventStartsNothingOnABranchItsFlowWasNotSizedFor) {
+  // The request flow is sized with a group event of interactant type 4: the event handler's
+  // selector sizes only the branch whose condition holds for it. A player's group event (type 0)
+  // that picks a deeper branch finds no room and starts nothing; sized for it, it starts.
+  for (UBOOL bDeepSized : {FALSE, TRUE}) {
+    UTestStepAction* Shallow = Step();
+    UTestStepAction* Deep = Step();
+    UGSOBehaviorLogicNode* DeepBranch = Deep;
+    for (INT i = 0; i < 60; ++i) DeepBranch = Sequence({DeepBranch});
+    auto* ForSizing = New<UTestInteractantCondition>();
+    ForSizing->Types = 1u << 4;
+    auto* ForPlayer = New<UTestInteractantCondition>();
+    ForPlayer->Types = bDeepSized ? ((1u << 0) | (1u << 4)) : (1u << 0);
+    auto* Handler = New<UGSOBSelectorNode>();
+    Handler->mConditionList.AddItem(bDeepSized ? ForPlayer : ForSizing);
+    Handler->mConditionList.AddItem(bDeepSized ? ForSizing : ForPlayer);
+    Handler->mActionList.AddItem(bDeepSized ? DeepBranch : Shallow);
+    Handler->mActionList.AddItem(bDeepSized ? Shallow : DeepBranch);
+    UGSOBSequenceNode* Top = Sequence({Step()});
+    Top->mEventHandler = Handler;
+    System->mLogicNode = Top;
+    System->mFlowRequirements.Empty();
+    Instance->Initialize(Instance->Owner);
+
+    FGloamSmartObjectEvent Group;
+    Group.InitSmartObjectEvent(SOET_GroupEvent, 1, Instance->Owner, FName(), 0, 3, SOEVENTMODE_KeptOnMainFlow, FName(), 0);
+    FGloamSORequestResult Result;
+    Instance->HandleEvent(&Group, Result);
+    EXPECT_EQ(Deep->Starts, bDeepSized ? 1 : 0) << bDeepSized;
+    EXPECT_EQ(Shallow->Starts, 0) << bDeepSized << ": the selector does not fall back";
+    EXPECT_EQ(Result.mStatus, bDeepSized ? 0 : 2) << bDeepSized;
+    if (!bDeepSized) {
+      for (UGSOBehaviorExecutionStack* Stack : Instance->SecondStacks) EXPECT_EQ(Stack->Frames.Num(), 1) << "no frame stays";
+    }
+    Instance->StopFlows(GSOFLOW_None);
+    System->ResetRuntimeLinks();
+  }
 }
 
 TEST_F(GSOBLogicNodesExecutorTest, ASubTreeRunsThroughItsHookAndHandsBackToIt) {

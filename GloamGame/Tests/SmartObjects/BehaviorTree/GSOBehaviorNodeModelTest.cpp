@@ -311,9 +311,9 @@ TEST_F(GSOBehaviorNodeModelTest, AnEventHandlerTakesOnlyEventsAndMarksItsNodesFr
   EXPECT_EQ(Handler->Runs, 0);
   EXPECT_EQ(Working()->Frames.Num(), 1) << "no frame pushed";
 
-  // A probe is offered but never marks the node.
+  // A probe answers that the handler would take the event, but never marks the node.
   FGloamSmartObjectEvent Probe = MakeEvent(SOEVENTMODE_OneShot, 1);
-  EXPECT_FALSE(Node->HandleInterruption(Instance, Stack, &Probe));
+  EXPECT_TRUE(Node->HandleInterruption(Instance, Stack, &Probe));
   EXPECT_EQ(Handler->Runs, 1);
   EXPECT_EQ(Working()->Frames.Num(), 2) << "only the probed action's frame";
   Working()->ResetToRoot();
@@ -394,6 +394,7 @@ TEST_F(GSOBehaviorNodeModelTest, LogicNodesShowTheHandledBitOnlyWithTheBehaviour
   Node->DrawDebug(0, Stack, Draw);
   ASSERT_EQ(Draw->mDebugStrings.Num(), 1);
   EXPECT_EQ(Draw->mDebugStrings[0].mText, FString(TEXT("   HandledInterruptionRequest: 1")));
+  EXPECT_EQ(Draw->mDebugStrings[0].mColor, FColor(0, 255, 255, 255)) << "cyan";
   Flags = Saved;
 
   FString Description;
@@ -403,6 +404,34 @@ TEST_F(GSOBehaviorNodeModelTest, LogicNodesShowTheHandledBitOnlyWithTheBehaviour
   EXPECT_EQ(Description, FString(TEXT("\"Open\"")));
   Node->GetDescription(Description);
   EXPECT_EQ(Description.Len(), 0);
+}
+
+TEST_F(GSOBehaviorNodeModelTest, AnActionsGroupIsItsOwnElseTheGivenEventsElseTheFlows) {
+  UGSOBehaviorExecutionStack* Stack = MakeMainFlow();
+  FGloamSmartObjectEvent FlowEvent = MakeEvent(SOEVENTMODE_KeptOnMainFlow);
+  FlowEvent.mGroupName = FName(TEXT("Lid"));
+  Stack->GetRootFrame()->Event = &FlowEvent;
+  FGloamSmartObjectEvent Grouped = MakeEvent(SOEVENTMODE_KeptOnMainFlow);
+  Grouped.mGroupName = FName(TEXT("Door"));
+  FGloamSmartObjectEvent Ungrouped = MakeEvent(SOEVENTMODE_KeptOnMainFlow);
+  auto* Action = New<UTestRecordingAction>();
+  const struct {
+    const TCHAR* Tag;
+    UGSOBehaviorExecutionStack* Stack;
+    const FGloamSmartObjectEvent* Event;
+    const TCHAR* Expected;
+  } Cases[] = {  // "" is None
+      {TEXT("Handle"), Stack, &Grouped, TEXT("Handle")},
+      {TEXT(""), Stack, &Grouped, TEXT("Door")},
+      {TEXT(""), Stack, &Ungrouped, TEXT("")},  // a given event decides, even without a group
+      {TEXT(""), Stack, nullptr, TEXT("Lid")},
+      {TEXT(""), nullptr, nullptr, TEXT("")},
+  };
+  for (const auto& Case : Cases) {
+    Action->mActionTag = FName(Case.Tag);
+    EXPECT_EQ(Action->GetActionGroup(Instance, Case.Stack, Case.Event), FName(Case.Expected)) << &Case - Cases;
+  }
+  Stack->GetRootFrame()->Event = nullptr;
 }
 
 TEST_F(GSOBehaviorNodeModelTest, EveryNodeIsSeenByTheEditorAndUnsuppliedOperationsReportThemselves) {
