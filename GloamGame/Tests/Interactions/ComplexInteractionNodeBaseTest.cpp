@@ -287,6 +287,14 @@ TEST_F(ComplexInteractionNodeBaseTest, TheEndZeroesTheLookWhoeverTheInteractantI
   EXPECT_EQ(Hero->InteractionLookX, 0.f);
 }
 
+TEST_F(ComplexInteractionNodeBaseTest, AHeroOnHisWayOutKeepsHis3CLink) {
+  Start();
+  Hero->bDeleteMe = TRUE;
+  End();
+  Hero->bDeleteMe = FALSE;
+  EXPECT_EQ(Request->PlayerInteraction, Node) << "it goes with the hero";
+}
+
 TEST_F(ComplexInteractionNodeBaseTest, AListenerRegisteredTwiceIsListedTwiceAndUnregisteredAtOnce) {
   Start();
   Node->RegisterAnimListener(Instance, Stack);
