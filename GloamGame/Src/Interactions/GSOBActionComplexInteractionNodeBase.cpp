@@ -187,8 +187,16 @@ void UGSOBActionComplexInteractionNodeBase::CompletePlayerNode(UGSOBehaviorTreeI
 // ----------------------------------------------------------------------------------------------
 // Animations.
 
-void UGSOBActionComplexInteractionNodeBase::OnInteractantAnimEnd(FName /*_EventName*/, UAnimNotify_AnimationEvent* /*_Notify*/,
-                                                                 UObject* /*_Instance*/, UObject* /*_Stack*/) {}
+void UGSOBActionComplexInteractionNodeBase::OnInteractantAnimEnd(FName _EventName, UAnimNotify_AnimationEvent* _Notify, UObject* _Instance,
+                                                                 UObject* _Stack) {
+  // Nothing of the base's own: the carried-object nodes hear their animations through their hook.
+  auto* Instance = Cast<UGSOBehaviorTreeInstance>(_Instance);
+  auto* Stack = Cast<UGSOBehaviorExecutionStack>(_Stack);
+  FComplexInteractionFrame* Frame = FindPlayerFrame(Stack);
+  if (!Frame) return;
+  const FName Name = _Notify && !_Notify->mAnimEventName.IsNone() ? _Notify->mAnimEventName : _EventName;
+  OnAnimationEvent(Instance, Stack, *Frame, Name, Cast<UAnimNotify_OnAnimEndEvent>(_Notify) != nullptr);
+}
 
 void UGSOBActionComplexInteractionNodeBase::RegisterAnimListener(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   FComplexInteractionFrame* Frame = FindPlayerFrame(_Stack);

@@ -8,7 +8,9 @@
 #include "Data/GSOInteractionSlot.h"
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectDataSystem.h"
+#include "AnimNotifyEvents.h"
 #include "GSOBActionComplexInteractionNodeBase.h"
+#include "GSOBActionThrowPlayerNode.h"
 #include "GSOInteractants.h"
 #include "GSOLogicImplementor.h"
 #include "GSOPickLockGameplayActor.h"
@@ -302,6 +304,26 @@ TEST_F(ComplexInteractionNodeBaseTest, AListenerRegisteredTwiceIsListedTwiceAndU
   EXPECT_EQ(Component->mInteractantAnimListeners(0), Component->mInteractantAnimListeners(1)) << "one listener per run";
   Node->UnregisterAnimListener(Instance, Stack);
   EXPECT_EQ(Component->mInteractantAnimListeners.Num(), 0);
+}
+
+TEST_F(ComplexInteractionNodeBaseTest, TheListenerBringsTheInteractantsAnimationEndToACarriedObjectNode) {
+  auto* Pickup = ConstructObject<UGSOBActionPersistentPickupPlayerNode>(UObject::GetTransientPackage());
+  Tree->mLogicNode = Pickup;
+  Stack->GetRootFrame()->ActiveNode = Pickup;
+  Stack->PushFrame(Pickup->GetFrameType(), Pickup);
+  Pickup->Update(Instance, Stack, 0.f);
+  ASSERT_EQ(Component->mInteractantAnimListeners.Num(), 1);
+  // The hero's mesh reports the animations of the interaction: not the object's own mesh.
+  FAnimNotifyEventRecord Record;
+  Record.MeshComponent = Hero->Mesh;
+  auto* Played = ConstructObject<UAnimNotify_OnAnimPlayEvent>(UObject::GetTransientPackage());
+  Played->mAnimEventName = CxName(TEXT("HoldLoop"));
+  auto* Ended = ConstructObject<UAnimNotify_OnAnimEndEvent>(UObject::GetTransientPackage());
+  Ended->mAnimEventName = CxName(TEXT("HoldLoop"));
+  Component->DispatchAnimNotify(Record, Played);
+  EXPECT_EQ(Stack->GetRootFrame()->ActiveNode, Pickup) << "its loop started, not ended";
+  Component->DispatchAnimNotify(Record, Ended);
+  EXPECT_EQ(Stack->GetRootFrame()->PendingCompletedNode, Pickup);
 }
 
 TEST_F(ComplexInteractionNodeBaseTest, TheInteractantsAnimationStateIsAskedOnlyUnderATreeLogic) {
