@@ -96,11 +96,8 @@ public:
   // An override writes the four limits and sets VIEWLIMITS_Set.
   virtual void GetViewLimits(FViewLimits& _OutLimits) const { (void)_OutLimits; }
   // A 3C event (an input action, a pawn event) the interaction state did not handle; TRUE when
-  // the interaction consumed it.
-  virtual UBOOL HandlePlayerEvent(const FGameStateEvent& _Event, UGSOBehaviorExecutionStack* _Stack, UGSOBehaviorTreeInstance* _Instance) {
-    (void)_Event, (void)_Stack, (void)_Instance;
-    return FALSE;
-  }
+  // the interaction consumed it. The base takes none itself: input actions go to OnInputAction.
+  virtual UBOOL HandlePlayerEvent(const FGameStateEvent& _Event, UGSOBehaviorExecutionStack* _Stack, UGSOBehaviorTreeInstance* _Instance);
 
   // -- Helpers for the interactions -----------------------------------------------------------
   // The node's frame on that stack; null when it does not run there.

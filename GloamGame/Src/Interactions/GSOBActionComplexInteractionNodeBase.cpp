@@ -3,6 +3,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "3C/GloamCameraAimComponent.h"
+#include "3C/GloamMoveState.h"
 #include "AnimNotifyEvents.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "GSOLogicImplementor.h"
@@ -244,6 +245,13 @@ UGSOBehaviorExecutionStack* UGSOBActionComplexInteractionNodeBase::FindRunningSt
     if ((_OutFrame = FindPlayerFrame(Stack)) != nullptr) return Stack;
   }
   return nullptr;
+}
+
+UBOOL UGSOBActionComplexInteractionNodeBase::HandlePlayerEvent(const FGameStateEvent& _Event, UGSOBehaviorExecutionStack* _Stack,
+                                                               UGSOBehaviorTreeInstance* _Instance) {
+  const FGloam3CInputActionEvent* Input = GameStateEventCast<FGloam3CInputActionEvent>(_Event);
+  FComplexInteractionFrame* Frame = Input ? FindPlayerFrame(_Stack) : nullptr;
+  return Frame && OnInputAction(_Instance, *Frame, Input->mAction);
 }
 
 UBOOL UGSOBActionComplexInteractionNodeBase::HandleInputAction(UGSOBehaviorTreeInstance* _Instance, FName _Action) {
