@@ -292,6 +292,9 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   NATIVE(SpawnVNRope);
   NATIVE(ShowVNRope);
   PROPERTY(mExtraStashContents, CPF_Edit);
+  // The complex interactions' free-look offsets, read by the interaction camera and animation.
+  PROPERTY(InteractionLookX, CPF_Transient);
+  PROPERTY(InteractionLookY, CPF_Transient);
 }
 
 namespace {

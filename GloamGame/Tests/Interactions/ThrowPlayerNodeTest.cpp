@@ -1,6 +1,7 @@
 // The throw player node: holding a breakable, aiming it, the swap of the throw and release
 // actions on the analog input, and the release that launches it through the command manager.
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/GloamMoveState.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOComponentInstance.h"
@@ -278,6 +279,13 @@ TEST_F(ThrowPlayerNodeTest, TheReleaseComesInTheFirstUpdateAfterTheThrowAnimatio
   EXPECT_EQ(Object->Velocity, FVector(300, 0, 0));
 }
 
+TEST_F(ThrowPlayerNodeTest, TheInteractionStateHandsItsInputActions) {
+  Start();
+  EXPECT_FALSE(Node->HandlePlayerEvent(FGloam3CInputActionEvent(N(TEXT("Jump"))), Stack, Instance));
+  EXPECT_TRUE(Node->HandlePlayerEvent(FGloam3CInputActionEvent(N(TEXT("InteractThrowReady"))), Stack, Instance));
+  EXPECT_TRUE(Frame()->ThrowFlags & GSOTHROW_Aiming);
+}
+
 TEST_F(ThrowPlayerNodeTest, AnExitWithoutAThrowClearsTheHoldBit) {
   Start();
   Tree->AbortFlow(Instance, Stack);
@@ -309,7 +317,7 @@ TEST_F(ThrowPlayerNodeTest, APersistentPickupHoldsUntilItsHoldLoopEnds) {
   auto* Pickup = ConstructObject<UGSOBActionPersistentPickupPlayerNode>(UObject::GetTransientPackage());
   EXPECT_EQ(Pickup->GetFrameType(), GSOFRAME_PersistentPickUp);
   StartOnStack(Pickup);
-  FGSOBehaviorPlayerFrame* Held = Pickup->FindPlayerFrame(Stack);
+  FComplexInteractionFrame* Held = Pickup->FindPlayerFrame(Stack);
   ASSERT_TRUE(Held);
   EXPECT_EQ(Held->Hero, Hero);
   EXPECT_EQ(Held->RequestedAnimation, N(TEXT("HoldLoop")));

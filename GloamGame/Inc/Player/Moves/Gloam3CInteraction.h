@@ -16,7 +16,9 @@ class UGSOInteractionSlotTicket;
 #include "Targeting/GloamTargetingTypes.h"
 
 class AGloamPlayerController;
-class UGloamPlayerInteraction;
+class UGSOBActionComplexInteractionNodeBase;
+class UGSOBehaviorExecutionStack;
+class UGSOBehaviorTreeInstance;
 
 // One prepared interaction of the object: its name and its target record.
 struct FGloam3CActionEntry {
@@ -76,7 +78,16 @@ public:
   // interactions is running.
   UBOOL CanStartThrowable() const;
 
-  void SetPlayerInteraction(UGloamPlayerInteraction* _Interaction, INT _WordA, INT _WordB);
+  // The player-interaction object is the complex interaction node that runs, handed back its
+  // flow's stack and tree instance: move kind 13 with one, 12 when it goes (see
+  // FGloam3CController::SetComplexInteraction).
+  void SetPlayerInteraction(UGSOBActionComplexInteractionNodeBase* _Interaction, UGSOBehaviorExecutionStack* _Stack,
+                            UGSOBehaviorTreeInstance* _Instance);
+  // The player-interaction object while it is a live object; null otherwise.
+  UGSOBActionComplexInteractionNodeBase* GetLivePlayerInteraction() const;
+  // The view the player-interaction object gives each frame: it asks the node, and keeps the
+  // answers in the view output below.
+  void UpdateComplexView(FLOAT _DeltaTime);
   void SetPendingAction(const FGloam3CActionData& _Data, FName _Name);
   UBOOL IsPlacementPending() const { return PlacementPending != 0; }
   void ClearPlacement();
@@ -97,8 +108,14 @@ public:
   FName PendingName;
   UGSOInteractionSlotTicket* Ticket = nullptr;
   UGloam3CInteractionListener* ResultListener = nullptr;
-  UGloamPlayerInteraction* PlayerInteraction = nullptr;
-  INT PlayerInteractionWords[2] = {0, 0};
+  UGSOBActionComplexInteractionNodeBase* PlayerInteraction = nullptr;
+  UGSOBehaviorExecutionStack* PlayerInteractionStack = nullptr;
+  UGSOBehaviorTreeInstance* PlayerInteractionInstance = nullptr;
+  // The player-interaction object's view output: COMPLEXVIEW_Location and COMPLEXVIEW_Rotation say which of the
+  // two it gave this frame; COMPLEXVIEW_Limits that it wrote the controller's view limits.
+  FVector ComplexViewLocation;
+  FRotator ComplexViewRotation;
+  DWORD ComplexViewFlags = 0;
   INT ApproachValue = 0;
   FVector InteractionLocation;
   FRotator InteractionRotation;
@@ -114,6 +131,11 @@ public:
   UObject* PlacementNode = nullptr;
   INT WaitPlacement = 0;
 };
+
+// Bits of FGloam3CInteractionRequest::ComplexViewFlags.
+inline constexpr DWORD COMPLEXVIEW_Location = 0x1;
+inline constexpr DWORD COMPLEXVIEW_Rotation = 0x2;
+inline constexpr DWORD COMPLEXVIEW_Limits = 0x4;
 
 // The controller's interaction request (null before the move requests are built).
 FGloam3CInteractionRequest* GetInteractionRequest(const FGloam3CController* _Controller);
@@ -157,6 +179,9 @@ private:
   INT RouteModeInput(FName _Action, INT& _OutMode);
   // Hands the action to the player-interaction object; its answer, 0 without one.
   INT GiveToPlayerInteraction(FName _Action);
+  // An event the state did not handle, offered to the player-interaction object; TRUE when it
+  // took it.
+  UBOOL GiveToComplexInteraction(const FGameStateEvent& _Event);
   void Transition(FGameStateFactory _Factory, INT _TypeId);
   UBOOL HasFallClearance() const;
 };
@@ -170,7 +195,8 @@ public:
   void Update(FLOAT _DeltaTime) override;
 };
 
-// Phase 4: the player-interaction object drives the hero and limits the view.
+// Phase 4: the player-interaction object drives the hero (its view location the velocity, its view
+// rotation the rotation) and limits the view.
 class FGloam3CInteractionFollowState : public FGloam3CState {
   DECLARE_3C_STATE(FGloam3CInteractionFollowState)
 
