@@ -286,7 +286,8 @@ TEST_F(GSOBActionTrapNodesTest, TheArrowTargetsAHeroWithin25DegreesOfItsDirectio
     EXPECT_TRUE(Run(Node, &Request));
     AGloamProjectile* Arrow = nullptr;
     for (TObjectIterator<AGloamProjectile> It; It; ++It) {
-      if (!Before.ContainsItem(*It)) Arrow = *It;
+      // The first spawn of a projectile class makes its default object too.
+      if (!Before.ContainsItem(*It) && !It->HasAnyFlags(RF_ClassDefaultObject)) Arrow = *It;
     }
     ASSERT_TRUE(Arrow) << Case.Degrees;
     EXPECT_TRUE(Arrow->IsInFlight());
