@@ -228,6 +228,7 @@
 #include "GloamUIMainMenu.h"
 #include "GloamUIMenu.h"
 #include "GloamUIMenuScreen.h"
+#include "GloamUILockpick.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "StateGraph.h"
@@ -868,6 +869,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUICheatMenuScreenData>();
     P.Class<UGloamUICheatMenuScreen>();
     P.Class<UGloamUIGameMenuComponent>();
+    P.Class<UGloamUILockpick>();
     P.Class<UGloamUIMainMenuComponent>();
     P.Class<UGloamUIMenuScreen>();
     P.Class<UGloamUIVideoManager>();
