@@ -11,8 +11,8 @@ class UGSOBActionPersistentPickupPlayerNode : public UGSOBActionComplexInteracti
   DECLARE_CLASS(UGSOBActionPersistentPickupPlayerNode, UGSOBActionComplexInteractionNodeBase, 0, GloamGame)
 
 protected:
-  void OnPlayerStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGSOBehaviorPlayerFrame& _Frame) override;
-  void OnAnimationEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGSOBehaviorPlayerFrame& _Frame,
+  void OnPlayerStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FComplexInteractionFrame& _Frame) override;
+  void OnAnimationEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FComplexInteractionFrame& _Frame,
                         FName _Event, UBOOL _bAnimationEnd) override;
 };
 
@@ -29,17 +29,17 @@ public:
   const UGSOGameplaySettingsThrow& GetSettings() const;
 
 protected:
-  void OnPlayerStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGSOBehaviorPlayerFrame& _Frame) override;
-  void OnPlayerUpdate(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGSOBehaviorPlayerFrame& _Frame,
+  void OnPlayerStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FComplexInteractionFrame& _Frame) override;
+  void OnPlayerUpdate(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FComplexInteractionFrame& _Frame,
                       FLOAT _DeltaTime) override;
-  void OnPlayerExit(UGSOBehaviorTreeInstance* _Instance, FGSOBehaviorPlayerFrame& _Frame) override;
-  UBOOL OnInputAction(UGSOBehaviorTreeInstance* _Instance, FGSOBehaviorPlayerFrame& _Frame, FName _Action) override;
-  void OnAnimationEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGSOBehaviorPlayerFrame& _Frame,
+  void OnPlayerExit(UGSOBehaviorTreeInstance* _Instance, FComplexInteractionFrame& _Frame) override;
+  UBOOL OnInputAction(UGSOBehaviorTreeInstance* _Instance, FComplexInteractionFrame& _Frame, FName _Action) override;
+  void OnAnimationEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FComplexInteractionFrame& _Frame,
                         FName _Event, UBOOL _bAnimationEnd) override;
 
 private:
   // Enables or disables input actions through the hero's 3C component manager, in order.
-  void SetActions(const FGSOBehaviorPlayerFrame& _Frame, UBOOL _bEnable, std::initializer_list<const TCHAR*> _Actions) const;
+  void SetActions(const FComplexInteractionFrame& _Frame, UBOOL _bEnable, std::initializer_list<const TCHAR*> _Actions) const;
   void UpdateAimDisplay(FGSOBehaviorThrowFrame& _Frame) const;
   void Release(FGSOBehaviorThrowFrame& _Frame, AGSOBreakable* _Object) const;
   // Hides the aim display and clears its path.

@@ -897,6 +897,11 @@ public:
   // What the player's stash is given besides its own stock when the hero opens it.
   TArray<FGloamExtraStashContent> mExtraStashContents;
 
+  // Complex interactions: the smoothed free-look offsets their base writes each tick and zeroes at
+  // its end; the interaction camera and animation read them.
+  FLOAT InteractionLookX = 0.f;
+  FLOAT InteractionLookY = 0.f;
+
 private:
   template <class T> T* MakeHeroComponent(const TCHAR* _Name) {
     T* Component = CreateComponent<T>(_Name);

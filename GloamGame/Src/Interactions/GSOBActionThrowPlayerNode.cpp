@@ -92,12 +92,12 @@ UGloamInventorySystem* GetInventory(AGloamPawn_Hero* _Hero) { return _Hero ? _He
 // Persistent pickup.
 
 void UGSOBActionPersistentPickupPlayerNode::OnPlayerStart(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* /*_Stack*/,
-                                                          FGSOBehaviorPlayerFrame& _Frame) {
+                                                          FComplexInteractionFrame& _Frame) {
   RequestAnimation(_Frame, FName(TEXT("HoldLoop")));
 }
 
 void UGSOBActionPersistentPickupPlayerNode::OnAnimationEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                                                             FGSOBehaviorPlayerFrame& /*_Frame*/, FName _Event, UBOOL _bAnimationEnd) {
+                                                             FComplexInteractionFrame& /*_Frame*/, FName _Event, UBOOL _bAnimationEnd) {
   const FGSOBehaviorRootFrame* Root = _Stack->GetRootFrame();
   if (_bAnimationEnd && _Event == FName(TEXT("HoldLoop")) && Root && Root->ActiveNode == this) {
     CompletePlayerNode(_Instance, _Stack, TRUE);
@@ -111,7 +111,7 @@ const UGSOGameplaySettingsThrow& UGSOBActionThrowPlayerNode::GetSettings() const
   return mSettings ? *mSettings : *GetDefault<UGSOGameplaySettingsThrow>();
 }
 
-void UGSOBActionThrowPlayerNode::SetActions(const FGSOBehaviorPlayerFrame& _Frame, UBOOL _bEnable,
+void UGSOBActionThrowPlayerNode::SetActions(const FComplexInteractionFrame& _Frame, UBOOL _bEnable,
                                             std::initializer_list<const TCHAR*> _Actions) const {
   AGloamPawn_Hero* Hero = GetHero(_Frame);
   UGloam3CComponentManager* Manager = Hero ? Hero->m3CComponentManager : nullptr;
@@ -123,7 +123,7 @@ void UGSOBActionThrowPlayerNode::SetActions(const FGSOBehaviorPlayerFrame& _Fram
 }
 
 void UGSOBActionThrowPlayerNode::OnPlayerStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* /*_Stack*/,
-                                               FGSOBehaviorPlayerFrame& _PlayerFrame) {
+                                               FComplexInteractionFrame& _PlayerFrame) {
   auto& Frame = static_cast<FGSOBehaviorThrowFrame&>(_PlayerFrame);
   AGloamPawn_Hero* Hero = GetHero(Frame);
   if (AGSOBreakable* Object = Cast<AGSOBreakable>(_Instance ? _Instance->GetOwnerActor() : nullptr)) {
@@ -164,7 +164,7 @@ FVector UGSOBActionThrowPlayerNode::ComputeLaunchDirection(const FGSOBehaviorThr
 }
 
 void UGSOBActionThrowPlayerNode::OnPlayerUpdate(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                                                FGSOBehaviorPlayerFrame& _PlayerFrame, FLOAT _DeltaTime) {
+                                                FComplexInteractionFrame& _PlayerFrame, FLOAT _DeltaTime) {
   auto& Frame = static_cast<FGSOBehaviorThrowFrame&>(_PlayerFrame);
   if (Frame.ThrowFlags & GSOTHROW_Release) {
     Frame.Direction = ComputeLaunchDirection(Frame);
@@ -279,7 +279,7 @@ void UGSOBActionThrowPlayerNode::UpdateAimDisplay(FGSOBehaviorThrowFrame& _Frame
   Aim->SetHidden(FALSE);
 }
 
-UBOOL UGSOBActionThrowPlayerNode::OnInputAction(UGSOBehaviorTreeInstance* /*_Instance*/, FGSOBehaviorPlayerFrame& _PlayerFrame, FName _Action) {
+UBOOL UGSOBActionThrowPlayerNode::OnInputAction(UGSOBehaviorTreeInstance* /*_Instance*/, FComplexInteractionFrame& _PlayerFrame, FName _Action) {
   auto& Frame = static_cast<FGSOBehaviorThrowFrame&>(_PlayerFrame);
   const UBOOL bAiming = (Frame.ThrowFlags & GSOTHROW_Aiming) != 0;
   if (_Action == FName(TEXT("InteractThrowReady"))) {
@@ -317,12 +317,12 @@ UBOOL UGSOBActionThrowPlayerNode::OnInputAction(UGSOBehaviorTreeInstance* /*_Ins
 }
 
 void UGSOBActionThrowPlayerNode::OnAnimationEvent(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* /*_Stack*/,
-                                                  FGSOBehaviorPlayerFrame& _PlayerFrame, FName _Event, UBOOL _bAnimationEnd) {
+                                                  FComplexInteractionFrame& _PlayerFrame, FName _Event, UBOOL _bAnimationEnd) {
   auto& Frame = static_cast<FGSOBehaviorThrowFrame&>(_PlayerFrame);
   if (!_bAnimationEnd && _Event == FName(TEXT("ThrowBreakable")) && !(Frame.ThrowFlags & GSOTHROW_Release)) Frame.ThrowFlags |= GSOTHROW_Release;
 }
 
-void UGSOBActionThrowPlayerNode::OnPlayerExit(UGSOBehaviorTreeInstance* /*_Instance*/, FGSOBehaviorPlayerFrame& _PlayerFrame) {
+void UGSOBActionThrowPlayerNode::OnPlayerExit(UGSOBehaviorTreeInstance* /*_Instance*/, FComplexInteractionFrame& _PlayerFrame) {
   auto& Frame = static_cast<FGSOBehaviorThrowFrame&>(_PlayerFrame);
   SetActions(Frame, FALSE, {TEXT("Interact"), TEXT("InteractNegativeFeedback"), TEXT("InteractShortHold"), TEXT("InteractThrowReady"),
                             TEXT("InteractThrowRelease"), TEXT("InteractThrow"), TEXT("InteractThrowCancel")});

@@ -309,7 +309,7 @@ TEST_F(ThrowPlayerNodeTest, APersistentPickupHoldsUntilItsHoldLoopEnds) {
   auto* Pickup = ConstructObject<UGSOBActionPersistentPickupPlayerNode>(UObject::GetTransientPackage());
   EXPECT_EQ(Pickup->GetFrameType(), GSOFRAME_PersistentPickUp);
   StartOnStack(Pickup);
-  FGSOBehaviorPlayerFrame* Held = Pickup->FindPlayerFrame(Stack);
+  FComplexInteractionFrame* Held = Pickup->FindPlayerFrame(Stack);
   ASSERT_TRUE(Held);
   EXPECT_EQ(Held->Hero, Hero);
   EXPECT_EQ(Held->RequestedAnimation, N(TEXT("HoldLoop")));

@@ -257,6 +257,12 @@ public:
   INT AimYawMin = -16384;
   INT AimYawMax = 16384;
   UBOOL bAimYawLimited = FALSE;
+
+  // -- The complex interaction that runs (defined with the interaction request) --------------------
+  // Holds the node, its flow's stack and its tree instance in the interaction request and sets move
+  // kind 13; with nothing, forgets them and sets move kind 12.
+  void SetComplexInteraction(class UGSOBActionComplexInteractionNodeBase* _Node, class UGSOBehaviorExecutionStack* _Stack,
+                             class UGSOBehaviorTreeInstance* _Instance);
 };
 
 // Degrees to rotator units, clamped to -32768..32767.

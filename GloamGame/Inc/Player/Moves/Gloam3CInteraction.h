@@ -17,6 +17,9 @@ class UGSOInteractionSlotTicket;
 
 class AGloamPlayerController;
 class UGloamPlayerInteraction;
+class UGSOBActionComplexInteractionNodeBase;
+class UGSOBehaviorExecutionStack;
+class UGSOBehaviorTreeInstance;
 
 // One prepared interaction of the object: its name and its target record.
 struct FGloam3CActionEntry {
@@ -77,6 +80,15 @@ public:
   UBOOL CanStartThrowable() const;
 
   void SetPlayerInteraction(UGloamPlayerInteraction* _Interaction, INT _WordA, INT _WordB);
+  // The complex interaction node that runs, with its flow's stack and tree instance (see
+  // FGloam3CController::SetComplexInteraction).
+  void SetComplexInteraction(UGSOBActionComplexInteractionNodeBase* _Node, UGSOBehaviorExecutionStack* _Stack,
+                             UGSOBehaviorTreeInstance* _Instance);
+  // The complex node while it is a live object; null otherwise.
+  UGSOBActionComplexInteractionNodeBase* GetLiveComplexNode() const;
+  // The view the complex node gives each frame: it asks the node, and keeps the answers in the
+  // view output below.
+  void UpdateComplexView(FLOAT _DeltaTime);
   void SetPendingAction(const FGloam3CActionData& _Data, FName _Name);
   UBOOL IsPlacementPending() const { return PlacementPending != 0; }
   void ClearPlacement();
@@ -99,6 +111,14 @@ public:
   UGloam3CInteractionListener* ResultListener = nullptr;
   UGloamPlayerInteraction* PlayerInteraction = nullptr;
   INT PlayerInteractionWords[2] = {0, 0};
+  UGSOBActionComplexInteractionNodeBase* ComplexNode = nullptr;
+  UGSOBehaviorExecutionStack* ComplexStack = nullptr;
+  UGSOBehaviorTreeInstance* ComplexInstance = nullptr;
+  // The complex node's view output: COMPLEXVIEW_Location and COMPLEXVIEW_Rotation say which of the
+  // two it gave this frame; COMPLEXVIEW_Limits that it wrote the controller's view limits.
+  FVector ComplexViewLocation;
+  FRotator ComplexViewRotation;
+  DWORD ComplexViewFlags = 0;
   INT ApproachValue = 0;
   FVector InteractionLocation;
   FRotator InteractionRotation;
@@ -114,6 +134,11 @@ public:
   UObject* PlacementNode = nullptr;
   INT WaitPlacement = 0;
 };
+
+// Bits of FGloam3CInteractionRequest::ComplexViewFlags.
+inline constexpr DWORD COMPLEXVIEW_Location = 0x1;
+inline constexpr DWORD COMPLEXVIEW_Rotation = 0x2;
+inline constexpr DWORD COMPLEXVIEW_Limits = 0x4;
 
 // The controller's interaction request (null before the move requests are built).
 FGloam3CInteractionRequest* GetInteractionRequest(const FGloam3CController* _Controller);
@@ -155,8 +180,11 @@ private:
   // The input row of the interaction's mode: its handled answer, and the cancellation mode that
   // follows it in _OutMode.
   INT RouteModeInput(FName _Action, INT& _OutMode);
-  // Hands the action to the player-interaction object; its answer, 0 without one.
+  // Hands the action to the complex interaction that runs, else to the player-interaction object;
+  // its answer, 0 without either.
   INT GiveToPlayerInteraction(FName _Action);
+  // An event the state did not handle, offered to the complex interaction; TRUE when it took it.
+  UBOOL GiveToComplexInteraction(const FGameStateEvent& _Event);
   void Transition(FGameStateFactory _Factory, INT _TypeId);
   UBOOL HasFallClearance() const;
 };

@@ -2,6 +2,7 @@
 // bump-allocated in an arena the stack owns, so that running a tree allocates nothing.
 #pragma once
 
+#include "Data/GSOPropertyHandle.h"
 #include "GloamSmartObjectEvent.h"
 #include "UnArray.h"
 #include "UnName.h"
@@ -97,18 +98,38 @@ struct FGSOBehaviorActionFrame : FGSOBehaviorNodeFrame {
   }
 };
 
-// The frame of a player node: the hero and his controller, and the animation it last asked of the
-// interactant.
-struct FGSOBehaviorPlayerFrame : FGSOBehaviorActionFrame {
+// The frame of a complex interaction (kind 7, and the start of its subclasses' kinds): the hero and
+// his controller, the animation it last asked of the interactant, the interaction sticks as read
+// this tick, the rotation-override modes of the free look, the interactant-animation listener and
+// the handle of the object's interactant animation state.
+struct FComplexInteractionFrame : FGSOBehaviorActionFrame {
   UObject* Hero = nullptr;
   UObject* Controller = nullptr;
   FName RequestedAnimation;
-  QWORD Reserved = 0;
+  // "InteractLeftStickX" and "InteractLeftStickY", raw.
+  FLOAT StickX = 0.f;
+  FLOAT StickY = 0.f;
+  // The subclasses' copy or smoothing of the stick; the base never touches it.
+  FLOAT StickMemory[2] = {0.f, 0.f};
+  // The mode last pushed by the free look, and the one it returns to when the player stops.
+  BYTE CurrentRotationOverrideMode = 0;
+  BYTE SavedRotationOverrideMode = 0;
+  BYTE Spare2[6] = {};
+  UObject* AnimListener = nullptr;
+  // "mInteractantAnimStateId" of the object's definition; empty without one.
+  FGSOPropertyHandle InteractantAnimState;
+  // The subclass's contextual-action prompt, removed at its end.
+  FName ContextualAction;
+  // Fills the record to its 16-byte size, so that a frame built where another was starts all clear;
+  // the subclasses' state goes behind it.
+  BYTE Spare3[8] = {};
   BYTE GetKind() const override { return GSOFRAME_PersistentPickUp; }
   void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
     FGSOBehaviorActionFrame::ReportReferencedObjects(_Out);
     if (Hero) _Out.AddItem(Hero);
     if (Controller) _Out.AddItem(Controller);
+    if (AnimListener) _Out.AddItem(AnimListener);
+    if (InteractantAnimState.Owner) _Out.AddItem(InteractantAnimState.Owner);
   }
 };
 
@@ -119,7 +140,7 @@ enum : DWORD {
   GSOTHROW_Aiming = 0x4,
 };
 
-struct FGSOBehaviorThrowFrame : FGSOBehaviorPlayerFrame {
+struct FGSOBehaviorThrowFrame : FComplexInteractionFrame {
   FVector Direction;
   // Counts down the swap between the throw and release actions.
   FLOAT Timer = 0.f;
@@ -128,10 +149,10 @@ struct FGSOBehaviorThrowFrame : FGSOBehaviorPlayerFrame {
   DWORD ThrowFlags = 0;
   UObject* AimActor = nullptr;
   // The record keeps the size its kind has always had.
-  BYTE Reserved2[152] = {};
+  BYTE Reserved2[88] = {};
   BYTE GetKind() const override { return GSOFRAME_Throw; }
   void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
-    FGSOBehaviorPlayerFrame::ReportReferencedObjects(_Out);
+    FComplexInteractionFrame::ReportReferencedObjects(_Out);
     if (AimActor) _Out.AddItem(AimActor);
   }
 };

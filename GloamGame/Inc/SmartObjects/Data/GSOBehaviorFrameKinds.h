@@ -144,7 +144,7 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(4, TGSOBehaviorIndexFrame<4>) \
   X(5, FGSOFrameKind5) \
   X(6, FGSOBehaviorActionFrame) \
-  X(7, FGSOBehaviorPlayerFrame) \
+  X(7, FComplexInteractionFrame) \
   X(8, TGSOBehaviorKindFrame<8, 24>) \
   X(9, FGSOFrameKind9) \
   X(10, TGSOBehaviorKindFrame<10, 24>) \
@@ -177,7 +177,7 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(37, FGSOFrameKind37) \
   X(38, TGSOBehaviorKindFrame<38, 8>)
 
-static_assert(sizeof(FGSOBehaviorPlayerFrame) == 64 && sizeof(FGSOBehaviorThrowFrame) == 256, "the player kinds' record sizes");
+static_assert(sizeof(FComplexInteractionFrame) == 128 && sizeof(FGSOBehaviorThrowFrame) == 256, "the player kinds' record sizes");
 
 // The record of kind number Kind.
 template <INT Kind> struct TGSOBehaviorFrameOfKind;

@@ -15,6 +15,8 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerInteraction.h"
+#include "Data/GSOBehaviorTreeInstance.h"
+#include "GSOBActionComplexInteractionNodeBase.h"
 #include "GloamSmartObject.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Moves/Gloam3CBlendedMove.h"
@@ -127,6 +129,9 @@ void FGloam3CInteractionRequest::AddReferencedObjects(TArray<UObject*>& _Objects
   if (ResultListener) _Objects.AddItem(ResultListener);
   if (Ticket) _Objects.AddItem(Ticket);
   if (PlayerInteraction) _Objects.AddItem(PlayerInteraction);
+  if (ComplexNode) _Objects.AddItem(ComplexNode);
+  if (ComplexStack) _Objects.AddItem(ComplexStack);
+  if (ComplexInstance) _Objects.AddItem(ComplexInstance);
   Current.AddReferencedObjects(_Objects);
   Pending.AddReferencedObjects(_Objects);
   if (PlacementNode) _Objects.AddItem(PlacementNode);
@@ -149,6 +154,12 @@ void FGloam3CInteractionRequest::Reset() {
   // The listener object stays for the next interaction: it is built once.
   PlayerInteraction = nullptr;
   PlayerInteractionWords[0] = PlayerInteractionWords[1] = 0;
+  // A reset forgets the complex interaction too; the view limits it set go back first.
+  if ((ComplexViewFlags & COMPLEXVIEW_Limits) && Controller) Controller->ResetViewLimits();
+  ComplexNode = nullptr;
+  ComplexStack = nullptr;
+  ComplexInstance = nullptr;
+  ComplexViewFlags = 0;
   ApproachValue = 0;
   SavedLocation = FVector();
   SavedRotation = FRotator();
@@ -234,6 +245,68 @@ void FGloam3CInteractionRequest::SetPlayerInteraction(UGloamPlayerInteraction* _
   if (Controller) Controller->CurrentMoveKind = _Interaction ? GLOAM_PlayerInteractionMoveKind : GLOAM_InteractionMoveKind;
 }
 
+void FGloam3CInteractionRequest::SetComplexInteraction(UGSOBActionComplexInteractionNodeBase* _Node, UGSOBehaviorExecutionStack* _Stack,
+                                                       UGSOBehaviorTreeInstance* _Instance) {
+  const UBOOL bWasHeld = ComplexNode != nullptr;
+  ComplexNode = _Node;
+  ComplexStack = _Node ? _Stack : nullptr;
+  ComplexInstance = _Node ? _Instance : nullptr;
+  ComplexViewFlags &= ~(COMPLEXVIEW_Location | COMPLEXVIEW_Rotation);
+  if (!Controller) return;
+  if (_Node) {
+    Controller->CurrentMoveKind = GLOAM_PlayerInteractionMoveKind;
+    // Entering: the interaction may overwrite the view limits, which go back when it leaves.
+    if (_Node->ProvidesViewLimits()) {
+      FViewLimits Limits;
+      Limits.PitchMin = Controller->ViewLimits[0];
+      Limits.PitchMax = Controller->ViewLimits[1];
+      Limits.YawMin = Controller->ViewLimits[2];
+      Limits.YawMax = Controller->ViewLimits[3];
+      Limits.Flags = Controller->ViewFlags;
+      _Node->GetViewLimits(Limits);
+      Controller->ViewLimits[0] = Limits.PitchMin;
+      Controller->ViewLimits[1] = Limits.PitchMax;
+      Controller->ViewLimits[2] = Limits.YawMin;
+      Controller->ViewLimits[3] = Limits.YawMax;
+      Controller->ViewFlags = Limits.Flags;
+      ComplexViewFlags |= COMPLEXVIEW_Limits;
+    }
+    return;
+  }
+  if (ComplexViewFlags & COMPLEXVIEW_Limits) {
+    Controller->ResetViewLimits();
+    ComplexViewFlags &= ~COMPLEXVIEW_Limits;
+  }
+  // Back to a plain interaction, unless the interaction state has already handed the hero to
+  // another move, whose kind stays.
+  if (bWasHeld && Controller->CurrentMoveKind == GLOAM_PlayerInteractionMoveKind) Controller->CurrentMoveKind = GLOAM_InteractionMoveKind;
+}
+
+UGSOBActionComplexInteractionNodeBase* FGloam3CInteractionRequest::GetLiveComplexNode() const {
+  return ComplexNode && !ComplexNode->IsPendingKill() && !ComplexNode->HasAnyFlags(RF_Unreachable) ? ComplexNode : nullptr;
+}
+
+void FGloam3CInteractionRequest::UpdateComplexView(FLOAT _DeltaTime) {
+  ComplexViewFlags &= ~(COMPLEXVIEW_Location | COMPLEXVIEW_Rotation);
+  UGSOBActionComplexInteractionNodeBase* Node = GetLiveComplexNode();
+  if (!Node || !Pawn || !Controller || Controller->CurrentMoveKind != GLOAM_PlayerInteractionMoveKind) return;
+  if (Node->ProvidesViewLocation()) {
+    FVector Location;
+    ComplexViewLocation = Node->GetViewLocation(Location, _DeltaTime, Pawn->InteractionLookX, Pawn->InteractionLookY, Pawn);
+    ComplexViewFlags |= COMPLEXVIEW_Location;
+  }
+  if (Node->ProvidesViewRotation()) {
+    FRotator Rotation;
+    ComplexViewRotation = Node->GetViewRotation(Rotation, _DeltaTime, Pawn->Rotation, Pawn);
+    ComplexViewFlags |= COMPLEXVIEW_Rotation;
+  }
+}
+
+void FGloam3CController::SetComplexInteraction(UGSOBActionComplexInteractionNodeBase* _Node, UGSOBehaviorExecutionStack* _Stack,
+                                               UGSOBehaviorTreeInstance* _Instance) {
+  if (FGloam3CInteractionRequest* Request = GetInteractionRequest(this)) Request->SetComplexInteraction(_Node, _Stack, _Instance);
+}
+
 void FGloam3CInteractionRequest::SetPendingAction(const FGloam3CActionData& _Data, FName _Name) {
   Pending = _Data;
   PendingName = _Name;
@@ -265,11 +338,15 @@ void FGloam3CInteractionRequest::SaveCheckpoint(FArchive& Ar) {
   FVector Location = SavedLocation;
   FRotator Rotation = SavedRotation;
   FGloam3CActionData Data;
-  const UBOOL bSavable = Controller && Controller->CurrentMoveKind == GLOAM_PlayerInteractionMoveKind && PlayerInteraction &&
-                         PlayerInteraction->CanBeSaved(PlayerInteractionWords[0], PlayerInteractionWords[1]);
+  const UBOOL bPlayerKind = Controller && Controller->CurrentMoveKind == GLOAM_PlayerInteractionMoveKind;
+  UGSOBActionComplexInteractionNodeBase* Complex = bPlayerKind ? GetLiveComplexNode() : nullptr;
+  const UBOOL bComplexSavable = Complex && Complex->IsInProgress(ComplexInstance, ComplexStack);
+  const UBOOL bSavable = bComplexSavable || (bPlayerKind && !Complex && PlayerInteraction &&
+                                             PlayerInteraction->CanBeSaved(PlayerInteractionWords[0], PlayerInteractionWords[1]));
   AActor* SmartObject = GetSmartObjectActor(Current);
   if (bSavable) {
-    bMoveHero = PlayerInteraction->mbMoveHero ? 1 : 0;
+    // The placement kept is the hero's from before the interaction.
+    bMoveHero = (bComplexSavable ? Complex->GetCheckpointResumeFlag() : PlayerInteraction->mbMoveHero) ? 1 : 0;
     const UWorld* World = SmartObject ? SmartObject->GetWorld() : nullptr;
     const UBOOL bInPersistentLevel = World && SmartObject->GetLevel() == World->PersistentLevel;
     if (!bInPersistentLevel) {
@@ -427,6 +504,11 @@ void FGloam3CInteractionState::OnExit() {
     Controller->SetRestoreFlag();
   }
   if (Hero) Hero->ApplyMaterialSlotParams(TRUE);
+  // Leaving the state gives the view its own limits back, even while the complex node still runs.
+  if (Request && (Request->ComplexViewFlags & COMPLEXVIEW_Limits) && Controller) {
+    Controller->ResetViewLimits();
+    Request->ComplexViewFlags &= ~COMPLEXVIEW_Limits;
+  }
   if (Request) Request->ClearInteractionData();
   SetInteractionTargeting(Hero, TRUE);
   SetHeroAnimBool(Hero, TEXT("FootIKActivation"), FALSE);
@@ -446,6 +528,10 @@ UBOOL FGloam3CInteractionState::HasFallClearance() const {
 }
 
 INT FGloam3CInteractionState::GiveToPlayerInteraction(FName _Action) {
+  if (UGSOBActionComplexInteractionNodeBase* Node = Request ? Request->GetLiveComplexNode() : nullptr) {
+    const FGloam3CInputActionEvent Event(_Action);
+    return Node->HandlePlayerEvent(Event, Request->ComplexStack, Request->ComplexInstance) ? 1 : 0;
+  }
   UGloamPlayerInteraction* Interaction = Request ? Request->PlayerInteraction : nullptr;
   if (!Interaction) return 0;
   return Interaction->HandleInputAction(_Action, Request->PlayerInteractionWords[0], Request->PlayerInteractionWords[1]);
@@ -585,7 +671,8 @@ INT FGloam3CInteractionState::OnInteractionStarted() {
     Request->SavedRotation = Hero->Rotation;
   }
   if (Request && Controller) Request->StartName = Controller->InteractionName;
-  if (Controller) Controller->CurrentMoveKind = GLOAM_InteractionMoveKind;
+  // A complex interaction that bound itself before the start was reported keeps its kind.
+  if (Controller) Controller->CurrentMoveKind = Request && Request->ComplexNode ? GLOAM_PlayerInteractionMoveKind : GLOAM_InteractionMoveKind;
   if (Request && !(GetDefinitionFlags(Request->Current) & GSODEF_NoEngineInteractionFlag)) SetGloamEngineFlag(1, 1);
   // An object that streams levels while the hero squeezes through tells the game.
   const AGloamSmartObject* Actor = Request ? GetSmartObjectActor(Request->Current) : nullptr;
@@ -667,13 +754,23 @@ INT FGloam3CInteractionState::HandleEvent(const FGameStateEvent& _Event) {
       }
       return 0;
     }
+    if (GiveToComplexInteraction(_Event)) return 1;
     return FGloam3CState::HandleEvent(_Event);
   }
   if (GameStateEventCast<FGloam3CAnimNotifyEvent>(_Event)) return 0;
-  return FGloam3CState::HandleEvent(_Event);
+  if (const INT Result = FGloam3CState::HandleEvent(_Event)) return Result;
+  // Input actions reached the complex interaction through the mode's routing already.
+  if (!GameStateEventCast<FGloam3CInputActionEvent>(_Event) && GiveToComplexInteraction(_Event)) return 1;
+  return 0;
 }
 
-void FGloam3CInteractionState::Update(FLOAT /*_DeltaTime*/) {
+UBOOL FGloam3CInteractionState::GiveToComplexInteraction(const FGameStateEvent& _Event) {
+  UGSOBActionComplexInteractionNodeBase* Node = Request ? Request->GetLiveComplexNode() : nullptr;
+  return Node && Node->HandlePlayerEvent(_Event, Request->ComplexStack, Request->ComplexInstance);
+}
+
+void FGloam3CInteractionState::Update(FLOAT _DeltaTime) {
+  if (Request) Request->UpdateComplexView(_DeltaTime);
   IGloamSmartObjectInterface* SmartObject = Request ? Request->GetCurrentSmartObject() : nullptr;
   if (!SmartObject) return;
   FGSOPropertyHandle Handle;
