@@ -22,6 +22,7 @@
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "GloamUILockpick.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnGameInfo.h"
@@ -256,6 +257,14 @@ TEST_F(PicklockingPlayerNodeTest, TheStartTakesTheLocksProgressFromItsProperties
   EXPECT_FLOAT_EQ(Run->mTolerances[2], 10.f) << "scale 1, no upgrade";
   EXPECT_FLOAT_EQ(Run->mShakeTolerances[2], 20.f);
   EXPECT_EQ(Run->mLockInstance, Lock);
+  // The HUD shows the lock as it stands.
+  UGloamUILockpick* HUD = Game->UIComponentManager->GetComponent<UGloamUILockpick>(GLOAMUI_Lockpick);
+  ASSERT_TRUE(HUD);
+  EXPECT_TRUE(HUD->IsComponentShown());
+  EXPECT_EQ(HUD->GetTumblerCount(), 3);
+  EXPECT_EQ(HUD->mCurrentTumbler, 1);
+  EXPECT_TRUE(HUD->IsTumblerCompleted(0));
+  EXPECT_FALSE(HUD->IsTumblerCompleted(1));
 }
 
 TEST_F(PicklockingPlayerNodeTest, AFailureWithTheLastAttemptRelocksEveryTumblerAndRefillsTheAttempts) {
@@ -327,6 +336,10 @@ TEST_F(PicklockingPlayerNodeTest, TheLastTumblerOpensTheLockTellsTheHeroAndPubli
   EXPECT_FALSE(Receiver->Picked[0].bFocusUsed);
   EXPECT_NEAR(Receiver->Picked[0].TimeSpent, FloatProperty(TEXT("mTimeSpent")), 1e-5f);
   EXPECT_GT(Receiver->Picked[0].TimeSpent, 1.5f);
+  UGloamUILockpick* HUD = Game->UIComponentManager->GetComponent<UGloamUILockpick>(GLOAMUI_Lockpick);
+  ASSERT_TRUE(HUD);
+  EXPECT_FALSE(HUD->IsComponentShown());
+  EXPECT_TRUE(HUD->mbClosedOpen);
   Subscriber->UnsubscribeAll();
 }
 
