@@ -6,6 +6,7 @@
 
 #include "GSOBActionComplexInteractionNodeBase.h"
 #include "GSOPicklockFrame.h"
+#include "GloamHUD.h"
 #include "Pawn/Gloam3CEvent.h"
 
 class FNativePackageContents;
@@ -21,6 +22,25 @@ class FLockpickSucceeded3CEvent : public Gloam3CEvent {
 public:
   DECLARE_3C_EVENT_KIND(FLockpickSucceeded3CEvent, Gloam3CEvent)
   DWORD mFlags = 1;
+};
+
+// The picking's angle display on the HUD's canvas while the smart objects' debug word has
+// GSODEBUG_LockPickAngles: lines from the screen's centre at the pick's angle and the tumblers'
+// targets, and the pick's text. The node refills it each tick; each draw uses it up.
+class UGSOPicklockDebugDrawComponent : public UGloamDebugDrawComponent {
+  DECLARE_CLASS(UGSOPicklockDebugDrawComponent, UGloamDebugDrawComponent, 0, GloamGame)
+
+public:
+  struct FLine {
+    // Radians; 1 the radius (a tenth of the screen's width).
+    FLOAT Angle = 0.f;
+    FLOAT Length = 1.f;
+    FColor Color;
+  };
+  NOT_REFLECTED TArray<FLine> mLines;
+  FString mText;
+
+  void DrawOnCanvas(UCanvas* _Canvas) override;
 };
 
 class UGSOBActionPicklockingPlayerNode : public UGSOBActionComplexInteractionNodeBase {

@@ -25,7 +25,9 @@
 #include "GloamUISubtitlesManager.h"
 #include "GloamUpgradeManager.h"
 #include "PCKeyboardMouseInput.h"
+#include "UnCanvas.h"
 #include "UnClassBuilder.h"
+#include "UnHUDCanvas.h"
 #include "UnSkeletalMeshComponent.h"
 
 #include <cmath>
@@ -37,7 +39,29 @@ IMPLEMENT_CLASS(UGSOBActionPicklockingPlayerNode) {
   PROPERTY(mTumblerSetAnimState, CPF_Edit);
 }
 
-void RegisterSmartObjectPicklockingNatives(FNativePackageContents& P) { P.Class<UGSOBActionPicklockingPlayerNode>(); }
+IMPLEMENT_CLASS(UGSOPicklockDebugDrawComponent) { PROPERTY(mText, CPF_Transient); }
+
+void RegisterSmartObjectPicklockingNatives(FNativePackageContents& P) {
+  P.Class<UGSOBActionPicklockingPlayerNode>();
+  P.Class<UGSOPicklockDebugDrawComponent>();
+}
+
+void UGSOPicklockDebugDrawComponent::DrawOnCanvas(UCanvas* _Canvas) {
+  Super::DrawOnCanvas(_Canvas);
+  if (_Canvas && _Canvas->Canvas) {
+    const FVector2D Centre(_Canvas->ClipX * 0.5f, _Canvas->ClipY * 0.5f);
+    const FLOAT Radius = 0.1f * (FLOAT)_Canvas->SizeX;
+    for (const FLine& Line : mLines) {
+      const FVector2D End(Centre.X - Radius * Line.Length * std::cos(Line.Angle), Centre.Y - Radius * Line.Length * std::sin(Line.Angle));
+      DrawLine2D(_Canvas->Canvas, Centre, End, FLinearColor(Line.Color));
+    }
+    _Canvas->SetDrawColor(255, 255, 255);
+    _Canvas->SetPos(Centre.X - Radius, Centre.Y + Radius);
+    _Canvas->DrawText(mText);
+  }
+  mLines.Empty();
+  mText.Empty();
+}
 
 namespace {
 
@@ -611,5 +635,30 @@ void UGSOBActionPicklockingPlayerNode::OnActionEnd(UGSOBehaviorTreeInstance* _In
 }
 
 void UGSOBActionPicklockingPlayerNode::DrawDebug(const FPicklockFrame& _Frame, FLOAT _ToleranceFactor) const {
-  (void)_Frame, (void)_ToleranceFactor;
+  AGloamPawn_Hero* Hero = GetHero(_Frame);
+  if (!Hero) return;
+  UGSOPicklockDebugDrawComponent* Display = nullptr;
+  for (UActorComponent* Component : Hero->Components) {
+    if ((Display = Cast<UGSOPicklockDebugDrawComponent>(Component)) != nullptr) break;
+  }
+  if (!Display) {
+    Display = ConstructObject<UGSOPicklockDebugDrawComponent>(Hero);
+    Hero->AttachComponent(Display);
+  }
+  constexpr FLOAT DegreesToRadians = Pi / 180.f;
+  const FColor PickColor(255, 255, 255), ZoneColor(0, 255, 0), LockedColor(255, 0, 0), SetColor(0, 128, 255);
+  Display->mLines.Empty();
+  if ((_Frame.mPicklockFlags & PICKLOCK_StickDeflected) && (_Frame.mPicklockFlags & PICKLOCK_Ready)) {
+    Display->mLines.AddItem({_Frame.mCurrentAngle, 1.f, (_Frame.mTargetZoneFlags & PICKZONE_OnZone) ? ZoneColor : PickColor});
+  }
+  for (INT Index = 0; Index <= _Frame.mLastTumbler && _Frame.IsTumblerSlot(Index); ++Index) {
+    Display->mLines.AddItem({_Frame.mTargetAngles[Index] * DegreesToRadians, 0.5f, _Frame.mTumblerLocked[Index] ? LockedColor : SetColor});
+  }
+  if (_Frame.IsPickingTumbler()) {
+    const INT Tumbler = _Frame.mCurrentTumbler;
+    const FLOAT Target = _Frame.mTargetAngles[Tumbler], Tolerance = _Frame.mTolerances[Tumbler] * _ToleranceFactor;
+    for (FLOAT Degrees : {Target, Target - Tolerance, Target + Tolerance}) Display->mLines.AddItem({Degrees * DegreesToRadians, 1.f, LockedColor});
+  }
+  Display->mText = FString::Printf(TEXT("Current Angle: %3.02f, Current Pos X: %2.03f, Y: %2.03f"), _Frame.mCurrentAngle * RadiansToDegrees,
+                                   _Frame.mPickDirectionX, _Frame.mPickDirectionY);
 }

@@ -156,7 +156,9 @@ protected:
     FGloamSORequestResult Result;
     Trees->ProcessActionEvent(&Request, FName(), Result);
     Update(Tick);
-    if (_bRunning) ASSERT_TRUE(Frame()) << "the tree started the node";
+    if (_bRunning) {
+      ASSERT_TRUE(Frame()) << "the tree started the node";
+    }
   }
   void Update(FLOAT _DeltaTime = Tick) { Trees->Tick(_DeltaTime); }
   void UpdateFor(FLOAT _Seconds) {
@@ -356,6 +358,25 @@ TEST_F(PicklockingPlayerNodeTest, TheOpenLocksSwitchOpensALockOfAnyTumblerCountA
   EXPECT_FALSE(Frame());
   EXPECT_TRUE(IsUnlocked());
   EXPECT_EQ(IntProperty(TEXT("mCurrentTargetIndex")), 12);
+}
+
+TEST_F(PicklockingPlayerNodeTest, TheAngleDisplayShowsThePickAndEveryTumblersTarget) {
+  Game->SmartObjectManager->DebugFlags |= GSODEBUG_LockPickAngles;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  AimAt(60.f);
+  Update();
+  Game->SmartObjectManager->DebugFlags &= ~GSODEBUG_LockPickAngles;
+  UGSOPicklockDebugDrawComponent* Display = nullptr;
+  for (UActorComponent* Component : Hero->Components) {
+    if (auto* Each = Cast<UGSOPicklockDebugDrawComponent>(Component)) Display = Each;
+  }
+  ASSERT_TRUE(Display);
+  // The pick on the target zone, three targets, and the current one with its tolerance either side.
+  ASSERT_EQ(Display->mLines.Num(), 7);
+  EXPECT_EQ(Display->mLines(0).Color, FColor(0, 255, 0));
+  EXPECT_NEAR(Display->mLines(1).Angle, 60.f * 3.14159265f / 180.f, 1e-4f);
+  EXPECT_NEAR(Display->mLines(6).Angle, 80.f * 3.14159265f / 180.f, 1e-4f);
+  EXPECT_EQ(Display->mText.Left(20), FString(TEXT("Current Angle: 60.00")));
 }
 
 TEST_F(PicklockingPlayerNodeTest, ALastTumblerPastTheInstancesListsIsBoundedByThem) {
