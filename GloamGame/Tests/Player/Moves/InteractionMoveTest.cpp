@@ -1,7 +1,9 @@
 // The hero's body interaction with a smart object: the slot reserved and the interaction asked
 // for on entry, the end reported by the smart object taking the hero back to walking, a refused
 // slot, the mode's input rows with their cancellations, and the checkpoint record.
+#include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOInteractionSlot.h"
+#include "GSOBActionComplexInteractionNodeBase.h"
 #include "GSOInteractants.h"
 #include "GSOLogicImplementor.h"
 #include "GloamSmartObjectEvent.h"
@@ -40,6 +42,40 @@ public:
 };
 IMPLEMENT_CLASS(UInteractionMoveTestLogic) {}
 
+// A complex interaction as a smart object's tree runs it: it limits the view, gives a view offset
+// from the hero's look and his rotation, takes one input, and says what a checkpoint keeps.
+class UInteractionMoveTestComplexNode : public UGSOBActionComplexInteractionNodeBase {
+  DECLARE_CLASS(UInteractionMoveTestComplexNode, UGSOBActionComplexInteractionNodeBase, 0, InteractionMoveTest)
+
+public:
+  UBOOL bInProgress = TRUE;
+  UBOOL bResume = TRUE;
+  INT ViewAsks = 0;
+  TArray<FName> Inputs;
+  UBOOL ProvidesViewRotation() const override { return TRUE; }
+  UBOOL ProvidesViewLimits() const override { return TRUE; }
+  void GetViewLimits(FViewLimits& _OutLimits) const override {
+    _OutLimits.PitchMin = _OutLimits.YawMin = -8192;
+    _OutLimits.PitchMax = _OutLimits.YawMax = 8192;
+    _OutLimits.Flags |= VIEWLIMITS_Set;
+  }
+  FVector GetViewLocation(FVector& _OutLocation, FLOAT, FLOAT& _LookX, FLOAT&, AGloamPawn_Hero*) override {
+    ++ViewAsks;
+    return _OutLocation = FVector(_LookX, 0.f, 5.f);
+  }
+  FRotator GetViewRotation(FRotator& _OutRotation, FLOAT, FRotator& _HeroRotation, AGloamPawn_Hero*) override {
+    return _OutRotation = _HeroRotation;
+  }
+  UBOOL HandlePlayerEvent(const FGameStateEvent& _Event, UGSOBehaviorExecutionStack*, UGSOBehaviorTreeInstance*) override {
+    const FGloam3CInputActionEvent* Input = GameStateEventCast<FGloam3CInputActionEvent>(_Event);
+    if (Input) Inputs.AddItem(Input->mAction);
+    return Input && Input->mAction == FName(TEXT("PickLockProbe"));
+  }
+  UBOOL IsInProgress(UGSOBehaviorTreeInstance*, UGSOBehaviorExecutionStack*) const override { return bInProgress; }
+  UBOOL GetCheckpointResumeFlag() const override { return bResume; }
+};
+IMPLEMENT_CLASS(UInteractionMoveTestComplexNode) {}
+
 namespace {
 
 FName DefaultGroupName() { return FName(TEXT("Default")); }
@@ -49,7 +85,10 @@ class InteractionMoveTest : public FHeroScenarioFixture {
   void SetUp() override {
     FHeroScenarioFixture::SetUp();
     UObject::StaticRegisterNativePackage(TEXT("InteractionMoveTest"),
-                                         [](FNativePackageContents& P) { P.Class<UInteractionMoveTestLogic>(); });
+                                         [](FNativePackageContents& P) {
+                                           P.Class<UInteractionMoveTestLogic>();
+                                           P.Class<UInteractionMoveTestComplexNode>();
+                                         });
     Request = GetInteractionRequest(Manager->Controller);
     ASSERT_TRUE(Request) << "entry 3 is the interaction request";
     SmartObject = Level.Spawn<AGloamSmartObject>(FVector(120.f, 0.f, 90.f));
@@ -115,6 +154,13 @@ class InteractionMoveTest : public FHeroScenarioFixture {
   UBOOL Press(const TCHAR* _Action) { return Manager->RequestAction(FName(_Action)); }
   UBOOL InInteraction() const { return In(FGloam3CInteractionState::StaticStateTypeId()); }
   UBOOL InDefault() const { return In(FGloam3CDefaultState::StaticStateTypeId()); }
+  // A complex interaction bound to the hero's 3C controller, as its start does.
+  UInteractionMoveTestComplexNode* BindComplexNode() {
+    auto* Node = ConstructObject<UInteractionMoveTestComplexNode>(UObject::GetTransientPackage());
+    Manager->Controller->SetComplexInteraction(Node, ConstructObject<UGSOBehaviorExecutionStack>(UObject::GetTransientPackage()),
+                                               ConstructObject<UGSOBehaviorTreeInstance>(UObject::GetTransientPackage()));
+    return Node;
+  }
   FGloam3CInteractionState* State() const {
     for (INT Index = 0; Index < Manager->StateMachine->GetNumStates(); ++Index) {
       FGameState* Each = Manager->StateMachine->GetState(Index);
@@ -363,6 +409,74 @@ TEST_F(InteractionMoveTest, ASavedInteractionComesBackByReferenceAndDamagedRecor
   Truncated.Remove(Truncated.Num() - 2, 2);
   FRecordArchiveReader Reader(Truncated);
   EXPECT_FALSE(Request->LoadCheckpoint(Reader)) << "a cut record";
+}
+
+TEST_F(InteractionMoveTest, AComplexInteractionHoldsItsKindLimitsTheViewAndHearsWhatTheModeLeaves) {
+  StartInteraction(2);
+  ASSERT_TRUE(InInteraction());
+  FGloam3CController* Controller = Manager->Controller;
+  UInteractionMoveTestComplexNode* Node = BindComplexNode();
+  EXPECT_EQ(Controller->CurrentMoveKind, GLOAM_PlayerInteractionMoveKind);
+  EXPECT_EQ(Controller->ViewLimits[0], -8192);
+  EXPECT_EQ(Controller->ViewLimits[3], 8192);
+  EXPECT_TRUE(Controller->ViewFlags & 1u);
+  ReportStart();
+  EXPECT_EQ(Controller->CurrentMoveKind, GLOAM_PlayerInteractionMoveKind) << "the reported start keeps the complex kind";
+
+  Hero->InteractionLookX = 2.f;
+  Step();
+  EXPECT_EQ(Request->ComplexViewFlags & (COMPLEXVIEW_Location | COMPLEXVIEW_Rotation), COMPLEXVIEW_Location | COMPLEXVIEW_Rotation);
+  EXPECT_EQ(Request->ComplexViewLocation, FVector(2.f, 0.f, 5.f)) << "asked each frame with the hero's look";
+  EXPECT_EQ(Request->ComplexViewRotation, Hero->Rotation);
+  Press(TEXT("PickLockProbe"));
+  EXPECT_TRUE(Node->Inputs.ContainsItem(FName(TEXT("PickLockProbe")))) << "an input the mode does not route";
+  Node->Inputs.Empty();
+  Press(TEXT("Cancel"));
+  EXPECT_FALSE(Node->Inputs.ContainsItem(FName(TEXT("Cancel")))) << "the mode's own input stays the mode's";
+
+  // A node that is going away is no longer asked.
+  Node->MarkPendingKill();
+  const INT Asked = Node->ViewAsks;
+  Step();
+  EXPECT_EQ(Node->ViewAsks, Asked);
+  Node->ClearFlags(RF_PendingKill);
+
+  Controller->SetComplexInteraction(nullptr, nullptr, nullptr);
+  EXPECT_EQ(Controller->CurrentMoveKind, GLOAM_InteractionMoveKind);
+  EXPECT_EQ(Request->ComplexNode, nullptr);
+  INT Limits[4];
+  for (INT Index = 0; Index < 4; ++Index) Limits[Index] = Controller->ViewLimits[Index];
+  Controller->ResetViewLimits();
+  for (INT Index = 0; Index < 4; ++Index) EXPECT_EQ(Limits[Index], Controller->ViewLimits[Index]) << "the settings' limits back";
+  EXPECT_NE(Limits[0], -8192);
+}
+
+TEST_F(InteractionMoveTest, AnUnboundComplexInteractionLeavesAnotherMovesKind) {
+  BindComplexNode();
+  Manager->Controller->CurrentMoveKind = 5;
+  Manager->Controller->SetComplexInteraction(nullptr, nullptr, nullptr);
+  EXPECT_EQ(Manager->Controller->CurrentMoveKind, 5);
+}
+
+TEST_F(InteractionMoveTest, ACheckpointDuringAComplexInteractionKeepsItsResumeFlag) {
+  // The hero goes back where he stood before the interaction unless the interaction says no; one
+  // that is no longer in progress is saved as a plain interaction, which always does.
+  const struct {
+    UBOOL bInProgress, bResume, bMoves;
+  } Cases[] = {{TRUE, FALSE, FALSE}, {TRUE, TRUE, TRUE}, {FALSE, FALSE, TRUE}};
+  for (const auto& Case : Cases) {
+    Hero->SetLocation(FVector(0.f, 0.f, 90.f));
+    UInteractionMoveTestComplexNode* Node = BindComplexNode();
+    Node->bInProgress = Case.bInProgress;
+    Node->bResume = Case.bResume;
+    Request->SavedLocation = FVector(40.f, 50.f, 90.f);
+    TArray<BYTE> Bytes;
+    FRecordArchiveWriter Writer(Bytes);
+    Request->SaveCheckpoint(Writer);
+    FRecordArchiveReader Reader(Bytes);
+    EXPECT_TRUE(Request->LoadCheckpoint(Reader));
+    EXPECT_EQ(Hero->Location == FVector(40.f, 50.f, 90.f), Case.bMoves) << Case.bInProgress << Case.bResume;
+  }
 }
 
 }  // namespace
