@@ -6,7 +6,8 @@
 // lives in a FComplexInteractionFrame on the flow's stack: the node object is shared by every run.
 //
 // The tree's action operations keep the code's names: OnActionStart, OnActionTick and OnActionEnd
-// are the start, tick and end of the action, GetFrameType the frame kind it runs with.
+// are the start, tick and end of the action, GetFrameType the frame kind it runs with. The hero's
+// rotation control is his camera aim (UGloamCameraAimComponent).
 #pragma once
 
 #include "BehaviorTree/GSOBehaviorTree.h"
@@ -110,6 +111,8 @@ public:
   static UGloamSmartObjectSystemComponent* GetSystemComponent(const UGSOBehaviorTreeInstance* _Instance);
   // Whether the smart object runs a behaviour-tree logic.
   static UBOOL HasTreeLogic(const UGSOBehaviorTreeInstance* _Instance);
+  // An input axis of the player ("InteractRightTrigger", ...) through his controller; 0 without one.
+  static FLOAT GetInputAxis(const AGloamPlayerController* _Controller, const TCHAR* _Axis);
   // The interactant of the flow's event, as CanStart finds it.
   static IGloamSmartObjectInteractant* GetFlowInteractant(const UGSOBehaviorTreeInstance* _Instance, const UGSOBehaviorExecutionStack* _Stack);
 

@@ -25,11 +25,6 @@ FGloam3CController* Get3CController(const AGloamPawn_Hero* _Hero) {
   return Manager ? Manager->Controller : nullptr;
 }
 
-FLOAT ReadAxis(const AGloamPlayerController* _Controller, const TCHAR* _Axis) {
-  UGloamActionMapManager* Map = _Controller ? _Controller->mActionMapManager : nullptr;
-  return Map ? Map->GetAnalogAction(FName(_Axis)) : 0.f;
-}
-
 // The profile's look inversion: its horizontal and vertical options.
 BYTE GetLookInversion() {
   UPlatformManager* Platform = UPlatformManager::Get();
@@ -58,6 +53,11 @@ AGloamPlayerController* UGSOBActionComplexInteractionNodeBase::GetController(con
 
 UGloamSmartObjectSystemComponent* UGSOBActionComplexInteractionNodeBase::GetSystemComponent(const UGSOBehaviorTreeInstance* _Instance) {
   return _Instance ? Cast<UGloamSmartObjectSystemComponent>(_Instance->Owner) : nullptr;
+}
+
+FLOAT UGSOBActionComplexInteractionNodeBase::GetInputAxis(const AGloamPlayerController* _Controller, const TCHAR* _Axis) {
+  UGloamActionMapManager* Map = _Controller ? _Controller->mActionMapManager : nullptr;
+  return Map ? Map->GetAnalogAction(FName(_Axis)) : 0.f;
 }
 
 UBOOL UGSOBActionComplexInteractionNodeBase::HasTreeLogic(const UGSOBehaviorTreeInstance* _Instance) {
@@ -117,8 +117,8 @@ void UGSOBActionComplexInteractionNodeBase::OnActionTick(UGSOBehaviorTreeInstanc
     return;
   }
   const AGloamPlayerController* Controller = GetController(*Frame);
-  Frame->StickX = ReadAxis(Controller, TEXT("InteractLeftStickX"));
-  Frame->StickY = ReadAxis(Controller, TEXT("InteractLeftStickY"));
+  Frame->StickX = GetInputAxis(Controller, TEXT("InteractLeftStickX"));
+  Frame->StickY = GetInputAxis(Controller, TEXT("InteractLeftStickY"));
   if (AllowsFreeLook()) UpdateFreeLook(*Frame, _DeltaTime);
   OnPlayerUpdate(_Instance, _Stack, *Frame, _DeltaTime);
 }
@@ -127,8 +127,8 @@ void UGSOBActionComplexInteractionNodeBase::UpdateFreeLook(FComplexInteractionFr
   AGloamPawn_Hero* Hero = GetHero(_Frame);
   if (!Hero) return;
   const AGloamPlayerController* Controller = GetController(_Frame);
-  FLOAT X = ReadAxis(Controller, TEXT("InteractPeekX"));
-  FLOAT Y = ReadAxis(Controller, TEXT("InteractPeekY"));
+  FLOAT X = GetInputAxis(Controller, TEXT("InteractPeekX"));
+  FLOAT Y = GetInputAxis(Controller, TEXT("InteractPeekY"));
   const BYTE Inversion = GetLookInversion();
   if (Inversion & PROFILE_InvertPitch) Y = -Y;
   if (Inversion & PROFILE_InvertYaw) X = -X;
