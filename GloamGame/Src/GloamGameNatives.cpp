@@ -94,7 +94,6 @@
 #include "GloamPlayerInput.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamInteractionComponent.h"
-#include "GloamPlayerInteraction.h"
 #include "Moves/Gloam3CInteraction.h"
 #include "GloamLimbControl.h"
 #include "GloamMarksmanComponent.h"
@@ -772,7 +771,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamInteractionComponent>();
     P.Class<UGloamArrowSettings>();
     P.Class<UGloamFXElementInteraction>();
-    P.Class<UGloamPlayerInteraction>();
     P.Class<UGloamMarksmanSettings>();
     P.Class<UGloamMarksmanComponent>();
     P.Class<UGloamEquipment>();

@@ -163,9 +163,9 @@ TEST_F(ComplexInteractionNodeBaseTest, ItBindsTheHeroWhileItRunsAndLetsHimGoAtIt
   ASSERT_TRUE(Frame());
   EXPECT_EQ(Frame()->Hero, Hero);
   EXPECT_EQ(Frame()->Controller, Player);
-  EXPECT_EQ(Request->ComplexNode, Node);
-  EXPECT_EQ(Request->ComplexStack, Stack);
-  EXPECT_EQ(Request->ComplexInstance, Instance);
+  EXPECT_EQ(Request->PlayerInteraction, Node);
+  EXPECT_EQ(Request->PlayerInteractionStack, Stack);
+  EXPECT_EQ(Request->PlayerInteractionInstance, Instance);
   EXPECT_EQ(Hero->m3CComponentManager->Controller->CurrentMoveKind, GLOAM_PlayerInteractionMoveKind);
   EXPECT_EQ(Frame()->SavedRotationOverrideMode, GSOCOMPLEX_NoRotationOverride) << "no override ran at the start";
   EXPECT_EQ(Frame()->CurrentRotationOverrideMode, GSOCOMPLEX_NoRotationOverride);
@@ -180,8 +180,8 @@ TEST_F(ComplexInteractionNodeBaseTest, ItBindsTheHeroWhileItRunsAndLetsHimGoAtIt
   Hero->InteractionLookY = -0.2f;
   End();
   EXPECT_FALSE(Frame()) << "its frame went with it";
-  EXPECT_EQ(Request->ComplexNode, nullptr);
-  EXPECT_EQ(Request->ComplexStack, nullptr);
+  EXPECT_EQ(Request->PlayerInteraction, nullptr);
+  EXPECT_EQ(Request->PlayerInteractionStack, nullptr);
   EXPECT_EQ(Hero->m3CComponentManager->Controller->CurrentMoveKind, GLOAM_InteractionMoveKind);
   EXPECT_EQ(Hero->InteractionLookX, 0.f);
   EXPECT_EQ(Hero->InteractionLookY, 0.f);
@@ -269,7 +269,7 @@ TEST_F(ComplexInteractionNodeBaseTest, AnInteractantThatIsNoHeroLeavesEveryHeroA
   Tick(0.1f);
   EXPECT_EQ(Frame()->StickX, 0.f) << "no controller to read from";
   End();
-  EXPECT_EQ(Request->ComplexNode, nullptr) << "nothing bound the hero's 3C controller";
+  EXPECT_EQ(Request->PlayerInteraction, nullptr) << "nothing bound the hero's 3C controller";
   EXPECT_EQ(Hero->m3CComponentManager->Controller->CurrentMoveKind, 0);
   EXPECT_EQ(Hero->InteractionLookX, 0.3f) << "not his interaction";
 }
@@ -312,7 +312,7 @@ TEST_F(ComplexInteractionNodeBaseTest, AFailureEndsTheInteractionAtOnce) {
   Node->CompletePlayerNode(Instance, Stack, FALSE);
   EXPECT_EQ(Stack->GetRootFrame()->ActiveNode, nullptr);
   EXPECT_EQ(Stack->GetRootFrame()->PendingCompletedNode, nullptr) << "the flow does not go on";
-  EXPECT_EQ(Request->ComplexNode, nullptr) << "and the executor will not end it: the hero is let go now";
+  EXPECT_EQ(Request->PlayerInteraction, nullptr) << "and the executor will not end it: the hero is let go now";
   EXPECT_EQ(Component->mInteractantAnimListeners.Num(), 0);
 }
 

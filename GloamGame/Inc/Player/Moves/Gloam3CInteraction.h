@@ -16,7 +16,6 @@ class UGSOInteractionSlotTicket;
 #include "Targeting/GloamTargetingTypes.h"
 
 class AGloamPlayerController;
-class UGloamPlayerInteraction;
 class UGSOBActionComplexInteractionNodeBase;
 class UGSOBehaviorExecutionStack;
 class UGSOBehaviorTreeInstance;
@@ -79,15 +78,15 @@ public:
   // interactions is running.
   UBOOL CanStartThrowable() const;
 
-  void SetPlayerInteraction(UGloamPlayerInteraction* _Interaction, INT _WordA, INT _WordB);
-  // The complex interaction node that runs, with its flow's stack and tree instance (see
+  // The player-interaction object is the complex interaction node that runs, handed back its
+  // flow's stack and tree instance: move kind 13 with one, 12 when it goes (see
   // FGloam3CController::SetComplexInteraction).
-  void SetComplexInteraction(UGSOBActionComplexInteractionNodeBase* _Node, UGSOBehaviorExecutionStack* _Stack,
-                             UGSOBehaviorTreeInstance* _Instance);
-  // The complex node while it is a live object; null otherwise.
-  UGSOBActionComplexInteractionNodeBase* GetLiveComplexNode() const;
-  // The view the complex node gives each frame: it asks the node, and keeps the answers in the
-  // view output below.
+  void SetPlayerInteraction(UGSOBActionComplexInteractionNodeBase* _Interaction, UGSOBehaviorExecutionStack* _Stack,
+                            UGSOBehaviorTreeInstance* _Instance);
+  // The player-interaction object while it is a live object; null otherwise.
+  UGSOBActionComplexInteractionNodeBase* GetLivePlayerInteraction() const;
+  // The view the player-interaction object gives each frame: it asks the node, and keeps the
+  // answers in the view output below.
   void UpdateComplexView(FLOAT _DeltaTime);
   void SetPendingAction(const FGloam3CActionData& _Data, FName _Name);
   UBOOL IsPlacementPending() const { return PlacementPending != 0; }
@@ -109,12 +108,10 @@ public:
   FName PendingName;
   UGSOInteractionSlotTicket* Ticket = nullptr;
   UGloam3CInteractionListener* ResultListener = nullptr;
-  UGloamPlayerInteraction* PlayerInteraction = nullptr;
-  INT PlayerInteractionWords[2] = {0, 0};
-  UGSOBActionComplexInteractionNodeBase* ComplexNode = nullptr;
-  UGSOBehaviorExecutionStack* ComplexStack = nullptr;
-  UGSOBehaviorTreeInstance* ComplexInstance = nullptr;
-  // The complex node's view output: COMPLEXVIEW_Location and COMPLEXVIEW_Rotation say which of the
+  UGSOBActionComplexInteractionNodeBase* PlayerInteraction = nullptr;
+  UGSOBehaviorExecutionStack* PlayerInteractionStack = nullptr;
+  UGSOBehaviorTreeInstance* PlayerInteractionInstance = nullptr;
+  // The player-interaction object's view output: COMPLEXVIEW_Location and COMPLEXVIEW_Rotation say which of the
   // two it gave this frame; COMPLEXVIEW_Limits that it wrote the controller's view limits.
   FVector ComplexViewLocation;
   FRotator ComplexViewRotation;
@@ -180,10 +177,10 @@ private:
   // The input row of the interaction's mode: its handled answer, and the cancellation mode that
   // follows it in _OutMode.
   INT RouteModeInput(FName _Action, INT& _OutMode);
-  // Hands the action to the complex interaction that runs, else to the player-interaction object;
-  // its answer, 0 without either.
+  // Hands the action to the player-interaction object; its answer, 0 without one.
   INT GiveToPlayerInteraction(FName _Action);
-  // An event the state did not handle, offered to the complex interaction; TRUE when it took it.
+  // An event the state did not handle, offered to the player-interaction object; TRUE when it
+  // took it.
   UBOOL GiveToComplexInteraction(const FGameStateEvent& _Event);
   void Transition(FGameStateFactory _Factory, INT _TypeId);
   UBOOL HasFallClearance() const;
@@ -198,7 +195,8 @@ public:
   void Update(FLOAT _DeltaTime) override;
 };
 
-// Phase 4: the player-interaction object drives the hero and limits the view.
+// Phase 4: the player-interaction object drives the hero (its view location the velocity, its view
+// rotation the rotation) and limits the view.
 class FGloam3CInteractionFollowState : public FGloam3CState {
   DECLARE_3C_STATE(FGloam3CInteractionFollowState)
 

@@ -14,7 +14,6 @@
 #include "GloamHelpers.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
-#include "GloamPlayerInteraction.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "GSOBActionComplexInteractionNodeBase.h"
 #include "GloamSmartObject.h"
@@ -129,9 +128,8 @@ void FGloam3CInteractionRequest::AddReferencedObjects(TArray<UObject*>& _Objects
   if (ResultListener) _Objects.AddItem(ResultListener);
   if (Ticket) _Objects.AddItem(Ticket);
   if (PlayerInteraction) _Objects.AddItem(PlayerInteraction);
-  if (ComplexNode) _Objects.AddItem(ComplexNode);
-  if (ComplexStack) _Objects.AddItem(ComplexStack);
-  if (ComplexInstance) _Objects.AddItem(ComplexInstance);
+  if (PlayerInteractionStack) _Objects.AddItem(PlayerInteractionStack);
+  if (PlayerInteractionInstance) _Objects.AddItem(PlayerInteractionInstance);
   Current.AddReferencedObjects(_Objects);
   Pending.AddReferencedObjects(_Objects);
   if (PlacementNode) _Objects.AddItem(PlacementNode);
@@ -152,13 +150,11 @@ void FGloam3CInteractionRequest::Reset() {
   if (!bKeepEntries) ActionEntries.Empty(ActionEntries.Max());
   ClearInteractionData();
   // The listener object stays for the next interaction: it is built once.
-  PlayerInteraction = nullptr;
-  PlayerInteractionWords[0] = PlayerInteractionWords[1] = 0;
-  // A reset forgets the complex interaction too; the view limits it set go back first.
+  // The view limits the player interaction set go back first.
   if ((ComplexViewFlags & COMPLEXVIEW_Limits) && Controller) Controller->ResetViewLimits();
-  ComplexNode = nullptr;
-  ComplexStack = nullptr;
-  ComplexInstance = nullptr;
+  PlayerInteraction = nullptr;
+  PlayerInteractionStack = nullptr;
+  PlayerInteractionInstance = nullptr;
   ComplexViewFlags = 0;
   ApproachValue = 0;
   SavedLocation = FVector();
@@ -238,19 +234,12 @@ UBOOL FGloam3CInteractionRequest::CanStartThrowable() const {
   return FALSE;
 }
 
-void FGloam3CInteractionRequest::SetPlayerInteraction(UGloamPlayerInteraction* _Interaction, INT _WordA, INT _WordB) {
-  PlayerInteraction = _Interaction;
-  PlayerInteractionWords[0] = _WordA;
-  PlayerInteractionWords[1] = _WordB;
-  if (Controller) Controller->CurrentMoveKind = _Interaction ? GLOAM_PlayerInteractionMoveKind : GLOAM_InteractionMoveKind;
-}
-
-void FGloam3CInteractionRequest::SetComplexInteraction(UGSOBActionComplexInteractionNodeBase* _Node, UGSOBehaviorExecutionStack* _Stack,
-                                                       UGSOBehaviorTreeInstance* _Instance) {
-  const UBOOL bWasHeld = ComplexNode != nullptr;
-  ComplexNode = _Node;
-  ComplexStack = _Node ? _Stack : nullptr;
-  ComplexInstance = _Node ? _Instance : nullptr;
+void FGloam3CInteractionRequest::SetPlayerInteraction(UGSOBActionComplexInteractionNodeBase* _Node, UGSOBehaviorExecutionStack* _Stack,
+                                                      UGSOBehaviorTreeInstance* _Instance) {
+  const UBOOL bWasHeld = PlayerInteraction != nullptr;
+  PlayerInteraction = _Node;
+  PlayerInteractionStack = _Node ? _Stack : nullptr;
+  PlayerInteractionInstance = _Node ? _Instance : nullptr;
   ComplexViewFlags &= ~(COMPLEXVIEW_Location | COMPLEXVIEW_Rotation);
   if (!Controller) return;
   if (_Node) {
@@ -282,13 +271,14 @@ void FGloam3CInteractionRequest::SetComplexInteraction(UGSOBActionComplexInterac
   if (bWasHeld && Controller->CurrentMoveKind == GLOAM_PlayerInteractionMoveKind) Controller->CurrentMoveKind = GLOAM_InteractionMoveKind;
 }
 
-UGSOBActionComplexInteractionNodeBase* FGloam3CInteractionRequest::GetLiveComplexNode() const {
-  return ComplexNode && !ComplexNode->IsPendingKill() && !ComplexNode->HasAnyFlags(RF_Unreachable) ? ComplexNode : nullptr;
+UGSOBActionComplexInteractionNodeBase* FGloam3CInteractionRequest::GetLivePlayerInteraction() const {
+  return PlayerInteraction && !PlayerInteraction->IsPendingKill() && !PlayerInteraction->HasAnyFlags(RF_Unreachable) ? PlayerInteraction
+                                                                                                                    : nullptr;
 }
 
 void FGloam3CInteractionRequest::UpdateComplexView(FLOAT _DeltaTime) {
   ComplexViewFlags &= ~(COMPLEXVIEW_Location | COMPLEXVIEW_Rotation);
-  UGSOBActionComplexInteractionNodeBase* Node = GetLiveComplexNode();
+  UGSOBActionComplexInteractionNodeBase* Node = GetLivePlayerInteraction();
   if (!Node || !Pawn || !Controller || Controller->CurrentMoveKind != GLOAM_PlayerInteractionMoveKind) return;
   if (Node->ProvidesViewLocation()) {
     FVector Location;
@@ -304,7 +294,7 @@ void FGloam3CInteractionRequest::UpdateComplexView(FLOAT _DeltaTime) {
 
 void FGloam3CController::SetComplexInteraction(UGSOBActionComplexInteractionNodeBase* _Node, UGSOBehaviorExecutionStack* _Stack,
                                                UGSOBehaviorTreeInstance* _Instance) {
-  if (FGloam3CInteractionRequest* Request = GetInteractionRequest(this)) Request->SetComplexInteraction(_Node, _Stack, _Instance);
+  if (FGloam3CInteractionRequest* Request = GetInteractionRequest(this)) Request->SetPlayerInteraction(_Node, _Stack, _Instance);
 }
 
 void FGloam3CInteractionRequest::SetPendingAction(const FGloam3CActionData& _Data, FName _Name) {
@@ -339,14 +329,12 @@ void FGloam3CInteractionRequest::SaveCheckpoint(FArchive& Ar) {
   FRotator Rotation = SavedRotation;
   FGloam3CActionData Data;
   const UBOOL bPlayerKind = Controller && Controller->CurrentMoveKind == GLOAM_PlayerInteractionMoveKind;
-  UGSOBActionComplexInteractionNodeBase* Complex = bPlayerKind ? GetLiveComplexNode() : nullptr;
-  const UBOOL bComplexSavable = Complex && Complex->IsInProgress(ComplexInstance, ComplexStack);
-  const UBOOL bSavable = bComplexSavable || (bPlayerKind && !Complex && PlayerInteraction &&
-                                             PlayerInteraction->CanBeSaved(PlayerInteractionWords[0], PlayerInteractionWords[1]));
+  UGSOBActionComplexInteractionNodeBase* Interaction = bPlayerKind ? GetLivePlayerInteraction() : nullptr;
+  const UBOOL bSavable = Interaction && Interaction->IsInProgress(PlayerInteractionInstance, PlayerInteractionStack);
   AActor* SmartObject = GetSmartObjectActor(Current);
   if (bSavable) {
     // The placement kept is the hero's from before the interaction.
-    bMoveHero = (bComplexSavable ? Complex->GetCheckpointResumeFlag() : PlayerInteraction->mbMoveHero) ? 1 : 0;
+    bMoveHero = Interaction->GetCheckpointResumeFlag() ? 1 : 0;
     const UWorld* World = SmartObject ? SmartObject->GetWorld() : nullptr;
     const UBOOL bInPersistentLevel = World && SmartObject->GetLevel() == World->PersistentLevel;
     if (!bInPersistentLevel) {
@@ -528,13 +516,10 @@ UBOOL FGloam3CInteractionState::HasFallClearance() const {
 }
 
 INT FGloam3CInteractionState::GiveToPlayerInteraction(FName _Action) {
-  if (UGSOBActionComplexInteractionNodeBase* Node = Request ? Request->GetLiveComplexNode() : nullptr) {
-    const FGloam3CInputActionEvent Event(_Action);
-    return Node->HandlePlayerEvent(Event, Request->ComplexStack, Request->ComplexInstance) ? 1 : 0;
-  }
-  UGloamPlayerInteraction* Interaction = Request ? Request->PlayerInteraction : nullptr;
+  UGSOBActionComplexInteractionNodeBase* Interaction = Request ? Request->GetLivePlayerInteraction() : nullptr;
   if (!Interaction) return 0;
-  return Interaction->HandleInputAction(_Action, Request->PlayerInteractionWords[0], Request->PlayerInteractionWords[1]);
+  const FGloam3CInputActionEvent Event(_Action);
+  return Interaction->HandlePlayerEvent(Event, Request->PlayerInteractionStack, Request->PlayerInteractionInstance) ? 1 : 0;
 }
 
 INT FGloam3CInteractionState::RouteModeInput(FName _Action, INT& _OutMode) {
@@ -672,7 +657,7 @@ INT FGloam3CInteractionState::OnInteractionStarted() {
   }
   if (Request && Controller) Request->StartName = Controller->InteractionName;
   // A complex interaction that bound itself before the start was reported keeps its kind.
-  if (Controller) Controller->CurrentMoveKind = Request && Request->ComplexNode ? GLOAM_PlayerInteractionMoveKind : GLOAM_InteractionMoveKind;
+  if (Controller) Controller->CurrentMoveKind = Request && Request->PlayerInteraction ? GLOAM_PlayerInteractionMoveKind : GLOAM_InteractionMoveKind;
   if (Request && !(GetDefinitionFlags(Request->Current) & GSODEF_NoEngineInteractionFlag)) SetGloamEngineFlag(1, 1);
   // An object that streams levels while the hero squeezes through tells the game.
   const AGloamSmartObject* Actor = Request ? GetSmartObjectActor(Request->Current) : nullptr;
@@ -765,8 +750,8 @@ INT FGloam3CInteractionState::HandleEvent(const FGameStateEvent& _Event) {
 }
 
 UBOOL FGloam3CInteractionState::GiveToComplexInteraction(const FGameStateEvent& _Event) {
-  UGSOBActionComplexInteractionNodeBase* Node = Request ? Request->GetLiveComplexNode() : nullptr;
-  return Node && Node->HandlePlayerEvent(_Event, Request->ComplexStack, Request->ComplexInstance);
+  UGSOBActionComplexInteractionNodeBase* Node = Request ? Request->GetLivePlayerInteraction() : nullptr;
+  return Node && Node->HandlePlayerEvent(_Event, Request->PlayerInteractionStack, Request->PlayerInteractionInstance);
 }
 
 void FGloam3CInteractionState::Update(FLOAT _DeltaTime) {
@@ -849,24 +834,29 @@ void FGloam3CInteractionFollowState::OnEnter() {
   FGloam3CState::OnEnter();
   FGloam3CController* Controller = GetContext<FGloam3CController>();
   const FGloam3CInteractionRequest* Request = GetInteractionRequest(Controller);
-  INT Limits[5] = {0, 0, 0, 0, 0};
-  if (Request && Request->PlayerInteraction && Request->PlayerInteraction->GetViewLimits(Limits)) {
-    for (INT Index = 0; Index < 4; ++Index) Controller->ViewLimits[Index] = Limits[Index];
-    Controller->ViewFlags |= 1u;
-  }
+  const UGSOBActionComplexInteractionNodeBase* Interaction = Request ? Request->GetLivePlayerInteraction() : nullptr;
+  if (!Interaction || !Interaction->ProvidesViewLimits()) return;
+  FViewLimits Limits;
+  Interaction->GetViewLimits(Limits);
+  if (!(Limits.Flags & VIEWLIMITS_Set)) return;
+  Controller->ViewLimits[0] = Limits.PitchMin;
+  Controller->ViewLimits[1] = Limits.PitchMax;
+  Controller->ViewLimits[2] = Limits.YawMin;
+  Controller->ViewLimits[3] = Limits.YawMax;
+  Controller->ViewFlags |= 1u;
 }
 
 void FGloam3CInteractionFollowState::OnExit() {
   if (FGloam3CController* Controller = GetContext<FGloam3CController>()) Controller->ResetViewLimits();
 }
 
-void FGloam3CInteractionFollowState::Update(FLOAT _DeltaTime) {
+void FGloam3CInteractionFollowState::Update(FLOAT /*_DeltaTime*/) {
   FGloam3CController* Controller = GetContext<FGloam3CController>();
   const FGloam3CInteractionRequest* Request = GetInteractionRequest(Controller);
-  UGloamPlayerInteraction* Interaction = Request ? Request->PlayerInteraction : nullptr;
-  if (!Interaction) return;
-  if (Interaction->DrivesVelocity()) Controller->DesiredVelocity = Interaction->GetDesiredVelocity(_DeltaTime);
-  if (Interaction->DrivesRotation()) Controller->DesiredRotation = Interaction->GetDesiredRotation(_DeltaTime);
+  if (!Request || !Request->GetLivePlayerInteraction()) return;
+  // The interaction state asked the object this frame.
+  if (Request->ComplexViewFlags & COMPLEXVIEW_Location) Controller->DesiredVelocity = Request->ComplexViewLocation;
+  if (Request->ComplexViewFlags & COMPLEXVIEW_Rotation) Controller->DesiredRotation = Request->ComplexViewRotation;
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -428,6 +428,12 @@ TEST_F(InteractionMoveTest, AComplexInteractionHoldsItsKindLimitsTheViewAndHears
   EXPECT_EQ(Request->ComplexViewFlags & (COMPLEXVIEW_Location | COMPLEXVIEW_Rotation), COMPLEXVIEW_Location | COMPLEXVIEW_Rotation);
   EXPECT_EQ(Request->ComplexViewLocation, FVector(2.f, 0.f, 5.f)) << "asked each frame with the hero's look";
   EXPECT_EQ(Request->ComplexViewRotation, Hero->Rotation);
+  // In the follow phase the object drives the hero: its view location his velocity, its view
+  // rotation his rotation.
+  Request->Phase = INTERACTIONPHASE_Follow;
+  Step(2);
+  EXPECT_EQ(Controller->DesiredVelocity, FVector(2.f, 0.f, 5.f));
+  EXPECT_EQ(Controller->DesiredRotation, Hero->Rotation);
   Press(TEXT("PickLockProbe"));
   EXPECT_TRUE(Node->Inputs.ContainsItem(FName(TEXT("PickLockProbe")))) << "an input the mode does not route";
   Node->Inputs.Empty();
@@ -443,7 +449,7 @@ TEST_F(InteractionMoveTest, AComplexInteractionHoldsItsKindLimitsTheViewAndHears
 
   Controller->SetComplexInteraction(nullptr, nullptr, nullptr);
   EXPECT_EQ(Controller->CurrentMoveKind, GLOAM_InteractionMoveKind);
-  EXPECT_EQ(Request->ComplexNode, nullptr);
+  EXPECT_EQ(Request->PlayerInteraction, nullptr);
   INT Limits[4];
   for (INT Index = 0; Index < 4; ++Index) Limits[Index] = Controller->ViewLimits[Index];
   Controller->ResetViewLimits();
