@@ -10,7 +10,6 @@
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectManager.h"
 #include "GSOGameplaySettings.h"
-#include "GloamActionMapManager.h"
 #include "GloamDifficultyManager.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamGameInfo.h"
@@ -181,9 +180,8 @@ void SetCursorMode(INT _Mode) {
 }
 
 FLOAT ReadTrigger(const FPicklockFrame& _Frame) {
-  AGloamPlayerController* Controller = UGSOBActionComplexInteractionNodeBase::GetController(_Frame);
-  static const FName Trigger(TEXT("InteractRightTrigger"));
-  return Controller && Controller->mActionMapManager ? Controller->mActionMapManager->GetAnalogAction(Trigger) : 0.f;
+  return UGSOBActionComplexInteractionNodeBase::GetInputAxis(UGSOBActionComplexInteractionNodeBase::GetController(_Frame),
+                                                             TEXT("InteractRightTrigger"));
 }
 
 UBOOL OwnsFocusLockPick(const AGloamPawn_Hero* _Hero) {
