@@ -333,8 +333,11 @@ void UGSOBActionPicklockingPlayerNode::OnActionTick(UGSOBehaviorTreeInstance* _I
     CompleteAction(_Instance, _Stack, TRUE);
     return;
   }
-  FGSOPicklockSetting Setting;
-  Lock->GetSetting(Setting);
+  // The entry by reference: a copy would allocate its lists every tick. None matching reads as an
+  // empty entry.
+  static const FGSOPicklockSetting NoSetting;
+  const FGSOPicklockSetting* Entry = Settings->GetSetting(Lock->mSettingId);
+  const FGSOPicklockSetting& Setting = Entry ? *Entry : NoSetting;
   if ((Frame->mPicklockFlags & PICKLOCK_Active) && !(Frame->mPicklockFlags & PICKLOCK_Open)) {
     InputStep(_Instance, _Stack, *Frame, Setting, _DeltaTime);
     ProgressStep(_Instance, _Stack, *Frame, Setting, _DeltaTime);
