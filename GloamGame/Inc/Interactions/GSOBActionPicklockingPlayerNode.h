@@ -90,7 +90,7 @@ private:
   static FName GetInteractantAnimState(const FPicklockFrame& _Frame);
   // Relocks every tumbler and gives the attempts again.
   void RelockAll(FPicklockFrame& _Frame, const FGSOPicklockSetting& _Setting) const;
-  void DrawDebug(const FPicklockFrame& _Frame, FLOAT _ToleranceFactor) const;
+  void DrawAngleDisplay(const FPicklockFrame& _Frame, FLOAT _ToleranceFactor) const;
 };
 
 void RegisterSmartObjectPicklockingNatives(FNativePackageContents& P);

@@ -59,6 +59,7 @@ public:
   // The clean step: the pins go, nothing is set up.
   virtual void ClearTumblers();
   // Clears the pins and closes the widget; _bOpened: the lock was opened.
+  using UGloamUIComponent::Close;
   virtual void Close(UBOOL _bOpened);
 
 private:

@@ -488,7 +488,7 @@ void UGSOBActionPicklockingPlayerNode::ProgressStep(UGSOBehaviorTreeInstance* _I
       _Frame.mPicklockFlags |= PICKLOCK_Open;
   }
   if ((_Frame.mTargetZoneFlags & PICKZONE_MustRelease) && std::fabs(_Frame.mTrigger) < 1e-8f) _Frame.mTargetZoneFlags &= ~PICKZONE_MustRelease;
-  if (HasDebugFlag(GSODEBUG_LockPickAngles)) DrawDebug(_Frame, GetLockToleranceFactor());
+  if (HasDebugFlag(GSODEBUG_LockPickAngles)) DrawAngleDisplay(_Frame, GetLockToleranceFactor());
 }
 
 void UGSOBActionPicklockingPlayerNode::FeedbackStep(FPicklockFrame& _Frame, const FGSOPicklockSetting& _Setting,
@@ -635,7 +635,7 @@ void UGSOBActionPicklockingPlayerNode::OnActionEnd(UGSOBehaviorTreeInstance* _In
   Super::OnActionEnd(_Instance, _Stack);
 }
 
-void UGSOBActionPicklockingPlayerNode::DrawDebug(const FPicklockFrame& _Frame, FLOAT _ToleranceFactor) const {
+void UGSOBActionPicklockingPlayerNode::DrawAngleDisplay(const FPicklockFrame& _Frame, FLOAT _ToleranceFactor) const {
   AGloamPawn_Hero* Hero = GetHero(_Frame);
   if (!Hero) return;
   UGSOPicklockDebugDrawComponent* Display = nullptr;

@@ -4,6 +4,7 @@
 #include "GloamUILockpick.h"
 #include "UnGFxObjects.h"
 #include "UnObject.h"
+#include "UnPackage.h"
 
 #include <gtest/gtest.h>
 
