@@ -2,7 +2,8 @@
 // targeting offers its "PickLock", "Interact" reserves the door's slot and asks for it, the door's
 // tree starts the picking (move kind 13 while he picks), the sticks and the trigger pick the three tumblers, and the door opens:
 // "mIsUnlocked", the hero's 3C machine told, one lock-picked message with the door, "mFocusUsed"
-// and "mTimeSpent", and move kind 12 again. The hero's animation tree is the test's: it ends the
+// and "mTimeSpent", and move kind 12 again. Left after one tumbler (his interaction cancelled),
+// the lock resumes from its properties. The hero's animation tree is the test's: it ends the
 // states the picking asks for.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
@@ -251,6 +252,27 @@ TEST_F(TestMapLockedDoorTest, TheHeroPicksTheThreeTumblersAndTheDoorOpens) {
   EXPECT_EQ(Witness->Picked[0].Lock, Door);
   EXPECT_FALSE(Witness->Picked[0].bFocusUsed);
   EXPECT_FLOAT_EQ(Witness->Picked[0].TimeSpent, FloatProperty(TEXT("mTimeSpent")));
+}
+
+TEST_F(TestMapLockedDoorTest, LeftAfterOneTumblerTheLockResumesFromItsProperties) {
+  ASSERT_NO_FATAL_FAILURE(ApproachAndPick());
+  ASSERT_NO_FATAL_FAILURE(PickCurrentTumbler());
+  // He leaves: his interaction asks the door to cancel it and gives its slot back.
+  Door->RequestInteractionCancellation(Ticket, 1, 2);
+  Tick(3);
+  Door->ReleaseInteractionSlot(Hero, Ticket);
+  Ticket = nullptr;
+  Tick(2);
+  EXPECT_FALSE(Picking());
+  EXPECT_EQ(MoveKind(), GLOAM_InteractionMoveKind);
+  EXPECT_FALSE(IsUnlocked());
+  EXPECT_EQ(IntProperty(TEXT("mTumblerLocked")), 0x6);
+  EXPECT_EQ(IntProperty(TEXT("mRemainingAttempts")), 3);
+  EXPECT_TRUE(Witness->Picked.empty());
+  ASSERT_NO_FATAL_FAILURE(ApproachAndPick());
+  EXPECT_EQ(Picking()->mCurrentTumbler, 1);
+  EXPECT_EQ(Picking()->mRemainingAttempts, 3);
+  EXPECT_EQ(Picking()->mTumblerLocked[0], 0);
 }
 
 }  // namespace
