@@ -227,6 +227,7 @@
 #include "GloamUIMainMenu.h"
 #include "GloamUIMenu.h"
 #include "GloamUIMenuScreen.h"
+#include "GloamUILockpick.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "StateGraph.h"
@@ -866,6 +867,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUICheatMenuScreenData>();
     P.Class<UGloamUICheatMenuScreen>();
     P.Class<UGloamUIGameMenuComponent>();
+    P.Class<UGloamUILockpick>();
     P.Class<UGloamUIMainMenuComponent>();
     P.Class<UGloamUIMenuScreen>();
     P.Class<UGloamUIVideoManager>();

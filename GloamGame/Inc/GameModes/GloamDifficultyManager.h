@@ -24,6 +24,8 @@ public:
   INT mDifficultyIndex = 0;
   // Flags of the current difficulty's settings (DIFFICULTYFLAG_..., bit 1: the hero does not bark).
   DWORD mSettingsFlags = 0;
+  // The current difficulty's lock tolerance factor: it widens the lock-picking target zones.
+  FLOAT mLockToleranceFactor = 1.f;
 
   // FALSE for an option number outside the table.
   UBOOL IsCustomOptionOn(INT _Option) const;

@@ -30,6 +30,15 @@ struct FGSOPicklockSetting {
   FGSOPicklockRange mRangeC;
   INT mTumblerCount = 0;
   INT mAttemptCount = 0;
+  // The picking's tuning: seconds of full trigger on the target zone to set a tumbler, the scale of
+  // the tolerances, the pick's speed limits (degrees per second: no shake above the first), the
+  // stick smoothing (seconds) and the band around a target zone where the pick shakes (degrees).
+  FLOAT mHoldTime = 1.f;
+  FLOAT mToleranceScale = 1.f;
+  FLOAT mShakeMaxSpeed = 90.f;
+  FLOAT mMaxAngularSpeed = 360.f;
+  FLOAT mSmoothing = 0.1f;
+  FLOAT mShakeMargin = 10.f;
 };
 DECLARE_STRUCT(FGSOPicklockSetting)
 
@@ -43,6 +52,12 @@ public:
   FLOAT DrawMax = 1.f;
   // Never none.
   UGloamLockPickAudioSettings* mAudioSettings = nullptr;
+  // The camera shake amplitudes of the picking: near and on a target zone, and forcing (from the
+  // first at no trigger to the second at a full one).
+  FLOAT mNearSpotShake = 0.5f;
+  FLOAT mOnSpotShake = 1.f;
+  FLOAT mForceShakeMin = 0.2f;
+  FLOAT mForceShakeMax = 1.f;
 
   // The setting of that id; null when none.
   const FGSOPicklockSetting* GetSetting(FName _Id) const;

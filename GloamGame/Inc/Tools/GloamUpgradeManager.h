@@ -45,10 +45,16 @@ class UGloamGearUpgradeManager : public UGloamUpgradeManagerBase {
 public:
   // The upgrade that spares the hero the damage of hard landings.
   FName mFallDamageUpgrade;
+  // The entry of the list whose upgrades widen the lock-pick target zones.
+  INT mLockPickTargetZoneEntry = 0;
 };
 
 class UGloamFocusUpgradeManager : public UGloamUpgradeManagerBase {
   DECLARE_CLASS(UGloamFocusUpgradeManager, UGloamUpgradeManagerBase, 0, GloamGame)
+
+public:
+  // The upgrade with which focus opens the locks that allow it.
+  FName mFocusLockPickUpgrade;
 };
 
 class UGloamItemUpgradeManager : public UGloamUpgradeManagerBase {

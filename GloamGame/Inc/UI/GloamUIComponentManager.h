@@ -52,6 +52,12 @@ public:
   virtual void Close();
   // The manager's UI state changed.
   virtual void OnUIStateChanged(INT /*_State*/) {}
+
+  // HUD widgets shown on request: shown while any reason (0 to 31, a bit each) holds them.
+  DWORD mShowReasons = 0;
+  virtual void ShowComponent(INT _Reason);
+  virtual void HideComponent(INT _Reason);
+  UBOOL IsComponentShown() const { return mShowReasons != 0; }
 };
 
 // The death menu (kind 28): offered when the hero dies at once; what it shows is the UI kit's.
@@ -246,6 +252,9 @@ public:
   template <class T> T* GetComponent(INT _Kind) const { return Cast<T>(GetComponent(_Kind)); }
   // Makes the component of the class and kind (replacing one of that kind).
   UGloamUIComponent* AddComponent(UClass* _Class, INT _Kind);
+  // Tells the component of the kind to show or hide itself for the reason; nothing without one.
+  void ShowComponent(INT _Kind, INT _Reason);
+  void HideComponent(INT _Kind, INT _Reason);
 
   // The menu messages go out on the UI's channels.
   void PublishMenuChange(INT _Kind, UBOOL _bOpened);

@@ -58,6 +58,8 @@ public:
   // The state flag of a prompt (its highlight while its action runs); 0 for one never set.
   TMap<FName, INT> mPromptStates;
   virtual void UpdateAction(FName _Prompt, INT _State) { mPromptStates.Set(_Prompt, _State); }
+  // The state a prompt is to show with, set before it is added (the interactions' prompts).
+  virtual void SetActionState(FName _Prompt, INT _State) { mPromptStates.Set(_Prompt, _State); }
   // Shows the prompt as the smart objects' slots ask: _Flags as above, _Extra passed on to the HUD.
   virtual void AddAction(FName _Prompt, INT _Flags, INT _Extra);
   // The texts a shown prompt carries.

@@ -33,7 +33,17 @@ public:
   virtual void PostNotification(const FGloamSubtitleRecord& _Record) { mNotifications.AddItem(_Record); }
   // The first posted record that matches goes; FALSE when none does.
   virtual UBOOL RetractNotification(const FGloamSubtitleRecord& _Record);
+
+  // The notification on screen (the first posted): its kind, and whether it is shown yet. One of
+  // kind 4 gives way to an interaction's HUD.
+  INT mCurrentNotificationKind = -1;
+  BITFIELD mbCurrentNotificationShown : 1 = 0;
+  virtual void SkipCurrentNotification();
 };
+
+// The UI kind of the HUD's notifier.
+inline constexpr INT GLOAMUI_Notifier = 9;
+inline constexpr INT GLOAMNOTIFICATION_Skippable = 4;
 
 class UGloamUISubtitlesManager : public UGloamUINotifierSystem {
   DECLARE_CLASS(UGloamUISubtitlesManager, UGloamUINotifierSystem, 0, GloamGame)

@@ -47,6 +47,7 @@
 #include "GloamSoundManager.h"
 #include "GloamContextualPrompts.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUILockpick.h"
 #include "KynapseEngine.h"
 #include "PortServices.h"
 #include "TimeDilationManager.h"
@@ -227,6 +228,9 @@ void AGloamGameInfo::CreateManagers() {
     mGameStatisticsPublisher = ConstructObject<UBroadcastPublisher>(this);
     mGameStatisticsPublisher->SetChannel(BROADCAST_ObjectStatistics);
   }
+  // The lock-pick HUD widget, which the lock-picking interactions drive.
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Lockpick))
+    UIComponentManager->AddComponent(UGloamUILockpick::StaticClass(), GLOAMUI_Lockpick);
 }
 
 UBOOL AGloamGameInfo::IsEventRecorderActive() const { return mEventRecorder && mEventRecorder->IsSubscribed(); }

@@ -11,6 +11,7 @@ IMPLEMENT_CLASS(UGloamDifficultyManager) {
   PROPERTY(mCustomOptions);
   PROPERTY(mDifficultyIndex);
   PROPERTY_INT(mSettingsFlags);
+  PROPERTY(mLockToleranceFactor);
 }
 
 namespace {

@@ -21,6 +21,12 @@ IMPLEMENT_STRUCT(FGSOPicklockSetting, GloamGame) {
   PROPERTY(mRangeC);
   PROPERTY(mTumblerCount);
   PROPERTY(mAttemptCount);
+  PROPERTY(mHoldTime);
+  PROPERTY(mToleranceScale);
+  PROPERTY(mShakeMaxSpeed);
+  PROPERTY(mMaxAngularSpeed);
+  PROPERTY(mSmoothing);
+  PROPERTY(mShakeMargin);
 }
 
 IMPLEMENT_CLASS(UGSOGameplaySettingsPicklock) {
@@ -29,6 +35,10 @@ IMPLEMENT_CLASS(UGSOGameplaySettingsPicklock) {
   PROPERTY(DrawMin, CPF_Edit);
   PROPERTY(DrawMax, CPF_Edit);
   PROPERTY(mAudioSettings, CPF_Edit);
+  PROPERTY(mNearSpotShake, CPF_Edit);
+  PROPERTY(mOnSpotShake, CPF_Edit);
+  PROPERTY(mForceShakeMin, CPF_Edit);
+  PROPERTY(mForceShakeMax, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGSOFrameSearchSetting, GloamGame) { PROPERTY(mName); }

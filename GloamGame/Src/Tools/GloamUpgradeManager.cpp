@@ -51,8 +51,11 @@ UBOOL UGloamUpgradeManagerBase::IsUpgradeOwned(FName _Upgrade) const {
   return !_Upgrade.IsNone() && mInventory && mInventory->GetItemCount(_Upgrade) > 0;
 }
 
-IMPLEMENT_CLASS(UGloamGearUpgradeManager) { PROPERTY(mFallDamageUpgrade, CPF_Edit); }
-IMPLEMENT_CLASS(UGloamFocusUpgradeManager) {}
+IMPLEMENT_CLASS(UGloamGearUpgradeManager) {
+  PROPERTY(mFallDamageUpgrade, CPF_Edit);
+  PROPERTY(mLockPickTargetZoneEntry, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGloamFocusUpgradeManager) { PROPERTY(mFocusLockPickUpgrade, CPF_Edit); }
 IMPLEMENT_CLASS(UGloamItemUpgradeManager) {}
 
 void RegisterFallUpgradeQuery() {

@@ -20,6 +20,7 @@ IMPLEMENT_CLASS(UGloamUIComponent) {
   PROPERTY(mKind);
   PROPERTY_BOOL(mbOpen);
   PROPERTY(mManager);
+  PROPERTY_INT(mShowReasons, CPF_Transient);
 }
 IMPLEMENT_CLASS(UGloamUIDeathMenuComponent) {}
 
@@ -151,6 +152,14 @@ void UGloamUIComponent::Close() {
   if (mManager) mManager->PublishMenuChange(mKind, FALSE);
 }
 
+namespace {
+DWORD ShowReasonBit(INT _Reason) { return _Reason >= 0 && _Reason < 32 ? 1u << _Reason : 0u; }
+}  // namespace
+
+void UGloamUIComponent::ShowComponent(INT _Reason) { mShowReasons |= ShowReasonBit(_Reason); }
+
+void UGloamUIComponent::HideComponent(INT _Reason) { mShowReasons &= ~ShowReasonBit(_Reason); }
+
 void UGloamUIObjectiveMenu::OpenWithObjectives(const TArray<UGloamObjective*>& _Objectives, FObjectiveGiverContext* _Giver) {
   mObjectives = _Objectives;
   mGiver = _Giver;
@@ -255,6 +264,14 @@ UGloamUIComponent* UGloamUIComponentManager::AddComponent(UClass* _Class, INT _K
   Component->mManager = this;
   mComponents.AddItem(Component);
   return Component;
+}
+
+void UGloamUIComponentManager::ShowComponent(INT _Kind, INT _Reason) {
+  if (UGloamUIComponent* Component = GetComponent(_Kind)) Component->ShowComponent(_Reason);
+}
+
+void UGloamUIComponentManager::HideComponent(INT _Kind, INT _Reason) {
+  if (UGloamUIComponent* Component = GetComponent(_Kind)) Component->HideComponent(_Reason);
 }
 
 void UGloamUIComponentManager::PublishMenuChange(INT _Kind, UBOOL _bOpened) {

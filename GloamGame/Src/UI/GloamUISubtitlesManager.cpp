@@ -10,7 +10,18 @@ IMPLEMENT_STRUCT(FGloamSubtitleRecord, GloamGame) {
   PROPERTY(mMinDisplayTime);
 }
 
-IMPLEMENT_CLASS(UGloamUINotifierSystem) { PROPERTY(mNotifications, CPF_Transient); }
+IMPLEMENT_CLASS(UGloamUINotifierSystem) {
+  PROPERTY(mNotifications, CPF_Transient);
+  PROPERTY(mCurrentNotificationKind, CPF_Transient);
+  PROPERTY_BOOL(mbCurrentNotificationShown, CPF_Transient);
+}
+
+void UGloamUINotifierSystem::SkipCurrentNotification() {
+  if (mCurrentNotificationKind != GLOAMNOTIFICATION_Skippable || !mbCurrentNotificationShown) return;
+  if (mNotifications.Num() > 0) mNotifications.Remove(0);
+  mCurrentNotificationKind = -1;
+  mbCurrentNotificationShown = 0;
+}
 IMPLEMENT_CLASS(UGloamUISubtitlesManager) {}
 
 UBOOL FGloamSubtitleRecord::Matches(const FGloamSubtitleRecord& _Other) const {

@@ -112,7 +112,13 @@ public:
   const std::vector<FCall>& GetCalls() const { return Calls; }
   void ClearCalls() { Calls.clear(); }
 
+  // The timeline: sends the clip to a frame label and plays on from there ("GotoAndPlay", the label
+  // as its value); the label stays the clip's current one.
+  void GotoAndPlay(const std::wstring& Label);
+  const std::wstring& GetCurrentLabel() const { return CurrentLabel; }
+
 private:
+  std::wstring CurrentLabel;
   std::wstring Name;
   std::wstring ClassName;
   std::map<std::wstring, FGFxValue> Members;

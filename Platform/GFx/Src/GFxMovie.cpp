@@ -48,6 +48,11 @@ void FGFxDisplayObject::SetText(const std::wstring& Text) {
   if (FGFxCallRecorder::IsRecording()) Calls.push_back({L"SetText", L"text", FGFxValue::MakeString(Text)});
 }
 
+void FGFxDisplayObject::GotoAndPlay(const std::wstring& Label) {
+  CurrentLabel = Label;
+  if (FGFxCallRecorder::IsRecording()) Calls.push_back({L"GotoAndPlay", L"", FGFxValue::MakeString(Label)});
+}
+
 FGFxDisplayObject* FGFxDisplayObject::GetChild(const std::wstring& ChildName) const {
   for (const auto& Child : Children)
     if (Child->GetName() == ChildName) return Child.get();

@@ -7,6 +7,7 @@
 
 #include "Camera/BlendedValues.h"
 #include "Data/GSOPropertyHandle.h"
+#include "Interactions/GSOPicklockFrame.h"
 
 #include <cstddef>
 #include <cstring>
@@ -60,9 +61,6 @@ struct FGSOFrameKind2 : FGSOBehaviorNodeFrame {
     FGSOBehaviorNodeFrame::ReportReferencedObjects(_Out);
     for (INT i = 0; i < HookCount; ++i) _Out.AddItem(Hooks[i]);
   }
-};
-struct FGSOFrameKind9 : TGSOBehaviorKindFrame<9, 8> {
-  FGSOFrameKind9() { Flags |= 0x4; }
 };
 // A wait: what it waits for, how long, and how long it has waited.
 struct FGSOFrameKind17 : FGSOBehaviorNodeFrame {
@@ -146,7 +144,7 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(6, FGSOBehaviorActionFrame) \
   X(7, FComplexInteractionFrame) \
   X(8, TGSOBehaviorKindFrame<8, 24>) \
-  X(9, FGSOFrameKind9) \
+  X(9, FPicklockFrame) \
   X(10, TGSOBehaviorKindFrame<10, 24>) \
   X(11, TGSOBehaviorCountFrame<11, 1>) \
   X(12, TGSOBehaviorKindFrame<12, 8>) \

@@ -16,6 +16,8 @@ class UGSOConfigDataPickingLock : public UGSOConfigData {
 public:
   // The lock's gameplay settings; never none.
   UGSOGameplaySettingsPicklock* mGPSettings = nullptr;
+  // The hero in focus with the focus lock-pick upgrade opens the lock at once.
+  BITFIELD mbFocusOpensLock : 1 = 0;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
 };

@@ -28,6 +28,9 @@ enum : DWORD {
   GSODEBUG_Sockets = 0x20,
   // The throw node's trajectories.
   GSODEBUG_ThrowTrajectories = 0x800,
+  // The lock-picking node's angle display (the same bit as the throw's), and every lock opening at once.
+  GSODEBUG_LockPickAngles = 0x800,
+  GSODEBUG_OpenLocks = 0x1000,
 };
 
 // How a query collects: around a source actor (itself, or the actors of its rooms).

@@ -17,7 +17,10 @@
 #include <cfloat>
 #include <cmath>
 
-IMPLEMENT_CLASS(UGSOConfigDataPickingLock) { PROPERTY(mGPSettings, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOConfigDataPickingLock) {
+  PROPERTY(mGPSettings, CPF_Edit);
+  PROPERTY_BOOL(mbFocusOpensLock, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOConfigDataPickingLockInstance) {
   PROPERTY(mSettingId, CPF_Edit);
   PROPERTY(mLastTumblerIndex);

@@ -58,6 +58,7 @@
 #include "BehaviorTree/Actions/GSOBActionPresentationNodes.h"
 #include "BehaviorTree/Actions/GSOBActionTrapNodes.h"
 #include "BehaviorTree/Actions/GSOBActionNPCInteractionNodes.h"
+#include "GSOBActionPicklockingPlayerNode.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -356,4 +357,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectPresentationNatives(P);
   RegisterSmartObjectTrapNatives(P);
   RegisterSmartObjectNPCInteractionNatives(P);
+  RegisterSmartObjectPicklockingNatives(P);
 }

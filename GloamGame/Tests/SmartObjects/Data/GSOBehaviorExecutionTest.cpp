@@ -115,8 +115,8 @@ TEST_F(GSOBehaviorExecutionTest, EveryKindStaysAlignedWithItsDefaultsAndCopiesTh
     EXPECT_EQ(reinterpret_cast<UPTRINT>(Frame) % 16, 0u) << Kind;
     EXPECT_EQ(Frame->GetKind(), Kind);
   }
-  // A kind's default survives the zero fill: bit 2 of kind 9's flags.
-  EXPECT_EQ(static_cast<FGSOBehaviorNodeFrame*>(Stack->Frames[9])->Flags & 0x4u, 0x4u);
+  // A kind's default survives the zero fill: kind 9 starts ready.
+  EXPECT_EQ(static_cast<FPicklockFrame*>(Stack->Frames[9])->mPicklockFlags & PICKLOCK_Ready, (DWORD)PICKLOCK_Ready);
 
   // A second stack takes the frames: copies that still answer their kind.
   UGSOBehaviorExecutionStack* Other = MakeStack(8192);

@@ -50,6 +50,13 @@ public:
   void SetVisible(UBOOL bVisible);
   FString GetText() const;
   void SetText(const FString& Text);
+
+  // Timeline and children as HUD widgets use them: the clip goes to a frame label and plays; a
+  // child clip of the library symbol under an instance name (one already of that name is kept, so
+  // wrappers handed out for it stay valid); null on an invalid object.
+  void GotoAndPlay(const FString& Label);
+  FString GetCurrentLabel() const;
+  UGFxObject* AttachMovie(const FString& Symbol, const FString& InstanceName);
 };
 
 class UGFxMoviePlayer : public UObject {

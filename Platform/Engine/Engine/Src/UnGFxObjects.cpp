@@ -52,6 +52,20 @@ void UGFxObject::SetText(const FString& Text) {
   if (mValue) mValue->SetText(appToWide(Text));
 }
 
+void UGFxObject::GotoAndPlay(const FString& Label) {
+  if (mValue) mValue->GotoAndPlay(appToWide(Label));
+}
+
+FString UGFxObject::GetCurrentLabel() const { return mValue ? appFromWide(mValue->GetCurrentLabel()) : FString(); }
+
+UGFxObject* UGFxObject::AttachMovie(const FString& Symbol, const FString& InstanceName) {
+  if (!mValue || !mMoviePlayer) return nullptr;
+  const std::wstring Name = appToWide(InstanceName);
+  FGFxDisplayObject* Child = mValue->GetChild(Name);
+  if (!Child) Child = mValue->AddChild(Name, appToWide(Symbol));
+  return mMoviePlayer->Wrap(Child);
+}
+
 IMPLEMENT_CLASS(UGFxMoviePlayer) {
   PROPERTY(mMoviePath);
   PROPERTY(mObjects);

@@ -1,0 +1,71 @@
+// The lock-pick HUD (UI kind 18, the movie clip "Lockpick_mc"): a pin per tumbler of the lock
+// being picked, the one being picked selected and marked by the cursor, the set ones completed, a
+// failure flashed on a pin and its target-zone glow. It keeps what it shows, so the lock-picking
+// interactions may drive it before its clip is bound, and a clip bound later shows it all.
+#pragma once
+
+#include "GloamUIComponentManager.h"
+
+class UGFxObject;
+
+inline constexpr INT GLOAMUI_Lockpick = 18;
+
+class UGloamUILockpick : public UGloamUIComponent {
+  DECLARE_CLASS(UGloamUILockpick, UGloamUIComponent, 0, GloamGame)
+
+public:
+  // Horizontal distance between two pins in the clip.
+  static constexpr FLOAT PinSpacing = 40.f;
+
+  UGloamUILockpick() { mKind = GLOAMUI_Lockpick; }
+
+  // The clip and its parts; none until the UI framework reports the widget initialised.
+  UGFxObject* mClip = nullptr;
+  UGFxObject* mCursor = nullptr;
+  UGFxObject* mPinsContainer = nullptr;
+  TArray<UGFxObject*> mPins;
+
+  // What is shown: the mode SetupTumblers was given, the tumblers (1 = set), the selected one (-1:
+  // none), each pin's target-zone glow and how often a failure was flashed on it.
+  INT mMode = 0;
+  BITFIELD mbSetUp : 1 = 0;
+  TArray<BYTE> mTumblerCompleted;
+  INT mCurrentTumbler = -1;
+  TArray<FLOAT> mSpotAlphas;
+  TArray<INT> mFailures;
+  // How the last close went: the lock was opened.
+  BITFIELD mbClosedOpen : 1 = 0;
+
+  INT GetTumblerCount() const { return mTumblerCompleted.Num(); }
+  UBOOL IsTumblerCompleted(INT _Index) const;
+
+  // The UI framework bound "Lockpick_mc": binds "cursor_mc", applies the visibility and builds the
+  // pins of what is shown already.
+  virtual void WidgetInitialized(UGFxObject* _Clip);
+  // The widget's visibility on the HUD: the clip's "alpha".
+  virtual void UpdateVisibility();
+
+  // Opens the widget with one pin per tumbler, none set or selected (a negative count: none).
+  virtual void SetupTumblers(INT _Mode, INT _Count);
+  // The pin goes "_Selected" (the one before back to its own state) and the cursor moves to it.
+  virtual void SetCurrentTumbler(INT _Index);
+  virtual void SetTumblerCompleted(INT _Index);
+  // The pin plays "_Completed".
+  virtual void MarkTumblerCompleted(INT _Index);
+  // The pin's "fail_mc" plays "_Failed".
+  virtual void SetTumblerFailed(INT _Index);
+  // The "alpha" of the pin's "sweetspot_mc".
+  virtual void SetSpotAlpha(INT _Index, FLOAT _Alpha);
+  // The clean step: the pins go, nothing is set up.
+  virtual void ClearTumblers();
+  // Clears the pins and closes the widget; _bOpened: the lock was opened.
+  using UGloamUIComponent::Close;
+  virtual void Close(UBOOL _bOpened);
+
+private:
+  UBOOL IsTumblerIndex(INT _Index) const { return _Index >= 0 && _Index < GetTumblerCount(); }
+  UGFxObject* GetPin(INT _Index) const { return _Index >= 0 && _Index < mPins.Num() ? mPins(_Index) : nullptr; }
+  // The pins of the tumblers shown, made or found in the container and showing their state.
+  void BuildPins();
+  void ShowPinState(INT _Index);
+};

@@ -1,0 +1,278 @@
+// The test map's locked door as the player picks it: the hero stands 150 units before it, his
+// targeting offers its "PickLock", "Interact" reserves the door's slot and asks for it, the door's
+// tree starts the picking (move kind 13 while he picks), the sticks and the trigger pick the three tumblers, and the door opens:
+// "mIsUnlocked", the hero's 3C machine told, one lock-picked message with the door, "mFocusUsed"
+// and "mTimeSpent", and move kind 12 again. Left after one tumbler (his interaction cancelled),
+// the lock resumes from its properties. The hero's animation tree is the test's: it ends the
+// states the picking asks for.
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
+#include "AnimNotifyEvents.h"
+#include "Broadcast/BroadcastMessage.h"
+#include "Broadcast/BroadcastSubscriber.h"
+#include "Data/GSOBehaviorTreeInstance.h"
+#include "GSOBActionPicklockingPlayerNode.h"
+#include "GSOLogicImplementor.h"
+#include "GameContent.h"
+#include "GloamActionMapManager.h"
+#include "GloamCamera.h"
+#include "GloamGameInfo.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "Moves/Gloam3CInteraction.h"
+#include "Targeting/GloamTargetingComponent.h"
+#include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
+#include "UnGameInfo.h"
+#include "UnLevelContent.h"
+#include "UnPackage.h"
+#include "UnWorldInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+// The sticks and the trigger as the player's input would give them this frame.
+class ULockedDoorTestActionMap : public UGloamActionMapManager {
+  DECLARE_CLASS(ULockedDoorTestActionMap, UGloamActionMapManager, CLASS_Transient, LockedDoorTests)
+
+public:
+  NOT_REFLECTED std::map<FName, FLOAT> Analog;
+  FLOAT GetAnalogAction(FName _Action) override {
+    auto It = Analog.find(_Action);
+    return It == Analog.end() ? 0.f : It->second;
+  }
+};
+IMPLEMENT_CLASS(ULockedDoorTestActionMap) {}
+
+class ULockedDoorTestWitness : public UObject, public IGloam3CEventHandler, public BroadcastReceiver {
+  DECLARE_CLASS(ULockedDoorTestWitness, UObject, 0, LockedDoorTests)
+
+public:
+  INT Succeeded = 0;
+  struct FPicked {
+    UObject* Lock;
+    UBOOL bFocusUsed;
+    FLOAT TimeSpent;
+  };
+  NOT_REFLECTED std::vector<FPicked> Picked;
+  UBOOL Handle3CEvent(Gloam3CEvent& _Event) override {
+    if (_Event.As<FLockpickSucceeded3CEvent>()) ++Succeeded;
+    return FALSE;
+  }
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override {
+    if (_Message.Channel != BROADCAST_LockPicked || _Message.ValueCount != 3) return;
+    Picked.push_back({_Message.GetValue(0)->GetObject(), _Message.GetValue(1)->GetBoolean(), _Message.GetValue(2)->GetFloat()});
+  }
+};
+IMPLEMENT_CLASS(ULockedDoorTestWitness) {
+  IMPLEMENTS(IGloam3CEventHandler);
+  IMPLEMENTS(BroadcastReceiver);
+}
+
+namespace {
+
+constexpr FLOAT Frame = 1.f / 30.f;
+
+class TestMapLockedDoorTest : public testing::Test {
+protected:
+  TestMapLockedDoorTest() {
+    UObject::StaticRegisterNativePackage(TEXT("LockedDoorTests"), [](FNativePackageContents& P) {
+      P.Class<ULockedDoorTestActionMap>();
+      P.Class<ULockedDoorTestWitness>();
+    });
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+    ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
+    Level = std::make_unique<FTestLevelBuilder>(TEXT("GloamTestMap"));
+    Game = Level->Spawn<AGloamGameInfo>(FVector());
+    ASSERT_TRUE(Game);
+    Level->GetWorldInfo()->Game = Game;
+    Game->Init();
+    ASSERT_TRUE(PopulateLevel(Level->GetWorld(), Level->GetLevel()));
+    Door = Level->FindActor<AGloamSmartObject>(TEXT("TestLockedDoor"));
+    ASSERT_TRUE(Door);
+    EXPECT_EQ(Door->Location, FVector(0, -900, 0));
+    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
+    Hero = Cast<AGloamPawn_Hero>(Game->SpawnDefaultPawnFor(nullptr, Start));
+    ASSERT_TRUE(Hero);
+    Player = Cast<AGloamPlayerController>(Level->Spawn(AGloamPlayerController::StaticClass(), Hero->Location));
+    ASSERT_TRUE(Player);
+    Player->Possess(Hero);
+    Player->SpawnPlayerCamera();
+    Actions = ConstructObject<ULockedDoorTestActionMap>(Player);
+    Player->mActionMapManager = Actions;
+    // 150 units before the panel, facing it (south).
+    const FRotator Facing(0, -16384, 0);
+    Hero->SetLocation(FVector(0.f, -750.f, Start->Location.Z));
+    Hero->SetRotation(Facing);
+    Player->SetRotation(Facing);
+    Hero->SetPhysics(PHYS_Falling);
+    Witness = ConstructObject<ULockedDoorTestWitness>(UObject::GetTransientPackage());
+    Subscriber = ConstructObject<UBroadcastSubscriber>(UObject::GetTransientPackage());
+    Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Witness), FALSE);
+    Subscriber->Subscribe(BROADCAST_LockPicked);
+    Level->BeginPlay();
+    ASSERT_TRUE(Hero->m3CComponentManager);
+    Hero->m3CComponentManager->mEventHandlers.AddItem(Witness);
+  }
+  void TearDown() override {
+    if (Subscriber) Subscriber->UnsubscribeAll();
+    Level.reset();
+    GCurrentGameInfo = SavedGame;
+  }
+
+  void Tick(INT _Frames = 1) {
+    for (INT Index = 0; Index < _Frames; ++Index) {
+      Level->Tick(Frame);
+      // What the viewport draws, as a run's frame marks it.
+      if (Player->PlayerCamera) {
+        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
+        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
+      }
+    }
+  }
+  // The player presses and lets go of "Interact".
+  // "Interact" at the target his targeting offers: what the hero's interaction state does with
+  // it, the door's slot reserved for him and the interaction asked for.
+  void PressInteract(const FGloam3CActionData& _Target) {
+    ASSERT_TRUE(Door->CanReserveInteractionSlot(Hero, 0, 0, _Target.mContextualActionName, _Target.mGroupName));
+    Ticket = Door->ReserveInteractionSlot(Hero, 0, 0, _Target.mContextualActionName, _Target.mGroupName);
+    ASSERT_TRUE(Ticket);
+    Door->SetTargetingGroup(_Target.mGroupName);
+    const FGloamSORequestResult Result = Door->RequestInteraction(Ticket, FALSE);
+    ASSERT_EQ(Result.mStatus, 0) << "the door takes the request";
+    for (INT Frames = 0; Frames < 5 && !Picking(); ++Frames) Tick();
+  }
+  INT MoveKind() const { return Hero->m3CComponentManager->Controller ? Hero->m3CComponentManager->Controller->CurrentMoveKind : -1; }
+  UGSOBActionPicklockingPlayerNode* Node() const {
+    return Cast<UGSOBActionPicklockingPlayerNode>(UObject::StaticFindObject(UGSOBActionPicklockingPlayerNode::StaticClass(), nullptr,
+                                                                            TEXT("GloamSmartObjects.LockedDoorTree.PickLock")));
+  }
+  UBOOL FindFlow(UGSOBehaviorTreeInstance*& _Instance, UGSOBehaviorExecutionStack*& _Stack) const {
+    auto* Trees = Cast<UGSOLogicBTImplementor>(Door->mSystemComponent->mLogicImplementor);
+    return Trees && Trees->FindFlowBySource(Hero, _Instance, _Stack);
+  }
+  FPicklockFrame* Picking() const {
+    UGSOBehaviorTreeInstance* Instance = nullptr;
+    UGSOBehaviorExecutionStack* Stack = nullptr;
+    return FindFlow(Instance, Stack) && Node() ? Node()->FindPicklockFrame(Stack) : nullptr;
+  }
+  // The hero's animation tree ends the state the picking asked for last.
+  void EndAnimation(FName _State) {
+    UGSOBehaviorTreeInstance* Instance = nullptr;
+    UGSOBehaviorExecutionStack* Stack = nullptr;
+    ASSERT_TRUE(FindFlow(Instance, Stack));
+    auto* Notify = ConstructObject<UAnimNotify_OnAnimEndEvent>(UObject::GetTransientPackage());
+    Notify->mAnimEventName = _State;
+    Node()->OnInteractantAnimEnd(_State, Notify, Instance, Stack);
+  }
+  void AimAt(FLOAT _Degrees) {
+    const FLOAT Radians = (_Degrees - 180.f) * 3.14159265f / 180.f;
+    Actions->Analog[FName(TEXT("InteractLeftStickX"))] = std::cos(Radians);
+    Actions->Analog[FName(TEXT("InteractLeftStickY"))] = -std::sin(Radians);
+  }
+  void Trigger(FLOAT _Value) { Actions->Analog[FName(TEXT("InteractRightTrigger"))] = _Value; }
+  // One tumbler: the pick turned onto its target zone, the trigger held, let go.
+  void PickCurrentTumbler() {
+    FPicklockFrame* Run = Picking();
+    ASSERT_TRUE(Run);
+    const INT Tumbler = Run->mCurrentTumbler;
+    AimAt(Run->mTargetAngles[Tumbler]);
+    for (INT Frames = 0; Frames < 30 && !(Picking()->mTargetZoneFlags & PICKZONE_OnZone); ++Frames) Tick();
+    ASSERT_TRUE(Picking()->mTargetZoneFlags & PICKZONE_OnZone) << "tumbler " << Tumbler;
+    Trigger(1.f);
+    for (INT Frames = 0; Frames < 30 && Picking() && Picking()->mCurrentTumbler == Tumbler; ++Frames) Tick();
+    Trigger(0.f);
+    ASSERT_TRUE(Picking());
+    ASSERT_NE(Picking()->mCurrentTumbler, Tumbler);
+    EndAnimation(Node()->mTumblerSetAnimState);
+    Tick();
+  }
+  FGSOPropertyValue* Property(const TCHAR* _Name) const {
+    FGSOPropertyHandle Handle;
+    return Door->FindProperty(Handle, FName(_Name), FName(TEXT("Door"))) ? Handle.Value : nullptr;
+  }
+  INT IntProperty(const TCHAR* _Name) const {
+    FGSOPropertyValue* Value = Property(_Name);
+    return Value && Value->GetType() == GSOPROP_Int ? static_cast<FGSOPropertyInt*>(Value)->Value : -999;
+  }
+  FLOAT FloatProperty(const TCHAR* _Name) const {
+    FGSOPropertyValue* Value = Property(_Name);
+    return Value && Value->GetType() == GSOPROP_Float ? static_cast<FGSOPropertyFloat*>(Value)->Value : -999.f;
+  }
+  UBOOL IsUnlocked() const {
+    FGSOPropertyValue* Value = Property(TEXT("mIsUnlocked"));
+    return Value && Value->GetType() == GSOPROP_Bool && static_cast<FGSOPropertyBool*>(Value)->Value;
+  }
+  // The player walks up: the targeting offers the door's lock before he presses.
+  void ApproachAndPick() {
+    UBOOL bOffered = FALSE;
+    FGloam3CActionData Target;
+    for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
+      Tick();
+      bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
+                 Target.mTargetActor == Door && Target.mContextualActionName == FName(TEXT("PickLock"));
+    }
+    ASSERT_TRUE(bOffered) << "the door's lock is offered to the hero";
+    PressInteract(Target);
+    ASSERT_TRUE(Picking()) << "Interact started the picking";
+  }
+
+  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
+  std::unique_ptr<FTestLevelBuilder> Level;
+  AGloamGameInfo* Game = nullptr;
+  AGloamSmartObject* Door = nullptr;
+  AGloamPawn_Hero* Hero = nullptr;
+  AGloamPlayerController* Player = nullptr;
+  ULockedDoorTestActionMap* Actions = nullptr;
+  ULockedDoorTestWitness* Witness = nullptr;
+  UBroadcastSubscriber* Subscriber = nullptr;
+  UGSOInteractionSlotTicket* Ticket = nullptr;
+};
+
+TEST_F(TestMapLockedDoorTest, TheHeroPicksTheThreeTumblersAndTheDoorOpens) {
+  ASSERT_NO_FATAL_FAILURE(ApproachAndPick());
+  EXPECT_EQ(MoveKind(), GLOAM_PlayerInteractionMoveKind) << "while he picks";
+  for (INT Tumbler = 0; Tumbler < 3; ++Tumbler) ASSERT_NO_FATAL_FAILURE(PickCurrentTumbler());
+  Tick(2);
+  EXPECT_FALSE(Picking());
+  EXPECT_TRUE(IsUnlocked());
+  EXPECT_EQ(MoveKind(), GLOAM_InteractionMoveKind) << "after";
+  EXPECT_EQ(Witness->Succeeded, 1);
+  ASSERT_EQ(Witness->Picked.size(), 1u);
+  EXPECT_EQ(Witness->Picked[0].Lock, Door);
+  EXPECT_FALSE(Witness->Picked[0].bFocusUsed);
+  EXPECT_FLOAT_EQ(Witness->Picked[0].TimeSpent, FloatProperty(TEXT("mTimeSpent")));
+}
+
+TEST_F(TestMapLockedDoorTest, LeftAfterOneTumblerTheLockResumesFromItsProperties) {
+  ASSERT_NO_FATAL_FAILURE(ApproachAndPick());
+  ASSERT_NO_FATAL_FAILURE(PickCurrentTumbler());
+  // He leaves: his interaction asks the door to cancel it and gives its slot back.
+  Door->RequestInteractionCancellation(Ticket, 1, 2);
+  Tick(3);
+  Door->ReleaseInteractionSlot(Hero, Ticket);
+  Ticket = nullptr;
+  Tick(2);
+  EXPECT_FALSE(Picking());
+  EXPECT_EQ(MoveKind(), GLOAM_InteractionMoveKind);
+  EXPECT_FALSE(IsUnlocked());
+  EXPECT_EQ(IntProperty(TEXT("mTumblerLocked")), 0x6);
+  EXPECT_EQ(IntProperty(TEXT("mRemainingAttempts")), 3);
+  EXPECT_TRUE(Witness->Picked.empty());
+  ASSERT_NO_FATAL_FAILURE(ApproachAndPick());
+  EXPECT_EQ(Picking()->mCurrentTumbler, 1);
+  EXPECT_EQ(Picking()->mRemainingAttempts, 3);
+  EXPECT_EQ(Picking()->mTumblerLocked[0], 0);
+}
+
+}  // namespace
