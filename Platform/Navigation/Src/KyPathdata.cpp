@@ -204,6 +204,8 @@ bool CookTile(rcContext& Context, const CookInput& Input, const std::vector<floa
   } else {
     rcCalcGridSize(Config.bmin, Config.bmax, Config.cs, &Config.width, &Config.height);
   }
+  // Input without extent in the ground plane (a wall seen edge-on) rasterises nowhere.
+  if (Config.width <= 0 || Config.height <= 0) return true;
 
   RecastPtr<rcHeightfield> Solid(rcAllocHeightfield());
   if (!Solid || !rcCreateHeightfield(&Context, *Solid, Config.width, Config.height, Config.bmin, Config.bmax, Config.cs, Config.ch))
