@@ -312,6 +312,12 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
     return ErrorMissingData;
 
   const dtNavMesh& Nav = *Mesh->Mesh;
+  // Masks straight from the mesh's table: the search asks one per polygon it reaches.
+  auto MaskOf = [&](dtPolyRef Ref) -> std::uint32_t {
+    const std::vector<std::uint32_t>& Masks = Mesh->Masks[Nav.decodePolyIdTile(Ref)];
+    const unsigned PolyIndex = Nav.decodePolyIdPoly(Ref);
+    return PolyIndex < Masks.size() ? Masks[PolyIndex] : 0u;
+  };
   const ObstacleManager& Obstacles = GetWorld().GetObstacleManager();
   const bool bObstacles = Obstacles.IsRegistered(this) && !Obstacles.GetObstacles().empty();
   auto SegmentCost = [&](const Vec3& A, const Vec3& B, std::uint32_t Mask) {
@@ -361,7 +367,7 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
     const dtMeshTile* Tile = nullptr;
     const dtPoly* Poly = nullptr;
     Nav.getTileAndPolyByRefUnsafe(Ref, &Tile, &Poly);
-    const std::uint32_t Mask = GetTerrainMask(Mesh->Wrap(Ref));
+    const std::uint32_t Mask = MaskOf(Ref);
     const Vec3 From = Mesh->Position[std::size_t(Node)];
     const float FromCost = Mesh->Cost[std::size_t(Node)];
     for (unsigned Link = Poly->firstLink; Link != DT_NULL_LINK; Link = Tile->links[Link].next) {
@@ -374,7 +380,7 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
       const dtPoly* NextPoly = nullptr;
       Nav.getTileAndPolyByRefUnsafe(Each.ref, &NextTile, &NextPoly);
       if (NextPoly->getType() != DT_POLYTYPE_GROUND) continue;
-      if (!(GetTerrainMask(Mesh->Wrap(Each.ref)) & Query.AllowedTerrain)) continue;
+      if (!(MaskOf(Each.ref) & Query.AllowedTerrain)) continue;
       float Left[3], Right[3];
       PortalOf(Tile, Poly, Each, Left, Right);
       float Mid[3];
