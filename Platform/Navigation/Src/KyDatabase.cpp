@@ -126,6 +126,12 @@ int Database::Configure(DatabaseManager* InManager, bool bInComputeConnectivity)
 
 int Database::AddPathdata(const PathdataDescriptor& Descriptor) {
   if (!Descriptor.IsValid()) return ErrorInvalidArgument;
+  // Descriptors come from ParsePathdata; one put together otherwise still needs Detour's headers.
+  for (const PathdataDescriptor::Tile& Tile : Descriptor.Tiles) {
+    if (Tile.Data.size() < sizeof(dtMeshHeader)) return ErrorInvalidArgument;
+    const dtMeshHeader* Header = reinterpret_cast<const dtMeshHeader*>(Tile.Data.data());
+    if (Header->magic != DT_NAVMESH_MAGIC || Header->version != DT_NAVMESH_VERSION) return ErrorInvalidArgument;
+  }
   for (const LoadedMesh* Each : Meshes) {
     if (Each->Id == Descriptor.Id) return ErrorAlreadyBound;
   }
