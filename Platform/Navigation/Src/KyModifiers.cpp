@@ -11,12 +11,26 @@ namespace Ky {
 
 namespace {
 Database* DatabaseOf(Bot& InBot) { return InBot.GetBrain() ? InBot.GetBrain()->GetDatabase() : nullptr; }
+
+// The brain's can-go test with half the bot's width; a mesh ray cast without one.
+bool BotCanGo(Bot& InBot, const Vec3& From, const Vec3& To) {
+  Brain* Mind = InBot.GetBrain();
+  if (auto* Test = Mind ? Mind->GetModifier<CanGoModifier>(ModifierRole::CanGo) : nullptr)
+    return Test->CanGo(InBot, From, To, InBot.GetBody().Width * 0.5f);
+  Database* Data = DatabaseOf(InBot);
+  return Data && Data->RayCast(From, To);
+}
 }  // namespace
 
 // -- Can go --------------------------------------------------------------------------------------
-bool CanGoNavMesh::CanGo(Bot& InBot, const Vec3& From, const Vec3& To, float) {
+bool CanGoNavMesh::CanGo(Bot& InBot, const Vec3& From, const Vec3& To, float Radius) {
   Database* Data = DatabaseOf(InBot);
-  return Data && Data->RayCast(From, To);
+  if (!Data || !Data->RayCast(From, To)) return false;
+  // The bot's sides as well: the centre line and the lines Radius to its left and right.
+  Vec3 Side(-(To.Y - From.Y), To.X - From.X, 0.f);
+  if (Radius <= 0.f || Side.SizeSquared() <= 0.f) return true;
+  Side = Side.GetNormalized() * Radius;
+  return Data->RayCast(From + Side, To + Side) && Data->RayCast(From - Side, To - Side);
 }
 
 bool CanGoRayCast::CanGo(Bot&, const Vec3& From, const Vec3& To, float Radius) {
@@ -31,8 +45,7 @@ bool CanGoRayCast::CanGo(Bot&, const Vec3& From, const Vec3& To, float Radius) {
 bool CheckDirectWayDistance::CheckDirectWay(Bot& InBot, const Vec3& From, const Vec3& To) {
   if ((To - From).SizeSquared() > DirectWayDistance * DirectWayDistance) return false;
   if (bDirectWayFlag) return true;
-  Database* Data = DatabaseOf(InBot);
-  return Data && Data->RayCast(From, To);
+  return BotCanGo(InBot, From, To);
 }
 
 bool CheckDirectWayTrivial::CheckDirectWay(Bot&, const Vec3&, const Vec3&) { return false; }
@@ -118,16 +131,19 @@ bool FindNodesNearestReachable::FindNodes(Bot& InBot, const Vec3& Start, const V
 
 // -- Goto ----------------------------------------------------------------------------------------
 namespace {
-Vec3 Towards(const Vec3& From, const Vec3& Target, float Speed) {
+// At Speed towards Target, slowing so as to arrive rather than overshoot within the frame.
+Vec3 Towards(const Vec3& From, const Vec3& Target, float Speed, float DeltaSeconds) {
   Vec3 Way = Target - From;
   Way.Z = 0.f;
   const float Length = Way.Size();
-  return Length > 0.f ? Way * (Speed / Length) : Vec3();
+  if (Length <= 0.f) return Vec3();
+  const float Reachable = DeltaSeconds > 0.f ? Length / DeltaSeconds : Speed;
+  return Way * (std::min(Speed, Reachable) / Length);
 }
 }  // namespace
 
-Vec3 GotoTrivial::ComputeVelocity(Bot& InBot, const Vec3& Target, float) {
-  return Towards(InBot.GetBody().Position, Target, Speed);
+Vec3 GotoTrivial::ComputeVelocity(Bot& InBot, const Vec3& Target, float DeltaSeconds) {
+  return Towards(InBot.GetBody().Position, Target, Speed, DeltaSeconds);
 }
 
 GotoGapDynamicAvoidance::GotoGapDynamicAvoidance(GapService* InGaps) : Gaps(InGaps) {}
@@ -143,9 +159,9 @@ GotoRepulsorDynamicAvoidance::GotoRepulsorDynamicAvoidance(float V0, float V1, f
                                                            float V6, float V7, float V8)
     : Values{V0, V1, V2, V3, V4, V5, V6, V7, V8} {}
 
-Vec3 GotoRepulsorDynamicAvoidance::ComputeVelocity(Bot& InBot, const Vec3& Target, float) {
+Vec3 GotoRepulsorDynamicAvoidance::ComputeVelocity(Bot& InBot, const Vec3& Target, float DeltaSeconds) {
   const Body& Own = InBot.GetBody();
-  Vec3 Velocity = Towards(Own.Position, Target, Speed);
+  Vec3 Velocity = Towards(Own.Position, Target, Speed, DeltaSeconds);
   World* InWorld = InBot.GetWorld();
   if (!InWorld) return Velocity;
   // Each body within the repulsion distance (the seventh value) pushes away, more the closer it is.
@@ -162,9 +178,9 @@ Vec3 GotoRepulsorDynamicAvoidance::ComputeVelocity(Bot& InBot, const Vec3& Targe
   return Size > Speed && Size > 0.f ? Velocity * (Speed / Size) : Velocity;
 }
 
-Vec3 GotoVelocityObstacles::ComputeVelocity(Bot& InBot, const Vec3& Target, float) {
+Vec3 GotoVelocityObstacles::ComputeVelocity(Bot& InBot, const Vec3& Target, float DeltaSeconds) {
   const Body& Own = InBot.GetBody();
-  const Vec3 Wanted = Towards(Own.Position, Target, Speed);
+  const Vec3 Wanted = Towards(Own.Position, Target, Speed, DeltaSeconds);
   World* InWorld = InBot.GetWorld();
   if (!InWorld || Wanted.SizeSquared() <= 0.f) return Wanted;
   // Candidate velocities: the wanted one, then the same speed turned by growing angles either way,
@@ -236,7 +252,7 @@ bool SelectNextPathNode::SelectCandidate(Bot& InBot, const Path& InPath, int Cur
     const Vec3& Candidate = InPath.Nodes[std::size_t(Node)];
     if ((Candidate - Position).SizeSquared() > CandidateDistance * CandidateDistance) break;
     ++Tests;
-    if (!Data->RayCast(Position, Candidate)) break;
+    if (!BotCanGo(InBot, Position, Candidate)) break;
     OutNode = Node;
     bFound = true;
   }
