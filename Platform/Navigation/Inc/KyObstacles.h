@@ -55,8 +55,8 @@ public:
 
   // The debug drawing of at most Limit obstacles (nothing without a debug-draw interface).
   void Draw(int Limit) const;
-  // Writes the obstacles in the world, one per line, to the file (its folders made as needed);
-  // false when it cannot be written.
+  // Writes the obstacles in the world, one per line, to the file (its folders made as needed; '\\'
+  // separators taken as '/'); false when it cannot be written.
   bool WriteToFile(const char* Path) const;
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "KyDebugDraw.h"
 
@@ -124,10 +125,13 @@ void ObstacleManager::Draw(int Limit) const {
 
 bool ObstacleManager::WriteToFile(const char* Path) const {
   if (!Path || !*Path) return false;
+  // Windows' separators, as the user's game folder names them, are '/' here.
+  std::string Portable(Path);
+  std::replace(Portable.begin(), Portable.end(), '\\', '/');
   std::error_code Error;
-  const std::filesystem::path FilePath(Path);
+  const std::filesystem::path FilePath(Portable);
   if (FilePath.has_parent_path()) std::filesystem::create_directories(FilePath.parent_path(), Error);
-  std::FILE* File = std::fopen(Path, "w");
+  std::FILE* File = std::fopen(Portable.c_str(), "w");
   if (!File) return false;
   std::fprintf(File, "obstacles %d\n", int(InWorld.size()));
   for (const Obstacle* Each : InWorld) {

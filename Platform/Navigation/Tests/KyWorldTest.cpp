@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -197,7 +198,9 @@ TEST(KyObstacleTest, TheDumpWritesEachObstacleInTheWorldAndMakesItsFolder) {
   const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "KyObstacleTest" / "Kynapse";
   std::filesystem::remove_all(Folder.parent_path());
   const std::string File = (Folder / "Kynapse.obstacles").string();
-  ASSERT_TRUE(Obstacles.WriteToFile(File.c_str()));
+  std::string WindowsStyle = File;
+  std::replace(WindowsStyle.begin(), WindowsStyle.end(), '/', '\\');
+  ASSERT_TRUE(Obstacles.WriteToFile(WindowsStyle.c_str()));
   std::ifstream Read(File);
   std::string First, Second, Third;
   std::getline(Read, First);
