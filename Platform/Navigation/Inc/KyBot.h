@@ -110,7 +110,8 @@ public:
   // then update their brain.
   virtual void Update(float DeltaSeconds);
   const ClassInfo* GetClass() const override;
-  // Where the bot wants to be: its own position unless a subclass knows better.
+  // Where the bot wants to be: the destination its brain was given, else its own position, unless
+  // a subclass knows better.
   virtual Vec3 GetCurrentTargetPosition();
   // Whether the kit may use the bot this frame.
   virtual bool IsUsable() const { return true; }
@@ -177,8 +178,12 @@ public:
   void SetParameter(float Value) { Parameter = Value; }
   float GetParameter() const { return Parameter; }
 
-  // The goal: set by the bot's target each update, or directly.
+  // A destination asked directly (the base bot's target; subclasses may answer another).
   void SetDestination(const Vec3& Destination);
+  const Vec3& GetRequestedDestination() const { return Requested; }
+  bool HasRequestedDestination() const { return bHasRequested; }
+  // The goal pursued: the bot's target, refined, kept until it moves farther than the goal-changed
+  // modifier allows.
   const Vec3& GetDestination() const { return Goal; }
   bool HasDestination() const { return bHasGoal; }
   bool IsGoalReached() const { return bGoalReached; }
@@ -208,6 +213,11 @@ private:
   int FollowPathTask = -1;
   float MaxSpeed = 6.f;
   float Parameter = 0.f;
+  Vec3 Requested;
+  bool bHasRequested = false;
+  Vec3 RawTarget;
+  bool bHasRawTarget = false;
+  int SeenRevision = -1;
   Vec3 Goal;
   bool bHasGoal = false;
   bool bGoalReached = false;

@@ -118,7 +118,9 @@ void Bot::Update(float) {
 
 const ClassInfo* Bot::GetClass() const { return StaticClass(); }
 
-Vec3 Bot::GetCurrentTargetPosition() { return BotBody.Position; }
+Vec3 Bot::GetCurrentTargetPosition() {
+  return BotBrain && BotBrain->HasRequestedDestination() ? BotBrain->GetRequestedDestination() : BotBody.Position;
+}
 
 void Bot::Release() { DestroyBrain(); }
 
@@ -176,9 +178,14 @@ Modifier* Brain::GetModifier(ModifierRole Role) const {
 }
 
 void Brain::SetDestination(const Vec3& Destination) {
-  if (!bHasGoal || Destination != Goal) bNeedsPath = true;
-  Goal = Destination;
-  bHasGoal = true;
+  Requested = Destination;
+  bHasRequested = true;
+  // The next update refines it; until then it is the goal when there is none.
+  if (!bHasGoal) {
+    Goal = Destination;
+    bHasGoal = true;
+    bNeedsPath = true;
+  }
 }
 
 int Brain::SetSearchConstraint(Constraint* InConstraint) {
@@ -189,6 +196,7 @@ int Brain::SetSearchConstraint(Constraint* InConstraint) {
 
 void Brain::Replan() {
   CurrentPath = Path();
+  bHasRawTarget = false;
   CurrentNode = 0;
   bNeedsPath = bHasGoal;
 }
@@ -216,13 +224,20 @@ void Brain::Update(float DeltaSeconds) {
     if (Channel* Target = Own.GetOutput(BodyOutput::TargetPoint)) Target->Vector = Own.Position;
   };
 
-  // The target, refined, becomes the goal when it moved far enough.
-  const Vec3 Target = Refine->RefineGoal(Me, Me.GetCurrentTargetPosition());
-  if (!bHasGoal || GoalChanged->HasGoalChanged(Me, Goal, Target)) {
-    Goal = Target;
-    bHasGoal = true;
-    bNeedsPath = true;
-    bGoalReached = false;
+  // The target, refined, becomes the goal when it moved far enough. A target that stays put is
+  // refined once (again when the data changes), so that a refined goal never looks like a new one.
+  const Vec3 Raw = Me.GetCurrentTargetPosition();
+  if (!bHasRawTarget || Raw != RawTarget || BrainDatabase->GetDataRevision() != SeenRevision) {
+    RawTarget = Raw;
+    bHasRawTarget = true;
+    SeenRevision = BrainDatabase->GetDataRevision();
+    const Vec3 Target = Refine->RefineGoal(Me, Raw);
+    if (!bHasGoal || GoalChanged->HasGoalChanged(Me, Goal, Target)) {
+      Goal = Target;
+      bHasGoal = true;
+      bNeedsPath = true;
+      bGoalReached = false;
+    }
   }
   if (!bGoalReached && GoalReached->IsGoalReached(Me, Own.Position, Goal)) bGoalReached = true;
   if (Channel* Reached = Own.GetOutput(BodyOutput::GoalReached)) Reached->Value = bGoalReached ? 1.f : 0.f;

@@ -28,7 +28,7 @@ public:
       CurrentAgent->Think();
       if (CurrentAgent->GetTargetPosition(Target)) return Target;
     }
-    return GetBody().Position;
+    return Ky::Bot::GetCurrentTargetPosition();
   }
 };
 
@@ -97,15 +97,6 @@ TEST_F(KyBotTest, PathFollowingRequestsStopAndStartTheBot) {
   Walker->GetBrain()->SetDestination(Ky::Vec3(2.f, 2.f, 0.f));
   Walker->PostPathFollowingRequest(Ky::PathFollowingStop);
   Walker->PostPathFollowingRequest(Ky::PathFollowingClearPath);
-  // The target is the bot's own position without an agent: the brain's goal follows it, so give it
-  // an agent-free goal by keeping the bot's target at the destination.
-  struct FTarget : Ky::Agent {
-    bool GetTargetPosition(Ky::Vec3& Out) const override {
-      Out = Ky::Vec3(2.f, 2.f, 0.f);
-      return true;
-    }
-  } Target;
-  Walker->CurrentAgent = &Target;
   Run(2.f);
   EXPECT_FALSE(Walker->IsPathFollowingEnabled());
   EXPECT_NEAR(Walker->GetBody().Position.Y, 18.f, 1e-4f);
@@ -114,6 +105,23 @@ TEST_F(KyBotTest, PathFollowingRequestsStopAndStartTheBot) {
   EXPECT_TRUE(Walker->IsPathFollowingEnabled());
   EXPECT_LT(Walker->GetBody().Position.Y, 17.f);
   EXPECT_EQ(Walker->GetPathFollowingRequests(), (std::vector<int>{2, 3, 1}));
+}
+
+TEST_F(KyBotTest, ADestinationBesideTheMeshIsRefinedOnceAndSearchedOnce) {
+  FWalkingBot* Walker = MakeBot("Walker", Ky::Vec3(2.f, 18.f, 0.f));
+  // Nearly two metres above the bottom strip's edge: the goal comes in to the mesh, while the
+  // agent hands the brain the same destination every think.
+  Ky::GoToAgent Go;
+  ASSERT_EQ(Go.Bind(*Walker, nullptr), Ky::Ok);
+  Go.SetDestination(Ky::Vec3(10.f, 5.5f, 0.f));
+  Walker->CurrentAgent = &Go;
+  Run(1.f);
+  EXPECT_EQ(Walker->GetBrain()->GetSearchCount(), 1);
+  EXPECT_LT(Walker->GetBrain()->GetDestination().Y, 4.f);
+  EXPECT_EQ(Walker->GetBrain()->GetRequestedDestination(), Ky::Vec3(10.f, 5.5f, 0.f));
+  Run(8.f);
+  EXPECT_TRUE(Walker->GetBrain()->IsGoalReached());
+  EXPECT_LT((Walker->GetBody().Position - Walker->GetBrain()->GetDestination()).Size2D(), 0.5f);
   Walker->CurrentAgent = nullptr;
 }
 
@@ -230,7 +238,7 @@ TEST_F(KyBotTest, AgentsRefuseSecondBindsForeignServicesAndUnknownKinds) {
   Ky::Vec3 Destination;
   ASSERT_TRUE(Flee.GetTargetPosition(Destination));
   EXPECT_GT((Destination - Ky::Vec3(2.f, 19.f, 0.f)).Size(), 15.f);
-  EXPECT_EQ(Walker->GetBrain()->GetDestination(), Destination);
+  EXPECT_EQ(Walker->GetBrain()->GetRequestedDestination(), Destination);
   Flee.Stop();
   EXPECT_FALSE(Flee.GetTargetPosition(Destination));
 }
