@@ -173,8 +173,12 @@ public:
   int GetComputePathTask() const { return ComputePathTask; }
   int GetFollowPathTask() const { return FollowPathTask; }
 
+  // Speeds are clamped to the brain's maximum, to the body's maximum-speed input when positive,
+  // and to the speed an agent asks (0: none).
   void SetMaxSpeed(float Speed) { MaxSpeed = Speed; }
   float GetMaxSpeed() const { return MaxSpeed; }
+  void SetRequestedSpeed(float Speed) { RequestedSpeed = Speed; }
+  float GetRequestedSpeed() const { return RequestedSpeed; }
   void SetParameter(float Value) { Parameter = Value; }
   float GetParameter() const { return Parameter; }
 
@@ -212,6 +216,7 @@ private:
   int ComputePathTask = -1;
   int FollowPathTask = -1;
   float MaxSpeed = 6.f;
+  float RequestedSpeed = 0.f;
   float Parameter = 0.f;
   Vec3 Requested;
   bool bHasRequested = false;

@@ -146,12 +146,13 @@ void GoToAgent::SetDestination(const Vec3& Point) {
 void GoToAgent::Think() {
   if (!BoundBot) return;
   if (Brain* OwnBrain = BoundBot->GetBrain(); OwnBrain && bHasDestination) {
-    if (Speed > 0.f) OwnBrain->SetMaxSpeed(Speed);
+    OwnBrain->SetRequestedSpeed(Speed);
     OwnBrain->SetDestination(Destination);
   }
 }
 
 void GoToAgent::Stop() {
+  if (Brain* OwnBrain = BoundBot ? BoundBot->GetBrain() : nullptr) OwnBrain->SetRequestedSpeed(0.f);
   if (Locks) Locks->UnlockPoints(this);
   Locks = nullptr;
   Agent::Stop();

@@ -290,7 +290,13 @@ void Brain::Update(float DeltaSeconds) {
     const Vec3 Aim = TargetPoint->ComputeTargetPoint(Me, CurrentPath, CurrentNode);
     if (Channel* TargetOut = Own.GetOutput(BodyOutput::TargetPoint)) TargetOut->Vector = Aim;
     if (Channel* Status = Own.GetOutput(BodyOutput::PathStatus)) Status->Value = float(CurrentNode);
-    Steer->Steer(Me, Go->ComputeVelocity(Me, Aim, DeltaSeconds), DeltaSeconds);
+    Vec3 Velocity = Go->ComputeVelocity(Me, Aim, DeltaSeconds);
+    float Limit = MaxSpeed > 0.f ? MaxSpeed : LargestFloat;
+    if (const Channel* Input = Own.GetInput(BodyInput::MaxSpeed); Input && Input->Value > 0.f) Limit = std::min(Limit, Input->Value);
+    if (RequestedSpeed > 0.f) Limit = std::min(Limit, RequestedSpeed);
+    const float Speed = Velocity.Size();
+    if (Speed > Limit) Velocity = Velocity * (Limit / Speed);
+    Steer->Steer(Me, Velocity, DeltaSeconds);
   }
   if (Time) Time->Spend(FollowPathTask, WallSeconds() - Start);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "KyNavigation.h"
 #include "KyTestMeshes.h"
 
@@ -90,6 +92,30 @@ TEST_F(KyBotTest, AGoToAgentWalksItsBotRoundTheGapToTheDestination) {
   EXPECT_FALSE(Go.IsBound());
   EXPECT_FALSE(Locks->IsLockedByOther(nullptr, Ky::Vec3(18.f, 18.f, 0.f)));
   Walker->CurrentAgent = nullptr;
+}
+
+TEST_F(KyBotTest, SpeedsAreClampedByTheAgentAndTheMaximumSpeedInput) {
+  struct FCase {
+    float AgentSpeed, InputSpeed, Expected;
+  };
+  const FCase Cases[] = {{0.f, 0.f, 6.f}, {2.f, 0.f, 2.f}, {2.f, 1.f, 1.f}, {0.f, 3.f, 3.f}};
+  int Index = 0;
+  for (const FCase& Case : Cases) {
+    FWalkingBot* Walker = MakeBot(("Walker" + std::to_string(Index++)).c_str(), Ky::Vec3(2.f, 19.f, 0.f));
+    Walker->GetBody().SetFrontAndAngles(Ky::Vec3(0.f, -1.f, 0.f));
+    if (Case.InputSpeed > 0.f) Walker->GetBody().ActivateInput(Ky::BodyInput::MaxSpeed)->Value = Case.InputSpeed;
+    Ky::GoToAgent Go;
+    ASSERT_EQ(Go.Bind(*Walker, nullptr), Ky::Ok);
+    Go.SetSpeed(Case.AgentSpeed);
+    Go.SetDestination(Ky::Vec3(2.f, 1.f, 0.f));
+    Walker->CurrentAgent = &Go;
+    Run(1.f);
+    EXPECT_NEAR(19.f - Walker->GetBody().Position.Y, Case.Expected, Case.Expected * 0.12f) << Case.AgentSpeed << " " << Case.InputSpeed;
+    Go.Stop();
+    EXPECT_FLOAT_EQ(Walker->GetBrain()->GetRequestedSpeed(), 0.f);
+    Walker->CurrentAgent = nullptr;
+    Walker->PostPathFollowingRequest(Ky::PathFollowingStop);
+  }
 }
 
 TEST_F(KyBotTest, PathFollowingRequestsStopAndStartTheBot) {
