@@ -1,9 +1,9 @@
 #include "KyBot.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "KyDebugDraw.h"
+#include "KyInternal.h"
 #include "KyModifiers.h"
 #include "KyWorld.h"
 
@@ -145,12 +145,6 @@ void Bot::DrawPath(int) const {
 }
 
 // -- Brain ---------------------------------------------------------------------------------------
-namespace {
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-}  // namespace
-
 Brain::Brain(Bot& InBot) : OwnerBot(InBot) {}
 
 Brain::~Brain() {

@@ -1,20 +1,14 @@
 #include "KyWorld.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "KyBot.h"
 #include "KyDatabase.h"
+#include "KyInternal.h"
 #include "KyModifiers.h"
 #include "KyPath.h"
 
 namespace Ky {
-
-namespace {
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-}  // namespace
 
 // -- Time manager --------------------------------------------------------------------------------
 int TimeManager::Configure(std::uint32_t InTaskCapacity, std::uint32_t InSlotCount, float InBudget) {
