@@ -1,6 +1,7 @@
 #include "KyModifiers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "KyBot.h"
 #include "KyDatabase.h"
@@ -167,7 +168,7 @@ Vec3 GotoRepulsorDynamicAvoidance::ComputeVelocity(Bot& InBot, const Vec3& Targe
   // Each body within the repulsion distance (the seventh value) pushes away, more the closer it is.
   const float Reach = Values[6] > 0.f ? Values[6] : 5.f;
   for (const Body* Other : InWorld->GetBodies()) {
-    if (Other == &Own) continue;
+    if (Other == &Own || std::abs(Other->Position.Z - Own.Position.Z) > std::max(Own.Height, Other->Height)) continue;
     Vec3 Away = Own.Position - Other->Position;
     Away.Z = 0.f;
     const float Distance = Away.Size();
@@ -189,6 +190,8 @@ Vec3 GotoVelocityObstacles::ComputeVelocity(Bot& InBot, const Vec3& Target, floa
     for (const Body* Other : InWorld->GetBodies()) {
       if (Other == &Own) continue;
       const Vec3 Offset = Other->Position - Own.Position;
+      // Bodies on another floor are no neighbours.
+      if (std::abs(Offset.Z) > std::max(Own.Height, Other->Height)) continue;
       if (Offset.SizeSquared2D() > NeighbourDistance * NeighbourDistance) continue;
       const float Radius = (Own.Width + Other->Width) * 0.5f;
       const Channel* OtherVelocity = Other->GetOutput(BodyOutput::Velocity);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "KyNavigation.h"
@@ -115,6 +116,39 @@ TEST_F(KyBotTest, SpeedsAreClampedByTheAgentAndTheMaximumSpeedInput) {
     EXPECT_FLOAT_EQ(Walker->GetBrain()->GetRequestedSpeed(), 0.f);
     Walker->CurrentAgent = nullptr;
     Walker->PostPathFollowingRequest(Ky::PathFollowingStop);
+  }
+}
+
+TEST_F(KyBotTest, VelocityObstaclesKeepTwoBotsWalkingHeadOnApart) {
+  for (const bool bAvoid : {false, true}) {
+    FWalkingBot* Bots[2] = {MakeBot(bAvoid ? "A1" : "A0", Ky::Vec3(17.f, 2.f, 0.f)), MakeBot(bAvoid ? "B1" : "B0", Ky::Vec3(3.f, 2.1f, 0.f))};
+    Ky::GoToAgent Goals[2];
+    for (int Index = 0; Index < 2; ++Index) {
+      if (bAvoid) {
+        Ky::ModifierSet Set;
+        KitWorld->FillDefaultModifierSet(Set);
+        Set.Set(Ky::ModifierRole::Goto, new Ky::GotoVelocityObstacles);
+        Ky::Brain* Mind = new Ky::Brain(*Bots[Index]);
+        ASSERT_EQ(Mind->Initialize(Set, Data, -1, -1), Ky::Ok);
+        Bots[Index]->SetBrain(Mind);
+      }
+      Bots[Index]->GetBody().SetFrontAndAngles(Ky::Vec3(Index == 0 ? -1.f : 1.f, 0.f, 0.f));
+      ASSERT_EQ(Goals[Index].Bind(*Bots[Index], nullptr), Ky::Ok);
+      Goals[Index].SetDestination(Bots[1 - Index]->GetBody().Position);
+      Bots[Index]->CurrentAgent = &Goals[Index];
+    }
+    float Closest = Ky::LargestFloat;
+    for (int Frame = 0; Frame < 60; ++Frame) {
+      Engine->Update(0.05f);
+      Closest = std::min(Closest, (Bots[0]->GetBody().Position - Bots[1]->GetBody().Position).Size2D());
+    }
+    // Bodies are 0.6 m wide: without avoidance they walk through each other.
+    if (bAvoid) {
+      EXPECT_GT(Closest, 0.5f);
+    } else {
+      EXPECT_LT(Closest, 0.3f);
+    }
+    for (FWalkingBot* Each : Bots) delete Each;
   }
 }
 
