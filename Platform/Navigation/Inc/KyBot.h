@@ -231,6 +231,7 @@ private:
   Constraint* SearchConstraint = nullptr;
   Constraint* PlayerConstraint = nullptr;
   Path CurrentPath;
+  Vec3 SearchOrigin;
   int CurrentNode = 0;
   int SearchCount = 0;
 };

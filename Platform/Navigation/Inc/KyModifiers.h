@@ -164,6 +164,8 @@ public:
   Vec3 ComputeTargetPoint(Bot& InBot, const Path& InPath, int NodeIndex) override;
 };
 
+// An accident when, from the position predicted PredictionFactor seconds ahead, the mesh no longer
+// leads straight to the node the bot heads for.
 class DetectAccidentPredictMove : public DetectAccidentModifier {
 public:
   bool DetectAccident(Bot& InBot, const Path& InPath, int NodeIndex) override;

@@ -222,6 +222,8 @@ void Brain::Update(float DeltaSeconds) {
   // refined once (again when the data changes), so that a refined goal never looks like a new one.
   const Vec3 Raw = Me.GetCurrentTargetPosition();
   if (!bHasRawTarget || Raw != RawTarget || BrainDatabase->GetDataRevision() != SeenRevision) {
+    // New data may open a way a failed search did not find.
+    if (BrainDatabase->GetDataRevision() != SeenRevision) bNeedsPath = bHasGoal;
     RawTarget = Raw;
     bHasRawTarget = true;
     SeenRevision = BrainDatabase->GetDataRevision();
@@ -241,7 +243,8 @@ void Brain::Update(float DeltaSeconds) {
   }
 
   TimeManager* Time = InWorld ? &InWorld->GetTimeManager() : nullptr;
-  if (bNeedsPath || CurrentPath.IsEmpty()) {
+  // A failed search is not repeated until the goal, the data or the cost changes, or a replan.
+  if (bNeedsPath) {
     if (Time && !Time->CanRun(ComputePathTask)) {
       Stand();
       return;
@@ -263,6 +266,7 @@ void Brain::Update(float DeltaSeconds) {
     if (Time) Time->Spend(ComputePathTask, WallSeconds() - Start);
     CurrentPath = NewPath;
     CurrentNode = CurrentPath.Nodes.size() > 1 ? 1 : 0;
+    SearchOrigin = Own.Position;
     bNeedsPath = false;
     if (CurrentPath.IsEmpty()) {
       if (Channel* Status = Own.GetOutput(BodyOutput::PathStatus)) Status->Value = -1.f;
@@ -278,8 +282,11 @@ void Brain::Update(float DeltaSeconds) {
     ++CurrentNode;
   int Ahead = CurrentNode;
   if (Candidate->SelectCandidate(Me, CurrentPath, CurrentNode, Ahead) && Ahead > CurrentNode) CurrentNode = Ahead;
-  if (Accident->DetectAccident(Me, CurrentPath, CurrentNode)) {
+  // A path is not questioned before the bot has moved on it: the search just saw the way.
+  const bool bMoved = (Own.Position - SearchOrigin).SizeSquared2D() > Own.Width * Own.Width;
+  if (bMoved && Accident->DetectAccident(Me, CurrentPath, CurrentNode)) {
     Replan();
+    Stand();
   } else {
     const Vec3 Aim = TargetPoint->ComputeTargetPoint(Me, CurrentPath, CurrentNode);
     if (Channel* TargetOut = Own.GetOutput(BodyOutput::TargetPoint)) TargetOut->Vector = Aim;

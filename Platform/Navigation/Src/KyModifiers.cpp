@@ -76,15 +76,28 @@ Vec3 ComputeTargetPointTrivial::ComputeTargetPoint(Bot&, const Path& InPath, int
 
 // -- Accidents, goals and nodes ------------------------------------------------------------------
 bool DetectAccidentPredictMove::DetectAccident(Bot& InBot, const Path& InPath, int NodeIndex) {
-  // The move predicted over PredictionFactor seconds leaves the mesh.
+  // Off its path: from where the bot will be in PredictionFactor seconds the mesh no longer leads
+  // straight to the node it heads for (a hit short of the node; the node itself may lie on the
+  // mesh's edge).
   Database* Data = DatabaseOf(InBot);
-  if (!Data || !Data->HasData() || InPath.Nodes.empty() || NodeIndex <= 0) return false;
+  if (!Data || !Data->HasData() || NodeIndex <= 0 || NodeIndex >= int(InPath.Nodes.size())) return false;
   const Body& Own = InBot.GetBody();
-  const Channel* Velocity = Own.GetOutput(BodyOutput::Velocity);
-  if (!Velocity || Velocity->Vector.SizeSquared2D() <= 0.f) return false;
-  const Vec3 Predicted = Own.Position + Velocity->Vector * PredictionFactor;
+  const Vec3& Node = InPath.Nodes[std::size_t(NodeIndex)];
+  // A bot beside the mesh (pressed against a wall) is its user's business, not an accident.
   NavPoint Where;
-  return Data->Locate(Own.Position, Where) == LocateStatus::Inside && Data->Locate(Predicted, Where) != LocateStatus::Inside;
+  if (Data->Locate(Own.Position, Where) != LocateStatus::Inside) return false;
+  const Channel* Velocity = Own.GetOutput(BodyOutput::Velocity);
+  Vec3 From = Own.Position;
+  if (Velocity) {
+    const Vec3 Predicted = Own.Position + Velocity->Vector * PredictionFactor;
+    // Not past the node, and on the mesh.
+    if ((Predicted - Own.Position).SizeSquared2D() < (Node - Own.Position).SizeSquared2D() &&
+        Data->Locate(Predicted, Where) == LocateStatus::Inside)
+      From = Predicted;
+  }
+  Vec3 Hit;
+  if (Data->RayCast(From, Node, 0xFFFFFFFFu, &Hit)) return false;
+  return (Hit - Node).Size2D() > std::max(0.5f, Own.Width);
 }
 
 bool DetectGoalChangedDistance3D::HasGoalChanged(Bot&, const Vec3& OldGoal, const Vec3& NewGoal) {

@@ -95,6 +95,43 @@ TEST_F(KyBotTest, AGoToAgentWalksItsBotRoundTheGapToTheDestination) {
   Walker->CurrentAgent = nullptr;
 }
 
+TEST_F(KyBotTest, ABotPushedOffItsPathSearchesAgain) {
+  FWalkingBot* Walker = MakeBot("Walker", Ky::Vec3(2.f, 18.f, 0.f));
+  Ky::GoToAgent Go;
+  ASSERT_EQ(Go.Bind(*Walker, nullptr), Ky::Ok);
+  Go.SetDestination(Ky::Vec3(18.f, 18.f, 0.f));
+  Walker->CurrentAgent = &Go;
+  Run(1.f);
+  ASSERT_EQ(Walker->GetBrain()->GetSearchCount(), 1);
+  // Carried across the gap, the way to its next corner is cut: it plans from where it is.
+  Walker->GetBody().Position = Ky::Vec3(18.f, 12.f, 0.f);
+  Run(2.f);
+  EXPECT_EQ(Walker->GetBrain()->GetSearchCount(), 2);
+  EXPECT_TRUE(Walker->GetBrain()->IsGoalReached());
+  Walker->CurrentAgent = nullptr;
+}
+
+TEST_F(KyBotTest, AFailedSearchWaitsForNewDataBeforeSearchingAgain) {
+  FWalkingBot* Walker = MakeBot("Walker", Ky::Vec3(2.f, 18.f, 0.f));
+  // In the middle of the gap, far from any floor.
+  Walker->GetBrain()->SetDestination(Ky::Vec3(10.f, 12.f, 0.f));
+  Run(1.f);
+  EXPECT_EQ(Walker->GetBrain()->GetSearchCount(), 1);
+  EXPECT_TRUE(Walker->GetBrain()->GetPath().IsEmpty());
+  // The gap is floored over: the brain sees the new data and finds its way.
+  Data->ClearLoadedData();
+  Ky::CookInput Square;
+  Square.CellSize = 0.2f;
+  KyTest::AddQuad(Square, 0.f, 0.f, 20.f, 20.f, 0.f);
+  const std::vector<unsigned char> Blob = KyTest::Cook(Square);
+  Ky::PathdataDescriptor Floor;
+  ASSERT_EQ(Ky::ParsePathdata(Blob.data(), Blob.size(), Floor), Ky::Ok);
+  ASSERT_EQ(Data->AddPathdata(Floor), Ky::Ok);
+  Run(0.5f);
+  EXPECT_EQ(Walker->GetBrain()->GetSearchCount(), 2);
+  EXPECT_FALSE(Walker->GetBrain()->GetPath().IsEmpty());
+}
+
 TEST_F(KyBotTest, SpeedsAreClampedByTheAgentAndTheMaximumSpeedInput) {
   struct FCase {
     float AgentSpeed, InputSpeed, Expected;
