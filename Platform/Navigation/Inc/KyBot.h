@@ -106,8 +106,8 @@ public:
   void Detach();
 
   // Kit virtuals, in this order.
-  // The per-frame step (World::Update): applies the pending path-following requests; subclasses
-  // then update their brain.
+  // The per-frame step (World::Update): applies the pending path-following requests and takes the
+  // position and speed inputs; subclasses then update their brain.
   virtual void Update(float DeltaSeconds);
   const ClassInfo* GetClass() const override;
   // Where the bot wants to be: the destination its brain was given, else its own position, unless
@@ -193,7 +193,7 @@ public:
   bool IsGoalReached() const { return bGoalReached; }
   void ClearGoalReached() { bGoalReached = false; }
 
-  // The search cost: the constraint (null: the world's default); answers Ok.
+  // The search cost: the constraint (null: plain length, as the world's default); answers Ok.
   int SetSearchConstraint(Constraint* InConstraint);
   Constraint* GetSearchConstraint() const { return SearchConstraint; }
   // A factor on top of the search cost (null: none).
