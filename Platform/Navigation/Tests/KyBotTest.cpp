@@ -340,6 +340,45 @@ TEST_F(KyBotTest, AgentsRefuseSecondBindsForeignServicesAndUnknownKinds) {
   EXPECT_FALSE(Flee.GetTargetPosition(Destination));
 }
 
+TEST_F(KyBotTest, HidingPicksAPlaceTheDangerCannotSeeAndWanderingOneWithinItsCosts) {
+  FWalkingBot* Walker = MakeBot("Walker", Ky::Vec3(2.f, 10.f, 0.f));
+  Ky::TraversalRegistry& Kinds = KitWorld->GetTraversalRegistry();
+  const int Hiding = Kinds.RegisterKind("HidingTraversal", Ky::TraversalDescriptor{},
+                                        [](Ky::World& InWorld, const Ky::TraversalDescriptor& D) -> Ky::Traversal* {
+                                          return new Ky::HideTraversal(InWorld, D.FirstLimit, D.SecondLimit);
+                                        });
+  const int Wandering = Kinds.RegisterKind("WanderTraversal", Ky::TraversalDescriptor{-1, 100.f, Ky::LargestFloat, {10.f, 15.f}},
+                                           &Ky::WanderTraversal::Create);
+  auto* Locks = static_cast<Ky::PointLockService*>(KitWorld->ActivateService(Ky::ServiceKind::PointLock));
+  Ky::HideAgent Hide;
+  ASSERT_EQ(Hide.Bind(*Walker, Hiding, -1, Locks), Ky::Ok);
+  ASSERT_EQ(Hide.BindPathdata(Data), Ky::Ok);
+  // Watched from the top of the left arm: the place chosen is out of its sight, and locked.
+  const Ky::Vec3 Watcher(2.f, 19.f, 0.f);
+  Hide.AddDanger(Watcher, 5.f);
+  Hide.Think();
+  Ky::Vec3 Place;
+  ASSERT_TRUE(Hide.GetTargetPosition(Place));
+  EXPECT_FALSE(Data->RayCast(Watcher, Place));
+  EXPECT_TRUE(Locks->IsLockedByOther(nullptr, Place));
+  Hide.Stop();
+  EXPECT_FALSE(Locks->IsLockedByOther(nullptr, Place));
+
+  Ky::WanderAgent Wander;
+  ASSERT_EQ(Wander.Bind(*Walker, Wandering), Ky::Ok);
+  ASSERT_EQ(Wander.BindPathdata(Data), Ky::Ok);
+  Wander.Think();
+  ASSERT_TRUE(Wander.GetTargetPosition(Place));
+  // The polygon centres on the way cost their straight distances at least.
+  Ky::PathQuery Query;
+  Query.Start = Walker->GetBody().Position;
+  Query.End = Place;
+  Ky::Path Way;
+  ASSERT_EQ(Data->ComputePath(Query, Way), Ky::Ok);
+  EXPECT_GT(Way.Cost, 5.f);
+  EXPECT_LT(Way.Cost, 16.f);
+}
+
 TEST_F(KyBotTest, ClearingTheWorldDestroysItsBotsBodiesTeamsAndServices) {
   static int BotsGone = 0;
   struct FCountedBot : FWalkingBot {
