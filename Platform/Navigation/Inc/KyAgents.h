@@ -163,9 +163,11 @@ private:
   PointLockService* Locks = nullptr;
 };
 
+// Takes its world's point-lock service itself and keeps its place behind the target locked.
 class FollowAgent : public Agent {
 public:
   int Bind(Bot& InBot, int InTaskIndex);
+  void Stop() override;
   // The body to follow (null: none), and how far behind.
   void SetTarget(const Body* InTarget) { Target = InTarget; }
   const Body* GetTarget() const { return Target; }
@@ -182,6 +184,7 @@ public:
 
 private:
   const Body* Target = nullptr;
+  PointLockService* Locks = nullptr;
   float FollowDistance = 2.f;
   double NextRecompute = -1.0;
   bool bStopped = false;

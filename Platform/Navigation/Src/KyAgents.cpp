@@ -269,7 +269,16 @@ int FollowAgent::Bind(Bot& InBot, int InTaskIndex) {
   World* InWorld = InBot.GetWorld();
   if (!InWorld || InTaskIndex < -1 || InTaskIndex >= InWorld->GetTimeManager().GetTaskCount()) return ErrorInvalidArgument;
   TaskIndex = InTaskIndex;
+  Locks = InWorld->GetPointLockService();
   return BindBot(InBot);
+}
+
+void FollowAgent::Stop() {
+  if (Locks) Locks->UnlockPoints(this);
+  Locks = nullptr;
+  bStopped = false;
+  NextRecompute = -1.0;
+  Agent::Stop();
 }
 
 void FollowAgent::Think() {
@@ -293,7 +302,13 @@ void FollowAgent::Think() {
   // A point FollowDistance from the target, FollowAngle round from behind it.
   const float Yaw = std::atan2(-Target->Front.Y, -Target->Front.X) + FollowAngle * 0.017453292f;
   const Vec3 Wanted = Target->Position + Vec3(std::cos(Yaw), std::sin(Yaw), 0.f) * FollowDistance;
-  if (!bHasDestination || (Wanted - Destination).Size() > Tolerance) Destination = Wanted;
+  if (!bHasDestination || (Wanted - Destination).Size() > Tolerance) {
+    Destination = Wanted;
+    if (Locks) {
+      Locks->UnlockPoints(this);
+      Locks->LockPoint(this, Destination);
+    }
+  }
   bHasDestination = true;
   if (OwnBrain) OwnBrain->SetDestination(Destination);
 }

@@ -379,6 +379,29 @@ TEST_F(KyBotTest, HidingPicksAPlaceTheDangerCannotSeeAndWanderingOneWithinItsCos
   EXPECT_LT(Way.Cost, 16.f);
 }
 
+TEST_F(KyBotTest, FollowingKeepsALockedPlaceBehindTheTargetAndStopsClose) {
+  FWalkingBot* Walker = MakeBot("Walker", Ky::Vec3(2.f, 2.f, 0.f));
+  auto* Locks = static_cast<Ky::PointLockService*>(KitWorld->ActivateService(Ky::ServiceKind::PointLock));
+  ASSERT_EQ(Locks->Configure(5, 0.5f, 0.25f, Ky::PointLockService::Record{}), Ky::Ok);
+  Ky::Body Leader;
+  ASSERT_EQ(Leader.Initialize(*KitWorld, "Leader", nullptr), Ky::Ok);
+  Leader.Position = Ky::Vec3(2.f, 15.f, 0.f);
+  Leader.SetFrontAndAngles(Ky::Vec3(0.f, 1.f, 0.f));
+  Ky::FollowAgent Follow;
+  EXPECT_EQ(Follow.Bind(*Walker, 5), Ky::ErrorInvalidArgument);
+  ASSERT_EQ(Follow.Bind(*Walker, -1), Ky::Ok);
+  Follow.SetTarget(&Leader);
+  Follow.SetFollowDistance(3.f);
+  Walker->CurrentAgent = &Follow;
+  Run(4.f);
+  // Three metres behind the leader, who faces up the arm.
+  EXPECT_LT((Walker->GetBody().Position - Ky::Vec3(2.f, 12.f, 0.f)).Size2D(), 0.5f);
+  EXPECT_TRUE(Locks->IsLockedByOther(nullptr, Ky::Vec3(2.f, 12.f, 0.f)));
+  Follow.Stop();
+  EXPECT_FALSE(Locks->IsLockedByOther(nullptr, Ky::Vec3(2.f, 12.f, 0.f)));
+  Walker->CurrentAgent = nullptr;
+}
+
 TEST_F(KyBotTest, ClearingTheWorldDestroysItsBotsBodiesTeamsAndServices) {
   static int BotsGone = 0;
   struct FCountedBot : FWalkingBot {
