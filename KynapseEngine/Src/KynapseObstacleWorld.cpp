@@ -50,7 +50,7 @@ void FKyObstacleWorld::DestroyObstacle(FKyObstacle* _Obstacle) {
 }
 
 FKyObstacleWorld* GetKyObstacleWorld(UKynapseWorld* _World) {
-  if (!_World || !_World->mbHasKitWorld) return nullptr;
+  if (!_World || !_World->GetKitWorld()) return nullptr;
   if (FKyObstacleWorld** Service = ObstacleWorlds().Find(_World)) return *Service;
   return ObstacleWorlds().Set(_World, new FKyObstacleWorld);
 }
