@@ -67,9 +67,9 @@ TEST(KynapseWorldTest, TimedTasksAreLimitedOnlyWhenTheTableTookThem) {
   struct FCase {
     DWORD Capacity;
     FLOAT Budget;
-    int ExpectedTasks;
+    bool bComputePath;
     bool bFollowPath;
-  } Cases[] = {{8, 0.f, 3, true}, {1, 0.f, 1, false}, {8, -1.f, 0, false}};
+  } Cases[] = {{16, 0.f, true, true}, {1, 0.f, true, false}, {16, -1.f, false, false}};
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(testing::Message() << "capacity " << Case.Capacity << ", budget " << Case.Budget);
     UKynapseWorld* World = MakeWorld({MakeFamily(TEXT("NavTasks"), TEXT("Guards"))});
@@ -81,11 +81,14 @@ TEST(KynapseWorldTest, TimedTasksAreLimitedOnlyWhenTheTableTookThem) {
     World->CreateKitWorld();
     ASSERT_NE(World->GetKitWorld(), nullptr);
     Ky::TimeManager& Time = World->GetKitWorld()->GetTimeManager();
-    EXPECT_EQ(Time.GetTaskCount(), Case.ExpectedTasks);
-    if (Case.ExpectedTasks > 0) {
+    EXPECT_EQ(Time.FindTask("PathFinder::ComputePath"), Case.bComputePath ? 0 : -1);
+    if (!Case.bComputePath) {
+      EXPECT_EQ(Time.GetTaskCount(), 0);
+    }
+    if (Case.bComputePath) {
       EXPECT_FLOAT_EQ(Time.GetTaskTimeLimit(Time.FindTask("PathFinder::ComputePath")), 0.004f);
     }
-    EXPECT_EQ(Time.FindTask("PathFinder::FollowPath") != -1, Case.bFollowPath);
+    EXPECT_EQ(Time.FindTask("PathFinder::FollowPath"), Case.bFollowPath ? 1 : -1);
     if (Case.bFollowPath) {
       EXPECT_FLOAT_EQ(Time.GetTaskTimeLimit(Time.FindTask("PathFinder::FollowPath")), 0.002f);
       EXPECT_FLOAT_EQ(Time.GetTaskTimeLimit(Time.FindTask("FollowComputeRealDestination")), 0.f);
