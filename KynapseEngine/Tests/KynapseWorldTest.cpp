@@ -290,7 +290,8 @@ TEST(KynapseBridgeTest, AnAlignedBlockKeepsItsDistanceWordInsideTheRawBlock) {
 TEST(KynapseBridgeTest, TheLogLineIsFormattedAndBounded) {
   EXPECT_EQ(FormatKynapseLogLine("Bot.cpp", 42, "Bot::Initialize", "duplicate name", 2, 108166),
             FString(TEXT(" \"[108166][2] duplicate name\" at Bot.cpp(42) in [Bot::Initialize] :\n")));
-  EXPECT_EQ(FormatKynapseLogLine(nullptr, 1, nullptr, "m", 3, 4), FString(TEXT(" \"[4][3] m\" at (null)(1) in [(null)] :\n")));
+  EXPECT_EQ(FormatKynapseLogLine(nullptr, 1, nullptr, "m", 3, 4),
+            FString(TEXT(" \"[4][3] m\" at (null)(1) in [(null)] :\n")));
   const std::string Long(5000, 'x');
   const FString Line = FormatKynapseLogLine("F.cpp", 7, "F", Long.c_str(), 1, 2);
   EXPECT_EQ(Line.Len(), 2047);
