@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "KyNavigation.h"
+#include "UnPawn.h"
 #include "KynapseBridges.h"
 #include "KynapseEngine.h"
+#include "KynapseHandles.h"
 #include "KynapseWorldServices.h"
 #include "TestLevelBuilder.h"
 #include "UnCoreGlobals.h"
@@ -332,6 +334,42 @@ TEST(KynapseConversionTest, EngineAndKitSpaceDifferInUnitsAndTheSecondAxis) {
   const FVector Back = KyKitToEngineDirection(FVector(0, -3, 4));
   EXPECT_NEAR(Back.Y, 0.6f, 1e-6f);
   EXPECT_NEAR(Back.Z, 0.8f, 1e-6f);
+}
+
+}  // namespace
+
+namespace {
+
+// A pawn's stand-alone body follows it each frame; a map change or the navigation world's end
+// takes the body from its handle before the kit world is cleared, so it is destroyed once.
+TEST(KynapseWorldHandlesTest, BodiesFollowTheirPawnsAndHandlesLetGoBeforeTheKitWorldGoes) {
+  FTestLevelBuilder Level;
+  UKynapseWorld* World = MakeWorld({});
+  World->CreateKitWorld();
+  Level.GetWorldInfo()->KynapseWorld = World;
+  APawn* Pawn = Level.Spawn<APawn>(FVector(100, 200, 300));
+  ASSERT_NE(Pawn, nullptr);
+  UKynapseBodyHandle* Handle = ConstructObject<UKynapseBodyHandle>(Pawn);
+  Pawn->AttachComponent(Handle);
+  Ky::Body* Body = Handle->GetBody();
+  ASSERT_NE(Body, nullptr);
+  ASSERT_EQ(World->GetKitWorld()->GetBodies().size(), 1u);
+
+  Pawn->Location = FVector(-400, 500, 0);
+  World->TickNavigation(Level.GetWorld(), 0.1f);
+  EXPECT_FLOAT_EQ(Body->Position.X, -4.f);
+  EXPECT_FLOAT_EQ(Body->Position.Y, -5.f);
+
+  UKynapseWorld::RebuildKitWorld(World);
+  EXPECT_EQ(Handle->GetBody(), nullptr);
+  EXPECT_TRUE(World->GetKitWorld()->GetBodies().empty());
+
+  Handle->CreateKynapseObject();
+  ASSERT_NE(Handle->GetBody(), nullptr);
+  World->ConditionalBeginDestroy();
+  EXPECT_EQ(Handle->GetBody(), nullptr);
+  EXPECT_EQ(World->GetKitWorld(), nullptr);
+  Level.GetWorldInfo()->KynapseWorld = nullptr;
 }
 
 }  // namespace
