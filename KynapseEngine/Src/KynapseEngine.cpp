@@ -16,6 +16,7 @@
 #include "UnCString.h"
 #include "UnEngine.h"
 #include "UnPackage.h"
+#include "UnStringConv.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "WinWindow.h"
