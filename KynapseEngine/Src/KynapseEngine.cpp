@@ -89,7 +89,10 @@ void ShutdownKynapse() {
     delete GContext->mExecHandler;
     GContext->mExecHandler = nullptr;
     if (GContext->mKitEngine) {
-      // The kit engine takes its worlds with it: the navigation worlds and their services let go.
+      // The kit engine takes its worlds with it: the handles, the navigation worlds and their
+      // services let go of what is in them first.
+      const std::vector<Ky::World*> KitWorlds = GContext->mKitEngine->GetWorlds();
+      for (Ky::World* KitWorld : KitWorlds) DropKynapseHandleObjects(KitWorld);
       for (TObjectIterator<UKynapseWorld> It; It; ++It) It->ForgetKitWorld();
       delete GContext->mKitEngine;
       GContext->mKitEngine = nullptr;

@@ -340,8 +340,9 @@ TEST(KynapseConversionTest, EngineAndKitSpaceDifferInUnitsAndTheSecondAxis) {
 
 namespace {
 
-// A pawn's stand-alone body follows it each frame; a map change or the navigation world's end
-// takes the body from its handle before the kit world is cleared, so it is destroyed once.
+// A pawn's stand-alone body follows it each frame; a map change, the kit's shutdown or the
+// navigation world's end takes the body from its handle before the kit world goes, so it is
+// destroyed once.
 TEST(KynapseWorldHandlesTest, BodiesFollowTheirPawnsAndHandlesLetGoBeforeTheKitWorldGoes) {
   FTestLevelBuilder Level;
   UKynapseWorld* World = MakeWorld({});
@@ -364,6 +365,11 @@ TEST(KynapseWorldHandlesTest, BodiesFollowTheirPawnsAndHandlesLetGoBeforeTheKitW
   EXPECT_EQ(Handle->GetBody(), nullptr);
   EXPECT_TRUE(World->GetKitWorld()->GetBodies().empty());
 
+  Handle->CreateKynapseObject();
+  ASSERT_NE(Handle->GetBody(), nullptr);
+  ShutdownKynapse();
+  EXPECT_EQ(Handle->GetBody(), nullptr) << "the kit engine took the body";
+  World->CreateKitWorld();
   Handle->CreateKynapseObject();
   ASSERT_NE(Handle->GetBody(), nullptr);
   World->ConditionalBeginDestroy();
