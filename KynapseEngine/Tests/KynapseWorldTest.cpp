@@ -379,3 +379,42 @@ TEST(KynapseWorldHandlesTest, BodiesFollowTheirPawnsAndHandlesLetGoBeforeTheKitW
 }
 
 }  // namespace
+
+#include "UnContentRegistry.h"
+#include "UnLevelContent.h"
+
+namespace {
+
+// The level's navigation world is loaded before its actors are placed: a placed pawn's body handle
+// finds the kit world when it attaches.
+TEST(KynapseWorldLoadTest, ALevelsNavigationWorldIsThereWhenItsActorsArePlaced) {
+  FContentPackage& Navigation = FContentRegistry::Get().DefinePackage(TEXT("NavPlacedWorld"));
+  Navigation.AddObject(TEXT("KynapseWorld"), TEXT("Navigation"));
+  FContentPackage& Content = FContentRegistry::Get().DefinePackage(TEXT("NavPlacedLevel"));
+  Content.AddObject(TEXT("WorldInfo"), TEXT("WorldInfo"))
+      .Set(TEXT("KynapseWorldName"), TEXT("\"NavPlacedWorld.Navigation\""));
+  FContentObject& Walker = Content.AddObject(TEXT("Pawn"), TEXT("Walker"));
+  Walker.Set(TEXT("Components(0)"), TEXT("NavPlacedLevel.Walker.BodyHandle"));
+  Walker.AddSubObject(TEXT("KynapseBodyHandle"), TEXT("BodyHandle"));
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("NavPlacedLevel"), LOAD_None));
+  {
+    FTestLevelBuilder Level(TEXT("NavPlacedLevel"));
+    ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
+    UKynapseWorld* World = GetCurrentKynapseWorld(Level.GetWorld());
+    ASSERT_NE(World, nullptr);
+    ASSERT_NE(World->GetKitWorld(), nullptr);
+    APawn* Placed = Level.FindActor<APawn>(TEXT("Walker"));
+    ASSERT_NE(Placed, nullptr);
+    UKynapseBodyHandle* Handle = nullptr;
+    for (UActorComponent* Component : Placed->Components) {
+      if (!Handle) Handle = Cast<UKynapseBodyHandle>(Component);
+    }
+    ASSERT_NE(Handle, nullptr);
+    ASSERT_NE(Handle->GetBody(), nullptr);
+    EXPECT_EQ(Handle->GetBody()->GetWorld(), World->GetKitWorld());
+  }
+  FContentRegistry::Get().RemovePackageDefinition(TEXT("NavPlacedLevel"));
+  FContentRegistry::Get().RemovePackageDefinition(TEXT("NavPlacedWorld"));
+}
+
+}  // namespace
