@@ -1,6 +1,7 @@
 #include "GloamGameExtensions.h"
 
 #include "GloamMapInfo.h"
+#include "GloamNavigationBots.h"
 #include "GloamNavigationObstacles.h"
 #include "GloamTimedGameplayEvents.h"
 #include "UnEngine.h"
@@ -21,6 +22,8 @@ void InitGloamGameExtensions() {
     UWorld::OnEndTick.AddPermanent([](UWorld*, ELevelTick, FLOAT _DeltaSeconds, UBOOL) { TickTimedGameplayEvents(_DeltaSeconds); },
                                    TimedEventsPriority);
     ListenToNavigationObstacles();
+    // The navigation bots ask the game about its pawns.
+    ListenToNavigationBots();
     return true;
   }();
   (void)bInstalled;
