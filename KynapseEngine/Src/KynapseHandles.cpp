@@ -130,17 +130,18 @@ KynapseBot* UKynapseBotHandle::GetBot() const { return static_cast<KynapseBot*>(
 
 void UKynapseBotHandle::CreateKynapseObject() {
   if (bBotCreated || IsNetClient(this)) return;
-  if (GetOwner()) {
-    KynapseBot* Bot = new KynapseBot();
-    Bot->Handle = this;
-    mKynapseObject = Bot;
-    if (!BotCreatedListener) InitializeBot();
+  if (!GetOwner()) {
+    // Created, though without owner there is no bot: nothing below may touch one.
+    bBotCreated = 1;
+    return;
   }
-  // Only a bot that exists counts as created: a handle without owner may try again on its next
-  // attach, and nothing below touches a bot that is not there.
-  if (!GetBot()) return;
+  KynapseBot* Bot = new KynapseBot();
+  Bot->Handle = this;
+  mKynapseObject = Bot;
   bBotCreated = 1;
-  if (bDummy) GetBot()->SetDummy(TRUE);
+  // A refused bot is destroyed here, which clears the flag again.
+  if (!BotCreatedListener) InitializeBot();
+  if (bDummy && GetBot()) GetBot()->SetDummy(TRUE);
 }
 
 void UKynapseBotHandle::BeginPlay() {

@@ -172,10 +172,14 @@ TEST_F(KynapseBotTest, ReattachingKeepsTheBotDetachingDropsIt) {
 }
 
 TEST_F(KynapseBotTest, HandleWithoutOwnerTouchesNoBot) {
+  // Created without owner: flagged as created, with no bot that its dummy switches could reach.
   UKynapseBotHandle* Handle = ConstructObject<UKynapseBotHandle>(Level.GetPackage());
+  Handle->bDummy = 1;
   Handle->CreateKynapseObject();
+  EXPECT_TRUE(Handle->bBotCreated);
   EXPECT_EQ(Handle->GetBot(), nullptr);
-  Handle->SetHandleDummy(TRUE);
+  Handle->SetHandleDummy(FALSE);
+  EXPECT_FALSE(Handle->bDummy);
   EXPECT_EQ(Handle->GetBot(), nullptr);
   EXPECT_EQ(Handle->InitializeBot(), 0);
 }

@@ -1,9 +1,9 @@
 #include "GloamGameExtensions.h"
 
 #include "GloamMapInfo.h"
-#include "GloamNavigationBots.h"
 #include "GloamNavigationObstacles.h"
 #include "GloamTimedGameplayEvents.h"
+#include "Navigation/GloamNavigationBots.h"
 #include "UnEngine.h"
 #include "UnLevel.h"
 #include "UnLevelContent.h"

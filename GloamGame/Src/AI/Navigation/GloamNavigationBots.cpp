@@ -1,4 +1,4 @@
-#include "GloamNavigationBots.h"
+#include "Navigation/GloamNavigationBots.h"
 
 #include "GloamAIController.h"
 #include "GloamPawn.h"
