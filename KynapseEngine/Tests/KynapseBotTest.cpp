@@ -95,7 +95,8 @@ TEST_F(KynapseBotTest, AListenedBotWaitsForPlayAndIsAnnounced) {
   UKynapseBotHandle* Handle = AddBotHandle(Pawn, MakeSetting(), Listener);
   ASSERT_NE(Handle->GetBot(), nullptr);
   EXPECT_EQ(Handle->GetBot()->GetWorld(), nullptr);
-  Level.BeginPlay();
+  // The pawn plays already (spawned): the handle added later hears its play-start step itself.
+  Handle->BeginPlay();
   EXPECT_EQ(Handle->GetBot()->GetWorld(), KitWorld());
   ASSERT_EQ(Listener->Created.Num(), 1);
   EXPECT_EQ(Listener->Created[0], Handle->GetBot());
@@ -239,7 +240,7 @@ TEST_F(KynapseBotTest, TeamsGatherTheBodiesOfTheirMembers) {
   Team->TeamComponent = ConstructObject<UKynapseTeamComponent>(Team, FName(TEXT("Squad")));
   Team->TeamComponent->Members = {Bot, Plain, Team};
   Team->AttachComponent(Team->TeamComponent);
-  Level.BeginPlay();
+  Team->TeamComponent->BeginPlay();
   Ky::Team* KitTeam = Team->TeamComponent->mKynapseTeam;
   ASSERT_NE(KitTeam, nullptr);
   EXPECT_EQ(KitTeam->GetName(), "Squad");

@@ -30,7 +30,7 @@ protected:
     ASSERT_NE(Database, nullptr);
     Ky::CookInput Floor;
     Floor.Vertices = {Ky::Vec3(-10, -10, 0), Ky::Vec3(10, -10, 0), Ky::Vec3(10, 10, 0), Ky::Vec3(-10, 10, 0)};
-    Floor.Triangles = {0, 2, 1, 0, 3, 2};
+    Floor.Triangles = {0, 1, 2, 0, 2, 3};
     std::vector<unsigned char> Blob;
     ASSERT_TRUE(Ky::CookPathdata(Floor, Blob));
     Ky::PathdataDescriptor Descriptor;

@@ -1,5 +1,6 @@
-// The built-in map's guard TestWalker: its bot handle gives it an initialised bot of its name, on
-// the guards' database with the guards' modifier setting, and the world's tick keeps the bot at it.
+// The built-in map's guard TestWalker: its bot handle gives it an initialised bot of its name as it
+// is placed, on the guards' database with the guards' modifier setting, and the world's tick keeps
+// the bot at it.
 #include "GloamPawn_NPC.h"
 #include "KyWorld.h"
 #include "KynapseBot.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-TEST(TestMapWalkerTest, TheWalkerGetsItsBotAsPlayBeginsAndTheTickKeepsItAtTheGuard) {
+TEST(TestMapWalkerTest, TheWalkerHasItsBotFromTheStartAndTheTickKeepsItAtTheGuard) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
@@ -22,11 +23,6 @@ TEST(TestMapWalkerTest, TheWalkerGetsItsBotAsPlayBeginsAndTheTickKeepsItAtTheGua
     if (UKynapseBotHandle* Found = Cast<UKynapseBotHandle>(Component)) Handle = Found;
   }
   ASSERT_TRUE(Handle);
-  ASSERT_TRUE(Handle->GetBot());
-  // The navigation world comes with the level's information, after the guard was placed.
-  EXPECT_EQ(Handle->GetBot()->GetWorld(), nullptr);
-
-  Map.Level.BeginPlay();
   KynapseBot* Bot = Handle->GetBot();
   ASSERT_TRUE(Bot);
   UKynapseWorld* Navigation = GetCurrentKynapseWorld(Map.Level.GetWorld());
@@ -40,6 +36,7 @@ TEST(TestMapWalkerTest, TheWalkerGetsItsBotAsPlayBeginsAndTheTickKeepsItAtTheGua
   EXPECT_EQ(Candidate->GetClass(), NoPathNodeUpdateForDummiesModifier::StaticClass());
   EXPECT_NE(Bot->GetVelocityObstaclesGoto(), nullptr);
 
+  Map.Level.BeginPlay();
   Walker->Location = FVector(-800, -200, 86);
   Map.Level.Tick(1.f / 30.f);
   EXPECT_NEAR(Bot->GetBody().Position.X, -8.f, 1e-4f);
