@@ -222,6 +222,7 @@
 #include "GloamStatsRecord.h"
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
+#include "Navigation/GloamKynapseKitClasses.h"
 #include "GloamMiniMapMarker.h"
 #include "GloamUISubtitlesManager.h"
 #include "GloamUIAnimation.h"
@@ -242,6 +243,8 @@ constexpr INT PREGC_HOOK_SmartObjectPoolPurge = 14;
 
 void RegisterGloamGameNatives() {
   RegisterKynapseEngineNatives();
+  // The game's navigation kit classes, before the kit starts.
+  RegisterGloamKynapseKitClasses();
   InitGloamGameExtensions();
   // The PC's platform classes, in their own package.
   UObject::StaticRegisterNativePackage(TEXT("PlatformManagerPC"), [](FNativePackageContents& P) {
