@@ -2,6 +2,7 @@
 
 #include "KyModifiers.h"
 #include "KyPath.h"
+#include "KynapseBot.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ using FGloamGoalReachedPrecise = TGloamKitClass<Ky::DetectGoalReachedDistance3D,
 using FGloamPathNodeReachedFootStepsPlanner =
     TGloamKitClass<Ky::DetectPathNodeReachedDistance2D5, Ky::ClassKind::Modifier, 6>;
 using FGloamPlayerConstraint = TGloamKitClass<Ky::Constraint, Ky::ClassKind::Constraint, 7>;
-using FGloamPlayerConstraintAvoidSphere = TGloamKitClass<Ky::Constraint, Ky::ClassKind::Constraint, 8>;
+using FGloamPlayerConstraintAvoidSphere = TGloamKitClass<KynapseAvoidSphereConstraint, Ky::ClassKind::Constraint, 8>;
 
 }  // namespace
 

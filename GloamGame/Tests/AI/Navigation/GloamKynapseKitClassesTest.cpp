@@ -2,6 +2,7 @@
 #include "Navigation/GloamKynapseKitClasses.h"
 #include "KyModifiers.h"
 #include "KyPath.h"
+#include "KynapseBot.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,9 @@ TEST(GloamKynapseKitClassesTest, EachNameMakesAnObjectOfItsRole) {
        [](Ky::Object* _Object) { return dynamic_cast<Ky::DetectPathNodeReachedModifier*>(_Object) != nullptr; }},
       {Ky::ClassKind::Constraint, "GloamPlayerConstraint",
        [](Ky::Object* _Object) { return dynamic_cast<Ky::Constraint*>(_Object) != nullptr; }},
+      // Its avoid radius is the bot's to set.
       {Ky::ClassKind::Constraint, "GloamPlayerConstraint_AvoidSphere",
-       [](Ky::Object* _Object) { return dynamic_cast<Ky::Constraint*>(_Object) != nullptr; }},
+       [](Ky::Object* _Object) { return dynamic_cast<KynapseAvoidSphereConstraint*>(_Object) != nullptr; }},
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
