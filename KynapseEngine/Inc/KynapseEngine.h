@@ -60,9 +60,6 @@ void ShutdownKynapse();
 // The navigation world of the world's information (of GWorld when none is given); null unless it
 // is a UKynapseWorld.
 UKynapseWorld* GetCurrentKynapseWorld(UWorld* _World = nullptr);
-// The object loader bound to UKynapseWorld: null when the object is missing or of another class.
-UKynapseWorld* LoadKynapseWorld(UObject* _Outer, const TCHAR* _Name, const TCHAR* _Filename, DWORD _LoadFlags,
-                                UObject* _Sandbox);
 
 // -- Script objects ---------------------------------------------------------------------------
 // The base of the module's non-actor script objects: the kit object it stands for (the kit world

@@ -106,13 +106,6 @@ UKynapseWorld* GetCurrentKynapseWorld(UWorld* _World) {
   return Info ? Cast<UKynapseWorld>(Info->KynapseWorld) : nullptr;
 }
 
-UKynapseWorld* LoadKynapseWorld(UObject* _Outer, const TCHAR* _Name, const TCHAR* _Filename, DWORD _LoadFlags,
-                                UObject* /*_Sandbox*/) {
-  if (!_Name || !*_Name) return nullptr;
-  return Cast<UKynapseWorld>(
-      UObject::StaticLoadObject(UKynapseWorld::StaticClass(), _Outer, _Name, _Filename, _LoadFlags));
-}
-
 // -- The navigation world ---------------------------------------------------------------------
 
 Ky::World* UKynapseWorld::GetKitWorld() const { return static_cast<Ky::World*>(mKitObject); }

@@ -28,12 +28,6 @@ void ListenToTheWorld() {
         if (UKynapseWorld* Navigation = GetCurrentKynapseWorld(_World)) Navigation->TickNavigation(_World, _DeltaSeconds);
       },
       NavigationTickPriority);
-  // A level's information loads its navigation world once, quietly: a map may have none.
-  GLevelLoadedHook.AddPermanent([](UWorld*, ULevel* _Level) {
-    AWorldInfo* Info = _Level->WorldInfo;
-    if (!Info || Info->KynapseWorld || Info->KynapseWorldName.IsEmpty()) return;
-    Info->KynapseWorld = LoadKynapseWorld(nullptr, *Info->KynapseWorldName, nullptr, LOAD_Quiet | LOAD_NoWarn, nullptr);
-  });
   // A map change: the obstacles let go of the kit world, which is built afresh.
   UWorld::OnCleanup.AddPermanent([](UWorld* _World) {
     AWorldInfo* Info = _World->GetWorldInfo();

@@ -7,6 +7,7 @@
 #include "UnLevel.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
+#include "UnPackage.h"
 #include "UnPhysMaterial.h"
 #include "UnPlacedActorReferences.h"
 #include "UnStreaming.h"
@@ -103,6 +104,20 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
   for (TObjectIterator<AActor> It; It; ++It) {
     if (It->GetOutermost() == Package && !It->GetOuter()->IsA(ULevel::StaticClass()) && !It->IsPendingKill())
       Templates.AddItem(*It);
+  }
+  // The game's: the navigation world the level names loads before its actors are placed, as their
+  // navigation (bot handles, pathdata) looks for it when they begin play.
+  if (AWorldInfo* Info = Level->WorldInfo) {
+    for (AActor* Template : Templates) {
+      const AWorldInfo* InfoTemplate = Cast<AWorldInfo>(Template);
+      if (InfoTemplate && !InfoTemplate->KynapseWorldName.IsEmpty()) Info->KynapseWorldName = InfoTemplate->KynapseWorldName;
+    }
+    UClass* NavigationClass =
+        Cast<UClass>(UObject::StaticFindObject(UClass::StaticClass(), ANY_PACKAGE, TEXT("KynapseWorld")));
+    if (NavigationClass && !Info->KynapseWorld && !Info->KynapseWorldName.IsEmpty()) {
+      Info->KynapseWorld = UObject::StaticLoadObject(NavigationClass, nullptr, *Info->KynapseWorldName, nullptr,
+                                                     LOAD_Quiet | LOAD_NoWarn);
+    }
   }
   TArray<AActor*> PlacedTemplates, Placed;
   for (AActor* Template : Templates) {
