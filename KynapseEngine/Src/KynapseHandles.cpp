@@ -99,7 +99,7 @@ Ky::Body* UKynapseBodyHandle::GetBody() const { return static_cast<Ky::Body*>(mK
 
 void UKynapseBodyHandle::CreateKynapseObject() {
   if (mKynapseObject || IsNetClient(this)) return;
-  Ky::World* KitWorld = GetCurrentKitWorld();
+  Ky::World* KitWorld = GetCurrentKitWorld(GetWorld());
   APawn* Pawn = Cast<APawn>(GetOwner());
   if (!KitWorld || !Pawn) return;
   Ky::Body* Body = new Ky::Body();
@@ -151,7 +151,7 @@ void UKynapseBotHandle::BeginPlay() {
 
 INT UKynapseBotHandle::InitializeBot() {
   KynapseBot* Bot = GetBot();
-  Ky::World* KitWorld = GetCurrentKitWorld();
+  Ky::World* KitWorld = GetCurrentKitWorld(GetWorld());
   AActor* Owner = GetOwner();
   if (!Bot || !PathdataFamily || !ModifierSetting || !BotData || !KitWorld || !Owner) return 0;
   Bot->PathdataFamily = PathdataFamily;
@@ -218,7 +218,7 @@ Ky::Body* GetKynapseBodyOfActor(UObject* _Actor) {
 
 void UKynapseTeamComponent::BeginPlay() {
   Super::BeginPlay();
-  Ky::World* KitWorld = GetCurrentKitWorld();
+  Ky::World* KitWorld = GetCurrentKitWorld(GetWorld());
   if (!KitWorld) return;
   mKynapseTeam = KitWorld->CreateTeam(TCHAR_TO_ANSI(*GetName()));
   if (!mKynapseTeam) return;

@@ -89,6 +89,27 @@ TEST_F(KynapseBotTest, ABotJoinsUnderItsOwnersNameSizedFromItsCylinder) {
   EXPECT_FLOAT_EQ(AvoidRadiusOf(KynapseBot()), KynapseBot::InitialAvoidRadius);
 }
 
+TEST_F(KynapseBotTest, AHandleJoinsTheNavigationOfTheWorldItIsAttachedIn) {
+  // A map's placed pawns attach before their world is the engine's current one.
+  APawn* Pawn = SpawnPawn(FVector(0, 0, 100), TEXT("Placed"));
+  UWorld* const Current = GWorld;
+  GWorld = nullptr;
+  UKynapseModifierSetting* Setting = MakeSetting();
+  Setting->Goto = ConstructObject<UKynapseModifierGoto_GapDynamicAvoidance>(Setting);
+  KitWorld()->ActivateService(Ky::ServiceKind::Gap);
+  UKynapseBotHandle* Handle = AddBotHandle(Pawn, Setting);
+  UKynapseBodyHandle* BodyHandle = ConstructObject<UKynapseBodyHandle>(Pawn);
+  Pawn->AttachComponent(BodyHandle);
+  GWorld = Current;
+  ASSERT_NE(Handle->GetBot(), nullptr);
+  EXPECT_EQ(Handle->GetBot()->GetWorld(), KitWorld());
+  // The setting's gap avoidance found the bot's world's service.
+  EXPECT_EQ(Handle->GetBot()->GetBrain()->GetModifier(Ky::ModifierRole::SelectPathNodeCandidate)->GetClass(),
+            NoPathNodeUpdateForDummiesModifier::StaticClass());
+  ASSERT_NE(BodyHandle->GetBody(), nullptr);
+  EXPECT_EQ(BodyHandle->GetBody()->GetWorld(), KitWorld());
+}
+
 TEST_F(KynapseBotTest, AListenedBotWaitsForPlayAndIsAnnounced) {
   UKynapseBotTestListener* Listener = ConstructObject<UKynapseBotTestListener>(Level.GetPackage());
   APawn* Pawn = SpawnPawn(FVector(0, 0, 100), TEXT("Late"));
