@@ -68,7 +68,11 @@ Ky::Vec3 GloamKynapseGoto_VelocityObstacles::ComputeVelocity(Ky::Bot& _Bot, cons
   const APawn* Pawn = PawnOfBot(_Bot);
   if (Pawn && KynapseBot::OnIsAvoidanceEnabled.BroadcastUntilHandled(Pawn) && !IsAtDestination(_Bot))
     return Ky::GotoVelocityObstacles::ComputeVelocity(_Bot, _Target, _DeltaSeconds);
-  return (_Target - _Bot.GetBody().Position).GetNormalized() * Speed;
+  // Straight at the target at the modifier's speed, slowing so as to arrive rather than overshoot.
+  const Ky::Vec3 Offset = _Target - _Bot.GetBody().Position;
+  const float Distance = Offset.Size();
+  const float StepSpeed = _DeltaSeconds > 0.f && Distance < Speed * _DeltaSeconds ? Distance / _DeltaSeconds : Speed;
+  return Offset.GetNormalized() * StepSpeed;
 }
 
 const Ky::ClassInfo* GloamKYnapseCheckDirectWay_Distance::StaticClass() { return CheckDirectWayRegistration.Info; }

@@ -112,6 +112,9 @@ TEST_F(KynapseModifiersTest, VelocityObstaclesAvoidOnlyForNPCsThatAskAndUntilThe
   const Ky::Vec3 Straight = Goto->ComputeVelocity(*Bot, Ky::Vec3(3, 4, 1), 0.1f);
   EXPECT_NEAR(Straight.X, 1.2f, 1e-5f);
   EXPECT_NEAR(Straight.Y, 1.6f, 1e-5f);
+  // Within a frame's reach it arrives instead of overshooting.
+  const Ky::Vec3 Arriving = Goto->ComputeVelocity(*Bot, Ky::Vec3(0.1f, 0, 1), 0.1f);
+  EXPECT_NEAR(Arriving.X, 1.f, 1e-4f);
 
   Bot->GetBrain()->SetDestination(Ky::Vec3(0.2f, 0.1f, 1.5f));
   EXPECT_TRUE(GloamKynapseGoto_VelocityObstacles::IsAtDestination(*Bot));
