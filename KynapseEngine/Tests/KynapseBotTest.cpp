@@ -266,6 +266,16 @@ TEST_F(KynapseBotTest, TeamsGatherTheBodiesOfTheirMembers) {
   ASSERT_NE(KitTeam, nullptr);
   EXPECT_EQ(KitTeam->GetName(), "Squad");
   EXPECT_EQ(KitTeam->GetBodies(), (std::vector<Ky::Body*>{&Kit->GetBody(), BodyHandle->GetBody()}));
+  // A bot whose handle names the team joins it once initialised.
+  APawn* Recruit = SpawnPawn(FVector(-200, 0, 100), TEXT("Member3"));
+  UKynapseBotHandle* RecruitHandle = ConstructObject<UKynapseBotHandle>(Recruit);
+  RecruitHandle->PathdataFamily = Family;
+  RecruitHandle->ModifierSetting = MakeSetting();
+  RecruitHandle->BotData = BotData;
+  RecruitHandle->BotTeam = Team;
+  Recruit->AttachComponent(RecruitHandle);
+  ASSERT_NE(RecruitHandle->GetBot(), nullptr);
+  EXPECT_EQ(KitTeam->GetBodies().back(), &RecruitHandle->GetBot()->GetBody());
   Team->DetachComponent(Team->TeamComponent);
   EXPECT_EQ(Team->TeamComponent->mKynapseTeam, nullptr);
   EXPECT_TRUE(KitWorld()->GetTeams().empty());
