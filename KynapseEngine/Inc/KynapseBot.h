@@ -16,6 +16,7 @@ class UKynapseBotHandle;
 class UKynapseModifierSetting;
 class UKynapsePathdataFamily;
 class UObject;
+class UWorld;
 
 // The base of the game's player constraint "GloamPlayerConstraint_AvoidSphere": path edges passing
 // closer than the radius to the player's pawn cost more.
@@ -110,8 +111,8 @@ public:
 
 // A vector already in kit space, as the kit holds it.
 inline Ky::Vec3 ToKyVec3(const FVector& _Kit) { return Ky::Vec3(_Kit.X, _Kit.Y, _Kit.Z); }
-// The kit world of the current navigation world (GWorld's), or null.
-Ky::World* GetCurrentKitWorld();
+// The kit world of the world's navigation world (GWorld's when none is given), or null.
+Ky::World* GetCurrentKitWorld(UWorld* _World = nullptr);
 
 // The kit's kind of a bot's pose: the front direction (kit space) of an actor from its velocity when
 // it moves, else from its rotation.

@@ -12,7 +12,23 @@ class FNativePackageContents;
 namespace Ky {
 class ModifierSet;
 class Modifier;
+class World;
 }  // namespace Ky
+
+// While a bot's brain is built: the kit world whose services the modifiers' builds look up, the
+// bot's own (a level's placed pawns build theirs before that world is the engine's current one).
+class FKynapseModifierBuildScope {
+public:
+  explicit FKynapseModifierBuildScope(Ky::World* _KitWorld);
+  ~FKynapseModifierBuildScope();
+  FKynapseModifierBuildScope(const FKynapseModifierBuildScope&) = delete;
+  FKynapseModifierBuildScope& operator=(const FKynapseModifierBuildScope&) = delete;
+  // The scope's kit world, else the current world's.
+  static Ky::World* GetKitWorld();
+
+private:
+  Ky::World* mPrevious;
+};
 
 // The root of the modifier family. Its kit object is the kit modifier of its last build, which
 // it does not own: the set that takes it does.

@@ -46,8 +46,8 @@ TMulticastHook<bool(const APawn*)> KynapseBot::OnIsGamePawn;
 TMulticastHook<bool(const APawn*)> KynapseBot::OnIsDirectWayForced;
 TMulticastHook<bool(const APawn*)> KynapseBot::OnIsAvoidanceEnabled;
 
-Ky::World* GetCurrentKitWorld() {
-  UKynapseWorld* Navigation = GetCurrentKynapseWorld();
+Ky::World* GetCurrentKitWorld(UWorld* _World) {
+  UKynapseWorld* Navigation = GetCurrentKynapseWorld(_World);
   return Navigation ? Navigation->GetKitWorld() : nullptr;
 }
 
@@ -139,6 +139,7 @@ int KynapseBot::BuildBrain() {
   Ky::Brain* Brain = new Ky::Brain(*this);
   SetBrain(Brain);
   int Result = Ky::ErrorRefused;
+  const FKynapseModifierBuildScope BuildScope(World);
   if (ModifierSetting && ModifierSetting->BuildModifierSet()) {
     if (Ky::ModifierSet* Set = ModifierSetting->TakeBuiltSet()) {
       // The setting's own candidate selection goes with the slot it leaves.

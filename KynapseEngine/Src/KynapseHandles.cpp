@@ -99,7 +99,7 @@ Ky::Body* UKynapseBodyHandle::GetBody() const { return static_cast<Ky::Body*>(mK
 
 void UKynapseBodyHandle::CreateKynapseObject() {
   if (mKynapseObject || IsNetClient(this)) return;
-  Ky::World* KitWorld = GetCurrentKitWorld();
+  Ky::World* KitWorld = GetCurrentKitWorld(GetWorld());
   APawn* Pawn = Cast<APawn>(GetOwner());
   if (!KitWorld || !Pawn) return;
   Ky::Body* Body = new Ky::Body();
@@ -130,17 +130,18 @@ KynapseBot* UKynapseBotHandle::GetBot() const { return static_cast<KynapseBot*>(
 
 void UKynapseBotHandle::CreateKynapseObject() {
   if (bBotCreated || IsNetClient(this)) return;
-  if (GetOwner()) {
-    KynapseBot* Bot = new KynapseBot();
-    Bot->Handle = this;
-    mKynapseObject = Bot;
-    if (!BotCreatedListener) InitializeBot();
+  if (!GetOwner()) {
+    // Created, though without owner there is no bot: nothing below may touch one.
+    bBotCreated = 1;
+    return;
   }
-  // Only a bot that exists counts as created: a handle without owner may try again on its next
-  // attach, and nothing below touches a bot that is not there.
-  if (!GetBot()) return;
+  KynapseBot* Bot = new KynapseBot();
+  Bot->Handle = this;
+  mKynapseObject = Bot;
   bBotCreated = 1;
-  if (bDummy) GetBot()->SetDummy(TRUE);
+  // A refused bot is destroyed here, which clears the flag again.
+  if (!BotCreatedListener) InitializeBot();
+  if (bDummy && GetBot()) GetBot()->SetDummy(TRUE);
 }
 
 void UKynapseBotHandle::BeginPlay() {
@@ -150,7 +151,7 @@ void UKynapseBotHandle::BeginPlay() {
 
 INT UKynapseBotHandle::InitializeBot() {
   KynapseBot* Bot = GetBot();
-  Ky::World* KitWorld = GetCurrentKitWorld();
+  Ky::World* KitWorld = GetCurrentKitWorld(GetWorld());
   AActor* Owner = GetOwner();
   if (!Bot || !PathdataFamily || !ModifierSetting || !BotData || !KitWorld || !Owner) return 0;
   Bot->PathdataFamily = PathdataFamily;
@@ -217,7 +218,7 @@ Ky::Body* GetKynapseBodyOfActor(UObject* _Actor) {
 
 void UKynapseTeamComponent::BeginPlay() {
   Super::BeginPlay();
-  Ky::World* KitWorld = GetCurrentKitWorld();
+  Ky::World* KitWorld = GetCurrentKitWorld(GetWorld());
   if (!KitWorld) return;
   mKynapseTeam = KitWorld->CreateTeam(TCHAR_TO_ANSI(*GetName()));
   if (!mKynapseTeam) return;

@@ -25,12 +25,14 @@ constexpr float ForcedDirectWayDistance = 1000.f;
 constexpr float DestinationReachSquared = 0.0625f;
 constexpr float DegreesToRadians = 0.017453292f;
 
+Ky::World* GBuildKitWorld = nullptr;
+
 Ky::GapService* GetCurrentGapService() {
-  Ky::World* World = GetCurrentKitWorld();
+  Ky::World* World = FKynapseModifierBuildScope::GetKitWorld();
   return World ? World->GetGapService() : nullptr;
 }
 void* GetCurrentAsyncChannel(Ky::AsyncChannel _Channel) {
-  Ky::World* World = GetCurrentKitWorld();
+  Ky::World* World = FKynapseModifierBuildScope::GetKitWorld();
   Ky::AsyncQueryService* Async = World ? World->GetAsyncQueryService() : nullptr;
   return Async ? Async->GetChannel(_Channel) : nullptr;
 }
@@ -40,6 +42,12 @@ APawn* PawnOfBot(const Ky::Bot& _Bot) {
 }
 
 }  // namespace
+
+FKynapseModifierBuildScope::FKynapseModifierBuildScope(Ky::World* _KitWorld) : mPrevious(GBuildKitWorld) {
+  GBuildKitWorld = _KitWorld;
+}
+FKynapseModifierBuildScope::~FKynapseModifierBuildScope() { GBuildKitWorld = mPrevious; }
+Ky::World* FKynapseModifierBuildScope::GetKitWorld() { return GBuildKitWorld ? GBuildKitWorld : GetCurrentKitWorld(); }
 
 // -- The module's kit modifiers ---------------------------------------------------------------------
 
@@ -60,7 +68,11 @@ Ky::Vec3 GloamKynapseGoto_VelocityObstacles::ComputeVelocity(Ky::Bot& _Bot, cons
   const APawn* Pawn = PawnOfBot(_Bot);
   if (Pawn && KynapseBot::OnIsAvoidanceEnabled.BroadcastUntilHandled(Pawn) && !IsAtDestination(_Bot))
     return Ky::GotoVelocityObstacles::ComputeVelocity(_Bot, _Target, _DeltaSeconds);
-  return (_Target - _Bot.GetBody().Position).GetNormalized() * Speed;
+  // Straight at the target at the modifier's speed, slowing so as to arrive rather than overshoot.
+  const Ky::Vec3 Offset = _Target - _Bot.GetBody().Position;
+  const float Distance = Offset.Size();
+  const float StepSpeed = _DeltaSeconds > 0.f && Distance < Speed * _DeltaSeconds ? Distance / _DeltaSeconds : Speed;
+  return Offset.GetNormalized() * StepSpeed;
 }
 
 const Ky::ClassInfo* GloamKYnapseCheckDirectWay_Distance::StaticClass() { return CheckDirectWayRegistration.Info; }

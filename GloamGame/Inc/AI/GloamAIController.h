@@ -11,6 +11,10 @@ public:
   // container manager sets it).
   BYTE mContainerId = 0;
   virtual BYTE GetContainerId() const { return mContainerId; }
+
+  // Makes its pawn's navigation bot a dummy (kept for the kit only, not following the pawn) or a
+  // follower again, through the pawn's last bot handle.
+  void SetNavigationDummy(UBOOL _bDummy);
 };
 
 class UGloamAIAlarmGauge;

@@ -378,6 +378,13 @@ public:
   void SetSleepingInteractionNode(UObject* _Node) { mSleepingInteractionNode = _Node; }
   UObject* GetSleepingInteractionNode() const { return mSleepingInteractionNode; }
   FName GetWakeUpContextualAction() const { return mWakeUpContextualAction; }
+
+  // -- The AI flag word, read by the NPC's navigation bot --------------------------------------------
+  enum : DWORD {
+    NPCAI_AvoidanceEnabled = 1u << 10,
+    NPCAI_DirectWayForced = 1u << 31,
+  };
+  DWORD mAIFlags = 0;
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

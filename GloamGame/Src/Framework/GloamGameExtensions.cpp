@@ -3,6 +3,7 @@
 #include "GloamMapInfo.h"
 #include "GloamNavigationObstacles.h"
 #include "GloamTimedGameplayEvents.h"
+#include "Navigation/GloamNavigationBots.h"
 #include "UnEngine.h"
 #include "UnLevel.h"
 #include "UnLevelContent.h"
@@ -21,6 +22,8 @@ void InitGloamGameExtensions() {
     UWorld::OnEndTick.AddPermanent([](UWorld*, ELevelTick, FLOAT _DeltaSeconds, UBOOL) { TickTimedGameplayEvents(_DeltaSeconds); },
                                    TimedEventsPriority);
     ListenToNavigationObstacles();
+    // The navigation bots ask the game about its pawns.
+    ListenToNavigationBots();
     return true;
   }();
   (void)bInstalled;

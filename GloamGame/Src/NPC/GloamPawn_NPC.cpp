@@ -84,6 +84,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   // The smart objects' NPC interaction actions.
   PROPERTY(mSleepingInteractionNode, CPF_Transient);
   PROPERTY(mWakeUpContextualAction, CPF_Edit);
+  // The AI flag word (its navigation bot reads it).
+  PROPERTY_INT(mAIFlags, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) {}

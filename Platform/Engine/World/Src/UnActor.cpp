@@ -370,7 +370,7 @@ void AActor::ForceUpdateComponents(UBOOL bTransformOnly) {
     UActorComponent* Component = Components[i];
     if (!Component || Component->GetAttachParent()) continue;
     if (!Component->IsAttached() || !bTransformOnly || Component->NeedsReattach() || Component->GetWorld() != World) {
-      Component->ConditionalDetach();
+      Component->ConditionalDetach(TRUE);
       Component->ConditionalAttach(World, this, ActorToWorld);
     } else {
       Component->ConditionalUpdateTransform(ActorToWorld);

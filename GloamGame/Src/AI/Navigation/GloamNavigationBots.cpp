@@ -1,0 +1,31 @@
+#include "Navigation/GloamNavigationBots.h"
+
+#include "GloamAIController.h"
+#include "GloamPawn.h"
+#include "GloamPawn_NPC.h"
+#include "KynapseBot.h"
+#include "KynapseHandles.h"
+
+UBOOL IsDirectWayForced(const APawn* _Pawn) {
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Pawn);
+  return NPC && (NPC->mAIFlags & AGloamPawn_NPC::NPCAI_DirectWayForced) != 0;
+}
+
+UBOOL IsAvoidanceEnabled(const APawn* _Pawn) {
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Pawn);
+  return NPC && (NPC->mAIFlags & AGloamPawn_NPC::NPCAI_AvoidanceEnabled) != 0;
+}
+
+void ListenToNavigationBots() {
+  KynapseBot::OnIsGamePawn.AddPermanent([](const APawn* _Pawn) { return Cast<AGloamPawn>(_Pawn) != nullptr; });
+  KynapseBot::OnIsDirectWayForced.AddPermanent([](const APawn* _Pawn) { return IsDirectWayForced(_Pawn) != FALSE; });
+  KynapseBot::OnIsAvoidanceEnabled.AddPermanent([](const APawn* _Pawn) { return IsAvoidanceEnabled(_Pawn) != FALSE; });
+}
+
+void AGloamAIController::SetNavigationDummy(UBOOL _bDummy) {
+  UKynapseBotHandle* Handle = nullptr;
+  for (UActorComponent* Component : Pawn ? Pawn->Components : TArray<UActorComponent*>()) {
+    if (UKynapseBotHandle* Found = Cast<UKynapseBotHandle>(Component)) Handle = Found;
+  }
+  if (Handle) Handle->SetHandleDummy(_bDummy);
+}
