@@ -2,6 +2,7 @@
 #include "KynapseEngineNatives.h"
 
 #include "EngineNatives.h"
+#include "KynapseAgents.h"
 #include "KynapseEngine.h"
 #include "KynapseObstacleComponent.h"
 #include "KynapseWorldServices.h"
@@ -55,6 +56,7 @@ void RegisterKynapseEngineNatives() {
   if (UObject::IsNativePackageRegistered(TEXT("KynapseEngine"))) return;
   ListenToTheWorld();
   ListenToEngineConsole();
+  RegisterKynapseAgentClasses();
   UObject::StaticRegisterNativePackage(TEXT("KynapseEngine"), [](FNativePackageContents& P) {
     P.Class<AKynapsePathdata>();
     P.Class<UKynapseObject>();
