@@ -11,6 +11,7 @@
 #include "GloamNavigationObstacles.h"
 
 #include "KynapseEngineNatives.h"
+#include "Navigation/GloamFpdDistanceAStarTraversal.h"
 #include "GloamAIController.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIManager.h"
@@ -242,6 +243,8 @@ constexpr INT PREGC_HOOK_SmartObjectPoolPurge = 14;
 
 void RegisterGloamGameNatives() {
   RegisterKynapseEngineNatives();
+  // The AI behaviours' kit classes, before any navigation world is made.
+  RegisterGloamFpdDistanceAStarTraversal();
   InitGloamGameExtensions();
   // The PC's platform classes, in their own package.
   UObject::StaticRegisterNativePackage(TEXT("PlatformManagerPC"), [](FNativePackageContents& P) {
