@@ -4,6 +4,8 @@
 #include "EngineNatives.h"
 #include "KynapseAgents.h"
 #include "KynapseEngine.h"
+#include "KynapseHandles.h"
+#include "KynapseModifiers.h"
 #include "KynapseObstacleComponent.h"
 #include "KynapseWorldServices.h"
 #include "UnCoreGlobals.h"
@@ -68,5 +70,7 @@ void RegisterKynapseEngineNatives() {
     P.Class<UKynapsePointLockManager>();
     P.Struct<FKyComponentNameEntry>();
     P.Class<UKynapseObstacleComponent>();
+    RegisterKynapseHandlesNatives(P);
+    RegisterKynapseModifiersNatives(P);
   });
 }

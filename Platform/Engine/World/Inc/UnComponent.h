@@ -38,7 +38,8 @@ public:
   // Attaches (detaching first when attached elsewhere). InWorld null attaches it without a world:
   // it has a transform, but no collision. A component pending kill or a template does not attach.
   void ConditionalAttach(UWorld* InWorld, AActor* InOwner, const FMatrix& InParentToWorld);
-  void ConditionalDetach();
+  // bWillReattach: attached again at once (a re-attachment), which Detach may ask.
+  void ConditionalDetach(UBOOL bWillReattach = FALSE);
   // Follows a new parent transform at once (only while attached).
   void ConditionalUpdateTransform(const FMatrix& InParentToWorld);
   void ConditionalUpdateTransform() { ConditionalUpdateTransform(ParentToWorld); }
@@ -67,6 +68,9 @@ protected:
   virtual void Attach() {}
   virtual void Detach() {}
   virtual void UpdateTransform() {}
+  // While Detach runs: whether the component is attached again at once.
+  UBOOL IsDetachingToReattach() const { return bDetachingToReattach; }
+  NOT_REFLECTED UBOOL bDetachingToReattach = FALSE;
 
 private:
   NOT_REFLECTED UWorld* World = nullptr;

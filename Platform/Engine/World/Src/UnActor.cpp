@@ -354,7 +354,7 @@ void AActor::UpdateComponents() {
     if (!bAttachedHere) {
       Component->ConditionalAttach(World, this, ActorToWorld);
     } else if (Component->NeedsReattach()) {
-      Component->ConditionalDetach();
+      Component->ConditionalDetach(TRUE);
       Component->ConditionalAttach(World, this, ActorToWorld);
     } else if (Component->NeedsUpdateTransform()) {
       Component->ConditionalUpdateTransform(ActorToWorld);

@@ -25,10 +25,12 @@ void UActorComponent::ConditionalAttach(UWorld* InWorld, AActor* InOwner, const 
   if (bAttached && World) World->AddAttachedComponent(this);
 }
 
-void UActorComponent::ConditionalDetach() {
+void UActorComponent::ConditionalDetach(UBOOL bWillReattach) {
   if (!bAttached) return;
   if (World) World->RemoveAttachedComponent(this);
+  bDetachingToReattach = bWillReattach;
   Detach();
+  bDetachingToReattach = FALSE;
   bAttached = FALSE;
   World = nullptr;
 }
@@ -46,7 +48,7 @@ void UActorComponent::ForceUpdate(UBOOL bTransformOnly) {
     UWorld* const AttachWorld = World;
     AActor* const AttachOwner = Owner;
     const FMatrix Parent = ParentToWorld;
-    ConditionalDetach();
+    ConditionalDetach(TRUE);
     ConditionalAttach(AttachWorld, AttachOwner, Parent);
   } else {
     ConditionalUpdateTransform(ParentToWorld);
