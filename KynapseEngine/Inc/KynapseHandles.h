@@ -15,7 +15,6 @@ class KynapseBot;
 class UKynapseModifierSetting;
 class UKynapsePathdataFamily;
 class UKynapseTeamComponent;
-class UWorld;
 class FNativePackageContents;
 
 namespace Ky {
@@ -125,10 +124,8 @@ void GetKyCollisionCylinder(const AActor* _Actor, FLOAT& _OutRadius, FLOAT& _Out
 // actor's velocity, else its rotation.
 void UpdateKitBodyPose(Ky::Body& _Body, AActor* _Owner);
 
-// Before a kit world is cleared (map change): every handle of the world's navigation drops its
-// body or bot, every team component its team, so that none is destroyed twice.
-void DropKynapseHandleObjects(UWorld* _World);
-// The same for one kit world (a navigation world's teardown).
+// Before a kit world is cleared (map change, the navigation world's teardown): every handle with
+// a body or bot in it drops that, every team component its team, so that none is destroyed twice.
 void DropKynapseHandleObjects(Ky::World* _KitWorld);
 
 // The handles, the team classes and the bot-created listener.

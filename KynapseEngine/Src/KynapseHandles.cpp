@@ -246,11 +246,6 @@ void UpdateKitBodyPose(Ky::Body& _Body, AActor* _Owner) {
   _Body.SetFrontAndAngles(KyFrontOfActor(_Owner));
 }
 
-void DropKynapseHandleObjects(UWorld* _World) {
-  UKynapseWorld* Navigation = GetCurrentKynapseWorld(_World);
-  DropKynapseHandleObjects(Navigation ? Navigation->GetKitWorld() : nullptr);
-}
-
 void DropKynapseHandleObjects(Ky::World* KitWorld) {
   if (!KitWorld) return;
   for (TObjectIterator<UKynapseBotHandle> It; It; ++It) {
