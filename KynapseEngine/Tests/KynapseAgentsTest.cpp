@@ -1,10 +1,33 @@
 #include <gtest/gtest.h>
 
+#include "KyBot.h"
+#include "KyDatabase.h"
 #include "KyEngine.h"
 #include "KyWorld.h"
 #include "KynapseAgents.h"
+#include "KynapseBot.h"
+#include "KynapseEngine.h"
+#include "TestLevelBuilder.h"
+#include "UnPawn.h"
 
 namespace {
+
+// A kit engine of the test's own; the kit is started (bridgeless) only when nothing started it.
+class FKitEngineScope {
+public:
+  FKitEngineScope() : bStartedKit(!Ky::IsInitialized()) {
+    if (bStartedKit) Ky::Initialize(nullptr, nullptr, nullptr);
+    Engine = Ky::Engine::Create();
+  }
+  ~FKitEngineScope() {
+    delete Engine;
+    if (bStartedKit) Ky::Shutdown();
+  }
+  Ky::Engine* Engine = nullptr;
+
+private:
+  bool bStartedKit;
+};
 
 Ky::Path MakePath(INT _Id, std::vector<Ky::Vec3> _Nodes) {
   Ky::Path Path;
@@ -74,16 +97,10 @@ TEST(KynapseDangerAreaTest, ANewPathTakesANewBaselineAtOnce) {
 class KynapseTraversalKindsTest : public testing::Test {
 protected:
   void SetUp() override {
-    Ky::Initialize(nullptr, nullptr, nullptr);
-    Engine = Ky::Engine::Create();
-    World = Engine->CreateWorld();
+    World = Kit.Engine->CreateWorld();
     World->GetTimeManager().Configure(32, 8, 0.f);
   }
-  void TearDown() override {
-    delete Engine;
-    Ky::Shutdown();
-  }
-  Ky::Engine* Engine = nullptr;
+  FKitEngineScope Kit;
   Ky::World* World = nullptr;
 };
 
@@ -134,6 +151,157 @@ TEST(KynapseAgentClassesTest, TheDangerAreaConstraintIsMadeByName) {
   EXPECT_EQ(Made->GetClass(), FKynapseDangerAreaConstraint::StaticClass());
   EXPECT_EQ(static_cast<FKynapseDangerAreaConstraint*>(Made)->mLastPathId, -1);
   delete Made;
+}
+
+// A bot on a cooked 20 m x 20 m floor (kit space -10..10), driven by a pawn of the test level.
+class KynapseAgentHolderTest : public testing::Test {
+protected:
+  void SetUp() override {
+    World = Kit.Engine->CreateWorld();
+    World->GetTimeManager().Configure(32, 8, 0.f);
+    World->ActivateService(Ky::ServiceKind::PointLock);
+    RegisterWanderTraversal(*World);
+    World->GetTimeManager().RegisterTask("FollowComputeRealDestination");
+    RegisterFleeingTraversal(*World);
+    RegisterHidingTraversal(*World);
+    Family = ConstructObject<UKynapsePathdataFamily>(Level.GetPackage(), FName(TEXT("Guards")));
+    Database = World->GetDatabaseManager().CreateDatabase("Guards");
+    Ky::CookInput Floor;
+    Floor.Vertices = {Ky::Vec3(-10, -10, 0), Ky::Vec3(10, -10, 0), Ky::Vec3(10, 10, 0), Ky::Vec3(-10, 10, 0)};
+    Floor.Triangles = {0, 1, 2, 0, 2, 3};
+    Floor.CellSize = 0.2f;
+    std::vector<unsigned char> Blob;
+    Ky::PathdataDescriptor Descriptor;
+    ASSERT_TRUE(Ky::CookPathdata(Floor, Blob));
+    ASSERT_EQ(Ky::ParsePathdata(Blob.data(), Blob.size(), Descriptor), Ky::Ok);
+    ASSERT_EQ(Database->AddPathdata(Descriptor), Ky::Ok);
+  }
+  void TearDown() override {
+    for (KynapseBot* Bot : Bots) {
+      Bot->Detach();
+      Bot->Release();
+      delete Bot;
+    }
+  }
+  // A pawn at an engine location (radius 30, half-height 90) and its initialised bot.
+  KynapseBot* MakeBot(const FVector& _Location) {
+    APawn* Pawn = Level.SpawnPawn(_Location, 30.f, 90.f);
+    KynapseBot* Bot = new KynapseBot;
+    Bots.push_back(Bot);
+    Bot->PathdataFamily = Family;
+    Bot->BotData = Family;
+    EXPECT_GE(Bot->Initialize(*World, "Walker", static_cast<UObject*>(Pawn)), 0);
+    return Bot;
+  }
+
+  FTestLevelBuilder Level;
+  FKitEngineScope Kit;
+  Ky::World* World = nullptr;
+  Ky::Database* Database = nullptr;
+  UKynapsePathdataFamily* Family = nullptr;
+  std::vector<KynapseBot*> Bots;
+};
+
+TEST_F(KynapseAgentHolderTest, AGoToBotJustOffTheMeshIsPutFivePercentBeyondTheMeshPointFound) {
+  // On the mesh it stays where its pawn is.
+  KynapseBot* OnMesh = MakeBot(FVector(0.f, 0.f, 90.f));
+  FKynapseGoToAgentHolder Staying;
+  const Ky::Vec3 Before = OnMesh->GetBody().Position;
+  ASSERT_TRUE(Staying.CreateAgent(OnMesh));
+  EXPECT_EQ(OnMesh->GetBody().Position, Before);
+
+  // Kit x 9.95: past the mesh's border, which the cook draws a bot radius inside the floor's edge.
+  KynapseBot* Off = MakeBot(FVector(995.f, 0.f, 90.f));
+  const Ky::Vec3 Start = Off->GetBody().Position;
+  Ky::NavPoint Probe;
+  ASSERT_EQ(Database->Locate(Start, Probe), Ky::LocateStatus::Outside);
+  Ky::NavPoint Found;
+  ASSERT_EQ(Database->FindNearest(Start, -0.9f, 0.6f, Found), Ky::LocateStatus::Hit);
+  FKynapseGoToAgentHolder Moving;
+  ASSERT_TRUE(Moving.CreateAgent(Off));
+  const Ky::Vec3 Expected = Start + (Found.Position - Start) * 1.05f;
+  const Ky::Vec3 Now = Off->GetBody().Position;
+  EXPECT_NEAR(Now.X, Expected.X, 1e-4f);
+  EXPECT_NEAR(Now.Y, Expected.Y, 1e-4f);
+  EXPECT_NEAR(Now.Z, Expected.Z, 1e-4f);
+  EXPECT_LT(Now.X, Found.Position.X);
+  EXPECT_EQ(Database->Locate(Now, Probe), Ky::LocateStatus::Inside);
+  // It waits for a destination.
+  EXPECT_FALSE(Moving.GetGoToAgent()->HasDestination());
+  Moving.SetDestination(Ky::Vec3(-5.f, 3.f, 0.f));
+  EXPECT_EQ(Moving.GetGoToAgent()->GetDestination(), Ky::Vec3(-5.f, 3.f, 0.f));
+}
+
+// Which holders need the pathdata of the bot's brain: a bot without a brain gets no agent from them,
+// and the holder is left empty.
+TEST_F(KynapseAgentHolderTest, OnlyTheFollowAgentDoesWithoutTheBrainsPathdata) {
+  struct FCase {
+    const char* Name;
+    std::unique_ptr<FKynapseAgentHolder> Holder;
+    bool bWithBrain, bWithoutBrain;
+  };
+  FCase Cases[] = {{"go-to", std::make_unique<FKynapseGoToAgentHolder>(), true, true},
+                   {"flee", std::make_unique<FKynapseFleeAgentHolder>(), true, false},
+                   {"hide", std::make_unique<FKynapseHideAgentHolder>(), true, false},
+                   {"follow", std::make_unique<FKynapseFollowAgentHolder>(), true, true},
+                   {"wander", std::make_unique<FKynapseWanderAgentHolder>(), true, false}};
+  KynapseBot* WithBrain = MakeBot(FVector(0.f, 0.f, 90.f));
+  KynapseBot* WithoutBrain = MakeBot(FVector(200.f, 0.f, 90.f));
+  WithoutBrain->DestroyBrain();
+  for (FCase& Case : Cases) {
+    EXPECT_EQ(bool(Case.Holder->CreateAgent(WithoutBrain)), Case.bWithoutBrain) << Case.Name;
+    EXPECT_EQ(Case.Holder->GetAgent() != nullptr, Case.bWithoutBrain) << Case.Name;
+    Case.Holder->StopAgent();
+    EXPECT_EQ(Case.Holder->GetAgent(), nullptr) << Case.Name;
+    EXPECT_EQ(bool(Case.Holder->CreateAgent(WithBrain)), Case.bWithBrain) << Case.Name;
+    EXPECT_EQ(Case.Holder->GetAgent()->GetBot(), WithBrain) << Case.Name;
+    // A bound holder takes no second agent.
+    EXPECT_FALSE(Case.Holder->CreateAgent(WithBrain)) << Case.Name;
+  }
+  EXPECT_FALSE(FKynapseAgentHolder().CreateAgent(WithBrain));
+}
+
+TEST_F(KynapseAgentHolderTest, TheDangerAreaIsTheBrainsCostUntilClearedOrTheHolderGoes) {
+  KynapseBot* Bot = MakeBot(FVector(0.f, 0.f, 90.f));
+  Ky::Brain* Brain = Bot->GetBrain();
+  auto Holder = std::make_unique<FKynapseGoToAgentHolder>();
+  ASSERT_TRUE(Holder->CreateAgent(Bot));
+  FKynapseDangerAreaConstraint& Danger = Holder->GetDangerAreaConstraint();
+  EXPECT_TRUE(Holder->SetDangerArea(Ky::Vec3(1.f, 2.f, 0.f), 3.f));
+  EXPECT_EQ(Brain->GetSearchConstraint(), &Danger);
+  EXPECT_EQ(Danger.mWorld, World);
+  EXPECT_EQ(Danger.mDangerPoint, Ky::Vec3(1.f, 2.f, 0.f));
+  EXPECT_EQ(Danger.mDangerRadius, 3.f);
+  // Moving the area while in use keeps the check's memory; installing it again resets it.
+  Danger.mLastPathId = 5;
+  Holder->SetDangerArea(Ky::Vec3(4.f, 0.f, 0.f), 1.f);
+  EXPECT_EQ(Danger.mLastPathId, 5);
+  Holder->ClearDangerArea();
+  EXPECT_EQ(Brain->GetSearchConstraint(), World->GetDefaultConstraint());
+  Holder->SetDangerArea(Ky::Vec3(4.f, 0.f, 0.f), 1.f);
+  EXPECT_EQ(Danger.mLastPathId, -1);
+  // The constraint lives in the holder: the brain must not keep searching with it once it is gone.
+  Holder.reset();
+  EXPECT_EQ(Brain->GetSearchConstraint(), World->GetDefaultConstraint());
+}
+
+TEST_F(KynapseAgentHolderTest, TheGoToAgentTakesTheBotsSpeedLimitAsItsSpeed) {
+  KynapseBot* Bot = MakeBot(FVector(0.f, 0.f, 90.f));
+  FKynapseGoToAgentHolder Holder;
+  ASSERT_TRUE(Holder.CreateAgent(Bot));
+  const FLOAT Initial = Holder.GetGoToAgent()->GetSpeed();
+  Ky::Channel* MaxSpeed = Bot->GetBody().GetInput(Ky::BodyInput::MaxSpeed);
+  ASSERT_NE(MaxSpeed, nullptr);
+  MaxSpeed->Value = 0.f;
+  Holder.UpdateAgent();
+  EXPECT_EQ(Holder.GetGoToAgent()->GetSpeed(), Initial);
+  MaxSpeed->Value = 4.5f;
+  Holder.UpdateAgent();
+  EXPECT_EQ(Holder.GetGoToAgent()->GetSpeed(), 4.5f);
+  Holder.StopAgent();
+  EXPECT_EQ(Holder.GetAgent(), nullptr);
+  EXPECT_EQ(Holder.GetBot(), nullptr);
+  Holder.UpdateAgent();
 }
 
 }  // namespace
