@@ -285,6 +285,29 @@ TEST_F(KynapseAgentHolderTest, TheDangerAreaIsTheBrainsCostUntilClearedOrTheHold
   EXPECT_EQ(Brain->GetSearchConstraint(), World->GetDefaultConstraint());
 }
 
+// The bot walks a planned path; then the danger area moves onto it (or stays away): the next check
+// asks for a new plan only in the first case.
+TEST_F(KynapseAgentHolderTest, AFollowedPathIsPlannedAgainOnceTheDangerAreaMovesOntoIt) {
+  for (const bool bDangerMoves : {false, true}) {
+    KynapseBot* Bot = MakeBot(FVector(0.f, -800.f, 90.f));
+    FKynapseGoToAgentHolder* Holder = new FKynapseGoToAgentHolder;
+    ASSERT_TRUE(Holder->CreateAgent(Bot));
+    Bot->SetCurrentAgent(Holder);
+    Holder->SetDestination(Ky::Vec3(0.f, -8.f, 0.f));
+    ASSERT_TRUE(Holder->SetDangerArea(Ky::Vec3(100.f, 100.f, 0.f), 2.f));
+    World->Update(0.1f);
+    World->Update(0.1f);
+    const Ky::Brain* Brain = Bot->GetBrain();
+    ASSERT_FALSE(Brain->GetPath().IsEmpty());
+    const INT Searches = Brain->GetSearchCount();
+    if (bDangerMoves) Holder->SetDangerArea(Ky::Vec3(0.f, 0.f, 0.f), 2.f);
+    World->Update(0.4f);
+    World->Update(0.1f);
+    EXPECT_EQ(Brain->GetSearchCount(), Searches + (bDangerMoves ? 1 : 0)) << bDangerMoves;
+    Bot->Detach();
+  }
+}
+
 TEST_F(KynapseAgentHolderTest, TheGoToAgentTakesTheBotsSpeedLimitAsItsSpeed) {
   KynapseBot* Bot = MakeBot(FVector(0.f, 0.f, 90.f));
   FKynapseGoToAgentHolder Holder;
