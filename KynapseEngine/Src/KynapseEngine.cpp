@@ -1,6 +1,7 @@
 #include "KynapseEngine.h"
 
 #include "KyNavigation.h"
+#include "KynapseAgents.h"
 #include "KynapseBridges.h"
 #include "KynapseDebugDraw.h"
 #include "KynapseExecHandler.h"
@@ -188,7 +189,10 @@ void UKynapseWorld::InitializeKitWorld() {
   Ky::TimeManager& Time = KitWorld->GetTimeManager();
   RegisterTimedTask(Time, "PathFinder::ComputePath", ComputePathMaxTime);
   RegisterTimedTask(Time, "PathFinder::FollowPath", FollowPathMaxTime);
+  RegisterWanderTraversal(*KitWorld);
   Time.RegisterTask("FollowComputeRealDestination");
+  RegisterFleeingTraversal(*KitWorld);
+  RegisterHidingTraversal(*KitWorld);
   for (UKynapseWorldService* Service : Services) {
     if (Service) Service->Initialize(this);
   }
