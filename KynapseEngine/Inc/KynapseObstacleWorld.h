@@ -9,11 +9,6 @@
 
 class UKynapseWorld;
 
-// Engine units to navigation units.
-inline FVector ToNavigationUnits(const FVector& _Engine) {
-  return FVector(_Engine.X * 0.01f, _Engine.Y * -0.01f, _Engine.Z * 0.01f);
-}
-
 // An obstacle's outline as a component builds it: vertices in navigation units, all at the base
 // height, and its height.
 struct FKyObstacleShape {
@@ -29,10 +24,7 @@ using FKyObstacle = Ky::Obstacle;
 void UpdateKyObstacle(FKyObstacleWorld& _World, FKyObstacle* _Obstacle, const FKyObstacleShape& _Shape,
                       const FVector& _Velocity);
 
-// The obstacle service of a navigation world whose kit world exists (made on first use); null
-// otherwise.
+// The obstacle service of a navigation world's kit world; null without a kit world.
 FKyObstacleWorld* GetKyObstacleWorld(UKynapseWorld* _World);
-// The service when it was made already (for taking obstacles out, which never makes one).
+// The same service, for taking obstacles out.
 FKyObstacleWorld* FindKyObstacleWorld(UKynapseWorld* _World);
-// The navigation world leaves: its obstacles go.
-void ReleaseKyObstacleWorld(UKynapseWorld* _World);

@@ -2,9 +2,11 @@
 
 #include "KyNavigation.h"
 #include "KynapseAgents.h"
+#include "KynapseBot.h"
 #include "KynapseBridges.h"
 #include "KynapseDebugDraw.h"
 #include "KynapseExecHandler.h"
+#include "KynapseHandles.h"
 #include "KynapseWorldServices.h"
 #include "StatsOverlay.h"
 #include "UnClassBuilder.h"
@@ -224,6 +226,8 @@ void UKynapseWorld::ForgetKitWorld() {
 void UKynapseWorld::DestroyKitWorld() {
   Ky::World* KitWorld = GetKitWorld();
   if (!KitWorld) return;
+  // The handles let go of their bots, bodies and teams first: the clear destroys them.
+  DropKynapseHandleObjects(KitWorld);
   Ky::DatabaseManager& Databases = KitWorld->GetDatabaseManager();
   for (INT Index = 0; Index < Databases.GetDatabaseCount(); ++Index) {
     if (Ky::Database* Database = Databases.GetDatabase(Index)) Database->ClearLoadedData();
@@ -256,6 +260,17 @@ void UKynapseWorld::TickNavigation(UWorld* /*_World*/, FLOAT _DeltaSeconds) {
   if (!KitWorld) return;
   Ky::Engine* Engine = KitWorld->GetEngine();
   Engine->PauseAsync();
+  // Copies: a pawn's sync may take its bot or body out of the world.
+  const std::vector<Ky::Bot*> Bots = KitWorld->GetBots();
+  for (Ky::Bot* Bot : Bots) {
+    if (Bot->GetClass() == KynapseBot::StaticClass()) static_cast<KynapseBot*>(Bot)->SyncWithPawn();
+  }
+  const std::vector<Ky::Body*> Bodies = KitWorld->GetBodies();
+  for (Ky::Body* Body : Bodies) {
+    if (Body->GetOwnerBot()) continue;
+    UObject* Owner = static_cast<UObject*>(Body->FollowedObject);
+    UpdateKitBodyPose(*Body, Cast<AActor>(Owner));
+  }
   Engine->Update(_DeltaSeconds);
   GetKynapseContext();
   if (GWorld) DrawNavigationDebug();

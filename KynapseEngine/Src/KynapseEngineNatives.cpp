@@ -46,7 +46,6 @@ void ListenToTheWorld() {
         }
       }
     }
-    ReleaseKyObstacleWorld(Navigation);
     UKynapseWorld::RebuildKitWorld(Navigation);
   });
 }

@@ -273,7 +273,7 @@ void UKynapseObstacleComponent::UpdateTransform() {
                        DiffersBy(Owner->Location.Y, mCachedLocation.Y, TransformTolerance) ||
                        DiffersBy(Owner->Location.Z, mCachedLocation.Z, TransformTolerance);
   if (!bRebuild && bMoved && bTranslateOnMove) {
-    const FVector Shift = ToNavigationUnits(Owner->Location - mCachedLocation);
+    const FVector Shift = KyEngineToKit(Owner->Location - mCachedLocation);
     for (FObstaclePair& Pair : mObstacles) {
       for (FVector& Vertex : Pair.Shape->Vertices) Vertex += Shift;
     }
@@ -308,7 +308,7 @@ void UKynapseObstacleComponent::AddHullShape(const TArray<FVector>& _EnginePoint
   ConvexHull2D(_EnginePoints, Hull);
   FKyObstacleShape& Shape = _OutShapes[_OutShapes.AddItem(FKyObstacleShape())];
   Shape.Height = (_MaxZ - _MinZ) * 0.01f;
-  for (const FVector& Point : Hull) Shape.Vertices.AddItem(ToNavigationUnits(FVector(Point.X, Point.Y, _MinZ)));
+  for (const FVector& Point : Hull) Shape.Vertices.AddItem(KyEngineToKit(FVector(Point.X, Point.Y, _MinZ)));
   if (_bInflate) InflateObstaclePolygon(Shape.Vertices);
 }
 
@@ -343,7 +343,7 @@ void UKynapseObstacleComponent::BuildCollisionGeometry(const URB_BodySetup& _Bod
     FKyObstacleShape& Shape = _OutShapes[_OutShapes.AddItem(FKyObstacleShape())];
     for (INT Point = 0; Point < 8; ++Point) {
       const FLOAT Angle = PI / 4.f * (FLOAT)Point;
-      Shape.Vertices.AddItem(ToNavigationUnits(
+      Shape.Vertices.AddItem(KyEngineToKit(
           FVector(Center.X + Sphere.Radius * appCos(Angle), Center.Y + Sphere.Radius * appSin(Angle), Center.Z)));
     }
   }
@@ -425,7 +425,7 @@ void UKynapseObstacleComponent::BuildDoor(TArray<FKyObstacleShape>& _OutShapes) 
 void UKynapseObstacleComponent::UpdateObstacles(UBOOL _bRebuild) {
   FKyObstacleWorld* World = GetObstacleWorld();
   if (!Owner || !World) return;
-  const FVector Velocity = ToNavigationUnits(Owner->Velocity);
+  const FVector Velocity = KyEngineToKit(Owner->Velocity);
   if (_bRebuild) {
     TArray<FKyObstacleShape> Shapes;
     const URB_BodySetup* StaticBody =

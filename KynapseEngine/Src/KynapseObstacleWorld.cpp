@@ -1,14 +1,7 @@
 #include "KynapseObstacleWorld.h"
 
+#include "KyWorld.h"
 #include "KynapseEngine.h"
-#include "UnMap.h"
-
-namespace {
-TMap<const UKynapseWorld*, FKyObstacleWorld*>& ObstacleWorlds() {
-  static TMap<const UKynapseWorld*, FKyObstacleWorld*> Worlds;
-  return Worlds;
-}
-}  // namespace
 
 void UpdateKyObstacle(FKyObstacleWorld& _World, FKyObstacle* _Obstacle, const FKyObstacleShape& _Shape,
                       const FVector& _Velocity) {
@@ -19,20 +12,10 @@ void UpdateKyObstacle(FKyObstacleWorld& _World, FKyObstacle* _Obstacle, const FK
   _World.UpdateObstacle(_Obstacle, Shape, Ky::Vec3(_Velocity.X, _Velocity.Y, _Velocity.Z));
 }
 
+// The obstacle service is the kit world's own: it goes with the kit world.
 FKyObstacleWorld* GetKyObstacleWorld(UKynapseWorld* _World) {
-  if (!_World || !_World->GetKitWorld()) return nullptr;
-  if (FKyObstacleWorld** Service = ObstacleWorlds().Find(_World)) return *Service;
-  return ObstacleWorlds().Set(_World, new FKyObstacleWorld);
+  Ky::World* KitWorld = _World ? _World->GetKitWorld() : nullptr;
+  return KitWorld ? &KitWorld->GetObstacleManager() : nullptr;
 }
 
-FKyObstacleWorld* FindKyObstacleWorld(UKynapseWorld* _World) {
-  FKyObstacleWorld** Service = _World ? ObstacleWorlds().Find(_World) : nullptr;
-  return Service ? *Service : nullptr;
-}
-
-void ReleaseKyObstacleWorld(UKynapseWorld* _World) {
-  if (FKyObstacleWorld** Service = ObstacleWorlds().Find(_World)) {
-    delete *Service;
-    ObstacleWorlds().Remove(_World);
-  }
-}
+FKyObstacleWorld* FindKyObstacleWorld(UKynapseWorld* _World) { return GetKyObstacleWorld(_World); }
