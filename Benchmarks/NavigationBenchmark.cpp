@@ -315,7 +315,8 @@ void BM_DetourCrowdUpdate(benchmark::State& _State) {
     Params.radius = 0.3f;
     Params.height = 1.8f;
     Params.maxAcceleration = 8.f;
-    Params.maxSpeed = 3.f;
+    // The bots walk at their go-to agents' default speed, 1 m/s.
+    Params.maxSpeed = 1.f;
     Params.collisionQueryRange = 3.f;
     Params.pathOptimizationRange = 10.f;
     Params.separationWeight = 2.f;

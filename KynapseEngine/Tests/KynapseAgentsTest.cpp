@@ -144,8 +144,8 @@ TEST_F(KynapseTraversalKindsTest, EachKindHasItsTaskItsLimitsAndAFactory) {
   delete Fleeing;
 }
 
+// The module's start-up enters it in the kit's registry.
 TEST(KynapseAgentClassesTest, TheDangerAreaConstraintIsMadeByName) {
-  RegisterKynapseAgentClasses();
   Ky::Object* Made = Ky::ClassRegistry::Create(Ky::ClassKind::Constraint, "DangerAreaConstraint");
   ASSERT_NE(Made, nullptr);
   EXPECT_EQ(Made->GetClass(), FKynapseDangerAreaConstraint::StaticClass());
