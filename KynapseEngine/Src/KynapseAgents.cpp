@@ -45,7 +45,7 @@ Ky::Database* GetBrainDatabase(KynapseBot* _Bot) {
 }
 
 // A bot whose pawn stands just off the mesh moves onto it: first a plain look-up under the pawn,
-// then, when that finds it outside, a wider one reaching a collision diameter down from its feet.
+// then, when that finds it outside, a wider one from its feet reaching a collision diameter.
 void StartOnNavMesh(KynapseBot* _Bot) {
   Ky::Database* Database = GetBrainDatabase(_Bot);
   APawn* Pawn = _Bot->Pawn;
