@@ -11,6 +11,7 @@
 #include "GloamNavigationObstacles.h"
 
 #include "KynapseEngineNatives.h"
+#include "Navigation/GloamFpdDistanceAStarTraversal.h"
 #include "GloamAIController.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIManager.h"
@@ -245,6 +246,8 @@ void RegisterGloamGameNatives() {
   RegisterKynapseEngineNatives();
   // The game's navigation kit classes, before the kit starts.
   RegisterGloamKynapseKitClasses();
+  // The AI behaviours' kit classes, before any navigation world is made.
+  RegisterGloamFpdDistanceAStarTraversal();
   InitGloamGameExtensions();
   // The PC's platform classes, in their own package.
   UObject::StaticRegisterNativePackage(TEXT("PlatformManagerPC"), [](FNativePackageContents& P) {
