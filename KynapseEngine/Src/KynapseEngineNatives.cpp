@@ -4,6 +4,7 @@
 #include "EngineNatives.h"
 #include "KynapseEngine.h"
 #include "KynapseObstacleComponent.h"
+#include "KynapseVolumes.h"
 #include "UnCoreGlobals.h"
 #include "UnLevel.h"
 #include "UnLevelContent.h"
@@ -61,5 +62,13 @@ void RegisterKynapseEngineNatives() {
     P.Class<UKynapseWorld>();
     P.Struct<FKyComponentNameEntry>();
     P.Class<UKynapseObstacleComponent>();
+    // Pathdata volumes and placement actors.
+    P.Class<AKynapseVolume>();
+    P.Class<AKynapseExclusionVolume>();
+    P.Class<AKynapseExplorationVolume>();
+    P.Class<AKynapseTerrainTypeVolume>();
+    P.Class<UKynapseTerrainTypeFlags>();
+    P.Class<AKynapseInputVertex>();
+    P.Class<AKynapseSeedPoint>();
   });
 }
