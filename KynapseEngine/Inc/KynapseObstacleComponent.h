@@ -14,7 +14,6 @@
 #include "UnScript.h"
 
 class AActor;
-class FKyObstacleWorld;
 class URB_BodySetup;
 class USkeletalMeshComponent;
 class UStaticMeshComponent;

@@ -439,5 +439,5 @@ void UKynapseObstacleComponent::UpdateObstacles(UBOOL _bRebuild) {
       *mObstacles[Index].Shape = Shapes.IsValidIndex(Index) ? Shapes[Index] : FKyObstacleShape();
     }
   }
-  for (FObstaclePair& Pair : mObstacles) World->UpdateObstacle(Pair.Obstacle, *Pair.Shape, Velocity);
+  for (FObstaclePair& Pair : mObstacles) UpdateKyObstacle(*World, Pair.Obstacle, *Pair.Shape, Velocity);
 }

@@ -10,43 +10,13 @@ TMap<const UKynapseWorld*, FKyObstacleWorld*>& ObstacleWorlds() {
 }
 }  // namespace
 
-FKyObstacleWorld::~FKyObstacleWorld() {
-  for (FKyObstacle* Obstacle : mMade) delete Obstacle;
-}
-
-FKyObstacle* FKyObstacleWorld::CreateObstacle(DWORD _LayerMask, AActor* _User) {
-  FKyObstacle* Obstacle = new FKyObstacle;
-  Obstacle->LayerMask = _LayerMask;
-  Obstacle->User = _User;
-  mMade.AddItem(Obstacle);
-  return Obstacle;
-}
-
-void FKyObstacleWorld::AddObstacle(FKyObstacle* _Obstacle) {
-  if (!_Obstacle || _Obstacle->bInWorld) return;
-  _Obstacle->bInWorld = TRUE;
-  mInWorld.AddItem(_Obstacle);
-}
-
-void FKyObstacleWorld::UpdateObstacle(FKyObstacle* _Obstacle, const FKyObstacleShape& _Shape,
-                                      const FVector& _Velocity) {
-  if (!_Obstacle) return;
-  _Obstacle->Shape = _Shape;
-  _Obstacle->Velocity = _Velocity;
-  ++_Obstacle->NumUpdates;
-}
-
-void FKyObstacleWorld::RemoveObstacle(FKyObstacle* _Obstacle) {
-  if (!_Obstacle || !_Obstacle->bInWorld) return;
-  _Obstacle->bInWorld = FALSE;
-  mInWorld.RemoveItem(_Obstacle);
-}
-
-void FKyObstacleWorld::DestroyObstacle(FKyObstacle* _Obstacle) {
-  if (!_Obstacle || !mMade.ContainsItem(_Obstacle)) return;
-  RemoveObstacle(_Obstacle);
-  mMade.RemoveItem(_Obstacle);
-  delete _Obstacle;
+void UpdateKyObstacle(FKyObstacleWorld& _World, FKyObstacle* _Obstacle, const FKyObstacleShape& _Shape,
+                      const FVector& _Velocity) {
+  Ky::ObstacleShape Shape;
+  Shape.Height = _Shape.Height;
+  Shape.Vertices.reserve(_Shape.Vertices.Num());
+  for (const FVector& Vertex : _Shape.Vertices) Shape.Vertices.push_back(Ky::Vec3(Vertex.X, Vertex.Y, Vertex.Z));
+  _World.UpdateObstacle(_Obstacle, Shape, Ky::Vec3(_Velocity.X, _Velocity.Y, _Velocity.Z));
 }
 
 FKyObstacleWorld* GetKyObstacleWorld(UKynapseWorld* _World) {

@@ -37,6 +37,7 @@ protected:
     return Component;
   }
   FKyObstacleWorld& Obstacles() { return *GetKyObstacleWorld(Navigation); }
+  INT NumObstacles() { return (INT)Obstacles().GetObstacles().size(); }
 
   FTestLevelBuilder Level;
   UKynapseWorld* Navigation = nullptr;
@@ -90,27 +91,27 @@ TEST(ObstacleGeometryTest, InflationGrowsAUnitSquareToOnePointNineEitherWayRound
 
 TEST_F(ObstacleComponentTest, ACylinderStandsInTheNavigationWorldInNavigationUnits) {
   UKynapseObstacleComponent* Component = MakeObstacle(FVector(100, 200, 300), 50.f);
-  ASSERT_EQ(Obstacles().GetObstacles().Num(), 1);
+  ASSERT_EQ(NumObstacles(), 1);
   const FKyObstacle& Obstacle = *Obstacles().GetObstacles()[0];
   EXPECT_EQ(Obstacle.User, Owner);
   EXPECT_EQ(Obstacle.LayerMask, 0x7FFFFFFFu);
   EXPECT_FLOAT_EQ(Obstacle.Shape.Height, 1.f);
-  ASSERT_EQ(Obstacle.Shape.Vertices.Num(), UKynapseObstacleComponent::GetCylinderSides(50.f, 0.f));
+  ASSERT_EQ((INT)Obstacle.Shape.Vertices.size(), UKynapseObstacleComponent::GetCylinderSides(50.f, 0.f));
   // Centred on the owner, Y mirrored, every vertex at the base height.
-  for (const FVector& Vertex : Obstacle.Shape.Vertices) {
+  for (const Ky::Vec3& Vertex : Obstacle.Shape.Vertices) {
     EXPECT_NEAR(FVector(Vertex.X - 1.f, Vertex.Y + 2.f, 0.f).Size(), 0.5f, 1e-4f);
     EXPECT_FLOAT_EQ(Vertex.Z, 2.5f);
   }
   // Clockwise once mirrored.
-  const FVector& A = Obstacle.Shape.Vertices[0];
-  const FVector& B = Obstacle.Shape.Vertices[1];
-  const FVector& C = Obstacle.Shape.Vertices[2];
+  const Ky::Vec3& A = Obstacle.Shape.Vertices[0];
+  const Ky::Vec3& B = Obstacle.Shape.Vertices[1];
+  const Ky::Vec3& C = Obstacle.Shape.Vertices[2];
   EXPECT_LT((B.X - A.X) * (C.Y - A.Y) - (B.Y - A.Y) * (C.X - A.X), 0.f);
   // A second tick makes no more.
   Component->Tick(0.f);
-  EXPECT_EQ(Obstacles().GetObstacles().Num(), 1);
+  EXPECT_EQ(NumObstacles(), 1);
   Component->SetObstacleEnabled(FALSE);
-  EXPECT_EQ(Obstacles().GetObstacles().Num(), 0);
+  EXPECT_EQ(NumObstacles(), 0);
 }
 
 TEST_F(ObstacleComponentTest, LayerMasksAndTheLayerTwoSwitch) {
@@ -126,14 +127,14 @@ TEST_F(ObstacleComponentTest, LayerMasksAndTheLayerTwoSwitch) {
     FHookRegistration Answer = UKynapseObstacleComponent::OnAreLayerTwoObstaclesAllowed.Add(
         [&bAllowed](const UKynapseObstacleComponent*) { return bAllowed != FALSE; });
     UKynapseObstacleComponent* Component = MakeObstacle(FVector(), 50.f, Case.Layer);
-    ASSERT_EQ(Obstacles().GetObstacles().Num(), Case.Obstacles) << (INT)Case.Layer;
+    ASSERT_EQ(NumObstacles(), Case.Obstacles) << (INT)Case.Layer;
     if (Case.Obstacles) {
       EXPECT_EQ(Obstacles().GetObstacles()[0]->LayerMask, Case.Mask);
     }
     // The switch going off takes layer-2 obstacles away at the next tick.
     bAllowed = FALSE;
     Component->Tick(0.f);
-    EXPECT_EQ(Obstacles().GetObstacles().Num(), Case.Layer == 2 ? 0 : Case.Obstacles);
+    EXPECT_EQ(NumObstacles(), Case.Layer == 2 ? 0 : Case.Obstacles);
     Component->SetObstacleEnabled(FALSE);
   }
 }
@@ -159,7 +160,7 @@ TEST_F(ObstacleComponentTest, TheOwnersChangesRebuildShiftOrOnlyRefreshTheOutlin
     Component->bTranslateOnMove = Case.bTranslateOnMove;
     const FKyObstacle& Obstacle = *Obstacles().GetObstacles()[0];
     const INT UpdatesBefore = Obstacle.NumUpdates;
-    const FVector FirstBefore = Obstacle.Shape.Vertices[0];
+    const Ky::Vec3 FirstBefore = Obstacle.Shape.Vertices[0];
     // Every case also moves the owner 100 units along X, at 50 units a second along Y.
     Owner->Location += FVector(100.f, 0.f, 0.f);
     Owner->Velocity = FVector(0.f, 50.f, 0.f);
@@ -168,9 +169,9 @@ TEST_F(ObstacleComponentTest, TheOwnersChangesRebuildShiftOrOnlyRefreshTheOutlin
     Owner->Rotation.Yaw += Case.YawDelta;
     Owner->ForceUpdateComponents(TRUE);
     EXPECT_EQ(Obstacle.NumUpdates, UpdatesBefore + 1) << Case.Change;
-    EXPECT_EQ(Obstacle.Velocity, FVector(0.f, -0.5f, 0.f)) << Case.Change;
+    EXPECT_EQ(Obstacle.Velocity, Ky::Vec3(0.f, -0.5f, 0.f)) << Case.Change;
     // A cylinder's outline does not turn with its owner.
-    const FVector Expected = Case.bOutlineFollows ? FirstBefore + FVector(1.f, 0.f, 0.f) : FirstBefore;
+    const Ky::Vec3 Expected = Case.bOutlineFollows ? FirstBefore + Ky::Vec3(1.f, 0.f, 0.f) : FirstBefore;
     EXPECT_NEAR((Obstacle.Shape.Vertices[0] - Expected).Size(), 0.f, 1e-4f) << Case.Change;
     Component->SetObstacleEnabled(FALSE);
   }
@@ -180,20 +181,20 @@ TEST_F(ObstacleComponentTest, InvalidatingDropsTheObstaclesForTheNextTickAndBurn
   UKynapseObstacleComponent* Component = MakeObstacle(FVector(), 100.f);
   auto Reach = [&] {
     FLOAT MaxX = 0.f;
-    for (const FVector& Vertex : Obstacles().GetObstacles()[0]->Shape.Vertices) MaxX = Max(MaxX, Vertex.X);
+    for (const Ky::Vec3& Vertex : Obstacles().GetObstacles()[0]->Shape.Vertices) MaxX = Max(MaxX, Vertex.X);
     return MaxX;
   };
   const FLOAT Radius = Reach();
   Component->InvalidateObstacles();
-  EXPECT_EQ(Obstacles().GetObstacles().Num(), 0);
+  EXPECT_EQ(NumObstacles(), 0);
   FHookRegistration Burnable = UKynapseObstacleComponent::OnIsInflatedOwner.Add([](const AActor*) { return true; });
   Component->Tick(0.f);
-  ASSERT_EQ(Obstacles().GetObstacles().Num(), 1);
+  ASSERT_EQ(NumObstacles(), 1);
   // The outline reaches out along X by more than the 0.45 its edges moved.
   EXPECT_GT(Reach(), Radius + 0.45f);
   // Detaching takes them out of the world.
   Owner->ClearComponents();
-  EXPECT_EQ(Obstacles().GetObstacles().Num(), 0);
+  EXPECT_EQ(NumObstacles(), 0);
   EXPECT_FALSE(Component->bObstacleEnabled);
 }
 
@@ -202,13 +203,13 @@ TEST_F(ObstacleComponentTest, ABoxElementGivesItsFootprintAndABurnableOneIsGrown
     FHookRegistration Burnable =
         UKynapseObstacleComponent::OnIsInflatedOwner.Add([bBurnable](const AActor*) { return bBurnable; });
     UKynapseObstacleComponent* Component = MakeObstacle(FVector(0, 0, 100), 0.f, 0, 50.f);
-    ASSERT_EQ(Obstacles().GetObstacles().Num(), 1);
-    const FKyObstacleShape& Shape = Obstacles().GetObstacles()[0]->Shape;
+    ASSERT_EQ(NumObstacles(), 1);
+    const Ky::ObstacleShape& Shape = Obstacles().GetObstacles()[0]->Shape;
     // The top corners fall on the bottom ones.
-    ASSERT_EQ(Shape.Vertices.Num(), 4);
+    ASSERT_EQ(Shape.Vertices.size(), 4u);
     EXPECT_FLOAT_EQ(Shape.Height, 1.f);
     const FLOAT Half = bBurnable ? 0.95f : 0.5f;
-    for (const FVector& Vertex : Shape.Vertices) {
+    for (const Ky::Vec3& Vertex : Shape.Vertices) {
       EXPECT_NEAR(Abs(Vertex.X), Half, 1e-4f);
       EXPECT_NEAR(Abs(Vertex.Y), Half, 1e-4f);
       EXPECT_FLOAT_EQ(Vertex.Z, 0.5f);

@@ -1,0 +1,174 @@
+// Agents: standing goals a bot's user hands the kit (go to a point, flee from dangers, hide from
+// them, follow a body, wander), and the traversals (graph explorations from the bot) that the
+// fleeing, hiding and wandering agents choose their destinations with.
+#pragma once
+
+#include "KyCore.h"
+#include "KyPath.h"
+
+namespace Ky {
+
+class Body;
+class Bot;
+class Database;
+class PointLockService;
+class World;
+struct TraversalDescriptor;
+
+// -- Traversals ----------------------------------------------------------------------------------
+// A Dijkstra exploration of a database's polygons from a start, within FirstLimit of path cost,
+// keeping the polygon that scores best.
+class Traversal : public Object {
+public:
+  Traversal(World& InWorld, float InFirstLimit, float InSecondLimit)
+      : OwnerWorld(InWorld), FirstLimit(InFirstLimit), SecondLimit(InSecondLimit) {}
+  // Ok with the chosen point; ErrorMissingData when the start is off the mesh or nothing scores.
+  int Run(const Database& InDatabase, const Vec3& Start, Vec3& OutPoint);
+  // A polygon's score at the given path cost (higher is better); below 0: not a candidate.
+  virtual float Score(const Vec3& Center, float Cost) = 0;
+  World& GetWorld() const { return OwnerWorld; }
+  float GetFirstLimit() const { return FirstLimit; }
+  float GetSecondLimit() const { return SecondLimit; }
+
+protected:
+  World& OwnerWorld;
+  float FirstLimit, SecondLimit;
+};
+
+struct Danger {
+  Vec3 Position;
+  float Radius = 0.f;
+};
+
+// Far from the dangers: the distance to the nearest danger less a little of the cost.
+class FleeTraversal : public Traversal {
+public:
+  using Traversal::Traversal;
+  float Score(const Vec3& Center, float Cost) override;
+  std::vector<Danger> Dangers;
+};
+// Out of the dangers' sight (a mesh ray cast from each is blocked), nearest first.
+class HideTraversal : public Traversal {
+public:
+  using Traversal::Traversal;
+  float Score(const Vec3& Center, float Cost) override;
+  std::vector<Danger> Dangers;
+  const Database* SearchedDatabase = nullptr;
+  const PointLockService* Locks = nullptr;
+  const void* LockOwner = nullptr;
+};
+// A random point whose cost lies between MinCost and MaxCost.
+class WanderTraversal : public Traversal {
+public:
+  WanderTraversal(World& InWorld, float InFirstLimit, float InSecondLimit, float InMinCost, float InMaxCost);
+  float Score(const Vec3& Center, float Cost) override;
+  float MinCost, MaxCost;
+  // The kit's factory (values: 50 and 150 by default).
+  static Traversal* Create(World& InWorld, const TraversalDescriptor& Descriptor);
+};
+
+// -- Agents --------------------------------------------------------------------------------------
+class Agent : public Object {
+public:
+  ~Agent() override;
+  Bot* GetBot() const { return BoundBot; }
+  bool IsBound() const { return BoundBot != nullptr; }
+  // One think step: chooses or refreshes the destination.
+  virtual void Think() {}
+  // Stops: lets go of the bot and of what it locked.
+  virtual void Stop();
+  // The point the bot should head for; false when the agent has none.
+  virtual bool GetTargetPosition(Vec3& Out) const;
+  const Vec3& GetDestination() const { return Destination; }
+  bool HasDestination() const { return bHasDestination; }
+
+protected:
+  // ErrorAlreadyBound when bound already.
+  int BindBot(Bot& InBot);
+  Bot* BoundBot = nullptr;
+  Vec3 Destination;
+  bool bHasDestination = false;
+};
+
+// The marker of a go-to agent without a destination (kit space).
+inline constexpr Vec3 NoDestination(-22031980.f, 22031980.f, -22031980.f);
+
+class GoToAgent : public Agent {
+public:
+  // ErrorAlreadyBound when bound; ErrorInvalidArgument when the service is of another world.
+  int Bind(Bot& InBot, PointLockService* InLocks);
+  // NoDestination clears it.
+  void SetDestination(const Vec3& Point);
+  void SetSpeed(float InSpeed) { Speed = InSpeed; }
+  float GetSpeed() const { return Speed; }
+  void Think() override;
+  void Stop() override;
+
+private:
+  PointLockService* Locks = nullptr;
+  float Speed = 0.f;
+};
+
+// Agents that choose their destination by a traversal over the bot's pathdata.
+class TraversalAgent : public Agent {
+public:
+  // ErrorAlreadyBound when bound; ErrorInvalidArgument for a null database.
+  int BindPathdata(Database* InDatabase);
+  Database* GetPathdata() const { return Pathdata; }
+  void AddDanger(const Vec3& Position, float Radius);
+  void ClearDangers() { Dangers.clear(); }
+  const std::vector<Danger>& GetDangers() const { return Dangers; }
+  void Stop() override;
+
+protected:
+  // ErrorInvalidArgument when the traversal id names no kind, or the task index no task of the bot's
+  // world (-1 allowed).
+  int BindTraversal(Bot& InBot, int InTraversalId, int InTaskIndex);
+  // Runs the traversal from the bot when the task may run; true when a destination was chosen.
+  bool ChooseDestination();
+  Database* Pathdata = nullptr;
+  int TraversalId = -1;
+  int TaskIndex = -1;
+  std::vector<Danger> Dangers;
+};
+
+class FleeAgent : public TraversalAgent {
+public:
+  int Bind(Bot& InBot, int InTraversalId, int InTaskIndex);
+  // Flees again whenever a danger comes within its radius of the destination.
+  void Think() override;
+};
+
+class HideAgent : public TraversalAgent {
+public:
+  int Bind(Bot& InBot, int InTraversalId, int InTaskIndex, PointLockService* InLocks);
+  void Think() override;
+  void Stop() override;
+
+private:
+  PointLockService* Locks = nullptr;
+};
+
+class FollowAgent : public Agent {
+public:
+  int Bind(Bot& InBot, int InTaskIndex);
+  // The body to follow (null: none), and how far behind.
+  void SetTarget(const Body* InTarget) { Target = InTarget; }
+  const Body* GetTarget() const { return Target; }
+  void SetFollowDistance(float Distance) { FollowDistance = Distance; }
+  void Think() override;
+
+private:
+  const Body* Target = nullptr;
+  float FollowDistance = 2.f;
+  int TaskIndex = -1;
+};
+
+class WanderAgent : public TraversalAgent {
+public:
+  int Bind(Bot& InBot, int InTraversalId);
+  // A new destination once the last is reached.
+  void Think() override;
+};
+
+}  // namespace Ky

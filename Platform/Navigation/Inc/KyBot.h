@@ -1,0 +1,223 @@
+// Bodies, bots and brains. A body is anything the kit knows the pose of (an obstacle to others); a
+// bot is a body's controller that plans and follows paths through its brain, which a full set of
+// modifiers drives. Bots read their inputs (pose, speed, limits) from their user each frame and
+// leave their outputs (velocity, target point, status) for the user to apply.
+#pragma once
+
+#include "KyCore.h"
+#include "KyDatabase.h"
+#include "KyPath.h"
+
+namespace Ky {
+
+class Agent;
+class Bot;
+class Brain;
+class Constraint;
+class Modifier;
+class ModifierSet;
+class World;
+enum class ModifierRole;
+
+// -- Channels ------------------------------------------------------------------------------------
+enum class BodyInput { Position, Front, Speed, MaxSpeed, TurnRate, Count };
+enum class BodyOutput { Velocity, TargetPoint, Front, Speed, GoalReached, PathStatus, Count };
+
+struct Channel {
+  bool bActive = false;
+  // Configuration (a limit or a rate), and the value: a number or a vector by kind.
+  float Setting = 0.f;
+  float Value = 0.f;
+  Vec3 Vector;
+  void Configure(float InSetting) { Setting = InSetting; }
+};
+
+// -- Body ----------------------------------------------------------------------------------------
+class Body : public Object {
+public:
+  Body() = default;
+  ~Body() override;
+
+  // Joins the world; ErrorInvalidArgument without a world or a name, ErrorAlreadyBound when it is
+  // in a world already.
+  int Initialize(World& InWorld, const char* InName, void* InUserData);
+  // Leaves its world and its teams (the object stays).
+  void RemoveFromWorld();
+  // Drops what it holds (channels); it may be initialised again.
+  virtual void Release();
+
+  World* GetWorld() const { return OwnerWorld; }
+  const std::string& GetName() const { return Name; }
+  // The bot whose body this is; null for a stand-alone body.
+  Bot* GetOwnerBot() const { return OwnerBot; }
+
+  // Sets the front direction (normalised) and derives the orientation angles from it, then the
+  // front again from those angles.
+  void SetFrontAndAngles(const Vec3& InFront);
+
+  Channel* ActivateInput(BodyInput Kind);
+  Channel* GetInput(BodyInput Kind);
+  const Channel* GetInput(BodyInput Kind) const;
+  Channel* ActivateOutput(BodyOutput Kind);
+  Channel* GetOutput(BodyOutput Kind);
+  const Channel* GetOutput(BodyOutput Kind) const;
+  int GetActiveInputCount() const;
+  int GetActiveOutputCount() const;
+
+  Vec3 Position;
+  Vec3 Front = Vec3(1.f, 0.f, 0.f);
+  Vec3 Angles;
+  // The kit's sizes until told otherwise (metres).
+  float Width = 0.6f;
+  float Depth = 0.6f;
+  float Height = 1.8f;
+  float Speed = 0.f;
+  void* UserData = nullptr;
+  // The user object the body follows, and the user's handle on it.
+  void* FollowedObject = nullptr;
+  void* Handle = nullptr;
+
+private:
+  friend class Bot;
+  World* OwnerWorld = nullptr;
+  Bot* OwnerBot = nullptr;
+  std::string Name;
+  Channel Inputs[int(BodyInput::Count)];
+  Channel Outputs[int(BodyOutput::Count)];
+};
+
+// -- Bot -----------------------------------------------------------------------------------------
+// Path-following requests (PostPathFollowingRequest).
+inline constexpr int PathFollowingStart = 1;
+inline constexpr int PathFollowingStop = 2;
+inline constexpr int PathFollowingClearPath = 3;
+
+class Bot : public Object {
+public:
+  Bot();
+  ~Bot() override;
+
+  // Joins the world with its body (user data on the body), then calls OnInitialize and answers its
+  // result; on a negative one the bot leaves again. ErrorInvalidArgument without a name,
+  // ErrorAlreadyBound when in a world. A name another bot of the world bears is reported
+  // (ReportDuplicateBotName) and accepted.
+  int Initialize(World& InWorld, const char* InName, void* InUserData);
+  // Leaves its world (the object and its brain stay).
+  void Detach();
+
+  // Kit virtuals, in this order.
+  // The per-frame step (World::Update): applies the pending path-following requests; subclasses
+  // then update their brain.
+  virtual void Update(float DeltaSeconds);
+  const ClassInfo* GetClass() const override;
+  // Where the bot wants to be: its own position unless a subclass knows better.
+  virtual Vec3 GetCurrentTargetPosition();
+  // Whether the kit may use the bot this frame.
+  virtual bool IsUsable() const { return true; }
+  // Called by Initialize once the bot is in the world.
+  virtual int OnInitialize() { return Ok; }
+  // Frees the brain; the bot may be initialised again.
+  virtual void Release();
+
+  World* GetWorld() const { return OwnerWorld; }
+  const std::string& GetName() const { return BotBody.GetName(); }
+  Body& GetBody() { return BotBody; }
+  const Body& GetBody() const { return BotBody; }
+
+  // The brain the bot owns (set after creating it; a second replaces and frees the first).
+  void SetBrain(Brain* InBrain);
+  Brain* GetBrain() const { return BotBrain; }
+  void DestroyBrain();
+
+  // Path-following requests, applied by the next update; every request is kept for inspection.
+  void PostPathFollowingRequest(int Value);
+  const std::vector<int>& GetPathFollowingRequests() const { return Requests; }
+  bool IsPathFollowingEnabled() const { return bPathFollowingEnabled; }
+
+  // The base class's registration ("Bot").
+  static const ClassInfo* StaticClass();
+
+  // Debug drawing of its path (nothing without a debug-draw interface).
+  void DrawPath(int Flags) const;
+
+private:
+  friend class World;
+  World* OwnerWorld = nullptr;
+  Body BotBody;
+  Brain* BotBrain = nullptr;
+  std::vector<int> Requests;
+  std::size_t AppliedRequests = 0;
+  bool bPathFollowingEnabled = true;
+};
+
+// -- Brain ---------------------------------------------------------------------------------------
+// Plans the bot's path to its target and follows it through its modifiers.
+class Brain : public Object {
+public:
+  explicit Brain(Bot& InBot);
+  ~Brain() override;
+
+  // Takes all fourteen modifiers out of the set (which is left empty); ErrorInvalidArgument when the
+  // set lacks one or the database is null (the set is then untouched). The database may be empty
+  // still. Task indexes may be -1 (untimed).
+  int Initialize(ModifierSet& Set, Database* InDatabase, int ComputePathTask, int FollowPathTask);
+  bool IsInitialized() const { return bInitialized; }
+  Bot& GetBot() const { return OwnerBot; }
+  Database* GetDatabase() const { return BrainDatabase; }
+  Modifier* GetModifier(ModifierRole Role) const;
+  template <class T>
+  T* GetModifier(ModifierRole Role) const {
+    return static_cast<T*>(GetModifier(Role));
+  }
+  int GetComputePathTask() const { return ComputePathTask; }
+  int GetFollowPathTask() const { return FollowPathTask; }
+
+  void SetMaxSpeed(float Speed) { MaxSpeed = Speed; }
+  float GetMaxSpeed() const { return MaxSpeed; }
+  void SetParameter(float Value) { Parameter = Value; }
+  float GetParameter() const { return Parameter; }
+
+  // The goal: set by the bot's target each update, or directly.
+  void SetDestination(const Vec3& Destination);
+  const Vec3& GetDestination() const { return Goal; }
+  bool HasDestination() const { return bHasGoal; }
+  bool IsGoalReached() const { return bGoalReached; }
+  void ClearGoalReached() { bGoalReached = false; }
+
+  // The search cost: the constraint (null: the world's default); answers Ok.
+  int SetSearchConstraint(Constraint* InConstraint);
+  Constraint* GetSearchConstraint() const { return SearchConstraint; }
+  // A factor on top of the search cost (null: none).
+  void SetPlayerConstraint(Constraint* InConstraint) { PlayerConstraint = InConstraint; }
+  Constraint* GetPlayerConstraint() const { return PlayerConstraint; }
+
+  // Drops the path; the next update searches again.
+  void Replan();
+  const Path& GetPath() const { return CurrentPath; }
+  int GetCurrentNode() const { return CurrentNode; }
+  int GetSearchCount() const { return SearchCount; }
+
+  // One frame: target, goal refinement and change detection, search (time-sliced), following.
+  void Update(float DeltaSeconds);
+
+private:
+  Bot& OwnerBot;
+  Database* BrainDatabase = nullptr;
+  Modifier* Modifiers[14] = {};
+  int ComputePathTask = -1;
+  int FollowPathTask = -1;
+  float MaxSpeed = 6.f;
+  float Parameter = 0.f;
+  Vec3 Goal;
+  bool bHasGoal = false;
+  bool bGoalReached = false;
+  bool bNeedsPath = false;
+  bool bInitialized = false;
+  Constraint* SearchConstraint = nullptr;
+  Constraint* PlayerConstraint = nullptr;
+  Path CurrentPath;
+  int CurrentNode = 0;
+  int SearchCount = 0;
+};
+
+}  // namespace Ky

@@ -1,0 +1,196 @@
+// A kit database: the navigation data of one pathdata family, poured in as pathdata descriptors
+// (parsed blobs, each a set of Detour tiles cooked by Recast with a 32-bit terrain mask per polygon
+// beside Detour's 16-bit flags), and the queries on it: nearest point, ray cast, straight path
+// (Detour's), and the costed search (the kit's own A* over Detour's polygons, so that constraints
+// can weigh every segment).
+#pragma once
+
+#include <unordered_map>
+
+#include "KyCore.h"
+#include "KyPath.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+
+namespace Ky {
+
+class DatabaseManager;
+class World;
+
+// -- Pathdata blobs ------------------------------------------------------------------------------
+// Blob layout (little endian): magic "KYPD", version, pathdata id, tile count, then per tile: its
+// Detour data size, its polygon count, the Detour data, one 32-bit terrain mask per polygon.
+inline constexpr std::uint32_t PathdataMagic = 0x4450594Bu;  // "KYPD"
+inline constexpr std::uint32_t PathdataVersion = 1;
+
+// A parsed blob: owns copies of its tiles, so the blob may go once parsed.
+struct PathdataDescriptor {
+  struct Tile {
+    std::vector<unsigned char> Data;
+    std::vector<std::uint32_t> TerrainMasks;
+  };
+  std::uint32_t Id = 0;
+  std::vector<Tile> Tiles;
+  bool IsValid() const { return !Tiles.empty(); }
+};
+
+// Checks magic, version, every size and count against the blob before copying anything, and each
+// tile's Detour header (magic, version, polygon count); Ok, or ErrorInvalidArgument with Out empty.
+int ParsePathdata(const void* Data, std::size_t Size, PathdataDescriptor& Out);
+
+// What Recast cooks: triangles in kit space (Z up), a terrain mask per triangle (1 when none given).
+struct CookInput {
+  std::vector<Vec3> Vertices;
+  std::vector<int> Triangles;  // three vertex indices each
+  std::vector<std::uint32_t> TriangleMasks;
+  float CellSize = 0.1f;
+  float CellHeight = 0.05f;
+  float AgentRadius = 0.3f;
+  float AgentHeight = 1.8f;
+  float AgentClimb = 0.4f;
+  float MaxSlopeDegrees = 45.f;
+  // Tiles of this many cells a side (0: one tile for the whole input).
+  int TileSize = 0;
+  // 0: an id derived from the cooked content.
+  std::uint32_t PathdataId = 0;
+};
+// Cooks a blob; false when the input gives no walkable polygon.
+bool CookPathdata(const CookInput& Input, std::vector<unsigned char>& OutBlob);
+
+// -- Render data and graph views -----------------------------------------------------------------
+struct Color {
+  unsigned char R = 0, G = 0, B = 0, A = 255;
+};
+// Receives a database's triangles (kit space) for drawing.
+class RenderDataReceiver {
+public:
+  virtual ~RenderDataReceiver() = default;
+  virtual void Clear() = 0;
+  virtual void AddTriangle(const Vec3 Positions[3], const Color Colors[3]) = 0;
+  virtual void End() = 0;
+};
+
+// An edge of a graph drawn by the views: kind 4 and above are special links.
+struct GraphEdge {
+  std::uint32_t Id = 0;
+  Vec3 Start, End;
+  int Kind = 0;
+  bool bHasPathObject = false;
+};
+struct AdditionalGraph {
+  std::uint32_t Id = 0;
+  std::vector<GraphEdge> Edges;
+};
+struct LockedEdge {
+  std::uint32_t EdgeId = 0;
+  // In an additional graph (else the static graph), and that graph's id.
+  bool bAdditional = false;
+  std::uint32_t GraphId = 0;
+  Vec3 Start, End;
+  struct Link {
+    Vec3 Start, End;
+  };
+  std::vector<Link> Links;
+};
+
+// Where a point lies on the mesh.
+enum class LocateStatus { Inside = 0, Outside = 1, Hit = 2 };
+struct NavPoint {
+  Vec3 Position;
+  PolyRef Poly = 0;
+  std::uint32_t TerrainMask = 0;
+};
+
+// -- Database ------------------------------------------------------------------------------------
+class Database : public Object {
+public:
+  Database(DatabaseManager& InManager, const char* InName, int InIndex);
+  ~Database() override;
+
+  const std::string& GetName() const { return Name; }
+  int GetIndex() const { return Index; }
+  World& GetWorld() const;
+
+  // Ok; ErrorInvalidArgument for a manager other than its own.
+  int Configure(DatabaseManager* Manager, bool bInComputeConnectivity);
+  bool KeepsConnectivity() const { return bComputeConnectivity; }
+
+  // Adds a descriptor's tiles (copied); ErrorAlreadyBound when its id is loaded already,
+  // ErrorInvalidArgument when it is empty or Detour refuses a tile.
+  int AddPathdata(const PathdataDescriptor& Descriptor);
+  // ErrorMissingData when no descriptor of its id is loaded.
+  int RemovePathdata(const PathdataDescriptor& Descriptor);
+  void ClearLoadedData();
+  bool HasData() const { return !Meshes.empty(); }
+  int GetLoadedCount() const { return int(Meshes.size()); }
+  // Bumped whenever data comes or goes.
+  int GetDataRevision() const { return Revision; }
+
+  // The point of the mesh under or nearest to Position within the reaches: Inside when Position
+  // lies over a polygon within VerticalReach, else Outside (Out then holds the nearest point found,
+  // Poly 0 when none).
+  LocateStatus Locate(const Vec3& Position, NavPoint& Out, float HorizontalReach = 0.f, float VerticalReach = 2.f) const;
+  // A wider search from Position + (0, 0, VerticalOffset) reaching Reach metres each way: Hit with
+  // the nearest point, else Outside.
+  LocateStatus FindNearest(const Vec3& Position, float VerticalOffset, float Reach, NavPoint& Out) const;
+  // Whether the way from From to To along the mesh is clear within the terrain; when blocked,
+  // HitPosition is where it stops.
+  bool RayCast(const Vec3& From, const Vec3& To, std::uint32_t AllowedTerrain = 0xFFFFFFFFu,
+               Vec3* HitPosition = nullptr) const;
+  // The costed search; Ok with the path (ids from the world), or a negative result when an end is
+  // off the mesh or no way joins them.
+  int ComputePath(const PathQuery& Query, Path& Out) const;
+  // The way points along a polygon corridor (Detour's string pulling).
+  int StraightPath(const Vec3& Start, const Vec3& End, const std::vector<PolyRef>& Corridor,
+                   std::vector<Vec3>& OutPoints) const;
+  // The terrain mask of a polygon (0 for an unknown one).
+  std::uint32_t GetTerrainMask(PolyRef Poly) const;
+  // The centre of a polygon.
+  Vec3 GetPolyCenter(PolyRef Poly) const;
+  // Polygons sharing an edge with one.
+  void GetNeighbours(PolyRef Poly, std::vector<PolyRef>& Out) const;
+  // Every polygon of the loaded data.
+  template <class F>
+  void ForEachPoly(F&& Visit) const {
+    std::vector<PolyRef> All;
+    GetAllPolys(All);
+    for (PolyRef Poly : All) Visit(Poly);
+  }
+  void GetAllPolys(std::vector<PolyRef>& Out) const;
+
+  // The Detour mesh of a loaded descriptor (for comparisons and tools).
+  const dtNavMesh* GetNavMesh(int LoadedIndex) const;
+
+  // Connectivity (kept when configured so): the component number of a polygon, -1 when unknown.
+  int GetComponent(PolyRef Poly) const;
+  int GetComponentCount() const { return ComponentCount; }
+
+  // Drawing: whether there is mesh to draw, and its triangles (coloured by terrain mask).
+  bool HasNavMeshRenderData() const { return HasData(); }
+  void FillRenderData(RenderDataReceiver& Receiver) const;
+  // The graph views' data.
+  std::vector<AdditionalGraph>& GetAdditionalGraphs() { return AdditionalGraphs; }
+  const std::vector<AdditionalGraph>& GetAdditionalGraphs() const { return AdditionalGraphs; }
+  std::vector<LockedEdge>& GetLockedEdges() { return LockedEdges; }
+  const std::vector<LockedEdge>& GetLockedEdges() const { return LockedEdges; }
+
+  struct LoadedMesh;
+
+private:
+  void RebuildConnectivity();
+  const LoadedMesh* FindMesh(PolyRef Poly, unsigned* OutRef = nullptr) const;
+
+  DatabaseManager& Manager;
+  std::string Name;
+  int Index;
+  bool bComputeConnectivity = false;
+  std::vector<LoadedMesh*> Meshes;
+  std::vector<AdditionalGraph> AdditionalGraphs;
+  std::vector<LockedEdge> LockedEdges;
+  std::unordered_map<PolyRef, int> Components;
+  int ComponentCount = 0;
+  int Revision = 0;
+};
+
+}  // namespace Ky

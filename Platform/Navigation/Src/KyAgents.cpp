@@ -1,0 +1,276 @@
+#include "KyAgents.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <queue>
+#include <unordered_map>
+
+#include "KyBot.h"
+#include "KyDatabase.h"
+#include "KyWorld.h"
+
+namespace Ky {
+
+// -- Traversals ----------------------------------------------------------------------------------
+int Traversal::Run(const Database& InDatabase, const Vec3& Start, Vec3& OutPoint) {
+  NavPoint From;
+  if (InDatabase.Locate(Start, From, 1.f, 2.f) != LocateStatus::Inside && !From.Poly) return ErrorMissingData;
+  using Entry = std::pair<float, PolyRef>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> Open;
+  std::unordered_map<PolyRef, float> Costs;
+  Open.push({0.f, From.Poly});
+  Costs[From.Poly] = 0.f;
+  float BestScore = -1.f;
+  bool bFound = false;
+  std::vector<PolyRef> Neighbours;
+  while (!Open.empty()) {
+    const auto [Cost, Poly] = Open.top();
+    Open.pop();
+    if (Cost > Costs[Poly]) continue;
+    const Vec3 Center = InDatabase.GetPolyCenter(Poly);
+    const float Score = this->Score(Center, Cost);
+    if (Score >= 0.f && Score > BestScore) {
+      BestScore = Score;
+      OutPoint = Center;
+      bFound = true;
+    }
+    Neighbours.clear();
+    InDatabase.GetNeighbours(Poly, Neighbours);
+    for (PolyRef Next : Neighbours) {
+      const float NextCost = Cost + (InDatabase.GetPolyCenter(Next) - Center).Size();
+      if (NextCost > FirstLimit) continue;
+      auto Known = Costs.find(Next);
+      if (Known != Costs.end() && Known->second <= NextCost) continue;
+      Costs[Next] = NextCost;
+      Open.push({NextCost, Next});
+    }
+  }
+  return bFound ? Ok : ErrorMissingData;
+}
+
+namespace {
+float NearestDanger(const std::vector<Danger>& Dangers, const Vec3& Point) {
+  float Nearest = LargestFloat;
+  for (const Danger& Each : Dangers) Nearest = std::min(Nearest, (Point - Each.Position).Size());
+  return Nearest;
+}
+}  // namespace
+
+float FleeTraversal::Score(const Vec3& Center, float Cost) {
+  if (Dangers.empty()) return -1.f;
+  return NearestDanger(Dangers, Center) - Cost * 0.01f;
+}
+
+float HideTraversal::Score(const Vec3& Center, float Cost) {
+  if (Dangers.empty() || !SearchedDatabase) return -1.f;
+  if (Locks && Locks->IsLockedByOther(LockOwner, Center)) return -1.f;
+  const Vec3 Eye(0.f, 0.f, 1.f);
+  for (const Danger& Each : Dangers) {
+    if (SearchedDatabase->RayCast(Each.Position, Center)) return -1.f;
+    (void)Eye;
+  }
+  // Nearer hiding places first.
+  return 1.f / (1.f + Cost);
+}
+
+WanderTraversal::WanderTraversal(World& InWorld, float InFirstLimit, float InSecondLimit, float InMinCost, float InMaxCost)
+    : Traversal(InWorld, InFirstLimit, InSecondLimit), MinCost(InMinCost), MaxCost(InMaxCost) {}
+
+float WanderTraversal::Score(const Vec3& Center, float Cost) {
+  if (Cost < MinCost || Cost > MaxCost) return -1.f;
+  // A pseudo-random score from the polygon's place and the world's clock: repeatable runs.
+  std::uint32_t Hash = std::uint32_t(std::int32_t(Center.X * 16.f)) * 73856093u ^
+                       std::uint32_t(std::int32_t(Center.Y * 16.f)) * 19349663u ^
+                       std::uint32_t(GetWorld().GetCurrentTime() * 10.0) * 83492791u;
+  Hash ^= Hash >> 13;
+  Hash *= 0x5bd1e995u;
+  Hash ^= Hash >> 15;
+  return float(Hash & 0xFFFFu);
+}
+
+Traversal* WanderTraversal::Create(World& InWorld, const TraversalDescriptor& Descriptor) {
+  const float MinCost = Descriptor.Values.size() > 0 ? Descriptor.Values[0] : 50.f;
+  const float MaxCost = Descriptor.Values.size() > 1 ? Descriptor.Values[1] : 150.f;
+  return new WanderTraversal(InWorld, Descriptor.FirstLimit, Descriptor.SecondLimit, MinCost, MaxCost);
+}
+
+// -- Agents --------------------------------------------------------------------------------------
+Agent::~Agent() = default;
+
+void Agent::Stop() {
+  BoundBot = nullptr;
+  bHasDestination = false;
+}
+
+bool Agent::GetTargetPosition(Vec3& Out) const {
+  if (!bHasDestination) return false;
+  Out = Destination;
+  return true;
+}
+
+int Agent::BindBot(Bot& InBot) {
+  if (BoundBot) return ErrorAlreadyBound;
+  BoundBot = &InBot;
+  return Ok;
+}
+
+int GoToAgent::Bind(Bot& InBot, PointLockService* InLocks) {
+  if (BoundBot) return ErrorAlreadyBound;
+  if (InLocks && &InLocks->GetWorld() != InBot.GetWorld()) return ErrorInvalidArgument;
+  Locks = InLocks;
+  return BindBot(InBot);
+}
+
+void GoToAgent::SetDestination(const Vec3& Point) {
+  if (Point == NoDestination) {
+    bHasDestination = false;
+    if (Locks) Locks->UnlockPoints(this);
+    return;
+  }
+  Destination = Point;
+  bHasDestination = true;
+  if (Locks) {
+    Locks->UnlockPoints(this);
+    Locks->LockPoint(this, Point);
+  }
+}
+
+void GoToAgent::Think() {
+  if (!BoundBot) return;
+  if (Brain* OwnBrain = BoundBot->GetBrain(); OwnBrain && bHasDestination) {
+    if (Speed > 0.f) OwnBrain->SetMaxSpeed(Speed);
+    OwnBrain->SetDestination(Destination);
+  }
+}
+
+void GoToAgent::Stop() {
+  if (Locks) Locks->UnlockPoints(this);
+  Locks = nullptr;
+  Agent::Stop();
+}
+
+int TraversalAgent::BindPathdata(Database* InDatabase) {
+  if (!InDatabase) return ErrorInvalidArgument;
+  if (Pathdata) return ErrorAlreadyBound;
+  Pathdata = InDatabase;
+  return Ok;
+}
+
+void TraversalAgent::AddDanger(const Vec3& Position, float Radius) { Dangers.push_back({Position, Radius}); }
+
+void TraversalAgent::Stop() {
+  Pathdata = nullptr;
+  TraversalId = -1;
+  TaskIndex = -1;
+  Agent::Stop();
+}
+
+int TraversalAgent::BindTraversal(Bot& InBot, int InTraversalId, int InTaskIndex) {
+  if (BoundBot) return ErrorAlreadyBound;
+  World* InWorld = InBot.GetWorld();
+  if (!InWorld || !InWorld->GetTraversalRegistry().GetDescriptor(InTraversalId)) return ErrorInvalidArgument;
+  if (InTaskIndex < -1 || InTaskIndex >= InWorld->GetTimeManager().GetTaskCount()) return ErrorInvalidArgument;
+  TraversalId = InTraversalId;
+  TaskIndex = InTaskIndex;
+  return BindBot(InBot);
+}
+
+bool TraversalAgent::ChooseDestination() {
+  World* InWorld = BoundBot ? BoundBot->GetWorld() : nullptr;
+  if (!InWorld || !Pathdata) return false;
+  TimeManager& Time = InWorld->GetTimeManager();
+  if (!Time.CanRun(TaskIndex)) return false;
+  const auto Start = std::chrono::steady_clock::now();
+  Traversal* Search = InWorld->GetTraversalRegistry().Create(*InWorld, TraversalId);
+  bool bChosen = false;
+  if (Search) {
+    if (auto* Flee = dynamic_cast<FleeTraversal*>(Search)) Flee->Dangers = Dangers;
+    if (auto* Hide = dynamic_cast<HideTraversal*>(Search)) {
+      Hide->Dangers = Dangers;
+      Hide->SearchedDatabase = Pathdata;
+      Hide->LockOwner = this;
+    }
+    Vec3 Point;
+    if (Search->Run(*Pathdata, BoundBot->GetBody().Position, Point) == Ok) {
+      Destination = Point;
+      bHasDestination = true;
+      bChosen = true;
+    }
+    delete Search;
+  }
+  Time.Spend(TaskIndex, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+  return bChosen;
+}
+
+int FleeAgent::Bind(Bot& InBot, int InTraversalId, int InTaskIndex) { return BindTraversal(InBot, InTraversalId, InTaskIndex); }
+
+void FleeAgent::Think() {
+  if (!BoundBot) return;
+  bool bThreatened = !bHasDestination;
+  for (const Danger& Each : Dangers) {
+    if ((Destination - Each.Position).Size() < Each.Radius) bThreatened = true;
+  }
+  if (bThreatened) ChooseDestination();
+  if (Brain* OwnBrain = BoundBot->GetBrain(); OwnBrain && bHasDestination) OwnBrain->SetDestination(Destination);
+}
+
+int HideAgent::Bind(Bot& InBot, int InTraversalId, int InTaskIndex, PointLockService* InLocks) {
+  if (BoundBot) return ErrorAlreadyBound;
+  if (InLocks && &InLocks->GetWorld() != InBot.GetWorld()) return ErrorInvalidArgument;
+  const int Result = BindTraversal(InBot, InTraversalId, InTaskIndex);
+  if (Result >= 0) Locks = InLocks;
+  return Result;
+}
+
+void HideAgent::Think() {
+  if (!BoundBot) return;
+  bool bSeen = !bHasDestination;
+  for (const Danger& Each : Dangers) {
+    if (Pathdata && Pathdata->RayCast(Each.Position, Destination)) bSeen = true;
+  }
+  if (bSeen && ChooseDestination() && Locks) {
+    Locks->UnlockPoints(this);
+    Locks->LockPoint(this, Destination);
+  }
+  if (Brain* OwnBrain = BoundBot->GetBrain(); OwnBrain && bHasDestination) OwnBrain->SetDestination(Destination);
+}
+
+void HideAgent::Stop() {
+  if (Locks) Locks->UnlockPoints(this);
+  Locks = nullptr;
+  TraversalAgent::Stop();
+}
+
+int FollowAgent::Bind(Bot& InBot, int InTaskIndex) {
+  if (BoundBot) return ErrorAlreadyBound;
+  World* InWorld = InBot.GetWorld();
+  if (!InWorld || InTaskIndex < -1 || InTaskIndex >= InWorld->GetTimeManager().GetTaskCount()) return ErrorInvalidArgument;
+  TaskIndex = InTaskIndex;
+  return BindBot(InBot);
+}
+
+void FollowAgent::Think() {
+  if (!BoundBot || !Target) return;
+  // A point FollowDistance short of the target, on the bot's side.
+  const Vec3 Own = BoundBot->GetBody().Position;
+  Vec3 Back = Own - Target->Position;
+  Back.Z = 0.f;
+  const float Length = Back.Size();
+  Destination = Length > FollowDistance && Length > 0.f ? Target->Position + Back * (FollowDistance / Length) : Own;
+  bHasDestination = true;
+  if (Brain* OwnBrain = BoundBot->GetBrain()) OwnBrain->SetDestination(Destination);
+}
+
+int WanderAgent::Bind(Bot& InBot, int InTraversalId) { return BindTraversal(InBot, InTraversalId, -1); }
+
+void WanderAgent::Think() {
+  if (!BoundBot) return;
+  Brain* OwnBrain = BoundBot->GetBrain();
+  if (!bHasDestination || (OwnBrain && OwnBrain->IsGoalReached())) {
+    if (ChooseDestination() && OwnBrain) OwnBrain->ClearGoalReached();
+  }
+  if (OwnBrain && bHasDestination) OwnBrain->SetDestination(Destination);
+}
+
+}  // namespace Ky

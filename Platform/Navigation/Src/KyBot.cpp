@@ -1,0 +1,283 @@
+#include "KyBot.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "KyDebugDraw.h"
+#include "KyModifiers.h"
+#include "KyWorld.h"
+
+namespace Ky {
+
+// -- Body ----------------------------------------------------------------------------------------
+Body::~Body() { RemoveFromWorld(); }
+
+int Body::Initialize(World& InWorld, const char* InName, void* InUserData) {
+  if (!InName || !*InName) return ErrorInvalidArgument;
+  if (OwnerWorld) return ErrorAlreadyBound;
+  OwnerWorld = &InWorld;
+  Name = InName;
+  UserData = InUserData;
+  InWorld.AddBody(this);
+  return Ok;
+}
+
+void Body::RemoveFromWorld() {
+  if (!OwnerWorld) return;
+  OwnerWorld->RemoveBody(this);
+  OwnerWorld = nullptr;
+}
+
+void Body::Release() {
+  for (Channel& Each : Inputs) Each = Channel();
+  for (Channel& Each : Outputs) Each = Channel();
+}
+
+void Body::SetFrontAndAngles(const Vec3& InFront) {
+  Angles = FrontToAngles(InFront.GetNormalized());
+  Front = AnglesToFront(Angles);
+}
+
+Channel* Body::ActivateInput(BodyInput Kind) {
+  if (Kind >= BodyInput::Count) return nullptr;
+  Inputs[int(Kind)].bActive = true;
+  return &Inputs[int(Kind)];
+}
+Channel* Body::GetInput(BodyInput Kind) {
+  return Kind < BodyInput::Count && Inputs[int(Kind)].bActive ? &Inputs[int(Kind)] : nullptr;
+}
+const Channel* Body::GetInput(BodyInput Kind) const { return const_cast<Body*>(this)->GetInput(Kind); }
+Channel* Body::ActivateOutput(BodyOutput Kind) {
+  if (Kind >= BodyOutput::Count) return nullptr;
+  Outputs[int(Kind)].bActive = true;
+  return &Outputs[int(Kind)];
+}
+Channel* Body::GetOutput(BodyOutput Kind) {
+  return Kind < BodyOutput::Count && Outputs[int(Kind)].bActive ? &Outputs[int(Kind)] : nullptr;
+}
+const Channel* Body::GetOutput(BodyOutput Kind) const { return const_cast<Body*>(this)->GetOutput(Kind); }
+int Body::GetActiveInputCount() const {
+  return int(std::count_if(std::begin(Inputs), std::end(Inputs), [](const Channel& Each) { return Each.bActive; }));
+}
+int Body::GetActiveOutputCount() const {
+  return int(std::count_if(std::begin(Outputs), std::end(Outputs), [](const Channel& Each) { return Each.bActive; }));
+}
+
+// -- Bot -----------------------------------------------------------------------------------------
+namespace {
+Object* CreateBaseBot() { return new Bot; }
+}  // namespace
+
+const ClassInfo* Bot::StaticClass() {
+  static const ClassInfo* Class = ClassRegistry::Register(ClassKind::BotController, "Bot", &CreateBaseBot);
+  return Class;
+}
+
+Bot::Bot() { BotBody.OwnerBot = this; }
+
+Bot::~Bot() {
+  Detach();
+  DestroyBrain();
+}
+
+int Bot::Initialize(World& InWorld, const char* InName, void* InUserData) {
+  if (!InName || !*InName) return ErrorInvalidArgument;
+  if (OwnerWorld) return ErrorAlreadyBound;
+  if (InWorld.FindBot(InName))
+    Report(SeverityWarning, ReportDuplicateBotName, __FILE__, __LINE__, __func__, "A bot of this name exists already");
+  const int BodyResult = BotBody.Initialize(InWorld, InName, InUserData);
+  if (BodyResult < 0) return BodyResult;
+  OwnerWorld = &InWorld;
+  InWorld.AddBot(this);
+  const int Result = OnInitialize();
+  if (Result < 0) Detach();
+  return Result;
+}
+
+void Bot::Detach() {
+  if (!OwnerWorld) return;
+  OwnerWorld->RemoveBot(this);
+  BotBody.RemoveFromWorld();
+  OwnerWorld = nullptr;
+}
+
+void Bot::Update(float) {
+  for (; AppliedRequests < Requests.size(); ++AppliedRequests) {
+    switch (Requests[AppliedRequests]) {
+      case PathFollowingStart: bPathFollowingEnabled = true; break;
+      case PathFollowingStop: bPathFollowingEnabled = false; break;
+      case PathFollowingClearPath:
+        if (BotBrain) BotBrain->Replan();
+        break;
+      default: break;
+    }
+  }
+  if (const Channel* Position = BotBody.GetInput(BodyInput::Position)) BotBody.Position = Position->Vector;
+  if (const Channel* Speed = BotBody.GetInput(BodyInput::Speed)) BotBody.Speed = Speed->Value;
+}
+
+const ClassInfo* Bot::GetClass() const { return StaticClass(); }
+
+Vec3 Bot::GetCurrentTargetPosition() { return BotBody.Position; }
+
+void Bot::Release() { DestroyBrain(); }
+
+void Bot::SetBrain(Brain* InBrain) {
+  if (InBrain == BotBrain) return;
+  DestroyBrain();
+  BotBrain = InBrain;
+}
+
+void Bot::DestroyBrain() {
+  delete BotBrain;
+  BotBrain = nullptr;
+}
+
+void Bot::PostPathFollowingRequest(int Value) { Requests.push_back(Value); }
+
+void Bot::DrawPath(int) const {
+  DebugDrawInterface* Draw = GetDebugDrawInterface();
+  if (!Draw || !BotBrain) return;
+  const std::vector<Vec3>& Nodes = BotBrain->GetPath().Nodes;
+  for (std::size_t Index = 1; Index < Nodes.size(); ++Index) Draw->Line(Nodes[Index - 1], Nodes[Index], Color{0, 255, 0, 255});
+}
+
+// -- Brain ---------------------------------------------------------------------------------------
+namespace {
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+Brain::Brain(Bot& InBot) : OwnerBot(InBot) {}
+
+Brain::~Brain() {
+  for (Modifier*& Each : Modifiers) {
+    delete Each;
+    Each = nullptr;
+  }
+}
+
+int Brain::Initialize(ModifierSet& Set, Database* InDatabase, int InComputePathTask, int InFollowPathTask) {
+  if (!InDatabase || !Set.IsComplete()) return ErrorInvalidArgument;
+  for (int Role = 0; Role < ModifierRoleCount; ++Role) {
+    delete Modifiers[Role];
+    Modifiers[Role] = Set.Take(ModifierRole(Role));
+  }
+  BrainDatabase = InDatabase;
+  ComputePathTask = InComputePathTask;
+  FollowPathTask = InFollowPathTask;
+  bInitialized = true;
+  return Ok;
+}
+
+Modifier* Brain::GetModifier(ModifierRole Role) const {
+  return Role < ModifierRole::Count ? Modifiers[int(Role)] : nullptr;
+}
+
+void Brain::SetDestination(const Vec3& Destination) {
+  if (!bHasGoal || Destination != Goal) bNeedsPath = true;
+  Goal = Destination;
+  bHasGoal = true;
+}
+
+int Brain::SetSearchConstraint(Constraint* InConstraint) {
+  if (InConstraint != SearchConstraint) bNeedsPath = bHasGoal;
+  SearchConstraint = InConstraint;
+  return Ok;
+}
+
+void Brain::Replan() {
+  CurrentPath = Path();
+  CurrentNode = 0;
+  bNeedsPath = bHasGoal;
+}
+
+void Brain::Update(float DeltaSeconds) {
+  if (!bInitialized || !BrainDatabase) return;
+  Bot& Me = OwnerBot;
+  Body& Own = Me.GetBody();
+  World* InWorld = Me.GetWorld();
+  auto* Refine = GetModifier<RefineGoalModifier>(ModifierRole::RefineGoal);
+  auto* GoalChanged = GetModifier<DetectGoalChangedModifier>(ModifierRole::DetectGoalChanged);
+  auto* GoalReached = GetModifier<DetectGoalReachedModifier>(ModifierRole::DetectGoalReached);
+  auto* NodeReached = GetModifier<DetectPathNodeReachedModifier>(ModifierRole::DetectPathNodeReached);
+  auto* Candidate = GetModifier<SelectPathNodeCandidateModifier>(ModifierRole::SelectPathNodeCandidate);
+  auto* TargetPoint = GetModifier<ComputeTargetPointModifier>(ModifierRole::ComputeTargetPoint);
+  auto* Accident = GetModifier<DetectAccidentModifier>(ModifierRole::DetectAccident);
+  auto* DirectWay = GetModifier<CheckDirectWayModifier>(ModifierRole::CheckDirectWay);
+  auto* FindNodes = GetModifier<FindNodesFromPositionsModifier>(ModifierRole::FindNodesFromPositions);
+  auto* Go = GetModifier<GotoModifier>(ModifierRole::Goto);
+  auto* Steer = GetModifier<SteeringModifier>(ModifierRole::Steering);
+
+  auto Stand = [&] {
+    if (Channel* Velocity = Own.GetOutput(BodyOutput::Velocity)) Velocity->Vector = Vec3();
+    if (Channel* Speed = Own.GetOutput(BodyOutput::Speed)) Speed->Value = 0.f;
+    if (Channel* Target = Own.GetOutput(BodyOutput::TargetPoint)) Target->Vector = Own.Position;
+  };
+
+  // The target, refined, becomes the goal when it moved far enough.
+  const Vec3 Target = Refine->RefineGoal(Me, Me.GetCurrentTargetPosition());
+  if (!bHasGoal || GoalChanged->HasGoalChanged(Me, Goal, Target)) {
+    Goal = Target;
+    bHasGoal = true;
+    bNeedsPath = true;
+    bGoalReached = false;
+  }
+  if (!bGoalReached && GoalReached->IsGoalReached(Me, Own.Position, Goal)) bGoalReached = true;
+  if (Channel* Reached = Own.GetOutput(BodyOutput::GoalReached)) Reached->Value = bGoalReached ? 1.f : 0.f;
+  if (bGoalReached || !Me.IsPathFollowingEnabled()) {
+    Stand();
+    return;
+  }
+
+  TimeManager* Time = InWorld ? &InWorld->GetTimeManager() : nullptr;
+  if (bNeedsPath || CurrentPath.IsEmpty()) {
+    if (Time && !Time->CanRun(ComputePathTask)) {
+      Stand();
+      return;
+    }
+    const double Start = WallSeconds();
+    Path NewPath;
+    if (DirectWay->CheckDirectWay(Me, Own.Position, Goal)) {
+      NewPath.Id = InWorld ? InWorld->NextPathId() : 0;
+      NewPath.Nodes = {Own.Position, Goal};
+      NewPath.Cost = (Goal - Own.Position).Size();
+    } else {
+      PathQuery Query;
+      Query.Cost = SearchConstraint;
+      Query.CostFactor = PlayerConstraint;
+      if (!FindNodes->FindNodes(Me, Own.Position, Goal, Query) || BrainDatabase->ComputePath(Query, NewPath) < 0)
+        NewPath = Path();
+    }
+    ++SearchCount;
+    if (Time) Time->Spend(ComputePathTask, WallSeconds() - Start);
+    CurrentPath = NewPath;
+    CurrentNode = CurrentPath.Nodes.size() > 1 ? 1 : 0;
+    bNeedsPath = false;
+    if (CurrentPath.IsEmpty()) {
+      if (Channel* Status = Own.GetOutput(BodyOutput::PathStatus)) Status->Value = -1.f;
+      Stand();
+      return;
+    }
+  }
+
+  if (Time && !Time->CanRun(FollowPathTask)) return;
+  const double Start = WallSeconds();
+  const std::vector<Vec3>& Nodes = CurrentPath.Nodes;
+  while (CurrentNode + 1 < int(Nodes.size()) && NodeReached->IsPathNodeReached(Me, Own.Position, Nodes[std::size_t(CurrentNode)]))
+    ++CurrentNode;
+  int Ahead = CurrentNode;
+  if (Candidate->SelectCandidate(Me, CurrentPath, CurrentNode, Ahead) && Ahead > CurrentNode) CurrentNode = Ahead;
+  if (Accident->DetectAccident(Me, CurrentPath, CurrentNode)) {
+    Replan();
+  } else {
+    const Vec3 Aim = TargetPoint->ComputeTargetPoint(Me, CurrentPath, CurrentNode);
+    if (Channel* TargetOut = Own.GetOutput(BodyOutput::TargetPoint)) TargetOut->Vector = Aim;
+    if (Channel* Status = Own.GetOutput(BodyOutput::PathStatus)) Status->Value = float(CurrentNode);
+    Steer->Steer(Me, Go->ComputeVelocity(Me, Aim, DeltaSeconds), DeltaSeconds);
+  }
+  if (Time) Time->Spend(FollowPathTask, WallSeconds() - Start);
+}
+
+}  // namespace Ky

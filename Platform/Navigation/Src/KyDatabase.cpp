@@ -1,0 +1,550 @@
+#include "KyDatabase.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstring>
+#include <unordered_map>
+
+#include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include "KyDetourSpace.h"
+#include "KyInternal.h"
+#include "KyWorld.h"
+
+namespace Ky {
+
+// One loaded descriptor: its Detour mesh (which owns copies of the tiles), a query over it, the
+// terrain masks by tile and polygon, and the search's scratch, sized to the mesh.
+struct Database::LoadedMesh {
+  std::uint32_t Id = 0;
+  std::uint32_t Slot = 0;
+  dtNavMesh* Mesh = nullptr;
+  dtNavMeshQuery* Query = nullptr;
+  std::vector<std::vector<std::uint32_t>> Masks;
+  int MaxPolysPerTile = 0;
+  // A* scratch, indexed by tile * MaxPolysPerTile + polygon; Stamp marks the search that wrote it.
+  mutable std::vector<std::uint32_t> Stamp;
+  mutable std::vector<float> Cost;
+  mutable std::vector<float> Total;
+  mutable std::vector<std::int32_t> Parent;
+  mutable std::vector<Vec3> Position;
+  mutable std::vector<std::uint8_t> Closed;
+  mutable std::uint32_t SearchStamp = 0;
+
+  ~LoadedMesh() {
+    dtFreeNavMeshQuery(Query);
+    dtFreeNavMesh(Mesh);
+  }
+  PolyRef Wrap(dtPolyRef Ref) const { return (PolyRef(Slot) << 32) | PolyRef(Ref); }
+  int NodeIndex(dtPolyRef Ref) const {
+    return int(Mesh->decodePolyIdTile(Ref)) * MaxPolysPerTile + int(Mesh->decodePolyIdPoly(Ref));
+  }
+};
+
+namespace {
+constexpr std::uint32_t MeshSlotShift = 32;
+std::uint32_t SlotOf(PolyRef Poly) { return std::uint32_t(Poly >> MeshSlotShift); }
+dtPolyRef DetourRef(PolyRef Poly) { return dtPolyRef(Poly & 0xFFFFFFFFu); }
+
+int NextPow2(int Value) {
+  int Result = 1;
+  while (Result < Value) Result <<= 1;
+  return Result;
+}
+
+// Detour's query filter: every polygon with a flag passes; the terrain masks are ours.
+const dtQueryFilter& PassAll() {
+  static const dtQueryFilter Filter = [] {
+    dtQueryFilter F;
+    F.setIncludeFlags(0xFFFF);
+    F.setExcludeFlags(0);
+    return F;
+  }();
+  return Filter;
+}
+
+// The portal between a polygon and the neighbour behind one of its links (Detour space).
+void PortalOf(const dtMeshTile* Tile, const dtPoly* Poly, const dtLink& Link, float* Left, float* Right) {
+  const int A = Poly->verts[Link.edge];
+  const int B = Poly->verts[(Link.edge + 1) % Poly->vertCount];
+  const float* VA = &Tile->verts[A * 3];
+  const float* VB = &Tile->verts[B * 3];
+  if (Link.side != 0xFF && (Link.bmin != 0 || Link.bmax != 255)) {
+    const float S = 1.f / 255.f;
+    dtVlerp(Left, VA, VB, Link.bmin * S);
+    dtVlerp(Right, VA, VB, Link.bmax * S);
+  } else {
+    dtVcopy(Left, VA);
+    dtVcopy(Right, VB);
+  }
+}
+
+// A binary heap of node indexes by their total cost.
+class OpenList {
+public:
+  explicit OpenList(const std::vector<float>& InTotal) : Total(InTotal) {}
+  bool Empty() const { return Heap.empty(); }
+  void Push(int Node) {
+    Heap.push_back(Node);
+    std::push_heap(Heap.begin(), Heap.end(), Compare{Total});
+  }
+  int Pop() {
+    std::pop_heap(Heap.begin(), Heap.end(), Compare{Total});
+    const int Node = Heap.back();
+    Heap.pop_back();
+    return Node;
+  }
+
+private:
+  struct Compare {
+    const std::vector<float>& Total;
+    bool operator()(int A, int B) const { return Total[std::size_t(A)] > Total[std::size_t(B)]; }
+  };
+  const std::vector<float>& Total;
+  std::vector<int> Heap;
+};
+}  // namespace
+
+Database::Database(DatabaseManager& InManager, const char* InName, int InIndex)
+    : Manager(InManager), Name(InName ? InName : ""), Index(InIndex) {
+  InstallDetourAllocator();
+}
+
+Database::~Database() { ClearLoadedData(); }
+
+World& Database::GetWorld() const { return Manager.GetWorld(); }
+
+int Database::Configure(DatabaseManager* InManager, bool bInComputeConnectivity) {
+  if (InManager != &Manager) return ErrorInvalidArgument;
+  bComputeConnectivity = bInComputeConnectivity;
+  RebuildConnectivity();
+  return Ok;
+}
+
+int Database::AddPathdata(const PathdataDescriptor& Descriptor) {
+  if (!Descriptor.IsValid()) return ErrorInvalidArgument;
+  for (const LoadedMesh* Each : Meshes) {
+    if (Each->Id == Descriptor.Id) return ErrorAlreadyBound;
+  }
+  // The mesh's grid from the first tile: every tile of a descriptor has the same size.
+  const dtMeshHeader* First = reinterpret_cast<const dtMeshHeader*>(Descriptor.Tiles[0].Data.data());
+  int MaxPolys = 1;
+  for (const PathdataDescriptor::Tile& Tile : Descriptor.Tiles)
+    MaxPolys = std::max(MaxPolys, reinterpret_cast<const dtMeshHeader*>(Tile.Data.data())->polyCount);
+  dtNavMeshParams Params;
+  std::memset(&Params, 0, sizeof(Params));
+  dtVcopy(Params.orig, First->bmin);
+  Params.orig[0] -= float(First->x) * (First->bmax[0] - First->bmin[0]);
+  Params.orig[2] -= float(First->y) * (First->bmax[2] - First->bmin[2]);
+  Params.tileWidth = First->bmax[0] - First->bmin[0];
+  Params.tileHeight = First->bmax[2] - First->bmin[2];
+  Params.maxTiles = NextPow2(int(Descriptor.Tiles.size()));
+  Params.maxPolys = NextPow2(MaxPolys);
+
+  LoadedMesh* Loaded = new LoadedMesh;
+  Loaded->Id = Descriptor.Id;
+  Loaded->Mesh = dtAllocNavMesh();
+  Loaded->Query = dtAllocNavMeshQuery();
+  Loaded->MaxPolysPerTile = Params.maxPolys;
+  if (!Loaded->Mesh || !Loaded->Query || dtStatusFailed(Loaded->Mesh->init(&Params))) {
+    delete Loaded;
+    return ErrorInvalidArgument;
+  }
+  Loaded->Masks.resize(std::size_t(Loaded->Mesh->getMaxTiles()));
+  for (const PathdataDescriptor::Tile& Tile : Descriptor.Tiles) {
+    // The mesh frees its tiles: it gets a copy of its own.
+    unsigned char* Copy = static_cast<unsigned char*>(dtAlloc(Tile.Data.size(), DT_ALLOC_PERM));
+    if (!Copy) {
+      delete Loaded;
+      return ErrorInvalidArgument;
+    }
+    std::memcpy(Copy, Tile.Data.data(), Tile.Data.size());
+    dtTileRef TileRef = 0;
+    if (dtStatusFailed(Loaded->Mesh->addTile(Copy, int(Tile.Data.size()), DT_TILE_FREE_DATA, 0, &TileRef))) {
+      dtFree(Copy);
+      delete Loaded;
+      return ErrorInvalidArgument;
+    }
+    Loaded->Masks[Loaded->Mesh->decodePolyIdTile(dtPolyRef(TileRef))] = Tile.TerrainMasks;
+  }
+  if (dtStatusFailed(Loaded->Query->init(Loaded->Mesh, 4096))) {
+    delete Loaded;
+    return ErrorInvalidArgument;
+  }
+  const std::size_t Nodes = std::size_t(Loaded->Mesh->getMaxTiles()) * std::size_t(Params.maxPolys);
+  Loaded->Stamp.assign(Nodes, 0);
+  Loaded->Cost.resize(Nodes);
+  Loaded->Total.resize(Nodes);
+  Loaded->Parent.resize(Nodes);
+  Loaded->Position.resize(Nodes);
+  Loaded->Closed.resize(Nodes);
+  std::uint32_t Slot = 1;
+  for (bool bTaken = true; bTaken; ++Slot) {
+    bTaken = std::any_of(Meshes.begin(), Meshes.end(), [Slot](const LoadedMesh* Each) { return Each->Slot == Slot; });
+    if (!bTaken) break;
+  }
+  Loaded->Slot = Slot;
+  Meshes.push_back(Loaded);
+  ++Revision;
+  RebuildConnectivity();
+  return Ok;
+}
+
+int Database::RemovePathdata(const PathdataDescriptor& Descriptor) {
+  auto Found = std::find_if(Meshes.begin(), Meshes.end(), [&](const LoadedMesh* Each) { return Each->Id == Descriptor.Id; });
+  if (Found == Meshes.end()) return ErrorMissingData;
+  delete *Found;
+  Meshes.erase(Found);
+  ++Revision;
+  RebuildConnectivity();
+  return Ok;
+}
+
+void Database::ClearLoadedData() {
+  if (Meshes.empty()) return;
+  for (LoadedMesh* Each : Meshes) delete Each;
+  Meshes.clear();
+  ++Revision;
+  RebuildConnectivity();
+}
+
+const Database::LoadedMesh* Database::FindMesh(PolyRef Poly, unsigned* OutRef) const {
+  const std::uint32_t Slot = SlotOf(Poly);
+  for (const LoadedMesh* Each : Meshes) {
+    if (Each->Slot == Slot) {
+      if (OutRef) *OutRef = unsigned(DetourRef(Poly));
+      return Each;
+    }
+  }
+  return nullptr;
+}
+
+const dtNavMesh* Database::GetNavMesh(int LoadedIndex) const {
+  return LoadedIndex >= 0 && LoadedIndex < int(Meshes.size()) ? Meshes[std::size_t(LoadedIndex)]->Mesh : nullptr;
+}
+
+LocateStatus Database::Locate(const Vec3& Position, NavPoint& Out, float HorizontalReach, float VerticalReach) const {
+  Out = NavPoint();
+  Out.Position = Position;
+  const DetourPoint Center(Position);
+  const float Reach = std::max(HorizontalReach, 0.01f);
+  const float Extents[3] = {Reach, std::max(VerticalReach, 0.01f), Reach};
+  float BestDistance = FLT_MAX;
+  bool bInside = false;
+  for (const LoadedMesh* Each : Meshes) {
+    dtPolyRef Ref = 0;
+    float Nearest[3];
+    bool bOver = false;
+    if (dtStatusFailed(Each->Query->findNearestPoly(Center.V, Extents, &PassAll(), &Ref, Nearest, &bOver)) || !Ref) continue;
+    const Vec3 Point = FromDetour(Nearest);
+    const float Distance = (Point - Position).SizeSquared();
+    // A point over a polygon wins over a nearer one beside the mesh.
+    if ((bOver && !bInside) || (bOver == bInside && Distance < BestDistance)) {
+      BestDistance = Distance;
+      bInside = bOver && std::abs(Point.Z - Position.Z) <= VerticalReach;
+      Out.Position = Point;
+      Out.Poly = Each->Wrap(Ref);
+      Out.TerrainMask = GetTerrainMask(Out.Poly);
+    }
+  }
+  return bInside ? LocateStatus::Inside : LocateStatus::Outside;
+}
+
+LocateStatus Database::FindNearest(const Vec3& Position, float VerticalOffset, float Reach, NavPoint& Out) const {
+  Out = NavPoint();
+  Out.Position = Position;
+  const DetourPoint Center(Position + Vec3(0.f, 0.f, VerticalOffset));
+  const float Extents[3] = {std::max(Reach, 0.01f), std::max(Reach, 0.01f), std::max(Reach, 0.01f)};
+  float BestDistance = FLT_MAX;
+  for (const LoadedMesh* Each : Meshes) {
+    dtPolyRef Ref = 0;
+    float Nearest[3];
+    if (dtStatusFailed(Each->Query->findNearestPoly(Center.V, Extents, &PassAll(), &Ref, Nearest)) || !Ref) continue;
+    const Vec3 Point = FromDetour(Nearest);
+    const float Distance = (Point - Position).SizeSquared();
+    if (Distance < BestDistance) {
+      BestDistance = Distance;
+      Out.Position = Point;
+      Out.Poly = Each->Wrap(Ref);
+      Out.TerrainMask = GetTerrainMask(Out.Poly);
+    }
+  }
+  return Out.Poly ? LocateStatus::Hit : LocateStatus::Outside;
+}
+
+bool Database::RayCast(const Vec3& From, const Vec3& To, std::uint32_t AllowedTerrain, Vec3* HitPosition) const {
+  if (HitPosition) *HitPosition = From;
+  NavPoint Start;
+  if (Locate(From, Start, 0.5f, 2.f) == LocateStatus::Outside && !Start.Poly) return false;
+  unsigned Ref = 0;
+  const LoadedMesh* Mesh = FindMesh(Start.Poly, &Ref);
+  if (!Mesh) return false;
+  const DetourPoint A(Start.Position), B(To);
+  float T = 0.f;
+  float Normal[3];
+  dtPolyRef Visited[256];
+  int VisitedCount = 0;
+  if (dtStatusFailed(Mesh->Query->raycast(Ref, A.V, B.V, &PassAll(), &T, Normal, Visited, &VisitedCount, 256))) return false;
+  bool bClear = T == FLT_MAX;
+  for (int Index = 0; bClear && Index < VisitedCount; ++Index) {
+    if (!(GetTerrainMask(Mesh->Wrap(Visited[Index])) & AllowedTerrain)) bClear = false;
+  }
+  ObstacleManager& Obstacles = GetWorld().GetObstacleManager();
+  if (bClear && Obstacles.IsRegistered(this) && Obstacles.IsSegmentBlocked(From, To)) bClear = false;
+  if (!bClear && HitPosition) *HitPosition = T == FLT_MAX ? From : From + (To - From) * std::min(T, 1.f);
+  return bClear;
+}
+
+int Database::ComputePath(const PathQuery& Query, Path& Out) const {
+  Out = Path();
+  NavPoint StartPoint, EndPoint;
+  Locate(Query.Start, StartPoint, Query.HorizontalReach, Query.VerticalReach);
+  Locate(Query.End, EndPoint, Query.HorizontalReach, Query.VerticalReach);
+  if (!StartPoint.Poly || !EndPoint.Poly || SlotOf(StartPoint.Poly) != SlotOf(EndPoint.Poly)) return ErrorMissingData;
+  unsigned StartRef = 0, EndRef = 0;
+  const LoadedMesh* Mesh = FindMesh(StartPoint.Poly, &StartRef);
+  FindMesh(EndPoint.Poly, &EndRef);
+  if (!Mesh) return ErrorMissingData;
+  if (!(GetTerrainMask(StartPoint.Poly) & Query.AllowedTerrain) || !(GetTerrainMask(EndPoint.Poly) & Query.AllowedTerrain))
+    return ErrorMissingData;
+
+  const dtNavMesh& Nav = *Mesh->Mesh;
+  const ObstacleManager& Obstacles = GetWorld().GetObstacleManager();
+  const bool bObstacles = Obstacles.IsRegistered(this) && !Obstacles.GetObstacles().empty();
+  auto SegmentCost = [&](const Vec3& A, const Vec3& B, std::uint32_t Mask) {
+    float Cost = Query.Cost ? Query.Cost->GetCost(A, B, Mask) : (B - A).Size();
+    if (Query.CostFactor) Cost *= Query.CostFactor->GetCostFactor(A, B, Mask);
+    return Cost;
+  };
+
+  // Nodes are polygons, entered at the midpoint of the portal crossed.
+  const std::uint32_t Stamp = ++Mesh->SearchStamp;
+  if (Stamp == 0) {
+    std::fill(Mesh->Stamp.begin(), Mesh->Stamp.end(), 0u);
+    Mesh->SearchStamp = 1;
+  }
+  const std::uint32_t Current = Mesh->SearchStamp;
+  const int StartNode = Mesh->NodeIndex(StartRef);
+  const int EndNode = Mesh->NodeIndex(EndRef);
+  auto Touch = [&](int Node) {
+    if (Mesh->Stamp[std::size_t(Node)] != Current) {
+      Mesh->Stamp[std::size_t(Node)] = Current;
+      Mesh->Cost[std::size_t(Node)] = FLT_MAX;
+      Mesh->Closed[std::size_t(Node)] = 0;
+      Mesh->Parent[std::size_t(Node)] = -1;
+    }
+  };
+  OpenList Open(Mesh->Total);
+  Touch(StartNode);
+  Mesh->Cost[std::size_t(StartNode)] = 0.f;
+  Mesh->Position[std::size_t(StartNode)] = StartPoint.Position;
+  Mesh->Total[std::size_t(StartNode)] = (EndPoint.Position - StartPoint.Position).Size();
+  Open.Push(StartNode);
+  float BestEndCost = FLT_MAX;
+  int Visited = 0;
+  auto RefFromNode = [&](int Node) {
+    const int TileIndex = Node / Mesh->MaxPolysPerTile;
+    const int PolyIndex = Node % Mesh->MaxPolysPerTile;
+    const dtMeshTile* Tile = Nav.getTile(TileIndex);
+    return Nav.encodePolyId(Tile->salt, unsigned(TileIndex), unsigned(PolyIndex));
+  };
+  while (!Open.Empty()) {
+    const int Node = Open.Pop();
+    if (Mesh->Closed[std::size_t(Node)]) continue;
+    Mesh->Closed[std::size_t(Node)] = 1;
+    if (Node == EndNode) break;
+    if (Query.MaxVisited > 0 && ++Visited > Query.MaxVisited) break;
+    const dtPolyRef Ref = RefFromNode(Node);
+    const dtMeshTile* Tile = nullptr;
+    const dtPoly* Poly = nullptr;
+    Nav.getTileAndPolyByRefUnsafe(Ref, &Tile, &Poly);
+    const std::uint32_t Mask = GetTerrainMask(Mesh->Wrap(Ref));
+    const Vec3 From = Mesh->Position[std::size_t(Node)];
+    const float FromCost = Mesh->Cost[std::size_t(Node)];
+    for (unsigned Link = Poly->firstLink; Link != DT_NULL_LINK; Link = Tile->links[Link].next) {
+      const dtLink& Each = Tile->links[Link];
+      if (!Each.ref) continue;
+      const int Next = Mesh->NodeIndex(Each.ref);
+      Touch(Next);
+      if (Mesh->Closed[std::size_t(Next)]) continue;
+      const dtMeshTile* NextTile = nullptr;
+      const dtPoly* NextPoly = nullptr;
+      Nav.getTileAndPolyByRefUnsafe(Each.ref, &NextTile, &NextPoly);
+      if (NextPoly->getType() != DT_POLYTYPE_GROUND) continue;
+      if (!(GetTerrainMask(Mesh->Wrap(Each.ref)) & Query.AllowedTerrain)) continue;
+      float Left[3], Right[3];
+      PortalOf(Tile, Poly, Each, Left, Right);
+      float Mid[3];
+      dtVlerp(Mid, Left, Right, 0.5f);
+      const Vec3 To = Next == EndNode ? EndPoint.Position : FromDetour(Mid);
+      if (bObstacles && Obstacles.IsSegmentBlocked(From, To)) continue;
+      float Cost = FromCost + SegmentCost(From, To, Mask);
+      if (Cost >= Mesh->Cost[std::size_t(Next)]) continue;
+      Mesh->Cost[std::size_t(Next)] = Cost;
+      Mesh->Parent[std::size_t(Next)] = Node;
+      Mesh->Position[std::size_t(Next)] = To;
+      Mesh->Total[std::size_t(Next)] = Cost + (EndPoint.Position - To).Size();
+      Open.Push(Next);
+    }
+  }
+  if (StartNode == EndNode) {
+    BestEndCost = SegmentCost(StartPoint.Position, EndPoint.Position, GetTerrainMask(StartPoint.Poly));
+  } else if (Mesh->Stamp[std::size_t(EndNode)] == Current && Mesh->Closed[std::size_t(EndNode)]) {
+    BestEndCost = Mesh->Cost[std::size_t(EndNode)];
+  } else {
+    return ErrorMissingData;
+  }
+
+  std::vector<PolyRef> Corridor;
+  for (int Node = EndNode; Node != -1; Node = Node == StartNode ? -1 : Mesh->Parent[std::size_t(Node)])
+    Corridor.push_back(Mesh->Wrap(RefFromNode(Node)));
+  std::reverse(Corridor.begin(), Corridor.end());
+  Out.Polys = Corridor;
+  if (StraightPath(StartPoint.Position, EndPoint.Position, Corridor, Out.Nodes) < 0) {
+    Out = Path();
+    return ErrorMissingData;
+  }
+  Out.Cost = BestEndCost;
+  Out.Id = GetWorld().NextPathId();
+  return Ok;
+}
+
+int Database::StraightPath(const Vec3& Start, const Vec3& End, const std::vector<PolyRef>& Corridor,
+                           std::vector<Vec3>& OutPoints) const {
+  OutPoints.clear();
+  if (Corridor.empty()) return ErrorInvalidArgument;
+  unsigned Ref = 0;
+  const LoadedMesh* Mesh = FindMesh(Corridor[0], &Ref);
+  if (!Mesh) return ErrorMissingData;
+  std::vector<dtPolyRef> Refs;
+  Refs.reserve(Corridor.size());
+  for (PolyRef Poly : Corridor) {
+    if (SlotOf(Poly) != Mesh->Slot) return ErrorInvalidArgument;
+    Refs.push_back(DetourRef(Poly));
+  }
+  const DetourPoint A(Start), B(End);
+  const int MaxPoints = int(Refs.size()) * 2 + 2;
+  std::vector<float> Points(std::size_t(MaxPoints) * 3);
+  int Count = 0;
+  if (dtStatusFailed(Mesh->Query->findStraightPath(A.V, B.V, Refs.data(), int(Refs.size()), Points.data(), nullptr,
+                                                   nullptr, &Count, MaxPoints)))
+    return ErrorMissingData;
+  for (int Index = 0; Index < Count; ++Index) OutPoints.push_back(FromDetour(&Points[std::size_t(Index) * 3]));
+  return Ok;
+}
+
+std::uint32_t Database::GetTerrainMask(PolyRef Poly) const {
+  unsigned Ref = 0;
+  const LoadedMesh* Mesh = FindMesh(Poly, &Ref);
+  if (!Mesh || !Mesh->Mesh->isValidPolyRef(Ref)) return 0;
+  const unsigned TileIndex = Mesh->Mesh->decodePolyIdTile(Ref);
+  const unsigned PolyIndex = Mesh->Mesh->decodePolyIdPoly(Ref);
+  const std::vector<std::uint32_t>& Masks = Mesh->Masks[TileIndex];
+  return PolyIndex < Masks.size() ? Masks[PolyIndex] : 0;
+}
+
+Vec3 Database::GetPolyCenter(PolyRef Poly) const {
+  unsigned Ref = 0;
+  const LoadedMesh* Mesh = FindMesh(Poly, &Ref);
+  const dtMeshTile* Tile = nullptr;
+  const dtPoly* P = nullptr;
+  if (!Mesh || dtStatusFailed(Mesh->Mesh->getTileAndPolyByRef(Ref, &Tile, &P)) || !P->vertCount) return Vec3();
+  float Sum[3] = {0.f, 0.f, 0.f};
+  for (int Index = 0; Index < P->vertCount; ++Index) dtVadd(Sum, Sum, &Tile->verts[P->verts[Index] * 3]);
+  dtVscale(Sum, Sum, 1.f / float(P->vertCount));
+  return FromDetour(Sum);
+}
+
+void Database::GetNeighbours(PolyRef Poly, std::vector<PolyRef>& Out) const {
+  unsigned Ref = 0;
+  const LoadedMesh* Mesh = FindMesh(Poly, &Ref);
+  const dtMeshTile* Tile = nullptr;
+  const dtPoly* P = nullptr;
+  if (!Mesh || dtStatusFailed(Mesh->Mesh->getTileAndPolyByRef(Ref, &Tile, &P))) return;
+  for (unsigned Link = P->firstLink; Link != DT_NULL_LINK; Link = Tile->links[Link].next) {
+    if (Tile->links[Link].ref) Out.push_back(Mesh->Wrap(Tile->links[Link].ref));
+  }
+}
+
+void Database::GetAllPolys(std::vector<PolyRef>& Out) const {
+  for (const LoadedMesh* Each : Meshes) {
+    const dtNavMesh& Nav = *Each->Mesh;
+    for (int TileIndex = 0; TileIndex < Nav.getMaxTiles(); ++TileIndex) {
+      const dtMeshTile* Tile = Nav.getTile(TileIndex);
+      if (!Tile || !Tile->header) continue;
+      const dtPolyRef Base = Nav.getPolyRefBase(Tile);
+      for (int PolyIndex = 0; PolyIndex < Tile->header->polyCount; ++PolyIndex) {
+        if (Tile->polys[PolyIndex].getType() == DT_POLYTYPE_GROUND) Out.push_back(Each->Wrap(Base | dtPolyRef(PolyIndex)));
+      }
+    }
+  }
+}
+
+int Database::GetComponent(PolyRef Poly) const {
+  auto Found = Components.find(Poly);
+  return Found == Components.end() ? -1 : Found->second;
+}
+
+void Database::RebuildConnectivity() {
+  Components.clear();
+  ComponentCount = 0;
+  if (!bComputeConnectivity) return;
+  std::vector<PolyRef> All;
+  GetAllPolys(All);
+  std::vector<PolyRef> Stack, Neighbours;
+  for (PolyRef Seed : All) {
+    if (Components.count(Seed)) continue;
+    const int Component = ComponentCount++;
+    Components[Seed] = Component;
+    Stack.push_back(Seed);
+    while (!Stack.empty()) {
+      const PolyRef Poly = Stack.back();
+      Stack.pop_back();
+      Neighbours.clear();
+      GetNeighbours(Poly, Neighbours);
+      for (PolyRef Next : Neighbours) {
+        if (Components.emplace(Next, Component).second) Stack.push_back(Next);
+      }
+    }
+  }
+}
+
+void Database::FillRenderData(RenderDataReceiver& Receiver) const {
+  Receiver.Clear();
+  for (const LoadedMesh* Each : Meshes) {
+    const dtNavMesh& Nav = *Each->Mesh;
+    for (int TileIndex = 0; TileIndex < Nav.getMaxTiles(); ++TileIndex) {
+      const dtMeshTile* Tile = Nav.getTile(TileIndex);
+      if (!Tile || !Tile->header) continue;
+      const std::vector<std::uint32_t>& Masks = Each->Masks[std::size_t(TileIndex)];
+      for (int PolyIndex = 0; PolyIndex < Tile->header->polyCount; ++PolyIndex) {
+        const dtPoly& Poly = Tile->polys[PolyIndex];
+        if (Poly.getType() != DT_POLYTYPE_GROUND) continue;
+        const std::uint32_t Mask = std::size_t(PolyIndex) < Masks.size() ? Masks[std::size_t(PolyIndex)] : 0;
+        // A colour per terrain mask; plain ground is blue.
+        const std::uint32_t Hash = Mask == 1 ? 0u : Mask * 2654435761u;
+        const Color Shade{(unsigned char)(Mask == 1 ? 0 : 64 + (Hash >> 24) % 192), (unsigned char)(Mask == 1 ? 96 : 64 + (Hash >> 16) % 192),
+                          (unsigned char)(Mask == 1 ? 255 : 64 + (Hash >> 8) % 192), 255};
+        const Color Colors[3] = {Shade, Shade, Shade};
+        const dtPolyDetail& Detail = Tile->detailMeshes[PolyIndex];
+        for (int Tri = 0; Tri < Detail.triCount; ++Tri) {
+          const unsigned char* Indices = &Tile->detailTris[(Detail.triBase + unsigned(Tri)) * 4];
+          Vec3 Corners[3];
+          for (int Corner = 0; Corner < 3; ++Corner) {
+            const unsigned char Vertex = Indices[Corner];
+            const float* V = Vertex < Poly.vertCount ? &Tile->verts[Poly.verts[Vertex] * 3]
+                                                     : &Tile->detailVerts[(Detail.vertBase + Vertex - Poly.vertCount) * 3];
+            Corners[Corner] = FromDetour(V);
+          }
+          Receiver.AddTriangle(Corners, Colors);
+        }
+      }
+    }
+  }
+  Receiver.End();
+}
+
+}  // namespace Ky
