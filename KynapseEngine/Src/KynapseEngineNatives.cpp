@@ -5,6 +5,7 @@
 #include "KynapseEngine.h"
 #include "KynapseObstacleComponent.h"
 #include "KynapseVolumes.h"
+#include "KynapseWorldServices.h"
 #include "UnCoreGlobals.h"
 #include "UnLevel.h"
 #include "UnLevelContent.h"
@@ -22,9 +23,7 @@ void ListenToTheWorld() {
   UWorld::OnBeginTick.AddPermanent(
       [](UWorld* _World, ELevelTick, FLOAT _DeltaSeconds, UBOOL _bTickActors) {
         if (!_bTickActors || GIsEditor) return;
-        AWorldInfo* Info = _World->GetWorldInfo();
-        if (UKynapseWorld* Navigation = Info ? Cast<UKynapseWorld>(Info->KynapseWorld) : nullptr)
-          TickKynapseWorld(GetKynapseEngine(), Navigation, _DeltaSeconds);
+        if (UKynapseWorld* Navigation = GetCurrentKynapseWorld(_World)) Navigation->TickNavigation(_World, _DeltaSeconds);
       },
       NavigationTickPriority);
   // A level's information loads its navigation world once, quietly: a map may have none.
@@ -33,7 +32,7 @@ void ListenToTheWorld() {
     if (!Info || Info->KynapseWorld || Info->KynapseWorldName.IsEmpty()) return;
     Info->KynapseWorld = LoadKynapseWorld(nullptr, *Info->KynapseWorldName, nullptr, LOAD_Quiet | LOAD_NoWarn, nullptr);
   });
-  // The navigation world's obstacles go with the map.
+  // A map change: the obstacles let go of the kit world, which is built afresh.
   UWorld::OnCleanup.AddPermanent([](UWorld* _World) {
     AWorldInfo* Info = _World->GetWorldInfo();
     UKynapseWorld* Navigation = Info ? Cast<UKynapseWorld>(Info->KynapseWorld) : nullptr;
@@ -46,6 +45,7 @@ void ListenToTheWorld() {
       }
     }
     ReleaseKyObstacleWorld(Navigation);
+    UKynapseWorld::RebuildKitWorld(Navigation);
   });
 }
 
@@ -58,8 +58,13 @@ void RegisterKynapseEngineNatives() {
   ListenToEngineConsole();
   UObject::StaticRegisterNativePackage(TEXT("KynapseEngine"), [](FNativePackageContents& P) {
     P.Class<AKynapsePathdata>();
-    P.Class<UKynapseEngine>();
+    P.Class<UKynapseObject>();
+    P.Class<UKynapsePathdataFamily>();
     P.Class<UKynapseWorld>();
+    P.Class<UKynapseWorldService>();
+    P.Class<UKynapseBodyInfoManager>();
+    P.Class<UKynapseGapManager>();
+    P.Class<UKynapsePointLockManager>();
     P.Struct<FKyComponentNameEntry>();
     P.Class<UKynapseObstacleComponent>();
     // Pathdata volumes and placement actors.

@@ -20,7 +20,7 @@ void UpdateKyObstacle(FKyObstacleWorld& _World, FKyObstacle* _Obstacle, const FK
 }
 
 FKyObstacleWorld* GetKyObstacleWorld(UKynapseWorld* _World) {
-  if (!_World || !_World->mbHasKitWorld) return nullptr;
+  if (!_World || !_World->GetKitWorld()) return nullptr;
   if (FKyObstacleWorld** Service = ObstacleWorlds().Find(_World)) return *Service;
   return ObstacleWorlds().Set(_World, new FKyObstacleWorld);
 }

@@ -13,6 +13,7 @@ class ObstacleComponentTest : public testing::Test {
 protected:
   void SetUp() override {
     Navigation = ConstructObject<UKynapseWorld>(Level.GetPackage());
+    Navigation->CreateKitWorld();
     Level.GetWorldInfo()->KynapseWorld = Navigation;
   }
   // A static-mesh owner (its mesh has no simple collision unless _BoxHalfSize is given).
@@ -237,7 +238,8 @@ TEST_F(ObstacleComponentTest, PlayBeginningEnablesAComponentThatStartsEnabled) {
 }
 
 TEST_F(ObstacleComponentTest, WithoutAKitWorldNothingIsMade) {
-  Navigation->mbHasKitWorld = FALSE;
+  Navigation = ConstructObject<UKynapseWorld>(Level.GetPackage());
+  Level.GetWorldInfo()->KynapseWorld = Navigation;
   UKynapseObstacleComponent* Component = MakeObstacle(FVector(), 100.f);
   EXPECT_EQ(Component->mObstacles.Num(), 0);
 }

@@ -345,18 +345,24 @@ TEST_F(FGameConsoleTest, TheNavigationLinkTakesItsDrawKeywordsBeforeTheEngine) {
 TEST_F(FGameConsoleTest, TheNavigationTimingsPageShowsTheKitWorldsClock) {
   FTestLevelBuilder Level;
   UKynapseWorld* Navigation = ConstructObject<UKynapseWorld>(Level.GetPackage());
-  Navigation->mKitTime = 12.5f;
-  Navigation->mLastUpdateSeconds = 0.002f;
-  Navigation->mLastAsyncUpdateSeconds = 0.0105f;
+  Navigation->CreateKitWorld();
   Level.GetWorldInfo()->KynapseWorld = Navigation;
+  Navigation->TickNavigation(Level.GetWorld(), 10.f);
+  Navigation->TickNavigation(Level.GetWorld(), 2.5f);
   FViewport Viewport(nullptr);
   Viewport.Resize(1280, 720, FALSE);
   FCanvas Canvas(nullptr);
   const INT Bottom = DrawKynapseTimings(&Viewport, &Canvas, 0, 100);
   std::vector<std::string> Texts;
   for (const FCanvasItem& Item : Canvas.GetItems()) Texts.push_back(Item.Text.GetStdString());
-  EXPECT_EQ(Texts, (std::vector<std::string>{"Kynapse Current Time: ", "12.50 s", "Kynapse Last Elapsed Time: ",
-                                             "2.00 ms", "Kynapse Last Async Elapsed Time: ", "10.50 ms"}));
+  ASSERT_EQ(Texts.size(), 6u);
+  EXPECT_EQ(Texts[0], "Kynapse Current Time: ");
+  EXPECT_EQ(Texts[1], "12.50 s");
+  EXPECT_EQ(Texts[2], "Kynapse Last Elapsed Time: ");
+  EXPECT_EQ(Texts[4], "Kynapse Last Async Elapsed Time: ");
+  for (const size_t Duration : {3u, 5u}) {
+    EXPECT_TRUE(Texts[Duration].ends_with(" ms")) << Texts[Duration];
+  }
   EXPECT_EQ(Bottom, 100 + 3 * (INT)(GetFontMaxCharHeight(nullptr) * 1.1f));
   // Another kind of navigation world draws nothing.
   Level.GetWorldInfo()->KynapseWorld = Navigation->GetOuter();

@@ -113,7 +113,13 @@ TEST_F(GamePauseTest, APausedFrameUpdatesComponentsAndTimedEventsOnly) {
   ASSERT_NE(Game, nullptr);
   AWorldInfo* Info = Level->GetWorldInfo();
   UKynapseWorld* Navigation = ConstructObject<UKynapseWorld>(UObject::GetTransientPackage());
+  Navigation->CreateKitWorld();
   Info->KynapseWorld = Navigation;
+  auto KitTime = [Navigation] {
+    FLOAT Current = -1.f, Last, Async;
+    Navigation->GetKitTimings(Current, Last, Async);
+    return Current;
+  };
   FGloamTimedGameplayEvents& Events = FGloamTimedGameplayEvents::Get();
   Events.Reset();
   Events.Add(FName(TEXT("WorldLifeTimer")), 10.f);
@@ -124,15 +130,14 @@ TEST_F(GamePauseTest, APausedFrameUpdatesComponentsAndTimedEventsOnly) {
   const TArray<FString> Ticking = {TEXT("Update"), TEXT("Priority 0"), TEXT("Tick 0"), TEXT("Priority 1"),
                                    TEXT("Tick 1"), TEXT("Priority 2"), TEXT("Tick 2"), TEXT("Components")};
   EXPECT_EQ(Manager->Calls, Ticking);
-  EXPECT_EQ(Navigation->mUpdateCount, 1);
-  EXPECT_NEAR(Navigation->mKitTime, 0.1f, 1e-5f);
+  EXPECT_NEAR(KitTime(), 0.1f, 1e-5f);
   EXPECT_NEAR(Events.GetRemaining(FName(TEXT("WorldLifeTimer"))), 9.9f, 1e-4f);
 
   Manager->Calls.Empty();
   Info->Pauser = Info;
   Level->Tick(0.1f);
   EXPECT_EQ(Manager->Calls, TArray<FString>({TEXT("Components")}));
-  EXPECT_EQ(Navigation->mUpdateCount, 1) << "the navigation world waits";
+  EXPECT_NEAR(KitTime(), 0.1f, 1e-5f) << "the navigation world waits";
   EXPECT_NEAR(Events.GetRemaining(FName(TEXT("WorldLifeTimer"))), 9.8f, 1e-4f) << "timed events go on";
   Events.Reset();
 }
