@@ -4,6 +4,8 @@
 #include "EngineNatives.h"
 #include "KynapseEngine.h"
 #include "KynapseObstacleComponent.h"
+#include "KynapsePathDataRenderingComponent.h"
+#include "KynapsePathdata.h"
 #include "KynapseVolumes.h"
 #include "KynapseWorldServices.h"
 #include "UnCoreGlobals.h"
@@ -75,5 +77,7 @@ void RegisterKynapseEngineNatives() {
     P.Class<UKynapseTerrainTypeFlags>();
     P.Class<AKynapseInputVertex>();
     P.Class<AKynapseSeedPoint>();
+    P.Struct<FKynapsePathdataEntry>();
+    P.Class<UKynapsePathDataRenderingComponent>();
   });
 }
