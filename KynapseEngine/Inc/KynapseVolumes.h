@@ -32,7 +32,7 @@ public:
   SCRIPT_NATIVE(void, GetFootprint, (TArray<FVector> & _OutPoints, FLOAT& _OutMinZ, FLOAT& _OutMaxZ))
   // The faces lying at the bounding box's top and bottom heights, flattened onto them; faces
   // between (the sides) are left out.
-  virtual void GetCapPolygons(TArray<FKynapseVolumePolygon>& _OutTopPolys, TArray<FKynapseVolumePolygon>& _OutBottomPolys,
+  virtual void GetCapPolygons(TArray<FKynapseVolumePolygon>& _TopPolys, TArray<FKynapseVolumePolygon>& _BottomPolys,
                               FLOAT& _OutMinZ, FLOAT& _OutMaxZ);
   // Every vertex of every face at the bounding box's lower height (the obstacle component's
   // floor); FALSE when there is none.

@@ -113,7 +113,8 @@ void DrawLockedEdges(const Ky::Database& _Database) {
     if (Draw) {
       Draw->Arrow(Start, End, Red, 0.05f, Up);
       char Label[96];
-      std::snprintf(Label, sizeof(Label), "%s EdgeId : %u / Graph %u", Locked.bAdditional ? "Additional" : "Static",
+      std::snprintf(Label, sizeof(Label),
+                    Locked.bAdditional ? "Additional EdgeId : %u / Graph %u" : "Static EdgeId : %u / Graph %u",
                     (unsigned)Locked.EdgeId, (unsigned)Locked.GraphId);
       Draw->Text(Along(Start, End, 0.5f), Label, Red);
     }

@@ -126,7 +126,7 @@ void MergeCoplanarPolygons(const TArray<FKynapseVolumePolygon>& _Polygons, TArra
   }
 }
 
-void AKynapseVolume::GetCapPolygons(TArray<FKynapseVolumePolygon>& _OutTopPolys, TArray<FKynapseVolumePolygon>& _OutBottomPolys,
+void AKynapseVolume::GetCapPolygons(TArray<FKynapseVolumePolygon>& _TopPolys, TArray<FKynapseVolumePolygon>& _BottomPolys,
                                     FLOAT& _OutMinZ, FLOAT& _OutMaxZ) {
   if (!HasPolygons(*this)) return;
   TArray<FKynapseVolumePolygon> Polygons;
@@ -140,10 +140,10 @@ void AKynapseVolume::GetCapPolygons(TArray<FKynapseVolumePolygon>& _OutTopPolys,
     TArray<FKynapseVolumePolygon>* Target = nullptr;
     FLOAT Height = 0.f;
     if (Abs(Reference - _OutMinZ) <= CapTolerance) {
-      Target = &_OutBottomPolys;
+      Target = &_BottomPolys;
       Height = _OutMinZ;
     } else if (Abs(Reference - _OutMaxZ) <= CapTolerance) {
-      Target = &_OutTopPolys;
+      Target = &_TopPolys;
       Height = _OutMaxZ;
     }
     if (!Target) continue;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "KynapseObstacleComponent.h"
 #include "KynapseVolumes.h"
 #include "TestLevelBuilder.h"
 #include "UnPrimitiveComponent.h"
@@ -118,6 +119,33 @@ TEST_F(KynapseVolumeTest, GroundedUnderThePivotAndTheTooHighMarker) {
     Volume->PostEditMove(TRUE);
     EXPECT_EQ(Marker->HiddenEditor, 1u) << Case.What;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KynapseObstacleSwitchTest, OnlyAChangeActsAndBothWaysRefreshTheTransformRecord) {
+  FTestLevelBuilder Level;
+  AActor* Owner = Level.Spawn<AActor>(FVector(10, 20, 30));
+  UKynapseObstacleComponent* Component = ConstructObject<UKynapseObstacleComponent>(Owner);
+  Owner->AttachComponent(Component);
+
+  Component->SetObstacleEnabled(TRUE);
+  EXPECT_EQ(Component->bObstacleEnabled, 1u);
+  EXPECT_EQ(Component->mCachedLocation, FVector(10, 20, 30));
+  // Moved behind the component's back: enabling again changes nothing.
+  Owner->Location = FVector(40, 50, 60);
+  Owner->DrawScale = 2.f;
+  Component->SetObstacleEnabled(TRUE);
+  EXPECT_EQ(Component->mCachedLocation, FVector(10, 20, 30));
+  EXPECT_EQ(Component->mCachedDrawScale, 1.f);
+  // Disabling takes the obstacles away and still refreshes the record.
+  Component->SetObstacleEnabled(FALSE);
+  EXPECT_EQ(Component->bObstacleEnabled, 0u);
+  EXPECT_EQ(Component->mObstacles.Num(), 0);
+  EXPECT_EQ(Component->mCachedLocation, FVector(40, 50, 60));
+  EXPECT_EQ(Component->mCachedDrawScale, 2.f);
 }
 
 }  // namespace
