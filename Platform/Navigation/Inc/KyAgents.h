@@ -20,24 +20,30 @@ struct TraversalDescriptor;
 // keeping the polygon that scores best.
 class Traversal : public Object {
 public:
+  // Made by the class registry (no arguments): Bind gives it its world and limits.
+  Traversal() = default;
   Traversal(World& InWorld, float InFirstLimit, float InSecondLimit)
-      : OwnerWorld(InWorld), FirstLimit(InFirstLimit), SecondLimit(InSecondLimit) {}
+      : OwnerWorld(&InWorld), FirstLimit(InFirstLimit), SecondLimit(InSecondLimit) {}
+  void Bind(World& InWorld, const TraversalDescriptor& Descriptor);
   // Ok with the chosen point; ErrorMissingData when the start is off the mesh or nothing scores.
   int Run(const Database& InDatabase, const Vec3& Start, Vec3& OutPoint);
   // A polygon's score at the given path cost (higher is better); below 0: not a candidate.
   virtual float Score(const Vec3& Center, float Cost) = 0;
-  World& GetWorld() const { return OwnerWorld; }
+  World* GetWorld() const { return OwnerWorld; }
   float GetFirstLimit() const { return FirstLimit; }
   float GetSecondLimit() const { return SecondLimit; }
 
 protected:
-  World& OwnerWorld;
-  float FirstLimit, SecondLimit;
+  World* OwnerWorld = nullptr;
+  float FirstLimit = LargestFloat, SecondLimit = LargestFloat;
 };
 
+// A danger: a point, or a body whose position it follows.
 struct Danger {
   Vec3 Position;
   float Radius = 0.f;
+  const Body* Source = nullptr;
+  Vec3 GetPosition() const;
 };
 
 // Far from the dangers: the distance to the nearest danger less a little of the cost.
@@ -116,7 +122,14 @@ public:
   int BindPathdata(Database* InDatabase);
   Database* GetPathdata() const { return Pathdata; }
   void AddDanger(const Vec3& Position, float Radius);
+  void AddDangerBody(const Body* Source, float Radius);
   void ClearDangers() { Dangers.clear(); }
+  // Tuning: how often the destination is reconsidered (seconds; 0 every think), whether dangers
+  // must see a place to threaten it, how near a danger threatens, how far the search reaches.
+  float RecomputePeriod = 0.f;
+  bool bCheckVisible = false;
+  float DangerDistance = 0.f;
+  float SearchDistance = 0.f;
   const std::vector<Danger>& GetDangers() const { return Dangers; }
   void Stop() override;
 
@@ -130,6 +143,7 @@ protected:
   int TraversalId = -1;
   int TaskIndex = -1;
   std::vector<Danger> Dangers;
+  double NextRecompute = -1.0;
 };
 
 class FleeAgent : public TraversalAgent {
@@ -157,10 +171,20 @@ public:
   const Body* GetTarget() const { return Target; }
   void SetFollowDistance(float Distance) { FollowDistance = Distance; }
   void Think() override;
+  // Tuning: the angle (degrees, from the target's back) to follow at, the distance the bot may
+  // drift before moving again, the factors of FollowDistance at which it stops and resumes, and how
+  // often the destination is recomputed (seconds; 0 every think).
+  float FollowAngle = 0.f;
+  float Tolerance = 0.5f;
+  float StopFactor = 1.f;
+  float ResumeFactor = 1.5f;
+  float RecomputePeriod = 0.f;
 
 private:
   const Body* Target = nullptr;
   float FollowDistance = 2.f;
+  double NextRecompute = -1.0;
+  bool bStopped = false;
   int TaskIndex = -1;
 };
 

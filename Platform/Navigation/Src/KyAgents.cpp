@@ -1,6 +1,7 @@
 #include "KyAgents.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <functional>
 #include <queue>
@@ -13,6 +14,14 @@
 namespace Ky {
 
 // -- Traversals ----------------------------------------------------------------------------------
+void Traversal::Bind(World& InWorld, const TraversalDescriptor& Descriptor) {
+  OwnerWorld = &InWorld;
+  FirstLimit = Descriptor.FirstLimit;
+  SecondLimit = Descriptor.SecondLimit;
+}
+
+Vec3 Danger::GetPosition() const { return Source ? Source->Position : Position; }
+
 int Traversal::Run(const Database& InDatabase, const Vec3& Start, Vec3& OutPoint) {
   NavPoint From;
   if (InDatabase.Locate(Start, From, 1.f, 2.f) != LocateStatus::Inside && !From.Poly) return ErrorMissingData;
@@ -52,7 +61,7 @@ int Traversal::Run(const Database& InDatabase, const Vec3& Start, Vec3& OutPoint
 namespace {
 float NearestDanger(const std::vector<Danger>& Dangers, const Vec3& Point) {
   float Nearest = LargestFloat;
-  for (const Danger& Each : Dangers) Nearest = std::min(Nearest, (Point - Each.Position).Size());
+  for (const Danger& Each : Dangers) Nearest = std::min(Nearest, (Point - Each.GetPosition()).Size());
   return Nearest;
 }
 }  // namespace
@@ -65,10 +74,8 @@ float FleeTraversal::Score(const Vec3& Center, float Cost) {
 float HideTraversal::Score(const Vec3& Center, float Cost) {
   if (Dangers.empty() || !SearchedDatabase) return -1.f;
   if (Locks && Locks->IsLockedByOther(LockOwner, Center)) return -1.f;
-  const Vec3 Eye(0.f, 0.f, 1.f);
   for (const Danger& Each : Dangers) {
-    if (SearchedDatabase->RayCast(Each.Position, Center)) return -1.f;
-    (void)Eye;
+    if (SearchedDatabase->RayCast(Each.GetPosition(), Center)) return -1.f;
   }
   // Nearer hiding places first.
   return 1.f / (1.f + Cost);
@@ -82,7 +89,7 @@ float WanderTraversal::Score(const Vec3& Center, float Cost) {
   // A pseudo-random score from the polygon's place and the world's clock: repeatable runs.
   std::uint32_t Hash = std::uint32_t(std::int32_t(Center.X * 16.f)) * 73856093u ^
                        std::uint32_t(std::int32_t(Center.Y * 16.f)) * 19349663u ^
-                       std::uint32_t(GetWorld().GetCurrentTime() * 10.0) * 83492791u;
+                       std::uint32_t((OwnerWorld ? OwnerWorld->GetCurrentTime() : 0.0) * 10.0) * 83492791u;
   Hash ^= Hash >> 13;
   Hash *= 0x5bd1e995u;
   Hash ^= Hash >> 15;
@@ -157,12 +164,17 @@ int TraversalAgent::BindPathdata(Database* InDatabase) {
   return Ok;
 }
 
-void TraversalAgent::AddDanger(const Vec3& Position, float Radius) { Dangers.push_back({Position, Radius}); }
+void TraversalAgent::AddDanger(const Vec3& Position, float Radius) { Dangers.push_back({Position, Radius, nullptr}); }
+
+void TraversalAgent::AddDangerBody(const Body* Source, float Radius) {
+  if (Source) Dangers.push_back({Source->Position, Radius, Source});
+}
 
 void TraversalAgent::Stop() {
   Pathdata = nullptr;
   TraversalId = -1;
   TaskIndex = -1;
+  NextRecompute = -1.0;
   Agent::Stop();
 }
 
@@ -181,8 +193,15 @@ bool TraversalAgent::ChooseDestination() {
   if (!InWorld || !Pathdata) return false;
   TimeManager& Time = InWorld->GetTimeManager();
   if (!Time.CanRun(TaskIndex)) return false;
+  if (RecomputePeriod > 0.f && bHasDestination && InWorld->GetCurrentTime() < NextRecompute) return false;
+  NextRecompute = InWorld->GetCurrentTime() + RecomputePeriod;
   const auto Start = std::chrono::steady_clock::now();
   Traversal* Search = InWorld->GetTraversalRegistry().Create(*InWorld, TraversalId);
+  if (Search && SearchDistance > 0.f) Search->Bind(*InWorld, [&] {
+    TraversalDescriptor Limited = *InWorld->GetTraversalRegistry().GetDescriptor(TraversalId);
+    Limited.FirstLimit = std::min(Limited.FirstLimit, SearchDistance);
+    return Limited;
+  }());
   bool bChosen = false;
   if (Search) {
     if (auto* Flee = dynamic_cast<FleeTraversal*>(Search)) Flee->Dangers = Dangers;
@@ -209,7 +228,9 @@ void FleeAgent::Think() {
   if (!BoundBot) return;
   bool bThreatened = !bHasDestination;
   for (const Danger& Each : Dangers) {
-    if ((Destination - Each.Position).Size() < Each.Radius) bThreatened = true;
+    const float Reach = DangerDistance > 0.f ? DangerDistance : Each.Radius;
+    if ((Destination - Each.GetPosition()).Size() >= Reach) continue;
+    if (!bCheckVisible || (Pathdata && Pathdata->RayCast(Each.GetPosition(), Destination))) bThreatened = true;
   }
   if (bThreatened) ChooseDestination();
   if (Brain* OwnBrain = BoundBot->GetBrain(); OwnBrain && bHasDestination) OwnBrain->SetDestination(Destination);
@@ -227,7 +248,7 @@ void HideAgent::Think() {
   if (!BoundBot) return;
   bool bSeen = !bHasDestination;
   for (const Danger& Each : Dangers) {
-    if (Pathdata && Pathdata->RayCast(Each.Position, Destination)) bSeen = true;
+    if (Pathdata && Pathdata->RayCast(Each.GetPosition(), Destination)) bSeen = true;
   }
   if (bSeen && ChooseDestination() && Locks) {
     Locks->UnlockPoints(this);
@@ -252,14 +273,28 @@ int FollowAgent::Bind(Bot& InBot, int InTaskIndex) {
 
 void FollowAgent::Think() {
   if (!BoundBot || !Target) return;
-  // A point FollowDistance short of the target, on the bot's side.
+  World* InWorld = BoundBot->GetWorld();
+  const double Now = InWorld ? InWorld->GetCurrentTime() : 0.0;
   const Vec3 Own = BoundBot->GetBody().Position;
-  Vec3 Back = Own - Target->Position;
-  Back.Z = 0.f;
-  const float Length = Back.Size();
-  Destination = Length > FollowDistance && Length > 0.f ? Target->Position + Back * (FollowDistance / Length) : Own;
+  const float Distance = (Own - Target->Position).Size2D();
+  // Stops once within StopFactor of the distance, starts again beyond ResumeFactor.
+  if (!bStopped && Distance <= FollowDistance * StopFactor) bStopped = true;
+  else if (bStopped && Distance > FollowDistance * ResumeFactor) bStopped = false;
+  Brain* OwnBrain = BoundBot->GetBrain();
+  if (bStopped) {
+    Destination = Own;
+    bHasDestination = true;
+    if (OwnBrain) OwnBrain->SetDestination(Destination);
+    return;
+  }
+  if (RecomputePeriod > 0.f && bHasDestination && Now < NextRecompute) return;
+  NextRecompute = Now + RecomputePeriod;
+  // A point FollowDistance from the target, FollowAngle round from behind it.
+  const float Yaw = std::atan2(-Target->Front.Y, -Target->Front.X) + FollowAngle * 0.017453292f;
+  const Vec3 Wanted = Target->Position + Vec3(std::cos(Yaw), std::sin(Yaw), 0.f) * FollowDistance;
+  if (!bHasDestination || (Wanted - Destination).Size() > Tolerance) Destination = Wanted;
   bHasDestination = true;
-  if (Brain* OwnBrain = BoundBot->GetBrain()) OwnBrain->SetDestination(Destination);
+  if (OwnBrain) OwnBrain->SetDestination(Destination);
 }
 
 int WanderAgent::Bind(Bot& InBot, int InTraversalId) { return BindTraversal(InBot, InTraversalId, -1); }
