@@ -28,3 +28,9 @@ UBOOL KyBridgeSweep(const FVector& _KitStart, const FVector& _KitEnd, FLOAT _Hal
 // Log sink: the kit's report as one line, bounded to 2,048 characters; nothing is written.
 FString FormatKynapseLogLine(const ANSICHAR* _File, INT _Line, const ANSICHAR* _Function, const ANSICHAR* _Message,
                              INT _First, INT _Second);
+
+// Starts the kit with the bridges (the ray-cast bridge and the log sink made afresh, the memory
+// bridge once per process), and takes the kit's global set-up down again: the log sink and the
+// ray-cast bridge go; the memory bridge stays, as kit blocks still out are freed through it.
+void StartKitWithBridges();
+void StopKitAndBridges();

@@ -141,6 +141,9 @@ public:
   // update and its last asynchronous update.
   UBOOL GetKitTimings(FLOAT& _OutCurrent, FLOAT& _OutLast, FLOAT& _OutAsync) const;
 
+  // The kit engine went (shutdown): the world and its services hold nothing of it any more.
+  void ForgetKitWorld();
+
 private:
   void DestroyKitWorld();
 };

@@ -1,5 +1,6 @@
 #include "KynapseBridges.h"
 
+#include "KyEngine.h"
 #include "KynapseEngine.h"
 #include "UnCollision.h"
 #include "UnMem.h"
@@ -73,4 +74,78 @@ FString FormatKynapseLogLine(const ANSICHAR* _File, INT _Line, const ANSICHAR* _
     if (++Characters > MaxCharacters) return Line.Left(Index);
   }
   return Line;
+}
+
+namespace {
+
+Ky::Vec3 ToKy(const FVector& _V) { return Ky::Vec3(_V.X, _V.Y, _V.Z); }
+FVector FromKy(const Ky::Vec3& _V) { return FVector(_V.X, _V.Y, _V.Z); }
+
+class FKynapseMemoryBridge : public Ky::MemoryBridge {
+public:
+  void* Allocate(std::size_t _Size) override { return KyBridgeMalloc(_Size); }
+  void Free(void* _Block) override { KyBridgeFree(_Block); }
+  void* Reallocate(void* _Block, std::size_t _Size) override { return KyBridgeRealloc(_Block, _Size); }
+  void* AlignedAllocate(std::size_t _Alignment, std::size_t _Size) override {
+    return KyBridgeAlignedMalloc(_Alignment, _Size);
+  }
+  void AlignedFree(void* _Address) override { KyBridgeAlignedFree(_Address); }
+};
+
+class FKynapseRayCastBridge : public Ky::RayCastBridge {
+public:
+  bool SegmentTest(const Ky::RayCastQuery& _Query, Ky::RayCastResult& _Result) override {
+    FVector Position, Normal;
+    if (!KyBridgeRayCast(FromKy(_Query.Start), FromKy(_Query.End), &Position, &Normal)) return false;
+    _Result.Position = ToKy(Position);
+    _Result.Normal = ToKy(Normal);
+    return true;
+  }
+  bool SegmentBlocked(const Ky::RayCastQuery& _Query) override {
+    Ky::RayCastResult Result;
+    return !SegmentTest(_Query, Result);
+  }
+  bool SweptTest(const Ky::RayCastQuery& _Query, Ky::RayCastResult& _Result) override {
+    FVector Position, Normal;
+    if (!KyBridgeSweep(FromKy(_Query.Start), FromKy(_Query.End), _Query.HalfSize, &Position, &Normal)) return false;
+    _Result.Position = ToKy(Position);
+    _Result.Normal = ToKy(Normal);
+    return true;
+  }
+  bool SweepBlocked(const Ky::RayCastQuery& _Query) override {
+    Ky::RayCastResult Result;
+    return !SweptTest(_Query, Result);
+  }
+};
+
+class FKynapseLogSink : public Ky::LogSink {
+public:
+  void Report(const char* _File, int _Line, const char* _Function, const char* _Message, int _Severity,
+              int _Number) override {
+    const FString Line = FormatKynapseLogLine(_File, _Line, _Function, _Message, _Severity, _Number);
+    Output(TCHAR_TO_ANSI(*Line));
+  }
+  // The kit's lines are formatted and dropped.
+  void Output(const char* /*_Line*/) override {}
+};
+
+FKynapseMemoryBridge* GMemoryBridge = nullptr;
+FKynapseRayCastBridge* GRayCastBridge = nullptr;
+FKynapseLogSink* GLogSink = nullptr;
+
+}  // namespace
+
+void StartKitWithBridges() {
+  if (!GMemoryBridge) GMemoryBridge = new FKynapseMemoryBridge;
+  if (!GRayCastBridge) GRayCastBridge = new FKynapseRayCastBridge;
+  if (!GLogSink) GLogSink = new FKynapseLogSink;
+  Ky::Initialize(GMemoryBridge, GRayCastBridge, GLogSink);
+}
+
+void StopKitAndBridges() {
+  Ky::Shutdown();
+  delete GLogSink;
+  GLogSink = nullptr;
+  delete GRayCastBridge;
+  GRayCastBridge = nullptr;
 }

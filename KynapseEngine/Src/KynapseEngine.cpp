@@ -1,6 +1,8 @@
 #include "KynapseEngine.h"
 
+#include "KyNavigation.h"
 #include "KynapseBridges.h"
+#include "KynapseDebugDraw.h"
 #include "KynapseExecHandler.h"
 #include "KynapseWorldServices.h"
 #include "StatsOverlay.h"
@@ -68,17 +70,29 @@ KynapseExecHandler& KynapseContext::GetExecHandler() {
 
 KynapseContext& GetKynapseContext() {
   if (!GContext) GContext = new KynapseContext;
-  GKitInitialized = TRUE;
+  if (!GKitInitialized) {
+    GKitInitialized = TRUE;
+    StartKitWithBridges();
+    GContext->mKitEngine = Ky::Engine::Create();
+  }
   return *GContext;
 }
 
 UBOOL IsKynapseInitialized() { return GKitInitialized; }
 
 void ShutdownKynapse() {
+  DestroyKynapseDebugDrawState();
   if (GContext) {
     delete GContext->mExecHandler;
     GContext->mExecHandler = nullptr;
+    if (GContext->mKitEngine) {
+      // The kit engine takes its worlds with it: the navigation worlds and their services let go.
+      for (TObjectIterator<UKynapseWorld> It; It; ++It) It->ForgetKitWorld();
+      delete GContext->mKitEngine;
+      GContext->mKitEngine = nullptr;
+    }
   }
+  if (GKitInitialized) StopKitAndBridges();
   delete GContext;
   GContext = nullptr;
   GKitInitialized = FALSE;
@@ -99,7 +113,7 @@ UKynapseWorld* LoadKynapseWorld(UObject* _Outer, const TCHAR* _Name, const TCHAR
 
 // -- The navigation world ---------------------------------------------------------------------
 
-Ky::World* UKynapseWorld::GetKitWorld() const { return nullptr; }
+Ky::World* UKynapseWorld::GetKitWorld() const { return static_cast<Ky::World*>(mKitObject); }
 
 void UKynapseWorld::PostLoad() {
   GetKynapseContext();
@@ -149,34 +163,109 @@ void UKynapseWorld::PostEditChangeProperty(FPropertyChangedEvent& _Event) {
 }
 
 void UKynapseWorld::CreateKitWorld() {
-  GetKynapseContext();
+  KynapseContext& Context = GetKynapseContext();
+  Ky::World* KitWorld = Context.mKitEngine ? Context.mKitEngine->CreateWorld() : nullptr;
+  mKitObject = KitWorld;
+  if (!KitWorld) return;
+  // A refusal (a negative budget, say) leaves the manager without tasks; the world carries on.
+  KitWorld->GetTimeManager().Configure(TimeSlicingTaskCapacity, TimeSlicingSlotCount, TimeSlicingBudget);
   InitializeKitWorld();
 }
 
+namespace {
+// A full (or unconfigured) task table answers -1: there is no task to limit then.
+void RegisterTimedTask(Ky::TimeManager& _Time, const char* _Name, FLOAT _Limit) {
+  const int Index = _Time.RegisterTask(_Name);
+  if (Index != -1) _Time.SetTaskTimeLimit(Index, _Limit);
+}
+}  // namespace
+
 void UKynapseWorld::InitializeKitWorld() {
+  Ky::World* KitWorld = GetKitWorld();
+  if (!KitWorld) return;
   LoadPathdataFamilies();
+  KitWorld->ActivateService(Ky::ServiceKind::PathObject);
+  KitWorld->ActivateService(Ky::ServiceKind::AsyncQuery);
+  Ky::TimeManager& Time = KitWorld->GetTimeManager();
+  RegisterTimedTask(Time, "PathFinder::ComputePath", ComputePathMaxTime);
+  RegisterTimedTask(Time, "PathFinder::FollowPath", FollowPathMaxTime);
+  Time.RegisterTask("FollowComputeRealDestination");
   for (UKynapseWorldService* Service : Services) {
     if (Service) Service->Initialize(this);
   }
+  if (bRaiseKitParameter) KitWorld->SetParameter(20.f);
 }
 
-void UKynapseWorld::LoadPathdataFamilies() {}
+void UKynapseWorld::LoadPathdataFamilies() {
+  Ky::World* KitWorld = GetKitWorld();
+  if (!KitWorld) return;
+  Ky::DatabaseManager& Databases = KitWorld->GetDatabaseManager();
+  for (UKynapsePathdataFamily* Family : PathdataFamilies) {
+    if (!Family) continue;
+    // The kit knows names in the ANSI code page and compares them without regard to case: a
+    // second family of the same name finds its database taken and is passed over.
+    Ky::Database* Database = Databases.CreateDatabase(TCHAR_TO_ANSI(*Family->GetName()));
+    if (!Database) continue;
+    Database->Configure(&Databases, bComputeConnectivity != 0);
+    if (bDatabasesUseObstacles) KitWorld->GetObstacleManager().RegisterDatabase(Database);
+  }
+}
 
-void UKynapseWorld::DestroyKitWorld() { mKitObject = nullptr; }
+void UKynapseWorld::ForgetKitWorld() {
+  mKitObject = nullptr;
+  for (UKynapseWorldService* Service : Services) {
+    if (Service) Service->mKitObject = nullptr;
+  }
+}
+
+void UKynapseWorld::DestroyKitWorld() {
+  Ky::World* KitWorld = GetKitWorld();
+  if (!KitWorld) return;
+  Ky::DatabaseManager& Databases = KitWorld->GetDatabaseManager();
+  for (INT Index = 0; Index < Databases.GetDatabaseCount(); ++Index) {
+    if (Ky::Database* Database = Databases.GetDatabase(Index)) Database->ClearLoadedData();
+  }
+  KitWorld->Clear();
+  KitWorld->GetEngine()->DestroyWorld(KitWorld);
+  ForgetKitWorld();
+}
 
 void UKynapseWorld::RebuildKitWorld(UKynapseWorld* _World) {
-  if (!_World || !_World->GetKitWorld()) return;
+  Ky::World* KitWorld = _World ? _World->GetKitWorld() : nullptr;
+  if (!KitWorld) return;
+  Ky::Engine* Engine = KitWorld->GetEngine();
+  Engine->PauseAsync();
+  ResetDebugDraw();
   _World->DestroyKitWorld();
   _World->CreateKitWorld();
+  if (Ky::World* Rebuilt = _World->GetKitWorld()) {
+    Ky::DatabaseManager& Databases = Rebuilt->GetDatabaseManager();
+    for (INT Index = 0; Index < Databases.GetDatabaseCount(); ++Index) {
+      if (Ky::Database* Database = Databases.GetDatabase(Index)) Database->ClearLoadedData();
+    }
+  }
+  // The kit counts its pauses: the next frame's update must find its asynchronous work running.
+  Engine->ResumeAsync();
 }
 
-void UKynapseWorld::TickNavigation(UWorld* /*_World*/, FLOAT /*_DeltaSeconds*/) {
-  if (!GetKitWorld()) return;
+void UKynapseWorld::TickNavigation(UWorld* /*_World*/, FLOAT _DeltaSeconds) {
+  Ky::World* KitWorld = GetKitWorld();
+  if (!KitWorld) return;
+  Ky::Engine* Engine = KitWorld->GetEngine();
+  Engine->PauseAsync();
+  Engine->Update(_DeltaSeconds);
+  GetKynapseContext();
+  if (GWorld) DrawNavigationDebug();
+  Engine->ResumeAsync();
 }
 
 UBOOL UKynapseWorld::GetKitTimings(FLOAT& _OutCurrent, FLOAT& _OutLast, FLOAT& _OutAsync) const {
-  _OutCurrent = _OutLast = _OutAsync = 0.f;
-  return GetKitWorld() != nullptr;
+  const Ky::World* KitWorld = GetKitWorld();
+  if (!KitWorld) return FALSE;
+  _OutCurrent = (FLOAT)KitWorld->GetCurrentTime();
+  _OutLast = KitWorld->GetLastUpdateDuration();
+  _OutAsync = KitWorld->GetLastAsyncUpdateDuration();
+  return TRUE;
 }
 
 // -- The navigation manager ------------------------------------------------------------------

@@ -5,6 +5,6 @@
 
 UBOOL KynapseExecHandler::Exec(const TCHAR* _Cmd, FOutputDevice& _Ar) {
   GetKynapseContext();
-  // The pathdata debug-draw words.
+  // The pathdata debug-draw words and the obstacle dump.
   return KynapseDebugExec(_Cmd, _Ar);
 }
