@@ -3,7 +3,9 @@
 #include "KynapseDebugDraw.h"
 #include "KynapsePathDataRenderingComponent.h"
 #include "KynapsePathdataTestSupport.h"
+#include "NullRHI.h"
 #include "RHI.h"
+#include "RenderingThread.h"
 #include "RecordingPDI.h"
 #include "UnFile.h"
 #include "UnOutputDevice.h"
@@ -174,8 +176,7 @@ TEST_F(KynapseDebugDrawTest, TheProxyDrawsEachRecordWithItsFamilysColourInverted
   Component->UpdateBounds();
   EXPECT_EQ(Component->Bounds.BoxExtent, FVector(100, 50, 0));
 
-  const UBOOL SavedRHI = GIsRHIInitialized;
-  GIsRHIInitialized = TRUE;
+  RHIInit(TRUE);
   FKynapsePathDataSceneProxy* Proxy = static_cast<FKynapsePathDataSceneProxy*>(Component->CreateSceneProxy());
   FRecordingPDI PDI;
   FSceneView View;
@@ -200,7 +201,8 @@ TEST_F(KynapseDebugDrawTest, TheProxyDrawsEachRecordWithItsFamilysColourInverted
   EXPECT_EQ(Component->mRecords.Num(), 0);
   Component->UpdateBounds();
   EXPECT_EQ(Component->Bounds.SphereRadius, 0.f);
-  GIsRHIInitialized = SavedRHI;
+  FlushRenderingCommands();
+  RHIExit();
 }
 
 TEST_F(KynapseDebugDrawTest, TheObstacleDumpGoesToTheGamesLogFolderAndIsNotTaken) {

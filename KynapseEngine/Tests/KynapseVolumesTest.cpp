@@ -4,6 +4,7 @@
 #include "KynapseVolumes.h"
 #include "TestLevelBuilder.h"
 #include "UnPrimitiveComponent.h"
+#include "UnStaticMeshComponent.h"
 
 namespace {
 
@@ -127,7 +128,8 @@ namespace {
 
 TEST(KynapseObstacleSwitchTest, OnlyAChangeActsAndBothWaysRefreshTheTransformRecord) {
   FTestLevelBuilder Level;
-  AActor* Owner = Level.Spawn<AActor>(FVector(10, 20, 30));
+  AActor* Owner = Level.SpawnStaticMeshBox(FBox(FVector(0, 10, 20), FVector(20, 30, 40)));
+  ASSERT_NE(Owner, nullptr);
   UKynapseObstacleComponent* Component = ConstructObject<UKynapseObstacleComponent>(Owner);
   Owner->AttachComponent(Component);
 

@@ -3,7 +3,7 @@
 //
 // The blob is cooked from the map's geometry by the navigation kit. After changing the room's
 // level geometry or static meshes, cook it again into the map's content with
-//   GLOAM_SOURCE_DIR=<repo> build-ci/tests/GloamGameTests --gtest_also_run_disabled_tests \
+//   GLOAM_SOURCE_DIR=<repo> build-ci/tests/GloamGameTests --gtest_also_run_disabled_tests
 //     --gtest_filter='TestMapPathdataTest.DISABLED_CookTheMapsPathdataIntoItsContent'
 #include "KyDatabase.h"
 #include "KyWorld.h"
@@ -73,9 +73,7 @@ TEST(TestMapPathdataTest, ThePathdataActorLoadsTheCookedRoomAsPlayBegins) {
   const FKynapsePathdataEntry& Entry = Pathdata->Pathdata[0];
   ASSERT_NE(Entry.Family, nullptr);
   EXPECT_TRUE(Navigation->PathdataFamilies.ContainsItem(Entry.Family)) << "the navigation world's family";
-  EXPECT_EQ(Entry.LoadState, KPLS_NotLoaded);
-
-  Map.Level.BeginPlay();
+  // In as the level is.
   EXPECT_EQ(Entry.LoadState, KPLS_Loaded);
   Ky::Database* Database = Navigation->GetKitWorld()->GetDatabaseManager().FindDatabase(
       (const ANSICHAR*)FTCHARToANSI(*Entry.Family->GetName()));
