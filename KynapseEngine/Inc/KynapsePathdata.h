@@ -59,8 +59,5 @@ UBOOL UsesAltPathdataBlob();
 // The level's first pathdata actor not pending destruction; else, with the flag, the persistent
 // level's.
 AKynapsePathdata* FindLevelPathdata(ULevel* _Level, UBOOL _bFallBackToPersistent);
-// Once at start-up: the persistent level's pathdata that began play before its navigation world
-// was loaded joins it when the level is in.
-void ListenForLevelPathdata();
 // The level-streaming entry: the level's pathdata leaves or joins the current navigation world.
 void OnLevelStreamed(ULevel* _Level, UBOOL _bRemoved);

@@ -58,8 +58,6 @@ void RegisterKynapseEngineNatives() {
   if (UObject::IsNativePackageRegistered(TEXT("KynapseEngine"))) return;
   ListenToTheWorld();
   ListenToEngineConsole();
-  // The persistent level's pathdata once the level is in.
-  ListenForLevelPathdata();
   UObject::StaticRegisterNativePackage(TEXT("KynapseEngine"), [](FNativePackageContents& P) {
     P.Class<AKynapsePathdata>();
     P.Class<UKynapseObject>();

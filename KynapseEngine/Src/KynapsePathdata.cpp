@@ -7,7 +7,6 @@
 #include "KynapseEngine.h"
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
-#include "UnLevelContent.h"
 #include "UnShaderPlatform.h"
 #include "UnStringConv.h"
 #include "UnWorld.h"
@@ -26,8 +25,6 @@ namespace {
 // The kit reports blobs it cannot parse at this severity; a level without data for this platform
 // is not worth a report.
 constexpr int ParseReportSeverity = 3;
-// After the navigation world's own listener, which loads the world information's navigation world.
-constexpr INT PathdataLevelLoadedPriority = 10;
 
 Ky::Database* FindFamilyDatabase(Ky::World& _Kit, const UKynapsePathdataFamily& _Family) {
   return _Kit.GetDatabaseManager().FindDatabase((const ANSICHAR*)FTCHARToANSI(*_Family.GetName()));
@@ -90,21 +87,6 @@ void AKynapsePathdata::PostBeginPlay() {
   UWorld* World = GetWorld();
   UKynapseWorld* Navigation = World ? GetCurrentKynapseWorld(World) : nullptr;
   if (Navigation && IsInLevel(World->PersistentLevel)) AddToKynapseWorld(Navigation);
-}
-
-void ListenForLevelPathdata() {
-  // Placed actors begin play as the level is filled, before its information has loaded the
-  // navigation world: once the level is in, the persistent level's pathdata takes its step.
-  GLevelLoadedHook.AddPermanent(
-      [](UWorld* _World, ULevel* _Level) {
-        if (!_World || _Level != _World->PersistentLevel || !GetCurrentKynapseWorld(_World)) return;
-        for (AActor* Actor : _Level->Actors) {
-          AKynapsePathdata* Pathdata = Cast<AKynapsePathdata>(Actor);
-          if (Pathdata && Pathdata->bHasBegunPlay && !Pathdata->IsPendingKillActor())
-            Pathdata->AddToKynapseWorld(GetCurrentKynapseWorld(_World));
-        }
-      },
-      PathdataLevelLoadedPriority);
 }
 
 void AKynapsePathdata::BeginDestroy() {

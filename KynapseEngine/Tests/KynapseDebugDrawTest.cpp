@@ -147,7 +147,9 @@ TEST_F(KynapseDebugDrawTest, AResetKeepsOnlyTheGraphEdgeSwitches) {
   SpawnPathdata(TEXT("Guards"), CookFloor(1))->AddToKynapseWorld(Navigation);
   Navigation->PathdataFamilies.AddItem(GetFamily(TEXT("Guards")));
   Draw();
-  ASSERT_NE(AttachedComponent(), nullptr);
+  UKynapsePathDataRenderingComponent* Component = AttachedComponent();
+  ASSERT_NE(Component, nullptr);
+  ASSERT_EQ(Component->mRecords.Num(), 1);
   ResetDebugDraw();
   const KynapseDebugDrawState& State = GetKynapseDebugDrawState();
   EXPECT_EQ(State.DrawNavMesh + State.NavMeshDirty + State.DrawGraph + State.DrawBot + State.DrawObstacles +
@@ -157,7 +159,9 @@ TEST_F(KynapseDebugDrawTest, AResetKeepsOnlyTheGraphEdgeSwitches) {
   EXPECT_EQ(State.DrawLockedEdges, 1);
   EXPECT_EQ(State.RenderEntries.Num(), 0);
   // No record keeps an entry that went.
+  EXPECT_EQ(Component->mRecords.Num(), 0);
   EXPECT_EQ(AttachedComponent(), nullptr);
+  Component->UpdateBounds();
   Draw();
 }
 
