@@ -153,6 +153,7 @@ void RegisterEngineNatives() {
     P.Class<UAudioComponent>();
     P.Class<UBrushComponent>();
     P.Class<UCylinderComponent>();
+    P.Class<USpriteComponent>();
     P.Class<USceneCapture2DComponent>();
     P.Class<ASceneCapture2DActor>();
     P.Class<UDirectionalLightComponent>();

@@ -92,5 +92,8 @@ void DrawNavigationDebug();
 UBOOL KynapseDebugExec(const TCHAR* _Cmd, FOutputDevice& _Ar);
 // Where the obstacle dump goes: the game's "Logs/Kynapse/" folder.
 FString GetDumpDirectory();
+// Pathdata of the database came or went while its mesh is shown: its record goes until the mesh
+// is drawn again.
+void DropShownNavMesh(INT _DatabaseIndex);
 // Drops a record of the component (and its GPU resources); a missing entry changes nothing.
 void RemoveRenderEntry(UKynapsePathDataRenderingComponent* _Component, FKynapseRenderEntry* _Entry);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "UnActor.h"
+#include "UnColor.h"
 #include "UnObject.h"
 #include "UnVector.h"
 
@@ -81,6 +82,10 @@ public:
   FLOAT Height = 0.f;
   // One element per local path-finding context the family takes.
   TArray<INT> LPFContexts;
+  // Drawing of the family's navigation mesh (the "KyDrawNavMesh" view).
+  BITFIELD bInvertColor : 1 = 0;
+  FColor FamilyColor = FColor(0, 160, 255, 255);
+  class UMaterialInterface* FamilyMaterial = nullptr;
 };
 
 // The navigation world of a map.
@@ -103,9 +108,6 @@ public:
   BITFIELD bDatabasesUseObstacles : 1 = 0;
   TArray<UKynapsePathdataFamily*> PathdataFamilies;
   TArray<UKynapseWorldService*> Services;
-
-  // The path-data actors of the levels in play, in the order they joined.
-  TArray<AActor*> mPathData;
 
   // Navigation worlds loaded so far in this process (never goes down).
   static INT LoadedWorldCount;
@@ -140,30 +142,6 @@ public:
 
 private:
   void DestroyKitWorld();
-};
-
-// A level's navigation data: the actor of the class "KynapsePathdata" a level holds.
-class AKynapsePathdata : public AActor {
-  DECLARE_CLASS(AKynapsePathdata, AActor, CLASS_Placeable, KynapseEngine)
-};
-
-// The navigation manager: the path-data actors of the world's navigation world.
-class FKynapseManager {
-public:
-  static FKynapseManager& Get();
-  // Adds the level's path data to the navigation world (once).
-  void AddPathData(UKynapseWorld* _World, AKynapsePathdata* _PathData);
-  void RemovePathData(UKynapseWorld* _World, AKynapsePathdata* _PathData);
-
-  // The debug-draw keywords ("KyDrawNavMesh", "KyDrawGraph", ...), in their order; a command that
-  // starts with one flips its draw switch and is taken. Anything else is not.
-  UBOOL KynapseConsoleCommand(const TCHAR* _Cmd, FOutputDevice& _Ar);
-  UBOOL IsDrawSwitchOn(INT _Index) const { return (mDrawSwitches >> _Index) & 1; }
-  static INT GetNumDrawKeywords();
-  static const TCHAR* GetDrawKeyword(INT _Index);
-
-private:
-  DWORD mDrawSwitches = 0;
 };
 
 // The module's hooks on the engine: the navigation link of the Exec chain (EXECLINK_Navigation,

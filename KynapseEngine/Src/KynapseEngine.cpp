@@ -15,6 +15,7 @@
 #include "UnCoreGlobals.h"
 #include "UnCString.h"
 #include "UnEngine.h"
+#include "UnMaterial.h"
 #include "UnPackage.h"
 #include "UnStringConv.h"
 #include "UnWorld.h"
@@ -27,6 +28,10 @@ IMPLEMENT_CLASS(UKynapsePathdataFamily) {
   PROPERTY(Radius, CPF_Edit);
   PROPERTY(Height, CPF_Edit);
   PROPERTY(LPFContexts, CPF_Edit);
+  // Drawing of the family's navigation mesh.
+  PROPERTY_BOOL(bInvertColor, CPF_Edit);
+  PROPERTY(FamilyColor, CPF_Edit);
+  PROPERTY(FamilyMaterial, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UKynapseWorld) {
@@ -40,10 +45,8 @@ IMPLEMENT_CLASS(UKynapseWorld) {
   PROPERTY_BOOL(bDatabasesUseObstacles, CPF_Edit);
   PROPERTY(PathdataFamilies, CPF_Edit);
   PROPERTY(Services, CPF_Edit);
-  PROPERTY(mPathData, CPF_Transient);
 }
 
-IMPLEMENT_CLASS(AKynapsePathdata) {}
 
 INT UKynapseWorld::LoadedWorldCount = 0;
 
@@ -281,46 +284,6 @@ UBOOL UKynapseWorld::GetKitTimings(FLOAT& _OutCurrent, FLOAT& _OutLast, FLOAT& _
   _OutLast = KitWorld->GetLastUpdateDuration();
   _OutAsync = KitWorld->GetLastAsyncUpdateDuration();
   return TRUE;
-}
-
-// -- The navigation manager ------------------------------------------------------------------
-
-FKynapseManager& FKynapseManager::Get() {
-  static FKynapseManager Manager;
-  return Manager;
-}
-
-void FKynapseManager::AddPathData(UKynapseWorld* _World, AKynapsePathdata* _PathData) {
-  if (_World && _PathData) _World->mPathData.AddUniqueItem(_PathData);
-}
-
-void FKynapseManager::RemovePathData(UKynapseWorld* _World, AKynapsePathdata* _PathData) {
-  if (_World && _PathData) _World->mPathData.RemoveItem(_PathData);
-}
-
-namespace {
-const TCHAR* const DrawKeywords[] = {
-    TEXT("KyDrawNavMesh"),       TEXT("KyDrawGraph"),         TEXT("KyDrawLPF"),
-    TEXT("KyDrawBot"),           TEXT("KyDrawBody"),          TEXT("KyDrawObstacles"),
-    TEXT("KyDrawPathObjects"),   TEXT("KyDrawConnectivity"),  TEXT("KyDrawAdditionalGraphOnly"),
-    TEXT("KyDrawLockedEdges"),
-};
-}  // namespace
-
-INT FKynapseManager::GetNumDrawKeywords() { return ARRAY_COUNT(DrawKeywords); }
-const TCHAR* FKynapseManager::GetDrawKeyword(INT _Index) { return DrawKeywords[_Index]; }
-
-UBOOL FKynapseManager::KynapseConsoleCommand(const TCHAR* _Cmd, FOutputDevice& /*_Ar*/) {
-  for (INT Index = 0; Index < GetNumDrawKeywords(); ++Index) {
-    const TCHAR* Str = _Cmd;
-    if (ParseCommand(&Str, DrawKeywords[Index])) {
-      mDrawSwitches ^= 1u << Index;
-      return TRUE;
-    }
-  }
-  // "KyDumpObstaclesToFile": the kit keeps no obstacles here, so there is nothing to write; like
-  // the kit's, the command is not taken.
-  return FALSE;
 }
 
 void ListenToEngineConsole() {

@@ -7,6 +7,9 @@
 #include "KynapseHandles.h"
 #include "KynapseModifiers.h"
 #include "KynapseObstacleComponent.h"
+#include "KynapsePathDataRenderingComponent.h"
+#include "KynapsePathdata.h"
+#include "KynapseVolumes.h"
 #include "KynapseWorldServices.h"
 #include "UnCoreGlobals.h"
 #include "UnLevel.h"
@@ -65,5 +68,15 @@ void RegisterKynapseEngineNatives() {
     P.Class<UKynapseObstacleComponent>();
     RegisterKynapseHandlesNatives(P);
     RegisterKynapseModifiersNatives(P);
+    // Pathdata volumes and placement actors.
+    P.Class<AKynapseVolume>();
+    P.Class<AKynapseExclusionVolume>();
+    P.Class<AKynapseExplorationVolume>();
+    P.Class<AKynapseTerrainTypeVolume>();
+    P.Class<UKynapseTerrainTypeFlags>();
+    P.Class<AKynapseInputVertex>();
+    P.Class<AKynapseSeedPoint>();
+    P.Struct<FKynapsePathdataEntry>();
+    P.Class<UKynapsePathDataRenderingComponent>();
   });
 }

@@ -49,6 +49,7 @@
 #include "GloamUIComponentManager.h"
 #include "GloamUILockpick.h"
 #include "KynapseEngine.h"
+#include "KynapsePathdata.h"
 #include "PortServices.h"
 #include "TimeDilationManager.h"
 #include "UnPackage.h"
@@ -264,20 +265,8 @@ void AGloamGameInfo::OnWorldCleanup() {
 }
 
 void AGloamGameInfo::NotifyLevelChange(UBOOL _bAdded, ULevel* _Level) {
-  AKynapsePathdata* PathData = nullptr;
-  for (INT i = 0; _Level && !PathData && i < _Level->Actors.Num(); ++i) {
-    AKynapsePathdata* Candidate = Cast<AKynapsePathdata>(_Level->Actors[i]);
-    if (Candidate && !Candidate->IsPendingKillActor()) PathData = Candidate;
-  }
-  AWorldInfo* Info = GetWorld() ? GetWorld()->GetWorldInfo() : nullptr;
-  UKynapseWorld* Navigation = Info ? Cast<UKynapseWorld>(Info->KynapseWorld) : nullptr;
-  if (PathData) {
-    if (_bAdded) {
-      FKynapseManager::Get().AddPathData(Navigation, PathData);
-    } else {
-      FKynapseManager::Get().RemovePathData(Navigation, PathData);
-    }
-  }
+  // The level's pathdata joins or leaves the current navigation world.
+  OnLevelStreamed(_Level, !_bAdded);
   if (ActionPathManager) ActionPathManager->Reset();
 }
 

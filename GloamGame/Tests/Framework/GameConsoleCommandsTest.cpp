@@ -10,6 +10,7 @@
 #include "UnPawn.h"
 #include "GloamUIComponentManager.h"
 #include "EngineConsoleCommands.h"
+#include "KynapseDebugDraw.h"
 #include "KynapseEngine.h"
 #include "StatsOverlay.h"
 #include "UnCanvas.h"
@@ -335,9 +336,9 @@ TEST_F(FGameConsoleTest, TheNavigationLinkTakesItsDrawKeywordsBeforeTheEngine) {
   ASSERT_NE(Navigation, INDEX_NONE);
   EXPECT_EQ(Engine->ExecChain.FindIndex(FName(EXECLINK_PlatformManager)), Navigation + 1);
   EXPECT_EQ(Engine->ExecChain.FindIndex(FName(EXECLINK_Engine)), Navigation + 2);
-  const UBOOL bBefore = FKynapseManager::Get().IsDrawSwitchOn(0);
+  const INT Before = GetKynapseDebugDrawState().DrawNavMesh;
   EXPECT_EQ(TakenBy(TEXT("KyDrawNavMesh")), FName(EXECLINK_Navigation));
-  EXPECT_NE(FKynapseManager::Get().IsDrawSwitchOn(0), bBefore);
+  EXPECT_NE(GetKynapseDebugDrawState().DrawNavMesh, Before);
   EXPECT_EQ(TakenBy(TEXT("KyDrawNavMesh")), FName(EXECLINK_Navigation));
   EXPECT_EQ(TakenBy(TEXT("KyDumpObstaclesToFile")), NAME_None);
 }

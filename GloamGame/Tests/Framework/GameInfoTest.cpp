@@ -19,7 +19,9 @@
 #include "GloamSoundManager.h"
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
+#include "KyDatabase.h"
 #include "KynapseEngine.h"
+#include "KynapsePathdata.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 #include "UnCommandLine.h"
@@ -240,17 +242,28 @@ TEST_F(GameInfoTest, TheWorldsCleanUpResetsTheManagersItsWayAndEndsTheFrameCatch
 
 TEST_F(GameInfoTest, ALevelsPathDataJoinsAndLeavesTheNavigationWorld) {
   UKynapseWorld* Navigation = ConstructObject<UKynapseWorld>(UObject::GetTransientPackage());
+  Navigation->CreateKitWorld();
   Level->GetWorldInfo()->KynapseWorld = Navigation;
+  // A floor of 10 m by 10 m, counter-clockwise from above in the kit's space.
+  Ky::CookInput Floor;
+  Floor.Vertices = {Ky::Vec3(-5, -5, 0), Ky::Vec3(5, -5, 0), Ky::Vec3(5, 5, 0), Ky::Vec3(-5, 5, 0)};
+  Floor.Triangles = {0, 1, 2, 0, 2, 3};
+  std::vector<unsigned char> Blob;
+  ASSERT_TRUE(Ky::CookPathdata(Floor, Blob));
   AKynapsePathdata* PathData = Level->Spawn<AKynapsePathdata>(FVector(0, 0, 100));
   ASSERT_NE(PathData, nullptr);
+  FKynapsePathdataEntry Entry;
+  Entry.Family = ConstructObject<UKynapsePathdataFamily>(UObject::GetTransientPackage(), FName(TEXT("LevelChangeFamily")));
+  for (unsigned char Byte : Blob) Entry.PathdataBlob.AddItem(Byte);
+  PathData->Pathdata.AddItem(Entry);
   Game->ActionPathManager->mPendingPaths.AddItem(FGloamActionPathEntry());
   Game->ActionPathManager->mCachedPaths[17].mActor = PathData;
   Game->NotifyLevelChange(TRUE, Level->GetLevel());
-  EXPECT_EQ(Navigation->mPathData, TArray<AActor*>({PathData}));
+  EXPECT_EQ(PathData->Pathdata[0].LoadState, KPLS_Loaded);
   EXPECT_EQ(Game->ActionPathManager->mPendingPaths.Num(), 0);
   EXPECT_EQ(Game->ActionPathManager->mCachedPaths[17].mActor, nullptr);
   Game->NotifyLevelChange(FALSE, Level->GetLevel());
-  EXPECT_EQ(Navigation->mPathData.Num(), 0);
+  EXPECT_EQ(PathData->Pathdata[0].LoadState, KPLS_NotLoaded);
 }
 
 TEST_F(GameInfoTest, ChallengeModeUnitTestsAndDemoModeFollowTheCommandLine) {

@@ -326,3 +326,14 @@ void CommitPrimitiveParameters(UPrimitiveComponent* Mesh);
 class UWorld;
 void MarkPrimitivesDrawn(UWorld* World, const FVector& ViewLocation, const FRotator& ViewRotation, FLOAT FOV,
                          FLOAT AspectRatio);
+
+// An editor icon at its owner's place (shown to designers only; it neither collides nor draws in
+// game). Designers tell icons apart by the name their owner made them under.
+class USpriteComponent : public UPrimitiveComponent {
+  DECLARE_CLASS(USpriteComponent, UPrimitiveComponent, 0, Engine)
+
+public:
+  UTexture* Sprite = nullptr;
+
+  USpriteComponent();
+};

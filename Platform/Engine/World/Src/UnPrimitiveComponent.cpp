@@ -282,6 +282,16 @@ void UPrimitiveComponent::SetLastRenderTime(FLOAT Time) {
 
 // ----------------------------------------------------------------------------------------------
 
+IMPLEMENT_CLASS(USpriteComponent) { PROPERTY(Sprite, CPF_Edit); }
+
+USpriteComponent::USpriteComponent() {
+  CollideActors = 0;
+  BlockActors = 0;
+  HiddenGame = 1;
+}
+
+// ----------------------------------------------------------------------------------------------
+
 IMPLEMENT_CLASS(UCylinderComponent) {
   PROPERTY(CollisionRadius, CPF_Edit);
   PROPERTY(CollisionHeight, CPF_Edit);
