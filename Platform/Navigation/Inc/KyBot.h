@@ -182,7 +182,8 @@ public:
   void SetParameter(float Value) { Parameter = Value; }
   float GetParameter() const { return Parameter; }
 
-  // A destination asked directly (the base bot's target; subclasses may answer another).
+  // A destination asked directly (the base bot's target; subclasses may answer another). A new one
+  // is the goal at once, until the next update refines it.
   void SetDestination(const Vec3& Destination);
   const Vec3& GetRequestedDestination() const { return Requested; }
   bool HasRequestedDestination() const { return bHasRequested; }

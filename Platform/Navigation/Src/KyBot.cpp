@@ -172,13 +172,17 @@ Modifier* Brain::GetModifier(ModifierRole Role) const {
 }
 
 void Brain::SetDestination(const Vec3& Destination) {
+  // A new destination is the goal at once (the next update refines it); the same one again, as an
+  // agent hands it every think, changes nothing.
+  const bool bNew = !bHasRequested || Destination != Requested;
   Requested = Destination;
   bHasRequested = true;
-  // The next update refines it; until then it is the goal when there is none.
-  if (!bHasGoal) {
+  if (bNew || !bHasGoal) {
     Goal = Destination;
     bHasGoal = true;
     bNeedsPath = true;
+    bGoalReached = false;
+    bHasRawTarget = false;
   }
 }
 

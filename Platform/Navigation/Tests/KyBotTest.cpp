@@ -219,6 +219,10 @@ TEST_F(KyBotTest, ADestinationBesideTheMeshIsRefinedOnceAndSearchedOnce) {
   Run(8.f);
   EXPECT_TRUE(Walker->GetBrain()->IsGoalReached());
   EXPECT_LT((Walker->GetBody().Position - Walker->GetBrain()->GetDestination()).Size2D(), 0.5f);
+  // A new destination is the goal at once, and the goal is no longer reached.
+  Walker->GetBrain()->SetDestination(Ky::Vec3(2.f, 10.f, 0.f));
+  EXPECT_EQ(Walker->GetBrain()->GetDestination(), Ky::Vec3(2.f, 10.f, 0.f));
+  EXPECT_FALSE(Walker->GetBrain()->IsGoalReached());
   Walker->CurrentAgent = nullptr;
 }
 
