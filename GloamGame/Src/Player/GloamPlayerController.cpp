@@ -13,6 +13,8 @@
 #include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CInteraction.h"
+#include "3C/GloamDreskHandsComponent.h"
 #include "Moves/Gloam3CLadder.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "GloamHeroComponents.h"
@@ -565,6 +567,13 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
     case ACTIONRULE_DragNpc: {
       FGloamDragRequest* Drag = GetDragRequest(C);
       return Drag && Drag->IsDragOffered();
+    }
+    case ACTIONRULE_Interact: {
+      // Busy hands take nothing new, unless what holds them is the object he uses.
+      const UBOOL bHandsBusy = Hero->mHandsComponent && Hero->mHandsComponent->IsAnyHandSlotInUse();
+      if (bHandsBusy && !Hero->GetInteractingSmartObject()) return FALSE;
+      FGloam3CInteractionRequest* Interaction = GetInteractionRequest(C);
+      return Interaction && Interaction->PrepareInteraction(_Action);
     }
     case ACTIONRULE_ThrowNpc: return IsHeroInDragCarryState(Hero);
     case ACTIONRULE_GapJump: return HasGapJumpTarget(C);

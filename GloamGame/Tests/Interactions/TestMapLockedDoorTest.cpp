@@ -7,6 +7,7 @@
 // states the picking asks for.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
+#include "3C/GloamActionRequestTable.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastSubscriber.h"
@@ -140,10 +141,13 @@ protected:
       }
     }
   }
-  // The player presses and lets go of "Interact".
-  // "Interact" at the target his targeting offers: what the hero's interaction state does with
-  // it, the door's slot reserved for him and the interaction asked for.
+  // The player presses "Interact" at the target his targeting offers: the input's rule finds the
+  // interaction ready under that name; then what the hero's interaction state does with it, the
+  // door's slot reserved for him and the interaction asked for.
   void PressInteract(const FGloam3CActionData& _Target) {
+    const FName Interact(TEXT("Interact"));
+    ASSERT_TRUE(Player->IsActionRuleMet(ACTIONRULE_Interact, Interact)) << "the door's lock makes Interact available";
+    EXPECT_EQ(Hero->m3CComponentManager->Controller->InteractionName, Interact);
     ASSERT_TRUE(Door->CanReserveInteractionSlot(Hero, 0, 0, _Target.mContextualActionName, _Target.mGroupName));
     Ticket = Door->ReserveInteractionSlot(Hero, 0, 0, _Target.mContextualActionName, _Target.mGroupName);
     ASSERT_TRUE(Ticket);

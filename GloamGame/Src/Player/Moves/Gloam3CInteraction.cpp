@@ -215,6 +215,8 @@ UBOOL FGloam3CInteractionRequest::PrepareInteraction(FName _Name) {
     if (SmartObject && SmartObject->CanReserveInteractionSlot(Pawn, (BYTE)SlotKind, 0, NAME_None, Data.mGroupName) && Config &&
         Config->mInputActionName == _Name) {
       AddActionEntry(_Name, Data);
+      // The interaction the state takes up when this input is executed.
+      if (Controller) Controller->InteractionName = _Name;
       return TRUE;
     }
   }
