@@ -1,13 +1,13 @@
 // The test map's locked door as the player picks it: the hero stands 150 units before it, his
-// targeting offers its "PickLock", "Interact" reserves the door's slot and asks for it, the door's
-// tree starts the picking (move kind 13 while he picks), the sticks and the trigger pick the three tumblers, and the door opens:
-// "mIsUnlocked", the hero's 3C machine told, one lock-picked message with the door, "mFocusUsed"
-// and "mTimeSpent", and move kind 12 again. Left after one tumbler (his interaction cancelled),
-// the lock resumes from its properties. The hero's animation tree is the test's: it ends the
-// states the picking asks for.
+// targeting offers its "PickLock", and the player presses "Interact": the player's input finds the
+// action available, the hero's 3C interaction state reserves the door's slot for it and asks for
+// it, and the door's tree starts the picking (move kind 13 while he picks). The sticks and the
+// trigger pick the three tumblers and the door opens: "mIsUnlocked", the hero's 3C machine told,
+// one lock-picked message with the door, "mFocusUsed" and "mTimeSpent", and the hero back in
+// locomotion. Left after one tumbler (his interaction cancelled), the lock resumes from its
+// properties. The hero's animation tree is the test's: it ends the states the picking asks for.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
-#include "3C/GloamActionRequestTable.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastSubscriber.h"
@@ -20,6 +20,7 @@
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamPlayerInput.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "Moves/Gloam3CInteraction.h"
@@ -111,6 +112,7 @@ protected:
     Player->SpawnPlayerCamera();
     Actions = ConstructObject<ULockedDoorTestActionMap>(Player);
     Player->mActionMapManager = Actions;
+    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     // 150 units before the panel, facing it (south).
     const FRotator Facing(0, -16384, 0);
     Hero->SetLocation(FVector(0.f, -750.f, Start->Location.Z));
@@ -141,20 +143,19 @@ protected:
       }
     }
   }
-  // The player presses "Interact" at the target his targeting offers: the input's rule finds the
-  // interaction ready under that name; then what the hero's interaction state does with it, the
-  // door's slot reserved for him and the interaction asked for.
+  // The player presses "Interact" for a frame; his interaction then holds the door's slot.
   void PressInteract(const FGloam3CActionData& _Target) {
     const FName Interact(TEXT("Interact"));
-    ASSERT_TRUE(Player->IsActionRuleMet(ACTIONRULE_Interact, Interact)) << "the door's lock makes Interact available";
-    EXPECT_EQ(Hero->m3CComponentManager->Controller->InteractionName, Interact);
-    ASSERT_TRUE(Door->CanReserveInteractionSlot(Hero, 0, 0, _Target.mContextualActionName, _Target.mGroupName));
-    Ticket = Door->ReserveInteractionSlot(Hero, 0, 0, _Target.mContextualActionName, _Target.mGroupName);
-    ASSERT_TRUE(Ticket);
-    Door->SetTargetingGroup(_Target.mGroupName);
-    const FGloamSORequestResult Result = Door->RequestInteraction(Ticket, FALSE);
-    ASSERT_EQ(Result.mStatus, 0) << "the door takes the request";
-    for (INT Frames = 0; Frames < 5 && !Picking(); ++Frames) Tick();
+    Actions->Analog[Interact] = 1.f;
+    Tick();
+    Actions->Analog.erase(Interact);
+    EXPECT_EQ(Hero->m3CComponentManager->Controller->InteractionName, Interact) << "the interaction the input prepared";
+    for (INT Frames = 0; Frames < 15 && !Picking(); ++Frames) Tick();
+    FGloam3CInteractionRequest* Request = GetInteractionRequest(Hero->m3CComponentManager->Controller);
+    ASSERT_TRUE(Request);
+    EXPECT_EQ(Request->Current.mTargetActor, _Target.mTargetActor) << "the door is what he uses";
+    Ticket = Request->Ticket;
+    ASSERT_TRUE(Ticket) << "the interaction state holds the door's slot";
   }
   INT MoveKind() const { return Hero->m3CComponentManager->Controller ? Hero->m3CComponentManager->Controller->CurrentMoveKind : -1; }
   UGSOBActionPicklockingPlayerNode* Node() const {
@@ -247,10 +248,13 @@ TEST_F(TestMapLockedDoorTest, TheHeroPicksTheThreeTumblersAndTheDoorOpens) {
   ASSERT_NO_FATAL_FAILURE(ApproachAndPick());
   EXPECT_EQ(MoveKind(), GLOAM_PlayerInteractionMoveKind) << "while he picks";
   for (INT Tumbler = 0; Tumbler < 3; ++Tumbler) ASSERT_NO_FATAL_FAILURE(PickCurrentTumbler());
+  // The node hands the hero back to the plain interaction (kind 12), whose state then ends in the
+  // same frame: he is back in locomotion, no move kind held.
+  for (INT Frames = 0; Frames < 10 && Picking(); ++Frames) Tick();
+  EXPECT_EQ(MoveKind(), 0) << "after";
   Tick(2);
   EXPECT_FALSE(Picking());
   EXPECT_TRUE(IsUnlocked());
-  EXPECT_EQ(MoveKind(), GLOAM_InteractionMoveKind) << "after";
   EXPECT_EQ(Witness->Succeeded, 1);
   ASSERT_EQ(Witness->Picked.size(), 1u);
   EXPECT_EQ(Witness->Picked[0].Lock, Door);
@@ -268,7 +272,7 @@ TEST_F(TestMapLockedDoorTest, LeftAfterOneTumblerTheLockResumesFromItsProperties
   Ticket = nullptr;
   Tick(2);
   EXPECT_FALSE(Picking());
-  EXPECT_EQ(MoveKind(), GLOAM_InteractionMoveKind);
+  EXPECT_EQ(MoveKind(), 0) << "he left the interaction";
   EXPECT_FALSE(IsUnlocked());
   EXPECT_EQ(IntProperty(TEXT("mTumblerLocked")), 0x6);
   EXPECT_EQ(IntProperty(TEXT("mRemainingAttempts")), 3);

@@ -212,8 +212,8 @@ UBOOL FGloam3CInteractionRequest::PrepareInteraction(FName _Name) {
   if (Targeting && Targeting->FindInteractionTarget(_Name, Data) && Data.IsValidTarget()) {
     IGloamSmartObjectInterface* SmartObject = static_cast<IGloamSmartObjectInterface*>(Data.mInterface.GetInterface());
     const UGSOConfigDataGlobal* Config = SmartObject ? SmartObject->FindConfigDataGlobal(Data.mGroupName) : nullptr;
-    if (SmartObject && SmartObject->CanReserveInteractionSlot(Pawn, (BYTE)SlotKind, 0, NAME_None, Data.mGroupName) && Config &&
-        Config->mInputActionName == _Name) {
+    if (SmartObject && Config && Config->mInputActionName == _Name &&
+        SmartObject->CanReserveInteractionSlot(Pawn, (BYTE)SlotKind, 0, Data.mContextualActionName, Data.mGroupName)) {
       AddActionEntry(_Name, Data);
       // The interaction the state takes up when this input is executed.
       if (Controller) Controller->InteractionName = _Name;
@@ -440,10 +440,11 @@ void FGloam3CInteractionState::OnEnter() {
   const UBOOL bAlive = SmartObject && (!Actor || Actor->mInteractivityLayers.Num() == 0 || Actor->IsInteractible(Request->Current.mGroupName));
   if (bAlive) {
     if (Hero) Hero->ApplyMaterialSlotParams(FALSE);
-    // The slot is asked for the targeted group.
+    // The slot is asked for the targeted group and the action the targeting offered there.
     const FName Group = Request->Current.mGroupName;
-    if (SmartObject->CanReserveInteractionSlot(Hero, (BYTE)SlotKind, 0, NAME_None, Group)) {
-      Request->Ticket = SmartObject->ReserveInteractionSlot(Hero, (BYTE)SlotKind, 0, NAME_None, Group);
+    const FName Action = Request->Current.mContextualActionName;
+    if (SmartObject->CanReserveInteractionSlot(Hero, (BYTE)SlotKind, 0, Action, Group)) {
+      Request->Ticket = SmartObject->ReserveInteractionSlot(Hero, (BYTE)SlotKind, 0, Action, Group);
     }
     const UBOOL bAccepted = Request->Ticket && [&] {
       SmartObject->RegisterResultListener(Request->GetResultListener());
