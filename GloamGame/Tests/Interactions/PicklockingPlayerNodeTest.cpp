@@ -23,6 +23,7 @@
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamUILockpick.h"
+#include "LockPickTestSupport.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnGameInfo.h"
@@ -36,18 +37,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-class UPicklockTestActionMap : public UGloamActionMapManager {
-  DECLARE_CLASS(UPicklockTestActionMap, UGloamActionMapManager, CLASS_Transient, PicklockNodeTests)
-
-public:
-  NOT_REFLECTED std::map<FName, FLOAT> Analog;
-  FLOAT GetAnalogAction(FName _Action) override {
-    auto It = Analog.find(_Action);
-    return It == Analog.end() ? 0.f : It->second;
-  }
-};
-IMPLEMENT_CLASS(UPicklockTestActionMap) {}
 
 // Hears what the hero's 3C machine is told.
 class UPicklockTest3CHandler : public UObject, public IGloam3CEventHandler {
@@ -64,26 +53,6 @@ public:
   }
 };
 IMPLEMENT_CLASS(UPicklockTest3CHandler) { IMPLEMENTS(IGloam3CEventHandler); }
-
-class UPicklockTestReceiver : public UObject, public BroadcastReceiver {
-  DECLARE_CLASS(UPicklockTestReceiver, UObject, 0, PicklockNodeTests)
-
-public:
-  struct FPicked {
-    UObject* Lock;
-    DWORD FocusKind;
-    UBOOL bFocusUsed;
-    FLOAT TimeSpent;
-  };
-  NOT_REFLECTED std::vector<FPicked> Picked;
-  UObject* GetReceiverObject() override { return this; }
-  void OnMessage(const FBroadcastMessage& _Message) override {
-    if (_Message.Channel != BROADCAST_LockPicked || _Message.ValueCount != 3) return;
-    Picked.push_back({_Message.GetValue(0)->GetObject(), _Message.GetValue(1)->Kind, _Message.GetValue(1)->GetBoolean(),
-                      _Message.GetValue(2)->GetFloat()});
-  }
-};
-IMPLEMENT_CLASS(UPicklockTestReceiver) { IMPLEMENTS(BroadcastReceiver); }
 
 namespace {
 
@@ -106,28 +75,17 @@ class PicklockingPlayerNodeTest : public testing::Test {
 protected:
   PicklockingPlayerNodeTest() {
     UObject::StaticRegisterNativePackage(TEXT("PicklockNodeTests"), [](FNativePackageContents& P) {
-      P.Class<UPicklockTestActionMap>();
       P.Class<UPicklockTest3CHandler>();
-      P.Class<UPicklockTestReceiver>();
     });
   }
 
   void SetUp() override {
-    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
-    Level = std::make_unique<FTestLevelBuilder>(TEXT("GloamTestMap"));
-    Game = Level->Spawn<AGloamGameInfo>(FVector());
-    ASSERT_TRUE(Game);
-    Level->GetWorldInfo()->Game = Game;
-    Game->Init();
-    ASSERT_TRUE(PopulateLevel(Level->GetWorld(), Level->GetLevel()));
-    Hero = Cast<AGloamPawn_Hero>(Game->SpawnDefaultPawnFor(nullptr, Level->FindActor<APlayerStart>(TEXT("PlayerStart"))));
-    ASSERT_TRUE(Hero);
-    Player = Cast<AGloamPlayerController>(Level->Spawn(AGloamPlayerController::StaticClass(), Hero->Location));
-    ASSERT_TRUE(Player);
-    Player->Possess(Hero);
-    Actions = ConstructObject<UPicklockTestActionMap>(Player);
-    Player->mActionMapManager = Actions;
+    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
+    Level = std::move(Map.Level);
+    Game = Map.Game;
+    Hero = Map.Hero;
+    Player = Map.Player;
+    Actions = Map.Actions;
     Level->BeginPlay();
     // Smart objects start on the world's first tick.
     Level->Tick(Tick);
@@ -233,7 +191,8 @@ protected:
   AGloamGameInfo* Game = nullptr;
   AGloamPawn_Hero* Hero = nullptr;
   AGloamPlayerController* Player = nullptr;
-  UPicklockTestActionMap* Actions = nullptr;
+  FLockPickTestMap Map;
+  ULockPickTestActionMap* Actions = nullptr;
   UPicklockTest3CHandler* Heard = nullptr;
   AGloamSmartObject* Door = nullptr;
   UGSOLogicBTImplementor* Trees = nullptr;
@@ -322,7 +281,7 @@ TEST_F(PicklockingPlayerNodeTest, HalfTheTriggerTakesTwiceTheHoldTimeAndTheTrigg
 
 TEST_F(PicklockingPlayerNodeTest, TheLastTumblerOpensTheLockTellsTheHeroAndPublishesTheTimeSpent) {
   auto* Subscriber = ConstructObject<UBroadcastSubscriber>(UObject::GetTransientPackage());
-  auto* Receiver = ConstructObject<UPicklockTestReceiver>(UObject::GetTransientPackage());
+  auto* Receiver = ConstructObject<ULockPickTestReceiver>(UObject::GetTransientPackage());
   Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
   Subscriber->Subscribe(BROADCAST_LockPicked);
   ASSERT_NO_FATAL_FAILURE(Start());

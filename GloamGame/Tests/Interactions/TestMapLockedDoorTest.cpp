@@ -23,6 +23,7 @@
 #include "GloamPlayerInput.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "LockPickTestSupport.h"
 #include "Moves/Gloam3CInteraction.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "TestLevelBuilder.h"
@@ -39,44 +40,18 @@
 #include <memory>
 #include <vector>
 
-// The sticks and the trigger as the player's input would give them this frame.
-class ULockedDoorTestActionMap : public UGloamActionMapManager {
-  DECLARE_CLASS(ULockedDoorTestActionMap, UGloamActionMapManager, CLASS_Transient, LockedDoorTests)
-
-public:
-  NOT_REFLECTED std::map<FName, FLOAT> Analog;
-  FLOAT GetAnalogAction(FName _Action) override {
-    auto It = Analog.find(_Action);
-    return It == Analog.end() ? 0.f : It->second;
-  }
-};
-IMPLEMENT_CLASS(ULockedDoorTestActionMap) {}
-
-class ULockedDoorTestWitness : public UObject, public IGloam3CEventHandler, public BroadcastReceiver {
+// Hears what the hero's 3C machine is told.
+class ULockedDoorTestWitness : public UObject, public IGloam3CEventHandler {
   DECLARE_CLASS(ULockedDoorTestWitness, UObject, 0, LockedDoorTests)
 
 public:
   INT Succeeded = 0;
-  struct FPicked {
-    UObject* Lock;
-    UBOOL bFocusUsed;
-    FLOAT TimeSpent;
-  };
-  NOT_REFLECTED std::vector<FPicked> Picked;
   UBOOL Handle3CEvent(Gloam3CEvent& _Event) override {
     if (_Event.As<FLockpickSucceeded3CEvent>()) ++Succeeded;
     return FALSE;
   }
-  UObject* GetReceiverObject() override { return this; }
-  void OnMessage(const FBroadcastMessage& _Message) override {
-    if (_Message.Channel != BROADCAST_LockPicked || _Message.ValueCount != 3) return;
-    Picked.push_back({_Message.GetValue(0)->GetObject(), _Message.GetValue(1)->GetBoolean(), _Message.GetValue(2)->GetFloat()});
-  }
 };
-IMPLEMENT_CLASS(ULockedDoorTestWitness) {
-  IMPLEMENTS(IGloam3CEventHandler);
-  IMPLEMENTS(BroadcastReceiver);
-}
+IMPLEMENT_CLASS(ULockedDoorTestWitness) { IMPLEMENTS(IGloam3CEventHandler); }
 
 namespace {
 
@@ -86,32 +61,22 @@ class TestMapLockedDoorTest : public testing::Test {
 protected:
   TestMapLockedDoorTest() {
     UObject::StaticRegisterNativePackage(TEXT("LockedDoorTests"), [](FNativePackageContents& P) {
-      P.Class<ULockedDoorTestActionMap>();
       P.Class<ULockedDoorTestWitness>();
     });
   }
 
   void SetUp() override {
-    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
-    Level = std::make_unique<FTestLevelBuilder>(TEXT("GloamTestMap"));
-    Game = Level->Spawn<AGloamGameInfo>(FVector());
-    ASSERT_TRUE(Game);
-    Level->GetWorldInfo()->Game = Game;
-    Game->Init();
-    ASSERT_TRUE(PopulateLevel(Level->GetWorld(), Level->GetLevel()));
+    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
+    Level = std::move(Map.Level);
+    Game = Map.Game;
+    Hero = Map.Hero;
+    Player = Map.Player;
+    Actions = Map.Actions;
     Door = Level->FindActor<AGloamSmartObject>(TEXT("TestLockedDoor"));
     ASSERT_TRUE(Door);
     EXPECT_EQ(Door->Location, FVector(0, -900, 0));
     APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
-    Hero = Cast<AGloamPawn_Hero>(Game->SpawnDefaultPawnFor(nullptr, Start));
-    ASSERT_TRUE(Hero);
-    Player = Cast<AGloamPlayerController>(Level->Spawn(AGloamPlayerController::StaticClass(), Hero->Location));
-    ASSERT_TRUE(Player);
-    Player->Possess(Hero);
     Player->SpawnPlayerCamera();
-    Actions = ConstructObject<ULockedDoorTestActionMap>(Player);
-    Player->mActionMapManager = Actions;
     Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     // 150 units before the panel, facing it (south).
     const FRotator Facing(0, -16384, 0);
@@ -121,7 +86,8 @@ protected:
     Hero->SetPhysics(PHYS_Falling);
     Witness = ConstructObject<ULockedDoorTestWitness>(UObject::GetTransientPackage());
     Subscriber = ConstructObject<UBroadcastSubscriber>(UObject::GetTransientPackage());
-    Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Witness), FALSE);
+    Receiver = ConstructObject<ULockPickTestReceiver>(UObject::GetTransientPackage());
+    Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
     Subscriber->Subscribe(BROADCAST_LockPicked);
     Level->BeginPlay();
     ASSERT_TRUE(Hero->m3CComponentManager);
@@ -238,8 +204,10 @@ protected:
   AGloamSmartObject* Door = nullptr;
   AGloamPawn_Hero* Hero = nullptr;
   AGloamPlayerController* Player = nullptr;
-  ULockedDoorTestActionMap* Actions = nullptr;
+  FLockPickTestMap Map;
+  ULockPickTestActionMap* Actions = nullptr;
   ULockedDoorTestWitness* Witness = nullptr;
+  ULockPickTestReceiver* Receiver = nullptr;
   UBroadcastSubscriber* Subscriber = nullptr;
   UGSOInteractionSlotTicket* Ticket = nullptr;
 };
@@ -256,10 +224,10 @@ TEST_F(TestMapLockedDoorTest, TheHeroPicksTheThreeTumblersAndTheDoorOpens) {
   EXPECT_FALSE(Picking());
   EXPECT_TRUE(IsUnlocked());
   EXPECT_EQ(Witness->Succeeded, 1);
-  ASSERT_EQ(Witness->Picked.size(), 1u);
-  EXPECT_EQ(Witness->Picked[0].Lock, Door);
-  EXPECT_FALSE(Witness->Picked[0].bFocusUsed);
-  EXPECT_FLOAT_EQ(Witness->Picked[0].TimeSpent, FloatProperty(TEXT("mTimeSpent")));
+  ASSERT_EQ(Receiver->Picked.size(), 1u);
+  EXPECT_EQ(Receiver->Picked[0].Lock, Door);
+  EXPECT_FALSE(Receiver->Picked[0].bFocusUsed);
+  EXPECT_FLOAT_EQ(Receiver->Picked[0].TimeSpent, FloatProperty(TEXT("mTimeSpent")));
 }
 
 TEST_F(TestMapLockedDoorTest, LeftAfterOneTumblerTheLockResumesFromItsProperties) {
@@ -276,7 +244,7 @@ TEST_F(TestMapLockedDoorTest, LeftAfterOneTumblerTheLockResumesFromItsProperties
   EXPECT_FALSE(IsUnlocked());
   EXPECT_EQ(IntProperty(TEXT("mTumblerLocked")), 0x6);
   EXPECT_EQ(IntProperty(TEXT("mRemainingAttempts")), 3);
-  EXPECT_TRUE(Witness->Picked.empty());
+  EXPECT_TRUE(Receiver->Picked.empty());
   ASSERT_NO_FATAL_FAILURE(ApproachAndPick());
   EXPECT_EQ(Picking()->mCurrentTumbler, 1);
   EXPECT_EQ(Picking()->mRemainingAttempts, 3);

@@ -1,0 +1,55 @@
+#include "LockPickTestSupport.h"
+
+#include "Broadcast/BroadcastMessage.h"
+#include "GameContent.h"
+#include "GloamGameInfo.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "UnClassBuilder.h"
+#include "UnGameInfo.h"
+#include "UnLevelContent.h"
+#include "UnPackage.h"
+#include "UnWorldInfo.h"
+
+#include <gtest/gtest.h>
+
+IMPLEMENT_CLASS(ULockPickTestActionMap) {}
+IMPLEMENT_CLASS(ULockPickTestReceiver) { IMPLEMENTS(BroadcastReceiver); }
+
+FLOAT ULockPickTestActionMap::GetAnalogAction(FName _Action) {
+  auto It = Analog.find(_Action);
+  return It == Analog.end() ? 0.f : It->second;
+}
+
+void ULockPickTestReceiver::OnMessage(const FBroadcastMessage& _Message) {
+  if (_Message.Channel != BROADCAST_LockPicked || _Message.ValueCount != 3) return;
+  Picked.push_back({_Message.GetValue(0)->GetObject(), _Message.GetValue(1)->Kind, _Message.GetValue(1)->GetBoolean(),
+                    _Message.GetValue(2)->GetFloat()});
+}
+
+void RegisterLockPickTestClasses() {
+  if (UObject::IsNativePackageRegistered(TEXT("LockPickTests"))) return;
+  UObject::StaticRegisterNativePackage(TEXT("LockPickTests"), [](FNativePackageContents& P) {
+    P.Class<ULockPickTestActionMap>();
+    P.Class<ULockPickTestReceiver>();
+  });
+}
+
+void LoadLockPickTestMap(FLockPickTestMap& _Out) {
+  RegisterLockPickTestClasses();
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
+  _Out.Level = std::make_unique<FTestLevelBuilder>(TEXT("GloamTestMap"));
+  _Out.Game = _Out.Level->Spawn<AGloamGameInfo>(FVector());
+  ASSERT_TRUE(_Out.Game);
+  _Out.Level->GetWorldInfo()->Game = _Out.Game;
+  _Out.Game->Init();
+  ASSERT_TRUE(PopulateLevel(_Out.Level->GetWorld(), _Out.Level->GetLevel()));
+  _Out.Hero = Cast<AGloamPawn_Hero>(_Out.Game->SpawnDefaultPawnFor(nullptr, _Out.Level->FindActor<APlayerStart>(TEXT("PlayerStart"))));
+  ASSERT_TRUE(_Out.Hero);
+  _Out.Player = Cast<AGloamPlayerController>(_Out.Level->Spawn(AGloamPlayerController::StaticClass(), _Out.Hero->Location));
+  ASSERT_TRUE(_Out.Player);
+  _Out.Player->Possess(_Out.Hero);
+  _Out.Actions = ConstructObject<ULockPickTestActionMap>(_Out.Player);
+  _Out.Player->mActionMapManager = _Out.Actions;
+}

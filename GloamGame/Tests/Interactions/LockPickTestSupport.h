@@ -1,0 +1,55 @@
+// The lock-picking tests on the test map's locked door: the player's analog actions as a test sets
+// them, a hearer of the lock-picked message, and the map in play with the hero at the player start
+// and his player controller over that action map.
+#pragma once
+
+#include "Broadcast/BroadcastSubscriber.h"
+#include "GloamActionMapManager.h"
+#include "TestLevelBuilder.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class AGloamGameInfo;
+class AGloamPawn_Hero;
+class AGloamPlayerController;
+
+// The actions the test holds down, at their values; every other action is 0.
+class ULockPickTestActionMap : public UGloamActionMapManager {
+  DECLARE_CLASS(ULockPickTestActionMap, UGloamActionMapManager, CLASS_Transient, LockPickTests)
+
+public:
+  NOT_REFLECTED std::map<FName, FLOAT> Analog;
+  FLOAT GetAnalogAction(FName _Action) override;
+};
+
+// The lock-picked messages heard: (lock, "mFocusUsed" and its value kind, "mTimeSpent").
+class ULockPickTestReceiver : public UObject, public BroadcastReceiver {
+  DECLARE_CLASS(ULockPickTestReceiver, UObject, 0, LockPickTests)
+
+public:
+  struct FPicked {
+    UObject* Lock;
+    DWORD FocusKind;
+    UBOOL bFocusUsed;
+    FLOAT TimeSpent;
+  };
+  NOT_REFLECTED std::vector<FPicked> Picked;
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
+};
+
+// The classes above, registered once per process.
+void RegisterLockPickTestClasses();
+
+struct FLockPickTestMap {
+  std::unique_ptr<FTestLevelBuilder> Level;
+  AGloamGameInfo* Game = nullptr;
+  AGloamPawn_Hero* Hero = nullptr;
+  AGloamPlayerController* Player = nullptr;
+  ULockPickTestActionMap* Actions = nullptr;
+};
+// Loads the test map with a running game, the hero at the player start and his controller (fatal
+// test failures when any of it is missing). Play has not begun.
+void LoadLockPickTestMap(FLockPickTestMap& _Out);
