@@ -223,8 +223,7 @@ void AInterpActor::ApplyMeshPersistentRecord(FInterpActorMeshRecord& Record) {
 // == The world information ========================================================================
 
 FLOAT* AWorldInfo::GetSwitchDistanceTable() {
-  const INT Platform = (INT)GetRHIShaderPlatform();
-  return Platform >= 4 && Platform <= 8 ? SwitchDistancesHighEnd : SwitchDistances;
+  return IsNextGenerationShaderPlatform(GetRHIShaderPlatform()) ? SwitchDistancesHighEnd : SwitchDistances;
 }
 
 UBOOL AWorldInfo::ShouldSaveForPersistency() {

@@ -31,10 +31,7 @@ Ky::Database* FindFamilyDatabase(Ky::World& _Kit, const UKynapsePathdataFamily& 
 }
 }  // namespace
 
-UBOOL UsesAltPathdataBlob() {
-  const INT Platform = (INT)GetRHIShaderPlatform();
-  return Platform >= 4 && Platform <= 8;
-}
+UBOOL UsesAltPathdataBlob() { return IsNextGenerationShaderPlatform(GetRHIShaderPlatform()); }
 
 INT AKynapsePathdata::AddToKynapseWorld(UKynapseWorld* _World) {
   Ky::World* Kit = _World ? _World->GetKitWorld() : nullptr;
