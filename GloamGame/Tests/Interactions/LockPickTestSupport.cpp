@@ -1,7 +1,9 @@
 #include "LockPickTestSupport.h"
 
 #include "Broadcast/BroadcastMessage.h"
+#include "Data/GSOPropertyHandle.h"
 #include "GameContent.h"
+#include "GloamSmartObject.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -13,12 +15,42 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 IMPLEMENT_CLASS(ULockPickTestActionMap) {}
 IMPLEMENT_CLASS(ULockPickTestReceiver) { IMPLEMENTS(BroadcastReceiver); }
 
 FLOAT ULockPickTestActionMap::GetAnalogAction(FName _Action) {
   auto It = Analog.find(_Action);
   return It == Analog.end() ? 0.f : It->second;
+}
+
+void ULockPickTestActionMap::AimAt(FLOAT _Degrees) {
+  const FLOAT Radians = (_Degrees - 180.f) * 3.14159265f / 180.f;
+  Analog[FName(TEXT("InteractLeftStickX"))] = std::cos(Radians);
+  Analog[FName(TEXT("InteractLeftStickY"))] = -std::sin(Radians);
+}
+
+void ULockPickTestActionMap::Trigger(FLOAT _Value) { Analog[FName(TEXT("InteractRightTrigger"))] = _Value; }
+
+FGSOPropertyValue* FindDoorProperty(AGloamSmartObject* _Door, const TCHAR* _Name) {
+  FGSOPropertyHandle Handle;
+  return _Door && _Door->FindProperty(Handle, FName(_Name), FName(TEXT("Door"))) ? Handle.Value : nullptr;
+}
+
+INT GetDoorIntProperty(AGloamSmartObject* _Door, const TCHAR* _Name) {
+  FGSOPropertyValue* Value = FindDoorProperty(_Door, _Name);
+  return Value && Value->GetType() == GSOPROP_Int ? static_cast<FGSOPropertyInt*>(Value)->Value : -999;
+}
+
+FLOAT GetDoorFloatProperty(AGloamSmartObject* _Door, const TCHAR* _Name) {
+  FGSOPropertyValue* Value = FindDoorProperty(_Door, _Name);
+  return Value && Value->GetType() == GSOPROP_Float ? static_cast<FGSOPropertyFloat*>(Value)->Value : -999.f;
+}
+
+UBOOL IsDoorUnlocked(AGloamSmartObject* _Door) {
+  FGSOPropertyValue* Value = FindDoorProperty(_Door, TEXT("mIsUnlocked"));
+  return Value && Value->GetType() == GSOPROP_Bool && static_cast<FGSOPropertyBool*>(Value)->Value;
 }
 
 void ULockPickTestReceiver::OnMessage(const FBroadcastMessage& _Message) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 class AGloamGameInfo;
+class AGloamSmartObject;
+struct FGSOPropertyValue;
 class AGloamPawn_Hero;
 class AGloamPlayerController;
 
@@ -22,6 +24,9 @@ class ULockPickTestActionMap : public UGloamActionMapManager {
 public:
   NOT_REFLECTED std::map<FName, FLOAT> Analog;
   FLOAT GetAnalogAction(FName _Action) override;
+  // The stick towards the angle the pick takes for it (degrees), and the trigger.
+  void AimAt(FLOAT _Degrees);
+  void Trigger(FLOAT _Value);
 };
 
 // The lock-picked messages heard: (lock, "mFocusUsed" and its value kind, "mTimeSpent").
@@ -39,6 +44,13 @@ public:
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;
 };
+
+// The door's property of that name in its "Door" group (null when it has none), and its values by
+// kind (-999 when missing or of another kind).
+FGSOPropertyValue* FindDoorProperty(AGloamSmartObject* _Door, const TCHAR* _Name);
+INT GetDoorIntProperty(AGloamSmartObject* _Door, const TCHAR* _Name);
+FLOAT GetDoorFloatProperty(AGloamSmartObject* _Door, const TCHAR* _Name);
+UBOOL IsDoorUnlocked(AGloamSmartObject* _Door);
 
 // The classes above, registered once per process.
 void RegisterLockPickTestClasses();

@@ -141,35 +141,19 @@ protected:
     Notify->mAnimEventName = _State;
     Node()->OnInteractantAnimEnd(_State, Notify, Instance, Stack);
   }
-  // The stick towards the angle the pick takes for it (degrees).
-  void AimAt(FLOAT _Degrees) {
-    const FLOAT Radians = (_Degrees - 180.f) * 3.14159265f / 180.f;
-    Actions->Analog[LockName(TEXT("InteractLeftStickX"))] = std::cos(Radians);
-    Actions->Analog[LockName(TEXT("InteractLeftStickY"))] = -std::sin(Radians);
-  }
-  void Trigger(FLOAT _Value) { Actions->Analog[LockName(TEXT("InteractRightTrigger"))] = _Value; }
+  void AimAt(FLOAT _Degrees) { Actions->AimAt(_Degrees); }
+  void Trigger(FLOAT _Value) { Actions->Trigger(_Value); }
 
-  FGSOPropertyValue* Property(const TCHAR* _Name) const {
-    FGSOPropertyHandle Handle;
-    return Door->FindProperty(Handle, LockName(_Name), LockName(TEXT("Door"))) ? Handle.Value : nullptr;
-  }
-  INT IntProperty(const TCHAR* _Name) const {
-    FGSOPropertyValue* Value = Property(_Name);
-    return Value && Value->GetType() == GSOPROP_Int ? static_cast<FGSOPropertyInt*>(Value)->Value : -999;
-  }
+  FGSOPropertyValue* Property(const TCHAR* _Name) const { return FindDoorProperty(Door, _Name); }
+  INT IntProperty(const TCHAR* _Name) const { return GetDoorIntProperty(Door, _Name); }
   void SetIntProperty(const TCHAR* _Name, INT _Value) {
     FGSOPropertyValue* Value = Property(_Name);
     ASSERT_TRUE(Value && Value->GetType() == GSOPROP_Int) << _Name;
     static_cast<FGSOPropertyInt*>(Value)->Value = _Value;
   }
-  FLOAT FloatProperty(const TCHAR* _Name) const {
-    FGSOPropertyValue* Value = Property(_Name);
-    return Value && Value->GetType() == GSOPROP_Float ? static_cast<FGSOPropertyFloat*>(Value)->Value : -999.f;
-  }
-  UBOOL IsUnlocked() const {
-    FGSOPropertyValue* Value = Property(TEXT("mIsUnlocked"));
-    return Value && Value->GetType() == GSOPROP_Bool && static_cast<FGSOPropertyBool*>(Value)->Value;
-  }
+  FLOAT FloatProperty(const TCHAR* _Name) const { return GetDoorFloatProperty(Door, _Name); }
+  UBOOL IsUnlocked() const { return IsDoorUnlocked(Door); }
+
   // Sets the current tumbler: on its target zone with the trigger full for the hold time, then
   // the trigger let go and the tumbler's animation ended.
   void SetCurrentTumbler() {

@@ -146,12 +146,8 @@ protected:
     Notify->mAnimEventName = _State;
     Node()->OnInteractantAnimEnd(_State, Notify, Instance, Stack);
   }
-  void AimAt(FLOAT _Degrees) {
-    const FLOAT Radians = (_Degrees - 180.f) * 3.14159265f / 180.f;
-    Actions->Analog[FName(TEXT("InteractLeftStickX"))] = std::cos(Radians);
-    Actions->Analog[FName(TEXT("InteractLeftStickY"))] = -std::sin(Radians);
-  }
-  void Trigger(FLOAT _Value) { Actions->Analog[FName(TEXT("InteractRightTrigger"))] = _Value; }
+  void AimAt(FLOAT _Degrees) { Actions->AimAt(_Degrees); }
+  void Trigger(FLOAT _Value) { Actions->Trigger(_Value); }
   // One tumbler: the pick turned onto its target zone, the trigger held, let go.
   void PickCurrentTumbler() {
     FPicklockFrame* Run = Picking();
@@ -168,22 +164,10 @@ protected:
     EndAnimation(Node()->mTumblerSetAnimState);
     Tick();
   }
-  FGSOPropertyValue* Property(const TCHAR* _Name) const {
-    FGSOPropertyHandle Handle;
-    return Door->FindProperty(Handle, FName(_Name), FName(TEXT("Door"))) ? Handle.Value : nullptr;
-  }
-  INT IntProperty(const TCHAR* _Name) const {
-    FGSOPropertyValue* Value = Property(_Name);
-    return Value && Value->GetType() == GSOPROP_Int ? static_cast<FGSOPropertyInt*>(Value)->Value : -999;
-  }
-  FLOAT FloatProperty(const TCHAR* _Name) const {
-    FGSOPropertyValue* Value = Property(_Name);
-    return Value && Value->GetType() == GSOPROP_Float ? static_cast<FGSOPropertyFloat*>(Value)->Value : -999.f;
-  }
-  UBOOL IsUnlocked() const {
-    FGSOPropertyValue* Value = Property(TEXT("mIsUnlocked"));
-    return Value && Value->GetType() == GSOPROP_Bool && static_cast<FGSOPropertyBool*>(Value)->Value;
-  }
+  INT IntProperty(const TCHAR* _Name) const { return GetDoorIntProperty(Door, _Name); }
+  FLOAT FloatProperty(const TCHAR* _Name) const { return GetDoorFloatProperty(Door, _Name); }
+  UBOOL IsUnlocked() const { return IsDoorUnlocked(Door); }
+
   // The player walks up: the targeting offers the door's lock before he presses.
   void ApproachAndPick() {
     UBOOL bOffered = FALSE;
