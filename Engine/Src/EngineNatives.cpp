@@ -49,6 +49,7 @@
 #include "SmartObjectTickManagerInterface.h"
 #include "TimeDilationManager.h"
 #include "GloamDebugGameComponent.h"
+#include "UnNavigationPoints.h"
 
 namespace {
 
@@ -147,6 +148,14 @@ void RegisterEngineNatives() {
     P.Class<AStaticMeshActor>();
     P.Class<AVolume>();
     P.Class<ABlockingVolume>();
+    // Navigation points: doors, ladders and lifts the AI's path objects stand on.
+    P.Class<ANavigationPoint>();
+    P.Class<ADoorMarker>();
+    P.Class<ALadderVolume>();
+    P.Class<ALadder>();
+    P.Class<ALiftCenter>();
+    P.Class<ALiftExit>();
+    P.Class<UArrowComponent>();
     P.Class<AWorldInfo>();
     P.Class<UActorComponent>();
     P.Class<UAkComponent>();

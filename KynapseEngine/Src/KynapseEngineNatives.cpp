@@ -9,6 +9,7 @@
 #include "KynapseObstacleComponent.h"
 #include "KynapsePathDataRenderingComponent.h"
 #include "KynapsePathdata.h"
+#include "KynapsePathObjects.h"
 #include "KynapseVolumes.h"
 #include "KynapseWorldServices.h"
 #include "UnCoreGlobals.h"
@@ -78,5 +79,6 @@ void RegisterKynapseEngineNatives() {
     P.Class<AKynapseSeedPoint>();
     P.Struct<FKynapsePathdataEntry>();
     P.Class<UKynapsePathDataRenderingComponent>();
+    RegisterKynapsePathObjectsNatives(P);
   });
 }

@@ -7,6 +7,7 @@
 #include "KyCore.h"
 #include "KyDatabase.h"
 #include "KyPath.h"
+#include "KyPathObjects.h"
 
 namespace Ky {
 
@@ -235,6 +236,23 @@ private:
   Vec3 SearchOrigin;
   int CurrentNode = 0;
   int SearchCount = 0;
+
+  // -- Path objects (KyPathObjects.cpp) --
+public:
+  // The crossing under way (its control drives the bot); null when none.
+  const PathObjectUse* GetPathObjectUse() const { return bUsingPathObject ? &PathUse : nullptr; }
+  // A path object leaves the world: a crossing of it ends, a path through it is planned again.
+  void ForgetPathObject(const PathObject* InObject);
+
+private:
+  // The following's first part: true while a control drives the bot this frame.
+  bool UpdatePathObjectUse(float DeltaSeconds);
+  // The node to aim at once nodes From.. were reached or skipped to To: never past an entry.
+  int ClampToPathObjectEntry(int From, int To) const;
+  PathObjectUse PathUse;
+  int PathUseId = -1;
+  int PathUseNode = 0;
+  bool bUsingPathObject = false;
 };
 
 }  // namespace Ky

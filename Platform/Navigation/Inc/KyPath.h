@@ -8,12 +8,23 @@ namespace Ky {
 
 using PolyRef = std::uint64_t;
 
+// Path objects (KyPathObjects.h): a stretch of a path crossed along a path object's link, from
+// Nodes[NodeIndex] (its entry) to Nodes[NodeIndex + 1] (its exit).
+class PathObject;
+struct PathObjectStep {
+  int NodeIndex = 0;
+  PathObject* Object = nullptr;
+  int Link = -1;
+};
+
 // A computed path: its way points (start, corners, end), the polygons it crosses and its cost.
 struct Path {
   int Id = -1;
   std::vector<Vec3> Nodes;
   std::vector<PolyRef> Polys;
   float Cost = 0.f;
+  // The path objects it crosses, in path order.
+  std::vector<PathObjectStep> PathObjectSteps;
   bool IsEmpty() const { return Nodes.empty(); }
 };
 

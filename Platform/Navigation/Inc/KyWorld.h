@@ -144,10 +144,23 @@ private:
 };
 
 // Path objects (doors, ladders, lifts) on the graph.
+class PathObject;
 class PathObjectService : public Service {
 public:
   explicit PathObjectService(World& InWorld) : Service(InWorld, ServiceKind::PathObject) {}
   void Draw() const;
+
+  // Path objects in the world (KyPathObjects.cpp): the service lists them, their user owns them.
+  // A path object still listed when the service goes is left outside any world.
+  ~PathObjectService() override;
+  // ErrorInvalidArgument without connection or control, ErrorAlreadyBound when it is in a world.
+  int AddPathObject(PathObject* InObject);
+  // Every bot crossing it ends its crossing and plans again; ErrorMissingData when not listed.
+  int RemovePathObject(PathObject* InObject);
+  const std::vector<PathObject*>& GetPathObjects() const { return PathObjects; }
+
+private:
+  std::vector<PathObject*> PathObjects;
 };
 
 // Local path finding round moving obstacles.

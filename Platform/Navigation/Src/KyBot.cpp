@@ -282,10 +282,18 @@ void Brain::Update(float DeltaSeconds) {
   if (Time && !Time->CanRun(FollowPathTask)) return;
   const double Start = WallSeconds();
   const std::vector<Vec3>& Nodes = CurrentPath.Nodes;
+  // Path objects: from the entry of a crossing its control drives the bot; nothing reaches past
+  // an entry.
+  if (UpdatePathObjectUse(DeltaSeconds)) {
+    if (Time) Time->Spend(FollowPathTask, WallSeconds() - Start);
+    return;
+  }
+  const int Reached = CurrentNode;
   while (CurrentNode + 1 < int(Nodes.size()) && NodeReached->IsPathNodeReached(Me, Own.Position, Nodes[std::size_t(CurrentNode)]))
     ++CurrentNode;
   int Ahead = CurrentNode;
   if (Candidate->SelectCandidate(Me, CurrentPath, CurrentNode, Ahead) && Ahead > CurrentNode) CurrentNode = Ahead;
+  CurrentNode = ClampToPathObjectEntry(Reached, CurrentNode);
   // A path is not questioned before the bot has moved on it: the search just saw the way.
   const bool bMoved = (Own.Position - SearchOrigin).SizeSquared2D() > Own.Width * Own.Width;
   if (bMoved && Accident->DetectAccident(Me, CurrentPath, CurrentNode)) {

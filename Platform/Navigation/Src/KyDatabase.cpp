@@ -12,6 +12,7 @@
 
 #include "KyDetourSpace.h"
 #include "KyInternal.h"
+#include "KyPathObjects.h"
 #include "KyWorld.h"
 
 namespace Ky {
@@ -349,6 +350,38 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
       Mesh->Parent[std::size_t(Node)] = -1;
     }
   };
+  // Path objects of this database's family: links from the polygon under one vertex to the
+  // polygon under another, beside the mesh's own. A node entered along one keeps the link and the
+  // cost it was entered at (a cheaper way in later replaces both).
+  struct FLinkEdge {
+    int FromNode, ToNode;
+    Vec3 From, To;
+    PathObject* Object;
+    int Link;
+  };
+  std::vector<FLinkEdge> LinkEdges;
+  std::unordered_map<int, std::pair<std::size_t, float>> EnteredByLink;
+  if (const auto* PathObjects = GetWorld().FindService<PathObjectService>(ServiceKind::PathObject)) {
+    for (PathObject* Each : PathObjects->GetPathObjects()) {
+      const PathObjectInfo* Info = Each->GetInfo();
+      const PathObjectConnection* Connection = Each->GetConnection();
+      if (!Info || !NamesEqual(Info->FamilyName.c_str(), Name.c_str())) continue;
+      for (std::size_t LinkIndex = 0; LinkIndex < Connection->Links.size(); ++LinkIndex) {
+        const PathObjectConnection::Link& Link = Connection->Links[LinkIndex];
+        if (Link.From < 0 || Link.To < 0 || std::size_t(Link.From) >= Connection->Vertices.size() ||
+            std::size_t(Link.To) >= Connection->Vertices.size())
+          continue;
+        NavPoint A, B;
+        Locate(Connection->Vertices[std::size_t(Link.From)], A, Query.HorizontalReach, Query.VerticalReach);
+        Locate(Connection->Vertices[std::size_t(Link.To)], B, Query.HorizontalReach, Query.VerticalReach);
+        if (!A.Poly || !B.Poly || SlotOf(A.Poly) != Mesh->Slot || SlotOf(B.Poly) != Mesh->Slot) continue;
+        if (!(A.TerrainMask & Query.AllowedTerrain) || !(B.TerrainMask & Query.AllowedTerrain)) continue;
+        // The link is entered and left on the mesh.
+        LinkEdges.push_back({Mesh->NodeIndex(DetourRef(A.Poly)), Mesh->NodeIndex(DetourRef(B.Poly)), A.Position,
+                             B.Position, Each, int(LinkIndex)});
+      }
+    }
+  }
   OpenList Open(Mesh->Total);
   Touch(StartNode);
   Mesh->Cost[std::size_t(StartNode)] = 0.f;
@@ -401,6 +434,20 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
       Mesh->Total[std::size_t(Next)] = Cost + (EndPoint.Position - To).Size();
       Open.Push(Next);
     }
+    for (std::size_t EdgeIndex = 0; EdgeIndex < LinkEdges.size(); ++EdgeIndex) {
+      const FLinkEdge& Edge = LinkEdges[EdgeIndex];
+      if (Edge.FromNode != Node) continue;
+      Touch(Edge.ToNode);
+      if (Mesh->Closed[std::size_t(Edge.ToNode)]) continue;
+      const float Cost = FromCost + SegmentCost(From, Edge.From, Mask) + SegmentCost(Edge.From, Edge.To, Mask);
+      if (Cost >= Mesh->Cost[std::size_t(Edge.ToNode)]) continue;
+      Mesh->Cost[std::size_t(Edge.ToNode)] = Cost;
+      Mesh->Parent[std::size_t(Edge.ToNode)] = Node;
+      Mesh->Position[std::size_t(Edge.ToNode)] = Edge.To;
+      Mesh->Total[std::size_t(Edge.ToNode)] = Cost + (EndPoint.Position - Edge.To).Size();
+      EnteredByLink[Edge.ToNode] = {EdgeIndex, Cost};
+      Open.Push(Edge.ToNode);
+    }
   }
   if (StartNode == EndNode) {
     BestEndCost = SegmentCost(StartPoint.Position, EndPoint.Position, GetTerrainMask(StartPoint.Poly));
@@ -408,6 +455,45 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
     BestEndCost = Mesh->Cost[std::size_t(EndNode)];
   } else {
     return ErrorMissingData;
+  }
+
+  // A way along path-object links: the straight paths of the pieces between links, joined by
+  // the links' crossings.
+  if (!EnteredByLink.empty()) {
+    std::vector<std::vector<PolyRef>> Pieces(1);
+    std::vector<const FLinkEdge*> Crossed;
+    for (int Node = EndNode; Node != -1; Node = Node == StartNode ? -1 : Mesh->Parent[std::size_t(Node)]) {
+      Pieces.back().push_back(Mesh->Wrap(RefFromNode(Node)));
+      const auto Found = EnteredByLink.find(Node);
+      if (Node != StartNode && Found != EnteredByLink.end() && Found->second.second == Mesh->Cost[std::size_t(Node)]) {
+        Crossed.push_back(&LinkEdges[Found->second.first]);
+        Pieces.emplace_back();
+      }
+    }
+    if (!Crossed.empty()) {
+      std::reverse(Pieces.begin(), Pieces.end());
+      std::reverse(Crossed.begin(), Crossed.end());
+      std::vector<Vec3> Points;
+      for (std::size_t Index = 0; Index < Pieces.size(); ++Index) {
+        std::reverse(Pieces[Index].begin(), Pieces[Index].end());
+        const Vec3 PieceStart = Index == 0 ? StartPoint.Position : Crossed[Index - 1]->To;
+        const Vec3 PieceEnd = Index + 1 < Pieces.size() ? Crossed[Index]->From : EndPoint.Position;
+        if (StraightPath(PieceStart, PieceEnd, Pieces[Index], Points) < 0 || Points.empty()) {
+          Out = Path();
+          return ErrorMissingData;
+        }
+        Out.Nodes.insert(Out.Nodes.end(), Points.begin(), Points.end());
+        Out.Polys.insert(Out.Polys.end(), Pieces[Index].begin(), Pieces[Index].end());
+        if (Index + 1 < Pieces.size()) {
+          // The entry is a node of its own, never the path's first (the bot's own position).
+          if (Out.Nodes.size() < 2) Out.Nodes.push_back(PieceEnd);
+          Out.PathObjectSteps.push_back({int(Out.Nodes.size()) - 1, Crossed[Index]->Object, Crossed[Index]->Link});
+        }
+      }
+      Out.Cost = BestEndCost;
+      Out.Id = GetWorld().NextPathId();
+      return Ok;
+    }
   }
 
   std::vector<PolyRef> Corridor;

@@ -337,3 +337,14 @@ public:
 
   USpriteComponent();
 };
+
+// An arrow the editor shows along the component's rotation (a direction an actor is edited by).
+class UArrowComponent : public UPrimitiveComponent {
+  DECLARE_CLASS(UArrowComponent, UPrimitiveComponent, 0, Engine)
+
+public:
+  FColor ArrowColor = FColor(150, 200, 255, 255);
+  FLOAT ArrowSize = 1.f;
+
+  UArrowComponent();
+};

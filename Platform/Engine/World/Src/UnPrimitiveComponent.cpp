@@ -290,6 +290,17 @@ USpriteComponent::USpriteComponent() {
   HiddenGame = 1;
 }
 
+IMPLEMENT_CLASS(UArrowComponent) {
+  PROPERTY(ArrowColor, CPF_Edit);
+  PROPERTY(ArrowSize, CPF_Edit);
+}
+
+UArrowComponent::UArrowComponent() {
+  CollideActors = 0;
+  BlockActors = 0;
+  HiddenGame = 1;
+}
+
 // ----------------------------------------------------------------------------------------------
 
 IMPLEMENT_CLASS(UCylinderComponent) {
