@@ -211,6 +211,31 @@ TEST_F(KynapsePathObjectsTest, ABotWaitsAtAClosedDoorAndCrossesOnceItOpens) {
   EXPECT_NEAR(Pawn->Location.X, 500.f, 5.f);
 }
 
+// A door taken out while a bot waits at it: the wait ends, and the bot plans again without it.
+TEST_F(KynapsePathObjectsTest, ADoorGoingWhileABotWaitsAtItEndsTheWait) {
+  SplitTheFloor();
+  Family->Radius = 0.6f;
+  AKynapseDoor* Door = MakeDoor({Family});
+  Door->PathObjectComponent->BeginPlay();
+  APawn* Pawn = SpawnPawn(FVector(-300.f, 0.f, 80.f), TEXT("DoorWaiter"));
+  UKynapseBotHandle* Handle = AddBotHandle(Pawn, MakeSetting());
+  KynapseBot* Bot = Handle->GetBot();
+  ASSERT_NE(Bot, nullptr);
+  auto* GoTo = new FKynapseGoToAgentHolder;
+  ASSERT_TRUE(GoTo->CreateAgent(Bot));
+  Bot->SetCurrentAgent(GoTo);
+  GoTo->SetDestination(Ky::Vec3(5.f, 0.f, 0.f));
+  for (INT Frame = 0; Frame < 60; ++Frame) Step(Pawn, Bot);
+  ASSERT_EQ(Handle->PathObjectState, KPOS_WaitingAtDoor);
+  ASSERT_NE(Bot->GetBrain()->GetPathObjectUse(), nullptr);
+
+  Door->DetachComponent(Door->PathObjectComponent);
+  EXPECT_EQ(Handle->PathObjectState, KPOS_None);
+  EXPECT_EQ(Bot->GetBrain()->GetPathObjectUse(), nullptr);
+  Step(Pawn, Bot);
+  EXPECT_TRUE(Bot->GetBrain()->GetPath().PathObjectSteps.empty());
+}
+
 // Without a path object the two floors do not join.
 TEST_F(KynapsePathObjectsTest, TheDoorsLinkIsTheOnlyWayAndGoesWithIt) {
   SplitTheFloor();

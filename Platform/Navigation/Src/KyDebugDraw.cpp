@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "KyPathObjects.h"
 #include "KyWorld.h"
 
 namespace Ky {
@@ -55,7 +56,17 @@ void DrawMarker(const Vec3& Position, int ColorValue) {
 }
 
 void PathObjectService::Draw() const {
-  // No path objects are drawn until the service holds some.
+  // Each path object as the links of its connection.
+  DebugDrawInterface* Draw = GetDebugDrawInterface();
+  if (!Draw) return;
+  for (const PathObject* Each : PathObjects) {
+    const PathObjectConnection* Connection = Each->GetConnection();
+    for (const PathObjectConnection::Link& Link : Connection->Links) {
+      if (std::size_t(Link.From) < Connection->Vertices.size() && std::size_t(Link.To) < Connection->Vertices.size())
+        Draw->Line(Connection->Vertices[std::size_t(Link.From)], Connection->Vertices[std::size_t(Link.To)],
+                   Color{255, 128, 0, 255});
+    }
+  }
 }
 
 void LocalPathFindingService::Draw(int) const {}
