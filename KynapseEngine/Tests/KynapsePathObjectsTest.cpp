@@ -177,6 +177,24 @@ TEST_F(KynapsePathObjectsTest, ALadderClimbsFromTheOtherEndAlongItsVolume) {
   EXPECT_NEAR((Record.Entrances[1] - Record.Entrances[0]).Size(), 1.5f, 1e-4f);
 }
 
+TEST_F(KynapsePathObjectsTest, EditingTheDoorsDirectionTurnsItsArrowAndNothingElseDoes) {
+  AKynapseDoor* Door = MakeDoor({Family});
+  ASSERT_NE(Door->DirectionArrow, nullptr);
+  struct FCase {
+    const TCHAR* Property;
+    bool bTurns;
+  } Cases[] = {{TEXT("NavFamilies"), false}, {TEXT("DoorDir"), true}};
+  for (const FCase& Case : Cases) {
+    Door->DirectionArrow->Rotation = FRotator(0, 0, 0);
+    Door->DoorDir = FRotator(0, 8192, 0);
+    FPropertyChangedEvent Event;
+    Event.Property = FindField<UProperty>(AKynapseDoor::StaticClass(), Case.Property);
+    ASSERT_NE(Event.Property, nullptr) << Case.Property;
+    Door->PostEditChangeProperty(Event);
+    EXPECT_EQ(Door->DirectionArrow->Rotation.Yaw, Case.bTurns ? 8192 : 0) << Case.Property;
+  }
+}
+
 // The door: a bot whose way leads through a closed door waits before it with state 8, and
 // crosses once the marker's open flag is set.
 TEST_F(KynapsePathObjectsTest, ABotWaitsAtAClosedDoorAndCrossesOnceItOpens) {

@@ -8,6 +8,7 @@
 
 #include "UnCollision.h"
 #include "UnCollisionHash.h"
+#include "UnColor.h"
 #include "UnComponent.h"
 #include "UnMeshBuiltData.h"
 #include "UnRotator.h"
