@@ -6,6 +6,8 @@
 #include "KynapseAgents.h"
 #include "KynapseNavigationFixture.h"
 #include "KynapsePathObjects.h"
+#include "UnClass.h"
+#include "UnProp.h"
 #include "UnStaticMeshComponent.h"
 
 namespace {
