@@ -278,6 +278,59 @@ TEST_F(KynapsePathObjectsTest, TheDoorsLinkIsTheOnlyWayAndGoesWithIt) {
   EXPECT_LT(Database->ComputePath(Query, Found), 0);
 }
 
+// A one-way jump joins the floors from its start only; a two-way one both ways.
+TEST_F(KynapsePathObjectsTest, TheSearchTakesAJumpOnlyTheWayItGoes) {
+  SplitTheFloor();
+  for (const bool bTwoWay : {false, true}) {
+    AKynapseJumpStart* Start = Level.Spawn<AKynapseJumpStart>(FVector(-200.f, 0.f, 0.f));
+    Start->JumpEnd = Level.Spawn<AKynapseJumpEnd>(FVector(200.f, 0.f, 0.f));
+    Start->bTwoWay = bTwoWay;
+    Start->NavFamilies.AddItem(Family);
+    Start->PathObjectComponent->BeginPlay();
+    Ky::PathQuery Forward, Back;
+    Forward.Start = Back.End = Ky::Vec3(-5.f, 0.f, 0.f);
+    Forward.End = Back.Start = Ky::Vec3(5.f, 0.f, 0.f);
+    Ky::Path Found;
+    EXPECT_EQ(Database->ComputePath(Forward, Found), Ky::Ok) << bTwoWay;
+    EXPECT_EQ(Found.PathObjectSteps.size(), 1u) << bTwoWay;
+    EXPECT_EQ(Database->ComputePath(Back, Found) == Ky::Ok, bTwoWay) << bTwoWay;
+    Start->DetachComponent(Start->PathObjectComponent);
+  }
+}
+
+// Jumps and climbs set their state as they start and leave it when they end.
+TEST_F(KynapsePathObjectsTest, JumpsAndClimbsSetTheirStateAndLeaveIt) {
+  AKynapseJumpStart* Jump = Level.Spawn<AKynapseJumpStart>(FVector(0.f, 0.f, 0.f));
+  Jump->JumpEnd = Level.Spawn<AKynapseJumpEnd>(FVector(200.f, 0.f, 0.f));
+  Jump->NavFamilies.AddItem(Family);
+  Jump->PathObjectComponent->BeginPlay();
+  ALadderVolume* Volume = Cast<ALadderVolume>(
+      Level.SpawnVolume(FBox(FVector(-50.f, -50.f, 0.f), FVector(50.f, 50.f, 400.f)), NAME_None, ALadderVolume::StaticClass()));
+  AKynapseLadder* Foot = Level.Spawn<AKynapseLadder>(FVector(0.f, 0.f, 50.f));
+  AKynapseLadder* Head = Level.Spawn<AKynapseLadder>(FVector(0.f, 0.f, 350.f));
+  Volume->LadderList = Foot;
+  Foot->LadderList = Head;
+  Foot->MyLadder = Head->MyLadder = Volume;
+  Head->NavFamilies.AddItem(Family);
+  Head->PathObjectComponent->BeginPlay();
+  struct FCase {
+    Ky::PathObjectControl* Control;
+    INT State;
+  } Cases[] = {{Jump->PathObjectComponent->mPathObjects.Records[0].Control, KPOS_Jumping},
+               {Head->PathObjectComponent->mPathObjects.Records[0].Control, KPOS_ClimbingLadder}};
+  APawn* Pawn = SpawnPawn(FVector(0.f, 0.f, 90.f), TEXT("Jumper"));
+  UKynapseBotHandle* Handle = AddBotHandle(Pawn, MakeSetting());
+  ASSERT_NE(Handle->GetBot(), nullptr);
+  for (const FCase& Case : Cases) {
+    Handle->PathObjectState = KPOS_None;
+    Ky::PathObjectUse Use;
+    Case.Control->Start(*Handle->GetBot(), Use);
+    EXPECT_EQ(Handle->PathObjectState, Case.State);
+    Case.Control->End(*Handle->GetBot(), Use);
+    EXPECT_EQ(Handle->PathObjectState, Case.State);
+  }
+}
+
 // The lift's control through one use: boarding, riding while the platform rises, leaving.
 TEST_F(KynapsePathObjectsTest, ALiftUseSetsBoardingRidingThenNone) {
   UStaticMesh* Mesh = ConstructObject<UStaticMesh>(Level.GetPackage());
