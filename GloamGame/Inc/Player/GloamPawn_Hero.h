@@ -844,6 +844,9 @@ public:
   UBOOL IsInteractingWithSubTrees() const;
   AGloamSmartObject* GetInteractingSmartObject() const override;
   void ForceSOAnimationCleanUp() override;
+  // The length in seconds of his animation for that animation state (0 for None or an
+  // animation his mesh does not have): smart objects time their approach and exit by it.
+  FLOAT GetAnimationLength(FName _StateName) const;
 
   // -- Eye height, aim and targeting -------------------------------------------------------------
   UGloamHeadHeightComponent* mHeadHeightComponent = nullptr;

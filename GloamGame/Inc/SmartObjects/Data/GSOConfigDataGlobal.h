@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Data/GSOConfigData.h"
+#include "Data/GSOConfigDataApproach.h"
 #include "UnMap.h"
 #include "UnName.h"
 #include "UnObject.h"
@@ -54,6 +55,15 @@ public:
   FLOAT mFloorProbeHeight = -1.f;
   // Handed to the player's controller while the action runs.
   class UGloamActionFilter* mInputFilter = nullptr;
+  // The hero's approach and exit timelines (each only when its flag is set), the height added to
+  // the eye-height difference of the approach's 3C phase, and the camera object the exit hands to
+  // the controller's view scaling.
+  BITFIELD mHasApproachData : 1 = 0;
+  BITFIELD mHasExitData : 1 = 0;
+  FGSOApproachRecord mApproachData;
+  FGSOExitRecord mExitData;
+  FLOAT mHeightValue = 0.f;
+  UObject* mCameraObject = nullptr;
 
   // Interactant 4 matches any interactant of the method, method 3 any method of the interactant.
   UBOOL HasInteraction(BYTE _InteractantType, BYTE _InteractionMethod) const;
