@@ -60,6 +60,7 @@
 #include "BehaviorTree/Actions/GSOBActionNPCInteractionNodes.h"
 #include "GSOBActionPicklockingPlayerNode.h"
 #include "Interactions/GSOBActionApproachExitNodes.h"
+#include "Interactions/GSOBActionInteractionAnimNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -363,4 +364,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectNPCInteractionNatives(P);
   RegisterSmartObjectPicklockingNatives(P);
   RegisterApproachExitNatives(P);
+  RegisterSmartObjectInteractionAnimNatives(P);
 }
