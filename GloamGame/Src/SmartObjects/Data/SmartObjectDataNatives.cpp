@@ -61,6 +61,7 @@
 #include "GSOBActionPicklockingPlayerNode.h"
 #include "Interactions/GSOBActionApproachExitNodes.h"
 #include "Interactions/GSOBActionInteractionAnimNodes.h"
+#include "GSOBActionAttachmentNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -365,4 +366,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectPicklockingNatives(P);
   RegisterApproachExitNatives(P);
   RegisterSmartObjectInteractionAnimNatives(P);
+  RegisterSmartObjectAttachmentNatives(P);
 }
