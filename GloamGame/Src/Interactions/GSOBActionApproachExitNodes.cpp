@@ -15,9 +15,7 @@
 #include "Data/GloamSmartObjectManager.h"
 #include "UnColor.h"
 #include "GSOLogicImplementor.h"
-#include "GSOPickLockGameplayActor.h"
 #include "GloamHUD.h"
-#include "GloamNames.h"
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
@@ -26,17 +24,17 @@
 #include "GloamSmartObjectInteractantInterface.h"
 #include "GloamSmartObjectInterface.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "Interactions/GSOBActionAttachmentNodes.h"
 #include "Interactions/GSOBActionComplexInteractionNodeBase.h"
+#include "Interactions/GSOBActionInteractionAnimNodes.h"
 #include "Moves/Gloam3CInteraction.h"
 #include "Moves/Gloam3CScriptedMove.h"
-#include "UnAnimBlackboard.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 #include "UnMatrix.h"
 #include "UnPrimitiveComponent.h"
 
 #include <cmath>
-#include <cstring>
 
 IMPLEMENT_CLASS(UGSOBActionInteractantPlayerApproachPlayAnim) {
   CONFIG(Engine);
@@ -64,29 +62,29 @@ void RegisterApproachExitNatives(FNativePackageContents& P) {
 
 namespace {
 
-using FNodeBase = UGSOBActionComplexInteractionNodeBase;
+using FApproachNodeBase = UGSOBActionComplexInteractionNodeBase;
 
 // The approach's turn while the hero walks, unless the action turns him itself.
-constexpr FLOAT GApproachTurnSetting = 30.f;
+constexpr FLOAT GApproachNodeTurnSetting = 30.f;
 // The blind effect's stack order word.
 constexpr DWORD GBlindEffectFlags = 640;
 // Below this an animation counts as having no length.
-constexpr FLOAT GMinAnimLength = 0.0001f;
+constexpr FLOAT GApproachMinAnimLength = 0.0001f;
 
-AGloamPawn_Hero* HeroOf(IGloamSmartObjectInteractant* _Interactant) {
+AGloamPawn_Hero* ApproachHeroOf(IGloamSmartObjectInteractant* _Interactant) {
   return _Interactant ? Cast<AGloamPawn_Hero>(dynamic_cast<UObject*>(_Interactant)) : nullptr;
 }
 
 // The smart-object actor's interface; null once the actor is gone.
-IGloamSmartObjectInterface* SmartObjectOf(const UGSOBehaviorTreeInstance* _Instance) {
-  const UGloamSmartObjectSystemComponent* Component = FNodeBase::GetSystemComponent(_Instance);
+IGloamSmartObjectInterface* ApproachSmartObjectOf(const UGSOBehaviorTreeInstance* _Instance) {
+  const UGloamSmartObjectSystemComponent* Component = FApproachNodeBase::GetSystemComponent(_Instance);
   AActor* Owner = Component ? Component->GetOwnerActor() : nullptr;
   return Owner && !Owner->IsPendingKill() ? InterfaceCast<IGloamSmartObjectInterface>(Owner) : nullptr;
 }
 
 // The group's action entry for the object's current action ("mCurrentActionId"); null when the
 // property, the global configuration data or the entry is missing.
-UGSOConfigSubDataAction* FindCurrentActionEntry(const UGloamSmartObjectSystemComponent* _Component, FName _Group,
+UGSOConfigSubDataAction* FindApproachActionEntry(const UGloamSmartObjectSystemComponent* _Component, FName _Group,
                                                 UGSOConfigDataGlobal** _OutGlobal = nullptr) {
   if (!_Component) return nullptr;
   const FGSOPropertyHandle Handle = _Component->FindDefinitionProperty(FName(TEXT("mCurrentActionId")));
@@ -96,64 +94,33 @@ UGSOConfigSubDataAction* FindCurrentActionEntry(const UGloamSmartObjectSystemCom
   return Global->FindAction(static_cast<const FGSOPropertyName*>(Handle.Value)->Value);
 }
 
-UBOOL CanStartForPlayer(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) {
-  if (!FNodeBase::HasTreeLogic(_Instance)) return FALSE;
+UBOOL ApproachCanStartForPlayer(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) {
+  if (!FApproachNodeBase::HasTreeLogic(_Instance)) return FALSE;
   IGloamSmartObjectInteractant* Interactant = GetEventInteractant(_Instance, _Event);
   return Interactant && Interactant->GetInteractantType() == IT_Player;
 }
 
-FGloam3CController* MovementControllerOf(const AGloamPawn_Hero* _Hero) {
+FGloam3CController* ApproachMovementControllerOf(const AGloamPawn_Hero* _Hero) {
   return _Hero && _Hero->m3CComponentManager ? _Hero->m3CComponentManager->Controller : nullptr;
 }
 
-// The node is the one its flow runs, so a notify meant for it is not a late one for an earlier run.
-UBOOL IsFlowActiveNode(const UObject* _Node, const UGSOBehaviorExecutionStack* _Stack) {
-  const FGSOBehaviorRootFrame* Root = _Stack ? _Stack->GetRootFrame() : nullptr;
-  return Root && Root->ActiveNode == _Node;
-}
-
-UBOOL IsEndOfAnimation(FName _AnimId, FName _EventName, UAnimNotify_AnimationEvent* _Notify) {
-  if (_AnimId.IsNone() || !Cast<UAnimNotify_OnAnimEndEvent>(_Notify)) return FALSE;
-  const FName Name = !_Notify->mAnimEventName.IsNone() ? _Notify->mAnimEventName : _EventName;
-  return Name == _AnimId;
-}
-
-// Phase 1 of both nodes: the hero's animation state asked for, the attached-tree record marked and
-// the frame's listener made once and added to the object's interactant listeners.
-void RequestHeroAnimation(UObject* _Node, FName _AnimId, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                          UObject*& _InOutListener) {
-  if (_AnimId.IsNone() || !FNodeBase::HasTreeLogic(_Instance)) return;
-  UGloamSmartObjectSystemComponent* Component = FNodeBase::GetSystemComponent(_Instance);
-  Component->SetInteractantAnimState(_AnimId, FALSE);
-  IGloamSmartObjectInteractant* Interactant = FNodeBase::GetFlowInteractant(_Instance, _Stack);
-  if (FAnimBlackboard* Inputs = Interactant ? Interactant->GetAnimationInputBlackboard() : nullptr) {
-    const INT Entry = Inputs->FindEntry(GetAnimInputKey(FName(NAME_SmartObject_AttachedAnimTreeData)));
-    if (Entry != INDEX_NONE && Inputs->GetEntry(Entry).Size >= INT(sizeof(DWORD))) {
-      const FAnimBlackboardEntry& Record = Inputs->GetEntry(Entry);
-      DWORD Flags = 0;
-      std::memcpy(&Flags, Inputs->GetData(Record.Offset), sizeof(Flags));
-      Flags |= 1u;
-      std::memcpy(Inputs->GetData(Record.Offset), &Flags, sizeof(Flags));
-    }
-  }
-  auto* Listener = Cast<UGloamSmartObjectAnimListener>(_InOutListener);
-  if (!Listener) {
-    Listener = ConstructObject<UGloamSmartObjectAnimListener>(_Node);
-    Listener->__OnAnimationEvent__Delegate.Bind(_Node, FName(TEXT("OnInteractantAnimEnd")));
-    Listener->ListenerContext = _Instance;
-    Listener->ListenerPayload = _Stack;
-    _InOutListener = Listener;
-  }
-  Component->RegisterInteractantAnimListener(Listener);
-}
-
-void ReleaseHeroAnimationListener(UGSOBehaviorTreeInstance* _Instance, UObject* _Listener) {
-  auto* Listener = Cast<UGloamSmartObjectAnimListener>(_Listener);
-  if (Listener && FNodeBase::HasTreeLogic(_Instance)) FNodeBase::GetSystemComponent(_Instance)->UnregisterInteractantAnimListener(Listener);
+// The hands' phase of both nodes: the object's hand targets for the action, blended over the
+// phase, handed to the hero's hands; the approach keeps their blend flags, the exit clears them.
+void ApproachGiveHandTargets(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FName _Group, AGloamPawn_Hero* _Hero,
+                     FLOAT _BlendTime, UBOOL _bKeepBlend) {
+  FGloamSmartObjectHandUse Left;
+  FGloamSmartObjectHandUse Right;
+  if (!_Hero->mHandsComponent || !FindHandTargets(_Instance, _Stack, _Group, Left, Right)) return;
+  constexpr DWORD Used = FGloamSmartObjectHandUse::HANDUSE_Used;
+  if (!((Left.mFlags | Right.mFlags) & Used)) return;
+  Left.mBlendOutTime = _BlendTime;
+  Right.mBlendOutTime = _BlendTime;
+  _Hero->mHandsComponent->SetSmartObjectHandUse(Left, Right);
+  _Hero->mHandsComponent->StartHandBlendOut(_bKeepBlend);
 }
 
 // Signed rotator units of a turn, within half a turn either way.
-INT NormalizedYawDelta(INT _From, INT _To) {
+INT ApproachYawDelta(INT _From, INT _To) {
   const INT Delta = (INT)(SWORD)_To - (INT)(SWORD)_From;
   return (INT)(SWORD)(Delta & 0xFFFF);
 }
@@ -164,7 +131,7 @@ INT NormalizedYawDelta(INT _From, INT _To) {
 // The timelines.
 
 void LayOutInPlaceApproach(FGSOPlayerApproachFrame& _Frame, FLOAT _AnimLength) {
-  const FLOAT Length = _AnimLength > GMinAnimLength ? _AnimLength : 1.f;
+  const FLOAT Length = _AnimLength > GApproachMinAnimLength ? _AnimLength : 1.f;
   _Frame.mElapsed = 0.f;
   _Frame.mCompletion = Length;
   for (INT Phase = 1; Phase <= 7; ++Phase) {
@@ -211,7 +178,7 @@ void ApplyApproachStretch(FGSOPlayerApproachFrame& _Frame, FLOAT _Stretch) {
 }
 
 void LayOutInPlaceExit(FGSOPlayerExitFrame& _Frame, FLOAT _AnimLength) {
-  const FLOAT Length = _AnimLength > GMinAnimLength ? _AnimLength : 1.f;
+  const FLOAT Length = _AnimLength > GApproachMinAnimLength ? _AnimLength : 1.f;
   _Frame.mElapsed = 0.f;
   _Frame.mCompletion = Length;
   for (INT Phase = 1; Phase <= 8; ++Phase) {
@@ -250,7 +217,7 @@ FGSOPlayerApproachFrame* UGSOBActionInteractantPlayerApproachPlayAnim::FindAppro
 
 UBOOL UGSOBActionInteractantPlayerApproachPlayAnim::CanStart(const UGSOBehaviorTreeInstance* _Instance,
                                                            const FGloamSmartObjectEvent* _Event) const {
-  return Super::CanStart(_Instance, _Event) && CanStartForPlayer(_Instance, _Event);
+  return Super::CanStart(_Instance, _Event) && ApproachCanStartForPlayer(_Instance, _Event);
 }
 
 void UGSOBActionInteractantPlayerApproachPlayAnim::Serialize(FArchive& Ar) {
@@ -272,16 +239,16 @@ void UGSOBActionInteractantPlayerApproachPlayAnim::PrepareTimeline(UGSOBehaviorT
                                                                    FGSOPlayerApproachFrame& _Frame) const {
   // Without the hero and his player controller the frame keeps its zeros: every phase is due at
   // once and finds nothing to work on.
-  IGloamSmartObjectInteractant* Interactant = FNodeBase::GetFlowInteractant(_Instance, _Stack);
-  AGloamPawn_Hero* Hero = HeroOf(Interactant);
+  IGloamSmartObjectInteractant* Interactant = FApproachNodeBase::GetFlowInteractant(_Instance, _Stack);
+  AGloamPawn_Hero* Hero = ApproachHeroOf(Interactant);
   AGloamPlayerController* Controller = Hero ? Cast<AGloamPlayerController>(Hero->Controller) : nullptr;
   if (!Controller) return;
   _Frame.mController = Controller;
   const FName Group = GetActionGroup(_Instance, _Stack, nullptr);
   const FLOAT AnimLength = Hero->GetAnimationLength(mAnimId);
   _Frame.mAnimLength = AnimLength;
-  UGloamSmartObjectSystemComponent* Component = FNodeBase::GetSystemComponent(_Instance);
-  UGSOConfigSubDataAction* Entry = FindCurrentActionEntry(Component, Group);
+  UGloamSmartObjectSystemComponent* Component = FApproachNodeBase::GetSystemComponent(_Instance);
+  UGSOConfigSubDataAction* Entry = FindApproachActionEntry(Component, Group);
   if (!Entry) return;
   _Frame.mActionEntry = Entry;
   if (!Entry->mHasApproachData) {
@@ -315,7 +282,7 @@ void UGSOBActionInteractantPlayerApproachPlayAnim::PrepareTimeline(UGSOBehaviorT
   const UGloamHeroSettings* Settings = Hero->mHeroSettings;
   const FLOAT Speed = Settings ? Settings->mApproachMoveSpeed : 0.f;
   const FLOAT TurnRate = Settings ? Settings->m3CTurnRate : 0.f;
-  const INT YawDelta = NormalizedYawDelta(Hero->Rotation.Yaw, Facing.Yaw);
+  const INT YawDelta = ApproachYawDelta(Hero->Rotation.Yaw, Facing.Yaw);
   ApplyApproachStretch(_Frame, ComputeApproachStretch(Record, _Frame.mCompletion, Distance, Speed, YawDelta, TurnRate));
 }
 
@@ -343,7 +310,7 @@ void UGSOBActionInteractantPlayerApproachPlayAnim::OnActionTick(UGSOBehaviorTree
 void UGSOBActionInteractantPlayerApproachPlayAnim::FirePhase(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
                                                              FGSOPlayerApproachFrame& _Frame, INT _Phase) {
   if (_Phase == 1) {
-    RequestHeroAnimation(this, mAnimId, _Instance, _Stack, _Frame.mListener);
+    PlayInteractantAnimWithListener(this, _Instance, _Stack, mAnimId, FALSE, _Frame.mListener);
     return;
   }
   // The other phases work on the hero through the action entry: a timeline that was not prepared
@@ -352,7 +319,7 @@ void UGSOBActionInteractantPlayerApproachPlayAnim::FirePhase(UGSOBehaviorTreeIns
   AGloamPawn_Hero* Hero = Controller ? Cast<AGloamPawn_Hero>(Controller->Pawn) : nullptr;
   const auto* Entry = Cast<UGSOConfigSubDataAction>(_Frame.mActionEntry);
   if (!Hero || !Entry) return;
-  IGloamSmartObjectInterface* SmartObject = SmartObjectOf(_Instance);
+  IGloamSmartObjectInterface* SmartObject = ApproachSmartObjectOf(_Instance);
   const FName Group = GetActionGroup(_Instance, _Stack, nullptr);
   const FLOAT Length = _Frame.mPhaseLengths[_Phase];
   switch (_Phase) {
@@ -364,11 +331,11 @@ void UGSOBActionInteractantPlayerApproachPlayAnim::FirePhase(UGSOBehaviorTreeIns
       break;
     case 4: {
       // No approach point, no walk: a zero target would take the hero to the world's origin.
-      FGloam3CController* Movement = MovementControllerOf(Hero);
+      FGloam3CController* Movement = ApproachMovementControllerOf(Hero);
       FGloam3CScriptedMove* Move = GetScriptedMove(Movement);
       if (!_Frame.mbHasTarget || !Move) break;
       Move->ResetBlendedLocationRotation();
-      AActor* Object = FNodeBase::GetSystemComponent(_Instance)->GetOwnerActor();
+      AActor* Object = FApproachNodeBase::GetSystemComponent(_Instance)->GetOwnerActor();
       if ((mApproachFlags & GSOAPPROACH_RelativeToObject) && Object) {
         // Held in the object's frame, so that the hero follows it.
         const UPrimitiveComponent* Mesh = SmartObject ? SmartObject->GetMesh(Group) : nullptr;
@@ -382,8 +349,8 @@ void UGSOBActionInteractantPlayerApproachPlayAnim::FirePhase(UGSOBehaviorTreeIns
       Move->Duration = Length;
       if (mApproachFlags & GSOAPPROACH_Rotate) Move->MoveFlags |= FGloam3CScriptedMove::bRotate;
       if (mApproachFlags & GSOAPPROACH_AbortOnDrift) Move->MoveFlags |= FGloam3CScriptedMove::bAbortOnDrift;
-      Move->TurnSetting = (Entry->mInteractionFlags & GSOACTION_NoApproachTurn) ? 0.f : GApproachTurnSetting;
-      const UGSOConfigDataGlobal* Global = FNodeBase::GetSystemComponent(_Instance)->FindConfigDataGlobal(Group);
+      Move->TurnSetting = (Entry->mInteractionFlags & GSOACTION_NoApproachTurn) ? 0.f : GApproachNodeTurnSetting;
+      const UGSOConfigDataGlobal* Global = FApproachNodeBase::GetSystemComponent(_Instance)->FindConfigDataGlobal(Group);
       if (Global && Global->mApproachMode == GSOAPPROACH_SnapToPlace && !(mApproachFlags & GSOAPPROACH_RelativeToObject)) {
         Move->MoveFlags |= FGloam3CScriptedMove::bSnapOnExit;
       }
@@ -413,6 +380,7 @@ void UGSOBActionInteractantPlayerApproachPlayAnim::FirePhase(UGSOBehaviorTreeIns
       }
       break;
     case 7:
+      ApproachGiveHandTargets(_Instance, _Stack, Group, Hero, Length, TRUE);
       break;
     default:
       break;
@@ -422,15 +390,15 @@ void UGSOBActionInteractantPlayerApproachPlayAnim::FirePhase(UGSOBehaviorTreeIns
 void UGSOBActionInteractantPlayerApproachPlayAnim::OnActionEnd(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   FGSOPlayerApproachFrame* Frame = FindApproachFrame(_Stack);
   if (!Frame) return;
-  if (Frame->mDoneBits & GSOTimelinePhaseBit(1)) ReleaseHeroAnimationListener(_Instance, Frame->mListener);
+  if (Frame->mDoneBits & GSOTimelinePhaseBit(1)) RemoveInteractantAnimListener(_Instance, Frame->mListener);
   PlayerNodeExit(*Frame);
 }
 
 void UGSOBActionInteractantPlayerApproachPlayAnim::OnInteractantAnimEnd(FName _EventName, UAnimNotify_AnimationEvent* _Notify, UObject* _Instance,
                                                                         UObject* _Stack) {
   auto* Stack = Cast<UGSOBehaviorExecutionStack>(_Stack);
-  (void)_Instance;
-  if (!IsEndOfAnimation(mAnimId, _EventName, _Notify) || !IsFlowActiveNode(this, Stack)) return;
+  (void)_EventName, (void)_Instance;
+  if (!IsAnimEndNotifyOf(_Notify, mAnimId) || !IsFlowActiveNode(this, Stack)) return;
   if (FGSOPlayerApproachFrame* Frame = FindApproachFrame(Stack)) Frame->mDoneBits |= GSOTIMELINE_AnimEnded;
 }
 
@@ -459,7 +427,7 @@ FGSOPlayerExitFrame* UGSOBActionInteractantPlayerExit::FindExitFrame(const UGSOB
 }
 
 UBOOL UGSOBActionInteractantPlayerExit::CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
-  return Super::CanStart(_Instance, _Event) && CanStartForPlayer(_Instance, _Event);
+  return Super::CanStart(_Instance, _Event) && ApproachCanStartForPlayer(_Instance, _Event);
 }
 
 void UGSOBActionInteractantPlayerExit::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
@@ -474,13 +442,13 @@ void UGSOBActionInteractantPlayerExit::OnActionStart(UGSOBehaviorTreeInstance* _
 
 void UGSOBActionInteractantPlayerExit::PrepareTimeline(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
                                                        FGSOPlayerExitFrame& _Frame) const {
-  AGloamPawn_Hero* Hero = HeroOf(FNodeBase::GetFlowInteractant(_Instance, _Stack));
+  AGloamPawn_Hero* Hero = ApproachHeroOf(FApproachNodeBase::GetFlowInteractant(_Instance, _Stack));
   AGloamPlayerController* Controller = Hero ? Cast<AGloamPlayerController>(Hero->Controller) : nullptr;
   if (!Controller) return;
   _Frame.mController = Controller;
   const FLOAT AnimLength = Hero->GetAnimationLength(mAnimId);
   _Frame.mAnimLength = AnimLength;
-  UGSOConfigSubDataAction* Entry = FindCurrentActionEntry(FNodeBase::GetSystemComponent(_Instance), GetActionGroup(_Instance, _Stack, nullptr));
+  UGSOConfigSubDataAction* Entry = FindApproachActionEntry(FApproachNodeBase::GetSystemComponent(_Instance), GetActionGroup(_Instance, _Stack, nullptr));
   if (!Entry) return;
   _Frame.mActionEntry = Entry;
   if (Entry->mHasExitData) {
@@ -511,7 +479,7 @@ void UGSOBActionInteractantPlayerExit::OnActionTick(UGSOBehaviorTreeInstance* _I
 void UGSOBActionInteractantPlayerExit::FirePhase(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
                                                  FGSOPlayerExitFrame& _Frame, INT _Phase) {
   if (_Phase == 1) {
-    RequestHeroAnimation(this, mAnimId, _Instance, _Stack, _Frame.mListener);
+    PlayInteractantAnimWithListener(this, _Instance, _Stack, mAnimId, FALSE, _Frame.mListener);
     return;
   }
   auto* Controller = Cast<AGloamPlayerController>(_Frame.mController);
@@ -533,15 +501,16 @@ void UGSOBActionInteractantPlayerExit::FirePhase(UGSOBehaviorTreeInstance* _Inst
       StopPlayerLookAt(Hero, Length, Max(0.f, _Frame.mCompletion - _Frame.mElapsed), FALSE);
       break;
     case 5:
-      if (!mFOVName.IsNone()) RestorePlayerFOV(Controller, SmartObjectOf(_Instance), Group, mFOVName, Length);
+      if (!mFOVName.IsNone()) RestorePlayerFOV(Controller, ApproachSmartObjectOf(_Instance), Group, mFOVName, Length);
       break;
     case 6:
+      ApproachGiveHandTargets(_Instance, _Stack, Group, Hero, Length, FALSE);
       break;
     case 7:
       break;
     case 8:
       if (mExitFlags & GSOEXIT_SetLocomotion) {
-        if (FGloam3CInteractionRequest* Request = GetInteractionRequest(MovementControllerOf(Hero))) Request->Phase = mLocomotion;
+        if (FGloam3CInteractionRequest* Request = GetInteractionRequest(ApproachMovementControllerOf(Hero))) Request->Phase = mLocomotion;
       }
       break;
     default:
@@ -552,15 +521,15 @@ void UGSOBActionInteractantPlayerExit::FirePhase(UGSOBehaviorTreeInstance* _Inst
 void UGSOBActionInteractantPlayerExit::OnActionEnd(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   FGSOPlayerExitFrame* Frame = FindExitFrame(_Stack);
   if (!Frame) return;
-  if (Frame->mDoneBits & GSOTimelinePhaseBit(1)) ReleaseHeroAnimationListener(_Instance, Frame->mListener);
+  if (Frame->mDoneBits & GSOTimelinePhaseBit(1)) RemoveInteractantAnimListener(_Instance, Frame->mListener);
   PlayerNodeExit(*Frame);
 }
 
 void UGSOBActionInteractantPlayerExit::OnInteractantAnimEnd(FName _EventName, UAnimNotify_AnimationEvent* _Notify, UObject* _Instance,
                                                             UObject* _Stack) {
   auto* Stack = Cast<UGSOBehaviorExecutionStack>(_Stack);
-  (void)_Instance;
-  if (!IsEndOfAnimation(mAnimId, _EventName, _Notify) || !IsFlowActiveNode(this, Stack)) return;
+  (void)_EventName, (void)_Instance;
+  if (!IsAnimEndNotifyOf(_Notify, mAnimId) || !IsFlowActiveNode(this, Stack)) return;
   if (FGSOPlayerExitFrame* Frame = FindExitFrame(Stack)) Frame->mDoneBits |= GSOTIMELINE_AnimEnded;
 }
 

@@ -16,6 +16,7 @@
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "GSOBActionApproachExitNodes.h"
 #include "GSOBActionPicklockingPlayerNode.h"
+#include "3C/GloamDreskHandsComponent.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "Camera/GloamPostProcessEffectManager.h"
 #include "GloamPostProcessManagerWrapper.h"
@@ -280,6 +281,13 @@ TEST_F(TestMapLockedDoorTest, TheHeroPicksTheThreeTumblersAndTheDoorOpens) {
   // blend in and out.
   const FLOAT Completion = 1.f + 0.5f * 30.f / 200.f;
   EXPECT_NEAR(BlindDuration, 0.7f * Completion + 0.05f + 2.f * 0.1f, 0.01f);
+  // Both hands on the lock, blended over the hands' phase (0.3 of the timeline), still blending.
+  const UGloamDreskHandsComponent* Hands = Hero->mHandsComponent;
+  ASSERT_TRUE(Hands);
+  for (const FGloamHandRecord& Hand : Hands->Hands) {
+    EXPECT_EQ(Hand.SmartObjectHandUse.mFlags, 10u);
+    EXPECT_NEAR(Hand.SmartObjectHandUse.mBlendOutTime, 0.3f, 0.001f);
+  }
   EXPECT_EQ(MoveKind(), GLOAM_PlayerInteractionMoveKind) << "while he picks";
   for (INT Tumbler = 0; Tumbler < 3; ++Tumbler) ASSERT_NO_FATAL_FAILURE(PickCurrentTumbler());
   // The node hands the hero back to the plain interaction (kind 12); his exit takes him out, and
@@ -290,6 +298,9 @@ TEST_F(TestMapLockedDoorTest, TheHeroPicksTheThreeTumblersAndTheDoorOpens) {
   Tick(2);
   EXPECT_EQ(MoveKind(), 0) << "after";
   EXPECT_FALSE(Eyes->IsHeightOverrideActive(HEIGHTSOURCE_Interaction)) << "the exit gave him his eyes back";
+  for (const FGloamHandRecord& Hand : Hands->Hands) {
+    EXPECT_EQ(Hand.SmartObjectHandUse.mFlags & FGloamSmartObjectHandUse::HANDUSE_BlendOut, 0u) << "the exit's hands blend once";
+  }
   EXPECT_TRUE(IsUnlocked());
   EXPECT_EQ(Witness->Succeeded, 1);
   ASSERT_EQ(Receiver->Picked.size(), 1u);
