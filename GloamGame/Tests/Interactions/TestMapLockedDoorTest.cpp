@@ -319,6 +319,14 @@ TEST_F(TestMapLockedDoorTest, LeftAfterOneTumblerTheLockResumesFromItsProperties
   Ticket = nullptr;
   Tick(2);
   EXPECT_FALSE(Picking());
+  // The cancel takes him out as an exit does (its eyes back), then he leaves the interaction.
+  auto* CancelExit = TreeNode<UGSOBActionInteractantPlayerExit>(TEXT("GloamSmartObjects.LockedDoorTree.CancelExit"));
+  ASSERT_TRUE(CancelExit);
+  UGSOBehaviorTreeInstance* Instance = nullptr;
+  UGSOBehaviorExecutionStack* Stack = nullptr;
+  for (INT Frames = 0; Frames < 40 && FindFlow(Instance, Stack) && CancelExit->FindExitFrame(Stack); ++Frames) Tick();
+  Tick(4);
+  EXPECT_FALSE(Hero->mHeadHeightComponent->IsHeightOverrideActive(HEIGHTSOURCE_Interaction));
   EXPECT_EQ(MoveKind(), 0) << "he left the interaction";
   EXPECT_FALSE(IsUnlocked());
   EXPECT_EQ(IntProperty(TEXT("mTumblerLocked")), 0x6);
