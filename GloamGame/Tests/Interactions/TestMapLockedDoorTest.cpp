@@ -199,7 +199,10 @@ protected:
   void WalkOut() {
     for (INT Frames = 0; Frames < 10 && !Exiting(); ++Frames) Tick();
     ASSERT_TRUE(Exiting()) << "the exit follows the picking";
+    EXPECT_FALSE(IsHeroInLocomotionState(Hero)) << "still in the interaction's hold";
     for (INT Frames = 0; Frames < 60 && Exiting()->mElapsed < Exiting()->mCompletion + Frame; ++Frames) Tick();
+    Tick(2);
+    EXPECT_TRUE(IsHeroInLocomotionState(Hero)) << "the exit's last phase gave him his locomotion (1)";
     EndHeroAnimation(TEXT("LockPick_Exit"));
     for (INT Frames = 0; Frames < 10 && Exiting(); ++Frames) Tick();
     EXPECT_FALSE(Exiting());
