@@ -2,6 +2,8 @@
 // records scaled to the animation, and the approach stretched by the hero's distance and turn.
 #include "Data/GSOConfigDataApproach.h"
 #include "GSOBActionApproachExitNodes.h"
+#include "UnObjArchive.h"
+#include "UnPackage.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,31 @@ TEST(ApproachExitTimelineTest, TheTimedExitStartsItsAnimationPhaseOnlyWithAnAnim
   LayOutTimedExit(Plain, Record, 1.f, FALSE);
   EXPECT_EQ(Plain.mPhaseStarts[1], 0.f);
   EXPECT_FLOAT_EQ(Plain.mPhaseStarts[7], 1.5f) << "the base duration scales";
+}
+
+TEST(ApproachExitTimelineTest, OldApproachDataTakesItsLookAtModeFromFlagBitZero) {
+  const struct {
+    INT Version;
+    DWORD Flags;
+    INT StoredMode, Expected;
+  } Cases[] = {{29, GSOAPPROACH_LegacyLookAt | GSOAPPROACH_Rotate, 2, 1}, {29, GSOAPPROACH_Rotate, 2, 0}, {30, GSOAPPROACH_LegacyLookAt, 2, 2}};
+  for (const auto& Case : Cases) {
+    auto* Saved = ConstructObject<UGSOBActionInteractantPlayerApproachPlayAnim>(UObject::GetTransientPackage());
+    Saved->mApproachFlags = Case.Flags;
+    Saved->mLookAtMode = Case.StoredMode;
+    TArray<BYTE> Bytes;
+    {
+      FObjectWriter Writer(Bytes);
+      Writer.SetLicenseeVer(Case.Version);
+      Saved->Serialize(Writer);
+    }
+    auto* Loaded = ConstructObject<UGSOBActionInteractantPlayerApproachPlayAnim>(UObject::GetTransientPackage());
+    FObjectReader Reader(Bytes);
+    Reader.SetLicenseeVer(Case.Version);
+    Loaded->Serialize(Reader);
+    EXPECT_EQ(Loaded->mLookAtMode, Case.Expected) << Case.Version << "/" << Case.Flags;
+    EXPECT_EQ(Loaded->mApproachFlags, Case.Flags);
+  }
 }
 
 }  // namespace
