@@ -171,16 +171,7 @@ protected:
     auto* Exit = TreeNode<UGSOBActionInteractantPlayerExit>(TEXT("GloamSmartObjects.LockedDoorTree.Exit"));
     return FindFlow(Instance, Stack) && Exit ? Exit->FindExitFrame(Stack) : nullptr;
   }
-  // The hero's animation tree ends a state: the end notify reaches the door's interactant listeners.
-  void EndHeroAnimation(const TCHAR* _State) {
-    auto* Notify = ConstructObject<UAnimNotify_OnAnimEndEvent>(UObject::GetTransientPackage());
-    Notify->mAnimEventName = FName(_State);
-    FAnimNotifyEventRecord Record;
-    Record.MeshComponent = Hero->Mesh;
-    Record.Notify = Notify;
-    Record.EventName = FName(_State);
-    Door->mSystemComponent->DispatchAnimNotify(Record, Notify);
-  }
+  void EndHeroAnimation(const TCHAR* _State) { ::EndHeroAnimation(Door, Hero, _State); }
   UGSOConfigSubDataAction* PickLockEntry() const {
     return TreeNode<UGSOConfigSubDataAction>(TEXT("GloamSmartObjects.LockedDoorTemplate.System.PickLock"));
   }
