@@ -332,16 +332,24 @@ TEST_F(TestMapLockedDoorTest, LeftAfterOneTumblerTheLockResumesFromItsProperties
   EXPECT_EQ(Picking()->mTumblerLocked[0], 0);
 }
 
-// Without approach data the approach is in place: a timeline of the animation's length (1 s) and no
-// walk, where a zero target would take him to the world's origin.
+// Without approach data the approach is in place: without an animation (length 0) a timeline of
+// 1 s that waits for no notify, and no walk, where a zero target would take him to the world's
+// origin.
 TEST_F(TestMapLockedDoorTest, WithoutApproachDataTheHeroApproachesInPlace) {
   UGSOConfigSubDataAction* Entry = PickLockEntry();
-  ASSERT_TRUE(Entry);
+  auto* Approach = TreeNode<UGSOBActionInteractantPlayerApproachPlayAnim>(TEXT("GloamSmartObjects.LockedDoorTree.Approach"));
+  ASSERT_TRUE(Entry && Approach);
   struct FRestore {
     UGSOConfigSubDataAction* Entry;
-    ~FRestore() { Entry->mHasApproachData = TRUE; }
-  } Restore{Entry};
+    UGSOBActionInteractantPlayerApproachPlayAnim* Approach;
+    FName AnimId;
+    ~FRestore() {
+      Entry->mHasApproachData = TRUE;
+      Approach->mAnimId = AnimId;
+    }
+  } Restore{Entry, Approach, Approach->mAnimId};
   Entry->mHasApproachData = FALSE;
+  Approach->mAnimId = NAME_None;
   const FVector Start = Hero->Location;
   UBOOL bOffered = FALSE;
   FGloam3CActionData Target;
@@ -352,14 +360,15 @@ TEST_F(TestMapLockedDoorTest, WithoutApproachDataTheHeroApproachesInPlace) {
   ASSERT_TRUE(bOffered);
   ASSERT_NO_FATAL_FAILURE(PressInteract(Target));
   ASSERT_TRUE(Approaching());
-  EXPECT_FLOAT_EQ(Approaching()->mCompletion, 1.f) << "the hero's approach animation's length";
+  EXPECT_FLOAT_EQ(Approaching()->mCompletion, 1.f);
   EXPECT_FALSE(Approaching()->mbHasTarget);
   UBOOL bMoved = FALSE;
-  for (INT Frames = 0; Frames < 40 && Approaching(); ++Frames) {
+  INT Frames = 0;
+  for (; Frames < 40 && Approaching(); ++Frames) {
     Tick();
     bMoved |= IsHeroInScriptedMoveState(Hero);
-    if (Approaching() && Approaching()->mElapsed >= 1.f) EndHeroAnimation(TEXT("LockPick_Approach"));
   }
+  EXPECT_NEAR(Frames, 31, 2) << "done at its 1 s, no notify awaited";
   EXPECT_FALSE(bMoved) << "no target, no walk";
   EXPECT_NEAR(Hero->Location.X, Start.X, 1.f);
   EXPECT_NEAR(Hero->Location.Y, Start.Y, 1.f);
