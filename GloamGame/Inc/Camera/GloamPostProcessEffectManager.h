@@ -200,6 +200,10 @@ private:
 // The running game info's effect manager; null without one.
 FGloamPostProcessEffectManager* GetPostProcessEffectManager();
 
+// A blinding effect (a smart object's approach): added with the blend parameters, whose four words
+// then become its "Blind" layer, which names the entry. Answers the handle, also in _OutHandle.
+INT AddBlindEffect(FGloamPostProcessEffectManager& _Manager, INT& _OutHandle, UObject* _Owner, const FGloamPostProcessBlendParams& _Params);
+
 // The single-layer inserters other code calls: the 8-word one (DOFSimple, Eye, EyeFadeDistance,
 // MotionBlur), the 5-word one (CloakChase, ProxyLight) and the colour correction's.
 const TCHAR* CameraEffectStackAddDOFLayer(FGloamPostProcessEffectManager& _Manager, INT _Handle, const DWORD (&_Parameters)[8],

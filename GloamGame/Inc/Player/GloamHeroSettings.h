@@ -152,6 +152,8 @@ public:
   // The scripted move's length when a smart object walks the hero up to it without a speed of
   // its own.
   FLOAT mDefaultScriptedMoveSpeed = 0.5f;
+  // The pace (units per second) by which a smart object's approach stretches its walk-up.
+  FLOAT mApproachMoveSpeed = 200.f;
   FLOAT mCollisionRadius = 34.f;
   // Climbing: the reach of a ground and a jump entry at rest and at full speed.
   FLOAT GroundEntryReachSlow = 60.f;

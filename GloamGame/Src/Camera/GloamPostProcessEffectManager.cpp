@@ -169,3 +169,13 @@ TArray<DWORD>* FGloamPostProcessEffectManager::FindLayerParameters(INT _Kind, IN
 FGloamPostProcessEffectManager* GetPostProcessEffectManager() {
   return GCurrentGameInfo ? GCurrentGameInfo->GetPostProcessEffectManager() : nullptr;
 }
+
+// The blinding effect.
+INT AddBlindEffect(FGloamPostProcessEffectManager& _Manager, INT& _OutHandle, UObject* _Owner, const FGloamPostProcessBlendParams& _Params) {
+  const INT Handle = _Manager.AddEffect(_OutHandle, _Owner, _Params);
+  static_assert(sizeof(FGloamPostProcessBlendParams) == 4 * sizeof(DWORD), "the blend parameters are the layer's four words");
+  DWORD Words[4];
+  appMemcpy(Words, &_Params, sizeof(Words));
+  _Manager.InsertCameraEffectLayer(Handle, CAMEFFECT_Blind, Words, 4, 0, GetCameraEffectLayerName(CAMEFFECT_Blind));
+  return Handle;
+}

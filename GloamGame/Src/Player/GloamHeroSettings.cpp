@@ -90,6 +90,7 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mCeilingProbeRise, CPF_Edit);
   PROPERTY(mBaseMoveSpeed, CPF_Edit);
   PROPERTY(mDefaultScriptedMoveSpeed, CPF_Edit);
+  PROPERTY(mApproachMoveSpeed, CPF_Edit);
   PROPERTY(mCollisionRadius, CPF_Edit);
   PROPERTY(GroundEntryReachSlow, CPF_Edit);
   PROPERTY(GroundEntryReachFast, CPF_Edit);

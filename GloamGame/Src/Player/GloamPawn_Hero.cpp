@@ -67,6 +67,7 @@
 #include "UnParticleSystemComponent.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnAnimSequence.h"
 #include "GloamUpgradeManager.h"
 #include "UnStreaming.h"
 #include "UnVolume.h"
@@ -955,4 +956,10 @@ INT AGloamPawn_Hero::GetNamedParameter(FName _Name, INT _Default) const {
     if (mNamedParameterNames(Index) == _Name) return mNamedParameterValues(Index);
   }
   return _Default;
+}
+
+// The animation lengths smart objects time their approach and exit by.
+FLOAT AGloamPawn_Hero::GetAnimationLength(FName _StateName) const {
+  const UAnimSequence* Sequence = Mesh && !_StateName.IsNone() ? Mesh->FindAnimSequence(_StateName) : nullptr;
+  return Sequence ? Sequence->SequenceLength : 0.f;
 }

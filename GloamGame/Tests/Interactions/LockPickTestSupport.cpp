@@ -1,15 +1,18 @@
 #include "LockPickTestSupport.h"
 
+#include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "Data/GSOPropertyHandle.h"
 #include "GameContent.h"
 #include "GloamSmartObject.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "UnClassBuilder.h"
 #include "UnGameInfo.h"
 #include "UnLevelContent.h"
+#include "UnAnimSequence.h"
 #include "UnPackage.h"
 #include "UnWorldInfo.h"
 
@@ -84,4 +87,14 @@ void LoadLockPickTestMap(FLockPickTestMap& _Out) {
   _Out.Player->Possess(_Out.Hero);
   _Out.Actions = ConstructObject<ULockPickTestActionMap>(_Out.Player);
   _Out.Player->mActionMapManager = _Out.Actions;
+}
+
+void EndHeroAnimation(AGloamSmartObject* _Door, AGloamPawn_Hero* _Hero, const TCHAR* _State) {
+  auto* Notify = ConstructObject<UAnimNotify_OnAnimEndEvent>(UObject::GetTransientPackage());
+  Notify->mAnimEventName = FName(_State);
+  FAnimNotifyEventRecord Record;
+  Record.MeshComponent = _Hero->Mesh;
+  Record.Notify = Notify;
+  Record.EventName = FName(_State);
+  _Door->mSystemComponent->DispatchAnimNotify(Record, Notify);
 }

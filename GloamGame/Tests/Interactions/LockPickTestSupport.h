@@ -65,3 +65,6 @@ struct FLockPickTestMap {
 // Loads the test map with a running game, the hero at the player start and his controller (fatal
 // test failures when any of it is missing). Play has not begun.
 void LoadLockPickTestMap(FLockPickTestMap& _Out);
+
+// The hero's animation tree ends a state: its end notify reaches the door's interactant listeners.
+void EndHeroAnimation(AGloamSmartObject* _Door, AGloamPawn_Hero* _Hero, const TCHAR* _State);

@@ -12,6 +12,7 @@
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOConfigDataLocks.h"
 #include "Data/GloamSmartObjectManager.h"
+#include "GSOBActionApproachExitNodes.h"
 #include "GSOBActionPicklockingPlayerNode.h"
 #include "GSOLogicImplementor.h"
 #include "GameContent.h"
@@ -114,6 +115,19 @@ protected:
     FGloamSORequestResult Result;
     Trees->ProcessActionEvent(&Request, FName(), Result);
     Update(Tick);
+    // The door's tree walks the hero up first: his approach ends once its timeline has run out
+    // and his animation has ended.
+    auto* Approach = Cast<UGSOBActionInteractantPlayerApproachPlayAnim>(UObject::StaticFindObject(
+        UGSOBActionInteractantPlayerApproachPlayAnim::StaticClass(), nullptr, TEXT("GloamSmartObjects.LockedDoorTree.Approach")));
+    ASSERT_TRUE(Approach);
+    for (INT Frames = 0; Frames < 90; ++Frames) {
+      UGSOBehaviorTreeInstance* Instance = nullptr;
+      UGSOBehaviorExecutionStack* Stack = nullptr;
+      const FGSOPlayerApproachFrame* Walk = Trees->FindFlowBySource(Hero, Instance, Stack) ? Approach->FindApproachFrame(Stack) : nullptr;
+      if (!Walk) break;
+      if (Walk->mElapsed >= Walk->mCompletion) EndHeroAnimation(Door, Hero, TEXT("LockPick_Approach"));
+      Update(Tick);
+    }
     if (_bRunning) {
       ASSERT_TRUE(Frame()) << "the tree started the node";
     }

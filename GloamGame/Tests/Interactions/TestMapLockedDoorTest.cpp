@@ -1,18 +1,28 @@
 // The test map's locked door as the player picks it: the hero stands 150 units before it, his
 // targeting offers its "PickLock", and the player presses "Interact": the player's input finds the
 // action available, the hero's 3C interaction state reserves the door's slot for it and asks for
-// it, and the door's tree starts the picking (move kind 13 while he picks). The sticks and the
-// trigger pick the three tumblers and the door opens: "mIsUnlocked", the hero's 3C machine told,
-// one lock-picked message with the door, "mFocusUsed" and "mTimeSpent", and the hero back in
-// locomotion. Left after one tumbler (his interaction cancelled), the lock resumes from its
-// properties. The hero's animation tree is the test's: it ends the states the picking asks for.
+// it, and the door's tree walks him up to the lock over his approach (the walk, the blinding, his
+// eyes lowered), then starts the picking (move kind 13 while he picks). The sticks and the trigger
+// pick the three tumblers and the door opens: "mIsUnlocked", the hero's 3C machine told, one
+// lock-picked message with the door, "mFocusUsed" and "mTimeSpent"; his exit gives him his eyes
+// back and ends in locomotion. Left after one tumbler (his interaction cancelled), the lock resumes
+// from its properties. The hero's animation tree is the test's: it ends the states the picking,
+// the approach and the exit ask for.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "Data/GSOBehaviorTreeInstance.h"
+#include "GSOBActionApproachExitNodes.h"
 #include "GSOBActionPicklockingPlayerNode.h"
+#include "3C/GloamDreskHandsComponent.h"
+#include "3C/GloamHeadHeightComponent.h"
+#include "Camera/GloamPostProcessEffectManager.h"
+#include "GloamPostProcessManagerWrapper.h"
+#include "Data/GSOConfigDataGlobal.h"
+#include "GloamHeroStates.h"
+#include "Moves/Gloam3CScriptedMove.h"
 #include "GSOLogicImplementor.h"
 #include "GameContent.h"
 #include "GloamActionMapManager.h"
@@ -90,6 +100,9 @@ protected:
     Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
     Subscriber->Subscribe(BROADCAST_LockPicked);
     Level->BeginPlay();
+    // The renderer's side makes the effect stack; here the test does.
+    ASSERT_TRUE(Game->PostProcessManagerWrapper);
+    Game->PostProcessManagerWrapper->CreateEffectManager();
     ASSERT_TRUE(Hero->m3CComponentManager);
     Hero->m3CComponentManager->mEventHandlers.AddItem(Witness);
   }
@@ -102,6 +115,12 @@ protected:
   void Tick(INT _Frames = 1) {
     for (INT Index = 0; Index < _Frames; ++Index) {
       Level->Tick(Frame);
+      // The approach's blinding, as the effect manager holds it.
+      if (const FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager()) {
+        for (const FGloamPostProcessEffectManager::FEntry& Entry : Effects->GetEntries()) {
+          if (Entry.Name == TEXT("Blind") && Entry.Params.Flags == 640) BlindDuration = Entry.Params.Duration;
+        }
+      }
       // What the viewport draws, as a run's frame marks it.
       if (Player->PlayerCamera) {
         const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
@@ -116,7 +135,7 @@ protected:
     Tick();
     Actions->Analog.erase(Interact);
     EXPECT_EQ(Hero->m3CComponentManager->Controller->InteractionName, Interact) << "the interaction the input prepared";
-    for (INT Frames = 0; Frames < 15 && !Picking(); ++Frames) Tick();
+    for (INT Frames = 0; Frames < 15 && !Picking() && !Approaching(); ++Frames) Tick();
     FGloam3CInteractionRequest* Request = GetInteractionRequest(Hero->m3CComponentManager->Controller);
     ASSERT_TRUE(Request);
     EXPECT_EQ(Request->Current.mTargetActor, _Target.mTargetActor) << "the door is what he uses";
@@ -136,6 +155,48 @@ protected:
     UGSOBehaviorTreeInstance* Instance = nullptr;
     UGSOBehaviorExecutionStack* Stack = nullptr;
     return FindFlow(Instance, Stack) && Node() ? Node()->FindPicklockFrame(Stack) : nullptr;
+  }
+  template <class T> T* TreeNode(const TCHAR* _Path) const {
+    return Cast<T>(UObject::StaticFindObject(T::StaticClass(), nullptr, _Path));
+  }
+  FGSOPlayerApproachFrame* Approaching() const {
+    UGSOBehaviorTreeInstance* Instance = nullptr;
+    UGSOBehaviorExecutionStack* Stack = nullptr;
+    auto* Approach = TreeNode<UGSOBActionInteractantPlayerApproachPlayAnim>(TEXT("GloamSmartObjects.LockedDoorTree.Approach"));
+    return FindFlow(Instance, Stack) && Approach ? Approach->FindApproachFrame(Stack) : nullptr;
+  }
+  FGSOPlayerExitFrame* Exiting() const {
+    UGSOBehaviorTreeInstance* Instance = nullptr;
+    UGSOBehaviorExecutionStack* Stack = nullptr;
+    auto* Exit = TreeNode<UGSOBActionInteractantPlayerExit>(TEXT("GloamSmartObjects.LockedDoorTree.Exit"));
+    return FindFlow(Instance, Stack) && Exit ? Exit->FindExitFrame(Stack) : nullptr;
+  }
+  void EndHeroAnimation(const TCHAR* _State) { ::EndHeroAnimation(Door, Hero, _State); }
+  UGSOConfigSubDataAction* PickLockEntry() const {
+    return TreeNode<UGSOConfigSubDataAction>(TEXT("GloamSmartObjects.LockedDoorTemplate.System.PickLock"));
+  }
+  // The approach's timeline runs out; the hero's approach animation ends; the picking starts.
+  void WalkUp() {
+    ASSERT_TRUE(Approaching()) << "Interact started the approach";
+    for (INT Frames = 0; Frames < 90 && Approaching()->mElapsed < Approaching()->mCompletion + Frame; ++Frames) Tick();
+    EndHeroAnimation(TEXT("Lockpick_Rest"));
+    Tick(2);
+    ASSERT_TRUE(Approaching()) << "the approach waits for its own animation only";
+    EndHeroAnimation(TEXT("LockPick_Approach"));
+    for (INT Frames = 0; Frames < 10 && !Picking(); ++Frames) Tick();
+    EXPECT_FALSE(Approaching());
+  }
+  // The exit's timeline runs out and its animation ends: the flow is done.
+  void WalkOut() {
+    for (INT Frames = 0; Frames < 10 && !Exiting(); ++Frames) Tick();
+    ASSERT_TRUE(Exiting()) << "the exit follows the picking";
+    EXPECT_FALSE(IsHeroInLocomotionState(Hero)) << "still in the interaction's hold";
+    for (INT Frames = 0; Frames < 60 && Exiting()->mElapsed < Exiting()->mCompletion + Frame; ++Frames) Tick();
+    Tick(2);
+    EXPECT_TRUE(IsHeroInLocomotionState(Hero)) << "the exit's last phase gave him his locomotion (1)";
+    EndHeroAnimation(TEXT("LockPick_Exit"));
+    for (INT Frames = 0; Frames < 10 && Exiting(); ++Frames) Tick();
+    EXPECT_FALSE(Exiting());
   }
   // The hero's animation tree ends the state the picking asked for last.
   void EndAnimation(FName _State) {
@@ -179,7 +240,8 @@ protected:
     }
     ASSERT_TRUE(bOffered) << "the door's lock is offered to the hero";
     PressInteract(Target);
-    ASSERT_TRUE(Picking()) << "Interact started the picking";
+    ASSERT_NO_FATAL_FAILURE(WalkUp());
+    ASSERT_TRUE(Picking()) << "the picking follows the approach";
   }
 
   AGloamGameInfo* const SavedGame = GCurrentGameInfo;
@@ -194,18 +256,45 @@ protected:
   ULockPickTestReceiver* Receiver = nullptr;
   UBroadcastSubscriber* Subscriber = nullptr;
   UGSOInteractionSlotTicket* Ticket = nullptr;
+  FLOAT BlindDuration = 0.f;
 };
 
 TEST_F(TestMapLockedDoorTest, TheHeroPicksTheThreeTumblersAndTheDoorOpens) {
+  // 30 units farther than the lock's zone reaches (200 from its point on the panel's face).
+  Hero->SetLocation(FVector(0.f, -665.f, Hero->Location.Z));
   ASSERT_NO_FATAL_FAILURE(ApproachAndPick());
+  // He walked to the zone's edge, his eyes 100 above its floor, and was blinded once on the way.
+  EXPECT_NEAR(Hero->Location.X, 0.f, 2.f);
+  EXPECT_NEAR(Hero->Location.Y, -695.f, 2.f);
+  const UGloamHeadHeightComponent* Eyes = Hero->mHeadHeightComponent;
+  ASSERT_TRUE(Eyes);
+  EXPECT_TRUE(Eyes->IsHeightOverrideActive(HEIGHTSOURCE_Interaction));
+  EXPECT_NEAR(Eyes->mOverrides[HEIGHTSOURCE_Interaction].Height, 100.f, 2.f);
+  // The 30 units at the hero's pace of 200 stretched the timeline by 0.15 of its half second of
+  // room; the blinding lasts the timeline's end less its blind end (0.3 of it), the hold and the
+  // blend in and out.
+  const FLOAT Completion = 1.f + 0.5f * 30.f / 200.f;
+  EXPECT_NEAR(BlindDuration, 0.7f * Completion + 0.05f + 2.f * 0.1f, 0.01f);
+  // Both hands on the lock, blended over the hands' phase (0.3 of the timeline), still blending.
+  const UGloamDreskHandsComponent* Hands = Hero->mHandsComponent;
+  ASSERT_TRUE(Hands);
+  for (const FGloamHandRecord& Hand : Hands->Hands) {
+    EXPECT_EQ(Hand.SmartObjectHandUse.mFlags, 10u);
+    EXPECT_NEAR(Hand.SmartObjectHandUse.mBlendOutTime, 0.3f, 0.001f);
+  }
   EXPECT_EQ(MoveKind(), GLOAM_PlayerInteractionMoveKind) << "while he picks";
   for (INT Tumbler = 0; Tumbler < 3; ++Tumbler) ASSERT_NO_FATAL_FAILURE(PickCurrentTumbler());
-  // The node hands the hero back to the plain interaction (kind 12), whose state then ends in the
-  // same frame: he is back in locomotion, no move kind held.
+  // The node hands the hero back to the plain interaction (kind 12); his exit takes him out, and
+  // the interaction's state ends with the tree: he is back in locomotion, no move kind held.
   for (INT Frames = 0; Frames < 10 && Picking(); ++Frames) Tick();
-  EXPECT_EQ(MoveKind(), 0) << "after";
-  Tick(2);
   EXPECT_FALSE(Picking());
+  ASSERT_NO_FATAL_FAILURE(WalkOut());
+  Tick(2);
+  EXPECT_EQ(MoveKind(), 0) << "after";
+  EXPECT_FALSE(Eyes->IsHeightOverrideActive(HEIGHTSOURCE_Interaction)) << "the exit gave him his eyes back";
+  for (const FGloamHandRecord& Hand : Hands->Hands) {
+    EXPECT_EQ(Hand.SmartObjectHandUse.mFlags & FGloamSmartObjectHandUse::HANDUSE_BlendOut, 0u) << "the exit's hands blend once";
+  }
   EXPECT_TRUE(IsUnlocked());
   EXPECT_EQ(Witness->Succeeded, 1);
   ASSERT_EQ(Receiver->Picked.size(), 1u);
@@ -224,6 +313,14 @@ TEST_F(TestMapLockedDoorTest, LeftAfterOneTumblerTheLockResumesFromItsProperties
   Ticket = nullptr;
   Tick(2);
   EXPECT_FALSE(Picking());
+  // The cancel takes him out as an exit does (its eyes back), then he leaves the interaction.
+  auto* CancelExit = TreeNode<UGSOBActionInteractantPlayerExit>(TEXT("GloamSmartObjects.LockedDoorTree.CancelExit"));
+  ASSERT_TRUE(CancelExit);
+  UGSOBehaviorTreeInstance* Instance = nullptr;
+  UGSOBehaviorExecutionStack* Stack = nullptr;
+  for (INT Frames = 0; Frames < 40 && FindFlow(Instance, Stack) && CancelExit->FindExitFrame(Stack); ++Frames) Tick();
+  Tick(4);
+  EXPECT_FALSE(Hero->mHeadHeightComponent->IsHeightOverrideActive(HEIGHTSOURCE_Interaction));
   EXPECT_EQ(MoveKind(), 0) << "he left the interaction";
   EXPECT_FALSE(IsUnlocked());
   EXPECT_EQ(IntProperty(TEXT("mTumblerLocked")), 0x6);
@@ -233,6 +330,49 @@ TEST_F(TestMapLockedDoorTest, LeftAfterOneTumblerTheLockResumesFromItsProperties
   EXPECT_EQ(Picking()->mCurrentTumbler, 1);
   EXPECT_EQ(Picking()->mRemainingAttempts, 3);
   EXPECT_EQ(Picking()->mTumblerLocked[0], 0);
+}
+
+// Without approach data the approach is in place: without an animation (length 0) a timeline of
+// 1 s that waits for no notify, and no walk, where a zero target would take him to the world's
+// origin.
+TEST_F(TestMapLockedDoorTest, WithoutApproachDataTheHeroApproachesInPlace) {
+  UGSOConfigSubDataAction* Entry = PickLockEntry();
+  auto* Approach = TreeNode<UGSOBActionInteractantPlayerApproachPlayAnim>(TEXT("GloamSmartObjects.LockedDoorTree.Approach"));
+  ASSERT_TRUE(Entry && Approach);
+  struct FRestore {
+    UGSOConfigSubDataAction* Entry;
+    UGSOBActionInteractantPlayerApproachPlayAnim* Approach;
+    FName AnimId;
+    ~FRestore() {
+      Entry->mHasApproachData = TRUE;
+      Approach->mAnimId = AnimId;
+    }
+  } Restore{Entry, Approach, Approach->mAnimId};
+  Entry->mHasApproachData = FALSE;
+  Approach->mAnimId = NAME_None;
+  const FVector Start = Hero->Location;
+  UBOOL bOffered = FALSE;
+  FGloam3CActionData Target;
+  for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
+    Tick();
+    bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target);
+  }
+  ASSERT_TRUE(bOffered);
+  ASSERT_NO_FATAL_FAILURE(PressInteract(Target));
+  ASSERT_TRUE(Approaching());
+  EXPECT_FLOAT_EQ(Approaching()->mCompletion, 1.f);
+  EXPECT_FALSE(Approaching()->mbHasTarget);
+  UBOOL bMoved = FALSE;
+  INT Frames = 0;
+  for (; Frames < 40 && Approaching(); ++Frames) {
+    Tick();
+    bMoved |= IsHeroInScriptedMoveState(Hero);
+  }
+  EXPECT_NEAR(Frames, 31, 2) << "done at its 1 s, no notify awaited";
+  EXPECT_FALSE(bMoved) << "no target, no walk";
+  EXPECT_NEAR(Hero->Location.X, Start.X, 1.f);
+  EXPECT_NEAR(Hero->Location.Y, Start.Y, 1.f);
+  EXPECT_TRUE(Picking()) << "the picking follows at once";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Data/GSOConfigData.h"
+#include "Data/GSOConfigDataApproach.h"
 #include "UnMap.h"
 #include "UnName.h"
 #include "UnObject.h"
@@ -54,6 +55,15 @@ public:
   FLOAT mFloorProbeHeight = -1.f;
   // Handed to the player's controller while the action runs.
   class UGloamActionFilter* mInputFilter = nullptr;
+  // The hero's approach and exit timelines (each only when its flag is set), the height added to
+  // the eye-height difference of the approach's 3C phase, and the camera object the exit hands to
+  // the controller's view scaling.
+  BITFIELD mHasApproachData : 1 = 0;
+  BITFIELD mHasExitData : 1 = 0;
+  FGSOApproachRecord mApproachData;
+  FGSOExitRecord mExitData;
+  FLOAT mHeightValue = 0.f;
+  UObject* mCameraObject = nullptr;
 
   // Interactant 4 matches any interactant of the method, method 3 any method of the interactant.
   UBOOL HasInteraction(BYTE _InteractantType, BYTE _InteractionMethod) const;
@@ -159,6 +169,28 @@ public:
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
 };
 
+// The animation an interactant of one type takes for the object: animation sets and sub animation
+// trees (each in a slot kind), every entry limited to the NPC kinds it lists while the set-up
+// filters by NPC kind (mNPCKindFilter 1).
+struct FGSOInteractantAnimSetEntry {
+  class UAnimSet* mAnimSet = nullptr;
+  TArray<BYTE> mNPCKinds;
+};
+DECLARE_STRUCT(FGSOInteractantAnimSetEntry)
+struct FGSOInteractantSubTreeEntry {
+  BYTE mSlotKind = 0;
+  class UAnimTree* mSubTree = nullptr;
+  TArray<BYTE> mNPCKinds;
+};
+DECLARE_STRUCT(FGSOInteractantSubTreeEntry)
+struct FGSOInteractantAnimSetup {
+  BYTE mInteractantType = 0;
+  BYTE mNPCKindFilter = 0;
+  TArray<FGSOInteractantAnimSetEntry> mAnimSets;
+  TArray<FGSOInteractantSubTreeEntry> mSubTrees;
+};
+DECLARE_STRUCT(FGSOInteractantAnimSetup)
+
 class UGSOConfigDataGlobalInstance : public UGSOConfigDataInstance {
   DECLARE_CLASS(UGSOConfigDataGlobalInstance, UGSOConfigDataInstance, 0, GloamGame)
 
@@ -170,6 +202,10 @@ public:
   // An NPC of that kind (its animation family) may use the object: any kind while no family is
   // listed.
   UBOOL AcceptsNPCKind(BYTE _Kind) const { return mNPCAnimationFamilies.Num() == 0 || mNPCAnimationFamilies.ContainsItem(_Kind); }
+  // The interactant animation set-ups by interactant type; FindAnimationSetup: the first of that
+  // type, null for none.
+  TArray<FGSOInteractantAnimSetup> mAnimationSetups;
+  const FGSOInteractantAnimSetup* FindAnimationSetup(BYTE _InteractantType) const;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
   // Below licensee version 120: every family, and the type list from the template's NPC entry.
   void Serialize(FArchive& Ar) override;

@@ -17,6 +17,7 @@
 #include "UnActor.h"
 #include "UnCString.h"
 #include "UnClass.h"
+#include "UnAnimNode.h"
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 #include "UnObjArchive.h"
@@ -42,6 +43,52 @@ IMPLEMENT_CLASS(UGSOConfigSubDataAction) {
   PROPERTY(mSpeed, CPF_Edit);
   PROPERTY(mFloorProbeHeight, CPF_Edit);
   PROPERTY(mInputFilter, CPF_Edit);
+  // The hero's approach and exit.
+  PROPERTY_BOOL(mHasApproachData, CPF_Edit);
+  PROPERTY_BOOL(mHasExitData, CPF_Edit);
+  PROPERTY(mApproachData, CPF_Edit);
+  PROPERTY(mExitData, CPF_Edit);
+  PROPERTY(mHeightValue, CPF_Edit);
+  PROPERTY(mCameraObject, CPF_Edit);
+}
+
+IMPLEMENT_STRUCT(FGSOApproachRecord, GloamGame) {
+  PROPERTY(mBaseDuration, CPF_Edit);
+  PROPERTY(mMaxDuration, CPF_Edit);
+  PROPERTY(mAnimStartKey, CPF_Edit);
+  PROPERTY(mAnimEndKey, CPF_Edit);
+  PROPERTY(mLookAtStartKey, CPF_Edit);
+  PROPERTY(mLookAtEndKey, CPF_Edit);
+  PROPERTY(mFOVStartKey, CPF_Edit);
+  PROPERTY(mFOVEndKey, CPF_Edit);
+  PROPERTY(mMoveStartKey, CPF_Edit);
+  PROPERTY(mMoveEndKey, CPF_Edit);
+  PROPERTY(mBlindStartKey, CPF_Edit);
+  PROPERTY(mBlindEndKey, CPF_Edit);
+  PROPERTY(mBlindHold, CPF_Edit);
+  PROPERTY(m3CStartKey, CPF_Edit);
+  PROPERTY(m3CEndKey, CPF_Edit);
+  PROPERTY(mHandsStartKey, CPF_Edit);
+  PROPERTY(mHandsEndKey, CPF_Edit);
+  PROPERTY_INT(mFlags, CPF_Edit);
+}
+
+IMPLEMENT_STRUCT(FGSOExitRecord, GloamGame) {
+  PROPERTY(mBaseDuration, CPF_Edit);
+  PROPERTY_INT(mUnused);
+  PROPERTY(mAnimStartKey, CPF_Edit);
+  PROPERTY(mAnimEndKey, CPF_Edit);
+  PROPERTY(mPhase2Key, CPF_Edit);
+  PROPERTY(mPhase3StartKey, CPF_Edit);
+  PROPERTY(mPhase3EndKey, CPF_Edit);
+  PROPERTY(mPhase4StartKey, CPF_Edit);
+  PROPERTY(mPhase4EndKey, CPF_Edit);
+  PROPERTY(mPhase5StartKey, CPF_Edit);
+  PROPERTY(mPhase5EndKey, CPF_Edit);
+  PROPERTY(mPhase6StartKey, CPF_Edit);
+  PROPERTY(mPhase6EndKey, CPF_Edit);
+  PROPERTY(mPhase7Key, CPF_Edit);
+  PROPERTY(mPhase8Key, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGSOAnimationFamilyRecord, GloamGame) { PROPERTY(mFamilies); }
@@ -85,6 +132,31 @@ IMPLEMENT_CLASS(UGSOConfigDataGlobalInstance) {
   PROPERTY(mSecureStateName, CPF_Edit);
   PROPERTY(mNPCDefinitionTypeList, CPF_Edit);
   PROPERTY(mNPCAnimationFamilies);
+  PROPERTY(mAnimationSetups, CPF_Edit);
+}
+
+// The interactants' animation set-ups.
+IMPLEMENT_STRUCT(FGSOInteractantAnimSetEntry, GloamGame) {
+  PROPERTY(mAnimSet);
+  PROPERTY(mNPCKinds);
+}
+IMPLEMENT_STRUCT(FGSOInteractantSubTreeEntry, GloamGame) {
+  PROPERTY(mSlotKind);
+  PROPERTY(mSubTree);
+  PROPERTY(mNPCKinds);
+}
+IMPLEMENT_STRUCT(FGSOInteractantAnimSetup, GloamGame) {
+  PROPERTY(mInteractantType);
+  PROPERTY(mNPCKindFilter);
+  PROPERTY(mAnimSets);
+  PROPERTY(mSubTrees);
+}
+
+const FGSOInteractantAnimSetup* UGSOConfigDataGlobalInstance::FindAnimationSetup(BYTE _InteractantType) const {
+  for (const FGSOInteractantAnimSetup& Setup : mAnimationSetups) {
+    if (Setup.mInteractantType == _InteractantType) return &Setup;
+  }
+  return nullptr;
 }
 
 namespace {

@@ -59,6 +59,9 @@
 #include "BehaviorTree/Actions/GSOBActionTrapNodes.h"
 #include "BehaviorTree/Actions/GSOBActionNPCInteractionNodes.h"
 #include "GSOBActionPicklockingPlayerNode.h"
+#include "Interactions/GSOBActionApproachExitNodes.h"
+#include "Interactions/GSOBActionInteractionAnimNodes.h"
+#include "GSOBActionAttachmentNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -147,6 +150,9 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Struct<FGloamFocusPointOffer>();
   P.Class<UGSOConfigDataHollowdamesInstance>();
   P.Struct<FGSOInteraction>();
+  // The hero's approach and exit records of an action.
+  P.Struct<FGSOApproachRecord>();
+  P.Struct<FGSOExitRecord>();
   P.Class<UGSOConfigSubDataAction>();
   P.Struct<FGSOAnimationFamilyRecord>();
   P.Struct<FGSONPCAnimationRecord>();
@@ -358,4 +364,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectTrapNatives(P);
   RegisterSmartObjectNPCInteractionNatives(P);
   RegisterSmartObjectPicklockingNatives(P);
+  RegisterApproachExitNatives(P);
+  RegisterSmartObjectInteractionAnimNatives(P);
+  RegisterSmartObjectAttachmentNatives(P);
 }
