@@ -2,6 +2,7 @@
 #include "KynapseEngineNatives.h"
 
 #include "EngineNatives.h"
+#include "KynapseAIController.h"
 #include "KynapseAgents.h"
 #include "KynapseEngine.h"
 #include "KynapseHandles.h"
@@ -9,6 +10,7 @@
 #include "KynapseObstacleComponent.h"
 #include "KynapsePathDataRenderingComponent.h"
 #include "KynapsePathdata.h"
+#include "KynapseSeqActs.h"
 #include "KynapseVolumes.h"
 #include "KynapseWorldServices.h"
 #include "UnCoreGlobals.h"
@@ -78,5 +80,8 @@ void RegisterKynapseEngineNatives() {
     P.Class<AKynapseSeedPoint>();
     P.Struct<FKynapsePathdataEntry>();
     P.Class<UKynapsePathDataRenderingComponent>();
+    // The AI controller, its actor factory and the level script's navigation orders.
+    RegisterKynapseAIControllerNatives(P);
+    RegisterKynapseSeqActsNatives(P);
   });
 }
