@@ -4,6 +4,7 @@
 
 #include "UnActorFactoryAI.h"
 #include "UnController.h"
+#include "UnHook.h"
 
 class AActor;
 class KynapseBot;
@@ -26,10 +27,17 @@ public:
   // Possessing a pawn takes its bot; letting go forgets it.
   void Possess(APawn* _Pawn, UBOOL _bVehicleTransition = FALSE) override;
   void UnPossess() override;
-  // While an agent drives its bot, the pawn heads for the bot's target point on its path.
+  // While an agent drives its bot, the pawn walks at the velocity the bot's path following asks
+  // for, facing where it goes.
   void UpdateAI(FLOAT _DeltaSeconds) override;
 
+  // The game moves its own pawns (engine units per second; zero stops the pawn): TRUE when it took
+  // the pawn. Others are accelerated that way.
+  static TMulticastHook<bool(APawn*, const FVector&)> OnMovePawn;
+
 private:
+  // Through the game's mover when it takes the pawn.
+  void MovePawn(const FVector& _Velocity);
   NOT_REFLECTED UBOOL mbFollowingBot = FALSE;
 };
 

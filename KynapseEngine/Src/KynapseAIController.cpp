@@ -11,6 +11,8 @@
 
 IMPLEMENT_CLASS(AKynapseAIController) { CONFIG(Game); }
 
+TMulticastHook<bool(APawn*, const FVector&)> AKynapseAIController::OnMovePawn;
+
 IMPLEMENT_CLASS(UKynapseActorFactoryAI) {
   CONFIG(Editor);
   PROPERTY(PathdataFamily, CPF_Edit);
@@ -42,22 +44,39 @@ void AKynapseAIController::Possess(APawn* _Pawn, UBOOL _bVehicleTransition) {
 }
 
 void AKynapseAIController::UnPossess() {
-  if (mbFollowingBot) StopMovement();
+  if (mbFollowingBot && Pawn) MovePawn(FVector());
   mbFollowingBot = FALSE;
   mBot = nullptr;
   Super::UnPossess();
 }
 
+void AKynapseAIController::MovePawn(const FVector& _Velocity) {
+  if (OnMovePawn.BroadcastUntilHandled(Pawn, _Velocity)) return;
+  FVector Direction = _Velocity;
+  if (Pawn->Physics == PHYS_Walking) Direction.Z = 0.f;
+  Pawn->Acceleration = Direction.IsNearlyZero() ? FVector() : Direction.SafeNormal() * Pawn->AccelRate;
+}
+
 void AKynapseAIController::UpdateAI(FLOAT _DeltaSeconds) {
   KynapseBot* Bot = GetBot();
-  const Ky::Channel* Target = Bot && Bot->GetCurrentAgent() ? Bot->GetBody().GetOutput(Ky::BodyOutput::TargetPoint) : nullptr;
-  if (Target && Target->bActive) {
-    // The kit plans and follows the path; the pawn walks to where it aims, one point at a time.
-    MoveToward(nullptr, KyKitToEngine(FVector(Target->Vector.X, Target->Vector.Y, Target->Vector.Z)));
+  const Ky::Channel* Velocity = Bot && Bot->GetCurrentAgent() ? Bot->GetBody().GetOutput(Ky::BodyOutput::Velocity) : nullptr;
+  if (Velocity && Velocity->bActive) {
+    // The kit plans, follows the path and steers; the pawn only walks as told.
+    const FVector EngineVelocity = KyKitToEngine(FVector(Velocity->Vector.X, Velocity->Vector.Y, Velocity->Vector.Z));
+    MovePawn(EngineVelocity);
+    // The kit turns a biped on the spot before it walks: the pawn faces the front the kit gives.
+    const Ky::Channel* Front = Bot->GetBody().GetOutput(Ky::BodyOutput::Front);
+    const FVector Facing = Front ? KyKitToEngineDirection(FVector(Front->Vector.X, Front->Vector.Y, 0.f)) : FVector();
+    if (!Facing.IsNearlyZero()) {
+      Focus = nullptr;
+      FocalPoint = Pawn->GetPawnViewLocation() + Facing * 100.f;
+    }
     mbFollowingBot = TRUE;
-  } else if (mbFollowingBot) {
-    // The agent is gone: the pawn stops where it is instead of walking on to the last point.
-    StopMovement();
+    return;
+  }
+  if (mbFollowingBot && Pawn) {
+    // The agent is gone: the pawn stops where it is.
+    MovePawn(FVector());
     mbFollowingBot = FALSE;
   }
   Super::UpdateAI(_DeltaSeconds);
