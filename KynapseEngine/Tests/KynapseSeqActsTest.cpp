@@ -223,6 +223,28 @@ TEST_F(KynapseSeqActsTest, GoToEndsOnceItsBotsGoalIsReachedBeforeItsTimeRunsOut)
   EXPECT_EQ(BotOf(Pawn)->GetCurrentAgent(), nullptr);
 }
 
+TEST_F(KynapseSeqActsTest, ABotWithoutAWayStandsInsteadOfHeadingForTheOrigin) {
+  // A family whose database holds no data yet: every search fails.
+  UKynapsePathdataFamily* Empty = ConstructObject<UKynapsePathdataFamily>(Level.GetPackage(), FName(TEXT("Empty")));
+  ASSERT_NE(KitWorld()->GetDatabaseManager().CreateDatabase("Empty"), nullptr);
+  APawn* Pawn = SpawnPawn(FVector(300, 300, 80), TEXT("Lost"));
+  // Facing the origin, so that nothing but the missing way keeps it from walking there.
+  Pawn->SetRotation(FRotator(0, -24576, 0));
+  AddBotHandle(Pawn, Setting, nullptr, Empty);
+  Level.Spawn<AKynapseAIController>(Pawn->Location)->Possess(Pawn);
+  ASSERT_NE(BotOf(Pawn), nullptr);
+  auto* Action = MakeAction<UKynapseSeqAct_AIGoTo>({Pawn});
+  Action->Destination = FVector(500, 300, 80);
+  Step(Action, TRUE);
+  for (INT Frame = 0; Frame < 3; ++Frame) {
+    Navigation->TickNavigation(nullptr, 0.1f);
+    ControllerOf(Pawn)->UpdateAI(0.1f);
+  }
+  EXPECT_EQ(BotOf(Pawn)->GetBrain()->GetSearchCount(), 1);
+  EXPECT_EQ(BotOf(Pawn)->GetBody().GetOutput(Ky::BodyOutput::Velocity)->Vector, Ky::Vec3());
+  EXPECT_TRUE(Pawn->Acceleration.IsZero());
+}
+
 // -- Agents of several orders ---------------------------------------------------------------------
 
 TEST_F(KynapseSeqActsTest, AReplacedAgentIsDeletedAndAnActionEndsOnlyItsOwn) {
