@@ -54,13 +54,13 @@ protected:
   UBOOL InstallAgent(KynapseBot* _Bot, FConfigure&& _Configure);
   // The actors among the objects linked to the variable links of that description (case ignored).
   void GetLinkedActors(const TCHAR* _Desc, TArray<AActor*>& _OutActors) const;
+  // The bot of Bots[_Index] while it lives and is the one the action gave an agent.
+  KynapseBot* GetLiveBot(INT _Index) const;
 
 private:
   // The engine's latent activation: the aborted mark cleared, every target handled, aborted when
   // no latent actor is left.
   void RunLatentActivation();
-  // The bot of Bots[_Index] while it lives and is the one the action gave an agent.
-  KynapseBot* GetLiveBot(INT _Index) const;
 
   // Per entry of Bots: the bot it was given and the holder made for it.
   struct FActionAgent {

@@ -200,8 +200,8 @@ void UKynapseSeqAct_AIGoTo::OnActionActivated() {
 UBOOL UKynapseSeqAct_AIGoTo::UpdateAction(FLOAT _DeltaTime) {
   UBOOL bAllArrived = TRUE;
   for (INT Index = 0; Index < Bots.Num() && bAllArrived; ++Index) {
-    const AKynapseAIController* Controller = Bots[Index];
-    const KynapseBot* Bot = Controller ? Controller->GetBot() : nullptr;
+    // A bot that has gone has no brain to wait for.
+    const KynapseBot* Bot = GetLiveBot(Index);
     const Ky::Brain* Brain = Bot ? Bot->GetBrain() : nullptr;
     if (Brain && !Brain->IsGoalReached()) bAllArrived = FALSE;
   }
