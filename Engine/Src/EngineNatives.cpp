@@ -33,6 +33,8 @@
 #include "TraceCollisionMeshUsage.h"
 #include "ZudidStack.h"
 #include "UnFactory.h"
+#include "UnActorFactoryAI.h"
+#include "UnTargetPoint.h"
 #include "UnGFxObjects.h"
 #include "AnimNotifySwitchShroudConf.h"
 #include "UnShroudAsset.h"
@@ -308,6 +310,9 @@ void RegisterEngineNatives() {
     P.Class<UFactory>();
     P.Class<UActorFactory>();
     P.Class<UActorFactorySkeletalMesh>();
+    // The AI actor factory and the target point level scripts send AI to.
+    P.Class<UActorFactoryAI>();
+    P.Class<ATargetPoint>();
     P.Class<UClient>();
     P.Class<UConsole>();
     P.Class<UDemoRecConnection>();

@@ -2,6 +2,7 @@
 #include "KynapseEngineNatives.h"
 
 #include "EngineNatives.h"
+#include "KynapseAIController.h"
 #include "KynapseAgents.h"
 #include "KynapseEngine.h"
 #include "KynapseHandles.h"
@@ -10,6 +11,7 @@
 #include "KynapsePathDataRenderingComponent.h"
 #include "KynapsePathdata.h"
 #include "KynapsePathObjects.h"
+#include "KynapseSeqActs.h"
 #include "KynapseVolumes.h"
 #include "KynapseWorldServices.h"
 #include "UnCoreGlobals.h"
@@ -80,5 +82,8 @@ void RegisterKynapseEngineNatives() {
     P.Struct<FKynapsePathdataEntry>();
     P.Class<UKynapsePathDataRenderingComponent>();
     RegisterKynapsePathObjectsNatives(P);
+    // The AI controller, its actor factory and the level script's navigation orders.
+    RegisterKynapseAIControllerNatives(P);
+    RegisterKynapseSeqActsNatives(P);
   });
 }

@@ -279,6 +279,12 @@ void Brain::Update(float DeltaSeconds) {
     }
   }
 
+  // A search that found no way leaves nothing to follow: the bot stands instead of heading for the
+  // origin, where an empty path's target point lies.
+  if (CurrentPath.IsEmpty()) {
+    Stand();
+    return;
+  }
   if (Time && !Time->CanRun(FollowPathTask)) return;
   const double Start = WallSeconds();
   const std::vector<Vec3>& Nodes = CurrentPath.Nodes;

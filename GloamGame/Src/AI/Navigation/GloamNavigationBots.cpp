@@ -3,6 +3,7 @@
 #include "GloamAIController.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPC.h"
+#include "KynapseAIController.h"
 #include "KynapseBot.h"
 #include "KynapseHandles.h"
 
@@ -20,6 +21,13 @@ void ListenToNavigationBots() {
   KynapseBot::OnIsGamePawn.AddPermanent([](const APawn* _Pawn) { return Cast<AGloamPawn>(_Pawn) != nullptr; });
   KynapseBot::OnIsDirectWayForced.AddPermanent([](const APawn* _Pawn) { return IsDirectWayForced(_Pawn) != FALSE; });
   KynapseBot::OnIsAvoidanceEnabled.AddPermanent([](const APawn* _Pawn) { return IsAvoidanceEnabled(_Pawn) != FALSE; });
+  // A navigation-driven pawn of the game walks through its mover at its bot's velocity.
+  AKynapseAIController::OnMovePawn.AddPermanent([](APawn* _Pawn, const FVector& _Velocity) {
+    AGloamPawn* Pawn = Cast<AGloamPawn>(_Pawn);
+    if (!Pawn) return false;
+    Pawn->mDesiredVelocity = FVector(_Velocity.X, _Velocity.Y, 0.f);
+    return true;
+  });
 }
 
 void AGloamAIController::SetNavigationDummy(UBOOL _bDummy) {

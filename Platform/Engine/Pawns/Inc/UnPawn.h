@@ -150,6 +150,14 @@ public:
   SCRIPT_EVENT(void, TakenDamage, (INT Damage, AController* InstigatedBy))
   SCRIPT_EVENT(void, InitializationComplete, ())
 
+  // -- Placed AI pawns --------------------------------------------------------------------------
+  // The controller a placed pawn is given as it begins play when it has none (null: none).
+  UClass* ControllerClass = nullptr;
+  // Spawns a ControllerClass controller at the pawn and has it possess the pawn; nothing without a
+  // class or with a controller already.
+  virtual void SpawnDefaultController();
+  void PostBeginPlay() override;
+
   // Game additions (Engine/).
   // Its id for the AI: drawn once, when it is made with authority, from a process-wide counter,
   // and registered with the engine's pawn collection.

@@ -37,6 +37,7 @@ IMPLEMENT_CLASS(APawn) {
   PROPERTY_BOOL(bRunPhysicsWithNoController, CPF_Edit);
   PROPERTY(Health, CPF_Edit);
   PROPERTY(HealthMax, CPF_Edit);
+  PROPERTY_CLASS(ControllerClass, AController, CPF_Edit);
   // Game additions.
   PROPERTY(mPawnId, CPF_Transient);
 }
@@ -316,6 +317,19 @@ UBOOL APawn::ConditionalInitialize() {
 void APawn::PreBeginPlay() {
   Super::PreBeginPlay();
   if (!bInitialized) AController::AddPendingInitialization(this);
+}
+
+// A placed AI pawn gets its controller once it is in play.
+void APawn::PostBeginPlay() {
+  Super::PostBeginPlay();
+  SpawnDefaultController();
+}
+
+void APawn::SpawnDefaultController() {
+  UWorld* World = GetWorld();
+  if (Controller || !ControllerClass || !World || IsPendingKillActor()) return;
+  AController* NewController = Cast<AController>(World->SpawnActor(ControllerClass, NAME_None, Location, Rotation));
+  if (NewController) NewController->Possess(this);
 }
 
 void APawn::BeginDestroy() {
