@@ -251,7 +251,10 @@ void UGSOBActionObjectPlayAnim::OnActionTick(UGSOBehaviorTreeInstance* _Instance
     if (USkeletalMeshComponent* Mesh = GetGroupSkeletalMesh(_Instance, GetActionGroup(_Instance, _Stack, nullptr))) {
       Mesh->UpdateAnimation(_DeltaTime);
       Mesh->FinishAnimation();
+      Mesh->RefreshBoneTransforms();
       Mesh->UpdateBounds();
+      // Its bodies take the new pose at their next synchronisation instead of sweeping to it.
+      if (Mesh->bPhysicsSceneLinked) Mesh->bZudidTeleportPending = TRUE;
     }
     CompleteAction(_Instance, _Stack, TRUE);
     return;
