@@ -5,6 +5,7 @@
 #include "KynapseAgents.h"
 #include "KynapseEngine.h"
 #include "KynapseHandles.h"
+#include "KynapseLPF.h"
 #include "KynapseModifiers.h"
 #include "KynapseObstacleComponent.h"
 #include "KynapsePathDataRenderingComponent.h"
@@ -78,5 +79,6 @@ void RegisterKynapseEngineNatives() {
     P.Class<AKynapseSeedPoint>();
     P.Struct<FKynapsePathdataEntry>();
     P.Class<UKynapsePathDataRenderingComponent>();
+    RegisterKynapseLPFNatives(P);
   });
 }

@@ -58,6 +58,4 @@ void PathObjectService::Draw() const {
   // No path objects are drawn until the service holds some.
 }
 
-void LocalPathFindingService::Draw(int) const {}
-
 }  // namespace Ky
