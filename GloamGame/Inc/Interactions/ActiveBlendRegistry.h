@@ -29,6 +29,8 @@ public:
   // The value and the rate _Extra seconds after the record's present time (clamped to its end).
   T GetValue(FLOAT _Extra = 0.f) const;
   T GetRate(FLOAT _Extra = 0.f) const;
+  // Both at once, for the advance of every frame.
+  void Evaluate(FLOAT _Extra, T& _OutValue, T& _OutRate) const;
   FLOAT GetAlpha(FLOAT _Extra = 0.f) const;
 
   T StartValue{};

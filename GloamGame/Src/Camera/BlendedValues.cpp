@@ -68,6 +68,12 @@ template <> FRotator OverDuration<FRotator>(const FRotator& _Rate, FLOAT _Durati
   return PerComponent([&](INT FRotator::*_C) { return Cut((FLOAT)(_Rate.*_C) / _Duration); });
 }
 
+// The same with the reciprocal at hand; rotators divide, to cut as the rate function's own units do.
+template <class T> T OverInverseDuration(const T& _Rate, FLOAT /*_Duration*/, FLOAT _InverseDuration) { return _Rate * _InverseDuration; }
+template <> FRotator OverInverseDuration<FRotator>(const FRotator& _Rate, FLOAT _Duration, FLOAT /*_InverseDuration*/) {
+  return OverDuration(_Rate, _Duration);
+}
+
 template <class T> T Scaled(const T& _Value, FLOAT _Scale) { return _Value * _Scale; }
 template <> FRotator Scaled<FRotator>(const FRotator& _Value, FLOAT _Scale) {
   return PerComponent([&](INT FRotator::*_C) { return Product(_Value.*_C, _Scale); });
@@ -113,6 +119,27 @@ template <class T> T TActiveBlend<T>::GetRate(FLOAT _Extra) const {
   return OverDuration(Rate, Duration);
 }
 
+template <class T> void TActiveBlend<T>::Evaluate(FLOAT _Extra, T& _OutValue, T& _OutRate) const {
+  if (!(Duration > 0.f)) {
+    _OutValue = TargetValue;
+    _OutRate = TargetRate;
+    return;
+  }
+  const T M0 = Scaled(StartRate, Duration), M1 = Scaled(TargetRate, Duration);
+  // One division for the time and the rate: this runs for every blend every frame.
+  const FLOAT InverseDuration = 1.f / Duration;
+  const FLOAT Time = Elapsed + _Extra;
+  const FLOAT Alpha = Time < Duration ? Time * InverseDuration : 1.f;
+  // The Hermite pair, which nearly every blend uses, is called directly so that it inlines.
+  if (PositionFn == &BlendHermiteValue<T> && RateFn == &BlendHermiteRate<T>) {
+    _OutValue = BlendHermiteValue<T>(StartValue, M0, TargetValue, M1, Alpha);
+    _OutRate = OverInverseDuration(BlendHermiteRate<T>(StartValue, M0, TargetValue, M1, Alpha), Duration, InverseDuration);
+    return;
+  }
+  _OutValue = PositionFn(StartValue, M0, TargetValue, M1, Alpha);
+  _OutRate = OverInverseDuration(RateFn(StartValue, M0, TargetValue, M1, Alpha), Duration, InverseDuration);
+}
+
 template class TActiveBlend<FLOAT>;
 template class TActiveBlend<FVector2D>;
 template class TActiveBlend<FVector>;
@@ -130,8 +157,8 @@ void StartBlend(const T& _Target, const T& _TargetRate, FLOAT _Duration, TBlende
   if (_bOnlyIfChanged && SameAs(_Target, BaseValue) && SameAs(_TargetRate, BaseRate)) return;
   if (_Duration >= GLOAM_MinBlendDuration) {
     if (Entry) {
-      const T Value = Entry->GetValue();
-      const T Rate = Entry->GetRate();
+      T Value, Rate;
+      Entry->Evaluate(0.f, Value, Rate);
       Entry->StartValue = Value;
       Entry->StartRate = Rate;
       Entry->Elapsed = 0.f;
@@ -166,8 +193,7 @@ template <class T> FLOAT AdvanceBlend(FLOAT _DeltaTime, TBlendedValue<T>& _Blend
     _Blended.BlendId = -1;
     return 0.f;
   }
-  _Blended.Value = Entry->GetValue();
-  _Blended.Rate = Entry->GetRate();
+  Entry->Evaluate(0.f, _Blended.Value, _Blended.Rate);
   return Entry->Duration - Entry->Elapsed;
 }
 

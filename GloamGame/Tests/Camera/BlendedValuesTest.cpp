@@ -191,7 +191,7 @@ TEST(BlendedValuesTest, ARecordOverItsTimeIsPurgedByTheNextAddAndItsHolderComesT
   BlendedFloatStart(Stale, 10.f, 1.f, 0.f, FALSE);
   BlendedFloatUpdate(Stale, 0.5f);
   const FLOAT Before = Stale.Value;
-  // Its time runs out without its holder advancing it (a record handed to another owner's clock).
+  // Its time runs out without its holder advancing it.
   FindActiveBlend(Stale)->Elapsed = 2.f;
   EXPECT_EQ(GetBlendedFloatTarget(Stale), Before) << "over its time: no target any more";
   const INT Held = GetNumActiveBlends();
