@@ -130,14 +130,13 @@ template <class T> void TActiveBlend<T>::Evaluate(FLOAT _Extra, T& _OutValue, T&
   const FLOAT InverseDuration = 1.f / Duration;
   const FLOAT Time = Elapsed + _Extra;
   const FLOAT Alpha = Time < Duration ? Time * InverseDuration : 1.f;
-  // The Hermite pair, which nearly every blend uses, is called directly so that it inlines.
-  if (PositionFn == &BlendHermiteValue<T> && RateFn == &BlendHermiteRate<T>) {
-    _OutValue = BlendHermiteValue<T>(StartValue, M0, TargetValue, M1, Alpha);
-    _OutRate = OverInverseDuration(BlendHermiteRate<T>(StartValue, M0, TargetValue, M1, Alpha), Duration, InverseDuration);
-    return;
-  }
-  _OutValue = PositionFn(StartValue, M0, TargetValue, M1, Alpha);
-  _OutRate = OverInverseDuration(RateFn(StartValue, M0, TargetValue, M1, Alpha), Duration, InverseDuration);
+  // The Hermite pair, which nearly every blend uses, is called directly so that it inlines; both
+  // results are written last, as the outputs may be anyone's.
+  const UBOOL bHermite = PositionFn == &BlendHermiteValue<T> && RateFn == &BlendHermiteRate<T>;
+  const T Value = bHermite ? BlendHermiteValue<T>(StartValue, M0, TargetValue, M1, Alpha) : PositionFn(StartValue, M0, TargetValue, M1, Alpha);
+  const T Rate = bHermite ? BlendHermiteRate<T>(StartValue, M0, TargetValue, M1, Alpha) : RateFn(StartValue, M0, TargetValue, M1, Alpha);
+  _OutValue = Value;
+  _OutRate = OverInverseDuration(Rate, Duration, InverseDuration);
 }
 
 template class TActiveBlend<FLOAT>;
