@@ -235,6 +235,8 @@ private:
   Vec3 SearchOrigin;
   int CurrentNode = 0;
   int SearchCount = 0;
+  // The local path-finding areas' revision at the last search.
+  int SeenLpfRevision = 0;
 };
 
 }  // namespace Ky

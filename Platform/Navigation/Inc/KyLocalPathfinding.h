@@ -34,6 +34,8 @@ struct LpfZone {
   float Base = 0.f;
   float Top = 0.f;
   const Obstacle* Source = nullptr;
+  // The middle of the outline, at the base.
+  Vec3 Centre;
 };
 
 // An obstacle as the area's work sees it: a copy taken when the work was handed out, so that an
@@ -68,14 +70,16 @@ public:
   // How often the area was computed.
   int GetComputationCount() const { return ComputationCount; }
   bool IsSegmentBlocked(const Vec3& From, const Vec3& To) const;
+  // The first zone the segment crosses; null when clear.
+  const LpfZone* FindBlockingZone(const Vec3& From, const Vec3& To) const;
 
   // Time since the last computation; due once it reaches the period (a new area is due at once).
   float SinceComputed = 0.f;
   bool bComputed = false;
   bool bQueued = false;
 
-  // Takes in the obstacles given (at most the zone capacity).
-  void Compute(const std::vector<LpfObstacle>& Candidates);
+  // Takes in the obstacles given (at most the zone capacity); whether its zones changed.
+  bool Compute(const std::vector<LpfObstacle>& Candidates);
 
 private:
   Database* OwnerDatabase;
@@ -122,7 +126,11 @@ public:
 
   // Whether a segment of a search of the database crosses a zone of one of its areas.
   bool IsSegmentBlocked(const Database* InDatabase, const Vec3& From, const Vec3& To) const;
+  const LpfZone* FindBlockingZone(const Database* InDatabase, const Vec3& From, const Vec3& To) const;
   bool HasZones(const Database* InDatabase) const;
+  // Counts the computations that changed what an area goes round: a bot following a path looks
+  // again at its way when it moves on.
+  int GetRevision() const { return Revision; }
 
   // The world's update: areas whose period is over are computed (queued for the asynchronous step
   // with the wrapper), each under its tasks' time limits.
@@ -137,6 +145,7 @@ private:
   LpfAsyncWrapper* OwnWrapper = nullptr;
   int AreaCapacity = 0;
   int ObstacleCapacity = 0;
+  int Revision = 0;
   bool bInitialized = false;
 };
 

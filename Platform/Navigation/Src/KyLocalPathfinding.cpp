@@ -62,7 +62,8 @@ bool CrossesOutline(const std::vector<Vec3>& Outline, const Vec3& From, const Ve
 }
 }  // namespace
 
-void LpfArea::Compute(const std::vector<LpfObstacle>& Candidates) {
+bool LpfArea::Compute(const std::vector<LpfObstacle>& Candidates) {
+  const std::vector<LpfZone> Before = std::move(Zones);
   Zones.clear();
   for (const LpfObstacle& Each : Candidates) {
     if (int(Zones.size()) >= ZoneCapacity) break;
@@ -82,20 +83,28 @@ void LpfArea::Compute(const std::vector<LpfObstacle>& Candidates) {
     Zone.Base = Outline[0].Z - HeightTolerance;
     Zone.Top = Outline[0].Z + Each.Shape.Height + HeightTolerance;
     Zone.Source = Each.Source;
+    Zone.Centre = Vec3(Centre.X, Centre.Y, Outline[0].Z);
     Zones.push_back(std::move(Zone));
   }
   bComputed = true;
   SinceComputed = 0.f;
   ++ComputationCount;
+  if (Before.size() != Zones.size()) return true;
+  for (std::size_t Index = 0; Index < Zones.size(); ++Index) {
+    if (Before[Index].Source != Zones[Index].Source || Before[Index].Outline != Zones[Index].Outline) return true;
+  }
+  return false;
 }
 
-bool LpfArea::IsSegmentBlocked(const Vec3& From, const Vec3& To) const {
+bool LpfArea::IsSegmentBlocked(const Vec3& From, const Vec3& To) const { return FindBlockingZone(From, To) != nullptr; }
+
+const LpfZone* LpfArea::FindBlockingZone(const Vec3& From, const Vec3& To) const {
   const float Low = std::min(From.Z, To.Z), High = std::max(From.Z, To.Z);
   for (const LpfZone& Zone : Zones) {
     if (High < Zone.Base || Low > Zone.Top) continue;
-    if (CrossesOutline(Zone.Outline, From, To)) return true;
+    if (CrossesOutline(Zone.Outline, From, To)) return &Zone;
   }
-  return false;
+  return nullptr;
 }
 
 // -- The manager ---------------------------------------------------------------------------------
@@ -154,10 +163,15 @@ LpfArea* LocalPathFindingService::FindArea(const char* Name) const {
 }
 
 bool LocalPathFindingService::IsSegmentBlocked(const Database* InDatabase, const Vec3& From, const Vec3& To) const {
+  return FindBlockingZone(InDatabase, From, To) != nullptr;
+}
+
+const LpfZone* LocalPathFindingService::FindBlockingZone(const Database* InDatabase, const Vec3& From, const Vec3& To) const {
   for (const LpfArea* Each : Areas) {
-    if (Each->GetDatabase() == InDatabase && Each->IsSegmentBlocked(From, To)) return true;
+    if (Each->GetDatabase() != InDatabase) continue;
+    if (const LpfZone* Zone = Each->FindBlockingZone(From, To)) return Zone;
   }
-  return false;
+  return nullptr;
 }
 
 bool LocalPathFindingService::HasZones(const Database* InDatabase) const {
@@ -180,13 +194,14 @@ namespace {
 // One area's computation in the asynchronous step, on the obstacles as they were when it was
 // handed out.
 struct FAreaComputation : AsyncQueryService::Query {
-  FAreaComputation(LpfArea& InArea, std::vector<LpfObstacle> InObstacles)
-      : Area(InArea), Obstacles(std::move(InObstacles)) {}
+  FAreaComputation(LpfArea& InArea, int& InRevision, std::vector<LpfObstacle> InObstacles)
+      : Area(InArea), Revision(InRevision), Obstacles(std::move(InObstacles)) {}
   void Run(World&) override {
-    Area.Compute(Obstacles);
+    if (Area.Compute(Obstacles)) ++Revision;
     Area.bQueued = false;
   }
   LpfArea& Area;
+  int& Revision;
   std::vector<LpfObstacle> Obstacles;
 };
 }  // namespace
@@ -211,11 +226,11 @@ void LocalPathFindingService::Update(float DeltaSeconds) {
     if (!Time.CanRun(Each->GetAreaTask())) continue;
     if (Async) {
       Each->bQueued = true;
-      Async->GetQueries().Queue(new FAreaComputation(*Each, Obstacles));
+      Async->GetQueries().Queue(new FAreaComputation(*Each, Revision, Obstacles));
       continue;
     }
     const double Start = WallSeconds();
-    Each->Compute(Obstacles);
+    if (Each->Compute(Obstacles)) ++Revision;
     Time.Spend(Each->GetAreaTask(), WallSeconds() - Start);
   }
 }
