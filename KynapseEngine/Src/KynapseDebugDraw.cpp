@@ -3,6 +3,7 @@
 #include "KyBot.h"
 #include "KyDatabase.h"
 #include "KyDebugDraw.h"
+#include "KyLocalPathfinding.h"
 #include "KyWorld.h"
 #include "KynapseEngine.h"
 #include "KynapsePathDataRenderingComponent.h"

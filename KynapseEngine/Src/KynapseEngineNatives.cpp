@@ -6,6 +6,7 @@
 #include "KynapseAgents.h"
 #include "KynapseEngine.h"
 #include "KynapseHandles.h"
+#include "KynapseLPF.h"
 #include "KynapseModifiers.h"
 #include "KynapseObstacleComponent.h"
 #include "KynapsePathDataRenderingComponent.h"
@@ -85,5 +86,6 @@ void RegisterKynapseEngineNatives() {
     // The AI controller, its actor factory and the level script's navigation orders.
     RegisterKynapseAIControllerNatives(P);
     RegisterKynapseSeqActsNatives(P);
+    RegisterKynapseLPFNatives(P);
   });
 }

@@ -1,44 +1,55 @@
 // The process-wide registry of running blends: each blended value at rest costs nothing, and a
-// running one has one entry here under an id that is never reused. Game thread only, no lock.
+// running one has one record here under an id that is never reused. Game thread only, no lock.
 #pragma once
 
+#include "Camera/BlendedValues.h"
 #include "CoreTypes.h"
 
-// One running blend; the typed entries (TActiveBlend) carry the values.
+// One running blend; the typed records (TActiveBlend) carry the values.
 class FActiveBlend {
 public:
   virtual ~FActiveBlend() = default;
-  // A copy of the entry, for a copied holder.
+  // A copy of the record, for a copied holder.
   virtual FActiveBlend* Clone() const = 0;
 
   FLOAT Elapsed = 0.f;
   FLOAT Duration = 0.f;
+  // Seen over its time and not yet freed: the next purge takes it.
+  UBOOL bAwaitingPurge = FALSE;
 };
 
 template <class T> class TActiveBlend : public FActiveBlend {
 public:
-  typedef T (*FInterpolator)(const T& _P0, const T& _T0, const T& _P1, const T& _T1, FLOAT _Alpha, FLOAT _Duration);
+  FActiveBlend* Clone() const override {
+    TActiveBlend<T>* Copy = new TActiveBlend<T>(*this);
+    Copy->bAwaitingPurge = FALSE;
+    return Copy;
+  }
 
-  FActiveBlend* Clone() const override { return new TActiveBlend<T>(*this); }
-
-  // The value and the rate at the entry's present time.
-  T GetValue() const { return ValueInterpolator(StartValue, StartRate * Duration, TargetValue, TargetRate * Duration, GetAlpha(), Duration); }
-  T GetRate() const { return RateInterpolator(StartValue, StartRate * Duration, TargetValue, TargetRate * Duration, GetAlpha(), Duration); }
-  FLOAT GetAlpha() const { return Duration > 0.f ? (Elapsed < Duration ? Elapsed : Duration) / Duration : 1.f; }
+  // The value and the rate _Extra seconds after the record's present time (clamped to its end).
+  T GetValue(FLOAT _Extra = 0.f) const;
+  T GetRate(FLOAT _Extra = 0.f) const;
+  // Both at once, for the advance of every frame.
+  void Evaluate(FLOAT _Extra, T& _OutValue, T& _OutRate) const;
+  FLOAT GetAlpha(FLOAT _Extra = 0.f) const;
 
   T StartValue{};
   T TargetValue{};
   T StartRate{};
   T TargetRate{};
-  FInterpolator ValueInterpolator = nullptr;
-  FInterpolator RateInterpolator = nullptr;
+  TBlendFunction<T> PositionFn = nullptr;
+  TBlendFunction<T> RateFn = nullptr;
 };
 
-// The entry of the id while it runs (its Duration above its Elapsed time); null otherwise.
+// The record of the id while it runs (its Duration above its Elapsed time); null otherwise. A record
+// found over its time is left for the next purge.
 FActiveBlend* FindActiveBlend(INT _BlendId);
-// Takes the entry and returns its new id.
+// Purges, then takes the record and returns its new id (counted from 0).
 INT AddActiveBlend(FActiveBlend* _Entry);
-// Frees the entry of the id, when there is one.
+// Frees the record of the id, when there is one.
 void RemoveActiveBlend(INT _BlendId);
-// The entries held, running or not.
+// Frees the records over their time that were seen; the count freed. Its cost follows those
+// records, not the ones still running.
+INT PurgeFinishedBlends();
+// The records held, running or not.
 INT GetNumActiveBlends();

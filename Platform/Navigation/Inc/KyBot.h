@@ -253,6 +253,8 @@ private:
   int PathUseId = -1;
   int PathUseNode = 0;
   bool bUsingPathObject = false;
+  // The local path-finding areas' revision at the last search.
+  int SeenLpfRevision = 0;
 };
 
 }  // namespace Ky

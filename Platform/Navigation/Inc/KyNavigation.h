@@ -7,6 +7,7 @@
 #include "KyDatabase.h"
 #include "KyDebugDraw.h"
 #include "KyEngine.h"
+#include "KyLocalPathfinding.h"
 #include "KyModifiers.h"
 #include "KyObstacles.h"
 #include "KyPath.h"

@@ -163,12 +163,8 @@ private:
   std::vector<PathObject*> PathObjects;
 };
 
-// Local path finding round moving obstacles.
-class LocalPathFindingService : public Service {
-public:
-  explicit LocalPathFindingService(World& InWorld) : Service(InWorld, ServiceKind::LocalPathFinding) {}
-  void Draw(int Flags) const;
-};
+// Local path finding round moving obstacles: LocalPathFindingService, in KyLocalPathfinding.h.
+class LocalPathFindingService;
 
 // Queued queries answered in the asynchronous step; a channel per kind of query, each activated.
 enum class AsyncChannel { NearestReachable, Gap, Candidate, Count };

@@ -4,6 +4,7 @@
 
 #include "KyDebugDraw.h"
 #include "KyInternal.h"
+#include "KyLocalPathfinding.h"
 #include "KyModifiers.h"
 #include "KyWorld.h"
 
@@ -244,6 +245,29 @@ void Brain::Update(float DeltaSeconds) {
   if (bGoalReached || !Me.IsPathFollowingEnabled()) {
     Stand();
     return;
+  }
+
+  // Local path finding: once the areas have changed since the bot's search, a zone across its way
+  // that it is aware of asks for a new search, which goes round it, and a failed search is tried
+  // again (the way may have opened).
+  if (auto* Lpf = InWorld ? InWorld->FindService<LocalPathFindingService>(ServiceKind::LocalPathFinding) : nullptr) {
+    const int Revision = Lpf->GetRevision();
+    auto* Awareness = GetModifier<GraphStatusAwarenessModifier>(ModifierRole::GraphStatusAwareness);
+    if (Revision != SeenLpfRevision && CurrentPath.IsEmpty()) bNeedsPath = bHasGoal;
+    if (Revision != SeenLpfRevision && !bNeedsPath && Awareness) {
+      Vec3 From = Own.Position;
+      for (std::size_t Index = std::size_t(CurrentNode); Index < CurrentPath.Nodes.size(); ++Index) {
+        const Vec3 To = CurrentPath.Nodes[Index];
+        const LpfZone* Zone = Lpf->FindBlockingZone(BrainDatabase, From, To);
+        if (Zone && Awareness->IsAware(Me, Zone->Centre)) {
+          Replan();
+          break;
+        }
+        From = To;
+      }
+    }
+    // The search about to be made sees the areas as they are.
+    if (bNeedsPath) SeenLpfRevision = Revision;
   }
 
   TimeManager* Time = InWorld ? &InWorld->GetTimeManager() : nullptr;

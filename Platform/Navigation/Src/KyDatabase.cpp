@@ -13,6 +13,7 @@
 #include "KyDetourSpace.h"
 #include "KyInternal.h"
 #include "KyPathObjects.h"
+#include "KyLocalPathfinding.h"
 #include "KyWorld.h"
 
 namespace Ky {
@@ -327,6 +328,9 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
   };
   const ObstacleManager& Obstacles = GetWorld().GetObstacleManager();
   const bool bObstacles = Obstacles.IsRegistered(this) && !Obstacles.GetObstacles().empty();
+  // The zones of the database's local path-finding areas are gone round as well.
+  const auto* Lpf = GetWorld().FindService<LocalPathFindingService>(ServiceKind::LocalPathFinding);
+  const bool bLpf = Lpf && Lpf->HasZones(this);
   auto SegmentCost = [&](const Vec3& A, const Vec3& B, std::uint32_t Mask) {
     float Cost = Query.Cost ? Query.Cost->GetCost(A, B, Mask) : (B - A).Size();
     if (Query.CostFactor) Cost *= Query.CostFactor->GetCostFactor(A, B, Mask);
@@ -426,6 +430,7 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
       dtVlerp(Mid, Left, Right, 0.5f);
       const Vec3 To = Next == EndNode ? EndPoint.Position : FromDetour(Mid);
       if (bObstacles && Obstacles.IsSegmentBlocked(From, To)) continue;
+      if (bLpf && Lpf->IsSegmentBlocked(this, From, To)) continue;
       float Cost = FromCost + SegmentCost(From, To, Mask);
       if (Cost >= Mesh->Cost[std::size_t(Next)]) continue;
       Mesh->Cost[std::size_t(Next)] = Cost;

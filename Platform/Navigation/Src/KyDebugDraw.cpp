@@ -69,6 +69,4 @@ void PathObjectService::Draw() const {
   }
 }
 
-void LocalPathFindingService::Draw(int) const {}
-
 }  // namespace Ky

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "KyDebugDraw.h"
+#include "KyInternal.h"
 
 namespace Ky {
 
@@ -64,7 +65,6 @@ bool ObstacleManager::IsRegistered(const Database* InDatabase) const {
   return std::find(Databases.begin(), Databases.end(), InDatabase) != Databases.end();
 }
 
-namespace {
 // Whether 2-D segments [A, B] and [C, D] cross (touching counts).
 bool SegmentsCross2D(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& D) {
   auto Cross = [](const Vec3& O, const Vec3& P, const Vec3& Q) {
@@ -88,7 +88,6 @@ bool InsidePolygon2D(const std::vector<Vec3>& Polygon, const Vec3& Point) {
   }
   return bInside;
 }
-}  // namespace
 
 bool ObstacleManager::IsSegmentBlocked(const Vec3& From, const Vec3& To, std::uint32_t LayerMask) const {
   for (const Obstacle* Each : InWorld) {

@@ -5,6 +5,7 @@
 #include "KyBot.h"
 #include "KyDatabase.h"
 #include "KyInternal.h"
+#include "KyLocalPathfinding.h"
 #include "KyModifiers.h"
 #include "KyPath.h"
 
@@ -317,6 +318,8 @@ void World::Update(float DeltaSeconds) {
     if (std::find(Bots.begin(), Bots.end(), Each) == Bots.end()) continue;
     if (Each->IsUsable()) Each->Update(DeltaSeconds);
   }
+  // Local path-finding areas whose period is over take in the obstacles.
+  if (auto* Lpf = FindService<LocalPathFindingService>(ServiceKind::LocalPathFinding)) Lpf->Update(DeltaSeconds);
   CurrentTime += DeltaSeconds;
   LastUpdateDuration = float(WallSeconds() - Start);
 }

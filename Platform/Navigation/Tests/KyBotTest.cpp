@@ -433,3 +433,67 @@ TEST_F(KyBotTest, ClearingTheWorldDestroysItsBotsBodiesTeamsAndServices) {
 }
 
 }  // namespace
+
+// Local path finding: a crate dropped across a bot's way makes it search again and go round the
+// other way; a bot whose way it closes stands until it goes.
+TEST_F(KyBotTest, ABotAwareOfAZoneAcrossItsWaySearchesAgainAndGoesRound) {
+  // A ring of floor round a 12 m hole: the short way from the left side to the right goes along
+  // the bottom.
+  KitWorld->GetDatabaseManager().DestroyAll();
+  Data = KitWorld->GetDatabaseManager().CreateDatabase("Guards");
+  Ky::CookInput Ring;
+  Ring.CellSize = 0.2f;
+  Ring.CellHeight = 0.1f;
+  KyTest::AddQuad(Ring, 0.f, 0.f, 20.f, 4.f, 0.f);
+  KyTest::AddQuad(Ring, 0.f, 16.f, 20.f, 20.f, 0.f);
+  KyTest::AddQuad(Ring, 0.f, 4.f, 4.f, 16.f, 0.f);
+  KyTest::AddQuad(Ring, 16.f, 4.f, 20.f, 16.f, 0.f);
+  const std::vector<unsigned char> Blob = KyTest::Cook(Ring);
+  Ky::PathdataDescriptor Floor;
+  ASSERT_EQ(Ky::ParsePathdata(Blob.data(), Blob.size(), Floor), Ky::Ok);
+  ASSERT_EQ(Data->AddPathdata(Floor), Ky::Ok);
+  auto* Lpf = static_cast<Ky::LocalPathFindingService*>(KitWorld->ActivateService(Ky::ServiceKind::LocalPathFinding));
+  ASSERT_EQ(Lpf->Initialize(1, 128, nullptr), Ky::Ok);
+  ASSERT_EQ(Lpf->CreateArea(Data, 0, "Guards_Near", -1, -1, 0.5f, 1.f, 0.2f, 50, 0), 0);
+
+  FWalkingBot* Walker = MakeBot("Walker", Ky::Vec3(2.f, 6.f, 0.f));
+  Walker->GetBrain()->SetDestination(Ky::Vec3(18.f, 6.f, 0.f));
+  Run(0.2f);
+  ASSERT_EQ(Walker->GetBrain()->GetSearchCount(), 1);
+
+  // Across the bottom, within the awareness's 10 m.
+  Ky::ObstacleManager& Obstacles = KitWorld->GetObstacleManager();
+  Ky::Obstacle* Crate = Obstacles.CreateObstacle(1, nullptr);
+  Ky::ObstacleShape Shape;
+  Shape.Vertices = {Ky::Vec3(9.f, -1.f, 0.f), Ky::Vec3(11.f, -1.f, 0.f), Ky::Vec3(11.f, 5.f, 0.f), Ky::Vec3(9.f, 5.f, 0.f)};
+  Shape.Height = 1.f;
+  Obstacles.UpdateObstacle(Crate, Shape, Ky::Vec3());
+  Obstacles.AddObstacle(Crate);
+  bool bOverTheTop = false;
+  for (int Step = 0; Step < 200 && !Walker->GetBrain()->IsGoalReached(); ++Step) {
+    Engine->Update(0.1f);
+    const Ky::Vec3& At = Walker->GetBody().Position;
+    EXPECT_FALSE(At.X > 8.f && At.X < 12.f && At.Y < 6.f) << At.X << " " << At.Y;
+    bOverTheTop = bOverTheTop || At.Y > 16.f;
+  }
+  EXPECT_GE(Walker->GetBrain()->GetSearchCount(), 2);
+  EXPECT_TRUE(Walker->GetBrain()->IsGoalReached());
+  EXPECT_TRUE(bOverTheTop);
+
+  // Back, with the top closed too: no way; once the bottom's crate goes, it finds one.
+  Ky::Obstacle* Top = Obstacles.CreateObstacle(1, nullptr);
+  Shape.Vertices = {Ky::Vec3(9.f, 15.f, 0.f), Ky::Vec3(11.f, 15.f, 0.f), Ky::Vec3(11.f, 21.f, 0.f), Ky::Vec3(9.f, 21.f, 0.f)};
+  Obstacles.UpdateObstacle(Top, Shape, Ky::Vec3());
+  Obstacles.AddObstacle(Top);
+  Run(0.3f);
+  Walker->GetBrain()->SetDestination(Ky::Vec3(2.f, 6.f, 0.f));
+  Run(0.5f);
+  EXPECT_TRUE(Walker->GetBrain()->GetPath().IsEmpty());
+  const int Searches = Walker->GetBrain()->GetSearchCount();
+  Run(0.5f);
+  EXPECT_EQ(Walker->GetBrain()->GetSearchCount(), Searches) << "no search while nothing changes";
+  Obstacles.DestroyObstacle(Crate);
+  Run(20.f);
+  EXPECT_TRUE(Walker->GetBrain()->IsGoalReached());
+  Obstacles.DestroyObstacle(Top);
+}

@@ -224,7 +224,7 @@ void FGloam3CDashState::Update(FLOAT _DeltaTime) {
   const UGloam3CSettings_Dash& Settings = GetDashSettingsOrDefault(*Request);
 
   // Steered: the stick turns what is left of the dash.
-  const FLOAT Remaining = (Hero->Location - GetBlendedVectorTarget(Request->DashBlend)).Size();
+  const FLOAT Remaining = (Hero->Location - FinalValue(Request->DashBlend)).Size();
   const FVector2D Stick = Request->GetMoveInput();
   const FVector Direction = Request->GetDashDirection(Stick);
   Request->DashTarget = Hero->Location + Direction * Remaining;

@@ -31,7 +31,7 @@ TEST(TestMapNavigationTest, TheMapsNavigationWorldHasOneFamilyAndItsClockAdvance
   Ky::DatabaseManager& Databases = Navigation->GetKitWorld()->GetDatabaseManager();
   ASSERT_EQ(Databases.GetDatabaseCount(), 1);
   EXPECT_EQ(Databases.GetDatabase(0)->GetName(), "Guards");
-  ASSERT_EQ(Navigation->Services.Num(), 2);
+  ASSERT_EQ(Navigation->Services.Num(), 3);
   for (UKynapseWorldService* Service : Navigation->Services) EXPECT_NE(Service->mKitObject, nullptr);
 
   FLOAT Start = 0.f, Last, Async;
