@@ -49,6 +49,7 @@
 #include "GloamSoundEmitter.h"
 #include "GloamSoundEmitterFactories.h"
 #include "GloamAudioOutside.h"
+#include "GloamAudioPortal.h"
 #include "GloamCameraAnimComponent.h"
 #include "GloamMusicMgr.h"
 #include "GloamCamera.h"
@@ -438,6 +439,7 @@ void RegisterGloamGameNatives() {
     P.Class<UActorFactorySoundEmitter>();
     P.Class<UActorFactorySplineSoundEmitter>();
     P.Class<AGloamAudioOutside>();
+    P.Class<AGloamAudioPortal>();
     P.Class<UGloamCameraAnimComponent>();
     P.Class<UGloamMusicMgr>();
     // AI.

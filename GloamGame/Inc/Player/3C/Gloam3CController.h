@@ -263,6 +263,11 @@ public:
   // kind 13; with nothing, forgets them and sets move kind 12.
   void SetComplexInteraction(class UGSOBActionComplexInteractionNodeBase* _Node, class UGSOBehaviorExecutionStack* _Stack,
                              class UGSOBehaviorTreeInstance* _Instance);
+
+  // -- The interaction flag an interactant animation raises while it plays -----------------------
+  UBOOL bInteractionFlag = FALSE;
+  void SetInteractionFlag() { bInteractionFlag = TRUE; }
+  void ResetInteractionFlag() { bInteractionFlag = FALSE; }
 };
 
 // Degrees to rotator units, clamped to -32768..32767.

@@ -7,6 +7,7 @@
 
 #include "Camera/BlendedValues.h"
 #include "Data/GSOPropertyHandle.h"
+#include "Interactions/GSOInteractionAnimFrames.h"
 #include "Interactions/GSOPicklockFrame.h"
 
 #include <cstddef>
@@ -146,11 +147,11 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(8, TGSOBehaviorKindFrame<8, 24>) \
   X(9, FPicklockFrame) \
   X(10, TGSOBehaviorKindFrame<10, 24>) \
-  X(11, TGSOBehaviorCountFrame<11, 1>) \
-  X(12, TGSOBehaviorKindFrame<12, 8>) \
+  X(11, TGSOInteractantAnimFrame<11>) \
+  X(12, TGSOInteractantAnimFrame<12>) \
   X(13, TGSOBehaviorKindFrame<13, 8>) \
-  X(14, TGSOBehaviorKindFrame<14, 24>) \
-  X(15, TGSOBehaviorKindFrame<15, 8>) \
+  X(14, TGSOObjectAnimFrame<14>) \
+  X(15, TGSOObjectAnimFrame<15>) \
   X(16, TGSOBehaviorKindFrame<16, 24>) \
   X(17, FGSOFrameKind17) \
   X(18, TGSOBehaviorKindFrame<18, 40>) \

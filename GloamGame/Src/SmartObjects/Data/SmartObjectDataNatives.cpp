@@ -59,6 +59,7 @@
 #include "BehaviorTree/Actions/GSOBActionTrapNodes.h"
 #include "BehaviorTree/Actions/GSOBActionNPCInteractionNodes.h"
 #include "GSOBActionPicklockingPlayerNode.h"
+#include "Interactions/GSOBActionInteractionAnimNodes.h"
 #include "GSOBActionAttachmentNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
@@ -359,5 +360,6 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectTrapNatives(P);
   RegisterSmartObjectNPCInteractionNatives(P);
   RegisterSmartObjectPicklockingNatives(P);
+  RegisterSmartObjectInteractionAnimNatives(P);
   RegisterSmartObjectAttachmentNatives(P);
 }

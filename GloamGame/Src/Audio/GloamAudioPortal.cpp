@@ -1,0 +1,5 @@
+#include "GloamAudioPortal.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(AGloamAudioPortal) { PROPERTY(mOcclusion, CPF_Edit); }
