@@ -7,7 +7,7 @@
 #include "Data/GSOConfigDataHandTargets.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
-#include "GSOLogicImplementor.h"
+#include "GSOBActionInteractionAnimNodes.h"
 #include "GloamAnimNodeSmartObject.h"
 #include "GloamCommandManager.h"
 #include "GloamNames.h"
@@ -141,20 +141,6 @@ UBOOL GetObjectSocketLocal(UPrimitiveComponent* _Mesh, FName _Socket, FMatrix& _
     return TRUE;
   }
   return FALSE;
-}
-
-// The animation set-up's record on the interactant's input blackboard: a flag word and the number
-// of trees attached for the smart object.
-struct FAttachedAnimTreeData {
-  DWORD mFlags = 0;
-  BYTE mCount = 0;
-  BYTE mPad[3] = {0, 0, 0};
-};
-static_assert(sizeof(FAttachedAnimTreeData) == 8, "the record is a flag word and a count");
-
-const FName& AttachedAnimTreeDataKey() {
-  static const FName Key(TEXT("SmartObject_AttachedAnimTreeData"));
-  return Key;
 }
 
 // Slot kinds each value of mSubTreeFilter lets through.
@@ -413,11 +399,12 @@ UBOOL UGSOBActionInteractantAnimationSetup::CanStart(const UGSOBehaviorTreeInsta
 
 void UGSOBActionInteractantAnimationSetup::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   IGloamSmartObjectInteractant* Interactant = InteractantOf(_Instance, _Stack);
-  UGloamSmartObjectSystemComponent* Component = ComponentOf(_Instance);
+  // Only a behaviour-tree logic sets up animation.
+  UGloamSmartObjectSystemComponent* Component = GetAnimNodeSystemComponent(_Instance);
   const UGSOConfigDataGlobalInstance* Global =
       Interactant && Component ? Component->FindConfigDataGlobalInstance(GetActionGroup(_Instance, _Stack, nullptr)) : nullptr;
   const FGSOInteractantAnimSetup* Setup = Global ? Global->FindAnimationSetup(Interactant->GetInteractantType()) : nullptr;
-  if (!Setup || !Cast<UGSOLogicBTImplementor>(Component->mLogicImplementor)) {
+  if (!Setup) {
     CompleteAction(_Instance, _Stack, TRUE);
     return;
   }
@@ -451,9 +438,10 @@ void UGSOBActionInteractantAnimationSetup::OnActionStart(UGSOBehaviorTreeInstanc
 
   if (Inputs) {
     if (bSetup) Inputs->SetFloat(GetAnimInputKey(FName(TEXT("SmartObject_ForceSubtreeTicking"))), 1.f);
-    FAttachedAnimTreeData Record;
-    Record.mCount = static_cast<BYTE>(Attached);
-    Inputs->Write(GetAnimInputKey(AttachedAnimTreeDataKey()), &Record, sizeof(Record));
+    // The whole record, its flags clear: a tear-down leaves the count 0.
+    FGSOAttachedAnimTreeData Record;
+    Record.mAttachedTreeCount = static_cast<BYTE>(Attached);
+    Inputs->Write(GetAnimInputKey(FName(NAME_SmartObject_AttachedAnimTreeData)), &Record, sizeof(Record));
   }
   if (Attached == 0) CompleteAction(_Instance, _Stack, TRUE);
 }
