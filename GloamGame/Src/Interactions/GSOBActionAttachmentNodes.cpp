@@ -269,7 +269,8 @@ void UGSOBActionAttachToPlayerHandSocketNode::OnActionStart(UGSOBehaviorTreeInst
   }
   const INT Hand = GiveHandTargets(Hero, Left, Right);
   const FName HandSocket = HandSocketOf(Hero, Hand);
-  if (HandSocket.IsNone()) {
+  // Without the hand's socket on the mesh the object would hang on the hero's origin instead.
+  if (HandSocket.IsNone() || !HeroMesh->GetSocketByName(HandSocket)) {
     CompleteAction(_Instance, _Stack, TRUE);
     return;
   }
@@ -363,11 +364,14 @@ void UGSOBActionAttachMeshToPlayerHandSocketNode::OnActionStart(UGSOBehaviorTree
     FGloamSmartObjectHandUse Left, Right;
     if (FindHandTargets(_Instance, _Stack, GetActionGroup(_Instance, _Stack, nullptr), Left, Right)) {
       const FName HandSocket = HandSocketOf(Hero, GiveHandTargets(Hero, Left, Right));
-      Hero->mHandHeldMeshLocation = Mesh->Translation;
-      Hero->mHandHeldMeshRotation = Mesh->Rotation;
-      Mesh->Translation = FVector(0.f, 0.f, 0.f);
-      Mesh->Rotation = FRotator(0, 0, 0);
-      HeroMesh->AttachComponentToSocket(Mesh, HandSocket);
+      // No hand, or no socket for it: the mesh stays where it is on the object.
+      if (!HandSocket.IsNone() && HeroMesh->GetSocketByName(HandSocket)) {
+        Hero->mHandHeldMeshLocation = Mesh->Translation;
+        Hero->mHandHeldMeshRotation = Mesh->Rotation;
+        Mesh->Translation = FVector(0.f, 0.f, 0.f);
+        Mesh->Rotation = FRotator(0, 0, 0);
+        HeroMesh->AttachComponentToSocket(Mesh, HandSocket);
+      }
     }
   } else if (HeroMesh->IsComponentAttached(Mesh)) {
     // Only a mesh the hand holds has a place to go back to: another one keeps its own.

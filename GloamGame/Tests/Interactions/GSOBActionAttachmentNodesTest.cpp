@@ -357,13 +357,31 @@ TEST_F(GSOBActionAttachmentNodesTest, TheQueuedCommandsBaseTheObjectOnTheHandAnd
   EXPECT_TRUE(QueuedCommands().empty());
 }
 
-TEST_F(GSOBActionAttachmentNodesTest, WithoutHandTargetsOrHeroNothingIsAttachedAndTheNodeCompletes) {
-  ASSERT_TRUE(Start(HandAttachNode(UGSOBActionAttachToPlayerHandSocketNode::HANDATTACH_Place)));
-  EXPECT_TRUE(QueuedCommands().empty()) << "no hand targets";
-  GiveHandTargets(Used, Used);
-  Event.mSource = Object;
-  ASSERT_TRUE(Start(HandAttachNode(UGSOBActionAttachToPlayerHandSocketNode::HANDATTACH_Place)));
-  EXPECT_TRUE(QueuedCommands().empty()) << "no hero";
+TEST_F(GSOBActionAttachmentNodesTest, WithoutHandTargetsHeroOrHandSocketNothingIsAttachedAndTheNodeCompletes) {
+  auto* Lantern = AddMesh<UStaticMeshComponent>(TEXT("AttachTestLantern"));
+  Lantern->Translation = FVector(1, 2, 3);
+  auto* MeshNode = MakeNode<UGSOBActionAttachMeshToPlayerHandSocketNode>();
+  MeshNode->mMeshName = AttachName(TEXT("AttachTestLantern"));
+  struct {
+    const char* What;
+    UBOOL bTargets, bHero, bHandSocket;
+  } const Cases[] = {
+      {"no hand targets", FALSE, TRUE, TRUE},
+      {"no hero", TRUE, FALSE, TRUE},
+      {"no socket for the hand", TRUE, TRUE, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    Component->mConfigDataList.Empty();
+    Component->mConfigDataList.AddItem(Global);
+    if (Case.bTargets) GiveHandTargets(0, Used);
+    Event.mSource = Case.bHero ? static_cast<UObject*>(Hero) : Object;
+    if (!Case.bHandSocket) Skeleton->Sockets.Empty();
+    ASSERT_TRUE(Start(HandAttachNode(UGSOBActionAttachToPlayerHandSocketNode::HANDATTACH_Place))) << Case.What;
+    EXPECT_TRUE(QueuedCommands().empty()) << Case.What;
+    ASSERT_TRUE(Start(MeshNode)) << Case.What;
+    EXPECT_FALSE(Mesh->IsComponentAttached(Lantern)) << Case.What;
+    EXPECT_EQ(Lantern->Translation, FVector(1, 2, 3)) << Case.What;
+  }
 }
 
 TEST_F(GSOBActionAttachmentNodesTest, AMeshGoesToTheHandAndComesBackToItsExactPlace) {
