@@ -1,5 +1,6 @@
 #include "GSOBActionAttachmentNodes.h"
 
+#include "3C/GloamDreskHandsComponent.h"
 #include "BehaviorTree/Actions/GSOBActionFlowNodes.h"
 #include "Data/GSOBehaviorExecutionStack.h"
 #include "Data/GSOBehaviorTreeInstance.h"
