@@ -5,6 +5,8 @@
 // sub-tree filter and its wait for the sub-trees.
 #include "GSOBActionAttachmentNodes.h"
 
+#include "3C/Gloam3CController.h"
+#include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOConfigDataHandTargets.h"
@@ -24,6 +26,7 @@
 #include "Targeting/GloamTargetingComponent.h"
 #include "UnAnimBlackboard.h"
 #include "UnAnimNode.h"
+#include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 
