@@ -8,8 +8,8 @@
 #pragma once
 
 #include "BehaviorTree/GSOBehaviorTree.h"
-#include "3C/GloamDreskHandsComponent.h"
 
+struct FGloamSmartObjectHandUse;
 class UGSOBehaviorExecutionStack;
 class UGSOBehaviorTreeInstance;
 

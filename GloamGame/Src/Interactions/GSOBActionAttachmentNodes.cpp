@@ -1,5 +1,6 @@
 #include "GSOBActionAttachmentNodes.h"
 
+#include "3C/GloamDreskHandsComponent.h"
 #include "BehaviorTree/Actions/GSOBActionFlowNodes.h"
 #include "Data/GSOBehaviorExecutionStack.h"
 #include "Data/GSOBehaviorTreeInstance.h"
@@ -7,7 +8,7 @@
 #include "Data/GSOConfigDataHandTargets.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
-#include "GSOLogicImplementor.h"
+#include "GSOBActionInteractionAnimNodes.h"
 #include "GloamAnimNodeSmartObject.h"
 #include "GloamCommandManager.h"
 #include "GloamNames.h"
@@ -143,20 +144,6 @@ UBOOL GetObjectSocketLocal(UPrimitiveComponent* _Mesh, FName _Socket, FMatrix& _
   return FALSE;
 }
 
-// The animation set-up's record on the interactant's input blackboard: a flag word and the number
-// of trees attached for the smart object.
-struct FAttachedAnimTreeData {
-  DWORD mFlags = 0;
-  BYTE mCount = 0;
-  BYTE mPad[3] = {0, 0, 0};
-};
-static_assert(sizeof(FAttachedAnimTreeData) == 8, "the record is a flag word and a count");
-
-const FName& AttachedAnimTreeDataKey() {
-  static const FName Key(TEXT("SmartObject_AttachedAnimTreeData"));
-  return Key;
-}
-
 // Slot kinds each value of mSubTreeFilter lets through.
 UBOOL PassesSubTreeFilter(BYTE _Filter, BYTE _SlotKind) {
   switch (_Filter) {
@@ -283,7 +270,8 @@ void UGSOBActionAttachToPlayerHandSocketNode::OnActionStart(UGSOBehaviorTreeInst
   }
   const INT Hand = GiveHandTargets(Hero, Left, Right);
   const FName HandSocket = HandSocketOf(Hero, Hand);
-  if (HandSocket.IsNone()) {
+  // Without the hand's socket on the mesh the object would hang on the hero's origin instead.
+  if (HandSocket.IsNone() || !HeroMesh->GetSocketByName(HandSocket)) {
     CompleteAction(_Instance, _Stack, TRUE);
     return;
   }
@@ -377,11 +365,14 @@ void UGSOBActionAttachMeshToPlayerHandSocketNode::OnActionStart(UGSOBehaviorTree
     FGloamSmartObjectHandUse Left, Right;
     if (FindHandTargets(_Instance, _Stack, GetActionGroup(_Instance, _Stack, nullptr), Left, Right)) {
       const FName HandSocket = HandSocketOf(Hero, GiveHandTargets(Hero, Left, Right));
-      Hero->mHandHeldMeshLocation = Mesh->Translation;
-      Hero->mHandHeldMeshRotation = Mesh->Rotation;
-      Mesh->Translation = FVector(0.f, 0.f, 0.f);
-      Mesh->Rotation = FRotator(0, 0, 0);
-      HeroMesh->AttachComponentToSocket(Mesh, HandSocket);
+      // No hand, or no socket for it: the mesh stays where it is on the object.
+      if (!HandSocket.IsNone() && HeroMesh->GetSocketByName(HandSocket)) {
+        Hero->mHandHeldMeshLocation = Mesh->Translation;
+        Hero->mHandHeldMeshRotation = Mesh->Rotation;
+        Mesh->Translation = FVector(0.f, 0.f, 0.f);
+        Mesh->Rotation = FRotator(0, 0, 0);
+        HeroMesh->AttachComponentToSocket(Mesh, HandSocket);
+      }
     }
   } else if (HeroMesh->IsComponentAttached(Mesh)) {
     // Only a mesh the hand holds has a place to go back to: another one keeps its own.
@@ -413,11 +404,12 @@ UBOOL UGSOBActionInteractantAnimationSetup::CanStart(const UGSOBehaviorTreeInsta
 
 void UGSOBActionInteractantAnimationSetup::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   IGloamSmartObjectInteractant* Interactant = InteractantOf(_Instance, _Stack);
-  UGloamSmartObjectSystemComponent* Component = ComponentOf(_Instance);
+  // Only a behaviour-tree logic sets up animation.
+  UGloamSmartObjectSystemComponent* Component = GetAnimNodeSystemComponent(_Instance);
   const UGSOConfigDataGlobalInstance* Global =
       Interactant && Component ? Component->FindConfigDataGlobalInstance(GetActionGroup(_Instance, _Stack, nullptr)) : nullptr;
   const FGSOInteractantAnimSetup* Setup = Global ? Global->FindAnimationSetup(Interactant->GetInteractantType()) : nullptr;
-  if (!Setup || !Cast<UGSOLogicBTImplementor>(Component->mLogicImplementor)) {
+  if (!Setup) {
     CompleteAction(_Instance, _Stack, TRUE);
     return;
   }
@@ -451,9 +443,10 @@ void UGSOBActionInteractantAnimationSetup::OnActionStart(UGSOBehaviorTreeInstanc
 
   if (Inputs) {
     if (bSetup) Inputs->SetFloat(GetAnimInputKey(FName(TEXT("SmartObject_ForceSubtreeTicking"))), 1.f);
-    FAttachedAnimTreeData Record;
-    Record.mCount = static_cast<BYTE>(Attached);
-    Inputs->Write(GetAnimInputKey(AttachedAnimTreeDataKey()), &Record, sizeof(Record));
+    // The whole record, its flags clear: a tear-down leaves the count 0.
+    FGSOAttachedAnimTreeData Record;
+    Record.mAttachedTreeCount = static_cast<BYTE>(Attached);
+    Inputs->Write(GetAnimInputKey(FName(NAME_SmartObject_AttachedAnimTreeData)), &Record, sizeof(Record));
   }
   if (Attached == 0) CompleteAction(_Instance, _Stack, TRUE);
 }
