@@ -343,7 +343,7 @@ public:
   void SetAnimationControlMode(BYTE _Mode) override { mSOAnimationControlMode = _Mode; }
   void SetSubAnimTree(UAnimTree* _Tree, INT _Slot, UBOOL _bFlag) override;
   void AddSubAnimTreeAnimSet(UAnimSet* _Set) override;
-  void RemoveSubAnimTreeAnimSet(UAnimSet* /*_Set*/) override {}
+  void RemoveSubAnimTreeAnimSet(UAnimSet* _Set) override { mSOSubAnimTreeSets.RemoveItem(_Set); }
   void ForceSOAnimationCleanUp() override;
   // Index 0 has the NPC's one sub-tree key.
   FName GetSOSubtreeBlackboardKey(INT _Index) override;

@@ -821,7 +821,7 @@ public:
   void OnPutBackObject(AActor* /*_Object*/) override {}
   AActor* RetrieveObjectToPutBack() override { return nullptr; }
   void OnDropObject(AActor* /*_Object*/) override {}
-  void RemoveSubAnimTreeAnimSet(UAnimSet* /*_Set*/) override {}
+  void RemoveSubAnimTreeAnimSet(UAnimSet* _Set) override;
   UBOOL OnChildHitReceived(const FGloamHitRecord& /*_Hit*/) override { return FALSE; }
   FName GetLeftHandSocketName() override;
   FName GetRightHandSocketName() override;
@@ -839,6 +839,9 @@ public:
   NOT_REFLECTED TArray<UAnimSet*> mAnimSetGroupSets;
   NOT_REFLECTED INT mLastAnimSetGroupHandle = 0;
   FName GetSOSubtreeBlackboardKey(INT _Slot) override;
+  // A smart object's mesh held in the hero's hand: its place on the object, kept for the way back.
+  FVector mHandHeldMeshLocation;
+  FRotator mHandHeldMeshRotation;
   UBOOL IsInteracting() override;
   // Without the controller test: the player controller's own checks.
   UBOOL IsInteractingWithSubTrees() const;

@@ -26,6 +26,7 @@ class IGloamSmartObjectInteractant;
 class IGloamSmartObjectInterface;
 class UAnimNotify_AnimationEvent;
 class UAnimSet;
+class UAnimTree;
 class UGloamDebugDrawComponent;
 class UGloamSmartObjectAnimListener;
 class UGloamSmartObjectResultListener;
@@ -229,6 +230,16 @@ public:
   void DrawDebug(UGloamDebugDrawComponent* _DebugDraw);
   // The debug lines the game's switches ask for, into the object's text component.
   void DrawDebugTexts();
+
+  // -- The interaction zone's sub animation trees ------------------------------------------------
+  // The sub-trees an interactant runs for this object, by slot kind (0 to 3), as the animation
+  // set-up recorded them; kept per placed object, since zones are the definition's, shared.
+  enum : INT { SUBTREE_SlotKinds = 4 };
+  UAnimTree* mAttachedSubTrees[SUBTREE_SlotKinds] = {nullptr, nullptr, nullptr, nullptr};
+  // Kinds out of 0..3 are ignored (none found).
+  void RecordAttachedSubTree(INT _SlotKind, UAnimTree* _Tree);
+  void ForgetAttachedSubTree(INT _SlotKind) { RecordAttachedSubTree(_SlotKind, nullptr); }
+  UAnimTree* FindAttachedSubTree(INT _SlotKind) const;
 
   // The logic stops: its flows go back to the pools.
   void StopLogic();

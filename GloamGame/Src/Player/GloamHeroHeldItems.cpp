@@ -419,6 +419,13 @@ void AGloamPawn_Hero::AddSubAnimTreeAnimSet(UAnimSet* _Set) {
   if (mAnimationSubTrees) mAnimationSubTrees->AddAnimSet(_Set);
 }
 
+// A set an animation-set group still lends stays on the mesh.
+void AGloamPawn_Hero::RemoveSubAnimTreeAnimSet(UAnimSet* _Set) {
+  if (!_Set) return;
+  if (mAnimationSubTrees) mAnimationSubTrees->mAnimSets.RemoveItem(_Set);
+  if (Mesh && mAnimSetGroupSets.FindItemIndex(_Set) == INDEX_NONE) Mesh->AnimSets.RemoveItem(_Set);
+}
+
 INT AGloamPawn_Hero::AddAnimSetGroup(const TArray<UAnimSet*>& _Sets) {
   const INT Handle = ++mLastAnimSetGroupHandle;
   TArray<UAnimSet*> Sets = Mesh ? Mesh->AnimSets : TArray<UAnimSet*>();

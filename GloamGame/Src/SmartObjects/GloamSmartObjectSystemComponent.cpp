@@ -23,6 +23,7 @@
 #include "GloamHUD.h"
 #include "GloamPawn.h"
 #include "GloamSocketTransforms.h"
+#include "UnAnimNode.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 #include "Targeting/GloamTargetingTypes.h"
@@ -50,6 +51,15 @@ IMPLEMENT_CLASS(UGloamSmartObjectSystemComponent) {
   PROPERTY(mObjects, CPF_Transient);
   PROPERTY(mElementFlags, CPF_Transient);
   PROPERTY(mDrawTextComponent, CPF_Transient);
+  PROPERTY(mAttachedSubTrees, CPF_Transient);
+}
+
+void UGloamSmartObjectSystemComponent::RecordAttachedSubTree(INT _SlotKind, UAnimTree* _Tree) {
+  if (_SlotKind >= 0 && _SlotKind < SUBTREE_SlotKinds) mAttachedSubTrees[_SlotKind] = _Tree;
+}
+
+UAnimTree* UGloamSmartObjectSystemComponent::FindAttachedSubTree(INT _SlotKind) const {
+  return _SlotKind >= 0 && _SlotKind < SUBTREE_SlotKinds ? mAttachedSubTrees[_SlotKind] : nullptr;
 }
 
 namespace {

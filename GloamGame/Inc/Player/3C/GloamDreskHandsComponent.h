@@ -61,7 +61,10 @@ struct FGloamSmartObjectHandUse {
   FLOAT mBlendOutTime = -1.f;
   FVector mTargetLocation;
   FRotator mTargetRotation;
+  // Smart-object hand targets: the object's socket that meets this hand, kept with the record.
+  FName mSocketName;
 };
+DECLARE_STRUCT(FGloamSmartObjectHandUse)
 
 struct FGloamHandRecord {
   enum : DWORD { HAND_HadTarget = 1u << 0, HAND_TargetChanged = 1u << 1, HAND_Blocked = 1u << 2, HAND_Fading = 1u << 3 };

@@ -159,6 +159,28 @@ public:
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
 };
 
+// The animation an interactant of one type takes for the object: animation sets and sub animation
+// trees (each in a slot kind), every entry limited to the NPC kinds it lists while the set-up
+// filters by NPC kind (mNPCKindFilter 1).
+struct FGSOInteractantAnimSetEntry {
+  class UAnimSet* mAnimSet = nullptr;
+  TArray<BYTE> mNPCKinds;
+};
+DECLARE_STRUCT(FGSOInteractantAnimSetEntry)
+struct FGSOInteractantSubTreeEntry {
+  BYTE mSlotKind = 0;
+  class UAnimTree* mSubTree = nullptr;
+  TArray<BYTE> mNPCKinds;
+};
+DECLARE_STRUCT(FGSOInteractantSubTreeEntry)
+struct FGSOInteractantAnimSetup {
+  BYTE mInteractantType = 0;
+  BYTE mNPCKindFilter = 0;
+  TArray<FGSOInteractantAnimSetEntry> mAnimSets;
+  TArray<FGSOInteractantSubTreeEntry> mSubTrees;
+};
+DECLARE_STRUCT(FGSOInteractantAnimSetup)
+
 class UGSOConfigDataGlobalInstance : public UGSOConfigDataInstance {
   DECLARE_CLASS(UGSOConfigDataGlobalInstance, UGSOConfigDataInstance, 0, GloamGame)
 
@@ -170,6 +192,10 @@ public:
   // An NPC of that kind (its animation family) may use the object: any kind while no family is
   // listed.
   UBOOL AcceptsNPCKind(BYTE _Kind) const { return mNPCAnimationFamilies.Num() == 0 || mNPCAnimationFamilies.ContainsItem(_Kind); }
+  // The interactant animation set-ups by interactant type; FindAnimationSetup: the first of that
+  // type, null for none.
+  TArray<FGSOInteractantAnimSetup> mAnimationSetups;
+  const FGSOInteractantAnimSetup* FindAnimationSetup(BYTE _InteractantType) const;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
   // Below licensee version 120: every family, and the type list from the template's NPC entry.
   void Serialize(FArchive& Ar) override;

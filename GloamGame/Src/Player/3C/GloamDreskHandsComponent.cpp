@@ -21,6 +21,15 @@
 
 UBOOL GGloamHeroHandsStealing = FALSE;
 
+// Smart-object hand targets are authored in content as these records.
+IMPLEMENT_STRUCT(FGloamSmartObjectHandUse, GloamGame) {
+  PROPERTY_INT(mFlags);
+  PROPERTY(mBlendOutTime);
+  PROPERTY(mTargetLocation);
+  PROPERTY(mTargetRotation);
+  PROPERTY(mSocketName);
+}
+
 IMPLEMENT_CLASS(UGloamDreskHandsComponent) {
   CONFIG(Game);
   PROPERTY(HeroPawn, CPF_Transient);

@@ -17,6 +17,7 @@
 #include "UnActor.h"
 #include "UnCString.h"
 #include "UnClass.h"
+#include "UnAnimNode.h"
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 #include "UnObjArchive.h"
@@ -85,6 +86,31 @@ IMPLEMENT_CLASS(UGSOConfigDataGlobalInstance) {
   PROPERTY(mSecureStateName, CPF_Edit);
   PROPERTY(mNPCDefinitionTypeList, CPF_Edit);
   PROPERTY(mNPCAnimationFamilies);
+  PROPERTY(mAnimationSetups, CPF_Edit);
+}
+
+// The interactants' animation set-ups.
+IMPLEMENT_STRUCT(FGSOInteractantAnimSetEntry, GloamGame) {
+  PROPERTY(mAnimSet);
+  PROPERTY(mNPCKinds);
+}
+IMPLEMENT_STRUCT(FGSOInteractantSubTreeEntry, GloamGame) {
+  PROPERTY(mSlotKind);
+  PROPERTY(mSubTree);
+  PROPERTY(mNPCKinds);
+}
+IMPLEMENT_STRUCT(FGSOInteractantAnimSetup, GloamGame) {
+  PROPERTY(mInteractantType);
+  PROPERTY(mNPCKindFilter);
+  PROPERTY(mAnimSets);
+  PROPERTY(mSubTrees);
+}
+
+const FGSOInteractantAnimSetup* UGSOConfigDataGlobalInstance::FindAnimationSetup(BYTE _InteractantType) const {
+  for (const FGSOInteractantAnimSetup& Setup : mAnimationSetups) {
+    if (Setup.mInteractantType == _InteractantType) return &Setup;
+  }
+  return nullptr;
 }
 
 namespace {

@@ -60,6 +60,7 @@
 #include "BehaviorTree/Actions/GSOBActionNPCInteractionNodes.h"
 #include "GSOBActionPicklockingPlayerNode.h"
 #include "GSOBActionPicklockingNewPlayerNode.h"
+#include "GSOBActionAttachmentNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -360,4 +361,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectNPCInteractionNatives(P);
   RegisterSmartObjectPicklockingNatives(P);
   RegisterSmartObjectPicklockingNewNatives(P);
+  RegisterSmartObjectAttachmentNatives(P);
 }
