@@ -106,8 +106,8 @@ void GSOPickLockPinStep(FPicklockFrame& _Frame, UBOOL _bInitial, FLOAT _DeltaSec
   UGSOConfigDataPickingLockInstance* Instance = nullptr;
   UGSOGameplaySettingsPicklock* Settings = nullptr;
   const FGSOPicklockSetting* Setting = nullptr;
-  if (!Visual || !Visual->mMainMesh || !UGSOBActionPicklockingNewPlayerNode::GetPinLockData(_Frame, Instance, Settings, Setting) || !Setting)
-    return;
+  if (!Visual || !Visual->mMainMesh) return;
+  if (!UGSOBActionPicklockingNewPlayerNode::GetPinLockData(_Frame, Instance, Settings, Setting) || !Setting) return;
   UGloamLockPickAudioSettings* Audio = Settings->mAudioSettings;
   const FLOAT ClickThreshold = UGSOBActionPicklockingNewPlayerNode::GetPinClickThreshold(Audio);
   const FLOAT MaxStep = Settings->mPinSpeed * _DeltaSeconds;
@@ -192,7 +192,8 @@ void GSOPickLockPinStep(FPicklockFrame& _Frame, UBOOL _bInitial, FLOAT _DeltaSec
     };
     LiftBones(Mesh, Lifts, ARRAY_COUNT(Lifts));
     FVector Posed;
-    _Frame.mKeyPinHeights[Tumbler] = AGSOPickLockGameplayActor::GetBoneLocationInLock(Mesh, PICKLOCKBONE_KeyPin, Posed) ? Posed.Z : KeyPin.Z + Key;
+    _Frame.mKeyPinHeights[Tumbler] =
+        AGSOPickLockGameplayActor::GetBoneLocationInLock(Mesh, PICKLOCKBONE_KeyPin, Posed) ? Posed.Z : KeyPin.Z + Key;
     _Frame.mDriverPinHeights[Tumbler] =
         AGSOPickLockGameplayActor::GetBoneLocationInLock(Mesh, PICKLOCKBONE_DriverPin, Posed) ? Posed.Z : Driver.Z + DriverLift;
 

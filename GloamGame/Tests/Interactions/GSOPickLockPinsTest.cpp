@@ -51,7 +51,9 @@ protected:
     USkeletalMesh* Body = ConstructObject<USkeletalMesh>(Package);
     Body->AddBone(FName(TEXT("Root")), NAME_None, FVector());
     Body->AddBone(FName(TEXT("Bone_Pick")), FName(TEXT("Root")), FVector(-2.f, 0.f, LineZ));
-    for (const TCHAR* Name : {TEXT("Body2"), TEXT("Body3"), TEXT("Body4"), TEXT("Body5")}) Body->AddBone(FName(Name), FName(TEXT("Root")), FVector());
+    for (const TCHAR* Name : {TEXT("Body2"), TEXT("Body3"), TEXT("Body4"), TEXT("Body5")}) {
+      Body->AddBone(FName(Name), FName(TEXT("Root")), FVector());
+    }
     Body->AddBone(FName(TEXT("Bone_PickColision")), FName(TEXT("Bone_Pick")), FVector(2.f, 0.f, 0.f));
     Body->AddBone(FName(TEXT("Bone_Pick_Extremity")), FName(TEXT("Bone_Pick")), FVector(2.3f, 0.f, 0.f));
     Body->AddSocket(FName(TEXT("Pick_Root")), FName(TEXT("Bone_Pick")));

@@ -37,7 +37,8 @@ TEST(TestPinLockContentTest, TheCabinetStartsLockedAndItsCloseViewHoldsWhatThePi
 
   UGloamSmartObjectSystemComponent* System = Cabinet->mSystemComponent;
   ASSERT_TRUE(System);
-  auto* Lock = Cast<UGSOConfigDataPickingLockInstance>(System->FindConfigData(UGSOConfigDataPickingLock::StaticClass(), Group, TRUE));
+  auto* Lock =
+      Cast<UGSOConfigDataPickingLockInstance>(System->FindConfigData(UGSOConfigDataPickingLock::StaticClass(), Group, TRUE));
   auto* Setup = Cast<UGSOConfigDataSetupAlternateGameplayInstance>(
       System->FindConfigData(UGSOConfigDataSetupAlternateGameplay::StaticClass(), Group, TRUE));
   ASSERT_TRUE(Lock && Setup);
