@@ -1,6 +1,8 @@
 // The lock-picking view's actor and the listeners through which the lock-picking logic follows its
 // animations: every animation event the actor receives goes to each listener, in registration
-// order, as a call of the listener's delegate with the listener's context and payload.
+// order, as a call of the listener's delegate with the listener's context and payload. The pin
+// lock's view carries its lock body, tumblers and row end as skeletal meshes, read in the actor's
+// own frame (the lock's).
 #pragma once
 
 #include "GSOPrefabActor.h"

@@ -1,7 +1,9 @@
 // The test map's pin lock: the cabinet starts play built and locked, and its close view, made from
 // the prefab its set-up names, carries the body, three tumblers and the row's end with the bones
 // and sockets the pin lock reads; placed and attached as the node does it, the pins' first step
-// puts every key pin on the collision line.
+// puts every key pin on the collision line. The body's tumbler-set, failure and opening animations
+// end for the view's listeners each time their gameplay state comes.
+#include "AnimNotifyEvents.h"
 #include "Data/GSOConfigDataKinds.h"
 #include "Data/GSOConfigDataLocks.h"
 #include "Data/GSOPropertyValue.h"
@@ -14,11 +16,42 @@
 #include "TestMapSupport.h"
 #include "UnPrefab.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnClassBuilder.h"
 #include "UnWorld.h"
 
 #include <gtest/gtest.h>
 
+// The lock-picking logic's side of the view's listener: counts the animation ends it hears.
+class UPinLockViewWitness : public UObject {
+  DECLARE_CLASS(UPinLockViewWitness, UObject, 0, PinLockContentTests)
+
+public:
+  INT Ends = 0;
+  SCRIPT_NATIVE(void, OnPicklockVisualActorAnimEnd,
+                (FName _EventName, UAnimNotify_AnimationEvent* _Notify, UObject* _Context, UObject* _Payload))
+};
+IMPLEMENT_CLASS(UPinLockViewWitness) { NATIVE(OnPicklockVisualActorAnimEnd); }
+void UPinLockViewWitness::OnPicklockVisualActorAnimEnd(FName, UAnimNotify_AnimationEvent* _Notify, UObject*, UObject*) {
+  if (_Notify && _Notify->IsA(UAnimNotify_OnAnimEndEvent::StaticClass())) ++Ends;
+}
+
 namespace {
+
+// The cabinet's close view, spawned as the set-up spawns it from its prefab; null when missing.
+AGSOPickLockGameplayActor* SpawnPinLockView(FTestMapWithHero& _Map, AGSOPickLockGameplayActor** _OutArchetype = nullptr) {
+  auto* Cabinet = _Map.Level.FindActor<AGloamSmartObject>(TEXT("TestPinLock"));
+  // Asking builds it.
+  UGloamSmartObjectSystemComponent* System = Cabinet && Cabinet->IsReadyForInitialization() ? Cabinet->mSystemComponent : nullptr;
+  auto* Setup = System ? Cast<UGSOConfigDataSetupAlternateGameplayInstance>(System->FindConfigData(
+                             UGSOConfigDataSetupAlternateGameplay::StaticClass(), FName(TEXT("PinLock")), TRUE))
+                       : nullptr;
+  const UPrefab* Prefab = Setup ? Cast<UPrefab>(Setup->mPrefab) : nullptr;
+  auto* Archetype = Prefab && Prefab->PrefabArchetypes.Num() == 1 ? Cast<AGSOPickLockGameplayActor>(Prefab->PrefabArchetypes[0]) : nullptr;
+  if (_OutArchetype) *_OutArchetype = Archetype;
+  if (!Archetype) return nullptr;
+  return Cast<AGSOPickLockGameplayActor>(
+      _Map.Level.GetWorld()->SpawnActor(Archetype->GetClass(), NAME_None, FVector(), FRotator(), Archetype, TRUE));
+}
 
 TEST(TestPinLockContentTest, TheCabinetStartsLockedAndItsCloseViewHoldsWhatThePinLockReads) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
@@ -39,21 +72,14 @@ TEST(TestPinLockContentTest, TheCabinetStartsLockedAndItsCloseViewHoldsWhatThePi
   ASSERT_TRUE(System);
   auto* Lock =
       Cast<UGSOConfigDataPickingLockInstance>(System->FindConfigData(UGSOConfigDataPickingLock::StaticClass(), Group, TRUE));
-  auto* Setup = Cast<UGSOConfigDataSetupAlternateGameplayInstance>(
-      System->FindConfigData(UGSOConfigDataSetupAlternateGameplay::StaticClass(), Group, TRUE));
-  ASSERT_TRUE(Lock && Setup);
+  ASSERT_TRUE(Lock);
   FGSOPicklockSetting Setting;
   ASSERT_TRUE(Lock->GetSetting(Setting));
   EXPECT_EQ(Setting.mTumblerCount, 3);
-  const UPrefab* Prefab = Cast<UPrefab>(Setup->mPrefab);
-  ASSERT_TRUE(Prefab && Prefab->PrefabArchetypes.Num() == 1);
-  auto* Archetype = Cast<AGSOPickLockGameplayActor>(Prefab->PrefabArchetypes[0]);
-  ASSERT_TRUE(Archetype);
 
-  // Spawned as the set-up spawns it.
-  auto* View = Cast<AGSOPickLockGameplayActor>(
-      Map.Level.GetWorld()->SpawnActor(Archetype->GetClass(), NAME_None, FVector(), FRotator(), Archetype, TRUE));
-  ASSERT_TRUE(View && View->mMainMesh && View->mMainMesh->SkeletalMesh);
+  AGSOPickLockGameplayActor* Archetype = nullptr;
+  AGSOPickLockGameplayActor* View = SpawnPinLockView(Map, &Archetype);
+  ASSERT_TRUE(Archetype && View && View->mMainMesh && View->mMainMesh->SkeletalMesh);
   USkeletalMeshComponent* Main = View->mMainMesh;
   FVector At;
   for (const TCHAR* Bone : {TEXT("Bone_PickColision"), TEXT("Bone_Pick_Extremity")}) {
@@ -94,6 +120,34 @@ TEST(TestPinLockContentTest, TheCabinetStartsLockedAndItsCloseViewHoldsWhatThePi
     ASSERT_TRUE(AGSOPickLockGameplayActor::GetBoneLocationInLock(View->GetTumblerMesh(Tumbler), PICKLOCKBONE_KeyPinTip, At));
     EXPECT_NEAR(At.Z, Frame.mCollisionLine.Z, 1e-4f) << Tumbler;
     EXPECT_NE(Frame.mKeyPinHeights[Tumbler], 0.f) << Tumbler;
+  }
+}
+
+TEST(TestPinLockContentTest, TheViewsSetFailAndOpeningAnimationsEndForItsListenersEachTimeTheirStateComes) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  if (!UObject::IsNativePackageRegistered(TEXT("PinLockContentTests"))) {
+    UObject::StaticRegisterNativePackage(TEXT("PinLockContentTests"), [](FNativePackageContents& P) { P.Class<UPinLockViewWitness>(); });
+  }
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  AGSOPickLockGameplayActor* View = SpawnPinLockView(Map);
+  ASSERT_TRUE(View);
+  Map.Level.BeginPlay();
+  auto* Witness = ConstructObject<UPinLockViewWitness>(Map.Level.GetPackage());
+  auto* Listener = ConstructObject<UGloamSmartObjectAnimListener>(Witness);
+  Listener->__OnAnimationEvent__Delegate.Bind(Witness, FName(TEXT("OnPicklockVisualActorAnimEnd")));
+  View->AddAnimListener(Listener);
+
+  const FName State(TEXT("Lockpick_iGameplayState"));
+  Map.Level.Tick(1.f / 30.f, 30);
+  EXPECT_EQ(Witness->Ends, 0) << "picking plays the rest, which never ends";
+  INT Expected = 0;
+  for (const INT Played : {1, 2, 1, 3}) {
+    View->SetMeshesAnimVariableInt(State, Played, TRUE, TRUE);
+    Map.Level.Tick(1.f / 30.f, 45);
+    EXPECT_EQ(Witness->Ends, ++Expected) << "state " << Played << " ends once";
+    View->SetMeshesAnimVariableInt(State, 0, TRUE, TRUE);
+    Map.Level.Tick(1.f / 30.f, 5);
   }
 }
 
