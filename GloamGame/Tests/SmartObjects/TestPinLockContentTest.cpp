@@ -46,7 +46,8 @@ AGSOPickLockGameplayActor* SpawnPinLockView(FTestMapWithHero& _Map, AGSOPickLock
                              UGSOConfigDataSetupAlternateGameplay::StaticClass(), FName(TEXT("PinLock")), TRUE))
                        : nullptr;
   const UPrefab* Prefab = Setup ? Cast<UPrefab>(Setup->mPrefab) : nullptr;
-  auto* Archetype = Prefab && Prefab->PrefabArchetypes.Num() == 1 ? Cast<AGSOPickLockGameplayActor>(Prefab->PrefabArchetypes[0]) : nullptr;
+  auto* Archetype =
+      Prefab && Prefab->PrefabArchetypes.Num() == 1 ? Cast<AGSOPickLockGameplayActor>(Prefab->PrefabArchetypes[0]) : nullptr;
   if (_OutArchetype) *_OutArchetype = Archetype;
   if (!Archetype) return nullptr;
   return Cast<AGSOPickLockGameplayActor>(
@@ -126,7 +127,8 @@ TEST(TestPinLockContentTest, TheCabinetStartsLockedAndItsCloseViewHoldsWhatThePi
 TEST(TestPinLockContentTest, TheViewsSetFailAndOpeningAnimationsEndForItsListenersEachTimeTheirStateComes) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   if (!UObject::IsNativePackageRegistered(TEXT("PinLockContentTests"))) {
-    UObject::StaticRegisterNativePackage(TEXT("PinLockContentTests"), [](FNativePackageContents& P) { P.Class<UPinLockViewWitness>(); });
+    UObject::StaticRegisterNativePackage(TEXT("PinLockContentTests"),
+                                         [](FNativePackageContents& P) { P.Class<UPinLockViewWitness>(); });
   }
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
