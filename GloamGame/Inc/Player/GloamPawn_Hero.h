@@ -840,8 +840,8 @@ public:
   NOT_REFLECTED INT mLastAnimSetGroupHandle = 0;
   FName GetSOSubtreeBlackboardKey(INT _Slot) override;
   // A smart object's mesh held in the hero's hand: its place on the object, kept for the way back.
-  FVector mHandHeldMeshLocation;
-  FRotator mHandHeldMeshRotation;
+  NOT_REFLECTED FVector mHandHeldMeshLocation;
+  NOT_REFLECTED FRotator mHandHeldMeshRotation;
   UBOOL IsInteracting() override;
   // Without the controller test: the player controller's own checks.
   UBOOL IsInteractingWithSubTrees() const;
