@@ -17,6 +17,7 @@
 #include "UnPrefab.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnClassBuilder.h"
+#include "UnDistributions.h"
 #include "UnWorld.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,14 @@ TEST(TestPinLockContentTest, TheCabinetStartsLockedAndItsCloseViewHoldsWhatThePi
   FGSOPicklockSetting Setting;
   ASSERT_TRUE(Lock->GetSetting(Setting));
   EXPECT_EQ(Setting.mTumblerCount, 3);
+  // The settings' curves: the stick and the trigger past their dead zones, focus half way.
+  const auto* Settings = Cast<UGSOGameplaySettingsPicklock>(Cast<UGSOConfigDataPickingLock>(Lock->mTemplate)->mGPSettings);
+  ASSERT_TRUE(Settings && Settings->mRaiseCurve && Settings->mTorsionCurve && Settings->mFocusAssistCurve);
+  EXPECT_FLOAT_EQ(Settings->mRaiseCurve->GetFloatValue(0.05f), 0.f);
+  EXPECT_FLOAT_EQ(Settings->mRaiseCurve->GetFloatValue(1.f), 1.f);
+  EXPECT_FLOAT_EQ(Settings->mTorsionCurve->GetFloatValue(0.f), 0.f);
+  EXPECT_FLOAT_EQ(Settings->mTorsionCurve->GetFloatValue(1.f), 1.f);
+  EXPECT_FLOAT_EQ(Settings->mFocusAssistCurve->GetFloatValue(0.3f), 0.5f);
 
   AGSOPickLockGameplayActor* Archetype = nullptr;
   AGSOPickLockGameplayActor* View = SpawnPinLockView(Map, &Archetype);
