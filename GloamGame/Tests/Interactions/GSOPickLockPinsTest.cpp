@@ -12,6 +12,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamRestrictedClassObjectList.h"
+#include "UnAnimTree.h"
 #include "UnSkeletalMeshComponent.h"
 
 namespace {
@@ -253,6 +254,29 @@ TEST_F(GSOPickLockPinsTest, OnlyTumblersWithAMeshAndAListEntryArePosedAndNoViewM
   GSOPickLockPinStep(Frame, FALSE, 0.1f);
   EXPECT_EQ(Frame.mKeyPinHeights[0], Kept);
   EXPECT_NEAR(TipZ(0), LineZ, 1e-4f);
+}
+
+TEST_F(GSOPickLockPinsTest, TheLockBodyFollowsTheFirstTumblersPlugWithoutPilingUpItsDisplacement) {
+  // The first tumbler's animation holds its plug half a unit up; the body is not animated.
+  USkeletalMeshComponent* First = Visual->mTumblerMeshes[0];
+  First->AnimTreeTemplate = ConstructObject<UAnimTree>(Level->GetPackage());
+  First->ResetToRefPose();
+  FBoneAtom Plug = First->LocalAtoms[PICKLOCKBONE_MainReference];
+  Plug.Translation = FVector(0.f, 0.f, 0.5f);
+  First->SetBoneAtom(PICKLOCKBONE_MainReference, Plug);
+  First->RefreshBoneTransforms();
+  PlacePick(-1.f, LineZ);
+  for (INT Step = 0; Step < 3; ++Step) {
+    GSOPickLockPinStep(Frame, Step == 0, 0.1f);
+    for (INT Bone = 2; Bone <= 5; ++Bone) {
+      FVector Location;
+      ASSERT_TRUE(AGSOPickLockGameplayActor::GetBoneLocationInLock(Visual->mMainMesh, Bone, Location));
+      EXPECT_NEAR(Location.Z, 0.5f, 1e-4f) << "bone " << Bone << ", step " << Step;
+    }
+    FVector Pick;
+    ASSERT_TRUE(AGSOPickLockGameplayActor::GetBoneLocationInLock(Visual->mMainMesh, FName(TEXT("Bone_PickColision")), Pick));
+    EXPECT_NEAR(Pick.Z, LineZ, 1e-4f) << "the pick is not the body's";
+  }
 }
 
 }  // namespace
