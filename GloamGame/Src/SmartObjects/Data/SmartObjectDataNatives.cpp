@@ -61,6 +61,7 @@
 #include "GSOBActionPicklockingPlayerNode.h"
 #include "Interactions/GSOBActionApproachExitNodes.h"
 #include "Interactions/GSOBActionInteractionAnimNodes.h"
+#include "GSOBActionPicklockingNewPlayerNode.h"
 #include "GSOBActionAttachmentNodes.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
@@ -366,5 +367,6 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectPicklockingNatives(P);
   RegisterApproachExitNatives(P);
   RegisterSmartObjectInteractionAnimNatives(P);
+  RegisterSmartObjectPicklockingNewNatives(P);
   RegisterSmartObjectAttachmentNatives(P);
 }

@@ -1,0 +1,165 @@
+// The test map's pin lock: the cabinet starts play built and locked, and its close view, made from
+// the prefab its set-up names, carries the body, three tumblers and the row's end with the bones
+// and sockets the pin lock reads; placed and attached as the node does it, the pins' first step
+// puts every key pin on the collision line. The body's tumbler-set, failure and opening animations
+// end for the view's listeners each time their gameplay state comes.
+#include "AnimNotifyEvents.h"
+#include "Data/GSOConfigDataKinds.h"
+#include "Data/GSOConfigDataLocks.h"
+#include "Data/GSOPropertyValue.h"
+#include "GSOGameplaySettings.h"
+#include "GSOPickLockGameplayActor.h"
+#include "GSOPickLockPins.h"
+#include "GSOPicklockFrame.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "TestMapSupport.h"
+#include "UnPrefab.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnClassBuilder.h"
+#include "UnDistributions.h"
+#include "UnWorld.h"
+
+#include <gtest/gtest.h>
+
+// The lock-picking logic's side of the view's listener: counts the animation ends it hears.
+class UPinLockViewWitness : public UObject {
+  DECLARE_CLASS(UPinLockViewWitness, UObject, 0, PinLockContentTests)
+
+public:
+  INT Ends = 0;
+  SCRIPT_NATIVE(void, OnPicklockVisualActorAnimEnd,
+                (FName _EventName, UAnimNotify_AnimationEvent* _Notify, UObject* _Context, UObject* _Payload))
+};
+IMPLEMENT_CLASS(UPinLockViewWitness) { NATIVE(OnPicklockVisualActorAnimEnd); }
+void UPinLockViewWitness::OnPicklockVisualActorAnimEnd(FName, UAnimNotify_AnimationEvent* _Notify, UObject*, UObject*) {
+  if (_Notify && _Notify->IsA(UAnimNotify_OnAnimEndEvent::StaticClass())) ++Ends;
+}
+
+namespace {
+
+// The cabinet's close view, spawned as the set-up spawns it from its prefab; null when missing.
+AGSOPickLockGameplayActor* SpawnPinLockView(FTestMapWithHero& _Map, AGSOPickLockGameplayActor** _OutArchetype = nullptr) {
+  auto* Cabinet = _Map.Level.FindActor<AGloamSmartObject>(TEXT("TestPinLock"));
+  // Asking builds it.
+  UGloamSmartObjectSystemComponent* System = Cabinet && Cabinet->IsReadyForInitialization() ? Cabinet->mSystemComponent : nullptr;
+  auto* Setup = System ? Cast<UGSOConfigDataSetupAlternateGameplayInstance>(System->FindConfigData(
+                             UGSOConfigDataSetupAlternateGameplay::StaticClass(), FName(TEXT("PinLock")), TRUE))
+                       : nullptr;
+  const UPrefab* Prefab = Setup ? Cast<UPrefab>(Setup->mPrefab) : nullptr;
+  auto* Archetype =
+      Prefab && Prefab->PrefabArchetypes.Num() == 1 ? Cast<AGSOPickLockGameplayActor>(Prefab->PrefabArchetypes[0]) : nullptr;
+  if (_OutArchetype) *_OutArchetype = Archetype;
+  if (!Archetype) return nullptr;
+  return Cast<AGSOPickLockGameplayActor>(
+      _Map.Level.GetWorld()->SpawnActor(Archetype->GetClass(), NAME_None, FVector(), FRotator(), Archetype, TRUE));
+}
+
+TEST(TestPinLockContentTest, TheCabinetStartsLockedAndItsCloseViewHoldsWhatThePinLockReads) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  auto* Cabinet = Map.Level.FindActor<AGloamSmartObject>(TEXT("TestPinLock"));
+  ASSERT_TRUE(Cabinet);
+  EXPECT_EQ(Cabinet->Location, FVector(400, -980, 0));
+  ASSERT_TRUE(Cabinet->IsReadyForInitialization());
+  EXPECT_TRUE(Cabinet->IsConstructionValid());
+  const FName Group(TEXT("PinLock"));
+  FGSOPropertyHandle Unlocked;
+  ASSERT_TRUE(Cabinet->FindProperty(Unlocked, FName(TEXT("mIsUnlocked")), Group));
+  ASSERT_EQ(Unlocked.Value->GetType(), GSOPROP_Bool);
+  EXPECT_EQ(static_cast<FGSOPropertyBool*>(Unlocked.Value)->Value, 0);
+
+  UGloamSmartObjectSystemComponent* System = Cabinet->mSystemComponent;
+  ASSERT_TRUE(System);
+  auto* Lock =
+      Cast<UGSOConfigDataPickingLockInstance>(System->FindConfigData(UGSOConfigDataPickingLock::StaticClass(), Group, TRUE));
+  ASSERT_TRUE(Lock);
+  FGSOPicklockSetting Setting;
+  ASSERT_TRUE(Lock->GetSetting(Setting));
+  EXPECT_EQ(Setting.mTumblerCount, 3);
+  // The settings' curves: the stick and the trigger past their dead zones, focus half way.
+  const auto* Settings = Cast<UGSOGameplaySettingsPicklock>(Cast<UGSOConfigDataPickingLock>(Lock->mTemplate)->mGPSettings);
+  ASSERT_TRUE(Settings && Settings->mRaiseCurve && Settings->mTorsionCurve && Settings->mFocusAssistCurve);
+  EXPECT_FLOAT_EQ(Settings->mRaiseCurve->GetFloatValue(0.05f), 0.f);
+  EXPECT_FLOAT_EQ(Settings->mRaiseCurve->GetFloatValue(1.f), 1.f);
+  EXPECT_FLOAT_EQ(Settings->mTorsionCurve->GetFloatValue(0.f), 0.f);
+  EXPECT_FLOAT_EQ(Settings->mTorsionCurve->GetFloatValue(1.f), 1.f);
+  EXPECT_FLOAT_EQ(Settings->mFocusAssistCurve->GetFloatValue(0.3f), 0.5f);
+
+  AGSOPickLockGameplayActor* Archetype = nullptr;
+  AGSOPickLockGameplayActor* View = SpawnPinLockView(Map, &Archetype);
+  ASSERT_TRUE(Archetype && View && View->mMainMesh && View->mMainMesh->SkeletalMesh);
+  USkeletalMeshComponent* Main = View->mMainMesh;
+  FVector At;
+  for (const TCHAR* Bone : {TEXT("Bone_PickColision"), TEXT("Bone_Pick_Extremity")}) {
+    EXPECT_TRUE(AGSOPickLockGameplayActor::GetBoneLocationInLock(Main, FName(Bone), At)) << Bone;
+  }
+  for (const TCHAR* Socket : {TEXT("Pick_Root"), TEXT("Collision_Line"), TEXT("Collision_Line_Max")}) {
+    EXPECT_TRUE(AGSOPickLockGameplayActor::GetSocketLocationInLock(Main, FName(Socket), At)) << Socket;
+  }
+  for (INT Tumbler = 0; Tumbler < 3; ++Tumbler) {
+    USkeletalMeshComponent* Mesh = View->GetTumblerMesh(Tumbler);
+    ASSERT_TRUE(Mesh) << Tumbler;
+    EXPECT_TRUE(View->PlaceAtMainMeshSocket(Mesh, FName(*FString::Printf(TEXT("Sherline_%d"), Tumbler + 1)))) << Tumbler;
+    View->AttachComponent(Mesh);
+    EXPECT_NE(Mesh, Archetype->mTumblerMeshes[Tumbler]) << "the view's own";
+    for (INT Bone = PICKLOCKBONE_DriverPin; Bone <= PICKLOCKBONE_MainReference; ++Bone) {
+      EXPECT_TRUE(AGSOPickLockGameplayActor::GetBoneLocationInLock(Mesh, Bone, At)) << Tumbler << " bone " << Bone;
+    }
+    for (const TCHAR* Socket : {TEXT("Tumbler_Width"), TEXT("Tumbler_Max_Value"), TEXT("Tumbler_Locked_Value")}) {
+      EXPECT_TRUE(AGSOPickLockGameplayActor::GetSocketLocationInLock(Mesh, FName(Socket), At)) << Socket;
+    }
+    for (const TCHAR* Bone : {TEXT("Bone_Sherline_ScaleDown"), TEXT("Bone_Sherline_Scale")}) {
+      EXPECT_TRUE(AGSOPickLockGameplayActor::GetBoneLocationInLock(Mesh, FName(Bone), At)) << Bone;
+    }
+  }
+  EXPECT_EQ(View->GetTumblerMesh(3), nullptr);
+  EXPECT_TRUE(View->PlaceAtMainMeshSocket(View->mEndMesh, FName(TEXT("Sherline_4"))));
+
+  FPicklockFrame Frame;
+  Frame.mLockInstance = Lock;
+  Frame.mVisualActor = View;
+  Frame.mPinSlots = 3;
+  for (INT Tumbler = 0; Tumbler < 3; ++Tumbler) Frame.mTumblerLocked[Tumbler] = 1;
+  ASSERT_TRUE(AGSOPickLockGameplayActor::GetSocketLocationInLock(Main, FName(TEXT("Collision_Line")), Frame.mCollisionLine));
+  ASSERT_TRUE(AGSOPickLockGameplayActor::GetSocketLocationInLock(View->GetTumblerMesh(0), FName(TEXT("Tumbler_Locked_Value")),
+                                                                 Frame.mTumblerLockedValue));
+  GSOPickLockPinStep(Frame, TRUE, 0.f);
+  for (INT Tumbler = 0; Tumbler < 3; ++Tumbler) {
+    ASSERT_TRUE(AGSOPickLockGameplayActor::GetBoneLocationInLock(View->GetTumblerMesh(Tumbler), PICKLOCKBONE_KeyPinTip, At));
+    EXPECT_NEAR(At.Z, Frame.mCollisionLine.Z, 1e-4f) << Tumbler;
+    EXPECT_NE(Frame.mKeyPinHeights[Tumbler], 0.f) << Tumbler;
+  }
+}
+
+TEST(TestPinLockContentTest, TheViewsSetFailAndOpeningAnimationsEndForItsListenersEachTimeTheirStateComes) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  if (!UObject::IsNativePackageRegistered(TEXT("PinLockContentTests"))) {
+    UObject::StaticRegisterNativePackage(TEXT("PinLockContentTests"),
+                                         [](FNativePackageContents& P) { P.Class<UPinLockViewWitness>(); });
+  }
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  AGSOPickLockGameplayActor* View = SpawnPinLockView(Map);
+  ASSERT_TRUE(View);
+  Map.Level.BeginPlay();
+  auto* Witness = ConstructObject<UPinLockViewWitness>(Map.Level.GetPackage());
+  auto* Listener = ConstructObject<UGloamSmartObjectAnimListener>(Witness);
+  Listener->__OnAnimationEvent__Delegate.Bind(Witness, FName(TEXT("OnPicklockVisualActorAnimEnd")));
+  View->AddAnimListener(Listener);
+
+  const FName State(TEXT("Lockpick_iGameplayState"));
+  Map.Level.Tick(1.f / 30.f, 30);
+  EXPECT_EQ(Witness->Ends, 0) << "picking plays the rest, which never ends";
+  INT Expected = 0;
+  for (const INT Played : {1, 2, 1, 3}) {
+    View->SetMeshesAnimVariableInt(State, Played, TRUE, TRUE);
+    Map.Level.Tick(1.f / 30.f, 45);
+    EXPECT_EQ(Witness->Ends, ++Expected) << "state " << Played << " ends once";
+    View->SetMeshesAnimVariableInt(State, 0, TRUE, TRUE);
+    Map.Level.Tick(1.f / 30.f, 5);
+  }
+}
+
+}  // namespace
