@@ -10,11 +10,11 @@ class UGloamPostProcessManagerWrapper : public UObject {
   DECLARE_CLASS(UGloamPostProcessManagerWrapper, UObject, 0, GloamGame)
 
 public:
-  // The effect manager, owned; null before the renderer's effects exist.
+  // The effect manager, owned; null until made (a class default object has none).
   NOT_REFLECTED FGloamPostProcessEffectManager* mEffectManager = nullptr;
 
   ~UGloamPostProcessManagerWrapper() override;
-  // Made when the renderer's effects start (once).
+  // Made with the game info's managers (once).
   FGloamPostProcessEffectManager* CreateEffectManager();
   // The effects' blends advance (each game tick).
   void Tick(FLOAT _DeltaSeconds);

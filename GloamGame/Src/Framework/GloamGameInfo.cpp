@@ -193,7 +193,10 @@ void AGloamGameInfo::CreateManagers() {
     SmartObjectPoolsManager = ConstructObject<UGloamSmartObjectPoolsManager>(this);
     SmartObjectPoolsManager->Initialize();
   }
+  // The wrapper of a live game info holds its effect stack from the start; effects pushed before
+  // the first frame are kept.
   if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
+  PostProcessManagerWrapper->CreateEffectManager();
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
   if (!POIManager) POIManager = ConstructObject<UGloamPOIManager>(this);
   if (!CommandManager) CommandManager = ConstructObject<UGloamCommandManager>(this);

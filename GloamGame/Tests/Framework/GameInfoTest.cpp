@@ -74,7 +74,7 @@ TEST_F(GameInfoTest, StartingMakesItTheRunningGameWithItsManagers) {
     EXPECT_NE(Manager, nullptr);
   }
   EXPECT_EQ(Game->ChallengeModeManager, nullptr) << "until a challenge starts";
-  EXPECT_EQ(Game->GetPostProcessEffectManager(), nullptr);
+  EXPECT_NE(Game->GetPostProcessEffectManager(), nullptr) << "the effect stack is there from the start";
   EXPECT_EQ(Game->AudioManager, Engine->mAudioManager);
   EXPECT_EQ(Game->GetStatsTracker(), GetStatsTracker());
   // Players log in with the game's controller.

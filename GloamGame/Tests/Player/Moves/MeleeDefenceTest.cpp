@@ -390,9 +390,11 @@ TEST_F(MeleeHitFeedbackTest, LeavingTheFreezeFrameEarlyStillPutsTheTimeBack) {
 }
 
 TEST_F(MeleeHitFeedbackTest, TheHitColourFlashesTwoCorrectionsAndBlendsThemOutOrFinishesAtOnceWithoutAnEffectManager) {
+  delete Game->PostProcessManagerWrapper->mEffectManager;
+  Game->PostProcessManagerWrapper->mEffectManager = nullptr;
   Start<FGloam3CHitColorState>();
   Machine.Tick(Frame60Hz);
-  EXPECT_TRUE(Machine.IsDone()) << "no effect manager yet";
+  EXPECT_TRUE(Machine.IsDone()) << "no effect manager";
   Machine.Stop(TRUE);
 
   Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
