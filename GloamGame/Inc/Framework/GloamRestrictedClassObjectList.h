@@ -79,6 +79,22 @@ class UGloamSecurityCameraAudioSettings : public UObject {
 };
 class UGloamLockPickAudioSettings : public UObject {
   DECLARE_CLASS(UGloamLockPickAudioSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  // The pin lock's sounds, posted on the hero: a tumbler set, the key pin's click, the pick moving
+  // to another tumbler, the pin top in the shear band (stopped when it leaves), torsion off the
+  // band, the lock open, the attempts spent, and the picking's start and end.
+  UAkEvent* mTumblerSetEvent = nullptr;
+  UAkEvent* mPinClickEvent = nullptr;
+  UAkEvent* mTumblerChangeEvent = nullptr;
+  UAkEvent* mShearLineEvent = nullptr;
+  UAkEvent* mForcingEvent = nullptr;
+  UAkEvent* mOpenedEvent = nullptr;
+  UAkEvent* mOutOfAttemptsEvent = nullptr;
+  UAkEvent* mEnterEvent = nullptr;
+  UAkEvent* mExitEvent = nullptr;
+  // The key pin clicks as its height crosses this downward.
+  FLOAT mPinClickThreshold = 0.7f;
 };
 class UGloamPickPocketAudioSettings : public UObject {
   DECLARE_CLASS(UGloamPickPocketAudioSettings, UObject, CLASS_Config, GloamGame)

@@ -6,6 +6,7 @@
 #include "UnName.h"
 #include "UnObject.h"
 
+class UDistributionFloat;
 class UGloamLockPickAudioSettings;
 class UGloamPickPocketAudioSettings;
 
@@ -39,6 +40,20 @@ struct FGSOPicklockSetting {
   FLOAT mMaxAngularSpeed = 360.f;
   FLOAT mSmoothing = 0.1f;
   FLOAT mShakeMargin = 10.f;
+  // The pin lock's tuning: the shear band's size for the lock's animation, the part of the band
+  // where focus pulls the pick (1 the whole band), set progress per second of full torsion (in and
+  // out of focus, over mHoldTime), fail progress per second of forcing, and the pick's jitter
+  // under torsion (its range, and its speeds toward a lower and a higher target).
+  FLOAT mSpotVisualSize = 1.f;
+  FLOAT mFocusAssistBand = 1.f;
+  FLOAT mSetRate = 1.f;
+  FLOAT mFocusSetRate = 1.f;
+  FLOAT mFailRate = 1.f;
+  FLOAT mFocusFailRate = 1.f;
+  FLOAT mJitterMin = 0.f;
+  FLOAT mJitterMax = 0.f;
+  FLOAT mJitterDownRate = 1.f;
+  FLOAT mJitterUpRate = 1.f;
 };
 DECLARE_STRUCT(FGSOPicklockSetting)
 
@@ -58,6 +73,19 @@ public:
   FLOAT mOnSpotShake = 1.f;
   FLOAT mForceShakeMin = 0.2f;
   FLOAT mForceShakeMax = 1.f;
+  // The pin lock's pick and pins: tumblers per second of sliding, the raise speed (heights per
+  // second in the pick's 0 to 1 range) with the key pin at its top and at the bottom, the lowering
+  // speed, and the pins' fall speed (lock units per second).
+  FLOAT mPickSlideSpeed = 4.f;
+  FLOAT mRaiseSpeedTop = 1.f;
+  FLOAT mRaiseSpeedBottom = 1.f;
+  FLOAT mLowerSpeed = 1.f;
+  FLOAT mPinSpeed = 10.f;
+  // The stick's raise, the trigger's torsion and the focus pull by closeness to the band's middle;
+  // none reads as the identity.
+  UDistributionFloat* mRaiseCurve = nullptr;
+  UDistributionFloat* mTorsionCurve = nullptr;
+  UDistributionFloat* mFocusAssistCurve = nullptr;
 
   // The setting of that id; null when none.
   const FGSOPicklockSetting* GetSetting(FName _Id) const;

@@ -10,6 +10,8 @@
 inline constexpr INT GSOFRAME_Picklock = 9;
 // The tumblers a lock may have: one per bit of "mTumblerLocked".
 inline constexpr INT PICKLOCK_MaxTumblers = 32;
+// The tumblers of the pin lock that have meshes on its visual actor, and so pins.
+inline constexpr INT PICKLOCK_MaxPinTumblers = 7;
 // The camera shake kind that stands for none.
 inline constexpr INT PICKLOCK_NoShake = 13;
 
@@ -21,6 +23,16 @@ enum : DWORD {
   // No fail or tumbler animation plays.
   PICKLOCK_Ready = 0x4,
   PICKLOCK_StickDeflected = 0x8,
+  // The pin lock waits for its visual actor's set, fail or opening animation to end.
+  PICKLOCK_WaitVisualActor = 0x10,
+};
+
+// FPicklockFrame::mGameplayState of the pin lock.
+enum : BYTE {
+  PINLOCK_Picking = 0,
+  PINLOCK_TumblerSet = 1,
+  PINLOCK_Failed = 2,
+  PINLOCK_Open = 3,
 };
 
 // Bits of FPicklockFrame::mTargetZoneFlags.
@@ -66,15 +78,49 @@ struct FPicklockFrame : FComplexInteractionFrame {
   INT mTumblerLocked[PICKLOCK_MaxTumblers] = {};
   DWORD mTargetZoneFlags = 0;
   INT mCameraShakeKind = 0;
+  // -- The pin lock's run (UGSOBActionPicklockingNewPlayerNode): it keeps mCurrentTumbler,
+  // mSetProgress, mFailProgress, mTrigger (the torsion) and the shared lock fields above, and this.
+  // Heights are z in the lock's own frame (the visual actor's), like every position below.
+  // PINLOCK_Picking, PINLOCK_TumblerSet, PINLOCK_Failed or PINLOCK_Open.
+  BYTE mGameplayState = 0;
+  // The tumbler the pick left last; -1 none.
+  INT mPreviousTumbler = -1;
+  // 1 + the index of the tumbler under the pick; fractional while it slides.
+  FLOAT mPickPosition = 0.f;
+  FLOAT mJitterTarget = 0.f;
+  // Added to the pick's height target while torsion is applied.
+  FLOAT mJitter = 0.f;
+  // Entries of the pin lists: the last tumbler + 1, at most PICKLOCK_MaxPinTumblers.
+  INT mPinSlots = 0;
+  // The key pin's and the driver pin's shown heights, per tumbler (the pin step keeps them).
+  FLOAT mKeyPinHeights[PICKLOCK_MaxPinTumblers] = {};
+  FLOAT mDriverPinHeights[PICKLOCK_MaxPinTumblers] = {};
+  // The main mesh's sockets "Collision_Line" (the pick's lowest) and "Collision_Line_Max" (its
+  // highest); tumbler 0's "Tumbler_Max_Value" (a key pin top's highest) and "Tumbler_Locked_Value"
+  // (where a set tumbler holds its pins).
+  FVector mCollisionLine;
+  FVector mCollisionLineMax;
+  FVector mTumblerMax;
+  FVector mTumblerLockedValue;
+  // Where the key pin above the pick's tip rests on the pick, and that pin's top.
+  FVector mContactPoint;
+  FVector mPinTop;
+  FLOAT mClickValue = 0.f;
+  // The listener registered on the visual actor, and the actor (an AGSOPickLockGameplayActor).
+  UObject* mVisualActorListener = nullptr;
+  UObject* mVisualActor = nullptr;
   BYTE Spare[8] = {};
 
   BYTE GetKind() const override { return GSOFRAME_Picklock; }
   void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
     FComplexInteractionFrame::ReportReferencedObjects(_Out);
     if (mLockInstance) _Out.AddItem(mLockInstance);
+    if (mVisualActorListener) _Out.AddItem(mVisualActorListener);
+    if (mVisualActor) _Out.AddItem(mVisualActor);
   }
   // A tumbler the lists hold.
   UBOOL IsTumblerSlot(INT _Index) const { return _Index >= 0 && _Index < mTumblerSlots; }
   // The tumbler being picked is one of the lock's (the lock is not open).
+  UBOOL IsPinSlot(INT _Index) const { return _Index >= 0 && _Index < mPinSlots; }
   UBOOL IsPickingTumbler() const { return mCurrentTumbler >= 0 && mCurrentTumbler <= mLastTumbler && IsTumblerSlot(mCurrentTumbler); }
 };

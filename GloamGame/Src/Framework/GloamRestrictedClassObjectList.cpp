@@ -23,7 +23,18 @@ IMPLEMENT_CLASS(UGloamMainUIAudioSettings) {}
 IMPLEMENT_CLASS(UGloamNPCAudioSettings) {}
 IMPLEMENT_CLASS(UGloamBirdAudioSettings) {}
 IMPLEMENT_CLASS(UGloamSecurityCameraAudioSettings) {}
-IMPLEMENT_CLASS(UGloamLockPickAudioSettings) {}
+IMPLEMENT_CLASS(UGloamLockPickAudioSettings) {
+  PROPERTY(mTumblerSetEvent);
+  PROPERTY(mPinClickEvent);
+  PROPERTY(mTumblerChangeEvent);
+  PROPERTY(mShearLineEvent);
+  PROPERTY(mForcingEvent);
+  PROPERTY(mOpenedEvent);
+  PROPERTY(mOutOfAttemptsEvent);
+  PROPERTY(mEnterEvent);
+  PROPERTY(mExitEvent);
+  PROPERTY(mPinClickThreshold);
+}
 IMPLEMENT_CLASS(UGloamPickPocketAudioSettings) {}
 IMPLEMENT_CLASS(UGloamChallengeModeAudioSettings) {}
 

@@ -27,6 +27,16 @@ IMPLEMENT_STRUCT(FGSOPicklockSetting, GloamGame) {
   PROPERTY(mMaxAngularSpeed);
   PROPERTY(mSmoothing);
   PROPERTY(mShakeMargin);
+  PROPERTY(mSpotVisualSize);
+  PROPERTY(mFocusAssistBand);
+  PROPERTY(mSetRate);
+  PROPERTY(mFocusSetRate);
+  PROPERTY(mFailRate);
+  PROPERTY(mFocusFailRate);
+  PROPERTY(mJitterMin);
+  PROPERTY(mJitterMax);
+  PROPERTY(mJitterDownRate);
+  PROPERTY(mJitterUpRate);
 }
 
 IMPLEMENT_CLASS(UGSOGameplaySettingsPicklock) {
@@ -39,6 +49,11 @@ IMPLEMENT_CLASS(UGSOGameplaySettingsPicklock) {
   PROPERTY(mOnSpotShake, CPF_Edit);
   PROPERTY(mForceShakeMin, CPF_Edit);
   PROPERTY(mForceShakeMax, CPF_Edit);
+  PROPERTY(mPickSlideSpeed, CPF_Edit);
+  PROPERTY(mRaiseSpeedTop, CPF_Edit);
+  PROPERTY(mRaiseSpeedBottom, CPF_Edit);
+  PROPERTY(mLowerSpeed, CPF_Edit);
+  PROPERTY(mPinSpeed, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGSOFrameSearchSetting, GloamGame) { PROPERTY(mName); }

@@ -36,6 +36,8 @@ public:
   TArray<FLOAT> mTargetValuesB;
   TArray<FLOAT> mTargetValuesA;
   TArray<FLOAT> mTargetValuesD;
+  // Per tumbler: its size for the pin lock's animation.
+  TArray<FLOAT> mTumblerSizes;
 
   // Seeds from "mRandomSeedId", gives the attempts and fills the targets: the entry's presets,
   // the missing ones drawn.

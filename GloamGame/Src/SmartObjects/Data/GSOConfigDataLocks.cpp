@@ -29,6 +29,7 @@ IMPLEMENT_CLASS(UGSOConfigDataPickingLockInstance) {
   PROPERTY(mTargetValuesB);
   PROPERTY(mTargetValuesA);
   PROPERTY(mTargetValuesD);
+  PROPERTY(mTumblerSizes, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGSOConfigDataDial) {}
 IMPLEMENT_CLASS(UGSOConfigDataSafeDial) {

@@ -59,6 +59,7 @@
 #include "BehaviorTree/Actions/GSOBActionTrapNodes.h"
 #include "BehaviorTree/Actions/GSOBActionNPCInteractionNodes.h"
 #include "GSOBActionPicklockingPlayerNode.h"
+#include "GSOBActionPicklockingNewPlayerNode.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -358,4 +359,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectTrapNatives(P);
   RegisterSmartObjectNPCInteractionNatives(P);
   RegisterSmartObjectPicklockingNatives(P);
+  RegisterSmartObjectPicklockingNewNatives(P);
 }

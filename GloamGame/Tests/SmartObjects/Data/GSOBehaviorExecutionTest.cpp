@@ -187,8 +187,8 @@ template <INT Kind> void ExpectTypedPushMatchesNumbered(UGSOBehaviorExecutionSta
 }
 
 TEST_F(GSOBehaviorExecutionTest, AKindPushedByItsTypeIsTheRecordOfItsNumber) {
-  UGSOBehaviorExecutionStack* Typed = MakeStack(1024);
-  UGSOBehaviorExecutionStack* Numbered = MakeStack(1024);
+  UGSOBehaviorExecutionStack* Typed = MakeStack(2048);
+  UGSOBehaviorExecutionStack* Numbered = MakeStack(2048);
   Typed->Initialize(nullptr, GSOFLOW_Main, 4);
   Numbered->Initialize(nullptr, GSOFLOW_Main, 4);
   ExpectTypedPushMatchesNumbered<GSOFRAME_Action>(Typed, Numbered);
