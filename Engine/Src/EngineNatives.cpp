@@ -199,6 +199,10 @@ void RegisterEngineNatives() {
     P.Class<UStringAsset>();
     P.Struct<FCurveKey>();
     P.Class<UCurve>();
+    // Float distributions, constant and curve.
+    P.Class<UDistributionFloat>();
+    P.Class<UDistributionFloatConstant>();
+    P.Class<UDistributionFloatConstantCurve>();
     P.Class<UObjectReferencer>();
     P.Class<UTexture>();
     P.Class<UWorld>();

@@ -48,6 +48,7 @@
 #include "UnStaticMeshComponent.h"
 #include "UnStringAsset.h"
 #include "UnCurve.h"
+#include "UnDistributions.h"
 #include "UnObjectReferencer.h"
 #include "UnStreaming.h"
 #include "UnTaskPool.h"

@@ -25,4 +25,6 @@ public:
   UBOOL HasKeys() const { return Keys.Num() > 0; }
   // Adds a key in InVal order (after keys of the same InVal).
   void AddKey(FLOAT InVal, FLOAT OutVal);
+  // Eval over any key list in rising InVal order (the curve form of UDistributionFloat shares it).
+  static FLOAT EvalKeys(const TArray<FCurveKey>& InKeys, FLOAT InVal);
 };

@@ -9,7 +9,9 @@ IMPLEMENT_STRUCT(FCurveKey, Engine) {
 
 IMPLEMENT_CLASS(UCurve) { PROPERTY(Keys); }
 
-FLOAT UCurve::Eval(FLOAT InVal) const {
+FLOAT UCurve::Eval(FLOAT InVal) const { return EvalKeys(Keys, InVal); }
+
+FLOAT UCurve::EvalKeys(const TArray<FCurveKey>& Keys, FLOAT InVal) {
   const INT Count = Keys.Num();
   if (Count == 0) return 0.f;
   if (InVal <= Keys[0].InVal) return Keys[0].OutVal;
