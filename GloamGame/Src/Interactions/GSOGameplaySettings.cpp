@@ -2,6 +2,7 @@
 
 #include "GloamRestrictedClassObjectList.h"
 #include "UnClassBuilder.h"
+#include "UnDistributions.h"
 
 IMPLEMENT_STRUCT(FGSOPicklockRange, GloamGame) {
   PROPERTY(mMin);
@@ -54,6 +55,9 @@ IMPLEMENT_CLASS(UGSOGameplaySettingsPicklock) {
   PROPERTY(mRaiseSpeedBottom, CPF_Edit);
   PROPERTY(mLowerSpeed, CPF_Edit);
   PROPERTY(mPinSpeed, CPF_Edit);
+  PROPERTY(mRaiseCurve, CPF_Edit);
+  PROPERTY(mTorsionCurve, CPF_Edit);
+  PROPERTY(mFocusAssistCurve, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGSOFrameSearchSetting, GloamGame) { PROPERTY(mName); }
