@@ -105,16 +105,16 @@ UBOOL AGSOPickLockGameplayActor::PlaceAtMainMeshSocket(USkeletalMeshComponent* _
 void AGSOPickLockGameplayActor::SetMeshesAnimVariable(FName _Name, FLOAT _Value, UBOOL _bMain, UBOOL _bTumblers) const {
   if (_bMain && mMainMesh) mMainMesh->SetAnimVariable(_Name, _Value);
   if (!_bTumblers) return;
-  for (USkeletalMeshComponent* Tumbler : mTumblerMeshes) {
-    if (Tumbler) Tumbler->SetAnimVariable(_Name, _Value);
+  for (INT Index = 0; Index < PICKLOCKVISUAL_TumblerMeshes; ++Index) {
+    if (USkeletalMeshComponent* Tumbler = GetTumblerMesh(Index)) Tumbler->SetAnimVariable(_Name, _Value);
   }
 }
 
 void AGSOPickLockGameplayActor::SetMeshesAnimVariableInt(FName _Name, INT _Value, UBOOL _bMain, UBOOL _bTumblers) const {
   if (_bMain && mMainMesh) mMainMesh->SetAnimVariableInt(_Name, _Value);
   if (!_bTumblers) return;
-  for (USkeletalMeshComponent* Tumbler : mTumblerMeshes) {
-    if (Tumbler) Tumbler->SetAnimVariableInt(_Name, _Value);
+  for (INT Index = 0; Index < PICKLOCKVISUAL_TumblerMeshes; ++Index) {
+    if (USkeletalMeshComponent* Tumbler = GetTumblerMesh(Index)) Tumbler->SetAnimVariableInt(_Name, _Value);
   }
 }
 
