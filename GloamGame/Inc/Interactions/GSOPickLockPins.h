@@ -7,10 +7,6 @@
 
 struct FPicklockFrame;
 
-// The click's threshold when the lock has no audio settings.
-inline constexpr FLOAT PICKLOCK_DefaultPinClickThreshold = 0.7f;
-// The game parameter of the current key pin's movement (0 to 1).
-inline constexpr DWORD PICKLOCK_PinMovementRtpc = 0x91058145u;
 // Bones of a tumbler mesh: the driver pin, the key pin's reference, its top and its tip (where it
 // rests on the pick), the driver's spring (moves with the driver) and the reference the main
 // mesh's pose follows.
@@ -28,6 +24,7 @@ enum : INT {
 // every tick with the tick's dt, and at an end that did not open the lock with dt 0.33 (the pins
 // settle). Reads the tumbler locked flags, the current tumbler, the torsion (mTrigger), the
 // collision line and the tumbler locked value; writes the key-pin and driver-pin heights, the
-// contact point, the pin top and the click value, and poses the tumbler and main meshes. Without a
-// visual actor or lock data it does nothing; tumblers without a mesh are skipped.
+// contact point, the pin top and the click value, poses the tumbler and main meshes, posts the
+// click (mPinClickEvent) on the hero and sets PINLOCK_PinMovementRTPC. Without a visual actor or
+// lock data it does nothing; tumblers without a mesh or past the frame's pin lists are skipped.
 void GSOPickLockPinStep(FPicklockFrame& _Frame, UBOOL _bInitial, FLOAT _DeltaSeconds);
