@@ -25,6 +25,8 @@ inline constexpr FLOAT PINLOCK_LoweredHeight = 0.01f;
 // The game parameters of the pin lock's sounds: the pick's slide and the key pin's movement.
 inline constexpr DWORD PINLOCK_PickSlideRTPC = 0x0CB2BA45;
 inline constexpr DWORD PINLOCK_PinMovementRTPC = 0x91058145;
+// The key pin's click threshold of a lock without audio settings.
+inline constexpr FLOAT PINLOCK_DefaultPinClickThreshold = 0.7f;
 // The mesh effect that highlights a tumbler.
 inline constexpr INT PINLOCK_HighlightEffect = 12;
 

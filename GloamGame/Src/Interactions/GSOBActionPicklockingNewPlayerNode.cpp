@@ -60,7 +60,7 @@ const FName& PinLockDilationName() {
   return Name;
 }
 
-FLOAT PinSign(FLOAT _Value) { return _Value > 0.f ? 1.f : _Value < 0.f ? -1.f : 0.f; }
+FLOAT PinLockSign(FLOAT _Value) { return _Value > 0.f ? 1.f : _Value < 0.f ? -1.f : 0.f; }
 
 FLOAT PinRandRange(FLOAT _Min, FLOAT _Max) { return _Min + (_Max - _Min) * (FLOAT)appRand() / 32767.f; }
 
@@ -151,7 +151,7 @@ void UGSOBActionPicklockingNewPlayerNode::SetPinLockRTPC(DWORD _Id, FLOAT _Value
 }
 
 FLOAT UGSOBActionPicklockingNewPlayerNode::GetPinClickThreshold(const UGloamLockPickAudioSettings* _Audio) {
-  return _Audio ? _Audio->mPinClickThreshold : PICKLOCK_DefaultPinClickThreshold;
+  return _Audio ? _Audio->mPinClickThreshold : PINLOCK_DefaultPinClickThreshold;
 }
 
 FPinLockPose UGSOBActionPicklockingNewPlayerNode::ReadPose(const FPicklockFrame& _Frame, const AGSOPickLockGameplayActor* _Actor) {
@@ -399,7 +399,7 @@ void UGSOBActionPicklockingNewPlayerNode::PickingTick(UGSOBehaviorTreeInstance* 
 }
 
 void UGSOBActionPicklockingNewPlayerNode::SlideStep(FPicklockFrame& _Frame, const UGSOGameplaySettingsPicklock& _Settings, FLOAT _DeltaTime) const {
-  const INT Direction = (INT)PinSign(_Frame.mStickCopyX);
+  const INT Direction = (INT)PinLockSign(_Frame.mStickCopyX);
   if (Direction != 0) {
     const INT Start = appTrunc(_Frame.mPickPosition - (Direction > 0 ? 1.f : PinEpsilon));
     INT Candidate = INDEX_NONE;
@@ -423,7 +423,7 @@ void UGSOBActionPicklockingNewPlayerNode::SlideStep(FPicklockFrame& _Frame, cons
   const FLOAT Target = (FLOAT)(_Frame.mCurrentTumbler + 1);
   const FLOAT Step = _Settings.mPickSlideSpeed * _DeltaTime;
   const FLOAT Gap = Target - _Frame.mPickPosition;
-  _Frame.mPickPosition = std::fabs(Gap) <= Step ? Target : _Frame.mPickPosition + PinSign(Gap) * Step;
+  _Frame.mPickPosition = std::fabs(Gap) <= Step ? Target : _Frame.mPickPosition + PinLockSign(Gap) * Step;
 }
 
 void UGSOBActionPicklockingNewPlayerNode::PickingStep(FPicklockFrame& _Frame, const FGSOPicklockSetting& _Setting,
@@ -435,11 +435,11 @@ void UGSOBActionPicklockingNewPlayerNode::PickingStep(FPicklockFrame& _Frame, co
   if ((_Frame.mTargetZoneFlags & PICKZONE_MustRelease) || !_bAtTarget || Torsion <= PinEpsilon) {
     _Frame.mSetProgress = _Frame.mFailProgress = _Frame.mJitterTarget = _Frame.mJitter = 0.f;
   } else {
-    const FLOAT Toward = PinSign(_Frame.mJitterTarget - _Frame.mJitter);
+    const FLOAT Toward = PinLockSign(_Frame.mJitterTarget - _Frame.mJitter);
     _Frame.mJitter += (Toward > 0.f ? _Setting.mJitterUpRate : _Setting.mJitterDownRate) * Torsion * Toward * _DeltaTime;
     if ((Toward >= 0.f && _Frame.mJitter >= _Frame.mJitterTarget) || (Toward <= 0.f && _Frame.mJitter <= _Frame.mJitterTarget)) {
       _Frame.mJitter = _Frame.mJitterTarget;
-      _Frame.mJitterTarget = PinRandRange(_Setting.mJitterMin, _Setting.mJitterMax) * PinSign(PinRandRange(-1.f, 1.f));
+      _Frame.mJitterTarget = PinRandRange(_Setting.mJitterMin, _Setting.mJitterMax) * PinLockSign(PinRandRange(-1.f, 1.f));
     }
     if (_Frame.mTargetZoneFlags & PICKZONE_OnZone) {
       _Frame.mFailProgress = 0.f;
@@ -481,7 +481,7 @@ void UGSOBActionPicklockingNewPlayerNode::PickingStep(FPicklockFrame& _Frame, co
     const FLOAT Closeness = Band != 0.f ? 1.f - std::fabs(Deviation) / std::fabs(Band) : 0.f;
     if (Closeness > 0.f) {
       const FLOAT Assist = EvaluatePinCurve(_Settings.mFocusAssistCurve, Closeness);
-      const FLOAT Edge = PinSign(Deviation) * Band + Mid;
+      const FLOAT Edge = PinLockSign(Deviation) * Band + Mid;
       const FLOAT Z = (Mid - Edge) * Assist + Edge;
       Target = (Z - PinLength - _Frame.mCollisionLine.Z) / Range;
     }
