@@ -324,6 +324,43 @@ TEST_F(PicklockingNewPlayerNodeTest, ThePickSlidesOnlyLoweredToTheNearestLockedT
   EXPECT_EQ(IntProperty(TEXT("mCurrentTargetIndex")), 0);
 }
 
+// The highlight a tumbler shows while its key pin's top is in the shear band.
+FLOAT Highlight(USkeletalMeshComponent* _Mesh) {
+  _Mesh->UpdateParameterFades();
+  return _Mesh->RenderParameters[PINLOCK_HighlightEffect];
+}
+
+TEST_F(PicklockingNewPlayerNodeTest, TheHighlightFadesInOnTheShearLineAndOutOnTheTumblerThePickLeft) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  USkeletalMeshComponent* First = View()->GetTumblerMesh(0);
+  AWorldInfo* Info = Level->GetWorldInfo();
+  // The fades run on the world's clock.
+  auto Advance = [&](INT _Ticks) {
+    for (INT Index = 0; Index < _Ticks; ++Index) {
+      Info->TimeSeconds += PinLockTick;
+      Update();
+    }
+  };
+  PosePick(0, 1.f);
+  Advance(1);
+  EXPECT_TRUE(Frame()->mTargetZoneFlags & PICKZONE_OnZone);
+  EXPECT_EQ(Posted(Audio().mShearLineEvent), 1);
+  Advance(9);
+  EXPECT_FLOAT_EQ(Highlight(First), 1.f) << "in over 0.2 s";
+  // Lowered, the pick leaves for tumbler 1: tumbler 0's highlight goes out over 0.3 s although the
+  // node asks for it every tick.
+  PosePick(0, 0.f);
+  Stick(1.f, 0.f);
+  Advance(1);
+  Stick(0.f, 0.f);
+  ASSERT_EQ(Frame()->mPreviousTumbler, 0);
+  Advance(5);
+  EXPECT_GT(Highlight(First), 0.f);
+  EXPECT_LT(Highlight(First), 1.f);
+  Advance(6);
+  EXPECT_FLOAT_EQ(Highlight(First), 0.f);
+}
+
 TEST_F(PicklockingNewPlayerNodeTest, AStartWithoutItsViewCompletesAndItsEndLeavesTheLocksProgress) {
   SetIntProperty(TEXT("mTumblerLocked"), 0x5);
   SetIntProperty(TEXT("mCurrentTargetIndex"), 2);
