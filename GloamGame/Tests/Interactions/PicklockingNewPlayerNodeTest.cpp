@@ -9,6 +9,7 @@
 #include "Data/GSOConfigDataKinds.h"
 #include "Data/GSOConfigDataLocks.h"
 #include "Data/GSOPropertyValue.h"
+#include "Data/GloamSmartObjectManager.h"
 #include "BehaviorTree/Actions/GSOBActionObjectStateNodes.h"
 #include "GSOBActionPicklockingNewPlayerNode.h"
 #include "GSOGameplaySettings.h"
@@ -420,6 +421,19 @@ TEST_F(PicklockingNewPlayerNodeTest, ALockOfMoreTumblersThanTheViewHasPlacesNoMe
   Torsion(1.f);
   Update(10);
   EXPECT_EQ(IntProperty(TEXT("mTumblerLocked")), 0x1FF);
+}
+
+TEST_F(PicklockingNewPlayerNodeTest, TheOpenLocksSwitchOpensTheLockAtTheStart) {
+  ASSERT_TRUE(Game->SmartObjectManager);
+  const DWORD Flags = Game->SmartObjectManager->DebugFlags;
+  Game->SmartObjectManager->DebugFlags |= GSODEBUG_OpenLocks;
+  SetIntProperty(TEXT("mTumblerLocked"), 0x7);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Update(2);
+  Game->SmartObjectManager->DebugFlags = Flags;
+  EXPECT_FALSE(Frame());
+  EXPECT_EQ(IntProperty(TEXT("mIsUnlocked")), 1);
+  EXPECT_EQ(Posted(Audio().mExitEvent), 1);
 }
 
 // The index the older node leaves (its tumbler count once open, 9 from its debug switch) and a

@@ -12,6 +12,7 @@
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOConfigDataKinds.h"
 #include "Data/GSOConfigDataLocks.h"
+#include "Data/GSOPropertyValue.h"
 #include "GSOBActionPicklockingNewPlayerNode.h"
 #include "GSOBActionPicklockingPlayerNode.h"
 #include "GSOGameplaySettings.h"
@@ -148,6 +149,9 @@ protected:
     Actions->Analog.erase(Interact);
     for (INT Frames = 0; Frames < 15 && !Picking(); ++Frames) Tick();
     ASSERT_TRUE(Picking()) << "Interact started the picking";
+    FGloam3CInteractionRequest* Request = GetInteractionRequest(Hero->m3CComponentManager->Controller);
+    ASSERT_TRUE(Request && Request->Ticket) << "the interaction state holds the cabinet's slot";
+    Ticket = Request->Ticket;
     ASSERT_TRUE(View()) << "in the close view";
   }
   // The pick slides to the tumbler lowered, is raised under it until its key pin's top stands in
@@ -169,6 +173,10 @@ protected:
     EndPinLockViewAnimation(View());
     Tick();
   }
+  FLOAT TimeSpent() const {
+    const FGSOPropertyValue* Value = FindPinLockProperty(Cabinet, TEXT("mTimeSpent"));
+    return Value && Value->GetType() == GSOPROP_Float ? static_cast<const FGSOPropertyFloat*>(Value)->Value : -1.f;
+  }
   INT GameplayState(USkeletalMeshComponent* _Mesh) const {
     INT State = -1;
     return _Mesh && _Mesh->GetAnimVariableInt(FName(TEXT("Lockpick_iGameplayState")), State) ? State : -1;
@@ -186,6 +194,7 @@ protected:
   UPinLockTestWitness* Witness = nullptr;
   ULockPickTestReceiver* Receiver = nullptr;
   UBroadcastSubscriber* Subscriber = nullptr;
+  UGSOInteractionSlotTicket* Ticket = nullptr;
 };
 
 TEST_F(TestMapPinLockTest, TheHeroPicksTheThreeTumblersInTheCloseViewAndTheCabinetOpens) {
@@ -229,6 +238,33 @@ TEST_F(TestMapPinLockTest, TheHeroPicksTheThreeTumblersInTheCloseViewAndTheCabin
   EXPECT_EQ(Sound.CountPosted(Sounds.mExitEvent), 1);
   EXPECT_FALSE(View()) << "the tree took the view away";
   EXPECT_TRUE(Lock->AnimListeners.Num() == 0 || Lock->IsPendingKill());
+}
+
+TEST_F(TestMapPinLockTest, LeftAfterOneTumblerTheLockResumesFromItsPropertiesAndTheViewGoes) {
+  ASSERT_NO_FATAL_FAILURE(ApproachAndPick());
+  ASSERT_NO_FATAL_FAILURE(PickTumbler(0));
+  AGSOPickLockGameplayActor* First = View();
+  // He leaves: his interaction asks the cabinet to cancel it and gives its slot back.
+  Cabinet->RequestInteractionCancellation(Ticket, 1, 2);
+  Tick(3);
+  Cabinet->ReleaseInteractionSlot(Hero, Ticket);
+  Ticket = nullptr;
+  Tick(2);
+  EXPECT_FALSE(Picking());
+  EXPECT_FALSE(View()) << "the cancel took the view away";
+  EXPECT_TRUE(First->IsPendingKill() || First->AnimListeners.Num() == 0);
+  EXPECT_EQ(GetPinLockIntProperty(Cabinet, TEXT("mIsUnlocked")), 0);
+  EXPECT_EQ(GetPinLockIntProperty(Cabinet, TEXT("mTumblerLocked")), 0x6);
+  EXPECT_EQ(GetPinLockIntProperty(Cabinet, TEXT("mRemainingAttempts")), 3);
+  EXPECT_TRUE(Receiver->Picked.empty());
+  const FLOAT Spent = TimeSpent();
+  EXPECT_GT(Spent, 0.f);
+  ASSERT_NO_FATAL_FAILURE(ApproachAndPick());
+  EXPECT_EQ(Picking()->mTumblerLocked[0], 0);
+  EXPECT_EQ(Picking()->mTumblerLocked[1], 1);
+  EXPECT_EQ(Picking()->mRemainingAttempts, 3);
+  Tick(3);
+  EXPECT_GT(TimeSpent(), Spent) << "the time goes on from what was spent";
 }
 
 }  // namespace
