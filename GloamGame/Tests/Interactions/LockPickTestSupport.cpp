@@ -171,6 +171,16 @@ INT FPinLockTestSound::CountPosted(const UAkEvent* _Event) const {
   return Count;
 }
 
+std::vector<INT> FPinLockTestSound::StopFades(const UAkEvent* _Event) const {
+  std::vector<INT> Fades;
+  for (const AK::Headless::FCall& Call : AK::Headless::GetCalls()) {
+    if (_Event && Call.Kind == AK::Headless::ECallKind::ExecuteActionOnEvent && Call.Id == _Event->GetEventID() &&
+        Call.State == (AkUInt32)AK::SoundEngine::AkActionOnEventType_Stop)
+      Fades.push_back((INT)Call.TransitionMs);
+  }
+  return Fades;
+}
+
 std::vector<FLOAT> FPinLockTestSound::ParameterValues(DWORD _Id) const {
   std::vector<FLOAT> Values;
   for (const AK::Headless::FCall& Call : AK::Headless::GetCalls()) {

@@ -92,6 +92,8 @@ public:
   void Stop();
   // The posts of the event so far.
   INT CountPosted(const UAkEvent* _Event) const;
+  // The stops of the event (a stop action on it), with their fade in milliseconds.
+  std::vector<INT> StopFades(const UAkEvent* _Event) const;
   // The values the game parameter was set to, in order.
   std::vector<FLOAT> ParameterValues(DWORD _Id) const;
 

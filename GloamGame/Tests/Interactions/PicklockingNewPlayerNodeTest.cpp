@@ -355,6 +355,7 @@ TEST_F(PicklockingNewPlayerNodeTest, TheHighlightFadesInOnTheShearLineAndOutOnTh
   Advance(1);
   Stick(0.f, 0.f);
   ASSERT_EQ(Frame()->mPreviousTumbler, 0);
+  EXPECT_EQ(Sound.StopFades(Audio().mShearLineEvent), std::vector<INT>{0}) << "the pin top left the band";
   Advance(5);
   EXPECT_GT(Highlight(First), 0.f);
   EXPECT_LT(Highlight(First), 1.f);
