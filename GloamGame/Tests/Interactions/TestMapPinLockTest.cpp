@@ -105,6 +105,8 @@ protected:
 
   void Tick(INT _Frames = 1) {
     for (INT Index = 0; Index < _Frames; ++Index) {
+      // The lock's animation has no track for the pick: the test holds it where it put it.
+      if (PickTumblerIndex >= 0 && View()) PosePinLockPick(View(), PickTumblerIndex, PickHeight);
       Level->Tick(PinLockFrameTime);
       if (Player->PlayerCamera) {
         const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
@@ -156,14 +158,19 @@ protected:
   }
   // The pick slides to the tumbler lowered, is raised under it until its key pin's top stands in
   // the shear band, and the trigger sets the tumbler; its animation ends.
+  void PosePick(INT _Tumbler, FLOAT _Height) {
+    PickTumblerIndex = _Tumbler;
+    PickHeight = _Height;
+    PosePinLockPick(View(), _Tumbler, _Height);
+  }
   void PickTumbler(INT _Tumbler) {
-    PosePinLockPick(View(), Picking()->mCurrentTumbler, 0.f);
+    PosePick(Picking()->mCurrentTumbler, 0.f);
     Actions->Analog[FName(TEXT("InteractLeftStickX"))] = _Tumbler > Picking()->mCurrentTumbler ? 1.f : 0.f;
     Tick();
     Actions->Analog[FName(TEXT("InteractLeftStickX"))] = 0.f;
     for (INT Frames = 0; Frames < 15 && Picking()->mPickPosition != (FLOAT)(_Tumbler + 1); ++Frames) Tick();
     ASSERT_EQ(Picking()->mCurrentTumbler, _Tumbler);
-    PosePinLockPick(View(), _Tumbler, 1.f);
+    PosePick(_Tumbler, 1.f);
     Actions->Analog[FName(TEXT("InteractLeftStickY"))] = 1.f;
     Actions->Trigger(1.f);
     for (INT Frames = 0; Frames < 30 && Picking()->mGameplayState == PINLOCK_Picking; ++Frames) Tick();
@@ -195,6 +202,8 @@ protected:
   ULockPickTestReceiver* Receiver = nullptr;
   UBroadcastSubscriber* Subscriber = nullptr;
   UGSOInteractionSlotTicket* Ticket = nullptr;
+  INT PickTumblerIndex = -1;
+  FLOAT PickHeight = 0.f;
 };
 
 TEST_F(TestMapPinLockTest, TheHeroPicksTheThreeTumblersInTheCloseViewAndTheCabinetOpens) {
