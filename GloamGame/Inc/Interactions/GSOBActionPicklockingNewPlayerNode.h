@@ -25,8 +25,19 @@ inline constexpr FLOAT PINLOCK_LoweredHeight = 0.01f;
 // The game parameters of the pin lock's sounds: the pick's slide and the key pin's movement.
 inline constexpr DWORD PINLOCK_PickSlideRTPC = 0x0CB2BA45;
 inline constexpr DWORD PINLOCK_PinMovementRTPC = 0x91058145;
+// The key pin's click threshold of a lock without audio settings.
+inline constexpr FLOAT PINLOCK_DefaultPinClickThreshold = 0.7f;
 // The mesh effect that highlights a tumbler.
 inline constexpr INT PINLOCK_HighlightEffect = 12;
+
+// The pose the lock shows on a tick: the pick's height (0 lowest, 1 highest, read back from the
+// main mesh) and tumbler 0's shear band, in the lock's frame.
+struct FPinLockPose {
+  FLOAT Height = 0.f;
+  FLOAT BandBottom = 0.f;
+  FLOAT BandTop = 0.f;
+  FLOAT BandMid = 0.f;
+};
 
 class UGSOBActionPicklockingNewPlayerNode : public UGSOBActionComplexInteractionNodeBase {
   DECLARE_CLASS(UGSOBActionPicklockingNewPlayerNode, UGSOBActionComplexInteractionNodeBase, 0, GloamGame)
@@ -69,6 +80,24 @@ public:
   static void SetPinLockRTPC(DWORD _Id, FLOAT _Value);
   // The threshold the key pin's click crosses downward; 0.7 without audio settings.
   static FLOAT GetPinClickThreshold(const UGloamLockPickAudioSettings* _Audio);
+  // The pick's height and the shear band as the visual actor's meshes stand now.
+  static FPinLockPose ReadPose(const FPicklockFrame& _Frame, const AGSOPickLockGameplayActor* _Actor);
+
+  // -- The steps of a tick, in the order the tick runs them --------------------------------------
+  void PickingTick(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FPicklockFrame& _Frame,
+                   const FGSOPicklockSetting& _Setting, const UGSOGameplaySettingsPicklock& _Settings, FLOAT _DeltaTime);
+  // The pick slides to the nearest locked tumbler in the stick's direction, at its slide speed.
+  void SlideStep(FPicklockFrame& _Frame, const UGSOGameplaySettingsPicklock& _Settings, FLOAT _DeltaTime) const;
+  // Torsion builds set or fail progress; the stick raises the pick toward its height target.
+  void PickingStep(FPicklockFrame& _Frame, const FGSOPicklockSetting& _Setting, const UGSOGameplaySettingsPicklock& _Settings,
+                   const FPinLockPose& _Pose, UBOOL _bAtTarget, UBOOL _bFocus, FLOAT _ToleranceFactor, FLOAT _DeltaTime) const;
+  // The visual actor animates at real speed while the world is slowed.
+  void UpdateTimeCompensation(AGSOPickLockGameplayActor* _Actor) const;
+  // The attempts ran out: the sound, and the AI hears it from the lock.
+  void OutOfAttemptsStep(UGSOBehaviorTreeInstance* _Instance, const UGSOGameplaySettingsPicklock& _Settings) const;
+  void AnimationStep(const FPicklockFrame& _Frame, const FGSOPicklockSetting& _Setting) const;
+  // The lock's progress into its properties.
+  void SaveStep(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, const FPicklockFrame& _Frame);
 };
 
 void RegisterSmartObjectPicklockingNewNatives(FNativePackageContents& P);

@@ -10,6 +10,7 @@
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectManager.h"
 #include "GSOGameplaySettings.h"
+#include "GSOPicklockProgress.h"
 #include "GloamDifficultyManager.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamGameInfo.h"
@@ -71,88 +72,19 @@ constexpr FLOAT RadiansToDegrees = 180.f / Pi;
 constexpr FLOAT StickDeadZone = 0.0001f;
 // A pick direction this close to the middle on both axes is at rest.
 constexpr FLOAT CentredDirection = 0.2f;
-// The camera shake kinds of the picking: on or near a target zone, and forcing.
-constexpr INT SpotShakeKind = 5;
-constexpr INT ForceShakeKind = 6;
 // The HUD widgets' show and hide reason of the interactions.
 constexpr INT InteractionHUDReason = 2;
 
-const FName& PickLockTumblerAction() {
-  static const FName Name(TEXT("CA_PickLockTumbler"));
-  return Name;
-}
-
-UGloamSmartObjectSystemComponent* LockComponent(const UGSOBehaviorTreeInstance* _Instance) {
-  return _Instance ? Cast<UGloamSmartObjectSystemComponent>(_Instance->Owner) : nullptr;
-}
-
-AGloamSmartObject* LockObject(const UGSOBehaviorTreeInstance* _Instance) {
-  return _Instance ? Cast<AGloamSmartObject>(_Instance->GetOwnerActor()) : nullptr;
-}
-
-UGloamSmartObjectManager* SmartObjectManager() { return GCurrentGameInfo ? GCurrentGameInfo->SmartObjectManager : nullptr; }
-
-UBOOL HasDebugFlag(DWORD _Flag) {
-  const UGloamSmartObjectManager* Manager = SmartObjectManager();
-  return Manager && (Manager->DebugFlags & _Flag) ? TRUE : FALSE;
-}
-
-// -- The lock's properties ------------------------------------------------------------------------
-
-UBOOL FindLockProperty(const UGSOBehaviorTreeInstance* _Instance, FName _Group, FName _Name, FGSOPropertyHandle& _OutHandle) {
-  const UGloamSmartObjectSystemComponent* Component = LockComponent(_Instance);
-  return Component && Component->FindProperty(_OutHandle, _Name, _Group) && _OutHandle.IsValid();
-}
-
-// A missing property reads as 0.
-INT ReadLockInt(const UGSOBehaviorTreeInstance* _Instance, FName _Group, FName _Name) {
-  FGSOPropertyHandle Handle;
-  if (!FindLockProperty(_Instance, _Group, _Name, Handle)) return 0;
-  const FGSOPropertyValue* Value = Handle.GetValue();
-  switch (Value->GetType()) {
-    case GSOPROP_Int: return static_cast<const FGSOPropertyInt*>(Value)->Value;
-    case GSOPROP_Bool: return static_cast<const FGSOPropertyBool*>(Value)->Value;
-    case GSOPROP_Byte: return static_cast<const FGSOPropertyByte*>(Value)->Value;
-    case GSOPROP_Float: return appTrunc(static_cast<const FGSOPropertyFloat*>(Value)->Value);
-    default: return 0;
-  }
-}
-
-FLOAT ReadLockFloat(const UGSOBehaviorTreeInstance* _Instance, FName _Group, FName _Name) {
-  FGSOPropertyHandle Handle;
-  if (!FindLockProperty(_Instance, _Group, _Name, Handle)) return 0.f;
-  const FGSOPropertyValue* Value = Handle.GetValue();
-  return Value->GetType() == GSOPROP_Float ? static_cast<const FGSOPropertyFloat*>(Value)->Value : (FLOAT)ReadLockInt(_Instance, _Group, _Name);
-}
-
-// Through the setter of the property's kind; a change is told to the object's listeners. A
-// missing property takes nothing.
-void WriteLockInt(const UGSOBehaviorTreeInstance* _Instance, FName _Group, FName _Name, INT _Value) {
-  FGSOPropertyHandle Handle;
-  if (!FindLockProperty(_Instance, _Group, _Name, Handle)) return;
-  AActor* Owner = _Instance->GetOwnerActor();
-  switch (Handle.Value->GetType()) {
-    case GSOPROP_Int: SetNotifiedInt(Handle, _Value, Owner); break;
-    case GSOPROP_Bool: SetNotifiedBool(Handle, _Value != 0, Owner); break;
-    case GSOPROP_Byte:
-      if (SetByteValue(*Handle.Value, _Value, TRUE)) {
-        Handle.DataSystem->QueueChangedValue(Handle.Value);
-        Handle.DataSystem->NotifyChanges(Cast<AActor>(Handle.Owner), Owner);
-      }
-      break;
-    case GSOPROP_Float: SetNotifiedFloat(Handle, (FLOAT)_Value, Owner); break;
-    default: break;
-  }
-}
-
-void WriteLockFloat(const UGSOBehaviorTreeInstance* _Instance, FName _Group, FName _Name, FLOAT _Value) {
-  FGSOPropertyHandle Handle;
-  if (!FindLockProperty(_Instance, _Group, _Name, Handle)) return;
-  if (Handle.Value->GetType() == GSOPROP_Float)
-    SetNotifiedFloat(Handle, _Value, _Instance->GetOwnerActor());
-  else
-    WriteLockInt(_Instance, _Group, _Name, appTrunc(_Value));
-}
+using GSOPicklock::ForceShakeKind;
+using GSOPicklock::HasDebugFlag;
+using GSOPicklock::HeroShakes;
+using GSOPicklock::LockComponent;
+using GSOPicklock::LockObject;
+using GSOPicklock::PickLockTumblerAction;
+using GSOPicklock::ReadLockFloat;
+using GSOPicklock::ReadLockInt;
+using GSOPicklock::SpotShakeKind;
+using GSOPicklock::WriteLockFloat;
 
 // -- The HUD ----------------------------------------------------------------------------------------
 
@@ -164,11 +96,6 @@ template <class T> T* HUDComponent(INT _Kind) {
 UGloamUILockpick* LockpickHUD() { return HUDComponent<UGloamUILockpick>(GLOAMUI_Lockpick); }
 
 // -- The hero ---------------------------------------------------------------------------------------
-
-UGloamShakeSystemComponent* HeroShakes(const FPicklockFrame& _Frame) {
-  const AGloamPawn_Hero* Hero = UGSOBActionComplexInteractionNodeBase::GetHero(_Frame);
-  return Hero ? Hero->mShakeSystem : nullptr;
-}
 
 void SetHeroAnimVariable(const FPicklockFrame& _Frame, const TCHAR* _Name, FLOAT _Value) {
   AGloamPawn_Hero* Hero = UGSOBActionComplexInteractionNodeBase::GetHero(_Frame);
@@ -518,14 +445,7 @@ void UGSOBActionPicklockingPlayerNode::FeedbackStep(FPicklockFrame& _Frame, cons
     Kind = ForceShakeKind;
     Amplitude = _Settings.mForceShakeMin + (_Settings.mForceShakeMax - _Settings.mForceShakeMin) * _Frame.mTrigger;
   }
-  UGloamShakeSystemComponent* Shakes = HeroShakes(_Frame);
-  if (Kind != _Frame.mCameraShakeKind) {
-    if (Shakes) Shakes->RemoveShake(Shakes->GetShakeOfKind(_Frame.mCameraShakeKind));
-    _Frame.mCameraShakeKind = Kind;
-  }
-  if (Shakes) {
-    if (UGloamShakeEvent* Shake = Shakes->GetShakeOfKind(Kind)) Shakes->AddShake(Shake, Amplitude, TRUE, TRUE);
-  }
+  GSOPicklock::ApplyLockShake(_Frame, Kind, Amplitude);
   if (UGloamUILockpick* HUD = LockpickHUD()) HUD->SetSpotAlpha(Tumbler, Kind == ForceShakeKind ? 0.f : Amplitude);
 }
 
@@ -560,15 +480,8 @@ void UGSOBActionPicklockingPlayerNode::AnimationStep(UGSOBehaviorTreeInstance* _
 }
 
 void UGSOBActionPicklockingPlayerNode::SaveStep(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, const FPicklockFrame& _Frame) {
-  const FName Group = GetActionGroup(_Instance, _Stack, nullptr);
-  DWORD Mask = 0;
-  for (INT Index = 0; Index <= _Frame.mLastTumbler && _Frame.IsTumblerSlot(Index); ++Index) {
-    if (_Frame.mTumblerLocked[Index]) Mask |= 1u << (Index % 32);
-  }
-  WriteLockInt(_Instance, Group, FName(NAME_mCurrentTargetIndex), _Frame.mCurrentTumbler);
-  WriteLockInt(_Instance, Group, FName(NAME_mTumblerLocked), (INT)Mask);
-  WriteLockInt(_Instance, Group, FName(NAME_mRemainingAttempts), _Frame.mRemainingAttempts);
-  WriteLockFloat(_Instance, Group, FName(NAME_mFailProgress), _Frame.mFailProgress);
+  GSOPicklock::SaveLockProgress(_Instance, GetActionGroup(_Instance, _Stack, nullptr), _Frame,
+                                Min(_Frame.mLastTumbler + 1, _Frame.mTumblerSlots));
 }
 
 // -- Animation ends -----------------------------------------------------------------------------------
@@ -611,21 +524,7 @@ void UGSOBActionPicklockingPlayerNode::OnActionEnd(UGSOBehaviorTreeInstance* _In
     UGSOGameplaySettingsPicklock* Settings = nullptr;
     const UBOOL bLockData = GetLockData(*Frame, Lock, Settings);
     // Without its lock data the node ended at its start: nothing was picked.
-    if (bOpen && bLockData) {
-      WriteLockInt(_Instance, Group, FName(NAME_mIsUnlocked), 1);
-      if (AGloamPawn_Hero* Hero = GetHero(*Frame); Hero && Hero->m3CComponentManager) {
-        FLockpickSucceeded3CEvent Event(Hero);
-        Hero->m3CComponentManager->HandleEvent(Event);
-      }
-      const UBOOL bFocusUsed = ReadLockInt(_Instance, Group, FName(NAME_mFocusUsed)) != 0;
-      const FLOAT TimeSpent = ReadLockFloat(_Instance, Group, FName(NAME_mTimeSpent));
-      UBroadcastPublisher* Publisher = GCurrentGameInfo ? GCurrentGameInfo->mGameStatisticsPublisher : nullptr;
-      if (Publisher && Publisher->IsSubscribed()) {
-        const FBroadcastValue Values[3] = {FBroadcastValue::MakeObject(_Instance->GetOwnerActor()), FBroadcastValue::MakeBoolean(bFocusUsed),
-                                           FBroadcastValue::MakeFloat(TimeSpent)};
-        Publisher->Publish(FBroadcastMessage{BROADCAST_LockPicked, 3, Values});
-      }
-    }
+    if (bOpen && bLockData) GSOPicklock::OnLockPicked(_Instance, Group, GetHero(*Frame));
     if (bLockData) SaveStep(_Instance, _Stack, *Frame);
     if (auto* Actions = HUDComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions))
       Actions->RemoveAction(Frame->ContextualAction, bOpen ? 1 : 0);

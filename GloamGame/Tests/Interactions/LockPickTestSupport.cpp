@@ -1,9 +1,14 @@
 #include "LockPickTestSupport.h"
 
+#include "AkSoundAssets.h"
+#include "AkSoundEngine.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "Data/GSOPropertyHandle.h"
+#include "GSOPickLockGameplayActor.h"
 #include "GameContent.h"
+#include "GloamAudioDevice.h"
+#include "GloamEngine.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamGameInfo.h"
@@ -14,6 +19,7 @@
 #include "UnLevelContent.h"
 #include "UnAnimSequence.h"
 #include "UnPackage.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
@@ -97,4 +103,99 @@ void EndHeroAnimation(AGloamSmartObject* _Door, AGloamPawn_Hero* _Hero, const TC
   Record.Notify = Notify;
   Record.EventName = FName(_State);
   _Door->mSystemComponent->DispatchAnimNotify(Record, Notify);
+}
+
+// -- The pin lock -----------------------------------------------------------------------------------
+
+FGSOPropertyValue* FindPinLockProperty(AGloamSmartObject* _Cabinet, const TCHAR* _Name) {
+  FGSOPropertyHandle Handle;
+  return _Cabinet && _Cabinet->FindProperty(Handle, FName(_Name), FName(TEXT("PinLock"))) ? Handle.Value : nullptr;
+}
+
+INT GetPinLockIntProperty(AGloamSmartObject* _Cabinet, const TCHAR* _Name) {
+  const FGSOPropertyValue* Value = FindPinLockProperty(_Cabinet, _Name);
+  if (Value && Value->GetType() == GSOPROP_Int) return static_cast<const FGSOPropertyInt*>(Value)->Value;
+  if (Value && Value->GetType() == GSOPROP_Bool) return static_cast<const FGSOPropertyBool*>(Value)->Value ? 1 : 0;
+  return -999;
+}
+
+void PosePinLockPick(AGSOPickLockGameplayActor* _View, INT _Tumbler, FLOAT _Height) {
+  ASSERT_TRUE(_View && _View->mMainMesh);
+  USkeletalMeshComponent* Main = _View->mMainMesh;
+  const INT Pick = Main->MatchRefBone(FName(TEXT("Bone_Pick")));
+  ASSERT_NE(Pick, INDEX_NONE);
+  if (Main->LocalAtoms.Num() == 0) Main->ResetToRefPose();
+  // The pick's root stands two units before its tip; the tumblers are a unit apart from x = 0, and
+  // the collision line is half a unit up with its top a unit higher.
+  Main->LocalAtoms[Pick].Translation = FVector(-2.f + (FLOAT)_Tumbler, 0.f, 0.5f + _Height);
+  Main->RefreshBoneTransforms();
+}
+
+void EndPinLockViewAnimation(AGSOPickLockGameplayActor* _View) {
+  ASSERT_TRUE(_View);
+  auto* Notify = ConstructObject<UAnimNotify_OnAnimEndEvent>(UObject::GetTransientPackage());
+  FAnimNotifyEventRecord Event;
+  Event.MeshComponent = _View->mMainMesh;
+  Event.Notify = Notify;
+  _View->HandleAnimationEvent(Event, Notify);
+}
+
+struct FPinLockTestSound::FRecorder {
+  AK::Headless::FCallRecorder Calls;
+};
+
+FPinLockTestSound::FPinLockTestSound() = default;
+FPinLockTestSound::~FPinLockTestSound() { Stop(); }
+
+void FPinLockTestSound::Start() {
+  Recorder = std::make_unique<FRecorder>();
+  AK::SoundEngine::Term();
+  SavedEngine = GEngine;
+  Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
+  Engine->AddToRoot();
+  Device = ConstructObject<UGloamAudioDevice>(UObject::GetTransientPackage());
+  ASSERT_TRUE(Device->Init());
+  Device->AddToRoot();
+  Engine->AudioDevice = Device;
+  GEngine = Engine;
+  AK::Headless::ClearCalls();
+}
+
+void FPinLockTestSound::Stop() {
+  if (!Engine) return;
+  if (GEngine == Engine) GEngine = SavedEngine;
+  Engine->AudioDevice = nullptr;
+  Device->Teardown();
+  Device->RemoveFromRoot();
+  Engine->RemoveFromRoot();
+  Engine = nullptr;
+  Device = nullptr;
+  Recorder.reset();
+}
+
+INT FPinLockTestSound::CountPosted(const UAkEvent* _Event) const {
+  if (!_Event) return 0;
+  INT Count = 0;
+  for (const AK::Headless::FCall& Call : AK::Headless::GetCalls()) {
+    if (Call.Kind == AK::Headless::ECallKind::PostEvent && Call.Id == _Event->GetEventID()) ++Count;
+  }
+  return Count;
+}
+
+std::vector<INT> FPinLockTestSound::StopFades(const UAkEvent* _Event) const {
+  std::vector<INT> Fades;
+  for (const AK::Headless::FCall& Call : AK::Headless::GetCalls()) {
+    if (_Event && Call.Kind == AK::Headless::ECallKind::ExecuteActionOnEvent && Call.Id == _Event->GetEventID() &&
+        Call.State == (AkUInt32)AK::SoundEngine::AkActionOnEventType_Stop)
+      Fades.push_back((INT)Call.TransitionMs);
+  }
+  return Fades;
+}
+
+std::vector<FLOAT> FPinLockTestSound::ParameterValues(DWORD _Id) const {
+  std::vector<FLOAT> Values;
+  for (const AK::Headless::FCall& Call : AK::Headless::GetCalls()) {
+    if (Call.Kind == AK::Headless::ECallKind::SetRTPCValue && Call.Id == _Id) Values.push_back(Call.Value);
+  }
+  return Values;
 }

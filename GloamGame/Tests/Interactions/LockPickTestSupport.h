@@ -13,6 +13,10 @@
 
 class AGloamGameInfo;
 class AGloamSmartObject;
+class AGSOPickLockGameplayActor;
+class UAkEvent;
+class UGloamAudioDevice;
+class UGloamEngine;
 struct FGSOPropertyValue;
 class AGloamPawn_Hero;
 class AGloamPlayerController;
@@ -68,3 +72,38 @@ void LoadLockPickTestMap(FLockPickTestMap& _Out);
 
 // The hero's animation tree ends a state: its end notify reaches the door's interactant listeners.
 void EndHeroAnimation(AGloamSmartObject* _Door, AGloamPawn_Hero* _Hero, const TCHAR* _State);
+
+// -- The pin lock (the test map's cabinet "TestPinLock", group "PinLock") -------------------------
+
+// Its property of that name (null when it has none), and an int or bool one's value (-999 when
+// missing or of another kind).
+FGSOPropertyValue* FindPinLockProperty(AGloamSmartObject* _Cabinet, const TCHAR* _Name);
+INT GetPinLockIntProperty(AGloamSmartObject* _Cabinet, const TCHAR* _Name);
+// The lock's animation as a test plays it: the pick's tip under the tumbler at the height (0 on the
+// body's collision line, 1 at its top), and the end of the animation the node waits for, sent to
+// the view's listeners as its animation tree sends it.
+void PosePinLockPick(AGSOPickLockGameplayActor* _View, INT _Tumbler, FLOAT _Height);
+void EndPinLockViewAnimation(AGSOPickLockGameplayActor* _View);
+
+// An engine object with the game's audio device as GEngine, and the sound layer's record of what
+// was posted while the test runs.
+class FPinLockTestSound {
+public:
+  FPinLockTestSound();
+  ~FPinLockTestSound();
+  void Start();
+  void Stop();
+  // The posts of the event so far.
+  INT CountPosted(const UAkEvent* _Event) const;
+  // The stops of the event (a stop action on it), with their fade in milliseconds.
+  std::vector<INT> StopFades(const UAkEvent* _Event) const;
+  // The values the game parameter was set to, in order.
+  std::vector<FLOAT> ParameterValues(DWORD _Id) const;
+
+private:
+  struct FRecorder;
+  std::unique_ptr<FRecorder> Recorder;
+  UGloamEngine* Engine = nullptr;
+  UGloamAudioDevice* Device = nullptr;
+  class UEngine* SavedEngine = nullptr;
+};

@@ -1,0 +1,279 @@
+// The test map's pin lock as the player picks it: the hero stands 150 units before the cabinet, his
+// targeting offers its "PickLock" and the player presses "Interact"; the cabinet's tree shows the
+// close view before his camera and the pin lock node picks it. The test plays the lock's animation
+// (it poses the pick under each tumbler and raises it, and ends the view's set and opening
+// animations); the stick slides the pick, the trigger sets the tumblers. The node's animation
+// variables reach the view's meshes and its sounds the sound layer, and once open the cabinet is
+// unlocked, the hero's 3C machine told, the lock-picked message published and the view taken away.
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
+#include "Broadcast/BroadcastMessage.h"
+#include "Broadcast/BroadcastSubscriber.h"
+#include "Data/GSOBehaviorTreeInstance.h"
+#include "Data/GSOConfigDataKinds.h"
+#include "Data/GSOConfigDataLocks.h"
+#include "Data/GSOPropertyValue.h"
+#include "GSOBActionPicklockingNewPlayerNode.h"
+#include "GSOBActionPicklockingPlayerNode.h"
+#include "GSOGameplaySettings.h"
+#include "GSOLogicImplementor.h"
+#include "GSOPickLockGameplayActor.h"
+#include "GameContent.h"
+#include "GloamCamera.h"
+#include "GloamGameInfo.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "GloamPlayerInput.h"
+#include "GloamPostProcessEffectManager.h"
+#include "GloamPostProcessManagerWrapper.h"
+#include "GloamRestrictedClassObjectList.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "LockPickTestSupport.h"
+#include "Moves/Gloam3CInteraction.h"
+#include "Targeting/GloamTargetingComponent.h"
+#include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
+#include "UnGameInfo.h"
+#include "UnSkeletalMeshComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+// Hears what the hero's 3C machine is told.
+class UPinLockTestWitness : public UObject, public IGloam3CEventHandler {
+  DECLARE_CLASS(UPinLockTestWitness, UObject, 0, PinLockMapTests)
+
+public:
+  INT Succeeded = 0;
+  UBOOL Handle3CEvent(Gloam3CEvent& _Event) override {
+    if (_Event.As<FLockpickSucceeded3CEvent>()) ++Succeeded;
+    return FALSE;
+  }
+};
+IMPLEMENT_CLASS(UPinLockTestWitness) { IMPLEMENTS(IGloam3CEventHandler); }
+
+namespace {
+
+constexpr FLOAT PinLockFrameTime = 1.f / 30.f;
+
+class TestMapPinLockTest : public testing::Test {
+protected:
+  TestMapPinLockTest() {
+    if (!UObject::IsNativePackageRegistered(TEXT("PinLockMapTests")))
+      UObject::StaticRegisterNativePackage(TEXT("PinLockMapTests"), [](FNativePackageContents& P) { P.Class<UPinLockTestWitness>(); });
+  }
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
+    Level = std::move(Map.Level);
+    Game = Map.Game;
+    Hero = Map.Hero;
+    Player = Map.Player;
+    Actions = Map.Actions;
+    ASSERT_NO_FATAL_FAILURE(Sound.Start());
+    Cabinet = Level->FindActor<AGloamSmartObject>(TEXT("TestPinLock"));
+    ASSERT_TRUE(Cabinet);
+    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
+    Player->SpawnPlayerCamera();
+    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
+    ASSERT_TRUE(Game->PostProcessManagerWrapper);
+    if (!GetPostProcessEffectManager()) Game->PostProcessManagerWrapper->CreateEffectManager();
+    // 150 units before the cabinet, facing it (south).
+    const FRotator Facing(0, -16384, 0);
+    Hero->SetLocation(FVector(Cabinet->Location.X, Cabinet->Location.Y + 150.f, Start->Location.Z));
+    Hero->SetRotation(Facing);
+    Player->SetRotation(Facing);
+    Hero->SetPhysics(PHYS_Falling);
+    Witness = ConstructObject<UPinLockTestWitness>(UObject::GetTransientPackage());
+    Subscriber = ConstructObject<UBroadcastSubscriber>(UObject::GetTransientPackage());
+    Receiver = ConstructObject<ULockPickTestReceiver>(UObject::GetTransientPackage());
+    Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
+    Subscriber->Subscribe(BROADCAST_LockPicked);
+    Level->BeginPlay();
+    ASSERT_TRUE(Hero->m3CComponentManager);
+    Hero->m3CComponentManager->mEventHandlers.AddItem(Witness);
+  }
+  void TearDown() override {
+    if (Subscriber) Subscriber->UnsubscribeAll();
+    Level.reset();
+    Sound.Stop();
+    GCurrentGameInfo = SavedGame;
+  }
+
+  void Tick(INT _Frames = 1) {
+    for (INT Index = 0; Index < _Frames; ++Index) {
+      // The lock's animation has no track for the pick: the test holds it where it put it.
+      if (PickTumblerIndex >= 0 && View()) PosePinLockPick(View(), PickTumblerIndex, PickHeight);
+      Level->Tick(PinLockFrameTime);
+      if (Player->PlayerCamera) {
+        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
+        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
+      }
+    }
+  }
+  UGSOBActionPicklockingNewPlayerNode* Node() const {
+    return Cast<UGSOBActionPicklockingNewPlayerNode>(
+        UObject::StaticFindObject(UGSOBActionPicklockingNewPlayerNode::StaticClass(), nullptr, TEXT("GloamSmartObjects.PinLockTree.PickLock")));
+  }
+  FPicklockFrame* Picking() const {
+    auto* Trees = Cast<UGSOLogicBTImplementor>(Cabinet->mSystemComponent->mLogicImplementor);
+    UGSOBehaviorTreeInstance* Instance = nullptr;
+    UGSOBehaviorExecutionStack* Stack = nullptr;
+    return Trees && Trees->FindFlowBySource(Hero, Instance, Stack) ? Node()->FindPicklockFrame(Stack) : nullptr;
+  }
+  AGSOPickLockGameplayActor* View() const {
+    const auto* Setup = Cast<UGSOConfigDataSetupAlternateGameplayInstance>(
+        Cabinet->mSystemComponent->FindConfigData(UGSOConfigDataSetupAlternateGameplay::StaticClass(), FName(TEXT("PinLock")), TRUE));
+    auto* Actor = Setup ? Cast<AGSOPickLockGameplayActor>(Setup->mSpawnedPrefabActor) : nullptr;
+    return Actor && !Actor->IsPendingKill() ? Actor : nullptr;
+  }
+  const UGloamLockPickAudioSettings& Audio() const {
+    const auto* Lock = Cast<UGSOConfigDataPickingLockInstance>(Picking()->mLockInstance);
+    return *Cast<UGSOConfigDataPickingLock>(Lock->mTemplate)->mGPSettings->mAudioSettings;
+  }
+
+  // The player walks up, the targeting offers the cabinet's lock, and he presses "Interact".
+  void ApproachAndPick() {
+    UBOOL bOffered = FALSE;
+    FGloam3CActionData Target;
+    for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
+      Tick();
+      bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
+                 Target.mTargetActor == Cabinet && Target.mContextualActionName == FName(TEXT("PickLock"));
+    }
+    ASSERT_TRUE(bOffered) << "the cabinet's lock is offered to the hero";
+    const FName Interact(TEXT("Interact"));
+    Actions->Analog[Interact] = 1.f;
+    Tick();
+    Actions->Analog.erase(Interact);
+    for (INT Frames = 0; Frames < 15 && !Picking(); ++Frames) Tick();
+    ASSERT_TRUE(Picking()) << "Interact started the picking";
+    FGloam3CInteractionRequest* Request = GetInteractionRequest(Hero->m3CComponentManager->Controller);
+    ASSERT_TRUE(Request && Request->Ticket) << "the interaction state holds the cabinet's slot";
+    Ticket = Request->Ticket;
+    ASSERT_TRUE(View()) << "in the close view";
+  }
+  // The pick slides to the tumbler lowered, is raised under it until its key pin's top stands in
+  // the shear band, and the trigger sets the tumbler; its animation ends.
+  void PosePick(INT _Tumbler, FLOAT _Height) {
+    PickTumblerIndex = _Tumbler;
+    PickHeight = _Height;
+    PosePinLockPick(View(), _Tumbler, _Height);
+  }
+  void PickTumbler(INT _Tumbler) {
+    PosePick(Picking()->mCurrentTumbler, 0.f);
+    Actions->Analog[FName(TEXT("InteractLeftStickX"))] = _Tumbler > Picking()->mCurrentTumbler ? 1.f : 0.f;
+    Tick();
+    Actions->Analog[FName(TEXT("InteractLeftStickX"))] = 0.f;
+    for (INT Frames = 0; Frames < 15 && Picking()->mPickPosition != (FLOAT)(_Tumbler + 1); ++Frames) Tick();
+    ASSERT_EQ(Picking()->mCurrentTumbler, _Tumbler);
+    PosePick(_Tumbler, 1.f);
+    Actions->Analog[FName(TEXT("InteractLeftStickY"))] = 1.f;
+    Actions->Trigger(1.f);
+    for (INT Frames = 0; Frames < 30 && Picking()->mGameplayState == PINLOCK_Picking; ++Frames) Tick();
+    ASSERT_EQ(Picking()->mGameplayState, PINLOCK_TumblerSet) << "tumbler " << _Tumbler;
+    Actions->Analog[FName(TEXT("InteractLeftStickY"))] = 0.f;
+    Actions->Trigger(0.f);
+    EndPinLockViewAnimation(View());
+    Tick();
+  }
+  FLOAT TimeSpent() const {
+    const FGSOPropertyValue* Value = FindPinLockProperty(Cabinet, TEXT("mTimeSpent"));
+    return Value && Value->GetType() == GSOPROP_Float ? static_cast<const FGSOPropertyFloat*>(Value)->Value : -1.f;
+  }
+  INT GameplayState(USkeletalMeshComponent* _Mesh) const {
+    INT State = -1;
+    return _Mesh && _Mesh->GetAnimVariableInt(FName(TEXT("Lockpick_iGameplayState")), State) ? State : -1;
+  }
+
+  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
+  FLockPickTestMap Map;
+  FPinLockTestSound Sound;
+  std::unique_ptr<FTestLevelBuilder> Level;
+  AGloamGameInfo* Game = nullptr;
+  AGloamPawn_Hero* Hero = nullptr;
+  AGloamPlayerController* Player = nullptr;
+  ULockPickTestActionMap* Actions = nullptr;
+  AGloamSmartObject* Cabinet = nullptr;
+  UPinLockTestWitness* Witness = nullptr;
+  ULockPickTestReceiver* Receiver = nullptr;
+  UBroadcastSubscriber* Subscriber = nullptr;
+  UGSOInteractionSlotTicket* Ticket = nullptr;
+  INT PickTumblerIndex = -1;
+  FLOAT PickHeight = 0.f;
+};
+
+TEST_F(TestMapPinLockTest, TheHeroPicksTheThreeTumblersInTheCloseViewAndTheCabinetOpens) {
+  ASSERT_NO_FATAL_FAILURE(ApproachAndPick());
+  AGSOPickLockGameplayActor* Lock = View();
+  const UGloamLockPickAudioSettings& Sounds = Audio();
+  EXPECT_EQ(Sound.CountPosted(Sounds.mEnterEvent), 1);
+  EXPECT_EQ(GameplayState(Lock->mMainMesh), PINLOCK_Picking);
+  ASSERT_NO_FATAL_FAILURE(PickTumbler(0));
+  // The stick raised the pick: the node asked the lock's animation for a height.
+  FLOAT Height = -1.f;
+  EXPECT_TRUE(Lock->mMainMesh->GetAnimVariable(FName(TEXT("Lockpick_fPosition")), Height));
+  EXPECT_GT(Height, 0.f);
+  EXPECT_EQ(GetPinLockIntProperty(Cabinet, TEXT("mTumblerLocked")), 0x6);
+  ASSERT_NO_FATAL_FAILURE(PickTumbler(1));
+  ASSERT_NO_FATAL_FAILURE(PickTumbler(2));
+  // The last tumbler set: the view plays its opening.
+  ASSERT_TRUE(Picking());
+  EXPECT_EQ(Picking()->mGameplayState, PINLOCK_Open);
+  EXPECT_EQ(GameplayState(Lock->mMainMesh), PINLOCK_Open);
+  for (INT Tumbler = 0; Tumbler < 3; ++Tumbler) EXPECT_EQ(GameplayState(Lock->GetTumblerMesh(Tumbler)), PINLOCK_Open) << Tumbler;
+  EXPECT_EQ(Sound.CountPosted(Sounds.mTumblerSetEvent), 3);
+  EXPECT_EQ(Sound.CountPosted(Sounds.mTumblerChangeEvent), 2);
+  EXPECT_EQ(Sound.CountPosted(Sounds.mOpenedEvent), 1);
+  EXPECT_GE(Sound.CountPosted(Sounds.mPinClickEvent), 1) << "the pins fell back as the pick was lowered";
+  EXPECT_FALSE(Sound.ParameterValues(PINLOCK_PinMovementRTPC).empty());
+  EXPECT_FALSE(Sound.ParameterValues(PINLOCK_PickSlideRTPC).empty());
+  EXPECT_EQ(Witness->Succeeded, 0) << "not before the opening ends";
+
+  EndPinLockViewAnimation(Lock);
+  for (INT Frames = 0; Frames < 10 && Picking(); ++Frames) Tick();
+  Tick(2);
+  EXPECT_FALSE(Picking());
+  EXPECT_EQ(GetPinLockIntProperty(Cabinet, TEXT("mIsUnlocked")), 1);
+  EXPECT_EQ(GetPinLockIntProperty(Cabinet, TEXT("mTumblerLocked")), 0);
+  EXPECT_EQ(Witness->Succeeded, 1);
+  ASSERT_EQ(Receiver->Picked.size(), 1u);
+  EXPECT_EQ(Receiver->Picked[0].Lock, Cabinet);
+  EXPECT_TRUE(Receiver->Picked[0].bFocusUsed) << "the pin lock marks it at its start";
+  EXPECT_GT(Receiver->Picked[0].TimeSpent, 0.f);
+  EXPECT_EQ(Sound.CountPosted(Sounds.mExitEvent), 1);
+  EXPECT_FALSE(View()) << "the tree took the view away";
+  EXPECT_TRUE(Lock->AnimListeners.Num() == 0 || Lock->IsPendingKill());
+}
+
+TEST_F(TestMapPinLockTest, LeftAfterOneTumblerTheLockResumesFromItsPropertiesAndTheViewGoes) {
+  ASSERT_NO_FATAL_FAILURE(ApproachAndPick());
+  ASSERT_NO_FATAL_FAILURE(PickTumbler(0));
+  AGSOPickLockGameplayActor* First = View();
+  // He leaves: his interaction asks the cabinet to cancel it and gives its slot back.
+  Cabinet->RequestInteractionCancellation(Ticket, 1, 2);
+  Tick(3);
+  Cabinet->ReleaseInteractionSlot(Hero, Ticket);
+  Ticket = nullptr;
+  Tick(2);
+  EXPECT_FALSE(Picking());
+  EXPECT_FALSE(View()) << "the cancel took the view away";
+  EXPECT_TRUE(First->IsPendingKill() || First->AnimListeners.Num() == 0);
+  EXPECT_EQ(GetPinLockIntProperty(Cabinet, TEXT("mIsUnlocked")), 0);
+  EXPECT_EQ(GetPinLockIntProperty(Cabinet, TEXT("mTumblerLocked")), 0x6);
+  EXPECT_EQ(GetPinLockIntProperty(Cabinet, TEXT("mRemainingAttempts")), 3);
+  EXPECT_TRUE(Receiver->Picked.empty());
+  const FLOAT Spent = TimeSpent();
+  EXPECT_GT(Spent, 0.f);
+  ASSERT_NO_FATAL_FAILURE(ApproachAndPick());
+  EXPECT_EQ(Picking()->mTumblerLocked[0], 0);
+  EXPECT_EQ(Picking()->mTumblerLocked[1], 1);
+  EXPECT_EQ(Picking()->mRemainingAttempts, 3);
+  Tick(3);
+  EXPECT_GT(TimeSpent(), Spent) << "the time goes on from what was spent";
+}
+
+}  // namespace
