@@ -17,7 +17,7 @@ class AGSOPickLockGameplayActor;
 class UAkEvent;
 class UGloamAudioDevice;
 class UGloamEngine;
-struct FGSOPropertyValue;
+class FGSOPropertyValue;
 class AGloamPawn_Hero;
 class AGloamPlayerController;
 
