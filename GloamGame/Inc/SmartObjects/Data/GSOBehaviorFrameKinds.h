@@ -9,6 +9,7 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Interactions/GSOApproachExitFrames.h"
 #include "Interactions/GSOInteractionAnimFrames.h"
+#include "Interactions/GSOMedallionFrame.h"
 #include "Interactions/GSOPicklockFrame.h"
 
 #include <cstddef>
@@ -163,7 +164,7 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(23, TGSOBehaviorKindFrame<23, 8>) \
   X(24, TGSOBehaviorCountFrame<24, -1>) \
   X(25, TGSOBehaviorKindFrame<25, 24>) \
-  X(26, TGSOBehaviorKindFrame<26, 40>) \
+  X(26, FGSOMedallionFrame) \
   X(27, TGSOBehaviorCountFrame<27, -1>) \
   X(28, FGSOFrameKind28) \
   X(29, TGSOBehaviorKindFrame<29, 8>) \

@@ -337,11 +337,20 @@ class UGSOConfigDataMedallion : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataMedallion, UGSOConfigData, 0, GloamGame)
 
 public:
+  // The medallion node's: one ring turn follows it over its length; none, a turn takes a second.
+  class UCurve* mRotationCurve = nullptr;
+
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
 };
 
 class UGSOConfigDataMedallionInsertInstance : public UGSOConfigDataInstance {
   DECLARE_CLASS(UGSOConfigDataMedallionInsertInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  // The medallion node's: per ring (1 to 4) the position (0 to 7, 45 degrees apart) that solves
+  // it, and the one it takes the first time the medallion is used.
+  INT mSolutionPositions[4] = {};
+  INT mInitialPositions[4] = {};
 };
 
 // -- Objectives and items --------------------------------------------------------------------------

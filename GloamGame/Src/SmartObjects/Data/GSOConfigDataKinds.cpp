@@ -85,8 +85,11 @@ IMPLEMENT_CLASS(UGSOConfigDataPlayVerozadaInstance) {
   PROPERTY(mVerozadaLevelName, CPF_Edit);
   PROPERTY(mLevelStreamingClassName, CPF_Edit);
 }
-IMPLEMENT_CLASS(UGSOConfigDataMedallion) {}
-IMPLEMENT_CLASS(UGSOConfigDataMedallionInsertInstance) {}
+IMPLEMENT_CLASS(UGSOConfigDataMedallion) { PROPERTY(mRotationCurve, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOConfigDataMedallionInsertInstance) {
+  PROPERTY(mSolutionPositions, CPF_Edit);
+  PROPERTY(mInitialPositions, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOConfigDataObjectiveState) {}
 IMPLEMENT_CLASS(UGSOConfigDataObjectiveStateInstance) {
   PROPERTY(mSectionGuid, CPF_Edit);
