@@ -36,7 +36,7 @@ public:
   UGSOConfigDataMedallionInsertInstance* FindMedallionEntry(const UGSOBehaviorTreeInstance* _Instance,
                                                             const UGSOBehaviorExecutionStack* _Stack) const;
 
-  // Degrees of a position, and the position nearest an angle (halves upwards).
+  // Degrees of a position, and the position nearest an angle (halves upwards, 0 to 7).
   static FLOAT PositionAngle(INT _Position);
   static INT AnglePosition(FLOAT _Degrees);
   // The ring selected by a press up or down from ring _Ring.

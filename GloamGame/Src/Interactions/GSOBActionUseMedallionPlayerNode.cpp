@@ -100,7 +100,10 @@ UGSOConfigDataMedallionInsertInstance* UGSOBActionUseMedallionPlayerNode::FindMe
 FLOAT UGSOBActionUseMedallionPlayerNode::PositionAngle(INT _Position) { return (FLOAT)_Position * MedallionDegreesPerPosition; }
 
 INT UGSOBActionUseMedallionPlayerNode::AnglePosition(FLOAT _Degrees) {
-  return (INT)std::floor(_Degrees * (FLOAT)MEDALLION_PositionCount / 360.f + 0.5f);
+  const INT Nearest = (INT)std::floor(_Degrees * (FLOAT)MEDALLION_PositionCount / 360.f + 0.5f);
+  // An angle stored mid-turn or set by a script may lie past the last position (359 rounds to 8):
+  // the ring stands at position 0 then, as the solution check must see it.
+  return (Nearest % MEDALLION_PositionCount + MEDALLION_PositionCount) % MEDALLION_PositionCount;
 }
 
 INT UGSOBActionUseMedallionPlayerNode::RingAbove(INT _Ring) { return _Ring + 1 >= MEDALLION_RingCount ? 0 : _Ring + 1; }
