@@ -69,7 +69,7 @@ TEST_F(GSOPuzzleInputTest, TheFirstRequestedActionInOrderIsLatchedAndLockedOnesA
 }
 
 TEST_F(GSOPuzzleInputTest, TheConductLocksTheMenusAndUnlocksTheMedallionAtLevelSixAndTheEndUndoesIt) {
-  const DWORD Level6 = 1u << 6;
+  const DWORD PuzzleLevel6 = 1u << 6;
   const DWORD Script = 1u << ACTIONLOCK_Script;
   for (const TCHAR* Group : {TEXT("ToolsMenu"), TEXT("UIMiniMap"), TEXT("Medallion")}) {
     Map->SetActionValue(PzName(Group), 0.f);
@@ -81,13 +81,13 @@ TEST_F(GSOPuzzleInputTest, TheConductLocksTheMenusAndUnlocksTheMedallionAtLevelS
   auto Flags = [&](const TCHAR* _Group) { return Map->mActionMap.Find(PzName(_Group))->LockFlags; };
 
   GSOPuzzle::BeginInputConduct(Map);
-  EXPECT_EQ(Flags(TEXT("ToolsMenu")), Level6);
-  EXPECT_EQ(Flags(TEXT("UIMiniMap")), Level6 | Script);
+  EXPECT_EQ(Flags(TEXT("ToolsMenu")), PuzzleLevel6);
+  EXPECT_EQ(Flags(TEXT("UIMiniMap")), PuzzleLevel6 | Script);
   EXPECT_EQ(Flags(TEXT("Medallion")), 0u);
   GSOPuzzle::EndInputConduct(Map);
   EXPECT_EQ(Flags(TEXT("ToolsMenu")), 0u);
   EXPECT_EQ(Flags(TEXT("UIMiniMap")), Script);
-  EXPECT_EQ(Flags(TEXT("Medallion")), Level6);
+  EXPECT_EQ(Flags(TEXT("Medallion")), PuzzleLevel6);
   GSOPuzzle::BeginInputConduct(nullptr);
   GSOPuzzle::EndInputConduct(nullptr);
 }

@@ -27,8 +27,8 @@ namespace {
 
 FName MdName(const TCHAR* _Name) { return FName(_Name); }
 
-constexpr FLOAT Tick = 0.1f;
-const DWORD Level6 = 1u << 6;
+constexpr FLOAT MedallionTick = 0.1f;
+const DWORD MedallionLevel6 = 1u << 6;
 
 TEST(MedallionRingsTest, PositionsAnglesAndRingSelectionWrap) {
   const struct {
@@ -100,26 +100,27 @@ protected:
     Instance = ConstructObject<UGSOBehaviorTreeInstance>(UObject::GetTransientPackage());
     Instance->Tree = Tree;
     Instance->Owner = Component;
-    Stack = ConstructObject<UGSOBehaviorExecutionStack>(UObject::GetTransientPackage());
-    Stack->SetArenaSize(2048);
-    Stack->Initialize(Instance, GSOFLOW_Main, 4);
-    Instance->MainStacks.AddItem(Stack);
     Event.mSource = Hero;
     Event.mGroupName = MdName(TEXT("Medallion"));
-    Stack->GetRootFrame()->Event = &Event;
   }
   void TearDown() override { GCurrentGameInfo = SavedGame; }
 
   // As the executor starts the action: its frame, then its first update, then the tick that finds
   // the hands idle.
+  // Each run on a flow of its own, as the tree gives every request.
   void Start() {
+    Stack = ConstructObject<UGSOBehaviorExecutionStack>(UObject::GetTransientPackage());
+    Stack->SetArenaSize(2048);
+    Stack->Initialize(Instance, GSOFLOW_Main, 4);
+    Instance->MainStacks.Empty();
+    Instance->MainStacks.AddItem(Stack);
     Stack->GetRootFrame()->Event = &Event;
     Stack->GetRootFrame()->ActiveNode = Node;
     Stack->PushFrame(Node->GetFrameType(), Node);
     Update(0.f);
     Update(0.f);
   }
-  void Update(FLOAT _DeltaTime = Tick) { Node->Update(Instance, Stack, _DeltaTime); }
+  void Update(FLOAT _DeltaTime = MedallionTick) { Node->Update(Instance, Stack, _DeltaTime); }
   // The executor's end of a completed node.
   void End() {
     if (!Completed()) Node->CompleteAction(Instance, Stack, TRUE);
@@ -223,13 +224,13 @@ TEST_F(UseMedallionPlayerNodeTest, TheFirstUseSetsTheInitialPositionsALaterOneSt
 
 TEST_F(UseMedallionPlayerNodeTest, WhileItRunsTheMenusAreLockedAndTheMedallionsActionsFree) {
   Start();
-  EXPECT_EQ(LockFlags(TEXT("ToolsMenu")), Level6);
-  EXPECT_EQ(LockFlags(TEXT("UIMiniMap")), Level6);
+  EXPECT_EQ(LockFlags(TEXT("ToolsMenu")), MedallionLevel6);
+  EXPECT_EQ(LockFlags(TEXT("UIMiniMap")), MedallionLevel6);
   EXPECT_EQ(LockFlags(TEXT("MedallionSelectUp")), 0u);
   End();
   EXPECT_EQ(LockFlags(TEXT("ToolsMenu")), 0u);
   EXPECT_EQ(LockFlags(TEXT("UIMiniMap")), 0u);
-  EXPECT_EQ(LockFlags(TEXT("MedallionSelectUp")), Level6);
+  EXPECT_EQ(LockFlags(TEXT("MedallionSelectUp")), MedallionLevel6);
 }
 
 TEST_F(UseMedallionPlayerNodeTest, WithoutItsEntryTheNodeCompletesAtOnceAndTouchesNothing) {
@@ -239,7 +240,7 @@ TEST_F(UseMedallionPlayerNodeTest, WithoutItsEntryTheNodeCompletesAtOnceAndTouch
   EXPECT_EQ(Int(TEXT("mMedallionFirstSetupDone")), 0);
   EXPECT_EQ(LockFlags(TEXT("ToolsMenu")), 0u);
   End();
-  EXPECT_EQ(LockFlags(TEXT("MedallionSelectUp")), Level6) << "the end undoes nothing the start did not do";
+  EXPECT_EQ(LockFlags(TEXT("MedallionSelectUp")), MedallionLevel6) << "the end undoes nothing the start did not do";
   EXPECT_EQ(Int(TEXT("mMedallionActiveRing")), 5);
   EXPECT_EQ(Component->mInteractantAnimListeners.Num(), 0);
 }
