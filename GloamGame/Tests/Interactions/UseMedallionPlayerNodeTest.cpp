@@ -18,6 +18,7 @@
 #include "GloamSmartObjectDebugSettings.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "HeroAimTestSupport.h"
+#include "UnStaticMeshComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -385,6 +386,38 @@ TEST_F(UseMedallionPlayerNodeTest, LeavingMidTurnEndsTheRingAtItsTargetAndLeaves
     EXPECT_EQ(Int(TEXT("mMedallionSucceeded")), 0) << Requested;
     EXPECT_EQ(Int(TEXT("mMedallionActiveRing")), Requested);
   }
+}
+
+TEST_F(UseMedallionPlayerNodeTest, TheMeshFlashesAndShowsTheFoundSymbolsAtTheirSolutionsUntilTheEnd) {
+  auto* Mesh = ConstructObject<UStaticMeshComponent>(Object);
+  FGloamSOMeshGroup Group;
+  Group.mGroupName = MdName(TEXT("Medallion"));
+  Group.mMeshComponent = Mesh;
+  Object->mGroups.AddItem(Group);
+  SetInt(TEXT("mMedallionSymbol1Found"), 1);
+  SetInt(TEXT("mMedallionSymbol3Found"), 1);
+  auto Parameter = [&](INT _Index) -> const FMeshParameterFade* {
+    for (const FMeshParameterFade& Fade : Mesh->FadedParameters) {
+      if (Fade.ParameterIndex == _Index) return &Fade;
+    }
+    return nullptr;
+  };
+  Start();
+  // Solutions 1, 0, 7, 4: ring 1 on parameter 26, ring 3 on 24.
+  const struct {
+    INT Index;
+    FLOAT Value;
+  } Shown[] = {{26, 0.25f}, {25, 0.f}, {24, 1.f}, {23, 0.f}};
+  for (const auto& Case : Shown) {
+    ASSERT_TRUE(Parameter(Case.Index)) << Case.Index;
+    EXPECT_EQ(Parameter(Case.Index)->CurrentValue, Case.Value) << Case.Index;
+  }
+  ASSERT_TRUE(Parameter(8));
+  EXPECT_EQ(Parameter(8)->CurrentValue, 1.f);
+  EXPECT_EQ(Parameter(8)->TargetValue, 0.f);
+  EXPECT_EQ(Parameter(8)->FadeTime, 0.5f);
+  End();
+  for (const auto& Case : Shown) EXPECT_EQ(Parameter(Case.Index)->CurrentValue, 0.f) << Case.Index;
 }
 
 TEST_F(UseMedallionPlayerNodeTest, TheDebugBitStartsItSolved) {
