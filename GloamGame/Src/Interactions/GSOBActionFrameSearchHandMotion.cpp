@@ -6,6 +6,7 @@
 
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDreskHandsComponent.h"
+#include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOConfigData.h"
 #include "Data/GSOConfigDataKinds.h"
 #include "GSOGameplaySettings.h"

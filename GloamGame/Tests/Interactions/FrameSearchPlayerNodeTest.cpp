@@ -19,6 +19,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "HeroAimTestSupport.h"
 #include "UnClassBuilder.h"
+#include "UnRandom.h"
 #include "UnSkeletalMeshComponent.h"
 
 #include <gtest/gtest.h>
@@ -59,9 +60,9 @@ public:
       Heard.push_back({_Message.GetValue(0)->GetObject(), _Message.GetValue(1)->GetInteger()});
   }
 };
-IMPLEMENT_CLASS(UFrameSearchTestReceiver) {}
+IMPLEMENT_CLASS(UFrameSearchTestReceiver) { IMPLEMENTS(BroadcastReceiver); }
 
-const FName GroupName(TEXT("Default"));
+FName SearchGroup() { return FName(TEXT("Default")); }
 constexpr FLOAT Tick30 = 1.f / 30.f;
 constexpr FLOAT PanelSize = 100.f;
 
@@ -97,7 +98,7 @@ protected:
     Setting.mRadiusScales = {0.4f};
     Settings->mSettings.AddItem(Setting);
     Template = ConstructObject<UGSOConfigDataFrameSearch>(Object);
-    Template->mGroupName = GroupName;
+    Template->mGroupName = SearchGroup();
     Template->mInstanceClass = UGSOConfigDataFrameSearchInstance::StaticClass();
     Template->mGPSettings = Settings;
     Template->mMaxWidth = 200.f;
@@ -108,7 +109,7 @@ protected:
     Search->mSettingId = FName(TEXT("Panel"));
     Component->mConfigDataList.AddItem(Template);
     Component->mConfigDataInstances.AddItem(Search);
-    auto* List = new FGSOPropertyList(GroupName);
+    auto* List = new FGSOPropertyList(SearchGroup());
     Template->AddRuntimeProperties(*List, nullptr);
     Component->mDataSystem->AddProperty(List);
     SetInt(TEXT("mRandomSeedId"), 1234);
@@ -122,7 +123,7 @@ protected:
     AddTriangle(A - FVector(0, 0, 20.f), B, C, Object, 0);
 
     Node = ConstructObject<UGSOBActionFrameSearchPlayerNode>(UObject::GetTransientPackage());
-    Node->mGroupName = GroupName;
+    Node->mActionTag = SearchGroup();
     Tree = ConstructObject<UGSOBehaviorSystemNode>(UObject::GetTransientPackage());
     Tree->mLogicNode = Node;
     Instance = ConstructObject<UGSOBehaviorTreeInstance>(UObject::GetTransientPackage());
@@ -150,7 +151,7 @@ protected:
 
   FGSOPropertyValue* Property(const TCHAR* _Name) const {
     FGSOPropertyHandle Handle;
-    return Component->FindProperty(Handle, FName(_Name), GroupName) ? Handle.GetValue() : nullptr;
+    return Component->FindProperty(Handle, FName(_Name), SearchGroup()) ? Handle.GetValue() : nullptr;
   }
   INT GetInt(const TCHAR* _Name) const {
     const FGSOPropertyValue* Value = Property(_Name);
@@ -213,7 +214,8 @@ TEST_F(FrameSearchPlayerNodeTest, TheFrameLiesOnTheObjectsFlaggedSurfaceWithYDow
   Start();
   FFrameSearchFrame* F = Frame();
   ASSERT_TRUE(F);
-  EXPECT_EQ(F->mSearchState, FRAMESEARCH_ChooseEdge);
+  // Without edges to follow the first tick goes straight to searching.
+  EXPECT_EQ(F->mSearchState, FRAMESEARCH_Searching);
   EXPECT_FALSE(Completed());
   // The hero below the panel: y runs down it, x along world y, z into it.
   EXPECT_NEAR(F->mAxisY.Z, -1.f, 1e-5f);
@@ -232,7 +234,7 @@ TEST_F(FrameSearchPlayerNodeTest, TheFrameLiesOnTheObjectsFlaggedSurfaceWithYDow
 TEST_F(FrameSearchPlayerNodeTest, SlotModeThreePutsItsTargetOnTheTopBorderAndTellsTheBookcase) {
   auto* Mesh = ConstructObject<USkeletalMeshComponent>(Object);
   FGloamSOMeshGroup Group;
-  Group.mGroupName = GroupName;
+  Group.mGroupName = SearchGroup();
   Group.mMeshComponent = Mesh;
   Object->mGroups.AddItem(Group);
   Search->mTargetMode = 3;
@@ -259,7 +261,9 @@ TEST_F(FrameSearchPlayerNodeTest, TheLastPullTriggersOncePublishesOnceAndComplet
   auto* Subscriber = ConstructObject<UBroadcastSubscriber>(UObject::GetTransientPackage());
   auto* Receiver = ConstructObject<UFrameSearchTestReceiver>(UObject::GetTransientPackage());
   Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
-  Subscriber->Subscribe(BROADCAST_SearchCompleted);
+  // The hero publishes on his events' channel; its listeners hear the search's message.
+  Subscriber->Subscribe(BROADCAST_HeroEvents);
+  ASSERT_TRUE(Hero->mBroadcastPublisher->IsSubscribed());
 
   Search->mTargetMode = 3;
   Search->mSlotCount = 5;
