@@ -5,6 +5,7 @@
 #include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
+#include "UnVector.h"
 
 class UDistributionFloat;
 class UGloamLockPickAudioSettings;
@@ -93,6 +94,9 @@ public:
 
 // One tuning of the frame search, in frame units, ratios of the frame and seconds.
 struct FGSOFrameSearchSetting {
+  FGSOFrameSearchSetting() = default;
+  explicit FGSOFrameSearchSetting(FName _Name) : mName(_Name) {}
+
   FName mName;
   // A target's default activation radius; 25 times it is the base of the feedback distance.
   FLOAT mTargetRadius = 0.f;

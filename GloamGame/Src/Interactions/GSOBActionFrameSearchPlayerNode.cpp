@@ -589,7 +589,8 @@ void UGSOBActionFrameSearchPlayerNode::OnInteractantAnimEnd(FName _EventName, UA
 
 void UGSOBActionFrameSearchPlayerNode::OnActionEnd(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   FFrameSearchFrame* Frame = FindSearchFrame(_Stack);
-  // A start that gave up took nothing over: there is nothing to undo.
+  if (Frame) WriteInt(_Instance, Frame->mCurrentTargetIndex, 0);
+  // A start that gave up took nothing over (no rotation pushed, no HUD shown): nothing to undo.
   if (Frame && Frame->mSearchState != FRAMESEARCH_Starting) {
     AGloamPawn_Hero* Hero = GetHero(*Frame);
     if (UGloamShakeSystemComponent* Shakes = Hero ? Hero->mShakeSystem : nullptr) {
@@ -597,7 +598,6 @@ void UGSOBActionFrameSearchPlayerNode::OnActionEnd(UGSOBehaviorTreeInstance* _In
     }
     if (AGloamSmartObject* Object = Cast<AGloamSmartObject>(_Instance->GetOwnerActor())) Object->StopAudioComponent(MovementAudio());
     if (UGloamCameraAimComponent* Aim = Hero ? Hero->mCameraAimComponent : nullptr) Aim->PopRotationOverride(SearchRotationRate, FALSE);
-    WriteInt(_Instance, Frame->mCurrentTargetIndex, 0);
     if (GetUIComponentManager()) {
       const UBOOL bTriggered = !IsInProgress(_Instance, _Stack);
       if (!Frame->ContextualAction.IsNone()) {
