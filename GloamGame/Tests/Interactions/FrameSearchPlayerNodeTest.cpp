@@ -398,6 +398,27 @@ TEST_F(FrameSearchPlayerNodeTest, WithOnlyEdgeTwoTheHandSlidesToTheBottomAndStay
   EXPECT_NEAR(Frame()->mHand.X, 10.f, 1e-3f) << "held the corner margin away from the end";
 }
 
+TEST_F(FrameSearchPlayerNodeTest, AlongAnEdgeIntoAnOpenCornerTheHandTurnsOntoTheNextEdge) {
+  Template->mFrameSearchFlags = UGSOConfigDataFrameSearch::FRAMESEARCH_FollowEdges | UGSOConfigDataFrameSearch::FRAMESEARCH_Edge0Enabled |
+                                UGSOConfigDataFrameSearch::FRAMESEARCH_Edge1Enabled | UGSOConfigDataFrameSearch::FRAMESEARCH_Edge2Enabled |
+                                UGSOConfigDataFrameSearch::FRAMESEARCH_Edge3Enabled;
+  Start();
+  ASSERT_TRUE(Frame());
+  Tick(Tick30);
+  EXPECT_EQ(Frame()->mSearchState, FRAMESEARCH_ChooseEdge) << "several edges: the stick chooses";
+  // Stick down: the hand goes down the frame onto edge 2.
+  Stick(0.f, -1.f);
+  for (INT Step = 0; Step < 30; ++Step) Tick(Tick30);
+  EXPECT_EQ(GetInt(TEXT("mEdgeId")), 2);
+  EXPECT_NEAR(Frame()->mHand.Y, PanelSize, 1e-3f);
+  // Along it to the right, into corner 3: round onto edge 1, the margin and 0.1 above the corner.
+  Stick(1.f, 0.f);
+  for (INT Step = 0; Step < 90; ++Step) Tick(Tick30);
+  EXPECT_EQ(GetInt(TEXT("mEdgeId")), 1);
+  EXPECT_NEAR(Frame()->mHand.X, PanelSize, 1e-3f);
+  EXPECT_NEAR(Frame()->mHand.Y, PanelSize - 10.1f, 1e-3f);
+}
+
 TEST_F(FrameSearchPlayerNodeTest, FreeMovesRecordTheirDisplacementSoTheSearchRatioAdvances) {
   Start();
   Tick(Tick30);
