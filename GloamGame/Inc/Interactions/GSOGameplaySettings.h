@@ -5,6 +5,7 @@
 #include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
+#include "UnVector.h"
 
 class UDistributionFloat;
 class UGloamLockPickAudioSettings;
@@ -91,8 +92,33 @@ public:
   const FGSOPicklockSetting* GetSetting(FName _Id) const;
 };
 
+// One tuning of the frame search, in frame units, ratios of the frame and seconds.
 struct FGSOFrameSearchSetting {
+  FGSOFrameSearchSetting() = default;
+  explicit FGSOFrameSearchSetting(FName _Name) : mName(_Name) {}
+
   FName mName;
+  // A target's default activation radius; 25 times it is the base of the feedback distance.
+  FLOAT mTargetRadius = 0.f;
+  // No proximity feedback while the hand moves faster.
+  FLOAT mFeedbackMaxSpeed = 0.f;
+  FLOAT mRandomMargin = 0.f;
+  // The hand's speed at full stick, and the times of its velocity blend, corner turns and slides.
+  FLOAT mMaxHandSpeed = 0.f;
+  FLOAT mHandAccelerationTime = 0.f;
+  FLOAT mCornerTurnTime = 0.f;
+  FLOAT mSlideTime = 0.f;
+  BITFIELD mRandomTargets : 1 = 0;
+  INT mRandomTargetCount = 0;
+  FLOAT mRadiusScaleMin = 0.f;
+  FLOAT mRadiusScaleMax = 0.f;
+  FLOAT mFeedbackScaleMin = 0.f;
+  FLOAT mFeedbackScaleMax = 0.f;
+  FLOAT mMinTargetSpacing = 0.f;
+  // The fixed layout: positions in frame ratios and per-target scales.
+  TArray<FVector2D> mTargets;
+  TArray<FLOAT> mRadiusScales;
+  TArray<FLOAT> mFeedbackScales;
 };
 DECLARE_STRUCT(FGSOFrameSearchSetting)
 

@@ -87,6 +87,9 @@ struct FGloamGuidance {
   NOT_REFLECTED UBOOL bJumpDownFound = FALSE;
   UBOOL FindJumpDownTarget(const AGloamPawn* _Owner, FVector& _OutTarget) const;
 
+  // Refreshes the caches around _Owner, then copies into _Out the surface triangles whose closest
+  // point (inside or on the border) lies within the sphere, the last stored first; FALSE when none.
+  UBOOL FindSurfacesInSphere(const AActor* _Owner, const FVector& _Center, FLOAT _Radius, TArray<FGloamTraversalEdge>& _Out);
   // The segment and triangle edges that touch the sphere, in list order; FALSE when none.
   UBOOL FindEdgesInSphere(const FVector& _Center, FLOAT _Radius, TArray<const FGloamTraversalEdge*>& _Out) const;
   // The candidates in the query volume in front of the origin (height window relative to the

@@ -60,7 +60,26 @@ IMPLEMENT_CLASS(UGSOGameplaySettingsPicklock) {
   PROPERTY(mFocusAssistCurve, CPF_Edit);
 }
 
-IMPLEMENT_STRUCT(FGSOFrameSearchSetting, GloamGame) { PROPERTY(mName); }
+IMPLEMENT_STRUCT(FGSOFrameSearchSetting, GloamGame) {
+  PROPERTY(mName);
+  PROPERTY(mTargetRadius);
+  PROPERTY(mFeedbackMaxSpeed);
+  PROPERTY(mRandomMargin);
+  PROPERTY(mMaxHandSpeed);
+  PROPERTY(mHandAccelerationTime);
+  PROPERTY(mCornerTurnTime);
+  PROPERTY(mSlideTime);
+  PROPERTY_BOOL(mRandomTargets);
+  PROPERTY(mRandomTargetCount);
+  PROPERTY(mRadiusScaleMin);
+  PROPERTY(mRadiusScaleMax);
+  PROPERTY(mFeedbackScaleMin);
+  PROPERTY(mFeedbackScaleMax);
+  PROPERTY(mMinTargetSpacing);
+  PROPERTY(mTargets);
+  PROPERTY(mRadiusScales);
+  PROPERTY(mFeedbackScales);
+}
 
 IMPLEMENT_CLASS(UGSOGameplaySettingsFrameSearch) {
   CONFIG(Engine);

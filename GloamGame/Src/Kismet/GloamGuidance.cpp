@@ -243,7 +243,39 @@ FVector ClosestOnEdge(const FGloamTraversalEdge& _Edge, const FVector& _Point) {
   }
 }
 
+// The point of the triangle ABC nearest P, its inside included.
+FVector ClosestOnTriangle(const FVector& _A, const FVector& _B, const FVector& _C, const FVector& _P) {
+  const FVector Normal = (_B - _A) ^ (_C - _A);
+  const FLOAT Area2 = Normal.SizeSquared();
+  if (Area2 > 1e-12f) {
+    const FVector OnPlane = _P - Normal * (((_P - _A) | Normal) / Area2);
+    // Inside when the point is on the inner side of all three sides.
+    const UBOOL bInside = ((((_B - _A) ^ (OnPlane - _A)) | Normal) >= 0.f) && ((((_C - _B) ^ (OnPlane - _B)) | Normal) >= 0.f) &&
+                          ((((_A - _C) ^ (OnPlane - _C)) | Normal) >= 0.f);
+    if (bInside) return OnPlane;
+  }
+  FGloamTraversalEdge Border;
+  Border.Kind = TEK_Triangle;
+  Border.Start = _A;
+  Border.End = _B;
+  Border.Third = _C;
+  return ClosestOnEdge(Border, _P);
+}
+
 }  // namespace
+
+UBOOL FGloamGuidance::FindSurfacesInSphere(const AActor* _Owner, const FVector& _Center, FLOAT _Radius,
+                                           TArray<FGloamTraversalEdge>& _Out) {
+  RefreshFromWorld(_Owner);
+  const INT Before = _Out.Num();
+  const FLOAT Radius2 = _Radius * _Radius;
+  for (INT Index = Edges.Edges.Num() - 1; Index >= 0; --Index) {
+    const FGloamTraversalEdge& Edge = Edges.Edges(Index);
+    if (Edge.Kind != TEK_Triangle) continue;
+    if ((ClosestOnTriangle(Edge.Start, Edge.End, Edge.Third, _Center) - _Center).SizeSquared() <= Radius2) _Out.AddItem(Edge);
+  }
+  return _Out.Num() > Before;
+}
 
 void FGloamMoveRequest::Init(FGloamMoveRequest& _Out, const FGloamGuidanceQueryShape& _Shape, FLOAT _Reach,
                              FLOAT _MinHeight, FLOAT _MaxHeight, UBOOL _bPreferLow) {

@@ -8,6 +8,7 @@
 #include "Camera/BlendedValues.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Interactions/GSOApproachExitFrames.h"
+#include "Interactions/GSOFrameSearchFrame.h"
 #include "Interactions/GSOInteractionAnimFrames.h"
 #include "Interactions/GSOMedallionFrame.h"
 #include "Interactions/GSOPicklockFrame.h"
@@ -148,7 +149,7 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(7, FComplexInteractionFrame) \
   X(8, TGSOBehaviorKindFrame<8, 24>) \
   X(9, FPicklockFrame) \
-  X(10, TGSOBehaviorKindFrame<10, 24>) \
+  X(10, FFrameSearchFrame) \
   X(11, TGSOInteractantAnimFrame<11>) \
   X(12, TGSOInteractantAnimFrame<12>) \
   X(13, FGSOPlayerApproachFrame) \

@@ -213,6 +213,19 @@ class UGSOConfigDataFrameSearch : public UGSOConfigDataMaterialOption {
 
 public:
   class UGSOGameplaySettingsFrameSearch* mGPSettings = nullptr;
+  // The search's shape: bit 0 the hand follows the edges, the others enable edges 3, 1, 0 and 2;
+  // how near a corner the hand comes, and the largest frame searched (frame units).
+  enum : DWORD {
+    FRAMESEARCH_FollowEdges = 1u << 0,
+    FRAMESEARCH_Edge3Enabled = 1u << 1,
+    FRAMESEARCH_Edge1Enabled = 1u << 2,
+    FRAMESEARCH_Edge0Enabled = 1u << 3,
+    FRAMESEARCH_Edge2Enabled = 1u << 4,
+  };
+  DWORD mFrameSearchFlags = 0;
+  FLOAT mCornerMargin = 0.f;
+  FLOAT mMaxWidth = 0.f;
+  FLOAT mMaxHeight = 0.f;
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
 };
 
@@ -229,6 +242,11 @@ public:
   // The flag word the frame-search conditions read (bit 0: the frame slides on completion).
   enum : DWORD { FRAMESEARCH_SlideOnCompletion = 1u << 0 };
   DWORD mFrameSearchFlags = 0;
+  // How the targets are laid out: 0 the setting's (fixed or random), 2 one random slot of
+  // mSlotCount, 3 the slot mFixedSlot; any other none.
+  BYTE mTargetMode = 0;
+  INT mSlotCount = 0;
+  INT mFixedSlot = 0;
 };
 
 // -- Alternate gameplay ----------------------------------------------------------------------------

@@ -57,10 +57,19 @@ IMPLEMENT_CLASS(UGSOConfigDataInterestingTarget) {
 }
 IMPLEMENT_CLASS(UGSOConfigDataMaterialOption) {}
 IMPLEMENT_CLASS(UGSOConfigDataMaterialOptionInstance) { PROPERTY(mMaterialId, CPF_Edit); }
-IMPLEMENT_CLASS(UGSOConfigDataFrameSearch) { PROPERTY(mGPSettings, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOConfigDataFrameSearch) {
+  PROPERTY(mGPSettings, CPF_Edit);
+  PROPERTY_INT(mFrameSearchFlags, CPF_Edit);
+  PROPERTY(mCornerMargin, CPF_Edit);
+  PROPERTY(mMaxWidth, CPF_Edit);
+  PROPERTY(mMaxHeight, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOConfigDataFrameSearchInstance) {
   PROPERTY(mSettingId, CPF_Edit);
   PROPERTY_INT(mFrameSearchFlags, CPF_Edit);
+  PROPERTY(mTargetMode, CPF_Edit);
+  PROPERTY(mSlotCount, CPF_Edit);
+  PROPERTY(mFixedSlot, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGSOConfigDataSetupAlternateGameplay) {}
 IMPLEMENT_CLASS(UGSOConfigDataSetupVoyeurism) {}

@@ -64,6 +64,7 @@
 #include "GSOBActionPicklockingNewPlayerNode.h"
 #include "GSOBActionAttachmentNodes.h"
 #include "GSOBActionUseMedallionPlayerNode.h"
+#include "GSOBActionFrameSearchPlayerNode.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -371,4 +372,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectPicklockingNewNatives(P);
   RegisterSmartObjectAttachmentNatives(P);
   RegisterSmartObjectMedallionNatives(P);
+  RegisterSmartObjectFrameSearchNatives(P);
 }
