@@ -63,6 +63,8 @@
 #include "Interactions/GSOBActionInteractionAnimNodes.h"
 #include "GSOBActionPicklockingNewPlayerNode.h"
 #include "GSOBActionAttachmentNodes.h"
+#include "GSOBActionMagnesiumFlarePlayerNode.h"
+#include "GSOBActionVoyeurPlayerNode.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -369,4 +371,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectInteractionAnimNatives(P);
   RegisterSmartObjectPicklockingNewNatives(P);
   RegisterSmartObjectAttachmentNatives(P);
+  // The flare and the peek.
+  RegisterSmartObjectMagnesiumFlareNatives(P);
+  RegisterSmartObjectVoyeurNatives(P);
 }
