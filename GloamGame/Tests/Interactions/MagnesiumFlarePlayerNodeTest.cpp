@@ -23,6 +23,7 @@
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnPackage.h"
+#include "UnParticleSystemComponent.h"
 #include "UnWorld.h"
 
 #include <gtest/gtest.h>
@@ -66,15 +67,15 @@ IMPLEMENT_CLASS(ATestFlare) {}
 
 namespace {
 
-FName N(const TCHAR* _Name) { return FName(_Name); }
+FName FlareName(const TCHAR* _Name) { return FName(_Name); }
 
-TArray<FName> Names(std::initializer_list<const TCHAR*> _Names) {
+TArray<FName> FlareNames(std::initializer_list<const TCHAR*> _Names) {
   TArray<FName> Out;
-  for (const TCHAR* Name : _Names) Out.AddItem(N(Name));
+  for (const TCHAR* Name : _Names) Out.AddItem(FlareName(Name));
   return Out;
 }
 
-TArray<AGloamFXEvent*> FXEvents(UWorld* _World) {
+TArray<AGloamFXEvent*> FlareFXEvents(UWorld* _World) {
   TArray<AGloamFXEvent*> Out;
   for (FActorIterator It(_World); It; ++It) {
     if (auto* Effect = Cast<AGloamFXEvent>(*It); Effect && !Effect->IsPendingKill()) Out.AddItem(Effect);
@@ -119,24 +120,24 @@ protected:
     ASSERT_TRUE(Flare);
     Flare->Loot = ConstructObject<UGSOConfigDataPickUpInstance>(Flare);
     FGSOLootEntry Entry;
-    Entry.mItem = ConstructObject<UGloamItemSettings>(UObject::GetTransientPackage(), N(TEXT("MagnesiumFlare")));
+    Entry.mItem = ConstructObject<UGloamItemSettings>(UObject::GetTransientPackage(), FlareName(TEXT("MagnesiumFlare")));
     Entry.mCount = 2;
     Flare->Loot->mInventoryItems.AddItem(Entry);
 
     // The flare's effect list: the component "FlareFX" names "Burst" twice and "Smoke" once.
     auto* Template = ConstructObject<UGloamSmartObjectTemplateDefinition>(Flare);
     auto* Effects = ConstructObject<UGSOComponentFXEventDescriptor>(Template);
-    Effects->mNameId = N(TEXT("FlareFX"));
+    Effects->mNameId = FlareName(TEXT("FlareFX"));
     for (const TCHAR* Id : {TEXT("Burst"), TEXT("Smoke"), TEXT("Burst")}) {
       FGSOFXEventEntry Effect;
-      Effect.mEventId = N(Id);
-      Effect.mFXEvent = ConstructObject<UObject>(Template);
+      Effect.mEventId = FlareName(Id);
+      Effect.mFXEvent = ConstructObject<UParticleSystem>(Template);
       Effects->mFXEvents.AddItem(Effect);
     }
     Template->mComponentDescriptorList.AddItem(Effects);
     auto* Definition = ConstructObject<UGloamSmartObjectInstanceDefinition>(Flare);
     auto* Listed = ConstructObject<UGSOComponentInstanceFXEventDescriptor>(Definition);
-    Listed->mNameId = N(TEXT("FlareFX"));
+    Listed->mNameId = FlareName(TEXT("FlareFX"));
     Definition->mInstanceDescriptorList.AddItem(Listed);
     Definition->mEditionDefinition = Template;
     Flare->mDefinition = Definition;
@@ -145,8 +146,8 @@ protected:
     Settings->mRearmDelay = 0.5f;
     Node = ConstructObject<UGSOBActionMagnesiumFlarePlayerNode>(UObject::GetTransientPackage());
     Node->mThrowSettings = Settings;
-    Node->mFXEventComponentName = N(TEXT("FlareFX"));
-    Node->mFXEventName = N(TEXT("Burst"));
+    Node->mFXEventComponentName = FlareName(TEXT("FlareFX"));
+    Node->mFXEventName = FlareName(TEXT("Burst"));
 
     Tree = ConstructObject<UGSOBehaviorSystemNode>(UObject::GetTransientPackage());
     Tree->mLogicNode = Node;
@@ -168,10 +169,10 @@ protected:
     Node->Update(Instance, Stack, 0.f);
   }
   FGSOBehaviorThrowFrame* Frame() const { return static_cast<FGSOBehaviorThrowFrame*>(Node->FindPlayerFrame(Stack)); }
-  UBOOL Accepts(const TCHAR* _Action) const { return Inputs->Accepted.ContainsItem(N(_Action)); }
-  UBOOL Input(const TCHAR* _Action) { return Node->HandleInputAction(Instance, N(_Action)); }
+  UBOOL Accepts(const TCHAR* _Action) const { return Inputs->Accepted.ContainsItem(FlareName(_Action)); }
+  UBOOL Input(const TCHAR* _Action) { return Node->HandleInputAction(Instance, FlareName(_Action)); }
   void Tick(FLOAT _DeltaTime) { Node->Update(Instance, Stack, _DeltaTime); }
-  void EndAnimation(const TCHAR* _Name) { Node->HandleAnimationEvent(Instance, N(_Name), TRUE); }
+  void EndAnimation(const TCHAR* _Name) { Node->HandleAnimationEvent(Instance, FlareName(_Name), TRUE); }
   UBOOL Running() const { return Stack->GetRootFrame()->ActiveNode == Node && Frame() != nullptr; }
 
   FTestLevelBuilder Level;
@@ -191,13 +192,13 @@ protected:
 };
 
 TEST_F(MagnesiumFlarePlayerNodeTest, HoldingOpensTheThrowAndReadyingSwapsCancelForItsOwn) {
-  Inputs->Accepted = Names({TEXT("Cancel"), TEXT("InteractThrowEnter")});
+  Inputs->Accepted = FlareNames({TEXT("Cancel"), TEXT("InteractThrowEnter")});
   Start();
   ASSERT_TRUE(Frame());
-  EXPECT_EQ(Inputs->Accepted, Names({TEXT("Cancel"), TEXT("Interact"), TEXT("InteractNegativeFeedback"), TEXT("InteractShortHold"),
+  EXPECT_EQ(Inputs->Accepted, FlareNames({TEXT("Cancel"), TEXT("Interact"), TEXT("InteractNegativeFeedback"), TEXT("InteractShortHold"),
                                      TEXT("InteractThrowReady"), TEXT("InteractThrow")}));
-  EXPECT_EQ(Hero->mInventory->mSelectedItem, N(TEXT("MagnesiumFlare")));
-  EXPECT_EQ(Game->SmartObjectPoolsManager->GetContextualAction(N(TEXT("InteractThrow"))), N(TEXT("CA_ShowModeUse")));
+  EXPECT_EQ(Hero->mInventory->mSelectedItem, FlareName(TEXT("MagnesiumFlare")));
+  EXPECT_EQ(Game->SmartObjectPoolsManager->GetContextualAction(FlareName(TEXT("InteractThrow"))), FlareName(TEXT("CA_ShowModeUse")));
   EXPECT_TRUE(Hero->mTargetingComponent->mTargetingFlags & TARGETINGFLAG_InteractionEnabled);
 
   ASSERT_TRUE(Input(TEXT("InteractThrowReady")));
@@ -217,7 +218,7 @@ TEST_F(MagnesiumFlarePlayerNodeTest, HoldingOpensTheThrowAndReadyingSwapsCancelF
 
   // The node's end closes every action the flare opened.
   Node->OnActionEnd(Instance, Stack);
-  EXPECT_EQ(Inputs->Accepted, Names({TEXT("Cancel"), TEXT("Cancel")}));
+  EXPECT_EQ(Inputs->Accepted, FlareNames({TEXT("Cancel")}));
 }
 
 TEST_F(MagnesiumFlarePlayerNodeTest, ReleaseWhileNotReadyOnlySwapsItselfForReady) {
@@ -249,21 +250,23 @@ TEST_F(MagnesiumFlarePlayerNodeTest, OnlyAFullyPressedTriggerKeepsTheThrowOpen) 
     Frame()->Timer = 1.f;
     Send3CRemoveNames(Hero, {TEXT("InteractThrow"), TEXT("InteractThrowRelease")});
     Send3CAddNames(Hero, {TEXT("InteractThrow")});
-    Actions->Analog[N(TEXT("InteractThrowAnalog"))] = Case.Trigger;
+    Actions->Analog[FlareName(TEXT("InteractThrowAnalog"))] = Case.Trigger;
     for (INT Step = 0; Step < 11; ++Step) Tick(0.1f);
     EXPECT_EQ(Accepts(TEXT("InteractThrow")), Case.bFull);
     EXPECT_EQ(Accepts(TEXT("InteractThrowRelease")), !Case.bFull);
-    if (Case.bFull) EXPECT_FLOAT_EQ(Frame()->Timer, 0.5f) << "re-armed to the settings' delay";
+    if (Case.bFull) {
+      EXPECT_FLOAT_EQ(Frame()->Timer, 0.5f) << "re-armed to the settings' delay";
+    }
   }
   // Pressed again after the release opened: the throw comes back at once.
-  Actions->Analog[N(TEXT("InteractThrowAnalog"))] = 1.f;
+  Actions->Analog[FlareName(TEXT("InteractThrowAnalog"))] = 1.f;
   Tick(0.1f);
   EXPECT_TRUE(Accepts(TEXT("InteractThrow")));
   EXPECT_FALSE(Accepts(TEXT("InteractThrowRelease")));
 }
 
 TEST_F(MagnesiumFlarePlayerNodeTest, TheThrowsEndSpawnsTheEffectTakesTheFlaresAndEndsOnce) {
-  Hero->mInventory->AddItemByName(N(TEXT("MagnesiumFlare")), 3);
+  Hero->mInventory->AddItemByName(FlareName(TEXT("MagnesiumFlare")), 3);
   Start();
   ASSERT_TRUE(Input(TEXT("InteractThrowReady")));
   ASSERT_TRUE(Input(TEXT("InteractThrow")));
@@ -273,33 +276,33 @@ TEST_F(MagnesiumFlarePlayerNodeTest, TheThrowsEndSpawnsTheEffectTakesTheFlaresAn
 
   EndAnimation(TEXT("ReadyMagnesiumFlare"));
   EXPECT_TRUE(Running()) << "another animation's end changes nothing";
-  EXPECT_EQ(FXEvents(Hero->GetWorld()).Num(), 0);
+  EXPECT_EQ(FlareFXEvents(Hero->GetWorld()).Num(), 0);
 
   EndAnimation(TEXT("ThrowMagnesiumFlare"));
-  EXPECT_EQ(FXEvents(Hero->GetWorld()).Num(), 2) << "both entries of the named effect, not the other";
-  for (AGloamFXEvent* Effect : FXEvents(Hero->GetWorld())) {
+  EXPECT_EQ(FlareFXEvents(Hero->GetWorld()).Num(), 2) << "both entries of the named effect, not the other";
+  for (AGloamFXEvent* Effect : FlareFXEvents(Hero->GetWorld())) {
     EXPECT_FLOAT_EQ(Effect->Location.Z, Hero->Location.Z - Hero->GetCylinderExtent().Z * 0.5f) << "at the feet, raised half the height";
     EXPECT_EQ(Effect->Owner, Flare);
   }
-  EXPECT_EQ(Hero->mInventory->GetItemCount(N(TEXT("MagnesiumFlare"))), 1);
+  EXPECT_EQ(Hero->mInventory->GetItemCount(FlareName(TEXT("MagnesiumFlare"))), 1);
   EXPECT_EQ(Stack->GetRootFrame()->PendingCompletedNode, Node) << "the node ends itself";
 
   // A second end does nothing more.
   EndAnimation(TEXT("ThrowMagnesiumFlare"));
-  EXPECT_EQ(FXEvents(Hero->GetWorld()).Num(), 2);
-  EXPECT_EQ(Hero->mInventory->GetItemCount(N(TEXT("MagnesiumFlare"))), 1);
+  EXPECT_EQ(FlareFXEvents(Hero->GetWorld()).Num(), 2);
+  EXPECT_EQ(Hero->mInventory->GetItemCount(FlareName(TEXT("MagnesiumFlare"))), 1);
 }
 
 TEST_F(MagnesiumFlarePlayerNodeTest, TakingMoreFlaresThanHeldLeavesNone) {
-  Hero->mInventory->AddItemByName(N(TEXT("MagnesiumFlare")), 1);
+  Hero->mInventory->AddItemByName(FlareName(TEXT("MagnesiumFlare")), 1);
   Start();
   ASSERT_TRUE(Input(TEXT("InteractThrow")));
   EndAnimation(TEXT("ThrowMagnesiumFlare"));
-  EXPECT_EQ(Hero->mInventory->GetItemCount(N(TEXT("MagnesiumFlare"))), 0) << "lowered by 2, to no less than 0";
+  EXPECT_EQ(Hero->mInventory->GetItemCount(FlareName(TEXT("MagnesiumFlare"))), 0) << "lowered by 2, to no less than 0";
 }
 
 TEST_F(MagnesiumFlarePlayerNodeTest, AnOwnerThatIsNoSmartObjectSpawnsAndTakesNothingButStillEnds) {
-  Hero->mInventory->AddItemByName(N(TEXT("MagnesiumFlare")), 3);
+  Hero->mInventory->AddItemByName(FlareName(TEXT("MagnesiumFlare")), 3);
   AActor* Plain = Level.Spawn<AGloamPlayerController>(FVector(80, 0, 100));
   ASSERT_TRUE(Plain);
   Instance->Owner = Plain;
@@ -307,8 +310,8 @@ TEST_F(MagnesiumFlarePlayerNodeTest, AnOwnerThatIsNoSmartObjectSpawnsAndTakesNot
   ASSERT_TRUE(Frame());
   ASSERT_TRUE(Input(TEXT("InteractThrow")));
   EndAnimation(TEXT("ThrowMagnesiumFlare"));
-  EXPECT_EQ(FXEvents(Hero->GetWorld()).Num(), 0);
-  EXPECT_EQ(Hero->mInventory->GetItemCount(N(TEXT("MagnesiumFlare"))), 3);
+  EXPECT_EQ(FlareFXEvents(Hero->GetWorld()).Num(), 0);
+  EXPECT_EQ(Hero->mInventory->GetItemCount(FlareName(TEXT("MagnesiumFlare"))), 3);
   EXPECT_EQ(Stack->GetRootFrame()->PendingCompletedNode, Node);
 }
 

@@ -40,7 +40,7 @@ protected:
     Object = Level.Spawn<ATestPeekObject>(FVector(60, 0, 90));
     ASSERT_TRUE(Object);
     Setup = ConstructObject<UGSOConfigDataSetupVoyeurismInstance>(Object);
-    Setup->mPrefab = ConstructObject<UObject>(Object);
+    Setup->mPrefab = UObject::GetTransientPackage();
     Object->Setup = Setup;
 
     Sequence = ConstructObject<USequence>(Level.GetPackage());
@@ -113,7 +113,7 @@ TEST_F(VoyeurPlayerNodeTest, WithoutTheSetUpItEndsAtOnceAndNothingIsHeard) {
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Object->Setup = Case.bSetup ? Setup : nullptr;
-    Setup->mPrefab = Case.bPrefab ? ConstructObject<UObject>(Object) : nullptr;
+    Setup->mPrefab = Case.bPrefab ? UObject::GetTransientPackage() : nullptr;
     Stack->GetRootFrame()->PendingCompletedNode = nullptr;
     Start();
     EXPECT_EQ(TakeOutput(), -1);

@@ -14,7 +14,7 @@
 
 namespace {
 
-FName N(const TCHAR* _Name) { return FName(_Name); }
+FName MsgName(const TCHAR* _Name) { return FName(_Name); }
 
 TEST(Gloam3CMessagesTest, EachMessageAnswersToItsOwnKindAndTheNameListsToTheirGroup) {
   const F3CAddNamesMessage Add({TEXT("A")});
@@ -45,14 +45,14 @@ TEST(Gloam3CMessagesTest, EachMessageAnswersToItsOwnKindAndTheNameListsToTheirGr
 
 TEST(Gloam3CMessagesTest, AddingAppendsAndRemovingTakesEveryOccurrence) {
   TArray<FName> List;
-  for (const TCHAR* Name : {TEXT("Cancel"), TEXT("Interact"), TEXT("Dash")}) List.AddItem(N(Name));
+  for (const TCHAR* Name : {TEXT("Cancel"), TEXT("Interact"), TEXT("Dash")}) List.AddItem(MsgName(Name));
   EXPECT_TRUE(Apply3CNamesMessage(List, F3CAddNamesMessage({TEXT("Interact"), TEXT("InteractThrow")})));
   TArray<FName> Expected;
-  for (const TCHAR* Name : {TEXT("Cancel"), TEXT("Interact"), TEXT("Dash"), TEXT("Interact"), TEXT("InteractThrow")}) Expected.AddItem(N(Name));
+  for (const TCHAR* Name : {TEXT("Cancel"), TEXT("Interact"), TEXT("Dash"), TEXT("Interact"), TEXT("InteractThrow")}) Expected.AddItem(MsgName(Name));
   EXPECT_EQ(List, Expected) << "appended after what is there, twice if asked";
   EXPECT_TRUE(Apply3CNamesMessage(List, F3CRemoveNamesMessage({TEXT("Interact"), TEXT("Missing")})));
   Expected.Empty();
-  for (const TCHAR* Name : {TEXT("Cancel"), TEXT("Dash"), TEXT("InteractThrow")}) Expected.AddItem(N(Name));
+  for (const TCHAR* Name : {TEXT("Cancel"), TEXT("Dash"), TEXT("InteractThrow")}) Expected.AddItem(MsgName(Name));
   EXPECT_EQ(List, Expected) << "both occurrences go; a missing name changes nothing";
   EXPECT_FALSE(Apply3CNamesMessage(List, F3CActionDataMessage()));
   EXPECT_EQ(List, Expected);
@@ -83,11 +83,13 @@ TEST_F(Gloam3CMessagesHeroTest, TheHerosInnermostStateTakesTheNameLists) {
 
   EXPECT_TRUE(Send3CAddNames(Hero, {TEXT("InteractThrow"), TEXT("InteractThrow")}));
   EXPECT_EQ(State->AcceptedInputs.Num(), Before + 2);
-  EXPECT_EQ(State->AcceptedInputs.Last(), N(TEXT("InteractThrow")));
-  if (Root != State) EXPECT_EQ(Root->AcceptedInputs, RootBefore) << "the states below hear nothing";
+  EXPECT_EQ(State->AcceptedInputs.Last(), MsgName(TEXT("InteractThrow")));
+  if (Root != State) {
+    EXPECT_EQ(Root->AcceptedInputs, RootBefore) << "the states below hear nothing";
+  }
   EXPECT_TRUE(Send3CRemoveNames(Hero, {TEXT("InteractThrow")}));
   EXPECT_EQ(State->AcceptedInputs.Num(), Before);
-  EXPECT_FALSE(State->AcceptedInputs.ContainsItem(N(TEXT("InteractThrow"))));
+  EXPECT_FALSE(State->AcceptedInputs.ContainsItem(MsgName(TEXT("InteractThrow"))));
   EXPECT_FALSE(Send3CAddNames(nullptr, {TEXT("InteractThrow")})) << "no hero, nothing sent";
 }
 
@@ -104,12 +106,12 @@ TEST_F(Gloam3CMessagesHeroTest, ActionDataBecomesTheLocksRecordAndStartsTheLock)
   ASSERT_TRUE(Record);
   FGloam3CActionData Target;
   Target.mTargetActor = NPC;
-  Target.mHotspotName = N(TEXT("Pocket"));
+  Target.mHotspotName = MsgName(TEXT("Pocket"));
   const FVector Offset(-40.f, 10.f, 0.f);
 
   EXPECT_TRUE(Send3CActionData(Hero, Target, Offset));
   EXPECT_EQ(Record->mTarget.mTargetActor, NPC);
-  EXPECT_EQ(Record->mTarget.mHotspotName, N(TEXT("Pocket")));
+  EXPECT_EQ(Record->mTarget.mHotspotName, MsgName(TEXT("Pocket")));
   EXPECT_EQ(Record->mLockPoint, Offset);
   EXPECT_EQ(Lock->mNPC, NPC);
   EXPECT_EQ(Lock->mAnchorOffset, Offset);
