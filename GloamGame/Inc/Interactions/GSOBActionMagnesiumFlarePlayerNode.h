@@ -7,6 +7,7 @@
 #include "GSOBActionComplexInteractionNodeBase.h"
 
 class AGloamSmartObject;
+class UGSOGameplaySettingsThrow;
 
 // The flare's flags in the frame's throw flags.
 inline constexpr DWORD GSOFLARE_Thrown = 0x2;
@@ -14,20 +15,12 @@ inline constexpr DWORD GSOFLARE_Ready = 0x4;
 // The analog throw counts as fully pressed this close to 1.
 inline constexpr FLOAT GSOFLARE_FullPressTolerance = 0.0001f;
 
-// The settings the flare reads its re-arm delay from.
-class UGSOGameplaySettingsMagnesiumFlare : public UObject {
-  DECLARE_CLASS(UGSOGameplaySettingsMagnesiumFlare, UObject, 0, GloamGame)
-
-public:
-  // Seconds the throw stays accepted after the trigger is let go.
-  FLOAT mRearmDelay = 1.f;
-};
-
 class UGSOBActionMagnesiumFlarePlayerNode : public UGSOBActionComplexInteractionNodeBase {
   DECLARE_CLASS(UGSOBActionMagnesiumFlarePlayerNode, UGSOBActionComplexInteractionNodeBase, 0, GloamGame)
 
 public:
-  UGSOGameplaySettingsMagnesiumFlare* mThrowSettings = nullptr;
+  // Its swap delay is the flare's re-arm delay.
+  UGSOGameplaySettingsThrow* mThrowSettings = nullptr;
   // The smart object's FX-event component that lists the flare's effects, and the effect to spawn.
   FName mFXEventComponentName;
   FName mFXEventName;
@@ -36,6 +29,7 @@ public:
   INT GetFrameType() const override { return GSOFRAME_Throw; }
   UBOOL ProvidesViewLocation() const override { return FALSE; }
   UBOOL AllowsFreeLook() const override { return FALSE; }
+  // The settings' swap delay (the class defaults' without settings).
   FLOAT GetRearmDelay() const;
   // Whether an analog trigger value counts as fully pressed.
   static UBOOL IsFullyPressed(FLOAT _Value) { return Abs(_Value - 1.f) < GSOFLARE_FullPressTolerance; }

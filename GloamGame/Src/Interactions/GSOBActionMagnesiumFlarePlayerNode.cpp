@@ -6,6 +6,7 @@
 #include "Data/GSOConfigDataContainers.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GloamSmartObjectPools.h"
+#include "GSOGameplaySettings.h"
 #include "GloamActionMapManager.h"
 #include "GloamFXEvent.h"
 #include "GloamGameInfo.h"
@@ -20,7 +21,6 @@
 #include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
 
-IMPLEMENT_CLASS(UGSOGameplaySettingsMagnesiumFlare) { PROPERTY(mRearmDelay, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOBActionMagnesiumFlarePlayerNode) {
   PROPERTY(mThrowSettings, CPF_Edit);
   PROPERTY(mFXEventComponentName, CPF_Edit);
@@ -42,7 +42,7 @@ UGSOConfigDataPickUpInstance* FindPickUp(AGloamSmartObject* _Object, FName _Grou
 }  // namespace
 
 FLOAT UGSOBActionMagnesiumFlarePlayerNode::GetRearmDelay() const {
-  return (mThrowSettings ? mThrowSettings : GetDefault<UGSOGameplaySettingsMagnesiumFlare>())->mRearmDelay;
+  return (mThrowSettings ? mThrowSettings : GetDefault<UGSOGameplaySettingsThrow>())->mSwapDelay;
 }
 
 UGSOBehaviorExecutionStack* UGSOBActionMagnesiumFlarePlayerNode::FindStack(UGSOBehaviorTreeInstance* _Instance,
@@ -197,6 +197,5 @@ void UGSOBActionMagnesiumFlarePlayerNode::OnPlayerExit(UGSOBehaviorTreeInstance*
 }
 
 void RegisterSmartObjectMagnesiumFlareNatives(FNativePackageContents& P) {
-  P.Class<UGSOGameplaySettingsMagnesiumFlare>();
   P.Class<UGSOBActionMagnesiumFlarePlayerNode>();
 }

@@ -11,6 +11,7 @@
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GloamSmartObjectPools.h"
 #include "GSOBActionMagnesiumFlarePlayerNode.h"
+#include "GSOGameplaySettings.h"
 #include "GloamActionMapManager.h"
 #include "GloamFXEvent.h"
 #include "GloamGameInfo.h"
@@ -142,8 +143,8 @@ protected:
     Definition->mEditionDefinition = Template;
     Flare->mDefinition = Definition;
 
-    Settings = ConstructObject<UGSOGameplaySettingsMagnesiumFlare>(UObject::GetTransientPackage());
-    Settings->mRearmDelay = 0.5f;
+    Settings = ConstructObject<UGSOGameplaySettingsThrow>(UObject::GetTransientPackage());
+    Settings->mSwapDelay = 0.5f;
     Node = ConstructObject<UGSOBActionMagnesiumFlarePlayerNode>(UObject::GetTransientPackage());
     Node->mThrowSettings = Settings;
     Node->mFXEventComponentName = FlareName(TEXT("FlareFX"));
@@ -183,7 +184,7 @@ protected:
   AGloamPlayerController* Controller = nullptr;
   UFlareTestActionMap* Actions = nullptr;
   ATestFlare* Flare = nullptr;
-  UGSOGameplaySettingsMagnesiumFlare* Settings = nullptr;
+  UGSOGameplaySettingsThrow* Settings = nullptr;
   UGSOBActionMagnesiumFlarePlayerNode* Node = nullptr;
   UGSOBehaviorSystemNode* Tree = nullptr;
   UGSOBehaviorTreeInstance* Instance = nullptr;

@@ -100,6 +100,7 @@ TEST_F(Gloam3CMessagesHeroTest, ActionDataBecomesTheLocksRecordAndStartsTheLock)
   Hero->SetLocation(FVector(-200, 0, 90));
   UGloamLockToNPCComponent* Lock = Hero->mLockToNPCComponent;
   ASSERT_TRUE(Lock);
+  EXPECT_TRUE(Hero->m3CComponentManager->mEventHandlers.ContainsItem(Lock)) << "the hero's start lets the lock hear messages";
   Lock->OnChangeController(Player);
   Lock->BeginPlay();
   FGloamLockToNPCMoveData* Record = Lock->mLockRecord;
