@@ -84,9 +84,8 @@ TEST_F(Gloam3CMessagesHeroTest, TheHerosInnermostStateTakesTheNameLists) {
   EXPECT_TRUE(Send3CAddNames(Hero, {TEXT("InteractThrow"), TEXT("InteractThrow")}));
   EXPECT_EQ(State->AcceptedInputs.Num(), Before + 2);
   EXPECT_EQ(State->AcceptedInputs.Last(), MsgName(TEXT("InteractThrow")));
-  if (Root != State) {
-    EXPECT_EQ(Root->AcceptedInputs, RootBefore) << "the states below hear nothing";
-  }
+  ASSERT_NE(Root, State) << "the hero's machine has states above its root";
+  EXPECT_EQ(Root->AcceptedInputs, RootBefore) << "the states below hear nothing";
   EXPECT_TRUE(Send3CRemoveNames(Hero, {TEXT("InteractThrow")}));
   EXPECT_EQ(State->AcceptedInputs.Num(), Before);
   EXPECT_FALSE(State->AcceptedInputs.ContainsItem(MsgName(TEXT("InteractThrow"))));
