@@ -64,7 +64,7 @@ class UGloamCustomAction : public UObject {
 
 public:
   TArray<FCustomActionAnim> Anims;
-  BYTE Mode = 0;
+  BYTE PlayMode = 0;
   BYTE Physics = CUSTOMACTION_KeepPhysics;
   BYTE EndPhysics = CUSTOMACTION_KeepPhysics;
   // What Start found, for Stop to put back: the physics mode and the mesh's two root-motion modes.
@@ -100,7 +100,7 @@ public:
   virtual UBOOL Start(INT _Index);
   virtual void Stop();
   // The place the pawn glides to while the action runs.
-  virtual void SetTarget(const FVector& _Location, const FRotator& _Rotation);
+  virtual void SetTargetTransform(const FVector& _Location, const FRotator& _Rotation);
 
   // The entry to play: one picked at random by weight (appRand); 0 with fewer than two.
   INT PickWeighted() const;

@@ -22,7 +22,7 @@ IMPLEMENT_STRUCT(FCustomActionAnim, GloamGame) {
 
 IMPLEMENT_CLASS(UGloamCustomAction) {
   PROPERTY(Anims, CPF_Edit);
-  PROPERTY(Mode, CPF_Edit);
+  PROPERTY(PlayMode, CPF_Edit);
   PROPERTY(Physics, CPF_Edit);
   PROPERTY(EndPhysics, CPF_Edit);
   PROPERTY(SavedPhysics, CPF_Transient);
@@ -85,7 +85,7 @@ UBOOL UGloamCustomAction::Start(INT _Index) {
   UBOOL bStarted = FALSE;
   UBOOL bLoop = FALSE;
   UBOOL bSingle = FALSE;
-  if (Mode == CUSTOMACTION_ModeRandom) {
+  if (PlayMode == CUSTOMACTION_ModeRandom) {
     const INT Index = _Index == -1 ? PickWeighted() : _Index;
     if (!Anims.IsValidIndex(Index)) return FALSE;
     const FCustomActionAnim& Anim = Anims[Index];
@@ -204,7 +204,7 @@ void UGloamCustomAction::OnAnimEnd(BYTE _Node, FName _AnimName) {
   }
 }
 
-void UGloamCustomAction::SetTarget(const FVector& _Location, const FRotator& _Rotation) {
+void UGloamCustomAction::SetTargetTransform(const FVector& _Location, const FRotator& _Rotation) {
   TargetLocation = _Location;
   TargetRotation = _Rotation;
   Flags |= CUSTOMACTION_MoveToTarget;
@@ -212,12 +212,12 @@ void UGloamCustomAction::SetTarget(const FVector& _Location, const FRotator& _Ro
 
 void UGloamCustomAction::PostLoad() {
   Super::PostLoad();
-  if (Mode == CUSTOMACTION_ModeRandomOld) Mode = CUSTOMACTION_ModeRandom;
+  if (PlayMode == CUSTOMACTION_ModeRandomOld) PlayMode = CUSTOMACTION_ModeRandom;
 }
 
 void UGloamCustomAction::PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) {
   Super::PostEditChangeProperty(PropertyChangedEvent);
-  if (Mode == CUSTOMACTION_ModeRandomOld) Mode = CUSTOMACTION_ModeRandom;
+  if (PlayMode == CUSTOMACTION_ModeRandomOld) PlayMode = CUSTOMACTION_ModeRandom;
 }
 
 void UGloamCustomAction::BeginDestroy() {

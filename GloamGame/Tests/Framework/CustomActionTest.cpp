@@ -107,7 +107,7 @@ TEST_F(CustomActionTest, AGlideClosesItsShareOfTheOffsetEachTickAndEndsOnTheTarg
   UGloamCustomAction* Action = MakeAction({Anim(TEXT("Wave"), CANODE_FullBody, 1, 0, 0.5f)});
   const FVector Start = Pawn->Location;
   const FVector Target = Start + FVector(100.f, 0.f, 0.f);
-  Action->SetTarget(Target, FRotator(0, 16384, 0));
+  Action->SetTargetTransform(Target, FRotator(0, 16384, 0));
   EXPECT_TRUE(Action->Flags & CUSTOMACTION_MoveToTarget);
   ASSERT_EQ(Pawn->Physics, PHYS_None);
   ASSERT_TRUE(Pawn->PlayCustomAction(Action));
@@ -165,7 +165,7 @@ TEST_F(CustomActionTest, AnActionWithoutAnAnimationThePawnHasDoesNotStart) {
   EXPECT_FALSE(MakeAction({Anim(TEXT("Missing"))})->Start(-1));
   EXPECT_FALSE(MakeAction({})->Start(-1));
   UGloamCustomAction* Random = MakeAction({Anim(TEXT("Wave"))});
-  Random->Mode = CUSTOMACTION_ModeRandom;
+  Random->PlayMode = CUSTOMACTION_ModeRandom;
   EXPECT_FALSE(Random->Start(3)) << "no entry 3";
   UGloamCustomAction* Ownerless = ConstructObject<UGloamCustomAction>(Pawn);
   Ownerless->Anims.AddItem(Anim(TEXT("Wave")));
@@ -198,7 +198,7 @@ public:
 TEST_F(CustomActionTest, OldDataPlaysOneRandomEntryWithEvenWeights) {
   UGloamCustomAction* Action =
       MakeAction({Anim(TEXT("Wave"), CANODE_FullBody, 9), Anim(TEXT("Kneel"), CANODE_UpperBody, 3)});
-  Action->Mode = CUSTOMACTION_ModeRandomOld;
+  Action->PlayMode = CUSTOMACTION_ModeRandomOld;
   TArray<BYTE> Bytes;
   {
     FNameTextWriter Writer(Bytes);
@@ -218,7 +218,7 @@ TEST_F(CustomActionTest, OldDataPlaysOneRandomEntryWithEvenWeights) {
     ASSERT_EQ(Loaded->Anims.Num(), 2);
     EXPECT_EQ(Loaded->Anims[0].Weight, Case.Weights[0]);
     EXPECT_EQ(Loaded->Anims[1].Weight, Case.Weights[1]);
-    EXPECT_EQ(Loaded->Mode, CUSTOMACTION_ModeRandom);
+    EXPECT_EQ(Loaded->PlayMode, CUSTOMACTION_ModeRandom);
     Loaded->SetOwner(Pawn);
     ASSERT_TRUE(Loaded->Start(-1));
     const UBOOL bWave = Pawn->GetPlayingCustomAnim(CANODE_FullBody, FName(TEXT("Wave"))) != nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "3C/Gloam3CComponentBase.h"
+#include "3C/Gloam3CComponentManager.h"
 #include "Targeting/GloamTargetingTypes.h"
 #include "UnObject.h"
 
@@ -32,7 +33,7 @@ public:
 
 inline constexpr DWORD LOCKFLAG_Approaching = 1u << 0;
 
-class UGloamLockToNPCComponent : public UGloam3CComponentBase {
+class UGloamLockToNPCComponent : public UGloam3CComponentBase, public IGloam3CEventHandler {
   DECLARE_CLASS(UGloamLockToNPCComponent, UGloam3CComponentBase, CLASS_Config, GloamGame)
 
 public:
@@ -76,6 +77,10 @@ public:
   void ComputeGoal(FLOAT _DeltaTime);
 
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+
+  // An action-data message makes its copy and offset the lock's record and locks from both.
+  UBOOL Handle3CEvent(Gloam3CEvent& /*_Event*/) override { return FALSE; }
+  UBOOL Handle3CStateEvent(const FGameStateEvent& _Event) override;
 
 private:
   FLOAT GetApproachDuration() const;

@@ -12,6 +12,7 @@
 #include "Interactions/GSOInteractionAnimFrames.h"
 #include "Interactions/GSOMedallionFrame.h"
 #include "Interactions/GSOPicklockFrame.h"
+#include "Interactions/GSOVoyeurFrame.h"
 
 #include <cstddef>
 #include <cstring>
@@ -163,7 +164,7 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(21, TGSOBehaviorKindFrame<21, 8>) \
   X(22, FGSOFrameKind22) \
   X(23, TGSOBehaviorKindFrame<23, 8>) \
-  X(24, TGSOBehaviorCountFrame<24, -1>) \
+  X(24, FGSOVoyeurFrame) \
   X(25, TGSOBehaviorKindFrame<25, 24>) \
   X(26, FGSOMedallionFrame) \
   X(27, TGSOBehaviorCountFrame<27, -1>) \

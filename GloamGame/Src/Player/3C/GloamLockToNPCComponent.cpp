@@ -1,6 +1,7 @@
 #include "3C/GloamLockToNPCComponent.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CMessages.h"
 #include "3C/Gloam3CHelpers.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamDefault3CComponent.h"
@@ -30,6 +31,7 @@ IMPLEMENT_CLASS(UGloamLockToNPCSettings) {
 
 IMPLEMENT_CLASS(UGloamLockToNPCComponent) {
   CONFIG(Game);
+  IMPLEMENTS(IGloam3CEventHandler);
   PROPERTY(mNPC, CPF_Transient);
   PROPERTY(mAnchor, CPF_Transient);
   PROPERTY(mGoal, CPF_Transient);
@@ -73,6 +75,19 @@ void UGloamLockToNPCComponent::BeginPlay() {
   if (!HeroPawn) HeroPawn = Cast<AGloamPawn_Hero>(GetOwner());
   if (!Manager && HeroPawn) Manager = HeroPawn->m3CComponentManager;
   mLockRecord = Manager ? GetLockToNPCMoveData(Manager->Controller) : nullptr;
+  // Interaction nodes hand the lock its target through the manager.
+  if (Manager) Manager->AddEventHandler(this);
+}
+
+UBOOL UGloamLockToNPCComponent::Handle3CStateEvent(const FGameStateEvent& _Event) {
+  const F3CActionDataMessage* Message = Cast3CMessage<F3CActionDataMessage>(_Event);
+  if (!Message) return FALSE;
+  if (FGloamLockToNPCMoveData* Record = GetLockRecord()) {
+    Record->mTarget = Message->mData;
+    Record->mLockPoint = Message->mOffset;
+  }
+  StartLock(Message->mData, Message->mOffset);
+  return TRUE;
 }
 
 UBOOL UGloamLockToNPCComponent::IsBusy() {

@@ -65,6 +65,8 @@
 #include "GSOBActionAttachmentNodes.h"
 #include "GSOBActionUseMedallionPlayerNode.h"
 #include "GSOBActionFrameSearchPlayerNode.h"
+#include "GSOBActionMagnesiumFlarePlayerNode.h"
+#include "GSOBActionVoyeurPlayerNode.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -373,4 +375,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectAttachmentNatives(P);
   RegisterSmartObjectMedallionNatives(P);
   RegisterSmartObjectFrameSearchNatives(P);
+  // The flare and the peek.
+  RegisterSmartObjectMagnesiumFlareNatives(P);
+  RegisterSmartObjectVoyeurNatives(P);
 }
