@@ -20,7 +20,7 @@ namespace {
 // Where the line passes a drop the hero must not take.
 constexpr FLOAT NoDropBox[2][3] = {{-9300.f, -4080.f, 600.f}, {-9100.f, -3880.f, 800.f}};
 
-UGloamActionMapManager* GetActionMap(const FComplexInteractionFrame& _Frame) {
+UGloamActionMapManager* AssemblyLineActionMap(const FComplexInteractionFrame& _Frame) {
   const AGloamPlayerController* Controller = UGSOBActionComplexInteractionNodeBase::GetController(_Frame);
   return Controller ? Controller->mActionMapManager : nullptr;
 }
@@ -64,7 +64,7 @@ void UGSOBActionAssemblyLinePlayerNode::OnPlayerStart(UGSOBehaviorTreeInstance* 
   }
   ReleaseRotationOverride(Hero);
   if (UGloamCameraAimComponent* Aim = Hero->mCameraAimComponent) Aim->SetRotationMode(0, 0.f);
-  UGloamActionMapManager* Map = GetActionMap(Frame);
+  UGloamActionMapManager* Map = AssemblyLineActionMap(Frame);
   if (Map && IsInNoDropBox(Hero->Location)) {
     Map->LockAction(FName(TEXT("Cancel")), GSOASSEMBLY_CancelLockLevel);
     Frame.SetLockedCancel(TRUE);
@@ -77,7 +77,7 @@ void UGSOBActionAssemblyLinePlayerNode::OnPlayerUpdate(UGSOBehaviorTreeInstance*
   auto& Frame = static_cast<FGSOAssemblyLineFrame&>(_Frame);
   UGloamUIContextualActionsComponent* Prompts = UGloamUIContextualActionsComponent::GetCurrent();
   if (!Prompts) return;
-  UGloamActionMapManager* Map = GetActionMap(Frame);
+  UGloamActionMapManager* Map = AssemblyLineActionMap(Frame);
   const UBOOL bCancelLocked = Map && Map->IsActionLocked(FName(TEXT("Cancel")));
   if (!bCancelLocked && !Frame.IsDropPromptShown()) {
     Prompts->AddAction(FName(NAME_CA_Drop), 0);
@@ -97,7 +97,7 @@ void UGSOBActionAssemblyLinePlayerNode::OnPlayerExit(UGSOBehaviorTreeInstance* _
     Frame.SetDropPromptShown(FALSE);
     // What the start locked would otherwise stay locked after the ride.
     if (Frame.HasLockedCancel()) {
-      if (UGloamActionMapManager* Map = GetActionMap(Frame)) Map->UnlockAction(FName(TEXT("Cancel")), GSOASSEMBLY_CancelLockLevel);
+      if (UGloamActionMapManager* Map = AssemblyLineActionMap(Frame)) Map->UnlockAction(FName(TEXT("Cancel")), GSOASSEMBLY_CancelLockLevel);
       Frame.SetLockedCancel(FALSE);
     }
     if (Hero) {

@@ -43,7 +43,7 @@ void GetHoldViewLimits(FViewLimits& _OutLimits) {
 
 namespace {
 
-FGloam3CController* HeroController3C(AGloamPawn_Hero* _Hero) {
+FGloam3CController* HidingSpotController3C(AGloamPawn_Hero* _Hero) {
   return _Hero && _Hero->m3CComponentManager ? _Hero->m3CComponentManager->Controller : nullptr;
 }
 
@@ -51,10 +51,10 @@ FGloam3CController* HeroController3C(AGloamPawn_Hero* _Hero) {
 void SetHidingFlag(const FComplexInteractionFrame& _Frame, INT _Value) {
   const AGloamPlayerController* Controller = UGSOBActionComplexInteractionNodeBase::GetController(_Frame);
   AGloamPawn_Hero* Pawn = Controller ? Cast<AGloamPawn_Hero>(Controller->Pawn) : UGSOBActionComplexInteractionNodeBase::GetHero(_Frame);
-  if (FGloam3CController* Controller3C = HeroController3C(Pawn)) Controller3C->HidingSpotFlag = _Value;
+  if (FGloam3CController* Controller3C = HidingSpotController3C(Pawn)) Controller3C->HidingSpotFlag = _Value;
 }
 
-void Publish(AGloamPawn_Hero* _Hero, INT _Channel, const FBroadcastValue* _Values, INT _Count) {
+void PublishHiding(AGloamPawn_Hero* _Hero, INT _Channel, const FBroadcastValue* _Values, INT _Count) {
   UBroadcastPublisher* Publisher = _Hero ? _Hero->mBroadcastPublisher : nullptr;
   if (Publisher && Publisher->IsSubscribed()) Publisher->Publish(FBroadcastMessage{_Channel, _Count, _Values});
 }
@@ -84,7 +84,7 @@ void UGSOBActionHidingSpotPlayerNode::OnPlayerStart(UGSOBehaviorTreeInstance* _I
   auto& Frame = static_cast<FGSOHidingSpotFrame&>(_Frame);
   AGloamPawn_Hero* Hero = GetHero(Frame);
   const FBroadcastValue Hidden[1] = {FBroadcastValue::MakeObject(_Instance->GetOwnerActor())};
-  Publish(Hero, BROADCAST_HeroHidden, Hidden, 1);
+  PublishHiding(Hero, BROADCAST_HeroHidden, Hidden, 1);
   if (UGloamUIContextualActionsComponent* Prompts = UGloamUIContextualActionsComponent::GetCurrent()) {
     Frame.ContextualAction = FName(NAME_CA_HidingSpotQuickExit);
     Frame.SetSecondAction(FName(NAME_CA_Exit));
@@ -124,6 +124,6 @@ void UGSOBActionHidingSpotPlayerNode::OnPlayerExit(UGSOBehaviorTreeInstance* _In
                         static_cast<const FGSOPropertyBool*>(RushedOut.GetValue())->Value;
   const FBroadcastValue Unhidden[3] = {FBroadcastValue::MakeObject(_Instance->GetOwnerActor()), FBroadcastValue::MakeFloat(Frame.GetTimeHidden()),
                                        FBroadcastValue::MakeInteger(bRushed ? 1 : 0)};
-  Publish(Hero, BROADCAST_HeroUnhidden, Unhidden, 3);
+  PublishHiding(Hero, BROADCAST_HeroUnhidden, Unhidden, 3);
   SetHidingFlag(Frame, 0);
 }

@@ -13,6 +13,7 @@
 #include "Data/GSOPropertyValue.h"
 #include "GSOBActionHidingSpotPlayerNode.h"
 #include "GSOLogicImplementor.h"
+#include "GloamCamera.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -25,6 +26,7 @@
 #include "Targeting/GloamTargetingComponent.h"
 #include "UnGameInfo.h"
 #include "UnPackage.h"
+#include "UnPrimitiveComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,7 @@
 
 namespace {
 
-constexpr FLOAT Frame = 1.f / 30.f;
+constexpr FLOAT HidingTick = 1.f / 30.f;
 
 // One unhide or hide message as heard: its channel, the object, the seconds and the rush.
 struct FHeardHiding {
@@ -91,7 +93,14 @@ protected:
   }
 
   void Tick(INT _Frames = 1) {
-    for (INT Index = 0; Index < _Frames; ++Index) Level->Tick(Frame);
+    for (INT Index = 0; Index < _Frames; ++Index) {
+      Level->Tick(HidingTick);
+      // What the viewport draws, as a run's frame marks it: the targeting offers what is seen.
+      if (Player->PlayerCamera) {
+        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
+        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
+      }
+    }
   }
   UGSOBActionHidingSpotPlayerNode* Node() const {
     return Cast<UGSOBActionHidingSpotPlayerNode>(
@@ -160,7 +169,7 @@ TEST_F(TestMapHidingSpotTest, EnteringAndLeavingReportsOneHideAndOneUnhideWithTh
   EXPECT_EQ(Hero->m3CComponentManager->Controller->HidingSpotFlag, 1);
   Tick(30);
   const FLOAT Hidden = Hiding()->GetTimeHidden();
-  EXPECT_NEAR(Hidden, 1.f, 2.f * Frame) << "a second inside";
+  EXPECT_NEAR(Hidden, 1.f, 2.f * HidingTick) << "a second inside";
   // He leaves: his interaction asks the cupboard to cancel it and gives its slot back.
   Spot->RequestInteractionCancellation(Ticket, 1, 2);
   Tick(3);
@@ -172,7 +181,7 @@ TEST_F(TestMapHidingSpotTest, EnteringAndLeavingReportsOneHideAndOneUnhideWithTh
   EXPECT_EQ(Heard[1].Channel, 0x02020009);
   EXPECT_EQ(Heard[1].Spot, Spot);
   EXPECT_EQ(Heard[1].ValueCount, 3);
-  EXPECT_NEAR(Heard[1].TimeHidden, Hidden, 2.f * Frame);
+  EXPECT_NEAR(Heard[1].TimeHidden, Hidden, 2.f * HidingTick);
   EXPECT_EQ(Heard[1].RushedOut, 0);
   EXPECT_EQ(Hero->m3CComponentManager->Controller->HidingSpotFlag, 0);
   EXPECT_FALSE(RushedOut());
@@ -193,7 +202,7 @@ TEST_F(TestMapHidingSpotTest, RushingOutEndsTheHidingAndReportsTheRush) {
   ASSERT_EQ(Heard.size(), 2u);
   EXPECT_EQ(Heard[1].Channel, 0x02020009);
   EXPECT_EQ(Heard[1].RushedOut, 1);
-  EXPECT_NEAR(Heard[1].TimeHidden, 16.f * Frame, 2.f * Frame);
+  EXPECT_NEAR(Heard[1].TimeHidden, 16.f * HidingTick, 2.f * HidingTick);
 }
 
 }  // namespace
