@@ -20,6 +20,8 @@
 #include "HeroAimTestSupport.h"
 #include "UI/GloamUIComponentManager.h"
 #include "UI/GloamUIContextualActionsComponent.h"
+#include "UnDynamicLightEnvironment.h"
+#include "UnSkeletalMeshComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,42 @@ TEST_F(HidingSpotAssemblyLineTest, AStartInsideTheNoDropBoxLocksCancelUntilTheRi
   EXPECT_FALSE(Shown(TEXT("CA_Drop"))) << "no drop inside the box";
   End();
   EXPECT_FALSE(Map->IsActionLocked(HsName(TEXT("Cancel")))) << "the end takes back the start's lock";
+}
+
+}  // namespace
+
+namespace {
+
+// The line's animated mesh carries the hero: he rides on it, lit and shadowed with it, and the end
+// takes all of it back.
+TEST_F(HidingSpotAssemblyLineTest, TheLinesAnimatedMeshCarriesTheHeroUntilTheEnd) {
+  auto* Carrier = ConstructObject<USkeletalMeshComponent>(Object);
+  Object->AttachComponent(Carrier);
+  FGloamSOMeshGroup& Group = Object->mGroups(Object->mGroups.AddZeroed());
+  Group.mGroupName = HsName(TEXT("Closet"));
+  Group.mMeshComponent = Carrier;
+  Group.mGroupFlags = SOGROUP_MainMesh;
+  auto* Own = ConstructObject<UDynamicLightEnvironmentComponent>(Object);
+  Object->mLightEnvironment = Own;
+  Carrier->SetLightEnvironment(Own);
+  auto* HeroLight = ConstructObject<UDynamicLightEnvironmentComponent>(Hero);
+  if (!Hero->Mesh) {
+    Hero->Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
+    Hero->AttachComponent(Hero->Mesh);
+  }
+  Hero->Mesh->SetLightEnvironment(HeroLight);
+
+  Use(ConstructObject<UGSOBActionAssemblyLinePlayerNode>(UObject::GetTransientPackage()));
+  Start();
+  EXPECT_EQ(Hero->Base, Object);
+  EXPECT_TRUE(Hero->mHeroStateFlags & HEROSTATEFLAG_OnAssemblyLine);
+  EXPECT_EQ(Carrier->LightEnvironment, HeroLight) << "lit with the hero";
+  EXPECT_EQ(Carrier->ShadowParent, Hero->Mesh);
+  End();
+  EXPECT_EQ(Hero->Base, nullptr);
+  EXPECT_FALSE(Hero->mHeroStateFlags & HEROSTATEFLAG_OnAssemblyLine);
+  EXPECT_EQ(Carrier->LightEnvironment, Own) << "its own light back";
+  EXPECT_EQ(Carrier->ShadowParent, nullptr);
 }
 
 }  // namespace
