@@ -166,7 +166,10 @@ TEST_F(TestMapHidingSpotTest, EnteringAndLeavingReportsOneHideAndOneUnhideWithTh
   EXPECT_EQ(Heard[0].Channel, 0x02020008);
   EXPECT_EQ(Heard[0].Spot, Spot);
   EXPECT_EQ(Heard[0].ValueCount, 1);
-  EXPECT_EQ(Hero->m3CComponentManager->Controller->HidingSpotFlag, 1);
+  const FGloam3CController* Controller3C = Hero->m3CComponentManager->Controller;
+  EXPECT_EQ(Controller3C->HidingSpotFlag, 1);
+  // Inside he looks round 45 degrees each way at most.
+  EXPECT_EQ(std::vector<INT>(Controller3C->ViewLimits, Controller3C->ViewLimits + 4), (std::vector<INT>{-8192, 8192, -8192, 8192}));
   Tick(30);
   const FLOAT Hidden = Hiding()->GetTimeHidden();
   EXPECT_NEAR(Hidden, 1.f, 2.f * HidingTick) << "a second inside";
