@@ -77,6 +77,10 @@ enum EBroadcastChannel : INT {
   // Floats: where the drag started).
   BROADCAST_HeroDragStarted = 0x02020006,
   BROADCAST_HeroDragEnded = 0x02020007,
+  // The hero hid in a hiding spot (Object: the smart object) and left it (Object: the smart object,
+  // Float: seconds hidden, Integer: 1 when he rushed out).
+  BROADCAST_HeroHidden = 0x02020008,
+  BROADCAST_HeroUnhidden = 0x02020009,
   BROADCAST_LockPicked = 0x020A0002,
   // A breakable broke (Pointer: the hit, Object: the breakable).
   BROADCAST_BreakableBroken = 0x020A0003,

@@ -113,6 +113,8 @@ inline constexpr DWORD HEROSTATEFLAG_BurnOnHandsAndFeet = 1u << 7;
 inline constexpr DWORD HEROSTATEFLAG_StartInGodMode = 1u << 8;
 // The hero plays an alternate gameplay (lock picking).
 inline constexpr DWORD HEROSTATEFLAG_AlternateGameplay = 1u << 2;
+// The hero rides an assembly line.
+inline constexpr DWORD HEROSTATEFLAG_OnAssemblyLine = 1u << 21;
 // AGloamPawn_Hero::mMaterialBlendDirection.
 inline constexpr BYTE HEROBLEND_In = 0;
 inline constexpr BYTE HEROBLEND_Out = 1;

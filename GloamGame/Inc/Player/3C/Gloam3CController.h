@@ -268,6 +268,9 @@ public:
   UBOOL bInteractionFlag = FALSE;
   void SetInteractionFlag() { bInteractionFlag = TRUE; }
   void ResetInteractionFlag() { bInteractionFlag = FALSE; }
+
+  // -- 1 while the hero hides in a hiding spot, else 0 ---------------------------------------------
+  INT HidingSpotFlag = 0;
 };
 
 // Degrees to rotator units, clamped to -32768..32767.

@@ -9,6 +9,7 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Interactions/GSOApproachExitFrames.h"
 #include "Interactions/GSOFrameSearchFrame.h"
+#include "Interactions/GSOHidingSpotFrames.h"
 #include "Interactions/GSOInteractionAnimFrames.h"
 #include "Interactions/GSOMedallionFrame.h"
 #include "Interactions/GSOPicklockFrame.h"
@@ -172,10 +173,10 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(29, TGSOBehaviorKindFrame<29, 8>) \
   X(30, FGSOFrameKind30) \
   X(31, FGSOFrameKind31) \
-  X(32, TGSOBehaviorKindFrame<32, 8>) \
+  X(32, FGSOHidingSpotFrame) \
   X(33, TGSOBehaviorKindFrame<33, 24>) \
   X(34, TGSOBehaviorKindFrame<34, 40>) \
-  X(35, TGSOBehaviorKindFrame<35, 8>) \
+  X(35, FGSOAssemblyLineFrame) \
   X(36, TGSOBehaviorKindFrame<36, 24>) \
   X(37, FGSOFrameKind37) \
   X(38, FGSOPlayerExitFrame)

@@ -67,6 +67,7 @@
 #include "GSOBActionFrameSearchPlayerNode.h"
 #include "GSOBActionMagnesiumFlarePlayerNode.h"
 #include "GSOBActionVoyeurPlayerNode.h"
+#include "GSOBActionHidingSpotPlayerNode.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -378,4 +379,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   // The flare and the peek.
   RegisterSmartObjectMagnesiumFlareNatives(P);
   RegisterSmartObjectVoyeurNatives(P);
+  RegisterSmartObjectHidingSpotNatives(P);
 }

@@ -80,6 +80,8 @@ public:
   UPhysicalMaterial* PhysMaterialOverride = nullptr;
   // The light environment it is lit by; none: the scene's lights directly.
   ULightEnvironmentComponent* LightEnvironment = nullptr;
+  // The component whose shadow it is cast with; none: its own.
+  UPrimitiveComponent* ShadowParent = nullptr;
   // Game time it was last drawn and last handed to the renderer.
   FLOAT LastRenderTime = 0.f;
   FLOAT LastSubmitTime = 0.f;
@@ -125,6 +127,7 @@ public:
   void SetTraceBlocking(UBOOL bNewBlockZeroExtent, UBOOL bNewBlockNonZeroExtent);
   void SetPhysMaterialOverride(UPhysicalMaterial* NewPhysMaterial);
   void SetLightEnvironment(ULightEnvironmentComponent* NewLightEnvironment) { LightEnvironment = NewLightEnvironment; }
+  void SetShadowParent(UPrimitiveComponent* NewShadowParent) { ShadowParent = NewShadowParent; }
   // Also the owner's LastRenderTime, when later.
   void SetLastRenderTime(FLOAT Time);
 

@@ -62,6 +62,7 @@ IMPLEMENT_CLASS(UPrimitiveComponent) {
   PROPERTY_BOOL(bOwnerNoSee, CPF_Edit);
   PROPERTY(PhysMaterialOverride, CPF_Edit);
   PROPERTY(LightEnvironment);
+  PROPERTY(ShadowParent);
   PROPERTY(LastRenderTime, CPF_Transient);
   PROPERTY(LastSubmitTime, CPF_Transient);
   PROPERTY(DepthPriorityGroup);
