@@ -8,6 +8,7 @@
 #include "Camera/BlendedValues.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Interactions/GSOApproachExitFrames.h"
+#include "Interactions/GSOHandwheelFrame.h"
 #include "Interactions/GSOInteractionAnimFrames.h"
 #include "Interactions/GSOPicklockFrame.h"
 
@@ -145,7 +146,7 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(5, FGSOFrameKind5) \
   X(6, FGSOBehaviorActionFrame) \
   X(7, FComplexInteractionFrame) \
-  X(8, TGSOBehaviorKindFrame<8, 24>) \
+  X(8, FHandwheelFrame) \
   X(9, FPicklockFrame) \
   X(10, TGSOBehaviorKindFrame<10, 24>) \
   X(11, TGSOInteractantAnimFrame<11>) \
