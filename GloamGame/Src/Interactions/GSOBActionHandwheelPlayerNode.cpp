@@ -6,7 +6,7 @@
 #include "Data/GSOConfigData.h"
 #include "Data/GSOConfigDataKinds.h"
 #include "Data/GloamSmartObjectManager.h"
-#include "GSOBActionObjectStateNodes.h"
+#include "BehaviorTree/Actions/GSOBActionObjectStateNodes.h"
 #include "GSOPicklockProgress.h"
 #include "GloamEventDispatcher.h"
 #include "GloamGameInfo.h"
@@ -27,15 +27,15 @@ void RegisterSmartObjectHandwheelNatives(FNativePackageContents& P) { P.Class<UG
 
 namespace {
 
-constexpr FLOAT Pi = 3.14159265f;
-constexpr FLOAT TwoPi = 2.f * Pi;
+constexpr FLOAT WheelPi = 3.14159265f;
+constexpr FLOAT WheelTwoPi = 2.f * WheelPi;
 // The stick's smoothing lag, in seconds.
-constexpr FLOAT StickLag = 1.f / 6.f;
+constexpr FLOAT WheelStickLag = 1.f / 6.f;
 // A counter this close to an end is at that end.
-constexpr FLOAT EndSnap = 0.001f;
+constexpr FLOAT WheelEndSnap = 0.001f;
 // The hero's cyclic turn animation runs three cycles a wheel turn.
-constexpr FLOAT InteractantCyclesPerTurn = 3.f;
-constexpr FLOAT ReleaseBlendTime = 1.f;
+constexpr FLOAT WheelInteractantCyclesPerTurn = 3.f;
+constexpr FLOAT WheelReleaseBlendTime = 1.f;
 
 const FName& TurnAction() {
   static const FName Name(TEXT("CA_Turn"));
@@ -46,40 +46,40 @@ const FName& WheelRotationSound() {
   return Name;
 }
 
-UGloamUIContextualActionsComponent* ContextualActions() {
+UGloamUIContextualActionsComponent* WheelContextualActions() {
   UGloamUIComponentManager* Manager = GetUIComponentManager();
   return Manager ? Manager->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions) : nullptr;
 }
 
-UGloamShakeSystemComponent* HeroShakes(const FHandwheelFrame& _Frame) {
+UGloamShakeSystemComponent* WheelShakes(const FHandwheelFrame& _Frame) {
   const AGloamPawn_Hero* Hero = UGSOBActionComplexInteractionNodeBase::GetHero(_Frame);
   return Hero ? Hero->mShakeSystem : nullptr;
 }
 
 void RemoveTurnShake(const FHandwheelFrame& _Frame) {
-  if (UGloamShakeSystemComponent* Shakes = HeroShakes(_Frame)) Shakes->RemoveShake(Shakes->GetShakeOfKind(HANDWHEEL_ShakeKind));
+  if (UGloamShakeSystemComponent* Shakes = WheelShakes(_Frame)) Shakes->RemoveShake(Shakes->GetShakeOfKind(HANDWHEEL_ShakeKind));
 }
 
-FGSOPropertyFloat* FloatOf(const FGSOPropertyHandle& _Handle) {
+FGSOPropertyFloat* WheelFloat(const FGSOPropertyHandle& _Handle) {
   FGSOPropertyValue* Value = _Handle.GetValue();
   return _Handle.IsValid() && Value->GetType() == GSOPROP_Float ? static_cast<FGSOPropertyFloat*>(Value) : nullptr;
 }
 
-FLOAT ReadFloat(const FGSOPropertyHandle& _Handle) {
-  const FGSOPropertyFloat* Float = FloatOf(_Handle);
+FLOAT ReadWheelFloat(const FGSOPropertyHandle& _Handle) {
+  const FGSOPropertyFloat* Float = WheelFloat(_Handle);
   return Float ? Float->Value : 0.f;
 }
 
-void WriteFloat(UGSOBehaviorTreeInstance* _Instance, const FGSOPropertyHandle& _Handle, FLOAT _Value) {
-  if (FloatOf(_Handle)) SetNotifiedFloat(_Handle, _Value, _Instance ? _Instance->GetOwnerActor() : nullptr);
+void WriteWheelFloat(UGSOBehaviorTreeInstance* _Instance, const FGSOPropertyHandle& _Handle, FLOAT _Value) {
+  if (WheelFloat(_Handle)) SetNotifiedFloat(_Handle, _Value, _Instance ? _Instance->GetOwnerActor() : nullptr);
 }
 
-UBOOL ReadEnabled(const FHandwheelFrame& _Frame) {
+UBOOL IsWheelEnabled(const FHandwheelFrame& _Frame) {
   const FGSOPropertyValue* Value = _Frame.mEnabled.GetValue();
   return Value->GetType() == GSOPROP_Bool && static_cast<const FGSOPropertyBool*>(Value)->Value != 0;
 }
 
-FLOAT TurnTarget(const FHandwheelFrame& _Frame) {
+FLOAT WheelTurnTarget(const FHandwheelFrame& _Frame) {
   const UGSOConfigDataHandwheelInstance* Config = UGSOBActionHandwheelPlayerNode::GetConfiguration(_Frame);
   return Config ? Config->mTurnTarget : 0.f;
 }
@@ -110,19 +110,19 @@ UGSOConfigDataHandwheel* UGSOBActionHandwheelPlayerNode::GetTemplate(const FHand
 // -- The stick's turn --------------------------------------------------------------------------------
 
 FVector2D UGSOBActionHandwheelPlayerNode::SmoothStick(const FVector2D& _Previous, const FVector2D& _Stick, FLOAT _DeltaTime) {
-  const FLOAT K = _DeltaTime > 0.f ? _DeltaTime / (_DeltaTime + StickLag) : 0.f;
+  const FLOAT K = _DeltaTime > 0.f ? _DeltaTime / (_DeltaTime + WheelStickLag) : 0.f;
   return FVector2D(_Previous.X + (_Stick.X - _Previous.X) * K, _Previous.Y + (_Stick.Y - _Previous.Y) * K);
 }
 
 FLOAT UGSOBActionHandwheelPlayerNode::GetTurnAmount(const FVector2D& _From, const FVector2D& _To) {
   // Angles from straight up, growing clockwise.
-  FLOAT Delta = std::fmod(std::atan2(_To.X, _To.Y) - std::atan2(_From.X, _From.Y), TwoPi);
-  if (Delta > Pi)
-    Delta -= TwoPi;
-  else if (Delta < -Pi)
-    Delta += TwoPi;
+  FLOAT Delta = std::fmod(std::atan2(_To.X, _To.Y) - std::atan2(_From.X, _From.Y), WheelTwoPi);
+  if (Delta > WheelPi)
+    Delta -= WheelTwoPi;
+  else if (Delta < -WheelPi)
+    Delta += WheelTwoPi;
   if (std::fabs(Delta) < 0.0001f) Delta = 0.f;
-  return Delta / TwoPi;
+  return Delta / WheelTwoPi;
 }
 
 FLOAT UGSOBActionHandwheelPlayerNode::LimitTurnRate(FLOAT _Turn, FLOAT _DeltaTime, FLOAT _MaxRate, FLOAT _Threshold) {
@@ -136,30 +136,30 @@ FLOAT UGSOBActionHandwheelPlayerNode::LimitTurnRate(FLOAT _Turn, FLOAT _DeltaTim
 // -- The wheel ----------------------------------------------------------------------------------------
 
 UBOOL UGSOBActionHandwheelPlayerNode::CanTurn(const FHandwheelFrame& _Frame, FLOAT _Turn) const {
-  const FLOAT Target = TurnTarget(_Frame);
+  const FLOAT Target = WheelTurnTarget(_Frame);
   if (Target == 0.f) return TRUE;
-  const FLOAT Counter = ReadFloat(_Frame.mTurnCounter);
-  if (ReadEnabled(_Frame)) return Target < Counter + _Turn ? FALSE : TRUE;
+  const FLOAT Counter = ReadWheelFloat(_Frame.mTurnCounter);
+  if (IsWheelEnabled(_Frame)) return Target < Counter + _Turn ? FALSE : TRUE;
   return Counter + _Turn < 0.f ? FALSE : TRUE;
 }
 
 UBOOL UGSOBActionHandwheelPlayerNode::IsComplete(const FHandwheelFrame& _Frame) const {
-  const FLOAT Target = TurnTarget(_Frame);
+  const FLOAT Target = WheelTurnTarget(_Frame);
   if (Target == 0.f) return FALSE;
-  const FLOAT Counter = ReadFloat(_Frame.mTurnCounter);
-  return ReadEnabled(_Frame) ? Counter <= 0.0001f : Target - Counter < 0.0001f;
+  const FLOAT Counter = ReadWheelFloat(_Frame.mTurnCounter);
+  return IsWheelEnabled(_Frame) ? Counter <= 0.0001f : Target - Counter < 0.0001f;
 }
 
 UBOOL UGSOBActionHandwheelPlayerNode::IsAtRest(const FHandwheelFrame& _Frame) const {
-  const FLOAT Target = TurnTarget(_Frame);
+  const FLOAT Target = WheelTurnTarget(_Frame);
   if (Target == 0.f) return FALSE;
-  const FLOAT Counter = ReadFloat(_Frame.mTurnCounter);
-  return ReadEnabled(_Frame) ? Counter == Target : Counter <= 0.f;
+  const FLOAT Counter = ReadWheelFloat(_Frame.mTurnCounter);
+  return IsWheelEnabled(_Frame) ? Counter == Target : Counter <= 0.f;
 }
 
 void UGSOBActionHandwheelPlayerNode::UpdateCompletion(UGSOBehaviorTreeInstance* _Instance, FHandwheelFrame& _Frame) const {
-  const FLOAT Target = TurnTarget(_Frame);
-  FLOAT Counter = ReadFloat(_Frame.mTurnCounter);
+  const FLOAT Target = WheelTurnTarget(_Frame);
+  FLOAT Counter = ReadWheelFloat(_Frame.mTurnCounter);
   FLOAT Amount = 0.f;
   if (Target != 0.f) {
     Amount = Counter / Target;
@@ -169,19 +169,19 @@ void UGSOBActionHandwheelPlayerNode::UpdateCompletion(UGSOBehaviorTreeInstance* 
       Counter -= 1.f;
     else if (Counter <= 0.f)
       Counter += 1.f;
-    WriteFloat(_Instance, _Frame.mTurnCounter, Counter);
+    WriteWheelFloat(_Instance, _Frame.mTurnCounter, Counter);
     Amount = Counter;
   }
-  WriteFloat(_Instance, _Frame.mCompletion, Clamp(Amount, 0.f, 1.f));
+  WriteWheelFloat(_Instance, _Frame.mCompletion, Clamp(Amount, 0.f, 1.f));
 }
 
 void UGSOBActionHandwheelPlayerNode::UpdateWheelPositions(UGSOBehaviorTreeInstance* _Instance, FHandwheelFrame& _Frame) const {
-  WriteFloat(_Instance, _Frame.mObjectTurnPosition, std::fmod(ReadFloat(_Frame.mTurnCounter), 1.f));
+  WriteWheelFloat(_Instance, _Frame.mObjectTurnPosition, std::fmod(ReadWheelFloat(_Frame.mTurnCounter), 1.f));
   if (_Frame.mInteractantTurn.Value >= 1.f)
     BlendedFloatSet(_Frame.mInteractantTurn, 0.f, 0.f);
   else if (_Frame.mInteractantTurn.Value <= 0.f)
     BlendedFloatSet(_Frame.mInteractantTurn, 1.f, 0.f);
-  WriteFloat(_Instance, _Frame.mInteractantTurnPosition, _Frame.mInteractantTurn.Value);
+  WriteWheelFloat(_Instance, _Frame.mInteractantTurnPosition, _Frame.mInteractantTurn.Value);
 }
 
 FLOAT UGSOBActionHandwheelPlayerNode::GetShakeScale(FLOAT _Turn, FLOAT _MaxTurn, FLOAT _ShakeTurn) {
@@ -201,7 +201,7 @@ void UGSOBActionHandwheelPlayerNode::UpdateTurnFeedback(UGSOBehaviorTreeInstance
   const FLOAT C = std::fabs(_Turn);
   const FLOAT B = _DeltaTime * Template->mMaxTurnRate;
   const FLOAT E = B * Template->mShakeThreshold;
-  if (UGloamShakeSystemComponent* Shakes = HeroShakes(_Frame)) {
+  if (UGloamShakeSystemComponent* Shakes = WheelShakes(_Frame)) {
     UGloamShakeEvent* Shake = Shakes->GetShakeOfKind(HANDWHEEL_ShakeKind);
     if (C > E)
       Shakes->AddShake(Shake, GetShakeScale(C, B, E), TRUE, TRUE);
@@ -266,20 +266,20 @@ void UGSOBActionHandwheelPlayerNode::OnActionStart(UGSOBehaviorTreeInstance* _In
     if (bBound) bBound = Component->FindProperty(*Property.Handle, FName(Property.Name), Group) && Property.Handle->IsValid();
   }
   // The counters are read and written as floats: another kind would leave the wheel unturnable.
-  if (bBound) bBound = FloatOf(Frame->mTurnCounter) && FloatOf(Frame->mCompletion) ? TRUE : FALSE;
+  if (bBound) bBound = WheelFloat(Frame->mTurnCounter) && WheelFloat(Frame->mCompletion) ? TRUE : FALSE;
   if (!bBound) {
     CompleteAction(_Instance, _Stack, TRUE);
     return;
   }
   if (AGloamSmartObject* Object = Cast<AGloamSmartObject>(_Instance->GetOwnerActor())) Object->PlayAudioComponent(WheelRotationSound());
-  WriteFloat(_Instance, Frame->mInteractantTurnPosition, 0.f);
+  WriteWheelFloat(_Instance, Frame->mInteractantTurnPosition, 0.f);
   BlendedFloatSet(Frame->mInteractantTurn, 0.f, 0.f);
   PlayObjectAnimState(_Instance, _Stack, FName(TEXT("TurnIdle")));
   Frame->ContextualAction = TurnAction();
   Frame->mTurnState = HANDWHEEL_Reset;
   Frame->mTurnFlags = 0;
   Frame->mNoiseTimer = 0.f;
-  if (UGloamUIContextualActionsComponent* Actions = ContextualActions()) Actions->AddAction(TurnAction(), 0);
+  if (UGloamUIContextualActionsComponent* Actions = WheelContextualActions()) Actions->AddAction(TurnAction(), 0);
 }
 
 // -- Tick -----------------------------------------------------------------------------------------------
@@ -304,7 +304,7 @@ void UGSOBActionHandwheelPlayerNode::TurnStep(UGSOBehaviorTreeInstance* _Instanc
                                               FLOAT _DeltaTime, FLOAT _Turn, UBOOL _bStill, FLOAT _SmoothedLength, FLOAT _PreviousLength) {
   static const FName Turning(TEXT("Turn")), TurnIdle(TEXT("TurnIdle"));
   const UGSOConfigDataHandwheel* Template = GetTemplate(_Frame);
-  const FLOAT Target = TurnTarget(_Frame);
+  const FLOAT Target = WheelTurnTarget(_Frame);
   switch (_Frame.mTurnState) {
     case HANDWHEEL_Reset:
       SetTurnSpeedParameter(0.f);
@@ -319,23 +319,23 @@ void UGSOBActionHandwheelPlayerNode::TurnStep(UGSOBehaviorTreeInstance* _Instanc
         break;
       }
       const UBOOL bCanTurn = CanTurn(_Frame, _Turn);
-      FLOAT Counter = ReadFloat(_Frame.mTurnCounter) + _Turn;
-      if (std::fabs(Counter - Target) <= EndSnap)
+      FLOAT Counter = ReadWheelFloat(_Frame.mTurnCounter) + _Turn;
+      if (std::fabs(Counter - Target) <= WheelEndSnap)
         Counter = Target;
-      else if (std::fabs(Counter) <= EndSnap)
+      else if (std::fabs(Counter) <= WheelEndSnap)
         Counter = 0.f;
-      WriteFloat(_Instance, _Frame.mTurnCounter, Counter);
+      WriteWheelFloat(_Instance, _Frame.mTurnCounter, Counter);
       UpdateCompletion(_Instance, _Frame);
       if (!bCanTurn) {
         _Frame.mTurnState = HANDWHEEL_FailedTurn;
         break;
       }
-      BlendedFloatSet(_Frame.mInteractantTurn, _Frame.mInteractantTurn.Value + InteractantCyclesPerTurn * _Turn, 0.f);
+      BlendedFloatSet(_Frame.mInteractantTurn, _Frame.mInteractantTurn.Value + WheelInteractantCyclesPerTurn * _Turn, 0.f);
       PlayInteractantAnimState(_Instance, _Stack, Turning);
       PlayObjectAnimState(_Instance, _Stack, Turning);
       UBOOL bDone = IsComplete(_Frame);
       if (Target > 0.f) {
-        WriteFloat(_Instance, _Frame.mTurnCounter, Clamp(ReadFloat(_Frame.mTurnCounter), 0.f, Target));
+        WriteWheelFloat(_Instance, _Frame.mTurnCounter, Clamp(ReadWheelFloat(_Frame.mTurnCounter), 0.f, Target));
         if (GSOPicklock::HasDebugFlag(GSODEBUG_OpenLocks)) bDone = TRUE;
       }
       if (bDone) {
@@ -354,12 +354,12 @@ void UGSOBActionHandwheelPlayerNode::TurnStep(UGSOBehaviorTreeInstance* _Instanc
     }
 
     case HANDWHEEL_FailedTurn:
-      if (ReadEnabled(_Frame)) {
+      if (IsWheelEnabled(_Frame)) {
         PlayInteractantAnimState(_Instance, _Stack, FName(TEXT("TurnToTrueFail")));
-        WriteFloat(_Instance, _Frame.mTurnCounter, Target);
+        WriteWheelFloat(_Instance, _Frame.mTurnCounter, Target);
       } else {
         PlayInteractantAnimState(_Instance, _Stack, FName(TEXT("TurnToFalseFail")));
-        WriteFloat(_Instance, _Frame.mTurnCounter, 0.f);
+        WriteWheelFloat(_Instance, _Frame.mTurnCounter, 0.f);
       }
       _Frame.mTurnState = HANDWHEEL_WaitAfterFailure;
       SetTurnSpeedParameter(0.f);
@@ -372,7 +372,7 @@ void UGSOBActionHandwheelPlayerNode::TurnStep(UGSOBehaviorTreeInstance* _Instanc
 
     case HANDWHEEL_Released:
       SetTurnSpeedParameter(0.f);
-      BlendedFloatStart(_Frame.mInteractantTurn, 0.f, ReleaseBlendTime, 0.f, TRUE);
+      BlendedFloatStart(_Frame.mInteractantTurn, 0.f, WheelReleaseBlendTime, 0.f, TRUE);
       PlayInteractantAnimState(_Instance, _Stack, TurnIdle);
       PlayObjectAnimState(_Instance, _Stack, TurnIdle);
       _Frame.mTurnState = HANDWHEEL_Settling;
@@ -380,7 +380,7 @@ void UGSOBActionHandwheelPlayerNode::TurnStep(UGSOBehaviorTreeInstance* _Instanc
 
     case HANDWHEEL_Settling:
       BlendedFloatUpdate(_Frame.mInteractantTurn, _DeltaTime);
-      WriteFloat(_Instance, _Frame.mInteractantTurnPosition, _Frame.mInteractantTurn.Value);
+      WriteWheelFloat(_Instance, _Frame.mInteractantTurnPosition, _Frame.mInteractantTurn.Value);
       break;
 
     default: break;
@@ -408,7 +408,7 @@ void UGSOBActionHandwheelPlayerNode::OnActionEnd(UGSOBehaviorTreeInstance* _Inst
       Object->StopAudioComponent(WheelRotationSound());
     SetTurnSpeedParameter(0.f);
     RemoveTurnShake(*Frame);
-    if (UGloamUIContextualActionsComponent* Actions = ContextualActions()) Actions->RemoveAction(Frame->ContextualAction, 0);
+    if (UGloamUIContextualActionsComponent* Actions = WheelContextualActions()) Actions->RemoveAction(Frame->ContextualAction, 0);
     // The frame is never destroyed: its blend must not outlive the run.
     BlendedFloatSet(Frame->mInteractantTurn, Frame->mInteractantTurn.Value, 0.f);
   }

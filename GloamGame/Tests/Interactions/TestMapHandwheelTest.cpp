@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr FLOAT Frame = 1.f / 30.f;
-constexpr FLOAT TwoPi = 6.2831853f;
+constexpr FLOAT WheelFrame = 1.f / 30.f;
+constexpr FLOAT WheelTwoPi = 6.2831853f;
 
 class TestMapHandwheelTest : public testing::Test {
 protected:
@@ -65,7 +65,7 @@ protected:
   }
 
   void Tick(INT _Frames = 1) {
-    for (INT Index = 0; Index < _Frames; ++Index) Level->Tick(Frame);
+    for (INT Index = 0; Index < _Frames; ++Index) Level->Tick(WheelFrame);
   }
   UGSOBActionHandwheelPlayerNode* Node() const {
     return Cast<UGSOBActionHandwheelPlayerNode>(UObject::StaticFindObject(UGSOBActionHandwheelPlayerNode::StaticClass(), nullptr,
@@ -94,8 +94,8 @@ protected:
     return Value && Value->GetType() == GSOPROP_Float ? static_cast<const FGSOPropertyFloat*>(Value)->Value : -999.f;
   }
   void Stick(FLOAT _Turns) {
-    Actions->Analog[FName(TEXT("InteractLeftStickX"))] = std::sin(TwoPi * _Turns);
-    Actions->Analog[FName(TEXT("InteractLeftStickY"))] = std::cos(TwoPi * _Turns);
+    Actions->Analog[FName(TEXT("InteractLeftStickX"))] = std::sin(WheelTwoPi * _Turns);
+    Actions->Analog[FName(TEXT("InteractLeftStickY"))] = std::cos(WheelTwoPi * _Turns);
   }
 
   // The targeting offers the wheel's "Turn"; the player presses "Interact"; the tree walks him up.
@@ -118,7 +118,7 @@ protected:
     Ticket = Request->Ticket;
     ASSERT_TRUE(Ticket) << "the interaction state holds the wheel's slot";
     ASSERT_TRUE(Approaching()) << "Interact started the approach";
-    for (INT Frames = 0; Frames < 90 && Approaching() && Approaching()->mElapsed < Approaching()->mCompletion + Frame; ++Frames) Tick();
+    for (INT Frames = 0; Frames < 90 && Approaching() && Approaching()->mElapsed < Approaching()->mCompletion + WheelFrame; ++Frames) Tick();
     EndHeroAnimation(Wheel, Hero, TEXT("Handwheel_Approach"));
     for (INT Frames = 0; Frames < 10 && !Turning(); ++Frames) Tick();
     ASSERT_TRUE(Turning()) << "the turning follows the approach";
@@ -153,6 +153,9 @@ protected:
 };
 
 TEST_F(TestMapHandwheelTest, OneClockwiseCircleOverASecondAddsOneTurn) {
+  // Smart objects start on the world's first tick.
+  Tick();
+  ASSERT_TRUE(Wheel->mSystemComponent);
   const auto* Config = Cast<UGSOConfigDataHandwheelInstance>(
       Wheel->mSystemComponent->FindConfigData(UGSOConfigDataHandwheel::StaticClass(), FName(TEXT("Wheel")), TRUE));
   ASSERT_TRUE(Config);
