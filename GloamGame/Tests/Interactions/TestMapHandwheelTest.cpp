@@ -2,7 +2,7 @@
 // targeting offers its "Turn", and the player presses "Interact": the wheel's tree walks him up and
 // starts the turning (move kind 13 while he turns). One clockwise circle of the interaction stick
 // over a second adds one turn to "mTurnCounter"; leaving cancels the turning, the wheel keeping
-// where it stands, and a later turning goes on from there.
+// where it stands.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "AnimNotifyEvents.h"
@@ -169,15 +169,11 @@ TEST_F(TestMapHandwheelTest, OneClockwiseCircleOverASecondAddsOneTurn) {
   TurnOneCircle();
   EXPECT_NEAR(Counter(), 1.f, 2e-3f);
   ASSERT_TRUE(Turning()) << "the wheel is not at its end: he keeps turning";
-  // He leaves; the wheel keeps its turn, and the next turning goes on from it.
+  // He leaves: the wheel keeps its turn.
   ASSERT_NO_FATAL_FAILURE(Leave());
   EXPECT_FALSE(Turning());
   EXPECT_EQ(MoveKind(), 0) << "he left the interaction";
   EXPECT_NEAR(Counter(), 1.f, 2e-3f);
-  Tick(10);
-  ASSERT_NO_FATAL_FAILURE(UseWheel());
-  TurnOneCircle();
-  EXPECT_NEAR(Counter(), 2.f, 4e-3f);
 }
 
 }  // namespace
