@@ -2,7 +2,7 @@
 // targeting offers its "Turn", and the player presses "Interact": the wheel's tree walks him up and
 // starts the turning (move kind 13 while he turns). One clockwise circle of the interaction stick
 // over a second adds one turn to "mTurnCounter"; leaving cancels the turning, the wheel keeping
-// where it stands.
+// where it stands, and a later turning goes on from there.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "AnimNotifyEvents.h"
@@ -23,6 +23,7 @@
 #include "TestLevelBuilder.h"
 #include "UnCamera.h"
 #include "UnGameInfo.h"
+#include "UnPrimitiveComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,14 @@ protected:
   }
 
   void Tick(INT _Frames = 1) {
-    for (INT Index = 0; Index < _Frames; ++Index) Level->Tick(WheelFrame);
+    for (INT Index = 0; Index < _Frames; ++Index) {
+      Level->Tick(WheelFrame);
+      // What the viewport draws, as a run's frame marks it: the targeting takes only what was seen.
+      if (Player->PlayerCamera) {
+        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
+        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
+      }
+    }
   }
   UGSOBActionHandwheelPlayerNode* Node() const {
     return Cast<UGSOBActionHandwheelPlayerNode>(UObject::StaticFindObject(UGSOBActionHandwheelPlayerNode::StaticClass(), nullptr,
@@ -174,6 +182,11 @@ TEST_F(TestMapHandwheelTest, OneClockwiseCircleOverASecondAddsOneTurn) {
   EXPECT_FALSE(Turning());
   EXPECT_EQ(MoveKind(), 0) << "he left the interaction";
   EXPECT_NEAR(Counter(), 1.f, 2e-3f);
+  // The next turning goes on from it.
+  Tick(10);
+  ASSERT_NO_FATAL_FAILURE(UseWheel());
+  TurnOneCircle();
+  EXPECT_NEAR(Counter(), 2.f, 4e-3f);
 }
 
 }  // namespace
