@@ -9,6 +9,7 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Interactions/GSOApproachExitFrames.h"
 #include "Interactions/GSOFrameSearchFrame.h"
+#include "Interactions/GSOHandwheelFrame.h"
 #include "Interactions/GSOHidingSpotFrames.h"
 #include "Interactions/GSOInteractionAnimFrames.h"
 #include "Interactions/GSOMedallionFrame.h"
@@ -149,7 +150,7 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(5, FGSOFrameKind5) \
   X(6, FGSOBehaviorActionFrame) \
   X(7, FComplexInteractionFrame) \
-  X(8, TGSOBehaviorKindFrame<8, 24>) \
+  X(8, FHandwheelFrame) \
   X(9, FPicklockFrame) \
   X(10, FFrameSearchFrame) \
   X(11, TGSOInteractantAnimFrame<11>) \

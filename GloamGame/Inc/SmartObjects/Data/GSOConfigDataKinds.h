@@ -147,6 +147,14 @@ class UGSOConfigDataHandwheel : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataHandwheel, UGSOConfigData, 0, GloamGame)
 
 public:
+  // The turning of the player's handwheel: turns a second at most and at least (once turning),
+  // the stick deflection it needs, and the fractions of the maximum rate above which the camera
+  // shakes and the AI hears it.
+  FLOAT mMaxTurnRate = 0.f;
+  FLOAT mTurnRateThreshold = 0.f;
+  FLOAT mMinStickDeflection = 0.f;
+  FLOAT mShakeThreshold = 0.f;
+  FLOAT mNoiseThreshold = 0.f;
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
 };
 

@@ -41,7 +41,13 @@ IMPLEMENT_CLASS(UGSOConfigDataLight) {
 IMPLEMENT_CLASS(UGSOConfigDataOpenable) {}
 IMPLEMENT_CLASS(UGSOConfigDataBlockable) {}
 IMPLEMENT_CLASS(UGSOConfigDataBreakable) {}
-IMPLEMENT_CLASS(UGSOConfigDataHandwheel) {}
+IMPLEMENT_CLASS(UGSOConfigDataHandwheel) {
+  PROPERTY(mMaxTurnRate, CPF_Edit);
+  PROPERTY(mTurnRateThreshold, CPF_Edit);
+  PROPERTY(mMinStickDeflection, CPF_Edit);
+  PROPERTY(mShakeThreshold, CPF_Edit);
+  PROPERTY(mNoiseThreshold, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOConfigDataHandwheelInstance) {
   PROPERTY(mTurnTarget, CPF_Edit);
   PROPERTY_INT(mHandwheelFlags, CPF_Edit);

@@ -68,6 +68,7 @@
 #include "GSOBActionMagnesiumFlarePlayerNode.h"
 #include "GSOBActionVoyeurPlayerNode.h"
 #include "GSOBActionHidingSpotPlayerNode.h"
+#include "GSOBActionHandwheelPlayerNode.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -380,4 +381,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectMagnesiumFlareNatives(P);
   RegisterSmartObjectVoyeurNatives(P);
   RegisterSmartObjectHidingSpotNatives(P);
+  RegisterSmartObjectHandwheelNatives(P);
 }
