@@ -63,6 +63,7 @@
 #include "Interactions/GSOBActionInteractionAnimNodes.h"
 #include "GSOBActionPicklockingNewPlayerNode.h"
 #include "GSOBActionAttachmentNodes.h"
+#include "GSOBActionSqueezeThroughPlayerNode.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -369,4 +370,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectInteractionAnimNatives(P);
   RegisterSmartObjectPicklockingNewNatives(P);
   RegisterSmartObjectAttachmentNatives(P);
+  RegisterSmartObjectSqueezeThroughNatives(P);
 }
