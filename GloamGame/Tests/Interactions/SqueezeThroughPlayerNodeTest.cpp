@@ -3,6 +3,9 @@
 #include "../SmartObjects/BehaviorTree/Actions/ActionNodeTestSupport.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "AkSoundAssets.h"
+#include "Data/GSOComponentInstance.h"
+#include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GSOConfigDataLevelStreamingVolume.h"
 #include "GSOBActionSqueezeThroughPlayerNode.h"
 #include "GloamActionMapManager.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 class USqueezeTestActionMap : public UGloamActionMapManager {
   DECLARE_CLASS(USqueezeTestActionMap, UGloamActionMapManager, CLASS_Transient, SqueezeThroughTests)
@@ -230,6 +234,35 @@ TEST_F(SqueezeThroughPlayerNodeTest, TransitionModeEndsOnlyOnceTheLoadingIsCompl
   EXPECT_FALSE(Running());
   End();
   EXPECT_FALSE(TexturesPaused());
+}
+
+TEST_F(SqueezeThroughPlayerNodeTest, ALoopingEnterSoundGetsItsStopEventOnTheWayOut) {
+  AddLevel(TRUE, TEXT("SqueezeLoaded"));
+  auto* Definition = ConstructObject<UGloamSmartObjectInstanceDefinition>(Object);
+  Object->mDefinition = Definition;
+  UAkEvent* ExitEvent = nullptr;
+  for (const TCHAR* Id : {TEXT("EnterAudio"), TEXT("ExitAudio")}) {
+    auto* Audio = ConstructObject<UGSOComponentInstanceAudioDescriptor>(Definition);
+    Audio->mNameId = FName(Id);
+    Audio->mPlayEvent = ConstructObject<UAkEvent>(Definition);
+    Audio->mPlayEvent->mEventName = Id == FString(TEXT("EnterAudio")) ? TEXT("sfx_ws_interac_PLAY") : TEXT("SFX_WS_Interac_Exit");
+    Definition->mInstanceDescriptorList.AddItem(Audio);
+    ExitEvent = Audio->mPlayEvent;
+  }
+  Start();
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(ExitEvent->GetEventName(), FString(TEXT("SFX_WS_Interac_Exit"))) << "only the end changes it";
+  End();
+  EXPECT_EQ(ExitEvent->GetEventName(), FString(TEXT("SFX_WS_Interac_Stop"))) << "the play event's name compares without case";
+}
+
+TEST(SqueezeThroughCheat, TheMultiplierIsClampedIntoOneToFifty) {
+  auto* Callbacks = GetDefault<UGloamUICheatMenuCallbacks>();
+  for (const auto& [Asked, Stored] : {std::pair{0, 1.f}, std::pair{-7, 1.f}, std::pair{12, 12.f}, std::pair{51, 50.f}}) {
+    Callbacks->ChangeSOStreamingAsyncLoadingMultiplier(Asked);
+    EXPECT_EQ(GetSOStreamingAsyncLoadingMultiplier(), Stored) << Asked;
+  }
+  Callbacks->ChangeSOStreamingAsyncLoadingMultiplier(1);
 }
 
 TEST(StreamingSwitches, ThePauseReachesEveryStreamingManager) {
