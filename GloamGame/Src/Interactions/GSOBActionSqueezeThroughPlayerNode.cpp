@@ -218,6 +218,8 @@ void UGSOBActionSqueezeThroughPlayerNode::MashingTick(UGSOBehaviorTreeInstance* 
   }
   BlendedFloatUpdate(_Frame.mProgress, _DeltaTime);
   WriteSqueezeRatio(_Instance, _Frame, _Frame.mProgress.Value);
+  // Completing leaves the frame to the executor's end: the sound steps below still run.
+  if (_Frame.mProgress.Value == 1.f) CompletePlayerNode(_Instance, _Stack, TRUE);
   AGloamSmartObject* Object = OwnerObject(_Instance);
   if (UAkAudioDevice* Device = Object ? UGloamAudioDevice::GetEngineAudioDevice() : nullptr) {
     Device->SetRTPCValue(Object, SQUEEZE_ProgressRateRTPC, _Frame.mProgress.Rate, NAME_None, 0, static_cast<AkCurveInterpolation>(4));
@@ -225,7 +227,6 @@ void UGSOBActionSqueezeThroughPlayerNode::MashingTick(UGSOBehaviorTreeInstance* 
   if (Object && Before > SQUEEZE_FailProgress && _Frame.mProgress.Value <= SQUEEZE_FailProgress) {
     Object->PlayAudioComponent(FName(TEXT("FailAudio")));
   }
-  if (_Frame.mProgress.Value == 1.f) CompletePlayerNode(_Instance, _Stack, TRUE);
 }
 
 // -- End --------------------------------------------------------------------------------------------
