@@ -9,9 +9,11 @@
 #include "Data/GSOConfigDataLevelStreamingVolume.h"
 #include "GSOBActionSqueezeThroughPlayerNode.h"
 #include "GloamActionMapManager.h"
+#include "GloamEngine.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamUICheatMenuCallbacks.h"
+#include "GloamUISound.h"
 #include "UnAsyncLoading.h"
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
@@ -223,15 +225,24 @@ TEST_F(SqueezeThroughPlayerNodeTest, TransitionModeEndsOnlyOnceTheLoadingIsCompl
   AddLevel(TRUE, TEXT("SqueezeLoaded"));
   AddLevel(FALSE, TEXT("SqueezeFar"));
   Data->mUseTransitionScreen = 1;
+  // The engine object's transition sound plays from the start until the screen goes.
+  UEngine* const SavedEngine = GEngine;
+  auto* Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
+  Engine->mTransitionSoundHolder = ConstructObject<UGloamUISoundHolder>(Engine);
+  GEngine = Engine;
   Start();
   ASSERT_TRUE(Frame());
+  EXPECT_TRUE(Engine->mTransitionSoundHolder->mbOpen);
   for (INT i = 0; i < 90; ++i) Tick(1.f / 30.f);
   ASSERT_TRUE(Frame());
   EXPECT_FLOAT_EQ(Frame()->mProgress.Value, 1.f) << "two seconds by itself";
   EXPECT_TRUE(Running()) << "half the loading";
+  EXPECT_TRUE(Engine->mTransitionSoundHolder->mbOpen);
   Volume->StreamingLevels(1)->LoadedLevel = Level.GetLevel();
   Tick(1.f / 30.f);
   EXPECT_FALSE(Running());
+  EXPECT_FALSE(Engine->mTransitionSoundHolder->mbOpen);
+  GEngine = SavedEngine;
   End();
   EXPECT_FALSE(TexturesPaused());
 }
