@@ -190,10 +190,12 @@ void UGSOBActionSqueezeThroughPlayerNode::TransitionTick(UGSOBehaviorTreeInstanc
                                                          FLOAT _DeltaTime) {
   BlendedFloatUpdate(_Frame.mProgress, _DeltaTime);
   WriteSqueezeRatio(_Instance, _Frame, _Frame.mProgress.Value);
-  // The screen's black fade keeps no progress of its own here, so it never counts as fully shown
-  // and no loading movie starts over it.
+  // Without the screen nothing covers the view, so no loading movie starts.
   auto* Screen = HUDComponent<UGloamUITransitionScreenComponent>(GLOAMUI_TransitionScreen);
-  (void)_Data;
+  if (Screen && Screen->IsBlackScreenFullyShown() && !_Frame.mMovieStarted) {
+    _Frame.mMovieStarted = GEngine && GEngine->PlayLoadMapMovie(*_Data.mLoadingMovieName) ? 1 : 0;
+    return;
+  }
   if (_Loading != 1.f || _Frame.mProgress.Value != 1.f) return;
   if (GFullScreenMovie->IsMoviePlaying()) GFullScreenMovie->StopMovie();
   if (Screen) Screen->HideBlackScreen(SQUEEZE_TransitionFadeTime, SQUEEZE_TransitionReason);

@@ -14,8 +14,11 @@
 #include "GloamPlayerController.h"
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUISound.h"
+#include "GloamUIComponentManager.h"
 #include "UnAsyncLoading.h"
 #include "UnClassBuilder.h"
+#include "UnClock.h"
+#include "UnMoviePlayer.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStreaming.h"
 #include "UnStreamingManager.h"
@@ -229,12 +232,29 @@ TEST_F(SqueezeThroughPlayerNodeTest, TransitionModeEndsOnlyOnceTheLoadingIsCompl
   UEngine* const SavedEngine = GEngine;
   auto* Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
   Engine->mTransitionSoundHolder = ConstructObject<UGloamUISoundHolder>(Engine);
+  Engine->LoadMapMovies.AddItem(FString(TEXT("LoadingAny")));
   GEngine = Engine;
+  FScopedFakeClock Clock;
+  auto* Screen = Cast<UGloamUITransitionScreen>(Game->UIComponentManager->GetComponent(GLOAMUI_TransitionScreen));
+  if (!Screen) {
+    Screen = Cast<UGloamUITransitionScreen>(Game->UIComponentManager->AddComponent(UGloamUITransitionScreen::StaticClass(), GLOAMUI_TransitionScreen));
+  }
+  ASSERT_TRUE(Screen);
+  Data->mLoadingMovieName = TEXT("LoadingSqueeze");
   Start();
   ASSERT_TRUE(Frame());
   EXPECT_TRUE(Engine->mTransitionSoundHolder->mbOpen);
-  for (INT i = 0; i < 90; ++i) Tick(1.f / 30.f);
+  EXPECT_TRUE(Screen->IsBlackScreenHeld());
+  for (INT i = 0; i < 90; ++i) {
+    Clock.Advance(1.0 / 30.0);
+    Tick(1.f / 30.f);
+    // The movie waits for the screen to cover the view.
+    if (i == 30) {
+      EXPECT_FALSE(GFullScreenMovie->IsMoviePlaying());
+    }
+  }
   ASSERT_TRUE(Frame());
+  EXPECT_EQ(GFullScreenMovie->GetCurrentMovie(), FString(TEXT("LoadingSqueeze")));
   EXPECT_FLOAT_EQ(Frame()->mProgress.Value, 1.f) << "two seconds by itself";
   EXPECT_TRUE(Running()) << "half the loading";
   EXPECT_TRUE(Engine->mTransitionSoundHolder->mbOpen);
@@ -242,6 +262,8 @@ TEST_F(SqueezeThroughPlayerNodeTest, TransitionModeEndsOnlyOnceTheLoadingIsCompl
   Tick(1.f / 30.f);
   EXPECT_FALSE(Running());
   EXPECT_FALSE(Engine->mTransitionSoundHolder->mbOpen);
+  EXPECT_FALSE(GFullScreenMovie->IsMoviePlaying());
+  EXPECT_FALSE(Screen->IsBlackScreenHeld());
   GEngine = SavedEngine;
   End();
   EXPECT_FALSE(TexturesPaused());
