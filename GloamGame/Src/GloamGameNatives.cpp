@@ -44,6 +44,8 @@
 #include "GloamBarkParams.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamCheatMenuBase.h"
+#include "GloamUICheatMenuCallbacks.h"
+#include "GloamUISound.h"
 #include "GloamControllerInput.h"
 #include "GloamAudioManager.h"
 #include "GloamSoundEmitter.h"
@@ -433,6 +435,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCheatManager>();
     // Audio.
     P.Class<UGloamAudioManager>();
+    P.Class<UGloamUISoundHolder>();
     P.Class<UGloamAudioComponent>();
     P.Class<AGloamSoundEmitter>();
     P.Class<AGloamSplineSoundEmitter>();
@@ -869,6 +872,8 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamHUD>();
     P.Class<UGloamUIComponentManager>();
     P.Class<UGloamCheatMenuBase>();
+    // The cheat menu's callbacks.
+    P.Class<UGloamUICheatMenuCallbacks>();
     P.Class<UGloamUIMenuLevelComponent>();
     P.Class<UGloamUIScreenRequest>();
     P.Class<UGloamUIScreen>();

@@ -15,6 +15,7 @@ class FVector;
 class UBroadcastPublisher;
 class UCheckpoint;
 class UGloamAudioManager;
+class UGloamUISoundHolder;
 class UGloamPlayerHighScores;
 class UGloamSODefinitionInstancePool;
 class UGloamStatsTracker;
@@ -97,6 +98,8 @@ public:
   // The catalogue: SAVESLOT_Count slots of SAVEKIND_Count entries, slot major.
   NOT_REFLECTED TArray<FSaveSlotEntry> mSaveSlots;
   UGloamAudioManager* mAudioManager = nullptr;
+  // The sound of the transition screens that hide a level load (a squeeze-through's); none when absent.
+  UGloamUISoundHolder* mTransitionSoundHolder = nullptr;
   UGloamStatsTracker* mStatsTracker = nullptr;
   UGloamPlayerHighScores* mPlayerHighScores = nullptr;
   // The free-space check: its slot (-1: every queued read counts), bit 0 of the flags (not enough

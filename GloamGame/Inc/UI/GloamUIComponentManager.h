@@ -116,6 +116,10 @@ public:
   // The screen clears only when no reason is left (a negative duration: the default fade-out time).
   void HideBlackScreen(FLOAT _Duration, INT _Reason);
   UBOOL IsBlackScreenHeld() const { return mBlackScreenReasons != 0; }
+  // The black screen covers the view: shown and its fade-in over (a level load may start a movie
+  // behind it).
+  NOT_REFLECTED DOUBLE mBlackScreenShownAt = 0.0;
+  UBOOL IsBlackScreenFullyShown() const;
 };
 // The name the animation and move code know it by.
 typedef UGloamUITransitionScreen UGloamUITransitionScreenComponent;

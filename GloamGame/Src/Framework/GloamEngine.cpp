@@ -6,6 +6,7 @@
 #include "ActionsTextTranslator.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamAudioManager.h"
+#include "GloamUISound.h"
 #include "GloamBenchmarkMap.h"
 #include "GloamCheckpoint.h"
 #include "GloamFrontEndBenchmark.h"
@@ -57,6 +58,7 @@ IMPLEMENT_CLASS(UGloamEngine) {
   PROPERTY(mCurrentSaveSlot);
   PROPERTY(mStorageDialogId);
   PROPERTY(mAudioManager);
+  PROPERTY(mTransitionSoundHolder);
   PROPERTY(mStatsTracker);
   PROPERTY(mPlayerHighScores);
   PROPERTY(mPendingSaveWriteSlot);

@@ -9,6 +9,7 @@
 #include "GloamUIAnimation.h"
 #include "GloamUIMainMenu.h"
 #include "UnClassBuilder.h"
+#include "UnClock.h"
 #include "UnEngine.h"
 #include "UnPackage.h"
 #include "UnViewport.h"
@@ -208,6 +209,11 @@ void UGloamUITransitionScreen::ShowBlackScreen(FLOAT _Duration, INT _Reason) {
   const FLOAT Duration = _Duration < 0.f ? mDefaultFadeInTime : _Duration;
   mBlackScreenTarget = 1.f;
   mBlackScreenFadeTime = Duration < 1e-8f ? 0.f : Duration;
+  mBlackScreenShownAt = appSeconds();
+}
+
+UBOOL UGloamUITransitionScreen::IsBlackScreenFullyShown() const {
+  return mBlackScreenReasons && mBlackScreenTarget >= 1.f && appSeconds() - mBlackScreenShownAt >= (DOUBLE)mBlackScreenFadeTime;
 }
 
 void UGloamUITransitionScreen::HideBlackScreen(FLOAT _Duration, INT _Reason) {

@@ -70,6 +70,11 @@ public:
   // The names of the packages that load along with a requested one: listeners add them.
   TMulticastHook<void(FName PackageName, TArray<FName>& OutExtraPackages)> OnGatherExtraPackages;
 
+  // Game additions
+  // Scales every pass (its time limit, or its step count) while a smart object hides a level
+  // streaming in behind an interaction; 1 otherwise.
+  FLOAT SmartObjectStreamingMultiplier = 1.f;
+
   struct FImpl;
 
 private:

@@ -142,11 +142,13 @@ UBOOL FAsyncPackageLoader::LoadPackageAsync(FName PackageName, FCompletionCallba
 
 INT FAsyncPackageLoader::ProcessAsyncLoading(UBOOL bUseTimeLimit, FLOAT TimeLimit) {
   const DOUBLE Start = appSeconds();
+  const FLOAT Multiplier = SmartObjectStreamingMultiplier > 1.f ? SmartObjectStreamingMultiplier : 1.f;
+  const INT MaxSteps = Max((INT)((FLOAT)Max(StepsPerPass, 1) * Multiplier + 0.5f), 1);
   INT Steps = 0;
   while (!Impl->Queue.empty()) {
     if (bUseTimeLimit) {
-      if (Steps > 0 && appSeconds() - Start >= TimeLimit) break;
-    } else if (Steps >= Max(StepsPerPass, 1)) {
+      if (Steps > 0 && appSeconds() - Start >= TimeLimit * Multiplier) break;
+    } else if (Steps >= MaxSteps) {
       break;
     }
     ++Steps;

@@ -79,6 +79,18 @@ TEST_F(AsyncLoadTest, APackageGoesThroughItsStagesOneStepAPassAndCallsBackOnce) 
   EXPECT_EQ(Loader.GetAsyncLoadPercentage(FName(TEXT("EngineTestMapB"))), -1.f);
 }
 
+TEST_F(AsyncLoadTest, TheSmartObjectMultiplierWorksThatManyStepsAPass) {
+  FAsyncPackageLoader& Loader = FAsyncPackageLoader::Get();
+  Loader.SmartObjectStreamingMultiplier = 2.f;
+  ASSERT_TRUE(LoadPackageAsync(FName(TEXT("EngineTestMapB"))));
+  Loader.ProcessAsyncLoading();
+  const FLOAT AfterOnePass = Loader.GetAsyncLoadPercentage(FName(TEXT("EngineTestMapB")));
+  Loader.SmartObjectStreamingMultiplier = 1.f;
+  EXPECT_EQ(AfterOnePass, 50.f) << "two of its four steps";
+  Loader.ProcessAsyncLoading();
+  EXPECT_EQ(Loader.GetAsyncLoadPercentage(FName(TEXT("EngineTestMapB"))), 75.f) << "back to one step";
+}
+
 TEST_F(AsyncLoadTest, NamesThatAreNoPackageAreRefusedAndCancelledLoadsCallBackEmpty) {
   EXPECT_FALSE(LoadPackageAsync(FName(TEXT("NoSuchPackage"))));
   EXPECT_FALSE(LoadPackageAsync(NAME_None));

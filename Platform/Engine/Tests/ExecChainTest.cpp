@@ -3,6 +3,7 @@
 
 #include "UnCommandLine.h"
 #include "UnExec.h"
+#include "UnStreamingManager.h"
 
 #include <string>
 #include <thread>
@@ -130,6 +131,16 @@ TEST_F(ExecEngineTest, TheGameEnginesChainAsksTheGameBeforeTheEngineAndTheGameCa
   ASSERT_TRUE(Engine->ExecChain.Remove(FName(EXECLINK_Navigation)));
   EXPECT_TRUE(Engine->Exec(TEXT("quit"), Ar));
   EXPECT_TRUE(GIsRequestingExit);
+}
+
+TEST_F(ExecEngineTest, PauseTextureStreamingTogglesEveryStreamingManager) {
+  ASSERT_TRUE(Engine->Init());
+  FOutputDeviceMemory Ar;
+  ASSERT_FALSE(GStreamingManager->IsTextureStreamingPaused());
+  EXPECT_TRUE(Engine->Exec(TEXT("PauseTextureStreaming"), Ar));
+  EXPECT_TRUE(GStreamingManager->IsTextureStreamingPaused());
+  EXPECT_TRUE(Engine->Exec(TEXT("pausetexturestreaming"), Ar));
+  EXPECT_FALSE(GStreamingManager->IsTextureStreamingPaused());
 }
 
 TEST_F(ExecEngineTest, StreamingCommandsSetTheNamedLevelsRequests) {

@@ -15,6 +15,7 @@
 #include "Interactions/GSOMedallionFrame.h"
 #include "Interactions/GSOPicklockFrame.h"
 #include "Interactions/GSOVoyeurFrame.h"
+#include "Interactions/GSOSqueezeThroughFrame.h"
 
 #include <cstddef>
 #include <cstring>
@@ -160,7 +161,7 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(15, TGSOObjectAnimFrame<15>) \
   X(16, TGSOBehaviorKindFrame<16, 24>) \
   X(17, FGSOFrameKind17) \
-  X(18, TGSOBehaviorKindFrame<18, 40>) \
+  X(18, FSqueezeThroughFrame) \
   X(19, FGSOFrameKind19) \
   X(20, FGSOBehaviorThrowFrame) \
   X(21, TGSOBehaviorKindFrame<21, 8>) \

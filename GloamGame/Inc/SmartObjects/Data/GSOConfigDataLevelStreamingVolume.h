@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Data/GSOConfigData.h"
+#include "UnString.h"
 
 class AVolume;
 
@@ -15,5 +16,8 @@ class UGSOConfigDataLevelStreamingVolumeInstance : public UGSOConfigDataInstance
 
 public:
   AVolume* mStreamingVolume = nullptr;
+  // The squeeze-through's mode: a transition screen and the loading movie instead of mashing.
+  BITFIELD mUseTransitionScreen : 1 = 0;
+  FString mLoadingMovieName;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
 };

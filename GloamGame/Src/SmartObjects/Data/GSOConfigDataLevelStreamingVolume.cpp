@@ -5,7 +5,11 @@
 #include "UnVolume.h"
 
 IMPLEMENT_CLASS(UGSOConfigDataLevelStreamingVolume) {}
-IMPLEMENT_CLASS(UGSOConfigDataLevelStreamingVolumeInstance) { PROPERTY(mStreamingVolume, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOConfigDataLevelStreamingVolumeInstance) {
+  PROPERTY(mStreamingVolume, CPF_Edit);
+  PROPERTY_BOOL(mUseTransitionScreen, CPF_Edit);
+  PROPERTY(mLoadingMovieName, CPF_Edit);
+}
 
 void UGSOConfigDataLevelStreamingVolumeInstance::Validate(TArray<FGSOValidationMessage>& _Messages) {
   Super::Validate(_Messages);

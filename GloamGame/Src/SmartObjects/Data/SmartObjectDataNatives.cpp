@@ -69,6 +69,7 @@
 #include "GSOBActionVoyeurPlayerNode.h"
 #include "GSOBActionHidingSpotPlayerNode.h"
 #include "GSOBActionHandwheelPlayerNode.h"
+#include "GSOBActionSqueezeThroughPlayerNode.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -382,4 +383,5 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectVoyeurNatives(P);
   RegisterSmartObjectHidingSpotNatives(P);
   RegisterSmartObjectHandwheelNatives(P);
+  RegisterSmartObjectSqueezeThroughNatives(P);
 }

@@ -21,6 +21,7 @@
 #include "UnPackage.h"
 #include "UnRandom.h"
 #include "UnStreaming.h"
+#include "UnStreamingManager.h"
 #include "UnTemplate.h"
 #include "UnViewport.h"
 
@@ -206,6 +207,12 @@ UBOOL UEngine::ExecEngineCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
       return TRUE;
     }
     return FALSE;
+  }
+  if (ParseCommand(&Str, TEXT("PauseTextureStreaming"))) {
+    const UBOOL bPause = !GStreamingManager->IsTextureStreamingPaused();
+    GStreamingManager->PauseTextureStreaming(bPause);
+    Ar.Log(bPause ? TEXT("Texture streaming paused") : TEXT("Texture streaming resumed"));
+    return TRUE;
   }
   if (ParseCommand(&Str, TEXT("STAT"))) {
     if (OnExecStatCommand.BroadcastUntilHandled(this, Str, Ar)) return TRUE;
