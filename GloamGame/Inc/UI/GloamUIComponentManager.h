@@ -271,5 +271,11 @@ public:
 // The running game's manager, or null.
 UGloamUIComponentManager* GetUIComponentManager();
 
+// The running game's HUD component of that kind, or null.
+template <class T> T* GetHUDComponent(INT _Kind) {
+  UGloamUIComponentManager* Manager = GetUIComponentManager();
+  return Manager ? Manager->GetComponent<T>(_Kind) : nullptr;
+}
+
 // The mouse's position in the game viewport, in pixels; (0, 0) without a viewport.
 FVector2D GetGameViewportMousePosition();

@@ -88,12 +88,7 @@ using GSOPicklock::WriteLockFloat;
 
 // -- The HUD ----------------------------------------------------------------------------------------
 
-template <class T> T* HUDComponent(INT _Kind) {
-  UGloamUIComponentManager* Manager = GetUIComponentManager();
-  return Manager ? Manager->GetComponent<T>(_Kind) : nullptr;
-}
-
-UGloamUILockpick* LockpickHUD() { return HUDComponent<UGloamUILockpick>(GLOAMUI_Lockpick); }
+UGloamUILockpick* LockpickHUD() { return GetHUDComponent<UGloamUILockpick>(GLOAMUI_Lockpick); }
 
 // -- The hero ---------------------------------------------------------------------------------------
 
@@ -224,7 +219,7 @@ void UGSOBActionPicklockingPlayerNode::OnActionStart(UGSOBehaviorTreeInstance* _
 
   if (GetUIComponentManager()) {
     Frame->ContextualAction = PickLockTumblerAction();
-    if (auto* Actions = HUDComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)) {
+    if (auto* Actions = GetHUDComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)) {
       Actions->SetActionState(Frame->ContextualAction, 0);
       Actions->AddAction(Frame->ContextualAction, 0);
     }
@@ -236,7 +231,7 @@ void UGSOBActionPicklockingPlayerNode::OnActionStart(UGSOBehaviorTreeInstance* _
       }
     }
     GetUIComponentManager()->ShowComponent(GLOAMUI_Lockpick, InteractionHUDReason);
-    if (auto* Notifier = HUDComponent<UGloamUINotifierSystem>(GLOAMUI_Notifier)) Notifier->SkipCurrentNotification();
+    if (auto* Notifier = GetHUDComponent<UGloamUINotifierSystem>(GLOAMUI_Notifier)) Notifier->SkipCurrentNotification();
   }
 
   if (HasDebugFlag(GSODEBUG_OpenLocks)) {
@@ -526,7 +521,7 @@ void UGSOBActionPicklockingPlayerNode::OnActionEnd(UGSOBehaviorTreeInstance* _In
     // Without its lock data the node ended at its start: nothing was picked.
     if (bOpen && bLockData) GSOPicklock::OnLockPicked(_Instance, Group, GetHero(*Frame));
     if (bLockData) SaveStep(_Instance, _Stack, *Frame);
-    if (auto* Actions = HUDComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions))
+    if (auto* Actions = GetHUDComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions))
       Actions->RemoveAction(Frame->ContextualAction, bOpen ? 1 : 0);
     if (UGloamUILockpick* HUD = LockpickHUD()) HUD->Close(bOpen);
     if (UGloamUIComponentManager* Manager = GetUIComponentManager()) Manager->HideComponent(GLOAMUI_Lockpick, InteractionHUDReason);

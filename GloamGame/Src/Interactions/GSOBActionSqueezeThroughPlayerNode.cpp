@@ -41,11 +41,6 @@ const TCHAR* const SqueezeRatioVariable = TEXT("SmartObject_SqueezeAnimRatio");
 UBOOL GPressLatch = FALSE;
 FLOAT GStepClock = 0.f;
 
-template <class T> T* HUDComponent(INT _Kind) {
-  UGloamUIComponentManager* Manager = GetUIComponentManager();
-  return Manager ? Manager->GetComponent<T>(_Kind) : nullptr;
-}
-
 // The loader's slice and texture streaming as a squeeze-through wants them (or gives them back).
 void SetStreamingForSqueeze(UBOOL _bSqueezing) {
   FAsyncPackageLoader::Get().SmartObjectStreamingMultiplier = _bSqueezing ? GetSOStreamingAsyncLoadingMultiplier() : 1.f;
@@ -150,7 +145,7 @@ void UGSOBActionSqueezeThroughPlayerNode::OnPlayerStart(UGSOBehaviorTreeInstance
     Hero->Mesh->RootMotionRotationMode = static_cast<ERootMotionRotationMode>(1);
   }
   if (Data->mUseTransitionScreen) {
-    if (auto* Screen = HUDComponent<UGloamUITransitionScreenComponent>(GLOAMUI_TransitionScreen)) {
+    if (auto* Screen = GetHUDComponent<UGloamUITransitionScreenComponent>(GLOAMUI_TransitionScreen)) {
       Screen->ShowBlackScreen(SQUEEZE_TransitionFadeTime, SQUEEZE_TransitionReason);
     }
     BlendedFloatStart(Live->mProgress, 1.f, SQUEEZE_TransitionTime, 0.f, TRUE);
@@ -159,7 +154,7 @@ void UGSOBActionSqueezeThroughPlayerNode::OnPlayerStart(UGSOBehaviorTreeInstance
   }
   if (AGloamSmartObject* Object = OwnerObject(_Instance)) Object->PlayAudioComponent(FName(TEXT("EnterAudio")));
   Live->ContextualAction = FName(TEXT("CA_SqueezeThroughMash"));
-  if (auto* Actions = HUDComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)) {
+  if (auto* Actions = GetHUDComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)) {
     Actions->AddAction(Live->ContextualAction, 0);
   }
 }
@@ -191,7 +186,7 @@ void UGSOBActionSqueezeThroughPlayerNode::TransitionTick(UGSOBehaviorTreeInstanc
   BlendedFloatUpdate(_Frame.mProgress, _DeltaTime);
   WriteSqueezeRatio(_Instance, _Frame, _Frame.mProgress.Value);
   // Without the screen nothing covers the view, so no loading movie starts.
-  auto* Screen = HUDComponent<UGloamUITransitionScreenComponent>(GLOAMUI_TransitionScreen);
+  auto* Screen = GetHUDComponent<UGloamUITransitionScreenComponent>(GLOAMUI_TransitionScreen);
   if (Screen && Screen->IsBlackScreenFullyShown() && !_Frame.mMovieStarted) {
     _Frame.mMovieStarted = GEngine && GEngine->PlayLoadMapMovie(*_Data.mLoadingMovieName) ? 1 : 0;
     return;
@@ -255,7 +250,7 @@ void UGSOBActionSqueezeThroughPlayerNode::OnPlayerExit(UGSOBehaviorTreeInstance*
         }
         Object->PlayAudioComponent(FName(TEXT("ExitAudio")));
       }
-      if (auto* Actions = HUDComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)) {
+      if (auto* Actions = GetHUDComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)) {
         Actions->RemoveAction(Frame.ContextualAction, 0);
       }
     }
