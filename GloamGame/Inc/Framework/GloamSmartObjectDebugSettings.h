@@ -10,6 +10,8 @@ enum : DWORD {
   GSODEBUGVIEW_Flows = 0x2,
   // Cleared by the behaviour-tree implementor after an action-event probe.
   GSODEBUGVIEW_ProbeMark = 0x10,
+  // The puzzles (medallion, safe dial, combination lock) start solved.
+  GSODEBUG_PuzzlesStartSolved = 0x1000,
 };
 
 class UGloamSmartObjectDebugSettings : public UObject {
