@@ -8,8 +8,10 @@
 #include "Camera/BlendedValues.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Interactions/GSOApproachExitFrames.h"
+#include "Interactions/GSOComboLockFrame.h"
 #include "Interactions/GSOInteractionAnimFrames.h"
 #include "Interactions/GSOPicklockFrame.h"
+#include "Interactions/GSOSafeDialFrame.h"
 
 #include <cstddef>
 #include <cstring>
@@ -171,9 +173,9 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(31, FGSOFrameKind31) \
   X(32, TGSOBehaviorKindFrame<32, 8>) \
   X(33, TGSOBehaviorKindFrame<33, 24>) \
-  X(34, TGSOBehaviorKindFrame<34, 40>) \
+  X(34, FGSOSafeDialFrame) \
   X(35, TGSOBehaviorKindFrame<35, 8>) \
-  X(36, TGSOBehaviorKindFrame<36, 24>) \
+  X(36, FGSOComboLockFrame) \
   X(37, FGSOFrameKind37) \
   X(38, FGSOPlayerExitFrame)
 

@@ -63,6 +63,8 @@
 #include "Interactions/GSOBActionInteractionAnimNodes.h"
 #include "GSOBActionPicklockingNewPlayerNode.h"
 #include "GSOBActionAttachmentNodes.h"
+#include "GSOBActionUseComboLockPlayerNode.h"
+#include "GSOBActionUseDialPlayerNode.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -369,4 +371,6 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectInteractionAnimNatives(P);
   RegisterSmartObjectPicklockingNewNatives(P);
   RegisterSmartObjectAttachmentNatives(P);
+  RegisterSmartObjectComboLockNatives(P);
+  RegisterSmartObjectSafeDialNatives(P);
 }
