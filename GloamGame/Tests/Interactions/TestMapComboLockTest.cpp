@@ -228,6 +228,17 @@ TEST_F(TestMapComboLockTest, ThePlayerDialsTheCodeAndTheLockIsSolved) {
   EXPECT_EQ(LockEvent->Outputs, std::vector<INT>{0}) << "the node keeps running until the tree ends it";
   EXPECT_TRUE(Running());
 
+  // A level script put the current slot outside the lock: no slot is stepped, and a slot move
+  // brings it back within the lock.
+  FGSOPropertyHandle Current;
+  ASSERT_TRUE(Lock->mSystemComponent->FindProperty(Current, FName(TEXT("mComboCurrentSlot")), FName(TEXT("ComboLock"))));
+  static_cast<FGSOPropertyInt*>(Current.Value)->Value = 7;
+  const size_t StateChanges = StateEvents[0]->Changes.size() + StateEvents[1]->Changes.size() + StateEvents[2]->Changes.size();
+  Press(TEXT("ComboLockStateUp"));
+  EXPECT_EQ(StateEvents[0]->Changes.size() + StateEvents[1]->Changes.size() + StateEvents[2]->Changes.size(), StateChanges);
+  Press(TEXT("ComboLockPreviousSlot"));
+  EXPECT_EQ(IntProperty(TEXT("mComboCurrentSlot"), TEXT("ComboLock")), 2);
+
   // He leaves: the node ends, telling the level script (output 1); the wheels keep their states.
   Lock->RequestInteractionCancellation(Ticket, 1, 2);
   Tick(60);

@@ -178,6 +178,15 @@ TEST_F(UseDialPlayerNodeTest, PreviousDialFromTheFirstReachesTheLastThroughTheHa
   EXPECT_EQ(Int(TEXT("mRequestedDial")), 0) << "next from the last is the first";
 }
 
+TEST_F(UseDialPlayerNodeTest, AnActiveDialOutsideTheSafeTurnsNothing) {
+  for (INT Dial = 0; Dial < 3; ++Dial) SetDialAngle(Dial, 0.f);
+  Start();
+  static_cast<FGSOPropertyInt*>(Property(TEXT("mActiveDial")))->Value = 5;
+  Tap(TEXT("DialUp"));
+  EXPECT_EQ(Int(TEXT("mDialRotateInProgress")), 0);
+  for (INT Dial = 0; Dial < 3; ++Dial) EXPECT_EQ(Frame()->mCurrentNumber[Dial], 0) << Dial;
+}
+
 TEST_F(UseDialPlayerNodeTest, ASafeThatShowsItsCodeCompletesAfterTheFirstTick) {
   SetDialAngle(0, 36.f);
   SetDialAngle(1, 0.f);
