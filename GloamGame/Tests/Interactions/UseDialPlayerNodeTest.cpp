@@ -11,11 +11,14 @@
 #include "GSOBActionUseDialPlayerNode.h"
 #include "GSOLogicImplementor.h"
 #include "GloamActionMapManager.h"
+#include "GloamGameInfo.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "HeroAimTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
