@@ -8,12 +8,14 @@
 #include "Camera/BlendedValues.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Interactions/GSOApproachExitFrames.h"
+#include "Interactions/GSOComboLockFrame.h"
 #include "Interactions/GSOFrameSearchFrame.h"
 #include "Interactions/GSOHandwheelFrame.h"
 #include "Interactions/GSOHidingSpotFrames.h"
 #include "Interactions/GSOInteractionAnimFrames.h"
 #include "Interactions/GSOMedallionFrame.h"
 #include "Interactions/GSOPicklockFrame.h"
+#include "Interactions/GSOSafeDialFrame.h"
 #include "Interactions/GSOVoyeurFrame.h"
 #include "Interactions/GSOSqueezeThroughFrame.h"
 
@@ -177,9 +179,9 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(31, FGSOFrameKind31) \
   X(32, FGSOHidingSpotFrame) \
   X(33, TGSOBehaviorKindFrame<33, 24>) \
-  X(34, TGSOBehaviorKindFrame<34, 40>) \
+  X(34, FGSOSafeDialFrame) \
   X(35, FGSOAssemblyLineFrame) \
-  X(36, TGSOBehaviorKindFrame<36, 24>) \
+  X(36, FGSOComboLockFrame) \
   X(37, FGSOFrameKind37) \
   X(38, FGSOPlayerExitFrame)
 

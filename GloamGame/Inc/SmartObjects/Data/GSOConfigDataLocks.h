@@ -10,6 +10,8 @@ class UGSOGameplaySettingsPicklock;
 class UGloamLockPickAudioSettings;
 struct FGSOPicklockSetting;
 
+class UCurve;
+
 class UGSOConfigDataPickingLock : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataPickingLock, UGSOConfigData, 0, GloamGame)
 
@@ -71,6 +73,10 @@ public:
   // name (whose group holds the dial's "mDialAngle").
   TArray<FName> mSocketNameList;
   TArray<FName> mMeshNameList;
+  // The safe dial node's turn: the curve of one dial turn (none: one second), and the seconds the
+  // hand takes to unwind after it.
+  UCurve* mRotationCurve = nullptr;
+  FLOAT mHandUnwindTime = 0.f;
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
 };
@@ -81,6 +87,11 @@ class UGSOConfigDataSafeDialInstance : public UGSOConfigDataInstance {
 public:
   // One position per dial.
   TArray<INT> mSuccessCode;
+  // The safe dial node's inputs: next dial, previous dial, number up, number down.
+  FName mNextDialAction;
+  FName mPreviousDialAction;
+  FName mNumberUpAction;
+  FName mNumberDownAction;
   // Draws the angle of every dial not yet set, then fixes the dials to their sockets.
   void InitializeRuntime() override;
   void RefreshComponents() override;
@@ -126,6 +137,13 @@ class UGSOConfigDataComboLockInstance : public UGSOConfigDataInstance {
 public:
   TArray<INT> mSuccessCode;
   INT mSlotCount = 0;
+  // The combination lock node's inputs: next slot, previous slot, state up, state down (the first
+  // and the third also name its HUD prompts); and the slot the player starts on.
+  FName mNextSlotAction;
+  FName mPreviousSlotAction;
+  FName mStateUpAction;
+  FName mStateDownAction;
+  INT mStartSlot = 0;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
 };
 

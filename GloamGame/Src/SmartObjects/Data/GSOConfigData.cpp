@@ -129,8 +129,11 @@ UBOOL SetNotifiedFloat(const FGSOPropertyHandle& _Handle, FLOAT _Value, UObject*
 void CollectGSOConfigData(AGloamSmartObject* _SmartObject, UClass* _Class, TArray<UGSOConfigData*>& _Out, UBOOL _bInstancesOnly) {
   if (!_SmartObject || !_Class) return;
   if (_SmartObject->IsConstructionValid() && _SmartObject->mSystemComponent) {
+    const INT Before = _Out.Num();
     _SmartObject->mSystemComponent->CollectConfigData(_Class, _Out, _bInstancesOnly);
-    return;
+    // A component just built has not taken its data yet (the build's own checks ask then): the
+    // definition answers until it has.
+    if (_Out.Num() > Before) return;
   }
   TArray<UGSOConfigData*> Entries;
   _SmartObject->CollectDefinitionConfigData(Entries);

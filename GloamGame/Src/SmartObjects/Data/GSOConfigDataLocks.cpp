@@ -10,6 +10,7 @@
 #include "GloamSmartObject.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "UnCurve.h"
 #include "UnProp.h"
 #include "UnRandom.h"
 #include "UnSkeletalMeshComponent.h"
@@ -36,8 +37,18 @@ IMPLEMENT_CLASS(UGSOConfigDataSafeDial) {
   PROPERTY(mDialPositionCount, CPF_Edit);
   PROPERTY(mSocketNameList, CPF_Edit);
   PROPERTY(mMeshNameList, CPF_Edit);
+  // The safe dial node's turn.
+  PROPERTY(mRotationCurve, CPF_Edit);
+  PROPERTY(mHandUnwindTime, CPF_Edit);
 }
-IMPLEMENT_CLASS(UGSOConfigDataSafeDialInstance) { PROPERTY(mSuccessCode, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOConfigDataSafeDialInstance) {
+  PROPERTY(mSuccessCode, CPF_Edit);
+  // The safe dial node's inputs.
+  PROPERTY(mNextDialAction, CPF_Edit);
+  PROPERTY(mPreviousDialAction, CPF_Edit);
+  PROPERTY(mNumberUpAction, CPF_Edit);
+  PROPERTY(mNumberDownAction, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOConfigDataComboLockSlot) {}
 IMPLEMENT_CLASS(UGSOConfigDataComboLockSlotInstance) {
   PROPERTY(mSlotDefault, CPF_Edit);
@@ -49,6 +60,12 @@ IMPLEMENT_CLASS(UGSOConfigDataComboLock) { PROPERTY(mSlotGroupList, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataComboLockInstance) {
   PROPERTY(mSuccessCode, CPF_Edit);
   PROPERTY(mSlotCount, CPF_Edit);
+  // The combination lock node's inputs and start slot.
+  PROPERTY(mNextSlotAction, CPF_Edit);
+  PROPERTY(mPreviousSlotAction, CPF_Edit);
+  PROPERTY(mStateUpAction, CPF_Edit);
+  PROPERTY(mStateDownAction, CPF_Edit);
+  PROPERTY(mStartSlot, CPF_Edit);
 }
 
 namespace {

@@ -70,6 +70,8 @@
 #include "GSOBActionHidingSpotPlayerNode.h"
 #include "GSOBActionHandwheelPlayerNode.h"
 #include "GSOBActionSqueezeThroughPlayerNode.h"
+#include "GSOBActionUseComboLockPlayerNode.h"
+#include "GSOBActionUseDialPlayerNode.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentDescriptor>();
@@ -384,4 +386,6 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectHidingSpotNatives(P);
   RegisterSmartObjectHandwheelNatives(P);
   RegisterSmartObjectSqueezeThroughNatives(P);
+  RegisterSmartObjectComboLockNatives(P);
+  RegisterSmartObjectSafeDialNatives(P);
 }
