@@ -268,6 +268,23 @@ public:
   UBOOL bInteractionFlag = FALSE;
   void SetInteractionFlag() { bInteractionFlag = TRUE; }
   void ResetInteractionFlag() { bInteractionFlag = FALSE; }
+
+  // -- Pickpocketing: the hero's timings and what the focus pickpocket took ------------------------
+  struct FPickPocketSettings {
+    // Seconds for the first item, added for each further one, paused before each further one, and
+    // of the view's turn towards or away from the item.
+    FLOAT BaseTime = 0.f;
+    FLOAT ExtraTime = 0.f;
+    FLOAT Pause = 0.f;
+    FLOAT RotationBlendTime = 0.f;
+  } PickPocketSettings;
+  struct FPickPocketState {
+    class AGloamPawn_NPCInterface* Victim = nullptr;
+    // Loot slots in the order they were taken; kept after the end for whoever hands out the items.
+    TArray<INT> SlotsTaken;
+    // 1 while a focus pickpocket runs.
+    INT Active = 0;
+  } PickPocketState;
 };
 
 // Degrees to rotator units, clamped to -32768..32767.
