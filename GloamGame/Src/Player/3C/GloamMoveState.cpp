@@ -1,5 +1,7 @@
 #include "3C/GloamMoveState.h"
 
+#include "3C/Gloam3CMessages.h"
+
 #include <utility>
 
 void AppendInputFilterNames(const FGloam3CInputFilterRequest& _Request, const TArray<FName>& _Names) {
@@ -42,6 +44,8 @@ INT FGloam3CState::HandleEvent(const FGameStateEvent& _Event) {
   if (const FGloam3CInputFilterRequest* Request = GameStateEventCast<FGloam3CInputFilterRequest>(_Event)) {
     AppendInputFilterNames(*Request, AcceptedInputs);
   }
+  // Name-list messages change the innermost state's inputs only.
+  if (Apply3CNamesMessage(AcceptedInputs, _Event)) return 1;
   return 0;
 }
 
@@ -136,7 +140,10 @@ INT FGameCompositeState::HandleEvent(const FGameStateEvent& _Event) {
   if (const FGloam3CInputFilterRequest* Request = GameStateEventCast<FGloam3CInputFilterRequest>(_Event)) {
     AppendInputFilterNames(*Request, AcceptedInputs);
   }
-  return mSubMachine.IsStarted() ? mSubMachine.DispatchEvent(_Event) : 0;
+  const INT Result = mSubMachine.IsStarted() ? mSubMachine.DispatchEvent(_Event) : 0;
+  // Name-list messages no nested state took change this state's inputs.
+  if (!Result && Apply3CNamesMessage(AcceptedInputs, _Event)) return 1;
+  return Result;
 }
 
 void FGameCompositeState::Update(FLOAT /*_DeltaTime*/) {
