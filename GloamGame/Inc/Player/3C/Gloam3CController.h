@@ -6,6 +6,7 @@
 
 #include "CoreTypes.h"
 #include "GameStateMachineBase.h"
+#include "Targeting/GloamTargetingTypes.h"
 #include "UnArray.h"
 #include "UnMath.h"
 #include "UnName.h"
@@ -285,6 +286,9 @@ public:
     // 1 while a focus pickpocket runs.
     INT Active = 0;
   } PickPocketState;
+  // The target an interaction prepares for the hero's next 3C action (the pickpocket's victim and
+  // the item he reaches for).
+  FGloam3CActionData PendingActionData;
 };
 
 // Degrees to rotator units, clamped to -32768..32767.

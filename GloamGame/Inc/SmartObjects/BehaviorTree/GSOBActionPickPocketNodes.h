@@ -74,6 +74,12 @@ protected:
   void OnPlayerExit(UGSOBehaviorTreeInstance* _Instance, FComplexInteractionFrame& _Frame) override;
 };
 
+// The point in the victim's frame, as the hero's reach takes it: only its side and height (X 0).
+FVector GetPickPocketReachOffset(const FVector& _VictimLocation, const FRotator& _VictimRotation, const FVector& _Point);
+// The hero reaches for the point on the victim: his pending action data, aimed at the point, goes
+// to his 3C components with the offset.
+void SendPickPocketReachEvent(AGloamPawn_Hero* _Hero, const AActor* _Victim, const FVector& _Point);
+
 // The steal's start, end and success sounds, on the hero; an end without its sound stops the start.
 void PostPickPocketSound(class UAkEvent* _Event);
 void PlayPickPocketEndSound(const UGloamPickPocketAudioSettings* _Audio);

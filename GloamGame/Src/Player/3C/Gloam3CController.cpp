@@ -311,6 +311,7 @@ void FGloam3CController::AddReferencedObjects(TArray<UObject*>& _Objects) const 
   for (const FGloam3CMove* Move : MoveRequests) Move->AddReferencedObjects(_Objects);
   // The pickpocket's victim is held while the hero's state names it.
   if (PickPocketState.Victim) _Objects.AddItem(static_cast<UObject*>(PickPocketState.Victim));
+  PendingActionData.AddReferencedObjects(_Objects);
 }
 
 static const UGloamHeroSettings* GetSettings(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->mHeroSettings : nullptr; }

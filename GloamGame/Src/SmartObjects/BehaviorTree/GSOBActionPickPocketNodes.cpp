@@ -2,6 +2,8 @@
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
+#include "3C/Gloam3CMessages.h"
+#include "Targeting/GloamTargetingComponent.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOConfigData.h"
@@ -27,6 +29,7 @@
 #include "UnAkComponent.h"
 #include "UnCamera.h"
 #include "UnClassBuilder.h"
+#include "UnMatrix.h"
 #include "UnSkeletalMeshComponent.h"
 
 IMPLEMENT_CLASS(UGSOBActionPickPocketPlayerNode) {}
@@ -123,6 +126,21 @@ void PlayPickPocketEndSound(const UGloamPickPocketAudioSettings* _Audio) {
   if (Object == AK_INVALID_GAME_OBJECT) return;
   AK::SoundEngine::ExecuteActionOnEvent(_Audio->mStartEvent->GetEventID(), AK::SoundEngine::AkActionOnEventType_Stop, Object, 0,
                                         AkCurveInterpolation_Linear);
+}
+
+FVector GetPickPocketReachOffset(const FVector& _VictimLocation, const FRotator& _VictimRotation, const FVector& _Point) {
+  const FVector Local = FRotationMatrix(_VictimRotation).InverseTransformNormal(_Point - _VictimLocation);
+  return FVector(0.f, Local.Y, Local.Z);
+}
+
+void SendPickPocketReachEvent(AGloamPawn_Hero* _Hero, const AActor* _Victim, const FVector& _Point) {
+  FGloam3CController* Controller3C = HeroController3C(_Hero);
+  if (!Controller3C || !_Victim) return;
+  FGloam3CActionData Data = Controller3C->PendingActionData;
+  Data.mLocation = _Point;
+  const FVector Offset = GetPickPocketReachOffset(_Victim->Location, _Victim->Rotation, _Point);
+  Data.mAttachPoint = Offset;
+  Send3CActionData(_Hero, Data, Offset);
 }
 
 // -- Focus pickpocket -------------------------------------------------------------------------------
@@ -225,6 +243,14 @@ void UGSOBActionPickPocketPlayerNode::OnPlayerStart(UGSOBehaviorTreeInstance* _I
   AimAtLootSlot(*Frame);
   ApplyPickPocketLocks(ActionMap(_Base), TRUE);
   if (UGloamPickPocketAudioSettings* Audio = FocusAudio(*Frame)) PostPickPocketSound(Audio->mStartEvent);
+  const UGloamTargetingComponent* Targeting = Hero ? Hero->GetTargetingComponent() : nullptr;
+  FGloam3CActionData& Pending = Controller3C->PendingActionData;
+  // The slot's socket was named by the aim above; the rest starts from the hero's NPC target.
+  const FName Socket = Pending.mHotspotName;
+  Pending = Targeting ? Targeting->mNPCTarget : FGloam3CActionData();
+  Pending.mTargetActor = Victim;
+  Pending.mTargetMesh = Victim->Mesh;
+  Pending.mHotspotName = Socket;
 }
 
 void UGSOBActionPickPocketPlayerNode::AimAtLootSlot(FPickPocketFrame& _Frame) const {
@@ -232,7 +258,9 @@ void UGSOBActionPickPocketPlayerNode::AimAtLootSlot(FPickPocketFrame& _Frame) co
   const FGloam3CController* Controller3C = HeroController3C(Hero);
   AGloamPawn_NPC* Victim = FocusVictim(_Frame);
   UGloamCameraAimComponent* Aim = Hero ? Hero->mCameraAimComponent : nullptr;
-  if (_Frame.mCurrentSlot < 0 || _Frame.mCurrentSlot >= GLOAM_NPCLootSlotCount || !Victim || !Aim || !Controller3C) return;
+  if (_Frame.mCurrentSlot < 0 || _Frame.mCurrentSlot >= GLOAM_NPCLootSlotCount || !Victim || !Controller3C) return;
+  HeroController3C(Hero)->PendingActionData.mHotspotName = Victim->mLootSockets[_Frame.mCurrentSlot];
+  if (!Aim) return;
   Aim->SetLookTargetSocket(Victim->Mesh, Victim->mLootSockets[_Frame.mCurrentSlot], FALSE, 0.f, FVector(0.f, 0.f, 0.f));
   Aim->PushRotationOverride(AIMOVERRIDE_LookAtPitch, Controller3C->PickPocketSettings.RotationBlendTime);
 }
@@ -274,10 +302,9 @@ void UGSOBActionPickPocketPlayerNode::OnPlayerUpdate(UGSOBehaviorTreeInstance* _
     Frame->mTimer = -Settings.Pause;
     AimAtLootSlot(*Frame);
   }
-  if (Frame->mCurrentSlot != -1) {
-    if (UGloamUIPickPocket* Gauge = PickPocketGauge()) {
-      if (const AActor* Loot = Victim->GetLootInstance(Frame->mCurrentSlot)) Gauge->SetMarkerLocation(Loot->Location);
-    }
+  if (const AActor* Loot = Frame->mCurrentSlot != -1 ? Victim->GetLootInstance(Frame->mCurrentSlot) : nullptr) {
+    SendPickPocketReachEvent(Hero, Victim, Loot->Location);
+    if (UGloamUIPickPocket* Gauge = PickPocketGauge()) Gauge->SetMarkerLocation(Loot->Location);
   }
   UGloamActionMapManager* Map = ActionMap(_Base);
   const UBOOL bHeld = Map && Map->GetAnalogAction(FName(TEXT("PickpocketHold"))) > 0.0001f;
@@ -384,7 +411,7 @@ void UGSOBActionSingleLootPickpocketNode::OnPlayerUpdate(UGSOBehaviorTreeInstanc
   const UBOOL bAbort = IsCharacterAware(Cast<AActor>(Frame->mVictim)) || !Map || Map->GetAnalogAction(FName(TEXT("Interact_Hold"))) <= 0.0001f;
   // A steal of no duration succeeds at its first tick.
   const FLOAT Duration = Configuration->mDuration;
-  const FLOAT Progress = Duration > 0.f ? Clamp(Frame->mElapsed / Duration, 0.f, 1.f) : 1.f;
+  FLOAT Progress = Duration > 0.f ? Clamp(Frame->mElapsed / Duration, 0.f, 1.f) : 1.f;
   if (Duration <= 0.f || Frame->mElapsed / Duration >= 1.f) {
     WriteSucceed(Frame->mSucceed, 1, Owner);
     CompleteAction(_Instance, _Stack, TRUE);
@@ -392,9 +419,10 @@ void UGSOBActionSingleLootPickpocketNode::OnPlayerUpdate(UGSOBehaviorTreeInstanc
     CompleteAction(_Instance, _Stack, TRUE);
   } else {
     Frame->mElapsed += _DeltaTime;
-    const FLOAT Next = Clamp(Frame->mElapsed / Duration, 0.f, 1.f);
-    SetNotifiedFloat(Frame->mProgress, Next, Owner);
+    Progress = Clamp(Frame->mElapsed / Duration, 0.f, 1.f);
+    SetNotifiedFloat(Frame->mProgress, Progress, Owner);
   }
+  if (const auto* PickUp = Cast<AActor>(Frame->mPickUp)) SendPickPocketReachEvent(GetHero(_Base), Cast<AActor>(Frame->mVictim), PickUp->Location);
   if (UGloamUIPickPocket* Gauge = PickPocketGauge()) {
     Gauge->SetProgress(Progress);
     if (const auto* PickUp = Cast<AActor>(Frame->mPickUp)) Gauge->SetMarkerLocation(PickUp->Location);

@@ -259,6 +259,24 @@ TEST_F(PickPocketNodesTest, GaugeProgressOfItemsWithoutTimeIsNoNumberOverZero) {
   EXPECT_EQ(UGSOBActionPickPocketPlayerNode::GetGaugeProgress(Frame, 0, 0.f, 0.f), 0.f);
 }
 
+TEST_F(PickPocketNodesTest, TheReachKeepsOnlyTheSideAndHeightOfTheItemInTheVictimsFrame) {
+  struct {
+    FRotator Rotation;
+    FVector Point, Offset;
+  } Cases[] = {
+      {FRotator(0, 0, 0), FVector(110, 20, 30), FVector(0, 20, 30)},
+      // Turned to face +Y: the world's +X is on his left (-Y).
+      {FRotator(0, 16384, 0), FVector(110, 20, 30), FVector(0, -10, 30)},
+      {FRotator(0, -16384, 0), FVector(100, -40, 0), FVector(0, 0, 0)},
+  };
+  for (const auto& Case : Cases) {
+    const FVector Offset = GetPickPocketReachOffset(FVector(100, 0, 0), Case.Rotation, Case.Point);
+    EXPECT_NEAR(Offset.X, Case.Offset.X, 1e-3f) << Case.Rotation.Yaw;
+    EXPECT_NEAR(Offset.Y, Case.Offset.Y, 1e-3f) << Case.Rotation.Yaw;
+    EXPECT_NEAR(Offset.Z, Case.Offset.Z, 1e-3f) << Case.Rotation.Yaw;
+  }
+}
+
 // -- Single steal -------------------------------------------------------------------------------
 
 class SingleLootPickpocketTest : public PickPocketNodesTest {
