@@ -22,7 +22,7 @@ public:
   // Null until the clip is loaded.
   UGFxDualGauge* mGauge = nullptr;
   // The key the HUD loads the clip under.
-  INT mWidgetKey[2] = {0, 0};
+  NOT_REFLECTED INT mWidgetKey[2] = {0, 0};
   FVector mMarkerLocation;
   // Each segment's share of the circle; they sum to 1.
   TArray<FLOAT> mSegments;
