@@ -73,7 +73,8 @@ UBOOL UGloamUIPickPocket::OnWidgetLoaded(const INT _Key[2], UGFxObject* _Clip) {
   UGFxDualGauge* Gauge = Cast<UGFxDualGauge>(_Clip);
   if (!Gauge) {
     // A content error: the gauge then shows nothing.
-    debugf(NAME_Warning, TEXT("Cast of %s to %s failed"), _Clip ? *_Clip->GetFullName() : TEXT("NULL"), *UGFxDualGauge::StaticClass()->GetName());
+    debugf(NAME_Warning, TEXT("Cast of %s to %s failed"), _Clip ? *_Clip->GetFullName() : TEXT("NULL"),
+           *UGFxDualGauge::StaticClass()->GetName());
     return TRUE;
   }
   mGauge = Gauge;

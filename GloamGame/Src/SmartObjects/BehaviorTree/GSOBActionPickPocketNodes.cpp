@@ -187,7 +187,8 @@ INT UGSOBActionPickPocketPlayerNode::ChooseNextLootSlot(const FPickPocketFrame& 
   return Best;
 }
 
-FLOAT UGSOBActionPickPocketPlayerNode::GetGaugeProgress(const FPickPocketFrame& _Frame, INT _SlotsTaken, FLOAT _BaseTime, FLOAT _ExtraTime) {
+FLOAT UGSOBActionPickPocketPlayerNode::GetGaugeProgress(const FPickPocketFrame& _Frame, INT _SlotsTaken, FLOAT _BaseTime,
+                                                        FLOAT _ExtraTime) {
   if (_Frame.mDoneDuration == _Frame.mTotalDuration) return 1.f;
   // Items of no time: the gauge has nothing to show between them.
   if (_Frame.mTotalDuration <= 0.f) return 0.f;
@@ -408,7 +409,8 @@ void UGSOBActionSingleLootPickpocketNode::OnPlayerUpdate(UGSOBehaviorTreeInstanc
   if (!Configuration) return;
   AActor* Owner = _Instance->GetOwnerActor();
   UGloamActionMapManager* Map = ActionMap(_Base);
-  const UBOOL bAbort = IsCharacterAware(Cast<AActor>(Frame->mVictim)) || !Map || Map->GetAnalogAction(FName(TEXT("Interact_Hold"))) <= 0.0001f;
+  const UBOOL bAbort =
+      IsCharacterAware(Cast<AActor>(Frame->mVictim)) || !Map || Map->GetAnalogAction(FName(TEXT("Interact_Hold"))) <= 0.0001f;
   // A steal of no duration succeeds at its first tick.
   const FLOAT Duration = Configuration->mDuration;
   FLOAT Progress = Duration > 0.f ? Clamp(Frame->mElapsed / Duration, 0.f, 1.f) : 1.f;
@@ -422,7 +424,9 @@ void UGSOBActionSingleLootPickpocketNode::OnPlayerUpdate(UGSOBehaviorTreeInstanc
     Progress = Clamp(Frame->mElapsed / Duration, 0.f, 1.f);
     SetNotifiedFloat(Frame->mProgress, Progress, Owner);
   }
-  if (const auto* PickUp = Cast<AActor>(Frame->mPickUp)) SendPickPocketReachEvent(GetHero(_Base), Cast<AActor>(Frame->mVictim), PickUp->Location);
+  if (const auto* PickUp = Cast<AActor>(Frame->mPickUp)) {
+    SendPickPocketReachEvent(GetHero(_Base), Cast<AActor>(Frame->mVictim), PickUp->Location);
+  }
   if (UGloamUIPickPocket* Gauge = PickPocketGauge()) {
     Gauge->SetProgress(Progress);
     if (const auto* PickUp = Cast<AActor>(Frame->mPickUp)) Gauge->SetMarkerLocation(PickUp->Location);

@@ -216,7 +216,19 @@ TEST_F(PickPocketNodesTest, ReleasingTheHoldEndsWithTheItemsTakenSoFar) {
   ASSERT_TRUE(Victim);
   EnterFocus();
   Actions->Analog[PpName(TEXT("PickpocketHold"))] = 1.f;
+  // A map with one action per group the pickpocket locks, its own group locked as play has it.
+  for (const TCHAR* Action : {TEXT("Attack"), TEXT("Move_Forward"), TEXT("PickpocketHold")}) {
+    Actions->mActionMap.Set(PpName(Action), FGloamActionMapEntry());
+  }
+  Actions->mGroupMap.Set(PpName(TEXT("MeleeAttack")), TArray<FName>());
+  Actions->mGroupMap.Find(PpName(TEXT("MeleeAttack")))->AddItem(PpName(TEXT("Attack")));
+  Actions->mGroupMap.Set(PpName(TEXT("PickPocket")), TArray<FName>());
+  Actions->mGroupMap.Find(PpName(TEXT("PickPocket")))->AddItem(PpName(TEXT("PickpocketHold")));
+  Actions->LockGroup(PpName(TEXT("PickPocket")), 1);
   StartFocusPickpocket(Victim);
+  EXPECT_FALSE(Actions->IsGroupLocked(PpName(TEXT("PickPocket"))));
+  EXPECT_TRUE(Actions->IsGroupLocked(PpName(TEXT("MeleeAttack"))));
+  EXPECT_TRUE(Actions->IsActionLocked(PpName(TEXT("Move_Forward"))));
   Tick(1.f);
   ASSERT_EQ(Controller3C->PickPocketState.SlotsTaken.Num(), 1);
   Actions->Analog[PpName(TEXT("PickpocketHold"))] = 0.f;
@@ -226,6 +238,9 @@ TEST_F(PickPocketNodesTest, ReleasingTheHoldEndsWithTheItemsTakenSoFar) {
   EXPECT_EQ(Controller3C->PickPocketState.Active, 0);
   EXPECT_EQ(Controller3C->PickPocketState.SlotsTaken.Num(), 1) << "kept for whoever hands out the items";
   EXPECT_FALSE(Gauge->IsComponentShown());
+  EXPECT_FALSE(Actions->IsGroupLocked(PpName(TEXT("MeleeAttack")))) << "the end undoes the start's locks";
+  EXPECT_FALSE(Actions->IsActionLocked(PpName(TEXT("Move_Forward"))));
+  EXPECT_TRUE(Actions->IsGroupLocked(PpName(TEXT("PickPocket"))));
 }
 
 TEST_F(PickPocketNodesTest, AnAwareCharacterOrOneWithoutLootIsNoVictim) {
