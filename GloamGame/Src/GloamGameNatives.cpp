@@ -233,6 +233,8 @@
 #include "GloamUIMenu.h"
 #include "GloamUIMenuScreen.h"
 #include "GloamUILockpick.h"
+#include "GloamUIPickPocket.h"
+#include "GFxDualGauge.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "StateGraph.h"
@@ -881,6 +883,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUICheatMenuScreen>();
     P.Class<UGloamUIGameMenuComponent>();
     P.Class<UGloamUILockpick>();
+    // The pickpocket gauge and its clip.
+    P.Class<UGFxDualGauge>();
+    P.Class<UGloamUITimerComponent>();
+    P.Class<UGloamUIPickPocket>();
     P.Class<UGloamUIMainMenuComponent>();
     P.Class<UGloamUIMenuScreen>();
     P.Class<UGloamUIVideoManager>();

@@ -98,6 +98,12 @@ public:
 };
 class UGloamPickPocketAudioSettings : public UObject {
   DECLARE_CLASS(UGloamPickPocketAudioSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  // Posted on the hero when a steal starts, when it ends, and when a single steal succeeded.
+  class UAkEvent* mStartEvent = nullptr;
+  class UAkEvent* mEndEvent = nullptr;
+  class UAkEvent* mSuccessEvent = nullptr;
 };
 class UGloamChallengeModeAudioSettings : public UObject {
   DECLARE_CLASS(UGloamChallengeModeAudioSettings, UObject, CLASS_Config, GloamGame)

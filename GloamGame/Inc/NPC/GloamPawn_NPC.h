@@ -117,6 +117,8 @@ public:
   // The NPC has noticed the hero (an aware NPC blocks the hero's view of what it carries).
   BITFIELD mbAware : 1 = 0;
   virtual UBOOL IsAware() const { return mbAware; }
+  // The mesh socket each loot slot's item hangs at, which the hero's view turns to while he steals it.
+  FName mLootSockets[GLOAM_NPCLootSlotCount];
 
   // The offset of the NPC's mesh from its collision cylinder.
   FVector GetMeshTranslationOffset() const;

@@ -48,6 +48,7 @@
 #include "GloamContextualPrompts.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUILockpick.h"
+#include "GloamUIPickPocket.h"
 #include "KynapseEngine.h"
 #include "KynapsePathdata.h"
 #include "PortServices.h"
@@ -235,6 +236,9 @@ void AGloamGameInfo::CreateManagers() {
   // The lock-pick HUD widget, which the lock-picking interactions drive.
   if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Lockpick))
     UIComponentManager->AddComponent(UGloamUILockpick::StaticClass(), GLOAMUI_Lockpick);
+  // The pickpocket gauge, which the pickpocketing interactions drive.
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_PickPocket))
+    UIComponentManager->AddComponent(UGloamUIPickPocket::StaticClass(), GLOAMUI_PickPocket);
 }
 
 UBOOL AGloamGameInfo::IsEventRecorderActive() const { return mEventRecorder && mEventRecorder->IsSubscribed(); }

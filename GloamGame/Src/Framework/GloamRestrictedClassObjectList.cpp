@@ -35,7 +35,11 @@ IMPLEMENT_CLASS(UGloamLockPickAudioSettings) {
   PROPERTY(mExitEvent);
   PROPERTY(mPinClickThreshold);
 }
-IMPLEMENT_CLASS(UGloamPickPocketAudioSettings) {}
+IMPLEMENT_CLASS(UGloamPickPocketAudioSettings) {
+  PROPERTY(mStartEvent);
+  PROPERTY(mEndEvent);
+  PROPERTY(mSuccessEvent);
+}
 IMPLEMENT_CLASS(UGloamChallengeModeAudioSettings) {}
 
 void UGloamRestrictedClassObjectList::CheckReferencedObjects() {

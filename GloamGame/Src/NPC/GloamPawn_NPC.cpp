@@ -31,6 +31,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mTakedownState, CPF_Transient);
   PROPERTY(mRagdollRequestListeners, CPF_Transient);
   PROPERTY_BOOL(mbAware, CPF_Transient);
+  PROPERTY(mLootSockets);
   PROPERTY(mNPCKind);
   PROPERTY_INT(mNPCFlags);
   PROPERTY(mAlertTriggers);

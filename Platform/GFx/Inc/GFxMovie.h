@@ -108,6 +108,11 @@ public:
   FGFxDisplayObject* AddChild(const std::wstring& ChildName, const std::wstring& ChildClass = L"MovieClip");
   // A dotted path below this object ("a.b.c"); null when a step is missing.
   FGFxDisplayObject* FindPath(const std::wstring& Path) const;
+  // Every child goes ("removeChildren", recorded as an "Invoke" of that name).
+  void RemoveChildren();
+  int NumChildren() const { return static_cast<int>(Children.size()); }
+  // Whether the object lies anywhere below this one.
+  bool HasDescendant(const FGFxDisplayObject* Object) const;
 
   const std::vector<FCall>& GetCalls() const { return Calls; }
   void ClearCalls() { Calls.clear(); }

@@ -59,6 +59,17 @@ FGFxDisplayObject* FGFxDisplayObject::GetChild(const std::wstring& ChildName) co
   return nullptr;
 }
 
+void FGFxDisplayObject::RemoveChildren() {
+  Children.clear();
+  if (FGFxCallRecorder::IsRecording()) Calls.push_back({L"Invoke", L"removeChildren", FGFxValue()});
+}
+
+bool FGFxDisplayObject::HasDescendant(const FGFxDisplayObject* Object) const {
+  for (const auto& Child : Children)
+    if (Child.get() == Object || Child->HasDescendant(Object)) return true;
+  return false;
+}
+
 FGFxDisplayObject* FGFxDisplayObject::AddChild(const std::wstring& ChildName, const std::wstring& ChildClass) {
   auto Child = std::make_unique<FGFxDisplayObject>(ChildName, ChildClass);
   FGFxDisplayObject* Out = Child.get();

@@ -6,6 +6,7 @@
 
 #include "CoreTypes.h"
 #include "GameStateMachineBase.h"
+#include "Targeting/GloamTargetingTypes.h"
 #include "UnArray.h"
 #include "UnMath.h"
 #include "UnName.h"
@@ -271,6 +272,25 @@ public:
 
   // -- 1 while the hero hides in a hiding spot, else 0 ---------------------------------------------
   INT HidingSpotFlag = 0;
+  // -- Pickpocketing: the hero's timings and what the focus pickpocket took ------------------------
+  struct FPickPocketSettings {
+    // Seconds for the first item, added for each further one, paused before each further one, and
+    // of the view's turn towards or away from the item.
+    FLOAT BaseTime = 0.f;
+    FLOAT ExtraTime = 0.f;
+    FLOAT Pause = 0.f;
+    FLOAT RotationBlendTime = 0.f;
+  } PickPocketSettings;
+  struct FPickPocketState {
+    class AGloamPawn_NPCInterface* Victim = nullptr;
+    // Loot slots in the order they were taken; kept after the end for whoever hands out the items.
+    TArray<INT> SlotsTaken;
+    // 1 while a focus pickpocket runs.
+    INT Active = 0;
+  } PickPocketState;
+  // The target an interaction prepares for the hero's next 3C action (the pickpocket's victim and
+  // the item he reaches for).
+  FGloam3CActionData PendingActionData;
 };
 
 // Degrees to rotator units, clamped to -32768..32767.

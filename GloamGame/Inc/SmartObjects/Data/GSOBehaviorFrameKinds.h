@@ -14,6 +14,7 @@
 #include "Interactions/GSOHidingSpotFrames.h"
 #include "Interactions/GSOInteractionAnimFrames.h"
 #include "Interactions/GSOMedallionFrame.h"
+#include "Interactions/GSOPickPocketFrames.h"
 #include "Interactions/GSOPicklockFrame.h"
 #include "Interactions/GSOSafeDialFrame.h"
 #include "Interactions/GSOVoyeurFrame.h"
@@ -168,11 +169,11 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(20, FGSOBehaviorThrowFrame) \
   X(21, TGSOBehaviorKindFrame<21, 8>) \
   X(22, FGSOFrameKind22) \
-  X(23, TGSOBehaviorKindFrame<23, 8>) \
+  X(23, FPickPocketFrame) \
   X(24, FGSOVoyeurFrame) \
   X(25, TGSOBehaviorKindFrame<25, 24>) \
   X(26, FGSOMedallionFrame) \
-  X(27, TGSOBehaviorCountFrame<27, -1>) \
+  X(27, FSingleLootPickpocketFrame) \
   X(28, FGSOFrameKind28) \
   X(29, TGSOBehaviorKindFrame<29, 8>) \
   X(30, FGSOFrameKind30) \

@@ -312,6 +312,11 @@ class UGSOConfigDataSingleLootPickpocket : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataSingleLootPickpocket, UGSOConfigData, 0, GloamGame)
 
 public:
+  // Seconds the hold must last; the post-process effect pushed while it runs (may be null); the
+  // sounds of the steal (may be null).
+  FLOAT mDuration = 0.f;
+  UObject* mPostProcessTemplate = nullptr;
+  class UGloamPickPocketAudioSettings* mAudioSettings = nullptr;
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "3C/Gloam3CDefaultState.h"
 #include "GloamHeroSettings.h"
+#include "GloamPawn_NPCInterface.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CDodge.h"
@@ -308,6 +309,9 @@ void FGloam3CController::PostMachineUpdate() {
 
 void FGloam3CController::AddReferencedObjects(TArray<UObject*>& _Objects) const {
   for (const FGloam3CMove* Move : MoveRequests) Move->AddReferencedObjects(_Objects);
+  // The pickpocket's victim is held while the hero's state names it.
+  if (PickPocketState.Victim) _Objects.AddItem(static_cast<UObject*>(PickPocketState.Victim));
+  PendingActionData.AddReferencedObjects(_Objects);
 }
 
 static const UGloamHeroSettings* GetSettings(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->mHeroSettings : nullptr; }

@@ -1,7 +1,6 @@
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "BehaviorTree/Actions/GSOBActionCompleteCurrentAction.h"
 #include "BehaviorTree/Conditions/GSOBCondition.h"
-#include "BehaviorTree/GSOBActionPickPocketNodes.h"
 #include "BehaviorTree/GSOBLogicNodes.h"
 
 #include "Data/GSOBehaviorFrameKinds.h"
@@ -34,8 +33,6 @@ IMPLEMENT_CLASS(UGSOBActionNode) { PROPERTY(mActionTag, CPF_Edit); }
 IMPLEMENT_CLASS(UBTreeEmptyNode) {}
 
 IMPLEMENT_CLASS(UGSOBActionSendKismetEventNode) {}
-IMPLEMENT_CLASS(UGSOBActionPickPocketPlayerNode) {}
-IMPLEMENT_CLASS(UGSOBActionSingleLootPickpocketNode) {}
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "Data/GSOPropertyValue.h"
 #include "GSOGameplaySettings.h"
+#include "GloamRestrictedClassObjectList.h"
 #include "GSOPrefabActor.h"
 #include "GloamBarkManager.h"
 #include "GloamInventoryItemDatabase.h"
@@ -89,7 +90,11 @@ IMPLEMENT_CLASS(UGSOConfigDataSetupAlternateGameplayInstance) {
 IMPLEMENT_CLASS(UGSOConfigDataSetupVoyeurismInstance) { PROPERTY(mCameraOffset, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataPickPocket) { PROPERTY(mGPSettings, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataPickPocketInstance) {}
-IMPLEMENT_CLASS(UGSOConfigDataSingleLootPickpocket) {}
+IMPLEMENT_CLASS(UGSOConfigDataSingleLootPickpocket) {
+  PROPERTY(mDuration, CPF_Edit);
+  PROPERTY(mPostProcessTemplate, CPF_Edit);
+  PROPERTY(mAudioSettings, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOConfigDataFillIn) { PROPERTY(mFillInsTable, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataPlayVerozada) {
   PROPERTY(mVerozadaName, CPF_Edit);

@@ -57,6 +57,8 @@ public:
   void GotoAndPlay(const FString& Label);
   FString GetCurrentLabel() const;
   UGFxObject* AttachMovie(const FString& Symbol, const FString& InstanceName);
+  // The clip's children go; wrappers of them (or of anything below them) read as invalid.
+  void RemoveChildren();
 };
 
 class UGFxMoviePlayer : public UObject {

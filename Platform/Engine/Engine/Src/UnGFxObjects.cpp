@@ -66,6 +66,14 @@ UGFxObject* UGFxObject::AttachMovie(const FString& Symbol, const FString& Instan
   return mMoviePlayer->Wrap(Child);
 }
 
+void UGFxObject::RemoveChildren() {
+  if (!mValue) return;
+  if (mMoviePlayer)
+    for (UGFxObject* Object : mMoviePlayer->mObjects)
+      if (Object && Object->mValue && mValue->HasDescendant(Object->mValue)) Object->mValue = nullptr;
+  mValue->RemoveChildren();
+}
+
 IMPLEMENT_CLASS(UGFxMoviePlayer) {
   PROPERTY(mMoviePath);
   PROPERTY(mObjects);

@@ -1,0 +1,84 @@
+#include "GloamUIPickPocket.h"
+
+#include "GFxDualGauge.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamUITimerComponent) {}
+
+IMPLEMENT_CLASS(UGloamUIPickPocket) {
+  PROPERTY(mGauge, CPF_Transient);
+  PROPERTY(mMarkerLocation, CPF_Transient);
+  PROPERTY(mSegments, CPF_Transient);
+  PROPERTY(mCurrentSegment, CPF_Transient);
+}
+
+void UGloamUIPickPocket::SetSegments(const TArray<FLOAT>& _Fractions) {
+  mSegments = _Fractions;
+  ShowComponent(GLOAMUI_InteractionReason);
+  if (mGauge) Refresh();
+}
+
+void UGloamUIPickPocket::Refresh() {
+  if (!mGauge) return;
+  SetMarkerLocation(mMarkerLocation);
+  SetProgress(0.f);
+  mCurrentSegment = 0;
+  mGauge->ClearSeparators();
+  FLOAT Start = 0.f;
+  for (const FLOAT Fraction : mSegments) {
+    mGauge->AddSeparator(Start * 360.f);
+    Start += Fraction;
+  }
+  if (mSegments.Num() > 0) mGauge->PlayLabel(TEXT("_Intro"));
+}
+
+void UGloamUIPickPocket::PlayOutro() {
+  if (mGauge) mGauge->PlayLabel(TEXT("_Outro"));
+  ResetGauge();
+  HideComponent(GLOAMUI_InteractionReason);
+}
+
+void UGloamUIPickPocket::ResetGauge() {
+  if (mGauge) {
+    SetProgress(0.f);
+    mGauge->ClearSeparators();
+  }
+  mSegments.Empty();
+  mCurrentSegment = 0;
+}
+
+void UGloamUIPickPocket::SetProgress(FLOAT _Value) {
+  if (!mGauge || mSegments.Num() == 0) return;
+  mGauge->SetMainValue(_Value);
+  FLOAT Sum = -1.f;
+  if (_Value == 0.f || _Value == 1.f) {
+    Sum = _Value;
+  } else {
+    FLOAT Completed = 0.f;
+    for (INT Index = 0; Index <= mCurrentSegment && Index < mSegments.Num(); ++Index) Completed += mSegments(Index);
+    if (_Value < Completed) return;
+    ++mCurrentSegment;
+    Sum = Completed;
+  }
+  if (Sum != -1.f) mGauge->SetSumValue(Sum);
+}
+
+void UGloamUIPickPocket::SetMarkerLocation(const FVector& _Location) {
+  // The screen placement of the marker waits for the HUD's off-screen indicator placement.
+  mMarkerLocation = _Location;
+}
+
+UBOOL UGloamUIPickPocket::OnWidgetLoaded(const INT _Key[2], UGFxObject* _Clip) {
+  if (_Key[0] != mWidgetKey[0] || _Key[1] != mWidgetKey[1]) return FALSE;
+  UGFxDualGauge* Gauge = Cast<UGFxDualGauge>(_Clip);
+  if (!Gauge) {
+    // A content error: the gauge then shows nothing.
+    debugf(NAME_Warning, TEXT("Cast of %s to %s failed"), _Clip ? *_Clip->GetFullName() : TEXT("NULL"),
+           *UGFxDualGauge::StaticClass()->GetName());
+    return TRUE;
+  }
+  mGauge = Gauge;
+  mGauge->Init();
+  Refresh();
+  return TRUE;
+}
