@@ -23,6 +23,7 @@
 #include "UnStreaming.h"
 #include "UnStreamingManager.h"
 #include "UnVolume.h"
+#include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
 
