@@ -41,7 +41,7 @@ struct FGSOPicklockSetting {
   FLOAT mMaxAngularSpeed = 360.f;
   FLOAT mSmoothing = 0.1f;
   FLOAT mShakeMargin = 10.f;
-  // The pin lock's tuning: the shear band's size for the lock's animation, the part of the band
+  // The pin lock's tuning: the shear band's size for the lock's animation, the share of the band
   // where focus pulls the pick (1 the whole band), set progress per second of full torsion (in and
   // out of focus, over mHoldTime), fail progress per second of forcing, and the pick's jitter
   // under torsion (its range, and its speeds toward a lower and a higher target).
