@@ -387,11 +387,19 @@ void UGSOBActionInteractantPlayerApproachPlayAnim::FirePhase(UGSOBehaviorTreeIns
   }
 }
 
+namespace {
+
+// Either timeline's end: the listener that phase 1 added goes with the run.
+template <class TFrame> void EndTimeline(const UGSOBActionNode& _Node, UGSOBehaviorTreeInstance* _Instance, TFrame* _Frame) {
+  if (!_Frame) return;
+  if (_Frame->mDoneBits & GSOTimelinePhaseBit(1)) RemoveInteractantAnimListener(_Instance, _Frame->mListener);
+  _Node.PlayerNodeExit(*_Frame);
+}
+
+}  // namespace
+
 void UGSOBActionInteractantPlayerApproachPlayAnim::OnActionEnd(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
-  FGSOPlayerApproachFrame* Frame = FindApproachFrame(_Stack);
-  if (!Frame) return;
-  if (Frame->mDoneBits & GSOTimelinePhaseBit(1)) RemoveInteractantAnimListener(_Instance, Frame->mListener);
-  PlayerNodeExit(*Frame);
+  EndTimeline(*this, _Instance, FindApproachFrame(_Stack));
 }
 
 void UGSOBActionInteractantPlayerApproachPlayAnim::OnInteractantAnimEnd(FName _EventName, UAnimNotify_AnimationEvent* _Notify, UObject* _Instance,
@@ -519,10 +527,7 @@ void UGSOBActionInteractantPlayerExit::FirePhase(UGSOBehaviorTreeInstance* _Inst
 }
 
 void UGSOBActionInteractantPlayerExit::OnActionEnd(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
-  FGSOPlayerExitFrame* Frame = FindExitFrame(_Stack);
-  if (!Frame) return;
-  if (Frame->mDoneBits & GSOTimelinePhaseBit(1)) RemoveInteractantAnimListener(_Instance, Frame->mListener);
-  PlayerNodeExit(*Frame);
+  EndTimeline(*this, _Instance, FindExitFrame(_Stack));
 }
 
 void UGSOBActionInteractantPlayerExit::OnInteractantAnimEnd(FName _EventName, UAnimNotify_AnimationEvent* _Notify, UObject* _Instance,

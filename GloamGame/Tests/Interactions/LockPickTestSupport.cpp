@@ -6,6 +6,7 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Data/GSOPropertyHandle.h"
 #include "GSOPickLockGameplayActor.h"
+#include "GSOBActionPicklockingPlayerNode.h"
 #include "GameContent.h"
 #include "GloamAudioDevice.h"
 #include "GloamEngine.h"
@@ -28,6 +29,12 @@
 
 IMPLEMENT_CLASS(ULockPickTestActionMap) {}
 IMPLEMENT_CLASS(ULockPickTestReceiver) { IMPLEMENTS(BroadcastReceiver); }
+IMPLEMENT_CLASS(ULockPickTestWitness) { IMPLEMENTS(IGloam3CEventHandler); }
+
+UBOOL ULockPickTestWitness::Handle3CEvent(Gloam3CEvent& _Event) {
+  if (_Event.As<FLockpickSucceeded3CEvent>()) ++Succeeded;
+  return FALSE;
+}
 
 FLOAT ULockPickTestActionMap::GetAnalogAction(FName _Action) {
   auto It = Analog.find(_Action);
@@ -73,6 +80,7 @@ void RegisterLockPickTestClasses() {
   UObject::StaticRegisterNativePackage(TEXT("LockPickTests"), [](FNativePackageContents& P) {
     P.Class<ULockPickTestActionMap>();
     P.Class<ULockPickTestReceiver>();
+    P.Class<ULockPickTestWitness>();
   });
 }
 

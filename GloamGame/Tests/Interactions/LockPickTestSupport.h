@@ -3,6 +3,7 @@
 // and his player controller over that action map.
 #pragma once
 
+#include "3C/Gloam3CComponentManager.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamActionMapManager.h"
 #include "TestLevelBuilder.h"
@@ -31,6 +32,15 @@ public:
   // The stick towards the angle the pick takes for it (degrees), and the trigger.
   void AimAt(FLOAT _Degrees);
   void Trigger(FLOAT _Value);
+};
+
+// Counts the lock-picked events the hero's 3C machine is told.
+class ULockPickTestWitness : public UObject, public IGloam3CEventHandler {
+  DECLARE_CLASS(ULockPickTestWitness, UObject, 0, LockPickTests)
+
+public:
+  INT Succeeded = 0;
+  UBOOL Handle3CEvent(Gloam3CEvent& _Event) override;
 };
 
 // The lock-picked messages heard: (lock, "mFocusUsed" and its value kind, "mTimeSpent").

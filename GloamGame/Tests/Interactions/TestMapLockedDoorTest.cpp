@@ -50,30 +50,12 @@
 #include <memory>
 #include <vector>
 
-// Hears what the hero's 3C machine is told.
-class ULockedDoorTestWitness : public UObject, public IGloam3CEventHandler {
-  DECLARE_CLASS(ULockedDoorTestWitness, UObject, 0, LockedDoorTests)
-
-public:
-  INT Succeeded = 0;
-  UBOOL Handle3CEvent(Gloam3CEvent& _Event) override {
-    if (_Event.As<FLockpickSucceeded3CEvent>()) ++Succeeded;
-    return FALSE;
-  }
-};
-IMPLEMENT_CLASS(ULockedDoorTestWitness) { IMPLEMENTS(IGloam3CEventHandler); }
-
 namespace {
 
 constexpr FLOAT Frame = 1.f / 30.f;
 
 class TestMapLockedDoorTest : public testing::Test {
 protected:
-  TestMapLockedDoorTest() {
-    UObject::StaticRegisterNativePackage(TEXT("LockedDoorTests"), [](FNativePackageContents& P) {
-      P.Class<ULockedDoorTestWitness>();
-    });
-  }
 
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
@@ -94,7 +76,7 @@ protected:
     Hero->SetRotation(Facing);
     Player->SetRotation(Facing);
     Hero->SetPhysics(PHYS_Falling);
-    Witness = ConstructObject<ULockedDoorTestWitness>(UObject::GetTransientPackage());
+    Witness = ConstructObject<ULockPickTestWitness>(UObject::GetTransientPackage());
     Subscriber = ConstructObject<UBroadcastSubscriber>(UObject::GetTransientPackage());
     Receiver = ConstructObject<ULockPickTestReceiver>(UObject::GetTransientPackage());
     Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
@@ -252,7 +234,7 @@ protected:
   AGloamPlayerController* Player = nullptr;
   FLockPickTestMap Map;
   ULockPickTestActionMap* Actions = nullptr;
-  ULockedDoorTestWitness* Witness = nullptr;
+  ULockPickTestWitness* Witness = nullptr;
   ULockPickTestReceiver* Receiver = nullptr;
   UBroadcastSubscriber* Subscriber = nullptr;
   UGSOInteractionSlotTicket* Ticket = nullptr;

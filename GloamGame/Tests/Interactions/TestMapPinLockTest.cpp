@@ -42,29 +42,12 @@
 #include <algorithm>
 #include <memory>
 
-// Hears what the hero's 3C machine is told.
-class UPinLockTestWitness : public UObject, public IGloam3CEventHandler {
-  DECLARE_CLASS(UPinLockTestWitness, UObject, 0, PinLockMapTests)
-
-public:
-  INT Succeeded = 0;
-  UBOOL Handle3CEvent(Gloam3CEvent& _Event) override {
-    if (_Event.As<FLockpickSucceeded3CEvent>()) ++Succeeded;
-    return FALSE;
-  }
-};
-IMPLEMENT_CLASS(UPinLockTestWitness) { IMPLEMENTS(IGloam3CEventHandler); }
-
 namespace {
 
 constexpr FLOAT PinLockFrameTime = 1.f / 30.f;
 
 class TestMapPinLockTest : public testing::Test {
 protected:
-  TestMapPinLockTest() {
-    if (!UObject::IsNativePackageRegistered(TEXT("PinLockMapTests")))
-      UObject::StaticRegisterNativePackage(TEXT("PinLockMapTests"), [](FNativePackageContents& P) { P.Class<UPinLockTestWitness>(); });
-  }
 
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
@@ -87,7 +70,7 @@ protected:
     Hero->SetRotation(Facing);
     Player->SetRotation(Facing);
     Hero->SetPhysics(PHYS_Falling);
-    Witness = ConstructObject<UPinLockTestWitness>(UObject::GetTransientPackage());
+    Witness = ConstructObject<ULockPickTestWitness>(UObject::GetTransientPackage());
     Subscriber = ConstructObject<UBroadcastSubscriber>(UObject::GetTransientPackage());
     Receiver = ConstructObject<ULockPickTestReceiver>(UObject::GetTransientPackage());
     Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
@@ -198,7 +181,7 @@ protected:
   AGloamPlayerController* Player = nullptr;
   ULockPickTestActionMap* Actions = nullptr;
   AGloamSmartObject* Cabinet = nullptr;
-  UPinLockTestWitness* Witness = nullptr;
+  ULockPickTestWitness* Witness = nullptr;
   ULockPickTestReceiver* Receiver = nullptr;
   UBroadcastSubscriber* Subscriber = nullptr;
   UGSOInteractionSlotTicket* Ticket = nullptr;
