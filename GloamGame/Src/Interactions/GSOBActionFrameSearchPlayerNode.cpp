@@ -412,6 +412,8 @@ void UGSOBActionFrameSearchPlayerNode::OnActionStart(UGSOBehaviorTreeInstance* _
                  FGloamSmartObjectHandUse::HANDUSE_BlendOut | FGloamSmartObjectHandUse::HANDUSE_Targets;
     Use.mBlendOutTime = 0.f;
     Hands->SetSmartObjectHandUse(Use, Use);
+    // The records keep their blend for the hands' way back when the search ends.
+    Hands->StartHandBlendOut(TRUE);
   }
   Frame->CurrentRotationOverrideMode = Frame->SavedRotationOverrideMode = 1;
   if (UGloamCameraAimComponent* Aim = Hero ? Hero->mCameraAimComponent : nullptr) Aim->PushRotationOverride(1, SearchRotationRate);

@@ -21,6 +21,7 @@
 #include "UnClassBuilder.h"
 #include "UnRandom.h"
 #include "UnSkeletalMeshComponent.h"
+#include "WindowDriverFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,41 @@ TEST_F(FrameSearchPlayerNodeTest, TheLastPullTriggersOncePublishesOnceAndComplet
   Subscriber->UnsubscribeAll();
 }
 
+TEST_F(FrameSearchPlayerNodeTest, ModeTwoDrawsItsSlotFromTheSeedAndKeepsItInRange) {
+  auto* Mesh = ConstructObject<USkeletalMeshComponent>(Object);
+  FGloamSOMeshGroup Group;
+  Group.mGroupName = SearchGroup();
+  Group.mMeshComponent = Mesh;
+  Object->mGroups.AddItem(Group);
+  Search->mTargetMode = 2;
+  Search->mSlotCount = 5;
+  std::set<INT> Seen;
+  for (const INT Seed : {1, 1234, 77777, 2000000000}) {
+    INT Slots[2] = {-1, -1};
+    FLOAT Xs[2] = {-1.f, -1.f};
+    for (INT Run = 0; Run < 2; ++Run) {
+      SetInt(TEXT("mRandomSeedId"), Seed);
+      // A draw between the starts must not move the slot.
+      appSrand(Run * 31 + 7);
+      appRand();
+      Start();
+      ASSERT_TRUE(Frame());
+      ASSERT_EQ(Frame()->mTargetCount, 1) << Seed;
+      EXPECT_TRUE(Mesh->GetAnimVariableInt(FName(TEXT("BookCase_iIndex")), Slots[Run]));
+      Xs[Run] = Frame()->mTargets[0].X;
+      Restart();
+    }
+    EXPECT_EQ(Slots[0], Slots[1]) << "seed " << Seed;
+    EXPECT_EQ(Xs[0], Xs[1]) << "seed " << Seed;
+    EXPECT_GE(Slots[0], 1) << "seed " << Seed;
+    EXPECT_LE(Slots[0], 5) << "seed " << Seed;
+    // The slot's column centre on the top border, inside the frame.
+    EXPECT_NEAR(Xs[0], 10.f + (PanelSize - 20.f) * ((Slots[0] - 1) * 0.2f + 0.1f), 1e-3f) << "seed " << Seed;
+    Seen.insert(Slots[0]);
+  }
+  EXPECT_GT(Seen.size(), 1u) << "the seed chooses the slot";
+}
+
 TEST_F(FrameSearchPlayerNodeTest, OneSeedGivesTheSameRandomLayoutOnEveryStart) {
   FGSOFrameSearchSetting& Setting = Settings->mSettings(0);
   Setting.mRandomTargets = 1;
@@ -338,13 +374,16 @@ TEST_F(FrameSearchPlayerNodeTest, DataThatCannotBeLaidOutEndsTheSearchAtOnce) {
     INT SlotCount;
     FLOAT Spacing;
     FLOAT MaxWidth;
+    DWORD Flags;
   } Cases[] = {
-      {"no slots", 2, 0, 0.f, 200.f},
-      {"no slots, fixed", 3, 0, 0.f, 200.f},
-      {"a spacing no draw reaches", 0, 0, 5.f, 200.f},
-      {"a surface wider than allowed", 0, 0, 0.f, 99.f},
+      {"no slots", 2, 0, 0.f, 200.f, 0},
+      {"no slots, fixed", 3, 0, 0.f, 200.f, 0},
+      {"a spacing no draw reaches", 0, 0, 5.f, 200.f, 0},
+      {"random targets on edges none of which is enabled", 0, 0, 0.1f, 200.f, UGSOConfigDataFrameSearch::FRAMESEARCH_FollowEdges},
+      {"a surface wider than allowed", 0, 0, 0.f, 99.f, 0},
   };
   for (const auto& Case : Cases) {
+    Template->mFrameSearchFlags = Case.Flags;
     Search->mTargetMode = Case.Mode;
     Search->mSlotCount = Case.SlotCount;
     Settings->mSettings(0).mRandomTargets = Case.Spacing > 0.f;
@@ -430,6 +469,73 @@ TEST_F(FrameSearchPlayerNodeTest, FreeMovesRecordTheirDisplacementSoTheSearchRat
   EXPECT_GT(GetFloat(TEXT("mSearchRatio")), 0.f);
   for (INT Step = 0; Step < 120; ++Step) Tick(Tick30);
   EXPECT_NEAR(Frame()->mHand.X, PanelSize, 1e-3f) << "kept inside the frame";
+}
+
+TEST_F(FrameSearchPlayerNodeTest, WithNoEdgeEnabledTheHandStaysAtTheCentreWhateverTheInput) {
+  Template->mFrameSearchFlags = UGSOConfigDataFrameSearch::FRAMESEARCH_FollowEdges;
+  Start();
+  ASSERT_TRUE(Frame());
+  for (const FLOAT X : {1.f, -1.f, 0.f}) {
+    Stick(X, 1.f - std::fabs(X));
+    for (INT Step = 0; Step < 20; ++Step) Tick(Tick30);
+    EXPECT_EQ(Frame()->mSearchState, FRAMESEARCH_ChooseEdge);
+    EXPECT_NEAR(Frame()->mHand.X, 50.f, 1e-3f);
+    EXPECT_NEAR(Frame()->mHand.Y, 50.f, 1e-3f);
+  }
+  EXPECT_EQ(GetInt(TEXT("mEdgeId")), FRAMESEARCH_NoEdge);
+}
+
+TEST_F(FrameSearchPlayerNodeTest, TheHandCrossesToTheOppositeEdgeOnlyWhenPushedAwayFasterThanEightyPercent) {
+  const struct {
+    FLOAT Push;
+    INT Edge;
+    FLOAT X;
+  } Cases[] = {{1.f, 3, 0.f}, {0.7f, 1, PanelSize}};
+  for (const auto& Case : Cases) {
+    Template->mFrameSearchFlags = UGSOConfigDataFrameSearch::FRAMESEARCH_FollowEdges | UGSOConfigDataFrameSearch::FRAMESEARCH_Edge1Enabled |
+                                  UGSOConfigDataFrameSearch::FRAMESEARCH_Edge3Enabled;
+    Start();
+    ASSERT_TRUE(Frame());
+    // Right, onto edge 1 at x = W.
+    Stick(1.f, 0.f);
+    for (INT Step = 0; Step < 30; ++Step) Tick(Tick30);
+    ASSERT_EQ(GetInt(TEXT("mEdgeId")), 1);
+    ASSERT_NEAR(Frame()->mHand.X, PanelSize, 1e-3f);
+    Stick(0.f, 0.f);
+    for (INT Step = 0; Step < 15; ++Step) Tick(Tick30);
+    // Away from it, to the left.
+    Stick(-Case.Push, 0.f);
+    for (INT Step = 0; Step < 45; ++Step) Tick(Tick30);
+    EXPECT_EQ(GetInt(TEXT("mEdgeId")), Case.Edge) << Case.Push;
+    EXPECT_NEAR(Frame()->mHand.X, Case.X, 1e-3f) << Case.Push;
+    EXPECT_NEAR(Frame()->mHand.Y, 50.f, 1e-3f) << Case.Push;
+    Stick(0.f, 0.f);
+    Restart();
+    SetInt(TEXT("mEdgeId"), FRAMESEARCH_NoEdge);
+  }
+}
+
+TEST_F(FrameSearchPlayerNodeTest, AKeyboardDiagonalMovesTheHandAtFullSpeedAndAPadDiagonalKeepsItsLength) {
+  const INT SavedDevice = GKeyboardMouseActive;
+  const struct {
+    INT Keyboard;
+    FLOAT Speed;
+  } Cases[] = {{1, 50.f}, {0, 50.f * 1.4142136f}};
+  for (const auto& Case : Cases) {
+    GKeyboardMouseActive = Case.Keyboard;
+    Start();
+    ASSERT_TRUE(Frame());
+    Frame()->mHand = FVector2D(5.f, 95.f);
+    Stick(1.f, 1.f);
+    // Past the acceleration time the hand runs at its target velocity.
+    for (INT Step = 0; Step < 10; ++Step) Tick(Tick30);
+    EXPECT_NEAR(Frame()->mHandVelocity.Value.Size(), Case.Speed, 1e-2f) << Case.Keyboard;
+    EXPECT_GT(Frame()->mHandVelocity.Value.X, 0.f);
+    EXPECT_LT(Frame()->mHandVelocity.Value.Y, 0.f) << "up the stick is up the frame";
+    Stick(0.f, 0.f);
+    Restart();
+  }
+  GKeyboardMouseActive = SavedDevice;
 }
 
 }  // namespace
