@@ -538,4 +538,31 @@ TEST_F(FrameSearchPlayerNodeTest, AKeyboardDiagonalMovesTheHandAtFullSpeedAndAPa
   GKeyboardMouseActive = SavedDevice;
 }
 
+TEST_F(FrameSearchPlayerNodeTest, AlongAnEdgeTheHandKeepsTheCornerMarginFromBothEndsAndTheLaterBoundWins) {
+  const struct {
+    FLOAT Width;
+    FLOAT ToX;
+    FLOAT X;
+  } Cases[] = {
+      {100.f, -20.f, 10.f}, {100.f, 120.f, 90.f}, {100.f, 30.f, 30.f},
+      // Shorter than twice the margin: always end less margin.
+      {15.f, 0.f, 5.f},     {15.f, 14.f, 5.f},
+  };
+  for (const auto& Case : Cases) {
+    FFrameSearchFrame F;
+    F.mConfiguration = Search;
+    const FLOAT Corners[4][2] = {{0.f, 0.f}, {Case.Width, 0.f}, {0.f, 100.f}, {Case.Width, 100.f}};
+    F.mCornerCount = 4;
+    for (INT Index = 0; Index < 4; ++Index) F.mCorners[Index] = FFrameSearchCorner{(BYTE)Index, Corners[Index][0], Corners[Index][1], 0.f};
+    UGSOBActionFrameSearchPlayerNode::BuildEdges(F);
+    F.mHand = FVector2D(Case.Width * 0.5f, 0.f);
+    // A move along edge 0 (y = 0), and one that strays off it: the stray part is dropped.
+    for (const FLOAT Off : {0.f, 7.f}) {
+      const FVector2D C = UGSOBActionFrameSearchPlayerNode::ProjectOnEdge(F, FVector2D(Case.ToX, Off), 0);
+      EXPECT_NEAR(C.X, Case.X, 1e-4f) << Case.Width << " " << Case.ToX;
+      EXPECT_NEAR(C.Y, 0.f, 1e-4f) << Case.Width << " " << Case.ToX;
+    }
+  }
+}
+
 }  // namespace

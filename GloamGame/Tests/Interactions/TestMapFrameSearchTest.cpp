@@ -23,6 +23,7 @@
 #include "GloamPlayerInput.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "GloamUILockpick.h"
 #include "LockPickTestSupport.h"
 #include "Moves/Gloam3CInteraction.h"
 #include "Targeting/GloamTargetingComponent.h"
@@ -198,6 +199,13 @@ TEST_F(TestMapFrameSearchTest, TheMiddleSlotsSwitchIsFoundPulledReportedOnceAndT
   EXPECT_TRUE(Shelves->GetAnimVariableInt(FName(TEXT("BookCase_iIndex")), Slot));
   EXPECT_EQ(Slot, 3);
 
+  // The HUD shows one pin, the switch to find.
+  UGloamUIComponentManager* UI = GetUIComponentManager();
+  UGloamUILockpick* HUD = UI ? UI->GetComponent<UGloamUILockpick>(GLOAMUI_Lockpick) : nullptr;
+  ASSERT_TRUE(HUD);
+  EXPECT_EQ(HUD->GetTumblerCount(), 1);
+  EXPECT_EQ(HUD->mCurrentTumbler, 0);
+
   // Both of his hands are the search's and go where the hand is on the face.
   Tick();
   Frame = Searching();
@@ -225,6 +233,7 @@ TEST_F(TestMapFrameSearchTest, TheMiddleSlotsSwitchIsFoundPulledReportedOnceAndT
   Tick();
   Actions->Analog.erase(Pull);
   EXPECT_EQ(IntProperty(TEXT("mCurrentTargetIndex")), 1);
+  EXPECT_TRUE(HUD->IsTumblerCompleted(0));
 
   // Every switch pulled: the find is reported once, however long the activation plays.
   Tick(5);
@@ -241,6 +250,7 @@ TEST_F(TestMapFrameSearchTest, TheMiddleSlotsSwitchIsFoundPulledReportedOnceAndT
   Tick();
   EXPECT_FALSE(Searching()) << "the search ends on the tick after the second end";
   EXPECT_EQ(Hero->mShakeSystem->FindEntry(Feel), INDEX_NONE) << "the feel stops with the search";
+  EXPECT_TRUE(HUD->mbClosedOpen) << "the HUD closes on a found switch";
   EXPECT_EQ(Heard.size(), 1u);
 
   // He steps back out; a bookcase whose switch is pulled is not offered again.
