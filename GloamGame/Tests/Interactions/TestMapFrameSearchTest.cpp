@@ -18,6 +18,9 @@
 #include "GSOBActionFrameSearchPlayerNode.h"
 #include "GSOLogicImplementor.h"
 #include "GloamGameInfo.h"
+#include "GloamHeroSettings.h"
+#include "GloamInventorySystem.h"
+#include "GloamNames.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerInput.h"
@@ -228,6 +231,9 @@ TEST_F(TestMapFrameSearchTest, TheMiddleSlotsSwitchIsFoundPulledReportedOnceAndT
   Tick(2);
   EXPECT_EQ(IntProperty(TEXT("mCurrentTargetIndex")), 0);
   EXPECT_TRUE(Heard.empty());
+  ASSERT_TRUE(Hero->mInventory);
+  ASSERT_TRUE(Hero->mXPSettings);
+  const INT XPBefore = Hero->mInventory->GetItemCount(NAME_Core_XP);
   const FName Pull(TEXT("InteractPullSwitch"));
   Actions->Analog[Pull] = 1.f;
   Tick();
@@ -242,6 +248,9 @@ TEST_F(TestMapFrameSearchTest, TheMiddleSlotsSwitchIsFoundPulledReportedOnceAndT
   EXPECT_EQ(Heard[0].Object, BookCase);
   EXPECT_EQ(Heard[0].ValueCount, 2);
   EXPECT_EQ(Heard[0].Slot, 1) << "a slot search";
+  // The hero hears it too: a found book switch's reward, once.
+  EXPECT_EQ(Hero->mInventory->GetItemCount(NAME_Core_XP), XPBefore + Hero->mXPSettings->BookSearchSuccess);
+  EXPECT_GT(Hero->mXPSettings->BookSearchSuccess, 0);
   EndHeroAnimation(BookCase, Hero, TEXT("FrameActivation"));
   Tick();
   EXPECT_TRUE(Searching()) << "one end of the activation is not enough";
