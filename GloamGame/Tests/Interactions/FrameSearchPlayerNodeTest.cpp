@@ -88,7 +88,7 @@ protected:
     Component->mInteractionSlot->mSlotProperties = Component->mDataSystem->SetUpSlotProperties();
 
     Settings = ConstructObject<UGSOGameplaySettingsFrameSearch>(Object);
-    FGSOFrameSearchSetting Setting;
+    FFrameSearchSetting Setting;
     Setting.mName = FName(TEXT("Panel"));
     Setting.mTargetRadius = 5.f;
     Setting.mFeedbackMaxSpeed = 1000.f;
@@ -333,7 +333,7 @@ TEST_F(FrameSearchPlayerNodeTest, ModeTwoDrawsItsSlotFromTheSeedAndKeepsItInRang
 }
 
 TEST_F(FrameSearchPlayerNodeTest, OneSeedGivesTheSameRandomLayoutOnEveryStart) {
-  FGSOFrameSearchSetting& Setting = Settings->mSettings(0);
+  FFrameSearchSetting& Setting = Settings->mSettings(0);
   Setting.mRandomTargets = 1;
   Setting.mRandomTargetCount = 4;
   Setting.mRandomMargin = 0.1f;
