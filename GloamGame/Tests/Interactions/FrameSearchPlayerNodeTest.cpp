@@ -1,7 +1,8 @@
 // The frame search on a panel 100 wide and 100 high above the hero's head: the frame built on the
 // object's guidance surface, the target layouts (slot modes, seeded random targets), the pulls to
-// completion with the hero told and the message published once, the hand's slide onto the one
-// enabled edge, and the guards of data that would otherwise divide by zero or draw for ever.
+// completion with the hero told and the message published once, the hand's motion (onto the one
+// enabled edge, along edges and round corners, across the frame, under keys and pad), and the
+// guards of data that would otherwise divide by zero or draw for ever.
 #include "AnimNotifyEvents.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "Broadcast/BroadcastPublisher.h"
