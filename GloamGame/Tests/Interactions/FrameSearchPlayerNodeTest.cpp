@@ -333,6 +333,39 @@ TEST_F(FrameSearchPlayerNodeTest, ModeTwoDrawsItsSlotFromTheSeedAndKeepsItInRang
   EXPECT_GT(Seen.size(), 1u) << "the seed chooses the slot";
 }
 
+TEST_F(FrameSearchPlayerNodeTest, FixedRatiosOnTheBordersTakeNoMarginAndInsideOnesAreInset) {
+  FFrameSearchSetting& Setting = Settings->mSettings(0);
+  Setting.mTargets = {FVector2D(0.f, 0.f), FVector2D(1.f, 1.f), FVector2D(0.25f, 0.75f)};
+  Setting.mFeedbackScales = {2.f};
+  const std::vector<FFrameSearchTarget> Targets = StartAndReadTargets();
+  ASSERT_EQ(Targets.size(), 3u);
+  const struct {
+    FLOAT X, Y, Activation, Feedback;
+  } Expected[] = {
+      // Scaled radius and feedback for the first; the setting's radius for the others.
+      {0.f, 0.f, 0.4f * 25.f, 0.4f * 25.f * 2.f},
+      {PanelSize, PanelSize, 5.f, 5.f},
+      {10.f + 80.f * 0.25f, 10.f + 80.f * 0.75f, 5.f, 5.f},
+  };
+  for (size_t Index = 0; Index < Targets.size(); ++Index) {
+    EXPECT_NEAR(Targets[Index].X, Expected[Index].X, 1e-3f) << Index;
+    EXPECT_NEAR(Targets[Index].Y, Expected[Index].Y, 1e-3f) << Index;
+    EXPECT_NEAR(Targets[Index].ActivationRadius, Expected[Index].Activation, 1e-4f) << Index;
+    EXPECT_NEAR(Targets[Index].FeedbackRadius, Expected[Index].Feedback, 1e-4f) << Index;
+  }
+  // Random targets without a spacing to keep all stay at the first previous point, the corner.
+  Restart();
+  Setting.mRandomTargets = 1;
+  Setting.mRandomTargetCount = 3;
+  Setting.mMinTargetSpacing = 0.f;
+  const std::vector<FFrameSearchTarget> Random = StartAndReadTargets();
+  ASSERT_EQ(Random.size(), 3u);
+  for (const FFrameSearchTarget& Target : Random) {
+    EXPECT_EQ(Target.X, 0.f);
+    EXPECT_EQ(Target.Y, 0.f);
+  }
+}
+
 TEST_F(FrameSearchPlayerNodeTest, OneSeedGivesTheSameRandomLayoutOnEveryStart) {
   FFrameSearchSetting& Setting = Settings->mSettings(0);
   Setting.mRandomTargets = 1;
