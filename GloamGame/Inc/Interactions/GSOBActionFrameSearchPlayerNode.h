@@ -14,7 +14,7 @@ class FNativePackageContents;
 class UGSOConfigDataFrameSearch;
 class UGSOConfigDataFrameSearchInstance;
 class UGSOGameplaySettingsFrameSearch;
-struct FGSOFrameSearchSetting;
+struct FFrameSearchSetting;
 
 // The guidance flag of the surfaces a frame search runs on, and how far around the object it looks.
 inline constexpr DWORD FRAMESEARCH_SurfaceFlag = 0x40;
@@ -53,7 +53,7 @@ public:
   // (an all-zero record when none matches).
   static UGSOConfigDataFrameSearchInstance* GetConfiguration(const FFrameSearchFrame& _Frame);
   static UGSOConfigDataFrameSearch* GetTemplate(const FFrameSearchFrame& _Frame);
-  static const FGSOFrameSearchSetting& GetSetting(const FFrameSearchFrame& _Frame);
+  static const FFrameSearchSetting& GetSetting(const FFrameSearchFrame& _Frame);
 
   // -- The frame and its targets ------------------------------------------------------------
   // The axes from the surface's centre and normal and the reference point (the object's action

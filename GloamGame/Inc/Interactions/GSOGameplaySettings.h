@@ -93,9 +93,9 @@ public:
 };
 
 // One tuning of the frame search, in frame units, ratios of the frame and seconds.
-struct FGSOFrameSearchSetting {
-  FGSOFrameSearchSetting() = default;
-  explicit FGSOFrameSearchSetting(FName _Name) : mName(_Name) {}
+struct FFrameSearchSetting {
+  FFrameSearchSetting() = default;
+  explicit FFrameSearchSetting(FName _Name) : mName(_Name) {}
 
   FName mName;
   // A target's default activation radius; 25 times it is the base of the feedback distance.
@@ -120,13 +120,13 @@ struct FGSOFrameSearchSetting {
   TArray<FLOAT> mRadiusScales;
   TArray<FLOAT> mFeedbackScales;
 };
-DECLARE_STRUCT(FGSOFrameSearchSetting)
+DECLARE_STRUCT(FFrameSearchSetting)
 
 class UGSOGameplaySettingsFrameSearch : public UObject {
   DECLARE_CLASS(UGSOGameplaySettingsFrameSearch, UObject, CLASS_Config, GloamGame)
 
 public:
-  TArray<FGSOFrameSearchSetting> mSettings;
+  TArray<FFrameSearchSetting> mSettings;
 };
 
 class UGSOGameplaySettingsPickPocket : public UObject {

@@ -145,7 +145,7 @@ void UGSOBActionFrameSearchPlayerNode::BeginSlide(UGSOBehaviorTreeInstance* _Ins
 void UGSOBActionFrameSearchPlayerNode::MoveHand(FFrameSearchFrame& _Frame, FLOAT _DeltaTime) const {
   const Search* Template = GetTemplate(_Frame);
   if (!Template) return;
-  const FGSOFrameSearchSetting& Setting = GetSetting(_Frame);
+  const FFrameSearchSetting& Setting = GetSetting(_Frame);
   BlendedVector2DUpdate(_Frame.mHandVelocity, _DeltaTime);
   FVector2D V(_Frame.StickX, -_Frame.StickY);
   // Keys give full deflection on both axes at once; a diagonal must not go faster than full speed.

@@ -144,12 +144,12 @@ UGSOConfigDataFrameSearch* UGSOBActionFrameSearchPlayerNode::GetTemplate(const F
   return Configuration ? Cast<UGSOConfigDataFrameSearch>(Configuration->mTemplate) : nullptr;
 }
 
-const FGSOFrameSearchSetting& UGSOBActionFrameSearchPlayerNode::GetSetting(const FFrameSearchFrame& _Frame) {
-  static const FGSOFrameSearchSetting NoSetting;
+const FFrameSearchSetting& UGSOBActionFrameSearchPlayerNode::GetSetting(const FFrameSearchFrame& _Frame) {
+  static const FFrameSearchSetting NoSetting;
   const UGSOConfigDataFrameSearchInstance* Configuration = GetConfiguration(_Frame);
   const UGSOConfigDataFrameSearch* Template = GetTemplate(_Frame);
   if (!Configuration || !Template || !Template->mGPSettings) return NoSetting;
-  for (const FGSOFrameSearchSetting& Setting : Template->mGPSettings->mSettings) {
+  for (const FFrameSearchSetting& Setting : Template->mGPSettings->mSettings) {
     if (Setting.mName == Configuration->mSettingId) return Setting;
   }
   return NoSetting;
@@ -207,7 +207,7 @@ UBOOL UGSOBActionFrameSearchPlayerNode::IsHandOnTarget(const FFrameSearchFrame& 
 
 UBOOL UGSOBActionFrameSearchPlayerNode::GenerateRandomTargets(const FFrameSearchFrame& _Frame, TArray<FVector2D>& _Ratios,
                                                               TArray<FLOAT>& _RadiusScales, TArray<FLOAT>& _FeedbackScales) {
-  const FGSOFrameSearchSetting& Setting = GetSetting(_Frame);
+  const FFrameSearchSetting& Setting = GetSetting(_Frame);
   const UGSOConfigDataFrameSearch* Template = GetTemplate(_Frame);
   const UBOOL bEdges = Template && (Template->mFrameSearchFlags & UGSOConfigDataFrameSearch::FRAMESEARCH_FollowEdges);
   const FLOAT M = Setting.mRandomMargin;
@@ -244,7 +244,7 @@ UBOOL UGSOBActionFrameSearchPlayerNode::GenerateRandomTargets(const FFrameSearch
 
 void UGSOBActionFrameSearchPlayerNode::BuildTargets(FFrameSearchFrame& _Frame, const TArray<FVector2D>& _Ratios,
                                                     const TArray<FLOAT>& _RadiusScales, const TArray<FLOAT>& _FeedbackScales) {
-  const FGSOFrameSearchSetting& Setting = GetSetting(_Frame);
+  const FFrameSearchSetting& Setting = GetSetting(_Frame);
   const UGSOConfigDataFrameSearch* Template = GetTemplate(_Frame);
   const FFrameSearchCorner& C0 = _Frame.mCorners[0];
   const FFrameSearchCorner& C1 = _Frame.mCorners[1];
@@ -363,7 +363,7 @@ void UGSOBActionFrameSearchPlayerNode::OnActionStart(UGSOBehaviorTreeInstance* _
   BlendedVectorSet(Frame->mHandWorldPosition, Frame->mOrigin + Frame->mAxisX * Frame->mHand.X + Frame->mAxisY * Frame->mHand.Y,
                    FVector(0.f, 0.f, 0.f));
 
-  const FGSOFrameSearchSetting& Setting = GetSetting(*Frame);
+  const FFrameSearchSetting& Setting = GetSetting(*Frame);
   if (Template->mFrameSearchFlags & UGSOConfigDataFrameSearch::FRAMESEARCH_FollowEdges) BuildEdges(*Frame);
 
   TArray<FVector2D> Ratios;
@@ -412,6 +412,8 @@ void UGSOBActionFrameSearchPlayerNode::OnActionStart(UGSOBehaviorTreeInstance* _
                  FGloamSmartObjectHandUse::HANDUSE_BlendOut | FGloamSmartObjectHandUse::HANDUSE_Targets;
     Use.mBlendOutTime = 0.f;
     Hands->SetSmartObjectHandUse(Use, Use);
+    // The records keep their blend for the hands' way back when the search ends.
+    Hands->StartHandBlendOut(TRUE);
   }
   Frame->CurrentRotationOverrideMode = Frame->SavedRotationOverrideMode = 1;
   if (UGloamCameraAimComponent* Aim = Hero ? Hero->mCameraAimComponent : nullptr) Aim->PushRotationOverride(1, SearchRotationRate);
@@ -440,7 +442,7 @@ void UGSOBActionFrameSearchPlayerNode::OnActionTick(UGSOBehaviorTreeInstance* _I
   const UGSOConfigDataFrameSearch* Template = Frame ? GetTemplate(*Frame) : nullptr;
   // A start that gave up built no frame to move on.
   if (!Template || !Template->mGPSettings || Frame->mSearchState == FRAMESEARCH_Starting) return;
-  const FGSOFrameSearchSetting& Setting = GetSetting(*Frame);
+  const FFrameSearchSetting& Setting = GetSetting(*Frame);
   switch (Frame->mSearchState) {
     case FRAMESEARCH_ChooseEdge:
       if (AGloamSmartObject* Object = Cast<AGloamSmartObject>(_Instance->GetOwnerActor())) {
@@ -533,7 +535,7 @@ void UGSOBActionFrameSearchPlayerNode::ReportSuccess(UGSOBehaviorTreeInstance* _
 
 void UGSOBActionFrameSearchPlayerNode::UpdateSearchFeedback(UGSOBehaviorTreeInstance* _Instance, FFrameSearchFrame& _Frame,
                                                             FLOAT _DeltaTime) const {
-  const FGSOFrameSearchSetting& Setting = GetSetting(_Frame);
+  const FFrameSearchSetting& Setting = GetSetting(_Frame);
   // A tick of no time measures no speed.
   const FLOAT Speed = SafeRatio(_Frame.mLastDisplacement.Size(), _DeltaTime);
   if (Speed > 0.f) WriteFloat(_Instance, _Frame.mSearchRatio, std::fmod(std::fabs(ReadFloat(_Frame.mSearchRatio) + _DeltaTime), 1.f));

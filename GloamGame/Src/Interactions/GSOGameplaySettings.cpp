@@ -60,7 +60,7 @@ IMPLEMENT_CLASS(UGSOGameplaySettingsPicklock) {
   PROPERTY(mFocusAssistCurve, CPF_Edit);
 }
 
-IMPLEMENT_STRUCT(FGSOFrameSearchSetting, GloamGame) {
+IMPLEMENT_STRUCT(FFrameSearchSetting, GloamGame) {
   PROPERTY(mName);
   PROPERTY(mTargetRadius);
   PROPERTY(mFeedbackMaxSpeed);

@@ -1,7 +1,8 @@
 // The frame search on a panel 100 wide and 100 high above the hero's head: the frame built on the
 // object's guidance surface, the target layouts (slot modes, seeded random targets), the pulls to
-// completion with the hero told and the message published once, the hand's slide onto the one
-// enabled edge, and the guards of data that would otherwise divide by zero or draw for ever.
+// completion with the hero told and the message published once, the hand's motion (onto the one
+// enabled edge, along edges and round corners, across the frame, under keys and pad), and the
+// guards of data that would otherwise divide by zero or draw for ever.
 #include "AnimNotifyEvents.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -21,6 +22,7 @@
 #include "UnClassBuilder.h"
 #include "UnRandom.h"
 #include "UnSkeletalMeshComponent.h"
+#include "WindowDriverFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +89,7 @@ protected:
     Component->mInteractionSlot->mSlotProperties = Component->mDataSystem->SetUpSlotProperties();
 
     Settings = ConstructObject<UGSOGameplaySettingsFrameSearch>(Object);
-    FGSOFrameSearchSetting Setting;
+    FFrameSearchSetting Setting;
     Setting.mName = FName(TEXT("Panel"));
     Setting.mTargetRadius = 5.f;
     Setting.mFeedbackMaxSpeed = 1000.f;
@@ -296,8 +298,76 @@ TEST_F(FrameSearchPlayerNodeTest, TheLastPullTriggersOncePublishesOnceAndComplet
   Subscriber->UnsubscribeAll();
 }
 
+TEST_F(FrameSearchPlayerNodeTest, ModeTwoDrawsItsSlotFromTheSeedAndKeepsItInRange) {
+  auto* Mesh = ConstructObject<USkeletalMeshComponent>(Object);
+  FGloamSOMeshGroup Group;
+  Group.mGroupName = SearchGroup();
+  Group.mMeshComponent = Mesh;
+  Object->mGroups.AddItem(Group);
+  Search->mTargetMode = 2;
+  Search->mSlotCount = 5;
+  std::set<INT> Seen;
+  for (const INT Seed : {1, 1234, 77777, 2000000000}) {
+    INT Slots[2] = {-1, -1};
+    FLOAT Xs[2] = {-1.f, -1.f};
+    for (INT Run = 0; Run < 2; ++Run) {
+      SetInt(TEXT("mRandomSeedId"), Seed);
+      // A draw between the starts must not move the slot.
+      appSrand(Run * 31 + 7);
+      appRand();
+      Start();
+      ASSERT_TRUE(Frame());
+      ASSERT_EQ(Frame()->mTargetCount, 1) << Seed;
+      EXPECT_TRUE(Mesh->GetAnimVariableInt(FName(TEXT("BookCase_iIndex")), Slots[Run]));
+      Xs[Run] = Frame()->mTargets[0].X;
+      Restart();
+    }
+    EXPECT_EQ(Slots[0], Slots[1]) << "seed " << Seed;
+    EXPECT_EQ(Xs[0], Xs[1]) << "seed " << Seed;
+    EXPECT_GE(Slots[0], 1) << "seed " << Seed;
+    EXPECT_LE(Slots[0], 5) << "seed " << Seed;
+    // The slot's column centre on the top border, inside the frame.
+    EXPECT_NEAR(Xs[0], 10.f + (PanelSize - 20.f) * ((Slots[0] - 1) * 0.2f + 0.1f), 1e-3f) << "seed " << Seed;
+    Seen.insert(Slots[0]);
+  }
+  EXPECT_GT(Seen.size(), 1u) << "the seed chooses the slot";
+}
+
+TEST_F(FrameSearchPlayerNodeTest, FixedRatiosOnTheBordersTakeNoMarginAndInsideOnesAreInset) {
+  FFrameSearchSetting& Setting = Settings->mSettings(0);
+  Setting.mTargets = {FVector2D(0.f, 0.f), FVector2D(1.f, 1.f), FVector2D(0.25f, 0.75f)};
+  Setting.mFeedbackScales = {2.f};
+  const std::vector<FFrameSearchTarget> Targets = StartAndReadTargets();
+  ASSERT_EQ(Targets.size(), 3u);
+  const struct {
+    FLOAT X, Y, Activation, Feedback;
+  } Expected[] = {
+      // Scaled radius and feedback for the first; the setting's radius for the others.
+      {0.f, 0.f, 0.4f * 25.f, 0.4f * 25.f * 2.f},
+      {PanelSize, PanelSize, 5.f, 5.f},
+      {10.f + 80.f * 0.25f, 10.f + 80.f * 0.75f, 5.f, 5.f},
+  };
+  for (size_t Index = 0; Index < Targets.size(); ++Index) {
+    EXPECT_NEAR(Targets[Index].X, Expected[Index].X, 1e-3f) << Index;
+    EXPECT_NEAR(Targets[Index].Y, Expected[Index].Y, 1e-3f) << Index;
+    EXPECT_NEAR(Targets[Index].ActivationRadius, Expected[Index].Activation, 1e-4f) << Index;
+    EXPECT_NEAR(Targets[Index].FeedbackRadius, Expected[Index].Feedback, 1e-4f) << Index;
+  }
+  // Random targets without a spacing to keep all stay at the first previous point, the corner.
+  Restart();
+  Setting.mRandomTargets = 1;
+  Setting.mRandomTargetCount = 3;
+  Setting.mMinTargetSpacing = 0.f;
+  const std::vector<FFrameSearchTarget> Random = StartAndReadTargets();
+  ASSERT_EQ(Random.size(), 3u);
+  for (const FFrameSearchTarget& Target : Random) {
+    EXPECT_EQ(Target.X, 0.f);
+    EXPECT_EQ(Target.Y, 0.f);
+  }
+}
+
 TEST_F(FrameSearchPlayerNodeTest, OneSeedGivesTheSameRandomLayoutOnEveryStart) {
-  FGSOFrameSearchSetting& Setting = Settings->mSettings(0);
+  FFrameSearchSetting& Setting = Settings->mSettings(0);
   Setting.mRandomTargets = 1;
   Setting.mRandomTargetCount = 4;
   Setting.mRandomMargin = 0.1f;
@@ -338,13 +408,16 @@ TEST_F(FrameSearchPlayerNodeTest, DataThatCannotBeLaidOutEndsTheSearchAtOnce) {
     INT SlotCount;
     FLOAT Spacing;
     FLOAT MaxWidth;
+    DWORD Flags;
   } Cases[] = {
-      {"no slots", 2, 0, 0.f, 200.f},
-      {"no slots, fixed", 3, 0, 0.f, 200.f},
-      {"a spacing no draw reaches", 0, 0, 5.f, 200.f},
-      {"a surface wider than allowed", 0, 0, 0.f, 99.f},
+      {"no slots", 2, 0, 0.f, 200.f, 0},
+      {"no slots, fixed", 3, 0, 0.f, 200.f, 0},
+      {"a spacing no draw reaches", 0, 0, 5.f, 200.f, 0},
+      {"random targets on edges none of which is enabled", 0, 0, 0.1f, 200.f, UGSOConfigDataFrameSearch::FRAMESEARCH_FollowEdges},
+      {"a surface wider than allowed", 0, 0, 0.f, 99.f, 0},
   };
   for (const auto& Case : Cases) {
+    Template->mFrameSearchFlags = Case.Flags;
     Search->mTargetMode = Case.Mode;
     Search->mSlotCount = Case.SlotCount;
     Settings->mSettings(0).mRandomTargets = Case.Spacing > 0.f;
@@ -430,6 +503,100 @@ TEST_F(FrameSearchPlayerNodeTest, FreeMovesRecordTheirDisplacementSoTheSearchRat
   EXPECT_GT(GetFloat(TEXT("mSearchRatio")), 0.f);
   for (INT Step = 0; Step < 120; ++Step) Tick(Tick30);
   EXPECT_NEAR(Frame()->mHand.X, PanelSize, 1e-3f) << "kept inside the frame";
+}
+
+TEST_F(FrameSearchPlayerNodeTest, WithNoEdgeEnabledTheHandStaysAtTheCentreWhateverTheInput) {
+  Template->mFrameSearchFlags = UGSOConfigDataFrameSearch::FRAMESEARCH_FollowEdges;
+  Start();
+  ASSERT_TRUE(Frame());
+  for (const FLOAT X : {1.f, -1.f, 0.f}) {
+    Stick(X, 1.f - std::fabs(X));
+    for (INT Step = 0; Step < 20; ++Step) Tick(Tick30);
+    EXPECT_EQ(Frame()->mSearchState, FRAMESEARCH_ChooseEdge);
+    EXPECT_NEAR(Frame()->mHand.X, 50.f, 1e-3f);
+    EXPECT_NEAR(Frame()->mHand.Y, 50.f, 1e-3f);
+  }
+  EXPECT_EQ(GetInt(TEXT("mEdgeId")), FRAMESEARCH_NoEdge);
+}
+
+TEST_F(FrameSearchPlayerNodeTest, TheHandCrossesToTheOppositeEdgeOnlyWhenPushedAwayFasterThanEightyPercent) {
+  const struct {
+    FLOAT Push;
+    INT Edge;
+    FLOAT X;
+  } Cases[] = {{1.f, 3, 0.f}, {0.7f, 1, PanelSize}};
+  for (const auto& Case : Cases) {
+    Template->mFrameSearchFlags = UGSOConfigDataFrameSearch::FRAMESEARCH_FollowEdges | UGSOConfigDataFrameSearch::FRAMESEARCH_Edge1Enabled |
+                                  UGSOConfigDataFrameSearch::FRAMESEARCH_Edge3Enabled;
+    Start();
+    ASSERT_TRUE(Frame());
+    // Right, onto edge 1 at x = W.
+    Stick(1.f, 0.f);
+    for (INT Step = 0; Step < 30; ++Step) Tick(Tick30);
+    ASSERT_EQ(GetInt(TEXT("mEdgeId")), 1);
+    ASSERT_NEAR(Frame()->mHand.X, PanelSize, 1e-3f);
+    Stick(0.f, 0.f);
+    for (INT Step = 0; Step < 15; ++Step) Tick(Tick30);
+    // Away from it, to the left.
+    Stick(-Case.Push, 0.f);
+    for (INT Step = 0; Step < 45; ++Step) Tick(Tick30);
+    EXPECT_EQ(GetInt(TEXT("mEdgeId")), Case.Edge) << Case.Push;
+    EXPECT_NEAR(Frame()->mHand.X, Case.X, 1e-3f) << Case.Push;
+    EXPECT_NEAR(Frame()->mHand.Y, 50.f, 1e-3f) << Case.Push;
+    Stick(0.f, 0.f);
+    Restart();
+    SetInt(TEXT("mEdgeId"), FRAMESEARCH_NoEdge);
+  }
+}
+
+TEST_F(FrameSearchPlayerNodeTest, AKeyboardDiagonalMovesTheHandAtFullSpeedAndAPadDiagonalKeepsItsLength) {
+  const INT SavedDevice = GKeyboardMouseActive;
+  const struct {
+    INT Keyboard;
+    FLOAT Speed;
+  } Cases[] = {{1, 50.f}, {0, 50.f * 1.4142136f}};
+  for (const auto& Case : Cases) {
+    GKeyboardMouseActive = Case.Keyboard;
+    Start();
+    ASSERT_TRUE(Frame());
+    Frame()->mHand = FVector2D(5.f, 95.f);
+    Stick(1.f, 1.f);
+    // Past the acceleration time the hand runs at its target velocity.
+    for (INT Step = 0; Step < 10; ++Step) Tick(Tick30);
+    EXPECT_NEAR(Frame()->mHandVelocity.Value.Size(), Case.Speed, 1e-2f) << Case.Keyboard;
+    EXPECT_GT(Frame()->mHandVelocity.Value.X, 0.f);
+    EXPECT_LT(Frame()->mHandVelocity.Value.Y, 0.f) << "up the stick is up the frame";
+    Stick(0.f, 0.f);
+    Restart();
+  }
+  GKeyboardMouseActive = SavedDevice;
+}
+
+TEST_F(FrameSearchPlayerNodeTest, AlongAnEdgeTheHandKeepsTheCornerMarginFromBothEndsAndTheLaterBoundWins) {
+  const struct {
+    FLOAT Width;
+    FLOAT ToX;
+    FLOAT X;
+  } Cases[] = {
+      {100.f, -20.f, 10.f}, {100.f, 120.f, 90.f}, {100.f, 30.f, 30.f},
+      // Shorter than twice the margin: always end less margin.
+      {15.f, 0.f, 5.f},     {15.f, 14.f, 5.f},
+  };
+  for (const auto& Case : Cases) {
+    FFrameSearchFrame F;
+    F.mConfiguration = Search;
+    const FLOAT Corners[4][2] = {{0.f, 0.f}, {Case.Width, 0.f}, {0.f, 100.f}, {Case.Width, 100.f}};
+    F.mCornerCount = 4;
+    for (INT Index = 0; Index < 4; ++Index) F.mCorners[Index] = FFrameSearchCorner{(BYTE)Index, Corners[Index][0], Corners[Index][1], 0.f};
+    UGSOBActionFrameSearchPlayerNode::BuildEdges(F);
+    F.mHand = FVector2D(Case.Width * 0.5f, 0.f);
+    // A move along edge 0 (y = 0), and one that strays off it: the stray part is dropped.
+    for (const FLOAT Off : {0.f, 7.f}) {
+      const FVector2D C = UGSOBActionFrameSearchPlayerNode::ProjectOnEdge(F, FVector2D(Case.ToX, Off), 0);
+      EXPECT_NEAR(C.X, Case.X, 1e-4f) << Case.Width << " " << Case.ToX;
+      EXPECT_NEAR(C.Y, 0.f, 1e-4f) << Case.Width << " " << Case.ToX;
+    }
+  }
 }
 
 }  // namespace

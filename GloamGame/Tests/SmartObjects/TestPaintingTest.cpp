@@ -40,7 +40,7 @@ TEST(TestPaintingTest, ThePaintingShowsItsOptionAndTheChestsActionsAreMapped) {
   auto* Search = Cast<UGSOConfigDataFrameSearchInstance>(Painting->mSystemComponent->FindConfigData(
       UGSOConfigDataFrameSearch::StaticClass(), FName(TEXT("Default")), TRUE));
   ASSERT_TRUE(Search);
-  FGSOFrameSearchSetting Setting;
+  FFrameSearchSetting Setting;
   EXPECT_TRUE(Search->GetSetting(Setting));
   EXPECT_EQ(Setting.mName, FName(TEXT("BehindPainting")));
 

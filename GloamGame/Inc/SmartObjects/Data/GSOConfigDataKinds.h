@@ -245,7 +245,7 @@ public:
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
   void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
   // The template's setting entry of mSettingId into _OutSetting; FALSE, leaving it, without one.
-  UBOOL GetSetting(struct FGSOFrameSearchSetting& _OutSetting) const;
+  UBOOL GetSetting(struct FFrameSearchSetting& _OutSetting) const;
 
   // The flag word the frame-search conditions read (bit 0: the frame slides on completion).
   enum : DWORD { FRAMESEARCH_SlideOnCompletion = 1u << 0 };

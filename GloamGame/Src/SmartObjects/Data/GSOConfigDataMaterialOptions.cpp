@@ -112,13 +112,13 @@ void UGSOConfigDataFrameSearchInstance::GetPropertyValueChoices(const UProperty*
   if (!Property || Property->GetFName() != FName(TEXT("mSettingId"))) return;
   const auto* FrameSearch = Cast<UGSOConfigDataFrameSearch>(mTemplate);
   if (!FrameSearch || !FrameSearch->mGPSettings) return;
-  for (const FGSOFrameSearchSetting& Setting : FrameSearch->mGPSettings->mSettings) OutChoices.AddItem(Setting.mName.ToString());
+  for (const FFrameSearchSetting& Setting : FrameSearch->mGPSettings->mSettings) OutChoices.AddItem(Setting.mName.ToString());
 }
 
-UBOOL UGSOConfigDataFrameSearchInstance::GetSetting(FGSOFrameSearchSetting& _OutSetting) const {
+UBOOL UGSOConfigDataFrameSearchInstance::GetSetting(FFrameSearchSetting& _OutSetting) const {
   const auto* FrameSearch = Cast<UGSOConfigDataFrameSearch>(mTemplate);
   if (!FrameSearch || !FrameSearch->mGPSettings) return FALSE;
-  for (const FGSOFrameSearchSetting& Setting : FrameSearch->mGPSettings->mSettings) {
+  for (const FFrameSearchSetting& Setting : FrameSearch->mGPSettings->mSettings) {
     if (Setting.mName == mSettingId) {
       _OutSetting = Setting;
       return TRUE;

@@ -337,7 +337,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Struct<FGSOPicklockRange>();
   P.Struct<FGSOPicklockSetting>();
   P.Class<UGSOGameplaySettingsPicklock>();
-  P.Struct<FGSOFrameSearchSetting>();
+  P.Struct<FFrameSearchSetting>();
   P.Class<UGSOGameplaySettingsFrameSearch>();
   P.Class<UGSOGameplaySettingsPickPocket>();
   P.Class<UGSOPlayerInteractionSettings>();

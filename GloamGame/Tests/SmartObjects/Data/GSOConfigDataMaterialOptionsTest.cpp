@@ -119,14 +119,14 @@ TEST_F(GSOConfigDataMaterialOptionsTest, FrameSearchOffersAndFindsItsSettingEntr
   auto* Search = ConstructObject<UGSOConfigDataFrameSearch>(Level.GetPackage());
   Search->mGroupName = N(TEXT("Frame"));
   Search->mGPSettings = ConstructObject<UGSOGameplaySettingsFrameSearch>(Level.GetPackage());
-  Search->mGPSettings->mSettings = {FGSOFrameSearchSetting{N(TEXT("Easy"))}, FGSOFrameSearchSetting{N(TEXT("Hard"))}};
+  Search->mGPSettings->mSettings = {FFrameSearchSetting{N(TEXT("Easy"))}, FFrameSearchSetting{N(TEXT("Hard"))}};
   auto* Frames = ConstructObject<UGSOConfigDataFrameSearchInstance>(SmartObject);
   Frames->SetTemplate(Search);
 
   EXPECT_EQ(Choices(Frames, TEXT("mMaterialId")), (std::vector<std::string>{"None", "Gilded", "Gilded", "Plain"}));
   EXPECT_EQ(Choices(Frames, TEXT("mSettingId")), (std::vector<std::string>{"None", "Easy", "Hard"}));
 
-  FGSOFrameSearchSetting Setting{N(TEXT("Untouched"))};
+  FFrameSearchSetting Setting{N(TEXT("Untouched"))};
   Frames->mSettingId = N(TEXT("Hard"));
   EXPECT_TRUE(Frames->GetSetting(Setting));
   EXPECT_EQ(Setting.mName, N(TEXT("Hard")));
