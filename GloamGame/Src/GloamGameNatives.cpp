@@ -237,6 +237,8 @@
 #include "GFxDualGauge.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GSOBActionQuestGiverNode.h"
+#include "GloamNPCReactionGate.h"
+#include "GloamSubscriberManager.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -368,6 +370,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPOIDepthOfField>();
     P.Class<AGloamPointOfInterest>();
     P.Class<UGloamPOIManager>();
+    P.Class<UGloamSubscriberManager>();
+    P.Class<UGloamNPCReactionGate>();
     P.Class<UGloamAIInitializedActorInterface>();
     P.Class<UGloamSeqAct_AILatent>();
     P.Class<UGloamSeqAct_StartDormantDialogue>();
