@@ -239,6 +239,7 @@
 #include "GSOBActionQuestGiverNode.h"
 #include "GloamNPCReactionGate.h"
 #include "GloamSubscriberManager.h"
+#include "GloamUINewlyUnlockedCollections.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -857,6 +858,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamFocusUpgradeManager>();
     P.Class<UGloamItemUpgradeManager>();
     P.Class<UGloamItemSettings>();
+    P.Struct<FGloamCollectionReward>();
     P.Class<UGSOCollection>();
     P.Class<UGloamInventoryItemDatabase>();
     P.Class<UGloamElementInteractionManager>();
@@ -891,6 +893,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGFxDualGauge>();
     P.Class<UGloamUITimerComponent>();
     P.Class<UGloamUIPickPocket>();
+    P.Class<UGloamUIHideOutMenuComponent>();
+    P.Class<UGloamUINewlyUnlockedCollectionsScreen>();
     P.Class<UGloamUIMainMenuComponent>();
     P.Class<UGloamUIMenuScreen>();
     P.Class<UGloamUIVideoManager>();
