@@ -237,6 +237,9 @@
 #include "GFxDualGauge.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GSOBActionQuestGiverNode.h"
+#include "GloamNPCReactionGate.h"
+#include "GloamSubscriberManager.h"
+#include "GloamUINewlyUnlockedCollections.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -368,6 +371,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPOIDepthOfField>();
     P.Class<AGloamPointOfInterest>();
     P.Class<UGloamPOIManager>();
+    P.Class<UGloamSubscriberManager>();
+    P.Class<UGloamNPCReactionGate>();
     P.Class<UGloamAIInitializedActorInterface>();
     P.Class<UGloamSeqAct_AILatent>();
     P.Class<UGloamSeqAct_StartDormantDialogue>();
@@ -853,6 +858,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamFocusUpgradeManager>();
     P.Class<UGloamItemUpgradeManager>();
     P.Class<UGloamItemSettings>();
+    P.Struct<FGloamCollectionReward>();
     P.Class<UGSOCollection>();
     P.Class<UGloamInventoryItemDatabase>();
     P.Class<UGloamElementInteractionManager>();
@@ -887,6 +893,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGFxDualGauge>();
     P.Class<UGloamUITimerComponent>();
     P.Class<UGloamUIPickPocket>();
+    P.Class<UGloamUIHideOutMenuComponent>();
+    P.Class<UGloamUINewlyUnlockedCollectionsScreen>();
     P.Class<UGloamUIMainMenuComponent>();
     P.Class<UGloamUIMenuScreen>();
     P.Class<UGloamUIVideoManager>();

@@ -43,6 +43,8 @@ class UGloamSmartObjectManager;
 class UGloamSmartObjectPoolsManager;
 class UGloamSoundManager;
 class UGloamSoundPropagation;
+class UGloamSubscriberManager;
+class UGloamNPCReactionGate;
 class UGloamUIComponentManager;
 class UGloamVerozadaManager;
 class UGloamGameEntrySubManager;
@@ -136,6 +138,10 @@ public:
   UGloamGameplayEventsWriter* GameplayEventsWriter = nullptr;
   // The running game's difficulty and custom options; made with the other managers.
   UGloamDifficultyManager* DifficultyManager = nullptr;
+  // The named bus subscribers that interactions join while they run.
+  UGloamSubscriberManager* SubscriberManager = nullptr;
+  // Holds NPC reactions back while an interaction asks it to.
+  UGloamNPCReactionGate* NPCReactionGate = nullptr;
   // The hero whose focus mode runs (its focus component records it when it starts).
   AActor* FocusHero = nullptr;
   BITFIELD bSkipUpgradeInventories : 1 = 0;

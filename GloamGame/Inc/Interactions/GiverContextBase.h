@@ -92,6 +92,8 @@ public:
   // Bit 0 of the configuration's flags.
   UBOOL mbConfigFlag = FALSE;
   UBOOL mbInCooldown = FALSE;
+  // Set to 1 by the quest-giver interaction when a UI dialog closed during the conversation.
+  INT mDialogClosed = 0;
   // The line the next line-playing state plays.
   const FGiverLine* mCurrentLine = nullptr;
 

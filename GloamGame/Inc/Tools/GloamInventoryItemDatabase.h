@@ -23,12 +23,22 @@ public:
 // What a loot entry of _Count items is worth; 0 without an item.
 inline INT GetLootEntryValue(const UGloamItemSettings* _Item, INT _Count) { return _Item ? _Count * _Item->mValue : 0; }
 
+// What completing a collection grants: a count of an item.
+struct FGloamCollectionReward {
+  UGloamItemSettings* mItem = nullptr;
+  INT mCount = 0;
+};
+DECLARE_STRUCT(FGloamCollectionReward)
+
 // A collection of items (the special loot sets); their pick-up has the collection's sound.
 class UGSOCollection : public UObject {
   DECLARE_CLASS(UGSOCollection, UObject, 0, GloamGame)
 
 public:
   TArray<UGloamItemSettings*> mItems;
+  // The key of its name in the UI's texts.
+  FString mDisplayName;
+  TArray<FGloamCollectionReward> mRewards;
 };
 
 class UGloamInventoryItemDatabase : public UObject {

@@ -18,6 +18,9 @@ UGFxObject* CreateASObjectFromMembers(const FASMemberList& List, UGFxMoviePlayer
 // included) are skipped. Nothing without an object.
 void ApplyASMembers(const FASMemberList& List, UGFxObject* Object);
 
+// The bus channel on which a UI dialog's closing goes out (only while the channel has subscribers).
+inline constexpr INT BROADCAST_UIDialogClosed = 0x06060001;
+
 class UGloamUIDialog : public UObject {
   DECLARE_CLASS(UGloamUIDialog, UObject, 0, GloamGame)
 

@@ -33,10 +33,11 @@ public:
   UGloamUIMenu* mMenu = nullptr;
   UGloamUIMenuScreen* mCurrentScreen = nullptr;
 
-  // The new screen (a UGloamUIMenuScreen class) is made, told it opened, and shown; null for a
-  // class that is none of them.
+  // The new screen (a UGloamUIMenuScreen class) is made, told it opened, and shown with its clips
+  // bound; the screen before lets its clips go. Null for a class that is none of them.
   UGloamUIMenuScreen* SwitchToScreen(UClass* ScreenClass, DWORD Flags);
   virtual void Tick(FLOAT DeltaTime);
+  // The screen shown lets its clips go and none is shown.
   void Clear();
 };
 
@@ -78,6 +79,10 @@ public:
   virtual FName GetMenuSound(INT Kind) const;
 
   UGloamUIMenuScreen* SwitchToScreen(UClass* ScreenClass, DWORD Flags = 0);
+  // The screen goes; when it was the one shown, the menu asks to close.
+  void CloseScreen(UGloamUIMenuScreen* Screen);
+  // Whether the player asks for the action now (through the local player's action map).
+  UBOOL IsActionRequested(FName Action) const;
   // Plays the kind's sound (2D: on the listener, not at a place).
   void PlayMenuSound(INT Kind, UBOOL b2D);
   FString Translate(const FString& Key) const;

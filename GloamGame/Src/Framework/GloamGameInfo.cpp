@@ -45,6 +45,8 @@
 #include "Data/GloamSmartObjectPools.h"
 #include "GloamSmartObjectTickManager.h"
 #include "GloamSoundManager.h"
+#include "GloamSubscriberManager.h"
+#include "GloamNPCReactionGate.h"
 #include "GloamContextualPrompts.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUILockpick.h"
@@ -100,6 +102,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(ShortcutManager);
   PROPERTY(GameplayEventsWriter);
   PROPERTY(DifficultyManager);
+  PROPERTY(SubscriberManager, CPF_Transient);
+  PROPERTY(NPCReactionGate, CPF_Transient);
   PROPERTY(FocusHero, CPF_Transient);
   PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
   PROPERTY_BOOL(bCheckpointStateFlag);
@@ -221,6 +225,8 @@ void AGloamGameInfo::CreateManagers() {
   if (!BarkManager) BarkManager = ConstructObject<UGloamBarkManager>(this);
   if (!ShortcutManager) ShortcutManager = ConstructObject<UGloamShortcutManager>(this);
   if (!DifficultyManager) DifficultyManager = ConstructObject<UGloamDifficultyManager>(this);
+  if (!SubscriberManager) SubscriberManager = ConstructObject<UGloamSubscriberManager>(this);
+  if (!NPCReactionGate) NPCReactionGate = ConstructObject<UGloamNPCReactionGate>(this);
   if (!mEventRecorder) {
     mEventRecorder = ConstructObject<UBroadcastPublisher>(this);
     mEventRecorder->SetChannel(BROADCAST_GameMenuEvents);

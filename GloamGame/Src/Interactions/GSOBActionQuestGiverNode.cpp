@@ -1,25 +1,202 @@
 #include "GSOBActionQuestGiverNode.h"
 
+#include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastSubscriber.h"
+#include "Data/GSOBehaviorTreeInstance.h"
+#include "Data/GSOConfigData.h"
+#include "Data/GSOPropertyValue.h"
+#include "Data/GloamSmartObjectDefinition.h"
+#include "GSOPickLockGameplayActor.h"
+#include "GSOQuestGiver.h"
 #include "GiverConversation.h"
 #include "GiverInteraction.h"
+#include "GloamGameInfo.h"
+#include "GloamNPCReactionGate.h"
 #include "GloamNames.h"
+#include "GloamPawn_Hero.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "GloamSubscriberManager.h"
+#include "GloamUIAnimation.h"
+#include "GloamUIComponentManager.h"
 #include "PCKeyboardMouseInput.h"
 #include "UnClassBuilder.h"
+#include "UnInterface.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 
-IMPLEMENT_CLASS(UGSOBActionQuestGiverNode) { PROPERTY(mSubscriber); }
+IMPLEMENT_CLASS(UGSOBActionQuestGiverNode) {
+  IMPLEMENTS(BroadcastReceiver);
+  NATIVE(OnObjectAnimEnd);
+  PROPERTY_INT(mMessageFlags, CPF_Transient);
+  PROPERTY(mSubscriber, CPF_Transient);
+}
 
-UBOOL UGSOBActionQuestGiverNode::StartConversation(UGSOConfigDataGiverBaseInstance* _Config,
-                                                   FGSOPropertyList* _PropertyStore, FName _PropertyKey,
-                                                   FGiverInteraction* _Interaction) {
-  if (!_Interaction) return FALSE;
+namespace {
+
+FName SubscriberName() { return FName(NAME_GSOBActionQuestGiverNodeSubscriber); }
+
+UGloamNPCReactionGate* ReactionGate() { return GCurrentGameInfo ? GCurrentGameInfo->NPCReactionGate : nullptr; }
+
+// The hero's giver animation variables are 32-bit integers, made when missing.
+void SetHeroGiverVariable(const FQuestGiverFrame& _Frame, const TCHAR* _Name, INT _Value) {
+  AGloamPawn_Hero* Hero = UGSOBActionComplexInteractionNodeBase::GetHero(_Frame);
+  if (Hero && Hero->Mesh) Hero->Mesh->SetAnimVariableInt(FName(_Name), _Value);
+}
+
+void WriteLastInteractionTime(FGSOPropertyList* _List) {
+  if (!_List) return;
+  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  const FLOAT Now = Info ? Info->TimeSeconds : 0.f;
+  if (FGSOPropertyFloat* Value = _List->Find<FGSOPropertyFloat>(NAME_mLastInteractionTime)) {
+    SetFloatValue(*Value, Now, TRUE);
+  } else {
+    _List->AddValue(new FGSOPropertyFloat(NAME_mLastInteractionTime, Now));
+  }
+}
+
+}  // namespace
+
+void FQuestGiverFrame::ReportReferencedObjects(TArray<UObject*>& _Out) const {
+  FComplexInteractionFrame::ReportReferencedObjects(_Out);
+  if (mObjectAnimListener) _Out.AddItem(mObjectAnimListener);
+  if (mMachine && mMachine->IsStarted()) mMachine->BroadcastToStates(_Out);
+  if (mGiverData) mGiverData->AddReferencedObjects(_Out);
+}
+
+FQuestGiverFrame* UGSOBActionQuestGiverNode::FindQuestGiverFrame(const UGSOBehaviorExecutionStack* _Stack) const {
+  FComplexInteractionFrame* Frame = FindPlayerFrame(_Stack);
+  return Frame && Frame->GetKind() == GSOFRAME_QuestGiver ? static_cast<FQuestGiverFrame*>(Frame) : nullptr;
+}
+
+// -- The node -------------------------------------------------------------------------------------
+
+void UGSOBActionQuestGiverNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  Super::OnActionStart(_Instance, _Stack);
+  FQuestGiverFrame* Frame = FindQuestGiverFrame(_Stack);
+  if (!Frame) return;
+  mMessageFlags &= ~QUESTGIVER_DialogClosed;
+
+  const FName Group = GetActionGroup(_Instance, _Stack, nullptr);
+  UGloamSmartObjectSystemComponent* Component = GetSystemComponent(_Instance);
+  auto* Config =
+      Component ? Cast<UGSOConfigDataGiverBaseInstance>(Component->FindConfigData(UGSOConfigDataGiverBase::StaticClass(), Group, TRUE)) : nullptr;
+  if (!Config) {
+    CompleteAction(_Instance, _Stack, TRUE);
+    return;
+  }
+
+  auto* Listener = ConstructObject<UGloamSmartObjectAnimListener>(this);
+  Listener->__OnAnimationEvent__Delegate.Bind(this, FName(TEXT("OnObjectAnimEnd")));
+  Listener->ListenerContext = _Instance;
+  Listener->ListenerPayload = _Stack;
+  Frame->mObjectAnimListener = Listener;
+  Component->RegisterObjectAnimListener(Listener);
+
+  auto* Giver = Cast<AGSOQuestGiver>(_Instance->GetOwnerActor());
+  if (!Giver) {
+    CompleteAction(_Instance, _Stack, TRUE);
+    return;
+  }
+  if (GCurrentGameInfo && GCurrentGameInfo->SubscriberManager)
+    GCurrentGameInfo->SubscriberManager->AddReceiver(SubscriberName(), TScriptInterface<BroadcastReceiver>(this), FALSE);
+  if (UGloamNPCReactionGate* Gate = ReactionGate()) Gate->mFlags |= NPCREACTIONGATE_GiverConversation;
+
+  // The machine lives in the interaction object that answers the world for the conversation.
+  Frame->mInteraction = new FGiverInteraction();
+  Frame->mMachine = &Frame->mInteraction->mMachine;
+  Frame->mInteraction->mHero = GetHero(*Frame);
+  // The giver's audio descriptors are among its placed definition's component instances.
+  if (auto* Definition = Cast<UGloamSmartObjectInstanceDefinition>(Giver->mDefinition))
+    Frame->mInteraction->mComponentInstances = Definition->mInstanceDescriptorList;
+
+  Frame->mGiverData = StartConversation(Config, Component->FindPropertyList(Group), Group, Frame->mInteraction);
+  if (!Frame->mGiverData) {
+    CompleteAction(_Instance, _Stack, TRUE);
+    return;
+  }
+  SetHeroGiverVariable(*Frame, TEXT("Giver_bSitting"), Frame->mGiverData->IsSitting() ? 1 : 0);
+  SetHeroGiverVariable(*Frame, TEXT("Giver_bScreenPosCenter"), 1);
+  Giver->SetActiveInteraction(Frame->mMachine);
+}
+
+void UGSOBActionQuestGiverNode::OnActionTick(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime) {
+  Super::OnActionTick(_Instance, _Stack, _DeltaTime);
+  FQuestGiverFrame* Frame = FindQuestGiverFrame(_Stack);
+  if (!Frame || !Frame->mMachine) return;
+  if ((mMessageFlags & QUESTGIVER_DialogClosed) && Frame->mGiverData) {
+    Frame->mGiverData->mDialogClosed = 1;
+    mMessageFlags &= ~QUESTGIVER_DialogClosed;
+  }
+  // A conversation of no giver kind was completed at the start; nothing runs.
+  if (!Frame->mMachine->IsStarted()) return;
+  Frame->mMachine->Tick(_DeltaTime);
+  if (Frame->mMachine->IsDone()) CompleteAction(_Instance, _Stack, TRUE);
+}
+
+void UGSOBActionQuestGiverNode::OnActionEnd(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  if (FQuestGiverFrame* Frame = FindQuestGiverFrame(_Stack)) FinishInteraction(_Instance, _Stack, *Frame);
+  Super::OnActionEnd(_Instance, _Stack);
+}
+
+void UGSOBActionQuestGiverNode::FinishInteraction(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                                  FQuestGiverFrame& _Frame) {
+  if (GCurrentGameInfo && GCurrentGameInfo->SubscriberManager)
+    GCurrentGameInfo->SubscriberManager->RemoveReceiver(SubscriberName(), TScriptInterface<BroadcastReceiver>(this));
+  UGloamSmartObjectSystemComponent* Component = GetSystemComponent(_Instance);
+  if (auto* Listener = Cast<UGloamSmartObjectAnimListener>(_Frame.mObjectAnimListener)) {
+    if (Component) Component->UnregisterObjectAnimListener(Listener);
+    _Frame.mObjectAnimListener = nullptr;
+  }
+  const FName Group = Component ? GetActionGroup(_Instance, _Stack, nullptr) : FName();
+  WriteLastInteractionTime(Component ? Component->FindPropertyList(Group) : nullptr);
+  if (auto* Giver = Cast<AGSOQuestGiver>(_Instance ? _Instance->GetOwnerActor() : nullptr)) {
+    if (Giver->mActiveInteraction == _Frame.mMachine) Giver->SetActiveInteraction(nullptr);
+  }
+  if (GCurrentGameInfo && GCurrentGameInfo->UIComponentManager) {
+    // The menu must not keep the giver data deleted below.
+    if (auto* Menu = GCurrentGameInfo->UIComponentManager->GetComponent<UGloamUIObjectiveMenu>(GLOAMUI_ObjectiveMenu)) {
+      Menu->mGiver = nullptr;
+      Menu->mFence = nullptr;
+    }
+  }
+  if (_Frame.mMachine) {
+    if (mInteraction == _Frame.mInteraction) EndConversation();
+    _Frame.mMachine->Stop(TRUE);
+    delete _Frame.mGiverData;
+    delete _Frame.mInteraction;
+    _Frame.mGiverData = nullptr;
+    _Frame.mInteraction = nullptr;
+    _Frame.mMachine = nullptr;
+  }
+  if (UGloamNPCReactionGate* Gate = ReactionGate()) Gate->mFlags &= ~NPCREACTIONGATE_GiverConversation;
+}
+
+void UGSOBActionQuestGiverNode::OnObjectAnimEnd(FName _EventName, UAnimNotify_AnimationEvent* _Notify, UObject* /*_Instance*/,
+                                                UObject* _Stack) {
+  FQuestGiverFrame* Frame = FindQuestGiverFrame(Cast<UGSOBehaviorExecutionStack>(_Stack));
+  if (!Frame || !Frame->mMachine || !Frame->mMachine->IsStarted()) return;
+  const FName Name = _Notify && !_Notify->mAnimEventName.IsNone() ? _Notify->mAnimEventName : _EventName;
+  Frame->mMachine->DispatchEvent(FGiverAnimNotifyEvent(Name));
+}
+
+void UGSOBActionQuestGiverNode::OnMessage(const FBroadcastMessage& _Message) {
+  if (_Message.Channel == BROADCAST_UIDialogClosed) mMessageFlags |= QUESTGIVER_DialogClosed;
+}
+
+// -- The conversation -----------------------------------------------------------------------------
+
+FGiverContextBase* UGSOBActionQuestGiverNode::StartConversation(UGSOConfigDataGiverBaseInstance* _Config,
+                                                                FGSOPropertyList* _PropertyStore, FName _PropertyKey,
+                                                                FGiverInteraction* _Interaction) {
+  if (!_Interaction) return nullptr;
   std::unique_ptr<FGiverContextBase> Context = CreateGiverContext(_Config, this, _PropertyStore, _Interaction, _PropertyKey);
-  if (!Context) return FALSE;
+  if (!Context) return nullptr;
   EndConversation();
-  mContext = std::move(Context);
+  mContext = Context.get();
   mInteraction = _Interaction;
 
-  if (!mSubscriber) mSubscriber = ConstructObject<UBroadcastSubscriber>(this, FName(NAME_GSOBActionQuestGiverNodeSubscriber));
+  if (!mSubscriber) mSubscriber = ConstructObject<UBroadcastSubscriber>(this, FName(TEXT("GSOBActionQuestGiverNodeMenuSubscriber")));
   mMenuReceiver.Bind(this, &mInteraction->mMachine);
   mSubscriber->AddReceiver(mMenuReceiver.AsReceiver(), FALSE);
   // The UI's menu component: opened and closed alike.
@@ -28,10 +205,10 @@ UBOOL UGSOBActionQuestGiverNode::StartConversation(UGSOConfigDataGiverBaseInstan
   StartGiverConversation(*mContext, mInteraction->mMachine);
   // The conversation's menus take the mouse and the movement keys.
   if (FPCKeyboardMouseInput* Input = GetPCKeyboardMouseInput()) Input->SetCursorMode(PCCURSOR_Menu);
-  const UBOOL bOffers = mContext->HasSomethingToOffer();
-  mContext->WriteBool(NAME_mIsExiting, !bOffers);
-  mContext->WriteBool(NAME_mShowMenu, bOffers);
-  return TRUE;
+  const UBOOL bMenuAtOnce = mContext->HasSomethingToOffer();
+  mContext->WriteBool(NAME_mShowMenu, bMenuAtOnce);
+  mContext->WriteBool(NAME_mIsExiting, !bMenuAtOnce);
+  return Context.release();
 }
 
 UBOOL UGSOBActionQuestGiverNode::UpdateConversation(FLOAT _DeltaTime) {
@@ -55,13 +232,8 @@ void UGSOBActionQuestGiverNode::EndConversation() {
   mInteraction->mMachine.Stop(TRUE);
   if (FPCKeyboardMouseInput* Input = GetPCKeyboardMouseInput()) Input->SetCursorMode(PCCURSOR_Ordinary);
   mMenuReceiver.Bind(this, nullptr);
-  mContext.reset();
+  mContext = nullptr;
   mInteraction = nullptr;
-}
-
-void UGSOBActionQuestGiverNode::AddReferencedObjects(TArray<UObject*>& _ObjectArray) {
-  Super::AddReferencedObjects(_ObjectArray);
-  if (mContext) mContext->AddReferencedObjects(_ObjectArray);
 }
 
 void UGSOBActionQuestGiverNode::BeginDestroy() {

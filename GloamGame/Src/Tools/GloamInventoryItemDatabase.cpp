@@ -10,7 +10,16 @@ IMPLEMENT_CLASS(UGloamItemSettings) {
   PROPERTY(mPickUpEvent, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(UGSOCollection) { PROPERTY(mItems, CPF_Edit); }
+IMPLEMENT_STRUCT(FGloamCollectionReward, GloamGame) {
+  PROPERTY(mItem, CPF_Edit);
+  PROPERTY(mCount, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGSOCollection) {
+  PROPERTY(mItems, CPF_Edit);
+  PROPERTY(mDisplayName, CPF_Edit);
+  PROPERTY(mRewards, CPF_Edit);
+}
 
 IMPLEMENT_CLASS(UGloamInventoryItemDatabase) {
   PROPERTY(mItems);

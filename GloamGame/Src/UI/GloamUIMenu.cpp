@@ -1,5 +1,6 @@
 #include "GloamUIMenu.h"
 
+#include "GloamActionMapManager.h"
 #include "GloamAudioDevice.h"
 #include "GloamHelpers.h"
 #include "GloamInputManager.h"
@@ -29,8 +30,10 @@ UGloamUIMenuScreen* UGloamUIScreenManager::SwitchToScreen(UClass* ScreenClass, D
   if (!ScreenClass || !ScreenClass->IsChildOf(UGloamUIMenuScreen::StaticClass())) return nullptr;
   UGloamUIMenuScreen* Screen = ConstructObject<UGloamUIMenuScreen>(ScreenClass, this);
   Screen->mMenu = mMenu;
+  if (mCurrentScreen) mCurrentScreen->ReleaseClips();
   mCurrentScreen = Screen;
   Screen->OnScreenOpened();
+  Screen->BindClips();
   return Screen;
 }
 
@@ -38,7 +41,10 @@ void UGloamUIScreenManager::Tick(FLOAT DeltaTime) {
   if (mCurrentScreen) mCurrentScreen->Tick(DeltaTime);
 }
 
-void UGloamUIScreenManager::Clear() { mCurrentScreen = nullptr; }
+void UGloamUIScreenManager::Clear() {
+  if (mCurrentScreen) mCurrentScreen->ReleaseClips();
+  mCurrentScreen = nullptr;
+}
 
 IMPLEMENT_CLASS(UGloamUIMenu) {
   CONFIG(UI);
@@ -96,6 +102,21 @@ FName UGloamUIMenu::GetMenuSound(INT Kind) const {
 
 UGloamUIMenuScreen* UGloamUIMenu::SwitchToScreen(UClass* ScreenClass, DWORD Flags) {
   return mScreenManager ? mScreenManager->SwitchToScreen(ScreenClass, Flags) : nullptr;
+}
+
+void UGloamUIMenu::CloseScreen(UGloamUIMenuScreen* Screen) {
+  if (!Screen) return;
+  if (mScreenManager && mScreenManager->mCurrentScreen == Screen) {
+    mScreenManager->Clear();
+    RequestClose();
+    return;
+  }
+  Screen->ReleaseClips();
+}
+
+UBOOL UGloamUIMenu::IsActionRequested(FName Action) const {
+  UGloamActionMapManager* Actions = mPlayerController ? mPlayerController->mActionMapManager : nullptr;
+  return Actions && Actions->IsActionRequested(Action);
 }
 
 void UGloamUIMenu::PlayMenuSound(INT Kind, UBOOL /*b2D*/) {

@@ -79,6 +79,7 @@ protected:
 
   void TearDown() override {
     Node->EndConversation();
+    Context.reset();
     for (UObject* Object : Kept) Object->RemoveFromRoot();
     UObject::CollectGarbage();
   }
@@ -131,7 +132,10 @@ protected:
   }
 
   UBOOL Start(UGSOConfigDataGiverBaseInstance* _Config) {
-    return Node->StartConversation(_Config, Store.get(), FName(TEXT("GiverKey")), &Interaction);
+    // A new conversation ends the one before, whose giver data goes after.
+    FGiverContextBase* Started = Node->StartConversation(_Config, Store.get(), FName(TEXT("GiverKey")), &Interaction);
+    if (Started) Context.reset(Started);
+    return Started != nullptr;
   }
   UBOOL IsIn(EGiverState _State) { return Interaction.mMachine.IsInState(GetGiverStateTypeId(_State)); }
 
@@ -170,6 +174,8 @@ protected:
   AGloamPawn_Hero* Hero = nullptr;
   AGloamPlayerController* Controller = nullptr;
   UGSOBActionQuestGiverNode* Node = nullptr;
+  // The giver data of the conversation last started; the test owns it as the interaction's frame does.
+  std::unique_ptr<FGiverContextBase> Context;
   std::vector<UObject*> Kept;
   std::vector<DWORD> SoundIds;
   Lines Played;

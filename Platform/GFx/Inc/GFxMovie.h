@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class FGFxDisplayObject;
+
 // The kit's value record. Type codes are the kit's own.
 enum EGFxValueType : int {
   GFXVALUE_Undefined = 0,
@@ -26,6 +28,8 @@ struct FGFxValue {
   float Number = 0.f;
   int Integer = 0;
   std::wstring String;
+  // An object member refers to a display object of the same movie; null is the kit's null.
+  FGFxDisplayObject* Object = nullptr;
 
   static FGFxValue MakeNumber(float Value) {
     FGFxValue Out;
@@ -43,6 +47,12 @@ struct FGFxValue {
     FGFxValue Out;
     Out.Type = GFXVALUE_String;
     Out.String = std::move(Value);
+    return Out;
+  }
+  static FGFxValue MakeObject(FGFxDisplayObject* Value) {
+    FGFxValue Out;
+    Out.Type = Value ? GFXVALUE_Object : GFXVALUE_Null;
+    Out.Object = Value;
     return Out;
   }
   static FGFxValue MakeBoolean(bool Value) {

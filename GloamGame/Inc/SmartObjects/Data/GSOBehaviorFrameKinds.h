@@ -16,6 +16,7 @@
 #include "Interactions/GSOMedallionFrame.h"
 #include "Interactions/GSOPickPocketFrames.h"
 #include "Interactions/GSOPicklockFrame.h"
+#include "Interactions/GSOQuestGiverFrame.h"
 #include "Interactions/GSOSafeDialFrame.h"
 #include "Interactions/GSOVoyeurFrame.h"
 #include "Interactions/GSOSqueezeThroughFrame.h"
@@ -179,7 +180,7 @@ struct FGSOFrameKind31 : FGSOBehaviorNodeFrame {
   X(30, FGSOFrameKind30) \
   X(31, FGSOFrameKind31) \
   X(32, FGSOHidingSpotFrame) \
-  X(33, TGSOBehaviorKindFrame<33, 24>) \
+  X(33, FQuestGiverFrame) \
   X(34, FGSOSafeDialFrame) \
   X(35, FGSOAssemblyLineFrame) \
   X(36, FGSOComboLockFrame) \

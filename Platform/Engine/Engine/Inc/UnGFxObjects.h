@@ -37,6 +37,8 @@ public:
   void SetFloat(const FString& Member, FLOAT Value);
   void SetString(const FString& Member, const FString& Value);
   void SetBool(const FString& Member, UBOOL bValue);
+  // A reference to another object of the movie; null sets the kit's null.
+  void SetObject(const FString& Member, UGFxObject* Value);
   FLOAT GetFloat(const FString& Member) const;
   FString GetString(const FString& Member) const;
   UBOOL GetBool(const FString& Member) const;

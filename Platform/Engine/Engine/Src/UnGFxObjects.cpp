@@ -18,6 +18,10 @@ void UGFxObject::SetBool(const FString& Member, UBOOL bValue) {
   if (mValue) mValue->SetBool(appToWide(Member), bValue != FALSE);
 }
 
+void UGFxObject::SetObject(const FString& Member, UGFxObject* Value) {
+  if (mValue) mValue->Set(appToWide(Member), FGFxValue::MakeObject(Value ? Value->mValue : nullptr));
+}
+
 FLOAT UGFxObject::GetFloat(const FString& Member) const { return mValue ? mValue->GetFloat(appToWide(Member)) : 0.f; }
 
 FString UGFxObject::GetString(const FString& Member) const {

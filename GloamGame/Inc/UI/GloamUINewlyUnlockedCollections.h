@@ -1,0 +1,62 @@
+// The collections the player completed, shown one screen each: the hideout menu (UI kind 25) keeps
+// the queue of newly unlocked collections, and the newly unlocked collections screen shows the
+// current one's name and rewards (granted to the hero as it is bound) until the player confirms,
+// then opens the next or leaves.
+#pragma once
+
+#include "Broadcast/BroadcastSubscriber.h"
+#include "GloamUIComponentManager.h"
+#include "GloamUIMenuScreen.h"
+
+class UGSOCollection;
+struct FGloamCollectionReward;
+
+inline constexpr INT GLOAMUI_HideOutMenu = 25;
+// The menu's input as the movie reports it (String: the action's name).
+inline constexpr INT BROADCAST_UIMenuInput = 0x06070001;
+
+class UGloamUIHideOutMenuComponent : public UGloamUIMenuLevelComponent {
+  DECLARE_CLASS(UGloamUIHideOutMenuComponent, UGloamUIMenuLevelComponent, 0, GloamGame)
+
+public:
+  TArray<UGSOCollection*> mNewlyUnlockedCollections;
+  // Into mNewlyUnlockedCollections; -1 when none is current.
+  INT mCurrentCollection = -1;
+
+  // Appends a completed collection; the first becomes the current one.
+  void QueueCollection(UGSOCollection* _Collection);
+  UGSOCollection* GetCurrentCollection() const;
+  UBOOL HasCurrentCollection() const { return GetCurrentCollection() != nullptr; }
+  // FALSE when none was current; otherwise the next becomes current, or none after the last.
+  UBOOL AdvanceCollection();
+};
+
+class UGloamUINewlyUnlockedCollectionsScreen : public UGloamUIMenuScreen, public BroadcastReceiver {
+  DECLARE_CLASS(UGloamUINewlyUnlockedCollectionsScreen, UGloamUIMenuScreen, 0, GloamGame)
+
+public:
+  // The "rewardsStacker_mc" clip; null when not bound.
+  UGFxObject* RewardsStacker = nullptr;
+  // A confirmation arrived; the next tick acts on it once.
+  BITFIELD bConfirmRequested : 1 = 0;
+  // Hears the menu's input messages while the screen is shown.
+  UBroadcastSubscriber* mSubscriber = nullptr;
+
+  void OnScreenOpened() override;
+  void Tick(FLOAT DeltaTime) override;
+  void FillContextBar(TArray<FName>& _Items) override;
+  // The name and rewards of the hideout menu's current collection; the rewards go to the hero.
+  void BindClips() override;
+  void ReleaseClips() override;
+
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
+
+  // The running game's hideout menu; null without one.
+  static UGloamUIHideOutMenuComponent* GetHideOutMenu();
+};
+
+// Fills a rewards stacker clip: one entry per reward, "<Style>Reward" (or "<Style>RewardGold" for
+// gold) under "reward_<i>", with its item's name and count texts. Nothing without a clip.
+void FillRewardsStacker(UGFxObject* _Stacker, const TArray<FGloamCollectionReward>& _Rewards, const FString& _Style,
+                        const UGloamUIMenuScreen* _Screen);

@@ -1,0 +1,154 @@
+// The newly unlocked collections screen: one screen per queued collection, its name and rewards
+// shown and granted as it is bound, the player's confirmation (pressed or sent by the movie) taking
+// it to the next collection or out of the menu.
+#include "Broadcast/BroadcastPublisher.h"
+#include "GloamActionMapManager.h"
+#include "GloamGameInfo.h"
+#include "GloamInventoryItemDatabase.h"
+#include "GloamInventorySystem.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "GloamUIMenu.h"
+#include "GloamUINewlyUnlockedCollections.h"
+#include "HeroAimTestSupport.h"
+#include "UnClassBuilder.h"
+#include "UnGFxObjects.h"
+#include "UnWorldInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UCollectionsTestActions : public UGloamActionMapManager {
+  DECLARE_CLASS(UCollectionsTestActions, UGloamActionMapManager, CLASS_Transient, CollectionsScreenTests)
+
+public:
+  UBOOL bConfirm = FALSE;
+  FLOAT GetAnalogAction(FName _Action) override { return bConfirm && _Action == FName(TEXT("Menu_Confirm")) ? 1.f : 0.f; }
+};
+IMPLEMENT_CLASS(UCollectionsTestActions) {}
+
+class NewlyUnlockedCollectionsScreenTest : public FHeroAimFixture {
+protected:
+  void SetUp() override {
+    FHeroAimFixture::SetUp();
+    UObject::StaticRegisterNativePackage(TEXT("CollectionsScreenTests"), [](FNativePackageContents& P) { P.Class<UCollectionsTestActions>(); });
+    SavedGame = GCurrentGameInfo;
+    Game = Level.Spawn<AGloamGameInfo>(FVector());
+    ASSERT_TRUE(Game);
+    Level.GetWorldInfo()->Game = Game;
+    Game->Init();
+    ASSERT_TRUE(Game->UIComponentManager);
+    if (!Hero->mInventory) Hero->mInventory = ConstructObject<UGloamInventorySystem>(Hero);
+    Actions = ConstructObject<UCollectionsTestActions>(Player);
+    Player->mActionMapManager = Actions;
+
+    HideOut = Cast<UGloamUIHideOutMenuComponent>(
+        Game->UIComponentManager->AddComponent(UGloamUIHideOutMenuComponent::StaticClass(), GLOAMUI_HideOutMenu));
+    ASSERT_TRUE(HideOut);
+    Menu = ConstructObject<UGloamUIMenu>(Game);
+    Menu->mMovie = ConstructObject<UGFxMoviePlayer>(Menu);
+    ASSERT_TRUE(Menu->mMovie->Start(TEXT("HideOutMenu")));
+    FGFxDisplayObject& Content = *Menu->mMovie->GetMovie()->GetStage().AddChild(L"MenuScreen");
+    Content.AddChild(L"nameTxt_mc", L"TextField");
+    Content.AddChild(L"rewardsStacker_mc");
+    Content.AddChild(L"header_mc")->AddChild(L"backBtn_mc");
+    Menu->Open(HideOut);
+  }
+  void TearDown() override { GCurrentGameInfo = SavedGame; }
+
+  UGloamItemSettings* Item(const TCHAR* _Name) { return ConstructObject<UGloamItemSettings>(Game, FName(_Name)); }
+  UGSOCollection* Collection(const TCHAR* _Name, std::initializer_list<FGloamCollectionReward> _Rewards) {
+    auto* Result = ConstructObject<UGSOCollection>(Game, FName(_Name));
+    Result->mDisplayName = _Name;
+    for (const FGloamCollectionReward& Reward : _Rewards) Result->mRewards.AddItem(Reward);
+    return Result;
+  }
+  UGloamUINewlyUnlockedCollectionsScreen* Shown() const {
+    return Cast<UGloamUINewlyUnlockedCollectionsScreen>(Menu->mScreenManager ? Menu->mScreenManager->mCurrentScreen : nullptr);
+  }
+  FString ShownName() const {
+    UGFxObject* Name = Menu->mMovie->GetVariableObject(TEXT("MenuScreen.nameTxt_mc"));
+    return Name ? Name->GetText() : FString();
+  }
+  UGloamUINewlyUnlockedCollectionsScreen* Open() {
+    return Cast<UGloamUINewlyUnlockedCollectionsScreen>(Menu->SwitchToScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), 1));
+  }
+  void SendConfirm(const TCHAR* _Action) {
+    auto* Publisher = ConstructObject<UBroadcastPublisher>(Game);
+    Publisher->SetChannel(BROADCAST_UIMenuInput & (INT)0xFFFF0000);
+    Publisher->PublishString(BROADCAST_UIMenuInput, _Action);
+  }
+  void Tick() {
+    if (UGloamUIMenuScreen* Screen = Menu->mScreenManager ? Menu->mScreenManager->mCurrentScreen : nullptr) Screen->Tick(0.1f);
+  }
+
+  AGloamGameInfo* SavedGame = nullptr;
+  AGloamGameInfo* Game = nullptr;
+  UCollectionsTestActions* Actions = nullptr;
+  UGloamUIHideOutMenuComponent* HideOut = nullptr;
+  UGloamUIMenu* Menu = nullptr;
+};
+
+TEST_F(NewlyUnlockedCollectionsScreenTest, EachConfirmationShowsTheNextCollectionThenLeaves) {
+  UGloamItemSettings* Gold = Item(TEXT("Core_Gold"));
+  UGloamItemSettings* Ring = Item(TEXT("Ring"));
+  HideOut->QueueCollection(Collection(TEXT("Jewels"), {{Gold, 50}, {nullptr, 3}, {Ring, 1}}));
+  HideOut->QueueCollection(Collection(TEXT("Paintings"), {{Gold, 20}}));
+
+  UGloamUINewlyUnlockedCollectionsScreen* First = Open();
+  ASSERT_TRUE(First);
+  EXPECT_EQ(ShownName(), FString(TEXT("Jewels")));
+  // A reward without an item grants nothing; the others are granted as the screen is bound.
+  EXPECT_EQ(Hero->mInventory->GetItemCount(FName(TEXT("Core_Gold"))), 50);
+  EXPECT_EQ(Hero->mInventory->GetItemCount(FName(TEXT("Ring"))), 1);
+  ASSERT_TRUE(First->RewardsStacker);
+  EXPECT_TRUE(First->RewardsStacker->GetObject(TEXT("reward_0")));
+  EXPECT_TRUE(First->RewardsStacker->GetObject(TEXT("reward_2")));
+  TArray<FName> Bar;
+  First->FillContextBar(Bar);
+  ASSERT_EQ(Bar.Num(), 1);
+  EXPECT_EQ(Bar(0), FName(TEXT("Menu_Confirm")));
+
+  // A message of another action changes nothing; the confirmation, in any case, advances.
+  SendConfirm(TEXT("Menu_Back"));
+  Tick();
+  EXPECT_EQ(Shown(), First);
+  SendConfirm(TEXT("menu_confirm"));
+  Tick();
+  UGloamUINewlyUnlockedCollectionsScreen* Second = Shown();
+  ASSERT_TRUE(Second);
+  EXPECT_NE(Second, First);
+  EXPECT_EQ(First->RewardsStacker, nullptr);
+  EXPECT_EQ(ShownName(), FString(TEXT("Paintings")));
+  EXPECT_EQ(Hero->mInventory->GetItemCount(FName(TEXT("Core_Gold"))), 70);
+
+  // The last confirmation closes the screen; the queue has no current collection left.
+  Actions->bConfirm = TRUE;
+  Tick();
+  EXPECT_EQ(Shown(), nullptr);
+  EXPECT_FALSE(HideOut->HasCurrentCollection());
+  EXPECT_FALSE(HideOut->AdvanceCollection());
+}
+
+TEST_F(NewlyUnlockedCollectionsScreenTest, AConfirmationPressedAndSentInOneFrameAdvancesOnce) {
+  for (const TCHAR* Name : {TEXT("A"), TEXT("B"), TEXT("C")}) HideOut->QueueCollection(Collection(Name, {}));
+  ASSERT_TRUE(Open());
+  Actions->bConfirm = TRUE;
+  SendConfirm(TEXT("Menu_Confirm"));
+  Tick();
+  EXPECT_EQ(ShownName(), FString(TEXT("B")));
+  EXPECT_EQ(HideOut->mCurrentCollection, 1);
+}
+
+TEST_F(NewlyUnlockedCollectionsScreenTest, OnlyTheShownScreenHearsTheConfirmation) {
+  HideOut->QueueCollection(Collection(TEXT("A"), {}));
+  HideOut->QueueCollection(Collection(TEXT("B"), {}));
+  UGloamUINewlyUnlockedCollectionsScreen* First = Open();
+  ASSERT_TRUE(First);
+  Menu->SwitchToScreen(UGloamUIMenuScreen::StaticClass(), 0);
+  SendConfirm(TEXT("Menu_Confirm"));
+  EXPECT_FALSE(First->bConfirmRequested);
+}
+
+}  // namespace
