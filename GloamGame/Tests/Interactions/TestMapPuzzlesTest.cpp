@@ -6,6 +6,7 @@
 // the hero's hand animations as his animation tree would.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
+#include "3C/GloamDreskHandsComponent.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOConfigDataLocks.h"
 #include "Data/GSOInteractionSlot.h"
@@ -276,6 +277,12 @@ TEST_F(TestMapPuzzlesTest, ThePlayerTurnsTheSafesDialsToItsCodeAndItOpens) {
   Press(TEXT("SafeNextDial"));
   EXPECT_EQ(Int(Safe, TEXT("mRequestedDial"), TEXT("Safe")), 1);
   EndHands(Safe, TEXT("DialActionIKOut"));
+  // Across, his hands reach for the second dial's socket, 12 east and 20 south of the safe, 70 up.
+  ASSERT_TRUE(Hero->mHandsComponent);
+  for (const FGloamHandRecord& Hand : Hero->mHandsComponent->Hands) {
+    EXPECT_TRUE(Hand.SmartObjectHandUse.mFlags & FGloamSmartObjectHandUse::HANDUSE_BlendOut);
+    EXPECT_EQ(Hand.SmartObjectHandUse.mTargetLocation, FVector(-138.f, 950.f, 70.f));
+  }
   EndHands(Safe, TEXT("DialActionIKMove"));
   EndHands(Safe, TEXT("DialActionIKIn"));
   Tick();
