@@ -25,8 +25,11 @@
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectDebugSettings.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "GloamUIComponentManager.h"
+#include "GloamUIContextualActionsComponent.h"
 #include "LockPickTestSupport.h"
 #include "Moves/Gloam3CInteraction.h"
+#include "Player/3C/Gloam3CHelpers.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnGameInfo.h"
@@ -62,6 +65,9 @@ protected:
     Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     ASSERT_TRUE(Map.Game->PostProcessManagerWrapper);
     Map.Game->PostProcessManagerWrapper->CreateEffectManager();
+    // The HUD's prompts, which nothing of the map's run makes yet.
+    ASSERT_TRUE(Map.Game->UIComponentManager);
+    Map.Game->UIComponentManager->AddComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions);
     Hero->SetPhysics(PHYS_Falling);
     Level->BeginPlay();
     // The smart objects build themselves in the first frame of play.
@@ -171,6 +177,12 @@ protected:
     EXPECT_EQ(GroupLockedAtGameplay(TEXT("Medallion")), !_bRunning) << _When;
   }
 
+  // The HUD's prompt is up.
+  static UBOOL PromptShown(const TCHAR* _Prompt) {
+    const UGloamUIContextualActionsComponent* Prompts = GetContextualActions();
+    return Prompts && Prompts->IsPromptShown(FName(_Prompt));
+  }
+
   void StartSolved() {
     ASSERT_TRUE(Map.Game->SmartObjectDebugSettings);
     Map.Game->SmartObjectDebugSettings->mFlags |= GSODEBUG_PuzzlesStartSolved;
@@ -197,6 +209,8 @@ TEST_F(TestMapPuzzlesTest, ThePlayerSetsTheMedallionsRingsAndItsCombinationSolve
   Actions->LockGroup(FName(TEXT("Medallion")), ACTIONLOCK_Gameplay);
   ASSERT_NO_FATAL_FAILURE(ApproachAndUse(Medallion, TEXT("UseMedallion"), MedallionNode));
   ExpectPuzzleGroups(TRUE, "while the medallion runs");
+  EXPECT_TRUE(PromptShown(TEXT("CA_MedallionSwitchRing")) && PromptShown(TEXT("CA_MedallionInsert")));
+  EXPECT_FALSE(PromptShown(TEXT("CA_MedallionTurn"))) << "no ring active yet";
   EXPECT_EQ(Int(Medallion, TEXT("mMedallionFirstSetupDone"), TEXT("Medallion")), 1);
   // The level script found the first ring's symbol: it shows at its solution, (1 + 1) / 8.
   EXPECT_EQ(Int(Medallion, TEXT("mMedallionSymbol1Found"), TEXT("Medallion")), 1);
@@ -221,6 +235,7 @@ TEST_F(TestMapPuzzlesTest, ThePlayerSetsTheMedallionsRingsAndItsCombinationSolve
   // Rings 1 to 4 solve at 1, 0, 7 and 2; every one starts at 0.
   SelectUp();
   EXPECT_EQ(Int(Medallion, TEXT("mMedallionActiveRing"), TEXT("Medallion")), 0) << "up from no ring is the first";
+  EXPECT_TRUE(PromptShown(TEXT("CA_MedallionTurn")));
   Turn(TEXT("MedallionSelectLeft"), TEXT("MedallionTurnButtonDown"));
   EXPECT_FLOAT_EQ(Float(Medallion, TEXT("mMedallionRing1Angle"), TEXT("Medallion")), 45.f);
   SelectUp();
@@ -244,6 +259,7 @@ TEST_F(TestMapPuzzlesTest, ThePlayerSetsTheMedallionsRingsAndItsCombinationSolve
   EXPECT_EQ(MoveKind(), 0) << "he left the interaction";
   ExpectPuzzleGroups(FALSE, "after the medallion");
   EXPECT_FLOAT_EQ(MeshParameter(Medallion->GetMesh(FName(TEXT("Medallion"))), 26), 0.f) << "the symbols hide again";
+  EXPECT_FALSE(PromptShown(TEXT("CA_MedallionTurn")) || PromptShown(TEXT("CA_MedallionSwitchRing")) || PromptShown(TEXT("CA_MedallionInsert")));
 }
 
 TEST_F(TestMapPuzzlesTest, ThePlayerTurnsTheSafesDialsToItsCodeAndItOpens) {
@@ -256,6 +272,7 @@ TEST_F(TestMapPuzzlesTest, ThePlayerTurnsTheSafesDialsToItsCodeAndItOpens) {
   EXPECT_EQ(Frame->mCurrentNumber[0], 0);
   EXPECT_EQ(Frame->mCurrentNumber[1], 9);
   ExpectPuzzleGroups(TRUE, "while the safe runs");
+  EXPECT_TRUE(PromptShown(TEXT("CA_DialTurn")) && PromptShown(TEXT("CA_DialSwitch")));
   // The level script found the second dial's digit: it shows as (7 + 1) / 10.
   EXPECT_FLOAT_EQ(MeshParameter(Safe->GetMesh(FName(TEXT("Dial2"))), 23), 0.8f);
   EXPECT_FLOAT_EQ(MeshParameter(Safe->GetMesh(FName(TEXT("Dial1"))), 23), 0.f);
@@ -300,6 +317,7 @@ TEST_F(TestMapPuzzlesTest, ThePlayerTurnsTheSafesDialsToItsCodeAndItOpens) {
   EXPECT_EQ(MoveKind(), 0) << "he left the interaction";
   EXPECT_NEAR(Float(Safe, TEXT("mDialAngle"), TEXT("Dial2")), 108.f, 0.01f) << "number 7 of 10";
   ExpectPuzzleGroups(FALSE, "after the safe");
+  EXPECT_FALSE(PromptShown(TEXT("CA_DialTurn")) || PromptShown(TEXT("CA_DialSwitch")));
 }
 
 // Under the debug bit the medallion's rings stand at their solutions as it starts; trying ends it
@@ -368,6 +386,7 @@ TEST_F(TestMapPuzzlesTest, TheCombinationLocksSlotsStepWithinTheirRangesAndWaitO
   ASSERT_NO_FATAL_FAILURE(ApproachAndUse(ComboLock, TEXT("UseComboLock"), ComboLockNode));
   EXPECT_EQ(Int(ComboLock, TEXT("mComboCurrentSlot"), TEXT("ComboLock")), 2) << "a start slot of N or more starts at N - 1";
   ExpectPuzzleGroups(TRUE, "while the lock runs");
+  EXPECT_TRUE(PromptShown(TEXT("ComboLockNextSlot")) && PromptShown(TEXT("ComboLockStateUp"))) << "its first and third inputs";
 
   Press(TEXT("ComboLockPreviousSlot"), 2);
   ASSERT_EQ(Int(ComboLock, TEXT("mComboCurrentSlot"), TEXT("ComboLock")), 0);
@@ -389,6 +408,7 @@ TEST_F(TestMapPuzzlesTest, TheCombinationLocksSlotsStepWithinTheirRangesAndWaitO
   Tick(60);
   EXPECT_FALSE(Running(ComboLock, ComboLockNode));
   ExpectPuzzleGroups(FALSE, "after the lock");
+  EXPECT_FALSE(PromptShown(TEXT("ComboLockNextSlot")) || PromptShown(TEXT("ComboLockStateUp")));
 }
 
 }  // namespace
