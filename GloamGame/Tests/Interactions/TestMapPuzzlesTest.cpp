@@ -1,9 +1,9 @@
 // The test map's medallion and safe as the player works them, and its three puzzles under the
 // debug bit that starts them solved. The hero stands 150 units before each, his targeting offers
-// it and the player presses "Interact"; the player's presses go through the controls' groups as
-// the game's scheme list has them: while a puzzle runs the tools menu and the mini map are locked
-// and the puzzles' own actions free, at the gameplay level, and its end undoes that. The test ends
-// the hero's hand animations as his animation tree would.
+// it and the player presses "Interact". The player's action map carries the groups of the game's
+// controls: while a puzzle runs the tools menu and the mini map are locked and the puzzles' own
+// actions free, at the gameplay level, and its end undoes that. The test ends the hero's hand
+// animations as his animation tree would.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "3C/GloamDreskHandsComponent.h"
