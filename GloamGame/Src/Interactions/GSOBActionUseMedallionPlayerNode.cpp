@@ -106,7 +106,9 @@ INT UGSOBActionUseMedallionPlayerNode::AnglePosition(FLOAT _Degrees) {
   return (Nearest % MEDALLION_PositionCount + MEDALLION_PositionCount) % MEDALLION_PositionCount;
 }
 
-INT UGSOBActionUseMedallionPlayerNode::RingAbove(INT _Ring) { return _Ring + 1 >= MEDALLION_RingCount ? 0 : _Ring + 1; }
+// A requested ring set elsewhere below ring 0 would select another ring outside the four: up
+// from it starts again at ring 0, as up from past the last does.
+INT UGSOBActionUseMedallionPlayerNode::RingAbove(INT _Ring) { return _Ring < 0 || _Ring + 1 >= MEDALLION_RingCount ? 0 : _Ring + 1; }
 
 INT UGSOBActionUseMedallionPlayerNode::RingBelow(INT _Ring) { return _Ring >= 1 && _Ring <= MEDALLION_RingCount ? _Ring - 1 : MEDALLION_RingCount - 1; }
 

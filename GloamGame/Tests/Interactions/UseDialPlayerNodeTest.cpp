@@ -199,7 +199,7 @@ TEST_F(UseDialPlayerNodeTest, ASafeThatShowsItsCodeCompletesAfterTheFirstTick) {
   EXPECT_EQ(Int(TEXT("mSucceeded")), 1);
 }
 
-TEST_F(UseDialPlayerNodeTest, ASafeWithoutPositionsOrWithShortNameListsCompletesAtStart) {
+TEST_F(UseDialPlayerNodeTest, ASafeWithoutPositionsOrDialsOrWithShortNameListsCompletesAtStart) {
   for (INT Dial = 0; Dial < 3; ++Dial) SetDialAngle(Dial, 0.f);
   Safe->mDialPositionCount = 0;
   Start();
@@ -209,6 +209,15 @@ TEST_F(UseDialPlayerNodeTest, ASafeWithoutPositionsOrWithShortNameListsCompletes
   Safe->mMeshNameList.Pop();
   Start();
   EXPECT_TRUE(Completed());
+  Safe->mMeshNameList.AddItem(FName(DialGroups[2]));
+  Safe->mSocketNameList.Pop();
+  Start();
+  EXPECT_TRUE(Completed()) << "a socket list shorter than the code";
+  Safe->mSocketNameList.AddItem(FName(DialGroups[2]));
+  Entry->mSuccessCode.Empty();
+  Start();
+  EXPECT_TRUE(Completed()) << "a safe of no dials";
+  EXPECT_EQ(Int(TEXT("mSucceeded")), 0);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(MedallionRingsTest, PositionsAnglesAndRingSelectionWrap) {
 
   const struct {
     INT Ring, Above, Below;
-  } Rings[] = {{0, 1, 3}, {2, 3, 1}, {3, 0, 2}, {4, 0, 3}, {5, 0, 3}};
+  } Rings[] = {{0, 1, 3}, {2, 3, 1}, {3, 0, 2}, {4, 0, 3}, {5, 0, 3}, {-1, 0, 3}, {-3, 0, 3}};
   for (const auto& Case : Rings) {
     EXPECT_EQ(UGSOBActionUseMedallionPlayerNode::RingAbove(Case.Ring), Case.Above) << Case.Ring;
     EXPECT_EQ(UGSOBActionUseMedallionPlayerNode::RingBelow(Case.Ring), Case.Below) << Case.Ring;
