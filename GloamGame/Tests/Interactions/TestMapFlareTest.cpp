@@ -205,6 +205,11 @@ TEST_F(TestMapFlareTest, HoldReadyAndThrowChangeTheActionsAndTheThrowLightsTheFl
       << Effects(0)->Location.X << " " << Effects(0)->Location.Y << " " << Effects(0)->Location.Z;
   EXPECT_EQ(Effects(0)->Rotation, Flare->Rotation);
   EXPECT_EQ(Flares(), 2);
+  auto* Archetype = Cast<UGloamInventorySystem>(
+      UObject::StaticFindObject(UGloamInventorySystem::StaticClass(), nullptr, TEXT("Dresk_Pawn.HeroInventory")));
+  ASSERT_TRUE(Archetype);
+  EXPECT_NE(Hero->mInventory, Archetype) << "the hero carries a copy of his own";
+  EXPECT_EQ(Archetype->GetItemCount(FName(TEXT("MagnesiumFlare"))), 3);
   EXPECT_EQ(Body->ShadowParent, nullptr);
   EXPECT_EQ(Body->LightEnvironment, Flare->mLightEnvironment);
 
