@@ -21,6 +21,7 @@
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "LockPickTestSupport.h"
+#include "Moves/Gloam3CInteraction.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "UnCamera.h"
 #include "UnDynamicLightEnvironment.h"
@@ -147,6 +148,8 @@ protected:
 TEST_F(TestMapFlareTest, HoldReadyAndThrowChangeTheActionsAndTheThrowLightsTheFlareAtTheHero) {
   Tick();
   EXPECT_EQ(Flares(), 3) << "the hero starts with his archetype's flares";
+  TArray<FName> Before;
+  Player->GatherRequestedActions(Before);
   ASSERT_NO_FATAL_FAILURE(TakeFlare());
   EXPECT_EQ(MoveKind(), GLOAM_PlayerInteractionMoveKind);
   EXPECT_EQ(Hero->mInventory->mSelectedItem, FName(TEXT("MagnesiumFlare"))) << "the flare is the tool in hand";
@@ -228,6 +231,40 @@ TEST_F(TestMapFlareTest, HoldReadyAndThrowChangeTheActionsAndTheThrowLightsTheFl
     OfferedFrames += Offered() ? 1 : 0;
   }
   EXPECT_EQ(OfferedFrames, 0);
+  TArray<FName> After;
+  Player->GatherRequestedActions(After);
+  EXPECT_EQ(After, Before) << "back in his locomotion, the player may press what he could before";
+}
+
+TEST_F(TestMapFlareTest, LeavingWithTheFlareReadyClosesItsActionsAndKeepsTheFlare) {
+  ASSERT_NO_FATAL_FAILURE(TakeFlare());
+  Press(TEXT("InteractThrowReady"));
+  ASSERT_TRUE(Holding());
+  ASSERT_TRUE(Accepts(TEXT("InteractThrowCancel")));
+  // He leaves: his interaction asks the flare to cancel it and gives its slot back.
+  FGloam3CInteractionRequest* Request = GetInteractionRequest(Hero->m3CComponentManager->Controller);
+  ASSERT_TRUE(Request && Request->Ticket);
+  UGSOInteractionSlotTicket* Ticket = Request->Ticket;
+  Flare->RequestInteractionCancellation(Ticket, 1, 2);
+  Tick(3);
+  // The flare is put away: it closed every action it opened.
+  EXPECT_FALSE(Holding());
+  for (const TCHAR* Action : {TEXT("InteractThrowReady"), TEXT("InteractThrow"), TEXT("InteractThrowCancel"), TEXT("InteractThrowRelease"),
+                              TEXT("InteractShortHold"), TEXT("InteractNegativeFeedback")}) {
+    EXPECT_FALSE(Accepts(Action)) << Action;
+  }
+  Flare->ReleaseInteractionSlot(Hero, Ticket);
+  for (INT Frames = 0; Frames < 60 && MoveKind() != 0; ++Frames) Tick();
+  EXPECT_EQ(MoveKind(), 0) << "he left the interaction";
+  EXPECT_EQ(Flares(), 3) << "nothing thrown, nothing taken";
+  EXPECT_EQ(FlareEffects().Num(), 0);
+  EXPECT_FALSE(Thrown());
+  UBOOL bOffered = FALSE;
+  for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
+    Tick();
+    bOffered = Offered();
+  }
+  EXPECT_TRUE(bOffered) << "the unthrown flare is offered again";
 }
 
 }  // namespace
