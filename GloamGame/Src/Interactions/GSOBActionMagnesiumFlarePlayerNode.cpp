@@ -172,9 +172,12 @@ void UGSOBActionMagnesiumFlarePlayerNode::OnAnimationEvent(UGSOBehaviorTreeInsta
   if (!_bAnimationEnd || (Frame.ThrowFlags & GSOFLARE_Thrown) || _Event != FName(TEXT("ThrowMagnesiumFlare"))) return;
   AGloamPawn_Hero* Hero = GetHero(Frame);
   auto* Owner = Cast<AGloamSmartObject>(_Instance ? _Instance->GetOwnerActor() : nullptr);
-  // The flare leaves the hero's hand lighting for its own.
+  // The flare leaves the hero's hand lighting and shadow for its own.
   if (Owner && GetSystemComponent(_Instance)) {
-    if (UPrimitiveComponent* Mesh = Owner->GetMainMesh()) Mesh->SetLightEnvironment(Owner->mLightEnvironment);
+    if (UPrimitiveComponent* Mesh = Owner->GetMainMesh()) {
+      Mesh->SetLightEnvironment(Owner->mLightEnvironment);
+      Mesh->SetShadowParent(nullptr);
+    }
   }
   Frame.ThrowFlags |= GSOFLARE_Thrown;
   if (Owner) {

@@ -338,6 +338,11 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
 
 void AGloamPawn_Hero::PostInitProperties() {
   Super::PostInitProperties();
+  // An inventory his archetype names is what he starts with: he carries a copy of his own, so that
+  // play never changes the archetype's.
+  if (mInventory && mInventory->IsTemplate() && !IsTemplate()) {
+    mInventory = ConstructObject<UGloamInventorySystem>(mInventory->GetClass(), this, NAME_None, RF_NoFlags, mInventory);
+  }
   if (Mesh || IsTemplate(RF_ClassDefaultObject)) return;
   UGloamSkeletalMeshComponent* Body = Cast<UGloamSkeletalMeshComponent>(
       StaticFindObjectFast(UGloamSkeletalMeshComponent::StaticClass(), this, FName(HeroBodyName)));

@@ -676,7 +676,8 @@ void WriteToBlackboard(FAnimBlackboard& _Blackboard, FName _Key, const FGSOPrope
   switch (_Value.GetType()) {
     case GSOPROP_Bool:
     case GSOPROP_Byte: {
-      const INT Value = static_cast<const TGSOPropertyValue<BYTE, GSOPROP_Bool>&>(_Value).Value;
+      const INT Value = _Value.GetType() == GSOPROP_Bool ? static_cast<const FGSOPropertyBool&>(_Value).Value
+                                                         : static_cast<const FGSOPropertyByte&>(_Value).Value;
       _Blackboard.Write(Key, &Value, sizeof(Value));
       break;
     }
