@@ -23,9 +23,11 @@
 #include "TestLevelBuilder.h"
 #include "UnAsyncLoading.h"
 #include "UnCamera.h"
+#include "UnEngine.h"
 #include "UnGameInfo.h"
 #include "UnPrimitiveComponent.h"
 #include "UnStreaming.h"
+#include "UnTargetPoint.h"
 #include "UnStreamingManager.h"
 #include "UnVolume.h"
 #include "UnWorldInfo.h"
@@ -60,6 +62,11 @@ protected:
     Hero->SetRotation(Facing);
     Player->SetRotation(Facing);
     Hero->SetPhysics(PHYS_Falling);
+    // The level script's commands at the player's console reach the engine's keywords, as in a run.
+    Console = ConstructObject<UGameEngine>(UObject::GetTransientPackage());
+    Console->AddToRoot();
+    ConsoleRoute = APlayerController::OnPlayerExec.Add(
+        [this](APlayerController*, const TCHAR* _Cmd, FOutputDevice& _Ar) { return Console->ExecEngineCommand(_Cmd, _Ar) != FALSE; });
     Level->BeginPlay();
     ASSERT_TRUE(Hero->m3CComponentManager);
   }
@@ -68,6 +75,8 @@ protected:
     GetDefault<UGloamUICheatMenuCallbacks>()->ChangeSOStreamingAsyncLoadingMultiplier(1);
     FAsyncPackageLoader::Get().SmartObjectStreamingMultiplier = 1.f;
     GStreamingManager->PauseTextureStreaming(FALSE);
+    ConsoleRoute = FHookRegistration();
+    if (Console) Console->RemoveFromRoot();
     Level.reset();
     GCurrentGameInfo = SavedGame;
   }
@@ -119,8 +128,8 @@ protected:
     return FAsyncPackageLoader::Get().SmartObjectStreamingMultiplier != 1.f || GStreamingManager->IsTextureStreamingPaused();
   }
 
-  // The targeting offers the gap's "Squeeze"; the player presses "Interact"; the tree walks him up.
-  void UseGap() {
+  // The targeting offers the gap's "Squeeze".
+  void Offer() {
     UBOOL bOffered = FALSE;
     FGloam3CActionData Target;
     for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
@@ -129,6 +138,9 @@ protected:
                  Target.mTargetActor == Gap && Target.mContextualActionName == FName(TEXT("Squeeze"));
     }
     ASSERT_TRUE(bOffered) << "the gap's squeeze is offered to the hero";
+  }
+  // The player presses "Interact"; the tree walks him up and starts the squeeze-through.
+  void Enter() {
     const FName Interact(TEXT("Interact"));
     Actions->Analog[Interact] = 1.f;
     Tick();
@@ -172,6 +184,8 @@ protected:
   ULockPickTestActionMap* Actions = nullptr;
   AGloamSmartObject* Gap = nullptr;
   UGSOInteractionSlotTicket* Ticket = nullptr;
+  UGameEngine* Console = nullptr;
+  FHookRegistration ConsoleRoute;
 };
 
 TEST_F(TestMapSqueezeThroughTest, HeldAtHalfTheLoadingHeNeverPassesItAndEveryEndGivesTheSwitchesBack) {
@@ -191,39 +205,47 @@ TEST_F(TestMapSqueezeThroughTest, HeldAtHalfTheLoadingHeNeverPassesItAndEveryEnd
   EXPECT_EQ(Volume->StreamingLevels(0), Beyond) << "the world's entry, not the content's";
   ASSERT_EQ(Beyond->StreamingVolumes.Num(), 1);
   EXPECT_EQ(Beyond->StreamingVolumes(0), Volume);
-  // A run's level script asks for the room at the local player's console as play begins
-  // ("STREAMLEVELIN GloamSqueezeGap"); this world has no local player, so the test asks.
-  EXPECT_FALSE(Beyond->LoadedLevel);
-  Beyond->SetShouldBeLoaded(TRUE);
-  Beyond->bShouldBeVisible = 1;
-  // Asked for, then two passes of the loader: the room is half in.
-  ULevelStreaming::UpdateLevelStreaming(Level->GetWorld());
-  Stream(2);
-  EXPECT_FLOAT_EQ(FAsyncPackageLoader::Get().GetAsyncLoadPercentage(FName(TEXT("GloamSqueezeGap"))), 50.f);
-  ASSERT_FALSE(Beyond->LoadedLevel);
+  EXPECT_FALSE(Beyond->bShouldBeLoaded) << "nobody asked for the room yet";
 
-  GetDefault<UGloamUICheatMenuCallbacks>()->ChangeSOStreamingAsyncLoadingMultiplier(4);
-  ASSERT_NO_FATAL_FAILURE(UseGap());
-  EXPECT_FLOAT_EQ(Loading(), 0.5f);
-  EXPECT_EQ(FAsyncPackageLoader::Get().SmartObjectStreamingMultiplier, 4.f) << "the cheat's multiplier while he squeezes";
+  // Using the gap makes the level script ask for the room; the streaming update queues it.
+  ASSERT_NO_FATAL_FAILURE(Offer());
+  GetDefault<UGloamUICheatMenuCallbacks>()->ChangeSOStreamingAsyncLoadingMultiplier(2);
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  EXPECT_TRUE(Beyond->bShouldBeLoaded && Beyond->bShouldBeVisible) << "the level script asked for the room";
+  ULevelStreaming::UpdateLevelStreaming(Level->GetWorld());
+  const FName RoomPackage(TEXT("GloamSqueezeGap"));
+  EXPECT_FLOAT_EQ(FAsyncPackageLoader::Get().GetAsyncLoadPercentage(RoomPackage), 0.f);
+  EXPECT_EQ(FAsyncPackageLoader::Get().SmartObjectStreamingMultiplier, 2.f) << "the cheat's multiplier while he squeezes";
   EXPECT_TRUE(GStreamingManager->IsTextureStreamingPaused());
+  // Nothing loaded: the presses do not move him.
+  EXPECT_EQ(Mash(20), 0.f);
+  // One pass of the loader runs two steps of the room's four.
+  Stream(1);
+  EXPECT_FLOAT_EQ(FAsyncPackageLoader::Get().GetAsyncLoadPercentage(RoomPackage), 50.f);
+  ASSERT_FALSE(Beyond->LoadedLevel);
+  EXPECT_FLOAT_EQ(Loading(), 0.5f);
   const FLOAT Furthest = Mash(90);
   EXPECT_LE(Furthest, 0.5f) << "never ahead of the loading";
   EXPECT_GT(Furthest, 0.45f) << "the presses did push him on";
   ASSERT_TRUE(Squeezing()) << "only a progress of 1 takes him through";
-  // He backs out: the cancel gives the switches back.
+  // He backs out: the cancel gives the switches back, and a pass of the loader is one step again.
   ASSERT_NO_FATAL_FAILURE(Leave());
   EXPECT_FALSE(Squeezing());
   EXPECT_FALSE(Switched()) << "the multiplier is 1 and texture streaming runs after a cancel";
+  Stream(1);
+  EXPECT_FLOAT_EQ(FAsyncPackageLoader::Get().GetAsyncLoadPercentage(RoomPackage), 75.f);
 
-  // The room comes in; the next squeeze takes him through.
-  for (INT Passes = 0; Passes < 10 && !Beyond->LoadedLevel; ++Passes) Stream(1);
+  // Squeezing again, a pass of the loader runs two steps: the room is in, and the presses take
+  // him through.
+  Tick(10);
+  ASSERT_NO_FATAL_FAILURE(Offer());
+  ASSERT_NO_FATAL_FAILURE(Enter());
+  EXPECT_FLOAT_EQ(Loading(), 0.75f);
+  Stream(1);
   ASSERT_TRUE(Beyond->LoadedLevel);
   EXPECT_TRUE(Level->GetWorld()->ContainsLevel(Beyond->LoadedLevel));
-  Tick(10);
-  ASSERT_NO_FATAL_FAILURE(UseGap());
+  EXPECT_TRUE(Level->FindActor<ATargetPoint>(TEXT("SqueezeGapBeyond"))) << "the room's content is in play";
   EXPECT_FLOAT_EQ(Loading(), 1.f);
-  EXPECT_TRUE(Switched());
   Mash(120);
   EXPECT_FALSE(Squeezing()) << "through once the progress reached 1";
   for (INT Frames = 0; Frames < 60 && Approaching(); ++Frames) Tick();
