@@ -9,6 +9,7 @@
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GSOConfigDataLevelStreamingVolume.h"
 #include "GSOBActionSqueezeThroughPlayerNode.h"
+#include "GameContent.h"
 #include "GloamActionMapManager.h"
 #include "GloamEngine.h"
 #include "GloamPawn_Hero.h"
@@ -20,6 +21,7 @@
 #include "UnClassBuilder.h"
 #include "UnClock.h"
 #include "UnMoviePlayer.h"
+#include "UnPackage.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStreaming.h"
 #include "UnStreamingManager.h"
@@ -327,6 +329,15 @@ TEST_F(SqueezeThroughPlayerNodeTest, SlidingBackToTheStartPlaysTheFailSoundOnceP
   EXPECT_FLOAT_EQ(Rates.back(), 0.f);
   End();
   Sound.Stop();
+}
+
+TEST(SqueezeThroughTransitionSound, TheEngineObjectHasOneFromTheStartUpContent) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("Startup"), LOAD_None));
+  auto* Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
+  ASSERT_TRUE(Engine->mTransitionSoundHolder);
+  EXPECT_TRUE(Engine->mTransitionSoundHolder->mSound);
+  EXPECT_FALSE(Engine->mTransitionSoundHolder->mbOpen);
 }
 
 TEST(SqueezeThroughCheat, TheMultiplierIsClampedIntoOneToFifty) {

@@ -1,10 +1,11 @@
 // The test map's squeeze gap as the player uses it: the hero stands 150 units before it, his
 // targeting offers its "Squeeze", the player presses "Interact" and the gap's tree walks him up and
-// starts the squeeze-through. The room beyond (the streaming level its volume lists) loads as the
-// engine's frame loads it, a pass of the asynchronous loader and a streaming update at a time:
-// held half way, pressing "SqueezeThroughButton" never takes him past half way; once the room is
-// in, the presses take him through. Every end, his backing out included, gives the loader its
-// usual slice back and lets texture streaming run again.
+// starts the squeeze-through; using the gap makes the level script ask for the room beyond (the
+// streaming level the gap's volume lists). The room loads as the engine's frame loads it, a pass of
+// the asynchronous loader and a streaming update at a time, each pass the squeeze's multiplier of
+// steps: held half way, pressing "SqueezeThroughButton" never takes him past half way; once the
+// room is in, the presses take him through. Every end, his backing out included, gives the loader
+// its usual slice back and lets texture streaming run again.
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOConfigDataLevelStreamingVolume.h"
 #include "GSOBActionApproachExitNodes.h"
@@ -27,8 +28,8 @@
 #include "UnGameInfo.h"
 #include "UnPrimitiveComponent.h"
 #include "UnStreaming.h"
-#include "UnTargetPoint.h"
 #include "UnStreamingManager.h"
+#include "UnTargetPoint.h"
 #include "UnVolume.h"
 #include "UnWorldInfo.h"
 
