@@ -238,9 +238,13 @@ TEST_F(TestMapSqueezeThroughTest, HeldAtHalfTheLoadingHeNeverPassesItAndEveryEnd
 
   // Squeezing again, a pass of the loader runs two steps: the room is in, and the presses take
   // him through.
+  // A shortcut's teleport meanwhile lets the script-streamed levels go; using the gap asks again.
+  Beyond->bShouldBeLoaded = 0;
+  Beyond->bShouldBeVisible = 0;
   Tick(10);
   ASSERT_NO_FATAL_FAILURE(Offer());
   ASSERT_NO_FATAL_FAILURE(Enter());
+  EXPECT_TRUE(Beyond->bShouldBeLoaded && Beyond->bShouldBeVisible) << "every use asks for the room";
   EXPECT_FLOAT_EQ(Loading(), 0.75f);
   Stream(1);
   ASSERT_TRUE(Beyond->LoadedLevel);
