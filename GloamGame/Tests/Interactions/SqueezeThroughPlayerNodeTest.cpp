@@ -1,6 +1,7 @@
 // The squeeze-through: the mashing steps against the loading of the object's streaming volume,
 // the engine switches it holds while it runs, and its end without a volume to follow.
 #include "../SmartObjects/BehaviorTree/Actions/ActionNodeTestSupport.h"
+#include "LockPickTestSupport.h"
 
 #include "3C/Gloam3CComponentManager.h"
 #include "AkSoundAssets.h"
@@ -8,6 +9,7 @@
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GSOConfigDataLevelStreamingVolume.h"
 #include "GSOBActionSqueezeThroughPlayerNode.h"
+#include "GameContent.h"
 #include "GloamActionMapManager.h"
 #include "GloamEngine.h"
 #include "GloamPawn_Hero.h"
@@ -19,6 +21,7 @@
 #include "UnClassBuilder.h"
 #include "UnClock.h"
 #include "UnMoviePlayer.h"
+#include "UnPackage.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStreaming.h"
 #include "UnStreamingManager.h"
@@ -27,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -288,6 +292,52 @@ TEST_F(SqueezeThroughPlayerNodeTest, ALoopingEnterSoundGetsItsStopEventOnTheWayO
   EXPECT_EQ(ExitEvent->GetEventName(), FString(TEXT("SFX_WS_Interac_Exit"))) << "only the end changes it";
   End();
   EXPECT_EQ(ExitEvent->GetEventName(), FString(TEXT("SFX_WS_Interac_Stop"))) << "the play event's name compares without case";
+}
+
+TEST_F(SqueezeThroughPlayerNodeTest, SlidingBackToTheStartPlaysTheFailSoundOncePerCrossing) {
+  AddLevel(TRUE, TEXT("SqueezeLoaded"));
+  FPinLockTestSound Sound;
+  ASSERT_NO_FATAL_FAILURE(Sound.Start());
+  auto* Definition = ConstructObject<UGloamSmartObjectInstanceDefinition>(Object);
+  Object->mDefinition = Definition;
+  auto* Fail = ConstructObject<UGSOComponentInstanceAudioDescriptor>(Definition);
+  Fail->mNameId = FName(TEXT("FailAudio"));
+  Fail->mPlayEvent = ConstructObject<UAkEvent>(Definition);
+  Fail->mPlayEvent->mEventName = TEXT("SFX_Squeeze_Fail");
+  Definition->mInstanceDescriptorList.AddItem(Fail);
+  Start();
+  ASSERT_TRUE(Frame());
+  // A press, then idling until he is back at the start; twice.
+  for (INT Round = 1; Round <= 2; ++Round) {
+    Actions->Button = 1.f;
+    Tick(1.f / 30.f);
+    Actions->Button = 0.f;
+    FLOAT Furthest = 0.f;
+    for (INT i = 0; i < 90; ++i) {
+      Tick(1.f / 30.f);
+      ASSERT_TRUE(Frame());
+      Furthest = std::fmax(Furthest, Frame()->mProgress.Value);
+    }
+    EXPECT_GT(Furthest, 0.05f) << "round " << Round;
+    EXPECT_LE(Frame()->mProgress.Value, 0.05f) << "round " << Round;
+    EXPECT_EQ(Sound.CountPosted(Fail->mPlayEvent), Round) << "one fail sound per slide back";
+  }
+  // The object's game parameter follows the progress rate, which is 0 at rest.
+  const std::vector<FLOAT> Rates = Sound.ParameterValues(SQUEEZE_ProgressRateRTPC);
+  ASSERT_FALSE(Rates.empty());
+  EXPECT_GT(*std::max_element(Rates.begin(), Rates.end()), 0.f);
+  EXPECT_FLOAT_EQ(Rates.back(), 0.f);
+  End();
+  Sound.Stop();
+}
+
+TEST(SqueezeThroughTransitionSound, TheEngineObjectHasOneFromTheStartUpContent) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("Startup"), LOAD_None));
+  auto* Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
+  ASSERT_TRUE(Engine->mTransitionSoundHolder);
+  EXPECT_TRUE(Engine->mTransitionSoundHolder->mSound);
+  EXPECT_FALSE(Engine->mTransitionSoundHolder->mbOpen);
 }
 
 TEST(SqueezeThroughCheat, TheMultiplierIsClampedIntoOneToFifty) {

@@ -45,11 +45,12 @@ TEST_F(StreamingLevelTest, AScriptedLevelLoadsOverSeveralTicksWithRisingProgress
   // The tick's streaming update comes after its loading pass: the level is in play at once.
   EXPECT_EQ((INT)Streaming->GetStatus(), (INT)LEVEL_Visible);
   TickFrames(1);
+  // The map's own entries come first; the test's is the last.
   TArray<FLevelStreamingStatus> Status;
   ULevelStreaming::GetLevelStreamingStatus(GWorld, Status);
-  ASSERT_EQ(Status.Num(), 1);
-  EXPECT_EQ(Status[0].PackageName, Package);
-  EXPECT_EQ((INT)Status[0].Status, (INT)LEVEL_Visible);
+  ASSERT_EQ(Status.Num(), GWorld->GetWorldInfo()->StreamingLevels.Num());
+  EXPECT_EQ(Status.Last().PackageName, Package);
+  EXPECT_EQ((INT)Status.Last().Status, (INT)LEVEL_Visible);
   EXPECT_GE(FAsyncPackageLoader::Get().GetPackageLoadTime(Package), 0.f);
   ASSERT_TRUE(GWorld->ContainsLevel(Streaming->LoadedLevel));
   EXPECT_TRUE(Streaming->bIsVisible);

@@ -12,6 +12,9 @@ class AActor;
 class FPlacedActorReferences : public FReferenceCollectorArchive {
 public:
   FPlacedActorReferences(const TArray<AActor*>& Templates, const TArray<AActor*>& Placed);
+  // A further object the level made from one of its content's (the world information's copy of a
+  // streaming level).
+  void Add(const UObject* Template, UObject* Made) { Map[Template] = Made; }
   void HandleObjectReference(UObject*& Object) override;
 
 private:

@@ -120,6 +120,8 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
     }
   }
   TArray<AActor*> PlacedTemplates, Placed;
+  TArray<UObject*> StreamingTemplates;
+  TArray<ULevelStreaming*> StreamingCopies;
   for (AActor* Template : Templates) {
     // The level has its world information: the content's gives it its settings.
     if (AWorldInfo* InfoTemplate = Cast<AWorldInfo>(Template)) {
@@ -136,8 +138,11 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
         // The level's own copies: they keep the streaming state of this level's life.
         for (ULevelStreaming* Streaming : InfoTemplate->StreamingLevels) {
           if (!Streaming) continue;
-          if (ULevelStreaming* Copy = Cast<ULevelStreaming>(UObject::StaticDuplicateObject(Streaming, Info)))
+          if (ULevelStreaming* Copy = Cast<ULevelStreaming>(UObject::StaticDuplicateObject(Streaming, Info))) {
             Info->StreamingLevels.AddItem(Copy);
+            StreamingTemplates.AddItem(Streaming);
+            StreamingCopies.AddItem(Copy);
+          }
         }
         PlacedTemplates.AddItem(InfoTemplate);
         Placed.AddItem(Info);
@@ -156,13 +161,17 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
     Placed.AddItem(Actor);
   }
   // The content's actors refer to one another as templates: the placed actors take the placed ones.
+  // So do the level's streaming-level copies and the content's references to them (a streaming
+  // volume's levels, a level's volumes).
   FPlacedActorReferences Remap(PlacedTemplates, Placed);
+  for (INT i = 0; i < StreamingCopies.Num(); ++i) Remap.Add(StreamingTemplates[i], StreamingCopies[i]);
   for (AActor* Actor : Placed) {
     Actor->Serialize(Remap);
     for (UActorComponent* Component : Actor->Components) {
       if (Component && Component->GetOuter() == Actor) Component->Serialize(Remap);
     }
   }
+  for (ULevelStreaming* Copy : StreamingCopies) Copy->Serialize(Remap);
   // What the level's content and builder made is the level's own; what spawns later is not.
   if (Level->WorldInfo) Level->WorldInfo->bLoadedWithLevel = 1;
   for (INT i = FirstPlaced; i < Level->Actors.Num(); ++i) {
