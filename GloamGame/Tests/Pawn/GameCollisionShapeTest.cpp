@@ -1,11 +1,17 @@
 // Which actors the engine's extent checks sweep as the game's cylinder, as the game answers the
 // world's shape hook.
 #include "GSOBreakable.h"
+#include "GameContent.h"
+#include "GloamGameInfo.h"
+#include "GloamPawn_Hero.h"
 #include "GloamGameCollisionShape.h"
 #include "GloamPawn.h"
 #include "TestLevelBuilder.h"
+#include "UnGameInfo.h"
+#include "UnPackage.h"
 #include "UnSkeletalMeshActor.h"
 #include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +51,24 @@ TEST(GameCollisionShapeTest, PawnsOfTheGameAlgorithmsAndFlaggedBreakablesUseTheG
   EXPECT_FALSE(UsesGameCollisionShape(Plain));
   EXPECT_FALSE(UsesGameCollisionShape(nullptr));
   EXPECT_FALSE(UWorld::OnUsesGameCollisionShape.BroadcastUntilHandled(nullptr));
+}
+
+TEST(GameCollisionShapeTest, ThePlayersHeroFromHisArchetypeSweepsTheGameShape) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("Startup"), LOAD_None));
+  FTestLevelBuilder Level;
+  Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
+  Level.Build();
+  AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+  ASSERT_TRUE(Game);
+  Level.GetWorldInfo()->Game = Game;
+  Game->Init();
+  AActor* Start = Level.Spawn<APlayerStart>(FVector(0, 0, 100));
+  ASSERT_TRUE(Start);
+  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Game->SpawnDefaultPawnFor(nullptr, Start));
+  ASSERT_TRUE(Hero);
+  EXPECT_TRUE(UsesGameCollisionShape(Hero));
+  if (GCurrentGameInfo == Game) GCurrentGameInfo = nullptr;
 }
 
 }  // namespace
