@@ -9,6 +9,7 @@
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
+#include "Moves/GloamClawImpact.h"
 #include "TestFrames.h"
 #include "UnArchiveMemory.h"
 #include "UnClass.h"

@@ -1,0 +1,103 @@
+// The climbing moves' ledge tests against a row of ledges, each 200 high with its rim at x = 500
+// and its top running on along +x: how high the top is and what stands over it, the drop behind a
+// rim, and the way in over the top.
+#include "GloamLedgeTests.h"
+#include "HeroAimTestSupport.h"
+#include "UnCollision.h"
+
+namespace {
+
+constexpr FLOAT RimX = 500.f;
+constexpr FLOAT TopZ = 200.f;
+
+// One ledge per row, each on its own y.
+enum ELedgeRow { Plain, RisesGently, RisesSteeply, LowCeiling, HighCeiling, ThinWall, StepDown, RowCount };
+
+class LedgeTestsTest : public FHeroAimFixture {
+ protected:
+  void SetUp() override {
+    for (INT Row = 0; Row < RowCount; ++Row) {
+      const FLOAT Y = RowY(Row);
+      const FLOAT Depth = Row == ThinWall ? 20.f : (Row == StepDown ? 20.f : 200.f);
+      Level.AddBox(FBox(FVector(RimX, Y - 150.f, 0.f), FVector(RimX + Depth, Y + 150.f, TopZ)));
+      // The hero (radius 30) probes 45 in from the rim: a raised part there, clear of the rim.
+      if (Row == RisesGently || Row == RisesSteeply) {
+        const FLOAT Rise = Row == RisesGently ? 50.f : 80.f;
+        Level.AddBox(FBox(FVector(RimX + 35.f, Y - 150.f, TopZ), FVector(RimX + 200.f, Y + 150.f, TopZ + Rise)));
+      }
+      // Something overhead at the rim, not over the reach.
+      if (Row == LowCeiling || Row == HighCeiling) {
+        const FLOAT Bottom = TopZ + (Row == LowCeiling ? 80.f : 120.f);
+        Level.AddBox(FBox(FVector(RimX - 60.f, Y - 150.f, Bottom), FVector(RimX + 12.f, Y + 150.f, Bottom + 100.f)));
+      }
+      // Past a thin rim, a floor 150 lower.
+      if (Row == StepDown) Level.AddBox(FBox(FVector(RimX + 20.f, Y - 150.f, 0.f), FVector(RimX + 200.f, Y + 150.f, 50.f)));
+    }
+    FHeroAimFixture::SetUp();
+    Hero->SetLocation(FVector(-1500.f, 0.f, 90.f));
+  }
+  static FLOAT RowY(INT _Row) { return -1500.f + 450.f * (FLOAT)_Row; }
+  static FVector Rim(INT _Row) { return FVector(RimX, RowY(_Row), TopZ); }
+
+  const FVector Inward = FVector(1.f, 0.f, 0.f);
+};
+
+TEST_F(LedgeTestsTest, TheLedgeTopRisesNoMoreThan35DegreesAndACeilingLeavesCrouchingRoom) {
+  const struct {
+    ELedgeRow Row;
+    const char* Name;
+    UBOOL bFound;
+    FLOAT Top;
+    INT Ceiling;
+  } Cases[] = {
+      {Plain, "a flat top", TRUE, TopZ, 0},
+      {RisesGently, "50 up over the reach of 80 (32 degrees)", TRUE, TopZ + 50.f, 0},
+      {RisesSteeply, "80 up over the reach of 80 (45 degrees), the space above free", FALSE, 0.f, 0},
+      {LowCeiling, "a ceiling 80 over the top, below twice the probe height", FALSE, 0.f, 0},
+      {HighCeiling, "a ceiling 120 over the top", TRUE, TopZ, 1},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    FLOAT Top = -1.f;
+    INT Ceiling = -1;
+    EXPECT_EQ(FindLedgeTop(Rim(Case.Row), Inward, Hero, FALSE, FALSE, Top, Ceiling), Case.bFound);
+    if (Case.bFound) {
+      EXPECT_NEAR(Top, Case.Top, 1.f);
+      EXPECT_EQ(Ceiling, Case.Ceiling);
+    }
+  }
+}
+
+TEST_F(LedgeTestsTest, TheDropBehindARimAndTheWayInOverTheTop) {
+  const struct {
+    ELedgeRow Row;
+    const char* Name;
+    UBOOL bDrop;
+    UBOOL bWayIn;
+  } Cases[] = {
+      {Plain, "a deep top: no drop, room to move in", FALSE, TRUE},
+      {ThinWall, "a wall 20 thick: nothing behind it within the body's height", TRUE, TRUE},
+      {StepDown, "a floor 150 lower behind the rim", TRUE, TRUE},
+      {LowCeiling, "the body's way in meets the ceiling", FALSE, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(CanStandOnLedge(Rim(Case.Row), Inward, Hero, TRUE, TopZ, 30.f, FALSE, FALSE), Case.bDrop);
+    EXPECT_EQ(CanHangAtLedge(Rim(Case.Row), Inward, Hero, TRUE, TopZ, FALSE, FALSE), Case.bWayIn);
+  }
+}
+
+TEST_F(LedgeTestsTest, GroundAheadTakesOnlyWalkableContacts) {
+  // The threshold is the sine of the walkable slope's cosine (45 degrees), not the cosine.
+  EXPECT_NEAR(GetGroundAheadMinNormalZ(), 0.6496369f, 1e-5f);
+  // Standing on the floor, the overlap just ahead and below meets it.
+  Hero->SetLocation(FVector(-1500.f, 0.f, 86.f));
+  FCheckResult Hit(1.f);
+  EXPECT_TRUE(FindGroundOverlapAhead(Hero->Location - FVector(0.f, 0.f, 86.f), FVector(1.f, 0.f, 0.f), Hero, Hit));
+  EXPECT_GT(Hit.Normal.Z, 0.65f);
+  EXPECT_EQ(Hit.Next, nullptr);
+  // In the air, nothing.
+  EXPECT_FALSE(FindGroundOverlapAhead(FVector(-1500.f, 0.f, 1000.f), FVector(1.f, 0.f, 0.f), Hero, Hit));
+}
+
+}  // namespace
