@@ -10,6 +10,8 @@
 
 #include "UnCollision.h"
 #include "UnCollisionHash.h"
+#include "UnColor.h"
+#include "UnMatrix.h"
 
 template <class T> class TArray;
 class UObject;
@@ -52,65 +54,86 @@ enum ECollisionQueryKind : BYTE {
   CQK_MAX = 5,  // this and above: invalid
 };
 
-// The convex shape of shape queries, owned by the caller. The query layer reads its centre and
-// half-extent; the checks test it as the box of that half-extent around its centre (a sweep
-// moves the centre from start to end) and, against cylinders, as that box too.
-class FCollisionQueryShape {
+// The game's convex shapes, owned by the caller and described by their support points (the
+// shape's farthest point in a direction). The query layer reads a shape's centre and world
+// extent: the checks test it as the box of that extent around its centre (a sweep moves the
+// centre from start to end); the game's own overlap test uses the support points.
+class FGloamConvexShape {
 public:
-  virtual ~FCollisionQueryShape() = default;
-  virtual FVector GetCenter() const = 0;
-  // Worked out by the shape on first use.
+  FGloamConvexShape() : CachedExtent(-1.f, -1.f, -1.f) {}
+  FGloamConvexShape(const FGloamConvexShape&) = default;
+  FGloamConvexShape& operator=(const FGloamConvexShape&) = default;
+
+  // The farthest point along Direction, in the shape's own frame and in the world.
+  virtual FVector LocalSupport(const FVector& Direction) const = 0;
+  virtual FVector Support(const FVector& Direction) const = 0;
+  // Shapes without a placement: the centre is Offset, the transform the identity, the scale one.
+  virtual FVector GetCenter() const;
+  virtual void SetTransform(const FMatrix& Matrix);
+  virtual FMatrix GetTransform() const;
+  virtual void SetScale(const FVector& InScale);
+  virtual FVector GetScale() const;
+  // Lines between the support points toward the eight corners, into the world's frame lines.
+  virtual void DebugDraw(const FColor& Color) const;
+  virtual ~FGloamConvexShape() = default;
+  // Fills CachedExtent with half the spans of the world support points along X, Y and Z.
+  virtual void ComputeExtent() const;
+
+  // The half sizes of the world-axis box, computed on first use after a change.
   const FVector& GetHalfExtent() const {
-    if (!bHalfExtentKnown) {
-      HalfExtent = ComputeHalfExtent();
-      bHalfExtentKnown = TRUE;
-    }
-    return HalfExtent;
+    if (!IsExtentComputed()) ComputeExtent();
+    return CachedExtent;
   }
+  UBOOL IsExtentComputed() const { return CachedExtent.X != -1.f; }
+  // Makes the next GetHalfExtent compute the extent again.
+  void InvalidateExtent() const { CachedExtent.X = -1.f; }
 
-protected:
-  virtual FVector ComputeHalfExtent() const = 0;
-
-private:
-  mutable FVector HalfExtent;
-  mutable UBOOL bHalfExtentKnown = FALSE;
+  FVector Offset;
+  // -1 in X: not computed.
+  mutable FVector CachedExtent;
 };
 
-// An upright cylinder: a disc when its half-height is 0.
-class FCollisionQueryCylinder : public FCollisionQueryShape {
+// A shape with a placement: Transform's rows 0 to 2 are its axes, row 3 its translation; Scale
+// stretches it along its own axes.
+class FGloamTransformedShape : public FGloamConvexShape {
 public:
-  FCollisionQueryCylinder(const FVector& InCenter, FLOAT InRadius, FLOAT InHalfHeight)
-      : Center(InCenter), Radius(Abs(InRadius)), HalfHeight(Abs(InHalfHeight)) {}
-  FVector GetCenter() const override { return Center; }
+  explicit FGloamTransformedShape(const FMatrix& InTransform = FMatrix::Identity)
+      : Transform(InTransform), Scale(1.f, 1.f, 1.f) {}
+
+  FVector GetCenter() const override;
+  void SetTransform(const FMatrix& Matrix) override;
+  FMatrix GetTransform() const override;
+  void SetScale(const FVector& InScale) override;
+  FVector GetScale() const override;
+
+  FMatrix Transform;
+  FVector Scale;
+};
+
+// A box of HalfExtents (times Scale) along the axes of its transform. The constructor takes the
+// scaling out of the transform's axes and into the half extents.
+class FGloamBoxShape : public FGloamTransformedShape {
+public:
+  FGloamBoxShape(FLOAT ExtentX, FLOAT ExtentY, FLOAT ExtentZ, const FMatrix& InTransform);
+
+  FVector LocalSupport(const FVector& Direction) const override;
+  FVector Support(const FVector& Direction) const override;
+
+  FVector HalfExtents;
+};
+
+// An upright cylinder around Offset: a disc when its half-height is 0.
+class FCollisionQueryCylinder : public FGloamConvexShape {
+public:
+  FCollisionQueryCylinder(const FVector& InCenter, FLOAT InRadius, FLOAT InHalfHeight);
+  FVector LocalSupport(const FVector& Direction) const override;
+  FVector Support(const FVector& Direction) const override;
   FLOAT GetRadius() const { return Radius; }
   FLOAT GetHalfHeight() const { return HalfHeight; }
 
-protected:
-  FVector ComputeHalfExtent() const override { return FVector(Radius, Radius, HalfHeight); }
-
 private:
-  FVector Center;
   FLOAT Radius;
   FLOAT HalfHeight;
-};
-
-// A box turned by a rotation, around a centre (x of the half extents along the rotation's
-// direction). The checks take the world box that holds it.
-class FCollisionQueryOrientedBox : public FCollisionQueryShape {
-public:
-  FCollisionQueryOrientedBox(const FVector& InCenter, const FRotator& InRotation, const FVector& InHalfExtent)
-      : Center(InCenter), Rotation(InRotation), BoxHalfExtent(InHalfExtent) {}
-  FVector GetCenter() const override { return Center; }
-  const FRotator& GetRotation() const { return Rotation; }
-  const FVector& GetBoxHalfExtent() const { return BoxHalfExtent; }
-
-protected:
-  FVector ComputeHalfExtent() const override;
-
-private:
-  FVector Center;
-  FRotator Rotation;
-  FVector BoxHalfExtent;
 };
 
 struct FPrimitiveGather;
@@ -128,7 +151,7 @@ struct FCollisionQuery {
   FVector Start;
   FVector End;     // the end point (line, sweeps)
   FVector Extent;  // the box half-extent (box, swept box)
-  const FCollisionQueryShape* Shape = nullptr;
+  const FGloamConvexShape* Shape = nullptr;
 
   static FCollisionQuery Line(const FVector& Start, const FVector& End, DWORD Channels, DWORD SecondWord = 0,
                               BYTE TracePurpose = 0, FPrimitiveGather* Gather = nullptr);
@@ -136,9 +159,9 @@ struct FCollisionQuery {
                              BYTE TracePurpose = 0, FPrimitiveGather* Gather = nullptr);
   static FCollisionQuery SweptBox(const FVector& Start, const FVector& End, const FVector& HalfExtent, DWORD Channels,
                                   DWORD SecondWord = 0, BYTE TracePurpose = 0, FPrimitiveGather* Gather = nullptr);
-  static FCollisionQuery ShapeOverlap(const FCollisionQueryShape& Shape, DWORD Channels, DWORD SecondWord = 0,
+  static FCollisionQuery ShapeOverlap(const FGloamConvexShape& Shape, DWORD Channels, DWORD SecondWord = 0,
                                       BYTE TracePurpose = 0, FPrimitiveGather* Gather = nullptr);
-  static FCollisionQuery ShapeSweep(const FVector& Start, const FVector& End, const FCollisionQueryShape& Shape,
+  static FCollisionQuery ShapeSweep(const FVector& Start, const FVector& End, const FGloamConvexShape& Shape,
                                     DWORD Channels, DWORD SecondWord = 0, BYTE TracePurpose = 0,
                                     FPrimitiveGather* Gather = nullptr);
 
@@ -208,7 +231,7 @@ struct FPrimitiveGather {
   FVector Start;
   FVector End;
   FVector Extent;
-  const FCollisionQueryShape* Shape = nullptr;
+  const FGloamConvexShape* Shape = nullptr;
 
   static FPrimitiveGather* ConstructForLine(const FVector& Start, const FVector& End, DWORD Channels, BYTE Storage);
   static FPrimitiveGather* ConstructForPoint(const FVector& Location, const FVector& Extent, DWORD Channels,
@@ -216,7 +239,7 @@ struct FPrimitiveGather {
   static FPrimitiveGather* ConstructForExtentLine(const FVector& Start, const FVector& End, const FVector& Extent,
                                                   DWORD Channels, BYTE Storage);
   static FPrimitiveGather* ConstructForShapeSweep(const FVector& Start, const FVector& End,
-                                                  const FCollisionQueryShape& Shape, DWORD Channels, BYTE Storage);
+                                                  const FGloamConvexShape& Shape, DWORD Channels, BYTE Storage);
   // A line gather of the elements of Source that the line meets and their owners accept.
   static FPrimitiveGather* ConstructFromGather(const FVector& Start, const FVector& End, DWORD Channels,
                                                const FPrimitiveGather& Source, BYTE Storage);
@@ -230,11 +253,12 @@ struct FPrimitiveGather {
   DWORD GetTraceFlags() const;
 };
 
-// A filter of candidate elements, one at a time (the iterator's) or in a batch (GatherHits').
+// A filter of candidate elements, one at a time (the iterator's) or in a batch (GatherHits',
+// which passes its trace flags with TRACE_Accurate as the argument).
 class FCollisionQueryFilter : public FCollisionElementFilter {
 public:
-  // Writes 1 or 0 into each element's mark by Accept; returns how many were accepted.
-  virtual INT FilterBatch(const FCollisionHashElement* const* Elements, INT Count, BYTE* Marks, DWORD TraceFlags) const;
+  // Writes 1 or 0 into OutPass for each item in order, by Accept; returns how many passed.
+  virtual INT Filter(const FCollisionHashElement* const* Items, INT Count, BYTE* OutPass, DWORD Argument) const;
 };
 
 // Filters by the element's owner: ownerless elements, the source actor and the ignored actor are
@@ -278,10 +302,31 @@ class FBodyQueryCandidateFilter : public FCollisionQueryFilter {
 public:
   explicit FBodyQueryCandidateFilter(AActor* InQueryingActor) : QueryingActor(InQueryingActor) {}
   UBOOL Accept(const FCollisionHashElement& Element, DWORD TraceFlags) const override;
-  INT FilterBatch(const FCollisionHashElement* const* Elements, INT Count, BYTE* Marks, DWORD TraceFlags) const override;
+  INT Filter(const FCollisionHashElement* const* Items, INT Count, BYTE* OutPass, DWORD Argument) const override;
 
 private:
   AActor* QueryingActor;
+};
+
+// Leaves one actor's items out: an item fails when its component's owner is the actor (no owner
+// and no actor count as the same); the others pass when there is no actor, or when their record
+// blocks actors (PHYSOBJF_BlockActors). The argument is not used.
+class FIgnoreActorFilter : public FCollisionQueryFilter {
+public:
+  explicit FIgnoreActorFilter(AActor* InActor = nullptr) : Actor(InActor) {}
+  UBOOL Accept(const FCollisionHashElement& Item, DWORD Argument) const override;
+
+  AActor* Actor;
+};
+
+// Passes exactly the items that the query's per-item acceptance test (a plain actor filter with
+// the query's actors and its blocking flag) accepts for the argument.
+class FChannelFilter : public FCollisionQueryFilter {
+public:
+  explicit FChannelFilter(const FCollisionActorFilter& InTest) : Test(InTest) {}
+  UBOOL Accept(const FCollisionHashElement& Item, DWORD Argument) const override;
+
+  const FCollisionActorFilter& Test;
 };
 
 // Walks a query's hits: world hits first, then element hits in gather order; never sorted. The

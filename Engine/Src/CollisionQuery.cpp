@@ -165,14 +165,14 @@ FCollisionQuery FCollisionQuery::SweptBox(const FVector& Start, const FVector& E
   return Query;
 }
 
-FCollisionQuery FCollisionQuery::ShapeOverlap(const FCollisionQueryShape& Shape, DWORD Channels, DWORD SecondWord,
+FCollisionQuery FCollisionQuery::ShapeOverlap(const FGloamConvexShape& Shape, DWORD Channels, DWORD SecondWord,
                                               BYTE TracePurpose, FPrimitiveGather* Gather) {
   FCollisionQuery Query = MakeQuery(CQK_ShapeOverlap, Channels, SecondWord, TracePurpose, Gather);
   Query.Shape = &Shape;
   return Query;
 }
 
-FCollisionQuery FCollisionQuery::ShapeSweep(const FVector& Start, const FVector& End, const FCollisionQueryShape& Shape,
+FCollisionQuery FCollisionQuery::ShapeSweep(const FVector& Start, const FVector& End, const FGloamConvexShape& Shape,
                                             DWORD Channels, DWORD SecondWord, BYTE TracePurpose,
                                             FPrimitiveGather* Gather) {
   FCollisionQuery Query = MakeQuery(CQK_ShapeSweep, Channels, SecondWord, TracePurpose, Gather);
@@ -283,7 +283,7 @@ UBOOL FCollisionQuery::GatherHits(const FCollisionQuery& Query, const FCollision
   std::memset(Marks, 1, Max(NumElements, 1));
   INT Count = NumElements;
   if (BatchFilter && NumElements > 0) {
-    Count = BatchFilter->FilterBatch(Gather->Elements, NumElements, Marks, TraceFlags | TRACE_Accurate);
+    Count = BatchFilter->Filter(Gather->Elements, NumElements, Marks, TraceFlags | TRACE_Accurate);
   }
   Hits.Empty(Count + 10);
   if (HasWorldStage(Query, GWorld)) {
@@ -452,18 +452,8 @@ FPrimitiveGather* FPrimitiveGather::ConstructForExtentLine(const FVector& Start,
   return Gather;
 }
 
-FVector FCollisionQueryOrientedBox::ComputeHalfExtent() const {
-  const FRotationMatrix Turn(Rotation);
-  FVector Half;
-  for (INT Axis = 0; Axis < 3; ++Axis) {
-    const FVector Along = Turn.GetAxis(Axis) * BoxHalfExtent[Axis];
-    Half += FVector(Abs(Along.X), Abs(Along.Y), Abs(Along.Z));
-  }
-  return Half;
-}
-
 FPrimitiveGather* FPrimitiveGather::ConstructForShapeSweep(const FVector& Start, const FVector& End,
-                                                           const FCollisionQueryShape& Shape, DWORD Channels,
+                                                           const FGloamConvexShape& Shape, DWORD Channels,
                                                            BYTE Storage) {
   FPrimitiveGather* Gather = NewGather(CQK_ShapeSweep, Channels, Storage);
   Gather->Start = Start;
@@ -558,14 +548,14 @@ void FPrimitiveGather::Free() {
 // ----------------------------------------------------------------------------------------------
 // Filters.
 
-INT FCollisionQueryFilter::FilterBatch(const FCollisionHashElement* const* InElements, INT Count, BYTE* Marks,
-                                       DWORD TraceFlags) const {
-  INT Accepted = 0;
+INT FCollisionQueryFilter::Filter(const FCollisionHashElement* const* Items, INT Count, BYTE* OutPass,
+                                  DWORD Argument) const {
+  INT Passed = 0;
   for (INT i = 0; i < Count; ++i) {
-    Marks[i] = InElements[i] && Accept(*InElements[i], TraceFlags) ? 1 : 0;
-    Accepted += Marks[i];
+    OutPass[i] = Items[i] && Accept(*Items[i], Argument) ? 1 : 0;
+    Passed += OutPass[i];
   }
-  return Accepted;
+  return Passed;
 }
 
 UBOOL FBodyQueryCandidateFilter::Accept(const FCollisionHashElement& Element, DWORD TraceFlags) const {
@@ -574,8 +564,8 @@ UBOOL FBodyQueryCandidateFilter::Accept(const FCollisionHashElement& Element, DW
   return Record && FBodyQueryFilter(QueryingActor, &Record, 1, &Keep, TraceFlags) == 1;
 }
 
-INT FBodyQueryCandidateFilter::FilterBatch(const FCollisionHashElement* const* InElements, INT Count, BYTE* Marks,
-                                           DWORD TraceFlags) const {
+INT FBodyQueryCandidateFilter::Filter(const FCollisionHashElement* const* InElements, INT Count, BYTE* Marks,
+                                      DWORD TraceFlags) const {
   if (Count <= 0) return 0;
   FMemMark Mark(QueryMem());
   const FPhysicsObject** Records = QueryMem().New<const FPhysicsObject*>(Count);
@@ -616,3 +606,113 @@ UBOOL FCollisionActorFilter::Accept(const FCollisionHashElement& Element, DWORD 
   }
   return Owner->ShouldTrace(Component, SourceActor, TraceFlags | (bBlocking ? TRACE_Blocking : 0u));
 }
+
+UBOOL FIgnoreActorFilter::Accept(const FCollisionHashElement& Item, DWORD /*Argument*/) const {
+  UPrimitiveComponent* Component = Item.Component;
+  const AActor* Owner = Component ? Component->GetOwner() : nullptr;
+  if (Owner == Actor) return FALSE;
+  if (!Actor) return TRUE;
+  const FPhysicsObject* Record = Component ? Component->GetPhysicsObject() : nullptr;
+  return Record && (Record->Flags & PHYSOBJF_BlockActors) ? TRUE : FALSE;
+}
+
+UBOOL FChannelFilter::Accept(const FCollisionHashElement& Item, DWORD Argument) const {
+  return Test.Accept(Item, Argument);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Shapes.
+
+FVector FGloamConvexShape::GetCenter() const { return Offset; }
+
+void FGloamConvexShape::SetTransform(const FMatrix& /*Matrix*/) {}
+
+FMatrix FGloamConvexShape::GetTransform() const { return FMatrix::Identity; }
+
+void FGloamConvexShape::SetScale(const FVector& /*InScale*/) { InvalidateExtent(); }
+
+FVector FGloamConvexShape::GetScale() const { return FVector(1.f, 1.f, 1.f); }
+
+void FGloamConvexShape::ComputeExtent() const {
+  CachedExtent = FVector((Support(FVector(1.f, 0.f, 0.f)).X - Support(FVector(-1.f, 0.f, 0.f)).X) * 0.5f,
+                         (Support(FVector(0.f, 1.f, 0.f)).Y - Support(FVector(0.f, -1.f, 0.f)).Y) * 0.5f,
+                         (Support(FVector(0.f, 0.f, 1.f)).Z - Support(FVector(0.f, 0.f, -1.f)).Z) * 0.5f);
+}
+
+void FGloamConvexShape::DebugDraw(const FColor& Color) const {
+  UWorld* World = GWorld;
+  if (!World) return;
+  // The corner directions' support points, joined as a box's edges: a box shows as itself, any
+  // other shape as the box its support points span.
+  FVector Corners[8];
+  for (INT i = 0; i < 8; ++i) {
+    Corners[i] = Support(FVector(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f));
+  }
+  FDebugDrawRecorder& Lines = World->DebugDraw.LineBatcher;
+  const FLinearColor LineColor(Color);
+  for (INT i = 0; i < 8; ++i) {
+    for (INT Bit = 1; Bit < 8; Bit <<= 1) {
+      if (!(i & Bit)) Lines.DrawLine(Corners[i], Corners[i | Bit], LineColor);
+    }
+  }
+}
+
+FVector FGloamTransformedShape::GetCenter() const { return Transform.GetOrigin(); }
+
+void FGloamTransformedShape::SetTransform(const FMatrix& Matrix) {
+  Transform = Matrix;
+  InvalidateExtent();
+}
+
+FMatrix FGloamTransformedShape::GetTransform() const { return Transform; }
+
+void FGloamTransformedShape::SetScale(const FVector& InScale) {
+  Scale = InScale;
+  InvalidateExtent();
+}
+
+FVector FGloamTransformedShape::GetScale() const { return Scale; }
+
+FGloamBoxShape::FGloamBoxShape(FLOAT ExtentX, FLOAT ExtentY, FLOAT ExtentZ, const FMatrix& InTransform)
+    : FGloamTransformedShape(InTransform) {
+  FLOAT AxisScale[3];
+  for (INT Axis = 0; Axis < 3; ++Axis) {
+    const FVector Row = Transform.GetAxis(Axis);
+    const FLOAT LengthSquared = Row.SizeSquared();
+    if (LengthSquared > 1e-8f) {
+      const FLOAT Length = appSqrt(LengthSquared);
+      Transform.SetAxis(Axis, Row / Length);
+      AxisScale[Axis] = Length;
+    } else {
+      AxisScale[Axis] = 0.f;
+    }
+  }
+  HalfExtents = FVector(ExtentX * AxisScale[0], ExtentY * AxisScale[1], ExtentZ * AxisScale[2]);
+}
+
+FVector FGloamBoxShape::LocalSupport(const FVector& Direction) const {
+  return FVector(Direction.X >= 0.f ? HalfExtents.X * Scale.X : -HalfExtents.X * Scale.X,
+                 Direction.Y >= 0.f ? HalfExtents.Y * Scale.Y : -HalfExtents.Y * Scale.Y,
+                 Direction.Z >= 0.f ? HalfExtents.Z * Scale.Z : -HalfExtents.Z * Scale.Z);
+}
+
+FVector FGloamBoxShape::Support(const FVector& Direction) const {
+  // Into the box's frame by its axes (the inverse of its rotation), and back out.
+  const FVector Local(Direction | Transform.GetAxis(0), Direction | Transform.GetAxis(1),
+                      Direction | Transform.GetAxis(2));
+  return Transform.TransformFVector(LocalSupport(Local));
+}
+
+FCollisionQueryCylinder::FCollisionQueryCylinder(const FVector& InCenter, FLOAT InRadius, FLOAT InHalfHeight)
+    : Radius(Abs(InRadius)), HalfHeight(Abs(InHalfHeight)) {
+  Offset = InCenter;
+  CachedExtent = FVector(Radius, Radius, HalfHeight);
+}
+
+FVector FCollisionQueryCylinder::LocalSupport(const FVector& Direction) const {
+  const FLOAT Horizontal = appSqrt(Direction.X * Direction.X + Direction.Y * Direction.Y);
+  const FLOAT Rim = Horizontal > 1e-8f ? Radius / Horizontal : 0.f;
+  return FVector(Direction.X * Rim, Direction.Y * Rim, Direction.Z >= 0.f ? HalfHeight : -HalfHeight);
+}
+
+FVector FCollisionQueryCylinder::Support(const FVector& Direction) const { return Offset + LocalSupport(Direction); }

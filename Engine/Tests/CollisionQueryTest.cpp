@@ -363,7 +363,7 @@ TEST_F(CollisionQueryTest, ActorFiltersAndBaseChains) {
     EXPECT_EQ(WithBases.Accept(*Element, Flags), Case.bWithBases) << *Case.Actor->GetName();
   }
   std::vector<BYTE> Marks(Elements.size(), 1);
-  EXPECT_EQ(WithBases.FilterBatch(Elements.data(), (INT)Elements.size(), Marks.data(), Flags), 1);
+  EXPECT_EQ(WithBases.Filter(Elements.data(), (INT)Elements.size(), Marks.data(), Flags), 1);
   EXPECT_EQ(Marks, (std::vector<BYTE>{0, 0, 0, 1, 0}));
 }
 

@@ -1,5 +1,6 @@
 #include "GloamGameExtensions.h"
 
+#include "GloamGameCollisionShape.h"
 #include "GloamMapInfo.h"
 #include "GloamNavigationObstacles.h"
 #include "GloamTimedGameplayEvents.h"
@@ -24,6 +25,8 @@ void InitGloamGameExtensions() {
     ListenToNavigationObstacles();
     // The navigation bots ask the game about its pawns.
     ListenToNavigationBots();
+    // The engine's extent line checks sweep the game's cylinder for the game's pawns.
+    ListenToExtentLineChecks();
     return true;
   }();
   (void)bInstalled;

@@ -113,9 +113,9 @@ public:
   UBOOL Accept(const FCollisionHashElement& Element, DWORD TraceFlags) const override {
     return !IsExcluded(Element) && FBodyQueryCandidateFilter::Accept(Element, TraceFlags);
   }
-  INT FilterBatch(const FCollisionHashElement* const* Elements, INT Count, BYTE* Marks,
-                  DWORD TraceFlags) const override {
-    INT Kept = FBodyQueryCandidateFilter::FilterBatch(Elements, Count, Marks, TraceFlags);
+  INT Filter(const FCollisionHashElement* const* Elements, INT Count, BYTE* Marks,
+             DWORD TraceFlags) const override {
+    INT Kept = FBodyQueryCandidateFilter::Filter(Elements, Count, Marks, TraceFlags);
     for (INT i = 0; i < Count; ++i) {
       if (Marks[i] && Elements[i] && IsExcluded(*Elements[i])) {
         Marks[i] = 0;

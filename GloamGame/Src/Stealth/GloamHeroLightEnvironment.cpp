@@ -26,17 +26,10 @@ constexpr FLOAT NormalLineLength = 25.f;
 
 // The volume between the hero's cylinder and where the light's rays to him end, as the box the
 // collision queries test.
-class FLightVolumeShape : public FCollisionQueryShape {
-public:
-  explicit FLightVolumeShape(const FBox& _Box) : Box(_Box) {}
-  FVector GetCenter() const override { return (Box.Min + Box.Max) * 0.5f; }
-
-protected:
-  FVector ComputeHalfExtent() const override { return (Box.Max - Box.Min) * 0.5f; }
-
-private:
-  FBox Box;
-};
+FGloamBoxShape MakeLightVolumeShape(const FBox& _Box) {
+  const FVector Half = (_Box.Max - _Box.Min) * 0.5f;
+  return FGloamBoxShape(Half.X, Half.Y, Half.Z, FTranslationMatrix((_Box.Min + _Box.Max) * 0.5f));
+}
 
 // The first hit of the segment, if any, into _OutHit.
 UBOOL TraceSegment(const FVector& _Start, const FVector& _End, DWORD _Channels, BYTE _Purpose,
@@ -140,7 +133,7 @@ FLOAT FGloamHeroLightEnvironmentState::ComputeLightVisibility(ULightComponent* _
   if (bShadowed && GCloakEnablePreliminaryShapeTest && bAnyDue) {
     FBox Volume(Hero->Location - Hero->GetCylinderExtent(), Hero->Location + Hero->GetCylinderExtent());
     Volume += _Light->GetTraceEnd(Hero->Location);
-    const FLightVolumeShape Shape(Volume);
+    const FGloamBoxShape Shape = MakeLightVolumeShape(Volume);
     const FCollisionQuery Query = FCollisionQuery::ShapeOverlap(Shape, CandidateChannels);
     Candidates = FCollisionQuery::GetGather(Query);
     // Only what the volume really touches, the hero aside, can shadow him.

@@ -86,29 +86,20 @@ void SortByScore(TArray<FGloamTraversalTargetRecord>& _Records) {
   });
 }
 
-// The shape of the hotspot-point query: the hull of the cone origin and the disc across the cone at
-// the search distance, which the collision checks take as its bounding box.
-class FConeHullShape : public FCollisionQueryShape {
-public:
-  FConeHullShape(const FVector& _Apex, const FVector& _Axis, FLOAT _Distance, FLOAT _Radius) {
-    const FVector Centre = _Apex + _Axis * _Distance;
-    // A disc's extent along each world axis is its radius times the sine of that axis' angle to
-    // its normal.
-    const FVector Disc(_Radius * appSqrt(Max(0.f, 1.f - _Axis.X * _Axis.X)),
-                       _Radius * appSqrt(Max(0.f, 1.f - _Axis.Y * _Axis.Y)),
-                       _Radius * appSqrt(Max(0.f, 1.f - _Axis.Z * _Axis.Z)));
-    Min3 = FVector(Min(_Apex.X, Centre.X - Disc.X), Min(_Apex.Y, Centre.Y - Disc.Y), Min(_Apex.Z, Centre.Z - Disc.Z));
-    Max3 = FVector(Max(_Apex.X, Centre.X + Disc.X), Max(_Apex.Y, Centre.Y + Disc.Y), Max(_Apex.Z, Centre.Z + Disc.Z));
-  }
-  FVector GetCenter() const override { return (Min3 + Max3) * 0.5f; }
-
-protected:
-  FVector ComputeHalfExtent() const override { return (Max3 - Min3) * 0.5f; }
-
-private:
-  FVector Min3;
-  FVector Max3;
-};
+// The shape of the hotspot-point query: the box round the hull of the cone origin and the disc
+// across the cone at the search distance, which the collision checks take as it is.
+FGloamBoxShape MakeConeHullShape(const FVector& _Apex, const FVector& _Axis, FLOAT _Distance, FLOAT _Radius) {
+  const FVector Centre = _Apex + _Axis * _Distance;
+  // A disc's extent along each world axis is its radius times the sine of that axis' angle to
+  // its normal.
+  const FVector Disc(_Radius * appSqrt(Max(0.f, 1.f - _Axis.X * _Axis.X)),
+                     _Radius * appSqrt(Max(0.f, 1.f - _Axis.Y * _Axis.Y)),
+                     _Radius * appSqrt(Max(0.f, 1.f - _Axis.Z * _Axis.Z)));
+  const FVector Min3(Min(_Apex.X, Centre.X - Disc.X), Min(_Apex.Y, Centre.Y - Disc.Y), Min(_Apex.Z, Centre.Z - Disc.Z));
+  const FVector Max3(Max(_Apex.X, Centre.X + Disc.X), Max(_Apex.Y, Centre.Y + Disc.Y), Max(_Apex.Z, Centre.Z + Disc.Z));
+  const FVector Half = (Max3 - Min3) * 0.5f;
+  return FGloamBoxShape(Half.X, Half.Y, Half.Z, FTranslationMatrix((Min3 + Max3) * 0.5f));
+}
 
 // The first point-flagged, enabled targeting hotspot of the smart object.
 UBOOL FindPointHotspot(AGloamSmartObject& _Object, FGloamTargetingHotspot& _Out) {
@@ -321,7 +312,7 @@ UBOOL UGloamTargetingComponent::FindHotspotPointTarget(FCollisionQueryHit& _OutH
                                                       const UGloamAimConeSettings* _Settings) const {
   FTargetingCone Cone;
   if (!BuildTargetingCone(_Settings, FALSE, Cone) || _Distance <= 0.f) return FALSE;
-  const FConeHullShape Shape(Cone.Apex, Cone.Axis, _Distance, appTan(Cone.Angle) * _Distance);
+  const FGloamBoxShape Shape = MakeConeHullShape(Cone.Apex, Cone.Axis, _Distance, appTan(Cone.Angle) * _Distance);
 
   FMemMark Mark(GetThreadMemStack());
   TArray<FCollisionQueryHit> Hits;

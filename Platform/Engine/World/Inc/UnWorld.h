@@ -23,6 +23,7 @@ class UGloamDebugGameComponent;
 class AWorldInfo;
 class APawn;
 class FMemStack;
+class FGloamConvexShape;
 
 // How MoveActor moves.
 inline constexpr DWORD MOVE_IgnoreBases = 0x1;       // pass through the actor's bases
@@ -74,6 +75,33 @@ public:
   // The debug line batcher with render groups, in the place of a third batcher (made by the
   // world's component update, Engine/Src/GloamDebugGameComponent.cpp).
   NOT_REFLECTED UGloamDebugGameComponent* DebugGameComponent = nullptr;
+  // The game's shaped checks over its collision query layer (Engine/Src/GloamWorldChecks.cpp):
+  // the levels' geometry and the primitives that pass the query's channel filter (SourceActor and
+  // what its trace test refuses left out; TRACE_Blocking: only what blocks it). Mode travels with
+  // the query for its caller. The shape where it stands: 1 when it overlaps nothing, else 0 with
+  // the first contact in Hit.
+  INT GloamSingleLineCheck(FCheckResult& Hit, const FGloamConvexShape& Shape, DWORD TraceFlags, INT Mode,
+                           AActor* SourceActor = nullptr);
+  // The shape swept along the path from Start to End (its centre is an offset from the path): 1
+  // when it hits nothing, else 0 with the first hit (location, normal, time, material, component,
+  // actor) in Hit.
+  INT GloamMultiLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start,
+                          const FGloamConvexShape& Shape, DWORD TraceFlags, INT Mode);
+  // Every hit of that sweep, earliest first, on Mem; null when it hits nothing.
+  FCheckResult* GloamMultiLineCheckHits(FMemStack& Mem, AActor* SourceActor, const FVector& End, const FVector& Start,
+                                        const FGloamConvexShape& Shape, DWORD TraceFlags, INT Mode);
+  // The extent line check (SingleLineCheck and MultiLineCheck with an extent that is not zero and
+  // TRACE_GameShape) asks about its source actor; when a listener answers true it sweeps the
+  // upright cylinder of the extent (radius X, half-height Z) through GloamMultiLineCheck instead of
+  // the box. The game answers for its own classes.
+  static TMulticastHook<bool(const AActor* SourceActor)> OnUsesGameCollisionShape;
+  // Whether that check takes the cylinder for this source actor, flags and extent.
+  static UBOOL UsesGameShapeForExtentCheck(const AActor* SourceActor, DWORD TraceFlags, const FVector& Extent);
+  // The extent line checks with that cylinder (the answers of SingleLineCheck and MultiLineCheck).
+  UBOOL GameShapeSingleLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start,
+                                 DWORD TraceFlags, const FVector& Extent);
+  FCheckResult* GameShapeMultiLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start, const FVector& Extent,
+                                        DWORD TraceFlags, AActor* SourceActor);
 
   // -- Life -------------------------------------------------------------------------------------
   // A new world in a new map package of that name ("Map.TheWorld"), with its persistent level and

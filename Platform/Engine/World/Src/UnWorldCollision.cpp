@@ -36,6 +36,9 @@ void FixUpHit(FCheckResult& Hit) {
 
 UBOOL UWorld::SingleLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start,
                               DWORD TraceFlags, const FVector& Extent, INT Channel) {
+  if (UsesGameShapeForExtentCheck(SourceActor, TraceFlags, Extent)) {
+    return GameShapeSingleLineCheck(Hit, SourceActor, End, Start, TraceFlags, Extent);
+  }
   FCheckResult Best(1.f);
   UBOOL bFound = FALSE;
   if ((TraceFlags & TRACE_Level) && LevelGeometry.Num() > 0) {
@@ -63,6 +66,9 @@ UBOOL UWorld::SingleLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVec
 
 FCheckResult* UWorld::MultiLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start, const FVector& Extent,
                                      DWORD TraceFlags, AActor* SourceActor, INT Channel) {
+  if (UsesGameShapeForExtentCheck(SourceActor, TraceFlags, Extent)) {
+    return GameShapeMultiLineCheck(Mem, End, Start, Extent, TraceFlags, SourceActor);
+  }
   FCheckResultList List;
   if ((TraceFlags & TRACE_Level) && LevelGeometry.Num() > 0) {
     FCheckResult LevelHit(1.f);
