@@ -411,9 +411,10 @@ TEST_F(VerticalNavigationTest, BetweenEdgesTheHandsTakeTheStoredTargetOnlyWhenIt
     AGloamClawImpact* Impact = Cast<AGloamClawImpact>(*It);
     if (!Impact) continue;
     ++Impacts;
-    EXPECT_EQ(Impact->ImpactLocation, Placed);
-    EXPECT_EQ(Impact->ImpactRotation.Yaw, PlacedRotation.Yaw);
+    EXPECT_EQ(Impact->Location, Placed);
+    EXPECT_EQ(Impact->Rotation.Yaw, PlacedRotation.Yaw);
     EXPECT_EQ(Impact->Owner, Hero);
+    EXPECT_TRUE(Impact->mFlags & AGloamClawImpact::CLAWIMPACT_Placed) << "placed as soon as it is spawned";
   }
   EXPECT_EQ(Impacts, 1);
   Placement->ClearTargets();
