@@ -11,7 +11,7 @@ constexpr FLOAT RimX = 500.f;
 constexpr FLOAT TopZ = 200.f;
 
 // One ledge per row, each on its own y.
-enum ELedgeRow { Plain, RisesGently, RisesSteeply, LowCeiling, HighCeiling, ThinWall, StepDown, RowCount };
+enum ELedgeRow { Plain, RisesGently, RisesSteeply, LowCeiling, HighCeiling, ThinWall, StepDown, Overhang, RowCount };
 
 class LedgeTestsTest : public FHeroAimFixture {
  protected:
@@ -30,13 +30,17 @@ class LedgeTestsTest : public FHeroAimFixture {
         const FLOAT Bottom = TopZ + (Row == LowCeiling ? 80.f : 120.f);
         Level.AddBox(FBox(FVector(RimX - 60.f, Y - 150.f, Bottom), FVector(RimX + 12.f, Y + 150.f, Bottom + 100.f)));
       }
+      // Over the top a little in from the rim, low.
+      if (Row == Overhang) {
+        Level.AddBox(FBox(FVector(RimX + 35.f, Y - 150.f, TopZ + 60.f), FVector(RimX + 200.f, Y + 150.f, TopZ + 200.f)));
+      }
       // Past a thin rim, a floor 150 lower.
       if (Row == StepDown) Level.AddBox(FBox(FVector(RimX + 20.f, Y - 150.f, 0.f), FVector(RimX + 200.f, Y + 150.f, 50.f)));
     }
     FHeroAimFixture::SetUp();
     Hero->SetLocation(FVector(-1500.f, 0.f, 90.f));
   }
-  static FLOAT RowY(INT _Row) { return -1500.f + 450.f * (FLOAT)_Row; }
+  static FLOAT RowY(INT _Row) { return -1600.f + 420.f * (FLOAT)_Row; }
   static FVector Rim(INT _Row) { return FVector(RimX, RowY(_Row), TopZ); }
 
   const FVector Inward = FVector(1.f, 0.f, 0.f);
@@ -78,7 +82,7 @@ TEST_F(LedgeTestsTest, TheDropBehindARimAndTheWayInOverTheTop) {
       {Plain, "a deep top: no drop, room to move in", FALSE, TRUE},
       {ThinWall, "a wall 20 thick: nothing behind it within the body's height", TRUE, TRUE},
       {StepDown, "a floor 150 lower behind the rim", TRUE, TRUE},
-      {LowCeiling, "the body's way in meets the ceiling", FALSE, FALSE},
+      {Overhang, "the body's way in meets an overhang", FALSE, FALSE},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);

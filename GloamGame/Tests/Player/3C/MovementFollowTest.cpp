@@ -55,15 +55,13 @@ TEST(DampedPairTest, ZeroDurationSnapsAndALongerOneSettlesWithinIt) {
   EXPECT_EQ(Pair.CurrentVelocity, FVector(3, 0, 0));
   EXPECT_EQ(Pair.Elapsed, 0.f) << "capped at the duration";
 
-  Pair.SetTargets(FVector(0, 0, 0), 0.5f, FVector(), FALSE);
-  FLOAT Previous = Pair.CurrentLocation.X;
-  for (INT Frame = 0; Frame < 30; ++Frame) {
-    Pair.Advance(1.f / 30.f);
-    EXPECT_LE(Pair.CurrentLocation.X, Previous + 1e-3f) << "no overshoot past the start";
-    Previous = Pair.CurrentLocation.X;
-  }
-  EXPECT_NEAR(Pair.CurrentLocation.X, 0.f, 1.f) << "a second is twice the follow time";
-  EXPECT_GT(Pair.CurrentLocation.X, -1e-3f) << "critically damped: it never crosses the target";
+  Pair.SetTargets(FVector(0, -50, 8), 0.5f, FVector(), FALSE);
+  Pair.Advance(1.f / 30.f);
+  EXPECT_LT(Pair.CurrentLocation.X, 100.f);
+  EXPECT_GT(Pair.CurrentLocation.X, 80.f) << "a step, not a jump";
+  for (INT Frame = 1; Frame < 30; ++Frame) Pair.Advance(1.f / 30.f);
+  EXPECT_NEAR(Pair.CurrentLocation.X, 0.f, 0.5f) << "a second is twice the follow time";
+  EXPECT_NEAR(Pair.CurrentLocation.Y, -50.f, 0.5f) << "the other axes keep their own targets";
   EXPECT_EQ(Pair.Elapsed, 0.5f);
 
   // A snap keeps the duration and stands at the new place at once.

@@ -6,6 +6,7 @@
 #include "GloamSurfaceTypes.h"
 #include "HeroAimTestSupport.h"
 #include "Moves/GloamClawImpact.h"
+#include "UnPackage.h"
 #include "UnWorld.h"
 
 namespace {
@@ -76,9 +77,9 @@ TEST_F(ClawImpactTest, APlacedMarkGoesOnceItsLifetimeIsBelowZero) {
     TArray<FLOAT> Ticks;
     INT GoneAfter;  // -1: never
   } Cases[] = {
-      {"a lifetime of 0 goes on the first tick", 0.f, TRUE, {0.01f}, 0},
-      {"0.5 stays 0.3 in and goes at 0.6", 0.5f, TRUE, {0.3f, 0.2f, 0.1f}, 2},
-      {"exactly used up is not yet below 0", 0.5f, TRUE, {0.25f, 0.25f, 0.01f}, 2},
+      {"a lifetime of 0 goes on the first tick", 0.f, TRUE, {0.0625f}, 0},
+      {"0.5 stays 0.375 in and goes past it", 0.5f, TRUE, {0.375f, 0.25f}, 1},
+      {"exactly used up is not yet below 0", 0.5f, TRUE, {0.25f, 0.25f, 0.0625f}, 2},
       {"a mark never placed stays", 0.f, FALSE, {1.f, 1.f}, -1},
   };
   for (const auto& Case : Cases) {
@@ -101,7 +102,7 @@ TEST_F(ClawImpactTest, TheStartUpContentGivesTheMarkItsLifetimeAndItsEffects) {
   ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("Startup"), LOAD_None));
   EXPECT_EQ(Defaults->mLifetime, 3.f);
   ASSERT_NE(Defaults->mSurfaceEffectTable, nullptr);
-  EXPECT_NE(Defaults->mSurfaceEffectTable->Rows[SURFACE_Default].DirectSound, nullptr) << "every surface sounds";
+  EXPECT_TRUE(Defaults->mSurfaceEffectTable->Rows[SURFACE_Default].DirectSound != nullptr) << "every surface sounds";
   AGloamClawImpact* Impact = Spawn(FVector(0, 0, 500));
   EXPECT_EQ(Impact->mSurfaceEffectTable, Defaults->mSurfaceEffectTable);
   Defaults->mLifetime = SavedLifetime;
