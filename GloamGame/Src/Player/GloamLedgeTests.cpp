@@ -221,6 +221,8 @@ UBOOL WalkAlongEdges(const AGloamPawn* _Hero, const FGloamTraversalEdge& _Edge, 
 
   // The current edge, turned so that it runs the way the walk goes.
   FGloamTraversalEdge Current = _Edge;
+  // As the guidance holds it, for the visited list.
+  FGloamTraversalEdge CurrentAsHeld = _Edge;
   FVector E = Current.GetDirection();
   const FLOAT Along = D | E;
   if (std::fabs(Along) < 0.5f) return FALSE;
@@ -233,7 +235,7 @@ UBOOL WalkAlongEdges(const AGloamPawn* _Hero, const FGloamTraversalEdge& _Edge, 
   TArray<FGloamTraversalEdge> Visited;
   const auto TryStep = [&]() {
     if (!IsHangPathClear(_Hero, Point, Current.Normal, Point + E * _Step, Current.Normal, _bDebug)) return FALSE;
-    _OutEdge = Current;
+    _OutEdge = CurrentAsHeld;
     _OutPoint = Point;
     return TRUE;
   };
@@ -248,18 +250,20 @@ UBOOL WalkAlongEdges(const AGloamPawn* _Hero, const FGloamTraversalEdge& _Edge, 
     if (Remaining - Moved <= 0.01f) return TryStep();
 
     // At the end: the edges that continue the walk from here.
-    Visited.AddItem(Current);
+    Visited.AddItem(CurrentAsHeld);
     TArray<const FGloamTraversalEdge*> Around;
     Hero->mGuidance.FindEdgesInSphere(Point, SearchRadius, Around);
     const FVector MidCurrent = (Current.Start + Current.End) * 0.5f;
     const UBOOL bCurrentFlat = std::fabs(E.Z) < 0.70710677f;
     FGloamTraversalEdge Next;
+    FGloamTraversalEdge NextAsHeld;
     UBOOL bFound = FALSE;
     for (const FGloamTraversalEdge* Found : Around) {
       if (!Found || Found->Kind != TEK_Segment) continue;
       UBOOL bSeen = FALSE;
       for (const FGloamTraversalEdge& Seen : Visited) {
-        if (Seen.IsSameEdge(*Found) || FGloamGuidancePoint::IsNear(Seen, *Found, 1e-4f)) bSeen = TRUE;
+        // Edges of no element are told apart by where they lie.
+        if ((Seen.Element && Seen.IsSameEdge(*Found)) || FGloamGuidancePoint::IsNear(Seen, *Found, 1e-4f)) bSeen = TRUE;
       }
       if (bSeen || !(Found->Flags & Mask)) continue;
       if (!IsEdgeNormalAllowed(Cache, Found->Normal) || !IsEdgeDirectionAllowed(Cache, Found->GetDirection())) continue;
@@ -284,12 +288,14 @@ UBOOL WalkAlongEdges(const AGloamPawn* _Hero, const FGloamTraversalEdge& _Edge, 
       if (!IsHangPathClear(_Hero, Point, Current.Normal, Onto, Candidate.Normal, _bDebug)) continue;
       if (!CanHangAtPoint(Cache, _Hero, Onto, Candidate.Normal)) continue;
       Next = Candidate;
+      NextAsHeld = *Found;
       bFound = TRUE;
     }
     if (!bFound) return FALSE;
     if (_bDebug) DrawDebugPoint(Point, ClearColour, 8.f, FALSE, 0.f);
     Remaining -= Moved;
     Current = Next;
+    CurrentAsHeld = NextAsHeld;
     E = Current.GetDirection();
     Point = ClosestOnSegment(Current.Start, Current.End, Point);
   }

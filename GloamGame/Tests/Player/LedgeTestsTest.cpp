@@ -2,6 +2,7 @@
 // and its top running on along +x: how high the top is and what stands over it, the drop behind a
 // rim, and the way in over the top.
 #include "GloamLedgeTests.h"
+#include "GloamTraversalEdge.h"
 #include "HeroAimTestSupport.h"
 #include "UnCollision.h"
 
@@ -37,6 +38,8 @@ class LedgeTestsTest : public FHeroAimFixture {
       // Past a thin rim, a floor 150 lower.
       if (Row == StepDown) Level.AddBox(FBox(FVector(RimX + 20.f, Y - 150.f, 0.f), FVector(RimX + 200.f, Y + 150.f, 50.f)));
     }
+    // A post in the way of a body hanging under the edges of the walk tests, left of x = 0.
+    Level.AddBox(FBox(FVector(-40.f, -100.f, 100.f), FVector(-30.f, 0.f, 150.f)));
     FHeroAimFixture::SetUp();
     Hero->SetLocation(FVector(-1500.f, 0.f, 90.f));
   }
@@ -102,6 +105,78 @@ TEST_F(LedgeTestsTest, GroundAheadTakesOnlyWalkableContacts) {
   EXPECT_EQ(Hit.Next, nullptr);
   // In the air, nothing.
   EXPECT_FALSE(FindGroundOverlapAhead(FVector(-1500.f, 0.f, 1000.f), FVector(1.f, 0.f, 0.f), Hero, Hit));
+}
+
+// A ledge edge 200 up, its wall on +y.
+FGloamTraversalEdge LedgeEdge(const FVector& _Start, const FVector& _End, const FVector& _Normal) {
+  FGloamTraversalEdge Edge = FGloamTraversalEdge::Make(_Start, _End, FVector(0, 0, 1), TEF_LedgeOrPipe);
+  Edge.Kind = TEK_Segment;
+  Edge.Normal = _Normal;
+  return Edge;
+}
+
+TEST_F(LedgeTestsTest, TheEdgeWalkCrossesOntoEdgesThatGoOnAndStopsAtTurns) {
+  const FGloamTraversalEdge First = LedgeEdge(FVector(0, 0, 200), FVector(100, 0, 200), FVector(0, -1, 0));
+  const FGloamTraversalEdge Straight = LedgeEdge(FVector(100, 0, 200), FVector(200, 0, 200), FVector(0, -1, 0));
+  // Round a corner of the wall, a quarter turn.
+  const FGloamTraversalEdge Turn = LedgeEdge(FVector(100, 0, 200), FVector(100, -100, 200), FVector(1, 0, 0));
+  const struct {
+    const char* Name;
+    TArray<FGloamTraversalEdge> Edges;
+    FVector From, Direction;
+    FLOAT Distance;
+    UBOOL bWalked;
+    FVector Reached;
+    FVector EdgeEnd;
+  } Cases[] = {
+      {"on along the edge that goes straight on", {First, Turn, Straight}, FVector(10, 0, 200), FVector(1, 0, 0), 150.f,
+       TRUE, FVector(160, 0, 200), Straight.End},
+      {"a quarter turn is more than the walk turns", {First, Turn}, FVector(10, 0, 200), FVector(1, 0, 0), 150.f,
+       FALSE, FVector()},
+      {"backwards, within the edge", {First}, FVector(90, 0, 200), FVector(-1, 0.2f, 0), 50.f, TRUE,
+       FVector(40, 0, 200), First.End},
+      {"square to the edge", {First, Straight}, FVector(10, 0, 200), FVector(0.5f, 1, 0), 20.f, FALSE, FVector()},
+      {"no direction", {First}, FVector(10, 0, 200), FVector(), 20.f, FALSE, FVector()},
+      {"no distance, a clear step", {First}, FVector(60, 0, 200), FVector(1, 0, 0), 0.005f, TRUE, FVector(60, 0, 200), First.End},
+      {"no distance, the step meets the post", {First}, FVector(10, 0, 200), FVector(-1, 0, 0), 0.005f, FALSE,
+       FVector()},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Hero->mGuidance.Edges.Edges = Case.Edges;
+    FGloamTraversalEdge Edge;
+    Edge.Start = FVector(-7, -7, -7);
+    FVector Point(-7, -7, -7);
+    EXPECT_EQ(WalkAlongEdges(Hero, First, Case.From, Case.Direction, Case.Distance, 30.f, Edge, Point, FALSE, FALSE),
+              Case.bWalked);
+    if (Case.bWalked) {
+      EXPECT_TRUE(Point.Equals(Case.Reached, 0.01f)) << Point.X << " " << Point.Y << " " << Point.Z;
+      EXPECT_EQ(Edge.End, Case.EdgeEnd) << "the edge as the guidance holds it, not turned for the walk";
+    } else {
+      EXPECT_EQ(Point, FVector(-7, -7, -7)) << "nothing written";
+      EXPECT_EQ(Edge.Start, FVector(-7, -7, -7));
+    }
+  }
+  // Only a linear edge is walked.
+  FGloamTraversalEdge Point = First;
+  Point.Kind = TEK_Point;
+  FGloamTraversalEdge Edge;
+  FVector Reached;
+  EXPECT_FALSE(WalkAlongEdges(Hero, Point, FVector(10, 0, 200), FVector(1, 0, 0), 5.f, 30.f, Edge, Reached, FALSE, FALSE));
+}
+
+TEST_F(LedgeTestsTest, TheWalksSameKindKeepsPipesLedgesAndClawSurfacesApart) {
+  FGloamTraversalEdge Ledge = LedgeEdge(FVector(0, 0, 0), FVector(100, 0, 0), FVector(0, -1, 0));
+  FGloamTraversalEdge Pipe = LedgeEdge(FVector(0, 0, 0), FVector(10, 0, 100), FVector(0, -1, 0));
+  FGloamTraversalEdge Claw = Ledge;
+  Claw.Flags = TEF_Claw;
+  Claw.Kind = TEK_Triangle;
+  FGloamTraversalEdge Plain = Claw;
+  Plain.Flags = 0;
+  EXPECT_EQ(GetEdgeWalkClass(Ledge), 1);
+  EXPECT_EQ(GetEdgeWalkClass(Pipe), 2);
+  EXPECT_EQ(GetEdgeWalkClass(Claw), 3);
+  EXPECT_EQ(GetEdgeWalkClass(Plain), 1);
 }
 
 }  // namespace
