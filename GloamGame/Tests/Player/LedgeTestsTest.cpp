@@ -38,6 +38,8 @@ class LedgeTestsTest : public FHeroAimFixture {
       // Past a thin rim, a floor 150 lower.
       if (Row == StepDown) Level.AddBox(FBox(FVector(RimX + 20.f, Y - 150.f, 0.f), FVector(RimX + 200.f, Y + 150.f, 50.f)));
     }
+    // A wall standing on the floor, for the ground overlap ahead.
+    Level.AddBox(FBox(FVector(-940.f, 1700.f, 0.f), FVector(-900.f, 1900.f, 300.f)));
     // A post in the way of a body hanging under the edges of the walk tests, left of x = 0.
     Level.AddBox(FBox(FVector(-40.f, -100.f, 100.f), FVector(-30.f, 0.f, 150.f)));
     FHeroAimFixture::SetUp();
@@ -103,6 +105,9 @@ TEST_F(LedgeTestsTest, GroundAheadTakesOnlyWalkableContacts) {
   EXPECT_TRUE(FindGroundOverlapAhead(Hero->Location - FVector(0.f, 0.f, 86.f), FVector(1.f, 0.f, 0.f), Hero, Hit));
   EXPECT_GT(Hit.Normal.Z, 0.65f);
   EXPECT_EQ(Hit.Next, nullptr);
+  // At the foot of a wall the body ahead overlaps the wall and the floor: the floor answers.
+  ASSERT_TRUE(FindGroundOverlapAhead(FVector(-1000.f, 1800.f, 86.f), FVector(1.f, 0.f, 0.f), Hero, Hit));
+  EXPECT_GT(Hit.Normal.Z, 0.65f) << Hit.Normal.X << " " << Hit.Normal.Y << " " << Hit.Normal.Z;
   // In the air, nothing.
   EXPECT_FALSE(FindGroundOverlapAhead(FVector(-1500.f, 0.f, 1000.f), FVector(1.f, 0.f, 0.f), Hero, Hit));
 }
