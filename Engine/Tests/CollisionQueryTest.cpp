@@ -604,4 +604,191 @@ TEST_F(CollisionQueryTest, SweepsAndOverlapsOfAnActorSkipItAndWhatRidesOnIt) {
   Rider->Base = nullptr;
 }
 
+
+// -- The game's convex shapes ------------------------------------------------------------------
+
+void ExpectVector(const FVector& Actual, const FVector& Expected, FLOAT Tolerance = 1e-4f) {
+  EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
+  EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
+  EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
+}
+
+TEST(GloamConvexShapeTest, ABoxTakesTheScaleOutOfItsAxesIntoItsHalfExtents) {
+  const FRotationMatrix Turn(FRotator(0, 8192, 0));
+  const struct {
+    const char* Name;
+    FVector AxisLengths;
+    FVector HalfExtents;
+  } Cases[] = {
+      {"unit axes", FVector(1, 1, 1), FVector(10, 20, 30)},
+      {"axes of length 2", FVector(2, 2, 2), FVector(20, 40, 60)},
+      {"one axis of length 0", FVector(2, 0, 0.5f), FVector(20, 0, 15)},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    FMatrix Transform = Turn;
+    for (INT Axis = 0; Axis < 3; ++Axis) Transform.SetAxis(Axis, Turn.GetAxis(Axis) * Case.AxisLengths[Axis]);
+    Transform.SetOrigin(FVector(100, 200, 300));
+    const FGloamBoxShape Box(10, 20, 30, Transform);
+    ExpectVector(Box.HalfExtents, Case.HalfExtents);
+    for (INT Axis = 0; Axis < 3; ++Axis) {
+      // A zero axis stays as it was given; the others become unit length.
+      ExpectVector(Box.Transform.GetAxis(Axis), Case.AxisLengths[Axis] > 0 ? Turn.GetAxis(Axis) : FVector());
+    }
+    ExpectVector(Box.GetCenter(), FVector(100, 200, 300));
+    EXPECT_EQ(Box.Scale, FVector(1, 1, 1));
+    EXPECT_EQ(Box.Offset, FVector());
+    EXPECT_EQ(Box.CachedExtent, FVector(-1, -1, -1));
+  }
+}
+
+TEST(GloamConvexShapeTest, BoxSupportPointsAreItsCornersInTheWorld) {
+  FGloamBoxShape Box(10, 20, 30, FRotationTranslationMatrix(FRotator(0, 16384, 0), FVector(100, 0, 0)));
+  // A quarter turn: the box's X runs along the world's Y.
+  ExpectVector(Box.Support(FVector(1, 1, 1)), FVector(120, 10, 30));
+  ExpectVector(Box.Support(FVector(-1, -1, -1)), FVector(80, -10, -30));
+  // A component of 0 takes the positive side.
+  ExpectVector(Box.LocalSupport(FVector(0, -1, 0)), FVector(10, -20, 30));
+  ExpectVector(Box.GetHalfExtent(), FVector(20, 10, 30));
+  Box.SetScale(FVector(2, 1, 0.5f));
+  ExpectVector(Box.LocalSupport(FVector(1, 1, 1)), FVector(20, 20, 15));
+  ExpectVector(Box.GetHalfExtent(), FVector(20, 20, 15));
+}
+
+TEST(GloamConvexShapeTest, PlacementChangesMarkTheExtentStaleAndMoveTheCentreAtOnce) {
+  FGloamBoxShape Box(10, 10, 10, FMatrix::Identity);
+  ExpectVector(Box.GetHalfExtent(), FVector(10, 10, 10));
+  Box.SetTransform(FRotationTranslationMatrix(FRotator(0, 8192, 0), FVector(5, 6, 7)));
+  EXPECT_EQ(Box.CachedExtent.X, -1.f);
+  ExpectVector(Box.GetCenter(), FVector(5, 6, 7));
+  ExpectVector(Box.GetHalfExtent(), FVector(14.1421f, 14.1421f, 10));
+  Box.SetScale(FVector(1, 1, 3));
+  EXPECT_EQ(Box.CachedExtent.X, -1.f);
+  ExpectVector(Box.GetHalfExtent(), FVector(14.1421f, 14.1421f, 30));
+  EXPECT_EQ(Box.GetScale(), FVector(1, 1, 3));
+}
+
+TEST(GloamConvexShapeTest, ACylinderHasNoPlacementOfItsOwn) {
+  FCollisionQueryCylinder Cylinder(FVector(50, 0, 10), 20.f, 40.f);
+  // Its extent is known from the start.
+  EXPECT_EQ(Cylinder.CachedExtent, FVector(20, 20, 40));
+  ExpectVector(Cylinder.Support(FVector(3, 4, -1)), FVector(62, 16, -30));
+  ExpectVector(Cylinder.Support(FVector(0, 0, 1)), FVector(50, 0, 50));
+  Cylinder.SetTransform(FTranslationMatrix(FVector(999, 0, 0)));
+  EXPECT_EQ(Cylinder.GetCenter(), FVector(50, 0, 10));
+  EXPECT_EQ(Cylinder.GetTransform(), FMatrix::Identity);
+  Cylinder.SetScale(FVector(2, 2, 2));
+  EXPECT_EQ(Cylinder.GetScale(), FVector(1, 1, 1));
+  EXPECT_EQ(Cylinder.CachedExtent.X, -1.f);
+  ExpectVector(Cylinder.GetHalfExtent(), FVector(20, 20, 40));
+}
+
+// -- Candidate filters and the shaped checks -----------------------------------------------------
+
+TEST_F(CollisionQueryTest, TheIgnoreActorFilterDropsItsActorAndKeepsOnlyBlockersOfOthers) {
+  AStaticMeshActor* Hero = SpawnMeshBox(FBox(FVector(-20, -20, 0), FVector(20, 20, 80)));
+  AStaticMeshActor* Blocker = SpawnMeshBox(FBox(FVector(100, -20, 0), FVector(140, 20, 80)));
+  AStaticMeshActor* Passive = SpawnMeshBox(FBox(FVector(200, -20, 0), FVector(240, 20, 80)));
+  for (AStaticMeshActor* Actor : {Hero, Blocker, Passive}) {
+    Actor->StaticMeshComponent->BlockActors = Actor != Passive;
+    Actor->StaticMeshComponent->GetPhysicsObject()->Refresh();
+  }
+  ASSERT_FALSE(Passive->StaticMeshComponent->GetPhysicsObject()->Flags & PHYSOBJF_BlockActors);
+  ASSERT_TRUE(Blocker->StaticMeshComponent->GetPhysicsObject()->Flags & PHYSOBJF_BlockActors);
+  const FCollisionHash& Hash = Level.GetWorld()->GetCollisionHash();
+  auto ElementOf = [&](AStaticMeshActor* Actor) {
+    return Hash.GetElement(Hash.FindElement(Actor->StaticMeshComponent));
+  };
+  FCollisionHashElement Ownerless;
+  const FCollisionHashElement* Items[] = {ElementOf(Hero), ElementOf(Blocker), ElementOf(Passive), &Ownerless};
+  for (const FCollisionHashElement* Item : Items) ASSERT_NE(Item, nullptr);
+  const struct {
+    const char* Name;
+    AActor* Actor;
+    std::vector<BYTE> Pass;
+  } Cases[] = {
+      {"no actor: every owned item, whatever its flags", nullptr, {1, 1, 1, 0}},
+      {"the hero: his own fail, others only when they block actors", Hero, {0, 1, 0, 0}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const FIgnoreActorFilter Filter(Case.Actor);
+    std::vector<BYTE> Pass(4, 1);
+    const INT Expected = (INT)std::count(Case.Pass.begin(), Case.Pass.end(), 1);
+    EXPECT_EQ(Filter.Filter(Items, 4, Pass.data(), 0xFFFFFFFFu), Expected);
+    EXPECT_EQ(Pass, Case.Pass);
+  }
+}
+
+TEST_F(CollisionQueryTest, ShapedChecksGoThroughTheQueryChannelFilter) {
+  AStaticMeshActor* Wall = SpawnMeshBox(FBox(FVector(200, -100, 0), FVector(240, 100, 200)));
+  Wall->SetCollision(TRUE, TRUE, FALSE);
+  APawn* Querier = Level.SpawnPawn(FVector(0, 0, 100), 20.f, 30.f);
+  UWorld* World = Level.GetWorld();
+  const DWORD Flags = TRACE_AllBlocking & ~TRACE_Level;
+  const FCollisionQueryCylinder Cylinder(FVector(), 20.f, 30.f);
+  FCheckResult Hit(1.f);
+  // Swept from x 0 to 400 at height 100, the cylinder meets the wall's face at x 200 after 180.
+  EXPECT_EQ(World->GloamMultiLineCheck(Hit, Querier, FVector(400, 0, 100), FVector(0, 0, 100), Cylinder, Flags, 0), 0);
+  EXPECT_EQ(Hit.Component, Wall->StaticMeshComponent);
+  EXPECT_EQ(Hit.Actor, Wall);
+  EXPECT_NEAR(Hit.Time, 180.f / 400.f, 1e-3f);
+  EXPECT_NEAR(Hit.Location.X, 180.f, 0.1f);
+  // The source is never hit: swept from inside itself it meets only the wall.
+  FCheckResult* All = World->GloamMultiLineCheckHits(GMainThreadMemStack, Querier, FVector(400, 0, 100),
+                                                     FVector(0, 0, 100), Cylinder, Flags, 0);
+  ASSERT_NE(All, nullptr);
+  EXPECT_EQ(All->Actor, Wall);
+  EXPECT_EQ(All->Next, nullptr);
+  // Placed, a box in the wall overlaps it and one in the open nothing.
+  const FGloamBoxShape InWall(10, 10, 10, FTranslationMatrix(FVector(220, 0, 100)));
+  const FGloamBoxShape Open(10, 10, 10, FTranslationMatrix(FVector(120, 0, 100)));
+  EXPECT_EQ(World->GloamSingleLineCheck(Hit, InWall, Flags, 0), 0);
+  EXPECT_EQ(Hit.Actor, Wall);
+  EXPECT_EQ(World->GloamSingleLineCheck(Hit, Open, Flags, 0), 1);
+  EXPECT_EQ(World->GloamSingleLineCheck(Hit, InWall, Flags, 0, Wall), 1) << "the source actor is left out";
+}
+
+TEST_F(CollisionQueryTest, TheExtentCheckAsksTheShapeHookOnlyForGameShapedExtentTraces) {
+  AStaticMeshActor* Wall = SpawnMeshBox(FBox(FVector(200, -100, 0), FVector(240, 100, 200)));
+  APawn* Pawn = Level.SpawnPawn(FVector(0, 0, 100), 20.f, 30.f);
+  UWorld* World = Level.GetWorld();
+  std::vector<const AActor*> Asked;
+  FHookRegistration Listening = UWorld::OnUsesGameCollisionShape.Add([&](const AActor* Source) {
+    Asked.push_back(Source);
+    return Source == Pawn;
+  });
+  const DWORD Flags = (TRACE_AllBlocking & ~TRACE_Level) | TRACE_GameShape;
+  const struct {
+    const char* Name;
+    DWORD Flags;
+    FVector Extent;
+    UBOOL bAsked;
+  } Cases[] = {
+      {"game shape with an extent", Flags, FVector(20, 20, 30), TRUE},
+      {"game shape, extent with one component", Flags, FVector(0, 0, 30), TRUE},
+      {"no game shape flag", Flags & ~TRACE_GameShape, FVector(20, 20, 30), FALSE},
+      {"a line", Flags, FVector(), FALSE},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Asked.clear();
+    FCheckResult Hit(1.f);
+    EXPECT_FALSE(World->SingleLineCheck(Hit, Pawn, FVector(400, 0, 100), FVector(0, 0, 100), Case.Flags, Case.Extent));
+    EXPECT_EQ(Hit.Actor, Wall);
+    EXPECT_EQ(Asked, Case.bAsked ? std::vector<const AActor*>{Pawn} : std::vector<const AActor*>{});
+    Asked.clear();
+    const FCheckResult* List =
+        World->MultiLineCheck(GMainThreadMemStack, FVector(400, 0, 100), FVector(0, 0, 100), Case.Extent, Case.Flags, Pawn);
+    ASSERT_NE(List, nullptr);
+    EXPECT_EQ(List->Actor, Wall);
+    EXPECT_EQ(Asked, Case.bAsked ? std::vector<const AActor*>{Pawn} : std::vector<const AActor*>{});
+  }
+  // The game's cylinder: the hit is where the cylinder of radius 20 meets the face, exactly.
+  FCheckResult Hit(1.f);
+  ASSERT_FALSE(World->SingleLineCheck(Hit, Pawn, FVector(400, 0, 100), FVector(0, 0, 100), Flags, FVector(20, 20, 30)));
+  EXPECT_EQ(Hit.Component, Wall->StaticMeshComponent);
+  EXPECT_NEAR(Hit.Time, 180.f / 400.f, 1e-3f);
+}
+
 }  // namespace
