@@ -26,6 +26,7 @@
 #include "3C/GloamDreskHandsComponent.h"
 #include "3C/GloamHandReachNode.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
+#include "Moves/GloamClawImpact.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "3C/GloamRope.h"
 #include "Targeting/GloamTargetingComponent.h"

@@ -38,6 +38,7 @@ UBOOL IsHangPathClear(const AGloamPawn* _Pawn, const FVector& _From, const FVect
                       const FVector& _ToNormal, UBOOL _bDebug = FALSE);
 // The walkable-floor probe: a disc of the pawn's collision radius swept straight down by _Depth
 // from the pawn's height at one collision radius plus the VN probe margin along _Direction from
-// _Location; TRUE, the first contact steep enough to stand on in _OutHit, when one is found.
-UBOOL ProbeWalkableFloor(const FGloamHeroSettingsCache& _Cache, const AGloamPawn* _Pawn, const FVector& _Location,
+// _Location; TRUE, the first walkable contact (GetGroundAheadMinNormalZ) in _OutHit, when one is
+// found.
+UBOOL FindGroundAhead(const FGloamHeroSettingsCache& _Cache, const AGloamPawn* _Pawn, const FVector& _Location,
                          const FVector& _Direction, FLOAT _Depth, struct FCheckResult* _OutHit = nullptr);

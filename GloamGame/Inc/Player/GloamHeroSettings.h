@@ -257,6 +257,9 @@ public:
   UCurve* mHeadHeightPitchCurve = nullptr;
   // The length every traversal query adds to radii and heights.
   FLOAT TraversalClearance = 5.f;
+  // The thinnest body the ledge tests probe with, and how far past a ledge's rim the climb-out
+  // looks for the drop behind it.
+  FLOAT ClimbMinRadius = 30.f;
 
   // The base move speed, scaled by the speed factor of custom difficulty option 12 while a game
   // runs with that option on.

@@ -2,6 +2,7 @@
 
 #include "GloamDebugDraw.h"
 #include "GloamHeroSettings.h"
+#include "GloamLedgeTests.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
@@ -135,7 +136,7 @@ UBOOL IsHangPathClear(const AGloamPawn* _Pawn, const FVector& _From, const FVect
   return TRUE;
 }
 
-UBOOL ProbeWalkableFloor(const FGloamHeroSettingsCache& _Cache, const AGloamPawn* _Pawn, const FVector& _Location,
+UBOOL FindGroundAhead(const FGloamHeroSettingsCache& _Cache, const AGloamPawn* _Pawn, const FVector& _Location,
                          const FVector& _Direction, FLOAT _Depth, FCheckResult* _OutHit) {
   UWorld* World = GetPawnWorld(_Pawn);
   if (!World || !(_Depth > 0.f)) return FALSE;
@@ -147,7 +148,7 @@ UBOOL ProbeWalkableFloor(const FGloamHeroSettingsCache& _Cache, const AGloamPawn
                                                        HangPathTraceFlags & ~TRACE_StopAtAnyHit,
                                                        const_cast<AGloamPawn*>(_Pawn));
        Hit; Hit = Hit->Next) {
-    if (Hit->Normal.Z < _Cache.mSlopeCos) continue;
+    if (!(Hit->Normal.Z > GetGroundAheadMinNormalZ())) continue;
     if (_OutHit) {
       *_OutHit = *Hit;
       _OutHit->Next = nullptr;

@@ -164,6 +164,7 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mCrouchedEyeHeight, CPF_Edit);
   PROPERTY(mHeadHeightPitchCurve, CPF_Edit);
   PROPERTY(TraversalClearance, CPF_Edit);
+  PROPERTY(ClimbMinRadius, CPF_Edit);
 }
 
 FLOAT UGloamHeroSettings::GetDifficultySpeedFactor() {

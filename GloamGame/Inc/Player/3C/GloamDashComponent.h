@@ -4,7 +4,7 @@
 #pragma once
 
 #include "3C/Gloam3CComponentBase.h"
-#include "GloamSpringMover.h"
+#include "3C/GloamDampedPair.h"
 #include "UnObject.h"
 
 inline constexpr DWORD DASHFLAG_CheckObstruction = 1u << 0;
@@ -13,7 +13,7 @@ class UGloamDashComponent : public UGloam3CComponentBase {
   DECLARE_CLASS(UGloamDashComponent, UGloam3CComponentBase, CLASS_Config, GloamGame)
 
 public:
-  NOT_REFLECTED FSpringMover DashMotion;
+  NOT_REFLECTED FGloamDampedPair DashMotion;
   FVector PreviousFeetLocation;
   AActor* DashTarget = nullptr;
   FVector DashTargetOffset;

@@ -82,9 +82,6 @@ struct FGloamWarpAnimation {
   FLOAT Length = 0.f;
 };
 
-// The window between the sequence's "StartVNTranslation" (0 without it) and "StopVNTranslation"
-// (its length without it) notifies.
-void GetWarpWindow(const UAnimSequence* _Sequence, FLOAT& _OutStart, FLOAT& _OutEnd);
 // The root motion of the node's animation from its position to its end.
 FBoneAtom GetRemainingRootMotion(USkeletalMeshComponent* _Mesh, INT _Node);
 // The root motion of the node's whole sequence (identity without a root track).

@@ -76,6 +76,8 @@ public:
 
 private:
   AGloamPlayerController* GetPlayerController() const;
+  // The climbing searches' debug switch (the VN settings' bit 0).
+  UBOOL IsDebugDrawing() const;
   // The hero's ground speed as a share of its base move speed, 0 to 1.
   FLOAT GetSpeedRatio() const;
 

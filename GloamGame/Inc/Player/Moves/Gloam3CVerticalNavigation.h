@@ -115,6 +115,13 @@ public:
   FLOAT TransferAngle = 45.f;
   // How far past the collision radius behind the hero the hanging floor probe looks down.
   FLOAT FloorProbeMargin = 10.f;
+  // The ledge tests: the height of the probes above a ledge's top (twice it is the lowest room a
+  // crouched body needs), how far in from the rim the hands reach, and the two heights by which
+  // the body standing behind a ledge is lowered and raised.
+  FLOAT LedgeProbeHeight = 50.f;
+  FLOAT LedgeReach = 80.f;
+  FLOAT LedgeStandOffset = 0.f;
+  FLOAT LedgeStepOffset = 5.f;
   // The detach's reattach search: how far it reaches past the step back, its shape and its height
   // window about the mesh origin.
   FLOAT ReattachReach = 60.f;
@@ -173,17 +180,6 @@ enum EGloamVNStateKind : INT {
   VNS_Count
 };
 void RegisterVNStateTypeId(EGloamVNStateKind _Kind, INT _TypeId);
-
-// The actor the claw leaves where it bites.
-class AGloamClawImpact : public AActor {
-  DECLARE_CLASS(AGloamClawImpact, AActor, 0, GloamGame)
-
-public:
-  FVector ImpactLocation;
-  FRotator ImpactRotation;
-  // Called once spawned, with the place of the bite.
-  virtual void InitImpact(const FVector& _Location, const FRotator& _Rotation);
-};
 
 // The node handlers: one per kind of climbing node, each a move of its own with a back pointer.
 class FGloam3CVNNodeHandler : public FGloam3CMove {

@@ -70,10 +70,10 @@ void UGloamDashComponent::Tick(FLOAT DeltaSeconds) {
   const FVector Goal(Shifted.X, Shifted.Y, DashMotion.TargetLocation.Z);
   const FVector Direction = HorizontalUnit(Goal - DashMotion.TargetLocation);
   const FLOAT TargetSpeed = FVector(DashTarget->Velocity.X, DashTarget->Velocity.Y, 0.f).Size();
-  DashMotion.SetTarget(Goal, Direction * TargetSpeed);
+  DashMotion.SetTargetsRaw(Goal, Direction * TargetSpeed);
   DashMotion.CurrentLocation = HeroPawn->Location;
   DashMotion.CurrentVelocity = HeroPawn->Velocity;
-  DashMotion.Step(DeltaSeconds);
+  DashMotion.Advance(DeltaSeconds);
   if ((DashFlags & DASHFLAG_CheckObstruction) && IsWayBlocked()) mbActive = 0;
   PreviousFeetLocation = HeroPawn->GetFeetLocation();
 }

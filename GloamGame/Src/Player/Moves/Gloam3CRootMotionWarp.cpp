@@ -2,6 +2,7 @@
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CRootState.h"
+#include "3C/GloamVNTranslationWindow.h"
 #include "GloamPawn_Hero.h"
 #include "GloamTraversalEdge.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
@@ -41,20 +42,6 @@ INT WrapYaw(INT _Yaw, INT _TurnDirection) {
 }
 
 FQuat YawOnly(const FQuat& _Rotation) { return FRotator(0, _Rotation.Rotator().Yaw, 0).Quaternion(); }
-
-const FName& StartWarpName() {
-  static const FName Name(TEXT("StartVNTranslation"));
-  return Name;
-}
-const FName& StopWarpName() {
-  static const FName Name(TEXT("StopVNTranslation"));
-  return Name;
-}
-
-// A script notify is known by the name it carries (its event's comment), or by its own name.
-UBOOL IsNotifyNamed(const FAnimNotifyEvent& _Event, FName _Name) {
-  return _Event.Comment == _Name || (_Event.Notify && _Event.Notify->GetFName() == _Name);
-}
 
 }  // namespace
 
@@ -140,23 +127,6 @@ FGloam3CPlacementTarget* GetHeroPlacementTarget(const AGloamPawn_Hero* _Hero) {
 // ----------------------------------------------------------------------------------------------
 // The playing animation.
 
-void GetWarpWindow(const UAnimSequence* _Sequence, FLOAT& _OutStart, FLOAT& _OutEnd) {
-  _OutStart = 0.f;
-  _OutEnd = _Sequence ? _Sequence->SequenceLength : 0.f;
-  if (!_Sequence) return;
-  UBOOL bStart = FALSE;
-  UBOOL bStop = FALSE;
-  for (const FAnimNotifyEvent& Event : _Sequence->Notifies) {
-    if (!bStart && IsNotifyNamed(Event, StartWarpName())) {
-      _OutStart = Event.Time;
-      bStart = TRUE;
-    } else if (!bStop && IsNotifyNamed(Event, StopWarpName())) {
-      _OutEnd = Event.Time;
-      bStop = TRUE;
-    }
-  }
-}
-
 namespace {
 // The root track's motion to the end of the node's sequence, from its playing time or from its
 // start, in the mesh's space. A sequence without a root track has none: the warp then closes the
@@ -198,7 +168,10 @@ UBOOL GetWarpAnimation(USkeletalMeshComponent* _Mesh, INT _Node, FGloamWarpAnima
   _Out.Length = Instance.Sequence->SequenceLength;
   _Out.PlayRate = Instance.Rate * Instance.Sequence->RateScale;
   _Out.Remaining = GetRemainingRootMotion(_Mesh, _Node);
-  GetWarpWindow(Instance.Sequence, _Out.WindowStart, _Out.WindowEnd);
+  // A node that does not play forward keeps the whole sequence as its window.
+  _Out.WindowStart = 0.f;
+  _Out.WindowEnd = _Out.Length;
+  GetVNTranslationWindow(&Instance, _Out.WindowStart, _Out.WindowEnd);
   return TRUE;
 }
 

@@ -96,7 +96,7 @@ UBOOL FGloam3CState_VNHang::HasLostSupport() const {
   const FGloamHeroSettingsCache& Cache = GetHeroSettingsCache();
   // The probe starts at the hands: the depth runs past the hanging body's half height.
   const FLOAT Depth = Pawn->GetCylinderExtent().Z + (Settings ? Settings->GroundEntryMinHeight : 0.f);
-  if (ProbeWalkableFloor(Cache, Pawn, Pawn->Location, Behind(Pawn), Depth)) return TRUE;
+  if (FindGroundAhead(Cache, Pawn, Pawn->Location, Behind(Pawn), Depth)) return TRUE;
   // An edge whose actor went away, or whose slope or normal the settings no longer climb.
   const FGloamTraversalEdge& Edge = VN->CurrentEdge;
   if (Edge.Owner && Edge.Owner->IsPendingKill()) return TRUE;
@@ -396,7 +396,7 @@ void FGloam3CState_VNOnPipe::Update(FLOAT /*_DeltaTime*/) {
     const UGloam3CSettings_VN* Settings = VN->GetSettings();
     const FLOAT Depth = Pawn->GetCylinderExtent().Z +
                         (Settings ? Settings->GroundEntryMinHeight + Settings->EdgeWalkQuery.MaxDistance : 0.f);
-    if (ProbeWalkableFloor(GetHeroSettingsCache(), Pawn, Pawn->Location, Behind(Pawn), Depth)) RequestDetach(Pawn);
+    if (FindGroundAhead(GetHeroSettingsCache(), Pawn, Pawn->Location, Behind(Pawn), Depth)) RequestDetach(Pawn);
   }
   HeldDirection = FVector2D(VN->InputAxes[0], VN->InputAxes[1]);
 }

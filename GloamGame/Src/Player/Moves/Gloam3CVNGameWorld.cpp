@@ -7,6 +7,7 @@
 #include "GloamHangTests.h"
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
+#include "GloamLedgeTests.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CCrossOver.h"
@@ -123,41 +124,29 @@ UBOOL FGloamVNGameWorld::FindConnectedEdge(const FGloamTraversalEdge& _Edge, con
   return Hero && Hero->FindConnectedEdge(_Edge, _Origin, _Direction, _Distance, _ConnectDistance, _Out);
 }
 
+// The climb-out's tests are the ledge tests: the top behind the rim, the drop behind it a body's
+// thinnest radius in, and the body moving in over the top.
 UBOOL FGloamVNGameWorld::CanClimbOntoTop(const FVector& _Point, const FVector& _Inward, FLOAT& _OutTopZ,
                                          INT& _OutCrouch) const {
-  const FVector Extent = GetHeroExtent();
-  const FVector Above = _Point + _Inward * (Extent.X + GetTraversalClearance()) + FVector(0.f, 0.f, 2.f * Extent.Z);
-  FVector Hit;
-  _OutTopZ = SweepHits(Above, Above - FVector(0.f, 0.f, 3.f * Extent.Z), FVector(Extent.X, Extent.X, 0.f),
-                       TraceBodyFlags, &Hit)
-                 ? Hit.Z
-                 : _Point.Z;
-  const FVector Stand(Above.X, Above.Y, _OutTopZ + Extent.Z);
-  if (!SweepHits(Stand, Stand, Extent, TraceBodyFlags)) {
-    _OutCrouch = 0;
-    return TRUE;
-  }
-  const FVector Crouched = Hero ? Hero->GetCrouchedCollisionExtent() : Extent;
-  const FVector Low(Above.X, Above.Y, _OutTopZ + Crouched.Z);
-  if (SweepHits(Low, Low, Crouched, TraceBodyFlags)) return FALSE;
-  _OutCrouch = 1;
-  return TRUE;
+  return Hero && FindLedgeTop(_Point, _Inward, Hero, FALSE, IsDebugDrawing(), _OutTopZ, _OutCrouch);
 }
 
 UBOOL FGloamVNGameWorld::CanDropOverTop(const FVector& _Point, const FVector& _Inward, FLOAT _TopZ,
                                         INT _bCrouch) const {
-  const FVector Extent = _bCrouch && Hero ? Hero->GetCrouchedCollisionExtent() : GetHeroExtent();
-  const FVector Far = _Point + _Inward * (3.f * Extent.X + GetTraversalClearance()) +
-                      FVector(0.f, 0.f, _TopZ - _Point.Z + Extent.Z);
-  // Nothing under the far side within a body height: the hero goes down there.
-  return !SweepHits(Far, Far - FVector(0.f, 0.f, 2.f * Extent.Z), Extent, TraceBodyFlags);
+  if (!Hero) return FALSE;
+  const UGloamHeroSettings* Settings = Hero->mHeroSettings ? Hero->mHeroSettings : GetDefault<UGloamHeroSettings>();
+  return CanStandOnLedge(_Point, _Inward, Hero, TRUE, _TopZ, Settings->ClimbMinRadius, IsDebugDrawing(), _bCrouch);
 }
 
 UBOOL FGloamVNGameWorld::CanStandOnTop(const FVector& _Point, const FVector& _Inward, FLOAT _TopZ,
                                        INT _bCrouch) const {
-  const FVector Extent = _bCrouch && Hero ? Hero->GetCrouchedCollisionExtent() : GetHeroExtent();
-  const FVector Start(_Point.X, _Point.Y, _TopZ + Extent.Z + 1.f);
-  return !SweepHits(Start, Start + _Inward * (Extent.X + GetTraversalClearance()), Extent, TraceBodyFlags);
+  return Hero && CanHangAtLedge(_Point, _Inward, Hero, TRUE, _TopZ, IsDebugDrawing(), _bCrouch);
+}
+
+UBOOL FGloamVNGameWorld::IsDebugDrawing() const {
+  const FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
+  const UGloam3CSettings_VN* Settings = VN ? VN->GetSettings() : nullptr;
+  return Settings && (Settings->VNFlags & 1);
 }
 
 FDebugDrawRecorders* FGloamVNGameWorld::GetDebugDraw() const {

@@ -1,6 +1,7 @@
 #include "Moves/Gloam3CVerticalNavigation.h"
 
 #include "Moves/Gloam3CRootMotionWarp.h"
+#include "Moves/GloamClawImpact.h"
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/GloamRope.h"
@@ -44,6 +45,10 @@ IMPLEMENT_CLASS(UGloam3CSettings_VN) {
   PROPERTY(PointLimitDepth, CPF_Edit | CPF_Config);
   PROPERTY(TransferAngle, CPF_Edit | CPF_Config);
   PROPERTY(FloorProbeMargin, CPF_Edit | CPF_Config);
+  PROPERTY(LedgeProbeHeight, CPF_Edit | CPF_Config);
+  PROPERTY(LedgeReach, CPF_Edit | CPF_Config);
+  PROPERTY(LedgeStandOffset, CPF_Edit | CPF_Config);
+  PROPERTY(LedgeStepOffset, CPF_Edit | CPF_Config);
   PROPERTY(ReattachReach, CPF_Edit | CPF_Config);
   PROPERTY(ReattachShape, CPF_Edit | CPF_Config);
   PROPERTY(ReattachMinHeight, CPF_Edit | CPF_Config);
@@ -72,16 +77,6 @@ IMPLEMENT_STRUCT(FGloamVNNodeQuery, GloamGame) {
   PROPERTY(FacingWeight);
   PROPERTY(SideWeight);
   PROPERTY(VerticalWeight);
-}
-
-IMPLEMENT_CLASS(AGloamClawImpact) {
-  PROPERTY(ImpactLocation);
-  PROPERTY(ImpactRotation);
-}
-
-void AGloamClawImpact::InitImpact(const FVector& _Location, const FRotator& _Rotation) {
-  ImpactLocation = _Location;
-  ImpactRotation = _Rotation;
 }
 
 IMPLEMENT_CLASS(UGloamSeqEvt_VNTrigger) {
@@ -539,7 +534,7 @@ void FGloam3CVerticalNavigation::SpawnClawImpact() {
   }
   AGloamClawImpact* Impact = Cast<AGloamClawImpact>(World->SpawnActor(
       AGloamClawImpact::StaticClass(), NAME_None, Location, Rotation, nullptr, TRUE, FALSE, Pawn));
-  if (Impact) Impact->InitImpact(Location, Rotation);
+  if (Impact) Impact->PlaceImpact(Location, Rotation);
 }
 
 void FGloam3CVerticalNavigation::GetPlacement(FVector& _OutLocation, FRotator& _OutRotation) const {

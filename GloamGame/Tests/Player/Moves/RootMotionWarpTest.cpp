@@ -188,30 +188,6 @@ TEST_F(RootMotionWarpTest, AnAnimationThatDoesNotPlayForwardClosesNothing) {
   }
 }
 
-TEST_F(RootMotionWarpTest, TheWarpWindowComesFromTheSequencesNotifies) {
-  UAnimSequence* Sequence = ConstructObject<UAnimSequence>(Level.GetPackage());
-  Sequence->SequenceLength = 2.f;
-  FLOAT Start = -1.f, End = -1.f;
-  GetWarpWindow(Sequence, Start, End);
-  EXPECT_EQ(Start, 0.f);
-  EXPECT_EQ(End, 2.f);
-  FAnimNotifyEvent Begin;
-  Begin.Time = 0.4f;
-  Begin.Comment = FName(TEXT("StartVNTranslation"));
-  FAnimNotifyEvent Stop;
-  Stop.Time = 1.5f;
-  Stop.Comment = FName(TEXT("StopVNTranslation"));
-  FAnimNotifyEvent Other;
-  Other.Time = 0.1f;
-  Other.Comment = FName(TEXT("VNEntryAnimEnd"));
-  Sequence->Notifies.AddItem(Other);
-  Sequence->Notifies.AddItem(Stop);
-  Sequence->Notifies.AddItem(Begin);
-  GetWarpWindow(Sequence, Start, End);
-  EXPECT_EQ(Start, 0.4f);
-  EXPECT_EQ(End, 1.5f);
-}
-
 TEST_F(RootMotionWarpTest, ThePlacementStateWarpsRootMotionAndPlacesTheHeroWhenItEnds) {
   UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
   ASSERT_TRUE(Manager && Manager->Controller);

@@ -9,6 +9,7 @@
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
+#include "Moves/GloamClawImpact.h"
 #include "TestFrames.h"
 #include "UnArchiveMemory.h"
 #include "UnClass.h"
@@ -410,9 +411,10 @@ TEST_F(VerticalNavigationTest, BetweenEdgesTheHandsTakeTheStoredTargetOnlyWhenIt
     AGloamClawImpact* Impact = Cast<AGloamClawImpact>(*It);
     if (!Impact) continue;
     ++Impacts;
-    EXPECT_EQ(Impact->ImpactLocation, Placed);
-    EXPECT_EQ(Impact->ImpactRotation.Yaw, PlacedRotation.Yaw);
+    EXPECT_EQ(Impact->Location, Placed);
+    EXPECT_EQ(Impact->Rotation.Yaw, PlacedRotation.Yaw);
     EXPECT_EQ(Impact->Owner, Hero);
+    EXPECT_TRUE(Impact->mFlags & AGloamClawImpact::CLAWIMPACT_Placed) << "placed as soon as it is spawned";
   }
   EXPECT_EQ(Impacts, 1);
   Placement->ClearTargets();

@@ -1,25 +1,29 @@
-#include "GloamSpringMover.h"
+#include "3C/GloamDampedPair.h"
 
 namespace {
 
 UBOOL IsNear(const FVector& _A, const FVector& _B) {
-  return Abs(_A.X - _B.X) <= 0.01f && Abs(_A.Y - _B.Y) <= 0.01f && Abs(_A.Z - _B.Z) <= 0.01f;
+  return Abs(_A.X - _B.X) < 0.01f && Abs(_A.Y - _B.Y) < 0.01f && Abs(_A.Z - _B.Z) < 0.01f;
 }
 
-FLOAT StepAxis(FLOAT& _Position, FLOAT& _Velocity, FLOAT _Target, FLOAT _TargetVelocity, FLOAT _Stiffness,
-               FLOAT _Damping, FLOAT _DeltaTime) {
+void StepAxis(FLOAT& _Position, FLOAT& _Velocity, FLOAT _Target, FLOAT _TargetVelocity, FLOAT _Stiffness,
+              FLOAT _Damping, FLOAT _DeltaTime) {
   const FLOAT Acceleration =
       (_Stiffness * (_Target - _Position) + (_Stiffness * _DeltaTime + _Damping) * (_TargetVelocity - _Velocity)) /
       (1.f + _Damping * _DeltaTime + _Stiffness * _DeltaTime * _DeltaTime);
   _Velocity += Acceleration * _DeltaTime;
   _Position += _Velocity * _DeltaTime;
-  return Acceleration;
 }
 
 }  // namespace
 
-void FSpringMover::Retarget(const FVector& _Location, FLOAT _Duration, const FVector& _Velocity,
-                            UBOOL _bOnlyIfChanged) {
+void FGloamDampedPair::Init() {
+  TargetLocation = CurrentLocation = TargetVelocity = CurrentVelocity = FVector();
+  Elapsed = 0.f;
+}
+
+void FGloamDampedPair::SetTargets(const FVector& _Location, FLOAT _Duration, const FVector& _Velocity,
+                                  UBOOL _bOnlyIfChanged) {
   if (_bOnlyIfChanged && IsNear(_Location, TargetLocation) && IsNear(_Velocity, TargetVelocity)) return;
   TargetLocation = _Location;
   TargetVelocity = _Velocity;
@@ -27,13 +31,13 @@ void FSpringMover::Retarget(const FVector& _Location, FLOAT _Duration, const FVe
   Duration = _Duration;
 }
 
-void FSpringMover::Reset(const FVector& _Location, const FVector& _Velocity) {
-  Retarget(_Location, Duration, _Velocity, TRUE);
+void FGloamDampedPair::SetTargetsAndSnap(const FVector& _Location, const FVector& _Velocity) {
+  SetTargets(_Location, Duration, _Velocity, TRUE);
   CurrentLocation = _Location;
   CurrentVelocity = _Velocity;
 }
 
-void FSpringMover::Step(FLOAT _DeltaTime) {
+void FGloamDampedPair::Advance(FLOAT _DeltaTime) {
   if (Duration > 0.f) {
     const FLOAT K = 1.f / Duration;
     const FLOAT Stiffness = 25.f * K * K;
