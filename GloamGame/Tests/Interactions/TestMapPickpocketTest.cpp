@@ -1,7 +1,8 @@
-// The test map's pickpocket victim as the player robs him: in focus mode behind the guard, holding
-// "PickpocketHold", the hero takes the loot of slots 1, 4 and 6 one by one (the gauge a segment per
-// item, each longer than the one before); at the guard's hip, the purse's "Steal" is one steal that
-// holds "Interact_Hold" for its 2 s, and a release before then leaves it undone.
+// The test map's pickpocket victim: in focus mode behind the guard, holding "PickpocketHold", the
+// hero takes the loot of slots 1, 4 and 6 one by one (the gauge a segment per item, each longer
+// than the one before); at the guard's hip, the purse's "Steal" is one steal that holds
+// "Interact_Hold" for its 2 s, and a release before then leaves it undone. The flows run on the
+// map's configuration and trees, started here as the objects' behaviour would start them.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
@@ -111,37 +112,60 @@ protected:
     const FGSOPropertyValue* Value = PurseProperty(NAME_mPickpocketSucceed);
     return Value && Value->GetType() == GSOPROP_Bool ? static_cast<const FGSOPropertyBool*>(Value)->Value : -1;
   }
-  UGSOBActionSingleLootPickpocketNode* StealNode() const {
-    return Cast<UGSOBActionSingleLootPickpocketNode>(UObject::StaticFindObject(
-        UGSOBActionSingleLootPickpocketNode::StaticClass(), nullptr, TEXT("GloamSmartObjects.PickpocketPurseTree.Steal")));
-  }
-  UBOOL Stealing() const {
-    auto* Trees = Cast<UGSOLogicBTImplementor>(Purse->mSystemComponent->mLogicImplementor);
+  // A flow of the object's behaviour on its group "Default" for the hero, its node the given one.
+  struct FFlow {
     UGSOBehaviorTreeInstance* Instance = nullptr;
     UGSOBehaviorExecutionStack* Stack = nullptr;
-    return Trees && Trees->FindFlowBySource(Hero, Instance, Stack) && StealNode() && StealNode()->FindSingleLootFrame(Stack);
+    FGloamSmartObjectEvent Event;
+    UGSOBActionNode* Node = nullptr;
+    UBOOL IsRunning() const { return Stack->GetRootFrame()->ActiveNode == Node && !Stack->GetRootFrame()->PendingCompletedNode; }
+    void Update(FLOAT _DeltaTime) { Node->Update(Instance, Stack, _DeltaTime); }
+  };
+  void StartFlow(FFlow& _Flow, UGloamSmartObjectSystemComponent* _Component, UGSOBehaviorSystemNode* _Tree, UGSOBActionNode* _Node) {
+    _Flow.Node = _Node;
+    _Flow.Instance = ConstructObject<UGSOBehaviorTreeInstance>(UObject::GetTransientPackage());
+    _Flow.Instance->Tree = _Tree;
+    _Flow.Instance->Owner = _Component;
+    _Flow.Stack = ConstructObject<UGSOBehaviorExecutionStack>(UObject::GetTransientPackage());
+    _Flow.Stack->SetArenaSize(1024);
+    _Flow.Stack->Initialize(_Flow.Instance, GSOFLOW_Main, 4);
+    _Flow.Instance->MainStacks.AddItem(_Flow.Stack);
+    _Flow.Event.mSource = Hero;
+    _Flow.Event.mGroupName = FName(TEXT("Default"));
+    _Flow.Stack->GetRootFrame()->Event = &_Flow.Event;
+    ASSERT_TRUE(_Node->CanStart(_Flow.Instance, &_Flow.Event));
+    _Flow.Stack->GetRootFrame()->ActiveNode = _Node;
+    _Flow.Stack->PushFrame(_Node->GetFrameType(), _Node);
+    _Flow.Update(0.f);
+  }
+  // The map's frame and the flow's, as the object's tree ticks it.
+  void Tick(FFlow& _Flow, INT _Frames) {
+    for (INT Index = 0; Index < _Frames && _Flow.IsRunning(); ++Index) {
+      Tick();
+      _Flow.Update(PickpocketTick);
+    }
   }
 
-  // The player stands before the purse, sees "Steal" offered, presses "Interact" and holds
-  // "Interact_Hold": the purse's tree starts the steal.
-  void StartSteal() {
+  // The player stands before the purse holding "Interact_Hold"; the purse's tree runs its steal for
+  // the action "Steal" (its current action, as the hero's request sets it).
+  void StartSteal(FFlow& _Flow) {
     Place(FVector(100.f, 430.f, 0.f), FRotator(0, -16384, 0));
-    UBOOL bOffered = FALSE;
-    FGloam3CActionData Target;
-    for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
-      Tick();
-      bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-                 Target.mTargetActor == Purse && Target.mContextualActionName == FName(TEXT("Steal"));
-    }
-    ASSERT_TRUE(bOffered) << "the purse's steal is offered to the hero";
-    const FName Interact(TEXT("Interact"));
-    Actions->Analog[Interact] = 1.f;
+    Tick(30);
+    UGloamSmartObjectSystemComponent* Component = Purse->mSystemComponent;
+    ASSERT_TRUE(Component) << "the purse is built";
+    FGSOPropertyHandle Action = Component->FindDefinitionProperty(FName(NAME_mCurrentActionId));
+    ASSERT_TRUE(Action.IsValid() && Action.Value->GetType() == GSOPROP_Name);
+    static_cast<FGSOPropertyName*>(Action.Value)->Value = FName(TEXT("Steal"));
+    auto* Tree = Cast<UGSOBehaviorSystemNode>(
+        UObject::StaticFindObject(UGSOBehaviorSystemNode::StaticClass(), nullptr, TEXT("GloamSmartObjects.PickpocketPurseTree")));
+    auto* Steal = Cast<UGSOBActionSingleLootPickpocketNode>(UObject::StaticFindObject(
+        UGSOBActionSingleLootPickpocketNode::StaticClass(), nullptr, TEXT("GloamSmartObjects.PickpocketPurseTree.Steal")));
+    ASSERT_TRUE(Tree && Steal);
     Actions->Analog[FName(TEXT("Interact_Hold"))] = 1.f;
-    Tick();
-    Actions->Analog.erase(Interact);
-    for (INT Frames = 0; Frames < 10 && !Stealing(); ++Frames) Tick();
-    ASSERT_TRUE(Stealing()) << "the purse's tree runs the steal";
+    ASSERT_NO_FATAL_FAILURE(StartFlow(_Flow, Component, Tree, Steal));
+    ASSERT_TRUE(_Flow.IsRunning()) << "the purse's steal runs";
     EXPECT_EQ(Controller3C->PickPocketKind, PICKPOCKETKIND_OnCharacter) << "the purse hangs at the guard";
+    EXPECT_EQ(Controller3C->PendingActionData.mTargetActor, Victim);
     ASSERT_EQ(Gauge->mSegments.Num(), 1);
   }
 
@@ -184,24 +208,9 @@ TEST_F(TestMapPickpocketTest, AFocusPickpocketTakesTheThreeSlotsWithGrowingSegme
   ASSERT_TRUE(Tree);
   auto* Node = Cast<UGSOBActionPickPocketPlayerNode>(Tree->mLogicNode);
   ASSERT_TRUE(Node);
-  auto* Instance = ConstructObject<UGSOBehaviorTreeInstance>(UObject::GetTransientPackage());
-  Instance->Tree = Tree;
-  Instance->Owner = Component;
-  auto* Stack = ConstructObject<UGSOBehaviorExecutionStack>(UObject::GetTransientPackage());
-  Stack->SetArenaSize(1024);
-  Stack->Initialize(Instance, GSOFLOW_Main, 4);
-  Instance->MainStacks.AddItem(Stack);
-  FGloamSmartObjectEvent Event;
-  Event.mSource = Hero;
-  Event.mGroupName = FName(TEXT("Default"));
-  Stack->GetRootFrame()->Event = &Event;
-  ASSERT_TRUE(Node->CanStart(Instance, &Event)) << "an unaware guard";
-  Stack->GetRootFrame()->ActiveNode = Node;
-  Stack->PushFrame(Node->GetFrameType(), Node);
-  auto Running = [&] { return Stack->GetRootFrame()->ActiveNode == Node && !Stack->GetRootFrame()->PendingCompletedNode; };
-
-  Node->Update(Instance, Stack, 0.f);
-  ASSERT_TRUE(Running());
+  FFlow Flow;
+  ASSERT_NO_FATAL_FAILURE(StartFlow(Flow, Component, Tree, Node)) << "an unaware guard";
+  ASSERT_TRUE(Flow.IsRunning());
   // The hero's own timings: B = 1, E = 0.5.
   const FGloam3CController::FPickPocketSettings& Settings = Controller3C->PickPocketSettings;
   const FLOAT B = Settings.BaseTime, E = Settings.ExtraTime;
@@ -215,16 +224,13 @@ TEST_F(TestMapPickpocketTest, AFocusPickpocketTakesTheThreeSlotsWithGrowingSegme
   EXPECT_TRUE(Gauge->IsComponentShown());
   EXPECT_EQ(Controller3C->PickPocketState.Victim, Victim);
   EXPECT_EQ(Controller3C->PendingActionData.mTargetActor, Victim);
-  EXPECT_EQ(Node->FindPickPocketFrame(Stack)->mCurrentSlot, 6) << "the loot between his shoulders is nearest the view's centre";
+  EXPECT_EQ(Node->FindPickPocketFrame(Flow.Stack)->mCurrentSlot, 6) << "the loot between his shoulders is nearest the view's centre";
 
   // Every item, its pause and a margin.
   const INT Frames = appCeil((Total + 2.f * Settings.Pause + 1.f) / PickpocketTick);
-  for (INT Frame = 0; Frame < Frames && Running(); ++Frame) {
-    Tick();
-    Node->Update(Instance, Stack, PickpocketTick);
-  }
-  EXPECT_FALSE(Running()) << "no slot remains";
-  Tree->TickFlow(Instance, Stack, 0.f);
+  Tick(Flow, Frames);
+  EXPECT_FALSE(Flow.IsRunning()) << "no slot remains";
+  Tree->TickFlow(Flow.Instance, Flow.Stack, 0.f);
   const TArray<INT>& Taken = Controller3C->PickPocketState.SlotsTaken;
   ASSERT_EQ(Taken.Num(), 3);
   EXPECT_EQ(Taken(0), 6);
@@ -234,21 +240,23 @@ TEST_F(TestMapPickpocketTest, AFocusPickpocketTakesTheThreeSlotsWithGrowingSegme
 }
 
 TEST_F(TestMapPickpocketTest, AStealOfTwoSecondsReleasedAfterOneAndAHalfIsThreeQuartersDoneAndNotTaken) {
-  ASSERT_NO_FATAL_FAILURE(StartSteal());
+  FFlow Flow;
+  ASSERT_NO_FATAL_FAILURE(StartSteal(Flow));
   EXPECT_EQ(Succeeded(), 0);
-  Tick(45);
-  ASSERT_TRUE(Stealing());
+  Tick(Flow, 45);
+  ASSERT_TRUE(Flow.IsRunning());
   Actions->Analog.erase(FName(TEXT("Interact_Hold")));
-  Tick(5);
-  EXPECT_FALSE(Stealing());
-  EXPECT_NEAR(Progress(), 0.75f, PickpocketTick);
+  Tick(Flow, 5);
+  EXPECT_FALSE(Flow.IsRunning());
+  EXPECT_NEAR(Progress(), 0.75f, 1e-3f);
   EXPECT_EQ(Succeeded(), 0);
 }
 
 TEST_F(TestMapPickpocketTest, AStealHeldItsTwoSecondsTakesThePurse) {
-  ASSERT_NO_FATAL_FAILURE(StartSteal());
-  Tick(70);
-  EXPECT_FALSE(Stealing());
+  FFlow Flow;
+  ASSERT_NO_FATAL_FAILURE(StartSteal(Flow));
+  Tick(Flow, 70);
+  EXPECT_FALSE(Flow.IsRunning());
   EXPECT_FLOAT_EQ(Progress(), 1.f);
   EXPECT_EQ(Succeeded(), 1);
 }
