@@ -1,8 +1,9 @@
 // The test map's pickpocket victim: in focus mode behind the guard, holding "PickpocketHold", the
 // hero takes the loot of slots 1, 4 and 6 one by one (the gauge a segment per item, each longer
 // than the one before); at the guard's hip, the purse's "Steal" is one steal that holds
-// "Interact_Hold" for its 2 s, and a release before then leaves it undone. The flows run on the
-// map's configuration and trees, started here as the objects' behaviour would start them.
+// "Interact_Hold" for its 2 s, and a release before then leaves it undone. The purse's steal starts
+// as the player asks for it; nothing in play makes the guard himself a smart object yet, so his
+// focus-pickpocket flow is started here on the map's configuration and tree.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
@@ -146,27 +147,45 @@ protected:
     }
   }
 
-  // The player stands before the purse holding "Interact_Hold"; the purse's tree runs its steal for
-  // the action "Steal" (its current action, as the hero's request sets it).
-  void StartSteal(FFlow& _Flow) {
-    Place(FVector(100.f, 430.f, 0.f), FRotator(0, -16384, 0));
-    Tick(30);
-    UGloamSmartObjectSystemComponent* Component = Purse->mSystemComponent;
-    ASSERT_TRUE(Component) << "the purse is built";
-    FGSOPropertyHandle Action = Component->FindDefinitionProperty(FName(NAME_mCurrentActionId));
-    ASSERT_TRUE(Action.IsValid() && Action.Value->GetType() == GSOPROP_Name);
-    static_cast<FGSOPropertyName*>(Action.Value)->Value = FName(TEXT("Steal"));
-    auto* Tree = Cast<UGSOBehaviorSystemNode>(
-        UObject::StaticFindObject(UGSOBehaviorSystemNode::StaticClass(), nullptr, TEXT("GloamSmartObjects.PickpocketPurseTree")));
-    auto* Steal = Cast<UGSOBActionSingleLootPickpocketNode>(UObject::StaticFindObject(
+  UGSOBActionSingleLootPickpocketNode* StealNode() const {
+    return Cast<UGSOBActionSingleLootPickpocketNode>(UObject::StaticFindObject(
         UGSOBActionSingleLootPickpocketNode::StaticClass(), nullptr, TEXT("GloamSmartObjects.PickpocketPurseTree.Steal")));
-    ASSERT_TRUE(Tree && Steal);
+  }
+  UBOOL Stealing() const {
+    auto* Trees = Cast<UGSOLogicBTImplementor>(Purse->mSystemComponent->mLogicImplementor);
+    UGSOBehaviorTreeInstance* Instance = nullptr;
+    UGSOBehaviorExecutionStack* Stack = nullptr;
+    return Trees && Trees->FindFlowBySource(Hero, Instance, Stack) && StealNode() && StealNode()->FindSingleLootFrame(Stack);
+  }
+
+  // The player stands before the purse, sees "Steal" offered, presses "Interact" and holds
+  // "Interact_Hold": the purse's tree starts the steal.
+  void StartSteal() {
+    Place(FVector(100.f, 430.f, 0.f), FRotator(0, -16384, 0));
+    UBOOL bOffered = FALSE;
+    FGloam3CActionData Target;
+    for (INT Frames = 0; Frames < 30 && !bOffered; ++Frames) {
+      Tick();
+      bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
+                 Target.mTargetActor == Purse && Target.mContextualActionName == FName(TEXT("Steal"));
+    }
+    ASSERT_TRUE(bOffered) << "the purse's steal is offered to the hero";
+    const FName Interact(TEXT("Interact"));
+    Actions->Analog[Interact] = 1.f;
     Actions->Analog[FName(TEXT("Interact_Hold"))] = 1.f;
-    ASSERT_NO_FATAL_FAILURE(StartFlow(_Flow, Component, Tree, Steal));
-    ASSERT_TRUE(_Flow.IsRunning()) << "the purse's steal runs";
+    Tick();
+    Actions->Analog.erase(Interact);
+    for (INT Frames = 0; Frames < 30 && !Stealing(); ++Frames) Tick();
+    ASSERT_TRUE(Stealing()) << "the purse's tree runs the steal";
     EXPECT_EQ(Controller3C->PickPocketKind, PICKPOCKETKIND_OnCharacter) << "the purse hangs at the guard";
     EXPECT_EQ(Controller3C->PendingActionData.mTargetActor, Victim);
     ASSERT_EQ(Gauge->mSegments.Num(), 1);
+  }
+  // Frames until the steal ends, at most the given number; the frames it ran.
+  INT TickWhileStealing(INT _Frames) {
+    INT Ran = 0;
+    for (; Ran < _Frames && Stealing(); ++Ran) Tick();
+    return Ran;
   }
 
   AGloamGameInfo* const SavedGame = GCurrentGameInfo;
@@ -240,25 +259,28 @@ TEST_F(TestMapPickpocketTest, AFocusPickpocketTakesTheThreeSlotsWithGrowingSegme
 }
 
 TEST_F(TestMapPickpocketTest, AStealOfTwoSecondsReleasedAfterOneAndAHalfIsThreeQuartersDoneAndNotTaken) {
-  FFlow Flow;
-  ASSERT_NO_FATAL_FAILURE(StartSteal(Flow));
+  ASSERT_NO_FATAL_FAILURE(StartSteal());
   EXPECT_EQ(Succeeded(), 0);
-  Tick(Flow, 45);
-  ASSERT_TRUE(Flow.IsRunning());
+  // Held until the progress reads 1.5 s of the 2.
+  for (INT Frames = 0; Frames < 90 && Progress() < 0.75f - 1e-4f; ++Frames) Tick();
+  ASSERT_TRUE(Stealing());
+  EXPECT_NEAR(Progress(), 0.75f, 1e-3f);
   Actions->Analog.erase(FName(TEXT("Interact_Hold")));
-  Tick(Flow, 5);
-  EXPECT_FALSE(Flow.IsRunning());
+  TickWhileStealing(10);
+  EXPECT_FALSE(Stealing()) << "the release ends it";
   EXPECT_NEAR(Progress(), 0.75f, 1e-3f);
   EXPECT_EQ(Succeeded(), 0);
 }
 
 TEST_F(TestMapPickpocketTest, AStealHeldItsTwoSecondsTakesThePurse) {
-  FFlow Flow;
-  ASSERT_NO_FATAL_FAILURE(StartSteal(Flow));
-  Tick(Flow, 70);
-  EXPECT_FALSE(Flow.IsRunning());
+  ASSERT_NO_FATAL_FAILURE(StartSteal());
+  const INT Frames = TickWhileStealing(120);
+  EXPECT_FALSE(Stealing());
+  EXPECT_NEAR(Frames * PickpocketTick, 2.f, 3.f * PickpocketTick) << "the steal lasts its hold";
   EXPECT_FLOAT_EQ(Progress(), 1.f);
   EXPECT_EQ(Succeeded(), 1);
+  for (INT Frames = 0; Frames < 90 && Controller3C->CurrentMoveKind != 0; ++Frames) Tick();
+  EXPECT_EQ(Controller3C->CurrentMoveKind, 0) << "his hands back, he walks on";
 }
 
 }  // namespace
