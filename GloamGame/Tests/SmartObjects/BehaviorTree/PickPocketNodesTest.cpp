@@ -318,6 +318,16 @@ TEST_F(PickPocketNodesTest, GaugeProgressOfItemsWithoutTimeIsNoNumberOverZero) {
   EXPECT_EQ(UGSOBActionPickPocketPlayerNode::GetGaugeProgress(Frame, 0, 0.f, 0.f), 0.f);
 }
 
+TEST_F(PickPocketNodesTest, ItemsOfNoTimeShareTheGaugeEvenly) {
+  Controller3C->PickPocketSettings = {0.f, 0.f, 0.f, 0.f};
+  AGloamPawn_NPC* Victim = SpawnVictim({{0, FVector(200, 0, 150)}, {2, FVector(200, 40, 150)}});
+  ASSERT_TRUE(Victim);
+  StartFocusPickpocket(Victim);
+  ASSERT_EQ(Gauge->mSegments.Num(), 2);
+  EXPECT_EQ(Gauge->mSegments(0), 0.5f);
+  EXPECT_EQ(Gauge->mSegments(1), 0.5f);
+}
+
 TEST_F(PickPocketNodesTest, TheReachKeepsOnlyTheSideAndHeightOfTheItemInTheVictimsFrame) {
   struct {
     FRotator Rotation;
