@@ -119,6 +119,8 @@ public:
   virtual UBOOL IsAware() const { return mbAware; }
   // The mesh socket each loot slot's item hangs at, which the hero's view turns to while he steals it.
   FName mLootSockets[GLOAM_NPCLootSlotCount];
+  // What the hero's steal from this character hands his move (the pickpocket's own data).
+  UObject* mPickPocketData = nullptr;
 
   // The offset of the NPC's mesh from its collision cylinder.
   FVector GetMeshTranslationOffset() const;

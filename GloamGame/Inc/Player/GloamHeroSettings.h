@@ -248,6 +248,12 @@ public:
   FLOAT m3CTunable3 = 0.f;
   FLOAT m3CTunable4 = 0.f;
   FLOAT mSharpTurnAngle = 45.f;
+  // Pickpocketing: seconds for the first item, added for each further one, paused before each
+  // further one, and of the view's turn towards the item.
+  FLOAT mPickPocketBaseTime = 1.f;
+  FLOAT mPickPocketExtraTime = 0.5f;
+  FLOAT mPickPocketPause = 0.3f;
+  FLOAT mPickPocketRotationBlendTime = 0.25f;
   // What an NPC whose melee hit the hero parried is given to react with.
   UObject* mParryReaction = nullptr;
   // -- Head height and aim ------------------------------------------------------------------

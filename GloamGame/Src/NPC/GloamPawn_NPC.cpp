@@ -32,6 +32,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mRagdollRequestListeners, CPF_Transient);
   PROPERTY_BOOL(mbAware, CPF_Transient);
   PROPERTY(mLootSockets);
+  PROPERTY(mPickPocketData);
   PROPERTY(mNPCKind);
   PROPERTY_INT(mNPCFlags);
   PROPERTY(mAlertTriggers);

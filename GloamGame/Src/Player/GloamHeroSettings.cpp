@@ -159,6 +159,10 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(m3CTunable3, CPF_Edit);
   PROPERTY(m3CTunable4, CPF_Edit);
   PROPERTY(mSharpTurnAngle, CPF_Edit);
+  PROPERTY(mPickPocketBaseTime, CPF_Edit);
+  PROPERTY(mPickPocketExtraTime, CPF_Edit);
+  PROPERTY(mPickPocketPause, CPF_Edit);
+  PROPERTY(mPickPocketRotationBlendTime, CPF_Edit);
   PROPERTY(mParryReaction, CPF_Edit);
   // Head height and aim.
   PROPERTY(mCrouchedEyeHeight, CPF_Edit);

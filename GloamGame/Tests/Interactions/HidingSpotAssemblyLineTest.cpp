@@ -3,6 +3,7 @@
 // "Cancel", and the line's ride taken back at its end.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
+#include "3C/GloamCameraAimComponent.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
@@ -185,6 +186,36 @@ TEST_F(HidingSpotAssemblyLineTest, BothHoldTheViewWithin45DegreesAndOnlyTheLineI
   Hero->Rotation = FRotator(100, 2000, 0);
   FRotator Out, Passed(0, 0, 0);
   EXPECT_EQ(Line->GetViewRotation(Out, 0.f, Passed, Hero), FRotator(100, 2000, 0)) << "the line carries the hero's own rotation";
+}
+
+TEST_F(HidingSpotAssemblyLineTest, TheStartReleasesARunningOverrideAndHandsTheViewBackAtOnce) {
+  UGloamCameraAimComponent* Aim = Hero->mCameraAimComponent;
+  ASSERT_TRUE(Aim);
+  struct {
+    INT Override;  // -1: none runs
+    BYTE Mode;     // the rotation mode after the release
+    FLOAT Blend;   // the blend the aim is asked for (-1: none)
+  } Cases[] = {
+      {-1, AIMROTATION_PawnYaw, -1.f},
+      {AIMOVERRIDE_FollowCameraBone, AIMROTATION_TimedFree, 0.f},
+      {AIMOVERRIDE_LookAt, AIMROTATION_PawnYaw, 0.f},
+      {AIMOVERRIDE_LookAtPitch, AIMROTATION_PawnYaw, 0.f},
+      {AIMOVERRIDE_Centre, AIMROTATION_PawnYaw, 0.f},
+      {4, AIMROTATION_TimedFree, 0.f},
+  };
+  for (const auto& Case : Cases) {
+    Aim->PopRotationOverride(-1.f, FALSE);
+    Aim->RotationMode = AIMROTATION_PawnYaw;
+    Aim->DesiredViewRotation = FRotator(0, 100, 0);
+    if (Case.Override >= 0) Aim->PushRotationOverride(static_cast<BYTE>(Case.Override), 0.7f);
+    Aim->DesiredViewRotation = FRotator(0, 900, 0);
+    Aim->PendingBlendTime = -1.f;
+    ReleaseRotationOverride(Hero);
+    EXPECT_FALSE(Aim->AimFlags & AIMFLAG_RotationOverride) << Case.Override;
+    EXPECT_EQ(Aim->RotationMode, Case.Mode) << Case.Override;
+    EXPECT_EQ(Aim->PendingBlendTime, Case.Blend) << Case.Override;
+    EXPECT_EQ(Aim->DesiredViewRotation, FRotator(0, 900, 0)) << "popped without restoring " << Case.Override;
+  }
 }
 
 TEST_F(HidingSpotAssemblyLineTest, TheDropPromptShowsExactlyWhileCancelIsNotLocked) {

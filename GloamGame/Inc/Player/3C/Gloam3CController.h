@@ -208,6 +208,8 @@ public:
   void ResetMaxSpeed();
   void ResetHeroSettingsValue();
   void ResetTunables();
+  // The pickpocket's timings from the hero's settings.
+  void ResetPickPocketSettings();
   // The aim limits back to their start: a quarter turn each way, the yaw unlimited.
   void ResetAimLimits();
   void SetRestoreFlag() { RestoreFlag = 1; }
@@ -291,7 +293,29 @@ public:
   // The target an interaction prepares for the hero's next 3C action (the pickpocket's victim and
   // the item he reaches for).
   FGloam3CActionData PendingActionData;
+  // What the steal's move takes beside it: the victim's pickpocket data (none for a single steal)
+  // and the hero's yaw relative to the victim's, -32768..32767.
+  struct FPendingPickPocket {
+    UObject* DataBlock = nullptr;
+    INT RelativeYaw = 0;
+  } PendingPickPocket;
+  // The reach for a pick-up lying in the world: the object, a position and an offset in the
+  // object's frame, and PICKUPACTION_... bits.
+  struct FPickUpActionData {
+    AActor* Object = nullptr;
+    FVector Position;
+    FVector Offset;
+    INT Setting = 0;
+    DWORD Flags = 0;
+  } PendingPickUpAction;
+  // The kind of the steal under way: PICKPOCKETKIND_OnCharacter or PICKPOCKETKIND_InWorld.
+  BYTE PickPocketKind = 0;
 };
+
+inline constexpr BYTE PICKPOCKETKIND_OnCharacter = 2;
+inline constexpr BYTE PICKPOCKETKIND_InWorld = 3;
+inline constexpr DWORD PICKUPACTION_Attached = 1u << 0;
+inline constexpr DWORD PICKUPACTION_Reach = 1u << 1;
 
 // Degrees to rotator units, clamped to -32768..32767.
 INT Gloam3CDegreesToRotatorUnits(FLOAT _Degrees);

@@ -65,6 +65,18 @@ public:
   FVector mOffset;
 };
 
+// A single steal succeeded; the victim is the character that carried the pick-up, or null for one
+// lying in the world.
+class F3CPickPocketSuccessMessage : public F3CMessage {
+public:
+  explicit F3CPickPocketSuccessMessage(class AGloamPawn_NPCInterface* _Victim = nullptr) : mVictim(_Victim) {}
+
+  static const void* StaticEventType();
+  const void* GetEventType() const override { return StaticEventType(); }
+
+  class AGloamPawn_NPCInterface* mVictim;
+};
+
 // The message as a T when it is one (or of T's group); null otherwise.
 template <class T> const T* Cast3CMessage(const FGameStateEvent& _Event) {
   const F3CMessage* Message = dynamic_cast<const F3CMessage*>(&_Event);
@@ -82,3 +94,4 @@ UBOOL Apply3CNamesMessage(TArray<FName>& _List, const FGameStateEvent& _Event);
 UBOOL Send3CAddNames(AGloamPawn_Hero* _Hero, std::initializer_list<const TCHAR*> _Names);
 UBOOL Send3CRemoveNames(AGloamPawn_Hero* _Hero, std::initializer_list<const TCHAR*> _Names);
 UBOOL Send3CActionData(AGloamPawn_Hero* _Hero, const FGloam3CActionData& _Data, const FVector& _Offset);
+UBOOL Send3CPickPocketSuccess(AGloamPawn_Hero* _Hero, class AGloamPawn_NPCInterface* _Victim);

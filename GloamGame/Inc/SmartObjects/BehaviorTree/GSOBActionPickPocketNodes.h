@@ -74,6 +74,8 @@ protected:
   void OnPlayerExit(UGSOBehaviorTreeInstance* _Instance, FComplexInteractionFrame& _Frame) override;
 };
 
+// The hero's yaw relative to the victim's, wrapped to -32768..32767.
+INT GetPickPocketRelativeYaw(INT _HeroYaw, INT _VictimYaw);
 // The point in the victim's frame, as the hero's reach takes it: only its side and height (X 0).
 FVector GetPickPocketReachOffset(const FVector& _VictimLocation, const FRotator& _VictimRotation, const FVector& _Point);
 // The hero reaches for the point on the victim: his pending action data, aimed at the point, goes

@@ -72,6 +72,7 @@ void UGloam3CComponentManager::Create3CMachine(AGloamPawn_Hero* _Hero) {
   if (StateMachine || Controller) return;
   Controller = new FGloam3CController(_Hero);
   Controller->CreateMoveRequests();
+  Controller->ResetPickPocketSettings();
   StateMachine = new FGameStateMachine();
   StateMachine->Start(FGameStateMachineDesc{&CreateRootState, reinterpret_cast<QWORD>(Controller),
                                             static_cast<DWORD>(FGloam3CRootState::StaticStateTypeId())},

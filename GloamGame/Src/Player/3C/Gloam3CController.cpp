@@ -312,6 +312,8 @@ void FGloam3CController::AddReferencedObjects(TArray<UObject*>& _Objects) const 
   // The pickpocket's victim is held while the hero's state names it.
   if (PickPocketState.Victim) _Objects.AddItem(static_cast<UObject*>(PickPocketState.Victim));
   PendingActionData.AddReferencedObjects(_Objects);
+  if (PendingPickPocket.DataBlock) _Objects.AddItem(PendingPickPocket.DataBlock);
+  if (PendingPickUpAction.Object) _Objects.AddItem(PendingPickUpAction.Object);
 }
 
 static const UGloamHeroSettings* GetSettings(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->mHeroSettings : nullptr; }
@@ -340,6 +342,13 @@ void FGloam3CController::ResetAimLimits() {
   AimYawMin = -16384;
   AimYawMax = 16384;
   bAimYawLimited = FALSE;
+}
+
+void FGloam3CController::ResetPickPocketSettings() {
+  const UGloamHeroSettings* Settings = GetSettings(Hero);
+  if (!Settings) return;
+  PickPocketSettings = {Settings->mPickPocketBaseTime, Settings->mPickPocketExtraTime, Settings->mPickPocketPause,
+                        Settings->mPickPocketRotationBlendTime};
 }
 
 void FGloam3CController::ResetTunables() {

@@ -24,6 +24,10 @@ const void* F3CActionDataMessage::StaticEventType() {
   static const char Tag = 0;
   return &Tag;
 }
+const void* F3CPickPocketSuccessMessage::StaticEventType() {
+  static const char Tag = 0;
+  return &Tag;
+}
 
 void AddNamesTo(TArray<FName>& _List, const F3CNamesMessage& _Message) { _List.Append(_Message.mNames); }
 
@@ -62,4 +66,8 @@ UBOOL Send3CRemoveNames(AGloamPawn_Hero* _Hero, std::initializer_list<const TCHA
 
 UBOOL Send3CActionData(AGloamPawn_Hero* _Hero, const FGloam3CActionData& _Data, const FVector& _Offset) {
   return SendToHero(_Hero, F3CActionDataMessage(_Data, _Offset));
+}
+
+UBOOL Send3CPickPocketSuccess(AGloamPawn_Hero* _Hero, AGloamPawn_NPCInterface* _Victim) {
+  return SendToHero(_Hero, F3CPickPocketSuccessMessage(_Victim));
 }

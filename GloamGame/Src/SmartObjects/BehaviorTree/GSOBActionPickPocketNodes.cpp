@@ -5,6 +5,14 @@
 #include "3C/Gloam3CMessages.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "3C/GloamCameraAimComponent.h"
+#include "3C/Gloam3CHelpers.h"
+#include "BehaviorTree/Actions/GSOBActionPlayerControlNodes.h"
+#include "Camera/GloamPostProcessEffectManager.h"
+#include "Data/GSOConfigDataGlobal.h"
+#include "Data/GSOInteractionSlot.h"
+#include "GloamHeroSettings.h"
+#include "GloamSmartObjectActionSupport.h"
+#include "GloamSmartObjectInterface.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOConfigData.h"
 #include "Data/GSOConfigDataKinds.h"
@@ -106,7 +114,32 @@ void ApplyPickPocketLocks(UGloamActionMapManager* _Map, UBOOL _bStart) {
   }
 }
 
+// Rotator units of a turn wrapped to -32768..32767.
+INT WrapYaw(INT _Yaw) { return static_cast<SWORD>(static_cast<WORD>(_Yaw & 0xFFFF)); }
+
+// The hero's next 3C action aims at the victim: his current action data, the victim's character,
+// mesh and (for the focus pickpocket) data, and the hero's yaw relative to the victim's.
+void PrepareVictimAction(AGloamPawn_Hero* _Hero, FGloam3CController& _Controller, AGloamPawn_NPCInterface* _Victim, UObject* _DataBlock) {
+  const UGloamTargetingComponent* Targeting = _Hero ? _Hero->GetTargetingComponent() : nullptr;
+  FGloam3CActionData& Pending = _Controller.PendingActionData;
+  // The slot's socket was named by the aim before; the rest starts from the hero's NPC target.
+  const FName Socket = Pending.mHotspotName;
+  Pending = Targeting ? Targeting->mNPCTarget : FGloam3CActionData();
+  Pending.mTargetActor = _Victim;
+  Pending.mTargetMesh = _Victim ? _Victim->Mesh : nullptr;
+  Pending.mHotspotName = Socket;
+  _Controller.PendingPickPocket.DataBlock = _DataBlock;
+  _Controller.PendingPickPocket.RelativeYaw = _Hero && _Victim ? WrapYaw(_Hero->Rotation.Yaw - _Victim->Rotation.Yaw) : 0;
+}
+
+// The single steal's template, when the configuration names one of the right class.
+const UGloamPostProcessEffectDesc* StealEffect(const UGSOConfigDataSingleLootPickpocket* _Configuration) {
+  return _Configuration ? Cast<UGloamPostProcessEffectDesc>(_Configuration->mPostProcessTemplate) : nullptr;
+}
+
 }  // namespace
+
+INT GetPickPocketRelativeYaw(INT _HeroYaw, INT _VictimYaw) { return WrapYaw(_HeroYaw - _VictimYaw); }
 
 void PostPickPocketSound(UAkEvent* _Event) {
   if (_Event && UGloamAudioDevice::GetEngineAudioDevice()) UGloamAudioDevice::PostSoundEvent(GetHeroPawn(), _Event, NAME_None);
@@ -244,14 +277,7 @@ void UGSOBActionPickPocketPlayerNode::OnPlayerStart(UGSOBehaviorTreeInstance* _I
   AimAtLootSlot(*Frame);
   ApplyPickPocketLocks(ActionMap(_Base), TRUE);
   if (UGloamPickPocketAudioSettings* Audio = FocusAudio(*Frame)) PostPickPocketSound(Audio->mStartEvent);
-  const UGloamTargetingComponent* Targeting = Hero ? Hero->GetTargetingComponent() : nullptr;
-  FGloam3CActionData& Pending = Controller3C->PendingActionData;
-  // The slot's socket was named by the aim above; the rest starts from the hero's NPC target.
-  const FName Socket = Pending.mHotspotName;
-  Pending = Targeting ? Targeting->mNPCTarget : FGloam3CActionData();
-  Pending.mTargetActor = Victim;
-  Pending.mTargetMesh = Victim->Mesh;
-  Pending.mHotspotName = Socket;
+  PrepareVictimAction(Hero, *Controller3C, Victim, Victim->mPickPocketData);
 }
 
 void UGSOBActionPickPocketPlayerNode::AimAtLootSlot(FPickPocketFrame& _Frame) const {
@@ -347,6 +373,7 @@ UBOOL UGSOBActionSingleLootPickpocketNode::CanStart(const UGSOBehaviorTreeInstan
 
 UBOOL UGSOBActionSingleLootPickpocketNode::IsSucceedSet(const FGSOPropertyHandle& _Succeed) {
   const FGSOPropertyValue* Value = _Succeed.GetValue();
+  if (!Value) return FALSE;
   switch (Value->GetType()) {
     case GSOPROP_Int: return static_cast<const FGSOPropertyInt*>(Value)->Value != 0;
     case GSOPROP_Byte: return static_cast<const FGSOPropertyByte*>(Value)->Value != 0;
@@ -372,14 +399,21 @@ void UGSOBActionSingleLootPickpocketNode::WriteSucceed(const FGSOPropertyHandle&
 
 void UGSOBActionSingleLootPickpocketNode::OnPlayerStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
                                                         FComplexInteractionFrame& _Base) {
-  (void)_Base;
   FSingleLootPickpocketFrame* Frame = FindSingleLootFrame(_Stack);
   const FName Group = GetActionGroup(_Instance, _Stack, nullptr);
   UGloamSmartObjectSystemComponent* Component = GetSystemComponent(_Instance);
   auto* Configuration = Component ? Cast<UGSOConfigDataSingleLootPickpocket>(
                                         Component->FindConfigData(UGSOConfigDataSingleLootPickpocket::StaticClass(), Group, FALSE))
                                   : nullptr;
-  if (!Frame || !Configuration || !Component->FindProperty(Frame->mProgress, FName(NAME_mPickpocketProgress), Group) ||
+  // The current action and the hero's way to the item it takes.
+  const UGSOConfigDataGlobal* Global = Component ? Component->FindConfigDataGlobal(Group) : nullptr;
+  const FGSOPropertyHandle ActionId = Component ? Component->FindDefinitionProperty(FName(NAME_mCurrentActionId)) : FGSOPropertyHandle();
+  const UGSOConfigSubDataAction* Action = Global && ActionId.IsValid() && ActionId.Value->GetType() == GSOPROP_Name
+                                              ? Global->FindAction(static_cast<const FGSOPropertyName*>(ActionId.Value)->Value)
+                                              : nullptr;
+  const FName ZoneKey = Action && Action->mInteractionZoneKeys.IsValidIndex(IT_Player) ? Action->mInteractionZoneKeys(IT_Player) : FName();
+  UGSOInteractionZone* Zone = Action && Component->mInteractionSlot && !ZoneKey.IsNone() ? Component->mInteractionSlot->FindZone(ZoneKey) : nullptr;
+  if (!Frame || !Configuration || !Zone || !Component->FindProperty(Frame->mProgress, FName(NAME_mPickpocketProgress), Group) ||
       !Component->FindProperty(Frame->mSucceed, FName(NAME_mPickpocketSucceed), Group) || !Frame->mProgress.IsValid() ||
       !Frame->mSucceed.IsValid()) {
     if (Frame) {
@@ -392,13 +426,74 @@ void UGSOBActionSingleLootPickpocketNode::OnPlayerStart(UGSOBehaviorTreeInstance
   Frame->mConfiguration = Configuration;
   AActor* Owner = _Instance->GetOwnerActor();
   WriteSucceed(Frame->mSucceed, 0, Owner);
-  auto* PickUp = Cast<AGSOPickUpObject>(Owner);
-  Frame->mPickUp = PickUp;
-  Frame->mVictim = PickUp ? Cast<AGloamPawn_NPCInterface>(PickUp->Base) : nullptr;
+
+  AGloamPawn_Hero* Hero = GetHero(_Base);
+  FGloam3CController* Controller3C = HeroController3C(Hero);
+  // Where the hero stands to take it, the way from the object's interaction point out to there,
+  // and the angle of his approach.
+  FVector Placement, Direction;
+  FRotator Facing;
+  FLOAT BestScore = 3.4028235e38f;
+  if (Hero && Controller3C && Component->ComputeApproachPlacement(Group, Hero, Zone, TRUE, -1.f, Placement, Direction, Facing, BestScore)) {
+    auto* PickUp = Cast<AGSOPickUpObject>(Owner);
+    Frame->mPickUp = PickUp;
+    auto* Victim = PickUp ? Cast<AGloamPawn_NPCInterface>(PickUp->Base) : nullptr;
+    Frame->mVictim = Victim;
+    if (Victim) {
+      PrepareVictimAction(Hero, *Controller3C, Victim, nullptr);
+      Controller3C->PendingActionData.mLocation = PickUp->Location;
+      Controller3C->PickPocketKind = PICKPOCKETKIND_OnCharacter;
+    } else {
+      // The hands reach from where the hero will stand, out past his own width.
+      FGloam3CController::FPickUpActionData& Reach = Controller3C->PendingPickUpAction;
+      Reach = FGloam3CController::FPickUpActionData();
+      Reach.Object = PickUp;
+      const UGloamHeroSettings* Settings = Hero->mHeroSettings;
+      const FLOAT Length = 2.f * (Settings ? Settings->mCollisionRadius : 0.f);
+      const FVector Offset = Direction.SafeNormal() * Length;
+      Reach.Offset = PickUp ? FRotationMatrix(PickUp->Rotation).InverseTransformNormal(Offset) : Offset;
+      Reach.Flags = (Reach.Flags | PICKUPACTION_Reach) & ~PICKUPACTION_Attached;
+      Controller3C->PickPocketKind = PICKPOCKETKIND_InWorld;
+    }
+    SetAnimFloat(Hero, GSOApproachAngleAnimVariable, BestScore);
+  } else {
+    auto* PickUp = Cast<AGSOPickUpObject>(Owner);
+    Frame->mPickUp = PickUp;
+    Frame->mVictim = PickUp ? Cast<AGloamPawn_NPCInterface>(PickUp->Base) : nullptr;
+  }
+
   TArray<FLOAT> Segments;
   Segments.AddItem(1.f);
   if (UGloamUIPickPocket* Gauge = PickPocketGauge()) Gauge->SetSegments(Segments);
   if (Configuration->mAudioSettings) PostPickPocketSound(Configuration->mAudioSettings->mStartEvent);
+
+  // The world blurs round the item while the hand closes on it.
+  const UGloamPostProcessEffectDesc* Effect = StealEffect(Configuration);
+  FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
+  if (Effect && Effects && Frame->mEffectHandle == -1) {
+    FGloamPostProcessBlendParams Blend;
+    Blend.BlendInTime = Configuration->mDuration;
+    Blend.Duration = Effect->BlendInTime;
+    Blend.BlendOutTime = 0.2f;
+    Blend.Flags = 722;
+    Effects->AddEffect(Frame->mEffectHandle, Hero, Blend);
+    FVector ViewLocation;
+    FRotator ViewRotation;
+    const AGloamPlayerController* Controller = GetController(_Base);
+    if (Controller && Controller->PlayerCamera) Controller->PlayerCamera->GetCameraViewPoint(ViewLocation, ViewRotation);
+    const FLOAT Distance = (Owner->Location - ViewLocation).Size();
+    FGloamCameraEffectStackParams Stack = Effect->StackParams;
+    for (FGloamCameraEffectLayer& Layer : Stack.Layers) {
+      if (Layer.LayerName != FName(TEXT("DOF"))) continue;
+      for (INT Index = 0; Index < 2 && Index < Layer.Values.Num(); ++Index) Layer.Values(Index) = Distance;
+    }
+    Effects->BuildCameraEffectStack(Frame->mEffectHandle, Stack, 0);
+  }
+  if (IGloamSmartObjectInterface* SmartObject = InterfaceCast<IGloamSmartObjectInterface>(Owner)) {
+    const AGloamPlayerController* Controller = GetController(_Base);
+    ApplyPlayerFOV(Controller ? static_cast<AActor*>(Controller->PlayerCamera) : nullptr, SmartObject, Group, mFOVEntry, Configuration->mDuration);
+    StartPlayerLookAt(Hero, SmartObject, Group, mLookAtEntry, 1, Configuration->mDuration, mLookAtFlag);
+  }
   PlayInteractantAnimState(_Instance, _Stack, FName(TEXT("PickpocketGrabIn")));
 }
 
@@ -440,7 +535,16 @@ void UGSOBActionSingleLootPickpocketNode::OnPlayerExit(UGSOBehaviorTreeInstance*
   const auto* Configuration = Cast<UGSOConfigDataSingleLootPickpocket>(Frame.mConfiguration);
   if (!Configuration) return;
   const UGloamPickPocketAudioSettings* Audio = Configuration->mAudioSettings;
-  if (IsSucceedSet(Frame.mSucceed) && Audio) PostPickPocketSound(Audio->mSuccessEvent);
+  if (IsSucceedSet(Frame.mSucceed)) {
+    Send3CPickPocketSuccess(GetHero(Frame), Cast<AGloamPawn_NPCInterface>(Frame.mVictim));
+    if (Audio) PostPickPocketSound(Audio->mSuccessEvent);
+  }
   if (UGloamUIPickPocket* Gauge = PickPocketGauge()) Gauge->PlayOutro();
+  FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
+  if (Effects && Frame.mEffectHandle != -1 && !Effects->IsEffectInactive(Frame.mEffectHandle)) {
+    const UGloamPostProcessEffectDesc* Effect = StealEffect(Configuration);
+    Effects->RemoveEffect(Frame.mEffectHandle, Effect ? Effect->BlendOutTime : 0.2f);
+    Frame.mEffectHandle = -1;
+  }
   PlayPickPocketEndSound(Audio);
 }

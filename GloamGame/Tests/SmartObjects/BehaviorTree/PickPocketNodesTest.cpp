@@ -3,6 +3,13 @@
 // progress and success into the pick-up's properties.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
+#include "3C/Gloam3CMessages.h"
+#include "Camera/GloamPostProcessEffectManager.h"
+#include "Data/GSOConfigDataGlobal.h"
+#include "Data/GSOComponentSystemDescriptor.h"
+#include "Data/GSOInteractionSlot.h"
+#include "GloamPostProcessManagerWrapper.h"
+#include "UnSkeletalMeshComponent.h"
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "Data/GSOBehaviorTreeInstance.h"
@@ -28,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,13 +52,30 @@ public:
 };
 IMPLEMENT_CLASS(UPickPocketTestActions) {}
 
+// Hears the hero's 3C messages: the victims of the steals that succeeded.
+class UPickPocketSuccessRecorder : public UObject, public IGloam3CEventHandler {
+  DECLARE_CLASS(UPickPocketSuccessRecorder, UObject, 0, PickPocketTests)
+
+public:
+  std::vector<AGloamPawn_NPCInterface*> Victims;
+  UBOOL Handle3CEvent(Gloam3CEvent&) override { return FALSE; }
+  UBOOL Handle3CStateEvent(const FGameStateEvent& _Event) override {
+    const auto* Success = Cast3CMessage<F3CPickPocketSuccessMessage>(_Event);
+    if (Success) Victims.push_back(Success->mVictim);
+    return Success != nullptr;
+  }
+};
+IMPLEMENT_CLASS(UPickPocketSuccessRecorder) { IMPLEMENTS(IGloam3CEventHandler); }
+
 FName PpName(const TCHAR* _Name) { return FName(_Name); }
 
 class PickPocketNodesTest : public FHeroAimFixture {
 protected:
   void SetUp() override {
     FHeroAimFixture::SetUp();
-    UObject::StaticRegisterNativePackage(TEXT("PickPocketTests"), [](FNativePackageContents& P) { P.Class<UPickPocketTestActions>(); });
+    UObject::StaticRegisterNativePackage(TEXT("PickPocketTests"), [](FNativePackageContents& P) { P.Class<UPickPocketTestActions>();
+      P.Class<UPickPocketSuccessRecorder>();
+    });
     Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
     ASSERT_TRUE(Game);
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
@@ -169,6 +195,15 @@ TEST_F(PickPocketNodesTest, LootScoresSumTheSquaresWithoutWrapping) {
   }
 }
 
+TEST(PickPocketRelativeYawTest, TheHerosYawLessTheVictimsWrapsIntoHalfATurnEachWay) {
+  struct {
+    INT Hero, Victim, Relative;
+  } Cases[] = {
+      {100, 50, 50}, {30000, -30000, -5536}, {-30000, 30000, 5536}, {32768, 0, -32768}, {0, 32768, -32768}, {65536 + 10, 0, 10},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(GetPickPocketRelativeYaw(Case.Hero, Case.Victim), Case.Relative) << Case.Hero << " " << Case.Victim;
+}
+
 TEST_F(PickPocketNodesTest, AFocusPickpocketTakesTheSlotsNearestTheViewCentreFirstWithAGrowingSegmentEach) {
   // The camera looks along +X from (0, 0, 150): slot 4 is dead ahead, slot 6 a little right, slot 1
   // further left.
@@ -176,10 +211,19 @@ TEST_F(PickPocketNodesTest, AFocusPickpocketTakesTheSlotsNearestTheViewCentreFir
   ASSERT_TRUE(Victim);
   EnterFocus();
   Actions->Analog[PpName(TEXT("PickpocketHold"))] = 1.f;
+  Victim->mPickPocketData = ConstructObject<UObject>(UObject::StaticClass(), Victim);
+  Victim->SetRotation(FRotator(0, 30000, 0));
+  Hero->SetRotation(FRotator(0, -30000, 0));
   StartFocusPickpocket(Victim);
   ASSERT_TRUE(FocusFrame());
   EXPECT_EQ(Controller3C->PickPocketState.Victim, Victim);
   EXPECT_EQ(Controller3C->PickPocketState.Active, 1);
+  // The hero's next move aims at the victim and carries its pickpocket data.
+  EXPECT_EQ(Controller3C->PendingActionData.mTargetActor, Victim);
+  EXPECT_EQ(Controller3C->PendingActionData.mTargetMesh, Victim->Mesh);
+  EXPECT_EQ(Controller3C->PendingActionData.mHotspotName, Victim->mLootSockets[4]);
+  EXPECT_EQ(Controller3C->PendingPickPocket.DataBlock, Victim->mPickPocketData);
+  EXPECT_EQ(Controller3C->PendingPickPocket.RelativeYaw, 5536) << "-60000 wrapped into one turn";
   // B, B + E and B + 2E over a total of 4.5 s.
   ASSERT_EQ(Gauge->mSegments.Num(), 3);
   EXPECT_FLOAT_EQ(Gauge->mSegments(0), 1.f / 4.5f);
@@ -274,6 +318,16 @@ TEST_F(PickPocketNodesTest, GaugeProgressOfItemsWithoutTimeIsNoNumberOverZero) {
   EXPECT_EQ(UGSOBActionPickPocketPlayerNode::GetGaugeProgress(Frame, 0, 0.f, 0.f), 0.f);
 }
 
+TEST_F(PickPocketNodesTest, ItemsOfNoTimeShareTheGaugeEvenly) {
+  Controller3C->PickPocketSettings = {0.f, 0.f, 0.f, 0.f};
+  AGloamPawn_NPC* Victim = SpawnVictim({{0, FVector(200, 0, 150)}, {2, FVector(200, 40, 150)}});
+  ASSERT_TRUE(Victim);
+  StartFocusPickpocket(Victim);
+  ASSERT_EQ(Gauge->mSegments.Num(), 2);
+  EXPECT_EQ(Gauge->mSegments(0), 0.5f);
+  EXPECT_EQ(Gauge->mSegments(1), 0.5f);
+}
+
 TEST_F(PickPocketNodesTest, TheReachKeepsOnlyTheSideAndHeightOfTheItemInTheVictimsFrame) {
   struct {
     FRotator Rotation;
@@ -296,25 +350,74 @@ TEST_F(PickPocketNodesTest, TheReachKeepsOnlyTheSideAndHeightOfTheItemInTheVicti
 
 class SingleLootPickpocketTest : public PickPocketNodesTest {
 protected:
-  void StartSteal(FLOAT _Duration, FGSOPropertyValue* _Succeed) {
+  // A pick-up at (120, 0, 100) whose action "Steal" the hero takes from its zone "Hand", 60 units
+  // out of its mesh's socket "Grip".
+  void MakePickUp(FLOAT _Duration, FGSOPropertyValue* _Succeed) {
     PickUp = Level.Spawn<AGSOPickUpObject>(FVector(120, 0, 100));
     ASSERT_TRUE(PickUp);
-    auto* Component = MakeComponent(PickUp);
+    auto* Mesh = ConstructObject<USkeletalMeshComponent>(PickUp);
+    auto* Asset = ConstructObject<USkeletalMesh>(PickUp);
+    FSocketTransformRecord Grip;
+    Grip.SocketName = PpName(TEXT("Grip"));
+    Asset->mSocketTransforms.AddItem(Grip);
+    Mesh->SetSkeletalMesh(Asset);
+    PickUp->AttachComponent(Mesh);
+    FGloamSOMeshGroup Group;
+    Group.mGroupName = PpName(TEXT("Default"));
+    Group.mMeshComponent = Mesh;
+    PickUp->mGroups.AddItem(Group);
+
+    Component = MakeComponent(PickUp);
     PickUp->mSystemComponent = Component;
-    auto* Config = AddConfig<UGSOConfigDataSingleLootPickpocket>(Component, nullptr);
+    Component->mInteractionSlot = ConstructObject<UGSOInteractionSlot>(Component);
+    SlotProperties = std::make_unique<FGSOPropertyList>(PpName(TEXT("DefaultSlotProperty")));
+    SlotProperties->AddValue(new FGSOPropertyName(FName(NAME_mCurrentActionId), PpName(TEXT("Steal"))));
+    Component->mInteractionSlot->mSlotProperties = SlotProperties.get();
+    Zone = ConstructObject<UGSOInteractionZone>(Component);
+    Zone->mNameId = PpName(TEXT("Hand"));
+    Zone->mSocketName = PpName(TEXT("Grip"));
+    Zone->mMinDistance = Zone->mMaxDistance = 60.f;
+    Zone->mAngle = 360.f;
+    Component->mInteractionSlot->mZones.AddItem(Zone);
+    Global = ConstructObject<UGSOConfigDataGlobal>(PickUp);
+    Global->mGroupName = PpName(TEXT("Default"));
+    auto* Steal = ConstructObject<UGSOConfigSubDataAction>(Global);
+    Steal->mNameId = PpName(TEXT("Steal"));
+    Steal->mInteractionZoneKeys.AddItem(PpName(TEXT("Hand")));
+    Global->mActionList.AddItem(Steal);
+    Global->FinalizeGlobalData();
+    Component->mConfigDataList.AddItem(Global);
+
+    Config = AddConfig<UGSOConfigDataSingleLootPickpocket>(Component, nullptr);
     Config->mDuration = _Duration;
     auto* List = new FGSOPropertyList(PpName(TEXT("Default")));
     List->AddValue(new FGSOPropertyFloat(FName(NAME_mPickpocketProgress), 0.f));
     List->AddValue(_Succeed);
     Component->mDataSystem->AddProperty(List);
     Actions->Analog[PpName(TEXT("Interact_Hold"))] = 1.f;
-    RunOn(ConstructObject<UGSOBActionSingleLootPickpocketNode>(UObject::GetTransientPackage()), Component);
+  }
+  void Run() { RunOn(ConstructObject<UGSOBActionSingleLootPickpocketNode>(UObject::GetTransientPackage()), Component); }
+  void StartSteal(FLOAT _Duration, FGSOPropertyValue* _Succeed) {
+    MakePickUp(_Duration, _Succeed);
+    Run();
+  }
+  // The end, as the flow runs it once the node reported itself done.
+  void FinishFlow() { Tree->TickFlow(Instance, Stack, 0.f); }
+  UPickPocketSuccessRecorder* RecordSuccesses() {
+    auto* Recorder = ConstructObject<UPickPocketSuccessRecorder>(UObject::GetTransientPackage());
+    Hero->m3CComponentManager->AddEventHandler(Recorder);
+    return Recorder;
   }
   FGSOPropertyValue* Property(EName _Name) const {
     FGSOPropertyHandle Handle;
     return PickUp->mSystemComponent->FindProperty(Handle, FName(_Name), PpName(TEXT("Default"))) ? Handle.GetValue() : nullptr;
   }
   AGSOPickUpObject* PickUp = nullptr;
+  UGloamSmartObjectSystemComponent* Component = nullptr;
+  std::unique_ptr<FGSOPropertyList> SlotProperties;
+  UGSOInteractionZone* Zone = nullptr;
+  UGSOConfigDataGlobal* Global = nullptr;
+  UGSOConfigDataSingleLootPickpocket* Config = nullptr;
 };
 
 TEST_F(SingleLootPickpocketTest, AStealOfTwoSecondsHeldForOneAndAHalfIsThreeQuartersDoneAndNotSucceeded) {
@@ -357,6 +460,104 @@ TEST_F(SingleLootPickpocketTest, ReleasingTheHoldEndsWithoutSuccess) {
   EXPECT_FALSE(IsRunning());
   EXPECT_EQ(static_cast<FGSOPropertyBool*>(Property(NAME_mPickpocketSucceed))->Value, 0);
   EXPECT_FLOAT_EQ(static_cast<FGSOPropertyFloat*>(Property(NAME_mPickpocketProgress))->Value, 0.25f);
+}
+
+TEST_F(SingleLootPickpocketTest, WithoutItsActionOrTheWayToTheItemTheStealEndsAtOnceUntouched) {
+  const TCHAR* Cases[] = {TEXT("no global configuration"), TEXT("an unknown action"), TEXT("no zone of that name")};
+  for (INT Index = 0; Index < 3; ++Index) {
+    const TCHAR* Case = Cases[Index];
+    MakePickUp(2.f, new FGSOPropertyInt(FName(NAME_mPickpocketSucceed), 7));
+    if (Index == 0) Component->mConfigDataList.RemoveItem(Global);
+    if (Index == 1) static_cast<FGSOPropertyName*>(SlotProperties->FindByName(FName(NAME_mCurrentActionId)))->Value = PpName(TEXT("Open"));
+    if (Index == 2) Zone->mNameId = PpName(TEXT("Elsewhere"));
+    Run();
+    EXPECT_FALSE(IsRunning()) << Case;
+    EXPECT_EQ(static_cast<FGSOPropertyInt*>(Property(NAME_mPickpocketSucceed))->Value, 7) << Case;
+    EXPECT_FALSE(Gauge->IsComponentShown()) << Case;
+  }
+}
+
+TEST_F(SingleLootPickpocketTest, APickUpInTheWorldIsReachedForWithKindThreeAndOneOnACharacterWithKindTwo) {
+  // The hero at the origin, the pick-up's grip at (120, 0, 100): he stands 60 units short of it.
+  Settings->mCollisionRadius = 30.f;
+  StartSteal(2.f, new FGSOPropertyBool(FName(NAME_mPickpocketSucceed), FALSE));
+  ASSERT_TRUE(IsRunning());
+  EXPECT_EQ(Controller3C->PickPocketKind, PICKPOCKETKIND_InWorld);
+  const FGloam3CController::FPickUpActionData& Reach = Controller3C->PendingPickUpAction;
+  EXPECT_EQ(Reach.Object, PickUp);
+  EXPECT_EQ(Reach.Flags, PICKUPACTION_Reach);
+  EXPECT_NEAR(Reach.Offset.X, -60.f, 1e-3f) << "twice his radius, from the grip towards where he stands";
+  EXPECT_NEAR(Reach.Offset.Y, 0.f, 1e-3f);
+  Tick(0.5f);
+  ASSERT_TRUE(IsRunning());
+  EXPECT_EQ(Controller3C->PendingActionData.mTargetActor, nullptr) << "no victim: the reach toward a character is not sent";
+
+  AGloamPawn_NPC* Victim = SpawnVictim({});
+  ASSERT_TRUE(Victim);
+  MakePickUp(2.f, new FGSOPropertyBool(FName(NAME_mPickpocketSucceed), FALSE));
+  PickUp->SetBase(Victim);
+  Victim->SetRotation(FRotator(0, 16384, 0));
+  Run();
+  ASSERT_TRUE(IsRunning());
+  EXPECT_EQ(Controller3C->PickPocketKind, PICKPOCKETKIND_OnCharacter);
+  EXPECT_EQ(Controller3C->PendingActionData.mTargetActor, Victim);
+  EXPECT_EQ(Controller3C->PendingActionData.mLocation, PickUp->Location);
+  EXPECT_EQ(Controller3C->PendingPickPocket.DataBlock, nullptr);
+  EXPECT_EQ(Controller3C->PendingPickPocket.RelativeYaw, -16384);
+}
+
+TEST_F(SingleLootPickpocketTest, OnlyASucceededStealTellsTheHerosMovesWhoWasRobbed) {
+  UPickPocketSuccessRecorder* Recorder = RecordSuccesses();
+  StartSteal(2.f, new FGSOPropertyBool(FName(NAME_mPickpocketSucceed), FALSE));
+  Actions->Analog[PpName(TEXT("Interact_Hold"))] = 0.f;
+  Tick(0.1f);
+  FinishFlow();
+  EXPECT_TRUE(Recorder->Victims.empty()) << "released before the end";
+
+  // The integer kind that the start clears is the kind the end reads.
+  StartSteal(0.5f, new FGSOPropertyInt(FName(NAME_mPickpocketSucceed), 0));
+  Tick(0.5f);
+  Tick(0.f);
+  ASSERT_FALSE(IsRunning());
+  FinishFlow();
+  ASSERT_EQ(Recorder->Victims.size(), 1u);
+  EXPECT_EQ(Recorder->Victims[0], nullptr) << "a pick-up lying in the world has no victim";
+}
+
+TEST_F(SingleLootPickpocketTest, TheStealsEffectBlendsInOverTheHoldAndOutAtTheEnd) {
+  Game->PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(Game);
+  FGloamPostProcessEffectManager* Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
+  ASSERT_TRUE(Effects);
+  MakePickUp(2.f, new FGSOPropertyBool(FName(NAME_mPickpocketSucceed), FALSE));
+  auto* Effect = ConstructObject<UGloamPostProcessEffectDesc>(Component);
+  Effect->BlendInTime = 0.4f;
+  Effect->BlendOutTime = 0.3f;
+  FGloamCameraEffectLayer& Dof = Effect->StackParams.Layers(Effect->StackParams.Layers.AddZeroed());
+  Dof.LayerName = PpName(TEXT("DOF"));
+  Dof.bEnabled = TRUE;
+  for (FLOAT Value : {1.f, 2.f, 3.f}) Dof.Values.AddItem(Value);
+  Config->mPostProcessTemplate = Effect;
+  ASSERT_TRUE(SpawnPlayerCamera());
+  Run();
+  ASSERT_EQ(Effects->GetEntries().Num(), 1);
+  const FGloamPostProcessEffectManager::FEntry& Entry = Effects->GetEntries()(0);
+  EXPECT_EQ(Entry.Owner, Hero);
+  EXPECT_FLOAT_EQ(Entry.Params.BlendInTime, 2.f) << "over the whole hold";
+  EXPECT_FLOAT_EQ(Entry.Params.Duration, 0.4f);
+  EXPECT_FLOAT_EQ(Entry.Params.BlendOutTime, 0.2f);
+  EXPECT_EQ(Entry.Params.Flags, 722u);
+  ASSERT_EQ(Entry.Layers.Num(), 1);
+  // Focused at the pick-up, (120, 0, 100) seen from (0, 0, 150).
+  const FLOAT Distance = FVector(120.f, 0.f, -50.f).Size();
+  ASSERT_EQ(Entry.Layers(0).Values.Num(), 3);
+  EXPECT_FLOAT_EQ(Entry.Layers(0).Values(0), Distance);
+  EXPECT_FLOAT_EQ(Entry.Layers(0).Values(1), Distance);
+  EXPECT_FLOAT_EQ(Entry.Layers(0).Values(2), 3.f);
+  const INT Handle = Entry.Handle;
+  Actions->Analog[PpName(TEXT("Interact_Hold"))] = 0.f;
+  Tick(0.1f);
+  FinishFlow();
+  EXPECT_TRUE(Effects->IsEffectInactive(Handle)) << "blending out at the end";
 }
 
 }  // namespace

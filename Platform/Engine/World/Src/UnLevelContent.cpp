@@ -172,6 +172,13 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
     }
   }
   for (ULevelStreaming* Copy : StreamingCopies) Copy->Serialize(Remap);
+  // A placed actor the content bases on another stays on it, as a level's saved actors do.
+  for (INT i = 0; i < PlacedTemplates.Num() && i < Placed.Num(); ++i) {
+    UObject* Base = PlacedTemplates[i]->Base;
+    if (!Base) continue;
+    Remap.HandleObjectReference(Base);
+    if (AActor* PlacedBase = Cast<AActor>(Base); PlacedBase && Base != PlacedTemplates[i]->Base) Placed[i]->SetBase(PlacedBase);
+  }
   // What the level's content and builder made is the level's own; what spawns later is not.
   if (Level->WorldInfo) Level->WorldInfo->bLoadedWithLevel = 1;
   for (INT i = FirstPlaced; i < Level->Actors.Num(); ++i) {
