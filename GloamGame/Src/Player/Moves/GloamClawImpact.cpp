@@ -7,6 +7,7 @@
 #include "UnClass.h"
 #include "UnCollision.h"
 #include "UnMatrix.h"
+#include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
 
 namespace {
