@@ -853,6 +853,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamFocusUpgradeManager>();
     P.Class<UGloamItemUpgradeManager>();
     P.Class<UGloamItemSettings>();
+    P.Class<UGloamUpgradeItemSettings>();
+    P.Class<UGloamUpgrade>();
+    P.Class<UGloamUpgrades>();
     P.Class<UGSOCollection>();
     P.Class<UGloamInventoryItemDatabase>();
     P.Class<UGloamElementInteractionManager>();

@@ -5,6 +5,12 @@
 #include "UnObject.h"
 
 // Custom options by number; 0 is none.
+// Only the upgrades of a manager's allowed list can be had.
+inline constexpr INT DIFFICULTYOPTION_RestrictedUpgrades = 2;
+// The second quick-select slot always holds item 8.
+inline constexpr INT DIFFICULTYOPTION_FixedQuickSelect2 = 3;
+// The weapon menus leave the marksman crosshairs hidden when they close.
+inline constexpr INT DIFFICULTYOPTION_KeepCrosshairsHidden = 11;
 inline constexpr INT DIFFICULTYOPTION_HeroSpeed = 12;
 inline constexpr INT DIFFICULTYOPTION_Count = 32;
 
