@@ -31,6 +31,7 @@
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingSettings.h"
 #include "GloamActionFilter.h"
+#include "GloamAchievements.h"
 #include "GloamActionMapManager.h"
 #include "GloamActionMapScheme.h"
 #include "GloamRestrictedClassObjectList.h"
@@ -235,6 +236,7 @@
 #include "GloamUILockpick.h"
 #include "GloamUIPickPocket.h"
 #include "GFxDualGauge.h"
+#include "GloamUIWeaponSelector.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "StateGraph.h"
@@ -315,6 +317,7 @@ void RegisterGloamGameNatives() {
     // Hit reactions.
     P.Struct<FGloamHitRecord>();
     P.Enum<EHitType>();
+    P.Enum<ELockLevel>();
     P.Class<UGloamHitReactionSystemInterface>();
     P.Class<UGloamHitReactionListenerInterface>();
     P.Struct<FGloamHitDamage>();
@@ -435,6 +438,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
     P.Class<UGloamCheatManager>();
+    P.Class<UGloamAchievements>();
     // Audio.
     P.Class<UGloamAudioManager>();
     P.Class<UGloamUISoundHolder>();
@@ -863,6 +867,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamElementState>();
     P.Class<UGloamElementNotificationInterface>();
     P.Class<UGloamWeaponSelectorComponent>();
+    P.Class<UGloamUIWeaponSelector>();
     // UI.
     P.Class<UGloamUIComponent>();
     // Subtitles and the inventory-item minimap marker.

@@ -30,6 +30,7 @@ class UGloamChallengeModeManager;
 class UGloamChaseManager;
 class UGloamPOIManager;
 class UGloamCheatMenuBase;
+class UGloamAchievements;
 class UGloamDifficultyManager;
 class UGloamElementInteractionManager;
 class UGloamGameFlow;
@@ -136,6 +137,8 @@ public:
   UGloamGameplayEventsWriter* GameplayEventsWriter = nullptr;
   // The running game's difficulty and custom options; made with the other managers.
   UGloamDifficultyManager* DifficultyManager = nullptr;
+  // Unlocks achievements; made with the other managers.
+  UGloamAchievements* Achievements = nullptr;
   // The hero whose focus mode runs (its focus component records it when it starts).
   AActor* FocusHero = nullptr;
   BITFIELD bSkipUpgradeInventories : 1 = 0;

@@ -32,6 +32,8 @@ public:
   DWORD mSettingsFlags = 0;
   // The current difficulty's lock tolerance factor: it widens the lock-picking target zones.
   FLOAT mLockToleranceFactor = 1.f;
+  // The current difficulty's time dilation while a weapon menu is open.
+  FLOAT mWeaponsMenuTimeDilation = 0.2f;
 
   // FALSE for an option number outside the table.
   UBOOL IsCustomOptionOn(INT _Option) const;

@@ -9,6 +9,8 @@ IMPLEMENT_CLASS(UGloamUIGem) {
   PROPERTY(mVisibilityStatus, CPF_Transient);
   PROPERTY(mFocusFill, CPF_Transient);
   PROPERTY(mFocusKind, CPF_Transient);
+  PROPERTY(mDisplaySettings, CPF_Transient);
+  PROPERTY(mHUDDisplaySettings, CPF_Edit);
   PROPERTY(mMovie, CPF_Transient);
 }
 
