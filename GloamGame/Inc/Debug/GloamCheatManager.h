@@ -40,6 +40,10 @@ public:
   virtual void ReportHitches(FLOAT _ThresholdMs) { mHitchThresholdMs = _ThresholdMs; }
   // TRUE (and a log line) when the frame was a hitch.
   UBOOL CheckHitch(FLOAT _DeltaSeconds);
+  // The timed bone markers run out.
+  void TickDebugDisplays(FLOAT _DeltaSeconds);
+  // The meshes of the bone markers.
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
   // -- Console commands -------------------------------------------------------------------------
   // A hit of the kind on the target, from the local hero, along the target's facing.

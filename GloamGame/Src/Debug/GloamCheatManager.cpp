@@ -283,6 +283,13 @@ void UGloamCheatManager::DisplayCurveBoneByID(APawn* _Pawn, INT _BoneIndex, FLOA
 
 void UGloamCheatManager::ClearCurveBone() { FGloamDebugBoneDisplay::Get().Clear(); }
 
+void UGloamCheatManager::TickDebugDisplays(FLOAT _DeltaSeconds) { FGloamDebugBoneDisplay::Get().Tick(_DeltaSeconds); }
+
+void UGloamCheatManager::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  FGloamDebugBoneDisplay::Get().AddReferencedObjects(ObjectArray);
+}
+
 void UGloamCheatManager::StatTicking() {}
 void UGloamCheatManager::StatTickingLog() {}
 

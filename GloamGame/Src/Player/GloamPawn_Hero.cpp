@@ -250,9 +250,9 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY_FORWARD(mTargetingComponent, UGloamTargetingComponent);
   PROPERTY_FORWARD(mHandsComponent, UGloamDreskHandsComponent);
   PROPERTY_FORWARD(mCloakComponent, UGloamCloakComponent);
-  PROPERTY_FORWARD(mWeaponSelectorComponent, UGloamWeaponSelectorComponent);
   PROPERTY_FORWARD(mLightSensorComponent, UGloamLightSensorComponent);
   PROPERTY_FORWARD(mEyeComponent, UGloamEyeComponent);
+  PROPERTY_FORWARD(mWeaponSelectorComponent, UGloamWeaponSelectorComponent);
   PROPERTY_FORWARD(mLightEnvironment, UDynamicLightEnvironmentComponent);
   PROPERTY_BOOL(mbCloakHiddenAtStart, CPF_Edit);
   INNER_STRUCT(CheckpointRecord, FGloamHeroCheckpointRecord);

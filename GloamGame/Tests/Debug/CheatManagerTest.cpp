@@ -1,6 +1,7 @@
 // The cheat manager's commands: NPCs picked by the numbers their names end in, lock levels named by
 // the end of their display names, the bone markers and their colours, the light listing, the
 // smart objects' debug display, and console lines that carry the commands' parameters.
+#include "GloamActionMapManager.h"
 #include "GloamCheatManager.h"
 #include "GloamDebugBoneDisplay.h"
 #include "GloamGameInfo.h"
@@ -45,9 +46,12 @@ protected:
     Level->GetWorldInfo()->StreamingLevels.AddItem(Streaming);
     return Streamed;
   }
+  // In the persistent level a spawned one; in a streaming level one made in it (only its name and
+  // its level count).
   APawn* AddNPC(const TCHAR* _Name, ULevel* _Level, UClass* _Class = AGloamPawn_NPC::StaticClass()) {
-    APawn* Pawn = Cast<APawn>(Level->GetWorld()->SpawnActor(_Class, FName(_Name), FVector(Game->mRegisteredPawns.Num() * 200.f, 500.f, 100.f),
-                                                             FRotator(), nullptr, TRUE, FALSE, nullptr, nullptr, FALSE, _Level));
+    APawn* Pawn = _Level == Level->GetLevel()
+                      ? Cast<APawn>(Level->Spawn(_Class, FVector(Game->mRegisteredPawns.Num() * 200.f, 500.f, 100.f), FRotator(), FName(_Name)))
+                      : Cast<APawn>(UObject::StaticConstructObject(_Class, _Level, FName(_Name)));
     EXPECT_TRUE(Pawn) << _Name;
     if (Pawn) Game->mRegisteredPawns.AddItem(Pawn);
     return Pawn;
@@ -73,8 +77,9 @@ TEST_F(CheatManagerTest, PawnIdsSelectTheNPCsWhoseNamesEndInTheirNumbersInTheirL
   AddNPC(TEXT("Guard_3"), Level->GetLevel());
   AddNPC(TEXT("Guard_13"), Level->GetLevel());
   AddNPC(TEXT("Guard_x"), Level->GetLevel());
-  // A number too large for an id.
+  // Numbers too large for an id (the second would be 3 in 32 bits).
   AddNPC(TEXT("Guard_99999999999"), Level->GetLevel());
+  AddNPC(TEXT("Guard_4294967299"), Level->GetLevel());
   AddNPC(TEXT("Archer_3"), First);
   AddNPC(TEXT("Thief_3"), Second);
   // Not an NPC: never selected.
@@ -205,6 +210,7 @@ TEST_F(CheatManagerTest, ConsoleLinesRunTheCommandsWithTheirParameters) {
   UGloamActionMapManager* Actions = Player->mActionMapManager;
   const FName Group(TEXT("ToolsMenu")), Action(TEXT("OpenWeaponsMenu"));
   Actions->mGroupMap.Set(Group, TArray<FName>({Action}));
+  Actions->mActionMap.Set(Action, FGloamActionMapEntry());
   Actions->LockGroup(Group, ACTIONLOCK_WeaponMenu);
   ASSERT_TRUE(Actions->IsActionLocked(Action));
 

@@ -18,6 +18,7 @@
 #include "TimeDilationManager.h"
 #include "UnClassBuilder.h"
 #include "UnWorldInfo.h"
+#include "WindowDriverFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST(WeaponSelectorSlotTest, TheStickAngleGoesAroundTheCircleOfSlots) {
       {8, 0.7854f, 1},  // just past the first eighth
       {8, -Pi / 2.f, 6},  // a negative angle is the same direction a turn later
       {8, 2.f * Pi + 0.1f, 0},
-      {8, 6.f * Pi + Pi, 4},
+      {8, 4.f * Pi + 1.f, 1},
       {3, Pi, 1},
       {1, 5.f, 0},
       {0, 1.f, -1},
@@ -83,6 +84,12 @@ protected:
     ASSERT_TRUE(Schemes);
     for (const FGloamActionGroup& Group : Schemes->mGroups) Actions->mGroupMap.Set(Group.mName, Group.mActions);
     for (const FGloamActionMetaGroup& Meta : Schemes->mMetaGroups) Actions->mMetaGroupMap.Set(Meta.mName, Meta.mGroupNames);
+    ASSERT_TRUE(Schemes->ReferencedObjects.Num() > 0);
+    const UGloamActionMapScheme* Default = Cast<UGloamActionMapScheme>(Schemes->ReferencedObjects[0]);
+    ASSERT_TRUE(Default);
+    for (const FGloamActionBinding& Binding : Default->mUnGroupedActionMapList) {
+      Actions->mActionMap.Set(Binding.mActionName, FGloamActionMapEntry());
+    }
     Stick = ConstructObject<UWeaponSelectorTestInput>(Map.Player);
     Actions->mInputManager = Stick;
 
@@ -239,6 +246,34 @@ TEST_F(WeaponSelectorTest, QuickSelectMenusFillTheirSlotsAndTheSlotsSelectEvenWh
   Press(TEXT("QuickSelectWeapon01"));
   EXPECT_EQ(Selector->GetCurrentSlot(), 1);
   Hero->mInteractingSmartObject = nullptr;
+}
+
+TEST_F(WeaponSelectorTest, PotionsComeFromTheMenusWithAnyDeviceAndFromIdleOnlyWithTheKeyboard) {
+  const FName Health(TEXT("Potion_Health")), Focus(TEXT("Potion_Focus"));
+  Selector->mHealthPotionItem = Health;
+  Selector->mFocusPotionItem = Focus;
+  Selector->mInventory->AddItemByName(Health, 3);
+  Selector->mInventory->AddItemByName(Focus, 3);
+  const INT SavedDevice = GKeyboardMouseActive;
+  GKeyboardMouseActive = 0;
+  Press(TEXT("ConsumeHealthPotion"));
+  EXPECT_EQ(Selector->mInventory->GetItemCount(Health), 3) << "the pad's potions are the menus'";
+  GKeyboardMouseActive = 1;
+  Press(TEXT("ConsumeHealthPotion"));
+  EXPECT_EQ(Selector->mInventory->GetItemCount(Health), 2);
+
+  GKeyboardMouseActive = 0;
+  Press(TEXT("OpenWeaponQS01Selector"));
+  ASSERT_TRUE(IsIn(FQuickSelect1State::StaticStateTypeId()));
+  Press(TEXT("ConsumeFocusPotion"));
+  Press(TEXT("ConsumeHealthPotion"));
+  EXPECT_EQ(Selector->mInventory->GetItemCount(Focus), 2);
+  EXPECT_EQ(Selector->mInventory->GetItemCount(Health), 1);
+  // Death closes any menu.
+  Press(TEXT("Death"));
+  EXPECT_FALSE(IsIn(FQuickSelect1State::StaticStateTypeId()));
+  EXPECT_FALSE(IsDilated());
+  GKeyboardMouseActive = SavedDevice;
 }
 
 TEST_F(WeaponSelectorTest, EntriesAreSelectedByTheirItemNames) {
