@@ -876,7 +876,7 @@ public:
         Shown += Object->mbDebuggingMode ? 1 : 0;
       }
     }
-    const UGloamActionMapManager* Actions = GetPlayerActionMapManager();
+    UGloamActionMapManager* Actions = GetPlayerActionMapManager();
     char Text[200];
     snprintf(Text, sizeof(Text), "ran=%d debug-all=%d held=%d tools-locked=%d camera-stored=%d lights=%d unknown=%d",
              (int)mbRan, (int)(SmartObjects > 0 && Shown == SmartObjects), (int)mbLockedBefore,
@@ -899,9 +899,11 @@ TEST_F(EngineLoopRunTest, ACommandFilesCheatsReachTheSmartObjectsTheLightsTheCon
   const std::string CommandFile = mFolder + "/cheats.txt";
   {
     std::ofstream File(CommandFile, std::ios::binary);
-    File << "ShowSODebugDisplay\nListExpensiveLights\nUnlockActionGroup ToolsMenu weapon menu\nStoreCameraFile\n";
+    // The light environments sample every frame, so that the frame after the listing has lights.
+    File << "LIGHTENV ForceUpdate\nShowSODebugDisplay\nListExpensiveLights\nUnlockActionGroup ToolsMenu weapon menu\n"
+            "StoreCameraFile\n";
   }
-  const std::string CmdLine = "Gloam -NOLAUNCHER -ONETHREAD -FPS=10 -EXEC=" + CommandFile;
+  const std::string CmdLine = "Gloam -NOLAUNCHER -ONETHREAD -EXEC=" + CommandFile;
   EXPECT_EXIT(Run(CmdLine.c_str(), new FExecFileLoop()), testing::ExitedWithCode(0),
               "^ran=1 debug-all=1 held=1 tools-locked=0 camera-stored=1 lights=1 unknown=0$");
 }

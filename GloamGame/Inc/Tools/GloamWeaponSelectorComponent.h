@@ -21,8 +21,9 @@ public:
   TArray<FName> mSlotItems;
   // The selected slot; -1 for none.
   INT mCurrentSlot = -1;
-  // The inventory whose items the slots use.
+  // The inventory whose items the slots use; none set: the owning hero's.
   UGloamInventorySystem* mInventory = nullptr;
+  UGloamInventorySystem* GetInventory() const;
 
   // The slot's item is one the inventory holds.
   virtual UBOOL CanSelectSlot(INT _Slot) const;

@@ -57,7 +57,7 @@ public:
   DWORD mShowReasons = 0;
   virtual void ShowComponent(INT _Reason);
   virtual void HideComponent(INT _Reason);
-  UBOOL IsComponentShown() const { return mShowReasons != 0; }
+  UBOOL IsComponentShown() const { return mShowReasons != 0 && !IsHiddenByRequest(); }
 
   // Hide requests on channels 0 to 2: the component stays hidden while any channel's count is
   // above 0. A count never goes below 0.

@@ -24,9 +24,16 @@ IMPLEMENT_CLASS(UGloamWeaponSelectorComponent) {
   PROPERTY(mHighlightSound, CPF_Edit);
 }
 
+UGloamInventorySystem* UGloamWeaponSelectorComponent::GetInventory() const {
+  if (mInventory) return mInventory;
+  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
+  return Hero ? Hero->mInventory : nullptr;
+}
+
 UBOOL UGloamWeaponSelectorComponent::CanSelectSlot(INT _Slot) const {
-  if (!mSlotItems.IsValidIndex(_Slot) || mSlotItems(_Slot).IsNone() || !mInventory) return FALSE;
-  return mInventory->GetItemCount(mSlotItems(_Slot)) > 0;
+  const UGloamInventorySystem* Inventory = GetInventory();
+  if (!mSlotItems.IsValidIndex(_Slot) || mSlotItems(_Slot).IsNone() || !Inventory) return FALSE;
+  return Inventory->GetItemCount(mSlotItems(_Slot)) > 0;
 }
 
 void UGloamWeaponSelectorComponent::SelectSlot(INT _Slot, INT /*_Flag*/) {
@@ -49,8 +56,8 @@ UBOOL ConsumeOne(UGloamInventorySystem* _Inventory, FName _Item) {
 
 }  // namespace
 
-UBOOL UGloamWeaponSelectorComponent::ConsumeHealthPotion() { return ConsumeOne(mInventory, mHealthPotionItem); }
-UBOOL UGloamWeaponSelectorComponent::ConsumeFocusPotion() { return ConsumeOne(mInventory, mFocusPotionItem); }
+UBOOL UGloamWeaponSelectorComponent::ConsumeHealthPotion() { return ConsumeOne(GetInventory(), mHealthPotionItem); }
+UBOOL UGloamWeaponSelectorComponent::ConsumeFocusPotion() { return ConsumeOne(GetInventory(), mFocusPotionItem); }
 
 void UGloamWeaponSelectorComponent::RefreshItems() {
   if (UGloamUIWeaponSelector* HUD = GetHUDComponent<UGloamUIWeaponSelector>(GLOAMUI_WeaponSelector)) HUD->mItems = mSlotItems;
@@ -64,7 +71,6 @@ void UGloamWeaponSelectorComponent::InitializeMachine() {
   AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
   AGloamPlayerController* Controller = Hero ? Cast<AGloamPlayerController>(Hero->Controller) : nullptr;
   if (mMachine || IsTemplate() || !Controller) return;
-  if (!mInventory) mInventory = Hero->mInventory;
   mContext = new FGloamWeaponSelectorContext(Controller, this);
   mMachine = new FGameStateMachine();
   mMachine->Start(FGameStateMachineDesc{&ConstructGameState<FWeaponSelectorRootState>, reinterpret_cast<QWORD>(mContext),

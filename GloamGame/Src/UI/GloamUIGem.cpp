@@ -9,9 +9,9 @@ IMPLEMENT_CLASS(UGloamUIGem) {
   PROPERTY(mVisibilityStatus, CPF_Transient);
   PROPERTY(mFocusFill, CPF_Transient);
   PROPERTY(mFocusKind, CPF_Transient);
+  PROPERTY(mMovie, CPF_Transient);
   PROPERTY(mDisplaySettings, CPF_Transient);
   PROPERTY(mHUDDisplaySettings, CPF_Edit);
-  PROPERTY(mMovie, CPF_Transient);
 }
 
 void UGloamUIGem::SetFill(FLOAT _Fill) {
