@@ -58,7 +58,7 @@ public:
 
   // The game-mode states pushed and not popped yet, the current last (4 while a weapon menu is
   // open); none: the game's own.
-  TArray<INT> mGameModeStates;
+  NOT_REFLECTED TArray<INT> mGameModeStates;
   void PushGameModeState(INT _State) { mGameModeStates.AddItem(_State); }
   void PopGameModeState() {
     if (mGameModeStates.Num() > 0) mGameModeStates.Pop();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "UnArray.h"
+#include "UnColor.h"
 #include "UnControllerPlayer.h"
 #include "UnMap.h"
 #include "UnScript.h"
@@ -15,8 +16,8 @@ class ULightComponent;
 
 // The frame whose light tests ListExpensiveLights writes to the log; -1 when none is armed.
 extern INT ExpensiveLightsCaptureFrame;
-// What the listing writes of a light tested against _NumSamplePoints points on the capture
-// frame: " numVolumes=%d" for a light that uses volumes, " radius=%.2f" for a point light.
+// What the listing writes of a light tested on the capture frame: " numVolumes=%d" for a light
+// bounded by volumes, then " radius=%.2f" for a point light.
 FString DescribeExpensiveLight(const ULightComponent* _Light);
 
 class UGloamCheatManager : public UCheatManager {

@@ -431,7 +431,7 @@ public:
   FName GetAttachmentSocketName() override;
   void SetDebuggingMode(UBOOL _bEnabled) override { mbDebuggingMode = _bEnabled ? TRUE : FALSE; }
   // The debug display is on (the cheats switch it).
-  UBOOL mbDebuggingMode = FALSE;
+  NOT_REFLECTED UBOOL mbDebuggingMode = FALSE;
   UBOOL OnInteractantHitReceived(UObject* _Interactant, const FGloamHitRecord& _Hit) override;
   void GetInteractantAnimSetList(BYTE _InteractantKind, TArray<UAnimSet*>& _OutSets) override;
   void SetSOSkeletalMeshTickingPolicy(BYTE _Policy, FName _GroupName) override;

@@ -61,7 +61,7 @@ public:
 
   // Hide requests on channels 0 to 2: the component stays hidden while any channel's count is
   // above 0. A count never goes below 0.
-  INT mHideRequests[3] = {0, 0, 0};
+  NOT_REFLECTED INT mHideRequests[3] = {0, 0, 0};
   void AddHideRequest(INT _Channel, INT _Count);
   void RemoveHideRequest(INT _Channel, INT _Count);
   UBOOL IsHiddenByRequest() const { return mHideRequests[0] > 0 || mHideRequests[1] > 0 || mHideRequests[2] > 0; }

@@ -97,7 +97,7 @@ public:
   INT mStateCode = 0;
   INT mActiveVNAreas = 0;
   // The point-of-interest debug display: 1 on, 0 off (the cheats flip it).
-  INT mPOIDebugDisplay = 0;
+  NOT_REFLECTED INT mPOIDebugDisplay = 0;
   // The controller's traversal query (null while it has none), and its peek-over check of the
   // frame: TRUE when a peek over the obstacle ahead may start. The moves answer both.
   NOT_REFLECTED FGloamTraversalQuery* mTraversalQuery = nullptr;
