@@ -32,6 +32,7 @@
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingSettings.h"
 #include "GloamActionFilter.h"
+#include "GloamAchievements.h"
 #include "GloamActionMapManager.h"
 #include "GloamActionMapScheme.h"
 #include "GloamRestrictedClassObjectList.h"
@@ -236,6 +237,7 @@
 #include "GloamUILockpick.h"
 #include "GloamUIPickPocket.h"
 #include "GFxDualGauge.h"
+#include "GloamUIWeaponSelector.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "GloamNPCReactionGate.h"
@@ -319,6 +321,7 @@ void RegisterGloamGameNatives() {
     // Hit reactions.
     P.Struct<FGloamHitRecord>();
     P.Enum<EHitType>();
+    P.Enum<ELockLevel>();
     P.Class<UGloamHitReactionSystemInterface>();
     P.Class<UGloamHitReactionListenerInterface>();
     P.Struct<FGloamHitDamage>();
@@ -441,6 +444,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
     P.Class<UGloamCheatManager>();
+    P.Class<UGloamAchievements>();
     // Audio.
     P.Class<UGloamAudioManager>();
     P.Class<UGloamUISoundHolder>();
@@ -860,6 +864,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamItemUpgradeManager>();
     P.Class<UGloamItemSettings>();
     P.Struct<FGloamCollectionReward>();
+    P.Class<UGloamUpgradeItemSettings>();
+    P.Class<UGloamUpgrade>();
+    P.Class<UGloamUpgrades>();
     P.Class<UGSOCollection>();
     P.Class<UGloamInventoryItemDatabase>();
     P.Class<UGloamElementInteractionManager>();
@@ -867,6 +874,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamElementState>();
     P.Class<UGloamElementNotificationInterface>();
     P.Class<UGloamWeaponSelectorComponent>();
+    P.Class<UGloamUIWeaponSelector>();
     // UI.
     P.Class<UGloamUIComponent>();
     // Subtitles and the inventory-item minimap marker.

@@ -14,6 +14,8 @@
 #include "GloamCamera.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamSmartObject.h"
+#include "GloamCheatManager.h"
 #include "Camera/GloamCameraBehavior.h"
 #include "UnLocalPlayer.h"
 #include "UnGameViewportClient.h"
@@ -54,6 +56,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -844,6 +847,66 @@ private:
   std::unique_ptr<FScopedLogCapture> mLog;
   INT mFrames = 0;
 };
+
+// A run with a command file (-EXEC=): until the file has run, the loop holds the "ToolsMenu"
+// group locked at the weapon menu's level; a few frames after it ran it tells what the file's
+// cheats changed: whether every smart object shows its debug display, whether the group is still
+// locked, whether the debug camera was stored and whether the lights were listed.
+class FExecFileLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (!mLog) mLog = std::make_unique<FScopedLogCapture>();
+    const AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    const UGloamCheatManager* Cheats = Player ? Cast<UGloamCheatManager>(Player->CheatManager) : nullptr;
+    if (!mbRan) {
+      mbRan = mLog->Contains(TEXT("Execing ")) || (Cheats && Cheats->mbCameraStored);
+      if (UGloamActionMapManager* Actions = mbRan ? nullptr : GetPlayerActionMapManager()) {
+        Actions->LockGroup(FName(TEXT("ToolsMenu")), ACTIONLOCK_WeaponMenu);
+        mbLockedBefore = true;
+      }
+    }
+    FEngineLoop::Tick();
+    if (!mbRan) mbRan = mLog->Contains(TEXT("Execing "));
+    if (mbRan) ++mFramesAfter;
+    if (mFramesAfter < 4 && ++mFrames < 3000) return;
+    INT Shown = 0, SmartObjects = 0;
+    for (FActorIterator It(GWorld, TRUE); It; ++It) {
+      if (const AGloamSmartObject* Object = Cast<AGloamSmartObject>(*It)) {
+        ++SmartObjects;
+        Shown += Object->mbDebuggingMode ? 1 : 0;
+      }
+    }
+    UGloamActionMapManager* Actions = GetPlayerActionMapManager();
+    char Text[200];
+    snprintf(Text, sizeof(Text), "ran=%d debug-all=%d held=%d tools-locked=%d camera-stored=%d lights=%d unknown=%d",
+             (int)mbRan, (int)(SmartObjects > 0 && Shown == SmartObjects), (int)mbLockedBefore,
+             Actions ? (int)Actions->IsActionLocked(FName(TEXT("OpenWeaponsMenu"))) : -1,
+             Cheats ? (int)Cheats->mbCameraStored : -1, (int)mLog->Contains(TEXT(" radius=")),
+             (int)mLog->Contains(TEXT("Command not recognized")));
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  std::unique_ptr<FScopedLogCapture> mLog;
+  bool mbRan = false;
+  bool mbLockedBefore = false;
+  INT mFramesAfter = 0;
+  INT mFrames = 0;
+};
+
+TEST_F(EngineLoopRunTest, ACommandFilesCheatsReachTheSmartObjectsTheLightsTheControlsAndTheCamera) {
+  const std::string CommandFile = mFolder + "/cheats.txt";
+  {
+    std::ofstream File(CommandFile, std::ios::binary);
+    // The light environments sample every frame, so that the frame after the listing has lights.
+    File << "LIGHTENV ForceUpdate\nShowSODebugDisplay\nListExpensiveLights\nUnlockActionGroup ToolsMenu weapon menu\n"
+            "StoreCameraFile\n";
+  }
+  const std::string CmdLine = "Gloam -NOLAUNCHER -ONETHREAD -EXEC=" + CommandFile;
+  EXPECT_EXIT(Run(CmdLine.c_str(), new FExecFileLoop()), testing::ExitedWithCode(0),
+              "^ran=1 debug-all=1 held=1 tools-locked=0 camera-stored=1 lights=1 unknown=0$");
+}
 
 TEST_F(EngineLoopRunTest, TheSwitchesSaveACheckpointInAFreshFolderAndTheNextRunLoadsIt) {
   // The first run creates the profile and saves in slot 0; none fails on the way.

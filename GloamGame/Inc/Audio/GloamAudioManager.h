@@ -2,6 +2,7 @@
 // engine, plays the map-transition sound when a map loads, and shuts down at exit.
 #pragma once
 
+#include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnScript.h"
@@ -54,4 +55,13 @@ public:
   INT mAudioMode = AUDIOMODE_None;
   void EnterAudioMode(INT _Mode) { mAudioMode = _Mode; }
   void LeaveAudioMode() { mAudioMode = AUDIOMODE_None; }
+
+  // The game-mode states pushed and not popped yet, the current last (4 while a weapon menu is
+  // open); none: the game's own.
+  NOT_REFLECTED TArray<INT> mGameModeStates;
+  void PushGameModeState(INT _State) { mGameModeStates.AddItem(_State); }
+  void PopGameModeState() {
+    if (mGameModeStates.Num() > 0) mGameModeStates.Pop();
+  }
+  INT GetGameModeState() const { return mGameModeStates.Num() > 0 ? mGameModeStates.Last() : -1; }
 };

@@ -51,7 +51,7 @@ struct FConditionTokenList {
   FString Source;
 };
 
-// What callers pass down to their identifier nodes through Evaluate and PassDown.
+// What callers pass down to their identifier nodes through Evaluate and Visit.
 class FConditionArgs {
 public:
   virtual ~FConditionArgs() = default;
@@ -65,8 +65,8 @@ public:
   // Appends the identifiers of the subtree ("and" and "or" nodes put " && " and " || " between
   // their sides).
   virtual void AppendText(FString& /*_Text*/) const {}
-  // Handed on to every child; identifier nodes act on it.
-  virtual void PassDown(FConditionArgs* /*_Args*/) {}
+  // Handed on to every child, left before right; identifier nodes act on it.
+  virtual void Visit(FConditionArgs* /*_Args*/) {}
   // The text shown for the tree (AppendText's, unless an operand describes itself otherwise), with
   // each operand's state when asked.
   virtual void DescribeBinding(FString& _Text, UBOOL /*_bIncludeState*/) const { AppendText(_Text); }
@@ -83,6 +83,9 @@ public:
   virtual FConditionNodePtr ResolveIdentifier(const FString& _Text, INT _CursorPosition,
                                               FConditionTokenList& _List) = 0;
 };
+
+// Kinds 4 to 11: the operators that take a left and a right side.
+UBOOL IsBinaryOperatorToken(const FConditionToken& _Token);
 
 // Empties the list, keeps the text, puts the cursor before the first token and fills the tokens.
 void TokenizeCondition(FConditionTokenList& _List, const FString& _Text);

@@ -30,6 +30,7 @@ class UGloamChallengeModeManager;
 class UGloamChaseManager;
 class UGloamPOIManager;
 class UGloamCheatMenuBase;
+class UGloamAchievements;
 class UGloamDifficultyManager;
 class UGloamElementInteractionManager;
 class UGloamGameFlow;
@@ -142,6 +143,8 @@ public:
   UGloamSubscriberManager* SubscriberManager = nullptr;
   // Holds NPC reactions back while an interaction asks it to.
   UGloamNPCReactionGate* NPCReactionGate = nullptr;
+  // Unlocks achievements; made with the other managers.
+  UGloamAchievements* Achievements = nullptr;
   // The hero whose focus mode runs (its focus component records it when it starts).
   AActor* FocusHero = nullptr;
   BITFIELD bSkipUpgradeInventories : 1 = 0;

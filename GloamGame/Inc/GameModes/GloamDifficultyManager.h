@@ -5,6 +5,12 @@
 #include "UnObject.h"
 
 // Custom options by number; 0 is none.
+// Only the upgrades of a manager's allowed list can be had.
+inline constexpr INT DIFFICULTYOPTION_RestrictedUpgrades = 2;
+// The second quick-select slot always holds item 8.
+inline constexpr INT DIFFICULTYOPTION_FixedQuickSelect2 = 3;
+// The weapon menus leave the marksman crosshairs hidden when they close.
+inline constexpr INT DIFFICULTYOPTION_KeepCrosshairsHidden = 11;
 inline constexpr INT DIFFICULTYOPTION_HeroSpeed = 12;
 inline constexpr INT DIFFICULTYOPTION_Count = 32;
 
@@ -26,6 +32,8 @@ public:
   DWORD mSettingsFlags = 0;
   // The current difficulty's lock tolerance factor: it widens the lock-picking target zones.
   FLOAT mLockToleranceFactor = 1.f;
+  // The current difficulty's time dilation while a weapon menu is open.
+  FLOAT mWeaponsMenuTimeDilation = 0.2f;
 
   // FALSE for an option number outside the table.
   UBOOL IsCustomOptionOn(INT _Option) const;

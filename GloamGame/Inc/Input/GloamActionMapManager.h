@@ -26,8 +26,9 @@ class UGloamActionMapScheme;
 class UGloamActionMapSchemeList;
 class UGloamInputManager;
 
-// Lock levels: bit numbers of an action's lock word.
-enum EGloamActionLockLevel : BYTE {
+// Lock levels: bit numbers of an action's lock word. The script enum "ELockLevel" gives each a
+// display name ("Lock Level Weapon Menu"), by which the cheats name them.
+enum ELockLevel : BYTE {
   ACTIONLOCK_System = 0,
   ACTIONLOCK_3C = 1,
   ACTIONLOCK_3C_HSM = 2,
@@ -35,7 +36,11 @@ enum EGloamActionLockLevel : BYTE {
   ACTIONLOCK_Debug = 4,
   ACTIONLOCK_UI = 5,
   ACTIONLOCK_Gameplay = 6,
+  ACTIONLOCK_WeaponMenu = 7,
+  ACTIONLOCK_MAX = 8,
 };
+DECLARE_ENUM(ELockLevel)
+using EGloamActionLockLevel = ELockLevel;
 
 // The profile's value that stores the scheme index.
 inline constexpr INT PROFILE_ActionMapSchemeValue = 19;

@@ -36,6 +36,7 @@ class UGloamMarksmanComponent;
 class UGloamShakeSystemComponent;
 class UDynamicLightEnvironmentComponent;
 class UGloamCloakComponent;
+class UGloamWeaponSelectorComponent;
 class UGloamLightSensorComponent;
 class UGloamEyeComponent;
 class UGloamRotationControl;
@@ -641,6 +642,8 @@ public:
   // -- Hurt (kept from before) ------------------------------------------------------------------
   // The interaction the hero is in holds it (a smart object's interaction runs).
   virtual UBOOL IsInteractionBusy() const { return mInteractingSmartObject != nullptr; }
+  // The hero may not open the weapon menus now: while he interacts with a smart object.
+  virtual UBOOL IsWeaponMenuBlocked() const { return IsInteractionBusy(); }
   // The hero's own state that takes its own hurt reactions.
   virtual UBOOL IsInOwnHurtState() const { return FALSE; }
   // Damage hurts the hero: its hurt reaction for the hit (by the causer and the damage types).
@@ -887,6 +890,8 @@ public:
   UGloamLightSensorComponent* mLightSensorComponent = nullptr;
   // The eyes the smart objects make blink.
   UGloamEyeComponent* mEyeComponent = nullptr;
+  // The tools' slots and the weapon menus.
+  UGloamWeaponSelectorComponent* mWeaponSelectorComponent = nullptr;
   UDynamicLightEnvironmentComponent* mLightEnvironment = nullptr;
   // The cloak effect starts hidden.
   BITFIELD mbCloakHiddenAtStart : 1 = 0;

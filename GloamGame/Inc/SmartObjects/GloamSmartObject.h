@@ -429,7 +429,9 @@ public:
   void RemoveSupportedObjectType(BYTE _ObjectType, FName _GroupName) override;
   IGloamSmartObjectInteractant* GetCurrentInteractant() override;
   FName GetAttachmentSocketName() override;
-  void SetDebuggingMode(UBOOL /*_bEnabled*/) override {}
+  void SetDebuggingMode(UBOOL _bEnabled) override { mbDebuggingMode = _bEnabled ? TRUE : FALSE; }
+  // The debug display is on (the cheats switch it).
+  NOT_REFLECTED UBOOL mbDebuggingMode = FALSE;
   UBOOL OnInteractantHitReceived(UObject* _Interactant, const FGloamHitRecord& _Hit) override;
   void GetInteractantAnimSetList(BYTE _InteractantKind, TArray<UAnimSet*>& _OutSets) override;
   void SetSOSkeletalMeshTickingPolicy(BYTE _Policy, FName _GroupName) override;

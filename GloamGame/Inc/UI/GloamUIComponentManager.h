@@ -57,7 +57,20 @@ public:
   DWORD mShowReasons = 0;
   virtual void ShowComponent(INT _Reason);
   virtual void HideComponent(INT _Reason);
-  UBOOL IsComponentShown() const { return mShowReasons != 0; }
+  UBOOL IsComponentShown() const { return mShowReasons != 0 && !IsHiddenByRequest(); }
+
+  // Hide requests on channels 0 to 2: the component stays hidden while any channel's count is
+  // above 0. A count never goes below 0.
+  NOT_REFLECTED INT mHideRequests[3] = {0, 0, 0};
+  void AddHideRequest(INT _Channel, INT _Count);
+  void RemoveHideRequest(INT _Channel, INT _Count);
+  UBOOL IsHiddenByRequest() const { return mHideRequests[0] > 0 || mHideRequests[1] > 0 || mHideRequests[2] > 0; }
+};
+
+// A HUD component hidden for a while, and the show reasons it had.
+struct FGloamUIHiddenComponent {
+  UGloamUIComponent* Component = nullptr;
+  DWORD ShowReasons = 0;
 };
 
 // The death menu (kind 28): offered when the hero dies at once; what it shows is the UI kit's.
@@ -259,6 +272,10 @@ public:
   // Tells the component of the kind to show or hide itself for the reason; nothing without one.
   void ShowComponent(INT _Kind, INT _Reason);
   void HideComponent(INT _Kind, INT _Reason);
+  // Hides every shown component whose kind is not listed and appends it to _OutHidden;
+  // ShowHiddenComponents shows them again for the reasons they had.
+  void HideShownComponentsExcept(const TArray<INT>& _Kinds, TArray<FGloamUIHiddenComponent>& _OutHidden);
+  void ShowHiddenComponents(const TArray<FGloamUIHiddenComponent>& _Hidden);
 
   // The menu messages go out on the UI's channels.
   void PublishMenuChange(INT _Kind, UBOOL _bOpened);

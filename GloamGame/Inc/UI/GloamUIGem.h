@@ -28,6 +28,10 @@ public:
   UGFxObject* mMovie = nullptr;
 
   virtual void SetVisibilityStatus(INT _Status);
+  // The two display settings the movie reads (the weapon menus change them while open), and
+  // those of the HUD's settings, which they go back to.
+  INT mDisplaySettings[2] = {1, 1};
+  INT mHUDDisplaySettings[2] = {1, 1};
   // A new fraction is kept and, with the movie up, handed to it as "type" (the kind) and "value".
   virtual void SetFocusFill(FLOAT _Fraction, INT _Kind);
 };

@@ -1,18 +1,65 @@
 #include "GloamCheatManager.h"
 
+#include "3C/Gloam3CComponentManager.h"
+#include "GloamAchievements.h"
+#include "GloamActionMapManager.h"
+#include "GloamCamera.h"
+#include "GloamDebugBoneDisplay.h"
+#include "GloamGameInfo.h"
 #include "GloamHelpers.h"
+#include "GloamHitReactionSystemInterface.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPawn_NPCInterface.h"
+#include "GloamPlayerController.h"
+#include "GloamSmartObjectInterface.h"
+#include "PlatformManagerPC.h"
+#include "StatsOverlay.h"
+#include "UnClass.h"
+#include "UnCString.h"
 #include "UnClassBuilder.h"
+#include "UnDynamicLightEnvironment.h"
+#include "UnEngine.h"
 #include "UnLevel.h"
+#include "UnLightComponent.h"
+#include "UnOutputDevice.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnStreaming.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
+#include <cmath>
+#include <cstring>
+
 IMPLEMENT_CLASS(UGloamCheatManager) {
+  CONFIG(Engine);
   PROPERTY(mStoredCameraLocation, CPF_Transient);
   PROPERTY(mStoredCameraRotation, CPF_Transient);
   PROPERTY_BOOL(mbCameraStored, CPF_Transient);
   PROPERTY(mHitchThresholdMs, CPF_Transient);
+  NATIVE(SimulHitReceived, FUNC_Exec);
+  NATIVE(DumpSpatializationInfo, FUNC_Exec);
+  NATIVE(TogglePOIDebugDisplay, FUNC_Exec);
+  NATIVE(ShowSODebugDisplay, FUNC_Exec);
+  NATIVE(HideSODebugDisplay, FUNC_Exec);
+  NATIVE(ListExpensiveLights, FUNC_Exec);
+  NATIVE(StoreCameraFile, FUNC_Exec);
+  NATIVE(LoadCameraFile, FUNC_Exec);
+  NATIVE(ParsePawnIDsStringInputPawnsOut);
+  NATIVE(EnableScreenMessages, FUNC_Exec);
+  NATIVE(DisplayCurveBoneByID, FUNC_Exec);
+  NATIVE(ClearCurveBone, FUNC_Exec);
+  NATIVE(StatTicking, FUNC_Exec);
+  NATIVE(StatTickingLog, FUNC_Exec);
+  NATIVE(UnlockAchievement, FUNC_Exec);
+  NATIVE(UnlockAllAchievements, FUNC_Exec);
+  NATIVE(UnlockActionGroup, FUNC_Exec);
+  NATIVE(DebugAnim2D, FUNC_Exec);
+  NATIVE(DebugAnim2DWithHistory, FUNC_Exec);
+  NATIVE(DebugAnim3D, FUNC_Exec);
+  NATIVE(DebugAnimInput, FUNC_Exec);
 }
+
+INT ExpensiveLightsCaptureFrame = -1;
 
 namespace {
 
@@ -55,7 +102,7 @@ void AddPawnId(TMap<ULevel*, TArray<INT>>& _Out, ULevel* _Level, INT _Id) {
 
 }  // namespace
 
-void UGloamCheatManager::ParsePawnIDsStringInputPawnsOut(const FString& _Input, TMap<ULevel*, TArray<INT>>& _Out) {
+void UGloamCheatManager::ParsePawnIDsString(const FString& _Input, TMap<ULevel*, TArray<INT>>& _Out) {
   if (!GWorld || !GWorld->PersistentLevel) return;
   const AWorldInfo* Info = GWorld->GetWorldInfo();
   const TArray<ULevelStreaming*> NoLevels;
@@ -94,4 +141,194 @@ UBOOL UGloamCheatManager::CheckHitch(FLOAT _DeltaSeconds) {
   if (mHitchThresholdMs <= 0.f || Ms <= mHitchThresholdMs) return FALSE;
   debugf(NAME_Log, TEXT("Hitch: %.1f ms (over %.1f ms)"), Ms, mHitchThresholdMs);
   return TRUE;
+}
+
+// -- Console commands ---------------------------------------------------------------------------
+
+namespace {
+
+AGloamPawn_Hero* LocalHero() {
+  AGloamPlayerController* Player = GetLocalGloamPlayerController();
+  return Player ? Player->GetHero() : nullptr;
+}
+
+void SetSODebugDisplay(const FString& _Filter, UBOOL _bEnable) {
+  if (!GWorld) return;
+  for (FActorIterator It(GWorld, TRUE); It; ++It) {
+    AActor* Actor = *It;
+    if (!Actor || (!_Filter.IsEmpty() && appStricmp(*Actor->GetName(), *_Filter) != 0)) continue;
+    if (IGloamSmartObjectInterface* SmartObject = InterfaceCast<IGloamSmartObjectInterface>(Actor)) {
+      SmartObject->SetDebuggingMode(_bEnable);
+    }
+  }
+}
+
+// The light listing's hook, registered once with the light environments.
+void OnLightTested(ULightComponent* _Light, INT _NumSamplePoints) {
+  if (_NumSamplePoints == 0 || !_Light || (INT)GFrameCounter != ExpensiveLightsCaptureFrame) return;
+  debugf(NAME_Log, TEXT("%s%s"), *_Light->GetPathName(), *DescribeExpensiveLight(_Light));
+}
+
+// The decimal number the name ends with; FALSE when it ends in no digit or the number does not
+// fit (such a name is never one an id can select).
+UBOOL GetTrailingNumber(const FString& _Name, INT& _OutNumber) {
+  INT Start = _Name.Len();
+  while (Start > 0 && _Name[Start - 1] >= '0' && _Name[Start - 1] <= '9') --Start;
+  if (Start == _Name.Len()) return FALSE;
+  SQWORD Value = 0;
+  for (INT Index = Start; Index < _Name.Len(); ++Index) {
+    Value = Value * 10 + (_Name[Index] - '0');
+    if (Value > 0x7FFFFFFF) return FALSE;
+  }
+  _OutNumber = (INT)Value;
+  return TRUE;
+}
+
+ULevel* GetLevelOf(const UObject* _Object) {
+  for (UObject* Outer = _Object ? _Object->GetOuter() : nullptr; Outer; Outer = Outer->GetOuter()) {
+    if (ULevel* Level = Cast<ULevel>(Outer)) return Level;
+  }
+  return nullptr;
+}
+
+// The stream the marker colours come from: seed * 196314165 + 907633515, each draw the low 23
+// bits of the new seed as the mantissa of a float in [1, 2), minus 1.
+FLOAT NextColourFraction(DWORD& _Seed) {
+  _Seed = _Seed * 196314165u + 907633515u;
+  const DWORD Bits = 0x3F800000u | (_Seed & 0x007FFFFFu);
+  FLOAT Value;
+  std::memcpy(&Value, &Bits, sizeof(Value));
+  return Value - 1.f;
+}
+
+}  // namespace
+
+FString DescribeExpensiveLight(const ULightComponent* _Light) {
+  FString Text;
+  if (!_Light) return Text;
+  if (_Light->GetLightFlags() & LIGHTFLAG_UseVolumes) Text += FString::Printf(TEXT(" numVolumes=%d"), _Light->NumVolumes);
+  const UPointLightComponent* Point = Cast<UPointLightComponent>(_Light);
+  if (Point && !Point->HasAnyFlags(RF_ClassDefaultObject)) Text += FString::Printf(TEXT(" radius=%.2f"), Point->Radius);
+  return Text;
+}
+
+void UGloamCheatManager::SimulHitReceived(UObject* /*_Unused*/, AActor* _Target, INT _HitKind) {
+  IGloamHitReactionSystemInterface* Receiver = InterfaceCast<IGloamHitReactionSystemInterface>(_Target);
+  if (!Receiver) return;
+  FGloamHitRecord Hit;
+  Hit.mSource = LocalHero();
+  Hit.mInstigator = _Target;
+  Hit.SetHitTypes((DWORD)_HitKind);
+  Hit.mLocation = _Target->Location;
+  Hit.mDirection = _Target->Rotation.Vector();
+  Hit.mNormal = -Hit.mDirection;
+  Hit.mStrength = 1.f;
+  Receiver->OnHitReceived(Hit);
+}
+
+void UGloamCheatManager::DumpSpatializationInfo() {}
+
+void UGloamCheatManager::TogglePOIDebugDisplay() {
+  AGloamPawn_Hero* Hero = LocalHero();
+  if (!Hero || !Hero->m3CComponentManager) return;
+  Hero->m3CComponentManager->mPOIDebugDisplay = Hero->m3CComponentManager->mPOIDebugDisplay ? 0 : 1;
+}
+
+void UGloamCheatManager::ShowSODebugDisplay(const FString& _Filter) { SetSODebugDisplay(_Filter, TRUE); }
+void UGloamCheatManager::HideSODebugDisplay(const FString& _Filter) { SetSODebugDisplay(_Filter, FALSE); }
+
+void UGloamCheatManager::ListExpensiveLights() {
+  static const bool bHooked = [] {
+    FDynamicLightEnvironmentState::OnLightTested.AddPermanent(&OnLightTested);
+    return true;
+  }();
+  (void)bHooked;
+  ExpensiveLightsCaptureFrame = (INT)GFrameCounter + 1;
+}
+
+void UGloamCheatManager::StoreCameraFile() {
+  if (GEngine) GEngine->Exec(TEXT("StoreCamera"), *GLog);
+}
+
+void UGloamCheatManager::LoadCameraFile(const FString& /*_FileName*/) {}
+
+void UGloamCheatManager::ParsePawnIDsStringInputPawnsOut(const FString& _Ids, TArray<APawn*>& _Pawns) {
+  TMap<ULevel*, TArray<INT>> IdsByLevel;
+  ParsePawnIDsString(_Ids, IdsByLevel);
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (!Game) return;
+  for (APawn* Pawn : Game->mRegisteredPawns) {
+    if (!Pawn || !Pawn->IsA(AGloamPawn_NPCInterface::StaticClass())) continue;
+    const TArray<INT>* Ids = IdsByLevel.Find(GetLevelOf(Pawn));
+    INT Number = 0;
+    if (Ids && GetTrailingNumber(Pawn->GetName(), Number) && Ids->ContainsItem(Number)) _Pawns.AddItem(Pawn);
+  }
+}
+
+void UGloamCheatManager::EnableScreenMessages(UBOOL _bEnable) { GAreScreenMessagesEnabled = _bEnable ? TRUE : FALSE; }
+
+FColor GetCurveBoneColour(const APawn* _Pawn, INT _BoneIndex) {
+  DWORD Seed = (DWORD)((_Pawn ? (SQWORD)_Pawn->GetIndex() : 0) + _BoneIndex);
+  const FLOAT Blue = NextColourFraction(Seed) * 128.f;
+  const FLOAT Green = NextColourFraction(Seed) * 255.f;
+  const FLOAT Red = NextColourFraction(Seed) * 255.f;
+  return FColor((BYTE)Red, (BYTE)Green, (BYTE)Blue, 255);
+}
+
+void UGloamCheatManager::DisplayCurveBoneByID(APawn* _Pawn, INT _BoneIndex, FLOAT _Duration) {
+  if (!_Pawn || !_Pawn->Mesh) return;
+  const FLOAT Duration = (_Duration == 0.f || std::isnan(_Duration)) ? -1.f : _Duration;
+  FGloamDebugBoneDisplay::Get().AddOrUpdate(_Pawn->Mesh, _BoneIndex, Duration, 0.f, GetCurveBoneColour(_Pawn, _BoneIndex));
+}
+
+void UGloamCheatManager::ClearCurveBone() { FGloamDebugBoneDisplay::Get().Clear(); }
+
+void UGloamCheatManager::TickDebugDisplays(FLOAT _DeltaSeconds) { FGloamDebugBoneDisplay::Get().Tick(_DeltaSeconds); }
+
+void UGloamCheatManager::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  FGloamDebugBoneDisplay::Get().AddReferencedObjects(ObjectArray);
+}
+
+void UGloamCheatManager::StatTicking() {}
+void UGloamCheatManager::StatTickingLog() {}
+
+void UGloamCheatManager::UnlockAchievement(FName _Achievement) {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (Game && Game->Achievements) Game->Achievements->Unlock(_Achievement);
+}
+
+void UGloamCheatManager::UnlockAllAchievements() {
+  for (INT Position = 0; Position < PC_NumAchievements; ++Position) UnlockAchievement(FName(GetAchievementName(Position)));
+}
+
+INT FindLockLevelBySuffix(const FString& _Text) {
+  if (_Text.IsEmpty()) return -1;
+  const UEnum* Levels = FindObject<UEnum>(ANY_PACKAGE, TEXT("ELockLevel"));
+  if (!Levels) return -1;
+  const INT TextLength = _Text.Len();
+  for (INT Index = 0; Index < Levels->NumEnums() - 1; ++Index) {
+    FString Name = Levels->GetDisplayNameMetaData(Index);
+    if (Name.IsEmpty()) Name = Levels->GetEnum(Index).ToString();
+    if (Name.Len() >= TextLength && appStricmp(*Name + (Name.Len() - TextLength), *_Text) == 0) return Index;
+  }
+  return -1;
+}
+
+void UGloamCheatManager::UnlockActionGroup(FName _Group, const FString& _LockLevel) {
+  const INT Level = FindLockLevelBySuffix(_LockLevel);
+  const AGloamPlayerController* Player = Cast<AGloamPlayerController>(GetOuterAPlayerController());
+  if (Level < 0 || !Player || !Player->mActionMapManager) return;
+  Player->mActionMapManager->UnlockGroup(_Group, (BYTE)Level);
+}
+
+void UGloamCheatManager::DebugAnim2D() {}
+void UGloamCheatManager::DebugAnim2DWithHistory() {}
+void UGloamCheatManager::DebugAnim3D() {}
+void UGloamCheatManager::DebugAnimInput() {}
+
+UBOOL UGloamCheatManager::IsDebuggingCamera() {
+  const AGloamPlayerController* Player = Cast<AGloamPlayerController>(GetOuterAPlayerController());
+  const AGloamCamera* Camera = Player ? Cast<AGloamCamera>(Player->PlayerCamera) : nullptr;
+  return Camera && (Camera->mCameraFlags & AGloamCamera::CAMFLAG_Debug) != 0;
 }

@@ -31,27 +31,26 @@ constexpr FLOAT EqualTolerance = 1e-8f;
 UBOOL IsBinaryOperator(INT _Type) { return _Type >= CONDTOKEN_And && _Type <= CONDTOKEN_NotEqual; }
 
 // Numbers, enum literals and name literals: a value fixed when parsed.
-class FConditionLiteralNode : public FConditionNode {
+class FConditionConstantNode : public FConditionNode {
 public:
-  explicit FConditionLiteralNode(FLOAT _Value) : mValue(_Value) {}
-  FLOAT Evaluate(FConditionArgs*) override { return mValue; }
+  explicit FConditionConstantNode(FLOAT _Value) : Value(_Value) {}
+  FLOAT Evaluate(FConditionArgs*) override { return Value; }
 
-private:
-  FLOAT mValue;
+  FLOAT Value;
 };
 
 class FConditionNotNode : public FConditionNode {
 public:
-  explicit FConditionNotNode(FConditionNodePtr _Child) : mChild(std::move(_Child)) {}
-  FLOAT Evaluate(FConditionArgs* _Args) override { return mChild->Evaluate(_Args) <= 0.f ? 1.f : 0.f; }
-  void PassDown(FConditionArgs* _Args) override { mChild->PassDown(_Args); }
+  explicit FConditionNotNode(FConditionNodePtr _Operand) : Operand(std::move(_Operand)) {}
+  // Only a value above 0 holds: a NaN operand negates to true.
+  FLOAT Evaluate(FConditionArgs* _Args) override { return Operand->Evaluate(_Args) > 0.f ? 0.f : 1.f; }
+  void Visit(FConditionArgs* _Args) override { Operand->Visit(_Args); }
   void DescribeBinding(FString& _Text, UBOOL _bIncludeState) const override {
-    mChild->DescribeBinding(_Text, _bIncludeState);
+    Operand->DescribeBinding(_Text, _bIncludeState);
   }
-  void CollectReferences(TArray<UObject*>& _Objects) override { mChild->CollectReferences(_Objects); }
+  void CollectReferences(TArray<UObject*>& _Objects) override { Operand->CollectReferences(_Objects); }
 
-private:
-  FConditionNodePtr mChild;
+  FConditionNodePtr Operand;
 };
 
 FLOAT Combine(INT _Operator, FLOAT _Left, FLOAT _Right) {
@@ -107,9 +106,9 @@ public:
     }
   }
 
-  void PassDown(FConditionArgs* _Args) override {
-    mFirst->PassDown(_Args);
-    for (FConditionNodePtr& Operand : mOperands) Operand->PassDown(_Args);
+  void Visit(FConditionArgs* _Args) override {
+    mFirst->Visit(_Args);
+    for (FConditionNodePtr& Operand : mOperands) Operand->Visit(_Args);
   }
 
   void DescribeBinding(FString& _Text, UBOOL _bIncludeState) const override {
@@ -192,11 +191,11 @@ FConditionNodePtr ParseConditionPrimary(FConditionIdentifierResolver& _Resolver,
     case CONDTOKEN_Identifier:
       return _Resolver.ResolveIdentifier(Token.Text, _List.Cursor, _List);
     case CONDTOKEN_EnumLiteral:
-      return std::make_unique<FConditionLiteralNode>(EnumLiteralValue(Token.Text));
+      return std::make_unique<FConditionConstantNode>(EnumLiteralValue(Token.Text));
     case CONDTOKEN_Number:
-      return std::make_unique<FConditionLiteralNode>(appAtof(*Token.Text));
+      return std::make_unique<FConditionConstantNode>(appAtof(*Token.Text));
     case CONDTOKEN_NameLiteral:
-      return std::make_unique<FConditionLiteralNode>(NameLiteralValue(Token.Text));
+      return std::make_unique<FConditionConstantNode>(NameLiteralValue(Token.Text));
     default:
       return nullptr;
   }
@@ -252,6 +251,8 @@ void ClassifyOperand(FConditionToken& _Token) {
 }
 
 }  // namespace
+
+UBOOL IsBinaryOperatorToken(const FConditionToken& _Token) { return IsBinaryOperator(_Token.Type); }
 
 void FindFirstConditionOperator(const FString& _Text, INT& _OutPosition, INT& _OutLength) {
   _OutPosition = INDEX_NONE;

@@ -7,6 +7,7 @@
 #include "PlatformProfileSettings.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "GloamCheatManager.h"
 #include "GloamFrontEndBenchmark.h"
 #include "GloamGameInfo.h"
 #include "GloamGameplayManagers.h"
@@ -208,7 +209,11 @@ void ToggleControlBit(UGloamEngine* _Engine, DWORD _Bit) { _Engine->mGameStateFl
 
 UBOOL UGloamEngine::ExecGloamCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
   const TCHAR* Str = _Cmd;
-  if (ParseCommand(&Str, TEXT("StoreCamera"))) return TRUE;
+  if (ParseCommand(&Str, TEXT("StoreCamera"))) {
+    AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    if (UGloamCheatManager* Cheats = Player ? Cast<UGloamCheatManager>(Player->CheatManager) : nullptr) Cheats->StoreCamera();
+    return TRUE;
+  }
   // "SHOWHSM 3C HSM": the active states of the machines registered under the name (and, for the
   // hero's 3C, the actions available now).
   if (ParseCommand(&Str, TEXT("SHOWHSM"))) {

@@ -1,5 +1,6 @@
 #include "GloamGameInfo.h"
 
+#include "GloamAchievements.h"
 #include "GloamEventDispatcher.h"
 #include "GloamLevelScriptTickets.h"
 #include "GloamSmartObjectDebugSettings.h"
@@ -51,6 +52,7 @@
 #include "GloamUIComponentManager.h"
 #include "GloamUILockpick.h"
 #include "GloamUIPickPocket.h"
+#include "GloamUIWeaponSelector.h"
 #include "KynapseEngine.h"
 #include "KynapsePathdata.h"
 #include "PortServices.h"
@@ -104,6 +106,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(DifficultyManager);
   PROPERTY(SubscriberManager, CPF_Transient);
   PROPERTY(NPCReactionGate, CPF_Transient);
+  PROPERTY(Achievements);
   PROPERTY(FocusHero, CPF_Transient);
   PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
   PROPERTY_BOOL(bCheckpointStateFlag);
@@ -227,6 +230,7 @@ void AGloamGameInfo::CreateManagers() {
   if (!DifficultyManager) DifficultyManager = ConstructObject<UGloamDifficultyManager>(this);
   if (!SubscriberManager) SubscriberManager = ConstructObject<UGloamSubscriberManager>(this);
   if (!NPCReactionGate) NPCReactionGate = ConstructObject<UGloamNPCReactionGate>(this);
+  if (!Achievements) Achievements = ConstructObject<UGloamAchievements>(this);
   if (!mEventRecorder) {
     mEventRecorder = ConstructObject<UBroadcastPublisher>(this);
     mEventRecorder->SetChannel(BROADCAST_GameMenuEvents);
@@ -245,6 +249,9 @@ void AGloamGameInfo::CreateManagers() {
   // The pickpocket gauge, which the pickpocketing interactions drive.
   if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_PickPocket))
     UIComponentManager->AddComponent(UGloamUIPickPocket::StaticClass(), GLOAMUI_PickPocket);
+  // The weapon menus' HUD, which the hero's weapon selector drives.
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_WeaponSelector))
+    UIComponentManager->AddComponent(UGloamUIWeaponSelector::StaticClass(), GLOAMUI_WeaponSelector);
 }
 
 UBOOL AGloamGameInfo::IsEventRecorderActive() const { return mEventRecorder && mEventRecorder->IsSubscribed(); }

@@ -12,6 +12,7 @@ IMPLEMENT_CLASS(UGloamDifficultyManager) {
   PROPERTY(mDifficultyIndex);
   PROPERTY_INT(mSettingsFlags);
   PROPERTY(mLockToleranceFactor);
+  PROPERTY(mWeaponsMenuTimeDilation);
 }
 
 namespace {

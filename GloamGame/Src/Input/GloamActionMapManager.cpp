@@ -21,6 +21,12 @@
 
 #include <cmath>
 
+IMPLEMENT_ENUM(ELockLevel, GloamGame, "ACTIONLOCK_System|Lock Level System", "ACTIONLOCK_3C|Lock Level 3C",
+               "ACTIONLOCK_3C_HSM|Lock Level 3C HSM", "ACTIONLOCK_Script|Lock Level Script",
+               "ACTIONLOCK_Debug|Lock Level Debug", "ACTIONLOCK_UI|Lock Level UI",
+               "ACTIONLOCK_Gameplay|Lock Level Gameplay", "ACTIONLOCK_WeaponMenu|Lock Level Weapon Menu",
+               "ACTIONLOCK_MAX")
+
 IMPLEMENT_CLASS(UGloamActionMapManager) {
   CONFIG(Input);
   PROPERTY(mActionMapSchemeList);

@@ -12,6 +12,7 @@
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamWeaponSelectorComponent.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "Tools/GloamEyeComponent.h"
 #include "UnDynamicLightEnvironment.h"
@@ -29,6 +30,7 @@ void AGloamPawn_Hero::MakeAimAndTargetingComponents() {
   mLightSensorComponent = MakeHeroComponent<UGloamLightSensorComponent>(TEXT("LightSensor0"));
   mCloakComponent = MakeHeroComponent<UGloamCloakComponent>(TEXT("Cloak0"));
   mEyeComponent = MakeHeroComponent<UGloamEyeComponent>(TEXT("Eye0"));
+  mWeaponSelectorComponent = MakeHeroComponent<UGloamWeaponSelectorComponent>(TEXT("WeaponSelector0"));
   mHandBoneNames[0] = FName(TEXT("LeftHand"));
   mHandBoneNames[1] = FName(TEXT("RightHand"));
 }

@@ -252,6 +252,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY_FORWARD(mCloakComponent, UGloamCloakComponent);
   PROPERTY_FORWARD(mLightSensorComponent, UGloamLightSensorComponent);
   PROPERTY_FORWARD(mEyeComponent, UGloamEyeComponent);
+  PROPERTY_FORWARD(mWeaponSelectorComponent, UGloamWeaponSelectorComponent);
   PROPERTY_FORWARD(mLightEnvironment, UDynamicLightEnvironmentComponent);
   PROPERTY_BOOL(mbCloakHiddenAtStart, CPF_Edit);
   INNER_STRUCT(CheckpointRecord, FGloamHeroCheckpointRecord);

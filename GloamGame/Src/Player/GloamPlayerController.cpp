@@ -7,6 +7,8 @@
 #include "3C/GloamActionRequest.h"
 #include "3C/GloamMoveState.h"
 #include "GloamFocusModeComponent.h"
+#include "GloamWeaponSelectorComponent.h"
+#include "GloamWeaponSelectorStates.h"
 #include "GloamHeroStates.h"
 #include "GloamHurtReaction.h"
 #include "Moves/Gloam3CDrag.h"
@@ -156,7 +158,10 @@ void AGloamPlayerController::InitInputSystem() {
 }
 
 void AGloamPlayerController::PlayerTick(FLOAT _DeltaTime) {
-  if (UGloamCheatManager* Cheats = Cast<UGloamCheatManager>(CheatManager)) Cheats->CheckHitch(_DeltaTime);
+  if (UGloamCheatManager* Cheats = Cast<UGloamCheatManager>(CheatManager)) {
+    Cheats->CheckHitch(_DeltaTime);
+    Cheats->TickDebugDisplays(_DeltaTime);
+  }
   if (mActionMapManager) mActionMapManager->UpdateActionMap(_DeltaTime);
   // The script side's once-per-input-frame call.
   ProcessPlayerInput();
@@ -496,14 +501,24 @@ UBOOL AGloamPlayerController::GatherRequestedActions(TArray<FName>& _OutActions)
   return Hero->m3CComponentManager->HandleEvent(FGloam3CInputFilterRequest(_OutActions));
 }
 
+// Whether the hero's weapon selector has the menu state of that type open, or runs in another.
+static UBOOL IsWeaponMenuOpen(const AGloamPawn_Hero* _Hero, INT _StateType) {
+  const UGloamWeaponSelectorComponent* Selector = _Hero ? _Hero->mWeaponSelectorComponent : nullptr;
+  return Selector && Selector->mMachine && Selector->mMachine->IsInState(_StateType);
+}
+static UBOOL IsWeaponMenuClosed(const AGloamPawn_Hero* _Hero, INT _StateType) {
+  const UGloamWeaponSelectorComponent* Selector = _Hero ? _Hero->mWeaponSelectorComponent : nullptr;
+  return Selector && Selector->mMachine && !Selector->mMachine->IsInState(_StateType);
+}
+
 UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Action) {
   const AGloamPawn_Hero* Hero = GetHero();
   if (!Hero) return FALSE;
   const UBOOL bCrouched = Hero->IsHeroCrouched();
   const UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
   const FGloam3CController* C = Manager ? Manager->Controller : nullptr;
-  // The hero's marksman, weapon selection, reactions and melee states these rules also
-  // read are not there yet: none of them is busy, selected, blocking or active.
+  // The hero's marksman, reactions and melee states these rules also read are not there yet:
+  // none of them is busy, selected, blocking or active.
   const UBOOL bBowRule = !Hero->mCurrentCustomAction;
   switch (_Rule) {
     case ACTIONRULE_NotCrouched: return !bCrouched;
@@ -512,6 +527,16 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
     case ACTIONRULE_BowHold: return bBowRule && C && !C->bBowHold;
     case ACTIONRULE_AnalogToolPosition: return Hero->IsInteractionBusy();
     case ACTIONRULE_GhostMode: return GGloamGhostModeEnabled;
+    case ACTIONRULE_WeaponsMenuOpen: return IsWeaponMenuOpen(Hero, FWeaponsMenuState::StaticStateTypeId());
+    case ACTIONRULE_WeaponsMenuClosed: return IsWeaponMenuClosed(Hero, FWeaponsMenuState::StaticStateTypeId());
+    case ACTIONRULE_QuickSelector1Open: return IsWeaponMenuOpen(Hero, FQuickSelect1State::StaticStateTypeId());
+    case ACTIONRULE_QuickSelector1Closed: return IsWeaponMenuClosed(Hero, FQuickSelect1State::StaticStateTypeId());
+    case ACTIONRULE_QuickSelector2Open: return IsWeaponMenuOpen(Hero, FQuickSelect2State::StaticStateTypeId());
+    case ACTIONRULE_QuickSelector2Closed: return IsWeaponMenuClosed(Hero, FQuickSelect2State::StaticStateTypeId());
+    case ACTIONRULE_AnyWeaponMenuOpen:
+      return IsWeaponMenuOpen(Hero, FWeaponsMenuState::StaticStateTypeId()) ||
+             IsWeaponMenuOpen(Hero, FQuickSelect1State::StaticStateTypeId()) ||
+             IsWeaponMenuOpen(Hero, FQuickSelect2State::StaticStateTypeId());
     case ACTIONRULE_Ladder: {
       FGloam3CLadderRequest* Ladder = GetLadderRequest(C);
       return Ladder && !IsHeroInLadderState(Hero) && Ladder->FindLadder();

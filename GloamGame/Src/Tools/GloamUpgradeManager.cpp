@@ -1,5 +1,7 @@
 #include "GloamUpgradeManager.h"
 
+#include "GloamDifficultyManager.h"
+#include "GloamGameInfo.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawn_Hero.h"
 #include "Moves/Gloam3CFall.h"
@@ -11,9 +13,56 @@ IMPLEMENT_STRUCT(FGloamUpgradeList, GloamGame) {
   PROPERTY(mValues);
 }
 
+IMPLEMENT_CLASS(UGloamUpgradeItemSettings) { PROPERTY(Value, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamUpgrade) { PROPERTY(mItemSettings, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamUpgrades) {
+  CONFIG(Engine);
+  PROPERTY(mLists, CPF_Edit);
+}
+
 IMPLEMENT_CLASS(UGloamUpgradeManagerBase) {
   PROPERTY(mInventory);
   PROPERTY(mLists, CPF_Edit);
+  PROPERTY(mAllowedUpgrades, CPF_Edit);
+}
+
+UBOOL UGloamUpgradeManagerBase::IsUpgradeAvailable(const UGloamUpgrade* _Upgrade) const {
+  if (!_Upgrade) return FALSE;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  const UGloamDifficultyManager* Difficulty = Game ? Game->DifficultyManager : nullptr;
+  if (!Difficulty || !Difficulty->IsCustomOptionOn(DIFFICULTYOPTION_RestrictedUpgrades)) return TRUE;
+  return mAllowedUpgrades.ContainsItem(const_cast<UGloamUpgrade*>(_Upgrade));
+}
+
+UBOOL UGloamUpgradeManagerBase::IsUpgradeOwned(const UGloamUpgrade* _Upgrade) const {
+  return IsUpgradeAvailable(_Upgrade) && IsUpgradeOwned(_Upgrade->GetFName());
+}
+
+INT UGloamUpgradeManagerBase::FindLastOwnedUpgrade(const TArray<UGloamUpgrade*>& _List) const {
+  for (INT Index = _List.Num() - 1; Index >= 0; --Index) {
+    if (IsUpgradeOwned(_List(Index))) return Index;
+  }
+  return -1;
+}
+
+UBOOL UGloamUpgradeManagerBase::IsLastOwnedUpgrade(FName _UpgradeName, const TArray<UGloamUpgrade*>& _List) const {
+  const INT Index = FindLastOwnedUpgrade(_List);
+  return Index >= 0 && _List(Index)->GetFName() == _UpgradeName;
+}
+
+FLOAT UGloamUpgradeManagerBase::GetLastOwnedUpgradeValue(const TArray<UGloamUpgrade*>& _List) const {
+  const INT Index = FindLastOwnedUpgrade(_List);
+  const UGloamUpgradeItemSettings* Settings = Index >= 0 ? _List(Index)->mItemSettings : nullptr;
+  return Settings ? Settings->Value : 0.f;
+}
+
+FLOAT UGloamUpgradeManagerBase::GetLastOwnedUpgradeIncrement(const TArray<UGloamUpgrade*>& _List) const {
+  const FLOAT Last = GetLastOwnedUpgradeValue(_List);
+  for (INT Index = FindLastOwnedUpgrade(_List) - 1; Index >= 0; --Index) {
+    const UGloamUpgrade* Upgrade = _List(Index);
+    if (IsUpgradeOwned(Upgrade) && Upgrade->mItemSettings) return Last - Upgrade->mItemSettings->Value;
+  }
+  return Last;
 }
 
 const FGloamUpgradeList* UGloamUpgradeManagerBase::FindList(INT _Entry) const {

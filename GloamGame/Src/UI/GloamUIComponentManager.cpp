@@ -153,6 +153,35 @@ void UGloamUIComponent::Close() {
   if (mManager) mManager->PublishMenuChange(mKind, FALSE);
 }
 
+void UGloamUIComponent::AddHideRequest(INT _Channel, INT _Count) {
+  if (_Channel >= 0 && _Channel < 3 && _Count > 0) mHideRequests[_Channel] += _Count;
+}
+
+void UGloamUIComponent::RemoveHideRequest(INT _Channel, INT _Count) {
+  if (_Channel >= 0 && _Channel < 3 && _Count > 0) mHideRequests[_Channel] = Max(0, mHideRequests[_Channel] - _Count);
+}
+
+void UGloamUIComponentManager::HideShownComponentsExcept(const TArray<INT>& _Kinds,
+                                                         TArray<FGloamUIHiddenComponent>& _OutHidden) {
+  for (UGloamUIComponent* Component : mComponents) {
+    if (!Component || !Component->IsComponentShown() || _Kinds.ContainsItem(Component->mKind)) continue;
+    const DWORD Reasons = Component->mShowReasons;
+    _OutHidden.AddItem(FGloamUIHiddenComponent{Component, Reasons});
+    for (INT Reason = 0; Reason < 32; ++Reason) {
+      if (Reasons & (1u << Reason)) Component->HideComponent(Reason);
+    }
+  }
+}
+
+void UGloamUIComponentManager::ShowHiddenComponents(const TArray<FGloamUIHiddenComponent>& _Hidden) {
+  for (const FGloamUIHiddenComponent& Entry : _Hidden) {
+    if (!Entry.Component || !mComponents.ContainsItem(Entry.Component)) continue;
+    for (INT Reason = 0; Reason < 32; ++Reason) {
+      if (Entry.ShowReasons & (1u << Reason)) Entry.Component->ShowComponent(Reason);
+    }
+  }
+}
+
 namespace {
 DWORD ShowReasonBit(INT _Reason) { return _Reason >= 0 && _Reason < 32 ? 1u << _Reason : 0u; }
 }  // namespace

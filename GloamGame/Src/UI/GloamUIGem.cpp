@@ -10,6 +10,8 @@ IMPLEMENT_CLASS(UGloamUIGem) {
   PROPERTY(mFocusFill, CPF_Transient);
   PROPERTY(mFocusKind, CPF_Transient);
   PROPERTY(mMovie, CPF_Transient);
+  PROPERTY(mDisplaySettings, CPF_Transient);
+  PROPERTY(mHUDDisplaySettings, CPF_Edit);
 }
 
 void UGloamUIGem::SetFill(FLOAT _Fill) {

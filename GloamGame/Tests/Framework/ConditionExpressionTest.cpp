@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace {
 // Identifiers are variables whose values the arguments hold.
 struct FVariables : FConditionArgs {
   std::map<std::string, FLOAT> Values;
-  std::vector<std::string> PassedDown;
+  std::vector<std::string> Visited;
 };
 
 class FVariableNode : public FConditionNode {
@@ -29,7 +30,7 @@ public:
     return Found == Values.end() ? 0.f : Found->second;
   }
   void AppendText(FString& _Text) const override { _Text += mName.c_str(); }
-  void PassDown(FConditionArgs* _Args) override { static_cast<FVariables*>(_Args)->PassedDown.push_back(mName); }
+  void Visit(FConditionArgs* _Args) override { static_cast<FVariables*>(_Args)->Visited.push_back(mName); }
 
 private:
   std::string mName;
@@ -127,6 +128,45 @@ TEST(ConditionExpression, PrecedenceAndGroupingDecideTheValue) {
   }
 }
 
+TEST(ConditionExpression, OperatorsCombineTheirSidesAsNumbers) {
+  const FLOAT NaN = std::numeric_limits<FLOAT>::quiet_NaN();
+  const struct {
+    const char* Text;
+    FLOAT A, B;
+    FLOAT Expected;
+  } Cases[] = {
+      {"a & b", 0.5f, 0.5f, 0.25f},  // still true
+      {"a | b", -1.f, 1.f, 0.f},     // a sum, so false
+      {"!a", -2.f, 0.f, 1.f},
+      {"!a", 0.f, 0.f, 1.f},
+      {"!a", NaN, 0.f, 1.f},  // only a value above 0 holds
+      {"!a", 1e-30f, 0.f, 0.f},
+      {"a == b", 1.f, 1.f + 1e-9f, 1.f},
+      {"a == b", 0.f, 1e-9f, 1.f},
+      {"a == b", 0.f, 2e-8f, 0.f},
+      {"a != b", 0.f, 2e-8f, 1.f},
+      {"a != b", 0.f, 1e-9f, 0.f},
+      {"a < b", NaN, 1.f, 1.f},  // "not (a >= b)"
+      {"a <= b", NaN, 1.f, 1.f},
+      {"a > b", NaN, 1.f, 0.f},
+      {"a >= b", 1.f, 1.f, 1.f},
+  };
+  for (const auto& Case : Cases) {
+    FConditionTokenList List;
+    FVariableResolver Resolver;
+    FConditionNodePtr Root = Parse(Case.Text, List, Resolver);
+    ASSERT_TRUE(Root) << Case.Text;
+    FVariables Variables;
+    Variables.Values = {{"a", Case.A}, {"b", Case.B}};
+    EXPECT_FLOAT_EQ(Root->Evaluate(&Variables), Case.Expected) << Case.Text << " " << Case.A << " " << Case.B;
+  }
+  for (INT Kind = CONDTOKEN_Invalid; Kind <= CONDTOKEN_Close; ++Kind) {
+    FConditionToken Token;
+    Token.Type = Kind;
+    EXPECT_EQ(!!IsBinaryOperatorToken(Token), Kind >= 4 && Kind <= 11) << Kind;
+  }
+}
+
 TEST(ConditionExpression, LiteralsAreNamesAndEnumPositions) {
   auto* Enum = ConstructObject<UEnum>(INVALID_OBJECT, FName(TEXT("EConditionTestMode")));
   Enum->SetEnums({FName(TEXT("CTM_Idle")), FName(TEXT("CTM_Walk")), FName(TEXT("CTM_Run"))},
@@ -172,8 +212,8 @@ TEST(ConditionExpression, TextsWithoutAnExpressionGiveNothingAndNeverCrash) {
   ASSERT_TRUE(Root);
   EXPECT_EQ(List.Cursor, 2);
   FVariables Variables;
-  Root->PassDown(&Variables);
-  EXPECT_EQ(Variables.PassedDown, (std::vector<std::string>{"a", "b"}));
+  Root->Visit(&Variables);
+  EXPECT_EQ(Variables.Visited, (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace

@@ -236,7 +236,7 @@ TEST_F(GameHelpersTest, PawnIdsGoToTheLevelsTheirTokensName) {
   Level.GetWorldInfo()->StreamingLevels.AddItem(Unloaded);
   UGloamCheatManager* Cheats = ConstructObject<UGloamCheatManager>();
   TMap<ULevel*, TArray<INT>> Ids;
-  Cheats->ParsePawnIDsStringInputPawnsOut(TEXT("12  7-0 7-0 3-9 5-1 6-2 1-2-3 x 8.5 9a"), Ids);
+  Cheats->ParsePawnIDsString(TEXT("12  7-0 7-0 3-9 5-1 6-2 1-2-3 x 8.5 9a"), Ids);
   ASSERT_EQ(Ids.Num(), 2);
   EXPECT_EQ(*Ids.Find(Level.GetLevel()), TArray<INT>({12, 7, 8}));
   EXPECT_EQ(*Ids.Find(Streamed), TArray<INT>({12, 5, 8}));

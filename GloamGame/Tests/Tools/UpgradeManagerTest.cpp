@@ -1,6 +1,9 @@
 // Upgrade lists answer with the best upgrade the inventory holds.
+#include "GloamDifficultyManager.h"
+#include "GloamGameInfo.h"
 #include "GloamInventorySystem.h"
 #include "GloamUpgradeManager.h"
+#include "TestLevelBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,78 @@ TEST(UpgradeManagerTest, TheLastOwnedUpgradeOfAListGivesTheValueAndNoneGivesOne)
   Manager->mInventory = nullptr;
   EXPECT_EQ(Manager->FindLastOwnedUpgrade(392), -1);
   EXPECT_EQ(GetSingleUpgradeValue(nullptr), 1.f);
+}
+
+// The list (I, II, III) with the values 0.25, 0.5 and 0.9; the test chooses what is owned.
+class UpgradeQueriesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Inventory = ConstructObject<UGloamInventorySystem>();
+    Manager = ConstructObject<UGloamUpgradeManagerBase>();
+    Manager->mInventory = Inventory;
+    const FLOAT Values[] = {0.25f, 0.5f, 0.9f};
+    const TCHAR* Names[] = {TEXT("Upgrade_I"), TEXT("Upgrade_II"), TEXT("Upgrade_III")};
+    for (INT Index = 0; Index < 3; ++Index) {
+      UGloamUpgrade* Upgrade = ConstructObject<UGloamUpgrade>(UObject::GetTransientPackage(), FName(Names[Index]));
+      Upgrade->mItemSettings = ConstructObject<UGloamUpgradeItemSettings>();
+      Upgrade->mItemSettings->Value = Values[Index];
+      List.AddItem(Upgrade);
+    }
+    SavedGame = GCurrentGameInfo;
+  }
+  void TearDown() override { GCurrentGameInfo = SavedGame; }
+  void Own(INT _Index) { Inventory->AddItemByName(List(_Index)->GetFName(), 1); }
+
+  UGloamInventorySystem* Inventory = nullptr;
+  UGloamUpgradeManagerBase* Manager = nullptr;
+  TArray<UGloamUpgrade*> List;
+  AGloamGameInfo* SavedGame = nullptr;
+};
+
+TEST_F(UpgradeQueriesTest, TheIncrementIsOverTheOwnedUpgradeBeforeTheLast) {
+  EXPECT_FALSE(Manager->IsLastOwnedUpgrade(FName(TEXT("Upgrade_I")), List));
+  EXPECT_EQ(Manager->GetLastOwnedUpgradeValue(List), 0.f) << "nothing owned: 0, not 1";
+  EXPECT_EQ(Manager->GetLastOwnedUpgradeIncrement(List), 0.f);
+
+  Own(0);
+  EXPECT_TRUE(Manager->IsLastOwnedUpgrade(FName(TEXT("Upgrade_I")), List));
+  EXPECT_FLOAT_EQ(Manager->GetLastOwnedUpgradeIncrement(List), 0.25f) << "only the first: all of its value";
+
+  Own(2);
+  EXPECT_TRUE(Manager->IsLastOwnedUpgrade(FName(TEXT("Upgrade_III")), List));
+  EXPECT_FALSE(Manager->IsLastOwnedUpgrade(FName(TEXT("Upgrade_I")), List));
+  EXPECT_FLOAT_EQ(Manager->GetLastOwnedUpgradeValue(List), 0.9f);
+  EXPECT_FLOAT_EQ(Manager->GetLastOwnedUpgradeIncrement(List), 0.9f - 0.25f) << "II is skipped: not owned";
+
+  // An owned upgrade without settings gives no value and is passed over by the increment.
+  Own(1);
+  List(1)->mItemSettings = nullptr;
+  EXPECT_FLOAT_EQ(Manager->GetLastOwnedUpgradeIncrement(List), 0.9f - 0.25f);
+  List(2)->mItemSettings = nullptr;
+  EXPECT_EQ(Manager->GetLastOwnedUpgradeValue(List), 0.f);
+  EXPECT_FLOAT_EQ(Manager->GetLastOwnedUpgradeIncrement(List), -0.25f);
+  EXPECT_FALSE(Manager->IsUpgradeAvailable(nullptr));
+}
+
+TEST_F(UpgradeQueriesTest, RestrictedUpgradesLeaveOnlyTheAllowedList) {
+  for (INT Index = 0; Index < 3; ++Index) Own(Index);
+  FTestLevelBuilder Level(TEXT("UpgradeMap"));
+  AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+  ASSERT_TRUE(Game);
+  Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Game);
+  GCurrentGameInfo = Game;
+  EXPECT_TRUE(Manager->IsUpgradeAvailable(List(2))) << "the option is off";
+
+  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_RestrictedUpgrades, TRUE);
+  for (INT Index = 0; Index < 3; ++Index) EXPECT_FALSE(Manager->IsUpgradeAvailable(List(Index)));
+  EXPECT_FALSE(Manager->IsLastOwnedUpgrade(FName(TEXT("Upgrade_III")), List));
+  EXPECT_EQ(Manager->GetLastOwnedUpgradeValue(List), 0.f);
+  EXPECT_EQ(Manager->GetLastOwnedUpgradeIncrement(List), 0.f);
+
+  Manager->mAllowedUpgrades.AddItem(List(0));
+  Manager->mAllowedUpgrades.AddItem(List(1));
+  EXPECT_TRUE(Manager->IsLastOwnedUpgrade(FName(TEXT("Upgrade_II")), List));
+  EXPECT_FLOAT_EQ(Manager->GetLastOwnedUpgradeIncrement(List), 0.5f - 0.25f);
 }
 
 }  // namespace

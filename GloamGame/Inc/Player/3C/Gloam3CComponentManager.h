@@ -96,6 +96,8 @@ public:
   FVector mMoveVector;
   INT mStateCode = 0;
   INT mActiveVNAreas = 0;
+  // The point-of-interest debug display: 1 on, 0 off (the cheats flip it).
+  NOT_REFLECTED INT mPOIDebugDisplay = 0;
   // The controller's traversal query (null while it has none), and its peek-over check of the
   // frame: TRUE when a peek over the obstacle ahead may start. The moves answer both.
   NOT_REFLECTED FGloamTraversalQuery* mTraversalQuery = nullptr;

@@ -11,6 +11,8 @@
 #include "UnOutputDevice.h"
 #include "UnPawn.h"
 #include "UnPlayerInput.h"
+#include "UnProp.h"
+#include "UnScriptHandlers.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -68,6 +70,8 @@ void APlayerController::SetPlayer(UPlayer* InPlayer) {
   Player->Actor = this;
   InitInputSystem();
   SpawnPlayerCamera();
+  // A local player's console reaches the cheats.
+  if (GetLocalPlayer()) EnableCheats();
 }
 
 ULocalPlayer* APlayerController::GetLocalPlayer() const { return Cast<ULocalPlayer>(Player); }
@@ -198,6 +202,38 @@ void APlayerController::ClientStopCameraShake(UCameraShake* Shake) {
 
 // -- Commands -----------------------------------------------------------------------------------
 
+// The input parameters of a console function, in order, from blank-separated words: a text
+// parameter that comes last takes the rest of the line; a missing or unreadable word leaves the
+// parameter at its zero value.
+static void ReadConsoleParms(UFunction* Function, const TCHAR* Args, void* Data) {
+  TArray<UProperty*> Inputs;
+  for (UProperty* Parm : Function->GetProperties()) {
+    if (Parm->HasAnyPropertyFlags(CPF_Parm) && !Parm->HasAnyPropertyFlags(CPF_OutParm | CPF_ReturnParm)) {
+      Inputs.AddItem(Parm);
+    }
+  }
+  for (INT Index = 0; Index < Inputs.Num(); ++Index) {
+    UProperty* Parm = Inputs[Index];
+    void* Value = Parm->ContainerPtrToValuePtr(Data);
+    while (*Args == ' ' || *Args == '\t') ++Args;
+    if (Cast<UStrProperty>(Parm) && Index == Inputs.Num() - 1) {
+      FString Rest(Args);
+      Rest.TrimTrailing();
+      *static_cast<FString*>(Value) = Rest;
+      return;
+    }
+    FString Word;
+    if (!ParseToken(Args, Word, FALSE)) return;
+    if (Cast<UStrProperty>(Parm)) {
+      *static_cast<FString*>(Value) = Word;
+    } else if (Cast<UNameProperty>(Parm)) {
+      if (Word.LenChars() <= FName::MaxNameLength) *static_cast<FName*>(Value) = FName(*Word);
+    } else if (!Parm->ImportText(*Word, Value, 0)) {
+      Parm->ClearValue(Value);
+    }
+  }
+}
+
 constinit TMulticastHook<bool(APlayerController*, const TCHAR*, FOutputDevice&)> APlayerController::OnPlayerExec;
 
 FString APlayerController::ConsoleCommand(const FString& Command, UBOOL bWriteToLog) {
@@ -211,15 +247,16 @@ FString APlayerController::ConsoleCommand(const FString& Command, UBOOL bWriteTo
     return FString();
   }
   const FName FunctionName(*Word);
-  // Only functions made for the console run from it, and only those that take nothing.
+  // Only functions made for the console run from it; their parameters come from the rest of the
+  // line.
   UObject* const Handlers[] = {CheatManager, PlayerInput, this, Pawn, myHUD};
   for (UObject* Handler : Handlers) {
     if (!Handler || Handler->IsPendingKill()) continue;
     UFunction* Function = Handler->FindFunction(FunctionName);
-    if (!Function || !Function->HasAnyFunctionFlags(FUNC_Exec) || Function->NumParms != 0 || Function->ParmsSize != 0)
-      continue;
-    BYTE NoParms[1] = {0};
-    Handler->ProcessEvent(Function, NoParms);
+    if (!Function || !Function->HasAnyFunctionFlags(FUNC_Exec)) continue;
+    FScriptParms Parms(Function);
+    ReadConsoleParms(Function, Str, Parms.GetData());
+    Handler->ProcessEvent(Function, Parms.GetData());
     return FString();
   }
   if (bWriteToLog) debugf(TEXT("Command not recognized: %s"), *Command);

@@ -83,6 +83,10 @@ public:
   // Drops every light entry (their data with them).
   void ClearLights();
 
+  // Told after each light's visibility test, with the light and the number of sample points
+  // it was tested from.
+  static TMulticastHook<void(ULightComponent*, INT)> OnLightTested;
+
   UDynamicLightEnvironmentComponent* Component;
   TArray<FLightEntry> LightEntries;
   TArray<FVector> SamplePoints;

@@ -16,6 +16,8 @@ inline constexpr DWORD LIGHTFLAG_CastStaticShadows = 0x4;
 // The shadow-casting flag the visibility tests require before they trace toward the light.
 inline constexpr DWORD LIGHTFLAG_CastShadows = 0x20;
 inline constexpr DWORD LIGHTFLAG_ExcludedFromSensors = 0x80;
+// The light is bounded by volumes.
+inline constexpr DWORD LIGHTFLAG_UseVolumes = 0x1000;
 
 // Lighting channels a light lights in (ULightComponent::LightingChannels).
 inline constexpr DWORD LIGHTCHANNEL_Initialized = 0x1;
@@ -65,6 +67,9 @@ public:
   ULightFunction* Function = nullptr;
   BYTE LightType = LIGHTTYPE_DynamicAndStatic;
   DWORD LightingChannels = LIGHTCHANNEL_Initialized | LIGHTCHANNEL_BSP | LIGHTCHANNEL_Static | LIGHTCHANNEL_Dynamic;
+  // Bounded by volumes, and how many.
+  BITFIELD bUseVolumes : 1 = 0;
+  INT NumVolumes = 0;
 
   // The light's world place and direction (its parent's, while attached).
   FVector GetOrigin() const { return GetParentToWorld().GetOrigin(); }

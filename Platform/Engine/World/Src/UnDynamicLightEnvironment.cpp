@@ -73,8 +73,13 @@ void FDynamicLightEnvironmentState::UpdateEnvironment(FLOAT WorldTime) {
   }
   BuildSamplePoints();
   if (GLightEnvironmentDebug.ShouldRecordTests(Component)) DebugTests.Empty();
-  for (FLightEntry& Entry : LightEntries) Entry.Visibility = ComputeLightVisibility(Entry.Light, Entry.Data, WorldTime);
+  for (FLightEntry& Entry : LightEntries) {
+    Entry.Visibility = ComputeLightVisibility(Entry.Light, Entry.Data, WorldTime);
+    OnLightTested.Broadcast(Entry.Light, SamplePoints.Num());
+  }
 }
+
+constinit TMulticastHook<void(ULightComponent*, INT)> FDynamicLightEnvironmentState::OnLightTested;
 
 FLOAT FDynamicLightEnvironmentState::ComputeLightVisibility(ULightComponent* Light, FLightEnvironmentLightData*,
                                                           FLOAT) {

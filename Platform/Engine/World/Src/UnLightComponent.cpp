@@ -19,6 +19,8 @@ IMPLEMENT_CLASS(ULightComponent) {
   PROPERTY(Function, CPF_Edit | CPF_EditInline);
   PROPERTY(LightType, CPF_Edit);
   PROPERTY_INT(LightingChannels, CPF_Edit);
+  PROPERTY_BOOL(bUseVolumes, CPF_Edit);
+  PROPERTY(NumVolumes, CPF_Edit);
   // Game additions.
   PROPERTY_INT(LightGuidHash);
   PROPERTY_INT(LightmapGuidHash);
@@ -49,7 +51,8 @@ void ULightComponent::PostInitProperties() {
 
 DWORD ULightComponent::GetLightFlags() const {
   return (bEnabled ? LIGHTFLAG_Enabled : 0) | (CastStaticShadows ? LIGHTFLAG_CastStaticShadows : 0) |
-         (CastShadows ? LIGHTFLAG_CastShadows : 0) | (bExcludedFromSensors ? LIGHTFLAG_ExcludedFromSensors : 0);
+         (CastShadows ? LIGHTFLAG_CastShadows : 0) | (bExcludedFromSensors ? LIGHTFLAG_ExcludedFromSensors : 0) |
+         (bUseVolumes ? LIGHTFLAG_UseVolumes : 0);
 }
 
 UBOOL ULightComponent::HasStaticShadowing() const {

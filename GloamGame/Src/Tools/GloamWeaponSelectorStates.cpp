@@ -1,0 +1,377 @@
+#include "GloamWeaponSelectorStates.h"
+
+#include "3C/GloamMoveState.h"
+#include "GloamActionMapManager.h"
+#include "GloamAudioManager.h"
+#include "GloamDifficultyManager.h"
+#include "GloamGameInfo.h"
+#include "GloamInputManager.h"
+#include "GloamInventoryItemDatabase.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "GloamUIFocusModeComponent.h"
+#include "GloamUIGem.h"
+#include "GloamUIWeaponSelector.h"
+#include "GloamWeaponSelectorComponent.h"
+#include "Moves/Gloam3CPassive.h"
+#include "TimeDilationManager.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+#include "WindowDriverFlags.h"
+
+#include <cmath>
+
+namespace {
+
+#define WEAPONSELECTOR_NAME(Var, Text) static const FName Var(TEXT(Text))
+
+constexpr FLOAT TwoPi = 6.2831853f;
+// How far the stick may turn during the closing before the camera is let go: 30 degrees.
+constexpr FLOAT ClosingTurnLimit = 0.5236f;
+constexpr FLOAT ClosingTimeLimit = 0.5f;
+
+AGloamGameInfo* Game() { return AGloamGameInfo::GetCurrent(); }
+
+UBOOL IsOptionOn(INT _Option) {
+  const AGloamGameInfo* Info = Game();
+  return Info && Info->DifficultyManager && Info->DifficultyManager->IsCustomOptionOn(_Option);
+}
+
+// The potions every state but the closing one takes; TRUE when the event was one.
+UBOOL ConsumePotion(UGloamWeaponSelectorComponent* _Selector, FName _Event) {
+  WEAPONSELECTOR_NAME(HealthPotion, "ConsumeHealthPotion");
+  WEAPONSELECTOR_NAME(FocusPotion, "ConsumeFocusPotion");
+  if (_Event == HealthPotion) {
+    if (_Selector) _Selector->ConsumeHealthPotion();
+    return TRUE;
+  }
+  if (_Event == FocusPotion) {
+    if (_Selector) _Selector->ConsumeFocusPotion();
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// The idle state's handling, which the closing state shares.
+INT IdleInput(FGloamWeaponSelectorState& _State, FName _Event, FGameStateFactory& _OutOpen) {
+  WEAPONSELECTOR_NAME(OpenWeapons, "OpenWeaponsMenu");
+  WEAPONSELECTOR_NAME(OpenQS1, "OpenWeaponQS01Selector");
+  WEAPONSELECTOR_NAME(OpenQS2, "OpenWeaponQS02Selector");
+  WEAPONSELECTOR_NAME(QuickSelect1, "QuickSelectWeapon01");
+  WEAPONSELECTOR_NAME(QuickSelect2, "QuickSelectWeapon02");
+  FGloamWeaponSelectorContext* Context = _State.mContext;
+  _OutOpen = nullptr;
+  if (!Context->AreMenusBlocked()) {
+    if (_Event == OpenWeapons) _OutOpen = &ConstructGameState<FWeaponsMenuState>;
+    else if (_Event == OpenQS1) _OutOpen = &ConstructGameState<FQuickSelect1State>;
+    else if (_Event == OpenQS2) _OutOpen = &ConstructGameState<FQuickSelect2State>;
+    if (_OutOpen) return 1;
+  }
+  if (_Event == QuickSelect1 || _Event == QuickSelect2) {
+    if (Context->Selector) Context->Selector->SelectItem(_Event == QuickSelect1 ? Context->QuickSelectSlot1 : Context->QuickSelectSlot2, TRUE);
+    return 0;
+  }
+  // Potions from the idle state are the keyboard's keys; the pad reaches them through the menus.
+  if (GKeyboardMouseActive && ConsumePotion(Context->Selector, _Event)) return 1;
+  return 0;
+}
+
+}  // namespace
+
+// -- Context ------------------------------------------------------------------------------------
+
+FName FGloamWeaponSelectorEntry::GetItemName() const {
+  return Item && Item->GetFName().IsValid() ? Item->GetFName() : FName(TEXT("<uninitialized>"));
+}
+
+FGloamWeaponSelectorContext::FGloamWeaponSelectorContext(AGloamPlayerController* _Controller,
+                                                         UGloamWeaponSelectorComponent* _Selector)
+    : Name(WEAPONSELECTOR_ContextName), Controller(_Controller), Selector(_Selector) {
+  const INT Items = Selector ? Selector->GetNumSlots() : 0;
+  // A saved choice from a longer item list is no slot of this one.
+  if (Selector) {
+    QuickSelectSlot1 = Selector->mSavedQuickSelect[0] >= 0 && Selector->mSavedQuickSelect[0] < Items ? Selector->mSavedQuickSelect[0] : -1;
+    QuickSelectSlot2 = Selector->mSavedQuickSelect[1] >= 0 && Selector->mSavedQuickSelect[1] < Items ? Selector->mSavedQuickSelect[1] : -1;
+  }
+  if (IsOptionOn(DIFFICULTYOPTION_FixedQuickSelect2)) QuickSelectSlot2 = 8;
+  if (UGloamUIWeaponSelector* HUD = GetHUD()) {
+    HUD->SetQuickSelect(0, Selector && Selector->mSlotItems.IsValidIndex(QuickSelectSlot1) ? Selector->mSlotItems(QuickSelectSlot1) : NAME_None);
+    HUD->SetQuickSelect(1, Selector && Selector->mSlotItems.IsValidIndex(QuickSelectSlot2) ? Selector->mSlotItems(QuickSelectSlot2) : NAME_None);
+  }
+  const AGloamGameInfo* Info = Game();
+  if (Info && Info->ItemDatabase) DefaultEntry.Item = Info->ItemDatabase->FindItem(FName(TEXT("Consumables_Breakable_Generic")));
+}
+
+const void* FGloamWeaponSelectorContext::StaticContextType() {
+  static const char Tag = 0;
+  return &Tag;
+}
+
+void FGloamWeaponSelectorContext::SelectEntryByName(FName _Name) {
+  if (!_Name.IsValid() || _Name.IsNone()) {
+    SelectedEntry = ENTRY_None;
+    return;
+  }
+  if (_Name == DefaultEntry.GetItemName()) {
+    SelectedEntry = ENTRY_Default;
+    return;
+  }
+  for (INT Index = 0; Selector && Index < Selector->mSlotItems.Num(); ++Index) {
+    if (Selector->mSlotItems(Index) == _Name) SelectedEntry = Index;
+  }
+}
+
+AGloamPawn_Hero* FGloamWeaponSelectorContext::GetHero() const { return Controller ? Controller->GetHero() : nullptr; }
+
+UGloamActionMapManager* FGloamWeaponSelectorContext::GetActionMaps() const {
+  return Controller ? Controller->mActionMapManager : nullptr;
+}
+
+UGloamUIWeaponSelector* FGloamWeaponSelectorContext::GetHUD() const {
+  return GetHUDComponent<UGloamUIWeaponSelector>(GLOAMUI_WeaponSelector);
+}
+
+UBOOL FGloamWeaponSelectorContext::ReadRightStick(FLOAT& _OutMagnitude, FLOAT& _OutAngle) const {
+  const UGloamActionMapManager* Maps = GetActionMaps();
+  const UGloamInputManager* Input = Maps ? Maps->mInputManager : nullptr;
+  _OutMagnitude = 0.f;
+  _OutAngle = 0.f;
+  if (!Input) return FALSE;
+  _OutMagnitude = Input->GetInputIntensity(CONTROLLERINPUT_RightStick, 0);
+  _OutAngle = Input->GetInputAngle(CONTROLLERINPUT_RightStick, 0);
+  return TRUE;
+}
+
+UBOOL FGloamWeaponSelectorContext::AreMenusBlocked() const {
+  const AGloamPawn_Hero* Hero = GetHero();
+  return Hero && Hero->IsWeaponMenuBlocked();
+}
+
+void FGloamWeaponSelectorContext::AddReferencedObjects(TArray<UObject*>& _Objects) const {
+  _Objects.AddItem(Controller);
+  _Objects.AddItem(Selector);
+  _Objects.AddItem(DefaultEntry.Item);
+}
+
+INT GetWeaponSelectorSlotForAngle(INT _ItemCount, FLOAT _Angle) {
+  if (_ItemCount <= 0 || !std::isfinite(_Angle)) return -1;
+  FLOAT Angle = std::fmod(_Angle, TwoPi);
+  if (Angle < 0.f) Angle += TwoPi;
+  const INT Index = (INT)((FLOAT)_ItemCount * (Angle * 0.15915494f));
+  return Index >= 0 && Index < _ItemCount ? Index : -1;
+}
+
+// -- State base ---------------------------------------------------------------------------------
+
+FGloamWeaponSelectorState::FGloamWeaponSelectorState(FGameStateMachine& _Machine, QWORD _Context)
+    : FGameState(_Machine), mContext(reinterpret_cast<FGloamWeaponSelectorContext*>(_Context)) {}
+
+void FGloamWeaponSelectorState::OnEnter() {
+  mCollectedNames.Empty(20);
+  mActionMaps = mContext->GetActionMaps();
+}
+
+INT FGloamWeaponSelectorState::HandleEvent(const FGameStateEvent& _Event) {
+  if (const FGloamInputActionEvent* Action = GameStateEventCast<FGloamInputActionEvent>(_Event)) {
+    if (const INT Result = OnInputEvent(Action->mAction)) return Result;
+  } else if (const FGloamNameListEvent* Names = GameStateEventCast<FGloamNameListEvent>(_Event)) {
+    for (const FName& Name : Names->mNames) mCollectedNames.AddItem(Name);
+  }
+  return 0;
+}
+
+void FGloamWeaponSelectorState::CheckTransition(FGameStateTransition& _Out, FLOAT) {
+  if (mPendingTransition.Factory) {
+    _Out = mPendingTransition;
+    mPendingTransition = FGameStateTransition();
+    return;
+  }
+  _Out = FGameStateTransition();
+  GetAutomaticTransition(_Out);
+}
+
+void FGloamWeaponSelectorState::RequestTransition(FGameStateFactory _Factory) {
+  mPendingTransition = FGameStateTransition::Replace(_Factory, reinterpret_cast<QWORD>(mContext));
+}
+
+void FGloamWeaponSelectorState::AppendDebugLines(TArray<FString>& _Lines) const {
+  _Lines.AddItem(FString(GetDebugName()));
+}
+
+// -- Root and idle ------------------------------------------------------------------------------
+
+void FWeaponSelectorRootState::GetAutomaticTransition(FGameStateTransition& _Out) {
+  const UBOOL bDisabled = IsHeroInCinematicState(mContext->GetHero());
+  const INT Target = bDisabled ? FGameTerminalState::StaticStateTypeId() : FWeaponSelectorIdleState::StaticStateTypeId();
+  if (Target == CurrentChildType) return;
+  CurrentChildType = Target;
+  const FGameStateFactory Factory =
+      bDisabled ? &ConstructGameState<FGameTerminalState> : &ConstructGameState<FWeaponSelectorIdleState>;
+  _Out = FGameStateTransition::OpenChild(Factory, reinterpret_cast<QWORD>(mContext));
+}
+
+INT FWeaponSelectorIdleState::OnInputEvent(FName _Event) {
+  FGameStateFactory Open = nullptr;
+  const INT Result = IdleInput(*this, _Event, Open);
+  if (Open) RequestTransition(Open);
+  return Result;
+}
+
+// -- Menus --------------------------------------------------------------------------------------
+
+FWeaponSelectorMenuState::~FWeaponSelectorMenuState() { delete mHiddenComponents; }
+
+void FWeaponSelectorMenuState::OnEnter() {
+  WEAPONSELECTOR_NAME(GameplayAction, "GameplayAction");
+  WEAPONSELECTOR_NAME(Cancel, "Cancel");
+  WEAPONSELECTOR_NAME(BowString, "Bow_AnalogString");
+  FGloamWeaponSelectorState::OnEnter();
+  mHUD = mContext->GetHUD();
+  HighlightedIndex = -1;
+  CloseEvent = NAME_None;
+  if (mActionMaps) {
+    mActionMaps->LockMetaGroup(GameplayAction, WEAPONSELECTOR_LockLevel);
+    mActionMaps->ResetAllActionBuffers();
+    mActionMaps->UnlockAction(Cancel, WEAPONSELECTOR_LockLevel);
+    mActionMaps->UnlockAction(BowString, WEAPONSELECTOR_LockLevel);
+  }
+  UGloamWeaponSelectorComponent* Selector = mContext->Selector;
+  if (Selector) Selector->RefreshItems();
+  if (mHUD) mHUD->SetHighlighted(-1);
+
+  AGloamGameInfo* Info = Game();
+  if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
+    mHiddenComponents = new TArray<FGloamUIHiddenComponent>();
+    UI->HideShownComponentsExcept(TArray<INT>({4, GLOAMUI_HealthGem}), *mHiddenComponents);
+    if (UGloamUIGem* Gem = UI->GetComponent<UGloamUIGem>(GLOAMUI_HealthGem)) {
+      const AGloamPawn_Hero* Hero = mContext->GetHero();
+      Gem->mDisplaySettings[0] = Hero && !Hero->mFocusComponent ? 2 : 0;
+      Gem->mDisplaySettings[1] = 0;
+    }
+    if (UGloamUIComponent* Crosshairs = UI->GetComponent(GLOAMUI_MarksmanCrosshairs)) Crosshairs->AddHideRequest(2, 1);
+  }
+  AWorldInfo* WorldInfo = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  if (Info && Info->TimeDilationManager && WorldInfo) {
+    const FLOAT Dilation = Info->DifficultyManager ? Info->DifficultyManager->mWeaponsMenuTimeDilation : 1.f;
+    Info->TimeDilationManager->SetCustomTimeDilation(WorldInfo, Dilation, mContext->Name);
+  }
+  if (Info && Info->AudioManager) Info->AudioManager->PushGameModeState(WEAPONSELECTOR_AudioGameModeState);
+  if (Selector) Selector->PostMenuSound(Selector->mMenuOpenedSound);
+
+  CloseEvent = GetCloseEvent();
+  if (mHUD) mHUD->SetMode(GetMenuMode());
+}
+
+void FWeaponSelectorMenuState::OnExit() {
+  WEAPONSELECTOR_NAME(GameplayAction, "GameplayAction");
+  OnExitFirst();
+  if (mActionMaps) {
+    mActionMaps->UnlockMetaGroup(GameplayAction, WEAPONSELECTOR_LockLevel);
+    mActionMaps->ResetAllActionBuffers();
+  }
+  if (mHUD) mHUD->Close();
+  AGloamGameInfo* Info = Game();
+  if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
+    if (mHiddenComponents) UI->ShowHiddenComponents(*mHiddenComponents);
+    if (!IsOptionOn(DIFFICULTYOPTION_KeepCrosshairsHidden)) {
+      if (UGloamUIComponent* Crosshairs = UI->GetComponent(GLOAMUI_MarksmanCrosshairs)) Crosshairs->RemoveHideRequest(2, 1);
+    }
+    if (UGloamUIGem* Gem = UI->GetComponent<UGloamUIGem>(GLOAMUI_HealthGem)) {
+      const AGloamPawn_Hero* Hero = mContext->GetHero();
+      Gem->mDisplaySettings[0] = Hero && !Hero->mFocusComponent ? 2 : Gem->mHUDDisplaySettings[0];
+      Gem->mDisplaySettings[1] = Gem->mHUDDisplaySettings[1];
+    }
+  }
+  delete mHiddenComponents;
+  mHiddenComponents = nullptr;
+  AWorldInfo* WorldInfo = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  if (Info && Info->TimeDilationManager && WorldInfo) Info->TimeDilationManager->ResetCustomTimeDilation(WorldInfo, mContext->Name);
+  if (Info && Info->AudioManager) Info->AudioManager->PopGameModeState();
+  if (UGloamWeaponSelectorComponent* Selector = mContext->Selector) Selector->PostMenuSound(Selector->mMenuClosedSound);
+  OnExitLast();
+}
+
+void FWeaponSelectorMenuState::Update(FLOAT) {
+  FLOAT Magnitude = 0.f, Angle = 0.f;
+  if (!mContext->ReadRightStick(Magnitude, Angle)) return;
+  mContext->StickAngle = Angle;
+  if (Magnitude <= mContext->StickThreshold) return;
+  UGloamWeaponSelectorComponent* Selector = mContext->Selector;
+  const INT Index = GetWeaponSelectorSlotForAngle(Selector ? Selector->GetNumSlots() : 0, Angle);
+  if (Index < 0 || Index == HighlightedIndex || !Selector->IsItemUsable(Index)) return;
+  HighlightedIndex = Index;
+  Selector->PostMenuSound(Selector->mHighlightSound);
+  if (mHUD) mHUD->SetHighlighted(Index);
+}
+
+INT FWeaponSelectorMenuState::OnInputEvent(FName _Event) {
+  WEAPONSELECTOR_NAME(Death, "Death");
+  if (ConsumePotion(mContext->Selector, _Event)) return 1;
+  if (_Event == CloseEvent || _Event == Death) {
+    RequestTransition(&ConstructGameState<FWeaponSelectorClosingState>);
+    return 1;
+  }
+  return 0;
+}
+
+void FWeaponSelectorMenuState::GetAutomaticTransition(FGameStateTransition& _Out) {
+  WEAPONSELECTOR_NAME(CloseWeapons, "CloseWeaponsMenu");
+  if (mContext->AreMenusBlocked() || (mActionMaps && mActionMaps->IsActionLocked(CloseWeapons))) {
+    _Out = FGameStateTransition::Replace(&ConstructGameState<FWeaponSelectorIdleState>, reinterpret_cast<QWORD>(mContext));
+  }
+}
+
+void FWeaponSelectorMenuState::AddReferencedObjects(TArray<UObject*>& _Objects) const { _Objects.AddItem(mHUD); }
+
+FName FWeaponsMenuState::GetCloseEvent() const { return FName(TEXT("CloseWeaponsMenu")); }
+FName FQuickSelect1State::GetCloseEvent() const { return FName(TEXT("CloseWeaponQS01Selector")); }
+FName FQuickSelect2State::GetCloseEvent() const { return FName(TEXT("CloseWeaponQS02Selector")); }
+
+void FWeaponsMenuState::OnExitLast() {
+  if (mContext->Selector) mContext->Selector->SelectItem(HighlightedIndex, TRUE);
+}
+
+void FQuickSelect1State::OnExitFirst() {
+  const INT Highlighted = mHUD ? mHUD->GetHighlightedIndex() : -1;
+  if (Highlighted != -1) mContext->QuickSelectSlot1 = Highlighted;
+}
+
+void FQuickSelect2State::OnExitFirst() {
+  const INT Highlighted = mHUD ? mHUD->GetHighlightedIndex() : -1;
+  if (Highlighted != -1) mContext->QuickSelectSlot2 = Highlighted;
+}
+
+// -- Closing ------------------------------------------------------------------------------------
+
+void FWeaponSelectorClosingState::OnEnter() {
+  WEAPONSELECTOR_NAME(Camera, "Camera");
+  FGloamWeaponSelectorState::OnEnter();
+  Elapsed = 0.f;
+  bDone = 0;
+  if (mActionMaps) mActionMaps->LockGroup(Camera, WEAPONSELECTOR_LockLevel);
+}
+
+void FWeaponSelectorClosingState::OnExit() {
+  WEAPONSELECTOR_NAME(Camera, "Camera");
+  if (mActionMaps) mActionMaps->UnlockGroup(Camera, WEAPONSELECTOR_LockLevel);
+}
+
+void FWeaponSelectorClosingState::Update(FLOAT _DeltaTime) {
+  Elapsed += _DeltaTime;
+  FLOAT Magnitude = 0.f, Angle = 0.f;
+  mContext->ReadRightStick(Magnitude, Angle);
+  if (Magnitude <= mContext->StickThreshold) bDone = 1;
+  else if (std::fabs(mContext->StickAngle - Angle) > ClosingTurnLimit) bDone = 1;
+  else if (Elapsed > ClosingTimeLimit) bDone = 1;
+}
+
+void FWeaponSelectorClosingState::GetAutomaticTransition(FGameStateTransition& _Out) {
+  if (bDone) _Out = FGameStateTransition::Replace(&ConstructGameState<FWeaponSelectorIdleState>, reinterpret_cast<QWORD>(mContext));
+}
+
+INT FWeaponSelectorClosingState::OnInputEvent(FName _Event) {
+  FGameStateFactory Open = nullptr;
+  const INT Result = IdleInput(*this, _Event, Open);
+  if (Open) RequestTransition(Open);
+  return Result;
+}
