@@ -16,6 +16,7 @@
 #include "StatsOverlay.h"
 #include "UnClass.h"
 #include "UnCString.h"
+#include "UnCoreGlobals.h"
 #include "UnClassBuilder.h"
 #include "UnDynamicLightEnvironment.h"
 #include "UnEngine.h"
