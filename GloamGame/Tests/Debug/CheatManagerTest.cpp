@@ -9,6 +9,7 @@
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
 #include "TestLevelBuilder.h"
+#include "UnCoreGlobals.h"
 #include "UnDynamicLightEnvironment.h"
 #include "UnLightComponent.h"
 #include "UnOutputDevice.h"

@@ -137,14 +137,14 @@ TEST_F(LedgeTestsTest, TheEdgeWalkCrossesOntoEdgesThatGoOnAndStopsAtTurns) {
       {"on along the edge that goes straight on", {First, Turn, Straight}, FVector(10, 0, 200), FVector(1, 0, 0), 150.f,
        TRUE, FVector(160, 0, 200), Straight.End},
       {"a quarter turn is more than the walk turns", {First, Turn}, FVector(10, 0, 200), FVector(1, 0, 0), 150.f,
-       FALSE, FVector()},
+       FALSE, FVector(), FVector()},
       {"backwards, within the edge", {First}, FVector(90, 0, 200), FVector(-1, 0.2f, 0), 50.f, TRUE,
        FVector(40, 0, 200), First.End},
-      {"square to the edge", {First, Straight}, FVector(10, 0, 200), FVector(0.5f, 1, 0), 20.f, FALSE, FVector()},
-      {"no direction", {First}, FVector(10, 0, 200), FVector(), 20.f, FALSE, FVector()},
+      {"square to the edge", {First, Straight}, FVector(10, 0, 200), FVector(0.5f, 1, 0), 20.f, FALSE, FVector(), FVector()},
+      {"no direction", {First}, FVector(10, 0, 200), FVector(), 20.f, FALSE, FVector(), FVector()},
       {"no distance, a clear step", {First}, FVector(60, 0, 200), FVector(1, 0, 0), 0.005f, TRUE, FVector(60, 0, 200), First.End},
       {"no distance, the step meets the post", {First}, FVector(10, 0, 200), FVector(-1, 0, 0), 0.005f, FALSE,
-       FVector()},
+       FVector(), FVector()},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);

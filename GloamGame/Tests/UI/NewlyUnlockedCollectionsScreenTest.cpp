@@ -2,6 +2,7 @@
 // shown and granted as it is bound, the player's confirmation (pressed or sent by the movie) taking
 // it to the next collection or out of the menu.
 #include "Broadcast/BroadcastPublisher.h"
+#include "GFxMovie.h"
 #include "GloamActionMapManager.h"
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"

@@ -7,6 +7,7 @@
 #include "UnAnimNodeHandlers.h"
 #include "UnAnimSequence.h"
 #include "UnAnimTree.h"
+#include "UnPackage.h"
 #include "UnSkeletalMeshComponent.h"
 
 #include <gtest/gtest.h>
