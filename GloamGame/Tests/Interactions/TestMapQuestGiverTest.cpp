@@ -1,0 +1,157 @@
+// The test map's job giver as the player talks to him: the hero stands 150 units before the counter,
+// his targeting offers its "Talk", and the player presses "Interact": the giver's tree walks him up
+// and the quest-giver interaction runs the conversation (a giver with nothing to hand out greets and
+// says goodbye) while NPC reactions are held back, then the hero steps back with the time of the
+// conversation stamped on the giver.
+#include "3C/Gloam3CComponentManager.h"
+#include "AnimNotifyEvents.h"
+#include "Data/GSOBehaviorTreeInstance.h"
+#include "Data/GSOPropertyValue.h"
+#include "GSOBActionApproachExitNodes.h"
+#include "GSOBActionQuestGiverNode.h"
+#include "GSOLogicImplementor.h"
+#include "GSOQuestGiver.h"
+#include "GloamGameInfo.h"
+#include "GloamNPCReactionGate.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "GloamPlayerInput.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "LockPickTestSupport.h"
+#include "Targeting/GloamTargetingComponent.h"
+#include "TestLevelBuilder.h"
+#include "UnCamera.h"
+#include "UnGameInfo.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnWorldInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr FLOAT GiverFrame = 1.f / 30.f;
+
+class TestMapQuestGiverTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
+    Level = std::move(Map.Level);
+    Game = Map.Game;
+    Hero = Map.Hero;
+    Player = Map.Player;
+    Actions = Map.Actions;
+    Giver = Level->FindActor<AGSOQuestGiver>(TEXT("TestQuestGiver"));
+    ASSERT_TRUE(Giver);
+    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
+    ASSERT_TRUE(Start);
+    Player->SpawnPlayerCamera();
+    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
+    // 150 units before the counter's west face, facing it (east).
+    const FRotator Facing(0, 0, 0);
+    Hero->SetLocation(FVector(780.f, 300.f, Start->Location.Z));
+    Hero->SetRotation(Facing);
+    Player->SetRotation(Facing);
+    Hero->SetPhysics(PHYS_Falling);
+    Level->BeginPlay();
+    Tick();
+    ASSERT_TRUE(Giver->IsConstructionValid());
+  }
+  void TearDown() override {
+    Level.reset();
+    GCurrentGameInfo = SavedGame;
+  }
+
+  void Tick(INT _Frames = 1) {
+    for (INT Index = 0; Index < _Frames; ++Index) {
+      Level->Tick(GiverFrame);
+      if (Player->PlayerCamera) {
+        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
+        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
+      }
+    }
+  }
+  template <class T> T* TreeNode(const TCHAR* _Path) const {
+    return Cast<T>(UObject::StaticFindObject(T::StaticClass(), nullptr, _Path));
+  }
+  UBOOL FindFlow(UGSOBehaviorTreeInstance*& _Instance, UGSOBehaviorExecutionStack*& _Stack) const {
+    auto* Trees = Cast<UGSOLogicBTImplementor>(Giver->mSystemComponent->mLogicImplementor);
+    return Trees && Trees->FindFlowBySource(Hero, _Instance, _Stack);
+  }
+  FQuestGiverFrame* Conversing() const {
+    UGSOBehaviorTreeInstance* Instance = nullptr;
+    UGSOBehaviorExecutionStack* Stack = nullptr;
+    auto* Node = TreeNode<UGSOBActionQuestGiverNode>(TEXT("GloamSmartObjects.QuestGiverTree.Converse"));
+    return FindFlow(Instance, Stack) && Node ? Node->FindQuestGiverFrame(Stack) : nullptr;
+  }
+  FGSOPlayerApproachFrame* Approaching() const {
+    UGSOBehaviorTreeInstance* Instance = nullptr;
+    UGSOBehaviorExecutionStack* Stack = nullptr;
+    auto* Approach = TreeNode<UGSOBActionInteractantPlayerApproachPlayAnim>(TEXT("GloamSmartObjects.QuestGiverTree.Approach"));
+    return FindFlow(Instance, Stack) && Approach ? Approach->FindApproachFrame(Stack) : nullptr;
+  }
+  UBOOL GateHeld() const {
+    return Game->NPCReactionGate && (Game->NPCReactionGate->mFlags & NPCREACTIONGATE_GiverConversation) != 0;
+  }
+  const FGSOPropertyFloat* LastInteractionTime() const {
+    FGSOPropertyList* List = Giver->mSystemComponent->FindPropertyList(FName(TEXT("Giver")));
+    return List ? List->Find<FGSOPropertyFloat>(FName(TEXT("mLastInteractionTime"))) : nullptr;
+  }
+
+  FLockPickTestMap Map;
+  std::unique_ptr<FTestLevelBuilder> Level;
+  AGloamGameInfo* Game = nullptr;
+  AGloamGameInfo* SavedGame = GCurrentGameInfo;
+  AGloamPawn_Hero* Hero = nullptr;
+  AGloamPlayerController* Player = nullptr;
+  ULockPickTestActionMap* Actions = nullptr;
+  AGSOQuestGiver* Giver = nullptr;
+};
+
+TEST_F(TestMapQuestGiverTest, ThePlayerTalksToTheGiverWhoseConversationRunsToItsGoodbye) {
+  UBOOL bOffered = FALSE;
+  FGloam3CActionData Target;
+  for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
+    Tick();
+    bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
+               Target.mTargetActor == Giver && Target.mContextualActionName == FName(TEXT("Talk"));
+  }
+  ASSERT_TRUE(bOffered) << "the giver's talk is offered to the hero";
+  EXPECT_FALSE(LastInteractionTime() && LastInteractionTime()->Value > 0.f);
+
+  const FName Interact(TEXT("Interact"));
+  Actions->Analog[Interact] = 1.f;
+  Tick();
+  Actions->Analog.erase(Interact);
+  for (INT Frames = 0; Frames < 15 && !Approaching(); ++Frames) Tick();
+  ASSERT_TRUE(Approaching()) << "Interact started the approach";
+  for (INT Frames = 0; Frames < 90 && Approaching() && Approaching()->mElapsed < Approaching()->mCompletion + GiverFrame; ++Frames) Tick();
+  EndHeroAnimation(Giver, Hero, TEXT("Giver_Approach"));
+
+  // The conversation starts and holds the NPCs' reactions back while it runs.
+  UBOOL bConversed = FALSE;
+  UBOOL bGateHeldMeanwhile = FALSE;
+  for (INT Frames = 0; Frames < 60 && !bConversed; ++Frames) {
+    Tick();
+    if (FQuestGiverFrame* Frame = Conversing()) {
+      bGateHeldMeanwhile = GateHeld();
+      EXPECT_EQ(Giver->mActiveInteraction, Frame->mMachine);
+      INT Sitting = -1;
+      ASSERT_TRUE(Hero->Mesh && Hero->Mesh->GetAnimVariableInt(FName(TEXT("Giver_bSitting")), Sitting));
+      EXPECT_EQ(Sitting, 0);
+    }
+    bConversed = bGateHeldMeanwhile && !Conversing();
+  }
+  ASSERT_TRUE(bGateHeldMeanwhile) << "the conversation ran";
+  ASSERT_TRUE(bConversed) << "a giver with nothing to hand out greets and says goodbye, and the conversation is over";
+
+  // Its end let the gate and the giver go and stamped the conversation's time.
+  EXPECT_FALSE(GateHeld());
+  EXPECT_EQ(Giver->mActiveInteraction, nullptr);
+  ASSERT_TRUE(LastInteractionTime());
+  EXPECT_NEAR(LastInteractionTime()->Value, Level->GetWorldInfo()->TimeSeconds, 1.f);
+  EXPECT_GT(LastInteractionTime()->Value, 0.f);
+}
+
+}  // namespace
