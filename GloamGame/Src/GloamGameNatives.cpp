@@ -237,6 +237,9 @@
 #include "GFxDualGauge.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GSOBActionQuestGiverNode.h"
+#include "GSOBActionGameFlowPlayerNode.h"
+#include "GloamUIDialogManager.h"
+#include "GloamUITutorialDialog.h"
 #include "GloamNPCReactionGate.h"
 #include "GloamSubscriberManager.h"
 #include "StateGraph.h"
@@ -264,6 +267,7 @@ void RegisterGloamGameNatives() {
   });
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
     // The platform's dialogs, the save games' files, the restricted lists and the sound tuning assets.
+    P.Class<UGloamPlatformMessageHandle>();
     P.Class<UGloamPlatformManagerUI>();
     P.Class<UGloamSaveGameInfos>();
     P.Class<UGloamSaveGameInfosPS3>();
@@ -610,6 +614,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamChallengeModeManager>();
     P.Struct<FGloamGameFlowChapter>();
     P.Struct<FGloamGameFlowTexts>();
+    P.Struct<FGloamGameFlowEntry>();
     P.Class<UGloamGameFlow>();
     P.Class<UGloamFSMInterface>();
     P.Class<UGloamFSM>();
@@ -844,6 +849,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamTrackedObjective>();
     P.Class<UGloamObjectiveBase>();
     P.Class<UGloamObjective>();
+    P.Class<UGloamObjectiveGoal>();
     P.Class<UGloamObjectiveManager>();
     P.Class<UGloamObjectiveList>();
     // Tools.
@@ -901,6 +907,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMainMenuMainScreen>();
     P.Class<UGloamUIMainMenuAutosaveScreen>();
     P.Class<UGloamUIDialog>();
+    P.Class<UGloamUIHUDComponent>();
+    P.Class<UGFxPopUp>();
+    P.Class<UGloamUIDialogManager>();
+    P.Class<UGloamUIDialog_Travel>();
+    P.Class<UGFxTimelineGauge>();
+    P.Class<UGloamUITutorialDialog>();
+    P.Class<UGSOBActionGameFlowPlayerNode>();
     P.Class<UGloamUIAnimation>();
     P.Class<UGloamUITimelineAnimation>();
     P.Class<UGloamUIAnimationGroup>();

@@ -58,6 +58,8 @@ public:
   virtual void ShowComponent(INT _Reason);
   virtual void HideComponent(INT _Reason);
   UBOOL IsComponentShown() const { return mShowReasons != 0; }
+  // Lets go of what the component shows on its movie; TRUE when a widget was unloaded.
+  virtual UBOOL ReleaseMovie() { return FALSE; }
 };
 
 // The death menu (kind 28): offered when the hero dies at once; what it shows is the UI kit's.
@@ -259,6 +261,9 @@ public:
   // Tells the component of the kind to show or hide itself for the reason; nothing without one.
   void ShowComponent(INT _Kind, INT _Reason);
   void HideComponent(INT _Kind, INT _Reason);
+
+  // The HUD components' frame, in registration order.
+  void UpdateHUDComponents(FLOAT _DeltaTime);
 
   // The menu messages go out on the UI's channels.
   void PublishMenuChange(INT _Kind, UBOOL _bOpened);

@@ -49,7 +49,9 @@
 #include "GloamNPCReactionGate.h"
 #include "GloamContextualPrompts.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIDialogManager.h"
 #include "GloamUILockpick.h"
+#include "GloamUITutorialDialog.h"
 #include "GloamUIPickPocket.h"
 #include "KynapseEngine.h"
 #include "KynapsePathdata.h"
@@ -245,6 +247,11 @@ void AGloamGameInfo::CreateManagers() {
   // The pickpocket gauge, which the pickpocketing interactions drive.
   if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_PickPocket))
     UIComponentManager->AddComponent(UGloamUIPickPocket::StaticClass(), GLOAMUI_PickPocket);
+  // The HUD's modal dialogs (the travel question among them) and the tutorials.
+  if (UIComponentManager && !UIComponentManager->GetComponent<UGloamUIDialogManager>(GLOAMUI_DialogManager))
+    UIComponentManager->AddComponent(UGloamUIDialogManager::StaticClass(), GLOAMUI_DialogManager);
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_TutorialDialog))
+    UIComponentManager->AddComponent(UGloamUITutorialDialog::StaticClass(), GLOAMUI_TutorialDialog);
 }
 
 UBOOL AGloamGameInfo::IsEventRecorderActive() const { return mEventRecorder && mEventRecorder->IsSubscribed(); }
@@ -266,6 +273,7 @@ UBOOL AGloamGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
     PendingSwitchController = nullptr;
   }
   if (PostProcessManagerWrapper) PostProcessManagerWrapper->Tick(_DeltaSeconds);
+  if (UIComponentManager) UIComponentManager->UpdateHUDComponents(_DeltaSeconds);
   return Super::Tick(_DeltaSeconds, _TickType);
 }
 
