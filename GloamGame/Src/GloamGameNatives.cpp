@@ -912,6 +912,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIDialogManager>();
     P.Class<UGloamUIDialog_Travel>();
     P.Class<UGFxTimelineGauge>();
+    P.Class<UGloamTutorialData>();
     P.Class<UGloamUITutorialDialog>();
     P.Class<UGSOBActionGameFlowPlayerNode>();
     P.Class<UGloamUIAnimation>();

@@ -101,11 +101,11 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(ChallengeModeManager);
   PROPERTY(ActionPathManager);
   PROPERTY(BarkManager);
-  PROPERTY(SubscriberManager, CPF_Transient);
-  PROPERTY(NPCReactionGate, CPF_Transient);
   PROPERTY(ShortcutManager);
   PROPERTY(GameplayEventsWriter);
   PROPERTY(DifficultyManager);
+  PROPERTY(SubscriberManager, CPF_Transient);
+  PROPERTY(NPCReactionGate, CPF_Transient);
   PROPERTY(FocusHero, CPF_Transient);
   PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
   PROPERTY_BOOL(bCheckpointStateFlag);
