@@ -16,11 +16,11 @@ IMPLEMENT_STRUCT(FGloamGameFlowEntry, GloamGame) {
 }
 
 IMPLEMENT_CLASS(UGloamGameFlow) {
-  PROPERTY(mEntryLists, CPF_Edit);
   PROPERTY(mChapters, CPF_Edit);
   PROPERTY(mLaterMaps, CPF_Edit);
   PROPERTY(mTexts, CPF_Edit);
   PROPERTY(mLoadingScreens, CPF_Edit);
+  PROPERTY(mEntryLists, CPF_Edit);
 }
 
 namespace {

@@ -25,8 +25,8 @@ IMPLEMENT_STRUCT(FGloamTrackedObjective, GloamGame) {
 
 IMPLEMENT_CLASS(UGloamObjectiveManager) {
   PROPERTY(mObjectives);
-  PROPERTY_BOOL(mbFocusAvailable, CPF_Transient);
   PROPERTY(mPublisher, CPF_Transient);
+  PROPERTY_BOOL(mbFocusAvailable, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamObjectiveList) { PROPERTY(mEntries, CPF_Edit); }

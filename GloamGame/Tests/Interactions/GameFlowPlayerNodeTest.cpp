@@ -88,9 +88,12 @@ protected:
   void TearDown() override {
     if (Config) {
       Config->mGameFlowFlags = SavedFlags;
-      Config->mGroupName = FName(TEXT("TravelExit"));
+      Exit->mSystemComponent->mConfigDataInstances.AddUniqueItem(Config);
     }
-    if (Game) Game->mGameFlow = nullptr;
+    if (Game) {
+      Game->mGameFlow = nullptr;
+      if (bMadeObjectives) Game->mObjectiveManager = nullptr;
+    }
     GIsUnattended = SavedUnattended;
     if (Engine) {
       Engine->PlatformManager = nullptr;
@@ -110,10 +113,13 @@ protected:
     UGSOBehaviorExecutionStack* Stack = nullptr;
     return Trees->FindFlowBySource(Hero, Instance, Stack) && Node() && Node()->FindPlayerFrame(Stack);
   }
-  void Start() {
+  void Ask() {
     Request.InitSmartObjectEvent(SOAET_Request, 0, Hero, FName(TEXT("Travel")), 0, 0, SOEVENTMODE_KeptOnMainFlow, FName(TEXT("TravelExit")), 0);
     FGloamSORequestResult Result;
     Trees->ProcessActionEvent(&Request, FName(), Result);
+  }
+  void Start() {
+    Ask();
     Update();
     ASSERT_TRUE(Running()) << "the tree started the node";
   }
@@ -154,6 +160,7 @@ protected:
   UGSOLogicBTImplementor* Trees = nullptr;
   UGSOConfigDataGameFlowInstance* Config = nullptr;
   DWORD SavedFlags = 0;
+  UBOOL bMadeObjectives = FALSE;
   UGloamUIDialogManager* Dialogs = nullptr;
   UBroadcastPublisher* Bus = nullptr;
   FGloamSmartObjectEvent Request;
@@ -248,17 +255,25 @@ TEST_F(GameFlowPlayerNodeTest, ASaveThatNeverCompletesIsGivenUpAndItsMessageGoes
 }
 
 TEST_F(GameFlowPlayerNodeTest, WithoutItsConfigurationTheNodeEndsWithNoAnswer) {
-  Config->mGroupName = FName(TEXT("Elsewhere"));
-  ASSERT_NO_FATAL_FAILURE(Start());
-  EXPECT_FALSE(Dialogs->IsShowingDialog()) << "nothing to ask";
+  Exit->mSystemComponent->mConfigDataInstances.RemoveItem(Config);
+  ASSERT_TRUE(Node());
+  Node()->mFlowState = GAMEFLOW_Saving;
+  Node()->mChoice = 1;
+  Ask();
   Update();
-  EXPECT_FALSE(Running());
+  EXPECT_EQ(Node()->mFlowState, GAMEFLOW_Done) << "the node ran";
+  EXPECT_EQ(Node()->mChoice, GAMEFLOW_NoAnswer);
+  EXPECT_FALSE(Running()) << "and ended at its first tick";
+  EXPECT_FALSE(Dialogs->IsShowingDialog()) << "nothing was asked";
   EXPECT_EQ(ByteProperty(TEXT("mChoiceIndex")), 255);
 }
 
 TEST_F(GameFlowPlayerNodeTest, ACompleteTargetAsksTheCompleteQuestion) {
   auto* Objective = ConstructObject<UGloamObjective>(UObject::GetTransientPackage());
-  ASSERT_TRUE(Game->mObjectiveManager);
+  if (!Game->mObjectiveManager) {
+    Game->mObjectiveManager = ConstructObject<UGloamObjectiveManager>(Game);
+    bMadeObjectives = TRUE;
+  }
   Game->mObjectiveManager->SetObjectiveState(Objective, GLOAMOBJ_Completed);
   Game->mGameFlow = ConstructObject<UGloamGameFlow>(UObject::GetTransientPackage());
   FGloamGameFlowEntry Entry;
