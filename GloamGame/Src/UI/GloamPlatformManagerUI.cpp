@@ -4,7 +4,7 @@
 #include "UnClock.h"
 #include "UnOutputDevice.h"
 
-IMPLEMENT_CLASS(UGloamPlatformMessageHandle) {}
+IMPLEMENT_CLASS(UGloamPlatformMessageHandle) { PROPERTY(mDialogId); }
 IMPLEMENT_CLASS(UGloamPlatformManagerUI) { PROPERTY(mHandles, CPF_Transient); }
 
 namespace {
