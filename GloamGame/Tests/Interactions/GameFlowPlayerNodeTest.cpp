@@ -146,6 +146,7 @@ protected:
   }
 
   FScopedFakeClock Clock;
+  FScopedGameLocalization Texts;
   AGloamGameInfo* const SavedGame = GCurrentGameInfo;
   UEngine* const SavedEngine = GEngine;
   const UBOOL SavedUnattended = GIsUnattended;

@@ -8,8 +8,11 @@
 #include "GloamNames.h"
 #include "GloamSubscriberManager.h"
 #include "PlatformSave.h"
+#include "UnLocalize.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 // It hears a save begun and a save completed.
 inline void MakeGameFlowSubscriber(AGloamGameInfo* _Game) {
@@ -21,3 +24,24 @@ inline void MakeGameFlowSubscriber(AGloamGameInfo* _Game) {
   Subscriber->Subscribe(BROADCAST_EngineSavesChanged);
   _Game->SubscriberManager->mSubscribers.AddItem(Subscriber);
 }
+
+// The game's own texts for the scope, wherever the test runs from: the localisation folder of the
+// source tree (GLOAM_SOURCE_DIR).
+class FScopedGameLocalization {
+public:
+  FScopedGameLocalization() : mSavedPaths(appGetLocalizationPaths()) {
+    if (const char* Root = std::getenv("GLOAM_SOURCE_DIR")) {
+      appSetLocalizationPaths(TArray<FString>{FString(Root) + TEXT("/GloamGame/Localization")});
+      appResetLocalizationCache();
+    }
+  }
+  ~FScopedGameLocalization() {
+    appSetLocalizationPaths(mSavedPaths);
+    appResetLocalizationCache();
+  }
+  FScopedGameLocalization(const FScopedGameLocalization&) = delete;
+  FScopedGameLocalization& operator=(const FScopedGameLocalization&) = delete;
+
+private:
+  TArray<FString> mSavedPaths;
+};

@@ -154,7 +154,7 @@ protected:
   FTutorial Make(const TCHAR* _Name, UBOOL _bPopUp = FALSE) {
     FTutorial Tutorial;
     Tutorial.Data = ConstructObject<UGloamTutorialData>(UObject::GetTransientPackage(), FName(_Name));
-    Tutorial.Data->mTutorialFlags = _bPopUp ? UGloamTutorialData::TUTORIAL_PopUp : 0;
+    Tutorial.Data->mTutorialFlags = _bPopUp ? DWORD(UGloamTutorialData::TUTORIAL_PopUp) : 0u;
     Tutorial.Goal = ConstructObject<UGloamObjectiveGoal>(Tutorial.Data);
     Tutorial.Goal->mDisplayText = FString(_Name) + TEXT(" title");
     Tutorial.Objective = ConstructObject<UGloamObjective>(Tutorial.Data);
