@@ -10,10 +10,15 @@
 #include "GloamPlatformManagerUI.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUITutorialDialog.h"
+#include "GloamGameInfo.h"
+#include "LockPickTestSupport.h"
+#include "TestLevelBuilder.h"
 #include "UnClock.h"
 #include "UnInterface.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -241,6 +246,79 @@ TEST_F(UITutorialDialogTest, APopUpTutorialAsksTheDialogManagerAndItsConfirmatio
   EXPECT_NE(Label(), FString(TEXT("show"))) << "a pop-up is not shown in the widget";
   Dialog->OnDialogConfirmationEvent(0);
   EXPECT_FALSE(Dialog->CurrentGoal || Dialog->CurrentObjective);
+}
+
+}  // namespace
+
+// -- The running game's tutorial dialog ---------------------------------------------------------------
+
+namespace {
+
+class UITutorialInGameTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
+    Level = std::move(Map.Level);
+    Level->BeginPlay();
+    Tutorials = GetHUDComponent<UGloamUITutorialDialog>(GLOAMUI_TutorialDialog);
+    ASSERT_TRUE(Tutorials) << "the game made its tutorial dialog";
+    if (!Map.Game->mObjectiveManager) {
+      Map.Game->mObjectiveManager = ConstructObject<UGloamObjectiveManager>(Map.Game);
+      bMadeObjectives = TRUE;
+    }
+    Movie = ConstructObject<UGFxMoviePlayer>(UObject::GetTransientPackage());
+    ASSERT_TRUE(Movie->Start(TEXT("HUD")));
+    FGFxDisplayObject* Clip = Movie->GetMovie()->GetStage().AddChild(L"TutorialDialog_mc");
+    Clip->AddChild(L"skipGauge_mc");
+    DialogClip = Movie->GetVariableObject(TEXT("TutorialDialog_mc"));
+    ASSERT_TRUE(Tutorials->OnWidgetInitialized(FName(TEXT("TutorialDialog_mc")), DialogClip));
+  }
+  void TearDown() override {
+    if (bMadeObjectives) Map.Game->mObjectiveManager = nullptr;
+    Level.reset();
+    GCurrentGameInfo = SavedGame;
+  }
+  void Hold(UBOOL _bHeld) {
+    if (_bHeld) Map.Actions->Analog[FName(TEXT("TutorialDialog_Skip"))] = 1.f;
+    else Map.Actions->Analog.erase(FName(TEXT("TutorialDialog_Skip")));
+  }
+
+  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
+  FLockPickTestMap Map;
+  std::unique_ptr<FTestLevelBuilder> Level;
+  UGloamUITutorialDialog* Tutorials = nullptr;
+  UGFxMoviePlayer* Movie = nullptr;
+  UGFxObject* DialogClip = nullptr;
+  UBOOL bMadeObjectives = FALSE;
+};
+
+TEST_F(UITutorialInGameTest, AnObjectiveStartedInTheGameShowsItsTutorialAndHoldingSkipForASecondSkipsIt) {
+  auto* Data = ConstructObject<UGloamTutorialData>(UObject::GetTransientPackage());
+  auto* Goal = ConstructObject<UGloamObjectiveGoal>(Data);
+  auto* Objective = ConstructObject<UGloamObjective>(Data);
+  Map.Game->mObjectiveManager->RegisterObjective(Goal);
+  Map.Game->mObjectiveManager->RegisterObjective(Objective);
+  EXPECT_EQ(Tutorials->CurrentObjective, Objective) << "the objective manager's message reached it";
+  EXPECT_EQ(DialogClip->GetCurrentLabel(), FString(TEXT("show")));
+  ASSERT_TRUE(Tutorials->SkipGauge);
+
+  // Held half a second and let go: the gauge goes back to 0.
+  Hold(TRUE);
+  for (INT Frame = 0; Frame < 2; ++Frame) Tutorials->Update(0.25f);
+  EXPECT_FLOAT_EQ(Tutorials->SkipGauge->GetValue(), 0.5f);
+  Hold(FALSE);
+  Tutorials->Update(0.25f);
+  EXPECT_EQ(Tutorials->SkipGauge->GetValue(), 0.f);
+  EXPECT_FALSE(Tutorials->bSkipped);
+
+  // Held a second: skipped on the frame after the gauge is full; skipping is no result.
+  Hold(TRUE);
+  for (INT Frame = 0; Frame < 4; ++Frame) Tutorials->Update(0.25f);
+  EXPECT_FALSE(Tutorials->bSkipped);
+  Tutorials->Update(0.25f);
+  EXPECT_TRUE(Tutorials->bSkipped);
+  EXPECT_EQ(DialogClip->GetCurrentLabel(), FString(TEXT("complete")));
+  EXPECT_FALSE(Tutorials->State & UGloamUITutorialDialog::TUTORIALSTATE_Done);
 }
 
 }  // namespace
