@@ -51,6 +51,8 @@ INT GetSystemDialogId(INT _Kind);
 inline constexpr INT DIALOGID_QuestionQuit = 9;
 inline constexpr INT DIALOGID_MessageHDDInstall = 28;
 inline constexpr INT DIALOGID_NeedSpaceProfile = 31;
+// A wait message without buttons, shown while the game saves.
+inline constexpr INT DIALOGID_SavingPleaseWait = 34;
 inline constexpr INT DIALOGID_ProfileOrDeviceNeeded = 51;
 inline constexpr INT DIALOGID_ProfileOrDeviceNeededXbox = 52;
 
@@ -73,6 +75,11 @@ public:
     return nullptr;
   }
   virtual void CloseMessage() {}
+  // Closes the message the handle names once it has been on screen for the minimum time (at once
+  // when it has been that long); a message that no longer shows is left alone.
+  virtual void DismissMessage(UObject* /*_Handle*/, FLOAT /*_MinimumDisplaySeconds*/) {}
+  // The manager's tick: a dismissal that waits for its time ends here.
+  virtual void Tick(FLOAT /*_DeltaSeconds*/) {}
 };
 
 // The services CheckServiceState is asked about.

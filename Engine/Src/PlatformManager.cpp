@@ -531,6 +531,7 @@ void UPlatformManager::Tick(FLOAT _DeltaSeconds) {
   ProcessStorageCompletions();
   if (mMachine) mMachine->Tick(_DeltaSeconds);
   ProcessSystemMessages();
+  if (mUIInterface) mUIInterface->Tick(_DeltaSeconds);
 }
 
 UBOOL UPlatformManager::IsTickable() const {

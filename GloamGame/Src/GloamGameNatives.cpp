@@ -240,6 +240,9 @@
 #include "GloamUIWeaponSelector.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GSOBActionQuestGiverNode.h"
+#include "GSOBActionGameFlowPlayerNode.h"
+#include "GloamUIDialogManager.h"
+#include "GloamUITutorialDialog.h"
 #include "GloamNPCReactionGate.h"
 #include "GloamSubscriberManager.h"
 #include "GloamUINewlyUnlockedCollections.h"
@@ -268,6 +271,7 @@ void RegisterGloamGameNatives() {
   });
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
     // The platform's dialogs, the save games' files, the restricted lists and the sound tuning assets.
+    P.Class<UGloamPlatformMessageHandle>();
     P.Class<UGloamPlatformManagerUI>();
     P.Class<UGloamSaveGameInfos>();
     P.Class<UGloamSaveGameInfosPS3>();
@@ -616,6 +620,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamChallengeModeManager>();
     P.Struct<FGloamGameFlowChapter>();
     P.Struct<FGloamGameFlowTexts>();
+    P.Struct<FGloamGameFlowEntry>();
     P.Class<UGloamGameFlow>();
     P.Class<UGloamFSMInterface>();
     P.Class<UGloamFSM>();
@@ -850,6 +855,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamTrackedObjective>();
     P.Class<UGloamObjectiveBase>();
     P.Class<UGloamObjective>();
+    P.Class<UGloamObjectiveGoal>();
     P.Class<UGloamObjectiveManager>();
     P.Class<UGloamObjectiveList>();
     // Tools.
@@ -914,6 +920,14 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMainMenuMainScreen>();
     P.Class<UGloamUIMainMenuAutosaveScreen>();
     P.Class<UGloamUIDialog>();
+    P.Class<UGloamUIHUDComponent>();
+    P.Class<UGFxPopUp>();
+    P.Class<UGloamUIDialogManager>();
+    P.Class<UGloamUIDialog_Travel>();
+    P.Class<UGFxTimelineGauge>();
+    P.Class<UGloamTutorialData>();
+    P.Class<UGloamUITutorialDialog>();
+    P.Class<UGSOBActionGameFlowPlayerNode>();
     P.Class<UGloamUIAnimation>();
     P.Class<UGloamUITimelineAnimation>();
     P.Class<UGloamUIAnimationGroup>();

@@ -83,5 +83,16 @@ public:
   virtual void DrawDebugComponents();
   // The HUD's draw, then the debug components on its canvas.
   void DrawHUD() override;
+
+  // HUD widgets asked for by name: a widget stays loaded until it is unloaded. The movie that
+  // would hold them is the UI kit's: headless, the HUD keeps the requests.
+  TArray<FName> mLoadedWidgets;
+  virtual UBOOL LoadWidget(FName _WidgetName);
+  virtual UBOOL UnloadWidget(FName _WidgetName);
+  UBOOL IsWidgetLoaded(FName _WidgetName) const { return mLoadedWidgets.FindItemIndex(_WidgetName) != INDEX_NONE; }
+  // Textures the HUD's movie shows by path name, kept until released.
+  TArray<UObject*> mKeptTextures;
+  virtual void KeepTexture(UObject* _Texture, const FString& _PathName);
+  virtual void ReleaseTexture(UObject* _Texture);
   void BeginDestroy() override;
 };

@@ -20,6 +20,15 @@ struct FGloamGameFlowTexts {
 };
 DECLARE_STRUCT(FGloamGameFlowTexts)
 
+class UGloamObjective;
+
+// A place of the flow (a mission, a district) and the objectives that complete it.
+struct FGloamGameFlowEntry {
+  FName Name;
+  TArray<UGloamObjective*> Objectives;
+};
+DECLARE_STRUCT(FGloamGameFlowEntry)
+
 class UGloamGameFlow : public UObject {
   DECLARE_CLASS(UGloamGameFlow, UObject, 0, GloamGame)
 
@@ -31,6 +40,15 @@ public:
   TArray<FGloamGameFlowTexts> mTexts;
   // The loading screens by location key ("Unique_Location_MainMenu", ...): the first name listed.
   TArray<FGloamGameFlowTexts> mLoadingScreens;
+
+  // The flow's places in its seven categories (story missions, side content, challenges, ...).
+  enum { NumEntryLists = 7 };
+  TArray<FGloamGameFlowEntry> mEntryLists[NumEntryLists];
+
+  // The first entry of the name, the lists searched in category order; null when none has it.
+  const FGloamGameFlowEntry* FindEntry(FName _Name) const;
+  // The entry of the name exists and every objective it lists is completed.
+  UBOOL IsTargetComplete(FName _Name) const;
 
   // The map is in a chapter from index 2 on, or among the later maps (without regard to case).
   UBOOL IsLaterMap(const FString& _Map) const;

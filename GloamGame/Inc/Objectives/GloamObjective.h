@@ -9,7 +9,20 @@
 #include "UnString.h"
 
 class AActor;
+class UBroadcastPublisher;
 class UGloamObjective;
+
+// The objective manager's messages on the bus (Object: the objective or goal).
+enum EGloamObjectiveMessage : INT {
+  BROADCAST_ObjectiveEvents = 0x02050000,
+  BROADCAST_ObjectiveRemoved = 0x02050002,
+  BROADCAST_ObjectiveState1 = 0x02050003,
+  BROADCAST_ObjectiveStepChanged = 0x02050004,
+  BROADCAST_ObjectiveState2 = 0x02050005,
+  BROADCAST_ObjectiveActivated = 0x02050006,
+  BROADCAST_ObjectiveCompleted = 0x02050007,
+  BROADCAST_ObjectiveReannounced = 0x02050009,
+};
 
 // The tracked states of an objective.
 enum EGloamObjectiveState : INT {
@@ -48,9 +61,20 @@ public:
   FString mSectionGuid;
   FString mUniqueID;
 
+  // The text the player reads (localized).
+  FString mDisplayText;
+
   // Redraws or changes the objective (or goal) in the journal: the objective manager's hook
   // tells the journal, which reads the highlight bit during the call.
   void NotifyObjectiveUpdate(INT _State, UBOOL _bFlag);
+  const FString& GetDisplayText() const { return mDisplayText; }
+  // Tracks the state in the running game; with _bNotify the journal and the bus hear of it.
+  void SetState(INT _State, UBOOL _bNotify);
+};
+
+// A goal of an objective: a step the player is shown on its own (a tutorial's title).
+class UGloamObjectiveGoal : public UGloamObjective {
+  DECLARE_CLASS(UGloamObjectiveGoal, UGloamObjective, 0, GloamGame)
 };
 
 // A list of objectives started together (the hero's tutorial lists); each entry's goals are its
@@ -79,8 +103,13 @@ public:
   // In storage order.
   TArray<FGloamTrackedObjective> mObjectives;
 
-  // Tracks the objective (again: its state changes) with the state.
+  // Tracks the objective (again: its state changes) with the state; the bus hears of a new
+  // objective in progress and of every change of state.
   void SetObjectiveState(UGloamObjective* _Objective, INT _State);
+  // The objective messages (BROADCAST_ObjectiveEvents), sent while anyone listens.
+  UBroadcastPublisher* mPublisher = nullptr;
+  void PublishObjectiveMessage(INT _Channel, UGloamObjective* _Objective);
+  void PostInitProperties() override;
   // The tracked state, or GLOAMOBJ_NotRegistered.
   INT GetObjectiveState(const UGloamObjective* _Objective) const;
   // The objective's record; null when it is not tracked.

@@ -58,6 +58,8 @@ public:
   virtual void ShowComponent(INT _Reason);
   virtual void HideComponent(INT _Reason);
   UBOOL IsComponentShown() const { return mShowReasons != 0 && !IsHiddenByRequest(); }
+  // Lets go of what the component shows on its movie; TRUE when a widget was unloaded.
+  virtual UBOOL ReleaseMovie() { return FALSE; }
 
   // Hide requests on channels 0 to 2: the component stays hidden while any channel's count is
   // above 0. A count never goes below 0.
@@ -276,6 +278,9 @@ public:
   // ShowHiddenComponents shows them again for the reasons they had.
   void HideShownComponentsExcept(const TArray<INT>& _Kinds, TArray<FGloamUIHiddenComponent>& _OutHidden);
   void ShowHiddenComponents(const TArray<FGloamUIHiddenComponent>& _Hidden);
+
+  // The HUD components' frame, in registration order.
+  void UpdateHUDComponents(FLOAT _DeltaTime);
 
   // The menu messages go out on the UI's channels.
   void PublishMenuChange(INT _Kind, UBOOL _bOpened);

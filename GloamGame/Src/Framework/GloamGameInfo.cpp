@@ -50,7 +50,9 @@
 #include "GloamNPCReactionGate.h"
 #include "GloamContextualPrompts.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIDialogManager.h"
 #include "GloamUILockpick.h"
+#include "GloamUITutorialDialog.h"
 #include "GloamUIPickPocket.h"
 #include "GloamUIWeaponSelector.h"
 #include "KynapseEngine.h"
@@ -252,6 +254,11 @@ void AGloamGameInfo::CreateManagers() {
   // The weapon menus' HUD, which the hero's weapon selector drives.
   if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_WeaponSelector))
     UIComponentManager->AddComponent(UGloamUIWeaponSelector::StaticClass(), GLOAMUI_WeaponSelector);
+  // The HUD's modal dialogs (the travel question among them) and the tutorials.
+  if (UIComponentManager && !UIComponentManager->GetComponent<UGloamUIDialogManager>(GLOAMUI_DialogManager))
+    UIComponentManager->AddComponent(UGloamUIDialogManager::StaticClass(), GLOAMUI_DialogManager);
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_TutorialDialog))
+    UIComponentManager->AddComponent(UGloamUITutorialDialog::StaticClass(), GLOAMUI_TutorialDialog);
 }
 
 UBOOL AGloamGameInfo::IsEventRecorderActive() const { return mEventRecorder && mEventRecorder->IsSubscribed(); }
@@ -273,6 +280,7 @@ UBOOL AGloamGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
     PendingSwitchController = nullptr;
   }
   if (PostProcessManagerWrapper) PostProcessManagerWrapper->Tick(_DeltaSeconds);
+  if (UIComponentManager) UIComponentManager->UpdateHUDComponents(_DeltaSeconds);
   return Super::Tick(_DeltaSeconds, _TickType);
 }
 

@@ -86,6 +86,26 @@ IMPLEMENT_CLASS(AGloamHUD) {
   PROPERTY(mNotificationFlushes);
   PROPERTY(DebugDrawComponents, CPF_Transient);
   PROPERTY(mScriptDebugObjects, CPF_Transient);
+  PROPERTY(mLoadedWidgets, CPF_Transient);
+  PROPERTY(mKeptTextures, CPF_Transient);
+}
+
+UBOOL AGloamHUD::LoadWidget(FName _WidgetName) {
+  if (_WidgetName == NAME_None) return FALSE;
+  mLoadedWidgets.AddUniqueItem(_WidgetName);
+  return TRUE;
+}
+
+UBOOL AGloamHUD::UnloadWidget(FName _WidgetName) { return mLoadedWidgets.RemoveItem(_WidgetName) > 0; }
+
+void AGloamHUD::KeepTexture(UObject* _Texture, const FString& /*_PathName*/) {
+  if (_Texture) mKeptTextures.AddItem(_Texture);
+}
+
+void AGloamHUD::ReleaseTexture(UObject* _Texture) {
+  // One reference goes per release.
+  const INT Index = mKeptTextures.FindItemIndex(_Texture);
+  if (Index != INDEX_NONE) mKeptTextures.Remove(Index);
 }
 
 void AGloamHUD::EnterMenu(INT _Layer) {

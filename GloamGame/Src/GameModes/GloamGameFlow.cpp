@@ -1,5 +1,6 @@
 #include "GloamGameFlow.h"
 
+#include "GloamObjective.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_STRUCT(FGloamGameFlowChapter, GloamGame) { PROPERTY(Maps); }
@@ -9,11 +10,17 @@ IMPLEMENT_STRUCT(FGloamGameFlowTexts, GloamGame) {
   PROPERTY(Texts);
 }
 
+IMPLEMENT_STRUCT(FGloamGameFlowEntry, GloamGame) {
+  PROPERTY(Name);
+  PROPERTY(Objectives);
+}
+
 IMPLEMENT_CLASS(UGloamGameFlow) {
   PROPERTY(mChapters, CPF_Edit);
   PROPERTY(mLaterMaps, CPF_Edit);
   PROPERTY(mTexts, CPF_Edit);
   PROPERTY(mLoadingScreens, CPF_Edit);
+  PROPERTY(mEntryLists, CPF_Edit);
 }
 
 namespace {
@@ -46,4 +53,23 @@ FString UGloamGameFlow::GetLoadingScreenName(FName _LocationKey) const {
     if (Entry.Key == _LocationKey && Entry.Texts.Num() > 0) return Entry.Texts[0];
   }
   return FString();
+}
+
+const FGloamGameFlowEntry* UGloamGameFlow::FindEntry(FName _Name) const {
+  if (_Name.IsNone()) return nullptr;
+  for (const TArray<FGloamGameFlowEntry>& List : mEntryLists) {
+    for (const FGloamGameFlowEntry& Entry : List) {
+      if (Entry.Name == _Name) return &Entry;
+    }
+  }
+  return nullptr;
+}
+
+UBOOL UGloamGameFlow::IsTargetComplete(FName _Name) const {
+  const FGloamGameFlowEntry* Entry = FindEntry(_Name);
+  if (!Entry) return FALSE;
+  for (const UGloamObjective* Objective : Entry->Objectives) {
+    if (!IsObjectiveCompleted(Objective)) return FALSE;
+  }
+  return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "GloamObjective.h"
 
+#include "Broadcast/BroadcastPublisher.h"
 #include "GloamFramework.h"
 #include "GloamGameInfo.h"
 #include "UnActor.h"
@@ -12,7 +13,10 @@ IMPLEMENT_CLASS(UGloamObjective) {
   PROPERTY(mFlags);
   PROPERTY(mSectionGuid, CPF_Edit);
   PROPERTY(mUniqueID, CPF_Edit);
+  PROPERTY(mDisplayText, CPF_Edit);
 }
+
+IMPLEMENT_CLASS(UGloamObjectiveGoal) {}
 
 IMPLEMENT_STRUCT(FGloamTrackedObjective, GloamGame) {
   PROPERTY(mObjective);
@@ -21,6 +25,7 @@ IMPLEMENT_STRUCT(FGloamTrackedObjective, GloamGame) {
 
 IMPLEMENT_CLASS(UGloamObjectiveManager) {
   PROPERTY(mObjectives);
+  PROPERTY(mPublisher, CPF_Transient);
   PROPERTY_BOOL(mbFocusAvailable, CPF_Transient);
 }
 
@@ -41,11 +46,37 @@ void UGloamObjective::NotifyObjectiveUpdate(INT _State, UBOOL _bFlag) {
   UGloamObjectiveManager::OnObjectiveUpdate().Broadcast(this, _State, _bFlag, (mFlags & FLAG_Highlight) != 0);
 }
 
+namespace {
+// The message of an objective entering a state; 0 for none.
+INT StateMessage(INT _State, UBOOL _bNew) {
+  switch (_State) {
+    case GLOAMOBJ_InProgress: return _bNew ? BROADCAST_ObjectiveActivated : 0;
+    case 1: return BROADCAST_ObjectiveState1;
+    case 2: return BROADCAST_ObjectiveState2;
+    case GLOAMOBJ_Completed: return BROADCAST_ObjectiveCompleted;
+    default: return 0;
+  }
+}
+}  // namespace
+
+void UGloamObjectiveManager::PostInitProperties() {
+  Super::PostInitProperties();
+  if (IsTemplate()) return;
+  mPublisher = ConstructObject<UBroadcastPublisher>(this);
+  mPublisher->SetChannel(BROADCAST_ObjectiveEvents);
+}
+
+void UGloamObjectiveManager::PublishObjectiveMessage(INT _Channel, UGloamObjective* _Objective) {
+  if (_Channel && mPublisher && mPublisher->IsSubscribed()) mPublisher->PublishObject(_Channel, _Objective);
+}
+
 void UGloamObjectiveManager::SetObjectiveState(UGloamObjective* _Objective, INT _State) {
   if (!_Objective) return;
   for (FGloamTrackedObjective& Entry : mObjectives) {
     if (Entry.mObjective == _Objective) {
+      const UBOOL bChanged = Entry.mState != _State;
       Entry.mState = _State;
+      if (bChanged) PublishObjectiveMessage(StateMessage(_State, FALSE), _Objective);
       return;
     }
   }
@@ -53,6 +84,13 @@ void UGloamObjectiveManager::SetObjectiveState(UGloamObjective* _Objective, INT 
   Entry.mObjective = _Objective;
   Entry.mState = _State;
   mObjectives.AddItem(Entry);
+  PublishObjectiveMessage(StateMessage(_State, TRUE), _Objective);
+}
+
+void UGloamObjective::SetState(INT _State, UBOOL _bNotify) {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (Game && Game->mObjectiveManager) Game->mObjectiveManager->SetObjectiveState(this, _State);
+  if (_bNotify) NotifyObjectiveUpdate(_State, FALSE);
 }
 
 INT UGloamObjectiveManager::GetObjectiveState(const UGloamObjective* _Objective) const {

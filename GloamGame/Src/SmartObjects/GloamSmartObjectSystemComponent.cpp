@@ -676,6 +676,7 @@ void WriteToBlackboard(FAnimBlackboard& _Blackboard, FName _Key, const FGSOPrope
   switch (_Value.GetType()) {
     case GSOPROP_Bool:
     case GSOPROP_Byte: {
+      // Each kind read as its own record: a byte is not a bool's record.
       const INT Value = _Value.GetType() == GSOPROP_Bool ? static_cast<const FGSOPropertyBool&>(_Value).Value
                                                          : static_cast<const FGSOPropertyByte&>(_Value).Value;
       _Blackboard.Write(Key, &Value, sizeof(Value));

@@ -30,7 +30,22 @@ void ApplyASMembers(const FASMemberList& List, UGFxObject* Object) {
   }
 }
 
-IMPLEMENT_CLASS(UGloamUIDialog) { PROPERTY(mDataObject); }
+IMPLEMENT_CLASS(UGloamUIDialog) {
+  PROPERTY(mDataObject);
+  PROPERTY(mKind);
+  PROPERTY(mTitle);
+  PROPERTY(mPresentationA);
+  PROPERTY(mPresentationB);
+  PROPERTY(mClipClass);
+  PROPERTY(mPriority);
+  PROPERTY(mName);
+  PROPERTY(mCallbackObject);
+  PROPERTY(mCallbackFunction);
+  PROPERTY(mManager);
+  PROPERTY(mTitleClip);
+  PROPERTY(mButtonCount);
+  NATIVE(OnDialogButtonClicked);
+}
 
 void UGloamUIDialog::AddParameters(const FASMemberList& List) {
   for (FASMemberList::TConstIterator It(List); It; ++It) mParameters.Set(It.Key(), It.Value());

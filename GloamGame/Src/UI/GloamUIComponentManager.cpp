@@ -3,6 +3,9 @@
 #include "Broadcast/BroadcastPublisher.h"
 #include "GFxMovie.h"
 #include "GloamGameInfo.h"
+#include "GloamHelpers.h"
+#include "GloamPlayerController.h"
+#include "GloamUIHUDComponent.h"
 #include "GloamInventorySystem.h"
 #include "GloamMapViewer.h"
 #include "GloamObjective.h"
@@ -331,4 +334,32 @@ UGloamUIComponentManager* GetUIComponentManager() {
 FVector2D GetGameViewportMousePosition() {
   const FViewport* Viewport = GEngine ? GEngine->GameViewportFrame : nullptr;
   return Viewport ? FVector2D((FLOAT)Viewport->GetMouseX(), (FLOAT)Viewport->GetMouseY()) : FVector2D(0.f, 0.f);
+}
+
+void UGloamUIComponentManager::UpdateHUDComponents(FLOAT _DeltaTime) {
+  // A component's update may add or replace components: walk a copy.
+  const TArray<UGloamUIComponent*> Components = mComponents;
+  for (UGloamUIComponent* Component : Components) {
+    if (auto* HUDComponent = Cast<UGloamUIHUDComponent>(Component)) HUDComponent->Update(_DeltaTime);
+  }
+}
+
+// -- HUD components -----------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(UGloamUIHUDComponent) {}
+
+AGloamHUD* UGloamUIHUDComponent::GetHUD() const {
+  if (AGloamHUD* HUD = mManager ? mManager->GetHUD() : nullptr) return HUD;
+  const AGloamPlayerController* Player = GetLocalGloamPlayerController();
+  return Player ? Cast<AGloamHUD>(Player->myHUD) : nullptr;
+}
+
+UBOOL UGloamUIHUDComponent::LoadWidget(FName _WidgetName) const {
+  AGloamHUD* HUD = GetHUD();
+  return HUD && HUD->LoadWidget(_WidgetName);
+}
+
+UBOOL UGloamUIHUDComponent::UnloadWidget(FName _WidgetName) const {
+  AGloamHUD* HUD = GetHUD();
+  return HUD && HUD->UnloadWidget(_WidgetName);
 }

@@ -554,9 +554,11 @@ public:
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
 };
 
+// A localized-text reference: the text's identifier (its section is the identifier followed by
+// "_txt") and its key there.
 struct FGSOQuestRecord {
-  FName mQuestId;
-  BYTE mState = 0;
+  FString mTextId;
+  FString mTextKey;
 };
 DECLARE_STRUCT(FGSOQuestRecord)
 
@@ -564,8 +566,15 @@ class UGSOConfigDataGameFlowInstance : public UGSOConfigDataInstance {
   DECLARE_CLASS(UGSOConfigDataGameFlowInstance, UGSOConfigDataInstance, 0, GloamGame)
 
 public:
+  enum : DWORD { GAMEFLOW_SaveCheckpoint = 0x1 };
+  enum { GAMEFLOW_TextNotComplete = 0, GAMEFLOW_TextComplete = 1 };
+
+  // The game-flow entry the object leads to.
   FName mQuestId;
+  // The travel question while that entry is not complete, and once it is.
   FGSOQuestRecord mQuests[2];
+  // GAMEFLOW_SaveCheckpoint: a checkpoint is saved before the player moves on.
+  DWORD mGameFlowFlags = 0;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
 };
 

@@ -181,12 +181,13 @@ IMPLEMENT_CLASS(UGSOConfigDataGuidanceOverride) { PROPERTY(mEntries, CPF_Edit); 
 const FGSOGuidanceOverrideEntry* UGSOConfigDataGuidanceOverride::FindEntry(FName _Name) const { return FindNamedEntry(mEntries, _Name); }
 IMPLEMENT_CLASS(UGSOConfigDataGameFlow) {}
 IMPLEMENT_STRUCT(FGSOQuestRecord, GloamGame) {
-  PROPERTY(mQuestId);
-  PROPERTY(mState);
+  PROPERTY(mTextId);
+  PROPERTY(mTextKey);
 }
 IMPLEMENT_CLASS(UGSOConfigDataGameFlowInstance) {
   PROPERTY(mQuestId, CPF_Edit);
   PROPERTY(mQuests, CPF_Edit);
+  PROPERTY_INT(mGameFlowFlags, CPF_Edit);
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -1,0 +1,333 @@
+#include "GloamUITutorialDialog.h"
+
+#include "Broadcast/BroadcastMessage.h"
+#include "Broadcast/BroadcastSubscriber.h"
+#include "GFxMovie.h"
+#include "GloamActionMapManager.h"
+#include "GloamHelpers.h"
+#include "GloamNames.h"
+#include "GloamObjective.h"
+#include "GloamPlayerController.h"
+#include "GloamUIDialogManager.h"
+#include "GloamUIText.h"
+#include "UnClassBuilder.h"
+#include "UnInterface.h"
+#include "UnLocalize.h"
+
+IMPLEMENT_CLASS(UGloamTutorialData) {
+  PROPERTY_INT(mTutorialFlags, CPF_Edit);
+  PROPERTY(mLocalizationKey, CPF_Edit);
+  PROPERTY(mInputText, CPF_Edit);
+  PROPERTY(mLocalizationSection, CPF_Edit);
+  PROPERTY(mTexture, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGFxTimelineGauge) { PROPERTY(mValue); }
+
+IMPLEMENT_CLASS(UGloamUITutorialDialog) {
+  CONFIG(UI);
+  IMPLEMENTS(BroadcastReceiver);
+  NATIVE(OnIntroFinished);
+  NATIVE(OnOutroFinished);
+  NATIVE(OnDialogConfirmationEvent);
+  PROPERTY(DialogClip, CPF_Transient);
+  PROPERTY(TitleText, CPF_Transient);
+  PROPERTY(DescText, CPF_Transient);
+  PROPERTY(ResultTitleText, CPF_Transient);
+  PROPERTY(SkipGauge, CPF_Transient);
+  PROPERTY(CompleteText, CPF_Transient);
+  PROPERTY(FailText, CPF_Transient);
+  PROPERTY_BOOL(bSkipped, CPF_Transient);
+  PROPERTY(CurrentGoal, CPF_Transient);
+  PROPERTY(CurrentObjective, CPF_Transient);
+  PROPERTY_INT(State, CPF_Transient);
+  PROPERTY(PendingGoal, CPF_Transient);
+  PROPERTY(PendingObjective, CPF_Transient);
+  PROPERTY_INT(PendingState, CPF_Transient);
+  PROPERTY(mSubscriber, CPF_Transient);
+}
+
+namespace {
+
+FName TutorialWidget() { return FName(NAME_TutorialDialog_mc); }
+
+// Holding the skip action this long (the gauge's full value) skips the tutorial.
+constexpr FLOAT SkipGaugeFull = 1.f;
+
+}  // namespace
+
+// -- Data -------------------------------------------------------------------------------------------
+
+FString UGloamTutorialData::GetSection() const { return mLocalizationSection ? mLocalizationSection->GetName() : FString(); }
+
+UGloamTutorialData* UGloamTutorialData::FindOwner(const UObject* _Object) {
+  for (UObject* Outer = _Object ? _Object->GetOuter() : nullptr; Outer; Outer = Outer->GetOuter()) {
+    if (auto* Data = Cast<UGloamTutorialData>(Outer)) return Data;
+  }
+  return nullptr;
+}
+
+void UGFxTimelineGauge::SetValue(FLOAT _Value) {
+  mValue = _Value;
+  SetFloat(TEXT("value"), _Value);
+}
+
+// -- Life -------------------------------------------------------------------------------------------
+
+void UGloamUITutorialDialog::PostInitProperties() {
+  Super::PostInitProperties();
+  if (IsTemplate()) return;
+  mSubscriber = ConstructObject<UBroadcastSubscriber>(this, FName(TEXT("GloamUITutorialDialogSubscriber")));
+  mSubscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(this), FALSE);
+  mSubscriber->Subscribe(BROADCAST_ObjectiveEvents);
+}
+
+void UGloamUITutorialDialog::BeginDestroy() {
+  if (mSubscriber) {
+    mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
+    mSubscriber->UnsubscribeAll();
+  }
+  Super::BeginDestroy();
+}
+
+UGloamTutorialData* UGloamUITutorialDialog::GetCurrentTutorial() const { return UGloamTutorialData::FindOwner(CurrentGoal); }
+
+void UGloamUITutorialDialog::PlayLabel(const TCHAR* _Label) {
+  if (DialogClip) DialogClip->GotoAndPlay(_Label);
+}
+
+void UGloamUITutorialDialog::ForgetClips() {
+  DialogClip = nullptr;
+  TitleText = nullptr;
+  DescText = nullptr;
+  ResultTitleText = nullptr;
+  SkipGauge = nullptr;
+}
+
+// -- Messages ---------------------------------------------------------------------------------------
+
+void UGloamUITutorialDialog::OnObjectiveActive(UGloamObjective* _Object) {
+  const UBOOL bIsGoal = _Object->IsA(UGloamObjectiveGoal::StaticClass());
+  if (QueueTutorial(_Object, bIsGoal) && !bIsGoal) ShowNextTutorial();
+}
+
+void UGloamUITutorialDialog::OnMessage(const FBroadcastMessage& _Message) {
+  const FBroadcastValue* Payload = _Message.GetValue(0);
+  if (!Payload || Payload->Kind != BVK_Object) return;
+  auto* Object = Cast<UGloamObjective>(Payload->GetObject());
+  if (!Object || !UGloamTutorialData::FindOwner(Object)) return;
+  switch (_Message.Channel) {
+    case BROADCAST_ObjectiveActivated: OnObjectiveActive(Object); break;
+    case BROADCAST_ObjectiveReannounced:
+      if (IsObjectiveActive(Object)) OnObjectiveActive(Object);
+      break;
+    case BROADCAST_ObjectiveCompleted:
+      if (HasCurrentPair() && !(State & TUTORIALSTATE_Done)) ShowTutorialResult(TRUE);
+      break;
+    case BROADCAST_ObjectiveRemoved:
+    case BROADCAST_ObjectiveState1:
+    case BROADCAST_ObjectiveState2:
+      if (HasCurrentPair() && !(State & TUTORIALSTATE_Done)) ShowTutorialResult(FALSE);
+      break;
+    case BROADCAST_ObjectiveStepChanged:
+      if (!Object->IsA(UGloamObjectiveGoal::StaticClass()) && HasCurrentPair()) {
+        CurrentObjective = Object;
+        PlayLabel(TEXT("stepIn"));
+      }
+      break;
+    default: break;
+  }
+}
+
+// -- Queueing and showing ------------------------------------------------------------------------------
+
+UBOOL UGloamUITutorialDialog::QueueTutorial(UGloamObjective* _Object, UBOOL _bIsGoal) {
+  const UGloamTutorialData* Data = UGloamTutorialData::FindOwner(_Object);
+  const UBOOL bPopUp = Data && Data->IsPopUp();
+  if (HasCurrentPair()) {
+    if (HasPendingPair()) return FALSE;
+    if (_bIsGoal) {
+      PendingGoal = Cast<UGloamObjectiveGoal>(_Object);
+      PendingState = bPopUp ? (PendingState | TUTORIALSTATE_PopUp) : (PendingState & ~TUTORIALSTATE_PopUp);
+    } else {
+      PendingObjective = _Object;
+    }
+    return FALSE;
+  }
+  if (_bIsGoal) {
+    CurrentGoal = Cast<UGloamObjectiveGoal>(_Object);
+    State = bPopUp ? (State | TUTORIALSTATE_PopUp) : (State & ~TUTORIALSTATE_PopUp);
+  } else {
+    CurrentObjective = _Object;
+  }
+  return TRUE;
+}
+
+void UGloamUITutorialDialog::ShowNextTutorial() {
+  if (!HasCurrentPair()) {
+    if (!HasPendingPair()) return;
+    CurrentGoal = PendingGoal;
+    CurrentObjective = PendingObjective;
+    State = (State & ~TUTORIALSTATE_PopUp) | (PendingState & TUTORIALSTATE_PopUp);
+    PendingGoal = nullptr;
+    PendingObjective = nullptr;
+    PendingState &= ~TUTORIALSTATE_All;
+  }
+  LoadWidget(TutorialWidget());
+  // OnWidgetInitialized comes back here once the clip is there.
+  if (!DialogClip) return;
+  State &= ~(TUTORIALSTATE_Done | TUTORIALSTATE_CloseRequested);
+  bSkipped = 0;
+  if (State & TUTORIALSTATE_PopUp) {
+    ShowPopUp();
+    return;
+  }
+  WriteTexts();
+  PlayLabel(TEXT("show"));
+}
+
+void UGloamUITutorialDialog::WriteTexts() {
+  if (!HasCurrentPair()) return;
+  if (TitleText) TitleText->SetText(CurrentGoal->GetDisplayText());
+  if (DescText) DescText->SetText(CurrentObjective->GetDisplayText());
+}
+
+void UGloamUITutorialDialog::ShowPopUp() {
+  UGloamTutorialData* Data = GetCurrentTutorial();
+  UGloamUIDialogManager* Dialogs = GetUIDialogManager();
+  if (!HasCurrentPair() || !Dialogs) return;
+  UGloamUIDialog* Dialog = Dialogs->CreateDialog(GLOAMDIALOG_Ok, CurrentGoal->GetDisplayText(), 3, 3, UGFxPopUp::StaticClass(), 0.f);
+  if (!Dialog) return;
+  FASMemberList Fields;
+  auto SetText = [&Fields](const TCHAR* _Name, const FString& _Text) {
+    FASValue Value;
+    Value.Type = GFXVALUE_String;
+    Value.s = _Text;
+    Fields.Set(_Name, Value);
+  };
+  SetText(TEXT("linkageId"), TEXT("TutorialPopUp"));
+  SetText(TEXT("desc"), CurrentObjective->GetDisplayText());
+  if (Data && !Data->mLocalizationKey.IsEmpty() && !Data->mInputText.IsEmpty()) {
+    const FString Key = Data->mLocalizationKey + TEXT("_txt");
+    SetText(TEXT("inputDesc"), Localize(*Data->GetSection(), *Key, GLOAM_UI_TEXT_PACKAGE));
+  }
+  if (Data && Data->mTexture) {
+    const FString Path = Data->mTexture->GetPathName();
+    if (AGloamHUD* HUD = GetHUD()) HUD->KeepTexture(Data->mTexture, Path);
+    SetText(TEXT("textureName"), Path);
+  }
+  Dialog->SetCallback(this, FName(NAME_OnDialogConfirmationEvent));
+  Dialog->AddParameters(Fields);
+  Dialogs->PushDialog(Dialog);
+}
+
+void UGloamUITutorialDialog::ShowTutorialResult(UBOOL _bSuccess) {
+  State |= TUTORIALSTATE_Done | TUTORIALSTATE_CloseRequested;
+  if (!DialogClip) return;
+  State &= ~TUTORIALSTATE_CloseRequested;
+  if (ResultTitleText) ResultTitleText->SetText(_bSuccess ? CompleteText : FailText);
+  PlayLabel(_bSuccess ? TEXT("complete") : TEXT("fail"));
+}
+
+void UGloamUITutorialDialog::ReleaseTutorialTexture() {
+  const UGloamTutorialData* Data = HasCurrentPair() ? GetCurrentTutorial() : nullptr;
+  if (!Data || !Data->mTexture) return;
+  if (AGloamHUD* HUD = GetHUD()) HUD->ReleaseTexture(Data->mTexture);
+}
+
+// -- HUD component ----------------------------------------------------------------------------------
+
+UBOOL UGloamUITutorialDialog::OnWidgetInitialized(FName _WidgetName, UGFxObject* _Clip) {
+  if (_WidgetName != TutorialWidget()) return FALSE;
+  DialogClip = _Clip;
+  // The clip's script events reach the natives of the same names on this component.
+  if (DialogClip) {
+    DialogClip->SetString(TEXT("onIntroFinished"), TEXT("OnIntroFinished"));
+    DialogClip->SetString(TEXT("onOutroFinished"), TEXT("OnOutroFinished"));
+    DialogClip->SetString(TEXT("onDialogButtonClicked_CPP"), TEXT("OnDialogButtonClicked"));
+  }
+  const AGloamHUD* HUD = GetHUD();
+  if (CompleteText.IsEmpty() && FailText.IsEmpty() && HUD) {
+    CompleteText = HUD->Translate(TEXT("Global_Complete"));
+    FailText = HUD->Translate(TEXT("Global_Fail"));
+  }
+  TitleText = DialogClip ? DialogClip->GetObject(TEXT("titleTxt_mc")) : nullptr;
+  DescText = DialogClip ? DialogClip->GetObject(TEXT("descTxt_mc")) : nullptr;
+  ResultTitleText = DialogClip ? DialogClip->GetObject(TEXT("resultTitleTxt_mc")) : nullptr;
+  if (UGFxObject* Skip = DialogClip ? DialogClip->GetObject(TEXT("skipTxt_mc")) : nullptr)
+    Skip->SetText(HUD ? HUD->Translate(TEXT("TutorialDialog_Skip")) : FString());
+  SkipGauge = nullptr;
+  FGFxDisplayObject* Gauge = DialogClip && DialogClip->GetValue() ? DialogClip->GetValue()->GetChild(L"skipGauge_mc") : nullptr;
+  if (Gauge && DialogClip->mMoviePlayer)
+    SkipGauge = Cast<UGFxTimelineGauge>(DialogClip->mMoviePlayer->Wrap(Gauge, UGFxTimelineGauge::StaticClass()));
+  if (SkipGauge) SkipGauge->SetValue(0.f);
+  ShowNextTutorial();
+  return TRUE;
+}
+
+void UGloamUITutorialDialog::OnWidgetUnloaded(FName _WidgetName) {
+  if (_WidgetName != TutorialWidget()) return;
+  ForgetClips();
+  State &= ~TUTORIALSTATE_All;
+  CurrentGoal = nullptr;
+  CurrentObjective = nullptr;
+  PendingGoal = nullptr;
+  PendingObjective = nullptr;
+}
+
+UBOOL UGloamUITutorialDialog::ReleaseMovie() {
+  PlayLabel(TEXT("off"));
+  ReleaseTutorialTexture();
+  State &= ~TUTORIALSTATE_All;
+  PendingState &= ~TUTORIALSTATE_All;
+  CurrentGoal = nullptr;
+  CurrentObjective = nullptr;
+  PendingGoal = nullptr;
+  PendingObjective = nullptr;
+  return UnloadWidget(TutorialWidget());
+}
+
+void UGloamUITutorialDialog::Update(FLOAT _DeltaTime) {
+  if ((State & TUTORIALSTATE_CloseRequested) && DialogClip) {
+    State &= ~TUTORIALSTATE_CloseRequested;
+    OnOutroFinished();
+  }
+  if (!HasCurrentPair() || (State & (TUTORIALSTATE_PopUp | TUTORIALSTATE_Done)) || bSkipped || !SkipGauge) return;
+  const AGloamPlayerController* Player = GetLocalGloamPlayerController();
+  UGloamActionMapManager* Actions = Player ? Player->mActionMapManager : nullptr;
+  if (!Actions) return;
+  if (!Actions->IsActionRequested(FName(TEXT("TutorialDialog_Skip")))) {
+    SkipGauge->SetValue(0.f);
+    return;
+  }
+  if (SkipGauge->GetValue() >= SkipGaugeFull) {
+    PlayLabel(TEXT("complete"));
+    bSkipped = 1;
+    return;
+  }
+  SkipGauge->SetValue(SkipGauge->GetValue() + _DeltaTime);
+}
+
+// -- Movie callbacks ----------------------------------------------------------------------------------
+
+void UGloamUITutorialDialog::OnIntroFinished() {
+  WriteTexts();
+  PlayLabel(TEXT("stepOut"));
+}
+
+void UGloamUITutorialDialog::OnOutroFinished() {
+  UnloadWidget(TutorialWidget());
+  State &= ~TUTORIALSTATE_All;
+  CurrentGoal = nullptr;
+  CurrentObjective = nullptr;
+  ShowNextTutorial();
+}
+
+void UGloamUITutorialDialog::OnDialogConfirmationEvent(BYTE /*_Result*/) {
+  if (!HasCurrentPair()) return;
+  State |= TUTORIALSTATE_Done;
+  CurrentObjective->SetState(GLOAMOBJ_Completed, TRUE);
+  CurrentGoal->SetState(GLOAMOBJ_Completed, TRUE);
+  ReleaseTutorialTexture();
+  OnOutroFinished();
+}

@@ -1,0 +1,47 @@
+// What the game-flow tests share: the node's named subscriber as the game's bus configuration
+// makes it in a run (the tests run without the generated configuration files).
+#pragma once
+
+#include "Broadcast/BroadcastMessage.h"
+#include "Broadcast/BroadcastSubscriber.h"
+#include "GloamGameInfo.h"
+#include "GloamNames.h"
+#include "GloamSubscriberManager.h"
+#include "PlatformSave.h"
+#include "UnLocalize.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// It hears a save begun and a save completed.
+inline void MakeGameFlowSubscriber(AGloamGameInfo* _Game) {
+  ASSERT_TRUE(_Game && _Game->SubscriberManager);
+  auto* Subscriber =
+      ConstructObject<UBroadcastSubscriber>(_Game->SubscriberManager, FName(NAME_GSOBActionGameFlowPlayerNodeSubscriber));
+  ASSERT_TRUE(Subscriber);
+  Subscriber->Subscribe(BROADCAST_PlatformSaveStarted);
+  Subscriber->Subscribe(BROADCAST_EngineSavesChanged);
+  _Game->SubscriberManager->mSubscribers.AddItem(Subscriber);
+}
+
+// The game's own texts for the scope, wherever the test runs from: the localisation folder of the
+// source tree (GLOAM_SOURCE_DIR).
+class FScopedGameLocalization {
+public:
+  FScopedGameLocalization() : mSavedPaths(appGetLocalizationPaths()) {
+    if (const char* Root = std::getenv("GLOAM_SOURCE_DIR")) {
+      appSetLocalizationPaths(TArray<FString>{FString(Root) + TEXT("/GloamGame/Localization")});
+      appResetLocalizationCache();
+    }
+  }
+  ~FScopedGameLocalization() {
+    appSetLocalizationPaths(mSavedPaths);
+    appResetLocalizationCache();
+  }
+  FScopedGameLocalization(const FScopedGameLocalization&) = delete;
+  FScopedGameLocalization& operator=(const FScopedGameLocalization&) = delete;
+
+private:
+  TArray<FString> mSavedPaths;
+};

@@ -1,0 +1,193 @@
+// The test map's travel exit as the player uses it: the hero stands 150 units before the doorway in
+// the west wall, his targeting offers its "Travel" and the player presses "Interact". The travel
+// question waits two seconds, then asks; accepted, a checkpoint is asked for and saved under
+// "TRC_SavingPleaseWait" (the test plays the save's begin and completion as the platform and the
+// engine send them), which stays at least 2 s, and "mChoiceIndex" becomes 1; refused, it becomes 0
+// and nothing is saved.
+#include "3C/Gloam3CComponentManager.h"
+#include "Broadcast/BroadcastPublisher.h"
+#include "GSOBActionGameFlowPlayerNode.h"
+#include "GSOLogicImplementor.h"
+#include "GameFlowTestSupport.h"
+#include "GloamEngine.h"
+#include "GloamGameInfo.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlatformManagerUI.h"
+#include "GloamPlayerController.h"
+#include "GloamPlayerInput.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "GloamUIDialogManager.h"
+#include "LockPickTestSupport.h"
+#include "Moves/Gloam3CInteraction.h"
+#include "PlatformManagerPC.h"
+#include "PlatformSave.h"
+#include "Targeting/GloamTargetingComponent.h"
+#include "TestLevelBuilder.h"
+#include "UnCamera.h"
+#include "UnClock.h"
+#include "UnCoreGlobals.h"
+#include "UnGameInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr FLOAT ExitFrame = 1.f / 30.f;
+
+class TestMapTravelExitTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
+    Level = std::move(Map.Level);
+    Hero = Map.Hero;
+    Player = Map.Player;
+    Actions = Map.Actions;
+    Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
+    Engine->AddToRoot();
+    GEngine = Engine;
+    Platform = ConstructObject<UPlatformManagerPC>(UObject::GetTransientPackage());
+    ASSERT_TRUE(Platform->Init());
+    Engine->PlatformManager = Platform;
+    UI = Cast<UGloamPlatformManagerUI>(Platform->GetUIInterface());
+    ASSERT_TRUE(UI);
+    GIsUnattended = FALSE;
+    Exit = Level->FindActor<AGloamSmartObject>(TEXT("TestTravelExit"));
+    ASSERT_TRUE(Exit);
+    EXPECT_EQ(Exit->Location, FVector(-990, 450, 0));
+    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
+    ASSERT_TRUE(Start);
+    Player->SpawnPlayerCamera();
+    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
+    // 150 units before the doorway's face, facing it (west).
+    const FRotator Facing(0, 32768, 0);
+    Hero->SetLocation(FVector(Exit->Location.X + 160.f, Exit->Location.Y, Start->Location.Z));
+    Hero->SetRotation(Facing);
+    Player->SetRotation(Facing);
+    Hero->SetPhysics(PHYS_Falling);
+    Level->BeginPlay();
+    Dialogs = GetUIDialogManager();
+    ASSERT_TRUE(Dialogs) << "the game made its dialog manager";
+    Bus = ConstructObject<UBroadcastPublisher>(UObject::GetTransientPackage());
+    Bus->SetChannel(BROADCAST_PlatformSave);
+    ASSERT_NO_FATAL_FAILURE(MakeGameFlowSubscriber(Map.Game));
+  }
+  void TearDown() override {
+    GIsUnattended = SavedUnattended;
+    if (Engine) {
+      Engine->PlatformManager = nullptr;
+      Engine->RemoveFromRoot();
+    }
+    GEngine = SavedEngine;
+    Level.reset();
+    GCurrentGameInfo = SavedGame;
+  }
+
+  void Tick(INT _Frames = 1) {
+    for (INT Index = 0; Index < _Frames; ++Index) {
+      Clock.Advance(ExitFrame);
+      Level->Tick(ExitFrame);
+      Platform->Tick(ExitFrame);
+      if (Player->PlayerCamera) {
+        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
+        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
+      }
+    }
+  }
+  UBOOL Running() const {
+    auto* Trees = Cast<UGSOLogicBTImplementor>(Exit->mSystemComponent->mLogicImplementor);
+    auto* Node = Cast<UGSOBActionGameFlowPlayerNode>(UObject::StaticFindObject(UGSOBActionGameFlowPlayerNode::StaticClass(), nullptr,
+                                                                               TEXT("GloamSmartObjects.TravelExitTree.AskTravel")));
+    UGSOBehaviorTreeInstance* Instance = nullptr;
+    UGSOBehaviorExecutionStack* Stack = nullptr;
+    return Node && Trees && Trees->FindFlowBySource(Hero, Instance, Stack) && Node->FindPlayerFrame(Stack);
+  }
+  INT ChoiceIndex() const {
+    FGSOPropertyHandle Handle;
+    if (!Exit->mSystemComponent->FindProperty(Handle, FName(TEXT("mChoiceIndex")), FName(TEXT("TravelExit"))) || !Handle.IsValid()) return -999;
+    const FGSOPropertyValue* Value = Handle.GetValue();
+    return Value->GetType() == GSOPROP_Byte ? static_cast<const FGSOPropertyByte*>(Value)->Value : -999;
+  }
+  UGloamUIDialog* Question() const { return Dialogs->GetShownDialog(); }
+
+  // The targeting offers the exit's "Travel", the player presses "Interact", the question shows and
+  // two seconds later asks.
+  void UseExit() {
+    UBOOL bOffered = FALSE;
+    FGloam3CActionData Target;
+    for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
+      Tick();
+      bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
+                 Target.mTargetActor == Exit && Target.mContextualActionName == FName(TEXT("Travel"));
+    }
+    ASSERT_TRUE(bOffered) << "the exit is offered to the hero";
+    const FName Interact(TEXT("Interact"));
+    Actions->Analog[Interact] = 1.f;
+    Tick();
+    Actions->Analog.erase(Interact);
+    for (INT Frames = 0; Frames < 15 && !Running(); ++Frames) Tick();
+    ASSERT_TRUE(Running()) << "Interact started the travel question";
+    ASSERT_TRUE(Question() && Question()->IsA(UGloamUIDialog_Travel::StaticClass()));
+    EXPECT_EQ(ChoiceIndex(), 255);
+    Tick(30);
+    EXPECT_EQ(Question()->mKind, GLOAMDIALOG_Travel) << "a second in, it still waits";
+    Tick(31);
+    EXPECT_EQ(Question()->mKind, GLOAMDIALOG_Confirmation) << "two seconds in, it asks";
+    EXPECT_EQ(Question()->GetTextField(GLOAMDIALOG_TitleField), FString(TEXT("Leave before your work here is done?")));
+    // The engine carried out what the level script asked meanwhile (TestChest's checkpoint).
+    Engine->mPendingCheckpointRequest = CheckpointRequest_None;
+    Engine->mCheckpointContextName = FString();
+  }
+
+  FScopedFakeClock Clock;
+  FScopedGameLocalization Texts;
+  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
+  UEngine* const SavedEngine = GEngine;
+  const UBOOL SavedUnattended = GIsUnattended;
+  FLockPickTestMap Map;
+  std::unique_ptr<FTestLevelBuilder> Level;
+  AGloamPawn_Hero* Hero = nullptr;
+  AGloamPlayerController* Player = nullptr;
+  ULockPickTestActionMap* Actions = nullptr;
+  UGloamEngine* Engine = nullptr;
+  UPlatformManagerPC* Platform = nullptr;
+  UGloamPlatformManagerUI* UI = nullptr;
+  AGloamSmartObject* Exit = nullptr;
+  UGloamUIDialogManager* Dialogs = nullptr;
+  UBroadcastPublisher* Bus = nullptr;
+};
+
+TEST_F(TestMapTravelExitTest, AcceptingSavesUnderTheSavingMessageAndAnswersOne) {
+  ASSERT_NO_FATAL_FAILURE(UseExit());
+  Question()->OnDialogButtonClicked(0);
+  Tick();
+  EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_Save) << "the checkpoint was asked for";
+  EXPECT_EQ(Engine->mCheckpointContextName, FString(TEXT("GameFlowObject")));
+  EXPECT_EQ(UI->GetShowingDialogId(), -1) << "no message before the save begins";
+  Bus->PublishEmpty(BROADCAST_PlatformSaveStarted);
+  ASSERT_EQ(UI->GetShowingDialogId(), DIALOGID_SavingPleaseWait);
+  ASSERT_GT(UI->GetShown().Num(), 0);
+  const DOUBLE ShownAt = UI->GetShown().Last().ShownAt;
+  Tick(10);
+  Bus->PublishEmpty(BROADCAST_EngineSavesChanged);
+  Tick(2);
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(ChoiceIndex(), 1);
+  while (UI->GetShowingDialogId() == DIALOGID_SavingPleaseWait && Clock.Seconds() < ShownAt + 10.0) Tick();
+  EXPECT_GE(Clock.Seconds() - ShownAt, 2.0) << "the message stayed 2 s at least";
+  EXPECT_LT(Clock.Seconds() - ShownAt, 2.0 + 2 * ExitFrame) << "and went then";
+}
+
+TEST_F(TestMapTravelExitTest, RefusingAnswersZeroWithoutASave) {
+  ASSERT_NO_FATAL_FAILURE(UseExit());
+  Question()->OnDialogButtonClicked(1);
+  Tick(2);
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(ChoiceIndex(), 0);
+  EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_None);
+  EXPECT_EQ(UI->GetShown().Num(), 0) << "no saving message";
+}
+
+}  // namespace
