@@ -1,6 +1,7 @@
 #include "GloamUIAnimation.h"
 
 #include "GFxMovie.h"
+#include "GloamUIDialogManager.h"
 #include "UnClassBuilder.h"
 
 void SetASNumberMember(FASMemberList& List, const FString& Name, FLOAT Value) {

@@ -1,6 +1,7 @@
 #include "GloamUIDialogManager.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "GFxMovie.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGFxPopUp) {}
