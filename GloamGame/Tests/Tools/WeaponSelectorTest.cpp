@@ -96,6 +96,8 @@ protected:
     Selector = Hero->mWeaponSelectorComponent;
     ASSERT_TRUE(Selector);
     Selector->mInventory = ConstructObject<UGloamInventorySystem>(Hero);
+    // Eight tools of the test's own in place of what the hero's archetype gives him.
+    Selector->mSlotItems.Empty();
     for (INT Index = 0; Index < 8; ++Index) {
       const FName Item(*FString::Printf(TEXT("Tool_%d"), Index));
       Selector->mSlotItems.AddItem(Item);
@@ -287,6 +289,21 @@ TEST_F(WeaponSelectorTest, EntriesAreSelectedByTheirItemNames) {
   EXPECT_EQ(Context.SelectedEntry, FGloamWeaponSelectorContext::ENTRY_None);
   Context.SelectEntryByName(Context.DefaultEntry.GetItemName());
   EXPECT_EQ(Context.SelectedEntry, FGloamWeaponSelectorContext::ENTRY_Default);
+}
+
+// The hero as the game makes him: his wheel offers the flares he starts with.
+TEST(WeaponSelectorContentTest, TheHerosWheelOffersTheFlaresHeCarries) {
+  AGloamGameInfo* SavedGame = GCurrentGameInfo;
+  {
+    FLockPickTestMap Map;
+    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
+    UGloamWeaponSelectorComponent* Selector = Map.Hero->mWeaponSelectorComponent;
+    ASSERT_TRUE(Selector);
+    ASSERT_EQ(Selector->mSlotItems.Num(), 1);
+    EXPECT_EQ(Selector->mSlotItems(0), FName(TEXT("MagnesiumFlare")));
+    EXPECT_TRUE(Selector->CanSelectSlot(0));
+  }
+  GCurrentGameInfo = SavedGame;
 }
 
 }  // namespace
