@@ -15,11 +15,14 @@
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamPlayerInput.h"
+#include "UnCamera.h"
 #include "UnClassBuilder.h"
 #include "UnGameInfo.h"
 #include "UnLevelContent.h"
 #include "UnAnimSequence.h"
 #include "UnPackage.h"
+#include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"
 
@@ -101,6 +104,31 @@ void LoadLockPickTestMap(FLockPickTestMap& _Out) {
   _Out.Player->Possess(_Out.Hero);
   _Out.Actions = ConstructObject<ULockPickTestActionMap>(_Out.Player);
   _Out.Player->mActionMapManager = _Out.Actions;
+}
+
+void StandHeroBeforeObject(FTestLevelBuilder& _Level, AGloamPawn_Hero* _Hero, AGloamPlayerController* _Player, FLOAT _X, FLOAT _Y,
+                           const FRotator& _Facing) {
+  APlayerStart* Start = _Level.FindActor<APlayerStart>(TEXT("PlayerStart"));
+  ASSERT_TRUE(Start);
+  _Player->SpawnPlayerCamera();
+  _Player->PlayerInput = ConstructObject<UGloamPlayerInput>(_Player);
+  _Hero->SetLocation(FVector(_X, _Y, Start->Location.Z));
+  _Hero->SetRotation(_Facing);
+  _Player->SetRotation(_Facing);
+  _Hero->SetPhysics(PHYS_Falling);
+}
+
+void MarkPlayerViewDrawn(FTestLevelBuilder& _Level, AGloamPlayerController* _Player) {
+  if (!_Player || !_Player->PlayerCamera) return;
+  const FTPOV& View = _Player->PlayerCamera->CameraCache.POV;
+  MarkPrimitivesDrawn(_Level.GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
+}
+
+void TickViewedLevel(FTestLevelBuilder& _Level, AGloamPlayerController* _Player, FLOAT _DeltaTime, INT _Frames) {
+  for (INT Index = 0; Index < _Frames; ++Index) {
+    _Level.Tick(_DeltaTime);
+    MarkPlayerViewDrawn(_Level, _Player);
+  }
 }
 
 void EndHeroAnimation(AGloamSmartObject* _Door, AGloamPawn_Hero* _Hero, const TCHAR* _State) {

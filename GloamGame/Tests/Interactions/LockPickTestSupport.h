@@ -21,6 +21,7 @@ class UGloamEngine;
 class FGSOPropertyValue;
 class AGloamPawn_Hero;
 class AGloamPlayerController;
+class FRotator;
 
 // The actions the test holds down, at their values; every other action is 0.
 class ULockPickTestActionMap : public UGloamActionMapManager {
@@ -79,6 +80,16 @@ struct FLockPickTestMap {
 // Loads the test map with a running game, the hero at the player start and his controller (fatal
 // test failures when any of it is missing). Play has not begun.
 void LoadLockPickTestMap(FLockPickTestMap& _Out);
+
+// The map's interaction tests as the player stands before an object: his camera and input, and the
+// hero falling at (_X, _Y) at the player start's height, he and his view facing _Facing.
+void StandHeroBeforeObject(FTestLevelBuilder& _Level, AGloamPawn_Hero* _Hero, AGloamPlayerController* _Player, FLOAT _X, FLOAT _Y,
+                           const FRotator& _Facing);
+// What the player's camera sees, marked drawn as a run's frame marks it: the targeting offers only
+// what was seen. Nothing without a camera.
+void MarkPlayerViewDrawn(FTestLevelBuilder& _Level, AGloamPlayerController* _Player);
+// Frames of the level, each followed by the mark of the player's view.
+void TickViewedLevel(FTestLevelBuilder& _Level, AGloamPlayerController* _Player, FLOAT _DeltaTime, INT _Frames);
 
 // The hero's animation tree ends a state: its end notify reaches the door's interactant listeners.
 void EndHeroAnimation(AGloamSmartObject* _Door, AGloamPawn_Hero* _Hero, const TCHAR* _State);

@@ -98,17 +98,11 @@ protected:
     Lock = Level->FindActor<AGloamSmartObject>(TEXT("TestComboLock"));
     ASSERT_TRUE(Lock);
     EXPECT_EQ(Lock->Location, FVector(300, -850, 0));
-    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
-    Player->SpawnPlayerCamera();
-    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     ASSERT_TRUE(Map.Game->PostProcessManagerWrapper);
     Map.Game->PostProcessManagerWrapper->CreateEffectManager();
     // 150 units before the box, facing it (south).
-    const FRotator Facing(0, -16384, 0);
-    Hero->SetLocation(FVector(Lock->Location.X, Lock->Location.Y + 150.f, Start->Location.Z));
-    Hero->SetRotation(Facing);
-    Player->SetRotation(Facing);
-    Hero->SetPhysics(PHYS_Falling);
+    ASSERT_NO_FATAL_FAILURE(
+        StandHeroBeforeObject(*Level, Hero, Player, Lock->Location.X, Lock->Location.Y + 150.f, FRotator(0, -16384, 0)));
     Level->BeginPlay();
     LockEvent = PlaceEvent<UComboLockTestLockEvent>(TEXT("ComboLock"));
     SlotEvent = PlaceEvent<UComboLockTestSlotEvent>(TEXT("ComboLock"));

@@ -47,16 +47,8 @@ protected:
     Flare = Level->FindActor<AGloamSmartObject>(TEXT("TestFlare"));
     ASSERT_TRUE(Flare);
     EXPECT_EQ(Flare->Location, FVector(700, -200, 90));
-    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
-    ASSERT_TRUE(Start);
-    Player->SpawnPlayerCamera();
-    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     // 150 units west of the shelf, facing it (east).
-    const FRotator Facing(0, 0, 0);
-    Hero->SetLocation(FVector(550.f, -200.f, Start->Location.Z));
-    Hero->SetRotation(Facing);
-    Player->SetRotation(Facing);
-    Hero->SetPhysics(PHYS_Falling);
+    ASSERT_NO_FATAL_FAILURE(StandHeroBeforeObject(*Level, Hero, Player, 550.f, -200.f, FRotator(0, 0, 0)));
     Level->BeginPlay();
     ASSERT_TRUE(Hero->m3CComponentManager);
     ASSERT_TRUE(Hero->mInventory);
@@ -66,16 +58,7 @@ protected:
     GCurrentGameInfo = SavedGame;
   }
 
-  void Tick(INT _Frames = 1) {
-    for (INT Index = 0; Index < _Frames; ++Index) {
-      Level->Tick(FlareMapFrame);
-      // What the viewport draws, as a run's frame marks it: the targeting offers what is seen.
-      if (Player->PlayerCamera) {
-        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
-        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
-      }
-    }
-  }
+  void Tick(INT _Frames = 1) { TickViewedLevel(*Level, Player, FlareMapFrame, _Frames); }
   // One press of the action: held for a frame, then let go.
   void Press(const TCHAR* _Action) {
     Actions->Analog[FName(_Action)] = 1.f;

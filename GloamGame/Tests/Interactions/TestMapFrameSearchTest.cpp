@@ -62,16 +62,8 @@ protected:
     BookCase = Level->FindActor<AGloamSmartObject>(TEXT("TestBookCase"));
     ASSERT_TRUE(BookCase);
     EXPECT_EQ(BookCase->Location, FVector(-400, 960, 0));
-    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
-    ASSERT_TRUE(Start);
-    Player->SpawnPlayerCamera();
-    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     // 150 units before the bookcase's face, facing it (north).
-    const FRotator Facing(0, 16384, 0);
-    Hero->SetLocation(FVector(-400.f, 790.f, Start->Location.Z));
-    Hero->SetRotation(Facing);
-    Player->SetRotation(Facing);
-    Hero->SetPhysics(PHYS_Falling);
+    ASSERT_NO_FATAL_FAILURE(StandHeroBeforeObject(*Level, Hero, Player, -400.f, 790.f, FRotator(0, 16384, 0)));
     if (!Hero->mBroadcastPublisher) {
       Hero->mBroadcastPublisher = ConstructObject<UBroadcastPublisher>(Hero);
       Hero->mBroadcastPublisher->SetChannel(BROADCAST_HeroEvents);
@@ -96,16 +88,7 @@ protected:
     GCurrentGameInfo = SavedGame;
   }
 
-  void Tick(INT _Frames = 1) {
-    for (INT Index = 0; Index < _Frames; ++Index) {
-      Level->Tick(SearchTick);
-      // What the viewport draws, as a run's frame marks it: the targeting offers what is seen.
-      if (Player->PlayerCamera) {
-        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
-        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
-      }
-    }
-  }
+  void Tick(INT _Frames = 1) { TickViewedLevel(*Level, Player, SearchTick, _Frames); }
   UGSOBActionFrameSearchPlayerNode* Node() const {
     return Cast<UGSOBActionFrameSearchPlayerNode>(UObject::StaticFindObject(UGSOBActionFrameSearchPlayerNode::StaticClass(), nullptr,
                                                                             TEXT("GloamSmartObjects.BookCaseTree.Search")));

@@ -47,16 +47,8 @@ protected:
     Wheel = Level->FindActor<AGloamSmartObject>(TEXT("TestHandwheel"));
     ASSERT_TRUE(Wheel);
     EXPECT_EQ(Wheel->Location, FVector(-300, -900, 0));
-    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
-    ASSERT_TRUE(Start);
-    Player->SpawnPlayerCamera();
-    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     // 150 units before the wheel's post, facing it (south).
-    const FRotator Facing(0, -16384, 0);
-    Hero->SetLocation(FVector(-300.f, -740.f, Start->Location.Z));
-    Hero->SetRotation(Facing);
-    Player->SetRotation(Facing);
-    Hero->SetPhysics(PHYS_Falling);
+    ASSERT_NO_FATAL_FAILURE(StandHeroBeforeObject(*Level, Hero, Player, -300.f, -740.f, FRotator(0, -16384, 0)));
     Level->BeginPlay();
     ASSERT_TRUE(Hero->m3CComponentManager);
   }
@@ -65,16 +57,7 @@ protected:
     GCurrentGameInfo = SavedGame;
   }
 
-  void Tick(INT _Frames = 1) {
-    for (INT Index = 0; Index < _Frames; ++Index) {
-      Level->Tick(WheelFrame);
-      // What the viewport draws, as a run's frame marks it: the targeting takes only what was seen.
-      if (Player->PlayerCamera) {
-        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
-        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
-      }
-    }
-  }
+  void Tick(INT _Frames = 1) { TickViewedLevel(*Level, Player, WheelFrame, _Frames); }
   UGSOBActionHandwheelPlayerNode* Node() const {
     return Cast<UGSOBActionHandwheelPlayerNode>(UObject::StaticFindObject(UGSOBActionHandwheelPlayerNode::StaticClass(), nullptr,
                                                                           TEXT("GloamSmartObjects.HandwheelTree.TurnWheel")));

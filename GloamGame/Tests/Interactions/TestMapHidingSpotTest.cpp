@@ -57,15 +57,8 @@ protected:
     Spot = Level->FindActor<AGloamSmartObject>(TEXT("TestHidingSpot"));
     ASSERT_TRUE(Spot);
     EXPECT_EQ(Spot->Location, FVector(800, -900, 0));
-    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
-    Player->SpawnPlayerCamera();
-    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     // 150 units before the cupboard's face, facing it (south).
-    const FRotator Facing(0, -16384, 0);
-    Hero->SetLocation(FVector(800.f, -700.f, Start->Location.Z));
-    Hero->SetRotation(Facing);
-    Player->SetRotation(Facing);
-    Hero->SetPhysics(PHYS_Falling);
+    ASSERT_NO_FATAL_FAILURE(StandHeroBeforeObject(*Level, Hero, Player, 800.f, -700.f, FRotator(0, -16384, 0)));
     if (!Hero->mBroadcastPublisher) {
       Hero->mBroadcastPublisher = ConstructObject<UBroadcastPublisher>(Hero);
       Hero->mBroadcastPublisher->SetChannel(BROADCAST_HeroEvents);
@@ -92,16 +85,7 @@ protected:
     GCurrentGameInfo = SavedGame;
   }
 
-  void Tick(INT _Frames = 1) {
-    for (INT Index = 0; Index < _Frames; ++Index) {
-      Level->Tick(HidingTick);
-      // What the viewport draws, as a run's frame marks it: the targeting offers what is seen.
-      if (Player->PlayerCamera) {
-        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
-        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
-      }
-    }
-  }
+  void Tick(INT _Frames = 1) { TickViewedLevel(*Level, Player, HidingTick, _Frames); }
   UGSOBActionHidingSpotPlayerNode* Node() const {
     return Cast<UGSOBActionHidingSpotPlayerNode>(
         UObject::StaticFindObject(UGSOBActionHidingSpotPlayerNode::StaticClass(), nullptr, TEXT("GloamSmartObjects.HidingSpotTree.Hidden")));

@@ -67,15 +67,8 @@ protected:
     Door = Level->FindActor<AGloamSmartObject>(TEXT("TestLockedDoor"));
     ASSERT_TRUE(Door);
     EXPECT_EQ(Door->Location, FVector(0, -900, 0));
-    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
-    Player->SpawnPlayerCamera();
-    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     // 150 units before the panel, facing it (south).
-    const FRotator Facing(0, -16384, 0);
-    Hero->SetLocation(FVector(0.f, -750.f, Start->Location.Z));
-    Hero->SetRotation(Facing);
-    Player->SetRotation(Facing);
-    Hero->SetPhysics(PHYS_Falling);
+    ASSERT_NO_FATAL_FAILURE(StandHeroBeforeObject(*Level, Hero, Player, 0.f, -750.f, FRotator(0, -16384, 0)));
     Witness = ConstructObject<ULockPickTestWitness>(UObject::GetTransientPackage());
     Subscriber = ConstructObject<UBroadcastSubscriber>(UObject::GetTransientPackage());
     Receiver = ConstructObject<ULockPickTestReceiver>(UObject::GetTransientPackage());
@@ -103,11 +96,7 @@ protected:
           if (Entry.Name == TEXT("Blind") && Entry.Params.Flags == 640) BlindDuration = Entry.Params.Duration;
         }
       }
-      // What the viewport draws, as a run's frame marks it.
-      if (Player->PlayerCamera) {
-        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
-        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
-      }
+      MarkPlayerViewDrawn(*Level, Player);
     }
   }
   // The player presses "Interact" for a frame; his interaction then holds the door's slot.

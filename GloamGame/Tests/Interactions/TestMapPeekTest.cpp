@@ -62,16 +62,8 @@ protected:
     Hole = Level->FindActor<AGloamSmartObject>(TEXT("TestPeekHole"));
     ASSERT_TRUE(Hole);
     EXPECT_EQ(Hole->Location, FVector(970, -400, 0));
-    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
-    ASSERT_TRUE(Start);
-    Player->SpawnPlayerCamera();
-    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     // 150 units before the door's face, facing it (east).
-    const FRotator Facing(0, 0, 0);
-    Hero->SetLocation(FVector(790.f, -400.f, Start->Location.Z));
-    Hero->SetRotation(Facing);
-    Player->SetRotation(Facing);
-    Hero->SetPhysics(PHYS_Falling);
+    ASSERT_NO_FATAL_FAILURE(StandHeroBeforeObject(*Level, Hero, Player, 790.f, -400.f, FRotator(0, 0, 0)));
     Level->BeginPlay();
     ASSERT_TRUE(Hero->m3CComponentManager);
     Heard = ConstructObject<UPeekMapTestVoyeurEvent>(UObject::GetTransientPackage());
@@ -83,15 +75,7 @@ protected:
     GCurrentGameInfo = SavedGame;
   }
 
-  void Tick(INT _Frames = 1) {
-    for (INT Index = 0; Index < _Frames; ++Index) {
-      Level->Tick(PeekMapFrame);
-      if (Player->PlayerCamera) {
-        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
-        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
-      }
-    }
-  }
+  void Tick(INT _Frames = 1) { TickViewedLevel(*Level, Player, PeekMapFrame, _Frames); }
   UGSOBActionVoyeurPlayerNode* Node() const {
     return Cast<UGSOBActionVoyeurPlayerNode>(
         UObject::StaticFindObject(UGSOBActionVoyeurPlayerNode::StaticClass(), nullptr, TEXT("GloamSmartObjects.PeekHoleTree.Peeking")));

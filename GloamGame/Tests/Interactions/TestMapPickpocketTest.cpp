@@ -79,15 +79,7 @@ protected:
     Player->SetRotation(_Facing);
     Hero->SetPhysics(PHYS_Falling);
   }
-  void Tick(INT _Frames = 1) {
-    for (INT Index = 0; Index < _Frames; ++Index) {
-      Level->Tick(PickpocketTick);
-      if (Player->PlayerCamera) {
-        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
-        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
-      }
-    }
-  }
+  void Tick(INT _Frames = 1) { TickViewedLevel(*Level, Player, PickpocketTick, _Frames); }
   void EnterFocus() {
     UGloamFocusModeComponent* Focus = Hero->mFocusComponent;
     ASSERT_TRUE(Focus);

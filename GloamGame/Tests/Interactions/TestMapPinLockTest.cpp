@@ -59,17 +59,11 @@ protected:
     ASSERT_NO_FATAL_FAILURE(Sound.Start());
     Cabinet = Level->FindActor<AGloamSmartObject>(TEXT("TestPinLock"));
     ASSERT_TRUE(Cabinet);
-    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
-    Player->SpawnPlayerCamera();
-    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     ASSERT_TRUE(Game->PostProcessManagerWrapper);
     if (!GetPostProcessEffectManager()) Game->PostProcessManagerWrapper->CreateEffectManager();
     // 150 units before the cabinet, facing it (south).
-    const FRotator Facing(0, -16384, 0);
-    Hero->SetLocation(FVector(Cabinet->Location.X, Cabinet->Location.Y + 150.f, Start->Location.Z));
-    Hero->SetRotation(Facing);
-    Player->SetRotation(Facing);
-    Hero->SetPhysics(PHYS_Falling);
+    ASSERT_NO_FATAL_FAILURE(
+        StandHeroBeforeObject(*Level, Hero, Player, Cabinet->Location.X, Cabinet->Location.Y + 150.f, FRotator(0, -16384, 0)));
     Witness = ConstructObject<ULockPickTestWitness>(UObject::GetTransientPackage());
     Subscriber = ConstructObject<UBroadcastSubscriber>(UObject::GetTransientPackage());
     Receiver = ConstructObject<ULockPickTestReceiver>(UObject::GetTransientPackage());
@@ -91,10 +85,7 @@ protected:
       // The lock's animation has no track for the pick: the test holds it where it put it.
       if (PickTumblerIndex >= 0 && View()) PosePinLockPick(View(), PickTumblerIndex, PickHeight);
       Level->Tick(PinLockFrameTime);
-      if (Player->PlayerCamera) {
-        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
-        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
-      }
+      MarkPlayerViewDrawn(*Level, Player);
     }
   }
   UGSOBActionPicklockingNewPlayerNode* Node() const {

@@ -44,16 +44,8 @@ protected:
     Actions = Map.Actions;
     Giver = Level->FindActor<AGSOQuestGiver>(TEXT("TestQuestGiver"));
     ASSERT_TRUE(Giver);
-    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
-    ASSERT_TRUE(Start);
-    Player->SpawnPlayerCamera();
-    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     // 150 units before the counter's west face, facing it (east).
-    const FRotator Facing(0, 0, 0);
-    Hero->SetLocation(FVector(780.f, 300.f, Start->Location.Z));
-    Hero->SetRotation(Facing);
-    Player->SetRotation(Facing);
-    Hero->SetPhysics(PHYS_Falling);
+    ASSERT_NO_FATAL_FAILURE(StandHeroBeforeObject(*Level, Hero, Player, 780.f, 300.f, FRotator(0, 0, 0)));
     Level->BeginPlay();
     Tick();
     ASSERT_TRUE(Giver->IsConstructionValid());
@@ -63,15 +55,7 @@ protected:
     GCurrentGameInfo = SavedGame;
   }
 
-  void Tick(INT _Frames = 1) {
-    for (INT Index = 0; Index < _Frames; ++Index) {
-      Level->Tick(GiverFrame);
-      if (Player->PlayerCamera) {
-        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
-        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
-      }
-    }
-  }
+  void Tick(INT _Frames = 1) { TickViewedLevel(*Level, Player, GiverFrame, _Frames); }
   template <class T> T* TreeNode(const TCHAR* _Path) const {
     return Cast<T>(UObject::StaticFindObject(T::StaticClass(), nullptr, _Path));
   }

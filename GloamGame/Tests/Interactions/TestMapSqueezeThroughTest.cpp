@@ -53,16 +53,8 @@ protected:
     Gap = Level->FindActor<AGloamSmartObject>(TEXT("TestSqueezeGap"));
     ASSERT_TRUE(Gap);
     EXPECT_EQ(Gap->Location, FVector(600, 960, 0));
-    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
-    ASSERT_TRUE(Start);
-    Player->SpawnPlayerCamera();
-    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     // 150 units before the gap, facing it (north).
-    const FRotator Facing(0, 16384, 0);
-    Hero->SetLocation(FVector(600.f, 810.f, Start->Location.Z));
-    Hero->SetRotation(Facing);
-    Player->SetRotation(Facing);
-    Hero->SetPhysics(PHYS_Falling);
+    ASSERT_NO_FATAL_FAILURE(StandHeroBeforeObject(*Level, Hero, Player, 600.f, 810.f, FRotator(0, 16384, 0)));
     // The level script's commands at the player's console reach the engine's keywords, as in a run.
     Console = ConstructObject<UGameEngine>(UObject::GetTransientPackage());
     Console->AddToRoot();
@@ -82,16 +74,7 @@ protected:
     GCurrentGameInfo = SavedGame;
   }
 
-  void Tick(INT _Frames = 1) {
-    for (INT Index = 0; Index < _Frames; ++Index) {
-      Level->Tick(GapFrame);
-      // What the viewport draws, as a run's frame marks it: the targeting takes only what was seen.
-      if (Player->PlayerCamera) {
-        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
-        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
-      }
-    }
-  }
+  void Tick(INT _Frames = 1) { TickViewedLevel(*Level, Player, GapFrame, _Frames); }
   // The engine frame's loading: a pass of the asynchronous loader, then the streaming update.
   void Stream(INT _Passes) {
     for (INT Index = 0; Index < _Passes; ++Index) {

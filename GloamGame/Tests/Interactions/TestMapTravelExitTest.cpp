@@ -57,16 +57,9 @@ protected:
     Exit = Level->FindActor<AGloamSmartObject>(TEXT("TestTravelExit"));
     ASSERT_TRUE(Exit);
     EXPECT_EQ(Exit->Location, FVector(-990, 450, 0));
-    APlayerStart* Start = Level->FindActor<APlayerStart>(TEXT("PlayerStart"));
-    ASSERT_TRUE(Start);
-    Player->SpawnPlayerCamera();
-    Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     // 150 units before the doorway's face, facing it (west).
-    const FRotator Facing(0, 32768, 0);
-    Hero->SetLocation(FVector(Exit->Location.X + 160.f, Exit->Location.Y, Start->Location.Z));
-    Hero->SetRotation(Facing);
-    Player->SetRotation(Facing);
-    Hero->SetPhysics(PHYS_Falling);
+    ASSERT_NO_FATAL_FAILURE(
+        StandHeroBeforeObject(*Level, Hero, Player, Exit->Location.X + 160.f, Exit->Location.Y, FRotator(0, 32768, 0)));
     Level->BeginPlay();
     Dialogs = GetUIDialogManager();
     ASSERT_TRUE(Dialogs) << "the game made its dialog manager";
@@ -90,10 +83,7 @@ protected:
       Clock.Advance(ExitFrame);
       Level->Tick(ExitFrame);
       Platform->Tick(ExitFrame);
-      if (Player->PlayerCamera) {
-        const FTPOV& View = Player->PlayerCamera->CameraCache.POV;
-        MarkPrimitivesDrawn(Level->GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
-      }
+      MarkPlayerViewDrawn(*Level, Player);
     }
   }
   UBOOL Running() const {
