@@ -16,6 +16,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerInput.h"
+#include "Targeting/GloamTargetingComponent.h"
 #include "UnCamera.h"
 #include "UnClassBuilder.h"
 #include "UnGameInfo.h"
@@ -116,6 +117,12 @@ void StandHeroBeforeObject(FTestLevelBuilder& _Level, AGloamPawn_Hero* _Hero, AG
   _Hero->SetRotation(_Facing);
   _Player->SetRotation(_Facing);
   _Hero->SetPhysics(PHYS_Falling);
+}
+
+UBOOL IsOfferedToHero(AGloamPawn_Hero* _Hero, const AActor* _Object, const TCHAR* _Action) {
+  FGloam3CActionData Target;
+  return _Hero && _Hero->mTargetingComponent && _Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
+         Target.mTargetActor == _Object && Target.mContextualActionName == FName(_Action);
 }
 
 void MarkPlayerViewDrawn(FTestLevelBuilder& _Level, AGloamPlayerController* _Player) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class AActor;
 class AGloamGameInfo;
 class AGloamSmartObject;
 class AGSOPickLockGameplayActor;
@@ -85,6 +86,8 @@ void LoadLockPickTestMap(FLockPickTestMap& _Out);
 // hero falling at (_X, _Y) at the player start's height, he and his view facing _Facing.
 void StandHeroBeforeObject(FTestLevelBuilder& _Level, AGloamPawn_Hero* _Hero, AGloamPlayerController* _Player, FLOAT _X, FLOAT _Y,
                            const FRotator& _Facing);
+// Whether the hero's targeting offers the object's contextual action on "Interact".
+UBOOL IsOfferedToHero(AGloamPawn_Hero* _Hero, const AActor* _Object, const TCHAR* _Action);
 // What the player's camera sees, marked drawn as a run's frame marks it: the targeting offers only
 // what was seen. Nothing without a camera.
 void MarkPlayerViewDrawn(FTestLevelBuilder& _Level, AGloamPlayerController* _Player);

@@ -155,11 +155,9 @@ protected:
   // The player walks up, the targeting offers the lock, and he presses "Interact".
   void ApproachAndUse() {
     UBOOL bOffered = FALSE;
-    FGloam3CActionData Target;
     for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
       Tick();
-      bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-                 Target.mTargetActor == Lock && Target.mContextualActionName == FName(TEXT("UseComboLock"));
+      bOffered = IsOfferedToHero(Hero, Lock, TEXT("UseComboLock"));
     }
     ASSERT_TRUE(bOffered) << "the lock is offered to the hero";
     const FName Interact(TEXT("Interact"));

@@ -98,9 +98,7 @@ protected:
            static_cast<FGSOPropertyBool*>(Handle.Value)->Value;
   }
   UBOOL Offered() {
-    FGloam3CActionData Target;
-    return Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-           Target.mTargetActor == Flare && Target.mContextualActionName == FName(TEXT("TakeFlare"));
+    return IsOfferedToHero(Hero, Flare, TEXT("TakeFlare"));
   }
 
   // The targeting offers the flare; the player presses "Interact"; the tree puts it in his hand.

@@ -112,9 +112,7 @@ protected:
   }
   INT MoveKind() const { return Hero->m3CComponentManager->Controller ? Hero->m3CComponentManager->Controller->CurrentMoveKind : -1; }
   UBOOL IsSearchOffered() {
-    FGloam3CActionData Target;
-    return Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-           Target.mTargetActor == BookCase && Target.mContextualActionName == FName(TEXT("Search"));
+    return IsOfferedToHero(Hero, BookCase, TEXT("Search"));
   }
   void Stick(FLOAT _X, FLOAT _Y) {
     Actions->Analog[FName(TEXT("InteractLeftStickX"))] = _X;

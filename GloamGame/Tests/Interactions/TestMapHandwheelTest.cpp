@@ -92,11 +92,9 @@ protected:
   // The targeting offers the wheel's "Turn"; the player presses "Interact"; the tree walks him up.
   void UseWheel() {
     UBOOL bOffered = FALSE;
-    FGloam3CActionData Target;
     for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
       Tick();
-      bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-                 Target.mTargetActor == Wheel && Target.mContextualActionName == FName(TEXT("Turn"));
+      bOffered = IsOfferedToHero(Hero, Wheel, TEXT("Turn"));
     }
     ASSERT_TRUE(bOffered) << "the wheel's turning is offered to the hero";
     const FName Interact(TEXT("Interact"));

@@ -107,11 +107,9 @@ protected:
   // The player walks up: the targeting offers "Hide", he presses "Interact", the tree walks him in.
   void Enter() {
     UBOOL bOffered = FALSE;
-    FGloam3CActionData Target;
     for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
       Tick();
-      bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-                 Target.mTargetActor == Spot && Target.mContextualActionName == FName(TEXT("Hide"));
+      bOffered = IsOfferedToHero(Hero, Spot, TEXT("Hide"));
     }
     ASSERT_TRUE(bOffered) << "the cupboard's hiding is offered to the hero";
     const FName Interact(TEXT("Interact"));

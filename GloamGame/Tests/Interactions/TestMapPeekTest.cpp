@@ -91,11 +91,9 @@ protected:
   // The targeting offers "Peek"; the player presses "Interact"; the tree walks him up.
   void Peek() {
     UBOOL bOffered = FALSE;
-    FGloam3CActionData Target;
     for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
       Tick();
-      bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-                 Target.mTargetActor == Hole && Target.mContextualActionName == FName(TEXT("Peek"));
+      bOffered = IsOfferedToHero(Hero, Hole, TEXT("Peek"));
     }
     ASSERT_TRUE(bOffered) << "the hole's peek is offered to the hero";
     const FName Interact(TEXT("Interact"));

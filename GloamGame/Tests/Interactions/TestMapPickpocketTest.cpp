@@ -155,11 +155,9 @@ protected:
   void StartSteal() {
     Place(FVector(100.f, 430.f, 0.f), FRotator(0, -16384, 0));
     UBOOL bOffered = FALSE;
-    FGloam3CActionData Target;
     for (INT Frames = 0; Frames < 30 && !bOffered; ++Frames) {
       Tick();
-      bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-                 Target.mTargetActor == Purse && Target.mContextualActionName == FName(TEXT("Steal"));
+      bOffered = IsOfferedToHero(Hero, Purse, TEXT("Steal"));
     }
     ASSERT_TRUE(bOffered) << "the purse's steal is offered to the hero";
     const FName Interact(TEXT("Interact"));

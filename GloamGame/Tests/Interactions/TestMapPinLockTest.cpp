@@ -112,11 +112,9 @@ protected:
   // The player walks up, the targeting offers the cabinet's lock, and he presses "Interact".
   void ApproachAndPick() {
     UBOOL bOffered = FALSE;
-    FGloam3CActionData Target;
     for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
       Tick();
-      bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-                 Target.mTargetActor == Cabinet && Target.mContextualActionName == FName(TEXT("PickLock"));
+      bOffered = IsOfferedToHero(Hero, Cabinet, TEXT("PickLock"));
     }
     ASSERT_TRUE(bOffered) << "the cabinet's lock is offered to the hero";
     const FName Interact(TEXT("Interact"));

@@ -119,11 +119,9 @@ protected:
   void ApproachAndUse(AGloamSmartObject* _Object, const TCHAR* _Action, const TCHAR* _Node, UBOOL _bWaitForNode = TRUE) {
     StandBefore(_Object);
     UBOOL bOffered = FALSE;
-    FGloam3CActionData Target;
     for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
       Tick();
-      bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-                 Target.mTargetActor == _Object && Target.mContextualActionName == FName(_Action);
+      bOffered = IsOfferedToHero(Hero, _Object, _Action);
     }
     ASSERT_TRUE(bOffered) << _Action << " is offered to the hero";
     const FName Interact(TEXT("Interact"));

@@ -95,11 +95,9 @@ protected:
 
 TEST_F(TestMapQuestGiverTest, ThePlayerTalksToTheGiverWhoseConversationRunsToItsGoodbye) {
   UBOOL bOffered = FALSE;
-  FGloam3CActionData Target;
   for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
     Tick();
-    bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-               Target.mTargetActor == Giver && Target.mContextualActionName == FName(TEXT("Talk"));
+    bOffered = IsOfferedToHero(Hero, Giver, TEXT("Talk"));
   }
   ASSERT_TRUE(bOffered) << "the giver's talk is offered to the hero";
   EXPECT_FALSE(LastInteractionTime() && LastInteractionTime()->Value > 0.f);

@@ -115,11 +115,9 @@ protected:
   // The targeting offers the gap's "Squeeze".
   void Offer() {
     UBOOL bOffered = FALSE;
-    FGloam3CActionData Target;
     for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
       Tick();
-      bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-                 Target.mTargetActor == Gap && Target.mContextualActionName == FName(TEXT("Squeeze"));
+      bOffered = IsOfferedToHero(Hero, Gap, TEXT("Squeeze"));
     }
     ASSERT_TRUE(bOffered) << "the gap's squeeze is offered to the hero";
   }

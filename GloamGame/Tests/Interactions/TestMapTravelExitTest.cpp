@@ -106,11 +106,9 @@ protected:
   // two seconds later asks.
   void UseExit() {
     UBOOL bOffered = FALSE;
-    FGloam3CActionData Target;
     for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
       Tick();
-      bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-                 Target.mTargetActor == Exit && Target.mContextualActionName == FName(TEXT("Travel"));
+      bOffered = IsOfferedToHero(Hero, Exit, TEXT("Travel"));
     }
     ASSERT_TRUE(bOffered) << "the exit is offered to the hero";
     const FName Interact(TEXT("Interact"));
