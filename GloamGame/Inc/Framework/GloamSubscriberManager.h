@@ -26,3 +26,8 @@ public:
   // The configured subscriber of that name, else the one this manager made; null when neither.
   UBroadcastSubscriber* FindSubscriber(FName _SubscriberName) const;
 };
+
+// The running game's subscriber of that name takes in or lets go of the receiver (an object that
+// implements BroadcastReceiver); nothing without a game.
+void AddGameSubscriberReceiver(FName _SubscriberName, UObject* _Receiver);
+void RemoveGameSubscriberReceiver(FName _SubscriberName, UObject* _Receiver);

@@ -2,6 +2,7 @@
 
 #include "Broadcast/BroadcastBroker.h"
 #include "Broadcast/BroadcastSubscriber.h"
+#include "GloamGameInfo.h"
 #include "UnClassBuilder.h"
 #include "UnInterface.h"
 
@@ -34,4 +35,14 @@ void UGloamSubscriberManager::AddReceiver(FName _SubscriberName, const TScriptIn
 
 void UGloamSubscriberManager::RemoveReceiver(FName _SubscriberName, const TScriptInterface<BroadcastReceiver>& _Receiver) {
   if (UBroadcastSubscriber* Subscriber = FindSubscriber(_SubscriberName)) Subscriber->RemoveReceiver(_Receiver);
+}
+
+void AddGameSubscriberReceiver(FName _SubscriberName, UObject* _Receiver) {
+  if (GCurrentGameInfo && GCurrentGameInfo->SubscriberManager)
+    GCurrentGameInfo->SubscriberManager->AddReceiver(_SubscriberName, TScriptInterface<BroadcastReceiver>(_Receiver), FALSE);
+}
+
+void RemoveGameSubscriberReceiver(FName _SubscriberName, UObject* _Receiver) {
+  if (GCurrentGameInfo && GCurrentGameInfo->SubscriberManager)
+    GCurrentGameInfo->SubscriberManager->RemoveReceiver(_SubscriberName, TScriptInterface<BroadcastReceiver>(_Receiver));
 }

@@ -239,11 +239,9 @@ void UGSOBActionGameFlowPlayerNode::DismissSavingMessage() {
 }
 
 void UGSOBActionGameFlowPlayerNode::AddReceiver() {
-  if (GCurrentGameInfo && GCurrentGameInfo->SubscriberManager)
-    GCurrentGameInfo->SubscriberManager->AddReceiver(SubscriberName(), TScriptInterface<BroadcastReceiver>(this), FALSE);
+  AddGameSubscriberReceiver(SubscriberName(), this);
 }
 
 void UGSOBActionGameFlowPlayerNode::RemoveReceiver() {
-  if (GCurrentGameInfo && GCurrentGameInfo->SubscriberManager)
-    GCurrentGameInfo->SubscriberManager->RemoveReceiver(SubscriberName(), TScriptInterface<BroadcastReceiver>(this));
+  RemoveGameSubscriberReceiver(SubscriberName(), this);
 }

@@ -98,8 +98,7 @@ void UGSOBActionQuestGiverNode::OnActionStart(UGSOBehaviorTreeInstance* _Instanc
     CompleteAction(_Instance, _Stack, TRUE);
     return;
   }
-  if (GCurrentGameInfo && GCurrentGameInfo->SubscriberManager)
-    GCurrentGameInfo->SubscriberManager->AddReceiver(SubscriberName(), TScriptInterface<BroadcastReceiver>(this), FALSE);
+  AddGameSubscriberReceiver(SubscriberName(), this);
   if (UGloamNPCReactionGate* Gate = ReactionGate()) Gate->mFlags |= NPCREACTIONGATE_GiverConversation;
 
   // The machine lives in the interaction object that answers the world for the conversation.
@@ -141,8 +140,7 @@ void UGSOBActionQuestGiverNode::OnActionEnd(UGSOBehaviorTreeInstance* _Instance,
 
 void UGSOBActionQuestGiverNode::FinishInteraction(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
                                                   FQuestGiverFrame& _Frame) {
-  if (GCurrentGameInfo && GCurrentGameInfo->SubscriberManager)
-    GCurrentGameInfo->SubscriberManager->RemoveReceiver(SubscriberName(), TScriptInterface<BroadcastReceiver>(this));
+  RemoveGameSubscriberReceiver(SubscriberName(), this);
   UGloamSmartObjectSystemComponent* Component = GetSystemComponent(_Instance);
   if (auto* Listener = Cast<UGloamSmartObjectAnimListener>(_Frame.mObjectAnimListener)) {
     if (Component) Component->UnregisterObjectAnimListener(Listener);
@@ -153,13 +151,12 @@ void UGSOBActionQuestGiverNode::FinishInteraction(UGSOBehaviorTreeInstance* _Ins
   if (auto* Giver = Cast<AGSOQuestGiver>(_Instance ? _Instance->GetOwnerActor() : nullptr)) {
     if (Giver->mActiveInteraction == _Frame.mMachine) Giver->SetActiveInteraction(nullptr);
   }
-  if (GCurrentGameInfo && GCurrentGameInfo->UIComponentManager) {
-    // The menu must not keep the giver data deleted below.
-    if (auto* Menu = GCurrentGameInfo->UIComponentManager->GetComponent<UGloamUIObjectiveMenu>(GLOAMUI_ObjectiveMenu)) {
-      Menu->mGiver = nullptr;
-      Menu->mFence = nullptr;
-    }
+  // The menu must not keep the giver data deleted below.
+  if (auto* Menu = GetHUDComponent<UGloamUIObjectiveMenu>(GLOAMUI_ObjectiveMenu)) {
+    Menu->mGiver = nullptr;
+    Menu->mFence = nullptr;
   }
+
   if (_Frame.mMachine) {
     if (mInteraction == _Frame.mInteraction) EndConversation();
     _Frame.mMachine->Stop(TRUE);

@@ -1,7 +1,6 @@
 #include "GloamUINewlyUnlockedCollections.h"
 
 #include "Broadcast/BroadcastMessage.h"
-#include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
@@ -52,8 +51,7 @@ const TCHAR* const ConfirmAction = TEXT("Menu_Confirm");
 }  // namespace
 
 UGloamUIHideOutMenuComponent* UGloamUINewlyUnlockedCollectionsScreen::GetHideOutMenu() {
-  UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr;
-  return UI ? UI->GetComponent<UGloamUIHideOutMenuComponent>(GLOAMUI_HideOutMenu) : nullptr;
+  return GetHUDComponent<UGloamUIHideOutMenuComponent>(GLOAMUI_HideOutMenu);
 }
 
 void UGloamUINewlyUnlockedCollectionsScreen::OnScreenOpened() {
