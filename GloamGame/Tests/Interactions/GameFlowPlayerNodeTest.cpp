@@ -59,15 +59,10 @@ protected:
     Level = std::move(Map.Level);
     Game = Map.Game;
     Hero = Map.Hero;
-    Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
-    Engine->AddToRoot();
-    GEngine = Engine;
-    Platform = ConstructObject<UPlatformManagerPC>(UObject::GetTransientPackage());
-    ASSERT_TRUE(Platform->Init());
-    Engine->PlatformManager = Platform;
-    UI = Cast<UGloamPlatformManagerUI>(Platform->GetUIInterface());
-    ASSERT_TRUE(UI);
-    GIsUnattended = FALSE;
+    ASSERT_NO_FATAL_FAILURE(Flow.Start());
+    Engine = Flow.Engine;
+    Platform = Flow.Platform;
+    UI = Flow.UI;
     Level->BeginPlay();
     Level->Tick(FlowTick);
     Exit = Level->FindActor<AGloamSmartObject>(TEXT("TestTravelExit"));
@@ -94,12 +89,7 @@ protected:
       Game->mGameFlow = nullptr;
       if (bMadeObjectives) Game->mObjectiveManager = nullptr;
     }
-    GIsUnattended = SavedUnattended;
-    if (Engine) {
-      Engine->PlatformManager = nullptr;
-      Engine->RemoveFromRoot();
-    }
-    GEngine = SavedEngine;
+    Flow.Stop();
     Level.reset();
     GCurrentGameInfo = SavedGame;
   }
@@ -148,8 +138,7 @@ protected:
   FScopedFakeClock Clock;
   FScopedGameLocalization Texts;
   AGloamGameInfo* const SavedGame = GCurrentGameInfo;
-  UEngine* const SavedEngine = GEngine;
-  const UBOOL SavedUnattended = GIsUnattended;
+  FGameFlowTestPlatform Flow;
   FLockPickTestMap Map;
   std::unique_ptr<FTestLevelBuilder> Level;
   AGloamGameInfo* Game = nullptr;

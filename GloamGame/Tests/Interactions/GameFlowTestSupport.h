@@ -4,10 +4,14 @@
 
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastSubscriber.h"
+#include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
+#include "GloamPlatformManagerUI.h"
 #include "GloamSubscriberManager.h"
+#include "PlatformManagerPC.h"
 #include "PlatformSave.h"
+#include "UnCoreGlobals.h"
 #include "UnLocalize.h"
 
 #include <gtest/gtest.h>
@@ -44,4 +48,37 @@ public:
 
 private:
   TArray<FString> mSavedPaths;
+};
+
+// An engine object as GEngine with the PC platform manager and its messages' UI, attended (so the
+// platform shows its messages), while the test runs; Stop gives back what was there before.
+class FGameFlowTestPlatform {
+public:
+  void Start() {
+    Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
+    Engine->AddToRoot();
+    GEngine = Engine;
+    Platform = ConstructObject<UPlatformManagerPC>(UObject::GetTransientPackage());
+    ASSERT_TRUE(Platform->Init());
+    Engine->PlatformManager = Platform;
+    UI = Cast<UGloamPlatformManagerUI>(Platform->GetUIInterface());
+    ASSERT_TRUE(UI);
+    GIsUnattended = FALSE;
+  }
+  void Stop() {
+    GIsUnattended = mSavedUnattended;
+    if (Engine) {
+      Engine->PlatformManager = nullptr;
+      Engine->RemoveFromRoot();
+    }
+    GEngine = mSavedEngine;
+  }
+
+  UGloamEngine* Engine = nullptr;
+  UPlatformManagerPC* Platform = nullptr;
+  UGloamPlatformManagerUI* UI = nullptr;
+
+private:
+  UEngine* const mSavedEngine = GEngine;
+  const UBOOL mSavedUnattended = GIsUnattended;
 };

@@ -45,15 +45,10 @@ protected:
     Hero = Map.Hero;
     Player = Map.Player;
     Actions = Map.Actions;
-    Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
-    Engine->AddToRoot();
-    GEngine = Engine;
-    Platform = ConstructObject<UPlatformManagerPC>(UObject::GetTransientPackage());
-    ASSERT_TRUE(Platform->Init());
-    Engine->PlatformManager = Platform;
-    UI = Cast<UGloamPlatformManagerUI>(Platform->GetUIInterface());
-    ASSERT_TRUE(UI);
-    GIsUnattended = FALSE;
+    ASSERT_NO_FATAL_FAILURE(Flow.Start());
+    Engine = Flow.Engine;
+    Platform = Flow.Platform;
+    UI = Flow.UI;
     Exit = Level->FindActor<AGloamSmartObject>(TEXT("TestTravelExit"));
     ASSERT_TRUE(Exit);
     EXPECT_EQ(Exit->Location, FVector(-990, 450, 0));
@@ -68,12 +63,7 @@ protected:
     ASSERT_NO_FATAL_FAILURE(MakeGameFlowSubscriber(Map.Game));
   }
   void TearDown() override {
-    GIsUnattended = SavedUnattended;
-    if (Engine) {
-      Engine->PlatformManager = nullptr;
-      Engine->RemoveFromRoot();
-    }
-    GEngine = SavedEngine;
+    Flow.Stop();
     Level.reset();
     GCurrentGameInfo = SavedGame;
   }
@@ -132,8 +122,7 @@ protected:
   FScopedFakeClock Clock;
   FScopedGameLocalization Texts;
   AGloamGameInfo* const SavedGame = GCurrentGameInfo;
-  UEngine* const SavedEngine = GEngine;
-  const UBOOL SavedUnattended = GIsUnattended;
+  FGameFlowTestPlatform Flow;
   FLockPickTestMap Map;
   std::unique_ptr<FTestLevelBuilder> Level;
   AGloamPawn_Hero* Hero = nullptr;
