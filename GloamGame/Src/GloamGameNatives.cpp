@@ -117,6 +117,8 @@
 #include "GloamEngine.h"
 #include "GloamGameExtensions.h"
 #include "GloamFSM.h"
+#include "Behaviors/GloamAIBehaviorOverride.h"
+#include "Behaviors/GloamAIBehaviorTest.h"
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
 #include "GloamEventDispatcher.h"
@@ -624,6 +626,14 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamGameFlow>();
     P.Class<UGloamFSMInterface>();
     P.Class<UGloamFSM>();
+    // State-machine behaviours, the override bases and the framework's test behaviours.
+    P.Class<UGloamAIBehaviorFSM>();
+    P.Class<UGloamAIBehaviorOverride>();
+    P.Class<UGloamAIBehaviorOverrideSimple>();
+    P.Class<UGloamAIBehaviorTestFalseComplete>();
+    P.Class<UGloamAIBehaviorTestLatentCancel>();
+    P.Class<UGloamAIBehaviorTestNeverComplete>();
+    P.Class<UGloamAIBehaviorTestSwitchStates>();
     P.Class<UStateGraph_Connection>();
     P.Class<UStateGraph_State>();
     P.Class<UStateGraph_Manager>();

@@ -8,6 +8,7 @@
 #include "UnMath.h"
 #include "UnName.h"
 #include "UnRotator.h"
+#include "UnString.h"
 
 void DrawDebugLine(const FVector& _Start, const FVector& _End, const FColor& _Color, UBOOL _bPersistent, FLOAT _LifeTime,
                    FLOAT _Thickness = 0.f, BYTE _DepthPriority = 0);
@@ -29,6 +30,14 @@ void DrawDebugHorizontalCircle(const FVector& _Center, FLOAT _Radius, INT _Segme
 // The three axes of a rotation from a point: X red, Y green, Z blue, each _Size long.
 void DrawDebugAxes(const FVector& _Location, const FRotator& _Rotation, FLOAT _Size, UBOOL _bPersistent = FALSE,
                    FLOAT _LifeTime = 0.f);
+
+// A line from start to end with a four-line head: each head line runs from the end 5 units back
+// along the direction turned 45 degrees either way about the two axes square to it.
+void DrawDebugArrow(const FVector& _Start, const FVector& _End, const FColor& _Color, BYTE _DepthPriority = 0,
+                    FLOAT _LifeTime = 0.f, FLOAT _Thickness = 0.f);
+// Screen text for debugging: this build shows none, so it draws nothing.
+void DrawDebugText2D(const FString& _Text, const FColor& _Color, const FVector2D& _ScreenOffset = FVector2D(0.f, 0.f),
+                     const FVector& _Location = FVector(0.f, 0.f, 0.f));
 
 // What is drawn while it lives goes to the render group of that name, kept _Duration seconds after
 // its last record went (negative: kept).

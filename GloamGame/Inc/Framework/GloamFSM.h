@@ -1,6 +1,7 @@
 // A small flat state machine for objects that need a plain list of integer states (security
-// cameras, critters, light-weight NPCs): the owner implements IGloamFSMInterface and is called to
-// enter, update and exit its states. It is not the hierarchical game state machine.
+// cameras, critters, light-weight NPCs, the state-machine behaviours): the owner implements
+// IGloamFSMInterface and is called to enter, update and exit its states. It is not the
+// hierarchical game state machine.
 #pragma once
 
 #include "UnInterface.h"
@@ -21,9 +22,13 @@ class IGloamFSMInterface {
   DECLARE_NATIVE_INTERFACE(IGloamFSMInterface, UGloamFSMInterface)
 
 public:
-  // Enter, update or exit _State (an EGloamFSMCall); what an update answers is what
-  // UGloamFSM::Update answers when the machine ends its pass on it.
-  SCRIPT_EVENT(INT, OnFSMState, (BYTE _Call, INT _State, FLOAT _DeltaTime))
+  // The object that implements it.
+  virtual UObject* GetFSMObject() { return dynamic_cast<UObject*>(this); }
+  // Enter, update or exit _State (_Kind is an EGloamFSMCall); answers whether the owner handled
+  // it. What an update answers is what UGloamFSM::Update answers when the machine is cut off at
+  // its limits.
+  virtual UBOOL UpdateFSM(BYTE /*_Kind*/, INT /*_State*/, FLOAT /*_DeltaTime*/)
+      PURE_VIRTUAL(IGloamFSMInterface::UpdateFSM, return FALSE;)
 };
 
 class UGloamFSM : public UObject {
@@ -52,7 +57,15 @@ public:
   // nothing runs and it answers the current state.
   SCRIPT_NATIVE(INT, Update, (FLOAT _DeltaTime))
 
+  // Asks for _State at the next update (forced: exit and enter it even when it is the current
+  // one); nothing else happens until then.
+  void SetNextState(INT _State, UBOOL _bForce) {
+    mNextState = _State;
+    if (_bForce) mbReenterState = 1;
+  }
+  UBOOL IsTransitionPending() const { return mbReenterState || mNextState != mCurrentState; }
+
 private:
-  INT CallOwner(BYTE _Call, FLOAT _DeltaTime);
+  UBOOL CallOwner(BYTE _Call, FLOAT _DeltaTime);
   void NotifyStateChanged();
 };

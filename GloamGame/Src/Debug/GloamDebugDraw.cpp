@@ -1,6 +1,7 @@
 #include "GloamDebugDraw.h"
 
 #include "GloamDebugGameComponent.h"
+#include "UnQuat.h"
 #include "UnWorld.h"
 
 namespace {
@@ -72,6 +73,26 @@ void DrawDebugAxes(const FVector& _Location, const FRotator& _Rotation, FLOAT _S
   DrawDebugLine(_Location, _Location + Axes.GetAxis(1) * _Size, FColor::Green, _bPersistent, _LifeTime);
   DrawDebugLine(_Location, _Location + Axes.GetAxis(2) * _Size, FColor::Blue, _bPersistent, _LifeTime);
 }
+
+void DrawDebugArrow(const FVector& _Start, const FVector& _End, const FColor& _Color, BYTE _DepthPriority,
+                    FLOAT _LifeTime, FLOAT _Thickness) {
+  static constexpr FLOAT HeadLength = 5.f;
+  const FVector Direction = (_End - _Start).SafeNormal();
+  // Straight up or down the Z axis gives no side axis: take Y there.
+  const FVector Up = Abs(Direction | FVector(0.f, 0.f, 1.f)) >= 0.99f ? FVector(0.f, 1.f, 0.f) : FVector(0.f, 0.f, 1.f);
+  const FVector SideA = (Direction ^ Up).SafeNormal();
+  const FVector SideB = SideA ^ Direction;
+  for (const FVector& Side : {SideA, SideB}) {
+    for (const FLOAT Angle : {PI / 4.f, -PI / 4.f}) {
+      const FVector Back = FQuat(Side, Angle).RotateVector(Direction);
+      DrawDebugLine(_End, _End - Back * HeadLength, _Color, FALSE, _LifeTime, _Thickness, _DepthPriority);
+    }
+  }
+  DrawDebugLine(_Start, _End, _Color, FALSE, _LifeTime, _Thickness, _DepthPriority);
+}
+
+void DrawDebugText2D(const FString& /*_Text*/, const FColor& /*_Color*/, const FVector2D& /*_ScreenOffset*/,
+                     const FVector& /*_Location*/) {}
 
 FScopedDebugRenderGroup::FScopedDebugRenderGroup(FName _Name, FLOAT _Duration) : mName(_Name) {
   if (UGloamDebugGameComponent* Component = GetDebugGameComponent(GWorld)) Component->BeginRenderGroup(mName, _Duration);

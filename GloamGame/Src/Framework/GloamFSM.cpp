@@ -15,9 +15,7 @@ IMPLEMENT_CLASS(UGloamFSM) {
   NATIVE(Update);
 }
 
-INT UGloamFSM::CallOwner(BYTE _Call, FLOAT _DeltaTime) {
-  return mOwner->eventOnFSMState(_Call, mCurrentState, _DeltaTime);
-}
+UBOOL UGloamFSM::CallOwner(BYTE _Call, FLOAT _DeltaTime) { return mOwner->UpdateFSM(_Call, mCurrentState, _DeltaTime); }
 
 void UGloamFSM::NotifyStateChanged() {
   FScriptDelegate& Delegate = __OnStateChanged__Delegate;
@@ -36,7 +34,7 @@ INT UGloamFSM::Update(FLOAT _DeltaTime) {
   mbUpdating = 1;
   INT Answer = mCurrentState;
   for (INT Pass = 0; Pass < MaxPasses; ++Pass) {
-    for (INT Change = 0; Change < MaxChangesPerPass && (mbReenterState || mNextState != mCurrentState); ++Change) {
+    for (INT Change = 0; Change < MaxChangesPerPass && IsTransitionPending(); ++Change) {
       mbReenterState = 0;
       CallOwner(GloamFSMCall_Exit, _DeltaTime);
       if (mbUpdating) {
@@ -45,7 +43,7 @@ INT UGloamFSM::Update(FLOAT _DeltaTime) {
       }
       CallOwner(GloamFSMCall_Enter, _DeltaTime);
     }
-    Answer = CallOwner(GloamFSMCall_Update, _DeltaTime);
+    Answer = (INT)CallOwner(GloamFSMCall_Update, _DeltaTime);
     if (!mbReenterState) {
       if (mNextState == mCurrentState) {
         mbUpdating = 0;

@@ -18,21 +18,20 @@ public:
   std::vector<INT> Changes;
   std::function<INT(BYTE, INT)> React;
 
-  SCRIPT_NATIVE(INT, OnFSMState, (BYTE _Call, INT _State, FLOAT _DeltaTime))
+  UBOOL UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
   SCRIPT_NATIVE(void, StateChanged, (INT _NewState))
 };
 
 IMPLEMENT_CLASS(UTestFSMOwner) {
   IMPLEMENTS(IGloamFSMInterface);
-  NATIVE(OnFSMState);
   NATIVE(StateChanged);
 }
 
-INT UTestFSMOwner::OnFSMState(BYTE _Call, INT _State, FLOAT _DeltaTime) {
+UBOOL UTestFSMOwner::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) {
   static const char* const Kinds[] = {"enter", "update", "exit"};
-  Calls.push_back(std::string(Kinds[_Call]) + " " + std::to_string(_State));
+  Calls.push_back(std::string(Kinds[_Kind]) + " " + std::to_string(_State));
   EXPECT_FLOAT_EQ(_DeltaTime, 0.25f);
-  return React ? React(_Call, _State) : -1;
+  return (UBOOL)(React ? React(_Kind, _State) : -1);
 }
 
 void UTestFSMOwner::StateChanged(INT _NewState) { Changes.push_back(_NewState); }
@@ -113,6 +112,23 @@ TEST_F(GloamFSMTest, AnOwnerThatNeverSettlesIsCutOffAtThePassLimits) {
   Machine->mNextState = Machine->mCurrentState;
   EXPECT_EQ(Machine->Update(0.25f), 9);
   EXPECT_FALSE(Machine->mbUpdating);
+}
+
+TEST_F(GloamFSMTest, SetNextStateOnlyRecordsAndAForceStaysUntilTheNextUpdate) {
+  Machine->SetNextState(2, FALSE);
+  EXPECT_TRUE(Owner->Calls.empty());
+  EXPECT_EQ(Machine->mCurrentState, 0);
+  // Back to the current state, forced; a later plain request does not take the force away.
+  Machine->SetNextState(0, TRUE);
+  Machine->SetNextState(0, FALSE);
+  EXPECT_EQ(Machine->Update(0.25f), 0);
+  EXPECT_EQ(Owner->Calls, (std::vector<std::string>{"exit 0", "enter 0", "update 0"}));
+  EXPECT_EQ(Owner->Changes, (std::vector<INT>{0}));
+
+  Owner->Calls.clear();
+  Machine->SetNextState(0, FALSE);
+  Machine->Update(0.25f);
+  EXPECT_EQ(Owner->Calls, (std::vector<std::string>{"update 0"}));
 }
 
 TEST_F(GloamFSMTest, ClearingTheUpdatingFlagInAnExitKeepsTheState) {

@@ -1,0 +1,62 @@
+// The base of the behaviours written as small state machines: the behaviour owns a UGloamFSM,
+// answers its enter, update and exit calls, and shares one state with every such behaviour, the
+// wait state, which stops the running sub-behaviour and holds the machine until the manager has
+// ended it. A state asked for with deferral while a sub-behaviour runs goes through the wait state.
+#pragma once
+
+#include "GloamAIManager.h"
+#include "GloamFSM.h"
+
+class AGloamAIController;
+class UGloamAIBehaviorManager;
+
+class UGloamAIBehaviorFSM : public UGloamAIBehavior, public IGloamFSMInterface {
+  DECLARE_ABSTRACT_CLASS(UGloamAIBehaviorFSM, UGloamAIBehavior, CLASS_Config, GloamGame)
+
+public:
+  // The state a machine starts in, and the wait state every FSM behaviour shares.
+  static constexpr INT InitialState = 0;
+  static constexpr INT WaitForSubBehavior = -2;
+
+  // The state to enter once the running sub-behaviour has ended.
+  INT mPendingState = 0;
+  // Its listener is the behaviour itself; made by Init when empty.
+  UGloamFSM* mStateMachine = nullptr;
+
+  // -- The behaviour base --
+  virtual void Init(AGloamAIController* _Controller);
+  virtual UBOOL Update(FLOAT _DeltaTime);
+  virtual void Start();
+  virtual void Complete(INT _Result);
+  virtual void End();
+  virtual void Abort();
+
+  // Around each machine update; nothing here.
+  virtual void PreUpdateFSM(FLOAT /*_DeltaTime*/) {}
+  virtual void PostUpdateFSM(FLOAT /*_DeltaTime*/) {}
+
+  // -- IGloamFSMInterface: handles the wait state; subclasses pass every state they do not handle.
+  UBOOL UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
+
+  // -- IGloamAIBehaviorListener: while it runs, every behaviour of the NPC that ends.
+  virtual void OnBehaviorStarted(UGloamAIBehavior* /*_Behavior*/) {}
+  virtual void OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode);
+
+  // The only way the behaviours change state. With _bDefer and a running sub-behaviour the
+  // machine goes through the wait state first; a request for the current state is ignored.
+  void ChangeState(INT _State, UBOOL _bDefer);
+  // The machine's current state; 0 without a machine.
+  INT GetState() const { return mStateMachine ? mStateMachine->mCurrentState : InitialState; }
+
+protected:
+  // A sub-behaviour is linked and has not been ended by the manager yet.
+  UBOOL HasRunningSubBehavior() const { return mSubBehavior != nullptr; }
+  // Completes the sub-behaviour (result 0) unless it has finished or was never started.
+  void StopSubBehavior();
+  // Asks for _State unless the machine is in it already (how the behaviours restart at 0).
+  void ChangeStateUnlessIn(INT _State);
+  // The controller's behaviour manager, or none.
+  UGloamAIBehaviorManager* GetBehaviorManager() const;
+  void RegisterAsBehaviorListener();
+  void UnregisterAsBehaviorListener();
+};
