@@ -470,6 +470,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAISTAGE>();
     P.Class<UGloamAIActivityRecognitionMap>();
     P.Class<UGloamAIBehavior>();
+    P.Struct<FGloamAIBarkCandidate>();
+    P.Class<UGloamPoolableObject>();
+    P.Class<UGGA_PoolManager>();
     P.Class<UGloamAIDataContainer>();
     P.Struct<FGloamAIRange>();
     P.Class<UGloamAISettings>();

@@ -3,10 +3,11 @@
 // is out of the height band, his stance and what he is doing) and it paces what the AI layers emit
 // (event cooldowns, the bark budget, reaction delays, a token pool). Beside it: its STAGE, the
 // staged group situations (chase, suspicious) the NPCs are recruited into, of which one is active
-// at a time, with the activity map; the behaviour base of the NPCs' minds; and its registry of the
-// smart objects the AI uses.
+// at a time, with the activity map; and its registry of the smart objects the AI uses. The base of
+// the NPCs' behaviours (GloamAIBehavior.h) comes with it.
 #pragma once
 
+#include "GloamAIBehavior.h"
 #include "NPC/GloamManager.h"
 #include "UnArray.h"
 #include "UnObject.h"
@@ -18,6 +19,7 @@ class APawn;
 class FCanvas;
 class FViewport;
 class UGloamAIAlertManager;
+class UGGA_PoolManager;
 class UGloamAIManager;
 class UGloamBarkRequestBase;
 struct FGloamAIEvent;
@@ -72,28 +74,6 @@ public:
   virtual void PreCommitMapChange() {}
   // An actor the STAGE should know of; nothing while the activity map holds what it needs.
   virtual void Notify(AActor* /*_Actor*/) {}
-};
-
-// The base of the NPCs' behaviours: their started, succeeded and ended bits, a second flag word,
-// the sub-behaviour that runs under it and the bark it asked for.
-class UGloamAIBehavior : public UObject {
-  DECLARE_CLASS(UGloamAIBehavior, UObject, 0, GloamGame)
-
-public:
-  enum : DWORD { BEHAVIOR_Started = 1u << 0, BEHAVIOR_Succeeded = 1u << 1, BEHAVIOR_Ended = 1u << 2 };
-  DWORD mFlags = 0;
-  DWORD mFlags2 = 0;
-  UGloamAIBehavior* mSubBehavior = nullptr;
-  UGloamBarkRequestBase* mBarkRequest = nullptr;
-
-  virtual UBOOL IsStarted() const { return (mFlags & BEHAVIOR_Started) != 0; }
-  // Not while a sub-behaviour runs under it.
-  virtual UBOOL IsSucceeded() const { return (mFlags & BEHAVIOR_Succeeded) != 0 && !mSubBehavior; }
-  virtual UBOOL IsEnded() const { return (mFlags & BEHAVIOR_Ended) != 0; }
-  virtual void OnCompleted();
-  // Lets its bark go when it is the bark's listener: a queued or playing bark goes on unheard,
-  // any other is cancelled with notification. The behaviour forgets it either way.
-  void ReleaseBarkRequest();
 };
 
 // The base of the AI's data assets.
@@ -263,6 +243,9 @@ public:
   UBOOL IsAlertModeActive() const { return mbAlertMode; }
   // The game-wide alert level; made with the other sub-objects.
   UGloamAIAlertManager* AlertManager = nullptr;
+
+  // The block pool of plans and GOAP actions; made with the other sub-objects.
+  UGGA_PoolManager* PoolManager = nullptr;
 };
 
 // Lists the smart object with the manager (once); its index in the list.

@@ -30,7 +30,9 @@ public:
   void SetValue(FLOAT _Value);
 };
 
+class UGloamAIBehavior;
 class UGloamAIEventStimulus;
+class IGloamPawnActionRequestListenerInterface;
 class UGloamNPCAnimComponent;
 class UGloamNPCFocusComponent;
 class UGloamFocusImpactPoint;
@@ -389,6 +391,24 @@ public:
     NPCAI_DirectWayForced = 1u << 31,
   };
   DWORD mAIFlags = 0;
+
+  // -- Behaviour pool and action-request listener pairs ---------------------------------------------
+  // One pre-built behaviour per pooled class, in pool-index order (ConstructPooledObject hands
+  // them out); filled in the post-construction hook, emptied at tear-down.
+  TArray<UGloamAIBehavior*> mBehaviorPool;
+  // (Re)builds the pool; the number of pooled classes.
+  INT FillBehaviorPool();
+  void EmptyBehaviorPool() { mBehaviorPool.Empty(); }
+  // Every NPC pawn but the class default object fills its pool here.
+  void PostInitProperties() override;
+  // Who hears of its action requests natively: pairs of an object and its native listener (the
+  // behaviours that queue requests add themselves). Adding appends, even twice.
+  TArray<FScriptInterface> mActionRequestListenerPairs;
+  void AddActionRequestListenerPair(UObject* _Object, IGloamPawnActionRequestListenerInterface* _Listener);
+  // Removes every entry of the object; the number removed.
+  INT RemoveActionRequestListenerPair(UObject* _Object);
+  // Each pair hears the code (0 to 7) of the request, in order.
+  void NotifyActionRequestListenerPairs(INT _Code, UObject* _Request);
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

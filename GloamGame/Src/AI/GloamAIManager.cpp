@@ -58,13 +58,6 @@ IMPLEMENT_CLASS(UGloamAISTAGE) {
   PROPERTY(mManager);
 }
 
-IMPLEMENT_CLASS(UGloamAIBehavior) {
-  PROPERTY_INT(mFlags);
-  PROPERTY_INT(mFlags2);
-  PROPERTY(mSubBehavior);
-  PROPERTY(mBarkRequest);
-}
-
 IMPLEMENT_CLASS(UGloamAIDataContainer) {}
 
 IMPLEMENT_STRUCT(FGloamAIRange, GloamGame) {
@@ -124,28 +117,15 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mSmartObjectRegistry, CPF_Transient);
   PROPERTY_BOOL(mbAlertMode, CPF_Transient);
   PROPERTY(AlertManager);
+  PROPERTY(PoolManager);
 }
 
-// == Activity map, STAGE and behaviours ===============================================================
+// == Activity map and STAGE ===============================================================
 
 void UGloamAIActivityRecognitionMap::Reset() {
   if (!mManager) return;
   mManager->StatusFlags &= ~UGloamAIManager::STATUS_ActivityMapBit;
   mManager->SituationCode = 0;
-}
-
-void UGloamAIBehavior::OnCompleted() {
-  mFlags2 &= ~1u;
-  mFlags |= BEHAVIOR_Succeeded;
-}
-
-void UGloamAIBehavior::ReleaseBarkRequest() {
-  UGloamBarkRequestBase* Request = mBarkRequest;
-  if (!Request || Request->GetListener() != this) return;
-  Request->SetListener(nullptr);
-  // Queued, starting or playing: it finishes on its own, nobody listening.
-  if (Request->mState < 2 || Request->mState > 4) Request->Cancel(TRUE);
-  mBarkRequest = nullptr;
 }
 
 // == The manager ========================================================================================
@@ -163,6 +143,8 @@ void UGloamAIManager::CreateSubObjects() {
   TokenCount = TokenMax;
   // The alert raise of the smart objects' actions.
   if (!AlertManager) AlertManager = ConstructObject<UGloamAIAlertManager>(this);
+  // Plans and GOAP actions.
+  if (!PoolManager) PoolManager = ConstructObject<UGGA_PoolManager>(this);
 }
 
 UBOOL UGloamAIManager::IsTickable() const {

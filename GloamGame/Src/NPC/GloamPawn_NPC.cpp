@@ -88,6 +88,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mWakeUpContextualAction, CPF_Edit);
   // The AI flag word (its navigation bot reads it).
   PROPERTY_INT(mAIFlags, CPF_Edit);
+  // The behaviour pool and the action-request listener pairs.
+  PROPERTY(mBehaviorPool, CPF_Transient);
+  PROPERTY(mActionRequestListenerPairs, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) {}
