@@ -3,8 +3,8 @@
 // is out of the height band, his stance and what he is doing) and it paces what the AI layers emit
 // (event cooldowns, the bark budget, reaction delays, a token pool). Beside it: its STAGE, the
 // staged group situations (chase, suspicious) the NPCs are recruited into, of which one is active
-// at a time, with the activity map; and its registry of the smart objects the AI uses. The base of
-// the NPCs' behaviours (GloamAIBehavior.h) comes with it.
+// at a time, with the activity map; the behaviour base of the NPCs' minds; and its registry of the
+// smart objects the AI uses.
 #pragma once
 
 #include "GloamAIBehavior.h"
@@ -19,7 +19,6 @@ class APawn;
 class FCanvas;
 class FViewport;
 class UGloamAIAlertManager;
-class UGGA_PoolManager;
 class UGloamAIManager;
 class UGloamBarkRequestBase;
 struct FGloamAIEvent;
@@ -243,9 +242,6 @@ public:
   UBOOL IsAlertModeActive() const { return mbAlertMode; }
   // The game-wide alert level; made with the other sub-objects.
   UGloamAIAlertManager* AlertManager = nullptr;
-
-  // The block pool of plans and GOAP actions; made with the other sub-objects.
-  UGGA_PoolManager* PoolManager = nullptr;
 };
 
 // Lists the smart object with the manager (once); its index in the list.

@@ -117,10 +117,9 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mSmartObjectRegistry, CPF_Transient);
   PROPERTY_BOOL(mbAlertMode, CPF_Transient);
   PROPERTY(AlertManager);
-  PROPERTY(PoolManager);
 }
 
-// == Activity map and STAGE ===============================================================
+// == Activity map, STAGE and behaviours ===============================================================
 
 void UGloamAIActivityRecognitionMap::Reset() {
   if (!mManager) return;
@@ -143,8 +142,6 @@ void UGloamAIManager::CreateSubObjects() {
   TokenCount = TokenMax;
   // The alert raise of the smart objects' actions.
   if (!AlertManager) AlertManager = ConstructObject<UGloamAIAlertManager>(this);
-  // Plans and GOAP actions.
-  if (!PoolManager) PoolManager = ConstructObject<UGGA_PoolManager>(this);
 }
 
 UBOOL UGloamAIManager::IsTickable() const {

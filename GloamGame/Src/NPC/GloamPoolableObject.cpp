@@ -98,7 +98,7 @@ void UGGA_PoolManager::ReturnPlan(UGloamPoolableObject* _Plan) {
 UGGA_PoolManager* GetGOAPPoolManager() {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   UGloamAIManager* Manager = Game ? Game->AIManager : nullptr;
-  return Manager ? Manager->PoolManager : nullptr;
+  return Manager ? Manager->mPoolManager : nullptr;
 }
 
 UGloamPoolableObject* GetAction(UClass* _Class) {
