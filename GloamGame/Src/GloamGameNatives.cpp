@@ -15,6 +15,8 @@
 #include "GloamAIController.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIGlobalDisturbancesManager.h"
+#include "GloamAIBehaviorManager.h"
+#include "GloamPawnARInteract.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "3C/GloamCameraAimComponent.h"
@@ -476,6 +478,10 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamAIBarkCandidate>();
     P.Class<UGloamPoolableObject>();
     P.Class<UGGA_PoolManager>();
+    P.Class<UGloamAIBehaviorListener>();
+    P.Class<UGloamAIBehaviorListenerInterface>();
+    P.Class<UGloamAIBehaviorManager>();
+    P.Class<UGloamPawnARInteract>();
     P.Class<UGloamAIDataContainer>();
     P.Struct<FGloamAIRange>();
     P.Struct<FGloamRoomOccupant>();
