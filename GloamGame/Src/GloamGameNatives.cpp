@@ -15,6 +15,9 @@
 #include "GloamAIController.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIManager.h"
+#include "GloamAIDisturbance.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAITypedKnowledge.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamPlayerLookAtController.h"
@@ -475,6 +478,27 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAISettings>();
     P.Struct<FGloamBarkRequest>();
     P.Class<UGloamBarkManager>();
+    // AI knowledge: the typed entries, their listeners, the holder and the disturbances they know.
+    P.Class<UGloamAITypedKnowledgeListener>();
+    P.Class<UGloamAIKnowledgeActorListener>();
+    P.Class<UGloamAIKnowledgeDisturbanceListener>();
+    P.Class<UGloamAIKnowledgeNPCListener>();
+    P.Class<UGloamAIKnowledgeObjectListener>();
+    P.Class<UGloamAIKnowledgeHolderListener>();
+    P.Class<UGloamAITypedKnowledge>();
+    P.Class<UGAIK_Bool>();
+    P.Class<UGAIK_Float>();
+    P.Class<UGAIK_Int>();
+    P.Class<UGAIK_Vector>();
+    P.Class<UGAIK_Sound>();
+    P.Class<UGAIK_ActorList>();
+    P.Class<UGAIK_Actor>();
+    P.Class<UGAIK_ActorVision>();
+    P.Class<UGAIK_Hotspot>();
+    P.Class<UGAIK_NPC>();
+    P.Class<UGAIK_Disturbance>();
+    P.Class<UGloamAIKnowledgeHolder>();
+    P.Class<UGloamAIDisturbance>();
     // NPC.
     P.Struct<FGloamActionPathEntry>();
     P.Class<UGloamActionPathManager>();

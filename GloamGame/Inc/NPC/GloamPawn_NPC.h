@@ -389,6 +389,11 @@ public:
     NPCAI_DirectWayForced = 1u << 31,
   };
   DWORD mAIFlags = 0;
+
+  // -- Rooms, as its knowledge asks (a disturbance reachable only in the NPC's room) -------------
+  // False when no room has the id or the room is going; else whether the room lists the NPC or
+  // the NPC stands in it now.
+  UBOOL IsInRoom(INT _RoomID) const;
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of
