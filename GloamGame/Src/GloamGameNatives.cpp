@@ -9,15 +9,17 @@
 
 #include "GloamKynapseRoom.h"
 #include "GloamNavigationObstacles.h"
+#include "GloamAIDisturbance.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAITypedKnowledge.h"
 
 #include "KynapseEngineNatives.h"
 #include "Navigation/GloamFpdDistanceAStarTraversal.h"
 #include "GloamAIController.h"
 #include "GloamAIAlertManager.h"
+#include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIManager.h"
-#include "GloamAIDisturbance.h"
-#include "GloamAIKnowledgeHolder.h"
-#include "GloamAITypedKnowledge.h"
+#include "GloamAISTAGE.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamPlayerLookAtController.h"
@@ -467,6 +469,7 @@ void RegisterGloamGameNatives() {
     // AI.
     P.Class<UGloamAIManager>();
     P.Class<UGloamAIAlertManager>();
+    P.Class<UGloamAIGlobalDisturbancesManager>();
     P.Class<AGloamAIController>();
     P.Class<AGloamAIPuppetController>();
     P.Class<UGloamAISituation>();
@@ -475,6 +478,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehavior>();
     P.Class<UGloamAIDataContainer>();
     P.Struct<FGloamAIRange>();
+    P.Struct<FGloamRoomOccupant>();
+    P.Struct<FGloamRoomOccupancy>();
+    P.Struct<FGloamTimedValue>();
+    P.Struct<FGloamExpiringEntry>();
+    P.Struct<FGloamHeroMoveSample>();
     P.Class<UGloamAISettings>();
     P.Struct<FGloamBarkRequest>();
     P.Class<UGloamBarkManager>();
