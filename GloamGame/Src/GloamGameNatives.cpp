@@ -9,6 +9,9 @@
 
 #include "GloamKynapseRoom.h"
 #include "GloamNavigationObstacles.h"
+#include "GloamAIDisturbance.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAITypedKnowledge.h"
 
 #include "KynapseEngineNatives.h"
 #include "Navigation/GloamFpdDistanceAStarTraversal.h"
@@ -494,6 +497,27 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAISettings>();
     P.Struct<FGloamBarkRequest>();
     P.Class<UGloamBarkManager>();
+    // AI knowledge: the typed entries, their listeners, the holder and the disturbances they know.
+    P.Class<UGloamAITypedKnowledgeListener>();
+    P.Class<UGloamAIKnowledgeActorListener>();
+    P.Class<UGloamAIKnowledgeDisturbanceListener>();
+    P.Class<UGloamAIKnowledgeNPCListener>();
+    P.Class<UGloamAIKnowledgeObjectListener>();
+    P.Class<UGloamAIKnowledgeHolderListener>();
+    P.Class<UGloamAITypedKnowledge>();
+    P.Class<UGAIK_Bool>();
+    P.Class<UGAIK_Float>();
+    P.Class<UGAIK_Int>();
+    P.Class<UGAIK_Vector>();
+    P.Class<UGAIK_Sound>();
+    P.Class<UGAIK_ActorList>();
+    P.Class<UGAIK_Actor>();
+    P.Class<UGAIK_ActorVision>();
+    P.Class<UGAIK_Hotspot>();
+    P.Class<UGAIK_NPC>();
+    P.Class<UGAIK_Disturbance>();
+    P.Class<UGloamAIKnowledgeHolder>();
+    P.Class<UGloamAIDisturbance>();
     // NPC.
     P.Struct<FGloamActionPathEntry>();
     P.Class<UGloamActionPathManager>();

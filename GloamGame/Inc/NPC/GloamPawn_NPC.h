@@ -399,6 +399,11 @@ public:
   INT RemoveActionRequestListenerPair(UObject* _Object);
   // Each pair hears the code (0 to 7) of the request, in order.
   void NotifyActionRequestListenerPairs(INT _Code, UObject* _Request);
+
+  // -- Rooms, as its knowledge asks (a disturbance reachable only in the NPC's room) -------------
+  // False when no room has the id or the room is going; else whether the room lists the NPC or
+  // the NPC stands in it now.
+  UBOOL IsInRoom(INT _RoomID) const;
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

@@ -328,3 +328,12 @@ void AGloamPawn_NPC::ForceSOAnimationCleanUp() {
 }
 
 FName AGloamPawn_NPC::GetSOSubtreeBlackboardKey(INT _Index) { return _Index == 0 ? FName(TEXT("SOSubtree")) : NAME_None; }
+
+// -- Rooms, as its knowledge asks -----------------------------------------------------------------
+#include "GloamKynapseRoom.h"
+
+UBOOL AGloamPawn_NPC::IsInRoom(INT _RoomID) const {
+  const AGloamKynapseRoom* Room = GetRoomByID(_RoomID);
+  if (!Room || Room->IsPendingKillActor() || Room->HasAnyFlags(RF_Unreachable)) return FALSE;
+  return Room->mActors.ContainsItem(const_cast<AGloamPawn_NPC*>(this)) || GetCurrentRoomId() == _RoomID;
+}
