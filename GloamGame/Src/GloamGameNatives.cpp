@@ -8,6 +8,9 @@
 #include "GloamGameNatives.h"
 
 #include "GloamKynapseRoom.h"
+#include "GloamAIActor.h"
+#include "GloamHotspotManager.h"
+#include "Waypoint.h"
 #include "GloamNavigationObstacles.h"
 #include "GloamAIDisturbance.h"
 #include "GloamAIKnowledgeHolder.h"
@@ -417,7 +420,25 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamShortcutManager>();
     P.Class<UGloamInterpAction_RequestRagdoll>();
     P.Class<UGloamPawn_NPCRagdollRequestListener>();
-    P.Class<UGloamPawn_ProjectileListener>();
+    // The NPC's listeners, the hotspots and the AI marker actors.
+    P.Class<UGloamPawn_NPCAIEventListener>();
+    P.Class<UGloamPawn_NPCStateChangedListener>();
+    P.Class<UGloamPawn_NPCDutyChangedListener>();
+    P.Class<UGloamPawn_NPCFocusListener>();
+    P.Class<UGloamPawn_NPCPhysicalHitListener>();
+    P.Class<UGloamPawn_NPCSOSubActionListener>();
+    P.Class<UGloamPawn_NPCWaypointReachedListener>();
+    P.Class<UGloamPawn_NPCRoomChangedListener>();
+    P.Class<UGloamPawn_NPCAttackListener>();
+    P.Class<UGloamPawn_NPCNavigationListener>();
+    P.Class<UGloamPawn_NPCAwarenessWatcher>();
+    P.Class<UGloamHotspotManager>();
+    P.Class<AGloamAIActor>();
+    P.Class<AGloamHotspot>();
+    P.Class<AGloamHotspotVisible>();
+    P.Class<AGloamNPCHelpSpot>();
+    P.Class<AWaypoint>();
+    P.Class<AWaypointInvestigation>();
     P.Class<UGloamPawn_AudioCueListener>();
     P.Class<UGloamPawnActionRequestListener>();
     P.Class<UGloamPawnARPlayCA>();
