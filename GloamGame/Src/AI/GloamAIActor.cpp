@@ -106,6 +106,11 @@ void AGloamHotspot::Spawned() {
   EnsureGuid();
 }
 
+void AGloamHotspot::PostBeginPlay() {
+  Super::PostBeginPlay();
+  if (bLoadedWithLevel) RegisterWithManager();
+}
+
 // ---- help spots ----
 
 FGuid* AGloamNPCHelpSpot::GetGuid() { return OwnGuid(this, mGuid); }
