@@ -21,6 +21,8 @@
 #include "GloamNPCDefinition.h"
 #include "WaypointNPCSpawner.h"
 #include "GloamAIAlertManager.h"
+#include "GloamAIBehaviorManager.h"
+#include "GloamPawnARInteract.h"
 #include "GloamAIManager.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
@@ -495,6 +497,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAISTAGE>();
     P.Class<UGloamAIActivityRecognitionMap>();
     P.Class<UGloamAIBehavior>();
+    P.Class<UGloamAIBehaviorListener>();
+    P.Class<UGloamAIBehaviorListenerInterface>();
+    P.Class<UGloamAIBehaviorManager>();
+    P.Class<UGloamPawnARInteract>();
     P.Class<UGloamAIDataContainer>();
     P.Struct<FGloamAIRange>();
     P.Class<UGloamAISettings>();

@@ -34,6 +34,7 @@ class UGloamAIEventStimulus;
 class UGloamNPCAnimComponent;
 class UGloamNPCFocusComponent;
 class UGloamFocusImpactPoint;
+class UGloamPawnARInteract;
 class AGloamPawn_NPC;
 
 // Hears when the NPC's animation releases the projectile it throws or shoots.
@@ -345,6 +346,9 @@ public:
   BYTE mSOAnimationControlMode = 0;
   UAnimTree* mSOSubAnimTree = nullptr;
   TArray<UAnimSet*> mSOSubAnimTreeSets;
+  // The interaction request it runs on a smart object now (none when none); the behaviour manager
+  // asks it to leave before a behaviour that cannot wait for the interaction starts.
+  UGloamPawnARInteract* mCurrentInteractionRequest = nullptr;
   BYTE GetInteractantType() override { return IT_NPC; }
   UBOOL CanPickUpObject(AActor* /*_Object*/) override { return TRUE; }
   // A pick-up goes to its mesh at the object's attachment socket.

@@ -12,6 +12,7 @@
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCFreeTargeting.h"
+#include "GloamPawnARInteract.h"
 
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
@@ -84,6 +85,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mSOAnimationControlMode, CPF_Transient);
   PROPERTY(mSOSubAnimTree, CPF_Transient);
   PROPERTY(mSOSubAnimTreeSets, CPF_Transient);
+  PROPERTY(mCurrentInteractionRequest, CPF_Transient);
   PROPERTY(mPendingDormantDialogue, CPF_Transient);
   PROPERTY(mDormantDialogue, CPF_Transient);
   PROPERTY(mAwarenessState, CPF_Transient);
