@@ -205,6 +205,8 @@
 #include "GloamNPCAnimComponent.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAIEventOverride.h"
+#include "GloamAIEventManager.h"
+#include "GloamCritterBase.h"
 #include "GloamSoundPropagation.h"
 #include "GloamSeqEvt_ActionHandled.h"
 #include "GloamPlayerController.h"
@@ -847,8 +849,14 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn_NPC>();
     P.Class<AGloamPawn_Freak>();
     P.Class<AGloamNPCLite>();
+    // AI events and the event manager.
+    P.Class<UGloamAIEvent>();
     P.Class<UGloamAIEventStimulus>();
     P.Class<UGloamAIEventOverride>();
+    P.Class<UGloamAIEventManagerListener>();
+    P.Class<UGloamAIEventManager>();
+    P.Class<UGloamAISTAGEEventManager>();
+    P.Class<AGloamCritterBase>();
     P.Class<UGloamSoundPropagation>();
     P.Class<UGloamSeqEvt_ActionHandled>();
     P.Struct<FGloamNPCDefinitionPackage>();

@@ -1,6 +1,7 @@
 // The game's non-player characters: what the rest of the game asks of them so far.
 #pragma once
 
+#include "GloamAISchmittTrigger.h"
 #include "GloamNPCAudioCue.h"
 #include "GloamNPCWaypoint.h"
 #include "GloamPawn.h"
@@ -13,21 +14,6 @@ class UGloamPawn_NPCRagdollRequestListener : public UObject {
 
 public:
   SCRIPT_DELEGATE(void, OnRagdollRequest, ())
-};
-
-// A two-threshold alert trigger of an NPC's perception: it fires once its value climbs over the
-// upper threshold and re-arms once it falls under the lower one.
-class UGloamAISchmittTrigger : public UObject {
-  DECLARE_CLASS(UGloamAISchmittTrigger, UObject, 0, GloamGame)
-
-public:
-  BITFIELD mbEnabled : 1 = 1;
-  BITFIELD mbTriggered : 1 = 0;
-  FLOAT mValue = 0.f;
-  FLOAT mLowThreshold = 0.3f;
-  FLOAT mHighThreshold = 0.7f;
-
-  void SetValue(FLOAT _Value);
 };
 
 class UGloamAIEventStimulus;

@@ -18,14 +18,6 @@
 #include "UnSkeletalMeshComponent.h"
 #include "WaypointPatrol.h"
 
-IMPLEMENT_CLASS(UGloamAISchmittTrigger) {
-  PROPERTY_BOOL(mbEnabled);
-  PROPERTY_BOOL(mbTriggered);
-  PROPERTY(mValue);
-  PROPERTY(mLowThreshold);
-  PROPERTY(mHighThreshold);
-}
-
 IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbInterpInitialTransformCached, CPF_Transient);
   PROPERTY(mAttackKind, CPF_Transient);
@@ -112,12 +104,6 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) {}
-
-void UGloamAISchmittTrigger::SetValue(FLOAT _Value) {
-  mValue = _Value;
-  if (mValue >= mHighThreshold) mbTriggered = 1;
-  else if (mValue <= mLowThreshold) mbTriggered = 0;
-}
 
 void AGloamPawn_NPC::RaiseAlertFromHit() {
   if (!mTargetLock) {
