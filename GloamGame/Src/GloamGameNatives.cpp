@@ -9,6 +9,9 @@
 
 #include "GloamKynapseRoom.h"
 #include "GloamNavigationObstacles.h"
+#include "GloamAIDisturbance.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAITypedKnowledge.h"
 
 #include "KynapseEngineNatives.h"
 #include "Navigation/GloamFpdDistanceAStarTraversal.h"
@@ -21,9 +24,14 @@
 #include "GloamNPCDefinition.h"
 #include "WaypointNPCSpawner.h"
 #include "GloamAIAlertManager.h"
+<<<<<<< HEAD
 #include "GloamAIBehaviorManager.h"
 #include "GloamPawnARInteract.h"
+=======
+#include "GloamAIGlobalDisturbancesManager.h"
+>>>>>>> s12-knowledge
 #include "GloamAIManager.h"
+#include "GloamAISTAGE.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamPlayerLookAtController.h"
@@ -475,8 +483,12 @@ void RegisterGloamGameNatives() {
     // AI.
     P.Class<UGloamAIManager>();
     P.Class<UGloamAIAlertManager>();
+<<<<<<< HEAD
     P.Struct<FGloamAIControllerRecord>();
     P.Struct<FGloamAIStance>();
+=======
+    P.Class<UGloamAIGlobalDisturbancesManager>();
+>>>>>>> s12-knowledge
     P.Class<AGloamAIController>();
     P.Class<AGloamAIPuppetController>();
     P.Class<UGloamAIContainerManagerListener>();
@@ -505,9 +517,35 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPawnARInteract>();
     P.Class<UGloamAIDataContainer>();
     P.Struct<FGloamAIRange>();
+    P.Struct<FGloamRoomOccupant>();
+    P.Struct<FGloamRoomOccupancy>();
+    P.Struct<FGloamTimedValue>();
+    P.Struct<FGloamExpiringEntry>();
+    P.Struct<FGloamHeroMoveSample>();
     P.Class<UGloamAISettings>();
     P.Struct<FGloamBarkRequest>();
     P.Class<UGloamBarkManager>();
+    // AI knowledge: the typed entries, their listeners, the holder and the disturbances they know.
+    P.Class<UGloamAITypedKnowledgeListener>();
+    P.Class<UGloamAIKnowledgeActorListener>();
+    P.Class<UGloamAIKnowledgeDisturbanceListener>();
+    P.Class<UGloamAIKnowledgeNPCListener>();
+    P.Class<UGloamAIKnowledgeObjectListener>();
+    P.Class<UGloamAIKnowledgeHolderListener>();
+    P.Class<UGloamAITypedKnowledge>();
+    P.Class<UGAIK_Bool>();
+    P.Class<UGAIK_Float>();
+    P.Class<UGAIK_Int>();
+    P.Class<UGAIK_Vector>();
+    P.Class<UGAIK_Sound>();
+    P.Class<UGAIK_ActorList>();
+    P.Class<UGAIK_Actor>();
+    P.Class<UGAIK_ActorVision>();
+    P.Class<UGAIK_Hotspot>();
+    P.Class<UGAIK_NPC>();
+    P.Class<UGAIK_Disturbance>();
+    P.Class<UGloamAIKnowledgeHolder>();
+    P.Class<UGloamAIDisturbance>();
     // NPC.
     P.Struct<FGloamActionPathEntry>();
     P.Class<UGloamActionPathManager>();

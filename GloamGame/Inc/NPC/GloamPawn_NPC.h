@@ -436,6 +436,11 @@ public:
   // The first pass with the frame time, the others with 0, each further one only when the
   // update-again bit was set during the pass before. Answers the number of passes run.
   INT RunControllerPasses(FLOAT _DeltaSeconds);
+
+  // -- Rooms, as its knowledge asks (a disturbance reachable only in the NPC's room) -------------
+  // False when no room has the id or the room is going; else whether the room lists the NPC or
+  // the NPC stands in it now.
+  UBOOL IsInRoom(INT _RoomID) const;
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

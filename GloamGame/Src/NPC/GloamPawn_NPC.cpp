@@ -375,3 +375,12 @@ INT AGloamPawn_NPC::RunControllerPasses(FLOAT _DeltaSeconds) {
   } while (Passes < NPC_MaxControllerPasses && (mNPCFlags2 & NPCFLAGS2_UpdateAgain) != 0);
   return Passes;
 }
+
+// -- Rooms, as its knowledge asks -----------------------------------------------------------------
+#include "GloamKynapseRoom.h"
+
+UBOOL AGloamPawn_NPC::IsInRoom(INT _RoomID) const {
+  const AGloamKynapseRoom* Room = GetRoomByID(_RoomID);
+  if (!Room || Room->IsPendingKillActor() || Room->HasAnyFlags(RF_Unreachable)) return FALSE;
+  return Room->mActors.ContainsItem(const_cast<AGloamPawn_NPC*>(this)) || GetCurrentRoomId() == _RoomID;
+}
