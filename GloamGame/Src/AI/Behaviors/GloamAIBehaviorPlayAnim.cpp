@@ -1,0 +1,36 @@
+#include "Behaviors/GloamAIBehaviorPlayAnim.h"
+
+#include "GloamPawn_NPC.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamAIBehaviorPlayAnim) {
+  CONFIG(Engine);
+  PROPERTY(mAnimation);
+  PROPERTY(mPlayState, CPF_Transient);
+}
+
+void UGloamAIBehaviorPlayAnim::Start() {
+  mPlayState = PLAYSTATE_Ready;
+  UGloamAIBehavior::Start();
+}
+
+UBOOL UGloamAIBehaviorPlayAnim::Update(FLOAT _DeltaTime) {
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (!mAnimation || !Pawn) {
+    Complete(0);
+  } else if (mPlayState == PLAYSTATE_Ready) {
+    if (Pawn->PlayCustomAction(mAnimation)) mPlayState = PLAYSTATE_Playing;
+    else Complete(0);
+  } else if (mPlayState == PLAYSTATE_Playing && Pawn->mCurrentCustomAction != mAnimation) {
+    Complete(0);
+  }
+  return UGloamAIBehavior::Update(_DeltaTime);
+}
+
+void UGloamAIBehaviorPlayAnim::Complete(INT _Result) {
+  if (IsEnded()) return;
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (mPlayState == PLAYSTATE_Playing && Pawn && Pawn->mCurrentCustomAction == mAnimation) Pawn->StopCustomAction(mAnimation);
+  UGloamAIBehavior::Complete(_Result);
+  mPlayState = PLAYSTATE_Done;
+}
