@@ -1,5 +1,7 @@
 #include "GloamPawn_NPC.h"
 
+#include "Broadcast/BroadcastPublisher.h"
+#include "GloamAIBehavior.h"
 #include "GloamSmartObjectInterface.h"
 
 #include "GloamAIController.h"
@@ -291,6 +293,17 @@ void AGloamPawn_NPC::OnPickUpObject(AActor* _Object) {
 
 void AGloamPawn_NPC::OnPutBackObject(AActor* _Object) {
   if (_Object && _Object == mHeldObject) mHeldObject = nullptr;
+}
+
+void AGloamPawn_NPC::SetOverrideState(BYTE _State) {
+  if (_State == mOverrideState) return;
+  const BYTE Previous = mOverrideState;
+  mOverrideState = _State;
+  NotifyOverrideStateChanged(Previous, _State);
+}
+
+void AGloamPawn_NPC::DropHeldObject() {
+  if (mHeldObject) OnDropObject(mHeldObject);
 }
 
 void AGloamPawn_NPC::OnDropObject(AActor* _Object) {
