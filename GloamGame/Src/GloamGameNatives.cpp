@@ -135,6 +135,7 @@
 #include "GloamGameExtensions.h"
 #include "GloamFSM.h"
 #include "Behaviors/GloamAIBehaviorOverride.h"
+#include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorTest.h"
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
@@ -719,6 +720,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorFSM>();
     P.Class<UGloamAIBehaviorOverride>();
     P.Class<UGloamAIBehaviorOverrideSimple>();
+    P.Class<UGloamAIBehaviorPlayAnim>();
     P.Class<UGloamAIBehaviorTestFalseComplete>();
     P.Class<UGloamAIBehaviorTestLatentCancel>();
     P.Class<UGloamAIBehaviorTestNeverComplete>();

@@ -552,6 +552,12 @@ public:
   // update-again bit was set during the pass before. Answers the number of passes run.
   INT RunControllerPasses(FLOAT _DeltaSeconds);
 
+  // -- What the override behaviours change on it (least forms) --------------------------------------
+  // The only way the override state changes: its state-changed listeners hear the change.
+  virtual void SetOverrideState(BYTE _State);
+  // Lets go of what it holds.
+  virtual void DropHeldObject();
+
   // -- Rooms, as its knowledge asks (a disturbance reachable only in the NPC's room) -------------
   // False when no room has the id or the room is going; else whether the room lists the NPC or
   // the NPC stands in it now.

@@ -4,13 +4,13 @@
 // ended it. A state asked for with deferral while a sub-behaviour runs goes through the wait state.
 #pragma once
 
-#include "GloamAIManager.h"
+#include "GloamAIBehavior.h"
+#include "GloamAIBehaviorManager.h"
 #include "GloamFSM.h"
 
 class AGloamAIController;
-class UGloamAIBehaviorManager;
 
-class UGloamAIBehaviorFSM : public UGloamAIBehavior, public IGloamFSMInterface {
+class UGloamAIBehaviorFSM : public UGloamAIBehavior, public IGloamFSMInterface, public IGloamAIBehaviorListener {
   DECLARE_ABSTRACT_CLASS(UGloamAIBehaviorFSM, UGloamAIBehavior, CLASS_Config, GloamGame)
 
 public:
@@ -24,12 +24,12 @@ public:
   UGloamFSM* mStateMachine = nullptr;
 
   // -- The behaviour base --
-  virtual void Init(AGloamAIController* _Controller);
-  virtual UBOOL Update(FLOAT _DeltaTime);
-  virtual void Start();
-  virtual void Complete(INT _Result);
-  virtual void End();
-  virtual void Abort();
+  void Init(AGloamAIController* _Controller) override;
+  UBOOL Update(FLOAT _DeltaTime) override;
+  void Start() override;
+  void Complete(INT _Result) override;
+  void End() override;
+  void Abort() override;
 
   // Around each machine update; nothing here.
   virtual void PreUpdateFSM(FLOAT /*_DeltaTime*/) {}
@@ -39,8 +39,8 @@ public:
   UBOOL UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
 
   // -- IGloamAIBehaviorListener: while it runs, every behaviour of the NPC that ends.
-  virtual void OnBehaviorStarted(UGloamAIBehavior* /*_Behavior*/) {}
-  virtual void OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode);
+  void OnBehaviorStarted(UGloamAIBehavior* /*_Behavior*/) override {}
+  void OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) override;
 
   // The only way the behaviours change state. With _bDefer and a running sub-behaviour the
   // machine goes through the wait state first; a request for the current state is ignored.
@@ -55,6 +55,11 @@ protected:
   void StopSubBehavior();
   // Asks for _State unless the machine is in it already (how the behaviours restart at 0).
   void ChangeStateUnlessIn(INT _State);
+  // A behaviour of the class from the NPC's pool (or made the ordinary way without one).
+  UGloamAIBehavior* MakePooledBehavior(UClass* _Class) const;
+  // Initialises _Child with the controller and starts it as this behaviour's sub-behaviour; FALSE
+  // (and nothing started) without a child, a manager, or when this is not the chain's leaf.
+  UBOOL StartSubBehavior(UGloamAIBehavior* _Child);
   // The controller's behaviour manager, or none.
   UGloamAIBehaviorManager* GetBehaviorManager() const;
   void RegisterAsBehaviorListener();

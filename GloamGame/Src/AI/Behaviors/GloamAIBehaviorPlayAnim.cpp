@@ -1,5 +1,6 @@
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 
+#include "GloamCustomAction.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 
