@@ -4,6 +4,7 @@
 #include "GloamAIBehavior.h"
 #include "GloamSmartObjectInterface.h"
 
+#include "GloamAIBehavior.h"
 #include "GloamAIController.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventStimulus.h"
