@@ -364,22 +364,27 @@ TEST_F(GloamAIBehaviorFSMTest, TheTestBehaviorsFalseCompleteLatentCancelAndSwitc
   UGloamAIBehaviorTestLatentCancel* Cancel = Cast<UGloamAIBehaviorTestLatentCancel>(Switch->mSubBehavior);
   ASSERT_NE(Cancel, nullptr);
   Cancel->mCancelDelay = 0.25f;
-  Manager->Update(0.1f);  // the latent cancel starts
-  Manager->Update(0.1f);  // the switch asks for 2 through the wait state, which completes the sub-behaviour
+  // The latent cancel starts and the switch, seeing it run, waits for it: the completion that
+  // entering the wait state sends only starts the cancel's countdown.
+  Manager->Update(0.1f);
+  Manager->Update(0.1f);
   EXPECT_EQ(Switch->GetState(), UGloamAIBehaviorFSM::WaitForSubBehavior);
-  EXPECT_EQ(Cancel->GetState(), UGloamAIBehaviorTestLatentCancel::STATE_Cancelling) << "its completion only starts the countdown";
-  INT Updates = 0;
+  EXPECT_EQ(Cancel->GetState(), UGloamAIBehaviorTestLatentCancel::STATE_Cancelling);
+  // The wait is drawn from the game's generator: the same seed gives the same wait.
   appSrand(1234);
-  while (Switch->GetState() != UGloamAIBehaviorTestSwitchStates::STATE_Wait && Updates < 20) {
+  const FLOAT Drawn = appRand() * 2.f / 32767.f;
+  ASSERT_GT(Drawn, 0.1f) << "the wait outlasts the update that enters it";
+  INT Updates = 0;
+  while (Switch->GetState() != UGloamAIBehaviorTestSwitchStates::STATE_Wait && Updates < 10) {
     appSrand(1234);
     Manager->Update(0.1f);
     ++Updates;
   }
   ASSERT_EQ(Switch->GetState(), UGloamAIBehaviorTestSwitchStates::STATE_Wait);
   EXPECT_EQ(EndCodeOf(Cancel), 3);
-  EXPECT_LE(Updates, 5) << "0.25 s of countdown at 0.1 s an update";
-  appSrand(1234);
-  EXPECT_FLOAT_EQ(Switch->mTimer, appRand() * 2.f / 32767.f);
+  EXPECT_EQ(Updates, 2) << "the countdown's last 0.05 s, then the wait state lets go";
+  // Entered and updated once in the same machine update.
+  EXPECT_NEAR(Switch->mTimer, Drawn - 0.1f, 1e-5f);
   for (INT Update = 0; Update < 25 && Switch->GetState() == UGloamAIBehaviorTestSwitchStates::STATE_Wait; ++Update)
     Manager->Update(0.1f);
   EXPECT_EQ(Switch->GetState(), UGloamAIBehaviorTestSwitchStates::STATE_SubBehavior) << "back through 0 to 1";
