@@ -28,7 +28,7 @@ public:
   // it. What an update answers is what UGloamFSM::Update answers when the machine is cut off at
   // its limits.
   virtual UBOOL UpdateFSM(BYTE /*_Kind*/, INT /*_State*/, FLOAT /*_DeltaTime*/)
-      PURE_VIRTUAL(IGloamFSMInterface::UpdateFSM, return FALSE;)
+      PURE_VIRTUAL_SEVERITY(UGloamFSMInterface::UpdateFSM, PVS_Error, return FALSE;)
 };
 
 class UGloamFSM : public UObject {
