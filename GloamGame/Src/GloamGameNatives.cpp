@@ -18,7 +18,14 @@
 
 #include "KynapseEngineNatives.h"
 #include "Navigation/GloamFpdDistanceAStarTraversal.h"
+#include "GloamAIActionSelector.h"
+#include "GloamAIAwarenessManagers.h"
+#include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
+#include "GloamAINPCObjects.h"
+#include "GloamAIReactionManager.h"
+#include "GloamNPCDefinition.h"
+#include "WaypointNPCSpawner.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIBehaviorManager.h"
@@ -495,8 +502,26 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIManager>();
     P.Class<UGloamAIAlertManager>();
     P.Class<UGloamAIGlobalDisturbancesManager>();
+    P.Struct<FGloamAIControllerRecord>();
+    P.Struct<FGloamAIStance>();
     P.Class<AGloamAIController>();
     P.Class<AGloamAIPuppetController>();
+    P.Class<UGloamAIContainerManagerListener>();
+    P.Class<UGloamAIContainerManager>();
+    P.Class<UGloamAIActionSelector>();
+    P.Class<UGloamAIReactionManager>();
+    P.Struct<FGloamAIReactionBand>();
+    P.Struct<FGloamAIReactionScale>();
+    P.Class<UGloamAIReactionRuleSet>();
+    P.Class<UGloamAILocalDisturbanceManager>();
+    P.Class<UGloamAIAwarenessMindsetManager>();
+    P.Class<UGloamAIDutyContainer>();
+    P.Class<UGloamAIDamageSystem>();
+    P.Class<UGloamAIInteractionBlackboard>();
+    P.Class<AWaypointNPCSpawnerBase>();
+    P.Class<AWaypointNPCSpawner>();
+    P.Class<UWaypointAttribute_SpawnPointNPC>();
+    P.Class<UGloamNPCDefinition>();
     P.Class<UGloamAISituation>();
     P.Class<UGloamAISTAGE>();
     P.Class<UGloamAIActivityRecognitionMap>();

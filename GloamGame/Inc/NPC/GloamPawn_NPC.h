@@ -45,6 +45,15 @@ struct FGloamPendingWeaponBind {
 TArray<FGloamPendingWeaponBind>& GetPendingWeaponBinds();
 
 class AWaypointPatrol;
+class AGloamHotspotVisible;
+class UGloamAIContainerManager;
+class UGloamAIContainerManagerListener;
+class UGloamAIDamageSystem;
+class UGloamAIDutyContainer;
+class UGloamAIEventManager;
+class UGloamAIInteractionBlackboard;
+class UGloamAIKnowledgeHolder;
+class UGloamNPCDefinition;
 
 class AGloamPawn_NPC : public AGloamPawn_NPCInterface {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn_NPCInterface, 0, GloamGame)
@@ -121,7 +130,6 @@ public:
   AActor* mTargetLock = nullptr;
   FLOAT mPendingAlerts[3] = {0.f, 0.f, 0.f};
   UBOOL IsLiveNPC() const { return !IsPendingKillActor() && IsAliveAndWell(); }
-  UBOOL IsDead() const override { return Health <= 0; }
   // -- What the hero's targeting asks of it --
   // Taken down with the simple takedown (a blow from behind) rather than a full one.
   BYTE mSimpleTakedown = 0;
@@ -162,7 +170,7 @@ public:
   // Either guard flag: a swing on the NPC is blocked and recoils.
   BITFIELD mbGuarding : 1 = 0;
   BITFIELD mbGuardingAlt : 1 = 0;
-  virtual UBOOL IsCrippled() const { return mbCrippled; }
+  virtual UBOOL IsCrippled() const { return mbCrippled || mOverrideState == NPCOVERRIDE_Crippled; }
   virtual UBOOL IsInMeleeUntargetableState() const { return mbMeleeUntargetable; }
   UBOOL IsGuarding() const { return mbGuarding || mbGuardingAlt; }
   // The hero's swing of the attack type struck the NPC; its reactions take it from there.
@@ -491,6 +499,54 @@ public:
   void RefreshCurrentDuty();
   UObject* GetDutyForAlertLevel() const;
   UObject* GetCurrentDuty() const { return mCurrentDuty; }
+  // -- Its AI: the objects its controller makes on it, and the controller's update passes ----------
+  enum : DWORD {
+    // Bit of mNPCFlags2: the controller asked for another update pass this frame.
+    NPCFLAGS2_UpdateAgain = 1u << 2,
+  };
+  enum : DWORD {
+    // Bit of mNPCFlags3: the controller's one-time set-up of the NPC is done.
+    NPCFLAGS3_AIInitialised = 1u << 0,
+  };
+  enum : INT { NPC_MaxControllerPasses = 20 };
+  // The override state (0 none, 1 crippled, 6 dead).
+  enum : BYTE { NPCOVERRIDE_Crippled = 1, NPCOVERRIDE_Dead = 6 };
+  enum : DWORD { NPCFLAG_Vulnerable = 1u << 3 };
+  // What the NPC is (its controller updates it only with one).
+  UGloamNPCDefinition* mNPCDefinition = nullptr;
+  UGloamAIKnowledgeHolder* mKnowledgeHolder = nullptr;
+  UGloamAIEventManager* mEventManager = nullptr;
+  UGloamAIContainerManager* mContainerManager = nullptr;
+  UGloamAIDutyContainer* mDutyContainer = nullptr;
+  UGloamAIInteractionBlackboard* mInteractionBlackboard = nullptr;
+  UGloamAIDamageSystem* mDamageSystem = nullptr;
+  // The hotspot that stands for the NPC where others look for it.
+  AGloamHotspotVisible* mVisibleHotspot = nullptr;
+  // Its own listener on its container manager (bound to OnContainerChanged).
+  UGloamAIContainerManagerListener* mContainerListener = nullptr;
+  DWORD mNPCFlags2 = 0;
+  DWORD mNPCFlags3 = 0;
+  BYTE mOverrideState = 0;
+  // The container its set-up started it in (from its record or its spawn point).
+  BYTE mInitialContainerID = 0;
+
+  virtual BYTE GetOverrideState() const { return mOverrideState; }
+  // Until the dead state is entered by the AI, a pawn without health counts as dead too.
+  UBOOL IsDead() const override { return mOverrideState == NPCOVERRIDE_Dead || Health <= 0; }
+  virtual UBOOL IsVulnerable() const { return (mNPCFlags & NPCFLAG_Vulnerable) != 0; }
+  SCRIPT_NATIVE(void, OnContainerChanged, (BYTE _PreviousContainer, BYTE _NewContainer, APawn* _Pawn))
+  // Channel 0 or 1 resets that focus channel, 2 or more both.
+  virtual void ResetFocusChannel(INT _Channel);
+  // Runs its action requests for the frame.
+  virtual void UpdateActionRequests(FLOAT /*_DeltaSeconds*/) {}
+  // Its AI starts or stops: each active action request is told, from the last to the first.
+  virtual void ActivateActionRequests() {}
+  virtual void DeactivateActionRequests() {}
+  // Up to NPC_MaxControllerPasses controller passes a frame (see RunControllerPasses).
+  void TickSpecial(FLOAT _DeltaSeconds) override;
+  // The first pass with the frame time, the others with 0, each further one only when the
+  // update-again bit was set during the pass before. Answers the number of passes run.
+  INT RunControllerPasses(FLOAT _DeltaSeconds);
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

@@ -1,8 +1,15 @@
 #include "GloamPawn_NPC.h"
 
+#include "Broadcast/BroadcastPublisher.h"
+#include "GloamAIBehavior.h"
+
 #include "GloamSmartObjectInterface.h"
 
+#include "GloamAIController.h"
+#include "GloamAIContainerManager.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamAINPCObjects.h"
+#include "GloamNPCDefinition.h"
 #include "GloamFocusImpactPoint.h"
 #include "AnimNotifyEvents.h"
 #include "GloamNPCActionTasks.h"
@@ -107,6 +114,21 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mGroupRoleRequests, CPF_Transient);
   PROPERTY(mCurrentDuty, CPF_Transient);
   PROPERTY(mCurrentDutyAnchor, CPF_Transient);
+  // Its AI.
+  PROPERTY(mNPCDefinition, CPF_Edit);
+  PROPERTY_FORWARD(mKnowledgeHolder, UGloamAIKnowledgeHolder, CPF_Transient);
+  PROPERTY_FORWARD(mEventManager, UGloamAIEventManager, CPF_Transient);
+  PROPERTY(mContainerManager, CPF_Transient);
+  PROPERTY(mDutyContainer, CPF_Transient);
+  PROPERTY(mInteractionBlackboard, CPF_Transient);
+  PROPERTY(mDamageSystem, CPF_Transient);
+  PROPERTY_FORWARD(mVisibleHotspot, AGloamHotspotVisible, CPF_Transient);
+  PROPERTY(mContainerListener, CPF_Transient);
+  PROPERTY_INT(mNPCFlags2, CPF_Transient);
+  PROPERTY_INT(mNPCFlags3, CPF_Transient);
+  PROPERTY(mOverrideState, CPF_Transient);
+  PROPERTY(mInitialContainerID, CPF_Transient);
+  NATIVE(OnContainerChanged);
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) {}
@@ -304,4 +326,35 @@ UBOOL AGloamPawn_NPC::IsInRoom(INT _RoomID) const {
   const AGloamKynapseRoom* Room = GetRoomByID(_RoomID);
   if (!Room || Room->IsPendingKillActor() || Room->HasAnyFlags(RF_Unreachable)) return FALSE;
   return Room->mActors.ContainsItem(const_cast<AGloamPawn_NPC*>(this)) || GetCurrentRoomId() == _RoomID;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Its AI: the controller's update passes.
+
+void AGloamPawn_NPC::OnContainerChanged(BYTE /*_PreviousContainer*/, BYTE /*_NewContainer*/, APawn* /*_Pawn*/) {}
+
+void AGloamPawn_NPC::ResetFocusChannel(INT _Channel) {
+  if (!mFocusComponent) return;
+  if (_Channel == 0 || _Channel >= 2) mFocusComponent->ClearFocus(0);
+  if (_Channel == 1 || _Channel >= 2) mFocusComponent->ClearFocus(1);
+}
+
+void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
+  Super::TickSpecial(_DeltaSeconds);
+  RunControllerPasses(_DeltaSeconds);
+}
+
+INT AGloamPawn_NPC::RunControllerPasses(FLOAT _DeltaSeconds) {
+  FLOAT DeltaSeconds = _DeltaSeconds;
+  INT Passes = 0;
+  do {
+    mNPCFlags2 &= ~NPCFLAGS2_UpdateAgain;
+    // Looked up each pass: a pass may hand the pawn to another controller or end this one.
+    AGloamAIController* AI = Cast<AGloamAIController>(Controller);
+    if (AI && !AI->IsPendingKillActor() && AI->bInitialized && AI->mIsActive && mNPCDefinition) AI->UpdateAI(DeltaSeconds);
+    UpdateActionRequests(DeltaSeconds);
+    DeltaSeconds = 0.f;
+    ++Passes;
+  } while (Passes < NPC_MaxControllerPasses && (mNPCFlags2 & NPCFLAGS2_UpdateAgain) != 0);
+  return Passes;
 }
