@@ -1,23 +1,35 @@
 // An AI event that must take over an NPC's behaviour at once (a fall, a knock-back, a scripted
-// takeover), as smart objects and their conditions read it.
+// takeover).
 #pragma once
 
+#include "GloamAIEvent.h"
 #include "GloamHitReactionSystemInterface.h"
-#include "UnObject.h"
+#include "UnArray.h"
 
-class AActor;
-
-class UGloamAIEventOverride : public UObject {
-  DECLARE_CLASS(UGloamAIEventOverride, UObject, 0, GloamGame)
+class UGloamAIEventOverride : public UGloamAIEvent {
+  DECLARE_CLASS(UGloamAIEventOverride, UGloamAIEvent, 0, GloamGame)
 
 public:
-  // What happened (a value of "EAIEventType") and the actor that caused it.
-  BYTE mType = 0;
-  AActor* mSource = nullptr;
+  // Event types in order of precedence: where the override's own type stands is its priority.
+  TArray<BYTE> mPriorityTypes;
+  // Carried to whoever answers the override (bit 2: the hero landed on the NPC).
+  DWORD mOverrideOptions = 0;
   // The hit that caused the override, where there is one.
   FGloamHitRecord mHit;
-  // 1: in effect; 10: in effect while the projectile that hit is still live (its flag bit 1).
+  // 1: in effect; 10: in effect while the projectile that hit keeps its flag bit 1.
   BYTE mOverrideMode = 0;
+  // For the behaviour that answers it (the knock-back level: 0, 1, or 2 = its own choice).
+  BYTE mBehaviorParam = 0;
+
+  // An override's source is its receiver.
+  void InitEvent(AGloamPawn_NPC* _Receiver, BYTE _Type, const FVector& _Location, const FVector& _SecondLocation,
+                 INT _RoomID) override;
+  void InitEvent(AGloamNPCLite* _Receiver, BYTE _Type, const FVector& _Location, const FVector& _SecondLocation,
+                 INT _RoomID) override;
+  void InitEvent(AGloamCritterBase* _Receiver, BYTE _Type, const FVector& _Location, const FVector& _SecondLocation,
+                 INT _RoomID) override;
+  // Where mType first stands in mPriorityTypes; -1 when it is not there.
+  virtual INT GetPriorityIndex() const;
 
   UBOOL IsOverrideActive() const;
 };

@@ -1,37 +1,25 @@
-// An AI event that carries a perception stimulus to one receiver (an NPC or an NPC-lite): what it
-// is, where it comes from, who caused it and how loud it reached the receiver.
+// An AI event that carries something perceived (a noise, a sighting, a hit, a body) to one
+// receiver.
 #pragma once
 
-#include "UnObject.h"
-#include "UnRotator.h"
-#include "UnVector.h"
+#include "GloamAIEvent.h"
 
-class AActor;
-class APawn;
-
-class UGloamAIEventStimulus : public UObject {
-  DECLARE_CLASS(UGloamAIEventStimulus, UObject, 0, GloamGame)
+class UGloamAIEventStimulus : public UGloamAIEvent {
+  DECLARE_CLASS(UGloamAIEventStimulus, UGloamAIEvent, 0, GloamGame)
 
 public:
-  BYTE Kind = 0;
-  AActor* Receiver = nullptr;
-  AActor* Source = nullptr;
-  APawn* Instigator = nullptr;
-  FVector Location;
-  FRotator Rotation;
-  INT RoomID = 0;
-  // How loud the stimulus reached the receiver, and how much of it the way there absorbed.
-  FLOAT Strength = 0.f;
-  FLOAT Attenuation = 0.f;
-  // How serious it is, a value of "EAIEventStimulusSeverity"; set by whoever raises it.
+  // How serious it is, an "EAIEventStimulusSeverity" value: higher is more severe.
   BYTE mSeverity = 0;
-  // A second location the receiver may investigate (what the describing pawn gives as its second vector).
-  FVector InvestigateLocation;
+  // The source's posture class (0, 1 or 2) where its creator determines it.
+  BYTE mPosture = 0;
+  // A heard sound's sub-kind.
+  BYTE mSubKind = 0;
+  // A movement value of the source, where its creator stores one.
+  FLOAT mMotionValue = 0.f;
+  // Who made the noise, and how much of it the way to the receiver absorbed (the hero's shout).
+  AActor* mInstigator = nullptr;
+  FLOAT mAttenuation = 0.f;
 
-  virtual void InitForNPC(AActor* _Receiver, BYTE _Kind, const FVector& _Location, const FRotator& _Rotation,
-                          INT _RoomID);
+  // The priority of a type among equally severe stimuli (0 for a type not listed).
+  static INT GetTypePriority(BYTE _Type);
 };
-
-// The stimulus kinds the hero's shout makes.
-inline constexpr BYTE AISTIMULUS_NPCLiteNoise = 5;
-inline constexpr BYTE AISTIMULUS_HeroShout = 6;

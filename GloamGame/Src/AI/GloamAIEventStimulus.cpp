@@ -2,27 +2,39 @@
 
 #include "UnActor.h"
 #include "UnClassBuilder.h"
-#include "UnPawn.h"
 
 IMPLEMENT_CLASS(UGloamAIEventStimulus) {
-  PROPERTY(Kind);
-  PROPERTY(Receiver);
-  PROPERTY(Source);
-  PROPERTY(Instigator);
-  PROPERTY(Location);
-  PROPERTY(Rotation);
-  PROPERTY(RoomID);
-  PROPERTY(Strength);
-  PROPERTY(Attenuation);
   PROPERTY(mSeverity);
-  PROPERTY(InvestigateLocation);
+  PROPERTY(mPosture);
+  PROPERTY(mSubKind);
+  PROPERTY(mMotionValue);
+  PROPERTY(mInstigator);
+  PROPERTY(mAttenuation);
 }
 
-void UGloamAIEventStimulus::InitForNPC(AActor* _Receiver, BYTE _Kind, const FVector& _Location,
-                                       const FRotator& _Rotation, INT _RoomID) {
-  Receiver = _Receiver;
-  Kind = _Kind;
-  Location = _Location;
-  Rotation = _Rotation;
-  RoomID = _RoomID;
+namespace {
+struct FTypePriorities {
+  BYTE Priority[256] = {};
+  FTypePriorities() {
+    auto Set = [this](INT _First, INT _Last, BYTE _Priority) {
+      for (INT Type = _First; Type <= _Last; ++Type) Priority[Type] = _Priority;
+    };
+    Set(2, 7, 5);
+    Set(8, 18, 20);
+    Set(22, 24, 10);
+    Set(26, 27, 15);
+    Set(28, 28, 20);
+    Set(29, 29, 15);
+    Set(30, 30, 20);
+    Set(33, 33, 10);
+    Set(38, 39, 20);
+    Set(47, 47, 10);
+  }
+};
+}  // namespace
+
+INT UGloamAIEventStimulus::GetTypePriority(BYTE _Type) {
+  // Filled on first use.
+  static const FTypePriorities Table;
+  return Table.Priority[_Type];
 }

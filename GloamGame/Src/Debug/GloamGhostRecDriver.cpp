@@ -56,8 +56,9 @@ UBOOL UGloamGhostRecDriver::UpdateDemoTime(FLOAT* _DeltaTime, FLOAT _TimeDilatio
   // A frame that recorded no time only counts; one pass over the demo at most per tick.
   while (IsPlaying() && AccumulatedTime >= NextFrameTime) {
     AccumulatedTime -= NextFrameTime;
-    ++FrameNum;
+    SpendFrame();
     bDue = TRUE;
+    if (!IsPlaying()) break;
     if (!ReadFrame(NextFrameTime)) {
       EndOfPlayback();
       break;

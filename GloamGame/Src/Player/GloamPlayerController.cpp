@@ -363,11 +363,11 @@ void AGloamPlayerController::Shout() {
     AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Result.Actor);
     if (!NPC || !NPC->CanHear()) continue;
     UGloamAIEventStimulus* Stimulus = ConstructObject<UGloamAIEventStimulus>(NPC);
-    Stimulus->InitForNPC(NPC, AISTIMULUS_HeroShout, From, FRotator(), 0);
-    Stimulus->Source = Hero;
-    Stimulus->Instigator = Hero;
-    Stimulus->Attenuation = Result.Attenuation;
-    Stimulus->Strength = NPC->GetNoiseLoudness(AISTIMULUS_HeroShout, Result.PathLength * 0.01f);
+    Stimulus->InitEvent(NPC, AISTIMULUS_HeroShout, From, From, 0);
+    Stimulus->mSource = Hero;
+    Stimulus->mInstigator = Hero;
+    Stimulus->mAttenuation = Result.Attenuation;
+    Stimulus->mStrength = NPC->GetNoiseLoudness(AISTIMULUS_HeroShout, Result.PathLength * 0.01f);
     DeliverShoutStimulus(NPC, Stimulus);
   }
   Results.Empty();
@@ -376,11 +376,11 @@ void AGloamPlayerController::Shout() {
     AGloamNPCLite* Lite = Cast<AGloamNPCLite>(Result.Actor);
     if (!Lite || !Lite->IsAliveNPCLite()) continue;
     UGloamAIEventStimulus* Stimulus = ConstructObject<UGloamAIEventStimulus>(Lite);
-    Stimulus->InitForNPC(Lite, AISTIMULUS_NPCLiteNoise, From, FRotator(), 0);
-    Stimulus->Source = Hero;
-    Stimulus->Instigator = Hero;
-    Stimulus->Attenuation = Result.Attenuation;
-    Stimulus->Strength = Lite->GetNoiseLoudness(AISTIMULUS_NPCLiteNoise, Result.PathLength * 0.01f);
+    Stimulus->InitEvent(Lite, AISTIMULUS_NPCLiteNoise, From, From, 0);
+    Stimulus->mSource = Hero;
+    Stimulus->mInstigator = Hero;
+    Stimulus->mAttenuation = Result.Attenuation;
+    Stimulus->mStrength = Lite->GetNoiseLoudness(AISTIMULUS_NPCLiteNoise, Result.PathLength * 0.01f);
     DeliverShoutStimulus(Lite, Stimulus);
   }
 }

@@ -257,8 +257,8 @@ void UGloamSmartObjectSystemComponent::RequestAIEvent(UObject* _AIObject, UBOOL 
     if (HasTimer(mIgnoredAIOverrideTypes, Override->mType)) return;
     Instigator = Override->mSource;
   } else if (auto* Stimulus = Cast<UGloamAIEventStimulus>(_AIObject)) {
-    if (HasTimer(mIgnoredAIStimulusTypes, Stimulus->Kind)) return;
-    Instigator = Stimulus->Instigator;
+    if (HasTimer(mIgnoredAIStimulusTypes, Stimulus->mType)) return;
+    Instigator = Stimulus->mInstigator;
   } else {
     return;
   }

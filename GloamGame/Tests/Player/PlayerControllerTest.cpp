@@ -223,14 +223,14 @@ TEST_F(PlayerControllerTest, AShoutIsHeardWithinItsRadiusAtMostOnceASecond) {
   PC->Shout();
   ASSERT_EQ(Near->mPendingStimuli.Num(), 1);
   const UGloamAIEventStimulus* Heard = Near->mPendingStimuli(0);
-  EXPECT_EQ(Heard->Kind, AISTIMULUS_HeroShout);
-  EXPECT_EQ(Heard->Instigator, Hero);
-  EXPECT_EQ(Heard->Location, Hero->Location);
-  EXPECT_NEAR(Heard->Strength, 1.f - 5.f / Near->mHearingRange, 1e-4f) << "5 metres away";
+  EXPECT_EQ(Heard->mType, AISTIMULUS_HeroShout);
+  EXPECT_EQ(Heard->mInstigator, Hero);
+  EXPECT_EQ(Heard->mLocation, Hero->Location);
+  EXPECT_NEAR(Heard->mStrength, 1.f - 5.f / Near->mHearingRange, 1e-4f) << "5 metres away";
   EXPECT_EQ(Deaf->mPendingStimuli.Num(), 0);
   EXPECT_EQ(Far->mPendingStimuli.Num(), 0);
   ASSERT_EQ(Lite->mPendingStimuli.Num(), 1);
-  EXPECT_EQ(Lite->mPendingStimuli(0)->Kind, AISTIMULUS_NPCLiteNoise);
+  EXPECT_EQ(Lite->mPendingStimuli(0)->mType, AISTIMULUS_NPCLiteNoise);
 
   struct FCase {
     DOUBLE After;

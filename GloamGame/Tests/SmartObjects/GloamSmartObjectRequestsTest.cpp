@@ -649,7 +649,7 @@ TEST_F(GloamSmartObjectReservationTest, ARequestThatNamesAContextualActionRunsOn
 
 TEST_F(GloamSmartObjectRequestsTest, AIEventsOfIgnoredTypesAreDropped) {
   auto* Stimulus = ConstructObject<UGloamAIEventStimulus>(UObject::GetTransientPackage());
-  Stimulus->Kind = 5;
+  Stimulus->mType = 5;
   auto* Override = ConstructObject<UGloamAIEventOverride>(UObject::GetTransientPackage());
   Override->mType = 3;
   Component->mIgnoredAIStimulusTypes.AddItem({1.f, 5});
@@ -660,7 +660,7 @@ TEST_F(GloamSmartObjectRequestsTest, AIEventsOfIgnoredTypesAreDropped) {
   Component->RequestAIEvent(Owner, FALSE, Lid, Result);
   EXPECT_TRUE(Logic->Calls.empty());
 
-  Stimulus->Kind = 6;
+  Stimulus->mType = 6;
   Component->RequestAIEvent(Stimulus, TRUE, Lid, Result);
   ASSERT_EQ(Logic->Calls.size(), 1u);
   EXPECT_EQ(Logic->Calls[0].Kind, SOEVENTKIND_AI);

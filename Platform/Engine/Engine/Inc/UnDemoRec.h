@@ -14,8 +14,16 @@
 // demo, else as the time they recorded has passed (a frame of no time waits, as the engine's
 // loop does); at the end it starts over while its play count lasts (0: without end), then the
 // program ends with "exitafterplayback", else the playback stops.
+//
+// Named channels: game objects register a receiver under a name (FDemoRecChannels). While the
+// engine's demo records, a channel record (FDemoRecChannelRecord: object references and values,
+// references as path names) joins the packet of the next frame written; on playback each record
+// of a frame is handed to the receiver of its name when the frame is spent. A frame's packet is a
+// run of records {channel name, byte count, bytes}.
 #pragma once
 
+#include "UnArray.h"
+#include "UnObjArchive.h"
 #include "UnObject.h"
 #include "UnString.h"
 #include "UnURL.h"
@@ -24,6 +32,56 @@ class AActor;
 class APlayerController;
 class FArchive;
 class UDemoRecDriver;
+
+// The receiver of one channel. It leaves the registry when it is destroyed.
+class FDemoRecChannelReceiver {
+public:
+  FDemoRecChannelReceiver() = default;
+  FDemoRecChannelReceiver(const FDemoRecChannelReceiver&) = delete;
+  FDemoRecChannelReceiver& operator=(const FDemoRecChannelReceiver&) = delete;
+  virtual ~FDemoRecChannelReceiver();
+  // The object the channel belongs to (none for a receiver of no object).
+  virtual UObject* GetChannelObject() = 0;
+  // A record of the channel was played back; Reader holds its bytes, references resolved (null
+  // where the object is gone).
+  virtual void ReceivedMessage(FArchive& Reader) = 0;
+  // A demo started or stopped recording or playing.
+  virtual void OnDemoStarted() {}
+  virtual void OnDemoStopped() {}
+};
+
+class FDemoRecChannels {
+public:
+  // A later registration under the same name takes the name over.
+  static void Register(const FString& Name, FDemoRecChannelReceiver* Receiver);
+  // Every name the receiver holds; nothing for one not registered.
+  static void Unregister(FDemoRecChannelReceiver* Receiver);
+  static FDemoRecChannelReceiver* Find(const FString& Name);
+  // The engine's demo while it records, else none.
+  static UDemoRecDriver* GetRecordingDriver();
+  static UBOOL IsRecording() { return GetRecordingDriver() != nullptr; }
+  // Every receiver hears that a demo started or stopped.
+  static void NotifyDemoStarted();
+  static void NotifyDemoStopped();
+  // Hands each record of a frame's packet to the receiver of its name; a record of no receiver
+  // is passed over, a damaged packet ends where it is damaged.
+  static void DeliverPacket(const TArray<BYTE>& Packet);
+};
+
+struct FDemoRecChannelRecordBytes {
+  TArray<BYTE> RecordBytes;
+};
+
+// One record of a channel, written like an object archive; it joins the recording (when the
+// engine's demo still records) when it goes out of scope.
+class FDemoRecChannelRecord : private FDemoRecChannelRecordBytes, public FObjectWriter {
+public:
+  explicit FDemoRecChannelRecord(const FString& InChannel);
+  ~FDemoRecChannelRecord() override;
+
+private:
+  FString Channel;
+};
 
 class UDemoRecConnection : public UObject {
   DECLARE_CLASS(UDemoRecConnection, UObject, CLASS_Transient, Engine)
@@ -89,6 +147,8 @@ public:
   virtual void StopDemo();
   UBOOL IsRecording() const { return FileAr && !ServerConnection && bWriting; }
   UBOOL IsPlaying() const { return FileAr && ServerConnection; }
+  // A channel record for the next frame written.
+  void AddChannelRecord(const FString& Channel, const TArray<BYTE>& Bytes);
 
   void BeginDestroy() override;
 
@@ -106,8 +166,13 @@ protected:
   // The URL's playback switches, as the engine reads them.
   void ReadPlaybackSwitches(const FURL& URL);
   void SpawnDemoSpectator();
-  // Reads the next frame's record; FALSE at the end of the file.
+  // Reads the next frame's record (its packet kept until the frame is spent); FALSE at the end
+  // of the file.
   UBOOL ReadFrame(FLOAT& OutDeltaTime);
+  // The frame last read is played: counted, and its channel records delivered.
+  void SpendFrame();
+  // Writes a recording's frame of that time with the channel records made since the last.
+  void WriteFrame(FLOAT FrameTime);
   // Back to the first frame, or the end of playback when its count is spent.
   void EndOfPlayback();
   // The time the next frame recorded (read ahead); negative when none is left.
@@ -115,6 +180,8 @@ protected:
 
   FArchive* FileAr = nullptr;
   NOT_REFLECTED UBOOL bWriting = FALSE;
+  // Recording: the channel records for the next frame; playback: the packet of the frame last read.
+  NOT_REFLECTED TArray<BYTE> ChannelPacket;
   SQWORD FirstFrameOffset = 0;
 
 private:

@@ -16,7 +16,10 @@
 #include "UnWorldInfo.h"
 
 #include <climits>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 IMPLEMENT_CLASS(UDemoRecConnection) {
   PROPERTY_FORWARD(Driver, UDemoRecDriver);
@@ -37,6 +40,98 @@ FString UDemoRecDriver::DemoFolder;
 
 namespace {
 const TCHAR* const DemoExtension = TEXT(".dem");
+
+std::map<std::string, FDemoRecChannelReceiver*>& ChannelReceivers() {
+  static std::map<std::string, FDemoRecChannelReceiver*> Receivers;
+  return Receivers;
+}
+}  // namespace
+
+// -- Named channels ---------------------------------------------------------------------------------
+
+FDemoRecChannelReceiver::~FDemoRecChannelReceiver() { FDemoRecChannels::Unregister(this); }
+
+void FDemoRecChannels::Register(const FString& Name, FDemoRecChannelReceiver* Receiver) {
+  if (!Receiver || Name.IsEmpty()) return;
+  ChannelReceivers()[std::string(*Name)] = Receiver;
+}
+
+void FDemoRecChannels::Unregister(FDemoRecChannelReceiver* Receiver) {
+  auto& Receivers = ChannelReceivers();
+  for (auto It = Receivers.begin(); It != Receivers.end();) {
+    if (It->second == Receiver) It = Receivers.erase(It);
+    else ++It;
+  }
+}
+
+FDemoRecChannelReceiver* FDemoRecChannels::Find(const FString& Name) {
+  const auto& Receivers = ChannelReceivers();
+  const auto It = Receivers.find(std::string(*Name));
+  return It == Receivers.end() ? nullptr : It->second;
+}
+
+UDemoRecDriver* FDemoRecChannels::GetRecordingDriver() {
+  UGameEngine* Engine = Cast<UGameEngine>(GEngine);
+  UDemoRecDriver* Driver = Engine ? Engine->DemoRecDriver : nullptr;
+  return Driver && Driver->IsRecording() ? Driver : nullptr;
+}
+
+namespace {
+// Each receiver once, in name order; one that left meanwhile (a receiver may make another go)
+// is not told.
+template <class F> void ForEachReceiver(F&& Tell) {
+  std::vector<FDemoRecChannelReceiver*> Receivers;
+  for (const auto& Entry : ChannelReceivers()) Receivers.push_back(Entry.second);
+  for (FDemoRecChannelReceiver* Receiver : Receivers) {
+    bool bStillThere = false;
+    for (const auto& Entry : ChannelReceivers()) bStillThere = bStillThere || Entry.second == Receiver;
+    if (bStillThere) Tell(Receiver);
+  }
+}
+}  // namespace
+
+void FDemoRecChannels::NotifyDemoStarted() {
+  ForEachReceiver([](FDemoRecChannelReceiver* Receiver) { Receiver->OnDemoStarted(); });
+}
+
+void FDemoRecChannels::NotifyDemoStopped() {
+  ForEachReceiver([](FDemoRecChannelReceiver* Receiver) { Receiver->OnDemoStopped(); });
+}
+
+void FDemoRecChannels::DeliverPacket(const TArray<BYTE>& Packet) {
+  FMemoryReader Reader(Packet);
+  while (!Reader.AtEnd()) {
+    FString Channel;
+    INT Size = 0;
+    Reader << Channel << Size;
+    if (Reader.IsError() || Size < 0 || Reader.Tell() + Size > Reader.TotalSize()) return;
+    TArray<BYTE> Bytes;
+    Bytes.AddZeroed(Size);
+    if (Size > 0) Reader.Serialize(Bytes.GetData(), Size);
+    if (Reader.IsError()) return;
+    // The receiver is looked up per record: one may leave while an earlier record is delivered.
+    if (FDemoRecChannelReceiver* Receiver = Find(Channel)) {
+      FObjectReader RecordReader(Bytes);
+      Receiver->ReceivedMessage(RecordReader);
+    }
+  }
+}
+
+FDemoRecChannelRecord::FDemoRecChannelRecord(const FString& InChannel)
+    : FObjectWriter(RecordBytes), Channel(InChannel) {}
+
+FDemoRecChannelRecord::~FDemoRecChannelRecord() {
+  if (IsError()) return;
+  if (UDemoRecDriver* Driver = FDemoRecChannels::GetRecordingDriver()) Driver->AddChannelRecord(Channel, RecordBytes);
+}
+
+void UDemoRecDriver::AddChannelRecord(const FString& Channel, const TArray<BYTE>& Bytes) {
+  if (!IsRecording()) return;
+  FMemoryWriter Writer(ChannelPacket, FALSE, TRUE);
+  FString Name = Channel;
+  INT Size = Bytes.Num();
+  Writer << Name << Size;
+  if (Size > 0) Writer.Serialize(const_cast<BYTE*>(Bytes.GetData()), Size);
 }
 
 void UDemoRecConnection::InitConnection(UDemoRecDriver* InDriver, EConnectionState InState, const FURL& InURL,
@@ -169,10 +264,24 @@ UBOOL UDemoRecDriver::ReadFrame(FLOAT& OutDeltaTime) {
   if (!FileAr || FileAr->AtEnd()) return FALSE;
   INT PacketBytes = 0;
   *FileAr << OutDeltaTime << PacketBytes;
-  // The packets are the replicated state; there is none to apply here.
+  ChannelPacket.Empty();
+  // The packet holds the channels' records; there is no replicated state to apply here.
   if (FileAr->IsError() || PacketBytes < 0 || FileAr->Tell() + PacketBytes > FileAr->TotalSize()) return FALSE;
-  FileAr->Seek(FileAr->Tell() + PacketBytes);
+  ChannelPacket.AddZeroed(PacketBytes);
+  if (PacketBytes > 0) FileAr->Serialize(ChannelPacket.GetData(), PacketBytes);
+  if (FileAr->IsError()) {
+    ChannelPacket.Empty();
+    return FALSE;
+  }
   return TRUE;
+}
+
+void UDemoRecDriver::SpendFrame() {
+  ++FrameNum;
+  // Taken out first: a receiver may stop the demo while it is told.
+  TArray<BYTE> Packet = ChannelPacket;
+  ChannelPacket.Empty();
+  FDemoRecChannels::DeliverPacket(Packet);
 }
 
 void UDemoRecDriver::EndOfPlayback() {
@@ -207,8 +316,9 @@ UBOOL UDemoRecDriver::UpdateDemoTime(FLOAT* DeltaTime, FLOAT TimeDilation) {
   UBOOL bDue = FALSE;
   while (IsPlaying() && NextFrameTime > 0.f && AccumulatedTime >= NextFrameTime) {
     AccumulatedTime -= NextFrameTime;
-    ++FrameNum;
+    SpendFrame();
     bDue = TRUE;
+    if (!IsPlaying()) break;
     if (!ReadFrame(NextFrameTime)) {
       EndOfPlayback();
       break;
@@ -223,21 +333,34 @@ void UDemoRecDriver::TickDemo(FLOAT DeltaSeconds) {
   const FLOAT Dilation = GWorld && GWorld->GetWorldInfo() ? GWorld->GetWorldInfo()->TimeDilation : 1.f;
   if (!UpdateDemoTime(&FrameTime, Dilation)) return;
   if (IsRecording()) {
-    INT PacketBytes = 0;
-    *FileAr << FrameTime << PacketBytes;
-    ++FrameNum;
+    WriteFrame(FrameTime);
   } else if (IsPlaying() && (bTimeDemo || !bAllowInterpolation)) {
     FLOAT Recorded = 0.f;
     if (ReadFrame(Recorded)) {
-      ++FrameNum;
+      SpendFrame();
     } else {
       EndOfPlayback();
     }
   }
 }
 
+void UDemoRecDriver::WriteFrame(FLOAT FrameTime) {
+  INT PacketBytes = ChannelPacket.Num();
+  *FileAr << FrameTime << PacketBytes;
+  if (PacketBytes > 0) FileAr->Serialize(ChannelPacket.GetData(), PacketBytes);
+  ChannelPacket.Empty();
+  ++FrameNum;
+}
+
 void UDemoRecDriver::StopDemo() {
   if (IsRecording()) {
+    // Records made since the last frame get a frame of their own, of the time since; never one
+    // of no time, where playback would wait for good.
+    if (ChannelPacket.Num() > 0) {
+      const DOUBLE Now = appSeconds();
+      WriteFrame(Max((FLOAT)(Now - LastFrameTime), 1.e-4f));
+      LastFrameTime = Now;
+    }
     // The frame count replaces the placeholder.
     const SQWORD End = FileAr->Tell();
     FileAr->Seek(FirstFrameOffset - (SQWORD)sizeof(INT));
@@ -246,6 +369,7 @@ void UDemoRecDriver::StopDemo() {
     debugf(NAME_Log, "Demo %s recorded: %d frames", *DemoFilename, FrameNum);
   }
   CloseFile();
+  ChannelPacket.Empty();
   if (DemoSpectator && GWorld) GWorld->DestroyActor(DemoSpectator);
   DemoSpectator = nullptr;
 }

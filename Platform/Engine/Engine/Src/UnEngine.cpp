@@ -669,6 +669,7 @@ UBOOL UGameEngine::StartDemo(const FURL& URL, UBOOL bRecord, FString& Error) {
     return FALSE;
   }
   DemoRecDriver = Driver;
+  FDemoRecChannels::NotifyDemoStarted();
   return TRUE;
 }
 
@@ -676,6 +677,7 @@ void UGameEngine::StopDemo() {
   if (!DemoRecDriver) return;
   DemoRecDriver->StopDemo();
   DemoRecDriver = nullptr;
+  FDemoRecChannels::NotifyDemoStopped();
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -236,10 +236,9 @@ void UGSOBActionNotifyAIPlayerWasVanished::OnActionStart(UGSOBehaviorTreeInstanc
   if (Hero) {
     auto* Stimulus = ConstructObject<UGloamAIEventStimulus>(NPC);
     const BYTE Type = Hero->IsCameraStateInactive() ? GSOBVANISHED_CameraInactive : GSOBVANISHED_CameraActive;
-    Stimulus->InitForNPC(NPC, Type, Hero->Location, FRotator(), Hero->GetStimulusId());
-    Stimulus->InvestigateLocation = Hero->mStimulusVector;
+    Stimulus->InitEvent(NPC, Type, Hero->Location, Hero->mStimulusVector, Hero->GetStimulusId());
     Stimulus->mSeverity = GSOBVANISHED_Severity;
-    Stimulus->Source = Hero;
+    Stimulus->mSource = Hero;
     NPC->SendStimulusEvent(Stimulus);
   }
   CompleteAction(_Instance, _Stack, TRUE);

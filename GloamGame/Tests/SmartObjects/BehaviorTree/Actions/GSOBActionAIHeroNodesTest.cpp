@@ -257,14 +257,14 @@ TEST_F(GSOBActionAIHeroNodesTest, AVanishedHeroReachesTheUsingNPCAsAStimulusOfSe
   ASSERT_EQ(NPC->mPendingStimuli.Num(), 1);
   const UGloamAIEventStimulus* Stimulus = NPC->mPendingStimuli[0];
   // No camera component: the hero's camera state is inactive.
-  EXPECT_EQ(Stimulus->Kind, 28);
+  EXPECT_EQ(Stimulus->mType, 28);
   EXPECT_EQ(Stimulus->mSeverity, 3);
-  EXPECT_EQ(Stimulus->Source, Hero);
-  EXPECT_EQ(Stimulus->Receiver, NPC);
+  EXPECT_EQ(Stimulus->mSource, Hero);
+  EXPECT_EQ(Stimulus->mReceiver, NPC);
   EXPECT_EQ(Stimulus->GetOuter(), NPC);
-  EXPECT_EQ(Stimulus->Location, Hero->Location);
-  EXPECT_EQ(Stimulus->InvestigateLocation, FVector(1.f, 2.f, 3.f));
-  EXPECT_EQ(Stimulus->RoomID, 7);
+  EXPECT_EQ(Stimulus->mLocation, Hero->Location);
+  EXPECT_EQ(Stimulus->mSecondLocation, FVector(1.f, 2.f, 3.f));
+  EXPECT_EQ(Stimulus->mRoomID, 7);
 
   // The hero as the user: nothing is sent.
   Occupy(Hero);

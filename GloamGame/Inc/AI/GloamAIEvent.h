@@ -1,0 +1,58 @@
+// An AI event: something an NPC should react to, addressed to it. Its creator constructs it,
+// initialises it and hands it on; stimuli (GloamAIEventStimulus.h) and overrides
+// (GloamAIEventOverride.h) add their own fields.
+#pragma once
+
+#include "UnObject.h"
+#include "UnVector.h"
+
+class AActor;
+class AGloamCritterBase;
+class AGloamNPCLite;
+class AGloamPawn_NPC;
+class APawn;
+
+// "EAIEventType" values are fixed by the script packages; these are the ones native code names.
+inline constexpr BYTE AISTIMULUS_NPCLiteNoise = 5;
+inline constexpr BYTE AISTIMULUS_HeroShout = 6;
+
+class UGloamAIEvent : public UObject {
+  DECLARE_CLASS(UGloamAIEvent, UObject, 0, GloamGame)
+
+public:
+  // What happened (an "EAIEventType" value).
+  BYTE mType = 0;
+  // The actor that caused it.
+  AActor* mSource = nullptr;
+  // A creator's value, not read here.
+  INT mDetail = 0;
+  // How strongly the receiver perceives it.
+  FLOAT mStrength = 0.f;
+  // The NPC it is addressed to: an NPC pawn, an NPC-lite actor or a critter.
+  AActor* mReceiver = nullptr;
+  // A creator's value of the source (the disturbance value of a heard sound).
+  INT mValue = 0;
+  // The source's navigation room and position, and the creator's second position (for a pawn:
+  // where its room was last determined).
+  INT mRoomID = 0;
+  FVector mLocation;
+  FVector mSecondLocation;
+  // -1 from initialisation; some creators store a value afterwards.
+  INT mIndex = 0;
+
+  // The same initialisation for each kind of receiver.
+  virtual void InitEvent(AGloamPawn_NPC* _Receiver, BYTE _Type, const FVector& _Location,
+                         const FVector& _SecondLocation, INT _RoomID);
+  virtual void InitEvent(AGloamNPCLite* _Receiver, BYTE _Type, const FVector& _Location,
+                         const FVector& _SecondLocation, INT _RoomID);
+  virtual void InitEvent(AGloamCritterBase* _Receiver, BYTE _Type, const FVector& _Location,
+                         const FVector& _SecondLocation, INT _RoomID);
+  // Back to an unaddressed event of the type.
+  virtual void ResetEvent(BYTE _Type);
+
+  void SetReceiver(APawn* _Pawn);
+
+protected:
+  void InitEventFor(AActor* _Receiver, BYTE _Type, const FVector& _Location, const FVector& _SecondLocation,
+                    INT _RoomID);
+};

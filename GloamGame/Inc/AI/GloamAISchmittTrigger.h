@@ -1,0 +1,21 @@
+// A hysteresis switch: it turns on once its value reaches the upper threshold and off once it
+// falls to the lower one, and keeps its state in between.
+#pragma once
+
+#include "UnObject.h"
+
+class UGloamAISchmittTrigger : public UObject {
+  DECLARE_CLASS(UGloamAISchmittTrigger, UObject, 0, GloamGame)
+
+public:
+  BITFIELD mbEnabled : 1 = 1;
+  // The state bit.
+  BITFIELD mbTriggered : 1 = 0;
+  FLOAT mValue = 0.f;
+  FLOAT mLowThreshold = 0.3f;
+  FLOAT mHighThreshold = 0.7f;
+
+  // The value moves by the delta; on at or above the upper threshold, off at or below the lower.
+  void AddValue(FLOAT _Delta);
+  void SetValue(FLOAT _Value);
+};

@@ -1,0 +1,9 @@
+// The critters: small creatures and devices that notice the hero without being full NPCs (dogs,
+// birds, security cameras). Only what the AI's events need of them so far.
+#pragma once
+
+#include "UnActor.h"
+
+class AGloamCritterBase : public AActor {
+  DECLARE_CLASS(AGloamCritterBase, AActor, CLASS_Config, GloamGame)
+};

@@ -1,0 +1,5 @@
+#include "GloamCritterBase.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(AGloamCritterBase) { CONFIG(Engine); }
