@@ -4,7 +4,6 @@
 #include "GloamAIBehavior.h"
 #include "GloamSmartObjectInterface.h"
 
-#include "GloamAIBehavior.h"
 #include "GloamAIController.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventStimulus.h"
