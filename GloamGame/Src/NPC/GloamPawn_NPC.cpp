@@ -2,6 +2,8 @@
 
 #include "GloamSmartObjectInterface.h"
 
+#include "Broadcast/BroadcastPublisher.h"
+
 #include "GloamAIController.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventStimulus.h"
