@@ -27,9 +27,9 @@
 #include "GloamNPCDefinition.h"
 #include "WaypointNPCSpawner.h"
 #include "GloamAIAlertManager.h"
+#include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamPawnARInteract.h"
-#include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "3C/GloamCameraAimComponent.h"
@@ -501,9 +501,9 @@ void RegisterGloamGameNatives() {
     // AI.
     P.Class<UGloamAIManager>();
     P.Class<UGloamAIAlertManager>();
+    P.Class<UGloamAIGlobalDisturbancesManager>();
     P.Struct<FGloamAIControllerRecord>();
     P.Struct<FGloamAIStance>();
-    P.Class<UGloamAIGlobalDisturbancesManager>();
     P.Class<AGloamAIController>();
     P.Class<AGloamAIPuppetController>();
     P.Class<UGloamAIContainerManagerListener>();
@@ -526,6 +526,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAISTAGE>();
     P.Class<UGloamAIActivityRecognitionMap>();
     P.Class<UGloamAIBehavior>();
+    P.Struct<FGloamAIBarkCandidate>();
+    P.Class<UGloamPoolableObject>();
+    P.Class<UGGA_PoolManager>();
     P.Class<UGloamAIBehaviorListener>();
     P.Class<UGloamAIBehaviorListenerInterface>();
     P.Class<UGloamAIBehaviorManager>();
