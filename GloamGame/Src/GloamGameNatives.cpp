@@ -27,12 +27,9 @@
 #include "GloamNPCDefinition.h"
 #include "WaypointNPCSpawner.h"
 #include "GloamAIAlertManager.h"
-<<<<<<< HEAD
 #include "GloamAIBehaviorManager.h"
 #include "GloamPawnARInteract.h"
-=======
 #include "GloamAIGlobalDisturbancesManager.h"
->>>>>>> s12-knowledge
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "3C/GloamCameraAimComponent.h"
@@ -504,12 +501,9 @@ void RegisterGloamGameNatives() {
     // AI.
     P.Class<UGloamAIManager>();
     P.Class<UGloamAIAlertManager>();
-<<<<<<< HEAD
     P.Struct<FGloamAIControllerRecord>();
     P.Struct<FGloamAIStance>();
-=======
     P.Class<UGloamAIGlobalDisturbancesManager>();
->>>>>>> s12-knowledge
     P.Class<AGloamAIController>();
     P.Class<AGloamAIPuppetController>();
     P.Class<UGloamAIContainerManagerListener>();

@@ -1,5 +1,6 @@
 #include "GloamPawn_NPC.h"
 
+#include "Broadcast/BroadcastPublisher.h"
 #include "GloamSmartObjectInterface.h"
 
 #include "GloamAIController.h"
