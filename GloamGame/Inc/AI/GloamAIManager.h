@@ -3,9 +3,11 @@
 // map, the global disturbances, the alert manager, the pool of plans and actions), counts NPCs per
 // navigation room, spawns queued NPCs, runs the global cooldowns, tracks what the hero is doing for
 // the perception and paces what the AI layers emit (event cooldowns, the bark budget, reaction
-// delays, a token pool). Beside it: the behaviour base of the NPCs' minds and the AI's settings.
+// delays, a token pool). Beside it: the AI's settings; the base of the NPCs' behaviours
+// (GloamAIBehavior.h) comes with it.
 #pragma once
 
+#include "GloamAIBehavior.h"
 #include "NPC/GloamManager.h"
 #include "UnArray.h"
 #include "UnGuid.h"
@@ -29,28 +31,6 @@ class UGloamAISTAGE;
 class UGloamBarkRequestBase;
 class UGloamRoomSystem;
 struct FGloamAIEvent;
-
-// The base of the NPCs' behaviours: their started, succeeded and ended bits, a second flag word,
-// the sub-behaviour that runs under it and the bark it asked for.
-class UGloamAIBehavior : public UObject {
-  DECLARE_CLASS(UGloamAIBehavior, UObject, 0, GloamGame)
-
-public:
-  enum : DWORD { BEHAVIOR_Started = 1u << 0, BEHAVIOR_Succeeded = 1u << 1, BEHAVIOR_Ended = 1u << 2 };
-  DWORD mFlags = 0;
-  DWORD mFlags2 = 0;
-  UGloamAIBehavior* mSubBehavior = nullptr;
-  UGloamBarkRequestBase* mBarkRequest = nullptr;
-
-  virtual UBOOL IsStarted() const { return (mFlags & BEHAVIOR_Started) != 0; }
-  // Not while a sub-behaviour runs under it.
-  virtual UBOOL IsSucceeded() const { return (mFlags & BEHAVIOR_Succeeded) != 0 && !mSubBehavior; }
-  virtual UBOOL IsEnded() const { return (mFlags & BEHAVIOR_Ended) != 0; }
-  virtual void OnCompleted();
-  // Lets its bark go when it is the bark's listener: a queued or playing bark goes on unheard,
-  // any other is cancelled with notification. The behaviour forgets it either way.
-  void ReleaseBarkRequest();
-};
 
 // The base of the AI's data assets.
 class UGloamAIDataContainer : public UObject {

@@ -32,10 +32,23 @@ public:
   BITFIELD mbFinished : 1 = 0;
   // Set with mbFinished when the requester could not speak it.
   BITFIELD mbRefused : 1 = 0;
-  // Where it stands: BARKSTATE_Queued once submitted, BARKSTATE_Refused when it could not be
-  // spoken; 3 and 4 are the sound system's starting and playing.
-  enum : BYTE { BARKSTATE_None = 0, BARKSTATE_Queued = 2, BARKSTATE_Playing = 4, BARKSTATE_Refused = 8 };
+  // Where it stands: 0 and 1 idle (it may be submitted), BARKSTATE_Queued once submitted, 3 and 4
+  // the sound system's starting and playing, BARKSTATE_Cancelled and BARKSTATE_Done when it
+  // ended, BARKSTATE_Refused when it could not be spoken.
+  enum : BYTE {
+    BARKSTATE_None = 0,
+    BARKSTATE_Idle = 1,
+    BARKSTATE_Queued = 2,
+    BARKSTATE_Starting = 3,
+    BARKSTATE_Playing = 4,
+    BARKSTATE_Cancelled = 6,
+    BARKSTATE_Done = 7,
+    BARKSTATE_Refused = 8
+  };
   BYTE mState = BARKSTATE_None;
+  UBOOL IsIdle() const { return mState == BARKSTATE_None || mState == BARKSTATE_Idle; }
+  // Queued, starting or playing.
+  UBOOL IsQueuedOrPlaying() const { return mState >= BARKSTATE_Queued && mState <= BARKSTATE_Playing; }
 
   IGloamBarkRequesterInterface* GetRequester() const;
   // The kind of bark it asks for; the AI's requests answer their event's kind.
@@ -43,10 +56,15 @@ public:
   // Who hears of its end; none here.
   virtual UObject* GetListener() const { return nullptr; }
   virtual void SetListener(UObject* /*_Listener*/) {}
-  // Ends it unspoken; its listener hears of it only with _bNotify.
+  // Ends it unspoken: a queued or playing one stops its requester's bark; unless it already ended
+  // it is cancelled (state 6). With _bNotify its requester and listener hear of it and the bark
+  // manager lets it go. The listener is cleared either way.
   void Cancel(UBOOL _bNotify);
-  // Into the manager's queue; FALSE without a manager.
+  // An idle request (state 0 or 1) goes into the manager's queue; FALSE without a manager or when
+  // it is not idle.
   UBOOL Submit(UGloamBarkManager* _Manager);
+  // The same with the running game's bark manager.
+  UBOOL Submit();
   void Refuse() {
     mbRefused = 1;
     mState = BARKSTATE_Refused;

@@ -32,11 +32,38 @@ struct FGloamBarkParams {
   BYTE mSelector = 0;
   BYTE mRelayState = 0;
   BYTE mRelayFlag = 0;
+  // The parameter bytes of the kind (mKind): kind 1 its context and value, kind 2 its context,
+  // kind 9 four, kinds 14 and 15 one.
+  BYTE mKindParams[4] = {0, 0, 0, 0};
+  // Who asks (2: an NPC), the category and the two option bytes the AI's barks set together.
+  BYTE mRequesterKind = 0;
+  BYTE mCategory = 0;
+  BYTE mOption = 0;
+  BYTE mOption2 = 0;
+
+  void SetKindOne(BYTE _Context, BYTE _Value);
+  void SetKindTwo(BYTE _Context);
+  void SetKindNine(BYTE _A, BYTE _B, BYTE _C, BYTE _D);
+  void SetKindFourteen(BYTE _Param);
+  void SetKindFifteen(BYTE _Param);
+  void SetOptions(BYTE _Option, BYTE _Option2) {
+    mOption = _Option;
+    mOption2 = _Option2;
+  }
+  // These parameters become the source's, spoken by an NPC (requester kind 2); with _bKeepKind
+  // clear the kind's parameter bytes start over.
+  void CopyForNPC(const FGloamBarkParams& _Source, UBOOL _bKeepKind);
 
   // A new request bound to the requester's bark-requester interface; null when the requester
-  // has none (nobody could speak it).
+  // has none (nobody could speak it). The listener is kept when it hears bark requests (either
+  // listener interface).
   static class UGloamAIBarkRequest* CreateBarkRequest(FGloamBarkParams& _Params, UObject* _Requester, UObject* _Listener);
 };
+
+// A bark of an NPC: as CreateBarkRequest with the pawn as requester, the optional target (or bark
+// entry) kept on the request.
+class UGloamAIBarkRequest* CreateNPCBarkRequest(FGloamBarkParams& _Params, UObject* _Pawn, UObject* _Listener,
+                                               UObject* _Target = nullptr);
 
 // The AI event a bark voices: its kind, tag and sub-kind pace it (the AI manager's cooldowns and
 // bark budget).
@@ -59,15 +86,28 @@ public:
   NOT_REFLECTED BYTE mSelector = 0;
   NOT_REFLECTED BYTE mRelayState = 0;
   NOT_REFLECTED BYTE mRelayFlag = 0;
+  // Copied from the parameters as well.
+  NOT_REFLECTED BYTE mKindParams[4] = {0, 0, 0, 0};
+  NOT_REFLECTED BYTE mRequesterKind = 0;
+  NOT_REFLECTED BYTE mCategory = 0;
+  NOT_REFLECTED BYTE mOption = 0;
+  NOT_REFLECTED BYTE mOption2 = 0;
+  // What an NPC's bark is about (CreateNPCBarkRequest), and the alert situation it belongs to with
+  // the NPC's role there (0: none).
+  UObject* mTarget = nullptr;
+  INT mSituationId = 0;
+  BYTE mSituationRole = 0;
   // Told of the request's notifications and of its end (it implements
-  // IGloamBarkRequestListenerInterface).
+  // IGloamBarkRequestListenerInterface or IGloamBarkListenerInterface).
   UObject* mListener = nullptr;
 
   // The bark system's notification about the request, passed to the listener.
   INT Notify();
   BYTE GetRequestKind() const override { return mEvent.EventKind; }
   UObject* GetListener() const override { return mListener; }
-  void SetListener(UObject* _Listener) override { mListener = _Listener; }
+  // Kept when it hears bark requests (either listener interface), else cleared.
+  void SetListener(UObject* _Listener) override;
+  void OnStarted() override;
 
 protected:
   void OnFinished() override;

@@ -9,8 +9,10 @@
 #include "GloamPawn_NPCInterface.h"
 #include "UnScript.h"
 
+class UGloamAIBehavior;
 class UBroadcastPublisher;
 class UGloamAIEventStimulus;
+class IGloamPawnActionRequestListenerInterface;
 class UGloamNPCAnimComponent;
 class UGloamNPCFocusComponent;
 class UGloamFocusImpactPoint;
@@ -354,6 +356,28 @@ public:
   };
   DWORD mAIFlags = 0;
 
+  // -- Behaviour pool and action-request listener pairs ---------------------------------------------
+  // One pre-built behaviour per pooled class, in pool-index order (ConstructPooledObject hands
+  // them out); filled in the post-construction hook, emptied at tear-down.
+  TArray<UGloamAIBehavior*> mBehaviorPool;
+  // (Re)builds the pool; the number of pooled classes.
+  INT FillBehaviorPool();
+  void EmptyBehaviorPool() { mBehaviorPool.Empty(); }
+  // Every NPC pawn but the class default object fills its pool here.
+  void PostInitProperties() override;
+  // Who hears of its action requests natively: pairs of an object and its native listener (the
+  // behaviours that queue requests add themselves). Adding appends, even twice.
+  TArray<FScriptInterface> mActionRequestListeners;
+  void AddActionRequestListenerPair(UObject* _Object, IGloamPawnActionRequestListenerInterface* _Listener);
+  // Removes every entry of the object; the number removed.
+  INT RemoveActionRequestListenerPair(UObject* _Object);
+  // Each pair hears the code (0 to 7) of the request, in order.
+  void NotifyActionRequestListenerPairs(INT _Code, UObject* _Request);
+
+  // -- Rooms, as its knowledge asks (a disturbance reachable only in the NPC's room) -------------
+  // False when no room has the id or the room is going; else whether the room lists the NPC or
+  // the NPC stands in it now.
+  UBOOL IsInRoom(INT _RoomID) const;
   // -- Listener registries and broadcasts ------------------------------------------------------------
   // One array per kind of news; adding appends (even twice) and ignores null; removing takes out
   // every occurrence, the last entry filling each gap, unless said otherwise. A notification walks
@@ -482,7 +506,6 @@ public:
   void RefreshCurrentDuty();
   UObject* GetDutyForAlertLevel() const;
   UObject* GetCurrentDuty() const { return mCurrentDuty; }
-
   // -- Its AI: the objects its controller makes on it, and the controller's update passes ----------
   enum : DWORD {
     // Bit of mNPCFlags2: the controller asked for another update pass this frame.
@@ -531,11 +554,6 @@ public:
   // The first pass with the frame time, the others with 0, each further one only when the
   // update-again bit was set during the pass before. Answers the number of passes run.
   INT RunControllerPasses(FLOAT _DeltaSeconds);
-
-  // -- Rooms, as its knowledge asks (a disturbance reachable only in the NPC's room) -------------
-  // False when no room has the id or the room is going; else whether the room lists the NPC or
-  // the NPC stands in it now.
-  UBOOL IsInRoom(INT _RoomID) const;
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

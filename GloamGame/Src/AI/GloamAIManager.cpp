@@ -56,13 +56,6 @@ void SwitchSensesOff(AGloamPawn_NPC* _NPC) {
 }
 }  // namespace
 
-IMPLEMENT_CLASS(UGloamAIBehavior) {
-  PROPERTY_INT(mFlags);
-  PROPERTY_INT(mFlags2);
-  PROPERTY(mSubBehavior);
-  PROPERTY(mBarkRequest);
-}
-
 IMPLEMENT_CLASS(UGloamAIDataContainer) {}
 
 IMPLEMENT_STRUCT(FGloamAIRange, GloamGame) {
@@ -183,22 +176,6 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   NATIVE(UnregisterPawn);
   NATIVE(RegisterPlayer);
   NATIVE(UnregisterPlayer);
-}
-
-// == Activity map, STAGE and behaviours ===============================================================
-
-void UGloamAIBehavior::OnCompleted() {
-  mFlags2 &= ~1u;
-  mFlags |= BEHAVIOR_Succeeded;
-}
-
-void UGloamAIBehavior::ReleaseBarkRequest() {
-  UGloamBarkRequestBase* Request = mBarkRequest;
-  if (!Request || Request->GetListener() != this) return;
-  Request->SetListener(nullptr);
-  // Queued, starting or playing: it finishes on its own, nobody listening.
-  if (Request->mState < 2 || Request->mState > 4) Request->Cancel(TRUE);
-  mBarkRequest = nullptr;
 }
 
 // == Life ==============================================================================================

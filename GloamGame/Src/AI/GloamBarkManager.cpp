@@ -86,18 +86,34 @@ IGloamBarkRequesterInterface* UGloamBarkRequestBase::GetRequester() const {
 }
 
 UBOOL UGloamBarkRequestBase::Submit(UGloamBarkManager* _Manager) {
-  if (!_Manager) return FALSE;
+  if (!_Manager || !IsIdle()) return FALSE;
   mState = BARKSTATE_Queued;
   _Manager->Submit(this);
   return TRUE;
 }
 
+UBOOL UGloamBarkRequestBase::Submit() {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Submit(Game ? Game->BarkManager : nullptr);
+}
+
 void UGloamBarkRequestBase::Cancel(UBOOL _bNotify) {
+  const UBOOL bWasQueuedOrPlaying = IsQueuedOrPlaying();
+  if (mState < BARKSTATE_Cancelled) mState = BARKSTATE_Cancelled;
+  // Unheard: finished before the voice lets it go.
+  if (!_bNotify) mbFinished = 1;
+  if (bWasQueuedOrPlaying) {
+    IGloamBarkRequesterInterface* Requester = GetRequester();
+    UGloamBarkVoice* Voice = Requester ? Requester->GetBarkVoice() : nullptr;
+    // Only its own bark: the requester may be speaking another.
+    if (Voice && Voice->mCurrent == this) Requester->StopBark();
+  }
   if (_bNotify) {
     Finish();
-  } else {
-    mbFinished = 1;
+    AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+    if (Game && Game->BarkManager) Game->BarkManager->mSubmitted.RemoveItem(this);
   }
+  SetListener(nullptr);
 }
 
 void UGloamBarkVoice::Stop(FLOAT _FadeTime) {

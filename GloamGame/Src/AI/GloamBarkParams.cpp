@@ -14,14 +14,59 @@ namespace {
 INT GNextBarkRequestId = 0;
 }  // namespace
 
+namespace {
+// Hears bark requests through either listener interface.
+UBOOL IsBarkListener(UObject* _Object) {
+  return InterfaceCast<IGloamBarkListenerInterface>(_Object) || InterfaceCast<IGloamBarkRequestListenerInterface>(_Object);
+}
+}  // namespace
+
+void FGloamBarkParams::SetKindOne(BYTE _Context, BYTE _Value) {
+  mKind = 1;
+  mKindParams[0] = _Context;
+  mKindParams[1] = _Value;
+}
+
+void FGloamBarkParams::SetKindTwo(BYTE _Context) {
+  mKind = 2;
+  mKindParams[0] = _Context;
+}
+
+void FGloamBarkParams::SetKindNine(BYTE _A, BYTE _B, BYTE _C, BYTE _D) {
+  mKind = 9;
+  mKindParams[0] = _A;
+  mKindParams[1] = _B;
+  mKindParams[2] = _C;
+  mKindParams[3] = _D;
+}
+
+void FGloamBarkParams::SetKindFourteen(BYTE _Param) {
+  mKind = 14;
+  mKindParams[0] = _Param;
+}
+
+void FGloamBarkParams::SetKindFifteen(BYTE _Param) {
+  mKind = 15;
+  mKindParams[0] = _Param;
+}
+
+void FGloamBarkParams::CopyForNPC(const FGloamBarkParams& _Source, UBOOL _bKeepKind) {
+  *this = _Source;
+  mRequesterKind = 2;
+  if (!_bKeepKind) {
+    for (BYTE& Param : mKindParams) Param = 0;
+  }
+}
+
 UGloamAIBarkRequest* FGloamBarkParams::CreateBarkRequest(FGloamBarkParams& _Params, UObject* _Requester, UObject* _Listener) {
   if (!InterfaceCast<IGloamBarkRequesterInterface>(_Requester)) return nullptr;
   if (_Params.mUniqueId == 0) _Params.mUniqueId = ++GNextBarkRequestId;
+  UObject* const Listener = IsBarkListener(_Listener) ? _Listener : nullptr;
   _Params.mRequester = _Requester;
-  _Params.mListener = _Listener;
+  _Params.mListener = Listener;
   UGloamAIBarkRequest* Request = ConstructObject<UGloamAIBarkRequest>(_Requester);
   Request->mRequester = _Requester;
-  Request->mListener = _Listener;
+  Request->mListener = Listener;
   Request->mDescriptor = _Params.mDescriptor;
   Request->mFlag = _Params.mFlag;
   Request->mUniqueId = _Params.mUniqueId;
@@ -29,16 +74,42 @@ UGloamAIBarkRequest* FGloamBarkParams::CreateBarkRequest(FGloamBarkParams& _Para
   Request->mSelector = _Params.mSelector;
   Request->mRelayState = _Params.mRelayState;
   Request->mRelayFlag = _Params.mRelayFlag;
+  for (INT Index = 0; Index < 4; ++Index) Request->mKindParams[Index] = _Params.mKindParams[Index];
+  Request->mRequesterKind = _Params.mRequesterKind;
+  Request->mCategory = _Params.mCategory;
+  Request->mOption = _Params.mOption;
+  Request->mOption2 = _Params.mOption2;
   return Request;
 }
+
+UGloamAIBarkRequest* CreateNPCBarkRequest(FGloamBarkParams& _Params, UObject* _Pawn, UObject* _Listener, UObject* _Target) {
+  UGloamAIBarkRequest* Request = FGloamBarkParams::CreateBarkRequest(_Params, _Pawn, _Listener);
+  if (Request) Request->mTarget = _Target;
+  return Request;
+}
+
+void UGloamAIBarkRequest::SetListener(UObject* _Listener) { mListener = IsBarkListener(_Listener) ? _Listener : nullptr; }
 
 INT UGloamAIBarkRequest::Notify() {
   IGloamBarkRequestListenerInterface* Listener = InterfaceCast<IGloamBarkRequestListenerInterface>(mListener);
   return Listener ? Listener->OnBarkRequestNotify(this) : 0;
 }
 
+void UGloamAIBarkRequest::OnStarted() {
+  if (IGloamBarkListenerInterface* Listener = InterfaceCast<IGloamBarkListenerInterface>(mListener)) Listener->OnBarkRequestStarted(this);
+}
+
 void UGloamAIBarkRequest::OnFinished() {
-  if (IGloamBarkRequestListenerInterface* Listener = InterfaceCast<IGloamBarkRequestListenerInterface>(mListener)) {
+  // The listener may forget the request as it hears of its end.
+  UObject* const ListenerObject = mListener;
+  if (IGloamBarkRequestListenerInterface* Listener = InterfaceCast<IGloamBarkRequestListenerInterface>(ListenerObject)) {
     Listener->OnBarkRequestEnded(this);
+  }
+  if (IGloamBarkListenerInterface* Listener = InterfaceCast<IGloamBarkListenerInterface>(ListenerObject)) {
+    if (mbRefused || mState == BARKSTATE_Cancelled) {
+      Listener->OnBarkRequestCancelled(this);
+    } else {
+      Listener->OnBarkRequestCompleted(this);
+    }
   }
 }

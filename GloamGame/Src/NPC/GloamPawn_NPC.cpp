@@ -1,6 +1,8 @@
 #include "GloamPawn_NPC.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "GloamAIBehavior.h"
+
 #include "GloamSmartObjectInterface.h"
 
 #include "GloamAIController.h"
@@ -83,6 +85,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mWakeUpContextualAction, CPF_Edit);
   // The AI flag word (its navigation bot reads it).
   PROPERTY_INT(mAIFlags, CPF_Edit);
+  // The behaviour pool and the action-request listener pairs.
+  PROPERTY(mBehaviorPool, CPF_Transient);
+  PROPERTY(mActionRequestListeners, CPF_Transient);
   // The listener registries and what they tell.
   PROPERTY(mAIEventListeners, CPF_Transient);
   PROPERTY(mStateChangedListeners, CPF_Transient);
@@ -314,6 +319,15 @@ void AGloamPawn_NPC::ForceSOAnimationCleanUp() {
 
 FName AGloamPawn_NPC::GetSOSubtreeBlackboardKey(INT _Index) { return _Index == 0 ? FName(TEXT("SOSubtree")) : NAME_None; }
 
+// -- Rooms, as its knowledge asks -----------------------------------------------------------------
+#include "GloamKynapseRoom.h"
+
+UBOOL AGloamPawn_NPC::IsInRoom(INT _RoomID) const {
+  const AGloamKynapseRoom* Room = GetRoomByID(_RoomID);
+  if (!Room || Room->IsPendingKillActor() || Room->HasAnyFlags(RF_Unreachable)) return FALSE;
+  return Room->mActors.ContainsItem(const_cast<AGloamPawn_NPC*>(this)) || GetCurrentRoomId() == _RoomID;
+}
+
 // ----------------------------------------------------------------------------------------------
 // Its AI: the controller's update passes.
 
@@ -343,13 +357,4 @@ INT AGloamPawn_NPC::RunControllerPasses(FLOAT _DeltaSeconds) {
     ++Passes;
   } while (Passes < NPC_MaxControllerPasses && (mNPCFlags2 & NPCFLAGS2_UpdateAgain) != 0);
   return Passes;
-}
-
-// -- Rooms, as its knowledge asks -----------------------------------------------------------------
-#include "GloamKynapseRoom.h"
-
-UBOOL AGloamPawn_NPC::IsInRoom(INT _RoomID) const {
-  const AGloamKynapseRoom* Room = GetRoomByID(_RoomID);
-  if (!Room || Room->IsPendingKillActor() || Room->HasAnyFlags(RF_Unreachable)) return FALSE;
-  return Room->mActors.ContainsItem(const_cast<AGloamPawn_NPC*>(this)) || GetCurrentRoomId() == _RoomID;
 }

@@ -338,12 +338,12 @@ TEST_F(GloamAIManagerTest, ReleasingABarkLetsAQueuedOrPlayingOneGoAndCancelsAnyO
 }
 
 TEST_F(GloamAIManagerTest, TheBehaviourSucceedsOnlyWithoutASubBehaviour) {
-  UGloamAIBehavior* Behavior = ConstructObject<UGloamAIBehavior>(Level->GetPackage());
-  Behavior->mFlags2 = 3;
-  Behavior->OnCompleted();
-  EXPECT_EQ(Behavior->mFlags2, 2u);
+  UGloamAIBehavior* Behavior = ConstructObject<UAIManagerTestBehavior>(Level->GetPackage());
+  Behavior->SetInUse(TRUE);
+  Behavior->OnCompleted(0);
+  EXPECT_FALSE(Behavior->IsInUse());
   EXPECT_TRUE(Behavior->IsSucceeded());
-  Behavior->mSubBehavior = ConstructObject<UGloamAIBehavior>(Level->GetPackage());
+  Behavior->mSubBehavior = ConstructObject<UAIManagerTestBehavior>(Level->GetPackage());
   EXPECT_FALSE(Behavior->IsSucceeded());
   EXPECT_FALSE(Behavior->IsEnded());
 }

@@ -200,6 +200,10 @@ public:
   NOT_REFLECTED INT ClassUnique = 0;
   TArray<FImplementedInterface> Interfaces;
   const FNativeClassNode* NativeNode = nullptr;
+  // The native constructor callback: run on every new object of the class right after its C++
+  // construction, and by code that hands a recycled object out as new (it re-establishes the
+  // members no property holds).
+  NOT_REFLECTED void (*ClassConstructor)(UObject* Object) = nullptr;
 
   UClass* GetSuperClass() const { return static_cast<UClass*>(SuperStruct); }
   UBOOL HasAnyClassFlags(DWORD Flags) const { return (ClassFlags & Flags) != 0; }
@@ -222,6 +226,10 @@ public:
   UFunction* FindFunctionByName(FName InName) const;
 
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+
+  // -- Game additions -------------------------------------------------------------------------------
+  // The class's place in the NPCs' behaviour pools; -1 for a class that is not pooled.
+  NOT_REFLECTED INT PoolIndex = -1;
 
 private:
   friend class FObjectSystem;

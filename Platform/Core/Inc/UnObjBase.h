@@ -306,6 +306,8 @@ struct FNativeClassNode {
   UObject* (*ConstructAt)(void*);    // the same, in the storage of a destroyed object of this class
   void* (*MostDerived)(UObject*);    // the start of the object's storage
   void (*RegisterMembers)(FMemberBuilder&);
+  // The class's native constructor callback (UClass::ClassConstructor).
+  void (*NativeConstructor)(UObject*);
   UClass* Class;
 };
 
@@ -397,6 +399,13 @@ template <class T> struct TNativeClassOps {
                     "a macro took a __COUNTER__ number between two events of the class body");
     }
   }
+  // The native constructor callback: the class's InternalConstructor, when it or a super declares
+  // one (public), re-establishes the object's native part, the members no property holds, as
+  // construction leaves them. Nothing for a class without one.
+  static void NativeConstruct(UObject* Object) {
+    if constexpr (requires(T* Typed) { Typed->InternalConstructor(); }) static_cast<T*>(Object)->InternalConstructor();
+    else (void)Object;
+  }
   static constexpr UObject* (*GetConstructor())() {
     if constexpr (std::is_abstract_v<T>) return nullptr;
     else return &Construct;
@@ -459,6 +468,7 @@ public:
       TNativeClassOps<TClass>::GetConstructorAt(),                                                       \
       &TNativeClassOps<TClass>::MostDerived,                                                             \
       &TNativeClassOps<TClass>::RegisterMembers,                                                         \
+      &TNativeClassOps<TClass>::NativeConstruct,                                                         \
       nullptr};                                                                                          \
   GLOAM_DECLARED_NATIVE(gloam_native_classes, FNativeClassNode, TClass::StaticClassNode)                 \
   void TClass::StaticRegisterMembers([[maybe_unused]] TMemberBuilder<TClass>& R)

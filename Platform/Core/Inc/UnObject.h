@@ -195,6 +195,13 @@ public:
   static UObject* StaticConstructObject(UClass* Class, UObject* Outer = INVALID_OBJECT, FName Name = NAME_None,
                                         EObjectFlags SetFlags = RF_NoFlags, UObject* Template = nullptr,
                                         FOutputDevice* Error = nullptr);
+  // The safe property initialisation construction uses: each of Properties (of Object's class)
+  // whose value lies inside both the first DataSize bytes of Object and the first DefaultsSize
+  // bytes of Defaults releases what Object holds there and takes Defaults' value. A reference to
+  // Defaults itself or an object inside it is not shared: Object keeps its value there. Nothing
+  // without Defaults.
+  static void InitProperties(UObject* Object, INT DataSize, const UObject* Defaults, INT DefaultsSize,
+                             const TArray<UProperty*>& Properties);
   // By path ("Package.Group.Object", ':' or '.' between the names) inside InOuter, or anywhere
   // with ANY_PACKAGE (where a name without a package matches any object of that name). Class
   // filters by IsA, or exactly with ExactClass. Objects being collected are never found.

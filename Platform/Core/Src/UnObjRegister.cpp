@@ -47,6 +47,7 @@ void CheckNameFree(UObject* Package, FName Name, const TCHAR* CppName) {
 void InitClassFromNode(UClass* Class, const FNativeClassNode* Node) {
   UClass* Super = Node->SuperNode ? Node->SuperNode->Class : nullptr;
   Class->NativeNode = Node;
+  Class->ClassConstructor = Node->NativeConstructor;
   Class->SetSuperStruct(Super);
   Class->SetPropertiesSize((INT)Node->Size, (INT)Node->Alignment);
   Class->ClassFlags = Node->ClassFlags | (Super ? Super->ClassFlags & CLASS_Inherit : 0);

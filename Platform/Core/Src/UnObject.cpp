@@ -301,19 +301,30 @@ UObject* FObjectSystem::ConstructRaw(UClass* Class, UObject* Outer, FName Name, 
   const FNativeClassNode* Node = Class->NativeNode;
   UObject* Object = Storage ? Node->ConstructAt(Storage) : Node->Construct();
   check(System.Pending == nullptr);
+  if (Class->ClassConstructor) Class->ClassConstructor(Object);
   return Object;
 }
 
 void FObjectSystem::InitProperties(UObject* Object, UObject* Template) {
   if (!Template || Template == Object) return;
-  for (UProperty* Property : Object->GetClass()->GetProperties()) {
+  UObject::InitProperties(Object, Object->GetClass()->GetPropertiesSize(), Template,
+                          Template->GetClass()->GetPropertiesSize(), Object->GetClass()->GetProperties());
+}
+
+void UObject::InitProperties(UObject* Object, INT DataSize, const UObject* Defaults, INT DefaultsSize,
+                             const TArray<UProperty*>& Properties) {
+  if (!Object || !Defaults || Defaults == Object) return;
+  for (UProperty* Property : Properties) {
+    // Only what both blocks hold.
+    const INT End = Property->Offset + Property->GetSize();
+    if (End > DataSize || End > DefaultsSize) continue;
     BYTE* Dest = static_cast<BYTE*>(Property->ContainerPtrToValuePtr(Object));
-    const BYTE* Src = static_cast<const BYTE*>(Property->ContainerPtrToValuePtr(Template));
+    const BYTE* Src = static_cast<const BYTE*>(Property->ContainerPtrToValuePtr(Defaults));
     if (Property->IsA(UObjectProperty::StaticClass())) {
       // A template's own sub-object is not shared: the new object keeps what it made.
       for (INT i = 0; i < Property->ArrayDim; ++i) {
         UObject* Value = *reinterpret_cast<UObject* const*>(Src + (SIZE_T)i * Property->ElementSize);
-        if (Value && (Value == Template || Value->IsIn(Template))) continue;
+        if (Value && (Value == Defaults || Value->IsIn(Defaults))) continue;
         Property->CopySingleValue(Dest + (SIZE_T)i * Property->ElementSize, Src + (SIZE_T)i * Property->ElementSize);
       }
     } else {

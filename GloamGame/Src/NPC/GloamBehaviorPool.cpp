@@ -1,0 +1,133 @@
+// The NPCs' behaviour pool: the process-wide list of pooled classes with their reset properties,
+// each pawn's pre-built objects, and the hand-out that resets one to its class defaults.
+#include "GloamAIBehavior.h"
+#include "GloamPawn_NPC.h"
+#include "GloamPoolableObject.h"
+
+#include "UnClass.h"
+#include "UnObjPackage.h"
+#include "UnProp.h"
+
+TArray<UClass*> GPooledBehaviorClasses;
+TSet<UProperty*> GPooledResetProperties;
+INT GUseBehaviorPool = 1;
+
+namespace {
+// Per pool index, the reset properties of that class in its property order: the reset set cut to
+// the class once, so that a hand-out walks a plain list.
+TArray<TArray<UProperty*>> GPooledResetLists;
+
+// Ordinal, case-sensitive: uppercase letters sort before lowercase ones.
+bool ClassNameLess(UClass* _A, UClass* _B) {
+  const FString NameA = _A->GetName();
+  const FString NameB = _B->GetName();
+  const BYTE* A = reinterpret_cast<const BYTE*>(*NameA);
+  const BYTE* B = reinterpret_cast<const BYTE*>(*NameB);
+  while (*A && *A == *B) {
+    ++A;
+    ++B;
+  }
+  return *A < *B;
+}
+}  // namespace
+
+void InitPooledBehaviorClasses() {
+  if (GPooledBehaviorClasses.Num() > 0) return;
+  UClass* const BehaviorClass = UGloamAIBehavior::StaticClass();
+  for (TObjectIterator<UClass> It; It; ++It) {
+    UClass* Class = *It;
+    if (Class->HasAnyClassFlags(CLASS_Abstract) || !Class->IsChildOf(BehaviorClass)) continue;
+    GPooledBehaviorClasses.AddItem(Class);
+  }
+  GPooledBehaviorClasses.Sort(ClassNameLess);
+
+  // The poolable object's own properties (the object base's with them) are never reset.
+  TSet<FName> Kept;
+  for (UProperty* Property : UGloamPoolableObject::StaticClass()->GetProperties()) Kept.Add(Property->GetFName());
+  GPooledResetProperties.Empty();
+  GPooledResetLists.Empty(GPooledBehaviorClasses.Num());
+  for (INT Index = 0; Index < GPooledBehaviorClasses.Num(); ++Index) {
+    UClass* Class = GPooledBehaviorClasses(Index);
+    Class->PoolIndex = Index;
+    TArray<UProperty*>& List = GPooledResetLists(GPooledResetLists.AddItem(TArray<UProperty*>()));
+    for (UProperty* Property : Class->GetProperties()) {
+      if (Kept.Contains(Property->GetFName())) continue;
+      // A native interface placeholder holds what the native constructor set up.
+      if (Property->GetName().InStr(TEXT("VfTable_")) != INDEX_NONE) continue;
+      GPooledResetProperties.Add(Property);
+      List.AddItem(Property);
+    }
+  }
+}
+
+const TArray<UProperty*>& GetPooledResetPropertiesOf(INT _PoolIndex) {
+  static const TArray<UProperty*> None;
+  return GPooledResetLists.IsValidIndex(_PoolIndex) ? GPooledResetLists(_PoolIndex) : None;
+}
+
+UGloamAIBehavior* ConstructPooledObject(UObject* _Outer, UClass* _Class) {
+  if (!GUseBehaviorPool) {
+    UObject* Outer = _Outer == INVALID_OBJECT ? static_cast<UObject*>(UObject::GetTransientPackage()) : _Outer;
+    return static_cast<UGloamAIBehavior*>(UObject::StaticConstructObject(_Class, Outer));
+  }
+  AGloamPawn_NPC* Pawn = Cast<AGloamPawn_NPC>(_Outer == INVALID_OBJECT ? nullptr : _Outer);
+  const INT PoolIndex = _Class ? _Class->PoolIndex : -1;
+  UGloamAIBehavior* Pooled = nullptr;
+  if (Pawn && PoolIndex >= 0 && PoolIndex < Pawn->mBehaviorPool.Num()) Pooled = Pawn->mBehaviorPool(PoolIndex);
+  // A pooled object still in use belongs to its running user: resetting it under that user would
+  // corrupt the behaviour it runs, so this request gets an object of its own.
+  if (!Pooled || Pooled->IsInUse()) {
+    return CastChecked<UGloamAIBehavior>(UObject::StaticConstructObject(_Class, _Outer));
+  }
+
+  Pooled->SetInUse(TRUE);
+  UObject* Defaults = _Class->GetDefaultObject();
+  const INT DefaultsSize = Defaults->GetClass()->GetPropertiesSize();
+  const TArray<UProperty*>& Reset = GetPooledResetPropertiesOf(PoolIndex);
+  for (UProperty* Property : Reset) Property->ClearValue(Property->ContainerPtrToValuePtr(Pooled));
+  // Only the reset properties take the defaults: the poolable bookkeeping (bInUse with it) and
+  // the native placeholders keep what they hold.
+  UObject::InitProperties(Pooled, _Class->GetPropertiesSize(), Defaults, DefaultsSize, Reset);
+  if (_Class->ClassConstructor) _Class->ClassConstructor(Pooled);
+  return Pooled;
+}
+
+// == The pawn's side ================================================================================
+
+INT AGloamPawn_NPC::FillBehaviorPool() {
+  if (GPooledBehaviorClasses.Num() == 0) InitPooledBehaviorClasses();
+  mBehaviorPool.Empty(GPooledBehaviorClasses.Num());
+  for (UClass* Class : GPooledBehaviorClasses) {
+    mBehaviorPool.AddItem(CastChecked<UGloamAIBehavior>(UObject::StaticConstructObject(Class, this)));
+  }
+  return GPooledBehaviorClasses.Num();
+}
+
+void AGloamPawn_NPC::PostInitProperties() {
+  Super::PostInitProperties();
+  if (!HasAnyFlags(RF_ClassDefaultObject)) FillBehaviorPool();
+}
+
+void AGloamPawn_NPC::AddActionRequestListenerPair(UObject* _Object, IGloamPawnActionRequestListenerInterface* _Listener) {
+  if (_Object && _Listener) mActionRequestListeners.AddItem(FScriptInterface(_Object, _Listener));
+}
+
+INT AGloamPawn_NPC::RemoveActionRequestListenerPair(UObject* _Object) {
+  INT Removed = 0;
+  for (INT Index = mActionRequestListeners.Num() - 1; Index >= 0; --Index) {
+    if (mActionRequestListeners(Index).GetObject() != _Object) continue;
+    mActionRequestListeners.RemoveSwap(Index);
+    ++Removed;
+  }
+  return Removed;
+}
+
+void AGloamPawn_NPC::NotifyActionRequestListenerPairs(INT _Code, UObject* _Request) {
+  // A listener may leave (or join) while it hears: walk what was there.
+  const TArray<FScriptInterface> Pairs = mActionRequestListeners;
+  for (const FScriptInterface& Pair : Pairs) {
+    if (auto* Listener = static_cast<IGloamPawnActionRequestListenerInterface*>(Pair.GetInterface())) {
+      Listener->OnRequestedActionCode(_Code, _Request);
+    }
+  }
+}
