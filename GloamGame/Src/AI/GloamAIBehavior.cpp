@@ -26,15 +26,9 @@ namespace {
 // The container an NPC is calm in, and the NPC kind whose barks are asked as kind 9.
 constexpr BYTE CalmContainerId = 1;
 constexpr BYTE KindNineNPCKind = 8;
-
-// The controller's services until its own land.
-AGloamPawn_NPC* ControllerPawn(AGloamAIController* _Controller) {
-  return _Controller ? Cast<AGloamPawn_NPC>(_Controller->Pawn) : nullptr;
-}
-void RequestExtraPass(AGloamAIController* /*_Controller*/) {}
 }  // namespace
 
-AGloamPawn_NPC* UGloamAIBehavior::GetPawn() const { return ControllerPawn(mController); }
+AGloamPawn_NPC* UGloamAIBehavior::GetPawn() const { return mController ? mController->GetGloamPawn_NPC() : nullptr; }
 
 void UGloamAIBehavior::Init(AGloamAIController* _Controller) {
   mIsStarted = 0;
@@ -62,7 +56,7 @@ void UGloamAIBehavior::Complete(INT _Result) {
   if (mIsEnded) return;
   mIsEnded = 1;
   OnCompleted(_Result);
-  if (mController) RequestExtraPass(mController);
+  if (mController) mController->RequestExtraUpdatePass();
 }
 
 void UGloamAIBehavior::OnCompleted(INT /*_Result*/) {
@@ -74,7 +68,7 @@ void UGloamAIBehavior::MarkEnded() {
   if (mIsEnded) return;
   mIsEnded = 1;
   // Without a controller there is nobody to run the extra pass.
-  if (mController) RequestExtraPass(mController);
+  if (mController) mController->RequestExtraUpdatePass();
 }
 
 void UGloamAIBehavior::ReleaseBarkRequest() {

@@ -109,14 +109,14 @@ void AGloamPawn_NPC::PostInitProperties() {
 }
 
 void AGloamPawn_NPC::AddActionRequestListenerPair(UObject* _Object, IGloamPawnActionRequestListenerInterface* _Listener) {
-  if (_Object && _Listener) mActionRequestListenerPairs.AddItem(FScriptInterface(_Object, _Listener));
+  if (_Object && _Listener) mActionRequestListeners.AddItem(FScriptInterface(_Object, _Listener));
 }
 
 INT AGloamPawn_NPC::RemoveActionRequestListenerPair(UObject* _Object) {
   INT Removed = 0;
-  for (INT Index = mActionRequestListenerPairs.Num() - 1; Index >= 0; --Index) {
-    if (mActionRequestListenerPairs(Index).GetObject() != _Object) continue;
-    mActionRequestListenerPairs.RemoveSwap(Index);
+  for (INT Index = mActionRequestListeners.Num() - 1; Index >= 0; --Index) {
+    if (mActionRequestListeners(Index).GetObject() != _Object) continue;
+    mActionRequestListeners.RemoveSwap(Index);
     ++Removed;
   }
   return Removed;
@@ -124,7 +124,7 @@ INT AGloamPawn_NPC::RemoveActionRequestListenerPair(UObject* _Object) {
 
 void AGloamPawn_NPC::NotifyActionRequestListenerPairs(INT _Code, UObject* _Request) {
   // A listener may leave (or join) while it hears: walk what was there.
-  const TArray<FScriptInterface> Pairs = mActionRequestListenerPairs;
+  const TArray<FScriptInterface> Pairs = mActionRequestListeners;
   for (const FScriptInterface& Pair : Pairs) {
     if (auto* Listener = static_cast<IGloamPawnActionRequestListenerInterface*>(Pair.GetInterface())) {
       Listener->OnRequestedActionCode(_Code, _Request);
