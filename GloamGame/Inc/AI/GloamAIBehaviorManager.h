@@ -74,7 +74,7 @@ public:
   SCRIPT_NATIVE(void, Update, (FLOAT _DeltaTime))
   SCRIPT_NATIVE(void, Init, (AGloamAIController * _Controller))
   // Every started behaviour hears it, as the controller passes it on.
-  virtual void OnAnimEnd(const FGloamAnimEndRecord& _Record, FLOAT _PlayedTime, FLOAT _ExcessTime);
+  virtual void OnAnimEnd(const FAnimNotifyEventRecord& _Record, FLOAT _PlayedTime, FLOAT _ExcessTime);
   virtual UGloamAIBehavior* FindBehaviorByID(BYTE _ID);
   virtual INT HandleStimulusEvent(UGloamAIEventStimulus* _Event);
   virtual INT HandleOverrideEvent(UGloamAIEventOverride* _Event);
