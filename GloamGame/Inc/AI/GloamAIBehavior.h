@@ -14,13 +14,8 @@ class AGloamAIController;
 class AGloamPawn_NPC;
 class UGloamAIEventOverride;
 class UGloamAIEventStimulus;
+struct FAnimNotifyEventRecord;
 struct FGloamBarkParams;
-
-// What an animation end tells the behaviours: the node that played it and the animation's name.
-struct FGloamAnimEndRecord {
-  UObject* mAnimNode = nullptr;
-  FName mAnimName;
-};
 
 // A candidate of a bark request: the first member is the object the bark is about (set: someone
 // else speaks for it).
@@ -50,7 +45,8 @@ public:
   UGloamBarkRequestBase* mBarkRequest = nullptr;
 
   // -- Virtual operations, in slot order -----------------------------------------------------------
-  virtual void OnAnimEnd(const FGloamAnimEndRecord& /*_Record*/, FLOAT /*_PlayedTime*/, FLOAT /*_ExcessTime*/) {}
+  // The record the engine identifies the ended animation's node with, as the controller hears it.
+  virtual void OnAnimEnd(const FAnimNotifyEventRecord& /*_Record*/, FLOAT /*_PlayedTime*/, FLOAT /*_ExcessTime*/) {}
   // Always the first call on a fresh or recycled object: clears the three state flags.
   virtual void Init(AGloamAIController* _Controller);
   // TRUE: finished (the manager ends it).

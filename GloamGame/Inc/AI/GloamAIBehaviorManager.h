@@ -11,6 +11,7 @@ class AGloamAIController;
 class AGloamPawn_NPC;
 class UGloamAIEventStimulus;
 class UGloamAIEventOverride;
+struct FAnimNotifyEventRecord;
 struct FGloamBarkParams;
 
 // The end codes the listeners hear.
@@ -64,8 +65,8 @@ public:
   // Script natives, then the native virtuals; callers reach them through the table.
   SCRIPT_NATIVE(void, AddListener, (UGloamAIBehaviorListener * _Listener))
   SCRIPT_NATIVE(void, RemoveListener, (UGloamAIBehaviorListener * _Listener))
-  // Replaces what the NPC does: the running chain is completed and detached, the behaviour queued
-  // as the new root.
+  // Replaces what the NPC does: the old chain is detached (its root completed first while it
+  // still runs) and the behaviour queued as the new root.
   SCRIPT_NATIVE(void, StartBehavior, (UGloamAIBehavior * _Behavior))
   // Only the current leaf may start a sub-behaviour.
   SCRIPT_NATIVE(UBOOL, StartChildBehavior, (UGloamAIBehavior * _Parent, UGloamAIBehavior* _Child))
@@ -74,7 +75,7 @@ public:
   SCRIPT_NATIVE(void, Update, (FLOAT _DeltaTime))
   SCRIPT_NATIVE(void, Init, (AGloamAIController * _Controller))
   // Every started behaviour hears it, as the controller passes it on.
-  virtual void OnAnimEnd(const FGloamAnimEndRecord& _Record, FLOAT _PlayedTime, FLOAT _ExcessTime);
+  virtual void OnAnimEnd(const FAnimNotifyEventRecord& _Record, FLOAT _PlayedTime, FLOAT _ExcessTime);
   virtual UGloamAIBehavior* FindBehaviorByID(BYTE _ID);
   virtual INT HandleStimulusEvent(UGloamAIEventStimulus* _Event);
   virtual INT HandleOverrideEvent(UGloamAIEventOverride* _Event);
@@ -87,6 +88,7 @@ public:
   void RemoveBehaviorListener(const TScriptInterface<IGloamAIBehaviorListener>& _Listener);
   UBOOL RootAllowsInterruption(INT _A, INT _B, INT _C);
   UBOOL AnyBehaviorRequestsBark(const TArray<FGloamAIBarkCandidate>& _Candidates);
+  UBOOL AllBehaviorsAllowReplan();
 
 private:
   // Alive: not being destroyed, not unreachable.
@@ -97,5 +99,4 @@ private:
   void NotifyBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode);
   // Ends a behaviour whose Update said it finished: End, the listeners, then its unlinking.
   void EndBehavior(UGloamAIBehavior* _Behavior);
-  UBOOL AllBehaviorsAllowReplan();
 };

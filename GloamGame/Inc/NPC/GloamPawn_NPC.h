@@ -54,6 +54,7 @@ class UGloamAIEventManager;
 class UGloamAIInteractionBlackboard;
 class UGloamAIKnowledgeHolder;
 class UGloamNPCDefinition;
+struct FGloamAIStance;
 
 class AGloamPawn_NPC : public AGloamPawn_NPCInterface {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn_NPCInterface, 0, GloamGame)
@@ -365,6 +366,8 @@ public:
   void EmptyBehaviorPool() { mBehaviorPool.Empty(); }
   // Every NPC pawn but the class default object fills its pool here.
   void PostInitProperties() override;
+  // Its destruction clean-up empties the pool (the collector takes the objects).
+  void PostScriptDestroyed() override;
   // Who hears of its action requests natively: pairs of an object and its native listener (the
   // behaviours that queue requests add themselves). Adding appends, even twice.
   TArray<FScriptInterface> mActionRequestListeners;
@@ -532,8 +535,12 @@ public:
   BYTE mOverrideState = 0;
   // The container its set-up started it in (from its record or its spawn point).
   BYTE mInitialContainerID = 0;
+  // The state of its first and second hand item slots (1: the item is out).
+  BYTE mHandStates[2] = {0, 0};
 
   virtual BYTE GetOverrideState() const { return mOverrideState; }
+  // Its stance and which hand items are out, as the controller's desired stances give them.
+  FGloamAIStance GetCurrentStance() const;
   // Until the dead state is entered by the AI, a pawn without health counts as dead too.
   UBOOL IsDead() const override { return mOverrideState == NPCOVERRIDE_Dead || Health <= 0; }
   virtual UBOOL IsVulnerable() const { return (mNPCFlags & NPCFLAG_Vulnerable) != 0; }

@@ -241,7 +241,7 @@ void UGloamAIBehaviorManager::Update(FLOAT _DeltaTime) {
 
 void UGloamAIBehaviorManager::Init(AGloamAIController* _Controller) { mController = _Controller; }
 
-void UGloamAIBehaviorManager::OnAnimEnd(const FGloamAnimEndRecord& _Record, FLOAT _PlayedTime, FLOAT _ExcessTime) {
+void UGloamAIBehaviorManager::OnAnimEnd(const FAnimNotifyEventRecord& _Record, FLOAT _PlayedTime, FLOAT _ExcessTime) {
   for (INT i = 0; i < mStartedBehaviors.Num(); ++i) {
     if (UGloamAIBehavior* Behavior = mStartedBehaviors(i)) Behavior->OnAnimEnd(_Record, _PlayedTime, _ExcessTime);
   }

@@ -127,6 +127,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_INT(mNPCFlags3, CPF_Transient);
   PROPERTY(mOverrideState, CPF_Transient);
   PROPERTY(mInitialContainerID, CPF_Transient);
+  PROPERTY(mHandStates, CPF_Transient);
   NATIVE(OnContainerChanged);
 }
 
@@ -331,6 +332,14 @@ FName AGloamPawn_NPC::GetSOSubtreeBlackboardKey(INT _Index) { return _Index == 0
 
 // ----------------------------------------------------------------------------------------------
 // Its AI: the controller's update passes.
+
+FGloamAIStance AGloamPawn_NPC::GetCurrentStance() const {
+  FGloamAIStance Stance;
+  Stance.mStance = (BYTE)mStage;
+  Stance.mFirstHandOut = mHandStates[0] == 1;
+  Stance.mSecondHandOut = mHandStates[1] == 1;
+  return Stance;
+}
 
 void AGloamPawn_NPC::OnContainerChanged(BYTE /*_PreviousContainer*/, BYTE /*_NewContainer*/, APawn* /*_Pawn*/) {}
 
