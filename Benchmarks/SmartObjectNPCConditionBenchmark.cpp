@@ -79,7 +79,7 @@ struct FScene {
       auto* NPC = Level.Spawn<AGloamPawn_NPC>(At);
       NPC->mAwarenessState = 1;
       // Each guard has its AI, as the map's NPCs have.
-      auto* AI = Level.Spawn<AGloamAIController>(At);
+      auto* AI = Level.Spawn<AGloamAIPuppetController>(At);
       AI->Pawn = NPC;
       NPC->Controller = AI;
       Room->AddActor(NPC);

@@ -8,13 +8,30 @@
 #include "GloamGameNatives.h"
 
 #include "GloamKynapseRoom.h"
+#include "GloamAIActor.h"
+#include "GloamHotspotManager.h"
+#include "Waypoint.h"
 #include "GloamNavigationObstacles.h"
+#include "GloamAIDisturbance.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAITypedKnowledge.h"
 
 #include "KynapseEngineNatives.h"
 #include "Navigation/GloamFpdDistanceAStarTraversal.h"
+#include "GloamAIActionSelector.h"
+#include "GloamAIAwarenessManagers.h"
+#include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
+#include "GloamAINPCObjects.h"
+#include "GloamAIReactionManager.h"
+#include "GloamNPCDefinition.h"
+#include "WaypointNPCSpawner.h"
 #include "GloamAIAlertManager.h"
+#include "GloamAIBehaviorManager.h"
+#include "GloamPawnARInteract.h"
+#include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIManager.h"
+#include "GloamAISTAGE.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamPlayerLookAtController.h"
@@ -410,7 +427,25 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamShortcutManager>();
     P.Class<UGloamInterpAction_RequestRagdoll>();
     P.Class<UGloamPawn_NPCRagdollRequestListener>();
-    P.Class<UGloamPawn_ProjectileListener>();
+    // The NPC's listeners, the hotspots and the AI marker actors.
+    P.Class<UGloamPawn_NPCAIEventListener>();
+    P.Class<UGloamPawn_NPCStateChangedListener>();
+    P.Class<UGloamPawn_NPCDutyChangedListener>();
+    P.Class<UGloamPawn_NPCFocusListener>();
+    P.Class<UGloamPawn_NPCPhysicalHitListener>();
+    P.Class<UGloamPawn_NPCSOSubActionListener>();
+    P.Class<UGloamPawn_NPCWaypointReachedListener>();
+    P.Class<UGloamPawn_NPCRoomChangedListener>();
+    P.Class<UGloamPawn_NPCAttackListener>();
+    P.Class<UGloamPawn_NPCNavigationListener>();
+    P.Class<UGloamPawn_NPCAwarenessWatcher>();
+    P.Class<UGloamHotspotManager>();
+    P.Class<AGloamAIActor>();
+    P.Class<AGloamHotspot>();
+    P.Class<AGloamHotspotVisible>();
+    P.Class<AGloamNPCHelpSpot>();
+    P.Class<AWaypoint>();
+    P.Class<AWaypointInvestigation>();
     P.Class<UGloamPawn_AudioCueListener>();
     P.Class<UGloamPawnActionRequestListener>();
     P.Class<UGloamPawnARPlayCA>();
@@ -466,17 +501,66 @@ void RegisterGloamGameNatives() {
     // AI.
     P.Class<UGloamAIManager>();
     P.Class<UGloamAIAlertManager>();
+    P.Struct<FGloamAIControllerRecord>();
+    P.Struct<FGloamAIStance>();
+    P.Class<UGloamAIGlobalDisturbancesManager>();
     P.Class<AGloamAIController>();
     P.Class<AGloamAIPuppetController>();
+    P.Class<UGloamAIContainerManagerListener>();
+    P.Class<UGloamAIContainerManager>();
+    P.Class<UGloamAIActionSelector>();
+    P.Class<UGloamAIReactionManager>();
+    P.Struct<FGloamAIReactionBand>();
+    P.Struct<FGloamAIReactionScale>();
+    P.Class<UGloamAIReactionRuleSet>();
+    P.Class<UGloamAILocalDisturbanceManager>();
+    P.Class<UGloamAIAwarenessMindsetManager>();
+    P.Class<UGloamAIDutyContainer>();
+    P.Class<UGloamAIDamageSystem>();
+    P.Class<UGloamAIInteractionBlackboard>();
+    P.Class<AWaypointNPCSpawnerBase>();
+    P.Class<AWaypointNPCSpawner>();
+    P.Class<UWaypointAttribute_SpawnPointNPC>();
+    P.Class<UGloamNPCDefinition>();
     P.Class<UGloamAISituation>();
     P.Class<UGloamAISTAGE>();
     P.Class<UGloamAIActivityRecognitionMap>();
     P.Class<UGloamAIBehavior>();
+    P.Class<UGloamAIBehaviorListener>();
+    P.Class<UGloamAIBehaviorListenerInterface>();
+    P.Class<UGloamAIBehaviorManager>();
+    P.Class<UGloamPawnARInteract>();
     P.Class<UGloamAIDataContainer>();
     P.Struct<FGloamAIRange>();
+    P.Struct<FGloamRoomOccupant>();
+    P.Struct<FGloamRoomOccupancy>();
+    P.Struct<FGloamTimedValue>();
+    P.Struct<FGloamExpiringEntry>();
+    P.Struct<FGloamHeroMoveSample>();
     P.Class<UGloamAISettings>();
     P.Struct<FGloamBarkRequest>();
     P.Class<UGloamBarkManager>();
+    // AI knowledge: the typed entries, their listeners, the holder and the disturbances they know.
+    P.Class<UGloamAITypedKnowledgeListener>();
+    P.Class<UGloamAIKnowledgeActorListener>();
+    P.Class<UGloamAIKnowledgeDisturbanceListener>();
+    P.Class<UGloamAIKnowledgeNPCListener>();
+    P.Class<UGloamAIKnowledgeObjectListener>();
+    P.Class<UGloamAIKnowledgeHolderListener>();
+    P.Class<UGloamAITypedKnowledge>();
+    P.Class<UGAIK_Bool>();
+    P.Class<UGAIK_Float>();
+    P.Class<UGAIK_Int>();
+    P.Class<UGAIK_Vector>();
+    P.Class<UGAIK_Sound>();
+    P.Class<UGAIK_ActorList>();
+    P.Class<UGAIK_Actor>();
+    P.Class<UGAIK_ActorVision>();
+    P.Class<UGAIK_Hotspot>();
+    P.Class<UGAIK_NPC>();
+    P.Class<UGAIK_Disturbance>();
+    P.Class<UGloamAIKnowledgeHolder>();
+    P.Class<UGloamAIDisturbance>();
     // NPC.
     P.Struct<FGloamActionPathEntry>();
     P.Class<UGloamActionPathManager>();

@@ -97,6 +97,16 @@ enum EBroadcastChannel : INT {
   BROADCAST_FocusRefill = 0x020B0008,
   BROADCAST_HUDRefresh = 0x02100001,
   BROADCAST_ItemCountChanged = 0x04010002,
+  // An NPC's news (Object: the NPC first): its override state changed (Integer: new, Integer:
+  // previous), its duty changed (Object: new, Object: old), it reached a waypoint (three Floats),
+  // its attacks were allowed or not (Integer: 0 or 1), an attack hit (Object: what it hit,
+  // Pointer: the hit record), it entered a room (Integer: new id, Integer: previous id).
+  BROADCAST_NPCOverrideStateChanged = 0x02030001,
+  BROADCAST_NPCDutyChanged = 0x02030002,
+  BROADCAST_NPCWaypointReached = 0x02030003,
+  BROADCAST_NPCAttackAllowed = 0x02030004,
+  BROADCAST_NPCAttackHit = 0x02030005,
+  BROADCAST_NPCRoomEntered = 0x02030006,
 };
 
 inline constexpr DWORD BroadcastSystemMask = 0xFF000000u;

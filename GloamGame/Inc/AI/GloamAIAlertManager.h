@@ -1,5 +1,6 @@
 // The AI manager's alert manager: the game-wide alert level that the smart objects and the AI
-// raise. Only the raise is here so far; the strategies that react to it come with the AI's mind.
+// raise. Only the raise is here so far; the strategies that react to it come with the AI's
+// awareness, and until then its update does nothing.
 #pragma once
 
 #include "UnVector.h"
@@ -7,11 +8,14 @@
 
 class AActor;
 class UGloamAIEventStimulus;
+class UGloamAIManager;
 
 class UGloamAIAlertManager : public UObject {
   DECLARE_CLASS(UGloamAIAlertManager, UObject, 0, GloamGame)
 
 public:
+  // The AI manager that owns it.
+  UGloamAIManager* mManager = nullptr;
   // While set, raises are ignored.
   BITFIELD mbDisabled : 1 = 0;
   // The level the last raise recorded, where it came from, and the stimulus that caused it (none
@@ -20,5 +24,7 @@ public:
   FVector mAlertLocation;
   UGloamAIEventStimulus* mAlertStimulus = nullptr;
 
+  virtual void Initialize(UGloamAIManager* _Manager) { mManager = _Manager; }
+  virtual void Update(FLOAT /*_DeltaSeconds*/) {}
   virtual void RaiseAlert(BYTE _Level, UGloamAIEventStimulus* _Stimulus, AActor* _Source);
 };

@@ -1,28 +1,155 @@
-// The controller of the game's NPCs: what the rest of the game asks of it so far.
+// The controller of the game's NPCs: it makes and wires the NPC's AI objects, seeds its knowledge,
+// sets it up once when the engine first asks whether it is ready, and offers the notifications and
+// services the behaviours, the pawn and script call. Its per-frame update is driven by the pawn.
 #pragma once
 
+#include "GloamAIControllerRecord.h"
+#include "UnAnimSequence.h"
 #include "UnController.h"
 
+class AGloamPawn_NPC;
+class AGloamKynapseRoom;
+class UGloamAIActionSelector;
+class UGloamAIAwarenessMindsetManager;
+class UGloamAIBehaviorManager;
+class UGloamAIContainerManagerListener;
+class UGloamAIEvent;
+class UGloamAIEventManager;
+class UGloamAILocalDisturbanceManager;
+class UGloamAIReactionManager;
+class UGloamAITypedKnowledge;
+class UGloamPawn_NPCDutyChangedListener;
+class UGloamPawn_NPCStateChangedListener;
+class UWaypointAttribute_SpawnPointNPC;
+struct FGloamAIReactionData;
+struct FGloamAIDisturbanceData;
+
+// A stance an NPC stands in or wants: the stance value and whether each hand's item is out.
+struct FGloamAIStance {
+  BYTE mStance = 0;
+  BITFIELD mFirstHandOut : 1 = 0;
+  BITFIELD mSecondHandOut : 1 = 0;
+};
+DECLARE_STRUCT(FGloamAIStance)
+
 class AGloamAIController : public AAIController {
-  DECLARE_CLASS(AGloamAIController, AAIController, 0, GloamGame)
+  DECLARE_ABSTRACT_CLASS(AGloamAIController, AAIController, CLASS_Config, GloamGame)
 
 public:
-  // The AI container the NPC is in now (a value of the script enumeration "EContainerID"; the AI's
-  // container manager sets it).
-  BYTE mContainerId = 0;
-  virtual BYTE GetContainerId() const { return mContainerId; }
+  // -- State (one word) --
+  BITFIELD mIsActive : 1 = 0;
+  BITFIELD mRoomsChecked : 1 = 0;
+  BITFIELD mRoomsIncomplete : 1 = 0;
+  BITFIELD mIsSetUp : 1 = 0;
+  BITFIELD mIsPawnConfigured : 1 = 0;
+  BITFIELD mHasSpawnedCarriedObject : 1 = 0;
+  BITFIELD mIsWaitingForCarriedObject : 1 = 0;
+  // Handed to a stance change that stows the first hand's item (GetStowDelay).
+  FLOAT mStowDelay = 0.f;
+  // The smart object the NPC carries, spawned by its set-up.
+  AActor* mCarriedObject = nullptr;
+  // The AI objects CreateInstances makes (their outer is the pawn; the controller only holds them).
+  UGloamAILocalDisturbanceManager* mLocalDisturbanceManager = nullptr;
+  UGloamAIAwarenessMindsetManager* mAwarenessMindsetManager = nullptr;
+  UGloamAIBehaviorManager* mBehaviorManager = nullptr;
+  UGloamAIActionSelector* mActionSelector = nullptr;
+  UGloamAIReactionManager* mReactionManager = nullptr;
+  // Its listeners on the pawn's container manager, duties and override state.
+  UGloamAIContainerManagerListener* mContainerListener = nullptr;
+  UGloamPawn_NPCDutyChangedListener* mDutyChangedListener = nullptr;
+  UGloamPawn_NPCStateChangedListener* mStateChangedListener = nullptr;
+  // The record last applied.
+  FGloamAIControllerRecord mRecord;
+  // The spawn point that describes this NPC.
+  UWaypointAttribute_SpawnPointNPC* mSpawnPoint = nullptr;
+
+  AGloamAIController();
+
+  // -- Script natives --
+  SCRIPT_NATIVE(AGloamPawn_NPC*, GetGloamPawn_NPC, ())
+  SCRIPT_NATIVE(UGloamAIEventManager*, GetAIEventManager, ())
+  // Passed on to the behaviours (not a script native: the record is the engine's).
+  virtual void OnAnimEnd(FAnimNotifyEventRecord _Record, FLOAT _PlayedTime, FLOAT _ExcessTime);
+  SCRIPT_NATIVE(void, OnKnowledgeAdded, (APawn * _Pawn, UGloamAITypedKnowledge* _Knowledge))
+  SCRIPT_NATIVE(void, OnAmbientLightChanged,
+                (AGloamKynapseRoom * _Room, AActor* _LightSource, AActor* _Instigator, FLOAT _NewLevel, FLOAT _OldLevel))
+  SCRIPT_NATIVE(void, OnContainerChanged, (BYTE _PreviousContainer, BYTE _NewContainer, APawn* _Pawn))
+  SCRIPT_NATIVE(void, OnRoomEntered, (APawn * _Pawn, INT _PreviousRoomID, INT _RoomID))
+  SCRIPT_NATIVE(void, OnOccupationChanged, (APawn * _Pawn, UObject* _NewDuty, UObject* _OldDuty))
+  SCRIPT_NATIVE(void, OnOverrideStateChanged, (APawn * _Pawn, BYTE _State, BYTE _Flag))
+  // Goal pairs (16-bit values held in INT, script having no 16-bit type): goal id in the low byte,
+  // container id in the high byte.
+  SCRIPT_NATIVE(INT, OnGoalChanged, (APawn * _Pawn, INT _PreviousGoal, INT _NewGoal))
+  SCRIPT_NATIVE(void, Build, ())
+  SCRIPT_NATIVE(void, BindListeners, ())
+  SCRIPT_NATIVE(void, CreateInstances, ())
+  SCRIPT_NATIVE(void, Configure, ())
+  SCRIPT_NATIVE(void, InitKnowledges, ())
+  SCRIPT_NATIVE(void, Reset, ())
+  SCRIPT_NATIVE(void, Reboot, ())
+  SCRIPT_NATIVE(void, UnbindListeners, ())
+  SCRIPT_NATIVE(void, CreatePersistentRecord, (FGloamAIControllerRecord & _OutRecord))
+  SCRIPT_NATIVE(void, ApplyPersistentRecord, (const FGloamAIControllerRecord& _Record))
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (FGloamAIControllerRecord & _OutRecord))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (const FGloamAIControllerRecord& _Record))
+
+  // -- Further operations, in slot order --
+  virtual UBOOL SetupNPC();
+  // Empty here: the concrete controllers fill it (the pawn's tick calls it).
+  void UpdateAI(FLOAT /*_DeltaTime*/) override {}
+  virtual void PostUpdateAI() {}
+  virtual void SpawnPawn(FName _Name = NAME_None);
+  virtual void DespawnPawn();
+  virtual void SetSpawnPoint(UWaypointAttribute_SpawnPointNPC* _SpawnPoint) { mSpawnPoint = _SpawnPoint; }
+  // A behaviour changed: the pawn runs the update again in the same frame.
+  virtual void RequestExtraUpdatePass();
+  // Everything the NPC perceived of the smart object and its masters or slaves waits to be perceived again.
+  virtual void RefreshSmartObjectKnowledge(AActor* _SmartObject);
+  virtual void UpdateRoomState() {}
+  // The pawn's container (a value of "EContainerID"), and the one it asked for; 0 without an NPC pawn.
+  virtual BYTE GetCurrentContainerID();
+  virtual BYTE GetRequestedContainerID();
+  virtual FGloamAIStance GetDesiredStance(FGloamAIStance& _OutStance, BYTE _ContainerID);
+  virtual void OnReactionEventQueued(UGloamAIEvent* /*_Event*/) {}
+  virtual void OnReactionEventKept(UGloamAIEvent* /*_Event*/) {}
+  virtual void OnReactionEventHandled(UGloamAIEvent* /*_Event*/, const FGloamAIReactionData* /*_Data*/) {}
+  virtual void HandleDisturbance(BYTE /*_ContainerID*/, const FGloamAIDisturbanceData* /*_Disturbance*/) {}
+  virtual void OnReactionEventPopped(UGloamAIEvent* /*_Event*/) {}
+  virtual void OnReactionEventProcessed(UGloamAIEvent* /*_Event*/, const FGloamAIReactionData* /*_Data*/) {}
+  virtual void DestroyAllBehaviors();
+  virtual void ActivateAI();
+  virtual void DeactivateAI();
+
+  // Whether every interact behaviour of the running chain is walking or resting (TRUE for none).
+  UBOOL AreInteractionsWalkingOrResting();
+  // mStowDelay when the pawn's first hand item is out and the stance its container wants has it stowed; else 0.
+  FLOAT GetStowDelay();
 
   // Makes its pawn's navigation bot a dummy (kept for the kit only, not following the pawn) or a
   // follower again, through the pawn's last bot handle.
   void SetNavigationDummy(UBOOL _bDummy);
+
+  // -- Engine hooks --
+  // No script begin play and no entry in the world's controller list: it only becomes active.
+  void PostBeginPlay() override;
+  void BeginDestroy() override;
+  // The pawn owns its facing: the controller takes the pawn's rotation.
+  void UpdatePawnRotation() override;
+  // No update of its own: the pawn's tick drives UpdateAI.
+  void TickSpecial(FLOAT _DeltaSeconds) override;
+  UBOOL IsReadyForInitialization() override;
+  void ClearComponents() override;
 };
 
 class UGloamAIAlarmGauge;
 
-// The controller that drives an NPC puppeted by its AI: it holds the NPC's alarm gauge.
+// The controller of the planning NPCs.
 class AGloamAIPuppetController : public AGloamAIController {
   DECLARE_CLASS(AGloamAIPuppetController, AGloamAIController, 0, GloamGame)
 
 public:
   UGloamAIAlarmGauge* mAlarmGauge = nullptr;
+
+  // Its behaviours run.
+  void UpdateAI(FLOAT _DeltaTime) override;
 };

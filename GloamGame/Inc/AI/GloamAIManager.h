@@ -1,78 +1,34 @@
-// The AI manager the running game info holds: the game-wide coordinator of the NPCs. Each frame it
-// tracks the hero for them (how far he is from where the navigation last placed him, whether he
-// is out of the height band, his stance and what he is doing) and it paces what the AI layers emit
-// (event cooldowns, the bark budget, reaction delays, a token pool). Beside it: its STAGE, the
-// staged group situations (chase, suspicious) the NPCs are recruited into, of which one is active
-// at a time, with the activity map; the behaviour base of the NPCs' minds; and its registry of the
-// smart objects the AI uses.
+// The AI manager the running game info holds: the game-wide hub of the AI. It keeps the registers
+// of the NPCs, the players and the hero, owns the group-level managers (the STAGE with its activity
+// map, the global disturbances, the alert manager, the pool of plans and actions), counts NPCs per
+// navigation room, spawns queued NPCs, runs the global cooldowns, tracks what the hero is doing for
+// the perception and paces what the AI layers emit (event cooldowns, the bark budget, reaction
+// delays, a token pool). Beside it: the behaviour base of the NPCs' minds and the AI's settings.
 #pragma once
 
 #include "NPC/GloamManager.h"
 #include "UnArray.h"
+#include "UnGuid.h"
+#include "UnMap.h"
 #include "UnObject.h"
+#include "UnScript.h"
 #include "UnTick.h"
+#include "UnVector.h"
 
 class AActor;
+class AController;
 class AGloamPawn_Hero;
 class APawn;
 class FCanvas;
 class FViewport;
+class UGGA_PoolManager;
 class UGloamAIAlertManager;
+class UGloamAIGlobalDisturbancesManager;
 class UGloamAIManager;
+class UGloamAISTAGE;
 class UGloamBarkRequestBase;
+class UGloamRoomSystem;
 struct FGloamAIEvent;
-
-// A group situation.
-class UGloamAISituation : public UObject {
-  DECLARE_CLASS(UGloamAISituation, UObject, 0, GloamGame)
-
-public:
-  // The actor the situation turns to next; null when none.
-  AActor* mPendingTarget = nullptr;
-  // Its state machine's current state (0: the initial one), and whether it has finished.
-  INT mState = 0;
-  BITFIELD mbFinished : 1 = 0;
-
-  void ClearPendingTarget() { mPendingTarget = nullptr; }
-  virtual void ResetStateMachine() { mState = 0; }
-  virtual void Finish() { mbFinished = 1; }
-};
-
-// What the AI remembers of where the hero was and what he did there. Its records come with the
-// AI's memory; until then lookups find nothing.
-class UGloamAIActivityRecognitionMap : public UObject {
-  DECLARE_CLASS(UGloamAIActivityRecognitionMap, UObject, 0, GloamGame)
-
-public:
-  // The AI manager it reports to (through the STAGE).
-  UGloamAIManager* mManager = nullptr;
-
-  // Forgets what it knows; the manager's situation code and StatusFlags bit 26 go with it.
-  virtual void Reset();
-  // How the hero's room stands for the AI; 0: nothing known.
-  virtual INT ClassifyHeroRoomState() { return 0; }
-  virtual UObject* FindActivityRecord(INT /*_A*/, INT /*_B*/) { return nullptr; }
-  virtual void RecordActivityTargets(INT /*_A*/, INT /*_B*/) {}
-};
-
-// The STAGE: the group situations and the activity map.
-class UGloamAISTAGE : public UObject {
-  DECLARE_CLASS(UGloamAISTAGE, UObject, 0, GloamGame)
-
-public:
-  UGloamAISituation* mActiveSituation = nullptr;
-  UGloamAIActivityRecognitionMap* mActivityMap = nullptr;
-  UGloamAIManager* mManager = nullptr;
-
-  // No situation is active any more.
-  virtual void Reset() { mActiveSituation = nullptr; }
-  // The checkpoint and map-change steps the manager passes on.
-  virtual void PreLoadCheckpoint() {}
-  virtual void PostLoadCheckpoint() {}
-  virtual void PreCommitMapChange() {}
-  // An actor the STAGE should know of; nothing while the activity map holds what it needs.
-  virtual void Notify(AActor* /*_Actor*/) {}
-};
 
 // The base of the NPCs' behaviours: their started, succeeded and ended bits, a second flag word,
 // the sub-behaviour that runs under it and the bark it asked for.
@@ -122,42 +78,155 @@ public:
   TArray<FGloamAIRange> RangeTable;
 };
 
+// One navigation room's occupancy: how many of the room's objects its NPCs hold, and by how many
+// NPCs each.
+struct FGloamRoomOccupant {
+  AActor* mObject = nullptr;
+  INT mNPCCount = 0;
+  // The NPCs counted in the object.
+  TArray<APawn*> mNPCs;
+};
+DECLARE_STRUCT(FGloamRoomOccupant)
+
+struct FGloamRoomOccupancy {
+  // The room's key, in two halves.
+  INT mRoomKeyLow = 0;
+  INT mRoomKeyHigh = 0;
+  BYTE mRoomType = 0;
+  INT mCapacity = 0;
+  TArray<FGloamRoomOccupant> mOccupants;
+};
+DECLARE_STRUCT(FGloamRoomOccupancy)
+
+// A per-id random timer (NextTimedValue).
+struct FGloamTimedValue {
+  BYTE mID = 0;
+  INT mValue = 0;
+  FLOAT mTime = 0.f;
+  INT mIndex = 0;
+};
+DECLARE_STRUCT(FGloamTimedValue)
+
+// An entry that leaves the list when its first timer runs out.
+struct FGloamExpiringEntry {
+  UObject* mObject = nullptr;
+  FLOAT mTimer = 0.f;
+  FLOAT mSecondTimer = 0.f;
+};
+DECLARE_STRUCT(FGloamExpiringEntry)
+
+// Lists the smart object with the manager (once); its index in the list.
 INT AddSmartObject(UGloamAIManager* _Manager, AActor* _SmartObject);
 
+// The game-wide hub of the AI, held by the game info and made with the map: the registers of the
+// NPCs, the players and the hero, the group-level managers, room counts, the spawn queue, the
+// global cooldowns, what the hero is doing for the perception, and the pacing of what the AI
+// layers emit.
 class UGloamAIManager : public UGloamManager, public FTickableObject {
   DECLARE_CLASS(UGloamAIManager, UGloamManager, CLASS_Config, GloamGame)
 
 public:
+  // mOptionFlags.
   enum : DWORD {
-    STATUS_StanceChanged = 1u << 19,
-    STATUS_ForcedSituation = 1u << 25,
-    STATUS_ActivityMapBit = 1u << 26,
+    OPTION_DoorDelays = 1u << 10,
+    OPTION_RoomAlert = 1u << 12,
+    OPTION_NPCEnvironmentA = 1u << 13,
+    OPTION_NPCEnvironmentB = 1u << 14,
+    OPTION_AnimNavigation = 1u << 18,
+    OPTION_HeroStateChanged = 1u << 19,
+    OPTION_DoorCheck = 1u << 21,
+    OPTION_HeroOnDoor = 1u << 22,
+    OPTION_FollowUp = 1u << 23,
+    OPTION_ActivityFlag = 1u << 25,
+    OPTION_Marked = 1u << 26,
   };
+  // mHeroMoveFlags.
   enum : DWORD {
     HERO_AlternateRanges = 1u << 22,
     HERO_OutsideHeightBand = 1u << 23,
     HERO_Far = 1u << 24,
     HERO_Near = 1u << 25,
   };
-  enum : DWORD { CONTROL_Bit21 = 1u << 21, CONTROL_EventsSuppressed = 1u << 25 };
+  // mStateFlags.
+  enum : DWORD {
+    STATE_PickpocketNotice = 1u << 0,
+    STATE_DebugSphere = 1u << 16,
+    STATE_HeroFlagBit21 = 1u << 21,
+    STATE_NPCSensesDisabled = 1u << 23,
+    STATE_EventsSuppressed = 1u << 25,
+    STATE_Chase = 1u << 26,
+  };
+  enum { NumCooldowns = 5, NumInvestigatorCategories = 8, NumHeadFocusSettings = 6, NumNoticeFocusSettings = 6 };
 
-  BYTE HeroStance = 0;
+  // -- The hero's state and the alert ---------------------------------------------------------------
+  // The hero's state byte (GetHeroStance) as the last tick stored it.
+  BYTE mHeroState = 0;
   // What the hero does this frame: 0 none (or no hero), 1 to 22 as UpdateHeroActivity finds it.
-  BYTE HeroActivity = 0;
-  BYTE SituationCode = 0;
-  BYTE ForcedSituationCode = 0;
-  DWORD StatusFlags = 0;
-  DWORD HeroFlags = 0;
-  DWORD ControlFlags = 0;
-  INT NextUniqueId = 0;
-  UGloamAISTAGE* Stage = nullptr;
-  UObject* AwarenessLink = nullptr;
+  BYTE mActivityCode = 0;
+  // The game-wide alert level (0 to 3), and as it stood at the start of the tick.
+  BYTE mAlertLevel = 0;
+  BYTE mPreviousAlertLevel = 0;
+  // Written by the activity map after each disturbance it recognises.
+  BYTE mbFollowUp = 0;
+  // The last activity id given to SetActivity.
+  BYTE mActivityID = 0;
+  DWORD mOptionFlags = 0;
+  DWORD mHeroMoveFlags = 0;
+  DWORD mStateFlags = 0;
+  // The last id NextUniqueID handed out.
+  INT mUniqueIDCounter = 0;
+  FLOAT mDefaultDoorDelay = 0.f;
+  INT mBodyReportRadius = 0;
+  INT mCritterRadius = 0;
+
+  // -- Registers ------------------------------------------------------------------------------------
+  TArray<APawn*> mNPCs;
+  // NPCs filed by kind (AddToKindArray).
+  TArray<APawn*> mNPCsOfKind;
+  TArray<APawn*> mNPCsOfSecondKind;
+  TArray<AController*> mPlayers;
+  // The first registered hero pawn; forgotten when a checkpoint loads.
+  AGloamPawn_Hero* mHero = nullptr;
+  // The NPC spawners waiting to spawn, and how many spawns a tick may do.
+  TArray<AActor*> mSpawnQueue;
+  INT mSpawnLimit = 1;
+  INT mSpawnCount = 0;
+  TArray<FGloamRoomOccupancy> mRoomOccupancy;
+  // The AI actors by their GUID.
+  NOT_REFLECTED TMap<FGuid, AActor*> mAIActors;
+  TArray<FGuid> mGUIDs;
+  TArray<AActor*> mPointsOfInterest;
+  TArray<FGloamTimedValue> mTimedValues;
+  // The global cooldowns, in seconds; each tick lowers them, kept within [0, the settings' maximum].
+  FLOAT mCooldowns[NumCooldowns] = {};
+  TArray<FGloamExpiringEntry> mExpiringEntries;
+  // The token pool the NPCs share.
   INT TokenCount = 0;
   INT TokenMax = 0;
-  FLOAT ThreatValue = 0.f;
-  FLOAT ThreatBase = 0.f;
-  FLOAT ThreatFactor = 0.f;
-  AGloamPawn_Hero* Hero = nullptr;
+  // Holds of the engine's AI-busy flag.
+  INT EngineStateHolds = 0;
+  // The reaction hold: NextReactionDelay sets it; when it runs out the delays start over.
+  FLOAT ReactionHoldTime = 0.f;
+  INT ReactionDelayCount = 0;
+  FLOAT LastReactionDelay = 0.f;
+
+  // -- Sub-managers ---------------------------------------------------------------------------------
+  UGloamAISTAGE* Stage = nullptr;
+  UGloamAIGlobalDisturbancesManager* mGlobalDisturbancesManager = nullptr;
+  UGloamAIAlertManager* AlertManager = nullptr;
+  UGGA_PoolManager* mPoolManager = nullptr;
+  // The game info's navigation-room lookup.
+  UGloamRoomSystem* mRoomLookup = nullptr;
+  // The door the hero acts on, and its progress from its sound-occlusion configuration.
+  AActor* mDoorActedOn = nullptr;
+  FLOAT mDoorProgress = 0.f;
+  // How long the hero has kept up a noticeable activity; the activity map resets it.
+  FLOAT mActivityClock = 0.f;
+  // Burnables that NPCs in chase report.
+  TArray<AActor*> mReportedBurnables;
+  // The most NPCs that investigate a room, by room category 1 to 8.
+  INT mInvestigatorLimits[NumInvestigatorCategories] = {1, 1, 1, 1, 1, 1, 1, 1};
+  // The thresholds of the hero checks, in this order.
   FLOAT HeroMinHeightAboveNav = 0.f;
   FLOAT HeroMaxHeightAboveNav = 0.f;
   FLOAT HeroFarDistance = 0.f;
@@ -165,39 +234,141 @@ public:
   FLOAT HeroNearHeight = 0.f;
   FLOAT HeroVNavHeightDiff = 0.f;
   FLOAT HeroVNavHeight = 0.f;
-  UObject* NpcDefinitionLink = nullptr;
-  UGloamAISettings* Settings = nullptr;
-  FLOAT CooldownA = 0.f;
-  FLOAT CooldownB = 0.f;
-  FLOAT CooldownC = 0.f;
-  FLOAT CooldownD = 0.f;
-  FLOAT CooldownE = 0.f;
-  INT BarkCount = 0;
-  INT ReactionDelayCount = 0;
-  FLOAT ReactionHoldTime = 0.f;
-  FLOAT LastReactionDelay = 0.f;
-  INT EngineStateHolds = 0;
-  // The smart objects of object type 18 (AddObjectOfType18).
+  // The securable smart objects (object type 18), and those of them not secured this frame.
   TArray<AActor*> mSmartObjects;
+  TArray<AActor*> mUnsecuredObjects;
+  TArray<AActor*> mDogs;
+  TArray<AActor*> mNPCLiteActors;
+  // The notice-hero-presence behaviour's head focus, and the pairs an NPC's notice-focus byte
+  // (1 to 3) selects.
+  FLOAT mHeadFocusSettings[NumHeadFocusSettings] = {};
+  FLOAT mNoticeFocusSettings[NumNoticeFocusSettings] = {};
+
+  // -- Pacing (kept from the AI's settings) ---------------------------------------------------------
+  UGloamAISettings* Settings = nullptr;
+  FLOAT ThreatValue = 0.f;
+  FLOAT ThreatBase = 0.f;
+  FLOAT ThreatFactor = 0.f;
+  INT BarkCount = 0;
   // Every smart object in play: added at its begin-play, removed at its end of play.
   TArray<AActor*> mSmartObjectRegistry;
+  // Set while the AI is in alert mode (the smart objects' conditions read it).
+  BITFIELD mbAlertMode : 1 = 0;
+
+  // == Script natives, in their slot order ============================================================
+  SCRIPT_NATIVE(void, ResetActivityMap, ())
+  SCRIPT_NATIVE(void, SetPawnDebugDisplayConfig, ())
+  SCRIPT_NATIVE(void, EnablePawnDebugDisplay, ())
+  SCRIPT_NATIVE(void, EnableAnimNavigation, (UBOOL _bEnable))
+  SCRIPT_NATIVE(void, OnDataTrackingStartedDelegate, ())
+  SCRIPT_NATIVE(void, OnDataTrackingEndedDelegate, ())
+  SCRIPT_NATIVE(void, SendTrickyGloamOverride, ())
+  // Files the pawn once; the first hero pawn becomes the hero. Answers the pawn's controller.
+  SCRIPT_NATIVE(AController*, RegisterPawn, (APawn * _Pawn))
+  SCRIPT_NATIVE(void, UnregisterPawn, (APawn * _Pawn))
+  SCRIPT_NATIVE(void, RegisterPlayer, (AController * _Controller))
+  SCRIPT_NATIVE(void, UnregisterPlayer, (AController * _Controller))
+
+  // == Manager hooks ==================================================================================
+  void PreLoadCheckpoint() override;
+  void PostLoadCheckpoint() override;
+  void PreCommitMapChange() override;
+  void PostCommitMapChange() override;
+
+  // == Further virtual operations, in slot order ======================================================
+  virtual INT NextUniqueID() { return ++mUniqueIDCounter; }
+  virtual UObject* QueryNothing() { return nullptr; }
+  virtual void SetNPCSensesDisabled(UBOOL _bDisabled);
+  virtual UBOOL IsAnyNPCNear(const FVector& _Point, FLOAT _Radius, const TArray<APawn*>& _Excluded) const;
+  virtual UBOOL IsAnyNPCNear2D(const FVector& _Point, FLOAT _Radius, const TArray<APawn*>& _Excluded) const;
+  virtual void ResetRegisters();
+  virtual void AddToKindArray(APawn* _NPC) { if (_NPC) mNPCsOfKind.AddUniqueItem(_NPC); }
+  virtual void RemoveFromKindArray(APawn* _NPC) { mNPCsOfKind.RemoveItem(_NPC); }
+  // An all-zero GUID is ignored.
+  virtual void AddGUID(const FGuid& _Guid);
+  virtual void RemoveGUID(const FGuid& _Guid);
+  // Files the actor under its GUID (replacing what was there); an actor without one is not filed.
+  virtual void RegisterAIActor(AActor* _Actor);
+  virtual void UnregisterAIActor(AActor* _Actor);
   virtual void RegisterSmartObject(AActor* _SmartObject);
   virtual void UnregisterSmartObject(AActor* _SmartObject);
-  void AddObjectOfType18(AActor* _SmartObject) { AddSmartObject(this, _SmartObject); }
-  void RemoveObjectOfType18(AActor* _SmartObject) { mSmartObjects.RemoveItem(_SmartObject); }
+  virtual void OnNPCRemovedFromAI(APawn* /*_Pawn*/) {}
+  // The NPC-type debug page of the stats overlay; it draws nothing.
+  virtual void DrawNPCTypesDebug(FViewport* /*_Viewport*/, FCanvas* /*_Canvas*/, INT /*_X*/, INT /*_Y*/) {}
 
-  // Its STAGE with the activity map, and its settings, when it has none yet.
+  // == Life ===========================================================================================
+  // Makes the sub-managers (once), takes the game info's room lookup and fills the token pool.
   void CreateSubObjects();
+  void PostLoad() override;
+  void BeginDestroy() override;
+  void AddReferencedObjects(TArray<UObject*>& _Objects) override;
 
-  // -- Each frame ---------------------------------------------------------------------------------
-  // The cooldowns run down, the hero flags are recomputed, the hero's activity is found and his
-  // stance kept for the next frame.
+  // == Each frame =====================================================================================
   void Tick(FLOAT _DeltaSeconds) override;
   UBOOL IsTickable() const override;
+  // The tick's steps, in their order.
+  void TickCooldowns(FLOAT _DeltaSeconds);
+  void TickSpawnQueue();
   void UpdateHeroDistanceFlags();
+  void UpdateUnsecuredObjects();
+  void UpdateDoorCheck();
   void UpdateHeroActivity();
+  void UpdateActivityClock(FLOAT _DeltaSeconds);
+  void TickExpiringEntries(FLOAT _DeltaSeconds);
+  void TickReactionHold(FLOAT _DeltaSeconds);
+  // Spawns the NPC of one spawner; FALSE when it could not.
+  UBOOL SpawnFromSpawner(AActor* _Spawner);
 
-  // -- Pacing ---------------------------------------------------------------------------------------
+  // == Queries ========================================================================================
+  UGloamRoomSystem* GetRoomLookup() const { return mRoomLookup; }
+  UBOOL CheckHeroRoomState();
+  INT ClassifyHeroRoom();
+  UBOOL IsHeroFlagBit21Set() const { return (mStateFlags & STATE_HeroFlagBit21) != 0; }
+  void SetHeroFlagBit21(UBOOL _bOn);
+  UBOOL IsHeroOutsideHeightBand() const { return (mHeroMoveFlags & HERO_OutsideHeightBand) != 0; }
+  UBOOL IsHeroFar() const { return (mHeroMoveFlags & HERO_Far) != 0; }
+  UBOOL IsHeroNear() const { return (mHeroMoveFlags & HERO_Near) != 0; }
+  BYTE GetActivityCode() const { return mActivityCode; }
+  AActor* ChooseInvestigationWaypoint(APawn* _NPC, AActor* _FromWaypoint);
+  UBOOL HasInvestigationWaypoint(APawn* _NPC, AActor* _FromWaypoint) {
+    return ChooseInvestigationWaypoint(_NPC, _FromWaypoint) != nullptr;
+  }
+  void OnRoomDelimiter(AActor* _Delimiter, APawn* _Hero);
+  // With an actor and a STAGE, one notification of the STAGE.
+  void NotifyStage(AActor* _Actor);
+  // The activity setter: the id, the activity flag, and the disturbance marked with the flag's
+  // opposite.
+  void SetActivity(BYTE _ActivityID, UBOOL _bFlag, UObject* _Disturbance);
+  void SetAlertLevel(BYTE _Level) { mAlertLevel = _Level; }
+  // Every live registered NPC within the radius of the hero.
+  void GetNPCsNearHero(TArray<APawn*>& _Out, FLOAT _Radius) const;
+  // Every live NPC farther from the hero than _Inner and not farther than _Outer, not in
+  // override state 6.
+  void CollectNPCsInBand(TArray<APawn*>& _Out, FLOAT _Outer, FLOAT _Inner) const;
+  // The first point of interest within 100 units (2D).
+  AActor* FindPointOfInterest(const FVector& _Point) const;
+  // A random entry of the reported burnables; null when there is none.
+  AActor* GetRandomReportedBurnable() const;
+  INT NextTimedValue(BYTE _ID);
+  // Room occupancy.
+  UBOOL CanEnterRoom(APawn* _NPC, AActor* _Object) const;
+  void AddToRoom(AActor* _Object, APawn* _NPC);
+  void RemoveFromRoom(APawn* _NPC);
+  // The most NPCs that investigate a room of the category (1 to 8); 1 for any other.
+  INT GetInvestigatorLimit(BYTE _Category) const;
+  void AddReportedBurnable(AActor* _Burnable) { if (_Burnable) mReportedBurnables.AddUniqueItem(_Burnable); }
+  void RemoveReportedBurnable(AActor* _Burnable) { mReportedBurnables.RemoveItem(_Burnable); }
+  void RegisterDog(AActor* _Dog) { if (_Dog) mDogs.AddUniqueItem(_Dog); }
+  void UnregisterDog(AActor* _Dog) { mDogs.RemoveItem(_Dog); }
+  void RegisterNPCLite(AActor* _Actor) { if (_Actor) mNPCLiteActors.AddUniqueItem(_Actor); }
+  void UnregisterNPCLite(AActor* _Actor) { mNPCLiteActors.RemoveItem(_Actor); }
+  void AddObjectOfType18(AActor* _SmartObject) { AddSmartObject(this, _SmartObject); }
+  void RemoveObjectOfType18(AActor* _SmartObject) { mSmartObjects.RemoveItem(_SmartObject); }
+  // The actor filed under the GUID; null when none.
+  AActor* FindAIActor(const FGuid& _Guid) const { return mAIActors.FindRef(_Guid); }
+  UBOOL HasGUID(const FGuid& _Guid) const { return mGUIDs.ContainsItem(_Guid); }
+
+  // == Pacing =========================================================================================
   // TRUE when the event may not be emitted now; a cooldown is armed only when it may.
   UBOOL CanEmitAIEvent(const FGloamAIEvent& _Event);
   void OnBarkStarted(const UGloamBarkRequestBase* _Request);
@@ -209,61 +380,26 @@ public:
   FLOAT GetRangeValueA() const;
   FLOAT GetRangeValueB() const;
   FLOAT GetRangeValueC() const;
+  // The counter pair.
   UBOOL TakeToken();
   void ReturnToken();
   void RefillTokens() { TokenCount = TokenMax; }
   INT GetTokenCount() const { return TokenCount; }
-  virtual INT AllocateUniqueId() { return ++NextUniqueId; }
-  // A counted hold of the engine's AI-busy flag (word 12, bit 3): set while any hold lasts.
+  // The lock count: a counted hold of the engine's AI-busy flag (word 12, bit 3).
   void AddEngineStateHold();
   void RemoveEngineStateHold();
-
-  // -- The hero -----------------------------------------------------------------------------------
   // minDistance² < d² <= maxDistance² between the hero and the actor; FALSE without a hero.
   UBOOL IsHeroInDistanceBand(const AActor* _Actor, FLOAT _MaxDistance, FLOAT _MinDistance) const;
   UBOOL IsThreatRaised() const;
-  BYTE GetHeroActivity() const { return HeroActivity; }
-  UBOOL IsHeroOutsideHeightBand() const { return (HeroFlags & HERO_OutsideHeightBand) != 0; }
-  UBOOL IsHeroFar() const { return (HeroFlags & HERO_Far) != 0; }
-  UBOOL IsHeroNear() const { return (HeroFlags & HERO_Near) != 0; }
-  void SetControlBit21(UBOOL _bOn);
-  UBOOL GetControlBit21() const { return (ControlFlags & CONTROL_Bit21) != 0; }
+  UBOOL IsAlertModeActive() const { return mbAlertMode; }
 
-  // -- Situations and the activity map ----------------------------------------------------------
-  void SetSituationCode(BYTE _Code) { SituationCode = _Code; }
-  void SetForcedSituation(BYTE _Code, UBOOL _bForced, AActor* _Actor);
-  virtual void ResetActivityMap();
-  INT ClassifyHeroRoom();
-  UObject* FindActivityRecord(INT _A, INT _B);
-  UBOOL HasActivityRecord(INT _A, INT _B) { return FindActivityRecord(_A, _B) != nullptr; }
-  void RecordActivityTargets(INT _A, INT _B);
-  void NotifyStage(AActor* _Actor);
+  // == Situations =====================================================================================
   // A pawn with a controller that is an NPC: its removal, then OnNPCRemovedFromAI.
   void OnNPCRemoved(APawn* _Pawn);
-  virtual void OnNPCRemovedFromAI(APawn* /*_Pawn*/) {}
   // The active situation drops its pending target and starts its machine over (a shortcut
   // teleport's reset).
   void ResetActiveSituationState();
   // The game info's reset: the active situation is reset as above and finishes, then the STAGE
   // resets.
   void ResetSituations();
-  // The NPC-type debug page of the stats overlay; it draws nothing.
-  virtual void DrawNPCTypesDebug(FViewport* /*_Viewport*/, FCanvas* /*_Canvas*/, INT /*_X*/, INT /*_Y*/) {}
-
-  // -- Checkpoints and map changes --------------------------------------------------------------
-  void PreLoadCheckpoint() override;
-  void PostLoadCheckpoint() override;
-  // The reaction delays, counters, tokens and engine holds start over for the new map.
-  void PreCommitMapChange() override;
-  void BeginDestroy() override;
-
-  // -- The alert state, as the smart objects' conditions read it ----------------------------------
-  // Set while the AI is in alert mode.
-  BITFIELD mbAlertMode : 1 = 0;
-  UBOOL IsAlertModeActive() const { return mbAlertMode; }
-  // The game-wide alert level; made with the other sub-objects.
-  UGloamAIAlertManager* AlertManager = nullptr;
 };
-
-// Lists the smart object with the manager (once); its index in the list.
-INT AddSmartObject(UGloamAIManager* _Manager, AActor* _SmartObject);

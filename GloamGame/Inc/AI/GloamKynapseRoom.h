@@ -113,6 +113,22 @@ void AddActorToRoom(UGloamRoomSystem* _Rooms, AActor* _Actor, INT _RoomId);
 // The actor leaves the room and the waiting list; id -1 is ignored.
 void RemoveActorFromRoom(UGloamRoomSystem* _Rooms, AActor* _Actor, INT _RoomId, INT _Flag);
 
+// A room id's four bytes, highest first: its group (area), sub-area and the two below.
+struct FGloamRoomIDParts {
+  BYTE Bytes[4] = {0, 0, 0, 0};
+  BYTE GetGroup() const { return Bytes[0]; }
+};
+FGloamRoomIDParts SplitRoomID(INT _RoomId);
+
+// A room of a group: its actor and its id.
+struct FGloamRoomEntry {
+  AGloamKynapseRoom* Room = nullptr;
+  INT RoomId = -1;
+};
+// The rooms of the world whose id lies in the group (its highest byte), in the world's order;
+// appended to _OutRooms.
+void GetRoomsOfGroup(const UGloamRoomSystem* _Rooms, BYTE _Group, TArray<FGloamRoomEntry>& _OutRooms);
+
 class APawn;
 // The room system of the game the pawn plays in; null without one.
 UGloamRoomSystem* GetRoomSystemFromPawn(const APawn* _Pawn);

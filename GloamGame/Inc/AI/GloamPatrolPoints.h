@@ -3,13 +3,13 @@
 // patrol rendering component (GloamPatrolRenderingComponent.h).
 #pragma once
 
-#include "UnActor.h"
+#include "GloamAIActor.h"
 #include "UnColor.h"
 
 class UGloamPatrolRenderingComponent;
 
-class AGloamBasePatrolPoint : public AActor {
-  DECLARE_CLASS(AGloamBasePatrolPoint, AActor, CLASS_Placeable, GloamGame)
+class AGloamBasePatrolPoint : public AGloamAIActor {
+  DECLARE_CLASS(AGloamBasePatrolPoint, AGloamAIActor, CLASS_Placeable, GloamGame)
 
 public:
   AGloamBasePatrolPoint();

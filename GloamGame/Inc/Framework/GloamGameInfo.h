@@ -23,6 +23,7 @@ class FViewport;
 class UGloamActionMapStatus;
 class UGloamActionPathManager;
 class UGloamAIManager;
+class UGloamHotspotManager;
 class UGloamRoomSystem;
 class UGloamAudioManager;
 class UGloamBarkManager;
@@ -108,6 +109,8 @@ public:
   // Which actors a sound reaches (the hero's shout asks it).
   UGloamSoundPropagation* SoundPropagation = nullptr;
   UGloamAIManager* AIManager = nullptr;
+  // The registry of the running game's hotspots; made with the managers.
+  UGloamHotspotManager* HotspotManager = nullptr;
   // The rooms as the perception and the hero's noises use them.
   UGloamRoomSystem* RoomSystem = nullptr;
   // The engine object's, from Init on.

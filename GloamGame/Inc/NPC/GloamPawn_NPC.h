@@ -3,32 +3,19 @@
 
 #include "GloamAISchmittTrigger.h"
 #include "GloamNPCAudioCue.h"
+#include "GloamPawn_NPCListeners.h"
 #include "GloamNPCWaypoint.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPCInterface.h"
 #include "UnScript.h"
 
-// Hears when something asks the NPC to fall into ragdoll (its AI takes it from there).
-class UGloamPawn_NPCRagdollRequestListener : public UObject {
-  DECLARE_CLASS(UGloamPawn_NPCRagdollRequestListener, UObject, 0, GloamGame)
-
-public:
-  SCRIPT_DELEGATE(void, OnRagdollRequest, ())
-};
-
+class UBroadcastPublisher;
 class UGloamAIEventStimulus;
 class UGloamNPCAnimComponent;
 class UGloamNPCFocusComponent;
 class UGloamFocusImpactPoint;
+class UGloamPawnARInteract;
 class AGloamPawn_NPC;
-
-// Hears when the NPC's animation releases the projectile it throws or shoots.
-class UGloamPawn_ProjectileListener : public UObject {
-  DECLARE_CLASS(UGloamPawn_ProjectileListener, UObject, 0, GloamGame)
-
-public:
-  SCRIPT_DELEGATE(void, OnProjectileActivated, (AGloamPawn_NPC * _NPC))
-};
 
 class UGloamPawn_AudioCueListener : public UObject {
   DECLARE_CLASS(UGloamPawn_AudioCueListener, UObject, 0, GloamGame)
@@ -56,6 +43,15 @@ struct FGloamPendingWeaponBind {
 TArray<FGloamPendingWeaponBind>& GetPendingWeaponBinds();
 
 class AWaypointPatrol;
+class AGloamHotspotVisible;
+class UGloamAIContainerManager;
+class UGloamAIContainerManagerListener;
+class UGloamAIDamageSystem;
+class UGloamAIDutyContainer;
+class UGloamAIEventManager;
+class UGloamAIInteractionBlackboard;
+class UGloamAIKnowledgeHolder;
+class UGloamNPCDefinition;
 
 class AGloamPawn_NPC : public AGloamPawn_NPCInterface {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn_NPCInterface, 0, GloamGame)
@@ -97,9 +93,6 @@ public:
   // script answers "AcceptsCatch", and without one it may.
   virtual UBOOL AcceptsCatch(const FVector& _NPCLocation, const FVector& _HeroLocation);
 
-  TArray<UGloamPawn_NPCRagdollRequestListener*> mRagdollRequestListeners;
-  // Every listener's OnRagdollRequest, in order.
-  void NotifyRagdollRequest();
   // The NPC has noticed the hero (an aware NPC blocks the hero's view of what it carries).
   BITFIELD mbAware : 1 = 0;
   virtual UBOOL IsAware() const { return mbAware; }
@@ -135,7 +128,6 @@ public:
   AActor* mTargetLock = nullptr;
   FLOAT mPendingAlerts[3] = {0.f, 0.f, 0.f};
   UBOOL IsLiveNPC() const { return !IsPendingKillActor() && IsAliveAndWell(); }
-  UBOOL IsDead() const override { return Health <= 0; }
   // -- What the hero's targeting asks of it --
   // Taken down with the simple takedown (a blow from behind) rather than a full one.
   BYTE mSimpleTakedown = 0;
@@ -176,7 +168,7 @@ public:
   // Either guard flag: a swing on the NPC is blocked and recoils.
   BITFIELD mbGuarding : 1 = 0;
   BITFIELD mbGuardingAlt : 1 = 0;
-  virtual UBOOL IsCrippled() const { return mbCrippled; }
+  virtual UBOOL IsCrippled() const { return mbCrippled || mOverrideState == NPCOVERRIDE_Crippled; }
   virtual UBOOL IsInMeleeUntargetableState() const { return mbMeleeUntargetable; }
   UBOOL IsGuarding() const { return mbGuarding || mbGuardingAlt; }
   // The hero's swing of the attack type struck the NPC; its reactions take it from there.
@@ -217,10 +209,6 @@ public:
   };
   // Its animation holder (none for an NPC that animates without one).
   UGloamNPCAnimComponent* mAnimComponent = nullptr;
-  TArray<UGloamPawn_ProjectileListener*> mProjectileListeners;
-  TArray<UGloamPawn_AudioCueListener*> mAudioCueListeners;
-  // Told of the ends of its action requests, in order; a listener may stand more than once.
-  TArray<UGloamPawnActionRequestListener*> mActionRequestListeners;
   BYTE mBodyPosition = 0;
   DWORD mStateFlags = 0;
   // Bit n: takedown type n is allowed.
@@ -235,19 +223,6 @@ public:
   INT mHitCount = 0;
   TArray<AActor*> mActorsHit;
 
-  // Every projectile listener's OnProjectileActivated, in order.
-  virtual void ActivateProjectile();
-  // Every audio-cue listener hears the cue, while the NPC is live.
-  void NotifyAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject);
-  // A null listener is ignored; adding one already there keeps a single entry.
-  virtual void AddAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
-  virtual void RemoveAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
-  virtual void AddActionRequestListener(UGloamPawnActionRequestListener* _Listener);
-  // Removes every occurrence.
-  virtual void RemoveActionRequestListener(UGloamPawnActionRequestListener* _Listener);
-  // Every action-request listener hears that the request ended, or was cancelled.
-  void NotifyRequestedActionEnded(UObject* _Request);
-  void NotifyRequestedActionCancelled(UObject* _Request);
   void QueueWeaponBind(INT _Mode, QWORD _Value);
   void SetBodyPosition(BYTE _Position) { mBodyPosition = _Position; }
   virtual void EnableDamage();
@@ -323,6 +298,9 @@ public:
   BYTE mSOAnimationControlMode = 0;
   UAnimTree* mSOSubAnimTree = nullptr;
   TArray<UAnimSet*> mSOSubAnimTreeSets;
+  // The interaction request it runs on a smart object now (none when none); the behaviour manager
+  // asks it to leave before a behaviour that cannot wait for the interaction starts.
+  UGloamPawnARInteract* mCurrentInteractionRequest = nullptr;
   BYTE GetInteractantType() override { return IT_NPC; }
   UBOOL CanPickUpObject(AActor* /*_Object*/) override { return TRUE; }
   // A pick-up goes to its mesh at the object's attachment socket.
@@ -375,6 +353,189 @@ public:
     NPCAI_DirectWayForced = 1u << 31,
   };
   DWORD mAIFlags = 0;
+
+  // -- Listener registries and broadcasts ------------------------------------------------------------
+  // One array per kind of news; adding appends (even twice) and ignores null; removing takes out
+  // every occurrence, the last entry filling each gap, unless said otherwise. A notification walks
+  // its array by index up to its count at each step, so a listener that registers or leaves while
+  // it is told moves the bound.
+  enum : INT {
+    // The group roles' requesting sources.
+    GROUPROLE_SourceA = 1,
+    GROUPROLE_SourceB = 3,
+    GROUPROLE_SourceC = 4,
+  };
+  enum : DWORD {
+    // Bit of mNPCFlags: a goto request found no path.
+    NPCFLAG_PathNotFound = 1u << 26,
+  };
+  enum : DWORD {
+    // Bits of mNPCFlags2: the duty selection tries alert level 2 first; the current duty's alert bit.
+    NPCFLAGS2_AlertDutyFirst = 1u << 0,
+    NPCFLAGS2_DutyAlert = 1u << 1,
+  };
+  TArray<UGloamPawn_NPCAIEventListener*> mAIEventListeners;
+  TArray<UGloamPawn_NPCStateChangedListener*> mStateChangedListeners;
+  TArray<UGloamPawn_NPCDutyChangedListener*> mDutyListeners;
+  TArray<UGloamPawn_NPCWaypointReachedListener*> mWaypointReachedListeners;
+  TArray<UGloamPawn_NPCAttackListener*> mAttackListeners;
+  TArray<UGloamPawn_NPCPhysicalHitListener*> mPhysicalHitListeners;
+  TArray<UGloamPawn_NPCRagdollRequestListener*> mRagdollRequestListeners;
+  TArray<UGloamPawn_NPCRoomChangedListener*> mRoomChangedListeners;
+  TArray<UGloamPawn_AudioCueListener*> mAudioCueListeners;
+  TArray<UGloamPawn_NPCNavigationListener*> mNavigationListeners;
+  TArray<UGloamPawnActionRequestListener*> mRequestedActionListeners;
+  TArray<UGloamPawn_NPCSOSubActionListener*> mSOSubActionListeners;
+  TArray<UObject*> mTrackedObjects;
+  TArray<UObject*> mWaypointConditionObjects;
+  TArray<UGloamPawn_NPCAwarenessWatcher*> mAwarenessWatchers;
+  // The AI configuration values pushed on it; the last one is the active one.
+  TArray<UObject*> mPushedValues;
+  // Publishes the pawn's news on the bus; none: nothing is published.
+  UBroadcastPublisher* mStatePublisher = nullptr;
+  // The current goal pair and the one before (goal id, container id at the goal's start).
+  BYTE mCurrentGoalID = 0;
+  BYTE mCurrentGoalContainerID = 0;
+  BYTE mPreviousGoalID = 0;
+  BYTE mPreviousGoalContainerID = 0;
+  // The group role, resolved from the requests of sources 1, 3 and 4.
+  BYTE mGroupRole = 0;
+  BYTE mGroupRoleRequests[3] = {0, 0, 0};
+  // The duty it does now and the actor that anchors it.
+  UObject* mCurrentDuty = nullptr;
+  AActor* mCurrentDutyAnchor = nullptr;
+
+  void AddAIEventListener(UGloamPawn_NPCAIEventListener* _Listener);
+  // Keeps the order of the others.
+  void RemoveAIEventListener(UGloamPawn_NPCAIEventListener* _Listener);
+  void NotifyNewStimulus(UObject* _Event);
+  void NotifyNewOverride(UObject* _Event);
+  virtual void AddStateChangedListener(UGloamPawn_NPCStateChangedListener* _Listener);
+  virtual void RemoveStateChangedListener(UGloamPawn_NPCStateChangedListener* _Listener);
+  // Told, then published, by whoever changes the override state.
+  void NotifyOverrideStateChanged(BYTE _Previous, BYTE _New);
+  virtual void AddDutyListener(UGloamPawn_NPCDutyChangedListener* _Listener);
+  virtual void RemoveDutyListener(UGloamPawn_NPCDutyChangedListener* _Listener);
+  virtual void AddWaypointReachedListener(UGloamPawn_NPCWaypointReachedListener* _Listener);
+  virtual void RemoveWaypointReachedListener(UGloamPawn_NPCWaypointReachedListener* _Listener);
+  void NotifyWaypointReached(const FVector& _Point);
+  virtual void AddAttackListener(UGloamPawn_NPCAttackListener* _Listener);
+  // Only a listed listener is taken out.
+  virtual void RemoveAttackListener(UGloamPawn_NPCAttackListener* _Listener);
+  virtual void NotifyAttackAllowed(UBOOL _bOn);
+  virtual void NotifyAttackHit(UObject* _Object, FGloamHitRecord& _ValueRecord);
+  virtual void NotifyProjectileActivated();
+  virtual void AddPhysicalHitListener(UGloamPawn_NPCPhysicalHitListener* _Listener);
+  virtual void RemovePhysicalHitListener(UGloamPawn_NPCPhysicalHitListener* _Listener);
+  void NotifyPhysicalHit(AActor* _HitActor, UPrimitiveComponent* _HitComponent, const FVector& _HitLocation,
+                         const FVector& _HitNormal);
+  void AddRagdollRequestListener(UGloamPawn_NPCRagdollRequestListener* _Listener);
+  // The number taken out.
+  INT RemoveRagdollRequestListener(UGloamPawn_NPCRagdollRequestListener* _Listener);
+  void NotifyRagdollRequest();
+  virtual void AddRoomChangedListener(UGloamPawn_NPCRoomChangedListener* _Listener);
+  virtual void RemoveRoomChangedListener(UGloamPawn_NPCRoomChangedListener* _Listener);
+  // Told, then published, when the pawn's room id changed.
+  void NotifyRoomEntered(INT _OldRoomID, INT _NewRoomID);
+  virtual void AddAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
+  virtual void RemoveAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
+  // Every audio-cue listener hears the cue while the NPC is live (a dead one only while dying).
+  void NotifyAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject);
+  // Its smart-object property mIsDying (namespace AI); false while it has none.
+  virtual UBOOL IsDying() const { return FALSE; }
+  void AddNavigationListener(UGloamPawn_NPCNavigationListener* _Listener);
+  void RemoveNavigationListener(UGloamPawn_NPCNavigationListener* _Listener);
+  void NotifyNavigationCompleted(INT _RequestID);
+  virtual void NotifyPathNotFound(INT _A, INT _B, INT _C);
+  virtual void AddActionRequestListener(UGloamPawnActionRequestListener* _Listener);
+  virtual void RemoveActionRequestListener(UGloamPawnActionRequestListener* _Listener);
+  void NotifyRequestedActionEnded(UObject* _Request);
+  void NotifyRequestedActionCancelled(UObject* _Request);
+  void AddSOSubActionListener(UGloamPawn_NPCSOSubActionListener* _Listener);
+  void RemoveSOSubActionListener(UGloamPawn_NPCSOSubActionListener* _Listener);
+  void NotifySOSubActionDone(UBOOL _bSucceeded);
+  void AddTrackedObject(UObject* _Object);
+  // Every occurrence; the others keep their order.
+  void RemoveTrackedObject(UObject* _Object);
+  void AddWaypointConditionObject(UObject* _Object);
+  // One occurrence.
+  void RemoveWaypointConditionObject(UObject* _Object);
+  void AddAwarenessWatcher(UGloamPawn_NPCAwarenessWatcher* _Watcher);
+  void RemoveAwarenessWatcher(UGloamPawn_NPCAwarenessWatcher* _Watcher);
+  void UpdateAwarenessWatchers(UObject* _Object);
+  void PushAIConfigValue(UObject* _Value);
+  void PopAIConfigValue();
+  void ClearAIConfigValues();
+  // The last pushed value; none when nothing is pushed.
+  UObject* GetPushedAIConfigValue() const { return mPushedValues.Num() > 0 ? mPushedValues.Last() : nullptr; }
+  // Group roles.
+  void SetGroupRoleRequest(BYTE _Role, INT _Source);
+  void ClearGroupRoleRequest(INT _Source);
+  void ResolveGroupRole();
+  BYTE GetGroupRoleRequest(BYTE _ContainerID) const;
+  // Goals: pairs as 16-bit values, goal id in the low byte.
+  void SetCurrentGoal(BYTE _GoalID, BYTE _ContainerID);
+  WORD GetCurrentGoalPair() const { return (WORD)(mCurrentGoalID | (mCurrentGoalContainerID << 8)); }
+  WORD GetPreviousGoalPair() const { return (WORD)(mPreviousGoalID | (mPreviousGoalContainerID << 8)); }
+  // Duties.
+  void SetCurrentDuty(UObject* _Duty, AActor* _Anchor);
+  void RefreshCurrentDuty();
+  UObject* GetDutyForAlertLevel() const;
+  UObject* GetCurrentDuty() const { return mCurrentDuty; }
+
+  // -- Its AI: the objects its controller makes on it, and the controller's update passes ----------
+  enum : DWORD {
+    // Bit of mNPCFlags2: the controller asked for another update pass this frame.
+    NPCFLAGS2_UpdateAgain = 1u << 2,
+  };
+  enum : DWORD {
+    // Bit of mNPCFlags3: the controller's one-time set-up of the NPC is done.
+    NPCFLAGS3_AIInitialised = 1u << 0,
+  };
+  enum : INT { NPC_MaxControllerPasses = 20 };
+  // The override state (0 none, 1 crippled, 6 dead).
+  enum : BYTE { NPCOVERRIDE_Crippled = 1, NPCOVERRIDE_Dead = 6 };
+  enum : DWORD { NPCFLAG_Vulnerable = 1u << 3 };
+  // What the NPC is (its controller updates it only with one).
+  UGloamNPCDefinition* mNPCDefinition = nullptr;
+  UGloamAIKnowledgeHolder* mKnowledgeHolder = nullptr;
+  UGloamAIEventManager* mEventManager = nullptr;
+  UGloamAIContainerManager* mContainerManager = nullptr;
+  UGloamAIDutyContainer* mDutyContainer = nullptr;
+  UGloamAIInteractionBlackboard* mInteractionBlackboard = nullptr;
+  UGloamAIDamageSystem* mDamageSystem = nullptr;
+  // The hotspot that stands for the NPC where others look for it.
+  AGloamHotspotVisible* mVisibleHotspot = nullptr;
+  // Its own listener on its container manager (bound to OnContainerChanged).
+  UGloamAIContainerManagerListener* mContainerListener = nullptr;
+  DWORD mNPCFlags2 = 0;
+  DWORD mNPCFlags3 = 0;
+  BYTE mOverrideState = 0;
+  // The container its set-up started it in (from its record or its spawn point).
+  BYTE mInitialContainerID = 0;
+
+  virtual BYTE GetOverrideState() const { return mOverrideState; }
+  // Until the dead state is entered by the AI, a pawn without health counts as dead too.
+  UBOOL IsDead() const override { return mOverrideState == NPCOVERRIDE_Dead || Health <= 0; }
+  virtual UBOOL IsVulnerable() const { return (mNPCFlags & NPCFLAG_Vulnerable) != 0; }
+  SCRIPT_NATIVE(void, OnContainerChanged, (BYTE _PreviousContainer, BYTE _NewContainer, APawn* _Pawn))
+  // Channel 0 or 1 resets that focus channel, 2 or more both.
+  virtual void ResetFocusChannel(INT _Channel);
+  // Runs its action requests for the frame.
+  virtual void UpdateActionRequests(FLOAT /*_DeltaSeconds*/) {}
+  // Its AI starts or stops: each active action request is told, from the last to the first.
+  virtual void ActivateActionRequests() {}
+  virtual void DeactivateActionRequests() {}
+  // Up to NPC_MaxControllerPasses controller passes a frame (see RunControllerPasses).
+  void TickSpecial(FLOAT _DeltaSeconds) override;
+  // The first pass with the frame time, the others with 0, each further one only when the
+  // update-again bit was set during the pass before. Answers the number of passes run.
+  INT RunControllerPasses(FLOAT _DeltaSeconds);
+
+  // -- Rooms, as its knowledge asks (a disturbance reachable only in the NPC's room) -------------
+  // False when no room has the id or the room is going; else whether the room lists the NPC or
+  // the NPC stands in it now.
+  UBOOL IsInRoom(INT _RoomID) const;
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

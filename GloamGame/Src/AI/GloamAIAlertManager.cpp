@@ -5,6 +5,7 @@
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamAIAlertManager) {
+  PROPERTY(mManager, CPF_Transient);
   PROPERTY_BOOL(mbDisabled);
   PROPERTY(mAlertLevel, CPF_Transient);
   PROPERTY(mAlertLocation, CPF_Transient);

@@ -2,11 +2,15 @@
 
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
 #include "GloamAIAlertManager.h"
+#include "GloamAIController.h"
+#include "GloamAIGlobalDisturbancesManager.h"
+#include "GloamAISTAGE.h"
 #include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamHeroStates.h"
 #include "GloamInteractionComponent.h"
+#include "GloamKynapseRoom.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "Moves/Gloam3CDodge.h"
@@ -15,6 +19,7 @@
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnMath.h"
+#include "UnObjPackage.h"
 #include "UnRandom.h"
 
 namespace {
@@ -42,21 +47,14 @@ UBOOL IsCountedBark(const UGloamBarkRequestBase* _Request) {
   if (!AIRequest || AIRequest->GetRequestKind() != 2) return FALSE;
   return AIRequest->mEvent.EventSubKind == 4 || AIRequest->mEvent.EventSubKind == 6;
 }
+
+// Vision, hearing and touch off.
+void SwitchSensesOff(AGloamPawn_NPC* _NPC) {
+  _NPC->SetVisionBlocked(TRUE);
+  _NPC->SetHearingBlocked(TRUE);
+  _NPC->SetTouchBlocked(TRUE);
+}
 }  // namespace
-
-IMPLEMENT_CLASS(UGloamAISituation) {
-  PROPERTY(mPendingTarget);
-  PROPERTY(mState);
-  PROPERTY_BOOL(mbFinished);
-}
-
-IMPLEMENT_CLASS(UGloamAIActivityRecognitionMap) { PROPERTY(mManager); }
-
-IMPLEMENT_CLASS(UGloamAISTAGE) {
-  PROPERTY(mActiveSituation);
-  PROPERTY(mActivityMap);
-  PROPERTY(mManager);
-}
 
 IMPLEMENT_CLASS(UGloamAIBehavior) {
   PROPERTY_INT(mFlags);
@@ -83,24 +81,77 @@ IMPLEMENT_CLASS(UGloamAISettings) {
   PROPERTY(RangeTable, CPF_Config);
 }
 
+IMPLEMENT_STRUCT(FGloamRoomOccupant, GloamGame) {
+  PROPERTY(mObject);
+  PROPERTY(mNPCCount);
+  PROPERTY(mNPCs);
+}
+
+IMPLEMENT_STRUCT(FGloamRoomOccupancy, GloamGame) {
+  PROPERTY(mRoomKeyLow);
+  PROPERTY(mRoomKeyHigh);
+  PROPERTY(mRoomType);
+  PROPERTY(mCapacity);
+  PROPERTY(mOccupants);
+}
+
+IMPLEMENT_STRUCT(FGloamTimedValue, GloamGame) {
+  PROPERTY(mID);
+  PROPERTY(mValue);
+  PROPERTY(mTime);
+  PROPERTY(mIndex);
+}
+
+IMPLEMENT_STRUCT(FGloamExpiringEntry, GloamGame) {
+  PROPERTY(mObject);
+  PROPERTY(mTimer);
+  PROPERTY(mSecondTimer);
+}
+
 IMPLEMENT_CLASS(UGloamAIManager) {
   CONFIG(Game);
-  PROPERTY(HeroStance, CPF_Transient);
-  PROPERTY(HeroActivity, CPF_Transient);
-  PROPERTY(SituationCode, CPF_Transient);
-  PROPERTY(ForcedSituationCode, CPF_Transient);
-  PROPERTY_INT(StatusFlags, CPF_Transient);
-  PROPERTY_INT(HeroFlags, CPF_Transient);
-  PROPERTY_INT(ControlFlags, CPF_Transient);
-  PROPERTY(NextUniqueId, CPF_Transient);
-  PROPERTY(Stage);
-  PROPERTY(AwarenessLink);
+  PROPERTY(mHeroState, CPF_Transient);
+  PROPERTY(mActivityCode, CPF_Transient);
+  PROPERTY(mAlertLevel, CPF_Transient);
+  PROPERTY(mPreviousAlertLevel, CPF_Transient);
+  PROPERTY(mbFollowUp, CPF_Transient);
+  PROPERTY(mActivityID, CPF_Transient);
+  PROPERTY_INT(mOptionFlags);
+  PROPERTY_INT(mHeroMoveFlags, CPF_Transient);
+  PROPERTY_INT(mStateFlags);
+  PROPERTY(mUniqueIDCounter, CPF_Transient);
+  PROPERTY(mDefaultDoorDelay, CPF_Config);
+  PROPERTY(mBodyReportRadius, CPF_Config);
+  PROPERTY(mCritterRadius, CPF_Config);
+  PROPERTY(mNPCs, CPF_Transient);
+  PROPERTY(mNPCsOfKind, CPF_Transient);
+  PROPERTY(mNPCsOfSecondKind, CPF_Transient);
+  PROPERTY(mPlayers, CPF_Transient);
+  PROPERTY(mHero, CPF_Transient);
+  PROPERTY(mSpawnQueue, CPF_Transient);
+  PROPERTY(mSpawnLimit, CPF_Config);
+  PROPERTY(mSpawnCount, CPF_Transient);
+  PROPERTY(mRoomOccupancy, CPF_Transient);
+  PROPERTY(mGUIDs, CPF_Transient);
+  PROPERTY(mPointsOfInterest, CPF_Transient);
+  PROPERTY(mTimedValues, CPF_Transient);
+  PROPERTY(mCooldowns, CPF_Transient);
+  PROPERTY(mExpiringEntries, CPF_Transient);
   PROPERTY(TokenCount, CPF_Transient);
   PROPERTY(TokenMax, CPF_Config);
-  PROPERTY(ThreatValue, CPF_Transient);
-  PROPERTY(ThreatBase, CPF_Config);
-  PROPERTY(ThreatFactor, CPF_Config);
-  PROPERTY(Hero, CPF_Transient);
+  PROPERTY(EngineStateHolds, CPF_Transient);
+  PROPERTY(ReactionHoldTime, CPF_Transient);
+  PROPERTY(ReactionDelayCount, CPF_Transient);
+  PROPERTY(LastReactionDelay, CPF_Transient);
+  PROPERTY(Stage);
+  PROPERTY(mGlobalDisturbancesManager);
+  PROPERTY(AlertManager);
+  PROPERTY(mRoomLookup, CPF_Transient);
+  PROPERTY(mDoorActedOn, CPF_Transient);
+  PROPERTY(mDoorProgress, CPF_Transient);
+  PROPERTY(mActivityClock, CPF_Transient);
+  PROPERTY(mReportedBurnables, CPF_Transient);
+  PROPERTY(mInvestigatorLimits, CPF_Config);
   PROPERTY(HeroMinHeightAboveNav, CPF_Config);
   PROPERTY(HeroMaxHeightAboveNav, CPF_Config);
   PROPERTY(HeroFarDistance, CPF_Config);
@@ -108,31 +159,33 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(HeroNearHeight, CPF_Config);
   PROPERTY(HeroVNavHeightDiff, CPF_Config);
   PROPERTY(HeroVNavHeight, CPF_Config);
-  PROPERTY(NpcDefinitionLink);
-  PROPERTY(Settings);
-  PROPERTY(CooldownA, CPF_Transient);
-  PROPERTY(CooldownB, CPF_Transient);
-  PROPERTY(CooldownC, CPF_Transient);
-  PROPERTY(CooldownD, CPF_Transient);
-  PROPERTY(CooldownE, CPF_Transient);
-  PROPERTY(BarkCount, CPF_Transient);
-  PROPERTY(ReactionDelayCount, CPF_Transient);
-  PROPERTY(ReactionHoldTime, CPF_Transient);
-  PROPERTY(LastReactionDelay, CPF_Transient);
-  PROPERTY(EngineStateHolds, CPF_Transient);
   PROPERTY(mSmartObjects);
+  PROPERTY(mUnsecuredObjects, CPF_Transient);
+  PROPERTY(mDogs, CPF_Transient);
+  PROPERTY(mNPCLiteActors, CPF_Transient);
+  PROPERTY(mHeadFocusSettings, CPF_Config);
+  PROPERTY(mNoticeFocusSettings, CPF_Config);
+  PROPERTY(Settings);
+  PROPERTY(ThreatValue, CPF_Transient);
+  PROPERTY(ThreatBase, CPF_Config);
+  PROPERTY(ThreatFactor, CPF_Config);
+  PROPERTY(BarkCount, CPF_Transient);
   PROPERTY(mSmartObjectRegistry, CPF_Transient);
   PROPERTY_BOOL(mbAlertMode, CPF_Transient);
-  PROPERTY(AlertManager);
+  NATIVE(ResetActivityMap);
+  NATIVE(SetPawnDebugDisplayConfig);
+  NATIVE(EnablePawnDebugDisplay);
+  NATIVE(EnableAnimNavigation);
+  NATIVE(OnDataTrackingStartedDelegate);
+  NATIVE(OnDataTrackingEndedDelegate);
+  NATIVE(SendTrickyGloamOverride);
+  NATIVE(RegisterPawn);
+  NATIVE(UnregisterPawn);
+  NATIVE(RegisterPlayer);
+  NATIVE(UnregisterPlayer);
 }
 
 // == Activity map, STAGE and behaviours ===============================================================
-
-void UGloamAIActivityRecognitionMap::Reset() {
-  if (!mManager) return;
-  mManager->StatusFlags &= ~UGloamAIManager::STATUS_ActivityMapBit;
-  mManager->SituationCode = 0;
-}
 
 void UGloamAIBehavior::OnCompleted() {
   mFlags2 &= ~1u;
@@ -148,112 +201,327 @@ void UGloamAIBehavior::ReleaseBarkRequest() {
   mBarkRequest = nullptr;
 }
 
-// == The manager ========================================================================================
+// == Life ==============================================================================================
 
 void UGloamAIManager::CreateSubObjects() {
   if (!Settings) Settings = ConstructObject<UGloamAISettings>(this);
-  if (!Stage) {
-    Stage = ConstructObject<UGloamAISTAGE>(this);
-    Stage->mManager = this;
-  }
-  if (!Stage->mActivityMap) {
-    Stage->mActivityMap = ConstructObject<UGloamAIActivityRecognitionMap>(Stage);
-    Stage->mActivityMap->mManager = this;
-  }
   TokenCount = TokenMax;
+  if (AGloamGameInfo* Game = GetOwningGameInfo()) mRoomLookup = Game->RoomSystem;
+  if (!Stage) {
+    Stage = ConstructObject<UGloamAISTAGE>(GetTransientPackage());
+    Stage->Initialize(this);
+  }
+  if (!mGlobalDisturbancesManager) {
+    mGlobalDisturbancesManager = ConstructObject<UGloamAIGlobalDisturbancesManager>(GetTransientPackage());
+    mGlobalDisturbancesManager->Initialize(this);
+  }
   // The alert raise of the smart objects' actions.
-  if (!AlertManager) AlertManager = ConstructObject<UGloamAIAlertManager>(this);
+  if (!AlertManager) {
+    AlertManager = ConstructObject<UGloamAIAlertManager>(GetTransientPackage());
+    AlertManager->Initialize(this);
+  }
 }
+
+void UGloamAIManager::PostLoad() {
+  Super::PostLoad();
+  if (Stage && !HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)) CreateSubObjects();
+}
+
+void UGloamAIManager::BeginDestroy() {
+  mNPCs.Empty();
+  mNPCsOfKind.Empty();
+  mNPCsOfSecondKind.Empty();
+  mPlayers.Empty();
+  mHero = nullptr;
+  mRoomLookup = nullptr;
+  Super::BeginDestroy();
+}
+
+void UGloamAIManager::AddReferencedObjects(TArray<UObject*>& _Objects) {
+  Super::AddReferencedObjects(_Objects);
+  for (const auto& Pair : mAIActors) {
+    if (Pair.Value) _Objects.AddItem(Pair.Value);
+  }
+}
+
+// == Registers ==========================================================================================
+
+AController* UGloamAIManager::RegisterPawn(APawn* _Pawn) {
+  if (!_Pawn) return nullptr;
+  mNPCs.AddUniqueItem(_Pawn);
+  if (!mHero && _Pawn->IsA(AGloamPawn_Hero::StaticClass())) {
+    mHero = static_cast<AGloamPawn_Hero*>(_Pawn);
+  } else if ((mStateFlags & STATE_NPCSensesDisabled) != 0) {
+    if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Pawn)) SwitchSensesOff(NPC);
+  }
+  return _Pawn->Controller;
+}
+
+void UGloamAIManager::UnregisterPawn(APawn* _Pawn) {
+  if (!_Pawn) return;
+  mNPCs.RemoveItem(_Pawn);
+  if (_Pawn->IsPendingKillActor() || !Stage) return;
+  const AController* Controller = _Pawn->Controller;
+  if (Controller && !Controller->IsPendingKillActor() && Controller->IsA(AGloamAIController::StaticClass()) &&
+      _Pawn->IsA(AGloamPawn_NPC::StaticClass())) {
+    Stage->OnNPCLeft(_Pawn);
+  }
+}
+
+void UGloamAIManager::RegisterPlayer(AController* _Controller) {
+  if (_Controller) mPlayers.AddUniqueItem(_Controller);
+}
+
+void UGloamAIManager::UnregisterPlayer(AController* _Controller) { mPlayers.RemoveItem(_Controller); }
+
+void UGloamAIManager::SetNPCSensesDisabled(UBOOL _bDisabled) {
+  mStateFlags = _bDisabled ? (mStateFlags | STATE_NPCSensesDisabled) : (mStateFlags & ~STATE_NPCSensesDisabled);
+  // Clearing the bit switches nothing back on.
+  if (!_bDisabled) return;
+  for (APawn* Pawn : mNPCs) {
+    if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn)) SwitchSensesOff(NPC);
+  }
+}
+
+void UGloamAIManager::ResetRegisters() {
+  if (Stage) Stage->Reset();
+  mNPCs.Empty();
+  mPlayers.Empty();
+  mNPCsOfKind.Empty();
+  mNPCsOfSecondKind.Empty();
+}
+
+void UGloamAIManager::AddGUID(const FGuid& _Guid) {
+  if (_Guid.IsValid()) mGUIDs.AddUniqueItem(_Guid);
+}
+
+void UGloamAIManager::RemoveGUID(const FGuid& _Guid) {
+  if (_Guid.IsValid()) mGUIDs.RemoveItem(_Guid);
+}
+
+void UGloamAIManager::RegisterAIActor(AActor* _Actor) {
+  const FGuid* Guid = _Actor ? _Actor->GetGuid() : nullptr;
+  if (!Guid || !Guid->IsValid()) return;
+  mAIActors.Set(*Guid, _Actor);
+}
+
+void UGloamAIManager::UnregisterAIActor(AActor* _Actor) {
+  const FGuid* Guid = _Actor ? _Actor->GetGuid() : nullptr;
+  if (!Guid || !Guid->IsValid()) return;
+  // The entry that holds the actor, whatever its key has become.
+  if (const FGuid* Key = mAIActors.FindKey(_Actor)) mAIActors.Remove(FGuid(*Key));
+}
+
+void UGloamAIManager::RegisterSmartObject(AActor* _SmartObject) {
+  if (_SmartObject) mSmartObjectRegistry.AddUniqueItem(_SmartObject);
+}
+
+void UGloamAIManager::UnregisterSmartObject(AActor* _SmartObject) { mSmartObjectRegistry.RemoveItem(_SmartObject); }
+
+INT AddSmartObject(UGloamAIManager* _Manager, AActor* _SmartObject) {
+  if (!_Manager || !_SmartObject) return INDEX_NONE;
+  const INT Index = _Manager->mSmartObjects.FindItemIndex(_SmartObject);
+  return Index != INDEX_NONE ? Index : _Manager->mSmartObjects.AddItem(_SmartObject);
+}
+
+// == Script natives ======================================================================================
+
+void UGloamAIManager::ResetActivityMap() {
+  if (Stage && Stage->mActivityMap) Stage->mActivityMap->Reset();
+}
+
+void UGloamAIManager::SetPawnDebugDisplayConfig() {}
+void UGloamAIManager::EnablePawnDebugDisplay() {}
+void UGloamAIManager::SendTrickyGloamOverride() {}
+
+void UGloamAIManager::EnableAnimNavigation(UBOOL _bEnable) {
+  mOptionFlags = _bEnable ? (mOptionFlags | OPTION_AnimNavigation) : (mOptionFlags & ~OPTION_AnimNavigation);
+}
+
+void UGloamAIManager::OnDataTrackingStartedDelegate() {}
+
+void UGloamAIManager::OnDataTrackingEndedDelegate() {}
+
+// == Each frame ============================================================================================
 
 UBOOL UGloamAIManager::IsTickable() const {
   return !HasAnyFlags(RF_ClassDefaultObject | RF_BeginDestroyed | RF_FinishDestroyed) && GetOwningGameInfo() != nullptr;
 }
 
 void UGloamAIManager::Tick(FLOAT _DeltaSeconds) {
-  FLOAT* const Timers[] = {&CooldownA, &CooldownB, &CooldownC, &CooldownD, &CooldownE};
-  const FLOAT Limits[] = {Settings ? Settings->CooldownATime : 0.f, Settings ? Settings->CooldownBTime : 0.f,
-                          Settings ? Settings->CooldownCTime : 0.f, Settings ? Settings->CooldownDTime : 0.f,
-                          Settings ? Settings->CooldownETime : 0.f};
-  for (INT i = 0; i < 5; ++i) *Timers[i] = Clamp(*Timers[i] - _DeltaSeconds, 0.f, Max(Limits[i], 0.f));
-  HeroFlags = (HeroFlags & ~(HERO_OutsideHeightBand | HERO_Far)) | HERO_Near;
-  Hero = GetHeroPawn();
+  TickCooldowns(_DeltaSeconds);
+  mHeroMoveFlags = (mHeroMoveFlags & ~(HERO_OutsideHeightBand | HERO_Far)) | HERO_Near;
+  mPreviousAlertLevel = mAlertLevel;
+  TickSpawnQueue();
   UpdateHeroDistanceFlags();
+  UpdateUnsecuredObjects();
+  UpdateDoorCheck();
   UpdateHeroActivity();
-  HeroStance = (BYTE)GetHeroStance(Hero);
+  UpdateActivityClock(_DeltaSeconds);
+  if (Stage) Stage->Update(_DeltaSeconds);
+  if (AlertManager) AlertManager->Update(_DeltaSeconds);
+  mHeroState = (BYTE)GetHeroStance(mHero);
+  TickExpiringEntries(_DeltaSeconds);
+  TickReactionHold(_DeltaSeconds);
+  if (mGlobalDisturbancesManager) mGlobalDisturbancesManager->Update(_DeltaSeconds);
 }
 
+void UGloamAIManager::TickCooldowns(FLOAT _DeltaSeconds) {
+  const UGloamAISettings* S = Settings;
+  const FLOAT Limits[NumCooldowns] = {S ? S->CooldownATime : 0.f, S ? S->CooldownBTime : 0.f,
+                                      S ? S->CooldownCTime : 0.f, S ? S->CooldownDTime : 0.f,
+                                      S ? S->CooldownETime : 0.f};
+  for (INT i = 0; i < NumCooldowns; ++i) mCooldowns[i] = Min(Max(mCooldowns[i] - _DeltaSeconds, 0.f), Max(Limits[i], 0.f));
+}
+
+void UGloamAIManager::TickSpawnQueue() {}
+
+UBOOL UGloamAIManager::SpawnFromSpawner(AActor* /*_Spawner*/) { return FALSE; }
+
 void UGloamAIManager::UpdateHeroDistanceFlags() {
-  if (!Hero) return;
-  const FVector L = Hero->Location;
-  const FLOAT Feet = L.Z - Hero->GetCylinderExtent().Z;
-  const FVector N = Hero->mRoomLocation;
+  if (!mHero) return;
+  const FVector L = mHero->Location;
+  const FLOAT Feet = L.Z - mHero->GetCylinderExtent().Z;
+  const FVector N = mHero->mRoomLocation;
   const FLOAT DSquared = Square(L.X - N.X) + Square(L.Y - N.Y);
   const FLOAT D = appSqrt(DSquared);
   const FLOAT H = Feet - N.Z;
-  if (D > HeroNearDistance || H > HeroNearHeight) HeroFlags &= ~HERO_Near;
-  if (D > HeroFarDistance || DSquared > HeroFarFromNavSquared) HeroFlags |= HERO_Far;
+  if (D > HeroNearDistance || H > HeroNearHeight) mHeroMoveFlags &= ~HERO_Near;
+  if (D > HeroFarDistance || DSquared > HeroFarFromNavSquared) mHeroMoveFlags |= HERO_Far;
   if (Feet < N.Z + HeroMinHeightAboveNav || Feet > N.Z + HeroMaxHeightAboveNav ||
-      (Feet > N.Z + HeroVNavHeight && IsHeroInVNavState(Hero) && (H < 0.f || H > HeroVNavHeightDiff))) {
-    HeroFlags |= HERO_OutsideHeightBand;
+      (Feet > N.Z + HeroVNavHeight && IsHeroInVNavState(mHero) && (H < 0.f || H > HeroVNavHeightDiff))) {
+    mHeroMoveFlags |= HERO_OutsideHeightBand;
   }
-  if (GetHeroStance(Hero) != HeroStance) StatusFlags |= STATUS_StanceChanged;
+  if (GetHeroStance(mHero) != mHeroState) mOptionFlags |= OPTION_HeroStateChanged;
 }
 
+void UGloamAIManager::UpdateUnsecuredObjects() { mUnsecuredObjects.Empty(); }
+
+void UGloamAIManager::UpdateDoorCheck() {}
+
 void UGloamAIManager::UpdateHeroActivity() {
-  HeroActivity = 0;
+  mActivityCode = 0;
   AGloamPawn_Hero* Pawn = GetHeroPawn();
   if (!Pawn) return;
   if (IsElementInteractionActive(Pawn)) {
-    HeroActivity = 20;
+    mActivityCode = 20;
     return;
   }
   if (const UGloamInteractionComponent* Interaction = Pawn->mInteractionComponent;
       Interaction && Interaction->IsInteractionActive()) {
     if (Interaction->mActionName == StealActionName()) {
-      HeroActivity = 19;
+      mActivityCode = 19;
     } else if (const UObject* Node = Interaction->mRunningActionNode) {
       if (Node->IsA(UGSOBActionSingleLootPickpocketNode::StaticClass()) ||
           Node->IsA(UGSOBActionPickPocketPlayerNode::StaticClass())) {
-        HeroActivity = 15;
+        mActivityCode = 15;
       } else if (Interaction->mActionName == UnlockActionName()) {
-        HeroActivity = 18;
+        mActivityCode = 18;
       }
     }
   }
-  if (HeroActivity != 0) return;
+  if (mActivityCode != 0) return;
   if (Pawn->IsInMoveStateA() || IsPawnMarksmanActive(Pawn) || IsInteractantActive(Pawn)) {
     const FVector& V = Pawn->Velocity;
     const UBOOL bMoving = Abs(V.X) >= 0.0001f || Abs(V.Y) >= 0.0001f || Abs(V.Z) >= 0.0001f;
     const UBOOL bCrouched = Pawn->IsHeroCrouched();
     if (bMoving) {
       const UBOOL bSlow = IsHeroMovingSlowly(Pawn);
-      HeroActivity = bCrouched ? (bSlow ? 2 : 3) : (bSlow ? 5 : 6);
+      mActivityCode = bCrouched ? (bSlow ? 2 : 3) : (bSlow ? 5 : 6);
     } else {
-      HeroActivity = bCrouched ? 1 : 4;
+      mActivityCode = bCrouched ? 1 : 4;
     }
   } else if (IsHeroInCornerState(Pawn)) {
-    HeroActivity = 21;
+    mActivityCode = 21;
   } else if (IsHeroInDodgeState(Pawn) || IsHeroInDodgeRecoveryState(Pawn)) {
-    HeroActivity = 22;
+    mActivityCode = 22;
   } else if (IsHeroInRushState(Pawn)) {
-    HeroActivity = 7;
+    mActivityCode = 7;
   } else if (IsHeroInLocomotionState(Pawn) || IsHeroInCornerTransitionState(Pawn)) {
-    HeroActivity = 8;
+    mActivityCode = 8;
   } else if (IsHeroInClawClimbState(Pawn)) {
-    HeroActivity = 13;
+    mActivityCode = 13;
   } else if (IsHeroInGapJumpState(Pawn)) {
-    HeroActivity = 9;
+    mActivityCode = 9;
   } else if (IsHeroInRopeSlideState(Pawn)) {
-    HeroActivity = 10;
+    mActivityCode = 10;
   } else if (IsHeroInSlideState(Pawn)) {
-    HeroActivity = 11;
+    mActivityCode = 11;
   } else if (IsHeroInDragNpcState(Pawn)) {
-    HeroActivity = 12;
+    mActivityCode = 12;
   } else if (IsHeroInRopeState(Pawn)) {
-    HeroActivity = 14;
+    mActivityCode = 14;
   } else if (IsHeroInFallState(Pawn)) {
-    HeroActivity = 17;
+    mActivityCode = 17;
   }
+}
+
+void UGloamAIManager::UpdateActivityClock(FLOAT /*_DeltaSeconds*/) {}
+
+void UGloamAIManager::TickExpiringEntries(FLOAT _DeltaSeconds) {
+  for (INT Index = 0; Index < mExpiringEntries.Num();) {
+    FGloamExpiringEntry& Entry = mExpiringEntries(Index);
+    Entry.mTimer -= _DeltaSeconds;
+    Entry.mSecondTimer -= _DeltaSeconds;
+    if (Entry.mTimer <= 0.f) {
+      // The last entry moves into the gap and is looked at in its turn.
+      mExpiringEntries.RemoveSwap(Index);
+      continue;
+    }
+    ++Index;
+  }
+}
+
+void UGloamAIManager::TickReactionHold(FLOAT _DeltaSeconds) {
+  if (ReactionHoldTime > 0.f) ReactionHoldTime -= _DeltaSeconds;
+  if (ReactionHoldTime <= 0.f) ReactionDelayCount = 0;
+}
+
+// == Queries ===============================================================================================
+
+UBOOL UGloamAIManager::CheckHeroRoomState() {
+  return Stage && Stage->mActivityMap ? Stage->mActivityMap->CheckHeroRoomState() : FALSE;
+}
+
+INT UGloamAIManager::ClassifyHeroRoom() {
+  return Stage && Stage->mActivityMap ? Stage->mActivityMap->ClassifyHeroRoomState() : 0;
+}
+
+void UGloamAIManager::SetHeroFlagBit21(UBOOL _bOn) {
+  mStateFlags = _bOn ? (mStateFlags | STATE_HeroFlagBit21) : (mStateFlags & ~STATE_HeroFlagBit21);
+}
+
+AActor* UGloamAIManager::ChooseInvestigationWaypoint(APawn* _NPC, AActor* _FromWaypoint) {
+  return Stage && Stage->mActivityMap ? Stage->mActivityMap->ChooseInvestigationWaypoint(_NPC, _FromWaypoint) : nullptr;
+}
+
+void UGloamAIManager::OnRoomDelimiter(AActor* _Delimiter, APawn* _Hero) {
+  if (Stage && Stage->mActivityMap) Stage->mActivityMap->OnRoomDelimiter(_Delimiter, _Hero);
+}
+
+void UGloamAIManager::NotifyStage(AActor* _Actor) {
+  if (_Actor && Stage) Stage->Notify(_Actor);
+}
+
+void UGloamAIManager::SetActivity(BYTE _ActivityID, UBOOL _bFlag, UObject* _Disturbance) {
+  mActivityID = _ActivityID;
+  mOptionFlags = _bFlag ? (mOptionFlags | OPTION_ActivityFlag) : (mOptionFlags & ~OPTION_ActivityFlag);
+  (void)_Disturbance;
+}
+
+UBOOL UGloamAIManager::IsAnyNPCNear(const FVector&, FLOAT, const TArray<APawn*>&) const { return FALSE; }
+UBOOL UGloamAIManager::IsAnyNPCNear2D(const FVector&, FLOAT, const TArray<APawn*>&) const { return FALSE; }
+void UGloamAIManager::GetNPCsNearHero(TArray<APawn*>&, FLOAT) const {}
+void UGloamAIManager::CollectNPCsInBand(TArray<APawn*>&, FLOAT, FLOAT) const {}
+AActor* UGloamAIManager::FindPointOfInterest(const FVector&) const { return nullptr; }
+AActor* UGloamAIManager::GetRandomReportedBurnable() const { return nullptr; }
+INT UGloamAIManager::NextTimedValue(BYTE) { return 0; }
+UBOOL UGloamAIManager::CanEnterRoom(APawn*, AActor*) const { return TRUE; }
+void UGloamAIManager::AddToRoom(AActor*, APawn*) {}
+void UGloamAIManager::RemoveFromRoom(APawn*) {}
+
+INT UGloamAIManager::GetInvestigatorLimit(BYTE _Category) const {
+  return _Category >= 1 && _Category <= NumInvestigatorCategories ? mInvestigatorLimits[_Category - 1] : 1;
 }
 
 // == Pacing ===============================================================================================
@@ -268,26 +536,26 @@ UBOOL CooldownStep(FLOAT& _Timer, FLOAT _Time) {
 }  // namespace
 
 UBOOL UGloamAIManager::CanEmitAIEvent(const FGloamAIEvent& _Event) {
-  if ((_Event.EventKind < 16 || _Event.EventKind > 20) && (ControlFlags & CONTROL_EventsSuppressed)) return TRUE;
-  if (const AGloamPawn_Hero* Pawn = Hero; Pawn && Pawn->IsIgnoredByAI()) return TRUE;
+  if ((_Event.EventKind < 16 || _Event.EventKind > 20) && (mStateFlags & STATE_EventsSuppressed)) return TRUE;
+  if (const AGloamPawn_Hero* Pawn = mHero; Pawn && Pawn->IsIgnoredByAI()) return TRUE;
   const UGloamAISettings* S = Settings;
   switch (_Event.EventKind) {
-    case 1: return CooldownStep(CooldownA, S ? S->CooldownATime : 0.f);
-    case 13: return CooldownStep(CooldownB, S ? S->CooldownBTime : 0.f);
+    case 1: return CooldownStep(mCooldowns[0], S ? S->CooldownATime : 0.f);
+    case 13: return CooldownStep(mCooldowns[1], S ? S->CooldownBTime : 0.f);
     case 2:
       switch (_Event.EventSubKind) {
         case 4:
         case 6:
         case 11:
-          if ((S && BarkCount >= S->MaxCountedBarks) || CooldownD != 0.f) return TRUE;
-          CooldownD = S ? S->CooldownDTime : 0.f;
+          if ((S && BarkCount >= S->MaxCountedBarks) || mCooldowns[3] != 0.f) return TRUE;
+          mCooldowns[3] = S ? S->CooldownDTime : 0.f;
           return FALSE;
         case 5:
-        case 7: return CooldownStep(CooldownE, S ? S->CooldownETime : 0.f);
+        case 7: return CooldownStep(mCooldowns[4], S ? S->CooldownETime : 0.f);
         default: return FALSE;
       }
     default:
-      return _Event.EventTag == 22 ? CooldownStep(CooldownC, S ? S->CooldownCTime : 0.f) : FALSE;
+      return _Event.EventTag == 22 ? CooldownStep(mCooldowns[2], S ? S->CooldownCTime : 0.f) : FALSE;
   }
 }
 
@@ -335,7 +603,7 @@ FLOAT RangeBound(const UGloamAISettings* _Settings, INT _Index, UBOOL _bMax) {
 // The alternate ranges follow the running game's manager.
 UBOOL UseAlternateRanges() {
   const AGloamGameInfo* Game = GCurrentGameInfo;
-  return Game && Game->AIManager && (Game->AIManager->HeroFlags & UGloamAIManager::HERO_AlternateRanges);
+  return Game && Game->AIManager && (Game->AIManager->mHeroMoveFlags & UGloamAIManager::HERO_AlternateRanges);
 }
 }  // namespace
 
@@ -373,44 +641,14 @@ void UGloamAIManager::RemoveEngineStateHold() {
 // == The hero ================================================================================================
 
 UBOOL UGloamAIManager::IsHeroInDistanceBand(const AActor* _Actor, FLOAT _MaxDistance, FLOAT _MinDistance) const {
-  if (!Hero || !_Actor) return FALSE;
-  const FLOAT DSquared = (Hero->Location - _Actor->Location).SizeSquared();
+  if (!mHero || !_Actor) return FALSE;
+  const FLOAT DSquared = (mHero->Location - _Actor->Location).SizeSquared();
   return Square(_MinDistance) < DSquared && DSquared <= Square(_MaxDistance);
 }
 
 UBOOL UGloamAIManager::IsThreatRaised() const { return ThreatValue > ThreatFactor * ThreatBase; }
 
-void UGloamAIManager::SetControlBit21(UBOOL _bOn) {
-  ControlFlags = _bOn ? (ControlFlags | CONTROL_Bit21) : (ControlFlags & ~CONTROL_Bit21);
-}
-
-// == Situations and the activity map ===========================================================================
-
-void UGloamAIManager::SetForcedSituation(BYTE _Code, UBOOL _bForced, AActor* _Actor) {
-  ForcedSituationCode = _Code;
-  StatusFlags = _bForced ? (StatusFlags | STATUS_ForcedSituation) : (StatusFlags & ~STATUS_ForcedSituation);
-  (void)_Actor;
-}
-
-void UGloamAIManager::ResetActivityMap() {
-  if (Stage && Stage->mActivityMap) Stage->mActivityMap->Reset();
-}
-
-INT UGloamAIManager::ClassifyHeroRoom() {
-  return Stage && Stage->mActivityMap ? Stage->mActivityMap->ClassifyHeroRoomState() : 0;
-}
-
-UObject* UGloamAIManager::FindActivityRecord(INT _A, INT _B) {
-  return Stage && Stage->mActivityMap ? Stage->mActivityMap->FindActivityRecord(_A, _B) : nullptr;
-}
-
-void UGloamAIManager::RecordActivityTargets(INT _A, INT _B) {
-  if (Stage && Stage->mActivityMap) Stage->mActivityMap->RecordActivityTargets(_A, _B);
-}
-
-void UGloamAIManager::NotifyStage(AActor* _Actor) {
-  if (_Actor && Stage) Stage->Notify(_Actor);
-}
+// == Situations ==============================================================================================
 
 void UGloamAIManager::OnNPCRemoved(APawn* _Pawn) {
   if (!_Pawn || !_Pawn->Controller) return;
@@ -436,11 +674,12 @@ void UGloamAIManager::ResetSituations() {
   Stage->Reset();
 }
 
-// == Checkpoints and map changes ================================================================================
+// == Checkpoints and map changes ===============================================================================
 
 void UGloamAIManager::PreLoadCheckpoint() {
-  Hero = nullptr;
+  mHero = nullptr;
   if (Stage) Stage->PreLoadCheckpoint();
+  if (mGlobalDisturbancesManager) mGlobalDisturbancesManager->Clear();
 }
 
 void UGloamAIManager::PostLoadCheckpoint() {
@@ -452,26 +691,14 @@ void UGloamAIManager::PreCommitMapChange() {
   LastReactionDelay = 0.f;
   ReactionHoldTime = 0.f;
   ReactionDelayCount = 0;
-  SituationCode = 0;
+  mAlertLevel = 0;
   TokenCount = TokenMax;
   // The holds of the old map end with it, and so does the flag they held.
   if (EngineStateHolds > 0) ClearGloamEngineFlag(AIBusyFlagWord, AIBusyFlagBit);
   EngineStateHolds = 0;
 }
 
-void UGloamAIManager::BeginDestroy() {
-  Hero = nullptr;
-  Super::BeginDestroy();
-}
-
-void UGloamAIManager::RegisterSmartObject(AActor* _SmartObject) {
-  if (_SmartObject) mSmartObjectRegistry.AddUniqueItem(_SmartObject);
-}
-
-void UGloamAIManager::UnregisterSmartObject(AActor* _SmartObject) { mSmartObjectRegistry.RemoveItem(_SmartObject); }
-
-INT AddSmartObject(UGloamAIManager* _Manager, AActor* _SmartObject) {
-  if (!_Manager || !_SmartObject) return INDEX_NONE;
-  const INT Index = _Manager->mSmartObjects.FindItemIndex(_SmartObject);
-  return Index != INDEX_NONE ? Index : _Manager->mSmartObjects.AddItem(_SmartObject);
+void UGloamAIManager::PostCommitMapChange() {
+  if (Stage) Stage->PostCommitMapChange();
+  mRoomOccupancy.Empty();
 }

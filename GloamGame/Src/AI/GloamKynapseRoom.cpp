@@ -150,3 +150,19 @@ void ClearNavRoomNames() {
   AreaNames().clear();
   SubAreaNames().clear();
 }
+
+FGloamRoomIDParts SplitRoomID(INT _RoomId) {
+  const DWORD Id = (DWORD)_RoomId;
+  FGloamRoomIDParts Parts;
+  for (INT i = 0; i < 4; ++i) Parts.Bytes[i] = (BYTE)(Id >> (24 - 8 * i));
+  return Parts;
+}
+
+void GetRoomsOfGroup(const UGloamRoomSystem* _Rooms, BYTE _Group, TArray<FGloamRoomEntry>& _OutRooms) {
+  if (!_Rooms || !GWorld) return;
+  for (FActorIterator It(GWorld); It; ++It) {
+    AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(*It);
+    if (!Room || Room->IsPendingKillActor() || SplitRoomID((INT)Room->mRoomId).GetGroup() != _Group) continue;
+    _OutRooms.AddItem({Room, (INT)Room->mRoomId});
+  }
+}

@@ -115,7 +115,7 @@ AGloamPawn_NPC* GetAnimNotifyPawnNPC(const FAnimNotifyEventRecord& _Record) {
 // ---- NPC notifies ----
 
 void UGloamAnimNotify_ActivateProjectile::Notify(const FAnimNotifyEventRecord& _Record) {
-  if (AGloamPawn_NPC* NPC = GetAnimNotifyNPC(_Record)) NPC->ActivateProjectile();
+  if (AGloamPawn_NPC* NPC = GetAnimNotifyNPC(_Record)) NPC->NotifyProjectileActivated();
 }
 
 void UGloamAnimNotify_AudioCue::Notify(const FAnimNotifyEventRecord& _Record) {

@@ -19,6 +19,7 @@
 #include "GloamActionMapStatus.h"
 #include "GloamActionPathManager.h"
 #include "GloamAIManager.h"
+#include "GloamHotspotManager.h"
 #include "GloamAudioManager.h"
 #include "GloamBarkManager.h"
 #include "GloamPOIManager.h"
@@ -85,6 +86,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(SoundManager);
   PROPERTY(SoundPropagation, CPF_Transient);
   PROPERTY(AIManager);
+  PROPERTY(HotspotManager);
   PROPERTY(RoomSystem);
   PROPERTY(AudioManager);
   PROPERTY(ElementInteractionManager);
@@ -197,6 +199,7 @@ void AGloamGameInfo::CreateManagers() {
     AIManager = ConstructObject<UGloamAIManager>(this);
     AIManager->CreateSubObjects();
   }
+  if (!HotspotManager) HotspotManager = ConstructObject<UGloamHotspotManager>(this);
   if (!ElementInteractionManager) ElementInteractionManager = ConstructObject<UGloamElementInteractionManager>(this);
   if (!SmartObjectManager) SmartObjectManager = ConstructObject<UGloamSmartObjectManager>(this);
   if (!SmartObjectPoolsManager) {

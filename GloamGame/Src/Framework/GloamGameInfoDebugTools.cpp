@@ -5,6 +5,7 @@
 
 #include "GameVersion.h"
 #include "GloamAIManager.h"
+#include "GloamAISTAGE.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamElements.h"
 #include "GloamEngine.h"

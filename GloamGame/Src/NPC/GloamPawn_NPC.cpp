@@ -1,13 +1,19 @@
 #include "GloamPawn_NPC.h"
 
+#include "Broadcast/BroadcastPublisher.h"
 #include "GloamSmartObjectInterface.h"
 
+#include "GloamAIController.h"
+#include "GloamAIContainerManager.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamAINPCObjects.h"
+#include "GloamNPCDefinition.h"
 #include "GloamFocusImpactPoint.h"
 #include "AnimNotifyEvents.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCFreeTargeting.h"
+#include "GloamPawnARInteract.h"
 
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
@@ -21,7 +27,6 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mSoundVector, CPF_Edit);
   PROPERTY(mSenseHeroBoneNumber, CPF_Edit);
   PROPERTY(mTakedownState, CPF_Transient);
-  PROPERTY(mRagdollRequestListeners, CPF_Transient);
   PROPERTY_BOOL(mbAware, CPF_Transient);
   PROPERTY(mLootSockets);
   PROPERTY(mPickPocketData);
@@ -46,9 +51,6 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mBlockedSenses, CPF_Transient);
   PROPERTY(mTargetPawn, CPF_Transient);
   PROPERTY(mAnimComponent, CPF_Transient);
-  PROPERTY(mProjectileListeners, CPF_Transient);
-  PROPERTY(mAudioCueListeners, CPF_Transient);
-  PROPERTY(mActionRequestListeners, CPF_Transient);
   PROPERTY(mBodyPosition, CPF_Transient);
   PROPERTY_INT(mStateFlags, CPF_Transient);
   PROPERTY_INT(mEnabledTakedownTypes);
@@ -72,6 +74,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mSOAnimationControlMode, CPF_Transient);
   PROPERTY(mSOSubAnimTree, CPF_Transient);
   PROPERTY(mSOSubAnimTreeSets, CPF_Transient);
+  PROPERTY(mCurrentInteractionRequest, CPF_Transient);
   PROPERTY(mPendingDormantDialogue, CPF_Transient);
   PROPERTY(mDormantDialogue, CPF_Transient);
   PROPERTY(mAwarenessState, CPF_Transient);
@@ -80,6 +83,47 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mWakeUpContextualAction, CPF_Edit);
   // The AI flag word (its navigation bot reads it).
   PROPERTY_INT(mAIFlags, CPF_Edit);
+  // The listener registries and what they tell.
+  PROPERTY(mAIEventListeners, CPF_Transient);
+  PROPERTY(mStateChangedListeners, CPF_Transient);
+  PROPERTY(mDutyListeners, CPF_Transient);
+  PROPERTY(mWaypointReachedListeners, CPF_Transient);
+  PROPERTY(mAttackListeners, CPF_Transient);
+  PROPERTY(mPhysicalHitListeners, CPF_Transient);
+  PROPERTY(mRagdollRequestListeners, CPF_Transient);
+  PROPERTY(mRoomChangedListeners, CPF_Transient);
+  PROPERTY(mAudioCueListeners, CPF_Transient);
+  PROPERTY(mNavigationListeners, CPF_Transient);
+  PROPERTY(mRequestedActionListeners, CPF_Transient);
+  PROPERTY(mSOSubActionListeners, CPF_Transient);
+  PROPERTY(mTrackedObjects, CPF_Transient);
+  PROPERTY(mWaypointConditionObjects, CPF_Transient);
+  PROPERTY(mAwarenessWatchers, CPF_Transient);
+  PROPERTY(mPushedValues, CPF_Transient);
+  PROPERTY(mStatePublisher, CPF_Transient);
+  PROPERTY(mCurrentGoalID, CPF_Transient);
+  PROPERTY(mCurrentGoalContainerID, CPF_Transient);
+  PROPERTY(mPreviousGoalID, CPF_Transient);
+  PROPERTY(mPreviousGoalContainerID, CPF_Transient);
+  PROPERTY(mGroupRole, CPF_Transient);
+  PROPERTY(mGroupRoleRequests, CPF_Transient);
+  PROPERTY(mCurrentDuty, CPF_Transient);
+  PROPERTY(mCurrentDutyAnchor, CPF_Transient);
+  // Its AI.
+  PROPERTY(mNPCDefinition, CPF_Edit);
+  PROPERTY_FORWARD(mKnowledgeHolder, UGloamAIKnowledgeHolder, CPF_Transient);
+  PROPERTY_FORWARD(mEventManager, UGloamAIEventManager, CPF_Transient);
+  PROPERTY(mContainerManager, CPF_Transient);
+  PROPERTY(mDutyContainer, CPF_Transient);
+  PROPERTY(mInteractionBlackboard, CPF_Transient);
+  PROPERTY(mDamageSystem, CPF_Transient);
+  PROPERTY_FORWARD(mVisibleHotspot, AGloamHotspotVisible, CPF_Transient);
+  PROPERTY(mContainerListener, CPF_Transient);
+  PROPERTY_INT(mNPCFlags2, CPF_Transient);
+  PROPERTY_INT(mNPCFlags3, CPF_Transient);
+  PROPERTY(mOverrideState, CPF_Transient);
+  PROPERTY(mInitialContainerID, CPF_Transient);
+  NATIVE(OnContainerChanged);
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) {}
@@ -138,18 +182,8 @@ UBOOL AGloamPawn_NPC::AcceptsCatch(const FVector& _NPCLocation, const FVector& _
   return Parms.ReturnValue;
 }
 
-IMPLEMENT_CLASS(UGloamPawn_NPCRagdollRequestListener) { DELEGATE(OnRagdollRequest); }
-
-void AGloamPawn_NPC::NotifyRagdollRequest() {
-  const TArray<UGloamPawn_NPCRagdollRequestListener*> Listeners = mRagdollRequestListeners;
-  for (UGloamPawn_NPCRagdollRequestListener* Listener : Listeners) {
-    if (Listener && !Listener->IsPendingKill()) Listener->delegateOnRagdollRequest();
-  }
-}
-
 // ---- what its animation notifies ask of it ----
 
-IMPLEMENT_CLASS(UGloamPawn_ProjectileListener) { DELEGATE(OnProjectileActivated); }
 IMPLEMENT_CLASS(UGloamPawn_AudioCueListener) { DELEGATE(OnAudioCue); }
 
 IMPLEMENT_CLASS(UGloamPawnActionRequestListener) {
@@ -170,50 +204,6 @@ IMPLEMENT_STRUCT(FGloamNPCAudioCue, GloamGame) {
 TArray<FGloamPendingWeaponBind>& GetPendingWeaponBinds() {
   static TArray<FGloamPendingWeaponBind> Binds;
   return Binds;
-}
-
-void AGloamPawn_NPC::ActivateProjectile() {
-  const TArray<UGloamPawn_ProjectileListener*> Listeners = mProjectileListeners;
-  for (UGloamPawn_ProjectileListener* Listener : Listeners) {
-    if (Listener && !Listener->IsPendingKill()) Listener->delegateOnProjectileActivated(this);
-  }
-}
-
-void AGloamPawn_NPC::NotifyAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject) {
-  if (!PassesActorChecks()) return;
-  const TArray<UGloamPawn_AudioCueListener*> Listeners = mAudioCueListeners;
-  for (UGloamPawn_AudioCueListener* Listener : Listeners) {
-    if (Listener && !Listener->IsPendingKill()) Listener->delegateOnAudioCue(this, _Cue, _CueObject);
-  }
-}
-
-void AGloamPawn_NPC::AddAudioCueListener(UGloamPawn_AudioCueListener* _Listener) {
-  if (_Listener) mAudioCueListeners.AddUniqueItem(_Listener);
-}
-
-void AGloamPawn_NPC::RemoveAudioCueListener(UGloamPawn_AudioCueListener* _Listener) { mAudioCueListeners.RemoveItem(_Listener); }
-
-void AGloamPawn_NPC::AddActionRequestListener(UGloamPawnActionRequestListener* _Listener) {
-  if (_Listener) mActionRequestListeners.AddItem(_Listener);
-}
-
-void AGloamPawn_NPC::RemoveActionRequestListener(UGloamPawnActionRequestListener* _Listener) {
-  mActionRequestListeners.RemoveItem(_Listener);
-}
-
-// Listeners may leave while they are told: walk a copy.
-void AGloamPawn_NPC::NotifyRequestedActionEnded(UObject* _Request) {
-  const TArray<UGloamPawnActionRequestListener*> Listeners = mActionRequestListeners;
-  for (UGloamPawnActionRequestListener* Listener : Listeners) {
-    if (Listener && !Listener->IsPendingKill()) Listener->delegateOnRequestedActionEnded(_Request);
-  }
-}
-
-void AGloamPawn_NPC::NotifyRequestedActionCancelled(UObject* _Request) {
-  const TArray<UGloamPawnActionRequestListener*> Listeners = mActionRequestListeners;
-  for (UGloamPawnActionRequestListener* Listener : Listeners) {
-    if (Listener && !Listener->IsPendingKill()) Listener->delegateOnRequestedActionCancelled(_Request);
-  }
 }
 
 void AGloamPawn_NPC::QueueWeaponBind(INT _Mode, QWORD _Value) {
@@ -323,3 +313,43 @@ void AGloamPawn_NPC::ForceSOAnimationCleanUp() {
 }
 
 FName AGloamPawn_NPC::GetSOSubtreeBlackboardKey(INT _Index) { return _Index == 0 ? FName(TEXT("SOSubtree")) : NAME_None; }
+
+// ----------------------------------------------------------------------------------------------
+// Its AI: the controller's update passes.
+
+void AGloamPawn_NPC::OnContainerChanged(BYTE /*_PreviousContainer*/, BYTE /*_NewContainer*/, APawn* /*_Pawn*/) {}
+
+void AGloamPawn_NPC::ResetFocusChannel(INT _Channel) {
+  if (!mFocusComponent) return;
+  if (_Channel == 0 || _Channel >= 2) mFocusComponent->ClearFocus(0);
+  if (_Channel == 1 || _Channel >= 2) mFocusComponent->ClearFocus(1);
+}
+
+void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
+  Super::TickSpecial(_DeltaSeconds);
+  RunControllerPasses(_DeltaSeconds);
+}
+
+INT AGloamPawn_NPC::RunControllerPasses(FLOAT _DeltaSeconds) {
+  FLOAT DeltaSeconds = _DeltaSeconds;
+  INT Passes = 0;
+  do {
+    mNPCFlags2 &= ~NPCFLAGS2_UpdateAgain;
+    // Looked up each pass: a pass may hand the pawn to another controller or end this one.
+    AGloamAIController* AI = Cast<AGloamAIController>(Controller);
+    if (AI && !AI->IsPendingKillActor() && AI->bInitialized && AI->mIsActive && mNPCDefinition) AI->UpdateAI(DeltaSeconds);
+    UpdateActionRequests(DeltaSeconds);
+    DeltaSeconds = 0.f;
+    ++Passes;
+  } while (Passes < NPC_MaxControllerPasses && (mNPCFlags2 & NPCFLAGS2_UpdateAgain) != 0);
+  return Passes;
+}
+
+// -- Rooms, as its knowledge asks -----------------------------------------------------------------
+#include "GloamKynapseRoom.h"
+
+UBOOL AGloamPawn_NPC::IsInRoom(INT _RoomID) const {
+  const AGloamKynapseRoom* Room = GetRoomByID(_RoomID);
+  if (!Room || Room->IsPendingKillActor() || Room->HasAnyFlags(RF_Unreachable)) return FALSE;
+  return Room->mActors.ContainsItem(const_cast<AGloamPawn_NPC*>(this)) || GetCurrentRoomId() == _RoomID;
+}

@@ -12,6 +12,7 @@
 
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
 #include "GloamAIManager.h"
+#include "GloamAISTAGE.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamBarkParams.h"
 #include "GloamInteractionComponent.h"
@@ -101,15 +102,15 @@ protected:
 };
 
 TEST_F(GloamAIManagerTest, WithoutAHeroTheFlagsStayAndTheActivityIsNone) {
-  Manager->HeroFlags = UGloamAIManager::HERO_Near | UGloamAIManager::HERO_AlternateRanges;
-  Manager->StatusFlags = 0;
-  Manager->HeroActivity = 9;
-  Manager->Hero = nullptr;
+  Manager->mHeroMoveFlags = UGloamAIManager::HERO_Near | UGloamAIManager::HERO_AlternateRanges;
+  Manager->mOptionFlags = 0;
+  Manager->mActivityCode = 9;
+  Manager->mHero = nullptr;
   Manager->UpdateHeroDistanceFlags();
   Manager->UpdateHeroActivity();
-  EXPECT_EQ(Manager->HeroFlags, UGloamAIManager::HERO_Near | UGloamAIManager::HERO_AlternateRanges);
-  EXPECT_EQ(Manager->StatusFlags, 0u);
-  EXPECT_EQ(Manager->HeroActivity, 0);
+  EXPECT_EQ(Manager->mHeroMoveFlags, UGloamAIManager::HERO_Near | UGloamAIManager::HERO_AlternateRanges);
+  EXPECT_EQ(Manager->mOptionFlags, 0u);
+  EXPECT_EQ(Manager->mActivityCode, 0);
 }
 
 TEST_F(GloamAIManagerTest, DistanceAndHeightFlagsFollowTheHerosPlaceOverHisNavigationPoint) {
@@ -129,10 +130,10 @@ TEST_F(GloamAIManagerTest, DistanceAndHeightFlagsFollowTheHerosPlaceOverHisNavig
   };
   for (const FCase& Case : Cases) {
     Hero->mRoomLocation = FVector(Hero->Location.X, Hero->Location.Y, Feet) + Case.NavPoint;
-    Manager->Hero = Hero;
-    Manager->HeroFlags = UGloamAIManager::HERO_Near;
+    Manager->mHero = Hero;
+    Manager->mHeroMoveFlags = UGloamAIManager::HERO_Near;
     Manager->UpdateHeroDistanceFlags();
-    EXPECT_EQ(Manager->HeroFlags, Case.Expected) << Case.What;
+    EXPECT_EQ(Manager->mHeroMoveFlags, Case.Expected) << Case.What;
   }
 }
 
@@ -140,22 +141,22 @@ TEST_F(GloamAIManagerTest, TheTickClampsTheCooldownsRecomputesTheFlagsAndMarksAS
   AGloamPawn_Hero* Hero = SpawnHero(FVector(0, 0, 100));
   ASSERT_NE(Hero, nullptr);
   Hero->mRoomLocation = FVector(0, 0, Hero->Location.Z - Hero->GetCylinderExtent().Z);
-  Manager->CooldownA = 0.5f;
-  Manager->CooldownD = 100.f;  // above its setting
-  Manager->HeroFlags = UGloamAIManager::HERO_Far | UGloamAIManager::HERO_OutsideHeightBand;
-  Manager->HeroStance = 2;
-  Manager->StatusFlags = 0;
+  Manager->mCooldowns[0] = 0.5f;
+  Manager->mCooldowns[3] = 100.f;  // above its setting
+  Manager->mHeroMoveFlags = UGloamAIManager::HERO_Far | UGloamAIManager::HERO_OutsideHeightBand;
+  Manager->mHeroState = 2;
+  Manager->mOptionFlags = 0;
   Manager->Tick(0.2f);
-  EXPECT_FLOAT_EQ(Manager->CooldownA, 0.3f);
-  EXPECT_FLOAT_EQ(Manager->CooldownD, S->CooldownDTime);
-  EXPECT_EQ(Manager->HeroFlags, UGloamAIManager::HERO_Near);
-  EXPECT_EQ(Manager->StatusFlags & UGloamAIManager::STATUS_StanceChanged, 0u) << "upright both frames";
+  EXPECT_FLOAT_EQ(Manager->mCooldowns[0], 0.3f);
+  EXPECT_FLOAT_EQ(Manager->mCooldowns[3], S->CooldownDTime);
+  EXPECT_EQ(Manager->mHeroMoveFlags, UGloamAIManager::HERO_Near);
+  EXPECT_EQ(Manager->mOptionFlags & UGloamAIManager::OPTION_HeroStateChanged, 0u) << "upright both frames";
 
   Hero->mHeroFlags |= HEROFLAG_Crouched;
   Manager->Tick(1.f);
-  EXPECT_FLOAT_EQ(Manager->CooldownA, 0.f);
-  EXPECT_NE(Manager->StatusFlags & UGloamAIManager::STATUS_StanceChanged, 0u);
-  EXPECT_EQ(Manager->HeroStance, 1);
+  EXPECT_FLOAT_EQ(Manager->mCooldowns[0], 0.f);
+  EXPECT_NE(Manager->mOptionFlags & UGloamAIManager::OPTION_HeroStateChanged, 0u);
+  EXPECT_EQ(Manager->mHeroState, 1);
 }
 
 TEST_F(GloamAIManagerTest, TheInteractionDecidesBeforeTheMovementTests) {
@@ -185,31 +186,31 @@ TEST_F(GloamAIManagerTest, TheInteractionDecidesBeforeTheMovementTests) {
     Interaction->mActionName = FName(Case.Action);
     Interaction->mRunningActionNode = Case.Node;
     Manager->UpdateHeroActivity();
-    EXPECT_EQ(Manager->HeroActivity, Case.Expected) << Case.Action << (Case.Node ? " with a node" : "");
+    EXPECT_EQ(Manager->mActivityCode, Case.Expected) << Case.Action << (Case.Node ? " with a node" : "");
   }
   Interaction->mbActiveQuery = 0;
   Hero->mHeroFlags &= ~HEROFLAG_Crouched;
   Hero->Velocity = FVector(400, 0, 0);
   Manager->UpdateHeroActivity();
-  EXPECT_EQ(Manager->HeroActivity, 6) << "upright and fast";
+  EXPECT_EQ(Manager->mActivityCode, 6) << "upright and fast";
 }
 
 TEST_F(GloamAIManagerTest, CooldownsArmOnlyOnSuccessAndTheBarkBudgetGatesItsSubKinds) {
   EXPECT_FALSE(Manager->CanEmitAIEvent(Event(1)));
   EXPECT_TRUE(Manager->CanEmitAIEvent(Event(1))) << "the second of the frame";
-  EXPECT_FLOAT_EQ(Manager->CooldownA, 1.f);
+  EXPECT_FLOAT_EQ(Manager->mCooldowns[0], 1.f);
 
   Manager->BarkCount = S->MaxCountedBarks;
   for (BYTE SubKind : {4, 6, 11}) EXPECT_TRUE(Manager->CanEmitAIEvent(Event(2, SubKind))) << (int)SubKind;
-  EXPECT_EQ(Manager->CooldownD, 0.f) << "a blocked event arms nothing";
+  EXPECT_EQ(Manager->mCooldowns[3], 0.f) << "a blocked event arms nothing";
   EXPECT_FALSE(Manager->CanEmitAIEvent(Event(2, 5)));
   EXPECT_TRUE(Manager->CanEmitAIEvent(Event(2, 7))) << "5 and 7 share their cooldown";
-  Manager->CooldownE = 0.f;
+  Manager->mCooldowns[4] = 0.f;
   EXPECT_FALSE(Manager->CanEmitAIEvent(Event(2, 7)));
   EXPECT_FALSE(Manager->CanEmitAIEvent(Event(2, 9)));
   EXPECT_FALSE(Manager->CanEmitAIEvent(Event(2, 9)));
 
-  Manager->ControlFlags |= UGloamAIManager::CONTROL_EventsSuppressed;
+  Manager->mStateFlags |= UGloamAIManager::STATE_EventsSuppressed;
   EXPECT_TRUE(Manager->CanEmitAIEvent(Event(3)));
   EXPECT_FALSE(Manager->CanEmitAIEvent(Event(17)));
 }
@@ -259,7 +260,7 @@ TEST_F(GloamAIManagerTest, RangesComeFromTheTableAndAnEntryItLacksGivesZero) {
   EXPECT_FLOAT_EQ(Manager->GetRangeValueA(), 8.5f);
   EXPECT_FLOAT_EQ(Manager->GetRangeValueB(), 9.f);
   EXPECT_FLOAT_EQ(Manager->GetRangeValueC(), 9.5f);
-  Manager->HeroFlags |= UGloamAIManager::HERO_AlternateRanges;
+  Manager->mHeroMoveFlags |= UGloamAIManager::HERO_AlternateRanges;
   EXPECT_FLOAT_EQ(Manager->GetRangeValueA(), 10.f);
   EXPECT_FLOAT_EQ(Manager->GetRangeValueB(), 10.5f);
   EXPECT_FLOAT_EQ(Manager->GetRangeValueC(), 11.f);
@@ -275,8 +276,8 @@ TEST_F(GloamAIManagerTest, TokensIdsAndEngineHoldsCountAndAMapChangeResetsThem) 
   Manager->ReturnToken();
   Manager->ReturnToken();
   EXPECT_EQ(Manager->GetTokenCount(), 2);
-  EXPECT_EQ(Manager->AllocateUniqueId(), 1);
-  EXPECT_EQ(Manager->AllocateUniqueId(), 2);
+  EXPECT_EQ(Manager->NextUniqueID(), 1);
+  EXPECT_EQ(Manager->NextUniqueID(), 2);
 
   Manager->AddEngineStateHold();
   Manager->AddEngineStateHold();
@@ -289,23 +290,23 @@ TEST_F(GloamAIManagerTest, TokensIdsAndEngineHoldsCountAndAMapChangeResetsThem) 
 
   Manager->AddEngineStateHold();
   Manager->TakeToken();
-  Manager->SituationCode = 5;
+  Manager->mAlertLevel = 5;
   Manager->PreCommitMapChange();
   EXPECT_FALSE(EngineFlag()) << "the old map's holds end with it";
   EXPECT_EQ(Manager->EngineStateHolds, 0);
   EXPECT_EQ(Manager->GetTokenCount(), 2);
-  EXPECT_EQ(Manager->SituationCode, 0);
+  EXPECT_EQ(Manager->mAlertLevel, 0);
   Manager->AddEngineStateHold();
   Manager->RemoveEngineStateHold();
   EXPECT_FALSE(EngineFlag());
 }
 
 TEST_F(GloamAIManagerTest, TheActivityMapResetClearsTheSituationCodeAndItsStatusBit) {
-  Manager->SituationCode = 4;
-  Manager->StatusFlags = UGloamAIManager::STATUS_ActivityMapBit | UGloamAIManager::STATUS_StanceChanged;
+  Manager->mAlertLevel = 4;
+  Manager->mOptionFlags = UGloamAIManager::OPTION_Marked | UGloamAIManager::OPTION_HeroStateChanged;
   Manager->ResetActivityMap();
-  EXPECT_EQ(Manager->SituationCode, 0);
-  EXPECT_EQ(Manager->StatusFlags, UGloamAIManager::STATUS_StanceChanged);
+  EXPECT_EQ(Manager->mAlertLevel, 0);
+  EXPECT_EQ(Manager->mOptionFlags, UGloamAIManager::OPTION_HeroStateChanged);
 }
 
 TEST_F(GloamAIManagerTest, ReleasingABarkLetsAQueuedOrPlayingOneGoAndCancelsAnyOther) {
@@ -374,10 +375,10 @@ TEST(GloamAIManagerTestMapTest, TwoSecondsInTheHeroStandsStillUprightAndNearHisN
       Hero->m3CComponentManager->Tick3C(1.f / 30.f);
       Level.Tick(1.f / 30.f);
     }
-    EXPECT_EQ(Manager->Hero, Hero);
-    EXPECT_EQ(Manager->GetHeroActivity(), 4);
-    EXPECT_EQ(Manager->HeroStance, 2);
-    EXPECT_EQ(Manager->HeroFlags & (UGloamAIManager::HERO_Near | UGloamAIManager::HERO_Far |
+    EXPECT_EQ(Manager->mHero, Hero);
+    EXPECT_EQ(Manager->GetActivityCode(), 4);
+    EXPECT_EQ(Manager->mHeroState, 2);
+    EXPECT_EQ(Manager->mHeroMoveFlags & (UGloamAIManager::HERO_Near | UGloamAIManager::HERO_Far |
                                     UGloamAIManager::HERO_OutsideHeightBand),
               UGloamAIManager::HERO_Near);
   }

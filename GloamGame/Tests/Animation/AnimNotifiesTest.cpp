@@ -208,9 +208,9 @@ TEST_F(AnimNotifiesTest, AudioCuesReachNPCListenersOrPlayOnALightNPC) {
 }
 
 TEST_F(AnimNotifiesTest, ProjectilesAndWeaponBindingsReachTheNPC) {
-  UGloamPawn_ProjectileListener* Projectiles = ConstructObject<UGloamPawn_ProjectileListener>(Game);
+  UGloamPawn_NPCAttackListener* Projectiles = ConstructObject<UGloamPawn_NPCAttackListener>(Game);
   Projectiles->__OnProjectileActivated__Delegate.Bind(Listener, FName(TEXT("HeardProjectile")));
-  NPC->mProjectileListeners.AddItem(Projectiles);
+  NPC->AddAttackListener(Projectiles);
   New<UGloamAnimNotify_ActivateProjectile>()->Notify(On(NPC));
   EXPECT_EQ(Listener->mProjectiles, 1);
 

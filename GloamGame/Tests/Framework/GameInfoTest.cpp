@@ -6,6 +6,7 @@
 #include "ActorRecordSnapshot.h"
 #include "CoreSwitches.h"
 #include "GloamAIManager.h"
+#include "GloamAISTAGE.h"
 #include "GloamActionPathManager.h"
 #include "GloamBarkManager.h"
 #include "GloamChallengeModeManager.h"

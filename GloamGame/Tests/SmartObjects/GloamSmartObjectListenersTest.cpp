@@ -142,7 +142,7 @@ TEST_F(SmartObjectListenersTest, AnActionRequestListenerHearsTheEndsOfItsPawnsRe
   Listener->__OnNPCRequestedActionCancelled__Delegate.Bind(Handler, FName(TEXT("Cancelled")));
   Listener->Register(First, Instance, Stack);
   ASSERT_NE(Listener->mPawnListener, nullptr);
-  ASSERT_EQ(First->mActionRequestListeners.Num(), 1);
+  ASSERT_EQ(First->mRequestedActionListeners.Num(), 1);
 
   First->NotifyRequestedActionEnded(Handler);
   First->NotifyRequestedActionCancelled(Handler);
@@ -155,8 +155,8 @@ TEST_F(SmartObjectListenersTest, AnActionRequestListenerHearsTheEndsOfItsPawnsRe
   First->AddActionRequestListener(Bystander);
   First->AddActionRequestListener(Listener->mPawnListener);
   Listener->Unregister(First);
-  ASSERT_EQ(First->mActionRequestListeners.Num(), 1);
-  EXPECT_EQ(First->mActionRequestListeners(0), Bystander);
+  ASSERT_EQ(First->mRequestedActionListeners.Num(), 1);
+  EXPECT_EQ(First->mRequestedActionListeners(0), Bystander);
   EXPECT_EQ(Listener->mInstance, nullptr);
   First->NotifyRequestedActionEnded(Handler);
   EXPECT_EQ(Handler->mCalls.size(), 2u);

@@ -122,8 +122,8 @@ FString UGSOBConditionNPCBodyPosition::GetParamsString() { return QuotedWorldEnu
 UBOOL UGSOBConditionInteractantNPCContainerID::Evaluate(UGSOBehaviorTreeInstance* _Instance, FGloamSmartObjectEvent* _Event,
                                                         IGloamSmartObjectInterface*) {
   const AGloamPawn_NPC* NPC = InteractantNPCOf(_Instance, _Event);
-  const AGloamAIController* Controller = NPC ? Cast<AGloamAIController>(NPC->Controller) : nullptr;
-  return Controller && Controller->GetContainerId() == mContainerId;
+  AGloamAIController* Controller = NPC ? Cast<AGloamAIController>(NPC->Controller) : nullptr;
+  return Controller && Controller->GetCurrentContainerID() == mContainerId;
 }
 
 FString UGSOBConditionInteractantNPCContainerID::GetParamsString() {

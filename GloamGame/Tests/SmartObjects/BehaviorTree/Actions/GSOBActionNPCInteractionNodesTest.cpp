@@ -250,7 +250,7 @@ TEST_F(GSOBActionNPCInteractionNodesTest, AWakeUpWaitsForItsRequestUnlessTheNPCR
     else Request->Finish();
     EXPECT_TRUE(Completed(Node));
     Node->OnActionEnd(Instance, Stack);
-    EXPECT_EQ(Sleeper->mActionRequestListeners.Num(), 0);
+    EXPECT_EQ(Sleeper->mRequestedActionListeners.Num(), 0);
   }
 
   // Interrupted while it runs: the request is stopped without coming back into the action.

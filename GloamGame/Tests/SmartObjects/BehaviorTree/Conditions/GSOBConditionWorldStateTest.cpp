@@ -5,6 +5,7 @@
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOConfigDataContainers.h"
 #include "Data/GSOConfigDataKinds.h"
+#include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
@@ -175,11 +176,14 @@ TEST_F(GSOBConditionWorldStateTest, TheInteractantNPCsBodyContainerAndWaypointRe
   EXPECT_FALSE(Check(Body));
 
   EXPECT_FALSE(Check(Container)) << "no AI controller";
-  auto* AI = Level.Spawn<AGloamAIController>(NPC->Location);
-  AI->mContainerId = 5;
+  auto* AI = Level.Spawn<AGloamAIPuppetController>(NPC->Location);
+  AI->Pawn = NPC;
   NPC->Controller = AI;
+  EXPECT_FALSE(Check(Container)) << "no container manager: container 0";
+  NPC->mContainerManager = ConstructObject<UGloamAIContainerManager>(NPC);
+  NPC->mContainerManager->mCurrentContainer = 5;
   EXPECT_TRUE(Check(Container));
-  AI->mContainerId = 4;
+  NPC->mContainerManager->mCurrentContainer = 4;
   EXPECT_FALSE(Check(Container));
   EXPECT_EQ(Container->GetParamsString(), FString()) << "the enumeration is the script's";
 

@@ -1,0 +1,33 @@
+// Small AI objects every NPC pawn carries, made by its controller: its duties, the damage it can
+// still take and the blackboard its interactions share.
+#pragma once
+
+#include "UnObject.h"
+
+class AGloamPawn_NPC;
+
+// The NPC's duties by index (0: its first duty).
+class UGloamAIDutyContainer : public UObject {
+  DECLARE_CLASS(UGloamAIDutyContainer, UObject, 0, GloamGame)
+
+public:
+  TArray<UObject*> mDuties;
+};
+
+class UGloamAIDamageSystem : public UObject {
+  DECLARE_CLASS(UGloamAIDamageSystem, UObject, 0, GloamGame)
+
+public:
+  AGloamPawn_NPC* mPawn = nullptr;
+  // What the NPC can still take; 0 has a meaning of its own for the hit handler.
+  FLOAT mCurrentValue = 0.f;
+
+  virtual void Init(AGloamPawn_NPC* _Pawn) { mPawn = _Pawn; }
+  FLOAT GetCurrentValue() const { return mCurrentValue; }
+  // The value drops by the amount and stops at 0; answers the difference before the stop.
+  FLOAT DeductDamage(FLOAT _Amount);
+};
+
+class UGloamAIInteractionBlackboard : public UObject {
+  DECLARE_CLASS(UGloamAIInteractionBlackboard, UObject, 0, GloamGame)
+};

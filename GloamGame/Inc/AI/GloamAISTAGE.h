@@ -1,0 +1,87 @@
+// The STAGE: the staged group situations (chase, suspicious) the NPCs are recruited into, of which
+// one is active at a time, and the activity recognition map, what the AI remembers of where the
+// hero was and what he did there. The AI manager owns one and ticks it.
+#pragma once
+
+#include "UnArray.h"
+#include "UnObject.h"
+
+class AActor;
+class AGloamPawn_NPC;
+class APawn;
+class UGloamAIEventOverride;
+class UGloamAIEventStimulus;
+class UGloamAIManager;
+
+// A group situation.
+class UGloamAISituation : public UObject {
+  DECLARE_CLASS(UGloamAISituation, UObject, 0, GloamGame)
+
+public:
+  // The actor the situation turns to next; null when none.
+  AActor* mPendingTarget = nullptr;
+  // Its state machine's current state (0: the initial one), and whether it has finished.
+  INT mState = 0;
+  BITFIELD mbFinished : 1 = 0;
+
+  void ClearPendingTarget() { mPendingTarget = nullptr; }
+  virtual void ResetStateMachine() { mState = 0; }
+  virtual void Finish() { mbFinished = 1; }
+};
+
+// What the AI remembers of where the hero was and what he did there. Its records come with the
+// AI's memory; until then lookups find nothing.
+class UGloamAIActivityRecognitionMap : public UObject {
+  DECLARE_CLASS(UGloamAIActivityRecognitionMap, UObject, 0, GloamGame)
+
+public:
+  // The AI manager it reports to (through the STAGE).
+  UGloamAIManager* mManager = nullptr;
+
+  // Forgets what it knows; the manager's alert level and the marked bit of its option word go
+  // with it.
+  virtual void Reset();
+  virtual void Update(FLOAT /*_DeltaSeconds*/) {}
+  // Whether the AI has noticed the hero in his room; FALSE while nothing is known.
+  virtual UBOOL CheckHeroRoomState() { return FALSE; }
+  // How exposed the hero's room stands for the AI; 0: nothing known.
+  virtual INT ClassifyHeroRoomState() { return 0; }
+  // The investigation waypoint an NPC goes to next from a waypoint; null while nothing is known.
+  virtual AActor* ChooseInvestigationWaypoint(APawn* /*_NPC*/, AActor* /*_FromWaypoint*/) { return nullptr; }
+  // The hero crossed a room delimiter.
+  virtual void OnRoomDelimiter(AActor* /*_Delimiter*/, APawn* /*_Hero*/) {}
+};
+
+// The STAGE situation manager.
+class UGloamAISTAGE : public UObject {
+  DECLARE_CLASS(UGloamAISTAGE, UObject, 0, GloamGame)
+
+public:
+  UGloamAISituation* mActiveSituation = nullptr;
+  UGloamAIActivityRecognitionMap* mActivityMap = nullptr;
+  UGloamAIManager* mManager = nullptr;
+  // The NPCs the STAGE-actor controllers have made available to it.
+  TArray<APawn*> mNPCs;
+
+  // Takes the manager and makes the activity map.
+  virtual void Initialize(UGloamAIManager* _Manager);
+  // The activity map's update.
+  virtual void Update(FLOAT _DeltaSeconds);
+  // No situation is active any more; the activity map forgets what it knows.
+  virtual void Reset();
+  // An NPC left the AI (it is unregistered from the manager).
+  virtual void OnNPCLeft(APawn* _NPC);
+  // The checkpoint and map-change steps the manager passes on.
+  virtual void PreLoadCheckpoint() {}
+  virtual void PostLoadCheckpoint() {}
+  virtual void PreCommitMapChange() {}
+  virtual void PostCommitMapChange() {}
+  // An actor the STAGE should know of; nothing while the activity map holds what it needs.
+  virtual void Notify(AActor* /*_Actor*/) {}
+  // A STAGE-actor controller's NPC becomes available, or is excluded or gone.
+  virtual void RegisterNPC(APawn* _NPC);
+  virtual void UnregisterNPC(APawn* _NPC);
+  // Hands a stimulus or an override to the NPC's event manager.
+  virtual void ReceiveStimulus(UGloamAIEventStimulus* _Stimulus, AGloamPawn_NPC* _NPC);
+  virtual void ReceiveOverride(UGloamAIEventOverride* _Override, AGloamPawn_NPC* _NPC);
+};

@@ -1,0 +1,24 @@
+// The waypoints of the waypoint system as AI actors: the base placed in levels and the
+// investigation waypoints that searches walk.
+#pragma once
+
+#include "GloamAIActor.h"
+
+class AWaypoint : public AGloamAIActor {
+  DECLARE_CLASS(AWaypoint, AGloamAIActor, CLASS_Placeable, GloamGame)
+
+public:
+  FGuid mGuid;
+
+  // Its GUID; none for a class default object, an archetype or what lies inside one.
+  FGuid* GetGuid() override;
+};
+
+// A waypoint an investigation goes to; it enters the AI manager's index a second time at begin play.
+class AWaypointInvestigation : public AWaypoint {
+  DECLARE_CLASS(AWaypointInvestigation, AWaypoint, CLASS_Placeable, GloamGame)
+
+public:
+  void PostBeginPlay() override;
+  void ClearComponents() override;
+};

@@ -1,0 +1,146 @@
+#include "GloamAIActor.h"
+
+#include "GloamAIManager.h"
+#include "GloamGameInfo.h"
+#include "GloamHotspotManager.h"
+#include "GloamKynapseRoom.h"
+#include "UnClassBuilder.h"
+#include "UnLevel.h"
+#include "UnWorld.h"
+#include "Waypoint.h"
+
+IMPLEMENT_CLASS(AGloamAIActor) {
+  CONFIG(Engine);
+  PROPERTY(mRoomID, CPF_Edit);
+  PROPERTY_INT(mAIActorFlags, CPF_Edit);
+  PROPERTY(mLoadedVersion);
+  NATIVE(TurnOnDisplay);
+  NATIVE(TurnOffDisplay);
+}
+
+IMPLEMENT_CLASS(AGloamHotspot) {
+  PROPERTY_BOOL(mIsUnlisted, CPF_Edit);
+  PROPERTY(mGuid);
+}
+
+IMPLEMENT_CLASS(AGloamHotspotVisible) {}
+
+IMPLEMENT_CLASS(AGloamNPCHelpSpot) { PROPERTY(mGuid, CPF_Edit); }
+
+IMPLEMENT_CLASS(AWaypoint) { PROPERTY(mGuid, CPF_Edit); }
+
+IMPLEMENT_CLASS(AWaypointInvestigation) {}
+
+namespace {
+
+AGloamGameInfo* RunningGame() { return AGloamGameInfo::GetCurrent(); }
+
+void RegisterWithAIManager(AActor* _Actor) {
+  AGloamGameInfo* Game = RunningGame();
+  if (Game && Game->AIManager) Game->AIManager->RegisterAIActor(_Actor);
+}
+
+void UnregisterFromAIManager(AActor* _Actor) {
+  AGloamGameInfo* Game = RunningGame();
+  if (Game && Game->AIManager) Game->AIManager->UnregisterAIActor(_Actor);
+}
+
+// A template's GUID is never handed out: it would be shared by everything made from it.
+FGuid* OwnGuid(AActor* _Actor, FGuid& _Guid) { return _Actor->IsTemplate() ? nullptr : &_Guid; }
+
+}  // namespace
+
+// ---- AI actors ----
+
+void AGloamAIActor::TurnOnDisplay() { SetHidden(FALSE); }
+
+void AGloamAIActor::TurnOffDisplay() { SetHidden(TRUE); }
+
+INT AGloamAIActor::GetRoomRemovalFlag() const { return bDeleteMe ? 0 : 1; }
+
+void AGloamAIActor::PostBeginPlay() {
+  Super::PostBeginPlay();
+  RegisterWithAIManager(this);
+  AGloamGameInfo* Game = RunningGame();
+  if (BelongsToRoom() && Game) AddActorToRoom(Game->RoomSystem, this, mRoomID);
+}
+
+void AGloamAIActor::ClearComponents() {
+  if (AGloamGameInfo* Game = RunningGame()) RemoveActorFromRoom(Game->RoomSystem, this, mRoomID, GetRoomRemovalFlag());
+  UnregisterFromAIManager(this);
+  Super::ClearComponents();
+}
+
+void AGloamAIActor::Serialize(FArchive& Ar) {
+  Super::Serialize(Ar);
+  if (!Ar.IsLoading() || Ar.LicenseeVer() >= AIACTOR_CurrentVersion) return;
+  mAIActorFlags |= AIACTOR_LoadedOldVersion;
+  mLoadedVersion = Ar.LicenseeVer();
+  Modify();
+  MarkPackageDirty();
+  if (GWorld && GWorld->CurrentLevel) GWorld->CurrentLevel->Modify();
+}
+
+// ---- hotspots ----
+
+FGuid* AGloamHotspot::GetGuid() { return OwnGuid(this, mGuid); }
+
+void AGloamHotspot::RegisterWithManager() {
+  AGloamGameInfo* Game = RunningGame();
+  if (Game && Game->HotspotManager) Game->HotspotManager->RegisterHotspot(this);
+}
+
+void AGloamHotspot::UnregisterFromManager() {
+  if (!GWorld) return;
+  AGloamGameInfo* Game = RunningGame();
+  if (Game && Game->HotspotManager) Game->HotspotManager->UnregisterHotspot(this);
+}
+
+void AGloamHotspot::EnsureGuid() {
+  if (mGuid.IsValid()) return;
+  mGuid = appCreateGuid();
+  Modify();
+}
+
+void AGloamHotspot::PostLoad() {
+  Super::PostLoad();
+  if (!IsTemplate()) EnsureGuid();
+}
+
+void AGloamHotspot::Spawned() {
+  Super::Spawned();
+  EnsureGuid();
+}
+
+void AGloamHotspot::PostBeginPlay() {
+  Super::PostBeginPlay();
+  if (bLoadedWithLevel) RegisterWithManager();
+}
+
+// ---- help spots ----
+
+FGuid* AGloamNPCHelpSpot::GetGuid() { return OwnGuid(this, mGuid); }
+
+void AGloamNPCHelpSpot::PostBeginPlay() {
+  Super::PostBeginPlay();
+  RegisterWithAIManager(this);
+}
+
+void AGloamNPCHelpSpot::ClearComponents() {
+  UnregisterFromAIManager(this);
+  Super::ClearComponents();
+}
+
+// ---- waypoints ----
+
+FGuid* AWaypoint::GetGuid() { return OwnGuid(this, mGuid); }
+
+void AWaypointInvestigation::PostBeginPlay() {
+  Super::PostBeginPlay();
+  RegisterWithAIManager(this);
+}
+
+void AWaypointInvestigation::ClearComponents() {
+  UnregisterFromAIManager(this);
+  Super::ClearComponents();
+}

@@ -1,0 +1,22 @@
+#include "GloamAIAwarenessManagers.h"
+
+#include "GloamAIController.h"
+#include "GloamPawn_NPC.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamAILocalDisturbanceManager) { PROPERTY(mPawn, CPF_Transient); }
+
+IMPLEMENT_CLASS(UGloamAIAwarenessMindsetManager) {
+  PROPERTY(mController, CPF_Transient);
+  PROPERTY(mLocalDisturbanceManager, CPF_Transient);
+  PROPERTY(mInitialContainer, CPF_Transient);
+  PROPERTY(mContainer, CPF_Transient);
+}
+
+void UGloamAIAwarenessMindsetManager::Init(AGloamAIController* _Controller, BYTE _InitialContainer,
+                                           UGloamAILocalDisturbanceManager* _LocalDisturbanceManager) {
+  mController = _Controller;
+  mInitialContainer = _InitialContainer;
+  mLocalDisturbanceManager = _LocalDisturbanceManager;
+  Reset(_InitialContainer);
+}

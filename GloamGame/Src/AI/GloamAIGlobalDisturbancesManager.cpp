@@ -1,0 +1,31 @@
+#include "GloamAIGlobalDisturbancesManager.h"
+
+#include "GloamAIManager.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_STRUCT(FGloamHeroMoveSample, GloamGame) {
+  PROPERTY(mPosition);
+  PROPERTY(mRoomID);
+  PROPERTY(mRecordKind);
+  PROPERTY(mSampleKind);
+  PROPERTY_INT(mFlags);
+}
+
+IMPLEMENT_CLASS(UGloamAIGlobalDisturbancesManager) {
+  PROPERTY(mManager, CPF_Transient);
+  PROPERTY(mDisturbances, CPF_Transient);
+  PROPERTY(mHeroMoveSamples, CPF_Transient);
+}
+
+void UGloamAIGlobalDisturbancesManager::Update(FLOAT /*_DeltaSeconds*/) {
+  // Disturbances that were destroyed leave the list.
+  for (INT Index = mDisturbances.Num() - 1; Index >= 0; --Index) {
+    const UObject* Disturbance = mDisturbances(Index);
+    if (!Disturbance || Disturbance->IsPendingKill()) mDisturbances.Remove(Index);
+  }
+}
+
+void UGloamAIGlobalDisturbancesManager::Clear() {
+  mDisturbances.Empty();
+  mHeroMoveSamples.Empty();
+}

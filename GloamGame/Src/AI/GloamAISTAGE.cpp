@@ -1,0 +1,54 @@
+#include "GloamAISTAGE.h"
+
+#include "GloamAIManager.h"
+#include "GloamPawn_NPC.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamAISituation) {
+  PROPERTY(mPendingTarget);
+  PROPERTY(mState);
+  PROPERTY_BOOL(mbFinished);
+}
+
+IMPLEMENT_CLASS(UGloamAIActivityRecognitionMap) { PROPERTY(mManager); }
+
+IMPLEMENT_CLASS(UGloamAISTAGE) {
+  PROPERTY(mActiveSituation);
+  PROPERTY(mActivityMap);
+  PROPERTY(mManager);
+  PROPERTY(mNPCs, CPF_Transient);
+}
+
+void UGloamAIActivityRecognitionMap::Reset() {
+  if (!mManager) return;
+  mManager->mOptionFlags &= ~UGloamAIManager::OPTION_Marked;
+  mManager->mAlertLevel = 0;
+}
+
+void UGloamAISTAGE::Initialize(UGloamAIManager* _Manager) {
+  mManager = _Manager;
+  if (!mActivityMap) mActivityMap = ConstructObject<UGloamAIActivityRecognitionMap>(this);
+  mActivityMap->mManager = _Manager;
+}
+
+void UGloamAISTAGE::Update(FLOAT _DeltaSeconds) {
+  if (mActivityMap) mActivityMap->Update(_DeltaSeconds);
+}
+
+void UGloamAISTAGE::Reset() {
+  mActiveSituation = nullptr;
+  mNPCs.Empty();
+  if (mActivityMap) mActivityMap->Reset();
+}
+
+void UGloamAISTAGE::OnNPCLeft(APawn* _NPC) { UnregisterNPC(_NPC); }
+
+void UGloamAISTAGE::RegisterNPC(APawn* _NPC) {
+  if (_NPC) mNPCs.AddUniqueItem(_NPC);
+}
+
+void UGloamAISTAGE::UnregisterNPC(APawn* _NPC) { mNPCs.RemoveItem(_NPC); }
+
+void UGloamAISTAGE::ReceiveStimulus(UGloamAIEventStimulus* /*_Stimulus*/, AGloamPawn_NPC* /*_NPC*/) {}
+
+void UGloamAISTAGE::ReceiveOverride(UGloamAIEventOverride* /*_Override*/, AGloamPawn_NPC* /*_NPC*/) {}

@@ -1,0 +1,5 @@
+#include "GloamNPCDefinition.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamNPCDefinition) {}
