@@ -168,9 +168,8 @@ void UGloamAIEventManager::RemoveListener(UGloamAIEventManagerListener* _Listene
 // -- The STAGE's ----------------------------------------------------------------------------------
 
 UGloamAIEventManager* UGloamAISTAGEEventManager::EventManagerOf(APawn* _Pawn) {
-  // The NPC pawn's own manager comes with its controller's set-up.
-  (void)_Pawn;
-  return nullptr;
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Pawn);
+  return NPC ? NPC->mEventManager : nullptr;
 }
 
 // An event for a pawn without a manager of its own, or whose own manager this is, stays here.

@@ -244,6 +244,27 @@ TEST_F(GloamAIEventManagerTest, AnEventIsInitialisedAndResetForItsReceiver) {
   EXPECT_EQ(Event->mReceiver, NPC);
 }
 
+TEST_F(GloamAIEventManagerTest, TheSTAGEsManagerPassesEventsOnToTheNPCsOwnManager) {
+  auto* Stage = ConstructObject<UGloamAISTAGEEventManager>(Level.GetPackage());
+  Stage->AddListener(Listener);
+  NPC->mEventManager = Manager;
+  UGloamAIEventStimulus* Noise = Stimulus(6, 1);
+  UGloamAIEventOverride* Fall = Override(70);
+  Stage->ReceiveStimulus(Noise, NPC);
+  Stage->ReceiveOverride(Fall, NPC);
+  EXPECT_EQ(Manager->mStimuli.Num(), 1);
+  EXPECT_EQ(Manager->mOverrides.Num(), 1);
+  EXPECT_FALSE(Stage->HasStimuli());
+  EXPECT_TRUE(Heard->mHeard.empty()) << "the NPC's manager tells its own listeners";
+  // A pawn without a manager of its own, or whose manager it is: the STAGE's keeps the event.
+  Stage->ReceiveStimulus(Noise, Other);
+  NPC->mEventManager = Stage;
+  Stage->ReceiveOverride(Fall, NPC);
+  EXPECT_EQ(Stage->mStimuli.Num(), 1);
+  EXPECT_EQ(Stage->mOverrides.Num(), 1);
+  EXPECT_EQ(Heard->mHeard.size(), 2u);
+}
+
 // -- The demo channel -----------------------------------------------------------------------------
 
 class GloamAIEventManagerDemoTest : public GloamAIEventManagerTest {
