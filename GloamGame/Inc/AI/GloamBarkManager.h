@@ -46,7 +46,7 @@ public:
     BARKSTATE_Refused = 8
   };
   BYTE mState = BARKSTATE_None;
-  // How much the bark matters (the override behaviours set 2, 3 in a chase).
+  // How much it matters against the other requests of the bark manager.
   BYTE mPriority = 0;
   UBOOL IsIdle() const { return mState == BARKSTATE_None || mState == BARKSTATE_Idle; }
   // Queued, starting or playing.

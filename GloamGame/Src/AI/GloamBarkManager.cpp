@@ -27,7 +27,7 @@ IMPLEMENT_CLASS(UGloamBarkRequestBase) {
   PROPERTY_BOOL(mbFinished);
   PROPERTY_BOOL(mbRefused);
   PROPERTY(mState, CPF_Transient);
-  PROPERTY(mPriority, CPF_Transient);
+  PROPERTY(mPriority);
 }
 
 IMPLEMENT_CLASS(UGloamHeroBarkRequest) {
