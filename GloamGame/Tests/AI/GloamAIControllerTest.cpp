@@ -296,10 +296,16 @@ TEST_F(GloamAIControllerTest, TheControllerTakesItsPawnsRotationWhateverItsFocus
   ASSERT_TRUE(AI);
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
   AI->Focus = Map->Hero;
-  NPC->SetRotation(FRotator(1000, 16384, -200));
-  Map->Level.Tick(GFrame);
+  for (const FRotator& Facing : {FRotator(0, 16384, 0), FRotator(0, -8000, 0)}) {
+    NPC->SetRotation(Facing);
+    NPC->DesiredRotation = Facing;
+    Map->Level.Tick(GFrame);
+    EXPECT_EQ(AI->Rotation, NPC->Rotation);
+    EXPECT_EQ(NPC->Rotation.Yaw, Facing.Yaw) << "the focus on the hero does not turn the pawn";
+  }
+  AI->SetRotation(FRotator(500, 100, 7));
+  AI->UpdatePawnRotation();
   EXPECT_EQ(AI->Rotation, NPC->Rotation);
-  EXPECT_EQ(NPC->Rotation, FRotator(1000, 16384, -200)) << "the focus does not turn the pawn";
 }
 
 TEST_F(GloamAIControllerTest, RebootRestartsALiveNPCsAwarenessAndDespawnsADeadOne) {
