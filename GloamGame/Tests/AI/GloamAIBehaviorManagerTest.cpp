@@ -169,7 +169,7 @@ protected:
     Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
     Level.Build();
     NPC = Level.Spawn<AGloamPawn_NPC>(FVector(0, 0, 90));
-    AI = Level.Spawn<AGloamAIController>(FVector(0, 0, 90));
+    AI = Level.Spawn<AGloamAIPuppetController>(FVector(0, 0, 90));
     ASSERT_TRUE(NPC && AI);
     AI->Pawn = NPC;
     NPC->Controller = AI;
