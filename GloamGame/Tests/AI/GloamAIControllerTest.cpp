@@ -18,10 +18,13 @@
 #include "GloamAITypedKnowledge.h"
 #include "GloamNPCDefinition.h"
 #include "GloamSmartObject.h"
+#include "GloamUIHealthComponent.h"
 #include "GloamPawn_NPC.h"
 #include "TestMapSupport.h"
 #include "UnWorld.h"
 #include "UnClassBuilder.h"
+#include "UnMaterial.h"
+#include "UnSkeletalMeshComponent.h"
 #include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +178,37 @@ TEST_F(GloamAIControllerTest, BuildMakesEachAIObjectOnceOnThePawnAndWiresItsList
                                        AI->mLocalDisturbanceManager, AI->mAwarenessMindsetManager};
   EXPECT_EQ(Again, Made);
   EXPECT_EQ(NPC->mVisibleHotspot, Visible);
+}
+
+TEST_F(GloamAIControllerTest, BuildGivesTheMeshElementsOfTheDamageFeedbackMaterialAnInstanceOfTheirOwn) {
+  AGloamAIControllerTestProbe* AI = SpawnGuard();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  ASSERT_TRUE(Map->Game->UIComponentManager);
+  auto* Damage = ConstructObject<UGloamDamageUIComponent>(Map->Game->UIComponentManager);
+  Damage->mFeedbackParameterName = FName(TEXT("DamageFlash"));
+  Map->Game->UIComponentManager->mComponents.AddItem(Damage);
+  auto* Mesh = ConstructObject<USkeletalMeshComponent>(NPC);
+  UMaterialInterface* Plain = ConstructObject<UMaterial>(NPC);
+  auto* Feedback = ConstructObject<UMaterialInstanceConstant>(NPC);
+  Feedback->SetScalarParameterValue(FName(TEXT("DamageFlash")), 0.f);
+  auto* Other = ConstructObject<UMaterialInstanceConstant>(NPC);
+  Other->SetScalarParameterValue(FName(TEXT("Tint")), 1.f);
+  for (UMaterialInterface* Material : {Plain, (UMaterialInterface*)Feedback, (UMaterialInterface*)Other, (UMaterialInterface*)Feedback}) {
+    Mesh->Materials.AddItem(Material);
+  }
+  NPC->Mesh = Mesh;
+
+  AI->Build();
+  auto* Instance = Cast<UMaterialInstanceConstant>(Mesh->Materials(1));
+  ASSERT_TRUE(Instance);
+  EXPECT_NE(Instance, Feedback);
+  EXPECT_EQ(Instance->Parent, Feedback);
+  EXPECT_EQ(Instance->GetOuter(), NPC);
+  EXPECT_EQ(Mesh->Materials(3), Instance) << "every element of that material";
+  EXPECT_EQ(Mesh->Materials(0), Plain);
+  EXPECT_EQ(Mesh->Materials(2), Other);
+  Map->Game->UIComponentManager->mComponents.RemoveItem(Damage);
 }
 
 TEST_F(GloamAIControllerTest, TheReadinessTestSetsTheNPCUpOnceSeedsItsFourDisturbancesAndTellsItsSpawner) {
