@@ -130,7 +130,9 @@ void AGloamPawn_NPC::SetCurrentDuty(UObject* _Duty, AActor* _Anchor) {
   if (_Duty == mCurrentDuty) return;
   UObject* Old = mCurrentDuty;
   mCurrentDuty = _Duty;
-  mCurrentDutyAnchor = _Anchor;
+  // An anchor of its outer's own class stands for no place of its own.
+  const UBOOL bAnchorValid = _Anchor && !_Anchor->IsPendingKill() && (!_Anchor->GetOuter() || _Anchor->GetOuter()->GetClass() != _Anchor->GetClass());
+  mCurrentDutyAnchor = bAnchorValid ? _Anchor : nullptr;
   NotifyEach(mDutyListeners, [&](UGloamPawn_NPCDutyChangedListener* _Listener) { _Listener->delegateOnOccupationChanged(this, _Duty, Old); });
   const FBroadcastValue Values[] = {FBroadcastValue::MakeObject(this), FBroadcastValue::MakeObject(_Duty),
                                     FBroadcastValue::MakeObject(Old)};
@@ -267,6 +269,13 @@ void AGloamPawn_NPC::NotifyRoomEntered(INT _OldRoomID, INT _NewRoomID) {
   const FBroadcastValue Values[] = {FBroadcastValue::MakeObject(this), FBroadcastValue::MakeInteger(_NewRoomID),
                                     FBroadcastValue::MakeInteger(_OldRoomID)};
   PublishValues(mStatePublisher, BROADCAST_NPCRoomEntered, Values, 3);
+}
+
+void AGloamPawn_NPC::OnRoomChanged(INT _NewRoomId) {
+  Super::OnRoomChanged(_NewRoomId);
+  // Leaving every room keeps the current id until after the news; a move has stored it already.
+  const INT OldRoomId = mCurrentRoomId == _NewRoomId ? mPreviousRoomId : mCurrentRoomId;
+  NotifyRoomEntered(OldRoomId, _NewRoomId);
 }
 
 // ---- audio cues ----
