@@ -13,6 +13,7 @@ IMPLEMENT_CLASS(UGloamAIDisturbance) {
   PROPERTY(bInvestigated);
   PROPERTY(DoorSide);
   PROPERTY(Location);
+  PROPERTY(SourceInfo);
   PROPERTY(InvestigateLocation);
   PROPERTY(SourceLocation);
   PROPERTY(Room);
