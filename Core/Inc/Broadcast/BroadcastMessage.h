@@ -101,6 +101,8 @@ enum EBroadcastChannel : INT {
   // previous), its duty changed (Object: new, Object: old), it reached a waypoint (three Floats),
   // its attacks were allowed or not (Integer: 0 or 1), an attack hit (Object: what it hit,
   // Pointer: the hit record), it entered a room (Integer: new id, Integer: previous id).
+  // The component of all of them, the channel of the NPC's publisher.
+  BROADCAST_NPCNews = 0x02030000,
   BROADCAST_NPCOverrideStateChanged = 0x02030001,
   BROADCAST_NPCDutyChanged = 0x02030002,
   BROADCAST_NPCWaypointReached = 0x02030003,

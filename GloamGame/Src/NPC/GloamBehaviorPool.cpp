@@ -1,5 +1,6 @@
 // The NPCs' behaviour pool: the process-wide list of pooled classes with their reset properties,
 // each pawn's pre-built objects, and the hand-out that resets one to its class defaults.
+#include "Broadcast/BroadcastPublisher.h"
 #include "GloamAIBehavior.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPoolableObject.h"
@@ -117,7 +118,14 @@ INT AGloamPawn_NPC::FillBehaviorPool() {
 
 void AGloamPawn_NPC::PostInitProperties() {
   Super::PostInitProperties();
-  if (!HasAnyFlags(RF_ClassDefaultObject)) FillBehaviorPool();
+  if (HasAnyFlags(RF_ClassDefaultObject)) return;
+  FillBehaviorPool();
+  // One publisher on the component of the NPC's news: a subscription to any of its channels
+  // enables it.
+  if (!mStatePublisher) {
+    mStatePublisher = ConstructObject<UBroadcastPublisher>(this);
+    mStatePublisher->SetChannel(BROADCAST_NPCNews);
+  }
 }
 
 void AGloamPawn_NPC::PostScriptDestroyed() {

@@ -131,7 +131,7 @@ protected:
     _Handler->mListener = Listener;
     return Listener;
   }
-  // The pawn gets a publisher on the NPC news group, and the test hears that group.
+  // The test hears the group of the NPC's news.
   void ListenToTheBus() {
     Subscriber = ConstructObject<UBroadcastSubscriber>(UObject::GetTransientPackage());
     Receiver = ConstructObject<UBroadcastFunctorReceiver>(UObject::GetTransientPackage());
@@ -139,10 +139,6 @@ protected:
       static_cast<std::vector<FHeardNews>*>(_Context)->push_back({_Message->Channel, Describe(*_Message)});
     }, &Heard, FALSE);
     Subscriber->Subscribe(0x02030000);
-  }
-  void GivePublisher() {
-    NPC->mStatePublisher = ConstructObject<UBroadcastPublisher>(NPC);
-    NPC->mStatePublisher->SetChannel(0x02030000);
   }
 
   AGloamGameInfo* Game = nullptr;
@@ -265,7 +261,12 @@ TEST_F(NPCListenerRegistriesTest, PathNotFoundMarksThePawnAndReachesTheNavigatio
 TEST_F(NPCListenerRegistriesTest, TheNewsGoesOnTheBusOnlyThroughAnEnabledPublisher) {
   ListenToTheBus();
   FGloamHitRecord Hit;
+  // Every NPC comes with a publisher on the group of its news.
+  UBroadcastPublisher* Own = NPC->mStatePublisher;
+  ASSERT_NE(Own, nullptr);
+  EXPECT_EQ(Own->Channel, (INT)BROADCAST_NPCNews);
   // No publisher: the listeners hear it, nothing is published and nothing fails.
+  NPC->mStatePublisher = nullptr;
   NPC->NotifyRoomEntered(1, 2);
   NPC->NotifyAttackAllowed(TRUE);
   EXPECT_TRUE(Heard.empty());
@@ -275,7 +276,7 @@ TEST_F(NPCListenerRegistriesTest, TheNewsGoesOnTheBusOnlyThroughAnEnabledPublish
   NPC->NotifyRoomEntered(1, 2);
   EXPECT_TRUE(Heard.empty());
 
-  GivePublisher();
+  NPC->mStatePublisher = Own;
   const std::string Pawn = "o:" + std::string(*NPC->GetName());
   NPC->NotifyOverrideStateChanged(0, 6);
   NPC->SetCurrentDuty(Game, nullptr);
