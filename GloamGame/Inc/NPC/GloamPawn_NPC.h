@@ -541,6 +541,8 @@ public:
   virtual BYTE GetOverrideState() const { return mOverrideState; }
   // Its stance and which hand items are out, as the controller's desired stances give them.
   FGloamAIStance GetCurrentStance() const;
+  // The container it is in (its container manager's current one); 0 without a manager.
+  BYTE GetContainerId() const;
   // Until the dead state is entered by the AI, a pawn without health counts as dead too.
   UBOOL IsDead() const override { return mOverrideState == NPCOVERRIDE_Dead || Health <= 0; }
   virtual UBOOL IsVulnerable() const { return (mNPCFlags & NPCFLAG_Vulnerable) != 0; }

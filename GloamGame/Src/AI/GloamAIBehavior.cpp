@@ -98,7 +98,7 @@ UBOOL UGloamAIBehavior::RequestBark(const TArray<FGloamAIBarkCandidate>& _Candid
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn || _Candidates.Num() == 0 || _Candidates(0).mObject) return TRUE;
   FGloamBarkParams Params;
-  if (mController->GetCurrentContainerID() == CalmContainerId) {
+  if (Pawn->GetContainerId() == CalmContainerId) {
     Params.SetKindFourteen(0);
   } else if (Pawn->mNPCKind == KindNineNPCKind) {
     Params.SetKindNine(4, 0, 0, 1);

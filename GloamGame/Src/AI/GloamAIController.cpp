@@ -307,7 +307,7 @@ void AGloamAIController::RefreshSmartObjectKnowledge(AActor* _SmartObject) {
 
 BYTE AGloamAIController::GetCurrentContainerID() {
   AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
-  return NPC && NPC->mContainerManager ? NPC->mContainerManager->mCurrentContainer : 0;
+  return NPC ? NPC->GetContainerId() : 0;
 }
 
 BYTE AGloamAIController::GetRequestedContainerID() {

@@ -341,6 +341,8 @@ FGloamAIStance AGloamPawn_NPC::GetCurrentStance() const {
   return Stance;
 }
 
+BYTE AGloamPawn_NPC::GetContainerId() const { return mContainerManager ? mContainerManager->mCurrentContainer : 0; }
+
 void AGloamPawn_NPC::OnContainerChanged(BYTE /*_PreviousContainer*/, BYTE /*_NewContainer*/, APawn* /*_Pawn*/) {}
 
 void AGloamPawn_NPC::ResetFocusChannel(INT _Channel) {

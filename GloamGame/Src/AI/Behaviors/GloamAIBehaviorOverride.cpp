@@ -105,7 +105,7 @@ void UGloamAIBehaviorOverride::StartOverrideBark(AGloamPawn_NPC* _Pawn) {
   UGloamAIBarkRequest* Request = CreateNPCBarkRequest(Params, _Pawn, this);
   mBarkRequest = Request;
   if (!Request) return;
-  const BYTE Container = mController ? mController->GetCurrentContainerID() : 0;
+  const BYTE Container = _Pawn->GetContainerId();
   Request->mPriority = Container == ContainerChase ? OverrideBarkChasePriority : OverrideBarkPriority;
   // A refused bark is dropped without a word.
   if (!Request->Submit()) mBarkRequest = nullptr;
@@ -115,7 +115,7 @@ void UGloamAIBehaviorOverride::CarryReactionOver(AGloamPawn_NPC* _Pawn) {
   UGloamAIKnowledgeHolder* Holder = _Pawn->mKnowledgeHolder;
   if (!Holder) return;
   UGAIK_Disturbance* Reaction = Holder->FindKnowledge<UGAIK_Disturbance>(FName(NAME_ReactionDisturbance));
-  const BYTE Container = mController ? mController->GetCurrentContainerID() : 0;
+  const BYTE Container = _Pawn->GetContainerId();
   UGAIK_Disturbance* Target = nullptr;
   if (Container == ContainerSuspicious) {
     Target = Holder->FindKnowledge<UGAIK_Disturbance>(FName(NAME_SuspiciousDisturbance));
