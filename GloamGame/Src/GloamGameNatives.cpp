@@ -31,6 +31,7 @@
 #include "GloamAIAlertManager.h"
 #include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIBehaviorManager.h"
+#include "GloamPawnActionRequest.h"
 #include "GloamPawnARInteract.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
@@ -539,6 +540,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorListener>();
     P.Class<UGloamAIBehaviorListenerInterface>();
     P.Class<UGloamAIBehaviorManager>();
+    P.Class<UGloamPawnActionRequest>();
     P.Class<UGloamPawnARInteract>();
     P.Class<UGloamAIDataContainer>();
     P.Struct<FGloamAIRange>();

@@ -2,12 +2,12 @@
 // it so far (its smart object and its leave request).
 #pragma once
 
-#include "UnObject.h"
+#include "GloamPawnActionRequest.h"
 
 class AActor;
 
-class UGloamPawnARInteract : public UObject {
-  DECLARE_CLASS(UGloamPawnARInteract, UObject, 0, GloamGame)
+class UGloamPawnARInteract : public UGloamPawnActionRequest {
+  DECLARE_CLASS(UGloamPawnARInteract, UGloamPawnActionRequest, 0, GloamGame)
 
 public:
   // The smart object it interacts with.

@@ -549,11 +549,19 @@ public:
   SCRIPT_NATIVE(void, OnContainerChanged, (BYTE _PreviousContainer, BYTE _NewContainer, APawn* _Pawn))
   // Channel 0 or 1 resets that focus channel, 2 or more both.
   virtual void ResetFocusChannel(INT _Channel);
-  // Runs its action requests for the frame.
-  virtual void UpdateActionRequests(FLOAT /*_DeltaSeconds*/) {}
+  // -- Its action requests: waiting to start, and running -------------------------------------------
+  TArray<class UGloamPawnActionRequest*> mQueuedActionRequests;
+  TArray<class UGloamPawnActionRequest*> mActiveActionRequests;
+  // Every running request accepts it.
+  virtual UBOOL CanStartActionRequest(class UGloamPawnActionRequest* _Request);
+  // Starts each queued request that can start; the others stay queued.
+  virtual void StartQueuedActionRequests();
+  // Starts what can start and ticks the running requests, last to first; another pass only while
+  // every running one has finished and some are still queued.
+  virtual void UpdateActionRequests(FLOAT _DeltaSeconds);
   // Its AI starts or stops: each active action request is told, from the last to the first.
-  virtual void ActivateActionRequests() {}
-  virtual void DeactivateActionRequests() {}
+  virtual void ActivateActionRequests();
+  virtual void DeactivateActionRequests();
   // Up to NPC_MaxControllerPasses controller passes a frame (see RunControllerPasses).
   void TickSpecial(FLOAT _DeltaSeconds) override;
   // The first pass with the frame time, the others with 0, each further one only when the

@@ -7,6 +7,7 @@
 #include "GloamAIController.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamPawnActionRequest.h"
 #include "GloamAINPCObjects.h"
 #include "GloamNPCDefinition.h"
 #include "GloamFocusImpactPoint.h"
@@ -128,6 +129,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mOverrideState, CPF_Transient);
   PROPERTY(mInitialContainerID, CPF_Transient);
   PROPERTY(mHandStates, CPF_Transient);
+  PROPERTY(mQueuedActionRequests, CPF_Transient);
+  PROPERTY(mActiveActionRequests, CPF_Transient);
   NATIVE(OnContainerChanged);
 }
 
