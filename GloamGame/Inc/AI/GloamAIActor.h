@@ -55,6 +55,9 @@ public:
   FGuid* GetGuid() override;
   void PostLoad() override;
   void Spawned() override;
+  // A hotspot placed in its level enters the hotspot manager as it enters play; spawned ones are
+  // entered by whoever spawns them.
+  void PostBeginPlay() override;
 
 protected:
   // A new GUID when it has none.

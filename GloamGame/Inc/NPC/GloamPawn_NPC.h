@@ -393,6 +393,11 @@ public:
     // Bit of mNPCFlags: a goto request found no path.
     NPCFLAG_PathNotFound = 1u << 26,
   };
+  enum : DWORD {
+    // Bits of mNPCFlags2: the duty selection tries alert level 2 first; the current duty's alert bit.
+    NPCFLAGS2_AlertDutyFirst = 1u << 0,
+    NPCFLAGS2_DutyAlert = 1u << 1,
+  };
   TArray<UGloamPawn_NPCAIEventListener*> mAIEventListeners;
   TArray<UGloamPawn_NPCStateChangedListener*> mStateChangedListeners;
   TArray<UGloamPawn_NPCDutyChangedListener*> mDutyListeners;
@@ -460,6 +465,8 @@ public:
   virtual void RemoveAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
   // Every audio-cue listener hears the cue while the NPC is live (a dead one only while dying).
   void NotifyAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject);
+  // Its smart-object property mIsDying (namespace AI); false while it has none.
+  virtual UBOOL IsDying() const { return FALSE; }
   void AddNavigationListener(UGloamPawn_NPCNavigationListener* _Listener);
   void RemoveNavigationListener(UGloamPawn_NPCNavigationListener* _Listener);
   void NotifyNavigationCompleted(INT _RequestID);

@@ -35,9 +35,15 @@ namespace {
 
 AGloamGameInfo* RunningGame() { return AGloamGameInfo::GetCurrent(); }
 
-void RegisterWithAIManager(AActor* /*_Actor*/) {}
+void RegisterWithAIManager(AActor* _Actor) {
+  AGloamGameInfo* Game = RunningGame();
+  if (Game && Game->AIManager) Game->AIManager->RegisterAIActor(_Actor);
+}
 
-void UnregisterFromAIManager(AActor* /*_Actor*/) {}
+void UnregisterFromAIManager(AActor* _Actor) {
+  AGloamGameInfo* Game = RunningGame();
+  if (Game && Game->AIManager) Game->AIManager->UnregisterAIActor(_Actor);
+}
 
 // A template's GUID is never handed out: it would be shared by everything made from it.
 FGuid* OwnGuid(AActor* _Actor, FGuid& _Guid) { return _Actor->IsTemplate() ? nullptr : &_Guid; }
@@ -104,6 +110,11 @@ void AGloamHotspot::PostLoad() {
 void AGloamHotspot::Spawned() {
   Super::Spawned();
   EnsureGuid();
+}
+
+void AGloamHotspot::PostBeginPlay() {
+  Super::PostBeginPlay();
+  if (bLoadedWithLevel) RegisterWithManager();
 }
 
 // ---- help spots ----
