@@ -3,17 +3,15 @@
 // still finishing, and the listeners told when a behaviour starts or ends.
 #pragma once
 
-#include "GloamAIManager.h"
+#include "GloamAIBehavior.h"
 #include "UnInterface.h"
 #include "UnScript.h"
 
 class AGloamAIController;
+class AGloamPawn_NPC;
 class UGloamAIEventStimulus;
 class UGloamAIEventOverride;
 struct FGloamBarkParams;
-// Their exact types follow the behaviour base's OnAnimEnd and RequestBark.
-struct FGloamAIAnimEndRecord;
-struct FGloamBarkCandidate;
 
 // The end codes the listeners hear.
 enum EGloamAIBehaviorEndCode : BYTE {
@@ -66,8 +64,8 @@ public:
   // Script natives, then the native virtuals; callers reach them through the table.
   SCRIPT_NATIVE(void, AddListener, (UGloamAIBehaviorListener * _Listener))
   SCRIPT_NATIVE(void, RemoveListener, (UGloamAIBehaviorListener * _Listener))
-  // Replaces what the NPC does: the running chain is completed and detached, the behaviour queued
-  // as the new root.
+  // Replaces what the NPC does: the old chain is detached (its root completed first while it
+  // still runs) and the behaviour queued as the new root.
   SCRIPT_NATIVE(void, StartBehavior, (UGloamAIBehavior * _Behavior))
   // Only the current leaf may start a sub-behaviour.
   SCRIPT_NATIVE(UBOOL, StartChildBehavior, (UGloamAIBehavior * _Parent, UGloamAIBehavior* _Child))
@@ -75,18 +73,29 @@ public:
   SCRIPT_NATIVE(void, Reset, ())
   SCRIPT_NATIVE(void, Update, (FLOAT _DeltaTime))
   SCRIPT_NATIVE(void, Init, (AGloamAIController * _Controller))
-  virtual void OnAnimEnd(const FGloamAIAnimEndRecord& _Record, FLOAT _PlayedTime, FLOAT _ExcessTime);
+  // Every started behaviour hears it, as the controller passes it on.
+  virtual void OnAnimEnd(const FAnimNotifyEventRecord& _Record, FLOAT _PlayedTime, FLOAT _ExcessTime);
   virtual UGloamAIBehavior* FindBehaviorByID(BYTE _ID);
   virtual INT HandleStimulusEvent(UGloamAIEventStimulus* _Event);
   virtual INT HandleOverrideEvent(UGloamAIEventOverride* _Event);
   virtual void RefreshAllBehaviors();
   virtual void ActivateAllBehaviors();
   virtual void DeactivateAllBehaviors();
-  virtual UBOOL AnyBehaviorHandlesBark(FGloamBarkParams& _Params);
+  virtual UBOOL AnyBehaviorHandlesBark(const FGloamBarkParams& _Params);
 
   void AddBehaviorListener(const TScriptInterface<IGloamAIBehaviorListener>& _Listener);
   void RemoveBehaviorListener(const TScriptInterface<IGloamAIBehaviorListener>& _Listener);
   UBOOL RootAllowsInterruption(INT _A, INT _B, INT _C);
-  UBOOL AnyBehaviorRequestsBark(TArray<FGloamBarkCandidate>& _Candidates);
+  UBOOL AnyBehaviorRequestsBark(const TArray<FGloamAIBarkCandidate>& _Candidates);
   UBOOL AllBehaviorsAllowReplan();
+
+private:
+  // Alive: not being destroyed, not unreachable.
+  UBOOL IsControllerAlive() const;
+  AGloamPawn_NPC* GetPawn() const;
+  void RequestExtraUpdatePass();
+  void NotifyBehaviorStarted(UGloamAIBehavior* _Behavior);
+  void NotifyBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode);
+  // Ends a behaviour whose Update said it finished: End, the listeners, then its unlinking.
+  void EndBehavior(UGloamAIBehavior* _Behavior);
 };
