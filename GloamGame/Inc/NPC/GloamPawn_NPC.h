@@ -461,6 +461,7 @@ public:
   virtual void RemoveRoomChangedListener(UGloamPawn_NPCRoomChangedListener* _Listener);
   // Told, then published, when the pawn's room id changed.
   void NotifyRoomEntered(INT _OldRoomID, INT _NewRoomID);
+  void OnRoomChanged(INT _NewRoomId) override;
   virtual void AddAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
   virtual void RemoveAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
   // Every audio-cue listener hears the cue while the NPC is live (a dead one only while dying).

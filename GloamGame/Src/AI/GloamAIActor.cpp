@@ -114,7 +114,9 @@ void AGloamHotspot::Spawned() {
 
 void AGloamHotspot::PostBeginPlay() {
   Super::PostBeginPlay();
-  if (bLoadedWithLevel) RegisterWithManager();
+  // Placed: made from its level's own copy of it rather than from its class's defaults.
+  const UObject* Archetype = GetArchetype();
+  if (bLoadedWithLevel || (Archetype && Archetype != GetClass()->GetDefaultObject())) RegisterWithManager();
 }
 
 // ---- help spots ----
