@@ -130,6 +130,10 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_INT(mNPCFlags3, CPF_Transient);
   PROPERTY(mOverrideState, CPF_Transient);
   PROPERTY(mInitialContainerID, CPF_Transient);
+  // What the planner's symbols read.
+  PROPERTY(mCurrentInteractionName, CPF_Transient);
+  PROPERTY_INT(mCurrentInteractionFlags, CPF_Transient);
+  PROPERTY(mPropInHand, CPF_Transient);
   NATIVE(OnContainerChanged);
 }
 
