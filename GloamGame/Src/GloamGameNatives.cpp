@@ -26,6 +26,8 @@
 #include "GloamAIReactionManager.h"
 #include "GloamNPCDefinition.h"
 #include "WaypointNPCSpawner.h"
+#include "GloamAIObjectKnowledge.h"
+#include "Behaviors/GloamAIBehaviorInteract.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIBehaviorManager.h"
@@ -552,6 +554,8 @@ void RegisterGloamGameNatives() {
     P.Class<AWaypointNPCSpawner>();
     P.Class<UWaypointAttribute_SpawnPointNPC>();
     P.Class<UGloamNPCDefinition>();
+    P.Class<UGAIK_Object>();
+    P.Class<UGloamAIBehaviorInteract>();
     P.Class<UGloamAISituation>();
     P.Class<UGloamAISTAGE>();
     P.Class<UGloamAIActivityRecognitionMap>();

@@ -125,6 +125,9 @@ public:
   // mStowDelay when the pawn's first hand item is out and the stance its container wants has it stowed; else 0.
   FLOAT GetStowDelay();
 
+  // The damage display's feedback material of the pawn's mesh, replaced by an instance of its own.
+  void ApplyDamageFeedbackMaterial();
+
   // Makes its pawn's navigation bot a dummy (kept for the kit only, not following the pawn) or a
   // follower again, through the pawn's last bot handle.
   void SetNavigationDummy(UBOOL _bDummy);

@@ -57,6 +57,7 @@ class UGloamAIEventManager;
 class UGloamAIInteractionBlackboard;
 class UGloamAIKnowledgeHolder;
 class UGloamNPCDefinition;
+struct FGloamAIStance;
 
 class AGloamPawn_NPC : public AGloamPawn_NPCInterface {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn_NPCInterface, 0, GloamGame)
@@ -542,8 +543,12 @@ public:
   BYTE mOverrideState = 0;
   // The container its set-up started it in (from its record or its spawn point).
   BYTE mInitialContainerID = 0;
+  // The state of its first and second hand item slots (1: the item is out).
+  BYTE mHandStates[2] = {0, 0};
 
   virtual BYTE GetOverrideState() const { return mOverrideState; }
+  // Its stance and which hand items are out, as the controller's desired stances give them.
+  FGloamAIStance GetCurrentStance() const;
   // Until the dead state is entered by the AI, a pawn without health counts as dead too.
   UBOOL IsDead() const override { return mOverrideState == NPCOVERRIDE_Dead || Health <= 0; }
   virtual UBOOL IsVulnerable() const { return (mNPCFlags & NPCFLAG_Vulnerable) != 0; }
@@ -572,11 +577,9 @@ public:
   // The interaction it runs on its smart object, and that interaction's flag word (bit 0 read).
   FName mCurrentInteractionName;
   DWORD mCurrentInteractionFlags = 0;
-  // 1 while the prop of that slot is in hand.
-  BYTE mPropInHand[2] = {0, 0};
   // Interacting, bit 0 of the interaction's flags clear, and the interaction is Occupy or Sleep.
   UBOOL IsInOccupyOrSleep();
-  // Its stance (the stage) and whether each prop slot is in hand.
+  // Its stance (the stage) and whether each prop slot is in hand (mHandStates).
   void GetStanceDescriptor(FGloamAIStance& _OutStance) const;
   // The disturbance object held by that disturbance knowledge; none when absent or of another kind.
   UGloamAIDisturbance* GetSuspiciousDisturbanceObject() const;

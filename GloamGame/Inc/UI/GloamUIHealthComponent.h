@@ -4,6 +4,9 @@
 
 #include "GloamUIComponentManager.h"
 
+class UMaterialInterface;
+class UPrimitiveComponent;
+
 inline constexpr INT GLOAMUI_DamageIndicator = 1;
 inline constexpr INT GLOAMUI_HealthWidget = 7;
 
@@ -29,6 +32,11 @@ public:
   BITFIELD mbLastDirectional : 1 = 0;
   INT mHitsShown = 0;
 
+  // The material parameter its hit feedback drives on the NPCs' meshes (None: it drives none).
+  FName mFeedbackParameterName;
+
   UGloamDamageUIComponent() { mKind = GLOAMUI_DamageIndicator; }
   virtual void ShowHit(UObject* _Source, UBOOL _bDirectional);
+  // The first material of the mesh that carries the feedback parameter; null when none does.
+  UMaterialInterface* FindFeedbackMaterial(const UPrimitiveComponent* _Mesh) const;
 };

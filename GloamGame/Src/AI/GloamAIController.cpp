@@ -1,13 +1,27 @@
 #include "GloamAIController.h"
 
 #include "GloamAIActionSelector.h"
+#include "GloamAIActor.h"
 #include "GloamAIAlarmGauge.h"
 #include "GloamAIAwarenessManagers.h"
+#include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
+#include "GloamAIEventManager.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAIManager.h"
+#include "GloamAINPCObjects.h"
+#include "GloamAIObjectKnowledge.h"
+#include "Behaviors/GloamAIBehaviorInteract.h"
 #include "GloamAIReactionManager.h"
+#include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_NPC.h"
+#include "GloamSmartObjectInterface.h"
+#include "GloamUIComponentManager.h"
+#include "GloamUIHealthComponent.h"
 #include "UnClassBuilder.h"
+#include "UnMaterial.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 #include "WaypointNPCSpawner.h"
 
@@ -46,6 +60,8 @@ IMPLEMENT_CLASS(AGloamAIController) {
   PROPERTY(mRecord, CPF_Transient);
   PROPERTY(mSpawnPoint, CPF_Transient);
   NATIVE(GetGloamPawn_NPC);
+  NATIVE(GetAIEventManager);
+  NATIVE(OnKnowledgeAdded);
   NATIVE(OnAmbientLightChanged);
   NATIVE(OnContainerChanged);
   NATIVE(OnRoomEntered);
@@ -75,6 +91,41 @@ AGloamAIController::AGloamAIController() {
   mRecord.mSmartObjectProperties.Empty();
 }
 
+namespace {
+
+// Where new markers and hotspots wait: far from any level.
+const FVector GNoPosition(10000.f, 10000.f, 10000.f);
+
+const FName& DisturbanceKey(INT _Index) {
+  static const FName Keys[] = {FName(TEXT("SuspiciousDisturbance")), FName(TEXT("AlertDisturbance")),
+                               FName(TEXT("ChaseDisturbance")), FName(TEXT("ReactionDisturbance"))};
+  return Keys[_Index];
+}
+
+// Missing, being destroyed or being collected.
+UBOOL IsGone(const AActor* _Actor) { return !_Actor || _Actor->IsPendingKillActor() || _Actor->HasAnyFlags(RF_Unreachable); }
+
+template <class T> T* ConstructIfEmpty(T*& _Member, UObject* _Outer) {
+  if (!_Member) _Member = ConstructObject<T>(_Outer);
+  return _Member;
+}
+
+template <class T> T* MakeListener(T*& _Member, UObject* _Outer, FScriptDelegate T::*_Delegate, UObject* _Target, const TCHAR* _Function) {
+  if (!_Member) {
+    _Member = ConstructObject<T>(_Outer);
+    (_Member->*_Delegate).Bind(_Target, FName(_Function));
+  }
+  return _Member;
+}
+
+AGloamHotspot* SpawnFarHotspot(UClass* _Class, AGloamPawn_NPC* _Pawn) {
+  UWorld* World = _Pawn->GetWorld();
+  if (!World) return nullptr;
+  return Cast<AGloamHotspot>(World->SpawnActor(_Class, NAME_None, GNoPosition, FRotator(), nullptr, TRUE, FALSE, _Pawn, _Pawn));
+}
+
+}  // namespace
+
 AGloamPawn_NPC* AGloamAIController::GetGloamPawn_NPC() { return Cast<AGloamPawn_NPC>(Pawn); }
 
 UGloamAIEventManager* AGloamAIController::GetAIEventManager() {
@@ -82,7 +133,9 @@ UGloamAIEventManager* AGloamAIController::GetAIEventManager() {
   return NPC ? NPC->mEventManager : nullptr;
 }
 
-void AGloamAIController::OnAnimEnd(FAnimNotifyEventRecord /*_Record*/, FLOAT /*_PlayedTime*/, FLOAT /*_ExcessTime*/) {}
+void AGloamAIController::OnAnimEnd(FAnimNotifyEventRecord _Record, FLOAT _PlayedTime, FLOAT _ExcessTime) {
+  if (mBehaviorManager) mBehaviorManager->OnAnimEnd(_Record, _PlayedTime, _ExcessTime);
+}
 void AGloamAIController::OnKnowledgeAdded(APawn* /*_Pawn*/, UGloamAITypedKnowledge* /*_Knowledge*/) {}
 void AGloamAIController::OnAmbientLightChanged(AGloamKynapseRoom* /*_Room*/, AActor* /*_LightSource*/, AActor* /*_Instigator*/,
                                                FLOAT /*_NewLevel*/, FLOAT /*_OldLevel*/) {}
@@ -98,19 +151,127 @@ void AGloamAIController::Build() {
   Configure();
 }
 
-void AGloamAIController::BindListeners() {}
-void AGloamAIController::CreateInstances() {}
+void AGloamAIController::CreateInstances() {
+  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+  if (!NPC) return;
+  // Each only when empty: a second Build makes nothing new.
+  ConstructIfEmpty(NPC->mKnowledgeHolder, NPC);
+  ConstructIfEmpty(NPC->mEventManager, NPC);
+  ConstructIfEmpty(NPC->mContainerManager, NPC);
+  ConstructIfEmpty(NPC->mDutyContainer, NPC);
+  ConstructIfEmpty(NPC->mInteractionBlackboard, NPC);
+  ConstructIfEmpty(NPC->mDamageSystem, NPC);
+  ConstructIfEmpty(mBehaviorManager, NPC);
+  ConstructIfEmpty(mActionSelector, NPC);
+  ConstructIfEmpty(mReactionManager, NPC);
+  ConstructIfEmpty(mLocalDisturbanceManager, NPC);
+  ConstructIfEmpty(mAwarenessMindsetManager, NPC);
+  MakeListener(mContainerListener, this, &UGloamAIContainerManagerListener::__OnContainerChanged__Delegate, this,
+               TEXT("OnContainerChanged"));
+  MakeListener(NPC->mContainerListener, NPC, &UGloamAIContainerManagerListener::__OnContainerChanged__Delegate, NPC,
+               TEXT("OnContainerChanged"));
+  MakeListener(mDutyChangedListener, this, &UGloamPawn_NPCDutyChangedListener::__OnOccupationChanged__Delegate, this,
+               TEXT("OnOccupationChanged"));
+  MakeListener(mStateChangedListener, this, &UGloamPawn_NPCStateChangedListener::__OnOverrideStateChanged__Delegate, this,
+               TEXT("OnOverrideStateChanged"));
+  if (!NPC->mVisibleHotspot) NPC->mVisibleHotspot = Cast<AGloamHotspotVisible>(SpawnFarHotspot(AGloamHotspotVisible::StaticClass(), NPC));
+  ApplyDamageFeedbackMaterial();
+}
+
+void AGloamAIController::ApplyDamageFeedbackMaterial() {
+  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+  AGloamGameInfo* Game = GCurrentGameInfo;
+  if (!NPC || !Game || !Game->UIComponentManager || !NPC->Mesh) return;
+  auto* Damage = Game->UIComponentManager->GetComponent<UGloamDamageUIComponent>(GLOAMUI_DamageIndicator);
+  UMaterialInterface* Material = Damage ? Damage->FindFeedbackMaterial(NPC->Mesh) : nullptr;
+  if (!Material) return;
+  UMaterialInstanceConstant* Instance = ConstructObject<UMaterialInstanceConstant>(NPC);
+  Instance->SetParent(Material);
+  for (INT Element = 0; Element < NPC->Mesh->GetNumElements(); ++Element) {
+    if (NPC->Mesh->GetMaterial(Element) == Material) NPC->Mesh->SetMaterial(Element, Instance);
+  }
+}
+
+void AGloamAIController::BindListeners() {
+  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+  if (!NPC) return;
+  if (UGloamAIContainerManager* Containers = NPC->mContainerManager) {
+    // The pawn's own listener first.
+    Containers->RegisterListener(NPC->mContainerListener);
+    Containers->RegisterListener(mContainerListener);
+  }
+  if (mDutyChangedListener) NPC->AddDutyListener(mDutyChangedListener);
+  if (mStateChangedListener) NPC->AddStateChangedListener(mStateChangedListener);
+}
+
+void AGloamAIController::UnbindListeners() {
+  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+  if (!NPC) return;
+  if (UGloamAIContainerManager* Containers = NPC->mContainerManager) {
+    if (mContainerListener) Containers->UnregisterListener(mContainerListener);
+    if (NPC->mContainerListener) Containers->UnregisterListener(NPC->mContainerListener);
+  }
+  if (mDutyChangedListener) NPC->RemoveDutyListener(mDutyChangedListener);
+  if (mStateChangedListener) NPC->RemoveStateChangedListener(mStateChangedListener);
+}
+
 void AGloamAIController::Configure() {}
-void AGloamAIController::InitKnowledges() {}
+
+void AGloamAIController::InitKnowledges() {
+  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+  if (!NPC || !NPC->mKnowledgeHolder) return;
+  for (INT Index = 0; Index < 4; ++Index) {
+    UGAIK_Disturbance* Knowledge = ConstructObject<UGAIK_Disturbance>(NPC);
+    Knowledge->mKey = DisturbanceKey(Index);
+    Knowledge->SetDisturbance(nullptr);
+    Knowledge->SetMarker(SpawnFarHotspot(AGloamHotspot::StaticClass(), NPC));
+    // Filed before the next is made: its listeners may look for the ones before.
+    NPC->mKnowledgeHolder->AddKnowledge(Knowledge->mKey, Knowledge);
+  }
+}
+
 void AGloamAIController::Reset() { UnbindListeners(); }
-void AGloamAIController::Reboot() {}
-void AGloamAIController::UnbindListeners() {}
+
+void AGloamAIController::Reboot() {
+  mIsActive = 1;
+  mRoomsChecked = 0;
+  mRoomsIncomplete = 0;
+  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+  if (!NPC) return;
+  if (NPC->IsDead()) {
+    DespawnPawn();
+  } else if (mAwarenessMindsetManager) {
+    mAwarenessMindsetManager->Reset(NPC->mInitialContainerID);
+  }
+  // The pawn may be gone with the despawn.
+  if (AGloamPawn_NPC* Still = GetGloamPawn_NPC()) {
+    Still->ResetFocusChannel(0);
+    Still->ResetFocusChannel(1);
+  }
+}
+
 void AGloamAIController::CreatePersistentRecord(FGloamAIControllerRecord& /*_OutRecord*/) {}
 void AGloamAIController::ApplyPersistentRecord(const FGloamAIControllerRecord& /*_Record*/) {}
 void AGloamAIController::CreateCheckpointRecord(FGloamAIControllerRecord& _OutRecord) { CreatePersistentRecord(_OutRecord); }
 void AGloamAIController::ApplyCheckpointRecord(const FGloamAIControllerRecord& _Record) { ApplyPersistentRecord(_Record); }
 
-UBOOL AGloamAIController::SetupNPC() { return GetGloamPawn_NPC() != nullptr; }
+UBOOL AGloamAIController::SetupNPC() {
+  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+  if (IsGone(NPC)) return FALSE;
+  // The AI objects, in the order they depend on each other.
+  if (NPC->mEventManager) NPC->mEventManager->Init(NPC);
+  if (NPC->mContainerManager) NPC->mContainerManager->Init(NPC);
+  if (NPC->mKnowledgeHolder) NPC->mKnowledgeHolder->Init(NPC);
+  if (NPC->mDamageSystem) NPC->mDamageSystem->Init(NPC);
+  if (mBehaviorManager) mBehaviorManager->Init(this);
+  if (mActionSelector) mActionSelector->Init(this);
+  if (mReactionManager) mReactionManager->Init(this);
+  if (mLocalDisturbanceManager) mLocalDisturbanceManager->Init(NPC);
+  if (mAwarenessMindsetManager) mAwarenessMindsetManager->Init(this, NPC->mInitialContainerID, mLocalDisturbanceManager);
+  InitKnowledges();
+  return TRUE;
+}
+
 void AGloamAIController::SpawnPawn(FName /*_Name*/) {}
 void AGloamAIController::DespawnPawn() {}
 
@@ -118,7 +279,31 @@ void AGloamAIController::RequestExtraUpdatePass() {
   if (AGloamPawn_NPC* NPC = GetGloamPawn_NPC()) NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_UpdateAgain;
 }
 
-void AGloamAIController::RefreshSmartObjectKnowledge(AActor* /*_SmartObject*/) {}
+void AGloamAIController::RefreshSmartObjectKnowledge(AActor* _SmartObject) {
+  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+  IGloamSmartObjectInterface* Object = InterfaceCast<IGloamSmartObjectInterface>(_SmartObject);
+  if (!NPC || !Object) return;
+  TArray<AActor*> Masters;
+  TArray<AActor*> Slaves;
+  if (Object->IsAMaster()) {
+    Object->GetSlaveList(Slaves);
+    IGloamSmartObjectInterface* FirstSlave = Slaves.Num() > 0 ? InterfaceCast<IGloamSmartObjectInterface>(Slaves[0]) : nullptr;
+    if (FirstSlave) FirstSlave->GetMasterList(Masters);
+  } else if (Object->IsASlave()) {
+    Object->GetMasterList(Masters);
+    IGloamSmartObjectInterface* FirstMaster = Masters.Num() > 0 ? InterfaceCast<IGloamSmartObjectInterface>(Masters[0]) : nullptr;
+    if (FirstMaster) FirstMaster->GetSlaveList(Slaves);
+  } else {
+    Masters.AddItem(_SmartObject);
+  }
+  if (!NPC->mKnowledgeHolder) return;
+  for (const TArray<AActor*>* List : {&Masters, &Slaves}) {
+    for (AActor* Actor : *List) {
+      if (!Actor) continue;
+      if (auto* Knowledge = NPC->mKnowledgeHolder->FindKnowledge<UGAIK_Object>(Actor->GetFName())) Knowledge->ForgetPerceivedAttributes();
+    }
+  }
+}
 
 BYTE AGloamAIController::GetCurrentContainerID() {
   AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
@@ -135,13 +320,52 @@ FGloamAIStance AGloamAIController::GetDesiredStance(FGloamAIStance& _OutStance, 
   return _OutStance;
 }
 
-void AGloamAIController::DestroyAllBehaviors() {}
-void AGloamAIController::ActivateAI() {}
-void AGloamAIController::DeactivateAI() {}
-UBOOL AGloamAIController::AreInteractionsWalkingOrResting() { return TRUE; }
-FLOAT AGloamAIController::GetStowDelay() { return 0.f; }
+void AGloamAIController::DestroyAllBehaviors() {
+  if (mBehaviorManager) mBehaviorManager->DestroyAllBehaviors();
+}
+
+void AGloamAIController::ActivateAI() {
+  if (mActionSelector) mActionSelector->Activate();
+  if (mReactionManager) mReactionManager->OnAIActivated();
+  if (mBehaviorManager) mBehaviorManager->ActivateAllBehaviors();
+  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+  if (!NPC) return;
+  if (NPC->mContainerManager) NPC->mContainerManager->OnAIActivated();
+  NPC->ActivateActionRequests();
+}
+
+void AGloamAIController::DeactivateAI() {
+  if (mActionSelector) mActionSelector->Deactivate();
+  if (mReactionManager) mReactionManager->OnAIDeactivated();
+  if (mBehaviorManager) mBehaviorManager->DeactivateAllBehaviors();
+  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+  if (!NPC) return;
+  if (NPC->mContainerManager) NPC->mContainerManager->OnAIDeactivated();
+  NPC->DeactivateActionRequests();
+}
+
+UBOOL AGloamAIController::AreInteractionsWalkingOrResting() {
+  if (!mBehaviorManager) return TRUE;
+  for (UGloamAIBehavior* Behavior = mBehaviorManager->mRootBehavior; Behavior; Behavior = Behavior->mSubBehavior) {
+    auto* Interact = Cast<UGloamAIBehaviorInteract>(Behavior);
+    if (Interact && !Interact->IsWalkingOrResting()) return FALSE;
+  }
+  return TRUE;
+}
+
+FLOAT AGloamAIController::GetStowDelay() {
+  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+  if (!NPC) return 0.f;
+  FGloamAIStance Desired;
+  GetDesiredStance(Desired, GetCurrentContainerID());
+  const FGloamAIStance Current = NPC->GetCurrentStance();
+  return Current.mFirstHandOut && !Desired.mFirstHandOut ? mStowDelay : 0.f;
+}
+
+// -- Engine hooks -------------------------------------------------------------------------------
 
 void AGloamAIController::PostBeginPlay() {
+  // The actor's own begin play only: no script events, no entry in the world's controller list.
   AActor::PostBeginPlay();
   mIsActive = 1;
   mRoomsChecked = 0;
@@ -161,8 +385,49 @@ void AGloamAIController::UpdatePawnRotation() {
 
 void AGloamAIController::TickSpecial(FLOAT _DeltaSeconds) { AController::TickSpecial(_DeltaSeconds); }
 
-UBOOL AGloamAIController::IsReadyForInitialization() { return Super::IsReadyForInitialization(); }
+UBOOL AGloamAIController::IsReadyForInitialization() {
+  if (IsGone(GetGloamPawn_NPC())) {
+    SpawnPawn(NAME_None);
+    if (IsGone(GetGloamPawn_NPC())) return FALSE;
+  }
+  if (!Super::IsReadyForInitialization()) return FALSE;
+  if (!mIsSetUp) {
+    mIsSetUp = SetupNPC() ? 1 : 0;
+    if (!mIsSetUp) return FALSE;
+    if (AGloamPawn_NPC* NPC = GetGloamPawn_NPC()) NPC->mNPCFlags3 |= AGloamPawn_NPC::NPCFLAGS3_AIInitialised;
+  }
+  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+  if (IsGone(NPC) || !NPC->bInitialized || !NPC->IsReadyForInitialization()) return FALSE;
+  if (AWaypointNPCSpawnerBase* Spawner = mSpawnPoint ? mSpawnPoint->GetOwnerSpawner() : nullptr) Spawner->NotifyPawnReady(NPC);
+  return TRUE;
+}
 
-void AGloamAIController::ClearComponents() { Super::ClearComponents(); }
+void AGloamAIController::ClearComponents() {
+  // While being collected its AI objects may be going too: only the engine's part then.
+  if (!HasAnyFlags(RF_Unreachable)) {
+    if (mActionSelector) mActionSelector->Reset();
+    if (mBehaviorManager) {
+      mBehaviorManager->DestroyAllBehaviors();
+      mBehaviorManager->mPendingBehaviors.Empty();
+      mBehaviorManager->mStartedBehaviors.Empty();
+      mBehaviorManager->mDetachedBehaviors.Empty();
+      mBehaviorManager->mListeners.Empty();
+      mBehaviorManager->mBehaviorListeners.Empty();
+    }
+    UnbindListeners();
+    AGloamGameInfo* Game = GCurrentGameInfo;
+    AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+    if (Game && Game->AIManager && NPC) Game->AIManager->UnregisterPawn(NPC);
+  }
+  Super::ClearComponents();
+  // Destroyed through its world (which does nothing more while it destroys it already); not while
+  // the world itself goes.
+  UWorld* World = GetWorld();
+  if (World && !World->IsCleanedUp() && !bDeleteMe && !HasAnyFlags(RF_Unreachable)) Destroy();
+}
 
-void AGloamAIPuppetController::UpdateAI(FLOAT /*_DeltaTime*/) {}
+void AGloamAIPuppetController::UpdateAI(FLOAT _DeltaTime) {
+  if (!GetGloamPawn_NPC()) return;
+  if (mBehaviorManager) mBehaviorManager->Update(_DeltaTime);
+  PostUpdateAI();
+}

@@ -1,6 +1,8 @@
 #include "GloamAIReactionManager.h"
 
 #include "GloamAIController.h"
+#include "GloamAIManager.h"
+#include "GloamGameInfo.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamAIReactionManager) {
@@ -22,4 +24,19 @@ IMPLEMENT_STRUCT(FGloamAIReactionScale, GloamGame) {
 
 IMPLEMENT_CLASS(UGloamAIReactionRuleSet) { PROPERTY(mScales, CPF_Edit); }
 
-UBOOL UGloamAIReactionRuleSet::Lookup(BYTE /*_Activity*/, FLOAT& /*_OutFactor*/, FLOAT /*_Distance*/) const { return FALSE; }
+UBOOL UGloamAIReactionRuleSet::Lookup(BYTE _Activity, FLOAT& _OutFactor, FLOAT _Distance) const {
+  const UGloamAIManager* AIManager = GCurrentGameInfo ? GCurrentGameInfo->AIManager : nullptr;
+  if (!AIManager || !AIManager->mHero) return FALSE;
+  for (const FGloamAIReactionScale& Scale : mScales) {
+    if (!Scale.mActivities.ContainsItem(_Activity)) continue;
+    // The first row holding the activity decides, with or without a band.
+    for (const FGloamAIReactionBand& Band : Scale.mBands) {
+      if (Band.mMinDistance <= _Distance && _Distance < Band.mMaxDistance) {
+        _OutFactor = Band.mFactor;
+        return TRUE;
+      }
+    }
+    return FALSE;
+  }
+  return FALSE;
+}

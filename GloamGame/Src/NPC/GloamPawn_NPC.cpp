@@ -130,10 +130,10 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_INT(mNPCFlags3, CPF_Transient);
   PROPERTY(mOverrideState, CPF_Transient);
   PROPERTY(mInitialContainerID, CPF_Transient);
+  PROPERTY(mHandStates, CPF_Transient);
   // What the planner's symbols read.
   PROPERTY(mCurrentInteractionName, CPF_Transient);
   PROPERTY_INT(mCurrentInteractionFlags, CPF_Transient);
-  PROPERTY(mPropInHand, CPF_Transient);
   NATIVE(OnContainerChanged);
 }
 
@@ -336,6 +336,14 @@ UBOOL AGloamPawn_NPC::IsInRoom(INT _RoomID) const {
 
 // ----------------------------------------------------------------------------------------------
 // Its AI: the controller's update passes.
+
+FGloamAIStance AGloamPawn_NPC::GetCurrentStance() const {
+  FGloamAIStance Stance;
+  Stance.mStance = (BYTE)mStage;
+  Stance.mFirstHandOut = mHandStates[0] == 1;
+  Stance.mSecondHandOut = mHandStates[1] == 1;
+  return Stance;
+}
 
 void AGloamPawn_NPC::OnContainerChanged(BYTE /*_PreviousContainer*/, BYTE /*_NewContainer*/, APawn* /*_Pawn*/) {}
 

@@ -66,8 +66,8 @@ public:
     ++mCompletions;
     UGloamAIBehavior::OnCompleted(_Result);
   }
-  void OnAnimEnd(const FGloamAnimEndRecord& _Record, FLOAT _PlayedTime, FLOAT _ExcessTime) override {
-    Log("anim " + std::string(*_Record.mAnimName.ToString()) + " " + std::to_string((int)_PlayedTime) + " " +
+  void OnAnimEnd(const FAnimNotifyEventRecord& _Record, FLOAT _PlayedTime, FLOAT _ExcessTime) override {
+    Log("anim " + std::string(*_Record.EventName.ToString()) + " " + std::to_string((int)_PlayedTime) + " " +
         std::to_string((int)_ExcessTime));
   }
   void Refresh() override { Log("refresh"); }
@@ -560,8 +560,8 @@ TEST_F(GloamAIBehaviorManagerTest, TheBroadcastsAndAnimationEndsReachTheStartedB
   Manager->RefreshAllBehaviors();
   Manager->ActivateAllBehaviors();
   Manager->DeactivateAllBehaviors();
-  FGloamAnimEndRecord Record;
-  Record.mAnimName = FName(TEXT("Wave"));
+  FAnimNotifyEventRecord Record;
+  Record.EventName = FName(TEXT("Wave"));
   Manager->OnAnimEnd(Record, 2.f, 3.f);
   EXPECT_EQ(GBMLog, (FLines{"refresh R", "refresh S", "activated R", "activated S", "deactivated R", "deactivated S",
                           "anim Wave 2 3 R", "anim Wave 2 3 S"}));

@@ -1,0 +1,5 @@
+#include "GloamAIObjectKnowledge.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGAIK_Object) {}
