@@ -497,8 +497,6 @@ public:
   void PushAIConfigValue(UObject* _Value);
   void PopAIConfigValue();
   void ClearAIConfigValues();
-  // The last pushed value; none when nothing is pushed.
-  UObject* GetPushedAIConfigValue() const { return mPushedValues.Num() > 0 ? mPushedValues.Last() : nullptr; }
   // Group roles.
   void SetGroupRoleRequest(BYTE _Role, INT _Source);
   void ClearGroupRoleRequest(INT _Source);

@@ -7,6 +7,7 @@
 #include "GSODoor.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIController.h"
+#include "GloamAIDisturbance.h"
 #include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamBarkParams.h"
@@ -20,6 +21,7 @@
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPoolableObject.h"
 #include "GloamAudioPortal.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObjectSystemComponent.h"
@@ -175,6 +177,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(Stage);
   PROPERTY(mGlobalDisturbancesManager);
   PROPERTY(AlertManager);
+  PROPERTY(mPoolManager);
   PROPERTY(mRoomLookup, CPF_Transient);
   PROPERTY(mDoorActedOn, CPF_Transient);
   PROPERTY(mDoorProgress, CPF_Transient);
@@ -228,6 +231,11 @@ void UGloamAIManager::CreateSubObjects() {
     mGlobalDisturbancesManager = ConstructObject<UGloamAIGlobalDisturbancesManager>(GetTransientPackage());
     mGlobalDisturbancesManager->Initialize(this);
   }
+  if (!mPoolManager) {
+    mPoolManager = ConstructObject<UGGA_PoolManager>(GetTransientPackage());
+    // The planner's plan and action classes join the pool when the planner is there.
+    mPoolManager->Initialize(nullptr, TArray<UClass*>());
+  }
   // The alert raise of the smart objects' actions.
   if (!AlertManager) {
     AlertManager = ConstructObject<UGloamAIAlertManager>(GetTransientPackage());
@@ -253,6 +261,7 @@ void UGloamAIManager::BeginDestroy() {
   mNPCsOfSecondKind.Empty();
   mPlayers.Empty();
   mHero = nullptr;
+  if (mPoolManager) mPoolManager->Reset();
   mRoomLookup = nullptr;
   Super::BeginDestroy();
 }
@@ -358,9 +367,25 @@ void UGloamAIManager::EnableAnimNavigation(UBOOL _bEnable) {
   mOptionFlags = _bEnable ? (mOptionFlags | OPTION_AnimNavigation) : (mOptionFlags & ~OPTION_AnimNavigation);
 }
 
-void UGloamAIManager::OnDataTrackingStartedDelegate() {}
+void UGloamAIManager::OnDataTrackingStartedDelegate() {
+  // A controller's activation may change the register: walk a copy.
+  const TArray<APawn*> Pawns = mNPCs;
+  for (APawn* Pawn : Pawns) {
+    AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn);
+    if (!NPC) continue;
+    NPC->OnDataTrackingStartedDelegate();
+    if (AGloamAIController* Controller = Cast<AGloamAIController>(NPC->Controller)) Controller->ActivateAI();
+  }
+}
 
-void UGloamAIManager::OnDataTrackingEndedDelegate() {}
+void UGloamAIManager::OnDataTrackingEndedDelegate() {
+  const TArray<APawn*> Pawns = mNPCs;
+  for (APawn* Pawn : Pawns) {
+    AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn);
+    if (!NPC || NPC->IsPendingKillActor()) continue;
+    if (AGloamAIController* Controller = Cast<AGloamAIController>(NPC->Controller)) Controller->DeactivateAI();
+  }
+}
 
 // == Each frame ============================================================================================
 
@@ -600,7 +625,7 @@ void UGloamAIManager::NotifyStage(AActor* _Actor) {
 void UGloamAIManager::SetActivity(BYTE _ActivityID, UBOOL _bFlag, UObject* _Disturbance) {
   mActivityID = _ActivityID;
   mOptionFlags = _bFlag ? (mOptionFlags | OPTION_ActivityFlag) : (mOptionFlags & ~OPTION_ActivityFlag);
-  (void)_Disturbance;
+  if (UGloamAIDisturbance* Disturbance = Cast<UGloamAIDisturbance>(_Disturbance)) Disturbance->Mark(!_bFlag);
 }
 
 UBOOL UGloamAIManager::IsAnyNPCNear(const FVector& _Point, FLOAT _Radius, const TArray<APawn*>& _Excluded) const {
@@ -892,6 +917,7 @@ void UGloamAIManager::ResetSituations() {
 // == Checkpoints and map changes ===============================================================================
 
 void UGloamAIManager::PreLoadCheckpoint() {
+  if (mPoolManager) mPoolManager->Reset();
   mHero = nullptr;
   if (Stage) Stage->PreLoadCheckpoint();
   if (mGlobalDisturbancesManager) mGlobalDisturbancesManager->Clear();

@@ -31,7 +31,7 @@ protected:
   template <class T> T* SpawnAIActor(const FVector& _At, INT _RoomID, const FGuid& _Guid = FGuid()) {
     T* Made = Cast<T>(UObject::StaticConstructObject(T::StaticClass(), UObject::GetTransientPackage(), NAME_None, RF_ArchetypeObject));
     Made->mRoomID = _RoomID;
-    Made->mAIActorFlags = AGloamAIActor::AIACTOR_BelongsToRoom;
+    Made->mBelongsToRoom = 1;
     if constexpr (requires { Made->mGuid; }) Made->mGuid = _Guid;
     T* Spawned = Cast<T>(Level->GetWorld()->SpawnActor(T::StaticClass(), NAME_None, _At, FRotator(), Made));
     return Spawned;
@@ -65,7 +65,7 @@ TEST_F(AIActorsTest, AnActorFromAnOldPackageIsMarkedWithItsVersionAndItsPackageD
     FObjectReader Reader(Bytes);
     Reader.SetLicenseeVer(Version);
     Loaded->Serialize(Reader);
-    EXPECT_EQ(Loaded->LoadedOldVersion(), Version < 51) << Version;
+    EXPECT_EQ((UBOOL)Loaded->mLoadedOldVersion, Version < 51) << Version;
     EXPECT_EQ(Loaded->mLoadedVersion, Version < 51 ? Version : 0) << Version;
     EXPECT_EQ(Loaded->GetOutermost()->IsDirty(), Version < 51) << Version;
   }

@@ -11,6 +11,10 @@
 #include "UnPackage.h"
 
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
+#include "GloamAIController.h"
+#include "GloamAIDisturbance.h"
+#include "GloamAIEventManager.h"
+#include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "3C/Gloam3CComponentManager.h"
@@ -48,6 +52,18 @@ public:
 };
 IMPLEMENT_CLASS(UAIManagerTestBehavior) { IMPLEMENTS(IGloamBarkRequestListenerInterface); }
 
+// A controller that counts its activations.
+class AAIManagerTestController : public AGloamAIController {
+  DECLARE_CLASS(AAIManagerTestController, AGloamAIController, 0, GloamAIManagerTest)
+
+public:
+  INT Activated = 0;
+  INT Deactivated = 0;
+  void ActivateAI() override { ++Activated; }
+  void DeactivateAI() override { ++Deactivated; }
+};
+IMPLEMENT_CLASS(AAIManagerTestController) {}
+
 namespace {
 
 constexpr DWORD AIBusyBit = 1u << 3;
@@ -59,6 +75,7 @@ protected:
     UObject::StaticRegisterNativePackage(TEXT("GloamAIManagerTest"), [](FNativePackageContents& P) {
       P.Class<UAIManagerTestListener>();
       P.Class<UAIManagerTestBehavior>();
+      P.Class<AAIManagerTestController>();
     });
     Game = StartGame();
     ASSERT_NE(Game, nullptr);
@@ -613,6 +630,91 @@ TEST_F(GloamAIManagerTest, ARoomTakesAsManyObjectsAsItsCapacityAndACountedObject
   EXPECT_TRUE(Manager->CanEnterRoom(NPCs[2], Objects[2]));
   Manager->PostCommitMapChange();
   EXPECT_EQ(Manager->mRoomOccupancy.Num(), 0);
+}
+
+TEST_F(GloamAIManagerTest, DataTrackingActivatesAndDeactivatesEveryRegisteredNPCsController) {
+  Manager->mNPCs.Empty();
+  AGloamPawn_NPC* NPCs[2];
+  for (INT i = 0; i < 2; ++i) {
+    NPCs[i] = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(200.f * (i + 1), 0, 100), 34.f, 86.f, NAME_None,
+                                                    AGloamPawn_NPC::StaticClass(), AAIManagerTestController::StaticClass()));
+    ASSERT_NE(NPCs[i], nullptr);
+    ASSERT_NE(Cast<AAIManagerTestController>(NPCs[i]->Controller), nullptr);
+    Manager->RegisterPawn(NPCs[i]);
+  }
+  // A hero among them has no AI to start.
+  AGloamPawn_Hero* Hero = SpawnHero(FVector(0, 0, 100));
+  Manager->RegisterPawn(Hero);
+  Manager->OnDataTrackingStartedDelegate();
+  Manager->OnDataTrackingEndedDelegate();
+  Manager->OnDataTrackingEndedDelegate();
+  for (AGloamPawn_NPC* NPC : NPCs) {
+    const AAIManagerTestController* Controller = Cast<AAIManagerTestController>(NPC->Controller);
+    EXPECT_EQ(Controller->Activated, 1);
+    EXPECT_EQ(Controller->Deactivated, 2);
+  }
+}
+
+TEST_F(GloamAIManagerTest, AnNPCWithALiveAIControllerThatLeavesIsToldToTheSTAGE) {
+  AGloamPawn_NPC* WithAI = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(200, 0, 100), 34.f, 86.f, NAME_None,
+                                                                 AGloamPawn_NPC::StaticClass(), AAIManagerTestController::StaticClass()));
+  AGloamPawn_NPC* Without = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(400, 0, 100), 34.f, 86.f, NAME_None,
+                                                                  AGloamPawn_NPC::StaticClass()));
+  ASSERT_TRUE(WithAI && Without);
+  Manager->RegisterPawn(WithAI);
+  Manager->RegisterPawn(Without);
+  Manager->Stage->RegisterNPC(WithAI);
+  Manager->Stage->RegisterNPC(Without);
+  Manager->UnregisterPawn(Without);
+  EXPECT_TRUE(Manager->Stage->mNPCs.ContainsItem(Without)) << "no AI controller: the STAGE is not told";
+  Manager->UnregisterPawn(WithAI);
+  EXPECT_FALSE(Manager->Stage->mNPCs.ContainsItem(WithAI));
+  EXPECT_FALSE(Manager->mNPCs.ContainsItem(WithAI));
+}
+
+TEST_F(GloamAIManagerTest, TheActivitySetterKeepsTheIdAndMarksTheDisturbanceWithTheFlagsOpposite) {
+  UGloamAIDisturbance* Disturbance = ConstructObject<UGloamAIDisturbance>(Level->GetPackage());
+  Manager->SetActivity(7, FALSE, Disturbance);
+  EXPECT_EQ(Manager->mActivityID, 7);
+  EXPECT_EQ(Manager->mOptionFlags & UGloamAIManager::OPTION_ActivityFlag, 0u);
+  EXPECT_TRUE(Disturbance->bMarked);
+  Manager->SetActivity(9, TRUE, Disturbance);
+  EXPECT_EQ(Manager->mActivityID, 9);
+  EXPECT_NE(Manager->mOptionFlags & UGloamAIManager::OPTION_ActivityFlag, 0u);
+  EXPECT_FALSE(Disturbance->bMarked);
+  Manager->SetActivity(1, FALSE, nullptr);
+  EXPECT_EQ(Manager->mOptionFlags & UGloamAIManager::OPTION_ActivityFlag, 0u);
+  // The alert level, and the previous one the tick keeps.
+  Manager->SetAlertLevel(2);
+  Manager->Tick(0.1f);
+  Manager->SetAlertLevel(3);
+  EXPECT_EQ(Manager->mPreviousAlertLevel, 2);
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Manager->mPreviousAlertLevel, 3);
+}
+
+TEST_F(GloamAIManagerTest, TheSTAGERoutesAStimulusToTheNPCsEventManager) {
+  AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(200, 0, 100), 34.f, 86.f, NAME_None,
+                                                              AGloamPawn_NPC::StaticClass()));
+  ASSERT_NE(NPC, nullptr);
+  UGloamAIEventStimulus* Stimulus = ConstructObject<UGloamAIEventStimulus>(Level->GetPackage());
+  Manager->Stage->ReceiveStimulus(Stimulus, NPC);  // no event manager yet: nothing happens
+  NPC->mEventManager = ConstructObject<UGloamAIEventManager>(NPC);
+  NPC->mEventManager->Init(NPC);
+  Manager->Stage->ReceiveStimulus(Stimulus, NPC);
+  EXPECT_TRUE(NPC->mEventManager->HasStimuli());
+}
+
+TEST_F(GloamAIManagerTest, WithoutADoorActedOnTheDoorBitIsClear) {
+  Manager->mOptionFlags = UGloamAIManager::OPTION_DoorCheck | UGloamAIManager::OPTION_HeroOnDoor;
+  Manager->mDoorActedOn = nullptr;
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Manager->mOptionFlags, (DWORD)UGloamAIManager::OPTION_DoorCheck);
+  EXPECT_EQ(Manager->mDoorActedOn, nullptr);
+  // Nor with the check switched off.
+  Manager->mOptionFlags = UGloamAIManager::OPTION_HeroOnDoor;
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Manager->mOptionFlags, 0u);
 }
 
 TEST(GloamAIManagerTestMapTest, TwoSecondsInTheHeroStandsStillUprightAndNearHisNavigationPoint) {
