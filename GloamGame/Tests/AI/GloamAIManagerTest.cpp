@@ -1,6 +1,7 @@
-// The AI manager's hero tracking (distance and height flags, the activity code), its pacing
-// (event cooldowns, the bark budget, reaction delays, ranges, tokens, engine holds), its map-change
-// reset and the behaviour base's bark release.
+// The AI manager: its registers (pawns, the hero, players, AI actors by GUID), its tick (cooldowns,
+// the hero's flags and activity code, the activity clock, expiring entries), its rooms and timed
+// values, its sub-managers; its pacing (event cooldowns, the bark budget, reaction delays, ranges,
+// tokens, engine holds), its map-change reset and the behaviour base's bark release.
 #include "WorldLifeTestSupport.h"
 #include "TestMapSupport.h"
 
@@ -15,6 +16,8 @@
 #include "GloamAIDisturbance.h"
 #include "GloamAIEventManager.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamAIAlertManager.h"
+#include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "3C/Gloam3CComponentManager.h"
@@ -24,6 +27,8 @@
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPoolableObject.h"
+#include "GloamKynapseRoom.h"
 #include "GloamPlayerController.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
@@ -715,6 +720,28 @@ TEST_F(GloamAIManagerTest, WithoutADoorActedOnTheDoorBitIsClear) {
   Manager->mOptionFlags = UGloamAIManager::OPTION_HeroOnDoor;
   Manager->Tick(0.1f);
   EXPECT_EQ(Manager->mOptionFlags, 0u);
+}
+
+TEST_F(GloamAIManagerTest, TheSubManagersAreMadeOnceKnowTheManagerAndACheckpointLoadClearsThem) {
+  ASSERT_TRUE(Manager->Stage && Manager->mGlobalDisturbancesManager && Manager->AlertManager && Manager->mPoolManager);
+  EXPECT_EQ(Manager->Stage->mManager, Manager);
+  ASSERT_NE(Manager->Stage->mActivityMap, nullptr);
+  EXPECT_EQ(Manager->Stage->mActivityMap->mManager, Manager);
+  EXPECT_EQ(Manager->mGlobalDisturbancesManager->mManager, Manager);
+  EXPECT_EQ(Manager->AlertManager->mManager, Manager);
+  EXPECT_EQ(Manager->GetRoomLookup(), Game->RoomSystem);
+  UGloamAISTAGE* const Stage = Manager->Stage;
+  UGGA_PoolManager* const Pool = Manager->mPoolManager;
+  Manager->CreateSubObjects();
+  EXPECT_EQ(Manager->Stage, Stage);
+  EXPECT_EQ(Manager->mPoolManager, Pool);
+
+  UGloamAIDisturbance* Disturbance = ConstructObject<UGloamAIDisturbance>(Level->GetPackage());
+  Manager->mGlobalDisturbancesManager->mDisturbances.AddItem(Disturbance);
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Manager->mGlobalDisturbancesManager->GetNumGlobalDisturbances(), 1) << "the update keeps a live one";
+  Manager->PreLoadCheckpoint();
+  EXPECT_EQ(Manager->mGlobalDisturbancesManager->GetNumGlobalDisturbances(), 0);
 }
 
 TEST(GloamAIManagerTestMapTest, TwoSecondsInTheHeroStandsStillUprightAndNearHisNavigationPoint) {
