@@ -10,6 +10,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
 #include "TestLevelBuilder.h"
+#include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
 #include "UnPackage.h"
@@ -168,11 +169,12 @@ protected:
     });
     Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
     Level.Build();
-    NPC = Level.Spawn<AGloamPawn_NPC>(FVector(0, 0, 90));
-    AI = Level.Spawn<AGloamAIController>(FVector(0, 0, 90));
-    ASSERT_TRUE(NPC && AI);
-    AI->Pawn = NPC;
-    NPC->Controller = AI;
+    NPC = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(0, 0, 90), 30.f, 86.f, NAME_None, AGloamPawn_NPC::StaticClass(),
+                                               AGloamAIPuppetController::StaticClass()));
+    ASSERT_TRUE(NPC);
+    AI = Cast<AGloamAIController>(NPC->Controller);
+    ASSERT_TRUE(AI);
+    ASSERT_EQ(AI->GetGloamPawn_NPC(), NPC);
     Manager = ConstructObject<UGloamAIBehaviorManager>(Level.GetPackage());
     Manager->Init(AI);
     GBMLog.clear();
@@ -223,7 +225,7 @@ protected:
     return Result;
   }
 
-  FTestLevelBuilder Level;
+  FTestLevelBuilder Level{TEXT("BehaviorManagerMap")};
   AGloamPawn_NPC* NPC = nullptr;
   AGloamAIController* AI = nullptr;
   UGloamAIBehaviorManager* Manager = nullptr;
