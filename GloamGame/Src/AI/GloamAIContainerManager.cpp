@@ -40,6 +40,22 @@ void UGloamAIContainerManager::UnregisterListener(UGloamAIContainerManagerListen
   mListeners.RemoveItem(_Listener);
 }
 
-void UGloamAIContainerManager::ApplyContainerChangeRequest() {}
+void UGloamAIContainerManager::ApplyContainerChangeRequest() {
+  if (mRequestedContainer == mCurrentContainer) {
+    mRequestPriority = -1;
+    return;
+  }
+  mPreviousContainer = mCurrentContainer;
+  mPreviousPriority = mCurrentPriority;
+  mCurrentContainer = mRequestedContainer;
+  mCurrentPriority = mRequestPriority;
+  mRequestPriority = -1;
+  // By index up to the count at each step: a listener may join or leave while it is told.
+  for (INT Index = 0; Index < mListeners.Num(); ++Index) {
+    if (UGloamAIContainerManagerListener* Listener = mListeners(Index)) {
+      Listener->delegateOnContainerChanged(mPreviousContainer, mCurrentContainer, mOwner);
+    }
+  }
+}
 
 void UGloamAIContainerManager::OnAIActivated() { OnActivateContainer(0, mCurrentContainer); }

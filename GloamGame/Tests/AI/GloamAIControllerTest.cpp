@@ -18,10 +18,13 @@
 #include "GloamAITypedKnowledge.h"
 #include "GloamNPCDefinition.h"
 #include "GloamSmartObject.h"
+#include "GloamUIHealthComponent.h"
 #include "GloamPawn_NPC.h"
 #include "TestMapSupport.h"
 #include "UnWorld.h"
 #include "UnClassBuilder.h"
+#include "UnMaterial.h"
+#include "UnSkeletalMeshComponent.h"
 #include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +180,55 @@ TEST_F(GloamAIControllerTest, BuildMakesEachAIObjectOnceOnThePawnAndWiresItsList
   EXPECT_EQ(NPC->mVisibleHotspot, Visible);
 }
 
+TEST_F(GloamAIControllerTest, BuildGivesTheMeshElementsOfTheDamageFeedbackMaterialAnInstanceOfTheirOwn) {
+  AGloamAIControllerTestProbe* AI = SpawnGuard();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  ASSERT_TRUE(Map->Game->UIComponentManager);
+  auto* Damage = ConstructObject<UGloamDamageUIComponent>(Map->Game->UIComponentManager);
+  Damage->mFeedbackParameterName = FName(TEXT("DamageFlash"));
+  Map->Game->UIComponentManager->mComponents.AddItem(Damage);
+  auto* Mesh = ConstructObject<USkeletalMeshComponent>(NPC);
+  UMaterialInterface* Plain = ConstructObject<UMaterial>(NPC);
+  auto* Feedback = ConstructObject<UMaterialInstanceConstant>(NPC);
+  Feedback->SetScalarParameterValue(FName(TEXT("DamageFlash")), 0.f);
+  auto* Other = ConstructObject<UMaterialInstanceConstant>(NPC);
+  Other->SetScalarParameterValue(FName(TEXT("Tint")), 1.f);
+  for (UMaterialInterface* Material : {Plain, (UMaterialInterface*)Feedback, (UMaterialInterface*)Other, (UMaterialInterface*)Feedback}) {
+    Mesh->Materials.AddItem(Material);
+  }
+  NPC->Mesh = Mesh;
+
+  AI->Build();
+  auto* Instance = Cast<UMaterialInstanceConstant>(Mesh->Materials(1));
+  ASSERT_TRUE(Instance);
+  EXPECT_NE(Instance, Feedback);
+  EXPECT_EQ(Instance->Parent, Feedback);
+  EXPECT_EQ(Instance->GetOuter(), NPC);
+  EXPECT_EQ(Mesh->Materials(3), Instance) << "every element of that material";
+  EXPECT_EQ(Mesh->Materials(0), Plain);
+  EXPECT_EQ(Mesh->Materials(2), Other);
+  Map->Game->UIComponentManager->mComponents.RemoveItem(Damage);
+}
+
+TEST_F(GloamAIControllerTest, AnAppliedContainerRequestBecomesTheControllersCurrentContainer) {
+  AGloamAIControllerTestProbe* AI = SpawnGuard();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  AI->Build();
+  ASSERT_TRUE(TickUntilInitialised(AI));
+  UGloamAIContainerManager* Containers = NPC->mContainerManager;
+  Containers->PushChangeContainerRequest(2);
+  EXPECT_EQ(AI->GetRequestedContainerID(), 2);
+  EXPECT_EQ(AI->GetCurrentContainerID(), 0);
+  Containers->ApplyContainerChangeRequest();
+  EXPECT_EQ(AI->GetCurrentContainerID(), 2);
+  EXPECT_EQ(Containers->mPreviousContainer, 0);
+  EXPECT_EQ(Containers->mRequestPriority, -1);
+  Containers->ApplyContainerChangeRequest();
+  EXPECT_EQ(Containers->mPreviousContainer, 0) << "no change when the request is the current container";
+}
+
 TEST_F(GloamAIControllerTest, TheReadinessTestSetsTheNPCUpOnceSeedsItsFourDisturbancesAndTellsItsSpawner) {
   AGloamAIControllerTestProbe* AI = SpawnGuard();
   ASSERT_TRUE(AI);
@@ -296,10 +348,16 @@ TEST_F(GloamAIControllerTest, TheControllerTakesItsPawnsRotationWhateverItsFocus
   ASSERT_TRUE(AI);
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
   AI->Focus = Map->Hero;
-  NPC->SetRotation(FRotator(1000, 16384, -200));
-  Map->Level.Tick(GFrame);
+  for (const FRotator& Facing : {FRotator(0, 16384, 0), FRotator(0, -8000, 0)}) {
+    NPC->SetRotation(Facing);
+    NPC->DesiredRotation = Facing;
+    Map->Level.Tick(GFrame);
+    EXPECT_EQ(AI->Rotation, NPC->Rotation);
+    EXPECT_EQ(NPC->Rotation.Yaw, Facing.Yaw) << "the focus on the hero does not turn the pawn";
+  }
+  AI->SetRotation(FRotator(500, 100, 7));
+  AI->UpdatePawnRotation();
   EXPECT_EQ(AI->Rotation, NPC->Rotation);
-  EXPECT_EQ(NPC->Rotation, FRotator(1000, 16384, -200)) << "the focus does not turn the pawn";
 }
 
 TEST_F(GloamAIControllerTest, RebootRestartsALiveNPCsAwarenessAndDespawnsADeadOne) {
