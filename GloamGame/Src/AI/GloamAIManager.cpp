@@ -14,11 +14,13 @@
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamHeroStates.h"
+#include "GloamPoolableObject.h"
+#include "Planning/GloamAIPlanner.h"
+#include "Planning/GloamGOAPAction.h"
 #include "GloamInteractionComponent.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
-#include "GloamPoolableObject.h"
 #include "GloamAudioPortal.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObjectSystemComponent.h"
@@ -230,8 +232,10 @@ void UGloamAIManager::CreateSubObjects() {
   }
   if (!mPoolManager) {
     mPoolManager = ConstructObject<UGGA_PoolManager>(GetTransientPackage());
-    // The planner's plan and action classes join the pool when the planner is there.
-    mPoolManager->Initialize(nullptr, TArray<UClass*>());
+    // The planner's plans and its seventeen action classes.
+    TArray<UClass*> ActionClasses;
+    GetGOAPActionClasses(ActionClasses);
+    mPoolManager->Initialize(UGloamAIPlan::StaticClass(), ActionClasses);
   }
   // The alert raise of the smart objects' actions.
   if (!AlertManager) {

@@ -131,6 +131,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mHandStates, CPF_Transient);
   PROPERTY(mQueuedActionRequests, CPF_Transient);
   PROPERTY(mActiveActionRequests, CPF_Transient);
+  // What the planner's symbols read.
+  PROPERTY(mCurrentInteractionName, CPF_Transient);
+  PROPERTY_INT(mCurrentInteractionFlags, CPF_Transient);
   NATIVE(OnContainerChanged);
 }
 
