@@ -35,11 +35,13 @@ struct FGloamBarkParams {
   // The parameter bytes of the kind (mKind): kind 1 its context and value, kind 2 its context,
   // kind 9 four, kinds 14 and 15 one.
   BYTE mKindParams[4] = {0, 0, 0, 0};
-  // Who asks (2: an NPC), the category and the two option bytes the AI's barks set together.
+  // Who asks (the NPC byte), the category and the two option bytes the AI's barks set together.
   BYTE mRequesterKind = 0;
   BYTE mCategory = 0;
   BYTE mOption = 0;
   BYTE mOption2 = 0;
+  // The variant a copied bark is spoken in.
+  BYTE mVariantFlag = 0;
 
   void SetKindOne(BYTE _Context, BYTE _Value);
   void SetKindTwo(BYTE _Context);
@@ -50,9 +52,10 @@ struct FGloamBarkParams {
     mOption = _Option;
     mOption2 = _Option2;
   }
-  // These parameters become the source's, spoken by an NPC (requester kind 2); with _bKeepKind
-  // clear the kind's parameter bytes start over.
-  void CopyForNPC(const FGloamBarkParams& _Source, UBOOL _bKeepKind);
+  // These parameters become the source's, passed on by an NPC: the two NPC marks (category 2,
+  // NPC byte 1), the variant flag given (1 for kinds 4 and 12, which become kind 3 with their
+  // parameter bytes cleared). Answers the source's kind.
+  BYTE CopyForNPC(const FGloamBarkParams& _Source, UBOOL _bVariant);
 
   // A new request bound to the requester's bark-requester interface; null when the requester
   // has none (nobody could speak it). The listener is kept when it hears bark requests (either
@@ -92,6 +95,7 @@ public:
   NOT_REFLECTED BYTE mCategory = 0;
   NOT_REFLECTED BYTE mOption = 0;
   NOT_REFLECTED BYTE mOption2 = 0;
+  NOT_REFLECTED BYTE mVariantFlag = 0;
   // What an NPC's bark is about (CreateNPCBarkRequest), and the alert situation it belongs to with
   // the NPC's role there (0: none).
   UObject* mTarget = nullptr;

@@ -366,6 +366,8 @@ public:
   void EmptyBehaviorPool() { mBehaviorPool.Empty(); }
   // Every NPC pawn but the class default object fills its pool here.
   void PostInitProperties() override;
+  // Its destruction clean-up empties the pool (the collector takes the objects).
+  void PostScriptDestroyed() override;
   // Who hears of its action requests natively: pairs of an object and its native listener (the
   // behaviours that queue requests add themselves). Adding appends, even twice.
   TArray<FScriptInterface> mActionRequestListeners;

@@ -50,12 +50,18 @@ void FGloamBarkParams::SetKindFifteen(BYTE _Param) {
   mKindParams[0] = _Param;
 }
 
-void FGloamBarkParams::CopyForNPC(const FGloamBarkParams& _Source, UBOOL _bKeepKind) {
+BYTE FGloamBarkParams::CopyForNPC(const FGloamBarkParams& _Source, UBOOL _bVariant) {
+  const BYTE SourceKind = _Source.mKind;
   *this = _Source;
-  mRequesterKind = 2;
-  if (!_bKeepKind) {
+  mCategory = 2;
+  mRequesterKind = 1;
+  mVariantFlag = _bVariant ? 1 : 0;
+  if (mKind == 4 || mKind == 12) {
+    mKind = 3;
+    mVariantFlag = 1;
     for (BYTE& Param : mKindParams) Param = 0;
   }
+  return SourceKind;
 }
 
 UGloamAIBarkRequest* FGloamBarkParams::CreateBarkRequest(FGloamBarkParams& _Params, UObject* _Requester, UObject* _Listener) {
@@ -79,6 +85,7 @@ UGloamAIBarkRequest* FGloamBarkParams::CreateBarkRequest(FGloamBarkParams& _Para
   Request->mCategory = _Params.mCategory;
   Request->mOption = _Params.mOption;
   Request->mOption2 = _Params.mOption2;
+  Request->mVariantFlag = _Params.mVariantFlag;
   return Request;
 }
 

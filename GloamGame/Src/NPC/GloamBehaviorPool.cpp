@@ -108,6 +108,11 @@ void AGloamPawn_NPC::PostInitProperties() {
   if (!HasAnyFlags(RF_ClassDefaultObject)) FillBehaviorPool();
 }
 
+void AGloamPawn_NPC::PostScriptDestroyed() {
+  EmptyBehaviorPool();
+  Super::PostScriptDestroyed();
+}
+
 void AGloamPawn_NPC::AddActionRequestListenerPair(UObject* _Object, IGloamPawnActionRequestListenerInterface* _Listener) {
   if (_Object && _Listener) mActionRequestListeners.AddItem(FScriptInterface(_Object, _Listener));
 }

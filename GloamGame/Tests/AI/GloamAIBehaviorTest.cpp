@@ -283,4 +283,33 @@ TEST_F(GloamAIBehaviorTest, TheBarksEndReachesItsBehaviourListenerWhichForgetsIt
   EXPECT_EQ(Idle->mState, UGloamBarkRequestBase::BARKSTATE_Queued);
 }
 
+TEST(GloamBarkParamsTest, TheNPCCopyMarksItAndTurnsKindsFourAndTwelveIntoThree) {
+  struct FCase {
+    BYTE Kind;
+    UBOOL bVariant;
+    BYTE CopiedKind;
+    BYTE VariantFlag;
+    BYTE FirstParam;
+  } const Cases[] = {{1, FALSE, 1, 0, 7}, {1, TRUE, 1, 1, 7}, {4, FALSE, 3, 1, 0}, {12, FALSE, 3, 1, 0}};
+  for (const FCase& Case : Cases) {
+    FGloamBarkParams Source;
+    Source.SetKindOne(7, 9);
+    Source.mKind = Case.Kind;
+    Source.SetOptions(4, 1);
+    FGloamBarkParams Copy;
+    EXPECT_EQ(Copy.CopyForNPC(Source, Case.bVariant), Case.Kind);
+    EXPECT_EQ(Copy.mKind, Case.CopiedKind) << (int)Case.Kind;
+    EXPECT_EQ(Copy.mVariantFlag, Case.VariantFlag) << (int)Case.Kind;
+    EXPECT_EQ(Copy.mKindParams[0], Case.FirstParam) << (int)Case.Kind;
+    EXPECT_EQ(Copy.mCategory, 2);
+    EXPECT_EQ(Copy.mRequesterKind, 1);
+    EXPECT_EQ(Copy.mOption, 4);
+    EXPECT_EQ(Copy.mOption2, 1);
+  }
+  FGloamBarkParams Two;
+  Two.SetKindTwo(5);
+  EXPECT_EQ(Two.mKind, 2);
+  EXPECT_EQ(Two.mKindParams[0], 5);
+}
+
 }  // namespace

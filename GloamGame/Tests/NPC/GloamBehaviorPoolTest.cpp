@@ -195,10 +195,11 @@ TEST_F(GloamBehaviorPoolTest, RequestsThePoolCannotServeConstructNewObjects) {
   ASSERT_TRUE(InPackage);
   EXPECT_NE(InPackage, Pooled);
   EXPECT_EQ(InPackage->GetOuter(), Package);
-  // A pawn whose pool is gone: a new object in the pawn.
+  // A pawn torn down has no pool any more: a new object in the pawn.
   AGloamPawn_NPC* Other = SpawnNPC(FVector(500, 0, 90));
   ASSERT_TRUE(Other);
-  Other->EmptyBehaviorPool();
+  ASSERT_TRUE(Other->Destroy());
+  EXPECT_EQ(Other->mBehaviorPool.Num(), 0);
   UGloamAIBehavior* InPawn = ConstructPooledObject(Other, Class);
   ASSERT_TRUE(InPawn);
   EXPECT_EQ(InPawn->GetOuter(), Other);
