@@ -3,6 +3,7 @@
 #include "GloamAITypedKnowledge.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
+#include "UnPawn.h"
 
 IMPLEMENT_CLASS(UGloamAIKnowledgeHolderListener) {
   DELEGATE(OnKnowledgeAdded);

@@ -6,6 +6,7 @@
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawn_NPCListeners.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnPawn.h"
@@ -258,7 +259,9 @@ void UGAIK_NPC::Clear() {
 }
 
 void UGAIK_NPC::UnregisterStateListener() {
-  // The state-changed registry of the known NPC comes with its listener registries.
+  AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(mActor);
+  auto* Listener = Cast<UGloamPawn_NPCStateChangedListener>(mStateListener);
+  if (NPC && Listener) NPC->RemoveStateChangedListener(Listener);
   mStateListener = nullptr;
 }
 
@@ -269,7 +272,13 @@ void UGAIK_NPC::SetActor(AActor* _Actor, UBOOL _bMoveMarker) {
     mActor = _Actor;
     if (_bMoveMarker && _Actor) SetLocation(_Actor->Location);
   }
-  if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(mActor)) mKey = NPC->GetFName();
+  if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(mActor)) {
+    auto* Listener = ConstructObject<UGloamPawn_NPCStateChangedListener>(this);
+    Listener->__OnOverrideStateChanged__Delegate.Bind(this, FName(TEXT("OnOverrideStateChanged")));
+    mStateListener = Listener;
+    NPC->AddStateChangedListener(Listener);
+    mKey = NPC->GetFName();
+  }
 }
 
 void UGAIK_NPC::OnOverrideStateChanged(AGloamPawn_NPC* /*_NPC*/, BYTE /*_PreviousState*/, BYTE _NewState) {
@@ -369,8 +378,10 @@ BYTE UGAIK_Disturbance::GetReachableKind() const {
 }
 
 FLOAT UGAIK_Disturbance::TakeDisturbanceSlot() const {
-  if (!mDisturbance) return 0.f;
-  return 0.f;
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  UGloamAIManager* AI = Game ? Game->AIManager : nullptr;
+  if (!AI || !mDisturbance) return 0.f;
+  return (FLOAT)AI->NextTimedValue(mDisturbance->Type);
 }
 
 UBOOL UGAIK_Disturbance::IsFlaggedForOwner() const {

@@ -5,6 +5,8 @@
 
 #include "GloamSmartObjectInterface.h"
 
+#include "Broadcast/BroadcastPublisher.h"
+
 #include "GloamAIController.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventStimulus.h"
