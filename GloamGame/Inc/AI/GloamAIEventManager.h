@@ -87,6 +87,8 @@ protected:
   AActor* ResolveOwnerNPC() const;
   // Stamps the resolved owner as the event's receiver, when there is one.
   void StampReceiver(UGloamAIEvent* _Event) const;
+  // Every listener still registered, in list order.
+  template <class F> void TellListeners(F&& _Tell);
   // The channel name Init registered (the path name at that time).
   NOT_REFLECTED FString mChannelName;
 };

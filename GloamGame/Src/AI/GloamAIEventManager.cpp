@@ -71,6 +71,15 @@ void UGloamAIEventManager::StampReceiver(UGloamAIEvent* _Event) const {
   if (AActor* Owner = ResolveOwnerNPC()) _Event->mReceiver = Owner;
 }
 
+template <class F> void UGloamAIEventManager::TellListeners(F&& _Tell) {
+  // A copy, so that one leaving while it is told makes no other miss the event; one that left
+  // meanwhile is not told.
+  const TArray<UGloamAIEventManagerListener*> Listeners = mListeners;
+  for (UGloamAIEventManagerListener* Listener : Listeners) {
+    if (Listener && !Listener->IsPendingKill() && mListeners.FindItemIndex(Listener) != INDEX_NONE) _Tell(Listener);
+  }
+}
+
 void UGloamAIEventManager::ReceiveStimulus(UGloamAIEventStimulus* _Stimulus, APawn* _Pawn) {
   if (!mAcceptStimuli || !_Stimulus) return;
   StampReceiver(_Stimulus);
@@ -81,11 +90,7 @@ void UGloamAIEventManager::ReceiveStimulus(UGloamAIEventStimulus* _Stimulus, APa
     UObject* StimulusObject = _Stimulus;
     Record << PawnObject << StimulusObject;
   }
-  // A listener added or removed meanwhile moves the loop's bound.
-  for (INT Index = 0; Index < mListeners.Num(); ++Index) {
-    UGloamAIEventManagerListener* Listener = mListeners(Index);
-    if (Listener && !Listener->IsPendingKill()) Listener->delegateOnNewStimulus(_Stimulus, _Pawn);
-  }
+  TellListeners([&](UGloamAIEventManagerListener* _Listener) { _Listener->delegateOnNewStimulus(_Stimulus, _Pawn); });
 }
 
 void UGloamAIEventManager::ReceiveOverride(UGloamAIEventOverride* _Override, APawn* _Pawn) {
@@ -102,10 +107,7 @@ void UGloamAIEventManager::ReceiveOverride(UGloamAIEventOverride* _Override, APa
   }
   mOverrides.InsertItem(_Override, Position);
   OnOverrideQueued(_Override, _Pawn);
-  for (INT Index = 0; Index < mListeners.Num(); ++Index) {
-    UGloamAIEventManagerListener* Listener = mListeners(Index);
-    if (Listener && !Listener->IsPendingKill()) Listener->delegateOnNewOverride(_Override, _Pawn);
-  }
+  TellListeners([&](UGloamAIEventManagerListener* _Listener) { _Listener->delegateOnNewOverride(_Override, _Pawn); });
 }
 
 UGloamAIEventOverride* UGloamAIEventManager::PopOverride() {
@@ -166,17 +168,19 @@ void UGloamAIEventManager::RemoveListener(UGloamAIEventManagerListener* _Listene
 // -- The STAGE's ----------------------------------------------------------------------------------
 
 UGloamAIEventManager* UGloamAISTAGEEventManager::EventManagerOf(APawn* _Pawn) {
-  // The NPC pawn's own manager comes with its controller's set-up.
-  (void)_Pawn;
-  return nullptr;
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Pawn);
+  return NPC ? NPC->mEventManager : nullptr;
 }
 
+// An event for a pawn without a manager of its own, or whose own manager this is, stays here.
 void UGloamAISTAGEEventManager::ReceiveStimulus(UGloamAIEventStimulus* _Stimulus, APawn* _Pawn) {
   UGloamAIEventManager* Target = EventManagerOf(_Pawn);
   if (Target && Target != this) Target->ReceiveStimulus(_Stimulus, _Pawn);
+  else Super::ReceiveStimulus(_Stimulus, _Pawn);
 }
 
 void UGloamAISTAGEEventManager::ReceiveOverride(UGloamAIEventOverride* _Override, APawn* _Pawn) {
   UGloamAIEventManager* Target = EventManagerOf(_Pawn);
   if (Target && Target != this) Target->ReceiveOverride(_Override, _Pawn);
+  else Super::ReceiveOverride(_Override, _Pawn);
 }

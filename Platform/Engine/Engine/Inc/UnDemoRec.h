@@ -23,7 +23,6 @@
 #pragma once
 
 #include "UnArray.h"
-#include "UnObjArchive.h"
 #include "UnObject.h"
 #include "UnString.h"
 #include "UnURL.h"
@@ -68,19 +67,24 @@ public:
   static void DeliverPacket(const TArray<BYTE>& Packet);
 };
 
-struct FDemoRecChannelRecordBytes {
-  TArray<BYTE> RecordBytes;
-};
-
-// One record of a channel, written like an object archive; it joins the recording (when the
-// engine's demo still records) when it goes out of scope.
-class FDemoRecChannelRecord : private FDemoRecChannelRecordBytes, public FObjectWriter {
+// One record of a channel, written like an object archive (references as path names); it joins
+// the recording (when the engine's demo still records) when it goes out of scope.
+class FDemoRecChannelRecord : public FArchive {
 public:
   explicit FDemoRecChannelRecord(const FString& InChannel);
   ~FDemoRecChannelRecord() override;
 
+  void Serialize(void* V, SQWORD Length) override;
+  SQWORD Tell() override;
+  SQWORD TotalSize() override;
+  FArchive& operator<<(FName& N) override;
+  FArchive& operator<<(UObject*& Object) override;
+
 private:
   FString Channel;
+  TArray<BYTE> Bytes;
+  // An object writer over Bytes.
+  FArchive* Writer = nullptr;
 };
 
 class UDemoRecConnection : public UObject {

@@ -9,6 +9,7 @@
 #include "UnCoreGlobals.h"
 #include "UnEngine.h"
 #include "UnFile.h"
+#include "UnObjArchive.h"
 #include "UnGameViewportClient.h"
 #include "UnLocalPlayer.h"
 #include "UnOutputDevice.h"
@@ -117,12 +118,28 @@ void FDemoRecChannels::DeliverPacket(const TArray<BYTE>& Packet) {
   }
 }
 
-FDemoRecChannelRecord::FDemoRecChannelRecord(const FString& InChannel)
-    : FObjectWriter(RecordBytes), Channel(InChannel) {}
+FDemoRecChannelRecord::FDemoRecChannelRecord(const FString& InChannel) : Channel(InChannel) {
+  ArIsSaving = true;
+  Writer = new FObjectWriter(Bytes);
+}
 
 FDemoRecChannelRecord::~FDemoRecChannelRecord() {
-  if (IsError()) return;
-  if (UDemoRecDriver* Driver = FDemoRecChannels::GetRecordingDriver()) Driver->AddChannelRecord(Channel, RecordBytes);
+  const UBOOL bSound = !IsError() && !Writer->IsError();
+  delete Writer;
+  if (!bSound) return;
+  if (UDemoRecDriver* Driver = FDemoRecChannels::GetRecordingDriver()) Driver->AddChannelRecord(Channel, Bytes);
+}
+
+void FDemoRecChannelRecord::Serialize(void* V, SQWORD Length) { Writer->Serialize(V, Length); }
+SQWORD FDemoRecChannelRecord::Tell() { return Writer->Tell(); }
+SQWORD FDemoRecChannelRecord::TotalSize() { return Writer->TotalSize(); }
+FArchive& FDemoRecChannelRecord::operator<<(FName& N) {
+  *Writer << N;
+  return *this;
+}
+FArchive& FDemoRecChannelRecord::operator<<(UObject*& Object) {
+  *Writer << Object;
+  return *this;
 }
 
 void UDemoRecDriver::AddChannelRecord(const FString& Channel, const TArray<BYTE>& Bytes) {
