@@ -58,6 +58,10 @@ public:
   void RemoveKnowledge(APawn* _NPC, UGAIK_Disturbance* _Knowledge);
   // The NPC's entry flags; null without an entry.
   BYTE* GetNPCEntryFlags(APawn* _NPC);
+
+  // -- The AI manager's activity setter marks the disturbance (added for the AI manager) --
+  NOT_REFLECTED UBOOL bMarked = FALSE;
+  void Mark(UBOOL _bMarked) { bMarked = _bMarked; }
   UBOOL IsActorEntryFlagged(APawn* _NPC) const;
   UBOOL IsOpen() const { return bInvestigated != 1; }
 

@@ -92,6 +92,10 @@ struct FGloamGuidance {
   UBOOL FindSurfacesInSphere(const AActor* _Owner, const FVector& _Center, FLOAT _Radius, TArray<FGloamTraversalEdge>& _Out);
   // The segment and triangle edges that touch the sphere, in list order; FALSE when none.
   UBOOL FindEdgesInSphere(const FVector& _Center, FLOAT _Radius, TArray<const FGloamTraversalEdge*>& _Out) const;
+  // The guidance points (point edges) within the horizontal radius of the position and the half
+  // height above or below it, in list order; mode 0 takes every point. FALSE when none.
+  UBOOL CollectPoints(TArray<const FGloamTraversalEdge*>& _Out, const FVector& _Position, FLOAT _Radius,
+                      FLOAT _HalfHeight, INT _Mode) const;
   // The candidates in the query volume in front of the origin (height window relative to the
   // origin, horizontal reach along the direction, the shape's planes when asked for), each at its
   // edge's point nearest the origin, scored by the scorer and sorted best first; non-zero when any.

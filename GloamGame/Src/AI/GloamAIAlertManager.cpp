@@ -1,6 +1,7 @@
 #include "GloamAIAlertManager.h"
 
 #include "GloamAIEventStimulus.h"
+#include "GloamAIManager.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 

@@ -1,8 +1,13 @@
 #include "GloamAIManager.h"
 
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
+#include "Data/GSOConfigDataKinds.h"
+#include "Data/GSOPropertyHandle.h"
+#include "Data/GSOPropertyValue.h"
+#include "GSODoor.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIController.h"
+#include "GloamAIDisturbance.h"
 #include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamBarkParams.h"
@@ -13,6 +18,11 @@
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPoolableObject.h"
+#include "GloamAudioPortal.h"
+#include "GloamPlayerController.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "Player/GloamTraversalEdge.h"
 #include "Moves/Gloam3CDodge.h"
 #include "Moves/Gloam3CGapJump.h"
 #include "UnActor.h"
@@ -46,6 +56,31 @@ UBOOL IsCountedBark(const UGloamBarkRequestBase* _Request) {
   const UGloamAIBarkRequest* AIRequest = Cast<UGloamAIBarkRequest>(const_cast<UGloamBarkRequestBase*>(_Request));
   if (!AIRequest || AIRequest->GetRequestKind() != 2) return FALSE;
   return AIRequest->mEvent.EventSubKind == 4 || AIRequest->mEvent.EventSubKind == 6;
+}
+
+// A smart object's boolean property of the AI namespace: FALSE when it cannot be read.
+UBOOL ReadAIBoolProperty(AGloamSmartObject* _Object, const TCHAR* _Name, UBOOL& _bOutValue) {
+  static const FName AINamespace(TEXT("AI"));
+  FGSOPropertyHandle Handle;
+  if (!_Object || !_Object->FindProperty(Handle, FName(_Name), AINamespace) || !Handle.IsValid()) return FALSE;
+  const FGSOPropertyValue* Value = Handle.GetValue();
+  if (!Value || Value->GetType() != GSOPROP_Bool) return FALSE;
+  _bOutValue = static_cast<const FGSOPropertyBool*>(Value)->Value != 0;
+  return TRUE;
+}
+
+UBOOL IsLiveActor(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
+
+// A live NPC pawn (not the hero, not dead).
+const AGloamPawn_NPC* AsLiveNPC(const APawn* _Pawn) {
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(const_cast<APawn*>(_Pawn));
+  return NPC && !NPC->IsPendingKillActor() && !NPC->IsDead() ? NPC : nullptr;
+}
+
+// A uniform integer in [_Min, _Max].
+INT RandomIntInRange(INT _Min, INT _Max) {
+  if (_Max <= _Min) return _Min;
+  return _Min + appRand() % (_Max - _Min + 1);
 }
 
 // Vision, hearing and touch off.
@@ -109,7 +144,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mPreviousAlertLevel, CPF_Transient);
   PROPERTY(mbFollowUp, CPF_Transient);
   PROPERTY(mActivityID, CPF_Transient);
-  PROPERTY_INT(mOptionFlags);
+  PROPERTY_INT(mOptionFlags, CPF_Config);
   PROPERTY_INT(mHeroMoveFlags, CPF_Transient);
   PROPERTY_INT(mStateFlags);
   PROPERTY(mUniqueIDCounter, CPF_Transient);
@@ -139,6 +174,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(Stage);
   PROPERTY(mGlobalDisturbancesManager);
   PROPERTY(AlertManager);
+  PROPERTY(mPoolManager);
   PROPERTY(mRoomLookup, CPF_Transient);
   PROPERTY(mDoorActedOn, CPF_Transient);
   PROPERTY(mDoorProgress, CPF_Transient);
@@ -192,6 +228,11 @@ void UGloamAIManager::CreateSubObjects() {
     mGlobalDisturbancesManager = ConstructObject<UGloamAIGlobalDisturbancesManager>(GetTransientPackage());
     mGlobalDisturbancesManager->Initialize(this);
   }
+  if (!mPoolManager) {
+    mPoolManager = ConstructObject<UGGA_PoolManager>(GetTransientPackage());
+    // The planner's plan and action classes join the pool when the planner is there.
+    mPoolManager->Initialize(nullptr, TArray<UClass*>());
+  }
   // The alert raise of the smart objects' actions.
   if (!AlertManager) {
     AlertManager = ConstructObject<UGloamAIAlertManager>(GetTransientPackage());
@@ -210,6 +251,7 @@ void UGloamAIManager::BeginDestroy() {
   mNPCsOfSecondKind.Empty();
   mPlayers.Empty();
   mHero = nullptr;
+  if (mPoolManager) mPoolManager->Reset();
   mRoomLookup = nullptr;
   Super::BeginDestroy();
 }
@@ -315,9 +357,25 @@ void UGloamAIManager::EnableAnimNavigation(UBOOL _bEnable) {
   mOptionFlags = _bEnable ? (mOptionFlags | OPTION_AnimNavigation) : (mOptionFlags & ~OPTION_AnimNavigation);
 }
 
-void UGloamAIManager::OnDataTrackingStartedDelegate() {}
+void UGloamAIManager::OnDataTrackingStartedDelegate() {
+  // A controller's activation may change the register: walk a copy.
+  const TArray<APawn*> Pawns = mNPCs;
+  for (APawn* Pawn : Pawns) {
+    AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn);
+    if (!NPC) continue;
+    NPC->OnDataTrackingStartedDelegate();
+    if (AGloamAIController* Controller = Cast<AGloamAIController>(NPC->Controller)) Controller->ActivateAI();
+  }
+}
 
-void UGloamAIManager::OnDataTrackingEndedDelegate() {}
+void UGloamAIManager::OnDataTrackingEndedDelegate() {
+  const TArray<APawn*> Pawns = mNPCs;
+  for (APawn* Pawn : Pawns) {
+    AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn);
+    if (!NPC || NPC->IsPendingKillActor()) continue;
+    if (AGloamAIController* Controller = Cast<AGloamAIController>(NPC->Controller)) Controller->DeactivateAI();
+  }
+}
 
 // == Each frame ============================================================================================
 
@@ -351,9 +409,28 @@ void UGloamAIManager::TickCooldowns(FLOAT _DeltaSeconds) {
   for (INT i = 0; i < NumCooldowns; ++i) mCooldowns[i] = Min(Max(mCooldowns[i] - _DeltaSeconds, 0.f), Max(Limits[i], 0.f));
 }
 
-void UGloamAIManager::TickSpawnQueue() {}
+void UGloamAIManager::TickSpawnQueue() {
+  mSpawnCount = 0;
+  for (INT Index = 0; Index < mSpawnQueue.Num() && mSpawnCount < mSpawnLimit;) {
+    AActor* Spawner = mSpawnQueue(Index);
+    // A spawner that went away has nothing left to spawn.
+    if (!IsLiveActor(Spawner)) {
+      mSpawnQueue.Remove(Index);
+      continue;
+    }
+    if (SpawnFromSpawner(Spawner)) {
+      ++mSpawnCount;
+      mSpawnQueue.Remove(Index);
+      continue;
+    }
+    ++Index;
+  }
+}
 
-UBOOL UGloamAIManager::SpawnFromSpawner(AActor* /*_Spawner*/) { return FALSE; }
+UBOOL UGloamAIManager::SpawnFromSpawner(AActor* /*_Spawner*/) {
+  // The spawners' own spawn comes with the NPC spawning; until then an entry stays queued.
+  return FALSE;
+}
 
 void UGloamAIManager::UpdateHeroDistanceFlags() {
   if (!mHero) return;
@@ -372,9 +449,45 @@ void UGloamAIManager::UpdateHeroDistanceFlags() {
   if (GetHeroStance(mHero) != mHeroState) mOptionFlags |= OPTION_HeroStateChanged;
 }
 
-void UGloamAIManager::UpdateUnsecuredObjects() { mUnsecuredObjects.Empty(); }
+void UGloamAIManager::UpdateUnsecuredObjects() {
+  mUnsecuredObjects.Empty();
+  for (AActor* Object : mSmartObjects) {
+    UBOOL bSecured = FALSE;
+    if (IsLiveActor(Object) && ReadAIBoolProperty(Cast<AGloamSmartObject>(Object), TEXT("mIsSecured"), bSecured) &&
+        !bSecured) {
+      mUnsecuredObjects.AddItem(Object);
+    }
+  }
+}
 
-void UGloamAIManager::UpdateDoorCheck() {}
+void UGloamAIManager::UpdateDoorCheck() {
+  if (mOptionFlags & OPTION_DoorCheck) {
+    AGSODoor* Door = Cast<AGSODoor>(mDoorActedOn);
+    if (!Door && GetLocalGloamPlayerController() && mHero && mHero->mInteractionComponent) {
+      Door = Cast<AGSODoor>(mHero->mInteractionComponent->mCurrentObject);
+    }
+    if (IsLiveActor(Door)) {
+      if (UGloamSmartObjectSystemComponent* Component = Door->mSystemComponent) {
+        const auto* Occlusion = Cast<UGSOConfigDataSoundOcclusionInstance>(
+            Component->FindConfigData(UGSOConfigDataSoundOcclusion::StaticClass(), NAME_None, TRUE));
+        if (const AGloamAudioPortal* Portal = Occlusion ? Cast<AGloamAudioPortal>(Occlusion->mPortal) : nullptr) {
+          mDoorProgress = Portal->mOcclusion;
+        }
+      }
+      UBOOL bFront = FALSE;
+      UBOOL bBack = FALSE;
+      ReadAIBoolProperty(Door, TEXT("mIsPlayerActionOnFront"), bFront);
+      ReadAIBoolProperty(Door, TEXT("mIsPlayerActionOnBack"), bBack);
+      if (bFront || bBack) {
+        mDoorActedOn = Door;
+        mOptionFlags |= OPTION_HeroOnDoor;
+        return;
+      }
+    }
+  }
+  mOptionFlags &= ~OPTION_HeroOnDoor;
+  mDoorActedOn = nullptr;
+}
 
 void UGloamAIManager::UpdateHeroActivity() {
   mActivityCode = 0;
@@ -433,7 +546,26 @@ void UGloamAIManager::UpdateHeroActivity() {
   }
 }
 
-void UGloamAIManager::UpdateActivityClock(FLOAT /*_DeltaSeconds*/) {}
+void UGloamAIManager::UpdateActivityClock(FLOAT _DeltaSeconds) {
+  static constexpr BYTE NoticeableCodes[] = {1, 2, 3, 4, 5, 8, 13, 17, 21};
+  UBOOL bNoticeable = FALSE;
+  for (BYTE Code : NoticeableCodes) bNoticeable |= (mActivityCode == Code);
+  AGloamPawn_Hero* Pawn = mHero;
+  if (Pawn && Pawn->IsAliveAndWell() && Pawn->m3CStateMode != 2 && bNoticeable) {
+    UBOOL bCounts = Pawn->IsCameraStateInactive();
+    if (!bCounts) {
+      TArray<const FGloamTraversalEdge*> Points;
+      const FVector Extent = Pawn->GetCylinderExtent();
+      Pawn->mGuidance.CollectPoints(Points, Pawn->Location, 3.f * Extent.X, Extent.Z, 0);
+      for (const FGloamTraversalEdge* Point : Points) bCounts |= (Point->Flags & (1u << 4)) != 0;
+    }
+    if (bCounts) {
+      mActivityClock += _DeltaSeconds;
+      return;
+    }
+  }
+  mActivityClock = 0.f;
+}
 
 void UGloamAIManager::TickExpiringEntries(FLOAT _DeltaSeconds) {
   for (INT Index = 0; Index < mExpiringEntries.Num();) {
@@ -483,19 +615,140 @@ void UGloamAIManager::NotifyStage(AActor* _Actor) {
 void UGloamAIManager::SetActivity(BYTE _ActivityID, UBOOL _bFlag, UObject* _Disturbance) {
   mActivityID = _ActivityID;
   mOptionFlags = _bFlag ? (mOptionFlags | OPTION_ActivityFlag) : (mOptionFlags & ~OPTION_ActivityFlag);
-  (void)_Disturbance;
+  if (UGloamAIDisturbance* Disturbance = Cast<UGloamAIDisturbance>(_Disturbance)) Disturbance->Mark(!_bFlag);
 }
 
-UBOOL UGloamAIManager::IsAnyNPCNear(const FVector&, FLOAT, const TArray<APawn*>&) const { return FALSE; }
-UBOOL UGloamAIManager::IsAnyNPCNear2D(const FVector&, FLOAT, const TArray<APawn*>&) const { return FALSE; }
-void UGloamAIManager::GetNPCsNearHero(TArray<APawn*>&, FLOAT) const {}
-void UGloamAIManager::CollectNPCsInBand(TArray<APawn*>&, FLOAT, FLOAT) const {}
-AActor* UGloamAIManager::FindPointOfInterest(const FVector&) const { return nullptr; }
-AActor* UGloamAIManager::GetRandomReportedBurnable() const { return nullptr; }
-INT UGloamAIManager::NextTimedValue(BYTE) { return 0; }
-UBOOL UGloamAIManager::CanEnterRoom(APawn*, AActor*) const { return TRUE; }
-void UGloamAIManager::AddToRoom(AActor*, APawn*) {}
-void UGloamAIManager::RemoveFromRoom(APawn*) {}
+UBOOL UGloamAIManager::IsAnyNPCNear(const FVector& _Point, FLOAT _Radius, const TArray<APawn*>& _Excluded) const {
+  const FLOAT RadiusSquared = Square(_Radius);
+  for (APawn* Pawn : mNPCs) {
+    if (!IsLiveActor(Pawn) || !Pawn->IsA(AGloamPawn_NPC::StaticClass()) || _Excluded.ContainsItem(Pawn)) continue;
+    if ((Pawn->Location - _Point).SizeSquared() < RadiusSquared) return TRUE;
+  }
+  return FALSE;
+}
+
+UBOOL UGloamAIManager::IsAnyNPCNear2D(const FVector& _Point, FLOAT _Radius, const TArray<APawn*>& _Excluded) const {
+  const FLOAT RadiusSquared = Square(_Radius);
+  for (APawn* Pawn : mNPCs) {
+    if (!AsLiveNPC(Pawn) || _Excluded.ContainsItem(Pawn)) continue;
+    if (Square(Pawn->Location.X - _Point.X) + Square(Pawn->Location.Y - _Point.Y) < RadiusSquared) return TRUE;
+  }
+  return FALSE;
+}
+
+void UGloamAIManager::GetNPCsNearHero(TArray<APawn*>& _Out, FLOAT _Radius) const {
+  if (!mHero) return;
+  const FLOAT RadiusSquared = Square(_Radius);
+  for (APawn* Pawn : mNPCs) {
+    if (!AsLiveNPC(Pawn)) continue;
+    if ((Pawn->Location - mHero->Location).SizeSquared() <= RadiusSquared) _Out.AddItem(Pawn);
+  }
+}
+
+void UGloamAIManager::CollectNPCsInBand(TArray<APawn*>& _Out, FLOAT _Outer, FLOAT _Inner) const {
+  if (!mHero) return;
+  for (APawn* Pawn : mNPCs) {
+    // Override state 6 is death.
+    if (!AsLiveNPC(Pawn)) continue;
+    const FLOAT DistanceSquared = (Pawn->Location - mHero->Location).SizeSquared();
+    if (DistanceSquared > Square(_Inner) && DistanceSquared <= Square(_Outer)) _Out.AddItem(Pawn);
+  }
+}
+
+AActor* UGloamAIManager::FindPointOfInterest(const FVector& _Point) const {
+  for (AActor* Point : mPointsOfInterest) {
+    if (Point && Square(Point->Location.X - _Point.X) + Square(Point->Location.Y - _Point.Y) <= Square(100.f)) return Point;
+  }
+  return nullptr;
+}
+
+AActor* UGloamAIManager::GetRandomReportedBurnable() const {
+  return mReportedBurnables.Num() > 0 ? mReportedBurnables(appRand() % mReportedBurnables.Num()) : nullptr;
+}
+
+INT UGloamAIManager::NextTimedValue(BYTE _ID) {
+  // The id's bounds are its entry of the settings' range table.
+  const FLOAT MinValue = Settings && Settings->RangeTable.IsValidIndex(_ID) ? Settings->RangeTable(_ID).Min : 0.f;
+  const FLOAT MaxValue = Settings && Settings->RangeTable.IsValidIndex(_ID) ? Settings->RangeTable(_ID).Max : 0.f;
+  const INT Low = appTrunc(MinValue);
+  const INT High = appTrunc(MaxValue);
+  for (FGloamTimedValue& Record : mTimedValues) {
+    if (Record.mID != _ID) continue;
+    const INT Current = Record.mValue;
+    Record.mValue += RandomIntInRange(Low, High);
+    return Current;
+  }
+  FGloamTimedValue Record;
+  Record.mID = _ID;
+  Record.mValue = RandomIntInRange(Low, High);
+  Record.mIndex = mTimedValues.Num();
+  mTimedValues.AddItem(Record);
+  return Record.mValue;
+}
+
+namespace {
+// The room an object lies in: a room its own id, else the first room whose box holds it.
+INT RoomIDOfObject(const AActor* _Object) {
+  if (const AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(const_cast<AActor*>(_Object))) return (INT)Room->mRoomId;
+  UBOOL bFound = FALSE;
+  FVector Where;
+  return _Object ? GetRoomIDAtLocation(_Object->Location, bFound, Where) : -1;
+}
+
+FGloamRoomOccupancy* FindOccupancy(TArray<FGloamRoomOccupancy>& _Records, INT _RoomID) {
+  for (FGloamRoomOccupancy& Record : _Records) {
+    if (Record.mRoomKeyLow == _RoomID && Record.mRoomKeyHigh == 0) return &Record;
+  }
+  return nullptr;
+}
+}  // namespace
+
+UBOOL UGloamAIManager::CanEnterRoom(APawn* /*_NPC*/, AActor* _Object) const {
+  const FGloamRoomOccupancy* Record =
+      FindOccupancy(const_cast<TArray<FGloamRoomOccupancy>&>(mRoomOccupancy), RoomIDOfObject(_Object));
+  if (!Record) return TRUE;
+  for (const FGloamRoomOccupant& Occupant : Record->mOccupants) {
+    if (Occupant.mObject == _Object && Occupant.mNPCCount > 0) return TRUE;
+  }
+  INT Counted = 0;
+  for (const FGloamRoomOccupant& Occupant : Record->mOccupants) Counted += Occupant.mNPCCount > 0 ? 1 : 0;
+  return Counted < Record->mCapacity;
+}
+
+void UGloamAIManager::AddToRoom(AActor* _Object, APawn* _NPC) {
+  if (!_Object || !_NPC) return;
+  RemoveFromRoom(_NPC);
+  const INT RoomID = RoomIDOfObject(_Object);
+  FGloamRoomOccupancy* Record = FindOccupancy(mRoomOccupancy, RoomID);
+  if (!Record) {
+    Record = &mRoomOccupancy(mRoomOccupancy.AddZeroed());
+    Record->mRoomKeyLow = RoomID;
+    const AGloamKynapseRoom* Room = GetRoomByID(RoomID);
+    Record->mRoomType = Room ? Room->mRoomType : 0;
+    Record->mCapacity = GetInvestigatorLimit(Record->mRoomType);
+  }
+  FGloamRoomOccupant* Entry = nullptr;
+  for (FGloamRoomOccupant& Occupant : Record->mOccupants) {
+    if (Occupant.mObject == _Object) Entry = &Occupant;
+  }
+  if (!Entry) {
+    Entry = &Record->mOccupants(Record->mOccupants.AddZeroed());
+    Entry->mObject = _Object;
+  }
+  Entry->mNPCs.AddUniqueItem(_NPC);
+  Entry->mNPCCount = Entry->mNPCs.Num();
+}
+
+void UGloamAIManager::RemoveFromRoom(APawn* _NPC) {
+  for (FGloamRoomOccupancy& Record : mRoomOccupancy) {
+    for (INT Index = Record.mOccupants.Num() - 1; Index >= 0; --Index) {
+      FGloamRoomOccupant& Occupant = Record.mOccupants(Index);
+      if (!Occupant.mNPCs.RemoveItem(_NPC)) continue;
+      Occupant.mNPCCount = Occupant.mNPCs.Num();
+      if (Occupant.mNPCCount == 0) Record.mOccupants.Remove(Index);
+    }
+  }
+}
 
 INT UGloamAIManager::GetInvestigatorLimit(BYTE _Category) const {
   return _Category >= 1 && _Category <= NumInvestigatorCategories ? mInvestigatorLimits[_Category - 1] : 1;
@@ -654,6 +907,7 @@ void UGloamAIManager::ResetSituations() {
 // == Checkpoints and map changes ===============================================================================
 
 void UGloamAIManager::PreLoadCheckpoint() {
+  if (mPoolManager) mPoolManager->Reset();
   mHero = nullptr;
   if (Stage) Stage->PreLoadCheckpoint();
   if (mGlobalDisturbancesManager) mGlobalDisturbancesManager->Clear();

@@ -1,5 +1,6 @@
 #include "GloamAISTAGE.h"
 
+#include "GloamAIEventManager.h"
 #include "GloamAIManager.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
@@ -49,6 +50,10 @@ void UGloamAISTAGE::RegisterNPC(APawn* _NPC) {
 
 void UGloamAISTAGE::UnregisterNPC(APawn* _NPC) { mNPCs.RemoveItem(_NPC); }
 
-void UGloamAISTAGE::ReceiveStimulus(UGloamAIEventStimulus* /*_Stimulus*/, AGloamPawn_NPC* /*_NPC*/) {}
+void UGloamAISTAGE::ReceiveStimulus(UGloamAIEventStimulus* _Stimulus, AGloamPawn_NPC* _NPC) {
+  if (_Stimulus && _NPC && _NPC->mEventManager) _NPC->mEventManager->ReceiveStimulus(_Stimulus, _NPC);
+}
 
-void UGloamAISTAGE::ReceiveOverride(UGloamAIEventOverride* /*_Override*/, AGloamPawn_NPC* /*_NPC*/) {}
+void UGloamAISTAGE::ReceiveOverride(UGloamAIEventOverride* _Override, AGloamPawn_NPC* _NPC) {
+  if (_Override && _NPC && _NPC->mEventManager) _NPC->mEventManager->ReceiveOverride(_Override, _NPC);
+}

@@ -346,18 +346,27 @@ const AGloamGameInfo::FPickedUpObjectRecord* AGloamGameInfo::FindPickedUpObject(
   return nullptr;
 }
 
+// The AI manager keeps its own registers of the pawns and players in play.
 void AGloamGameInfo::RegisterPawn(APawn* _Pawn) {
-  if (_Pawn) mRegisteredPawns.AddUniqueItem(_Pawn);
+  if (!_Pawn) return;
+  mRegisteredPawns.AddUniqueItem(_Pawn);
+  if (AIManager) AIManager->RegisterPawn(_Pawn);
 }
 
-void AGloamGameInfo::UnregisterPawn(APawn* _Pawn) { mRegisteredPawns.RemoveItem(_Pawn); }
+void AGloamGameInfo::UnregisterPawn(APawn* _Pawn) {
+  mRegisteredPawns.RemoveItem(_Pawn);
+  if (AIManager) AIManager->UnregisterPawn(_Pawn);
+}
 
 void AGloamGameInfo::RegisterPlayerController(AController* _Controller) {
-  if (_Controller) mRegisteredPlayerControllers.AddUniqueItem(_Controller);
+  if (!_Controller) return;
+  mRegisteredPlayerControllers.AddUniqueItem(_Controller);
+  if (AIManager) AIManager->RegisterPlayer(_Controller);
 }
 
 void AGloamGameInfo::UnregisterPlayerController(AController* _Controller) {
   mRegisteredPlayerControllers.RemoveItem(_Controller);
+  if (AIManager) AIManager->UnregisterPlayer(_Controller);
 }
 
 FString AGloamGameInfo::GetLoadingScreenName(FName _LocationKey) const {

@@ -316,6 +316,18 @@ UBOOL FGloamGuidance::FindEdgesInSphere(const FVector& _Center, FLOAT _Radius,
   return _Out.Num() > Before;
 }
 
+UBOOL FGloamGuidance::CollectPoints(TArray<const FGloamTraversalEdge*>& _Out, const FVector& _Position, FLOAT _Radius,
+                                    FLOAT _HalfHeight, INT /*_Mode*/) const {
+  const INT Before = _Out.Num();
+  const FLOAT Radius2 = _Radius * _Radius;
+  for (const FGloamTraversalEdge& Edge : Edges.Edges) {
+    if (Edge.Kind != TEK_Point) continue;
+    const FVector Offset = Edge.Start - _Position;
+    if (Offset.X * Offset.X + Offset.Y * Offset.Y <= Radius2 && Abs(Offset.Z) <= _HalfHeight) _Out.AddItem(&Edge);
+  }
+  return _Out.Num() > Before;
+}
+
 INT FGloamGuidance::Evaluate(TArray<FGloamTraversalCandidate>& _Out, const FGloamGuidanceQueryShape& _Shape,
                              const FVector& _Origin, const FVector& _Direction, FLOAT _Reach, FLOAT _MinHeight,
                              FLOAT _MaxHeight, const FGloamMoveRequest& _Scorer, INT /*_PointMode*/,

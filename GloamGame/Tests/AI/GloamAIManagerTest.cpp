@@ -11,19 +11,26 @@
 #include "UnPackage.h"
 
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
+#include "GloamAIController.h"
+#include "GloamAIDisturbance.h"
+#include "GloamAIEventManager.h"
+#include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamBarkParams.h"
 #include "GloamInteractionComponent.h"
 #include "GloamMarksmanComponent.h"
+#include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
+#include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
 #include "UnRandom.h"
 
 #include <cstdlib>
+#include <vector>
 
 // A listener the bark release can tell apart from the behaviour.
 class UAIManagerTestListener : public UObject, public IGloamBarkRequestListenerInterface {
@@ -45,6 +52,18 @@ public:
 };
 IMPLEMENT_CLASS(UAIManagerTestBehavior) { IMPLEMENTS(IGloamBarkRequestListenerInterface); }
 
+// A controller that counts its activations.
+class AAIManagerTestController : public AGloamAIController {
+  DECLARE_CLASS(AAIManagerTestController, AGloamAIController, 0, GloamAIManagerTest)
+
+public:
+  INT Activated = 0;
+  INT Deactivated = 0;
+  void ActivateAI() override { ++Activated; }
+  void DeactivateAI() override { ++Deactivated; }
+};
+IMPLEMENT_CLASS(AAIManagerTestController) {}
+
 namespace {
 
 constexpr DWORD AIBusyBit = 1u << 3;
@@ -56,6 +75,7 @@ protected:
     UObject::StaticRegisterNativePackage(TEXT("GloamAIManagerTest"), [](FNativePackageContents& P) {
       P.Class<UAIManagerTestListener>();
       P.Class<UAIManagerTestBehavior>();
+      P.Class<AAIManagerTestController>();
     });
     Game = StartGame();
     ASSERT_NE(Game, nullptr);
@@ -348,6 +368,355 @@ TEST_F(GloamAIManagerTest, TheBehaviourSucceedsOnlyWithoutASubBehaviour) {
   EXPECT_FALSE(Behavior->IsEnded());
 }
 
+TEST_F(GloamAIManagerTest, TheGroundActivityCodesFollowTheHerosTwoModeTests) {
+  AGloamPawn_Hero* Hero = SpawnHero(FVector(0, 0, 100));
+  ASSERT_NE(Hero, nullptr);
+  ASSERT_NE(Hero->mMarksmanComponent, nullptr);
+  if (!Hero->mHeroSettings) Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level->GetPackage());
+  // Ground movement through the bow's aim, whatever the 3C's state.
+  Hero->mMarksmanComponent->mbAiming = 1;
+  const FLOAT Slow = Hero->mHeroSettings->mSlowSpeed;
+  ASSERT_GT(Slow, 0.f);
+  struct FCase {
+    bool bCrouched;
+    FVector Velocity;
+    BYTE Expected;
+  } const Cases[] = {
+      {true, FVector(0, 0, 0), 1},
+      {true, FVector(0.5f * Slow, 0, 0), 2},
+      {true, FVector(2.f * Slow, 0, 0), 3},
+      {false, FVector(0, 0, 0), 4},
+      {false, FVector(0, 0.5f * Slow, 0), 5},
+      {false, FVector(2.f * Slow, 0, 0), 6},
+      // A vertical speed alone moves him, and reads as slow.
+      {false, FVector(0, 0, 0.001f), 5},
+      {false, FVector(0, 0, 0.00005f), 4},
+  };
+  for (const FCase& Case : Cases) {
+    Hero->mHeroFlags = Case.bCrouched ? (Hero->mHeroFlags | HEROFLAG_Crouched) : (Hero->mHeroFlags & ~HEROFLAG_Crouched);
+    Hero->Velocity = Case.Velocity;
+    Manager->UpdateHeroActivity();
+    EXPECT_EQ(Manager->mActivityCode, Case.Expected)
+        << (Case.bCrouched ? "crouched " : "upright ") << Case.Velocity.X << "," << Case.Velocity.Y << "," << Case.Velocity.Z;
+  }
+}
+
+TEST_F(GloamAIManagerTest, EveryTickClearsBitsTwentyThreeAndTwentyFourAndSetsTwentyFiveBeforeTheHeroChecks) {
+  // Without a hero the checks change nothing: what stays is what the tick set first.
+  Manager->mHero = nullptr;
+  Manager->mHeroMoveFlags = UGloamAIManager::HERO_Far | UGloamAIManager::HERO_OutsideHeightBand | UGloamAIManager::HERO_AlternateRanges;
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Manager->mHeroMoveFlags, UGloamAIManager::HERO_Near | UGloamAIManager::HERO_AlternateRanges);
+
+  // With one far from his point and high above it, the checks clear 25 and set 23 and 24 again.
+  AGloamPawn_Hero* Hero = SpawnHero(FVector(0, 0, 100));
+  ASSERT_NE(Hero, nullptr);
+  Manager->mHero = Hero;
+  Hero->mRoomLocation = FVector(500, 0, Hero->Location.Z - Hero->GetCylinderExtent().Z - 300.f);
+  Manager->mHeroMoveFlags = 0;
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Manager->mHeroMoveFlags, UGloamAIManager::HERO_Far | UGloamAIManager::HERO_OutsideHeightBand);
+}
+
+TEST_F(GloamAIManagerTest, EachCooldownStaysWithinZeroAndItsSettingsMaximum) {
+  S->CooldownATime = 1.f;
+  S->CooldownBTime = 2.f;
+  S->CooldownCTime = 3.f;
+  S->CooldownDTime = 4.f;
+  S->CooldownETime = -1.f;  // a negative maximum holds the timer at 0
+  const FLOAT Start[] = {0.05f, 10.f, 2.5f, -3.f, 5.f};
+  const FLOAT Expected[] = {0.f, 2.f, 2.4f, 0.f, 0.f};
+  for (INT i = 0; i < UGloamAIManager::NumCooldowns; ++i) Manager->mCooldowns[i] = Start[i];
+  Manager->Tick(0.1f);
+  for (INT i = 0; i < UGloamAIManager::NumCooldowns; ++i) EXPECT_FLOAT_EQ(Manager->mCooldowns[i], Expected[i]) << i;
+  // A long frame takes none below 0.
+  Manager->Tick(100.f);
+  for (INT i = 0; i < UGloamAIManager::NumCooldowns; ++i) EXPECT_EQ(Manager->mCooldowns[i], 0.f) << i;
+}
+
+TEST_F(GloamAIManagerTest, TheFirstRegisteredHeroIsTheHeroUntilACheckpointLoadForgetsHim) {
+  AGloamPawn_Hero* First = SpawnHero(FVector(0, 0, 100));
+  AGloamPawn_Hero* Second = SpawnHero(FVector(300, 0, 100));
+  ASSERT_NE(First, nullptr);
+  ASSERT_NE(Second, nullptr);
+  Manager->mNPCs.Empty();
+  Manager->mHero = nullptr;
+  EXPECT_EQ(Manager->RegisterPawn(First), First->Controller);
+  Manager->RegisterPawn(First);
+  Manager->RegisterPawn(Second);
+  EXPECT_EQ(Manager->mHero, First);
+  EXPECT_EQ(Manager->mNPCs.Num(), 2) << "each pawn once, the heroes among them";
+  Manager->PreLoadCheckpoint();
+  EXPECT_EQ(Manager->mHero, nullptr);
+  Manager->RegisterPawn(Second);
+  EXPECT_EQ(Manager->mHero, Second);
+  EXPECT_EQ(Manager->RegisterPawn(nullptr), nullptr);
+  Manager->UnregisterPawn(First);
+  Manager->UnregisterPawn(nullptr);
+  EXPECT_FALSE(Manager->mNPCs.ContainsItem(First));
+}
+
+TEST_F(GloamAIManagerTest, TheGameInfosPawnRegistryGivesTheManagerItsHeroAndPlayers) {
+  Manager->mNPCs.Empty();
+  Manager->mHero = nullptr;
+  Manager->mPlayers.Empty();
+  AGloamPawn_Hero* Hero = SpawnHero(FVector(0, 0, 100));
+  ASSERT_NE(Hero, nullptr);
+  // The pawn's start of play files it with the game info, which passes it on.
+  Hero->PostBeginPlay();
+  EXPECT_EQ(Manager->mHero, Hero);
+  EXPECT_TRUE(Manager->mNPCs.ContainsItem(Hero));
+  ASSERT_NE(Hero->Controller, nullptr);
+  Game->RegisterPlayerController(Hero->Controller);
+  Game->RegisterPlayerController(Hero->Controller);
+  EXPECT_EQ(Manager->mPlayers.Num(), 1);
+  Game->UnregisterPlayerController(Hero->Controller);
+  EXPECT_EQ(Manager->mPlayers.Num(), 0);
+  Game->UnregisterPawn(Hero);
+  EXPECT_FALSE(Manager->mNPCs.ContainsItem(Hero));
+  EXPECT_EQ(Manager->mHero, Hero) << "the hero stays until a checkpoint load";
+}
+
+TEST_F(GloamAIManagerTest, WithSensesDisabledAnNPCRegisteredLaterStartsWithItsSensesOff) {
+  AGloamPawn_NPC* Before = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(200, 0, 100), 34.f, 86.f, NAME_None,
+                                                                 AGloamPawn_NPC::StaticClass()));
+  AGloamPawn_NPC* After = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(400, 0, 100), 34.f, 86.f, NAME_None,
+                                                                AGloamPawn_NPC::StaticClass()));
+  ASSERT_NE(Before, nullptr);
+  ASSERT_NE(After, nullptr);
+  const BYTE AllOff = AGloamPawn_NPC::NPCSENSE_VisionBlocked | AGloamPawn_NPC::NPCSENSE_HearingBlocked |
+                      AGloamPawn_NPC::NPCSENSE_TouchBlocked;
+  Manager->mNPCs.Empty();
+  Before->mBlockedSenses = 0;
+  After->mBlockedSenses = 0;
+  Manager->RegisterPawn(Before);
+  Manager->SetNPCSensesDisabled(TRUE);
+  EXPECT_EQ(Before->mBlockedSenses, AllOff);
+  Manager->RegisterPawn(After);
+  EXPECT_EQ(After->mBlockedSenses, AllOff);
+  Manager->SetNPCSensesDisabled(FALSE);
+  EXPECT_EQ(Manager->mStateFlags & UGloamAIManager::STATE_NPCSensesDisabled, 0u);
+  EXPECT_EQ(Before->mBlockedSenses, AllOff) << "clearing the bit switches nothing back on";
+}
+
+TEST_F(GloamAIManagerTest, AIActorsAreFiledByTheirGUIDAndOnesWithoutOneAreNot) {
+  AActor* Zero = Level->SpawnPawn(FVector(0, 0, 100), 10.f, 10.f);
+  AActor* A = Level->SpawnPawn(FVector(100, 0, 100), 10.f, 10.f);
+  AActor* B = Level->SpawnPawn(FVector(200, 0, 100), 10.f, 10.f);
+  ASSERT_TRUE(Zero && A && B);
+  *Zero->GetGuid() = FGuid();
+  *A->GetGuid() = FGuid(1, 2, 3, 4);
+  *B->GetGuid() = FGuid(1, 2, 3, 4);
+  Manager->RegisterAIActor(Zero);
+  Manager->RegisterAIActor(nullptr);
+  EXPECT_EQ(Manager->mAIActors.Num(), 0);
+  Manager->RegisterAIActor(A);
+  EXPECT_EQ(Manager->FindAIActor(FGuid(1, 2, 3, 4)), A);
+  Manager->RegisterAIActor(B);
+  EXPECT_EQ(Manager->mAIActors.Num(), 1);
+  EXPECT_EQ(Manager->FindAIActor(FGuid(1, 2, 3, 4)), B) << "the later actor replaces the entry";
+  Manager->UnregisterAIActor(A);
+  EXPECT_EQ(Manager->FindAIActor(FGuid(1, 2, 3, 4)), B) << "only the entry that holds the actor goes";
+  Manager->UnregisterAIActor(B);
+  EXPECT_EQ(Manager->mAIActors.Num(), 0);
+
+  Manager->AddGUID(FGuid());
+  EXPECT_EQ(Manager->mGUIDs.Num(), 0);
+  Manager->AddGUID(FGuid(5, 0, 0, 0));
+  Manager->AddGUID(FGuid(5, 0, 0, 0));
+  EXPECT_EQ(Manager->mGUIDs.Num(), 1);
+  EXPECT_TRUE(Manager->HasGUID(FGuid(5, 0, 0, 0)));
+  Manager->RemoveGUID(FGuid(5, 0, 0, 0));
+  EXPECT_FALSE(Manager->HasGUID(FGuid(5, 0, 0, 0)));
+}
+
+TEST_F(GloamAIManagerTest, InvestigatorLimitsHoldForCategoriesOneToEightAndOneElsewhere) {
+  for (INT i = 0; i < UGloamAIManager::NumInvestigatorCategories; ++i) Manager->mInvestigatorLimits[i] = 10 + i;
+  struct FCase {
+    BYTE Category;
+    INT Expected;
+  } const Cases[] = {{0, 1}, {1, 10}, {4, 13}, {8, 17}, {9, 1}, {255, 1}};
+  for (const FCase& Case : Cases) EXPECT_EQ(Manager->GetInvestigatorLimit(Case.Category), Case.Expected) << (int)Case.Category;
+}
+
+TEST_F(GloamAIManagerTest, TimedValuesDrawFromTheEnginesGeneratorNotTheCLibrarys) {
+  S->RangeTable.Empty();
+  for (INT i = 0; i < 4; ++i) S->RangeTable.AddItem(FGloamAIRange{10.f, 20.f});
+  auto Draw = [this](unsigned _CSeed) {
+    Manager->mTimedValues.Empty();
+    srand(_CSeed);
+    appSrand(11);
+    std::vector<INT> Values;
+    for (INT i = 0; i < 6; ++i) Values.push_back(Manager->NextTimedValue(3));
+    return Values;
+  };
+  const std::vector<INT> First = Draw(1);
+  EXPECT_EQ(Draw(999), First) << "the C library's seed changes nothing";
+  appSrand(11);
+  INT Expected = 10 + appRand() % 11;
+  EXPECT_EQ(First[0], Expected) << "the start value lies between the id's minimum and maximum";
+  for (INT i = 1; i < 6; ++i) {
+    EXPECT_EQ(First[i], Expected) << "each call answers the current value, then steps it";
+    Expected += 10 + appRand() % 11;
+  }
+}
+
+TEST_F(GloamAIManagerTest, ExpiringEntriesLeaveWhenTheirFirstTimerRunsOutAndTheGapIsLookedAtAgain) {
+  UObject* Objects[4];
+  for (UObject*& Object : Objects) Object = ConstructObject<UAIManagerTestListener>(Level->GetPackage());
+  Manager->mExpiringEntries.Empty();
+  const FLOAT Timers[] = {0.05f, 1.f, 0.1f, 0.02f};
+  for (INT i = 0; i < 4; ++i) {
+    FGloamExpiringEntry Entry;
+    Entry.mObject = Objects[i];
+    Entry.mTimer = Timers[i];
+    Entry.mSecondTimer = 5.f;
+    Manager->mExpiringEntries.AddItem(Entry);
+  }
+  Manager->Tick(0.1f);
+  ASSERT_EQ(Manager->mExpiringEntries.Num(), 1) << "the entry moved into a gap is tested too";
+  EXPECT_EQ(Manager->mExpiringEntries(0).mObject, Objects[1]);
+  EXPECT_FLOAT_EQ(Manager->mExpiringEntries(0).mTimer, 0.9f);
+  EXPECT_FLOAT_EQ(Manager->mExpiringEntries(0).mSecondTimer, 4.9f);
+}
+
+TEST_F(GloamAIManagerTest, TheActivityClockRunsWhileTheHeroKeepsUpANoticeableActivity) {
+  AGloamPawn_Hero* Hero = SpawnHero(FVector(0, 0, 100));
+  ASSERT_NE(Hero, nullptr);
+  ASSERT_NE(Hero->mMarksmanComponent, nullptr);
+  Manager->mHero = Hero;
+  if (!Hero->mHeroSettings) Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level->GetPackage());
+  Hero->mMarksmanComponent->mbAiming = 1;
+  Hero->Velocity = FVector(0, 0, 0);
+  Hero->mHeroFlags &= ~HEROFLAG_Crouched;
+  ASSERT_TRUE(Hero->IsCameraStateInactive());
+  Manager->mActivityClock = 0.f;
+  Manager->Tick(0.25f);
+  Manager->Tick(0.25f);
+  EXPECT_EQ(Manager->GetActivityCode(), 4);
+  EXPECT_FLOAT_EQ(Manager->mActivityClock, 0.5f);
+  // Fast and upright (6) is not one of the noticeable activities.
+  Hero->Velocity = FVector(2.f * Hero->mHeroSettings->mSlowSpeed, 0, 0);
+  Manager->Tick(0.25f);
+  EXPECT_EQ(Manager->GetActivityCode(), 6);
+  EXPECT_EQ(Manager->mActivityClock, 0.f);
+  // Nor does it run in the hero's mode 2.
+  Hero->Velocity = FVector(0, 0, 0);
+  Hero->m3CStateMode = 2;
+  Manager->mActivityClock = 1.f;
+  Manager->Tick(0.25f);
+  EXPECT_EQ(Manager->mActivityClock, 0.f);
+}
+
+TEST_F(GloamAIManagerTest, ARoomTakesAsManyObjectsAsItsCapacityAndACountedObjectAlwaysAgain) {
+  APawn* NPCs[3];
+  AActor* Objects[3];
+  for (INT i = 0; i < 3; ++i) {
+    NPCs[i] = Level->SpawnPawn(FVector(100.f * i, 500, 100), 10.f, 10.f);
+    Objects[i] = Level->SpawnPawn(FVector(100.f * i, -500, 100), 10.f, 10.f);
+    ASSERT_TRUE(NPCs[i] && Objects[i]);
+  }
+  Manager->mRoomOccupancy.Empty();
+  // No room record yet: anyone may enter.
+  EXPECT_TRUE(Manager->CanEnterRoom(NPCs[0], Objects[0]));
+  Manager->AddToRoom(Objects[0], NPCs[0]);
+  ASSERT_EQ(Manager->mRoomOccupancy.Num(), 1);
+  Manager->mRoomOccupancy(0).mCapacity = 2;
+  Manager->AddToRoom(Objects[1], NPCs[1]);
+  EXPECT_FALSE(Manager->CanEnterRoom(NPCs[2], Objects[2])) << "two objects counted, capacity 2";
+  EXPECT_TRUE(Manager->CanEnterRoom(NPCs[2], Objects[1])) << "an object already counted";
+  // An NPC counted elsewhere moves: its old object frees the place.
+  Manager->AddToRoom(Objects[1], NPCs[0]);
+  EXPECT_TRUE(Manager->CanEnterRoom(NPCs[2], Objects[2]));
+  Manager->PostCommitMapChange();
+  EXPECT_EQ(Manager->mRoomOccupancy.Num(), 0);
+}
+
+TEST_F(GloamAIManagerTest, DataTrackingActivatesAndDeactivatesEveryRegisteredNPCsController) {
+  Manager->mNPCs.Empty();
+  AGloamPawn_NPC* NPCs[2];
+  for (INT i = 0; i < 2; ++i) {
+    NPCs[i] = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(200.f * (i + 1), 0, 100), 34.f, 86.f, NAME_None,
+                                                    AGloamPawn_NPC::StaticClass(), AAIManagerTestController::StaticClass()));
+    ASSERT_NE(NPCs[i], nullptr);
+    ASSERT_NE(Cast<AAIManagerTestController>(NPCs[i]->Controller), nullptr);
+    Manager->RegisterPawn(NPCs[i]);
+  }
+  // A hero among them has no AI to start.
+  AGloamPawn_Hero* Hero = SpawnHero(FVector(0, 0, 100));
+  Manager->RegisterPawn(Hero);
+  Manager->OnDataTrackingStartedDelegate();
+  Manager->OnDataTrackingEndedDelegate();
+  Manager->OnDataTrackingEndedDelegate();
+  for (AGloamPawn_NPC* NPC : NPCs) {
+    const AAIManagerTestController* Controller = Cast<AAIManagerTestController>(NPC->Controller);
+    EXPECT_EQ(Controller->Activated, 1);
+    EXPECT_EQ(Controller->Deactivated, 2);
+  }
+}
+
+TEST_F(GloamAIManagerTest, AnNPCWithALiveAIControllerThatLeavesIsToldToTheSTAGE) {
+  AGloamPawn_NPC* WithAI = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(200, 0, 100), 34.f, 86.f, NAME_None,
+                                                                 AGloamPawn_NPC::StaticClass(), AAIManagerTestController::StaticClass()));
+  AGloamPawn_NPC* Without = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(400, 0, 100), 34.f, 86.f, NAME_None,
+                                                                  AGloamPawn_NPC::StaticClass()));
+  ASSERT_TRUE(WithAI && Without);
+  Manager->RegisterPawn(WithAI);
+  Manager->RegisterPawn(Without);
+  Manager->Stage->RegisterNPC(WithAI);
+  Manager->Stage->RegisterNPC(Without);
+  Manager->UnregisterPawn(Without);
+  EXPECT_TRUE(Manager->Stage->mNPCs.ContainsItem(Without)) << "no AI controller: the STAGE is not told";
+  Manager->UnregisterPawn(WithAI);
+  EXPECT_FALSE(Manager->Stage->mNPCs.ContainsItem(WithAI));
+  EXPECT_FALSE(Manager->mNPCs.ContainsItem(WithAI));
+}
+
+TEST_F(GloamAIManagerTest, TheActivitySetterKeepsTheIdAndMarksTheDisturbanceWithTheFlagsOpposite) {
+  UGloamAIDisturbance* Disturbance = ConstructObject<UGloamAIDisturbance>(Level->GetPackage());
+  Manager->SetActivity(7, FALSE, Disturbance);
+  EXPECT_EQ(Manager->mActivityID, 7);
+  EXPECT_EQ(Manager->mOptionFlags & UGloamAIManager::OPTION_ActivityFlag, 0u);
+  EXPECT_TRUE(Disturbance->bMarked);
+  Manager->SetActivity(9, TRUE, Disturbance);
+  EXPECT_EQ(Manager->mActivityID, 9);
+  EXPECT_NE(Manager->mOptionFlags & UGloamAIManager::OPTION_ActivityFlag, 0u);
+  EXPECT_FALSE(Disturbance->bMarked);
+  Manager->SetActivity(1, FALSE, nullptr);
+  EXPECT_EQ(Manager->mOptionFlags & UGloamAIManager::OPTION_ActivityFlag, 0u);
+  // The alert level, and the previous one the tick keeps.
+  Manager->SetAlertLevel(2);
+  Manager->Tick(0.1f);
+  Manager->SetAlertLevel(3);
+  EXPECT_EQ(Manager->mPreviousAlertLevel, 2);
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Manager->mPreviousAlertLevel, 3);
+}
+
+TEST_F(GloamAIManagerTest, TheSTAGERoutesAStimulusToTheNPCsEventManager) {
+  AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(200, 0, 100), 34.f, 86.f, NAME_None,
+                                                              AGloamPawn_NPC::StaticClass()));
+  ASSERT_NE(NPC, nullptr);
+  UGloamAIEventStimulus* Stimulus = ConstructObject<UGloamAIEventStimulus>(Level->GetPackage());
+  Manager->Stage->ReceiveStimulus(Stimulus, NPC);  // no event manager yet: nothing happens
+  NPC->mEventManager = ConstructObject<UGloamAIEventManager>(NPC);
+  NPC->mEventManager->Init(NPC);
+  Manager->Stage->ReceiveStimulus(Stimulus, NPC);
+  EXPECT_TRUE(NPC->mEventManager->HasStimuli());
+}
+
+TEST_F(GloamAIManagerTest, WithoutADoorActedOnTheDoorBitIsClear) {
+  Manager->mOptionFlags = UGloamAIManager::OPTION_DoorCheck | UGloamAIManager::OPTION_HeroOnDoor;
+  Manager->mDoorActedOn = nullptr;
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Manager->mOptionFlags, (DWORD)UGloamAIManager::OPTION_DoorCheck);
+  EXPECT_EQ(Manager->mDoorActedOn, nullptr);
+  // Nor with the check switched off.
+  Manager->mOptionFlags = UGloamAIManager::OPTION_HeroOnDoor;
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Manager->mOptionFlags, 0u);
+}
+
 TEST(GloamAIManagerTestMapTest, TwoSecondsInTheHeroStandsStillUprightAndNearHisNavigationPoint) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   {
@@ -369,6 +738,9 @@ TEST(GloamAIManagerTestMapTest, TwoSecondsInTheHeroStandsStillUprightAndNearHisN
     GConfig = SavedConfig;
     ASSERT_TRUE(bRead) << *Ini;
     ASSERT_GT(Manager->HeroFarDistance, 0.f);
+    // The map's hero began play before its game info was the world's game; a run files him with
+    // the game at his start of play, and the game hands him on.
+    Game->RegisterPawn(Hero);
     Level.BeginPlay();
     // The player controller's input step runs the hero's 3C; nobody plays here.
     for (INT Frame = 0; Frame < 60; ++Frame) {
