@@ -11,26 +11,21 @@ class AGloamAIActor : public AActor {
   DECLARE_CLASS(AGloamAIActor, AActor, CLASS_Abstract, GloamGame)
 
 public:
-  enum : DWORD {
-    // Added to its room at start of play.
-    AIACTOR_BelongsToRoom = 1u << 0,
-    // Loaded from a package older than the AI actors' current version.
-    AIACTOR_LoadedOldVersion = 1u << 1,
-  };
   // Packages below this licensee version are old ones.
   enum : INT { AIACTOR_CurrentVersion = 51 };
 
   // The navigation room it belongs to; -1: none.
   INT mRoomID = -1;
-  DWORD mAIActorFlags = 0;
+  // The AI actor flag word: added to its room at start of play; loaded from a package older than
+  // the AI actors' current version.
+  BITFIELD mBelongsToRoom : 1 = 0;
+  BITFIELD mLoadedOldVersion : 1 = 0;
   // The package version it was loaded from, when that was an old one.
   INT mLoadedVersion = 0;
 
   SCRIPT_NATIVE(void, TurnOnDisplay, ())
   SCRIPT_NATIVE(void, TurnOffDisplay, ())
 
-  UBOOL BelongsToRoom() const { return (mAIActorFlags & AIACTOR_BelongsToRoom) != 0; }
-  UBOOL LoadedOldVersion() const { return (mAIActorFlags & AIACTOR_LoadedOldVersion) != 0; }
   // The flag its room removal passes.
   INT GetRoomRemovalFlag() const;
 

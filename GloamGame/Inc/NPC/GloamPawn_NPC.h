@@ -464,6 +464,7 @@ public:
   virtual void RemoveRoomChangedListener(UGloamPawn_NPCRoomChangedListener* _Listener);
   // Told, then published, when the pawn's room id changed.
   void NotifyRoomEntered(INT _OldRoomID, INT _NewRoomID);
+  void OnRoomChanged(INT _NewRoomId) override;
   virtual void AddAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
   virtual void RemoveAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
   // Every audio-cue listener hears the cue while the NPC is live (a dead one only while dying).
@@ -493,8 +494,6 @@ public:
   void PushAIConfigValue(UObject* _Value);
   void PopAIConfigValue();
   void ClearAIConfigValues();
-  // The last pushed value; none when nothing is pushed.
-  UObject* GetPushedAIConfigValue() const { return mPushedValues.Num() > 0 ? mPushedValues.Last() : nullptr; }
   // Group roles.
   void SetGroupRoleRequest(BYTE _Role, INT _Source);
   void ClearGroupRoleRequest(INT _Source);

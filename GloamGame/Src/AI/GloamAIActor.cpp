@@ -12,7 +12,8 @@
 IMPLEMENT_CLASS(AGloamAIActor) {
   CONFIG(Engine);
   PROPERTY(mRoomID, CPF_Edit);
-  PROPERTY_INT(mAIActorFlags, CPF_Edit);
+  PROPERTY_BOOL(mBelongsToRoom, CPF_Edit);
+  PROPERTY_BOOL(mLoadedOldVersion);
   PROPERTY(mLoadedVersion);
   NATIVE(TurnOnDisplay);
   NATIVE(TurnOffDisplay);
@@ -62,7 +63,7 @@ void AGloamAIActor::PostBeginPlay() {
   Super::PostBeginPlay();
   RegisterWithAIManager(this);
   AGloamGameInfo* Game = RunningGame();
-  if (BelongsToRoom() && Game) AddActorToRoom(Game->RoomSystem, this, mRoomID);
+  if (mBelongsToRoom && Game) AddActorToRoom(Game->RoomSystem, this, mRoomID);
 }
 
 void AGloamAIActor::ClearComponents() {
@@ -74,7 +75,7 @@ void AGloamAIActor::ClearComponents() {
 void AGloamAIActor::Serialize(FArchive& Ar) {
   Super::Serialize(Ar);
   if (!Ar.IsLoading() || Ar.LicenseeVer() >= AIACTOR_CurrentVersion) return;
-  mAIActorFlags |= AIACTOR_LoadedOldVersion;
+  mLoadedOldVersion = 1;
   mLoadedVersion = Ar.LicenseeVer();
   Modify();
   MarkPackageDirty();
@@ -114,7 +115,9 @@ void AGloamHotspot::Spawned() {
 
 void AGloamHotspot::PostBeginPlay() {
   Super::PostBeginPlay();
-  if (bLoadedWithLevel) RegisterWithManager();
+  // Placed: made from its level's own copy of it rather than from its class's defaults.
+  const UObject* Archetype = GetArchetype();
+  if (bLoadedWithLevel || (Archetype && Archetype != GetClass()->GetDefaultObject())) RegisterWithManager();
 }
 
 // ---- help spots ----

@@ -269,6 +269,13 @@ void AGloamPawn_NPC::NotifyRoomEntered(INT _OldRoomID, INT _NewRoomID) {
   PublishValues(mStatePublisher, BROADCAST_NPCRoomEntered, Values, 3);
 }
 
+void AGloamPawn_NPC::OnRoomChanged(INT _NewRoomId) {
+  Super::OnRoomChanged(_NewRoomId);
+  // Leaving every room keeps the current id until after the news; a move has stored it already.
+  const INT OldRoomId = mCurrentRoomId == _NewRoomId ? mPreviousRoomId : mCurrentRoomId;
+  NotifyRoomEntered(OldRoomId, _NewRoomId);
+}
+
 // ---- audio cues ----
 
 void AGloamPawn_NPC::AddAudioCueListener(UGloamPawn_AudioCueListener* _Listener) { AddListener(mAudioCueListeners, _Listener); }
