@@ -33,6 +33,9 @@
 #include "GloamPawnARInteract.h"
 #include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIManager.h"
+#include "Planning/GloamAIPlanner.h"
+#include "Planning/GloamGOAPAction.h"
+#include "Planning/GloamGOAPState.h"
 #include "GloamAISTAGE.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
@@ -511,6 +514,33 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIContainerManagerListener>();
     P.Class<UGloamAIContainerManager>();
     P.Class<UGloamAIActionSelector>();
+    // Goal-based planning.
+    P.Enum<EGloamBlackboard_Symbols>();
+    P.Class<UGloamGOAPState>();
+    P.Class<UGloamGOAPBlackboardState>();
+    P.Class<UGloamGOAPAction>();
+    P.Class<UGGA_ChangeStance>();
+    P.Class<UGGA_ClearArea>();
+    P.Class<UGGA_Combat>();
+    P.Class<UGGA_DrawSword>();
+    P.Class<UGGA_Duty>();
+    P.Class<UGGA_Hide>();
+    P.Class<UGGA_Idle>();
+    P.Class<UGGA_Interact>();
+    P.Class<UGGA_Investigate>();
+    P.Class<UGGA_Involved>();
+    P.Class<UGGA_MoveTo>();
+    P.Class<UGGA_NoticeHeroPresence>();
+    P.Class<UGGA_Patrol>();
+    P.Class<UGGA_PlayAnim>();
+    P.Class<UGGA_ReactToOverride>();
+    P.Class<UGGA_ReactToStimulus>();
+    P.Class<UGGA_SheatheSword>();
+    P.Class<UGloamGOAPGoal>();
+    P.Class<UGloamAIPlan>();
+    P.Class<UGloamAIPlanner>();
+    P.Class<UGloamAIContainer>();
+    P.Class<UGloamAIPlannerContainer>();
     P.Class<UGloamAIReactionManager>();
     P.Struct<FGloamAIReactionBand>();
     P.Struct<FGloamAIReactionScale>();

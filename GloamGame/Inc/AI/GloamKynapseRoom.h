@@ -25,6 +25,8 @@ public:
   // loud factor, any other by the quiet one.
   FLOAT mLoudFactor = 1.f;
   FLOAT mQuietFactor = 1.f;
+  // The room's flag word (least form; bit 0 is what the planner's flagged-room symbol reads).
+  DWORD mRoomFlags = 0;
 
   // An actor enters the room; nothing for one already in it or null.
   virtual void AddActor(AActor* _Actor);

@@ -11,6 +11,9 @@
 
 class UGloamAIBehavior;
 class UBroadcastPublisher;
+struct FGloamAIStance;
+class UGloamAIDisturbance;
+class UGAIK_Actor;
 class UGloamAIEventStimulus;
 class IGloamPawnActionRequestListenerInterface;
 class UGloamNPCAnimComponent;
@@ -560,6 +563,30 @@ public:
   // The first pass with the frame time, the others with 0, each further one only when the
   // update-again bit was set during the pass before. Answers the number of passes run.
   INT RunControllerPasses(FLOAT _DeltaSeconds);
+
+  // -- What the planner's symbols read (least forms: the focus, stance and state-flag code and the
+  // knowledge accessors grow them) --------------------------------------------------------------
+  enum : DWORD {
+    // Bits of mNPCFlags2: the flag the planner's last symbol reads; the wake-up flag the planning
+    // controller sets.
+    NPCFLAGS2_PlannerFlag = 1u << 16,
+    NPCFLAGS2_WakeUp = 1u << 24,
+  };
+  // The interaction it runs on its smart object, and that interaction's flag word (bit 0 read).
+  FName mCurrentInteractionName;
+  DWORD mCurrentInteractionFlags = 0;
+  // 1 while the prop of that slot is in hand.
+  BYTE mPropInHand[2] = {0, 0};
+  // Interacting, bit 0 of the interaction's flags clear, and the interaction is Occupy or Sleep.
+  UBOOL IsInOccupyOrSleep();
+  // Its stance (the stage) and whether each prop slot is in hand.
+  void GetStanceDescriptor(FGloamAIStance& _OutStance) const;
+  // The disturbance object held by that disturbance knowledge; none when absent or of another kind.
+  UGloamAIDisturbance* GetSuspiciousDisturbanceObject() const;
+  UGloamAIDisturbance* GetAlertDisturbanceObject() const;
+  // Flag 0 only: the Target knowledge, filed (with a hotspot of its own waiting at no position)
+  // when missing, its actor set to the hero. Whether an entry exists.
+  virtual UBOOL GetOrCreateTargetKnowledge(INT _Flag, UGAIK_Actor*& _OutKnowledge);
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

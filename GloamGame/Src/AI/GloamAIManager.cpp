@@ -14,6 +14,9 @@
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamHeroStates.h"
+#include "GloamPoolableObject.h"
+#include "Planning/GloamAIPlanner.h"
+#include "Planning/GloamGOAPAction.h"
 #include "GloamInteractionComponent.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_Hero.h"
@@ -237,6 +240,13 @@ void UGloamAIManager::CreateSubObjects() {
   if (!AlertManager) {
     AlertManager = ConstructObject<UGloamAIAlertManager>(GetTransientPackage());
     AlertManager->Initialize(this);
+  }
+  // The block pool of plans and GOAP actions (the planner's classes).
+  if (!mPoolManager) {
+    mPoolManager = ConstructObject<UGGA_PoolManager>(GetTransientPackage());
+    TArray<UClass*> ActionClasses;
+    GetGOAPActionClasses(ActionClasses);
+    mPoolManager->Initialize(UGloamAIPlan::StaticClass(), ActionClasses);
   }
 }
 

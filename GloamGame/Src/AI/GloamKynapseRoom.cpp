@@ -15,6 +15,7 @@ IMPLEMENT_CLASS(AGloamKynapseRoom) {
   PROPERTY(mActors, CPF_Transient);
   PROPERTY(mLoudFactor, CPF_Edit);
   PROPERTY(mQuietFactor, CPF_Edit);
+  PROPERTY_INT(mRoomFlags, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamRoomSystem) {

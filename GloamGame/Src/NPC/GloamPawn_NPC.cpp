@@ -131,6 +131,10 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mOverrideState, CPF_Transient);
   PROPERTY(mInitialContainerID, CPF_Transient);
   PROPERTY(mHandStates, CPF_Transient);
+  // What the planner's symbols read.
+  PROPERTY(mCurrentInteractionName, CPF_Transient);
+  PROPERTY_INT(mCurrentInteractionFlags, CPF_Transient);
+  PROPERTY(mPropInHand, CPF_Transient);
   NATIVE(OnContainerChanged);
 }
 
