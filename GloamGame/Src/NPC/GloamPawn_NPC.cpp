@@ -10,6 +10,7 @@
 #include "GloamAIController.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamAIReactionManager.h"
 #include "GloamAINPCObjects.h"
 #include "GloamNPCDefinition.h"
 #include "GloamFocusImpactPoint.h"
@@ -138,7 +139,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   NATIVE(OnContainerChanged);
 }
 
-IMPLEMENT_CLASS(AGloamPawn_Critter) {}
+IMPLEMENT_CLASS(AGloamPawn_Critter) { PROPERTY(mReactionRules, CPF_Edit); }
 
 void AGloamPawn_NPC::RaiseAlertFromHit() {
   if (!mTargetLock) {
@@ -356,6 +357,7 @@ void AGloamPawn_NPC::ResetFocusChannel(INT _Channel) {
 
 void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   Super::TickSpecial(_DeltaSeconds);
+  if (mContainerManager) mContainerManager->ApplyContainerChangeRequest();
   RunControllerPasses(_DeltaSeconds);
 }
 
@@ -373,3 +375,8 @@ INT AGloamPawn_NPC::RunControllerPasses(FLOAT _DeltaSeconds) {
   } while (Passes < NPC_MaxControllerPasses && (mNPCFlags2 & NPCFLAGS2_UpdateAgain) != 0);
   return Passes;
 }
+
+// ----------------------------------------------------------------------------------------------
+// Its senses.
+
+BYTE AGloamPawn_NPC::GetContainerId() const { return mContainerManager ? mContainerManager->mCurrentContainer : 0; }

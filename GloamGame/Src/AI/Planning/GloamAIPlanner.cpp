@@ -20,10 +20,6 @@ IMPLEMENT_CLASS(UGloamAIPlanner) {
   PROPERTY(mMaxPlanLength, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(UGloamAIContainer) { PROPERTY(mContainerID, CPF_Edit); }
-
-void UGloamAIContainer::Update() { ReportPureVirtual(TEXT("UGloamAIContainer::Update"), PVS_Error); }
-
 IMPLEMENT_CLASS(UGloamAIPlannerContainer) { PROPERTY(mPlanner, CPF_Edit); }
 
 namespace {
