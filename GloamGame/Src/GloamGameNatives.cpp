@@ -570,6 +570,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAISTAGE>();
     P.Class<UGloamAIActivityRecognitionMap>();
     P.Class<UGloamAIBehavior>();
+    P.Struct<FGloamAIBarkCandidate>();
+    P.Class<UGloamPoolableObject>();
+    P.Class<UGGA_PoolManager>();
     P.Class<UGloamAIBehaviorListener>();
     P.Class<UGloamAIBehaviorListenerInterface>();
     P.Class<UGloamAIBehaviorManager>();

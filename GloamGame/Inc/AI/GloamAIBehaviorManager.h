@@ -11,6 +11,7 @@ class AGloamAIController;
 class AGloamPawn_NPC;
 class UGloamAIEventStimulus;
 class UGloamAIEventOverride;
+struct FAnimNotifyEventRecord;
 struct FGloamBarkParams;
 
 // The end codes the listeners hear.

@@ -141,7 +141,14 @@ public:
   // No update of its own: the pawn's tick drives UpdateAI.
   void TickSpecial(FLOAT _DeltaSeconds) override;
   UBOOL IsReadyForInitialization() override;
+  // The shutdown runs here too, before the engine lets go of the pawn.
+  void PostScriptDestroyed() override;
   void ClearComponents() override;
+
+private:
+  // The shutdown's own steps: the selector reset, the behaviours gone, the listeners unbound and
+  // the pawn out of the AI manager (each step does nothing when done already).
+  void ShutdownAI();
 };
 
 class UGloamAIAlarmGauge;

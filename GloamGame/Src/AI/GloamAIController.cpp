@@ -402,23 +402,31 @@ UBOOL AGloamAIController::IsReadyForInitialization() {
   return TRUE;
 }
 
+void AGloamAIController::ShutdownAI() {
+  if (mActionSelector) mActionSelector->Reset();
+  if (mBehaviorManager) {
+    mBehaviorManager->DestroyAllBehaviors();
+    mBehaviorManager->mPendingBehaviors.Empty();
+    mBehaviorManager->mStartedBehaviors.Empty();
+    mBehaviorManager->mDetachedBehaviors.Empty();
+    mBehaviorManager->mListeners.Empty();
+    mBehaviorManager->mBehaviorListeners.Empty();
+  }
+  UnbindListeners();
+  AGloamGameInfo* Game = GCurrentGameInfo;
+  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+  if (Game && Game->AIManager && NPC) Game->AIManager->UnregisterPawn(NPC);
+}
+
+void AGloamAIController::PostScriptDestroyed() {
+  // Before the engine lets go of the pawn: the shutdown unbinds from it.
+  ShutdownAI();
+  Super::PostScriptDestroyed();
+}
+
 void AGloamAIController::ClearComponents() {
   // While being collected its AI objects may be going too: only the engine's part then.
-  if (!HasAnyFlags(RF_Unreachable)) {
-    if (mActionSelector) mActionSelector->Reset();
-    if (mBehaviorManager) {
-      mBehaviorManager->DestroyAllBehaviors();
-      mBehaviorManager->mPendingBehaviors.Empty();
-      mBehaviorManager->mStartedBehaviors.Empty();
-      mBehaviorManager->mDetachedBehaviors.Empty();
-      mBehaviorManager->mListeners.Empty();
-      mBehaviorManager->mBehaviorListeners.Empty();
-    }
-    UnbindListeners();
-    AGloamGameInfo* Game = GCurrentGameInfo;
-    AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
-    if (Game && Game->AIManager && NPC) Game->AIManager->UnregisterPawn(NPC);
-  }
+  if (!HasAnyFlags(RF_Unreachable)) ShutdownAI();
   Super::ClearComponents();
   // Destroyed through its world (which does nothing more while it destroys it already); not while
   // the world itself goes.

@@ -14,8 +14,17 @@ INT GUseBehaviorPool = 1;
 
 namespace {
 // Per pool index, the reset properties of that class in its property order: the reset set cut to
-// the class once, so that a hand-out walks a plain list.
+// the class once, so that a hand-out walks a plain list; and those of them that hold something to
+// release (strings, arrays, maps, structs, delegates). Clearing a plain value that the defaults
+// overwrite next changes nothing, so a hand-out clears only these.
 TArray<TArray<UProperty*>> GPooledResetLists;
+TArray<TArray<UProperty*>> GPooledReleaseLists;
+
+UBOOL HoldsSomethingToRelease(const UProperty* _Property) {
+  const FName Kind = _Property->GetID();
+  return Kind == NAME_StrProperty || Kind == NAME_ArrayProperty || Kind == NAME_MapProperty ||
+         Kind == NAME_StructProperty || Kind == NAME_DelegateProperty;
+}
 
 // Ordinal, case-sensitive: uppercase letters sort before lowercase ones.
 bool ClassNameLess(UClass* _A, UClass* _B) {
@@ -46,16 +55,19 @@ void InitPooledBehaviorClasses() {
   for (UProperty* Property : UGloamPoolableObject::StaticClass()->GetProperties()) Kept.Add(Property->GetFName());
   GPooledResetProperties.Empty();
   GPooledResetLists.Empty(GPooledBehaviorClasses.Num());
+  GPooledReleaseLists.Empty(GPooledBehaviorClasses.Num());
   for (INT Index = 0; Index < GPooledBehaviorClasses.Num(); ++Index) {
     UClass* Class = GPooledBehaviorClasses(Index);
     Class->PoolIndex = Index;
     TArray<UProperty*>& List = GPooledResetLists(GPooledResetLists.AddItem(TArray<UProperty*>()));
+    TArray<UProperty*>& Release = GPooledReleaseLists(GPooledReleaseLists.AddItem(TArray<UProperty*>()));
     for (UProperty* Property : Class->GetProperties()) {
       if (Kept.Contains(Property->GetFName())) continue;
       // A native interface placeholder holds what the native constructor set up.
       if (Property->GetName().InStr(TEXT("VfTable_")) != INDEX_NONE) continue;
       GPooledResetProperties.Add(Property);
       List.AddItem(Property);
+      if (HoldsSomethingToRelease(Property)) Release.AddItem(Property);
     }
   }
 }
@@ -84,7 +96,7 @@ UGloamAIBehavior* ConstructPooledObject(UObject* _Outer, UClass* _Class) {
   UObject* Defaults = _Class->GetDefaultObject();
   const INT DefaultsSize = Defaults->GetClass()->GetPropertiesSize();
   const TArray<UProperty*>& Reset = GetPooledResetPropertiesOf(PoolIndex);
-  for (UProperty* Property : Reset) Property->ClearValue(Property->ContainerPtrToValuePtr(Pooled));
+  for (UProperty* Property : GPooledReleaseLists(PoolIndex)) Property->ClearValue(Property->ContainerPtrToValuePtr(Pooled));
   // Only the reset properties take the defaults: the poolable bookkeeping (bInUse with it) and
   // the native placeholders keep what they hold.
   UObject::InitProperties(Pooled, _Class->GetPropertiesSize(), Defaults, DefaultsSize, Reset);

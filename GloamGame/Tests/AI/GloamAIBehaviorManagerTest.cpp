@@ -10,6 +10,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
 #include "TestLevelBuilder.h"
+#include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
 #include "UnPackage.h"
@@ -66,8 +67,8 @@ public:
     ++mCompletions;
     UGloamAIBehavior::OnCompleted(_Result);
   }
-  void OnAnimEnd(const FGloamAnimEndRecord& _Record, FLOAT _PlayedTime, FLOAT _ExcessTime) override {
-    Log("anim " + std::string(*_Record.mAnimName.ToString()) + " " + std::to_string((int)_PlayedTime) + " " +
+  void OnAnimEnd(const FAnimNotifyEventRecord& _Record, FLOAT _PlayedTime, FLOAT _ExcessTime) override {
+    Log("anim " + std::string(*_Record.EventName.ToString()) + " " + std::to_string((int)_PlayedTime) + " " +
         std::to_string((int)_ExcessTime));
   }
   void Refresh() override { Log("refresh"); }
@@ -168,11 +169,12 @@ protected:
     });
     Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
     Level.Build();
-    NPC = Level.Spawn<AGloamPawn_NPC>(FVector(0, 0, 90));
-    AI = Level.Spawn<AGloamAIController>(FVector(0, 0, 90));
-    ASSERT_TRUE(NPC && AI);
-    AI->Pawn = NPC;
-    NPC->Controller = AI;
+    NPC = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(0, 0, 90), 30.f, 86.f, NAME_None, AGloamPawn_NPC::StaticClass(),
+                                               AGloamAIPuppetController::StaticClass()));
+    ASSERT_TRUE(NPC);
+    AI = Cast<AGloamAIController>(NPC->Controller);
+    ASSERT_TRUE(AI);
+    ASSERT_EQ(AI->GetGloamPawn_NPC(), NPC);
     Manager = ConstructObject<UGloamAIBehaviorManager>(Level.GetPackage());
     Manager->Init(AI);
     GBMLog.clear();
@@ -223,7 +225,7 @@ protected:
     return Result;
   }
 
-  FTestLevelBuilder Level;
+  FTestLevelBuilder Level{TEXT("BehaviorManagerMap")};
   AGloamPawn_NPC* NPC = nullptr;
   AGloamAIController* AI = nullptr;
   UGloamAIBehaviorManager* Manager = nullptr;
@@ -560,8 +562,8 @@ TEST_F(GloamAIBehaviorManagerTest, TheBroadcastsAndAnimationEndsReachTheStartedB
   Manager->RefreshAllBehaviors();
   Manager->ActivateAllBehaviors();
   Manager->DeactivateAllBehaviors();
-  FGloamAnimEndRecord Record;
-  Record.mAnimName = FName(TEXT("Wave"));
+  FAnimNotifyEventRecord Record;
+  Record.EventName = FName(TEXT("Wave"));
   Manager->OnAnimEnd(Record, 2.f, 3.f);
   EXPECT_EQ(GBMLog, (FLines{"refresh R", "refresh S", "activated R", "activated S", "deactivated R", "deactivated S",
                           "anim Wave 2 3 R", "anim Wave 2 3 S"}));

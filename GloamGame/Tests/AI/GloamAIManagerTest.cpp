@@ -1,6 +1,7 @@
-// The AI manager's hero tracking (distance and height flags, the activity code), its pacing
-// (event cooldowns, the bark budget, reaction delays, ranges, tokens, engine holds), its map-change
-// reset and the behaviour base's bark release.
+// The AI manager: its registers (pawns, the hero, players, AI actors by GUID), its tick (cooldowns,
+// the hero's flags and activity code, the activity clock, expiring entries), its rooms and timed
+// values, its sub-managers; its pacing (event cooldowns, the bark budget, reaction delays, ranges,
+// tokens, engine holds), its map-change reset and the behaviour base's bark release.
 #include "WorldLifeTestSupport.h"
 #include "TestMapSupport.h"
 
@@ -15,6 +16,8 @@
 #include "GloamAIDisturbance.h"
 #include "GloamAIEventManager.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamAIAlertManager.h"
+#include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "3C/Gloam3CComponentManager.h"
@@ -24,6 +27,15 @@
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GSODoor.h"
+#include "GloamHelpers.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "Data/GSOComponentSystemDescriptor.h"
+#include "Data/GSOPropertyHandle.h"
+#include "Data/GSOPropertyValue.h"
+#include "GloamPoolableObject.h"
+#include "GloamKynapseRoom.h"
 #include "GloamPlayerController.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
@@ -115,6 +127,34 @@ protected:
     return E;
   }
   UBOOL EngineFlag() const { return (Engine->mGameStateFlags[12] & AIBusyBit) != 0; }
+  // A smart object of the class whose AI list holds the boolean properties, all false.
+  template <class T> T* SpawnSmartObject(const FVector& _At, std::initializer_list<const TCHAR*> _AIProperties) {
+    T* Object = Level->Spawn<T>(_At);
+    if (!Object) return nullptr;
+    auto* System = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
+    Object->mSystemComponent = System;
+    auto* Shared = ConstructObject<UGSOComponentSystemDescriptor>(Object);
+    for (const TCHAR* Name : _AIProperties) {
+      FGSOPropertyDeclaration Declaration;
+      Declaration.mKind = GSOPROP_Bool;
+      Declaration.mListKey = FName(TEXT("AI"));
+      Declaration.mName = FName(Name);
+      Declaration.mInitialValue = TEXT("False");
+      Shared->mPropertyDeclarations.AddItem(Declaration);
+    }
+    System->Instantiate(Shared, TArray<UGSOConfigData*>(), TArray<UGSOConfigDataInstance*>());
+    System->Initialize(TArray<FGloamSOComponentEntry>(), nullptr, TArray<FScriptInterface>());
+    // Built and in play, as a placed object is once the map runs.
+    Object->mSmartObjectFlags |= SOF_ConstructionValid;
+    Object->bHasBegunPlay = 1;
+    return Object;
+  }
+  static void SetAIProperty(AGloamSmartObject* _Object, const TCHAR* _Name, UBOOL _bValue) {
+    FGSOPropertyHandle Handle;
+    ASSERT_TRUE(_Object->FindProperty(Handle, FName(_Name), FName(TEXT("AI")))) << _Name;
+    ASSERT_EQ(Handle.GetValue()->GetType(), GSOPROP_Bool);
+    SetBoolValue(*static_cast<FGSOPropertyBool*>(Handle.GetValue()), _bValue, FALSE);
+  }
 
   AWorldLifeTestGameInfo* Game = nullptr;
   UGloamAIManager* Manager = nullptr;
@@ -715,6 +755,81 @@ TEST_F(GloamAIManagerTest, WithoutADoorActedOnTheDoorBitIsClear) {
   Manager->mOptionFlags = UGloamAIManager::OPTION_HeroOnDoor;
   Manager->Tick(0.1f);
   EXPECT_EQ(Manager->mOptionFlags, 0u);
+}
+
+TEST_F(GloamAIManagerTest, TheSubManagersAreMadeOnceKnowTheManagerAndACheckpointLoadClearsThem) {
+  ASSERT_TRUE(Manager->Stage && Manager->mGlobalDisturbancesManager && Manager->AlertManager && Manager->mPoolManager);
+  EXPECT_EQ(Manager->Stage->mManager, Manager);
+  ASSERT_NE(Manager->Stage->mActivityMap, nullptr);
+  EXPECT_EQ(Manager->Stage->mActivityMap->mManager, Manager);
+  EXPECT_EQ(Manager->mGlobalDisturbancesManager->mManager, Manager);
+  EXPECT_EQ(Manager->AlertManager->mManager, Manager);
+  EXPECT_EQ(Manager->GetRoomLookup(), Game->RoomSystem);
+  UGloamAISTAGE* const Stage = Manager->Stage;
+  UGGA_PoolManager* const Pool = Manager->mPoolManager;
+  Manager->CreateSubObjects();
+  EXPECT_EQ(Manager->Stage, Stage);
+  EXPECT_EQ(Manager->mPoolManager, Pool);
+
+  UGloamAIDisturbance* Disturbance = ConstructObject<UGloamAIDisturbance>(Level->GetPackage());
+  Manager->mGlobalDisturbancesManager->mDisturbances.AddItem(Disturbance);
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Manager->mGlobalDisturbancesManager->GetNumGlobalDisturbances(), 1) << "the update keeps a live one";
+  Manager->PreLoadCheckpoint();
+  EXPECT_EQ(Manager->mGlobalDisturbancesManager->GetNumGlobalDisturbances(), 0);
+}
+
+TEST_F(GloamAIManagerTest, UnsecuredObjectsAreTheLiveSecurableOnesWhosePropertyReadsFalse) {
+  AGloamSmartObject* Open = SpawnSmartObject<AGloamSmartObject>(FVector(0, 300, 50), {TEXT("mIsSecured")});
+  AGloamSmartObject* Secured = SpawnSmartObject<AGloamSmartObject>(FVector(100, 300, 50), {TEXT("mIsSecured")});
+  AGloamSmartObject* Unknown = SpawnSmartObject<AGloamSmartObject>(FVector(200, 300, 50), {});
+  ASSERT_TRUE(Open && Secured && Unknown);
+  SetAIProperty(Secured, TEXT("mIsSecured"), TRUE);
+  Manager->mSmartObjects.Empty();
+  for (AActor* Object : {(AActor*)Open, (AActor*)Secured, (AActor*)Unknown, (AActor*)nullptr}) Manager->mSmartObjects.AddItem(Object);
+  Manager->Tick(0.1f);
+  ASSERT_EQ(Manager->mUnsecuredObjects.Num(), 1) << "a property that cannot be read leaves the object out";
+  EXPECT_EQ(Manager->mUnsecuredObjects(0), Open);
+  SetAIProperty(Secured, TEXT("mIsSecured"), FALSE);
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Manager->mUnsecuredObjects.Num(), 2) << "rebuilt every tick";
+}
+
+TEST_F(GloamAIManagerTest, TheDoorCheckKeepsTheDoorWhileTheHeroActsOnItsFrontOrBack) {
+  AGloamPawn_Hero* Hero = SpawnHero(FVector(0, 0, 100));
+  ASSERT_NE(Hero, nullptr);
+  ASSERT_NE(Hero->mInteractionComponent, nullptr);
+  ASSERT_NE(GetLocalGloamPlayerController(), nullptr);
+  AGSODoor* Door = SpawnSmartObject<AGSODoor>(FVector(0, 200, 50), {TEXT("mIsPlayerActionOnFront"), TEXT("mIsPlayerActionOnBack")});
+  ASSERT_NE(Door, nullptr);
+  Manager->mHero = Hero;
+  Hero->mInteractionComponent->mCurrentObject = Door;
+  Manager->mOptionFlags = UGloamAIManager::OPTION_DoorCheck;
+  struct FCase {
+    const char* What;
+    UBOOL bFront, bBack, bCheck;
+    bool bKept;
+  } const Cases[] = {
+      {"neither side", FALSE, FALSE, TRUE, false},
+      {"the front", TRUE, FALSE, TRUE, true},
+      {"the back", FALSE, TRUE, TRUE, true},
+      {"the check switched off", TRUE, FALSE, FALSE, false},
+  };
+  for (const FCase& Case : Cases) {
+    SetAIProperty(Door, TEXT("mIsPlayerActionOnFront"), Case.bFront);
+    SetAIProperty(Door, TEXT("mIsPlayerActionOnBack"), Case.bBack);
+    Manager->mOptionFlags = Case.bCheck ? (DWORD)UGloamAIManager::OPTION_DoorCheck : 0u;
+    Manager->Tick(0.1f);
+    EXPECT_EQ((Manager->mOptionFlags & UGloamAIManager::OPTION_HeroOnDoor) != 0, Case.bKept) << Case.What;
+    EXPECT_EQ(Manager->mDoorActedOn, Case.bKept ? Door : nullptr) << Case.What;
+  }
+  // A kept door is asked again even once the hero's interaction has moved on.
+  SetAIProperty(Door, TEXT("mIsPlayerActionOnFront"), TRUE);
+  Manager->mOptionFlags = UGloamAIManager::OPTION_DoorCheck;
+  Manager->Tick(0.1f);
+  Hero->mInteractionComponent->mCurrentObject = nullptr;
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Manager->mDoorActedOn, Door);
 }
 
 TEST(GloamAIManagerTestMapTest, TwoSecondsInTheHeroStandsStillUprightAndNearHisNavigationPoint) {

@@ -314,19 +314,27 @@ void FObjectSystem::InitProperties(UObject* Object, UObject* Template) {
 void UObject::InitProperties(UObject* Object, INT DataSize, const UObject* Defaults, INT DefaultsSize,
                              const TArray<UProperty*>& Properties) {
   if (!Object || !Defaults || Defaults == Object) return;
+  BYTE* const DestBase = reinterpret_cast<BYTE*>(Object);
+  const BYTE* const SrcBase = reinterpret_cast<const BYTE*>(Defaults);
   for (UProperty* Property : Properties) {
+    // An unlinked property reports itself.
+    if (Property->Offset == INDEX_NONE) [[unlikely]] Property->ContainerPtrToValuePtr(Object);
     // Only what both blocks hold.
     const INT End = Property->Offset + Property->GetSize();
     if (End > DataSize || End > DefaultsSize) continue;
-    BYTE* Dest = static_cast<BYTE*>(Property->ContainerPtrToValuePtr(Object));
-    const BYTE* Src = static_cast<const BYTE*>(Property->ContainerPtrToValuePtr(Defaults));
-    if (Property->IsA(UObjectProperty::StaticClass())) {
+    BYTE* Dest = DestBase + Property->Offset;
+    const BYTE* Src = SrcBase + Property->Offset;
+    // Only an object property (or its class kind) can hold the template's own sub-object.
+    const FName Kind = Property->GetID();
+    if (Kind == NAME_ObjectProperty || Kind == NAME_ClassProperty) {
       // A template's own sub-object is not shared: the new object keeps what it made.
       for (INT i = 0; i < Property->ArrayDim; ++i) {
         UObject* Value = *reinterpret_cast<UObject* const*>(Src + (SIZE_T)i * Property->ElementSize);
         if (Value && (Value == Defaults || Value->IsIn(Defaults))) continue;
         Property->CopySingleValue(Dest + (SIZE_T)i * Property->ElementSize, Src + (SIZE_T)i * Property->ElementSize);
       }
+    } else if (Property->ArrayDim == 1) {
+      Property->CopySingleValue(Dest, Src);
     } else {
       Property->CopyCompleteValue(Dest, Src);
     }
