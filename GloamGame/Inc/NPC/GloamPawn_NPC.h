@@ -512,6 +512,7 @@ public:
   void RefreshCurrentDuty();
   UObject* GetDutyForAlertLevel() const;
   UObject* GetCurrentDuty() const { return mCurrentDuty; }
+
   // -- Its AI: the objects its controller makes on it, and the controller's update passes ----------
   enum : DWORD {
     // Bit of mNPCFlags2: the controller asked for another update pass this frame.

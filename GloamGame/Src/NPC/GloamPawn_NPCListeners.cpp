@@ -130,7 +130,9 @@ void AGloamPawn_NPC::SetCurrentDuty(UObject* _Duty, AActor* _Anchor) {
   if (_Duty == mCurrentDuty) return;
   UObject* Old = mCurrentDuty;
   mCurrentDuty = _Duty;
-  mCurrentDutyAnchor = _Anchor;
+  // An anchor of its outer's own class stands for no place of its own.
+  const UBOOL bAnchorValid = _Anchor && !_Anchor->IsPendingKill() && (!_Anchor->GetOuter() || _Anchor->GetOuter()->GetClass() != _Anchor->GetClass());
+  mCurrentDutyAnchor = bAnchorValid ? _Anchor : nullptr;
   NotifyEach(mDutyListeners, [&](UGloamPawn_NPCDutyChangedListener* _Listener) { _Listener->delegateOnOccupationChanged(this, _Duty, Old); });
   const FBroadcastValue Values[] = {FBroadcastValue::MakeObject(this), FBroadcastValue::MakeObject(_Duty),
                                     FBroadcastValue::MakeObject(Old)};

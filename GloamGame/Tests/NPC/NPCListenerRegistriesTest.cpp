@@ -3,6 +3,8 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
+#include "GloamAIContainerManager.h"
+#include "GloamAINPCObjects.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
@@ -31,6 +33,7 @@ public:
   SCRIPT_NATIVE(void, Room, (AGloamPawn_NPC * _NPC, INT _Old, INT _New))
   SCRIPT_NATIVE(void, Ragdoll, ())
   SCRIPT_NATIVE(void, PathNotFound, (INT _A, INT _B, INT _C))
+  SCRIPT_NATIVE(void, Duty, (AGloamPawn_NPC * _NPC, UObject* _New, UObject* _Old))
 
   void Log(const std::string& _Text) { mLog->push_back(mTag + " " + _Text); }
 };
@@ -40,6 +43,7 @@ IMPLEMENT_CLASS(UNPCRegistriesTestHandler) {
   NATIVE(Room);
   NATIVE(Ragdoll);
   NATIVE(PathNotFound);
+  NATIVE(Duty);
 }
 void UNPCRegistriesTestHandler::GroupRole(AGloamPawn_NPC*, BYTE _Previous, BYTE _New) {
   Log("role " + std::to_string(_Previous) + "->" + std::to_string(_New));
@@ -57,6 +61,11 @@ void UNPCRegistriesTestHandler::Room(AGloamPawn_NPC*, INT _Old, INT _New) {
 void UNPCRegistriesTestHandler::Ragdoll() { Log("ragdoll"); }
 void UNPCRegistriesTestHandler::PathNotFound(INT _A, INT _B, INT _C) {
   Log("path " + std::to_string(_A) + "," + std::to_string(_B) + "," + std::to_string(_C));
+}
+
+void UNPCRegistriesTestHandler::Duty(AGloamPawn_NPC*, UObject* _New, UObject* _Old) {
+  Log("duty " + (_New ? std::string(*_New->GetName()) : std::string("none")) + "<-" +
+      (_Old ? std::string(*_Old->GetName()) : std::string("none")));
 }
 
 namespace {
@@ -288,6 +297,34 @@ TEST_F(NPCListenerRegistriesTest, TheNewsGoesOnTheBusOnlyThroughAnEnabledPublish
     EXPECT_EQ(Heard[i].Channel, Expected[i].first) << i;
     EXPECT_EQ(Heard[i].Values, Expected[i].second) << i;
   }
+}
+
+TEST_F(NPCListenerRegistriesTest, TheDutyOfTheAlertLevelIsTheFirstFoundFromThatLevelDown) {
+  UNPCRegistriesTestHandler* Calm = Handler("calm");
+  UNPCRegistriesTestHandler* Alert = Handler("alert");
+  auto* Listener = ConstructObject<UGloamPawn_NPCDutyChangedListener>(Game);
+  Listener->__OnOccupationChanged__Delegate.Bind(Handler("D"), FName(TEXT("Duty")));
+  NPC->AddDutyListener(Listener);
+  NPC->mDutyContainer = ConstructObject<UGloamAIDutyContainer>(NPC);
+  NPC->mContainerManager = ConstructObject<UGloamAIContainerManager>(NPC);
+  // Levels 0 and 2 hold duties, level 1 none.
+  NPC->mDutyContainer->mDuties = {Calm, nullptr, Alert};
+  const std::vector<std::pair<BYTE, UObject*>> Table = {{1, Calm}, {2, Calm}, {3, Calm}, {4, Alert}, {5, Alert}, {6, Calm}};
+  for (const auto& [Container, Duty] : Table) {
+    NPC->mContainerManager->mCurrentContainer = Container;
+    EXPECT_EQ(NPC->GetDutyForAlertLevel(), Duty) << "container " << (INT)Container;
+  }
+
+  NPC->mContainerManager->mCurrentContainer = 1;
+  NPC->RefreshCurrentDuty();
+  NPC->RefreshCurrentDuty();
+  // With bit 0 of the second flag word, level 2 comes first whatever the container.
+  NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_AlertDutyFirst;
+  NPC->RefreshCurrentDuty();
+  EXPECT_EQ(NPC->GetCurrentDuty(), Alert);
+  EXPECT_EQ(Log, (std::vector<std::string>{"D duty " + std::string(*Calm->GetName()) + "<-none",
+                                           "D duty " + std::string(*Alert->GetName()) + "<-" + std::string(*Calm->GetName())}))
+      << "a duty it already has is news to nobody";
 }
 
 }  // namespace
