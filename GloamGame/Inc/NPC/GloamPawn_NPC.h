@@ -590,11 +590,9 @@ public:
   // The interaction it runs on its smart object, and that interaction's flag word (bit 0 read).
   FName mCurrentInteractionName;
   DWORD mCurrentInteractionFlags = 0;
-  // 1 while the prop of that slot is in hand.
-  BYTE mPropInHand[2] = {0, 0};
   // Interacting, bit 0 of the interaction's flags clear, and the interaction is Occupy or Sleep.
   UBOOL IsInOccupyOrSleep();
-  // Its stance (the stage) and whether each prop slot is in hand.
+  // Its stance (the stage) and whether each prop slot is in hand (mHandStates).
   void GetStanceDescriptor(FGloamAIStance& _OutStance) const;
   // The disturbance object held by that disturbance knowledge; none when absent or of another kind.
   UGloamAIDisturbance* GetSuspiciousDisturbanceObject() const;

@@ -21,7 +21,6 @@
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
-#include "GloamPoolableObject.h"
 #include "GloamAudioPortal.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObjectSystemComponent.h"
@@ -233,20 +232,15 @@ void UGloamAIManager::CreateSubObjects() {
   }
   if (!mPoolManager) {
     mPoolManager = ConstructObject<UGGA_PoolManager>(GetTransientPackage());
-    // The planner's plan and action classes join the pool when the planner is there.
-    mPoolManager->Initialize(nullptr, TArray<UClass*>());
+    // The planner's plans and its seventeen action classes.
+    TArray<UClass*> ActionClasses;
+    GetGOAPActionClasses(ActionClasses);
+    mPoolManager->Initialize(UGloamAIPlan::StaticClass(), ActionClasses);
   }
   // The alert raise of the smart objects' actions.
   if (!AlertManager) {
     AlertManager = ConstructObject<UGloamAIAlertManager>(GetTransientPackage());
     AlertManager->Initialize(this);
-  }
-  // The block pool of plans and GOAP actions (the planner's classes).
-  if (!mPoolManager) {
-    mPoolManager = ConstructObject<UGGA_PoolManager>(GetTransientPackage());
-    TArray<UClass*> ActionClasses;
-    GetGOAPActionClasses(ActionClasses);
-    mPoolManager->Initialize(UGloamAIPlan::StaticClass(), ActionClasses);
   }
 }
 

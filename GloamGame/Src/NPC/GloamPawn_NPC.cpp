@@ -135,7 +135,6 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   // What the planner's symbols read.
   PROPERTY(mCurrentInteractionName, CPF_Transient);
   PROPERTY_INT(mCurrentInteractionFlags, CPF_Transient);
-  PROPERTY(mPropInHand, CPF_Transient);
   NATIVE(OnContainerChanged);
 }
 

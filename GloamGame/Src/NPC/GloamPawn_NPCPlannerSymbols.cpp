@@ -19,9 +19,8 @@ UBOOL AGloamPawn_NPC::IsInOccupyOrSleep() {
 }
 
 void AGloamPawn_NPC::GetStanceDescriptor(FGloamAIStance& _OutStance) const {
-  _OutStance.mStance = (BYTE)mStage;
-  _OutStance.mFirstHandOut = mPropInHand[0] == 1;
-  _OutStance.mSecondHandOut = mPropInHand[1] == 1;
+  // The controller's stance reading is the same descriptor.
+  _OutStance = GetCurrentStance();
 }
 
 namespace {

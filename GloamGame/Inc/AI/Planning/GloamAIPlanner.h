@@ -8,6 +8,8 @@
 #include "GloamPoolableObject.h"
 
 class AGloamAIController;
+class UGloamAIEventOverride;
+class UGloamAIEventStimulus;
 class UGloamGOAPAction;
 class UGloamGOAPGoal;
 struct FGloamPlanningBlackboard;
@@ -56,3 +58,9 @@ public:
 void ReleasePlan(UGloamAIPlan*& _Plan);
 // 1 when the plan's last reaction step reacts to an override, 2 to a stimulus, 0 without one.
 BYTE GetPlanKind(const UGloamAIPlan* _Plan);
+
+// The one-step reaction plans made by hand (goal "React", id 5, made in the transient package): to
+// an override event, and to a stimulus (the react switch is the pawn's). None when the pool has no
+// plan or step to give.
+UGloamAIPlan* BuildOverrideReactionPlan(UGloamAIEventOverride* _Event);
+UGloamAIPlan* BuildStimulusReactionPlan(UGloamAIEventStimulus* _Event, UBOOL _bReactSwitch);

@@ -1,6 +1,9 @@
 #include "Planning/GloamAIPlanner.h"
 
 #include "FMemStack.h"
+#include "UnObjPackage.h"
+#include "GloamAIEventOverride.h"
+#include "GloamAIEventStimulus.h"
 #include "Planning/GloamGOAPAction.h"
 #include "Planning/GloamGOAPState.h"
 #include "UnClassBuilder.h"
@@ -209,4 +212,43 @@ BYTE GetPlanKind(const UGloamAIPlan* _Plan) {
     }
   }
   return Kind;
+}
+
+namespace {
+UGloamAIPlan* BuildReactionPlan(UGloamGOAPAction* _Step) {
+  if (!_Step) return nullptr;
+  UGloamAIPlan* Plan = Cast<UGloamAIPlan>(GetPlan());
+  if (!Plan) {
+    ReturnAction(_Step);
+    _Step->ResetForPool();
+    return nullptr;
+  }
+  UGloamGOAPGoal* Goal = ConstructObject<UGloamGOAPGoal>(UObject::GetTransientPackage());
+  Goal->mName = TEXT("React");
+  Goal->mGoalID = UGloamGOAPGoal::GOAL_React;
+  Plan->mGoal = Goal;
+  Plan->mSteps.Empty();
+  Plan->mSteps.AddItem(_Step);
+  return Plan;
+}
+}  // namespace
+
+UGloamAIPlan* BuildOverrideReactionPlan(UGloamAIEventOverride* _Event) {
+  if (!_Event) return nullptr;
+  auto* Step = Cast<UGGA_ReactToOverride>(GetAction(UGGA_ReactToOverride::StaticClass()));
+  if (!Step) return nullptr;
+  Step->mOverrideEvent = _Event;
+  Step->mOverrideEventType = _Event->mType;
+  // Bit 1: the override is active; bit 2 and bit 0 carry bits 0 and 1 of its options.
+  Step->mOverrideFlags = (_Event->IsOverrideActive() ? 0x2u : 0u) | ((_Event->mOverrideOptions & 0x1u) ? 0x4u : 0u) |
+                         ((_Event->mOverrideOptions & 0x2u) ? 0x1u : 0u);
+  return BuildReactionPlan(Step);
+}
+
+UGloamAIPlan* BuildStimulusReactionPlan(UGloamAIEventStimulus* _Event, UBOOL _bReactSwitch) {
+  auto* Step = Cast<UGGA_ReactToStimulus>(GetAction(UGGA_ReactToStimulus::StaticClass()));
+  if (!Step) return nullptr;
+  Step->mStimulusEvent = _Event;
+  Step->mReactFlags = _bReactSwitch ? (Step->mReactFlags | 0x1u) : (Step->mReactFlags & ~0x1u);
+  return BuildReactionPlan(Step);
 }

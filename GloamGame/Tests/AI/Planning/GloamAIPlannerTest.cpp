@@ -5,6 +5,7 @@
 
 #include "GloamAIContainerManager.h"
 #include "GloamAIDisturbance.h"
+#include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
@@ -408,4 +409,41 @@ TEST_F(GloamAIPlannerTest, NoPawnNoActionsOrNoGoalsPlanNothing) {
   ASSERT_NE(Plan, nullptr);
   EXPECT_EQ(Blackboard.mMaxPlanLength, 3);
   EXPECT_EQ(Plan->mGoal->mName, FString(TEXT("Idle")));
+}
+
+TEST_F(GloamAIPlannerTest, HandBuiltReactionPlansCarryTheirEventInOneStepOfTheReactGoal) {
+  auto* Override = ConstructObject<UGloamAIEventOverride>(Game);
+  Override->mType = 61;
+  Override->mOverrideMode = 1;
+  Override->mOverrideOptions = 0x1;
+  UGloamAIPlan* Plan = BuildOverrideReactionPlan(Override);
+  ASSERT_NE(Plan, nullptr);
+  EXPECT_EQ(Plan->mGoal->mName, FString(TEXT("React")));
+  EXPECT_EQ(Plan->mGoal->mGoalID, 5);
+  ASSERT_EQ(Plan->mSteps.Num(), 1);
+  auto* Step = Cast<UGGA_ReactToOverride>(Plan->mSteps(0));
+  ASSERT_NE(Step, nullptr);
+  EXPECT_EQ(Step->mOverrideEvent, Override);
+  EXPECT_EQ(Step->mOverrideEventType, 61);
+  // Active (bit 1), option bit 0 in bit 2.
+  EXPECT_EQ(Step->mOverrideFlags, 0x6u);
+  EXPECT_EQ(GetPlanKind(Plan), 1);
+  ReleasePlan(Plan);
+  Override->mOverrideMode = 0;
+  Override->mOverrideOptions = 0x2;
+  Plan = BuildOverrideReactionPlan(Override);
+  ASSERT_NE(Plan, nullptr);
+  EXPECT_EQ(Cast<UGGA_ReactToOverride>(Plan->mSteps(0))->mOverrideFlags, 0x1u);
+  ReleasePlan(Plan);
+
+  auto* Stimulus = ConstructObject<UGloamAIEventStimulus>(Game);
+  Plan = BuildStimulusReactionPlan(Stimulus, TRUE);
+  ASSERT_NE(Plan, nullptr);
+  auto* React = Cast<UGGA_ReactToStimulus>(Plan->mSteps(0));
+  ASSERT_NE(React, nullptr);
+  EXPECT_EQ(React->mStimulusEvent, Stimulus);
+  EXPECT_EQ(React->mReactFlags & 1u, 1u);
+  EXPECT_EQ(GetPlanKind(Plan), 2);
+  ReleasePlan(Plan);
+  EXPECT_EQ(InUse(), 0);
 }
