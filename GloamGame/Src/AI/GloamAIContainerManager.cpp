@@ -112,10 +112,11 @@ void UGloamAIContainerManager::ApplyContainerChangeRequest() {
   mRequestPriority = -1;
   const BYTE Previous = mPreviousContainer;
   const BYTE Current = mCurrentContainer;
-  // By index: a listener may register or leave while it is told.
-  for (INT Index = 0; Index < mListeners.Num(); ++Index) {
-    if (UGloamAIContainerManagerListener* Listener = mListeners[Index])
-      Listener->delegateOnContainerChanged(Previous, Current, mOwner);
+  // Over the list as it stood: one that leaves while told makes no other miss the change, and
+  // one that has left before its turn is not told.
+  const TArray<UGloamAIContainerManagerListener*> Listeners = mListeners;
+  for (UGloamAIContainerManagerListener* Listener : Listeners) {
+    if (Listener && mListeners.ContainsItem(Listener)) Listener->delegateOnContainerChanged(Previous, Current, mOwner);
   }
 }
 
