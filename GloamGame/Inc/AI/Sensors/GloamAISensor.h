@@ -5,7 +5,9 @@
 #pragma once
 
 #include "UnMap.h"
+#include "UnMatrix.h"
 #include "UnScript.h"
+#include "UnVector.h"
 
 class AActor;
 class AGloamPawn;
