@@ -162,7 +162,7 @@ TEST_F(GloamAISensorTest, TheBaseRuleTestsAnEnabledConfigurationsUnsensedTargets
     SCOPED_TRACE(Case.Name);
     Sensed.Empty();
     if (Case.bSensedBefore) AddSensedActor(NPC, NPC->Location, 1.f, Sensed, 9);
-    Config->mConfigFlags = Case.bEnabled ? UGloamAISensorConfig::bEnabled : 0;
+    Config->mConfigFlags = Case.bEnabled ? (DWORD)UGloamAISensorConfig::bEnabled : 0u;
     EXPECT_EQ(Bare->ShouldSkipTarget(NPC, Config, Case.bSenseAll, NPC, Sensed), Case.bSkip);
   }
   EXPECT_TRUE(Bare->ShouldSkipTarget(NPC, nullptr, TRUE, NPC, Sensed));
@@ -196,7 +196,7 @@ TEST_F(GloamAISensorTest, TheVisionGatesPickTheHerosVariantAndSkipHimWhileHidden
     Hero->mHeroFlags = Case.HeroFlags;
     Hero->mSkipSenseGates = Case.SkipSenseGates;
     Config->mSenseKind = Case.Kind;
-    Config->mConfigFlags = Case.bEnabled ? UGloamAISensorConfig::bEnabled : 0;
+    Config->mConfigFlags = Case.bEnabled ? (DWORD)UGloamAISensorConfig::bEnabled : 0u;
     EXPECT_EQ(Vision->ShouldSkipTarget(Hero, Config, FALSE, NPC, Sensed), Case.bSkip);
   }
 }
@@ -237,7 +237,7 @@ TEST_F(GloamAISensorTest, TheNPCsFlagAndTheChaseContainerChooseWhichConfiguratio
                                       << ", variant " << Case.bVariant);
     NPC->mContainerManager->mCurrentContainer = Case.Container;
     Manager->SetHeroFlagBit21(Case.bHeroFlag21);
-    Config->mConfigFlags = UGloamAISensorConfig::bEnabled | (Case.bVariant ? UGloamAISensorConfig::bManagerFlagVariant : 0);
+    Config->mConfigFlags = UGloamAISensorConfig::bEnabled | (Case.bVariant ? (DWORD)UGloamAISensorConfig::bManagerFlagVariant : 0u);
     EXPECT_EQ(Vision->ShouldSkipTarget(Hero, Config, FALSE, NPC, Sensed), Case.bSkip);
   }
 }
