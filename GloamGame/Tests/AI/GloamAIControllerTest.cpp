@@ -211,6 +211,24 @@ TEST_F(GloamAIControllerTest, BuildGivesTheMeshElementsOfTheDamageFeedbackMateri
   Map->Game->UIComponentManager->mComponents.RemoveItem(Damage);
 }
 
+TEST_F(GloamAIControllerTest, AnAppliedContainerRequestBecomesTheControllersCurrentContainer) {
+  AGloamAIControllerTestProbe* AI = SpawnGuard();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  AI->Build();
+  ASSERT_TRUE(TickUntilInitialised(AI));
+  UGloamAIContainerManager* Containers = NPC->mContainerManager;
+  Containers->PushChangeContainerRequest(2);
+  EXPECT_EQ(AI->GetRequestedContainerID(), 2);
+  EXPECT_EQ(AI->GetCurrentContainerID(), 0);
+  Containers->ApplyContainerChangeRequest();
+  EXPECT_EQ(AI->GetCurrentContainerID(), 2);
+  EXPECT_EQ(Containers->mPreviousContainer, 0);
+  EXPECT_EQ(Containers->mRequestPriority, -1);
+  Containers->ApplyContainerChangeRequest();
+  EXPECT_EQ(Containers->mPreviousContainer, 0) << "no change when the request is the current container";
+}
+
 TEST_F(GloamAIControllerTest, TheReadinessTestSetsTheNPCUpOnceSeedsItsFourDisturbancesAndTellsItsSpawner) {
   AGloamAIControllerTestProbe* AI = SpawnGuard();
   ASSERT_TRUE(AI);
