@@ -46,6 +46,8 @@ public:
     BARKSTATE_Refused = 8
   };
   BYTE mState = BARKSTATE_None;
+  // How much it matters against the other requests of the bark manager.
+  BYTE mPriority = 0;
   UBOOL IsIdle() const { return mState == BARKSTATE_None || mState == BARKSTATE_Idle; }
   // Queued, starting or playing.
   UBOOL IsQueuedOrPlaying() const { return mState >= BARKSTATE_Queued && mState <= BARKSTATE_Playing; }

@@ -27,6 +27,7 @@ IMPLEMENT_CLASS(UGloamBarkRequestBase) {
   PROPERTY_BOOL(mbFinished);
   PROPERTY_BOOL(mbRefused);
   PROPERTY(mState, CPF_Transient);
+  PROPERTY(mPriority);
 }
 
 IMPLEMENT_CLASS(UGloamHeroBarkRequest) {

@@ -7,6 +7,9 @@ IMPLEMENT_CLASS(UGloamBarkRequestListenerInterface) {}
 IMPLEMENT_CLASS(UGloamAIBarkRequest) {
   PROPERTY(mFlag);
   PROPERTY(mUniqueId);
+  PROPERTY(mTarget);
+  PROPERTY(mSituationId);
+  PROPERTY(mSituationRole);
   PROPERTY(mListener);
 }
 

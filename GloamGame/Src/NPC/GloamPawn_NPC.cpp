@@ -5,8 +5,6 @@
 
 #include "GloamSmartObjectInterface.h"
 
-#include "Broadcast/BroadcastPublisher.h"
-
 #include "GloamAIController.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventStimulus.h"

@@ -9,6 +9,7 @@
 #include "GloamAITypedKnowledge.h"
 #include "GloamHelpers.h"
 #include "GloamPawn_Hero.h"
+#include "UnObjPackage.h"
 #include "UnWorld.h"
 
 UBOOL AGloamPawn_NPC::IsInOccupyOrSleep() {
@@ -53,7 +54,7 @@ UBOOL AGloamPawn_NPC::GetOrCreateTargetKnowledge(INT _Flag, UGAIK_Actor*& _OutKn
     }
     return TRUE;
   }
-  UGAIK_Actor* Entry = ConstructObject<UGAIK_Actor>(this, NAME_None, RF_Transient);
+  UGAIK_Actor* Entry = ConstructObject<UGAIK_Actor>(GetTransientPackage(), NAME_None, RF_Transient);
   if (UWorld* World = GetWorld()) {
     AActor* Hotspot = World->SpawnActor(AGloamHotspot::StaticClass(), NAME_None, GetKnowledgeNoPosition(), FRotator(),
                                         nullptr, TRUE, FALSE, this, this);

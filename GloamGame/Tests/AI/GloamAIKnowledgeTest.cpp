@@ -5,6 +5,7 @@
 
 #include "GloamAIDisturbance.h"
 #include "GloamAIKnowledgeHolder.h"
+#include "GloamAIManager.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamKynapseRoom.h"
 #include "GloamNames.h"
@@ -481,6 +482,27 @@ TEST_F(GloamAIKnowledgeTest, TheReachableKindNeedsALivingOwnerInTheDisturbancesR
   Unfiled->mRoomID = (INT)Room->mRoomId;
   EXPECT_EQ(Unfiled->GetReachableKind(), 0);
   EXPECT_EQ(Unfiled->TakeDisturbanceSlot(), 0.f);
+}
+
+TEST_F(GloamAIKnowledgeTest, AReactionSlotIsTakenFromTheAIManagersTimerOfTheDisturbancesType) {
+  UGloamAIManager* Manager = Game->AIManager;
+  ASSERT_NE(Manager, nullptr);
+  ASSERT_NE(Manager->Settings, nullptr);
+  // Fixed steps of 3 for type 4: the first slot starts the type's timer, later ones advance it.
+  Manager->Settings->RangeTable.Empty();
+  Manager->Settings->RangeTable.AddZeroed(6);
+  Manager->Settings->RangeTable(4).Min = 3.f;
+  Manager->Settings->RangeTable(4).Max = 3.f;
+  UGAIK_Disturbance* Entry = FileDisturbance(TEXT("ReactionDisturbance"));
+  EXPECT_EQ(Entry->TakeDisturbanceSlot(), 0.f);
+  auto* Disturbance = ConstructObject<UGloamAIDisturbance>(Game);
+  Disturbance->Type = 4;
+  Entry->SetDisturbance(Disturbance);
+  EXPECT_EQ(Entry->TakeDisturbanceSlot(), 3.f);
+  EXPECT_EQ(Entry->TakeDisturbanceSlot(), 3.f);
+  EXPECT_EQ(Entry->TakeDisturbanceSlot(), 6.f);
+  ASSERT_EQ(Manager->mTimedValues.Num(), 1);
+  EXPECT_EQ(Manager->mTimedValues(0).mID, 4);
 }
 
 // -- The holder -------------------------------------------------------------------------------------------

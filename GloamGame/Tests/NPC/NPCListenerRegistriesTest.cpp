@@ -34,6 +34,7 @@ public:
   SCRIPT_NATIVE(void, Ragdoll, ())
   SCRIPT_NATIVE(void, PathNotFound, (INT _A, INT _B, INT _C))
   SCRIPT_NATIVE(void, Duty, (AGloamPawn_NPC * _NPC, UObject* _New, UObject* _Old))
+  SCRIPT_NATIVE(void, Cue, (AGloamPawn_NPC * _NPC, FGloamNPCAudioCue _Cue, UObject* _Object))
 
   void Log(const std::string& _Text) { mLog->push_back(mTag + " " + _Text); }
 };
@@ -44,7 +45,9 @@ IMPLEMENT_CLASS(UNPCRegistriesTestHandler) {
   NATIVE(Ragdoll);
   NATIVE(PathNotFound);
   NATIVE(Duty);
+  NATIVE(Cue);
 }
+void UNPCRegistriesTestHandler::Cue(AGloamPawn_NPC*, FGloamNPCAudioCue _Cue, UObject*) { Log("cue " + std::to_string(_Cue.mKind)); }
 void UNPCRegistriesTestHandler::GroupRole(AGloamPawn_NPC*, BYTE _Previous, BYTE _New) {
   Log("role " + std::to_string(_Previous) + "->" + std::to_string(_New));
 }
@@ -325,6 +328,18 @@ TEST_F(NPCListenerRegistriesTest, TheDutyOfTheAlertLevelIsTheFirstFoundFromThatL
   EXPECT_EQ(Log, (std::vector<std::string>{"D duty " + std::string(*Calm->GetName()) + "<-none",
                                            "D duty " + std::string(*Alert->GetName()) + "<-" + std::string(*Calm->GetName())}))
       << "a duty it already has is news to nobody";
+}
+
+TEST_F(NPCListenerRegistriesTest, ADeadNPCVoicesNoCueWhileItIsNotDying) {
+  auto* Listener = ConstructObject<UGloamPawn_AudioCueListener>(Game);
+  Listener->__OnAudioCue__Delegate.Bind(Handler("C"), FName(TEXT("Cue")));
+  NPC->AddAudioCueListener(Listener);
+  FGloamNPCAudioCue Cue;
+  Cue.mKind = 3;
+  NPC->NotifyAudioCue(Cue, nullptr);
+  NPC->mOverrideState = AGloamPawn_NPC::NPCOVERRIDE_Dead;
+  NPC->NotifyAudioCue(Cue, nullptr);
+  EXPECT_EQ(Log, (std::vector<std::string>{"C cue 3"}));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "GloamAIManager.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
 #include "GloamPoolableObject.h"
 #include "GloamSmartObject.h"
 #include "Planning/GloamAIPlanner.h"
@@ -198,6 +200,26 @@ TEST_F(GloamAIPlannerTest, ASleepingNPCWithItsWakeUpFlagIsInItsDesiredStance) {
   // A flagged interaction is no occupation.
   NPC->mCurrentInteractionFlags = 1;
   EXPECT_EQ(EvaluateBlackboardSymbol(Blackboard, BBS_InDesiredStance), 0);
+}
+
+TEST_F(GloamAIPlannerTest, TheTargetIsTheHeroFromTheTargetKnowledgeFiledOnFirstAsking) {
+  auto* Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(300.f, 0.f, 100.f), 34.f, 86.f, NAME_None,
+                                                      AGloamPawn_Hero::StaticClass(),
+                                                      AGloamPlayerController::StaticClass()));
+  ASSERT_NE(Hero, nullptr);
+  FGloamPlanningBlackboard Blackboard(NPC);
+  EXPECT_EQ(EvaluateBlackboardSymbol(Blackboard, BBS_HasTarget), 1);
+  EXPECT_EQ(NPC->mTargetPawn, Hero);
+  auto* Target = NPC->mKnowledgeHolder->FindKnowledge<UGAIK_Actor>(FName(TEXT("Target")));
+  ASSERT_NE(Target, nullptr);
+  EXPECT_EQ(Target->mActor, Hero);
+  ASSERT_NE(Target->GetMarker(), nullptr);
+  EXPECT_EQ(Target->GetMarker()->Location, GetKnowledgeNoPosition());
+  // The hero's state value is not 4.
+  EXPECT_EQ(EvaluateBlackboardSymbol(Blackboard, BBS_TargetStateIsNot4), 1);
+  // A target that is no hero leaves the state symbol undetermined.
+  NPC->mTargetPawn = Level->SpawnPawn(FVector(-300.f, 0.f, 100.f), 30.f, 80.f);
+  EXPECT_EQ(EvaluateBlackboardSymbol(Blackboard, BBS_TargetStateIsNot4), 3);
 }
 
 TEST_F(GloamAIPlannerTest, ASymbolIsComputedOncePerRunAndKeptThere) {
