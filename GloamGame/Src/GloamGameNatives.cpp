@@ -29,12 +29,14 @@
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "GloamAIAlertManager.h"
-#include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamPawnActionRequest.h"
 #include "GloamPawnARInteract.h"
+#include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIManager.h"
 #include "Planning/GloamAIPlanner.h"
+#include "Sensors/GloamAISensor.h"
+#include "GloamAIContainer.h"
 #include "Planning/GloamGOAPAction.h"
 #include "Planning/GloamGOAPState.h"
 #include "GloamAISTAGE.h"
@@ -518,6 +520,14 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIContainerManagerListener>();
     P.Class<UGloamAIContainerManager>();
     P.Class<UGloamAIActionSelector>();
+    // Sensors and AI containers.
+    P.Struct<FGloamAISensedEntry>();
+    P.Class<UGloamAISensor>();
+    P.Class<UGloamAIVisionSensor>();
+    P.Class<UGloamAISensorConfig>();
+    P.Struct<FGloamAIContainerAudio>();
+    P.Class<UGloamAIContainerSensorConfig>();
+    P.Struct<FGloamAISensorConfigList>();
     // Goal-based planning.
     P.Enum<EGloamBlackboard_Symbols>();
     P.Class<UGloamGOAPState>();

@@ -382,4 +382,9 @@ public:
   // The game info's reset: the active situation is reset as above and finishes, then the STAGE
   // resets.
   void ResetSituations();
+
+  // -- What the sensors' scale lookup asks (least form: nothing switches it yet) -----------------
+  // 1: a scale band's alternate factor applies too, unless the hero's 3C mode is 2.
+  NOT_REFLECTED BYTE mSensorScalingMode = 0;
+  BYTE GetSensorScalingMode() const { return mSensorScalingMode; }
 };

@@ -41,3 +41,6 @@ public:
   FLOAT GetCustomOptionSpeedFactor(INT _Option) const;
   void SetCustomOption(INT _Option, UBOOL _bOn, FLOAT _SpeedFactor = 1.f);
 };
+
+// The running game's difficulty level (0 the first); -1 without a running game or its manager.
+INT GetCurrentDifficultyIndex();

@@ -52,6 +52,7 @@ class AGloamHotspotVisible;
 class UGloamAIContainerManager;
 class UGloamAIContainerManagerListener;
 class UGloamAIDamageSystem;
+class UGloamAIReactionRuleSet;
 class UGloamAIDutyContainer;
 class UGloamAIEventManager;
 class UGloamAIInteractionBlackboard;
@@ -581,6 +582,18 @@ public:
   // False when no room has the id or the room is going; else whether the room lists the NPC or
   // the NPC stands in it now.
   UBOOL IsInRoom(INT _RoomID) const;
+
+  // -- Its senses, as the sensors read them (least forms: the perception tick computes the matrix
+  // and the eye point each frame) ----------------------------------------------------------------
+  enum : DWORD {
+    // Bit of mNPCFlags: configurations that ask for it are used only while it is set.
+    NPCFLAG_SensorFlag7 = 1u << 7,
+  };
+  NOT_REFLECTED FMatrix mSensorMatrix = FMatrix::Identity;
+  NOT_REFLECTED FVector mEyePosition;
+  NOT_REFLECTED BITFIELD mbEyePositionValid : 1 = 0;
+  FMatrix GetSensorMatrix() const override { return mSensorMatrix; }
+
   // -- What the planner's symbols read (least forms: the focus, stance and state-flag code and the
   // knowledge accessors grow them) --------------------------------------------------------------
   enum : DWORD {
@@ -622,4 +635,8 @@ public:
 // The small wildlife (rats, birds): a kill of one rewards the hero.
 class AGloamPawn_Critter : public AGloamPawn {
   DECLARE_CLASS(AGloamPawn_Critter, AGloamPawn, 0, GloamGame)
+
+public:
+  // What scales the values its senses report.
+  UGloamAIReactionRuleSet* mReactionRules = nullptr;
 };

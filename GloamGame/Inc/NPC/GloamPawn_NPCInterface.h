@@ -19,4 +19,7 @@ public:
 
   // The loot attachment actor of each slot.
   AActor* mLootAttachments[GLOAM_NPCLootSlotCount] = {};
+
+  // The head-based matrix its senses work in.
+  virtual FMatrix GetSensorMatrix() const { return FMatrix::Identity; }
 };

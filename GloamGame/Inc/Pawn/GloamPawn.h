@@ -464,6 +464,8 @@ public:
   INT mStimulusId = 0;
   FVector mStimulusVector;
   virtual INT GetStimulusId() const { return mStimulusId; }
+  // Non-zero: the NPCs' vision tests the pawn by the base rule only, without the sense gates.
+  BYTE mSkipSenseGates = 0;
 };
 
 // Whether a chase runs: the game info's chase manager's answer (FALSE without either).

@@ -26,6 +26,8 @@ inline constexpr DWORD PCFLAG_CheckpointAtActor = 1u << 8;
 inline constexpr DWORD PCFLAG_FrameByFrame = 1u << 12;
 inline constexpr DWORD PCFLAG_FrameStepPending = 1u << 13;
 inline constexpr DWORD PCFLAG_RotationUpdate = 1u << 14;
+// The NPCs' vision passes over the controller's pawn.
+inline constexpr DWORD PCFLAG_HiddenFromNPCVision = 1u << 25;
 
 // The scripted action while the game gives none.
 inline constexpr const TCHAR* GLOAM_ScriptedActionDefault = TEXT("Default");

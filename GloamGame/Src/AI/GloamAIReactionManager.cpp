@@ -3,6 +3,7 @@
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
+#include "GloamPawn_Hero.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamAIReactionManager) {
@@ -25,14 +26,17 @@ IMPLEMENT_STRUCT(FGloamAIReactionScale, GloamGame) {
 IMPLEMENT_CLASS(UGloamAIReactionRuleSet) { PROPERTY(mScales, CPF_Edit); }
 
 UBOOL UGloamAIReactionRuleSet::Lookup(BYTE _Activity, FLOAT& _OutFactor, FLOAT _Distance) const {
-  const UGloamAIManager* AIManager = GCurrentGameInfo ? GCurrentGameInfo->AIManager : nullptr;
-  if (!AIManager || !AIManager->mHero) return FALSE;
-  for (const FGloamAIReactionScale& Scale : mScales) {
-    if (!Scale.mActivities.ContainsItem(_Activity)) continue;
-    // The first row holding the activity decides, with or without a band.
-    for (const FGloamAIReactionBand& Band : Scale.mBands) {
+  const AGloamGameInfo* Game = GCurrentGameInfo;
+  const UGloamAIManager* Manager = Game ? Game->AIManager : nullptr;
+  const AGloamPawn_Hero* Hero = Manager ? Manager->mHero : nullptr;
+  if (!Hero) return FALSE;
+  for (const FGloamAIReactionScale& Row : mScales) {
+    if (!Row.mActivities.ContainsItem(_Activity)) continue;
+    // The first row with the activity decides, band or not.
+    for (const FGloamAIReactionBand& Band : Row.mBands) {
       if (Band.mMinDistance <= _Distance && _Distance < Band.mMaxDistance) {
         _OutFactor = Band.mFactor;
+        if (Manager->GetSensorScalingMode() == 1 && Hero->m3CStateMode != 2) _OutFactor = Band.mAlternateFactor * Band.mFactor;
         return TRUE;
       }
     }

@@ -1,5 +1,6 @@
 #include "GloamDifficultyManager.h"
 
+#include "GloamGameInfo.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_STRUCT(FGloamDifficultyOption, GloamGame) {
@@ -31,4 +32,9 @@ void UGloamDifficultyManager::SetCustomOption(INT _Option, UBOOL _bOn, FLOAT _Sp
   if (!IsOptionIndex(_Option)) return;
   mCustomOptions[_Option].bOn = _bOn;
   mCustomOptions[_Option].SpeedFactor = _SpeedFactor;
+}
+
+INT GetCurrentDifficultyIndex() {
+  const AGloamGameInfo* Game = GCurrentGameInfo;
+  return Game && Game->DifficultyManager ? Game->DifficultyManager->mDifficultyIndex : -1;
 }

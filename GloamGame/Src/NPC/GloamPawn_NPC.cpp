@@ -8,6 +8,7 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamPawnActionRequest.h"
+#include "GloamAIReactionManager.h"
 #include "GloamAINPCObjects.h"
 #include "GloamNPCDefinition.h"
 #include "GloamFocusImpactPoint.h"
@@ -137,7 +138,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   NATIVE(OnContainerChanged);
 }
 
-IMPLEMENT_CLASS(AGloamPawn_Critter) {}
+IMPLEMENT_CLASS(AGloamPawn_Critter) { PROPERTY(mReactionRules, CPF_Edit); }
 
 void AGloamPawn_NPC::RaiseAlertFromHit() {
   if (!mTargetLock) {
@@ -359,6 +360,7 @@ void AGloamPawn_NPC::ResetFocusChannel(INT _Channel) {
 
 void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   Super::TickSpecial(_DeltaSeconds);
+  if (mContainerManager) mContainerManager->ApplyContainerChangeRequest();
   RunControllerPasses(_DeltaSeconds);
 }
 

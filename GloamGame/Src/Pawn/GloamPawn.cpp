@@ -120,6 +120,7 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY_BOOL(mbNextFootstepLeft, CPF_Transient);
   PROPERTY(mStimulusId, CPF_Transient);
   PROPERTY(mStimulusVector, CPF_Transient);
+  PROPERTY(mSkipSenseGates);
   NATIVE(OnPlayCustomAction);
   NATIVE(OnInvalidSequence);
   NATIVE(OnCustomActionEnded);
