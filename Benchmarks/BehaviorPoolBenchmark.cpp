@@ -2,6 +2,7 @@
 // properties (arrays and object references among them) from an NPC pawn's pool, beside the
 // ordinary construction of the same class in the same program. Reports the heap allocations per
 // hand-out (and per construction) counted by a global operator new.
+#include "CountingAllocator.h"
 #include "GameObjectsStart.h"
 #include "GloamAIBehavior.h"
 #include "GloamPawn_NPC.h"
@@ -16,17 +17,6 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<long long> GAllocations{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t _Size) {
-  ++GAllocations;
-  if (void* Memory = std::malloc(_Size ? _Size : 1)) return Memory;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* _Memory) noexcept { std::free(_Memory); }
-[[gnu::noinline]] void operator delete(void* _Memory, std::size_t) noexcept { std::free(_Memory); }
 
 // Twelve script properties of its own.
 class UBenchPooledBehavior : public UGloamAIBehavior {

@@ -4,6 +4,7 @@
 // conditions. Reports the heap allocations per plan (a global operator new counts them) and the
 // symbols each run computed from the guard (each at most once: "evals_per_plan" never exceeds
 // "symbols_per_plan").
+#include "CountingAllocator.h"
 #include "GameObjectsStart.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
@@ -27,17 +28,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-std::atomic<long long> GAllocations{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t _Size) {
-  ++GAllocations;
-  if (void* Memory = std::malloc(_Size ? _Size : 1)) return Memory;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* _Memory) noexcept { std::free(_Memory); }
-[[gnu::noinline]] void operator delete(void* _Memory, std::size_t) noexcept { std::free(_Memory); }
 
 namespace {
 

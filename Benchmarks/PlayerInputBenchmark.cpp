@@ -2,6 +2,7 @@
 // with 10 actions requested (some available, some refused), gathered through the 3C machine,
 // resolved, sorted and offered to the 3C manager. Reports the heap allocations per frame once
 // running (steady state: none); beside it the hero's "3C" tick with ten events.
+#include "CountingAllocator.h"
 #include "GameObjectsStart.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/GloamActionRequest.h"
@@ -24,17 +25,6 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<long long> GAllocations{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t _Size) {
-  ++GAllocations;
-  if (void* Memory = std::malloc(_Size ? _Size : 1)) return Memory;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* _Memory) noexcept { std::free(_Memory); }
-[[gnu::noinline]] void operator delete(void* _Memory, std::size_t) noexcept { std::free(_Memory); }
 
 // Holds the benchmark's requested actions.
 class UBenchHeldActionMap : public UGloamActionMapManager {

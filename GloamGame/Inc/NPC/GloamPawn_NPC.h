@@ -543,8 +543,6 @@ public:
   BYTE mHandStates[2] = {0, 0};
 
   virtual BYTE GetOverrideState() const { return mOverrideState; }
-  // Its stance and which hand items are out, as the controller's desired stances give them.
-  FGloamAIStance GetCurrentStance() const;
   // The container it is in (its container manager's current one); 0 without a manager.
   BYTE GetContainerId() const;
   // Until the dead state is entered by the AI, a pawn without health counts as dead too.
@@ -607,7 +605,8 @@ public:
   DWORD mCurrentInteractionFlags = 0;
   // Interacting, bit 0 of the interaction's flags clear, and the interaction is Occupy or Sleep.
   UBOOL IsInOccupyOrSleep();
-  // Its stance (the stage) and whether each prop slot is in hand (mHandStates).
+  // Its stance (the stage) and whether each prop slot is in hand (mHandStates), in the form of the
+  // controller's desired stances.
   void GetStanceDescriptor(FGloamAIStance& _OutStance) const;
   // The disturbance object held by that disturbance knowledge; none when absent or of another kind.
   UGloamAIDisturbance* GetSuspiciousDisturbanceObject() const;

@@ -358,7 +358,8 @@ FLOAT AGloamAIController::GetStowDelay() {
   if (!NPC) return 0.f;
   FGloamAIStance Desired;
   GetDesiredStance(Desired, GetCurrentContainerID());
-  const FGloamAIStance Current = NPC->GetCurrentStance();
+  FGloamAIStance Current;
+  NPC->GetStanceDescriptor(Current);
   return Current.mFirstHandOut && !Desired.mFirstHandOut ? mStowDelay : 0.f;
 }
 

@@ -340,14 +340,6 @@ FName AGloamPawn_NPC::GetSOSubtreeBlackboardKey(INT _Index) { return _Index == 0
 // ----------------------------------------------------------------------------------------------
 // Its AI: the controller's update passes.
 
-FGloamAIStance AGloamPawn_NPC::GetCurrentStance() const {
-  FGloamAIStance Stance;
-  Stance.mStance = (BYTE)mStage;
-  Stance.mFirstHandOut = mHandStates[0] == 1;
-  Stance.mSecondHandOut = mHandStates[1] == 1;
-  return Stance;
-}
-
 BYTE AGloamPawn_NPC::GetContainerId() const { return mContainerManager ? mContainerManager->mCurrentContainer : 0; }
 
 void AGloamPawn_NPC::OnContainerChanged(BYTE /*_PreviousContainer*/, BYTE /*_NewContainer*/, APawn* /*_Pawn*/) {}

@@ -20,8 +20,10 @@ UBOOL AGloamPawn_NPC::IsInOccupyOrSleep() {
 }
 
 void AGloamPawn_NPC::GetStanceDescriptor(FGloamAIStance& _OutStance) const {
-  // The controller's stance reading is the same descriptor.
-  _OutStance = GetCurrentStance();
+  _OutStance = FGloamAIStance();
+  _OutStance.mStance = (BYTE)mStage;
+  _OutStance.mFirstHandOut = mHandStates[0] == 1;
+  _OutStance.mSecondHandOut = mHandStates[1] == 1;
 }
 
 namespace {
