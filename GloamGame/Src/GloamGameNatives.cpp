@@ -512,6 +512,7 @@ void RegisterGloamGameNatives() {
     // AI.
     P.Class<UGloamAIManager>();
     P.Class<UGloamAIAlertManager>();
+    P.Struct<FGloamAISkinPartRecord>();
     P.Struct<FGloamAIControllerRecord>();
     P.Struct<FGloamAIStance>();
     P.Class<UGloamAIGlobalDisturbancesManager>();

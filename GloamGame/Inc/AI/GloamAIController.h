@@ -120,6 +120,9 @@ public:
   virtual void ActivateAI();
   virtual void DeactivateAI();
 
+  // The NPC is being restored as already dead (the record last applied says so).
+  UBOOL WasRecordedDead() const { return mRecord.bIsDead != 0; }
+
   // Whether every interact behaviour of the running chain is walking or resting (TRUE for none).
   UBOOL AreInteractionsWalkingOrResting();
   // mStowDelay when the pawn's first hand item is out and the stance its container wants has it stowed; else 0.
@@ -141,6 +144,8 @@ public:
   // No update of its own: the pawn's tick drives UpdateAI.
   void TickSpecial(FLOAT _DeltaSeconds) override;
   UBOOL IsReadyForInitialization() override;
+  // Checkpoints record every controller, and level persistency those of its configured classes.
+  UBOOL MayRecord() const override { return TRUE; }
   // The shutdown runs here too, before the engine lets go of the pawn.
   void PostScriptDestroyed() override;
   void ClearComponents() override;

@@ -9,6 +9,10 @@ class AWaypoint : public AGloamAIActor {
 
 public:
   FGuid mGuid;
+  // Bit 0: an NPC saved while alerted comes back calm here (container 1) rather than searching (2).
+  INT mFlags = 0;
+  // Its number on its route, kept in NPC records.
+  INT mNumber = 0;
 
   // Its GUID; none for a class default object, an archetype or what lies inside one.
   FGuid* GetGuid() override;

@@ -28,7 +28,11 @@ IMPLEMENT_CLASS(AGloamHotspotVisible) {}
 
 IMPLEMENT_CLASS(AGloamNPCHelpSpot) { PROPERTY(mGuid, CPF_Edit); }
 
-IMPLEMENT_CLASS(AWaypoint) { PROPERTY(mGuid, CPF_Edit); }
+IMPLEMENT_CLASS(AWaypoint) {
+  PROPERTY(mGuid, CPF_Edit);
+  PROPERTY(mFlags, CPF_Edit);
+  PROPERTY(mNumber, CPF_Edit);
+}
 
 IMPLEMENT_CLASS(AWaypointInvestigation) {}
 

@@ -25,13 +25,6 @@
 #include "UnWorld.h"
 #include "WaypointNPCSpawner.h"
 
-IMPLEMENT_STRUCT(FGloamAIControllerRecord, GloamGame) {
-  PROPERTY_BOOL(bIsValid);
-  PROPERTY_BOOL(bHasPawnState);
-  PROPERTY(mSmartObjectProperties);
-  PROPERTY(mContainerID);
-}
-
 IMPLEMENT_STRUCT(FGloamAIStance, GloamGame) {
   PROPERTY(mStance);
   PROPERTY_BOOL(mFirstHandOut);
@@ -59,6 +52,8 @@ IMPLEMENT_CLASS(AGloamAIController) {
   PROPERTY_FORWARD(mStateChangedListener, UGloamPawn_NPCStateChangedListener, CPF_Transient);
   PROPERTY(mRecord, CPF_Transient);
   PROPERTY(mSpawnPoint, CPF_Transient);
+  INNER_STRUCT(CheckpointRecord, FGloamAIControllerRecord);
+  INNER_STRUCT(PersistentRecord, FGloamAIControllerRecord);
   NATIVE(GetGloamPawn_NPC);
   NATIVE(GetAIEventManager);
   NATIVE(OnKnowledgeAdded);
@@ -250,8 +245,6 @@ void AGloamAIController::Reboot() {
   }
 }
 
-void AGloamAIController::CreatePersistentRecord(FGloamAIControllerRecord& /*_OutRecord*/) {}
-void AGloamAIController::ApplyPersistentRecord(const FGloamAIControllerRecord& /*_Record*/) {}
 void AGloamAIController::CreateCheckpointRecord(FGloamAIControllerRecord& _OutRecord) { CreatePersistentRecord(_OutRecord); }
 void AGloamAIController::ApplyCheckpointRecord(const FGloamAIControllerRecord& _Record) { ApplyPersistentRecord(_Record); }
 
