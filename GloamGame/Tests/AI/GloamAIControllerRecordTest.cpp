@@ -6,6 +6,7 @@
 #include "GloamAIController.h"
 #include "GloamEngine.h"
 #include "GloamNPCDefinition.h"
+#include "GloamPersistency.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSaveSlots.h"
 #include "GloamSmartObject.h"
@@ -14,7 +15,9 @@
 #include "TestMapSupport.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
+#include "UnLevelContent.h"
 #include "UnObjArchive.h"
+#include "UnObjPackage.h"
 #include "UnWorld.h"
 #include "Waypoint.h"
 #include "WaypointNPCSpawner.h"
@@ -263,6 +266,55 @@ TEST_F(GloamAIControllerRecordTest, ACheckpointCarriesTheControllersRecordThroug
   EXPECT_EQ(AI->mRecord.mRotation, Facing);
   EXPECT_EQ(AI->mRecord.mContainerID, 1) << "saved alerted, restored calm";
   EXPECT_EQ(AI->mRecord.mGUID, *NPC->GetGuid());
+}
+
+TEST_F(GloamAIControllerRecordTest, ALevelStreamedOutAndBackGivesItsControllersTheirRecords) {
+  constexpr const TCHAR* StreamedName = TEXT("ControllerRecordStreamed");
+  RegisterLevelBuilder(StreamedName, [](UWorld*, ULevel*) {});
+  auto* Persistency = ConstructObject<UGloamPersistency>(Engine);
+  Persistency->ActorClassesToRecord.AddItem(AGloamAIController::StaticClass());
+  Persistency->Activate();
+  Engine->Persistency = Persistency;
+  UWorld* World = Map->Level.GetWorld();
+  auto AddStreamed = [&] {
+    ULevel* Streamed = FindOrCreatePackageLevel(UPackage::CreatePackage(StreamedName));
+    EXPECT_TRUE(World->AddLevel(Streamed));
+    if (!Streamed->WorldInfo) PopulateLevel(World, Streamed);
+    return Streamed;
+  };
+
+  ULevel* Streamed = AddStreamed();
+  auto* Spawner = Map->Level.Spawn<AWaypointNPCSpawner>(FVector(120, -40, 30));
+  ASSERT_TRUE(Spawner);
+  auto* Point = ConstructObject<UWaypointAttribute_SpawnPointNPC>(Spawner, FName(TEXT("GuardPoint")));
+  Point->mOwner = Spawner;
+  auto* AI = Cast<AGloamAIController>(World->SpawnActor(AGloamAIControllerRecordProbe::StaticClass(), FName(TEXT("LeftAI")),
+                                                        FVector(), FRotator(), nullptr, TRUE, FALSE, nullptr, nullptr,
+                                                        FALSE, Streamed));
+  ASSERT_TRUE(AI);
+  AI->SetSpawnPoint(Point);
+
+  ASSERT_TRUE(World->RemoveLevel(Streamed));
+  FLevelRecord* Record = Persistency->FindLevelRecord(FName(StreamedName));
+  ASSERT_TRUE(Record);
+  EXPECT_EQ(Record->NumActorRecords, 1u);
+  World->DestroyActor(AI);
+  AI = nullptr;
+  Streamed = nullptr;
+  UObject::CollectGarbage();
+
+  Streamed = AddStreamed();
+  AGloamAIController* Back = nullptr;
+  for (AActor* Actor : Streamed->Actors) {
+    if (Actor && !Actor->IsPendingKillActor() && Actor->IsA(AGloamAIController::StaticClass())) Back = Cast<AGloamAIController>(Actor);
+  }
+  ASSERT_TRUE(Back) << "respawned from its record";
+  EXPECT_TRUE(Back->mRecord.bIsValid);
+  EXPECT_FALSE(Back->mRecord.bHasPawnState);
+  EXPECT_EQ(Back->mRecord.mSpawnerName, FName(*Spawner->GetPathName()));
+  EXPECT_EQ(Back->mRecord.mSpawnPointName, FName(TEXT("GuardPoint")));
+  Engine->Persistency = nullptr;
+  UnregisterLevelBuilder(StreamedName);
 }
 
 }  // namespace
