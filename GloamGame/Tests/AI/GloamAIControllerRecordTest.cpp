@@ -15,6 +15,7 @@
 #include "TestMapSupport.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
+#include "UnConfig.h"
 #include "UnLevelContent.h"
 #include "UnObjArchive.h"
 #include "UnObjPackage.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 // A controller whose wanted stance tells the container it was asked for.
@@ -271,8 +273,17 @@ TEST_F(GloamAIControllerRecordTest, ACheckpointCarriesTheControllersRecordThroug
 TEST_F(GloamAIControllerRecordTest, ALevelStreamedOutAndBackGivesItsControllersTheirRecords) {
   constexpr const TCHAR* StreamedName = TEXT("ControllerRecordStreamed");
   RegisterLevelBuilder(StreamedName, [](UWorld*, ULevel*) {});
+  // The persistency as the shipped settings make it.
   auto* Persistency = ConstructObject<UGloamPersistency>(Engine);
-  Persistency->ActorClassesToRecord.AddItem(AGloamAIController::StaticClass());
+  const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultGame.ini");
+  FConfigCacheIni* const SavedConfig = GConfig;
+  FConfigCacheIni Config;
+  GConfig = &Config;
+  const UBOOL bRead = Config.LoadFile(*Ini);
+  Persistency->LoadConfig(nullptr, *Ini);
+  GConfig = SavedConfig;
+  ASSERT_TRUE(bRead) << *Ini;
+  ASSERT_TRUE(Persistency->ActorClassesToRecord.ContainsItem(AGloamAIController::StaticClass()));
   Persistency->Activate();
   Engine->Persistency = Persistency;
   UWorld* World = Map->Level.GetWorld();
