@@ -124,6 +124,12 @@ void AGloamAIController::CreatePersistentRecord(FGloamAIControllerRecord& _OutRe
     FGloamAIStance Desired;
     GetDesiredStance(Desired, _OutRecord.mContainerID);
     _OutRecord.mStance = Desired.mStance;
+    // Its vision, hearing and touch are on again, as a calm NPC's are.
+    if (!bDead) {
+      NPC->SetVisionBlocked(FALSE);
+      NPC->SetHearingBlocked(FALSE);
+      NPC->SetTouchBlocked(FALSE);
+    }
     _OutRecord.mHandState[0] = 0;
     _OutRecord.mHandState[1] = 0;
   } else {

@@ -142,6 +142,7 @@ TEST_F(GloamAIControllerRecordTest, AnAlertedNPCIsSavedCalmByItsWaypointWithBoth
     NPC->mCurrentDutyAnchor = Case.Waypoint;
     NPC->mHandStates[0] = 1;
     NPC->mHandStates[1] = 1;
+    NPC->mBlockedSenses = AGloamPawn_NPC::NPCSENSE_VisionBlocked | AGloamPawn_NPC::NPCSENSE_TouchBlocked;
     FGloamAIControllerRecord Record;
     AI->CreateCheckpointRecord(Record);
     SCOPED_TRACE(testing::Message() << "container " << (INT)Case.Container << ", waypoint flags "
@@ -152,7 +153,17 @@ TEST_F(GloamAIControllerRecordTest, AnAlertedNPCIsSavedCalmByItsWaypointWithBoth
     EXPECT_EQ(Record.mPawnStateByte, 2);
     EXPECT_EQ(Record.mHandState[0], 0);
     EXPECT_EQ(Record.mHandState[1], 0);
+    EXPECT_EQ(NPC->mBlockedSenses, 0) << "its senses are on again";
   }
+
+  // A dead NPC's senses stay as they are.
+  NPC->mBlockedSenses = AGloamPawn_NPC::NPCSENSE_HearingBlocked;
+  NPC->Health = 0;
+  FGloamAIControllerRecord Dead;
+  AI->CreateCheckpointRecord(Dead);
+  EXPECT_TRUE(Dead.bIsDead);
+  EXPECT_EQ(NPC->mBlockedSenses, AGloamPawn_NPC::NPCSENSE_HearingBlocked);
+  NPC->Health = 100;
 
   // Any other container is kept, with the pawn's own hands.
   NPC->mContainerManager->mCurrentContainer = 3;
