@@ -21,26 +21,48 @@ public:
 };
 
 // The builders whose behaviours are not written yet keep the base answer (none).
-#define GLOAM_BEHAVIOR_BUILDER(Name)                                                  \
-  class UGloamAIBehaviorBuilder##Name : public UGloamAIBehaviorBuilder {              \
-    DECLARE_CLASS(UGloamAIBehaviorBuilder##Name, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame) \
-  };
-
-GLOAM_BEHAVIOR_BUILDER(ChangeStance)
-GLOAM_BEHAVIOR_BUILDER(ClearArea)
-GLOAM_BEHAVIOR_BUILDER(DrawSword)
-GLOAM_BEHAVIOR_BUILDER(Duty)
-GLOAM_BEHAVIOR_BUILDER(Hide)
-GLOAM_BEHAVIOR_BUILDER(Idle)
-GLOAM_BEHAVIOR_BUILDER(Interact)
-GLOAM_BEHAVIOR_BUILDER(Investigate)
-GLOAM_BEHAVIOR_BUILDER(Involved)
-GLOAM_BEHAVIOR_BUILDER(MoveTo)
-GLOAM_BEHAVIOR_BUILDER(NoticeHeroPresence)
-GLOAM_BEHAVIOR_BUILDER(ReactToStimulus)
-GLOAM_BEHAVIOR_BUILDER(SheatheSword)
-GLOAM_BEHAVIOR_BUILDER(ReactToHotspot)
-#undef GLOAM_BEHAVIOR_BUILDER
+class UGloamAIBehaviorBuilderChangeStance : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderChangeStance, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderClearArea : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderClearArea, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderDrawSword : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderDrawSword, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderDuty : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderDuty, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderHide : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderHide, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderIdle : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderIdle, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderInteract : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderInteract, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderInvestigate : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderInvestigate, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderInvolved : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderInvolved, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderMoveTo : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderMoveTo, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderNoticeHeroPresence : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderNoticeHeroPresence, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderReactToStimulus : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderReactToStimulus, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderSheatheSword : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderSheatheSword, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderReactToHotspot : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderReactToHotspot, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
 
 class UGloamAIBehaviorBuilderCombat : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderCombat, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
