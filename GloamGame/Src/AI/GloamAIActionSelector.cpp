@@ -36,7 +36,7 @@ IMPLEMENT_CLASS(UGloamAIActionSelector) {
   PROPERTY(mCurrentStep, CPF_Transient);
   PROPERTY(mCurrentBehavior, CPF_Transient);
   PROPERTY(mListeners, CPF_Transient);
-  PROPERTY(mBuilderClasses);
+  PROPERTY(mBuilderClasses, CPF_Config);
 }
 
 namespace {

@@ -15,6 +15,9 @@
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
 #include "UnClassBuilder.h"
+#include "UnConfig.h"
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -334,6 +337,34 @@ TEST_F(GloamAIBehaviorBuilderTest, CombatAndOverrideType75BuildTheCombatBehaviou
   }
   NPC->mbHasCombatData = 0;
   EXPECT_EQ(Combat->Build(static_cast<UGloamGOAPAction*>(CombatStep)), nullptr);
+}
+
+TEST_F(GloamAIBehaviorBuilderTest, TheShippedPairsRunAPlayAnimStepAsAPlayAnimBehaviour) {
+  const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
+  auto* Shipped = ConstructObject<UGloamAIActionSelector>(NPC);
+  FConfigCacheIni* const SavedConfig = GConfig;
+  FConfigCacheIni Config;
+  GConfig = &Config;
+  const UBOOL bRead = Config.LoadFile(*Ini);
+  Shipped->LoadConfig(nullptr, *Ini);
+  GConfig = SavedConfig;
+  ASSERT_TRUE(bRead) << *Ini;
+  Shipped->Init(AI);
+  EXPECT_EQ(Shipped->mBuilders.Num(), 16);
+  UGloamAIBehaviorBuilder** Builder = Shipped->mBuilders.Find(UGGA_PlayAnim::StaticClass());
+  ASSERT_TRUE(Builder && Cast<UGloamAIBehaviorBuilderPlayAnim>(*Builder));
+  EXPECT_EQ((*Builder)->mController, AI);
+
+  NPC->mAnimationTable.AddItem(ConstructObject<UGloamCustomAction>(NPC));
+  auto* Plan = Cast<UGloamAIPlan>(GetPlan());
+  ASSERT_NE(Plan, nullptr);
+  Plan->mSteps.AddItem(Cast<UGGA_PlayAnim>(GetAction(UGGA_PlayAnim::StaticClass())));
+  Shipped->SubmitPlan(Plan);
+  Shipped->Update(0.f);
+  auto* Behavior = Cast<UGloamAIBehaviorPlayAnim>(Shipped->mCurrentBehavior);
+  ASSERT_NE(Behavior, nullptr);
+  EXPECT_EQ(Behavior->mAnimation, NPC->mAnimationTable(0));
+  EXPECT_EQ(Shipped->mState, UGloamAIActionSelector::STATE_Running);
 }
 
 }  // namespace
