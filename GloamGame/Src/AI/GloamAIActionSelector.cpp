@@ -207,8 +207,7 @@ void UGloamAIActionSelector::OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _
   if (!_Behavior || _Behavior != mCurrentBehavior) return;
   const BYTE OldState = mState;
   const UBOOL bWaiting = mPendingPlan || mPendingReactionPlan;
-  // Cleared before anyone is told, so a listener that submits finds the selector consistent.
-  mCurrentBehavior = nullptr;
+  // The listeners of the plan's end still read the behaviour that ended it.
   BYTE NewState;
   if (_EndCode == GLOAMAIBEHAVIOREND_Finished) {
     if (bWaiting) {
@@ -227,6 +226,7 @@ void UGloamAIActionSelector::OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _
     EndCurrentPlan(PLAN_Failed);
     NewState = bWaiting ? STATE_StepDue : STATE_Idle;
   }
+  if (mCurrentBehavior == _Behavior) mCurrentBehavior = nullptr;
   // A listener may have submitted a plan meanwhile: a due step stays due.
   if (!(NewState == STATE_Idle && mState == STATE_StepDue)) mState = NewState;
   if (mState != OldState) RequestExtraUpdatePass();

@@ -61,6 +61,9 @@ class USelTestHearer : public UObject {
   DECLARE_CLASS(USelTestHearer, UObject, 0, GloamAIActionSelectorTest)
 
 public:
+  // The behaviour the selector still holds when a plan's end is heard.
+  UGloamAIActionSelector* mSelector = nullptr;
+  UGloamAIBehavior* mBehaviorAtEnd = nullptr;
   SCRIPT_NATIVE(void, HeardEnded, (INT _PlanID, BYTE _Result))
   SCRIPT_NATIVE(void, HeardStarted, (INT _PlanID))
 };
@@ -70,6 +73,7 @@ IMPLEMENT_CLASS(USelTestHearer) {
 }
 void USelTestHearer::HeardEnded(INT _PlanID, BYTE _Result) {
   GSelectorLog.push_back("ended " + std::to_string(_PlanID) + " " + std::to_string((int)_Result));
+  if (mSelector) mBehaviorAtEnd = mSelector->mCurrentBehavior;
 }
 void USelTestHearer::HeardStarted(INT _PlanID) { GSelectorLog.push_back("started " + std::to_string(_PlanID)); }
 
@@ -107,7 +111,8 @@ protected:
     }
     Selector->Init(AI);
     AI->mActionSelector = Selector;
-    auto* Hearer = ConstructObject<USelTestHearer>(NPC);
+    Hearer = ConstructObject<USelTestHearer>(NPC);
+    Hearer->mSelector = Selector;
     auto* Listener = ConstructObject<UGloamAIActionSelectorListener>(NPC);
     Listener->__OnPlanEnded__Delegate.Bind(Hearer, FName(TEXT("HeardEnded")));
     Listener->__OnPlanStarted__Delegate.Bind(Hearer, FName(TEXT("HeardStarted")));
@@ -148,6 +153,7 @@ protected:
   AGloamAIController* AI = nullptr;
   UGloamAIBehaviorManager* Manager = nullptr;
   UGloamAIActionSelector* Selector = nullptr;
+  USelTestHearer* Hearer = nullptr;
   std::vector<USelTestBehavior*> Built;
 };
 
@@ -162,6 +168,9 @@ TEST_F(GloamAIActionSelectorTest, AThreeStepPlanThatFinishesByItselfStartsOnceAn
     Running()->mbFinish = TRUE;
   }
   Frame();
+  // Who hears the end still finds the last step's behaviour; afterwards it is let go.
+  EXPECT_EQ(Hearer->mBehaviorAtEnd, Built.back());
+  EXPECT_EQ(Selector->mCurrentBehavior, nullptr);
   EXPECT_EQ(Built.size(), 3u);
   EXPECT_EQ(GSelectorLog, (FLines{Started(ID), Ended(ID, 2)}));
   EXPECT_FALSE(Selector->IsBusy());
