@@ -145,6 +145,7 @@
 #include "Behaviors/GloamAIBehaviorOverride.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorTest.h"
+#include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
 #include "GloamEventDispatcher.h"
@@ -521,6 +522,28 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIContainerManagerListener>();
     P.Class<UGloamAIContainerManager>();
     P.Class<UGloamAIActionSelector>();
+    // The action selector's listener and builders.
+    P.Class<UGloamAIActionSelectorListener>();
+    P.Struct<FGloamAIBuilderClassPair>();
+    P.Class<UGloamAIBehaviorBuilder>();
+    P.Class<UGloamAIBehaviorBuilderChangeStance>();
+    P.Class<UGloamAIBehaviorBuilderClearArea>();
+    P.Class<UGloamAIBehaviorBuilderCombat>();
+    P.Class<UGloamAIBehaviorBuilderDrawSword>();
+    P.Class<UGloamAIBehaviorBuilderDuty>();
+    P.Class<UGloamAIBehaviorBuilderHide>();
+    P.Class<UGloamAIBehaviorBuilderIdle>();
+    P.Class<UGloamAIBehaviorBuilderInteract>();
+    P.Class<UGloamAIBehaviorBuilderInvestigate>();
+    P.Class<UGloamAIBehaviorBuilderInvolved>();
+    P.Class<UGloamAIBehaviorBuilderMoveTo>();
+    P.Class<UGloamAIBehaviorBuilderNoticeHeroPresence>();
+    P.Class<UGloamAIBehaviorBuilderPlayAnim>();
+    P.Class<UGloamAIBehaviorBuilderReactToOverride>();
+    P.Class<UGloamAIBehaviorBuilderReactToStimulus>();
+    P.Class<UGloamAIBehaviorBuilderSheatheSword>();
+    P.Class<UGloamAIBehaviorBuilderReactToHotspot>();
+    P.Class<UGloamAIBehaviorCombat>();
     // Sensors and AI containers.
     P.Struct<FGloamAISensedEntry>();
     P.Class<UGloamAISensor>();

@@ -614,6 +614,10 @@ public:
   // Flag 0 only: the Target knowledge, filed (with a hotspot of its own waiting at no position)
   // when missing, its actor set to the hero. Whether an entry exists.
   virtual UBOOL GetOrCreateTargetKnowledge(INT _Flag, UGAIK_Actor*& _OutKnowledge);
+
+  // -- What the behaviour builders read ------------------------------------------------------------
+  // The animations a play-animation step without an animation of its own picks by index.
+  TArray<class UGloamCustomAction*> mAnimationTable;
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

@@ -18,6 +18,7 @@
 #include "GloamNPCFreeTargeting.h"
 #include "GloamPawnARInteract.h"
 
+#include "GloamCustomAction.h"
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
 #include "WaypointPatrol.h"
@@ -135,6 +136,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   // What the planner's symbols read.
   PROPERTY(mCurrentInteractionName, CPF_Transient);
   PROPERTY_INT(mCurrentInteractionFlags, CPF_Transient);
+  // What the behaviour builders read.
+  PROPERTY(mAnimationTable, CPF_Edit);
   NATIVE(OnContainerChanged);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GloamAIBehavior.h"
+#include "UnVector.h"
 
 class UGloamCustomAction;
 
@@ -16,6 +17,9 @@ public:
 
   // The animation to play; without one the behaviour completes at its first update.
   UGloamCustomAction* mAnimation = nullptr;
+  FVector mHipsFocusParams;
+  // Bit 3: the hips focus is used.
+  DWORD mPlayFlags = 0;
   BYTE mPlayState = PLAYSTATE_None;
 
   void Start() override;

@@ -7,6 +7,8 @@
 IMPLEMENT_CLASS(UGloamAIBehaviorPlayAnim) {
   CONFIG(Engine);
   PROPERTY(mAnimation);
+  PROPERTY(mHipsFocusParams);
+  PROPERTY_INT(mPlayFlags);
   PROPERTY(mPlayState, CPF_Transient);
 }
 

@@ -1,0 +1,91 @@
+// Behaviour builders: one small object per plan-step class, owned by the NPC's action selector,
+// that turns a step into a ready behaviour taken from the NPC's behaviour pool. None makes the
+// selector end the plan.
+#pragma once
+
+#include "Behaviors/GloamAIBehaviorFSM.h"
+#include "UnObject.h"
+
+class AGloamAIController;
+class UGloamAIBehavior;
+class UGloamGOAPAction;
+
+class UGloamAIBehaviorBuilder : public UObject {
+  DECLARE_ABSTRACT_CLASS(UGloamAIBehaviorBuilder, UObject, CLASS_Config, GloamGame)
+
+public:
+  AGloamAIController* mController = nullptr;
+
+  virtual void SetController(AGloamAIController* _Controller) { mController = _Controller; }
+  virtual UGloamAIBehavior* Build(UGloamGOAPAction* /*_Action*/) { return nullptr; }
+};
+
+// The builders whose behaviours are not written yet keep the base answer (none).
+class UGloamAIBehaviorBuilderChangeStance : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderChangeStance, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderClearArea : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderClearArea, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderDrawSword : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderDrawSword, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderDuty : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderDuty, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderHide : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderHide, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderIdle : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderIdle, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderInteract : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderInteract, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderInvestigate : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderInvestigate, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderInvolved : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderInvolved, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderMoveTo : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderMoveTo, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderNoticeHeroPresence : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderNoticeHeroPresence, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderReactToStimulus : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderReactToStimulus, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderSheatheSword : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderSheatheSword, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+class UGloamAIBehaviorBuilderReactToHotspot : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderReactToHotspot, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+};
+
+class UGloamAIBehaviorBuilderCombat : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderCombat, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
+};
+
+class UGloamAIBehaviorBuilderPlayAnim : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderPlayAnim, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
+};
+
+class UGloamAIBehaviorBuilderReactToOverride : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderReactToOverride, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
+};
+
+// The combat behaviour, as far as the builders need it: a state machine taken from the pool.
+class UGloamAIBehaviorCombat : public UGloamAIBehaviorFSM {
+  DECLARE_CLASS(UGloamAIBehaviorCombat, UGloamAIBehaviorFSM, CLASS_Config, GloamGame)
+};

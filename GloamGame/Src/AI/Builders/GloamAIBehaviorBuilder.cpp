@@ -1,0 +1,93 @@
+#include "Builders/GloamAIBehaviorBuilder.h"
+
+#include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "GloamCustomAction.h"
+#include "GloamAIBehavior.h"
+#include "GloamAIController.h"
+#include "GloamPawn_NPC.h"
+#include "Planning/GloamGOAPAction.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilder) {
+  CONFIG(AI);
+  PROPERTY(mController, CPF_Transient);
+}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderChangeStance) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderClearArea) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderCombat) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderDrawSword) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderDuty) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderHide) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderIdle) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderInteract) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderInvestigate) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderInvolved) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderMoveTo) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderNoticeHeroPresence) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderPlayAnim) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderReactToOverride) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderReactToStimulus) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderSheatheSword) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorBuilderReactToHotspot) {}
+IMPLEMENT_CLASS(UGloamAIBehaviorCombat) { CONFIG(Engine); }
+
+namespace {
+
+// The engine class test of the common steps: the step is of the class or a subclass.
+template <class T> T* StepAs(UGloamGOAPAction* _Action) { return Cast<T>(_Action); }
+
+UGloamAIBehavior* TakeAndInit(AGloamAIController* _Controller, AGloamPawn_NPC* _Pawn, UClass* _Class) {
+  if (!_Pawn) return nullptr;
+  UGloamAIBehavior* Behavior = ConstructPooledObject(_Pawn, _Class);
+  if (Behavior) Behavior->Init(_Controller);
+  return Behavior;
+}
+
+}  // namespace
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderCombat::Build(UGloamGOAPAction* _Action) {
+  if (!StepAs<UGGA_Combat>(_Action) || !mController) return nullptr;
+  AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
+  if (!Pawn || !Pawn->mbHasCombatData) return nullptr;
+  return TakeAndInit(mController, Pawn, UGloamAIBehaviorCombat::StaticClass());
+}
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderPlayAnim::Build(UGloamGOAPAction* _Action) {
+  UGGA_PlayAnim* Step = StepAs<UGGA_PlayAnim>(_Action);
+  if (!Step || !mController) return nullptr;
+  AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
+  if (!Pawn) return nullptr;
+  UGloamCustomAction* Animation = Cast<UGloamCustomAction>(Step->mAnimation);
+  if (!Animation) {
+    // An index past the pawn's table names no animation: nothing to play.
+    if (Step->mAnimationIndex >= Pawn->mAnimationTable.Num()) return nullptr;
+    Animation = Pawn->mAnimationTable(Step->mAnimationIndex);
+  }
+  UGloamAIBehaviorPlayAnim* Behavior =
+      static_cast<UGloamAIBehaviorPlayAnim*>(TakeAndInit(mController, Pawn, UGloamAIBehaviorPlayAnim::StaticClass()));
+  if (!Behavior) return nullptr;
+  Behavior->mAnimation = Animation;
+  Behavior->mHipsFocusParams = Step->mHipsFocusParams;
+  if (Step->mUseHipsFocus) {
+    Behavior->mPlayFlags |= 1u << 3;
+  } else {
+    Behavior->mPlayFlags &= ~(1u << 3);
+  }
+  return Behavior;
+}
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderReactToOverride::Build(UGloamGOAPAction* _Action) {
+  UGGA_ReactToOverride* Step = StepAs<UGGA_ReactToOverride>(_Action);
+  if (!Step || !mController) return nullptr;
+  AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
+  if (!Pawn) return nullptr;
+  switch (Step->mOverrideEventType) {
+    case 72:
+      // Only a freak is exposed to light; its exposure behaviour is not written yet.
+      if (Pawn->mNPCKind != 7 || !Pawn->IsA(AGloamPawn_Freak::StaticClass())) return nullptr;
+      return nullptr;
+    case 75: return TakeAndInit(mController, Pawn, UGloamAIBehaviorCombat::StaticClass());
+    // The other override reactions' behaviours are not written yet.
+    default: return nullptr;
+  }
+}
