@@ -701,6 +701,37 @@ public:
   UBOOL IsFlaggedOccupyOrSleep();
   // False when no room has the id or the room is going; else whether the room holds the pawn.
   UBOOL IsInRoom(INT _RoomID) const;
+
+  // What a perception record overrides: the action-path way of choosing the next node (read while
+  // bit 17 of mNPCFlags2 is set), the notice focus setting and the front cone.
+  enum : DWORD { NPCFLAGS2_UsePathOverride = 1u << 17 };
+  struct FPerceptionOverrides {
+    BYTE PathMode = 0;
+    BYTE FrontConeMode = 0;
+    FLOAT Distance = 0.f;
+    BYTE NoticeFocusMode = 0;
+    FLOAT Angle = 0.f;
+  };
+  BYTE mPathChoiceMode = 0;
+  BYTE mNoticeFocusMode = 0;
+  BYTE mFrontConeMode = 0;
+  FLOAT mFrontConeDistanceSq = 0.f;
+  FLOAT mFrontConeAngle = 0.f;
+  // Zero or negative values keep what the pawn has.
+  void ApplyPerceptionOverrides(const FPerceptionOverrides& _Record);
+
+  // Sensor configuration sets added on top of the containers' (kind 0 extra, kind 1 unique).
+  struct FSensorConfigSet {
+    INT Id = 0;
+    BYTE Kind = 0;
+    TArray<class UGloamAISensorConfig*> Configs;
+  };
+  NOT_REFLECTED TArray<FSensorConfigSet> mExtraSensorConfigs;
+  NOT_REFLECTED TArray<FSensorConfigSet> mUniqueSensorConfigs;
+  INT mSensorConfigSetCounter = 0;
+  // The new set's id.
+  virtual INT AddSensorConfigSet(const FSensorConfigSet& _Set);
+  virtual void RemoveSensorConfigSet(INT _Id);
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

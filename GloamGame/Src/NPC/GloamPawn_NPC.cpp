@@ -143,6 +143,12 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mPoseMode, CPF_Transient);
   PROPERTY(mDefaultPoseMode);
   PROPERTY(mPushVector, CPF_Transient);
+  PROPERTY(mPathChoiceMode, CPF_Transient);
+  PROPERTY(mNoticeFocusMode, CPF_Transient);
+  PROPERTY(mFrontConeMode, CPF_Transient);
+  PROPERTY(mFrontConeDistanceSq, CPF_Transient);
+  PROPERTY(mFrontConeAngle, CPF_Transient);
+  PROPERTY(mSensorConfigSetCounter, CPF_Transient);
   NATIVE(OnContainerChanged);
 }
 
@@ -329,6 +335,7 @@ void AGloamPawn_NPC::OnContainerChanged(BYTE /*_PreviousContainer*/, BYTE /*_New
 void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   Super::TickSpecial(_DeltaSeconds);
   if (mContainerManager) mContainerManager->ApplyContainerChangeRequest();
+  UpdateHeroRoomBit();
   RunControllerPasses(_DeltaSeconds);
 }
 

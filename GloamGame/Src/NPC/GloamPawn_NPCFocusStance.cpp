@@ -499,3 +499,31 @@ void AGloamPawn_NPC::UpdateHeroRoomBit() {
                     (Moves & UGloamAIManager::HERO_Near) != 0;
   SetBit(mNPCFlags, NPCFLAG_InHeroRoom, bIn);
 }
+
+// == Perception overrides and sensor configuration sets ==========================================
+
+void AGloamPawn_NPC::ApplyPerceptionOverrides(const FPerceptionOverrides& _Record) {
+  if (_Record.PathMode != 0) mPathChoiceMode = _Record.PathMode;
+  if (_Record.NoticeFocusMode != 0) mNoticeFocusMode = _Record.NoticeFocusMode;
+  if (_Record.FrontConeMode != 0) mFrontConeMode = _Record.FrontConeMode;
+  if (_Record.Distance > 0.f) mFrontConeDistanceSq = _Record.Distance * _Record.Distance;
+  if (_Record.Angle > 0.f) mFrontConeAngle = _Record.Angle;
+}
+
+INT AGloamPawn_NPC::AddSensorConfigSet(const FSensorConfigSet& _Set) {
+  FSensorConfigSet Added = _Set;
+  Added.Id = ++mSensorConfigSetCounter;
+  (Added.Kind == 0 ? mExtraSensorConfigs : mUniqueSensorConfigs).AddItem(Added);
+  return Added.Id;
+}
+
+void AGloamPawn_NPC::RemoveSensorConfigSet(INT _Id) {
+  for (TArray<FSensorConfigSet>* List : {&mExtraSensorConfigs, &mUniqueSensorConfigs}) {
+    for (INT i = 0; i < List->Num(); ++i) {
+      if ((*List)[i].Id == _Id) {
+        List->Remove(i);
+        return;
+      }
+    }
+  }
+}

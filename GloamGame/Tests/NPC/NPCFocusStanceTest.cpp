@@ -236,3 +236,46 @@ TEST_F(NPCFocusStanceTest, ContainerClassPoseModeAndVariants) {
   EXPECT_EQ(NPC->mNPCFlags2 & (AGloamPawn_NPC::NPCFLAGS2_PushedByMove | AGloamPawn_NPC::NPCFLAGS2_NotPushedByMove),
             (DWORD)AGloamPawn_NPC::NPCFLAGS2_NotPushedByMove);
 }
+
+TEST_F(NPCFocusStanceTest, PerceptionOverridesKeepWhatAZeroLeaves) {
+  NPC->mFrontConeMode = 4;
+  NPC->mFrontConeAngle = 60.f;
+  AGloamPawn_NPC::FPerceptionOverrides Record;
+  Record.PathMode = 2;
+  Record.Distance = 300.f;
+  NPC->ApplyPerceptionOverrides(Record);
+  EXPECT_EQ(NPC->mPathChoiceMode, 2);
+  EXPECT_EQ(NPC->mFrontConeMode, 4);
+  EXPECT_EQ(NPC->mFrontConeDistanceSq, 90000.f);
+  EXPECT_EQ(NPC->mFrontConeAngle, 60.f);
+  Record.Angle = -5.f;
+  Record.NoticeFocusMode = 3;
+  NPC->ApplyPerceptionOverrides(Record);
+  EXPECT_EQ(NPC->mFrontConeAngle, 60.f);
+  EXPECT_EQ(NPC->mNoticeFocusMode, 3);
+}
+
+TEST_F(NPCFocusStanceTest, SensorConfigSetsGetNewIdsAndAreRemovedFromEitherList) {
+  AGloamPawn_NPC::FSensorConfigSet Extra;
+  AGloamPawn_NPC::FSensorConfigSet Unique;
+  Unique.Kind = 1;
+  const INT A = NPC->AddSensorConfigSet(Extra);
+  const INT B = NPC->AddSensorConfigSet(Unique);
+  EXPECT_EQ(A, 1);
+  EXPECT_EQ(B, 2);
+  ASSERT_EQ(NPC->mExtraSensorConfigs.Num(), 1);
+  ASSERT_EQ(NPC->mUniqueSensorConfigs.Num(), 1);
+  NPC->RemoveSensorConfigSet(B);
+  EXPECT_EQ(NPC->mUniqueSensorConfigs.Num(), 0);
+  EXPECT_EQ(NPC->mExtraSensorConfigs.Num(), 1);
+  NPC->RemoveSensorConfigSet(A);
+  EXPECT_EQ(NPC->mExtraSensorConfigs.Num(), 0);
+  EXPECT_EQ(NPC->AddSensorConfigSet(Extra), 3) << "ids are never reused";
+}
+
+TEST_F(NPCFocusStanceTest, TheHeroRoomBitIsClearedWithoutAHeroInTheRoom) {
+  NPC->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_InHeroRoom;
+  NPC->UpdateHeroRoomBit();
+  EXPECT_TRUE(NPC->IsFlag12Clear());
+  EXPECT_FALSE(NPC->IsInRoom(12345)) << "no room has that id";
+}
