@@ -64,7 +64,7 @@ struct FGuard {
     AI->Pawn = NPC;
     NPC->Controller = AI;
     // A stance no container asks for.
-    NPC->mStage = 7;
+    NPC->mStance = 7;
     NPC->mKnowledgeHolder = ConstructObject<UGloamAIKnowledgeHolder>(NPC);
     NPC->mKnowledgeHolder->Init(NPC);
     NPC->mContainerManager = ConstructObject<UGloamAIContainerManager>(NPC);

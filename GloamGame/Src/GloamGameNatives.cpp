@@ -464,7 +464,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIAlarmGauge>();
     P.Struct<FGloamNPCAudioCue>();
     P.Class<UGloamNPCAnimComponent>();
-    P.Class<UGloamNPCFocusComponent>();
+    P.Class<UGloamPawn_NPCFocusManagementComponent>();
+    P.Class<UGloamPawn_NPCFocusComponent>();
+    P.Struct<FGloamNPCStanceEntry>();
+    P.Class<UGloamNPCStanceTable>();
     P.Class<UWaypointAttribute>();
     P.Class<UWaypointAttribute_Duty>();
     P.Class<UWaypointInterface>();

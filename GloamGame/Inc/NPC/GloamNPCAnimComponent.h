@@ -60,6 +60,8 @@ public:
   // The animation state machine; events reach it only while it runs.
   NOT_REFLECTED FGameStateMachine* mStateMachine = nullptr;
   BYTE mStage = 0;
+  // The animation value of the NPC's stance entry, set when a stance is applied.
+  INT mStanceAnimValue = 0;
   // Where the NPC holds its light source, the sequence node that said so and the blend toward it.
   BYTE mLightSourcePosition = 0;
   INT mLightSourceNode = INDEX_NONE;

@@ -7,6 +7,7 @@
 #include "GloamNPCWaypoint.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPCInterface.h"
+#include "GloamNPCActionTasks.h"
 #include "UnScript.h"
 
 class UGloamAIBehavior;
@@ -17,7 +18,10 @@ class UGAIK_Actor;
 class UGloamAIEventStimulus;
 class IGloamPawnActionRequestListenerInterface;
 class UGloamNPCAnimComponent;
-class UGloamNPCFocusComponent;
+class UGloamPawn_NPCFocusManagementComponent;
+class UGloamPawn_NPCFocusComponent;
+class UGloamNPCStanceTable;
+struct FGloamNPCStanceEntry;
 class UGloamFocusImpactPoint;
 class UGloamPawnARInteract;
 class AGloamPawn_NPC;
@@ -197,17 +201,8 @@ public:
   // How loud a noise of the kind sounds at the distance (metres): 1 at the source, 0 at the range.
   virtual FLOAT GetNoiseLoudness(BYTE _Kind, FLOAT _DistanceMetres) const;
   virtual void SendStimulusEvent(UGloamAIEventStimulus* _Stimulus);
-  // -- Sense switches and the target pawn (the smart objects' AI actions) --
-  enum : BYTE { NPCSENSE_VisionBlocked = 0x1, NPCSENSE_HearingBlocked = 0x2, NPCSENSE_TouchBlocked = 0x4 };
-  // A sense is not blocked while the AI state is this one; unblocking always works.
-  enum : BYTE { NPCAISTATE_SensesLocked = 6 };
-  BYTE mBlockedSenses = 0;
   // The pawn the NPC holds as its current target (the hero).
   APawn* mTargetPawn = nullptr;
-  virtual void SetVisionBlocked(UBOOL _bBlocked) { SetSenseBlocked(NPCSENSE_VisionBlocked, _bBlocked); }
-  virtual void SetHearingBlocked(UBOOL _bBlocked) { SetSenseBlocked(NPCSENSE_HearingBlocked, _bBlocked); }
-  virtual void SetTouchBlocked(UBOOL _bBlocked) { SetSenseBlocked(NPCSENSE_TouchBlocked, _bBlocked); }
-  void SetSenseBlocked(BYTE _Sense, UBOOL _bBlocked);
 
   // -- What its animation notifies ask of it ------------------------------------------------------
   enum : DWORD {
@@ -220,10 +215,6 @@ public:
   DWORD mStateFlags = 0;
   // Bit n: takedown type n is allowed.
   DWORD mEnabledTakedownTypes = 0;
-  // The stage table of its data (a stage index is valid below its count), the stage and the one before.
-  INT mNumStages = 0;
-  INT mStage = 0;
-  INT mPreviousStage = 0;
   // Its damage window, the hits it made in it and what it hit; present with its combat data.
   BITFIELD mbHasCombatData : 1 = 1;
   BITFIELD mbDamageActive : 1 = 0;
@@ -237,9 +228,6 @@ public:
   void SetBlockFlag(BYTE _Type);
   void ClearBlockFlag(BYTE _Type);
   UBOOL IsTakedownTypeEnabled(BYTE _Type) const { return _Type < 32 && (mEnabledTakedownTypes & (1u << _Type)) != 0; }
-  // Takes the stage when the stage table has it; applying also keeps the one before, sets the
-  // holder's stage byte (2 for stage 2, else 0) and applies the stage.
-  void SetStage(INT _Stage, UBOOL _bApply);
   // Not being destroyed nor collected.
   UBOOL IsLivePawn() const { return !IsPendingKillActor() && !HasAnyFlags(RF_Unreachable); }
   // A live NPC with its collision on, placed in its world: the engine's own checks before the
@@ -249,10 +237,6 @@ public:
   void BeginDestroy() override;
 
   // -- Focus, AI state and fill-ins (the action set's tasks) ----------------------------------------
-  UGloamNPCFocusComponent* mFocusComponent = nullptr;
-  // Made on first use.
-  UGloamNPCFocusComponent* GetFocusComponent();
-  void SetFocusOnLocation(INT _Kind, const FVector& _Point, FName _Name);
   // The state value of its AI state object (4: the AI holds the NPC).
   BYTE mAIStateValue = 0;
   // The fill-in lists of its routes.
@@ -539,18 +523,12 @@ public:
   BYTE mOverrideState = 0;
   // The container its set-up started it in (from its record or its spawn point).
   BYTE mInitialContainerID = 0;
-  // The state of its first and second hand item slots (1: the item is out).
-  BYTE mHandStates[2] = {0, 0};
 
   virtual BYTE GetOverrideState() const { return mOverrideState; }
-  // The container it is in (its container manager's current one); 0 without a manager.
-  BYTE GetContainerId() const;
   // Until the dead state is entered by the AI, a pawn without health counts as dead too.
   UBOOL IsDead() const override { return mOverrideState == NPCOVERRIDE_Dead || Health <= 0; }
   virtual UBOOL IsVulnerable() const { return (mNPCFlags & NPCFLAG_Vulnerable) != 0; }
   SCRIPT_NATIVE(void, OnContainerChanged, (BYTE _PreviousContainer, BYTE _NewContainer, APawn* _Pawn))
-  // Channel 0 or 1 resets that focus channel, 2 or more both.
-  virtual void ResetFocusChannel(INT _Channel);
   // -- Its action requests: waiting to start, and running -------------------------------------------
   TArray<class UGloamPawnActionRequest*> mQueuedActionRequests;
   TArray<class UGloamPawnActionRequest*> mActiveActionRequests;
@@ -576,10 +554,6 @@ public:
   // Lets go of what it holds.
   virtual void DropHeldObject();
 
-  // -- Rooms, as its knowledge asks (a disturbance reachable only in the NPC's room) -------------
-  // False when no room has the id or the room is going; else whether the room lists the NPC or
-  // the NPC stands in it now.
-  UBOOL IsInRoom(INT _RoomID) const;
 
   // -- Its senses, as the sensors read them (least forms: the perception tick computes the matrix
   // and the eye point each frame) ----------------------------------------------------------------
@@ -603,11 +577,6 @@ public:
   // The interaction it runs on its smart object, and that interaction's flag word (bit 0 read).
   FName mCurrentInteractionName;
   DWORD mCurrentInteractionFlags = 0;
-  // Interacting, bit 0 of the interaction's flags clear, and the interaction is Occupy or Sleep.
-  UBOOL IsInOccupyOrSleep();
-  // Its stance (the stage) and whether each prop slot is in hand (mHandStates), in the form of the
-  // controller's desired stances.
-  void GetStanceDescriptor(FGloamAIStance& _OutStance) const;
   // The disturbance object held by that disturbance knowledge; none when absent or of another kind.
   UGloamAIDisturbance* GetSuspiciousDisturbanceObject() const;
   UGloamAIDisturbance* GetAlertDisturbanceObject() const;
@@ -618,6 +587,154 @@ public:
   // -- What the behaviour builders read ------------------------------------------------------------
   // The animations a play-animation step without an animation of its own picks by index.
   TArray<class UGloamCustomAction*> mAnimationTable;
+  // -- Focus, stance and state flags: the small services behaviours, script and the planner use ---
+  // Focus: every call forwards to the focus manager (made on first use).
+  UGloamPawn_NPCFocusManagementComponent* mFocusManager = nullptr;
+  UGloamPawn_NPCFocusManagementComponent* GetFocusManager();
+  void SetFocusOnActor(AActor* _Actor, INT _Kind, FName _FocusName, const FGloamNPCFocusParams* _Params = nullptr);
+  void SetFocusOnLocation(const FVector& _Point, INT _Kind, FName _FocusName,
+                          const FGloamNPCFocusParams* _Params = nullptr);
+  void ClearFocus(INT _Kind);
+  FVector GetFocusLocation(INT _Kind) const;
+  FLOAT GetFocusValue(INT _Kind) const;
+  AActor* GetFocusTarget(INT _Kind) const;
+  void SetHeadFocusSpeed(FLOAT _Value);
+  void SetBodyFocusLocked(UBOOL _bLocked);
+  void SetRandomLookAt(UBOOL _bOn);
+  void SetSensorLookAt(UBOOL _bOn);
+  UBOOL IsSensorLookAtOn() const;
+  UGloamPawn_NPCFocusComponent* GetFocusComponent(INT _Channel) const;
+  UBOOL IsActiveFocus(const UGloamPawn_NPCFocusComponent* _Focus) const;
+  void StopFocus(UGloamPawn_NPCFocusComponent* _Focus);
+  virtual void ActivateFocus(UGloamPawn_NPCFocusComponent* _Focus, FName _Name);
+  // Channel 0 or 1 resets that channel (0 also raises the manager's focus-changed bit), 2 or more both.
+  virtual void ResetFocusChannel(INT _Channel);
+  virtual void AddFocusObject(UObject* _Object);
+  virtual void RemoveFocusObject(UObject* _Object);
+
+  // Stance: numbered by the NPC data; the table of the data, or the override while one is set.
+  enum EStance : BYTE { STANCE_Default = 0, STANCE_Two = 2 };
+  BYTE mStance = 0;
+  BYTE mPreviousStance = 0;
+  BYTE mRequestedStance = 0;
+  UGloamNPCStanceTable* mStanceTableOverride = nullptr;
+  // Per carried-prop slot: 1 in hand, 0 stowed, 2 dropped.
+  BYTE mPropInHand[3] = {0, 0, 0};
+  // Nothing happens for a stance the table lacks.
+  void SetStance(BYTE _Stance, UBOOL _bApply);
+  void ApplyStance(BYTE _Stance);
+  virtual void SetStanceTableOverride(UGloamNPCStanceTable* _Table);
+  void ClearStanceTableOverride();
+  UGloamNPCStanceTable* GetStanceTable() const;
+  const FGloamNPCStanceEntry* GetCurrentStanceEntry() const;
+  // The stance and whether prop slots 0 and 1 are in hand, in the form of the desired stances.
+  void GetStanceDescriptor(FGloamAIStance& _OutStance) const;
+  // The stance applied; its body is the NPC kind's.
+  virtual void OnStanceChanged(BYTE /*_Stance*/) {}
+  // The stance table was replaced (none: back to the data's).
+  virtual void OnStanceTableChanged(UGloamNPCStanceTable* /*_Table*/) {}
+
+  // Sense switches (script natives of the same names); switching on is refused at override state 6.
+  enum : DWORD { NPCSENSE_Vision = 1u << 1, NPCSENSE_Hearing = 1u << 2, NPCSENSE_Touch = 1u << 4 };
+  enum : DWORD { NPCSENSEDEF_Vision = 1u << 0, NPCSENSEDEF_Hearing = 1u << 1, NPCSENSEDEF_Touch = 1u << 2 };
+  DWORD mSenseSwitches = NPCSENSE_Vision | NPCSENSE_Hearing | NPCSENSE_Touch;
+  DWORD mDefaultSenseSwitches = NPCSENSEDEF_Vision | NPCSENSEDEF_Hearing | NPCSENSEDEF_Touch;
+  virtual void EnableAllSensors(UBOOL _bOn);
+  virtual void EnableVision(UBOOL _bOn);
+  virtual void EnableHearing(UBOOL _bOn);
+  virtual void EnableTouch(UBOOL _bOn);
+  UBOOL IsVisionEnabled() const { return (mSenseSwitches & NPCSENSE_Vision) != 0; }
+  UBOOL IsHearingEnabled() const { return (mSenseSwitches & NPCSENSE_Hearing) != 0; }
+  UBOOL IsTouchEnabled() const { return (mSenseSwitches & NPCSENSE_Touch) != 0; }
+  // A 3-bit word (bit 0 vision, 1 hearing, 2 touch); none: the defaults.
+  void ApplySenseSwitches(const DWORD* _Word);
+
+  // State words and bytes.
+  enum : DWORD {
+    NPCFLAG_BarkingAllowed = 1u << 0,
+    NPCFLAG_Bit5 = 1u << 5,
+    NPCFLAG_InHeroRoom = 1u << 12,
+    NPCFLAG_Bit25 = 1u << 25,
+    NPCFLAG_PoseModeDefault = 1u << 29,
+  };
+  enum : DWORD {
+    NPCFLAGS2_PushedByMove = 1u << 6,
+    NPCFLAGS2_NotPushedByMove = 1u << 7,
+    NPCFLAGS2_MoveBit5 = 1u << 5,
+    NPCFLAGS2_MoveBit8 = 1u << 8,
+  };
+  enum : DWORD { NPCFLAGS3_UIRegistered = 1u << 5 };
+  DWORD mBehaviorFlags = 0;
+  BYTE mNPCVariant = 0;
+  BYTE mPoseMode = 0;
+  BYTE mDefaultPoseMode = 0;
+  FVector mPushVector;
+  void SetBarkingAllowed(UBOOL _bOn);
+  virtual UBOOL GetNPCFlag5() const { return (mNPCFlags & NPCFLAG_Bit5) != 0; }
+  virtual void SetNPCFlag5(UBOOL _bOn);
+  virtual void SetNPCFlag25(UBOOL _bOn);
+  // Clears the in-hero's-room bit, then sets it from the AI manager's hero move flags while the
+  // pawn stands in the hero's room.
+  virtual void UpdateHeroRoomBit();
+  UBOOL IsFlag12Clear() const { return (mNPCFlags & NPCFLAG_InHeroRoom) == 0; }
+  UBOOL IsNPCVariant2() const { return mNPCVariant == 2; }
+  UBOOL IsNPCVariant3() const { return mNPCVariant == 3; }
+  UBOOL CheckNPCVariantAndKind(UBOOL _bWantVariant1) const;
+  UBOOL IsNPCKind6() const { return mNPCKind == 6; }
+  // Numbers of 32 or more are ignored.
+  void SetBehaviorFlag(INT _Bit, UBOOL _bOn);
+  UBOOL IsBehaviorFlag1Set() const { return (mBehaviorFlags & (1u << 1)) != 0; }
+  UBOOL IsBehaviorFlag4Set() const { return (mBehaviorFlags & (1u << 4)) != 0; }
+  // The container manager's current, previous and requested containers; 0 without a manager.
+  BYTE GetContainerId() const;
+  BYTE GetPreviousContainerId() const;
+  BYTE GetRequestedContainerId() const;
+  void RequestContainerChange(BYTE _ContainerID);
+  // 3 means the default pose mode.
+  void SetPoseMode(BYTE _Mode);
+  BYTE GetPoseMode() const { return mPoseMode; }
+  // Container 1: 0; 2 or 3: 1; 4 or 5: 2; else 3.
+  BYTE GetContainerClass() const;
+  void SetPushedByMove(UBOOL _bOn, const FVector& _PushVector);
+  void SetMoveBit5(UBOOL _bOn);
+  void SetMoveBit8(UBOOL _bOn);
+  // Interacting, bit 0 of the interaction's flags clear, and the interaction is Occupy or Sleep.
+  UBOOL IsInOccupyOrSleep();
+  UBOOL IsInteractionFlagged();
+  UBOOL IsFlaggedOccupyOrSleep();
+  // False when no room has the id or the room is going; else whether the room holds the pawn.
+  UBOOL IsInRoom(INT _RoomID) const;
+
+  // What a perception record overrides: the action-path way of choosing the next node (read while
+  // bit 17 of mNPCFlags2 is set), the notice focus setting and the front cone.
+  enum : DWORD { NPCFLAGS2_UsePathOverride = 1u << 17 };
+  struct FPerceptionOverrides {
+    BYTE PathMode = 0;
+    BYTE FrontConeMode = 0;
+    FLOAT Distance = 0.f;
+    BYTE NoticeFocusMode = 0;
+    FLOAT Angle = 0.f;
+  };
+  BYTE mPathChoiceMode = 0;
+  BYTE mNoticeFocusMode = 0;
+  BYTE mFrontConeMode = 0;
+  FLOAT mFrontConeDistanceSq = 0.f;
+  FLOAT mFrontConeAngle = 0.f;
+  // Zero or negative values keep what the pawn has.
+  void ApplyPerceptionOverrides(const FPerceptionOverrides& _Record);
+
+  // Sensor configuration sets added on top of the containers' (kind 0 extra, kind 1 unique).
+  struct FSensorConfigSet {
+    INT Id = 0;
+    BYTE Kind = 0;
+    TArray<class UGloamAISensorConfig*> Configs;
+  };
+  NOT_REFLECTED TArray<FSensorConfigSet> mExtraSensorConfigs;
+  NOT_REFLECTED TArray<FSensorConfigSet> mUniqueSensorConfigs;
+  INT mSensorConfigSetCounter = 0;
+  // The new set's id.
+  virtual INT AddSensorConfigSet(const FSensorConfigSet& _Set);
+  virtual void RemoveSensorConfigSet(INT _Id);
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

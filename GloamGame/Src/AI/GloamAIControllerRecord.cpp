@@ -126,9 +126,7 @@ void AGloamAIController::CreatePersistentRecord(FGloamAIControllerRecord& _OutRe
     _OutRecord.mStance = Desired.mStance;
     // Its vision, hearing and touch are on again, as a calm NPC's are.
     if (!bDead) {
-      NPC->SetVisionBlocked(FALSE);
-      NPC->SetHearingBlocked(FALSE);
-      NPC->SetTouchBlocked(FALSE);
+      NPC->EnableAllSensors(TRUE);
     }
     _OutRecord.mHandState[0] = 0;
     _OutRecord.mHandState[1] = 0;
@@ -137,8 +135,8 @@ void AGloamAIController::CreatePersistentRecord(FGloamAIControllerRecord& _OutRe
     FGloamAIStance Current;
     NPC->GetStanceDescriptor(Current);
     _OutRecord.mStance = Current.mStance;
-    _OutRecord.mHandState[0] = NPC->mHandStates[0];
-    _OutRecord.mHandState[1] = NPC->mHandStates[1];
+    _OutRecord.mHandState[0] = NPC->mPropInHand[0];
+    _OutRecord.mHandState[1] = NPC->mPropInHand[1];
   }
 
   if (mCarriedObject && !mCarriedObject->IsPendingKillActor()) {

@@ -87,9 +87,9 @@ INT RandomIntInRange(INT _Min, INT _Max) {
 
 // Vision, hearing and touch off.
 void SwitchSensesOff(AGloamPawn_NPC* _NPC) {
-  _NPC->SetVisionBlocked(TRUE);
-  _NPC->SetHearingBlocked(TRUE);
-  _NPC->SetTouchBlocked(TRUE);
+  _NPC->EnableVision(FALSE);
+  _NPC->EnableHearing(FALSE);
+  _NPC->EnableTouch(FALSE);
 }
 }  // namespace
 

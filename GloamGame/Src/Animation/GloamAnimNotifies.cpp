@@ -142,7 +142,7 @@ void UGloamAnimNotify_ChangeStance::Notify(const FAnimNotifyEventRecord& _Record
   if (mFlags & CHANGESTANCE_Restore) {
     if (NPCAnimGetStanceRequest(NPC->mAnimComponent)) NPCAnimReapplyStance(NPC->mAnimComponent, FALSE);
   } else {
-    NPC->SetStage(mStance, FALSE);
+    NPC->SetStance(mStance, FALSE);
   }
 }
 

@@ -9,16 +9,6 @@
 
 #include <cmath>
 
-IMPLEMENT_CLASS(UGloamNPCFocusComponent) {
-  PROPERTY(mTargetActor, CPF_Transient);
-  PROPERTY(mMode, CPF_Transient);
-  PROPERTY_BOOL(mbEnabledA, CPF_Transient);
-  PROPERTY_BOOL(mbEnabledB, CPF_Transient);
-  PROPERTY_BOOL(mbHoldTurn, CPF_Transient);
-  PROPERTY(mTurnRate, CPF_Transient);
-  PROPERTY(mConfirmed, CPF_Transient);
-}
-
 namespace {
 
 FName LookAtFocusName() {
@@ -38,25 +28,6 @@ FName FeedbackEndName() {
 constexpr FLOAT DegreesPerRotatorUnit = 0.005493164f;
 
 }  // namespace
-
-void UGloamNPCFocusComponent::SetFocusOnLocation(INT _Kind, const FVector& _Point, FName _Name) {
-  if (_Kind < 0 || _Kind >= NPCFOCUS_NumKinds) return;
-  FGloamNPCFocusEntry& Entry = mEntries[_Kind];
-  Entry.bActive = TRUE;
-  Entry.Point = _Point;
-  Entry.Name = _Name;
-}
-
-void UGloamNPCFocusComponent::ClearFocus(INT _Kind, FName _Name) {
-  if (_Kind < 0 || _Kind >= NPCFOCUS_NumKinds) return;
-  FGloamNPCFocusEntry& Entry = mEntries[_Kind];
-  if (!_Name.IsNone() && Entry.Name != _Name) return;
-  Entry = FGloamNPCFocusEntry();
-}
-
-UBOOL UGloamNPCFocusComponent::HasActiveFocus(INT _Kind) const {
-  return _Kind >= 0 && _Kind < NPCFOCUS_NumKinds && mEntries[_Kind].bActive;
-}
 
 // == Task base =======================================================================================
 
@@ -83,7 +54,7 @@ void FGloamNPCTurnToTargetTask::Bind(AGloamPawn_NPC* _NPC) {
 }
 
 void FGloamNPCTurnToTargetTask::SetTargetActor(AActor* _Actor) {
-  if (mNPC) mNPC->GetFocusComponent()->mTargetActor = _Actor;
+  if (mNPC) mNPC->GetFocusManager()->mTargetActor = _Actor;
   mHandlerFlags &= ~TURN_PointTarget;
 }
 
@@ -99,7 +70,7 @@ UBOOL FGloamNPCTurnToTargetTask::GetTarget(FVector& _Out) const {
     _Out = mTargetPoint;
     return TRUE;
   }
-  const AActor* Actor = mNPC && mNPC->mFocusComponent ? mNPC->mFocusComponent->mTargetActor : nullptr;
+  const AActor* Actor = mNPC && mNPC->mFocusManager ? mNPC->mFocusManager->mTargetActor : nullptr;
   if (!Actor) return FALSE;
   _Out = Actor->Location;
   return TRUE;
@@ -118,7 +89,7 @@ FLOAT FGloamNPCTurnToTargetTask::GetYawError() const {
 
 void FGloamNPCTurnToTargetTask::UpdateTurnSpeedFactor() {
   mTurnSpeedFactor = 1.f;
-  const AActor* Actor = mNPC && mNPC->mFocusComponent ? mNPC->mFocusComponent->mTargetActor : nullptr;
+  const AActor* Actor = mNPC && mNPC->mFocusManager ? mNPC->mFocusManager->mTargetActor : nullptr;
   if ((mHandlerFlags & TURN_PointTarget) || !Actor) return;
   const FLOAT DX = Actor->Location.X - mNPC->Location.X;
   const FLOAT DY = Actor->Location.Y - mNPC->Location.Y;
@@ -129,12 +100,12 @@ void FGloamNPCTurnToTargetTask::UpdateTurnSpeedFactor() {
 void FGloamNPCTurnToTargetTask::ApplyFocus() {
   FVector Target;
   if (!mNPC || !GetTarget(Target)) return;
-  mNPC->SetFocusOnLocation(1, Target, LookAtFocusName());
-  mNPC->GetFocusComponent()->mConfirmed = 1;
+  mNPC->SetFocusOnLocation(Target, 1, LookAtFocusName());
+  mNPC->GetFocusManager()->mConfirmed = 1;
 }
 
 void FGloamNPCTurnToTargetTask::CompleteWhenAligned() {
-  if (!mNPC || mNPC->GetFocusComponent()->HasActiveFocus(1)) return;
+  if (!mNPC || mNPC->GetFocusManager()->HasActiveFocus(1)) return;
   if (mHandlerFlags & TURN_CompleteWhenAligned) Complete(TRUE);
 }
 
@@ -148,7 +119,7 @@ void FGloamNPCTurnToTargetTask::RotateTowardTarget(FLOAT _DeltaTime) {
 
 void FGloamNPCTurnToTargetTask::SetupFocusMode() {
   if (!mNPC) return;
-  UGloamNPCFocusComponent* Focus = mNPC->GetFocusComponent();
+  UGloamPawn_NPCFocusManagementComponent* Focus = mNPC->GetFocusManager();
   Focus->mMode = (mHandlerFlags & TURN_FocusMode2) ? 2 : 0;
   Focus->mbEnabledA = TRUE;
   Focus->mbEnabledB = TRUE;
@@ -163,8 +134,8 @@ void FGloamNPCTurnToTargetTask::Start() {
   FGloamNPCActionTask::Start();
   SetupFocusMode();
   FVector Target;
-  if (mNPC && GetTarget(Target)) mNPC->SetFocusOnLocation(0, Target, LookAtFocusName());
-  if (mNPC && mKeepValue == 0) mNPC->GetFocusComponent()->mTurnRate = 500;
+  if (mNPC && GetTarget(Target)) mNPC->SetFocusOnLocation(Target, 0, LookAtFocusName());
+  if (mNPC && mKeepValue == 0) mNPC->GetFocusManager()->mTurnRate = 500;
   PublishTurnSpeed();
 }
 
@@ -172,12 +143,12 @@ INT FGloamNPCTurnToTargetTask::Tick(FLOAT _DeltaTime) {
   if (mStatus != NPCTASK_Running || !mNPC) return mStatus;
   UpdateTurnSpeedFactor();
   FVector Target;
-  if (GetTarget(Target)) mNPC->SetFocusOnLocation(0, Target, LookAtFocusName());
+  if (GetTarget(Target)) mNPC->SetFocusOnLocation(Target, 0, LookAtFocusName());
   if ((mHandlerFlags & TURN_WhileRunning) && mNPC->mAIStateValue != 4) {
     if (GetYawError() >= mAngleTolerance) {
       ApplyFocus();
       if (mHandlerFlags & TURN_RotatePawn) RotateTowardTarget(_DeltaTime);
-      if (!mNPC->GetFocusComponent()->HasActiveFocus(1)) CompleteWhenAligned();
+      if (!mNPC->GetFocusManager()->HasActiveFocus(1)) CompleteWhenAligned();
     } else {
       CompleteWhenAligned();
     }
@@ -188,7 +159,7 @@ INT FGloamNPCTurnToTargetTask::Tick(FLOAT _DeltaTime) {
 
 void FGloamNPCTurnToTargetTask::ReleaseTurn() {
   if (!mNPC) return;
-  UGloamNPCFocusComponent* Focus = mNPC->GetFocusComponent();
+  UGloamPawn_NPCFocusManagementComponent* Focus = mNPC->GetFocusManager();
   Focus->ClearFocus(2, LookAtFocusName());
   Focus->mTargetActor = nullptr;
   mTurnSpeedFactor = 1.f;

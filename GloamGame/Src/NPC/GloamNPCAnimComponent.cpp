@@ -7,6 +7,7 @@
 IMPLEMENT_CLASS(UGloamNPCAnimComponent) {
   PROPERTY(mNPC, CPF_Transient);
   PROPERTY(mStage, CPF_Transient);
+  PROPERTY(mStanceAnimValue, CPF_Transient);
   PROPERTY(mLightSourcePosition, CPF_Transient);
   PROPERTY(mLightSourceNode, CPF_Transient);
   PROPERTY(mLightSourceBlend, CPF_Transient);
@@ -24,7 +25,7 @@ FGloamNPCStanceRequest* NPCAnimGetStanceRequest(UGloamNPCAnimComponent* _Holder)
 }
 
 void NPCAnimReapplyStance(UGloamNPCAnimComponent* _Holder, UBOOL _bApply) {
-  if (_Holder && _Holder->mNPC) _Holder->mNPC->SetStage(_Holder->mStanceRequest.mStance, _bApply);
+  if (_Holder && _Holder->mNPC) _Holder->mNPC->SetStance(_Holder->mStanceRequest.mStance, _bApply);
 }
 
 void NPCAnimSendEarlyInterrupt(UGloamNPCAnimComponent* _Holder, const FAnimNotifyEventRecord& _Record, FLOAT _Value) {

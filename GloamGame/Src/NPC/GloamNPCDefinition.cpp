@@ -11,4 +11,5 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mCalmPriority, CPF_Edit);
   PROPERTY(mContainers, CPF_Edit);
   PROPERTY(mReactionRules, CPF_Edit);
+  PROPERTY(mStanceTable, CPF_Edit);
 }

@@ -93,23 +93,23 @@ void FGloamNPCFreeTargetingRequest::StartFreeTargetingHsm() {
 void FGloamNPCFreeTargetingRequest::Start() {
   FGloamNPCActionTask::Start();
   StartFreeTargetingHsm();
-  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->SetFocusOnLocation(0, mLookTarget, FreeTargetingFocusName());
+  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->SetFocusOnLocation(mLookTarget, 0, FreeTargetingFocusName());
 }
 
 void FGloamNPCFreeTargetingRequest::Restart() {
   StartFreeTargetingHsm();
-  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->GetFocusComponent()->ClearFocus(0);
+  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->GetFocusManager()->ClearFocus(0);
   FGloamNPCActionTask::Restart();
 }
 
 void FGloamNPCFreeTargetingRequest::Stop() {
-  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->GetFocusComponent()->ClearFocus(0, FreeTargetingFocusName());
+  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->GetFocusManager()->ClearFocus(0, FreeTargetingFocusName());
   FGloamNPCActionTask::Stop();
 }
 
 INT FGloamNPCFreeTargetingRequest::Tick(FLOAT _DeltaTime) {
   if (mMachine.IsStarted()) mMachine.Tick(_DeltaTime);
-  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->SetFocusOnLocation(0, mLookTarget, FreeTargetingFocusName());
+  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->SetFocusOnLocation(mLookTarget, 0, FreeTargetingFocusName());
   return NPCTICK_Running;
 }
 

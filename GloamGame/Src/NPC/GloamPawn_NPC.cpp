@@ -52,20 +52,15 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbHearingEnabled);
   PROPERTY(mHearingRange, CPF_Edit);
   PROPERTY(mPendingStimuli, CPF_Transient);
-  PROPERTY(mBlockedSenses, CPF_Transient);
   PROPERTY(mTargetPawn, CPF_Transient);
   PROPERTY(mAnimComponent, CPF_Transient);
   PROPERTY(mBodyPosition, CPF_Transient);
   PROPERTY_INT(mStateFlags, CPF_Transient);
   PROPERTY_INT(mEnabledTakedownTypes);
-  PROPERTY(mNumStages);
-  PROPERTY(mStage, CPF_Transient);
-  PROPERTY(mPreviousStage, CPF_Transient);
   PROPERTY_BOOL(mbHasCombatData);
   PROPERTY_BOOL(mbDamageActive, CPF_Transient);
   PROPERTY(mHitCount, CPF_Transient);
   PROPERTY(mActorsHit, CPF_Transient);
-  PROPERTY(mFocusComponent, CPF_Transient);
   PROPERTY(mAIStateValue, CPF_Transient);
   PROPERTY(mPatrol, CPF_Transient);
   PROPERTY(mPreviousPatrol, CPF_Transient);
@@ -130,7 +125,6 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_INT(mNPCFlags3, CPF_Transient);
   PROPERTY(mOverrideState, CPF_Transient);
   PROPERTY(mInitialContainerID, CPF_Transient);
-  PROPERTY(mHandStates, CPF_Transient);
   PROPERTY(mQueuedActionRequests, CPF_Transient);
   PROPERTY(mActiveActionRequests, CPF_Transient);
   // What the planner's symbols read.
@@ -138,6 +132,26 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_INT(mCurrentInteractionFlags, CPF_Transient);
   // What the behaviour builders read.
   PROPERTY(mAnimationTable, CPF_Edit);
+  // Focus, stance and state flags.
+  PROPERTY(mFocusManager, CPF_Transient);
+  PROPERTY(mStance, CPF_Transient);
+  PROPERTY(mPreviousStance, CPF_Transient);
+  PROPERTY(mRequestedStance, CPF_Transient);
+  PROPERTY(mStanceTableOverride, CPF_Transient);
+  PROPERTY(mPropInHand, CPF_Transient);
+  PROPERTY_INT(mSenseSwitches, CPF_Transient);
+  PROPERTY_INT(mDefaultSenseSwitches);
+  PROPERTY_INT(mBehaviorFlags, CPF_Transient);
+  PROPERTY(mNPCVariant);
+  PROPERTY(mPoseMode, CPF_Transient);
+  PROPERTY(mDefaultPoseMode);
+  PROPERTY(mPushVector, CPF_Transient);
+  PROPERTY(mPathChoiceMode, CPF_Transient);
+  PROPERTY(mNoticeFocusMode, CPF_Transient);
+  PROPERTY(mFrontConeMode, CPF_Transient);
+  PROPERTY(mFrontConeDistanceSq, CPF_Transient);
+  PROPERTY(mFrontConeAngle, CPF_Transient);
+  PROPERTY(mSensorConfigSetCounter, CPF_Transient);
   NATIVE(OnContainerChanged);
 }
 
@@ -161,14 +175,6 @@ FLOAT AGloamPawn_NPC::GetNoiseLoudness(BYTE /*_Kind*/, FLOAT _DistanceMetres) co
 
 void AGloamPawn_NPC::SendStimulusEvent(UGloamAIEventStimulus* _Stimulus) {
   if (_Stimulus) mPendingStimuli.AddItem(_Stimulus);
-}
-
-void AGloamPawn_NPC::SetSenseBlocked(BYTE _Sense, UBOOL _bBlocked) {
-  if (!_bBlocked) {
-    mBlockedSenses &= ~_Sense;
-  } else if (mAIStateValue != NPCAISTATE_SensesLocked) {
-    mBlockedSenses |= _Sense;
-  }
 }
 
 FVector AGloamPawn_NPC::GetMeshTranslationOffset() const { return Mesh ? Mesh->Translation : FVector(); }
@@ -251,13 +257,6 @@ void AGloamPawn_NPC::ClearBlockFlag(BYTE _Type) {
   if (_Type < 32) mEnabledTakedownTypes &= ~(1u << _Type);
 }
 
-void AGloamPawn_NPC::SetStage(INT _Stage, UBOOL _bApply) {
-  if (_Stage < 0 || _Stage >= mNumStages) return;
-  if (_bApply) mPreviousStage = mStage;
-  mStage = _Stage;
-  if (_bApply && mAnimComponent) mAnimComponent->mStage = _Stage == 2 ? 2 : 0;
-}
-
 void AGloamPawn_NPC::BeginDestroy() {
   TArray<FGloamPendingWeaponBind>& Binds = GetPendingWeaponBinds();
   for (INT i = Binds.Num() - 1; i >= 0; --i) {
@@ -267,15 +266,6 @@ void AGloamPawn_NPC::BeginDestroy() {
 }
 
 UBOOL AGloamPawn_NPC::PassesActorChecks() const { return IsLivePawn() && GetLevel() != nullptr; }
-
-UGloamNPCFocusComponent* AGloamPawn_NPC::GetFocusComponent() {
-  if (!mFocusComponent) mFocusComponent = ConstructObject<UGloamNPCFocusComponent>(this);
-  return mFocusComponent;
-}
-
-void AGloamPawn_NPC::SetFocusOnLocation(INT _Kind, const FVector& _Point, FName _Name) {
-  GetFocusComponent()->SetFocusOnLocation(_Kind, _Point, _Name);
-}
 
 void AGloamPawn_NPC::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) {
   Super::OnAnimationEvent(_Event, _Notify);
@@ -343,19 +333,12 @@ FName AGloamPawn_NPC::GetSOSubtreeBlackboardKey(INT _Index) { return _Index == 0
 // ----------------------------------------------------------------------------------------------
 // Its AI: the controller's update passes.
 
-BYTE AGloamPawn_NPC::GetContainerId() const { return mContainerManager ? mContainerManager->mCurrentContainer : 0; }
-
 void AGloamPawn_NPC::OnContainerChanged(BYTE /*_PreviousContainer*/, BYTE /*_NewContainer*/, APawn* /*_Pawn*/) {}
-
-void AGloamPawn_NPC::ResetFocusChannel(INT _Channel) {
-  if (!mFocusComponent) return;
-  if (_Channel == 0 || _Channel >= 2) mFocusComponent->ClearFocus(0);
-  if (_Channel == 1 || _Channel >= 2) mFocusComponent->ClearFocus(1);
-}
 
 void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   Super::TickSpecial(_DeltaSeconds);
   if (mContainerManager) mContainerManager->ApplyContainerChangeRequest();
+  UpdateHeroRoomBit();
   RunControllerPasses(_DeltaSeconds);
 }
 
@@ -372,13 +355,4 @@ INT AGloamPawn_NPC::RunControllerPasses(FLOAT _DeltaSeconds) {
     ++Passes;
   } while (Passes < NPC_MaxControllerPasses && (mNPCFlags2 & NPCFLAGS2_UpdateAgain) != 0);
   return Passes;
-}
-
-// -- Rooms, as its knowledge asks -----------------------------------------------------------------
-#include "GloamKynapseRoom.h"
-
-UBOOL AGloamPawn_NPC::IsInRoom(INT _RoomID) const {
-  const AGloamKynapseRoom* Room = GetRoomByID(_RoomID);
-  if (!Room || Room->IsPendingKillActor() || Room->HasAnyFlags(RF_Unreachable)) return FALSE;
-  return Room->mActors.ContainsItem(const_cast<AGloamPawn_NPC*>(this)) || GetCurrentRoomId() == _RoomID;
 }

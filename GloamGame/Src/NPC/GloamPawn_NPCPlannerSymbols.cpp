@@ -1,5 +1,4 @@
-// What the NPC pawn answers the planner's symbols: its interaction, stance, disturbance objects and
-// target knowledge.
+// What the NPC pawn answers the planner's symbols: its disturbance objects and target knowledge.
 #include "GloamPawn_NPC.h"
 
 #include "GloamAIActor.h"
@@ -11,20 +10,6 @@
 #include "GloamPawn_Hero.h"
 #include "UnObjPackage.h"
 #include "UnWorld.h"
-
-UBOOL AGloamPawn_NPC::IsInOccupyOrSleep() {
-  if (!IsInteracting() || (mCurrentInteractionFlags & 0x1) != 0) return FALSE;
-  static const FName NAME_Occupy(TEXT("Occupy"));
-  static const FName NAME_Sleep(TEXT("Sleep"));
-  return mCurrentInteractionName == NAME_Occupy || mCurrentInteractionName == NAME_Sleep;
-}
-
-void AGloamPawn_NPC::GetStanceDescriptor(FGloamAIStance& _OutStance) const {
-  _OutStance = FGloamAIStance();
-  _OutStance.mStance = (BYTE)mStage;
-  _OutStance.mFirstHandOut = mHandStates[0] == 1;
-  _OutStance.mSecondHandOut = mHandStates[1] == 1;
-}
 
 namespace {
 UGloamAIDisturbance* DisturbanceObjectOf(const UGloamAIKnowledgeHolder* _Holder, const TCHAR* _Key) {

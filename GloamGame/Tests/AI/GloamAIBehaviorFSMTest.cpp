@@ -202,13 +202,14 @@ TEST_F(GloamAIBehaviorFSMTest, CompletingWithARunningSubBehaviorSucceedsOnlyOnce
 
 TEST_F(GloamAIBehaviorFSMTest, ARootOverrideSetsTheOverrideStateAndSensesAndGivesThemBackAsItsFlagsSay) {
   using O = UGloamAIBehaviorOverride;
-  const BYTE Vision = AGloamPawn_NPC::NPCSENSE_VisionBlocked;
-  const BYTE All = Vision | AGloamPawn_NPC::NPCSENSE_HearingBlocked | AGloamPawn_NPC::NPCSENSE_TouchBlocked;
+  // The senses switched off.
+  const DWORD Vision = AGloamPawn_NPC::NPCSENSE_Vision;
+  const DWORD All = Vision | AGloamPawn_NPC::NPCSENSE_Hearing | AGloamPawn_NPC::NPCSENSE_Touch;
   struct FCase {
     DWORD Flags;
-    BYTE BlockedWhileRunning;
+    DWORD OffWhileRunning;
     BYTE OverrideStateAfter;
-    BYTE BlockedAfter;
+    DWORD OffAfter;
   };
   const FCase Cases[] = {
       {O::OVERRIDE_DisableSenses | O::OVERRIDE_RestoreAtEnd, All, 0, 0},
@@ -218,17 +219,17 @@ TEST_F(GloamAIBehaviorFSMTest, ARootOverrideSetsTheOverrideStateAndSensesAndGive
   };
   for (const FCase& Case : Cases) {
     Pawn->SetOverrideState(0);
-    Pawn->mBlockedSenses = 0;
+    Pawn->mSenseSwitches = All;
     UTestOverrideSimple* Override = Make<UTestOverrideSimple>();
     Override->mOverrideState = 3;
     Override->mOverrideFlags = Case.Flags;
     Override->Start();
     EXPECT_EQ(Pawn->GetOverrideState(), 3);
-    EXPECT_EQ(Pawn->mBlockedSenses, Case.BlockedWhileRunning) << Case.Flags;
+    EXPECT_EQ(All & ~Pawn->mSenseSwitches, Case.OffWhileRunning) << Case.Flags;
     Override->Complete(0);
     Override->End();
     EXPECT_EQ(Pawn->GetOverrideState(), Case.OverrideStateAfter) << Case.Flags;
-    EXPECT_EQ(Pawn->mBlockedSenses, Case.BlockedAfter) << Case.Flags;
+    EXPECT_EQ(All & ~Pawn->mSenseSwitches, Case.OffAfter) << Case.Flags;
   }
 }
 
@@ -281,7 +282,7 @@ TEST_F(GloamAIBehaviorFSMTest, AnOverrideRunningAsSubBehaviorLeavesTheNPCAlone) 
   Manager->Update(0.1f);
   EXPECT_TRUE(Override->IsStarted());
   EXPECT_EQ(Pawn->GetOverrideState(), 0);
-  EXPECT_EQ(Pawn->mBlockedSenses, 0);
+  EXPECT_TRUE(Pawn->IsVisionEnabled() && Pawn->IsHearingEnabled() && Pawn->IsTouchEnabled());
 }
 
 TEST_F(GloamAIBehaviorFSMTest, AnOverrideCutShortHandsTheReactionToItsContainersDisturbance) {

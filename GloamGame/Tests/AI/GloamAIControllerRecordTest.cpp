@@ -140,9 +140,10 @@ TEST_F(GloamAIControllerRecordTest, AnAlertedNPCIsSavedCalmByItsWaypointWithBoth
   for (const FCase& Case : Cases) {
     NPC->mContainerManager->mCurrentContainer = Case.Container;
     NPC->mCurrentDutyAnchor = Case.Waypoint;
-    NPC->mHandStates[0] = 1;
-    NPC->mHandStates[1] = 1;
-    NPC->mBlockedSenses = AGloamPawn_NPC::NPCSENSE_VisionBlocked | AGloamPawn_NPC::NPCSENSE_TouchBlocked;
+    NPC->mPropInHand[0] = 1;
+    NPC->mPropInHand[1] = 1;
+    NPC->EnableVision(FALSE);
+    NPC->EnableTouch(FALSE);
     FGloamAIControllerRecord Record;
     AI->CreateCheckpointRecord(Record);
     SCOPED_TRACE(testing::Message() << "container " << (INT)Case.Container << ", waypoint flags "
@@ -153,21 +154,22 @@ TEST_F(GloamAIControllerRecordTest, AnAlertedNPCIsSavedCalmByItsWaypointWithBoth
     EXPECT_EQ(Record.mPawnStateByte, 2);
     EXPECT_EQ(Record.mHandState[0], 0);
     EXPECT_EQ(Record.mHandState[1], 0);
-    EXPECT_EQ(NPC->mBlockedSenses, 0) << "its senses are on again";
+    EXPECT_TRUE(NPC->IsVisionEnabled() && NPC->IsHearingEnabled() && NPC->IsTouchEnabled()) << "its senses are on again";
   }
 
   // A dead NPC's senses stay as they are.
-  NPC->mBlockedSenses = AGloamPawn_NPC::NPCSENSE_HearingBlocked;
+  NPC->EnableHearing(FALSE);
   NPC->Health = 0;
   FGloamAIControllerRecord Dead;
   AI->CreateCheckpointRecord(Dead);
   EXPECT_TRUE(Dead.bIsDead);
-  EXPECT_EQ(NPC->mBlockedSenses, AGloamPawn_NPC::NPCSENSE_HearingBlocked);
+  EXPECT_FALSE(NPC->IsHearingEnabled());
+  EXPECT_TRUE(NPC->IsVisionEnabled() && NPC->IsTouchEnabled());
   NPC->Health = 100;
 
   // Any other container is kept, with the pawn's own hands.
   NPC->mContainerManager->mCurrentContainer = 3;
-  NPC->mHandStates[1] = 0;
+  NPC->mPropInHand[1] = 0;
   FGloamAIControllerRecord Calm;
   AI->CreateCheckpointRecord(Calm);
   EXPECT_EQ(Calm.mContainerID, 3);
@@ -213,7 +215,7 @@ TEST_F(GloamAIControllerRecordTest, ARecordAppliedIsKeptWholeAndMadeAgainEqual) 
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
   NPC->mNPCFlags |= (1u << 16) | (1u << 15) | (1u << 11);
   NPC->mNPCFlags2 |= (1u << 8) | AGloamPawn_NPC::NPCFLAGS2_AlertDutyFirst;
-  NPC->mHandStates[0] = 1;
+  NPC->mPropInHand[0] = 1;
   FGloamAIControllerRecord Made;
   AI->CreatePersistentRecord(Made);
   EXPECT_TRUE(Made.bDeathFlag && Made.mFlagAltOverrideEvent && Made.mFlagPawn11 && Made.mFlagDragged && Made.bPawnFlag0);

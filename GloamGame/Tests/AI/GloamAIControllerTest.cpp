@@ -437,9 +437,9 @@ TEST_F(GloamAIControllerTest, TheStowDelayAppliesOnlyWhenTheFirstHandItemIsOutAn
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
   AI->mStowDelay = 0.4f;
   EXPECT_EQ(AI->GetStowDelay(), 0.f) << "nothing out";
-  NPC->mHandStates[0] = 1;
+  NPC->mPropInHand[0] = 1;
   EXPECT_FLOAT_EQ(AI->GetStowDelay(), 0.4f) << "the base wants both hands stowed";
-  NPC->mHandStates[0] = 2;
+  NPC->mPropInHand[0] = 2;
   EXPECT_EQ(AI->GetStowDelay(), 0.f);
 }
 

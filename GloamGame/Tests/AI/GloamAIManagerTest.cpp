@@ -524,19 +524,18 @@ TEST_F(GloamAIManagerTest, WithSensesDisabledAnNPCRegisteredLaterStartsWithItsSe
                                                                 AGloamPawn_NPC::StaticClass()));
   ASSERT_NE(Before, nullptr);
   ASSERT_NE(After, nullptr);
-  const BYTE AllOff = AGloamPawn_NPC::NPCSENSE_VisionBlocked | AGloamPawn_NPC::NPCSENSE_HearingBlocked |
-                      AGloamPawn_NPC::NPCSENSE_TouchBlocked;
+  const DWORD AllOn = AGloamPawn_NPC::NPCSENSE_Vision | AGloamPawn_NPC::NPCSENSE_Hearing | AGloamPawn_NPC::NPCSENSE_Touch;
   Manager->mNPCs.Empty();
-  Before->mBlockedSenses = 0;
-  After->mBlockedSenses = 0;
+  Before->mSenseSwitches = AllOn;
+  After->mSenseSwitches = AllOn;
   Manager->RegisterPawn(Before);
   Manager->SetNPCSensesDisabled(TRUE);
-  EXPECT_EQ(Before->mBlockedSenses, AllOff);
+  EXPECT_EQ(Before->mSenseSwitches, 0u);
   Manager->RegisterPawn(After);
-  EXPECT_EQ(After->mBlockedSenses, AllOff);
+  EXPECT_EQ(After->mSenseSwitches, 0u);
   Manager->SetNPCSensesDisabled(FALSE);
   EXPECT_EQ(Manager->mStateFlags & UGloamAIManager::STATE_NPCSensesDisabled, 0u);
-  EXPECT_EQ(Before->mBlockedSenses, AllOff) << "clearing the bit switches nothing back on";
+  EXPECT_EQ(Before->mSenseSwitches, 0u) << "clearing the bit switches nothing back on";
 }
 
 TEST_F(GloamAIManagerTest, AIActorsAreFiledByTheirGUIDAndOnesWithoutOneAreNot) {

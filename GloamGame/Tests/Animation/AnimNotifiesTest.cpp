@@ -7,6 +7,7 @@
 #include "Camera/GloamShakeSystem.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamNPCAnimComponent.h"
+#include "GloamNPCDefinition.h"
 #include "GloamNPCLite.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -76,7 +77,14 @@ protected:
                                                 AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
     Lite = Level->Spawn<AGloamNPCLite>(FVector(600, 0, 100));
     ASSERT_TRUE(Hero && NPC && Lite);
-    NPC->mNumStages = 4;
+    // Stances 0 to 3.
+    UGloamNPCStanceTable* Table = ConstructObject<UGloamNPCStanceTable>(Game);
+    for (BYTE Stance = 0; Stance < 4; ++Stance) {
+      FGloamNPCStanceEntry Entry;
+      Entry.mStance = Stance;
+      Table->mEntries.AddItem(Entry);
+    }
+    NPC->SetStanceTableOverride(Table);
     Listener = ConstructObject<UAnimNotifyTestListener>(Game);
   }
 
@@ -167,17 +175,18 @@ TEST_F(AnimNotifiesTest, ChangeStanceTakesItsOwnStanceOrRestoresTheRequested) {
   UGloamAnimNotify_ChangeStance* Stance = New<UGloamAnimNotify_ChangeStance>();
   Stance->mStance = 3;
   Stance->Notify(On(NPC));
-  EXPECT_EQ(NPC->mStage, 3);
+  EXPECT_EQ(NPC->mRequestedStance, 3);
   // Restoring ignores its own stance byte.
   Stance->mFlags = CHANGESTANCE_Restore;
   Stance->Notify(On(NPC));
-  EXPECT_EQ(NPC->mStage, 2);
-  // Neither applies the stage, and a stage beyond the NPC's table is refused.
+  EXPECT_EQ(NPC->mRequestedStance, 2);
+  // Neither applies the stance, and a stance missing from the NPC's table is refused.
+  EXPECT_EQ(NPC->mStance, 0);
   EXPECT_EQ(Holder->mStage, 0);
   Stance->mFlags = 0;
   Stance->mStance = 9;
   Stance->Notify(On(NPC));
-  EXPECT_EQ(NPC->mStage, 2);
+  EXPECT_EQ(NPC->mRequestedStance, 2);
 }
 
 TEST_F(AnimNotifiesTest, AudioCuesReachNPCListenersOrPlayOnALightNPC) {

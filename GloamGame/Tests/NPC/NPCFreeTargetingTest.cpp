@@ -48,8 +48,8 @@ TEST_F(NPCFreeTargetingTest, TheMachineCyclesIdleAimAttackAndBackThroughTheAttac
   Holder->RunFreeTargetingRequest();
   EXPECT_TRUE(Request->IsRunning());
   EXPECT_EQ(Request->mTargetingContext.GetTypeTag(), FGloamNPCFreeTargetingRequest::StaticTypeTag());
-  EXPECT_TRUE(NPC->GetFocusComponent()->HasActiveFocus(0));
-  EXPECT_EQ(NPC->GetFocusComponent()->mEntries[0].Name, FName(TEXT("AAR_FreeTargetting")));
+  EXPECT_TRUE(NPC->GetFocusManager()->HasActiveFocus(0));
+  EXPECT_EQ(NPC->GetFocusManager()->mHeadFocus->mName, FName(TEXT("AAR_FreeTargetting")));
   Tick();
   EXPECT_TRUE(InState(FGloamFTState_Idle::StaticStateTypeId())) << "nothing ended yet";
   EXPECT_EQ(Holder->mFreeTargetingMode, FTMODE_Idle);
@@ -172,7 +172,7 @@ TEST_F(NPCFreeTargetingTest, TheLevelActionAttacksEveryFiveSecondsAndMovesTheAim
   Action->DeActivated();
   EXPECT_EQ(Request->mbActive, 0);
   EXPECT_FALSE(Request->IsRunning());
-  EXPECT_FALSE(NPC->GetFocusComponent()->HasActiveFocus(0));
+  EXPECT_FALSE(NPC->GetFocusManager()->HasActiveFocus(0));
   EXPECT_TRUE(Action->OutputLinks(0).bHasImpulse);
 }
 

@@ -219,32 +219,32 @@ TEST_F(NPCMoveOpsTest, TurningFocusesUntilAlignedSpeedsUpNearAnActorAndStoppingR
   AActor* Target = Level.Spawn<AGloamPawn_NPC>(FVector(0, 250, 90));
   ASSERT_TRUE(Target);
   Turn.SetTargetActor(Target);
-  EXPECT_EQ(NPC->GetFocusComponent()->mTargetActor, Target);
+  EXPECT_EQ(NPC->GetFocusManager()->mTargetActor, Target);
   Turn.mHandlerFlags |= FGloamNPCTurnToTargetTask::TURN_WhileRunning | FGloamNPCTurnToTargetTask::TURN_CompleteWhenAligned |
                         FGloamNPCTurnToTargetTask::TURN_RotatePawn;
   Turn.Start();
-  EXPECT_EQ(NPC->GetFocusComponent()->mTurnRate, 500);
-  EXPECT_TRUE(NPC->GetFocusComponent()->HasActiveFocus(0));
+  EXPECT_EQ(NPC->GetFocusManager()->mTurnRate, 500);
+  EXPECT_TRUE(NPC->GetFocusManager()->HasActiveFocus(0));
   EXPECT_EQ(NavigationScale(), 1.f);
 
   Turn.Tick(0.1f);
   EXPECT_FLOAT_EQ(Turn.mTurnSpeedFactor, 1.75f) << "2 - 250^2 / 500^2";
   EXPECT_FLOAT_EQ(NavigationScale(), 1.75f);
-  EXPECT_TRUE(NPC->GetFocusComponent()->HasActiveFocus(1)) << "90 degrees off: the turn focus";
+  EXPECT_TRUE(NPC->GetFocusManager()->HasActiveFocus(1)) << "90 degrees off: the turn focus";
   EXPECT_NE(NPC->DesiredRotation.Yaw, 0);
   EXPECT_EQ(Turn.mStatus, NPCTASK_Running);
 
   // Facing it, with the turn focus let go, the request is done.
   NPC->SetRotation(FRotator(0, 16384, 0));
-  NPC->GetFocusComponent()->ClearFocus(1);
+  NPC->GetFocusManager()->ClearFocus(1);
   Turn.Tick(0.1f);
   EXPECT_EQ(Turn.mStatus, NPCTASK_Succeeded);
 
   Turn.Start();
-  NPC->SetFocusOnLocation(2, FVector(), FName(TEXT("ActionRequestLookAt")));
+  NPC->SetFocusOnLocation(FVector(), 2, FName(TEXT("ActionRequestLookAt")));
   Turn.Stop();
-  EXPECT_FALSE(NPC->GetFocusComponent()->HasActiveFocus(2));
-  EXPECT_EQ(NPC->GetFocusComponent()->mTargetActor, nullptr);
+  EXPECT_FALSE(NPC->GetFocusManager()->HasActiveFocus(2));
+  EXPECT_EQ(NPC->GetFocusManager()->mTargetActor, nullptr);
   EXPECT_EQ(NavigationScale(), 1.f);
   Target->SetLocation(FVector(0, 600, 90));
   Turn.SetTargetActor(Target);

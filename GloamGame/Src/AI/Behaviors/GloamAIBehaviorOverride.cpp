@@ -43,11 +43,10 @@ void UGloamAIBehaviorOverride::Start() {
   UGloamAIBehaviorFSM::Start();
   if (AGloamPawn_NPC* Pawn = GetRootPawn()) {
     Pawn->SetOverrideState(mOverrideState);
-    // The sense switches in the pawn's present form: blocking a sense switches it off.
-    if (mOverrideFlags & (OVERRIDE_DisableSenses | OVERRIDE_DisableVision)) Pawn->SetVisionBlocked(TRUE);
+    if (mOverrideFlags & (OVERRIDE_DisableSenses | OVERRIDE_DisableVision)) Pawn->EnableVision(FALSE);
     if (mOverrideFlags & OVERRIDE_DisableSenses) {
-      Pawn->SetHearingBlocked(TRUE);
-      Pawn->SetTouchBlocked(TRUE);
+      Pawn->EnableHearing(FALSE);
+      Pawn->EnableTouch(FALSE);
     }
     Pawn->ResetFocusChannel(0);
     Pawn->ResetFocusChannel(1);
@@ -60,10 +59,10 @@ void UGloamAIBehaviorOverride::End() {
   if (AGloamPawn_NPC* Pawn = GetRootPawn()) {
     if (mOverrideFlags & OVERRIDE_RestoreAtEnd) {
       Pawn->SetOverrideState(0);
-      if (mOverrideFlags & (OVERRIDE_DisableSenses | OVERRIDE_DisableVision)) Pawn->SetVisionBlocked(FALSE);
+      if (mOverrideFlags & (OVERRIDE_DisableSenses | OVERRIDE_DisableVision)) Pawn->EnableVision(TRUE);
       if (mOverrideFlags & OVERRIDE_DisableSenses) {
-        Pawn->SetHearingBlocked(FALSE);
-        Pawn->SetTouchBlocked(FALSE);
+        Pawn->EnableHearing(TRUE);
+        Pawn->EnableTouch(TRUE);
       }
     }
     // Cut short: what the NPC was reacting to stays with its current container.

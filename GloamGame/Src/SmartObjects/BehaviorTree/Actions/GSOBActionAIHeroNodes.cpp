@@ -207,10 +207,10 @@ UBOOL UGSOBActionSetupAISensorsNode::CanStart(const UGSOBehaviorTreeInstance* _I
 
 void UGSOBActionSetupAISensorsNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(AIHeroInteractantOf(_Instance, _Stack))) {
-    const UBOOL bBlocked = mActivate == 0;
-    if (mSensors & GSOBSENSOR_Vision) NPC->SetVisionBlocked(bBlocked);
-    if (mSensors & GSOBSENSOR_Hearing) NPC->SetHearingBlocked(bBlocked);
-    if (mSensors & GSOBSENSOR_Touch) NPC->SetTouchBlocked(bBlocked);
+    const UBOOL bOn = mActivate != 0;
+    if (mSensors & GSOBSENSOR_Vision) NPC->EnableVision(bOn);
+    if (mSensors & GSOBSENSOR_Hearing) NPC->EnableHearing(bOn);
+    if (mSensors & GSOBSENSOR_Touch) NPC->EnableTouch(bOn);
   }
   CompleteAction(_Instance, _Stack, TRUE);
 }

@@ -215,31 +215,30 @@ TEST_F(GSOBActionAIHeroNodesTest, TheAlertGoesToLevelThreeFromTheObjectAndNeedsI
   EXPECT_EQ(Manager->mAlertLocation, SmartObject->Location);
 }
 
-TEST_F(GSOBActionAIHeroNodesTest, SensorSetupSwitchesOnlyTheChosenSensesAndBlockingWaitsOutStateSix) {
+TEST_F(GSOBActionAIHeroNodesTest, SensorSetupSwitchesOnlyTheChosenSensesAndSwitchingOnWaitsOutOverrideStateSix) {
+  using N = AGloamPawn_NPC;
   auto* Sensors = Node<UGSOBActionSetupAISensorsNode>();
-  NPC->mBlockedSenses = AGloamPawn_NPC::NPCSENSE_VisionBlocked | AGloamPawn_NPC::NPCSENSE_HearingBlocked |
-                        AGloamPawn_NPC::NPCSENSE_TouchBlocked;
+  NPC->mSenseSwitches = 0;
   Sensors->mActivate = 1;
   Sensors->mSensors = 5;
   ASSERT_TRUE(Sensors->CanStart(Instance, &Event));
   EXPECT_TRUE(Start(Sensors));
-  EXPECT_EQ(NPC->mBlockedSenses, AGloamPawn_NPC::NPCSENSE_HearingBlocked);
+  EXPECT_EQ(NPC->mSenseSwitches, N::NPCSENSE_Vision | N::NPCSENSE_Touch);
 
-  // Blocking is refused in state 6; unblocking is not.
-  Sensors->mActivate = 0;
-  Sensors->mSensors = 1;
-  NPC->mAIStateValue = 6;
-  EXPECT_TRUE(Start(Sensors));
-  EXPECT_EQ(NPC->mBlockedSenses, AGloamPawn_NPC::NPCSENSE_HearingBlocked);
-  Sensors->mActivate = 1;
+  // Switching on is refused at override state 6; switching off is not.
+  NPC->mOverrideState = N::NPCOVERRIDE_Dead;
   Sensors->mSensors = 2;
   EXPECT_TRUE(Start(Sensors));
-  EXPECT_EQ(NPC->mBlockedSenses, 0);
-  NPC->mAIStateValue = 0;
+  EXPECT_EQ(NPC->mSenseSwitches, N::NPCSENSE_Vision | N::NPCSENSE_Touch);
   Sensors->mActivate = 0;
+  Sensors->mSensors = 1;
+  EXPECT_TRUE(Start(Sensors));
+  EXPECT_EQ(NPC->mSenseSwitches, N::NPCSENSE_Touch);
+  NPC->mOverrideState = 0;
+  Sensors->mActivate = 1;
   Sensors->mSensors = 7;
   EXPECT_TRUE(Start(Sensors));
-  EXPECT_EQ(NPC->mBlockedSenses, 7);
+  EXPECT_EQ(NPC->mSenseSwitches, N::NPCSENSE_Vision | N::NPCSENSE_Hearing | N::NPCSENSE_Touch);
 }
 
 TEST_F(GSOBActionAIHeroNodesTest, AVanishedHeroReachesTheUsingNPCAsAStimulusOfSeverityThree) {

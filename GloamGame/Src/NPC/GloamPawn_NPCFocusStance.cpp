@@ -1,0 +1,529 @@
+// The NPC pawn's small services: its focuses (head and body), its stance and the animation data
+// that goes with it, its sense switches, and its state bits and bytes.
+#include "GloamPawn_NPC.h"
+
+#include "GloamAIContainerManager.h"
+#include "GloamAIController.h"
+#include "GloamAIManager.h"
+#include "GloamGameInfo.h"
+#include "GloamHelpers.h"
+#include "GloamKynapseRoom.h"
+#include "GloamNPCActionTasks.h"
+#include "GloamNPCAnimComponent.h"
+#include "GloamNPCDefinition.h"
+#include "GloamPawn_Hero.h"
+#include "UnClassBuilder.h"
+#include "UnRandom.h"
+
+IMPLEMENT_STRUCT(FGloamNPCStanceEntry, GloamGame) {
+  PROPERTY(mStance, CPF_Edit);
+  PROPERTY(mYawOffsets, CPF_Edit);
+  PROPERTY(mAnimParams, CPF_Edit);
+  PROPERTY(mTurnYaw, CPF_Edit);
+  PROPERTY(mAnimValue, CPF_Edit);
+  PROPERTY_INT(mFlags, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamNPCStanceTable) { PROPERTY(mEntries, CPF_Edit); }
+
+IMPLEMENT_CLASS(UGloamPawn_NPCFocusComponent) {
+  PROPERTY(mChannel, CPF_Transient);
+  PROPERTY(mTargetActor, CPF_Transient);
+  PROPERTY(mPosition, CPF_Transient);
+  PROPERTY(mName, CPF_Transient);
+  PROPERTY(mValue, CPF_Transient);
+  PROPERTY(mSpeed, CPF_Transient);
+  PROPERTY(mTimeout, CPF_Transient);
+  PROPERTY_INT(mStateFlags, CPF_Transient);
+  PROPERTY_INT(mFlags, CPF_Transient);
+  PROPERTY(mStopCount, CPF_Transient);
+}
+
+IMPLEMENT_CLASS(UGloamPawn_NPCFocusManagementComponent) {
+  PROPERTY(mHeadFocus, CPF_Transient);
+  PROPERTY(mBodyFocus, CPF_Transient);
+  PROPERTY(mActiveFocus, CPF_Transient);
+  PROPERTY_INT(mManagerFlags, CPF_Transient);
+  PROPERTY(mRandomLookAtMin, CPF_Edit);
+  PROPERTY(mRandomLookAtMax, CPF_Edit);
+  PROPERTY(mRandomLookAtTimer, CPF_Transient);
+  PROPERTY_BOOL(mbFocusChanged, CPF_Transient);
+  PROPERTY(mTargetActor, CPF_Transient);
+  PROPERTY(mMode, CPF_Transient);
+  PROPERTY_BOOL(mbEnabledA, CPF_Transient);
+  PROPERTY_BOOL(mbEnabledB, CPF_Transient);
+  PROPERTY_BOOL(mbHoldTurn, CPF_Transient);
+  PROPERTY(mTurnRate, CPF_Transient);
+  PROPERTY(mConfirmed, CPF_Transient);
+  PROPERTY(mObjects, CPF_Transient);
+}
+
+const FGloamNPCStanceEntry* UGloamNPCStanceTable::FindEntry(BYTE _Stance) const {
+  for (const FGloamNPCStanceEntry& Entry : mEntries) {
+    if (Entry.mStance == _Stance) return &Entry;
+  }
+  return nullptr;
+}
+
+namespace {
+FName RandomLookAtName() {
+  static const FName Name(TEXT("RandomLookAt"));
+  return Name;
+}
+FName SensorLookAtName() {
+  static const FName Name(TEXT("SensorLookAt"));
+  return Name;
+}
+UBOOL AimsHead(INT _Kind) { return _Kind == NPCFOCUS_Head || _Kind == NPCFOCUS_Both; }
+UBOOL AimsBody(INT _Kind) { return _Kind == NPCFOCUS_Body || _Kind == NPCFOCUS_Both; }
+}  // namespace
+
+// == One focus ====================================================================================
+
+void UGloamPawn_NPCFocusComponent::AimAt(AActor* _Actor, const FVector& _Point, FName _Name,
+                                          const FGloamNPCFocusParams* _Params) {
+  mTargetActor = _Actor;
+  mPosition = _Actor ? _Actor->Location : _Point;
+  mName = _Name;
+  mParams = _Params ? *_Params : FGloamNPCFocusParams();
+  mValue = mParams.mValue;
+}
+
+void UGloamPawn_NPCFocusComponent::Stop() {
+  mTargetActor = nullptr;
+  mName = NAME_None;
+  ++mStopCount;
+}
+
+// == The focus manager =============================================================================
+
+void UGloamPawn_NPCFocusManagementComponent::EnsureFocuses() {
+  if (!mHeadFocus) {
+    mHeadFocus = ConstructObject<UGloamPawn_NPCFocusComponent>(this);
+    mHeadFocus->mChannel = 0;
+  }
+  if (!mBodyFocus) {
+    mBodyFocus = ConstructObject<UGloamPawn_NPCFocusComponent>(this);
+    mBodyFocus->mChannel = 1;
+  }
+}
+
+void UGloamPawn_NPCFocusManagementComponent::SetFocusOnActor(AActor* _Actor, INT _Kind, FName _Name,
+                                                              const FGloamNPCFocusParams* _Params) {
+  EnsureFocuses();
+  const FVector Point = _Actor ? _Actor->Location : FVector();
+  if (AimsHead(_Kind)) {
+    mHeadFocus->AimAt(_Actor, Point, _Name, _Params);
+    ActivateFocus(mHeadFocus);
+  }
+  if (AimsBody(_Kind)) {
+    mBodyFocus->AimAt(_Actor, Point, _Name, _Params);
+    mBodyFocus->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
+    mBodyFocus->mTimeout = 500;
+    ActivateFocus(mBodyFocus);
+  }
+}
+
+void UGloamPawn_NPCFocusManagementComponent::SetFocusOnLocation(INT _Kind, const FVector& _Point, FName _Name,
+                                                                 const FGloamNPCFocusParams* _Params) {
+  EnsureFocuses();
+  if (AimsHead(_Kind)) {
+    mHeadFocus->AimAt(nullptr, _Point, _Name, _Params);
+    ActivateFocus(mHeadFocus);
+  }
+  if (AimsBody(_Kind)) {
+    mBodyFocus->AimAt(nullptr, _Point, _Name, _Params);
+    mBodyFocus->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
+    mBodyFocus->mTimeout = 500;
+    ActivateFocus(mBodyFocus);
+  }
+}
+
+void UGloamPawn_NPCFocusManagementComponent::ClearFocus(INT _Kind, FName _Name) {
+  auto Named = [&_Name](const UGloamPawn_NPCFocusComponent* _Focus) { return _Name.IsNone() || _Focus->mName == _Name; };
+  if (AimsHead(_Kind) && IsActiveFocus(mHeadFocus) && Named(mHeadFocus)) DeactivateFocus(mHeadFocus);
+  if (AimsBody(_Kind) && IsActiveFocus(mBodyFocus) && Named(mBodyFocus)) {
+    DeactivateFocus(mBodyFocus);
+    mBodyFocus->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
+  }
+}
+
+UBOOL UGloamPawn_NPCFocusManagementComponent::HasActiveFocus(INT _Kind) const {
+  return (AimsHead(_Kind) && IsActiveFocus(mHeadFocus)) || (AimsBody(_Kind) && IsActiveFocus(mBodyFocus));
+}
+
+FVector UGloamPawn_NPCFocusManagementComponent::GetFocusLocation(INT _Kind) const {
+  const FVector Head = mHeadFocus ? mHeadFocus->mPosition : FVector();
+  const FVector Body = mBodyFocus ? mBodyFocus->mPosition : FVector();
+  switch (_Kind) {
+    case NPCFOCUS_Head: return Head;
+    case NPCFOCUS_Both: return Head.IsZero() ? Body : Head;
+    case NPCFOCUS_Body: return Body;
+    default: return FVector();
+  }
+}
+
+FLOAT UGloamPawn_NPCFocusManagementComponent::GetFocusValue(INT _Kind) const {
+  const FLOAT Head = mHeadFocus ? mHeadFocus->mValue : NPCFOCUS_NoValue;
+  const FLOAT Body = mBodyFocus ? mBodyFocus->mValue : NPCFOCUS_NoValue;
+  switch (_Kind) {
+    case NPCFOCUS_Head: return Head;
+    case NPCFOCUS_Both: return Head < NPCFOCUS_NoValue ? Head : Body;
+    case NPCFOCUS_Body: return Body;
+    default: return NPCFOCUS_NoValue;
+  }
+}
+
+AActor* UGloamPawn_NPCFocusManagementComponent::GetFocusTarget(INT _Kind) const {
+  AActor* Head = mHeadFocus ? mHeadFocus->mTargetActor : nullptr;
+  AActor* Body = mBodyFocus ? mBodyFocus->mTargetActor : nullptr;
+  switch (_Kind) {
+    case NPCFOCUS_Head: return Head;
+    case NPCFOCUS_Both: return Head ? Head : Body;
+    case NPCFOCUS_Body: return Body;
+    default: return nullptr;
+  }
+}
+
+UBOOL UGloamPawn_NPCFocusManagementComponent::IsActiveFocus(const UGloamPawn_NPCFocusComponent* _Focus) const {
+  if (!_Focus || _Focus->IsPendingKill() || _Focus->HasAnyFlags(RF_Unreachable)) return FALSE;
+  const INT Channel = _Focus->mChannel;
+  return Channel >= 0 && Channel < NPCFOCUS_NumChannels && mActiveFocus[Channel] == _Focus;
+}
+
+void UGloamPawn_NPCFocusManagementComponent::ActivateFocus(UGloamPawn_NPCFocusComponent* _Focus) {
+  if (!_Focus || _Focus->mChannel < 0 || _Focus->mChannel >= NPCFOCUS_NumChannels) return;
+  mActiveFocus[_Focus->mChannel] = _Focus;
+}
+
+void UGloamPawn_NPCFocusManagementComponent::DeactivateFocus(UGloamPawn_NPCFocusComponent* _Focus) {
+  if (IsActiveFocus(_Focus)) mActiveFocus[_Focus->mChannel] = nullptr;
+}
+
+void UGloamPawn_NPCFocusManagementComponent::StopFocus(UGloamPawn_NPCFocusComponent* _Focus) {
+  if (!_Focus) return;
+  DeactivateFocus(_Focus);
+  _Focus->Stop();
+}
+
+void UGloamPawn_NPCFocusManagementComponent::ResetChannel(INT _Channel) {
+  if (_Channel < 0 || _Channel >= NPCFOCUS_NumChannels) return;
+  mActiveFocus[_Channel] = nullptr;
+  if (_Channel == 0) mbFocusChanged = TRUE;
+}
+
+UGloamPawn_NPCFocusComponent* UGloamPawn_NPCFocusManagementComponent::GetFocusComponent(INT _Channel) const {
+  return _Channel >= 0 && _Channel < NPCFOCUS_NumChannels ? mActiveFocus[_Channel] : nullptr;
+}
+
+// == The pawn's focus calls =======================================================================
+
+UGloamPawn_NPCFocusManagementComponent* AGloamPawn_NPC::GetFocusManager() {
+  if (!mFocusManager) mFocusManager = ConstructObject<UGloamPawn_NPCFocusManagementComponent>(this);
+  mFocusManager->EnsureFocuses();
+  return mFocusManager;
+}
+
+void AGloamPawn_NPC::SetFocusOnActor(AActor* _Actor, INT _Kind, FName _FocusName, const FGloamNPCFocusParams* _Params) {
+  GetFocusManager()->SetFocusOnActor(_Actor, _Kind, _FocusName, _Params);
+}
+
+void AGloamPawn_NPC::SetFocusOnLocation(const FVector& _Point, INT _Kind, FName _FocusName,
+                                        const FGloamNPCFocusParams* _Params) {
+  GetFocusManager()->SetFocusOnLocation(_Kind, _Point, _FocusName, _Params);
+}
+
+void AGloamPawn_NPC::ClearFocus(INT _Kind) {
+  if (mFocusManager) mFocusManager->ClearFocus(_Kind);
+}
+
+FVector AGloamPawn_NPC::GetFocusLocation(INT _Kind) const {
+  return mFocusManager ? mFocusManager->GetFocusLocation(_Kind) : FVector();
+}
+
+FLOAT AGloamPawn_NPC::GetFocusValue(INT _Kind) const {
+  return mFocusManager ? mFocusManager->GetFocusValue(_Kind) : NPCFOCUS_NoValue;
+}
+
+AActor* AGloamPawn_NPC::GetFocusTarget(INT _Kind) const {
+  return mFocusManager ? mFocusManager->GetFocusTarget(_Kind) : nullptr;
+}
+
+void AGloamPawn_NPC::SetHeadFocusSpeed(FLOAT _Value) { GetFocusManager()->mHeadFocus->mSpeed = _Value; }
+
+void AGloamPawn_NPC::SetBodyFocusLocked(UBOOL _bLocked) {
+  UGloamPawn_NPCFocusComponent* Body = GetFocusManager()->mBodyFocus;
+  if (_bLocked) {
+    Body->mFlags |= UGloamPawn_NPCFocusComponent::FOCUS_Locked;
+  } else {
+    Body->mFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Locked;
+  }
+}
+
+void AGloamPawn_NPC::SetRandomLookAt(UBOOL _bOn) {
+  UGloamPawn_NPCFocusManagementComponent* Focus = GetFocusManager();
+  const UBOOL bWasOn = (Focus->mManagerFlags & UGloamPawn_NPCFocusManagementComponent::FOCUSMGR_RandomLookAt) != 0;
+  if (!_bOn == !bWasOn) return;
+  if (_bOn) {
+    // The game's one generator, so that a seeded run draws the same delays.
+    const FLOAT Unit = (FLOAT)appRand() / 32767.f;
+    Focus->mRandomLookAtTimer = Focus->mRandomLookAtMin + (Focus->mRandomLookAtMax - Focus->mRandomLookAtMin) * Unit;
+    Focus->mManagerFlags |= UGloamPawn_NPCFocusManagementComponent::FOCUSMGR_RandomLookAt;
+  } else {
+    if (Focus->mHeadFocus->mName == RandomLookAtName()) Focus->DeactivateFocus(Focus->mHeadFocus);
+    Focus->mManagerFlags &= ~UGloamPawn_NPCFocusManagementComponent::FOCUSMGR_RandomLookAt;
+  }
+}
+
+void AGloamPawn_NPC::SetSensorLookAt(UBOOL _bOn) {
+  UGloamPawn_NPCFocusManagementComponent* Focus = GetFocusManager();
+  if (!_bOn == !IsSensorLookAtOn()) return;
+  if (_bOn) {
+    Focus->mHeadFocus->AimAt(this, Location, SensorLookAtName(), nullptr);
+    Focus->ActivateFocus(Focus->mHeadFocus);
+    Focus->mManagerFlags |= UGloamPawn_NPCFocusManagementComponent::FOCUSMGR_SensorLookAt;
+  } else {
+    if (Focus->mHeadFocus->mName == SensorLookAtName()) Focus->DeactivateFocus(Focus->mHeadFocus);
+    Focus->mManagerFlags &= ~UGloamPawn_NPCFocusManagementComponent::FOCUSMGR_SensorLookAt;
+  }
+}
+
+UBOOL AGloamPawn_NPC::IsSensorLookAtOn() const {
+  return mFocusManager && (mFocusManager->mManagerFlags & UGloamPawn_NPCFocusManagementComponent::FOCUSMGR_SensorLookAt) != 0;
+}
+
+UGloamPawn_NPCFocusComponent* AGloamPawn_NPC::GetFocusComponent(INT _Channel) const {
+  return mFocusManager ? mFocusManager->GetFocusComponent(_Channel) : nullptr;
+}
+
+UBOOL AGloamPawn_NPC::IsActiveFocus(const UGloamPawn_NPCFocusComponent* _Focus) const {
+  return mFocusManager && mFocusManager->IsActiveFocus(_Focus);
+}
+
+void AGloamPawn_NPC::StopFocus(UGloamPawn_NPCFocusComponent* _Focus) {
+  if (mFocusManager) mFocusManager->StopFocus(_Focus);
+}
+
+void AGloamPawn_NPC::ActivateFocus(UGloamPawn_NPCFocusComponent* _Focus, FName _Name) {
+  if (!_Focus) return;
+  if (!_Name.IsNone()) _Focus->mName = _Name;
+  GetFocusManager()->ActivateFocus(_Focus);
+}
+
+void AGloamPawn_NPC::ResetFocusChannel(INT _Channel) {
+  if (!mFocusManager || _Channel < 0) return;
+  if (_Channel >= NPCFOCUS_NumChannels) {
+    mFocusManager->ResetChannel(0);
+    mFocusManager->ResetChannel(1);
+  } else {
+    mFocusManager->ResetChannel(_Channel);
+  }
+}
+
+void AGloamPawn_NPC::AddFocusObject(UObject* _Object) { GetFocusManager()->mObjects.AddItem(_Object); }
+
+void AGloamPawn_NPC::RemoveFocusObject(UObject* _Object) {
+  if (mFocusManager) mFocusManager->mObjects.RemoveItem(_Object);
+}
+
+// == Stance ======================================================================================
+
+UGloamNPCStanceTable* AGloamPawn_NPC::GetStanceTable() const {
+  if (mStanceTableOverride) return mStanceTableOverride;
+  return mNPCDefinition ? mNPCDefinition->mStanceTable : nullptr;
+}
+
+const FGloamNPCStanceEntry* AGloamPawn_NPC::GetCurrentStanceEntry() const {
+  const UGloamNPCStanceTable* Table = GetStanceTable();
+  return Table ? Table->FindEntry(mStance) : nullptr;
+}
+
+void AGloamPawn_NPC::SetStance(BYTE _Stance, UBOOL _bApply) {
+  const UGloamNPCStanceTable* Table = GetStanceTable();
+  if (!Table || !Table->FindEntry(_Stance)) return;
+  mRequestedStance = _Stance;
+  if (_bApply) ApplyStance(_Stance);
+}
+
+void AGloamPawn_NPC::ApplyStance(BYTE _Stance) {
+  mRequestedStance = _Stance;
+  mPreviousStance = mStance;
+  mStance = _Stance;
+  if (mAnimComponent) {
+    mAnimComponent->mStage = _Stance == STANCE_Two ? 2 : 0;
+    if (const FGloamNPCStanceEntry* Entry = GetCurrentStanceEntry()) mAnimComponent->mStanceAnimValue = Entry->mAnimValue;
+  }
+  OnStanceChanged(_Stance);
+}
+
+void AGloamPawn_NPC::SetStanceTableOverride(UGloamNPCStanceTable* _Table) {
+  mStanceTableOverride = _Table;
+  OnStanceTableChanged(_Table);
+}
+
+void AGloamPawn_NPC::ClearStanceTableOverride() { SetStanceTableOverride(nullptr); }
+
+void AGloamPawn_NPC::GetStanceDescriptor(FGloamAIStance& _OutStance) const {
+  _OutStance = FGloamAIStance();
+  _OutStance.mStance = mStance;
+  _OutStance.mFirstHandOut = mPropInHand[0] == 1;
+  _OutStance.mSecondHandOut = mPropInHand[1] == 1;
+}
+
+// == Sense switches ==============================================================================
+
+namespace {
+void SetSwitch(DWORD& _Word, DWORD _Bit, UBOOL _bOn, BYTE _OverrideState) {
+  if (!_bOn) {
+    _Word &= ~_Bit;
+  } else if (_OverrideState != AGloamPawn_NPC::NPCOVERRIDE_Dead) {
+    _Word |= _Bit;
+  }
+}
+}  // namespace
+
+void AGloamPawn_NPC::EnableAllSensors(UBOOL _bOn) {
+  EnableVision(_bOn);
+  EnableTouch(_bOn);
+  EnableHearing(_bOn);
+}
+
+void AGloamPawn_NPC::EnableVision(UBOOL _bOn) { SetSwitch(mSenseSwitches, NPCSENSE_Vision, _bOn, mOverrideState); }
+
+void AGloamPawn_NPC::EnableHearing(UBOOL _bOn) { SetSwitch(mSenseSwitches, NPCSENSE_Hearing, _bOn, mOverrideState); }
+
+void AGloamPawn_NPC::EnableTouch(UBOOL _bOn) { SetSwitch(mSenseSwitches, NPCSENSE_Touch, _bOn, mOverrideState); }
+
+void AGloamPawn_NPC::ApplySenseSwitches(const DWORD* _Word) {
+  const DWORD Word = _Word ? *_Word : mDefaultSenseSwitches;
+  EnableHearing((Word & NPCSENSEDEF_Hearing) != 0);
+  EnableTouch((Word & NPCSENSEDEF_Touch) != 0);
+  EnableVision((Word & NPCSENSEDEF_Vision) != 0);
+}
+
+// == State words and bytes =======================================================================
+
+namespace {
+void SetBit(DWORD& _Word, DWORD _Bit, UBOOL _bOn) {
+  if (_bOn) {
+    _Word |= _Bit;
+  } else {
+    _Word &= ~_Bit;
+  }
+}
+}  // namespace
+
+void AGloamPawn_NPC::SetBarkingAllowed(UBOOL _bOn) { SetBit(mNPCFlags, NPCFLAG_BarkingAllowed, _bOn); }
+void AGloamPawn_NPC::SetNPCFlag5(UBOOL _bOn) { SetBit(mNPCFlags, NPCFLAG_Bit5, _bOn); }
+void AGloamPawn_NPC::SetNPCFlag25(UBOOL _bOn) { SetBit(mNPCFlags, NPCFLAG_Bit25, _bOn); }
+
+void AGloamPawn_NPC::SetBehaviorFlag(INT _Bit, UBOOL _bOn) {
+  // A shift of 32 or more is undefined; such numbers name no flag.
+  if (_Bit < 0 || _Bit >= 32) return;
+  SetBit(mBehaviorFlags, 1u << _Bit, _bOn);
+}
+
+UBOOL AGloamPawn_NPC::CheckNPCVariantAndKind(UBOOL _bWantVariant1) const {
+  if (mNPCKind != 1) return FALSE;
+  return _bWantVariant1 ? mNPCVariant == 1 : mNPCVariant != 1;
+}
+
+BYTE AGloamPawn_NPC::GetContainerId() const { return mContainerManager ? mContainerManager->mCurrentContainer : 0; }
+
+BYTE AGloamPawn_NPC::GetPreviousContainerId() const {
+  return mContainerManager ? mContainerManager->mPreviousContainer : 0;
+}
+
+BYTE AGloamPawn_NPC::GetRequestedContainerId() const {
+  return mContainerManager ? mContainerManager->mRequestedContainer : 0;
+}
+
+void AGloamPawn_NPC::RequestContainerChange(BYTE _ContainerID) {
+  if (mContainerManager) mContainerManager->PushChangeContainerRequest(_ContainerID);
+}
+
+void AGloamPawn_NPC::SetPoseMode(BYTE _Mode) {
+  mPoseMode = _Mode == 3 ? mDefaultPoseMode : _Mode;
+  SetBit(mNPCFlags, NPCFLAG_PoseModeDefault, mPoseMode == 3);
+}
+
+BYTE AGloamPawn_NPC::GetContainerClass() const {
+  switch (GetContainerId()) {
+    case 1: return 0;
+    case 2:
+    case 3: return 1;
+    case 4:
+    case 5: return 2;
+    default: return 3;
+  }
+}
+
+void AGloamPawn_NPC::SetPushedByMove(UBOOL _bOn, const FVector& _PushVector) {
+  SetBit(mNPCFlags2, NPCFLAGS2_PushedByMove, _bOn);
+  SetBit(mNPCFlags2, NPCFLAGS2_NotPushedByMove, !_bOn);
+  mPushVector = _PushVector;
+}
+
+void AGloamPawn_NPC::SetMoveBit5(UBOOL _bOn) { SetBit(mNPCFlags2, NPCFLAGS2_MoveBit5, _bOn); }
+void AGloamPawn_NPC::SetMoveBit8(UBOOL _bOn) { SetBit(mNPCFlags2, NPCFLAGS2_MoveBit8, _bOn); }
+
+namespace {
+UBOOL IsOccupyOrSleepName(FName _Name) {
+  static const FName NAME_Occupy(TEXT("Occupy"));
+  static const FName NAME_Sleep(TEXT("Sleep"));
+  return _Name == NAME_Occupy || _Name == NAME_Sleep;
+}
+}  // namespace
+
+UBOOL AGloamPawn_NPC::IsInOccupyOrSleep() {
+  return IsInteracting() && (mCurrentInteractionFlags & 0x1) == 0 && IsOccupyOrSleepName(mCurrentInteractionName);
+}
+
+UBOOL AGloamPawn_NPC::IsInteractionFlagged() { return IsInteracting() && (mCurrentInteractionFlags & 0x1) != 0; }
+
+UBOOL AGloamPawn_NPC::IsFlaggedOccupyOrSleep() { return IsInteractionFlagged() && IsOccupyOrSleepName(mCurrentInteractionName); }
+
+UBOOL AGloamPawn_NPC::IsInRoom(INT _RoomID) const {
+  const AGloamKynapseRoom* Room = GetRoomByID(_RoomID);
+  if (!Room || Room->IsPendingKillActor() || Room->HasAnyFlags(RF_Unreachable)) return FALSE;
+  return Room->mActors.ContainsItem(const_cast<AGloamPawn_NPC*>(this)) || GetCurrentRoomId() == _RoomID;
+}
+
+void AGloamPawn_NPC::UpdateHeroRoomBit() {
+  mNPCFlags &= ~NPCFLAG_InHeroRoom;
+  const AGloamPawn_Hero* Hero = GetHeroPawn();
+  if (!Hero || Hero->IsPendingKillActor() || !IsInRoom(Hero->GetCurrentRoomId())) return;
+  const AGloamGameInfo* Game = GCurrentGameInfo;
+  const DWORD Moves = Game && Game->AIManager ? Game->AIManager->mHeroMoveFlags : 0;
+  const UBOOL bIn = (Moves & (UGloamAIManager::HERO_Far | UGloamAIManager::HERO_OutsideHeightBand)) == 0 ||
+                    (Moves & UGloamAIManager::HERO_Near) != 0;
+  SetBit(mNPCFlags, NPCFLAG_InHeroRoom, bIn);
+}
+
+// == Perception overrides and sensor configuration sets ==========================================
+
+void AGloamPawn_NPC::ApplyPerceptionOverrides(const FPerceptionOverrides& _Record) {
+  if (_Record.PathMode != 0) mPathChoiceMode = _Record.PathMode;
+  if (_Record.NoticeFocusMode != 0) mNoticeFocusMode = _Record.NoticeFocusMode;
+  if (_Record.FrontConeMode != 0) mFrontConeMode = _Record.FrontConeMode;
+  if (_Record.Distance > 0.f) mFrontConeDistanceSq = _Record.Distance * _Record.Distance;
+  if (_Record.Angle > 0.f) mFrontConeAngle = _Record.Angle;
+}
+
+INT AGloamPawn_NPC::AddSensorConfigSet(const FSensorConfigSet& _Set) {
+  FSensorConfigSet Added = _Set;
+  Added.Id = ++mSensorConfigSetCounter;
+  (Added.Kind == 0 ? mExtraSensorConfigs : mUniqueSensorConfigs).AddItem(Added);
+  return Added.Id;
+}
+
+void AGloamPawn_NPC::RemoveSensorConfigSet(INT _Id) {
+  for (TArray<FSensorConfigSet>* List : {&mExtraSensorConfigs, &mUniqueSensorConfigs}) {
+    for (INT i = 0; i < List->Num(); ++i) {
+      if ((*List)[i].Id == _Id) {
+        List->Remove(i);
+        return;
+      }
+    }
+  }
+}

@@ -1,0 +1,281 @@
+#include "GloamAIContainerManager.h"
+#include "GloamAIController.h"
+#include "GloamNPCActionTasks.h"
+#include "GloamNPCAnimComponent.h"
+#include "GloamNPCDefinition.h"
+#include "GloamPawn_NPC.h"
+#include "TestLevelBuilder.h"
+#include "UnRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+class NPCFocusStanceTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
+    Level.Build();
+    NPC = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(0, 0, 90), 30.f, 86.f, NAME_None, AGloamPawn_NPC::StaticClass(), nullptr));
+    ASSERT_TRUE(NPC);
+    NPC->mAnimComponent = ConstructObject<UGloamNPCAnimComponent>(NPC);
+    NPC->mAnimComponent->mNPC = NPC;
+    NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
+    NPC->mNPCDefinition->mStanceTable = Table({{1, 11}, {2, 22}, {4, 44}});
+  }
+  UGloamNPCStanceTable* Table(std::initializer_list<std::pair<BYTE, INT>> _Entries) {
+    UGloamNPCStanceTable* Result = ConstructObject<UGloamNPCStanceTable>(NPC);
+    for (const auto& [Stance, Value] : _Entries) {
+      FGloamNPCStanceEntry Entry;
+      Entry.mStance = Stance;
+      Entry.mAnimValue = Value;
+      Result->mEntries.AddItem(Entry);
+    }
+    return Result;
+  }
+  FTestLevelBuilder Level{TEXT("NPCFocusStanceMap")};
+  AGloamPawn_NPC* NPC = nullptr;
+};
+
+TEST_F(NPCFocusStanceTest, AStanceMissingFromTheTableChangesNothingNotEvenTheRequest) {
+  NPC->SetStance(2, TRUE);
+  NPC->SetStance(3, TRUE);
+  EXPECT_EQ(NPC->mStance, 2);
+  EXPECT_EQ(NPC->mRequestedStance, 2);
+  NPC->SetStance(9, FALSE);
+  EXPECT_EQ(NPC->mRequestedStance, 2);
+  // Without a table at all nothing is accepted.
+  NPC->mNPCDefinition->mStanceTable = nullptr;
+  NPC->SetStance(1, TRUE);
+  EXPECT_EQ(NPC->mStance, 2);
+  EXPECT_EQ(NPC->mRequestedStance, 2);
+}
+
+TEST_F(NPCFocusStanceTest, ApplyingAStanceKeepsThePreviousAndSetsTheAnimationComponent) {
+  NPC->SetStance(1, FALSE);
+  EXPECT_EQ(NPC->mRequestedStance, 1);
+  EXPECT_EQ(NPC->mStance, 0) << "not applied";
+  NPC->SetStance(2, TRUE);
+  EXPECT_EQ(NPC->mPreviousStance, 0);
+  EXPECT_EQ(NPC->mAnimComponent->mStage, 2);
+  EXPECT_EQ(NPC->mAnimComponent->mStanceAnimValue, 22);
+  NPC->SetStance(4, TRUE);
+  EXPECT_EQ(NPC->mPreviousStance, 2);
+  EXPECT_EQ(NPC->mAnimComponent->mStage, 0);
+  EXPECT_EQ(NPC->mAnimComponent->mStanceAnimValue, 44);
+  // ApplyStance skips the table check, and a stance without an entry leaves the animation value.
+  NPC->ApplyStance(7);
+  EXPECT_EQ(NPC->mStance, 7);
+  EXPECT_EQ(NPC->mRequestedStance, 7);
+  EXPECT_EQ(NPC->mAnimComponent->mStanceAnimValue, 44);
+  EXPECT_EQ(NPC->GetCurrentStanceEntry(), nullptr);
+}
+
+TEST_F(NPCFocusStanceTest, TheOverrideTableReplacesTheDataTableUntilCleared) {
+  UGloamNPCStanceTable* Override = Table({{3, 33}});
+  NPC->SetStanceTableOverride(Override);
+  EXPECT_EQ(NPC->GetStanceTable(), Override);
+  NPC->SetStance(2, TRUE);
+  EXPECT_EQ(NPC->mStance, 0) << "the data's stance is not in the override";
+  NPC->SetStance(3, TRUE);
+  EXPECT_EQ(NPC->mStance, 3);
+  NPC->ClearStanceTableOverride();
+  EXPECT_EQ(NPC->GetStanceTable(), NPC->mNPCDefinition->mStanceTable);
+}
+
+TEST_F(NPCFocusStanceTest, TheStanceDescriptorCountsOnlyPropsInHand) {
+  NPC->ApplyStance(4);
+  NPC->mPropInHand[0] = 1;
+  NPC->mPropInHand[1] = 2;
+  NPC->mPropInHand[2] = 1;
+  FGloamAIStance Stance;
+  NPC->GetStanceDescriptor(Stance);
+  EXPECT_EQ(Stance.mStance, 4);
+  EXPECT_TRUE(Stance.mFirstHandOut);
+  EXPECT_FALSE(Stance.mSecondHandOut) << "dropped is not in hand";
+}
+
+TEST_F(NPCFocusStanceTest, SwitchingASenseOnIsRefusedAtOverrideStateSix) {
+  using N = AGloamPawn_NPC;
+  EXPECT_TRUE(NPC->IsVisionEnabled() && NPC->IsHearingEnabled() && NPC->IsTouchEnabled());
+  NPC->EnableAllSensors(FALSE);
+  EXPECT_EQ(NPC->mSenseSwitches, 0u);
+  NPC->mOverrideState = N::NPCOVERRIDE_Dead;
+  NPC->EnableHearing(TRUE);
+  EXPECT_FALSE(NPC->IsHearingEnabled());
+  NPC->EnableAllSensors(TRUE);
+  EXPECT_EQ(NPC->mSenseSwitches, 0u);
+  NPC->mOverrideState = 0;
+  NPC->EnableHearing(TRUE);
+  EXPECT_EQ(NPC->mSenseSwitches, (DWORD)N::NPCSENSE_Hearing);
+  // The applied word has its own bit order; none means the defaults (all three on).
+  const DWORD TouchOnly = N::NPCSENSEDEF_Touch;
+  NPC->ApplySenseSwitches(&TouchOnly);
+  EXPECT_EQ(NPC->mSenseSwitches, (DWORD)N::NPCSENSE_Touch);
+  NPC->ApplySenseSwitches(nullptr);
+  EXPECT_EQ(NPC->mSenseSwitches, (DWORD)(N::NPCSENSE_Vision | N::NPCSENSE_Hearing | N::NPCSENSE_Touch));
+}
+
+TEST_F(NPCFocusStanceTest, ClearingFocusByKind) {
+  struct FCase {
+    INT Kind;
+    UBOOL bHeadAfter;
+    UBOOL bBodyAfter;
+  };
+  const FCase Cases[] = {{0, FALSE, TRUE}, {1, TRUE, FALSE}, {2, FALSE, FALSE}, {3, TRUE, TRUE}};
+  for (const FCase& Case : Cases) {
+    NPC->SetFocusOnLocation(FVector(100, 0, 0), 2, FName(TEXT("Look")));
+    UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
+    Focus->mBodyFocus->mStateFlags = UGloamPawn_NPCFocusComponent::FOCUS_Reached;
+    NPC->ClearFocus(Case.Kind);
+    EXPECT_EQ(NPC->IsActiveFocus(Focus->mHeadFocus), Case.bHeadAfter) << Case.Kind;
+    EXPECT_EQ(NPC->IsActiveFocus(Focus->mBodyFocus), Case.bBodyAfter) << Case.Kind;
+    EXPECT_EQ(Focus->mBodyFocus->mStateFlags == 0, !Case.bBodyAfter) << "clearing the body clears its reached bit";
+  }
+}
+
+TEST_F(NPCFocusStanceTest, FocusLocationsValuesAndBodyAim) {
+  EXPECT_EQ(NPC->GetFocusValue(2), NPCFOCUS_NoValue);
+  FGloamNPCFocusParams Params;
+  Params.mValue = 5.f;
+  NPC->SetFocusOnLocation(FVector(0, 200, 0), 1, FName(TEXT("Turn")), &Params);
+  UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
+  EXPECT_EQ(Focus->mBodyFocus->mTimeout, 500);
+  EXPECT_EQ(NPC->GetFocusLocation(2), FVector(0, 200, 0)) << "the head holds none";
+  EXPECT_EQ(NPC->GetFocusValue(2), 5.f);
+  NPC->SetFocusOnLocation(FVector(50, 0, 0), 0, FName(TEXT("Look")));
+  EXPECT_EQ(NPC->GetFocusLocation(2), FVector(50, 0, 0));
+  EXPECT_EQ(NPC->GetFocusValue(2), 5.f) << "the head's value is unset, so the body's";
+  EXPECT_EQ(NPC->GetFocusLocation(7), FVector());
+  EXPECT_EQ(NPC->GetFocusValue(7), NPCFOCUS_NoValue);
+  EXPECT_EQ(NPC->GetFocusComponent(1), Focus->mBodyFocus);
+  NPC->StopFocus(Focus->mBodyFocus);
+  EXPECT_EQ(NPC->GetFocusComponent(1), nullptr);
+  NPC->StopFocus(nullptr);
+  // Channel 0 reset raises the focus-changed bit; 2 resets both.
+  NPC->ResetFocusChannel(2);
+  EXPECT_EQ(NPC->GetFocusComponent(0), nullptr);
+  EXPECT_TRUE(Focus->mbFocusChanged);
+}
+
+TEST_F(NPCFocusStanceTest, LookAtSwitchesLetGoOnlyOfTheirOwnFocus) {
+  NPC->SetSensorLookAt(TRUE);
+  UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
+  EXPECT_TRUE(NPC->IsSensorLookAtOn());
+  EXPECT_EQ(NPC->GetFocusTarget(0), NPC);
+  EXPECT_TRUE(NPC->IsActiveFocus(Focus->mHeadFocus));
+  NPC->SetFocusOnLocation(FVector(1, 2, 3), 0, FName(TEXT("Other")));
+  NPC->SetSensorLookAt(FALSE);
+  EXPECT_FALSE(NPC->IsSensorLookAtOn());
+  EXPECT_TRUE(NPC->IsActiveFocus(Focus->mHeadFocus)) << "another focus owns the head now";
+  NPC->SetFocusOnLocation(FVector(1, 2, 3), 0, FName(TEXT("RandomLookAt")));
+  NPC->SetRandomLookAt(TRUE);
+  NPC->SetRandomLookAt(FALSE);
+  EXPECT_FALSE(NPC->IsActiveFocus(Focus->mHeadFocus));
+}
+
+TEST_F(NPCFocusStanceTest, TheRandomLookAtDelayComesFromTheGameGenerator) {
+  UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
+  Focus->mRandomLookAtMin = 1.f;
+  Focus->mRandomLookAtMax = 3.f;
+  appSrand(1234);
+  const FLOAT Expected = 1.f + 2.f * ((FLOAT)appRand() / 32767.f);
+  appSrand(1234);
+  srand(99);
+  NPC->SetRandomLookAt(TRUE);
+  EXPECT_FLOAT_EQ(Focus->mRandomLookAtTimer, Expected);
+  EXPECT_GE(Focus->mRandomLookAtTimer, 1.f);
+  EXPECT_LE(Focus->mRandomLookAtTimer, 3.f);
+  // Already on: no new draw.
+  Focus->mRandomLookAtTimer = 0.f;
+  NPC->SetRandomLookAt(TRUE);
+  EXPECT_EQ(Focus->mRandomLookAtTimer, 0.f);
+}
+
+TEST_F(NPCFocusStanceTest, BehaviorFlagsIgnoreNumbersOutsideTheWord) {
+  for (INT Bit : {32, 33, 64, -1}) NPC->SetBehaviorFlag(Bit, TRUE);
+  EXPECT_EQ(NPC->mBehaviorFlags, 0u);
+  NPC->SetBehaviorFlag(31, TRUE);
+  NPC->SetBehaviorFlag(4, TRUE);
+  EXPECT_TRUE(NPC->IsBehaviorFlag4Set());
+  EXPECT_FALSE(NPC->IsBehaviorFlag1Set());
+  NPC->SetBehaviorFlag(4, FALSE);
+  EXPECT_EQ(NPC->mBehaviorFlags, 1u << 31);
+}
+
+TEST_F(NPCFocusStanceTest, ContainerClassPoseModeAndVariants) {
+  const BYTE Expected[] = {3, 0, 1, 1, 2, 2, 3};
+  NPC->mContainerManager = ConstructObject<UGloamAIContainerManager>(NPC);
+  for (BYTE Container = 0; Container < 7; ++Container) {
+    NPC->mContainerManager->mCurrentContainer = Container;
+    EXPECT_EQ(NPC->GetContainerClass(), Expected[Container]) << (INT)Container;
+  }
+  NPC->mContainerManager = nullptr;
+  EXPECT_EQ(NPC->GetContainerClass(), 3) << "no manager: container 0";
+  EXPECT_EQ(NPC->GetRequestedContainerId(), 0);
+
+  NPC->mDefaultPoseMode = 1;
+  NPC->SetPoseMode(3);
+  EXPECT_EQ(NPC->GetPoseMode(), 1);
+  EXPECT_EQ(NPC->mNPCFlags & AGloamPawn_NPC::NPCFLAG_PoseModeDefault, 0u);
+  NPC->mDefaultPoseMode = 3;
+  NPC->SetPoseMode(3);
+  EXPECT_NE(NPC->mNPCFlags & AGloamPawn_NPC::NPCFLAG_PoseModeDefault, 0u);
+
+  NPC->mNPCKind = 1;
+  NPC->mNPCVariant = 1;
+  EXPECT_TRUE(NPC->CheckNPCVariantAndKind(TRUE));
+  EXPECT_FALSE(NPC->CheckNPCVariantAndKind(FALSE));
+  NPC->mNPCKind = 2;
+  EXPECT_FALSE(NPC->CheckNPCVariantAndKind(TRUE));
+
+  NPC->SetPushedByMove(TRUE, FVector(1, 0, 0));
+  EXPECT_EQ(NPC->mNPCFlags2 & (AGloamPawn_NPC::NPCFLAGS2_PushedByMove | AGloamPawn_NPC::NPCFLAGS2_NotPushedByMove),
+            (DWORD)AGloamPawn_NPC::NPCFLAGS2_PushedByMove);
+  NPC->SetPushedByMove(FALSE, FVector());
+  EXPECT_EQ(NPC->mNPCFlags2 & (AGloamPawn_NPC::NPCFLAGS2_PushedByMove | AGloamPawn_NPC::NPCFLAGS2_NotPushedByMove),
+            (DWORD)AGloamPawn_NPC::NPCFLAGS2_NotPushedByMove);
+}
+
+TEST_F(NPCFocusStanceTest, PerceptionOverridesKeepWhatAZeroLeaves) {
+  NPC->mFrontConeMode = 4;
+  NPC->mFrontConeAngle = 60.f;
+  AGloamPawn_NPC::FPerceptionOverrides Record;
+  Record.PathMode = 2;
+  Record.Distance = 300.f;
+  NPC->ApplyPerceptionOverrides(Record);
+  EXPECT_EQ(NPC->mPathChoiceMode, 2);
+  EXPECT_EQ(NPC->mFrontConeMode, 4);
+  EXPECT_EQ(NPC->mFrontConeDistanceSq, 90000.f);
+  EXPECT_EQ(NPC->mFrontConeAngle, 60.f);
+  Record.Angle = -5.f;
+  Record.NoticeFocusMode = 3;
+  NPC->ApplyPerceptionOverrides(Record);
+  EXPECT_EQ(NPC->mFrontConeAngle, 60.f);
+  EXPECT_EQ(NPC->mNoticeFocusMode, 3);
+}
+
+TEST_F(NPCFocusStanceTest, SensorConfigSetsGetNewIdsAndAreRemovedFromEitherList) {
+  AGloamPawn_NPC::FSensorConfigSet Extra;
+  AGloamPawn_NPC::FSensorConfigSet Unique;
+  Unique.Kind = 1;
+  const INT A = NPC->AddSensorConfigSet(Extra);
+  const INT B = NPC->AddSensorConfigSet(Unique);
+  EXPECT_EQ(A, 1);
+  EXPECT_EQ(B, 2);
+  ASSERT_EQ(NPC->mExtraSensorConfigs.Num(), 1);
+  ASSERT_EQ(NPC->mUniqueSensorConfigs.Num(), 1);
+  NPC->RemoveSensorConfigSet(B);
+  EXPECT_EQ(NPC->mUniqueSensorConfigs.Num(), 0);
+  EXPECT_EQ(NPC->mExtraSensorConfigs.Num(), 1);
+  NPC->RemoveSensorConfigSet(A);
+  EXPECT_EQ(NPC->mExtraSensorConfigs.Num(), 0);
+  EXPECT_EQ(NPC->AddSensorConfigSet(Extra), 3) << "ids are never reused";
+}
+
+TEST_F(NPCFocusStanceTest, TheHeroRoomBitIsClearedWithoutAHeroInTheRoom) {
+  NPC->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_InHeroRoom;
+  NPC->UpdateHeroRoomBit();
+  EXPECT_TRUE(NPC->IsFlag12Clear());
+  EXPECT_FALSE(NPC->IsInRoom(12345)) << "no room has that id";
+}
