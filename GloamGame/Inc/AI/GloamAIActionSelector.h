@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GloamAIBehaviorManager.h"
+#include "UnMap.h"
 #include "UnObject.h"
 
 class AGloamAIController;

@@ -143,7 +143,7 @@ void AGloamAIController::CreatePersistentRecord(FGloamAIControllerRecord& _OutRe
     _OutRecord.mCarriedObjectClassPath = FName(*mCarriedObject->GetClass()->GetPathName());
   }
 
-  _OutRecord.mFocusState = NPC->mFocusComponent ? 0 : NoFocusState;
+  _OutRecord.mFocusState = NPC->mFocusManager ? 0 : NoFocusState;
 
   _OutRecord.mPose.Empty();
   if (bDead && NPC->Mesh) _OutRecord.mPose = NPC->Mesh->LocalAtoms;
