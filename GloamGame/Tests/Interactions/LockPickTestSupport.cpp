@@ -16,6 +16,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerInput.h"
+#include "Moves/Gloam3CInteraction.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "UnCamera.h"
 #include "UnClassBuilder.h"
@@ -25,6 +26,7 @@
 #include "UnPackage.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnStringConv.h"
 #include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +125,30 @@ UBOOL IsOfferedToHero(AGloamPawn_Hero* _Hero, const AActor* _Object, const TCHAR
   FGloam3CActionData Target;
   return _Hero && _Hero->mTargetingComponent && _Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
          Target.mTargetActor == _Object && Target.mContextualActionName == FName(_Action);
+}
+
+UGSOInteractionSlotTicket* TakeOfferedInteraction(AGloamPawn_Hero* _Hero, ULockPickTestActionMap* _Actions, const AActor* _Object,
+                                                  const TCHAR* _Action, const std::function<void()>& _Tick,
+                                                  const std::function<bool()>& _Entered) {
+  UBOOL bOffered = FALSE;
+  for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
+    _Tick();
+    bOffered = IsOfferedToHero(_Hero, _Object, _Action);
+  }
+  EXPECT_TRUE(bOffered) << "the object's " << TCHAR_TO_ANSI(_Action) << " is offered to the hero";
+  if (!bOffered) return nullptr;
+  const FName Interact(TEXT("Interact"));
+  _Actions->Analog[Interact] = 1.f;
+  _Tick();
+  _Actions->Analog.erase(Interact);
+  FGloam3CInteractionRequest* Request = GetInteractionRequest(_Hero->m3CComponentManager->Controller);
+  EXPECT_TRUE(Request) << "pressing Interact makes an interaction request";
+  if (!Request) return nullptr;
+  for (INT Frames = 0; Frames < 120 && !_Entered(); ++Frames) _Tick();
+  EXPECT_TRUE(_Entered()) << "the approach leads into the interaction";
+  if (!_Entered()) return nullptr;
+  EXPECT_TRUE(Request->Ticket) << "the interaction state holds the object's slot";
+  return Request->Ticket;
 }
 
 void MarkPlayerViewDrawn(FTestLevelBuilder& _Level, AGloamPlayerController* _Player) {

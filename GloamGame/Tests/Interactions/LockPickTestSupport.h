@@ -8,6 +8,7 @@
 #include "GloamActionMapManager.h"
 #include "TestLevelBuilder.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,6 +20,7 @@ class AGSOPickLockGameplayActor;
 class UAkEvent;
 class UGloamAudioDevice;
 class UGloamEngine;
+class UGSOInteractionSlotTicket;
 class FGSOPropertyValue;
 class AGloamPawn_Hero;
 class AGloamPlayerController;
@@ -88,6 +90,12 @@ void StandHeroBeforeObject(FTestLevelBuilder& _Level, AGloamPawn_Hero* _Hero, AG
                            const FRotator& _Facing);
 // Whether the hero's targeting offers the object's contextual action on "Interact".
 UBOOL IsOfferedToHero(AGloamPawn_Hero* _Hero, const AActor* _Object, const TCHAR* _Action);
+// The player takes an offered action: within 15 frames the targeting offers _Action on _Object, he
+// presses "Interact" for one frame, and within 120 frames the approach leads into the interaction
+// (_Entered). Answers the interaction's slot ticket; none, with a failure, when a step does not come.
+UGSOInteractionSlotTicket* TakeOfferedInteraction(AGloamPawn_Hero* _Hero, ULockPickTestActionMap* _Actions, const AActor* _Object,
+                                                  const TCHAR* _Action, const std::function<void()>& _Tick,
+                                                  const std::function<bool()>& _Entered);
 // What the player's camera sees, marked drawn as a run's frame marks it: the targeting offers only
 // what was seen. Nothing without a camera.
 void MarkPlayerViewDrawn(FTestLevelBuilder& _Level, AGloamPlayerController* _Player);

@@ -121,22 +121,8 @@ protected:
 
   // The targeting offers "Search"; the player presses "Interact"; the tree walks him up.
   void StartSearch() {
-    UBOOL bOffered = FALSE;
-    for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
-      Tick();
-      bOffered = IsSearchOffered();
-    }
-    ASSERT_TRUE(bOffered) << "the bookcase's search is offered to the hero";
-    const FName Interact(TEXT("Interact"));
-    Actions->Analog[Interact] = 1.f;
-    Tick();
-    Actions->Analog.erase(Interact);
-    FGloam3CInteractionRequest* Request = GetInteractionRequest(Hero->m3CComponentManager->Controller);
-    ASSERT_TRUE(Request);
-    for (INT Frames = 0; Frames < 120 && !Searching(); ++Frames) Tick();
-    ASSERT_TRUE(Searching()) << "the approach leads into the search";
-    Ticket = Request->Ticket;
-    ASSERT_TRUE(Ticket) << "the interaction state holds the bookcase's slot";
+    Ticket = TakeOfferedInteraction(Hero, Actions, BookCase, TEXT("Search"), [this] { Tick(); }, [this] { return !!Searching(); });
+    ASSERT_TRUE(Ticket) << "the bookcase's search leads into the search, the interaction holding its slot";
   }
 
   AGloamGameInfo* const SavedGame = GCurrentGameInfo;

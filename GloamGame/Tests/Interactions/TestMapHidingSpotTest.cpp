@@ -106,22 +106,8 @@ protected:
 
   // The player walks up: the targeting offers "Hide", he presses "Interact", the tree walks him in.
   void Enter() {
-    UBOOL bOffered = FALSE;
-    for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
-      Tick();
-      bOffered = IsOfferedToHero(Hero, Spot, TEXT("Hide"));
-    }
-    ASSERT_TRUE(bOffered) << "the cupboard's hiding is offered to the hero";
-    const FName Interact(TEXT("Interact"));
-    Actions->Analog[Interact] = 1.f;
-    Tick();
-    Actions->Analog.erase(Interact);
-    FGloam3CInteractionRequest* Request = GetInteractionRequest(Hero->m3CComponentManager->Controller);
-    ASSERT_TRUE(Request);
-    for (INT Frames = 0; Frames < 120 && !Hiding(); ++Frames) Tick();
-    ASSERT_TRUE(Hiding()) << "the approach leads into the hiding spot";
-    Ticket = Request->Ticket;
-    ASSERT_TRUE(Ticket) << "the interaction state holds the cupboard's slot";
+    Ticket = TakeOfferedInteraction(Hero, Actions, Spot, TEXT("Hide"), [this] { Tick(); }, [this] { return !!Hiding(); });
+    ASSERT_TRUE(Ticket) << "the cupboard's hiding leads into the hiding spot, the interaction holding its slot";
   }
   // The flow after the hiding: out, back to his locomotion.
   void WaitUntilOut() {

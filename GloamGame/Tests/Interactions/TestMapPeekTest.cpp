@@ -90,22 +90,8 @@ protected:
 
   // The targeting offers "Peek"; the player presses "Interact"; the tree walks him up.
   void Peek() {
-    UBOOL bOffered = FALSE;
-    for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
-      Tick();
-      bOffered = IsOfferedToHero(Hero, Hole, TEXT("Peek"));
-    }
-    ASSERT_TRUE(bOffered) << "the hole's peek is offered to the hero";
-    const FName Interact(TEXT("Interact"));
-    Actions->Analog[Interact] = 1.f;
-    Tick();
-    Actions->Analog.erase(Interact);
-    FGloam3CInteractionRequest* Request = GetInteractionRequest(Hero->m3CComponentManager->Controller);
-    ASSERT_TRUE(Request);
-    for (INT Frames = 0; Frames < 120 && !Peeking(); ++Frames) Tick();
-    ASSERT_TRUE(Peeking()) << "the approach leads into the peek";
-    Ticket = Request->Ticket;
-    ASSERT_TRUE(Ticket) << "the interaction state holds the hole's slot";
+    Ticket = TakeOfferedInteraction(Hero, Actions, Hole, TEXT("Peek"), [this] { Tick(); }, [this] { return !!Peeking(); });
+    ASSERT_TRUE(Ticket) << "the hole's peek leads into the peek, the interaction holding the hole's slot";
   }
 
   AGloamGameInfo* const SavedGame = GCurrentGameInfo;
