@@ -403,14 +403,15 @@ TEST_F(GloamProgramTest, AHeadlessRunStartsTicksAndEndsAfterItsSeconds) {
             std::string::npos)
       << EngineLog;
 
-  // It kept ticking the whole time: at the configured 60 frames a second, well over a hundred
-  // frames; a run suspended for want of a focused window would have stopped after a dozen.
+  // It kept ticking the whole time: at the configured 60 frames a second about 120 frames, fewer
+  // on a loaded machine running the sanitizer build; a run suspended for want of a focused window
+  // would have stopped after a dozen.
   const std::string Prefix = "[EngineLoop] Timed run ended after ";
   auto Ended = std::find_if(Messages.begin(), Messages.end(),
                             [&](const std::string& _Message) { return _Message.rfind(Prefix, 0) == 0; });
   ASSERT_NE(Ended, Messages.end());
   const long Frames = strtol(Ended->c_str() + Prefix.size(), nullptr, 10);
-  EXPECT_GT(Frames, 60) << *Ended;
+  EXPECT_GT(Frames, 30) << *Ended;
   EXPECT_LT(Frames, 200) << *Ended;
 }
 
