@@ -114,6 +114,7 @@
 #include "GloamFocusImpactPoint.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
+#include "GloamFocusModeManager.h"
 #include "GloamSeqEvt_FocusMode.h"
 #include "GloamUIFocusModeComponent.h"
 #include "GloamHeroComponents.h"
@@ -944,6 +945,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNodeHIKReachHands>();
     P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamFocusModeSettings>();
+    P.Class<UGloamFocusModeManager>();
     P.Class<UGloamNPCFocusPointSettings>();
     P.Class<UGloamBoneNameList>();
     P.Class<UGloamUIWorldPositioningSettings>();

@@ -33,6 +33,7 @@ class UGloamPOIManager;
 class UGloamCheatMenuBase;
 class UGloamAchievements;
 class UGloamDifficultyManager;
+class UGloamFocusModeManager;
 class UGloamElementInteractionManager;
 class UGloamGameFlow;
 class UGloamGameplayEventsWriter;
@@ -142,6 +143,8 @@ public:
   UGloamGameplayEventsWriter* GameplayEventsWriter = nullptr;
   // The running game's difficulty and custom options; made with the other managers.
   UGloamDifficultyManager* DifficultyManager = nullptr;
+  // The NPCs the focus mode shows, with their highlights.
+  UGloamFocusModeManager* FocusModeManager = nullptr;
   // The named bus subscribers that interactions join while they run.
   UGloamSubscriberManager* SubscriberManager = nullptr;
   // Holds NPC reactions back while an interaction asks it to.

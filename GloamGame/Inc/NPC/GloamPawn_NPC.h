@@ -649,6 +649,12 @@ public:
   // A 3-bit word (bit 0 vision, 1 hearing, 2 touch); none: the defaults.
   void ApplySenseSwitches(const DWORD* _Word);
 
+  // Focus mode: while registered, the mesh's highlight follows the pawn's container.
+  virtual void RegisterWithFocusMode(UBOOL _bOn);
+  SCRIPT_NATIVE(void, Clean, ())
+  // On or off the focus HUD (UI component 13); nothing when it already is.
+  virtual void SetUIRegistered(UBOOL _bOn);
+
   // State words and bytes.
   enum : DWORD {
     NPCFLAG_BarkingAllowed = 1u << 0,

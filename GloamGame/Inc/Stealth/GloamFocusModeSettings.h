@@ -3,6 +3,7 @@
 #pragma once
 
 #include "UnArray.h"
+#include "UnColor.h"
 #include "UnName.h"
 #include "UnObject.h"
 
@@ -10,6 +11,8 @@ class AActor;
 class AGloamPawn_Hero;
 
 inline constexpr INT GLOAMFOCUS_NumImpactKinds = 5;
+// One highlight per AI container id (0 to 5).
+inline constexpr INT GLOAMFOCUS_NumContainerHighlights = 6;
 
 // Read as authored: nothing is validated.
 class UGloamFocusModeSettings : public UObject {
@@ -29,6 +32,12 @@ public:
   FLOAT mCombatTargetMaxHeightDifference = 300.f;
   FLOAT mImpactPointFarFactor = 0.5f;
   FLOAT mImpactPointNearRadius = 300.f;
+  // The highlight of an NPC registered with the focus mode, by its AI container id: calm and
+  // suspicious ones pale, alerted and chasing ones burning.
+  FLOAT mNPCHighlightIntensities[GLOAMFOCUS_NumContainerHighlights] = {1.f, 1.f, 1.25f, 1.25f, 1.5f, 2.f};
+  FLinearColor mNPCHighlightColours[GLOAMFOCUS_NumContainerHighlights] = {
+      FLinearColor(1.f, 1.f, 1.f, 1.f),  FLinearColor(1.f, 1.f, 1.f, 1.f),  FLinearColor(1.f, 0.8f, 0.2f, 1.f),
+      FLinearColor(1.f, 0.8f, 0.2f, 1.f), FLinearColor(1.f, 0.35f, 0.1f, 1.f), FLinearColor(1.f, 0.1f, 0.1f, 1.f)};
 };
 
 class UGloamNPCFocusPointSettings : public UObject {

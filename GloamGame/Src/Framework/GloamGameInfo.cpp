@@ -24,6 +24,7 @@
 #include "GloamBarkManager.h"
 #include "GloamPOIManager.h"
 #include "GloamDifficultyManager.h"
+#include "GloamFocusModeManager.h"
 #include "GloamEngine.h"
 #include "GloamPlayerController.h"
 #include "GloamStatsTracker.h"
@@ -108,6 +109,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(ShortcutManager);
   PROPERTY(GameplayEventsWriter);
   PROPERTY(DifficultyManager);
+  PROPERTY(FocusModeManager);
   PROPERTY(SubscriberManager, CPF_Transient);
   PROPERTY(NPCReactionGate, CPF_Transient);
   PROPERTY(Achievements);
@@ -233,6 +235,7 @@ void AGloamGameInfo::CreateManagers() {
   if (!BarkManager) BarkManager = ConstructObject<UGloamBarkManager>(this);
   if (!ShortcutManager) ShortcutManager = ConstructObject<UGloamShortcutManager>(this);
   if (!DifficultyManager) DifficultyManager = ConstructObject<UGloamDifficultyManager>(this);
+  if (!FocusModeManager) FocusModeManager = ConstructObject<UGloamFocusModeManager>(this);
   if (!SubscriberManager) SubscriberManager = ConstructObject<UGloamSubscriberManager>(this);
   if (!NPCReactionGate) NPCReactionGate = ConstructObject<UGloamNPCReactionGate>(this);
   if (!Achievements) Achievements = ConstructObject<UGloamAchievements>(this);

@@ -5,6 +5,7 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
+#include "GloamFocusModeManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamKynapseRoom.h"
@@ -12,6 +13,7 @@
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
+#include "GloamUIFocusModeComponent.h"
 #include "UnClassBuilder.h"
 #include "UnRandom.h"
 
@@ -526,4 +528,33 @@ void AGloamPawn_NPC::RemoveSensorConfigSet(INT _Id) {
       }
     }
   }
+}
+
+// -- Focus mode and the focus HUD ----------------------------------------------------------------
+
+void AGloamPawn_NPC::RegisterWithFocusMode(UBOOL _bOn) {
+  AGloamGameInfo* Game = GCurrentGameInfo;
+  UGloamFocusModeManager* Manager = Game ? Game->FocusModeManager : nullptr;
+  if (!Manager) return;
+  RegisterFocusModePawn(Manager, _bOn, this);
+  if (_bOn) Manager->ApplyHighlight(this, GetContainerId());
+}
+
+void AGloamPawn_NPC::Clean() { RegisterWithFocusMode(FALSE); }
+
+void AGloamPawn_NPC::OnContainerChanged(BYTE /*_PreviousContainer*/, BYTE _NewContainer, APawn* /*_Pawn*/) {
+  AGloamGameInfo* Game = GCurrentGameInfo;
+  UGloamFocusModeManager* Manager = Game ? Game->FocusModeManager : nullptr;
+  if (Manager && Manager->IsFocusModePawn(this)) Manager->ApplyHighlight(this, _NewContainer);
+}
+
+void AGloamPawn_NPC::SetUIRegistered(UBOOL _bOn) {
+  const UBOOL bRegistered = (mNPCFlags3 & NPCFLAGS3_UIRegistered) != 0;
+  if (!bRegistered == !_bOn) return;
+  if (_bOn) mNPCFlags3 |= NPCFLAGS3_UIRegistered;
+  else mNPCFlags3 &= ~NPCFLAGS3_UIRegistered;
+  auto* HUD = GetHUDComponent<UGloamUIFocusModeComponent>(GLOAMUI_FocusMode);
+  if (!HUD) return;
+  if (_bOn) HUD->AddTargetMarker(this);
+  else HUD->RemoveTargetMarker(this);
 }

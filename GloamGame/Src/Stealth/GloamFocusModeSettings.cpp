@@ -18,6 +18,8 @@ IMPLEMENT_CLASS(UGloamFocusModeSettings) {
   PROPERTY(mCombatTargetMaxHeightDifference, CPF_Edit | CPF_Config);
   PROPERTY(mImpactPointFarFactor, CPF_Edit | CPF_Config);
   PROPERTY(mImpactPointNearRadius, CPF_Edit | CPF_Config);
+  PROPERTY(mNPCHighlightIntensities, CPF_Edit | CPF_Config);
+  PROPERTY(mNPCHighlightColours, CPF_Edit | CPF_Config);
 }
 
 IMPLEMENT_CLASS(UGloamNPCFocusPointSettings) {

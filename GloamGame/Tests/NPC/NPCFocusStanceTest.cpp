@@ -1,10 +1,16 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
+#include "GloamFocusModeManager.h"
+#include "GloamFocusModeSettings.h"
+#include "GloamGameInfo.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
+#include "GloamUIFocusModeComponent.h"
 #include "TestLevelBuilder.h"
+#include "UnMaterial.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnRandom.h"
 
 #include <gtest/gtest.h>
@@ -278,4 +284,63 @@ TEST_F(NPCFocusStanceTest, TheHeroRoomBitIsClearedWithoutAHeroInTheRoom) {
   NPC->UpdateHeroRoomBit();
   EXPECT_TRUE(NPC->IsFlag12Clear());
   EXPECT_FALSE(NPC->IsInRoom(12345)) << "no room has that id";
+}
+
+TEST_F(NPCFocusStanceTest, AFocusModePawnsHighlightFollowsItsContainerUntilCleaned) {
+  AGloamGameInfo* const Saved = GCurrentGameInfo;
+  AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+  ASSERT_TRUE(Game);
+  Game->FocusModeManager = ConstructObject<UGloamFocusModeManager>(Game);
+  GCurrentGameInfo = Game;
+  NPC->Mesh = ConstructObject<USkeletalMeshComponent>(NPC);
+  UMaterialInstanceConstant* Instance = ConstructObject<UMaterialInstanceConstant>(NPC);
+  NPC->Mesh->SetMaterial(0, Instance);
+  NPC->Mesh->SetMaterial(1, ConstructObject<UMaterialInstanceConstant>(NPC));
+  NPC->mContainerManager = ConstructObject<UGloamAIContainerManager>(NPC);
+  NPC->mContainerManager->mCurrentContainer = 4;
+  const UGloamFocusModeSettings* Settings = Game->FocusModeManager->GetSettings();
+  FLOAT Intensity = 0.f;
+  FLinearColor Colour;
+
+  NPC->OnContainerChanged(1, 4, NPC);
+  EXPECT_FALSE(Instance->GetScalarParameterValue(FName(TEXT("Intensity")), Intensity)) << "not registered yet";
+
+  NPC->RegisterWithFocusMode(TRUE);
+  EXPECT_TRUE(Game->FocusModeManager->IsFocusModePawn(NPC));
+  ASSERT_TRUE(Instance->GetScalarParameterValue(FName(TEXT("Intensity")), Intensity));
+  EXPECT_FLOAT_EQ(Intensity, Settings->mNPCHighlightIntensities[4]);
+  NPC->OnContainerChanged(4, 5, NPC);
+  Instance->GetScalarParameterValue(FName(TEXT("Intensity")), Intensity);
+  EXPECT_FLOAT_EQ(Intensity, Settings->mNPCHighlightIntensities[5]);
+  ASSERT_TRUE(Instance->GetVectorParameterValue(FName(TEXT("Colour")), Colour));
+  EXPECT_EQ(Colour, Settings->mNPCHighlightColours[5]);
+
+  NPC->Clean();
+  EXPECT_FALSE(Game->FocusModeManager->IsFocusModePawn(NPC));
+  NPC->OnContainerChanged(5, 1, NPC);
+  Instance->GetScalarParameterValue(FName(TEXT("Intensity")), Intensity);
+  EXPECT_FLOAT_EQ(Intensity, Settings->mNPCHighlightIntensities[5]) << "a cleaned pawn keeps what it had";
+  GCurrentGameInfo = Saved;
+}
+
+TEST_F(NPCFocusStanceTest, TheFocusHUDHearsOfAPawnOnlyWhenItsRegistrationChanges) {
+  AGloamGameInfo* const Saved = GCurrentGameInfo;
+  AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+  ASSERT_TRUE(Game);
+  Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
+  auto* HUD = Cast<UGloamUIFocusModeComponent>(Game->UIComponentManager->AddComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_FocusMode));
+  ASSERT_TRUE(HUD);
+  GCurrentGameInfo = Game;
+  NPC->SetUIRegistered(TRUE);
+  EXPECT_EQ(HUD->mTargetMarkers.Num(), 1);
+  EXPECT_NE(NPC->mNPCFlags3 & AGloamPawn_NPC::NPCFLAGS3_UIRegistered, 0u);
+  // The HUD lost it meanwhile: a second "on" changes nothing and tells nobody.
+  HUD->RemoveTargetMarker(NPC);
+  NPC->SetUIRegistered(TRUE);
+  EXPECT_EQ(HUD->mTargetMarkers.Num(), 0);
+  HUD->AddTargetMarker(NPC);
+  NPC->SetUIRegistered(FALSE);
+  EXPECT_EQ(HUD->mTargetMarkers.Num(), 0);
+  EXPECT_EQ(NPC->mNPCFlags3 & AGloamPawn_NPC::NPCFLAGS3_UIRegistered, 0u);
+  GCurrentGameInfo = Saved;
 }
