@@ -1,6 +1,7 @@
 // The controller's configuration and one-time set-up of a spawned NPC on the built-in map: the
 // definition copied in, a restored record (dead, alerted, carrying), the bone bodies, and the
 // avoidance filter it gives the NPC's navigation bot.
+#include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamAIActionSelector.h"
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIContainerManager.h"
@@ -17,6 +18,8 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "KynapseBot.h"
+#include "KynapseEngine.h"
+#include "WaypointPatrol.h"
 #include "TestMapSupport.h"
 #include "UnClassBuilder.h"
 #include "UnPhysicsAsset.h"
@@ -96,6 +99,8 @@ TEST_F(GloamAIControllerSetupTest, WithoutARecordTheNPCStartsInItsSpawnPointsCon
   Definition->mStanceTable = MakeStanceTable(Definition);
   Definition->mNPCVariant = 3;
   Definition->mNPCKind = 8;
+  Definition->mCalmPriority = 10;
+  Definition->mSuspiciousPriority = 20;
   AGloamAISetupTestController* AI = SpawnGuard(nullptr, FALSE);
   ASSERT_TRUE(AI);
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
@@ -110,6 +115,7 @@ TEST_F(GloamAIControllerSetupTest, WithoutARecordTheNPCStartsInItsSpawnPointsCon
   EXPECT_TRUE(AI->mIsPawnConfigured);
   EXPECT_EQ(NPC->mInitialContainerID, 2);
   EXPECT_EQ(AI->mAwarenessMindsetManager->mInitialContainer, 2);
+  EXPECT_EQ(AI->GetCurrentContainerID(), 2) << "it entered that container";
   EXPECT_EQ(NPC->mRequestedStance, 1);
   EXPECT_EQ(NPC->mStance, 0) << "requested, not applied";
   EXPECT_TRUE(NPC->IsVisionEnabled());
@@ -280,6 +286,28 @@ TEST_F(GloamAIControllerSetupTest, ConfigureSortsTheAttacksByOrderKeepingEqualOn
     EXPECT_EQ(NPC->mAttacks(Index)->mTemplate, Profile.mAttacks(ExpectedTemplates[Index])) << Index;
     EXPECT_EQ(NPC->mAttacks(Index)->GetOuter(), NPC);
   }
+}
+
+TEST_F(GloamAIControllerSetupTest, TheDefinitionsBuildersComeOnTopOfTheSelectorsOwn) {
+  Definition = ConstructObject<UGloamNPCDefinition>(Spawner);
+  FGloamAIBuilderClassPair Pair;
+  Pair.mActionClass = UGGA_ChangeStance::StaticClass();
+  Pair.mBuilderClass = UGloamAIBehaviorBuilderHide::StaticClass();
+  Definition->mBehaviorBuilders.AddItem(Pair);
+  FGloamAIBuilderClassPair NoBuilder;
+  NoBuilder.mActionClass = UGGA_ClearArea::StaticClass();
+  Definition->mBehaviorBuilders.AddItem(NoBuilder);
+  AGloamAISetupTestController* AI = SpawnGuard();
+  ASSERT_TRUE(AI);
+  ASSERT_TRUE(AI->SetupNPC());
+  UGloamAIBehaviorBuilder** Stance = AI->mActionSelector->mBuilders.Find(UGGA_ChangeStance::StaticClass());
+  ASSERT_TRUE(Stance && *Stance);
+  EXPECT_EQ((*Stance)->GetClass(), UGloamAIBehaviorBuilderHide::StaticClass()) << "the selector's initialisation keeps it";
+  EXPECT_EQ((*Stance)->mController, AI);
+  EXPECT_EQ((*Stance)->GetOuter(), AI->GetGloamPawn_NPC());
+  UGloamAIBehaviorBuilder** Clear = AI->mActionSelector->mBuilders.Find(UGGA_ClearArea::StaticClass());
+  ASSERT_TRUE(Clear && *Clear);
+  EXPECT_EQ((*Clear)->GetClass(), UGloamAIBehaviorBuilderClearArea::StaticClass()) << "a pair without a builder leaves the default";
 }
 
 TEST_F(GloamAIControllerSetupTest, AnAttachmentSlotMissingInTheRecordOrPastSixGetsNoTemplate) {
