@@ -60,6 +60,8 @@ void UGloamAIActionSelector::Init(AGloamAIController* _Controller) {
   for (INT i = 0; i < mBuilderClasses.Num(); ++i) {
     const FGloamAIBuilderClassPair& Pair = mBuilderClasses(i);
     if (!Pair.mActionClass || !Pair.mBuilderClass) continue;
+    // A builder the NPC's definition filed for the class comes on top of the defaults.
+    if (mBuilders.Find(Pair.mActionClass)) continue;
     UGloamAIBehaviorBuilder* Builder =
         ConstructObject<UGloamAIBehaviorBuilder>(Pair.mBuilderClass, Outer ? Outer : INVALID_OBJECT);
     if (!Builder) continue;

@@ -1,5 +1,6 @@
 #include "GloamAIAwarenessManagers.h"
 
+#include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
@@ -19,4 +20,7 @@ void UGloamAIAwarenessMindsetManager::Init(AGloamAIController* _Controller, BYTE
   mInitialContainer = _InitialContainer;
   mLocalDisturbanceManager = _LocalDisturbanceManager;
   Reset(_InitialContainer);
+  // Its awareness starts where the NPC starts: the NPC asks for that container.
+  AGloamPawn_NPC* NPC = _Controller ? _Controller->GetGloamPawn_NPC() : nullptr;
+  if (NPC && NPC->mContainerManager && _InitialContainer != 0) NPC->mContainerManager->PushChangeContainerRequest(_InitialContainer);
 }

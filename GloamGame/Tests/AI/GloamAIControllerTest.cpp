@@ -114,13 +114,16 @@ protected:
     Map->Level.BeginPlay();
   }
 
-  // A guard with a definition, possessed by a probe controller, away from the hero.
+  // A guard with a definition and a spawn point, possessed by a probe controller, away from the hero.
   AGloamAIControllerTestProbe* SpawnGuard(const FVector& _At = FVector(400, 400, 100)) {
     auto* NPC = Cast<AGloamPawn_NPC>(
         Map->Level.SpawnPawn(_At, 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(), AGloamAIControllerTestProbe::StaticClass()));
     if (!NPC) return nullptr;
     NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
-    return Cast<AGloamAIControllerTestProbe>(NPC->Controller);
+    // The set-up needs the spawn point that describes it.
+    auto* AI = Cast<AGloamAIControllerTestProbe>(NPC->Controller);
+    if (AI) AI->SetSpawnPoint(ConstructObject<UWaypointAttribute_SpawnPointNPC>(NPC));
+    return AI;
   }
 
   // Frames until the engine marked the controller initialised; FALSE when it never did.
