@@ -27,6 +27,7 @@
 #include "GloamNPCDefinition.h"
 #include "WaypointNPCSpawner.h"
 #include "GloamAIObjectKnowledge.h"
+#include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIBehaviorManager.h"
@@ -794,6 +795,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorOverride>();
     P.Class<UGloamAIBehaviorOverrideSimple>();
     P.Class<UGloamAIBehaviorPlayAnim>();
+    P.Class<UGloamAIBehaviorIdle>();
     P.Class<UGloamAIBehaviorTestFalseComplete>();
     P.Class<UGloamAIBehaviorTestLatentCancel>();
     P.Class<UGloamAIBehaviorTestNeverComplete>();
