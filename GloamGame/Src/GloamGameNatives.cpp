@@ -25,6 +25,7 @@
 #include "GloamAINPCObjects.h"
 #include "GloamAIReactionManager.h"
 #include "GloamNPCDefinition.h"
+#include "GloamNPCSkinningDefinition.h"
 #include "WaypointNPCSpawner.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
@@ -596,6 +597,15 @@ void RegisterGloamGameNatives() {
     P.Class<AWaypointNPCSpawner>();
     P.Class<UWaypointAttribute_SpawnPointNPC>();
     P.Class<UGloamNPCDefinition>();
+    // NPC set-up data: spawn-point attachments, definition parts, skinning and animation definitions.
+    P.Struct<FGloamNPCAttachment>();
+    P.Class<UGloamNPCAttackTemplate>();
+    P.Class<UGloamNPCAttackInstance>();
+    P.Struct<FGloamNPCCombatProfile>();
+    P.Class<UGloamNPCAwarenessSettings>();
+    P.Class<UGloamNPCHitAreaSet>();
+    P.Class<UGloamNPCSkinningDefinition>();
+    P.Class<UGloamNPCAnimationDefinition>();
     P.Class<UGAIK_Object>();
     P.Class<UGloamAIBehaviorInteract>();
     P.Class<UGloamAISituation>();

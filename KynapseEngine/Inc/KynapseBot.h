@@ -95,6 +95,29 @@ public:
   // Kit units per second.
   FLOAT MaxSpeedKit = 6.f;
 
+  // -- Avoidance of other bots --
+  // Whether this bot treats the other as an obstacle to step around.
+  using FAvoidanceFilter = bool (*)(const KynapseBot& _This, const KynapseBot& _Other);
+  struct FAvoidanceConfig {
+    FAvoidanceFilter Filter = nullptr;
+    FLOAT Params[4] = {0.f, 0.f, 0.f, 0.f};
+  };
+  FAvoidanceConfig AvoidanceConfig;
+  // A bot that asks to be left out of avoidance, on either side.
+  UBOOL bIgnoreAvoidance = FALSE;
+  // Engine units, from its pawn's collision (0: the family's).
+  FLOAT AvoidanceRadius = 0.f;
+  FLOAT AvoidanceHeight = 0.f;
+  void SetAvoidanceConfig(FAvoidanceFilter _Filter, FLOAT _A, FLOAT _B, FLOAT _C, FLOAT _D);
+  void SetAvoidanceSize(FLOAT _Radius, FLOAT _Height) {
+    AvoidanceRadius = _Radius;
+    AvoidanceHeight = _Height;
+  }
+  // The filter's answer; without one every other bot is avoided.
+  bool ShouldAvoid(const KynapseBot& _Other) const {
+    return AvoidanceConfig.Filter ? AvoidanceConfig.Filter(*this, _Other) : true;
+  }
+
 private:
   // Creates the brain and initialises it; the kit's result.
   int BuildBrain();

@@ -231,3 +231,11 @@ bool NoPathNodeUpdateForDummiesModifier::SelectCandidate(Ky::Bot& _Bot, const Ky
   if (_Bot.GetClass() == KynapseBot::StaticClass() && static_cast<KynapseBot&>(_Bot).bDummy) return false;
   return Ky::SelectNextPathNode::SelectCandidate(_Bot, _Path, _CurrentNode, _OutNode);
 }
+
+void KynapseBot::SetAvoidanceConfig(FAvoidanceFilter _Filter, FLOAT _A, FLOAT _B, FLOAT _C, FLOAT _D) {
+  AvoidanceConfig.Filter = _Filter;
+  AvoidanceConfig.Params[0] = _A;
+  AvoidanceConfig.Params[1] = _B;
+  AvoidanceConfig.Params[2] = _C;
+  AvoidanceConfig.Params[3] = _D;
+}

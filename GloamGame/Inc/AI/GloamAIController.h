@@ -9,6 +9,7 @@
 
 class AGloamPawn_NPC;
 class AGloamKynapseRoom;
+class KynapseBot;
 class UGloamAIActionSelector;
 class UGloamAIAwarenessMindsetManager;
 class UGloamAIBehaviorManager;
@@ -134,6 +135,9 @@ public:
   // Makes its pawn's navigation bot a dummy (kept for the kit only, not following the pawn) or a
   // follower again, through the pawn's last bot handle.
   void SetNavigationDummy(UBOOL _bDummy);
+
+  // The filter the set-up installs on an NPC's navigation bot: whether it steps around the other.
+  static bool AvoidanceFilter(const KynapseBot& _This, const KynapseBot& _Other);
 
   // -- Engine hooks --
   // No script begin play and no entry in the world's controller list: it only becomes active.

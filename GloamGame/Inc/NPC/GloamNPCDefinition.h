@@ -1,10 +1,12 @@
 // The definition an NPC is made from (its data asset): what the game reads of it so far.
 #pragma once
 
+#include "GloamAIActionSelector.h"
 #include "UnObject.h"
 
 class UGloamAIContainer;
 class UGloamAIReactionRuleSet;
+class UGloamSmartObjectDefinition;
 
 // One stance of a stance table: its yaw offsets (degrees), the two values handed to the animation
 // component, the yaw used while turning, its animation value and flags.
@@ -29,6 +31,49 @@ public:
   const FGloamNPCStanceEntry* FindEntry(BYTE _Stance) const;
 };
 
+// One attack an NPC can make; its attack list is ordered by mOrder, lowest first.
+class UGloamNPCAttackTemplate : public UObject {
+  DECLARE_CLASS(UGloamNPCAttackTemplate, UObject, 0, GloamGame)
+
+public:
+  FLOAT mOrder = 0.f;
+};
+
+// An attack of one pawn: its template and what the pawn's attack code keeps of it.
+class UGloamNPCAttackInstance : public UObject {
+  DECLARE_CLASS(UGloamNPCAttackInstance, UObject, 0, GloamGame)
+
+public:
+  UGloamNPCAttackTemplate* mTemplate = nullptr;
+  INT mUseCount = 0;
+};
+
+// How an NPC fights at one difficulty: two tuning bytes and its attacks.
+struct FGloamNPCCombatProfile {
+  BYTE mCombatStyle = 0;
+  BYTE mCombatLevel = 0;
+  TArray<UGloamNPCAttackTemplate*> mAttacks;
+};
+DECLARE_STRUCT(FGloamNPCCombatProfile)
+
+// How fast an NPC's awareness rises and falls.
+class UGloamNPCAwarenessSettings : public UObject {
+  DECLARE_CLASS(UGloamNPCAwarenessSettings, UObject, 0, GloamGame)
+
+public:
+  FLOAT mRiseFactor = 1.f;
+  FLOAT mSuspicionThreshold = 0.6f;
+  FLOAT mDecayRate = -0.05f;
+};
+
+// The areas of the NPC's body a hit is sorted into.
+class UGloamNPCHitAreaSet : public UObject {
+  DECLARE_CLASS(UGloamNPCHitAreaSet, UObject, 0, GloamGame)
+
+public:
+  TArray<FName> mAreas;
+};
+
 class UGloamNPCDefinition : public UObject {
   DECLARE_CLASS(UGloamNPCDefinition, UObject, 0, GloamGame)
 
@@ -45,4 +90,32 @@ public:
   UGloamAIReactionRuleSet* mReactionRules = nullptr;
   // Its stances (none: it keeps the stance it has).
   UGloamNPCStanceTable* mStanceTable = nullptr;
+
+  // -- What the controller's configuration copies into the pawn -------------------------------------
+  enum : DWORD {
+    // Bit of mFlags: the pawn's flag bit 31.
+    NPCDEF_PawnFlag31 = 1u << 2,
+  };
+  // Its pawn's 64-bit value (not reflected: content has no 64-bit kind).
+  NOT_REFLECTED QWORD mPawnValue = 0;
+  // The pawn's mNPCVariant and mNPCKind.
+  BYTE mNPCVariant = 0;
+  BYTE mNPCKind = 0;
+  BYTE mRunSpeedMode = 0;
+  DWORD mFlags = 0;
+  // Awareness: per difficulty level (an empty entry falls back to the levels below), else the default.
+  UGloamNPCAwarenessSettings* mAwarenessSettings = nullptr;
+  TArray<UGloamNPCAwarenessSettings*> mDifficultyAwarenessSettings;
+  // Combat per difficulty level (the last one serves the levels past it).
+  TArray<FGloamNPCCombatProfile> mCombatProfiles;
+  // Builders added on top of the action selector's own, by action class.
+  TArray<FGloamAIBuilderClassPair> mBehaviorBuilders;
+  UGloamNPCHitAreaSet* mHitAreas = nullptr;
+  // The NPC as a smart object (an edition definition builds its smart-object runtime).
+  UGloamSmartObjectDefinition* mSmartObjectDefinition = nullptr;
+
+  // The profile of the difficulty level; none without profiles.
+  const FGloamNPCCombatProfile* GetCombatProfile(INT _Difficulty) const;
+  // The first non-empty per-difficulty entry from the level down; the default when none.
+  UGloamNPCAwarenessSettings* GetAwarenessSettings(INT _Difficulty) const;
 };

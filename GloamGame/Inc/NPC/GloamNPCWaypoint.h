@@ -21,6 +21,8 @@ class UWaypointAttribute_Duty : public UWaypointAttribute {
 
 public:
   BYTE mDutyKind = 0;
+  // Bit 0: the NPC's duty alert flag (copied to its pawn at set-up).
+  DWORD mFlags = 0;
 };
 
 // What an NPC does on reaching a waypoint; the kinds derive from it.

@@ -1,6 +1,7 @@
 // The game's non-player characters: what the rest of the game asks of them so far.
 #pragma once
 
+#include "GloamAIControllerRecord.h"
 #include "GloamAISchmittTrigger.h"
 #include "GloamNPCAudioCue.h"
 #include "GloamPawn_NPCListeners.h"
@@ -25,6 +26,7 @@ struct FGloamNPCStanceEntry;
 class UGloamFocusImpactPoint;
 class UGloamPawnARInteract;
 class AGloamPawn_NPC;
+class AGloamPawn_Hero;
 
 class UGloamPawn_AudioCueListener : public UObject {
   DECLARE_CLASS(UGloamPawn_AudioCueListener, UObject, 0, GloamGame)
@@ -735,6 +737,68 @@ public:
   // The new set's id.
   virtual INT AddSensorConfigSet(const FSensorConfigSet& _Set);
   virtual void RemoveSensorConfigSet(INT _Id);
+
+  // -- Its make-up: what its spawning and its controller's one-time set-up give it ----------------
+  enum : DWORD {
+    // Bits of mNPCFlags the set-up writes.
+    NPCFLAG_RecordFlag11 = 1u << 11,
+    NPCFLAG_AltOverrideEvent = 1u << 15,
+    NPCFLAG_DeathVariant = 1u << 16,
+  };
+  enum : DWORD {
+    // Bits of mNPCFlags2 the set-up writes.
+    NPCFLAGS2_SpawnPointBit4 = 1u << 4,
+    NPCFLAGS2_DragState = 1u << 9,
+  };
+  // One body of its physics asset the game reaches by bone: the body index (-1 none), two flags
+  // and a value its physics code keeps.
+  struct FBoneBody {
+    INT mBodyIndex = -1;
+    BITFIELD mFlagA : 1 = 0;
+    BITFIELD mFlagB : 1 = 0;
+    QWORD mValue = 0;
+  };
+  enum { NumBoneBodies = 5 };
+  class UGloamNPCSkinningDefinition* mSkinningDefinition = nullptr;
+  class UGloamNPCAnimationDefinition* mAnimationDefinition = nullptr;
+  // The spawn point's byte.
+  BYTE mSpawnPointByte = 0;
+  NOT_REFLECTED QWORD mDefinitionValue = 0;
+  BYTE mRunSpeedMode = 0;
+  BYTE mCombatStyle = 0;
+  BYTE mCombatLevel = 0;
+  // 1 once its controller's configuration copied the definition in.
+  BYTE mConfigured = 0;
+  // Its attacks, lowest order value first.
+  TArray<class UGloamNPCAttackInstance*> mAttacks;
+  class UGloamNPCHitAreaSet* mHitAreas = nullptr;
+  // Walk, run and turn speeds and rates, from its skinning.
+  NOT_REFLECTED QWORD mMovementValues[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  // What it carries and what hangs at each attachment slot (spawned as mLootAttachments).
+  AActor* mCarriedObjectTemplate = nullptr;
+  AActor* mAttachmentTemplates[GLOAM_NPCLootSlotCount] = {};
+  // The NPC as a smart object: its configuration entries and its system component.
+  TArray<class UGSOConfigDataInstance*> mSOConfigEntries;
+  class UGloamSmartObjectSystemComponent* mSOSystemComponent = nullptr;
+  // What its saved record gave its skinning.
+  BITFIELD mbHasSkinState : 1 = 0;
+  TArray<FGloamAISkinPartRecord> mSkinParts;
+  // The navigation world it walks in (none without navigation data).
+  class UKynapseWorld* mNavigationWorld = nullptr;
+  AGloamPawn_Hero* mHero = nullptr;
+  class UGloamBarkVoice* mBarkVoice = nullptr;
+  NOT_REFLECTED TArray<FBoneBody> mBoneBodies;
+  // Where it was set up: its home.
+  FVector mHomeLocation;
+  FRotator mHomeRotation;
+  // Restored with a dead NPC.
+  FLOAT mPawnTimer = 0.f;
+  INT mPawnCounter = 0;
+  // Bots its navigation bot never steps around: its partner and its ignore list.
+  AActor* mAvoidancePartner = nullptr;
+  TArray<AActor*> mAvoidanceIgnoreList;
+  // Senses off, dead (override state 6), its props dropped and its takedowns off.
+  virtual void EnterDeadState();
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

@@ -4,6 +4,27 @@
 #include "GloamAIReactionManager.h"
 #include "UnClassBuilder.h"
 
+IMPLEMENT_CLASS(UGloamNPCAttackTemplate) { PROPERTY(mOrder, CPF_Edit); }
+
+IMPLEMENT_CLASS(UGloamNPCAttackInstance) {
+  PROPERTY(mTemplate);
+  PROPERTY(mUseCount);
+}
+
+IMPLEMENT_STRUCT(FGloamNPCCombatProfile, GloamGame) {
+  PROPERTY(mCombatStyle, CPF_Edit);
+  PROPERTY(mCombatLevel, CPF_Edit);
+  PROPERTY(mAttacks, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamNPCAwarenessSettings) {
+  PROPERTY(mRiseFactor, CPF_Edit);
+  PROPERTY(mSuspicionThreshold, CPF_Edit);
+  PROPERTY(mDecayRate, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamNPCHitAreaSet) { PROPERTY(mAreas, CPF_Edit); }
+
 IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mChasePriority, CPF_Edit);
   PROPERTY(mAlertPriority, CPF_Edit);
@@ -12,4 +33,26 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mContainers, CPF_Edit);
   PROPERTY(mReactionRules, CPF_Edit);
   PROPERTY(mStanceTable, CPF_Edit);
+  PROPERTY(mNPCVariant, CPF_Edit);
+  PROPERTY(mNPCKind, CPF_Edit);
+  PROPERTY(mRunSpeedMode, CPF_Edit);
+  PROPERTY_INT(mFlags, CPF_Edit);
+  PROPERTY(mAwarenessSettings, CPF_Edit);
+  PROPERTY(mDifficultyAwarenessSettings, CPF_Edit);
+  PROPERTY(mCombatProfiles, CPF_Edit);
+  PROPERTY(mBehaviorBuilders, CPF_Edit);
+  PROPERTY(mHitAreas, CPF_Edit);
+  PROPERTY_FORWARD(mSmartObjectDefinition, UGloamSmartObjectDefinition, CPF_Edit);
+}
+
+const FGloamNPCCombatProfile* UGloamNPCDefinition::GetCombatProfile(INT _Difficulty) const {
+  if (mCombatProfiles.Num() == 0) return nullptr;
+  return &mCombatProfiles(Clamp(_Difficulty, 0, mCombatProfiles.Num() - 1));
+}
+
+UGloamNPCAwarenessSettings* UGloamNPCDefinition::GetAwarenessSettings(INT _Difficulty) const {
+  for (INT Level = Min(_Difficulty, mDifficultyAwarenessSettings.Num() - 1); Level >= 0; --Level) {
+    if (mDifficultyAwarenessSettings(Level)) return mDifficultyAwarenessSettings(Level);
+  }
+  return mAwarenessSettings;
 }

@@ -7,7 +7,10 @@
 #include <cmath>
 
 IMPLEMENT_CLASS(UWaypointAttribute) {}
-IMPLEMENT_CLASS(UWaypointAttribute_Duty) { PROPERTY(mDutyKind, CPF_Edit); }
+IMPLEMENT_CLASS(UWaypointAttribute_Duty) {
+  PROPERTY(mDutyKind, CPF_Edit);
+  PROPERTY_INT(mFlags, CPF_Edit);
+}
 IMPLEMENT_CLASS(UWaypointInterface) {}
 IMPLEMENT_CLASS(UWaypointAction) {}
 

@@ -152,6 +152,31 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mFrontConeDistanceSq, CPF_Transient);
   PROPERTY(mFrontConeAngle, CPF_Transient);
   PROPERTY(mSensorConfigSetCounter, CPF_Transient);
+  // Its make-up: spawning and the controller's set-up.
+  PROPERTY_FORWARD(mSkinningDefinition, UGloamNPCSkinningDefinition, CPF_Transient);
+  PROPERTY_FORWARD(mAnimationDefinition, UGloamNPCAnimationDefinition, CPF_Transient);
+  PROPERTY(mSpawnPointByte, CPF_Transient);
+  PROPERTY(mRunSpeedMode, CPF_Transient);
+  PROPERTY(mCombatStyle, CPF_Transient);
+  PROPERTY(mCombatLevel, CPF_Transient);
+  PROPERTY(mConfigured, CPF_Transient);
+  PROPERTY_FORWARD(mAttacks, UGloamNPCAttackInstance, CPF_Transient);
+  PROPERTY_FORWARD(mHitAreas, UGloamNPCHitAreaSet, CPF_Transient);
+  PROPERTY(mCarriedObjectTemplate, CPF_Transient);
+  PROPERTY(mAttachmentTemplates, CPF_Transient);
+  PROPERTY_FORWARD(mSOConfigEntries, UGSOConfigDataInstance, CPF_Transient);
+  PROPERTY_FORWARD(mSOSystemComponent, UGloamSmartObjectSystemComponent, CPF_Transient);
+  PROPERTY_BOOL(mbHasSkinState, CPF_Transient);
+  PROPERTY(mSkinParts, CPF_Transient);
+  PROPERTY_FORWARD(mNavigationWorld, UKynapseWorld, CPF_Transient);
+  PROPERTY_FORWARD(mHero, AGloamPawn_Hero, CPF_Transient);
+  PROPERTY_FORWARD(mBarkVoice, UGloamBarkVoice, CPF_Transient);
+  PROPERTY(mHomeLocation, CPF_Transient);
+  PROPERTY(mHomeRotation, CPF_Transient);
+  PROPERTY(mPawnTimer, CPF_Transient);
+  PROPERTY(mPawnCounter, CPF_Transient);
+  PROPERTY(mAvoidancePartner, CPF_Transient);
+  PROPERTY(mAvoidanceIgnoreList, CPF_Transient);
   NATIVE(OnContainerChanged);
 }
 
