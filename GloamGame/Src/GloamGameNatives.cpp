@@ -26,6 +26,7 @@
 #include "GloamAIReactionManager.h"
 #include "GloamNPCDefinition.h"
 #include "WaypointNPCSpawner.h"
+#include "ActionLookAtSettings.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "GloamAIAlertManager.h"
@@ -595,6 +596,8 @@ void RegisterGloamGameNatives() {
     P.Class<AWaypointNPCSpawner>();
     P.Class<UWaypointAttribute_SpawnPointNPC>();
     P.Class<UGloamNPCDefinition>();
+    // What NPC spawning gives the pawn.
+    P.Class<UActionLookAtSettings>();
     P.Class<UGAIK_Object>();
     P.Class<UGloamAIBehaviorInteract>();
     P.Class<UGloamAISituation>();

@@ -3,6 +3,7 @@
 
 #include "UnObject.h"
 
+class UActionLookAtSettings;
 class UGloamAIContainer;
 class UGloamAIReactionRuleSet;
 
@@ -45,4 +46,12 @@ public:
   UGloamAIReactionRuleSet* mReactionRules = nullptr;
   // Its stances (none: it keeps the stance it has).
   UGloamNPCStanceTable* mStanceTable = nullptr;
+
+  // -- What its spawning makes of it ------------------------------------------------------------
+  // The pawn class spawned for it, and the controller class its spawner spawns (none: the
+  // planning controller).
+  UClass* mPawnClass = nullptr;
+  UClass* mControllerClass = nullptr;
+  // The template of each of its pawns' look-at settings (none: the class defaults).
+  UActionLookAtSettings* mLookAtSettingsTemplate = nullptr;
 };

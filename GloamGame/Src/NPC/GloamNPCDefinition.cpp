@@ -1,5 +1,6 @@
 #include "GloamNPCDefinition.h"
 
+#include "ActionLookAtSettings.h"
 #include "GloamAIContainer.h"
 #include "GloamAIReactionManager.h"
 #include "UnClassBuilder.h"
@@ -12,4 +13,7 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mContainers, CPF_Edit);
   PROPERTY(mReactionRules, CPF_Edit);
   PROPERTY(mStanceTable, CPF_Edit);
+  PROPERTY(mPawnClass, CPF_Edit);
+  PROPERTY(mControllerClass, CPF_Edit);
+  PROPERTY(mLookAtSettingsTemplate, CPF_Edit);
 }

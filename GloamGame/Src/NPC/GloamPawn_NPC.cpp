@@ -152,6 +152,13 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mFrontConeDistanceSq, CPF_Transient);
   PROPERTY(mFrontConeAngle, CPF_Transient);
   PROPERTY(mSensorConfigSetCounter, CPF_Transient);
+  // What its spawning gave it.
+  PROPERTY_FORWARD(mSpawner, AWaypointNPCSpawnerBase, CPF_Transient);
+  PROPERTY(mPawnID);
+  PROPERTY_FORWARD(mSkinningDefinition, UGloamNPCSkinningDefinition);
+  PROPERTY_FORWARD(mAnimationDefinition, UGloamNPCAnimationDefinition);
+  PROPERTY(mSpawnPointByte);
+  PROPERTY_FORWARD(mLookAtSettings, UActionLookAtSettings);
   NATIVE(OnContainerChanged);
 }
 
