@@ -27,6 +27,7 @@
 #include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "WaypointNPCSpawner.h"
+#include "ActionLookAtSettings.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
@@ -606,6 +607,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCHitAreaSet>();
     P.Class<UGloamNPCSkinningDefinition>();
     P.Class<UGloamNPCAnimationDefinition>();
+    // What NPC spawning gives the pawn.
+    P.Class<UActionLookAtSettings>();
     P.Class<UGAIK_Object>();
     P.Class<UGloamAIBehaviorInteract>();
     P.Class<UGloamAISituation>();

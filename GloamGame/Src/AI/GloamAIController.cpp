@@ -265,9 +265,6 @@ UBOOL AGloamAIController::SetupNPC() {
   return TRUE;
 }
 
-void AGloamAIController::SpawnPawn(FName /*_Name*/) {}
-void AGloamAIController::DespawnPawn() {}
-
 void AGloamAIController::RequestExtraUpdatePass() {
   if (AGloamPawn_NPC* NPC = GetGloamPawn_NPC()) NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_UpdateAgain;
 }
