@@ -116,6 +116,9 @@ public:
 
   // The names of the resources its barks come from.
   TArray<FName> mObjectNames;
+  // Its speaker's pitch, and the flag its NPC's spawn point gives it.
+  FLOAT mPitch = 1.f;
+  BITFIELD mbSpawnPointFlag : 1 = 0;
 
   UBOOL IsPlaying() const { return mCurrent && !mCurrent->mbFinished; }
   // Adds the object's name once; none adds nothing.

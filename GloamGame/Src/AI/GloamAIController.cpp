@@ -210,8 +210,6 @@ void AGloamAIController::UnbindListeners() {
   if (mStateChangedListener) NPC->RemoveStateChangedListener(mStateChangedListener);
 }
 
-void AGloamAIController::Configure() {}
-
 void AGloamAIController::InitKnowledges() {
   AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
   if (!NPC || !NPC->mKnowledgeHolder) return;
@@ -248,22 +246,6 @@ void AGloamAIController::Reboot() {
 void AGloamAIController::CreateCheckpointRecord(FGloamAIControllerRecord& _OutRecord) { CreatePersistentRecord(_OutRecord); }
 void AGloamAIController::ApplyCheckpointRecord(const FGloamAIControllerRecord& _Record) { ApplyPersistentRecord(_Record); }
 
-UBOOL AGloamAIController::SetupNPC() {
-  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
-  if (IsGone(NPC)) return FALSE;
-  // The AI objects, in the order they depend on each other.
-  if (NPC->mEventManager) NPC->mEventManager->Init(NPC);
-  if (NPC->mContainerManager) NPC->mContainerManager->Init(NPC);
-  if (NPC->mKnowledgeHolder) NPC->mKnowledgeHolder->Init(NPC);
-  if (NPC->mDamageSystem) NPC->mDamageSystem->Init(NPC);
-  if (mBehaviorManager) mBehaviorManager->Init(this);
-  if (mActionSelector) mActionSelector->Init(this);
-  if (mReactionManager) mReactionManager->Init(this);
-  if (mLocalDisturbanceManager) mLocalDisturbanceManager->Init(NPC);
-  if (mAwarenessMindsetManager) mAwarenessMindsetManager->Init(this, NPC->mInitialContainerID, mLocalDisturbanceManager);
-  InitKnowledges();
-  return TRUE;
-}
 
 void AGloamAIController::RequestExtraUpdatePass() {
   if (AGloamPawn_NPC* NPC = GetGloamPawn_NPC()) NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_UpdateAgain;

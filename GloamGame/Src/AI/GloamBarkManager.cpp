@@ -40,6 +40,8 @@ IMPLEMENT_CLASS(UGloamBarkVoice) {
   PROPERTY(mCurrent);
   PROPERTY(mLastStopFade, CPF_Transient);
   PROPERTY(mObjectNames);
+  PROPERTY(mPitch, CPF_Transient);
+  PROPERTY_BOOL(mbSpawnPointFlag, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamBarkRequesterInterface) {}
