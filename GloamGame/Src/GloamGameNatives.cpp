@@ -27,7 +27,9 @@
 #include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "WaypointNPCSpawner.h"
+#include "ActionLookAtSettings.h"
 #include "GloamAIObjectKnowledge.h"
+#include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIBehaviorManager.h"
@@ -606,6 +608,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCHitAreaSet>();
     P.Class<UGloamNPCSkinningDefinition>();
     P.Class<UGloamNPCAnimationDefinition>();
+    // What NPC spawning gives the pawn.
+    P.Class<UActionLookAtSettings>();
     P.Class<UGAIK_Object>();
     P.Class<UGloamAIBehaviorInteract>();
     P.Class<UGloamAISituation>();
@@ -805,6 +809,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorOverride>();
     P.Class<UGloamAIBehaviorOverrideSimple>();
     P.Class<UGloamAIBehaviorPlayAnim>();
+    P.Class<UGloamAIBehaviorIdle>();
     P.Class<UGloamAIBehaviorTestFalseComplete>();
     P.Class<UGloamAIBehaviorTestLatentCancel>();
     P.Class<UGloamAIBehaviorTestNeverComplete>();

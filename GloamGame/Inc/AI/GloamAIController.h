@@ -155,6 +155,8 @@ public:
   void ClearComponents() override;
 
 private:
+  // Takes the pawn it spawned and builds the NPC's AI on it.
+  void PossessSpawnedPawn(AGloamPawn_NPC* _Pawn);
   // The shutdown's own steps: the selector reset, the behaviours gone, the listeners unbound and
   // the pawn out of the AI manager (each step does nothing when done already).
   void ShutdownAI();

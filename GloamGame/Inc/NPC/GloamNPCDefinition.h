@@ -4,6 +4,7 @@
 #include "GloamAIActionSelector.h"
 #include "UnObject.h"
 
+class UActionLookAtSettings;
 class UGloamAIContainer;
 class UGloamAIReactionRuleSet;
 class UGloamSmartObjectDefinition;
@@ -118,4 +119,12 @@ public:
   const FGloamNPCCombatProfile* GetCombatProfile(INT _Difficulty) const;
   // The first non-empty per-difficulty entry from the level down; the default when none.
   UGloamNPCAwarenessSettings* GetAwarenessSettings(INT _Difficulty) const;
+
+  // -- What its spawning makes of it ------------------------------------------------------------
+  // The pawn class spawned for it, and the controller class its spawner spawns (none: the
+  // planning controller).
+  UClass* mPawnClass = nullptr;
+  UClass* mControllerClass = nullptr;
+  // The template of each of its pawns' look-at settings (none: the class defaults).
+  UActionLookAtSettings* mLookAtSettingsTemplate = nullptr;
 };

@@ -64,6 +64,10 @@ class UGloamAIEventManager;
 class UGloamAIInteractionBlackboard;
 class UGloamAIKnowledgeHolder;
 class UGloamNPCDefinition;
+class AWaypointNPCSpawnerBase;
+class UActionLookAtSettings;
+class UGloamNPCAnimationDefinition;
+class UGloamNPCSkinningDefinition;
 struct FGloamAIStance;
 
 class AGloamPawn_NPC : public AGloamPawn_NPCInterface {
@@ -805,6 +809,18 @@ public:
   TArray<AActor*> mAvoidanceIgnoreList;
   // Senses off, dead (override state 6), its props dropped and its takedowns off.
   virtual void EnterDeadState();
+
+  // -- What its spawning gave it: its spawner, its identity, its definitions ---------------------
+  enum : DWORD {
+    // Bit of mNPCFlags taken from the spawn point's second flag word (bit 3).
+    NPCFLAG_SpawnPointBit21 = 1u << 21,
+    // Bit of mNPCFlags2: the interact behaviour snaps the NPC onto its slot.
+    NPCFLAGS2_SnapToSlot = 1u << 22,
+  };
+  AWaypointNPCSpawnerBase* mSpawner = nullptr;
+  // Its identifier words, kept in its controller's record.
+  INT mPawnID[4] = {0, 0, 0, 0};
+  UActionLookAtSettings* mLookAtSettings = nullptr;
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

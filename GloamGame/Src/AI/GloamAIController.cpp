@@ -246,8 +246,6 @@ void AGloamAIController::Reboot() {
 void AGloamAIController::CreateCheckpointRecord(FGloamAIControllerRecord& _OutRecord) { CreatePersistentRecord(_OutRecord); }
 void AGloamAIController::ApplyCheckpointRecord(const FGloamAIControllerRecord& _Record) { ApplyPersistentRecord(_Record); }
 
-void AGloamAIController::SpawnPawn(FName /*_Name*/) {}
-void AGloamAIController::DespawnPawn() {}
 
 void AGloamAIController::RequestExtraUpdatePass() {
   if (AGloamPawn_NPC* NPC = GetGloamPawn_NPC()) NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_UpdateAgain;

@@ -33,6 +33,7 @@
 #include "UnMath.h"
 #include "UnObjPackage.h"
 #include "UnRandom.h"
+#include "WaypointNPCSpawner.h"
 
 namespace {
 // The engine's game-state bit the AI holds while it is busy.
@@ -417,8 +418,9 @@ void UGloamAIManager::TickSpawnQueue() {
   mSpawnCount = 0;
   for (INT Index = 0; Index < mSpawnQueue.Num() && mSpawnCount < mSpawnLimit;) {
     AActor* Spawner = mSpawnQueue(Index);
-    // A spawner that went away has nothing left to spawn.
-    if (!IsLiveActor(Spawner)) {
+    // A spawner that went away, or whose NPCs all exist, has nothing left to spawn.
+    auto* NPCSpawner = Cast<AWaypointNPCSpawnerBase>(Spawner);
+    if (!IsLiveActor(Spawner) || !NPCSpawner || !NPCSpawner->FindSpawnPointToSpawn()) {
       mSpawnQueue.Remove(Index);
       continue;
     }
@@ -431,9 +433,11 @@ void UGloamAIManager::TickSpawnQueue() {
   }
 }
 
-UBOOL UGloamAIManager::SpawnFromSpawner(AActor* /*_Spawner*/) {
-  // The spawners' own spawn comes with the NPC spawning; until then an entry stays queued.
-  return FALSE;
+UBOOL UGloamAIManager::SpawnFromSpawner(AActor* _Spawner) {
+  auto* Spawner = Cast<AWaypointNPCSpawnerBase>(_Spawner);
+  UWaypointAttribute_SpawnPointNPC* Point = Spawner ? Spawner->FindSpawnPointToSpawn() : nullptr;
+  // The controller spawns its pawn when the engine first asks whether it is ready.
+  return Point && Spawner->SpawnController(Point) != nullptr;
 }
 
 void UGloamAIManager::UpdateHeroDistanceFlags() {

@@ -2,12 +2,23 @@
 
 #include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
+#include "GloamAIController.h"
+#include "GloamAIManager.h"
+#include "GloamGameInfo.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
+#include "UnLevel.h"
+#include "UnWorld.h"
 
 IMPLEMENT_CLASS(AWaypointNPCSpawnerBase) {
   IMPLEMENTS(IWaypointInterface);
+  PROPERTY(mAttributes, CPF_Edit);
   PROPERTY(mReadyPawns, CPF_Transient);
+  PROPERTY(mSpawnedPawns, CPF_Transient);
+  PROPERTY(mDespawnedNames);
+  PROPERTY(mPawnCounter);
+  PROPERTY(mSpawnTimer);
+  PROPERTY_BOOL(mHasDespawned);
 }
 
 IMPLEMENT_CLASS(AWaypointNPCSpawner) {}
@@ -35,8 +46,104 @@ IMPLEMENT_CLASS(UWaypointAttribute_SpawnPointNPC) {
   PROPERTY(mVoiceSet, CPF_Edit);
 }
 
+namespace {
+
+UBOOL IsLiveController(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor() && !_Actor->HasAnyFlags(RF_Unreachable); }
+
+UBOOL IsMarkedSpawned(const UWaypointAttribute_SpawnPointNPC* _Point) {
+  return (_Point->mStateFlags & UWaypointAttribute_SpawnPointNPC::SPAWNPOINTSTATE_Spawned) != 0;
+}
+
+// The controller class its NPC definition names; the planning controller by default.
+UClass* ControllerClassOf(const UWaypointAttribute_SpawnPointNPC* _Point) {
+  const UGloamNPCDefinition* Definition = _Point->mNPCDefinition;
+  UClass* Class = Definition ? Definition->mControllerClass : nullptr;
+  if (!Class || !Class->IsChildOf(AGloamAIController::StaticClass()) || Class->HasAnyClassFlags(CLASS_Abstract)) {
+    Class = AGloamAIPuppetController::StaticClass();
+  }
+  return Class;
+}
+
+}  // namespace
+
 void AWaypointNPCSpawnerBase::NotifyPawnReady(AGloamPawn_NPC* _Pawn) {
   if (_Pawn) mReadyPawns.AddUniqueItem(_Pawn);
+}
+
+FString AWaypointNPCSpawnerBase::GetNextPawnName() {
+  if (mDespawnedNames.Num() > 0) {
+    const FString Name = mDespawnedNames(0);
+    mDespawnedNames.Remove(0);
+    return Name;
+  }
+  // A made-up name another actor of the level already has would make the spawn pick a unique one.
+  ULevel* Level = GetLevel();
+  FString Name;
+  do {
+    Name = FString::Printf(TEXT("%s_NPC%d"), *GetName(), mPawnCounter++);
+  } while (Level && UObject::StaticFindObjectFast(AActor::StaticClass(), Level, FName(*Name)));
+  return Name;
+}
+
+void AWaypointNPCSpawnerBase::RegisterPawn(AGloamPawn_NPC* _Pawn) {
+  if (_Pawn) mSpawnedPawns.AddUniqueItem(_Pawn);
+}
+
+void AWaypointNPCSpawnerBase::ForgetPawn(AGloamPawn_NPC* _Pawn) {
+  mSpawnedPawns.RemoveItem(_Pawn);
+  mReadyPawns.RemoveItem(_Pawn);
+}
+
+UWaypointAttribute_SpawnPointNPC* AWaypointNPCSpawnerBase::FindSpawnPoint(FName _Name) const {
+  for (UWaypointAttribute* Attribute : mAttributes) {
+    auto* Point = Cast<UWaypointAttribute_SpawnPointNPC>(Attribute);
+    if (Point && Point->GetFName() == _Name) return Point;
+  }
+  return nullptr;
+}
+
+UWaypointAttribute_SpawnPointNPC* AWaypointNPCSpawnerBase::FindSpawnPointToSpawn() const {
+  const FName SpawnerPath(*GetPathName());
+  for (UWaypointAttribute* Attribute : mAttributes) {
+    auto* Point = Cast<UWaypointAttribute_SpawnPointNPC>(Attribute);
+    if (!Point || IsMarkedSpawned(Point)) continue;
+    UBOOL bClaimed = FALSE;
+    for (TObjectIterator<AGloamAIController> It; It && !bClaimed; ++It) {
+      const AGloamAIController* Controller = *It;
+      if (Controller->IsTemplate() || !IsLiveController(Controller)) continue;
+      const FGloamAIControllerRecord& Record = Controller->mRecord;
+      bClaimed = Controller->mSpawnPoint == Point ||
+                 (Record.bIsValid && Record.mSpawnerName == SpawnerPath && Record.mSpawnPointName == Point->GetFName());
+    }
+    if (!bClaimed) return Point;
+  }
+  return nullptr;
+}
+
+AGloamAIController* AWaypointNPCSpawnerBase::SpawnController(UWaypointAttribute_SpawnPointNPC* _SpawnPoint) {
+  UWorld* World = GetWorld();
+  if (!_SpawnPoint || !World) return nullptr;
+  // The controller stands where its pawn will: the pawn spawns at the controller's place.
+  auto* Controller = Cast<AGloamAIController>(
+      World->SpawnActor(ControllerClassOf(_SpawnPoint), NAME_None, Location, Rotation, nullptr, TRUE, FALSE, this));
+  if (!Controller) return nullptr;
+  Controller->SetSpawnPoint(_SpawnPoint);
+  _SpawnPoint->mStateFlags |= UWaypointAttribute_SpawnPointNPC::SPAWNPOINTSTATE_Spawned;
+  return Controller;
+}
+
+void AWaypointNPCSpawnerBase::PostBeginPlay() {
+  Super::PostBeginPlay();
+  INT ToSpawn = 0;
+  for (UWaypointAttribute* Attribute : mAttributes) {
+    auto* Point = Cast<UWaypointAttribute_SpawnPointNPC>(Attribute);
+    if (!Point) continue;
+    if (!Point->mOwner.GetObject()) Point->mOwner = this;
+    if (!IsMarkedSpawned(Point)) ++ToSpawn;
+  }
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (!Game || !Game->AIManager) return;
+  for (INT Index = 0; Index < ToSpawn; ++Index) Game->AIManager->mSpawnQueue.AddItem(this);
 }
 
 AWaypointNPCSpawnerBase* UWaypointAttribute_SpawnPointNPC::GetOwnerSpawner() const {

@@ -1,5 +1,6 @@
 #include "GloamNPCDefinition.h"
 
+#include "ActionLookAtSettings.h"
 #include "GloamAIContainer.h"
 #include "GloamAIReactionManager.h"
 #include "UnClassBuilder.h"
@@ -43,6 +44,9 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mBehaviorBuilders, CPF_Edit);
   PROPERTY(mHitAreas, CPF_Edit);
   PROPERTY_FORWARD(mSmartObjectDefinition, UGloamSmartObjectDefinition, CPF_Edit);
+  PROPERTY(mPawnClass, CPF_Edit);
+  PROPERTY(mControllerClass, CPF_Edit);
+  PROPERTY(mLookAtSettingsTemplate, CPF_Edit);
 }
 
 const FGloamNPCCombatProfile* UGloamNPCDefinition::GetCombatProfile(INT _Difficulty) const {

@@ -177,6 +177,10 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mPawnCounter, CPF_Transient);
   PROPERTY(mAvoidancePartner, CPF_Transient);
   PROPERTY(mAvoidanceIgnoreList, CPF_Transient);
+  // What its spawning gave it.
+  PROPERTY_FORWARD(mSpawner, AWaypointNPCSpawnerBase, CPF_Transient);
+  PROPERTY(mPawnID);
+  PROPERTY_FORWARD(mLookAtSettings, UActionLookAtSettings);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
 }

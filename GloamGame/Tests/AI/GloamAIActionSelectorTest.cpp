@@ -2,6 +2,7 @@
 // the behaviour builders it files.
 #include "WorldLifeTestSupport.h"
 
+#include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamAIActionSelector.h"
@@ -318,6 +319,29 @@ TEST_F(GloamAIBehaviorBuilderTest, PlayAnimTakesTheStepsAnimationOrTheTableEntry
   EXPECT_EQ(Builder->Build(Cast<UGGA_Idle>(GetAction(UGGA_Idle::StaticClass()))), nullptr);
 }
 
+TEST_F(GloamAIBehaviorBuilderTest, AnIdleStepHoldsThePlanUntilItsIdleBehaviourIsCompleted) {
+  UGloamAIBehaviorBuilder* Builder = Make<UGloamAIBehaviorBuilderIdle>();
+  Selector->mBuilders.Set(UGGA_Idle::StaticClass(), Builder);
+  EXPECT_EQ(Builder->Build(Cast<UGloamGOAPAction>(GetAction(UGGA_PlayAnim::StaticClass()))), nullptr);
+
+  const INT ID = Selector->SubmitPlan(MakePlan(1));
+  for (INT i = 0; i < 5; ++i) Frame();
+  auto* Idle = Cast<UGloamAIBehaviorIdle>(Selector->mCurrentBehavior);
+  ASSERT_NE(Idle, nullptr);
+  EXPECT_EQ(Idle->mController, AI);
+  EXPECT_EQ(Manager->mRootBehavior, Idle);
+  EXPECT_EQ(Selector->mState, UGloamAIActionSelector::STATE_Running);
+  EXPECT_EQ(GSelectorLog, (FLines{Started(ID)}));
+
+  // It never finishes by itself: completed from outside, it ends the plan as interrupted.
+  Idle->Complete(0);
+  Frame();
+  EXPECT_EQ(GSelectorLog, (FLines{Started(ID), Ended(ID, 3)}));
+  EXPECT_FALSE(Selector->IsBusy());
+  // Its End lets go of nothing, yet the pool has it back for the next idle step.
+  EXPECT_EQ(Builder->Build(Cast<UGloamGOAPAction>(GetAction(UGGA_Idle::StaticClass()))), Idle);
+}
+
 TEST_F(GloamAIBehaviorBuilderTest, AnOverrideReactionOfType72ForANonFreakBuildsNothingAndThePlanEndsWithThree) {
   Selector->mBuilders.Set(UGGA_ReactToOverride::StaticClass(), Make<UGloamAIBehaviorBuilderReactToOverride>());
   UGloamAIPlan* Plan = MakePlan(0, TRUE);
@@ -360,6 +384,8 @@ TEST_F(GloamAIBehaviorBuilderTest, TheShippedPairsRunAPlayAnimStepAsAPlayAnimBeh
   ASSERT_TRUE(bRead) << *Ini;
   Shipped->Init(AI);
   EXPECT_EQ(Shipped->mBuilders.Num(), 16);
+  UGloamAIBehaviorBuilder** IdleBuilder = Shipped->mBuilders.Find(UGGA_Idle::StaticClass());
+  EXPECT_TRUE(IdleBuilder && Cast<UGloamAIBehaviorBuilderIdle>(*IdleBuilder));
   UGloamAIBehaviorBuilder** Builder = Shipped->mBuilders.Find(UGGA_PlayAnim::StaticClass());
   ASSERT_TRUE(Builder && Cast<UGloamAIBehaviorBuilderPlayAnim>(*Builder));
   EXPECT_EQ((*Builder)->mController, AI);

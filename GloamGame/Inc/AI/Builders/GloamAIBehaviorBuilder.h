@@ -36,9 +36,6 @@ class UGloamAIBehaviorBuilderDuty : public UGloamAIBehaviorBuilder {
 class UGloamAIBehaviorBuilderHide : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderHide, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
 };
-class UGloamAIBehaviorBuilderIdle : public UGloamAIBehaviorBuilder {
-  DECLARE_CLASS(UGloamAIBehaviorBuilderIdle, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
-};
 class UGloamAIBehaviorBuilderInteract : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderInteract, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
 };
@@ -66,6 +63,13 @@ class UGloamAIBehaviorBuilderReactToHotspot : public UGloamAIBehaviorBuilder {
 
 class UGloamAIBehaviorBuilderCombat : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderCombat, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
+};
+
+class UGloamAIBehaviorBuilderIdle : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UGloamAIBehaviorBuilderIdle, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
 
 public:
   UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;

@@ -1,5 +1,6 @@
 #include "Builders/GloamAIBehaviorBuilder.h"
 
+#include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "GloamCustomAction.h"
 #include "GloamAIBehavior.h"
@@ -50,6 +51,11 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderCombat::Build(UGloamGOAPAction* _Action
   AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
   if (!Pawn || !Pawn->mbHasCombatData) return nullptr;
   return TakeAndInit(mController, Pawn, UGloamAIBehaviorCombat::StaticClass());
+}
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderIdle::Build(UGloamGOAPAction* _Action) {
+  if (!StepAs<UGGA_Idle>(_Action) || !mController) return nullptr;
+  return TakeAndInit(mController, mController->GetGloamPawn_NPC(), UGloamAIBehaviorIdle::StaticClass());
 }
 
 UGloamAIBehavior* UGloamAIBehaviorBuilderPlayAnim::Build(UGloamGOAPAction* _Action) {

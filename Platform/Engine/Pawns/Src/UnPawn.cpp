@@ -316,6 +316,8 @@ UBOOL APawn::ConditionalInitialize() {
 
 void APawn::PreBeginPlay() {
   Super::PreBeginPlay();
+  // It faces the way it was placed or spawned until someone turns it.
+  if (!bDesiredRotationSet) DesiredRotation = Rotation;
   if (!bInitialized) AController::AddPendingInitialization(this);
 }
 

@@ -1,0 +1,5 @@
+#include "Behaviors/GloamAIBehaviorIdle.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamAIBehaviorIdle) { CONFIG(Engine); }

@@ -1,0 +1,5 @@
+#include "ActionLookAtSettings.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UActionLookAtSettings) {}
