@@ -45,4 +45,6 @@ public:
   UGloamAIReactionRuleSet* mReactionRules = nullptr;
   // Its stances (none: it keeps the stance it has).
   UGloamNPCStanceTable* mStanceTable = nullptr;
+  // Its flag word (bit 0: its event manager takes stimuli, bit 1: overrides; both by default).
+  DWORD mFlags = 0x3;
 };

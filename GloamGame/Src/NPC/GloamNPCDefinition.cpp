@@ -12,4 +12,5 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mContainers, CPF_Edit);
   PROPERTY(mReactionRules, CPF_Edit);
   PROPERTY(mStanceTable, CPF_Edit);
+  PROPERTY_INT(mFlags, CPF_Edit);
 }

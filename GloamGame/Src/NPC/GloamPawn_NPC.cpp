@@ -152,6 +152,10 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mFrontConeDistanceSq, CPF_Transient);
   PROPERTY(mFrontConeAngle, CPF_Transient);
   PROPERTY(mSensorConfigSetCounter, CPF_Transient);
+  // The planning controllers' marks.
+  PROPERTY(mNearbyInvestigationWaypoint, CPF_Transient);
+  PROPERTY(mCachedRoomID, CPF_Transient);
+  PROPERTY(mRoomEntryStates, CPF_Transient);
   NATIVE(OnContainerChanged);
 }
 
