@@ -190,6 +190,8 @@ void AGloamAIPuppetController::UnbindListeners() {
       }
     }
     if (UGloamAIEventManager* Events = GetAIEventManager()) Events->RemoveListener(mEventManagerListener);
+    // What SetupNPC registered on the pawn goes with the rest.
+    if (mNPCStateListener) NPC->RemoveStateChangedListener(mNPCStateListener);
   }
   Super::UnbindListeners();
 }
@@ -282,10 +284,8 @@ void AGloamAIPuppetController::Reboot() {
 }
 
 void AGloamAIPuppetController::BeginDestroy() {
-  AActor::BeginDestroy();
-  mBehaviorManager = nullptr;
-  mActionSelector = nullptr;
-  mReactionManager = nullptr;
+  // The base's clears the behaviour manager, the selector and the reaction manager.
+  Super::BeginDestroy();
   mKnowledgeHolderListener = nullptr;
   mNPCStateListener = nullptr;
   mActionSelectorListener = nullptr;

@@ -1,14 +1,11 @@
-// The planning controllers on the built-in map: the puppet controller's planning, stance choice,
-// interruptions, disturbance grading, news of other NPCs and reboot; the Kismet controller that
-// plans nothing; the STAGE-actor controller's availability and the alert it spreads through a
-// room; and the reaction manager's one-step reaction plans.
+// The puppet controller on the built-in map: its planning, stance choice, interruptions,
+// disturbance grading, news of other NPCs and reboot; and the reaction manager's one-step reaction
+// plans.
 #include "GloamAIActionSelector.h"
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIBehavior.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
-#include "GloamAIControllerKismet.h"
-#include "GloamAIControllerSTAGEActor.h"
 #include "GloamAIDisturbance.h"
 #include "GloamAIEventManager.h"
 #include "GloamAIEventOverride.h"
@@ -18,7 +15,6 @@
 #include "GloamAINPCObjects.h"
 #include "GloamAIPuppetController.h"
 #include "GloamAIReactionManager.h"
-#include "GloamAISTAGE.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamKynapseRoom.h"
 #include "GloamNPCDefinition.h"
@@ -27,7 +23,7 @@
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
 #include "Planning/GloamGOAPState.h"
-#include "TestMapSupport.h"
+#include "PlanningControllerTestSupport.h"
 #include "UnClassBuilder.h"
 #include "UnWorld.h"
 #include "Waypoint.h"
@@ -37,43 +33,10 @@
 #include <memory>
 #include <vector>
 
-// Answers every run with a one-step plan and counts the runs.
-class UPuppetTestPlanner : public UGloamAIPlanner {
-  DECLARE_CLASS(UPuppetTestPlanner, UGloamAIPlanner, 0, GloamAIPuppetControllerTests)
-
-public:
-  NOT_REFLECTED INT mRuns = 0;
-  NOT_REFLECTED DWORD mLastFlags = 0;
-  NOT_REFLECTED INT mLastMaxLength = 0;
-  UGloamAIPlan* Plan(AGloamAIController* /*_Controller*/, FGloamPlanningBlackboard& _Blackboard,
-                     const TArray<UGloamGOAPAction*>* /*_Actions*/, const TArray<UGloamGOAPGoal*>* /*_Goals*/) override {
-    ++mRuns;
-    mLastFlags = _Blackboard.mFlags;
-    mLastMaxLength = _Blackboard.mMaxPlanLength;
-    auto* Plan = Cast<UGloamAIPlan>(GetPlan());
-    if (Plan) Plan->mSteps.AddItem(Cast<UGGA_Idle>(GetAction(UGGA_Idle::StaticClass())));
-    return Plan;
-  }
-};
-
-// Runs until the test ends it; counts its updates.
-class UPuppetTestBehavior : public UGloamAIBehavior {
-  DECLARE_CLASS(UPuppetTestBehavior, UGloamAIBehavior, 0, GloamAIPuppetControllerTests)
-
-public:
-  NOT_REFLECTED INT mUpdates = 0;
-  UBOOL Update(FLOAT _DeltaTime) override {
-    ++mUpdates;
-    return Super::Update(_DeltaTime);
-  }
-};
-
 IMPLEMENT_CLASS(UPuppetTestPlanner) {}
 IMPLEMENT_CLASS(UPuppetTestBehavior) {}
 
-namespace {
-
-void RegisterPuppetTestClasses() {
+void RegisterPlanningControllerTestClasses() {
   if (UObject::IsNativePackageRegistered(TEXT("GloamAIPuppetControllerTests"))) return;
   UObject::StaticRegisterNativePackage(TEXT("GloamAIPuppetControllerTests"), [](FNativePackageContents& P) {
     P.Class<UPuppetTestPlanner>();
@@ -81,57 +44,13 @@ void RegisterPuppetTestClasses() {
   });
 }
 
-constexpr FLOAT GFrame = 1.f / 30.f;
+namespace {
 
-FName Key(const TCHAR* _Name) { return FName(_Name); }
+constexpr FLOAT GPuppetTestFrame = 1.f / 30.f;
 
-class GloamAIPuppetControllerTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    RegisterPuppetTestClasses();
-    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    Map = std::make_unique<FTestMapWithHero>();
-    ASSERT_TRUE(Map->IsReady());
-    Map->Level.BeginPlay();
-    AIManager = Map->Game->AIManager;
-    ASSERT_TRUE(AIManager);
-  }
+FName PuppetKnowledgeKey(const TCHAR* _Name) { return FName(_Name); }
 
-  // A defined NPC possessed by a controller of the class, built and set up by the engine's
-  // readiness test.
-  template <class T = AGloamAIPuppetController> T* SpawnNPC(const FVector& _At = FVector(400, 400, 100)) {
-    auto* NPC = Cast<AGloamPawn_NPC>(
-        Map->Level.SpawnPawn(_At, 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(), T::StaticClass()));
-    if (!NPC) return nullptr;
-    NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
-    T* AI = Cast<T>(NPC->Controller);
-    if (!AI) return nullptr;
-    AI->Build();
-    for (INT Frame = 0; Frame < 10 && !AI->bInitialized; ++Frame) Map->Level.Tick(GFrame);
-    return AI->bInitialized ? AI : nullptr;
-  }
-
-  // The selector runs a behaviour of a plan (what the container and role news may interrupt).
-  UPuppetTestBehavior* RunBehavior(AGloamAIPuppetController* _AI) {
-    auto* Behavior = ConstructObject<UPuppetTestBehavior>(_AI->GetGloamPawn_NPC());
-    Behavior->Init(_AI);
-    _AI->mBehaviorManager->StartBehavior(Behavior);
-    _AI->mActionSelector->mState = UGloamAIActionSelector::STATE_Running;
-    _AI->mActionSelector->mCurrentBehavior = Behavior;
-    return Behavior;
-  }
-
-  UPuppetTestPlanner* GivePlanner(AGloamPawn_NPC* _NPC, BYTE _Container) {
-    auto* Planner = ConstructObject<UPuppetTestPlanner>(_NPC);
-    _NPC->mContainerManager->mPlanners.Set(_Container, Planner);
-    _NPC->mContainerManager->mCurrentContainer = _Container;
-    _NPC->mContainerManager->mRequestedContainer = _Container;
-    return Planner;
-  }
-
-  std::unique_ptr<FTestMapWithHero> Map;
-  UGloamAIManager* AIManager = nullptr;
-};
+using GloamAIPuppetControllerTest = FPlanningControllerTest;
 
 TEST_F(GloamAIPuppetControllerTest, ThePawnsKindVariantAndContainerChooseTheDesiredStance) {
   // Without a pawn: the default.
@@ -197,13 +116,13 @@ TEST_F(GloamAIPuppetControllerTest, ItPlansOnlyOnceEveryRoomOfItsGroupIsActiveAn
   AI->mPuppetFlags = AGloamAIPuppetController::PUPPET_BlackboardFlag;
   AI->mRoomsChecked = 0;
 
-  for (INT Frame = 0; Frame < 5; ++Frame) AI->UpdateAI(GFrame);
+  for (INT Frame = 0; Frame < 5; ++Frame) AI->UpdateAI(GPuppetTestFrame);
   EXPECT_EQ(Planner->mRuns, 0);
   EXPECT_TRUE(AI->mRoomsChecked);
   EXPECT_TRUE(AI->mRoomsIncomplete) << "tested again every frame";
 
   Pending->bHasBegunPlay = 1;
-  AI->UpdateAI(GFrame);
+  AI->UpdateAI(GPuppetTestFrame);
   EXPECT_FALSE(AI->mRoomsIncomplete);
   EXPECT_GE(Planner->mRuns, 1);
   EXPECT_EQ(Planner->mLastMaxLength, 8);
@@ -213,7 +132,7 @@ TEST_F(GloamAIPuppetControllerTest, ItPlansOnlyOnceEveryRoomOfItsGroupIsActiveAn
   const INT Runs = Planner->mRuns;
   AI->mActionSelector->Reset();
   NPC->mContainerManager->mRequestedContainer = 2;
-  AI->UpdateAI(GFrame);
+  AI->UpdateAI(GPuppetTestFrame);
   EXPECT_EQ(Planner->mRuns, Runs);
   NPC->mContainerManager->mRequestedContainer = 1;
 }
@@ -382,12 +301,12 @@ TEST_F(GloamAIPuppetControllerTest, RebootRestoresTheBooleanKnowledgesInterrupts
                          {TEXT("MustEndDisturbanceInvestigation"), FALSE},
                          {TEXT("MustEndInvestigation"), FALSE}};
   for (const FBool& Entry : Bools) {
-    auto* Knowledge = Holder->FindKnowledge<UGAIK_Bool>(Key(Entry.Name));
+    auto* Knowledge = Holder->FindKnowledge<UGAIK_Bool>(PuppetKnowledgeKey(Entry.Name));
     ASSERT_TRUE(Knowledge) << Entry.Name;
     EXPECT_EQ(Knowledge->GetValue(), Entry.bInitial) << Entry.Name;
     Knowledge->SetValue(!Entry.bInitial);
   }
-  auto* Suspicious = Holder->FindKnowledge<UGAIK_Disturbance>(Key(TEXT("SuspiciousDisturbance")));
+  auto* Suspicious = Holder->FindKnowledge<UGAIK_Disturbance>(PuppetKnowledgeKey(TEXT("SuspiciousDisturbance")));
   ASSERT_TRUE(Suspicious);
   EXPECT_TRUE(Suspicious->mDisturbanceListeners.ContainsItem(AI->mDisturbanceListener));
   auto* Disturbance = ConstructObject<UGloamAIDisturbance>(Map->Game);
@@ -396,13 +315,13 @@ TEST_F(GloamAIPuppetControllerTest, RebootRestoresTheBooleanKnowledgesInterrupts
   std::vector<AActor*> OldMarkers;
   for (const TCHAR* Name : {TEXT("SuspiciousDisturbance"), TEXT("AlertDisturbance"), TEXT("ChaseDisturbance"),
                             TEXT("ReactionDisturbance")}) {
-    OldMarkers.push_back(Holder->FindKnowledge<UGAIK_Disturbance>(Key(Name))->GetMarker());
+    OldMarkers.push_back(Holder->FindKnowledge<UGAIK_Disturbance>(PuppetKnowledgeKey(Name))->GetMarker());
   }
   UPuppetTestBehavior* Behavior = RunBehavior(AI);
 
   AI->Reboot();
   for (const FBool& Entry : Bools) {
-    auto* Knowledge = Holder->FindKnowledge<UGAIK_Bool>(Key(Entry.Name));
+    auto* Knowledge = Holder->FindKnowledge<UGAIK_Bool>(PuppetKnowledgeKey(Entry.Name));
     ASSERT_TRUE(Knowledge) << Entry.Name;
     EXPECT_EQ(Knowledge->GetValue(), Entry.bInitial) << Entry.Name;
   }
@@ -416,103 +335,11 @@ TEST_F(GloamAIPuppetControllerTest, RebootRestoresTheBooleanKnowledgesInterrupts
     if (Cast<AGloamHotspot>(*It) && !Cast<AGloamHotspotVisible>(*It) && It->Owner == NPC && !It->IsPendingKillActor()) ++LiveHotspots;
   }
   EXPECT_EQ(LiveHotspots, 4);
-  auto* NewSuspicious = Holder->FindKnowledge<UGAIK_Disturbance>(Key(TEXT("SuspiciousDisturbance")));
+  auto* NewSuspicious = Holder->FindKnowledge<UGAIK_Disturbance>(PuppetKnowledgeKey(TEXT("SuspiciousDisturbance")));
   ASSERT_TRUE(NewSuspicious);
   EXPECT_NE(NewSuspicious, Suspicious);
   EXPECT_TRUE(NewSuspicious->mDisturbanceListeners.ContainsItem(AI->mDisturbanceListener));
-  EXPECT_TRUE(Holder->FindKnowledge<UGAIK_Bool>(Key(TEXT("AreaCleared")))->mListeners.ContainsItem(AI->mTransitionKnowledgeListener));
-}
-
-TEST_F(GloamAIPuppetControllerTest, TheKismetControllerAppliesContainerChangesAndRunsBehavioursButNeverPlans) {
-  auto* AI = SpawnNPC<AGloamAIControllerKismet>();
-  ASSERT_TRUE(AI);
-  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
-  auto* Planner = ConstructObject<UPuppetTestPlanner>(NPC);
-  NPC->mContainerManager->mPlanners.Set(2, Planner);
-  NPC->mContainerManager->mRequestedContainer = 2;
-  auto* Behavior = ConstructObject<UPuppetTestBehavior>(NPC);
-  Behavior->Init(AI);
-  AI->mBehaviorManager->StartBehavior(Behavior);
-  for (INT Frame = 0; Frame < 5; ++Frame) Map->Level.Tick(GFrame);
-  EXPECT_EQ(NPC->GetContainerId(), 2);
-  EXPECT_GE(Behavior->mUpdates, 5);
-  EXPECT_EQ(Planner->mRuns, 0);
-  EXPECT_FALSE(AI->mActionSelector->IsBusy());
-}
-
-TEST_F(GloamAIPuppetControllerTest, TheSTAGEActorIsRegisteredFromBuildToResetAndAnExcludedOneIsNotAvailable) {
-  ASSERT_TRUE(AIManager->Stage);
-  auto* AI = SpawnNPC<AGloamAIControllerSTAGEActor>();
-  ASSERT_TRUE(AI);
-  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
-  EXPECT_TRUE(AIManager->Stage->mNPCs.ContainsItem(NPC));
-  EXPECT_TRUE(AI->IsAvailableForStage());
-  AI->SetExcludedFromStage(TRUE);
-  EXPECT_FALSE(AI->IsAvailableForStage()) << "alive but excluded";
-  AI->SetExcludedFromStage(FALSE);
-  EXPECT_TRUE(AI->IsAvailableForStage());
-  NPC->mOverrideState = AGloamPawn_NPC::NPCOVERRIDE_Dead;
-  EXPECT_FALSE(AI->IsAvailableForStage());
-  NPC->mOverrideState = 0;
-  AI->Reset();
-  EXPECT_FALSE(AIManager->Stage->mNPCs.ContainsItem(NPC));
-}
-
-TEST_F(GloamAIPuppetControllerTest, AnAlertedNPCEnteringARoomAlertsItsGroupAndSendsEachCalmLivingNPCOneStimulus) {
-  auto* AI = SpawnNPC<AGloamAIControllerSTAGEActor>();
-  ASSERT_TRUE(AI);
-  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
-  // A group of two rooms of its own, away from the map's.
-  const INT RoomID = (5 << 24) | 1;
-  auto* Room = Map->Level.Spawn<AGloamKynapseRoom>(FVector(8000, 8000, 200));
-  auto* Neighbour = Map->Level.Spawn<AGloamKynapseRoom>(FVector(9000, 9000, 200));
-  ASSERT_TRUE(Room && Neighbour);
-  Room->mRoomId = RoomID;
-  Neighbour->mRoomId = (5 << 24) | 2;
-  auto SpawnOther = [&](FLOAT _X) {
-    return Cast<AGloamPawn_NPC>(Map->Level.SpawnPawn(FVector(_X, -500, 100), 30.f, 80.f, NAME_None,
-                                                     AGloamPawn_NPC::StaticClass(), nullptr));
-  };
-  AGloamPawn_NPC* CalmA = SpawnOther(-600);
-  AGloamPawn_NPC* Dead = SpawnOther(-300);
-  AGloamPawn_NPC* CalmB = SpawnOther(0);
-  ASSERT_TRUE(CalmA && Dead && CalmB);
-  Dead->mOverrideState = AGloamPawn_NPC::NPCOVERRIDE_Dead;
-  Room->mActors.Empty();
-  for (AActor* Actor : {(AActor*)CalmA, (AActor*)NPC, (AActor*)Dead, (AActor*)CalmB}) Room->mActors.AddItem(Actor);
-  AIManager->mOptionFlags |= UGloamAIManager::OPTION_RoomAlert;
-  NPC->mRoomEntryStates[0] = 0;
-  NPC->mRoomEntryStates[1] = 4;
-
-  // A calm NPC entering brings no alert, and a room without an alerted NPC spreads none.
-  NPC->mContainerManager->mCurrentContainer = 1;
-  AI->OnRoomEntered(NPC, -1, RoomID);
-  EXPECT_FALSE(Room->mIsAlerted);
-  Room->mIsAlerted = 1;
-  AI->OnRoomEntered(NPC, -1, RoomID);
-  for (AGloamPawn_NPC* Other : {CalmA, Dead, CalmB, NPC}) EXPECT_EQ(Other->mPendingStimuli.Num(), 0);
-  Room->mIsAlerted = 0;
-
-  // Alerted: the group is alerted and the calm living NPCs hear the alerted one.
-  NPC->mContainerManager->mCurrentContainer = 4;
-  AI->OnRoomEntered(NPC, -1, RoomID);
-  EXPECT_TRUE(Room->mIsAlerted);
-  EXPECT_TRUE(Neighbour->mIsAlerted) << "the whole group";
-  for (AGloamPawn_NPC* Other : {Dead, NPC}) EXPECT_EQ(Other->mPendingStimuli.Num(), 0);
-  ASSERT_EQ(CalmA->mPendingStimuli.Num(), 1);
-  ASSERT_EQ(CalmB->mPendingStimuli.Num(), 1);
-  UGloamAIEventStimulus* Stimulus = CalmA->mPendingStimuli(0);
-  EXPECT_EQ(CalmB->mPendingStimuli(0), Stimulus) << "one stimulus for all";
-  EXPECT_EQ((INT)Stimulus->mType, 50);
-  EXPECT_EQ((INT)Stimulus->mSeverity, 2);
-  EXPECT_EQ(Stimulus->mInstigator, NPC);
-  EXPECT_EQ(Stimulus->mLocation, NPC->Location);
-
-  // Without the second entry state 4 nothing is spread.
-  CalmA->mPendingStimuli.Empty();
-  NPC->mRoomEntryStates[1] = 3;
-  AI->OnRoomEntered(NPC, -1, RoomID);
-  EXPECT_EQ(CalmA->mPendingStimuli.Num(), 0);
+  EXPECT_TRUE(Holder->FindKnowledge<UGAIK_Bool>(PuppetKnowledgeKey(TEXT("AreaCleared")))->mListeners.ContainsItem(AI->mTransitionKnowledgeListener));
 }
 
 TEST_F(GloamAIPuppetControllerTest, AnOverrideBecomesAOneStepReactPlanAndTheNextWaitsForItsEnd) {
@@ -530,7 +357,7 @@ TEST_F(GloamAIPuppetControllerTest, AnOverrideBecomesAOneStepReactPlanAndTheNext
   UGloamAIEventOverride* Second = MakeOverride(11);
   NPC->mEventManager->ReceiveOverride(First, NPC);
 
-  Reactions->Update(GFrame);
+  Reactions->Update(GPuppetTestFrame);
   EXPECT_EQ(Reactions->mPendingReaction, First);
   UGloamAIPlan* Plan = AI->mActionSelector->mPendingReactionPlan;
   ASSERT_TRUE(Plan);
@@ -545,18 +372,18 @@ TEST_F(GloamAIPuppetControllerTest, AnOverrideBecomesAOneStepReactPlanAndTheNext
   EXPECT_EQ(AI->mAwarenessMindsetManager->mLastPostObject, First);
 
   NPC->mEventManager->ReceiveOverride(Second, NPC);
-  Reactions->Update(GFrame);
+  Reactions->Update(GPuppetTestFrame);
   EXPECT_EQ(Reactions->mPendingReaction, First) << "one reaction at a time";
   EXPECT_TRUE(NPC->mEventManager->HasOverrides());
 
   // Its plan ends, however its step's behaviour ends: the next override is answered.
   for (INT Frame = 0; Frame < 5 && Reactions->mPendingReaction; ++Frame) {
-    AI->mActionSelector->Update(GFrame);
+    AI->mActionSelector->Update(GPuppetTestFrame);
     if (UGloamAIBehavior* Running = AI->mActionSelector->mCurrentBehavior) Running->Complete(0);
     AI->mBehaviorManager->Update(0.f);
   }
   EXPECT_FALSE(Reactions->mPendingReaction);
-  Reactions->Update(GFrame);
+  Reactions->Update(GPuppetTestFrame);
   EXPECT_EQ(Reactions->mPendingReaction, Second);
 }
 
