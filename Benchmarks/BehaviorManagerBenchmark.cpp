@@ -5,6 +5,7 @@
 #include "GloamAIBehavior.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
 #include "GloamPawn_NPC.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"

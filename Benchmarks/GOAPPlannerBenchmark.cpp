@@ -8,6 +8,7 @@
 #include "GameObjectsStart.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
 #include "GloamAIDisturbance.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAITypedKnowledge.h"

@@ -6,6 +6,7 @@
 #include "BehaviorTree/Conditions/GSOBConditionWorldState.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_Hero.h"

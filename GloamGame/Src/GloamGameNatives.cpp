@@ -22,6 +22,9 @@
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
+#include "GloamAIControllerKismet.h"
+#include "GloamAIControllerSTAGEActor.h"
+#include "GloamAIPuppetController.h"
 #include "GloamAINPCObjects.h"
 #include "GloamAIReactionManager.h"
 #include "GloamNPCDefinition.h"
@@ -526,6 +529,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIGlobalDisturbancesManager>();
     P.Class<AGloamAIController>();
     P.Class<AGloamAIPuppetController>();
+    // The Kismet and STAGE-actor controllers.
+    P.Class<AGloamAIControllerKismet>();
+    P.Class<AGloamAIControllerSTAGEActor>();
     P.Class<UGloamAIContainerManagerListener>();
     P.Class<UGloamAIContainerManager>();
     P.Class<UGloamAIActionSelector>();

@@ -114,7 +114,8 @@ public:
   virtual void OnReactionEventQueued(UGloamAIEvent* /*_Event*/) {}
   virtual void OnReactionEventKept(UGloamAIEvent* /*_Event*/) {}
   virtual void OnReactionEventHandled(UGloamAIEvent* /*_Event*/, const FGloamAIReactionData* /*_Data*/) {}
-  virtual void HandleDisturbance(BYTE /*_ContainerID*/, const FGloamAIDisturbanceData* /*_Disturbance*/) {}
+  // A disturbance the NPC meets: the rules that grade it may change it.
+  virtual void HandleDisturbance(BYTE /*_ContainerID*/, FGloamAIDisturbanceData* /*_Disturbance*/) {}
   virtual void OnReactionEventPopped(UGloamAIEvent* /*_Event*/) {}
   virtual void OnReactionEventProcessed(UGloamAIEvent* /*_Event*/, const FGloamAIReactionData* /*_Data*/) {}
   virtual void DestroyAllBehaviors();
@@ -160,17 +161,4 @@ private:
   // The shutdown's own steps: the selector reset, the behaviours gone, the listeners unbound and
   // the pawn out of the AI manager (each step does nothing when done already).
   void ShutdownAI();
-};
-
-class UGloamAIAlarmGauge;
-
-// The controller of the planning NPCs.
-class AGloamAIPuppetController : public AGloamAIController {
-  DECLARE_CLASS(AGloamAIPuppetController, AGloamAIController, 0, GloamGame)
-
-public:
-  UGloamAIAlarmGauge* mAlarmGauge = nullptr;
-
-  // Its behaviours run.
-  void UpdateAI(FLOAT _DeltaTime) override;
 };

@@ -7,6 +7,7 @@
 #include "UnObject.h"
 
 class AActor;
+class AGloamKynapseRoom;
 class AGloamPawn_NPC;
 class APawn;
 class UGloamAIEventOverride;
@@ -81,6 +82,8 @@ public:
   // A STAGE-actor controller's NPC becomes available, or is excluded or gone.
   virtual void RegisterNPC(APawn* _NPC);
   virtual void UnregisterNPC(APawn* _NPC);
+  // Every room of the room's group becomes alerted; the STAGE hears of the room.
+  virtual void AlertRoomGroup(AGloamKynapseRoom* _Room);
   // Hands a stimulus or an override to the NPC's event manager.
   virtual void ReceiveStimulus(UGloamAIEventStimulus* _Stimulus, AGloamPawn_NPC* _NPC);
   virtual void ReceiveOverride(UGloamAIEventOverride* _Override, AGloamPawn_NPC* _NPC);

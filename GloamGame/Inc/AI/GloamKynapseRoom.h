@@ -27,6 +27,8 @@ public:
   FLOAT mQuietFactor = 1.f;
   // The room's flag word (least form; bit 0 is what the planner's flagged-room symbol reads).
   DWORD mRoomFlags = 0;
+  // An alerted NPC brought the alert into its group (the STAGE marks every room of the group).
+  BITFIELD mIsAlerted : 1 = 0;
 
   // An actor enters the room; nothing for one already in it or null.
   virtual void AddActor(AActor* _Actor);

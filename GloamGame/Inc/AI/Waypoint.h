@@ -26,3 +26,10 @@ public:
   void PostBeginPlay() override;
   void ClearComponents() override;
 };
+
+class UGloamRoomSystem;
+
+// The first investigation waypoint of the room within the radius of the location; null when there
+// is none or no room system.
+AWaypointInvestigation* FindInvestigationWaypointNear(const UGloamRoomSystem* _Rooms, const FVector& _Location, INT _RoomId,
+                                                      FLOAT _Radius);

@@ -103,7 +103,9 @@ public:
   BYTE mNPCVariant = 0;
   BYTE mNPCKind = 0;
   BYTE mRunSpeedMode = 0;
-  DWORD mFlags = 0;
+  // Its flag word (bit 0: its event manager takes stimuli, bit 1: overrides, both by default;
+  // bit 2: the pawn's flag bit 31).
+  DWORD mFlags = 0x3;
   // Awareness: per difficulty level (an empty entry falls back to the levels below), else the default.
   UGloamNPCAwarenessSettings* mAwarenessSettings = nullptr;
   TArray<UGloamNPCAwarenessSettings*> mDifficultyAwarenessSettings;

@@ -821,6 +821,18 @@ public:
   // Its identifier words, kept in its controller's record.
   INT mPawnID[4] = {0, 0, 0, 0};
   UActionLookAtSettings* mLookAtSettings = nullptr;
+  // -- What the planning controllers keep on it (least forms) --------------------------------------
+  enum : DWORD {
+    // Bits of mNPCFlags3: the controller's ready flag; the NPC reacts to lights switched on or off.
+    NPCFLAGS3_Ready = 1u << 8,
+    NPCFLAGS3_ReactsToLights = 1u << 9,
+  };
+  // The first investigation waypoint near the NPC in its room, as the controller last found it.
+  AActor* mNearbyInvestigationWaypoint = nullptr;
+  // The room id the controller last refreshed its room cache with (-1: none yet).
+  INT mCachedRoomID = -1;
+  // Written by the navigation rooms as the NPC enters a room; the STAGE-actor controller reads them.
+  BYTE mRoomEntryStates[2] = {0, 0};
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

@@ -2,6 +2,7 @@
 // script delegates the pawn calls, in its registries' order, when the news happens.
 #pragma once
 
+#include "GloamAITypedKnowledge.h"
 #include "UnMath.h"
 #include "UnScript.h"
 
@@ -21,14 +22,15 @@ public:
 };
 
 // Override-state, group-role and goal changes. Goal pairs are 16-bit: goal id in the low byte,
-// the container id at the goal's start in the high one.
-class UGloamPawn_NPCStateChangedListener : public UObject {
-  DECLARE_CLASS(UGloamPawn_NPCStateChangedListener, UObject, 0, GloamGame)
+// the container id at the goal's start in the high one; the answer is the pair the listener lets
+// stand. Its override-state delegate is the NPC knowledge's, so one listener can hear its own pawn
+// and, through their knowledge entries, the NPCs that pawn knows.
+class UGloamPawn_NPCStateChangedListener : public UGloamAIKnowledgeNPCListener {
+  DECLARE_CLASS(UGloamPawn_NPCStateChangedListener, UGloamAIKnowledgeNPCListener, 0, GloamGame)
 
 public:
-  SCRIPT_DELEGATE(void, OnOverrideStateChanged, (AGloamPawn_NPC * _NPC, BYTE _Previous, BYTE _New))
   SCRIPT_DELEGATE(void, OnGroupRoleChanged, (AGloamPawn_NPC * _NPC, BYTE _Previous, BYTE _New))
-  SCRIPT_DELEGATE(void, OnGoalChanged, (AGloamPawn_NPC * _NPC, INT _Previous, INT _New))
+  SCRIPT_DELEGATE(INT, OnGoalChanged, (AGloamPawn_NPC * _NPC, INT _Previous, INT _New))
 };
 
 class UGloamPawn_NPCDutyChangedListener : public UObject {

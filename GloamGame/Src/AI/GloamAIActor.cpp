@@ -151,3 +151,15 @@ void AWaypointInvestigation::ClearComponents() {
   UnregisterFromAIManager(this);
   Super::ClearComponents();
 }
+
+AWaypointInvestigation* FindInvestigationWaypointNear(const UGloamRoomSystem* _Rooms, const FVector& _Location, INT _RoomId,
+                                                      FLOAT _Radius) {
+  if (!_Rooms) return nullptr;
+  AWaypointInvestigation* Found = nullptr;
+  _Rooms->VisitRoomActorsOfClass(_RoomId, AWaypointInvestigation::StaticClass(), _Location, _Radius,
+                                 [&](AActor* _Actor, FLOAT /*_DistanceSquared*/) {
+                                   Found = static_cast<AWaypointInvestigation*>(_Actor);
+                                   return TRUE;
+                                 });
+  return Found;
+}

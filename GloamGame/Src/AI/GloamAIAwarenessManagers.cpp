@@ -2,16 +2,41 @@
 
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
+#include "GloamAITypedKnowledge.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamAILocalDisturbanceManager) { PROPERTY(mPawn, CPF_Transient); }
+IMPLEMENT_CLASS(UGloamAILocalDisturbanceManager) {
+  PROPERTY(mPawn, CPF_Transient);
+  PROPERTY(mDisturbanceConfig, CPF_Transient);
+  PROPERTY(mDisturbanceFactor, CPF_Transient);
+  PROPERTY(mDisturbanceBias, CPF_Transient);
+}
 
 IMPLEMENT_CLASS(UGloamAIAwarenessMindsetManager) {
   PROPERTY(mController, CPF_Transient);
   PROPERTY(mLocalDisturbanceManager, CPF_Transient);
   PROPERTY(mInitialContainer, CPF_Transient);
   PROPERTY(mContainer, CPF_Transient);
+  PROPERTY(mLastPostKind, CPF_Transient);
+  PROPERTY(mLastPostObject, CPF_Transient);
+  PROPERTY(mPostCount, CPF_Transient);
+}
+
+void UGloamAILocalDisturbanceManager::SetContainerValues(UObject* _Config, FLOAT _Factor, FLOAT _Bias) {
+  mDisturbanceConfig = _Config;
+  mDisturbanceFactor = _Factor;
+  mDisturbanceBias = _Bias;
+}
+
+void UGloamAIAwarenessMindsetManager::PostKnowledgeChanged(UGloamAITypedKnowledge* _Knowledge) {
+  PostReactionEvent(POST_Knowledge, _Knowledge, nullptr);
+}
+
+void UGloamAIAwarenessMindsetManager::PostReactionEvent(BYTE _Kind, UObject* _Event, const FGloamAIReactionData* /*_Data*/) {
+  mLastPostKind = _Kind;
+  mLastPostObject = _Event;
+  ++mPostCount;
 }
 
 void UGloamAIAwarenessMindsetManager::Init(AGloamAIController* _Controller, BYTE _InitialContainer,

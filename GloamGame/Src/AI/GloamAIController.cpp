@@ -2,7 +2,6 @@
 
 #include "GloamAIActionSelector.h"
 #include "GloamAIActor.h"
-#include "GloamAIAlarmGauge.h"
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
@@ -75,10 +74,6 @@ IMPLEMENT_CLASS(AGloamAIController) {
   NATIVE(ApplyPersistentRecord);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
-}
-
-IMPLEMENT_CLASS(AGloamAIPuppetController) {
-  PROPERTY(mAlarmGauge, CPF_Transient);
 }
 
 AGloamAIController::AGloamAIController() {
@@ -167,7 +162,7 @@ void AGloamAIController::CreateInstances() {
                TEXT("OnContainerChanged"));
   MakeListener(mDutyChangedListener, this, &UGloamPawn_NPCDutyChangedListener::__OnOccupationChanged__Delegate, this,
                TEXT("OnOccupationChanged"));
-  MakeListener(mStateChangedListener, this, &UGloamPawn_NPCStateChangedListener::__OnOverrideStateChanged__Delegate, this,
+  MakeListener<UGloamPawn_NPCStateChangedListener>(mStateChangedListener, this, &UGloamPawn_NPCStateChangedListener::__OnOverrideStateChanged__Delegate, this,
                TEXT("OnOverrideStateChanged"));
   if (!NPC->mVisibleHotspot) NPC->mVisibleHotspot = Cast<AGloamHotspotVisible>(SpawnFarHotspot(AGloamHotspotVisible::StaticClass(), NPC));
   ApplyDamageFeedbackMaterial();
@@ -405,10 +400,4 @@ void AGloamAIController::ClearComponents() {
   // the world itself goes.
   UWorld* World = GetWorld();
   if (World && !World->IsCleanedUp() && !bDeleteMe && !HasAnyFlags(RF_Unreachable)) Destroy();
-}
-
-void AGloamAIPuppetController::UpdateAI(FLOAT _DeltaTime) {
-  if (!GetGloamPawn_NPC()) return;
-  if (mBehaviorManager) mBehaviorManager->Update(_DeltaTime);
-  PostUpdateAI();
 }

@@ -2,6 +2,7 @@
 
 #include "GloamAIEventManager.h"
 #include "GloamAIManager.h"
+#include "GloamKynapseRoom.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 
@@ -49,6 +50,17 @@ void UGloamAISTAGE::RegisterNPC(APawn* _NPC) {
 }
 
 void UGloamAISTAGE::UnregisterNPC(APawn* _NPC) { mNPCs.RemoveItem(_NPC); }
+
+void UGloamAISTAGE::AlertRoomGroup(AGloamKynapseRoom* _Room) {
+  if (!_Room) return;
+  TArray<FGloamRoomEntry> Rooms;
+  GetRoomsOfGroup(mManager ? mManager->GetRoomLookup() : nullptr, SplitRoomID((INT)_Room->mRoomId).GetGroup(), Rooms);
+  for (const FGloamRoomEntry& Entry : Rooms) {
+    if (Entry.Room) Entry.Room->mIsAlerted = 1;
+  }
+  _Room->mIsAlerted = 1;
+  Notify(_Room);
+}
 
 void UGloamAISTAGE::ReceiveStimulus(UGloamAIEventStimulus* _Stimulus, AGloamPawn_NPC* _NPC) {
   if (_Stimulus && _NPC && _NPC->mEventManager) _NPC->mEventManager->ReceiveStimulus(_Stimulus, _NPC);

@@ -16,6 +16,7 @@ IMPLEMENT_CLASS(AGloamKynapseRoom) {
   PROPERTY(mLoudFactor, CPF_Edit);
   PROPERTY(mQuietFactor, CPF_Edit);
   PROPERTY_INT(mRoomFlags, CPF_Edit);
+  PROPERTY_BOOL(mIsAlerted, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamRoomSystem) {

@@ -181,6 +181,10 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_FORWARD(mSpawner, AWaypointNPCSpawnerBase, CPF_Transient);
   PROPERTY(mPawnID);
   PROPERTY_FORWARD(mLookAtSettings, UActionLookAtSettings);
+  // The planning controllers' marks.
+  PROPERTY(mNearbyInvestigationWaypoint, CPF_Transient);
+  PROPERTY(mCachedRoomID, CPF_Transient);
+  PROPERTY(mRoomEntryStates, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
 }

@@ -16,7 +16,6 @@ IMPLEMENT_CLASS(UGloamPawn_NPCAIEventListener) {
 }
 
 IMPLEMENT_CLASS(UGloamPawn_NPCStateChangedListener) {
-  DELEGATE(OnOverrideStateChanged);
   DELEGATE(OnGroupRoleChanged);
   DELEGATE(OnGoalChanged);
 }

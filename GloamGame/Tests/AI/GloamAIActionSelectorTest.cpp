@@ -9,6 +9,7 @@
 #include "GloamAIBehavior.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
 #include "GloamAIManager.h"
 #include "GloamCustomAction.h"
 #include "GloamPawn_NPC.h"

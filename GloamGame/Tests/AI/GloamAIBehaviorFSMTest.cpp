@@ -7,6 +7,7 @@
 #include "GloamAIContainerManager.h"
 #include "GloamCustomAction.h"
 #include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
 #include "GloamAIDisturbance.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAITypedKnowledge.h"

@@ -5,6 +5,7 @@
 
 #include "GloamAIBehavior.h"
 #include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
 #include "GloamBarkParams.h"
 #include "GloamPawnARInteract.h"
 #include "GloamPawn_NPC.h"

@@ -3,6 +3,7 @@
 #include "GloamAIBehavior.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
 #include "GloamBarkParams.h"
 #include "GloamPawn_NPC.h"
 #include "TestLevelBuilder.h"

@@ -4,6 +4,7 @@
 #include "Data/GSOInteractionSlot.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
 #include "GloamEngine.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPersistency.h"

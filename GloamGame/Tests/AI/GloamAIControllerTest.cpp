@@ -9,6 +9,7 @@
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
 #include "GloamAIEventManager.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"

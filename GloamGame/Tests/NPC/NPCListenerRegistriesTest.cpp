@@ -29,7 +29,7 @@ public:
   UGloamPawn_NPCRoomChangedListener* mOther = nullptr;
 
   SCRIPT_NATIVE(void, GroupRole, (AGloamPawn_NPC * _NPC, BYTE _Previous, BYTE _New))
-  SCRIPT_NATIVE(void, Goal, (AGloamPawn_NPC * _NPC, INT _Previous, INT _New))
+  SCRIPT_NATIVE(INT, Goal, (AGloamPawn_NPC * _NPC, INT _Previous, INT _New))
   SCRIPT_NATIVE(void, Room, (AGloamPawn_NPC * _NPC, INT _Old, INT _New))
   SCRIPT_NATIVE(void, Ragdoll, ())
   SCRIPT_NATIVE(void, PathNotFound, (INT _A, INT _B, INT _C))
@@ -51,8 +51,9 @@ void UNPCRegistriesTestHandler::Cue(AGloamPawn_NPC*, FGloamNPCAudioCue _Cue, UOb
 void UNPCRegistriesTestHandler::GroupRole(AGloamPawn_NPC*, BYTE _Previous, BYTE _New) {
   Log("role " + std::to_string(_Previous) + "->" + std::to_string(_New));
 }
-void UNPCRegistriesTestHandler::Goal(AGloamPawn_NPC*, INT _Previous, INT _New) {
+INT UNPCRegistriesTestHandler::Goal(AGloamPawn_NPC*, INT _Previous, INT _New) {
   Log("goal " + std::to_string(_Previous) + "->" + std::to_string(_New));
+  return _New;
 }
 void UNPCRegistriesTestHandler::Room(AGloamPawn_NPC*, INT _Old, INT _New) {
   Log("room " + std::to_string(_Old) + "->" + std::to_string(_New));

@@ -9,6 +9,7 @@
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "GloamAIAlarmGauge.h"
 #include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
 #include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "GloamPawnARPlayCA.h"

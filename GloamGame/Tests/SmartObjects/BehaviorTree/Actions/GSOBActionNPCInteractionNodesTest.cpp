@@ -16,6 +16,7 @@
 #include "Data/GSOInteractionSlot.h"
 #include "GloamAIAlarmGauge.h"
 #include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
 #include "GloamPawnARPlayCA.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"

@@ -7,6 +7,7 @@
 #include "Data/GSOConfigDataKinds.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"

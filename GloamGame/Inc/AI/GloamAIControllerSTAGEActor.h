@@ -1,0 +1,22 @@
+// The planning controller of the NPCs that take part in the STAGE, the group situations of the
+// awareness code: its NPC is registered with the STAGE from Build to Reset, can be kept out of
+// it, and an alerted NPC entering a room alerts the room's group and the calm NPCs in the room.
+#pragma once
+
+#include "GloamAIPuppetController.h"
+
+class AGloamAIControllerSTAGEActor : public AGloamAIPuppetController {
+  DECLARE_CLASS(AGloamAIControllerSTAGEActor, AGloamAIPuppetController, CLASS_Config, GloamGame)
+
+public:
+  // The STAGE may recruit the NPC (SetExcludedFromStage clears it).
+  BITFIELD mIsAvailableForStage : 1 = 1;
+
+  // Alive, initialised, not dead and not excluded.
+  virtual UBOOL IsAvailableForStage();
+  virtual void SetExcludedFromStage(UBOOL _bExcluded);
+
+  void Build() override;
+  void Reset() override;
+  void OnRoomEntered(APawn* _Pawn, INT _PreviousRoomID, INT _RoomID) override;
+};

@@ -1,0 +1,390 @@
+// The puppet controller on the built-in map: its planning, stance choice, interruptions,
+// disturbance grading, news of other NPCs and reboot; and the reaction manager's one-step reaction
+// plans.
+#include "GloamAIActionSelector.h"
+#include "GloamAIAwarenessManagers.h"
+#include "GloamAIBehavior.h"
+#include "GloamAIBehaviorManager.h"
+#include "GloamAIContainerManager.h"
+#include "GloamAIDisturbance.h"
+#include "GloamAIEventManager.h"
+#include "GloamAIEventOverride.h"
+#include "GloamAIEventStimulus.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAIManager.h"
+#include "GloamAINPCObjects.h"
+#include "GloamAIPuppetController.h"
+#include "GloamAIReactionManager.h"
+#include "GloamAITypedKnowledge.h"
+#include "GloamKynapseRoom.h"
+#include "GloamNPCDefinition.h"
+#include "GloamPawn_NPC.h"
+#include "GloamPoolableObject.h"
+#include "Planning/GloamAIPlanner.h"
+#include "Planning/GloamGOAPAction.h"
+#include "Planning/GloamGOAPState.h"
+#include "PlanningControllerTestSupport.h"
+#include "UnClassBuilder.h"
+#include "UnWorld.h"
+#include "Waypoint.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+IMPLEMENT_CLASS(UPuppetTestPlanner) {}
+IMPLEMENT_CLASS(UPuppetTestBehavior) {}
+
+void RegisterPlanningControllerTestClasses() {
+  if (UObject::IsNativePackageRegistered(TEXT("GloamAIPuppetControllerTests"))) return;
+  UObject::StaticRegisterNativePackage(TEXT("GloamAIPuppetControllerTests"), [](FNativePackageContents& P) {
+    P.Class<UPuppetTestPlanner>();
+    P.Class<UPuppetTestBehavior>();
+  });
+}
+
+namespace {
+
+constexpr FLOAT GPuppetTestFrame = 1.f / 30.f;
+
+FName PuppetKnowledgeKey(const TCHAR* _Name) { return FName(_Name); }
+
+using GloamAIPuppetControllerTest = FPlanningControllerTest;
+
+TEST_F(GloamAIPuppetControllerTest, ThePawnsKindVariantAndContainerChooseTheDesiredStance) {
+  // Without a pawn: the default.
+  auto* Lone = Map->Level.Spawn<AGloamAIPuppetController>(FVector(0, 0, 100));
+  ASSERT_TRUE(Lone);
+  FGloamAIStance Stance;
+  Lone->GetDesiredStance(Stance, 4);
+  EXPECT_EQ((INT)Stance.mStance, 1);
+  EXPECT_FALSE(Stance.mFirstHandOut);
+  EXPECT_FALSE(Stance.mSecondHandOut);
+
+  AGloamAIPuppetController* AI = SpawnNPC();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  auto* Unflagged = Map->Level.Spawn<AWaypoint>(FVector(500, 0, 100));
+  auto* Flagged = Map->Level.Spawn<AWaypoint>(FVector(600, 0, 100));
+  Flagged->mFlags = 1;
+
+  enum EWaypoint { None, Clear, Set };
+  struct FCase {
+    BYTE Variant, Kind, Container;
+    EWaypoint Waypoint;
+    UBOOL bFollowUp;
+    INT Stance, First, Second;
+  };
+  const FCase Cases[] = {
+      {1, 1, 4, None, 0, 3, 0, 0},  {1, 1, 1, None, 0, 1, 0, 0},  {0, 8, 1, None, 0, 3, 1, 1},
+      {0, 8, 5, None, 0, 3, 1, 1},  {3, 0, 1, None, 0, 1, 1, 0},  {0, 7, 1, None, 0, 1, 1, 0},
+      {0, 0, 1, None, 0, 1, 0, 0},  {3, 0, 2, Clear, 0, 3, 1, 0}, {3, 0, 2, Set, 0, 1, 1, 0},
+      {0, 7, 2, Clear, 0, 2, 1, 0}, {0, 0, 2, Clear, 0, 3, 1, 0}, {0, 0, 2, Set, 0, 2, 0, 0},
+      {0, 0, 2, None, 0, 2, 0, 0},  {2, 0, 4, None, 1, 5, 1, 0},  {2, 0, 4, None, 0, 3, 1, 0},
+      {0, 0, 4, None, 1, 3, 1, 0},  {0, 0, 5, None, 0, 3, 1, 0},  {0, 0, 3, None, 0, 1, 0, 0},
+  };
+  for (const FCase& Case : Cases) {
+    NPC->mNPCVariant = Case.Variant;
+    NPC->mNPCKind = Case.Kind;
+    NPC->mCurrentDutyAnchor = Case.Waypoint == None ? nullptr : Case.Waypoint == Clear ? Unflagged : Flagged;
+    AIManager->mbFollowUp = Case.bFollowUp;
+    FGloamAIStance Out;
+    const FGloamAIStance Returned = AI->GetDesiredStance(Out, Case.Container);
+    const std::string What = "variant " + std::to_string(Case.Variant) + " kind " + std::to_string(Case.Kind) +
+                             " container " + std::to_string(Case.Container) + " waypoint " + std::to_string(Case.Waypoint);
+    EXPECT_EQ((INT)Out.mStance, Case.Stance) << What;
+    EXPECT_EQ((INT)Out.mFirstHandOut, Case.First) << What;
+    EXPECT_EQ((INT)Out.mSecondHandOut, Case.Second) << What;
+    EXPECT_EQ(Returned.mStance, Out.mStance) << What;
+  }
+  NPC->mCurrentDutyAnchor = nullptr;
+}
+
+TEST_F(GloamAIPuppetControllerTest, ItPlansOnlyOnceEveryRoomOfItsGroupIsActiveAndPassesItsFlagToTheBlackboard) {
+  AGloamAIPuppetController* AI = SpawnNPC();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  // It stands in the main room.
+  NPC->mCurrentRoomId = 1;
+  // A second room of the main room's group, not yet in play.
+  auto* Pending = Map->Level.Spawn<AGloamKynapseRoom>(FVector(5000, 5000, 200));
+  ASSERT_TRUE(Pending);
+  Pending->mRoomId = 2;
+  Pending->bHasBegunPlay = 0;
+  UPuppetTestPlanner* Planner = GivePlanner(NPC, 1);
+  AI->mPuppetFlags = AGloamAIPuppetController::PUPPET_BlackboardFlag;
+  AI->mRoomsChecked = 0;
+
+  for (INT Frame = 0; Frame < 5; ++Frame) AI->UpdateAI(GPuppetTestFrame);
+  EXPECT_EQ(Planner->mRuns, 0);
+  EXPECT_TRUE(AI->mRoomsChecked);
+  EXPECT_TRUE(AI->mRoomsIncomplete) << "tested again every frame";
+
+  Pending->bHasBegunPlay = 1;
+  AI->UpdateAI(GPuppetTestFrame);
+  EXPECT_FALSE(AI->mRoomsIncomplete);
+  EXPECT_GE(Planner->mRuns, 1);
+  EXPECT_EQ(Planner->mLastMaxLength, 8);
+  EXPECT_TRUE(Planner->mLastFlags & FGloamPlanningBlackboard::PBF_ControllerFlag);
+
+  // A pending container change holds planning back too.
+  const INT Runs = Planner->mRuns;
+  AI->mActionSelector->Reset();
+  NPC->mContainerManager->mRequestedContainer = 2;
+  AI->UpdateAI(GPuppetTestFrame);
+  EXPECT_EQ(Planner->mRuns, Runs);
+  NPC->mContainerManager->mRequestedContainer = 1;
+}
+
+TEST_F(GloamAIPuppetControllerTest, AContainerChangeInterruptsThePlanOnlyWhenTheWantedDutyOrStanceChanges) {
+  AGloamAIPuppetController* AI = SpawnNPC();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  NPC->mNPCKind = 0;
+  NPC->mNPCVariant = 0;
+  auto* SuspiciousDuty = ConstructObject<UWaypointAttribute_Duty>(NPC);
+
+  struct FCase {
+    const char* What;
+    BYTE Stance;
+    UBOOL bDutyForContainer2;
+    UBOOL bReactionPlan;
+    UBOOL bInterrupted;
+  };
+  // Container 2 wants stance 2 with both hands stowed.
+  const FCase Cases[] = {
+      {"same stance and duty", 2, FALSE, FALSE, FALSE},
+      {"another stance", 1, FALSE, FALSE, TRUE},
+      {"another duty", 2, TRUE, FALSE, TRUE},
+      {"a reaction plan runs", 1, TRUE, TRUE, FALSE},
+  };
+  for (const FCase& Case : Cases) {
+    NPC->mDutyContainer->mDuties.Empty();
+    if (Case.bDutyForContainer2) {
+      NPC->mDutyContainer->mDuties.AddItem(nullptr);
+      NPC->mDutyContainer->mDuties.AddItem(SuspiciousDuty);
+    }
+    NPC->SetCurrentDuty(nullptr, nullptr);
+    NPC->mStance = Case.Stance;
+    UPuppetTestBehavior* Behavior = RunBehavior(AI);
+    AI->mActionSelector->mIsRunningReactionPlan = Case.bReactionPlan;
+    AI->OnContainerChanged(1, 2, NPC);
+    EXPECT_EQ(AI->mActionSelector->mState == UGloamAIActionSelector::STATE_Interrupted, Case.bInterrupted) << Case.What;
+    EXPECT_EQ(Behavior->IsEnded() || Behavior->IsSucceeded() || Behavior->mIsSucceeded, Case.bInterrupted) << Case.What;
+    AI->mActionSelector->mIsRunningReactionPlan = 0;
+    AI->mActionSelector->mState = UGloamAIActionSelector::STATE_Idle;
+    AI->mActionSelector->mCurrentBehavior = nullptr;
+    AI->mBehaviorManager->DestroyAllBehaviors();
+  }
+  // The news of another pawn changes nothing; the disturbance values follow the new container.
+  NPC->mContainerManager->mCurrentContainer = 2;
+  NPC->mContainerManager->mDisturbanceFactors.Set(2, 0.5f);
+  AI->OnContainerChanged(1, 2, NPC);
+  EXPECT_FLOAT_EQ(AI->mLocalDisturbanceManager->mDisturbanceFactor, 0.5f);
+  EXPECT_FLOAT_EQ(AI->mLocalDisturbanceManager->mDisturbanceBias, -0.1f);
+}
+
+TEST_F(GloamAIPuppetControllerTest, AKind38DisturbanceIsGradedByItsSubKindsThreshold) {
+  AGloamAIPuppetController* AI = SpawnNPC();
+  ASSERT_TRUE(AI);
+  AI->mCloseDisturbanceThreshold = 10.f;
+  AI->mFarDisturbanceThreshold = 20.f;
+  struct FCase {
+    BYTE SubKind;
+    FLOAT Value;
+    INT Kind, Severity, Reaction0, Reaction1;
+  };
+  const FCase Cases[] = {
+      {2, 0.f, 38, 3, 4, 1},  {2, 5.f, 38, 3, 4, 1},    {0, 10.f, 30, 2, 1, 0},
+      {0, 10.5f, 38, 3, 4, 1}, {1, 20.f, 30, 2, 1, 0}, {1, 20.5f, 38, 3, 4, 1}, {3, 15.f, 30, 2, 1, 0},
+  };
+  for (const FCase& Case : Cases) {
+    FGloamAIDisturbanceData Disturbance;
+    Disturbance.mKind = 38;
+    Disturbance.mSubKind = Case.SubKind;
+    Disturbance.mValue = Case.Value;
+    AI->HandleDisturbance(1, &Disturbance);
+    const std::string What = "sub-kind " + std::to_string(Case.SubKind) + " value " + std::to_string(Case.Value);
+    EXPECT_EQ((INT)Disturbance.mKind, Case.Kind) << What;
+    EXPECT_EQ((INT)Disturbance.mSeverity, Case.Severity) << What;
+    EXPECT_EQ((INT)Disturbance.mReaction[0], Case.Reaction0) << What;
+    EXPECT_EQ((INT)Disturbance.mReaction[1], Case.Reaction1) << What;
+  }
+  // Other kinds go to the container's rules when they grade the kind, else to the definition's.
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  auto* ContainerRules = ConstructObject<UGloamAIReactionRuleSet>(NPC);
+  ContainerRules->mDisturbanceKinds.AddItem(12);
+  auto* DefaultRules = ConstructObject<UGloamAIReactionRuleSet>(NPC);
+  NPC->mContainerManager->mReactionRules.Set(NPC->GetContainerId(), ContainerRules);
+  NPC->mNPCDefinition->mReactionRules = DefaultRules;
+  for (BYTE Kind : {(BYTE)12, (BYTE)13}) {
+    FGloamAIDisturbanceData Disturbance;
+    Disturbance.mKind = Kind;
+    AI->HandleDisturbance(2, &Disturbance);
+  }
+  EXPECT_EQ(ContainerRules->mGradedCount, 1);
+  EXPECT_EQ(DefaultRules->mGradedCount, 1);
+  EXPECT_EQ((INT)DefaultRules->mLastGradedContainer, 2);
+}
+
+TEST_F(GloamAIPuppetControllerTest, AnotherNPCsStateBecomesAStimulusByItsKindAndStates15And20SendNone) {
+  AGloamAIPuppetController* AI = SpawnNPC();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  auto* Other = Cast<AGloamPawn_NPC>(Map->Level.SpawnPawn(FVector(-400, 400, 100), 30.f, 80.f, NAME_None,
+                                                          AGloamPawn_NPC::StaticClass(), nullptr));
+  ASSERT_TRUE(Other);
+  // The critter radius is measured from the hero the AI manager knows.
+  AIManager->mHero = Map->Hero;
+  struct FCase {
+    BYTE State;
+    BYTE Role;
+    INT CritterRadius;
+    INT Type;  // -1: none sent
+    INT Severity;
+  };
+  const FCase Cases[] = {
+      {15, 0, 0, -1, 0},      {20, 2, 0, -1, 0},     {0, 2, 0, -1, 0},      {17, 0, 0, 29, 1},
+      {6, 0, 1000000, -1, 0}, {6, 2, 0, 27, 2},      {6, 1, 0, -1, 0},      {6, 1, 1000000, 27, 2},
+      {1, 0, 0, 26, 2},
+  };
+  for (const FCase& Case : Cases) {
+    NPC->mPendingStimuli.Empty();
+    NPC->mGroupRole = Case.Role;
+    AIManager->mCritterRadius = Case.CritterRadius;
+    AI->OnNPCStateChanged(Other, 0, Case.State);
+    const std::string What = "state " + std::to_string(Case.State) + " role " + std::to_string(Case.Role);
+    if (Case.Type < 0) {
+      EXPECT_EQ(NPC->mPendingStimuli.Num(), 0) << What;
+      continue;
+    }
+    ASSERT_EQ(NPC->mPendingStimuli.Num(), 1) << What;
+    UGloamAIEventStimulus* Stimulus = NPC->mPendingStimuli(0);
+    EXPECT_EQ((INT)Stimulus->mType, Case.Type) << What;
+    EXPECT_EQ((INT)Stimulus->mSeverity, Case.Severity) << What;
+    EXPECT_EQ(Stimulus->mInstigator, Other) << What;
+    EXPECT_EQ(Stimulus->mLocation, Other->Location) << What;
+    EXPECT_EQ(Stimulus->GetOuter(), AI) << What;
+  }
+  // Its own pawn's state is no news.
+  NPC->mPendingStimuli.Empty();
+  AI->OnNPCStateChanged(NPC, 0, 1);
+  EXPECT_EQ(NPC->mPendingStimuli.Num(), 0);
+
+  // The news comes through the knowledge of the other NPC, once it is perceived.
+  NPC->mGroupRole = 0;
+  auto* Knowledge = ConstructObject<UGAIK_NPC>(NPC);
+  Knowledge->SetActor(Other, TRUE);
+  NPC->mKnowledgeHolder->AddKnowledge(Knowledge->mKey, Knowledge);
+  ASSERT_TRUE(Knowledge->mNPCListeners.ContainsItem(AI->mNPCStateListener));
+  Other->SetOverrideState(1);
+  Knowledge->mIsPerceived = 1;
+  Knowledge->Update();
+  ASSERT_EQ(NPC->mPendingStimuli.Num(), 1);
+  EXPECT_EQ((INT)NPC->mPendingStimuli(0)->mType, 26);
+  NPC->mKnowledgeHolder->RemoveKnowledge(Knowledge);
+  EXPECT_FALSE(Knowledge->mNPCListeners.ContainsItem(AI->mNPCStateListener));
+}
+
+TEST_F(GloamAIPuppetControllerTest, RebootRestoresTheBooleanKnowledgesInterruptsThePlanAndLeavesNoStaleEntries) {
+  AGloamAIPuppetController* AI = SpawnNPC();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  UGloamAIKnowledgeHolder* Holder = NPC->mKnowledgeHolder;
+  struct FBool {
+    const TCHAR* Name;
+    UBOOL bInitial;
+  };
+  const FBool Bools[] = {{TEXT("AreaSecured"), TRUE},
+                         {TEXT("AreaCleared"), TRUE},
+                         {TEXT("MustEndDisturbanceInvestigation"), FALSE},
+                         {TEXT("MustEndInvestigation"), FALSE}};
+  for (const FBool& Entry : Bools) {
+    auto* Knowledge = Holder->FindKnowledge<UGAIK_Bool>(PuppetKnowledgeKey(Entry.Name));
+    ASSERT_TRUE(Knowledge) << Entry.Name;
+    EXPECT_EQ(Knowledge->GetValue(), Entry.bInitial) << Entry.Name;
+    Knowledge->SetValue(!Entry.bInitial);
+  }
+  auto* Suspicious = Holder->FindKnowledge<UGAIK_Disturbance>(PuppetKnowledgeKey(TEXT("SuspiciousDisturbance")));
+  ASSERT_TRUE(Suspicious);
+  EXPECT_TRUE(Suspicious->mDisturbanceListeners.ContainsItem(AI->mDisturbanceListener));
+  auto* Disturbance = ConstructObject<UGloamAIDisturbance>(Map->Game);
+  Suspicious->SetDisturbance(Disturbance);
+  ASSERT_TRUE(Disturbance->KnowledgeByNPC.Find(NPC));
+  std::vector<AActor*> OldMarkers;
+  for (const TCHAR* Name : {TEXT("SuspiciousDisturbance"), TEXT("AlertDisturbance"), TEXT("ChaseDisturbance"),
+                            TEXT("ReactionDisturbance")}) {
+    OldMarkers.push_back(Holder->FindKnowledge<UGAIK_Disturbance>(PuppetKnowledgeKey(Name))->GetMarker());
+  }
+  UPuppetTestBehavior* Behavior = RunBehavior(AI);
+
+  AI->Reboot();
+  for (const FBool& Entry : Bools) {
+    auto* Knowledge = Holder->FindKnowledge<UGAIK_Bool>(PuppetKnowledgeKey(Entry.Name));
+    ASSERT_TRUE(Knowledge) << Entry.Name;
+    EXPECT_EQ(Knowledge->GetValue(), Entry.bInitial) << Entry.Name;
+  }
+  EXPECT_EQ(AI->mActionSelector->mState, UGloamAIActionSelector::STATE_Interrupted);
+  EXPECT_TRUE(Behavior->mIsSucceeded || Behavior->IsEnded());
+  // The old entries let go of their hotspots and their disturbance; the new ones are heard.
+  EXPECT_FALSE(Disturbance->KnowledgeByNPC.Find(NPC));
+  for (AActor* Marker : OldMarkers) EXPECT_TRUE(Marker->bDeleteMe || Marker->IsPendingKillActor());
+  INT LiveHotspots = 0;
+  for (FActorIterator It(NPC->GetWorld()); It; ++It) {
+    if (Cast<AGloamHotspot>(*It) && !Cast<AGloamHotspotVisible>(*It) && It->Owner == NPC && !It->IsPendingKillActor()) ++LiveHotspots;
+  }
+  EXPECT_EQ(LiveHotspots, 4);
+  auto* NewSuspicious = Holder->FindKnowledge<UGAIK_Disturbance>(PuppetKnowledgeKey(TEXT("SuspiciousDisturbance")));
+  ASSERT_TRUE(NewSuspicious);
+  EXPECT_NE(NewSuspicious, Suspicious);
+  EXPECT_TRUE(NewSuspicious->mDisturbanceListeners.ContainsItem(AI->mDisturbanceListener));
+  EXPECT_TRUE(Holder->FindKnowledge<UGAIK_Bool>(PuppetKnowledgeKey(TEXT("AreaCleared")))->mListeners.ContainsItem(AI->mTransitionKnowledgeListener));
+}
+
+TEST_F(GloamAIPuppetControllerTest, AnOverrideBecomesAOneStepReactPlanAndTheNextWaitsForItsEnd) {
+  AGloamAIPuppetController* AI = SpawnNPC();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  UGloamAIReactionManager* Reactions = AI->mReactionManager;
+  ASSERT_TRUE(Reactions);
+  auto MakeOverride = [&](BYTE _Type) {
+    auto* Override = ConstructObject<UGloamAIEventOverride>(NPC);
+    Override->InitEvent(NPC, _Type, NPC->Location, NPC->Location, 1);
+    return Override;
+  };
+  UGloamAIEventOverride* First = MakeOverride(10);
+  UGloamAIEventOverride* Second = MakeOverride(11);
+  NPC->mEventManager->ReceiveOverride(First, NPC);
+
+  Reactions->Update(GPuppetTestFrame);
+  EXPECT_EQ(Reactions->mPendingReaction, First);
+  UGloamAIPlan* Plan = AI->mActionSelector->mPendingReactionPlan;
+  ASSERT_TRUE(Plan);
+  ASSERT_TRUE(Plan->mGoal);
+  EXPECT_EQ((INT)Plan->mGoal->mGoalID, (INT)UGloamGOAPGoal::GOAL_React);
+  EXPECT_EQ(Plan->mGoal->mName, TEXT("React"));
+  ASSERT_EQ(Plan->mSteps.Num(), 1);
+  auto* Step = Cast<UGGA_ReactToOverride>(Plan->mSteps(0));
+  ASSERT_TRUE(Step);
+  EXPECT_EQ(Step->mOverrideEvent, First);
+  EXPECT_EQ(AI->mAwarenessMindsetManager->mLastPostKind, UGloamAIAwarenessMindsetManager::POST_Handled);
+  EXPECT_EQ(AI->mAwarenessMindsetManager->mLastPostObject, First);
+
+  NPC->mEventManager->ReceiveOverride(Second, NPC);
+  Reactions->Update(GPuppetTestFrame);
+  EXPECT_EQ(Reactions->mPendingReaction, First) << "one reaction at a time";
+  EXPECT_TRUE(NPC->mEventManager->HasOverrides());
+
+  // Its plan ends, however its step's behaviour ends: the next override is answered.
+  for (INT Frame = 0; Frame < 5 && Reactions->mPendingReaction; ++Frame) {
+    AI->mActionSelector->Update(GPuppetTestFrame);
+    if (UGloamAIBehavior* Running = AI->mActionSelector->mCurrentBehavior) Running->Complete(0);
+    AI->mBehaviorManager->Update(0.f);
+  }
+  EXPECT_FALSE(Reactions->mPendingReaction);
+  Reactions->Update(GPuppetTestFrame);
+  EXPECT_EQ(Reactions->mPendingReaction, Second);
+}
+
+}  // namespace
