@@ -6,4 +6,8 @@
 
 class AGloamBlockingVolume_Hero : public ABlockingVolume {
   DECLARE_CLASS(AGloamBlockingVolume_Hero, ABlockingVolume, 0, GloamGame)
+
+public:
+  // A wall to lines too, as level geometry is.
+  AGloamBlockingVolume_Hero();
 };
