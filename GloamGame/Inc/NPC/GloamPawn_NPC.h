@@ -833,6 +833,12 @@ public:
   INT mCachedRoomID = -1;
   // Written by the navigation rooms as the NPC enters a room; the STAGE-actor controller reads them.
   BYTE mRoomEntryStates[2] = {0, 0};
+  // -- Sight lines: the channels its vision shapes trace over (the perception tick narrows them to
+  // the sight channels and widens them for each sensing pass; both sets until it runs), and the
+  // actors registered with it by kind, which the pie's sight line does not test on the pawn channel.
+  DWORD mVisionRaycastChannels = 0x477;
+  TMap<AActor*, BYTE> mRegisteredActors;
+  DWORD GetVisionRaycastFlags() const override { return mVisionRaycastChannels; }
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

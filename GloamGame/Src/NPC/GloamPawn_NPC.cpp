@@ -185,6 +185,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mNearbyInvestigationWaypoint, CPF_Transient);
   PROPERTY(mCachedRoomID, CPF_Transient);
   PROPERTY(mRoomEntryStates, CPF_Transient);
+  // Sight lines.
+  PROPERTY_INT(mVisionRaycastChannels, CPF_Transient);
+  PROPERTY(mRegisteredActors, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
 }
