@@ -227,6 +227,7 @@
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventManager.h"
 #include "GloamCritterBase.h"
+#include "GloamBurnableSMActor.h"
 #include "GloamSoundPropagation.h"
 #include "GloamSeqEvt_ActionHandled.h"
 #include "GloamPlayerController.h"
@@ -1181,6 +1182,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSOAudioCueListener>();
     P.Class<UGloamSOAIActionRequestListener>();
     P.Class<UGloamSmartObjectSystemComponent>();
+    // What the NPCs' perception sees besides pawns.
+    P.Class<AGloamBurnableSMActor>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

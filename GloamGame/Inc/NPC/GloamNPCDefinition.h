@@ -45,4 +45,8 @@ public:
   UGloamAIReactionRuleSet* mReactionRules = nullptr;
   // Its stances (none: it keeps the stance it has).
   UGloamNPCStanceTable* mStanceTable = nullptr;
+  // -- Its perception: frames between vision passes, nearby-NPC refreshes and environment list rebuilds.
+  INT mVisionPeriod = 1;
+  INT mNPCRefreshPeriod = 1;
+  INT mEnvListPeriod = 1;
 };

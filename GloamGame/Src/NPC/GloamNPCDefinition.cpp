@@ -12,4 +12,7 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mContainers, CPF_Edit);
   PROPERTY(mReactionRules, CPF_Edit);
   PROPERTY(mStanceTable, CPF_Edit);
+  PROPERTY(mVisionPeriod, CPF_Edit);
+  PROPERTY(mNPCRefreshPeriod, CPF_Edit);
+  PROPERTY(mEnvListPeriod, CPF_Edit);
 }

@@ -388,7 +388,11 @@ void AGloamPawn_NPC::EnableAllSensors(UBOOL _bOn) {
   EnableHearing(_bOn);
 }
 
-void AGloamPawn_NPC::EnableVision(UBOOL _bOn) { SetSwitch(mSenseSwitches, NPCSENSE_Vision, _bOn, mOverrideState); }
+void AGloamPawn_NPC::EnableVision(UBOOL _bOn) {
+  SetSwitch(mSenseSwitches, NPCSENSE_Vision, _bOn, mOverrideState);
+  // What it saw goes at once, not at the next perception update.
+  if (!_bOn) mSensedActors.Empty();
+}
 
 void AGloamPawn_NPC::EnableHearing(UBOOL _bOn) { SetSwitch(mSenseSwitches, NPCSENSE_Hearing, _bOn, mOverrideState); }
 
