@@ -37,12 +37,13 @@ inline constexpr DWORD GCC_Blocking = GCC_SkeletalMeshes | GCC_LevelGeometry | G
 inline constexpr DWORD GCC_BlockingAndWorld = GCC_Blocking | GCC_World;
 inline constexpr DWORD GCC_StaticWorld = GCC_LevelGeometry | GCC_Terrain | GCC_Movers | GCC_World;
 inline constexpr DWORD GCC_BlockingWorldAndVolumes = GCC_BlockingAndWorld | GCC_Volumes;
-// What NPC sight lines test: always the static world, and the blocking channels while a sensing pass runs.
-inline constexpr DWORD SightChannels = GCC_StaticWorld;
-inline constexpr DWORD WideSightChannels = GCC_Blocking;
 static_assert(GCC_Blocking == 0x473 && GCC_BlockingAndWorld == 0x477 && GCC_StaticWorld == 0x66 &&
                   GCC_BlockingWorldAndVolumes == 0x47F,
               "the masks the game's code spells out in hex");
+// Guards' sight lines: the set a perception update starts from, and the wider one a sensing pass
+// adds to it (0x477 together).
+inline constexpr DWORD SightChannels = GCC_StaticWorld;
+inline constexpr DWORD WideSightChannels = GCC_Blocking;
 
 // Each engine flag is set exactly when its channel is; undefined channels map to nothing.
 DWORD MapCollisionChannelsToTraceFlags(DWORD Channels);

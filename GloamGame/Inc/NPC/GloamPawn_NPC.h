@@ -735,7 +735,6 @@ public:
   virtual INT AddSensorConfigSet(const FSensorConfigSet& _Set);
   virtual void RemoveSensorConfigSet(INT _Id);
 
-  // == Perception: stimuli, overrides and sensing ================================================
   enum : DWORD {
     // Bits of mNPCFlags: the copy of the hero's hidden-from-AI bit; a bit cleared every frame.
     NPCFLAG_HeroHiddenFromAI = 1u << 2,
@@ -875,7 +874,15 @@ public:
   virtual void OnNoiseHeard(BYTE _Kind, FLOAT _LoudnessDistance, FLOAT _Distance, AActor* _Source);
   // Makes the hearing configuration when it has none.
   void EnsureHearingSensorConfig();
-};
+=======
+  // -- Sight lines: the channels its vision shapes trace over (the perception tick narrows them to
+  // the sight channels and widens them for each sensing pass; both sets until it runs), and the
+  // actors registered with it by kind, which the pie's sight line does not test on the pawn channel.
+  DWORD mVisionRaycastChannels = 0x477;
+  TMap<AActor*, BYTE> mRegisteredActors;
+  DWORD GetVisionRaycastFlags() const override { return mVisionRaycastChannels; }
+
+  // == Perception: stimuli, overrides and sensing =========================================};
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of
 // a smart object that supports object type 11.

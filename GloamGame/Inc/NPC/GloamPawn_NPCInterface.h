@@ -22,6 +22,6 @@ public:
 
   // The head-based matrix its senses work in.
   virtual FMatrix GetSensorMatrix() const { return FMatrix::Identity; }
-  // The channels its sight lines test now.
-  virtual DWORD GetVisionRaycastFlags() const { return 0x477; }
+  // The channels its sight lines are traced over: both sight channel sets unless it keeps its own.
+  virtual DWORD GetVisionRaycastFlags() const;
 };

@@ -149,6 +149,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mFrontConeDistanceSq, CPF_Transient);
   PROPERTY(mFrontConeAngle, CPF_Transient);
   PROPERTY(mSensorConfigSetCounter, CPF_Transient);
+  // Sight lines.
+  PROPERTY_INT(mVisionRaycastChannels, CPF_Transient);
+  PROPERTY(mRegisteredActors, CPF_Transient);
   // Perception: stimuli, overrides and sensing.
   PROPERTY(mPreviousOverrideState, CPF_Transient);
   PROPERTY(mOverrideStateTime, CPF_Transient);
@@ -165,7 +168,6 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mSpawnLocation, CPF_Transient);
   PROPERTY(mSpawnRotation, CPF_Transient);
   PROPERTY(mLastHeroSensedPosition, CPF_Transient);
-  PROPERTY_INT(mVisionRaycastChannels, CPF_Transient);
   PROPERTY(mPerceptionFrameOffset, CPF_Edit);
   PROPERTY(mSenseMode, CPF_Edit);
   PROPERTY(mDoorNoticeThreshold, CPF_Edit);
