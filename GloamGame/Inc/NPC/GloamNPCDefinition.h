@@ -5,6 +5,7 @@
 
 class UGloamAIContainer;
 class UGloamAIReactionRuleSet;
+class UGloamNPCDataSet;
 
 // One stance of a stance table: its yaw offsets (degrees), the two values handed to the animation
 // component, the yaw used while turning, its animation value and flags.
@@ -49,4 +50,9 @@ public:
   INT mVisionPeriod = 1;
   INT mNPCRefreshPeriod = 1;
   INT mEnvListPeriod = 1;
+
+  // -- Its tuning by difficulty level (GloamNPCData.h) -------------------------------------------
+  // The data of each difficulty level (a level may have none) and the data used past them.
+  UGloamNPCDataSet* mDefaultData = nullptr;
+  TArray<UGloamNPCDataSet*> mDifficultyData;
 };

@@ -2,6 +2,7 @@
 
 #include "GloamAIContainer.h"
 #include "GloamAIReactionManager.h"
+#include "GloamNPCData.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamNPCDefinition) {
@@ -15,4 +16,6 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mVisionPeriod, CPF_Edit);
   PROPERTY(mNPCRefreshPeriod, CPF_Edit);
   PROPERTY(mEnvListPeriod, CPF_Edit);
+  PROPERTY(mDefaultData, CPF_Edit);
+  PROPERTY(mDifficultyData, CPF_Edit);
 }

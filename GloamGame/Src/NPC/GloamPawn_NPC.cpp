@@ -182,6 +182,16 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mBlockedHitCount, CPF_Transient);
   PROPERTY(mUnblockedHitCount, CPF_Transient);
   PROPERTY_INT(mHitStateFlags, CPF_Transient);
+  // Knowledge, difficulty and queries.
+  PROPERTY_BOOL(mFreakForced, CPF_Transient);
+  PROPERTY(mAimPitchOffset, CPF_Transient);
+  PROPERTY(mAimYawOffset, CPF_Transient);
+  PROPERTY(mOnScreenTime, CPF_Transient);
+  PROPERTY(mOnScreenMovingTime, CPF_Transient);
+  PROPERTY(mCombatTime, CPF_Transient);
+  PROPERTY(mTimerTotal, CPF_Transient);
+  PROPERTY(mStateTime, CPF_Transient);
+  PROPERTY(mLinkedObject, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(OnTouchWithGloamPawn);
   NATIVE(Reboot);
@@ -359,6 +369,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   UpdateHeroRoomBit();
   UpdatePerception(_DeltaSeconds);
   RunControllerPasses(_DeltaSeconds);
+  UpdateOnScreenTimers(_DeltaSeconds);
 }
 
 INT AGloamPawn_NPC::RunControllerPasses(FLOAT _DeltaSeconds) {

@@ -8,6 +8,7 @@
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
 #include "GloamAIReactionManager.h"
+#include "GloamAIObjectKnowledge.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamBurnableSMActor.h"
 #include "GloamCloakComponent.h"
@@ -26,6 +27,7 @@
 #include "UnObjPackage.h"
 #include "UnQuat.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +69,13 @@ UBOOL ReadAIBool(AGloamSmartObject* _Object, const TCHAR* _Name, UBOOL& _bOutVal
   if (!Value || Value->GetType() != GSOPROP_Bool) return FALSE;
   _bOutValue = static_cast<const FGSOPropertyBool*>(Value)->Value != 0;
   return TRUE;
+}
+
+// A dead NPC whose body has been looked at: its AI properties say it is no longer dying and has been
+// investigated. The pawn does not carry those properties yet, so no body reads as investigated.
+UBOOL IsInvestigatedBody(const AGloamPawn_NPC* _NPC) {
+  const UBOOL bInvestigated = FALSE;
+  return !_NPC->IsDying() && bInvestigated;
 }
 
 UBOOL ReadsTrue(AActor* _Object, const TCHAR* _Name) {
@@ -250,11 +259,21 @@ void AGloamPawn_NPC::RunVisionPass(FLOAT _DeltaSeconds, UBOOL _bRun) {
   }
 }
 
-void AGloamPawn_NPC::RunEnvironmentPass(FLOAT _DeltaSeconds, UBOOL _bBuildLists, UBOOL /*_bRefreshNPCs*/) {
+void AGloamPawn_NPC::RunEnvironmentPass(FLOAT _DeltaSeconds, UBOOL _bBuildLists, UBOOL _bRefreshNPCs) {
   mVisionRaycastChannels = WideSightChannels | SightChannels;
   UGloamAIManager* Manager = GetRunningAIManager();
   TArray<AActor*> Targets;
   if (_bBuildLists) {
+    if (_bRefreshNPCs && Manager && mKnowledgeHolder) RefreshNearbyNPCKnowledge(Manager, Targets);
+    if (mKnowledgeHolder) {
+      TArray<UGloamAITypedKnowledge*> Known;
+      mKnowledgeHolder->GetKnowledgeList(Known);
+      for (UGloamAITypedKnowledge* Entry : Known) {
+        const UGAIK_Object* Object = Cast<UGAIK_Object>(Entry);
+        AActor* Actor = Object ? Object->GetActor() : nullptr;
+        if (Actor && (Actor->Location - Location).SizeSquared() <= 1500.f * 1500.f) Targets.AddItem(Actor);
+      }
+    }
     if (Manager) {
       for (AActor* Object : Manager->mUnsecuredObjects) AddUnique(Targets, Object);
       for (AActor* Dog : Manager->mDogs) AddUnique(Targets, Dog);
@@ -280,6 +299,46 @@ void AGloamPawn_NPC::RunEnvironmentPass(FLOAT _DeltaSeconds, UBOOL _bBuildLists,
     FMatrix Matrix;
     Sensor->ComputeSensorMatrix(this, Matrix);
     Sensor->Update(_DeltaSeconds, this, Matrix, Targets, mSensedActors, FALSE, Config);
+  }
+}
+
+void AGloamPawn_NPC::RefreshNearbyNPCKnowledge(UGloamAIManager* _Manager, TArray<AActor*>& _Targets) {
+  for (APawn* Pawn : _Manager->mNPCs) {
+    AGloamPawn_NPC* Other = Cast<AGloamPawn_NPC>(Pawn);
+    if (!Other || Other == this || !IsValidAlive(Other)) continue;
+    if ((Other->Location - Location).SizeSquared() >= NPCScanRadiusSquared) continue;
+    const FName Key = Other->GetKnowledgeName(0);
+    UGAIK_NPC* Known = mKnowledgeHolder->FindKnowledge<UGAIK_NPC>(Key);
+    if (!Known) {
+      if (Other->mOverrideState == NPCOVERRIDE_Dead && IsInvestigatedBody(Other)) continue;
+      if (Other->mOverrideState == 0 && !Other->IsNotableForNearbyNPCs()) continue;
+      Known = ConstructObject<UGAIK_NPC>(Controller ? (UObject*)Controller : (UObject*)this);
+      if (UWorld* World = GetWorld()) {
+        AActor* Marker = World->SpawnActor(AGloamHotspot::StaticClass(), NAME_None, GetKnowledgeNoPosition(), FRotator(),
+                                           nullptr, TRUE, FALSE, this, this);
+        if (Marker) Known->SetMarker(Marker);
+      }
+      Known->SetActor(Other, FALSE);
+      Known->mNotifiedOverrideState = 0;
+      Known->SetRawOverrideState(Other->mOverrideState);
+      Known->MarkChanged();
+      mKnowledgeHolder->AddKnowledge(Key, Known);
+    }
+    if (Known->IsChanged()) {
+      if (IsInvestigatedBody(Other)) {
+        mKnowledgeHolder->RemoveKnowledge(Known);
+        continue;
+      }
+    } else if (Known->mNotifiedOverrideState == 0 && (Other->GetContainerId() == 1 || Other->GetContainerId() == 2)) {
+      mKnowledgeHolder->RemoveKnowledge(Known);
+      continue;
+    } else if (IsInvestigatedBody(Other)) {
+      mKnowledgeHolder->RemoveKnowledge(Known);
+      continue;
+    } else if (Known->mNotifiedOverrideState == UGAIK_NPC::OVERRIDE_DeadFarAway) {
+      Known->MarkChanged();
+    }
+    _Targets.AddItem(Other);
   }
 }
 
@@ -330,7 +389,27 @@ void AGloamPawn_NPC::SendSensedStimuli() {
       Stimulus->mSeverity = 1;
       Stimulus->mStrength = Entry->mSensedValue;
       SendStimulusEvent(Stimulus);
+    } else if (AGloamPawn_NPC* Body = Cast<AGloamPawn_NPC>(Actor)) {
+      UGAIK_NPC* Known = mKnowledgeHolder ? mKnowledgeHolder->FindKnowledge<UGAIK_NPC>(Body->GetKnowledgeName(0)) : nullptr;
+      if (!Known || !IsLitOrUnlitSensed(World, Body->Location, Entry->mSenseMask)) continue;
+      Known->mIsPerceived = 1;
+      Known->SnapMarkerToActor();
+      const BYTE Mine = GetContainerId();
+      const BYTE Theirs = Body->GetContainerId();
+      const UBOOL bMoreAlarmed = (Theirs == 4 && Mine < 4 && Body->mContainer4Stamp > mContainer4Stamp) ||
+                                 (Theirs == 5 && Mine < 5 && Body->mContainer5Stamp > mContainer5Stamp);
+      const FLOAT Radius = Manager ? (FLOAT)Manager->mBodyReportRadius : 0.f;
+      if (!Body->IsNotableForNearbyNPCs() || !bMoreAlarmed || (Body->Location - Location).SizeSquared() >= Radius * Radius)
+        continue;
+      UGloamAIEventStimulus* Stimulus = MakeStimulus(this, this, AISTIMULUS_BodyReport, Body->Location, Body->mRoomLocation,
+                                                     Body->GetCurrentRoomId(), Body);
+      Stimulus->mSeverity = Theirs == 4 ? 2 : 3;
+      SendStimulusEvent(Stimulus);
     } else if (AGloamSmartObject* Object = Cast<AGloamSmartObject>(Actor)) {
+      if (UGAIK_Object* Known = mKnowledgeHolder ? mKnowledgeHolder->FindKnowledge<UGAIK_Object>(Object->GetFName()) : nullptr) {
+        Known->mIsPerceived = 1;
+        Known->Perceive((Object->Location - Location).SizeSquared());
+      }
       BYTE Type = 0;
       const UGloamSmartObjectSystemComponent* Component = Object->mSystemComponent;
       if (Component && Component->IsObjectTypeSupported(18)) {
@@ -348,6 +427,12 @@ void AGloamPawn_NPC::SendSensedStimuli() {
         RoomID = LookupRoom(Object->Location, RoomPosition);
       }
       SendStimulusEvent(MakeStimulus(this, this, Type, Where, Where, RoomID, Object));
+    } else if (AGloamHotspotVisible* Hotspot = Cast<AGloamHotspotVisible>(Actor)) {
+      const FName* Name = mKnownHotspots.Find(Hotspot);
+      UGAIK_Object* Known = Name && mKnowledgeHolder ? mKnowledgeHolder->FindKnowledge<UGAIK_Object>(*Name) : nullptr;
+      if (!Known) continue;
+      Known->mIsPerceived = 1;
+      Known->Perceive((Hotspot->Location - Location).SizeSquared());
     } else if (Cast<AGloamBurnableSMActor>(Actor)) {
       if (GetContainerId() == 5) {
         if (Manager) Manager->AddReportedBurnable(Actor);

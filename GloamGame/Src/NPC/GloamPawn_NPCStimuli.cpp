@@ -10,9 +10,11 @@
 #include "GloamGameInfo.h"
 #include "GloamHeroStates.h"
 #include "GloamKynapseRoom.h"
+#include "GloamNPCData.h"
 #include "GloamPawn_Hero.h"
 #include "UnClassBuilder.h"
 #include "UnMath.h"
+#include "UnRandom.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -251,6 +253,67 @@ void AGloamPawn_NPC::OnAreaImpactClosest(const FVector& _ImpactPoint, FVector& /
   const FLOAT Length = Direction.Size();
   Override->mHit.mDirection = Length < 1e-8f ? FVector() : Direction / Length;
   SendOverrideEvent(Override);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Arrows.
+
+namespace {
+UBOOL IsOn(const UGloamAISchmittTrigger* _Trigger) { return _Trigger && _Trigger->mbTriggered; }
+// A draw of the game's generator in [0, 1].
+FLOAT DrawUnit() { return (FLOAT)appRand() / 32767.f; }
+}  // namespace
+
+FLOAT AGloamPawn_NPC::GetArrowBlockChance() {
+  if (IsOn(mStrongDefensiveMoodTrigger)) return 1.f;
+  if (mNPCFlags2 & NPCFLAGS2_NeverBlocks) return 0.f;
+  const UGloamNPCDataSet* Data = GetNPCData();
+  const FLOAT Exhausted = IsOn(mExhaustedMoodTrigger) ? (Data ? Data->mArrowBlockExhaustedFactor : 1.f) : 1.f;
+  const FLOAT Defensive = Data ? (IsOn(mDefensiveMoodTrigger) ? Data->mArrowBlockDefensiveFactor : Data->mArrowBlockFactor)
+                               : 0.f;
+  const FLOAT Blocked = mBlockedHitCount;
+  const FLOAT Other = mUnblockedHitCount;
+  FLOAT Ratio = Other > 0.f ? Blocked / Other : 0.f;
+  Ratio = Blocked + Other > 0.f ? Ratio / (Blocked + Other) : 0.f;
+  const FLOAT Chance = Exhausted * Defensive - Ratio;
+  if (Chance < 0.f) {
+    mBlockedHitCount = 0.f;
+    mUnblockedHitCount = 0.f;
+    return 0.f;
+  }
+  return Chance;
+}
+
+void AGloamPawn_NPC::OnArrowHit(UBOOL /*_bDirect*/, BYTE _Damage, FLOAT _Extra) {
+  auto Record = [&](UBOOL _bBlocked) {
+    mArrowHitState.mFlags |= FArrowHitState::FLAG_Recorded;
+    if (_bBlocked) mArrowHitState.mBlockFlags |= FArrowHitState::FLAG_Blocked;
+    else mArrowHitState.mBlockFlags &= ~FArrowHitState::FLAG_Blocked;
+    mArrowHitState.mDamage = _Damage;
+    mArrowHitState.mExtra = _Extra;
+  };
+  if ((mNPCFlags2 & NPCFLAGS2_Aware) == 0) {
+    Record(FALSE);
+    return;
+  }
+  const FVector ToHero = mHero ? (mHero->Location - Location).SafeNormal() : FVector();
+  const FVector Facing = Rotation.Vector();
+  const UBOOL bQuiet = mOverrideState == 0 || mOverrideState == 21 || mOverrideState == 22;
+  if ((ToHero | Facing) >= 0.5f && bQuiet && DrawUnit() < GetArrowBlockChance()) {
+    Record(TRUE);
+    const UGloamNPCDataSet* Data = GetNPCData();
+    if (DrawUnit() >= (Data ? Data->mArrowBlockReactProbability : 0.f)) {
+      UGloamAIEventOverride* Override = ConstructObject<UGloamAIEventOverride>(this);
+      Override->InitEvent(this, AIOVERRIDE_ArrowBlocked, mHero ? mHero->Location : Location,
+                          mHero ? mHero->mRoomLocation : mRoomLocation, mHero ? mHero->GetCurrentRoomId() : -1);
+      Override->mSource = mHero;
+      SendOverrideEvent(Override);
+    } else {
+      mHitStateFlags |= NPCHITSTATE_Blocked;
+    }
+    return;
+  }
+  Record(FALSE);
 }
 
 // ----------------------------------------------------------------------------------------------
