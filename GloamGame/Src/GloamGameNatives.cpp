@@ -29,6 +29,8 @@
 #include "GloamAIReactionManager.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
+#include "GloamNPCData.h"
+#include "Data/GSOPropertyMetadata.h"
 #include "WaypointNPCSpawner.h"
 #include "ActionLookAtSettings.h"
 #include "GloamAIObjectKnowledge.h"
@@ -236,6 +238,7 @@
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventManager.h"
 #include "GloamCritterBase.h"
+#include "GloamBurnableSMActor.h"
 #include "GloamSoundPropagation.h"
 #include "GloamSeqEvt_ActionHandled.h"
 #include "GloamPlayerController.h"
@@ -628,6 +631,13 @@ void RegisterGloamGameNatives() {
     // What NPC spawning gives the pawn.
     P.Class<UActionLookAtSettings>();
     P.Class<UGAIK_Object>();
+    // What an NPC knows of smart objects, and its tuning by difficulty.
+    P.Class<UGSOPropertyMetadata>();
+    P.Class<UGloamAIPropertyMetadata>();
+    P.Struct<FGloamNPCCurveEntry>();
+    P.Struct<FGloamNPCEventPriority>();
+    P.Class<UGloamNPCDataSet>();
+    P.Class<UGloamNPCDefinitionFreak>();
     P.Class<UGloamAIBehaviorInteract>();
     P.Class<UGloamAISituation>();
     P.Class<UGloamAISTAGE>();
@@ -1215,6 +1225,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSOAudioCueListener>();
     P.Class<UGloamSOAIActionRequestListener>();
     P.Class<UGloamSmartObjectSystemComponent>();
+    // What the NPCs' perception sees besides pawns.
+    P.Class<AGloamBurnableSMActor>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

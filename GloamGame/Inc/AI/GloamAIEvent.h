@@ -15,6 +15,25 @@ class APawn;
 // "EAIEventType" values are fixed by the script packages; these are the ones native code names.
 inline constexpr BYTE AISTIMULUS_NPCLiteNoise = 5;
 inline constexpr BYTE AISTIMULUS_HeroShout = 6;
+// What the NPC pawn's own senses and body send.
+inline constexpr BYTE AISTIMULUS_CritterSeen = 27;
+inline constexpr BYTE AISTIMULUS_HeroSeenSenseMode = 29;
+inline constexpr BYTE AISTIMULUS_HeroSeen = 31;
+inline constexpr BYTE AISTIMULUS_HeroSeenActive = 32;
+inline constexpr BYTE AISTIMULUS_BurnableSeen = 33;
+inline constexpr BYTE AISTIMULUS_DoorSeen = 34;
+inline constexpr BYTE AISTIMULUS_UnsecuredObjectSeen = 35;
+inline constexpr BYTE AISTIMULUS_HeroBump = 38;
+inline constexpr BYTE AISTIMULUS_BodyReport = 50;
+inline constexpr BYTE AISTIMULUS_DeferredNotice = 55;
+inline constexpr BYTE AIOVERRIDE_ImpactFar = 59;
+inline constexpr BYTE AIOVERRIDE_NPCPushed = 61;
+inline constexpr BYTE AIOVERRIDE_ImpactMiddle = 62;
+inline constexpr BYTE AIOVERRIDE_ImpactNear = 67;
+inline constexpr BYTE AIOVERRIDE_EnvPointVariant = 68;
+inline constexpr BYTE AIOVERRIDE_ImpactClosest = 70;
+inline constexpr BYTE AIOVERRIDE_Fall = 71;
+inline constexpr BYTE AIOVERRIDE_ArrowBlocked = 75;
 
 class UGloamAIEvent : public UObject {
   DECLARE_CLASS(UGloamAIEvent, UObject, 0, GloamGame)

@@ -34,6 +34,10 @@ public:
   FLOAT mLockToleranceFactor = 1.f;
   // The current difficulty's time dilation while a weapon menu is open.
   FLOAT mWeaponsMenuTimeDilation = 0.2f;
+  // The current difficulty's wait before an NPC acts on a deferred notice, and its age at which the
+  // notice is dropped (seconds).
+  FLOAT mNoticeDelay = 8.f;
+  FLOAT mNoticeExpiry = 30.f;
 
   // FALSE for an option number outside the table.
   UBOOL IsCustomOptionOn(INT _Option) const;

@@ -6,4 +6,8 @@
 
 class AGloamCritterBase : public AActor {
   DECLARE_CLASS(AGloamCritterBase, AActor, CLASS_Config, GloamGame)
+
+public:
+  // Kinds 2 and 3 are the ones an NPC takes more seriously when it sees them.
+  BYTE mCritterKind = 0;
 };

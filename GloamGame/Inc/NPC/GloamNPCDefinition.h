@@ -8,6 +8,7 @@ class UActionLookAtSettings;
 class UGloamAIContainer;
 class UGloamAIReactionRuleSet;
 class UGloamSmartObjectDefinition;
+class UGloamNPCDataSet;
 
 // One stance of a stance table: its yaw offsets (degrees), the two values handed to the animation
 // component, the yaw used while turning, its animation value and flags.
@@ -129,4 +130,13 @@ public:
   UClass* mControllerClass = nullptr;
   // The template of each of its pawns' look-at settings (none: the class defaults).
   UActionLookAtSettings* mLookAtSettingsTemplate = nullptr;
+  // -- Its perception: frames between vision passes, nearby-NPC refreshes and environment list rebuilds.
+  INT mVisionPeriod = 1;
+  INT mNPCRefreshPeriod = 1;
+  INT mEnvListPeriod = 1;
+
+  // -- Its tuning by difficulty level (GloamNPCData.h) -------------------------------------------
+  // The data of each difficulty level (a level may have none) and the data used past them.
+  UGloamNPCDataSet* mDefaultData = nullptr;
+  TArray<UGloamNPCDataSet*> mDifficultyData;
 };

@@ -9,6 +9,7 @@
 #include "GloamPawn.h"
 #include "GloamPawn_NPCInterface.h"
 #include "GloamNPCActionTasks.h"
+#include "Sensors/GloamAISensor.h"
 #include "UnScript.h"
 
 class UGloamAIBehavior;
@@ -16,7 +17,11 @@ class UBroadcastPublisher;
 struct FGloamAIStance;
 class UGloamAIDisturbance;
 class UGAIK_Actor;
+class UGAIK_Disturbance;
 class UGloamAIEventStimulus;
+class UGloamAIEventOverride;
+class AGloamPawn_Hero;
+class AGloamHotspot;
 class IGloamPawnActionRequestListenerInterface;
 class UGloamNPCAnimComponent;
 class UGloamPawn_NPCFocusManagementComponent;
@@ -70,6 +75,17 @@ class UGloamNPCAnimationDefinition;
 class UGloamNPCSkinningDefinition;
 struct FGloamAIStance;
 
+// A notice the patrol and awareness code leave with an NPC: what was noticed (an empty name: no
+// notice), where (its room position raised by 50), its room and when (world seconds).
+struct FGloamDeferredNotice {
+  FName mName;
+  FVector mPosition;
+  INT mRoomID = -1;
+  DOUBLE mTime = 0.0;
+  void Fill(AActor* _Actor);
+  void Clear() { mName = FName(); }
+};
+
 class AGloamPawn_NPC : public AGloamPawn_NPCInterface {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn_NPCInterface, 0, GloamGame)
 
@@ -99,9 +115,9 @@ public:
   INT mSoundIndex = -1;
   FVector mSoundVector{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
 
-  // The hero's bone this NPC's senses aim at (a bone number of the hero's camera/animation mesh).
-  INT mSenseHeroBoneNumber = 0;
-  virtual INT GetSenseHeroBoneNumber() const { return mSenseHeroBoneNumber; }
+  // The hero's sense point this NPC's senses aim at (a bone number of the hero's camera/animation mesh).
+  INT mHeroSenseBoneIndex = 0;
+  virtual INT GetSenseHeroBoneNumber() const { return mHeroSenseBoneIndex; }
   // The takedown the NPC is taken down by (the takedown verozada writes its kind; 0: none).
   BYTE mTakedownState = 0;
   virtual BYTE GetTakedownState() const { return mTakedownState; }
@@ -110,9 +126,9 @@ public:
   // script answers "AcceptsCatch", and without one it may.
   virtual UBOOL AcceptsCatch(const FVector& _NPCLocation, const FVector& _HeroLocation);
 
-  // The NPC has noticed the hero (an aware NPC blocks the hero's view of what it carries).
-  BITFIELD mbAware : 1 = 0;
-  virtual UBOOL IsAware() const { return mbAware; }
+  // The NPC has noticed the hero and chases him (an aware NPC blocks the hero's view of what it
+  // carries): container 5, no override state but 8 or 9, and its aware bit.
+  virtual UBOOL IsAware() const;
   // The mesh socket each loot slot's item hangs at, which the hero's view turns to while he steals it.
   FName mLootSockets[GLOAM_NPCLootSlotCount];
   // What the hero's steal from this character hands his move (the pickpocket's own data).
@@ -120,18 +136,6 @@ public:
 
   // The offset of the NPC's mesh from its collision cylinder.
   FVector GetMeshTranslationOffset() const;
-
-  // Hearing: a noise of the kind reached the NPC from the source, the distance in metres, with
-  // the value its gathering gave. The perception takes it; the last one heard is kept.
-  struct FHeardNoise {
-    BYTE Kind = 0;
-    FLOAT DistanceMetres = 0.f;
-    FLOAT Value = 0.f;
-    AActor* Source = nullptr;
-  };
-  NOT_REFLECTED FHeardNoise mLastHeardNoise;
-  NOT_REFLECTED INT mHeardNoiseCount = 0;
-  virtual void HearNoise(BYTE _Kind, FLOAT _DistanceMetres, FLOAT _Value, AActor* _Source);
 
   // -- What the hero's hits and rewards read --
   enum : BYTE { NPCKIND_BarricadeShield = 5 };
@@ -197,16 +201,12 @@ public:
   }
 
   // -- Hearing -----------------------------------------------------------------------------------
-  BITFIELD mbHearingEnabled : 1 = 1;
+  // Alive, not being destroyed and with its hearing switched on.
+  virtual UBOOL CanHear() const;
   // Metres at which a noise fades to nothing.
   FLOAT mHearingRange = 20.f;
-  // The stimuli handed to the NPC that its perception has not taken yet, oldest first.
-  TArray<UGloamAIEventStimulus*> mPendingStimuli;
-  // Alive, not being destroyed and with its hearing on.
-  virtual UBOOL CanHear() const;
-  // How loud a noise of the kind sounds at the distance (metres): 1 at the source, 0 at the range.
+  // How loud a noise of the kind is at the distance (metres): 1 at the source, 0 at the range.
   virtual FLOAT GetNoiseLoudness(BYTE _Kind, FLOAT _DistanceMetres) const;
-  virtual void SendStimulusEvent(UGloamAIEventStimulus* _Stimulus);
   // The pawn the NPC holds as its current target (the hero).
   APawn* mTargetPawn = nullptr;
 
@@ -839,6 +839,247 @@ public:
   DWORD mVisionRaycastChannels = 0x477;
   TMap<AActor*, BYTE> mRegisteredActors;
   DWORD GetVisionRaycastFlags() const override { return mVisionRaycastChannels; }
+
+  // == Perception: stimuli, overrides and sensing ================================================
+  enum : DWORD {
+    // Bits of mNPCFlags: the copy of the hero's hidden-from-AI bit; a bit cleared every frame.
+    NPCFLAG_HeroHiddenFromAI = 1u << 2,
+    NPCFLAG_PerceptionFrame = 1u << 13,
+  };
+  enum : DWORD {
+    // Bits of mNPCFlags2: it has noticed the hero; it never blocks; the hero stood in its front
+    // cone this frame; a sensed environment point sends the other override.
+    NPCFLAGS2_Aware = 1u << 10,
+    NPCFLAGS2_NeverBlocks = 1u << 11,
+    NPCFLAGS2_HeroInFrontCone = 1u << 16,
+    NPCFLAGS2_EnvPointVariant = 1u << 31,
+  };
+  // Bit of mHitStateFlags set by a block that did not turn into a reaction.
+  enum : DWORD { NPCHITSTATE_Blocked = 1u << 14 };
+  // What the arrow that last struck it did; the projectile reads the blocked bit to deflect it.
+  struct FArrowHitState {
+    enum : DWORD { FLAG_Recorded = 1u << 0 };
+    enum : DWORD { FLAG_Blocked = 1u << 0 };
+    DWORD mFlags = 0;
+    BYTE mDamage = 0;
+    FLOAT mExtra = 0.f;
+    DWORD mBlockFlags = 0;
+  };
+  // A noise kept until the next hearing tick, one per source, summed.
+  struct FHeardSound {
+    FLOAT mLoudness = 0.f;
+    FVector mPosition;
+    FVector mRoomPosition;
+    INT mRoomID = -1;
+    AActor* mInstigator = nullptr;
+    FLOAT mDistance = 0.f;
+    DWORD mKind = 0;
+  };
+
+  BYTE mPreviousOverrideState = 0;
+  // World seconds of the last override-state change.
+  FLOAT mOverrideStateTime = 0.f;
+  // A stimulus of this type (0: none) goes out at the hero once the delay has run down.
+  BYTE mPendingStimulusType = 0;
+  FLOAT mPendingStimulusDelay = 0.f;
+  FLOAT mBumpStimulusCooldown = 0.f;
+  // How far below the pawn ground must be when it starts to fall, and where the fall began.
+  FLOAT mFallCheckDistance = 200.f;
+  FLOAT mFallStartHeight = 0.f;
+  // Notices the patrol and awareness code leave with it, the newest first (none: no record).
+  NOT_REFLECTED struct FGloamDeferredNotice* mDeferredNotices[2] = {nullptr, nullptr};
+  TArray<FVector> mEnvSensePoints;
+  // The active and the environment sensor configurations, highest mPriority first, and hearing.
+  TArray<UGloamAISensorConfig*> mSensorConfigs;
+  TArray<UGloamAISensorConfig*> mEnvSensorConfigs;
+  UGloamAISensorConfig* mHearingSensorConfig = nullptr;
+  // What its senses caught this frame, and what it heard since its last hearing tick.
+  NOT_REFLECTED FGloamAISensedActors mSensedActors;
+  NOT_REFLECTED TMap<AActor*, FHeardSound> mHeardSounds;
+  NOT_REFLECTED FArrowHitState mArrowHitState;
+  FVector mSpawnLocation;
+  FRotator mSpawnRotation;
+  FVector mLastHeroSensedPosition;
+  // Added to the frame counter so that equal periods of different NPCs fall on different frames.
+  INT mPerceptionFrameOffset = 0;
+  // The hotspots it knows, with the name of each one's knowledge entry (offered to its environment
+  // sensors with the registered actors of kinds 1 to 7).
+  NOT_REFLECTED TMap<AGloamHotspot*, FName> mKnownHotspots;
+  // Non-zero: hero noises are kept, every hero sighting has type 29 and the front cone is not tested.
+  BYTE mSenseMode = 0;
+  FLOAT mDoorNoticeThreshold = 0.f;
+  // The order in which the alert situations and chases took it in (body reports compare them).
+  INT mContainer4Stamp = 0;
+  INT mContainer5Stamp = 0;
+  // The bones its sensor matrix and eye point follow.
+  FName mSensorBoneName;
+  FName mAltSensorBoneName;
+  FName mHeadBoneName;
+  // The mood switch and the hit counts the arrow block chance reads (the hit handler counts: hits
+  // that met a block, other hits).
+  UGloamAISchmittTrigger* mDefensiveMoodTrigger = nullptr;
+  UGloamAISchmittTrigger* mExhaustedMoodTrigger = nullptr;
+  UGloamAISchmittTrigger* mStrongDefensiveMoodTrigger = nullptr;
+  FLOAT mBlockedHitCount = 0.f;
+  FLOAT mUnblockedHitCount = 0.f;
+  DWORD mHitStateFlags = 0;
+
+  // Every event goes to the AI-event listeners in order (even a null one); a real one is stamped
+  // with this pawn as its receiver first.
+  virtual void SendStimulusEvent(UGloamAIEventStimulus* _Event);
+  virtual void SendOverrideEvent(UGloamAIEventOverride* _Event);
+  // Whether a configuration of the sense kind (modulo 32) sensed the actor this frame; only then
+  // is the out value written.
+  UBOOL IsSensedBy(AActor* _Actor, BYTE _SenseKind, FLOAT& _OutValue) const;
+  UBOOL IsSensedBy(AActor* _Actor, BYTE _SenseKind, FGloamAISensedEntry& _OutEntry) const;
+  // The first active configuration that sensed the actor (for the hero: with a value above 0).
+  UGloamAISensorConfig* FindSensorSensing(AActor* _Actor) const;
+  virtual UBOOL IsHeroSensedOrChasing() const;
+  // Per-frame duties of the perception update.
+  void UpdatePendingStimulus(FLOAT _DeltaSeconds);
+  // Whether the record was handled (kept waiting, dropped or turned into a notice stimulus).
+  UBOOL ProcessDeferredNotice(struct FGloamDeferredNotice* _Notice);
+  // The hero walked into it (or landed on it).
+  virtual void NotifyHeroBump(AGloamPawn_Hero* _Hero);
+  SCRIPT_NATIVE(void, OnTouchWithGloamPawn, (AActor * _Other, FVector _Normal))
+  void OnTouchedBy(AGloamPawn* _Other) override;
+  // A fall with no ground within mFallCheckDistance below sends the fall override.
+  void CheckGroundBelowOnFall();
+  void SetPhysics(EPhysics _NewPhysics, AActor* _NewFloor = nullptr,
+                  const FVector& _NewFloorV = FVector(0.f, 0.f, 1.f)) override;
+  // Area effects: the ring of the impact the NPC stands in.
+  void OnAreaImpactNear(const FVector& _ImpactPoint, FVector& _OutLocation, INT _RoomID) override;
+  void OnAreaImpactMiddle(const FVector& _ImpactPoint, FVector& _OutLocation, INT _RoomID) override;
+  void OnAreaImpactFar(const FVector& _ImpactPoint, FVector& _OutLocation, INT _RoomID) override;
+  void OnAreaImpactClosest(const FVector& _ImpactPoint, FVector& _OutLocation, INT _RoomID) override;
+  // An arrow struck it (the first argument is not used).
+  virtual void OnArrowHit(UBOOL _bDirect, BYTE _Damage, FLOAT _Extra);
+  FLOAT GetArrowBlockChance();
+  // Whether one of its environment configurations senses one of mEnvSensePoints (then an
+  // override goes out at the point).
+  UBOOL SenseEnvironmentPoints();
+  // Back to where it spawned, its senses and pending stimulus cleared.
+  SCRIPT_NATIVE(void, Reboot, ())
+
+  // The perception tick (one update a frame from its tick) and its passes.
+  virtual void UpdatePerception(FLOAT _DeltaSeconds);
+  virtual void TickVision(FLOAT _DeltaSeconds);
+  virtual void TickHearing(FLOAT _DeltaSeconds);
+  // The configuration lists from its current container and the added sets.
+  virtual void RebuildSensorLists();
+  void ComputeNPCSensorMatrix();
+  void RunVisionPass(FLOAT _DeltaSeconds, UBOOL _bRun);
+  void RunEnvironmentPass(FLOAT _DeltaSeconds, UBOOL _bBuildLists, UBOOL _bRefreshNPCs);
+  // Files or drops its knowledge of the NPCs near it and offers the ones it keeps to its sensors.
+  void RefreshNearbyNPCKnowledge(class UGloamAIManager* _Manager, TArray<AActor*>& _Targets);
+  // What it sensed this frame becomes stimuli.
+  void SendSensedStimuli();
+  // A noise reached it: distances in metres (loudness) and engine units (distance).
+  virtual void OnNoiseHeard(BYTE _Kind, FLOAT _LoudnessDistance, FLOAT _Distance, AActor* _Source);
+  // Makes the hearing configuration when it has none.
+  void EnsureHearingSensorConfig();
+
+  // -- Knowledge access (GloamPawn_NPCKnowledge.cpp) -------------------------------------------------
+  // False when the entry is missing or not a boolean.
+  UBOOL GetBoolKnowledge(FName _Key) const;
+  // Only a boolean entry takes the value; none is filed here.
+  void SetBoolKnowledge(FName _Key, UBOOL _bValue);
+  UGloamAIDisturbance* GetReactionDisturbanceObject() const;
+  UGloamAIDisturbance* GetChaseDisturbanceObject() const;
+  // The reaction entry while it holds a disturbance; else the entry of the current container
+  // (2 suspicious, 3 or 4 alert, 5 chase), or the reaction entry in any other container.
+  UGAIK_Disturbance* GetDisturbanceKnowledge() const;
+  // The same choice; null in any other container.
+  UGloamAIDisturbance* GetDisturbanceObject() const;
+  // Only a live NPC clears its area.
+  virtual void MarkAreaCleared();
+  // Whether other NPCs' environment passes take this NPC in (the AI manager's two environment options).
+  UBOOL IsNotableForNearbyNPCs() const;
+  // The name other NPCs file their knowledge of this one under; made once per flag value.
+  virtual FName GetKnowledgeName(INT _Flag);
+  NOT_REFLECTED FName mKnowledgeNames[2];
+
+  // -- Tuning by difficulty (GloamPawn_NPCDifficulty.cpp) --------------------------------------------
+  // A freak counts as within its threshold whatever its damage.
+  BITFIELD mFreakForced : 1 = 0;
+  // The definition's data for the current difficulty, else the nearest easier level's, else its default.
+  class UGloamNPCDataSet* GetNPCDataForDifficulty() const;
+  // The data set's curve listing the kind, at x, times the world's curve factor; 0 without one.
+  FLOAT EvaluateDifficultyCurve(BYTE _Kind, FLOAT _X) const;
+  // The data of the current difficulty level; past the levels the definition has, as above.
+  virtual class UGloamNPCDataSet* GetNPCData() const;
+  // The data set's priority of the event type, else the defaults of the override types.
+  INT GetEventPriority(BYTE _EventType) const;
+  // Only a freak definition has a threshold.
+  UBOOL IsWithinFreakThreshold() const;
+
+  // -- Spatial and state queries (GloamPawn_NPCQueries.cpp) ------------------------------------------
+  enum : DWORD {
+    // Bits of the range flags of IsWithinRangeByFlags.
+    RANGE_Short = 0x10000,
+    RANGE_Long = 0x20000,
+    RANGE_Band = 0x40000,
+    RANGE_Medium = 0x80000,
+    RANGE_Wide = 0x100000,
+  };
+  enum : DWORD {
+    // Bit of mNPCFlags: set and cleared by the NPC's attack events.
+    NPCFLAG_Attacking = 1u << 23,
+  };
+  // Positions of another actor: 0 level; vertical 5 above, 1 below; side 3 or 7; combined 2, 4, 6, 8.
+  enum : BYTE {
+    POSITION_Level = 0,
+    POSITION_Below = 1,
+    POSITION_Above = 5,
+    POSITION_SideA = 3,
+    POSITION_SideB = 7,
+  };
+  FLOAT mAimPitchOffset = 0.f;
+  FLOAT mAimYawOffset = 0.f;
+  NOT_REFLECTED SWORD mYawReference = 0;
+  FLOAT mOnScreenTime = 0.f;
+  FLOAT mOnScreenMovingTime = 0.f;
+  FLOAT mCombatTime = 0.f;
+  // Runs to 60 s, then halves the combat time and starts again.
+  FLOAT mTimerTotal = 0.f;
+  // World time of the last state change.
+  FLOAT mStateTime = 0.f;
+  // Bit 0: a scripted path leads the NPC; the name its state machine handed over.
+  struct FScriptingPathMark {
+    DWORD mFlags = 0;
+    FString mName;
+  };
+  NOT_REFLECTED FScriptingPathMark mScriptingPathMark;
+  UObject* mLinkedObject = nullptr;
+
+  // True within the flags' radius (200, 1,400, 500, 840 or 100 by the first flag set), or with
+  // RANGE_Band strictly between 200 and 1,400 units.
+  static UBOOL IsWithinRangeByFlags(const FVector& _From, const FVector& _To, DWORD _Flags);
+  UBOOL IsWithinRangeOfActor(const AActor* _Actor, DWORD _Flags) const;
+  BYTE ClassifyPositionOf(const AActor* _Other, UBOOL _bSideOnly, UBOOL _bVerticalOnly) const;
+  // The aim offsets (radians) that turn the pawn's rotation towards the actor.
+  void SetAimOffsetTowards(const AActor* _Actor);
+  // The yaw towards the point against mYawReference, 16-bit wrap-around.
+  UBOOL IsYawWithin(const FVector& _Point, INT _MaxDiff) const;
+  // The hero stands farther than the other, within 30 degrees of it.
+  UBOOL IsHeroFartherAndAligned(const AActor* _Other) const;
+  // True without a hero; else within the data's reach distance.
+  virtual UBOOL IsHeroWithinReach() const;
+  // The per-frame counters (nothing while dead).
+  void UpdateOnScreenTimers(FLOAT _DeltaSeconds);
+  FLOAT GetOnScreenRatio() const;
+  FLOAT GetOnScreenMovingRatio() const;
+  FLOAT GetCombatMinutes() const;
+  void ResetTimers();
+  FLOAT GetTimeSinceStateChange() const;
+  // The data's stress weight times the hero's stress, clamped to [0, 1].
+  FLOAT GetHeroStressFactor() const;
+  void SetScriptingPathMark(const FString& _Name);
+  // Keeps the name.
+  void ClearScriptingPathMark();
+  UBOOL IsOnScriptingPath() const { return (mScriptingPathMark.mFlags & 0x1) != 0; }
+  void SetLinkedObject(UObject* _Object) { mLinkedObject = _Object; }
+  UBOOL HasLinkedObject() const { return mLinkedObject != nullptr; }
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

@@ -292,6 +292,12 @@ public:
   virtual void SetMeshHidden(UBOOL _bHidden);
   virtual INT GetCurrentRoomId() const { return mCurrentRoomId; }
   virtual void OnNearbyExplosion(const FVector& /*_Location*/, UBOOL /*_bLookupFlag*/, INT /*_RoomId*/) {}
+  // Area effects (explosions, effect damage) tell the pawns in each ring of the impact: the impact
+  // point, a location the pawn may write and the room of the point.
+  virtual void OnAreaImpactNear(const FVector& /*_ImpactPoint*/, FVector& /*_OutLocation*/, INT /*_RoomID*/) {}
+  virtual void OnAreaImpactMiddle(const FVector& /*_ImpactPoint*/, FVector& /*_OutLocation*/, INT /*_RoomID*/) {}
+  virtual void OnAreaImpactFar(const FVector& /*_ImpactPoint*/, FVector& /*_OutLocation*/, INT /*_RoomID*/) {}
+  virtual void OnAreaImpactClosest(const FVector& /*_ImpactPoint*/, FVector& /*_OutLocation*/, INT /*_RoomID*/) {}
   // Whether the pawn is listed in the rooms it enters; FALSE here.
   virtual UBOOL TracksRooms() const { return FALSE; }
   // The room id at the pawn's Location (GLOAMROOM_None when none), with the location reported.

@@ -14,6 +14,8 @@ IMPLEMENT_CLASS(UGloamDifficultyManager) {
   PROPERTY_INT(mSettingsFlags);
   PROPERTY(mLockToleranceFactor);
   PROPERTY(mWeaponsMenuTimeDilation);
+  PROPERTY(mNoticeDelay);
+  PROPERTY(mNoticeExpiry);
 }
 
 namespace {

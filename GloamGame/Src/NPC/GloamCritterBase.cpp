@@ -2,4 +2,7 @@
 
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(AGloamCritterBase) { CONFIG(Engine); }
+IMPLEMENT_CLASS(AGloamCritterBase) {
+  CONFIG(Engine);
+  PROPERTY(mCritterKind, CPF_Edit);
+}

@@ -3,6 +3,7 @@
 #include "ActionLookAtSettings.h"
 #include "GloamAIContainer.h"
 #include "GloamAIReactionManager.h"
+#include "GloamNPCData.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamNPCAttackTemplate) { PROPERTY(mOrder, CPF_Edit); }
@@ -59,4 +60,9 @@ UGloamNPCAwarenessSettings* UGloamNPCDefinition::GetAwarenessSettings(INT _Diffi
     if (mDifficultyAwarenessSettings(Level)) return mDifficultyAwarenessSettings(Level);
   }
   return mAwarenessSettings;
+  PROPERTY(mVisionPeriod, CPF_Edit);
+  PROPERTY(mNPCRefreshPeriod, CPF_Edit);
+  PROPERTY(mEnvListPeriod, CPF_Edit);
+  PROPERTY(mDefaultData, CPF_Edit);
+  PROPERTY(mDifficultyData, CPF_Edit);
 }

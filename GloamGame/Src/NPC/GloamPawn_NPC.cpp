@@ -29,9 +29,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mReactionSource, CPF_Transient);
   PROPERTY(mSoundIndex, CPF_Edit);
   PROPERTY(mSoundVector, CPF_Edit);
-  PROPERTY(mSenseHeroBoneNumber, CPF_Edit);
+  PROPERTY(mHeroSenseBoneIndex, CPF_Edit);
   PROPERTY(mTakedownState, CPF_Transient);
-  PROPERTY_BOOL(mbAware, CPF_Transient);
   PROPERTY(mLootSockets);
   PROPERTY(mPickPocketData);
   PROPERTY(mNPCKind);
@@ -49,9 +48,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbMeleeUntargetable, CPF_Transient);
   PROPERTY_BOOL(mbGuarding, CPF_Transient);
   PROPERTY_BOOL(mbGuardingAlt, CPF_Transient);
-  PROPERTY_BOOL(mbHearingEnabled);
   PROPERTY(mHearingRange, CPF_Edit);
-  PROPERTY(mPendingStimuli, CPF_Transient);
   PROPERTY(mTargetPawn, CPF_Transient);
   PROPERTY(mAnimComponent, CPF_Transient);
   PROPERTY(mBodyPosition, CPF_Transient);
@@ -188,8 +185,49 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   // Sight lines.
   PROPERTY_INT(mVisionRaycastChannels, CPF_Transient);
   PROPERTY(mRegisteredActors, CPF_Transient);
+  // Perception: stimuli, overrides and sensing.
+  PROPERTY(mPreviousOverrideState, CPF_Transient);
+  PROPERTY(mOverrideStateTime, CPF_Transient);
+  PROPERTY(mPendingStimulusType, CPF_Transient);
+  PROPERTY(mPendingStimulusDelay, CPF_Transient);
+  PROPERTY(mBumpStimulusCooldown, CPF_Transient);
+  PROPERTY(mFallCheckDistance, CPF_Edit);
+  PROPERTY(mFallStartHeight, CPF_Transient);
+  PROPERTY(mEnvSensePoints, CPF_Edit);
+  PROPERTY(mSensorConfigs, CPF_Transient);
+  PROPERTY(mEnvSensorConfigs, CPF_Transient);
+  PROPERTY(mHearingSensorConfig, CPF_Transient);
+  PROPERTY(mSpawnLocation, CPF_Transient);
+  PROPERTY(mSpawnRotation, CPF_Transient);
+  PROPERTY(mLastHeroSensedPosition, CPF_Transient);
+  PROPERTY(mPerceptionFrameOffset, CPF_Edit);
+  PROPERTY(mSenseMode, CPF_Edit);
+  PROPERTY(mDoorNoticeThreshold, CPF_Edit);
+  PROPERTY(mContainer4Stamp, CPF_Transient);
+  PROPERTY(mContainer5Stamp, CPF_Transient);
+  PROPERTY(mSensorBoneName, CPF_Edit);
+  PROPERTY(mAltSensorBoneName, CPF_Edit);
+  PROPERTY(mHeadBoneName, CPF_Edit);
+  PROPERTY(mDefensiveMoodTrigger, CPF_Edit);
+  PROPERTY(mExhaustedMoodTrigger, CPF_Edit);
+  PROPERTY(mStrongDefensiveMoodTrigger, CPF_Edit);
+  PROPERTY(mBlockedHitCount, CPF_Transient);
+  PROPERTY(mUnblockedHitCount, CPF_Transient);
+  PROPERTY_INT(mHitStateFlags, CPF_Transient);
+  // Knowledge, difficulty and queries.
+  PROPERTY_BOOL(mFreakForced, CPF_Transient);
+  PROPERTY(mAimPitchOffset, CPF_Transient);
+  PROPERTY(mAimYawOffset, CPF_Transient);
+  PROPERTY(mOnScreenTime, CPF_Transient);
+  PROPERTY(mOnScreenMovingTime, CPF_Transient);
+  PROPERTY(mCombatTime, CPF_Transient);
+  PROPERTY(mTimerTotal, CPF_Transient);
+  PROPERTY(mStateTime, CPF_Transient);
+  PROPERTY(mLinkedObject, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
+  NATIVE(OnTouchWithGloamPawn);
+  NATIVE(Reboot);
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) { PROPERTY(mReactionRules, CPF_Edit); }
@@ -203,25 +241,16 @@ void AGloamPawn_NPC::RaiseAlertFromHit() {
   for (FLOAT& Alert : mPendingAlerts) Alert = 0.f;
 }
 
-UBOOL AGloamPawn_NPC::CanHear() const { return mbHearingEnabled && !IsPendingKill() && IsAliveAndWell(); }
+UBOOL AGloamPawn_NPC::CanHear() const { return IsHearingEnabled() && !IsPendingKill() && IsAliveAndWell(); }
 
 FLOAT AGloamPawn_NPC::GetNoiseLoudness(BYTE /*_Kind*/, FLOAT _DistanceMetres) const {
   if (mHearingRange <= 0.f) return 0.f;
   return Clamp(1.f - _DistanceMetres / mHearingRange, 0.f, 1.f);
 }
 
-void AGloamPawn_NPC::SendStimulusEvent(UGloamAIEventStimulus* _Stimulus) {
-  if (_Stimulus) mPendingStimuli.AddItem(_Stimulus);
-}
-
 FVector AGloamPawn_NPC::GetMeshTranslationOffset() const { return Mesh ? Mesh->Translation : FVector(); }
 
 IMPLEMENT_CLASS(AGloamPawn_Freak) {}
-
-void AGloamPawn_NPC::HearNoise(BYTE _Kind, FLOAT _DistanceMetres, FLOAT _Value, AActor* _Source) {
-  mLastHeardNoise = {_Kind, _DistanceMetres, _Value, _Source};
-  ++mHeardNoiseCount;
-}
 
 void AGloamPawn_Freak::NoticeHeroPresence(FLOAT _DistanceMetres, FLOAT /*_Value*/, AActor* /*_Hero*/) {
   mLastPresenceDistanceMetres = _DistanceMetres;
@@ -333,13 +362,6 @@ void AGloamPawn_NPC::OnPutBackObject(AActor* _Object) {
   if (_Object && _Object == mHeldObject) mHeldObject = nullptr;
 }
 
-void AGloamPawn_NPC::SetOverrideState(BYTE _State) {
-  if (_State == mOverrideState) return;
-  const BYTE Previous = mOverrideState;
-  mOverrideState = _State;
-  NotifyOverrideStateChanged(Previous, _State);
-}
-
 void AGloamPawn_NPC::DropHeldObject() {
   if (mHeldObject) OnDropObject(mHeldObject);
 }
@@ -375,7 +397,9 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   Super::TickSpecial(_DeltaSeconds);
   if (mContainerManager) mContainerManager->ApplyContainerChangeRequest();
   UpdateHeroRoomBit();
+  UpdatePerception(_DeltaSeconds);
   RunControllerPasses(_DeltaSeconds);
+  UpdateOnScreenTimers(_DeltaSeconds);
 }
 
 INT AGloamPawn_NPC::RunControllerPasses(FLOAT _DeltaSeconds) {

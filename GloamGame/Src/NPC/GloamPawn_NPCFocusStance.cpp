@@ -390,7 +390,11 @@ void AGloamPawn_NPC::EnableAllSensors(UBOOL _bOn) {
   EnableHearing(_bOn);
 }
 
-void AGloamPawn_NPC::EnableVision(UBOOL _bOn) { SetSwitch(mSenseSwitches, NPCSENSE_Vision, _bOn, mOverrideState); }
+void AGloamPawn_NPC::EnableVision(UBOOL _bOn) {
+  SetSwitch(mSenseSwitches, NPCSENSE_Vision, _bOn, mOverrideState);
+  // What it saw goes at once, not at the next perception update.
+  if (!_bOn) mSensedActors.Empty();
+}
 
 void AGloamPawn_NPC::EnableHearing(UBOOL _bOn) { SetSwitch(mSenseSwitches, NPCSENSE_Hearing, _bOn, mOverrideState); }
 
@@ -543,6 +547,8 @@ void AGloamPawn_NPC::RegisterWithFocusMode(UBOOL _bOn) {
 void AGloamPawn_NPC::Clean() { RegisterWithFocusMode(FALSE); }
 
 void AGloamPawn_NPC::OnContainerChanged(BYTE /*_PreviousContainer*/, BYTE _NewContainer, APawn* /*_Pawn*/) {
+  // The new container's sensor configurations take over.
+  RebuildSensorLists();
   AGloamGameInfo* Game = GCurrentGameInfo;
   UGloamFocusModeManager* Manager = Game ? Game->FocusModeManager : nullptr;
   if (Manager && Manager->IsFocusModePawn(this)) Manager->ApplyHighlight(this, _NewContainer);

@@ -247,7 +247,7 @@ void AGloamPawn_Hero::UpdateFootstepNoise(FLOAT _DeltaTime) {
   Rooms->GatherRoomActorsOfClass(GetCurrentRoomId(), AGloamPawn_NPC::StaticClass(), Location, Reach, Hearers);
   for (const FGloamGatheredActor& Hearer : Hearers) {
     auto* NPC = Cast<AGloamPawn_NPC>(Hearer.Actor);
-    if (NPC && NPC->IsAliveAndWell()) NPC->HearNoise(Kind, Hearer.Distance * 0.01f, Hearer.Value, this);
+    if (NPC && NPC->IsAliveAndWell()) NPC->OnNoiseHeard(Kind, Hearer.Distance * 0.01f, Hearer.Distance, this);
   }
 }
 

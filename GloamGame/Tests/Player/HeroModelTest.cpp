@@ -255,7 +255,7 @@ TEST_F(HeroModelTest, TheReferenceBoneIsTheOneALiveObservingNPCSenses) {
   auto* NPC = Cast<AGloamPawn_NPC>(
       Level.SpawnPawn(FVector(500.f, 0.f, 80.5f), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(), nullptr));
   ASSERT_TRUE(NPC);
-  NPC->mSenseHeroBoneNumber = 2;
+  NPC->mHeroSenseBoneIndex = 2;
   const FVector WithoutBones = Hero->GetReferenceBoneLocation(NPC);
   EXPECT_EQ(WithoutBones, Hero->GetReferenceBoneLocation()) << "no camera/animation component: the base's bone";
 

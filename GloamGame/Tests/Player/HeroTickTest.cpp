@@ -188,9 +188,10 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   for (INT Frame_ = 0; Frame_ < 30; ++Frame_) Hero->TickSpecial(Frame10Hz);
   EXPECT_EQ(AnimVariable(TEXT("Locomotion_bIdle")), 1.f);
   EXPECT_EQ(Hero->mNoiseTimer, 0.f) << "the noise countdown runs only while moving";
-  EXPECT_EQ(Listener->mHeardNoiseCount, 0);
+  Listener->mSenseMode = 1;
+  EXPECT_EQ(Listener->mHeardSounds.Num(), 0);
 
-  // Stone under the hero whose footsteps carry a noise of kind 4 and loudness 1000.
+  // Stone under the hero whose footsteps carry a noise of kind 8 and loudness 1000.
   UPhysicalMaterial* Stone = ConstructObject<UPhysicalMaterial>(Level->GetPackage());
   UGloamPhysicalMaterialProperty* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Stone);
   Property->SurfaceType = 3;
@@ -200,7 +201,7 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   UGloamSoundProperties* Noise = ConstructObject<UGloamSoundProperties>(Level->GetPackage());
   Noise->mFlags = 1;
   Noise->mRadius = 1000.f;
-  Noise->mExtraValue = 4;
+  Noise->mExtraValue = 8;
   Steps->Rows[3].SoundProperties = Noise;
   for (INT Template = 0; Template < 5; ++Template) Hero->mFootstepEffects[Template] = Steps;
   Hero->UpdateRoom();
@@ -208,11 +209,13 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
 
   Hero->Velocity = FVector(0, 200, 0);
   Hero->TickSpecial(Frame10Hz);
-  ASSERT_EQ(Listener->mHeardNoiseCount, 1);
-  EXPECT_EQ(Listener->mLastHeardNoise.Kind, 4);
-  EXPECT_NEAR(Listener->mLastHeardNoise.DistanceMetres, 3.f, 0.01f);
-  EXPECT_NEAR(Listener->mLastHeardNoise.Value, 0.7f, 0.01f);
-  EXPECT_EQ(Listener->mLastHeardNoise.Source, Hero);
+  // Heard 3 metres away: loudness 1 - 3 / 20 at its hearing range.
+  const AGloamPawn_NPC::FHeardSound* Heard = Listener->mHeardSounds.Find(Hero);
+  ASSERT_NE(Heard, nullptr);
+  EXPECT_EQ(Heard->mKind, 8u);
+  EXPECT_NEAR(Heard->mDistance, 300.f, 1.f);
+  EXPECT_NEAR(Heard->mLoudness, 0.85f, 0.01f);
+  EXPECT_EQ(Heard->mInstigator, Hero);
   EXPECT_EQ(AnimVariable(TEXT("Locomotion_bIdle")), 0.f);
   EXPECT_FLOAT_EQ(AnimVariable(TEXT("Locomotion_fSpeed")), 200.f);
   // Facing +X and moving +Y: a quarter turn, to the left (not negated).
@@ -221,7 +224,7 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   Hero->TickSpecial(Frame10Hz);
   EXPECT_NEAR(AnimVariable(TEXT("Locomotion_fMoveAngle")), -1.5707964f, 1e-4f) << "motion to the right";
   EXPECT_EQ(Hero->mNoiseTimer, Hero->mNoiseInterval - Frame10Hz) << "reset at the interval, then counting down";
-  EXPECT_EQ(Listener->mHeardNoiseCount, 1) << "at most once per interval";
+  EXPECT_NEAR(Listener->mHeardSounds.Find(Hero)->mLoudness, 0.85f, 0.01f) << "at most once per interval";
 
   // A footstep-noise upgrade of 0.5 halves the reach, and the speed parameter's scale follows.
   UGloamUpgradeManagerBase* Quieter = MakeUpgradeManager(Hero);
@@ -231,8 +234,8 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   Hero->mNoiseTimer = 0.f;
   AK::Headless::ClearCalls();
   Hero->TickSpecial(Frame10Hz);
-  ASSERT_EQ(Listener->mHeardNoiseCount, 2);
-  EXPECT_NEAR(Listener->mLastHeardNoise.Value, 1.f - 300.f / 500.f, 0.01f);
+  // Still within the halved reach (500): heard again, the loudness summed into the same entry.
+  EXPECT_NEAR(Listener->mHeardSounds.Find(Hero)->mLoudness, 1.7f, 0.01f);
   FLOAT Speed = -1.f;
   ASSERT_TRUE(AK::Headless::GetRTPCValue(0x751253E6, AK_INVALID_GAME_OBJECT, Speed));
   EXPECT_NEAR(Speed, Hero->GetSpeedRatio() * 0.5f, 1e-4f);

@@ -1,6 +1,7 @@
 // The player controller's own work: the movement keys, the shout the NPCs hear, frame stepping,
 // checkpoint saves, the hero's map-change and interaction events; and what the player input does
 // round an executed or refused action (prompts, crouch, level-script events).
+#include "NPCPerceptionTestSupport.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CRootState.h"
@@ -217,29 +218,34 @@ TEST_F(PlayerControllerTest, AShoutIsHeardWithinItsRadiusAtMostOnceASecond) {
   AGloamNPCLite* Lite = Level.Spawn<AGloamNPCLite>(FVector(-1000, 0, 50));
   ASSERT_TRUE(Near && Deaf && Far && Lite);
   for (AGloamPawn_NPC* NPC : {Near, Deaf, Far}) NPC->Health = 100;
-  Deaf->mbHearingEnabled = 0;
+  Deaf->EnableHearing(FALSE);
+  UNPCEventRecorder* NearHeard = UNPCEventRecorder::ListenTo(Near);
+  UNPCEventRecorder* DeafHeard = UNPCEventRecorder::ListenTo(Deaf);
+  UNPCEventRecorder* FarHeard = UNPCEventRecorder::ListenTo(Far);
 
   FScopedFakeClock Clock;
   PC->Shout();
-  ASSERT_EQ(Near->mPendingStimuli.Num(), 1);
-  const UGloamAIEventStimulus* Heard = Near->mPendingStimuli(0);
+  ASSERT_EQ(NearHeard->mStimuli.size(), 1u);
+  const UGloamAIEventStimulus* Heard = Cast<UGloamAIEventStimulus>(NearHeard->mStimuli[0]);
+  ASSERT_NE(Heard, nullptr);
   EXPECT_EQ(Heard->mType, AISTIMULUS_HeroShout);
   EXPECT_EQ(Heard->mInstigator, Hero);
+  EXPECT_EQ(Heard->mReceiver, Near);
   EXPECT_EQ(Heard->mLocation, Hero->Location);
   EXPECT_NEAR(Heard->mStrength, 1.f - 5.f / Near->mHearingRange, 1e-4f) << "5 metres away";
-  EXPECT_EQ(Deaf->mPendingStimuli.Num(), 0);
-  EXPECT_EQ(Far->mPendingStimuli.Num(), 0);
+  EXPECT_EQ(DeafHeard->mStimuli.size(), 0u);
+  EXPECT_EQ(FarHeard->mStimuli.size(), 0u);
   ASSERT_EQ(Lite->mPendingStimuli.Num(), 1);
   EXPECT_EQ(Lite->mPendingStimuli(0)->mType, AISTIMULUS_NPCLiteNoise);
 
   struct FCase {
     DOUBLE After;
-    INT Heard;
+    size_t Heard;
   } Cases[] = {{0.9, 1}, {0.1, 2}};
   for (const FCase& Case : Cases) {
     Clock.Advance(Case.After);
     PC->Shout();
-    EXPECT_EQ(Near->mPendingStimuli.Num(), Case.Heard) << Case.After;
+    EXPECT_EQ(NearHeard->mStimuli.size(), Case.Heard) << Case.After;
   }
 }
 

@@ -1,5 +1,6 @@
 // The hero's targeting of NPCs (to take down or lock on to), of bodies to drag and of the pick-ups
 // he looks at, each chosen every frame from the smart objects and NPCs in view.
+#include "NPCPerceptionTestSupport.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "GameStateMachineBase.h"
 #include "GSOPickUpObject.h"
@@ -131,7 +132,7 @@ TEST_F(NPCAndInterestTargetsTest, AnNPCIsTargetedFromBehindWhileSeenAndOnlyASimp
   for (const FCase& Case : Cases) {
     NPC->SetRotation(FRotator(0, Case.Yaw, 0));
     NPC->mSimpleTakedown = Case.Simple;
-    NPC->mbAware = Case.bAware;
+    SetNPCAware(NPC, Case.bAware);
     NPC->LastRenderTime = Case.LastRendered;
     Targeting->Tick(0.03f);
     EXPECT_EQ(Targeting->mNPCTargetActor == NPC, Case.bTargeted) << Case.Name;

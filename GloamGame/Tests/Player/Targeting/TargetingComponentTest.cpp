@@ -1,5 +1,6 @@
 // The hero's targeting: the shared scoring and visibility test, the settings, and the interaction
 // targets chosen every frame and told to their smart objects.
+#include "NPCPerceptionTestSupport.h"
 #include "Data/GSOConfigDataGlobal.h"
 #include "GloamCamera.h"
 #include "GloamMarksmanComponent.h"
@@ -231,7 +232,7 @@ TEST_F(TargetingComponentTest, WhatAnNPCCarriesIsHiddenWhileItFacesTheHeroOrIsAw
   };
   for (const FCase& Case : {FCase{32768, FALSE, FALSE}, FCase{0, TRUE, FALSE}, FCase{0, FALSE, TRUE}}) {
     NPC->SetRotation(FRotator(0, Case.Yaw, 0));
-    NPC->mbAware = Case.bAware ? 1 : 0;
+    SetNPCAware(NPC, Case.bAware);
     BYTE Output = 7;
     EXPECT_EQ(Targeting->CheckTargetVisibility(Cone, Record, Output), Case.bVisible) << Case.Yaw << " " << Case.bAware;
     EXPECT_EQ(Output, 0);

@@ -1,6 +1,7 @@
 // The pickpocketing nodes: the focus pickpocket takes an unaware character's loot slot by slot,
 // nearest the view's centre first, with a gauge segment per item; the single steal writes its
 // progress and success into the pick-up's properties.
+#include "NPCPerceptionTestSupport.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CMessages.h"
@@ -294,10 +295,10 @@ TEST_F(PickPocketNodesTest, AnAwareCharacterOrOneWithoutLootIsNoVictim) {
   auto* Component = MakeComponent(Victim);
   Instance = ConstructObject<UGSOBehaviorTreeInstance>(UObject::GetTransientPackage());
   Instance->Owner = Component;
-  Victim->mbAware = 1;
+  SetNPCAware(Victim, TRUE);
   EXPECT_FALSE(Focus->CanStart(Instance, &Event));
 
-  Victim->mbAware = 0;
+  SetNPCAware(Victim, FALSE);
   StartFocusPickpocket(Victim);
   EXPECT_FALSE(IsRunning()) << "nothing to take";
 }

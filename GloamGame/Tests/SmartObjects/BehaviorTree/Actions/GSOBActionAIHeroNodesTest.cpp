@@ -1,6 +1,7 @@
 // The AI and hero actions on a small tree instance of a smart object: the ignore lists they fill,
 // the override type's editor and load rules, the alert raise, an NPC's senses, the stimulus that
 // tells an NPC the hero vanished, the blink's frame and the interactant's physics mode.
+#include "NPCPerceptionTestSupport.h"
 #include "BehaviorTree/Actions/GSOBActionAIHeroNodes.h"
 #include "Data/GSOBehaviorFrameKinds.h"
 #include "Data/GSOBehaviorTreeInstance.h"
@@ -245,16 +246,18 @@ TEST_F(GSOBActionAIHeroNodesTest, AVanishedHeroReachesTheUsingNPCAsAStimulusOfSe
   auto* Vanished = Node<UGSOBActionNotifyAIPlayerWasVanished>();
   Event.mSource = SmartObject;
   NPC->mTargetPawn = Hero;
+  UNPCEventRecorder* Heard = UNPCEventRecorder::ListenTo(NPC);
   EXPECT_TRUE(Start(Vanished)) << "nobody uses the object";
-  EXPECT_EQ(NPC->mPendingStimuli.Num(), 0);
+  EXPECT_EQ(Heard->mStimuli.size(), 0u);
 
   Occupy(NPC);
   Hero->SetLocation(FVector(10.f, 20.f, 30.f));
   Hero->mStimulusVector = FVector(1.f, 2.f, 3.f);
   Hero->mStimulusId = 7;
   EXPECT_TRUE(Start(Vanished));
-  ASSERT_EQ(NPC->mPendingStimuli.Num(), 1);
-  const UGloamAIEventStimulus* Stimulus = NPC->mPendingStimuli[0];
+  ASSERT_EQ(Heard->mStimuli.size(), 1u);
+  const UGloamAIEventStimulus* Stimulus = Cast<UGloamAIEventStimulus>(Heard->mStimuli[0]);
+  ASSERT_NE(Stimulus, nullptr);
   // No camera component: the hero's camera state is inactive.
   EXPECT_EQ(Stimulus->mType, 28);
   EXPECT_EQ(Stimulus->mSeverity, 3);
@@ -268,7 +271,7 @@ TEST_F(GSOBActionAIHeroNodesTest, AVanishedHeroReachesTheUsingNPCAsAStimulusOfSe
   // The hero as the user: nothing is sent.
   Occupy(Hero);
   EXPECT_TRUE(Start(Vanished));
-  EXPECT_EQ(NPC->mPendingStimuli.Num(), 1);
+  EXPECT_EQ(Heard->mStimuli.size(), 1u);
 }
 
 TEST_F(GSOBActionAIHeroNodesTest, TheBlinkCompletesOnItsFirstTickUnlessItWaitsOutTheBlink) {

@@ -1,0 +1,5 @@
+#include "GloamBurnableSMActor.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(AGloamBurnableSMActor) {}
