@@ -25,6 +25,8 @@
 #include "GloamAINPCObjects.h"
 #include "GloamAIReactionManager.h"
 #include "GloamNPCDefinition.h"
+#include "GloamNPCData.h"
+#include "Data/GSOPropertyMetadata.h"
 #include "WaypointNPCSpawner.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
@@ -596,6 +598,13 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointAttribute_SpawnPointNPC>();
     P.Class<UGloamNPCDefinition>();
     P.Class<UGAIK_Object>();
+    // What an NPC knows of smart objects, and its tuning by difficulty.
+    P.Class<UGSOPropertyMetadata>();
+    P.Class<UGloamAIPropertyMetadata>();
+    P.Struct<FGloamNPCCurveEntry>();
+    P.Struct<FGloamNPCEventPriority>();
+    P.Class<UGloamNPCDataSet>();
+    P.Class<UGloamNPCDefinitionFreak>();
     P.Class<UGloamAIBehaviorInteract>();
     P.Class<UGloamAISituation>();
     P.Class<UGloamAISTAGE>();

@@ -5,6 +5,7 @@
 
 class UGloamAIContainer;
 class UGloamAIReactionRuleSet;
+class UGloamNPCDataSet;
 
 // One stance of a stance table: its yaw offsets (degrees), the two values handed to the animation
 // component, the yaw used while turning, its animation value and flags.
@@ -45,4 +46,9 @@ public:
   UGloamAIReactionRuleSet* mReactionRules = nullptr;
   // Its stances (none: it keeps the stance it has).
   UGloamNPCStanceTable* mStanceTable = nullptr;
+
+  // -- Its tuning by difficulty level (GloamNPCData.h) -------------------------------------------
+  // The data of each difficulty level (a level may have none) and the data used past them.
+  UGloamNPCDataSet* mDefaultData = nullptr;
+  TArray<UGloamNPCDataSet*> mDifficultyData;
 };

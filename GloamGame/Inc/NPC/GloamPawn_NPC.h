@@ -15,6 +15,7 @@ class UBroadcastPublisher;
 struct FGloamAIStance;
 class UGloamAIDisturbance;
 class UGAIK_Actor;
+class UGAIK_Disturbance;
 class UGloamAIEventStimulus;
 class IGloamPawnActionRequestListenerInterface;
 class UGloamNPCAnimComponent;
@@ -735,6 +736,108 @@ public:
   // The new set's id.
   virtual INT AddSensorConfigSet(const FSensorConfigSet& _Set);
   virtual void RemoveSensorConfigSet(INT _Id);
+
+  // -- Knowledge access (GloamPawn_NPCKnowledge.cpp) -------------------------------------------------
+  // False when the entry is missing or not a boolean.
+  UBOOL GetBoolKnowledge(FName _Key) const;
+  // Only a boolean entry takes the value; none is filed here.
+  void SetBoolKnowledge(FName _Key, UBOOL _bValue);
+  UGloamAIDisturbance* GetReactionDisturbanceObject() const;
+  UGloamAIDisturbance* GetChaseDisturbanceObject() const;
+  // The reaction entry while it holds a disturbance; else the entry of the current container
+  // (2 suspicious, 3 or 4 alert, 5 chase), or the reaction entry in any other container.
+  UGAIK_Disturbance* GetDisturbanceKnowledge() const;
+  // The same choice; null in any other container.
+  UGloamAIDisturbance* GetDisturbanceObject() const;
+  // Only a live NPC clears its area.
+  virtual void MarkAreaCleared();
+  // Whether other NPCs' environment passes take this NPC in (the AI manager's two environment options).
+  UBOOL IsNotableForNearbyNPCs() const;
+  // The name other NPCs file their knowledge of this one under; made once per flag value.
+  virtual FName GetKnowledgeName(INT _Flag);
+  NOT_REFLECTED FName mKnowledgeNames[2];
+
+  // -- Tuning by difficulty (GloamPawn_NPCDifficulty.cpp) --------------------------------------------
+  // A freak counts as within its threshold whatever its damage.
+  BITFIELD mFreakForced : 1 = 0;
+  // The definition's data for the current difficulty, else the nearest easier level's, else its default.
+  class UGloamNPCDataSet* GetNPCDataForDifficulty() const;
+  // The data set's curve listing the kind, at x, times the world's curve factor; 0 without one.
+  FLOAT EvaluateDifficultyCurve(BYTE _Kind, FLOAT _X) const;
+  // The data of the current difficulty level; past the levels the definition has, as above.
+  virtual class UGloamNPCDataSet* GetNPCData() const;
+  // The data set's priority of the event type, else the defaults of the override types.
+  INT GetEventPriority(BYTE _EventType) const;
+  // Only a freak definition has a threshold.
+  UBOOL IsWithinFreakThreshold() const;
+
+  // -- Spatial and state queries (GloamPawn_NPCQueries.cpp) ------------------------------------------
+  enum : DWORD {
+    // Bits of the range flags of IsWithinRangeByFlags.
+    RANGE_Short = 0x10000,
+    RANGE_Long = 0x20000,
+    RANGE_Band = 0x40000,
+    RANGE_Medium = 0x80000,
+    RANGE_Wide = 0x100000,
+  };
+  enum : DWORD {
+    // Bit of mNPCFlags: set and cleared by the NPC's attack events.
+    NPCFLAG_Attacking = 1u << 23,
+  };
+  // Positions of another actor: 0 level; vertical 5 above, 1 below; side 3 or 7; combined 2, 4, 6, 8.
+  enum : BYTE {
+    POSITION_Level = 0,
+    POSITION_Below = 1,
+    POSITION_Above = 5,
+    POSITION_SideA = 3,
+    POSITION_SideB = 7,
+  };
+  FLOAT mAimPitchOffset = 0.f;
+  FLOAT mAimYawOffset = 0.f;
+  NOT_REFLECTED SWORD mYawReference = 0;
+  FLOAT mOnScreenTime = 0.f;
+  FLOAT mOnScreenMovingTime = 0.f;
+  FLOAT mCombatTime = 0.f;
+  // Runs to 60 s, then halves the combat time and starts again.
+  FLOAT mTimerTotal = 0.f;
+  // World time of the last state change.
+  FLOAT mStateTime = 0.f;
+  // Bit 0: a scripted path leads the NPC; the name its state machine handed over.
+  struct FScriptingPathMark {
+    DWORD mFlags = 0;
+    FString mName;
+  };
+  NOT_REFLECTED FScriptingPathMark mScriptingPathMark;
+  UObject* mLinkedObject = nullptr;
+
+  // True within the flags' radius (200, 1,400, 500, 840 or 100 by the first flag set), or with
+  // RANGE_Band strictly between 200 and 1,400 units.
+  static UBOOL IsWithinRangeByFlags(const FVector& _From, const FVector& _To, DWORD _Flags);
+  UBOOL IsWithinRangeOfActor(const AActor* _Actor, DWORD _Flags) const;
+  BYTE ClassifyPositionOf(const AActor* _Other, UBOOL _bSideOnly, UBOOL _bVerticalOnly) const;
+  // The aim offsets (radians) that turn the pawn's rotation towards the actor.
+  void SetAimOffsetTowards(const AActor* _Actor);
+  // The yaw towards the point against mYawReference, 16-bit wrap-around.
+  UBOOL IsYawWithin(const FVector& _Point, INT _MaxDiff) const;
+  // The hero stands farther than the other, within 30 degrees of it.
+  UBOOL IsHeroFartherAndAligned(const AActor* _Other) const;
+  // True without a hero; else within the data's reach distance.
+  virtual UBOOL IsHeroWithinReach() const;
+  // The per-frame counters (nothing while dead).
+  void UpdateOnScreenTimers(FLOAT _DeltaSeconds);
+  FLOAT GetOnScreenRatio() const;
+  FLOAT GetOnScreenMovingRatio() const;
+  FLOAT GetCombatMinutes() const;
+  void ResetTimers();
+  FLOAT GetTimeSinceStateChange() const;
+  // The data's stress weight times the hero's stress, clamped to [0, 1].
+  FLOAT GetHeroStressFactor() const;
+  void SetScriptingPathMark(const FString& _Name);
+  // Keeps the name.
+  void ClearScriptingPathMark();
+  UBOOL IsOnScriptingPath() const { return (mScriptingPathMark.mFlags & 0x1) != 0; }
+  void SetLinkedObject(UObject* _Object) { mLinkedObject = _Object; }
+  UBOOL HasLinkedObject() const { return mLinkedObject != nullptr; }
 };
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of

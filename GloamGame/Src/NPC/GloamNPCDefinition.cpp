@@ -2,6 +2,7 @@
 
 #include "GloamAIContainer.h"
 #include "GloamAIReactionManager.h"
+#include "GloamNPCData.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamNPCDefinition) {
@@ -12,4 +13,6 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mContainers, CPF_Edit);
   PROPERTY(mReactionRules, CPF_Edit);
   PROPERTY(mStanceTable, CPF_Edit);
+  PROPERTY(mDefaultData, CPF_Edit);
+  PROPERTY(mDifficultyData, CPF_Edit);
 }

@@ -152,6 +152,16 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mFrontConeDistanceSq, CPF_Transient);
   PROPERTY(mFrontConeAngle, CPF_Transient);
   PROPERTY(mSensorConfigSetCounter, CPF_Transient);
+  // Knowledge, difficulty and queries.
+  PROPERTY_BOOL(mFreakForced, CPF_Transient);
+  PROPERTY(mAimPitchOffset, CPF_Transient);
+  PROPERTY(mAimYawOffset, CPF_Transient);
+  PROPERTY(mOnScreenTime, CPF_Transient);
+  PROPERTY(mOnScreenMovingTime, CPF_Transient);
+  PROPERTY(mCombatTime, CPF_Transient);
+  PROPERTY(mTimerTotal, CPF_Transient);
+  PROPERTY(mStateTime, CPF_Transient);
+  PROPERTY(mLinkedObject, CPF_Transient);
   NATIVE(OnContainerChanged);
 }
 
@@ -340,6 +350,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   if (mContainerManager) mContainerManager->ApplyContainerChangeRequest();
   UpdateHeroRoomBit();
   RunControllerPasses(_DeltaSeconds);
+  UpdateOnScreenTimers(_DeltaSeconds);
 }
 
 INT AGloamPawn_NPC::RunControllerPasses(FLOAT _DeltaSeconds) {

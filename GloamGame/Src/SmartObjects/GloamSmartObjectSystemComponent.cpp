@@ -240,6 +240,7 @@ void UGloamSmartObjectSystemComponent::CreateProperties() {
       continue;
     }
     if (!List->AddValue(Value)) continue;
+    if (Declaration.mMetadata) mDataSystem->SetMetadata(Value, Declaration.mMetadata);
     if (Declaration.mKind == GSOPROP_Reference) {
       References.AddItem(&Declaration);
       ReferenceValues.AddItem(Value);

@@ -75,6 +75,8 @@ struct FGSOPropertyDeclaration {
   FName mListKey;
   FName mName;
   FString mInitialValue;
+  // What the definition says of the property besides (none: nothing).
+  class UGSOPropertyMetadata* mMetadata = nullptr;
 };
 DECLARE_STRUCT(FGSOPropertyDeclaration)
 

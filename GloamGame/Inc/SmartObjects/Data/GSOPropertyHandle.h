@@ -6,6 +6,7 @@
 #include "Data/GSOPropertyValue.h"
 
 class UGloamSmartObjectDataSystem;
+class UGSOPropertyMetadata;
 
 struct FGSOPropertyHandle {
   UObject* Owner = nullptr;
@@ -19,6 +20,8 @@ struct FGSOPropertyHandle {
   UBOOL IsValid() const;
   // The value while valid, else the shared null value (kind None, equal to nothing); never null.
   FGSOPropertyValue* GetValue() const;
+  // What the definition says of the value; null while invalid or when it says nothing.
+  UGSOPropertyMetadata* GetMetadata() const;
   // On an integer or a boolean value: stores it (an equal value changes nothing) and, when
   // _bNotify, queues the change with the data system; 0 then. Any other kind is left as it is and
   // its kind number is the answer.

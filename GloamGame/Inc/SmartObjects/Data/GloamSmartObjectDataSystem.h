@@ -21,6 +21,8 @@ public:
   // The listeners of a value (references resolved); one may be listed several times.
   NOT_REFLECTED TMap<FGSOPropertyValue*, TArray<UObject*>> Listeners;
   NOT_REFLECTED TMap<FGSOPropertyValue*, UObject*> BoundObjects;
+  // The definition's metadata of the values that have some.
+  NOT_REFLECTED TMap<FGSOPropertyValue*, class UGSOPropertyMetadata*> Metadata;
   // For each reference value, the value it stands for.
   NOT_REFLECTED TMap<FGSOPropertyValue*, FGSOPropertyValue*> References;
   // Values waiting for NotifyChanges, each once.
@@ -35,6 +37,9 @@ public:
   void BindObject(FGSOPropertyValue* _Value, UObject* _Object);
   UObject* GetBoundObject(const FGSOPropertyValue* _Value) const;
   UObject* GetBoundObject(const FGSOPropertyHandle& _Handle) const;
+  void SetMetadata(FGSOPropertyValue* _Value, UGSOPropertyMetadata* _Metadata);
+  // Null when the value has none.
+  UGSOPropertyMetadata* GetMetadata(const FGSOPropertyValue* _Value) const;
 
   // A listener of a reference value listens to the value it stands for.
   void RegisterListener(FGSOPropertyValue* _Value, UObject* _Listener);

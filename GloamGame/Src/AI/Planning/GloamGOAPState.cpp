@@ -6,6 +6,7 @@
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamKynapseRoom.h"
+#include "GloamNames.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "UnClass.h"
@@ -97,10 +98,7 @@ UGloamAITypedKnowledge* FindKnowledgeOf(AGloamPawn_NPC* _Pawn, const TCHAR* _Key
 }
 
 // AreaCleared: true only when filed as a bool and true.
-UBOOL IsAreaCleared(AGloamPawn_NPC* _Pawn) {
-  const UGAIK_Bool* Entry = Cast<UGAIK_Bool>(FindKnowledgeOf(_Pawn, TEXT("AreaCleared")));
-  return Entry && Entry->GetValue();
-}
+UBOOL IsAreaCleared(AGloamPawn_NPC* _Pawn) { return _Pawn->GetBoolKnowledge(FName(NAME_AreaCleared)); }
 
 // The cached target pawn, fetched from the Target knowledge the first time.
 APawn* ResolveTarget(AGloamPawn_NPC* _Pawn) {

@@ -1,6 +1,7 @@
 #include "Data/GSOComponentSystemDescriptor.h"
 
 #include "Data/GSOConfigDataGlobal.h"
+#include "Data/GSOPropertyMetadata.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "GSOLogicImplementor.h"
 #include "GloamDebugDraw.h"
@@ -59,6 +60,7 @@ IMPLEMENT_STRUCT(FGSOPropertyDeclaration, GloamGame) {
   PROPERTY(mListKey);
   PROPERTY(mName);
   PROPERTY(mInitialValue);
+  PROPERTY(mMetadata);
 }
 
 IMPLEMENT_CLASS(UGSOComponentSystemDescriptor) {

@@ -22,6 +22,10 @@ FGSOPropertyValue* FGSOPropertyHandle::GetValue() const {
   return IsValid() ? Value : &NullValue;
 }
 
+UGSOPropertyMetadata* FGSOPropertyHandle::GetMetadata() const {
+  return IsValid() ? DataSystem->GetMetadata(Value) : nullptr;
+}
+
 INT FGSOPropertyHandle::SetIntValue(const INT& _NewValue, UBOOL _bNotify) {
   if (!Value) return GSOPROP_None;
   UBOOL bChanged;

@@ -1,5 +1,6 @@
 #include "Data/GloamSmartObjectDataSystem.h"
 
+#include "Data/GSOPropertyMetadata.h"
 #include "Data/GloamSmartObjectManager.h"
 #include "GSOPropertyListener.h"
 #include "GloamHUD.h"
@@ -75,6 +76,16 @@ void UGloamSmartObjectDataSystem::SetReferenceTarget(FGSOPropertyValue* _Referen
 }
 
 void UGloamSmartObjectDataSystem::BindObject(FGSOPropertyValue* _Value, UObject* _Object) { BoundObjects.Set(_Value, _Object); }
+
+void UGloamSmartObjectDataSystem::SetMetadata(FGSOPropertyValue* _Value, UGSOPropertyMetadata* _Metadata) {
+  if (!_Value) return;
+  if (_Metadata) Metadata.Set(_Value, _Metadata);
+  else Metadata.Remove(_Value);
+}
+
+UGSOPropertyMetadata* UGloamSmartObjectDataSystem::GetMetadata(const FGSOPropertyValue* _Value) const {
+  return Metadata.FindRef(const_cast<FGSOPropertyValue*>(_Value));
+}
 
 UObject* UGloamSmartObjectDataSystem::GetBoundObject(const FGSOPropertyValue* _Value) const {
   return BoundObjects.FindRef(const_cast<FGSOPropertyValue*>(_Value));
@@ -243,6 +254,7 @@ void UGloamSmartObjectDataSystem::FinishSetup() {
   CompactMap(ListRedirects);
   CompactMap(Listeners);
   CompactMap(BoundObjects);
+  CompactMap(Metadata);
   CompactMap(References);
 }
 
@@ -299,6 +311,7 @@ void UGloamSmartObjectDataSystem::BeginDestroy() {
   Lists.Empty();
   Listeners.Empty();
   BoundObjects.Empty();
+  Metadata.Empty();
   References.Empty();
   ChangedValues.Empty();
   Super::BeginDestroy();
@@ -327,6 +340,9 @@ void UGloamSmartObjectDataSystem::AddReferencedObjects(TArray<UObject*>& ObjectA
     }
   }
   for (const auto& Pair : BoundObjects) {
+    if (Pair.Value) ObjectArray.AddItem(Pair.Value);
+  }
+  for (const auto& Pair : Metadata) {
     if (Pair.Value) ObjectArray.AddItem(Pair.Value);
   }
 }

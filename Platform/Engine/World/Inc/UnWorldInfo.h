@@ -187,4 +187,6 @@ public:
   // streaming levels' packages for the map-copy settings.
   void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
   void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
+  // Game additions: what every NPC difficulty curve of the map is multiplied by.
+  FLOAT NPCCurveFactor = 1.f;
 };

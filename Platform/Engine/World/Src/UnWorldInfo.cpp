@@ -62,6 +62,8 @@ IMPLEMENT_CLASS(AWorldInfo) {
   PROPERTY(mSoftRevisitList, CPF_Edit);
   PROPERTY(mCurrentZazeRevisit);
   PROPERTY(mCurrentSoftRevisitValue);
+  // Game additions: the NPCs' curves.
+  PROPERTY(NPCCurveFactor, CPF_Edit);
   NATIVE(GetCurrentZazeRevisit);
   NATIVE(SetCurrentZazeRevisit);
   NATIVE(GetCurrentSoftRevisitValue);

@@ -1,0 +1,46 @@
+// The tuning an NPC definition carries per difficulty level: curves keyed by a small kind number,
+// the priorities of AI events, and the values the NPC's queries read.
+#pragma once
+
+#include "GloamNPCDefinition.h"
+#include "UnArray.h"
+#include "UnObject.h"
+
+class UDistributionFloat;
+
+// One curve and the kinds it answers for.
+struct FGloamNPCCurveEntry {
+  TArray<BYTE> mKinds;
+  UDistributionFloat* mCurve = nullptr;
+};
+DECLARE_STRUCT(FGloamNPCCurveEntry)
+
+// The priority of the AI event types listed.
+struct FGloamNPCEventPriority {
+  TArray<BYTE> mEventTypes;
+  INT mPriority = 0;
+};
+DECLARE_STRUCT(FGloamNPCEventPriority)
+
+class UGloamNPCDataSet : public UObject {
+  DECLARE_CLASS(UGloamNPCDataSet, UObject, 0, GloamGame)
+
+public:
+  // Looked up in order: the first entry listing a kind answers for it.
+  TArray<FGloamNPCCurveEntry> mCurves;
+  TArray<FGloamNPCEventPriority> mEventPriorities;
+  // What the freak threshold is scaled by.
+  FLOAT mDamageFactor = 1.f;
+  // Weighs the hero's stress for the NPC.
+  FLOAT mStressWeight = 0.f;
+  // How far the hero may be for the NPC to reach him.
+  FLOAT mReachDistance = 0.f;
+};
+
+// The freak NPC kind: a damage threshold on top of the definition.
+class UGloamNPCDefinitionFreak : public UGloamNPCDefinition {
+  DECLARE_CLASS(UGloamNPCDefinitionFreak, UGloamNPCDefinition, 0, GloamGame)
+
+public:
+  FLOAT mFreakThreshold = 0.f;
+};

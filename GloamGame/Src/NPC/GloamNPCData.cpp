@@ -1,0 +1,24 @@
+#include "GloamNPCData.h"
+
+#include "UnClassBuilder.h"
+#include "UnDistributions.h"
+
+IMPLEMENT_STRUCT(FGloamNPCCurveEntry, GloamGame) {
+  PROPERTY(mKinds);
+  PROPERTY(mCurve);
+}
+
+IMPLEMENT_STRUCT(FGloamNPCEventPriority, GloamGame) {
+  PROPERTY(mEventTypes);
+  PROPERTY(mPriority);
+}
+
+IMPLEMENT_CLASS(UGloamNPCDataSet) {
+  PROPERTY(mCurves, CPF_Edit);
+  PROPERTY(mEventPriorities, CPF_Edit);
+  PROPERTY(mDamageFactor, CPF_Edit);
+  PROPERTY(mStressWeight, CPF_Edit);
+  PROPERTY(mReachDistance, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamNPCDefinitionFreak) { PROPERTY(mFreakThreshold, CPF_Edit); }

@@ -1,0 +1,66 @@
+// The NPC's tuning by difficulty level: the data set of the current level, its curves, its event
+// priorities and the freak threshold.
+#include "GloamPawn_NPC.h"
+
+#include "GloamAINPCObjects.h"
+#include "GloamDifficultyManager.h"
+#include "GloamGameInfo.h"
+#include "GloamNPCData.h"
+#include "UnDistributions.h"
+#include "UnWorldInfo.h"
+
+UGloamNPCDataSet* AGloamPawn_NPC::GetNPCDataForDifficulty() const {
+  if (!mNPCDefinition) return nullptr;
+  const INT Level = GetCurrentDifficultyIndex();
+  const TArray<UGloamNPCDataSet*>& Levels = mNPCDefinition->mDifficultyData;
+  for (INT Index = Min(Level, Levels.Num() - 1); Index >= 0; --Index) {
+    if (Levels(Index)) return Levels(Index);
+  }
+  return mNPCDefinition->mDefaultData;
+}
+
+FLOAT AGloamPawn_NPC::EvaluateDifficultyCurve(BYTE _Kind, FLOAT _X) const {
+  const UGloamNPCDataSet* Data = GetNPCDataForDifficulty();
+  if (!Data) return 0.f;
+  const AWorldInfo* Info = GetWorldInfo();
+  const FLOAT Factor = Info ? Info->NPCCurveFactor : 1.f;
+  for (const FGloamNPCCurveEntry& Entry : Data->mCurves) {
+    if (Entry.mKinds.FindItemIndex(_Kind) == INDEX_NONE) continue;
+    // One curve answers for every kind it lists.
+    return (Entry.mCurve ? Entry.mCurve->GetFloatValue(_X) : 0.f) * Factor;
+  }
+  return 0.f;
+}
+
+UGloamNPCDataSet* AGloamPawn_NPC::GetNPCData() const {
+  if (!mNPCDefinition) return nullptr;
+  const INT Level = GetCurrentDifficultyIndex();
+  const TArray<UGloamNPCDataSet*>& Levels = mNPCDefinition->mDifficultyData;
+  if (Levels.IsValidIndex(Level) && Levels(Level)) return Levels(Level);
+  // A definition that stops short of the current level (or leaves it empty) must not leave the
+  // callers without data: they fall back as the curves do.
+  return GetNPCDataForDifficulty();
+}
+
+INT AGloamPawn_NPC::GetEventPriority(BYTE _EventType) const {
+  const UGloamNPCDataSet* Data = GetNPCDataForDifficulty();
+  if (!Data) return 0;
+  for (const FGloamNPCEventPriority& Entry : Data->mEventPriorities) {
+    if (Entry.mEventTypes.FindItemIndex(_EventType) != INDEX_NONE) return Entry.mPriority;
+  }
+  if (_EventType == 62 || _EventType == 63 || _EventType == 67) return 4;
+  if (_EventType >= 58 && _EventType <= 78) return 5;
+  return 0;
+}
+
+UBOOL AGloamPawn_NPC::IsWithinFreakThreshold() const {
+  const auto* Freak = Cast<UGloamNPCDefinitionFreak>(mNPCDefinition);
+  if (!Freak) return FALSE;
+  if (mFreakForced) return TRUE;
+  FLOAT DamageFactor = 1.f;
+  if (AGloamGameInfo::GetCurrent()) {
+    if (const UGloamNPCDataSet* Data = GetNPCData()) DamageFactor = Data->mDamageFactor;
+  }
+  const FLOAT Damage = mDamageSystem ? mDamageSystem->GetCurrentValue() : 0.f;
+  return Damage <= DamageFactor * Freak->mFreakThreshold;
+}

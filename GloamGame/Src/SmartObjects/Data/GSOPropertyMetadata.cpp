@@ -1,0 +1,5 @@
+#include "Data/GSOPropertyMetadata.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGSOPropertyMetadata) {}
