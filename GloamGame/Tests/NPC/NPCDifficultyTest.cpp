@@ -1,0 +1,133 @@
+// The NPC's tuning by difficulty: which data set answers at a level, the curves and the world's
+// factor, the event priorities and the freak threshold.
+#include "WorldLifeTestSupport.h"
+
+#include "GloamAINPCObjects.h"
+#include "GloamDifficultyManager.h"
+#include "GloamNPCData.h"
+#include "GloamPawn_NPC.h"
+#include "UnController.h"
+#include "UnDistributions.h"
+#include "UnWorldInfo.h"
+
+class NPCDifficultyTest : public FWorldLifeTest {
+protected:
+  void SetUp() override {
+    FWorldLifeTest::SetUp();
+    Game = StartGame();
+    ASSERT_NE(Game, nullptr);
+    if (!Game->DifficultyManager) Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Game);
+    NPC = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(0.f, 0.f, 100.f), 30.f, 80.f, NAME_None,
+                                                AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
+    ASSERT_NE(NPC, nullptr);
+    Definition = ConstructObject<UGloamNPCDefinition>(NPC);
+    Definition->mDefaultData = Data();
+    NPC->mNPCDefinition = Definition;
+  }
+  UGloamNPCDataSet* Data() { return ConstructObject<UGloamNPCDataSet>(Game); }
+  void SetLevel(INT _Level) { Game->DifficultyManager->mDifficultyIndex = _Level; }
+  // The levels' data, none where null.
+  void SetLevels(std::initializer_list<UGloamNPCDataSet*> _Levels) {
+    Definition->mDifficultyData.Empty();
+    for (UGloamNPCDataSet* Set : _Levels) Definition->mDifficultyData.AddItem(Set);
+  }
+  static FGloamNPCCurveEntry Curve(std::initializer_list<BYTE> _Kinds, UDistributionFloat* _Curve) {
+    FGloamNPCCurveEntry Entry;
+    for (BYTE Kind : _Kinds) Entry.mKinds.AddItem(Kind);
+    Entry.mCurve = _Curve;
+    return Entry;
+  }
+  UDistributionFloat* Constant(FLOAT _Value) {
+    auto* Result = ConstructObject<UDistributionFloatConstant>(Game);
+    Result->Constant = _Value;
+    return Result;
+  }
+
+  AWorldLifeTestGameInfo* Game = nullptr;
+  AGloamPawn_NPC* NPC = nullptr;
+  UGloamNPCDefinition* Definition = nullptr;
+};
+
+TEST_F(NPCDifficultyTest, TheCurvesDataFallsBackToEasierLevelsThenToTheDefault) {
+  UGloamNPCDataSet* Zero = Data();
+  UGloamNPCDataSet* Two = Data();
+  SetLevels({Zero, nullptr, Two});
+  struct FCase {
+    INT Level;
+    UGloamNPCDataSet* Expected;
+  } Cases[] = {
+      {0, Zero}, {1, Zero}, {2, Two}, {7, Two} /* past the levels: the highest one below */,
+      {-1, Definition->mDefaultData} /* no difficulty */,
+  };
+  for (const FCase& Case : Cases) {
+    SetLevel(Case.Level);
+    EXPECT_EQ(NPC->GetNPCDataForDifficulty(), Case.Expected) << "level " << Case.Level;
+  }
+  SetLevels({nullptr, nullptr});
+  SetLevel(1);
+  EXPECT_EQ(NPC->GetNPCDataForDifficulty(), Definition->mDefaultData);
+  NPC->mNPCDefinition = nullptr;
+  EXPECT_EQ(NPC->GetNPCDataForDifficulty(), nullptr);
+}
+
+TEST_F(NPCDifficultyTest, TheLevelsDataIsTheCurrentRecordAndDefinitionsThatStopShortStillAnswer) {
+  UGloamNPCDataSet* Zero = Data();
+  UGloamNPCDataSet* One = Data();
+  SetLevels({Zero, One});
+  SetLevel(1);
+  EXPECT_EQ(NPC->GetNPCData(), One);
+  // A definition without a record for the level must not leave its callers without data.
+  SetLevel(3);
+  EXPECT_EQ(NPC->GetNPCData(), One);
+  SetLevels({});
+  EXPECT_EQ(NPC->GetNPCData(), Definition->mDefaultData);
+}
+
+TEST_F(NPCDifficultyTest, ACurveIsTheFirstEntryListingTheKindTimesTheWorldsFactor) {
+  UGloamNPCDataSet* Set = Definition->mDefaultData;
+  Set->mCurves.AddItem(Curve({3, 9}, Constant(2.f)));
+  Set->mCurves.AddItem(Curve({9, 4}, Constant(5.f)));
+  Set->mCurves.AddItem(Curve({6}, nullptr));
+  AWorldInfo* Info = NPC->GetWorldInfo();
+  ASSERT_NE(Info, nullptr);
+  Info->NPCCurveFactor = 1.5f;
+  EXPECT_FLOAT_EQ(NPC->EvaluateDifficultyCurve(9, 0.f), 3.f) << "the first entry listing it";
+  EXPECT_FLOAT_EQ(NPC->EvaluateDifficultyCurve(4, 0.f), 7.5f);
+  EXPECT_FLOAT_EQ(NPC->EvaluateDifficultyCurve(6, 0.f), 0.f) << "an entry without a curve";
+  EXPECT_FLOAT_EQ(NPC->EvaluateDifficultyCurve(7, 0.f), 0.f) << "no entry lists it";
+  NPC->mNPCDefinition = nullptr;
+  EXPECT_FLOAT_EQ(NPC->EvaluateDifficultyCurve(9, 0.f), 0.f);
+}
+
+TEST_F(NPCDifficultyTest, EventPrioritiesComeFromTheDataElseFromTheOverrideDefaults) {
+  FGloamNPCEventPriority Listed;
+  Listed.mEventTypes.AddItem(62);
+  Listed.mEventTypes.AddItem(12);
+  Listed.mPriority = 9;
+  Definition->mDefaultData->mEventPriorities.AddItem(Listed);
+  struct FCase {
+    BYTE Type;
+    INT Expected;
+  } Cases[] = {{62, 9}, {12, 9}, {63, 4}, {67, 4}, {58, 5}, {78, 5}, {57, 0}, {79, 0}};
+  for (const FCase& Case : Cases) EXPECT_EQ(NPC->GetEventPriority(Case.Type), Case.Expected) << (INT)Case.Type;
+  NPC->mNPCDefinition = nullptr;
+  EXPECT_EQ(NPC->GetEventPriority(63), 0) << "no data set";
+}
+
+TEST_F(NPCDifficultyTest, AFreakIsWithinItsThresholdUpToTheScaledValue) {
+  NPC->mDamageSystem = ConstructObject<UGloamAIDamageSystem>(NPC);
+  NPC->mDamageSystem->mCurrentValue = 30.f;
+  NPC->mFreakForced = 1;
+  EXPECT_FALSE(NPC->IsWithinFreakThreshold()) << "not a freak, even forced";
+
+  auto* Freak = ConstructObject<UGloamNPCDefinitionFreak>(NPC);
+  Freak->mFreakThreshold = 20.f;
+  Freak->mDefaultData = Data();
+  Freak->mDefaultData->mDamageFactor = 1.5f;
+  NPC->mNPCDefinition = Freak;
+  EXPECT_TRUE(NPC->IsWithinFreakThreshold()) << "forced";
+  NPC->mFreakForced = 0;
+  EXPECT_TRUE(NPC->IsWithinFreakThreshold()) << "equal to 1.5 x 20";
+  NPC->mDamageSystem->mCurrentValue = 30.5f;
+  EXPECT_FALSE(NPC->IsWithinFreakThreshold());
+}

@@ -1,0 +1,158 @@
+// The NPC pawn's knowledge accessors: boolean entries by name, the disturbance that matters for
+// its container, the area-cleared mark and whether nearby NPCs take it in.
+#include "WorldLifeTestSupport.h"
+
+#include "GloamAIContainerManager.h"
+#include "GloamAIDisturbance.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAIManager.h"
+#include "GloamAITypedKnowledge.h"
+#include "GloamNames.h"
+#include "GloamPawn_NPC.h"
+#include "UnController.h"
+
+class NPCKnowledgeAccessTest : public FWorldLifeTest {
+protected:
+  void SetUp() override {
+    FWorldLifeTest::SetUp();
+    Game = StartGame();
+    ASSERT_NE(Game, nullptr);
+    NPC = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(0.f, 0.f, 100.f), 30.f, 80.f, NAME_None,
+                                                AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
+    ASSERT_NE(NPC, nullptr);
+    NPC->mKnowledgeHolder = ConstructObject<UGloamAIKnowledgeHolder>(NPC);
+    NPC->mKnowledgeHolder->Init(NPC);
+    NPC->mContainerManager = ConstructObject<UGloamAIContainerManager>(NPC);
+    NPC->mContainerManager->mOwner = NPC;
+  }
+  template <class T> T* File(FName _Key) {
+    T* Entry = ConstructObject<T>(NPC);
+    Entry->mKey = _Key;
+    NPC->mKnowledgeHolder->AddKnowledge(_Key, Entry);
+    return Entry;
+  }
+  UGAIK_Disturbance* FileDisturbance(FName _Key, UBOOL _bWithObject) {
+    UGAIK_Disturbance* Entry = File<UGAIK_Disturbance>(_Key);
+    if (_bWithObject) Entry->mDisturbance = ConstructObject<UGloamAIDisturbance>(Game);
+    return Entry;
+  }
+  void SetContainer(BYTE _Container) { NPC->mContainerManager->mCurrentContainer = _Container; }
+
+  AWorldLifeTestGameInfo* Game = nullptr;
+  AGloamPawn_NPC* NPC = nullptr;
+};
+
+TEST_F(NPCKnowledgeAccessTest, BooleanKnowledgeIsReadAndWrittenOnlyThroughBooleanEntries) {
+  const FName Flag(TEXT("SomeFlag"));
+  const FName Number(TEXT("SomeNumber"));
+  EXPECT_FALSE(NPC->GetBoolKnowledge(Flag)) << "absent";
+  NPC->SetBoolKnowledge(Flag, TRUE);
+  EXPECT_EQ(NPC->mKnowledgeHolder->FindKnowledge(Flag), nullptr) << "no entry is filed by the setter";
+
+  File<UGAIK_Float>(Number)->mValue = 1.f;
+  NPC->SetBoolKnowledge(Number, TRUE);
+  EXPECT_FALSE(NPC->GetBoolKnowledge(Number)) << "another kind under the name reads false";
+
+  UGAIK_Bool* Entry = File<UGAIK_Bool>(Flag);
+  NPC->SetBoolKnowledge(Flag, TRUE);
+  EXPECT_TRUE(NPC->GetBoolKnowledge(Flag));
+  EXPECT_TRUE(Entry->IsChanged()) << "the write is announced at the holder's next tick";
+}
+
+TEST_F(NPCKnowledgeAccessTest, TheDisturbanceThatMattersFollowsTheReactionThenTheContainer) {
+  UGAIK_Disturbance* Reaction = FileDisturbance(FName(NAME_ReactionDisturbance), FALSE);
+  UGAIK_Disturbance* Suspicious = FileDisturbance(FName(NAME_SuspiciousDisturbance), TRUE);
+  UGAIK_Disturbance* Alert = FileDisturbance(FName(NAME_AlertDisturbance), TRUE);
+  UGAIK_Disturbance* Chase = FileDisturbance(FName(NAME_ChaseDisturbance), TRUE);
+  struct FCase {
+    BYTE Container;
+    UGAIK_Disturbance* Knowledge;
+    UGloamAIDisturbance* Object;
+  } Cases[] = {
+      {0, Reaction, nullptr}, {1, Reaction, nullptr},  {2, Suspicious, Suspicious->mDisturbance},
+      {3, Alert, Alert->mDisturbance}, {4, Alert, Alert->mDisturbance}, {5, Chase, Chase->mDisturbance},
+      {6, Reaction, nullptr},
+  };
+  for (const FCase& Case : Cases) {
+    SetContainer(Case.Container);
+    EXPECT_EQ(NPC->GetDisturbanceKnowledge(), Case.Knowledge) << "container " << (INT)Case.Container;
+    EXPECT_EQ(NPC->GetDisturbanceObject(), Case.Object) << "container " << (INT)Case.Container;
+  }
+  // What the NPC reacts to wins in every container.
+  Reaction->mDisturbance = ConstructObject<UGloamAIDisturbance>(Game);
+  for (BYTE Container : {0, 2, 5}) {
+    SetContainer(Container);
+    EXPECT_EQ(NPC->GetDisturbanceKnowledge(), Reaction);
+    EXPECT_EQ(NPC->GetDisturbanceObject(), Reaction->mDisturbance);
+  }
+  EXPECT_EQ(NPC->GetReactionDisturbanceObject(), Reaction->mDisturbance);
+  EXPECT_EQ(NPC->GetChaseDisturbanceObject(), Chase->mDisturbance);
+}
+
+TEST_F(NPCKnowledgeAccessTest, WithoutTheEntriesTheDisturbanceAccessorsAnswerNull) {
+  SetContainer(3);
+  EXPECT_EQ(NPC->GetDisturbanceKnowledge(), nullptr);
+  EXPECT_EQ(NPC->GetDisturbanceObject(), nullptr);
+  // An entry of another kind under a disturbance name is no disturbance entry.
+  File<UGAIK_Bool>(FName(NAME_AlertDisturbance));
+  EXPECT_EQ(NPC->GetDisturbanceKnowledge(), nullptr);
+  EXPECT_EQ(NPC->GetAlertDisturbanceObject(), nullptr);
+}
+
+TEST_F(NPCKnowledgeAccessTest, OnlyALiveNPCMarksItsAreaCleared) {
+  UGAIK_Bool* Cleared = File<UGAIK_Bool>(FName(NAME_AreaCleared));
+  NPC->Health = 0;
+  NPC->MarkAreaCleared();
+  EXPECT_FALSE(Cleared->GetValue()) << "dead";
+  NPC->Health = 100;
+  NPC->bDeleteMe = 1;
+  NPC->MarkAreaCleared();
+  EXPECT_FALSE(Cleared->GetValue()) << "being destroyed";
+  NPC->bDeleteMe = 0;
+  NPC->MarkAreaCleared();
+  EXPECT_TRUE(Cleared->GetValue());
+}
+
+TEST_F(NPCKnowledgeAccessTest, NearbyNPCsTakeItInByTheManagersOptionsAndItsGoal) {
+  ASSERT_NE(Game->AIManager, nullptr);
+  const DWORD A = UGloamAIManager::OPTION_NPCEnvironmentA;
+  const DWORD B = UGloamAIManager::OPTION_NPCEnvironmentB;
+  struct FCase {
+    const char* Name;
+    DWORD Options;
+    BYTE Goal;
+    BYTE GoalContainer;
+    BYTE Override;
+    UBOOL bCleared;
+    UBOOL bExpected;
+  } Cases[] = {
+      {"chase goal with the first option", A, 3, 5, 0, TRUE, TRUE},
+      {"chase goal without it", B, 3, 5, 0, FALSE, FALSE},
+      {"an override state", A, 3, 5, 1, FALSE, FALSE},
+      {"goal 1 in the alert container without the second option", A, 1, 4, 0, TRUE, TRUE},
+      {"goal 1 in the alert container with it", A | B, 1, 4, 0, FALSE, FALSE},
+      {"goal 5", A, 5, 4, 0, FALSE, FALSE},
+      {"another container", A, 3, 2, 0, FALSE, FALSE},
+      {"alert goal, area not cleared", A | B, 3, 4, 0, FALSE, TRUE},
+      {"alert goal, area cleared", A, 3, 4, 0, TRUE, FALSE},
+  };
+  UGAIK_Bool* Cleared = File<UGAIK_Bool>(FName(NAME_AreaCleared));
+  for (const FCase& Case : Cases) {
+    Game->AIManager->mOptionFlags = Case.Options;
+    NPC->SetCurrentGoal(Case.Goal, Case.GoalContainer);
+    NPC->mOverrideState = Case.Override;
+    Cleared->mValue = Case.bCleared;
+    EXPECT_EQ(NPC->IsNotableForNearbyNPCs(), Case.bExpected) << Case.Name;
+  }
+  // Without the entry the area counts as not cleared.
+  NPC->mKnowledgeHolder->RemoveKnowledgeByKey(FName(NAME_AreaCleared));
+  Game->AIManager->mOptionFlags = A;
+  NPC->SetCurrentGoal(3, 4);
+  EXPECT_TRUE(NPC->IsNotableForNearbyNPCs());
+}
+
+TEST_F(NPCKnowledgeAccessTest, TheKnowledgeNameIsThePawnsNameMadeOnce) {
+  const FName Name = NPC->GetKnowledgeName(0);
+  EXPECT_EQ(Name, NPC->GetFName());
+  EXPECT_EQ(NPC->GetKnowledgeName(1), Name);
+}
