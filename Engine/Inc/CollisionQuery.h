@@ -40,6 +40,10 @@ inline constexpr DWORD GCC_BlockingWorldAndVolumes = GCC_BlockingAndWorld | GCC_
 static_assert(GCC_Blocking == 0x473 && GCC_BlockingAndWorld == 0x477 && GCC_StaticWorld == 0x66 &&
                   GCC_BlockingWorldAndVolumes == 0x47F,
               "the masks the game's code spells out in hex");
+// Guards' sight lines: the set a perception update starts from, and the wider one a sensing pass
+// adds to it (0x477 together).
+inline constexpr DWORD SightChannels = GCC_StaticWorld;
+inline constexpr DWORD WideSightChannels = GCC_Blocking;
 
 // Each engine flag is set exactly when its channel is; undefined channels map to nothing.
 DWORD MapCollisionChannelsToTraceFlags(DWORD Channels);

@@ -52,6 +52,7 @@
 #include "TimeDilationManager.h"
 #include "GloamDebugGameComponent.h"
 #include "UnNavigationPoints.h"
+#include "UnTrigger.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ void RegisterEngineNatives() {
     P.Class<AStaticMeshActor>();
     P.Class<AVolume>();
     P.Class<ABlockingVolume>();
+    P.Class<ATrigger>();
     // Navigation points: doors, ladders and lifts the AI's path objects stand on.
     P.Class<ANavigationPoint>();
     P.Class<ADoorMarker>();

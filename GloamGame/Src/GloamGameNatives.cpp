@@ -38,6 +38,8 @@
 #include "GloamAIManager.h"
 #include "Planning/GloamAIPlanner.h"
 #include "Sensors/GloamAISensor.h"
+#include "Perception/GloamAIVisionShapes.h"
+#include "GloamBlockingVolume_Hero.h"
 #include "GloamAIContainer.h"
 #include "Planning/GloamGOAPAction.h"
 #include "Planning/GloamGOAPState.h"
@@ -557,6 +559,15 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamAIContainerAudio>();
     P.Class<UGloamAIContainerSensorConfig>();
     P.Struct<FGloamAISensorConfigList>();
+    // Vision shapes and sight lines.
+    P.Class<UGAIVS_PieBase>();
+    P.Class<UGAIVS_Pie>();
+    P.Class<UGAIVS_PinchedPie>();
+    P.Class<UGAIVS_Cylinder>();
+    P.Struct<FGloamAISubPie>();
+    P.Class<UGAIVS_MergedPie>();
+    P.Class<UGAIVS_Additive>();
+    P.Class<AGloamBlockingVolume_Hero>();
     // Goal-based planning.
     P.Enum<EGloamBlackboard_Symbols>();
     P.Class<UGloamGOAPState>();

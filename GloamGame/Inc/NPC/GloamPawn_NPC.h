@@ -737,6 +737,13 @@ public:
   virtual INT AddSensorConfigSet(const FSensorConfigSet& _Set);
   virtual void RemoveSensorConfigSet(INT _Id);
 
+  // -- Sight lines: the channels its vision shapes trace over (the perception tick narrows them to
+  // the sight channels and widens them for each sensing pass; both sets until it runs), and the
+  // actors registered with it by kind, which the pie's sight line does not test on the pawn channel.
+  DWORD mVisionRaycastChannels = 0x477;
+  TMap<AActor*, BYTE> mRegisteredActors;
+  DWORD GetVisionRaycastFlags() const override { return mVisionRaycastChannels; }
+
   // -- Knowledge access (GloamPawn_NPCKnowledge.cpp) -------------------------------------------------
   // False when the entry is missing or not a boolean.
   UBOOL GetBoolKnowledge(FName _Key) const;

@@ -22,4 +22,6 @@ public:
 
   // The head-based matrix its senses work in.
   virtual FMatrix GetSensorMatrix() const { return FMatrix::Identity; }
+  // The channels its sight lines are traced over: both sight channel sets unless it keeps its own.
+  virtual DWORD GetVisionRaycastFlags() const;
 };

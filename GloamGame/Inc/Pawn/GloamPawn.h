@@ -373,6 +373,11 @@ public:
   virtual FLOAT GetProbeDepth() const { return MaxStepHeight; }
   // The location of mReferenceBoneName, or Location without such a bone.
   virtual FVector GetReferenceBoneLocation() const;
+  // The point an observing NPC's senses aim at: the reference bone for every observer here.
+  virtual FVector GetReferenceBoneLocation(const AActor* _Observer) const {
+    (void)_Observer;
+    return GetReferenceBoneLocation();
+  }
   // The pawn ran into another game pawn; a contact is new this tick; this pawn walks against Other.
   virtual void OnPawnHit(const FPawnMoveHit& /*_Hit*/, FLOAT /*_Drag*/) {}
   virtual void OnContactAdded(const FGloamPawnContact& /*_Contact*/) {}

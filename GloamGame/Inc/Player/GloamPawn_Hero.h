@@ -444,7 +444,7 @@ public:
   // The bone the observing NPC senses, from mCameraAnimComponent (bone 0 for any other observer);
   // the base's reference bone without that component.
   using AGloamPawn::GetReferenceBoneLocation;
-  FVector GetReferenceBoneLocation(const AActor* _Observer) const;
+  FVector GetReferenceBoneLocation(const AActor* _Observer) const override;
   // Then, while an NPC is dragged and its body follows, the same switch on mDragTarget.
   void SetCollision(UBOOL bNewColActors, UBOOL bNewBlockActors, UBOOL bNewIgnoreEncroachers) override;
   // Only a hero the game's player controls is killed by the kill height.

@@ -16,6 +16,9 @@ class AGloamElementInteractionVolume : public AVolume {
   DECLARE_CLASS(AGloamElementInteractionVolume, AVolume, 0, GloamGame)
 
 public:
+  // Lines meet it (guards' sight lines look for the kinds that hide what lies behind).
+  AGloamElementInteractionVolume();
+
   DWORD mVolumeFlags = ELEMENTVOLUME_Enabled;
   // "ElementalVolumeType".
   BYTE mElementType = 0;

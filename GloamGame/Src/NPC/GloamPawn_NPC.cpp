@@ -152,6 +152,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mFrontConeDistanceSq, CPF_Transient);
   PROPERTY(mFrontConeAngle, CPF_Transient);
   PROPERTY(mSensorConfigSetCounter, CPF_Transient);
+  // Sight lines.
+  PROPERTY_INT(mVisionRaycastChannels, CPF_Transient);
+  PROPERTY(mRegisteredActors, CPF_Transient);
   // Knowledge, difficulty and queries.
   PROPERTY_BOOL(mFreakForced, CPF_Transient);
   PROPERTY(mAimPitchOffset, CPF_Transient);

@@ -1,5 +1,6 @@
 #include "GloamPawn_NPCInterface.h"
 
+#include "CollisionQuery.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(AGloamPawn_NPCInterface) { PROPERTY(mLootAttachments); }
@@ -14,3 +15,5 @@ void AGloamPawn_NPCInterface::DestroyLoot(INT _Slot) {
   mLootAttachments[_Slot] = nullptr;
   if (!Loot->IsPendingKill()) Loot->Destroy();
 }
+
+DWORD AGloamPawn_NPCInterface::GetVisionRaycastFlags() const { return WideSightChannels | SightChannels; }

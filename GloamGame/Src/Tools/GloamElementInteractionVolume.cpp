@@ -7,6 +7,10 @@ IMPLEMENT_CLASS(AGloamElementInteractionVolume) {
   PROPERTY(mElementType, CPF_Edit);
 }
 
+AGloamElementInteractionVolume::AGloamElementInteractionVolume() {
+  if (BrushComponent) BrushComponent->BlockZeroExtent = 1;
+}
+
 void AGloamElementInteractionVolume::SetElementAreaEnabled(UBOOL _bEnabled) {
   if (!IsLocked()) {
     if (_bEnabled) mVolumeFlags |= ELEMENTVOLUME_Enabled;

@@ -10,6 +10,7 @@
 #include "UnCollision.h"
 #include "UnComponent.h"
 #include "UnArray.h"
+#include "UnBox.h"
 #include "UnGuid.h"
 #include "UnRotator.h"
 #include "UnScript.h"
@@ -349,6 +350,9 @@ public:
   void UnTouchActors();
   // Its collision component and every other attached primitive that collides.
   void GetCollidingPrimitives(TArray<UPrimitiveComponent*>& Out) const;
+  // The box around the bounds of its primitives (only those that collide unless bNonColliding);
+  // empty when none counts.
+  FBox GetComponentsBoundingBox(UBOOL bNonColliding = FALSE) const;
 
   // -- State ------------------------------------------------------------------------------------
   virtual void SetHidden(UBOOL bNewHidden);

@@ -80,6 +80,19 @@ void AActor::GetCollidingPrimitives(TArray<UPrimitiveComponent*>& Out) const {
   }
 }
 
+FBox AActor::GetComponentsBoundingBox(UBOOL bNonColliding) const {
+  FBox Box(0);
+  auto Add = [&](const UPrimitiveComponent* Primitive) {
+    if (Primitive && (bNonColliding || Primitive->ShouldCollide())) Box += Primitive->Bounds.GetBox();
+  };
+  Add(CollisionComponent);
+  for (UActorComponent* Component : Components) {
+    const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+    if (Primitive != CollisionComponent) Add(Primitive);
+  }
+  return Box;
+}
+
 namespace {
 
 // A primitive as the box that stands for it in overlap tests: a cylinder by its extent, anything

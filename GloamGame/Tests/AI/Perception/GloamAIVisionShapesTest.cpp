@@ -1,0 +1,227 @@
+// The vision shapes: their inside tests at the edges (radii, heights, angles, the pinch triangle,
+// the merged pie's box), what the range switch keeps, the derived fields, how many targets each
+// primitive records, and how the composites add up their sub-shapes.
+#include "VisionTestSupport.h"
+
+#include "UnMatrix.h"
+
+#include <cmath>
+
+class GloamAIVisionShapesTest : public FVisionFixture {
+protected:
+  // Inside and in sight (no sight line asked), in the guard's frame (its origin at the guard).
+  UBOOL Senses(UGloamAISensor* _Shape, const FVector& _Local) {
+    return _Shape->SensePosition(Config, Guard, GuardMatrix(), Guard->Location + _Local, nullptr);
+  }
+};
+
+TEST_F(GloamAIVisionShapesTest, PrimitivesHoldTheirEdgesAndNothingPast) {
+  UGAIVS_Pie* Pie = MakePie(500.f, 90.f, 200.f);
+  UGAIVS_Pie* HalfTurn = MakePie(500.f, 180.f, 200.f);
+  UGAIVS_PinchedPie* Pinched = MakePinchedPie(1000.f, 90.f, 30.f, 30.f);
+  UGAIVS_Cylinder* Cylinder = MakeCylinder(300.f, 200.f);
+  struct FCase {
+    const char* Name;
+    UGloamAISensor* Shape;
+    FVector Local;
+    UBOOL bIgnoreRange;
+    UBOOL bInside;
+  };
+  const FCase Cases[] = {
+      {"pie: exactly on the outer radius", Pie, FVector(500.f, 0.f, 100.f), FALSE, TRUE},
+      {"pie: exactly on the height limit", Pie, FVector(300.f, 0.f, 200.f), FALSE, TRUE},
+      {"pie: on the apex's level", Pie, FVector(300.f, 0.f, 0.f), FALSE, TRUE},
+      {"pie: past the outer radius", Pie, FVector(500.5f, 0.f, 100.f), FALSE, FALSE},
+      {"pie: above the slab", Pie, FVector(300.f, 0.f, 200.5f), FALSE, FALSE},
+      {"pie: below the apex", Pie, FVector(300.f, 0.f, -0.5f), FALSE, FALSE},
+      {"pie: just inside the half angle", Pie, FVector(300.f, 299.f, 0.f), FALSE, TRUE},
+      {"pie: just outside the half angle", Pie, FVector(300.f, 301.f, 0.f), FALSE, FALSE},
+      {"pie: straight above the apex, 90 degrees", Pie, FVector(0.f, 0.f, 100.f), FALSE, FALSE},
+      {"pie: straight above the apex, 180 degrees", HalfTurn, FVector(0.f, 0.f, 100.f), FALSE, TRUE},
+      {"pie without range: far and high", Pie, FVector(5000.f, 0.f, 5000.f), TRUE, TRUE},
+      {"pie without range: still its angle", Pie, FVector(0.f, 5000.f, 0.f), TRUE, FALSE},
+      {"pinched: ahead, level", Pinched, FVector(600.f, 0.f, 0.f), FALSE, TRUE},
+      {"pinched: below the upper edge", Pinched, FVector(600.f, 0.f, 300.f), FALSE, TRUE},
+      {"pinched: above the upper edge", Pinched, FVector(600.f, 0.f, 400.f), FALSE, FALSE},
+      {"pinched: below the lower edge", Pinched, FVector(600.f, 0.f, -400.f), FALSE, FALSE},
+      {"pinched without range: still its triangle", Pinched, FVector(5000.f, 0.f, 0.f), TRUE, FALSE},
+      {"pinched without range: still its angle", Pinched, FVector(300.f, 400.f, 0.f), TRUE, FALSE},
+      {"cylinder: exactly on its radius, behind", Cylinder, FVector(-300.f, 0.f, 0.f), FALSE, TRUE},
+      {"cylinder: exactly on its height", Cylinder, FVector(0.f, 100.f, 200.f), FALSE, TRUE},
+      {"cylinder: past its radius", Cylinder, FVector(0.f, 300.5f, 0.f), FALSE, FALSE},
+      {"cylinder: below the apex", Cylinder, FVector(0.f, 0.f, -1.f), FALSE, FALSE},
+      {"cylinder without range", Cylinder, FVector(0.f, 5000.f, -800.f), TRUE, TRUE},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Config->mConfigFlags = UGloamAISensorConfig::bEnabled | (Case.bIgnoreRange ? UGloamAISensorConfig::bIgnoreRange : 0u);
+    EXPECT_EQ(Senses(Case.Shape, Case.Local), Case.bInside);
+  }
+}
+
+TEST_F(GloamAIVisionShapesTest, TheOffsetMovesTheApexAlongTheSensorAxes) {
+  UGAIVS_Pie* Pie = MakePie(500.f, 90.f, 200.f);
+  Pie->mOffset = FVector(0.f, 0.f, 150.f);
+  EXPECT_FALSE(Senses(Pie, FVector(300.f, 0.f, 100.f))) << "now below the apex";
+  EXPECT_TRUE(Senses(Pie, FVector(300.f, 0.f, 340.f)));
+  // A turned guard carries the offset with it: facing +Y, an offset ahead is along +Y.
+  Pie->mOffset = FVector(100.f, 0.f, 0.f);
+  FMatrix Turned = FRotationMatrix(FRotator(0, 16384, 0));
+  Turned.SetOrigin(Guard->Location);
+  EXPECT_TRUE(Pie->SensePosition(Config, Guard, Turned, Guard->Location + FVector(0.f, 590.f, 10.f), nullptr));
+  EXPECT_FALSE(Pie->SensePosition(Config, Guard, Turned, Guard->Location + FVector(0.f, 610.f, 10.f), nullptr));
+}
+
+TEST_F(GloamAIVisionShapesTest, APinchedPieMakesItsTriangleOnlyFromValidAngles) {
+  UGAIVS_PinchedPie* Pie = MakePinchedPie(1000.f, 90.f, 30.f, 10.f);
+  EXPECT_NEAR(Pie->mUpAngle, 0.5235988f, 1e-6f);
+  EXPECT_NEAR(Pie->mDownAngle, 0.1745329f, 1e-6f);
+  const FLOAT Length = 1000.f / std::cos(0.1745329f);
+  EXPECT_NEAR(Pie->mPinchB.X, Length * std::cos(0.5235988f), 1e-2f);
+  EXPECT_NEAR(Pie->mPinchB.Y, Length * 0.5f, 1e-2f);
+  EXPECT_NEAR(Pie->mPinchC.Y, -Length * std::sin(0.1745329f), 1e-2f);
+  EXPECT_TRUE(Senses(Pie, FVector(600.f, 0.f, 0.f)));
+
+  // Edges that cross or pass a quarter turn make no triangle: nothing is inside.
+  const FVector2D Angles[] = {{-20.f, 10.f}, {90.f, 10.f}, {10.f, -95.f}, {10.f, 90.f}};
+  for (const FVector2D& UpDown : Angles) {
+    SCOPED_TRACE(testing::Message() << "up " << UpDown.X << ", down " << UpDown.Y);
+    UGAIVS_PinchedPie* Fresh = MakePinchedPie(1000.f, 90.f, UpDown.X, UpDown.Y);
+    EXPECT_FALSE(Senses(Fresh, FVector(600.f, 0.f, 0.f)));
+    Pie->mUpAngleInDegrees = UpDown.X;
+    Pie->mDownAngleInDegrees = UpDown.Y;
+    NotifyChanged(Pie, TEXT("mUpAngleInDegrees"));
+    EXPECT_FALSE(Senses(Pie, FVector(600.f, 0.f, 0.f))) << "an invalid edit leaves no stale triangle";
+  }
+}
+
+TEST_F(GloamAIVisionShapesTest, AMergedPieGatesStrictlyByTheBoxOfItsPies) {
+  UGAIVS_Pie* Pie = MakePie(500.f, 90.f, 200.f);
+  UGAIVS_MergedPie* Merged = MakeMergedPie({Pie});
+  ASSERT_TRUE(Merged->mBounds.IsValid);
+  EXPECT_EQ(Merged->mBounds.Min.X, 0.f);
+  EXPECT_EQ(Merged->mBounds.Max.X, 500.f);
+  EXPECT_NEAR(Merged->mBounds.Max.Y, 353.553f, 1e-2f);
+  EXPECT_NEAR(Merged->mBounds.Min.Y, -353.553f, 1e-2f);
+  EXPECT_EQ(Merged->mBounds.Min.Z, 0.f);
+  EXPECT_EQ(Merged->mBounds.Max.Z, 200.f);
+  struct FCase {
+    const char* Name;
+    FVector Local;
+    UBOOL bIgnoreRange;
+    UBOOL bSensePosition, bUpdate;
+  };
+  const FCase Cases[] = {
+      {"inside the box and the pie", FVector(499.f, 0.f, 100.f), FALSE, TRUE, TRUE},
+      {"on the box's far face, though on the pie's radius", FVector(500.f, 0.f, 100.f), FALSE, FALSE, FALSE},
+      {"on the box's top face, though on the pie's height", FVector(300.f, 0.f, 200.f), FALSE, FALSE, FALSE},
+      {"on the box's bottom face", FVector(300.f, 0.f, 0.f), FALSE, FALSE, FALSE},
+      {"on the face without range: the position test keeps its gate", FVector(300.f, 0.f, 0.f), TRUE, FALSE, TRUE},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Config->mConfigFlags = UGloamAISensorConfig::bEnabled | (Case.bIgnoreRange ? UGloamAISensorConfig::bIgnoreRange : 0u);
+    EXPECT_EQ(Senses(Merged, Case.Local), Case.bSensePosition);
+    Hero->Location = Guard->Location + Case.Local;
+    Sensed.Empty();
+    EXPECT_EQ(RunUpdate(Merged, {Hero}) == 2, Case.bUpdate);
+  }
+}
+
+TEST_F(GloamAIVisionShapesTest, OnlyPiesMakeSubPieRecordsAndBounds) {
+  UGAIVS_Pie* Pie = MakePie(500.f, 90.f, 200.f);
+  Pie->mOffset = FVector(10.f, 0.f, 0.f);
+  Pie->mVisionFlags = UGloamAIVisionSensor::bRaycast;
+  Pie->mDebugColor = 0xFF00FF00u;
+  UGAIVS_Cylinder* Cylinder = MakeCylinder(3000.f, 3000.f);
+  UGAIVS_PinchedPie* Pinched = MakePinchedPie(4000.f, 90.f, 30.f, 30.f);
+  UGAIVS_MergedPie* Merged = MakeMergedPie({Cylinder, nullptr, Pie, Pinched});
+  ASSERT_EQ(Merged->mSubPies.Num(), 1);
+  const FGloamAISubPie& Record = Merged->mSubPies(0);
+  EXPECT_EQ(Record.mMaxRadius, 500.f);
+  EXPECT_EQ(Record.mHeight, 200.f);
+  EXPECT_EQ(Record.mRaycast, 1u);
+  EXPECT_EQ(Record.mOffset, FVector(10.f, 0.f, 0.f));
+  EXPECT_EQ(Record.mDebugColor, 0xFF00FF00u);
+  EXPECT_EQ(Merged->mBounds.Max.X, 510.f) << "the other shapes' fields are not read as a pie's";
+  EXPECT_EQ(Merged->mBounds.Max.Z, 200.f);
+  // Another property leaves the derived fields; emptying the list empties them.
+  NotifyChanged(Merged, TEXT("mDebugColor"));
+  EXPECT_EQ(Merged->mSubPies.Num(), 1);
+  Merged->mSensors.Empty();
+  NotifyChanged(Merged, TEXT("mSensors"));
+  EXPECT_EQ(Merged->mSubPies.Num(), 0);
+  EXPECT_FALSE(Merged->mBounds.IsValid);
+  EXPECT_FALSE(Senses(Merged, FVector(100.f, 0.f, 50.f))) << "an empty box holds nothing";
+}
+
+TEST_F(GloamAIVisionShapesTest, APieStopsAtItsFirstSensedHeroUnlessAskedForAllWhileOthersGoOn) {
+  AGloamPawn_Hero* Second = SpawnHero(FVector(300.f, 100.f, 100.f));
+  ASSERT_NE(Second, nullptr);
+  struct FCase {
+    const char* Name;
+    UGloamAISensor* Shape;
+    UBOOL bSenseAll;
+    INT Recorded;
+  };
+  const FCase Cases[] = {
+      {"pie", MakePie(1000.f, 90.f, 200.f), FALSE, 1},
+      {"pie, sense all", MakePie(1000.f, 90.f, 200.f), TRUE, 2},
+      {"pinched pie", MakePinchedPie(1000.f, 90.f, 30.f, 30.f), FALSE, 2},
+      {"cylinder", MakeCylinder(1000.f, 200.f), FALSE, 2},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Sensed.Empty();
+    EXPECT_EQ(RunUpdate(Case.Shape, {Hero, Second}, Case.bSenseAll), 2);
+    EXPECT_EQ(Sensed.Num(), Case.Recorded);
+    ASSERT_TRUE(Sensed.HasKey(Hero));
+    EXPECT_EQ(Sensed.Find(Hero)->mSenseMask, 1u << 1);
+    EXPECT_FLOAT_EQ(Sensed.Find(Hero)->mSensedValue, ValuePerSensing);
+  }
+}
+
+TEST_F(GloamAIVisionShapesTest, UpdateAnswersWhetherAnyTargetWasTestedOrSensed) {
+  UGAIVS_Pie* Pie = MakePie(1000.f, 90.f, 200.f);
+  UGAIVS_MergedPie* Merged = MakeMergedPie({Pie});
+  EXPECT_EQ(RunUpdate(Pie, {}), 0);
+  EXPECT_EQ(RunUpdate(Pie, {nullptr, Guard}), 0) << "null entries and the guard itself are passed over";
+  Hero->Location = FVector(-600.f, 0.f, 100.f);
+  EXPECT_EQ(RunUpdate(Pie, {Hero}), 1) << "tested, but behind the guard";
+  EXPECT_EQ(RunUpdate(Merged, {Hero}), 0) << "the box stops it before the sub-pie tests it";
+  Config->mConfigFlags = 0;
+  Hero->Location = FVector(600.f, 0.f, 100.f);
+  EXPECT_EQ(RunUpdate(Pie, {Hero}), 0) << "a disabled configuration tests nothing";
+  EXPECT_EQ(Sensed.Num(), 0);
+}
+
+TEST_F(GloamAIVisionShapesTest, CompositesAddTheValueOfEverySubShapeThatSeesTheHero) {
+  struct FCase {
+    const char* Name;
+    UGloamAISensor* Shape;
+    FLOAT Value;
+  };
+  UGAIVS_Additive* Additive = ConstructObject<UGAIVS_Additive>(Game);
+  Additive->mSubSensors.AddItem(MakeCylinder(1000.f, 200.f));
+  Additive->mSubSensors.AddItem(nullptr);
+  Additive->mSubSensors.AddItem(MakePie(1000.f, 90.f, 200.f));
+  Additive->mSubSensors.AddItem(MakePie(100.f, 90.f, 200.f));
+  const FCase Cases[] = {
+      {"merged pie of two pies", MakeMergedPie({MakePie(1000.f, 90.f, 200.f), MakePie(800.f, 60.f, 100.f)}),
+       2.f * ValuePerSensing},
+      {"merged pie, one pie too short", MakeMergedPie({MakePie(1000.f, 90.f, 200.f), MakePie(300.f, 60.f, 100.f)}),
+       ValuePerSensing},
+      {"additive: two of three", Additive, 2.f * ValuePerSensing},
+  };
+  // Above the apex's level: the merged pie's box holds only what lies strictly inside.
+  Hero->Location = Guard->Location + FVector(600.f, 0.f, 50.f);
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Sensed.Empty();
+    // Without bSenseAll of its own: the sub-shapes still test the hero each.
+    EXPECT_EQ(RunUpdate(Case.Shape, {Hero}, FALSE), 2);
+    ASSERT_TRUE(Sensed.HasKey(Hero));
+    EXPECT_FLOAT_EQ(Sensed.Find(Hero)->mSensedValue, Case.Value);
+    EXPECT_TRUE(Case.Shape->SensePosition(Config, Guard, GuardMatrix(), Hero->Location, Hero));
+  }
+}
