@@ -1078,6 +1078,14 @@ public:
   // Keeps the name.
   void ClearScriptingPathMark();
   UBOOL IsOnScriptingPath() const { return (mScriptingPathMark.mFlags & 0x1) != 0; }
+  // The families of attack records: the first attacks from the neck, the second and third from
+  // the pawn's location.
+  enum : BYTE { ATTACKFAMILY_None = 0, ATTACKFAMILY_First = 1, ATTACKFAMILY_Second = 2, ATTACKFAMILY_Third = 3 };
+  // Whether an attack of the family reaches the target: a line (a sphere of the radius when it is
+  // above 2) over the sight channels to the target's neck, whose first accepted hit must be the
+  // target. The first accepted hit actor, if any, goes to _OutHitActor. An attack of no family
+  // has no line to test and reaches nothing.
+  UBOOL CanAttackReach(BYTE _Family, FLOAT _Radius, AActor* _Target, AActor*& _OutHitActor);
   void SetLinkedObject(UObject* _Object) { mLinkedObject = _Object; }
   UBOOL HasLinkedObject() const { return mLinkedObject != nullptr; }
 };

@@ -7,6 +7,14 @@
 #include "GloamNPCData.h"
 #include "GloamPawn_Hero.h"
 #include "UnRotator.h"
+#include "CollisionQuery.h"
+#include "FMemStack.h"
+#include "GloamHelpers.h"
+#include "GloamNPCData.h"
+#include "GloamPawn_Hero.h"
+#include "UnPrimitiveComponent.h"
+#include "UnRotator.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"
 
 namespace {
@@ -27,6 +35,36 @@ FLOAT WorldTimeOf(const AActor* _Actor) {
   const AWorldInfo* Info = _Actor->GetWorldInfo();
   return Info ? Info->TimeSeconds : 0.f;
 }
+
+// Attacks aim at the neck; an actor without a skeletal mesh at its location.
+FVector NeckOf(const AActor* _Actor) {
+  static const FName NAME_BoneNeck(TEXT("Bone-Neck"));
+  const APawn* Pawn = Cast<APawn>(_Actor);
+  return Pawn && Pawn->Mesh ? Pawn->Mesh->GetBoneLocation(NAME_BoneNeck) : _Actor->Location;
+}
+
+// Which elements an attack line may stop at: never the attacker; a pawn only by its skeletal mesh,
+// and only the target or one standing in the way towards the hero; anything else that blocks the
+// attacker.
+class FAttackLineFilter : public FCollisionQueryFilter {
+public:
+  FAttackLineFilter(AGloamPawn_NPC* _NPC, AActor* _Target, UBOOL _bLine)
+      : NPC(_NPC), Target(_Target), Blocking(FCollisionActorFilter::Variant_LineOrExtent, _NPC, nullptr, TRUE, _bLine) {}
+
+  UBOOL Accept(const FCollisionHashElement& _Element, DWORD _TraceFlags) const override {
+    AActor* Owner = _Element.Component ? _Element.Component->GetOwner() : nullptr;
+    if (!Owner || Owner == NPC) return FALSE;
+    if (const APawn* Pawn = Cast<APawn>(Owner)) {
+      return _Element.Component == Pawn->Mesh && (Pawn == Target || NPC->IsHeroFartherAndAligned(Pawn));
+    }
+    return Blocking.Accept(_Element, _TraceFlags);
+  }
+
+private:
+  AGloamPawn_NPC* NPC;
+  AActor* Target;
+  FCollisionActorFilter Blocking;
+};
 }  // namespace
 
 UBOOL AGloamPawn_NPC::IsWithinRangeByFlags(const FVector& _From, const FVector& _To, DWORD _Flags) {
@@ -90,6 +128,37 @@ UBOOL AGloamPawn_NPC::IsHeroWithinReach() const {
   const UGloamNPCDataSet* Data = GetNPCData();
   const FLOAT Reach = Data ? Data->mReachDistance : 0.f;
   return (Hero->Location - Location).Size() <= Reach;
+}
+
+UBOOL AGloamPawn_NPC::CanAttackReach(BYTE _Family, FLOAT _Radius, AActor* _Target, AActor*& _OutHitActor) {
+  if (!_Target) return FALSE;
+  FVector Start;
+  switch (_Family) {
+    case ATTACKFAMILY_First:
+      Start = NeckOf(this);
+      break;
+    case ATTACKFAMILY_Second:
+    case ATTACKFAMILY_Third:
+      Start = Location;
+      break;
+    default:
+      // No family, no line: sweeping from an unset point would answer for a line nobody asked about.
+      return FALSE;
+  }
+  const FVector End = NeckOf(_Target);
+  const DWORD Channels = WideSightChannels | SightChannels;
+  // A ball sweeps as the box around it, as the query layer sweeps every shape.
+  const UBOOL bLine = _Radius <= 2.f;
+  const FCollisionQuery Query = bLine ? FCollisionQuery::Line(Start, End, Channels)
+                                      : FCollisionQuery::SweptBox(Start, End, FVector(_Radius, _Radius, _Radius), Channels);
+  FMemMark Mark(GetThreadMemStack());
+  TArray<FCollisionQueryHit> Hits;
+  const FAttackLineFilter Filter(this, _Target, bLine);
+  if (!FCollisionQuery::GatherHits(Query, &Filter, Hits)) return FALSE;
+  const FCollisionQueryHit& First = Hits(0);
+  AActor* HitActor = First.Component ? First.Component->GetOwner() : GetWorldInfo();
+  _OutHitActor = HitActor;
+  return HitActor == _Target;
 }
 
 void AGloamPawn_NPC::UpdateOnScreenTimers(FLOAT _DeltaSeconds) {

@@ -6,6 +6,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "UnController.h"
+#include "UnStaticMeshComponent.h"
 #include "UnTargetPoint.h"
 #include "UnWorldInfo.h"
 
@@ -154,4 +155,38 @@ TEST_F(NPCQueriesTest, OnScreenTimesGrowWhileRenderedAndTheCombatTimeHalvesEvery
   NPC->Health = 0;
   NPC->UpdateOnScreenTimers(1.f);
   EXPECT_FLOAT_EQ(NPC->mCombatTime, 30.5f) << "nothing while dead";
+}
+
+TEST_F(NPCQueriesTest, AnAttackReachesTheTargetWhenItIsTheFirstThingItsLineMeets) {
+  // A target ahead at neck height, and a post just beside the line to it.
+  AActor* Target = Level->SpawnStaticMeshBox(FBox(FVector(380.f, -20.f, 80.f), FVector(420.f, 20.f, 120.f)));
+  AActor* Post = Level->SpawnStaticMeshBox(FBox(FVector(190.f, 8.f, 0.f), FVector(210.f, 40.f, 300.f)));
+  ASSERT_NE(Target, nullptr);
+  ASSERT_NE(Post, nullptr);
+  struct FCase {
+    const char* Name;
+    BYTE Family;
+    FLOAT Radius;
+    UBOOL bExpected;
+    AActor* ExpectedHit;
+  } Cases[] = {
+      {"a line from the pawn passes the post", AGloamPawn_NPC::ATTACKFAMILY_Second, 0.f, TRUE, Target},
+      {"a radius of 2 is still a line", AGloamPawn_NPC::ATTACKFAMILY_Third, 2.f, TRUE, Target},
+      {"a sweep of 20 catches the post", AGloamPawn_NPC::ATTACKFAMILY_Second, 20.f, FALSE, Post},
+      {"from the neck of a pawn without a mesh: its location", AGloamPawn_NPC::ATTACKFAMILY_First, 0.f, TRUE, Target},
+      // No family: no line is swept at all.
+      {"no family", AGloamPawn_NPC::ATTACKFAMILY_None, 0.f, FALSE, nullptr},
+      {"an unknown family", 7, 20.f, FALSE, nullptr},
+  };
+  for (const FCase& Case : Cases) {
+    AActor* Hit = nullptr;
+    EXPECT_EQ(NPC->CanAttackReach(Case.Family, Case.Radius, Target, Hit), Case.bExpected) << Case.Name;
+    EXPECT_EQ(Hit, Case.ExpectedHit) << Case.Name;
+  }
+  // A pawn in the way stops the line only by its mesh: its collision cylinder lets the attack by.
+  APawn* Bystander = SpawnOther(FVector(300.f, 0.f, 100.f));
+  ASSERT_NE(Bystander, nullptr);
+  AActor* Hit = nullptr;
+  EXPECT_TRUE(NPC->CanAttackReach(AGloamPawn_NPC::ATTACKFAMILY_Second, 0.f, Target, Hit));
+  EXPECT_EQ(Hit, Target);
 }
