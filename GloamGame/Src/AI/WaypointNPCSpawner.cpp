@@ -4,6 +4,7 @@
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
+#include "GloamAIPuppetController.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"

@@ -48,6 +48,11 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mPawnClass, CPF_Edit);
   PROPERTY(mControllerClass, CPF_Edit);
   PROPERTY(mLookAtSettingsTemplate, CPF_Edit);
+  PROPERTY(mVisionPeriod, CPF_Edit);
+  PROPERTY(mNPCRefreshPeriod, CPF_Edit);
+  PROPERTY(mEnvListPeriod, CPF_Edit);
+  PROPERTY(mDefaultData, CPF_Edit);
+  PROPERTY(mDifficultyData, CPF_Edit);
 }
 
 const FGloamNPCCombatProfile* UGloamNPCDefinition::GetCombatProfile(INT _Difficulty) const {
@@ -60,9 +65,4 @@ UGloamNPCAwarenessSettings* UGloamNPCDefinition::GetAwarenessSettings(INT _Diffi
     if (mDifficultyAwarenessSettings(Level)) return mDifficultyAwarenessSettings(Level);
   }
   return mAwarenessSettings;
-  PROPERTY(mVisionPeriod, CPF_Edit);
-  PROPERTY(mNPCRefreshPeriod, CPF_Edit);
-  PROPERTY(mEnvListPeriod, CPF_Edit);
-  PROPERTY(mDefaultData, CPF_Edit);
-  PROPERTY(mDifficultyData, CPF_Edit);
 }

@@ -6,6 +6,7 @@
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAISTAGE.h"
 #include "GloamKynapseRoom.h"
+#include "NPCPerceptionTestSupport.h"
 #include "PlanningControllerTestSupport.h"
 #include "UnWorld.h"
 
@@ -72,6 +73,14 @@ TEST_F(GloamAIControllerKismetTest, AnAlertedNPCEnteringARoomAlertsItsGroupAndSe
   AGloamPawn_NPC* Dead = SpawnOther(-300);
   AGloamPawn_NPC* CalmB = SpawnOther(0);
   ASSERT_TRUE(CalmA && Dead && CalmB);
+  // What each NPC is told, from the moment it is listened to.
+  std::map<AGloamPawn_NPC*, UNPCEventRecorder*> Recorders;
+  auto Heard = [&](AGloamPawn_NPC* _Pawn) -> std::vector<UGloamAIEvent*>& {
+    UNPCEventRecorder*& Recorder = Recorders[_Pawn];
+    if (!Recorder) Recorder = UNPCEventRecorder::ListenTo(_Pawn);
+    return Recorder->mStimuli;
+  };
+  for (AGloamPawn_NPC* Pawn : {CalmA, Dead, CalmB, NPC}) Heard(Pawn);
   Dead->mOverrideState = AGloamPawn_NPC::NPCOVERRIDE_Dead;
   Room->mActors.Empty();
   for (AActor* Actor : {(AActor*)CalmA, (AActor*)NPC, (AActor*)Dead, (AActor*)CalmB}) Room->mActors.AddItem(Actor);
@@ -85,7 +94,7 @@ TEST_F(GloamAIControllerKismetTest, AnAlertedNPCEnteringARoomAlertsItsGroupAndSe
   EXPECT_FALSE(Room->mIsAlerted);
   Room->mIsAlerted = 1;
   AI->OnRoomEntered(NPC, -1, RoomID);
-  for (AGloamPawn_NPC* Other : {CalmA, Dead, CalmB, NPC}) EXPECT_EQ(Other->mPendingStimuli.Num(), 0);
+  for (AGloamPawn_NPC* Other : {CalmA, Dead, CalmB, NPC}) EXPECT_EQ((INT)Heard(Other).size(), 0);
   Room->mIsAlerted = 0;
 
   // Alerted: the group is alerted and the calm living NPCs hear the alerted one.
@@ -93,21 +102,21 @@ TEST_F(GloamAIControllerKismetTest, AnAlertedNPCEnteringARoomAlertsItsGroupAndSe
   AI->OnRoomEntered(NPC, -1, RoomID);
   EXPECT_TRUE(Room->mIsAlerted);
   EXPECT_TRUE(Neighbour->mIsAlerted) << "the whole group";
-  for (AGloamPawn_NPC* Other : {Dead, NPC}) EXPECT_EQ(Other->mPendingStimuli.Num(), 0);
-  ASSERT_EQ(CalmA->mPendingStimuli.Num(), 1);
-  ASSERT_EQ(CalmB->mPendingStimuli.Num(), 1);
-  UGloamAIEventStimulus* Stimulus = CalmA->mPendingStimuli(0);
-  EXPECT_EQ(CalmB->mPendingStimuli(0), Stimulus) << "one stimulus for all";
+  for (AGloamPawn_NPC* Other : {Dead, NPC}) EXPECT_EQ((INT)Heard(Other).size(), 0);
+  ASSERT_EQ((INT)Heard(CalmA).size(), 1);
+  ASSERT_EQ((INT)Heard(CalmB).size(), 1);
+  UGloamAIEventStimulus* Stimulus = Cast<UGloamAIEventStimulus>(Heard(CalmA)[0]);
+  EXPECT_EQ(Cast<UGloamAIEventStimulus>(Heard(CalmB)[0]), Stimulus) << "one stimulus for all";
   EXPECT_EQ((INT)Stimulus->mType, 50);
   EXPECT_EQ((INT)Stimulus->mSeverity, 2);
   EXPECT_EQ(Stimulus->mInstigator, NPC);
   EXPECT_EQ(Stimulus->mLocation, NPC->Location);
 
   // Without the second entry state 4 nothing is spread.
-  CalmA->mPendingStimuli.Empty();
+  Heard(CalmA).clear();
   NPC->mRoomEntryStates[1] = 3;
   AI->OnRoomEntered(NPC, -1, RoomID);
-  EXPECT_EQ(CalmA->mPendingStimuli.Num(), 0);
+  EXPECT_EQ((INT)Heard(CalmA).size(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ActionLookAtSettings.h"
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
+#include "GloamAIPuppetController.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamPawn_NPC.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr FLOAT GFrame = 1.f / 30.f;
+constexpr FLOAT GSpawnFrame = 1.f / 30.f;
 
 class GloamAIControllerSpawnTest : public ::testing::Test {
 protected:
@@ -66,7 +67,7 @@ protected:
   // A controller of the spawn point, its pawn spawned at its first readiness test.
   AGloamAIController* SpawnNPC(UWaypointAttribute_SpawnPointNPC* _Point) {
     AGloamAIController* AI = _Point->GetOwnerSpawner()->SpawnController(_Point);
-    if (AI) Map->Level.Tick(GFrame);
+    if (AI) Map->Level.Tick(GSpawnFrame);
     return AI;
   }
 
@@ -109,7 +110,7 @@ TEST_F(GloamAIControllerSpawnTest, TheSpawnQueueSpawnsAControllerPerSpawnPointWi
   EXPECT_TRUE(IsSpawned(PointOf(Spawner, 2)));
 
   // Each controller spawns its own pawn, under a name of its own.
-  Map->Level.Tick(GFrame);
+  Map->Level.Tick(GSpawnFrame);
   TArray<FName> Names;
   for (TObjectIterator<AGloamAIController> It; It; ++It) {
     if (It->IsTemplate() || !It->mSpawnPoint || It->mSpawnPoint->GetOwnerSpawner() != Spawner) continue;
@@ -202,7 +203,7 @@ TEST_F(GloamAIControllerSpawnTest, ARestoredControllerFindsItsSpawnPointByNameAn
   AI->ApplyCheckpointRecord(Record);
   EXPECT_EQ(Spawner->FindSpawnPointToSpawn(), PointOf(Spawner, 0)) << "the point its record names is taken";
 
-  Map->Level.Tick(GFrame);
+  Map->Level.Tick(GSpawnFrame);
   EXPECT_EQ(AI->mSpawnPoint, PointOf(Spawner, 1));
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
   ASSERT_TRUE(NPC);
@@ -217,7 +218,7 @@ TEST_F(GloamAIControllerSpawnTest, ARestoredControllerFindsItsSpawnPointByNameAn
   auto* Lost = Cast<AGloamAIController>(Map->Level.Spawn<AGloamAIPuppetController>(FVector(0, 0, 100)));
   ASSERT_TRUE(Lost);
   Lost->ApplyCheckpointRecord(Record);
-  Map->Level.Tick(GFrame, 3);
+  Map->Level.Tick(GSpawnFrame, 3);
   EXPECT_FALSE(Lost->mSpawnPoint);
   EXPECT_FALSE(Lost->Pawn);
   EXPECT_FALSE(Lost->IsPendingKillActor());

@@ -19,6 +19,7 @@
 #include "GloamKynapseRoom.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
+#include "NPCPerceptionTestSupport.h"
 #include "GloamPoolableObject.h"
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
@@ -29,6 +30,8 @@
 #include "Waypoint.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <memory>
 #include <vector>
@@ -235,6 +238,14 @@ TEST_F(GloamAIPuppetControllerTest, AnotherNPCsStateBecomesAStimulusByItsKindAnd
   auto* Other = Cast<AGloamPawn_NPC>(Map->Level.SpawnPawn(FVector(-400, 400, 100), 30.f, 80.f, NAME_None,
                                                           AGloamPawn_NPC::StaticClass(), nullptr));
   ASSERT_TRUE(Other);
+  // What each NPC is told, from the moment it is listened to.
+  std::map<AGloamPawn_NPC*, UNPCEventRecorder*> Recorders;
+  auto Heard = [&](AGloamPawn_NPC* _Pawn) -> std::vector<UGloamAIEvent*>& {
+    UNPCEventRecorder*& Recorder = Recorders[_Pawn];
+    if (!Recorder) Recorder = UNPCEventRecorder::ListenTo(_Pawn);
+    return Recorder->mStimuli;
+  };
+  Heard(NPC);
   // The critter radius is measured from the hero the AI manager knows.
   AIManager->mHero = Map->Hero;
   struct FCase {
@@ -250,17 +261,17 @@ TEST_F(GloamAIPuppetControllerTest, AnotherNPCsStateBecomesAStimulusByItsKindAnd
       {1, 0, 0, 26, 2},
   };
   for (const FCase& Case : Cases) {
-    NPC->mPendingStimuli.Empty();
+    Heard(NPC).clear();
     NPC->mGroupRole = Case.Role;
     AIManager->mCritterRadius = Case.CritterRadius;
     AI->OnNPCStateChanged(Other, 0, Case.State);
     const std::string What = "state " + std::to_string(Case.State) + " role " + std::to_string(Case.Role);
     if (Case.Type < 0) {
-      EXPECT_EQ(NPC->mPendingStimuli.Num(), 0) << What;
+      EXPECT_EQ((INT)Heard(NPC).size(), 0) << What;
       continue;
     }
-    ASSERT_EQ(NPC->mPendingStimuli.Num(), 1) << What;
-    UGloamAIEventStimulus* Stimulus = NPC->mPendingStimuli(0);
+    ASSERT_EQ((INT)Heard(NPC).size(), 1) << What;
+    UGloamAIEventStimulus* Stimulus = Cast<UGloamAIEventStimulus>(Heard(NPC)[0]);
     EXPECT_EQ((INT)Stimulus->mType, Case.Type) << What;
     EXPECT_EQ((INT)Stimulus->mSeverity, Case.Severity) << What;
     EXPECT_EQ(Stimulus->mInstigator, Other) << What;
@@ -268,9 +279,9 @@ TEST_F(GloamAIPuppetControllerTest, AnotherNPCsStateBecomesAStimulusByItsKindAnd
     EXPECT_EQ(Stimulus->GetOuter(), AI) << What;
   }
   // Its own pawn's state is no news.
-  NPC->mPendingStimuli.Empty();
+  Heard(NPC).clear();
   AI->OnNPCStateChanged(NPC, 0, 1);
-  EXPECT_EQ(NPC->mPendingStimuli.Num(), 0);
+  EXPECT_EQ((INT)Heard(NPC).size(), 0);
 
   // The news comes through the knowledge of the other NPC, once it is perceived.
   NPC->mGroupRole = 0;
@@ -281,8 +292,8 @@ TEST_F(GloamAIPuppetControllerTest, AnotherNPCsStateBecomesAStimulusByItsKindAnd
   Other->SetOverrideState(1);
   Knowledge->mIsPerceived = 1;
   Knowledge->Update();
-  ASSERT_EQ(NPC->mPendingStimuli.Num(), 1);
-  EXPECT_EQ((INT)NPC->mPendingStimuli(0)->mType, 26);
+  ASSERT_EQ((INT)Heard(NPC).size(), 1);
+  EXPECT_EQ((INT)Cast<UGloamAIEventStimulus>(Heard(NPC)[0])->mType, 26);
   NPC->mKnowledgeHolder->RemoveKnowledge(Knowledge);
   EXPECT_FALSE(Knowledge->mNPCListeners.ContainsItem(AI->mNPCStateListener));
 }

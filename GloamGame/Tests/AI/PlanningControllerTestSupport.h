@@ -17,6 +17,7 @@
 #include "Planning/GloamGOAPAction.h"
 #include "Planning/GloamGOAPState.h"
 #include "TestMapSupport.h"
+#include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,8 @@ protected:
     NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
     T* AI = Cast<T>(NPC->Controller);
     if (!AI) return nullptr;
+    // The set-up reads its spawn point.
+    AI->SetSpawnPoint(ConstructObject<UWaypointAttribute_SpawnPointNPC>(NPC));
     AI->Build();
     for (INT Frame = 0; Frame < 10 && !AI->bInitialized; ++Frame) Map->Level.Tick(1.f / 30.f);
     return AI->bInitialized ? AI : nullptr;
