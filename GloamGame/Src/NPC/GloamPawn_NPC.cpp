@@ -397,6 +397,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   Super::TickSpecial(_DeltaSeconds);
   if (mContainerManager) mContainerManager->ApplyContainerChangeRequest();
   UpdateHeroRoomBit();
+  UpdateDamageSystem(_DeltaSeconds);
   UpdatePerception(_DeltaSeconds);
   RunControllerPasses(_DeltaSeconds);
   UpdateOnScreenTimers(_DeltaSeconds);
