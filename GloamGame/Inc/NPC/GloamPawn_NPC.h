@@ -1186,6 +1186,8 @@ public:
   UBOOL IsPawnInRoomObject(const AGloamKynapseRoom* _Room) const;
   // Every room of the area the pawn stands in (the area byte of its room id), each once.
   void CollectAreaRooms(TArray<AGloamKynapseRoom*>& _OutRooms) const;
+  // The ground length from the pawn along its bot's path, in engine units; 3.4e38 without a path.
+  FLOAT GetRemainingPathLength() const;
   // The first attack, in order, that the flags accept and that reaches the point (and, unless
   // bit 2 is set, the hero); null when none.
   UGloamNPCAttackInstance* FindAttackRecord(const FVector& _Point, DWORD _Flags);

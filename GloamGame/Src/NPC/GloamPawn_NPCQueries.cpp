@@ -11,6 +11,10 @@
 #include "GloamNPCData.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
+#include "KynapseAIController.h"
+#include "KynapseBot.h"
+#include "KynapseEngine.h"
+#include "KynapseHandles.h"
 #include "UnController.h"
 #include "UnPrimitiveComponent.h"
 #include "UnRotator.h"
@@ -39,6 +43,8 @@ constexpr FLOAT NOTICE_HeroFacingDot = 0.70710677f;
 constexpr FLOAT NOTICE_NoHeroDistanceSquared = 3.4e38f;
 // Bit 0 of the NPC data's notice flags: a defensive NPC notices whatever the distance.
 constexpr BYTE NOTICEFLAG_WhileDefensive = 0x1;
+// What a pawn without a path has left to walk.
+constexpr FLOAT PATH_NoPathLength = 3.4e38f;
 // The attack-family and kind bits of FindAttackRecord's flags.
 constexpr DWORD ATTACKFIND_SkipFirstFamily = 1u << 0;
 constexpr DWORD ATTACKFIND_SkipOtherFamilies = 1u << 1;
@@ -348,4 +354,20 @@ INT AGloamPawn_NPC::CompareByRankingSum(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B) 
   return CompareRanked(_A, _B, [](const AGloamPawn_NPC* _NPC) {
     return _NPC->mRankingValues[0] + _NPC->mRankingValues[1] + _NPC->mRankingValues[2];
   });
+}
+
+FLOAT AGloamPawn_NPC::GetRemainingPathLength() const {
+  const UKynapseBotHandle* Handle = FindKynapseBotHandle(this);
+  const KynapseBot* Bot = Handle ? Handle->GetBot() : nullptr;
+  const Ky::Brain* Brain = Bot ? Bot->GetBrain() : nullptr;
+  if (!Brain || Brain->GetPath().IsEmpty()) return PATH_NoPathLength;
+  // The path is in the kit's units and axes; the length is measured on the ground, in ours.
+  FLOAT Length = 0.f;
+  FVector Previous = Location;
+  for (const Ky::Vec3& Node : Brain->GetPath().Nodes) {
+    const FVector Point = KyKitToEngine(FVector(Node.X, Node.Y, Node.Z));
+    Length += (Point - Previous).Size2D();
+    Previous = Point;
+  }
+  return Length;
 }
