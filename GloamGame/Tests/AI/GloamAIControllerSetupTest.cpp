@@ -12,13 +12,19 @@
 #include "Planning/GloamAIPlanner.h"
 #include "GloamAITypedKnowledge.h"
 #include "Planning/GloamGOAPAction.h"
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
 #include "GloamHotspotManager.h"
+#include "GloamNPCActionTasks.h"
+#include "GloamNPCAIConfig.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "KynapseBot.h"
 #include "KynapseEngine.h"
+#include "Moves/Gloam3CDrag.h"
+#include "Sensors/GloamAISensor.h"
 #include "WaypointPatrol.h"
 #include "TestMapSupport.h"
 #include "UnClassBuilder.h"
@@ -394,12 +400,124 @@ TEST_F(GloamAIControllerSetupTest, AnNPCSavedAlertedComesBackCalmOrSuspiciousByI
   }
 }
 
+TEST_F(GloamAIControllerSetupTest, TheSkinningsNoHeelFlagSetsTheMeshVariable) {
+  for (const BYTE FootFlags : {BYTE(UGloamNPCSkinningDefinition::SKINFOOT_NoHeel), BYTE(0)}) {
+    SCOPED_TRACE(FootFlags);
+    Skinning = ConstructObject<UGloamNPCSkinningDefinition>(Spawner);
+    Skinning->mFootFlags = FootFlags;
+    AGloamAISetupTestController* AI = SpawnGuard(nullptr, TRUE, FVector(-400.f + 200.f * FootFlags, 600, 100));
+    ASSERT_TRUE(AI);
+    auto* Mesh = ConstructObject<USkeletalMeshComponent>(AI->GetGloamPawn_NPC());
+    AI->GetGloamPawn_NPC()->Mesh = Mesh;
+    ASSERT_TRUE(AI->SetupNPC());
+    FLOAT Value = 0.f;
+    EXPECT_EQ(Mesh->GetAnimVariable(FName(TEXT("fNoHeelParameter")), Value), FootFlags != 0);
+    if (FootFlags) EXPECT_EQ(Value, 1.f);
+  }
+}
+
+TEST_F(GloamAIControllerSetupTest, ABodySavedInTheHerosHandsIsHandedBackToHisDrag) {
+  ASSERT_TRUE(Map->Hero && Map->Hero->m3CComponentManager);
+  FGloamDragRequest* Drag = GetDragRequest(Map->Hero->m3CComponentManager->Controller);
+  ASSERT_TRUE(Drag);
+  Map->Game->AIManager->mHero = Map->Hero;
+  for (const UBOOL bDragged : {FALSE, TRUE}) {
+    SCOPED_TRACE(bDragged);
+    FGloamAIControllerRecord Record;
+    Record.bIsValid = 1;
+    Record.bHasPawnState = 1;
+    Record.mFlagDragged = bDragged;
+    AGloamAISetupTestController* AI = SpawnGuard(&Record, TRUE, FVector(-400.f + 200.f * bDragged, -600, 100));
+    ASSERT_TRUE(AI);
+    ASSERT_TRUE(AI->SetupNPC());
+    AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+    ASSERT_EQ(NPC->mHero, Map->Hero);
+    EXPECT_EQ(Drag->DragCandidate == NPC, bDragged);
+    EXPECT_EQ(Map->Hero->mDragTarget == NPC, bDragged);
+  }
+}
+
+// -- The AI configuration ---------------------------------------------------------------------------
+
+TEST_F(GloamAIControllerSetupTest, AnAIConfigurationReplacesTheSetsOfThePreviousOneAndRebuildsTheSensorLists) {
+  AGloamAISetupTestController* AI = SpawnGuard();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  auto MakeConfig = [NPC](UBOOL _bExtra, UBOOL _bUnique) {
+    auto* Config = ConstructObject<UGloamNPCAIConfig>(NPC);
+    if (_bExtra) Config->mExtraSensorConfigs.AddItem(ConstructObject<UGloamAISensorConfig>(NPC));
+    if (_bUnique) Config->mUniqueSensorConfigs.AddItem(ConstructObject<UGloamAISensorConfig>(NPC));
+    return Config;
+  };
+  // A set someone else added, not merged yet: a rebuild brings its configuration in.
+  auto AddForeignSet = [NPC]() {
+    AGloamPawn_NPC::FSensorConfigSet Set;
+    UGloamAISensorConfig* Sensor = ConstructObject<UGloamAISensorConfig>(NPC);
+    Set.Configs.AddItem(Sensor);
+    NPC->AddSensorConfigSet(Set);
+    return Sensor;
+  };
+  UGloamAISensorConfig* First = AddForeignSet();
+  ASSERT_FALSE(NPC->mSensorConfigs.ContainsItem(First));
+
+  UGloamNPCAIConfig* Both = MakeConfig(TRUE, TRUE);
+  NPC->ApplyAIConfig(Both);
+  EXPECT_EQ(NPC->mAIConfig, Both);
+  ASSERT_EQ(NPC->mExtraSensorConfigs.Num(), 2);
+  ASSERT_EQ(NPC->mUniqueSensorConfigs.Num(), 1);
+  EXPECT_EQ(NPC->mAIConfigSetIds[0], NPC->mExtraSensorConfigs(1).Id);
+  EXPECT_EQ(NPC->mAIConfigSetIds[1], NPC->mUniqueSensorConfigs(0).Id);
+  EXPECT_EQ(NPC->mExtraSensorConfigs(1).Configs.Num() + NPC->mUniqueSensorConfigs(0).Configs.Num(), 0) << "the sets start empty";
+  EXPECT_TRUE(NPC->mSensorConfigs.ContainsItem(First)) << "adding sets rebuilt the lists";
+
+  NPC->ApplyAIConfig(MakeConfig(FALSE, TRUE));
+  ASSERT_EQ(NPC->mExtraSensorConfigs.Num(), 1) << "only the other's set is left";
+  EXPECT_EQ(NPC->mExtraSensorConfigs(0).Configs(0), First);
+  ASSERT_EQ(NPC->mUniqueSensorConfigs.Num(), 1);
+  EXPECT_EQ(NPC->mAIConfigSetIds[0], -1);
+  EXPECT_EQ(NPC->mAIConfigSetIds[1], NPC->mUniqueSensorConfigs(0).Id);
+
+  NPC->ApplyAIConfig(nullptr);
+  EXPECT_EQ(NPC->mAIConfig, nullptr);
+  EXPECT_EQ(NPC->mUniqueSensorConfigs.Num(), 0);
+  EXPECT_EQ(NPC->mAIConfigSetIds[1], -1);
+
+  // Nothing removed, nothing added: no rebuild.
+  UGloamAISensorConfig* Second = AddForeignSet();
+  NPC->ApplyAIConfig(MakeConfig(FALSE, FALSE));
+  EXPECT_FALSE(NPC->mSensorConfigs.ContainsItem(Second));
+}
+
+TEST_F(GloamAIControllerSetupTest, TheMainTickKeepsTheHeadFocusBlockedWhileTheConfigurationAsksForIt) {
+  AGloamAISetupTestController* AI = SpawnGuard();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
+  ASSERT_TRUE(Focus);
+  auto* Blocking = ConstructObject<UGloamNPCAIConfig>(NPC);
+  Blocking->mFlags = UGloamNPCAIConfig::AICONFIG_BlockHeadFocus;
+  auto* Other = ConstructObject<UGloamNPCAIConfig>(NPC);
+  Other->mFlags = ~DWORD(UGloamNPCAIConfig::AICONFIG_BlockHeadFocus);
+  struct FCase {
+    UGloamNPCAIConfig* Config;
+    UBOOL bBlocked;
+  };
+  const FCase Cases[] = {{Blocking, TRUE}, {Other, FALSE}, {Blocking, TRUE}, {nullptr, FALSE}};
+  for (const FCase& Case : Cases) {
+    NPC->ApplyAIConfig(Case.Config);
+    Map->Level.Tick();
+    EXPECT_EQ(Focus->mbChannelBlocked[NPCFOCUS_Head], Case.bBlocked);
+    EXPECT_EQ((NPC->mNPCFlags & AGloamPawn_NPC::NPCFLAG_FocusChannel0Blocked) != 0, Case.bBlocked);
+    EXPECT_FALSE(Focus->mbChannelBlocked[NPCFOCUS_Body]);
+  }
+}
+
 // -- The avoidance filter ---------------------------------------------------------------------------
 
 class GloamAIAvoidanceFilterTest : public GloamAIControllerSetupTest {
 protected:
   AGloamPawn_NPC* SpawnNPC(const FVector& _At) {
-    AGloamAISetupTestController* AI = SpawnGuard(nullptr, FALSE, _At);
+    AGloamAISetupTestController* AI = SpawnGuard(nullptr, TRUE, _At);
     if (!AI) return nullptr;
     AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
     NPC->mAIFlags |= AGloamPawn_NPC::NPCAI_AvoidanceEnabled;
@@ -520,6 +638,10 @@ TEST_F(GloamAIAvoidanceFilterTest, ABotWithTheFilterInstalledAsksIt) {
   EXPECT_TRUE(This.ShouldAvoid(That)) << "without a filter every bot is avoided";
   This.SetAvoidanceConfig(&AGloamAIController::AvoidanceFilter, 0.62f, 0.35f, 2.f, 2.f);
   EXPECT_FALSE(This.ShouldAvoid(That));
+  // The avoidance rules ask through the bodies: another bot's by its filter, a bare body always.
+  EXPECT_FALSE(This.AvoidsBody(That.GetBody()));
+  Ky::Body Bare;
+  EXPECT_TRUE(This.AvoidsBody(Bare));
 }
 
 }  // namespace

@@ -120,6 +120,9 @@ public:
   virtual int OnInitialize() { return Ok; }
   // Frees the brain; the bot may be initialised again.
   virtual void Release();
+  // Whether the avoidance rules step around that body (a stand-alone one or another bot's);
+  // every body unless a subclass filters.
+  virtual bool AvoidsBody(const Body& /*Other*/) const { return true; }
 
   World* GetWorld() const { return OwnerWorld; }
   const std::string& GetName() const { return BotBody.GetName(); }
