@@ -14,11 +14,13 @@
 #include "Planning/GloamGOAPAction.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
+#include "GloamBarkManager.h"
 #include "GloamHotspotManager.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCAIConfig.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
+#include "GloamNPCWaypoint.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "KynapseBot.h"
@@ -397,6 +399,36 @@ TEST_F(GloamAIControllerSetupTest, AnNPCSavedAlertedComesBackCalmOrSuspiciousByI
     EXPECT_EQ(After->mInitialContainerID, Case.Expected);
     EXPECT_EQ(After->mPropInHand[0], 0);
     EXPECT_EQ(After->mPropInHand[1], 0);
+  }
+}
+
+TEST_F(GloamAIControllerSetupTest, TheSpawnPointsTheRecordsAndTheSpawnersDutyFlagsReachThePawnsBits) {
+  auto* Duty = ConstructObject<UWaypointAttribute_Duty>(Spawner);
+  Spawner->mAttributes.AddItem(Duty);
+  for (const UBOOL bOn : {TRUE, FALSE}) {
+    SCOPED_TRACE(bOn);
+    if (!SpawnPoint) {
+      SpawnPoint = ConstructObject<UWaypointAttribute_SpawnPointNPC>(Spawner);
+      SpawnPoint->mOwner = Spawner;
+    }
+    SpawnPoint->mFlags = bOn ? (UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_PawnFlag | UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_BarkVoiceFlag) : 0;
+    SpawnPoint->mFlags2 = bOn ? UWaypointAttribute_SpawnPointNPC::SPAWNPOINT2_Bit4 : 0;
+    Duty->mFlags = bOn ? 0x1 : 0x0;
+    FGloamAIControllerRecord Record;
+    Record.bPawnFlag0 = bOn;
+    AGloamAISetupTestController* AI = SpawnGuard(&Record, TRUE, FVector(-400.f + 200.f * bOn, 800, 100));
+    ASSERT_TRUE(AI);
+    AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+    // Set beforehand: the set-up clears what its sources leave clear.
+    NPC->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_SensorFlag7;
+    NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_AlertDutyFirst | AGloamPawn_NPC::NPCFLAGS2_DutyAlert | AGloamPawn_NPC::NPCFLAGS2_SpawnPointBit4;
+    ASSERT_TRUE(AI->SetupNPC());
+    EXPECT_EQ((NPC->mNPCFlags & AGloamPawn_NPC::NPCFLAG_SensorFlag7) != 0, bOn) << "spawn point bit 3";
+    EXPECT_EQ((NPC->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_SpawnPointBit4) != 0, bOn) << "second word bit 4";
+    EXPECT_EQ((NPC->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_AlertDutyFirst) != 0, bOn) << "the record's flag, even unrecorded";
+    EXPECT_EQ((NPC->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_DutyAlert) != 0, bOn) << "the spawner's duty flag";
+    ASSERT_TRUE(NPC->mBarkVoice);
+    EXPECT_EQ((UBOOL)NPC->mBarkVoice->mbSpawnPointFlag, bOn);
   }
 }
 
