@@ -23,6 +23,7 @@
 #include "GloamNPCWaypoint.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamSmartObject.h"
 #include "KynapseBot.h"
 #include "KynapseEngine.h"
 #include "Moves/Gloam3CDrag.h"
@@ -32,6 +33,7 @@
 #include "UnClassBuilder.h"
 #include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 #include "Waypoint.h"
 #include "WaypointNPCSpawner.h"
 
@@ -45,12 +47,45 @@ class AGloamAISetupTestController : public AGloamAIController {
 };
 IMPLEMENT_CLASS(AGloamAISetupTestController) {}
 
+// A carried object that notes what the set-up asks of it; a mesh of its own when the test gives one.
+class AGloamAISetupTestCarried : public AGloamSmartObject {
+  DECLARE_CLASS(AGloamAISetupTestCarried, AGloamSmartObject, 0, GloamAISetupTests)
+
+public:
+  // Given by the template: the object makes its mesh when first asked for it.
+  INT mHasMesh = 0;
+  UPrimitiveComponent* mTestMesh = nullptr;
+  TArray<INT> mRequestedStates;
+  TArray<FName> mRequestedGroups;
+  TArray<UObject*> mRequestSources;
+  TArray<BYTE> mRequestModes;
+  INT mTickingOn = 0;
+  FGloamSORequestResult RequestState(INT _State, UObject* _Source, FName _Group, BYTE _Mode) override {
+    mRequestedStates.AddItem(_State);
+    mRequestedGroups.AddItem(_Group);
+    mRequestSources.AddItem(_Source);
+    mRequestModes.AddItem(_Mode);
+    return FGloamSORequestResult();
+  }
+  void SetSOTickingPolicy(UBOOL _bTick) override { mTickingOn += _bTick ? 1 : 0; }
+  UPrimitiveComponent* GetMainMesh() override {
+    if (mHasMesh && !mTestMesh) mTestMesh = ConstructObject<UStaticMeshComponent>(this);
+    return mTestMesh;
+  }
+};
+IMPLEMENT_CLASS(AGloamAISetupTestCarried) {
+  PROPERTY(mHasMesh);
+  PROPERTY(mTestMesh, CPF_Transient);
+}
+
 namespace {
 
 void RegisterSetupTestClasses() {
   if (UObject::IsNativePackageRegistered(TEXT("GloamAISetupTests"))) return;
-  UObject::StaticRegisterNativePackage(TEXT("GloamAISetupTests"),
-                                       [](FNativePackageContents& P) { P.Class<AGloamAISetupTestController>(); });
+  UObject::StaticRegisterNativePackage(TEXT("GloamAISetupTests"), [](FNativePackageContents& P) {
+    P.Class<AGloamAISetupTestController>();
+    P.Class<AGloamAISetupTestCarried>();
+  });
 }
 
 class GloamAIControllerSetupTest : public ::testing::Test {
@@ -267,6 +302,40 @@ TEST_F(GloamAIControllerSetupTest, ACarriedObjectClassFromTheRecordIsSpawnedOnly
   EXPECT_TRUE(Fresh->SetupNPC());
   ASSERT_TRUE(Fresh->mCarriedObject);
   EXPECT_EQ(Fresh->mCarriedObject->GetClass(), AGloamHotspot::StaticClass());
+}
+
+TEST_F(GloamAIControllerSetupTest, TheCarriedObjectIsAskedIntoItsPickupStateAndWaitedForOnlyWithAMeshOfItsOwn) {
+  Skinning = ConstructObject<UGloamNPCSkinningDefinition>(Spawner);
+  Skinning->mCarryFlags = UGloamNPCSkinningDefinition::SKINCARRY_CarriesObject;
+  auto* Template = Map->Level.Spawn<AGloamAISetupTestCarried>(FVector(0, 0, 5000));
+  ASSERT_TRUE(Template);
+  for (const UBOOL bMesh : {FALSE, TRUE}) {
+    SCOPED_TRACE(bMesh);
+    Template->mHasMesh = bMesh;
+    SpawnPoint = ConstructObject<UWaypointAttribute_SpawnPointNPC>(Spawner);
+    SpawnPoint->mOwner = Spawner;
+    SpawnPoint->mCarriedObjectTemplate = Template;
+    AGloamAISetupTestController* AI = SpawnGuard(nullptr, TRUE, FVector(-400.f + 200.f * bMesh, 1000, 100));
+    ASSERT_TRUE(AI);
+    AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+    NPC->Mesh = ConstructObject<USkeletalMeshComponent>(NPC);
+    ASSERT_TRUE(AI->SetupNPC());
+    auto* Carried = Cast<AGloamAISetupTestCarried>(AI->mCarriedObject);
+    ASSERT_TRUE(Carried);
+    EXPECT_NE(Carried, Template);
+    EXPECT_EQ(Carried->mTickingOn, 1);
+    ASSERT_EQ(Carried->mRequestedStates.Num(), 1);
+    EXPECT_EQ(Carried->mRequestedStates(0), FName(TEXT("Pickup")).GetIndex());
+    EXPECT_EQ(Carried->mRequestedGroups(0), FName(TEXT("Default")));
+    EXPECT_EQ(Carried->mRequestSources(0), NPC);
+    EXPECT_EQ(Carried->mRequestModes(0), 2);
+    // Alive already: the wait it started ends within the same call.
+    EXPECT_FALSE(AI->mIsWaitingForCarriedObject);
+    if (bMesh) {
+      ASSERT_TRUE(Carried->mTestMesh);
+      EXPECT_EQ(Carried->mTestMesh->ShadowParent, NPC->Mesh);
+    }
+  }
 }
 
 TEST_F(GloamAIControllerSetupTest, ConfigureSortsTheAttacksByOrderKeepingEqualOnesInTheirOrder) {
