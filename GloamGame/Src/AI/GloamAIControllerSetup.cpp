@@ -83,6 +83,13 @@ UKynapseBotHandle* FindBotHandle(AGloamPawn_NPC* _Pawn) {
   return Handle;
 }
 
+Ky::Body* FindNavigationBody(AGloamPawn_NPC* _Pawn) {
+  for (UActorComponent* Component : _Pawn->Components) {
+    if (UKynapseBodyHandle* Handle = Cast<UKynapseBodyHandle>(Component)) return Handle->GetBody();
+  }
+  return nullptr;
+}
+
 // The duty attribute among a waypoint's attributes; none when it has none.
 UWaypointAttribute_Duty* FindDutyAttribute(UObject* _Waypoint) {
   IWaypointInterface* Waypoint = InterfaceCast<IWaypointInterface>(_Waypoint);
@@ -380,6 +387,9 @@ void ConfigurePawn(AGloamAIController* _Controller) {
     Listener->__OnValueChanged__Delegate.Bind(NPC, FName(TEXT("OnChildPickedUp")));
     Object->RegisterPropertyListener(FName(TEXT("mIsPickedUp")), Listener, FName(TEXT("Default")));
   }
+
+  // Its bot is what others step around (through the filter): its plain body is left out.
+  if (Ky::Body* Body = FindNavigationBody(NPC)) Body->bIgnoreAvoidance = true;
 
   NPC->mHomeLocation = NPC->Location;
   NPC->mHomeRotation = NPC->Rotation;

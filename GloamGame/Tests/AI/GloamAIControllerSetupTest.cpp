@@ -26,6 +26,7 @@
 #include "GloamSmartObject.h"
 #include "KynapseBot.h"
 #include "KynapseEngine.h"
+#include "KynapseHandles.h"
 #include "Moves/Gloam3CDrag.h"
 #include "Sensors/GloamAISensor.h"
 #include "WaypointPatrol.h"
@@ -725,6 +726,19 @@ TEST_F(GloamAIAvoidanceFilterTest, TheFilterAvoidsOnlyWhatTheRulesLeave) {
     Case.Arrange(This, That, Self, Other, Map->Hero, Patrol, Cleared);
     EXPECT_EQ(AGloamAIController::AvoidanceFilter(This, That), Case.Expected);
   }
+}
+
+TEST_F(GloamAIAvoidanceFilterTest, TheSetUpLeavesTheNPCsPlainNavigationBodyOutOfAvoidance) {
+  AGloamAISetupTestController* AI = SpawnGuard(nullptr, TRUE, FVector(-600, 800, 100));
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  auto* Handle = ConstructObject<UKynapseBodyHandle>(NPC);
+  NPC->AttachComponent(Handle);
+  Ky::Body* Body = Handle->GetBody();
+  ASSERT_TRUE(Body) << "the map has its navigation world";
+  EXPECT_FALSE(Body->bIgnoreAvoidance);
+  ASSERT_TRUE(AI->SetupNPC());
+  EXPECT_TRUE(Body->bIgnoreAvoidance);
 }
 
 TEST_F(GloamAIAvoidanceFilterTest, ABotWithTheFilterInstalledAsksIt) {

@@ -73,6 +73,8 @@ public:
   float Depth = 0.6f;
   float Height = 1.8f;
   float Speed = 0.f;
+  // Left out of every bot's avoidance (a pawn whose bot is avoided in its stead).
+  bool bIgnoreAvoidance = false;
   void* UserData = nullptr;
   // The user object the body follows, and the user's handle on it.
   void* FollowedObject = nullptr;
