@@ -33,6 +33,7 @@
 #include "Data/GSOPropertyMetadata.h"
 #include "WaypointNPCSpawner.h"
 #include "ActionLookAtSettings.h"
+#include "GloamNPCAIConfig.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
@@ -630,6 +631,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCAnimationDefinition>();
     // What NPC spawning gives the pawn.
     P.Class<UActionLookAtSettings>();
+    // An AI configuration script puts an NPC under.
+    P.Class<UGloamNPCAIConfig>();
     P.Class<UGAIK_Object>();
     // What an NPC knows of smart objects, and its tuning by difficulty.
     P.Class<UGSOPropertyMetadata>();

@@ -44,6 +44,8 @@ public:
   int OnInitialize() override;
   // Lets go of the agent, then of the brain.
   void Release() override;
+  // Another bot's body is avoided as the bot's filter says; any other body always.
+  bool AvoidsBody(const Ky::Body& _Other) const override;
 
   // The registration of "KynapseBot".
   static const Ky::ClassInfo* StaticClass();

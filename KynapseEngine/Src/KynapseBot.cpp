@@ -239,3 +239,9 @@ void KynapseBot::SetAvoidanceConfig(FAvoidanceFilter _Filter, FLOAT _A, FLOAT _B
   AvoidanceConfig.Params[2] = _C;
   AvoidanceConfig.Params[3] = _D;
 }
+
+bool KynapseBot::AvoidsBody(const Ky::Body& _Other) const {
+  const Ky::Bot* Owner = _Other.GetOwnerBot();
+  if (!Owner || Owner->GetClass() != StaticClass()) return true;
+  return ShouldAvoid(static_cast<const KynapseBot&>(*Owner));
+}

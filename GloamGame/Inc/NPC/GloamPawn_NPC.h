@@ -286,7 +286,7 @@ public:
   BYTE mBodyPosition = 0;
   DWORD mStateFlags = 0;
   // Bit n: takedown type n is allowed.
-  DWORD mEnabledTakedownTypes = 0;
+  BYTE mTakedownEnableMask = 0;
   // Its damage window, the hits it made in it and what it hit; present with its combat data.
   BITFIELD mbHasCombatData : 1 = 1;
   BITFIELD mbDamageActive : 1 = 0;
@@ -299,7 +299,7 @@ public:
   virtual void DisableDamage();
   void SetBlockFlag(BYTE _Type);
   void ClearBlockFlag(BYTE _Type);
-  UBOOL IsTakedownTypeEnabled(BYTE _Type) const { return _Type < 32 && (mEnabledTakedownTypes & (1u << _Type)) != 0; }
+  UBOOL IsTakedownTypeEnabled(BYTE _Type) const { return _Type < 8 && (mTakedownEnableMask & (1u << _Type)) != 0; }
   // Not being destroyed nor collected.
   UBOOL IsLivePawn() const { return !IsPendingKillActor() && !HasAnyFlags(RF_Unreachable); }
   // A live NPC with its collision on, placed in its world: the engine's own checks before the
@@ -813,6 +813,14 @@ public:
   // The new set's id.
   virtual INT AddSensorConfigSet(const FSensorConfigSet& _Set);
   virtual void RemoveSensorConfigSet(INT _Id);
+  // The AI configuration in force (none: the NPC's own), and the ids of the extra (kind 0) and
+  // unique (kind 1) sets it added (-1: none).
+  enum : DWORD { NPCFLAG_FocusChannel0Blocked = 1u << 24 };
+  class UGloamNPCAIConfig* mAIConfig = nullptr;
+  INT mAIConfigSetIds[2] = {-1, -1};
+  SCRIPT_NATIVE(void, ApplyAIConfig, (UGloamNPCAIConfig * _Config))
+  // The main tick's step: focus channel 0 stays blocked while the configuration asks for it.
+  void UpdateFocusChannelBlock();
 
   // -- Its make-up: what its spawning and its controller's one-time set-up give it ----------------
   enum : DWORD {

@@ -3,6 +3,8 @@
 // navigation bot.
 #include "GloamAIController.h"
 
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamAIActionSelector.h"
 #include "GloamAIAwarenessManagers.h"
@@ -31,6 +33,7 @@
 #include "KynapseBot.h"
 #include "KynapseEngine.h"
 #include "KynapseHandles.h"
+#include "Moves/Gloam3CDrag.h"
 #include "UnPrimitiveComponent.h"
 #include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshComponent.h"
@@ -63,6 +66,9 @@ const TCHAR* const GBoneBodyNames[AGloamPawn_NPC::NumBoneBodies] = {TEXT("Bone-P
 // The avoidance configuration's tuning.
 constexpr FLOAT GAvoidanceParams[4] = {0.62f, 0.35f, 2.f, 2.f};
 
+// The carried object's pick-up is queued as a forced request (the level script's own mode).
+constexpr BYTE GCarriedObjectPickupMode = 2;
+
 // Override event kinds of a restored dead NPC's reaction.
 constexpr BYTE GDeadOverrideEvent = 63;
 constexpr BYTE GDeadOverrideEventAlt = 67;
@@ -75,6 +81,13 @@ UKynapseBotHandle* FindBotHandle(AGloamPawn_NPC* _Pawn) {
     if (UKynapseBotHandle* Found = Cast<UKynapseBotHandle>(Component)) Handle = Found;
   }
   return Handle;
+}
+
+Ky::Body* FindNavigationBody(AGloamPawn_NPC* _Pawn) {
+  for (UActorComponent* Component : _Pawn->Components) {
+    if (UKynapseBodyHandle* Handle = Cast<UKynapseBodyHandle>(Component)) return Handle->GetBody();
+  }
+  return nullptr;
 }
 
 // The duty attribute among a waypoint's attributes; none when it has none.
@@ -226,6 +239,8 @@ UBOOL AGloamAIController::SetupNPC() {
   if (IsAliveAndInitialised(mCarriedObject) && !mIsWaitingForCarriedObject) {
     if (IGloamSmartObjectInterface* Object = InterfaceCast<IGloamSmartObjectInterface>(mCarriedObject)) {
       Object->SetSOTickingPolicy(TRUE);
+      // In the NPC's hand from the start: its own logic takes it to its picked-up state.
+      Object->RequestState(FName(TEXT("Pickup")).GetIndex(), NPC, FName(TEXT("Default")), GCarriedObjectPickupMode);
       if (auto* Smart = Cast<AGloamSmartObject>(mCarriedObject)) Smart->UpdateMeshComponentVisibility(TRUE);
       // Only one with a mesh of its own is waited for.
       if (UPrimitiveComponent* Main = Object->GetMainMesh()) {
@@ -373,9 +388,13 @@ void ConfigurePawn(AGloamAIController* _Controller) {
     Object->RegisterPropertyListener(FName(TEXT("mIsPickedUp")), Listener, FName(TEXT("Default")));
   }
 
+  // Its bot is what others step around (through the filter): its plain body is left out.
+  if (Ky::Body* Body = FindNavigationBody(NPC)) Body->bIgnoreAvoidance = true;
+
   NPC->mHomeLocation = NPC->Location;
   NPC->mHomeRotation = NPC->Rotation;
 
+  NPC->ClearScriptingPathMark();
   if (NPC->mEventManager) NPC->mEventManager->Init(NPC);
   if (NPC->mContainerManager) NPC->mContainerManager->Init(NPC);
   if (NPC->mKnowledgeHolder) NPC->mKnowledgeHolder->Init(NPC);
@@ -393,6 +412,9 @@ void ConfigurePawn(AGloamAIController* _Controller) {
   Voice->AppendObjectNameToList(mSpawnPoint->mVoiceSet);
   Voice->mPitch = Skinning ? Skinning->mVoicePitch : 1.f;
   Voice->mbSpawnPointFlag = (mSpawnPoint->mFlags & UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_BarkVoiceFlag) != 0;
+
+  // Heel-less feet: the mesh's animation takes the flag as a variable, made when missing.
+  if (SkeletalMesh && Skinning && Skinning->HasNoHeels()) SkeletalMesh->SetAnimVariable(FName(TEXT("fNoHeelParameter")), 1.f);
 
   for (INT Hand = 0; Hand < 2; ++Hand) {
     if (bRecord) NPC->mPropInHand[Hand] = mRecord.mHandState[Hand];
@@ -413,14 +435,29 @@ void ConfigurePawn(AGloamAIController* _Controller) {
     NPC->SetBarkingAllowed(FALSE);
     NPC->EnterDeadState();
     NPC->mPawnTimer = mRecord.mPawnTimer;
-    if (SkeletalMesh && mRecord.mPose.Num() > 0) SkeletalMesh->LocalAtoms = mRecord.mPose;
+    if (SkeletalMesh && mRecord.mPose.Num() > 0) {
+      // The body lies as it was saved: the pose is held, not animated over.
+      SkeletalMesh->bPauseAnims = TRUE;
+      SkeletalMesh->LocalAtoms = mRecord.mPose;
+      SkeletalMesh->RefreshBoneTransforms();
+    }
     NPC->mPawnCounter = mRecord.mPawnCounter;
   }
 
   if (NPC->GetOverrideState() == AGloamPawn_NPC::NPCOVERRIDE_Dead) SubmitDeadReaction(This, NPC);
 
+  NPC->UpdateComponents();
+
   if (bRecord && mRecord.mRoomID != -1 && mRecord.mRoomID != NPC->GetCurrentRoomId()) {
     if (AGloamKynapseRoom* Room = GetRoomByID(mRecord.mRoomID)) Room->AddActor(NPC);
+  }
+
+  // Saved in the hero's hands: his drag resumes with this body.
+  if (mRecord.mFlagDragged && NPC->mHero && NPC->mHero->m3CComponentManager) {
+    if (FGloamDragRequest* Drag = GetDragRequest(NPC->mHero->m3CComponentManager->Controller)) {
+      Drag->DragCandidate = NPC;
+      Drag->SetDragTarget(NPC);
+    }
   }
 
   SetFlagBit(NPC->mNPCFlags2, AGloamPawn_NPC::NPCFLAGS2_DragState, mRecord.mFlagDragState);

@@ -53,7 +53,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mAnimComponent, CPF_Transient);
   PROPERTY(mBodyPosition, CPF_Transient);
   PROPERTY_INT(mStateFlags, CPF_Transient);
-  PROPERTY_INT(mEnabledTakedownTypes);
+  PROPERTY(mTakedownEnableMask);
   PROPERTY_BOOL(mbHasCombatData);
   PROPERTY_BOOL(mbDamageActive, CPF_Transient);
   PROPERTY(mHitCount, CPF_Transient);
@@ -149,6 +149,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mFrontConeDistanceSq, CPF_Transient);
   PROPERTY(mFrontConeAngle, CPF_Transient);
   PROPERTY(mSensorConfigSetCounter, CPF_Transient);
+  PROPERTY_FORWARD(mAIConfig, UGloamNPCAIConfig, CPF_Transient);
+  PROPERTY(mAIConfigSetIds, CPF_Transient);
   // Its make-up: spawning and the controller's set-up.
   PROPERTY_FORWARD(mSkinningDefinition, UGloamNPCSkinningDefinition, CPF_Transient);
   PROPERTY_FORWARD(mAnimationDefinition, UGloamNPCAnimationDefinition, CPF_Transient);
@@ -235,6 +237,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   NATIVE(Clean);
   NATIVE(OnTouchWithGloamPawn);
   NATIVE(Reboot);
+  NATIVE(ApplyAIConfig);
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) { PROPERTY(mReactionRules, CPF_Edit); }
@@ -323,11 +326,11 @@ void AGloamPawn_NPC::DisableDamage() {
 }
 
 void AGloamPawn_NPC::SetBlockFlag(BYTE _Type) {
-  if (_Type < 32) mEnabledTakedownTypes |= 1u << _Type;
+  if (_Type < 8) mTakedownEnableMask |= 1u << _Type;
 }
 
 void AGloamPawn_NPC::ClearBlockFlag(BYTE _Type) {
-  if (_Type < 32) mEnabledTakedownTypes &= ~(1u << _Type);
+  if (_Type < 8) mTakedownEnableMask &= ~(1u << _Type);
 }
 
 void AGloamPawn_NPC::BeginDestroy() {
@@ -408,6 +411,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   UpdatePerception(_DeltaSeconds);
   RunControllerPasses(_DeltaSeconds);
   UpdateProximityWatch();
+  UpdateFocusChannelBlock();
   UpdateOnScreenTimers(_DeltaSeconds);
 }
 

@@ -9,6 +9,7 @@
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamKynapseRoom.h"
+#include "GloamNPCAIConfig.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCDefinition.h"
@@ -532,6 +533,37 @@ void AGloamPawn_NPC::RemoveSensorConfigSet(INT _Id) {
       }
     }
   }
+}
+
+void AGloamPawn_NPC::ApplyAIConfig(UGloamNPCAIConfig* _Config) {
+  UBOOL bChanged = FALSE;
+  for (INT& Id : mAIConfigSetIds) {
+    if (Id != -1) {
+      RemoveSensorConfigSet(Id);
+      Id = -1;
+      bChanged = TRUE;
+    }
+  }
+  mAIConfig = _Config;
+  if (_Config) {
+    const TArray<UGloamAISensorConfig*>* Lists[2] = {&_Config->mExtraSensorConfigs, &_Config->mUniqueSensorConfigs};
+    for (BYTE Kind = 0; Kind < 2; ++Kind) {
+      if (Lists[Kind]->Num() == 0) continue;
+      FSensorConfigSet Set;
+      Set.Kind = Kind;
+      mAIConfigSetIds[Kind] = AddSensorConfigSet(Set);
+      bChanged = TRUE;
+    }
+  }
+  if (bChanged) RebuildSensorLists();
+}
+
+void AGloamPawn_NPC::UpdateFocusChannelBlock() {
+  const UBOOL bBlock = mAIConfig && (mAIConfig->mFlags & UGloamNPCAIConfig::AICONFIG_BlockHeadFocus) != 0;
+  // Only a change is applied: the flag records what the manager was last told.
+  if (!mFocusManager || bBlock == ((mNPCFlags & NPCFLAG_FocusChannel0Blocked) != 0)) return;
+  mFocusManager->mbChannelBlocked[NPCFOCUS_Head] = bBlock;
+  SetBit(mNPCFlags, NPCFLAG_FocusChannel0Blocked, bBlock);
 }
 
 // -- Focus mode and the focus HUD ----------------------------------------------------------------

@@ -11,5 +11,5 @@ void AGloamPawn_NPC::EnterDeadState() {
     if (mPropInHand[Hand] == 1) mPropInHand[Hand] = 2;
   }
   // No takedown of a body: types 0 to 2 off.
-  mEnabledTakedownTypes &= ~0x7u;
+  mTakedownEnableMask &= ~0x7u;
 }

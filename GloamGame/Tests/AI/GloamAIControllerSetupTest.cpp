@@ -12,18 +12,29 @@
 #include "Planning/GloamAIPlanner.h"
 #include "GloamAITypedKnowledge.h"
 #include "Planning/GloamGOAPAction.h"
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
+#include "GloamBarkManager.h"
 #include "GloamHotspotManager.h"
+#include "GloamNPCActionTasks.h"
+#include "GloamNPCAIConfig.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
+#include "GloamNPCWaypoint.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamSmartObject.h"
 #include "KynapseBot.h"
 #include "KynapseEngine.h"
+#include "KynapseHandles.h"
+#include "Moves/Gloam3CDrag.h"
+#include "Sensors/GloamAISensor.h"
 #include "WaypointPatrol.h"
 #include "TestMapSupport.h"
 #include "UnClassBuilder.h"
 #include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 #include "Waypoint.h"
 #include "WaypointNPCSpawner.h"
 
@@ -37,12 +48,45 @@ class AGloamAISetupTestController : public AGloamAIController {
 };
 IMPLEMENT_CLASS(AGloamAISetupTestController) {}
 
+// A carried object that notes what the set-up asks of it; a mesh of its own when the test gives one.
+class AGloamAISetupTestCarried : public AGloamSmartObject {
+  DECLARE_CLASS(AGloamAISetupTestCarried, AGloamSmartObject, 0, GloamAISetupTests)
+
+public:
+  // Given by the template: the object makes its mesh when first asked for it.
+  INT mHasMesh = 0;
+  UPrimitiveComponent* mTestMesh = nullptr;
+  TArray<INT> mRequestedStates;
+  TArray<FName> mRequestedGroups;
+  TArray<UObject*> mRequestSources;
+  TArray<BYTE> mRequestModes;
+  INT mTickingOn = 0;
+  FGloamSORequestResult RequestState(INT _State, UObject* _Source, FName _Group, BYTE _Mode) override {
+    mRequestedStates.AddItem(_State);
+    mRequestedGroups.AddItem(_Group);
+    mRequestSources.AddItem(_Source);
+    mRequestModes.AddItem(_Mode);
+    return FGloamSORequestResult();
+  }
+  void SetSOTickingPolicy(UBOOL _bTick) override { mTickingOn += _bTick ? 1 : 0; }
+  UPrimitiveComponent* GetMainMesh() override {
+    if (mHasMesh && !mTestMesh) mTestMesh = ConstructObject<UStaticMeshComponent>(this);
+    return mTestMesh;
+  }
+};
+IMPLEMENT_CLASS(AGloamAISetupTestCarried) {
+  PROPERTY(mHasMesh);
+  PROPERTY(mTestMesh, CPF_Transient);
+}
+
 namespace {
 
 void RegisterSetupTestClasses() {
   if (UObject::IsNativePackageRegistered(TEXT("GloamAISetupTests"))) return;
-  UObject::StaticRegisterNativePackage(TEXT("GloamAISetupTests"),
-                                       [](FNativePackageContents& P) { P.Class<AGloamAISetupTestController>(); });
+  UObject::StaticRegisterNativePackage(TEXT("GloamAISetupTests"), [](FNativePackageContents& P) {
+    P.Class<AGloamAISetupTestController>();
+    P.Class<AGloamAISetupTestCarried>();
+  });
 }
 
 class GloamAIControllerSetupTest : public ::testing::Test {
@@ -261,6 +305,40 @@ TEST_F(GloamAIControllerSetupTest, ACarriedObjectClassFromTheRecordIsSpawnedOnly
   EXPECT_EQ(Fresh->mCarriedObject->GetClass(), AGloamHotspot::StaticClass());
 }
 
+TEST_F(GloamAIControllerSetupTest, TheCarriedObjectIsAskedIntoItsPickupStateAndWaitedForOnlyWithAMeshOfItsOwn) {
+  Skinning = ConstructObject<UGloamNPCSkinningDefinition>(Spawner);
+  Skinning->mCarryFlags = UGloamNPCSkinningDefinition::SKINCARRY_CarriesObject;
+  auto* Template = Map->Level.Spawn<AGloamAISetupTestCarried>(FVector(0, 0, 5000));
+  ASSERT_TRUE(Template);
+  for (const UBOOL bMesh : {FALSE, TRUE}) {
+    SCOPED_TRACE(bMesh);
+    Template->mHasMesh = bMesh;
+    SpawnPoint = ConstructObject<UWaypointAttribute_SpawnPointNPC>(Spawner);
+    SpawnPoint->mOwner = Spawner;
+    SpawnPoint->mCarriedObjectTemplate = Template;
+    AGloamAISetupTestController* AI = SpawnGuard(nullptr, TRUE, FVector(-400.f + 200.f * bMesh, 1000, 100));
+    ASSERT_TRUE(AI);
+    AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+    NPC->Mesh = ConstructObject<USkeletalMeshComponent>(NPC);
+    ASSERT_TRUE(AI->SetupNPC());
+    auto* Carried = Cast<AGloamAISetupTestCarried>(AI->mCarriedObject);
+    ASSERT_TRUE(Carried);
+    EXPECT_NE(Carried, Template);
+    EXPECT_EQ(Carried->mTickingOn, 1);
+    ASSERT_EQ(Carried->mRequestedStates.Num(), 1);
+    EXPECT_EQ(Carried->mRequestedStates(0), FName(TEXT("Pickup")).GetIndex());
+    EXPECT_EQ(Carried->mRequestedGroups(0), FName(TEXT("Default")));
+    EXPECT_EQ(Carried->mRequestSources(0), NPC);
+    EXPECT_EQ(Carried->mRequestModes(0), 2);
+    // Alive already: the wait it started ends within the same call.
+    EXPECT_FALSE(AI->mIsWaitingForCarriedObject);
+    if (bMesh) {
+      ASSERT_TRUE(Carried->mTestMesh);
+      EXPECT_EQ(Carried->mTestMesh->ShadowParent, NPC->Mesh);
+    }
+  }
+}
+
 TEST_F(GloamAIControllerSetupTest, ConfigureSortsTheAttacksByOrderKeepingEqualOnesInTheirOrder) {
   Definition = ConstructObject<UGloamNPCDefinition>(Spawner);
   FGloamNPCCombatProfile Profile;
@@ -394,12 +472,154 @@ TEST_F(GloamAIControllerSetupTest, AnNPCSavedAlertedComesBackCalmOrSuspiciousByI
   }
 }
 
+TEST_F(GloamAIControllerSetupTest, TheSpawnPointsTheRecordsAndTheSpawnersDutyFlagsReachThePawnsBits) {
+  auto* Duty = ConstructObject<UWaypointAttribute_Duty>(Spawner);
+  Spawner->mAttributes.AddItem(Duty);
+  for (const UBOOL bOn : {TRUE, FALSE}) {
+    SCOPED_TRACE(bOn);
+    if (!SpawnPoint) {
+      SpawnPoint = ConstructObject<UWaypointAttribute_SpawnPointNPC>(Spawner);
+      SpawnPoint->mOwner = Spawner;
+    }
+    SpawnPoint->mFlags = bOn ? (UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_PawnFlag | UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_BarkVoiceFlag) : 0;
+    SpawnPoint->mFlags2 = bOn ? UWaypointAttribute_SpawnPointNPC::SPAWNPOINT2_Bit4 : 0;
+    Duty->mFlags = bOn ? 0x1 : 0x0;
+    FGloamAIControllerRecord Record;
+    Record.bPawnFlag0 = bOn;
+    AGloamAISetupTestController* AI = SpawnGuard(&Record, TRUE, FVector(-400.f + 200.f * bOn, 800, 100));
+    ASSERT_TRUE(AI);
+    AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+    // Set beforehand: the set-up clears what its sources leave clear.
+    NPC->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_SensorFlag7;
+    NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_AlertDutyFirst | AGloamPawn_NPC::NPCFLAGS2_DutyAlert | AGloamPawn_NPC::NPCFLAGS2_SpawnPointBit4;
+    ASSERT_TRUE(AI->SetupNPC());
+    EXPECT_EQ((NPC->mNPCFlags & AGloamPawn_NPC::NPCFLAG_SensorFlag7) != 0, bOn) << "spawn point bit 3";
+    EXPECT_EQ((NPC->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_SpawnPointBit4) != 0, bOn) << "second word bit 4";
+    EXPECT_EQ((NPC->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_AlertDutyFirst) != 0, bOn) << "the record's flag, even unrecorded";
+    EXPECT_EQ((NPC->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_DutyAlert) != 0, bOn) << "the spawner's duty flag";
+    ASSERT_TRUE(NPC->mBarkVoice);
+    EXPECT_EQ((UBOOL)NPC->mBarkVoice->mbSpawnPointFlag, bOn);
+  }
+}
+
+TEST_F(GloamAIControllerSetupTest, TheSkinningsNoHeelFlagSetsTheMeshVariable) {
+  for (const BYTE FootFlags : {BYTE(UGloamNPCSkinningDefinition::SKINFOOT_NoHeel), BYTE(0)}) {
+    SCOPED_TRACE(FootFlags);
+    Skinning = ConstructObject<UGloamNPCSkinningDefinition>(Spawner);
+    Skinning->mFootFlags = FootFlags;
+    AGloamAISetupTestController* AI = SpawnGuard(nullptr, TRUE, FVector(-400.f + 200.f * FootFlags, 600, 100));
+    ASSERT_TRUE(AI);
+    auto* Mesh = ConstructObject<USkeletalMeshComponent>(AI->GetGloamPawn_NPC());
+    AI->GetGloamPawn_NPC()->Mesh = Mesh;
+    ASSERT_TRUE(AI->SetupNPC());
+    FLOAT Value = 0.f;
+    EXPECT_EQ(Mesh->GetAnimVariable(FName(TEXT("fNoHeelParameter")), Value), FootFlags != 0);
+    if (FootFlags) EXPECT_EQ(Value, 1.f);
+  }
+}
+
+TEST_F(GloamAIControllerSetupTest, ABodySavedInTheHerosHandsIsHandedBackToHisDrag) {
+  ASSERT_TRUE(Map->Hero && Map->Hero->m3CComponentManager);
+  FGloamDragRequest* Drag = GetDragRequest(Map->Hero->m3CComponentManager->Controller);
+  ASSERT_TRUE(Drag);
+  Map->Game->AIManager->mHero = Map->Hero;
+  for (const UBOOL bDragged : {FALSE, TRUE}) {
+    SCOPED_TRACE(bDragged);
+    FGloamAIControllerRecord Record;
+    Record.bIsValid = 1;
+    Record.bHasPawnState = 1;
+    Record.mFlagDragged = bDragged;
+    AGloamAISetupTestController* AI = SpawnGuard(&Record, TRUE, FVector(-400.f + 200.f * bDragged, -600, 100));
+    ASSERT_TRUE(AI);
+    ASSERT_TRUE(AI->SetupNPC());
+    AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+    ASSERT_EQ(NPC->mHero, Map->Hero);
+    EXPECT_EQ(Drag->DragCandidate == NPC, bDragged);
+    EXPECT_EQ(Map->Hero->mDragTarget == NPC, bDragged);
+  }
+}
+
+// -- The AI configuration ---------------------------------------------------------------------------
+
+TEST_F(GloamAIControllerSetupTest, AnAIConfigurationReplacesTheSetsOfThePreviousOneAndRebuildsTheSensorLists) {
+  AGloamAISetupTestController* AI = SpawnGuard();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  auto MakeConfig = [NPC](UBOOL _bExtra, UBOOL _bUnique) {
+    auto* Config = ConstructObject<UGloamNPCAIConfig>(NPC);
+    if (_bExtra) Config->mExtraSensorConfigs.AddItem(ConstructObject<UGloamAISensorConfig>(NPC));
+    if (_bUnique) Config->mUniqueSensorConfigs.AddItem(ConstructObject<UGloamAISensorConfig>(NPC));
+    return Config;
+  };
+  // A set someone else added, not merged yet: a rebuild brings its configuration in.
+  auto AddForeignSet = [NPC]() {
+    AGloamPawn_NPC::FSensorConfigSet Set;
+    UGloamAISensorConfig* Sensor = ConstructObject<UGloamAISensorConfig>(NPC);
+    Set.Configs.AddItem(Sensor);
+    NPC->AddSensorConfigSet(Set);
+    return Sensor;
+  };
+  UGloamAISensorConfig* First = AddForeignSet();
+  ASSERT_FALSE(NPC->mSensorConfigs.ContainsItem(First));
+
+  UGloamNPCAIConfig* Both = MakeConfig(TRUE, TRUE);
+  NPC->ApplyAIConfig(Both);
+  EXPECT_EQ(NPC->mAIConfig, Both);
+  ASSERT_EQ(NPC->mExtraSensorConfigs.Num(), 2);
+  ASSERT_EQ(NPC->mUniqueSensorConfigs.Num(), 1);
+  EXPECT_EQ(NPC->mAIConfigSetIds[0], NPC->mExtraSensorConfigs(1).Id);
+  EXPECT_EQ(NPC->mAIConfigSetIds[1], NPC->mUniqueSensorConfigs(0).Id);
+  EXPECT_EQ(NPC->mExtraSensorConfigs(1).Configs.Num() + NPC->mUniqueSensorConfigs(0).Configs.Num(), 0) << "the sets start empty";
+  EXPECT_TRUE(NPC->mSensorConfigs.ContainsItem(First)) << "adding sets rebuilt the lists";
+
+  NPC->ApplyAIConfig(MakeConfig(FALSE, TRUE));
+  ASSERT_EQ(NPC->mExtraSensorConfigs.Num(), 1) << "only the other's set is left";
+  EXPECT_EQ(NPC->mExtraSensorConfigs(0).Configs(0), First);
+  ASSERT_EQ(NPC->mUniqueSensorConfigs.Num(), 1);
+  EXPECT_EQ(NPC->mAIConfigSetIds[0], -1);
+  EXPECT_EQ(NPC->mAIConfigSetIds[1], NPC->mUniqueSensorConfigs(0).Id);
+
+  NPC->ApplyAIConfig(nullptr);
+  EXPECT_EQ(NPC->mAIConfig, nullptr);
+  EXPECT_EQ(NPC->mUniqueSensorConfigs.Num(), 0);
+  EXPECT_EQ(NPC->mAIConfigSetIds[1], -1);
+
+  // Nothing removed, nothing added: no rebuild.
+  UGloamAISensorConfig* Second = AddForeignSet();
+  NPC->ApplyAIConfig(MakeConfig(FALSE, FALSE));
+  EXPECT_FALSE(NPC->mSensorConfigs.ContainsItem(Second));
+}
+
+TEST_F(GloamAIControllerSetupTest, TheMainTickKeepsTheHeadFocusBlockedWhileTheConfigurationAsksForIt) {
+  AGloamAISetupTestController* AI = SpawnGuard();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
+  ASSERT_TRUE(Focus);
+  auto* Blocking = ConstructObject<UGloamNPCAIConfig>(NPC);
+  Blocking->mFlags = UGloamNPCAIConfig::AICONFIG_BlockHeadFocus;
+  auto* Other = ConstructObject<UGloamNPCAIConfig>(NPC);
+  Other->mFlags = ~DWORD(UGloamNPCAIConfig::AICONFIG_BlockHeadFocus);
+  struct FCase {
+    UGloamNPCAIConfig* Config;
+    UBOOL bBlocked;
+  };
+  const FCase Cases[] = {{Blocking, TRUE}, {Other, FALSE}, {Blocking, TRUE}, {nullptr, FALSE}};
+  for (const FCase& Case : Cases) {
+    NPC->ApplyAIConfig(Case.Config);
+    Map->Level.Tick();
+    EXPECT_EQ(Focus->mbChannelBlocked[NPCFOCUS_Head], Case.bBlocked);
+    EXPECT_EQ((NPC->mNPCFlags & AGloamPawn_NPC::NPCFLAG_FocusChannel0Blocked) != 0, Case.bBlocked);
+    EXPECT_FALSE(Focus->mbChannelBlocked[NPCFOCUS_Body]);
+  }
+}
+
 // -- The avoidance filter ---------------------------------------------------------------------------
 
 class GloamAIAvoidanceFilterTest : public GloamAIControllerSetupTest {
 protected:
   AGloamPawn_NPC* SpawnNPC(const FVector& _At) {
-    AGloamAISetupTestController* AI = SpawnGuard(nullptr, FALSE, _At);
+    AGloamAISetupTestController* AI = SpawnGuard(nullptr, TRUE, _At);
     if (!AI) return nullptr;
     AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
     NPC->mAIFlags |= AGloamPawn_NPC::NPCAI_AvoidanceEnabled;
@@ -508,6 +728,19 @@ TEST_F(GloamAIAvoidanceFilterTest, TheFilterAvoidsOnlyWhatTheRulesLeave) {
   }
 }
 
+TEST_F(GloamAIAvoidanceFilterTest, TheSetUpLeavesTheNPCsPlainNavigationBodyOutOfAvoidance) {
+  AGloamAISetupTestController* AI = SpawnGuard(nullptr, TRUE, FVector(-600, 800, 100));
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  auto* Handle = ConstructObject<UKynapseBodyHandle>(NPC);
+  NPC->AttachComponent(Handle);
+  Ky::Body* Body = Handle->GetBody();
+  ASSERT_TRUE(Body) << "the map has its navigation world";
+  EXPECT_FALSE(Body->bIgnoreAvoidance);
+  ASSERT_TRUE(AI->SetupNPC());
+  EXPECT_TRUE(Body->bIgnoreAvoidance);
+}
+
 TEST_F(GloamAIAvoidanceFilterTest, ABotWithTheFilterInstalledAsksIt) {
   AGloamPawn_NPC* Self = SpawnNPC(FVector(-600, 600, 100));
   AGloamPawn_NPC* Other = SpawnNPC(FVector(-450, 600, 100));
@@ -520,6 +753,10 @@ TEST_F(GloamAIAvoidanceFilterTest, ABotWithTheFilterInstalledAsksIt) {
   EXPECT_TRUE(This.ShouldAvoid(That)) << "without a filter every bot is avoided";
   This.SetAvoidanceConfig(&AGloamAIController::AvoidanceFilter, 0.62f, 0.35f, 2.f, 2.f);
   EXPECT_FALSE(This.ShouldAvoid(That));
+  // The avoidance rules ask through the bodies: another bot's by its filter, a bare body always.
+  EXPECT_FALSE(This.AvoidsBody(That.GetBody()));
+  Ky::Body Bare;
+  EXPECT_TRUE(This.AvoidsBody(Bare));
 }
 
 }  // namespace

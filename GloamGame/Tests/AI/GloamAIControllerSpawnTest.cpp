@@ -42,18 +42,18 @@ protected:
     return Definition;
   }
 
-  // A spawner with spawn points of that definition, named "Point0", "Point1", ...
+  // A spawner with spawn points of that definition, named "Point0", "Point1", ..., placed as the
+  // level's content places one: from a template that holds its points, so that its begin play at
+  // its spawn finds them, makes them its own and queues them.
   AWaypointNPCSpawner* MakeSpawner(const FVector& _At, INT _Points, UGloamNPCDefinition* _Definition) {
-    auto* Spawner = Map->Level.Spawn<AWaypointNPCSpawner>(_At, FRotator(0, 16384, 0));
-    if (!Spawner) return nullptr;
+    auto* Template = ConstructObject<AWaypointNPCSpawner>(Map->Level.GetPackage());
     for (INT Index = 0; Index < _Points; ++Index) {
-      auto* Point = ConstructObject<UWaypointAttribute_SpawnPointNPC>(Spawner, FName(*FString::Printf(TEXT("Point%d"), Index)));
+      auto* Point = ConstructObject<UWaypointAttribute_SpawnPointNPC>(Template, FName(*FString::Printf(TEXT("Point%d"), Index)));
       Point->mNPCDefinition = _Definition;
-      // Before play its begin play makes its points its own.
-      if (Map->Level.GetWorld()->HasBegunPlay()) Point->mOwner = Spawner;
-      Spawner->mAttributes.AddItem(Point);
+      Template->mAttributes.AddItem(Point);
     }
-    return Spawner;
+    return Cast<AWaypointNPCSpawner>(Map->Level.GetWorld()->SpawnActor(AWaypointNPCSpawner::StaticClass(), NAME_None, _At,
+                                                                       FRotator(0, 16384, 0), Template));
   }
 
   UWaypointAttribute_SpawnPointNPC* PointOf(AWaypointNPCSpawnerBase* _Spawner, INT _Index) {

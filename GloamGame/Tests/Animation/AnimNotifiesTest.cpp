@@ -151,11 +151,11 @@ TEST_F(AnimNotifiesTest, TakedownSetsTheStateTheTypesAndTheStateFlag) {
     Takedown->mFlags = Case.mFlags;
     for (BYTE Type : Case.mTypes) Takedown->mTakedownTypes.AddItem(Type);
     NPC->mTakedownState = 0;
-    NPC->mEnabledTakedownTypes = Case.mTypesBefore;
+    NPC->mTakedownEnableMask = Case.mTypesBefore;
     NPC->mStateFlags = Case.mbStateFlag ? 0u : (DWORD)AGloamPawn_NPC::NPCSTATE_TakedownNotifyFlag;
     Takedown->Notify(On(NPC));
     EXPECT_EQ(NPC->GetTakedownState(), 4);
-    EXPECT_EQ(NPC->mEnabledTakedownTypes, Case.mTypesAfter);
+    EXPECT_EQ(NPC->mTakedownEnableMask, Case.mTypesAfter);
     EXPECT_EQ((NPC->mStateFlags & AGloamPawn_NPC::NPCSTATE_TakedownNotifyFlag) != 0, Case.mbStateFlag);
   }
   // An NPC on its way out is not taken down.

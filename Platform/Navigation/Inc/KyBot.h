@@ -73,6 +73,8 @@ public:
   float Depth = 0.6f;
   float Height = 1.8f;
   float Speed = 0.f;
+  // Left out of every bot's avoidance (a pawn whose bot is avoided in its stead).
+  bool bIgnoreAvoidance = false;
   void* UserData = nullptr;
   // The user object the body follows, and the user's handle on it.
   void* FollowedObject = nullptr;
@@ -120,6 +122,9 @@ public:
   virtual int OnInitialize() { return Ok; }
   // Frees the brain; the bot may be initialised again.
   virtual void Release();
+  // Whether the avoidance rules step around that body (a stand-alone one or another bot's);
+  // every body unless a subclass filters.
+  virtual bool AvoidsBody(const Body& /*Other*/) const { return true; }
 
   World* GetWorld() const { return OwnerWorld; }
   const std::string& GetName() const { return BotBody.GetName(); }

@@ -182,6 +182,7 @@ Vec3 GotoRepulsorDynamicAvoidance::ComputeVelocity(Bot& InBot, const Vec3& Targe
   const float Reach = Values[6] > 0.f ? Values[6] : 5.f;
   for (const Body* Other : InWorld->GetBodies()) {
     if (Other == &Own || std::abs(Other->Position.Z - Own.Position.Z) > std::max(Own.Height, Other->Height)) continue;
+    if (Other->bIgnoreAvoidance || !InBot.AvoidsBody(*Other)) continue;
     Vec3 Away = Own.Position - Other->Position;
     Away.Z = 0.f;
     const float Distance = Away.Size();
@@ -201,7 +202,7 @@ Vec3 GotoVelocityObstacles::ComputeVelocity(Bot& InBot, const Vec3& Target, floa
   // then slower; the first that meets no neighbour within the horizon wins.
   auto Collides = [&](const Vec3& Velocity) {
     for (const Body* Other : InWorld->GetBodies()) {
-      if (Other == &Own) continue;
+      if (Other == &Own || Other->bIgnoreAvoidance || !InBot.AvoidsBody(*Other)) continue;
       const Vec3 Offset = Other->Position - Own.Position;
       // Bodies on another floor are no neighbours.
       if (std::abs(Offset.Z) > std::max(Own.Height, Other->Height)) continue;

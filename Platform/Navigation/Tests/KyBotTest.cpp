@@ -13,6 +13,8 @@ class FWalkingBot : public Ky::Bot {
 public:
   int InitializeResult = Ky::Ok;
   Ky::Agent* CurrentAgent = nullptr;
+  bool bAvoidsOthers = true;
+  bool AvoidsBody(const Ky::Body& /*Other*/) const override { return bAvoidsOthers; }
   int OnInitialize() override {
     for (int Kind = 0; Kind < int(Ky::BodyOutput::Count); ++Kind) GetBody().ActivateOutput(Ky::BodyOutput(Kind));
     return InitializeResult;
@@ -157,11 +159,26 @@ TEST_F(KyBotTest, SpeedsAreClampedByTheAgentAndTheMaximumSpeedInput) {
 }
 
 TEST_F(KyBotTest, VelocityObstaclesKeepTwoBotsWalkingHeadOnApart) {
-  for (const bool bAvoid : {false, true}) {
-    FWalkingBot* Bots[2] = {MakeBot(bAvoid ? "A1" : "A0", Ky::Vec3(17.f, 2.f, 0.f)), MakeBot(bAvoid ? "B1" : "B0", Ky::Vec3(3.f, 2.1f, 0.f))};
+  // Without the rule; with it; with it, but the bots' filters leave each other out, or their
+  // bodies ask to be left out.
+  struct FCase {
+    const char* Names[2];
+    bool bAvoid;
+    bool bFiltered;
+    bool bBodiesIgnored;
+  } Cases[] = {{{"A0", "B0"}, false, false, false},
+               {{"A1", "B1"}, true, false, false},
+               {{"A2", "B2"}, true, true, false},
+               {{"A3", "B3"}, true, false, true}};
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Names[0]);
+    const bool bAvoid = Case.bAvoid && !Case.bFiltered && !Case.bBodiesIgnored;
+    FWalkingBot* Bots[2] = {MakeBot(Case.Names[0], Ky::Vec3(17.f, 2.f, 0.f)), MakeBot(Case.Names[1], Ky::Vec3(3.f, 2.1f, 0.f))};
     Ky::GoToAgent Goals[2];
     for (int Index = 0; Index < 2; ++Index) {
-      if (bAvoid) {
+      Bots[Index]->bAvoidsOthers = !Case.bFiltered;
+      Bots[Index]->GetBody().bIgnoreAvoidance = Case.bBodiesIgnored;
+      if (Case.bAvoid) {
         Ky::ModifierSet Set;
         KitWorld->FillDefaultModifierSet(Set);
         Set.Set(Ky::ModifierRole::Goto, new Ky::GotoVelocityObstacles);
