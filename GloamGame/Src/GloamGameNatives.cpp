@@ -35,6 +35,7 @@
 #include "ActionLookAtSettings.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
+#include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIBehaviorManager.h"
@@ -132,6 +133,7 @@
 #include "GloamSeqAct_Teleport.h"
 #include "GloamSeqAct_IncrementTimer.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
+#include "GloamSeqEvt_ContainerChanged.h"
 #include "3C/Gloam3CComponentBase.h"
 #include "GloamPlayerInput.h"
 #include "3C/Gloam3CComponentManager.h"
@@ -837,6 +839,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorOverrideSimple>();
     P.Class<UGloamAIBehaviorPlayAnim>();
     P.Class<UGloamAIBehaviorIdle>();
+    P.Class<UGloamAIBehaviorGoto>();
     P.Class<UGloamAIBehaviorTestFalseComplete>();
     P.Class<UGloamAIBehaviorTestLatentCancel>();
     P.Class<UGloamAIBehaviorTestNeverComplete>();
@@ -958,6 +961,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_Teleport>();
     P.Class<UGloamSeqAct_IncrementTimer>();
     P.Class<UGloamSeqEvt_ChaseModeChanged>();
+    P.Class<UGloamSeqEvt_ContainerChanged>();
     P.Class<UGloamHeroSlideSettings>();
     P.Class<UGloamHeroFallSettings>();
     P.Class<UGloamHeroMoveProbeSettings>();

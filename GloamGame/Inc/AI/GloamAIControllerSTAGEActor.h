@@ -9,8 +9,12 @@ class AGloamAIControllerSTAGEActor : public AGloamAIPuppetController {
   DECLARE_CLASS(AGloamAIControllerSTAGEActor, AGloamAIPuppetController, CLASS_Config, GloamGame)
 
 public:
-  // The STAGE may recruit the NPC (SetExcludedFromStage clears it).
-  BITFIELD mIsAvailableForStage : 1 = 1;
+  enum : DWORD {
+    // Bit 0 of mStageFlags, mIsAvailableForStage: the STAGE may recruit the NPC (SetExcludedFromStage
+    // clears it).
+    STAGEFLAGS_IsAvailableForStage = 1u << 0,
+  };
+  DWORD mStageFlags = STAGEFLAGS_IsAvailableForStage;
 
   // Alive, initialised, not dead and not excluded.
   virtual UBOOL IsAvailableForStage();

@@ -10,7 +10,7 @@
 
 IMPLEMENT_CLASS(AGloamAIControllerSTAGEActor) {
   CONFIG(AI);
-  PROPERTY_BOOL(mIsAvailableForStage);
+  PROPERTY_INT(mStageFlags);
 }
 
 namespace {
@@ -47,12 +47,15 @@ void AGloamAIControllerSTAGEActor::Reset() {
 }
 
 UBOOL AGloamAIControllerSTAGEActor::IsAvailableForStage() {
-  if (!mIsAvailableForStage) return FALSE;
+  if (!(mStageFlags & STAGEFLAGS_IsAvailableForStage)) return FALSE;
   AGloamPawn_NPC* NPC = GetLivePawn();
   return NPC && NPC->IsAliveAndWell() && NPC->GetOverrideState() != AGloamPawn_NPC::NPCOVERRIDE_Dead;
 }
 
-void AGloamAIControllerSTAGEActor::SetExcludedFromStage(UBOOL _bExcluded) { mIsAvailableForStage = _bExcluded ? 0 : 1; }
+void AGloamAIControllerSTAGEActor::SetExcludedFromStage(UBOOL _bExcluded) {
+  if (_bExcluded) mStageFlags &= ~STAGEFLAGS_IsAvailableForStage;
+  else mStageFlags |= STAGEFLAGS_IsAvailableForStage;
+}
 
 void AGloamAIControllerSTAGEActor::OnRoomEntered(APawn* _Pawn, INT _PreviousRoomID, INT _RoomID) {
   Super::OnRoomEntered(_Pawn, _PreviousRoomID, _RoomID);

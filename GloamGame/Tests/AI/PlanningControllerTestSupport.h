@@ -4,6 +4,8 @@
 
 #include "GloamAIActionSelector.h"
 #include "GloamAIBehavior.h"
+#include "Behaviors/GloamAIBehaviorGoto.h"
+#include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
@@ -54,8 +56,21 @@ public:
   }
 };
 
+// Builds a move to its destination for each MoveTo step.
+class UPuppetTestGotoBuilder : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UPuppetTestGotoBuilder, UGloamAIBehaviorBuilder, 0, GloamAIPuppetControllerTests)
 
-// Registers the two classes above (once).
+public:
+  NOT_REFLECTED FVector mDestination;
+  UGloamAIBehavior* Build(UGloamGOAPAction* /*_Action*/) override {
+    auto* Goto = ConstructObject<UGloamAIBehaviorGoto>(mController->GetGloamPawn_NPC());
+    Goto->Init(mController);
+    Goto->SetDestination(mDestination, FALSE);
+    return Goto;
+  }
+};
+
+// Registers the classes above (once).
 void RegisterPlanningControllerTestClasses();
 
 class FPlanningControllerTest : public ::testing::Test {
