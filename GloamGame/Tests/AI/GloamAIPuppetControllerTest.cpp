@@ -382,6 +382,18 @@ TEST_F(GloamAIPuppetControllerTest, AType72OverrideForANonFreakBuildsNothingItsR
   EXPECT_FALSE(Reactions->mPendingReaction) << "its plan ended (3): the next override may come";
 }
 
+TEST_F(GloamAIPuppetControllerTest, TheMapsGuardEnteringItsCalmContainerFiresTheLevelScriptsContainerEvent) {
+  auto* Spawner = Map->Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
+  ASSERT_TRUE(Spawner);
+  TArray<USequenceEvent*> Events;
+  USequenceEvent::FindActorEvents(Spawner, UGloamSeqEvt_ContainerChanged::StaticClass(), Events);
+  ASSERT_EQ(Events.Num(), 1) << "the map's level script watches the guard's spawner";
+  USequenceEvent* Event = Events(0);
+  for (INT Frame = 0; Frame < 30 && Event->TriggerCount == 0; ++Frame) Map->Level.Tick(GPuppetTestFrame);
+  EXPECT_EQ(Event->TriggerCount, 1);
+  EXPECT_EQ(Event->Instigator, Spawner);
+}
+
 TEST_F(GloamAIPuppetControllerTest, AKind38DisturbanceIsGradedByItsSubKindsThreshold) {
   AGloamAIPuppetController* AI = SpawnNPC();
   ASSERT_TRUE(AI);
