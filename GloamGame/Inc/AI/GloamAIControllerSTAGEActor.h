@@ -9,12 +9,13 @@ class AGloamAIControllerSTAGEActor : public AGloamAIPuppetController {
   DECLARE_CLASS(AGloamAIControllerSTAGEActor, AGloamAIPuppetController, CLASS_Config, GloamGame)
 
 public:
-  enum : DWORD {
-    // Bit 0 of mStageFlags, mIsAvailableForStage: the STAGE may recruit the NPC (SetExcludedFromStage
-    // clears it).
-    STAGEFLAGS_IsAvailableForStage = 1u << 0,
+  // The flag word and its bits: bit 0, the STAGE may recruit the NPC (SetExcludedFromStage clears it).
+  union {
+    DWORD mStageFlags = 1;
+    struct {
+      BITFIELD mIsAvailableForStage : 1;
+    };
   };
-  DWORD mStageFlags = STAGEFLAGS_IsAvailableForStage;
 
   // Alive, initialised, not dead and not excluded.
   virtual UBOOL IsAvailableForStage();

@@ -47,15 +47,12 @@ void AGloamAIControllerSTAGEActor::Reset() {
 }
 
 UBOOL AGloamAIControllerSTAGEActor::IsAvailableForStage() {
-  if (!(mStageFlags & STAGEFLAGS_IsAvailableForStage)) return FALSE;
+  if (!mIsAvailableForStage) return FALSE;
   AGloamPawn_NPC* NPC = GetLivePawn();
   return NPC && NPC->IsAliveAndWell() && NPC->GetOverrideState() != AGloamPawn_NPC::NPCOVERRIDE_Dead;
 }
 
-void AGloamAIControllerSTAGEActor::SetExcludedFromStage(UBOOL _bExcluded) {
-  if (_bExcluded) mStageFlags &= ~STAGEFLAGS_IsAvailableForStage;
-  else mStageFlags |= STAGEFLAGS_IsAvailableForStage;
-}
+void AGloamAIControllerSTAGEActor::SetExcludedFromStage(UBOOL _bExcluded) { mIsAvailableForStage = _bExcluded ? 0 : 1; }
 
 void AGloamAIControllerSTAGEActor::OnRoomEntered(APawn* _Pawn, INT _PreviousRoomID, INT _RoomID) {
   Super::OnRoomEntered(_Pawn, _PreviousRoomID, _RoomID);

@@ -1,5 +1,6 @@
 // What the planning controllers' tests share: a counting planner, a behaviour that runs until it is
-// ended, and the built-in map with a defined NPC set up under a controller of a given class.
+// ended, a builder of moves, and the built-in map with a defined NPC set up under a controller of a
+// given class.
 #pragma once
 
 #include "GloamAIActionSelector.h"
