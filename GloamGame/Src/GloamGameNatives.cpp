@@ -36,6 +36,7 @@
 #include "GloamNPCAIConfig.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
+#include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIBehaviorManager.h"
@@ -133,6 +134,7 @@
 #include "GloamSeqAct_Teleport.h"
 #include "GloamSeqAct_IncrementTimer.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
+#include "GloamSeqEvt_ContainerChanged.h"
 #include "3C/Gloam3CComponentBase.h"
 #include "GloamPlayerInput.h"
 #include "3C/Gloam3CComponentManager.h"
@@ -840,6 +842,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorOverrideSimple>();
     P.Class<UGloamAIBehaviorPlayAnim>();
     P.Class<UGloamAIBehaviorIdle>();
+    P.Class<UGloamAIBehaviorGoto>();
     P.Class<UGloamAIBehaviorTestFalseComplete>();
     P.Class<UGloamAIBehaviorTestLatentCancel>();
     P.Class<UGloamAIBehaviorTestNeverComplete>();
@@ -961,6 +964,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_Teleport>();
     P.Class<UGloamSeqAct_IncrementTimer>();
     P.Class<UGloamSeqEvt_ChaseModeChanged>();
+    P.Class<UGloamSeqEvt_ContainerChanged>();
     P.Class<UGloamHeroSlideSettings>();
     P.Class<UGloamHeroFallSettings>();
     P.Class<UGloamHeroMoveProbeSettings>();

@@ -9,8 +9,13 @@ class AGloamAIControllerSTAGEActor : public AGloamAIPuppetController {
   DECLARE_CLASS(AGloamAIControllerSTAGEActor, AGloamAIPuppetController, CLASS_Config, GloamGame)
 
 public:
-  // The STAGE may recruit the NPC (SetExcludedFromStage clears it).
-  BITFIELD mIsAvailableForStage : 1 = 1;
+  // The flag word and its bits: bit 0, the STAGE may recruit the NPC (SetExcludedFromStage clears it).
+  union {
+    DWORD mStageFlags = 1;
+    struct {
+      BITFIELD mIsAvailableForStage : 1;
+    };
+  };
 
   // Alive, initialised, not dead and not excluded.
   virtual UBOOL IsAvailableForStage();

@@ -907,6 +907,11 @@ public:
   INT mCachedRoomID = -1;
   // Written by the navigation rooms as the NPC enters a room; the STAGE-actor controller reads them.
   BYTE mRoomEntryStates[2] = {0, 0};
+  // The debug goal: with mShowDebugGoal set, where a move that did not get there was headed (no
+  // position until one is recorded).
+  BITFIELD mShowDebugGoal : 1 = 0;
+  FVector mDebugGoal{10000.f, 10000.f, 10000.f};
+  void RecordDebugGoal(const FVector& _Location) { mDebugGoal = _Location; }
   // -- Sight lines: the channels its vision shapes trace over (the perception tick narrows them to
   // the sight channels and widens them for each sensing pass; both sets until it runs), and the
   // actors registered with it by kind, which the pie's sight line does not test on the pawn channel.

@@ -10,7 +10,7 @@
 
 IMPLEMENT_CLASS(AGloamAIControllerSTAGEActor) {
   CONFIG(AI);
-  PROPERTY_BOOL(mIsAvailableForStage);
+  PROPERTY_INT(mStageFlags);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "GloamAIPuppetController.h"
 
+#include "Behaviors/GloamAIBehaviorGoto.h"
 #include "GloamAIActionSelector.h"
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIBehaviorManager.h"
@@ -18,6 +19,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
+#include "GloamSeqEvt_ContainerChanged.h"
 #include "GloamSmartObjectInterface.h"
 #include "GSOPointLightSource.h"
 #include "Planning/GloamAIPlanner.h"
@@ -467,6 +469,7 @@ void AGloamAIPuppetController::OnContainerChanged(BYTE _PreviousContainer, BYTE 
                                                  Containers ? Containers->GetDisturbanceBias() : -0.1f);
   }
   UpdateReadyFlag();
+  NotifyContainerChanged(NPC, _NewContainer);
 }
 
 void AGloamAIPuppetController::OnAmbientLightChanged(AGloamKynapseRoom* _Room, AActor* _LightSource, AActor* _Instigator,
@@ -581,7 +584,13 @@ void AGloamAIPuppetController::OnNPCStateChanged(APawn* _Pawn, BYTE /*_OldState*
       MakeStimulus(this, NPC, Type, Other->Location, Other->mRoomLocation, Other->GetCurrentRoomId(), Severity, Other));
 }
 
-void AGloamAIPuppetController::OnPlanEnded(INT /*_PlanID*/, BYTE /*_Result*/) {}
+void AGloamAIPuppetController::OnPlanEnded(INT /*_PlanID*/, BYTE _Result) {
+  if (_Result != UGloamAIActionSelector::PLAN_Failed || !mActionSelector) return;
+  // A move cut short leaves where it was headed for the debug display.
+  auto* Goto = Cast<UGloamAIBehaviorGoto>(mActionSelector->mCurrentBehavior);
+  AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
+  if (Goto && NPC && NPC->mShowDebugGoal) NPC->RecordDebugGoal(Goto->GetDestination());
+}
 void AGloamAIPuppetController::OnPlanStarted(INT /*_PlanID*/) {}
 
 void AGloamAIPuppetController::OnReactionEventQueued(UGloamAIEvent* _Event) {

@@ -184,6 +184,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mNearbyInvestigationWaypoint, CPF_Transient);
   PROPERTY(mCachedRoomID, CPF_Transient);
   PROPERTY(mRoomEntryStates, CPF_Transient);
+  PROPERTY_BOOL(mShowDebugGoal, CPF_Transient);
+  PROPERTY(mDebugGoal, CPF_Transient);
   // Sight lines.
   PROPERTY_INT(mVisionRaycastChannels, CPF_Transient);
   PROPERTY(mRegisteredActors, CPF_Transient);

@@ -40,8 +40,10 @@ TEST_F(GloamAIControllerKismetTest, TheSTAGEActorIsRegisteredFromBuildToResetAnd
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
   EXPECT_TRUE(AIManager->Stage->mNPCs.ContainsItem(NPC));
   EXPECT_TRUE(AI->IsAvailableForStage());
+  EXPECT_EQ(AI->mStageFlags & 1u, 1u) << "available from the class defaults";
   AI->SetExcludedFromStage(TRUE);
   EXPECT_FALSE(AI->IsAvailableForStage()) << "alive but excluded";
+  EXPECT_EQ(AI->mStageFlags & 1u, 0u) << "bit 0 of the flag word";
   AI->SetExcludedFromStage(FALSE);
   EXPECT_TRUE(AI->IsAvailableForStage());
   NPC->mOverrideState = AGloamPawn_NPC::NPCOVERRIDE_Dead;

@@ -1,6 +1,7 @@
 // The puppet controller on the built-in map: its planning, stance choice, interruptions,
 // disturbance grading, news of other NPCs and reboot; and the reaction manager's one-step reaction
 // plans.
+#include "Behaviors/GloamAIBehaviorGoto.h"
 #include "GloamAIActionSelector.h"
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIBehavior.h"
@@ -21,13 +22,17 @@
 #include "GloamPawn_NPC.h"
 #include "NPCPerceptionTestSupport.h"
 #include "GloamPoolableObject.h"
+#include "GSOPointLightSource.h"
+#include "GloamSeqEvt_ContainerChanged.h"
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
 #include "Planning/GloamGOAPState.h"
 #include "PlanningControllerTestSupport.h"
 #include "UnClassBuilder.h"
+#include "UnSequence.h"
 #include "UnWorld.h"
 #include "Waypoint.h"
+#include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +43,14 @@
 
 IMPLEMENT_CLASS(UPuppetTestPlanner) {}
 IMPLEMENT_CLASS(UPuppetTestBehavior) {}
+IMPLEMENT_CLASS(UPuppetTestGotoBuilder) {}
 
 void RegisterPlanningControllerTestClasses() {
   if (UObject::IsNativePackageRegistered(TEXT("GloamAIPuppetControllerTests"))) return;
   UObject::StaticRegisterNativePackage(TEXT("GloamAIPuppetControllerTests"), [](FNativePackageContents& P) {
     P.Class<UPuppetTestPlanner>();
     P.Class<UPuppetTestBehavior>();
+    P.Class<UPuppetTestGotoBuilder>();
   });
 }
 
@@ -186,6 +193,205 @@ TEST_F(GloamAIPuppetControllerTest, AContainerChangeInterruptsThePlanOnlyWhenThe
   AI->OnContainerChanged(1, 2, NPC);
   EXPECT_FLOAT_EQ(AI->mLocalDisturbanceManager->mDisturbanceFactor, 0.5f);
   EXPECT_FLOAT_EQ(AI->mLocalDisturbanceManager->mDisturbanceBias, -0.1f);
+}
+
+TEST_F(GloamAIPuppetControllerTest, AContainerChangeFiresTheSpawnersLevelScriptEventOutputOfTheNewContainer) {
+  AGloamAIPuppetController* AI = SpawnNPC();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  auto* Spawner = Map->Level.Spawn<AWaypointNPCSpawner>(FVector(-800, 800, 100));
+  ASSERT_TRUE(Spawner);
+  auto* Sequence = ConstructObject<USequence>(Map->Level.GetPackage());
+  auto* Event = ConstructObject<UGloamSeqEvt_ContainerChanged>(Sequence);
+  Event->Originator = Spawner;
+  Event->ParentSequence = Sequence;
+  Sequence->SequenceObjects.AddItem(Event);
+  Event->RegisterEvent();
+  ASSERT_EQ(Event->OutputLinks.Num(), 5);
+  auto FiredOutputs = [&] {
+    std::vector<INT> Fired;
+    for (INT Index = 0; Index < Event->OutputLinks.Num(); ++Index) {
+      if (Event->OutputLinks(Index).bHasImpulse) Fired.push_back(Index);
+      Event->OutputLinks(Index).bHasImpulse = 0;
+    }
+    return Fired;
+  };
+  FiredOutputs();
+
+  struct FCase {
+    const char* What;
+    UBOOL bSpawner;
+    BYTE OverrideState;
+    BYTE Container;
+    std::vector<INT> Fired;
+  };
+  const FCase Cases[] = {
+      {"alert", TRUE, 0, 4, {3}},
+      {"back to calm", TRUE, 0, 1, {0}},
+      {"chase", TRUE, 0, 5, {4}},
+      {"no spawner", FALSE, 0, 2, {}},
+      {"dead", TRUE, AGloamPawn_NPC::NPCOVERRIDE_Dead, 2, {}},
+  };
+  for (const FCase& Case : Cases) {
+    NPC->mSpawner = Case.bSpawner ? Spawner : nullptr;
+    NPC->mOverrideState = Case.OverrideState;
+    // Through the container manager's listeners, as a frame of the pawn applies it.
+    NPC->mContainerManager->mRequestedContainer = Case.Container;
+    NPC->mContainerManager->ApplyContainerChangeRequest();
+    ASSERT_EQ(NPC->GetContainerId(), Case.Container) << Case.What;
+    EXPECT_EQ(FiredOutputs(), Case.Fired) << Case.What;
+    if (!Case.Fired.empty()) {
+      EXPECT_EQ(Event->Instigator, Spawner) << Case.What;
+      EXPECT_EQ(Event->Originator, Spawner) << Case.What;
+    }
+  }
+  NPC->mOverrideState = 0;
+}
+
+TEST_F(GloamAIPuppetControllerTest, AMoveCutShortByAReactionLeavesItsDestinationAsTheDebugGoalWhenAsked) {
+  AGloamAIPuppetController* AI = SpawnNPC();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  UGloamAIActionSelector* Selector = AI->mActionSelector;
+  auto* Builder = ConstructObject<UPuppetTestGotoBuilder>(Selector);
+  Builder->SetController(AI);
+  Selector->mBuilders.Set(UGGA_MoveTo::StaticClass(), Builder);
+  const FVector Far(10000.f, 10000.f, 10000.f);
+  EXPECT_EQ(NPC->mDebugGoal, Far);
+
+  struct FCase {
+    const char* What;
+    UBOOL bShowDebugGoal;
+    UBOOL bCutShort;  // else the move arrives and the plan ends with 2
+    UBOOL bRecorded;
+  };
+  const FCase Cases[] = {
+      {"cut short, shown", TRUE, TRUE, TRUE},
+      {"cut short, not shown", FALSE, TRUE, FALSE},
+      {"arrived, shown", TRUE, FALSE, FALSE},
+  };
+  for (const FCase& Case : Cases) {
+    NPC->mDebugGoal = Far;
+    NPC->mShowDebugGoal = Case.bShowDebugGoal;
+    Builder->mDestination = FVector(300, -200, 100);
+    auto* Plan = Cast<UGloamAIPlan>(GetPlan());
+    ASSERT_TRUE(Plan);
+    Plan->mSteps.AddItem(Cast<UGGA_MoveTo>(GetAction(UGGA_MoveTo::StaticClass())));
+    Selector->SubmitPlan(Plan);
+    Selector->Update(GPuppetTestFrame);
+    auto* Goto = Cast<UGloamAIBehaviorGoto>(Selector->mCurrentBehavior);
+    ASSERT_TRUE(Goto) << Case.What;
+    if (Case.bCutShort) {
+      auto* Override = ConstructObject<UGloamAIEventOverride>(NPC);
+      Override->InitEvent(NPC, 10, NPC->Location, NPC->Location, 1);
+      Selector->SubmitReactionPlan(BuildOverrideReactionPlan(Override));
+    } else {
+      // Arrived: it succeeds and its update finishes it.
+      Goto->OnCompleted(0);
+    }
+    AI->mBehaviorManager->Update(0.f);
+    EXPECT_EQ(NPC->mDebugGoal, Case.bRecorded ? FVector(300, -200, 100) : Far) << Case.What;
+    Selector->Reset();
+    AI->mBehaviorManager->DestroyAllBehaviors();
+  }
+}
+
+TEST_F(GloamAIPuppetControllerTest, ALightSwitchedByAnyoneButAnNPCOrItselfBecomesAStimulusOfItsDirection) {
+  AGloamAIPuppetController* AI = SpawnNPC();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  auto* Light = Map->Level.Spawn<AGSOPointLightSource>(FVector(200, -300, 150));
+  auto* Other = Cast<AGloamPawn_NPC>(Map->Level.SpawnPawn(FVector(-400, 400, 100), 30.f, 80.f, NAME_None,
+                                                          AGloamPawn_NPC::StaticClass(), nullptr));
+  ASSERT_TRUE(Light && Other);
+  Light->mRoomId = 7;
+  auto* Room = Map->Level.Spawn<AGloamKynapseRoom>(FVector(6000, 6000, 200));
+  ASSERT_TRUE(Room);
+  UNPCEventRecorder* Recorder = UNPCEventRecorder::ListenTo(NPC);
+  AIManager->mUniqueIDCounter = 41;
+
+  struct FCase {
+    const char* What;
+    UBOOL bReactsToLights;
+    AActor* Instigator;
+    FLOAT NewLevel, OldLevel;
+    INT Type;  // -1: none sent
+  };
+  const FCase Cases[] = {
+      {"the hero lights it", TRUE, Map->Hero, 1.f, 0.f, 22},
+      {"the same level", TRUE, Map->Hero, 0.5f, 0.5f, 22},
+      {"the hero puts it out", TRUE, Map->Hero, 0.f, 1.f, 23},
+      {"an NPC puts it out", TRUE, Other, 0.f, 1.f, -1},
+      {"it goes out by itself", TRUE, Light, 0.f, 1.f, -1},
+      {"the NPC ignores lights", FALSE, Map->Hero, 0.f, 1.f, -1},
+  };
+  for (const FCase& Case : Cases) {
+    Recorder->mStimuli.clear();
+    if (Case.bReactsToLights) NPC->mNPCFlags3 |= AGloamPawn_NPC::NPCFLAGS3_ReactsToLights;
+    else NPC->mNPCFlags3 &= ~AGloamPawn_NPC::NPCFLAGS3_ReactsToLights;
+    AI->OnAmbientLightChanged(Room, Light, Case.Instigator, Case.NewLevel, Case.OldLevel);
+    if (Case.Type < 0) {
+      EXPECT_EQ((INT)Recorder->mStimuli.size(), 0) << Case.What;
+      continue;
+    }
+    ASSERT_EQ((INT)Recorder->mStimuli.size(), 1) << Case.What;
+    auto* Stimulus = Cast<UGloamAIEventStimulus>(Recorder->mStimuli[0]);
+    ASSERT_TRUE(Stimulus) << Case.What;
+    EXPECT_EQ((INT)Stimulus->mType, Case.Type) << Case.What;
+    EXPECT_EQ((INT)Stimulus->mSeverity, 1) << Case.What;
+    EXPECT_EQ(Stimulus->mInstigator, Light) << Case.What;
+    EXPECT_EQ(Stimulus->mLocation, Light->Location) << Case.What;
+    EXPECT_EQ(Stimulus->mRoomID, 7) << Case.What;
+    EXPECT_EQ(Stimulus->mIndex, 41) << Case.What;
+  }
+  // No room, no stimulus.
+  Recorder->mStimuli.clear();
+  NPC->mNPCFlags3 |= AGloamPawn_NPC::NPCFLAGS3_ReactsToLights;
+  AI->OnAmbientLightChanged(nullptr, Light, Map->Hero, 1.f, 0.f);
+  EXPECT_EQ((INT)Recorder->mStimuli.size(), 0);
+}
+
+TEST_F(GloamAIPuppetControllerTest, AType72OverrideForANonFreakBuildsNothingItsReactPlanEndsAndTheSlotFreesAgain) {
+  AGloamAIPuppetController* AI = SpawnNPC();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  UGloamAIActionSelector* Selector = AI->mActionSelector;
+  UGloamAIReactionManager* Reactions = AI->mReactionManager;
+  if (!Selector->mBuilders.Find(UGGA_ReactToOverride::StaticClass())) {
+    auto* Builder = ConstructObject<UGloamAIBehaviorBuilderReactToOverride>(NPC);
+    Builder->SetController(AI);
+    Selector->mBuilders.Set(UGGA_ReactToOverride::StaticClass(), Builder);
+  }
+  NPC->mNPCKind = 0;
+  UPuppetTestBehavior* Running = RunBehavior(AI);
+  auto* Override = ConstructObject<UGloamAIEventOverride>(NPC);
+  Override->InitEvent(NPC, 72, NPC->Location, NPC->Location, 1);
+  NPC->mEventManager->ReceiveOverride(Override, NPC);
+
+  Reactions->Update(GPuppetTestFrame);
+  ASSERT_EQ(Reactions->mPendingReaction, Override);
+  // The running behaviour gives way to the reaction.
+  EXPECT_EQ(Selector->mState, UGloamAIActionSelector::STATE_Interrupted);
+  for (INT Pass = 0; Pass < 4; ++Pass) {
+    AI->mBehaviorManager->Update(0.f);
+    Selector->Update(0.f);
+  }
+  EXPECT_TRUE(Running->mIsSucceeded || Running->IsEnded());
+  EXPECT_FALSE(Selector->IsBusy());
+  EXPECT_FALSE(AI->mBehaviorManager->mRootBehavior) << "nothing was built for the step";
+  EXPECT_FALSE(Reactions->mPendingReaction) << "its plan ended (3): the next override may come";
+}
+
+TEST_F(GloamAIPuppetControllerTest, TheMapsGuardEnteringItsCalmContainerFiresTheLevelScriptsContainerEvent) {
+  auto* Spawner = Map->Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
+  ASSERT_TRUE(Spawner);
+  TArray<USequenceEvent*> Events;
+  USequenceEvent::FindActorEvents(Spawner, UGloamSeqEvt_ContainerChanged::StaticClass(), Events);
+  ASSERT_EQ(Events.Num(), 1) << "the map's level script watches the guard's spawner";
+  USequenceEvent* Event = Events(0);
+  for (INT Frame = 0; Frame < 30 && Event->TriggerCount == 0; ++Frame) Map->Level.Tick(GPuppetTestFrame);
+  EXPECT_EQ(Event->TriggerCount, 1);
+  EXPECT_EQ(Event->Instigator, Spawner);
 }
 
 TEST_F(GloamAIPuppetControllerTest, AKind38DisturbanceIsGradedByItsSubKindsThreshold) {

@@ -1,9 +1,12 @@
 // What the planning controllers' tests share: a counting planner, a behaviour that runs until it is
-// ended, and the built-in map with a defined NPC set up under a controller of a given class.
+// ended, a builder of moves, and the built-in map with a defined NPC set up under a controller of a
+// given class.
 #pragma once
 
 #include "GloamAIActionSelector.h"
 #include "GloamAIBehavior.h"
+#include "Behaviors/GloamAIBehaviorGoto.h"
+#include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
@@ -54,8 +57,21 @@ public:
   }
 };
 
+// Builds a move to its destination for each MoveTo step.
+class UPuppetTestGotoBuilder : public UGloamAIBehaviorBuilder {
+  DECLARE_CLASS(UPuppetTestGotoBuilder, UGloamAIBehaviorBuilder, 0, GloamAIPuppetControllerTests)
 
-// Registers the two classes above (once).
+public:
+  NOT_REFLECTED FVector mDestination;
+  UGloamAIBehavior* Build(UGloamGOAPAction* /*_Action*/) override {
+    auto* Goto = ConstructObject<UGloamAIBehaviorGoto>(mController->GetGloamPawn_NPC());
+    Goto->Init(mController);
+    Goto->SetDestination(mDestination, FALSE);
+    return Goto;
+  }
+};
+
+// Registers the classes above (once).
 void RegisterPlanningControllerTestClasses();
 
 class FPlanningControllerTest : public ::testing::Test {
