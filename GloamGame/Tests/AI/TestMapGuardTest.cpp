@@ -8,6 +8,8 @@
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
+#include "GloamAIManager.h"
+#include "GloamGameInfo.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "Perception/GloamAIVisionShapes.h"
@@ -261,6 +263,30 @@ TEST_F(TestMapGuardTest, TheGuardsDefinitionLetsTheMoreAlertRequestOfAFrameWin) 
   Map.Level.Tick(FrameTime);
   EXPECT_EQ(Containers->mCurrentContainer, 4);
   EXPECT_EQ(Containers->mPreviousContainer, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TestMapGuardTest, TheMapsSpawnerIsQueuedWhenItsGameStartsAfterItBeganPlay) {
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  Map.Level.BeginPlay();
+  // As in a run: the level's actors began play before the game made its AI manager.
+  UGloamAIManager* Manager = Map.Game->AIManager;
+  Manager->mSpawnQueue.Empty();
+  Map.Game->Init();
+  ASSERT_EQ(Map.Game->AIManager, Manager);
+  AWaypointNPCSpawner* Spawner = FindSpawner(Map);
+  ASSERT_NE(Spawner, nullptr);
+  ASSERT_EQ(Manager->mSpawnQueue.Num(), 1);
+  EXPECT_EQ(Manager->mSpawnQueue(0), Spawner);
+  // Once is enough: a second start queues nothing more.
+  Map.Game->Init();
+  EXPECT_EQ(Manager->mSpawnQueue.Num(), 1);
+  EXPECT_NE(TickUntilGuard(Map), nullptr);
+  EXPECT_EQ(FindGuards(Map).Num(), 1);
 }
 
 }  // namespace
