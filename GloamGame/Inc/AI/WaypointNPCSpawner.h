@@ -7,6 +7,8 @@
 
 class AGloamAIController;
 class AGloamPawn_NPC;
+class UGloamAIManager;
+class UWorld;
 class UGloamNPCAnimationDefinition;
 class UGloamNPCDefinition;
 class UGloamNPCSkinningDefinition;
@@ -54,6 +56,10 @@ public:
 
   // Its spawn points become its own, and it waits in the AI manager's queue once per NPC to spawn.
   void PostBeginPlay() override;
+  // Waits in the manager's queue once per spawn point not yet spawned.
+  void QueueSpawns(UGloamAIManager* _Manager);
+  // The spawners of the world that began play before its game made its AI manager join the queue.
+  static void QueueSpawnersInPlay(UWorld* _World, UGloamAIManager* _Manager);
 
   UObject* GetWaypointObject() override { return this; }
   FVector GetWaypointLocation() const override { return Location; }

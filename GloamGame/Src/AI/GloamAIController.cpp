@@ -389,6 +389,9 @@ void AGloamAIController::ShutdownAI() {
 void AGloamAIController::PostScriptDestroyed() {
   // Before the engine lets go of the pawn: the shutdown unbinds from it.
   ShutdownAI();
+  // A pawn its spawner made goes with it, its name back to the spawner: a controller respawned
+  // from a record (a checkpoint's load) makes its pawn again under that name, at the saved place.
+  DespawnPawn();
   Super::PostScriptDestroyed();
 }
 

@@ -135,16 +135,31 @@ AGloamAIController* AWaypointNPCSpawnerBase::SpawnController(UWaypointAttribute_
 
 void AWaypointNPCSpawnerBase::PostBeginPlay() {
   Super::PostBeginPlay();
-  INT ToSpawn = 0;
   for (UWaypointAttribute* Attribute : mAttributes) {
     auto* Point = Cast<UWaypointAttribute_SpawnPointNPC>(Attribute);
-    if (!Point) continue;
-    if (!Point->mOwner.GetObject()) Point->mOwner = this;
-    if (!IsMarkedSpawned(Point)) ++ToSpawn;
+    if (Point && !Point->mOwner.GetObject()) Point->mOwner = this;
   }
+  // A map's own spawners begin play before its game makes its managers: the game queues them then.
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  if (!Game || !Game->AIManager) return;
-  for (INT Index = 0; Index < ToSpawn; ++Index) Game->AIManager->mSpawnQueue.AddItem(this);
+  if (Game) QueueSpawns(Game->AIManager);
+}
+
+void AWaypointNPCSpawnerBase::QueueSpawns(UGloamAIManager* _Manager) {
+  if (!_Manager) return;
+  for (UWaypointAttribute* Attribute : mAttributes) {
+    auto* Point = Cast<UWaypointAttribute_SpawnPointNPC>(Attribute);
+    if (Point && !IsMarkedSpawned(Point)) _Manager->mSpawnQueue.AddItem(this);
+  }
+}
+
+void AWaypointNPCSpawnerBase::QueueSpawnersInPlay(UWorld* _World, UGloamAIManager* _Manager) {
+  if (!_World || !_Manager) return;
+  for (FActorIterator It(_World); It; ++It) {
+    auto* Spawner = Cast<AWaypointNPCSpawnerBase>(*It);
+    // One that began play under a running game is in the queue already.
+    if (!Spawner || !Spawner->bHasBegunPlay || Spawner->IsPendingKillActor() || _Manager->mSpawnQueue.ContainsItem(Spawner)) continue;
+    Spawner->QueueSpawns(_Manager);
+  }
 }
 
 AWaypointNPCSpawnerBase* UWaypointAttribute_SpawnPointNPC::GetOwnerSpawner() const {

@@ -13,6 +13,7 @@
 #include "GloamStatsTracker.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
 #include "RecordObjectArchives.h"
+#include "GloamAIController.h"
 #include "GloamPawn_Hero.h"
 #include "ScriptObjectRecord.h"
 #include "UnCString.h"
@@ -140,6 +141,8 @@ struct FCheckpointContent {
 
 UCheckpoint::UCheckpoint() {
   mClassesToRecord.AddItem(AActor::StaticClass());
+  // Spawned NPC controllers come back from their records (they make their pawns again).
+  mClassesToDestroy.AddItem(AGloamAIController::StaticClass());
   mRecordStructName = FName(TEXT("CheckpointRecord"));
   mRecordTestEventName = FName(TEXT("ShouldSaveForCheckpoint"));
   mCreateRecordFunctionName = FName(TEXT("CreateCheckpointRecord"));
@@ -582,6 +585,8 @@ void UCheckpoint::ApplyActorRecords(const TArray<FScriptObjectRecord*>& _Records
       continue;
     }
     if (bDestroy) {
+      // Its name is free at once for the actor its record respawns, before this one is collected.
+      Actor->Rename(*UObject::MakeUniqueObjectName(Actor->GetOuter(), Actor->GetClass()).ToString(), nullptr, REN_DoNotDirty);
       GWorld->DestroyActor(Actor, FALSE, TRUE);
       continue;
     }

@@ -19,6 +19,7 @@
 #include "GloamActionMapStatus.h"
 #include "GloamActionPathManager.h"
 #include "GloamAIManager.h"
+#include "WaypointNPCSpawner.h"
 #include "GloamHotspotManager.h"
 #include "GloamAudioManager.h"
 #include "GloamBarkManager.h"
@@ -190,6 +191,8 @@ void AGloamGameInfo::Init() {
   }
   if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
   CreateManagers();
+  // The map's spawners began play before the AI manager was there to queue them.
+  AWaypointNPCSpawnerBase::QueueSpawnersInPlay(GetWorld(), AIManager);
   InitUpgradeInventories();
 }
 

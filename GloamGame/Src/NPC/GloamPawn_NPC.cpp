@@ -407,6 +407,8 @@ FName AGloamPawn_NPC::GetSOSubtreeBlackboardKey(INT _Index) { return _Index == 0
 
 void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   Super::TickSpecial(_DeltaSeconds);
+  // Its room first: planning waits until it stands in a room whose group is in play.
+  UpdateRoom();
   if (mContainerManager) mContainerManager->ApplyContainerChangeRequest();
   UpdateHeroRoomBit();
   UpdateDamageSystem(_DeltaSeconds);

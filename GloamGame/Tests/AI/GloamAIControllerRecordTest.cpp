@@ -276,12 +276,20 @@ TEST_F(GloamAIControllerRecordTest, ACheckpointCarriesTheControllersRecordThroug
   Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Checkpoint);
   Engine->ServiceCheckpointRequest();
 
-  EXPECT_TRUE(AI->mRecord.bIsValid);
-  EXPECT_TRUE(AI->mRecord.bHasPawnState);
-  EXPECT_EQ(AI->mRecord.mLocation, Saved);
-  EXPECT_EQ(AI->mRecord.mRotation, Facing);
-  EXPECT_EQ(AI->mRecord.mContainerID, 1) << "saved alerted, restored calm";
-  EXPECT_EQ(AI->mRecord.mGUID, *NPC->GetGuid());
+  // The load makes the controller again from its record (the live one goes).
+  EXPECT_TRUE(AI->IsPendingKillActor());
+  AGloamAIControllerRecordProbe* Respawned = nullptr;
+  for (AActor* Actor : Map->Level.GetLevel()->Actors) {
+    auto* Probe = Cast<AGloamAIControllerRecordProbe>(Actor);
+    if (Probe && Probe != AI && !Probe->IsPendingKillActor()) Respawned = Probe;
+  }
+  ASSERT_NE(Respawned, nullptr);
+  EXPECT_TRUE(Respawned->mRecord.bIsValid);
+  EXPECT_TRUE(Respawned->mRecord.bHasPawnState);
+  EXPECT_EQ(Respawned->mRecord.mLocation, Saved);
+  EXPECT_EQ(Respawned->mRecord.mRotation, Facing);
+  EXPECT_EQ(Respawned->mRecord.mContainerID, 1) << "saved alerted, restored calm";
+  EXPECT_EQ(Respawned->mRecord.mGUID, *NPC->GetGuid());
 }
 
 TEST_F(GloamAIControllerRecordTest, ALevelStreamedOutAndBackGivesItsControllersTheirRecords) {

@@ -8,18 +8,23 @@
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
+#include "GloamAIManager.h"
+#include "GloamGameInfo.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
+#include "Perception/GloamAIVisionShapes.h"
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
 #include "Planning/GloamGOAPState.h"
 #include "TestMapSupport.h"
 #include "UnClassBuilder.h"
+#include "UnConfig.h"
 #include "UnWorld.h"
 #include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,8 +84,23 @@ protected:
     }
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
     GGuardLog.clear();
+    // The selector's builder pairs as the game ships them (the engine settings a run reads).
+    auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
+    SavedBuilderClasses = Selector->mBuilderClasses;
+    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
+    FConfigCacheIni* const SavedConfig = GConfig;
+    FConfigCacheIni Config;
+    GConfig = &Config;
+    const UBOOL bRead = Config.LoadFile(*Ini);
+    Selector->LoadConfig(nullptr, *Ini);
+    GConfig = SavedConfig;
+    ASSERT_TRUE(bRead) << *Ini;
   }
-  void TearDown() override { GGuardLog.clear(); }
+  void TearDown() override {
+    GGuardLog.clear();
+    UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
+  }
+  TArray<FGloamAIBuilderClassPair> SavedBuilderClasses;
 
   // The map's spawner and the guard pawns it spawned.
   static AWaypointNPCSpawner* FindSpawner(FTestMapWithHero& _Map) {
@@ -140,10 +160,11 @@ TEST_F(TestMapGuardTest, TheSpawnersGuardIsSetUpCalmAndIdlesOnTheCalmPlannersIdl
   ASSERT_NE(Guard->mContainerManager, nullptr);
   EXPECT_EQ(Guard->mContainerManager->mCurrentContainer, 1);
   EXPECT_EQ(AI->GetCurrentContainerID(), 1);
-  // Placed where the spawner stands, facing west.
+  // Placed where the spawner stands, facing the hero's start.
   EXPECT_NEAR(Guard->Location.X, -200.f, 1.f);
   EXPECT_NEAR(Guard->Location.Y, 200.f, 1.f);
-  EXPECT_EQ(Guard->Rotation.Yaw & 0xFFFF, 32768);
+  EXPECT_EQ(Guard->Rotation.Yaw & 0xFFFF, 36737);
+  EXPECT_EQ(Guard->mSenseMode, 1);
 
   // Its first plan: the idle goal's one step, run as an idle behaviour that holds it.
   ASSERT_FALSE(GGuardLog.empty());
@@ -226,11 +247,13 @@ TEST_F(TestMapGuardTest, TheGuardsDefinitionLetsTheMoreAlertRequestOfAFrameWin) 
   ASSERT_EQ(Containers->mCurrentContainer, 1);
   EXPECT_EQ(*Containers->mPriorities.Find(2), 10);
   EXPECT_EQ(*Containers->mPriorities.Find(4), 20);
-  // Every container has its senses and a planner.
+  // Every container has its senses, a pie and a pinched pie, and a planner.
   for (BYTE ID : {BYTE(1), BYTE(2), BYTE(4), BYTE(5)}) {
     TArray<UGloamAISensorConfig*> Senses;
     Containers->GetSensorConfigs(Senses, FALSE, ID);
-    EXPECT_EQ(Senses.Num(), 1) << (int)ID;
+    ASSERT_EQ(Senses.Num(), 2) << (int)ID;
+    EXPECT_TRUE(Cast<UGAIVS_Pie>(Senses(0)->mSensor)) << (int)ID;
+    EXPECT_TRUE(Cast<UGAIVS_PinchedPie>(Senses(1)->mSensor)) << (int)ID;
     EXPECT_NE(Containers->mPlanners.FindRef(ID), nullptr) << (int)ID;
   }
 
@@ -240,6 +263,30 @@ TEST_F(TestMapGuardTest, TheGuardsDefinitionLetsTheMoreAlertRequestOfAFrameWin) 
   Map.Level.Tick(FrameTime);
   EXPECT_EQ(Containers->mCurrentContainer, 4);
   EXPECT_EQ(Containers->mPreviousContainer, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TestMapGuardTest, TheMapsSpawnerIsQueuedWhenItsGameStartsAfterItBeganPlay) {
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  Map.Level.BeginPlay();
+  // As in a run: the level's actors began play before the game made its AI manager.
+  UGloamAIManager* Manager = Map.Game->AIManager;
+  Manager->mSpawnQueue.Empty();
+  Map.Game->Init();
+  ASSERT_EQ(Map.Game->AIManager, Manager);
+  AWaypointNPCSpawner* Spawner = FindSpawner(Map);
+  ASSERT_NE(Spawner, nullptr);
+  ASSERT_EQ(Manager->mSpawnQueue.Num(), 1);
+  EXPECT_EQ(Manager->mSpawnQueue(0), Spawner);
+  // Once is enough: a second start queues nothing more.
+  Map.Game->Init();
+  EXPECT_EQ(Manager->mSpawnQueue.Num(), 1);
+  EXPECT_NE(TickUntilGuard(Map), nullptr);
+  EXPECT_EQ(FindGuards(Map).Num(), 1);
 }
 
 }  // namespace
