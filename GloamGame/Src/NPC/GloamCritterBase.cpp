@@ -5,4 +5,5 @@
 IMPLEMENT_CLASS(AGloamCritterBase) {
   CONFIG(Engine);
   PROPERTY(mCritterKind, CPF_Edit);
+  PROPERTY(mSensorConfig, CPF_Edit);
 }
