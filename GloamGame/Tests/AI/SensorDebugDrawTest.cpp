@@ -1,6 +1,7 @@
 // The sensor debug drawing: the three cheat-menu options that make an NPC's sensor proxy relevant
 // (the console's SETCHEATVALUE among them), which configurations each option draws, the colours
-// (white while sensing), the shapes' lines through the composites, and the plain vision cone.
+// (white while sensing), the shapes' lines through the composites, the plain vision cone, and
+// the built-in map's guard.
 #include "VisionTestSupport.h"
 
 #include "GloamAIContainerManager.h"
@@ -9,6 +10,8 @@
 #include "PdRenderSwitches.h"
 #include "Perception/GloamDrawAISensorComponent.h"
 #include "RecordingPDI.h"
+#include "TestMapSupport.h"
+#include "WaypointNPCSpawner.h"
 #include "UnOutputDevice.h"
 
 #include <algorithm>
@@ -291,4 +294,44 @@ TEST_F(SensorDebugDrawTest, TheConeReadsItsValuesAtEveryDrawingInTheColourItWasM
     bCornerFound |= (Line.End - (Origin + Corner * 400.f)).Size() < 0.05f;
   }
   EXPECT_TRUE(bCornerFound) << "the upper left corner";
+}
+
+// The built-in map: its spawned guard carries the drawing, and the console's command makes it show.
+TEST(SensorDebugDrawMapTest, TheConsoleMakesTheMapsGuardShowItsSensors) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("Startup"), LOAD_None));
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  ASSERT_NE(Map.Game->CheatMenu, nullptr) << "the game's cheat menu";
+  Map.Level.BeginPlay();
+  AGloamPawn_NPC* Guard = nullptr;
+  for (INT Frame = 0; Frame < 30 && !Guard; ++Frame) {
+    Map.Level.Tick(1.f / 30.f);
+    for (AActor* Actor : Map.Level.GetLevel()->Actors) {
+      auto* NPC = Cast<AGloamPawn_NPC>(Actor);
+      if (NPC && !NPC->IsPendingKillActor() && NPC->Owner && NPC->Owner->IsA(AWaypointNPCSpawner::StaticClass())) Guard = NPC;
+    }
+  }
+  ASSERT_NE(Guard, nullptr);
+  UGloamDrawAISensorComponent* Drawing = nullptr;
+  for (UActorComponent* Item : Guard->Components) {
+    if (auto* Found = Cast<UGloamDrawAISensorComponent>(Item)) Drawing = Found;
+  }
+  ASSERT_NE(Drawing, nullptr);
+  ASSERT_NE(Drawing->GetSceneProxy(), nullptr);
+  FSceneView View;
+  EXPECT_FALSE(Drawing->GetSceneProxy()->GetViewRelevance(&View).bDynamicRelevance);
+  FOutputDeviceNull Out;
+  ASSERT_TRUE(Map.Game->ConsoleExec(TEXT("SETCHEATVALUE AI.PawnNPC DisplayActiveSensors 1"), Out));
+  EXPECT_TRUE(Drawing->GetSceneProxy()->GetViewRelevance(&View).bDynamicRelevance);
+  // Every configuration that asks for drawing is drawn, white while it senses.
+  FRecordingPDI PDI;
+  Drawing->GetSceneProxy()->DrawDynamicElements(&PDI, &View, SDPG_World);
+  size_t Drawn = 0;
+  for (const UGloamAISensorConfig* Config : Guard->mSensorConfigs) {
+    if (Config && Config->mSensor && (Config->mSensor->mSensorFlags & UGloamAISensor::bDrawDebug) && Config->IsEnabled()) ++Drawn;
+  }
+  EXPECT_EQ(PDI.Lines.empty(), Drawn == 0);
+  ASSERT_TRUE(Map.Game->ConsoleExec(TEXT("SETCHEATVALUE AI.PawnNPC DisplayActiveSensors 0"), Out));
+  EXPECT_FALSE(Drawing->GetSceneProxy()->GetViewRelevance(&View).bDynamicRelevance);
 }
