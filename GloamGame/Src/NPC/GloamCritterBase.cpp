@@ -1,5 +1,6 @@
 #include "GloamCritterBase.h"
 
+#include "Sensors/GloamAISensor.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(AGloamCritterBase) {

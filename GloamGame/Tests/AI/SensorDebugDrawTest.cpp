@@ -39,8 +39,9 @@ class SensorDebugDrawTest : public FVisionFixture {
 protected:
   void SetUp() override {
     FVisionFixture::SetUp();
+    // The game's menu with the options, as the game's start registers them.
     Game->CheatMenu = ConstructObject<UGloamCheatMenuBase>(Game);
-    // A guard spawned while the game has its menu: its drawing component registers the options.
+    RegisterSensorDrawOptions(*Game->CheatMenu);
     Watcher = SpawnBystander(FVector(0.f, -300.f, 100.f));
     ASSERT_NE(Watcher, nullptr);
     Component = FindDrawComponent(Watcher);
@@ -296,7 +297,8 @@ TEST_F(SensorDebugDrawTest, TheConeReadsItsValuesAtEveryDrawingInTheColourItWasM
   EXPECT_TRUE(bCornerFound) << "the upper left corner";
 }
 
-// The built-in map: its spawned guard carries the drawing, and the console's command makes it show.
+// The built-in map: its game registers the options, its spawned guard carries the drawing, and the
+// console's command makes it show.
 TEST(SensorDebugDrawMapTest, TheConsoleMakesTheMapsGuardShowItsSensors) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("Startup"), LOAD_None));

@@ -8,6 +8,7 @@
 
 class AGloamGameInfo;
 class AGloamPawn;
+class UGloamCheatMenuBase;
 class UGloamAISensor;
 class UGloamAISensorConfig;
 
@@ -19,6 +20,9 @@ extern const TCHAR* const AllSensors;
 extern const TCHAR* const EnvSensors;
 }  // namespace GloamSensorDrawOptions
 
+// Puts the three options into the menu (again bound, when they are there already).
+void RegisterSensorDrawOptions(UGloamCheatMenuBase& _Menu);
+
 class UGloamDrawAISensorComponent : public UPrimitiveComponent {
   DECLARE_CLASS(UGloamDrawAISensorComponent, UPrimitiveComponent, 0, GloamGame)
 
@@ -28,15 +32,14 @@ public:
   // Round the owner's bounding cylinder.
   void UpdateBounds() override;
   FPrimitiveSceneProxy* CreateSceneProxy() override;
-  // Puts the three options into the running game's cheat menu.
-  void BeginPlay() override;
 };
 
 class FGloamDrawAISensorSceneProxy : public FPrimitiveSceneProxy {
 public:
   FGloamDrawAISensorSceneProxy(const UGloamDrawAISensorComponent* _Component, AGloamGameInfo* _GameInfo);
 
-  // Relevant only while one of the options is on in a game that has its AI manager.
+  // Relevant only while one of the options is on in a game that has its AI manager (a proxy made
+  // before its world's game existed takes the running game).
   FPrimitiveViewRelevance GetViewRelevance(const FSceneView* _View) override;
   void DrawDynamicElements(FPrimitiveDrawInterface* _PDI, const FSceneView* _View, UINT _DPGIndex,
                            DWORD _Flags = PDF_DynamicElements) override;

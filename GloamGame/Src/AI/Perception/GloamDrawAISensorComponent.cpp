@@ -11,6 +11,7 @@
 #include "Sensors/GloamAISensor.h"
 #include "UnClassBuilder.h"
 #include "UnPawn.h"
+#include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(UGloamDrawAISensorComponent) {}
 
@@ -168,6 +169,13 @@ void RegisterOption(UGloamCheatMenuBase& _Menu, const TCHAR* _Name, UBOOL* _Valu
   _Menu.AddBoolParameter(GloamSensorDrawOptions::Category, _Name, _Value);
 }
 
+// The game of the owner's world: its actors may begin play before that game becomes the running one.
+AGloamGameInfo* OwnersGame(const AActor* _Owner) {
+  const AWorldInfo* Info = _Owner ? _Owner->GetWorldInfo() : nullptr;
+  AGloamGameInfo* Game = Info ? Cast<AGloamGameInfo>(Info->Game) : nullptr;
+  return Game && !Game->IsPendingKillActor() ? Game : AGloamGameInfo::GetCurrent();
+}
+
 void NoCollision(UPrimitiveComponent& _Component) {
   _Component.CollideActors = 0;
   _Component.BlockActors = 0;
@@ -190,17 +198,13 @@ void UGloamDrawAISensorComponent::UpdateBounds() {
 }
 
 FPrimitiveSceneProxy* UGloamDrawAISensorComponent::CreateSceneProxy() {
-  return new FGloamDrawAISensorSceneProxy(this, AGloamGameInfo::GetCurrent());
+  return new FGloamDrawAISensorSceneProxy(this, OwnersGame(Owner));
 }
 
-void UGloamDrawAISensorComponent::BeginPlay() {
-  Super::BeginPlay();
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  UGloamCheatMenuBase* Menu = Game ? Game->CheatMenu : nullptr;
-  if (!Menu) return;
-  RegisterOption(*Menu, GloamSensorDrawOptions::ActiveSensors, &GDisplayActiveSensors);
-  RegisterOption(*Menu, GloamSensorDrawOptions::AllSensors, &GDisplayAllSensors);
-  RegisterOption(*Menu, GloamSensorDrawOptions::EnvSensors, &GDisplayEnvSensors);
+void RegisterSensorDrawOptions(UGloamCheatMenuBase& _Menu) {
+  RegisterOption(_Menu, GloamSensorDrawOptions::ActiveSensors, &GDisplayActiveSensors);
+  RegisterOption(_Menu, GloamSensorDrawOptions::AllSensors, &GDisplayAllSensors);
+  RegisterOption(_Menu, GloamSensorDrawOptions::EnvSensors, &GDisplayEnvSensors);
 }
 
 FGloamDrawAISensorSceneProxy::FGloamDrawAISensorSceneProxy(const UGloamDrawAISensorComponent* _Component,
@@ -214,6 +218,7 @@ UBOOL FGloamDrawAISensorSceneProxy::IsOptionOn(const TCHAR* _Name) const {
 
 FPrimitiveViewRelevance FGloamDrawAISensorSceneProxy::GetViewRelevance(const FSceneView* _View) {
   FPrimitiveViewRelevance Relevance;
+  if (!mGameInfo) mGameInfo = AGloamGameInfo::GetCurrent();
   if (!mGameInfo || !mGameInfo->AIManager) return Relevance;
   if (!IsOptionOn(GloamSensorDrawOptions::EnvSensors) && !IsOptionOn(GloamSensorDrawOptions::AllSensors) &&
       !IsOptionOn(GloamSensorDrawOptions::ActiveSensors)) {
