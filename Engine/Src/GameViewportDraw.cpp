@@ -14,6 +14,7 @@
 #include "UnLocalPlayer.h"
 #include "UnMatrix.h"
 #include "UnPawn.h"
+#include "UnSceneProxy.h"
 #include "UnWorld.h"
 
 namespace {
@@ -75,6 +76,8 @@ void ListenToTheGameViewport() {
         View.FOV = Player->Actor->GetFOVAngle();
         View.ViewRect = Player->LastViewRect;
         DrawDebugGameComponent(GWorld, _Canvas, View);
+        FCanvasPrimitiveDrawInterface PDI(_Canvas, View);
+        DrawWorldDynamicElements(GWorld, &PDI, View);
       }
     }
     if (_Client->bShowTouchingVolumes) DrawTouchingVolumeOverlay(_Client, _Viewport, _Canvas);

@@ -47,6 +47,7 @@
 #include "Planning/GloamAIPlanner.h"
 #include "Sensors/GloamAISensor.h"
 #include "Perception/GloamAIVisionShapes.h"
+#include "Perception/GloamDrawAISensorComponent.h"
 #include "GloamBlockingVolume_Hero.h"
 #include "GloamAIContainer.h"
 #include "Planning/GloamGOAPAction.h"
@@ -581,6 +582,9 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamAISubPie>();
     P.Class<UGAIVS_MergedPie>();
     P.Class<UGAIVS_Additive>();
+    // Sensor debug drawing.
+    P.Class<UGloamDrawAISensorComponent>();
+    P.Class<UGloamDrawVisionConeComponent>();
     P.Class<AGloamBlockingVolume_Hero>();
     // Goal-based planning.
     P.Enum<EGloamBlackboard_Symbols>();

@@ -4,10 +4,14 @@
 
 #include "UnActor.h"
 
+class UGloamAISensorConfig;
+
 class AGloamCritterBase : public AActor {
   DECLARE_CLASS(AGloamCritterBase, AActor, CLASS_Config, GloamGame)
 
 public:
   // Kinds 2 and 3 are the ones an NPC takes more seriously when it sees them.
   BYTE mCritterKind = 0;
+  // Its one sense (the sensor debug drawing shows it in the critter's own frame).
+  UGloamAISensorConfig* mSensorConfig = nullptr;
 };

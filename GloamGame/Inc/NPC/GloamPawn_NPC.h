@@ -307,6 +307,8 @@ public:
   UBOOL PassesActorChecks() const;
   // Its pending weapon bindings go with it.
   void BeginDestroy() override;
+  // Sensor debug drawing: the NPC carries the component that draws its sensors.
+  void PostBeginPlay() override;
 
   // -- Focus, AI state and fill-ins (the action set's tasks) ----------------------------------------
   // The state value of its AI state object (4: the AI holds the NPC).

@@ -50,6 +50,8 @@ public:
   // Removes the parameter of that category and name (the category stays).
   void RemoveParameter(const FString& _Category, const FString& _Name);
   UBOOL SetBoolValue(const FString& _Category, const FString& _Name, UBOOL _bValue);
+  // Whether the boolean option is registered and on.
+  UBOOL GetBoolValue(const FString& _Category, const FString& _Name);
   void AddConsoleCmdParameter(const FString& _Category, const FString& _Name, const FString& _OnCommand,
                               const FString& _OffCommand);
   void AddEnumParameter(const FString& _Category, const FString& _Name, const TArray<FString>& _Options, INT _Current,

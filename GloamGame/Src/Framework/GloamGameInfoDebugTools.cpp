@@ -7,6 +7,7 @@
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamCheatMenuBase.h"
+#include "Perception/GloamDrawAISensorComponent.h"
 #include "GloamElements.h"
 #include "GloamEngine.h"
 #include "GloamGameplayManagers.h"
@@ -129,6 +130,8 @@ void AGloamGameInfo::PostBeginPlay() {
   // What the game's script asks for as the game starts.
   InitShortcutsCheatMenu();
   InitLevelSelectionCheatMenu();
+  // The sensor debug drawing's switches.
+  RegisterSensorDrawOptions(*CheatMenu);
 }
 
 void AGloamGameInfo::InitLevelVisibilityCheatMenu() {

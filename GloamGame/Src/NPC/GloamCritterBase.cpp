@@ -1,8 +1,10 @@
 #include "GloamCritterBase.h"
 
+#include "Sensors/GloamAISensor.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(AGloamCritterBase) {
   CONFIG(Engine);
   PROPERTY(mCritterKind, CPF_Edit);
+  PROPERTY(mSensorConfig, CPF_Edit);
 }

@@ -1,4 +1,5 @@
 #include "GloamPawn_NPC.h"
+#include "Perception/GloamDrawAISensorComponent.h"
 
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamAIBehavior.h"
@@ -341,6 +342,17 @@ void AGloamPawn_NPC::BeginDestroy() {
     if (Binds[i].NPC == this) Binds.Remove(i);
   }
   AGloamPawn::BeginDestroy();
+}
+
+// ----------------------------------------------------------------------------------------------
+// Sensor debug drawing.
+
+void AGloamPawn_NPC::PostBeginPlay() {
+  AGloamPawn_NPCInterface::PostBeginPlay();
+  for (UActorComponent* Component : Components) {
+    if (Cast<UGloamDrawAISensorComponent>(Component)) return;
+  }
+  AttachComponent(ConstructObject<UGloamDrawAISensorComponent>(this));
 }
 
 UBOOL AGloamPawn_NPC::PassesActorChecks() const { return IsLivePawn() && GetLevel() != nullptr; }

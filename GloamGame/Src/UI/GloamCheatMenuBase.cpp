@@ -57,6 +57,11 @@ UBOOL UGloamCheatMenuBase::SetBoolValue(const FString& _Category, const FString&
   return TRUE;
 }
 
+UBOOL UGloamCheatMenuBase::GetBoolValue(const FString& _Category, const FString& _Name) {
+  const FGloamCheatParameter* Parameter = FindParameter(_Category, _Name);
+  return Parameter && Parameter->Kind == CHEATPARAM_Bool && Parameter->BoundValue && *Parameter->BoundValue;
+}
+
 void UGloamCheatMenuBase::AddConsoleCmdParameter(const FString& _Category, const FString& _Name,
                                                  const FString& _OnCommand, const FString& _OffCommand) {
   AddCategory(_Category);

@@ -87,6 +87,8 @@ public:
   FLOAT LastSubmitTime = 0.f;
   // The depth-priority group it draws in (ESceneDepthPriorityGroup).
   BYTE DepthPriorityGroup = 1;  // SDPG_World
+  // The colour its wire drawing uses.
+  FColor WireframeColor = FColor(255, 255, 255, 255);
 
   // Native state, kept current while attached.
   FCollisionChannelResponse ChannelResponse;

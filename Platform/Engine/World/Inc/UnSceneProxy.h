@@ -6,6 +6,7 @@
 #pragma once
 
 #include "DebugDraw.h"
+#include "UnBox.h"
 #include "RHI.h"
 #include "UnColor.h"
 #include "UnString.h"
@@ -130,6 +131,18 @@ void DrawWireSphere(FPrimitiveDrawInterface* PDI, const FVector& Base, const FLi
 // ArrowSize back from the tip (in the XY and XZ planes).
 void DrawDirectionalArrow(FPrimitiveDrawInterface* PDI, const FMatrix& ArrowToWorld, const FLinearColor& Color,
                           FLOAT Length, FLOAT ArrowSize, BYTE DepthPriority);
+// The twelve edges of a box.
+void DrawWireBox(FPrimitiveDrawInterface* PDI, const FBox& Box, const FLinearColor& Color, BYTE DepthPriority);
+// An upright cylinder round Base along Z (X and Y span its circles): two circles of NumSides lines
+// HalfHeight above and below Base, joined by a line at every side's corner.
+void DrawWireCylinder(FPrimitiveDrawInterface* PDI, const FVector& Base, const FVector& X, const FVector& Y,
+                      const FVector& Z, const FLinearColor& Color, FLOAT Radius, FLOAT HalfHeight, INT NumSides,
+                      BYTE DepthPriority);
+
+class UWorld;
+// The renderer's dynamic pass over a world's view: every attached primitive of its actors whose
+// proxy is relevant to the view draws its dynamic elements in the groups it is relevant in.
+void DrawWorldDynamicElements(UWorld* World, FPrimitiveDrawInterface* PDI, const FSceneView& View);
 
 class FPrimitiveSceneProxy {
 public:

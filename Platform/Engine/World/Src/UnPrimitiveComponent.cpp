@@ -66,6 +66,7 @@ IMPLEMENT_CLASS(UPrimitiveComponent) {
   PROPERTY(LastRenderTime, CPF_Transient);
   PROPERTY(LastSubmitTime, CPF_Transient);
   PROPERTY(DepthPriorityGroup);
+  PROPERTY(WireframeColor, CPF_Edit);
   PROPERTY(BodyInstance, CPF_Transient);
   PROPERTY_BOOL(mOverrideReflectionTexture, CPF_Edit);
   PROPERTY(mReflectionTexture, CPF_Edit);

@@ -4,6 +4,7 @@
 #include "UnCanvas.h"
 #include "UnMaterial.h"
 #include "UnPrimitiveComponent.h"
+#include "UnWorld.h"
 
 void FPrimitiveViewRelevance::AddMaterialRelevance(const FMaterialViewRelevance& Material) {
   bOpaqueRelevance = bOpaqueRelevance || Material.bOpaque;
@@ -57,6 +58,52 @@ void DrawDirectionalArrow(FPrimitiveDrawInterface* PDI, const FMatrix& ArrowToWo
   const FVector Barbs[4] = {FVector(Length - ArrowSize, ArrowSize, 0.f), FVector(Length - ArrowSize, -ArrowSize, 0.f),
                             FVector(Length - ArrowSize, 0.f, ArrowSize), FVector(Length - ArrowSize, 0.f, -ArrowSize)};
   for (const FVector& Barb : Barbs) PDI->DrawLine(Tip, ArrowToWorld.TransformFVector(Barb), Color, DepthPriority);
+}
+
+void DrawWireBox(FPrimitiveDrawInterface* PDI, const FBox& Box, const FLinearColor& Color, BYTE DepthPriority) {
+  if (!PDI) return;
+  const FVector& A = Box.Min;
+  const FVector& B = Box.Max;
+  const FVector Corners[8] = {FVector(A.X, A.Y, A.Z), FVector(B.X, A.Y, A.Z), FVector(B.X, B.Y, A.Z),
+                              FVector(A.X, B.Y, A.Z), FVector(A.X, A.Y, B.Z), FVector(B.X, A.Y, B.Z),
+                              FVector(B.X, B.Y, B.Z), FVector(A.X, B.Y, B.Z)};
+  for (INT i = 0; i < 4; ++i) {
+    PDI->DrawLine(Corners[i], Corners[(i + 1) % 4], Color, DepthPriority);
+    PDI->DrawLine(Corners[i + 4], Corners[(i + 1) % 4 + 4], Color, DepthPriority);
+    PDI->DrawLine(Corners[i], Corners[i + 4], Color, DepthPriority);
+  }
+}
+
+void DrawWireCylinder(FPrimitiveDrawInterface* PDI, const FVector& Base, const FVector& X, const FVector& Y,
+                      const FVector& Z, const FLinearColor& Color, FLOAT Radius, FLOAT HalfHeight, INT NumSides,
+                      BYTE DepthPriority) {
+  if (!PDI || NumSides < 1) return;
+  const FLOAT Step = 2.f * PI / (FLOAT)NumSides;
+  FVector Last = Base + X * Radius;
+  for (INT Side = 1; Side <= NumSides; ++Side) {
+    const FLOAT Angle = Step * (FLOAT)Side;
+    const FVector Next = Base + (X * appCos(Angle) + Y * appSin(Angle)) * Radius;
+    PDI->DrawLine(Last - Z * HalfHeight, Next - Z * HalfHeight, Color, DepthPriority);
+    PDI->DrawLine(Last + Z * HalfHeight, Next + Z * HalfHeight, Color, DepthPriority);
+    PDI->DrawLine(Last - Z * HalfHeight, Last + Z * HalfHeight, Color, DepthPriority);
+    Last = Next;
+  }
+}
+
+void DrawWorldDynamicElements(UWorld* World, FPrimitiveDrawInterface* PDI, const FSceneView& View) {
+  if (!World || !PDI) return;
+  for (FActorIterator It(World); It; ++It) {
+    for (UActorComponent* Component : It->Components) {
+      const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+      FPrimitiveSceneProxy* Proxy = Primitive && Primitive->IsAttached() ? Primitive->GetSceneProxy() : nullptr;
+      if (!Proxy) continue;
+      const FPrimitiveViewRelevance Relevance = Proxy->GetViewRelevance(&View);
+      if (!Relevance.bDynamicRelevance) continue;
+      for (UINT Group = SDPG_UnrealEdBackground; Group <= SDPG_PostProcess; ++Group) {
+        if (Relevance.GetDPG(Group)) Proxy->DrawDynamicElements(PDI, &View, Group);
+      }
+    }
+  }
 }
 
 void FDebugRenderSceneProxy::DrawDynamicElements(FPrimitiveDrawInterface* PDI, const FSceneView* View, UINT DPGIndex,
