@@ -271,9 +271,9 @@ TEST_F(NPCListenerRegistriesTest, TheNewsGoesOnTheBusOnlyThroughAnEnabledPublish
   NPC->NotifyRoomEntered(1, 2);
   NPC->NotifyAttackAllowed(TRUE);
   EXPECT_TRUE(Heard.empty());
-  // A publisher on a group nobody hears is not enabled: skipped too.
+  // A publisher on a group nobody hears (the stats tracker hears 0x0204) is not enabled: skipped too.
   NPC->mStatePublisher = ConstructObject<UBroadcastPublisher>(NPC);
-  NPC->mStatePublisher->SetChannel(0x02040000);
+  NPC->mStatePublisher->SetChannel(0x02FE0000);
   NPC->NotifyRoomEntered(1, 2);
   EXPECT_TRUE(Heard.empty());
 
