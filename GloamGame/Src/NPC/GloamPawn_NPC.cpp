@@ -12,6 +12,7 @@
 #include "GloamAIReactionManager.h"
 #include "GloamAINPCObjects.h"
 #include "GloamNPCDefinition.h"
+#include "GloamNPCAIConfig.h"
 #include "GloamFocusImpactPoint.h"
 #include "AnimNotifyEvents.h"
 #include "GloamNPCActionTasks.h"
