@@ -4,6 +4,7 @@
 #include "NPCPerceptionTestSupport.h"
 #include "WorldLifeTestSupport.h"
 
+#include "GloamAIActor.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
@@ -272,7 +273,9 @@ TEST_F(NPCPerceptionTest, NoisesOfOneSourceSumAndAreIgnoredWithoutHearingOrSense
 }
 
 TEST_F(NPCPerceptionTest, ADeferredNoticeWaitsTurnsIntoOneStimulusOrExpires) {
-  AActor* Noticed = Level->Spawn<AActor>(FVector(300.f, 0.f, 0.f));
+  // Any placed thing will do (a plain actor is abstract).
+  AActor* Noticed = Level->Spawn<AGloamHotspot>(FVector(300.f, 0.f, 0.f));
+  ASSERT_NE(Noticed, nullptr);
   struct FCase {
     const char* Name;
     FLOAT Elapsed;
@@ -314,7 +317,9 @@ TEST_F(NPCPerceptionTest, ADeferredNoticeWaitsTurnsIntoOneStimulusOrExpires) {
 }
 
 TEST_F(NPCPerceptionTest, TheSecondNoticeIsProcessedOnlyWhenTheFirstWasNotHandled) {
-  AActor* Noticed = Level->Spawn<AActor>(FVector(300.f, 0.f, 0.f));
+  // Any placed thing will do (a plain actor is abstract).
+  AActor* Noticed = Level->Spawn<AGloamHotspot>(FVector(300.f, 0.f, 0.f));
+  ASSERT_NE(Noticed, nullptr);
   FGloamDeferredNotice First, Second;
   SetTime(10.f);
   Second.Fill(Noticed);
@@ -387,7 +392,7 @@ TEST_F(NPCPerceptionTest, AwareOnlyInAChaseWithTheAwareBitAndAQuietOverrideState
   for (const FCase& Case : Cases) {
     NPC->mContainerManager->mCurrentContainer = Case.Container;
     NPC->mOverrideState = Case.Override;
-    NPC->mNPCFlags2 = Case.bBit ? AGloamPawn_NPC::NPCFLAGS2_Aware : 0;
+    NPC->mNPCFlags2 = Case.bBit ? (DWORD)AGloamPawn_NPC::NPCFLAGS2_Aware : 0u;
     EXPECT_EQ(NPC->IsAware(), Case.bAware) << (INT)Case.Container << "/" << (INT)Case.Override;
   }
 }
@@ -402,20 +407,25 @@ TEST_F(NPCPerceptionTest, TheListsComeSortedByPriorityWithUniqueSetsOnceAndSensi
     return Config;
   };
   UGloamAISensorConfig* Low = Make(1.f);
+  UGloamAISensorConfig* Mid = Make(3.f);
   UGloamAISensorConfig* High = Make(5.f);
   UGloamAISensorConfig* Env = Make(2.f);
   Manager_->mSensorConfigs.Set(1, FGloamAISensorConfigList{});
   Manager_->mSensorConfigs.Find(1)->mConfigs.AddItem(Low);
   Manager_->mEnvSensorConfigs.Set(1, FGloamAISensorConfigList{});
   Manager_->mEnvSensorConfigs.Find(1)->mConfigs.AddItem(Env);
+  // An extra set is appended as it is, even over the container's own; a unique set adds only
+  // what is not there yet, itself included.
   AGloamPawn_NPC::FSensorConfigSet Extra;
   Extra.Kind = 0;
+  Extra.Configs.AddItem(Low);
   Extra.Configs.AddItem(High);
   NPC->AddSensorConfigSet(Extra);
   AGloamPawn_NPC::FSensorConfigSet Unique;
   Unique.Kind = 1;
-  Unique.Configs.AddItem(Low);
   Unique.Configs.AddItem(High);
+  Unique.Configs.AddItem(Mid);
+  Unique.Configs.AddItem(Mid);
   NPC->AddSensorConfigSet(Unique);
 
   UGloamAISensorConfig* WasSensing = Make(0.f);
@@ -425,10 +435,8 @@ TEST_F(NPCPerceptionTest, TheListsComeSortedByPriorityWithUniqueSetsOnceAndSensi
   NPC->RebuildSensorLists();
   EXPECT_FALSE(WasSensing->IsSensing());
   EXPECT_EQ(WasSensing->mSensingEndFrame, 77u);
-  ASSERT_EQ(NPC->mSensorConfigs.Num(), 3) << "the extra set's copy of High stays, the unique set adds nothing";
-  EXPECT_EQ(NPC->mSensorConfigs[0], High);
-  EXPECT_EQ(NPC->mSensorConfigs[1], High);
-  EXPECT_EQ(NPC->mSensorConfigs[2], Low);
+  const TArray<UGloamAISensorConfig*> Expected = {High, Mid, Low, Low};
+  EXPECT_EQ(NPC->mSensorConfigs, Expected) << "largest priority first; the unique set adds Mid once";
   ASSERT_EQ(NPC->mEnvSensorConfigs.Num(), 1);
   EXPECT_EQ(NPC->mEnvSensorConfigs[0], Env);
 }
