@@ -395,6 +395,8 @@ FName AGloamPawn_NPC::GetSOSubtreeBlackboardKey(INT _Index) { return _Index == 0
 
 void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   Super::TickSpecial(_DeltaSeconds);
+  // Its room first: the hero's noises find it through its room's list.
+  UpdateRoom();
   if (mContainerManager) mContainerManager->ApplyContainerChangeRequest();
   UpdateHeroRoomBit();
   UpdatePerception(_DeltaSeconds);
