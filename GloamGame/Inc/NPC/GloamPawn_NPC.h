@@ -455,6 +455,8 @@ public:
   // Told, then published, when the pawn's room id changed.
   void NotifyRoomEntered(INT _OldRoomID, INT _NewRoomID);
   void OnRoomChanged(INT _NewRoomId) override;
+  // Its room lists it, so that the hero's noises and the room searches find it.
+  UBOOL TracksRooms() const override { return TRUE; }
   virtual void AddAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
   virtual void RemoveAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
   // Every audio-cue listener hears the cue while the NPC is live (a dead one only while dying).
