@@ -24,6 +24,9 @@ public:
 
   virtual void Init(AGloamPawn_NPC* _Pawn) { mPawn = _Pawn; }
   FLOAT GetCurrentValue() const { return mCurrentValue; }
+  // What the NPC takes back over time; its recovery comes with the combat code.
+  virtual void Update(FLOAT /*_DeltaSeconds*/) {}
+  UBOOL IsBelow(FLOAT _Value) const { return mCurrentValue < _Value; }
   // The value drops by the amount and stops at 0; answers the difference before the stop.
   FLOAT DeductDamage(FLOAT _Amount);
 };

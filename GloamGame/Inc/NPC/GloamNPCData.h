@@ -41,6 +41,9 @@ public:
   FLOAT mArrowBlockFactor = 0.f;
   FLOAT mArrowBlockDefensiveFactor = 0.f;
   FLOAT mArrowBlockReactProbability = 0.f;
+  // What GetStateTuningValue answers: calm, while the AI has the hero in its sights, and for the
+  // NPCs that always take the third.
+  FLOAT mStateTuningValues[3] = {0.f, 0.f, 0.f};
 };
 
 // The freak NPC kind: a damage threshold on top of the definition.

@@ -1,6 +1,7 @@
 // The game's non-player characters: what the rest of the game asks of them so far.
 #pragma once
 
+#include "Data/GSOPropertyHandle.h"
 #include "GloamAIControllerRecord.h"
 #include "GloamAISchmittTrigger.h"
 #include "GloamNPCAudioCue.h"
@@ -18,6 +19,7 @@ struct FGloamAIStance;
 class UGloamAIDisturbance;
 class UGAIK_Actor;
 class UGAIK_Disturbance;
+class UGAIK_Object;
 class UGloamAIEventStimulus;
 class UGloamAIEventOverride;
 class AGloamPawn_Hero;
@@ -1000,6 +1002,13 @@ public:
   // The name other NPCs file their knowledge of this one under; made once per flag value.
   virtual FName GetKnowledgeName(INT _Flag);
   NOT_REFLECTED FName mKnowledgeNames[2];
+  // Its own smart-object property "mAllowNPCDialogAnimation" (AI); without it, FALSE after telling
+  // _OnMissing (when given) with _UserData.
+  UBOOL AllowsNPCDialogAnimation(void (*_OnMissing)(void*) = nullptr, void* _UserData = nullptr);
+  NOT_REFLECTED FGSOPropertyHandle mAllowNPCDialogAnimationHandle;
+  // A linked smart object (its masters and slaves) is secured with the one the entry knows: what
+  // the NPC just learnt of the one it saw goes to its knowledge of the others.
+  virtual void OnSmartObjectPropertyChanged(UGAIK_Object* _Entry);
 
   // -- Tuning by difficulty (GloamPawn_NPCDifficulty.cpp) --------------------------------------------
   // A freak counts as within its threshold whatever its damage.
@@ -1014,6 +1023,12 @@ public:
   INT GetEventPriority(BYTE _EventType) const;
   // Only a freak definition has a threshold.
   UBOOL IsWithinFreakThreshold() const;
+  // One of the data's three state tuning values: the third for variant 3 or when forced, else the
+  // second while the AI has noticed the hero in his room, else the first; 0 without data.
+  virtual FLOAT GetStateTuningValue(UBOOL _bForceThird) const;
+  // The damage system moves only while it holds a value.
+  virtual void UpdateDamageSystem(FLOAT _DeltaSeconds);
+  virtual UBOOL IsDamageBelow(FLOAT _Value) const;
 
   // -- Spatial and state queries (GloamPawn_NPCQueries.cpp) ------------------------------------------
   enum : DWORD {

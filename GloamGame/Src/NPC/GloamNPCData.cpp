@@ -23,6 +23,7 @@ IMPLEMENT_CLASS(UGloamNPCDataSet) {
   PROPERTY(mArrowBlockFactor, CPF_Edit);
   PROPERTY(mArrowBlockDefensiveFactor, CPF_Edit);
   PROPERTY(mArrowBlockReactProbability, CPF_Edit);
+  PROPERTY(mStateTuningValues, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCDefinitionFreak) { PROPERTY(mFreakThreshold, CPF_Edit); }

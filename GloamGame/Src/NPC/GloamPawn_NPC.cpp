@@ -399,6 +399,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   UpdateRoom();
   if (mContainerManager) mContainerManager->ApplyContainerChangeRequest();
   UpdateHeroRoomBit();
+  UpdateDamageSystem(_DeltaSeconds);
   UpdatePerception(_DeltaSeconds);
   RunControllerPasses(_DeltaSeconds);
   UpdateOnScreenTimers(_DeltaSeconds);

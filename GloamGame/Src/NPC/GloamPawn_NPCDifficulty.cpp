@@ -2,6 +2,7 @@
 // priorities and the freak threshold.
 #include "GloamPawn_NPC.h"
 
+#include "GloamAIManager.h"
 #include "GloamAINPCObjects.h"
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
@@ -64,3 +65,18 @@ UBOOL AGloamPawn_NPC::IsWithinFreakThreshold() const {
   const FLOAT Damage = mDamageSystem ? mDamageSystem->GetCurrentValue() : 0.f;
   return Damage <= DamageFactor * Freak->mFreakThreshold;
 }
+
+FLOAT AGloamPawn_NPC::GetStateTuningValue(UBOOL _bForceThird) const {
+  const UGloamNPCDataSet* Data = GetNPCData();
+  if (!Data) return 0.f;
+  if (mNPCVariant == 3 || _bForceThird) return Data->mStateTuningValues[2];
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (Game && Game->AIManager && Game->AIManager->CheckHeroRoomState()) return Data->mStateTuningValues[1];
+  return Data->mStateTuningValues[0];
+}
+
+void AGloamPawn_NPC::UpdateDamageSystem(FLOAT _DeltaSeconds) {
+  if (mDamageSystem && mDamageSystem->GetCurrentValue() != 0.f) mDamageSystem->Update(_DeltaSeconds);
+}
+
+UBOOL AGloamPawn_NPC::IsDamageBelow(FLOAT _Value) const { return mDamageSystem && mDamageSystem->IsBelow(_Value); }

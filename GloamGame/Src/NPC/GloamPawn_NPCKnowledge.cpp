@@ -1,5 +1,6 @@
 // The NPC pawn's short ways into its knowledge: boolean entries by name, the disturbance entries
-// (and the one that matters for its container), its target entry and the name others file it under.
+// (and the one that matters for its container), its target entry, the name others file it under,
+// and what it learns of smart objects linked to one it perceives.
 #include "GloamPawn_NPC.h"
 
 #include "GloamAIActor.h"
@@ -7,11 +8,14 @@
 #include "GloamAIDisturbance.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
+#include "GloamAIObjectKnowledge.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamNames.h"
 #include "GloamPawn_Hero.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "UnObjPackage.h"
 #include "UnWorld.h"
 
@@ -37,6 +41,16 @@ FName DisturbanceKeyForContainer(BYTE _ContainerID) {
       return FName(NAME_ChaseDisturbance);
     default:
       return FName();
+  }
+}
+
+// Smart objects linked as a slave to masters, and as a master to slaves.
+constexpr BYTE SOTYPE_SecuredSlave = 36;
+constexpr BYTE SOTYPE_SecuredMaster = 38;
+
+void AppendSmartObjects(TArray<AGloamSmartObject*>& _Out, const TArray<AActor*>& _Actors) {
+  for (AActor* Actor : _Actors) {
+    if (auto* Object = Cast<AGloamSmartObject>(Actor)) _Out.AddItem(Object);
   }
 }
 }  // namespace
@@ -132,4 +146,57 @@ FName AGloamPawn_NPC::GetKnowledgeName(INT _Flag) {
   FName& Cached = mKnowledgeNames[_Flag != 0 ? 1 : 0];
   if (Cached == NAME_None) Cached = FName(*GetName());
   return Cached;
+}
+
+UBOOL AGloamPawn_NPC::AllowsNPCDialogAnimation(void (*_OnMissing)(void*), void* _UserData) {
+  if (!mAllowNPCDialogAnimationHandle.IsValid()) {
+    FGSOPropertyHandle Found;
+    if (mSOSystemComponent && !mSOSystemComponent->IsPendingKill() &&
+        mSOSystemComponent->FindProperty(Found, FName(TEXT("mAllowNPCDialogAnimation")), FName(NAME_AI))) {
+      mAllowNPCDialogAnimationHandle = Found;
+    }
+  }
+  const FGSOPropertyValue* Value =
+      mAllowNPCDialogAnimationHandle.IsValid() ? mAllowNPCDialogAnimationHandle.GetValue() : nullptr;
+  if (!Value || Value->GetType() != GSOPROP_Bool) {
+    if (_OnMissing) _OnMissing(_UserData);
+    return FALSE;
+  }
+  return static_cast<const FGSOPropertyBool*>(Value)->Value ? TRUE : FALSE;
+}
+
+void AGloamPawn_NPC::OnSmartObjectPropertyChanged(UGAIK_Object* _Entry) {
+  if (!_Entry || !_Entry->IsChanged() || !mKnowledgeHolder) return;
+  auto* Object = Cast<AGloamSmartObject>(_Entry->mActor);
+  if (!Object || Object->IsPendingKillActor() || !Object->mSystemComponent) return;
+  const UBOOL bSlave = Object->IsObjectTypeSupported(SOTYPE_SecuredSlave);
+  if (!bSlave && !Object->IsObjectTypeSupported(SOTYPE_SecuredMaster)) return;
+  const FName Secured(NAME_mIsSecured);
+  const FGloamAIObjectAttribute* Known = _Entry->FindAttribute(Secured);
+  // Only a state the NPC is sure of is passed on.
+  if (!Known || Known->mState > AIATTRIBUTE_True) return;
+  // Stored as known, not as learnt: the NPC does not have to see the others to believe it.
+  FGloamAIObjectAttribute Record;
+  Record.mState = Known->mState;
+  Record.mPendingState = Known->mState;
+  Record.mNeedsPerception = Known->mNeedsPerception;
+
+  TArray<AGloamSmartObject*> Linked;
+  TArray<AActor*> First;
+  if (bSlave) Object->GetMasterList(First);
+  else Object->GetSlaveList(First);
+  AppendSmartObjects(Linked, First);
+  if (First.Num() > 0 && First(0)) {
+    if (auto* Head = Cast<AGloamSmartObject>(First(0))) {
+      TArray<AActor*> Second;
+      if (bSlave) Head->GetSlaveList(Second);
+      else Head->GetMasterList(Second);
+      AppendSmartObjects(Linked, Second);
+    }
+  }
+  for (AGloamSmartObject* Other : Linked) {
+    if (UGAIK_Object* Entry = mKnowledgeHolder->FindKnowledge<UGAIK_Object>(Other->GetFName())) {
+      Entry->SetAttributeState(Secured, Record, FALSE);
+    }
+  }
 }

@@ -2,7 +2,9 @@
 // factor, the event priorities and the freak threshold.
 #include "WorldLifeTestSupport.h"
 
+#include "GloamAIManager.h"
 #include "GloamAINPCObjects.h"
+#include "GloamAISTAGE.h"
 #include "GloamDifficultyManager.h"
 #include "GloamNPCData.h"
 #include "GloamPawn_NPC.h"
@@ -10,10 +12,34 @@
 #include "UnDistributions.h"
 #include "UnWorldInfo.h"
 
+// An activity map that has noticed the hero in his room or not, as the test says.
+class UNoticingActivityMap : public UGloamAIActivityRecognitionMap {
+  DECLARE_CLASS(UNoticingActivityMap, UGloamAIActivityRecognitionMap, 0, NPCDifficultyTest)
+
+public:
+  UBOOL mbNoticed = FALSE;
+  UBOOL CheckHeroRoomState() override { return mbNoticed; }
+};
+IMPLEMENT_CLASS(UNoticingActivityMap) {}
+
+// A damage system that counts its updates.
+class UCountingDamageSystem : public UGloamAIDamageSystem {
+  DECLARE_CLASS(UCountingDamageSystem, UGloamAIDamageSystem, 0, NPCDifficultyTest)
+
+public:
+  INT mUpdates = 0;
+  void Update(FLOAT) override { ++mUpdates; }
+};
+IMPLEMENT_CLASS(UCountingDamageSystem) {}
+
 class NPCDifficultyTest : public FWorldLifeTest {
 protected:
   void SetUp() override {
     FWorldLifeTest::SetUp();
+    UObject::StaticRegisterNativePackage(TEXT("NPCDifficultyTest"), [](FNativePackageContents& P) {
+      P.Class<UNoticingActivityMap>();
+      P.Class<UCountingDamageSystem>();
+    });
     Game = StartGame();
     ASSERT_NE(Game, nullptr);
     if (!Game->DifficultyManager) Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Game);
@@ -130,4 +156,50 @@ TEST_F(NPCDifficultyTest, AFreakIsWithinItsThresholdUpToTheScaledValue) {
   EXPECT_TRUE(NPC->IsWithinFreakThreshold()) << "equal to 1.5 x 20";
   NPC->mDamageSystem->mCurrentValue = 30.5f;
   EXPECT_FALSE(NPC->IsWithinFreakThreshold());
+}
+
+TEST_F(NPCDifficultyTest, TheStateTuningValueFollowsTheVariantTheForcingAndTheHeroNoticedCheck) {
+  UGloamNPCDataSet* Set = Definition->mDefaultData;
+  Set->mStateTuningValues[0] = 1.f;
+  Set->mStateTuningValues[1] = 2.f;
+  Set->mStateTuningValues[2] = 3.f;
+  // No AI manager: the hero counts as not noticed.
+  EXPECT_FLOAT_EQ(NPC->GetStateTuningValue(FALSE), 1.f);
+
+  Game->AIManager = ConstructObject<UGloamAIManager>(Game);
+  Game->AIManager->Stage = ConstructObject<UGloamAISTAGE>(Game);
+  auto* Map = ConstructObject<UNoticingActivityMap>(Game);
+  Game->AIManager->Stage->mActivityMap = Map;
+  struct FCase {
+    BYTE Variant;
+    UBOOL bForce;
+    UBOOL bNoticed;
+    FLOAT Expected;
+  } Cases[] = {
+      {0, FALSE, FALSE, 1.f}, {0, FALSE, TRUE, 2.f}, {0, TRUE, FALSE, 3.f},
+      {0, TRUE, TRUE, 3.f},   {3, FALSE, TRUE, 3.f}, {2, FALSE, TRUE, 2.f},
+  };
+  for (const FCase& Case : Cases) {
+    NPC->mNPCVariant = Case.Variant;
+    Map->mbNoticed = Case.bNoticed;
+    EXPECT_FLOAT_EQ(NPC->GetStateTuningValue(Case.bForce), Case.Expected)
+        << "variant " << (INT)Case.Variant << " forced " << Case.bForce << " noticed " << Case.bNoticed;
+  }
+  NPC->mNPCDefinition = nullptr;
+  EXPECT_FLOAT_EQ(NPC->GetStateTuningValue(TRUE), 0.f) << "no data";
+}
+
+TEST_F(NPCDifficultyTest, TheDamageSystemUpdatesOnlyWhileItHoldsAValue) {
+  auto* Damage = ConstructObject<UCountingDamageSystem>(NPC);
+  NPC->mDamageSystem = Damage;
+  NPC->UpdateDamageSystem(0.1f);
+  EXPECT_EQ(Damage->mUpdates, 0) << "at 0";
+  Damage->mCurrentValue = 5.f;
+  NPC->UpdateDamageSystem(0.1f);
+  EXPECT_EQ(Damage->mUpdates, 1);
+  EXPECT_TRUE(NPC->IsDamageBelow(5.5f));
+  EXPECT_FALSE(NPC->IsDamageBelow(5.f)) << "equal is not below";
+  NPC->mDamageSystem = nullptr;
+  NPC->UpdateDamageSystem(0.1f);
+  EXPECT_FALSE(NPC->IsDamageBelow(100.f));
 }

@@ -1,14 +1,22 @@
 // The NPC pawn's knowledge accessors: boolean entries by name, the disturbance that matters for
-// its container, the area-cleared mark and whether nearby NPCs take it in.
+// its container, the area-cleared mark, whether nearby NPCs take it in, its own dialog-animation
+// property and what it learns of smart objects linked to one it perceives.
 #include "WorldLifeTestSupport.h"
 
+#include "Data/GSOComponentSystemDescriptor.h"
+#include "Data/GSOConfigDataObjectLinks.h"
+#include "Data/GSOPropertyHandle.h"
+#include "Data/GSOPropertyValue.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIDisturbance.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
+#include "GloamAIObjectKnowledge.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamNames.h"
 #include "GloamPawn_NPC.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "UnController.h"
 
 class NPCKnowledgeAccessTest : public FWorldLifeTest {
@@ -37,6 +45,44 @@ protected:
     return Entry;
   }
   void SetContainer(BYTE _Container) { NPC->mContainerManager->mCurrentContainer = _Container; }
+  // A system component whose AI list holds the booleans named, each with its value.
+  UGloamSmartObjectSystemComponent* MakeSystem(UObject* _Owner, std::initializer_list<std::pair<const TCHAR*, UBOOL>> _Properties) {
+    auto* System = ConstructObject<UGloamSmartObjectSystemComponent>(_Owner);
+    auto* Shared = ConstructObject<UGSOComponentSystemDescriptor>(_Owner);
+    for (const auto& [Name, bValue] : _Properties) {
+      FGSOPropertyDeclaration Declaration;
+      Declaration.mKind = GSOPROP_Bool;
+      Declaration.mListKey = FName(NAME_AI);
+      Declaration.mName = FName(Name);
+      Declaration.mInitialValue = bValue ? TEXT("True") : TEXT("False");
+      Shared->mPropertyDeclarations.AddItem(Declaration);
+    }
+    System->Instantiate(Shared, TArray<UGSOConfigData*>(), TArray<UGSOConfigDataInstance*>());
+    System->Initialize(TArray<FGloamSOComponentEntry>(), nullptr, TArray<FScriptInterface>());
+    return System;
+  }
+  AGloamSmartObject* SpawnSmartObject(const FVector& _At) {
+    auto* Object = Level->Spawn<AGloamSmartObject>(_At);
+    if (!Object) return nullptr;
+    Object->mSystemComponent = MakeSystem(Object, {{TEXT("mIsSecured"), FALSE}});
+    Object->mSmartObjectFlags |= SOF_ConstructionValid;
+    Object->bHasBegunPlay = 1;
+    return Object;
+  }
+  // The object's link data naming the others: its masters when a slave, its slaves when a master.
+  template <class TConfig, class TInstance> TInstance* Link(AGloamSmartObject* _Object) {
+    auto* Config = ConstructObject<TConfig>(_Object);
+    Config->mInstanceClass = TInstance::StaticClass();
+    auto* Instance = ConstructObject<TInstance>(_Object);
+    _Object->mSystemComponent->mConfigDataList.AddItem(Config);
+    _Object->mSystemComponent->mConfigDataInstances.AddItem(Instance);
+    return Instance;
+  }
+  UGAIK_Object* Know(AGloamSmartObject* _Object) {
+    UGAIK_Object* Entry = File<UGAIK_Object>(_Object->GetFName());
+    Entry->SetActor(_Object, FALSE);
+    return Entry;
+  }
 
   AWorldLifeTestGameInfo* Game = nullptr;
   AGloamPawn_NPC* NPC = nullptr;
@@ -155,4 +201,84 @@ TEST_F(NPCKnowledgeAccessTest, TheKnowledgeNameIsThePawnsNameMadeOnce) {
   const FName Name = NPC->GetKnowledgeName(0);
   EXPECT_EQ(Name, NPC->GetFName());
   EXPECT_EQ(NPC->GetKnowledgeName(1), Name);
+}
+
+namespace {
+INT GMissingCalls = 0;
+void CountMissing(void* _UserData) {
+  ++GMissingCalls;
+  EXPECT_EQ(_UserData, &GMissingCalls);
+}
+}  // namespace
+
+TEST_F(NPCKnowledgeAccessTest, TheDialogAnimationPermissionIsItsOwnSmartObjectProperty) {
+  GMissingCalls = 0;
+  EXPECT_FALSE(NPC->AllowsNPCDialogAnimation(&CountMissing, &GMissingCalls)) << "not a smart object yet";
+  EXPECT_EQ(GMissingCalls, 1);
+  EXPECT_FALSE(NPC->AllowsNPCDialogAnimation()) << "no callback: just false";
+
+  NPC->mSOSystemComponent = MakeSystem(NPC, {{TEXT("mIsSecured"), TRUE}});
+  EXPECT_FALSE(NPC->AllowsNPCDialogAnimation(&CountMissing, &GMissingCalls)) << "another property only";
+  EXPECT_EQ(GMissingCalls, 2);
+
+  NPC->mSOSystemComponent = MakeSystem(NPC, {{TEXT("mAllowNPCDialogAnimation"), TRUE}});
+  EXPECT_TRUE(NPC->AllowsNPCDialogAnimation(&CountMissing, &GMissingCalls));
+  // The cached handle reads the property as it is now.
+  FGSOPropertyHandle Handle;
+  ASSERT_TRUE(NPC->mSOSystemComponent->FindProperty(Handle, FName(TEXT("mAllowNPCDialogAnimation")), FName(NAME_AI)));
+  static_cast<FGSOPropertyBool*>(Handle.GetValue())->Value = 0;
+  EXPECT_FALSE(NPC->AllowsNPCDialogAnimation(&CountMissing, &GMissingCalls));
+  EXPECT_EQ(GMissingCalls, 2) << "found: the callback is not told";
+}
+
+TEST_F(NPCKnowledgeAccessTest, WhatItLearnsOfASecuredObjectGoesToItsKnowledgeOfTheLinkedOnes) {
+  const FName Secured(TEXT("mIsSecured"));
+  AGloamSmartObject* Seen = SpawnSmartObject(FVector(200.f, 0.f, 100.f));
+  AGloamSmartObject* Master = SpawnSmartObject(FVector(400.f, 0.f, 100.f));
+  AGloamSmartObject* Sibling = SpawnSmartObject(FVector(600.f, 0.f, 100.f));
+  ASSERT_TRUE(Seen && Master && Sibling);
+  // Seen is a slave of Master, whose slaves are Seen and Sibling.
+  Link<UGSOConfigDataObjectSlave, UGSOConfigDataObjectSlaveInstance>(Seen)->mMasterList.AddItem(Master);
+  auto* Slaves = Link<UGSOConfigDataObjectMaster, UGSOConfigDataObjectMasterInstance>(Master);
+  Slaves->mSlaveList.AddItem(Seen);
+  Slaves->mSlaveList.AddItem(Sibling);
+  UGAIK_Object* SeenEntry = Know(Seen);
+  UGAIK_Object* MasterEntry = Know(Master);
+  UGAIK_Object* SiblingEntry = Know(Sibling);
+  // What the NPC believes of the seen object: secured.
+  FGloamAIObjectAttribute Known;
+  Known.mState = Known.mPendingState = AIATTRIBUTE_True;
+  SeenEntry->SetAttributeState(Secured, Known, FALSE);
+  SeenEntry->MarkChanged();
+
+  NPC->OnSmartObjectPropertyChanged(SeenEntry);
+  EXPECT_EQ(MasterEntry->GetAttributeState(Secured), AIATTRIBUTE_False) << "not a linked kind yet";
+
+  Seen->mSupportedObjectTypes.AddItem(36);
+  NPC->OnSmartObjectPropertyChanged(SeenEntry);
+  EXPECT_EQ(MasterEntry->GetAttributeState(Secured), AIATTRIBUTE_True);
+  EXPECT_EQ(SiblingEntry->GetAttributeState(Secured), AIATTRIBUTE_True) << "through the first master's slaves";
+  EXPECT_FALSE(MasterEntry->FindAttribute(Secured)->mIsPending) << "believed at once";
+
+  // From the master's side (kind 38): its slaves, then the first slave's masters.
+  Master->mSupportedObjectTypes.AddItem(38);
+  Known.mState = Known.mPendingState = AIATTRIBUTE_False;
+  MasterEntry->SetAttributeState(Secured, Known, FALSE);
+  MasterEntry->MarkChanged();
+  NPC->OnSmartObjectPropertyChanged(MasterEntry);
+  EXPECT_EQ(SeenEntry->GetAttributeState(Secured), AIATTRIBUTE_False);
+  EXPECT_EQ(SiblingEntry->GetAttributeState(Secured), AIATTRIBUTE_False);
+
+  // Nothing passes on from an entry that did not change, nor an undetermined belief.
+  Known.mState = Known.mPendingState = AIATTRIBUTE_True;
+  SeenEntry->SetAttributeState(Secured, Known, FALSE);
+  SeenEntry->mIsChanged = 0;
+  NPC->OnSmartObjectPropertyChanged(SeenEntry);
+  EXPECT_EQ(MasterEntry->GetAttributeState(Secured), AIATTRIBUTE_False) << "unchanged entry";
+  Known.mState = Known.mPendingState = AIATTRIBUTE_Undetermined;
+  SeenEntry->SetAttributeState(Secured, Known, FALSE);
+  SeenEntry->MarkChanged();
+  NPC->OnSmartObjectPropertyChanged(SeenEntry);
+  EXPECT_EQ(MasterEntry->GetAttributeState(Secured), AIATTRIBUTE_False) << "undetermined";
+  EXPECT_FALSE(MasterEntry->HasUndeterminedAttributes());
 }
