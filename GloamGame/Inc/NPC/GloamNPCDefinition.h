@@ -134,6 +134,8 @@ public:
   INT mVisionPeriod = 1;
   INT mNPCRefreshPeriod = 1;
   INT mEnvListPeriod = 1;
+  // The sense mode its pawns spawn with (the pawn's mSenseMode).
+  BYTE mSenseMode = 0;
 
   // -- Its tuning by difficulty level (GloamNPCData.h) -------------------------------------------
   // The data of each difficulty level (a level may have none) and the data used past them.

@@ -6,6 +6,7 @@
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
+#include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "NPC/GloamPoolableObject.h"
 #include "Planning/GloamAIPlanner.h"
@@ -49,6 +50,20 @@ void ReturnStep(UGloamGOAPAction*& _Step) {
   _Step = nullptr;
 }
 
+// Whether the NPC's definition brings its own builder for the action class (the controller's
+// configuration files it, before and independently of the selector's initialisation).
+bool DefinitionBuildsFor(const AGloamPawn_NPC* _NPC, const UClass* _ActionClass) {
+  const UGloamNPCDefinition* Definition = _NPC ? _NPC->mNPCDefinition : nullptr;
+  if (!Definition) return false;
+  for (const FGloamAIBuilderClassPair& Pair : Definition->mBehaviorBuilders) {
+    if (Pair.mActionClass == _ActionClass && Pair.mBuilderClass &&
+        Pair.mBuilderClass->IsChildOf(UGloamAIBehaviorBuilder::StaticClass())) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void UGloamAIActionSelector::Init(AGloamAIController* _Controller) {
@@ -56,12 +71,14 @@ void UGloamAIActionSelector::Init(AGloamAIController* _Controller) {
   if (mController && mController->mBehaviorManager) {
     mController->mBehaviorManager->AddBehaviorListener(TScriptInterface<IGloamAIBehaviorListener>(this));
   }
-  UObject* Outer = mController ? static_cast<UObject*>(mController->GetGloamPawn_NPC()) : nullptr;
+  AGloamPawn_NPC* NPC = mController ? mController->GetGloamPawn_NPC() : nullptr;
+  UObject* Outer = NPC;
   for (INT i = 0; i < mBuilderClasses.Num(); ++i) {
     const FGloamAIBuilderClassPair& Pair = mBuilderClasses(i);
     if (!Pair.mActionClass || !Pair.mBuilderClass) continue;
-    // A builder the NPC's definition filed for the class comes on top of the defaults.
-    if (mBuilders.Find(Pair.mActionClass)) continue;
+    // Each Init files fresh builders, except where the NPC's definition has its own: that one
+    // comes on top of the selector's defaults, whichever was filed first.
+    if (DefinitionBuildsFor(NPC, Pair.mActionClass) && mBuilders.Find(Pair.mActionClass)) continue;
     UGloamAIBehaviorBuilder* Builder =
         ConstructObject<UGloamAIBehaviorBuilder>(Pair.mBuilderClass, Outer ? Outer : INVALID_OBJECT);
     if (!Builder) continue;

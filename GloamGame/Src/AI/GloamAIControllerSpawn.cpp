@@ -90,6 +90,8 @@ void AGloamAIController::SpawnPawn(FName _Name) {
   NPC->mAnimationDefinition = mSpawnPoint->mAnimationDefinition;
   NPC->mSpawnPointByte = mSpawnPoint->mPawnByte;
   NPC->mNPCDefinition = Definition;
+  // The definition stands in for the pawn class's own defaults here.
+  if (Definition) NPC->mSenseMode = Definition->mSenseMode;
 
   NPC->mLookAtSettings = ConstructObject<UActionLookAtSettings>(UActionLookAtSettings::StaticClass(), NPC, NAME_None,
                                                                 RF_NoFlags, Definition ? Definition->mLookAtSettingsTemplate : nullptr);

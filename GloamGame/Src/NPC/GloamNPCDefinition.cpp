@@ -51,6 +51,7 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mVisionPeriod, CPF_Edit);
   PROPERTY(mNPCRefreshPeriod, CPF_Edit);
   PROPERTY(mEnvListPeriod, CPF_Edit);
+  PROPERTY(mSenseMode, CPF_Edit);
   PROPERTY(mDefaultData, CPF_Edit);
   PROPERTY(mDifficultyData, CPF_Edit);
 }

@@ -395,7 +395,8 @@ FName AGloamPawn_NPC::GetSOSubtreeBlackboardKey(INT _Index) { return _Index == 0
 
 void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   Super::TickSpecial(_DeltaSeconds);
-  // Its room first: the hero's noises find it through its room's list.
+  // Its room first: planning waits until it stands in a room whose group is in play, and the hero's
+  // noises find it through its room's list.
   UpdateRoom();
   if (mContainerManager) mContainerManager->ApplyContainerChangeRequest();
   UpdateHeroRoomBit();

@@ -299,6 +299,14 @@ TEST_F(GloamAIControllerSetupTest, TheDefinitionsBuildersComeOnTopOfTheSelectors
   Definition->mBehaviorBuilders.AddItem(NoBuilder);
   AGloamAISetupTestController* AI = SpawnGuard();
   ASSERT_TRUE(AI);
+  // The selector's own pairs for both classes, as the engine settings ship them.
+  for (UClass* Action : {UGGA_ChangeStance::StaticClass(), UGGA_ClearArea::StaticClass()}) {
+    FGloamAIBuilderClassPair Own;
+    Own.mActionClass = Action;
+    Own.mBuilderClass = Action == UGGA_ClearArea::StaticClass() ? UGloamAIBehaviorBuilderClearArea::StaticClass()
+                                                                : UGloamAIBehaviorBuilderChangeStance::StaticClass();
+    AI->mActionSelector->mBuilderClasses.AddItem(Own);
+  }
   ASSERT_TRUE(AI->SetupNPC());
   UGloamAIBehaviorBuilder** Stance = AI->mActionSelector->mBuilders.Find(UGGA_ChangeStance::StaticClass());
   ASSERT_TRUE(Stance && *Stance);

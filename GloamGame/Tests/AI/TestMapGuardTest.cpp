@@ -10,16 +10,19 @@
 #include "GloamAIController.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
+#include "Perception/GloamAIVisionShapes.h"
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
 #include "Planning/GloamGOAPState.h"
 #include "TestMapSupport.h"
 #include "UnClassBuilder.h"
+#include "UnConfig.h"
 #include "UnWorld.h"
 #include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,8 +82,23 @@ protected:
     }
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
     GGuardLog.clear();
+    // The selector's builder pairs as the game ships them (the engine settings a run reads).
+    auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
+    SavedBuilderClasses = Selector->mBuilderClasses;
+    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
+    FConfigCacheIni* const SavedConfig = GConfig;
+    FConfigCacheIni Config;
+    GConfig = &Config;
+    const UBOOL bRead = Config.LoadFile(*Ini);
+    Selector->LoadConfig(nullptr, *Ini);
+    GConfig = SavedConfig;
+    ASSERT_TRUE(bRead) << *Ini;
   }
-  void TearDown() override { GGuardLog.clear(); }
+  void TearDown() override {
+    GGuardLog.clear();
+    UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
+  }
+  TArray<FGloamAIBuilderClassPair> SavedBuilderClasses;
 
   // The map's spawner and the guard pawns it spawned.
   static AWaypointNPCSpawner* FindSpawner(FTestMapWithHero& _Map) {
@@ -140,10 +158,11 @@ TEST_F(TestMapGuardTest, TheSpawnersGuardIsSetUpCalmAndIdlesOnTheCalmPlannersIdl
   ASSERT_NE(Guard->mContainerManager, nullptr);
   EXPECT_EQ(Guard->mContainerManager->mCurrentContainer, 1);
   EXPECT_EQ(AI->GetCurrentContainerID(), 1);
-  // Placed where the spawner stands, facing west.
+  // Placed where the spawner stands, facing the hero's start.
   EXPECT_NEAR(Guard->Location.X, -200.f, 1.f);
   EXPECT_NEAR(Guard->Location.Y, 200.f, 1.f);
-  EXPECT_EQ(Guard->Rotation.Yaw & 0xFFFF, 32768);
+  EXPECT_EQ(Guard->Rotation.Yaw & 0xFFFF, 36737);
+  EXPECT_EQ(Guard->mSenseMode, 1);
 
   // Its first plan: the idle goal's one step, run as an idle behaviour that holds it.
   ASSERT_FALSE(GGuardLog.empty());
@@ -226,11 +245,13 @@ TEST_F(TestMapGuardTest, TheGuardsDefinitionLetsTheMoreAlertRequestOfAFrameWin) 
   ASSERT_EQ(Containers->mCurrentContainer, 1);
   EXPECT_EQ(*Containers->mPriorities.Find(2), 10);
   EXPECT_EQ(*Containers->mPriorities.Find(4), 20);
-  // Every container has its senses and a planner.
+  // Every container has its senses, a pie and a pinched pie, and a planner.
   for (BYTE ID : {BYTE(1), BYTE(2), BYTE(4), BYTE(5)}) {
     TArray<UGloamAISensorConfig*> Senses;
     Containers->GetSensorConfigs(Senses, FALSE, ID);
-    EXPECT_EQ(Senses.Num(), 1) << (int)ID;
+    ASSERT_EQ(Senses.Num(), 2) << (int)ID;
+    EXPECT_TRUE(Cast<UGAIVS_Pie>(Senses(0)->mSensor)) << (int)ID;
+    EXPECT_TRUE(Cast<UGAIVS_PinchedPie>(Senses(1)->mSensor)) << (int)ID;
     EXPECT_NE(Containers->mPlanners.FindRef(ID), nullptr) << (int)ID;
   }
 

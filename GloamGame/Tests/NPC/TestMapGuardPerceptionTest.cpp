@@ -12,7 +12,6 @@
 #include "GloamPawn_NPCListeners.h"
 #include "GloamSoundManager.h"
 #include "GloamSurfaceTypes.h"
-#include "Perception/GloamAIVisionShapes.h"
 #include "TestMapSupport.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
@@ -77,21 +76,6 @@ protected:
     }
     return nullptr;
   }
-  // Until the guard's content brings its own shapes: a pie 20 m deep and 2 m high, 120 degrees
-  // wide, in every configuration of its containers that has none; and hero noises kept.
-  static void GiveSenses(AGloamPawn_NPC* _Guard) {
-    for (UGloamAISensorConfig* Config : _Guard->mSensorConfigs) {
-      if (!Config || Config->mSensor) continue;
-      auto* Pie = ConstructObject<UGAIVS_Pie>(Config);
-      Pie->mMaxRadius = 2000.f;
-      Pie->mHeight = 200.f;
-      Pie->mOffset = FVector(0.f, 0.f, -100.f);
-      Pie->mOpeningAngleInDegrees = 120.f;
-      Pie->mOpeningAngle = 120.f * PI / 180.f;
-      Config->mSensor = Pie;
-    }
-    if (_Guard->mSenseMode == 0) _Guard->mSenseMode = 1;
-  }
   UGuardStimulusRecorder* Record(AGloamPawn_NPC* _Guard) {
     auto* Recorder = ConstructObject<UGuardStimulusRecorder>(_Guard);
     auto* Listener = ConstructObject<UGloamAIEventManagerListener>(_Guard);
@@ -128,8 +112,8 @@ TEST_F(TestMapGuardPerceptionTest, TheGuardSeesTheHeroOnItsVisionFramesButNotWhi
   BeginPlay(Map);
   AGloamPawn_NPC* Guard = TickUntilGuard(Map);
   ASSERT_NE(Guard, nullptr) << "the spawner's guard was not set up";
-  GiveSenses(Guard);
   ASSERT_NE(Guard->mNPCDefinition, nullptr);
+  EXPECT_EQ(Guard->mSenseMode, 1) << "from his definition";
   const FVisionPeriod Period(Guard->mNPCDefinition, 3);
   Guard->mPerceptionFrameOffset = 1;
   UGuardStimulusRecorder* Recorder = Record(Guard);
@@ -179,7 +163,6 @@ TEST_F(TestMapGuardPerceptionTest, TheHerosFootstepsInTheGuardsRoomAreHeardAtIts
   BeginPlay(Map);
   AGloamPawn_NPC* Guard = TickUntilGuard(Map);
   ASSERT_NE(Guard, nullptr) << "the spawner's guard was not set up";
-  GiveSenses(Guard);
   // Out of his sight: only his ears can tell.
   Guard->EnableVision(FALSE);
   UGuardStimulusRecorder* Recorder = Record(Guard);
