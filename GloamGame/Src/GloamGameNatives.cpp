@@ -1033,6 +1033,10 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn_NPCInterface>();
     P.Class<AGloamPawn_NPC>();
     P.Class<AGloamPawn_Freak>();
+    // What the NPC's state queries read.
+    P.Class<UGloamAIFillInEntry>();
+    P.Class<UGloamAIFillInList>();
+    P.Class<UGloamNPCProximityWatch>();
     P.Class<AGloamNPCLite>();
     // AI events and the event manager.
     P.Class<UGloamAIEvent>();

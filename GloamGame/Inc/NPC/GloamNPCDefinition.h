@@ -39,6 +39,12 @@ class UGloamNPCAttackTemplate : public UObject {
 
 public:
   FLOAT mOrder = 0.f;
+  // Which family the attack belongs to (1 from the neck, 2 and 3 from the pawn; 0 none), its kind,
+  // the radius its line is swept with (a line up to 2) and how far it reaches.
+  BYTE mFamily = 0;
+  BYTE mKind = 0;
+  FLOAT mSweepRadius = 0.f;
+  FLOAT mReach = 0.f;
 };
 
 // An attack of one pawn: its template and what the pawn's attack code keeps of it.

@@ -34,6 +34,9 @@ class UGloamFocusImpactPoint;
 class UGloamPawnARInteract;
 class AGloamPawn_NPC;
 class AGloamPawn_Hero;
+class AGloamKynapseRoom;
+class UGloamNPCAttackInstance;
+struct FGloamHitRecord;
 
 class UGloamPawn_AudioCueListener : public UObject {
   DECLARE_CLASS(UGloamPawn_AudioCueListener, UObject, 0, GloamGame)
@@ -86,6 +89,67 @@ struct FGloamDeferredNotice {
   DOUBLE mTime = 0.0;
   void Fill(AActor* _Actor);
   void Clear() { mName = FName(); }
+};
+
+// What the NPC targets now: nothing (kind 0), the hero (kind 8) or what another kind names, an
+// actor, a point or an index of the resolver's points.
+struct FGloamNPCTargetDescriptor {
+  enum : BYTE { KIND_None = 0, KIND_Hero = 8 };
+  BYTE mKind = KIND_None;
+  AActor* mActor = nullptr;
+  FVector mLocation;
+  INT mIndex = -1;
+};
+
+// Turns a target descriptor into a world location; the behaviours that place NPCs implement it.
+class IGloamNPCTargetResolver {
+public:
+  virtual UBOOL ResolveTargetLocation(AGloamPawn_NPC* _NPC, const FGloamNPCTargetDescriptor& _Target,
+                                      FVector& _OutLocation) = 0;
+
+protected:
+  ~IGloamNPCTargetResolver() = default;
+};
+
+// A value of an AI configuration: a number and a factor.
+struct FGloamAIConfigValue {
+  INT mValue = 0;
+  FLOAT mFactor = 1.f;
+};
+
+// A fill-in an NPC may play: kind 1 always, kind 2 during a custom animation, kind 3 during the
+// other behaviours that take fill-ins.
+class UGloamAIFillInEntry : public UObject {
+  DECLARE_CLASS(UGloamAIFillInEntry, UObject, 0, GloamGame)
+
+public:
+  BYTE mKind = 0;
+};
+
+// A list of fill-ins, as a smart object's AI fill-in configuration holds it.
+class UGloamAIFillInList : public UObject {
+  DECLARE_CLASS(UGloamAIFillInList, UObject, 0, GloamGame)
+
+public:
+  TArray<UObject*> mFillIns;
+};
+
+// The hero-interaction code's watch of what comes near the NPC while it is on.
+class UGloamNPCProximityWatch : public UObject {
+  DECLARE_CLASS(UGloamNPCProximityWatch, UObject, 0, GloamGame)
+
+public:
+  TArray<AActor*> mWatched;
+  NOT_REFLECTED INT mUpdates = 0;
+  virtual void Update(AGloamPawn_NPC* /*_NPC*/) { ++mUpdates; }
+};
+
+// A behaviour an NPC runs on someone's behalf; bit 0 of the flag word while it is held, bit 5 when
+// the holder counts it as started.
+struct FGloamBehaviorHandle {
+  enum : DWORD { HANDLE_Held = 1u << 0, HANDLE_Flagged = 1u << 5 };
+  DWORD mFlags = 0;
+  UGloamAIBehavior* mBehavior = nullptr;
 };
 
 class AGloamPawn_NPC : public AGloamPawn_NPCInterface {
@@ -1105,7 +1169,101 @@ public:
   UBOOL CanAttackReach(BYTE _Family, FLOAT _Radius, AActor* _Target, AActor*& _OutHitActor);
   void SetLinkedObject(UObject* _Object) { mLinkedObject = _Object; }
   UBOOL HasLinkedObject() const { return mLinkedObject != nullptr; }
+
+  enum : DWORD {
+    // Bit of mNPCFlags2: the proximity watch runs.
+    NPCFLAGS2_ProximityWatch = 1u << 12,
+  };
+  enum : DWORD {
+    // Bit of mTargetStatus: the last resolution of the target failed.
+    TARGETSTATUS_ResolveFailed = 1u << 0,
+  };
+  // The death-state byte: 1 dying becomes 2; from 4 on it is final.
+  enum : BYTE { DEATHSTATE_Dying = 1, DEATHSTATE_Advanced = 2, DEATHSTATE_Final = 4 };
+  // How near a point must be to be noticed; the hero is far from twice it.
+  FLOAT mNoticeRange = 0.f;
+  // Both 1 while the pawn is an inner-ring attacker of the fight around the hero.
+  BYTE mCombatRing[2] = {0, 0};
+  NOT_REFLECTED FGloamNPCTargetDescriptor mTargetDescriptor;
+  DWORD mTargetStatus = 0;
+  UGloamNPCProximityWatch* mProximityWatch = nullptr;
+  BYTE mDeathState = 0;
+  FLOAT mTuningFloat = 0.f;
+  // The keys the ranking comparators sort by.
+  FLOAT mRankingValues[3] = {0.f, 0.f, 0.f};
+
+  UBOOL IsInnerRingAttacker() const { return mCombatRing[0] == 1 && mCombatRing[1] == 1; }
+  // Whether the point is near enough for the NPC to notice it; strict also weighs the hero's
+  // distance and where he faces.
+  virtual UBOOL ShouldNoticePoint(const FVector& _Point, UBOOL _bStrict);
+  // Where the current target stands, by the resolver; false without a target. A failure marks
+  // mTargetStatus.
+  UBOOL ResolveTargetLocation(IGloamNPCTargetResolver* _Resolver, FVector& _OutLocation);
+  // The membership test behind IsInRoom.
+  UBOOL IsPawnInRoomObject(const AGloamKynapseRoom* _Room) const;
+  // Every room of the area the pawn stands in (the area byte of its room id), each once.
+  void CollectAreaRooms(TArray<AGloamKynapseRoom*>& _OutRooms) const;
+  // The ground length from the pawn along its bot's path, in engine units; 3.4e38 without a path.
+  FLOAT GetRemainingPathLength() const;
+  // The first attack, in order, that the flags accept and that reaches the point (and, unless
+  // bit 2 is set, the hero); null when none.
+  UGloamNPCAttackInstance* FindAttackRecord(const FVector& _Point, DWORD _Flags);
+  UBOOL CanAttackReach(UGloamNPCAttackInstance* _Attack, AActor* _Target, AActor*& _OutHitActor);
+  virtual void ResetAttackRecords();
+  // While interacting the current smart object's AI fill-in configuration decides; else the list
+  // of the pawn.
+  UBOOL HasAIFillIns();
+  // The fill-ins in force into _Out (emptied first); their count.
+  INT GetAIConfigDataList(TArray<UObject*>& _Out);
+  // The last pushed AI configuration value; {0, 1} without one.
+  FGloamAIConfigValue GetActiveAIConfigValue();
+  virtual void SetProximityWatch(UBOOL _bOn);
+  virtual void UpdateProximityWatch();
+  // Hands the hit to the ragdoll, when the pawn has one.
+  void ApplyRagdollHit(const FGloamHitRecord& _Hit);
+  // The definition's tuning bytes, with their defaults (2, 4) without data.
+  BYTE GetDefinitionByte1() const;
+  BYTE GetDefinitionByte2() const;
+  virtual void SetTuningFloat(FLOAT _Value) { mTuningFloat = _Value; }
+  // The pawn's identity words, as its controller's record keeps them.
+  const INT* GetPawnInfoRecord() const { return mPawnID; }
+  virtual BYTE AdvanceDeathState();
+  UBOOL IsDeathStateFinal() const { return mDeathState >= DEATHSTATE_Final; }
+
+  // Sort keys of NPC arrays: 1 when the first ranks after the second, -1 otherwise; a missing,
+  // removed or dead NPC ranks last.
+  static INT CompareByHeroDistance(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B);
+  static INT CompareByRankingMargin(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B);
+  static INT CompareByRankingSum(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B);
 };
+
+// Behaviour handles: bit 0 of the flag word while the handle holds its behaviour.
+UBOOL IsHandleIdleOrDone(const FGloamBehaviorHandle& _Handle);
+void ReleaseBehaviorHandle(FGloamBehaviorHandle& _Handle, INT _Reason);
+void ReleaseBehaviorHandleNow(FGloamBehaviorHandle& _Handle);
+
+// A target as the NPC's fight code records it: where, three bytes of what, the index of its point
+// (-1: none) and two vectors; and its state byte.
+struct FGloamNPCTargetRecord {
+  FVector mPosition;
+  BYTE mFields[3] = {0, 0, 0};
+  BYTE mState = 0;
+  INT mIndex = -1;
+  FVector mVectors[2];
+};
+// The three bytes in one word, the last byte 0.
+DWORD PackThreeBytes(const FGloamNPCTargetRecord& _Record);
+// The position and the three bytes; the rest as a fresh record.
+void CopyTargetRecord(FGloamNPCTargetRecord& _Dst, const FGloamNPCTargetRecord& _Src);
+// State 0, 1 and 2 stand; 3 and 4 are one state (3); anything else is none (-1).
+INT MapStateByte(const FGloamNPCTargetRecord& _Record);
+INT AppendRecord24(TArray<FGloamNPCTargetRecord>& _Records, const FGloamNPCTargetRecord& _Record);
+// A table of point indices and its one short index, every one none.
+struct FGloamNPCIndexTable {
+  INT mIndices[34];
+  SWORD mShortIndex;
+};
+void InitIndexTable(FGloamNPCIndexTable& _Table);
 
 // Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of
 // a smart object that supports object type 11.

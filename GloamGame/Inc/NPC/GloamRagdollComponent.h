@@ -26,4 +26,7 @@ public:
   // The mesh's physics lets go of the ragdoll.
   virtual void ReleasePhysicsBinding();
   virtual void Request(INT _A, INT _B, INT _C);
+  // A hit on the body while it is a ragdoll (its physics pushes the bodies; here it is counted).
+  NOT_REFLECTED INT mHitsTaken = 0;
+  virtual void ApplyHit(const struct FGloamHitRecord& /*_Hit*/) { ++mHitsTaken; }
 };

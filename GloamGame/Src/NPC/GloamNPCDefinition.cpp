@@ -6,7 +6,13 @@
 #include "GloamNPCData.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamNPCAttackTemplate) { PROPERTY(mOrder, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamNPCAttackTemplate) {
+  PROPERTY(mOrder, CPF_Edit);
+  PROPERTY(mFamily, CPF_Edit);
+  PROPERTY(mKind, CPF_Edit);
+  PROPERTY(mSweepRadius, CPF_Edit);
+  PROPERTY(mReach, CPF_Edit);
+}
 
 IMPLEMENT_CLASS(UGloamNPCAttackInstance) {
   PROPERTY(mTemplate);

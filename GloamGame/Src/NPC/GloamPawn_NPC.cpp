@@ -224,6 +224,13 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mTimerTotal, CPF_Transient);
   PROPERTY(mStateTime, CPF_Transient);
   PROPERTY(mLinkedObject, CPF_Transient);
+  PROPERTY(mNoticeRange, CPF_Edit);
+  PROPERTY(mCombatRing, CPF_Transient);
+  PROPERTY_INT(mTargetStatus, CPF_Transient);
+  PROPERTY(mProximityWatch, CPF_Transient);
+  PROPERTY(mDeathState, CPF_Transient);
+  PROPERTY(mTuningFloat, CPF_Transient);
+  PROPERTY(mRankingValues, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
   NATIVE(OnTouchWithGloamPawn);
@@ -403,6 +410,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   UpdateDamageSystem(_DeltaSeconds);
   UpdatePerception(_DeltaSeconds);
   RunControllerPasses(_DeltaSeconds);
+  UpdateProximityWatch();
   UpdateOnScreenTimers(_DeltaSeconds);
 }
 

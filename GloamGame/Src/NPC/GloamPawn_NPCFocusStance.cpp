@@ -492,7 +492,7 @@ UBOOL AGloamPawn_NPC::IsFlaggedOccupyOrSleep() { return IsInteractionFlagged() &
 UBOOL AGloamPawn_NPC::IsInRoom(INT _RoomID) const {
   const AGloamKynapseRoom* Room = GetRoomByID(_RoomID);
   if (!Room || Room->IsPendingKillActor() || Room->HasAnyFlags(RF_Unreachable)) return FALSE;
-  return Room->mActors.ContainsItem(const_cast<AGloamPawn_NPC*>(this)) || GetCurrentRoomId() == _RoomID;
+  return IsPawnInRoomObject(Room);
 }
 
 void AGloamPawn_NPC::UpdateHeroRoomBit() {

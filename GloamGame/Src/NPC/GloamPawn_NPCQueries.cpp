@@ -1,20 +1,25 @@
-// The spatial and state questions behaviours, the planner and the sensors ask of an NPC pawn:
-// ranges, where another actor stands, aim offsets, the hero's reach, and the per-frame counters.
+// The spatial questions behaviours, the planner and the sensors ask of an NPC pawn: ranges, where
+// another actor stands, aim offsets, the hero's reach, notice tests, rooms and attack lines; and
+// the per-frame counters.
 #include "GloamPawn_NPC.h"
 
 #include "3C/GloamDreskStressComponent.h"
-#include "GloamHelpers.h"
-#include "GloamNPCData.h"
-#include "GloamPawn_Hero.h"
-#include "UnRotator.h"
 #include "CollisionQuery.h"
 #include "FMemStack.h"
 #include "GloamHelpers.h"
+#include "GloamKynapseRoom.h"
 #include "GloamNPCData.h"
+#include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
+#include "KynapseAIController.h"
+#include "KynapseBot.h"
+#include "KynapseEngine.h"
+#include "KynapseHandles.h"
+#include "UnController.h"
 #include "UnPrimitiveComponent.h"
 #include "UnRotator.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
 #include "UnWorldInfo.h"
 
 namespace {
@@ -30,6 +35,35 @@ constexpr FLOAT ONSCREEN_RenderTimeout = 0.083333336f;
 constexpr FLOAT ONSCREEN_MaxTime = 10.f;
 constexpr FLOAT ONSCREEN_MinMovingSpeed = 50.f;
 constexpr FLOAT COMBAT_Period = 60.f;
+// An inner-ring attacker in the hero's room leaves points alone while the hero is beyond 350 units.
+constexpr FLOAT NOTICE_InnerRingHeroDistanceSquared = 122500.f;
+// cos(45 degrees): the hero faces the NPC more than this.
+constexpr FLOAT NOTICE_HeroFacingDot = 0.70710677f;
+// The hero stands this far (squared) when there is none.
+constexpr FLOAT NOTICE_NoHeroDistanceSquared = 3.4e38f;
+// Bit 0 of the NPC data's notice flags: a defensive NPC notices whatever the distance.
+constexpr BYTE NOTICEFLAG_WhileDefensive = 0x1;
+// What a pawn without a path has left to walk.
+constexpr FLOAT PATH_NoPathLength = 3.4e38f;
+// The attack-family and kind bits of FindAttackRecord's flags.
+constexpr DWORD ATTACKFIND_SkipFirstFamily = 1u << 0;
+constexpr DWORD ATTACKFIND_SkipOtherFamilies = 1u << 1;
+constexpr DWORD ATTACKFIND_FirstInReach = 1u << 2;
+struct FAttackKindFlag {
+  DWORD Flag;
+  BYTE Kind;
+};
+constexpr FAttackKindFlag ATTACKFIND_KindFlags[] = {
+    {1u << 3, 5}, {1u << 4, 4}, {1u << 5, 0}, {1u << 6, 1}, {1u << 7, 2}, {1u << 8, 6},
+};
+
+// The NPC data carries no notice flags yet: none are set.
+BYTE NoticeFlagsOf(const UGloamNPCDataSet* /*_Data*/) { return 0; }
+
+// The hero's second posture test; the hero does not offer it yet, so it never holds.
+UBOOL HeroSecondPostureHolds(const AGloamPawn_Hero* /*_Hero*/) { return FALSE; }
+
+UBOOL IsLiveMoodOn(const UGloamAISchmittTrigger* _Trigger) { return _Trigger && _Trigger->mbTriggered; }
 
 FLOAT WorldTimeOf(const AActor* _Actor) {
   const AWorldInfo* Info = _Actor->GetWorldInfo();
@@ -43,27 +77,31 @@ FVector NeckOf(const AActor* _Actor) {
   return Pawn && Pawn->Mesh ? Pawn->Mesh->GetBoneLocation(NAME_BoneNeck) : _Actor->Location;
 }
 
-// Which elements an attack line may stop at: never the attacker; a pawn only by its skeletal mesh,
-// and only the target or one standing in the way towards the hero; anything else that blocks the
-// attacker.
-class FAttackLineFilter : public FCollisionQueryFilter {
+// Which hits an attack line stops at: never the attacker; a pawn only by its skeletal mesh, and
+// only the target or one standing in the way towards the hero; anything else that blocks the
+// attacker, unless it touches the second actor.
+class AttackLineFilter : public FCollisionQueryFilter {
 public:
-  FAttackLineFilter(AGloamPawn_NPC* _NPC, AActor* _Target, UBOOL _bLine)
-      : NPC(_NPC), Target(_Target), Blocking(FCollisionActorFilter::Variant_LineOrExtent, _NPC, nullptr, TRUE, _bLine) {}
+  AttackLineFilter(AGloamPawn_NPC* _NPC, AActor* _Target, AActor* _SecondActor = nullptr)
+      : NPC(_NPC), Target(_Target), SecondActor(_SecondActor) {}
 
-  UBOOL Accept(const FCollisionHashElement& _Element, DWORD _TraceFlags) const override {
-    AActor* Owner = _Element.Component ? _Element.Component->GetOwner() : nullptr;
+  UBOOL Accept(const FCollisionHashElement& _Element, DWORD /*_TraceFlags*/) const override {
+    AActor* Owner = _Element.Component ? _Element.Component->GetOwner() : _Element.Actor;
     if (!Owner || Owner == NPC) return FALSE;
     if (const APawn* Pawn = Cast<APawn>(Owner)) {
-      return _Element.Component == Pawn->Mesh && (Pawn == Target || NPC->IsHeroFartherAndAligned(Pawn));
+      return _Element.Component && _Element.Component == Pawn->Mesh &&
+             (Pawn == Target || NPC->IsHeroFartherAndAligned(Pawn));
     }
-    return Blocking.Accept(_Element, _TraceFlags);
+    if (SecondActor && SecondActor->GetComponentsBoundingBox(TRUE).Intersect(Owner->GetComponentsBoundingBox(TRUE))) {
+      return FALSE;
+    }
+    return NPC->IsBlockedBy(Owner, _Element.Component);
   }
 
 private:
   AGloamPawn_NPC* NPC;
   AActor* Target;
-  FCollisionActorFilter Blocking;
+  AActor* SecondActor;
 };
 }  // namespace
 
@@ -153,7 +191,7 @@ UBOOL AGloamPawn_NPC::CanAttackReach(BYTE _Family, FLOAT _Radius, AActor* _Targe
                                       : FCollisionQuery::SweptBox(Start, End, FVector(_Radius, _Radius, _Radius), Channels);
   FMemMark Mark(GetThreadMemStack());
   TArray<FCollisionQueryHit> Hits;
-  const FAttackLineFilter Filter(this, _Target, bLine);
+  const AttackLineFilter Filter(this, _Target);
   if (!FCollisionQuery::GatherHits(Query, &Filter, Hits)) return FALSE;
   const FCollisionQueryHit& First = Hits(0);
   AActor* HitActor = First.Component ? First.Component->GetOwner() : GetWorldInfo();
@@ -208,3 +246,128 @@ void AGloamPawn_NPC::SetScriptingPathMark(const FString& _Name) {
 }
 
 void AGloamPawn_NPC::ClearScriptingPathMark() { mScriptingPathMark.mFlags &= ~0x1u; }
+
+UBOOL AGloamPawn_NPC::ShouldNoticePoint(const FVector& _Point, UBOOL _bStrict) {
+  const UGloamNPCDataSet* Data = GetNPCData();
+  const FLOAT Range = mNoticeRange;
+  const AGloamPawn_Hero* Hero = GetHeroPawn();
+  const FLOAT HeroDistanceSquared = Hero ? (Hero->Location - Location).SizeSquared() : NOTICE_NoHeroDistanceSquared;
+  if (IsInnerRingAttacker() && (mNPCFlags & NPCFLAG_InHeroRoom) && HeroDistanceSquared > NOTICE_InnerRingHeroDistanceSquared &&
+      mTargetDescriptor.mKind != FGloamNPCTargetDescriptor::KIND_Hero) {
+    return FALSE;
+  }
+  UBOOL bNear = (_Point - Location).SizeSquared() < Range * Range;
+  const UBOOL bFar = HeroDistanceSquared >= 4.f * Range * Range;
+  if (!bNear) {
+    const UBOOL bDefensive = (NoticeFlagsOf(Data) & NOTICEFLAG_WhileDefensive) && IsLiveMoodOn(mDefensiveMoodTrigger);
+    bNear = _bStrict ? (!bFar || bDefensive) : bDefensive;
+  }
+  if (!_bStrict) return bNear;
+  if (Hero && HeroSecondPostureHolds(Hero)) {
+    const FLOAT Facing = Hero->Rotation.Vector() | (Location - Hero->Location).SafeNormal();
+    if (Facing < NOTICE_HeroFacingDot && bNear) return Facing > 0.f && !bFar;
+  }
+  return bNear;
+}
+
+UBOOL AGloamPawn_NPC::ResolveTargetLocation(IGloamNPCTargetResolver* _Resolver, FVector& _OutLocation) {
+  if (mTargetDescriptor.mKind == FGloamNPCTargetDescriptor::KIND_None) return FALSE;
+  if (_Resolver && _Resolver->ResolveTargetLocation(this, mTargetDescriptor, _OutLocation)) return TRUE;
+  mTargetStatus |= TARGETSTATUS_ResolveFailed;
+  return FALSE;
+}
+
+UBOOL AGloamPawn_NPC::IsPawnInRoomObject(const AGloamKynapseRoom* _Room) const {
+  if (!_Room) return FALSE;
+  // Rooms list what stands in them: the pawn, or the controller that drives it.
+  if (_Room->mActors.ContainsItem(const_cast<AGloamPawn_NPC*>(this))) return TRUE;
+  if (Controller && _Room->mActors.ContainsItem(static_cast<AActor*>(Controller))) return TRUE;
+  return GetCurrentRoomId() == (INT)_Room->mRoomId;
+}
+
+void AGloamPawn_NPC::CollectAreaRooms(TArray<AGloamKynapseRoom*>& _OutRooms) const {
+  const INT RoomID = GetCurrentRoomId();
+  if (RoomID < 0 || !GWorld) return;
+  const DWORD Area = (DWORD)RoomID >> 24;
+  for (TActorIterator<AGloamKynapseRoom> It(GWorld); It; ++It) {
+    AGloamKynapseRoom* Room = *It;
+    if (Room && !Room->IsPendingKillActor() && (Room->mRoomId >> 24) == Area) _OutRooms.AddUniqueItem(Room);
+  }
+}
+
+UGloamNPCAttackInstance* AGloamPawn_NPC::FindAttackRecord(const FVector& _Point, DWORD _Flags) {
+  for (UGloamNPCAttackInstance* Attack : mAttacks) {
+    const UGloamNPCAttackTemplate* Template = Attack ? Attack->mTemplate : nullptr;
+    if (!Template) continue;
+    const BYTE Family = Template->mFamily;
+    if (Family == ATTACKFAMILY_First && (_Flags & ATTACKFIND_SkipFirstFamily)) continue;
+    if ((Family == ATTACKFAMILY_Second || Family == ATTACKFAMILY_Third) && (_Flags & ATTACKFIND_SkipOtherFamilies)) continue;
+    UBOOL bKindAccepted = (_Flags & ATTACKFIND_SkipOtherFamilies) != 0;
+    for (const FAttackKindFlag& Entry : ATTACKFIND_KindFlags) {
+      if ((_Flags & Entry.Flag) && Template->mKind == Entry.Kind) bKindAccepted = TRUE;
+    }
+    if (!bKindAccepted || (_Point - Location).Size() > Template->mReach) continue;
+    if (_Flags & ATTACKFIND_FirstInReach) return Attack;
+    AActor* HitActor = nullptr;
+    if (CanAttackReach(Attack, GetHeroPawn(), HitActor)) return Attack;
+  }
+  return nullptr;
+}
+
+UBOOL AGloamPawn_NPC::CanAttackReach(UGloamNPCAttackInstance* _Attack, AActor* _Target, AActor*& _OutHitActor) {
+  const UGloamNPCAttackTemplate* Template = _Attack ? _Attack->mTemplate : nullptr;
+  if (!Template) return FALSE;
+  return CanAttackReach(Template->mFamily, Template->mSweepRadius, _Target, _OutHitActor);
+}
+
+void AGloamPawn_NPC::ResetAttackRecords() {
+  for (UGloamNPCAttackInstance* Attack : mAttacks) {
+    if (Attack) Attack->mUseCount = 0;
+  }
+}
+
+namespace {
+// A missing, removed or dead NPC ranks last.
+UBOOL IsRankable(const AGloamPawn_NPC* _NPC) { return _NPC && !_NPC->IsPendingKillActor() && !_NPC->bDeleteMe && !_NPC->IsDead(); }
+
+template <class TKey> INT CompareRanked(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B, TKey _Key) {
+  if (!IsRankable(_A)) return 1;
+  if (!IsRankable(_B)) return -1;
+  return _Key(_A) >= _Key(_B) ? 1 : -1;
+}
+}  // namespace
+
+INT AGloamPawn_NPC::CompareByHeroDistance(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B) {
+  if (!IsRankable(_A)) return 1;
+  if (!IsRankable(_B)) return -1;
+  const AGloamPawn_Hero* HeroA = _A->mHero;
+  const AGloamPawn_Hero* HeroB = _B->mHero;
+  if (!HeroA || !HeroB) return -1;
+  return (HeroA->Location - _A->Location).SizeSquared() >= (HeroB->Location - _B->Location).SizeSquared() ? 1 : -1;
+}
+
+INT AGloamPawn_NPC::CompareByRankingMargin(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B) {
+  return CompareRanked(_A, _B, [](const AGloamPawn_NPC* _NPC) { return _NPC->mRankingValues[0] - _NPC->mRankingValues[1]; });
+}
+
+INT AGloamPawn_NPC::CompareByRankingSum(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B) {
+  return CompareRanked(_A, _B, [](const AGloamPawn_NPC* _NPC) {
+    return _NPC->mRankingValues[0] + _NPC->mRankingValues[1] + _NPC->mRankingValues[2];
+  });
+}
+
+FLOAT AGloamPawn_NPC::GetRemainingPathLength() const {
+  const UKynapseBotHandle* Handle = FindKynapseBotHandle(this);
+  const KynapseBot* Bot = Handle ? Handle->GetBot() : nullptr;
+  const Ky::Brain* Brain = Bot ? Bot->GetBrain() : nullptr;
+  if (!Brain || Brain->GetPath().IsEmpty()) return PATH_NoPathLength;
+  // The path is in the kit's units and axes; the length is measured on the ground, in ours.
+  FLOAT Length = 0.f;
+  FVector Previous = Location;
+  for (const Ky::Vec3& Node : Brain->GetPath().Nodes) {
+    const FVector Point = KyKitToEngine(FVector(Node.X, Node.Y, Node.Z));
+    Length += (Point - Previous).Size2D();
+    Previous = Point;
+  }
+  return Length;
+}

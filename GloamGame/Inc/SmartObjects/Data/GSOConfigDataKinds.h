@@ -331,6 +331,16 @@ public:
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
 };
 
+// The AI configuration value an interaction puts in force on the NPC that runs it (group "AI"):
+// a number and a factor. NPCs also have them pushed on them outside interactions.
+class UGSOConfigDataAIValue : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataAIValue, UGSOConfigData, 0, GloamGame)
+
+public:
+  INT mValue = 0;
+  FLOAT mFactor = 1.f;
+};
+
 // -- Verozadas -------------------------------------------------------------------------------------
 
 class UGSOConfigDataPlayVerozada : public UGSOConfigData {

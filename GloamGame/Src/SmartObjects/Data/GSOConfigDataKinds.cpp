@@ -96,6 +96,10 @@ IMPLEMENT_CLASS(UGSOConfigDataSingleLootPickpocket) {
   PROPERTY(mAudioSettings, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGSOConfigDataFillIn) { PROPERTY(mFillInsTable, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOConfigDataAIValue) {
+  PROPERTY(mValue, CPF_Edit);
+  PROPERTY(mFactor, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOConfigDataPlayVerozada) {
   PROPERTY(mVerozadaName, CPF_Edit);
   PROPERTY(mVerozadaKey, CPF_Edit);

@@ -205,6 +205,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOConfigDataPickPocketInstance>();
   P.Class<UGSOConfigDataSingleLootPickpocket>();
   P.Class<UGSOConfigDataFillIn>();
+  P.Class<UGSOConfigDataAIValue>();
   P.Class<UGSOConfigDataPlayVerozada>();
   P.Class<UGSOConfigDataPlayVerozadaInstance>();
   P.Class<UGSOConfigDataMedallion>();
