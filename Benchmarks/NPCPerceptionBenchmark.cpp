@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -169,14 +170,14 @@ void RunFrames(benchmark::State& State, UBOOL _bStaggered) {
   GCurrentGameInfo = Scene.Game;
   for (AGloamPawn_NPC* Guard : Scene.Guards) Guard->mNPCDefinition = _bStaggered ? Scene.Staggered : Scene.EveryFrame;
   const QWORD TracesBefore = GetSightLineTraceCount();
-  INT64 Frames = 0;
+  SQWORD Frames = 0;
   for (auto _ : State) {
     for (AGloamPawn_NPC* Guard : Scene.Guards) Guard->UpdatePerception(FrameTime);
     ++GFrameCounter;
     ++Frames;
   }
   State.counters["traces_per_frame"] =
-      benchmark::Counter((double)(GetSightLineTraceCount() - TracesBefore) / (double)std::max<INT64>(Frames, 1));
+      benchmark::Counter((double)(GetSightLineTraceCount() - TracesBefore) / (double)std::max<SQWORD>(Frames, 1));
   State.counters["guards"] = Scene.Guards.Num();
 }
 

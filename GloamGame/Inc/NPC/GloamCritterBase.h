@@ -11,3 +11,9 @@ public:
   // Kinds 2 and 3 are the ones an NPC takes more seriously when it sees them.
   BYTE mCritterKind = 0;
 };
+
+// The dog among the critters: a class of its own so that content and scripts place and recognise
+// dogs; it behaves as any critter. The AI manager keeps the registered ones for the NPCs' senses.
+class AGloamDog : public AGloamCritterBase {
+  DECLARE_CLASS(AGloamDog, AGloamCritterBase, CLASS_Config, GloamGame)
+};

@@ -988,6 +988,10 @@ public:
   UGloamAISchmittTrigger* mDefensiveMoodTrigger = nullptr;
   UGloamAISchmittTrigger* mExhaustedMoodTrigger = nullptr;
   UGloamAISchmittTrigger* mStrongDefensiveMoodTrigger = nullptr;
+  UGloamAISchmittTrigger* mOffensiveMoodTrigger = nullptr;
+  UGloamAISchmittTrigger* mCinematicCombatTrigger = nullptr;
+  // Its moods move with the frame (from the main tick): the switches above and what they show.
+  virtual void UpdateMoods(FLOAT _DeltaSeconds);
   FLOAT mBlockedHitCount = 0.f;
   FLOAT mUnblockedHitCount = 0.f;
   DWORD mHitStateFlags = 0;
@@ -1046,6 +1050,10 @@ public:
   virtual void OnNoiseHeard(BYTE _Kind, FLOAT _LoudnessDistance, FLOAT _Distance, AActor* _Source);
   // Makes the hearing configuration when it has none.
   void EnsureHearingSensorConfig();
+  // The head bone's position and the eye point, from the mesh as it stands.
+  void RefreshSensePositions();
+  NOT_REFLECTED FVector mHeadBonePosition;
+  FVector GetHeadBonePosition() const override { return mHeadBonePosition; }
 
   // -- Knowledge access (GloamPawn_NPCKnowledge.cpp) -------------------------------------------------
   // False when the entry is missing or not a boolean.

@@ -6,3 +6,5 @@ IMPLEMENT_CLASS(AGloamCritterBase) {
   CONFIG(Engine);
   PROPERTY(mCritterKind, CPF_Edit);
 }
+
+IMPLEMENT_CLASS(AGloamDog) { CONFIG(Engine); }

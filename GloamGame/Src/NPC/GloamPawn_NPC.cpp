@@ -211,6 +211,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mDefensiveMoodTrigger, CPF_Edit);
   PROPERTY(mExhaustedMoodTrigger, CPF_Edit);
   PROPERTY(mStrongDefensiveMoodTrigger, CPF_Edit);
+  PROPERTY(mOffensiveMoodTrigger, CPF_Edit);
+  PROPERTY(mCinematicCombatTrigger, CPF_Edit);
   PROPERTY(mBlockedHitCount, CPF_Transient);
   PROPERTY(mUnblockedHitCount, CPF_Transient);
   PROPERTY_INT(mHitStateFlags, CPF_Transient);
@@ -411,6 +413,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   UpdatePerception(_DeltaSeconds);
   RunControllerPasses(_DeltaSeconds);
   UpdateProximityWatch();
+  UpdateMoods(_DeltaSeconds);
   UpdateOnScreenTimers(_DeltaSeconds);
 }
 

@@ -9,6 +9,9 @@
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
+#include "GloamAISchmittTrigger.h"
+#include "GloamCritterBase.h"
+#include "GloamNPCData.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -17,6 +20,7 @@
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnCoreGlobals.h"
+#include "UnRandom.h"
 #include "UnWorldInfo.h"
 
 #include <cstring>
@@ -439,4 +443,95 @@ TEST_F(NPCPerceptionTest, TheListsComeSortedByPriorityWithUniqueSetsOnceAndSensi
   EXPECT_EQ(NPC->mSensorConfigs, Expected) << "largest priority first; the unique set adds Mid once";
   ASSERT_EQ(NPC->mEnvSensorConfigs.Num(), 1);
   EXPECT_EQ(NPC->mEnvSensorConfigs[0], Env);
+}
+
+TEST_F(NPCPerceptionTest, RegisteredDogsAreOfferedToTheEnvironmentSensorsOnListFrames) {
+  AGloamDog* Dog = Level->Spawn<AGloamDog>(FVector(200.f, 200.f, 100.f));
+  ASSERT_NE(Dog, nullptr);
+  Manager->RegisterDog(Dog);
+  Manager->RegisterDog(Dog);
+  UTestPerceptionSensor* Around = Sensor(1.f);
+  auto* EnvConfig = ConstructObject<UGloamAISensorConfig>(NPC);
+  EnvConfig->mConfigFlags = UGloamAISensorConfig::bEnabled;
+  EnvConfig->mSenseKind = 5;
+  EnvConfig->mSensor = Around;
+  NPC->mEnvSensorConfigs.AddItem(EnvConfig);
+  NPC->mNPCDefinition->mEnvListPeriod = 2;
+  GFrameCounter = 40;
+  FLOAT Value = 0.f;
+  Frame();
+  EXPECT_TRUE(NPC->IsSensedBy(Dog, 5, Value)) << "a list frame";
+  Frame();
+  EXPECT_FALSE(NPC->IsSensedBy(Dog, 5, Value)) << "the list is not rebuilt between";
+  EXPECT_EQ(Manager->mDogs.Num(), 1);
+}
+
+TEST_F(NPCPerceptionTest, AHeldArrowBlockRanksTheNPCByItsStateTuningAndAReactedOneSendsTheOverride) {
+  auto* Data = ConstructObject<UGloamNPCDataSet>(NPC->mNPCDefinition);
+  Data->mStateTuningValues[2] = 4.f;
+  NPC->mNPCDefinition->mDefaultData = Data;
+  NPC->mStrongDefensiveMoodTrigger = ConstructObject<UGloamAISchmittTrigger>(NPC);
+  NPC->mStrongDefensiveMoodTrigger->mbTriggered = 1;
+  NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_Aware;
+  NPC->mHero = Hero;
+  NPC->SetRotation((Hero->Location - NPC->Location).Rotation());
+  appSrand(7);
+  // Never reacting: the block is held.
+  Data->mArrowBlockReactProbability = 2.f;
+  NPC->OnArrowHit(TRUE, 3, 0.5f);
+  EXPECT_TRUE(NPC->mArrowHitState.mBlockFlags & AGloamPawn_NPC::FArrowHitState::FLAG_Blocked);
+  EXPECT_FLOAT_EQ(NPC->mRankingValues[0], 5.f);
+  EXPECT_TRUE(NPC->mHitStateFlags & AGloamPawn_NPC::NPCHITSTATE_Blocked);
+  EXPECT_TRUE(Events->mOverrides.empty());
+  // Always reacting: the block override goes out at the hero instead.
+  Data->mArrowBlockReactProbability = 0.f;
+  NPC->mRankingValues[0] = 0.f;
+  NPC->OnArrowHit(TRUE, 3, 0.5f);
+  ASSERT_EQ(Events->mOverrides.size(), 1u);
+  EXPECT_EQ(Events->mOverrides[0]->mType, AIOVERRIDE_ArrowBlocked);
+  EXPECT_EQ(NPC->mRankingValues[0], 0.f);
+  // Turned away from the hero it does not block.
+  NPC->SetRotation((NPC->Location - Hero->Location).Rotation());
+  NPC->OnArrowHit(TRUE, 3, 0.5f);
+  EXPECT_FALSE(NPC->mArrowHitState.mBlockFlags & AGloamPawn_NPC::FArrowHitState::FLAG_Blocked);
+}
+
+TEST_F(NPCPerceptionTest, MoodsTickTheirSwitchesAndACinematicSwitchThatTripsWaitsHalfWayUp) {
+  auto Make = [&](FLOAT _Rate, UBOOL _bAuto) {
+    auto* Trigger = ConstructObject<UGloamAISchmittTrigger>(NPC);
+    Trigger->mLowThreshold = 0.2f;
+    Trigger->mHighThreshold = 1.f;
+    Trigger->mRate = _Rate;
+    Trigger->mbAutoChange = _bAuto;
+    return Trigger;
+  };
+  NPC->mDefensiveMoodTrigger = Make(2.f, TRUE);
+  NPC->mOffensiveMoodTrigger = Make(2.f, FALSE);
+  NPC->mCinematicCombatTrigger = Make(4.f, TRUE);
+  NPC->mStrongDefensiveMoodTrigger = Make(0.f, FALSE);
+  NPC->mStrongDefensiveMoodTrigger->mValue = 0.5f;
+
+  NPC->UpdateMoods(0.25f);
+  // The defensive switch rose by its rate, not yet on: its automatic change stops with its state.
+  EXPECT_FLOAT_EQ(NPC->mDefensiveMoodTrigger->mValue, 0.5f);
+  EXPECT_FALSE(NPC->mDefensiveMoodTrigger->mbAutoChange);
+  EXPECT_FLOAT_EQ(NPC->mOffensiveMoodTrigger->mValue, 0.f) << "no automatic change";
+  // Not aware: the strong switch is emptied, then takes the frame time.
+  EXPECT_FLOAT_EQ(NPC->mStrongDefensiveMoodTrigger->mValue, 0.25f);
+  // The cinematic switch reached its threshold and tripped: off again, half-way up.
+  EXPECT_FALSE(NPC->mCinematicCombatTrigger->mbTriggered);
+  EXPECT_FLOAT_EQ(NPC->mCinematicCombatTrigger->mValue, 0.51f);
+
+  // Aware, and the cinematic switch beyond its threshold times the UI factor without automatic
+  // change: registered with the HUD.
+  NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_Aware;
+  NPC->mCinematicCombatTrigger->mbAutoChange = 0;
+  auto* Data = ConstructObject<UGloamNPCDataSet>(NPC->mNPCDefinition);
+  Data->mUIFactor = 0.5f;
+  NPC->mNPCDefinition->mDefaultData = Data;
+  NPC->UpdateMoods(0.1f);
+  EXPECT_TRUE(NPC->mNPCFlags3 & AGloamPawn_NPC::NPCFLAGS3_UIRegistered);
+  Data->mUIFactor = 0.6f;
+  NPC->UpdateMoods(0.1f);
+  EXPECT_FALSE(NPC->mNPCFlags3 & AGloamPawn_NPC::NPCFLAGS3_UIRegistered);
 }
