@@ -61,7 +61,8 @@ void UGloamAISTAGE::RegisterNPC(APawn* _NPC) {
     mAIEventListener->__OnNewStimulus__Delegate.Bind(this, FName(TEXT("ReceiveStimulusEvent")));
     mAIEventListener->__OnNewOverride__Delegate.Bind(this, FName(TEXT("ReceiveOverrideEvent")));
   }
-  NPC->AddAIEventListener(mAIEventListener);
+  // Once: an NPC set up again must not hand the STAGE each event twice.
+  if (NPC->mAIEventListeners.FindItemIndex(mAIEventListener) == INDEX_NONE) NPC->AddAIEventListener(mAIEventListener);
 }
 
 void UGloamAISTAGE::UnregisterNPC(APawn* _NPC) {
