@@ -1057,6 +1057,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIEventManager>();
     P.Class<UGloamAISTAGEEventManager>();
     P.Class<AGloamCritterBase>();
+    P.Class<AGloamDog>();
     P.Class<UGloamSoundPropagation>();
     P.Class<UGloamSeqEvt_ActionHandled>();
     P.Struct<FGloamNPCDefinitionPackage>();

@@ -19,6 +19,7 @@
 
 class AActor;
 class AController;
+class AGloamDog;
 class AGloamPawn_Hero;
 class APawn;
 class FCanvas;
@@ -217,7 +218,7 @@ public:
   // The securable smart objects (object type 18), and those of them not secured this frame.
   TArray<AActor*> mSmartObjects;
   TArray<AActor*> mUnsecuredObjects;
-  TArray<AActor*> mDogs;
+  TArray<AGloamDog*> mDogs;
   TArray<AActor*> mNPCLiteActors;
   // The notice-hero-presence behaviour's head focus, and the pairs an NPC's notice-focus byte
   // (1 to 3) selects.
@@ -338,8 +339,8 @@ public:
   INT GetInvestigatorLimit(BYTE _Category) const;
   void AddReportedBurnable(AActor* _Burnable) { if (_Burnable) mReportedBurnables.AddUniqueItem(_Burnable); }
   void RemoveReportedBurnable(AActor* _Burnable) { mReportedBurnables.RemoveItem(_Burnable); }
-  void RegisterDog(AActor* _Dog) { if (_Dog) mDogs.AddUniqueItem(_Dog); }
-  void UnregisterDog(AActor* _Dog) { mDogs.RemoveItem(_Dog); }
+  void RegisterDog(AGloamDog* _Dog) { if (_Dog) mDogs.AddUniqueItem(_Dog); }
+  void UnregisterDog(AGloamDog* _Dog) { mDogs.RemoveItem(_Dog); }
   void RegisterNPCLite(AActor* _Actor) { if (_Actor) mNPCLiteActors.AddUniqueItem(_Actor); }
   void UnregisterNPCLite(AActor* _Actor) { mNPCLiteActors.RemoveItem(_Actor); }
   void AddObjectOfType18(AActor* _SmartObject) { AddSmartObject(this, _SmartObject); }

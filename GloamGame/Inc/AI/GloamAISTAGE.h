@@ -5,6 +5,7 @@
 
 #include "UnArray.h"
 #include "UnObject.h"
+#include "UnScript.h"
 
 class AActor;
 class AGloamKynapseRoom;
@@ -13,6 +14,7 @@ class APawn;
 class UGloamAIEventOverride;
 class UGloamAIEventStimulus;
 class UGloamAIManager;
+class UGloamPawn_NPCAIEventListener;
 
 // A group situation.
 class UGloamAISituation : public UObject {
@@ -87,4 +89,11 @@ public:
   // Hands a stimulus or an override to the NPC's event manager.
   virtual void ReceiveStimulus(UGloamAIEventStimulus* _Stimulus, AGloamPawn_NPC* _NPC);
   virtual void ReceiveOverride(UGloamAIEventOverride* _Override, AGloamPawn_NPC* _NPC);
+
+  // -- The events of its NPCs: RegisterNPC puts this listener on the NPC's AI-event listeners, its
+  // delegates bound to the two natives below, which hand what no situation takes to the NPC's
+  // event manager.
+  UGloamPawn_NPCAIEventListener* mAIEventListener = nullptr;
+  SCRIPT_NATIVE(void, ReceiveStimulusEvent, (UObject * _Event, AGloamPawn_NPC* _NPC))
+  SCRIPT_NATIVE(void, ReceiveOverrideEvent, (UObject * _Event, AGloamPawn_NPC* _NPC))
 };

@@ -14,8 +14,15 @@ public:
   FLOAT mValue = 0.f;
   FLOAT mLowThreshold = 0.3f;
   FLOAT mHighThreshold = 0.7f;
+  // While the automatic-change bit is set, each tick moves the value by mRate per second.
+  BITFIELD mbAutoChange : 1 = 0;
+  FLOAT mRate = 0.f;
 
   // The value moves by the delta; on at or above the upper threshold, off at or below the lower.
   void AddValue(FLOAT _Delta);
   void SetValue(FLOAT _Value);
+  // Nothing unless enabled and changing by itself.
+  void Tick(FLOAT _DeltaSeconds);
+  // Straight to a state: off from 0, on from the upper threshold.
+  void Reset(UBOOL _bOn = FALSE);
 };

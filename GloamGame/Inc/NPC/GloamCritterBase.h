@@ -15,3 +15,9 @@ public:
   // Its one sense (the sensor debug drawing shows it in the critter's own frame).
   UGloamAISensorConfig* mSensorConfig = nullptr;
 };
+
+// The dog among the critters: a class of its own so that content and scripts place and recognise
+// dogs; it behaves as any critter. The AI manager keeps the registered ones for the NPCs' senses.
+class AGloamDog : public AGloamCritterBase {
+  DECLARE_CLASS(AGloamDog, AGloamCritterBase, CLASS_Config, GloamGame)
+};

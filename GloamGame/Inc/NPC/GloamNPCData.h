@@ -44,6 +44,8 @@ public:
   // What GetStateTuningValue answers: calm, while the AI has the hero in its sights, and for the
   // NPCs that always take the third.
   FLOAT mStateTuningValues[3] = {0.f, 0.f, 0.f};
+  // How far into its cinematic-combat switch (times the upper threshold) an aware NPC shows in the HUD.
+  FLOAT mUIFactor = 1.f;
 };
 
 // The freak NPC kind: a damage threshold on top of the definition.

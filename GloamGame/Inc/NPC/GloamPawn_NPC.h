@@ -523,6 +523,8 @@ public:
   // Told, then published, when the pawn's room id changed.
   void NotifyRoomEntered(INT _OldRoomID, INT _NewRoomID);
   void OnRoomChanged(INT _NewRoomId) override;
+  // Its room lists it, so that the hero's noises and the room searches find it.
+  UBOOL TracksRooms() const override { return TRUE; }
   virtual void AddAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
   virtual void RemoveAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
   // Every audio-cue listener hears the cue while the NPC is live (a dead one only while dying).
@@ -1001,6 +1003,10 @@ public:
   UGloamAISchmittTrigger* mDefensiveMoodTrigger = nullptr;
   UGloamAISchmittTrigger* mExhaustedMoodTrigger = nullptr;
   UGloamAISchmittTrigger* mStrongDefensiveMoodTrigger = nullptr;
+  UGloamAISchmittTrigger* mOffensiveMoodTrigger = nullptr;
+  UGloamAISchmittTrigger* mCinematicCombatTrigger = nullptr;
+  // Its moods move with the frame (from the main tick): the switches above and what they show.
+  virtual void UpdateMoods(FLOAT _DeltaSeconds);
   FLOAT mBlockedHitCount = 0.f;
   FLOAT mUnblockedHitCount = 0.f;
   DWORD mHitStateFlags = 0;
@@ -1059,6 +1065,10 @@ public:
   virtual void OnNoiseHeard(BYTE _Kind, FLOAT _LoudnessDistance, FLOAT _Distance, AActor* _Source);
   // Makes the hearing configuration when it has none.
   void EnsureHearingSensorConfig();
+  // The head bone's position and the eye point, from the mesh as it stands.
+  void RefreshSensePositions();
+  NOT_REFLECTED FVector mHeadBonePosition;
+  FVector GetHeadBonePosition() const override { return mHeadBonePosition; }
 
   // -- Knowledge access (GloamPawn_NPCKnowledge.cpp) -------------------------------------------------
   // False when the entry is missing or not a boolean.

@@ -24,4 +24,6 @@ public:
   virtual FMatrix GetSensorMatrix() const { return FMatrix::Identity; }
   // The channels its sight lines are traced over: both sight channel sets unless it keeps its own.
   virtual DWORD GetVisionRaycastFlags() const;
+  // Where its head is (kept up to date by the pawn); its location unless it keeps one.
+  virtual FVector GetHeadBonePosition() const { return Location; }
 };

@@ -5,6 +5,7 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
 #include "GSODoor.h"
+#include "GloamCritterBase.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIController.h"
 #include "GloamAIDisturbance.h"

@@ -1,9 +1,12 @@
 #include "GloamAISTAGE.h"
 
 #include "GloamAIEventManager.h"
+#include "GloamAIEventOverride.h"
+#include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawn_NPCListeners.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamAISituation) {
@@ -19,6 +22,9 @@ IMPLEMENT_CLASS(UGloamAISTAGE) {
   PROPERTY(mActivityMap);
   PROPERTY(mManager);
   PROPERTY(mNPCs, CPF_Transient);
+  PROPERTY(mAIEventListener, CPF_Transient);
+  NATIVE(ReceiveStimulusEvent);
+  NATIVE(ReceiveOverrideEvent);
 }
 
 void UGloamAIActivityRecognitionMap::Reset() {
@@ -46,10 +52,32 @@ void UGloamAISTAGE::Reset() {
 void UGloamAISTAGE::OnNPCLeft(APawn* _NPC) { UnregisterNPC(_NPC); }
 
 void UGloamAISTAGE::RegisterNPC(APawn* _NPC) {
-  if (_NPC) mNPCs.AddUniqueItem(_NPC);
+  if (!_NPC) return;
+  mNPCs.AddUniqueItem(_NPC);
+  AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_NPC);
+  if (!NPC) return;
+  if (!mAIEventListener) {
+    mAIEventListener = ConstructObject<UGloamPawn_NPCAIEventListener>(this);
+    mAIEventListener->__OnNewStimulus__Delegate.Bind(this, FName(TEXT("ReceiveStimulusEvent")));
+    mAIEventListener->__OnNewOverride__Delegate.Bind(this, FName(TEXT("ReceiveOverrideEvent")));
+  }
+  // Once: an NPC set up again must not hand the STAGE each event twice.
+  if (NPC->mAIEventListeners.FindItemIndex(mAIEventListener) == INDEX_NONE) NPC->AddAIEventListener(mAIEventListener);
 }
 
-void UGloamAISTAGE::UnregisterNPC(APawn* _NPC) { mNPCs.RemoveItem(_NPC); }
+void UGloamAISTAGE::UnregisterNPC(APawn* _NPC) {
+  mNPCs.RemoveItem(_NPC);
+  if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_NPC); NPC && mAIEventListener) NPC->RemoveAIEventListener(mAIEventListener);
+}
+
+// No situation takes an event yet: each goes on to the NPC's own event manager.
+void UGloamAISTAGE::ReceiveStimulusEvent(UObject* _Event, AGloamPawn_NPC* _NPC) {
+  ReceiveStimulus(Cast<UGloamAIEventStimulus>(_Event), _NPC);
+}
+
+void UGloamAISTAGE::ReceiveOverrideEvent(UObject* _Event, AGloamPawn_NPC* _NPC) {
+  ReceiveOverride(Cast<UGloamAIEventOverride>(_Event), _NPC);
+}
 
 void UGloamAISTAGE::AlertRoomGroup(AGloamKynapseRoom* _Room) {
   if (!_Room) return;

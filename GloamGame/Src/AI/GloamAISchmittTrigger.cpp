@@ -8,6 +8,8 @@ IMPLEMENT_CLASS(UGloamAISchmittTrigger) {
   PROPERTY(mValue);
   PROPERTY(mLowThreshold);
   PROPERTY(mHighThreshold);
+  PROPERTY_BOOL(mbAutoChange);
+  PROPERTY(mRate);
 }
 
 void UGloamAISchmittTrigger::AddValue(FLOAT _Delta) { SetValue(mValue + _Delta); }
@@ -16,4 +18,13 @@ void UGloamAISchmittTrigger::SetValue(FLOAT _Value) {
   mValue = _Value;
   if (mValue >= mHighThreshold) mbTriggered = 1;
   else if (mValue <= mLowThreshold) mbTriggered = 0;
+}
+
+void UGloamAISchmittTrigger::Tick(FLOAT _DeltaSeconds) {
+  if (mbEnabled && mbAutoChange) AddValue(mRate * _DeltaSeconds);
+}
+
+void UGloamAISchmittTrigger::Reset(UBOOL _bOn) {
+  mbTriggered = _bOn ? 1 : 0;
+  mValue = _bOn ? mHighThreshold : 0.f;
 }

@@ -8,3 +8,5 @@ IMPLEMENT_CLASS(AGloamCritterBase) {
   PROPERTY(mCritterKind, CPF_Edit);
   PROPERTY(mSensorConfig, CPF_Edit);
 }
+
+IMPLEMENT_CLASS(AGloamDog) { CONFIG(Engine); }

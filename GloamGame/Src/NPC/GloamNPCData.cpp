@@ -24,6 +24,7 @@ IMPLEMENT_CLASS(UGloamNPCDataSet) {
   PROPERTY(mArrowBlockDefensiveFactor, CPF_Edit);
   PROPERTY(mArrowBlockReactProbability, CPF_Edit);
   PROPERTY(mStateTuningValues, CPF_Edit);
+  PROPERTY(mUIFactor, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCDefinitionFreak) { PROPERTY(mFreakThreshold, CPF_Edit); }

@@ -217,6 +217,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mDefensiveMoodTrigger, CPF_Edit);
   PROPERTY(mExhaustedMoodTrigger, CPF_Edit);
   PROPERTY(mStrongDefensiveMoodTrigger, CPF_Edit);
+  PROPERTY(mOffensiveMoodTrigger, CPF_Edit);
+  PROPERTY(mCinematicCombatTrigger, CPF_Edit);
   PROPERTY(mBlockedHitCount, CPF_Transient);
   PROPERTY(mUnblockedHitCount, CPF_Transient);
   PROPERTY_INT(mHitStateFlags, CPF_Transient);
@@ -420,7 +422,8 @@ FName AGloamPawn_NPC::GetSOSubtreeBlackboardKey(INT _Index) { return _Index == 0
 
 void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   Super::TickSpecial(_DeltaSeconds);
-  // Its room first: planning waits until it stands in a room whose group is in play.
+  // Its room first: planning waits until it stands in a room whose group is in play, and the hero's
+  // noises find it through its room's list.
   UpdateRoom();
   if (mContainerManager) mContainerManager->ApplyContainerChangeRequest();
   UpdateHeroRoomBit();
@@ -429,6 +432,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   RunControllerPasses(_DeltaSeconds);
   UpdateProximityWatch();
   UpdateFocusChannelBlock();
+  UpdateMoods(_DeltaSeconds);
   UpdateOnScreenTimers(_DeltaSeconds);
 }
 

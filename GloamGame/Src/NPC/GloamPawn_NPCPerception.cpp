@@ -158,9 +158,7 @@ void AGloamPawn_NPC::ComputeNPCSensorMatrix() {
   const INT HeadBone = Mesh ? Mesh->MatchRefBone(mHeadBoneName) : INDEX_NONE;
   const UBOOL bHeadIsSensor = SensorBone != INDEX_NONE && SensorBone == HeadBone;
 
-  const INT EyeBone = bHeadIsSensor ? HeadBone : AltBone;
-  mbEyePositionValid = EyeBone != INDEX_NONE;
-  if (mbEyePositionValid) mEyePosition = Mesh->GetBoneMatrix(EyeBone).GetOrigin();
+  RefreshSensePositions();
 
   const UGloamAISensor* Defaults = UGloamAISensor::StaticClass()->GetDefaultObject<UGloamAISensor>();
   if (Defaults && Defaults->UsesAltSensorBone() && AltBone != INDEX_NONE) {
@@ -183,6 +181,17 @@ void AGloamPawn_NPC::ComputeNPCSensorMatrix() {
   for (INT i = 0; i < 3; ++i) mSensorMatrix.SetAxis(i, Axes[i]);
 }
 
+void AGloamPawn_NPC::RefreshSensePositions() {
+  const INT SensorBone = Mesh ? Mesh->MatchRefBone(mSensorBoneName) : INDEX_NONE;
+  const INT AltBone = Mesh ? Mesh->MatchRefBone(mAltSensorBoneName) : INDEX_NONE;
+  const INT HeadBone = Mesh ? Mesh->MatchRefBone(mHeadBoneName) : INDEX_NONE;
+  // Without a head bone the head is where the pawn stands.
+  mHeadBonePosition = HeadBone != INDEX_NONE ? Mesh->GetBoneMatrix(HeadBone).GetOrigin() : Location;
+  const INT EyeBone = SensorBone != INDEX_NONE && SensorBone == HeadBone ? HeadBone : AltBone;
+  mbEyePositionValid = EyeBone != INDEX_NONE;
+  if (mbEyePositionValid) mEyePosition = Mesh->GetBoneMatrix(EyeBone).GetOrigin();
+}
+
 // ----------------------------------------------------------------------------------------------
 // The update.
 
@@ -190,6 +199,8 @@ void AGloamPawn_NPC::UpdatePerception(FLOAT _DeltaSeconds) {
   UGloamAIManager* Manager = GetRunningAIManager();
   if (!mHero && Manager) mHero = Manager->mHero;
   EnsureHearingSensorConfig();
+  // The head and the eye point move with the pawn whether or not it looks this frame.
+  RefreshSensePositions();
 
   if (mHero && IsValidAlive(mHero)) {
     const UBOOL bHidden = mHero->IsHiddenFromAI();
@@ -276,7 +287,7 @@ void AGloamPawn_NPC::RunEnvironmentPass(FLOAT _DeltaSeconds, UBOOL _bBuildLists,
     }
     if (Manager) {
       for (AActor* Object : Manager->mUnsecuredObjects) AddUnique(Targets, Object);
-      for (AActor* Dog : Manager->mDogs) AddUnique(Targets, Dog);
+      for (AGloamDog* Dog : Manager->mDogs) AddUnique(Targets, Dog);
       for (AActor* Lite : Manager->mNPCLiteActors) AddUnique(Targets, Lite);
       AActor* Door = Manager->mDoorActedOn;
       if ((Manager->mOptionFlags & UGloamAIManager::OPTION_HeroOnDoor) && IsValidAlive(Door) &&
@@ -409,6 +420,7 @@ void AGloamPawn_NPC::SendSensedStimuli() {
       if (UGAIK_Object* Known = mKnowledgeHolder ? mKnowledgeHolder->FindKnowledge<UGAIK_Object>(Object->GetFName()) : nullptr) {
         Known->mIsPerceived = 1;
         Known->Perceive((Object->Location - Location).SizeSquared());
+        OnSmartObjectPropertyChanged(Known);
       }
       BYTE Type = 0;
       const UGloamSmartObjectSystemComponent* Component = Object->mSystemComponent;
@@ -433,6 +445,7 @@ void AGloamPawn_NPC::SendSensedStimuli() {
       if (!Known) continue;
       Known->mIsPerceived = 1;
       Known->Perceive((Hotspot->Location - Location).SizeSquared());
+      OnSmartObjectPropertyChanged(Known);
     } else if (Cast<AGloamBurnableSMActor>(Actor)) {
       if (GetContainerId() == 5) {
         if (Manager) Manager->AddReportedBurnable(Actor);

@@ -12,11 +12,15 @@
 #include "GloamKynapseRoom.h"
 #include "GloamNPCData.h"
 #include "GloamPawn_Hero.h"
+#include "Moves/Gloam3CMelee.h"
+#include "Moves/Gloam3CPassive.h"
 #include "UnClassBuilder.h"
 #include "UnMath.h"
 #include "UnRandom.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
+
+#include <initializer_list>
 
 namespace {
 
@@ -309,11 +313,56 @@ void AGloamPawn_NPC::OnArrowHit(UBOOL /*_bDirect*/, BYTE _Damage, FLOAT _Extra) 
       Override->mSource = mHero;
       SendOverrideEvent(Override);
     } else {
+      // It holds its guard: the block ranks it as its state's tuning wants, one step above.
+      mRankingValues[0] = GetStateTuningValue(TRUE) + 1.f;
       mHitStateFlags |= NPCHITSTATE_Blocked;
     }
     return;
   }
   Record(FALSE);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Moods.
+
+void AGloamPawn_NPC::UpdateMoods(FLOAT _DeltaSeconds) {
+  for (UGloamAISchmittTrigger* Trigger :
+       {mDefensiveMoodTrigger, mOffensiveMoodTrigger, mExhaustedMoodTrigger, mCinematicCombatTrigger}) {
+    if (Trigger) Trigger->Tick(_DeltaSeconds);
+  }
+  for (UGloamAISchmittTrigger* Trigger : {mDefensiveMoodTrigger, mOffensiveMoodTrigger}) {
+    if (Trigger) Trigger->mbAutoChange = Trigger->mbTriggered;
+  }
+  const UBOOL bAware = (mNPCFlags2 & NPCFLAGS2_Aware) != 0;
+
+  UGloamAISchmittTrigger* Strong = mStrongDefensiveMoodTrigger;
+  if (Strong && Strong->mHighThreshold > 0.f) {
+    // A dodge of the hero that is fighting it close up breaks its strong guard.
+    if (Strong->mbTriggered && mHero && IsHeroInDodgeState(mHero)) {
+      const FGloamMeleeMoveRequest* Melee = GetMeleeMoveRequest(mHero);
+      if (Melee && Melee->Target == this && (mHero->Location - Location).SizeSquared() < 62500.f) Strong->Reset(FALSE);
+    }
+    if (!bAware || IsOn(mDefensiveMoodTrigger) || IsOn(mOffensiveMoodTrigger)) Strong->SetValue(0.f);
+    else Strong->Tick(_DeltaSeconds);
+    if (Strong->mbTriggered) {
+      Strong->mbAutoChange = 1;
+    } else {
+      Strong->mbAutoChange = 0;
+      Strong->AddValue(_DeltaSeconds);
+    }
+  }
+
+  UGloamAISchmittTrigger* Cinematic = mCinematicCombatTrigger;
+  if (Cinematic) {
+    const UGloamNPCDataSet* Data = GetNPCData();
+    const FLOAT UIFactor = Data ? Data->mUIFactor : 1.f;
+    SetUIRegistered(bAware && Cinematic->mValue > Cinematic->mHighThreshold * UIFactor && !Cinematic->mbAutoChange);
+  }
+  if (IsOn(Cinematic)) {
+    Cinematic->Reset(FALSE);
+    // No cinematic fight can start here yet: the switch waits half-way up to try again.
+    Cinematic->mValue = 0.51f * Cinematic->mHighThreshold;
+  }
 }
 
 // ----------------------------------------------------------------------------------------------

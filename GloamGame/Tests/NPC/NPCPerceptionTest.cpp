@@ -4,10 +4,14 @@
 #include "NPCPerceptionTestSupport.h"
 #include "WorldLifeTestSupport.h"
 
+#include "GloamAIActor.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
+#include "GloamAISchmittTrigger.h"
+#include "GloamCritterBase.h"
+#include "GloamNPCData.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -16,6 +20,7 @@
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnCoreGlobals.h"
+#include "UnRandom.h"
 #include "UnWorldInfo.h"
 
 #include <cstring>
@@ -272,7 +277,9 @@ TEST_F(NPCPerceptionTest, NoisesOfOneSourceSumAndAreIgnoredWithoutHearingOrSense
 }
 
 TEST_F(NPCPerceptionTest, ADeferredNoticeWaitsTurnsIntoOneStimulusOrExpires) {
-  AActor* Noticed = Level->Spawn<AActor>(FVector(300.f, 0.f, 0.f));
+  // Any placed thing will do (a plain actor is abstract).
+  AActor* Noticed = Level->Spawn<AGloamHotspot>(FVector(300.f, 0.f, 0.f));
+  ASSERT_NE(Noticed, nullptr);
   struct FCase {
     const char* Name;
     FLOAT Elapsed;
@@ -314,7 +321,9 @@ TEST_F(NPCPerceptionTest, ADeferredNoticeWaitsTurnsIntoOneStimulusOrExpires) {
 }
 
 TEST_F(NPCPerceptionTest, TheSecondNoticeIsProcessedOnlyWhenTheFirstWasNotHandled) {
-  AActor* Noticed = Level->Spawn<AActor>(FVector(300.f, 0.f, 0.f));
+  // Any placed thing will do (a plain actor is abstract).
+  AActor* Noticed = Level->Spawn<AGloamHotspot>(FVector(300.f, 0.f, 0.f));
+  ASSERT_NE(Noticed, nullptr);
   FGloamDeferredNotice First, Second;
   SetTime(10.f);
   Second.Fill(Noticed);
@@ -387,7 +396,7 @@ TEST_F(NPCPerceptionTest, AwareOnlyInAChaseWithTheAwareBitAndAQuietOverrideState
   for (const FCase& Case : Cases) {
     NPC->mContainerManager->mCurrentContainer = Case.Container;
     NPC->mOverrideState = Case.Override;
-    NPC->mNPCFlags2 = Case.bBit ? AGloamPawn_NPC::NPCFLAGS2_Aware : 0;
+    NPC->mNPCFlags2 = Case.bBit ? (DWORD)AGloamPawn_NPC::NPCFLAGS2_Aware : 0u;
     EXPECT_EQ(NPC->IsAware(), Case.bAware) << (INT)Case.Container << "/" << (INT)Case.Override;
   }
 }
@@ -402,20 +411,25 @@ TEST_F(NPCPerceptionTest, TheListsComeSortedByPriorityWithUniqueSetsOnceAndSensi
     return Config;
   };
   UGloamAISensorConfig* Low = Make(1.f);
+  UGloamAISensorConfig* Mid = Make(3.f);
   UGloamAISensorConfig* High = Make(5.f);
   UGloamAISensorConfig* Env = Make(2.f);
   Manager_->mSensorConfigs.Set(1, FGloamAISensorConfigList{});
   Manager_->mSensorConfigs.Find(1)->mConfigs.AddItem(Low);
   Manager_->mEnvSensorConfigs.Set(1, FGloamAISensorConfigList{});
   Manager_->mEnvSensorConfigs.Find(1)->mConfigs.AddItem(Env);
+  // An extra set is appended as it is, even over the container's own; a unique set adds only
+  // what is not there yet, itself included.
   AGloamPawn_NPC::FSensorConfigSet Extra;
   Extra.Kind = 0;
+  Extra.Configs.AddItem(Low);
   Extra.Configs.AddItem(High);
   NPC->AddSensorConfigSet(Extra);
   AGloamPawn_NPC::FSensorConfigSet Unique;
   Unique.Kind = 1;
-  Unique.Configs.AddItem(Low);
   Unique.Configs.AddItem(High);
+  Unique.Configs.AddItem(Mid);
+  Unique.Configs.AddItem(Mid);
   NPC->AddSensorConfigSet(Unique);
 
   UGloamAISensorConfig* WasSensing = Make(0.f);
@@ -425,10 +439,99 @@ TEST_F(NPCPerceptionTest, TheListsComeSortedByPriorityWithUniqueSetsOnceAndSensi
   NPC->RebuildSensorLists();
   EXPECT_FALSE(WasSensing->IsSensing());
   EXPECT_EQ(WasSensing->mSensingEndFrame, 77u);
-  ASSERT_EQ(NPC->mSensorConfigs.Num(), 3) << "the extra set's copy of High stays, the unique set adds nothing";
-  EXPECT_EQ(NPC->mSensorConfigs[0], High);
-  EXPECT_EQ(NPC->mSensorConfigs[1], High);
-  EXPECT_EQ(NPC->mSensorConfigs[2], Low);
+  const TArray<UGloamAISensorConfig*> Expected = {High, Mid, Low, Low};
+  EXPECT_EQ(NPC->mSensorConfigs, Expected) << "largest priority first; the unique set adds Mid once";
   ASSERT_EQ(NPC->mEnvSensorConfigs.Num(), 1);
   EXPECT_EQ(NPC->mEnvSensorConfigs[0], Env);
+}
+
+TEST_F(NPCPerceptionTest, RegisteredDogsAreOfferedToTheEnvironmentSensorsOnListFrames) {
+  AGloamDog* Dog = Level->Spawn<AGloamDog>(FVector(200.f, 200.f, 100.f));
+  ASSERT_NE(Dog, nullptr);
+  Manager->RegisterDog(Dog);
+  Manager->RegisterDog(Dog);
+  UTestPerceptionSensor* Around = Sensor(1.f);
+  auto* EnvConfig = ConstructObject<UGloamAISensorConfig>(NPC);
+  EnvConfig->mConfigFlags = UGloamAISensorConfig::bEnabled;
+  EnvConfig->mSenseKind = 5;
+  EnvConfig->mSensor = Around;
+  NPC->mEnvSensorConfigs.AddItem(EnvConfig);
+  NPC->mNPCDefinition->mEnvListPeriod = 2;
+  GFrameCounter = 40;
+  FLOAT Value = 0.f;
+  Frame();
+  EXPECT_TRUE(NPC->IsSensedBy(Dog, 5, Value)) << "a list frame";
+  Frame();
+  EXPECT_FALSE(NPC->IsSensedBy(Dog, 5, Value)) << "the list is not rebuilt between";
+  EXPECT_EQ(Manager->mDogs.Num(), 1);
+}
+
+TEST_F(NPCPerceptionTest, AHeldArrowBlockRanksTheNPCByItsStateTuningAndAReactedOneSendsTheOverride) {
+  auto* Data = ConstructObject<UGloamNPCDataSet>(NPC->mNPCDefinition);
+  Data->mStateTuningValues[2] = 4.f;
+  NPC->mNPCDefinition->mDefaultData = Data;
+  NPC->mStrongDefensiveMoodTrigger = ConstructObject<UGloamAISchmittTrigger>(NPC);
+  NPC->mStrongDefensiveMoodTrigger->mbTriggered = 1;
+  NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_Aware;
+  NPC->mHero = Hero;
+  NPC->SetRotation((Hero->Location - NPC->Location).Rotation());
+  appSrand(7);
+  // Never reacting: the block is held.
+  Data->mArrowBlockReactProbability = 2.f;
+  NPC->OnArrowHit(TRUE, 3, 0.5f);
+  EXPECT_TRUE(NPC->mArrowHitState.mBlockFlags & AGloamPawn_NPC::FArrowHitState::FLAG_Blocked);
+  EXPECT_FLOAT_EQ(NPC->mRankingValues[0], 5.f);
+  EXPECT_TRUE(NPC->mHitStateFlags & AGloamPawn_NPC::NPCHITSTATE_Blocked);
+  EXPECT_TRUE(Events->mOverrides.empty());
+  // Always reacting: the block override goes out at the hero instead.
+  Data->mArrowBlockReactProbability = 0.f;
+  NPC->mRankingValues[0] = 0.f;
+  NPC->OnArrowHit(TRUE, 3, 0.5f);
+  ASSERT_EQ(Events->mOverrides.size(), 1u);
+  EXPECT_EQ(Events->mOverrides[0]->mType, AIOVERRIDE_ArrowBlocked);
+  EXPECT_EQ(NPC->mRankingValues[0], 0.f);
+  // Turned away from the hero it does not block.
+  NPC->SetRotation((NPC->Location - Hero->Location).Rotation());
+  NPC->OnArrowHit(TRUE, 3, 0.5f);
+  EXPECT_FALSE(NPC->mArrowHitState.mBlockFlags & AGloamPawn_NPC::FArrowHitState::FLAG_Blocked);
+}
+
+TEST_F(NPCPerceptionTest, MoodsTickTheirSwitchesAndACinematicSwitchThatTripsWaitsHalfWayUp) {
+  auto Make = [&](FLOAT _Rate, UBOOL _bAuto) {
+    auto* Trigger = ConstructObject<UGloamAISchmittTrigger>(NPC);
+    Trigger->mLowThreshold = 0.2f;
+    Trigger->mHighThreshold = 1.f;
+    Trigger->mRate = _Rate;
+    Trigger->mbAutoChange = _bAuto;
+    return Trigger;
+  };
+  NPC->mDefensiveMoodTrigger = Make(2.f, TRUE);
+  NPC->mOffensiveMoodTrigger = Make(2.f, FALSE);
+  NPC->mCinematicCombatTrigger = Make(4.f, TRUE);
+  NPC->mStrongDefensiveMoodTrigger = Make(0.f, FALSE);
+  NPC->mStrongDefensiveMoodTrigger->mValue = 0.5f;
+
+  NPC->UpdateMoods(0.25f);
+  // The defensive switch rose by its rate, not yet on: its automatic change stops with its state.
+  EXPECT_FLOAT_EQ(NPC->mDefensiveMoodTrigger->mValue, 0.5f);
+  EXPECT_FALSE(NPC->mDefensiveMoodTrigger->mbAutoChange);
+  EXPECT_FLOAT_EQ(NPC->mOffensiveMoodTrigger->mValue, 0.f) << "no automatic change";
+  // Not aware: the strong switch is emptied, then takes the frame time.
+  EXPECT_FLOAT_EQ(NPC->mStrongDefensiveMoodTrigger->mValue, 0.25f);
+  // The cinematic switch reached its threshold and tripped: off again, half-way up.
+  EXPECT_FALSE(NPC->mCinematicCombatTrigger->mbTriggered);
+  EXPECT_FLOAT_EQ(NPC->mCinematicCombatTrigger->mValue, 0.51f);
+
+  // Aware, and the cinematic switch beyond its threshold times the UI factor without automatic
+  // change: registered with the HUD.
+  NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_Aware;
+  NPC->mCinematicCombatTrigger->mbAutoChange = 0;
+  auto* Data = ConstructObject<UGloamNPCDataSet>(NPC->mNPCDefinition);
+  Data->mUIFactor = 0.5f;
+  NPC->mNPCDefinition->mDefaultData = Data;
+  NPC->UpdateMoods(0.1f);
+  EXPECT_TRUE(NPC->mNPCFlags3 & AGloamPawn_NPC::NPCFLAGS3_UIRegistered);
+  Data->mUIFactor = 0.6f;
+  NPC->UpdateMoods(0.1f);
+  EXPECT_FALSE(NPC->mNPCFlags3 & AGloamPawn_NPC::NPCFLAGS3_UIRegistered);
 }

@@ -33,3 +33,7 @@ UBOOL IsSightLineTraceBlocked(const FVector& _Start, const FVector& _End, DWORD 
 // a cloud of the running game's element interaction manager whose opacity along the segment is
 // above AGloamLocalizedCloud::SightStopOpacity, or an element interaction volume of kind 2 on it.
 UBOOL IsSightLineBlocked(const FVector& _A, const FVector& _B);
+
+// How many sight-line traces this thread has made (IsSightLineTraceBlocked calls): what a frame of
+// perception costs in traces.
+QWORD GetSightLineTraceCount();

@@ -63,8 +63,15 @@ DWORD GetSensorRaycastChannels(const UGloamAISensor* /*_Sensor*/, AActor* _Npc) 
   return WideSightChannels | SightChannels;
 }
 
+namespace {
+thread_local QWORD GSightLineTraces = 0;
+}  // namespace
+
+QWORD GetSightLineTraceCount() { return GSightLineTraces; }
+
 UBOOL IsSightLineTraceBlocked(const FVector& _Start, const FVector& _End, DWORD _Channels,
                               EGloamSightLineFilter _Filter, AActor* _Npc, AActor* _Target) {
+  ++GSightLineTraces;
   FMemMark Mark(GetThreadMemStack());
   TArray<FCollisionQueryHit> Hits;
   const FSightLineFilter Filter(_Filter, _Npc, _Target);
