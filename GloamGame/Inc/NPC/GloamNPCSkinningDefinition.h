@@ -6,12 +6,17 @@
 #include "UnObject.h"
 
 class UGloamNPCDefinition;
+class USkeletalMesh;
 
 class UGloamNPCSkinningDefinition : public UObject {
   DECLARE_CLASS(UGloamNPCSkinningDefinition, UObject, 0, GloamGame)
 
 public:
   enum { NumMovementValues = 10 };
+  enum : DWORD {
+    // Bit of mOptions: the skinning builder dresses the NPC from it.
+    SKINOPT_Enabled = 1u << 0,
+  };
   enum : BYTE {
     // Bit of mCarryFlags: the NPC carries its spawn point's carried object.
     SKINCARRY_CarriesObject = 1u << 2,
@@ -34,7 +39,11 @@ public:
   UGloamNPCSkinningDefinition* mReplacementDefinition = nullptr;
   // The value of the NPC's sound switch (empty: none).
   FString mSoundName;
+  DWORD mOptions = 0;
+  // The body worn when no variant applies.
+  USkeletalMesh* mDefaultSkeletalMesh = nullptr;
 
+  UBOOL IsEnabled() const { return (mOptions & SKINOPT_Enabled) != 0; }
   UBOOL CarriesObject() const { return (mCarryFlags & SKINCARRY_CarriesObject) != 0; }
   UBOOL HasNoHeels() const { return (mFootFlags & SKINFOOT_NoHeel) != 0; }
 };

@@ -23,12 +23,14 @@
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
 #include "GloamNPCDefinition.h"
+#include "GloamNPCSkinningBuilder.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPoolableObject.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectInterface.h"
+#include "GloamSkeletalMeshComponent.h"
 #include "GSOPropertyListener.h"
 #include "KynapseBot.h"
 #include "KynapseEngine.h"
@@ -117,6 +119,17 @@ UClass* LoadCarriedObjectClass(FName _Path, const AActor* _Template) {
   if (_Path == NAME_None || !_Template) return nullptr;
   UClass* Class = Cast<UClass>(UObject::StaticLoadObject(UClass::StaticClass(), nullptr, *_Path.ToString()));
   return Class && Class->IsChildOf(_Template->GetClass()) ? Class : nullptr;
+}
+
+// The pawn class has no body of its own: a pawn whose skinning has one to give gets its main mesh
+// here, its root at its feet (the bottom of its cylinder).
+USkeletalMeshComponent* MainMeshToDress(AGloamPawn_NPC* _Pawn, const UGloamNPCSkinningDefinition* _Skinning) {
+  if (_Pawn->Mesh || !_Skinning || !_Skinning->IsEnabled() || !_Skinning->mDefaultSkeletalMesh) return _Pawn->Mesh;
+  auto* Body = ConstructObject<UGloamSkeletalMeshComponent>(_Pawn, FName(TEXT("NPCMesh0")));
+  if (_Pawn->CylinderComponent) Body->Translation = FVector(0.f, 0.f, -_Pawn->CylinderComponent->CollisionHeight);
+  _Pawn->Mesh = Body;
+  _Pawn->AttachComponent(Body);
+  return Body;
 }
 
 void ConfigurePawn(AGloamAIController* _Controller);
@@ -313,7 +326,9 @@ void ConfigurePawn(AGloamAIController* _Controller) {
   UGloamNPCSkinningDefinition* Skinning = NPC->mSkinningDefinition;
   const UBOOL bRecord = mRecord.bIsValid && mRecord.bHasPawnState;
 
-  // Skinning: what the record says it wore.
+  // Skinning: no variants yet, so neither the spawn point's variants nor the record's skin state
+  // choose anything; what the record says it wore is kept for later.
+  ApplySkinningDefinition(MainMeshToDress(NPC, Skinning), Skinning);
   if (bRecord) {
     NPC->mbHasSkinState = mRecord.bHasSkinState;
     NPC->mSkinParts = mRecord.mSkinParts;

@@ -2,6 +2,7 @@
 
 #include "GloamNPCDefinition.h"
 #include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
 
 IMPLEMENT_CLASS(UGloamNPCSkinningDefinition) {
   PROPERTY(mCarryFlags, CPF_Edit);
@@ -11,6 +12,8 @@ IMPLEMENT_CLASS(UGloamNPCSkinningDefinition) {
   PROPERTY(mDefaultNPCDefinition, CPF_Edit);
   PROPERTY(mReplacementDefinition, CPF_Edit);
   PROPERTY(mSoundName, CPF_Edit);
+  PROPERTY_INT(mOptions, CPF_Edit);
+  PROPERTY(mDefaultSkeletalMesh, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAnimationDefinition) {}

@@ -19,6 +19,8 @@
 #include "TestMapSupport.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
+#include "UnPrimitiveComponent.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 #include "WaypointNPCSpawner.h"
 
@@ -165,6 +167,13 @@ TEST_F(TestMapGuardTest, TheSpawnersGuardIsSetUpCalmAndIdlesOnTheCalmPlannersIdl
   EXPECT_NEAR(Guard->Location.Y, 200.f, 1.f);
   EXPECT_EQ(Guard->Rotation.Yaw & 0xFFFF, 36737);
   EXPECT_EQ(Guard->mSenseMode, 1);
+  // Dressed in his skinning's body, its root at his feet: his head is where a man's is.
+  auto* Body = Cast<USkeletalMeshComponent>(Guard->Mesh);
+  ASSERT_NE(Body, nullptr) << "the guard has no main mesh";
+  EXPECT_EQ(Body->SkeletalMesh, FindObject<USkeletalMesh>(ANY_PACKAGE, TEXT("Guard_NPC.GuardBody")));
+  EXPECT_TRUE(Guard->Components.ContainsItem(Body));
+  ASSERT_NE(Body->MatchRefBone(FName(TEXT("Bone-Head"))), INDEX_NONE);
+  EXPECT_NEAR(Body->GetBoneLocation(FName(TEXT("Bone-Head"))).Z - (Guard->Location.Z - Guard->CylinderComponent->CollisionHeight), 160.f, 1.f);
 
   // Its first plan: the idle goal's one step, run as an idle behaviour that holds it.
   ASSERT_FALSE(GGuardLog.empty());
