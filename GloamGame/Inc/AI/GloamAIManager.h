@@ -99,6 +99,11 @@ DECLARE_STRUCT(FGloamExpiringEntry)
 // Lists the smart object with the manager (once); its index in the list.
 INT AddSmartObject(UGloamAIManager* _Manager, AActor* _SmartObject);
 
+class AGloamSmartObject;
+
+// A smart object's boolean property of the AI namespace: FALSE when it cannot be read.
+UBOOL ReadAIBoolProperty(AGloamSmartObject* _Object, const TCHAR* _Name, UBOOL& _bOutValue);
+
 // The game-wide hub of the AI, held by the game info and made with the map: the registers of the
 // NPCs, the players and the hero, the group-level managers, room counts, the spawn queue, the
 // global cooldowns, what the hero is doing for the perception, and the pacing of what the AI

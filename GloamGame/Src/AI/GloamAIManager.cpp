@@ -62,17 +62,6 @@ UBOOL IsCountedBark(const UGloamBarkRequestBase* _Request) {
   return AIRequest->mEvent.EventSubKind == 4 || AIRequest->mEvent.EventSubKind == 6;
 }
 
-// A smart object's boolean property of the AI namespace: FALSE when it cannot be read.
-UBOOL ReadAIBoolProperty(AGloamSmartObject* _Object, const TCHAR* _Name, UBOOL& _bOutValue) {
-  static const FName AINamespace(TEXT("AI"));
-  FGSOPropertyHandle Handle;
-  if (!_Object || !_Object->FindProperty(Handle, FName(_Name), AINamespace) || !Handle.IsValid()) return FALSE;
-  const FGSOPropertyValue* Value = Handle.GetValue();
-  if (!Value || Value->GetType() != GSOPROP_Bool) return FALSE;
-  _bOutValue = static_cast<const FGSOPropertyBool*>(Value)->Value != 0;
-  return TRUE;
-}
-
 UBOOL IsLiveActor(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
 
 // A live NPC pawn (not the hero, not dead).
@@ -94,6 +83,16 @@ void SwitchSensesOff(AGloamPawn_NPC* _NPC) {
   _NPC->EnableTouch(FALSE);
 }
 }  // namespace
+
+UBOOL ReadAIBoolProperty(AGloamSmartObject* _Object, const TCHAR* _Name, UBOOL& _bOutValue) {
+  static const FName AINamespace(TEXT("AI"));
+  FGSOPropertyHandle Handle;
+  if (!_Object || !_Object->FindProperty(Handle, FName(_Name), AINamespace) || !Handle.IsValid()) return FALSE;
+  const FGSOPropertyValue* Value = Handle.GetValue();
+  if (!Value || Value->GetType() != GSOPROP_Bool) return FALSE;
+  _bOutValue = static_cast<const FGSOPropertyBool*>(Value)->Value != 0;
+  return TRUE;
+}
 
 IMPLEMENT_CLASS(UGloamAIDataContainer) {}
 

@@ -61,16 +61,6 @@ UBOOL IsLitOrUnlitSensed(UWorld* _World, const FVector& _Point, DWORD _SenseMask
   return (_SenseMask & SenseBitUnlit) != 0 || LightAtPoint(_World, _Point, SeenLightLevel) > SeenLightLevel;
 }
 
-UBOOL ReadAIBool(AGloamSmartObject* _Object, const TCHAR* _Name, UBOOL& _bOutValue) {
-  static const FName AINamespace(TEXT("AI"));
-  FGSOPropertyHandle Handle;
-  if (!_Object || !_Object->FindProperty(Handle, FName(_Name), AINamespace) || !Handle.IsValid()) return FALSE;
-  const FGSOPropertyValue* Value = Handle.GetValue();
-  if (!Value || Value->GetType() != GSOPROP_Bool) return FALSE;
-  _bOutValue = static_cast<const FGSOPropertyBool*>(Value)->Value != 0;
-  return TRUE;
-}
-
 // A dead NPC whose body has been looked at: its AI properties say it is no longer dying and has been
 // investigated. The pawn does not carry those properties yet, so no body reads as investigated.
 UBOOL IsInvestigatedBody(const AGloamPawn_NPC* _NPC) {
@@ -80,7 +70,7 @@ UBOOL IsInvestigatedBody(const AGloamPawn_NPC* _NPC) {
 
 UBOOL ReadsTrue(AActor* _Object, const TCHAR* _Name) {
   UBOOL bValue = FALSE;
-  return ReadAIBool(Cast<AGloamSmartObject>(_Object), _Name, bValue) && bValue;
+  return ReadAIBoolProperty(Cast<AGloamSmartObject>(_Object), _Name, bValue) && bValue;
 }
 
 void AddUnique(TArray<AActor*>& _Targets, AActor* _Actor) {
@@ -426,7 +416,7 @@ void AGloamPawn_NPC::SendSensedStimuli() {
       const UGloamSmartObjectSystemComponent* Component = Object->mSystemComponent;
       if (Component && Component->IsObjectTypeSupported(18)) {
         UBOOL bSecured = TRUE;
-        if (ReadAIBool(Object, TEXT("mIsSecured"), bSecured) && !bSecured && !ReadsTrue(Object, TEXT("mIsDoorDetected")))
+        if (ReadAIBoolProperty(Object, TEXT("mIsSecured"), bSecured) && !bSecured && !ReadsTrue(Object, TEXT("mIsDoorDetected")))
           Type = AISTIMULUS_UnsecuredObjectSeen;
       } else if (Manager && Object == Manager->mDoorActedOn) {
         Type = AISTIMULUS_DoorSeen;
