@@ -845,6 +845,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorOverride>();
     P.Class<UGloamAIBehaviorOverrideSimple>();
     P.Class<UGloamAIBehaviorPlayAnim>();
+    P.Class<UGloamAIBehaviorDrawSword>();
+    P.Class<UGloamAIBehaviorSheatheSword>();
     P.Class<UGloamAIBehaviorIdle>();
     P.Class<UGloamAIBehaviorGoto>();
     P.Class<UGloamAIBehaviorTestFalseComplete>();

@@ -259,7 +259,11 @@ TEST_F(GloamAIBehaviorFSMTest, AVulnerableOverridePlaysItsAnimationAndTheFirstEn
   EXPECT_EQ(Pawn->mTakedownState, 9);
   EXPECT_TRUE(Pawn->IsTakedownTypeEnabled(0));
 
-  // The animation cannot play on this pawn: the sub-behaviour ends at once, which the override hears.
+  // The animation cannot play on this pawn: its request ends as not played and the sub-behaviour
+  // with it, which the override hears.
+  Manager->Update(0.1f);
+  EXPECT_EQ(EndCodeOf(Play), -1);
+  Pawn->UpdateActionRequests(0.1f);
   Manager->Update(0.1f);
   EXPECT_EQ(EndCodeOf(Play), 4);
   EXPECT_FALSE(Pawn->IsVulnerable());

@@ -8,6 +8,7 @@
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCDefinition.h"

@@ -252,6 +252,10 @@ UBOOL AActor::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
   if (IsPendingKillActor()) return TRUE;
   TickSpecial(Delta);
   if (IsPendingKillActor()) return TRUE;
+  if (TickType != LEVELTICK_PauseTick && Timers.Num() > 0) {
+    UpdateTimers(Delta);
+    if (IsPendingKillActor()) return TRUE;
+  }
   if (TickType != LEVELTICK_PauseTick) {
     PerformPhysics(Delta);
     if (IsPendingKillActor()) return TRUE;
@@ -277,6 +281,61 @@ UBOOL AActor::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
     }
   }
   return TRUE;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Timers.
+
+static INT FindTimer(const TArray<AActor::FTimerData>& Timers, FName FuncName, const UObject* Object) {
+  for (INT i = 0; i < Timers.Num(); ++i) {
+    if (Timers(i).FuncName == FuncName && Timers(i).Object == Object) return i;
+  }
+  return INDEX_NONE;
+}
+
+void AActor::SetTimer(FLOAT InRate, FName InFuncName, UObject* InObject) {
+  UObject* Object = InObject ? InObject : this;
+  const INT Index = FindTimer(Timers, InFuncName, Object);
+  if (InRate <= 0.f || InFuncName.IsNone()) {
+    if (Index != INDEX_NONE) Timers.Remove(Index);
+    return;
+  }
+  FTimerData& Timer = Index != INDEX_NONE ? Timers(Index) : Timers(Timers.AddZeroed());
+  Timer.Object = Object;
+  Timer.FuncName = InFuncName;
+  Timer.Rate = InRate;
+  Timer.Count = 0.f;
+}
+
+void AActor::ClearTimer(FName InFuncName, UObject* InObject) {
+  const INT Index = FindTimer(Timers, InFuncName, InObject ? InObject : this);
+  if (Index != INDEX_NONE) Timers.Remove(Index);
+}
+
+UBOOL AActor::IsTimerActive(FName InFuncName, UObject* InObject) const {
+  return FindTimer(Timers, InFuncName, InObject ? InObject : this) != INDEX_NONE;
+}
+
+void AActor::UpdateTimers(FLOAT DeltaSeconds) {
+  // Take the due ones out first: a called function may set or clear timers.
+  TArray<FTimerData> Due;
+  for (INT i = 0; i < Timers.Num();) {
+    Timers(i).Count += DeltaSeconds;
+    if (Timers(i).Count >= Timers(i).Rate) {
+      Due.AddItem(Timers(i));
+      Timers.Remove(i);
+    } else {
+      ++i;
+    }
+  }
+  for (INT i = 0; i < Due.Num(); ++i) {
+    UObject* Object = Due(i).Object;
+    if (!Object || Object->IsPendingKill()) continue;
+    UFunction* Function = Object->FindFunction(Due(i).FuncName);
+    // Only functions without parameters can be called with nothing.
+    if (!Function || Function->ParmsSize > 0) continue;
+    Object->ProcessEvent(Function, nullptr);
+  }
 }
 
 void AActor::SetTickGroup(ETickingGroup NewGroup) {
