@@ -320,6 +320,31 @@ TEST_F(GloamAIBehaviorBuilderTest, PlayAnimTakesTheStepsAnimationOrTheTableEntry
   EXPECT_EQ(Builder->Build(Cast<UGGA_Idle>(GetAction(UGGA_Idle::StaticClass()))), nullptr);
 }
 
+TEST_F(GloamAIBehaviorBuilderTest, TheSwordStepsGiveTheirBehavioursTheHipsFocusSourceAndTheStartingDelay) {
+  auto* Source = Cast<UGGA_PlayAnim>(GetAction(UGGA_PlayAnim::StaticClass()));
+  ASSERT_NE(Source, nullptr);
+  Source->mHipsFocusParams = FVector(4.f, 5.f, 6.f);
+  auto* Draw = Cast<UGGA_DrawSword>(GetAction(UGGA_DrawSword::StaticClass()));
+  ASSERT_NE(Draw, nullptr);
+  UGloamAIBehaviorBuilder* DrawBuilder = Make<UGloamAIBehaviorBuilderDrawSword>();
+  auto* Plain = Cast<UGloamAIBehaviorDrawSword>(DrawBuilder->Build(Draw));
+  ASSERT_NE(Plain, nullptr);
+  EXPECT_EQ(Plain->mPlayFlags & 8u, 0u);
+  Draw->mHipsFocusSource = Source;
+  auto* Focused = Cast<UGloamAIBehaviorDrawSword>(DrawBuilder->Build(Draw));
+  ASSERT_NE(Focused, nullptr);
+  EXPECT_EQ(Focused->mPlayFlags & 8u, 8u);
+  EXPECT_EQ(Focused->mHipsFocusParams, FVector(4.f, 5.f, 6.f));
+
+  auto* Sheathe = Cast<UGGA_SheatheSword>(GetAction(UGGA_SheatheSword::StaticClass()));
+  ASSERT_NE(Sheathe, nullptr);
+  Sheathe->mStartingDelay = 0.4f;
+  auto* Behavior = Cast<UGloamAIBehaviorSheatheSword>(Make<UGloamAIBehaviorBuilderSheatheSword>()->Build(Sheathe));
+  ASSERT_NE(Behavior, nullptr);
+  EXPECT_FLOAT_EQ(Behavior->mStartingDelay, 0.4f);
+  EXPECT_EQ(Behavior->mController, AI);
+}
+
 TEST_F(GloamAIBehaviorBuilderTest, AnIdleStepHoldsThePlanUntilItsIdleBehaviourIsCompleted) {
   UGloamAIBehaviorBuilder* Builder = Make<UGloamAIBehaviorBuilderIdle>();
   Selector->mBuilders.Set(UGGA_Idle::StaticClass(), Builder);

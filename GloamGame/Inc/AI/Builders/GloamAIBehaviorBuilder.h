@@ -29,6 +29,9 @@ class UGloamAIBehaviorBuilderClearArea : public UGloamAIBehaviorBuilder {
 };
 class UGloamAIBehaviorBuilderDrawSword : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderDrawSword, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
 class UGloamAIBehaviorBuilderDuty : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderDuty, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
@@ -56,6 +59,9 @@ class UGloamAIBehaviorBuilderReactToStimulus : public UGloamAIBehaviorBuilder {
 };
 class UGloamAIBehaviorBuilderSheatheSword : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderSheatheSword, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
 class UGloamAIBehaviorBuilderReactToHotspot : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderReactToHotspot, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)

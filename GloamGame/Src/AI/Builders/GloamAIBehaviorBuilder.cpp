@@ -97,3 +97,27 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderReactToOverride::Build(UGloamGOAPAction
     default: return nullptr;
   }
 }
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderDrawSword::Build(UGloamGOAPAction* _Action) {
+  UGGA_DrawSword* Step = StepAs<UGGA_DrawSword>(_Action);
+  if (!Step || !mController) return nullptr;
+  auto* Behavior = static_cast<UGloamAIBehaviorDrawSword*>(
+      TakeAndInit(mController, mController->GetGloamPawn_NPC(), UGloamAIBehaviorDrawSword::StaticClass()));
+  if (Behavior && Step->mHipsFocusSource) {
+    Behavior->mPlayFlags |= UGloamAIBehaviorPlayAnim::PLAYFLAG_HipsFocus;
+    Behavior->mHipsFocusParams = Step->mHipsFocusSource->mHipsFocusParams;
+  }
+  return Behavior;
+}
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderSheatheSword::Build(UGloamGOAPAction* _Action) {
+  UGGA_SheatheSword* Step = StepAs<UGGA_SheatheSword>(_Action);
+  if (!Step || !mController) return nullptr;
+  AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
+  if (!Pawn) return nullptr;
+  auto* Behavior = static_cast<UGloamAIBehaviorSheatheSword*>(ConstructPooledObject(Pawn, UGloamAIBehaviorSheatheSword::StaticClass()));
+  if (!Behavior) return nullptr;
+  Behavior->mStartingDelay = Step->mStartingDelay;
+  Behavior->Init(mController);
+  return Behavior;
+}
