@@ -45,8 +45,12 @@ public:
   AGloamPawn_NPC* mBlocker = nullptr;
   UGloamAIBehaviorGoto* mChildGoto = nullptr;
 
-  // Sets the start state only: the base start is not run.
-  void Start() override { mGroupState = GROUPSTATE_StartMove; }
+  // Sets the start state without the base start's activation; it still counts as started, or
+  // the behaviour manager would never update it.
+  void Start() override {
+    mGroupState = GROUPSTATE_StartMove;
+    mIsStarted = 1;
+  }
   INT HandleStimulusEvent(UGloamAIEventStimulus* /*_Event*/) override { return mClaimsStimuli; }
   UBOOL Update(FLOAT _DeltaTime) override;
   void Complete(INT _Result) override;

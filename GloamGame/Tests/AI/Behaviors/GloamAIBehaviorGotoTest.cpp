@@ -200,4 +200,47 @@ TEST_F(GloamAIBehaviorGotoTest, AMemberThatCompletesLeavesTheOthersIgnoreListsOn
   }
 }
 
+TEST_F(GloamAIBehaviorGotoTest, EachMemberWalksToItsSlotUnderItsGroupAndWaitsForAMemberLaggingBehindOutsideTheRadius) {
+  const FVector Destination(0.f, 1000.f, 90.f);
+  TArray<UGloamAIBehaviorGotoGroup*> Groups;
+  for (INT i = 0; i < 3; ++i) {
+    AGloamAIController* Controller = ControllerOf(NPCs(i));
+    // The puppet's set-up does not run here: give it the manager its behaviours run under.
+    Controller->mBehaviorManager = ConstructObject<UGloamAIBehaviorManager>(Level.GetPackage());
+    Controller->mBehaviorManager->Init(Controller);
+    auto* Group = ConstructPooledObject<UGloamAIBehaviorGotoGroup>(NPCs(i));
+    Group->Init(Controller);
+    Group->mMembers = NPCs;
+    Group->mDestination = Destination;
+    Group->mColumnSpacing = 100.f;
+    Group->mMembersPerRow = 3;
+    Group->mBlockRadius = 5000.f;
+    Groups.AddItem(Group);
+    Controller->mBehaviorManager->StartBehavior(Group);
+  }
+  for (INT Frame = 0; Frame < 3; ++Frame) {
+    for (INT i = 0; i < 3; ++i) ControllerOf(NPCs(i))->mBehaviorManager->Update(0.f);
+  }
+  for (INT i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Groups(i)->mGroupState, UGloamAIBehaviorGotoGroup::GROUPSTATE_Moving);
+    ASSERT_TRUE(Groups(i)->mChildGoto);
+    EXPECT_EQ(Groups(i)->mSubBehavior, Groups(i)->mChildGoto);
+    ASSERT_TRUE(NPCs(i)->mGotoRequest);
+    EXPECT_NEAR(NPCs(i)->mGotoRequest->mDestination.X, -100.f + 100.f * i, 0.01f);
+    EXPECT_TRUE(NPCs(i)->mGotoRequest->mbFinalLeg);
+    // Every other member once in its ignore list, however many frames ran.
+    EXPECT_EQ(NPCs(i)->mAvoidanceIgnoreList.Num(), 2);
+  }
+  // Member 0 (farthest from the destination, nobody nearer to it than member 1) holds member 1
+  // once the radius no longer covers it: member 1 drops its goto and waits.
+  Groups(1)->mBlockRadius = 0.f;
+  ControllerOf(NPCs(1))->mBehaviorManager->Update(0.f);
+  EXPECT_EQ(Groups(1)->mGroupState, UGloamAIBehaviorGotoGroup::GROUPSTATE_Blocked);
+  EXPECT_EQ(NPCs(0)->mAvoidanceIgnoreList.FindItemIndex(NPCs(1)), INDEX_NONE);
+  EXPECT_EQ(NPCs(2)->mAvoidanceIgnoreList.FindItemIndex(NPCs(1)), INDEX_NONE);
+  // Member 0 itself is held by nobody.
+  EXPECT_FALSE(Groups(0)->FindBlocker());
+}
+
 }  // namespace
