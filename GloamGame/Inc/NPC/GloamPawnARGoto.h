@@ -10,6 +10,8 @@ class UGloamPawnARGoto : public UGloamPawnActionRequest {
   DECLARE_CLASS(UGloamPawnARGoto, UGloamPawnActionRequest, 0, GloamGame)
 
 public:
+  // The behaviour that last took it over; only that one lets it go.
+  UObject* mOwner = nullptr;
   TArray<FVector> mPathPoints;
   FVector mDestination;
   FVector mFinalDirection;

@@ -4,6 +4,7 @@
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamPawnARGoto) {
+  PROPERTY(mOwner, CPF_Transient);
   PROPERTY(mPathPoints, CPF_Transient);
   PROPERTY(mDestination, CPF_Transient);
   PROPERTY(mFinalDirection, CPF_Transient);

@@ -101,6 +101,8 @@ public:
   UGloamPawnARGoto* GetRequest() const;
 
 private:
+  // Its request is let go only while it is still its own: a later goto may have taken it over.
+  void CancelOwnRequest();
   void ClearPathOptions();
   void ApplyWaypoint(UGloamPawnARGoto* _Request, const FGloamGotoWaypoint& _Waypoint);
 };

@@ -103,6 +103,11 @@ void UGloamAIBehaviorGoto::ClearPathOptions() {
   mPathOptions[4] &= ~1;
 }
 
+void UGloamAIBehaviorGoto::CancelOwnRequest() {
+  UGloamPawnARGoto* Request = GetRequest();
+  if (Request && Request->mOwner == this) Request->Cancel();
+}
+
 UBOOL UGloamAIBehaviorGoto::IsRequestFinishing() const {
   const UGloamPawnARGoto* Request = GetRequest();
   return Request && Request->IsFinishing();
@@ -129,6 +134,7 @@ void UGloamAIBehaviorGoto::Start() {
       Request = ConstructObject<UGloamPawnARGoto>(Pawn);
       Pawn->mGotoRequest = Request;
     }
+    Request->mOwner = this;
     Request->mbPawnMovementFlag = (mGotoFlags & GOTO_PawnMovementFlagAtStart) ? 1 : 0;
     Request->mMoveType = mMoveType;
     Request->Init(Pawn);
@@ -201,14 +207,14 @@ UBOOL UGloamAIBehaviorGoto::Update(FLOAT _DeltaTime) {
       }
       return UGloamAIBehavior::Update(_DeltaTime);
     case GOTOSTATE_Interrupted:
-      if (Request) Request->Cancel();
+      CancelOwnRequest();
       if (!Pawn->mGotoRequest) mGotoState = GOTOSTATE_Finishing;
       return UGloamAIBehavior::Update(_DeltaTime);
     case GOTOSTATE_PathNotFound:
       Pawn->RecordDebugGoal(mDestination);
       [[fallthrough]];
     case GOTOSTATE_Finishing:
-      if (Request) Request->Cancel();
+      CancelOwnRequest();
       mGotoState = GOTOSTATE_Idle;
       OnCompleted(0);
       return UGloamAIBehavior::Update(_DeltaTime);
@@ -228,7 +234,7 @@ void UGloamAIBehaviorGoto::Complete(INT /*_Result*/) {
   MarkEnded();
   if (mGotoState != GOTOSTATE_Idle) {
     mGotoState = GOTOSTATE_Finishing;
-    if (UGloamPawnARGoto* Request = GetRequest()) Request->Cancel();
+    CancelOwnRequest();
   }
 }
 
@@ -236,7 +242,7 @@ UBOOL UGloamAIBehaviorGoto::AllowsInterruption(INT /*_A*/, INT /*_B*/, INT _Allo
   UGloamPawnARGoto* Request = GetRequest();
   if (!Request || !Request->IsActive()) return TRUE;
   if (_Allow == 0) return FALSE;
-  Request->Cancel();
+  CancelOwnRequest();
   mGotoState = GOTOSTATE_Interrupted;
   return !Request->IsActive();
 }
@@ -245,7 +251,7 @@ void UGloamAIBehaviorGoto::End() {
   UGloamAIBehavior::End();
   if (AGloamPawn_NPC* Pawn = GetPawn()) {
     Pawn->RemoveNavigationListener(mNavigationListener);
-    if (Pawn->mGotoRequest) Pawn->mGotoRequest->Cancel();
+    CancelOwnRequest();
   }
   mNavigationListener = nullptr;
   mSecondaryRequest = nullptr;
@@ -256,7 +262,7 @@ void UGloamAIBehaviorGoto::Abort() {
   AGloamPawn_NPC* Pawn = GetPawn();
   if (Pawn && !Pawn->IsPendingKillActor()) {
     Pawn->RemoveNavigationListener(mNavigationListener);
-    if (Pawn->mGotoRequest) Pawn->mGotoRequest->Cancel();
+    CancelOwnRequest();
   }
   mNavigationListener = nullptr;
   mSecondaryRequest = nullptr;

@@ -243,4 +243,29 @@ TEST_F(GloamAIBehaviorGotoTest, EachMemberWalksToItsSlotUnderItsGroupAndWaitsFor
   EXPECT_FALSE(Groups(0)->FindBlocker());
 }
 
+TEST_F(GloamAIBehaviorGotoTest, AGotoEndingAfterAnotherTookOverThePawnsRequestLeavesItRunning) {
+  UGloamAIBehaviorGoto* Old = MakeGoto();
+  Old->SetDestination(FVector(500.f, 0.f, 90.f), FALSE);
+  UGloamPawnARGoto* Request = StartMoving(Old);
+  ASSERT_TRUE(Request);
+  Old->Complete(0);
+  EXPECT_FALSE(NPC->mGotoRequest) << "its own request goes with it";
+
+  Old = MakeGoto();
+  Old->SetDestination(FVector(500.f, 0.f, 90.f), FALSE);
+  StartMoving(Old);
+  auto* New = static_cast<UGloamAIBehaviorGoto*>(ConstructObject<UGloamAIBehaviorGoto>(NPC));
+  New->Init(ControllerOf(NPC));
+  New->SetDestination(FVector(-700.f, 0.f, 90.f), FALSE);
+  Request = StartMoving(New);
+  ASSERT_TRUE(Request);
+  Old->Complete(0);
+  Old->End();
+  ASSERT_EQ(NPC->mGotoRequest, Request);
+  EXPECT_TRUE(Request->IsActive());
+  EXPECT_EQ(Request->mDestination, FVector(-700.f, 0.f, 90.f));
+  New->End();
+  EXPECT_FALSE(NPC->mGotoRequest);
+}
+
 }  // namespace
