@@ -9,8 +9,18 @@ IMPLEMENT_CLASS(UGloamPawnARGoto) {
   PROPERTY(mDestination, CPF_Transient);
   PROPERTY(mFinalDirection, CPF_Transient);
   PROPERTY(mReachablePoint, CPF_Transient);
+  PROPERTY_INT(mPathOptions, CPF_Transient);
   PROPERTY(mUrgency, CPF_Transient);
   PROPERTY(mMoveType, CPF_Transient);
+  PROPERTY_BOOL(mbDestinationFlag, CPF_Transient);
+  PROPERTY_BOOL(mbFinalDirectionSet, CPF_Transient);
+  PROPERTY_BOOL(mbFinalLeg, CPF_Transient);
+  PROPERTY_BOOL(mbRequestFlagA, CPF_Transient);
+  PROPERTY_BOOL(mbPawnMovementFlag, CPF_Transient);
+  PROPERTY_BOOL(mbSpecialMovement, CPF_Transient);
+  PROPERTY_BOOL(mbHasPathOptions, CPF_Transient);
+  PROPERTY_BOOL(mbPartialPath, CPF_Transient);
+  PROPERTY_BOOL(mbFinishing, CPF_Transient);
 }
 
 void UGloamPawnARGoto::SetDestination(const FVector& _Location, UBOOL _bFlag) {
