@@ -37,11 +37,13 @@
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
+#include "Behaviors/GloamAIBehaviorGotoGroup.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamPawnActionRequest.h"
 #include "GloamPawnARInteract.h"
+#include "GloamPawnARGoto.h"
 #include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIManager.h"
 #include "Planning/GloamAIPlanner.h"
@@ -660,6 +662,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorManager>();
     P.Class<UGloamPawnActionRequest>();
     P.Class<UGloamPawnARInteract>();
+    P.Class<UGloamPawnARGoto>();
     P.Class<UGloamAIDataContainer>();
     P.Struct<FGloamAIRange>();
     P.Struct<FGloamRoomOccupant>();
@@ -848,7 +851,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorDrawSword>();
     P.Class<UGloamAIBehaviorSheatheSword>();
     P.Class<UGloamAIBehaviorIdle>();
+    P.Struct<FGloamGotoWaypoint>();
     P.Class<UGloamAIBehaviorGoto>();
+    P.Class<UGloamAIBehaviorGotoGroup>();
     P.Class<UGloamAIBehaviorTestFalseComplete>();
     P.Class<UGloamAIBehaviorTestLatentCancel>();
     P.Class<UGloamAIBehaviorTestNeverComplete>();

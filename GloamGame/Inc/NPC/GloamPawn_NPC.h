@@ -916,6 +916,8 @@ public:
   BITFIELD mShowDebugGoal : 1 = 0;
   FVector mDebugGoal{10000.f, 10000.f, 10000.f};
   void RecordDebugGoal(const FVector& _Location) { mDebugGoal = _Location; }
+  // The goto request its goto behaviours move it with (one at a time; a new behaviour takes it over).
+  class UGloamPawnARGoto* mGotoRequest = nullptr;
   // -- Sight lines: the channels its vision shapes trace over (the perception tick narrows them to
   // the sight channels and widens them for each sensing pass; both sets until it runs), and the
   // actors registered with it by kind, which the pie's sight line does not test on the pawn channel.

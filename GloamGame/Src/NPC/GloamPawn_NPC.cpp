@@ -188,6 +188,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mRoomEntryStates, CPF_Transient);
   PROPERTY_BOOL(mShowDebugGoal, CPF_Transient);
   PROPERTY(mDebugGoal, CPF_Transient);
+  PROPERTY(mGotoRequest, CPF_Transient);
   // Sight lines.
   PROPERTY_INT(mVisionRaycastChannels, CPF_Transient);
   PROPERTY(mRegisteredActors, CPF_Transient);
