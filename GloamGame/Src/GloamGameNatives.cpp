@@ -36,12 +36,15 @@
 #include "GloamNPCAIConfig.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
+#include "Behaviors/GloamAIBehaviorChangeStance.h"
+#include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamPawnActionRequest.h"
 #include "GloamPawnARInteract.h"
+#include "GloamPawnARAnimActionRequest.h"
 #include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIManager.h"
 #include "Planning/GloamAIPlanner.h"
@@ -660,6 +663,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorManager>();
     P.Class<UGloamPawnActionRequest>();
     P.Class<UGloamPawnARInteract>();
+    P.Class<UGloamPawnARAnimActionRequest>();
+    P.Class<UGloamPawnARReact>();
     P.Class<UGloamAIDataContainer>();
     P.Struct<FGloamAIRange>();
     P.Struct<FGloamRoomOccupant>();
@@ -846,6 +851,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorOverrideSimple>();
     P.Class<UGloamAIBehaviorPlayAnim>();
     P.Class<UGloamAIBehaviorIdle>();
+    P.Class<UGloamAIBehaviorChangeStance>();
+    P.Class<UGloamAIBehaviorReactToStimulus>();
     P.Class<UGloamAIBehaviorGoto>();
     P.Class<UGloamAIBehaviorTestFalseComplete>();
     P.Class<UGloamAIBehaviorTestLatentCancel>();
