@@ -121,7 +121,8 @@ void UGloamAIBehaviorReactToStimulus::OnReactionRequestGone(UObject* _Request) {
 void UGloamAIBehaviorReactToStimulus::React() {
   if (mReactState == REACTSTATE_Reacting) return;
   AGloamPawn_NPC* Pawn = GetPawn();
-  if (mStimulus || !Pawn) {
+  // Completed while it waited: nothing more is queued for it.
+  if (mStimulus || !Pawn || IsEnded()) {
     mReactState = REACTSTATE_Reacting;
     return;
   }
