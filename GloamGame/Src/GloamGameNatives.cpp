@@ -36,6 +36,8 @@
 #include "GloamNPCAIConfig.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
+#include "Behaviors/GloamAIBehaviorChangeStance.h"
+#include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorGotoGroup.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
@@ -44,6 +46,7 @@
 #include "GloamPawnActionRequest.h"
 #include "GloamPawnARInteract.h"
 #include "GloamPawnARGoto.h"
+#include "GloamPawnARAnimActionRequest.h"
 #include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIManager.h"
 #include "Planning/GloamAIPlanner.h"
@@ -663,6 +666,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPawnActionRequest>();
     P.Class<UGloamPawnARInteract>();
     P.Class<UGloamPawnARGoto>();
+    P.Class<UGloamPawnARAnimActionRequest>();
+    P.Class<UGloamPawnARReact>();
     P.Class<UGloamAIDataContainer>();
     P.Struct<FGloamAIRange>();
     P.Struct<FGloamRoomOccupant>();
@@ -852,6 +857,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorSheatheSword>();
     P.Class<UGloamAIBehaviorIdle>();
     P.Struct<FGloamGotoWaypoint>();
+    P.Class<UGloamAIBehaviorChangeStance>();
+    P.Class<UGloamAIBehaviorReactToStimulus>();
     P.Class<UGloamAIBehaviorGoto>();
     P.Class<UGloamAIBehaviorGotoGroup>();
     P.Class<UGloamAIBehaviorTestFalseComplete>();

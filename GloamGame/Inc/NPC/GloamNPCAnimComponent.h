@@ -13,6 +13,10 @@ class UGloamAnimNotify_FootPose;
 // The set-stance request of the holder's request runner: the stance it last set.
 struct FGloamNPCStanceRequest {
   BYTE mStance = 0;
+  // Whether prop slots 0 and 1 come out (in hand) with the stance, and a word the request leaves 0.
+  UBOOL mbProp0Out = FALSE;
+  UBOOL mbProp1Out = FALSE;
+  INT mReserved = 0;
 };
 
 // The early-interrupt event: an animation says the NPC may leave what it plays now.
@@ -51,12 +55,21 @@ struct FGloamNPCAnimRequest {
 
 class FGloamNPCFreeTargetingRequest;
 
+// The reaction request of the holder's request runner: the reaction kind, the signed angle (radians)
+// of what the NPC reacts to, and the start word.
+struct FGloamNPCReactionRequest {
+  BYTE mKind = 0;
+  FLOAT mAngle = 0.f;
+  INT mStart = 0;
+};
+
 class UGloamNPCAnimComponent : public UActorComponent {
   DECLARE_CLASS(UGloamNPCAnimComponent, UActorComponent, 0, GloamGame)
 
 public:
   AGloamPawn_NPC* mNPC = nullptr;
   NOT_REFLECTED FGloamNPCStanceRequest mStanceRequest;
+  NOT_REFLECTED FGloamNPCReactionRequest mReactionRequest;
   // The animation state machine; events reach it only while it runs.
   NOT_REFLECTED FGameStateMachine* mStateMachine = nullptr;
   BYTE mStage = 0;
@@ -102,6 +115,7 @@ public:
 void RunNPCAnimRequest(UGloamNPCAnimComponent* _Holder, FGloamNPCAnimRequest& _Request);
 
 FGloamNPCStanceRequest* NPCAnimGetStanceRequest(UGloamNPCAnimComponent* _Holder);
+FGloamNPCReactionRequest* NPCAnimGetReactionRequest(UGloamNPCAnimComponent* _Holder);
 // The stance of the holder's stance request, set again on its NPC.
 void NPCAnimReapplyStance(UGloamNPCAnimComponent* _Holder, UBOOL _bApply);
 void NPCAnimSendEarlyInterrupt(UGloamNPCAnimComponent* _Holder, const FAnimNotifyEventRecord& _Record, FLOAT _Value);

@@ -24,6 +24,10 @@ FGloamNPCStanceRequest* NPCAnimGetStanceRequest(UGloamNPCAnimComponent* _Holder)
   return _Holder ? &_Holder->mStanceRequest : nullptr;
 }
 
+FGloamNPCReactionRequest* NPCAnimGetReactionRequest(UGloamNPCAnimComponent* _Holder) {
+  return _Holder ? &_Holder->mReactionRequest : nullptr;
+}
+
 void NPCAnimReapplyStance(UGloamNPCAnimComponent* _Holder, UBOOL _bApply) {
   if (_Holder && _Holder->mNPC) _Holder->mNPC->SetStance(_Holder->mStanceRequest.mStance, _bApply);
 }

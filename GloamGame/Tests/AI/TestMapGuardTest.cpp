@@ -10,6 +10,7 @@
 #include "GloamAIController.h"
 #include "GloamAIPuppetController.h"
 #include "GloamAIManager.h"
+#include "GloamAIPuppetController.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"

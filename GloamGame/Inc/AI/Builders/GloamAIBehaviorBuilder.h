@@ -20,10 +20,15 @@ public:
   virtual UGloamAIBehavior* Build(UGloamGOAPAction* /*_Action*/) { return nullptr; }
 };
 
-// The builders whose behaviours are not written yet keep the base answer (none).
+// The step's desired stance (index and both hand bits) and its stow delay as the stance delay.
 class UGloamAIBehaviorBuilderChangeStance : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderChangeStance, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
+
+// The builders whose behaviours are not written yet keep the base answer (none).
 class UGloamAIBehaviorBuilderClearArea : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderClearArea, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
 };
@@ -54,8 +59,13 @@ class UGloamAIBehaviorBuilderMoveTo : public UGloamAIBehaviorBuilder {
 class UGloamAIBehaviorBuilderNoticeHeroPresence : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderNoticeHeroPresence, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
 };
+// A handed stimulus (type 50) outside an occupation or sleep: the reaction behaviour with it. The
+// smart-object and hotspot reactions are not written yet: none for them.
 class UGloamAIBehaviorBuilderReactToStimulus : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderReactToStimulus, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
 class UGloamAIBehaviorBuilderSheatheSword : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderSheatheSword, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)

@@ -1,7 +1,10 @@
 #include "Builders/GloamAIBehaviorBuilder.h"
 
+#include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "Behaviors/GloamAIBehaviorReactToStimulus.h"
+#include "GloamAIEventStimulus.h"
 #include "GloamCustomAction.h"
 #include "GloamAIBehavior.h"
 #include "GloamAIController.h"
@@ -51,6 +54,32 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderCombat::Build(UGloamGOAPAction* _Action
   AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
   if (!Pawn || !Pawn->mbHasCombatData) return nullptr;
   return TakeAndInit(mController, Pawn, UGloamAIBehaviorCombat::StaticClass());
+}
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderChangeStance::Build(UGloamGOAPAction* _Action) {
+  UGGA_ChangeStance* Step = StepAs<UGGA_ChangeStance>(_Action);
+  if (!Step || !mController) return nullptr;
+  auto* Behavior = Cast<UGloamAIBehaviorChangeStance>(
+      TakeAndInit(mController, mController->GetGloamPawn_NPC(), UGloamAIBehaviorChangeStance::StaticClass()));
+  if (!Behavior) return nullptr;
+  Behavior->mTargetStance = Step->mDesiredStance.mStance;
+  Behavior->mStanceFlags = (Step->mDesiredStance.mFirstHandOut ? UGloamAIBehaviorChangeStance::STANCEFLAG_Prop0Out : 0) |
+                           (Step->mDesiredStance.mSecondHandOut ? UGloamAIBehaviorChangeStance::STANCEFLAG_Prop1Out : 0);
+  Behavior->mStanceDelay = Step->mStowDelay;
+  return Behavior;
+}
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderReactToStimulus::Build(UGloamGOAPAction* _Action) {
+  UGGA_ReactToStimulus* Step = StepAs<UGGA_ReactToStimulus>(_Action);
+  if (!Step || !mController) return nullptr;
+  AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
+  if (!Pawn || Pawn->IsInOccupyOrSleep()) return nullptr;
+  UGloamAIEventStimulus* Stimulus = Step->mStimulusEvent;
+  if (!Stimulus || Stimulus->mType != UGloamAIBehaviorReactToStimulus::HandedStimulusType) return nullptr;
+  auto* Behavior = Cast<UGloamAIBehaviorReactToStimulus>(
+      TakeAndInit(mController, Pawn, UGloamAIBehaviorReactToStimulus::StaticClass()));
+  if (Behavior) Behavior->mStimulus = Stimulus;
+  return Behavior;
 }
 
 UGloamAIBehavior* UGloamAIBehaviorBuilderIdle::Build(UGloamGOAPAction* _Action) {

@@ -1,0 +1,48 @@
+#include "GloamPawnARAnimActionRequest.h"
+
+#include "GloamNPCAnimComponent.h"
+#include "GloamPawn_NPC.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamPawnARAnimActionRequest) {
+  PROPERTY(mBarkRequest, CPF_Transient);
+  PROPERTY(mLeaveMode, CPF_Transient);
+}
+IMPLEMENT_CLASS(UGloamPawnARReact) {
+  PROPERTY(mReactOption, CPF_Transient);
+  PROPERTY_INT(mReactFlags, CPF_Transient);
+  PROPERTY(mReactParam, CPF_Transient);
+}
+
+UBOOL UGloamPawnARAnimActionRequest::QueueOn(AGloamPawn_NPC* _Pawn) {
+  if (!_Pawn || IsEnded()) return FALSE;
+  mPawn = _Pawn;
+  _Pawn->mQueuedActionRequests.AddUniqueItem(this);
+  return TRUE;
+}
+
+void UGloamPawnARAnimActionRequest::Start() {
+  if (mPawn && mStanceRequest) mPawn->SetStance(mStanceRequest->mStance, TRUE);
+}
+
+void UGloamPawnARAnimActionRequest::Tick(FLOAT /*_DeltaSeconds*/) {
+  Finish();
+  EndRequest();
+}
+
+void UGloamPawnARAnimActionRequest::Leave(BYTE _Mode) {
+  if (IsEnded()) return;
+  mLeaveMode = _Mode;
+  EndRequest();
+}
+
+void UGloamPawnARAnimActionRequest::EndRequest() {
+  if (IsEnded()) return;
+  mActionRequestFlags |= ACTIONREQUEST_Ended;
+  mFinished = 1;
+  AGloamPawn_NPC* Pawn = mPawn;
+  if (!Pawn) return;
+  Pawn->mQueuedActionRequests.RemoveItem(this);
+  Pawn->mActiveActionRequests.RemoveItem(this);
+  Pawn->NotifyActionRequestListenerPairs(3, this);
+}
