@@ -159,6 +159,7 @@
 #include "GloamFSM.h"
 #include "Behaviors/GloamAIBehaviorOverride.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "Behaviors/GloamAIBehaviorInLoopOut.h"
 #include "Behaviors/GloamAIBehaviorTest.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamGameFlow.h"
@@ -845,6 +846,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorOverride>();
     P.Class<UGloamAIBehaviorOverrideSimple>();
     P.Class<UGloamAIBehaviorPlayAnim>();
+    P.Class<UGloamAIBehaviorInLoopOut>();
     P.Class<UGloamAIBehaviorIdle>();
     P.Class<UGloamAIBehaviorGoto>();
     P.Class<UGloamAIBehaviorTestFalseComplete>();

@@ -9,6 +9,7 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
+#include "GloamAIPuppetController.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GloamAIBehavior.h"
+#include "UnString.h"
 #include "UnVector.h"
 
 class UGloamCustomAction;
@@ -17,10 +18,14 @@ public:
 
   // The animation to play; without one the behaviour completes at its first update.
   UGloamCustomAction* mAnimation = nullptr;
+  // Handed to the animation's request.
+  FString mAnimName;
   FVector mHipsFocusParams;
-  // Bit 3: the hips focus is used.
+  // Bit 1: claims every stimulus while it runs. Bit 3: the hips focus is used. Bit 5: looped.
   DWORD mPlayFlags = 0;
   BYTE mPlayState = PLAYSTATE_None;
+
+  SCRIPT_NATIVE(void, SetLoop, (UBOOL _bLoop))
 
   void Start() override;
   // Plays the animation on the NPC and completes once it is no longer the NPC's current action

@@ -7,9 +7,19 @@
 IMPLEMENT_CLASS(UGloamAIBehaviorPlayAnim) {
   CONFIG(Engine);
   PROPERTY(mAnimation);
+  PROPERTY(mAnimName);
   PROPERTY(mHipsFocusParams);
   PROPERTY_INT(mPlayFlags);
   PROPERTY(mPlayState, CPF_Transient);
+  NATIVE(SetLoop);
+}
+
+void UGloamAIBehaviorPlayAnim::SetLoop(UBOOL _bLoop) {
+  if (_bLoop) {
+    mPlayFlags |= 1u << 5;
+  } else {
+    mPlayFlags &= ~(1u << 5);
+  }
 }
 
 void UGloamAIBehaviorPlayAnim::Start() {
