@@ -164,6 +164,7 @@
 #include "GloamFSM.h"
 #include "Behaviors/GloamAIBehaviorOverride.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "Behaviors/GloamAIBehaviorInLoopOut.h"
 #include "Behaviors/GloamAIBehaviorTest.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamGameFlow.h"
@@ -855,6 +856,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorPlayAnim>();
     P.Class<UGloamAIBehaviorDrawSword>();
     P.Class<UGloamAIBehaviorSheatheSword>();
+    P.Class<UGloamAIBehaviorInLoopOut>();
     P.Class<UGloamAIBehaviorIdle>();
     P.Struct<FGloamGotoWaypoint>();
     P.Class<UGloamAIBehaviorChangeStance>();
