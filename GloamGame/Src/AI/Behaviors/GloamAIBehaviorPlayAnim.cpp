@@ -6,6 +6,7 @@
 #include "GloamPawn_NPC.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "UnObjPackage.h"
 #include "UnRandom.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
