@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GloamAIBehavior.h"
+#include "UnScript.h"
 #include "UnVector.h"
 
 class UGloamPawnARGoto;
