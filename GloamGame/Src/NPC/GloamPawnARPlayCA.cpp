@@ -20,6 +20,12 @@ IMPLEMENT_CLASS(UGloamPawnARPlayCA) {
   PROPERTY(mCurrentTime, CPF_Transient);
   PROPERTY(mRate, CPF_Transient);
   PROPERTY(mBarkRequest, CPF_Transient);
+  PROPERTY_BOOL(mbHipsFocus, CPF_Transient);
+  PROPERTY_BOOL(mbHasOverlayEntry, CPF_Transient);
+  PROPERTY_BOOL(mbPaused, CPF_Transient);
+  PROPERTY_BOOL(mbLooped, CPF_Transient);
+  PROPERTY_BOOL(mbBarkOption, CPF_Transient);
+  PROPERTY_BOOL(mbPlaying, CPF_Transient);
 }
 
 UBOOL UGloamPawnARPlayCA::Execute(AGloamPawn_NPC* _Pawn) {
