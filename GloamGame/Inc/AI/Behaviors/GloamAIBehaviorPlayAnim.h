@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GloamAIBehavior.h"
+#include "UnScript.h"
 #include "UnString.h"
 #include "UnVector.h"
 
