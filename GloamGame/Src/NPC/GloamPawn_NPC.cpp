@@ -13,6 +13,7 @@
 #include "GloamAINPCObjects.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCAIConfig.h"
+#include "GloamPawnARGoto.h"
 #include "GloamFocusImpactPoint.h"
 #include "AnimNotifyEvents.h"
 #include "GloamNPCActionTasks.h"

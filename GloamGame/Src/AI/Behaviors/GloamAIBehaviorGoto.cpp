@@ -5,6 +5,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
 #include "UnClassBuilder.h"
+#include "UnObjPackage.h"
 #include "UnRandom.h"
 
 IMPLEMENT_STRUCT(FGloamGotoWaypoint, GloamGame) {
