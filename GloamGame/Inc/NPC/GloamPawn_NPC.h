@@ -1281,6 +1281,10 @@ public:
   // Both foot IK variables to 0 / to 1.
   void DisableFootIK();
   void EnableFootIK();
+  // Plays an animation on a custom node through its input entry; FALSE without an animation or
+  // an entry for the node. The set form never takes the request's pawn flag.
+  UBOOL RequestCustomAnimNode(const FCustomActionAnim& _Request) { return WriteCustomAnimNodeRequest(_Request, TRUE); }
+  void SetCustomAnimNode(const FCustomActionAnim& _Request) { WriteCustomAnimNodeRequest(_Request, FALSE); }
 };
 
 // Behaviour handles: bit 0 of the flag word while the handle holds its behaviour.

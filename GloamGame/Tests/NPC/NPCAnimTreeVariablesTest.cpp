@@ -1,6 +1,7 @@
 // The NPC's animation-tree variables: the component's 69 bound once and written through their
 // handles, the pawn's state variables looked up each frame, and the navigation root read back.
 #include "GloamAISchmittTrigger.h"
+#include "GloamCustomAction.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamPawn_NPC.h"
 #include "UnAnimBlackboard.h"
@@ -198,6 +199,60 @@ TEST_F(NPCAnimTreeVariablesTest, NavigationRootIsBitZeroOfItsOutputEntry) {
     Outputs.Write(Root, &Value, sizeof(Value));
     EXPECT_EQ(Holder->IsNavigationRootActive(), (Value & 1) != 0) << Value;
   }
+}
+
+TEST_F(NPCAnimTreeVariablesTest, CustomNodeRequestsWriteOnlyAFullSizedEntryOfAKnownNode) {
+  NPC->mCustomAnimNodeKeys.Empty();
+  NPC->mCustomAnimNodeKeys.AddItem(FName(TEXT("//CustomFullBody")));
+  NPC->mCustomAnimNodeKeys.AddItem(FName(TEXT("//CustomSmall")));
+  BYTE Initial[96] = {};
+  const DWORD OldFlags = 0x1 | 0x10, OldState = 0x100;
+  memcpy(Initial + 32, &OldFlags, 4);
+  memcpy(Initial + 92, &OldState, 4);
+  memset(Initial + 24, 0xAB, 4);
+  const INT Full = Inputs().FindOrAdd(Key(TEXT("//CustomFullBody")), 96, Initial);
+  const INT Small = Inputs().FindOrAdd(Key(TEXT("//CustomSmall")), 64, nullptr);
+  ASSERT_NE(Full, INDEX_NONE);
+  ASSERT_NE(Small, INDEX_NONE);
+  BYTE* Block = Inputs().Get<BYTE>(Full);
+  auto At = [&](INT _Offset) {
+    DWORD Out;
+    memcpy(&Out, Block + _Offset, 4);
+    return Out;
+  };
+
+  FCustomActionAnim Request;
+  Request.AnimName = FName(TEXT("Guard_Shrug"));
+  Request.Value1 = 0.2f;
+  Request.Value3 = 0.5f;
+  Request.AnimFlags = CUSTOMANIM_PawnFlag;
+  // A node past the key table, and one whose entry is smaller than a request, take nothing.
+  const INT SizeBefore = Inputs().GetDataSize();
+  for (const BYTE Node : {(BYTE)1, (BYTE)2, (BYTE)200}) {
+    Request.Node = Node;
+    EXPECT_FALSE(NPC->RequestCustomAnimNode(Request)) << Node;
+  }
+  EXPECT_EQ(Inputs().GetDataSize(), SizeBefore);
+  EXPECT_EQ(At(32), OldFlags);
+
+  Request.Node = 0;
+  ASSERT_TRUE(NPC->RequestCustomAnimNode(Request));
+  FName Written;
+  memcpy(&Written, Block + 4, sizeof(Written));
+  EXPECT_EQ(Written, Request.AnimName);
+  FLOAT Values[3];
+  memcpy(Values, Block + 12, sizeof(Values));
+  EXPECT_EQ(Values[0], 0.2f);
+  EXPECT_EQ(Values[2], 0.5f);
+  EXPECT_EQ(At(24), 0u);
+  EXPECT_EQ(At(32), 0x10u | 0x2u | 0x1u);
+  EXPECT_EQ(At(92), OldState | 0x41u);
+  // The set form leaves bit 0 clear whatever the request says.
+  NPC->SetCustomAnimNode(Request);
+  EXPECT_EQ(At(32), 0x10u | 0x2u);
+  // Without an animation nothing is asked.
+  Request.AnimName = NAME_None;
+  EXPECT_FALSE(NPC->RequestCustomAnimNode(Request));
 }
 
 }  // namespace
