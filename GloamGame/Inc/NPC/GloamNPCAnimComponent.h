@@ -109,7 +109,55 @@ public:
   // The running free-targeting request's frame and the blended weights.
   void Tick(FLOAT _DeltaSeconds) override;
   void BeginDestroy() override;
+
+  // -- Animation-tree variables --------------------------------------------------------------------
+  enum : DWORD {
+    // Bits of mFlags the tree reads: the stance mirrors; animation-driven navigation; transition
+    // to strafe.
+    NPCANIMFLAG_StanceMirrored = 1u << 0,
+    NPCANIMFLAG_AnimNavigation = 1u << 1,
+    NPCANIMFLAG_TransitionToStrafe = 1u << 6,
+  };
+  enum : INT { NumAnimTreeVariables = 69 };
+  // A handle of no storage: writes through it are skipped.
+  enum : WORD { AnimTreeNoHandle = 0xFFFF };
+  NOT_REFLECTED DWORD mFlags = 0;
+  // Set by animation code.
+  NOT_REFLECTED BYTE mStateByte = 0;
+  NOT_REFLECTED FGloamNPCBlendedWeight mUpperBodyBlend{1.f, 1.f, 0.f};
+  NOT_REFLECTED FGloamNPCBlendedWeight mLowerBodyBlend{1.f, 1.f, 0.f};
+  NOT_REFLECTED FGloamNPCBlendedWeight mPitchBlend;
+  NOT_REFLECTED FGloamNPCBlendedWeight mFreeTargetingBlend{1.f, 1.f, 0.f};
+  // The plain values the movement states and the animation requests set for the tree.
+  struct FTreeValues {
+    BYTE FeedbackQuadrant = 0, ActionTreeState = 0, PlantTurnSpeed = 0, StartSpeed = 0, StopSpeed = 0,
+         MoveSpeed = 0, ToIdle = 0, ForwardSpeed = 0, InvestigationState = 0, InvestigationType = 0,
+         PlantAndTurnPose = 0, ReactionInitialStance = 0, ReactionType = 0, SourceStance = 0, TargetStance = 0,
+         WeaponRequestStance = 0, FeedbackType = 0, TargetingState = 0, StairsState = 0, DamageType = 0,
+         DamageOrientation = 0, DamageLocation = 0, DamageState = 0;
+    FLOAT SlopeAngle = 0.f, TurnOnSpotRatio = 0.f, TurnRate = 0.f, RunSpeedScale = 0.f, MoveSetPlayRate = 0.f,
+          StopTurnAngle = 0.f, StartTurnAngle = 0.f, StrafeAngle = 0.f, StopTurnRootRotationModifier = 0.f,
+          ActiveCustomActionChannel = 0.f, InvestigationAngle = 0.f, PlantAndTurnAngle = 0.f, ReactionAngle = 0.f,
+          UpperBodyOverrideRatio = 1.f, ShootingWeight = 0.f, DamageOverrideWeight = 0.f, DamageAngle = 0.f;
+    FLOAT FreeTargetingWeight[2] = {0.f, 0.f};
+    INT CycleBreakerID = 0, OverrideBoneID = 0;
+    // Bit 0 wide alternative turn; bit 1 main weapon equipped; bit 0 mirroring, bit 1 going up;
+    // bit 0 anticipated.
+    DWORD PlantAndTurnFlags = 0, StanceChangeFlags = 0, StairsFlags = 0, DamageFlags = 0;
+  };
+  NOT_REFLECTED FTreeValues mTreeValues;
+  // Offsets into the mesh's variable table, one per variable; empty until the first tick binds them.
+  NOT_REFLECTED TArray<WORD> mVariableHandles;
+  // Binds every handle, adding each missing variable with its type.
+  void BindAnimTreeVariables();
+  // The variables through their handles.
+  void WriteAnimTreeVariables();
+  // Bit 0 of the output entry "//NavigationRoot"; false without it.
+  UBOOL IsNavigationRootActive() const;
 };
+
+// The variables' names in handle order.
+const TCHAR* GetNPCAnimTreeVariableName(INT _Index);
 
 // Hands the request to the holder's runner.
 void RunNPCAnimRequest(UGloamNPCAnimComponent* _Holder, FGloamNPCAnimRequest& _Request);

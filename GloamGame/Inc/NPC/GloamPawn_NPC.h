@@ -1260,6 +1260,33 @@ public:
   static INT CompareByHeroDistance(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B);
   static INT CompareByRankingMargin(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B);
   static INT CompareByRankingSum(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B);
+
+  // -- Animation-tree state variables ------------------------------------------------------------
+  enum : DWORD {
+    // Bits of mNPCFlags the state variables read: the light source is on; the pointing finger
+    // turns; it points.
+    NPCFLAG_LightSourceEnabled = 1u << 1,
+    NPCFLAG_PointingFingerTurn = 1u << 18,
+    NPCFLAG_PointingFingerPoint = 1u << 19,
+    // Bit of mNPCFlags2 the state variables read.
+    NPCFLAGS2_AnimDelayed = 1u << 27,
+  };
+  // The layer controllers whose state bytes the tree reads.
+  enum : BYTE { NPCLAYER_LeftArm, NPCLAYER_Noise, NPCLAYER_RightArm, NPCLAYER_Spine, NPCLAYER_UpperBody, NPCLAYER_Count };
+  NOT_REFLECTED BYTE mLayerStates[NPCLAYER_Count] = {0, 0, 0, 0, 0};
+  // Bit 0: the additive animation tree is on.
+  NOT_REFLECTED DWORD mAdditiveTreeWord = 0;
+  NOT_REFLECTED FLOAT mPointingPitch = 0.f;
+  NOT_REFLECTED BYTE mBlackJackAttack = 0;
+  // The pawn-state variables of the mesh's tree, each looked up (and added when missing).
+  void UpdateAnimTreeVariables();
+  // Both foot IK variables to 0 / to 1.
+  void DisableFootIK();
+  void EnableFootIK();
+  // Plays an animation on a custom node through its input entry; FALSE without an animation or
+  // an entry for the node. The set form never takes the request's pawn flag.
+  UBOOL RequestCustomAnimNode(const FCustomActionAnim& _Request) { return WriteCustomAnimNodeRequest(_Request, TRUE); }
+  void SetCustomAnimNode(const FCustomActionAnim& _Request) { WriteCustomAnimNodeRequest(_Request, FALSE); }
 };
 
 // Behaviour handles: bit 0 of the flag word while the handle holds its behaviour.

@@ -332,6 +332,10 @@ public:
   // nothing, for an unknown kind or key.
   virtual UBOOL PlayCustomAnimNode(const FCustomActionAnim& _Request);
   virtual void StopCustomAnimNode(const FCustomActionAnim& _Request);
+  // The plain request to a custom node: animation, timings and the play bit, bit 0 of the flags
+  // from the request's pawn flag when asked; no loop modes. FALSE, writing nothing, without an
+  // animation or a request block of the node's full size.
+  UBOOL WriteCustomAnimNodeRequest(const FCustomActionAnim& _Request, UBOOL _bCopyPawnFlag);
   // mCustomAnimNodeKeys[kind], or None.
   FName GetCustomAnimNodeKey(INT _Kind) const;
 

@@ -436,6 +436,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   UpdateFocusChannelBlock();
   UpdateMoods(_DeltaSeconds);
   UpdateOnScreenTimers(_DeltaSeconds);
+  UpdateAnimTreeVariables();
 }
 
 INT AGloamPawn_NPC::RunControllerPasses(FLOAT _DeltaSeconds) {

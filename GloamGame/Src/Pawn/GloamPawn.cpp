@@ -577,6 +577,25 @@ UBOOL AGloamPawn::PlayCustomAnimNode(const FCustomActionAnim& _Request) {
   return TRUE;
 }
 
+UBOOL AGloamPawn::WriteCustomAnimNodeRequest(const FCustomActionAnim& _Request, UBOOL _bCopyPawnFlag) {
+  if (_Request.AnimName.IsNone()) return FALSE;
+  // A block smaller than the request (its state word sits at +92) is not written into.
+  BYTE* Block = FindRequestBlock(GetAnimationInputBlackboard(), GetCustomAnimNodeKey(_Request.Node),
+                                 CustomAnimRequestSize);
+  if (!Block) return FALSE;
+  DWORD& Flags = At<DWORD>(Block, RequestFlags);
+  Flags &= ~REQFLAG_NodeFlag;
+  At<FName>(Block, RequestAnimName) = _Request.AnimName;
+  At<FLOAT>(Block, RequestValues) = _Request.Value1;
+  At<FLOAT>(Block, RequestValues + 4) = _Request.Value2;
+  At<FLOAT>(Block, RequestValues + 8) = _Request.Value3;
+  At<DWORD>(Block, RequestCleared) = 0;
+  Flags |= REQFLAG_Pending;
+  if (_bCopyPawnFlag && (_Request.AnimFlags & CUSTOMANIM_PawnFlag)) Flags |= REQFLAG_NodeFlag;
+  At<DWORD>(Block, RequestState) |= REQSTATE_Requested;
+  return TRUE;
+}
+
 void AGloamPawn::StopCustomAnimNode(const FCustomActionAnim& _Request) {
   if (_Request.AnimName.IsNone()) return;
   BYTE* Block = FindRequestBlock(GetAnimationInputBlackboard(), GetCustomAnimNodeKey(_Request.Node),

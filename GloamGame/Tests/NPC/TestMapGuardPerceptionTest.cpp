@@ -13,6 +13,7 @@
 #include "GloamSoundManager.h"
 #include "GloamSurfaceTypes.h"
 #include "TestMapSupport.h"
+#include "UnAnimBlackboard.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
 #include "UnPhysMaterial.h"
@@ -202,4 +203,19 @@ TEST_F(TestMapGuardPerceptionTest, TheHerosFootstepsInTheGuardsRoomAreHeardAtIts
     EXPECT_EQ(Heard[0]->mSource, Map.Hero);
     EXPECT_GT(Heard[0]->mStrength, 0.f);
   }
+}
+
+TEST_F(TestMapGuardPerceptionTest, TheGuardsTickWritesItsStateVariablesIntoItsMeshsTree) {
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  BeginPlay(Map);
+  AGloamPawn_NPC* Guard = TickUntilGuard(Map);
+  ASSERT_NE(Guard, nullptr);
+  FAnimBlackboard* Inputs = Guard->GetAnimationInputBlackboard();
+  ASSERT_NE(Inputs, nullptr) << "the guard has no mesh";
+  Guard->mStance = 3;
+  Tick(Map);
+  INT Stance = -1;
+  EXPECT_TRUE(Inputs->Read(GetAnimInputKey(FName(TEXT("Base_eStance"))), &Stance, sizeof(Stance)));
+  EXPECT_EQ(Stance, 3);
 }

@@ -85,6 +85,9 @@ public:
   template <class T> T* Get(INT Offset) { return static_cast<T*>(GetData(Offset)); }
   template <class T> const T* Get(INT Offset) const { return static_cast<const T*>(GetData(Offset)); }
 
+  // Bytes of data in use: an offset held from an earlier binding is only good below it.
+  INT GetDataSize() const { return Data.Num(); }
+
   FAnimBlackboardEntry& GetEntry(INT Index) { return Entries[Index]; }
   const FAnimBlackboardEntry& GetEntry(INT Index) const { return Entries[Index]; }
   INT Num() const { return Entries.Num(); }
