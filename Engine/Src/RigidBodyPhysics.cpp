@@ -492,6 +492,27 @@ void URB_BodyInstance::ClearKinematicTarget() {
   if (PxRigidDynamic* Actor = DynamicOf(this)) PhysXClearKinematicTarget(Actor);
 }
 
+void URB_BodyInstance::AddForceAtPosition(const FVector& Force, const FVector& Position) {
+  if (!bHasActor || bFixed) return;
+  if (PxRigidDynamic* Actor = DynamicOf(this)) {
+    PxRigidBodyExt::addForceAtPos(*Actor, ToPx(Force), ToPx(Position));
+    return;
+  }
+  PendingForce += Force;
+  PendingTorque += (Position - GlobalPose.GetOrigin()) ^ Force;
+}
+
+void URB_BodyInstance::AddAngularVelocity(const FVector& Delta) {
+  if (!bHasActor || bFixed) return;
+  AngularVelocity += Delta;
+  if (PxRigidDynamic* Actor = DynamicOf(this)) Actor->setAngularVelocity(Actor->getAngularVelocity() + ToPx(Delta));
+}
+
+FVector URB_BodyInstance::GetLinearVelocity() const {
+  if (PxRigidDynamic* Actor = DynamicOf(this)) return ToVector(Actor->getLinearVelocity());
+  return LinearVelocity;
+}
+
 void URB_BodyInstance::BeginDestroy() {
   if (BodyActor) TermBody();
   Super::BeginDestroy();
@@ -534,14 +555,14 @@ void URB_ConstraintInstance::SyncKitJoint() {
   PxRigidActor* Actor2 = bHasJoint && Body2 ? Body2->BodyActor : nullptr;
   // A body that lost or changed its actor took the scene's joint out.
   if (KitJoint && (KitJoint->getActor(0) != Actor1 || KitJoint->getActor(1) != Actor2)) ReleaseKitJoint();
-  if (!Actor1 || !Actor2 || !GPhysXManager || !GPhysXManager->Physics) return;
-  FPhysXScene* Scene = GetPhysXScene(Actor1);
-  if (!Scene || GetPhysXScene(Actor2) != Scene) return;
+  if ((!Actor1 && !bToWorld) || !Actor2 || !GPhysXManager || !GPhysXManager->Physics) return;
+  FPhysXScene* Scene = GetPhysXScene(Actor2);
+  if (!Scene || (Actor1 && GetPhysXScene(Actor1) != Scene)) return;
   Scene->Stepper->WaitForStep();
   if (!KitJoint) {
     KitJoint = PxD6JointCreate(*GPhysXManager->Physics, Actor1, ToPx(LocalFrame1), Actor2, ToPx(LocalFrame2));
     if (!KitJoint) return;
-    if (bCollisionDisabled) SetPairCollisionDisabled(Actor1, Actor2, TRUE);
+    if (bCollisionDisabled && Actor1) SetPairCollisionDisabled(Actor1, Actor2, TRUE);
   }
   for (INT Axis = 0; Axis < JOINTAXIS_MAX; ++Axis) KitJoint->setMotion(KitAxis(Axis), PxD6Motion(Motions[Axis]));
   // The state's linear limit is in physics units; the kit simulates in engine units.
@@ -561,7 +582,7 @@ void URB_ConstraintInstance::SyncKitJoint() {
 
 void URB_ConstraintInstance::ReleaseKitJoint() {
   if (!KitJoint) return;
-  if (PxRigidActor* Actor = KitJoint->getActor(0)) {
+  if (PxRigidActor* Actor = KitJoint->getActor(1)) {
     if (FPhysXScene* Scene = GetPhysXScene(Actor)) Scene->Stepper->WaitForStep();
   }
   KitJoint->release();

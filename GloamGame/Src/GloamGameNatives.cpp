@@ -165,6 +165,8 @@
 #include "Behaviors/GloamAIBehaviorOverride.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorInLoopOut.h"
+#include "Behaviors/GloamAIBehaviorRagdoll.h"
+#include "GloamAIRagDollSettings.h"
 #include "Behaviors/GloamAIBehaviorTest.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamGameFlow.h"
@@ -891,7 +893,14 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamMeshVariationSockets>();
     P.Class<UGloamSkeletalMesh>();
     P.Class<UGloamSkeletalMeshComponent>();
+    P.Struct<FGloamRagdollRequest>();
     P.Class<UGloamRagdollComponent>();
+    // Ragdoll episodes: their tuning and their behaviour.
+    P.Struct<FGloamRagdollRegionSettings>();
+    P.Class<UGloamAIRagDollSettings>();
+    P.Class<UGloamElementInteractionSettings>();
+    P.Struct<FGloamRagdollSetup>();
+    P.Class<UGloamAIBehaviorRagdoll>();
     P.Class<UBaseAverager>();
     P.Class<UFloatAverager>();
     P.Class<UAngleAverager>();

@@ -147,4 +147,7 @@ public:
   // The data of each difficulty level (a level may have none) and the data used past them.
   UGloamNPCDataSet* mDefaultData = nullptr;
   TArray<UGloamNPCDataSet*> mDifficultyData;
+
+  // -- Its ragdoll tuning (the hit impulse of the ragdoll behaviour) ------------------------------
+  class UGloamAIRagDollSettings* mRagdollSettings = nullptr;
 };

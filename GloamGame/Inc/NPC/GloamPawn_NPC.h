@@ -1287,6 +1287,18 @@ public:
   // an entry for the node. The set form never takes the request's pawn flag.
   UBOOL RequestCustomAnimNode(const FCustomActionAnim& _Request) { return WriteCustomAnimNodeRequest(_Request, TRUE); }
   void SetCustomAnimNode(const FCustomActionAnim& _Request) { WriteCustomAnimNodeRequest(_Request, FALSE); }
+
+  // -- Ragdoll episodes ----------------------------------------------------------------------------
+  // Bit 0 is set when a ragdoll behaviour starts its ragdoll.
+  NOT_REFLECTED DWORD mRagdollStartFlags = 0;
+  // The bone whose world axes tell how the body lies (its Y axis up: on its back).
+  NOT_REFLECTED FName mBodyOrientationBone{TEXT("Bone-Pelvis")};
+  // The pawn stops where it is: its goto request is cancelled and it no longer moves.
+  virtual void StopNavigationBots();
+  // Forwards to its ragdoll component; nothing without one.
+  virtual void PushRagdollRequest(const struct FGloamRagdollRequest& _Request);
+  // Its definition's ragdoll tuning; none without.
+  class UGloamAIRagDollSettings* GetRagdollSettings() const;
 };
 
 // Behaviour handles: bit 0 of the flag word while the handle holds its behaviour.

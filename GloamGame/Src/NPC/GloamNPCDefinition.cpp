@@ -4,6 +4,7 @@
 #include "GloamAIContainer.h"
 #include "GloamAIReactionManager.h"
 #include "GloamNPCData.h"
+#include "GloamAIRagDollSettings.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamNPCAttackTemplate) {
@@ -60,6 +61,7 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mSenseMode, CPF_Edit);
   PROPERTY(mDefaultData, CPF_Edit);
   PROPERTY(mDifficultyData, CPF_Edit);
+  PROPERTY(mRagdollSettings, CPF_Edit);
 }
 
 const FGloamNPCCombatProfile* UGloamNPCDefinition::GetCombatProfile(INT _Difficulty) const {

@@ -185,6 +185,7 @@ protected:
   friend class PxScene;
   friend class PxPhysics;
   friend struct PxSceneImpl;
+  friend struct PxRigidBodyExt;
   friend class PxD6Joint;
   friend PxD6Joint* PxD6JointCreate(PxPhysics&, PxRigidActor*, const PxTransform&, PxRigidActor*, const PxTransform&);
   PxActorType Type;
@@ -220,6 +221,9 @@ private:
 struct PxRigidBodyExt {
   // The body's velocity at a world position (zero for a static actor).
   static PxVec3 getVelocityAtPos(const PxRigidActor& Body, const PxVec3& Position);
+  // A force at a world position, acting over the next simulation step (nothing on a static or
+  // kinematic actor).
+  static void addForceAtPos(PxRigidActor& Body, const PxVec3& Force, const PxVec3& Position);
 };
 
 // -- Tasks and the dispatcher -------------------------------------------------------------------
@@ -452,7 +456,8 @@ private:
   friend class PxScene;
   PxD6JointImpl* Impl = nullptr;
 };
-// Null unless both actors are in one scene; every axis starts locked, as the kit's joints do.
+// Null unless both actors are in one scene; a null Actor0 is the world, LocalFrame0 then being a
+// world frame. Every axis starts locked, as the kit's joints do.
 PxD6Joint* PxD6JointCreate(PxPhysics& Physics, PxRigidActor* Actor0, const PxTransform& LocalFrame0,
                            PxRigidActor* Actor1, const PxTransform& LocalFrame1);
 

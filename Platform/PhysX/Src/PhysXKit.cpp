@@ -379,6 +379,15 @@ PxVec3 PxRigidBodyExt::getVelocityAtPos(const PxRigidActor& Actor, const PxVec3&
   return FromBt(V);
 }
 
+void PxRigidBodyExt::addForceAtPos(PxRigidActor& Actor, const PxVec3& Force, const PxVec3& Position) {
+  if (Actor.getType() != PxActorType::eRIGID_DYNAMIC) return;
+  PxRigidDynamic& Dynamic = static_cast<PxRigidDynamic&>(Actor);
+  if (Dynamic.getRigidDynamicFlags() & PxRigidDynamicFlag_eKINEMATIC) return;
+  btRigidBody& Rigid = *Actor.Body->Rigid;
+  Rigid.applyForce(ToBt(Force), ToBt(Position) - Rigid.getCenterOfMassPosition());
+  Rigid.activate(true);
+}
+
 PxU32 PxContactPair::extractContacts(PxContactPairPoint* Buffer, PxU32 Capacity) const {
   const PxU32 Count = std::min(Capacity, contactCount);
   if (Points && Count) std::copy(Points, Points + Count, Buffer);
@@ -892,24 +901,27 @@ void ApplyLimits(PxD6JointImpl& J) {
 
 PxD6Joint* PxD6JointCreate(PxPhysics&, PxRigidActor* Actor0, const PxTransform& LocalFrame0, PxRigidActor* Actor1,
                            const PxTransform& LocalFrame1) {
-  if (!Actor0 || !Actor1 || Actor0 == Actor1 || !Actor0->getScene() || Actor0->getScene() != Actor1->getScene()) {
+  if (!Actor1 || Actor0 == Actor1 || !Actor1->getScene() || (Actor0 && Actor0->getScene() != Actor1->getScene())) {
     return nullptr;
   }
-  PxScene* Scene = Actor0->getScene();
+  PxScene* Scene = Actor1->getScene();
   PxD6Joint* Joint = new PxD6Joint();
   Joint->Impl = new PxD6JointImpl();
   PxD6JointImpl& J = *Joint->Impl;
   J.Actors[0] = Actor0;
   J.Actors[1] = Actor1;
-  J.Constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*Actor0->Body->Rigid, *Actor1->Body->Rigid,
-                                                                   ToBt(LocalFrame0), ToBt(LocalFrame1));
+  // The world is Bullet's fixed body, whose frame is the world's.
+  btRigidBody& Body0 = Actor0 ? *Actor0->Body->Rigid : btTypedConstraint::getFixedBody();
+  J.Constraint = std::make_unique<btGeneric6DofSpring2Constraint>(Body0, *Actor1->Body->Rigid, ToBt(LocalFrame0),
+                                                                   ToBt(LocalFrame1));
   ApplyLimits(J);
   J.Scene = Scene;
   Scene->Impl->Joints.push_back(Joint);
   // The two bodies of a joint do not collide with each other.
   Scene->Impl->World->addConstraint(J.Constraint.get(), true);
-  Actor0->Body->Rigid->activate(true);
-  Actor1->Body->Rigid->activate(true);
+  for (PxRigidActor* Actor : J.Actors) {
+    if (Actor) Actor->Body->Rigid->activate(true);
+  }
   return Joint;
 }
 
@@ -943,7 +955,9 @@ void PxD6Joint::setDrive(PxD6Drive Kind, const PxD6JointDrive& Drive) {
     C.setStiffness(Index, Drive.stiffness);
     C.setDamping(Index, Drive.damping);
   }
-  for (PxRigidActor* Actor : Impl->Actors) Actor->Body->Rigid->activate(true);
+  for (PxRigidActor* Actor : Impl->Actors) {
+    if (Actor) Actor->Body->Rigid->activate(true);
+  }
 }
 
 void PxD6Joint::setDrivePosition(const PxTransform& Pose) {
@@ -953,7 +967,9 @@ void PxD6Joint::setDrivePosition(const PxTransform& Pose) {
   btVector3 Angles;
   btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(Pose.q)), Angles);
   for (int Axis = 0; Axis < 3; ++Axis) C.setEquilibriumPoint(3 + Axis, Angles[Axis]);
-  for (PxRigidActor* Actor : Impl->Actors) Actor->Body->Rigid->activate(true);
+  for (PxRigidActor* Actor : Impl->Actors) {
+    if (Actor) Actor->Body->Rigid->activate(true);
+  }
 }
 
 PxRigidActor* PxD6Joint::getActor(int Index) const {

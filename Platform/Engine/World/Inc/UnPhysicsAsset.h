@@ -131,6 +131,14 @@ public:
   // the body moves there at once.
   virtual void SetKinematicTarget(const FMatrix& Target) { MoveKinematic(Target); }
   virtual void ClearKinematicTarget();
+  // A force at a world position over the next step; without an actor it is summed into
+  // PendingForce and, about the body's origin, PendingTorque. Nothing on a fixed body.
+  virtual void AddForceAtPosition(const FVector& Force, const FVector& Position);
+  // The angular velocity changes by Delta (the actor's, else the state's).
+  virtual void AddAngularVelocity(const FVector& Delta);
+  virtual FVector GetLinearVelocity() const;
+  NOT_REFLECTED FVector PendingForce;
+  NOT_REFLECTED FVector PendingTorque;
   // Its actor goes with it.
   void BeginDestroy() override;
 
@@ -171,6 +179,8 @@ public:
   NOT_REFLECTED FBoneAtom LocalFrame1;
   NOT_REFLECTED FBoneAtom LocalFrame2;
   NOT_REFLECTED UBOOL bCollisionDisabled = FALSE;
+  // Body 1 is the world: LocalFrame1 is a world frame and Body1 stays null.
+  NOT_REFLECTED UBOOL bToWorld = FALSE;
 
   UBOOL HasJoint() const { return bHasJoint; }
   // Makes the joint between the two bodies with the set-up's limits (null set-up: all free).
@@ -238,6 +248,9 @@ public:
   // A six-axis joint with every axis free, at Frame1 on Body1 and Frame2 on Body2.
   virtual URB_ConstraintInstance* CreateJoint(URB_BodyInstance* Body1, const FBoneAtom& Frame1, URB_BodyInstance* Body2,
                                               const FBoneAtom& Frame2);
+  // The same between the world (WorldFrame) and Body2.
+  virtual URB_ConstraintInstance* CreateWorldJoint(const FBoneAtom& WorldFrame, URB_BodyInstance* Body2,
+                                                   const FBoneAtom& Frame2);
   virtual void ReleaseJoint(URB_ConstraintInstance* Joint);
 
   UPhysicalMaterial* GetBodyPhysMaterialOverride(INT BodyIndex) const {

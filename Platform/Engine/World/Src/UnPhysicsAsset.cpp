@@ -108,6 +108,7 @@ void URB_ConstraintInstance::ReadSetup(const URB_ConstraintSetup* Setup) {
 void URB_ConstraintInstance::TermConstraint() {
   ReleaseKitJoint();
   bHasJoint = FALSE;
+  bToWorld = FALSE;
   Body1 = Body2 = nullptr;
 }
 
@@ -175,6 +176,17 @@ URB_ConstraintInstance* UPhysicsAssetInstance::CreateJoint(URB_BodyInstance* Bod
   Joint->LocalFrame2 = Frame2;
   Joint->InitConstraint(Body1, Body2, nullptr);
   // Only its creator holds it.
+  Joint->AddToRoot();
+  return Joint;
+}
+
+URB_ConstraintInstance* UPhysicsAssetInstance::CreateWorldJoint(const FBoneAtom& WorldFrame, URB_BodyInstance* Body2,
+                                                                const FBoneAtom& Frame2) {
+  URB_ConstraintInstance* Joint = MakeConstraintInstance();
+  Joint->LocalFrame1 = WorldFrame;
+  Joint->LocalFrame2 = Frame2;
+  Joint->bToWorld = TRUE;
+  Joint->InitConstraint(nullptr, Body2, nullptr);
   Joint->AddToRoot();
   return Joint;
 }
