@@ -708,6 +708,27 @@ TEST_F(AssetBodyTest, AJointsLinearLimitHoldsTheHandInEngineUnits) {
   EXPECT_FALSE(Joint->KitJoint);
 }
 
+// A joint to the world holds the hand where its world frame is; let go, the hand falls, and a
+// force at a point of it pushes it while the fixed arm takes none.
+TEST_F(AssetBodyTest, AWorldJointHoldsTheHandAndAForcePushesOnlyAMovingBody) {
+  Hand->SetGlobalPose(FTranslationMatrix(FVector(0.f, 0.f, 200.f)), FALSE);
+  URB_ConstraintInstance* Pin = Mesh->PhysicsAssetInstance->CreateWorldJoint(
+      FBoneAtom(FQuat::Identity, FVector(0.f, 0.f, 200.f), 1.f), Hand, FBoneAtom::Identity);
+  for (INT Axis = 0; Axis < JOINTAXIS_MAX; ++Axis) Pin->SetMotion(EJointAxis(Axis), JOINTMOTION_Locked);
+  ASSERT_TRUE(Pin->KitJoint);
+  EXPECT_EQ(Pin->KitJoint->getActor(0), nullptr);
+  Level.Tick(1.f / 30.f, 30);
+  EXPECT_NEAR(Hand->GetGlobalPose().GetOrigin().Z, 200.f, 2.f);
+  Mesh->PhysicsAssetInstance->ReleaseJoint(Pin);
+  EXPECT_FALSE(Pin->KitJoint);
+  Hand->AddForceAtPosition(FVector(0.f, 3000.f, 0.f), Hand->GetGlobalPose().GetOrigin());
+  Arm->AddForceAtPosition(FVector(0.f, 3000.f, 0.f), FVector());
+  Level.Tick(1.f / 30.f, 1);
+  EXPECT_GT(Hand->GetLinearVelocity().Y, 0.f);
+  EXPECT_LT(Hand->GetLinearVelocity().Z, 0.f);
+  EXPECT_TRUE(Arm->PendingForce.IsZero());
+}
+
 // Under the pose drive the hand's contacts with the floor push it away from its arm: turned round,
 // they pull it down through the floor instead of holding it up.
 TEST_F(AssetBodyTest, APoseDrivenBodyTouchingTheWorldHasItsContactsModified) {

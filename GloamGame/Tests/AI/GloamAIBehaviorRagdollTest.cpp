@@ -2,7 +2,9 @@
 // without a physics scene (the bodies keep what is asked of them): the pin behind the hit, the
 // pushes at the start, the way to the end and what is left of the request, and the ragdoll
 // component's layered requests.
+#include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorRagdoll.h"
+#include "GloamCustomAction.h"
 #include "GloamAIController.h"
 #include "GloamAIPuppetController.h"
 #include "GloamAIRagDollSettings.h"
@@ -11,9 +13,20 @@
 #include "GloamRagdollComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnPhysicsAsset.h"
+#include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
 
 #include <gtest/gtest.h>
+
+// An animation that always starts and plays until its PlayAnim is ended.
+class UTestRagdollAnimation : public UGloamCustomAction {
+  DECLARE_CLASS(UTestRagdollAnimation, UGloamCustomAction, 0, GloamAIBehaviorRagdollTest)
+
+public:
+  UBOOL Start(INT /*_Index*/) override { return TRUE; }
+  void Stop() override {}
+};
+IMPLEMENT_CLASS(UTestRagdollAnimation) {}
 
 namespace {
 
@@ -22,6 +35,8 @@ using FRagdoll = UGloamAIBehaviorRagdoll;
 class GloamAIBehaviorRagdollTest : public testing::Test {
 protected:
   void SetUp() override {
+    UObject::StaticRegisterNativePackage(TEXT("GloamAIBehaviorRagdollTest"),
+                                         [](FNativePackageContents& P) { P.Class<UTestRagdollAnimation>(); });
     Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
     // Walls 180 units along +X and 170 units along +Y from (0, 0, 100), for the pin checks.
     Level.AddBox(FBox(FVector(180, -50, 0), FVector(280, 50, 400)));
@@ -249,11 +264,8 @@ TEST_F(GloamAIBehaviorRagdollTest, CompletingInTheRagdollGoesToGetUpOrWaitAndThe
     Behavior->Complete(0);
     EXPECT_FLOAT_EQ(Behavior->mRequest.mDuration, -1.f);
     EXPECT_TRUE(Behavior->IsEnded());
-    Manager->Update(0.1f);
     const INT Expected = (Case.Options & FRagdoll::RAGDOLLOPTION_GetUp) ? FRagdoll::STATE_GetUp : FRagdoll::STATE_WaitForEnd;
-    EXPECT_TRUE(Behavior->GetState() == Expected || Behavior->GetState() == FRagdoll::STATE_Finish ||
-                !Behavior->IsInUse())
-        << "options " << Case.Options;
+    EXPECT_EQ(Behavior->mStateMachine->mNextState, Expected) << "options " << Case.Options;
     for (INT Pass = 0; Pass < 4; ++Pass) Manager->Update(0.1f);
     EXPECT_EQ(Ragdoll->GetRagdollState(), Case.StateLeft) << "finish mode " << (INT)Case.FinishMode;
     EXPECT_TRUE(Ragdoll->mbFinished);
@@ -310,6 +322,41 @@ TEST_F(GloamAIBehaviorRagdollTest, TheComponentAnswersTheHighestActiveLayerAndPu
   Ragdoll->AddTorqueToBone(FName(TEXT("Bone-Pelvis")), FVector(0, 0, 2.f));
   Ragdoll->AddTorqueToBone(FName(TEXT("Bone-Pelvis")), FVector(0, 0, 2.f));
   EXPECT_TRUE(Body(TEXT("Bone-Pelvis"))->AngularVelocity.Equals(FVector(0, 0, 4.f)));
+}
+
+TEST_F(GloamAIBehaviorRagdollTest, TheChildlessStepGetsUpWithThePausedAnimationWhichPlaysOnOnceAnimated) {
+  UTestRagdollAnimation* GetUp = ConstructObject<UTestRagdollAnimation>(Pawn);
+  GetUp->Anims.AddItem(FCustomActionAnim());  // its first sequence lacks the play-at-once flag
+  Pawn->mAnimationTable.AddZeroed(90);
+  Pawn->mAnimationTable(89) = GetUp;
+  FRagdoll* Behavior = Make(1, 1, FRagdoll::RAGDOLLOPTION_GetUp, FRagdoll::FINISH_LeaveRequest);
+  Manager->StartBehavior(Behavior);
+  Manager->Update(0.1f);
+  EXPECT_EQ(Behavior->mGetUpBehavior, nullptr) << "no ragdoll animation for id 0";
+  EXPECT_EQ(Ragdoll->GetRagdollState(), 1);
+
+  // As the stunned-ground behaviour does: no animation runs, so it goes to get up.
+  Behavior->ChildlessStep();
+  Manager->Update(0.1f);
+  UGloamAIBehaviorPlayAnim* Play = Behavior->mGetUpBehavior;
+  ASSERT_NE(Play, nullptr);
+  EXPECT_EQ(Play->mAnimation, GetUp) << "a pawn without its orientation bone gets up from its back (89)";
+  // The request went back to state 0; the component is animated, so it is getting up, and the
+  // same animation plays on, unpaused.
+  EXPECT_EQ(Ragdoll->GetRagdollState(), 0);
+  Manager->Update(0.1f);
+  EXPECT_EQ(Behavior->GetState(), FRagdoll::STATE_GettingUp);
+  EXPECT_TRUE(Behavior->IsPastGetUp());
+  EXPECT_EQ(Behavior->mGetUpBehavior, Play);
+  EXPECT_FALSE(Play->mPlayFlags & UGloamAIBehaviorPlayAnim::PLAYFLAG_Paused);
+
+  // The animation's end ends the episode.
+  Play->Complete(0);
+  Manager->Update(0.1f);
+  Manager->Update(0.1f);
+  EXPECT_EQ(Behavior->mGetUpBehavior, nullptr);
+  EXPECT_TRUE(Behavior->mRagdollFlags & FRagdoll::RAGDOLLFLAG_Finished);
+  EXPECT_TRUE(Ragdoll->mbFinished);
 }
 
 }  // namespace

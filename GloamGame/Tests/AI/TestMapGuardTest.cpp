@@ -12,6 +12,7 @@
 #include "GloamAIManager.h"
 #include "GloamAIPuppetController.h"
 #include "GloamGameInfo.h"
+#include "GloamAIRagDollSettings.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "Perception/GloamAIVisionShapes.h"
@@ -160,6 +161,12 @@ TEST_F(TestMapGuardTest, TheSpawnersGuardIsSetUpCalmAndIdlesOnTheCalmPlannersIdl
   EXPECT_TRUE(AI->mIsSetUp);
   EXPECT_TRUE(Guard->mNPCFlags3 & AGloamPawn_NPC::NPCFLAGS3_AIInitialised);
   EXPECT_EQ(Guard->mNPCDefinition, FindObject<UGloamNPCDefinition>(ANY_PACKAGE, TEXT("Guard_NPC.GuardDefinition")));
+  // His ragdoll tuning, the head lifted and the trunk sharing a whole-body push.
+  UGloamAIRagDollSettings* Ragdoll = Guard->GetRagdollSettings();
+  ASSERT_NE(Ragdoll, nullptr);
+  EXPECT_FLOAT_EQ(Ragdoll->mRegions[11].mUpImpulse, 50.f);
+  EXPECT_EQ(Ragdoll->mRegions[4].mRegionFlags, 1u);
+  EXPECT_EQ(Ragdoll->mRegions[0].mRegionFlags, 0u);
   // The spawn point's initial container: calm.
   ASSERT_NE(Guard->mContainerManager, nullptr);
   EXPECT_EQ(Guard->mContainerManager->mCurrentContainer, 1);

@@ -161,6 +161,54 @@ TEST_F(PhysXKitTest, JointsHoldWhatTheirAxesLock) {
   Loose->release();
 }
 
+// A joint without a first actor holds the body to the world: locked on Z it hangs where its world
+// frame is; free along X it still slides there.
+TEST_F(PhysXKitTest, AJointToTheWorldHoldsTheBodyAtItsWorldFrame) {
+  PxRigidDynamic* Ball = Add(Physics->createRigidDynamic(PxTransform(PxVec3(0, 0, 200.f))), PxGeometry::Sphere(5.f));
+  PxD6Joint* Joint = PxD6JointCreate(*Physics, nullptr, PxTransform(PxVec3(0, 0, 200.f)), Ball, PxTransform());
+  ASSERT_TRUE(Joint);
+  EXPECT_EQ(Joint->getActor(0), nullptr);
+  EXPECT_EQ(Joint->getActor(1), Ball);
+  Joint->setMotion(PxD6Axis::eX, PxD6Motion::eFREE);
+  Ball->setLinearVelocity(PxVec3(100.f, 0, 0));
+  for (int Step = 0; Step < 30; ++Step) {
+    Scene->simulate(1.f / 60.f);
+    Scene->fetchResults(true);
+  }
+  const PxVec3 Where = Ball->getGlobalPose().p;
+  EXPECT_NEAR(Where.z, 200.f, 1.f);
+  EXPECT_NEAR(Where.y, 0.f, 1.f);
+  EXPECT_GT(Where.x, 20.f);
+  Joint->release();
+  // Neither actor may be missing but the first, and a body is not jointed to itself.
+  EXPECT_EQ(PxD6JointCreate(*Physics, Ball, PxTransform(), nullptr, PxTransform()), nullptr);
+  EXPECT_EQ(PxD6JointCreate(*Physics, Ball, PxTransform(), Ball, PxTransform()), nullptr);
+}
+
+// A force at a point off the centre pushes for one step and turns the body; kinematic bodies take none.
+TEST_F(PhysXKitTest, AForceAtAPointPushesAndTurnsAMovingBodyOnly) {
+  Scene->release();
+  PxSceneDesc Desc;
+  Desc.filterShader = ReportEverything;
+  Desc.cpuDispatcher = Dispatcher;
+  Scene = Physics->createScene(Desc);
+  PxRigidDynamic* Box = Add(Physics->createRigidDynamic(PxTransform(PxVec3(0, 0, 0))), PxGeometry::Box(PxVec3(10, 10, 10)));
+  Box->setMass(2.f);
+  PxRigidDynamic* Held = Add(Physics->createRigidDynamic(PxTransform(PxVec3(100, 0, 0))), PxGeometry::Sphere(5.f));
+  Held->setRigidDynamicFlag(PxRigidDynamicFlag_eKINEMATIC, true);
+  PxRigidBodyExt::addForceAtPos(*Box, PxVec3(120.f, 0, 0), PxVec3(0, 10.f, 0));
+  PxRigidBodyExt::addForceAtPos(*Held, PxVec3(120.f, 0, 0), PxVec3(100, 10.f, 0));
+  Scene->simulate(1.f / 60.f);
+  Scene->fetchResults(true);
+  // F / m over one step, about -Z for a push along +X above the centre.
+  EXPECT_NEAR(Box->getLinearVelocity().x, 1.f, 1e-3f);
+  EXPECT_LT(Box->getAngularVelocity().z, 0.f);
+  Scene->simulate(1.f / 60.f);
+  Scene->fetchResults(true);
+  EXPECT_NEAR(Box->getLinearVelocity().x, 1.f, 1e-3f) << "the force lasts one step";
+  EXPECT_EQ(Held->getLinearVelocity().x, 0.f);
+}
+
 // With its rotations free, the slerp drive turns the ball to the drive position's orientation.
 TEST_F(PhysXKitTest, TheSlerpDriveTurnsTheSecondFrameTowardsTheDrivePosition) {
   PxRigidDynamic* Anchor = Physics->createRigidDynamic(PxTransform(PxVec3(0, 0, 100.f)));

@@ -414,7 +414,8 @@ UBOOL UGloamAIBehaviorRagdoll::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTim
         return TRUE;
       }
       if (_Kind == GloamFSMCall_Update) {
-        if (RagdollState == 0) GoTo(STATE_GettingUp);
+        // At once, not through the wait state: the paused get-up animation plays on in state 3.
+        if (RagdollState == 0) ChangeState(STATE_GettingUp, FALSE);
         return TRUE;
       }
       return FALSE;
