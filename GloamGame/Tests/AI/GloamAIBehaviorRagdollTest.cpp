@@ -4,16 +4,16 @@
 // component's layered requests.
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorRagdoll.h"
-#include "GloamCustomAction.h"
 #include "GloamAIController.h"
 #include "GloamAIPuppetController.h"
 #include "GloamAIRagDollSettings.h"
+#include "GloamCustomAction.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "GloamRagdollComponent.h"
 #include "TestLevelBuilder.h"
-#include "UnPhysicsAsset.h"
 #include "UnClassBuilder.h"
+#include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshComponent.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +357,33 @@ TEST_F(GloamAIBehaviorRagdollTest, TheChildlessStepGetsUpWithThePausedAnimationW
   EXPECT_EQ(Behavior->mGetUpBehavior, nullptr);
   EXPECT_TRUE(Behavior->mRagdollFlags & FRagdoll::RAGDOLLFLAG_Finished);
   EXPECT_TRUE(Ragdoll->mbFinished);
+}
+
+TEST_F(GloamAIBehaviorRagdollTest, TheGetUpAnimationIsTheGivenOneElseChosenByTheWayTheBodyLies) {
+  USkeletalMesh* Skeleton = ConstructObject<USkeletalMesh>(Pawn);
+  Skeleton->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  Skeleton->AddBone(FName(TEXT("Bone-Pelvis")), FName(TEXT("Root")), FVector(0, 0, 95.f));
+  Pawn->Mesh->SetSkeletalMesh(Skeleton);
+  FRagdoll* Behavior = Make(1, 1);
+  struct FCase {
+    BYTE Given;
+    FRotator PelvisRotation;
+    BYTE Expected;
+  } const Cases[] = {
+      {0, FRotator(0, 0, 0), 89},             // the pelvis's Y axis level: on the back
+      {0, FRotator(0, 0, -16384), 89},        // its Y axis straight up
+      {0, FRotator(0, 0, 16384), 90},         // straight down: on the front
+      {0, FRotator(0, 0, 32768 + 1000), 89},  // upside down, the Y axis a little up
+      {0, FRotator(0, 0, 32768 - 1000), 90},  // and a little down
+      {12, FRotator(0, 0, 16384), 12},        // a given animation wins
+  };
+  for (const FCase& Case : Cases) {
+    Pawn->Mesh->SpaceBases.Empty();
+    Pawn->Mesh->SpaceBases.AddItem(FMatrix::Identity);
+    Pawn->Mesh->SpaceBases.AddItem(FRotationMatrix(Case.PelvisRotation));
+    Behavior->mGetUpAnimID = Case.Given;
+    EXPECT_EQ(Behavior->ChooseGetUpAnimID(), Case.Expected) << "roll " << Case.PelvisRotation.Roll;
+  }
 }
 
 }  // namespace
