@@ -5,6 +5,7 @@
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorRagdoll.h"
 #include "GloamAIController.h"
+#include "GloamAIEventOverride.h"
 #include "GloamAIPuppetController.h"
 #include "GloamAIRagDollSettings.h"
 #include "GloamCustomAction.h"
@@ -384,6 +385,20 @@ TEST_F(GloamAIBehaviorRagdollTest, TheGetUpAnimationIsTheGivenOneElseChosenByThe
     Behavior->mGetUpAnimID = Case.Given;
     EXPECT_EQ(Behavior->ChooseGetUpAnimID(), Case.Expected) << "roll " << Case.PelvisRotation.Roll;
   }
+}
+
+TEST_F(GloamAIBehaviorRagdollTest, ARagdollDropsOverridesOfType71AndLeavesTheOthers) {
+  FRagdoll* Behavior = Make(1, 1);
+  UGloamAIEventOverride* Event = ConstructObject<UGloamAIEventOverride>(Pawn);
+  const struct {
+    BYTE Type;
+    INT Answer;
+  } Cases[] = {{71, 2}, {70, 0}, {72, 0}, {62, 0}};
+  for (const auto& Case : Cases) {
+    Event->mType = Case.Type;
+    EXPECT_EQ(Behavior->HandleOverrideEvent(Event), Case.Answer) << (INT)Case.Type;
+  }
+  EXPECT_TRUE(Behavior->CanStartWhileInteracting());
 }
 
 }  // namespace
