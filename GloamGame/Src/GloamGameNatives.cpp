@@ -215,6 +215,7 @@
 #include "GloamFXEvent.h"
 #include "Camera/GloamCameraCinematic.h"
 #include "GloamNPCActionTasks.h"
+#include "GloamFocusControlHips.h"
 #include "GloamNPCFreeTargeting.h"
 #include "GloamNPCWaypoint.h"
 #include "GloamWaypointDialog.h"
@@ -666,6 +667,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorManager>();
     P.Class<UGloamPawnActionRequest>();
     P.Class<UGloamPawnARInteract>();
+    // The interact behaviour's interaction request and hips focus.
+    P.Class<UGloamPawnARInteractResultListener>();
+    P.Class<UGloamFocusControlHips>();
     P.Class<UGloamPawnARGoto>();
     P.Class<UGloamPawnARAnimActionRequest>();
     P.Class<UGloamPawnARReact>();
