@@ -15,11 +15,14 @@
 #include "GloamPawnARGoto.h"
 #include "GloamPawnARInteract.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawn_NPCListeners.h"
 #include "GloamPoolableObject.h"
 #include "GloamSmartObject.h"
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
 #include "TestMapSupport.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnConfig.h"
 #include "UnObjPackage.h"
 #include "UnPrimitiveComponent.h"
@@ -31,6 +34,19 @@
 #include <cstring>
 #include <memory>
 
+// Hears the stimuli the guard is sent.
+class UInteractTestStimulusHearer : public UObject {
+  DECLARE_CLASS(UInteractTestStimulusHearer, UObject, 0, GloamAIBehaviorInteractTest)
+
+public:
+  TArray<UGloamAIEventStimulus*> mHeard;
+  SCRIPT_NATIVE(void, HeardStimulus, (UObject * _Event, AGloamPawn_NPC* _NPC))
+};
+IMPLEMENT_CLASS(UInteractTestStimulusHearer) { NATIVE(HeardStimulus); }
+void UInteractTestStimulusHearer::HeardStimulus(UObject* _Event, AGloamPawn_NPC* /*_NPC*/) {
+  if (auto* Stimulus = Cast<UGloamAIEventStimulus>(_Event)) mHeard.AddItem(Stimulus);
+}
+
 namespace {
 
 constexpr FLOAT FrameTime = 1.f / 30.f;
@@ -39,6 +55,10 @@ constexpr FLOAT FrameTime = 1.f / 30.f;
 class GloamAIBehaviorInteractTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    if (!UObject::IsNativePackageRegistered(TEXT("GloamAIBehaviorInteractTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("GloamAIBehaviorInteractTest"),
+                                           [](FNativePackageContents& P) { P.Class<UInteractTestStimulusHearer>(); });
+    }
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
     // The selector's builder pairs as the game ships them.
     auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
@@ -269,6 +289,10 @@ TEST_F(GloamAIBehaviorInteractTest, CompletedWhileSittingTheGuardLeavesAndFinish
   EXPECT_EQ(Interact->HandleStimulusEvent(Stimulus), 2);
   EXPECT_TRUE(Interact->mInteractFlags & UGloamAIBehaviorInteract::INTERACTFLAG_StimulusRefused);
   Map->Hero->mInteractingSmartObject = nullptr;
+  auto* Hearer = ConstructObject<UInteractTestStimulusHearer>(Guard);
+  auto* Listener = ConstructObject<UGloamPawn_NPCAIEventListener>(Guard);
+  Listener->__OnNewStimulus__Delegate.Bind(Hearer, FName(TEXT("HeardStimulus")));
+  Guard->AddAIEventListener(Listener);
 
   Interact->Complete(0);
   EXPECT_EQ(Interact->mInteractState, UGloamAIBehaviorInteract::INTERACT_Leaving);
@@ -285,6 +309,12 @@ TEST_F(GloamAIBehaviorInteractTest, CompletedWhileSittingTheGuardLeavesAndFinish
   EXPECT_EQ(Slot->mCurrentTicket, nullptr);
   EXPECT_FALSE(Guard->IsInteracting());
   EXPECT_EQ(Guard->mInteractionPlacement, 2);
+  // As it ended, the severe stimulus it refused sent him one of his own at the hero.
+  ASSERT_EQ(Hearer->mHeard.Num(), 1);
+  EXPECT_EQ(Hearer->mHeard(0)->mType, 54);
+  EXPECT_EQ(Hearer->mHeard(0)->mSource, Map->Hero);
+  EXPECT_EQ(Hearer->mHeard(0)->mLocation, Map->Hero->Location);
+  Guard->RemoveAIEventListener(Listener);
 }
 
 }  // namespace
