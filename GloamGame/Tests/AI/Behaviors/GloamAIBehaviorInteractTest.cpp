@@ -10,6 +10,9 @@
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIController.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAITypedKnowledge.h"
+#include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamFocusControlHips.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamPawnARGoto.h"
@@ -315,6 +318,37 @@ TEST_F(GloamAIBehaviorInteractTest, CompletedWhileSittingTheGuardLeavesAndFinish
   EXPECT_EQ(Hearer->mHeard(0)->mSource, Map->Hero);
   EXPECT_EQ(Hearer->mHeard(0)->mLocation, Map->Hero->Location);
   Guard->RemoveAIEventListener(Listener);
+}
+
+TEST_F(GloamAIBehaviorInteractTest, TheBuilderTakesTheStepsObjectOrTheOneItsKeyNamesAndItsInteractionOnlyWithAnObject) {
+  ASSERT_NE(Guard->mKnowledgeHolder, nullptr);
+  auto* Known = ConstructObject<UGAIK_Actor>(Guard);
+  Known->mActor = Bench;
+  Guard->mKnowledgeHolder->AddKnowledge(FName(TEXT("InteractTestBench")), Known);
+  auto* Builder = ConstructObject<UGloamAIBehaviorBuilderInteract>(Guard);
+  Builder->SetController(AI);
+  const FName Occupy = NameOccupy;
+  struct FCase {
+    AGloamSmartObject* Target;
+    const TCHAR* Key;
+    AGloamSmartObject* Expected;
+  };
+  for (const FCase Case : {FCase{Bench, TEXT("None"), Bench}, FCase{nullptr, TEXT("InteractTestBench"), Bench},
+                           FCase{nullptr, TEXT("NothingKnown"), nullptr}}) {
+    SCOPED_TRACE(Case.Key);
+    auto* Step = Cast<UGGA_Interact>(GetAction(UGGA_Interact::StaticClass()));
+    ASSERT_NE(Step, nullptr);
+    Step->mTarget = Case.Target;
+    Step->mTargetKey = FName(Case.Key);
+    std::memcpy(&Step->mInteractionParam, &Occupy, sizeof(FName));
+    auto* Interact = Cast<UGloamAIBehaviorInteract>(Builder->Build(Step));
+    ASSERT_NE(Interact, nullptr);
+    EXPECT_EQ(Interact->mSmartObject.GetObject(), Case.Expected);
+    EXPECT_EQ(Interact->mInteractionName, Case.Expected ? Occupy : FName());
+    Interact->SetInUse(FALSE);
+    ReturnAction(Step);
+  }
+  EXPECT_EQ(Builder->Build(Cast<UGGA_Idle>(GetAction(UGGA_Idle::StaticClass()))), nullptr) << "a step of another class";
 }
 
 }  // namespace
