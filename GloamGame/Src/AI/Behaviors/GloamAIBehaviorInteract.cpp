@@ -5,7 +5,6 @@
 #include "Data/GSOInteractionSlot.h"
 #include "Data/GSOPropertyHandle.h"
 #include "GSODoor.h"
-#include "GSOPointLightSource.h"
 #include "GloamAIController.h"
 #include "GloamHelpers.h"
 #include "GloamAIEventStimulus.h"
@@ -84,9 +83,8 @@ constexpr FLOAT ApproachReach = 125.f;
 constexpr BYTE HeroUsedObjectStimulus = 54;
 constexpr BYTE SevereStimulus = 3;
 constexpr BYTE HeroInteractionStimulusType = 29;
-// The container whose NPCs are not sent that stimulus, and the one a light investigation is staged in.
+// The container whose NPCs are not sent that stimulus.
 constexpr BYTE NoHeroStimulusContainer = 5;
-constexpr BYTE InvestigateStanceContainer = 2;
 // Placement bytes the behaviour writes.
 constexpr BYTE PlacementSnapped = 1;
 constexpr BYTE PlacementWalked = 2;
