@@ -101,6 +101,8 @@ private:
   // FALSE (nothing started) when the pawn stands so already.
   UBOOL StartStanceChange(AGloamPawn_NPC* _Pawn, BYTE _ContainerID, UBOOL _bRecordProps);
   void StartInteractionRequest(AGloamPawn_NPC* _Pawn);
+  // The pawn's knowledge of the object, brought up to what the object holds now.
+  void RefreshObjectKnowledge(AGloamPawn_NPC* _Pawn);
   void FinishInteraction(AGloamPawn_NPC* _Pawn);
   IGloamSmartObjectInterface* GetSmartObjectInterface() const;
   // The object's own actor, when it still stands in the world.

@@ -6,6 +6,8 @@
 #include "Data/GSOPropertyHandle.h"
 #include "GSODoor.h"
 #include "GloamAIController.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAIObjectKnowledge.h"
 #include "GloamHelpers.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamFocusControlHips.h"
@@ -119,6 +121,14 @@ AActor* UGloamAIBehaviorInteract::GetLiveImplementor() const {
   if (!Object) return nullptr;
   auto* Actor = Cast<AActor>(Object->GetImplementor());
   return Actor && !Actor->IsPendingKillActor() ? Actor : nullptr;
+}
+
+void UGloamAIBehaviorInteract::RefreshObjectKnowledge(AGloamPawn_NPC* _Pawn) {
+  AActor* Implementor = GetLiveImplementor();
+  if (!Implementor || !_Pawn->mKnowledgeHolder) return;
+  if (UGAIK_Object* Known = _Pawn->mKnowledgeHolder->FindKnowledge<UGAIK_Object>(Implementor->GetFName())) {
+    _Pawn->OnSmartObjectPropertyChanged(Known);
+  }
 }
 
 UGloamAIBehaviorManager* UGloamAIBehaviorInteract::GetBehaviorManager() const {
@@ -278,6 +288,7 @@ void UGloamAIBehaviorInteract::UpdateWalk(AGloamPawn_NPC* _Pawn) {
 void UGloamAIBehaviorInteract::StartInteractionRequest(AGloamPawn_NPC* _Pawn) {
   SnapOntoSlot(_Pawn);
   if (IsRestingInteraction(mInteractionName)) _Pawn->mNPCFlags2 |= NPCFlags2Resting;
+  RefreshObjectKnowledge(_Pawn);
   AActor* Implementor = GetLiveImplementor();
   auto* Request = ConstructObject<UGloamPawnARInteract>(_Pawn);
   Request->mSmartObject = Cast<AActor>(mSmartObject.GetObject());
@@ -328,6 +339,7 @@ UBOOL UGloamAIBehaviorInteract::Update(FLOAT _DeltaTime) {
     case INTERACT_StartRequest: StartInteractionRequest(Pawn); break;
     case INTERACT_StartSubAction: {
       if (IsRestingInteraction(mInteractionName)) Pawn->mNPCFlags2 |= NPCFlags2Resting;
+      RefreshObjectKnowledge(Pawn);
       if (IGloamSmartObjectInterface* Object = GetSmartObjectInterface()) {
         FGloamSmartObjectSubActionEvent Event;
         Event.InitSmartObjectSubActionEvent(mInteractionName, Pawn->GetInteractantType(), NPCInteractionMethod, Pawn);
@@ -441,13 +453,18 @@ void UGloamAIBehaviorInteract::OnSOSubActionDone() {
 void UGloamAIBehaviorInteract::OnRequestedActionEnded(UObject* _Request) {
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn || Pawn->IsPendingKillActor() || !_Request || _Request != Pawn->mCurrentInteractionRequest) return;
+  RefreshObjectKnowledge(Pawn);
   Pawn->mCurrentInteractionRequest = nullptr;
   mInteractState = INTERACT_StanceAfter;
   if (mController) mController->RequestExtraUpdatePass();
 }
 
 void UGloamAIBehaviorInteract::OnRequestedActionWillNotPlay(UObject* _Request) {
-  OnRequestedActionEnded(_Request);
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (!Pawn || Pawn->IsPendingKillActor() || !_Request || _Request != Pawn->mCurrentInteractionRequest) return;
+  Pawn->mCurrentInteractionRequest = nullptr;
+  mInteractState = INTERACT_StanceAfter;
+  if (mController) mController->RequestExtraUpdatePass();
 }
 
 void UGloamAIBehaviorInteract::OnRequestedActionCancelled(UObject* _Request) {
@@ -493,6 +510,7 @@ void UGloamAIBehaviorInteract::OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE
       Pawn->SetLocation(Point);
     }
     mInteractState = INTERACT_StanceBefore;
+    RefreshObjectKnowledge(Pawn);
   }
   if (mController) mController->RequestExtraUpdatePass();
   mGotoBehavior = nullptr;
