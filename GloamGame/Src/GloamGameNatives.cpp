@@ -217,6 +217,7 @@
 #include "GloamFXEvent.h"
 #include "Camera/GloamCameraCinematic.h"
 #include "GloamNPCActionTasks.h"
+#include "GloamFocusControlHips.h"
 #include "GloamNPCFreeTargeting.h"
 #include "GloamNPCWaypoint.h"
 #include "GloamWaypointDialog.h"
@@ -668,6 +669,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorManager>();
     P.Class<UGloamPawnActionRequest>();
     P.Class<UGloamPawnARInteract>();
+    // The interact behaviour's interaction request and hips focus.
+    P.Class<UGloamPawnARInteractResultListener>();
+    P.Class<UGloamFocusControlHips>();
     P.Class<UGloamPawnARGoto>();
     P.Class<UGloamPawnARAnimActionRequest>();
     P.Class<UGloamPawnARReact>();

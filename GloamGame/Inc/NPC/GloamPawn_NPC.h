@@ -366,6 +366,13 @@ public:
   // The interaction request it runs on a smart object now (none when none); the behaviour manager
   // asks it to leave before a behaviour that cannot wait for the interaction starts.
   UGloamPawnARInteract* mCurrentInteractionRequest = nullptr;
+  // -- What the interact behaviour keeps on it -------------------------------------------------------
+  // The slot ticket it holds on the object it is to use (none when none).
+  class UGSOInteractionSlotTicket* mInteractionSlotTicket = nullptr;
+  // How it comes onto a slot: 1 snapped on without walking, 2 after the walk (0: walk unless its snap
+  // bit is set); and the interaction's mode word (1: it stays snapped).
+  BYTE mInteractionPlacement = 0;
+  INT mInteractionMode = 0;
   BYTE GetInteractantType() override { return IT_NPC; }
   UBOOL CanPickUpObject(AActor* /*_Object*/) override { return TRUE; }
   // A pick-up goes to its mesh at the object's attachment socket.

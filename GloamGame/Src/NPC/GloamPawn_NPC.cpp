@@ -19,6 +19,7 @@
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCFreeTargeting.h"
+#include "Data/GSOInteractionSlot.h"
 #include "GloamPawnARInteract.h"
 
 #include "GloamCustomAction.h"
@@ -74,6 +75,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mSOSubAnimTree, CPF_Transient);
   PROPERTY(mSOSubAnimTreeSets, CPF_Transient);
   PROPERTY(mCurrentInteractionRequest, CPF_Transient);
+  PROPERTY(mInteractionSlotTicket, CPF_Transient);
+  PROPERTY(mInteractionPlacement, CPF_Transient);
+  PROPERTY_INT(mInteractionMode, CPF_Transient);
   PROPERTY(mPendingDormantDialogue, CPF_Transient);
   PROPERTY(mDormantDialogue, CPF_Transient);
   PROPERTY(mAwarenessState, CPF_Transient);

@@ -44,8 +44,13 @@ class UGloamAIBehaviorBuilderDuty : public UGloamAIBehaviorBuilder {
 class UGloamAIBehaviorBuilderHide : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderHide, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
 };
+// The step's smart object (or the one its target key's knowledge names) and, with an object, the
+// step's interaction.
 class UGloamAIBehaviorBuilderInteract : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderInteract, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
 class UGloamAIBehaviorBuilderInvestigate : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderInvestigate, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)

@@ -2,12 +2,16 @@
 
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
+#include "Behaviors/GloamAIBehaviorInteract.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamCustomAction.h"
 #include "GloamAIBehavior.h"
 #include "GloamAIController.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAITypedKnowledge.h"
+#include "GloamSmartObject.h"
 #include "GloamPawn_NPC.h"
 #include "Planning/GloamGOAPAction.h"
 #include "UnClassBuilder.h"
@@ -148,5 +152,27 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderSheatheSword::Build(UGloamGOAPAction* _
   if (!Behavior) return nullptr;
   Behavior->mStartingDelay = Step->mStartingDelay;
   Behavior->Init(mController);
+  return Behavior;
+}
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderInteract::Build(UGloamGOAPAction* _Action) {
+  UGGA_Interact* Step = StepAs<UGGA_Interact>(_Action);
+  if (!Step || !mController) return nullptr;
+  AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
+  if (!Pawn) return nullptr;
+  AGloamSmartObject* Target = Step->mTarget;
+  if (!Target && Pawn->mKnowledgeHolder && !Step->mTargetKey.IsNone()) {
+    if (const UGAIK_Actor* Known = Pawn->mKnowledgeHolder->FindKnowledge<UGAIK_Actor>(Step->mTargetKey)) {
+      Target = Cast<AGloamSmartObject>(Known->mActor);
+    }
+  }
+  auto* Behavior = Cast<UGloamAIBehaviorInteract>(TakeAndInit(mController, Pawn, UGloamAIBehaviorInteract::StaticClass()));
+  if (!Behavior) return nullptr;
+  if (Target) Behavior->mSmartObject = TScriptInterface<IGloamSmartObjectInterface>(Target);
+  if (Behavior->mSmartObject.GetObject() && Behavior->mSmartObject.GetInterface()) {
+    // The step's value is the interaction's name as the engine stores one.
+    static_assert(sizeof(FName) == sizeof(Step->mInteractionParam), "a name is held in the step's 64-bit value");
+    memcpy(static_cast<void*>(&Behavior->mInteractionName), &Step->mInteractionParam, sizeof(FName));
+  }
   return Behavior;
 }

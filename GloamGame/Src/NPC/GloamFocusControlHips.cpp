@@ -1,0 +1,5 @@
+#include "GloamFocusControlHips.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamFocusControlHips) {}
