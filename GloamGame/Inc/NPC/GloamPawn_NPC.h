@@ -1287,6 +1287,15 @@ public:
   // an entry for the node. The set form never takes the request's pawn flag.
   UBOOL RequestCustomAnimNode(const FCustomActionAnim& _Request) { return WriteCustomAnimNodeRequest(_Request, TRUE); }
   void SetCustomAnimNode(const FCustomActionAnim& _Request) { WriteCustomAnimNodeRequest(_Request, FALSE); }
+
+  // -- What its animation component writes and reads -------------------------------------------------
+  // The direction a direction target asks it to face.
+  NOT_REFLECTED FVector mDesiredDirection;
+  // The root speed of the locomotion animation in force while the animation follows a smart
+  // object (0 when none plays).
+  NOT_REFLECTED FLOAT mLocomotionSpeed = 0.f;
+  // The step distance its locomotion figures derive the states' distance from.
+  NOT_REFLECTED FLOAT mLocomotionDistance = 0.f;
 };
 
 // Behaviour handles: bit 0 of the flag word while the handle holds its behaviour.

@@ -353,8 +353,9 @@ void AGloamPawn_NPC::ApplyStance(BYTE _Stance) {
   mPreviousStance = mStance;
   mStance = _Stance;
   if (mAnimComponent) {
-    mAnimComponent->mStage = _Stance == STANCE_Two ? 2 : 0;
-    if (const FGloamNPCStanceEntry* Entry = GetCurrentStanceEntry()) mAnimComponent->mStanceAnimValue = Entry->mAnimValue;
+    mAnimComponent->mStanceByte = _Stance == STANCE_Two ? 2 : 0;
+    if (const FGloamNPCStanceEntry* Entry = GetCurrentStanceEntry()) mAnimComponent->SetStanceAnimValue((FLOAT)Entry->mAnimValue);
+    mAnimComponent->RefreshStanceData();
   }
   OnStanceChanged(_Stance);
 }
