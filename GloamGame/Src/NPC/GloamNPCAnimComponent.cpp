@@ -699,14 +699,18 @@ FLOAT TriggerValue(const UGloamAISchmittTrigger* _Trigger) { return _Trigger ? _
 UBOOL TriggerOn(const UGloamAISchmittTrigger* _Trigger) { return _Trigger && _Trigger->mbTriggered; }
 
 // Every variable's 32-bit words (the vector takes two), in handle order.
-void GatherAnimTreeWords(const UGloamNPCAnimComponent& _C, DWORD (&_Out)[UGloamNPCAnimComponent::NumAnimTreeVariables][2]) {
+// The vector row's second word follows the 69.
+constexpr INT VectorRow = 49;
+constexpr INT NumGatheredWords = UGloamNPCAnimComponent::NumAnimTreeVariables + 1;
+
+void GatherAnimTreeWords(const UGloamNPCAnimComponent& _C, DWORD (&_Out)[NumGatheredWords]) {
   const UGloamNPCAnimComponent::FTreeValues& V = _C.mTreeValues;
   const AGloamPawn_NPC* P = _C.mOwnerPawn;
   FLOAT DefensiveMood = 0.f;
   if (P && TriggerOn(P->mStrongDefensiveMoodTrigger)) DefensiveMood = 1.f;
   else if (P && TriggerOn(P->mDefensiveMoodTrigger)) DefensiveMood = P->mDefensiveMoodTrigger->mValue;
   const BYTE Override = P ? P->GetOverrideState() : 0;
-  const DWORD Words[UGloamNPCAnimComponent::NumAnimTreeVariables] = {
+  const DWORD Words[NumGatheredWords] = {
       V.FeedbackQuadrant,
       Word(_C.mPitchBlend.Value),
       Word(V.SlopeAngle),
@@ -776,12 +780,9 @@ void GatherAnimTreeWords(const UGloamNPCAnimComponent& _C, DWORD (&_Out)[UGloamN
       Word(DefensiveMood),
       Word(P ? TriggerValue(P->mOffensiveMoodTrigger) : 0.f),
       Word(P ? TriggerValue(P->mExhaustedMoodTrigger) : 0.f),
+      Word(V.FreeTargetingWeight[1]),
   };
-  for (INT i = 0; i < UGloamNPCAnimComponent::NumAnimTreeVariables; ++i) {
-    _Out[i][0] = Words[i];
-    _Out[i][1] = 0;
-  }
-  _Out[49][1] = Word(V.FreeTargetingWeight[1]);
+  memcpy(_Out, Words, sizeof(Words));
 }
 
 FAnimBlackboard* VariableTableOf(const UGloamNPCAnimComponent& _C) {
@@ -814,15 +815,18 @@ void UGloamNPCAnimComponent::BindAnimTreeVariables() {
 void UGloamNPCAnimComponent::WriteAnimTreeVariables() {
   FAnimBlackboard* Table = VariableTableOf(*this);
   if (!Table || mVariableHandles.Num() != NumAnimTreeVariables) return;
-  DWORD Words[NumAnimTreeVariables][2];
+  DWORD Words[NumGatheredWords];
   GatherAnimTreeWords(*this, Words);
   const INT DataSize = Table->GetDataSize();
+  if (DataSize == 0) return;
+  BYTE* Data = Table->Get<BYTE>(0);
+  const WORD* Handles = mVariableHandles.GetData();
   for (INT i = 0; i < NumAnimTreeVariables; ++i) {
-    const WORD Handle = mVariableHandles(i);
-    const INT Size = RowSize(GAnimTreeVarRows[i].Type);
+    const INT Handle = Handles[i];
     // No storage, or a table emptied since the binding: nothing to write into.
-    if (Handle == AnimTreeNoHandle || Handle + Size > DataSize) continue;
-    memcpy(Table->GetData(Handle), Words[i], Size);
+    if (Handle == AnimTreeNoHandle || Handle + (i == VectorRow ? 8 : 4) > DataSize) continue;
+    memcpy(Data + Handle, &Words[i], 4);
+    if (i == VectorRow) memcpy(Data + Handle + 4, &Words[NumAnimTreeVariables], 4);
   }
 }
 

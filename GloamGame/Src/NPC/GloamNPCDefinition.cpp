@@ -60,6 +60,13 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mSenseMode, CPF_Edit);
   PROPERTY(mDefaultData, CPF_Edit);
   PROPERTY(mDifficultyData, CPF_Edit);
+  PROPERTY(mAnimSets, CPF_Edit);
+  PROPERTY(mFirstAnimSetLink, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamNPCAnimSetLink) {
+  PROPERTY(mAnimSets, CPF_Edit);
+  PROPERTY(mNext, CPF_Edit);
 }
 
 const FGloamNPCCombatProfile* UGloamNPCDefinition::GetCombatProfile(INT _Difficulty) const {

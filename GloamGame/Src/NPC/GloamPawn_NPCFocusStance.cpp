@@ -25,6 +25,7 @@ IMPLEMENT_STRUCT(FGloamNPCStanceEntry, GloamGame) {
   PROPERTY(mTurnYaw, CPF_Edit);
   PROPERTY(mAnimValue, CPF_Edit);
   PROPERTY_INT(mFlags, CPF_Edit);
+  PROPERTY(mAnimSets, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCStanceTable) { PROPERTY(mEntries, CPF_Edit); }
@@ -357,6 +358,7 @@ void AGloamPawn_NPC::ApplyStance(BYTE _Stance) {
     if (const FGloamNPCStanceEntry* Entry = GetCurrentStanceEntry()) mAnimComponent->SetStanceAnimValue((FLOAT)Entry->mAnimValue);
     mAnimComponent->RefreshStanceData();
   }
+  RebuildAnimSets();
   OnStanceChanged(_Stance);
 }
 

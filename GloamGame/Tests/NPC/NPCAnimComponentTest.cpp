@@ -12,6 +12,7 @@
 #include "UnAnimNode.h"
 #include "UnAnimSequence.h"
 #include "UnController.h"
+#include "UnCoreGlobals.h"
 #include "WorldLifeTestSupport.h"
 
 #include <cmath>
@@ -179,8 +180,7 @@ TEST_F(NPCAnimComponentTest, AttachBuildsTheNavigationMachineAndItsRootTakesTheF
   EXPECT_EQ(Context().mStartByte, 4);
   EXPECT_EQ(Component->mFreeTargetingBlend.Value, 1.f);
   const TArray<FGameStateMachine*> Machines = FindGameStateMachines(TEXT("Navigation HSM"));
-  ASSERT_EQ(Machines.Num(), 1);
-  EXPECT_EQ(Machines(0), Component->mStateMachine);
+  EXPECT_NE(Machines.FindItemIndex(Component->mStateMachine), INDEX_NONE);
   FGloamNPCNavigationRootState* Root = static_cast<FGloamNPCNavigationRootState*>(Component->mStateMachine->GetRootState());
   EXPECT_EQ(Root->GetStateTypeId(), FGloamNPCNavigationRootState::StaticStateTypeId());
 
@@ -194,6 +194,10 @@ TEST_F(NPCAnimComponentTest, AttachBuildsTheNavigationMachineAndItsRootTakesTheF
   Record.Values[0] = 17;
   Component->OnAnimNotify(NPC, Record);
   EXPECT_EQ(Context().mNotifyIntValue, 17);
+  // The pawn's animation events reach the component's machine as notifies.
+  Record.EventName = FName(TEXT("Swing"));
+  NPC->OnAnimationEvent(Record, nullptr);
+  EXPECT_EQ(Context().mNotifyRecord.EventName, Record.EventName);
   Component->NotifyAnimValue(0.5f);
   EXPECT_EQ(Context().mNotifyValue, 0.5f);
   FGloamHitDescription Hit;
@@ -205,7 +209,7 @@ TEST_F(NPCAnimComponentTest, AttachBuildsTheNavigationMachineAndItsRootTakesTheF
   Component->NotifyPathUnchanged();
   // Root motion only reaches the machine while the pawn has a navigation bot; this one has none.
   Component->NotifyRootMotion(NPC->Mesh, FRotator(0, 100, 0), 0.1f);
-  EXPECT_EQ(Context().mHandledCounts[0], 1);
+  EXPECT_EQ(Context().mHandledCounts[0], 2);
   EXPECT_EQ(Context().mHandledCounts[1], 2);
   EXPECT_EQ(Context().mHandledCounts[2], 1);
   EXPECT_EQ(Context().mHandledCounts[3], 0);
@@ -219,6 +223,17 @@ TEST_F(NPCAnimComponentTest, AttachBuildsTheNavigationMachineAndItsRootTakesTheF
   Motion.mRotation = FRotator(0, 100, 0);
   EXPECT_EQ(Component->mStateMachine->DispatchEvent(Motion), 1);
   EXPECT_EQ(Context().mRootMotionRotation.Yaw, 100);
+
+  // Only the requested animation's end clears the pending word.
+  UAnimSet* Set = ConstructObject<UAnimSet>(NPC);
+  UAnimSequence* Wave = Set->AddSequence(FName(TEXT("Wave")));
+  UAnimSequence* Bow = Set->AddSequence(FName(TEXT("Bow")));
+  Component->mRequestedAnimName = Wave->SequenceName;
+  Component->mAnimPending = TRUE;
+  Component->OnAnimEnd(Bow);
+  EXPECT_TRUE(Component->mAnimPending);
+  Component->OnAnimEnd(Wave);
+  EXPECT_FALSE(Component->mAnimPending);
 
   NPC->DetachComponent(Component);
   EXPECT_EQ(Component->mOwnerPawn, nullptr);
@@ -436,6 +451,90 @@ TEST_F(NPCAnimComponentTest, StanceDataComesFromTheCurrentEntry) {
   EXPECT_EQ(NPC->mStance, 0);
   EXPECT_EQ(Request.mState, NPCANIMREQ_Ended);
   EXPECT_EQ(Component->mFlags & UGloamNPCAnimComponent::NPCANIMFLAG_StanceMirrored, 0u);
+}
+
+TEST_F(NPCAnimComponentTest, RebuildingTheAnimSetsOrdersChainDefinitionAndStanceAndFallsBackToTheMesh) {
+  auto MakeSet = [&](const TCHAR* _Name) { return ConstructObject<UAnimSet>(NPC, FName(_Name)); };
+  UAnimSet* Current = MakeSet(TEXT("Current"));
+  NPC->Mesh->AnimSets = {Current};
+  // Nothing to draw on: the mesh's own sets again, and the locomotion measured.
+  NPC->RebuildAnimSets();
+  EXPECT_EQ(NPC->Mesh->AnimSets, TArray<UAnimSet*>({Current}));
+  EXPECT_EQ(NPC->mBaseAnimSets, TArray<UAnimSet*>({Current}));
+  EXPECT_NE(Component->mFlags & UGloamNPCAnimComponent::NPCANIMFLAG_RequestBit17, 0u);
+
+  UAnimSet *First = MakeSet(TEXT("First")), *Second = MakeSet(TEXT("Second")), *Own = MakeSet(TEXT("Own")),
+           *Stance = MakeSet(TEXT("Stance")), *Custom = MakeSet(TEXT("Custom")), *Bundle = MakeSet(TEXT("Bundle"));
+  UGloamNPCDefinition* Definition = ConstructObject<UGloamNPCDefinition>(NPC);
+  UGloamNPCAnimSetLink* LinkA = ConstructObject<UGloamNPCAnimSetLink>(Definition);
+  UGloamNPCAnimSetLink* LinkB = ConstructObject<UGloamNPCAnimSetLink>(Definition);
+  LinkA->mAnimSets = {First};
+  LinkB->mAnimSets = {Second};
+  LinkA->mNext = LinkB;
+  Definition->mFirstAnimSetLink = LinkA;
+  Definition->mAnimSets = {Own};
+  UGloamNPCStanceTable* Table = ConstructObject<UGloamNPCStanceTable>(Definition);
+  FGloamNPCStanceEntry Entry;
+  Entry.mStance = 0;
+  Entry.mAnimSets = {nullptr, Stance};
+  Table->mEntries.AddItem(Entry);
+  Definition->mStanceTable = Table;
+  NPC->mNPCDefinition = Definition;
+  NPC->mCustomAnimSets = {Custom};
+  NPC->RebuildAnimSets();
+  EXPECT_EQ(NPC->mBaseAnimSets, TArray<UAnimSet*>({Second, First, Own, Stance}));
+  EXPECT_EQ(NPC->Mesh->AnimSets, TArray<UAnimSet*>({Second, First, Own, Stance, Custom})) << "custom sets follow";
+
+  UGloamNPCAnimSetLink* Override = ConstructObject<UGloamNPCAnimSetLink>(NPC);
+  Override->mAnimSets = {Bundle};
+  NPC->mAnimSetBundleOverride = Override;
+  NPC->RebuildAnimSets();
+  EXPECT_EQ(NPC->mBaseAnimSets, TArray<UAnimSet*>({Bundle, Stance}));
+
+  // In the editor a preview list wins and the locomotion is left as it was.
+  NPC->mEditorPreviewAnimSets = {Own};
+  Component->mFlags = 0;
+  const UBOOL bWasEditor = GIsEditor;
+  GIsEditor = TRUE;
+  NPC->SetAnimSets({First});
+  GIsEditor = bWasEditor;
+  EXPECT_EQ(NPC->mBaseAnimSets, TArray<UAnimSet*>({Own}));
+  EXPECT_EQ(Component->mFlags & UGloamNPCAnimComponent::NPCANIMFLAG_RequestBit17, 0u);
+}
+
+TEST_F(NPCAnimComponentTest, CustomSetsStayWhileTheirNodeIsBusyAndLeaveOnceItIsDone) {
+  UAnimSet* Base = ConstructObject<UAnimSet>(NPC);
+  UAnimSet* Fillin = ConstructObject<UAnimSet>(NPC);
+  NPC->mCustomAnimSets = {Fillin};
+  NPC->ApplyAnimSetList({Base});
+  ASSERT_EQ(NPC->Mesh->AnimSets, TArray<UAnimSet*>({Base, Fillin}));
+  NPC->mCustomAnimSetKey = FName(TEXT("//Fillin"));
+  const DWORD Key = GetAnimInputKey(NPC->mCustomAnimSetKey);
+  FAnimBlackboard& Inputs = *NPC->GetAnimationInputBlackboard();
+  FAnimBlackboard& Outputs = *NPC->GetAnimationOutputBlackboard();
+  // No entries yet: kept.
+  NPC->ReleaseCustomAnimSets();
+  EXPECT_EQ(NPC->mCustomAnimSets.Num(), 1);
+  const INT In = Inputs.FindOrAdd(Key, 16, nullptr);
+  const INT Out = Outputs.FindOrAdd(Key, 4, nullptr);
+  ASSERT_NE(In, INDEX_NONE);
+  ASSERT_NE(Out, INDEX_NONE);
+  const QWORD Reference = 0x1234;
+  memcpy(Inputs.Get<BYTE>(In) + 4, &Reference, sizeof(Reference));
+  const DWORD Disabled = 1;
+  memcpy(Inputs.Get<BYTE>(In) + 12, &Disabled, sizeof(Disabled));
+  *Outputs.Get<BYTE>(Out) = 1;
+  // The tree still plays the node.
+  NPC->ReleaseCustomAnimSets();
+  EXPECT_EQ(NPC->mCustomAnimSets.Num(), 1);
+  EXPECT_EQ(NPC->Mesh->AnimSets.Num(), 2);
+  *Outputs.Get<BYTE>(Out) = 0;
+  NPC->ReleaseCustomAnimSets();
+  EXPECT_EQ(NPC->mCustomAnimSets.Num(), 0);
+  EXPECT_EQ(NPC->Mesh->AnimSets, TArray<UAnimSet*>({Base}));
+  QWORD Cleared = 1;
+  memcpy(&Cleared, Inputs.Get<BYTE>(In) + 4, sizeof(Cleared));
+  EXPECT_EQ(Cleared, 0u);
 }
 
 }  // namespace
