@@ -172,6 +172,30 @@ TEST(NPCBlendValueTest, AdvanceStepsTowardTheTargetAndLandsOnIt) {
   }
 }
 
+TEST(NPCAnimHelpersTest, SignedYawIsSignedByTheCrossProductAndKindsMapToIndices) {
+  struct FCase {
+    FVector Direction;
+    INT Yaw;
+    FLOAT Expected;
+  };
+  const FCase Cases[] = {
+      {FVector(1, 0, 0), 0, 0.f},
+      {FVector(0, 1, 0), 0, PI / 2},
+      {FVector(0, -5, 3), 0, -PI / 2},
+      // Straight behind: no sine to sign it.
+      {FVector(-1, 0, 0), 0, PI},
+      {FVector(1, 0, 0), 16384, -PI / 2},
+  };
+  for (const FCase& Case : Cases) {
+    EXPECT_NEAR(SignedYawTo(Case.Direction, FRotator(0, Case.Yaw, 0)), Case.Expected, 1e-4f)
+        << Case.Direction.X << "," << Case.Direction.Y << " yaw " << Case.Yaw;
+  }
+  const INT Indices[] = {0, 1, 2, 3, 4};
+  for (INT Kind = -1; Kind <= 4; ++Kind) EXPECT_EQ(KindToIndex(Kind), Kind >= 0 && Kind <= 3 ? Kind + 1 : 0) << Kind;
+  for (INT Index : Indices) EXPECT_EQ(IndexToKind(Index), Index >= 1 ? Index - 1 : 4) << Index;
+  EXPECT_EQ(IndexToKind(5), 4);
+}
+
 TEST_F(NPCAnimComponentTest, AttachBuildsTheNavigationMachineAndItsRootTakesTheFiveEventsInOrder) {
   EXPECT_EQ(Component->mOwnerPawn, NPC);
   ASSERT_NE(Component->mStateContext, nullptr);
