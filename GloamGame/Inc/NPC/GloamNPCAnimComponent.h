@@ -81,7 +81,7 @@ protected:
 };
 
 class UGloamNPCAnimComponent : public UActorComponent {
-  DECLARE_CLASS(UGloamNPCAnimComponent, UActorComponent, 0, GloamGame)
+  DECLARE_CLASS(UGloamNPCAnimComponent, UActorComponent, CLASS_Config, GloamGame)
 
 public:
   enum : DWORD {
@@ -137,7 +137,7 @@ public:
   NOT_REFLECTED FLOAT mWalkTimings[4] = {0.f, 0.f, 0.f, 0.f};
   NOT_REFLECTED FLOAT mRunTimings[4] = {0.f, 0.f, 0.f, 0.f};
   NOT_REFLECTED FLOAT mMaxLocomotionSpeed = 0.f;
-  // Configured in degrees; converted once by Initialize.
+  // Configured in degrees (section "AI"); converted once by Initialize.
   FLOAT mAngleSettings[NumAngleSettings] = {0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
   FLOAT mLeanAngle = 0.f;
   NOT_REFLECTED FLOAT mLeanSine = 0.f;

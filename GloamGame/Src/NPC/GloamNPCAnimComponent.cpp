@@ -22,12 +22,13 @@
 #include <cstring>
 
 IMPLEMENT_CLASS(UGloamNPCAnimComponent) {
+  CONFIG(AI);
   PROPERTY(mOwnerPawn, CPF_Transient);
   PROPERTY(mStanceByte, CPF_Transient);
   PROPERTY(mStanceAnimValue, CPF_Transient);
-  PROPERTY(mAngleSettings, 0);
-  PROPERTY(mLeanAngle, 0);
-  PROPERTY(mTimingScale, 0);
+  PROPERTY(mAngleSettings, CPF_Config);
+  PROPERTY(mLeanAngle, CPF_Config);
+  PROPERTY(mTimingScale, CPF_Config);
   PROPERTY(mLightSourcePosition, CPF_Transient);
   PROPERTY(mLightSourceNode, CPF_Transient);
   PROPERTY(mLightSourceBlend, CPF_Transient);
