@@ -635,6 +635,7 @@ void RegisterGloamGameNatives() {
     P.Class<AWaypointNPCSpawner>();
     P.Class<UWaypointAttribute_SpawnPointNPC>();
     P.Class<UGloamNPCDefinition>();
+    P.Class<UGloamNPCAnimSetLink>();
     // NPC set-up data: spawn-point attachments, definition parts, skinning and animation definitions.
     P.Struct<FGloamNPCAttachment>();
     P.Class<UGloamNPCAttackTemplate>();

@@ -5,6 +5,7 @@
 #include "UnObject.h"
 
 class UActionLookAtSettings;
+class UAnimSet;
 class UGloamAIContainer;
 class UGloamAIReactionRuleSet;
 class UGloamSmartObjectDefinition;
@@ -20,6 +21,8 @@ struct FGloamNPCStanceEntry {
   INT mAnimValue = 0;
   DWORD mFlags = 0;
   enum : DWORD { STANCEENTRY_Mirrored = 1u << 2 };
+  // The animation sets the stance adds to the NPC's (null entries are skipped).
+  TArray<UAnimSet*> mAnimSets;
 };
 DECLARE_STRUCT(FGloamNPCStanceEntry)
 
@@ -150,4 +153,21 @@ public:
 
   // -- Its ragdoll tuning (the hit impulse of the ragdoll behaviour) ------------------------------
   class UGloamAIRagDollSettings* mRagdollSettings = nullptr;
+  // -- Its animation sets --------------------------------------------------------------------------
+  // Its own sets, and the chain of linked set lists it draws on (applied before its own, the last
+  // of the chain first).
+  TArray<UAnimSet*> mAnimSets;
+  class UGloamNPCAnimSetLink* mFirstAnimSetLink = nullptr;
 };
+
+// One list of animation sets in a definition's chain (or a pawn's bundle override).
+class UGloamNPCAnimSetLink : public UObject {
+  DECLARE_CLASS(UGloamNPCAnimSetLink, UObject, 0, GloamGame)
+
+public:
+  TArray<UAnimSet*> mAnimSets;
+  UGloamNPCAnimSetLink* mNext = nullptr;
+};
+
+// Appends the non-null sets of the table's first entry for the stance; nothing without one.
+void AppendStanceAnimSets(const class UGloamNPCStanceTable* _Table, BYTE _Stance, TArray<UAnimSet*>& _Out);

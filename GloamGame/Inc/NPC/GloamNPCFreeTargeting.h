@@ -6,6 +6,7 @@
 
 #include "GameStateMachineBase.h"
 #include "GloamNPCActionTasks.h"
+#include "GloamNPCNavigationHSM.h"
 #include "UnSequence.h"
 
 class UGloamNPCAnimComponent;
@@ -41,14 +42,6 @@ struct FGloamFTContext {
 class FGloamFTAnimEndEvent : public TGameStateEvent<FGloamFTAnimEndEvent> {
 public:
   UAnimNotify* mNotify = nullptr;
-};
-
-// The NPC's root motion of one animation update; handlers may change the translation.
-class FGloamNPCRootMotionEvent : public TGameStateEvent<FGloamNPCRootMotionEvent> {
-public:
-  USkeletalMeshComponent* mMesh = nullptr;
-  FVector* mTranslation = nullptr;
-  FLOAT mDeltaTime = 0.f;
 };
 
 class FGloamNPCFreeTargetingRequest : public FGloamNPCActionTask {

@@ -8,8 +8,8 @@
 
 class AGloamPawn_NPC;
 class UGloamBarkRequestBase;
-struct FGloamNPCReactionRequest;
-struct FGloamNPCStanceRequest;
+class FGloamNPCReactionRequest;
+class FGloamNPCStanceRequest;
 
 class UGloamPawnARAnimActionRequest : public UGloamPawnActionRequest {
   DECLARE_CLASS(UGloamPawnARAnimActionRequest, UGloamPawnActionRequest, 0, GloamGame)

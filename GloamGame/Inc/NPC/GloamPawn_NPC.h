@@ -1306,6 +1306,48 @@ public:
   virtual void PushRagdollRequest(const struct FGloamRagdollRequest& _Request);
   // Its definition's ragdoll tuning; none without.
   class UGloamAIRagDollSettings* GetRagdollSettings() const;
+  // -- What its animation component writes and reads -------------------------------------------------
+  // The direction a direction target asks it to face.
+  NOT_REFLECTED FVector mDesiredDirection;
+  // The root speed of the locomotion animation in force while the animation follows a smart
+  // object (0 when none plays).
+  NOT_REFLECTED FLOAT mLocomotionSpeed = 0.f;
+  // The step distance its locomotion figures derive the states' distance from.
+  NOT_REFLECTED FLOAT mLocomotionDistance = 0.f;
+  // Where it landed last, as its animation component measured it.
+  NOT_REFLECTED FVector mLandingVector;
+  // The animation component's movement state (idle, not moving and class 0 without a component).
+  virtual UBOOL IsMovementStateIdle() const;
+  virtual UBOOL IsMovingOrIdle(UBOOL useState) const;
+  virtual UBOOL IsMovementState7() const;
+  virtual UBOOL IsMovementState4() const;
+  virtual INT GetMovementClass() const;
+  // Handed to the animation component when it has one.
+  virtual void SetDestinationA(const FVector& _Point);
+  // Unless skipLog the component logs its movement state; it marks the landing, the pawn takes its
+  // landing vector and stands in pose mode 1.
+  virtual void OnPawnLanded(UBOOL skipLog);
+
+  // -- Animation sets (GloamPawn_NPCAnimSets.cpp) ------------------------------------------------------
+  // A bundle that replaces the definition's chain and sets; the base list last applied; what the
+  // editor previews instead; the custom sets (dialogue, fill-ins) and the output entry whose node
+  // plays them.
+  NOT_REFLECTED class UGloamNPCAnimSetLink* mAnimSetBundleOverride = nullptr;
+  NOT_REFLECTED TArray<UAnimSet*> mBaseAnimSets;
+  NOT_REFLECTED TArray<UAnimSet*> mEditorPreviewAnimSets;
+  NOT_REFLECTED TArray<UAnimSet*> mCustomAnimSets;
+  NOT_REFLECTED FName mCustomAnimSetKey;
+  // The bundle, else the definition's chain (last first) and its own sets; then the current
+  // stance's sets; the mesh's current sets when all that is empty.
+  virtual void RebuildAnimSets();
+  // In the editor a non-empty preview list wins; otherwise the list is applied and the animation
+  // component measures the new locomotion.
+  virtual void SetAnimSets(const TArray<UAnimSet*>& _Sets);
+  // The list becomes the base list; the mesh gets it followed by the custom and smart-object sets.
+  void ApplyAnimSetList(const TArray<UAnimSet*>& _Sets);
+  // Once the custom node is done with them (its input entry disabled, its output entry idle), the
+  // custom sets leave the mesh.
+  void ReleaseCustomAnimSets();
 };
 
 // Behaviour handles: bit 0 of the flag word while the handle holds its behaviour.

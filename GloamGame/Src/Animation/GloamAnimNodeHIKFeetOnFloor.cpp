@@ -130,7 +130,7 @@ void UGloamAnimNodeHIKFeetOnFloor::AddReferencedObjects(TArray<UObject*>& _Objec
 UBOOL UGloamAnimNodeHIKFeetOnFloor::IsHero() const { return Cast<AGloamPawn_Hero>(mPawn) != nullptr; }
 
 UBOOL UGloamAnimNodeHIKFeetOnFloor::IsHolderInState(BYTE _State) const {
-  return mAnimHolder && mAnimHolder->mStage == _State;
+  return mAnimHolder && mAnimHolder->mStanceByte == _State;
 }
 
 UBOOL UGloamAnimNodeHIKFeetOnFloor::IsWanted() const {
@@ -210,7 +210,7 @@ UBOOL UGloamAnimNodeHIKFeetOnFloor::IsFootLockEligible(INT _Foot) const {
   if (!(mFeetFlags & HIKFEET_FootLocking) || mLockThreshold > Foot.mReachAverager->mTarget || IsFirstEvaluation()) {
     return FALSE;
   }
-  if (!mAnimHolder || !mAnimHolder->IsStateMachineRunning() || mAnimHolder->mStage != 1) return FALSE;
+  if (!mAnimHolder || !mAnimHolder->IsStateMachineRunning() || mAnimHolder->mStanceByte != 1) return FALSE;
   if (Foot.mTransformAverager->GetRemainingTime() > 0.f) return FALSE;
   if (Foot.mFlags & HIKFOOT_Locked) {
     const FVector Away = Foot.mTarget.Translation - Foot.mLockedTransform.Translation;

@@ -1,17 +1,34 @@
 #include "GloamNPCAnimComponent.h"
 
-#include "GloamNPCFreeTargeting.h"
+#include "GloamAIManager.h"
 #include "GloamAISchmittTrigger.h"
+#include "GloamAnimMath.h"
+#include "GloamDebugDraw.h"
+#include "GloamGameInfo.h"
+#include "GloamNPCDefinition.h"
+#include "GloamNPCFreeTargeting.h"
+#include "GloamNPCNavigationHSM.h"
 #include "GloamPawn_NPC.h"
+#include "GloamSkeletalMeshComponent.h"
+#include "KynapseAIController.h"
+#include "KynapseBot.h"
+#include "KynapseHandles.h"
 #include "UnAnimBlackboard.h"
+#include "UnAnimNode.h"
 #include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
 
+#include <cmath>
 #include <cstring>
 
 IMPLEMENT_CLASS(UGloamNPCAnimComponent) {
-  PROPERTY(mNPC, CPF_Transient);
-  PROPERTY(mStage, CPF_Transient);
+  CONFIG(AI);
+  PROPERTY(mOwnerPawn, CPF_Transient);
+  PROPERTY(mStanceByte, CPF_Transient);
   PROPERTY(mStanceAnimValue, CPF_Transient);
+  PROPERTY(mAngleSettings, CPF_Config);
+  PROPERTY(mLeanAngle, CPF_Config);
+  PROPERTY(mTimingScale, CPF_Config);
   PROPERTY(mLightSourcePosition, CPF_Transient);
   PROPERTY(mLightSourceNode, CPF_Transient);
   PROPERTY(mLightSourceBlend, CPF_Transient);
@@ -24,16 +41,125 @@ IMPLEMENT_CLASS(UGloamNPCAnimComponent) {
   PROPERTY(mAimVertical, CPF_Transient);
 }
 
-FGloamNPCStanceRequest* NPCAnimGetStanceRequest(UGloamNPCAnimComponent* _Holder) {
-  return _Holder ? &_Holder->mStanceRequest : nullptr;
+namespace {
+
+constexpr FLOAT DegToRad = 0.017453292f;
+constexpr FLOAT DegToRotationUnits = 182.04445f;
+constexpr DWORD NPCFLAG_KindedBit10 = 1u << 10;
+constexpr DWORD NPCFLAG_KindedBit11 = 1u << 11;
+
+UBOOL IsPawnGone(const AGloamPawn_NPC* _Pawn) { return !_Pawn || _Pawn->IsPendingKillActor(); }
+
+// The node an output entry names: its pointer at +8.
+UAnimNodeSequence* NodeOfOutputEntry(FAnimBlackboard* _Outputs, FName _Name) {
+  if (!_Outputs || _Name == NAME_None) return nullptr;
+  const INT Index = _Outputs->FindEntry(GetAnimInputKey(_Name));
+  if (Index == INDEX_NONE) return nullptr;
+  const FAnimBlackboardEntry& Entry = _Outputs->GetEntry(Index);
+  if (Entry.Size < 8 + (INT)sizeof(UObject*) || Entry.Offset + Entry.Size > _Outputs->GetDataSize()) return nullptr;
+  UObject* Node = nullptr;
+  memcpy(&Node, _Outputs->Get<BYTE>(Entry.Offset) + 8, sizeof(Node));
+  return Cast<UAnimNodeSequence>(Node);
 }
 
+UAnimSequence* SequenceOfNode(const AGloamPawn_NPC* _Pawn, const UAnimNodeSequence* _Node) {
+  return _Pawn && _Pawn->Mesh && _Node ? _Pawn->Mesh->FindAnimSequence(_Node->AnimSeqName) : nullptr;
+}
+
+FLOAT RootSpeedOf(const FGloamSequenceAnimRecord* _Record) {
+  return _Record ? GetPlanarVectorLength(_Record->Transforms[2].Translation) : 0.f;
+}
+
+}  // namespace
+
+FName LookupAnimEntry(INT _Kind, INT _Gait, INT _Side) {
+  struct FRow {
+    INT Key;
+    FName Name;
+  };
+  static const FRow Rows[] = {
+      {2 * 65536 + 1 * 256 + 2, FName(TEXT("//AINav/Move/Walk/Left"))},
+      {2 * 65536 + 2 * 256 + 2, FName(TEXT("//AINav/Move/Run/Left"))},
+      {7 * 65536 + 2 * 256 + 2, FName(TEXT("//AINav/MoveStop/Run/Left"))},
+      {6 * 65536 + 2 * 256 + 2, FName(TEXT("//AINav/MoveStart/Run/Left"))},
+      {1 * 65536 + 0 * 256 + 2, FName(TEXT("//AINav/Idle/Idle/Left"))},
+  };
+  const INT Key = _Kind * 65536 + _Gait * 256 + _Side;
+  for (const FRow& Row : Rows) {
+    if (Row.Key == Key) return Row.Name;
+  }
+  return NAME_None;
+}
+
+FLOAT GetPlanarVectorLength(const FVector& _Vector) { return appSqrt(_Vector.X * _Vector.X + _Vector.Y * _Vector.Y); }
+
+FLOAT GetFirstMarkerTime(const FGloamSequenceAnimRecord& _Record, INT _Kind) { return FindMarkerValue(_Record, _Kind); }
+
+FLOAT SignedYawTo(const FVector& _Direction, const FRotator& _Rotation) {
+  FVector Facing = _Rotation.Vector();
+  Facing.Z = 0.f;
+  FVector Direction(_Direction.X, _Direction.Y, 0.f);
+  const FLOAT FacingLength = Facing.Size();
+  const FLOAT DirectionLength = Direction.Size();
+  if (FacingLength <= 0.f || DirectionLength <= 0.f) return 0.f;
+  Facing /= FacingLength;
+  Direction /= DirectionLength;
+  const FLOAT Cosine = Clamp(Facing.X * Direction.X + Facing.Y * Direction.Y, -1.f, 1.f);
+  const FLOAT Sine = Facing.X * Direction.Y - Facing.Y * Direction.X;
+  FLOAT Angle = std::acos(Cosine);
+  if (Abs(Sine) >= 1e-4f && Sine < 0.f) Angle = -Angle;
+  return Clamp(Angle, -PI, PI);
+}
+
+void AdvanceBlendValue(FGloamNPCBlendedWeight& _Blend, FLOAT _DeltaSeconds) {
+  if (_Blend.Value == _Blend.Target) return;
+  const FLOAT Difference = _Blend.Target - _Blend.Value;
+  const FLOAT Step = Abs(_Blend.Rate * _DeltaSeconds);
+  if (Abs(Difference) < Step) {
+    _Blend.Value = _Blend.Target;
+    _Blend.Rate = 0.f;
+  } else {
+    _Blend.Value += Difference >= 0.f ? Step : -Step;
+  }
+}
+
+// -- Requests -----------------------------------------------------------------------------------
+
+FGloamNPCAnimRequestRunner& UGloamNPCAnimComponent::GetRequestRunner() {
+  if (!mRequestRunner) {
+    mRequestRunner = new FGloamNPCAnimRequestRunner();
+    BindRequestRunner(*mRequestRunner, this);
+  }
+  return *mRequestRunner;
+}
+
+FGloamNPCSharedRequest* NPCAnimGetSharedRequest(UGloamNPCAnimComponent* _Holder) {
+  return _Holder ? &_Holder->GetRequestRunner().mShared : nullptr;
+}
+FGloamNPCStanceRequest* NPCAnimGetStanceRequest(UGloamNPCAnimComponent* _Holder) {
+  return _Holder ? &_Holder->GetRequestRunner().mStance : nullptr;
+}
 FGloamNPCReactionRequest* NPCAnimGetReactionRequest(UGloamNPCAnimComponent* _Holder) {
-  return _Holder ? &_Holder->mReactionRequest : nullptr;
+  return _Holder ? &_Holder->GetRequestRunner().mReaction : nullptr;
+}
+FGloamNPCDamageRequest* NPCAnimGetDamageRequest(UGloamNPCAnimComponent* _Holder) {
+  return _Holder ? &_Holder->GetRequestRunner().mDamage : nullptr;
+}
+FGloamNPCInvestigationRequest* NPCAnimGetInvestigationRequest(UGloamNPCAnimComponent* _Holder) {
+  return _Holder ? &_Holder->GetRequestRunner().mInvestigation : nullptr;
+}
+FGloamNPCLayeredAnimRequest* NPCAnimGetLayeredAnimRequest(UGloamNPCAnimComponent* _Holder) {
+  return _Holder ? &_Holder->GetRequestRunner().mLayeredAnim : nullptr;
+}
+FGloamNPCLookAtRequest* NPCAnimGetLookAtRequest(UGloamNPCAnimComponent* _Holder) {
+  return _Holder ? &_Holder->GetRequestRunner().mLookAt : nullptr;
+}
+FGloamNPCDraggedRequest* NPCAnimGetDraggedRequest(UGloamNPCAnimComponent* _Holder) {
+  return _Holder ? &_Holder->GetRequestRunner().mDragged : nullptr;
 }
 
 void NPCAnimReapplyStance(UGloamNPCAnimComponent* _Holder, UBOOL _bApply) {
-  if (_Holder && _Holder->mNPC) _Holder->mNPC->SetStance(_Holder->mStanceRequest.mStance, _bApply);
+  if (_Holder && _Holder->mOwnerPawn) _Holder->mOwnerPawn->SetStance(_Holder->GetRequestRunner().mStance.mStance, _bApply);
 }
 
 void NPCAnimSendEarlyInterrupt(UGloamNPCAnimComponent* _Holder, const FAnimNotifyEventRecord& _Record, FLOAT _Value) {
@@ -53,15 +179,9 @@ void NPCAnimSendFootPose(UGloamNPCAnimComponent* _Holder, const FAnimNotifyEvent
   _Holder->mStateMachine->DispatchEvent(Event);
 }
 
-void FGloamNPCBlendedWeight::Update(FLOAT _DeltaTime) {
-  const FLOAT Step = Rate * _DeltaTime;
-  if (Rate <= 0.f || Abs(Target - Value) <= Step) Value = Target;
-  else Value += Target > Value ? Step : -Step;
-}
-
 FGloamNPCFreeTargetingRequest* UGloamNPCAnimComponent::GetFreeTargetingRequest() {
   if (!mFreeTargeting) mFreeTargeting = new FGloamNPCFreeTargetingRequest(this);
-  if (mFreeTargeting->mNPC != mNPC) mFreeTargeting->Bind(mNPC);
+  if (mFreeTargeting->mNPC != mOwnerPawn) mFreeTargeting->Bind(mOwnerPawn);
   return mFreeTargeting;
 }
 
@@ -75,31 +195,409 @@ void UGloamNPCAnimComponent::RunFreeTargetingRequest() {
   else Request->Start();
 }
 
+// -- Lifecycle ----------------------------------------------------------------------------------
+
+void UGloamNPCAnimComponent::Attach() {
+  Super::Attach();
+  mOwnerPawn = CastChecked<AGloamPawn_NPC>(GetOwner());
+  if (!mStateContext) {
+    mStateContext = new FGloamNPCNavigationContext();
+    mStateContext->mByte = 0;
+    mStateContext->mWord = 0;
+    mStateContext->mStartByte = 4;
+    mStateContext->mComponent = this;
+    InitNavigationContext(*mStateContext);
+  }
+  if (!mStateMachine) {
+    mStateMachine = new FGameStateMachine();
+    FGameStateMachineDesc Desc;
+    Desc.Factory = &ConstructGameState<FGloamNPCNavigationRootState>;
+    Desc.Context = reinterpret_cast<QWORD>(mStateContext);
+    Desc.Tag = (DWORD)FGloamNPCNavigationRootState::StaticStateTypeId();
+    mStateMachine->Start(Desc, this, 1024);
+    RegisterGameStateMachine(TEXT("Navigation HSM"), mStateMachine);
+  }
+  mFreeTargetingBlend.Init(1.f);
+  mNavigationScaleFactor = 1.f;
+}
+
+void UGloamNPCAnimComponent::Detach() {
+  mOwnerPawn = nullptr;
+  Super::Detach();
+}
+
+void UGloamNPCAnimComponent::Initialize() {
+  for (IGloamNPCAnimListener* Listener : TArray<IGloamNPCAnimListener*>(mListeners)) Listener->OnAnimComponentInitialized(this);
+  GetRequestRunner();
+  RefreshStanceData();
+  // Degrees become radians once, however often the pawn initialises its components; setting 3 is
+  // setting 1 converted a second time, setting 4 setting 5 converted, setting 5 stays in degrees.
+  if (!mbAnglesConverted) {
+    mAngleSettings[0] = Abs(mAngleSettings[0] * DegToRad);
+    mAngleSettings[1] = Abs(mAngleSettings[1] * DegToRad);
+    mAngleSettings[2] = Abs(mAngleSettings[2] * DegToRad);
+    mAngleSettings[3] = Abs(mAngleSettings[1] * DegToRad);
+    mAngleSettings[4] = Abs(mAngleSettings[5] * DegToRad);
+    mbAnglesConverted = TRUE;
+  }
+  mUpperBodyBlend.Init(1.f);
+  mLowerBodyBlend.Init(1.f);
+  mTreeValues.UpperBodyOverrideRatio = 1.f;
+  const UGloamAIManager* Manager = GCurrentGameInfo ? GCurrentGameInfo->AIManager : nullptr;
+  if (Manager) SetNavigationMode((Manager->mOptionFlags & UGloamAIManager::OPTION_AnimNavigation) != 0);
+  else SetNavigationMode((mFlags & NPCANIMFLAG_AnimNavigation) != 0);
+  mLeanSine = appSin(mLeanAngle * DegToRad);
+}
+
 void UGloamNPCAnimComponent::Tick(FLOAT _DeltaSeconds) {
   Super::Tick(_DeltaSeconds);
   // A finishing request still runs its machine through the end state.
   if (mFreeTargeting && (mFreeTargeting->mStatus == NPCTASK_Running || mFreeTargeting->mStatus == NPCTASK_Finishing)) {
     mFreeTargeting->Tick(_DeltaSeconds);
   }
-  mAimWeight.Update(_DeltaSeconds);
-  mActionWeight.Update(_DeltaSeconds);
-  if (!mNPC || mNPC->IsPendingKillActor()) return;
-  mPitchBlend.Update(_DeltaSeconds);
+  AdvanceBlendValue(mAimWeight, _DeltaSeconds);
+  AdvanceBlendValue(mActionWeight, _DeltaSeconds);
+  if (IsPawnGone(mOwnerPawn)) return;
+  if (mRequestRunner) {
+    const DWORD Bits = TickRequestRunner(*mRequestRunner, _DeltaSeconds);
+    FGloamNPCBlendedWeight* const Blends[2] = {&mUpperBodyBlend, &mLowerBodyBlend};
+    for (INT i = 0; i < 2; ++i) {
+      // Leaving full weight is quicker than coming back to it.
+      const FLOAT Rate = Blends[i]->Target == 1.f ? 5.f : 10.f;
+      Blends[i]->SetTarget((Bits & (1u << i)) ? 0.f : 1.f, Rate);
+      AdvanceBlendValue(*Blends[i], _DeltaSeconds);
+    }
+  }
+  AdvanceBlendValue(mPitchBlend, _DeltaSeconds);
+  if (mStateMachine && mStateMachine->IsStarted() && GetValidBot()) mStateMachine->Tick(_DeltaSeconds);
   if (mVariableHandles.Num() == 0) BindAnimTreeVariables();
   WriteAnimTreeVariables();
+
+  const UGloamAIManager* Manager = GCurrentGameInfo ? GCurrentGameInfo->AIManager : nullptr;
+  if (Manager && (Manager->mStateFlags & UGloamAIManager::STATE_DebugSphere)) {
+    DrawDebugSphere(mDestinationA, 15.f, 50, (mFlags & NPCANIMFLAG_DestinationA) ? FColor(255, 0, 255, 255) : FColor(255, 0, 0, 255),
+                    FALSE, 0.f);
+    DrawDebugSphere(mMoveTarget, 10.f, 50, FColor(0, 0, 255, 255), FALSE, 0.f);
+  }
 }
 
 void UGloamNPCAnimComponent::BeginDestroy() {
+  if (mStateMachine) {
+    UnregisterGameStateMachine(mStateMachine);
+    mStateMachine->Stop(TRUE);
+    delete mStateMachine;
+    mStateMachine = nullptr;
+  }
+  delete mStateContext;
+  mStateContext = nullptr;
+  delete mRequestRunner;
+  mRequestRunner = nullptr;
   delete mFreeTargeting;
-  mVariableHandles.Empty();
   mFreeTargeting = nullptr;
+  mVariableHandles.Empty();
   Super::BeginDestroy();
 }
 
-void RunNPCAnimRequest(UGloamNPCAnimComponent* _Holder, FGloamNPCAnimRequest& _Request) {
-  if (!_Holder) return;
-  ++_Holder->mRequestsRun;
-  _Holder->mLastRequestCode = _Request.mCode;
+void UGloamNPCAnimComponent::OnAnimEnd(const UAnimSequence* _Sequence) {
+  if (_Sequence && _Sequence->SequenceName == mRequestedAnimName) mAnimPending = FALSE;
+}
+
+FName UGloamNPCAnimComponent::GetValueNotifyName(INT _Index) {
+  static const FName Names[2] = {FName(TEXT("NPCAnimValue")), FName(TEXT("NPCAnimIntValue"))};
+  return _Index >= 0 && _Index < 2 ? Names[_Index] : NAME_None;
+}
+
+void UGloamNPCAnimComponent::OnAnimNotify(UObject* _Source, const FAnimNotifyEventRecord& _Record) {
+  if (mStateContext && IsStateMachineRunning()) {
+    if (_Record.EventName != NAME_None &&
+        (_Record.EventName == GetValueNotifyName(0) || _Record.EventName == GetValueNotifyName(1))) {
+      FGloamNPCNotifyEvent Event;
+      Event.mbInteger = TRUE;
+      Event.mIntValue = _Record.Values[0];
+      mStateMachine->DispatchEvent(Event);
+    } else {
+      FGloamNPCGenericNotifyEvent Event;
+      Event.mSource = _Source;
+      Event.mRecord = _Record;
+      mStateMachine->DispatchEvent(Event);
+    }
+  }
+  if (mRequestRunner) NotifyRequestRunner(*mRequestRunner, _Record);
+  for (IGloamNPCAnimListener* Listener : TArray<IGloamNPCAnimListener*>(mListeners)) Listener->OnAnimNotify(this, _Record);
+}
+
+// -- Queries ------------------------------------------------------------------------------------
+
+INT UGloamNPCAnimComponent::GetMovementState() const { return mStateContext ? mStateContext->mMovementState : 0; }
+
+UBOOL UGloamNPCAnimComponent::IsMovementStateIn2389() const {
+  const INT State = GetMovementState();
+  return State == 2 || State == 3 || State == 8 || State == 9;
+}
+
+UBOOL UGloamNPCAnimComponent::IsMovingOrIdle(UBOOL useState) const {
+  if (useState) return IsMovementStateIdle() || IsMovementState4();
+  return mOwnerPawn && mOwnerPawn->Velocity.SizeSquared() <= 1e-8f;
+}
+
+INT UGloamNPCAnimComponent::GetMovementClass() const {
+  switch (GetMovementState()) {
+    case 1:
+    case 6: return 1;
+    case 2:
+    case 3: return mTreeValues.MoveSpeed != 1 ? 3 : 2;
+    case 5: return 4;
+    case 7:
+    case 8: return 2;
+    default: return 0;
+  }
+}
+
+UBOOL UGloamNPCAnimComponent::IsWalkingWithTarget() const {
+  return GetMovementState() == 2 && mStateContext && mStateContext->mHasTarget != 0;
+}
+
+INT UGloamNPCAnimComponent::GetStateIdA() const { return mStateContext ? mStateContext->mStateIdA : -1; }
+INT UGloamNPCAnimComponent::GetStateIdB() const { return mStateContext ? mStateContext->mStateIdB : -1; }
+
+FRotator UGloamNPCAnimComponent::GetAimRotation() const {
+  const INT State = GetMovementState();
+  if (State == 0) return FRotator(0, mDirectionYaw, 0);
+  if (State == 6 || State == 7) {
+    const INT* Start = mStateContext ? mStateContext->mStartDirection : nullptr;
+    if (!Start) return FRotator(0, 0, 0);
+    return FRotator((INT)(Start[0] * 0.25f), (INT)(Start[1] * 0.25f), (INT)(Start[2] * 0.25f));
+  }
+  if (State == 8) {
+    const FGloamNPCStanceEntry* Entry = mOwnerPawn ? mOwnerPawn->GetCurrentStanceEntry() : nullptr;
+    return Entry ? FRotator(0, (INT)(Entry->mTurnYaw * DegToRotationUnits), 0) : FRotator(0, 0, 0);
+  }
+  return mStanceRotations[GetMovementClass()];
+}
+
+UBOOL UGloamNPCAnimComponent::GetDestination(FVector& _Out) const {
+  if (mFlags & NPCANIMFLAG_DestinationB) {
+    _Out = mDestinationB;
+    return TRUE;
+  }
+  if (mFlags & NPCANIMFLAG_DestinationA) {
+    _Out = mDestinationA;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+KynapseBot* UGloamNPCAnimComponent::GetValidBot() const {
+  const UKynapseBotHandle* Handle = mOwnerPawn ? FindKynapseBotHandle(mOwnerPawn) : nullptr;
+  KynapseBot* Bot = Handle ? Handle->GetBot() : nullptr;
+  // A bot without its brain has none of its data entries yet.
+  return Bot && Bot->GetBrain() ? Bot : nullptr;
+}
+
+void UGloamNPCAnimComponent::SetDestinationA(const FVector& _Point) {
+  KynapseBot* Bot = GetValidBot();
+  if (!Bot) return;
+  if (!Bot->GetBrain()->HasRequestedDestination()) SetBotArrived();
+  mDestinationA = _Point;
+  mFlags |= NPCANIMFLAG_DestinationA;
+}
+
+void UGloamNPCAnimComponent::SetDirectionTarget(const FVector& _Direction, INT _Yaw) {
+  if (!mOwnerPawn) return;
+  mOwnerPawn->mDesiredDirection = _Direction;
+  mFlags |= NPCANIMFLAG_DirectionTarget;
+  mDirectionYaw = _Yaw;
+}
+
+void UGloamNPCAnimComponent::SetMoveTarget(const FVector& _Point) {
+  if (mOwnerPawn && (_Point - mOwnerPawn->Location).Size2D() > 10.f && GetValidBot()) SetBotParameter(0.f);
+  mMoveTarget = _Point;
+}
+
+void UGloamNPCAnimComponent::SetBotArrived() {
+  if (KynapseBot* Bot = GetValidBot()) Bot->GetBrain()->SetArrived(true);
+}
+
+void UGloamNPCAnimComponent::SetBotParameter(FLOAT _Value) {
+  if (KynapseBot* Bot = GetValidBot()) Bot->GetBrain()->SetParameter(_Value);
+}
+
+UAnimNodeSequence* UGloamNPCAnimComponent::FindLocomotionNode(INT _Kind, INT _Side, INT _Gait) const {
+  return mOwnerPawn ? NodeOfOutputEntry(mOwnerPawn->GetAnimationOutputBlackboard(), LookupAnimEntry(_Kind, _Gait, _Side)) : nullptr;
+}
+
+const FGloamSequenceAnimRecord* UGloamNPCAnimComponent::GetLocomotionNodeInfo(INT _Kind, INT _Side, INT _Gait) const {
+  return GetSequenceAnimInfoForActor(SequenceOfNode(mOwnerPawn, FindLocomotionNode(_Kind, _Side, _Gait)));
+}
+
+FLOAT UGloamNPCAnimComponent::GetCurrentNodeSpeed() const {
+  const INT State = GetMovementState();
+  if (State == 2 || State == 5 || State == 6) return RootSpeedOf(GetLocomotionNodeInfo(State, 2, 0));
+  if (State == 7) return RootSpeedOf(GetLocomotionNodeInfo(7, mTreeValues.ToIdle, 0));
+  return 0.f;
+}
+
+// -- Navigation mode, stance data, locomotion ---------------------------------------------------
+
+void UGloamNPCAnimComponent::SetNavigationMode(UBOOL _Mode) {
+  if (IsPawnGone(mOwnerPawn)) return;
+  const UBOOL bMode = _Mode ? TRUE : FALSE;
+  if (bMode == IsAnimNavigationEnabled()) return;
+  if (bMode) {
+    mFlags |= NPCANIMFLAG_AnimNavigation;
+    if (mOwnerPawn->Mesh) {
+      mOwnerPawn->Mesh->RootMotionMode = RMM_Accel;
+      mOwnerPawn->Mesh->RootMotionRotationMode = RMRM_RotateActor;
+    }
+    mDirectionYaw = 0;
+  } else {
+    mFlags &= ~NPCANIMFLAG_AnimNavigation;
+    mOwnerPawn->mLocomotionSpeed = GetCurrentNodeSpeed();
+  }
+}
+
+void UGloamNPCAnimComponent::RefreshStanceData() {
+  const FGloamNPCStanceEntry* Entry = mOwnerPawn ? mOwnerPawn->GetCurrentStanceEntry() : nullptr;
+  if (!Entry) return;
+  for (INT k = 0; k < 5; ++k) mStanceRotations[k] = FRotator(0, (INT)(Entry->mYawOffsets[k] * DegToRotationUnits), 0);
+  mStanceFloats[0] = Entry->mAnimParams[0];
+  mStanceFloats[1] = Entry->mAnimParams[1];
+  if (Entry->mFlags & FGloamNPCStanceEntry::STANCEENTRY_Mirrored) mFlags |= NPCANIMFLAG_StanceMirrored;
+  else mFlags &= ~NPCANIMFLAG_StanceMirrored;
+}
+
+namespace {
+
+// Timings from the node's markers m0..m3 and its length: (m1 - m3, m2 - m1, m0 - m2, L - m0 + m3).
+UBOOL ReadGaitTimings(const AGloamPawn_NPC* _Pawn, UAnimNodeSequence* _Node, FLOAT (&_Out)[4], FLOAT& _OutSpeed) {
+  const UAnimSequence* Sequence = SequenceOfNode(_Pawn, _Node);
+  const FGloamSequenceAnimRecord* Record = GetSequenceAnimInfoForActor(Sequence);
+  if (!Record) return FALSE;
+  FLOAT M[4];
+  for (INT k = 0; k < 4; ++k) M[k] = GetFirstMarkerTime(*Record, k);
+  const FLOAT Length = Sequence->SequenceLength;
+  _Out[0] = M[1] - M[3];
+  _Out[1] = M[2] - M[1];
+  _Out[2] = M[0] - M[2];
+  _Out[3] = Length - M[0] + M[3];
+  _OutSpeed = RootSpeedOf(Record);
+  return TRUE;
+}
+
+}  // namespace
+
+void UGloamNPCAnimComponent::RefreshLocomotionMetrics() {
+  if (IsPawnGone(mOwnerPawn)) return;
+  for (INT k = 0; k < 4; ++k) mWalkTimings[k] = mRunTimings[k] = 0.f;
+  mFlags |= NPCANIMFLAG_RequestBit17;
+  mDerivedDistance = 1.5f * mOwnerPawn->mLocomotionDistance;
+  mDerivedCompanion = 0.f;
+
+  FLOAT WalkSpeed = 0.f;
+  // A node without its animation info counts as absent.
+  const UBOOL bWalk = ReadGaitTimings(mOwnerPawn, FindLocomotionNode(2, 2, 1), mWalkTimings, WalkSpeed);
+  if (bWalk) mMaxLocomotionSpeed = WalkSpeed;
+  mFlags &= ~(NPCANIMFLAG_RunStartNode | NPCANIMFLAG_RunStopNode);
+  FLOAT RunSpeed = 0.f;
+  if (ReadGaitTimings(mOwnerPawn, FindLocomotionNode(2, 2, 2), mRunTimings, RunSpeed)) {
+    mMaxLocomotionSpeed = Max(WalkSpeed, RunSpeed);
+    if (GetLocomotionNodeInfo(6, 2, 2)) mFlags |= NPCANIMFLAG_RunStartNode;
+    if (GetLocomotionNodeInfo(7, 2, 2)) mFlags |= NPCANIMFLAG_RunStopNode;
+  }
+  if (mStateContext) {
+    mStateContext->mbLocomotionC = (mFlags & NPCANIMFLAG_RunStartNode) != 0;
+    mStateContext->mbLocomotionB = (mFlags & NPCANIMFLAG_RunStopNode) != 0;
+  }
+  for (INT k = 0; k < 4; ++k) {
+    mWalkTimings[k] *= mTimingScale;
+    mRunTimings[k] *= mTimingScale;
+  }
+  mOwnerPawn->mLocomotionSpeed = GetCurrentNodeSpeed();
+  RefreshStanceData();
+  mFlags &= ~NPCANIMFLAG_MoveStartAnim;
+
+  if (const UGloamSkeletalMeshComponent* Mesh = Cast<UGloamSkeletalMeshComponent>(mOwnerPawn->Mesh)) {
+    static const FName NAME_MoveForward(TEXT("MoveForward"));
+    static const FName NAME_MoveStartLeft(TEXT("MoveStartLeft"));
+    UBOOL bForward = FALSE;
+    UBOOL bStartLeft = FALSE;
+    for (INT i = Mesh->AnimSets.Num() - 1; i >= 0 && !(bForward && bStartLeft); --i) {
+      const UAnimSet* Set = Mesh->AnimSets(i);
+      if (!Set) continue;
+      bForward = bForward || Set->FindAnimSequence(NAME_MoveForward) != nullptr;
+      bStartLeft = bStartLeft || Set->FindAnimSequence(NAME_MoveStartLeft) != nullptr;
+    }
+    if (bStartLeft) mFlags |= NPCANIMFLAG_MoveStartAnim;
+    if (mStateContext) mStateContext->mbLocomotionA = mStateContext->mbLocomotionB = bForward && bStartLeft;
+  }
+  for (IGloamNPCAnimListener* Listener : TArray<IGloamNPCAnimListener*>(mListeners)) Listener->OnAnimSetsChanged(this);
+}
+
+const FVector& UGloamNPCAnimComponent::OnPawnLanded(UBOOL skipLog) {
+  if (!skipLog) LogMovementState();
+  mFlags |= NPCANIMFLAG_Landed;
+  return mLandingVector;
+}
+
+void UGloamNPCAnimComponent::LogMovementState() {
+  // The trace behind bit 15 writes nothing; only the destination goes.
+  if (bTickComponent) mFlags &= ~NPCANIMFLAG_DestinationA;
+}
+
+// -- Events -------------------------------------------------------------------------------------
+
+void UGloamNPCAnimComponent::DispatchKindedEventToListeners(const FGloamNPCKindedEvent& _Event) {
+  if (mOwnerPawn && (_Event.mKind == 11 || _Event.mKind == 14)) {
+    const DWORD Bit = _Event.mKind == 11 ? NPCFLAG_KindedBit10 : NPCFLAG_KindedBit11;
+    if (_Event.mValue) mOwnerPawn->mNPCFlags |= Bit;
+    else mOwnerPawn->mNPCFlags &= ~Bit;
+  }
+  // Only kinds 0-14 have listeners.
+  if (_Event.mKind >= NumKindedEventKinds) return;
+  for (IGloamNPCKindedListener* Listener : TArray<IGloamNPCKindedListener*>(mKindedListeners[_Event.mKind])) {
+    Listener->OnKindedEvent(this, _Event);
+  }
+}
+
+void UGloamNPCAnimComponent::DispatchHitEvent(const FGloamHitDescription& _Hit, BYTE _Kind, INT _Value) {
+  FGloamNPCKindedEvent Event;
+  Event.mKind = _Kind;
+  if (_Kind == 8) {
+    const FVector Facing = mOwnerPawn ? mOwnerPawn->Rotation.Vector() : FVector(1.f, 0.f, 0.f);
+    Event.mbFromBehind = (_Hit.mDirection | Facing) <= 0.f;
+    Event.mValue = _Value;
+  }
+  DispatchKindedEventToListeners(Event);
+}
+
+void UGloamNPCAnimComponent::NotifyPathUnchanged() {
+  if (!mStateContext || !IsStateMachineRunning()) return;
+  FGloamNPCPathUnchangedEvent Event;
+  mStateMachine->DispatchEvent(Event);
+}
+
+void UGloamNPCAnimComponent::NotifyAnimValue(FLOAT _Value) {
+  if (!mStateContext || !IsStateMachineRunning()) return;
+  FGloamNPCNotifyEvent Event;
+  Event.mValue = _Value;
+  mStateMachine->DispatchEvent(Event);
+}
+
+void UGloamNPCAnimComponent::NotifyImpact(const FGloamHitDescription& _Hit, INT _Info) {
+  if (!mStateContext || !IsStateMachineRunning()) return;
+  FGloamNPCImpactEvent Event;
+  Event.mHit = _Hit;
+  Event.mInfo = _Info;
+  mStateMachine->DispatchEvent(Event);
+}
+
+void UGloamNPCAnimComponent::NotifyRootMotion(USkeletalMeshComponent* _Mesh, const FRotator& _Rotation, FLOAT _DeltaTime) {
+  if (!mStateContext || !IsStateMachineRunning() || !GetValidBot()) return;
+  FGloamNPCRootMotionEvent Event;
+  Event.mMesh = _Mesh;
+  Event.mRotation = _Rotation;
+  Event.mDeltaTime = _DeltaTime;
+  mStateMachine->DispatchEvent(Event);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -202,23 +700,27 @@ FLOAT TriggerValue(const UGloamAISchmittTrigger* _Trigger) { return _Trigger ? _
 UBOOL TriggerOn(const UGloamAISchmittTrigger* _Trigger) { return _Trigger && _Trigger->mbTriggered; }
 
 // Every variable's 32-bit words (the vector takes two), in handle order.
-void GatherAnimTreeWords(const UGloamNPCAnimComponent& _C, DWORD (&_Out)[UGloamNPCAnimComponent::NumAnimTreeVariables][2]) {
+// The vector row's second word follows the 69.
+constexpr INT VectorRow = 49;
+constexpr INT NumGatheredWords = UGloamNPCAnimComponent::NumAnimTreeVariables + 1;
+
+void GatherAnimTreeWords(const UGloamNPCAnimComponent& _C, DWORD (&_Out)[NumGatheredWords]) {
   const UGloamNPCAnimComponent::FTreeValues& V = _C.mTreeValues;
-  const AGloamPawn_NPC* P = _C.mNPC;
+  const AGloamPawn_NPC* P = _C.mOwnerPawn;
   FLOAT DefensiveMood = 0.f;
   if (P && TriggerOn(P->mStrongDefensiveMoodTrigger)) DefensiveMood = 1.f;
   else if (P && TriggerOn(P->mDefensiveMoodTrigger)) DefensiveMood = P->mDefensiveMoodTrigger->mValue;
   const BYTE Override = P ? P->GetOverrideState() : 0;
-  const DWORD Words[UGloamNPCAnimComponent::NumAnimTreeVariables] = {
+  const DWORD Words[NumGatheredWords] = {
       V.FeedbackQuadrant,
       Word(_C.mPitchBlend.Value),
       Word(V.SlopeAngle),
       V.ActionTreeState,
       _C.mStateByte,
-      _C.mStage,
+      _C.mStanceByte,
       Bit(_C.mFlags, UGloamNPCAnimComponent::NPCANIMFLAG_TransitionToStrafe),
       Word(V.TurnOnSpotRatio),
-      Word((FLOAT)_C.mStanceAnimValue),
+      Word(_C.mStanceAnimValue),
       Word(V.TurnRate),
       Word(V.RunSpeedScale),
       Word(V.MoveSetPlayRate),
@@ -279,16 +781,13 @@ void GatherAnimTreeWords(const UGloamNPCAnimComponent& _C, DWORD (&_Out)[UGloamN
       Word(DefensiveMood),
       Word(P ? TriggerValue(P->mOffensiveMoodTrigger) : 0.f),
       Word(P ? TriggerValue(P->mExhaustedMoodTrigger) : 0.f),
+      Word(V.FreeTargetingWeight[1]),
   };
-  for (INT i = 0; i < UGloamNPCAnimComponent::NumAnimTreeVariables; ++i) {
-    _Out[i][0] = Words[i];
-    _Out[i][1] = 0;
-  }
-  _Out[49][1] = Word(V.FreeTargetingWeight[1]);
+  memcpy(_Out, Words, sizeof(Words));
 }
 
 FAnimBlackboard* VariableTableOf(const UGloamNPCAnimComponent& _C) {
-  return _C.mNPC ? _C.mNPC->GetAnimationInputBlackboard() : nullptr;
+  return _C.mOwnerPawn ? _C.mOwnerPawn->GetAnimationInputBlackboard() : nullptr;
 }
 
 }  // namespace
@@ -317,20 +816,23 @@ void UGloamNPCAnimComponent::BindAnimTreeVariables() {
 void UGloamNPCAnimComponent::WriteAnimTreeVariables() {
   FAnimBlackboard* Table = VariableTableOf(*this);
   if (!Table || mVariableHandles.Num() != NumAnimTreeVariables) return;
-  DWORD Words[NumAnimTreeVariables][2];
+  DWORD Words[NumGatheredWords];
   GatherAnimTreeWords(*this, Words);
   const INT DataSize = Table->GetDataSize();
+  if (DataSize == 0) return;
+  BYTE* Data = Table->Get<BYTE>(0);
+  const WORD* Handles = mVariableHandles.GetData();
   for (INT i = 0; i < NumAnimTreeVariables; ++i) {
-    const WORD Handle = mVariableHandles(i);
-    const INT Size = RowSize(GAnimTreeVarRows[i].Type);
+    const INT Handle = Handles[i];
     // No storage, or a table emptied since the binding: nothing to write into.
-    if (Handle == AnimTreeNoHandle || Handle + Size > DataSize) continue;
-    memcpy(Table->GetData(Handle), Words[i], Size);
+    if (Handle == AnimTreeNoHandle || Handle + (i == VectorRow ? 8 : 4) > DataSize) continue;
+    memcpy(Data + Handle, &Words[i], 4);
+    if (i == VectorRow) memcpy(Data + Handle + 4, &Words[NumAnimTreeVariables], 4);
   }
 }
 
 UBOOL UGloamNPCAnimComponent::IsNavigationRootActive() const {
-  FAnimBlackboard* Outputs = mNPC ? mNPC->GetAnimationOutputBlackboard() : nullptr;
+  FAnimBlackboard* Outputs = mOwnerPawn ? mOwnerPawn->GetAnimationOutputBlackboard() : nullptr;
   if (!Outputs) return FALSE;
   static const DWORD Key = GetAnimInputKey(FName(TEXT("//NavigationRoot")));
   const INT Index = Outputs->FindEntry(Key);

@@ -62,6 +62,13 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mDefaultData, CPF_Edit);
   PROPERTY(mDifficultyData, CPF_Edit);
   PROPERTY(mRagdollSettings, CPF_Edit);
+  PROPERTY(mAnimSets, CPF_Edit);
+  PROPERTY(mFirstAnimSetLink, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamNPCAnimSetLink) {
+  PROPERTY(mAnimSets, CPF_Edit);
+  PROPERTY(mNext, CPF_Edit);
 }
 
 const FGloamNPCCombatProfile* UGloamNPCDefinition::GetCombatProfile(INT _Difficulty) const {

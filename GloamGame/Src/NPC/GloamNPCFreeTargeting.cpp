@@ -56,7 +56,7 @@ const void* FGloamFTContext::GetTypeTag() const { return FGloamNPCFreeTargetingR
 FGloamNPCFreeTargetingRequest::FGloamNPCFreeTargetingRequest(UGloamNPCAnimComponent* _Owner)
     : FGloamNPCActionTask(NPCTASKKIND_FreeTargeting), mOwner(_Owner) {
   mTargetingContext.Request = this;
-  if (_Owner) Bind(_Owner->mNPC);
+  if (_Owner) Bind(_Owner->mOwnerPawn);
 }
 
 FGloamNPCFreeTargetingRequest::~FGloamNPCFreeTargetingRequest() {
@@ -70,7 +70,7 @@ const void* FGloamNPCFreeTargetingRequest::StaticTypeTag() {
 }
 
 AGloamPawn_NPC* FGloamNPCFreeTargetingRequest::GetNPC() const {
-  return mOwner && mOwner->mNPC ? mOwner->mNPC : mNPC;
+  return mOwner && mOwner->mOwnerPawn ? mOwner->mOwnerPawn : mNPC;
 }
 
 void FGloamNPCFreeTargetingRequest::StartFreeTargetingHsm() {
@@ -330,7 +330,7 @@ void UGloamSeqAct_NPCAnim_FreeTargetting::Activated() {
 UBOOL UGloamSeqAct_NPCAnim_FreeTargetting::UpdateOp(FLOAT _DeltaTime) {
   UGloamNPCAnimComponent* Holder = GetHolder();
   FGloamNPCFreeTargetingRequest* Request = Holder ? Holder->GetFreeTargetingRequest() : nullptr;
-  const AGloamPawn_NPC* NPC = Holder ? Holder->mNPC : nullptr;
+  const AGloamPawn_NPC* NPC = Holder ? Holder->mOwnerPawn : nullptr;
   if (!Request || !NPC) return FALSE;
   if (const AGloamPawn_Hero* Hero = GetHeroPawn()) {
     Request->mLookTarget = Hero->Location + FVector(0.f, 0.f, Hero->GetDefaultEyeHeight());
@@ -380,7 +380,7 @@ UBOOL UGloamSeqAct_NPCAnim_Feedback::UpdateOp(FLOAT _DeltaTime) {
   if (NPC && !NPC->IsPendingKillActor() && !NPC->IsReadyForInitialization()) return FALSE;
   if (!Super::UpdateOp(_DeltaTime)) return FALSE;
   if (!mbSent && NPC && NPC->mAnimComponent && !NPC->IsDead() && !NPC->IsPendingKillActor()) {
-    FGloamNPCAnimRequest& Request = NPC->mAnimComponent->mSharedRequest;
+    FGloamNPCSharedRequest& Request = *NPCAnimGetSharedRequest(NPC->mAnimComponent);
     Request.mCode = 3;
     Request.mValue = mFeedbackValue;
     Request.mbStarted = 1;

@@ -22,7 +22,8 @@ UBOOL UGloamPawnARAnimActionRequest::QueueOn(AGloamPawn_NPC* _Pawn) {
 }
 
 void UGloamPawnARAnimActionRequest::Start() {
-  if (mPawn && mStanceRequest) mPawn->SetStance(mStanceRequest->mStance, TRUE);
+  // The stance goes through the animation component's stance request, which sets it on the pawn.
+  if (mPawn && mStanceRequest) RunNPCAnimRequest(mPawn->mAnimComponent, *mStanceRequest);
 }
 
 void UGloamPawnARAnimActionRequest::Tick(FLOAT /*_DeltaSeconds*/) {

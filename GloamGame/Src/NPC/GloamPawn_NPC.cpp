@@ -368,6 +368,8 @@ UBOOL AGloamPawn_NPC::PassesActorChecks() const { return IsLivePawn() && GetLeve
 
 void AGloamPawn_NPC::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) {
   Super::OnAnimationEvent(_Event, _Notify);
+  // The animation component hands it to its machine, its requests and its listeners.
+  if (mAnimComponent) mAnimComponent->OnAnimNotify(_Notify, _Event);
   static const FName NAME_ActionRequestAnimEnd(TEXT("ActionRequestAnimEnd"));
   if (!mAnimComponent || !mAnimComponent->mFreeTargeting || !Cast<UAnimNotify_OnAnimEndEvent>(_Notify)) return;
   if (_Event.EventName == NAME_ActionRequestAnimEnd && mAnimComponent->mFreeTargeting->IsRunning()) {

@@ -25,6 +25,7 @@ IMPLEMENT_STRUCT(FGloamNPCStanceEntry, GloamGame) {
   PROPERTY(mTurnYaw, CPF_Edit);
   PROPERTY(mAnimValue, CPF_Edit);
   PROPERTY_INT(mFlags, CPF_Edit);
+  PROPERTY(mAnimSets, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCStanceTable) { PROPERTY(mEntries, CPF_Edit); }
@@ -353,9 +354,11 @@ void AGloamPawn_NPC::ApplyStance(BYTE _Stance) {
   mPreviousStance = mStance;
   mStance = _Stance;
   if (mAnimComponent) {
-    mAnimComponent->mStage = _Stance == STANCE_Two ? 2 : 0;
-    if (const FGloamNPCStanceEntry* Entry = GetCurrentStanceEntry()) mAnimComponent->mStanceAnimValue = Entry->mAnimValue;
+    mAnimComponent->mStanceByte = _Stance == STANCE_Two ? 2 : 0;
+    if (const FGloamNPCStanceEntry* Entry = GetCurrentStanceEntry()) mAnimComponent->SetStanceAnimValue((FLOAT)Entry->mAnimValue);
+    mAnimComponent->RefreshStanceData();
   }
+  RebuildAnimSets();
   OnStanceChanged(_Stance);
 }
 

@@ -54,7 +54,7 @@ protected:
     }
     _Pawn->SetStanceTableOverride(Table);
     _Pawn->mAnimComponent = ConstructObject<UGloamNPCAnimComponent>(_Pawn);
-    _Pawn->mAnimComponent->mNPC = _Pawn;
+    _Pawn->mAnimComponent->mOwnerPawn = _Pawn;
   }
   UGloamAIBehaviorChangeStance* Make(const FNPC& _NPC, BYTE _Stance, FLOAT _Delay = 0.f) {
     auto* Behavior = Cast<UGloamAIBehaviorChangeStance>(
@@ -132,7 +132,7 @@ TEST_F(GloamAIBehaviorChangeStanceTest, TheStanceIsTakenThroughTheRequestAfterTh
   ASSERT_NE(Request, nullptr);
   ASSERT_EQ(A.Pawn->mQueuedActionRequests.Num(), 1);
   EXPECT_EQ(A.Pawn->mQueuedActionRequests(0), Request);
-  const FGloamNPCStanceRequest& Stance = A.Pawn->mAnimComponent->mStanceRequest;
+  const FGloamNPCStanceRequest& Stance = *NPCAnimGetStanceRequest(A.Pawn->mAnimComponent);
   EXPECT_EQ(Request->mStanceRequest, &Stance);
   EXPECT_EQ(Stance.mStance, 3);
   EXPECT_FALSE(Stance.mbProp0Out);

@@ -116,7 +116,7 @@ TEST_F(GloamAIBehaviorReactToStimulusTest, AHandedStimulusPlaysNothingAndComplet
 
 TEST_F(GloamAIBehaviorReactToStimulusTest, AReactionRequestEndsTheBehaviorWhenItEnds) {
   Pawn->mAnimComponent = ConstructObject<UGloamNPCAnimComponent>(Pawn);
-  Pawn->mAnimComponent->mNPC = Pawn;
+  Pawn->mAnimComponent->mOwnerPawn = Pawn;
   Pawn->mContainerManager->mCurrentContainer = 2;
   struct FCase {
     BYTE ReactionKind;
@@ -142,7 +142,7 @@ TEST_F(GloamAIBehaviorReactToStimulusTest, AReactionRequestEndsTheBehaviorWhenIt
     if (Case.bReactRequest) {
       EXPECT_FLOAT_EQ(Behavior->mReactRequest->mReactParam, 0.8f);
     } else {
-      const FGloamNPCReactionRequest& Anim = Pawn->mAnimComponent->mReactionRequest;
+      const FGloamNPCReactionRequest& Anim = *NPCAnimGetReactionRequest(Pawn->mAnimComponent);
       EXPECT_EQ(Request->mReactionRequest, &Anim);
       EXPECT_EQ(Anim.mKind, 4);
       EXPECT_EQ(Anim.mStart, 1);

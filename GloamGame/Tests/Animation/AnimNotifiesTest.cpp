@@ -169,9 +169,9 @@ TEST_F(AnimNotifiesTest, TakedownSetsTheStateTheTypesAndTheStateFlag) {
 
 TEST_F(AnimNotifiesTest, ChangeStanceTakesItsOwnStanceOrRestoresTheRequested) {
   UGloamNPCAnimComponent* Holder = ConstructObject<UGloamNPCAnimComponent>(NPC);
-  Holder->mNPC = NPC;
+  Holder->mOwnerPawn = NPC;
   NPC->mAnimComponent = Holder;
-  Holder->mStanceRequest.mStance = 2;
+  NPCAnimGetStanceRequest(Holder)->mStance = 2;
   UGloamAnimNotify_ChangeStance* Stance = New<UGloamAnimNotify_ChangeStance>();
   Stance->mStance = 3;
   Stance->Notify(On(NPC));
@@ -182,7 +182,7 @@ TEST_F(AnimNotifiesTest, ChangeStanceTakesItsOwnStanceOrRestoresTheRequested) {
   EXPECT_EQ(NPC->mRequestedStance, 2);
   // Neither applies the stance, and a stance missing from the NPC's table is refused.
   EXPECT_EQ(NPC->mStance, 0);
-  EXPECT_EQ(Holder->mStage, 0);
+  EXPECT_EQ(Holder->mStanceByte, 0);
   Stance->mFlags = 0;
   Stance->mStance = 9;
   Stance->Notify(On(NPC));

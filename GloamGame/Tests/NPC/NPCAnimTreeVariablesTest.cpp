@@ -28,7 +28,7 @@ protected:
     }
     Inputs().Empty();
     Holder = ConstructObject<UGloamNPCAnimComponent>(NPC);
-    Holder->mNPC = NPC;
+    Holder->mOwnerPawn = NPC;
     NPC->mAnimComponent = Holder;
   }
 
@@ -106,7 +106,7 @@ TEST_F(NPCAnimTreeVariablesTest, EachTickWritesTheSourcesAsWords) {
   V.DamageType = 200;
   V.CycleBreakerID = -3;
   Holder->mStanceAnimValue = 2;
-  Holder->mStage = 2;
+  Holder->mStanceByte = 2;
   Holder->mFlags = UGloamNPCAnimComponent::NPCANIMFLAG_AnimNavigation;
   NPC->mOverrideState = 24;
   NPC->mCombatRing[0] = NPC->mCombatRing[1] = 1;

@@ -25,7 +25,7 @@ protected:
     NPC = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(0, 0, 90), 30.f, 86.f, NAME_None, AGloamPawn_NPC::StaticClass(), nullptr));
     ASSERT_TRUE(NPC);
     NPC->mAnimComponent = ConstructObject<UGloamNPCAnimComponent>(NPC);
-    NPC->mAnimComponent->mNPC = NPC;
+    NPC->mAnimComponent->mOwnerPawn = NPC;
     NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
     NPC->mNPCDefinition->mStanceTable = Table({{1, 11}, {2, 22}, {4, 44}});
   }
@@ -63,11 +63,11 @@ TEST_F(NPCFocusStanceTest, ApplyingAStanceKeepsThePreviousAndSetsTheAnimationCom
   EXPECT_EQ(NPC->mStance, 0) << "not applied";
   NPC->SetStance(2, TRUE);
   EXPECT_EQ(NPC->mPreviousStance, 0);
-  EXPECT_EQ(NPC->mAnimComponent->mStage, 2);
+  EXPECT_EQ(NPC->mAnimComponent->mStanceByte, 2);
   EXPECT_EQ(NPC->mAnimComponent->mStanceAnimValue, 22);
   NPC->SetStance(4, TRUE);
   EXPECT_EQ(NPC->mPreviousStance, 2);
-  EXPECT_EQ(NPC->mAnimComponent->mStage, 0);
+  EXPECT_EQ(NPC->mAnimComponent->mStanceByte, 0);
   EXPECT_EQ(NPC->mAnimComponent->mStanceAnimValue, 44);
   // ApplyStance skips the table check, and a stance without an entry leaves the animation value.
   NPC->ApplyStance(7);

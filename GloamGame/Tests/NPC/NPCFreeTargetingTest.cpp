@@ -21,7 +21,7 @@ protected:
     ASSERT_TRUE(NPC);
     NPC->Mesh = ConstructObject<USkeletalMeshComponent>(NPC);
     Holder = ConstructObject<UGloamNPCAnimComponent>(NPC);
-    Holder->mNPC = NPC;
+    Holder->mOwnerPawn = NPC;
     NPC->mAnimComponent = Holder;
     Request = Holder->GetFreeTargetingRequest();
   }
@@ -182,7 +182,8 @@ TEST_F(NPCFreeTargetingTest, TheFeedbackActionHandsTheHolderARequestOnce) {
   // Without a linked NPC nothing is sent.
   Action->Activated();
   EXPECT_TRUE(Action->UpdateOp(0.1f));
-  EXPECT_EQ(Holder->mRequestsRun, 0);
+  FGloamNPCSharedRequest& Shared = *NPCAnimGetSharedRequest(Holder);
+  EXPECT_EQ(Shared.mState, NPCANIMREQ_Idle);
 
   USeqVar_Object* Variable = ConstructObject<USeqVar_Object>(Action);
   Variable->ObjValue = NPC;
@@ -192,17 +193,18 @@ TEST_F(NPCFreeTargetingTest, TheFeedbackActionHandsTheHolderARequestOnce) {
   for (INT Step = 0; Step < 5 && !bDone; ++Step) bDone = Action->UpdateOp(0.1f);
   ASSERT_TRUE(bDone);
   Action->UpdateOp(0.1f);
-  EXPECT_EQ(Holder->mRequestsRun, 1);
-  EXPECT_EQ(Holder->mLastRequestCode, 3);
-  EXPECT_EQ(Holder->mSharedRequest.mValue, 4);
-  EXPECT_EQ(Holder->mSharedRequest.mbStarted, 1);
+  EXPECT_EQ(Shared.mState, NPCANIMREQ_Started);
+  EXPECT_EQ(Shared.mCode, 3);
+  EXPECT_EQ(Shared.mValue, 4);
+  EXPECT_EQ(Shared.mbStarted, 1);
+  Shared.Stop();
 
   // A dead NPC gets none.
   NPC->Health = 0;
   Action->Activated();
   while (!Action->UpdateOp(0.1f)) {
   }
-  EXPECT_EQ(Holder->mRequestsRun, 1);
+  EXPECT_EQ(Shared.mState, NPCANIMREQ_Idle);
 }
 
 }  // namespace

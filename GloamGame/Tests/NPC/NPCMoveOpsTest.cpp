@@ -57,7 +57,7 @@ protected:
     ASSERT_TRUE(NPC);
     NPC->Mesh = ConstructObject<USkeletalMeshComponent>(NPC);
     NPC->mAnimComponent = ConstructObject<UGloamNPCAnimComponent>(NPC);
-    NPC->mAnimComponent->mNPC = NPC;
+    NPC->mAnimComponent->mOwnerPawn = NPC;
   }
   UTestWaypoint* Waypoint(FLOAT _X, FLOAT _Y, FLOAT _Z = 0.f) {
     UTestWaypoint* Point = ConstructObject<UTestWaypoint>(Level.GetPackage());

@@ -187,6 +187,9 @@ public:
   float GetRequestedSpeed() const { return RequestedSpeed; }
   void SetParameter(float Value) { Parameter = Value; }
   float GetParameter() const { return Parameter; }
+  // The arrived entry the game's animation code raises when it takes over the last steps.
+  void SetArrived(bool bInArrived) { bArrived = bInArrived; }
+  bool IsArrived() const { return bArrived; }
 
   // A destination asked directly (the base bot's target; subclasses may answer another). A new one
   // is the goal at once, until the next update refines it.
@@ -225,6 +228,7 @@ private:
   float MaxSpeed = 6.f;
   float RequestedSpeed = 0.f;
   float Parameter = 0.f;
+  bool bArrived = false;
   Vec3 Requested;
   bool bHasRequested = false;
   Vec3 RawTarget;

@@ -1,0 +1,139 @@
+// The NPC animation component's request runner: one embedded request object per kind of animation
+// request (the shared one, stance, reaction, damage and the investigation, layered-animation,
+// look-at and dragged ones), which level-script actions and behaviours fill and start, and which
+// the runner ticks in slot order each frame.
+#pragma once
+
+#include "CoreTypes.h"
+
+class UGloamNPCAnimComponent;
+struct FAnimNotifyEventRecord;
+
+// A request's state word.
+enum ENPCAnimRequestState : INT {
+  NPCANIMREQ_Idle = 0,
+  NPCANIMREQ_Started = 1,
+  NPCANIMREQ_Ended = 3,
+  NPCANIMREQ_Paused = 5,
+};
+
+// Body parts a request occupies while it is started or paused: the runner's two bits.
+enum : DWORD {
+  NPCANIMBODY_Upper = 1u << 0,
+  NPCANIMBODY_Lower = 1u << 1,
+};
+
+// The base of every embedded request. The kinds override what they play; the base keeps the state
+// word in step.
+class FGloamNPCAnimRequest {
+public:
+  virtual ~FGloamNPCAnimRequest() = default;
+  // Whether it may start now (asked by RunNPCAnimRequest after the state became started).
+  virtual UBOOL CanStart() const { return TRUE; }
+  virtual void Start() {}
+  // A paused request goes on where it stood.
+  virtual void Resume() { mState = NPCANIMREQ_Started; }
+  virtual void Pause() { mState = NPCANIMREQ_Paused; }
+  virtual void Stop() { mState = NPCANIMREQ_Idle; }
+  // Only started requests are ticked.
+  virtual void Tick(FLOAT /*_DeltaSeconds*/) {}
+  virtual void OnAnimNotify(const FAnimNotifyEventRecord& /*_Record*/) {}
+  // NPCANIMBODY_ bits it holds while started or paused.
+  virtual DWORD GetOccupiedBody() const { return 0; }
+
+  UBOOL IsActive() const { return mState == NPCANIMREQ_Started || mState == NPCANIMREQ_Paused; }
+
+  INT mState = NPCANIMREQ_Idle;
+  // Given by BindRequestRunner.
+  UGloamNPCAnimComponent* mComponent = nullptr;
+};
+
+// The shared request (the feedback level action fills it): its code, value and the started flag.
+class FGloamNPCSharedRequest : public FGloamNPCAnimRequest {
+public:
+  INT mCode = 0;
+  INT mValue = 0;
+  INT mbStarted = 0;
+};
+
+// The set-stance request: the stance it sets. Starting it sets the stance on the pawn at once.
+class FGloamNPCStanceRequest : public FGloamNPCAnimRequest {
+public:
+  void Start() override;
+
+  BYTE mStance = 0;
+  // Whether prop slots 0 and 1 come out (in hand) with the stance, and a word the request leaves 0.
+  UBOOL mbProp0Out = FALSE;
+  UBOOL mbProp1Out = FALSE;
+  INT mReserved = 0;
+};
+
+// The reaction request: the reaction kind, the signed angle (radians) of what the NPC reacts to,
+// and the start word.
+class FGloamNPCReactionRequest : public FGloamNPCAnimRequest {
+public:
+  BYTE mKind = 0;
+  FLOAT mAngle = 0.f;
+  INT mStart = 0;
+};
+
+// The damage request and the requests of the investigation, layered-animation, look-at and
+// dragged actions: what they play is the animation states'; the runner only carries them.
+class FGloamNPCDamageRequest : public FGloamNPCAnimRequest {};
+class FGloamNPCInvestigationRequest : public FGloamNPCAnimRequest {};
+class FGloamNPCLayeredAnimRequest : public FGloamNPCAnimRequest {};
+class FGloamNPCLookAtRequest : public FGloamNPCAnimRequest {};
+class FGloamNPCDraggedRequest : public FGloamNPCAnimRequest {};
+
+// Slots of the runner, in tick order.
+enum ENPCAnimRequestSlot : INT {
+  NPCANIMSLOT_Shared,
+  NPCANIMSLOT_Stance,
+  NPCANIMSLOT_Reaction,
+  NPCANIMSLOT_Damage,
+  NPCANIMSLOT_Investigation,
+  NPCANIMSLOT_LayeredAnim,
+  NPCANIMSLOT_LookAt,
+  NPCANIMSLOT_Dragged,
+  NPCANIMSLOT_PlantAndTurn,
+  NPCANIMSLOT_Stairs,
+  NPCANIMSLOT_CustomAction,
+  NPCANIMSLOT_Count,
+};
+
+class FGloamNPCAnimRequestRunner {
+public:
+  FGloamNPCAnimRequestRunner() = default;
+  FGloamNPCAnimRequestRunner(const FGloamNPCAnimRequestRunner&) = delete;
+  FGloamNPCAnimRequestRunner& operator=(const FGloamNPCAnimRequestRunner&) = delete;
+
+  FGloamNPCSharedRequest mShared;
+  FGloamNPCStanceRequest mStance;
+  FGloamNPCReactionRequest mReaction;
+  FGloamNPCDamageRequest mDamage;
+  FGloamNPCInvestigationRequest mInvestigation;
+  FGloamNPCLayeredAnimRequest mLayeredAnim;
+  FGloamNPCLookAtRequest mLookAt;
+  FGloamNPCDraggedRequest mDragged;
+  // Kinds the animation states have not taken on yet.
+  FGloamNPCAnimRequest mPlantAndTurn;
+  FGloamNPCAnimRequest mStairs;
+  FGloamNPCAnimRequest mCustomAction;
+
+  // Filled by BindRequestRunner.
+  FGloamNPCAnimRequest* mSlots[NPCANIMSLOT_Count] = {};
+  UGloamNPCAnimComponent* mComponent = nullptr;
+};
+
+// Fills the runner's 11 slots with its embedded requests and gives each the component.
+void BindRequestRunner(FGloamNPCAnimRequestRunner& _Runner, UGloamNPCAnimComponent* _Component);
+// Ticks the started requests in slot order; bit 0 while a request occupies the upper body, bit 1
+// while one occupies the lower body (started or paused).
+DWORD TickRequestRunner(FGloamNPCAnimRequestRunner& _Runner, FLOAT _DeltaSeconds);
+// Hands an animation notify to the active requests, in slot order.
+void NotifyRequestRunner(FGloamNPCAnimRequestRunner& _Runner, const FAnimNotifyEventRecord& _Record);
+
+// A paused request is resumed and nothing else happens; any other that is not idle is stopped
+// first; then it is started when its start test passes. Always true.
+UBOOL RunNPCAnimRequest(UGloamNPCAnimComponent* _Component, FGloamNPCAnimRequest& _Request);
+void StopNPCAnimRequest(UGloamNPCAnimComponent* _Component, FGloamNPCAnimRequest& _Request);

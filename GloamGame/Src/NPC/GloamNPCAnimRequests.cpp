@@ -1,0 +1,55 @@
+#include "GloamNPCAnimRequests.h"
+
+#include "GloamNPCAnimComponent.h"
+#include "GloamPawn_NPC.h"
+
+void FGloamNPCStanceRequest::Start() {
+  // The stance is set at once; there is nothing left to play once it is.
+  AGloamPawn_NPC* Pawn = mComponent ? mComponent->mOwnerPawn : nullptr;
+  if (Pawn) Pawn->SetStance(mStance, TRUE);
+  mState = NPCANIMREQ_Ended;
+}
+
+void BindRequestRunner(FGloamNPCAnimRequestRunner& _Runner, UGloamNPCAnimComponent* _Component) {
+  FGloamNPCAnimRequest* const Slots[NPCANIMSLOT_Count] = {
+      &_Runner.mShared,       &_Runner.mStance, &_Runner.mReaction,     &_Runner.mDamage,
+      &_Runner.mInvestigation, &_Runner.mLayeredAnim, &_Runner.mLookAt, &_Runner.mDragged,
+      &_Runner.mPlantAndTurn, &_Runner.mStairs, &_Runner.mCustomAction,
+  };
+  _Runner.mComponent = _Component;
+  for (INT i = 0; i < NPCANIMSLOT_Count; ++i) {
+    _Runner.mSlots[i] = Slots[i];
+    Slots[i]->mComponent = _Component;
+  }
+}
+
+DWORD TickRequestRunner(FGloamNPCAnimRequestRunner& _Runner, FLOAT _DeltaSeconds) {
+  DWORD Bits = 0;
+  for (FGloamNPCAnimRequest* Request : _Runner.mSlots) {
+    if (!Request) continue;
+    if (Request->mState == NPCANIMREQ_Started) Request->Tick(_DeltaSeconds);
+    // What it holds after its frame: one that ended this frame gives its body back at once.
+    if (Request->IsActive()) Bits |= Request->GetOccupiedBody() & (NPCANIMBODY_Upper | NPCANIMBODY_Lower);
+  }
+  return Bits;
+}
+
+void NotifyRequestRunner(FGloamNPCAnimRequestRunner& _Runner, const FAnimNotifyEventRecord& _Record) {
+  for (FGloamNPCAnimRequest* Request : _Runner.mSlots) {
+    if (Request && Request->IsActive()) Request->OnAnimNotify(_Record);
+  }
+}
+
+UBOOL RunNPCAnimRequest(UGloamNPCAnimComponent* _Component, FGloamNPCAnimRequest& _Request) {
+  if (_Component && !_Request.mComponent) _Request.mComponent = _Component;
+  if (_Request.mState == NPCANIMREQ_Paused) {
+    _Request.Resume();
+    return TRUE;
+  }
+  if (_Request.mState != NPCANIMREQ_Idle) _Request.Stop();
+  _Request.mState = NPCANIMREQ_Started;
+  if (_Request.CanStart()) _Request.Start();
+  return TRUE;
+}
+
+void StopNPCAnimRequest(UGloamNPCAnimComponent* /*_Component*/, FGloamNPCAnimRequest& _Request) { _Request.Stop(); }
