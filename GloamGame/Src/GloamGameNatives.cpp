@@ -1059,6 +1059,7 @@ void RegisterGloamGameNatives() {
     // NPC.
     P.Class<AGloamPawn_NPCInterface>();
     P.Class<AGloamPawn_NPC>();
+    P.Class<UGloamNPCSODebugObject>();
     P.Class<AGloamPawn_Freak>();
     // What the NPC's state queries read.
     P.Class<UGloamAIFillInEntry>();

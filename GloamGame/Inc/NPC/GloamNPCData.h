@@ -46,6 +46,8 @@ public:
   FLOAT mStateTuningValues[3] = {0.f, 0.f, 0.f};
   // How far into its cinematic-combat switch (times the upper threshold) an aware NPC shows in the HUD.
   FLOAT mUIFactor = 1.f;
+  // The takedown table: per takedown type, the level-script event its takedown fires (None: none).
+  TArray<FName> mTakedownEvents;
 };
 
 // The freak NPC kind: a damage threshold on top of the definition.

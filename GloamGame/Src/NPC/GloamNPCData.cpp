@@ -25,6 +25,7 @@ IMPLEMENT_CLASS(UGloamNPCDataSet) {
   PROPERTY(mArrowBlockReactProbability, CPF_Edit);
   PROPERTY(mStateTuningValues, CPF_Edit);
   PROPERTY(mUIFactor, CPF_Edit);
+  PROPERTY(mTakedownEvents, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCDefinitionFreak) { PROPERTY(mFreakThreshold, CPF_Edit); }

@@ -131,7 +131,7 @@ TEST_F(NPCAndInterestTargetsTest, AnNPCIsTargetedFromBehindWhileSeenAndOnlyASimp
   SetTime(10.f);
   for (const FCase& Case : Cases) {
     NPC->SetRotation(FRotator(0, Case.Yaw, 0));
-    NPC->mSimpleTakedown = Case.Simple;
+    NPC->mUseSimpleTakedown = Case.Simple;
     SetNPCAware(NPC, Case.bAware);
     NPC->LastRenderTime = Case.LastRendered;
     Targeting->Tick(0.03f);
