@@ -1060,6 +1060,8 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn_NPCInterface>();
     P.Class<AGloamPawn_NPC>();
     P.Class<UGloamNPCSODebugObject>();
+    P.Class<UGloamNPCPropItem>();
+    P.Struct<FGloamNPCSocketAttachment>();
     P.Class<AGloamPawn_Freak>();
     // What the NPC's state queries read.
     P.Class<UGloamAIFillInEntry>();

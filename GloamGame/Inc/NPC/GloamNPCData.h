@@ -48,6 +48,9 @@ public:
   FLOAT mUIFactor = 1.f;
   // The takedown table: per takedown type, the level-script event its takedown fires (None: none).
   TArray<FName> mTakedownEvents;
+  // The actors its dropped props become: one for skeletal props, one for static ones.
+  UClass* mSkeletalPropActorClass = nullptr;
+  UClass* mStaticPropActorClass = nullptr;
 };
 
 // The freak NPC kind: a damage threshold on top of the definition.

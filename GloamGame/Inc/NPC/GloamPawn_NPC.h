@@ -11,6 +11,7 @@
 #include "GloamPawn_NPCInterface.h"
 #include "GloamSmartObjectInterface.h"
 #include "GloamNPCActionTasks.h"
+#include "GloamNPCProps.h"
 #include "Sensors/GloamAISensor.h"
 #include "UnScript.h"
 
@@ -1423,6 +1424,33 @@ public:
   void SetSOTickingPriority(BYTE _Priority) override;
   UBOOL SOShouldBeSaved() override { return FALSE; }
   void GetGeneratedEvents(TArray<UObject*>& _OutEvents) override;
+
+  // == Carried props and socket attachments (GloamPawn_NPCProps.cpp) ================================
+  // Every slot operation ignores a slot outside 0 to 2.
+  enum : INT { NPC_PropSlotCount = 3 };
+  UGloamNPCPropItem* mPropItems[NPC_PropSlotCount] = {nullptr, nullptr, nullptr};
+  UPrimitiveComponent* mPropComponents[NPC_PropSlotCount] = {nullptr, nullptr, nullptr};
+  class UMaterialInstanceConstant* mPropMaterials[NPC_PropSlotCount] = {nullptr, nullptr, nullptr};
+  TArray<FGloamNPCSocketAttachment> mSocketAttachments;
+  // One attached prop actor it can drop.
+  AActor* mAttachedPropActor = nullptr;
+  // The slot's item goes to its hand socket.
+  virtual void HoldProp(INT _Slot);
+  // In hand from now on, attached at the socket when it has an item and a component.
+  virtual void AttachPropToSocket(FName _Socket, INT _Slot);
+  // To its stowed socket; a mesh without that socket keeps it in hand.
+  virtual void StowProp(INT _Slot);
+  virtual void SetPropItem(UGloamNPCPropItem* _Item, INT _Slot);
+  virtual UGloamNPCPropItem* GetPropItem(INT _Slot) const;
+  virtual void DropAttachedPropActor();
+  // Once per equal record.
+  virtual void AttachMeshAtSocket(const FGloamNPCSocketAttachment& _Record);
+  virtual void DetachMeshAtSocket(const FGloamNPCSocketAttachment& _Record);
+  // The recorded prop actions of this NPC, in order; the list then forgets them.
+  void ReplayPropActions();
+  // Falls from its socket as a physics prop.
+  virtual void DropProp(INT _Slot);
+  UBOOL IsPropSlot(INT _Slot) const { return _Slot >= 0 && _Slot < NPC_PropSlotCount; }
 };
 
 // Behaviour handles: bit 0 of the flag word while the handle holds its behaviour.

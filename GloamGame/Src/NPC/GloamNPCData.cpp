@@ -26,6 +26,8 @@ IMPLEMENT_CLASS(UGloamNPCDataSet) {
   PROPERTY(mStateTuningValues, CPF_Edit);
   PROPERTY(mUIFactor, CPF_Edit);
   PROPERTY(mTakedownEvents, CPF_Edit);
+  PROPERTY(mSkeletalPropActorClass, CPF_Edit);
+  PROPERTY(mStaticPropActorClass, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCDefinitionFreak) { PROPERTY(mFreakThreshold, CPF_Edit); }

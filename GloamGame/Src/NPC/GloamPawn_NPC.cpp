@@ -23,6 +23,7 @@
 
 #include "GloamCustomAction.h"
 #include "UnClassBuilder.h"
+#include "UnMaterial.h"
 #include "UnSkeletalMeshComponent.h"
 #include "WaypointPatrol.h"
 
@@ -247,6 +248,11 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_FORWARD(mSmartObjectDefinitionOverride, UGloamSmartObjectDefinition, CPF_Edit);
   PROPERTY(mSODebugObject, CPF_Transient);
   PROPERTY(mSOInitListeners, CPF_Transient);
+  PROPERTY(mPropItems, CPF_Transient);
+  PROPERTY(mPropComponents, CPF_Transient);
+  PROPERTY(mPropMaterials, CPF_Transient);
+  PROPERTY(mSocketAttachments, CPF_Transient);
+  PROPERTY(mAttachedPropActor, CPF_Transient);
   IMPLEMENTS(IGloamSmartObjectInterface);
   NATIVE(IsTakedownTypeEnabled);
   NATIVE(IsTakedownConfigValid);
@@ -352,6 +358,10 @@ void AGloamPawn_NPC::BeginDestroy() {
   TArray<FGloamPendingWeaponBind>& Binds = GetPendingWeaponBinds();
   for (INT i = Binds.Num() - 1; i >= 0; --i) {
     if (Binds[i].NPC == this) Binds.Remove(i);
+  }
+  TArray<FGloamNPCPropAction>& PropActions = GetRecordedPropActions();
+  for (INT i = PropActions.Num() - 1; i >= 0; --i) {
+    if (PropActions[i].mNPC == this) PropActions.Remove(i);
   }
   AGloamPawn::BeginDestroy();
 }

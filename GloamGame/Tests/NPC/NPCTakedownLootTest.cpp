@@ -1,6 +1,6 @@
 // The NPC pawn's takedown answers (which types it allows, their level-script events, its body for
-// the drag and the lock-on) and its carried items: their sockets, their destruction and what a
-// theft leaves behind.
+// the drag and the lock-on), its carried items (their sockets, their destruction and what a theft
+// leaves behind) and its carried props.
 #include "WorldLifeTestSupport.h"
 
 #include "AI/GloamAIManager.h"
@@ -14,6 +14,8 @@
 #include "GloamSeqEvt_NpcLooted.h"
 #include "GloamSmartObject.h"
 #include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 #include "UnController.h"
 
 // A player whose notice test answers as the test says.
@@ -225,6 +227,100 @@ TEST_F(NPCTakedownLootTest, ATheftDetachesTheItemFiresTheLootedEventAndLeavesASt
   NPC->OnChildPickedUp(Carry(6), nullptr, NAME_None, NAME_None);
   EXPECT_EQ(NPC->mCarriedItems[6], nullptr) << "a body is still robbed";
   EXPECT_EQ(NPC->mPendingStimulusType, 0) << "but notices nothing";
+}
+
+// Props on a mesh with a hand socket only.
+class NPCPropsTest : public NPCTakedownLootTest {
+protected:
+  void SetUp() override {
+    NPCTakedownLootTest::SetUp();
+    auto* Asset = ConstructObject<USkeletalMesh>(NPC);
+    auto* Hand = ConstructObject<USkeletalMeshSocket>(Asset);
+    Hand->SocketName = FName(TEXT("Hand"));
+    Asset->Sockets.AddItem(Hand);
+    auto* Body = ConstructObject<USkeletalMeshComponent>(NPC);
+    Body->SkeletalMesh = Asset;
+    NPC->Mesh = Body;
+    Item = ConstructObject<UGloamNPCPropItem>(NPC);
+    Item->mStaticMesh = ConstructObject<UStaticMesh>(NPC);
+    Item->mHandSocketName = FName(TEXT("Hand"));
+    Item->mStowedSocketName = FName(TEXT("Back"));
+  }
+  UGloamNPCPropItem* Item = nullptr;
+};
+
+TEST_F(NPCPropsTest, AStowWithoutTheStowedSocketKeepsThePropInHandAndSlotsPastThreeChangeNothing) {
+  NPC->SetPropItem(Item, 0);
+  ASSERT_NE(NPC->mPropComponents[0], nullptr) << "a static mesh gets its component";
+  EXPECT_EQ(NPC->mPropInHand[0], 1) << "the mesh has no \"Back\": the stow falls back to the hand";
+  Item->mStowedSocketName = FName(TEXT("Hand"));
+  NPC->StowProp(0);
+  EXPECT_EQ(NPC->mPropInHand[0], 0);
+  NPC->HoldProp(0);
+  EXPECT_EQ(NPC->mPropInHand[0], 1);
+
+  for (INT Slot : {-1, 3, 40}) {
+    NPC->SetPropItem(Item, Slot);
+    NPC->StowProp(Slot);
+    NPC->DropProp(Slot);
+    EXPECT_EQ(NPC->GetPropItem(Slot), nullptr) << Slot;
+  }
+  EXPECT_EQ(NPC->GetPropItem(0), Item);
+  EXPECT_EQ(NPC->mPropItems[1], nullptr);
+}
+
+TEST_F(NPCPropsTest, ADropLeavesTheSlotDroppedOnceAndAStowedPropStaysUnlessItsCarryModeSaysSo) {
+  NPC->SetPropItem(Item, 1);
+  Item->mStowedSocketName = FName(TEXT("Hand"));
+  NPC->StowProp(1);
+  NPC->DropProp(1);
+  EXPECT_EQ(NPC->mPropInHand[1], 0) << "stowed, carry mode 0";
+  Item->mCarryMode = UGloamNPCPropItem::CARRYMODE_DropWhenStowed;
+  UPrimitiveComponent* Component = NPC->mPropComponents[1];
+  NPC->DropProp(1);
+  EXPECT_EQ(NPC->mPropInHand[1], 2);
+  EXPECT_EQ(NPC->mPropComponents[1], nullptr);
+  EXPECT_TRUE(Component->HiddenGame);
+  NPC->DropProp(1);
+  EXPECT_EQ(NPC->mPropInHand[1], 2) << "dropped already";
+}
+
+TEST_F(NPCPropsTest, AMeshIsAttachedAtASocketOncePerRecord) {
+  FGloamNPCSocketAttachment Record;
+  Record.mSocketName = FName(TEXT("Hand"));
+  Record.mMesh = ConstructObject<USkeletalMesh>(NPC);
+  NPC->AttachMeshAtSocket(Record);
+  NPC->AttachMeshAtSocket(Record);
+  ASSERT_EQ(NPC->mSocketAttachments.Num(), 1);
+  EXPECT_NE(NPC->mSocketAttachments[0].mComponent, nullptr);
+  FGloamNPCSocketAttachment Other = Record;
+  Other.mValue = 1;
+  NPC->AttachMeshAtSocket(Other);
+  EXPECT_EQ(NPC->mSocketAttachments.Num(), 2) << "another second word";
+  FGloamNPCSocketAttachment NoSocket = Record;
+  NoSocket.mSocketName = NAME_None;
+  NPC->AttachMeshAtSocket(NoSocket);
+  EXPECT_EQ(NPC->mSocketAttachments.Num(), 2);
+  NPC->DetachMeshAtSocket(Record);
+  ASSERT_EQ(NPC->mSocketAttachments.Num(), 1);
+  EXPECT_EQ(NPC->mSocketAttachments[0].mValue, 1);
+}
+
+TEST_F(NPCPropsTest, RecordedPropActionsOfThisNPCAreReplayedAndForgotten) {
+  NPC->SetPropItem(Item, 0);
+  Item->mStowedSocketName = FName(TEXT("Hand"));
+  TArray<FGloamNPCPropAction>& Actions = GetRecordedPropActions();
+  Actions.Empty();
+  AGloamPawn_NPC* Other = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(400.f, 0.f, 100.f), 30.f, 80.f, NAME_None,
+                                                               AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
+  ASSERT_NE(Other, nullptr);
+  Actions.AddItem({NPC, FGloamNPCPropAction::PROPACTION_Stow, NAME_None});
+  Actions.AddItem({Other, FGloamNPCPropAction::PROPACTION_Hold, NAME_None});
+  NPC->ReplayPropActions();
+  EXPECT_EQ(NPC->mPropInHand[0], 0);
+  ASSERT_EQ(Actions.Num(), 1);
+  EXPECT_EQ(Actions[0].mNPC, Other);
+  Actions.Empty();
 }
 
 }  // namespace
