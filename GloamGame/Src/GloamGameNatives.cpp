@@ -650,6 +650,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOPropertyMetadata>();
     P.Class<UGloamAIPropertyMetadata>();
     P.Struct<FGloamNPCCurveEntry>();
+    P.Struct<FGloamNPCFocusImpactDescriptor>();
+    P.Struct<FGloamNPCFocusImpactEntry>();
     P.Struct<FGloamNPCEventPriority>();
     P.Class<UGloamNPCDataSet>();
     P.Class<UGloamNPCDefinitionFreak>();

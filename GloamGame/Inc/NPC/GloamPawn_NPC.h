@@ -1321,6 +1321,9 @@ public:
   // A carried item's "mIsPickedUp" changed: the item leaves the body, and a theft may be noticed.
   SCRIPT_NATIVE(void, OnChildPickedUp, (AActor * _Owner, UObject* _Instigator, FName _ArrayName, FName _PropertyName))
   SCRIPT_NATIVE(void, HasBeenMuggedBy, (APawn * _Mugger))
+  // One focus impact point per descriptor of its data that names bones, on a bone picked at
+  // random; appended to mFocusImpactPoints. The number made.
+  INT BuildFocusImpactPoints();
 
   // == As a smart object (GloamPawn_NPCSmartObject.cpp) =============================================
   // One interaction group of the pawn: its name (first) and its mesh.

@@ -8,6 +8,18 @@ IMPLEMENT_STRUCT(FGloamNPCCurveEntry, GloamGame) {
   PROPERTY(mCurve);
 }
 
+IMPLEMENT_STRUCT(FGloamNPCFocusImpactDescriptor, GloamGame) {
+  PROPERTY(mBoneNames);
+  PROPERTY(mBaseScale);
+}
+
+IMPLEMENT_STRUCT(FGloamNPCFocusImpactEntry, GloamGame) {
+  PROPERTY(mBoneName);
+  PROPERTY(mChargeStart);
+  PROPERTY(mChargeEnd);
+  PROPERTY(mChargeDuration);
+}
+
 IMPLEMENT_STRUCT(FGloamNPCEventPriority, GloamGame) {
   PROPERTY(mEventTypes);
   PROPERTY(mPriority);
@@ -28,6 +40,8 @@ IMPLEMENT_CLASS(UGloamNPCDataSet) {
   PROPERTY(mTakedownEvents, CPF_Edit);
   PROPERTY(mSkeletalPropActorClass, CPF_Edit);
   PROPERTY(mStaticPropActorClass, CPF_Edit);
+  PROPERTY(mFocusImpactDescriptors, CPF_Edit);
+  PROPERTY(mFocusImpactEntries, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCDefinitionFreak) { PROPERTY(mFreakThreshold, CPF_Edit); }

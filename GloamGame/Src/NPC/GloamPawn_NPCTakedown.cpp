@@ -11,6 +11,8 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamSeqEvt_NpcLooted.h"
+#include "UnRandom.h"
+#include "UnSkeletalMeshComponent.h"
 
 namespace {
 // The pending stimulus of a theft: noticed, or only suspected.
@@ -121,3 +123,35 @@ void AGloamPawn_NPC::OnChildPickedUp(AActor* _Owner, UObject* /*_Instigator*/, F
 }
 
 void AGloamPawn_NPC::HasBeenMuggedBy(APawn* /*_Mugger*/) {}
+
+// ----------------------------------------------------------------------------------------------
+// Focus impact points.
+
+INT AGloamPawn_NPC::BuildFocusImpactPoints() {
+  UGloamNPCDataSet* Data = GetNPCData();
+  if (!Data) return 0;
+  const USkeletalMeshComponent* Body = Cast<USkeletalMeshComponent>(Mesh);
+  INT Made = 0;
+  for (INT Descriptor = 0; Descriptor < 2; ++Descriptor) {
+    const FGloamNPCFocusImpactDescriptor& Source = Data->mFocusImpactDescriptors[Descriptor];
+    if (Source.mBoneNames.Num() == 0) continue;
+    const FName Bone = Source.mBoneNames[appRand() % Source.mBoneNames.Num()];
+    auto* Point = ConstructObject<UGloamFocusImpactPoint>(this);
+    Point->mNPC = this;
+    Point->mBoneIndex = Body ? Body->MatchRefBone(Bone) : INDEX_NONE;
+    Point->mKind = (BYTE)Descriptor;
+    for (FGloamNPCFocusImpactEntry& Entry : Data->mFocusImpactEntries) {
+      if (Entry.mBoneName != Bone) continue;
+      Entry.mCurve.mStart = Entry.mChargeStart;
+      Entry.mCurve.mEnd = Entry.mChargeEnd;
+      Entry.mCurve.mDuration = Entry.mChargeDuration;
+      Point->mChargeCurve = &Entry.mCurve;
+      break;
+    }
+    Point->mBaseScale = Source.mBaseScale;
+    Point->mScale = Source.mBaseScale;
+    mFocusImpactPoints.AddItem(Point);
+    ++Made;
+  }
+  return Made;
+}

@@ -14,6 +14,7 @@
 #include "GloamSeqEvt_NpcLooted.h"
 #include "GloamSmartObject.h"
 #include "UnClassBuilder.h"
+#include "UnRandom.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnController.h"
@@ -321,6 +322,34 @@ TEST_F(NPCPropsTest, RecordedPropActionsOfThisNPCAreReplayedAndForgotten) {
   ASSERT_EQ(Actions.Num(), 1);
   EXPECT_EQ(Actions[0].mNPC, Other);
   Actions.Empty();
+}
+
+TEST_F(NPCPropsTest, FocusImpactPointsGoOnABoneOfEachDescriptorDrawnByTheGamesRandomNumbers) {
+  USkeletalMesh* Asset = Cast<USkeletalMeshComponent>(NPC->Mesh)->SkeletalMesh;
+  for (const TCHAR* Bone : {TEXT("Root"), TEXT("Bone-Head"), TEXT("Bone-Neck"), TEXT("Bone-Spine")}) {
+    FMeshBone Entry;
+    Entry.Name = FName(Bone);
+    Asset->RefSkeleton.AddItem(Entry);
+  }
+  Data->mFocusImpactDescriptors[1].mBoneNames = {FName(TEXT("Bone-Head")), FName(TEXT("Bone-Neck")), FName(TEXT("Bone-Spine"))};
+  Data->mFocusImpactDescriptors[1].mBaseScale = 0.5f;
+  FGloamNPCFocusImpactEntry Charge;
+  Charge.mBoneName = FName(TEXT("Bone-Neck"));
+  Charge.mChargeDuration = 3.f;
+  Data->mFocusImpactEntries.AddItem(Charge);
+  for (INT Seed : {1, 7, 12345}) {
+    appSrand(Seed);
+    const INT Expected = 1 + appRand() % 3;
+    appSrand(Seed);
+    NPC->mFocusImpactPoints.Empty();
+    ASSERT_EQ(NPC->BuildFocusImpactPoints(), 1) << "the first descriptor names no bones";
+    const UGloamFocusImpactPoint* Point = NPC->mFocusImpactPoints(0);
+    EXPECT_EQ(Point->mBoneIndex, Expected) << Seed;
+    EXPECT_EQ(Point->mKind, 1);
+    EXPECT_EQ(Point->mNPC, NPC);
+    EXPECT_EQ(Point->mBaseScale, 0.5f);
+    EXPECT_EQ(Point->mChargeCurve != nullptr, Expected == 2) << "only the neck has a curve";
+  }
 }
 
 }  // namespace
