@@ -6,6 +6,7 @@
 #include "GloamNPCProps.h"
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
+#include "UnObjPackage.h"
 #include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshComponent.h"
