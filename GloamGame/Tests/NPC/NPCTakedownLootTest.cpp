@@ -225,7 +225,16 @@ TEST_F(NPCTakedownLootTest, ATheftDetachesTheItemFiresTheLootedEventAndLeavesASt
 
   NPC->mPendingStimulusType = 0;
   NPC->Health = 0;
-  NPC->OnChildPickedUp(Carry(6), nullptr, NAME_None, NAME_None);
+  // The item's property listener reaches it by name.
+  UFunction* Function = NPC->FindFunction(FName(TEXT("OnChildPickedUp")));
+  ASSERT_NE(Function, nullptr);
+  struct {
+    AActor* Owner;
+    UObject* Instigator;
+    FName ArrayName;
+    FName PropertyName;
+  } Parms{Carry(6), nullptr, NAME_None, FName(TEXT("mIsPickedUp"))};
+  NPC->ProcessEvent(Function, &Parms);
   EXPECT_EQ(NPC->mCarriedItems[6], nullptr) << "a body is still robbed";
   EXPECT_EQ(NPC->mPendingStimulusType, 0) << "but notices nothing";
 }

@@ -227,7 +227,7 @@ void UGSOBActionDeadBodyPickpocketNode::OnActionStart(UGSOBehaviorTreeInstance* 
     if (Loot != Owner) {
       Body->DestroyLoot(Slot);
     } else if (auto* Npc = Cast<AGloamPawn_NPC>(Body)) {
-      UGloamSeqEvt_NpcLooted::NotifyLooted(Npc, Slot);
+      Npc->NotifyLooted(Slot);
       if (AActor* Attachment = Npc->mCarriedItems[Slot]) Attachment->SetBase(nullptr, FVector(0.f, 0.f, 1.f), TRUE);
       Npc->mCarriedItems[Slot] = nullptr;
     }
