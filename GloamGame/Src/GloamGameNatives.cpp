@@ -654,6 +654,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOPropertyMetadata>();
     P.Class<UGloamAIPropertyMetadata>();
     P.Struct<FGloamNPCCurveEntry>();
+    P.Struct<FGloamNPCFocusImpactDescriptor>();
+    P.Struct<FGloamNPCFocusImpactEntry>();
     P.Struct<FGloamNPCEventPriority>();
     P.Class<UGloamNPCDataSet>();
     P.Class<UGloamNPCDefinitionFreak>();
@@ -1073,6 +1075,9 @@ void RegisterGloamGameNatives() {
     // NPC.
     P.Class<AGloamPawn_NPCInterface>();
     P.Class<AGloamPawn_NPC>();
+    P.Class<UGloamNPCSODebugObject>();
+    P.Class<UGloamNPCPropItem>();
+    P.Struct<FGloamNPCSocketAttachment>();
     P.Class<AGloamPawn_Freak>();
     // What the NPC's state queries read.
     P.Class<UGloamAIFillInEntry>();

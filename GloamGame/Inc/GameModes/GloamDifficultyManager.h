@@ -9,6 +9,8 @@
 inline constexpr INT DIFFICULTYOPTION_RestrictedUpgrades = 2;
 // The second quick-select slot always holds item 8.
 inline constexpr INT DIFFICULTYOPTION_FixedQuickSelect2 = 3;
+// Takedowns are restricted (none from above or of kind 1, regular ones only on kind-8 NPCs).
+inline constexpr INT DIFFICULTYOPTION_RestrictedTakedowns = 6;
 // The weapon menus leave the marksman crosshairs hidden when they close.
 inline constexpr INT DIFFICULTYOPTION_KeepCrosshairsHidden = 11;
 inline constexpr INT DIFFICULTYOPTION_HeroSpeed = 12;

@@ -2,6 +2,7 @@
 // the priorities of AI events, and the values the NPC's queries read.
 #pragma once
 
+#include "GloamFocusImpactPoint.h"
 #include "GloamNPCDefinition.h"
 #include "UnArray.h"
 #include "UnObject.h"
@@ -21,6 +22,23 @@ struct FGloamNPCEventPriority {
   INT mPriority = 0;
 };
 DECLARE_STRUCT(FGloamNPCEventPriority)
+
+// Where focus impact points may go: the bones to choose from, and the scale a point starts at.
+struct FGloamNPCFocusImpactDescriptor {
+  TArray<FName> mBoneNames;
+  FLOAT mBaseScale = 1.f;
+};
+DECLARE_STRUCT(FGloamNPCFocusImpactDescriptor)
+
+// The charge curve of the impact points on a bone.
+struct FGloamNPCFocusImpactEntry {
+  FName mBoneName;
+  FLOAT mChargeStart = 1.f;
+  FLOAT mChargeEnd = 0.f;
+  FLOAT mChargeDuration = 1.f;
+  NOT_REFLECTED FGloamFocusChargeCurve mCurve;
+};
+DECLARE_STRUCT(FGloamNPCFocusImpactEntry)
 
 class UGloamNPCDataSet : public UObject {
   DECLARE_CLASS(UGloamNPCDataSet, UObject, 0, GloamGame)
@@ -46,6 +64,14 @@ public:
   FLOAT mStateTuningValues[3] = {0.f, 0.f, 0.f};
   // How far into its cinematic-combat switch (times the upper threshold) an aware NPC shows in the HUD.
   FLOAT mUIFactor = 1.f;
+  // The takedown table: per takedown type, the level-script event its takedown fires (None: none).
+  TArray<FName> mTakedownEvents;
+  // The actors its dropped props become: one for skeletal props, one for static ones.
+  UClass* mSkeletalPropActorClass = nullptr;
+  UClass* mStaticPropActorClass = nullptr;
+  // The two descriptors of its focus impact points, and the charge curves by bone.
+  FGloamNPCFocusImpactDescriptor mFocusImpactDescriptors[2];
+  TArray<FGloamNPCFocusImpactEntry> mFocusImpactEntries;
 };
 
 // The freak NPC kind: a damage threshold on top of the definition.

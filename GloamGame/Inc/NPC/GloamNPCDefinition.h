@@ -106,6 +106,8 @@ public:
   enum : DWORD {
     // Bit of mFlags: the pawn's flag bit 31.
     NPCDEF_PawnFlag31 = 1u << 2,
+    // Bit of mFlags: its bodies can be dragged.
+    NPCDEF_Draggable = 1u << 3,
   };
   // Its pawn's 64-bit value (not reflected: content has no 64-bit kind).
   NOT_REFLECTED QWORD mPawnValue = 0;

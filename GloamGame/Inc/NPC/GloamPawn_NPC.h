@@ -9,7 +9,9 @@
 #include "GloamNPCWaypoint.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPCInterface.h"
+#include "GloamSmartObjectInterface.h"
 #include "GloamNPCActionTasks.h"
+#include "GloamNPCProps.h"
 #include "Sensors/GloamAISensor.h"
 #include "UnScript.h"
 
@@ -152,7 +154,16 @@ struct FGloamBehaviorHandle {
   UGloamAIBehavior* mBehavior = nullptr;
 };
 
-class AGloamPawn_NPC : public AGloamPawn_NPCInterface {
+// The NPC's smart-object debug drawing state.
+class UGloamNPCSODebugObject : public UObject {
+  DECLARE_CLASS(UGloamNPCSODebugObject, UObject, 0, GloamGame)
+
+public:
+  enum : DWORD { SODEBUG_On = 1u << 1 };
+  DWORD mFlags = 0;
+};
+
+class AGloamPawn_NPC : public AGloamPawn_NPCInterface, public IGloamSmartObjectInterface {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn_NPCInterface, 0, GloamGame)
 
 public:
@@ -196,7 +207,7 @@ public:
   // carries): container 5, no override state but 8 or 9, and its aware bit.
   virtual UBOOL IsAware() const;
   // The mesh socket each loot slot's item hangs at, which the hero's view turns to while he steals it.
-  FName mLootSockets[GLOAM_NPCLootSlotCount];
+  FName mCarriedItemSockets[GLOAM_NPCLootSlotCount];
   // What the hero's steal from this character hands his move (the pickpocket's own data).
   UObject* mPickPocketData = nullptr;
 
@@ -217,10 +228,9 @@ public:
   UBOOL IsLiveNPC() const { return !IsPendingKillActor() && IsAliveAndWell(); }
   // -- What the hero's targeting asks of it --
   // Taken down with the simple takedown (a blow from behind) rather than a full one.
-  BYTE mSimpleTakedown = 0;
-  virtual UBOOL ShouldUseSimpleTakedown() const { return mSimpleTakedown != 0; }
-  // A body the hero can carry: dead or taken down.
-  virtual UBOOL IsDraggable() const { return IsDead() || GetTakedownState() != 0; }
+  BYTE mUseSimpleTakedown = 0;
+  // A body the hero can carry: its definition lets it be dragged and the body has settled.
+  virtual UBOOL IsDraggable() const;
   // -- What the hero's drag asks of it -------------------------------------------------------------
   BITFIELD mbBeingDragged : 1 = 0;
   BITFIELD mbHeldByHero : 1 = 0;
@@ -239,8 +249,8 @@ public:
     mReleaseFlag = _Flag;
     mReleaseImpulse = _Impulse;
   }
-  // The hero can lock on to it for a takedown: up and about.
-  virtual UBOOL IsLockable() const { return !IsDead() && GetTakedownState() == 0; }
+  // The hero can lock on to it: in none of the override states that keep him off.
+  virtual UBOOL IsLockable() const;
   // A hit of the NPC on the hero alerts it further, unless it already holds a target; its pending
   // alerts are cleared either way.
   void RaiseAlertFromHit();
@@ -299,7 +309,6 @@ public:
   virtual void DisableDamage();
   void SetBlockFlag(BYTE _Type);
   void ClearBlockFlag(BYTE _Type);
-  UBOOL IsTakedownTypeEnabled(BYTE _Type) const { return _Type < 8 && (mTakedownEnableMask & (1u << _Type)) != 0; }
   // Not being destroyed nor collected.
   UBOOL IsLivePawn() const { return !IsPendingKillActor() && !HasAnyFlags(RF_Unreachable); }
   // A live NPC with its collision on, placed in its world: the engine's own checks before the
@@ -342,7 +351,7 @@ public:
     NPCFOCUS_FocusTarget = 1u << 5,
   };
   // Its focus impact points, in their order.
-  TArray<UGloamFocusImpactPoint*> mImpactPoints;
+  TArray<UGloamFocusImpactPoint*> mFocusImpactPoints;
   DWORD mFocusFlags = 0;
   // The focus-target tests: each true keeps it from being a focus target (the second and third
   // only in the full test).
@@ -869,12 +878,12 @@ public:
   class UGloamNPCHitAreaSet* mHitAreas = nullptr;
   // Walk, run and turn speeds and rates, from its skinning.
   NOT_REFLECTED QWORD mMovementValues[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  // What it carries and what hangs at each attachment slot (spawned as mLootAttachments).
+  // What it carries and what hangs at each attachment slot (spawned as mCarriedItems).
   AActor* mCarriedObjectTemplate = nullptr;
   AActor* mAttachmentTemplates[GLOAM_NPCLootSlotCount] = {};
   // The NPC as a smart object: its configuration entries and its system component.
   TArray<class UGSOConfigDataInstance*> mSOConfigEntries;
-  class UGloamSmartObjectSystemComponent* mSOSystemComponent = nullptr;
+  class UGloamSmartObjectSystemComponent* mSmartObjectComponent = nullptr;
   // What its saved record gave its skinning.
   BITFIELD mbHasSkinState : 1 = 0;
   TArray<FGloamAISkinPartRecord> mSkinParts;
@@ -1348,6 +1357,163 @@ public:
   // Once the custom node is done with them (its input entry disabled, its output entry idle), the
   // custom sets leave the mesh.
   void ReleaseCustomAnimSets();
+  // == Takedowns and loot (GloamPawn_NPCTakedown.cpp) ===============================================
+  // The body's state: 2 once it has settled where the hero can drag it.
+  enum : BYTE { BODYSTATE_Draggable = 2 };
+  // Bit of mTakedownEnableMask that follows the NPC's state (UpdateTakedownAvailableType).
+  enum : BYTE { TAKEDOWNTYPE_StateBound = 3 };
+  BYTE mBodyState = 0;
+  // The delay of the stimulus a theft leaves pending.
+  FLOAT mPickpocketNoticeDelay = 0.f;
+  // Dead, or down on the ground.
+  UBOOL IsLying() const;
+  // Bit 3 of the mask cleared while crippled, dead or aware, set otherwise; the last test's answer.
+  UBOOL UpdateTakedownAvailableType();
+  SCRIPT_NATIVE(UBOOL, IsTakedownTypeEnabled, (BYTE _Type))
+  // Type 5 never is; else the takedown table must name the type's event.
+  SCRIPT_NATIVE(UBOOL, IsTakedownConfigValid, (BYTE _Type))
+  // None for a type past the table.
+  SCRIPT_NATIVE(FName, GetTakedownKismetEventName, (BYTE _Type))
+  SCRIPT_NATIVE(UBOOL, ShouldUseSimpleTakedown, ())
+  FName GetLootSocketName(INT _Slot) const override;
+  // Its looted events fire with the slot.
+  virtual void NotifyLooted(INT _Slot);
+  // A carried item's "mIsPickedUp" changed: the item leaves the body, and a theft may be noticed.
+  SCRIPT_NATIVE(void, OnChildPickedUp, (AActor * _Owner, UObject* _Instigator, FName _ArrayName, FName _PropertyName))
+  SCRIPT_NATIVE(void, HasBeenMuggedBy, (APawn * _Mugger))
+  // One focus impact point per descriptor of its data that names bones, on a bone picked at
+  // random; appended to mFocusImpactPoints. The number made.
+  INT BuildFocusImpactPoints();
+
+  // == As a smart object (GloamPawn_NPCSmartObject.cpp) =============================================
+  // One interaction group of the pawn: its name (first) and its mesh.
+  struct FInteractionGroup {
+    FName mGroupName;
+    UPrimitiveComponent* mMeshComponent = nullptr;
+    // Bit 1: targetable.
+    DWORD mGroupFlags = 0;
+  };
+  enum : DWORD {
+    // Bit of mNPCFlags2: its smart-object validity is to be updated.
+    NPCFLAGS2_UpdateValidity = 1u << 26,
+  };
+  // Replaces the definition's smart-object definition when set.
+  class UGloamSmartObjectDefinition* mSmartObjectDefinitionOverride = nullptr;
+  NOT_REFLECTED TArray<FInteractionGroup> mInteractionGroups;
+  // Its smart-object debug drawing (bit 1 of mFlags: on).
+  UGloamNPCSODebugObject* mSODebugObject = nullptr;
+  // Objects told when its smart-object play starts.
+  TArray<FScriptInterface> mSOInitListeners;
+  // Neither pending kill nor being destroyed.
+  UBOOL HasValidSmartObjectComponent() const;
+  // The engine's actor-state gate of the requests that change something.
+  virtual UBOOL PassesSmartObjectGate() const;
+  UGloamSmartObjectDefinition* GetDefinition() override;
+  void RegisterInitListener(const FScriptInterface& _Listener) override;
+  INT UnregisterInitListener(const FScriptInterface& _Listener) override;
+  UBOOL CanReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod, FName _ActionId,
+                                  FName _GroupName) override;
+  UGSOInteractionSlotTicket* ReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod,
+                                                    FName _ActionId, FName _GroupName) override;
+  void ReleaseInteractionSlot(UObject* _Interactant, UGSOInteractionSlotTicket* _Ticket) override;
+  void Reset(FName _Value) override;
+  void RegisterInteractionSlotTicketListener(const FScriptInterface& _Listener) override;
+  void UnregisterInteractionSlotTicketListener(const FScriptInterface& _Listener) override;
+  UBOOL IsInteractionSupported(BYTE _InteractantType, BYTE _InteractionMethod) override;
+  FGloamSORequestResult RequestInteraction(UGSOInteractionSlotTicket* _Ticket, UBOOL _bStartInAction) override;
+  FGloamSORequestResult RequestInteractionCancellation(UGSOInteractionSlotTicket* _Ticket, BYTE _CancelType,
+                                                       BYTE _Mode) override;
+  UBOOL RequestGlobalInteractionCancellation() override;
+  UBOOL RegisterResultListener(UGloamSmartObjectResultListener* _Listener) override;
+  UBOOL UnregisterResultListener(UGloamSmartObjectResultListener* _Listener) override;
+  FGloamSORequestResult RequestState(INT _State, UObject* _Source, FName _GroupName, BYTE _ExecutionMode) override;
+  FGloamSORequestResult RequestAIEvent(UObject* _AIEvent, UBOOL _bFlag, UObject* _Interactant, FName _GroupName) override;
+  FGloamSORequestResult RequestAIKismetEvent(BYTE _EventType, UObject* _Source, FName _GroupName) override;
+  FGloamSORequestResult RequestCustomBTEvent(UObject* _Source, FName _EventId, FName _GroupName) override;
+  FGloamSORequestResult RequestSubActionEvent(FGloamSmartObjectSubActionEvent& _Event) override;
+  UBOOL CanExecuteSubActionEvent(FGloamSmartObjectSubActionEvent& _Event) override;
+  void FindPropertyList(FName _ListKey, FGSOPropertyList*& _OutList) override;
+  UBOOL FindProperty(FGSOPropertyHandle& _OutHandle, FName _PropertyName, FName _ListKey) override;
+  void RegisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) override;
+  void UnregisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) override;
+  UGSOConfigDataGlobalInstance* FindConfigDataGlobalInstance(FName _GroupName) override;
+  UGSOConfigDataGlobal* FindConfigDataGlobal(FName _GroupName) override;
+  UGSOConfigData* FindConfigDataType(UClass* _Class, FName _GroupName) override;
+  UBOOL IsASlave() override;
+  void GetMasterList(TArray<AActor*>& _OutMasters) override;
+  UBOOL IsAMaster() override;
+  void GetSlaveList(TArray<AActor*>& _OutSlaves) override;
+  void GetInterdependencyList(TArray<AGloamSmartObject*>& _OutList) override;
+  UPrimitiveComponent* GetMesh(FName _GroupName) override;
+  UPrimitiveComponent* GetTargetableMesh(FName _GroupName) override;
+  INT GetGroupCount() override { return 1; }
+  UBOOL GetGroup(BYTE _Index, FGloamSOMeshGroup& _OutGroup) override;
+  FName GetGroupFromInteractant(UObject* _Interactant) override;
+  FName GetTargetedGroup() override;
+  void SetTargetingGroup(FName /*_GroupName*/) override {}
+  FName GetGroupFromMesh(UPrimitiveComponent* _Mesh) override;
+  UPrimitiveComponent* GetMainMesh() override;
+  UBOOL IsInteractible(FName _GroupName) override;
+  void SetInteractivityLayer(INT, UBOOL, UBOOL, FName) override {}
+  UBOOL IsTargetableSlow(AGloamPawn_Hero* _Hero, INT _Mode, FName& _OutActionName, UBOOL& _bOutRedirect,
+                         FString* _OutTexts5, FName _GroupName) override;
+  UBOOL IsTargetableFast() override;
+  INT GetTargetingHotspotCount() override;
+  UBOOL GetTargetingHotspot(INT _Index, FGloamTargetingHotspot& _OutHotspot) override;
+  UBOOL ShouldAttractProjectile() override { return TRUE; }
+  void SetIsTargetingHotspotEnabled(FName _Hotspot, UBOOL _bEnabled) override;
+  UBOOL IsTargetingHotspotEnabled(FName _Hotspot) override;
+  UBOOL SupportTargeting() override { return TRUE; }
+  UObject* GetImplementor() override { return this; }
+  UGloamSmartObjectSystemComponent* GetSmartObjectComponent() override { return mSmartObjectComponent; }
+  void OnOutsidePlayerInteractionRange(AGloamPawn_Hero* _Hero, const FGloam3CActionData& _Target) override;
+  void OnInsidePlayerInteractionRange(AGloamPawn_Hero* _Hero, const FGloam3CActionData& _Target, UBOOL _bPrompt) override;
+  void OnOutsideInterestingTargetRange(AGloamPawn_Hero* /*_Hero*/) override {}
+  void OnInsideInterestingTargetRange(AGloamPawn_Hero* /*_Hero*/) override {}
+  UBOOL IsObjectTypeSupported(BYTE _ObjectType) override;
+  void AddSupportedObjectType(BYTE _ObjectType, FName _GroupName) override;
+  void RemoveSupportedObjectType(BYTE _ObjectType, FName _GroupName) override;
+  IGloamSmartObjectInteractant* GetCurrentInteractant() override;
+  void UpdateValidity() override;
+  void UpdateValidity(TArray<FGSOValidationMessage>& _Messages) override;
+  UBOOL IsConstructionValid() override { return TRUE; }
+  void Build(TArray<FGSOValidationMessage>& /*_Messages*/) override {}
+  FName GetAttachmentSocketName() override { return NAME_None; }
+  void SetDebuggingMode(UBOOL _bEnabled) override;
+  UBOOL OnInteractantHitReceived(UObject* /*_Interactant*/, const FGloamHitRecord& /*_Hit*/) override { return FALSE; }
+  void GetInteractantAnimSetList(BYTE _InteractantKind, TArray<UAnimSet*>& _OutSets) override;
+  void SetSOSkeletalMeshTickingPolicy(BYTE /*_Policy*/, FName /*_GroupName*/) override {}
+  void SetSOTickingPolicy(UBOOL _bTickable) override;
+  void SetSOTickingPriority(BYTE _Priority) override;
+  UBOOL SOShouldBeSaved() override { return FALSE; }
+  void GetGeneratedEvents(TArray<UObject*>& _OutEvents) override;
+
+  // == Carried props and socket attachments (GloamPawn_NPCProps.cpp) ================================
+  // Every slot operation ignores a slot outside 0 to 2.
+  enum : INT { NPC_PropSlotCount = 3 };
+  UGloamNPCPropItem* mPropItems[NPC_PropSlotCount] = {nullptr, nullptr, nullptr};
+  UPrimitiveComponent* mPropComponents[NPC_PropSlotCount] = {nullptr, nullptr, nullptr};
+  class UMaterialInstanceConstant* mPropMaterials[NPC_PropSlotCount] = {nullptr, nullptr, nullptr};
+  TArray<FGloamNPCSocketAttachment> mSocketAttachments;
+  // One attached prop actor it can drop.
+  AActor* mAttachedPropActor = nullptr;
+  // The slot's item goes to its hand socket.
+  virtual void HoldProp(INT _Slot);
+  // In hand from now on, attached at the socket when it has an item and a component.
+  virtual void AttachPropToSocket(FName _Socket, INT _Slot);
+  // To its stowed socket; a mesh without that socket keeps it in hand.
+  virtual void StowProp(INT _Slot);
+  virtual void SetPropItem(UGloamNPCPropItem* _Item, INT _Slot);
+  virtual UGloamNPCPropItem* GetPropItem(INT _Slot) const;
+  virtual void DropAttachedPropActor();
+  // Once per equal record.
+  virtual void AttachMeshAtSocket(const FGloamNPCSocketAttachment& _Record);
+  virtual void DetachMeshAtSocket(const FGloamNPCSocketAttachment& _Record);
+  // The recorded prop actions of this NPC, in order; the list then forgets them.
+  void ReplayPropActions();
+  // Falls from its socket as a physics prop.
+  virtual void DropProp(INT _Slot);
+  UBOOL IsPropSlot(INT _Slot) const { return _Slot >= 0 && _Slot < NPC_PropSlotCount; }
 };
 
 // Behaviour handles: bit 0 of the flag word while the handle holds its behaviour.

@@ -14,11 +14,14 @@ public:
   virtual UBOOL IsDead() const { return FALSE; }
   // The loot actor in the slot; null for an empty slot or one outside 0 to 6.
   virtual AActor* GetLootInstance(INT _Slot) const;
-  // The slot's loot is destroyed and the slot emptied.
+  // The socket the slot's loot hangs at; None outside 0 to 6.
+  virtual FName GetLootSocketName(INT /*_Slot*/) const { return NAME_None; }
+  // The slot's loot is detached, destroyed and the slot emptied; nothing for an empty slot or one
+  // outside 0 to 6.
   virtual void DestroyLoot(INT _Slot);
 
   // The loot attachment actor of each slot.
-  AActor* mLootAttachments[GLOAM_NPCLootSlotCount] = {};
+  AActor* mCarriedItems[GLOAM_NPCLootSlotCount] = {};
 
   // The head-based matrix its senses work in.
   virtual FMatrix GetSensorMatrix() const { return FMatrix::Identity; }

@@ -195,6 +195,8 @@ public:
   // action asks for it) and a value of the action's.
   BITFIELD mbCustomActionOption : 1 = 1;
   INT mCustomActionValue = 0;
+  // Bit 0: it has fallen down and lies on the ground.
+  BYTE mLyingState = 0;
 
   AGloamPawn();
 

@@ -96,6 +96,8 @@ public:
   FLOAT MoveForwardInput = 0.f;
   FLOAT MoveStrafeInput = 0.f;
   FLOAT MoveInputSize = 0.f;
+  // Whether a theft from an NPC was noticed (the NPC's pending stimulus then becomes 41, else 42).
+  virtual UBOOL IsPickpocketNoticed() { return FALSE; }
   // Offsets from the hero to two points that stay put in the world, in the frame of the hero's
   // mesh; kept fixed while the hero interacts.
   FVector BaseTrackedPointA;

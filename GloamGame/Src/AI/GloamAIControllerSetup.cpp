@@ -232,7 +232,7 @@ UBOOL AGloamAIController::SetupNPC() {
   SetPhysics(PHYS_Walking, nullptr, FVector(0.f, 0.f, 1.f));
   for (INT Slot = 0; Slot < GLOAM_NPCLootSlotCount; ++Slot) {
     AActor* Template = NPC->mAttachmentTemplates[Slot];
-    if (!Template || NPC->mLootAttachments[Slot] || !World) continue;
+    if (!Template || NPC->mCarriedItems[Slot] || !World) continue;
     FVector At = NPC->Location;
     FRotator Facing = NPC->Rotation;
     if (auto* Mesh = Cast<USkeletalMeshComponent>(NPC->Mesh)) {
@@ -243,10 +243,10 @@ UBOOL AGloamAIController::SetupNPC() {
     // A passive attachment: it neither collides nor simulates on its own.
     Object->SetCollision(FALSE, FALSE, FALSE);
     Object->SetPhysics(PHYS_None);
-    NPC->mLootAttachments[Slot] = Object;
+    NPC->mCarriedItems[Slot] = Object;
   }
   for (INT Slot = 0; Slot < GLOAM_NPCLootSlotCount; ++Slot) {
-    if (NPC->mAttachmentTemplates[Slot] && !IsAliveAndInitialised(NPC->mLootAttachments[Slot])) return FALSE;
+    if (NPC->mAttachmentTemplates[Slot] && !IsAliveAndInitialised(NPC->mCarriedItems[Slot])) return FALSE;
   }
   if (mHasSpawnedCarriedObject && !IsAliveAndInitialised(mCarriedObject)) return FALSE;
   if (IsAliveAndInitialised(mCarriedObject) && !mIsWaitingForCarriedObject) {
@@ -390,7 +390,7 @@ void ConfigurePawn(AGloamAIController* _Controller) {
   }
 
   for (INT Slot = 0; Slot < GLOAM_NPCLootSlotCount; ++Slot) {
-    auto* Object = Cast<AGloamSmartObject>(NPC->mLootAttachments[Slot]);
+    auto* Object = Cast<AGloamSmartObject>(NPC->mCarriedItems[Slot]);
     if (!Object || !NPC->mAttachmentTemplates[Slot]) continue;
     Object->UpdateMeshComponentVisibility(TRUE);
     if (UPrimitiveComponent* Main = Object->GetMainMesh(); Main && NPC->Mesh) {

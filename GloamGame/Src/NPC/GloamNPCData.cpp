@@ -8,6 +8,18 @@ IMPLEMENT_STRUCT(FGloamNPCCurveEntry, GloamGame) {
   PROPERTY(mCurve);
 }
 
+IMPLEMENT_STRUCT(FGloamNPCFocusImpactDescriptor, GloamGame) {
+  PROPERTY(mBoneNames);
+  PROPERTY(mBaseScale);
+}
+
+IMPLEMENT_STRUCT(FGloamNPCFocusImpactEntry, GloamGame) {
+  PROPERTY(mBoneName);
+  PROPERTY(mChargeStart);
+  PROPERTY(mChargeEnd);
+  PROPERTY(mChargeDuration);
+}
+
 IMPLEMENT_STRUCT(FGloamNPCEventPriority, GloamGame) {
   PROPERTY(mEventTypes);
   PROPERTY(mPriority);
@@ -25,6 +37,11 @@ IMPLEMENT_CLASS(UGloamNPCDataSet) {
   PROPERTY(mArrowBlockReactProbability, CPF_Edit);
   PROPERTY(mStateTuningValues, CPF_Edit);
   PROPERTY(mUIFactor, CPF_Edit);
+  PROPERTY(mTakedownEvents, CPF_Edit);
+  PROPERTY(mSkeletalPropActorClass, CPF_Edit);
+  PROPERTY(mStaticPropActorClass, CPF_Edit);
+  PROPERTY(mFocusImpactDescriptors, CPF_Edit);
+  PROPERTY(mFocusImpactEntries, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCDefinitionFreak) { PROPERTY(mFreakThreshold, CPF_Edit); }

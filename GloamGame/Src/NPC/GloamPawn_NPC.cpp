@@ -24,6 +24,7 @@
 
 #include "GloamCustomAction.h"
 #include "UnClassBuilder.h"
+#include "UnMaterial.h"
 #include "UnSkeletalMeshComponent.h"
 #include "WaypointPatrol.h"
 
@@ -35,7 +36,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mSoundVector, CPF_Edit);
   PROPERTY(mHeroSenseBoneIndex, CPF_Edit);
   PROPERTY(mTakedownState, CPF_Transient);
-  PROPERTY(mLootSockets);
+  PROPERTY(mCarriedItemSockets);
   PROPERTY(mPickPocketData);
   PROPERTY(mNPCKind);
   PROPERTY_INT(mNPCFlags);
@@ -43,7 +44,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mHitAlertFactor);
   PROPERTY(mTargetLock);
   PROPERTY(mPendingAlerts, CPF_Transient);
-  PROPERTY(mSimpleTakedown, CPF_Edit);
+  PROPERTY(mUseSimpleTakedown, CPF_Edit);
   PROPERTY_BOOL(mbBeingDragged, CPF_Transient);
   PROPERTY_BOOL(mbHeldByHero, CPF_Transient);
   PROPERTY(mBodyKind, CPF_Edit);
@@ -66,7 +67,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mPatrol, CPF_Transient);
   PROPERTY(mPreviousPatrol, CPF_Transient);
   PROPERTY_BOOL(mbRouteForward, CPF_Transient);
-  PROPERTY(mImpactPoints, CPF_Edit);
+  PROPERTY(mFocusImpactPoints, CPF_Edit);
   PROPERTY_INT(mFocusFlags, CPF_Transient);
   PROPERTY(mHeldObject, CPF_Transient);
   PROPERTY(mLeftHandSocketName, CPF_Edit);
@@ -171,7 +172,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mCarriedObjectTemplate, CPF_Transient);
   PROPERTY(mAttachmentTemplates, CPF_Transient);
   PROPERTY_FORWARD(mSOConfigEntries, UGSOConfigDataInstance, CPF_Transient);
-  PROPERTY_FORWARD(mSOSystemComponent, UGloamSmartObjectSystemComponent, CPF_Transient);
+  PROPERTY_FORWARD(mSmartObjectComponent, UGloamSmartObjectSystemComponent, CPF_Transient);
   PROPERTY_BOOL(mbHasSkinState, CPF_Transient);
   PROPERTY(mSkinParts, CPF_Transient);
   PROPERTY_FORWARD(mNavigationWorld, UKynapseWorld, CPF_Transient);
@@ -245,6 +246,24 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mDeathState, CPF_Transient);
   PROPERTY(mTuningFloat, CPF_Transient);
   PROPERTY(mRankingValues, CPF_Transient);
+  // Takedowns and loot; as a smart object.
+  PROPERTY(mBodyState, CPF_Transient);
+  PROPERTY(mPickpocketNoticeDelay, CPF_Edit);
+  PROPERTY_FORWARD(mSmartObjectDefinitionOverride, UGloamSmartObjectDefinition, CPF_Edit);
+  PROPERTY(mSODebugObject, CPF_Transient);
+  PROPERTY(mSOInitListeners, CPF_Transient);
+  PROPERTY(mPropItems, CPF_Transient);
+  PROPERTY(mPropComponents, CPF_Transient);
+  PROPERTY(mPropMaterials, CPF_Transient);
+  PROPERTY(mSocketAttachments, CPF_Transient);
+  PROPERTY(mAttachedPropActor, CPF_Transient);
+  IMPLEMENTS(IGloamSmartObjectInterface);
+  NATIVE(IsTakedownTypeEnabled);
+  NATIVE(IsTakedownConfigValid);
+  NATIVE(GetTakedownKismetEventName);
+  NATIVE(ShouldUseSimpleTakedown);
+  NATIVE(OnChildPickedUp);
+  NATIVE(HasBeenMuggedBy);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
   NATIVE(OnTouchWithGloamPawn);
@@ -253,6 +272,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) { PROPERTY(mReactionRules, CPF_Edit); }
+
+IMPLEMENT_CLASS(UGloamNPCSODebugObject) { PROPERTY_INT(mFlags, CPF_Transient); }
 
 void AGloamPawn_NPC::RaiseAlertFromHit() {
   if (!mTargetLock) {
@@ -337,18 +358,14 @@ void AGloamPawn_NPC::DisableDamage() {
   mActorsHit.Empty();
 }
 
-void AGloamPawn_NPC::SetBlockFlag(BYTE _Type) {
-  if (_Type < 8) mTakedownEnableMask |= 1u << _Type;
-}
-
-void AGloamPawn_NPC::ClearBlockFlag(BYTE _Type) {
-  if (_Type < 8) mTakedownEnableMask &= ~(1u << _Type);
-}
-
 void AGloamPawn_NPC::BeginDestroy() {
   TArray<FGloamPendingWeaponBind>& Binds = GetPendingWeaponBinds();
   for (INT i = Binds.Num() - 1; i >= 0; --i) {
     if (Binds[i].NPC == this) Binds.Remove(i);
+  }
+  TArray<FGloamNPCPropAction>& PropActions = GetRecordedPropActions();
+  for (INT i = PropActions.Num() - 1; i >= 0; --i) {
+    if (PropActions[i].mNPC == this) PropActions.Remove(i);
   }
   AGloamPawn::BeginDestroy();
 }

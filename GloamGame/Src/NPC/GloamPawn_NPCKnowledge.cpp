@@ -151,8 +151,8 @@ FName AGloamPawn_NPC::GetKnowledgeName(INT _Flag) {
 UBOOL AGloamPawn_NPC::AllowsNPCDialogAnimation(void (*_OnMissing)(void*), void* _UserData) {
   if (!mAllowNPCDialogAnimationHandle.IsValid()) {
     FGSOPropertyHandle Found;
-    if (mSOSystemComponent && !mSOSystemComponent->IsPendingKill() &&
-        mSOSystemComponent->FindProperty(Found, FName(TEXT("mAllowNPCDialogAnimation")), FName(NAME_AI))) {
+    if (mSmartObjectComponent && !mSmartObjectComponent->IsPendingKill() &&
+        mSmartObjectComponent->FindProperty(Found, FName(TEXT("mAllowNPCDialogAnimation")), FName(NAME_AI))) {
       mAllowNPCDialogAnimationHandle = Found;
     }
   }

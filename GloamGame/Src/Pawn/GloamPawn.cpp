@@ -77,6 +77,7 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mDefaultCustomAnimBlendOutTime, CPF_Edit);
   PROPERTY_BOOL(mbCustomActionOption);
   PROPERTY(mCustomActionValue);
+  PROPERTY(mLyingState, CPF_Transient);
   PROPERTY(mLastFootstepKind, CPF_Transient);
   PROPERTY(mRoomType, CPF_Transient);
   PROPERTY(mCollisionAlgorithm, CPF_Edit);

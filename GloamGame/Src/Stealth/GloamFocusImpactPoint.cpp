@@ -157,7 +157,7 @@ void UGloamFocusModeComponent::UpdateImpactPoints(FLOAT _DeltaTime, AGloamPawn_N
   const FLOAT Factor = DistanceFactor(_NPC);
   const FLOAT Maximum = mFocusContext->GetMaximum();
   const FLOAT Current = mFocusContext->mAmount;
-  for (UGloamFocusImpactPoint* Point : _NPC->mImpactPoints) {
+  for (UGloamFocusImpactPoint* Point : _NPC->mFocusImpactPoints) {
     if (!Point) continue;
     const FLOAT Cost = mFocusContext->ModifyCost(mFocusContext->GetCost(Point->mKind));
     const UBOOL bKnownMaximum = Maximum > 0.f;

@@ -244,7 +244,7 @@ UBOOL UGloamFocusModeComponent::IsValidFocusTarget(AGloamPawn_NPC* _NPC, FLOAT _
   const AWorldInfo* Info = GetWorld() ? GetWorld()->GetWorldInfo() : nullptr;
   const FLOAT Now = Info ? Info->TimeSeconds : 0.f;
   if (_NPC->LastRenderTime < Now - 1.f && !IsLocationOnScreen(_NPC->Location)) return FALSE;
-  for (const UGloamFocusImpactPoint* Point : _NPC->mImpactPoints) {
+  for (const UGloamFocusImpactPoint* Point : _NPC->mFocusImpactPoints) {
     if (Point && IsImpactPointVisible(Point)) return TRUE;
   }
   return FALSE;
@@ -281,7 +281,7 @@ void UGloamFocusModeComponent::RefreshFocusTargets() {
     }
     if (Target == mFocusContext->mCurrentTarget) mFocusContext->mCurrentTarget = nullptr;
     if (Target) {
-      for (UGloamFocusImpactPoint* Point : Target->mImpactPoints) {
+      for (UGloamFocusImpactPoint* Point : Target->mFocusImpactPoints) {
         if (Point) Point->ResetPoint();
       }
       Target->SetFocusTargetMark(FALSE);

@@ -217,15 +217,15 @@ TEST_F(NPCKnowledgeAccessTest, TheDialogAnimationPermissionIsItsOwnSmartObjectPr
   EXPECT_EQ(GMissingCalls, 1);
   EXPECT_FALSE(NPC->AllowsNPCDialogAnimation()) << "no callback: just false";
 
-  NPC->mSOSystemComponent = MakeSystem(NPC, {{TEXT("mIsSecured"), TRUE}});
+  NPC->mSmartObjectComponent = MakeSystem(NPC, {{TEXT("mIsSecured"), TRUE}});
   EXPECT_FALSE(NPC->AllowsNPCDialogAnimation(&CountMissing, &GMissingCalls)) << "another property only";
   EXPECT_EQ(GMissingCalls, 2);
 
-  NPC->mSOSystemComponent = MakeSystem(NPC, {{TEXT("mAllowNPCDialogAnimation"), TRUE}});
+  NPC->mSmartObjectComponent = MakeSystem(NPC, {{TEXT("mAllowNPCDialogAnimation"), TRUE}});
   EXPECT_TRUE(NPC->AllowsNPCDialogAnimation(&CountMissing, &GMissingCalls));
   // The cached handle reads the property as it is now.
   FGSOPropertyHandle Handle;
-  ASSERT_TRUE(NPC->mSOSystemComponent->FindProperty(Handle, FName(TEXT("mAllowNPCDialogAnimation")), FName(NAME_AI)));
+  ASSERT_TRUE(NPC->mSmartObjectComponent->FindProperty(Handle, FName(TEXT("mAllowNPCDialogAnimation")), FName(NAME_AI)));
   static_cast<FGSOPropertyBool*>(Handle.GetValue())->Value = 0;
   EXPECT_FALSE(NPC->AllowsNPCDialogAnimation(&CountMissing, &GMissingCalls));
   EXPECT_EQ(GMissingCalls, 2) << "found: the callback is not told";

@@ -59,7 +59,7 @@ protected:
     NPC->mStateFlags |= AGloamPawn_NPC::NPCSTATE_FocusTargetable;
     auto* Point = ConstructObject<UGloamFocusImpactPoint>(NPC);
     Point->mNPC = NPC;
-    NPC->mImpactPoints.AddItem(Point);
+    NPC->mFocusImpactPoints.AddItem(Point);
     return NPC;
   }
   FGloamFocusContext& Context() { return *Focus->mFocusContext; }
@@ -171,15 +171,15 @@ TEST_F(FocusModeTest, TargetsAreGatheredKeptWithinTheKeepRadiusAndDropped) {
   Focus->RefreshFocusTargets();
   EXPECT_EQ(Context().mTargets.Num(), 2);
   Context().mCurrentTarget = Far;
-  Far->mImpactPoints(0)->ShowIndicator(TRUE);
-  ASSERT_TRUE(Far->mImpactPoints(0)->mIndicator);
+  Far->mFocusImpactPoints(0)->ShowIndicator(TRUE);
+  ASSERT_TRUE(Far->mFocusImpactPoints(0)->mIndicator);
   Far->Location = FVector(-1250, 0, 90);
   Focus->RefreshFocusTargets();
   ASSERT_EQ(Context().mTargets.Num(), 1);
   EXPECT_EQ(Context().mTargets(0), Near);
   EXPECT_FALSE(Context().mCurrentTarget);
   EXPECT_FALSE(Far->IsFocusTargetMarked());
-  EXPECT_FALSE(Far->mImpactPoints(0)->mIndicator) << "its points were reset";
+  EXPECT_FALSE(Far->mFocusImpactPoints(0)->mIndicator) << "its points were reset";
   EXPECT_EQ(HUD->mTargetMarkers.Num(), 1);
 }
 
@@ -289,7 +289,7 @@ TEST_F(FocusModeTest, ChargesDecayAlongTheirCurveAndACurveOfNoDurationHolds) {
 
 TEST_F(FocusModeTest, APointIsChosenWhenTheFocusCoversItsCost) {
   AGloamPawn_NPC* NPC = SpawnNPC(FVector(500, 0, 90));
-  UGloamFocusImpactPoint* Point = NPC->mImpactPoints(0);
+  UGloamFocusImpactPoint* Point = NPC->mFocusImpactPoints(0);
   Settings->mImpactPointCosts[2] = 40.f;
   Point->mKind = 2;
   Focus->ChooseImpactPoint(Point);
@@ -317,7 +317,7 @@ TEST_F(FocusModeTest, APointIsChosenWhenTheFocusCoversItsCost) {
 
 TEST_F(FocusModeTest, OnlyWhatTheNPCDoesNotCarryHidesItsPoints) {
   AGloamPawn_NPC* NPC = SpawnNPC(FVector(500, 0, 90));
-  UGloamFocusImpactPoint* Point = NPC->mImpactPoints(0);
+  UGloamFocusImpactPoint* Point = NPC->mFocusImpactPoints(0);
   AActor* Shield = Level.SpawnStaticMeshBox(FBox(FVector(300, -100, 0), FVector(350, 100, 400)));
   Shield->Base = NPC;
   EXPECT_TRUE(Focus->IsImpactPointVisible(Point));

@@ -286,9 +286,9 @@ void UGSOBActionPickPocketPlayerNode::AimAtLootSlot(FPickPocketFrame& _Frame) co
   AGloamPawn_NPC* Victim = FocusVictim(_Frame);
   UGloamCameraAimComponent* Aim = Hero ? Hero->mCameraAimComponent : nullptr;
   if (_Frame.mCurrentSlot < 0 || _Frame.mCurrentSlot >= GLOAM_NPCLootSlotCount || !Victim || !Controller3C) return;
-  HeroController3C(Hero)->PendingActionData.mHotspotName = Victim->mLootSockets[_Frame.mCurrentSlot];
+  HeroController3C(Hero)->PendingActionData.mHotspotName = Victim->mCarriedItemSockets[_Frame.mCurrentSlot];
   if (!Aim) return;
-  Aim->SetLookTargetSocket(Victim->Mesh, Victim->mLootSockets[_Frame.mCurrentSlot], FALSE, 0.f, FVector(0.f, 0.f, 0.f));
+  Aim->SetLookTargetSocket(Victim->Mesh, Victim->mCarriedItemSockets[_Frame.mCurrentSlot], FALSE, 0.f, FVector(0.f, 0.f, 0.f));
   Aim->PushRotationOverride(AIMOVERRIDE_LookAtPitch, Controller3C->PickPocketSettings.RotationBlendTime);
 }
 

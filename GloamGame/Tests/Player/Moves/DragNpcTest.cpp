@@ -9,6 +9,7 @@
 #include "GloamHeroStates.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamHitReactionSystemInterface.h"
+#include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "HeroScenarioFixture.h"
 #include "HitRecordTestSupport.h"
@@ -58,7 +59,11 @@ class DragNpcTest : public FHeroScenarioFixture {
     Settings->mDragNPCSettings = DragSettings;
     Body = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(150, 0, 30.f), 30.f, 30.f, NAME_None, AGloamPawn_NPC::StaticClass()));
     ASSERT_TRUE(Body);
+    // A body of a draggable kind that has settled.
     Body->Health = 0;
+    if (!Body->mNPCDefinition) Body->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(Body);
+    Body->mNPCDefinition->mFlags |= UGloamNPCDefinition::NPCDEF_Draggable;
+    Body->mBodyState = AGloamPawn_NPC::BODYSTATE_Draggable;
     Body->SetCollision(TRUE, TRUE, FALSE);
     Request = GetDragRequest(Manager->Controller);
     ASSERT_TRUE(Request);
@@ -129,11 +134,13 @@ class DragNpcTest : public FHeroScenarioFixture {
 TEST_F(DragNpcTest, ABodyIsSnappedToLiftedCarriedAndThrownOnceTheHoldIsLetGo) {
   EXPECT_FALSE(Player->IsActionRuleMet(ACTIONRULE_DragNpc, FName(TEXT("DragNpc")))) << "nothing targeted";
   Body->Health = 100;
+  Body->mBodyState = 0;
   Hero->GetTargetingComponent()->mNPCTarget.mTargetActor = Body;
   Hero->mHeroFlags |= HEROFLAG_StandingSpaceFree;
   EXPECT_FALSE(Player->IsActionRuleMet(ACTIONRULE_DragNpc, FName(TEXT("DragNpc")))) << "a living NPC is no body";
   EXPECT_FALSE(Hero->mDragTarget);
   Body->Health = 0;
+  Body->mBodyState = AGloamPawn_NPC::BODYSTATE_Draggable;
   const FVector Start = Body->Location;
 
   ASSERT_TRUE(StartDrag());

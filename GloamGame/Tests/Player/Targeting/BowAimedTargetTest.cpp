@@ -16,7 +16,7 @@
 #include <vector>
 
 // An NPC the bow may take: it answers the targeting as a smart object does and records the calls.
-class ATestBowNPC : public AGloamPawn_NPC, public IGloamSmartObjectInterface {
+class ATestBowNPC : public AGloamPawn_NPC {
   DECLARE_CLASS(ATestBowNPC, AGloamPawn_NPC, 0, BowAimedTargetTest)
 
  public:
@@ -33,7 +33,7 @@ class ATestBowNPC : public AGloamPawn_NPC, public IGloamSmartObjectInterface {
   void OnInsidePlayerInteractionRange(AGloamPawn_Hero*, const FGloam3CActionData&, UBOOL) override { Calls.push_back("in"); }
   void OnOutsidePlayerInteractionRange(AGloamPawn_Hero*, const FGloam3CActionData&) override { Calls.push_back("out"); }
 };
-IMPLEMENT_CLASS(ATestBowNPC) { IMPLEMENTS(IGloamSmartObjectInterface); }
+IMPLEMENT_CLASS(ATestBowNPC) {}
 
 // A smart object with one bow hotspot at its centre, solid to the aiming line.
 class ATestBowObject : public AGloamSmartObject {

@@ -5,6 +5,7 @@
 #include "GameStateMachineBase.h"
 #include "GSOPickUpObject.h"
 #include "GloamCamera.h"
+#include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "HeroAimTestSupport.h"
 #include "Targeting/GloamTargetingComponent.h"
@@ -131,7 +132,7 @@ TEST_F(NPCAndInterestTargetsTest, AnNPCIsTargetedFromBehindWhileSeenAndOnlyASimp
   SetTime(10.f);
   for (const FCase& Case : Cases) {
     NPC->SetRotation(FRotator(0, Case.Yaw, 0));
-    NPC->mSimpleTakedown = Case.Simple;
+    NPC->mUseSimpleTakedown = Case.Simple;
     SetNPCAware(NPC, Case.bAware);
     NPC->LastRenderTime = Case.LastRendered;
     Targeting->Tick(0.03f);
@@ -178,7 +179,13 @@ TEST_F(NPCAndInterestTargetsTest, InFreeMovementTheNearestBodyIsTheOneToDragAndN
   ASSERT_TRUE(Hero->IsInMoveStateA());
   AGloamPawn_NPC* FarBody = SpawnNPC(250.f, 0.f);
   AGloamPawn_NPC* NearBody = SpawnNPC(150.f, 40.f);
-  FarBody->mTakedownState = NearBody->mTakedownState = 1;
+  // Bodies of a draggable kind that have settled.
+  for (AGloamPawn_NPC* Body : {FarBody, NearBody}) {
+    Body->mTakedownState = 1;
+    if (!Body->mNPCDefinition) Body->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(Body);
+    Body->mNPCDefinition->mFlags |= UGloamNPCDefinition::NPCDEF_Draggable;
+    Body->mBodyState = AGloamPawn_NPC::BODYSTATE_Draggable;
+  }
   Targeting->Tick(0.03f);
   EXPECT_EQ(Targeting->mDragBody, NearBody);
   EXPECT_EQ(Targeting->mNPCTargetActor, nullptr);

@@ -150,8 +150,8 @@ protected:
         Level.SpawnPawn(FVector(300, 0, 90), 30.f, 86.f, NAME_None, AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
     if (!NPC) return nullptr;
     for (const auto& [Slot, Where] : _Loot) {
-      NPC->mLootAttachments[Slot] = Level.Spawn<AGSOPickUpObject>(Where);
-      if (!NPC->mLootAttachments[Slot]) return nullptr;
+      NPC->mCarriedItems[Slot] = Level.Spawn<AGSOPickUpObject>(Where);
+      if (!NPC->mCarriedItems[Slot]) return nullptr;
     }
     return NPC;
   }
@@ -222,7 +222,7 @@ TEST_F(PickPocketNodesTest, AFocusPickpocketTakesTheSlotsNearestTheViewCentreFir
   // The hero's next move aims at the victim and carries its pickpocket data.
   EXPECT_EQ(Controller3C->PendingActionData.mTargetActor, Victim);
   EXPECT_EQ(Controller3C->PendingActionData.mTargetMesh, Victim->Mesh);
-  EXPECT_EQ(Controller3C->PendingActionData.mHotspotName, Victim->mLootSockets[4]);
+  EXPECT_EQ(Controller3C->PendingActionData.mHotspotName, Victim->mCarriedItemSockets[4]);
   EXPECT_EQ(Controller3C->PendingPickPocket.DataBlock, Victim->mPickPocketData);
   EXPECT_EQ(Controller3C->PendingPickPocket.RelativeYaw, 5536) << "-60000 wrapped into one turn";
   // B, B + E and B + 2E over a total of 4.5 s.

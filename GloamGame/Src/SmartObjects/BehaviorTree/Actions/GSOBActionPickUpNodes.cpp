@@ -227,9 +227,9 @@ void UGSOBActionDeadBodyPickpocketNode::OnActionStart(UGSOBehaviorTreeInstance* 
     if (Loot != Owner) {
       Body->DestroyLoot(Slot);
     } else if (auto* Npc = Cast<AGloamPawn_NPC>(Body)) {
-      UGloamSeqEvt_NpcLooted::NotifyLooted(Npc, Slot);
-      if (AActor* Attachment = Npc->mLootAttachments[Slot]) Attachment->SetBase(nullptr, FVector(0.f, 0.f, 1.f), TRUE);
-      Npc->mLootAttachments[Slot] = nullptr;
+      Npc->NotifyLooted(Slot);
+      if (AActor* Attachment = Npc->mCarriedItems[Slot]) Attachment->SetBase(nullptr, FVector(0.f, 0.f, 1.f), TRUE);
+      Npc->mCarriedItems[Slot] = nullptr;
     }
   }
   CompleteAction(_Instance, _Stack, TRUE);

@@ -262,8 +262,8 @@ TEST_F(GSOBActionPickUpNodesTest, ADeadBodyGivesUpEveryLootSlot) {
 
   AActor* Purse = Level.Spawn<AGSOPickUpObject>(FVector(300, 0, 60));
   AActor* Ring = Level.Spawn<AGSOPickUpObject>(FVector(300, 0, 70));
-  Body->mLootAttachments[0] = Purse;
-  Body->mLootAttachments[6] = Ring;
+  Body->mCarriedItems[0] = Purse;
+  Body->mCarriedItems[6] = Ring;
   ASSERT_TRUE(Start(OnBody, Node));
   EXPECT_TRUE(Purse->bHidden && Purse->IsPendingKill());
   EXPECT_TRUE(Ring->bHidden && Ring->IsPendingKill());
@@ -277,15 +277,15 @@ TEST_F(GSOBActionPickUpNodesTest, ALootItemRunningTheTreeIsDetachedAndOnlyItsSlo
   auto* Key = SpawnObject<AGSOPickUpObject>(FVector(300, 0, 60), Name(TEXT("Body")));
   Key->SetBase(Body);
   AActor* Purse = Level.Spawn<AGSOPickUpObject>(FVector(300, 0, 70));
-  Body->mLootAttachments[2] = Key;
-  Body->mLootAttachments[4] = Purse;
+  Body->mCarriedItems[2] = Key;
+  Body->mCarriedItems[4] = Purse;
 
   ASSERT_TRUE(Start(RunOn(Key), MakeNode<UGSOBActionDeadBodyPickpocketNode>()));
   EXPECT_EQ(Looted->mLootSlot, 2) << "the slot of the item the tree runs on";
   EXPECT_TRUE(Key->bHidden);
   EXPECT_FALSE(Key->IsPendingKill()) << "its own tree is still running on it";
   EXPECT_EQ(Key->Base, nullptr);
-  EXPECT_EQ(Body->mLootAttachments[2], nullptr);
+  EXPECT_EQ(Body->mCarriedItems[2], nullptr);
   EXPECT_TRUE(Purse->IsPendingKill()) << "the other loot is destroyed on the body";
   EXPECT_EQ(PropertyOf(Key, FName(NAME_mIsPickedUp), Name(TEXT("Body"))), 1);
 }

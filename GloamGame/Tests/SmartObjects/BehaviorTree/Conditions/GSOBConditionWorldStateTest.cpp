@@ -147,7 +147,7 @@ TEST_F(GSOBConditionWorldStateTest, TheOwnerNPCItsLootAndTheNPCOwningACarriedObj
   // Its loot: any of its seven slots; a smart object carried by it has none of its own.
   auto* Loot = New<UGSOBConditionNPCHasLoot>();
   EXPECT_FALSE(Check(Loot));
-  Carrier->mLootAttachments[GLOAM_NPCLootSlotCount - 1] = Object;
+  Carrier->mCarriedItems[GLOAM_NPCLootSlotCount - 1] = Object;
   EXPECT_TRUE(Check(Loot));
   Instance->Owner = Component;
   EXPECT_FALSE(Check(Loot)) << "the carried object is no NPC";
