@@ -147,4 +147,7 @@ public:
   // The data of each difficulty level (a level may have none) and the data used past them.
   UGloamNPCDataSet* mDefaultData = nullptr;
   TArray<UGloamNPCDataSet*> mDifficultyData;
+
+  // -- How its pawns react to hits (GloamNPCHitReactions.h) ---------------------------------------
+  class UGloamNPCHitReactionRules* mHitReactions = nullptr;
 };

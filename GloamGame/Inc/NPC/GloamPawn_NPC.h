@@ -10,6 +10,8 @@
 #include "GloamPawn.h"
 #include "GloamPawn_NPCInterface.h"
 #include "GloamNPCActionTasks.h"
+#include "GloamPawnActionRequestExecutor.h"
+#include "HitReactions/GloamHitReactionSystemInterface.h"
 #include "Sensors/GloamAISensor.h"
 #include "UnScript.h"
 
@@ -152,7 +154,9 @@ struct FGloamBehaviorHandle {
   UGloamAIBehavior* mBehavior = nullptr;
 };
 
-class AGloamPawn_NPC : public AGloamPawn_NPCInterface {
+class AGloamPawn_NPC : public AGloamPawn_NPCInterface,
+                       public IGloamPawnActionRequestExecutor,
+                       public IGloamHitReactionSystemInterface {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn_NPCInterface, 0, GloamGame)
 
 public:
@@ -383,7 +387,8 @@ public:
   FName GetLeftHandSocketName() override { return mLeftHandSocketName; }
   FName GetRightHandSocketName() override { return mRightHandSocketName; }
   UBOOL IsInteracting() override { return mInteractingSmartObject != nullptr; }
-  UBOOL OnChildHitReceived(const FGloamHitRecord& /*_Hit*/) override { return FALSE; }
+  // A hit on what it holds or carries (the struck component's owner); see GloamPawn_NPCHits.cpp.
+  UBOOL OnChildHitReceived(const FGloamHitRecord& _Hit) override;
 
   // The dormant dialogue level scripts gave it, waiting for its AI to start it, and the one it holds.
   UObject* mPendingDormantDialogue = nullptr;
@@ -437,7 +442,7 @@ public:
   // Removes every entry of the object; the number removed.
   INT RemoveActionRequestListenerPair(UObject* _Object);
   // Each pair hears the code (0 to 7) of the request, in order.
-  void NotifyActionRequestListenerPairs(INT _Code, UObject* _Request);
+  void NotifyActionRequestListeners(INT _Code, UObject* _Request);
 
   // -- Listener registries and broadcasts ------------------------------------------------------------
   // One array per kind of news; adding appends (even twice) and ignores null; removing takes out
@@ -1260,6 +1265,77 @@ public:
   static INT CompareByHeroDistance(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B);
   static INT CompareByRankingMargin(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B);
   static INT CompareByRankingSum(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B);
+
+  // -- As its action requests' executor (GloamPawnActionRequest.cpp) -------------------------------
+  // The codes its action-request listeners hear.
+  enum : INT {
+    ACTIONREQUESTCODE_Started = 0,
+    ACTIONREQUESTCODE_Queued = 2,
+    ACTIONREQUESTCODE_Completed = 3,
+    ACTIONREQUESTCODE_Cancelled = 4,
+    ACTIONREQUESTCODE_NotPlayed = 5,
+  };
+  // The last id handed to a queued request.
+  INT mActionRequestIdCounter = 0;
+  UBOOL QueueActionRequest(UGloamPawnActionRequest* _Request) override;
+  void CancelActionRequest(UGloamPawnActionRequest* _Request, INT _Reason) override;
+  void CompleteActionRequest(UGloamPawnActionRequest* _Request) override;
+  void ActionRequestWillNotPlay(UGloamPawnActionRequest* _Request) override;
+  // Never below 1.
+  virtual INT NextActionRequestId();
+  // Ends it as not played (code 5) or cancelled (code 4): off the running list, else off the queue.
+  virtual void EndActionRequest(UGloamPawnActionRequest* _Request, UBOOL _bNotPlayed, INT _Reason);
+  // Stops the running requests, the last first.
+  virtual void CancelAllActionRequests(INT _Reason);
+  // A queued goto request, else the running one while it is not spent, else a new one (not queued).
+  UGloamPawnARGoto* GetGotoRequest();
+  UBOOL IsQueuedActionRequest(UGloamPawnActionRequest* _Request) const;
+  UBOOL IsActiveActionRequest(UGloamPawnActionRequest* _Request) const;
+  // An interaction request that ends lets go of the pawn's interaction.
+  void ReleaseInteractionOf(UGloamPawnActionRequest* _Request);
+
+  // -- As a hit's target (GloamPawn_NPCHits.cpp) ---------------------------------------------------
+  enum : BYTE {
+    // The boss kind (mNPCKind) and the override state in which a boss takes hits as any NPC.
+    NPCKIND_Boss = 8,
+    NPCOVERRIDE_BossVulnerable = 24,
+  };
+  enum : DWORD {
+    // Bits of the reaction flags its hit-reaction settings make of a hit.
+    NPCHIT_Strong = 0x2,
+    NPCHIT_Kill = 0x8,
+    NPCHIT_Drop = 0x80,
+    NPCHIT_Boss = 0x200,
+    NPCHIT_KeepSecondary = 0x400,
+    NPCHIT_NoHoldRewrite = 0x800,
+    NPCHIT_Impulse = 0x20000,
+  };
+  enum : DWORD {
+    // Bit of mHitStateFlags: a block waits for the block event of the hero's melee or a combat behaviour.
+    NPCHITSTATE_BlockPending = 1u << 4,
+  };
+  // The hit types it reacts to and how its hits' damage is read (made on first use).
+  class UGloamHitReactionSettings* mHitReactionSettings = nullptr;
+  // What the hero's melee code and the combat behaviours leave for a block to answer.
+  UObject* mBlockEventReference = nullptr;
+  // The last reaction its hit handler made of a hit, as sent (0: none yet).
+  NOT_REFLECTED BYTE mLastHitReactionCode = 0;
+  class UGloamHitReactionSettings* GetHitReactionSettings();
+  UObject* GetHitReactionObject() override { return this; }
+  // A hit becomes a stimulus (reaction codes 1 to 48) or an override (58 to 78) by its reaction
+  // rules; TRUE unless a boss refuses it.
+  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  // Bit n of the settings' bit array (false past its end).
+  UBOOL IsReactingToHitType(BYTE _HitType) override;
+  UBOOL IsReactingToHitType(FName /*_HitTypeName*/) override { return FALSE; }
+  UBOOL IsReactingToHitType(UClass* /*_HitTypeClass*/) override { return FALSE; }
+  // The type word (or a type record's third word) against the settings' mask.
+  UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
+  UBOOL IsReactingToElementType(BYTE /*_ElementType*/) override { return FALSE; }
+  // The direction class of a hit: its own, else from the struck material's body part.
+  BYTE ClassifyHitDirection(const FGloamHitRecord& _Hit) const;
+  // An override of the type at the pawn carrying a copy of the hit.
+  class UGloamAIEventOverride* MakeHitOverride(BYTE _Type, const FGloamHitRecord& _Hit);
 
   // -- Animation-tree state variables ------------------------------------------------------------
   enum : DWORD {

@@ -60,6 +60,7 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mSenseMode, CPF_Edit);
   PROPERTY(mDefaultData, CPF_Edit);
   PROPERTY(mDifficultyData, CPF_Edit);
+  PROPERTY_FORWARD(mHitReactions, UGloamNPCHitReactionRules, CPF_Edit);
 }
 
 const FGloamNPCCombatProfile* UGloamNPCDefinition::GetCombatProfile(INT _Difficulty) const {

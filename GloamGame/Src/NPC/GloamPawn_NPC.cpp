@@ -241,6 +241,12 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mDeathState, CPF_Transient);
   PROPERTY(mTuningFloat, CPF_Transient);
   PROPERTY(mRankingValues, CPF_Transient);
+  // Its interfaces.
+  PROPERTY(mActionRequestIdCounter, CPF_Transient);
+  IMPLEMENTS(IGloamPawnActionRequestExecutor);
+  IMPLEMENTS(IGloamHitReactionSystemInterface);
+  PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings, CPF_Transient);
+  PROPERTY(mBlockEventReference, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
   NATIVE(OnTouchWithGloamPawn);
