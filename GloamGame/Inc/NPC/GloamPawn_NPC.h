@@ -11,6 +11,8 @@
 #include "GloamPawn_NPCInterface.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamPawnActionRequestExecutor.h"
+#include "GloamBarkManager.h"
+#include "GloamElements.h"
 #include "HitReactions/GloamHitReactionSystemInterface.h"
 #include "Sensors/GloamAISensor.h"
 #include "UnScript.h"
@@ -156,7 +158,9 @@ struct FGloamBehaviorHandle {
 
 class AGloamPawn_NPC : public AGloamPawn_NPCInterface,
                        public IGloamPawnActionRequestExecutor,
-                       public IGloamHitReactionSystemInterface {
+                       public IGloamHitReactionSystemInterface,
+                       public IGloamBarkRequesterInterface,
+                       public IGloamElementNotification {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn_NPCInterface, 0, GloamGame)
 
 public:
@@ -377,13 +381,25 @@ public:
   void OnPutBackObject(AActor* _Object) override;
   AActor* RetrieveObjectToPutBack() override { return mHeldObject; }
   void OnDropObject(AActor* _Object) override;
-  void SetAnimationControlMode(BYTE _Mode) override { mSOAnimationControlMode = _Mode; }
+  // 0: the smart object drives its animation (bit 25 of mNPCFlags2 set), 1: its own; others ignored.
+  void SetAnimationControlMode(BYTE _Mode) override;
+  // Only the NPC's own sub-tree (flag 0) is taken.
   void SetSubAnimTree(UAnimTree* _Tree, INT _Slot, UBOOL _bFlag) override;
   void AddSubAnimTreeAnimSet(UAnimSet* _Set) override;
+  // Taken back at once: nothing here runs the clean-up when the sub-tree is done.
   void RemoveSubAnimTreeAnimSet(UAnimSet* _Set) override { mSOSubAnimTreeSets.RemoveItem(_Set); }
   void ForceSOAnimationCleanUp() override;
   // Index 0 has the NPC's one sub-tree key.
   FName GetSOSubtreeBlackboardKey(INT _Index) override;
+  enum : DWORD {
+    // Bit of mNPCFlags2: a smart object drives its animation.
+    NPCFLAGS2_SOAnimationControl = 1u << 25,
+  };
+  // A light source in hand (none: ignored, as while one is held); it goes to the pawn's feet when let go.
+  virtual void StartHoldingLight(AActor* _Light);
+  virtual void StopHoldingLight();
+  // What it held was dropped: a light goes down lit, anything else is let go where it is.
+  virtual void OnHeldObjectDropped(AActor* _Object);
   FName GetLeftHandSocketName() override { return mLeftHandSocketName; }
   FName GetRightHandSocketName() override { return mRightHandSocketName; }
   UBOOL IsInteracting() override { return mInteractingSmartObject != nullptr; }
@@ -1337,6 +1353,33 @@ public:
   // An override of the type at the pawn carrying a copy of the hit.
   class UGloamAIEventOverride* MakeHitOverride(BYTE _Type, const FGloamHitRecord& _Hit);
 
+  // -- As a bark requester (GloamPawn_NPCBarks.cpp) -------------------------------------------------
+  UObject* GetBarkRequesterObject() override { return this; }
+  UBOOL IsBarkingAllowed() override { return (mNPCFlags & NPCFLAG_BarkingAllowed) != 0; }
+  // Its voice takes the bark; without a voice the bark ends unspoken.
+  UBOOL PlayBark(UGloamBarkRequestBase* _Request) override;
+  void StopBark() override;
+  UGloamBarkVoice* GetBarkVoice() override { return mBarkVoice; }
+  // Both false without a voice.
+  UBOOL IsBarkPlaying() const;
+  UBOOL IsBarkVoiceBusy() const;
+  // Priority 5 speaks whatever the player's controller does; below the playing bark's priority it waits.
+  virtual UBOOL CanBark(BYTE _Priority) const;
+
+  // -- In an element (GloamPawn_NPCElements.cpp) ----------------------------------------------------
+  enum : DWORD {
+    // Bits of mNPCFlags2: it stands in an element of reaction class B / class A.
+    NPCFLAGS2_ElementClassB = 1u << 13,
+    NPCFLAGS2_ElementClassA = 1u << 14,
+  };
+  // An element its probes reached: by the element's settings a hit on itself, or the two class bits
+  // and, with either, a hit of the cloud element.
+  virtual void OnElementProbeContact(const FGloamElementState& _Element);
+  UBOOL OnElementChanged(const FGloamElementState& _NewElement) override {
+    OnElementProbeContact(_NewElement);
+    return TRUE;
+  }
+
   // -- Animation-tree state variables ------------------------------------------------------------
   enum : DWORD {
     // Bits of mNPCFlags the state variables read: the light source is on; the pointing finger
@@ -1405,6 +1448,7 @@ public:
   NOT_REFLECTED INT mPresenceNoticeCount = 0;
   NOT_REFLECTED FLOAT mLastPresenceDistanceMetres = 0.f;
   virtual void NoticeHeroPresence(FLOAT _DistanceMetres, FLOAT _Value, AActor* _Hero);
+  UBOOL CanBark(BYTE /*_Priority*/) const override { return FALSE; }
 };
 
 

@@ -245,6 +245,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mActionRequestIdCounter, CPF_Transient);
   IMPLEMENTS(IGloamPawnActionRequestExecutor);
   IMPLEMENTS(IGloamHitReactionSystemInterface);
+  IMPLEMENTS(IGloamBarkRequesterInterface);
+  IMPLEMENTS(IGloamElementNotification);
   PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings, CPF_Transient);
   PROPERTY(mBlockEventReference, CPF_Transient);
   NATIVE(OnContainerChanged);
@@ -381,48 +383,6 @@ void AGloamPawn_NPC::Died(AController* _Killer, const FVector& _HitLocation) {
   NotifyPatrolMemberLost(this);
   Super::Died(_Killer, _HitLocation);
 }
-
-// ----------------------------------------------------------------------------------------------
-// As a smart object's interactant.
-
-void AGloamPawn_NPC::OnPickUpObject(AActor* _Object) {
-  if (!_Object) return;
-  mHeldObject = _Object;
-  IGloamSmartObjectInterface* Interface = InterfaceCast<IGloamSmartObjectInterface>(_Object);
-  const FName Socket = Interface ? Interface->GetAttachmentSocketName() : NAME_None;
-  _Object->SetBase(this, FVector(0.f, 0.f, 1.f), TRUE, Mesh, Mesh ? Socket : FName());
-}
-
-void AGloamPawn_NPC::OnPutBackObject(AActor* _Object) {
-  if (_Object && _Object == mHeldObject) mHeldObject = nullptr;
-}
-
-void AGloamPawn_NPC::DropHeldObject() {
-  if (mHeldObject) OnDropObject(mHeldObject);
-}
-
-void AGloamPawn_NPC::OnDropObject(AActor* _Object) {
-  if (!_Object || _Object != mHeldObject) return;
-  _Object->SetBase(nullptr, FVector(0.f, 0.f, 1.f), TRUE, nullptr, FName());
-  mHeldObject = nullptr;
-}
-
-void AGloamPawn_NPC::SetSubAnimTree(UAnimTree* _Tree, INT /*_Slot*/, UBOOL /*_bFlag*/) {
-  mSOSubAnimTree = _Tree;
-  if (!_Tree) mSOSubAnimTreeSets.Empty();
-}
-
-void AGloamPawn_NPC::AddSubAnimTreeAnimSet(UAnimSet* _Set) {
-  if (_Set) mSOSubAnimTreeSets.AddUniqueItem(_Set);
-}
-
-void AGloamPawn_NPC::ForceSOAnimationCleanUp() {
-  mSOSubAnimTree = nullptr;
-  mSOSubAnimTreeSets.Empty();
-  mSOAnimationControlMode = 0;
-}
-
-FName AGloamPawn_NPC::GetSOSubtreeBlackboardKey(INT _Index) { return _Index == 0 ? FName(TEXT("SOSubtree")) : NAME_None; }
 
 // ----------------------------------------------------------------------------------------------
 // Its AI: the controller's update passes.

@@ -4,6 +4,8 @@
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAINPCObjects.h"
+#include "GloamElements.h"
+#include "GloamGameInfo.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCHitReactions.h"
@@ -43,7 +45,8 @@ protected:
     if (!UObject::IsNativePackageRegistered(TEXT("NPCHitsTest"))) {
       UObject::StaticRegisterNativePackage(TEXT("NPCHitsTest"), [](FNativePackageContents& P) { P.Class<UNPCHitsTestRecorder>(); });
     }
-    ASSERT_NE(StartGame(), nullptr);
+    Game = StartGame();
+    ASSERT_NE(Game, nullptr);
     NPC = Cast<AGloamPawn_NPC>(
         Level->SpawnPawn(FVector(300, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
     ASSERT_NE(NPC, nullptr);
@@ -76,6 +79,7 @@ protected:
     return Record;
   }
 
+  AGloamGameInfo* Game = nullptr;
   AGloamPawn_NPC* NPC = nullptr;
   UGloamNPCHitReactionRules* Rules = nullptr;
   UNPCHitsTestRecorder* Recorder = nullptr;
@@ -204,6 +208,48 @@ TEST_F(NPCHitsTest, AHitOnWhatItHoldsOrCarriesTakesTheChildsPart) {
   NPC->OnChildHitReceived(OnHeld);
   EXPECT_EQ(Recorder->mOverrides.size(), 1u) << "neither flag: nothing";
   EXPECT_EQ(NPC->mHeldObject, Held);
+}
+
+TEST_F(NPCHitsTest, AnElementsSettingsMakeAHitOrTheTwoClassBitsAndACloudHit) {
+  if (!Game->ElementInteractionManager) Game->ElementInteractionManager = ConstructObject<UGloamElementInteractionManager>(Game);
+  UGloamElementInteractionManager* Manager = Game->ElementInteractionManager;
+  // Element kinds 1 to 4 by their settings' flag words.
+  Manager->mElementReactions.Empty();
+  for (const DWORD Flags : {0u, 0x200u | 0x40u, 0x40u, 0x800u, 0x1u}) {
+    Manager->mElementReactions.AddItem(UGloamHitReactionSettings::MakeDamage(1.f, 1.f, Flags));
+  }
+  // The cloud's hits are stimuli of type 5, any other hit of type 6.
+  React(6);
+  FGloamNPCHitReaction Cloud;
+  Cloud.mDamageType = FName(TEXT("Cloud_Element"));
+  Cloud.mEntries.AddItem(FGloamNPCHitReactionEntry());
+  Cloud.mEntries(0).mReactionCode = 5;
+  Rules->mReactions.InsertItem(Cloud, 0);
+  auto Contact = [&](DWORD _Kind) {
+    FGloamElementState Element;
+    Element.mWords[1] = _Kind;
+    Recorder->mStimuli.clear();
+    NPC->OnElementProbeContact(Element);
+  };
+  const DWORD Both = AGloamPawn_NPC::NPCFLAGS2_ElementClassA | AGloamPawn_NPC::NPCFLAGS2_ElementClassB;
+
+  NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_ElementClassB;
+  Contact(1);
+  ASSERT_EQ(Recorder->mStimuli.size(), 1u) << "0x200: exactly one hit";
+  EXPECT_EQ(Recorder->mStimuli[0]->mType, 6);
+  EXPECT_EQ(NPC->mNPCFlags2 & Both, AGloamPawn_NPC::NPCFLAGS2_ElementClassB) << "the class bits stay";
+
+  Contact(2);
+  ASSERT_EQ(Recorder->mStimuli.size(), 1u);
+  EXPECT_EQ(Recorder->mStimuli[0]->mType, 5);
+  EXPECT_EQ(NPC->mNPCFlags2 & Both, AGloamPawn_NPC::NPCFLAGS2_ElementClassA);
+  Contact(3);
+  EXPECT_EQ(Recorder->mStimuli.size(), 1u);
+  EXPECT_EQ(NPC->mNPCFlags2 & Both, AGloamPawn_NPC::NPCFLAGS2_ElementClassB);
+
+  Contact(4);
+  EXPECT_TRUE(Recorder->mStimuli.empty()) << "neither class: nothing sent";
+  EXPECT_EQ(NPC->mNPCFlags2 & Both, 0u);
 }
 
 }  // namespace
