@@ -13,6 +13,7 @@
 #include "GloamPawnActionRequestExecutor.h"
 #include "GloamBarkManager.h"
 #include "GloamElements.h"
+#include "GloamSeqAct_AILatent.h"
 #include "HitReactions/GloamHitReactionSystemInterface.h"
 #include "Sensors/GloamAISensor.h"
 #include "UnScript.h"
@@ -160,7 +161,8 @@ class AGloamPawn_NPC : public AGloamPawn_NPCInterface,
                        public IGloamPawnActionRequestExecutor,
                        public IGloamHitReactionSystemInterface,
                        public IGloamBarkRequesterInterface,
-                       public IGloamElementNotification {
+                       public IGloamElementNotification,
+                       public IGloamAIInitializedActor {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn_NPCInterface, 0, GloamGame)
 
 public:
@@ -366,8 +368,10 @@ public:
   // The object it holds (picked up, to put back or drop), its hands' sockets, and the animation
   // a smart object hands it (control mode, sub-tree and the sets lent with it).
   AActor* mHeldObject = nullptr;
-  FName mLeftHandSocketName;
-  FName mRightHandSocketName;
+  // The handle of the mesh sets the held object lent the pawn (-1: none).
+  INT mHeldAttachIndex = -1;
+  FName mLeftHandSocket;
+  FName mRightHandSocket;
   BYTE mSOAnimationControlMode = 0;
   UAnimTree* mSOSubAnimTree = nullptr;
   TArray<UAnimSet*> mSOSubAnimTreeSets;
@@ -400,8 +404,10 @@ public:
   virtual void StopHoldingLight();
   // What it held was dropped: a light goes down lit, anything else is let go where it is.
   virtual void OnHeldObjectDropped(AActor* _Object);
-  FName GetLeftHandSocketName() override { return mLeftHandSocketName; }
-  FName GetRightHandSocketName() override { return mRightHandSocketName; }
+  // The mesh sets the held object lent it go back.
+  virtual void ReleaseHeldAttachment(INT _Index);
+  FName GetLeftHandSocketName() override { return mLeftHandSocket; }
+  FName GetRightHandSocketName() override { return mRightHandSocket; }
   UBOOL IsInteracting() override { return mInteractingSmartObject != nullptr; }
   // A hit on what it holds or carries (the struck component's owner); see GloamPawn_NPCHits.cpp.
   UBOOL OnChildHitReceived(const FGloamHitRecord& _Hit) override;
@@ -1379,6 +1385,15 @@ public:
     OnElementProbeContact(_NewElement);
     return TRUE;
   }
+
+  // -- As an actor whose AI starts after it begins play ---------------------------------------------
+  // Told once its AI has started.
+  TArray<UGloamSeqAct_AILatent*> mInitListeners;
+  void AddAIInitializationListener(UGloamSeqAct_AILatent* _Listener) override { RegisterInitListener(_Listener); }
+  // Once its AI has started a new listener is told at once: nothing would tell it later.
+  virtual void RegisterInitListener(UGloamSeqAct_AILatent* _Listener);
+  // Every listener, in order, hears that its AI has started; the list is emptied.
+  virtual void CallInitListeners();
 
   // -- Animation-tree state variables ------------------------------------------------------------
   enum : DWORD {

@@ -68,8 +68,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mImpactPoints, CPF_Edit);
   PROPERTY_INT(mFocusFlags, CPF_Transient);
   PROPERTY(mHeldObject, CPF_Transient);
-  PROPERTY(mLeftHandSocketName, CPF_Edit);
-  PROPERTY(mRightHandSocketName, CPF_Edit);
+  PROPERTY(mHeldAttachIndex, CPF_Transient);
+  PROPERTY(mLeftHandSocket, CPF_Edit);
+  PROPERTY(mRightHandSocket, CPF_Edit);
   PROPERTY(mSOAnimationControlMode, CPF_Transient);
   PROPERTY(mSOSubAnimTree, CPF_Transient);
   PROPERTY(mSOSubAnimTreeSets, CPF_Transient);
@@ -247,8 +248,10 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   IMPLEMENTS(IGloamHitReactionSystemInterface);
   IMPLEMENTS(IGloamBarkRequesterInterface);
   IMPLEMENTS(IGloamElementNotification);
+  IMPLEMENTS(IGloamAIInitializedActor);
   PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings, CPF_Transient);
   PROPERTY(mBlockEventReference, CPF_Transient);
+  PROPERTY(mInitListeners, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
   NATIVE(OnTouchWithGloamPawn);
@@ -418,4 +421,25 @@ INT AGloamPawn_NPC::RunControllerPasses(FLOAT _DeltaSeconds) {
     ++Passes;
   } while (Passes < NPC_MaxControllerPasses && (mNPCFlags2 & NPCFLAGS2_UpdateAgain) != 0);
   return Passes;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Who waits for its AI to start.
+
+void AGloamPawn_NPC::RegisterInitListener(UGloamSeqAct_AILatent* _Listener) {
+  if (!_Listener) return;
+  if (mNPCFlags3 & NPCFLAGS3_AIInitialised) {
+    _Listener->OnActorAIInitialized(this);
+    return;
+  }
+  mInitListeners.AddItem(_Listener);
+}
+
+void AGloamPawn_NPC::CallInitListeners() {
+  // A listener may register again while it hears: it goes to the next call.
+  const TArray<UGloamSeqAct_AILatent*> Listeners = mInitListeners;
+  mInitListeners.Empty();
+  for (UGloamSeqAct_AILatent* Listener : Listeners) {
+    if (Listener) Listener->OnActorAIInitialized(this);
+  }
 }

@@ -4,6 +4,7 @@
 
 #include "GSOPointLightSource.h"
 #include "GloamSmartObjectInterface.h"
+#include "UnAnimSequence.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 
@@ -14,6 +15,13 @@ void AGloamPawn_NPC::OnPickUpObject(AActor* _Object) {
   Light->SetBase(this, FVector(0.f, 0.f, 1.f), TRUE, Mesh, Mesh ? Socket : FName());
   Light->SetOwner(this);
   if (Mesh && Light->mLightComponent) Mesh->AttachComponentToSocket(Light->mLightComponent, Socket);
+  TArray<UAnimSet*> AnimSets;
+  Light->GetInteractantAnimSetList(IT_NPC, AnimSets);
+  if (AnimSets.Num() > 0) {
+    TArray<UObject*> Sets;
+    for (UAnimSet* Set : AnimSets) Sets.AddItem(Set);
+    mHeldAttachIndex = AddExtraMeshSets(Sets);
+  }
   StartHoldingLight(Light);
 }
 
@@ -24,13 +32,23 @@ void AGloamPawn_NPC::OnPutBackObject(AActor* _Object) {
   }
   _Object->SetBase(nullptr, FVector(0.f, 0.f, 1.f), TRUE, nullptr, FName());
   _Object->SetOwner(nullptr);
+  if (mHeldAttachIndex >= 0) {
+    RemoveExtraMeshSets(mHeldAttachIndex);
+    mHeldAttachIndex = -1;
+  }
   if (_Object == mHeldObject) mHeldObject = nullptr;
 }
 
 void AGloamPawn_NPC::OnDropObject(AActor* _Object) {
   if (!_Object || _Object != mHeldObject) return;
+  if (mHeldAttachIndex >= 0) {
+    ReleaseHeldAttachment(mHeldAttachIndex);
+    mHeldAttachIndex = -1;
+  }
   OnHeldObjectDropped(_Object);
 }
+
+void AGloamPawn_NPC::ReleaseHeldAttachment(INT _Index) { RemoveExtraMeshSets(_Index); }
 
 void AGloamPawn_NPC::OnHeldObjectDropped(AActor* _Object) {
   if (Cast<AGSOPointLightSource>(_Object)) {

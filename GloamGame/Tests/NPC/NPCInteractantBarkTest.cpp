@@ -5,8 +5,16 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
+#include "GloamSeqAct_AILatent.h"
+#include "UnClassBuilder.h"
 #include "UnController.h"
 #include "WorldLifeTestSupport.h"
+
+// A level-script action that waits for the AI of its actors.
+class UInteractantBarkTestLatent : public UGloamSeqAct_AILatent {
+  DECLARE_CLASS(UInteractantBarkTestLatent, UGloamSeqAct_AILatent, 0, NPCInteractantBarkTest)
+};
+IMPLEMENT_CLASS(UInteractantBarkTestLatent) {}
 
 namespace {
 
@@ -14,6 +22,10 @@ class NPCInteractantBarkTest : public FWorldLifeTest {
 protected:
   void SetUp() override {
     FWorldLifeTest::SetUp();
+    if (!UObject::IsNativePackageRegistered(TEXT("NPCInteractantBarkTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("NPCInteractantBarkTest"),
+                                           [](FNativePackageContents& P) { P.Class<UInteractantBarkTestLatent>(); });
+    }
     ASSERT_NE(StartGame(), nullptr);
     NPC = Cast<AGloamPawn_NPC>(
         Level->SpawnPawn(FVector(300, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
@@ -104,6 +116,20 @@ TEST_F(NPCInteractantBarkTest, ALightSourceIsHeldUntilDroppedAndOnlyTheHeldObjec
   EXPECT_EQ(NPC->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_SOAnimationControl, 0u);
   EXPECT_EQ(NPC->GetSOSubtreeBlackboardKey(0), FName(TEXT("//SmartObjectInteraction")));
   EXPECT_EQ(NPC->GetSOSubtreeBlackboardKey(1), NAME_None);
+}
+
+TEST_F(NPCInteractantBarkTest, ALevelScriptWaitsForTheAIToStartAndAfterItDoesNotWait) {
+  auto* Before = ConstructObject<UInteractantBarkTestLatent>(NPC);
+  Before->WaitForActorInitialization(NPC);
+  EXPECT_EQ(Before->mWaitedActors.Num(), 1);
+  NPC->mNPCFlags3 |= AGloamPawn_NPC::NPCFLAGS3_AIInitialised;
+  NPC->CallInitListeners();
+  EXPECT_EQ(Before->mWaitedActors.Num(), 0);
+  EXPECT_EQ(NPC->mInitListeners.Num(), 0);
+
+  auto* After = ConstructObject<UInteractantBarkTestLatent>(NPC);
+  After->WaitForActorInitialization(NPC);
+  EXPECT_EQ(After->mWaitedActors.Num(), 0) << "its AI has started already";
 }
 
 }  // namespace
