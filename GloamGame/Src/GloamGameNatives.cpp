@@ -44,6 +44,8 @@
 #include "GloamAIAlertManager.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamPawnActionRequest.h"
+#include "GloamPawnActionRequestExecutor.h"
+#include "GloamNPCHitReactions.h"
 #include "GloamPawnARInteract.h"
 #include "GloamPawnARGoto.h"
 #include "GloamPawnARAnimActionRequest.h"
@@ -671,6 +673,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorListenerInterface>();
     P.Class<UGloamAIBehaviorManager>();
     P.Class<UGloamPawnActionRequest>();
+    P.Class<UGloamPawnActionRequestExecutor>();
+    P.Struct<FGloamNPCHitReactionEntry>();
+    P.Struct<FGloamNPCHitReaction>();
+    P.Class<UGloamNPCHitReactionRules>();
     P.Class<UGloamPawnARInteract>();
     // The interact behaviour's interaction request and hips focus.
     P.Class<UGloamPawnARInteractResultListener>();

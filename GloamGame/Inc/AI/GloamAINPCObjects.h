@@ -29,6 +29,13 @@ public:
   UBOOL IsBelow(FLOAT _Value) const { return mCurrentValue < _Value; }
   // The value drops by the amount and stops at 0; answers the difference before the stop.
   FLOAT DeductDamage(FLOAT _Amount);
+  // The values at which the NPC's hit reactions hold longer (reached at or below; negative: never).
+  FLOAT mThresholds[2] = {-1.f, -1.f};
+  UBOOL IsThresholdReached(INT _Index) const {
+    return _Index >= 0 && _Index < 2 && mThresholds[_Index] >= 0.f && mCurrentValue <= mThresholds[_Index];
+  }
+  // A hit the NPC reacted to with that reaction code: its damage is taken.
+  virtual void RecordHit(FLOAT _Damage, BYTE /*_ReactionCode*/) { DeductDamage(_Damage); }
 };
 
 class UGloamAIInteractionBlackboard : public UObject {

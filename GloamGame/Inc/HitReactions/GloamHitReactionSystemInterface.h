@@ -68,6 +68,11 @@ struct FGloamHitRecord {
   UObject* mSurfaceEventSource = nullptr;
   // HITDISPLAY_... bits: how the target shows the hit.
   BYTE mDisplayFlags = 0;
+  // Where it came from as the NPC's reactions class it (0: not classed yet), an option byte (bit 0
+  // goes to the override it causes) and how long the NPC's reaction holds (0: its own time).
+  BYTE mDirectionClass = 0;
+  BYTE mHitOptions = 0;
+  FLOAT mHoldTime = 0.f;
 
   // The damage word as a float, and the hit-type bit set ("EHitType" bits: the kind word).
   FLOAT GetDamage() const;

@@ -72,6 +72,17 @@ public:
   // The two descriptors of its focus impact points, and the charge curves by bone.
   FGloamNPCFocusImpactDescriptor mFocusImpactDescriptors[2];
   TArray<FGloamNPCFocusImpactEntry> mFocusImpactEntries;
+  // -- What its hit handler reads: the damage factor of a blocked hit and the defensive mood a
+  // block adds; the chance a hit of the hero resets one of his attack values; the hold times of
+  // a reaction once the damage system reaches its first or second threshold; what a strong hit
+  // adds to the strong defensive mood, times the first rate in the fighting override states, else
+  // times the second.
+  FLOAT mBlockedDamageFactor = 1.f;
+  FLOAT mBlockIncrement = 0.f;
+  FLOAT mHeroResetChance = 0.f;
+  FLOAT mHitHoldTimes[2] = {0.f, 0.f};
+  FLOAT mStrongDefensiveIncrement = 0.f;
+  FLOAT mStrongDefensiveRates[2] = {1.f, 1.f};
 };
 
 // The freak NPC kind: a damage threshold on top of the definition.

@@ -160,6 +160,8 @@ public:
   // of the chain first).
   TArray<UAnimSet*> mAnimSets;
   class UGloamNPCAnimSetLink* mFirstAnimSetLink = nullptr;
+  // -- How its pawns react to hits (GloamNPCHitReactions.h) ---------------------------------------
+  class UGloamNPCHitReactionRules* mHitReactions = nullptr;
 };
 
 // One list of animation sets in a definition's chain (or a pawn's bundle override).

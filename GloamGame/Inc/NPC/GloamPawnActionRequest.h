@@ -14,6 +14,8 @@ public:
   enum : DWORD {
     // Bit of mActionRequestFlags: it ended (completed, cancelled or not played).
     ACTIONREQUEST_Ended = 0x1,
+    // Bit of mActionRequestFlags: spent for its pawn's moves (a new goto request is made instead).
+    ACTIONREQUEST_Flagged = 0x20,
   };
 
   // The pawn it runs on.

@@ -12,6 +12,11 @@
 #include "GloamSmartObjectInterface.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCProps.h"
+#include "GloamPawnActionRequestExecutor.h"
+#include "GloamBarkManager.h"
+#include "GloamElements.h"
+#include "GloamSeqAct_AILatent.h"
+#include "HitReactions/GloamHitReactionSystemInterface.h"
 #include "Sensors/GloamAISensor.h"
 #include "UnScript.h"
 
@@ -163,7 +168,13 @@ public:
   DWORD mFlags = 0;
 };
 
-class AGloamPawn_NPC : public AGloamPawn_NPCInterface, public IGloamSmartObjectInterface {
+class AGloamPawn_NPC : public AGloamPawn_NPCInterface,
+                       public IGloamSmartObjectInterface,
+                       public IGloamPawnActionRequestExecutor,
+                       public IGloamHitReactionSystemInterface,
+                       public IGloamBarkRequesterInterface,
+                       public IGloamElementNotification,
+                       public IGloamAIInitializedActor {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn_NPCInterface, 0, GloamGame)
 
 public:
@@ -367,8 +378,10 @@ public:
   // The object it holds (picked up, to put back or drop), its hands' sockets, and the animation
   // a smart object hands it (control mode, sub-tree and the sets lent with it).
   AActor* mHeldObject = nullptr;
-  FName mLeftHandSocketName;
-  FName mRightHandSocketName;
+  // The handle of the mesh sets the held object lent the pawn (-1: none).
+  INT mHeldAttachIndex = -1;
+  FName mLeftHandSocket;
+  FName mRightHandSocket;
   BYTE mSOAnimationControlMode = 0;
   UAnimTree* mSOSubAnimTree = nullptr;
   TArray<UAnimSet*> mSOSubAnimTreeSets;
@@ -389,17 +402,32 @@ public:
   void OnPutBackObject(AActor* _Object) override;
   AActor* RetrieveObjectToPutBack() override { return mHeldObject; }
   void OnDropObject(AActor* _Object) override;
-  void SetAnimationControlMode(BYTE _Mode) override { mSOAnimationControlMode = _Mode; }
+  // 0: the smart object drives its animation (bit 25 of mNPCFlags2 set), 1: its own; others ignored.
+  void SetAnimationControlMode(BYTE _Mode) override;
+  // Only the NPC's own sub-tree (flag 0) is taken.
   void SetSubAnimTree(UAnimTree* _Tree, INT _Slot, UBOOL _bFlag) override;
   void AddSubAnimTreeAnimSet(UAnimSet* _Set) override;
+  // Taken back at once: nothing here runs the clean-up when the sub-tree is done.
   void RemoveSubAnimTreeAnimSet(UAnimSet* _Set) override { mSOSubAnimTreeSets.RemoveItem(_Set); }
   void ForceSOAnimationCleanUp() override;
   // Index 0 has the NPC's one sub-tree key.
   FName GetSOSubtreeBlackboardKey(INT _Index) override;
-  FName GetLeftHandSocketName() override { return mLeftHandSocketName; }
-  FName GetRightHandSocketName() override { return mRightHandSocketName; }
+  enum : DWORD {
+    // Bit of mNPCFlags2: a smart object drives its animation.
+    NPCFLAGS2_SOAnimationControl = 1u << 25,
+  };
+  // A light source in hand (none: ignored, as while one is held); it goes to the pawn's feet when let go.
+  virtual void StartHoldingLight(AActor* _Light);
+  virtual void StopHoldingLight();
+  // What it held was dropped: a light goes down lit, anything else is let go where it is.
+  virtual void OnHeldObjectDropped(AActor* _Object);
+  // The mesh sets the held object lent it go back.
+  virtual void ReleaseHeldAttachment(INT _Index);
+  FName GetLeftHandSocketName() override { return mLeftHandSocket; }
+  FName GetRightHandSocketName() override { return mRightHandSocket; }
   UBOOL IsInteracting() override { return mInteractingSmartObject != nullptr; }
-  UBOOL OnChildHitReceived(const FGloamHitRecord& /*_Hit*/) override { return FALSE; }
+  // A hit on what it holds or carries (the struck component's owner); see GloamPawn_NPCHits.cpp.
+  UBOOL OnChildHitReceived(const FGloamHitRecord& _Hit) override;
 
   // The dormant dialogue level scripts gave it, waiting for its AI to start it, and the one it holds.
   UObject* mPendingDormantDialogue = nullptr;
@@ -453,7 +481,7 @@ public:
   // Removes every entry of the object; the number removed.
   INT RemoveActionRequestListenerPair(UObject* _Object);
   // Each pair hears the code (0 to 7) of the request, in order.
-  void NotifyActionRequestListenerPairs(INT _Code, UObject* _Request);
+  void NotifyActionRequestListeners(INT _Code, UObject* _Request);
 
   // -- Listener registries and broadcasts ------------------------------------------------------------
   // One array per kind of news; adding appends (even twice) and ignores null; removing takes out
@@ -1277,6 +1305,113 @@ public:
   static INT CompareByRankingMargin(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B);
   static INT CompareByRankingSum(AGloamPawn_NPC* _A, AGloamPawn_NPC* _B);
 
+  // -- As its action requests' executor (GloamPawnActionRequest.cpp) -------------------------------
+  // The codes its action-request listeners hear.
+  enum : INT {
+    ACTIONREQUESTCODE_Started = 0,
+    ACTIONREQUESTCODE_Queued = 2,
+    ACTIONREQUESTCODE_Completed = 3,
+    ACTIONREQUESTCODE_Cancelled = 4,
+    ACTIONREQUESTCODE_NotPlayed = 5,
+  };
+  // The last id handed to a queued request.
+  INT mActionRequestIdCounter = 0;
+  UBOOL QueueActionRequest(UGloamPawnActionRequest* _Request) override;
+  void CancelActionRequest(UGloamPawnActionRequest* _Request, INT _Reason) override;
+  void CompleteActionRequest(UGloamPawnActionRequest* _Request) override;
+  void ActionRequestWillNotPlay(UGloamPawnActionRequest* _Request) override;
+  // Never below 1.
+  virtual INT NextActionRequestId();
+  // Ends it as not played (code 5) or cancelled (code 4): off the running list, else off the queue.
+  virtual void EndActionRequest(UGloamPawnActionRequest* _Request, UBOOL _bNotPlayed, INT _Reason);
+  // Stops the running requests, the last first.
+  virtual void CancelAllActionRequests(INT _Reason);
+  // A queued goto request, else the running one while it is not spent, else a new one (not queued).
+  UGloamPawnARGoto* GetGotoRequest();
+  UBOOL IsQueuedActionRequest(UGloamPawnActionRequest* _Request) const;
+  UBOOL IsActiveActionRequest(UGloamPawnActionRequest* _Request) const;
+  // An interaction request that ends lets go of the pawn's interaction.
+  void ReleaseInteractionOf(UGloamPawnActionRequest* _Request);
+
+  // -- As a hit's target (GloamPawn_NPCHits.cpp) ---------------------------------------------------
+  enum : BYTE {
+    // The boss kind (mNPCKind) and the override state in which a boss takes hits as any NPC.
+    NPCKIND_Boss = 8,
+    NPCOVERRIDE_BossVulnerable = 24,
+  };
+  enum : DWORD {
+    // Bits of the reaction flags its hit-reaction settings make of a hit.
+    NPCHIT_Strong = 0x2,
+    NPCHIT_Kill = 0x8,
+    NPCHIT_Drop = 0x80,
+    NPCHIT_Boss = 0x200,
+    NPCHIT_KeepSecondary = 0x400,
+    NPCHIT_NoHoldRewrite = 0x800,
+    NPCHIT_Impulse = 0x20000,
+  };
+  enum : DWORD {
+    // Bit of mHitStateFlags: a block waits for the block event of the hero's melee or a combat behaviour.
+    NPCHITSTATE_BlockPending = 1u << 4,
+  };
+  // The hit types it reacts to and how its hits' damage is read (made on first use).
+  class UGloamHitReactionSettings* mHitReactionSettings = nullptr;
+  // What the hero's melee code and the combat behaviours leave for a block to answer.
+  UObject* mBlockEventReference = nullptr;
+  // The last reaction its hit handler made of a hit, as sent (0: none yet).
+  NOT_REFLECTED BYTE mLastHitReactionCode = 0;
+  class UGloamHitReactionSettings* GetHitReactionSettings();
+  UObject* GetHitReactionObject() override { return this; }
+  // A hit becomes a stimulus (reaction codes 1 to 48) or an override (58 to 78) by its reaction
+  // rules; TRUE unless a boss refuses it.
+  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  // Bit n of the settings' bit array (false past its end).
+  UBOOL IsReactingToHitType(BYTE _HitType) override;
+  UBOOL IsReactingToHitType(FName /*_HitTypeName*/) override { return FALSE; }
+  UBOOL IsReactingToHitType(UClass* /*_HitTypeClass*/) override { return FALSE; }
+  // The type word (or a type record's third word) against the settings' mask.
+  UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
+  UBOOL IsReactingToElementType(BYTE /*_ElementType*/) override { return FALSE; }
+  // The direction class of a hit: its own, else from the struck material's body part.
+  BYTE ClassifyHitDirection(const FGloamHitRecord& _Hit) const;
+  // An override of the type at the pawn carrying a copy of the hit.
+  class UGloamAIEventOverride* MakeHitOverride(BYTE _Type, const FGloamHitRecord& _Hit);
+
+  // -- As a bark requester (GloamPawn_NPCBarks.cpp) -------------------------------------------------
+  UObject* GetBarkRequesterObject() override { return this; }
+  UBOOL IsBarkingAllowed() override { return (mNPCFlags & NPCFLAG_BarkingAllowed) != 0; }
+  // Its voice takes the bark; without a voice the bark ends unspoken.
+  UBOOL PlayBark(UGloamBarkRequestBase* _Request) override;
+  void StopBark() override;
+  UGloamBarkVoice* GetBarkVoice() override { return mBarkVoice; }
+  // Both false without a voice.
+  UBOOL IsBarkPlaying() const;
+  UBOOL IsBarkVoiceBusy() const;
+  // Priority 5 speaks whatever the player's controller does; below the playing bark's priority it waits.
+  virtual UBOOL CanBark(BYTE _Priority) const;
+
+  // -- In an element (GloamPawn_NPCElements.cpp) ----------------------------------------------------
+  enum : DWORD {
+    // Bits of mNPCFlags2: it stands in an element of reaction class B / class A.
+    NPCFLAGS2_ElementClassB = 1u << 13,
+    NPCFLAGS2_ElementClassA = 1u << 14,
+  };
+  // An element its probes reached: by the element's settings a hit on itself, or the two class bits
+  // and, with either, a hit of the cloud element.
+  virtual void OnElementProbeContact(const FGloamElementState& _Element);
+  UBOOL OnElementChanged(const FGloamElementState& _NewElement) override {
+    OnElementProbeContact(_NewElement);
+    return TRUE;
+  }
+
+  // -- As an actor whose AI starts after it begins play ---------------------------------------------
+  // Told once its AI has started.
+  TArray<UGloamSeqAct_AILatent*> mInitListeners;
+  void AddAIInitializationListener(UGloamSeqAct_AILatent* _Listener) override { RegisterInitListener(_Listener); }
+  // Once its AI has started a new listener is told at once: nothing would tell it later.
+  virtual void RegisterInitListener(UGloamSeqAct_AILatent* _Listener);
+  // Every listener, in order, hears that its AI has started; the list is emptied.
+  virtual void CallInitListeners();
+
   // -- Animation-tree state variables ------------------------------------------------------------
   enum : DWORD {
     // Bits of mNPCFlags the state variables read: the light source is on; the pointing finger
@@ -1556,6 +1691,7 @@ public:
   NOT_REFLECTED INT mPresenceNoticeCount = 0;
   NOT_REFLECTED FLOAT mLastPresenceDistanceMetres = 0.f;
   virtual void NoticeHeroPresence(FLOAT _DistanceMetres, FLOAT _Value, AActor* _Hero);
+  UBOOL CanBark(BYTE /*_Priority*/) const override { return FALSE; }
 };
 
 

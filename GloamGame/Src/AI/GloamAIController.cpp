@@ -362,7 +362,10 @@ UBOOL AGloamAIController::IsReadyForInitialization() {
   if (!mIsSetUp) {
     mIsSetUp = SetupNPC() ? 1 : 0;
     if (!mIsSetUp) return FALSE;
-    if (AGloamPawn_NPC* NPC = GetGloamPawn_NPC()) NPC->mNPCFlags3 |= AGloamPawn_NPC::NPCFLAGS3_AIInitialised;
+    if (AGloamPawn_NPC* NPC = GetGloamPawn_NPC()) {
+      NPC->mNPCFlags3 |= AGloamPawn_NPC::NPCFLAGS3_AIInitialised;
+      NPC->CallInitListeners();
+    }
   }
   AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
   if (IsGone(NPC) || !NPC->bInitialized || !NPC->IsReadyForInitialization()) return FALSE;

@@ -8,6 +8,7 @@ IMPLEMENT_CLASS(UGloamAIDutyContainer) { PROPERTY(mDuties, CPF_Transient); }
 IMPLEMENT_CLASS(UGloamAIDamageSystem) {
   PROPERTY(mPawn, CPF_Transient);
   PROPERTY(mCurrentValue, CPF_Transient);
+  PROPERTY(mThresholds, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamAIInteractionBlackboard) {}

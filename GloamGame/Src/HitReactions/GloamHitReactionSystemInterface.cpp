@@ -28,6 +28,9 @@ IMPLEMENT_STRUCT(FGloamHitRecord, GloamGame) {
   PROPERTY(mPhysicalMaterial);
   PROPERTY(mSurfaceEventSource);
   PROPERTY(mDisplayFlags);
+  PROPERTY(mDirectionClass);
+  PROPERTY(mHitOptions);
+  PROPERTY(mHoldTime);
 }
 
 IMPLEMENT_ENUM(EHitType, GloamGame, "HT_Directional", "HT_Melee", "HT_Projectile", "HT_Fire", "HT_FireExempt", "HT_Explosion",

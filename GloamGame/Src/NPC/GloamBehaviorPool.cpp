@@ -147,7 +147,7 @@ INT AGloamPawn_NPC::RemoveActionRequestListenerPair(UObject* _Object) {
   return Removed;
 }
 
-void AGloamPawn_NPC::NotifyActionRequestListenerPairs(INT _Code, UObject* _Request) {
+void AGloamPawn_NPC::NotifyActionRequestListeners(INT _Code, UObject* _Request) {
   // A listener may leave (or join) while it hears: walk what was there.
   const TArray<FScriptInterface> Pairs = mActionRequestListeners;
   for (const FScriptInterface& Pair : Pairs) {

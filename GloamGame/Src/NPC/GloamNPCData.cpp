@@ -42,6 +42,12 @@ IMPLEMENT_CLASS(UGloamNPCDataSet) {
   PROPERTY(mStaticPropActorClass, CPF_Edit);
   PROPERTY(mFocusImpactDescriptors, CPF_Edit);
   PROPERTY(mFocusImpactEntries, CPF_Edit);
+  PROPERTY(mBlockedDamageFactor, CPF_Edit);
+  PROPERTY(mBlockIncrement, CPF_Edit);
+  PROPERTY(mHeroResetChance, CPF_Edit);
+  PROPERTY(mHitHoldTimes, CPF_Edit);
+  PROPERTY(mStrongDefensiveIncrement, CPF_Edit);
+  PROPERTY(mStrongDefensiveRates, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCDefinitionFreak) { PROPERTY(mFreakThreshold, CPF_Edit); }

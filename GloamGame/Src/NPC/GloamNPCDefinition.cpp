@@ -69,6 +69,7 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
 IMPLEMENT_CLASS(UGloamNPCAnimSetLink) {
   PROPERTY(mAnimSets, CPF_Edit);
   PROPERTY(mNext, CPF_Edit);
+  PROPERTY_FORWARD(mHitReactions, UGloamNPCHitReactionRules, CPF_Edit);
 }
 
 const FGloamNPCCombatProfile* UGloamNPCDefinition::GetCombatProfile(INT _Difficulty) const {

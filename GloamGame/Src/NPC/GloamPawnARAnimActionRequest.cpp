@@ -45,5 +45,5 @@ void UGloamPawnARAnimActionRequest::EndRequest() {
   if (!Pawn) return;
   Pawn->mQueuedActionRequests.RemoveItem(this);
   Pawn->mActiveActionRequests.RemoveItem(this);
-  Pawn->NotifyActionRequestListenerPairs(3, this);
+  Pawn->NotifyActionRequestListeners(3, this);
 }

@@ -102,5 +102,5 @@ void UGloamPawnARPlayCA::EndRequest(INT _Code) {
   if (!Pawn) return;
   Pawn->mQueuedActionRequests.RemoveItem(this);
   Pawn->mActiveActionRequests.RemoveItem(this);
-  Pawn->NotifyActionRequestListenerPairs(_Code, this);
+  Pawn->NotifyActionRequestListeners(_Code, this);
 }

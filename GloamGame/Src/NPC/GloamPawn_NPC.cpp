@@ -70,8 +70,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mFocusImpactPoints, CPF_Edit);
   PROPERTY_INT(mFocusFlags, CPF_Transient);
   PROPERTY(mHeldObject, CPF_Transient);
-  PROPERTY(mLeftHandSocketName, CPF_Edit);
-  PROPERTY(mRightHandSocketName, CPF_Edit);
+  PROPERTY(mHeldAttachIndex, CPF_Transient);
+  PROPERTY(mLeftHandSocket, CPF_Edit);
+  PROPERTY(mRightHandSocket, CPF_Edit);
   PROPERTY(mSOAnimationControlMode, CPF_Transient);
   PROPERTY(mSOSubAnimTree, CPF_Transient);
   PROPERTY(mSOSubAnimTreeSets, CPF_Transient);
@@ -264,6 +265,16 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   NATIVE(ShouldUseSimpleTakedown);
   NATIVE(OnChildPickedUp);
   NATIVE(HasBeenMuggedBy);
+  // Its interfaces.
+  PROPERTY(mActionRequestIdCounter, CPF_Transient);
+  IMPLEMENTS(IGloamPawnActionRequestExecutor);
+  IMPLEMENTS(IGloamHitReactionSystemInterface);
+  IMPLEMENTS(IGloamBarkRequesterInterface);
+  IMPLEMENTS(IGloamElementNotification);
+  IMPLEMENTS(IGloamAIInitializedActor);
+  PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings, CPF_Transient);
+  PROPERTY(mBlockEventReference, CPF_Transient);
+  PROPERTY(mInitListeners, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
   NATIVE(OnTouchWithGloamPawn);
@@ -400,48 +411,6 @@ void AGloamPawn_NPC::Died(AController* _Killer, const FVector& _HitLocation) {
 }
 
 // ----------------------------------------------------------------------------------------------
-// As a smart object's interactant.
-
-void AGloamPawn_NPC::OnPickUpObject(AActor* _Object) {
-  if (!_Object) return;
-  mHeldObject = _Object;
-  IGloamSmartObjectInterface* Interface = InterfaceCast<IGloamSmartObjectInterface>(_Object);
-  const FName Socket = Interface ? Interface->GetAttachmentSocketName() : NAME_None;
-  _Object->SetBase(this, FVector(0.f, 0.f, 1.f), TRUE, Mesh, Mesh ? Socket : FName());
-}
-
-void AGloamPawn_NPC::OnPutBackObject(AActor* _Object) {
-  if (_Object && _Object == mHeldObject) mHeldObject = nullptr;
-}
-
-void AGloamPawn_NPC::DropHeldObject() {
-  if (mHeldObject) OnDropObject(mHeldObject);
-}
-
-void AGloamPawn_NPC::OnDropObject(AActor* _Object) {
-  if (!_Object || _Object != mHeldObject) return;
-  _Object->SetBase(nullptr, FVector(0.f, 0.f, 1.f), TRUE, nullptr, FName());
-  mHeldObject = nullptr;
-}
-
-void AGloamPawn_NPC::SetSubAnimTree(UAnimTree* _Tree, INT /*_Slot*/, UBOOL /*_bFlag*/) {
-  mSOSubAnimTree = _Tree;
-  if (!_Tree) mSOSubAnimTreeSets.Empty();
-}
-
-void AGloamPawn_NPC::AddSubAnimTreeAnimSet(UAnimSet* _Set) {
-  if (_Set) mSOSubAnimTreeSets.AddUniqueItem(_Set);
-}
-
-void AGloamPawn_NPC::ForceSOAnimationCleanUp() {
-  mSOSubAnimTree = nullptr;
-  mSOSubAnimTreeSets.Empty();
-  mSOAnimationControlMode = 0;
-}
-
-FName AGloamPawn_NPC::GetSOSubtreeBlackboardKey(INT _Index) { return _Index == 0 ? FName(TEXT("SOSubtree")) : NAME_None; }
-
-// ----------------------------------------------------------------------------------------------
 // Its AI: the controller's update passes.
 
 
@@ -475,4 +444,25 @@ INT AGloamPawn_NPC::RunControllerPasses(FLOAT _DeltaSeconds) {
     ++Passes;
   } while (Passes < NPC_MaxControllerPasses && (mNPCFlags2 & NPCFLAGS2_UpdateAgain) != 0);
   return Passes;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Who waits for its AI to start.
+
+void AGloamPawn_NPC::RegisterInitListener(UGloamSeqAct_AILatent* _Listener) {
+  if (!_Listener) return;
+  if (mNPCFlags3 & NPCFLAGS3_AIInitialised) {
+    _Listener->OnActorAIInitialized(this);
+    return;
+  }
+  mInitListeners.AddItem(_Listener);
+}
+
+void AGloamPawn_NPC::CallInitListeners() {
+  // A listener may register again while it hears: it goes to the next call.
+  const TArray<UGloamSeqAct_AILatent*> Listeners = mInitListeners;
+  mInitListeners.Empty();
+  for (UGloamSeqAct_AILatent* Listener : Listeners) {
+    if (Listener) Listener->OnActorAIInitialized(this);
+  }
 }

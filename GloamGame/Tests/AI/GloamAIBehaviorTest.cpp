@@ -42,7 +42,7 @@ IMPLEMENT_CLASS(UBehaviorTestBehavior) {
 }
 
 // An NPC that can speak barks.
-class ABehaviorTestBarkingNPC : public AGloamPawn_NPC, public IGloamBarkRequesterInterface {
+class ABehaviorTestBarkingNPC : public AGloamPawn_NPC {
   DECLARE_CLASS(ABehaviorTestBarkingNPC, AGloamPawn_NPC, 0, GloamAIBehaviorTest)
 
 public:
@@ -53,7 +53,7 @@ public:
   void StopBark() override { ++mStops; }
   UGloamBarkVoice* GetBarkVoice() override { return nullptr; }
 };
-IMPLEMENT_CLASS(ABehaviorTestBarkingNPC) { IMPLEMENTS(IGloamBarkRequesterInterface); }
+IMPLEMENT_CLASS(ABehaviorTestBarkingNPC) {}
 
 namespace {
 

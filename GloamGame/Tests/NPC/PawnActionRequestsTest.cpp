@@ -1,7 +1,10 @@
 // The NPC's action requests: a queued request starts once every running one accepts it, the running
 // ones are ticked last to first, and a request that stays refused does not spin the frame.
+#include "GloamPawnARGoto.h"
 #include "GloamPawnActionRequest.h"
+#include "GloamPawnActionRequestListenerInterface.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawn_NPCListeners.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "WorldLifeTestSupport.h"
@@ -25,11 +28,37 @@ public:
     if (mTicksLeft > 0 && --mTicksLeft == 0) mFinished = 1;
   }
   UBOOL AcceptsRequest(UGloamPawnActionRequest*) override { return !mbRefusesOthers; }
+  void Stop(INT _Reason, INT _Remaining) override {
+    mLog->push_back("stop " + mTag + " " + std::to_string(_Reason) + " " + std::to_string(_Remaining));
+  }
   void OnAIActivated() override { mLog->push_back("on " + mTag); }
   void OnAIDeactivated() override { mLog->push_back("off " + mTag); }
 };
 
 IMPLEMENT_CLASS(UActionRequestsTestRequest) {}
+
+// Hears the codes of the pawn's action requests, and its navigation news.
+class UActionRequestsTestListener : public UObject, public IGloamPawnActionRequestListenerInterface {
+  DECLARE_CLASS(UActionRequestsTestListener, UObject, 0, PawnActionRequestsTest)
+
+public:
+  std::vector<std::string>* mLog = nullptr;
+  SCRIPT_NATIVE(void, Navigated, (INT _RequestID))
+  void Hear(const char* _What, UObject* _Request) {
+    auto* Request = Cast<UActionRequestsTestRequest>(_Request);
+    mLog->push_back(std::string(_What) + " " + (Request ? Request->mTag : _Request ? "goto" : "none"));
+  }
+  void OnRequestedActionStarted(UObject* _Request) override { Hear("started", _Request); }
+  void OnRequestedActionQueued(UObject* _Request) override { Hear("queued", _Request); }
+  void OnRequestedActionEnded(UObject* _Request) override { Hear("completed", _Request); }
+  void OnRequestedActionCancelled(UObject* _Request) override { Hear("cancelled", _Request); }
+  void OnRequestedActionWillNotPlay(UObject* _Request) override { Hear("not played", _Request); }
+};
+IMPLEMENT_CLASS(UActionRequestsTestListener) {
+  IMPLEMENTS(IGloamPawnActionRequestListenerInterface);
+  NATIVE(Navigated);
+}
+void UActionRequestsTestListener::Navigated(INT _RequestID) { mLog->push_back("navigated " + std::to_string(_RequestID)); }
 
 namespace {
 
@@ -37,7 +66,10 @@ class PawnActionRequestsTest : public FWorldLifeTest {
 protected:
   void SetUp() override {
     FWorldLifeTest::SetUp();
-    UObject::StaticRegisterNativePackage(TEXT("PawnActionRequestsTest"), [](FNativePackageContents& P) { P.Class<UActionRequestsTestRequest>(); });
+    UObject::StaticRegisterNativePackage(TEXT("PawnActionRequestsTest"), [](FNativePackageContents& P) { 
+      P.Class<UActionRequestsTestRequest>();
+      P.Class<UActionRequestsTestListener>();
+    });
     ASSERT_NE(StartGame(), nullptr);
     NPC = Cast<AGloamPawn_NPC>(
         Level->SpawnPawn(FVector(300, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
@@ -85,6 +117,75 @@ TEST_F(PawnActionRequestsTest, RunningRequestsAreTickedLastToFirstAndARefusedOne
   NPC->UpdateActionRequests(0.1f);
   EXPECT_EQ(Log.front(), "tick D");
   EXPECT_EQ(NPC->mQueuedActionRequests.Num(), 1);
+}
+
+TEST_F(PawnActionRequestsTest, TheExecutorQueuesEndsAndCompletesRequestsAndTellsTheListeners) {
+  auto* Listener = ConstructObject<UActionRequestsTestListener>(NPC);
+  Listener->mLog = &Log;
+  NPC->AddActionRequestListenerPair(Listener, Listener);
+  IGloamPawnActionRequestExecutor* Executor = InterfaceCast<IGloamPawnActionRequestExecutor>(NPC);
+  ASSERT_NE(Executor, nullptr);
+
+  // Ids count from 1 again after a negative counter; a null request is not played.
+  NPC->mActionRequestIdCounter = -7;
+  auto* A = Request("A", 0);
+  auto* B = Request("B", 0);
+  EXPECT_FALSE(Executor->QueueActionRequest(nullptr));
+  EXPECT_TRUE(Executor->QueueActionRequest(A));
+  EXPECT_TRUE(Executor->QueueActionRequest(B));
+  EXPECT_TRUE(Executor->QueueActionRequest(A));
+  EXPECT_EQ(B->mID, 2);
+  EXPECT_EQ(A->mID, 3);
+  EXPECT_EQ(NPC->mQueuedActionRequests.Num(), 2);
+
+  // Cancelling a request that is only queued takes it off the queue (code 4).
+  Executor->CancelActionRequest(B, 0);
+  EXPECT_FALSE(NPC->IsQueuedActionRequest(B));
+  EXPECT_TRUE(B->IsEnded());
+  NPC->UpdateActionRequests(0.1f);
+  EXPECT_TRUE(NPC->IsActiveActionRequest(A));
+  Executor->CompleteActionRequest(A);
+  EXPECT_FALSE(NPC->IsActiveActionRequest(A));
+  EXPECT_EQ(A->mFinished, 1);
+  EXPECT_EQ(Log, (std::vector<std::string>{"not played none", "queued A", "queued B", "queued A", "cancelled B", "start A",
+                                           "started A", "tick A", "completed A"}));
+
+  // A completed goto tells the navigation listeners its id; a running one that will not play is ended.
+  auto* Navigation = ConstructObject<UGloamPawn_NPCNavigationListener>(NPC);
+  Navigation->__OnNavigationCompleted__Delegate.Bind(Listener, FName(TEXT("Navigated")));
+  NPC->AddNavigationListener(Navigation);
+  UGloamPawnARGoto* Goto = NPC->GetGotoRequest();
+  EXPECT_EQ(Goto->mOwner, NPC);
+  EXPECT_FALSE(NPC->IsQueuedActionRequest(Goto));
+  Executor->QueueActionRequest(Goto);
+  EXPECT_EQ(NPC->GetGotoRequest(), Goto);
+  auto* C = Request("C", 0);
+  Executor->QueueActionRequest(C);
+  NPC->UpdateActionRequests(0.1f);
+  Log.clear();
+  Executor->ActionRequestWillNotPlay(C);
+  Executor->CompleteActionRequest(Goto);
+  EXPECT_EQ(Log, (std::vector<std::string>{"not played C", "completed goto", "navigated " + std::to_string(Goto->mID)}));
+  EXPECT_EQ(NPC->mActiveActionRequests.Num(), 0);
+}
+
+TEST_F(PawnActionRequestsTest, ASpentRunningGotoIsStoppedAndReplacedAndCancelAllStopsLastFirst) {
+  UGloamPawnARGoto* Goto = NPC->GetGotoRequest();
+  NPC->mActiveActionRequests.AddItem(Goto);
+  EXPECT_EQ(NPC->GetGotoRequest(), Goto);
+  Goto->mActionRequestFlags |= UGloamPawnActionRequest::ACTIONREQUEST_Flagged;
+  UGloamPawnARGoto* Fresh = NPC->GetGotoRequest();
+  EXPECT_NE(Fresh, Goto);
+  EXPECT_EQ(Fresh->mPawn, NPC);
+
+  auto* A = Request("A", 0);
+  auto* B = Request("B", 0);
+  NPC->mActiveActionRequests.Empty();
+  NPC->mActiveActionRequests.AddItem(A);
+  NPC->mActiveActionRequests.AddItem(B);
+  NPC->CancelAllActionRequests(3);
+  EXPECT_EQ(NPC->mActiveActionRequests.Num(), 0);
+  EXPECT_EQ(Log, (std::vector<std::string>{"stop B 3 1", "stop A 3 0"}));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@
 #include <vector>
 
 // An NPC that takes hits, with the three sight bones (pelvis low, neck high).
-class ATestMeleeNPC : public AGloamPawn_NPC, public IGloamHitReactionSystemInterface {
+class ATestMeleeNPC : public AGloamPawn_NPC {
   DECLARE_CLASS(ATestMeleeNPC, AGloamPawn_NPC, 0, MeleeTest)
 
 public:
@@ -43,7 +43,7 @@ public:
   }
   UBOOL IsReactingToHitTypeBits(DWORD) override { return bReacts; }
 };
-IMPLEMENT_CLASS(ATestMeleeNPC) { IMPLEMENTS(IGloamHitReactionSystemInterface); }
+IMPLEMENT_CLASS(ATestMeleeNPC) {}
 
 namespace {
 

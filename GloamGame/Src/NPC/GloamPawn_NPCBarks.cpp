@@ -1,0 +1,35 @@
+// The NPC as a bark requester: whether it may speak, and its voice taking a bark.
+#include "GloamPawn_NPC.h"
+
+#include "GloamBarkManager.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+
+UBOOL AGloamPawn_NPC::IsBarkPlaying() const { return mBarkVoice && mBarkVoice->IsPlaying(); }
+
+UBOOL AGloamPawn_NPC::IsBarkVoiceBusy() const {
+  return mBarkVoice && mBarkVoice->mCurrent && mBarkVoice->mCurrent->IsQueuedOrPlaying();
+}
+
+UBOOL AGloamPawn_NPC::CanBark(BYTE _Priority) const {
+  // Priority 5 speaks even while the player's controller holds the scene.
+  const AGloamPlayerController* Player = mHero ? Cast<AGloamPlayerController>(mHero->Controller) : nullptr;
+  if (_Priority != 5 && Player && (Player->mControllerFlags & PCFLAG_FrameStepPending) != 0) return FALSE;
+  if (!mBarkVoice) return FALSE;
+  if (mBarkVoice->IsPlaying() && _Priority < mBarkVoice->mCurrent->mPriority) return FALSE;
+  return TRUE;
+}
+
+UBOOL AGloamPawn_NPC::PlayBark(UGloamBarkRequestBase* _Request) {
+  if (!_Request || _Request->IsPendingKill() || _Request->mbFinished) return FALSE;
+  if (!mBarkVoice) {
+    _Request->Refuse();
+    return FALSE;
+  }
+  mBarkVoice->SetRequest(_Request);
+  return mBarkVoice->mCurrent == _Request;
+}
+
+void AGloamPawn_NPC::StopBark() {
+  if (IsBarkPlaying()) mBarkVoice->Stop(0.f);
+}

@@ -1,0 +1,216 @@
+// The NPC as a hit's target: its hit handler turns a hit into a stimulus or an override by its
+// reaction rules, and answers which hit types it reacts to.
+#include "GloamPawn_NPC.h"
+
+#include "GloamAIEventOverride.h"
+#include "GloamAIEventStimulus.h"
+#include "GloamAINPCObjects.h"
+#include "GloamHitReactionSettings.h"
+#include "GloamNPCData.h"
+#include "GloamNPCDefinition.h"
+#include "GloamNPCHitReactions.h"
+#include "GloamSurfaceTypes.h"
+#include "UnPhysMaterial.h"
+#include "UnPrimitiveComponent.h"
+#include "UnScript.h"
+
+namespace {
+
+// Reaction codes: the range sent as stimuli, the range sent as overrides, and those the hit
+// handler rewrites.
+constexpr BYTE HITCODE_LastStimulus = 48;
+constexpr BYTE HITCODE_FirstOverride = 58;
+constexpr BYTE HITCODE_LastOverride = 78;
+constexpr BYTE HITCODE_Stagger = 60;
+constexpr BYTE HITCODE_KnockDown = 62;
+constexpr BYTE HITCODE_Finish = 65;
+constexpr BYTE HITCODE_Killed = 67;
+constexpr BYTE HITCODE_HeldObjectHit = 68;
+constexpr BYTE HITCODE_Freak = 72;
+constexpr BYTE HITCODE_Blocked = 73;
+constexpr BYTE HITCODE_BossDown = 78;
+// A reaction that holds until something else ends it.
+constexpr FLOAT HIT_HoldForever = 3.4e38f;
+
+const FName& BossHitName() {
+  static const FName Name(TEXT("RVK"));
+  return Name;
+}
+
+}  // namespace
+
+UGloamHitReactionSettings* AGloamPawn_NPC::GetHitReactionSettings() {
+  if (!mHitReactionSettings) mHitReactionSettings = ConstructObject<UGloamHitReactionSettings>(this);
+  return mHitReactionSettings;
+}
+
+UBOOL AGloamPawn_NPC::IsReactingToHitType(BYTE _HitType) {
+  // The bit array is as long as the settings make it: a type past its end is not reacted to.
+  return mHitReactionSettings && mHitReactionSettings->IsReactingToTypeNumber(_HitType);
+}
+
+UBOOL AGloamPawn_NPC::IsReactingToHitTypeBits(DWORD _TypeBits) {
+  return mHitReactionSettings && mHitReactionSettings->IsReactingToTypeBits(_TypeBits);
+}
+
+BYTE AGloamPawn_NPC::ClassifyHitDirection(const FGloamHitRecord& _Hit) const {
+  if (_Hit.mDirectionClass != 0) return _Hit.mDirectionClass;
+  const UGloamPhysicalMaterialProperty* Property =
+      _Hit.mPhysicalMaterial ? _Hit.mPhysicalMaterial->GetPhysicalMaterialProperty<UGloamPhysicalMaterialProperty>() : nullptr;
+  const BYTE Kind = Property ? Property->BodyPart : 0;
+  if (Kind == 0) return 2;
+  if (Kind != 2) return Kind;
+  // Front or back of the body: along the pawn's facing from its root.
+  return ((_Hit.mLocation - Location) | Rotation.Vector()) > 0.f ? 3 : 4;
+}
+
+UGloamAIEventOverride* AGloamPawn_NPC::MakeHitOverride(BYTE _Type, const FGloamHitRecord& _Hit) {
+  UGloamAIEventOverride* Override = ConstructObject<UGloamAIEventOverride>(this);
+  Override->InitEvent(this, _Type, Location, mRoomLocation, GetCurrentRoomId());
+  Override->mHit = _Hit;
+  Override->mSource = this;
+  return Override;
+}
+
+UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
+  FGloamHitRecord Hit = _Hit;
+  const FGloamHitDamageResult Damage = GetHitReactionSettings()->ComputeDamage(Hit.mDamage);
+  const DWORD Flags = Damage.mFlags;
+  if (Flags == 0) return TRUE;
+
+  if (mNPCKind == NPCKIND_Boss) {
+    const DWORD BossKill = NPCHIT_Boss | NPCHIT_Kill;
+    if (Hit.mHitName == BossHitName() || (Flags & BossKill) == BossKill) return (Flags & BossKill) == BossKill;
+    if (mOverrideState == NPCOVERRIDE_BossVulnerable) return TRUE;
+  }
+
+  const BYTE Direction = ClassifyHitDirection(Hit);
+  Hit.mDirectionClass = Direction;
+  // An NPC without a damage system keeps what it has: nothing it takes ends it.
+  const UBOOL bSpent = mDamageSystem && mDamageSystem->GetCurrentValue() == 0.f;
+
+  // A killing blow that does no damage on an NPC with nothing left: the kill itself.
+  if ((Flags & NPCHIT_Kill) && (Flags & NPCHIT_Impulse) && Hit.GetDamage() == 0.f && bSpent) {
+    SendOverrideEvent(MakeHitOverride(HITCODE_Killed, Hit));
+    return TRUE;
+  }
+
+  const UGloamNPCHitReactionRules* Rules = mNPCDefinition ? mNPCDefinition->mHitReactions : nullptr;
+  const FGloamNPCHitReaction* Reaction = Rules ? Rules->FindReaction(Hit.mHitName) : nullptr;
+  const FGloamNPCHitReactionEntry* Entry = Reaction ? Reaction->GetEntry(Direction) : nullptr;
+  if (!Entry) return TRUE;
+
+  FLOAT Taken = Damage.mDamage * Entry->mDamageFactor;
+  BYTE Code = Entry->mReactionCode;
+  FLOAT HoldTime = Entry->mHoldTime;
+  const UGloamNPCDataSet* Data = GetNPCData();
+  const UBOOL bArrowBlock = (mArrowHitState.mBlockFlags & FArrowHitState::FLAG_Blocked) != 0;
+  const UBOOL bSecondBlock = (mHitStateFlags & NPCHITSTATE_Blocked) != 0;
+  const UBOOL bBlocked = bArrowBlock || bSecondBlock;
+
+  if (Code == HITCODE_Blocked) {
+    if (bBlocked) {
+      mBlockedHitCount += 1.f;
+      if (Data) {
+        Taken *= Data->mBlockedDamageFactor;
+        if (mDefensiveMoodTrigger) mDefensiveMoodTrigger->AddValue(Data->mBlockIncrement);
+      }
+    } else {
+      mUnblockedHitCount += 1.f;
+    }
+  }
+
+  if (Entry->mDecal) {
+    if (UFunction* SpawnDecal = FindFunction(FName(TEXT("SpawnDecal")))) {
+      struct {
+        FVector Location;
+        FVector Normal;
+        FLOAT Parameters[2];
+        FLOAT Size;
+      } Parms{Hit.mLocation, Hit.mNormal, {Entry->mDecalParameters[0], Entry->mDecalParameters[1]}, Entry->mDecalSize};
+      ProcessEvent(SpawnDecal, &Parms);
+    }
+  }
+
+  if (mDamageSystem) mDamageSystem->RecordHit(Taken, Code);
+
+  // What is left of the NPC decides how the reaction ends.
+  if (mDamageSystem && mDamageSystem->GetCurrentValue() == 0.f) {
+    if (mNPCKind != NPCKIND_Boss || mOverrideState == NPCOVERRIDE_BossVulnerable) {
+      Code = (Flags & NPCHIT_Strong) ? HITCODE_KnockDown : HITCODE_Killed;
+    } else {
+      Code = HITCODE_BossDown;
+      HoldTime = HIT_HoldForever;
+    }
+  } else if (Code != HITCODE_Finish && Code != HITCODE_Killed && (Flags & NPCHIT_NoHoldRewrite) == 0 &&
+             mOverrideState != NPCOVERRIDE_Crippled && mDamageSystem) {
+    if (mDamageSystem->IsThresholdReached(0)) {
+      Code = HITCODE_Stagger;
+      HoldTime = Data ? Data->mHitHoldTimes[0] : 0.f;
+    } else if (mDamageSystem->IsThresholdReached(1)) {
+      Code = HITCODE_Stagger;
+      HoldTime = Data ? Data->mHitHoldTimes[1] : 0.f;
+    }
+  }
+  if (HoldTime > 0.f) Hit.mHoldTime = HoldTime;
+
+  UBOOL bSuppressed = FALSE;
+  if (Code == HITCODE_Blocked &&
+      (bBlocked || ((mHitStateFlags & NPCHITSTATE_BlockPending) != 0 && mBlockEventReference == nullptr))) {
+    bSuppressed = TRUE;
+  }
+  if (Code == HITCODE_Freak && IsWithinFreakThreshold()) bSuppressed = TRUE;
+
+  if ((Flags & NPCHIT_Strong) && !bBlocked && mStrongDefensiveMoodTrigger && Data) {
+    const BYTE State = mOverrideState;
+    const UBOOL bFighting = State == 2 || State == 3 || State == 6 || State == 8 || State == 16 || State == 21 || State == 22;
+    mStrongDefensiveMoodTrigger->AddValue(Data->mStrongDefensiveIncrement * Data->mStrongDefensiveRates[bFighting ? 0 : 1]);
+  }
+
+  if (Code >= 1 && Code <= HITCODE_LastStimulus) {
+    UGloamAIEventStimulus* Stimulus = ConstructObject<UGloamAIEventStimulus>(this);
+    Stimulus->InitEvent(this, Code, Location, mRoomLocation, GetCurrentRoomId());
+    Stimulus->mSeverity = 2;
+    Stimulus->mSource = Hit.mInstigator;
+    Stimulus->mInstigator = Hit.mInstigator;
+    SendStimulusEvent(Stimulus);
+    mLastHitReactionCode = Code;
+  } else if (Code >= HITCODE_FirstOverride && Code <= HITCODE_LastOverride && !bSuppressed) {
+    UGloamAIEventOverride* Override = MakeHitOverride(Code, Hit);
+    Override->mOverrideMode = Direction;
+    Override->mOverrideOptions &= ~0x1u;
+    if (Hit.mHitOptions & 0x1) Override->mOverrideOptions |= 0x10u;
+    else Override->mOverrideOptions &= ~0x10u;
+    if (Reaction->mFlags & 0x20) Override->mBehaviorParam = 1;
+    else if (Reaction->mFlags & 0x10) Override->mBehaviorParam = 0;
+    SendOverrideEvent(Override);
+    mLastHitReactionCode = Code;
+  }
+  return TRUE;
+}
+
+UBOOL AGloamPawn_NPC::OnChildHitReceived(const FGloamHitRecord& _Hit) {
+  AActor* Child = _Hit.mStruckComponent ? _Hit.mStruckComponent->GetOwner() : nullptr;
+  if (Child && Child == mHeldObject) {
+    const DWORD Flags = GetHitReactionSettings()->ComputeDamage(_Hit.mDamage).mFlags;
+    if (Flags & 0x3) {
+      UGloamAIEventOverride* Override = MakeHitOverride(HITCODE_HeldObjectHit, _Hit);
+      Override->InitEvent(this, HITCODE_HeldObjectHit, _Hit.mLocation, mRoomLocation, GetCurrentRoomId());
+      Override->mSource = Child;
+      SendOverrideEvent(Override);
+    } else if (Flags & NPCHIT_Drop) {
+      DropHeldObject();
+    }
+    return TRUE;
+  }
+  FGloamHitRecord Hit = _Hit;
+  // The direction class a hit on each carried-item slot takes.
+  static constexpr BYTE SlotDirections[GLOAM_NPCLootSlotCount] = {3, 2, 4, 5, 1, 1, 1};
+  for (INT Slot = 0; Child && Slot < GLOAM_NPCLootSlotCount; ++Slot) {
+    if (mCarriedItems[Slot] == Child) {
+      Hit.mDirectionClass = SlotDirections[Slot];
+      break;
+    }
+  }
+  return OnHitReceived(Hit);
+}

@@ -1,0 +1,255 @@
+// The NPC's hit handler: its reaction rules turn a hit into a stimulus (codes 1 to 48, severity 2)
+// or an override (58 to 78) and nothing else; what is left of the NPC rewrites the code; the hit
+// types it reacts to come from its settings.
+#include "GloamAIEventOverride.h"
+#include "GloamAIEventStimulus.h"
+#include "GloamAINPCObjects.h"
+#include "GloamElements.h"
+#include "GloamGameInfo.h"
+#include "GloamHitReactionSettings.h"
+#include "GloamNPCDefinition.h"
+#include "GloamNPCHitReactions.h"
+#include "GloamPawn_NPC.h"
+#include "GloamPawn_NPCListeners.h"
+#include "UnClassBuilder.h"
+#include "UnController.h"
+#include "UnSkeletalMeshActor.h"
+#include "UnStaticMeshComponent.h"
+#include "WorldLifeTestSupport.h"
+
+#include <vector>
+
+// What the NPC's AI-event listeners hear.
+class UNPCHitsTestRecorder : public UObject {
+  DECLARE_CLASS(UNPCHitsTestRecorder, UObject, 0, NPCHitsTest)
+
+public:
+  std::vector<UGloamAIEventStimulus*> mStimuli;
+  std::vector<UGloamAIEventOverride*> mOverrides;
+  SCRIPT_NATIVE(void, Stimulus, (UObject * _Event, AGloamPawn_NPC* _NPC))
+  SCRIPT_NATIVE(void, Override, (UObject * _Event, AGloamPawn_NPC* _NPC))
+};
+IMPLEMENT_CLASS(UNPCHitsTestRecorder) {
+  NATIVE(Stimulus);
+  NATIVE(Override);
+}
+void UNPCHitsTestRecorder::Stimulus(UObject* _Event, AGloamPawn_NPC*) { mStimuli.push_back(Cast<UGloamAIEventStimulus>(_Event)); }
+void UNPCHitsTestRecorder::Override(UObject* _Event, AGloamPawn_NPC*) { mOverrides.push_back(Cast<UGloamAIEventOverride>(_Event)); }
+
+namespace {
+
+class NPCHitsTest : public FWorldLifeTest {
+protected:
+  void SetUp() override {
+    FWorldLifeTest::SetUp();
+    if (!UObject::IsNativePackageRegistered(TEXT("NPCHitsTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("NPCHitsTest"), [](FNativePackageContents& P) { P.Class<UNPCHitsTestRecorder>(); });
+    }
+    Game = StartGame();
+    ASSERT_NE(Game, nullptr);
+    NPC = Cast<AGloamPawn_NPC>(
+        Level->SpawnPawn(FVector(300, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
+    ASSERT_NE(NPC, nullptr);
+    NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
+    Rules = ConstructObject<UGloamNPCHitReactionRules>(NPC);
+    NPC->mNPCDefinition->mHitReactions = Rules;
+    NPC->mDamageSystem = ConstructObject<UGloamAIDamageSystem>(NPC);
+    NPC->mDamageSystem->mCurrentValue = 100.f;
+    Recorder = ConstructObject<UNPCHitsTestRecorder>(NPC);
+    auto* Listener = ConstructObject<UGloamPawn_NPCAIEventListener>(NPC);
+    Listener->__OnNewStimulus__Delegate.Bind(Recorder, FName(TEXT("Stimulus")));
+    Listener->__OnNewOverride__Delegate.Bind(Recorder, FName(TEXT("Override")));
+    NPC->AddAIEventListener(Listener);
+  }
+  // One reaction for every damage type, the same entry for every direction.
+  void React(BYTE _Code, DWORD _ReactionFlags = 0, FLOAT _HoldTime = 0.f) {
+    FGloamNPCHitReaction Reaction;
+    Reaction.mFlags = _ReactionFlags;
+    FGloamNPCHitReactionEntry Entry;
+    Entry.mReactionCode = _Code;
+    Entry.mHoldTime = _HoldTime;
+    Reaction.mEntries.AddItem(Entry);
+    Rules->mReactions.Empty();
+    Rules->mReactions.AddItem(Reaction);
+  }
+  static FGloamHitRecord Hit(FLOAT _Damage, DWORD _Flags) {
+    FGloamHitRecord Record;
+    Record.mDamage = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, _Flags);
+    Record.mLocation = FVector(250, 0, 100);
+    return Record;
+  }
+
+  AGloamGameInfo* Game = nullptr;
+  AGloamPawn_NPC* NPC = nullptr;
+  UGloamNPCHitReactionRules* Rules = nullptr;
+  UNPCHitsTestRecorder* Recorder = nullptr;
+};
+
+TEST_F(NPCHitsTest, ReactionCodesBecomeStimuliOrOverridesAndTheRestSendNothing) {
+  IGloamHitReactionSystemInterface* Target = InterfaceCast<IGloamHitReactionSystemInterface>(NPC);
+  ASSERT_NE(Target, nullptr);
+  struct FCase {
+    BYTE Code;
+    INT Stimuli;
+    INT Overrides;
+  };
+  for (const FCase& Case : {FCase{1, 1, 0}, FCase{48, 1, 0}, FCase{49, 0, 0}, FCase{57, 0, 0}, FCase{58, 0, 1},
+                            FCase{78, 0, 1}, FCase{79, 0, 0}, FCase{0, 0, 0}}) {
+    React(Case.Code);
+    Recorder->mStimuli.clear();
+    Recorder->mOverrides.clear();
+    NPC->mDamageSystem->mCurrentValue = 100.f;
+    EXPECT_TRUE(Target->OnHitReceived(Hit(1.f, 0x1)));
+    ASSERT_EQ((INT)Recorder->mStimuli.size(), Case.Stimuli) << "code " << (INT)Case.Code;
+    ASSERT_EQ((INT)Recorder->mOverrides.size(), Case.Overrides) << "code " << (INT)Case.Code;
+    if (Case.Stimuli) {
+      EXPECT_EQ(Recorder->mStimuli[0]->mType, Case.Code);
+      EXPECT_EQ(Recorder->mStimuli[0]->mSeverity, 2);
+      EXPECT_EQ(Recorder->mStimuli[0]->mReceiver, NPC);
+    }
+    if (Case.Overrides) {
+      EXPECT_EQ(Recorder->mOverrides[0]->mType, Case.Code);
+      EXPECT_EQ(Recorder->mOverrides[0]->mSource, NPC);
+      EXPECT_EQ(Recorder->mOverrides[0]->mOverrideMode, 2) << "no material: direction class 2";
+    }
+  }
+
+  // Reaction flags the settings do not hand on leave the hit unanswered.
+  React(58);
+  Recorder->mOverrides.clear();
+  NPC->GetHitReactionSettings()->mHandledDamageFlags = 0x2;
+  EXPECT_TRUE(Target->OnHitReceived(Hit(1.f, 0x1)));
+  EXPECT_TRUE(Recorder->mOverrides.empty());
+}
+
+TEST_F(NPCHitsTest, WhatIsLeftOfTheNPCRewritesTheCodeAndTheOverrideCarriesTheHit) {
+  // Nothing left: 67, or 62 for a strong hit.
+  React(70, 0x20);
+  NPC->mDamageSystem->mCurrentValue = 5.f;
+  FGloamHitRecord Blow = Hit(10.f, 0x1);
+  Blow.mHitOptions = 0x1;
+  Blow.mDirectionClass = 5;
+  NPC->OnHitReceived(Blow);
+  NPC->mDamageSystem->mCurrentValue = 5.f;
+  NPC->OnHitReceived(Hit(10.f, 0x1 | AGloamPawn_NPC::NPCHIT_Strong));
+  ASSERT_EQ(Recorder->mOverrides.size(), 2u);
+  EXPECT_EQ(Recorder->mOverrides[0]->mType, 67);
+  EXPECT_EQ(Recorder->mOverrides[0]->mOverrideMode, 5);
+  EXPECT_EQ(Recorder->mOverrides[0]->mOverrideOptions & 0x11u, 0x10u);
+  EXPECT_EQ(Recorder->mOverrides[0]->mBehaviorParam, 1);
+  EXPECT_EQ(Recorder->mOverrides[0]->mHit.mDirectionClass, 5);
+  EXPECT_EQ(Recorder->mOverrides[1]->mType, 62);
+  EXPECT_FLOAT_EQ(NPC->mDamageSystem->GetCurrentValue(), 0.f);
+
+  // A threshold reached: 60, with the data's hold time (none without data).
+  Recorder->mOverrides.clear();
+  React(70, 0, 2.5f);
+  NPC->mDamageSystem->mCurrentValue = 50.f;
+  NPC->mDamageSystem->mThresholds[0] = 45.f;
+  NPC->OnHitReceived(Hit(10.f, 0x1));
+  ASSERT_EQ(Recorder->mOverrides.size(), 1u);
+  EXPECT_EQ(Recorder->mOverrides[0]->mType, 60);
+  EXPECT_FLOAT_EQ(Recorder->mOverrides[0]->mHit.mHoldTime, 0.f);
+  // Without a threshold reached the entry's own hold time goes with the hit.
+  Recorder->mOverrides.clear();
+  NPC->mDamageSystem->mThresholds[0] = -1.f;
+  NPC->mDamageSystem->mCurrentValue = 50.f;
+  NPC->OnHitReceived(Hit(10.f, 0x1));
+  ASSERT_EQ(Recorder->mOverrides.size(), 1u);
+  EXPECT_EQ(Recorder->mOverrides[0]->mType, 70);
+  EXPECT_FLOAT_EQ(Recorder->mOverrides[0]->mHit.mHoldTime, 2.5f);
+}
+
+TEST_F(NPCHitsTest, HitTypesComeFromTheSettingsAndATypePastTheBitArrayIsNotReactedTo) {
+  // Without settings it reacts to nothing.
+  EXPECT_FALSE(NPC->IsReactingToHitType((BYTE)1));
+  UGloamHitReactionSettings* Settings = NPC->GetHitReactionSettings();
+  Settings->mReactingTypeMask = 0x6;
+  Settings->mReactingTypeBits.Empty();
+  Settings->mReactingTypeBits.AddItem(0x5);
+  EXPECT_TRUE(NPC->IsReactingToHitType((BYTE)0));
+  EXPECT_FALSE(NPC->IsReactingToHitType((BYTE)1));
+  EXPECT_TRUE(NPC->IsReactingToHitType((BYTE)2));
+  EXPECT_FALSE(NPC->IsReactingToHitType((BYTE)32));
+  EXPECT_FALSE(NPC->IsReactingToHitType((BYTE)255));
+  EXPECT_TRUE(NPC->IsReactingToHitTypeBits(0x4));
+  EXPECT_FALSE(NPC->IsReactingToHitTypeBits(0x9));
+  EXPECT_FALSE(NPC->IsReactingToElementType(1));
+}
+
+TEST_F(NPCHitsTest, AHitOnWhatItHoldsOrCarriesTakesTheChildsPart) {
+  React(70);
+  // A carried item's slot gives the hit its direction class.
+  AActor* Item = Level->Spawn(ASkeletalMeshActor::StaticClass(), FVector(300, 0, 150));
+  ASSERT_NE(Item, nullptr);
+  auto* ItemMesh = ConstructObject<UStaticMeshComponent>(Item);
+  ItemMesh->Owner = Item;
+  NPC->mCarriedItems[3] = Item;
+  FGloamHitRecord OnItem = Hit(1.f, 0x1);
+  OnItem.mStruckComponent = ItemMesh;
+  NPC->OnChildHitReceived(OnItem);
+  ASSERT_EQ(Recorder->mOverrides.size(), 1u);
+  EXPECT_EQ(Recorder->mOverrides[0]->mOverrideMode, 5);
+
+  // The held object: flags 1 or 2 make override 68 from it; else 0x80 drops it.
+  Recorder->mOverrides.clear();
+  AActor* Held = Level->Spawn(ASkeletalMeshActor::StaticClass(), FVector(300, 0, 150));
+  auto* HeldMesh = ConstructObject<UStaticMeshComponent>(Held);
+  HeldMesh->Owner = Held;
+  NPC->mHeldObject = Held;
+  FGloamHitRecord OnHeld = Hit(1.f, 0x2);
+  OnHeld.mStruckComponent = HeldMesh;
+  EXPECT_TRUE(NPC->OnChildHitReceived(OnHeld));
+  ASSERT_EQ(Recorder->mOverrides.size(), 1u);
+  EXPECT_EQ(Recorder->mOverrides[0]->mType, 68);
+  EXPECT_EQ(Recorder->mOverrides[0]->mSource, Held);
+  EXPECT_EQ(NPC->mHeldObject, Held);
+  OnHeld.mDamage = UGloamHitReactionSettings::MakeDamage(1.f, 1.f, 0x4);
+  NPC->OnChildHitReceived(OnHeld);
+  EXPECT_EQ(Recorder->mOverrides.size(), 1u) << "neither flag: nothing";
+  EXPECT_EQ(NPC->mHeldObject, Held);
+}
+
+TEST_F(NPCHitsTest, AnElementsSettingsMakeAHitOrTheTwoClassBitsAndACloudHit) {
+  if (!Game->ElementInteractionManager) Game->ElementInteractionManager = ConstructObject<UGloamElementInteractionManager>(Game);
+  UGloamElementInteractionManager* Manager = Game->ElementInteractionManager;
+  // Element kinds 1 to 4 by their settings' flag words.
+  Manager->mElementReactions.Empty();
+  for (const DWORD Flags : {0u, 0x200u | 0x40u, 0x40u, 0x800u, 0x1u}) {
+    Manager->mElementReactions.AddItem(UGloamHitReactionSettings::MakeDamage(1.f, 1.f, Flags));
+  }
+  // The cloud's hits are stimuli of type 5, any other hit of type 6.
+  React(6);
+  FGloamNPCHitReaction Cloud;
+  Cloud.mDamageType = FName(TEXT("Cloud_Element"));
+  Cloud.mEntries.AddItem(FGloamNPCHitReactionEntry());
+  Cloud.mEntries(0).mReactionCode = 5;
+  Rules->mReactions.InsertItem(Cloud, 0);
+  auto Contact = [&](DWORD _Kind) {
+    FGloamElementState Element;
+    Element.mWords[1] = _Kind;
+    Recorder->mStimuli.clear();
+    NPC->OnElementProbeContact(Element);
+  };
+  const DWORD Both = AGloamPawn_NPC::NPCFLAGS2_ElementClassA | AGloamPawn_NPC::NPCFLAGS2_ElementClassB;
+
+  NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_ElementClassB;
+  Contact(1);
+  ASSERT_EQ(Recorder->mStimuli.size(), 1u) << "0x200: exactly one hit";
+  EXPECT_EQ(Recorder->mStimuli[0]->mType, 6);
+  EXPECT_EQ(NPC->mNPCFlags2 & Both, AGloamPawn_NPC::NPCFLAGS2_ElementClassB) << "the class bits stay";
+
+  Contact(2);
+  ASSERT_EQ(Recorder->mStimuli.size(), 1u);
+  EXPECT_EQ(Recorder->mStimuli[0]->mType, 5);
+  EXPECT_EQ(NPC->mNPCFlags2 & Both, AGloamPawn_NPC::NPCFLAGS2_ElementClassA);
+  Contact(3);
+  EXPECT_EQ(Recorder->mStimuli.size(), 1u);
+  EXPECT_EQ(NPC->mNPCFlags2 & Both, AGloamPawn_NPC::NPCFLAGS2_ElementClassB);
+
+  Contact(4);
+  EXPECT_TRUE(Recorder->mStimuli.empty()) << "neither class: nothing sent";
+  EXPECT_EQ(NPC->mNPCFlags2 & Both, 0u);
+}
+
+}  // namespace
