@@ -1341,6 +1341,24 @@ public:
   // The body's physics stays as it is (its ragdoll keeps it).
   virtual UBOOL KeepsDeadBodyPhysics() const { return FALSE; }
   virtual void SetIsDying(UBOOL _bOn);
+  enum : DWORD {
+    // Bits of mNPCFlags the death notifies set while it is dying.
+    NPCFLAG_DeathTriggered = 1u << 8,
+    NPCFLAG_MotorizedRagdollTriggered = 1u << 9,
+  };
+  // The pawn's part of an animation notify, by its name (the death and pointing-finger notifies).
+  void HandleAnimNotifyName(FName _Name);
+  // Ended, the pawn that stood in pose mode 0 takes pose mode 1; always true.
+  UBOOL OnCustomActionEnded(UGloamCustomAction* _Action) override;
+  // Override state 6 (dead) cannot be used again.
+  virtual UBOOL IsOverrideStateUsable(BYTE _State) const { return _State != NPCOVERRIDE_Dead; }
+  virtual UBOOL IsInOverrideStates(BYTE _State) const;
+  // Beyond _Range: false unless _bRequireTrace; within it: true unless _bRequireTrace; with it, a
+  // line through the world's geometry from the pawn to the point decides.
+  virtual UBOOL HasClearLineTo(const FVector& _Point, FLOAT _Range, UBOOL _bRequireTrace);
+  // The animation component's debug switches (bits 15 and 16 of its flag word).
+  void DebugAnimationComponent(UBOOL _bOn);
+  void DebugOrientation(UBOOL _bOn);
 };
 
 // Behaviour handles: bit 0 of the flag word while the handle holds its behaviour.

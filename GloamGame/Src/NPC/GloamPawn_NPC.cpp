@@ -358,6 +358,7 @@ UBOOL AGloamPawn_NPC::PassesActorChecks() const { return IsLivePawn() && GetLeve
 
 void AGloamPawn_NPC::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) {
   Super::OnAnimationEvent(_Event, _Notify);
+  HandleAnimNotifyName(_Event.EventName);
   static const FName NAME_ActionRequestAnimEnd(TEXT("ActionRequestAnimEnd"));
   if (!mAnimComponent || !mAnimComponent->mFreeTargeting || !Cast<UAnimNotify_OnAnimEndEvent>(_Notify)) return;
   if (_Event.EventName == NAME_ActionRequestAnimEnd && mAnimComponent->mFreeTargeting->IsRunning()) {

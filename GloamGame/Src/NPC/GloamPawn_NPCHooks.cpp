@@ -14,6 +14,7 @@
 #include "Perception/GloamDrawAISensorComponent.h"
 #include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "WaypointPatrol.h"
 
@@ -257,4 +258,63 @@ void AGloamPawn_NPC::EnterDeadState() {
   } else if (mDeferredNotices[1]) {
     mDeferredNotices[1]->Fill(this);
   }
+}
+
+// -- Notifies, custom actions and small answers ----------------------------------------------------
+
+void AGloamPawn_NPC::HandleAnimNotifyName(FName _Name) {
+  static const FName NAME_TriggerDeath(TEXT("TriggerDeath"));
+  static const FName NAME_TriggerRagdoll(TEXT("AITriggerMotorizedRagdoll"));
+  static const FName NAME_FingerStarted(TEXT("PointingFinger_Started"));
+  static const FName NAME_FingerTurned(TEXT("PointingFinger_Turned"));
+  static const FName NAME_FingerFinished(TEXT("PointingFinger_Finished"));
+  if (_Name == NAME_TriggerDeath) {
+    if (IsDying()) mNPCFlags |= NPCFLAG_DeathTriggered;
+  } else if (_Name == NAME_TriggerRagdoll) {
+    if (IsDying()) mNPCFlags |= NPCFLAG_MotorizedRagdollTriggered;
+  } else if (_Name == NAME_FingerStarted) {
+    mNPCFlags &= ~NPCFLAG_PointingFingerTurn;
+  } else if (_Name == NAME_FingerTurned) {
+    mNPCFlags = (mNPCFlags & ~NPCFLAG_PointingFingerTurn) | NPCFLAG_PointingFingerPoint;
+  } else if (_Name == NAME_FingerFinished) {
+    mNPCFlags &= ~(NPCFLAG_PointingFingerTurn | NPCFLAG_PointingFingerPoint);
+  }
+}
+
+UBOOL AGloamPawn_NPC::OnCustomActionEnded(UGloamCustomAction* _Action) {
+  if (Super::OnCustomActionEnded(_Action) && mPoseMode == 0) mPoseMode = 1;
+  return TRUE;
+}
+
+UBOOL AGloamPawn_NPC::IsInOverrideStates(BYTE _State) const {
+  switch (_State) {
+    case 2:
+    case 3:
+    case 6:
+    case 8:
+    case 16:
+    case 21:
+    case 22: return TRUE;
+    default: return FALSE;
+  }
+}
+
+UBOOL AGloamPawn_NPC::HasClearLineTo(const FVector& _Point, FLOAT _Range, UBOOL _bRequireTrace) {
+  if (!_bRequireTrace) return (_Point - Location).SizeSquared() <= _Range * _Range;
+  UWorld* World = GetWorld();
+  if (!World) return FALSE;
+  FCheckResult Hit(1.f);
+  return World->SingleLineCheck(Hit, this, _Point, Location, TRACE_World);
+}
+
+void AGloamPawn_NPC::DebugAnimationComponent(UBOOL _bOn) {
+  if (!mAnimComponent) return;
+  if (_bOn) mAnimComponent->mFlags |= 1u << 15;
+  else mAnimComponent->mFlags &= ~(1u << 15);
+}
+
+void AGloamPawn_NPC::DebugOrientation(UBOOL _bOn) {
+  if (!mAnimComponent) return;
+  if (_bOn) mAnimComponent->mFlags |= 1u << 16;
+  else mAnimComponent->mFlags &= ~(1u << 16);
 }

@@ -159,4 +159,32 @@ TEST_F(NPCHooksTest, AGotoRequestWalksANPCWithoutABotStraightToItsDestinationAnd
   EXPECT_EQ(NPC->Rotation.Yaw & 0xFFFF, 0) << "facing where it walked";
 }
 
+TEST_F(NPCHooksTest, ThePointingFingerNotifiesMoveItsTwoBitsAndTheDeathNotifiesNeedADyingPawn) {
+  constexpr DWORD Turn = AGloamPawn_NPC::NPCFLAG_PointingFingerTurn;
+  constexpr DWORD Point = AGloamPawn_NPC::NPCFLAG_PointingFingerPoint;
+  struct FCase {
+    const TCHAR* Name;
+    DWORD Before;
+    DWORD After;
+  } Cases[] = {
+      {TEXT("PointingFinger_Started"), Turn | Point, Point},
+      {TEXT("PointingFinger_Turned"), Turn, Point},
+      {TEXT("PointingFinger_Finished"), Turn | Point, 0},
+      {TEXT("SomethingElse"), Turn, Turn},
+      // Without a smart-object property mIsDying the pawn is not dying: no death bits.
+      {TEXT("TriggerDeath"), 0, 0},
+      {TEXT("AITriggerMotorizedRagdoll"), 0, 0},
+  };
+  for (const FCase& Case : Cases) {
+    NPC->mNPCFlags = Case.Before;
+    NPC->HandleAnimNotifyName(FName(Case.Name));
+    EXPECT_EQ(NPC->mNPCFlags, Case.After) << Case.Name;
+  }
+  for (BYTE State = 0; State < 30; ++State) {
+    const bool bListed = State == 2 || State == 3 || State == 6 || State == 8 || State == 16 || State == 21 || State == 22;
+    EXPECT_EQ(NPC->IsInOverrideStates(State) != 0, bListed) << (int)State;
+    EXPECT_EQ(NPC->IsOverrideStateUsable(State) != 0, State != 6) << (int)State;
+  }
+}
+
 }  // namespace
