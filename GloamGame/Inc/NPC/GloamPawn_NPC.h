@@ -1299,6 +1299,8 @@ public:
   // only when it is higher than this.
   static constexpr FLOAT StepSmoothingMinHeight = 0.5f;
   static constexpr INT DeadBodyImpulseLimitAtStart = 10000;
+  // The override its own smart object is handed as it dies.
+  static constexpr BYTE DeathOverrideType = 67;
   // The frame time of the last main tick.
   FLOAT mFrameTime = 0.f;
   // Counts down while not negative; its reset value restarts it.
@@ -1348,6 +1350,12 @@ public:
   };
   // The pawn's part of an animation notify, by its name (the death and pointing-finger notifies).
   void HandleAnimNotifyName(FName _Name);
+  // The physics of a smart-object interaction: it starts with the pawn pushing through (its
+  // physics saved), unless the object is a door; a failed (code 0) or completed (code 2) request
+  // that does not report status 1 gives the saved physics back.
+  virtual void OnInteractionStarted(const struct FGloamSORequestResult& _Result);
+  virtual void OnInteractionFailed(const struct FGloamSORequestResult& _Result);
+  virtual void OnInteractionCompleted(const struct FGloamSORequestResult& _Result);
   // Ended, the pawn that stood in pose mode 0 takes pose mode 1; always true.
   UBOOL OnCustomActionEnded(UGloamCustomAction* _Action) override;
   // Override state 6 (dead) cannot be used again.

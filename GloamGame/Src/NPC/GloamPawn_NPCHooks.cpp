@@ -3,12 +3,16 @@
 #include "GloamPawn_NPC.h"
 
 #include "Averagers.h"
+#include "GSODoor.h"
 #include "GloamAIController.h"
+#include "GloamAIEventOverride.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIKnowledgeHolder.h"
+#include "GloamAITypedKnowledge.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNames.h"
+#include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "UnPrimitiveComponent.h"
 #include "Perception/GloamDrawAISensorComponent.h"
@@ -156,6 +160,25 @@ void AGloamPawn_NPC::BeginDestroy() {
   AGloamPawn::BeginDestroy();
 }
 
+void AGloamPawn_NPC::PostScriptDestroyed() {
+  RemovePropActionRecords(this);
+  if (mKnowledgeHolder) mKnowledgeHolder->ClearAllKnowledge();
+  UWorld* World = GetWorld();
+  if (mHeldObject && World && !mHeldObject->IsPendingKillActor()) World->DestroyActor(mHeldObject);
+  mHeldObject = nullptr;
+  EmptyBehaviorPool();
+  // The hotspots standing for what its disturbance knowledge pointed at go with it.
+  static const TCHAR* const DisturbanceKeys[] = {TEXT("ReactionDisturbance"), TEXT("SuspiciousDisturbance"),
+                                                 TEXT("AlertDisturbance"), TEXT("ChaseDisturbance")};
+  for (const TCHAR* Key : DisturbanceKeys) {
+    UGAIK_Disturbance* Entry = mKnowledgeHolder ? mKnowledgeHolder->FindKnowledge<UGAIK_Disturbance>(FName(Key)) : nullptr;
+    AActor* Marker = Entry ? Entry->GetMarker() : nullptr;
+    if (Marker && World && !Marker->IsPendingKillActor()) World->DestroyActor(Marker);
+  }
+  Super::PostScriptDestroyed();
+  mLinkedObject = nullptr;
+}
+
 // -- Step smoothing --------------------------------------------------------------------------------
 
 void AGloamPawn_NPC::PerformPhysics(FLOAT _DeltaSeconds) {
@@ -245,6 +268,13 @@ void AGloamPawn_NPC::EnterDeadState() {
   EnableHearing(FALSE);
   EnableTouch(FALSE);
   SetOwnBoolProperty(this, TEXT("mIsDead"), TRUE);
+  // Its own smart object hears of the death: an override at the body, for its default group.
+  if (mSOSystemComponent && !mSOSystemComponent->IsPendingKill()) {
+    UGloamAIEventOverride* Death = ConstructObject<UGloamAIEventOverride>(this);
+    Death->InitEvent(this, DeathOverrideType, Location, mRoomLocation, GetCurrentRoomId());
+    FGloamSORequestResult Result;
+    mSOSystemComponent->RequestAIEvent(Death, FALSE, FName(TEXT("Default")), Result);
+  }
   SetOverrideState(NPCOVERRIDE_Dead);
   // Both hands let go of the props they hold.
   for (INT Hand = 0; Hand < 2; ++Hand) {
@@ -317,4 +347,24 @@ void AGloamPawn_NPC::DebugOrientation(UBOOL _bOn) {
   if (!mAnimComponent) return;
   if (_bOn) mAnimComponent->mFlags |= 1u << 16;
   else mAnimComponent->mFlags &= ~(1u << 16);
+}
+
+// -- Smart-object interaction physics --------------------------------------------------------------
+
+void AGloamPawn_NPC::OnInteractionStarted(const FGloamSORequestResult& _Result) {
+  if (Cast<AGSODoor>(_Result.mObject)) return;
+  mSavedPhysics = Physics;
+  SetPhysics(PHYS_PushThrough, nullptr, FVector(0.f, 0.f, 1.f));
+}
+
+void AGloamPawn_NPC::OnInteractionFailed(const FGloamSORequestResult& _Result) {
+  if (_Result.mResultCode != 0 || _Result.mStatus == 1) return;
+  mNPCFlags2 |= NPCFLAGS2_PhysicsRestored;
+  SetPhysics(static_cast<EPhysics>(mSavedPhysics), nullptr, FVector(0.f, 0.f, 1.f));
+}
+
+void AGloamPawn_NPC::OnInteractionCompleted(const FGloamSORequestResult& _Result) {
+  if (_Result.mResultCode != 2 || _Result.mStatus == 1) return;
+  mNPCFlags2 |= NPCFLAGS2_PhysicsRestored;
+  SetPhysics(static_cast<EPhysics>(mSavedPhysics), nullptr, FVector(0.f, 0.f, 1.f));
 }

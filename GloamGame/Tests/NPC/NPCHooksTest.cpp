@@ -1,7 +1,9 @@
 // The NPC pawn's engine hooks: step smoothing of its mesh, the dead body's impulse limit, its dead
 // state, and its goto request walking it without a navigation bot.
 #include "Averagers.h"
+#include "GSODoor.h"
 #include "GloamNPCAnimComponent.h"
+#include "GloamSmartObjectEvent.h"
 #include "GloamPawnARGoto.h"
 #include "GloamPawn_NPC.h"
 #include "TestLevelBuilder.h"
@@ -184,6 +186,35 @@ TEST_F(NPCHooksTest, ThePointingFingerNotifiesMoveItsTwoBitsAndTheDeathNotifiesN
     const bool bListed = State == 2 || State == 3 || State == 6 || State == 8 || State == 16 || State == 21 || State == 22;
     EXPECT_EQ(NPC->IsInOverrideStates(State) != 0, bListed) << (int)State;
     EXPECT_EQ(NPC->IsOverrideStateUsable(State) != 0, State != 6) << (int)State;
+  }
+}
+
+TEST_F(NPCHooksTest, AnInteractionPushesThroughUnlessOnADoorAndItsEndGivesTheSavedPhysicsBack) {
+  NPC->SetPhysics(PHYS_Walking);
+  FGloamSORequestResult OnDoor;
+  OnDoor.mObject = Level.Spawn<AGSODoor>(FVector(200.f, 0.f, 100.f));
+  NPC->OnInteractionStarted(OnDoor);
+  EXPECT_EQ(NPC->Physics, PHYS_Walking) << "a door leaves the physics as it is";
+  FGloamSORequestResult Other;
+  NPC->OnInteractionStarted(Other);
+  EXPECT_EQ(NPC->Physics, PHYS_PushThrough);
+  struct FCase {
+    BYTE Code;
+    BYTE Status;
+    bool bCompleted;
+    bool bRestored;
+  } Cases[] = {{0, 0, false, true}, {0, 1, false, false}, {2, 0, false, false},
+               {2, 0, true, true},  {2, 1, true, false},  {0, 0, true, false}};
+  for (const FCase& Case : Cases) {
+    NPC->SetPhysics(PHYS_PushThrough);
+    NPC->mNPCFlags2 = 0;
+    FGloamSORequestResult Result;
+    Result.mResultCode = Case.Code;
+    Result.mStatus = Case.Status;
+    if (Case.bCompleted) NPC->OnInteractionCompleted(Result);
+    else NPC->OnInteractionFailed(Result);
+    EXPECT_EQ(NPC->Physics == PHYS_Walking, Case.bRestored) << (int)Case.Code << " " << (int)Case.Status << " " << Case.bCompleted;
+    EXPECT_EQ((NPC->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_PhysicsRestored) != 0, Case.bRestored);
   }
 }
 
