@@ -149,12 +149,8 @@ void AGloamPawn_NPC::PostBeginPlay() {
 }
 
 void AGloamPawn_NPC::BeginDestroy() {
+  // Nothing here reaches the game's services: they may be going in the same collection.
   RemovePropActionRecords(this);
-  if (!HasAnyFlags(RF_ClassDefaultObject)) {
-    // Neither the focus mode nor the focus HUD keeps a pawn that goes.
-    Clean();
-    SetUIRegistered(FALSE);
-  }
   mHeldObject = nullptr;
   for (AActor*& Loot : mLootAttachments) Loot = nullptr;
   AGloamPawn::BeginDestroy();
@@ -162,6 +158,9 @@ void AGloamPawn_NPC::BeginDestroy() {
 
 void AGloamPawn_NPC::PostScriptDestroyed() {
   RemovePropActionRecords(this);
+  // Neither the focus mode nor the focus HUD keeps a pawn that goes.
+  Clean();
+  SetUIRegistered(FALSE);
   if (mKnowledgeHolder) mKnowledgeHolder->ClearAllKnowledge();
   UWorld* World = GetWorld();
   if (mHeldObject && World && !mHeldObject->IsPendingKillActor()) World->DestroyActor(mHeldObject);
