@@ -6,6 +6,9 @@
 #include "GloamPawnActionRequest.h"
 #include "UnVector.h"
 
+class FKynapseGoToAgentHolder;
+class KynapseBot;
+
 class UGloamPawnARGoto : public UGloamPawnActionRequest {
   DECLARE_CLASS(UGloamPawnARGoto, UGloamPawnActionRequest, 0, GloamGame)
 
@@ -32,6 +35,16 @@ public:
   BITFIELD mbPartialPath : 1 = 0;
   BITFIELD mbFinishing : 1 = 0;
 
+  // Within this 2-D distance of the destination the move has arrived.
+  static constexpr FLOAT ArrivalRadius = 20.f;
+  // The share of the pawn's ground speed a walk takes.
+  static constexpr FLOAT WalkSpeedShare = 0.25f;
+  // The path point walked to next; the go-to agent of the pawn's bot while the bot walks it (the
+  // request owns it), else the pawn walks straight there through its mover.
+  NOT_REFLECTED INT mPathIndex = 0;
+  NOT_REFLECTED FKynapseGoToAgentHolder* mBotAgent = nullptr;
+  NOT_REFLECTED KynapseBot* mAgentBot = nullptr;
+
   void Init(AGloamPawn_NPC* _Pawn) { mPawn = _Pawn; }
   void SetDestination(const FVector& _Location, UBOOL _bFlag);
   void SetPath(const TArray<FVector>& _Points, UBOOL _bFlag);
@@ -57,6 +70,20 @@ public:
   UBOOL IsQueued() const;
   // On the pawn's executor once more, unless it is there already.
   void Queue();
-  // Off the pawn's lists, ended; the pawn forgets it.
+  // Off the pawn's lists, ended; the pawn forgets it and stops where it is.
   void Cancel();
+
+  // Its course as the pawn's executor runs it: the walk starts, goes on each frame and ends at the
+  // destination (code 3), or is stopped (code 4).
+  void Start() override;
+  void Tick(FLOAT _DeltaSeconds) override;
+  void Stop(INT _Reason, INT _Remaining) override;
+  void BeginDestroy() override;
+  // Where it walks now: the next path point, else the destination.
+  FVector GetCurrentTarget() const;
+
+private:
+  void StartBotAgent();
+  void StopMoving();
+  void EndRequest(INT _Code);
 };

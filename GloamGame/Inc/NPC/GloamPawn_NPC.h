@@ -325,10 +325,6 @@ public:
   // A live NPC with its collision on, placed in its world: the engine's own checks before the
   // takedown and arrow notifies act.
   UBOOL PassesActorChecks() const;
-  // Its pending weapon bindings go with it.
-  void BeginDestroy() override;
-  // Sensor debug drawing: the NPC carries the component that draws its sensors.
-  void PostBeginPlay() override;
 
   // -- Focus, AI state and fill-ins (the action set's tasks) ----------------------------------------
   // The state value of its AI state object (4: the AI holds the NPC).
@@ -574,7 +570,7 @@ public:
   // Every audio-cue listener hears the cue while the NPC is live (a dead one only while dying).
   void NotifyAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject);
   // Its smart-object property mIsDying (namespace AI); false while it has none.
-  virtual UBOOL IsDying() const { return FALSE; }
+  virtual UBOOL IsDying() const;
   void AddNavigationListener(UGloamPawn_NPCNavigationListener* _Listener);
   void RemoveNavigationListener(UGloamPawn_NPCNavigationListener* _Listener);
   void NotifyNavigationCompleted(INT _RequestID);
@@ -662,8 +658,6 @@ public:
   // Its AI starts or stops: each active action request is told, from the last to the first.
   virtual void ActivateActionRequests();
   virtual void DeactivateActionRequests();
-  // Up to NPC_MaxControllerPasses controller passes a frame (see RunControllerPasses).
-  void TickSpecial(FLOAT _DeltaSeconds) override;
   // The first pass with the frame time, the others with 0, each further one only when the
   // update-again bit was set during the pass before. Answers the number of passes run.
   INT RunControllerPasses(FLOAT _DeltaSeconds);
@@ -1649,6 +1643,91 @@ public:
   // Falls from its socket as a physics prop.
   virtual void DropProp(INT _Slot);
   UBOOL IsPropSlot(INT _Slot) const { return _Slot >= 0 && _Slot < NPC_PropSlotCount; }
+  // == Engine hooks, movement and physics (GloamPawn_NPCHooks.cpp) ================================
+  enum : DWORD {
+    // Bit of mNPCFlags: a room change is taken into the room copy.
+    NPCFLAG_TrackRoomChanges = 1u << 17,
+  };
+  enum : DWORD {
+    // Bit of mNPCFlags2: a smart-object transition gave back the saved physics.
+    NPCFLAGS2_PhysicsRestored = 1u << 21,
+  };
+  enum : DWORD {
+    // Bit of mNPCFlags3: the actor was rendered recently in the frame before.
+    NPCFLAGS3_RecentlyRendered = 1u << 1,
+  };
+  // A step (a height change with the ground's slope changing under the feet) is smoothed away
+  // only when it is higher than this.
+  static constexpr FLOAT StepSmoothingMinHeight = 0.5f;
+  static constexpr INT DeadBodyImpulseLimitAtStart = 10000;
+  // The override its own smart object is handed as it dies.
+  static constexpr BYTE DeathOverrideType = 67;
+  // The frame time of the last main tick.
+  FLOAT mFrameTime = 0.f;
+  // Counts down while not negative; its reset value restarts it.
+  FLOAT mShortTimer = -1.f;
+  FLOAT mShortTimerReset = 1.f;
+  class UFloatAverager* mStepAverager = nullptr;
+  class UFloatAverager* mSpawnAverager = nullptr;
+  FLOAT mLastZ = 0.f;
+  INT mRoomIdCopy = -1;
+  // 255: never taken.
+  BYTE mRoomIdCopyHigh = 255;
+  INT mDeadBodyImpulseLimit = DeadBodyImpulseLimitAtStart;
+  BYTE mSavedPhysics = PHYS_Walking;
+  INT mHeadBoneIndex = INDEX_NONE;
+  INT mSecondBoneIndex = INDEX_NONE;
+  INT mThirdBoneIndex = INDEX_NONE;
+  NOT_REFLECTED FVector mSecondBonePosition;
+
+  // The bot of its Kynapse bot handle while the handle has made one; none makes no bot of it.
+  class KynapseBot* GetKynapseBot() const;
+  // The per-frame virtual: everything the NPC does in a frame, in its order.
+  void TickSpecial(FLOAT _DeltaSeconds) override;
+  // Its animation component, made (and owned by its tick) when it has none.
+  UGloamNPCAnimComponent* EnsureAnimComponent();
+  // The controller is valid, active and running behaviours, and the pawn has a definition: the
+  // condition of the controller passes and of the animation component's tick.
+  UBOOL IsControllerRunning() const;
+  void PreBeginPlay() override;
+  void PostBeginPlay() override;
+  void BeginDestroy() override;
+  // Step smoothing after the engine's physics.
+  void PerformPhysics(FLOAT _DeltaSeconds) override;
+  void UpdateStepSmoothing(FLOAT _DeltaSeconds);
+  void UpdateRoom() override;
+  virtual void UpdateCachedBonePositions();
+  // Twice the collision cylinder's height.
+  virtual FLOAT GetPawnHeight() const;
+  // A dead body's mesh woke up with this impulse: the limit only ever comes down.
+  virtual void OnDeadBodyMeshWake(UPrimitiveComponent* _Component, INT _Value);
+  // The body's physics stays as it is (its ragdoll keeps it).
+  virtual UBOOL KeepsDeadBodyPhysics() const { return FALSE; }
+  virtual void SetIsDying(UBOOL _bOn);
+  enum : DWORD {
+    // Bits of mNPCFlags the death notifies set while it is dying.
+    NPCFLAG_DeathTriggered = 1u << 8,
+    NPCFLAG_MotorizedRagdollTriggered = 1u << 9,
+  };
+  // The pawn's part of an animation notify, by its name (the death and pointing-finger notifies).
+  void HandleAnimNotifyName(FName _Name);
+  // The physics of a smart-object interaction: it starts with the pawn pushing through (its
+  // physics saved), unless the object is a door; a failed (code 0) or completed (code 2) request
+  // that does not report status 1 gives the saved physics back.
+  virtual void OnInteractionStarted(const struct FGloamSORequestResult& _Result);
+  virtual void OnInteractionFailed(const struct FGloamSORequestResult& _Result);
+  virtual void OnInteractionCompleted(const struct FGloamSORequestResult& _Result);
+  // Ended, the pawn that stood in pose mode 0 takes pose mode 1; always true.
+  UBOOL OnCustomActionEnded(UGloamCustomAction* _Action) override;
+  // Override state 6 (dead) cannot be used again.
+  virtual UBOOL IsOverrideStateUsable(BYTE _State) const { return _State != NPCOVERRIDE_Dead; }
+  virtual UBOOL IsInOverrideStates(BYTE _State) const;
+  // Beyond _Range: false unless _bRequireTrace; within it: true unless _bRequireTrace; with it, a
+  // line through the world's geometry from the pawn to the point decides.
+  virtual UBOOL HasClearLineTo(const FVector& _Point, FLOAT _Range, UBOOL _bRequireTrace);
+  // The animation component's debug switches (bits 15 and 16 of its flag word).
+  void DebugAnimationComponent(UBOOL _bOn);
+  void DebugOrientation(UBOOL _bOn);
 };
 
 // Behaviour handles: bit 0 of the flag word while the handle holds its behaviour.

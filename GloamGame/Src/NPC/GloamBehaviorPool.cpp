@@ -128,11 +128,6 @@ void AGloamPawn_NPC::PostInitProperties() {
   }
 }
 
-void AGloamPawn_NPC::PostScriptDestroyed() {
-  EmptyBehaviorPool();
-  Super::PostScriptDestroyed();
-}
-
 void AGloamPawn_NPC::AddActionRequestListenerPair(UObject* _Object, IGloamPawnActionRequestListenerInterface* _Listener) {
   if (_Object && _Listener) mActionRequestListeners.AddItem(FScriptInterface(_Object, _Listener));
 }

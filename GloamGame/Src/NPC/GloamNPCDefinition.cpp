@@ -64,12 +64,12 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mRagdollSettings, CPF_Edit);
   PROPERTY(mAnimSets, CPF_Edit);
   PROPERTY(mFirstAnimSetLink, CPF_Edit);
+  PROPERTY_FORWARD(mHitReactions, UGloamNPCHitReactionRules, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAnimSetLink) {
   PROPERTY(mAnimSets, CPF_Edit);
   PROPERTY(mNext, CPF_Edit);
-  PROPERTY_FORWARD(mHitReactions, UGloamNPCHitReactionRules, CPF_Edit);
 }
 
 const FGloamNPCCombatProfile* UGloamNPCDefinition::GetCombatProfile(INT _Difficulty) const {

@@ -113,5 +113,5 @@ void UGloamPawnARInteract::EndRequest(INT _Code) {
   if (Pawn->mInteractingSmartObject == mSmartObject) Pawn->mInteractingSmartObject = nullptr;
   Pawn->mQueuedActionRequests.RemoveItem(this);
   Pawn->mActiveActionRequests.RemoveItem(this);
-  Pawn->NotifyActionRequestListenerPairs(_Code, this);
+  Pawn->NotifyActionRequestListeners(_Code, this);
 }

@@ -1,5 +1,4 @@
 #include "GloamPawn_NPC.h"
-#include "Perception/GloamDrawAISensorComponent.h"
 
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamAIBehavior.h"
@@ -275,6 +274,20 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings, CPF_Transient);
   PROPERTY(mBlockEventReference, CPF_Transient);
   PROPERTY(mInitListeners, CPF_Transient);
+  // Engine hooks, movement and physics.
+  PROPERTY(mFrameTime, CPF_Transient);
+  PROPERTY(mShortTimer, CPF_Transient);
+  PROPERTY(mShortTimerReset, CPF_Edit);
+  PROPERTY_FORWARD(mStepAverager, UFloatAverager, CPF_Transient);
+  PROPERTY_FORWARD(mSpawnAverager, UFloatAverager, CPF_Transient);
+  PROPERTY(mLastZ, CPF_Transient);
+  PROPERTY(mRoomIdCopy, CPF_Transient);
+  PROPERTY(mRoomIdCopyHigh, CPF_Transient);
+  PROPERTY(mDeadBodyImpulseLimit, CPF_Transient);
+  PROPERTY(mSavedPhysics, CPF_Transient);
+  PROPERTY(mHeadBoneIndex, CPF_Transient);
+  PROPERTY(mSecondBoneIndex, CPF_Transient);
+  PROPERTY(mThirdBoneIndex, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
   NATIVE(OnTouchWithGloamPawn);
@@ -369,33 +382,11 @@ void AGloamPawn_NPC::DisableDamage() {
   mActorsHit.Empty();
 }
 
-void AGloamPawn_NPC::BeginDestroy() {
-  TArray<FGloamPendingWeaponBind>& Binds = GetPendingWeaponBinds();
-  for (INT i = Binds.Num() - 1; i >= 0; --i) {
-    if (Binds[i].NPC == this) Binds.Remove(i);
-  }
-  TArray<FGloamNPCPropAction>& PropActions = GetRecordedPropActions();
-  for (INT i = PropActions.Num() - 1; i >= 0; --i) {
-    if (PropActions[i].mNPC == this) PropActions.Remove(i);
-  }
-  AGloamPawn::BeginDestroy();
-}
-
-// ----------------------------------------------------------------------------------------------
-// Sensor debug drawing.
-
-void AGloamPawn_NPC::PostBeginPlay() {
-  AGloamPawn_NPCInterface::PostBeginPlay();
-  for (UActorComponent* Component : Components) {
-    if (Cast<UGloamDrawAISensorComponent>(Component)) return;
-  }
-  AttachComponent(ConstructObject<UGloamDrawAISensorComponent>(this));
-}
-
 UBOOL AGloamPawn_NPC::PassesActorChecks() const { return IsLivePawn() && GetLevel() != nullptr; }
 
 void AGloamPawn_NPC::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) {
   Super::OnAnimationEvent(_Event, _Notify);
+  HandleAnimNotifyName(_Event.EventName);
   // The animation component hands it to its machine, its requests and its listeners.
   if (mAnimComponent) mAnimComponent->OnAnimNotify(_Notify, _Event);
   static const FName NAME_ActionRequestAnimEnd(TEXT("ActionRequestAnimEnd"));
@@ -408,42 +399,6 @@ void AGloamPawn_NPC::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAni
 void AGloamPawn_NPC::Died(AController* _Killer, const FVector& _HitLocation) {
   NotifyPatrolMemberLost(this);
   Super::Died(_Killer, _HitLocation);
-}
-
-// ----------------------------------------------------------------------------------------------
-// Its AI: the controller's update passes.
-
-
-void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
-  Super::TickSpecial(_DeltaSeconds);
-  // Its room first: planning waits until it stands in a room whose group is in play, and the hero's
-  // noises find it through its room's list.
-  UpdateRoom();
-  if (mContainerManager) mContainerManager->ApplyContainerChangeRequest();
-  UpdateHeroRoomBit();
-  UpdateDamageSystem(_DeltaSeconds);
-  UpdatePerception(_DeltaSeconds);
-  RunControllerPasses(_DeltaSeconds);
-  UpdateProximityWatch();
-  UpdateFocusChannelBlock();
-  UpdateMoods(_DeltaSeconds);
-  UpdateOnScreenTimers(_DeltaSeconds);
-  UpdateAnimTreeVariables();
-}
-
-INT AGloamPawn_NPC::RunControllerPasses(FLOAT _DeltaSeconds) {
-  FLOAT DeltaSeconds = _DeltaSeconds;
-  INT Passes = 0;
-  do {
-    mNPCFlags2 &= ~NPCFLAGS2_UpdateAgain;
-    // Looked up each pass: a pass may hand the pawn to another controller or end this one.
-    AGloamAIController* AI = Cast<AGloamAIController>(Controller);
-    if (AI && !AI->IsPendingKillActor() && AI->bInitialized && AI->mIsActive && mNPCDefinition) AI->UpdateAI(DeltaSeconds);
-    UpdateActionRequests(DeltaSeconds);
-    DeltaSeconds = 0.f;
-    ++Passes;
-  } while (Passes < NPC_MaxControllerPasses && (mNPCFlags2 & NPCFLAGS2_UpdateAgain) != 0);
-  return Passes;
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The built-in map's guard: spawned from its spawner as play begins, possessed by a planning
-// controller, set up in its first frames, calm, and idling on the plan [idle] of its calm
-// planner; its controller's record brings it back where it stood on a fresh load of the map; its
-// definition's container priorities let the more alert request of a frame win.
+// controller, set up in its first frames, calm, and on the plan [walk to his post, idle] of its
+// calm planner: he walks there and idles; its controller's record brings it back where it stood
+// on a fresh load of the map; its definition's container priorities let the more alert request
+// of a frame win.
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "GloamAIActionSelector.h"
 #include "GloamAIBehavior.h"
@@ -153,6 +154,10 @@ TEST_F(TestMapGuardTest, TheSpawnersGuardIsSetUpCalmAndIdlesOnTheCalmPlannersIdl
   UTestMapGuardWatcher* Watcher = nullptr;
   AGloamPawn_NPC* Guard = TickUntilGuard(Map, &Watcher);
   ASSERT_NE(Guard, nullptr) << "the spawner spawned no guard";
+  // Placed where the spawner stands, facing the hero's start (before his plan walks him).
+  EXPECT_NEAR(Guard->Location.X, -200.f, 1.f);
+  EXPECT_NEAR(Guard->Location.Y, 200.f, 1.f);
+  EXPECT_EQ(Guard->Rotation.Yaw & 0xFFFF, 36737);
   Map.Level.Tick(FrameTime, 10);
 
   EXPECT_EQ(FindGuards(Map).Num(), 1);
@@ -171,10 +176,6 @@ TEST_F(TestMapGuardTest, TheSpawnersGuardIsSetUpCalmAndIdlesOnTheCalmPlannersIdl
   ASSERT_NE(Guard->mContainerManager, nullptr);
   EXPECT_EQ(Guard->mContainerManager->mCurrentContainer, 1);
   EXPECT_EQ(AI->GetCurrentContainerID(), 1);
-  // Placed where the spawner stands, facing the hero's start.
-  EXPECT_NEAR(Guard->Location.X, -200.f, 1.f);
-  EXPECT_NEAR(Guard->Location.Y, 200.f, 1.f);
-  EXPECT_EQ(Guard->Rotation.Yaw & 0xFFFF, 36737);
   EXPECT_EQ(Guard->mSenseMode, 1);
   // Dressed in his skinning's body, its root at his feet: his head is where a man's is.
   auto* Body = Cast<USkeletalMeshComponent>(Guard->Mesh);
@@ -184,29 +185,66 @@ TEST_F(TestMapGuardTest, TheSpawnersGuardIsSetUpCalmAndIdlesOnTheCalmPlannersIdl
   ASSERT_NE(Body->MatchRefBone(FName(TEXT("Bone-Head"))), INDEX_NONE);
   EXPECT_NEAR(Body->GetBoneLocation(FName(TEXT("Bone-Head"))).Z - (Guard->Location.Z - Guard->CylinderComponent->CollisionHeight), 160.f, 1.f);
 
-  // Its first plan: the idle goal's one step, run as an idle behaviour that holds it.
+  // Its first plan: the idle goal's two steps, the walk to his post run as a goto first.
   ASSERT_FALSE(GGuardLog.empty());
   ASSERT_EQ(GGuardLog.size(), 2u) << GGuardLog.front();
   const INT First = PlanIdOf(GGuardLog[0]);
-  EXPECT_EQ(GGuardLog, (FLines{"plan started " + std::to_string(First) + " Idle [GGA_Idle]", "started GloamAIBehaviorIdle"}));
+  EXPECT_EQ(GGuardLog,
+            (FLines{"plan started " + std::to_string(First) + " Idle [GGA_MoveTo,GGA_Idle]", "started GloamAIBehaviorGoto"}));
   EXPECT_NE(First, -1);
-  EXPECT_TRUE(Cast<UGloamAIBehaviorIdle>(AI->mActionSelector->mCurrentBehavior));
   EXPECT_EQ(AI->mActionSelector->mState, UGloamAIActionSelector::STATE_Running);
   EXPECT_EQ(Guard->mCurrentGoalID, 1);
+}
+
+TEST_F(TestMapGuardTest, TheGuardWalksToHisPostThenIdlesThereAndPlansTheSameWhenTheIdleIsCompleted) {
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  Map.Level.BeginPlay();
+  UTestMapGuardWatcher* Watcher = nullptr;
+  AGloamPawn_NPC* Guard = TickUntilGuard(Map, &Watcher);
+  ASSERT_NE(Guard, nullptr);
+  auto* AI = Cast<AGloamAIController>(Guard->Controller);
+  ASSERT_NE(AI, nullptr);
+  const FVector Post(-320.f, 152.f, 0.f);
+  const FVector Start = Guard->Location;
+  ASSERT_GT((Start - Post).Size2D(), 100.f);
+  // He walks (no faster than a walk: about a second for the 130 units), facing his way.
+  INT Frames = 0;
+  FLOAT LastDistance = (Start - Post).Size2D();
+  for (; Frames < 90 && !Cast<UGloamAIBehaviorIdle>(AI->mActionSelector->mCurrentBehavior); ++Frames) {
+    Map.Level.Tick(FrameTime);
+    const FLOAT Distance = (Guard->Location - Post).Size2D();
+    EXPECT_LE(Distance, LastDistance + 0.01f) << "frame " << Frames;
+    LastDistance = Distance;
+  }
+  ASSERT_TRUE(Cast<UGloamAIBehaviorIdle>(AI->mActionSelector->mCurrentBehavior)) << "he never idled";
+  EXPECT_GT(Frames, 20) << "he walks, he does not jump there";
+  EXPECT_LT((Guard->Location - Post).Size2D(), 21.f);
+  ASSERT_GE(GGuardLog.size(), 4u);
+  EXPECT_EQ(GGuardLog[1], "started GloamAIBehaviorGoto");
+  EXPECT_EQ(GGuardLog[2].rfind("ended GloamAIBehaviorGoto", 0), 0u) << GGuardLog[2];
+  EXPECT_EQ(GGuardLog[3], "started GloamAIBehaviorIdle");
+  EXPECT_EQ(Guard->mGotoRequest, nullptr) << "the goto let go of its request";
+  EXPECT_TRUE(Guard->mDesiredVelocity.IsNearlyZero());
+  // Idling, he stays.
+  const FVector Idled = Guard->Location;
+  Map.Level.Tick(FrameTime, 30);
+  EXPECT_LT((Guard->Location - Idled).Size2D(), 0.5f);
+  EXPECT_TRUE(Cast<UGloamAIBehaviorIdle>(AI->mActionSelector->mCurrentBehavior));
 
   // Completed from outside, the idle ends its plan as interrupted (3), and the guard, still calm,
-  // plans the same again.
+  // plans the same again: at his post already, the walk ends at once and he idles.
   GGuardLog.clear();
   Cast<UGloamAIBehaviorIdle>(AI->mActionSelector->mCurrentBehavior)->Complete(0);
-  Map.Level.Tick(FrameTime, 2);
-  ASSERT_EQ(GGuardLog.size(), 4u);
-  // The selector hears of the end before the watcher does.
-  EXPECT_EQ(GGuardLog[0], "plan ended " + std::to_string(First) + " 3");
+  Map.Level.Tick(FrameTime, 4);
+  ASSERT_GE(GGuardLog.size(), 4u);
+  EXPECT_EQ(GGuardLog[0].rfind("plan ended ", 0), 0u);
+  EXPECT_EQ(GGuardLog[0].substr(GGuardLog[0].size() - 2), " 3");
   EXPECT_EQ(GGuardLog[1], "ended GloamAIBehaviorIdle 4");
-  const INT Second = PlanIdOf(GGuardLog[2]);
-  EXPECT_NE(Second, First);
-  EXPECT_EQ(GGuardLog[2], "plan started " + std::to_string(Second) + " Idle [GGA_Idle]");
-  EXPECT_EQ(GGuardLog[3], "started GloamAIBehaviorIdle");
+  EXPECT_EQ(GGuardLog[2], "plan started " + std::to_string(PlanIdOf(GGuardLog[2])) + " Idle [GGA_MoveTo,GGA_Idle]");
+  EXPECT_EQ(GGuardLog[3], "started GloamAIBehaviorGoto");
+  EXPECT_EQ(GGuardLog.back(), "started GloamAIBehaviorIdle");
+  EXPECT_LT((Guard->Location - Idled).Size2D(), 0.5f);
 }
 
 TEST_F(TestMapGuardTest, TheGuardsCheckpointRecordBringsItBackWhereItStoodOnAFreshLoad) {
@@ -242,15 +280,19 @@ TEST_F(TestMapGuardTest, TheGuardsCheckpointRecordBringsItBackWhereItStoodOnAFre
   Map.Level.BeginPlay();
   AGloamPawn_NPC* Guard = TickUntilGuard(Map);
   ASSERT_NE(Guard, nullptr);
+  // Where he was saved, before his plan walks him off.
+  EXPECT_NEAR(Guard->Location.X, Saved.X, 1.f);
+  EXPECT_NEAR(Guard->Location.Y, Saved.Y, 1.f);
+  EXPECT_EQ(Guard->Rotation.Yaw & 0xFFFF, SavedFacing.Yaw & 0xFFFF);
   Map.Level.Tick(FrameTime, 10);
   EXPECT_EQ(FindGuards(Map).Num(), 1) << "the spawner spawns no second guard beside the restored one";
   EXPECT_EQ(Guard->Controller, AI);
   EXPECT_TRUE(AI->mIsSetUp);
-  EXPECT_NEAR(Guard->Location.X, Saved.X, 1.f);
-  EXPECT_NEAR(Guard->Location.Y, Saved.Y, 1.f);
-  EXPECT_EQ(Guard->Rotation.Yaw & 0xFFFF, SavedFacing.Yaw & 0xFFFF);
   EXPECT_EQ(AI->GetCurrentContainerID(), 1);
+  // Calm, he walks back to his post and idles.
+  Map.Level.Tick(FrameTime, 60);
   EXPECT_TRUE(Cast<UGloamAIBehaviorIdle>(AI->mActionSelector->mCurrentBehavior));
+  EXPECT_LT((Guard->Location - FVector(-320.f, 152.f, Guard->Location.Z)).Size2D(), 21.f);
 }
 
 TEST_F(TestMapGuardTest, TheGuardsDefinitionLetsTheMoreAlertRequestOfAFrameWin) {

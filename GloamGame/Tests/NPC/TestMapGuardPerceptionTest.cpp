@@ -213,7 +213,8 @@ TEST_F(TestMapGuardPerceptionTest, TheGuardsTickWritesItsStateVariablesIntoItsMe
   ASSERT_NE(Guard, nullptr);
   FAnimBlackboard* Inputs = Guard->GetAnimationInputBlackboard();
   ASSERT_NE(Inputs, nullptr) << "the guard has no mesh";
-  Guard->mStance = 3;
+  // Asked for: his tick applies the stance he was asked for.
+  Guard->mRequestedStance = 3;
   Tick(Map);
   INT Stance = -1;
   EXPECT_TRUE(Inputs->Read(GetAnimInputKey(FName(TEXT("Base_eStance"))), &Stance, sizeof(Stance)));

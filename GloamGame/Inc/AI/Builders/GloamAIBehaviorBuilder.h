@@ -58,8 +58,13 @@ class UGloamAIBehaviorBuilderInvestigate : public UGloamAIBehaviorBuilder {
 class UGloamAIBehaviorBuilderInvolved : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderInvolved, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
 };
+// A goto with the step's move mode, destination (the step's own, or the actor its key names in
+// the pawn's knowledge) and final facing.
 class UGloamAIBehaviorBuilderMoveTo : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderMoveTo, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
 class UGloamAIBehaviorBuilderNoticeHeroPresence : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderNoticeHeroPresence, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)

@@ -1,6 +1,9 @@
 #include "Builders/GloamAIBehaviorBuilder.h"
 
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
+#include "Behaviors/GloamAIBehaviorGoto.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAITypedKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
@@ -173,6 +176,29 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderInteract::Build(UGloamGOAPAction* _Acti
     // The step's value is the interaction's name as the engine stores one.
     static_assert(sizeof(FName) == sizeof(Step->mInteractionParam), "a name is held in the step's 64-bit value");
     memcpy(static_cast<void*>(&Behavior->mInteractionName), &Step->mInteractionParam, sizeof(FName));
+  }
+  return Behavior;
+}
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderMoveTo::Build(UGloamGOAPAction* _Action) {
+  UGGA_MoveTo* Step = StepAs<UGGA_MoveTo>(_Action);
+  if (!Step || !mController) return nullptr;
+  AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
+  if (!Pawn) return nullptr;
+  auto* Behavior = Cast<UGloamAIBehaviorGoto>(TakeAndInit(mController, Pawn, UGloamAIBehaviorGoto::StaticClass()));
+  if (!Behavior) return nullptr;
+  Behavior->SetMoveType(Step->mMoveMode);
+  if (Step->mUseDestination == 0 && Step->mDestinationKey != NAME_None) {
+    // Where the named actor was last known; without such knowledge the goto has no destination.
+    UGAIK_Actor* Known = Pawn->mKnowledgeHolder ? Pawn->mKnowledgeHolder->FindKnowledge<UGAIK_Actor>(Step->mDestinationKey) : nullptr;
+    if (Known && (Known->GetMarker() || Known->GetActor())) Behavior->SetDestination(Known->GetLocation(), FALSE);
+  } else {
+    Behavior->SetDestination(Step->mDestination, FALSE);
+  }
+  if (Step->mHasFinalDirection) {
+    Behavior->SetFinalDirection(Step->mFinalDirection);
+  } else {
+    Behavior->ClearFinalDirection();
   }
   return Behavior;
 }

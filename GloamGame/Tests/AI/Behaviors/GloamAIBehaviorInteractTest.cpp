@@ -189,7 +189,7 @@ TEST_F(GloamAIBehaviorInteractTest, APlanStepHasTheGuardReserveTheSeatWalkThereS
   if (Interact->mInteractState == UGloamAIBehaviorInteract::INTERACT_Walking) {
     ASSERT_NE(Guard->mGotoRequest, nullptr);
     Guard->SetLocation(Goto->GetDestination());
-    Guard->NotifyActionRequestListenerPairs(3, Guard->mGotoRequest);
+    Guard->NotifyActionRequestListeners(3, Guard->mGotoRequest);
   }
 
   // Used: the bench takes the interaction on his ticket, with his hips turned to it, and he sits

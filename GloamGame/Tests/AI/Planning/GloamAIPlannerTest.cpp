@@ -265,7 +265,10 @@ TEST_F(GloamAIPlannerTest, AStepIsAPooledInstanceWithOnlyItsRunTimeParametersBou
   EXPECT_TRUE(Move->IsInUse());
   EXPECT_EQ(Move->mMoveMode, 3);
   EXPECT_EQ(Move->mDestinationKey, FName(TEXT("Post")));
-  EXPECT_EQ(Move->mDestination, FVector());
+  // Not the template's destination: the pooled instance's, its class default at first use (a
+  // map's content may give the default one).
+  EXPECT_EQ(Move->mDestination, UGGA_MoveTo::StaticClass()->GetDefaultObject<UGGA_MoveTo>()->mDestination);
+  EXPECT_NE(Move->mDestination, MoveTemplate->mDestination);
 
   UGGA_Interact* InteractTemplate = Act<UGGA_Interact>(1.f, {}, {});
   InteractTemplate->mTargetKey = FName(TEXT("Template"));

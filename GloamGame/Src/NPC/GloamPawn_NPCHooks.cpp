@@ -1,0 +1,374 @@
+// The NPC pawn's engine hooks: its per-frame tick in its order, its start of play and destruction,
+// the step smoothing of its mesh, its room copy, its dead state and the dead body's physics.
+#include "GloamPawn_NPC.h"
+
+#include "Averagers.h"
+#include "GSODoor.h"
+#include "GloamAIController.h"
+#include "GloamAIEventOverride.h"
+#include "GloamAIContainerManager.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAITypedKnowledge.h"
+#include "GloamNPCAnimComponent.h"
+#include "GloamNPCDefinition.h"
+#include "GloamNPCProps.h"
+#include "GloamNames.h"
+#include "GloamSmartObjectEvent.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "UnPrimitiveComponent.h"
+#include "Perception/GloamDrawAISensorComponent.h"
+#include "UnPhysicsAsset.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+#include "WaypointPatrol.h"
+
+namespace {
+
+// The smart-object boolean of the pawn's own smart object (namespace AI); null without it.
+FGSOPropertyValue* FindOwnBoolProperty(const AGloamPawn_NPC* _Pawn, const TCHAR* _Name) {
+  UGloamSmartObjectSystemComponent* System = _Pawn->mSmartObjectComponent;
+  if (!System || System->IsPendingKill()) return nullptr;
+  FGSOPropertyHandle Handle;
+  if (!System->FindProperty(Handle, FName(_Name), FName(NAME_AI))) return nullptr;
+  FGSOPropertyValue* Value = Handle.IsValid() ? Handle.GetValue() : nullptr;
+  return Value && Value->GetType() == GSOPROP_Bool ? Value : nullptr;
+}
+
+UBOOL SetOwnBoolProperty(AGloamPawn_NPC* _Pawn, const TCHAR* _Name, UBOOL _bOn) {
+  UGloamSmartObjectSystemComponent* System = _Pawn->mSmartObjectComponent;
+  if (!System || System->IsPendingKill()) return FALSE;
+  FGSOPropertyHandle Handle;
+  if (!System->FindProperty(Handle, FName(_Name), FName(NAME_AI)) || !Handle.IsValid()) return FALSE;
+  return Handle.SetIntValue(_bOn ? 1 : 0, TRUE) == 0;
+}
+
+// This pawn's records leave the game-wide lists of recorded prop actions and pending weapon binds.
+void RemovePropActionRecords(AGloamPawn_NPC* _Pawn) {
+  TArray<FGloamPendingWeaponBind>& Binds = GetPendingWeaponBinds();
+  for (INT i = Binds.Num() - 1; i >= 0; --i) {
+    if (Binds[i].NPC == _Pawn) Binds.Remove(i);
+  }
+  TArray<FGloamNPCPropAction>& PropActions = GetRecordedPropActions();
+  for (INT i = PropActions.Num() - 1; i >= 0; --i) {
+    if (PropActions[i].mNPC == _Pawn) PropActions.Remove(i);
+  }
+}
+
+}  // namespace
+
+// -- The main tick ---------------------------------------------------------------------------------
+
+UGloamNPCAnimComponent* AGloamPawn_NPC::EnsureAnimComponent() {
+  if (mAnimComponent && !mAnimComponent->IsPendingKill()) return mAnimComponent;
+  UGloamNPCAnimComponent* Component = ConstructObject<UGloamNPCAnimComponent>(this);
+  // The pawn's tick runs it under its controller's condition: the engine must not tick it again.
+  Component->bTickComponent = 0;
+  Component->mOwnerPawn = this;
+  mAnimComponent = Component;
+  AttachComponent(Component);
+  return Component;
+}
+
+UBOOL AGloamPawn_NPC::IsControllerRunning() const {
+  const AGloamAIController* AI = Cast<AGloamAIController>(Controller);
+  return AI && !AI->IsPendingKillActor() && AI->bInitialized && AI->mIsActive && mNPCDefinition;
+}
+
+void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
+  mFrameTime = _DeltaSeconds;
+  // The prop actions its animation recorded are replayed, and the list forgets them.
+  ReplayPropActions();
+  if (mRequestedStance != mStance) ApplyStance(mRequestedStance);
+  UpdateCachedBonePositions();
+  Super::TickSpecial(_DeltaSeconds);
+  if (IsPendingKillActor()) return;
+  if (mShortTimer >= 0.f) mShortTimer = Max(mShortTimer - _DeltaSeconds, 0.f);
+  // Its room before planning: the planner waits until it stands in a room whose group is in play,
+  // and the hero's noises find it through its room's list.
+  UpdateRoom();
+  UpdateHeroRoomBit();
+  if (mContainerManager) mContainerManager->ApplyContainerChangeRequest();
+  UpdateDamageSystem(_DeltaSeconds);
+  UpdatePerception(_DeltaSeconds);
+  RunControllerPasses(_DeltaSeconds);
+  if (IsPendingKillActor()) return;
+  UpdateFocusChannelBlock();
+  UpdateProximityWatch();
+  UGloamNPCAnimComponent* Anim = EnsureAnimComponent();
+  if (Anim && IsControllerRunning()) Anim->Tick(_DeltaSeconds);
+  UpdateMoods(_DeltaSeconds);
+  UpdateOnScreenTimers(_DeltaSeconds);
+  // What the frame before saw of the actor.
+  const AWorldInfo* Info = GetWorldInfo();
+  const UBOOL bRendered = Info && LastRenderTime > 0.f && Info->TimeSeconds - LastRenderTime < 1.f;
+  if (bRendered) mNPCFlags3 |= NPCFLAGS3_RecentlyRendered;
+  else mNPCFlags3 &= ~NPCFLAGS3_RecentlyRendered;
+  UpdateAnimTreeVariables();
+}
+
+INT AGloamPawn_NPC::RunControllerPasses(FLOAT _DeltaSeconds) {
+  FLOAT DeltaSeconds = _DeltaSeconds;
+  INT Passes = 0;
+  do {
+    mNPCFlags2 &= ~NPCFLAGS2_UpdateAgain;
+    // Looked up each pass: a pass may hand the pawn to another controller or end this one.
+    AGloamAIController* AI = Cast<AGloamAIController>(Controller);
+    if (AI && IsControllerRunning()) AI->UpdateAI(DeltaSeconds);
+    UpdateActionRequests(DeltaSeconds);
+    DeltaSeconds = 0.f;
+    ++Passes;
+  } while (Passes < NPC_MaxControllerPasses && (mNPCFlags2 & NPCFLAGS2_UpdateAgain) != 0);
+  return Passes;
+}
+
+void AGloamPawn_NPC::UpdateCachedBonePositions() {
+  USkeletalMeshComponent* Body = Cast<USkeletalMeshComponent>(Mesh);
+  if (!Body || !Body->SkeletalMesh) return;
+  if (mHeadBoneIndex != INDEX_NONE) mHeadBonePosition = Body->GetBoneLocation(Body->GetBoneName(mHeadBoneIndex));
+  if (mThirdBoneIndex != INDEX_NONE) mSecondBonePosition = Body->GetBoneLocation(Body->GetBoneName(mThirdBoneIndex));
+}
+
+// -- Start of play and destruction -----------------------------------------------------------------
+
+void AGloamPawn_NPC::PreBeginPlay() {
+  Super::PreBeginPlay();
+  EnsureHearingSensorConfig();
+}
+
+void AGloamPawn_NPC::PostBeginPlay() {
+  const FLOAT MeshOffset = Mesh ? Mesh->Translation.Z : 0.f;
+  mSpawnAverager = ConstructObject<UFloatAverager>(this);
+  AveragerResetFloat(mSpawnAverager, MeshOffset, MeshOffset);
+  // The averager it starts with is the one that smooths its steps.
+  if (!mStepAverager) mStepAverager = mSpawnAverager;
+  mLastZ = Location.Z;
+  RegisterWithFocusMode(TRUE);
+  AGloamPawn_NPCInterface::PostBeginPlay();
+  mDeadBodyImpulseLimit = DeadBodyImpulseLimitAtStart;
+  // Sensor debug drawing: the NPC carries the component that draws its sensors.
+  for (UActorComponent* Component : Components) {
+    if (Cast<UGloamDrawAISensorComponent>(Component)) return;
+  }
+  AttachComponent(ConstructObject<UGloamDrawAISensorComponent>(this));
+}
+
+void AGloamPawn_NPC::BeginDestroy() {
+  // Nothing here reaches the game's services: they may be going in the same collection.
+  RemovePropActionRecords(this);
+  mHeldObject = nullptr;
+  for (AActor*& Loot : mCarriedItems) Loot = nullptr;
+  AGloamPawn::BeginDestroy();
+}
+
+void AGloamPawn_NPC::PostScriptDestroyed() {
+  RemovePropActionRecords(this);
+  // Neither the focus mode nor the focus HUD keeps a pawn that goes.
+  Clean();
+  SetUIRegistered(FALSE);
+  if (mKnowledgeHolder) mKnowledgeHolder->ClearAllKnowledge();
+  UWorld* World = GetWorld();
+  CancelAllActionRequests(2);
+  if (mHeldObject && World && !mHeldObject->IsPendingKillActor()) World->DestroyActor(mHeldObject);
+  mHeldObject = nullptr;
+  for (INT Slot = 0; Slot < GLOAM_NPCLootSlotCount; ++Slot) DestroyLoot(Slot);
+  EmptyBehaviorPool();
+  // The hotspots standing for what its disturbance knowledge pointed at go with it.
+  static const TCHAR* const DisturbanceKeys[] = {TEXT("ReactionDisturbance"), TEXT("SuspiciousDisturbance"),
+                                                 TEXT("AlertDisturbance"), TEXT("ChaseDisturbance")};
+  for (const TCHAR* Key : DisturbanceKeys) {
+    UGAIK_Disturbance* Entry = mKnowledgeHolder ? mKnowledgeHolder->FindKnowledge<UGAIK_Disturbance>(FName(Key)) : nullptr;
+    AActor* Marker = Entry ? Entry->GetMarker() : nullptr;
+    if (Marker && World && !Marker->IsPendingKillActor()) World->DestroyActor(Marker);
+  }
+  Super::PostScriptDestroyed();
+  mLinkedObject = nullptr;
+}
+
+// -- Step smoothing --------------------------------------------------------------------------------
+
+void AGloamPawn_NPC::PerformPhysics(FLOAT _DeltaSeconds) {
+  Super::PerformPhysics(_DeltaSeconds);
+  if (IsPendingKillActor()) return;
+  UpdateStepSmoothing(_DeltaSeconds);
+}
+
+void AGloamPawn_NPC::UpdateStepSmoothing(FLOAT _DeltaSeconds) {
+  const FVector FloorNormal = Floor;
+  const FVector LastFloorNormal = mLastFloorNormal;
+  const FLOAT LastZ = mLastZ;
+  mLastZ = Location.Z;
+  mLastFloorNormal = FloorNormal;
+  if (!mStepAverager || !Mesh || Physics != PHYS_Walking) return;
+  // An offset someone else gave the mesh since the last frame is the new one to keep. (What the
+  // blend wrote last is its current value, not its target: compared with the target, every blend
+  // would be undone the frame after it began.)
+  const FLOAT MeshOffset = Mesh->Translation.Z;
+  if (MeshOffset != mStepAverager->mCurrent) AveragerResetFloat(mStepAverager, MeshOffset, MeshOffset);
+  if (!mAnimComponent || mAnimComponent->mStateByte != 8) {
+    const FLOAT Diff = Location.Z - LastZ;
+    const FVector NormalChange = FloorNormal - LastFloorNormal;
+    const UBOOL bSlopeChanged = Abs(FloorNormal.Z - 1.f) >= 0.005f || Abs(NormalChange.X) >= 1e-4f ||
+                                Abs(NormalChange.Y) >= 1e-4f || Abs(NormalChange.Z) >= 1e-4f;
+    if (Abs(Diff) > StepSmoothingMinHeight && bSlopeChanged) {
+      // The mesh stays where it was and blends to its offset from there.
+      mStepAverager->mCurrent -= Diff;
+      mStepAverager->mStart = mStepAverager->mCurrent;
+      mStepAverager->StartBlend(0.1f);
+    }
+  }
+  mStepAverager->Update(_DeltaSeconds);
+  FVector Translation = Mesh->Translation;
+  Translation.Z = mStepAverager->mCurrent;
+  if (appIsFinite(Translation.Z)) Mesh->SetTranslation(Translation);
+}
+
+// -- Room, height, dead body -----------------------------------------------------------------------
+
+void AGloamPawn_NPC::UpdateRoom() {
+  const INT Before = mCurrentRoomId;
+  Super::UpdateRoom();
+  const INT Now = mCurrentRoomId;
+  if (mRoomIdCopyHigh == 255 || ((mNPCFlags & NPCFLAG_TrackRoomChanges) && Now != Before)) {
+    mRoomIdCopy = Now;
+    mRoomIdCopyHigh = (BYTE)((DWORD)Now >> 24);
+  }
+  if (mNPCFlags2 & NPCFLAGS2_SpawnPointBit4) mCollisionAlgorithm = 2;
+}
+
+FLOAT AGloamPawn_NPC::GetPawnHeight() const { return CylinderComponent ? 2.f * CylinderComponent->CollisionHeight : 0.f; }
+
+void AGloamPawn_NPC::OnDeadBodyMeshWake(UPrimitiveComponent* _Component, INT _Value) {
+  if (!_Component || _Component != Mesh || !IsDead() || _Value >= mDeadBodyImpulseLimit) return;
+  USkeletalMeshComponent* Body = Cast<USkeletalMeshComponent>(Mesh);
+  UPhysicsAssetInstance* Instance = Body ? Body->PhysicsAssetInstance : nullptr;
+  // Only a body whose physics runs in the scene.
+  UBOOL bInScene = FALSE;
+  for (URB_BodyInstance* Part : Instance ? Instance->Bodies : TArray<URB_BodyInstance*>()) {
+    if (Part && Part->HasActor()) bInScene = TRUE;
+  }
+  if (!bInScene) return;
+  mDeadBodyImpulseLimit = _Value;
+  if (KeepsDeadBodyPhysics()) return;
+  // Fully kinematic: the body follows its animation from now on.
+  for (URB_BodyInstance* Part : Instance->Bodies) {
+    if (Part && Part->HasActor()) Part->SetFixed(TRUE);
+  }
+}
+
+// -- Dying and dead --------------------------------------------------------------------------------
+
+UBOOL AGloamPawn_NPC::IsDying() const {
+  const FGSOPropertyValue* Value = FindOwnBoolProperty(this, TEXT("mIsDying"));
+  return Value && static_cast<const FGSOPropertyBool*>(Value)->Value;
+}
+
+void AGloamPawn_NPC::SetIsDying(UBOOL _bOn) {
+  SetOwnBoolProperty(this, TEXT("mIsDying"), _bOn);
+  if (_bOn) mShortTimer = mShortTimerReset;
+}
+
+void AGloamPawn_NPC::EnterDeadState() {
+  if (mShortTimer < 0.f) mShortTimer = mShortTimerReset;
+  EnableVision(FALSE);
+  EnableHearing(FALSE);
+  EnableTouch(FALSE);
+  SetOwnBoolProperty(this, TEXT("mIsDead"), TRUE);
+  // Its own smart object hears of the death: an override at the body, for its default group.
+  if (mSmartObjectComponent && !mSmartObjectComponent->IsPendingKill()) {
+    UGloamAIEventOverride* Death = ConstructObject<UGloamAIEventOverride>(this);
+    Death->InitEvent(this, DeathOverrideType, Location, mRoomLocation, GetCurrentRoomId());
+    FGloamSORequestResult Result;
+    mSmartObjectComponent->RequestAIEvent(Death, FALSE, FName(TEXT("Default")), Result);
+  }
+  SetOverrideState(NPCOVERRIDE_Dead);
+  DropProp(0);
+  DropProp(1);
+  // No takedown of a body: types 0 to 2 off.
+  mTakedownEnableMask &= ~0x7u;
+  if (mDeferredNotices[0]) {
+    mDeferredNotices[0]->Fill(this);
+    NotifyPatrolMemberLost(this);
+  } else if (mDeferredNotices[1]) {
+    mDeferredNotices[1]->Fill(this);
+  }
+}
+
+// -- Notifies, custom actions and small answers ----------------------------------------------------
+
+void AGloamPawn_NPC::HandleAnimNotifyName(FName _Name) {
+  static const FName NAME_TriggerDeath(TEXT("TriggerDeath"));
+  static const FName NAME_TriggerRagdoll(TEXT("AITriggerMotorizedRagdoll"));
+  static const FName NAME_FingerStarted(TEXT("PointingFinger_Started"));
+  static const FName NAME_FingerTurned(TEXT("PointingFinger_Turned"));
+  static const FName NAME_FingerFinished(TEXT("PointingFinger_Finished"));
+  if (_Name == NAME_TriggerDeath) {
+    if (IsDying()) mNPCFlags |= NPCFLAG_DeathTriggered;
+  } else if (_Name == NAME_TriggerRagdoll) {
+    if (IsDying()) mNPCFlags |= NPCFLAG_MotorizedRagdollTriggered;
+  } else if (_Name == NAME_FingerStarted) {
+    mNPCFlags &= ~NPCFLAG_PointingFingerTurn;
+  } else if (_Name == NAME_FingerTurned) {
+    mNPCFlags = (mNPCFlags & ~NPCFLAG_PointingFingerTurn) | NPCFLAG_PointingFingerPoint;
+  } else if (_Name == NAME_FingerFinished) {
+    mNPCFlags &= ~(NPCFLAG_PointingFingerTurn | NPCFLAG_PointingFingerPoint);
+  }
+}
+
+UBOOL AGloamPawn_NPC::OnCustomActionEnded(UGloamCustomAction* _Action) {
+  if (Super::OnCustomActionEnded(_Action) && mPoseMode == 0) mPoseMode = 1;
+  return TRUE;
+}
+
+UBOOL AGloamPawn_NPC::IsInOverrideStates(BYTE _State) const {
+  switch (_State) {
+    case 2:
+    case 3:
+    case 6:
+    case 8:
+    case 16:
+    case 21:
+    case 22: return TRUE;
+    default: return FALSE;
+  }
+}
+
+UBOOL AGloamPawn_NPC::HasClearLineTo(const FVector& _Point, FLOAT _Range, UBOOL _bRequireTrace) {
+  if (!_bRequireTrace) return (_Point - Location).SizeSquared() <= _Range * _Range;
+  UWorld* World = GetWorld();
+  if (!World) return FALSE;
+  FCheckResult Hit(1.f);
+  return World->SingleLineCheck(Hit, this, _Point, Location, TRACE_World);
+}
+
+void AGloamPawn_NPC::DebugAnimationComponent(UBOOL _bOn) {
+  if (!mAnimComponent) return;
+  if (_bOn) mAnimComponent->mFlags |= 1u << 15;
+  else mAnimComponent->mFlags &= ~(1u << 15);
+}
+
+void AGloamPawn_NPC::DebugOrientation(UBOOL _bOn) {
+  if (!mAnimComponent) return;
+  if (_bOn) mAnimComponent->mFlags |= 1u << 16;
+  else mAnimComponent->mFlags &= ~(1u << 16);
+}
+
+// -- Smart-object interaction physics --------------------------------------------------------------
+
+void AGloamPawn_NPC::OnInteractionStarted(const FGloamSORequestResult& _Result) {
+  if (Cast<AGSODoor>(_Result.mObject)) return;
+  mSavedPhysics = Physics;
+  SetPhysics(PHYS_PushThrough, nullptr, FVector(0.f, 0.f, 1.f));
+}
+
+void AGloamPawn_NPC::OnInteractionFailed(const FGloamSORequestResult& _Result) {
+  if (_Result.mResultCode != 0 || _Result.mStatus == 1) return;
+  mNPCFlags2 |= NPCFLAGS2_PhysicsRestored;
+  SetPhysics(static_cast<EPhysics>(mSavedPhysics), nullptr, FVector(0.f, 0.f, 1.f));
+}
+
+void AGloamPawn_NPC::OnInteractionCompleted(const FGloamSORequestResult& _Result) {
+  if (_Result.mResultCode != 2 || _Result.mStatus == 1) return;
+  mNPCFlags2 |= NPCFLAGS2_PhysicsRestored;
+  SetPhysics(static_cast<EPhysics>(mSavedPhysics), nullptr, FVector(0.f, 0.f, 1.f));
+}
