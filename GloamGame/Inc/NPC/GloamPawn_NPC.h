@@ -530,7 +530,7 @@ public:
   // Every audio-cue listener hears the cue while the NPC is live (a dead one only while dying).
   void NotifyAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject);
   // Its smart-object property mIsDying (namespace AI); false while it has none.
-  virtual UBOOL IsDying() const { return FALSE; }
+  virtual UBOOL IsDying() const { return mbIsDying; }
   void AddNavigationListener(UGloamPawn_NPCNavigationListener* _Listener);
   void RemoveNavigationListener(UGloamPawn_NPCNavigationListener* _Listener);
   void NotifyNavigationCompleted(INT _RequestID);
@@ -1299,6 +1299,17 @@ public:
   virtual void PushRagdollRequest(const struct FGloamRagdollRequest& _Request);
   // Its definition's ragdoll tuning; none without.
   class UGloamAIRagDollSettings* GetRagdollSettings() const;
+
+  // -- Death ---------------------------------------------------------------------------------------
+  // The body: 1 lying, 2 settled and draggable, 3 grabbed, 4 being dragged.
+  BYTE mBodyState = 0;
+  // How its death behaviour takes the body down: 1 a death animation, 2 straight to a dead body,
+  // 3 done; 0 and the others a ragdoll.
+  BYTE mDeathMode = 0;
+  NOT_REFLECTED UBOOL mbIsDying = FALSE;
+  virtual void SetIsDying(UBOOL _bDying);
+  // A ragdoll component of its own when it has none (bodies go down through it).
+  void EnsureRagdollComponent();
 };
 
 // Behaviour handles: bit 0 of the flag word while the handle holds its behaviour.

@@ -241,6 +241,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mDeathState, CPF_Transient);
   PROPERTY(mTuningFloat, CPF_Transient);
   PROPERTY(mRankingValues, CPF_Transient);
+  PROPERTY(mBodyState, CPF_Transient);
+  PROPERTY(mDeathMode, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
   NATIVE(OnTouchWithGloamPawn);
@@ -354,6 +356,7 @@ void AGloamPawn_NPC::BeginDestroy() {
 
 void AGloamPawn_NPC::PostBeginPlay() {
   AGloamPawn_NPCInterface::PostBeginPlay();
+  EnsureRagdollComponent();
   for (UActorComponent* Component : Components) {
     if (Cast<UGloamDrawAISensorComponent>(Component)) return;
   }

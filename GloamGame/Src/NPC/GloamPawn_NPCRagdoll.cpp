@@ -19,3 +19,9 @@ void AGloamPawn_NPC::PushRagdollRequest(const FGloamRagdollRequest& _Request) {
 UGloamAIRagDollSettings* AGloamPawn_NPC::GetRagdollSettings() const {
   return mNPCDefinition ? mNPCDefinition->mRagdollSettings : nullptr;
 }
+
+void AGloamPawn_NPC::SetIsDying(UBOOL _bDying) { mbIsDying = _bDying != 0; }
+
+void AGloamPawn_NPC::EnsureRagdollComponent() {
+  if (!mRagdollComponent) mRagdollComponent = ConstructObject<UGloamRagdollComponent>(this);
+}
