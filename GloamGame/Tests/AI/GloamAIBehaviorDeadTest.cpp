@@ -7,8 +7,10 @@
 #include "GloamAIActionSelector.h"
 #include "GloamAIController.h"
 #include "GloamAIEventOverride.h"
+#include "GloamAIManager.h"
 #include "GloamAIPuppetController.h"
 #include "GloamAIRagDollSettings.h"
+#include "GloamGameInfo.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "GloamRagdollComponent.h"
@@ -186,7 +188,8 @@ TEST_F(GloamAIBehaviorDeadTest, AFallCheckMarksABodyLyingHigherThanTheFallDistan
     FDead* Dead = Kill(Event(62));
     ASSERT_EQ(Dead->GetState(), FDead::STATE_Dead);
     Pawn->Location.Z = Pawn->CylinderComponent->CollisionHeight + Case.FeetAboveGround;
-    Manager->Update(0.1f);
+    // Checked every half second.
+    for (INT Pass = 0; Pass < 6; ++Pass) Manager->Update(0.1f);
     EXPECT_EQ((Pawn->mNPCFlags & AGloamPawn_NPC::NPCFLAG_AltOverrideEvent) != 0, Case.bFell) << Case.FeetAboveGround;
     Dead->Abort();
     Manager->Update(0.1f);
@@ -255,6 +258,8 @@ protected:
 TEST_F(TestMapGuardDeathTest, TheKilledGuardGoesDownAndTheLevelScriptLogsItsDeath) {
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
+  // The hero as the game registers him: the guard knows him.
+  Map.Game->AIManager->mHero = Map.Hero;
   Map.Level.BeginPlay();
   AWaypointNPCSpawner* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
   ASSERT_NE(Spawner, nullptr);
