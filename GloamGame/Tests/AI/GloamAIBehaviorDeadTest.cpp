@@ -211,6 +211,7 @@ TEST_F(GloamAIBehaviorDeadTest, TheBodySettlesIntoADraggableOneAndADroppedBodyIs
   // The hero grabs it: the ragdoll ends and the body waits to be dropped.
   UGloamAIBehaviorRagdoll* First = Dead->mRagdollBehavior;
   Pawn->mNPCFlags2 |= 1u << 5;
+  Pawn->mbHeldByHero = TRUE;
   Pawn->mPushVector = FVector(30, 40, 50);
   for (INT Pass = 0; Pass < 3; ++Pass) Manager->Update(0.1f);
   EXPECT_EQ(Dead->GetState(), FDead::STATE_BeingDragged);
@@ -218,10 +219,16 @@ TEST_F(GloamAIBehaviorDeadTest, TheBodySettlesIntoADraggableOneAndADroppedBodyIs
   EXPECT_TRUE(Pawn->mPushVector.Equals(FVector(0, 40, 0)));
   EXPECT_TRUE(First->IsEnded());
 
+  EXPECT_EQ(Pawn->mBodyState, 3);
+  Manager->Update(0.1f);
+  EXPECT_EQ(Dead->GetState(), FDead::STATE_BeingDragged) << "held on while the hero holds it";
+
   // Dropped: a new ragdoll of layer 2, state 1, pushed by what is left of the push.
-  Pawn->mBodyState = 1;
+  Pawn->mbHeldByHero = FALSE;
+  Dead->mSettleDelay = 1.f;
   for (INT Pass = 0; Pass < 3; ++Pass) Manager->Update(0.1f);
   EXPECT_EQ(Dead->GetState(), FDead::STATE_Dead);
+  EXPECT_EQ(Pawn->mBodyState, 1);
   ASSERT_NE(Dead->mRagdollBehavior, nullptr);
   EXPECT_FALSE(Dead->mRagdollBehavior->IsEnded());
   EXPECT_EQ(Dead->mRagdollBehavior->mRequest.mLayer, 2);

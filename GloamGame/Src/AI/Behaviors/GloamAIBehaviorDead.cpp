@@ -385,12 +385,16 @@ UBOOL UGloamAIBehaviorDead::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) 
       return FALSE;
     case STATE_BeingDragged:
       if (bEnter) {
-        // The being-dragged behaviour is not written yet: the body waits here until it is dropped.
+        // There is no being-dragged behaviour yet: the body waits here while the hero holds or
+        // drags it.
         if (Pawn) Pawn->SetIsDying(FALSE);
         return TRUE;
       }
       if (bUpdate) {
-        if (!HasRunningSubBehavior() && Pawn && Pawn->mBodyState != BodyGrabbed) GoTo(STATE_Ragdoll);
+        if (HasRunningSubBehavior() || (Pawn && (Pawn->mbHeldByHero || Pawn->mbBeingDragged))) return TRUE;
+        // Dropped: it lies again, as the end of a drag leaves it.
+        if (Pawn && Pawn->mBodyState >= BodyGrabbed) Pawn->mBodyState = BodyLying;
+        GoTo(STATE_Ragdoll);
         return TRUE;
       }
       return FALSE;
