@@ -41,6 +41,9 @@ public:
     DEATHKIND_Default = 15,
   };
 
+  // As the root behaviour the NPC is dead at once.
+  UGloamAIBehaviorDead();
+
   UGloamAIBehaviorRagdoll* mRagdollBehavior = nullptr;
   UGloamPawnARAnimActionRequest* mDeathRequest = nullptr;
   BYTE mSavedOverrideState = 0;

@@ -97,6 +97,8 @@ UBOOL IsKnockOut(BYTE _Type) { return _Type == EventKnockedOut || _Type == Event
 
 }  // namespace
 
+UGloamAIBehaviorDead::UGloamAIBehaviorDead() { mOverrideState = AGloamPawn_NPC::NPCOVERRIDE_Dead; }
+
 BYTE UGloamAIBehaviorDead::GetDeathKind() const {
   const UGloamAIEventOverride* Event = mOverrideEvent;
   const BYTE Type = Event ? Event->mType : 0;
