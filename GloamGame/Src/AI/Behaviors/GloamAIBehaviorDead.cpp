@@ -21,6 +21,7 @@
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(UGloamAIBehaviorDead) {
   CONFIG(AI);
