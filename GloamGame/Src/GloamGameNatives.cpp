@@ -143,6 +143,8 @@
 #include "GloamSeqAct_IncrementTimer.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "GloamSeqEvt_ContainerChanged.h"
+#include "GloamSeqEvt_NpcDead.h"
+#include "Behaviors/GloamAIBehaviorDead.h"
 #include "3C/Gloam3CComponentBase.h"
 #include "GloamPlayerInput.h"
 #include "3C/Gloam3CComponentManager.h"
@@ -914,6 +916,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamElementInteractionSettings>();
     P.Struct<FGloamRagdollSetup>();
     P.Class<UGloamAIBehaviorRagdoll>();
+    // Deaths: the behaviour and the level script's event.
+    P.Class<UGloamAIBehaviorDead>();
+    P.Class<UGloamSeqEvt_NpcDead>();
     P.Class<UBaseAverager>();
     P.Class<UFloatAverager>();
     P.Class<UAngleAverager>();

@@ -109,6 +109,8 @@ enum EBroadcastChannel : INT {
   BROADCAST_NPCAttackAllowed = 0x02030004,
   BROADCAST_NPCAttackHit = 0x02030005,
   BROADCAST_NPCRoomEntered = 0x02030006,
+  // It was killed or knocked out (Object: the override event).
+  BROADCAST_NPCDeathEvent = 0x02030009,
 };
 
 inline constexpr DWORD BroadcastSystemMask = 0xFF000000u;

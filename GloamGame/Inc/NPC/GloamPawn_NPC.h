@@ -1486,8 +1486,7 @@ public:
   // Once the custom node is done with them (its input entry disabled, its output entry idle), the
   // custom sets leave the mesh.
   void ReleaseCustomAnimSets();
-  // == Takedowns and loot (GloamPawn_NPCTakedown.cpp) ===============================================
-  // The body's state: 2 once it has settled where the hero can drag it.
+  // == Takedowns and loot (GloamPawn_NPCTakedown.cpp) ========================================  // The body's state: 2 once it has settled where the hero can drag it.
   enum : BYTE { BODYSTATE_Draggable = 2 };
   // Bit of mTakedownEnableMask that follows the NPC's state (UpdateTakedownAvailableType).
   enum : BYTE { TAKEDOWNTYPE_StateBound = 3 };
@@ -1728,6 +1727,15 @@ public:
   // The animation component's debug switches (bits 15 and 16 of its flag word).
   void DebugAnimationComponent(UBOOL _bOn);
   void DebugOrientation(UBOOL _bOn);
+
+  // -- Death ---------------------------------------------------------------------------------------
+  // mBodyState (above): 1 lying, 2 settled and draggable, 3 grabbed, 4 being dragged.
+  // How its death behaviour takes the body down: 1 a death animation, 2 straight to a dead body,
+  // 3 done; 0 and the others a ragdoll.
+  BYTE mDeathMode = 0;
+  NOT_REFLECTED UBOOL mbIsDying = FALSE;
+  // A ragdoll component of its own when it has none (bodies go down through it).
+  void EnsureRagdollComponent();
 };
 
 // Behaviour handles: bit 0 of the flag word while the handle holds its behaviour.

@@ -288,6 +288,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mHeadBoneIndex, CPF_Transient);
   PROPERTY(mSecondBoneIndex, CPF_Transient);
   PROPERTY(mThirdBoneIndex, CPF_Transient);
+  PROPERTY(mDeathMode, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
   NATIVE(OnTouchWithGloamPawn);

@@ -137,6 +137,8 @@ void AGloamPawn_NPC::PreBeginPlay() {
 }
 
 void AGloamPawn_NPC::PostBeginPlay() {
+  // Bodies go down through a ragdoll component of their own.
+  EnsureRagdollComponent();
   const FLOAT MeshOffset = Mesh ? Mesh->Translation.Z : 0.f;
   mSpawnAverager = ConstructObject<UFloatAverager>(this);
   AveragerResetFloat(mSpawnAverager, MeshOffset, MeshOffset);
@@ -258,12 +260,16 @@ void AGloamPawn_NPC::OnDeadBodyMeshWake(UPrimitiveComponent* _Component, INT _Va
 
 // -- Dying and dead --------------------------------------------------------------------------------
 
+// The pawn's own smart object holds it; a pawn without one keeps it itself.
 UBOOL AGloamPawn_NPC::IsDying() const {
-  const FGSOPropertyValue* Value = FindOwnBoolProperty(this, TEXT("mIsDying"));
-  return Value && static_cast<const FGSOPropertyBool*>(Value)->Value;
+  if (const FGSOPropertyValue* Value = FindOwnBoolProperty(this, TEXT("mIsDying"))) {
+    return static_cast<const FGSOPropertyBool*>(Value)->Value;
+  }
+  return mbIsDying;
 }
 
 void AGloamPawn_NPC::SetIsDying(UBOOL _bOn) {
+  mbIsDying = _bOn != 0;
   SetOwnBoolProperty(this, TEXT("mIsDying"), _bOn);
   if (_bOn) mShortTimer = mShortTimerReset;
 }

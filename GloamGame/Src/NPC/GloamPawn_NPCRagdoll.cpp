@@ -19,3 +19,7 @@ void AGloamPawn_NPC::PushRagdollRequest(const FGloamRagdollRequest& _Request) {
 UGloamAIRagDollSettings* AGloamPawn_NPC::GetRagdollSettings() const {
   return mNPCDefinition ? mNPCDefinition->mRagdollSettings : nullptr;
 }
+
+void AGloamPawn_NPC::EnsureRagdollComponent() {
+  if (!mRagdollComponent) mRagdollComponent = ConstructObject<UGloamRagdollComponent>(this);
+}

@@ -4,10 +4,12 @@
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAITypedKnowledge.h"
+#include "Behaviors/GloamAIBehaviorDead.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
+#include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamCustomAction.h"
 #include "GloamAIBehavior.h"
@@ -129,6 +131,21 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderReactToOverride::Build(UGloamGOAPAction
       if (Pawn->mNPCKind != 7 || !Pawn->IsA(AGloamPawn_Freak::StaticClass())) return nullptr;
       return nullptr;
     case 75: return TakeAndInit(mController, Pawn, UGloamAIBehaviorCombat::StaticClass());
+    // Killed or knocked out.
+    case 62:
+    case 63:
+    case 65:
+    case 67: {
+      // Kind 8's special death is another override's, not written yet.
+      if (Step->mOverrideEventType == 65 && Pawn->mNPCKind == 8) return nullptr;
+      auto* Dead = Cast<UGloamAIBehaviorDead>(TakeAndInit(mController, Pawn, UGloamAIBehaviorDead::StaticClass()));
+      if (!Dead) return nullptr;
+      Dead->mOverrideEvent = Step->mOverrideEvent;
+      if (Step->mOverrideEventType == 62 || Step->mOverrideEventType == 63) Pawn->mNPCFlags &= ~AGloamPawn_NPC::NPCFLAG_AltOverrideEvent;
+      else Pawn->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_AltOverrideEvent;
+      if (Step->mOverrideEventType == 63) Pawn->mDeathMode = 0;
+      return Dead;
+    }
     // The other override reactions' behaviours are not written yet.
     default: return nullptr;
   }

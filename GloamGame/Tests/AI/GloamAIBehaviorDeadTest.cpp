@@ -1,0 +1,304 @@
+// The death behaviour under a real behaviour manager, on a pawn whose mesh has physics bodies:
+// the death kind of the killing event, override events a body refuses while hits still push its
+// ragdoll, the settling body that becomes draggable, and the new ragdoll after a drag; and the
+// built-in map's guard, killed, going down and telling the level script.
+#include "Behaviors/GloamAIBehaviorDead.h"
+#include "Behaviors/GloamAIBehaviorRagdoll.h"
+#include "GloamAIActionSelector.h"
+#include "GloamAIController.h"
+#include "GloamAIEventOverride.h"
+#include "GloamAIManager.h"
+#include "GloamAIPuppetController.h"
+#include "GloamAIRagDollSettings.h"
+#include "GloamGameInfo.h"
+#include "GloamNPCDefinition.h"
+#include "GloamPawn_NPC.h"
+#include "GloamRagdollComponent.h"
+#include "TestLevelBuilder.h"
+#include "TestMapSupport.h"
+#include "UnClassBuilder.h"
+#include "UnConfig.h"
+#include "UnPhysicsAsset.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
+#include "WaypointNPCSpawner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using FDead = UGloamAIBehaviorDead;
+
+class GloamAIBehaviorDeadTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
+    Level.Build();
+    Pawn = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(),
+                                                AGloamAIPuppetController::StaticClass()));
+    ASSERT_NE(Pawn, nullptr);
+    Controller = Cast<AGloamAIController>(Pawn->Controller);
+    ASSERT_NE(Controller, nullptr);
+    Manager = ConstructObject<UGloamAIBehaviorManager>(Pawn);
+    Manager->Init(Controller);
+    Controller->mBehaviorManager = Manager;
+    Pawn->EnsureRagdollComponent();
+    Ragdoll = Pawn->mRagdollComponent;
+    USkeletalMeshComponent* Mesh = ConstructObject<USkeletalMeshComponent>(Pawn);
+    Pawn->Mesh = Mesh;
+    Mesh->PhysicsAsset = ConstructObject<UPhysicsAsset>(Pawn);
+    for (const TCHAR* Bone : {TEXT("Bone-Spine2"), TEXT("Bone-Pelvis")}) {
+      URB_BodySetup* Setup = ConstructObject<URB_BodySetup>(Mesh->PhysicsAsset);
+      Setup->BoneName = FName(Bone);
+      Mesh->PhysicsAsset->BodySetup.AddItem(Setup);
+    }
+    Mesh->PhysicsAssetInstance = ConstructObject<UPhysicsAssetInstance>(Mesh);
+    Mesh->PhysicsAssetInstance->InitInstance(Mesh->PhysicsAsset);
+    for (INT Index = 0; Index < Mesh->PhysicsAsset->BodySetup.Num(); ++Index)
+      Mesh->PhysicsAssetInstance->Bodies(Index)->InitBody(Mesh->PhysicsAsset->BodySetup(Index), FMatrix::Identity,
+                                                          FVector(1, 1, 1), FALSE);
+    Pawn->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(Pawn);
+    Pawn->mNPCDefinition->mRagdollSettings = ConstructObject<UGloamAIRagDollSettings>(Pawn);
+  }
+
+  UGloamAIEventOverride* Event(BYTE _Type, DWORD _HitFlags = 0) {
+    auto* Override = ConstructObject<UGloamAIEventOverride>(Pawn);
+    Override->mType = _Type;
+    Override->mHit.mHitFlags = _HitFlags;
+    Override->mHit.mBoneName = FName(TEXT("Bone-Spine2"));
+    Override->mHit.mDirection = FVector(1, 0, 0);
+    Override->mHit.mStrength = 10.f;
+    return Override;
+  }
+  FDead* Make(UGloamAIEventOverride* _Event) {
+    FDead* Dead = Cast<FDead>(ConstructPooledObject(Pawn, FDead::StaticClass()));
+    Dead->Init(Controller);
+    Dead->mOverrideEvent = _Event;
+    return Dead;
+  }
+  // Killed by the event: the behaviour started, and its ragdoll too.
+  FDead* Kill(UGloamAIEventOverride* _Event) {
+    FDead* Dead = Make(_Event);
+    Manager->StartBehavior(Dead);
+    Manager->Update(0.1f);
+    Manager->Update(0.1f);
+    return Dead;
+  }
+
+  FTestLevelBuilder Level;
+  AGloamPawn_NPC* Pawn = nullptr;
+  AGloamAIController* Controller = nullptr;
+  UGloamAIBehaviorManager* Manager = nullptr;
+  UGloamRagdollComponent* Ragdoll = nullptr;
+};
+
+TEST_F(GloamAIBehaviorDeadTest, TheDeathKindIsTheFirstRuleTheEventMatches) {
+  static const FName ExplosiveArrow(TEXT("Consumables_ExplosiveArrow"));
+  struct FCase {
+    const char* What;
+    BYTE Type;
+    BYTE SavedOverrideState;
+    UBOOL bExplosiveArrow;
+    DWORD HitFlags;
+    BYTE Kind;
+  } const Cases[] = {
+      {"explosive arrow", 67, 0, TRUE, 0, 11},
+      {"explosive arrow to the head", 67, 0, TRUE, 1u << 0, 11},
+      {"special death before all", 65, 1, TRUE, 1u << 0, 8},
+      {"killed in an override", 67, 24, TRUE, 0, 7},
+      {"knocked out before the weapon", 62, 0, TRUE, 0, 4},
+      {"quiet knock-out", 63, 0, FALSE, 0, 4},
+      {"head hit", 67, 0, FALSE, 1u << 0, 1},
+      {"bits 2 and 14", 67, 0, FALSE, (1u << 2) | (1u << 14), 1},
+      {"bit 2 alone", 67, 0, FALSE, 1u << 2, 15},
+      {"bit 1", 67, 0, FALSE, 1u << 1, 1},
+      {"bit 23", 67, 0, FALSE, 1u << 23, 8},
+      {"nothing special", 67, 0, FALSE, 0, 15},
+  };
+  for (const FCase& Case : Cases) {
+    UGloamAIEventOverride* Override = Event(Case.Type, Case.HitFlags);
+    if (Case.bExplosiveArrow) Override->mHit.mWeaponId = ExplosiveArrow;
+    FDead* Dead = Make(Override);
+    Dead->mSavedOverrideState = Case.SavedOverrideState;
+    EXPECT_EQ(Dead->GetDeathKind(), Case.Kind) << Case.What;
+  }
+}
+
+TEST_F(GloamAIBehaviorDeadTest, AKilledNPCGoesDownAsARagdollWithItsSensesOffAndTheHitPushingIt) {
+  Pawn->EnableVision(TRUE);
+  FDead* Dead = Kill(Event(67, 1u << 0));
+  EXPECT_TRUE(Pawn->IsDead());
+  EXPECT_EQ(Pawn->GetOverrideState(), AGloamPawn_NPC::NPCOVERRIDE_Dead);
+  EXPECT_EQ(Dead->GetState(), FDead::STATE_Dead);
+  ASSERT_NE(Dead->mRagdollBehavior, nullptr);
+  // Layer 2, state 1.
+  EXPECT_TRUE(Ragdoll->mRequests[2].mActive);
+  EXPECT_EQ(Ragdoll->mRequests[2].mRagdollState, 1);
+  EXPECT_EQ(Pawn->GetRagdollState(), 1);
+  // The killing hit went to the ragdoll once.
+  EXPECT_EQ(Ragdoll->mHitsTaken, 1);
+  EXPECT_TRUE(Dead->mDeadFlags & FDead::DEADFLAG_HitUsed);
+  EXPECT_FALSE(Pawn->IsDying()) << "dying only until the body lies";
+  EXPECT_EQ(Pawn->mBodyState, 1);
+}
+
+TEST_F(GloamAIBehaviorDeadTest, OverrideEventsReachingTheBodyAreRefusedWhileHitsStillPushItsRagdoll) {
+  Kill(Event(67));
+  ASSERT_EQ(Pawn->GetRagdollState(), 1);
+  const INT Before = Ragdoll->mHitsTaken;
+  struct FCase {
+    BYTE Type;
+    DWORD HitFlags;
+    INT Pushes;
+  } const Cases[] = {
+      {61, 1u << 0, 1}, {68, 1u << 1, 1}, {71, 1u << 17, 1}, {61, 1u << 2, 0}, {62, 0, 0},
+  };
+  INT Pushes = 0;
+  for (const FCase& Case : Cases) {
+    EXPECT_EQ(Manager->HandleOverrideEvent(Event(Case.Type, Case.HitFlags)), 2) << (int)Case.Type;
+    Pushes += Case.Pushes;
+    EXPECT_EQ(Ragdoll->mHitsTaken - Before, Pushes) << (int)Case.Type;
+  }
+  // Without a ragdoll running the hit pushes nothing, and is still refused.
+  Ragdoll->ClearRagdollRequest(2);
+  ASSERT_EQ(Pawn->GetRagdollState(), GLOAMPAWN_NoRagdollState);
+  EXPECT_EQ(Manager->HandleOverrideEvent(Event(61, 1u << 0)), 2);
+  EXPECT_EQ(Ragdoll->mHitsTaken - Before, Pushes);
+}
+
+TEST_F(GloamAIBehaviorDeadTest, AFallOrTrickEventMarksTheBodyOnceAndStopsTheFallCheck) {
+  Kill(Event(62));
+  EXPECT_FALSE(Pawn->mNPCFlags & AGloamPawn_NPC::NPCFLAG_AltOverrideEvent);
+  EXPECT_EQ(Manager->HandleOverrideEvent(Event(61)), 2);
+  EXPECT_FALSE(Pawn->mNPCFlags & AGloamPawn_NPC::NPCFLAG_AltOverrideEvent) << "only 66 and 67 mark it";
+  EXPECT_EQ(Manager->HandleOverrideEvent(Event(66)), 2);
+  EXPECT_TRUE(Pawn->mNPCFlags & AGloamPawn_NPC::NPCFLAG_AltOverrideEvent);
+}
+
+TEST_F(GloamAIBehaviorDeadTest, AFallCheckMarksABodyLyingHigherThanTheFallDistanceAboveTheGround) {
+  struct FCase {
+    FLOAT FeetAboveGround;
+    UBOOL bFell;
+  } const Cases[] = {{150.f, FALSE}, {250.f, TRUE}};
+  for (const FCase& Case : Cases) {
+    Pawn->mNPCFlags &= ~AGloamPawn_NPC::NPCFLAG_AltOverrideEvent;
+    Pawn->mFallCheckDistance = 200.f;
+    FDead* Dead = Kill(Event(62));
+    ASSERT_EQ(Dead->GetState(), FDead::STATE_Dead);
+    Pawn->Location.Z = Pawn->CylinderComponent->CollisionHeight + Case.FeetAboveGround;
+    // Checked every half second.
+    for (INT Pass = 0; Pass < 6; ++Pass) Manager->Update(0.1f);
+    EXPECT_EQ((Pawn->mNPCFlags & AGloamPawn_NPC::NPCFLAG_AltOverrideEvent) != 0, Case.bFell) << Case.FeetAboveGround;
+    Dead->Abort();
+    Manager->Update(0.1f);
+  }
+}
+
+TEST_F(GloamAIBehaviorDeadTest, TheBodySettlesIntoADraggableOneAndADroppedBodyIsANewRagdoll) {
+  FDead* Dead = Kill(Event(67));
+  Dead->mSettleDelay = 0.25f;
+  Dead->mSettleTimer = 0.25f;
+  // Still moving after the delay: not yet.
+  Pawn->Velocity = FVector(20, 0, 0);
+  Manager->Update(0.3f);
+  EXPECT_EQ(Pawn->mBodyState, 1);
+  Pawn->Velocity = FVector(5, 0, 0);
+  Manager->Update(0.1f);
+  EXPECT_EQ(Pawn->mBodyState, 2);
+
+  // The hero grabs it: the ragdoll ends and the body waits to be dropped.
+  UGloamAIBehaviorRagdoll* First = Dead->mRagdollBehavior;
+  Pawn->mNPCFlags2 |= 1u << 5;
+  Pawn->mbHeldByHero = TRUE;
+  Pawn->mPushVector = FVector(30, 40, 50);
+  for (INT Pass = 0; Pass < 3; ++Pass) Manager->Update(0.1f);
+  EXPECT_EQ(Dead->GetState(), FDead::STATE_BeingDragged);
+  EXPECT_EQ(Pawn->mNPCFlags2 & (7u << 5), 0u);
+  EXPECT_TRUE(Pawn->mPushVector.Equals(FVector(0, 40, 0)));
+  EXPECT_TRUE(First->IsEnded());
+
+  EXPECT_EQ(Pawn->mBodyState, 3);
+  Manager->Update(0.1f);
+  EXPECT_EQ(Dead->GetState(), FDead::STATE_BeingDragged) << "held on while the hero holds it";
+
+  // Dropped: a new ragdoll of layer 2, state 1, pushed by what is left of the push.
+  Pawn->mbHeldByHero = FALSE;
+  Dead->mSettleDelay = 1.f;
+  for (INT Pass = 0; Pass < 3; ++Pass) Manager->Update(0.1f);
+  EXPECT_EQ(Dead->GetState(), FDead::STATE_Dead);
+  EXPECT_EQ(Pawn->mBodyState, 1);
+  ASSERT_NE(Dead->mRagdollBehavior, nullptr);
+  EXPECT_FALSE(Dead->mRagdollBehavior->IsEnded());
+  EXPECT_EQ(Dead->mRagdollBehavior->mRequest.mLayer, 2);
+  EXPECT_EQ(Dead->mRagdollBehavior->mRequest.mRagdollState, 1);
+  EXPECT_TRUE(Dead->mRagdollBehavior->mOptions & UGloamAIBehaviorRagdoll::RAGDOLLOPTION_RegionImpulse);
+  EXPECT_EQ(Pawn->GetRagdollState(), 1);
+  EXPECT_FALSE(Dead->IsEnded()) << "the death never ends by itself";
+}
+
+constexpr FLOAT MapFrame = 1.f / 30.f;
+
+class TestMapGuardDeathTest : public testing::Test {
+protected:
+  // The selector's builder pairs as the game ships them (the engine settings a run reads).
+  void SetUp() override {
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+    auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
+    SavedBuilderClasses = Selector->mBuilderClasses;
+    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
+    FConfigCacheIni* const SavedConfig = GConfig;
+    FConfigCacheIni Config;
+    GConfig = &Config;
+    const UBOOL bRead = Config.LoadFile(*Ini);
+    Selector->LoadConfig(nullptr, *Ini);
+    GConfig = SavedConfig;
+    ASSERT_TRUE(bRead) << *Ini;
+  }
+  void TearDown() override {
+    UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
+  }
+  TArray<FGloamAIBuilderClassPair> SavedBuilderClasses;
+};
+
+TEST_F(TestMapGuardDeathTest, TheKilledGuardGoesDownAndTheLevelScriptLogsItsDeath) {
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  // The hero as the game registers him: the guard knows him.
+  Map.Game->AIManager->mHero = Map.Hero;
+  Map.Level.BeginPlay();
+  AWaypointNPCSpawner* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
+  ASSERT_NE(Spawner, nullptr);
+  AGloamPawn_NPC* Guard = nullptr;
+  for (INT Frame = 0; Frame < 60 && !Guard; ++Frame) {
+    Map.Level.Tick(MapFrame);
+    for (AActor* Actor : Map.Level.GetLevel()->Actors) {
+      auto* NPC = Cast<AGloamPawn_NPC>(Actor);
+      auto* AI = NPC ? Cast<AGloamAIController>(NPC->Controller) : nullptr;
+      if (NPC && NPC->Owner == Spawner && AI && AI->mBehaviorManager && AI->mActionSelector) Guard = NPC;
+    }
+  }
+  ASSERT_NE(Guard, nullptr) << "the spawner spawned no guard";
+  Map.Level.Tick(MapFrame, 10);
+  ASSERT_NE(Guard->mRagdollComponent, nullptr) << "the guard can ragdoll";
+
+  FScopedLogCapture Log;
+  auto* Kill = ConstructObject<UGloamAIEventOverride>(Guard);
+  Kill->InitEvent(Guard, 67, Guard->Location, Guard->Location, 0);
+  Guard->SendOverrideEvent(Kill);
+  Map.Level.Tick(MapFrame, 10);
+
+  EXPECT_NE(Guard->mHero, nullptr);
+  auto* AI = Cast<AGloamAIController>(Guard->Controller);
+  ASSERT_NE(AI, nullptr);
+  UGloamAIBehavior* Root = AI->mBehaviorManager->mRootBehavior;
+  ASSERT_NE(Cast<FDead>(Root), nullptr) << (Root ? *Root->GetClass()->GetName() : TEXT("no behaviour"));
+  EXPECT_TRUE(Guard->IsDead());
+  EXPECT_EQ(Guard->GetRagdollState(), 1);
+  EXPECT_TRUE(Log.Contains(TEXT("Guard dead")));
+  Map.Level.Tick(MapFrame, 60);
+  EXPECT_EQ(Guard->mBodyState, 2) << "settled into a draggable body";
+}
+
+}  // namespace
