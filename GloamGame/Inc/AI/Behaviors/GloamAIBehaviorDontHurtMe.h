@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Behaviors/GloamAIBehaviorFSM.h"
+#include "UnScript.h"
 
 class UGloamAIBehaviorInLoopOut;
 class UGloamPawn_NPCFocusComponent;
@@ -21,7 +22,12 @@ public:
   // A focus the starter may hand over; let go when the behaviour completes or ends.
   UGloamPawn_NPCFocusComponent* mFocus = nullptr;
 
-  SCRIPT_NATIVE(UBOOL, Update, (FLOAT _DeltaTime))
+  // Also a script native: SCRIPT_NATIVE's own declaration would not mark the override.
+  UBOOL Update(FLOAT _DeltaTime) override;
+  static const TCHAR* Update_ParmNames() { return TEXT("(FLOAT _DeltaTime)"); }
+  static void execUpdate(UObject* Context, FFrame& Stack, RESULT_DECL) {
+    TNativeThunk<&ThisClass::Update>::Call(Context, Stack, Result);
+  }
   INT HandleStimulusEvent(UGloamAIEventStimulus* _Event) override;
   void Start() override;
   void Complete(INT _Result) override;

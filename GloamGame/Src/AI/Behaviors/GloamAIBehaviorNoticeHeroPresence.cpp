@@ -3,6 +3,7 @@
 #include "GloamAIManager.h"
 #include "GloamFocusControlHead.h"
 #include "GloamGameInfo.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 

@@ -2,13 +2,16 @@
 // each container, its involved animation, the bark path to the reaction toward the hero, and how
 // it completes.
 #include "Behaviors/GloamAIBehaviorInvolved.h"
+#include "Behaviors/GloamAIBehaviorNoticeHeroPresence.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "Builders/GloamAIBehaviorBuilder.h"
 #include "BystanderBehaviorTestSupport.h"
 #include "GloamAIDisturbance.h"
 #include "GloamBarkParams.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamPawnARAnimActionRequest.h"
+#include "Planning/GloamGOAPAction.h"
 
 namespace {
 
@@ -189,6 +192,32 @@ TEST_F(GloamAIBehaviorInvolvedTest, CompletingItStopsTheAnimationAndEndsItThroug
   EXPECT_NE(EndCodeOf(Behavior), -1);
   EXPECT_FALSE(Behavior->IsInUse());
   EXPECT_EQ(Pawn->RemoveActionRequestListenerPair(Behavior), 0) << "its end takes its listener entry off";
+}
+
+}  // namespace
+
+namespace {
+
+// The two steps' builders: the involved one always asks for the animation first.
+TEST_F(GloamAIBehaviorInvolvedTest, TheBuildersMakeTheirBehavioursOnlyForTheirOwnSteps) {
+  auto* InvolvedBuilder = ConstructObject<UGloamAIBehaviorBuilderInvolved>(Pawn);
+  InvolvedBuilder->SetController(Controller);
+  auto* NoticeBuilder = ConstructObject<UGloamAIBehaviorBuilderNoticeHeroPresence>(Pawn);
+  NoticeBuilder->SetController(Controller);
+  UGloamGOAPAction* InvolvedStep = ConstructObject<UGGA_Involved>(Pawn);
+  UGloamGOAPAction* NoticeStep = ConstructObject<UGGA_NoticeHeroPresence>(Pawn);
+
+  auto* Involved = Cast<FInvolved>(InvolvedBuilder->Build(InvolvedStep));
+  ASSERT_NE(Involved, nullptr);
+  EXPECT_EQ(Involved->mController, Controller);
+  EXPECT_EQ(Involved->mInvolvedFlags & FInvolved::INVOLVEDFLAG_AnimationFirst, FInvolved::INVOLVEDFLAG_AnimationFirst);
+  EXPECT_EQ(InvolvedBuilder->Build(NoticeStep), nullptr);
+
+  UGloamAIBehavior* Notice = NoticeBuilder->Build(NoticeStep);
+  ASSERT_NE(Notice, nullptr);
+  EXPECT_TRUE(Notice->IsA(UGloamAIBehaviorNoticeHeroPresence::StaticClass()));
+  EXPECT_EQ(Notice->mController, Controller);
+  EXPECT_EQ(NoticeBuilder->Build(InvolvedStep), nullptr);
 }
 
 }  // namespace
