@@ -171,6 +171,10 @@
 #include "Behaviors/GloamAIBehaviorInLoopOut.h"
 #include "Behaviors/GloamAIBehaviorRagdoll.h"
 #include "GloamAIRagDollSettings.h"
+#include "Behaviors/GloamAIBehaviorDontHurtMe.h"
+#include "Behaviors/GloamAIBehaviorInvolved.h"
+#include "Behaviors/GloamAIBehaviorNoticeHeroPresence.h"
+#include "GloamFocusControlHead.h"
 #include "Behaviors/GloamAIBehaviorTest.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamGameFlow.h"
@@ -880,6 +884,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorReactToStimulus>();
     P.Class<UGloamAIBehaviorGoto>();
     P.Class<UGloamAIBehaviorGotoGroup>();
+    // The bystanders' behaviours and the head focus control they use.
+    P.Class<UGloamFocusControlHead>();
+    P.Class<UGloamAIBehaviorInvolved>();
+    P.Class<UGloamAIBehaviorNoticeHeroPresence>();
+    P.Class<UGloamAIBehaviorDontHurtMe>();
     P.Class<UGloamAIBehaviorTestFalseComplete>();
     P.Class<UGloamAIBehaviorTestLatentCancel>();
     P.Class<UGloamAIBehaviorTestNeverComplete>();

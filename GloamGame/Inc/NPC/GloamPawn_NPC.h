@@ -701,6 +701,8 @@ public:
   // -- What the behaviour builders read ------------------------------------------------------------
   // The animations a play-animation step without an animation of its own picks by index.
   TArray<class UGloamCustomAction*> mAnimationTable;
+  // What an NPC drawn into another's disturbance plays first (the involved behaviour).
+  class UGloamCustomAction* mInvolvedAnimation = nullptr;
   // -- Focus, stance and state flags: the small services behaviours, script and the planner use ---
   // Focus: every call forwards to the focus manager (made on first use).
   UGloamPawn_NPCFocusManagementComponent* mFocusManager = nullptr;

@@ -137,6 +137,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_INT(mCurrentInteractionFlags, CPF_Transient);
   // What the behaviour builders read.
   PROPERTY(mAnimationTable, CPF_Edit);
+  PROPERTY(mInvolvedAnimation, CPF_Edit);
   // Focus, stance and state flags.
   PROPERTY(mFocusManager, CPF_Transient);
   PROPERTY(mStance, CPF_Transient);

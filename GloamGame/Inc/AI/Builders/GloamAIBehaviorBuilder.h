@@ -55,8 +55,13 @@ public:
 class UGloamAIBehaviorBuilderInvestigate : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderInvestigate, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
 };
+// The involved behaviour, its animation first. An NPC occupied or asleep would first ask its smart
+// object to investigate instead; no smart object answers that request yet, so it is taken as refused.
 class UGloamAIBehaviorBuilderInvolved : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderInvolved, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
 // A goto with the step's move mode, destination (the step's own, or the actor its key names in
 // the pawn's knowledge) and final facing.
@@ -66,8 +71,12 @@ class UGloamAIBehaviorBuilderMoveTo : public UGloamAIBehaviorBuilder {
 public:
   UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
+// The notice-hero-presence behaviour; the step carries nothing.
 class UGloamAIBehaviorBuilderNoticeHeroPresence : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderNoticeHeroPresence, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
 // A handed stimulus (type 50) outside an occupation or sleep: the reaction behaviour with it. The
 // smart-object and hotspot reactions are not written yet: none for them.

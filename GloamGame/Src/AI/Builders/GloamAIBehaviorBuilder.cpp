@@ -7,6 +7,8 @@
 #include "Behaviors/GloamAIBehaviorDead.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
+#include "Behaviors/GloamAIBehaviorInvolved.h"
+#include "Behaviors/GloamAIBehaviorNoticeHeroPresence.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "GloamAIEventOverride.h"
@@ -218,4 +220,20 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderMoveTo::Build(UGloamGOAPAction* _Action
     Behavior->ClearFinalDirection();
   }
   return Behavior;
+}
+
+// -- The bystanders' builders --
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderInvolved::Build(UGloamGOAPAction* _Action) {
+  if (!mController) return nullptr;
+  if (!StepAs<UGGA_Involved>(_Action)) return nullptr;
+  auto* Behavior = Cast<UGloamAIBehaviorInvolved>(
+      TakeAndInit(mController, mController->GetGloamPawn_NPC(), UGloamAIBehaviorInvolved::StaticClass()));
+  if (Behavior) Behavior->mInvolvedFlags |= UGloamAIBehaviorInvolved::INVOLVEDFLAG_AnimationFirst;
+  return Behavior;
+}
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderNoticeHeroPresence::Build(UGloamGOAPAction* _Action) {
+  if (!StepAs<UGGA_NoticeHeroPresence>(_Action) || !mController) return nullptr;
+  return TakeAndInit(mController, mController->GetGloamPawn_NPC(), UGloamAIBehaviorNoticeHeroPresence::StaticClass());
 }
