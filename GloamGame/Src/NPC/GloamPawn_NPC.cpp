@@ -247,6 +247,16 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mDeathState, CPF_Transient);
   PROPERTY(mTuningFloat, CPF_Transient);
   PROPERTY(mRankingValues, CPF_Transient);
+  // Its interfaces.
+  PROPERTY(mActionRequestIdCounter, CPF_Transient);
+  IMPLEMENTS(IGloamPawnActionRequestExecutor);
+  IMPLEMENTS(IGloamHitReactionSystemInterface);
+  IMPLEMENTS(IGloamBarkRequesterInterface);
+  IMPLEMENTS(IGloamElementNotification);
+  IMPLEMENTS(IGloamAIInitializedActor);
+  PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings, CPF_Transient);
+  PROPERTY(mBlockEventReference, CPF_Transient);
+  PROPERTY(mInitListeners, CPF_Transient);
   // Takedowns and loot; as a smart object.
   PROPERTY(mBodyState, CPF_Transient);
   PROPERTY(mPickpocketNoticeDelay, CPF_Edit);
@@ -265,16 +275,6 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   NATIVE(ShouldUseSimpleTakedown);
   NATIVE(OnChildPickedUp);
   NATIVE(HasBeenMuggedBy);
-  // Its interfaces.
-  PROPERTY(mActionRequestIdCounter, CPF_Transient);
-  IMPLEMENTS(IGloamPawnActionRequestExecutor);
-  IMPLEMENTS(IGloamHitReactionSystemInterface);
-  IMPLEMENTS(IGloamBarkRequesterInterface);
-  IMPLEMENTS(IGloamElementNotification);
-  IMPLEMENTS(IGloamAIInitializedActor);
-  PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings, CPF_Transient);
-  PROPERTY(mBlockEventReference, CPF_Transient);
-  PROPERTY(mInitListeners, CPF_Transient);
   // Engine hooks, movement and physics.
   PROPERTY(mFrameTime, CPF_Transient);
   PROPERTY(mShortTimer, CPF_Transient);
