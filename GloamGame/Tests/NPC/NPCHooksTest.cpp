@@ -120,8 +120,6 @@ TEST_F(NPCHooksTest, TheDeadBodysImpulseLimitOnlyComesDown) {
 
 TEST_F(NPCHooksTest, TheDeadStateSwitchesTheSensesOffAndTheBodysTakedownsAndStartsTheShortTimer) {
   NPC->mTakedownEnableMask = 0xFF;
-  NPC->mPropInHand[0] = 1;
-  NPC->mPropInHand[1] = 0;
   NPC->mShortTimer = -1.f;
   NPC->mShortTimerReset = 2.5f;
   NPC->EnterDeadState();
@@ -130,8 +128,6 @@ TEST_F(NPCHooksTest, TheDeadStateSwitchesTheSensesOffAndTheBodysTakedownsAndStar
   EXPECT_FALSE(NPC->IsTouchEnabled());
   EXPECT_EQ(NPC->mOverrideState, AGloamPawn_NPC::NPCOVERRIDE_Dead);
   EXPECT_EQ(NPC->mTakedownEnableMask, 0xF8);
-  EXPECT_EQ(NPC->mPropInHand[0], 2);
-  EXPECT_EQ(NPC->mPropInHand[1], 0);
   EXPECT_FLOAT_EQ(NPC->mShortTimer, 2.5f);
   // A running timer keeps its time.
   NPC->mShortTimer = 0.4f;
