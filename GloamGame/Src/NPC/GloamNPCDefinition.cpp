@@ -2,9 +2,11 @@
 
 #include "ActionLookAtSettings.h"
 #include "GloamAIContainer.h"
+#include "GloamAIRagDollSettings.h"
 #include "GloamAIReactionManager.h"
 #include "GloamNPCData.h"
-#include "GloamAIRagDollSettings.h"
+#include "GloamNPCHitReactions.h"
+#include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamNPCAttackTemplate) {

@@ -3,6 +3,7 @@
 #include "GloamPawnARGoto.h"
 #include "GloamPawnActionRequest.h"
 #include "GloamPawnActionRequestListenerInterface.h"
+#include "Behaviors/GloamAIBehaviorGoto.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
 #include "UnClassBuilder.h"
@@ -189,3 +190,14 @@ TEST_F(PawnActionRequestsTest, ASpentRunningGotoIsStoppedAndReplacedAndCancelAll
 }
 
 }  // namespace
+
+TEST_F(PawnActionRequestsTest, ABehaviourListeningForRequestsIsStillHeardAfterAGarbageCollection) {
+  // A behaviour's request listener is its second interface: a collection must not swap the pair's
+  // interface for the first one.
+  auto* Behavior = ConstructObject<UGloamAIBehaviorGoto>(NPC);
+  NPC->AddActionRequestListenerPair(Behavior, Behavior);
+  UObject::CollectGarbage();
+  ASSERT_EQ(NPC->mActionRequestListeners.Num(), 1);
+  EXPECT_EQ(NPC->mActionRequestListeners(0).GetObject(), Behavior);
+  EXPECT_EQ(NPC->mActionRequestListeners(0).GetInterface(), static_cast<IGloamPawnActionRequestListenerInterface*>(Behavior));
+}

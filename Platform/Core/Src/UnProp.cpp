@@ -353,8 +353,11 @@ UBOOL UClassProperty::AcceptsObject(UObject* Object) const {
 void UInterfaceProperty::SerializeItem(FArchive& Ar, void* Value) const {
   FScriptInterface& Interface = *static_cast<FScriptInterface*>(Value);
   UObject*& Object = Interface.GetObjectRef();
+  UObject* const Before = Object;
   Ar << Object;
-  if (Ar.IsLoading() || Ar.IsObjectReferenceCollector()) {
+  // A collector that leaves the object alone leaves its interface too: an untyped holder may keep
+  // any of the object's interfaces, not only the first one the class lists.
+  if (Ar.IsLoading() || (Ar.IsObjectReferenceCollector() && Object != Before)) {
     void* Native = Object ? Object->GetInterfaceAddress(InterfaceClass) : nullptr;
     if (Object && !Object->GetClass()->ImplementsInterface(InterfaceClass)) Object = nullptr;
     Interface.SetInterface(Object ? Native : nullptr);
