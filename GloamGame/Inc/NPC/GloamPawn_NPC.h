@@ -1696,6 +1696,22 @@ public:
   // Step smoothing after the engine's physics.
   void PerformPhysics(FLOAT _DeltaSeconds) override;
   void UpdateStepSmoothing(FLOAT _DeltaSeconds);
+  // Each tick: once the smart object disabled the "//SmartObjectInteraction" sub-tree and the tree
+  // reports it done, the sub-tree and its animation sets leave the mesh.
+  void CleanUpSOSubtree();
+  // The engine's part, then the cached bone indices and the focus impact points.
+  void CacheAnimNodes() override;
+  enum : DWORD {
+    // Bit of the actor's game flags: NPCs that both carry it do not block each other.
+    ACTORFLAG_IgnoreNPCs = 0x80000000u,
+  };
+  UBOOL IgnoreBlockingBy(const AActor* _Other) const override;
+  // The extracted root rotation goes to the animation component's navigation machine, then is
+  // blended toward none by the component's root-rotation weight.
+  void OnRootMotionExtracted(USkeletalMeshComponent* _Mesh, FLOAT _DeltaSeconds) override;
+  // Of the AI manager's NPCs, the one nearest the object (its mesh's "Bone-Neck" socket when it
+  // has one); none without NPCs.
+  AGloamPawn_NPC* FindClosestNPCTo(AActor* _Object) const;
   void UpdateRoom() override;
   virtual void UpdateCachedBonePositions();
   // Twice the collision cylinder's height.
@@ -1712,6 +1728,8 @@ public:
   };
   // The pawn's part of an animation notify, by its name (the death and pointing-finger notifies).
   void HandleAnimNotifyName(FName _Name);
+  // An animation's end (or loop end): the AI controller's anim-end operation, then the component's.
+  void ForwardAnimEnd(const FAnimNotifyEventRecord& _Event);
   // The physics of a smart-object interaction: it starts with the pawn pushing through (its
   // physics saved), unless the object is a door; a failed (code 0) or completed (code 2) request
   // that does not report status 1 gives the saved physics back.
@@ -1739,6 +1757,9 @@ public:
   // A ragdoll component of its own when it has none (bodies go down through it).
   void EnsureRagdollComponent();
 };
+
+// The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.
+FQuat BlendRootRotationWithIdentity(const FQuat& _Rotation, FLOAT _Weight);
 
 // Behaviour handles: bit 0 of the flag word while the handle holds its behaviour.
 UBOOL IsHandleIdleOrDone(const FGloamBehaviorHandle& _Handle);

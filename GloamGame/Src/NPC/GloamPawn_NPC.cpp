@@ -389,6 +389,9 @@ UBOOL AGloamPawn_NPC::PassesActorChecks() const { return IsLivePawn() && GetLeve
 void AGloamPawn_NPC::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) {
   Super::OnAnimationEvent(_Event, _Notify);
   HandleAnimNotifyName(_Event.EventName);
+  // A sequence's end and the "OnAnimLoopEnd" notify reach the controller, then the component.
+  static const FName NAME_OnAnimLoopEnd(TEXT("OnAnimLoopEnd"));
+  if (Cast<UAnimNotify_OnAnimEndEvent>(_Notify) || _Event.EventName == NAME_OnAnimLoopEnd) ForwardAnimEnd(_Event);
   // The animation component hands it to its machine, its requests and its listeners.
   if (mAnimComponent) mAnimComponent->OnAnimNotify(_Notify, _Event);
   static const FName NAME_ActionRequestAnimEnd(TEXT("ActionRequestAnimEnd"));
@@ -396,6 +399,15 @@ void AGloamPawn_NPC::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAni
   if (_Event.EventName == NAME_ActionRequestAnimEnd && mAnimComponent->mFreeTargeting->IsRunning()) {
     mAnimComponent->mFreeTargeting->HandleAnimNotify(_Notify);
   }
+}
+
+void AGloamPawn_NPC::ForwardAnimEnd(const FAnimNotifyEventRecord& _Event) {
+  // The record carries the play position; the platform reports no time beyond the end.
+  const FLOAT PlayedTime = _Event.CurrentTime;
+  if (AGloamAIController* AI = Cast<AGloamAIController>(Controller)) {
+    if (!AI->IsPendingKillActor()) AI->OnAnimEnd(_Event, PlayedTime, 0.f);
+  }
+  if (mAnimComponent && !IsPendingKillActor()) mAnimComponent->OnAnimEnd(_Event.Sequence);
 }
 
 void AGloamPawn_NPC::Died(AController* _Killer, const FVector& _HitLocation) {

@@ -153,6 +153,10 @@ UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT
     }
   }
   if (HoldTime > 0.f) Hit.mHoldTime = HoldTime;
+  // Kinds 0 and 15 have no animation reaction.
+  if (Entry->mAnimReactionKind != 0 && Entry->mAnimReactionKind != 15 && mAnimComponent) {
+    mAnimComponent->DispatchHitEvent(Hit, Entry->mAnimReactionKind, Code);
+  }
 
   UBOOL bSuppressed = FALSE;
   if (Code == HITCODE_Blocked &&

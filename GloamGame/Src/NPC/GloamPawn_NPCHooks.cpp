@@ -17,11 +17,14 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "UnPrimitiveComponent.h"
 #include "Perception/GloamDrawAISensorComponent.h"
+#include "UnAnimBlackboard.h"
 #include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "WaypointPatrol.h"
+
+#include <cstring>
 
 namespace {
 
@@ -67,6 +70,8 @@ UGloamNPCAnimComponent* AGloamPawn_NPC::EnsureAnimComponent() {
   Component->mOwnerPawn = this;
   mAnimComponent = Component;
   AttachComponent(Component);
+  // Attached, it has its navigation machine; initialised, its runner, stance data and mode.
+  Component->Initialize();
   return Component;
 }
 
@@ -104,6 +109,8 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   const UBOOL bRendered = Info && LastRenderTime > 0.f && Info->TimeSeconds - LastRenderTime < 1.f;
   if (bRendered) mNPCFlags3 |= NPCFLAGS3_RecentlyRendered;
   else mNPCFlags3 &= ~NPCFLAGS3_RecentlyRendered;
+  ReleaseCustomAnimSets();
+  CleanUpSOSubtree();
   UpdateAnimTreeVariables();
 }
 
@@ -129,6 +136,50 @@ void AGloamPawn_NPC::UpdateCachedBonePositions() {
   if (mThirdBoneIndex != INDEX_NONE) mSecondBonePosition = Body->GetBoneLocation(Body->GetBoneName(mThirdBoneIndex));
 }
 
+void AGloamPawn_NPC::CleanUpSOSubtree() {
+  static const FName NAME_SmartObjectInteraction(TEXT("//SmartObjectInteraction"));
+  FAnimBlackboard* Inputs = GetAnimationInputBlackboard();
+  FAnimBlackboard* Outputs = GetAnimationOutputBlackboard();
+  if (!Inputs || !Outputs) return;
+  const DWORD Key = GetAnimInputKey(NAME_SmartObjectInteraction);
+  const INT InputIndex = Inputs->FindEntry(Key);
+  const INT OutputIndex = Outputs->FindEntry(Key);
+  if (InputIndex == INDEX_NONE || OutputIndex == INDEX_NONE) return;
+  const FAnimBlackboardEntry& Input = Inputs->GetEntry(InputIndex);
+  const FAnimBlackboardEntry& Output = Outputs->GetEntry(OutputIndex);
+  // A sub-tree input entry holds its reference at +4 and its flags at +12, its output entry a
+  // byte at +8; entries too small for them are left alone.
+  if (Input.Size < 16 || Input.Offset + 16 > Inputs->GetDataSize() || Output.Size < 9 ||
+      Output.Offset + 9 > Outputs->GetDataSize()) {
+    return;
+  }
+  BYTE* InputData = Inputs->Get<BYTE>(Input.Offset);
+  DWORD InputFlags;
+  memcpy(&InputFlags, InputData + 12, sizeof(InputFlags));
+  const BYTE* OutputData = Outputs->Get<BYTE>(Output.Offset);
+  // Disabled by the smart object, and the tree reports the sub-tree done.
+  if ((InputFlags & 0x1) == 0 || (OutputData[0] & 0x1) != 0 || (OutputData[8] & 0x1) == 0) return;
+  memset(InputData + 4, 0, 8);
+  if (Mesh && mSOSubAnimTreeSets.Num() > 0) {
+    TArray<UAnimSet*> MeshSets = Mesh->AnimSets;
+    for (UAnimSet* Set : mSOSubAnimTreeSets) MeshSets.RemoveItem(Set);
+    Mesh->SetAnimSets(MeshSets);
+  }
+  mSOSubAnimTreeSets.Empty();
+}
+
+void AGloamPawn_NPC::CacheAnimNodes() {
+  Super::CacheAnimNodes();
+  USkeletalMeshComponent* Body = Cast<USkeletalMeshComponent>(Mesh);
+  const UBOOL bHasSkeleton = Body && Body->SkeletalMesh;
+  static const FName NAME_BonePelvis(TEXT("Bone-Pelvis"));
+  mHeadBoneIndex = bHasSkeleton && mHeadBoneName != NAME_None ? Body->MatchRefBone(mHeadBoneName) : INDEX_NONE;
+  mSecondBoneIndex = bHasSkeleton ? Body->MatchRefBone(NAME_BonePelvis) : INDEX_NONE;
+  mThirdBoneIndex = bHasSkeleton && mSensorBoneName != NAME_None ? Body->MatchRefBone(mSensorBoneName) : INDEX_NONE;
+  // Made once: the mesh may hand its nodes again without the points changing.
+  if (mFocusImpactPoints.Num() == 0) BuildFocusImpactPoints();
+}
+
 // -- Start of play and destruction -----------------------------------------------------------------
 
 void AGloamPawn_NPC::PreBeginPlay() {
@@ -145,6 +196,12 @@ void AGloamPawn_NPC::PostBeginPlay() {
   // The averager it starts with is the one that smooths its steps.
   if (!mStepAverager) mStepAverager = mSpawnAverager;
   mLastZ = Location.Z;
+  // Its steps sound at its feet: kind 1 (which the footstep rows play at the second foot bone) at
+  // the left foot, kind 2 (at the first) at the right.
+  static const FName NAME_BoneLFoot(TEXT("Bone-L-Foot"));
+  static const FName NAME_BoneRFoot(TEXT("Bone-R-Foot"));
+  if (mFootstepBoneNames[0] == NAME_None) mFootstepBoneNames[0] = NAME_BoneRFoot;
+  if (mFootstepBoneNames[1] == NAME_None) mFootstepBoneNames[1] = NAME_BoneLFoot;
   RegisterWithFocusMode(TRUE);
   AGloamPawn_NPCInterface::PostBeginPlay();
   mDeadBodyImpulseLimit = DeadBodyImpulseLimitAtStart;
@@ -377,4 +434,68 @@ void AGloamPawn_NPC::OnInteractionCompleted(const FGloamSORequestResult& _Result
   if (_Result.mResultCode != 2 || _Result.mStatus == 1) return;
   mNPCFlags2 |= NPCFLAGS2_PhysicsRestored;
   SetPhysics(static_cast<EPhysics>(mSavedPhysics), nullptr, FVector(0.f, 0.f, 1.f));
+  // The interaction's sub-tree no longer has to tick while the pawn is out of sight.
+  if (USkeletalMeshComponent* Body = Cast<USkeletalMeshComponent>(Mesh)) {
+    Body->SetAnimVariableBool(FName(TEXT("SmartObject_ForceSubtreeTicking")), FALSE);
+  }
+}
+
+// -- Root motion, collision between NPCs, the closest NPC ------------------------------------------
+
+FQuat BlendRootRotationWithIdentity(const FQuat& _Rotation, FLOAT _Weight) {
+  const FQuat Identity(0.f, 0.f, 0.f, 1.f);
+  // The identity on the rotation's own side of the sphere, so the blend takes the short way.
+  const FLOAT Side = (_Rotation | Identity) >= 0.f ? 1.f : -1.f;
+  FQuat Blended(_Weight * _Rotation.X, _Weight * _Rotation.Y, _Weight * _Rotation.Z,
+                _Weight * _Rotation.W + (1.f - _Weight) * Side);
+  const FLOAT SizeSquared = Blended.SizeSquared();
+  if (!(SizeSquared > 1e-8f)) return Identity;
+  const FLOAT Scale = 1.f / appSqrt(SizeSquared);
+  return FQuat(Blended.X * Scale, Blended.Y * Scale, Blended.Z * Scale, Blended.W * Scale);
+}
+
+void AGloamPawn_NPC::OnRootMotionExtracted(USkeletalMeshComponent* _Mesh, FLOAT _DeltaSeconds) {
+  Super::OnRootMotionExtracted(_Mesh, _DeltaSeconds);
+  if (!_Mesh || _Mesh != Mesh || !mAnimComponent) return;
+  UGloamNPCAnimComponent* Anim = mAnimComponent;
+  // Only a component whose navigation machine runs on a bot takes the root motion; the rotation
+  // of any other NPC's animation stays as the animation made it.
+  if (!Anim->mStateContext || !Anim->IsStateMachineRunning() || !Anim->GetValidBot()) return;
+  Anim->NotifyRootMotion(_Mesh, _Mesh->RootMotionDelta.Rotation.Rotator(), _DeltaSeconds);
+  if (_Mesh->IsPendingKill()) return;
+  _Mesh->RootMotionDelta.Rotation =
+      BlendRootRotationWithIdentity(_Mesh->RootMotionDelta.Rotation, Anim->mTreeValues.StopTurnRootRotationModifier);
+}
+
+UBOOL AGloamPawn_NPC::IgnoreBlockingBy(const AActor* _Other) const {
+  // Two NPCs that both ignore NPCs walk through each other.
+  if (_Other && (mGameActorFlags & ACTORFLAG_IgnoreNPCs) && (_Other->mGameActorFlags & ACTORFLAG_IgnoreNPCs) &&
+      _Other->IsA(AGloamPawn_NPC::StaticClass())) {
+    return TRUE;
+  }
+  return Super::IgnoreBlockingBy(_Other);
+}
+
+AGloamPawn_NPC* AGloamPawn_NPC::FindClosestNPCTo(AActor* _Object) const {
+  if (!_Object || !GCurrentGameInfo || !GCurrentGameInfo->AIManager) return nullptr;
+  static const FName NAME_BoneNeck(TEXT("Bone-Neck"));
+  FVector Point = _Object->Location;
+  if (const APawn* Pawn = Cast<APawn>(_Object)) {
+    // Left as it is when the mesh has no such socket.
+    if (const USkeletalMeshComponent* Body = Cast<USkeletalMeshComponent>(Pawn->Mesh)) {
+      Body->GetSocketWorldLocationAndRotation(NAME_BoneNeck, Point);
+    }
+  }
+  AGloamPawn_NPC* Closest = nullptr;
+  FLOAT ClosestDistSquared = 3.4e38f;
+  for (APawn* Candidate : GCurrentGameInfo->AIManager->mNPCs) {
+    AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Candidate);
+    if (!NPC || NPC->IsPendingKillActor()) continue;
+    const FLOAT DistSquared = (NPC->Location - Point).SizeSquared();
+    if (DistSquared < ClosestDistSquared) {
+      ClosestDistSquared = DistSquared;
+      Closest = NPC;
+    }
+  }
+  return Closest;
 }

@@ -96,6 +96,8 @@ void AGloamPawn_NPC::SetAnimationControlMode(BYTE _Mode) {
   else if (_Mode == 1) mNPCFlags2 &= ~NPCFLAGS2_SOAnimationControl;
   else return;
   mSOAnimationControlMode = _Mode;
+  // Mode 0: the animation follows the smart object; mode 1: it drives the navigation again.
+  if (mAnimComponent) mAnimComponent->SetNavigationMode(_Mode == 1);
 }
 
 void AGloamPawn_NPC::SetSubAnimTree(UAnimTree* _Tree, INT /*_Slot*/, UBOOL _bFlag) {

@@ -5,9 +5,18 @@
 #include "GloamPawnARGoto.h"
 #include "GloamPawn_NPC.h"
 #include "GloamRagdollComponent.h"
+#include "KynapseAgents.h"
+#include "KynapseBot.h"
+#include "KynapseHandles.h"
 
 void AGloamPawn_NPC::StopNavigationBots() {
   if (mGotoRequest) mGotoRequest->Cancel();
+  // Every bot of its handles lets go of what it was following.
+  for (UActorComponent* Component : Components) {
+    const UKynapseBotHandle* Handle = Cast<UKynapseBotHandle>(Component);
+    KynapseBot* Bot = Handle ? Handle->GetBot() : nullptr;
+    if (Bot && Bot->GetCurrentAgent()) Bot->GetCurrentAgent()->StopAgent();
+  }
   Velocity = FVector();
   Acceleration = FVector();
 }

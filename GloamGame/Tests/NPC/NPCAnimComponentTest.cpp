@@ -2,6 +2,7 @@
 // "Navigation HSM" it builds on attach and the events it posts there, the kinded events, the
 // movement-state queries, navigation mode, angle settings and the locomotion metrics.
 #include "Animation/GloamAnimMath.h"
+#include "AnimNotifyEvents.h"
 #include "GloamAIManager.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCDefinition.h"
@@ -559,6 +560,95 @@ TEST_F(NPCAnimComponentTest, CustomSetsStayWhileTheirNodeIsBusyAndLeaveOnceItIsD
   QWORD Cleared = 1;
   memcpy(&Cleared, Inputs.Get<BYTE>(In) + 4, sizeof(Cleared));
   EXPECT_EQ(Cleared, 0u);
+}
+
+TEST_F(NPCAnimComponentTest, TheSmartObjectSubtreeLeavesOnlyOnceDisabledAndReportedDone) {
+  UAnimSet* Base = ConstructObject<UAnimSet>(NPC);
+  UAnimSet* Interaction = ConstructObject<UAnimSet>(NPC);
+  NPC->mSOSubAnimTreeSets = {Interaction};
+  NPC->ApplyAnimSetList({Base});
+  ASSERT_EQ(NPC->Mesh->AnimSets, TArray<UAnimSet*>({Base, Interaction}));
+  const DWORD Key = GetAnimInputKey(FName(TEXT("//SmartObjectInteraction")));
+  FAnimBlackboard& Inputs = *NPC->GetAnimationInputBlackboard();
+  FAnimBlackboard& Outputs = *NPC->GetAnimationOutputBlackboard();
+  const INT In = Inputs.FindOrAdd(Key, 16, nullptr);
+  const INT Out = Outputs.FindOrAdd(Key, 12, nullptr);
+  ASSERT_NE(In, INDEX_NONE);
+  ASSERT_NE(Out, INDEX_NONE);
+  const QWORD Reference = 0x1234;
+  memcpy(Inputs.Get<BYTE>(In) + 4, &Reference, sizeof(Reference));
+  struct FCase {
+    DWORD InputFlags;
+    BYTE OutputFirst;
+    BYTE OutputDone;
+    UBOOL bCleared;
+  };
+  // Enabled, still busy (first byte bit 0) or not reported done (byte +8 bit 0): kept.
+  for (const FCase& Case : {FCase{0, 0, 1, FALSE}, FCase{1, 1, 1, FALSE}, FCase{1, 0, 0, FALSE}, FCase{1, 0, 1, TRUE}}) {
+    memcpy(Inputs.Get<BYTE>(In) + 12, &Case.InputFlags, sizeof(DWORD));
+    Outputs.Get<BYTE>(Out)[0] = Case.OutputFirst;
+    Outputs.Get<BYTE>(Out)[8] = Case.OutputDone;
+    NPC->CleanUpSOSubtree();
+    EXPECT_EQ(NPC->mSOSubAnimTreeSets.Num(), Case.bCleared ? 0 : 1) << Case.InputFlags << Case.OutputFirst << Case.OutputDone;
+  }
+  EXPECT_EQ(NPC->Mesh->AnimSets, TArray<UAnimSet*>({Base}));
+  QWORD Cleared = 1;
+  memcpy(&Cleared, Inputs.Get<BYTE>(In) + 4, sizeof(Cleared));
+  EXPECT_EQ(Cleared, 0u);
+}
+
+TEST_F(NPCAnimComponentTest, TheAnimationControlModeSwitchesTheNavigationModeAndOtherModesChangeNothing) {
+  const auto Navigation = [this] { return (Component->mFlags & UGloamNPCAnimComponent::NPCANIMFLAG_AnimNavigation) != 0; };
+  NPC->SetAnimationControlMode(1);
+  EXPECT_TRUE(Navigation());
+  NPC->SetAnimationControlMode(0);
+  EXPECT_FALSE(Navigation()) << "the animation follows the smart object";
+  NPC->SetAnimationControlMode(2);
+  EXPECT_FALSE(Navigation());
+  NPC->SetAnimationControlMode(1);
+  EXPECT_TRUE(Navigation());
+}
+
+TEST_F(NPCAnimComponentTest, AnAnimationsEndReachesTheComponentThroughThePawnsAnimationEvents) {
+  UAnimSet* Set = ConstructObject<UAnimSet>(NPC);
+  UAnimSequence* Wave = Set->AddSequence(FName(TEXT("Wave")));
+  Component->mRequestedAnimName = Wave->SequenceName;
+  FAnimNotifyEventRecord Record;
+  Record.Sequence = Wave;
+  // A notify of another kind is not an end.
+  Component->mAnimPending = TRUE;
+  NPC->OnAnimationEvent(Record, ConstructObject<UAnimNotify_OnAnimPlayEvent>(NPC));
+  EXPECT_TRUE(Component->mAnimPending);
+  NPC->OnAnimationEvent(Record, ConstructObject<UAnimNotify_OnAnimEndEvent>(NPC));
+  EXPECT_FALSE(Component->mAnimPending);
+  // The loop-end notify by its name.
+  Component->mAnimPending = TRUE;
+  Record.EventName = FName(TEXT("OnAnimLoopEnd"));
+  NPC->OnAnimationEvent(Record, ConstructObject<UAnimNotify_AnimationEvent>(NPC));
+  EXPECT_FALSE(Component->mAnimPending);
+}
+
+TEST(NPCRootRotationBlendTest, TheWeightBlendsTheRootRotationTowardNoneTheShortWay) {
+  const FLOAT Half = appSqrt(0.5f);
+  struct FCase {
+    FQuat Rotation;
+    FLOAT Weight;
+    // |W| of the result: cos of half the rotation left.
+    FLOAT AbsW;
+  } Cases[] = {
+      {FQuat(0.f, 0.f, Half, Half), 1.f, Half},
+      {FQuat(0.f, 0.f, Half, Half), 0.f, 1.f},
+      {FQuat(0.f, 0.f, Half, Half), 0.5f, appCos(PI / 8.f)},
+      // The same quarter turn from the other side of the sphere blends the same.
+      {FQuat(0.f, 0.f, -Half, -Half), 0.5f, appCos(PI / 8.f)},
+      // Nothing left to normalise: none.
+      {FQuat(0.f, 0.f, 0.f, 0.f), 1.f, 1.f},
+  };
+  for (const FCase& Case : Cases) {
+    const FQuat Result = BlendRootRotationWithIdentity(Case.Rotation, Case.Weight);
+    EXPECT_NEAR(Result.SizeSquared(), 1.f, 1e-5f);
+    EXPECT_NEAR(Abs(Result.W), Case.AbsW, 1e-5f) << "weight " << Case.Weight;
+  }
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The NPC's hit handler: its reaction rules turn a hit into a stimulus (codes 1 to 48, severity 2)
 // or an override (58 to 78) and nothing else; what is left of the NPC rewrites the code; the hit
 // types it reacts to come from its settings.
+#include "GloamAIEvent.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAINPCObjects.h"
 #include "GloamElements.h"
+#include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamNPCDefinition.h"
+#include "GloamNPCAnimComponent.h"
 #include "GloamNPCHitReactions.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
@@ -250,6 +253,65 @@ TEST_F(NPCHitsTest, AnElementsSettingsMakeAHitOrTheTwoClassBitsAndACloudHit) {
   Contact(4);
   EXPECT_TRUE(Recorder->mStimuli.empty()) << "neither class: nothing sent";
   EXPECT_EQ(NPC->mNPCFlags2 & Both, 0u);
+}
+
+// Records the component's kinded events.
+class FHitKindRecorder : public IGloamNPCKindedListener {
+public:
+  void OnKindedEvent(UGloamNPCAnimComponent*, const FGloamNPCKindedEvent& _Event) override { Events.AddItem(_Event); }
+  TArray<FGloamNPCKindedEvent> Events;
+};
+
+TEST_F(NPCHitsTest, AHitWithAnAnimationReactionReachesTheAnimationComponentUnlessItsKindIsNoneOr15) {
+  UGloamNPCAnimComponent* Anim = NPC->EnsureAnimComponent();
+  ASSERT_NE(Anim, nullptr);
+  FHitKindRecorder Hits;
+  Anim->mKindedListeners[8].AddItem(&Hits);
+  for (BYTE Kind : {BYTE(0), BYTE(15), BYTE(8)}) {
+    React(58);
+    Rules->mReactions(0).mEntries(0).mAnimReactionKind = Kind;
+    NPC->mDamageSystem->mCurrentValue = 100.f;
+    NPC->OnHitReceived(Hit(1.f, 0x1));
+  }
+  ASSERT_EQ(Hits.Events.Num(), 1);
+  EXPECT_EQ(Hits.Events(0).mKind, 8);
+  Anim->mKindedListeners[8].RemoveItem(&Hits);
+}
+
+TEST_F(NPCHitsTest, AFallFromANonWalkingModeRemembersTheHeightButMakesNoGroundCheck) {
+  // High above anything: a ground check finds nothing below and sends the fall override.
+  NPC->Location.Z = 20000.f;
+  NPC->Physics = PHYS_Flying;
+  Recorder->mOverrides.clear();
+  NPC->SetPhysics(PHYS_Falling);
+  EXPECT_FLOAT_EQ(NPC->mFallStartHeight, 20000.f);
+  EXPECT_TRUE(Recorder->mOverrides.empty());
+  // Already falling: the height it started from stays.
+  NPC->Location.Z = 19000.f;
+  NPC->SetPhysics(PHYS_Falling);
+  EXPECT_FLOAT_EQ(NPC->mFallStartHeight, 20000.f);
+  // From walking the check runs.
+  NPC->Physics = PHYS_Walking;
+  NPC->SetPhysics(PHYS_Falling);
+  EXPECT_FLOAT_EQ(NPC->mFallStartHeight, 19000.f);
+  ASSERT_EQ(Recorder->mOverrides.size(), 1u);
+  EXPECT_EQ(Recorder->mOverrides[0]->mType, AIOVERRIDE_Fall);
+}
+
+TEST_F(NPCHitsTest, TheClosestNPCIsTheAIManagersNearestToTheObject) {
+  AGloamPawn_NPC* Far = Cast<AGloamPawn_NPC>(
+      Level->SpawnPawn(FVector(-600, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
+  ASSERT_NE(Far, nullptr);
+  ASSERT_NE(Game->AIManager, nullptr);
+  Game->AIManager->RegisterPawn(NPC);
+  Game->AIManager->RegisterPawn(Far);
+  AActor* Object = Level->SpawnPawn(FVector(-400, 0, 100), 10.f, 10.f, NAME_None, AGloamPawn_NPC::StaticClass(), AController::StaticClass());
+  ASSERT_NE(Object, nullptr);
+  Game->AIManager->mNPCs.RemoveItem(Cast<APawn>(Object));
+  EXPECT_EQ(NPC->FindClosestNPCTo(Object), Far);
+  Object->Location = FVector(250, 0, 100);
+  EXPECT_EQ(NPC->FindClosestNPCTo(Object), NPC);
+  EXPECT_EQ(NPC->FindClosestNPCTo(nullptr), nullptr);
 }
 
 }  // namespace

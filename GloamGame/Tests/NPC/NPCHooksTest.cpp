@@ -214,4 +214,15 @@ TEST_F(NPCHooksTest, AnInteractionPushesThroughUnlessOnADoorAndItsEndGivesTheSav
   }
 }
 
+TEST_F(NPCHooksTest, TheAnimationComponentItMakesIsAttachedOwnedAndInitialisedOnce) {
+  NPC->mAnimComponent = nullptr;
+  UGloamNPCAnimComponent* Anim = NPC->EnsureAnimComponent();
+  ASSERT_NE(Anim, nullptr);
+  EXPECT_EQ(Anim->mOwnerPawn, NPC);
+  EXPECT_FALSE(Anim->bTickComponent) << "the pawn's tick runs it, the engine must not";
+  EXPECT_NE(Anim->mRequestRunner, nullptr) << "initialised: its request runner exists";
+  EXPECT_TRUE(Anim->mbAnglesConverted);
+  EXPECT_EQ(NPC->EnsureAnimComponent(), Anim);
+}
+
 }  // namespace
