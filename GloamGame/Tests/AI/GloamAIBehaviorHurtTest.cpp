@@ -139,6 +139,39 @@ TEST_F(GloamAIBehaviorHurtTest, TheStunnedNPCLiesAtLeastItsLeastTimeUntilAtRestO
   }
 }
 
+TEST_F(GloamAIBehaviorHurtTest, TheKnockBacksEndLeadsToTheRagdollOnlyWhenAskedForAndTheRagdollsEndToTheRecovery) {
+  struct FCase {
+    BYTE RagdollAfterKnockBack;
+    UBOOL bEnded;
+    UBOOL bRagdollEnds;
+    INT Next;
+  } const Cases[] = {
+      // Left at 0, the behaviour ends right after the knock-back.
+      {0, FALSE, FALSE, FStunned::STATE_Done},
+      {1, FALSE, FALSE, FStunned::STATE_Ragdoll},
+      {2, FALSE, FALSE, FStunned::STATE_Done},
+      // Already ended: no ragdoll after all.
+      {1, TRUE, FALSE, FStunned::STATE_Done},
+      {0, FALSE, TRUE, FStunned::STATE_RecoverLoop},
+  };
+  for (const FCase& Case : Cases) {
+    FStunned* Stunned = Make<FStunned>();
+    auto* Ended = Make<UGloamAIBehaviorInLoopOut>();
+    if (Case.bRagdollEnds) Stunned->mRagdollBehavior = Make<UGloamAIBehaviorRagdoll>();
+    else Stunned->mKnockBackBehavior = Ended;
+    Stunned->mRagdollAfterKnockBack = Case.RagdollAfterKnockBack;
+    Stunned->mIsEnded = Case.bEnded;
+    Stunned->OnBehaviorEnded(Case.bRagdollEnds ? static_cast<UGloamAIBehavior*>(Stunned->mRagdollBehavior) : Ended, 0);
+    EXPECT_EQ(Stunned->mStateMachine->mNextState, Case.Next) << (INT)Case.RagdollAfterKnockBack << " " << Case.bEnded;
+    EXPECT_FALSE(Stunned->mKnockBackBehavior) << "forgotten";
+    EXPECT_FALSE(Stunned->mRagdollBehavior) << "forgotten";
+  }
+  // Another behaviour's end changes nothing.
+  FStunned* Stunned = Make<FStunned>();
+  Stunned->OnBehaviorEnded(Make<UGloamAIBehaviorInLoopOut>(), 0);
+  EXPECT_EQ(Stunned->mStateMachine->mNextState, FStunned::STATE_Begin);
+}
+
 TEST_F(GloamAIBehaviorHurtTest, TheStunnedNPCIsVulnerableAndOpenToTakedownZeroFromStartToEnd) {
   Pawn->mTakedownEnableMask = 0;
   Pawn->mNPCFlags &= ~AGloamPawn_NPC::NPCFLAG_Vulnerable;
