@@ -145,6 +145,9 @@
 #include "GloamSeqEvt_ContainerChanged.h"
 #include "GloamSeqEvt_NpcDead.h"
 #include "Behaviors/GloamAIBehaviorDead.h"
+#include "Behaviors/GloamAIBehaviorSmallHurt.h"
+#include "Behaviors/GloamAIBehaviorStunnedGround.h"
+#include "Behaviors/GloamAIBehaviorUnbalanced.h"
 #include "3C/Gloam3CComponentBase.h"
 #include "GloamPlayerInput.h"
 #include "3C/Gloam3CComponentManager.h"
@@ -928,6 +931,10 @@ void RegisterGloamGameNatives() {
     // Deaths: the behaviour and the level script's event.
     P.Class<UGloamAIBehaviorDead>();
     P.Class<UGloamSeqEvt_NpcDead>();
+    // Hurt, stunned and staggering reactions.
+    P.Class<UGloamAIBehaviorSmallHurt>();
+    P.Class<UGloamAIBehaviorStunnedGround>();
+    P.Class<UGloamAIBehaviorUnbalanced>();
     P.Class<UBaseAverager>();
     P.Class<UFloatAverager>();
     P.Class<UAngleAverager>();

@@ -11,6 +11,8 @@
 #include "Behaviors/GloamAIBehaviorNoticeHeroPresence.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
+#include "Behaviors/GloamAIBehaviorSmallHurt.h"
+#include "Behaviors/GloamAIBehaviorStunnedGround.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamCustomAction.h"
@@ -147,6 +149,15 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderReactToOverride::Build(UGloamGOAPAction
       else Pawn->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_AltOverrideEvent;
       if (Step->mOverrideEventType == 63) Pawn->mDeathMode = 0;
       return Dead;
+    }
+    // Hurt and stunned on the ground.
+    case 68:
+    case 70: {
+      UClass* Class = Step->mOverrideEventType == 68 ? UGloamAIBehaviorSmallHurt::StaticClass()
+                                                     : UGloamAIBehaviorStunnedGround::StaticClass();
+      auto* Override = Cast<UGloamAIBehaviorOverride>(TakeAndInit(mController, Pawn, Class));
+      if (Override) Override->mOverrideEvent = Step->mOverrideEvent;
+      return Override;
     }
     // The other override reactions' behaviours are not written yet.
     default: return nullptr;
