@@ -145,6 +145,8 @@
 #include "GloamSeqEvt_ContainerChanged.h"
 #include "GloamSeqEvt_NpcDead.h"
 #include "Behaviors/GloamAIBehaviorDead.h"
+#include "Behaviors/GloamAIBehaviorBeingDragged.h"
+#include "Behaviors/GloamAIBehaviorVerozadaOverride.h"
 #include "3C/Gloam3CComponentBase.h"
 #include "GloamPlayerInput.h"
 #include "3C/Gloam3CComponentManager.h"
@@ -928,6 +930,9 @@ void RegisterGloamGameNatives() {
     // Deaths: the behaviour and the level script's event.
     P.Class<UGloamAIBehaviorDead>();
     P.Class<UGloamSeqEvt_NpcDead>();
+    // Dragged bodies and NPCs held by a verozada.
+    P.Class<UGloamAIBehaviorBeingDragged>();
+    P.Class<UGloamAIBehaviorVerozadaOverride>();
     P.Class<UBaseAverager>();
     P.Class<UFloatAverager>();
     P.Class<UAngleAverager>();
