@@ -148,6 +148,8 @@
 #include "Behaviors/GloamAIBehaviorSmallHurt.h"
 #include "Behaviors/GloamAIBehaviorStunnedGround.h"
 #include "Behaviors/GloamAIBehaviorUnbalanced.h"
+#include "Behaviors/GloamAIBehaviorBeingDragged.h"
+#include "Behaviors/GloamAIBehaviorVerozadaOverride.h"
 #include "3C/Gloam3CComponentBase.h"
 #include "GloamPlayerInput.h"
 #include "3C/Gloam3CComponentManager.h"
@@ -935,6 +937,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorSmallHurt>();
     P.Class<UGloamAIBehaviorStunnedGround>();
     P.Class<UGloamAIBehaviorUnbalanced>();
+    // Dragged bodies and NPCs held by a verozada.
+    P.Class<UGloamAIBehaviorBeingDragged>();
+    P.Class<UGloamAIBehaviorVerozadaOverride>();
     P.Class<UBaseAverager>();
     P.Class<UFloatAverager>();
     P.Class<UAngleAverager>();

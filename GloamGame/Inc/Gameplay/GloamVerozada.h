@@ -80,6 +80,8 @@ public:
   virtual void SetVariant(BYTE /*_Variant*/) {}
   virtual BYTE GetVariant() const { return 0; }
   virtual FLOAT GetPartnerValue() const { return 0.f; }
+  // The override type the NPC held by this verozada takes when it asks for a ragdoll (0: none).
+  virtual BYTE GetRagdollOverrideType() const { return 0; }
   virtual void SetParameters(const FVerozadaParameters& _Parameters) { mParameters = _Parameters; }
   virtual FVerozadaParameters GetParameters() const { return mParameters; }
 
@@ -158,6 +160,8 @@ public:
   void EndVerozada() override;
   FName GetVerozadaType() const override;
   void RequestDrag() override { mFlags |= TAKEDOWNVZ_DragRequested; }
+  // A takedown leaves the NPC knocked out.
+  BYTE GetRagdollOverrideType() const override { return 62; }
   void SetVariant(BYTE _Variant) override { mVariant = _Variant; }
   BYTE GetVariant() const override { return mVariant; }
   AActor* GetPartner() const override;

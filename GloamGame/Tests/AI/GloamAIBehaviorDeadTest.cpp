@@ -2,6 +2,7 @@
 // the death kind of the killing event, override events a body refuses while hits still push its
 // ragdoll, the settling body that becomes draggable, and the new ragdoll after a drag; and the
 // built-in map's guard, killed, going down and telling the level script.
+#include "Behaviors/GloamAIBehaviorBeingDragged.h"
 #include "Behaviors/GloamAIBehaviorDead.h"
 #include "Behaviors/GloamAIBehaviorRagdoll.h"
 #include "GloamAIActionSelector.h"
@@ -208,25 +209,31 @@ TEST_F(GloamAIBehaviorDeadTest, TheBodySettlesIntoADraggableOneAndADroppedBodyIs
   Manager->Update(0.1f);
   EXPECT_EQ(Pawn->mBodyState, 2);
 
-  // The hero grabs it: the ragdoll ends and the body waits to be dropped.
+  // The hero grabs it: the ragdoll ends and the being-dragged behaviour holds the body.
   UGloamAIBehaviorRagdoll* First = Dead->mRagdollBehavior;
   Pawn->mNPCFlags2 |= 1u << 5;
-  Pawn->mbHeldByHero = TRUE;
   Pawn->mPushVector = FVector(30, 40, 50);
   for (INT Pass = 0; Pass < 3; ++Pass) Manager->Update(0.1f);
   EXPECT_EQ(Dead->GetState(), FDead::STATE_BeingDragged);
   EXPECT_EQ(Pawn->mNPCFlags2 & (7u << 5), 0u);
   EXPECT_TRUE(Pawn->mPushVector.Equals(FVector(0, 40, 0)));
   EXPECT_TRUE(First->IsEnded());
+  auto* Dragged = Cast<UGloamAIBehaviorBeingDragged>(Dead->mSubBehavior);
+  ASSERT_NE(Dragged, nullptr);
+  EXPECT_EQ(Pawn->mBodyState, 4);
+  EXPECT_EQ(Pawn->GetRagdollState(), 6) << "the dragged layer's request";
 
-  EXPECT_EQ(Pawn->mBodyState, 3);
+  // Grabbing again (bit 5 alone) does not end the drag; letting go (bit 6 or 7) does.
+  Pawn->mNPCFlags2 |= 1u << 5;
   Manager->Update(0.1f);
-  EXPECT_EQ(Dead->GetState(), FDead::STATE_BeingDragged) << "held on while the hero holds it";
+  EXPECT_EQ(Dead->mSubBehavior, Dragged) << "held on while the hero holds it";
+  Pawn->mNPCFlags2 &= ~(1u << 5);
 
   // Dropped: a new ragdoll of layer 2, state 1, pushed by what is left of the push.
-  Pawn->mbHeldByHero = FALSE;
+  Pawn->mNPCFlags2 |= 1u << 7;
   Dead->mSettleDelay = 1.f;
   for (INT Pass = 0; Pass < 3; ++Pass) Manager->Update(0.1f);
+  EXPECT_TRUE(Dragged->IsSucceeded() || Dragged->IsEnded());
   EXPECT_EQ(Dead->GetState(), FDead::STATE_Dead);
   EXPECT_EQ(Pawn->mBodyState, 1);
   ASSERT_NE(Dead->mRagdollBehavior, nullptr);

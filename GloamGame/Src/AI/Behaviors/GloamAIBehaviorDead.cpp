@@ -1,5 +1,6 @@
 #include "Behaviors/GloamAIBehaviorDead.h"
 
+#include "Behaviors/GloamAIBehaviorBeingDragged.h"
 #include "Behaviors/GloamAIBehaviorRagdoll.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -301,6 +302,8 @@ void UGloamAIBehaviorDead::UpdateDead(AGloamPawn_NPC* _Pawn, FLOAT _DeltaTime) {
     _Pawn->mPushVector.Z = 0.f;
     _Pawn->mBodyState = BodyGrabbed;
     CompleteRagdollBehavior();
+    // No ragdoll left whose end would hand the body over: the drag starts at once.
+    if (!HasRunningSubBehavior()) GoTo(STATE_BeingDragged);
   }
   if (!(_Pawn->mNPCFlags & NPCFlagFell)) UpdateFallCheck(_Pawn, _DeltaTime);
 }
@@ -388,16 +391,15 @@ UBOOL UGloamAIBehaviorDead::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) 
       return FALSE;
     case STATE_BeingDragged:
       if (bEnter) {
-        // There is no being-dragged behaviour yet: the body waits here while the hero holds or
-        // drags it.
+        // The being-dragged behaviour holds the body until the hero lets it go.
+        auto* Dragged = Cast<UGloamAIBehaviorBeingDragged>(MakePooledBehavior(UGloamAIBehaviorBeingDragged::StaticClass()));
+        if (Dragged) Dragged->Init(mController);
         if (Pawn) Pawn->SetIsDying(FALSE);
+        StartSubBehavior(Dragged);
         return TRUE;
       }
       if (bUpdate) {
-        if (HasRunningSubBehavior() || (Pawn && (Pawn->mbHeldByHero || Pawn->mbBeingDragged))) return TRUE;
-        // Dropped: it lies again, as the end of a drag leaves it.
-        if (Pawn && Pawn->mBodyState >= BodyGrabbed) Pawn->mBodyState = BodyLying;
-        GoTo(STATE_Ragdoll);
+        if (!HasRunningSubBehavior()) GoTo(STATE_Ragdoll);
         return TRUE;
       }
       return FALSE;

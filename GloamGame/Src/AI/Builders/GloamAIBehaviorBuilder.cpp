@@ -5,6 +5,7 @@
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAITypedKnowledge.h"
 #include "Behaviors/GloamAIBehaviorDead.h"
+#include "Behaviors/GloamAIBehaviorVerozadaOverride.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "Behaviors/GloamAIBehaviorInvolved.h"
@@ -135,6 +136,13 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderReactToOverride::Build(UGloamGOAPAction
       if (Pawn->mNPCKind != 7 || !Pawn->IsA(AGloamPawn_Freak::StaticClass())) return nullptr;
       return nullptr;
     case 75: return TakeAndInit(mController, Pawn, UGloamAIBehaviorCombat::StaticClass());
+    // Held by a verozada.
+    case 69: {
+      auto* Verozada = Cast<UGloamAIBehaviorVerozadaOverride>(
+          TakeAndInit(mController, Pawn, UGloamAIBehaviorVerozadaOverride::StaticClass()));
+      if (Verozada) Verozada->mOverrideEvent = Step->mOverrideEvent;
+      return Verozada;
+    }
     // Killed or knocked out.
     case 62:
     case 63:

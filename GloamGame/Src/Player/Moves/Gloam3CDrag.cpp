@@ -300,7 +300,11 @@ void FGloam3CDragPhaseState::OnEnter() {
   BodyStartLocation = Body ? Body->Location : FVector();
   if (FGloam3CController* Controller = Request->Controller) Controller->CurrentMoveKind = 11;
   AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Body);
-  if (NPC) NPC->SetBeingDragged(TRUE);
+  if (NPC) {
+    NPC->SetBeingDragged(TRUE);
+    // The body's AI hands it to its being-dragged behaviour.
+    NPC->SetMoveBit5(TRUE);
+  }
   Hero->SetTickPriority(TRUE);
   Request->DragFlags &= ~FGloamDragRequest::DRAG_Aborted;
   bStop = FALSE;
@@ -331,6 +335,9 @@ void FGloam3CDragPhaseState::OnExit() {
     if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Body)) {
       NPC->SetBeingDragged(FALSE);
       NPC->SetHeldByHero(FALSE);
+      // Let go without a push: the body's AI ends its drag.
+      NPC->SetPushedByMove(FALSE, NPC->mPushVector);
+      NPC->SetMoveBit5(FALSE);
     }
     Body->SetCollision((Request->DragFlags & FGloamDragRequest::DRAG_SavedCollideActors) != 0, Body->bBlockActors,
                        Body->bIgnoreEncroachers);
