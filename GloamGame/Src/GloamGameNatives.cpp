@@ -145,6 +145,7 @@
 #include "GloamSeqEvt_ContainerChanged.h"
 #include "GloamSeqEvt_NpcDead.h"
 #include "Behaviors/GloamAIBehaviorDead.h"
+#include "Behaviors/GloamAIBehaviorKnockBack.h"
 #include "3C/Gloam3CComponentBase.h"
 #include "GloamPlayerInput.h"
 #include "3C/Gloam3CComponentManager.h"
@@ -928,6 +929,10 @@ void RegisterGloamGameNatives() {
     // Deaths: the behaviour and the level script's event.
     P.Class<UGloamAIBehaviorDead>();
     P.Class<UGloamSeqEvt_NpcDead>();
+    // Falls, knock-backs and wall impacts.
+    P.Class<UGloamAIBehaviorFall>();
+    P.Class<UGloamAIBehaviorKnockBack>();
+    P.Class<UGloamAIBehaviorHitWall>();
     P.Class<UBaseAverager>();
     P.Class<UFloatAverager>();
     P.Class<UAngleAverager>();
