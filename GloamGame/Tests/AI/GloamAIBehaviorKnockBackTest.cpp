@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using FKnockBack = UGloamAIBehaviorKnockBack;
@@ -71,8 +73,20 @@ protected:
     Manager->Update(0.1f);
     return KnockBack;
   }
+  // Puts the pawn's feet exactly _Distance above the floor (as the fall's ground check measures
+  // it), falling.
   void PlaceAboveGround(FLOAT _Distance) {
-    Pawn->SetLocation(FVector(0, 0, HalfHeight + _Distance));
+    FFall* Probe = Make<FFall>();
+    const FLOAT Height = Pawn->CylinderComponent->CollisionHeight;
+    FLOAT Z = Height + _Distance;
+    for (INT Try = 0; Try < 64; ++Try) {
+      Pawn->SetLocation(FVector(0, 0, Z));
+      const FLOAT Measured = Probe->GetGroundDistance();
+      if (Measured == _Distance) break;
+      Z = Try < 2 ? Z + (_Distance - Measured) : nextafterf(Z, Measured < _Distance ? 1e9f : -1e9f);
+    }
+    ASSERT_EQ(Probe->GetGroundDistance(), _Distance);
+    Probe->SetInUse(FALSE);
     Pawn->Physics = PHYS_Falling;
   }
 
@@ -276,20 +290,17 @@ TEST_F(GloamAIBehaviorKnockBackTest, TheWallSideGivesTheImpactAnimationAndTurnsT
 }
 
 TEST_F(GloamAIBehaviorKnockBackTest, AHighFallLandsOnlyOnceTheGroundIsNearerThanOneHundred) {
-  PlaceAboveGround(300.f);
-  FFall* Probe = Make<FFall>();
-  ASSERT_NEAR(Probe->GetGroundDistance(), 300.f, 0.01f);
-  Probe->SetInUse(FALSE);
-
+  // A short pawn, so that the distances the check measures can be exactly 100.
+  Pawn->CylinderComponent->CollisionHeight = 10.f;
   // Ground exactly mFallCheckDistance below counts as high.
-  Pawn->mFallCheckDistance = 300.f;
+  Pawn->mFallCheckDistance = 120.f;
   PlaceAboveGround(Pawn->mFallCheckDistance);
-  ASSERT_EQ(Make<FFall>()->GetGroundDistance(), 300.f);
   FFall* Fall = Make<FFall>();
   Manager->StartBehavior(Fall);
+  Manager->Update(0.f);
+  ASSERT_TRUE(Fall->IsStarted());
   EXPECT_TRUE(Fall->mFallFlags & FFall::FALLFLAG_High);
   PlaceAboveGround(100.f);
-  ASSERT_EQ(Fall->GetGroundDistance(), 100.f);
   EXPECT_FALSE(Fall->Update(0.1f));
   PlaceAboveGround(99.9f);
   Pawn->mDeathMode = 3;
@@ -299,9 +310,11 @@ TEST_F(GloamAIBehaviorKnockBackTest, AHighFallLandsOnlyOnceTheGroundIsNearerThan
   Manager->DestroyAllBehaviors();
 
   // Just under the distance: a low fall waits for the pawn to stop falling, wherever the ground.
-  PlaceAboveGround(299.f);
+  PlaceAboveGround(119.f);
   Fall = Make<FFall>();
   Manager->StartBehavior(Fall);
+  Manager->Update(0.f);
+  ASSERT_TRUE(Fall->IsStarted());
   EXPECT_FALSE(Fall->mFallFlags & FFall::FALLFLAG_High);
   EXPECT_EQ(Fall->mFallRequest, nullptr);
   PlaceAboveGround(50.f);
