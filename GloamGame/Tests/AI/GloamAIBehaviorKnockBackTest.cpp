@@ -3,11 +3,13 @@
 // impact during a knock-back, the wall-impact animation and turn, and when a fall lands.
 #include "Behaviors/GloamAIBehaviorKnockBack.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamAIController.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIPuppetController.h"
 #include "GloamCustomAction.h"
 #include "GloamPawn_NPC.h"
+#include "Planning/GloamGOAPAction.h"
 #include "TestLevelBuilder.h"
 #include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
@@ -329,6 +331,37 @@ TEST_F(GloamAIBehaviorKnockBackTest, AFallRefusesEveryOverrideButTheKnockOutAndT
   for (INT Type = 0; Type < 80; ++Type)
     EXPECT_EQ(Fall->HandleOverrideEvent(Event((BYTE)Type, FVector(), nullptr)), Type == 62 || Type == 67 ? 0 : 2)
         << Type;
+}
+
+TEST_F(GloamAIBehaviorKnockBackTest, TheOverrideBuilderMakesKnockBacksWithTheStepsChoicesAndFalls) {
+  auto* Builder = ConstructObject<UGloamAIBehaviorBuilderReactToOverride>(Pawn);
+  Builder->SetController(Controller);
+  auto* Step = ConstructObject<UGGA_ReactToOverride>(Pawn);
+  Step->mOverrideEvent = Event(61, FVector(-1, 0, 0), nullptr);
+  Step->mOverrideEventType = 61;
+  // Nothing chosen: everything is worked out by the behaviour.
+  auto* KnockBack = Cast<FKnockBack>(Builder->Build(Step));
+  ASSERT_NE(KnockBack, nullptr);
+  EXPECT_EQ(KnockBack->mOverrideEvent, Step->mOverrideEvent);
+  EXPECT_EQ(KnockBack->mKnockBackOptions, 0u);
+  KnockBack->SetInUse(FALSE);
+  Step->mKnockBackLevel = 1;
+  Step->mKnockBackDirection = 2;
+  Step->mImpulse = FVector(0, 0, 5);
+  Step->mOverrideFlags = (1u << 0) | (1u << 2);
+  KnockBack = Cast<FKnockBack>(Builder->Build(Step));
+  ASSERT_NE(KnockBack, nullptr);
+  EXPECT_EQ(KnockBack->mKnockBackLevel, 1);
+  EXPECT_EQ(KnockBack->mKnockBackDirection, 2);
+  EXPECT_EQ(KnockBack->mImpulse, FVector(0, 0, 5));
+  EXPECT_EQ(KnockBack->mKnockBackOptions,
+            FKnockBack::KNOCKBACKOPT_LevelGiven | FKnockBack::KNOCKBACKOPT_DirectionGiven |
+                FKnockBack::KNOCKBACKOPT_UseImpulse | FKnockBack::KNOCKBACKOPT_PrivateAnimation |
+                FKnockBack::KNOCKBACKOPT_UnbalancedOnly);
+  Step->mOverrideEventType = 71;
+  auto* Fall = Cast<FFall>(Builder->Build(Step));
+  ASSERT_NE(Fall, nullptr);
+  EXPECT_EQ(Fall->mOverrideEvent, Step->mOverrideEvent);
 }
 
 }  // namespace
