@@ -289,6 +289,8 @@ void UGloamAIBehaviorKnockBack::Complete(INT _Result) {
       mPlayAnimBehavior = nullptr;
       if (mSubBehavior) mSubBehavior->Complete(0);
       UGloamAIBehavior::Complete(_Result);
+      GoTo(STATE_Done);
+      return;
     }
   } else if (mUnbalancedBehavior) {
     mUnbalancedBehavior->Complete(0);
