@@ -150,6 +150,7 @@
 #include "Behaviors/GloamAIBehaviorUnbalanced.h"
 #include "Behaviors/GloamAIBehaviorBeingDragged.h"
 #include "Behaviors/GloamAIBehaviorVerozadaOverride.h"
+#include "Behaviors/GloamAIBehaviorKnockBack.h"
 #include "3C/Gloam3CComponentBase.h"
 #include "GloamPlayerInput.h"
 #include "3C/Gloam3CComponentManager.h"
@@ -940,6 +941,10 @@ void RegisterGloamGameNatives() {
     // Dragged bodies and NPCs held by a verozada.
     P.Class<UGloamAIBehaviorBeingDragged>();
     P.Class<UGloamAIBehaviorVerozadaOverride>();
+    // Falls, knock-backs and wall impacts.
+    P.Class<UGloamAIBehaviorFall>();
+    P.Class<UGloamAIBehaviorKnockBack>();
+    P.Class<UGloamAIBehaviorHitWall>();
     P.Class<UBaseAverager>();
     P.Class<UFloatAverager>();
     P.Class<UAngleAverager>();

@@ -2,12 +2,12 @@
 
 #include "Behaviors/GloamAIBehaviorInLoopOut.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "Behaviors/GloamAIBehaviorKnockBack.h"
 #include "Behaviors/GloamAIBehaviorRagdoll.h"
 #include "GloamAIController.h"
 #include "GloamAIEventOverride.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
-#include "UnProp.h"
 #include "UnSkeletalMeshComponent.h"
 
 IMPLEMENT_CLASS(UGloamAIBehaviorStunnedGround) {
@@ -44,39 +44,6 @@ constexpr BYTE KnockBackLevel = 1;
 // The ragdoll it lies in.
 constexpr BYTE StunRagdollLayer = 2;
 constexpr BYTE StunRagdollState = 2;
-
-// The knock-back behaviour is reached through its class and properties, so that this reaction
-// runs (from its ragdoll on) in a build that lacks it.
-UClass* FindKnockBackClass() { return FindObject<UClass>(ANY_PACKAGE, TEXT("GloamAIBehaviorKnockBack"), TRUE); }
-
-UProperty* FindIntProperty(UObject* _Object, const TCHAR* _Name) {
-  UProperty* Property = _Object ? _Object->GetClass()->FindPropertyByName(FName(_Name)) : nullptr;
-  if (!Property || !Property->IsLinked()) return nullptr;
-  const INT Size = Property->ElementSize;
-  return Size == 1 || Size == 2 || Size == 4 ? Property : nullptr;
-}
-
-DWORD ReadIntProperty(UObject* _Object, const TCHAR* _Name) {
-  UProperty* Property = FindIntProperty(_Object, _Name);
-  if (!Property) return 0;
-  const void* Value = Property->ContainerPtrToValuePtr(_Object);
-  switch (Property->ElementSize) {
-    case 1: return *static_cast<const BYTE*>(Value);
-    case 2: return *static_cast<const WORD*>(Value);
-    default: return *static_cast<const DWORD*>(Value);
-  }
-}
-
-void WriteIntProperty(UObject* _Object, const TCHAR* _Name, DWORD _Value) {
-  UProperty* Property = FindIntProperty(_Object, _Name);
-  if (!Property) return;
-  void* Value = Property->ContainerPtrToValuePtr(_Object);
-  switch (Property->ElementSize) {
-    case 1: *static_cast<BYTE*>(Value) = (BYTE)_Value; break;
-    case 2: *static_cast<WORD*>(Value) = (WORD)_Value; break;
-    default: *static_cast<DWORD*>(Value) = _Value; break;
-  }
-}
 
 }  // namespace
 
@@ -138,21 +105,19 @@ void UGloamAIBehaviorStunnedGround::OnBehaviorEnded(UGloamAIBehavior* _Behavior,
 }
 
 void UGloamAIBehaviorStunnedGround::CopyFallDirection() {
-  if (mKnockBackBehavior) mFallDirection = (BYTE)ReadIntProperty(mKnockBackBehavior, TEXT("mKnockBackDirection"));
+  if (auto* KnockBack = Cast<UGloamAIBehaviorKnockBack>(mKnockBackBehavior)) mFallDirection = KnockBack->mKnockBackDirection;
 }
 
 UBOOL UGloamAIBehaviorStunnedGround::EnterKnockBack() {
-  UClass* Class = FindKnockBackClass();
-  UGloamAIBehavior* KnockBack = Class ? MakePooledBehavior(Class) : nullptr;
+  auto* KnockBack = Cast<UGloamAIBehaviorKnockBack>(MakePooledBehavior(UGloamAIBehaviorKnockBack::StaticClass()));
   if (!KnockBack) return FALSE;
   KnockBack->Init(mController);
   mKnockBackBehavior = KnockBack;
   // The knock-back takes its level from this event when it starts, so the level written here is
   // only a fallback.
-  if (auto* Override = Cast<UGloamAIBehaviorOverride>(KnockBack)) Override->mOverrideEvent = mOverrideEvent;
-  const DWORD Options = ReadIntProperty(KnockBack, TEXT("mKnockBackOptions"));
-  WriteIntProperty(KnockBack, TEXT("mKnockBackOptions"), (Options & ~KnockBackClearedOptions) | KnockBackLevelGiven);
-  WriteIntProperty(KnockBack, TEXT("mKnockBackLevel"), KnockBackLevel);
+  KnockBack->mOverrideEvent = mOverrideEvent;
+  KnockBack->mKnockBackOptions = (KnockBack->mKnockBackOptions & ~KnockBackClearedOptions) | KnockBackLevelGiven;
+  KnockBack->mKnockBackLevel = KnockBackLevel;
   if (!StartSubBehavior(KnockBack)) {
     mKnockBackBehavior = nullptr;
     return FALSE;

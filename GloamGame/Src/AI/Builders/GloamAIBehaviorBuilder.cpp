@@ -9,6 +9,7 @@
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "Behaviors/GloamAIBehaviorInvolved.h"
+#include "Behaviors/GloamAIBehaviorKnockBack.h"
 #include "Behaviors/GloamAIBehaviorNoticeHeroPresence.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
@@ -166,6 +167,36 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderReactToOverride::Build(UGloamGOAPAction
       auto* Override = Cast<UGloamAIBehaviorOverride>(TakeAndInit(mController, Pawn, Class));
       if (Override) Override->mOverrideEvent = Step->mOverrideEvent;
       return Override;
+    }
+    // Thrown about.
+    case 61: {
+      // An occupied or sleeping NPC's knock-back is another override's, not written yet.
+      if (Pawn->IsInOccupyOrSleep()) return nullptr;
+      auto* KnockBack = Cast<UGloamAIBehaviorKnockBack>(TakeAndInit(mController, Pawn, UGloamAIBehaviorKnockBack::StaticClass()));
+      if (!KnockBack) return nullptr;
+      KnockBack->mOverrideEvent = Step->mOverrideEvent;
+      DWORD Options = 0;
+      if (Step->mKnockBackLevel != UGGA_ReactToOverride::KNOCKBACK_KeepLevel) {
+        KnockBack->mKnockBackLevel = Step->mKnockBackLevel;
+        Options |= UGloamAIBehaviorKnockBack::KNOCKBACKOPT_LevelGiven;
+      }
+      if (Step->mKnockBackDirection != UGGA_ReactToOverride::KNOCKBACK_KeepDirection) {
+        KnockBack->mKnockBackDirection = Step->mKnockBackDirection;
+        Options |= UGloamAIBehaviorKnockBack::KNOCKBACKOPT_DirectionGiven;
+      }
+      if (!Step->mImpulse.IsZero()) {
+        KnockBack->mImpulse = Step->mImpulse;
+        Options |= UGloamAIBehaviorKnockBack::KNOCKBACKOPT_UseImpulse;
+      }
+      if (Step->mOverrideFlags & (1u << 2)) Options |= UGloamAIBehaviorKnockBack::KNOCKBACKOPT_UnbalancedOnly;
+      if (Step->mOverrideFlags & (1u << 0)) Options |= UGloamAIBehaviorKnockBack::KNOCKBACKOPT_PrivateAnimation;
+      KnockBack->mKnockBackOptions = Options;
+      return KnockBack;
+    }
+    case 71: {
+      auto* Fall = Cast<UGloamAIBehaviorFall>(TakeAndInit(mController, Pawn, UGloamAIBehaviorFall::StaticClass()));
+      if (Fall) Fall->mOverrideEvent = Step->mOverrideEvent;
+      return Fall;
     }
     // The other override reactions' behaviours are not written yet.
     default: return nullptr;
