@@ -6,6 +6,7 @@
 #include "GloamAIEventStimulus.h"
 #include "GloamAINPCObjects.h"
 #include "GloamHitReactionSettings.h"
+#include "GloamNPCAnimComponent.h"
 #include "GloamNPCData.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCHitReactions.h"

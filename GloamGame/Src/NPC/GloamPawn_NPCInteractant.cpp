@@ -3,6 +3,7 @@
 #include "GloamPawn_NPC.h"
 
 #include "GSOPointLightSource.h"
+#include "GloamNPCAnimComponent.h"
 #include "GloamSmartObjectInterface.h"
 #include "UnAnimSequence.h"
 #include "UnPrimitiveComponent.h"

@@ -17,6 +17,7 @@
 #include "UnClassBuilder.h"
 #include "UnCollision.h"
 #include "UnMatrix.h"
+#include "UnObjPackage.h"
 #include "UnPrimitiveComponent.h"
 #include "UnRotator.h"
 #include "UnSkeletalMeshComponent.h"
