@@ -4,10 +4,10 @@
 #pragma once
 
 #include "Behaviors/GloamAIBehaviorOverride.h"
+#include "GloamNPCAudioCue.h"
 
 class UGloamPawn_AudioCueListener;
 class UGloamPawn_NPCRagdollRequestListener;
-struct FGloamNPCAudioCue;
 
 class UGloamAIBehaviorVerozadaOverride : public UGloamAIBehaviorOverride {
   DECLARE_CLASS(UGloamAIBehaviorVerozadaOverride, UGloamAIBehaviorOverride, CLASS_Config, GloamGame)
