@@ -31,6 +31,8 @@ inline constexpr BYTE AIOVERRIDE_NPCPushed = 61;
 inline constexpr BYTE AIOVERRIDE_ImpactMiddle = 62;
 inline constexpr BYTE AIOVERRIDE_ImpactNear = 67;
 inline constexpr BYTE AIOVERRIDE_EnvPointVariant = 68;
+// Held by the verozada that plays with it.
+inline constexpr BYTE AIOVERRIDE_Verozada = 69;
 inline constexpr BYTE AIOVERRIDE_ImpactClosest = 70;
 inline constexpr BYTE AIOVERRIDE_Fall = 71;
 inline constexpr BYTE AIOVERRIDE_ArrowBlocked = 75;

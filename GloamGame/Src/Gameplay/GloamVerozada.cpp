@@ -3,6 +3,8 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "CollisionQuery.h"
 #include "GloamActionMapManager.h"
+#include "GloamAIEvent.h"
+#include "GloamAIEventOverride.h"
 #include "GloamAudioDevice.h"
 #include "GloamCamera.h"
 #include "GloamGameInfo.h"
@@ -321,6 +323,13 @@ void UGloamTakedownVerozadaComponent::StartVerozada() {
   mFlags &= ~TAKEDOWNVZ_DragRequested;
   PrepareHeroForSequence(GetHero());
   Super::StartVerozada();
+  // The NPC's verozada override holds it for as long as the sequence plays.
+  AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(mNPC);
+  if (!NPC || !mManager || mManager->mCurrent != this) return;
+  UGloamAIEventOverride* Override = ConstructObject<UGloamAIEventOverride>(NPC);
+  Override->InitEvent(NPC, AIOVERRIDE_Verozada, NPC->Location, NPC->Location, NPC->GetCurrentRoomId());
+  Override->mSource = GetHero();
+  NPC->SendOverrideEvent(Override);
 }
 
 void UGloamTakedownVerozadaComponent::EndVerozada() {

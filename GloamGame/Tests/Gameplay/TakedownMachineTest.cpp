@@ -1,9 +1,12 @@
 // "Takedown HSM": the hero's takedown input finds the target, runs the takedown verozada through
 // the game's remote event and returns to searching; the lock, the timed hold and the prompts.
 #include "3C/Gloam3CComponentManager.h"
+#include "GloamAIEvent.h"
+#include "GloamAIEventOverride.h"
 #include "GloamActionMapManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawn_NPCListeners.h"
 #include "GloamPlayerController.h"
 #include "GloamTakedownComponent.h"
 #include "GloamTakedownStates.h"
@@ -38,6 +41,23 @@ FName ATakedownMachineTestNPC::GetTakedownKismetEventName(BYTE _Kind) {
   return _Kind == TAKEDOWN_Regular ? FName(TEXT("TD_Regular")) : NAME_None;
 }
 
+// What reached the NPC's event listeners.
+class UTakedownOverrideRecorder : public UObject {
+  DECLARE_CLASS(UTakedownOverrideRecorder, UObject, 0, TakedownMachineTest)
+
+public:
+  TArray<BYTE> mTypes;
+  TArray<AActor*> mSources;
+  SCRIPT_NATIVE(void, Overridden, (UObject * _Event, AGloamPawn_NPC* _NPC))
+};
+IMPLEMENT_CLASS(UTakedownOverrideRecorder) { NATIVE(Overridden); }
+void UTakedownOverrideRecorder::Overridden(UObject* _Event, AGloamPawn_NPC* /*_NPC*/) {
+  if (auto* Override = Cast<UGloamAIEventOverride>(_Event)) {
+    mTypes.AddItem(Override->mType);
+    mSources.AddItem(Override->mSource);
+  }
+}
+
 namespace {
 
 class TakedownMachineTest : public FWorldLifeTest {
@@ -45,7 +65,10 @@ protected:
   void SetUp() override {
     FWorldLifeTest::SetUp();
     UObject::StaticRegisterNativePackage(TEXT("TakedownMachineTest"),
-                                         [](FNativePackageContents& P) { P.Class<ATakedownMachineTestNPC>(); });
+                                         [](FNativePackageContents& P) {
+                                           P.Class<ATakedownMachineTestNPC>();
+                                           P.Class<UTakedownOverrideRecorder>();
+                                         });
     Game = StartGame();
     ASSERT_NE(Game, nullptr);
     Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None,
@@ -106,6 +129,32 @@ TEST_F(TakedownMachineTest, TheRequestRunsTheTakedownVerozadaAndTheMachineSearch
   EXPECT_TRUE(IsIn<FGloamTakedownSearchState>());
   EXPECT_EQ(Takedown->mContext->bRequest, 0);
   EXPECT_EQ(Takedown->mContext->Target, nullptr);
+}
+
+TEST_F(TakedownMachineTest, TheTakedownPutsItsNPCUnderTheVerozadaOverrideOnceWhenItPlays) {
+  auto* Recorder = ConstructObject<UTakedownOverrideRecorder>(NPC);
+  auto* Listener = ConstructObject<UGloamPawn_NPCAIEventListener>(NPC);
+  Listener->__OnNewOverride__Delegate.Bind(Recorder, FName(TEXT("Overridden")));
+  NPC->AddAIEventListener(Listener);
+  Tick();
+  Press(TEXT("TakedownRequested"));
+  Tick();
+  ASSERT_TRUE(IsIn<FGloamTakedownVerozadaState>());
+  ASSERT_EQ(Recorder->mTypes.Num(), 1);
+  EXPECT_EQ(Recorder->mTypes(0), AIOVERRIDE_Verozada);
+  EXPECT_EQ(Recorder->mSources(0), Hero);
+  Tick(3);
+  Game->VerozadaManager->EndCurrentVerozada();
+  Tick();
+  EXPECT_EQ(Recorder->mTypes.Num(), 1);
+
+  // No remote event plays it: nothing runs, nothing holds the NPC.
+  Event->EventName = FName(TEXT("TD_Elsewhere"));
+  Tick();
+  Press(TEXT("TakedownRequested"));
+  Tick(2);
+  EXPECT_EQ(Recorder->mTypes.Num(), 1);
+  NPC->RemoveAIEventListener(Listener);
 }
 
 TEST_F(TakedownMachineTest, NoTakedownStartsWhileTheActionIsLocked) {
