@@ -88,6 +88,8 @@
 #include "GloamPatrolRenderingComponent.h"
 #include "GloamTargetArrowComponent.h"
 #include "GloamBarkManager.h"
+#include "GloamAIBarkManagerSettings.h"
+#include "GloamSequenceRef.h"
 #include "GloamBarkParams.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamCheatMenuBase.h"
@@ -657,6 +659,9 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamNPCCombatProfile>();
     P.Class<UGloamNPCAwarenessSettings>();
     P.Class<UGloamNPCHitAreaSet>();
+    P.Struct<FGloamNPCSkinPart>();
+    P.Struct<FGloamNPCSkinVariant>();
+    P.Struct<FGloamNPCSkinAttachmentSlot>();
     P.Class<UGloamNPCSkinningDefinition>();
     P.Class<UGloamNPCAnimationDefinition>();
     // What NPC spawning gives the pawn.
@@ -706,6 +711,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAISettings>();
     P.Struct<FGloamBarkRequest>();
     P.Class<UGloamBarkManager>();
+    // Bark timing and level-script sequence references.
+    P.Struct<FGloamBarkTimingRange>();
+    P.Struct<FGloamBarkTiming>();
+    P.Class<UGloamAIBarkManagerSettings>();
+    P.Class<UGloamSequenceRef>();
     // AI knowledge: the typed entries, their listeners, the holder and the disturbances they know.
     P.Class<UGloamAITypedKnowledgeListener>();
     P.Class<UGloamAIKnowledgeActorListener>();

@@ -7,7 +7,9 @@
 #include "UnObject.h"
 #include "UnObjStructs.h"
 
-// One skinning choice of the NPC's mesh.
+// One skinning choice of the NPC's mesh: one mesh component the skinning built, or one extra hung
+// at a socket (mFlag0; mPartName is then the socket). mFlag1 is the build it was made in, mFlag2
+// says it kept the main mesh's own body. Paths are "Package.Object".
 struct FGloamAISkinPartRecord {
   FString mPartName;
   TArray<BYTE> mData;
@@ -15,6 +17,8 @@ struct FGloamAISkinPartRecord {
   BITFIELD mFlag0 : 1 = 0;
   BITFIELD mFlag1 : 1 = 0;
   BITFIELD mFlag2 : 1 = 0;
+  FString mMeshPath;
+  TArray<FString> mMaterialPaths;
 };
 DECLARE_STRUCT(FGloamAISkinPartRecord)
 

@@ -52,13 +52,29 @@ class AGloamSkeletalMeshActorSpawnable : public ASkeletalMeshActorSpawnable {
   DECLARE_CLASS(AGloamSkeletalMeshActorSpawnable, ASkeletalMeshActorSpawnable, CLASS_Config, GloamGame)
 };
 
+class UGloamNPCSkinningDefinition;
+class UPrimitiveComponent;
+
 // A level actor that shows a dressed NPC body: its look comes from how it is dressed, so its
 // records never switch its mesh.
 class AGloamSkeletalMeshNPC : public ASkeletalMeshActor {
   DECLARE_CLASS(AGloamSkeletalMeshNPC, ASkeletalMeshActor, CLASS_Config, GloamGame)
 
 public:
+  UGloamNPCSkinningDefinition* mSkinningDefinition = nullptr;
+  // Shown exactly while it has a definition.
+  UPrimitiveComponent* mSecondaryComponent = nullptr;
+
+  AGloamSkeletalMeshNPC();
+
   void CreatePersistentRecord(FSkeletalMeshActorPersistentRecord& Record) override;
+  // A change of its definition, or a change that names no property, dresses it again.
+  void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
+  // A placed body is dressed as the editor left it: loading dresses it once.
+  void PostLoad() override;
+  // Takes off every mesh but the main one and dresses the main one from the definition (hidden
+  // without one).
+  void RebuildSkinning();
 };
 
 class UGloamActorFactorySkeletalMesh : public UActorFactorySkeletalMesh {

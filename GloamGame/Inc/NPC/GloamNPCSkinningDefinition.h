@@ -1,12 +1,47 @@
 // How an NPC looks and moves: its skinning definition (body, movement values, voice, hand items)
-// and its animation definition. The set-up and the spawning read what is here; the skinning
-// builder's variants come with the builder.
+// and its animation definition. The set-up and the spawning read what is here, the skinning
+// builder its bodies.
 #pragma once
 
 #include "UnObject.h"
+#include "UnObjStructs.h"
 
+class UAnimSet;
+class UAnimTree;
 class UGloamNPCDefinition;
+class UMaterialInterface;
+class UPhysicsAsset;
 class USkeletalMesh;
+
+// One skeletal mesh of a body, with the materials of its slots (none: the slot keeps its own).
+struct FGloamNPCSkinPart {
+  USkeletalMesh* mMesh = nullptr;
+  TArray<UMaterialInterface*> mMaterials;
+};
+DECLARE_STRUCT(FGloamNPCSkinPart)
+
+// One body an NPC may wear: its parts, the first of them worn by the main mesh.
+struct FGloamNPCSkinVariant {
+  enum : DWORD {
+    // Bit of mFlags: worn only where the content check allows it.
+    SKINVARIANT_Restricted = 1u << 0,
+  };
+  // The key spawn points ask for it by.
+  FName mName;
+  DWORD mFlags = 0;
+  TArray<FGloamNPCSkinPart> mParts;
+
+  UBOOL IsRestricted() const { return (mFlags & SKINVARIANT_Restricted) != 0; }
+};
+DECLARE_STRUCT(FGloamNPCSkinVariant)
+
+// An extra hung at a socket now and then: with mProbability (0 to 1), one of the candidate meshes.
+struct FGloamNPCSkinAttachmentSlot {
+  FLOAT mProbability = 0.f;
+  TArray<USkeletalMesh*> mCandidates;
+  FName mSocket;
+};
+DECLARE_STRUCT(FGloamNPCSkinAttachmentSlot)
 
 class UGloamNPCSkinningDefinition : public UObject {
   DECLARE_CLASS(UGloamNPCSkinningDefinition, UObject, 0, GloamGame)
@@ -42,6 +77,19 @@ public:
   DWORD mOptions = 0;
   // The body worn when no variant applies.
   USkeletalMesh* mDefaultSkeletalMesh = nullptr;
+  // What the main mesh is given with its body.
+  UPhysicsAsset* mDefaultPhysicsAsset = nullptr;
+  UAnimTree* mAnimTree = nullptr;
+  TArray<UAnimSet*> mAnimSets;
+  TArray<FGloamNPCSkinVariant> mVariants;
+  // Worn over every variant: the first set in the normal build, the second in the other one.
+  TArray<FGloamNPCSkinPart> mBaseParts;
+  TArray<FGloamNPCSkinPart> mAltBaseParts;
+  TArray<FGloamNPCSkinAttachmentSlot> mRandomAttachments;
+  // The variant worn (-1: none chosen yet) and the last one a draw gave (-1: none yet); a
+  // re-dressed NPC keeps its variant, the next draw goes on from the last.
+  INT mChosenVariant = -1;
+  INT mLastRandomVariant = -1;
 
   UBOOL IsEnabled() const { return (mOptions & SKINOPT_Enabled) != 0; }
   UBOOL CarriesObject() const { return (mCarryFlags & SKINCARRY_CarriesObject) != 0; }

@@ -18,6 +18,8 @@ IMPLEMENT_STRUCT(FGloamAISkinPartRecord, GloamGame) {
   PROPERTY_BOOL(mFlag0);
   PROPERTY_BOOL(mFlag1);
   PROPERTY_BOOL(mFlag2);
+  PROPERTY(mMeshPath);
+  PROPERTY(mMaterialPaths);
 }
 
 IMPLEMENT_STRUCT(FGloamAIControllerRecord, GloamGame) {
@@ -147,6 +149,11 @@ void AGloamAIController::CreatePersistentRecord(FGloamAIControllerRecord& _OutRe
 
   _OutRecord.mPose.Empty();
   if (bDead && NPC->Mesh) _OutRecord.mPose = NPC->Mesh->LocalAtoms;
+
+  // What its skinning dressed it in, so that it comes back wearing the same; one dressed in its
+  // default body has nothing to say.
+  _OutRecord.mSkinParts = NPC->mSkinParts;
+  _OutRecord.bHasSkinState = NPC->mSkinParts.Num() > 0 ? 1 : 0;
 
   _OutRecord.mRoomID = NPC->GetCurrentRoomId();
 

@@ -326,9 +326,12 @@ void ConfigurePawn(AGloamAIController* _Controller) {
   UGloamNPCSkinningDefinition* Skinning = NPC->mSkinningDefinition;
   const UBOOL bRecord = mRecord.bIsValid && mRecord.bHasPawnState;
 
-  // Skinning: no variants yet, so neither the spawn point's variants nor the record's skin state
-  // choose anything; what the record says it wore is kept for later.
-  ApplySkinningDefinition(MainMeshToDress(NPC, Skinning), Skinning);
+  // Skinning: the spawn point's first variant on the higher rendering levels, else its second; a
+  // restored NPC wears exactly what its record says it wore.
+  const FName VariantKey = mSpawnPoint->mSkinningVariants[CanWearRestrictedSkinningVariants() ? 0 : 1];
+  const TArray<FGloamAISkinPartRecord>* SavedSkin = bRecord && mRecord.bHasSkinState ? &mRecord.mSkinParts : nullptr;
+  ApplySkinningDefinition(MainMeshToDress(NPC, Skinning), Skinning, SavedSkin, NPC, nullptr, VariantKey,
+                          (mSpawnPoint->mFlags & UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_SkinningFlag) != 0);
   if (bRecord) {
     NPC->mbHasSkinState = mRecord.bHasSkinState;
     NPC->mSkinParts = mRecord.mSkinParts;

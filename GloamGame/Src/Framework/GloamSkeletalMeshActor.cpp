@@ -1,6 +1,10 @@
 #include "GloamSkeletalMeshActor.h"
 
+#include "GloamNPCSkinningBuilder.h"
+#include "GloamNPCSkinningDefinition.h"
 #include "UnClassBuilder.h"
+#include "UnPrimitiveComponent.h"
+#include "UnProp.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"
 #include "ZudidStack.h"
@@ -15,11 +19,50 @@ IMPLEMENT_CLASS(AGloamCorpse) {
 }
 IMPLEMENT_CLASS(AGloamCorpseSpawnable) {}
 IMPLEMENT_CLASS(AGloamSkeletalMeshActorSpawnable) {}
-IMPLEMENT_CLASS(AGloamSkeletalMeshNPC) {}
+IMPLEMENT_CLASS(AGloamSkeletalMeshNPC) {
+  PROPERTY(mSkinningDefinition, CPF_Edit);
+  PROPERTY(mSecondaryComponent, CPF_Edit);
+}
+
+AGloamSkeletalMeshNPC::AGloamSkeletalMeshNPC() {
+  mSecondaryComponent = CreateComponent<USpriteComponent>(TEXT("SecondaryComponent0"));
+  mSecondaryComponent->SetHiddenGame(TRUE);
+  Components.AddItem(mSecondaryComponent);
+}
 
 void AGloamSkeletalMeshNPC::CreatePersistentRecord(FSkeletalMeshActorPersistentRecord& Record) {
   Super::CreatePersistentRecord(Record);
   Record.SkeletalMeshComponentRecord.SkeletalMeshName = NAME_None;
+}
+
+void AGloamSkeletalMeshNPC::PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) {
+  Super::PostEditChangeProperty(PropertyChangedEvent);
+  if (PropertyChangedEvent.Property && PropertyChangedEvent.Property->GetFName() != FName(TEXT("mSkinningDefinition"))) return;
+  RebuildSkinning();
+}
+
+void AGloamSkeletalMeshNPC::PostLoad() {
+  Super::PostLoad();
+  if (!HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)) RebuildSkinning();
+}
+
+void AGloamSkeletalMeshNPC::RebuildSkinning() {
+  for (INT Index = Components.Num() - 1; Index >= 0; --Index) {
+    auto* Part = Cast<USkeletalMeshComponent>(Components(Index));
+    if (Part && Part != SkeletalMeshComponent) DetachComponent(Part);
+  }
+  if (SkeletalMeshComponent) {
+    // Extras hang at the main mesh's sockets.
+    for (INT Index = SkeletalMeshComponent->Attachments.Num() - 1; Index >= 0; --Index) {
+      if (auto* Extra = Cast<USkeletalMeshComponent>(SkeletalMeshComponent->Attachments(Index).Component)) {
+        SkeletalMeshComponent->DetachComponent(Extra);
+      }
+    }
+    if (mSkinningDefinition) ApplySkinningDefinition(SkeletalMeshComponent, mSkinningDefinition, nullptr, this);
+    SkeletalMeshComponent->SetHiddenGame(mSkinningDefinition == nullptr);
+  }
+  if (mSecondaryComponent) mSecondaryComponent->SetHiddenGame(mSkinningDefinition == nullptr);
+  ForceUpdateComponents(FALSE);
 }
 IMPLEMENT_CLASS(UGloamActorFactorySkeletalMesh) {}
 IMPLEMENT_CLASS(UGloamActorFactoryCorpse) {}

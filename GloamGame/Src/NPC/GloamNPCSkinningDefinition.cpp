@@ -1,8 +1,28 @@
 #include "GloamNPCSkinningDefinition.h"
 
 #include "GloamNPCDefinition.h"
+#include "UnAnimTree.h"
 #include "UnClassBuilder.h"
+#include "UnMaterial.h"
+#include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshComponent.h"
+
+IMPLEMENT_STRUCT(FGloamNPCSkinPart, GloamGame) {
+  PROPERTY(mMesh);
+  PROPERTY(mMaterials);
+}
+
+IMPLEMENT_STRUCT(FGloamNPCSkinVariant, GloamGame) {
+  PROPERTY(mName);
+  PROPERTY_INT(mFlags);
+  PROPERTY(mParts);
+}
+
+IMPLEMENT_STRUCT(FGloamNPCSkinAttachmentSlot, GloamGame) {
+  PROPERTY(mProbability);
+  PROPERTY(mCandidates);
+  PROPERTY(mSocket);
+}
 
 IMPLEMENT_CLASS(UGloamNPCSkinningDefinition) {
   PROPERTY(mCarryFlags, CPF_Edit);
@@ -14,6 +34,15 @@ IMPLEMENT_CLASS(UGloamNPCSkinningDefinition) {
   PROPERTY(mSoundName, CPF_Edit);
   PROPERTY_INT(mOptions, CPF_Edit);
   PROPERTY(mDefaultSkeletalMesh, CPF_Edit);
+  PROPERTY(mDefaultPhysicsAsset, CPF_Edit);
+  PROPERTY(mAnimTree, CPF_Edit);
+  PROPERTY(mAnimSets, CPF_Edit);
+  PROPERTY(mVariants, CPF_Edit);
+  PROPERTY(mBaseParts, CPF_Edit);
+  PROPERTY(mAltBaseParts, CPF_Edit);
+  PROPERTY(mRandomAttachments, CPF_Edit);
+  PROPERTY(mChosenVariant, CPF_Transient);
+  PROPERTY(mLastRandomVariant, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAnimationDefinition) {}

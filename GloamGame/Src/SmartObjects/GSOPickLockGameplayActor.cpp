@@ -121,8 +121,8 @@ void AGSOPickLockGameplayActor::SetMeshesAnimVariableInt(FName _Name, INT _Value
 void AGSOPickLockGameplayActor::HandleAnimationEvent(const FAnimNotifyEventRecord& _Event,
                                                      UAnimNotify_AnimationEvent* _Notify) {
   Super::HandleAnimationEvent(_Event, _Notify);
-  // The actor has no removal: a listener whose lock-picking logic has gone would be called on
-  // for as long as the actor lives.
+  // A listener whose lock-picking logic went without taking it out would be called on for as
+  // long as the actor lives.
   for (INT Index = 0; Index < AnimListeners.Num();) {
     UGloamSmartObjectAnimListener* Listener = AnimListeners(Index);
     if (!Listener || Listener->IsPendingKill() || Listener->IsDelegateObjectGone()) {

@@ -16,6 +16,7 @@
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectDefinition.h"
+#include "Data/GloamPhysicSOEffect.h"
 #include "Data/GloamSmartObjectManager.h"
 #include "Data/GloamSmartObjectPools.h"
 #include "Data/GSOBehaviorExecutionStack.h"
@@ -262,6 +263,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Struct<FGSOElementEmitter>();
   P.Class<UGSOBuiltDataInstanceStaticMesh>();
   P.Class<UGSOBuiltDataInstanceSkeletalMesh>();
+  P.Class<UGloamPhysicSOEffect>();
   P.Class<UGloamSODefinitionInstancePool>();
   P.Class<UGloamSmartObjectPoolsManager>();
   P.Class<UGloamSmartObjectManager>();

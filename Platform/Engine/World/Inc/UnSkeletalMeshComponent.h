@@ -472,6 +472,13 @@ public:
   // "SHOW BONES", "SHOW PREPHYSBONES": the bones are drawn, and before physics.
   NOT_REFLECTED UBOOL bDisplayBones = FALSE;
   NOT_REFLECTED UBOOL bDisplayBonesPrePhysics = FALSE;
+
+  // A component that follows another's animation runs no tree of its own: each update its bones
+  // take the parent's pose, bone by bone of the same name (bones the parent lacks keep theirs).
+  USkeletalMeshComponent* ParentAnimComponent = nullptr;
+  void SetParentAnimComponent(USkeletalMeshComponent* NewParent) { ParentAnimComponent = NewParent != this ? NewParent : nullptr; }
+  // Copies the parent's current pose; FALSE without a parent or a mesh on either.
+  UBOOL UpdateFromParentAnimComponent();
 };
 
 // The view-distance update of the skeletal meshes of a world, for a view at Location looking along

@@ -189,6 +189,7 @@ IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY(LODStates, CPF_Transient);
   PROPERTY(MaterialVisibility, CPF_Transient);
   PROPERTY(LODRefreshCounts, CPF_Transient);
+  PROPERTY(ParentAnimComponent, CPF_Transient);
   NATIVE(CreateSkeletalMeshComponentPersistentRecord);
   NATIVE(ApplySkeletalMeshComponentPersistentRecord);
 }
@@ -477,8 +478,25 @@ void USkeletalMeshComponent::FinishAnimation() {
   RefreshBoneTransforms();
 }
 
+UBOOL USkeletalMeshComponent::UpdateFromParentAnimComponent() {
+  const USkeletalMeshComponent* Parent = ParentAnimComponent;
+  if (!Parent || !Parent->SkeletalMesh || !SkeletalMesh) return FALSE;
+  const TArray<FMeshBone>& Bones = SkeletalMesh->RefSkeleton;
+  if (LocalAtoms.Num() != Bones.Num()) ResetToRefPose();
+  for (INT Index = 0; Index < Bones.Num(); ++Index) {
+    const INT ParentIndex = Parent->MatchRefBone(Bones[Index].Name);
+    if (Parent->LocalAtoms.IsValidIndex(ParentIndex)) LocalAtoms[Index] = Parent->LocalAtoms[ParentIndex];
+  }
+  RefreshBoneTransforms();
+  return TRUE;
+}
+
 void USkeletalMeshComponent::UpdateAnimation(FLOAT DeltaSeconds) {
   FinishAnimation();
+  if (ParentAnimComponent) {
+    if (!bPauseAnims) UpdateFromParentAnimComponent();
+    return;
+  }
   if (bPauseAnims || !EnsureAnimTree()) return;
   AnimTree.Tick(DeltaSeconds, AnimUpdateFlags);
   if (!bUpdateSkelWhenNotRendered && !bLastInView) return;
