@@ -34,6 +34,7 @@
 #include "WaypointNPCSpawner.h"
 #include "ActionLookAtSettings.h"
 #include "GloamNPCAIConfig.h"
+#include "GloamNPCFocusLootSettings.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
@@ -500,6 +501,7 @@ void RegisterGloamGameNatives() {
     P.Class<AWaypoint>();
     P.Class<AWaypointInvestigation>();
     P.Class<UGloamPawn_AudioCueListener>();
+    P.Class<UGloamNPCFocusLootSettings>();
     P.Class<UGloamPawnActionRequestListener>();
     P.Class<UGloamPawnARPlayCA>();
     P.Class<UGloamAIAlarmGauge>();

@@ -1,4 +1,4 @@
-// Level scripting: an NPC's loot was taken; the event tells which loot slot.
+// Level scripting: the hero took loot from an NPC; the event fires the output of the loot's slot.
 #pragma once
 
 #include "UnSequence.h"
@@ -10,9 +10,14 @@ class UGloamSeqEvt_NpcLooted : public USequenceEvent {
 
 public:
   UGloamSeqEvt_NpcLooted();
-  // The slot the loot was taken from, set before the event fires.
+  // The carried item that was taken, set before the event fires (published on "Loot").
+  AActor* mLoot = nullptr;
+  // The slot the loot was taken from.
   INT mLootSlot = -1;
 
-  // Fires every looted event the NPC carries, with the slot.
-  static void NotifyLooted(AActor* _Npc, INT _Slot);
+  void InitializeLinkedVariableValues() override;
+
+  // Fires every looted event the NPC carries on the output of the slot, with the item taken and
+  // the hero as instigator. A slot with no output fires nothing.
+  static void NotifyLooted(AActor* _Npc, INT _Slot, AActor* _Loot, AActor* _Hero);
 };

@@ -49,7 +49,11 @@ class UGloamPawn_AudioCueListener : public UObject {
   DECLARE_CLASS(UGloamPawn_AudioCueListener, UObject, 0, GloamGame)
 
 public:
-  SCRIPT_DELEGATE(void, OnAudioCue, (AGloamPawn_NPC * _NPC, FGloamNPCAudioCue _Cue, UObject* _CueObject))
+  // The cue is the caller's record: what script writes into it is what the caller goes on with.
+  SCRIPT_DELEGATE(void, OnAudioCue, (AGloamPawn_NPC * _NPC, FGloamNPCAudioCue& _Cue, UObject* _CueObject))
+
+  // The pawn's way in: hands the pawn, the cue and the notify to OnAudioCue and the cue back.
+  SCRIPT_NATIVE(void, DeliverAudioCue, (AGloamPawn_NPC * _Pawn, FGloamNPCAudioCue& _Cue, UObject* _Notify))
 };
 
 // Told when an action the NPC was asked to do (a pawn action request) ends or is cancelled.
@@ -568,7 +572,8 @@ public:
   virtual void AddAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
   virtual void RemoveAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
   // Every audio-cue listener hears the cue while the NPC is live (a dead one only while dying).
-  void NotifyAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject);
+  // Listeners may change the cue: each hears it as the one before left it.
+  void NotifyAudioCue(FGloamNPCAudioCue& _Cue, UObject* _CueObject);
   // Its smart-object property mIsDying (namespace AI); false while it has none.
   virtual UBOOL IsDying() const;
   void AddNavigationListener(UGloamPawn_NPCNavigationListener* _Listener);
@@ -1508,6 +1513,11 @@ public:
   FName GetLootSocketName(INT _Slot) const override;
   // Its looted events fire with the slot.
   virtual void NotifyLooted(INT _Slot);
+  // Carried items the map put on it (not spawned from an attachment template) tell it when they
+  // are picked up, as spawned ones do, once their smart objects are in play.
+  void ListenToPlacedCarriedItems();
+  // Slots whose placed item it listens to (bit per slot).
+  NOT_REFLECTED BYTE mListenedLootSlots = 0;
   // A carried item's "mIsPickedUp" changed: the item leaves the body, and a theft may be noticed.
   SCRIPT_NATIVE(void, OnChildPickedUp, (AActor * _Owner, UObject* _Instigator, FName _ArrayName, FName _PropertyName))
   SCRIPT_NATIVE(void, HasBeenMuggedBy, (APawn * _Mugger))

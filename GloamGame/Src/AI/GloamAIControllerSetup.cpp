@@ -30,6 +30,11 @@
 #include "GloamPoolableObject.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectInterface.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "Data/GSOConfigData.h"
+#include "Data/GSOConfigDataGlobal.h"
+#include "Data/GloamSmartObjectDefinition.h"
+#include "Data/GSOComponentSystemDescriptor.h"
 #include "GloamSkeletalMeshComponent.h"
 #include "GSOPropertyListener.h"
 #include "KynapseBot.h"
@@ -134,6 +139,39 @@ USkeletalMeshComponent* MainMeshToDress(AGloamPawn_NPC* _Pawn, const UGloamNPCSk
 
 void ConfigurePawn(AGloamAIController* _Controller);
 
+// The NPC as its own smart object: a system component built from its definition's smart-object
+// definition, as placed smart objects build theirs.
+void ConfigureOwnSmartObject(AGloamPawn_NPC* _NPC, UGloamNPCDefinition* _Definition) {
+  auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(_Definition->mSmartObjectDefinition);
+  UGSOComponentSystemDescriptor* System = Edition ? Edition->GetLogicDescriptor() : nullptr;
+  if (!System || _NPC->mSmartObjectComponent) return;
+  TArray<UGSOConfigDataInstance*> Instances;
+  for (UGSOConfigData* ConfigData : System->mConfigData) {
+    if (!ConfigData || !ConfigData->mInstanceClass || !ConfigData->mInstanceClass->IsChildOf(UGSOConfigDataInstance::StaticClass())) {
+      continue;
+    }
+    auto* Instance = ConstructObject<UGSOConfigDataInstance>(ConfigData->mInstanceClass, _NPC);
+    if (!Instance) continue;
+    if (Instance->mConfigDataId == -1) Instance->mConfigDataId = ConfigData->mConfigDataId;
+    Instance->SetTemplate(ConfigData);
+    Instances.AddItem(Instance);
+  }
+  auto* Component = ConstructObject<UGloamSmartObjectSystemComponent>(_NPC, System->mNameId.IsNone() ? FName(TEXT("System")) : System->mNameId);
+  Component->CreateLogicImplementor(System->mLogicImplementor);
+  Component->Instantiate(System, System->mConfigData, Instances);
+  _NPC->AttachComponent(Component);
+  _NPC->mSmartObjectComponent = Component;
+  // Its properties (among them "mIsDying" and "mIsDead" of "AI") exist from here on.
+  Component->Initialize(TArray<FGloamSOComponentEntry>(), nullptr, _NPC->mSOInitListeners);
+  if (_NPC->FindConfigDataGlobal(FName(TEXT("Default")))) {
+    AGloamPawn_NPC::FInteractionGroup Group;
+    Group.mGroupName = FName(TEXT("Default"));
+    Group.mMeshComponent = _NPC->Mesh;
+    Group.mGroupFlags = 0x3;
+    _NPC->mInteractionGroups.AddItem(Group);
+  }
+}
+
 }  // namespace
 
 // -- Configure --------------------------------------------------------------------------------------
@@ -197,6 +235,8 @@ void AGloamAIController::Configure() {
     if (mRecord.mMissingAttachments & (1 << Attachment.mSlot)) continue;
     NPC->mAttachmentTemplates[Attachment.mSlot] = Attachment.mTemplate;
   }
+
+  ConfigureOwnSmartObject(NPC, Definition);
 }
 
 // -- SetupNPC -------------------------------------------------------------------------------------

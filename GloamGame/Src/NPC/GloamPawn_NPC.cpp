@@ -340,7 +340,15 @@ UBOOL AGloamPawn_NPC::AcceptsCatch(const FVector& _NPCLocation, const FVector& _
 
 // ---- what its animation notifies ask of it ----
 
-IMPLEMENT_CLASS(UGloamPawn_AudioCueListener) { DELEGATE(OnAudioCue); }
+IMPLEMENT_CLASS(UGloamPawn_AudioCueListener) {
+  DELEGATE(OnAudioCue);
+  NATIVE(DeliverAudioCue);
+}
+
+void UGloamPawn_AudioCueListener::DeliverAudioCue(AGloamPawn_NPC* _Pawn, FGloamNPCAudioCue& _Cue, UObject* _Notify) {
+  // The delegate's block holds a copy; its cue is an out parameter and comes back into _Cue.
+  delegateOnAudioCue(_Pawn, _Cue, _Notify);
+}
 
 IMPLEMENT_CLASS(UGloamPawnActionRequestListener) {
   DELEGATE(OnRequestedActionEnded);

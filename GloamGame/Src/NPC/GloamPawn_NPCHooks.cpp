@@ -86,6 +86,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   mFrameTime = _DeltaSeconds;
   // The prop actions its animation recorded are replayed, and the list forgets them.
   ReplayPropActions();
+  ListenToPlacedCarriedItems();
   if (mRequestedStance != mStance) ApplyStance(mRequestedStance);
   UpdateCachedBonePositions();
   Super::TickSpecial(_DeltaSeconds);

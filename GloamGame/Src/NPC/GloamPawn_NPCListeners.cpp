@@ -285,10 +285,10 @@ void AGloamPawn_NPC::RemoveAudioCueListener(UGloamPawn_AudioCueListener* _Listen
   RemoveListenerSwap(mAudioCueListeners, _Listener);
 }
 
-void AGloamPawn_NPC::NotifyAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject) {
+void AGloamPawn_NPC::NotifyAudioCue(FGloamNPCAudioCue& _Cue, UObject* _CueObject) {
   if (!PassesActorChecks()) return;
   if (mOverrideState == NPCOVERRIDE_Dead && !IsDying()) return;
-  NotifyEach(mAudioCueListeners, [&](UGloamPawn_AudioCueListener* _Listener) { _Listener->delegateOnAudioCue(this, _Cue, _CueObject); });
+  NotifyEach(mAudioCueListeners, [&](UGloamPawn_AudioCueListener* _Listener) { _Listener->DeliverAudioCue(this, _Cue, _CueObject); });
 }
 
 // ---- navigation ----

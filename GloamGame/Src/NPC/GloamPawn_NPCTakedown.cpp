@@ -11,6 +11,9 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamSeqEvt_NpcLooted.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "GSOPropertyListener.h"
 #include "UnRandom.h"
 #include "UnSkeletalMeshComponent.h"
 
@@ -96,7 +99,9 @@ FName AGloamPawn_NPC::GetLootSocketName(INT _Slot) const {
   return _Slot >= 0 && _Slot < GLOAM_NPCLootSlotCount ? mCarriedItemSockets[_Slot] : NAME_None;
 }
 
-void AGloamPawn_NPC::NotifyLooted(INT _Slot) { UGloamSeqEvt_NpcLooted::NotifyLooted(this, _Slot); }
+void AGloamPawn_NPC::NotifyLooted(INT _Slot) {
+  UGloamSeqEvt_NpcLooted::NotifyLooted(this, _Slot, GetLootInstance(_Slot), mHero);
+}
 
 void AGloamPawn_NPC::OnChildPickedUp(AActor* _Owner, UObject* /*_Instigator*/, FName /*_ArrayName*/, FName /*_PropertyName*/) {
   if (!_Owner || _Owner->IsPendingKillActor() || _Owner->bDeleteMe) return;
@@ -120,6 +125,21 @@ void AGloamPawn_NPC::OnChildPickedUp(AActor* _Owner, UObject* /*_Instigator*/, F
                              : STIMULUS_PickpocketSuspected;
   // A stimulus already counting down keeps what is left of its delay.
   if (mPendingStimulusDelay <= 0.f) mPendingStimulusDelay = mPickpocketNoticeDelay;
+}
+
+void AGloamPawn_NPC::ListenToPlacedCarriedItems() {
+  for (INT Slot = 0; Slot < GLOAM_NPCLootSlotCount; ++Slot) {
+    const BYTE Bit = (BYTE)(1u << Slot);
+    // Spawned attachments get their listener from the controller's set-up.
+    if ((mListenedLootSlots & Bit) || mAttachmentTemplates[Slot]) continue;
+    auto* Item = Cast<AGloamSmartObject>(mCarriedItems[Slot]);
+    const UGloamSmartObjectSystemComponent* System = Item ? Item->mSystemComponent : nullptr;
+    if (!System || !System->mbInitialized || !System->mDataSystem || !Item->IsConstructionValid() || !Item->IsReadyForPlay()) continue;
+    mListenedLootSlots |= Bit;
+    auto* Listener = ConstructObject<UGSOPropertyListener>(this);
+    Listener->__OnValueChanged__Delegate.Bind(this, FName(TEXT("OnChildPickedUp")));
+    Item->RegisterPropertyListener(FName(TEXT("mIsPickedUp")), Listener, FName(TEXT("Default")));
+  }
 }
 
 void AGloamPawn_NPC::HasBeenMuggedBy(APawn* /*_Mugger*/) {}

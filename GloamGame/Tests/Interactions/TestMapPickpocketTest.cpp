@@ -3,9 +3,11 @@
 // than the one before); at the guard's hip, the purse's "Steal" is one steal that holds
 // "Interact_Hold" for its 2 s, and a release before then leaves it undone. The purse's steal starts
 // as the player asks for it; nothing in play makes the guard himself a smart object yet, so his
-// focus-pickpocket flow is started here on the map's configuration and tree.
+// focus-pickpocket flow is started here on the map's configuration and tree. The loot at his right
+// hip is stolen the purse's way and, taken, leaves its slot and is logged by the level script.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
+#include "AI/GloamAIManager.h"
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "Data/GSOBehaviorTreeInstance.h"
@@ -32,6 +34,7 @@
 #include "Moves/Gloam3CInteraction.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "UnGameInfo.h"
+#include "UnOutputDevice.h"
 #include "UnPackage.h"
 #include "UnPrimitiveComponent.h"
 
@@ -271,6 +274,48 @@ TEST_F(TestMapPickpocketTest, AStealHeldItsTwoSecondsTakesThePurse) {
   EXPECT_EQ(Succeeded(), 1);
   for (INT Frames = 0; Frames < 90 && Controller3C->CurrentMoveKind != 0; ++Frames) Tick();
   EXPECT_EQ(Controller3C->CurrentMoveKind, 0) << "his hands back, he walks on";
+}
+
+TEST_F(TestMapPickpocketTest, StealingTheLootAtHisHipTakesItFromItsSlotAndTheLevelScriptLogsIt) {
+  auto* Loot = Level->FindActor<AGSOPickUpObject>(TEXT("TestPickpocketLoot1"));
+  ASSERT_TRUE(Loot);
+  ASSERT_EQ(Victim->GetLootInstance(1), Loot);
+  ASSERT_TRUE(Map.Game->AIManager);
+  // The hero as the game registers him, and the manager's pickpocket-notice switch on.
+  Map.Game->AIManager->mHero = Hero;
+  Map.Game->AIManager->mStateFlags |= UGloamAIManager::STATE_PickpocketNotice;
+  ASSERT_GT(Victim->mPickpocketNoticeDelay, 0.f) << "the map gives him a delay before he notices";
+  FScopedLogCapture Log;
+
+  // Beside his right hip, facing it: "Steal" is offered; "Interact", then "Interact_Hold" held.
+  Place(FVector(100.f, 170.f, 0.f), FRotator(0, 16384, 0));
+  UBOOL bOffered = FALSE;
+  for (INT Frames = 0; Frames < 30 && !bOffered; ++Frames) {
+    Tick();
+    bOffered = IsOfferedToHero(Hero, Loot, TEXT("Steal"));
+  }
+  ASSERT_TRUE(bOffered) << "the loot's steal is offered to the hero";
+  EXPECT_EQ(Victim->mCarriedItems[1], Loot);
+  const FName Interact(TEXT("Interact"));
+  Actions->Analog[Interact] = 1.f;
+  Actions->Analog[FName(TEXT("Interact_Hold"))] = 1.f;
+  Tick();
+  Actions->Analog.erase(Interact);
+  // Its 2 s and a margin.
+  for (INT Frames = 0; Frames < 120 && Victim->mCarriedItems[1]; ++Frames) Tick();
+  // The level script runs what the theft fired in the frames after it.
+  Tick(2);
+
+  EXPECT_EQ(Victim->mCarriedItems[1], nullptr) << "the slot is cleared";
+  EXPECT_EQ(Loot->Base, nullptr) << "the loot is detached from him";
+  EXPECT_TRUE(Victim->mCarriedItems[4] && Victim->mCarriedItems[6]) << "the other slots keep theirs";
+  EXPECT_TRUE(Log.Contains(TEXT("TestPickpocketVictim robbed at the right hip:")));
+  EXPECT_TRUE(Log.Contains(*Loot->GetName())) << "with the item taken";
+  EXPECT_FALSE(Log.Contains(TEXT("robbed at the belt")));
+  // The player's notice test says nothing here: the theft is only suspected.
+  EXPECT_EQ(Victim->mPendingStimulusType, 42);
+  EXPECT_GT(Victim->mPendingStimulusDelay, 0.f);
+  EXPECT_LE(Victim->mPendingStimulusDelay, Victim->mPickpocketNoticeDelay);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ public:
   SCRIPT_NATIVE(void, PathNotFound, (INT _A, INT _B, INT _C))
   SCRIPT_NATIVE(void, Duty, (AGloamPawn_NPC * _NPC, UObject* _New, UObject* _Old))
   SCRIPT_NATIVE(void, Cue, (AGloamPawn_NPC * _NPC, FGloamNPCAudioCue _Cue, UObject* _Object))
+  // Logs the cue and raises its kind by one in the caller's record.
+  SCRIPT_NATIVE(void, RaiseCue, (AGloamPawn_NPC * _NPC, FGloamNPCAudioCue& _Cue, UObject* _Object))
 
   void Log(const std::string& _Text) { mLog->push_back(mTag + " " + _Text); }
 };
@@ -46,8 +48,13 @@ IMPLEMENT_CLASS(UNPCRegistriesTestHandler) {
   NATIVE(PathNotFound);
   NATIVE(Duty);
   NATIVE(Cue);
+  NATIVE(RaiseCue);
 }
 void UNPCRegistriesTestHandler::Cue(AGloamPawn_NPC*, FGloamNPCAudioCue _Cue, UObject*) { Log("cue " + std::to_string(_Cue.mKind)); }
+void UNPCRegistriesTestHandler::RaiseCue(AGloamPawn_NPC*, FGloamNPCAudioCue& _Cue, UObject* _Object) {
+  Log("raise " + std::to_string(_Cue.mKind) + (_Object ? " " + std::string(*_Object->GetName()) : std::string()));
+  ++_Cue.mKind;
+}
 void UNPCRegistriesTestHandler::GroupRole(AGloamPawn_NPC*, BYTE _Previous, BYTE _New) {
   Log("role " + std::to_string(_Previous) + "->" + std::to_string(_New));
 }
@@ -342,6 +349,31 @@ TEST_F(NPCListenerRegistriesTest, ADeadNPCVoicesNoCueWhileItIsNotDying) {
   NPC->mOverrideState = AGloamPawn_NPC::NPCOVERRIDE_Dead;
   NPC->NotifyAudioCue(Cue, nullptr);
   EXPECT_EQ(Log, (std::vector<std::string>{"C cue 3"}));
+}
+
+TEST_F(NPCListenerRegistriesTest, ACueListenerThatChangesTheCueChangesItForTheListenersAfterItAndTheCaller) {
+  auto* Quiet = ConstructObject<UGloamPawn_AudioCueListener>(Game);
+  auto* Raiser = ConstructObject<UGloamPawn_AudioCueListener>(Game);
+  Raiser->__OnAudioCue__Delegate.Bind(Handler("R"), FName(TEXT("RaiseCue")));
+  auto* Hearer = ConstructObject<UGloamPawn_AudioCueListener>(Game);
+  Hearer->__OnAudioCue__Delegate.Bind(Handler("H"), FName(TEXT("Cue")));
+  FGloamNPCAudioCue Cue;
+  Cue.mKind = 3;
+  Cue.mRadius = 250.f;
+
+  // A listener that binds nothing leaves the record as it was.
+  NPC->AddAudioCueListener(Quiet);
+  NPC->NotifyAudioCue(Cue, nullptr);
+  EXPECT_EQ(Cue.mKind, 3);
+  EXPECT_FLOAT_EQ(Cue.mRadius, 250.f);
+
+  NPC->AddAudioCueListener(Raiser);
+  NPC->AddAudioCueListener(Hearer);
+  UObject* Notify = Handler("N");
+  NPC->NotifyAudioCue(Cue, Notify);
+  EXPECT_EQ(Log, (std::vector<std::string>{"R raise 3 " + std::string(*Notify->GetName()), "H cue 4"}));
+  EXPECT_EQ(Cue.mKind, 4) << "the change reaches the caller";
+  EXPECT_FLOAT_EQ(Cue.mRadius, 250.f) << "and only the change";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
+#include "GloamSeqEvt_NpcDead.h"
 #include "GloamSeqEvt_NpcLooted.h"
 #include "GloamSmartObject.h"
 #include "UnClassBuilder.h"
@@ -18,6 +19,7 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnController.h"
+#include "UnSequenceVariables.h"
 
 // A player whose notice test answers as the test says.
 class ANPCLootTestPlayer : public AGloamPlayerController {
@@ -237,6 +239,41 @@ TEST_F(NPCTakedownLootTest, ATheftDetachesTheItemFiresTheLootedEventAndLeavesASt
   NPC->ProcessEvent(Function, &Parms);
   EXPECT_EQ(NPC->mCarriedItems[6], nullptr) << "a body is still robbed";
   EXPECT_EQ(NPC->mPendingStimulusType, 0) << "but notices nothing";
+}
+
+TEST_F(NPCTakedownLootTest, ALootedEventFiresTheOutputOfTheSlotWithTheItemTakenAndTheHero) {
+  ANPCLootTestPlayer* Player = GiveHero();
+  ASSERT_NE(Player, nullptr);
+  auto* Sequence = ConstructObject<USequence>(UObject::GetTransientPackage());
+  auto Place = [&](USequenceEvent* _Event) {
+    _Event->ParentSequence = Sequence;
+    Sequence->SequenceObjects.AddItem(_Event);
+    NPC->GeneratedEvents.AddItem(_Event);
+  };
+  auto* Looted = ConstructObject<UGloamSeqEvt_NpcLooted>(Sequence);
+  auto* Dead = ConstructObject<UGloamSeqEvt_NpcDead>(Sequence);
+  Place(Looted);
+  Place(Dead);
+  auto* Loot = ConstructObject<USeqVar_Object>(Sequence);
+  ASSERT_TRUE(Looted->LinkVariable(TEXT("Loot"), Loot));
+  ASSERT_EQ(Looted->OutputLinks.Num(), GLOAM_NPCLootSlotCount) << "one output per slot";
+
+  AActor* Item = Carry(4);
+  NPC->OnChildPickedUp(Item, nullptr, NAME_None, NAME_None);
+  EXPECT_EQ(Looted->TriggerCount, 1);
+  EXPECT_EQ(Looted->Originator, NPC);
+  EXPECT_EQ(Looted->Instigator, NPC->mHero);
+  EXPECT_EQ(Looted->mLoot, Item);
+  EXPECT_EQ(Loot->ObjValue, Item) << "the loot reaches what the event starts";
+  for (INT Slot = 0; Slot < GLOAM_NPCLootSlotCount; ++Slot) {
+    EXPECT_EQ(Looted->OutputLinks(Slot).bHasImpulse != 0, Slot == 4) << Slot;
+  }
+  EXPECT_EQ(Dead->TriggerCount, 0) << "only looted events";
+
+  // A slot outside the seven has no output: nothing fires.
+  NPC->NotifyLooted(GLOAM_NPCLootSlotCount);
+  NPC->NotifyLooted(-1);
+  EXPECT_EQ(Looted->TriggerCount, 1);
 }
 
 // Props on a mesh with a hand socket only.

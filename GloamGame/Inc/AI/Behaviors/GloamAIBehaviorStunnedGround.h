@@ -38,11 +38,13 @@ public:
   // Set from outside after Start: the ragdoll follows the knock-back, else the behaviour ends.
   BYTE mRagdollAfterKnockBack = 0;
   FLOAT mRagdollTime = 0.f;
-  FLOAT mMinRagdollTime = 0.f;
-  FLOAT mMaxRagdollTime = 0.f;
-  FLOAT mRestSpeed = 0.f;
-  FLOAT mRagdollDuration = 0.f;
-  FLOAT mGetUpLoopDuration = 0.f;
+  // The class's tuning (the AI configuration file may change it): a stunned NPC lies at least a
+  // second, gets up once his body moves slower than a slow step, and at the latest after 5 s.
+  FLOAT mMinRagdollTime = 1.f;
+  FLOAT mMaxRagdollTime = 5.f;
+  FLOAT mRestSpeed = 5.f;
+  FLOAT mRagdollDuration = 5.f;
+  FLOAT mGetUpLoopDuration = 0.5f;
 
   INT HandleOverrideEvent(UGloamAIEventOverride* _Event) override;
   void Start() override;

@@ -12,8 +12,8 @@ public:
   // The stagger animations of the pawn's table: the loop and its exit.
   enum : BYTE { ANIM_StaggerLoop = 87, ANIM_StaggerOut = 88 };
 
-  // Seconds the loop lasts.
-  FLOAT mLoopDuration = 0.f;
+  // Seconds the loop lasts (the AI configuration file may change it).
+  FLOAT mLoopDuration = 1.f;
 
   void Start() override;
   UBOOL UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;

@@ -33,6 +33,7 @@
 #include "WorldLifeTestSupport.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 // A smart object that keeps the sub-action events its actions ask of it.
@@ -194,13 +195,17 @@ TEST_F(GSOBActionNPCInteractionNodesTest, TheSleeperLetsThreeBarksPassAndRepeats
   };
   // Cues of another NPC, another kind or another selector count for nothing.
   Other->AddAudioCueListener(Sleeper->mAudioCueListeners(0));
-  Other->NotifyAudioCue(MakeCue(14, 1), nullptr);
-  Sleeper->NotifyAudioCue(MakeCue(13, 1), nullptr);
-  Sleeper->NotifyAudioCue(MakeCue(14, 3), nullptr);
+  for (auto [Speaker, Kind, Selector] : {std::tuple{Other, 14, 1}, std::tuple{Sleeper, 13, 1}, std::tuple{Sleeper, 14, 3}}) {
+    FGloamNPCAudioCue Cue = MakeCue((BYTE)Kind, (BYTE)Selector);
+    Speaker->NotifyAudioCue(Cue, nullptr);
+  }
   Other->RemoveAudioCueListener(Sleeper->mAudioCueListeners(0));
   EXPECT_EQ(SkipsLeft(), 3);
   // The pawn's cues reach the action with the bark they voice: three are let pass.
-  for (INT i = 0; i < 3; ++i) Sleeper->NotifyAudioCue(MakeCue(14, i % 2 + 1), nullptr);
+  for (INT i = 0; i < 3; ++i) {
+    FGloamNPCAudioCue Cue = MakeCue(14, (BYTE)(i % 2 + 1));
+    Sleeper->NotifyAudioCue(Cue, nullptr);
+  }
   EXPECT_EQ(SkipsLeft(), 0);
   // The later ones are repeated, marked as relayed in the caller's record.
   for (BYTE Selector : {2, 1}) {

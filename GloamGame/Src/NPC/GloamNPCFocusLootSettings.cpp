@@ -1,0 +1,5 @@
+#include "GloamNPCFocusLootSettings.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamNPCFocusLootSettings) {}
