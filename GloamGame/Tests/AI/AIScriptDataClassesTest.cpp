@@ -5,6 +5,7 @@
 #include "GloamHeroSettings.h"
 #include "GloamRestrictedClassObjectList.h"
 #include "SmartObjects/Data/GSOComponentSystemDescriptor.h"
+#include "UnClass.h"
 #include "UnObjPackage.h"
 #include "UnStringConv.h"
 
