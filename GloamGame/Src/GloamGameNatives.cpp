@@ -52,6 +52,9 @@
 #include "GloamPawnARAnimActionRequest.h"
 #include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAIManager.h"
+#include "GloamAIScriptDataClasses.h"
+#include "GloamAISoundManager.h"
+#include "GloamSoundData.h"
 #include "Planning/GloamAIPlanner.h"
 #include "Sensors/GloamAISensor.h"
 #include "Perception/GloamAIVisionShapes.h"
@@ -1327,6 +1330,15 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSmartObjectSystemComponent>();
     // What the NPCs' perception sees besides pawns.
     P.Class<AGloamBurnableSMActor>();
+    // The AI's heard sounds, what kind of sound an event is, and the AI module's data classes.
+    P.Struct<FSoundEventRecord>();
+    P.Class<UGloamAISoundManager>();
+    P.Class<UGloamSoundData>();
+    P.Class<UGloamSoundDataArrow>();
+    P.Class<UGloamSoundDataBlackJack>();
+    P.Class<UGloamSoundDataDisturbance>();
+    P.Class<UGloamNPCWeapon>();
+    P.Class<UGloamAIPresenceHotspot>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

@@ -29,6 +29,7 @@ class UGloamAIAlertManager;
 class UGloamAIGlobalDisturbancesManager;
 class UGloamAIManager;
 class UGloamAISTAGE;
+class UGloamAISoundManager;
 class UGloamBarkRequestBase;
 class UGloamRoomSystem;
 struct FGloamAIEvent;
@@ -240,6 +241,11 @@ public:
   TArray<AActor*> mSmartObjectRegistry;
   // Set while the AI is in alert mode (the smart objects' conditions read it).
   BITFIELD mbAlertMode : 1 = 0;
+
+  // -- Heard sounds -----------------------------------------------------------------------------------
+  // The queue of the sound events meant for the AI, registered with the game's sound manager as the
+  // sub-managers are made.
+  UGloamAISoundManager* mAISoundManager = nullptr;
 
   // == Script natives, in their slot order ============================================================
   SCRIPT_NATIVE(void, ResetActivityMap, ())

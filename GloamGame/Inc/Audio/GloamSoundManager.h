@@ -7,13 +7,17 @@
 
 #include "UnInterface.h"
 #include "UnMath.h"
+#include "UnObjBase.h"
 #include "UnScript.h"
 
 class AActor;
 
-// One announced sound, passed by value.
-struct SoundEventRecord {
+// One announced sound, passed by value (the AI's listeners queue it as it came). Declared under
+// the engine's struct prefix, so that script knows it as SoundEventRecord, the game's name for it.
+struct FSoundEventRecord {
   enum : DWORD {
+    // The event is meant for the AI: only such events are queued by the AI's listeners, and only
+    // such events are drawn.
     FLAG_DebugDraw = 0x1,
   };
   // The sound's properties (UGloamSoundProperties): its flags, its radius and its third value.
@@ -31,6 +35,8 @@ struct SoundEventRecord {
   INT mIndex = -1;
   UObject* mObject = nullptr;
 };
+DECLARE_STRUCT(FSoundEventRecord)
+using SoundEventRecord = FSoundEventRecord;
 
 // A sound's properties, as the senders copy them into their records.
 class UGloamSoundProperties : public UObject {

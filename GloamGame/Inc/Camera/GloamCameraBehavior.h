@@ -19,7 +19,7 @@ class USkeletalMeshComponent;
 
 // The tuning every behaviour reads; subclasses add theirs (data assets: the code only reads them).
 class UGloamCameraBehaviorConfig : public UObject {
-  DECLARE_CLASS(UGloamCameraBehaviorConfig, UObject, 0, GloamGame)
+  DECLARE_CLASS(UGloamCameraBehaviorConfig, UObject, CLASS_Config, GloamGame)
 
 public:
   // Degrees.

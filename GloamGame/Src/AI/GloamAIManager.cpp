@@ -11,6 +11,7 @@
 #include "GloamAIDisturbance.h"
 #include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAISTAGE.h"
+#include "GloamAISoundManager.h"
 #include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -204,6 +205,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(BarkCount, CPF_Transient);
   PROPERTY(mSmartObjectRegistry, CPF_Transient);
   PROPERTY_BOOL(mbAlertMode, CPF_Transient);
+  PROPERTY(mAISoundManager, CPF_Transient);
   NATIVE(ResetActivityMap);
   NATIVE(SetPawnDebugDisplayConfig);
   NATIVE(EnablePawnDebugDisplay);
@@ -242,6 +244,14 @@ void UGloamAIManager::CreateSubObjects() {
   if (!AlertManager) {
     AlertManager = ConstructObject<UGloamAIAlertManager>(GetTransientPackage());
     AlertManager->Initialize(this);
+  }
+  // Its outer is this manager, so that it finds the game's sound manager again when it goes.
+  if (!mAISoundManager) {
+    AGloamGameInfo* Game = GetOwningGameInfo();
+    if (Game && Game->SoundManager) {
+      mAISoundManager = ConstructObject<UGloamAISoundManager>(this);
+      Game->SoundManager->RegisterSoundListener(mAISoundManager);
+    }
   }
 }
 

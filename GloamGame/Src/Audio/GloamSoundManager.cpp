@@ -5,6 +5,19 @@
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 
+IMPLEMENT_STRUCT(FSoundEventRecord, GloamGame) {
+  PROPERTY_INT(mFlags);
+  PROPERTY(mRadius);
+  PROPERTY(mExtraValue);
+  PROPERTY(mDrawDuration);
+  PROPERTY(mLocation);
+  PROPERTY(mSecondLocation);
+  PROPERTY(mNormal);
+  PROPERTY(mInstigator);
+  PROPERTY(mIndex);
+  PROPERTY(mObject);
+}
+
 IMPLEMENT_CLASS(UGloamSoundProperties) {
   PROPERTY_INT(mFlags, CPF_Edit);
   PROPERTY(mRadius, CPF_Edit);

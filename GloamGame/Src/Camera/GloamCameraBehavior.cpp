@@ -17,6 +17,7 @@
 #include <cmath>
 
 IMPLEMENT_CLASS(UGloamCameraBehaviorConfig) {
+  CONFIG(Engine);
   PROPERTY(FOV, CPF_Edit);
   PROPERTY(ViewOffset, CPF_Edit);
   PROPERTY(PivotOffset, CPF_Edit);

@@ -18,7 +18,7 @@ IMPLEMENT_CLASS(UGloamCloakAudioSettings) {
   PROPERTY(mFirstEffectEvent);
   PROPERTY(mSecondEffectEvent);
 }
-IMPLEMENT_CLASS(UGloamEyeAudioSettings) {}
+IMPLEMENT_CLASS(UGloamEyeAudioSettings) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamMainUIAudioSettings) {}
 IMPLEMENT_CLASS(UGloamNPCAudioSettings) {}
 IMPLEMENT_CLASS(UGloamBirdAudioSettings) {}

@@ -17,6 +17,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
+#include "GloamSoundData.h"
 #include "Moves/Gloam3CMelee.h"
 #include "3C/Gloam3CHelpers.h"
 #include "Pawn/GloamHero3CEvents.h"
@@ -500,7 +501,9 @@ void FGloam3CMeleeSwingState::PlayHitEffects(AActor* _Actor) {
     const UPhysicalMaterial* Material = CandidateHit.PhysMaterial;
     FSurfaceEffectRow Entry;
     GetSurfaceTypeEntry(Material, Settings->SurfaceImpactTable, Entry);
-    PlaySurfaceEntrySound(Hero, NAME_None, CandidateHit.Location, CandidateHit.Normal, Entry);
+    // The blow's sound event says it was a blackjack's.
+    PlaySurfaceEntrySound(Hero, NAME_None, CandidateHit.Location, CandidateHit.Normal, Entry,
+                          ConstructObject<UGloamSoundDataBlackJack>(Hero));
     return;
   }
   FGloamHitRecord Hit;
