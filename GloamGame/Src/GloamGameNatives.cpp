@@ -11,6 +11,7 @@
 #include "GloamAIActor.h"
 #include "GloamHotspotManager.h"
 #include "Waypoint.h"
+#include "GloamInvestigationGraph.h"
 #include "GloamNavigationObstacles.h"
 #include "GloamAIDisturbance.h"
 #include "GloamAIKnowledgeHolder.h"
@@ -471,6 +472,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamTakedownComponent>();
     P.Class<AGloamShortcut>();
     P.Class<AGloamKynapseRoom>();
+    P.Class<AGloamKynapseRoomDelimiter>();
+    P.Class<AGloamKynapseRoomDelimiterOOB>();
+    P.Class<AGloamKynapseRoomDelimiterOOT>();
     P.Class<UGloamSODoorObstacleComponent>();
     P.Class<UGloamSOPathObjectComponent>();
     P.Class<UGloamRoomSystem>();
@@ -497,6 +501,8 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamNPCHelpSpot>();
     P.Class<AWaypoint>();
     P.Class<AWaypointInvestigation>();
+    P.Struct<FGloamInvestigationPoint>();
+    P.Class<UInvestigationGraph>();
     P.Class<UGloamPawn_AudioCueListener>();
     P.Class<UGloamPawnActionRequestListener>();
     P.Class<UGloamPawnARPlayCA>();
@@ -677,6 +683,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAISituation>();
     P.Class<UGloamAISTAGE>();
     P.Class<UGloamAIActivityRecognitionMap>();
+    P.Struct<FGloamAISearchRecord>();
     P.Class<UGloamAIBehavior>();
     P.Struct<FGloamAIBarkCandidate>();
     P.Class<UGloamPoolableObject>();
@@ -1116,6 +1123,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCPropItem>();
     P.Struct<FGloamNPCSocketAttachment>();
     P.Class<AGloamPawn_Freak>();
+    P.Class<AGloamPawn_RVK>();
     // What the NPC's state queries read.
     P.Class<UGloamAIFillInEntry>();
     P.Class<UGloamAIFillInList>();

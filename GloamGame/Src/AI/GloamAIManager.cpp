@@ -204,6 +204,8 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(BarkCount, CPF_Transient);
   PROPERTY(mSmartObjectRegistry, CPF_Transient);
   PROPERTY_BOOL(mbAlertMode, CPF_Transient);
+  PROPERTY(mPendingHeroMarker, CPF_Transient);
+  PROPERTY(mInvestigationLockTime, CPF_Config);
   NATIVE(ResetActivityMap);
   NATIVE(SetPawnDebugDisplayConfig);
   NATIVE(EnablePawnDebugDisplay);
