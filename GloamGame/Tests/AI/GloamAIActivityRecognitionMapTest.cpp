@@ -218,10 +218,10 @@ TEST_F(GloamAIActivityRecognitionMapTest, ANearSearchRaisesTheInterestOfTheWaypo
   Far->mNeighbours = {Near};
   auto* Room = Map.Level.FindActor<AGloamKynapseRoom>(TEXT("MainRoom"));
   ASSERT_NE(Room, nullptr);
-  for (AWaypointInvestigation* Waypoint : {Start, Near, Far}) {
-    Waypoint->mInvestigationPoints.AddItem(FGloamInvestigationPoint());
-    Room->AddActor(Waypoint);
-  }
+  ASSERT_EQ(Start->mInvestigationPoints.Num(), 1) << "the map's waypoint has its spot";
+  EXPECT_TRUE(Start->mInvestigationPoints[0].mbEnabled);
+  for (AWaypointInvestigation* Waypoint : {Near, Far}) Waypoint->mInvestigationPoints.AddItem(FGloamInvestigationPoint());
+  for (AWaypointInvestigation* Waypoint : {Start, Near, Far}) Room->AddActor(Waypoint);
 
   FGloamAISearchPattern Disc;
   Disc.Start = Start;
@@ -243,6 +243,60 @@ TEST_F(GloamAIActivityRecognitionMapTest, ANearSearchRaisesTheInterestOfTheWaypo
   EXPECT_EQ(Start->mInterest, 0.f) << "inside the ring";
   EXPECT_EQ(Near->mInterest, 0.f) << "locked";
   EXPECT_NEAR(Far->mInterest, 1.f - 700.f / 1200.f, 1e-5f);
+}
+
+TEST_F(GloamAIActivityRecognitionMapTest, TheHerosRoomAndHisLastCrossingsTellWhetherHeMayBeThere) {
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  UGloamAIActivityRecognitionMap* Activity = ActivityMap(Map);
+  ASSERT_NE(Activity, nullptr);
+  auto* Room = Map.Level.FindActor<AGloamKynapseRoom>(TEXT("MainRoom"));
+  ASSERT_NE(Room, nullptr);
+  Map.Hero->mCurrentRoomId = 1;
+
+  struct FCase {
+    BYTE Restriction;
+    UBOOL bMarker;
+    UBOOL bMayBeThere;
+  } Cases[] = {{0, FALSE, TRUE}, {255, FALSE, TRUE}, {3, FALSE, FALSE}, {3, TRUE, TRUE}};
+  for (const FCase& Case : Cases) {
+    Room->mRestriction = Case.Restriction;
+    Map.Game->AIManager->mPendingHeroMarker = Case.bMarker ? Room : nullptr;
+    EXPECT_EQ(Activity->CheckHeroRoomState(), Case.bMayBeThere) << (INT)Case.Restriction << " " << Case.bMarker;
+  }
+  Map.Game->AIManager->mPendingHeroMarker = nullptr;
+  Map.Hero->mCurrentRoomId = 9;
+  EXPECT_FALSE(Activity->CheckHeroRoomState()) << "no room";
+  EXPECT_EQ(Activity->ClassifyHeroRoomState(), 0);
+  Map.Hero->mCurrentRoomId = -1;
+  EXPECT_EQ(Activity->ClassifyHeroRoomState(), 1) << "outside every room";
+  Map.Hero->mCurrentRoomId = 1;
+  EXPECT_EQ(Activity->ClassifyHeroRoomState(), 0);
+
+  // Crossings are remembered where he last stayed where he should not be.
+  auto* OutOfBounds = Map.Level.Spawn<AGloamKynapseRoomDelimiterOOB>(FVector(0.f, 900.f, 100.f));
+  auto* OutOfTerritory = Map.Level.Spawn<AGloamKynapseRoomDelimiterOOT>(FVector(0.f, -900.f, 100.f));
+  ASSERT_TRUE(OutOfBounds && OutOfTerritory);
+  Activity->mLastRestrictedStayPosition = FVector(5.f, 6.f, 7.f);
+  Activity->OnRoomDelimiter(OutOfBounds, Map.Hero);
+  EXPECT_EQ(Activity->mOOBPosition, FVector(5.f, 6.f, 7.f));
+  EXPECT_EQ(Activity->ClassifyHeroRoomState(), 1);
+  Activity->OnRoomDelimiter(OutOfTerritory, Map.Hero);
+  EXPECT_EQ(Activity->ClassifyHeroRoomState(), 2);
+
+  // A sighting in a held room ends both; out of territory the second stays.
+  Room->mCountValue = 1;
+  Room->mRoomFlags |= AGloamKynapseRoom::ROOMFLAG_OutOfTerritory;
+  UGloamAIDisturbance* Sighting = Disturbance(Map, 1, 0);
+  Sighting->Severity = 0;
+  Activity->OnDisturbance(Sighting, 0, 0, 1);
+  EXPECT_EQ(Activity->mOOBDelimiter, nullptr);
+  EXPECT_EQ(Activity->mOOTDelimiter, OutOfTerritory);
+  EXPECT_EQ(Activity->mObservedPosition, Sighting->Location);
+  Room->mRoomFlags &= ~AGloamKynapseRoom::ROOMFLAG_OutOfTerritory;
+  Activity->OnDisturbance(Sighting, 0, 0, 1);
+  EXPECT_EQ(Activity->mOOTDelimiter, nullptr);
+  EXPECT_EQ(Activity->ClassifyHeroRoomState(), 0);
 }
 
 TEST_F(GloamAIActivityRecognitionMapTest, NoWaypointIsChosenWhenEveryReachableOneIsTakenOrUninteresting) {
