@@ -245,6 +245,61 @@ TEST_F(GloamAIActivityRecognitionMapTest, ANearSearchRaisesTheInterestOfTheWaypo
   EXPECT_NEAR(Far->mInterest, 1.f - 700.f / 1200.f, 1e-5f);
 }
 
+TEST_F(GloamAIActivityRecognitionMapTest, ASightingLaysAConeAlongTheHerosHeadingUnlessTheBossLives) {
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  UGloamAIActivityRecognitionMap* Activity = ActivityMap(Map);
+  ASSERT_NE(Activity, nullptr);
+  UGloamAIManager* Manager = Map.Game->AIManager;
+  auto* Room = Map.Level.FindActor<AGloamKynapseRoom>(TEXT("MainRoom"));
+  auto* Start = Map.Level.FindActor<AWaypointInvestigation>(TEXT("TestInvestigationWaypoint"));
+  ASSERT_TRUE(Room && Start);
+  auto* Ahead = Map.Level.Spawn<AWaypointInvestigation>(Start->Location + FVector(0.f, 400.f, 0.f));
+  auto* Aside = Map.Level.Spawn<AWaypointInvestigation>(Start->Location + FVector(400.f, 0.f, 0.f));
+  ASSERT_TRUE(Ahead && Aside);
+  Start->mNeighbours = {Ahead, Aside};
+  for (AWaypointInvestigation* Waypoint : {Start, Ahead, Aside}) Room->AddActor(Waypoint);
+  Map.Hero->mCurrentRoomId = 1;
+  // He was last perceived going north.
+  for (FLOAT Y : {-950.f, -900.f, -850.f}) {
+    Activity->mPendingHeard = Record(FVector(-300.f, Y, 100.f));
+    Activity->FlushPendingRecords();
+  }
+
+  // While the boss lives nothing is recognised.
+  auto* Boss = Cast<AGloamPawn_RVK>(Map.Level.SpawnPawn(FVector(800.f, 800.f, 100.f), 30.f, 80.f, NAME_None,
+                                                        AGloamPawn_RVK::StaticClass()));
+  ASSERT_NE(Boss, nullptr);
+  Manager->mNPCs.AddItem(Boss);
+  Manager->mAlertLevel = 1;
+  UGloamAIDisturbance* Sighting = Disturbance(Map, 1, 0);
+  Sighting->Location = FVector(-300.f, -800.f, 100.f);
+  Activity->OnDisturbance(Sighting, 0, 0, 1);
+  EXPECT_EQ(Manager->mAlertLevel, 1);
+  EXPECT_EQ(Activity->mSearch.mActivity, 0);
+
+  Boss->Health = 0;
+  Activity->OnDisturbance(Sighting, 0, 0, 1);
+  EXPECT_EQ(Manager->mAlertLevel, 2);
+  EXPECT_EQ(Activity->mSearch.mActivity, 1);
+  EXPECT_EQ(Activity->mLastSearch.mActivity, 1);
+  EXPECT_EQ(Activity->mSearch.mStartWaypoint, Start) << "the waypoint near the hero";
+  EXPECT_EQ(Activity->mSearch.mDirection, FVector(0.f, 1.f, 0.f));
+  EXPECT_EQ(Manager->mActivityID, 4);
+  EXPECT_TRUE(Manager->mOptionFlags & UGloamAIManager::OPTION_ActivityFlag);
+  EXPECT_FLOAT_EQ(Start->mInterest, 1.f);
+  EXPECT_FLOAT_EQ(Ahead->mInterest, 0.6f);
+  EXPECT_EQ(Aside->mInterest, 0.f) << "outside the cone";
+
+  // At the full alert with a waypoint near the hero only the waypoints are reset.
+  Activity->mWaypointNearHero = Start;
+  Activity->OnDisturbance(Sighting, 0, 0, 1);
+  EXPECT_EQ(Manager->mAlertLevel, 3);
+  EXPECT_EQ(Manager->mActivityID, 8);
+  EXPECT_EQ(Start->mInterest, 0.f);
+  EXPECT_EQ(Ahead->mInterest, 0.f);
+}
+
 TEST_F(GloamAIActivityRecognitionMapTest, TheHerosRoomAndHisLastCrossingsTellWhetherHeMayBeThere) {
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
