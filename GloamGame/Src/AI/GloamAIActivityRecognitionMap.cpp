@@ -6,12 +6,14 @@
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamCritterBase.h"
+#include "GloamHelpers.h"
 #include "GloamHeroStates.h"
 #include "GloamInvestigationGraph.h"
 #include "GloamKynapseRoom.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPlayerController.h"
 #include "GloamProjectile.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
@@ -260,8 +262,9 @@ void UGloamAIActivityRecognitionMap::FlushPendingRecords() {
 }
 
 void UGloamAIActivityRecognitionMap::UpdateHeroHiding() {
-  const AGloamPawn* Hero = Cast<AGloamPawn>(GetHero());
-  mIsHeroHiding = Hero && ReadDefaultBoolProperty(Hero->GetInteractingSmartObject(), TEXT("mIsHideStart"));
+  const AGloamPlayerController* Player = GetLocalGloamPlayerController();
+  const AGloamPawn* Pawn = Player ? Cast<AGloamPawn>(Player->Pawn) : nullptr;
+  mIsHeroHiding = Pawn && ReadDefaultBoolProperty(Pawn->GetInteractingSmartObject(), TEXT("mIsHideStart"));
 }
 
 void UGloamAIActivityRecognitionMap::MarkWaypointsNearHero() {
