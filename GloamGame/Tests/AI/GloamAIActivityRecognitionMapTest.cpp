@@ -431,6 +431,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, InPlayItSamplesTheHeroAndKeepsTheGuard
     EXPECT_EQ(Record.mRoomID, Map.Hero->GetCurrentRoomId());
   }
   EXPECT_TRUE(Activity->GetHeroHeading(Heading));
+  EXPECT_TRUE(Map.Game->AIManager->CheckHeroRoomState()) << "the map's room does not bar him";
 
   // Seen where he stands, he is sampled as staying there every half second.
   Activity->mObservedPosition = Map.Hero->Location;
