@@ -11,6 +11,7 @@
 #include "GloamAIActor.h"
 #include "GloamHotspotManager.h"
 #include "Waypoint.h"
+#include "GloamInvestigationGraph.h"
 #include "GloamNavigationObstacles.h"
 #include "GloamAIDisturbance.h"
 #include "GloamAIKnowledgeHolder.h"
@@ -477,6 +478,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamTakedownComponent>();
     P.Class<AGloamShortcut>();
     P.Class<AGloamKynapseRoom>();
+    P.Class<AGloamKynapseRoomDelimiter>();
+    P.Class<AGloamKynapseRoomDelimiterOOB>();
+    P.Class<AGloamKynapseRoomDelimiterOOT>();
     P.Class<UGloamSODoorObstacleComponent>();
     P.Class<UGloamSOPathObjectComponent>();
     P.Class<UGloamRoomSystem>();
@@ -503,6 +507,8 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamNPCHelpSpot>();
     P.Class<AWaypoint>();
     P.Class<AWaypointInvestigation>();
+    P.Struct<FGloamInvestigationPoint>();
+    P.Class<UInvestigationGraph>();
     P.Class<UGloamPawn_AudioCueListener>();
     P.Class<UGloamNPCFocusLootSettings>();
     P.Class<UGloamPawnActionRequestListener>();
@@ -687,6 +693,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAISituation>();
     P.Class<UGloamAISTAGE>();
     P.Class<UGloamAIActivityRecognitionMap>();
+    P.Struct<FGloamAISearchRecord>();
     P.Class<UGloamAIBehavior>();
     P.Struct<FGloamAIBarkCandidate>();
     P.Class<UGloamPoolableObject>();
@@ -1131,6 +1138,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCPropItem>();
     P.Struct<FGloamNPCSocketAttachment>();
     P.Class<AGloamPawn_Freak>();
+    P.Class<AGloamPawn_RVK>();
     // What the NPC's state queries read.
     P.Class<UGloamAIFillInEntry>();
     P.Class<UGloamAIFillInList>();

@@ -241,6 +241,10 @@ public:
   TArray<AActor*> mSmartObjectRegistry;
   // Set while the AI is in alert mode (the smart objects' conditions read it).
   BITFIELD mbAlertMode : 1 = 0;
+  // -- What the activity map reads: while a hero marker is pending the hero counts as where he may
+  // be; an investigated waypoint takes no new interest for the lock time (seconds).
+  AActor* mPendingHeroMarker = nullptr;
+  FLOAT mInvestigationLockTime = 0.f;
 
   // -- Heard sounds -----------------------------------------------------------------------------------
   // The queue of the sound events meant for the AI, registered with the game's sound manager as the

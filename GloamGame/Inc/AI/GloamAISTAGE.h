@@ -3,6 +3,7 @@
 // hero was and what he did there. The AI manager owns one and ticks it.
 #pragma once
 
+#include "GloamAIActivityRecognitionMap.h"
 #include "UnArray.h"
 #include "UnObject.h"
 #include "UnScript.h"
@@ -32,37 +33,19 @@ public:
   virtual void Finish() { mbFinished = 1; }
 };
 
-// What the AI remembers of where the hero was and what he did there. Its records come with the
-// AI's memory; until then lookups find nothing.
-class UGloamAIActivityRecognitionMap : public UObject {
-  DECLARE_CLASS(UGloamAIActivityRecognitionMap, UObject, 0, GloamGame)
-
-public:
-  // The AI manager it reports to (through the STAGE).
-  UGloamAIManager* mManager = nullptr;
-
-  // Forgets what it knows; the manager's alert level and the marked bit of its option word go
-  // with it.
-  virtual void Reset();
-  virtual void Update(FLOAT /*_DeltaSeconds*/) {}
-  // Whether the AI has noticed the hero in his room; FALSE while nothing is known.
-  virtual UBOOL CheckHeroRoomState() { return FALSE; }
-  // How exposed the hero's room stands for the AI; 0: nothing known.
-  virtual INT ClassifyHeroRoomState() { return 0; }
-  // The investigation waypoint an NPC goes to next from a waypoint; null while nothing is known.
-  virtual AActor* ChooseInvestigationWaypoint(APawn* /*_NPC*/, AActor* /*_FromWaypoint*/) { return nullptr; }
-  // The hero crossed a room delimiter.
-  virtual void OnRoomDelimiter(AActor* /*_Delimiter*/, APawn* /*_Hero*/) {}
-};
-
 // The STAGE situation manager.
 class UGloamAISTAGE : public UObject {
   DECLARE_CLASS(UGloamAISTAGE, UObject, 0, GloamGame)
 
 public:
+  // mStageFlags: its situations search for the hero (the activity map hands them his moves); his
+  // surroundings are marked as he goes.
+  enum : DWORD { STAGEFLAG_MarkNearHero = 0x400, STAGEFLAG_Search = 0x800 };
+
   UGloamAISituation* mActiveSituation = nullptr;
   UGloamAIActivityRecognitionMap* mActivityMap = nullptr;
   UGloamAIManager* mManager = nullptr;
+  DWORD mStageFlags = 0;
   // The NPCs the STAGE-actor controllers have made available to it.
   TArray<APawn*> mNPCs;
 

@@ -29,14 +29,42 @@ public:
   DWORD mRoomFlags = 0;
   // An alerted NPC brought the alert into its group (the STAGE marks every room of the group).
   BITFIELD mIsAlerted : 1 = 0;
+  // What the activity map reads of a room: whether the hero may not be there (0 and 255: he may),
+  // its count (while positive, a disturbance in it ends the hero's out-of-bounds crossing) and its
+  // category (which investigator limit applies to searches there).
+  enum : DWORD { ROOMFLAG_OutOfTerritory = 0x100 };
+  BYTE mRestriction = 0;
+  INT mCountValue = 0;
+  BYTE mCategory = 0;
 
   // An actor enters the room; nothing for one already in it or null.
   virtual void AddActor(AActor* _Actor);
   // An actor leaves it (the flag is the caller's and not read here).
   virtual void RemoveActor(AActor* _Actor, INT _Flag);
   UBOOL Contains(const FVector& _Location) const;
+  // Appends the live actors of the class the room holds.
+  void GetActorsOfClass(UClass* _Class, TArray<AActor*>& _OutActors) const;
+  UBOOL IsRestricted() const { return mRestriction != 0 && mRestriction != 255; }
+  // Its investigation graph: the room's investigation waypoints, made on first use and refreshed
+  // with each call.
+  class UInvestigationGraph* GetInvestigationGraph();
+  UInvestigationGraph* mInvestigationGraph = nullptr;
   // A room that enters play takes the actors that waited for it.
   void PostBeginPlay() override;
+};
+
+// The boundaries the hero crosses between rooms: into a part of the map he must not be in (out of
+// bounds) or out of the guards' territory; the activity map remembers the last crossing of each.
+class AGloamKynapseRoomDelimiter : public AActor {
+  DECLARE_CLASS(AGloamKynapseRoomDelimiter, AActor, CLASS_Placeable, GloamGame)
+};
+
+class AGloamKynapseRoomDelimiterOOB : public AGloamKynapseRoomDelimiter {
+  DECLARE_CLASS(AGloamKynapseRoomDelimiterOOB, AGloamKynapseRoomDelimiter, CLASS_Placeable, GloamGame)
+};
+
+class AGloamKynapseRoomDelimiterOOT : public AGloamKynapseRoomDelimiter {
+  DECLARE_CLASS(AGloamKynapseRoomDelimiterOOT, AGloamKynapseRoomDelimiter, CLASS_Placeable, GloamGame)
 };
 
 // The room of the world with that id; null when none has it.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "GloamAIActor.h"
+#include "UnArray.h"
+#include "UnVector.h"
 
 class AWaypoint : public AGloamAIActor {
   DECLARE_CLASS(AWaypoint, AGloamAIActor, CLASS_Placeable, GloamGame)
@@ -19,10 +21,49 @@ public:
 };
 
 // A waypoint an investigation goes to; it enters the AI manager's index a second time at begin play.
+class AWaypointInvestigation;
+class APawn;
+
+// A spot around an investigation waypoint an NPC looks at; a disabled one adds no interest.
+struct FGloamInvestigationPoint {
+  FVector mOffset;
+  UBOOL mbEnabled = TRUE;
+};
+DECLARE_STRUCT(FGloamInvestigationPoint)
+
 class AWaypointInvestigation : public AWaypoint {
   DECLARE_CLASS(AWaypointInvestigation, AWaypoint, CLASS_Placeable, GloamGame)
 
 public:
+  // How worth investigating it is now (0 to 1), and for which kind of search (0: none; 1: around
+  // the hero's activity; 2 and 3: the wider sweeps).
+  FLOAT mInterest = 0.f;
+  BYTE mInvestigationKind = 0;
+  // The NPC investigating it; none while free.
+  APawn* mInvestigator = nullptr;
+  // A waypoint beside it whose smart object an NPC may use instead.
+  AWaypointInvestigation* mLinkedWaypoint = nullptr;
+  // When it was last investigated (world seconds; below 0: never): it takes no new interest until
+  // the AI manager's lock time has passed since.
+  FLOAT mLastInvestigatedTime = -1.f;
+  // Its neighbours in its room's investigation graph (the links go both ways).
+  TArray<AWaypointInvestigation*> mNeighbours;
+  TArray<FGloamInvestigationPoint> mInvestigationPoints;
+  // Marked while the hero has been near it.
+  BITFIELD mbVisitedByHero : 1 = 0;
+
+  // Takes the interest and kind when the value is positive, the kind fits the one it has (the
+  // same, 1, or 2 over 0 or 3) and its lock has run out; FALSE when refused.
+  UBOOL SetInterest(FLOAT _Interest, BYTE _Kind, FLOAT _Now, FLOAT _LockTime);
+  // Argument 1 marks it visited by the hero; 0 clears the mark.
+  void MarkVisited(INT _By) { mbVisitedByHero = _By == 1 ? 1 : 0; }
+  // An NPC has investigated it now: the lock starts.
+  void MarkInvestigated(FLOAT _Now) { mLastInvestigatedTime = _Now; }
+  // Back to free and uninteresting and unmarked; a lock outlasts it (every new search starts with
+  // a reset).
+  void ResetInvestigation();
+  UBOOL HasEnabledInvestigationPoint() const;
+
   void PostBeginPlay() override;
   void ClearComponents() override;
 };

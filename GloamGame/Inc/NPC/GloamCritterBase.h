@@ -14,6 +14,9 @@ public:
   BYTE mCritterKind = 0;
   // Its one sense (the sensor debug drawing shows it in the critter's own frame).
   UGloamAISensorConfig* mSensorConfig = nullptr;
+  // Its id among the critters, and its flag word (4: the AI's searches ignore what it does).
+  INT mCritterID = -1;
+  DWORD mCritterFlags = 0;
 };
 
 // The dog among the critters: a class of its own so that content and scripts place and recognise

@@ -1814,6 +1814,11 @@ public:
   UBOOL CanBark(BYTE /*_Priority*/) const override { return FALSE; }
 };
 
+// The boss: while he lives the AI's activity map lays no searches.
+class AGloamPawn_RVK : public AGloamPawn_NPC {
+  DECLARE_CLASS(AGloamPawn_RVK, AGloamPawn_NPC, 0, GloamGame)
+};
+
 
 // The small wildlife (rats, birds): a kill of one rewards the hero.
 class AGloamPawn_Critter : public AGloamPawn {

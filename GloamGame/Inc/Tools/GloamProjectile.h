@@ -18,6 +18,8 @@ public:
   BYTE mFlightState = 0;
   // Set while it travels.
   BITFIELD mbMoving : 1 = 0;
+  // The kind of arrow it was shot as; none for other projectiles.
+  class UGloamArrowSettings* mArrowType = nullptr;
 
   // Whether it is still flying on its own.
   virtual UBOOL IsInFlight() const { return mbMoving && mFlightState < 3; }

@@ -34,7 +34,21 @@ IMPLEMENT_CLASS(AWaypoint) {
   PROPERTY(mNumber, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(AWaypointInvestigation) {}
+IMPLEMENT_STRUCT(FGloamInvestigationPoint, GloamGame) {
+  PROPERTY(mOffset, CPF_Edit);
+  PROPERTY_BOOL(mbEnabled, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(AWaypointInvestigation) {
+  PROPERTY(mInterest, CPF_Transient);
+  PROPERTY(mInvestigationKind, CPF_Transient);
+  PROPERTY(mInvestigator, CPF_Transient);
+  PROPERTY(mLinkedWaypoint, CPF_Edit);
+  PROPERTY(mLastInvestigatedTime, CPF_Transient);
+  PROPERTY(mNeighbours, CPF_Edit);
+  PROPERTY(mInvestigationPoints, CPF_Edit);
+  PROPERTY_BOOL(mbVisitedByHero, CPF_Transient);
+}
 
 namespace {
 
@@ -150,6 +164,30 @@ void AWaypointInvestigation::PostBeginPlay() {
 void AWaypointInvestigation::ClearComponents() {
   UnregisterFromAIManager(this);
   Super::ClearComponents();
+}
+
+UBOOL AWaypointInvestigation::SetInterest(FLOAT _Interest, BYTE _Kind, FLOAT _Now, FLOAT _LockTime) {
+  if (_Interest <= 0.f) return FALSE;
+  const UBOOL bKindFits = _Kind == mInvestigationKind || _Kind == 1 || (_Kind == 2 && (mInvestigationKind == 0 || mInvestigationKind == 3));
+  if (!bKindFits) return FALSE;
+  if (mLastInvestigatedTime >= 0.f && _Now - mLastInvestigatedTime < _LockTime) return FALSE;
+  mInterest = Min(_Interest, 1.f);
+  mInvestigationKind = _Kind;
+  return TRUE;
+}
+
+void AWaypointInvestigation::ResetInvestigation() {
+  mInterest = 0.f;
+  mInvestigationKind = 0;
+  mInvestigator = nullptr;
+  mbVisitedByHero = 0;
+}
+
+UBOOL AWaypointInvestigation::HasEnabledInvestigationPoint() const {
+  for (const FGloamInvestigationPoint& Point : mInvestigationPoints) {
+    if (Point.mbEnabled) return TRUE;
+  }
+  return FALSE;
 }
 
 AWaypointInvestigation* FindInvestigationWaypointNear(const UGloamRoomSystem* _Rooms, const FVector& _Location, INT _RoomId,

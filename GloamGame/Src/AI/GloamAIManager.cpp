@@ -205,6 +205,8 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(BarkCount, CPF_Transient);
   PROPERTY(mSmartObjectRegistry, CPF_Transient);
   PROPERTY_BOOL(mbAlertMode, CPF_Transient);
+  PROPERTY(mPendingHeroMarker, CPF_Transient);
+  PROPERTY(mInvestigationLockTime, CPF_Config);
   PROPERTY(mAISoundManager, CPF_Transient);
   NATIVE(ResetActivityMap);
   NATIVE(SetPawnDebugDisplayConfig);

@@ -15,28 +15,22 @@ IMPLEMENT_CLASS(UGloamAISituation) {
   PROPERTY_BOOL(mbFinished);
 }
 
-IMPLEMENT_CLASS(UGloamAIActivityRecognitionMap) { PROPERTY(mManager); }
-
 IMPLEMENT_CLASS(UGloamAISTAGE) {
   PROPERTY(mActiveSituation);
   PROPERTY(mActivityMap);
   PROPERTY(mManager);
+  PROPERTY_INT(mStageFlags);
   PROPERTY(mNPCs, CPF_Transient);
   PROPERTY(mAIEventListener, CPF_Transient);
   NATIVE(ReceiveStimulusEvent);
   NATIVE(ReceiveOverrideEvent);
 }
 
-void UGloamAIActivityRecognitionMap::Reset() {
-  if (!mManager) return;
-  mManager->mOptionFlags &= ~UGloamAIManager::OPTION_Marked;
-  mManager->mAlertLevel = 0;
-}
-
 void UGloamAISTAGE::Initialize(UGloamAIManager* _Manager) {
   mManager = _Manager;
   if (!mActivityMap) mActivityMap = ConstructObject<UGloamAIActivityRecognitionMap>(this);
   mActivityMap->mManager = _Manager;
+  mActivityMap->mStage = this;
 }
 
 void UGloamAISTAGE::Update(FLOAT _DeltaSeconds) {
@@ -91,6 +85,7 @@ void UGloamAISTAGE::AlertRoomGroup(AGloamKynapseRoom* _Room) {
 }
 
 void UGloamAISTAGE::ReceiveStimulus(UGloamAIEventStimulus* _Stimulus, AGloamPawn_NPC* _NPC) {
+  if (_Stimulus && mActivityMap) mActivityMap->ClassifyStimulus(_Stimulus);
   if (_Stimulus && _NPC && _NPC->mEventManager) _NPC->mEventManager->ReceiveStimulus(_Stimulus, _NPC);
 }
 

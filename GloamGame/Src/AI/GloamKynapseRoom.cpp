@@ -1,6 +1,7 @@
 #include "GloamKynapseRoom.h"
 
 #include "GloamGameInfo.h"
+#include "GloamInvestigationGraph.h"
 #include "GloamPawn.h"
 #include "UnClassBuilder.h"
 #include "UnWorld.h"
@@ -17,7 +18,15 @@ IMPLEMENT_CLASS(AGloamKynapseRoom) {
   PROPERTY(mQuietFactor, CPF_Edit);
   PROPERTY_INT(mRoomFlags, CPF_Edit);
   PROPERTY_BOOL(mIsAlerted, CPF_Transient);
+  PROPERTY(mRestriction, CPF_Edit);
+  PROPERTY(mCountValue, CPF_Edit);
+  PROPERTY(mCategory, CPF_Edit);
+  PROPERTY(mInvestigationGraph, CPF_Transient);
 }
+
+IMPLEMENT_CLASS(AGloamKynapseRoomDelimiter) {}
+IMPLEMENT_CLASS(AGloamKynapseRoomDelimiterOOB) {}
+IMPLEMENT_CLASS(AGloamKynapseRoomDelimiterOOT) {}
 
 IMPLEMENT_CLASS(UGloamRoomSystem) {
   PROPERTY(mLoudThreshold, CPF_Edit);
@@ -76,6 +85,19 @@ void RemoveActorFromRoom(UGloamRoomSystem* _Rooms, AActor* _Actor, INT _RoomId, 
   for (INT i = _Rooms->mPendingRoomActors.Num() - 1; i >= 0; --i) {
     if (_Rooms->mPendingRoomActors[i].Actor == _Actor) _Rooms->mPendingRoomActors.Remove(i);
   }
+}
+
+void AGloamKynapseRoom::GetActorsOfClass(UClass* _Class, TArray<AActor*>& _OutActors) const {
+  if (!_Class) return;
+  for (AActor* Actor : mActors) {
+    if (Actor && !Actor->IsPendingKillActor() && Actor->IsA(_Class)) _OutActors.AddItem(Actor);
+  }
+}
+
+UInvestigationGraph* AGloamKynapseRoom::GetInvestigationGraph() {
+  if (!mInvestigationGraph) mInvestigationGraph = ConstructObject<UInvestigationGraph>(this);
+  mInvestigationGraph->Refresh(this);
+  return mInvestigationGraph;
 }
 
 UBOOL AGloamKynapseRoom::Contains(const FVector& _Location) const {

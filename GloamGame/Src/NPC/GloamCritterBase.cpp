@@ -7,6 +7,8 @@ IMPLEMENT_CLASS(AGloamCritterBase) {
   CONFIG(Engine);
   PROPERTY(mCritterKind, CPF_Edit);
   PROPERTY(mSensorConfig, CPF_Edit);
+  PROPERTY(mCritterID, CPF_Edit);
+  PROPERTY_INT(mCritterFlags, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(AGloamDog) { CONFIG(Engine); }

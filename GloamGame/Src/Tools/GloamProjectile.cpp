@@ -1,5 +1,6 @@
 #include "GloamProjectile.h"
 
+#include "GloamMarksmanComponent.h"
 #include "UnClassBuilder.h"
 #include "UnPawn.h"
 
@@ -9,6 +10,7 @@ IMPLEMENT_CLASS(AGloamProjectile) {
   PROPERTY(mSpeed);
   PROPERTY(mFlightState, CPF_Transient);
   PROPERTY_BOOL(mbMoving, CPF_Transient);
+  PROPERTY(mArrowType);
   // Set at launch: what it homes on, and the type its shot publishes (an archetype's setting).
   PROPERTY(mHomingTarget, CPF_Transient);
   PROPERTY(mHomingBoneIndex, CPF_Transient);
