@@ -8,12 +8,14 @@
 #include "GloamPawn_NPC.h"
 #include "TestMapSupport.h"
 #include "UnClassBuilder.h"
+#include "UnConfig.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
 #include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 // The actions a test holds down; every other one is 0.
@@ -171,6 +173,23 @@ TEST_F(TestMapAIPlayerControllerTest, ItMayTurnByThePawnsRateOverTheTimeRoundedH
   Driver->Pawn = Map.Hero;
   EXPECT_EQ(Driver->GetRotationRateFor(0.5f), FRotator(3, 2, -2));
   Driver->Pawn = nullptr;
+}
+
+TEST(AIPlayerControllerSettingsTest, TheShippedGameSettingsGiveTheRunStickThreshold) {
+  const char* Source = std::getenv("GLOAM_SOURCE_DIR");
+  ASSERT_NE(Source, nullptr) << "GLOAM_SOURCE_DIR is not set";
+  const FString Ini = FString(Source) + TEXT("/GloamGame/Config/DefaultGame.ini");
+  auto* Defaults = AGloamAIPlayerController::StaticClass()->GetDefaultObject<AGloamAIPlayerController>();
+  const FLOAT Saved = Defaults->mRunStickThreshold;
+  FConfigCacheIni* const SavedConfig = GConfig;
+  FConfigCacheIni Config;
+  GConfig = &Config;
+  const UBOOL bRead = Config.LoadFile(*Ini);
+  Defaults->LoadConfig(nullptr, *Ini);
+  GConfig = SavedConfig;
+  ASSERT_TRUE(bRead) << *Ini;
+  EXPECT_FLOAT_EQ(Defaults->mRunStickThreshold, 0.7f);
+  Defaults->mRunStickThreshold = Saved;
 }
 
 }  // namespace
