@@ -42,8 +42,10 @@ void AGloamAIPlayerController::TickSpecial(FLOAT _DeltaSeconds) {
 }
 
 void AGloamAIPlayerController::Possess(APawn* _Pawn, UBOOL _bVehicleTransition) {
+  const APawn* Held = Pawn;
   Super::Possess(_Pawn, _bVehicleTransition);
-  if (Pawn == _Pawn) OnPossessPawn();
+  // Taking the pawn it already holds binds nothing twice.
+  if (_Pawn && Pawn == _Pawn && Held != _Pawn) OnPossessPawn();
 }
 
 void AGloamAIPlayerController::UnPossess() {

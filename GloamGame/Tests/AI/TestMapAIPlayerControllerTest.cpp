@@ -117,6 +117,12 @@ TEST_F(TestMapAIPlayerControllerTest, DrivingTheGuardQueuesTheMoveRequestAtTheSt
   EXPECT_TRUE(Log.Contains(TEXT("GloamAIPlayerController: MoveActionRequest has been started")));
   EXPECT_TRUE(Guard->IsActiveActionRequest(Driver->mMoveRequest));
   EXPECT_GT(Actions->Updates, 0) << "its tick updates its action map";
+  // Taking him again changes nothing: the move goes on, heard once.
+  Driver->Possess(Guard);
+  EXPECT_TRUE(Guard->IsActiveActionRequest(Driver->mMoveRequest));
+  INT Entries = 0;
+  for (const FScriptInterface& Pair : Guard->mActionRequestListeners) Entries += Pair.GetObject() == Driver ? 1 : 0;
+  EXPECT_EQ(Entries, 1);
 
   // Past the threshold: fast, or the guard's run speed while the run action is held. The request
   // already runs: it is not queued again.
@@ -160,6 +166,16 @@ TEST_F(TestMapAIPlayerControllerTest, DrivingTheGuardQueuesTheMoveRequestAtTheSt
   EXPECT_FALSE(Guard->IsActiveActionRequest(Driver->mMoveRequest));
   for (const FScriptInterface& Pair : Guard->mActionRequestListeners) EXPECT_NE(Pair.GetObject(), Driver);
   Map.Level.Tick(DriveFrameTime);
+
+  // A driver that goes away while it holds him leaves no listener behind.
+  // The request still knows him: it goes back on his queue as he is taken again.
+  Driver->Possess(Guard);
+  EXPECT_TRUE(Driver->mMoveRequest->IsQueuedOrActive());
+  Driver->Destroy();
+  EXPECT_EQ(CountLogLines(Log, TEXT("GloamAIPlayerController: MoveActionRequest has been cancelled")), 2);
+  for (const FScriptInterface& Pair : Guard->mActionRequestListeners) EXPECT_NE(Pair.GetObject(), Driver);
+  EXPECT_FALSE(Guard->IsQueuedActionRequest(Driver->mMoveRequest));
+  Map.Level.Tick(DriveFrameTime, 2);
 }
 
 TEST_F(TestMapAIPlayerControllerTest, ItMayTurnByThePawnsRateOverTheTimeRoundedHalvesUp) {
