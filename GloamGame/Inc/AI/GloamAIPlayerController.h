@@ -56,5 +56,5 @@ public:
   virtual FRotator GetRotationRateFor(FLOAT _DeltaTime) const;
 
 private:
-  void LogMoveRequestEvent(UObject* _Request, const TCHAR* _What) const;
+  void LogMoveRequestEvent(UObject* _Request, const TCHAR* _Line) const;
 };

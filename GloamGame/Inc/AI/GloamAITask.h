@@ -17,7 +17,7 @@ public:
     TASKSTATE_Finished = 2,
   };
   enum : DWORD {
-    // Bit of mTaskFlags: a composite passes its updates on to this task.
+    // Bit 0 of mTaskFlags, the script's mWantsUpdate: a composite passes its updates on to this task.
     TASKFLAG_WantsUpdate = 0x1,
   };
 

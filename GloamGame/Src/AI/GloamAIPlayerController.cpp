@@ -105,30 +105,30 @@ void AGloamAIPlayerController::ProcessNpcMove(FLOAT /*_Unused*/, FVector2D _Stic
   AssignActionRequestParameters();
 }
 
-void AGloamAIPlayerController::LogMoveRequestEvent(UObject* _Request, const TCHAR* _What) const {
-  if (mMoveRequest && _Request == mMoveRequest) debugf(TEXT("GloamAIPlayerController: MoveActionRequest %s"), _What);
+void AGloamAIPlayerController::LogMoveRequestEvent(UObject* _Request, const TCHAR* _Line) const {
+  if (mMoveRequest && _Request == mMoveRequest) debugf(TEXT("%s"), _Line);
 }
 
 void AGloamAIPlayerController::OnRequestedActionStarted(UObject* _Request) {
-  LogMoveRequestEvent(_Request, TEXT("has been started"));
+  LogMoveRequestEvent(_Request, TEXT("GloamAIPlayerController: MoveActionRequest has been started"));
 }
 
 void AGloamAIPlayerController::OnRequestedActionQueued(UObject* _Request) {
-  LogMoveRequestEvent(_Request, TEXT("has been queued"));
+  LogMoveRequestEvent(_Request, TEXT("GloamAIPlayerController: MoveActionRequest has been queued"));
 }
 
 void AGloamAIPlayerController::OnRequestedActionEnded(UObject* _Request) {
-  LogMoveRequestEvent(_Request, TEXT("has been ended"));
+  LogMoveRequestEvent(_Request, TEXT("GloamAIPlayerController: MoveActionRequest has been ended"));
 }
 
 void AGloamAIPlayerController::OnRequestedActionCancelled(UObject* _Request) {
-  LogMoveRequestEvent(_Request, TEXT("has been cancelled"));
+  LogMoveRequestEvent(_Request, TEXT("GloamAIPlayerController: MoveActionRequest has been cancelled"));
 }
 
 void AGloamAIPlayerController::OnRequestedActionWillNotPlay(UObject* _Request) {
-  LogMoveRequestEvent(_Request, TEXT("will not play"));
+  LogMoveRequestEvent(_Request, TEXT("GloamAIPlayerController: MoveActionRequest will not play"));
 }
 
 void AGloamAIPlayerController::OnRequestedActionError(UObject* _Request) {
-  LogMoveRequestEvent(_Request, TEXT("got an error"));
+  LogMoveRequestEvent(_Request, TEXT("GloamAIPlayerController: MoveActionRequest got an error"));
 }

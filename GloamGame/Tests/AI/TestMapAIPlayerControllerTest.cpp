@@ -17,6 +17,8 @@
 
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <vector>
 
 // The actions a test holds down; every other one is 0.
 class UAIPlayerControllerTestActions : public UGloamActionMapManager {
@@ -159,6 +161,19 @@ TEST_F(TestMapAIPlayerControllerTest, DrivingTheGuardQueuesTheMoveRequestAtTheSt
   Driver->OnRequestedActionError(nullptr);
   EXPECT_EQ(Log.Num(), LinesBefore) << *Log.GetLines().back().Text;
   Guard->CancelActionRequest(Other, 0);
+  // Its own request's every event, as script forwards them.
+  FScopedLogCapture Own;
+  UGloamPawnARMove* Mine = Driver->mMoveRequest;
+  Driver->OnRequestedActionEnded(Mine);
+  Driver->OnRequestedActionWillNotPlay(Mine);
+  Driver->OnRequestedActionError(Mine);
+  Driver->OnRequestedActionUnnamed1(Mine);
+  Driver->OnRequestedActionUnnamed2(Mine);
+  std::vector<std::string> OwnLines;
+  for (const FOutputDeviceMemory::FLine& Line : Own.GetLines()) OwnLines.push_back(*Line.Text);
+  EXPECT_EQ(OwnLines, (std::vector<std::string>{"GloamAIPlayerController: MoveActionRequest has been ended",
+                                                 "GloamAIPlayerController: MoveActionRequest will not play",
+                                                 "GloamAIPlayerController: MoveActionRequest got an error"}));
 
   // Letting go stops the move and the listening.
   Driver->UnPossess();
