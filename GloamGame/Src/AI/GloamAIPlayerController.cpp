@@ -85,7 +85,13 @@ void AGloamAIPlayerController::OnUnPossessPawn() {
 }
 
 void AGloamAIPlayerController::AssignActionRequestParameters() {
-  if (mMoveRequest) mMoveRequest->SetMoveParameters(mMoveSpeedMode);
+  if (!mMoveRequest) return;
+  // Still bound to a pawn it no longer drives (a new one is being taken): that pawn is not asked to move.
+  if (mMoveRequest->mPawn && mMoveRequest->mPawn != Pawn) {
+    mMoveRequest->mRequestedMoveState = mMoveSpeedMode;
+    return;
+  }
+  mMoveRequest->SetMoveParameters(mMoveSpeedMode);
 }
 
 void AGloamAIPlayerController::ProcessNpcMove(FLOAT /*_Unused*/, FVector2D _Stick, FRotator _Direction) {

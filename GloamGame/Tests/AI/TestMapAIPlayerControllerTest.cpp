@@ -35,6 +35,17 @@ public:
 };
 IMPLEMENT_CLASS(UAIPlayerControllerTestActions) {}
 
+// Counts what an NPC tells its action-request listeners.
+class UAIPlayerControllerTestHearer : public UObject, public IGloamPawnActionRequestListenerInterface {
+  DECLARE_CLASS(UAIPlayerControllerTestHearer, UObject, 0, TestMapAIPlayerControllerTest)
+
+public:
+  INT Heard = 0;
+  void OnRequestedActionQueued(UObject* /*_Request*/) override { ++Heard; }
+  void OnRequestedActionCancelled(UObject* /*_Request*/) override { ++Heard; }
+};
+IMPLEMENT_CLASS(UAIPlayerControllerTestHearer) { IMPLEMENTS(IGloamPawnActionRequestListenerInterface); }
+
 namespace {
 
 constexpr FLOAT DriveFrameTime = 1.f / 30.f;
@@ -51,7 +62,10 @@ protected:
   void SetUp() override {
     if (!UObject::IsNativePackageRegistered(TEXT("TestMapAIPlayerControllerTest"))) {
       UObject::StaticRegisterNativePackage(TEXT("TestMapAIPlayerControllerTest"),
-                                           [](FNativePackageContents& P) { P.Class<UAIPlayerControllerTestActions>(); });
+                                           [](FNativePackageContents& P) {
+                                             P.Class<UAIPlayerControllerTestActions>();
+                                             P.Class<UAIPlayerControllerTestHearer>();
+                                           });
     }
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   }
@@ -182,12 +196,30 @@ TEST_F(TestMapAIPlayerControllerTest, DrivingTheGuardQueuesTheMoveRequestAtTheSt
   for (const FScriptInterface& Pair : Guard->mActionRequestListeners) EXPECT_NE(Pair.GetObject(), Driver);
   Map.Level.Tick(DriveFrameTime);
 
+  // Taken to another NPC, the request leaves the guard alone and waits for the new one's move.
+  auto* Second = Map.Level.Spawn<AGloamPawn_NPC>(Guard->Location + FVector(300, 0, 0));
+  ASSERT_NE(Second, nullptr);
+  const INT CancelledBefore = CountLogLines(Log, TEXT("GloamAIPlayerController: MoveActionRequest has been cancelled"));
+  auto* GuardHears = ConstructObject<UAIPlayerControllerTestHearer>(Guard);
+  Guard->AddActionRequestListenerPair(GuardHears, GuardHears);
+  Driver->Possess(Second);
+  EXPECT_EQ(Driver->mMoveRequest->mPawn, Second);
+  EXPECT_EQ(GuardHears->Heard, 0) << "the guard was asked to move";
+  Guard->RemoveActionRequestListenerPair(GuardHears);
+  EXPECT_FALSE(Guard->IsQueuedActionRequest(Driver->mMoveRequest));
+  EXPECT_FALSE(Second->IsQueuedActionRequest(Driver->mMoveRequest));
+  Driver->ProcessNpcMove(0.f, FVector2D(0.2f, 0.f), FRotator(0, 0, 0));
+  EXPECT_TRUE(Second->IsQueuedActionRequest(Driver->mMoveRequest));
+  EXPECT_EQ(CountLogLines(Log, MoveQueuedLine), 2);
+  Driver->UnPossess();
+  EXPECT_EQ(CountLogLines(Log, TEXT("GloamAIPlayerController: MoveActionRequest has been cancelled")), CancelledBefore + 1);
+
   // A driver that goes away while it holds him leaves no listener behind.
-  // The request still knows him: it goes back on his queue as he is taken again.
   Driver->Possess(Guard);
-  EXPECT_TRUE(Driver->mMoveRequest->IsQueuedOrActive());
+  Driver->ProcessNpcMove(0.f, FVector2D(0.2f, 0.f), FRotator(0, 0, 0));
+  EXPECT_TRUE(Guard->IsQueuedActionRequest(Driver->mMoveRequest));
   Driver->Destroy();
-  EXPECT_EQ(CountLogLines(Log, TEXT("GloamAIPlayerController: MoveActionRequest has been cancelled")), 2);
+  EXPECT_EQ(CountLogLines(Log, TEXT("GloamAIPlayerController: MoveActionRequest has been cancelled")), CancelledBefore + 2);
   for (const FScriptInterface& Pair : Guard->mActionRequestListeners) EXPECT_NE(Pair.GetObject(), Driver);
   EXPECT_FALSE(Guard->IsQueuedActionRequest(Driver->mMoveRequest));
   Map.Level.Tick(DriveFrameTime, 2);
