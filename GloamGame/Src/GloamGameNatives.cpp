@@ -26,6 +26,9 @@
 #include "GloamAIControllerKismet.h"
 #include "GloamAIControllerSTAGEActor.h"
 #include "GloamAIPuppetController.h"
+#include "GloamAIPlayerController.h"
+#include "GloamAITask.h"
+#include "GloamPawnARMove.h"
 #include "GloamAINPCObjects.h"
 #include "GloamAIReactionManager.h"
 #include "GloamNPCDefinition.h"
@@ -577,6 +580,12 @@ void RegisterGloamGameNatives() {
     // The Kismet and STAGE-actor controllers.
     P.Class<AGloamAIControllerKismet>();
     P.Class<AGloamAIControllerSTAGEActor>();
+    // Tasks script builds its trees from; an NPC driven by hand and its move request.
+    P.Class<UGloamAITask>();
+    P.Class<UGAIT_Simple>();
+    P.Class<UGAIT_Composite>();
+    P.Class<AGloamAIPlayerController>();
+    P.Class<UGloamPawnARMove>();
     P.Class<UGloamAIContainerManagerListener>();
     P.Class<UGloamAIContainerManager>();
     P.Class<UGloamAIActionSelector>();
