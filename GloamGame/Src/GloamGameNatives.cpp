@@ -316,6 +316,7 @@
 #include "GloamNPCReactionGate.h"
 #include "GloamSubscriberManager.h"
 #include "GloamUINewlyUnlockedCollections.h"
+#include "GloamAIDebugTool.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -1315,6 +1316,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSmartObjectSystemComponent>();
     // What the NPCs' perception sees besides pawns.
     P.Class<AGloamBurnableSMActor>();
+    // The developer's hand on one NPC.
+    P.Enum<EGloamAIDebugToolMode>();
+    P.Class<UGloamAIDebugTool>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();
