@@ -3,17 +3,23 @@
 // the stick moves the cursor along the view and "DebugMenuSelect1" runs the selected mode on the
 // driven guard.
 #include "Behaviors/GloamAIBehaviorGoto.h"
+#include "Behaviors/GloamAIBehaviorKnockBack.h"
+#include "GloamAIEventOverride.h"
+#include "GloamAIActionSelector.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIController.h"
 #include "GloamAIDebugTool.h"
 #include "GloamAIManager.h"
 #include "GloamActionMapManager.h"
+#include "GloamFocusControlHead.h"
+#include "GloamFocusControlHips.h"
 #include "GloamPawn_NPC.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "LockPickTestSupport.h"
 #include "UnClassBuilder.h"
+#include "UnConfig.h"
 #include "UnMatrix.h"
 #include "UnObjPackage.h"
 #include "WaypointNPCSpawner.h"
@@ -21,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -50,6 +57,17 @@ protected:
       UObject::StaticRegisterNativePackage(TEXT("AIDebugToolTests"),
                                            [](FNativePackageContents& P) { P.Class<UAIDebugTestActionMap>(); });
     }
+    // The selector's builder pairs as the game ships them (the engine settings a run reads).
+    auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
+    SavedBuilderClasses = Selector->mBuilderClasses;
+    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
+    FConfigCacheIni* const SavedConfig = GConfig;
+    FConfigCacheIni Config;
+    GConfig = &Config;
+    const UBOOL bRead = Config.LoadFile(*Ini);
+    Selector->LoadConfig(nullptr, *Ini);
+    GConfig = SavedConfig;
+    ASSERT_TRUE(bRead) << *Ini;
     // The map as a run has it: its pawns register with the game's AI manager as they begin play.
     ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
     Player = Map.Player;
@@ -77,6 +95,7 @@ protected:
     }
     Map.Level.reset();
     GCurrentGameInfo = SavedGame;
+    UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
   }
 
   AGloamPawn_NPC* FindGuard() const {
@@ -133,6 +152,7 @@ protected:
   }
 
   AGloamGameInfo* const SavedGame = GCurrentGameInfo;
+  TArray<FGloamAIBuilderClassPair> SavedBuilderClasses;
   FLockPickTestMap Map;
   AGloamPlayerController* Player = nullptr;
   UAIDebugTestActionMap* Actions = nullptr;
@@ -282,6 +302,66 @@ TEST_F(TestMapAIDebugToolTest, AGuardLeftWhileHisGotoRunsIsUnwatchedWhenItEnds) 
   for (INT Frame = 0; Frame < 300 && Tool->mDebugBehaviors.Num() > 0; ++Frame) Map.Level->Tick(FrameTime);
   EXPECT_EQ(Tool->mDebugBehaviors.Num(), 0);
   EXPECT_FALSE(IsWatching(Guard));
+}
+
+TEST_F(TestMapAIDebugToolTest, TheOtherModesKnockTheGuardBackTeleportHimAndFocusHimOnTheCursor) {
+  Tool->SetEnabled(TRUE);
+  ASSERT_NO_FATAL_FAILURE(DriveGuard());
+  Hold(TEXT("DebugMenuCursorX"), 1.f, 6);
+  // Facing a quarter turn: the push runs that way.
+  Hold(TEXT("DebugMenuRotateRight"), 1.f, 15);
+  const FVector Cursor = Tool->mCursorLocation;
+  const FVector Facing = FRotator(0, (INT)(Tool->mCursorYaw * 10430.21875f), 0).Vector();
+
+  Press(TEXT("DebugMenuSelect2"), AIDEBUGMODE_KnockBack);
+  ASSERT_EQ(Tool->mMode, AIDEBUGMODE_KnockBack);
+  Hold(TEXT("DebugMenuSelect1"), 1.f);
+  Map.Level->Tick(FrameTime, 2);
+  auto* KnockBack = Cast<UGloamAIBehaviorKnockBack>(GuardBehaviors()->mRootBehavior);
+  ASSERT_TRUE(KnockBack) << (GuardBehaviors()->mRootBehavior ? *GuardBehaviors()->mRootBehavior->GetClass()->GetName() : "none");
+  ASSERT_TRUE(KnockBack->mOverrideEvent);
+  EXPECT_EQ(KnockBack->mOverrideEvent->mType, 61);
+  EXPECT_EQ(KnockBack->mOverrideEvent->mLocation, Cursor);
+  EXPECT_EQ(KnockBack->mOverrideEvent->mOverrideOptions & 1u, 1u);
+  EXPECT_NEAR(KnockBack->mOverrideEvent->mHit.mNormal.X, -Facing.X, 1e-4f);
+  EXPECT_NEAR(KnockBack->mOverrideEvent->mHit.mNormal.Y, -Facing.Y, 1e-4f);
+  EXPECT_EQ(KnockBack->mOverrideEvent->mHit.mDirection, -KnockBack->mOverrideEvent->mHit.mNormal);
+
+  // Mode 7 puts him on the cursor, moved on sideways.
+  Hold(TEXT("DebugMenuCursorY"), 1.f, 9);
+  const FVector There = Tool->mCursorLocation;
+  Press(TEXT("DebugMenuSelect2"));
+  ASSERT_EQ(Tool->mMode, AIDEBUGMODE_Teleport);
+  Hold(TEXT("DebugMenuSelect1"), 1.f);
+  EXPECT_NEAR(Guard->Location.X, There.X, 1.f);
+  EXPECT_NEAR(Guard->Location.Y, There.Y, 1.f);
+
+  // Modes 8 and 9 turn his hips, then his head, to the cursor and keep them there; 10 lets go.
+  UGloamPawn_NPCFocusManagementComponent* Focus = Guard->GetFocusManager();
+  Press(TEXT("DebugMenuSelect2"));
+  Hold(TEXT("DebugMenuSelect1"), 1.f);
+  UGloamPawn_NPCFocusComponent* Hips = Tool->mFocusControl;
+  ASSERT_TRUE(Cast<UGloamFocusControlHips>(Hips));
+  EXPECT_EQ(Focus->mActiveFocus[NPCFOCUS_Body], Hips);
+  EXPECT_EQ(Hips->mPosition, Tool->mCursorLocation);
+  EXPECT_EQ(Hips->mName, Tool->GetFName());
+  Focus->DeactivateFocus(Hips);
+  Map.Level->Tick(FrameTime);
+  EXPECT_EQ(Focus->mActiveFocus[NPCFOCUS_Body], Hips) << "taken again when something else let it go";
+
+  Press(TEXT("DebugMenuSelect2"));
+  Hold(TEXT("DebugMenuSelect1"), 1.f);
+  auto* Head = Cast<UGloamFocusControlHead>(Tool->mFocusControl);
+  ASSERT_TRUE(Head);
+  EXPECT_NE(Focus->mActiveFocus[NPCFOCUS_Body], Hips) << "the hips focus was stopped";
+  EXPECT_EQ(Focus->mActiveFocus[NPCFOCUS_Head], Head);
+  EXPECT_EQ(Head->mDuration, -1.f);
+
+  Press(TEXT("DebugMenuSelect2"));
+  ASSERT_EQ(Tool->mMode, AIDEBUGMODE_StopFocus);
+  Hold(TEXT("DebugMenuSelect1"), 1.f);
+  EXPECT_EQ(Tool->mFocusControl, nullptr);
+  EXPECT_NE(Focus->mActiveFocus[NPCFOCUS_Head], Head);
 }
 
 }  // namespace
