@@ -201,7 +201,8 @@ TEST_F(TestMapAIDebugToolTest, EnabledByScriptTheToolSendsTheDrivenGuardToTheCur
   EXPECT_TRUE(Tool->mDebugBehaviors.ContainsItem(Goto));
   EXPECT_TRUE(IsWatching(Guard));
   // Everything he did before was destroyed, not kept finishing beside it.
-  for (UGloamAIBehavior* Behavior : Behaviors->mDetachedBehaviors) EXPECT_EQ(Behavior, nullptr) << *Behavior->GetName();
+  EXPECT_EQ(Behaviors->mDetachedBehaviors.Num(), 0);
+  EXPECT_EQ(Behaviors->mPendingBehaviors.Num() + Behaviors->mStartedBehaviors.Num(), 1);
   if (PlanStep) EXPECT_FALSE(Behaviors->mStartedBehaviors.ContainsItem(PlanStep));
 
   // He walks there; the goto's end is heard and forgotten.
@@ -242,6 +243,10 @@ TEST_F(TestMapAIDebugToolTest, ModesWrapTheCursorTurnsPastPiAndTheToggleLocksThe
   const FVector Facing = FRotator(0, (INT)(Tool->mCursorYaw * 10430.21875f), 0).Vector();
   EXPECT_NEAR(Goto->mFinalDirection.X, Facing.X, 1e-4f);
   EXPECT_NEAR(Goto->mFinalDirection.Y, Facing.Y, 1e-4f);
+  // Its script listener's end reaches the tool as the native one does.
+  ASSERT_TRUE(Tool->mBehaviorListener);
+  Tool->mBehaviorListener->delegateOnBehaviorEnded(Goto, (BYTE)GLOAMAIBEHAVIOREND_Completed);
+  EXPECT_FALSE(Tool->mDebugBehaviors.ContainsItem(Goto));
 
   Press(TEXT("DebugMenuToggleControls"));
   EXPECT_FALSE(Tool->mAreControlsEnabled);
