@@ -103,6 +103,9 @@ void UGloamAIDebugTool::SetControlsEnabled(UBOOL _bEnabled) {
       Map->UnlockGroup(AIDebugGroup(), ACTIONLOCK_Debug);
     } else {
       Map->LockGroup(AIDebugGroup(), ACTIONLOCK_Debug);
+      // The toggle is of the group too: while the tool is on it stays live, or the controls could
+      // never be switched back on.
+      if (mIsEnabled) Map->UnlockAction(Actions().ToggleControls, ACTIONLOCK_Debug);
     }
   }
   mAreControlsEnabled = _bEnabled ? 1 : 0;

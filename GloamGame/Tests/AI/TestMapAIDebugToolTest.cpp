@@ -251,15 +251,19 @@ TEST_F(TestMapAIDebugToolTest, ModesWrapTheCursorTurnsPastPiAndTheToggleLocksThe
   Press(TEXT("DebugMenuToggleControls"));
   EXPECT_FALSE(Tool->mAreControlsEnabled);
   EXPECT_EQ(LastMessage(), FString(TEXT("AI Debug Controls Disabled")));
-  EXPECT_TRUE(Actions->IsGroupLocked(FName(TEXT("AIDebug"))));
   EXPECT_TRUE(Actions->IsActionLocked(FName(TEXT("DebugMenuSelect4"))));
+  EXPECT_TRUE(Actions->IsActionLocked(FName(TEXT("DebugMenuCursorX"))));
   Press(TEXT("DebugMenuSelect2"));
   EXPECT_EQ(Tool->mMode, AIDEBUGMODE_GotoUrgent) << "locked actions read nothing";
   EXPECT_FALSE(Actions->IsActionLocked(FName(TEXT("Interact")))) << "only the tool's group";
+  // The toggle brings them back.
+  Press(TEXT("DebugMenuToggleControls"));
+  EXPECT_TRUE(Tool->mAreControlsEnabled);
+  EXPECT_EQ(LastMessage(), FString(TEXT("AI Debug Controls Enabled")));
+  Press(TEXT("DebugMenuSelect2"));
+  EXPECT_EQ(Tool->mMode, AIDEBUGMODE_GotoCalmC);
 
-  // Enabled again by script, then switched off: the controls go with it.
-  Tool->SetEnabled(TRUE);
-  EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("AIDebug"))));
+  // Switched off by script: the whole group goes, the toggle with it.
   Tool->SetEnabled(FALSE);
   EXPECT_EQ(LastMessage(), FString(TEXT("AI Debug Controls Disabled")));
   EXPECT_TRUE(Actions->IsGroupLocked(FName(TEXT("AIDebug"))));
