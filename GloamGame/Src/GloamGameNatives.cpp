@@ -1317,7 +1317,7 @@ void RegisterGloamGameNatives() {
     // What the NPCs' perception sees besides pawns.
     P.Class<AGloamBurnableSMActor>();
     // The developer's hand on one NPC.
-    P.Enum<EGloamAIDebugToolMode>();
+    P.Enum<GloamAIDebugToolMode>();
     P.Class<UGloamAIDebugTool>();
   });
   // The game's fixed names and texts, before any game code runs.

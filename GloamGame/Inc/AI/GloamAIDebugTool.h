@@ -17,7 +17,7 @@ class UGloamAIBehavior;
 class UGloamPawn_NPCFocusComponent;
 
 // What "DebugMenuSelect1" does (the cursor label shows the value's name).
-enum EGloamAIDebugToolMode : BYTE {
+enum GloamAIDebugToolMode : BYTE {
   AIDEBUGMODE_Goto = 0,
   AIDEBUGMODE_GotoCalm = 1,
   AIDEBUGMODE_GotoCalmB = 2,
@@ -31,7 +31,7 @@ enum EGloamAIDebugToolMode : BYTE {
   AIDEBUGMODE_StopFocus = 10,
   AIDEBUGMODE_MAX = 11,
 };
-DECLARE_ENUM(EGloamAIDebugToolMode)
+DECLARE_ENUM(GloamAIDebugToolMode)
 
 class UGloamAIDebugTool : public UObject, public IGloamAIBehaviorListener, public FTickableObject {
   DECLARE_CLASS(UGloamAIDebugTool, UObject, CLASS_Config, GloamGame)

@@ -23,7 +23,7 @@
 #include "UnRotator.h"
 #include "UnWorld.h"
 
-IMPLEMENT_ENUM(EGloamAIDebugToolMode, GloamGame, "AIDEBUGMODE_Goto", "AIDEBUGMODE_GotoCalm", "AIDEBUGMODE_GotoCalmB",
+IMPLEMENT_ENUM(GloamAIDebugToolMode, GloamGame, "AIDEBUGMODE_Goto", "AIDEBUGMODE_GotoCalm", "AIDEBUGMODE_GotoCalmB",
                "AIDEBUGMODE_GotoUrgent", "AIDEBUGMODE_GotoCalmC", "AIDEBUGMODE_GotoFlagged", "AIDEBUGMODE_KnockBack",
                "AIDEBUGMODE_Teleport", "AIDEBUGMODE_HipsFocus", "AIDEBUGMODE_HeadFocus", "AIDEBUGMODE_StopFocus");
 
@@ -36,7 +36,7 @@ IMPLEMENT_CLASS(UGloamAIDebugTool) {
   PROPERTY_BOOL(mUseFinalDirection, CPF_Transient);
   PROPERTY_BOOL(mIsEnabled, CPF_Transient);
   PROPERTY_BOOL(mAreControlsEnabled, CPF_Transient);
-  PROPERTY_ENUM(mMode, EGloamAIDebugToolMode, CPF_Transient);
+  PROPERTY_ENUM(mMode, GloamAIDebugToolMode, CPF_Transient);
   PROPERTY(mBehaviorListener, CPF_Transient);
   PROPERTY(mFocusControl, CPF_Transient);
   PROPERTY(mDebugBehaviors, CPF_Transient);
@@ -309,7 +309,7 @@ void UGloamAIDebugTool::Draw() const {
     DrawDebugText2D(mDebugPawn->GetName(), Red, FVector2D(0.f, 0.f), Marker + FVector(0.f, 0.f, PawnNameOffset));
   }
   DrawDebugSphere(mCursorLocation, CursorRadius, SphereSegments, White, FALSE, 0.f);
-  const UEnum* Modes = TEnumTraits<EGloamAIDebugToolMode>::StaticEnum();
+  const UEnum* Modes = TEnumTraits<GloamAIDebugToolMode>::StaticEnum();
   const FString ModeName = mMode < Modes->NumEnums() ? Modes->GetEnum(mMode).ToString() : FString::Printf(TEXT("%d"), mMode);
   const FString Label = FString::Printf(TEXT("%.1f %.1f %.1f "), mCursorLocation.X, mCursorLocation.Y, mCursorLocation.Z) +
                         FString::Printf(TEXT("(%s)"), *ModeName);
