@@ -217,6 +217,20 @@ TEST_F(TestMapAIDebugToolTest, EnabledByScriptTheToolSendsTheDrivenGuardToTheCur
 }
 
 TEST_F(TestMapAIDebugToolTest, ModesWrapTheCursorTurnsPastPiAndTheToggleLocksTheGroup) {
+  // The game's controls hold the tool's eleven actions in its group, each bound to the pad.
+  const TCHAR* const Names[] = {TEXT("DebugMenuToggleControls"), TEXT("DebugMenuCycleLeft"), TEXT("DebugMenuCycleRight"),
+                                TEXT("DebugMenuCursorX"),        TEXT("DebugMenuCursorY"),   TEXT("DebugMenuRotateRight"),
+                                TEXT("DebugMenuRotateLeft"),     TEXT("DebugMenuSelect1"),   TEXT("DebugMenuSelect2"),
+                                TEXT("DebugMenuSelect3"),        TEXT("DebugMenuSelect4")};
+  const TArray<FName>* Group = Actions->mGroupMap.Find(FName(TEXT("AIDebug")));
+  ASSERT_TRUE(Group);
+  EXPECT_EQ(Group->Num(), (INT)ARRAY_COUNT(Names));
+  for (const TCHAR* Name : Names) {
+    EXPECT_TRUE(Group->ContainsItem(FName(Name))) << Name;
+    const FGloamActionMapEntry* Entry = Actions->mActionMap.Find(FName(Name));
+    EXPECT_TRUE(Entry && Entry->Binding) << Name;
+  }
+
   Tool->SetEnabled(TRUE);
   Press(TEXT("DebugMenuSelect3"));
   EXPECT_EQ(Tool->mMode, AIDEBUGMODE_StopFocus) << "0 - 1 = 10";
