@@ -14,6 +14,7 @@
 #include "GloamHelpers.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
+#include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnColor.h"
 #include "UnCoreGlobals.h"
@@ -83,6 +84,8 @@ FVector FlatDirection(FVector _Direction) {
 }
 
 UBOOL IsAlive(const UObject* _Object) { return _Object && !_Object->IsPendingKill(); }
+// A destroyed actor is gone before the collector takes it.
+UBOOL IsAlive(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
 
 AGloamAIController* GetAIController(APawn* _Pawn) {
   return _Pawn ? Cast<AGloamAIController>(_Pawn->Controller) : nullptr;

@@ -22,6 +22,7 @@
 #include "UnConfig.h"
 #include "UnMatrix.h"
 #include "UnObjPackage.h"
+#include "UnWorld.h"
 #include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +301,10 @@ TEST_F(TestMapAIDebugToolTest, CyclingWrapsAtBothEndsOfTheRegisterAndFindsNoneWi
   EXPECT_EQ(Driven, Expected);
   Press(TEXT("DebugMenuCycleLeft"));
   EXPECT_EQ(Tool->mDebugPawn, NPCs.Last()) << "from the first backwards to the last";
+  // The driven NPC destroyed, the next press starts again from the first.
+  ASSERT_TRUE(Map.Level->GetWorld()->DestroyActor(NPCs.Last()));
+  Press(TEXT("DebugMenuCycleRight"));
+  EXPECT_EQ(Tool->mDebugPawn, NPCs(0));
 
   // A register of no NPC pawn (the hero alone) gives none.
   TArray<APawn*>& Register = Map.Game->AIManager->mNPCs;
