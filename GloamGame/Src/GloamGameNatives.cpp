@@ -326,6 +326,7 @@
 #include "GloamNPCReactionGate.h"
 #include "GloamSubscriberManager.h"
 #include "GloamUINewlyUnlockedCollections.h"
+#include "GloamAIDebugTool.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -1356,6 +1357,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSoundDataDisturbance>();
     P.Class<UGloamNPCWeapon>();
     P.Class<UGloamAIPresenceHotspot>();
+    // The developer's hand on one NPC.
+    P.Enum<GloamAIDebugToolMode>();
+    P.Class<UGloamAIDebugTool>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

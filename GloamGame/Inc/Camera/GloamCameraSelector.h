@@ -3,6 +3,7 @@
 #pragma once
 
 #include "UnObject.h"
+#include "UnScript.h"
 
 class AGloamCamera;
 class AGloamPlayerController;
@@ -39,7 +40,8 @@ public:
   // The camera that asks (its matinee-cancelled flag counts).
   AGloamCamera* mCamera = nullptr;
 
-  virtual void SetPlayerController(AGloamPlayerController* _PlayerController) { mPlayerController = _PlayerController; }
+  // Also script's: it only stores the controller.
+  SCRIPT_NATIVE(void, SetPlayerController, (AGloamPlayerController * _PlayerController))
   // The state for this frame; _Current is kept where the rules say so.
   virtual BYTE SelectCameraState(BYTE _Current);
 };

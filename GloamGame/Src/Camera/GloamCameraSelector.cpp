@@ -15,6 +15,11 @@
 IMPLEMENT_CLASS(UGloamCameraSelector) {
   PROPERTY(mPlayerController, CPF_Transient);
   PROPERTY(mCamera, CPF_Transient);
+  NATIVE(SetPlayerController);
+}
+
+void UGloamCameraSelector::SetPlayerController(AGloamPlayerController* _PlayerController) {
+  mPlayerController = _PlayerController;
 }
 
 BYTE UGloamCameraSelector::SelectCameraState(BYTE _Current) {
