@@ -1,6 +1,7 @@
 // A level-script action that readies the verozada that has just begun: it hands the level script
 // the hero and the partner of the running verozada (its "Hero" and "Target" links, for the
-// matinee that plays it) and waits until the hero is held in his cinematic state.
+// matinee that plays it), waits until the hero is held in his cinematic state, and gives him back
+// when the verozada ends.
 #pragma once
 
 #include "GloamVerozada.h"
@@ -29,4 +30,6 @@ public:
   void Activated() override;
   // Output 0 once the hero is held; FALSE until then.
   UBOOL UpdateOp(FLOAT _DeltaTime) override;
+  // The verozada it set up has ended: the hero it held leaves his cinematic state.
+  virtual void RestoreHeroState();
 };

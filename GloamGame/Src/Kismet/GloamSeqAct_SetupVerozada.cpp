@@ -44,6 +44,7 @@ void UGloamSeqAct_SetupVerozada::Activated() {
     Manager->SetVerozadaPlacement(Rotation, Location);
     // No verozada here refuses its placement.
     mSetupFlags |= SETUPVZ_PlacementAccepted;
+    Manager->SetSetupAction(this);
   }
   PublishLinkedVariableValues();
 }
@@ -57,4 +58,9 @@ UBOOL UGloamSeqAct_SetupVerozada::UpdateOp(FLOAT /*_DeltaTime*/) {
   }
   ActivateOutputLink(0);
   return TRUE;
+}
+
+void UGloamSeqAct_SetupVerozada::RestoreHeroState() {
+  AGloamPlayerController* Player = GetLocalGloamPlayerController();
+  if (Player && Player->mbPassiveRequested) Player->RequestScriptedAction();
 }

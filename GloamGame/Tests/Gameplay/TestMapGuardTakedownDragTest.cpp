@@ -173,6 +173,8 @@ TEST_F(TestMapGuardTakedownDragTest, TheTakedownFromBehindHoldsTheGuardRagdollsH
   EXPECT_FALSE(IsHeld()) << "his next update lets him go";
   EXPECT_TRUE(Guard->IsSensorLookAtOn()) << "his look-at is his again";
   EXPECT_TRUE(Takedown->IsInTakedownState(FGloamTakedownSearchState::StaticStateTypeId()));
+  for (Frames = 0; Frames < 5 && IsHeroInCinematicState(Hero); ++Frames) Tick();
+  EXPECT_FALSE(IsHeroInCinematicState(Hero)) << "the hero is his player's again";
 }
 
 TEST_F(TestMapGuardTakedownDragTest, TheKilledGuardsBodySettlesIsDraggedAndFallsAsAFreshRagdollWhenLetGo) {
