@@ -265,6 +265,9 @@ void RegisterEngineNatives() {
     P.Struct<FAnimControlTrackKey>();
     P.Class<UInterpTrackAnimControl>();
     P.Class<UInterpTrackInstAnimControl>();
+    P.Struct<FInterpActionKey>();
+    P.Class<UInterpTrackAction>();
+    P.Class<UInterpTrackInstAction>();
     P.Class<UInterpAction>();
     P.Class<UInterpData>();
     P.Class<UInterpGroup>();

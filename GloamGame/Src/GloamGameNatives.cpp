@@ -124,6 +124,7 @@
 #include "GloamFrustumCheckerRenderingComponent.h"
 #include "GloamInterpActor_Hero.h"
 #include "GloamSeqAct_EndVerozada.h"
+#include "GloamSeqAct_SetupVerozada.h"
 #include "GloamSeqAct_SE_EnterGame.h"
 #include "GloamGameEntrySubManager.h"
 #include "GloamHUD.h"
@@ -1301,6 +1302,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_Persistency>();
     P.Class<UGloamSeqAct_PersistencyReset>();
     P.Class<UGloamSeqAct_EndVerozada>();
+    P.Class<UGloamSeqAct_SetupVerozada>();
     P.Class<UGloamSeqAct_SE_EnterGame>();
     P.Class<AGloamInterpActor_Hero>();
     P.Class<UGloamSeqAct_SetHeroVariation>();

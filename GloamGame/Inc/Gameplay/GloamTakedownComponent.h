@@ -107,8 +107,8 @@ public:
   virtual UBOOL IsTargetOnScreen(AGloamPawn* _Candidate) const;
   // Whether the owner is climbing (its vertical-navigation state); no by default.
   virtual UBOOL IsOwnerInVerticalNavigation() const { return FALSE; }
-  // The NPC the player's targeting holds now; the targeting does not offer one yet.
-  virtual AGloamPawn* GetTargetedNPC() const { return nullptr; }
+  // The NPC the hero's targeting holds now (to take down or lock on to); none without one.
+  virtual AGloamPawn* GetTargetedNPC() const;
   // Whether the player's action map manager holds the action locked.
   virtual UBOOL IsActionLocked(FName _Action) const;
   // Whether the hero keeps its takedowns from turning into body drags (its drag mode 0).

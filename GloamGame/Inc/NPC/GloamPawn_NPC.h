@@ -251,19 +251,18 @@ public:
   BITFIELD mbHeldByHero : 1 = 0;
   // 1: a body the drag carries a little forward and up.
   BYTE mBodyKind = 0;
-  virtual void SetBeingDragged(UBOOL _bDragged) { mbBeingDragged = _bDragged; }
-  virtual void SetHeldByHero(UBOOL _bHeld) { mbHeldByHero = _bHeld; }
+  // Also bit 8 of mNPCFlags2 (dragged) and bit 5 (held: its death behaviour hands the body to
+  // the being-dragged behaviour).
+  virtual void SetBeingDragged(UBOOL _bDragged);
+  virtual void SetHeldByHero(UBOOL _bHeld);
   virtual BYTE GetBodyKind() const { return mBodyKind; }
-  // The hero let go of the body (flag 1: dropped, 0: thrown) with that impulse; what the body does
-  // with it is its physics'. The last request is kept.
+  // The hero let go of the body (flag 1: dropped, 0: thrown) with that impulse: bits 6 and 7 of
+  // mNPCFlags2 become (dropped, thrown), which ends its being-dragged behaviour; what the body does
+  // with the impulse is its physics'. The last request is kept.
   NOT_REFLECTED INT mReleaseRequests = 0;
   NOT_REFLECTED BYTE mReleaseFlag = 0;
   NOT_REFLECTED FVector mReleaseImpulse;
-  virtual void RequestRelease(BYTE _Flag, const FVector& _Impulse) {
-    ++mReleaseRequests;
-    mReleaseFlag = _Flag;
-    mReleaseImpulse = _Impulse;
-  }
+  virtual void RequestRelease(BYTE _Flag, const FVector& _Impulse);
   // The hero can lock on to it: in none of the override states that keep him off.
   virtual UBOOL IsLockable() const;
   // A hit of the NPC on the hero alerts it further, unless it already holds a target; its pending
@@ -1503,7 +1502,9 @@ public:
   // Dead, or down on the ground.
   UBOOL IsLying() const;
   // Bit 3 of the mask cleared while crippled, dead or aware, set otherwise; the last test's answer.
-  UBOOL UpdateTakedownAvailableType();
+  SCRIPT_NATIVE(UBOOL, UpdateTakedownAvailableType, ())
+  // Standing, and not already held by a verozada: the hero's takedown search considers it.
+  SCRIPT_NATIVE(UBOOL, CanBeTakenDown, ())
   SCRIPT_NATIVE(UBOOL, IsTakedownTypeEnabled, (BYTE _Type))
   // Type 5 never is; else the takedown table must name the type's event.
   SCRIPT_NATIVE(UBOOL, IsTakedownConfigValid, (BYTE _Type))

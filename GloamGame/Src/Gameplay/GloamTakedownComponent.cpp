@@ -18,6 +18,7 @@
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamUIHUDTakedown.h"
 #include "GloamVerozada.h"
+#include "Targeting/GloamTargetingComponent.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnPrimitiveComponent.h"
@@ -89,6 +90,13 @@ UBOOL UGloamTakedownComponent::IsTakedownConfigValid(AGloamPawn* _Candidate, BYT
 }
 
 FVector UGloamTakedownComponent::GetTakedownPoint(AGloamPawn* _Candidate) const { return _Candidate->Location; }
+
+AGloamPawn* UGloamTakedownComponent::GetTargetedNPC() const {
+  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
+  const UGloamTargetingComponent* Targeting = Hero ? Hero->mTargetingComponent : nullptr;
+  AGloamPawn_NPC* NPC = Targeting ? Cast<AGloamPawn_NPC>(Targeting->mNPCTargetActor) : nullptr;
+  return NPC && !NPC->IsPendingKillActor() ? NPC : nullptr;
+}
 
 UBOOL UGloamTakedownComponent::IsTargetOnScreen(AGloamPawn* _Candidate) const {
   if (!_Candidate) return FALSE;

@@ -12,6 +12,7 @@
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamSeqAct_SetupVerozada.h"
 #include "UnClassBuilder.h"
 #include "UnPrimitiveComponent.h"
 #include "UnHUDCanvas.h"
@@ -585,7 +586,12 @@ UBOOL UGloamVerozadaManager::BeginVerozada(UGloamVerozadaComponent* _Component) 
 
 void UGloamVerozadaManager::EndCurrentVerozada() {
   NotifyEnded(mListeners, mCurrent);
-  // The setup action's restoring of the hero's state belongs to that level action.
+  // The level action that held the hero gives him back, unless the sequence hands him on (a drag).
+  if (auto* Setup = Cast<UGloamSeqAct_SetupVerozada>(mSetupAction)) {
+    if (mCurrent && mCurrent->GetVerozadaType() == VerozadaTypeDefault() && mCurrent->ShouldRestorePlacement(this)) {
+      Setup->RestoreHeroState();
+    }
+  }
   mSetupAction = nullptr;
   if (UGloamVerozadaComponent* Current = mCurrent) {
     mCurrent = nullptr;

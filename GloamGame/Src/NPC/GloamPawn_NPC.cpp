@@ -273,6 +273,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   NATIVE(IsTakedownConfigValid);
   NATIVE(GetTakedownKismetEventName);
   NATIVE(ShouldUseSimpleTakedown);
+  NATIVE(UpdateTakedownAvailableType);
+  NATIVE(CanBeTakenDown);
   NATIVE(OnChildPickedUp);
   NATIVE(HasBeenMuggedBy);
   // Engine hooks, movement and physics.

@@ -4,6 +4,7 @@
 #include "GloamPawn_NPC.h"
 
 #include "AI/GloamAIManager.h"
+#include "Behaviors/GloamAIBehaviorVerozadaOverride.h"
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCData.h"
@@ -39,6 +40,27 @@ UBOOL AGloamPawn_NPC::IsLockable() const {
   return State == 0 || State == 2 || State == 3 || State == 5;
 }
 
+void AGloamPawn_NPC::SetBeingDragged(UBOOL _bDragged) {
+  mbBeingDragged = _bDragged;
+  SetMoveBit8(_bDragged);
+}
+
+void AGloamPawn_NPC::SetHeldByHero(UBOOL _bHeld) {
+  mbHeldByHero = _bHeld;
+  SetMoveBit5(_bHeld);
+}
+
+void AGloamPawn_NPC::RequestRelease(BYTE _Flag, const FVector& _Impulse) {
+  ++mReleaseRequests;
+  mReleaseFlag = _Flag;
+  mReleaseImpulse = _Impulse;
+  if (_Flag) {
+    mNPCFlags2 = (mNPCFlags2 | NPCFLAGS2_PushedByMove) & ~NPCFLAGS2_NotPushedByMove;
+  } else {
+    mNPCFlags2 = (mNPCFlags2 | NPCFLAGS2_NotPushedByMove) & ~NPCFLAGS2_PushedByMove;
+  }
+}
+
 // ----------------------------------------------------------------------------------------------
 // Takedown types.
 
@@ -63,6 +85,10 @@ UBOOL AGloamPawn_NPC::UpdateTakedownAvailableType() {
     mTakedownEnableMask = (BYTE)(mTakedownEnableMask | (1u << TAKEDOWNTYPE_StateBound));
   }
   return bLast;
+}
+
+UBOOL AGloamPawn_NPC::CanBeTakenDown() {
+  return IsAliveAndWell() && !IsLying() && (mNPCFlags3 & UGloamAIBehaviorVerozadaOverride::NPCFLAGS3_HeldByVerozada) == 0;
 }
 
 UBOOL AGloamPawn_NPC::IsTakedownTypeEnabled(BYTE _Type) {

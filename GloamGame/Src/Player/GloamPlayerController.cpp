@@ -11,6 +11,8 @@
 #include "GloamWeaponSelectorStates.h"
 #include "GloamHeroStates.h"
 #include "GloamHurtReaction.h"
+#include "GloamTakedownComponent.h"
+#include "GloamTakedownStates.h"
 #include "Moves/Gloam3CDrag.h"
 #include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CCrossOver.h"
@@ -572,6 +574,19 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
       return IsHeroInVNavState(Hero) && CanStartVNHandler(GetHero(), FGloam3CVNNodeHandler::LedgeHop);
     case ACTIONRULE_MeleeBlockEnter:
     case ACTIONRULE_NoBlockingReaction: return TRUE;
+    case ACTIONRULE_Takedown:
+    case ACTIONRULE_TakedownOnTimer: {
+      // A target to take down: the timed hold for a regular takedown, the button for the others.
+      const UGloamTakedownComponent* Takedown = Hero->mTakedownComponent;
+      const FGloamTakedownContext* Context = Takedown ? Takedown->mContext : nullptr;
+      if (!Context || !Context->Target) return FALSE;
+      if ((Context->Kind == TAKEDOWN_Regular) != (_Rule == ACTIONRULE_TakedownOnTimer)) return FALSE;
+      // Not while one runs, nor during a custom action (the blocking reaction is the rule above's).
+      const UBOOL bBusy = Takedown->IsInTakedownState(FGloamTakedownExecuteState::StaticStateTypeId()) ||
+                          Takedown->IsInTakedownState(FGloamTakedownMeleeState::StaticStateTypeId()) ||
+                          Takedown->IsInTakedownState(FGloamTakedownVerozadaState::StaticStateTypeId());
+      return !bBusy && !Hero->mCurrentCustomAction;
+    }
     case ACTIONRULE_Dash:
     case ACTIONRULE_Dodge: {
       // The move's own start test (the dodge's request is a dash request of its own), not in

@@ -134,6 +134,38 @@ TEST_F(NPCTakedownLootTest, TheTakedownTableNamesTheEventsAndTypeFiveIsNeverConf
   EXPECT_EQ(Parms.ReturnValue, FName(TEXT("TD_4")));
 }
 
+TEST_F(NPCTakedownLootTest, OnlyAStandingNPCThatNoVerozadaHoldsCanBeTakenDown) {
+  const struct {
+    const char* Name;
+    INT Health;
+    BYTE Lying;
+    DWORD Flags3;
+    UBOOL bCan;
+  } Cases[] = {
+      {"standing", 100, 0, 0, TRUE},
+      {"down on the ground", 100, 1, 0, FALSE},
+      {"held by a verozada", 100, 0, 1u << 6, FALSE},
+      {"dead", 0, 0, 0, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    NPC->Health = Case.Health;
+    NPC->mLyingState = Case.Lying;
+    NPC->mNPCFlags3 = Case.Flags3;
+    EXPECT_EQ(NPC->CanBeTakenDown(), Case.bCan) << Case.Name;
+  }
+  // The hero's takedown search asks by name.
+  NPC->Health = 100;
+  NPC->mLyingState = 0;
+  NPC->mNPCFlags3 = 0;
+  UFunction* Function = NPC->FindFunction(FName(TEXT("CanBeTakenDown")));
+  ASSERT_NE(Function, nullptr);
+  struct {
+    UBOOL ReturnValue;
+  } Parms{FALSE};
+  NPC->ProcessEvent(Function, &Parms);
+  EXPECT_TRUE(Parms.ReturnValue);
+}
+
 TEST_F(NPCTakedownLootTest, TheStateBoundTypeFollowsTheNPCAndBlockFlagsWrapAtThirtyTwo) {
   EXPECT_FALSE(NPC->UpdateTakedownAvailableType());
   EXPECT_EQ(NPC->mTakedownEnableMask, 0x08);

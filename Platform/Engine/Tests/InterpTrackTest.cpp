@@ -1,8 +1,21 @@
-// Matinee move tracks as the actors they drive read them.
+// Matinee move tracks as the actors they drive read them, and action tracks as they run their keys.
+#include "UnClassBuilder.h"
 #include "UnInterp.h"
 #include "WorldTestClasses.h"
 
 #include <gtest/gtest.h>
+
+// Counts what its track asked of it.
+class UInterpTrackTestAction : public UInterpAction {
+  DECLARE_CLASS(UInterpTrackTestAction, UInterpAction, 0, InterpTrackTest)
+
+public:
+  INT Executed = 0;
+  INT Skipped = 0;
+  void Execute(UInterpTrack* /*Track*/, UInterpTrackInst* /*TrackInst*/) override { ++Executed; }
+  void ExecuteSkipped(UInterpTrack* /*Track*/, UInterpTrackInst* /*TrackInst*/) override { ++Skipped; }
+};
+IMPLEMENT_CLASS(UInterpTrackTestAction) {}
 
 namespace {
 
@@ -34,6 +47,41 @@ TEST(InterpTrackMove, KeysPlaceTheActorInTheWorldOrRelativeToWhereItStarted) {
   // A disabled track is read at its start.
   Track->bDisableTrack = 1;
   EXPECT_EQ(Track->GetEvalTime(2.5f), 0.f);
+}
+
+
+TEST(InterpTrackAction, EachKeyRunsOnceAsPlaybackPassesItAndAJumpOnlyTellsWhatItSkipped) {
+  if (!UObject::IsNativePackageRegistered(TEXT("InterpTrackTest"))) {
+    UObject::StaticRegisterNativePackage(TEXT("InterpTrackTest"), [](FNativePackageContents& P) { P.Class<UInterpTrackTestAction>(); });
+  }
+  UInterpTrackAction* Track = ConstructObject<UInterpTrackAction>();
+  UInterpTrackTestAction* AtStart = ConstructObject<UInterpTrackTestAction>();
+  UInterpTrackTestAction* AtOne = ConstructObject<UInterpTrackTestAction>();
+  Track->ActionKeys.AddItem({0.f, AtStart});
+  Track->ActionKeys.AddItem({1.f, AtOne});
+  Track->ActionKeys.AddItem({1.5f, nullptr});
+  UInterpTrackInstAction* Inst = Cast<UInterpTrackInstAction>(Track->CreateTrackInst(nullptr));
+  ASSERT_TRUE(Inst);
+  struct FStep {
+    FLOAT Position;
+    UBOOL bJump;
+    INT StartRuns, OneRuns, OneSkips;
+  } const Steps[] = {
+      {0.5f, FALSE, 1, 0, 0},  // the first update takes in the key at 0
+      {0.5f, FALSE, 1, 0, 0},  // standing still runs nothing
+      {1.f, FALSE, 1, 1, 0},   // a key exactly where playback arrives runs
+      {0.2f, FALSE, 1, 1, 0},  // going back runs nothing...
+      {1.2f, FALSE, 1, 2, 0},  // ...and lets the keys passed again run again
+      {0.f, TRUE, 1, 2, 0},
+      {2.f, TRUE, 1, 2, 1},    // a jump over a key runs it not
+  };
+  for (const FStep& Step : Steps) {
+    Track->UpdateTrack(Step.Position, Inst, Step.bJump);
+    EXPECT_EQ(AtStart->Executed, Step.StartRuns) << Step.Position;
+    EXPECT_EQ(AtOne->Executed, Step.OneRuns) << Step.Position;
+    EXPECT_EQ(AtOne->Skipped, Step.OneSkips) << Step.Position;
+  }
+  EXPECT_EQ(AtStart->Skipped, 0) << "the jump back to the start skips nothing";
 }
 
 }  // namespace

@@ -94,6 +94,13 @@ template <class T> FGameStateTransition ReplaceOnRequest(FGloamDragRequest* _Req
   return FGameStateTransition::Replace(Gloam3CFactory<T>(), reinterpret_cast<QWORD>(_Request));
 }
 
+// The body the targeting offers: a settled body is never its NPC target, it is kept apart as the
+// drag body; an NPC target set otherwise still counts.
+AActor* GetTargetedBody(const UGloamTargetingComponent* _Targeting) {
+  if (!_Targeting) return nullptr;
+  return _Targeting->mDragBody ? _Targeting->mDragBody : _Targeting->mNPCTarget.mTargetActor;
+}
+
 }  // namespace
 
 // ----------------------------------------------------------------------------------------------
@@ -158,7 +165,7 @@ UBOOL FGloamDragRequest::UpdateDragPrompt() {
   if (bResumeDrag) {
     Body = DragCandidate;
   } else if (const UGloamTargetingComponent* Targeting = Pawn ? Pawn->GetTargetingComponent() : nullptr) {
-    Body = Targeting->mNPCTarget.mTargetActor;
+    Body = GetTargetedBody(Targeting);
     bTargeted = TRUE;
   }
   if (!IsUsableActor(Body)) return FALSE;
@@ -178,7 +185,7 @@ UBOOL FGloamDragRequest::IsDragOffered() {
   if (IsHeroInDragNpcState(Pawn)) return FALSE;
   if (UpdateDragPrompt()) {
     const UGloamTargetingComponent* Targeting = Pawn ? Pawn->GetTargetingComponent() : nullptr;
-    SetDragTarget(bResumeDrag ? DragCandidate : Targeting ? Targeting->mNPCTarget.mTargetActor : nullptr);
+    SetDragTarget(bResumeDrag ? DragCandidate : GetTargetedBody(Targeting));
     return TRUE;
   }
   SetDragTarget(nullptr);

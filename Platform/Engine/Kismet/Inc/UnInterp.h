@@ -118,6 +118,34 @@ public:
   UInterpTrackInst* CreateTrackInst(UInterpGroupInst* GroupInst) override;
 };
 
+// A key of an action track: at Time the track runs Action for the group's actor.
+struct FInterpActionKey {
+  FLOAT Time = 0.f;
+  UInterpAction* Action = nullptr;
+};
+DECLARE_STRUCT(FInterpActionKey)
+
+class UInterpTrackInstAction : public UInterpTrackInst {
+  DECLARE_CLASS(UInterpTrackInstAction, UInterpTrackInst, 0, Engine)
+
+public:
+  // Where the track was last updated; -1 until the first update, so a key at 0 runs too.
+  FLOAT LastUpdatePosition = -1.f;
+};
+
+// Runs each key's action once as playback passes the key going forward; a jump runs nothing and
+// tells the actions it skipped over instead. Going back lets the keys run again.
+class UInterpTrackAction : public UInterpTrack {
+  DECLARE_CLASS(UInterpTrackAction, UInterpTrack, 0, Engine)
+
+public:
+  // In time order.
+  TArray<FInterpActionKey> ActionKeys;
+
+  UInterpTrackInst* CreateTrackInst(UInterpGroupInst* GroupInst) override;
+  void UpdateTrack(FLOAT NewPosition, UInterpTrackInst* TrInst, UBOOL bJump) override;
+};
+
 class UInterpGroup : public UObject {
   DECLARE_CLASS(UInterpGroup, UObject, 0, Engine)
 

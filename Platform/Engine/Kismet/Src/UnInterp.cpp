@@ -29,6 +29,12 @@ IMPLEMENT_CLASS(UInterpTrackAnimControl) {
   PROPERTY(SlotName, CPF_Edit);
   PROPERTY(AnimSeqs, CPF_Edit);
 }
+IMPLEMENT_STRUCT(FInterpActionKey, Engine) {
+  PROPERTY(Time);
+  PROPERTY(Action);
+}
+IMPLEMENT_CLASS(UInterpTrackInstAction) { PROPERTY(LastUpdatePosition, CPF_Transient); }
+IMPLEMENT_CLASS(UInterpTrackAction) { PROPERTY(ActionKeys, CPF_Edit); }
 IMPLEMENT_CLASS(UInterpGroup) {
   PROPERTY(GroupName, CPF_Edit);
   PROPERTY(InterpTracks, CPF_Edit);
@@ -84,6 +90,26 @@ UBOOL UInterpTrackMove::GetLocationAtTime(const UInterpTrackInstMove* Inst, FLOA
 
 UInterpTrackInst* UInterpTrackAnimControl::CreateTrackInst(UInterpGroupInst* GroupInst) {
   return ConstructObject<UInterpTrackInstAnimControl>(GroupInst);
+}
+
+UInterpTrackInst* UInterpTrackAction::CreateTrackInst(UInterpGroupInst* GroupInst) {
+  return ConstructObject<UInterpTrackInstAction>(GroupInst);
+}
+
+void UInterpTrackAction::UpdateTrack(FLOAT NewPosition, UInterpTrackInst* TrInst, UBOOL bJump) {
+  UInterpTrackInstAction* Inst = Cast<UInterpTrackInstAction>(TrInst);
+  if (!Inst) return;
+  const FLOAT Last = Inst->LastUpdatePosition;
+  Inst->LastUpdatePosition = NewPosition;
+  if (NewPosition <= Last) return;
+  for (const FInterpActionKey& Key : ActionKeys) {
+    if (!Key.Action || Key.Time <= Last || Key.Time > NewPosition) continue;
+    if (bJump) {
+      Key.Action->ExecuteSkipped(this, Inst);
+    } else {
+      Key.Action->Execute(this, Inst);
+    }
+  }
 }
 
 namespace {
