@@ -49,7 +49,7 @@ IMPLEMENT_CLASS(UAIDebugTestActionMap) {}
 
 namespace {
 
-constexpr FLOAT FrameTime = 1.f / 30.f;
+constexpr FLOAT DebugToolFrameTime = 1.f / 30.f;
 
 class TestMapAIDebugToolTest : public ::testing::Test {
 protected:
@@ -77,7 +77,7 @@ protected:
     Player->mActionMapManager = Actions;
     Map.Level->BeginPlay();
     for (INT Frame = 0; Frame < 30 && !Guard; ++Frame) {
-      Map.Level->Tick(FrameTime);
+      Map.Level->Tick(DebugToolFrameTime);
       Guard = FindGuard();
     }
     ASSERT_TRUE(Guard) << "the spawner spawned no guard";
@@ -133,13 +133,13 @@ protected:
   // The player holds the action for the frames, then lets go.
   void Hold(const TCHAR* _Action, FLOAT _Value, INT _Frames = 1) {
     Actions->Held[FName(_Action)] = _Value;
-    Map.Level->Tick(FrameTime, _Frames);
+    Map.Level->Tick(DebugToolFrameTime, _Frames);
     Actions->Held.erase(FName(_Action));
   }
   void Press(const TCHAR* _Action, INT _Times = 1) {
     for (INT i = 0; i < _Times; ++i) {
       Hold(_Action, 1.f);
-      Map.Level->Tick(FrameTime);
+      Map.Level->Tick(DebugToolFrameTime);
     }
   }
   // Right shoulder until the guard is the driven NPC (a full round at most).
@@ -204,12 +204,14 @@ TEST_F(TestMapAIDebugToolTest, EnabledByScriptTheToolSendsTheDrivenGuardToTheCur
   // Everything he did before was destroyed, not kept finishing beside it.
   EXPECT_EQ(Behaviors->mDetachedBehaviors.Num(), 0);
   EXPECT_EQ(Behaviors->mPendingBehaviors.Num() + Behaviors->mStartedBehaviors.Num(), 1);
-  if (PlanStep) EXPECT_FALSE(Behaviors->mStartedBehaviors.ContainsItem(PlanStep));
+  if (PlanStep) {
+    EXPECT_FALSE(Behaviors->mStartedBehaviors.ContainsItem(PlanStep));
+  }
 
   // He walks there; the goto's end is heard and forgotten.
   FLOAT Distance = (Guard->Location - Cursor).Size2D();
   for (INT Frame = 0; Frame < 300 && Tool->mDebugBehaviors.Num() > 0; ++Frame) {
-    Map.Level->Tick(FrameTime);
+    Map.Level->Tick(DebugToolFrameTime);
     Distance = Min(Distance, (Guard->Location - Cursor).Size2D());
   }
   EXPECT_LT(Distance, 60.f) << "the guard reached the cursor";
@@ -327,7 +329,7 @@ TEST_F(TestMapAIDebugToolTest, AGuardLeftWhileHisGotoRunsIsUnwatchedWhenItEnds) 
   Press(TEXT("DebugMenuCycleRight"));
   ASSERT_NE(Tool->mDebugPawn, Guard);
   EXPECT_TRUE(IsWatching(Guard)) << "his goto still runs";
-  for (INT Frame = 0; Frame < 300 && Tool->mDebugBehaviors.Num() > 0; ++Frame) Map.Level->Tick(FrameTime);
+  for (INT Frame = 0; Frame < 300 && Tool->mDebugBehaviors.Num() > 0; ++Frame) Map.Level->Tick(DebugToolFrameTime);
   EXPECT_EQ(Tool->mDebugBehaviors.Num(), 0);
   EXPECT_FALSE(IsWatching(Guard));
 }
@@ -344,7 +346,7 @@ TEST_F(TestMapAIDebugToolTest, TheOtherModesKnockTheGuardBackTeleportHimAndFocus
   Press(TEXT("DebugMenuSelect2"), AIDEBUGMODE_KnockBack);
   ASSERT_EQ(Tool->mMode, AIDEBUGMODE_KnockBack);
   Hold(TEXT("DebugMenuSelect1"), 1.f);
-  Map.Level->Tick(FrameTime, 2);
+  Map.Level->Tick(DebugToolFrameTime, 2);
   auto* KnockBack = Cast<UGloamAIBehaviorKnockBack>(GuardBehaviors()->mRootBehavior);
   ASSERT_TRUE(KnockBack) << (GuardBehaviors()->mRootBehavior ? *GuardBehaviors()->mRootBehavior->GetClass()->GetName() : "none");
   ASSERT_TRUE(KnockBack->mOverrideEvent);
@@ -374,7 +376,7 @@ TEST_F(TestMapAIDebugToolTest, TheOtherModesKnockTheGuardBackTeleportHimAndFocus
   EXPECT_EQ(Hips->mPosition, Tool->mCursorLocation);
   EXPECT_EQ(Hips->mName, Tool->GetFName());
   Focus->DeactivateFocus(Hips);
-  Map.Level->Tick(FrameTime);
+  Map.Level->Tick(DebugToolFrameTime);
   EXPECT_EQ(Focus->mActiveFocus[NPCFOCUS_Body], Hips) << "taken again when something else let it go";
 
   Press(TEXT("DebugMenuSelect2"));
