@@ -196,6 +196,30 @@ protected:
     DropSearchNoise(_Stimulus);
     return 0;
   }
+  // A trial: would this stimulus tip the suspicion over? Such a stimulus counts as level 2; the
+  // trigger is left exactly as it was (the reaction feeds it for real).
+  INT OnKnowledge(UGloamAIEvent* _Knowledge) override {
+    auto* Stimulus = Cast<UGloamAIEventStimulus>(_Knowledge);
+    UGloamAISchmittTrigger* Trigger = mRecord->mTrigger;
+    if (!Stimulus || !Trigger) return 1;
+    const UBOOL bWasOn = Trigger->mbTriggered;
+    const FLOAT SavedValue = Trigger->mValue;
+    if (Stimulus->mType == 7 && Stimulus->mSeverity == 1 && HoldsLevelOneDisturbance()) {
+      Stimulus->mSeverity = 0;
+    } else {
+      mTriggerFired = 0;
+      if (Stimulus->mSeverity == 1) {
+        Trigger->AddValue(Trigger->mParam);
+        if (Trigger->mbTriggered && !bWasOn) {
+          mTriggerFired = 1;
+          Stimulus->mSeverity = 2;
+        }
+      }
+    }
+    Trigger->mbTriggered = bWasOn;
+    Trigger->mValue = SavedValue;
+    return 1;
+  }
   INT OnReaction(UGloamAIEvent* _Stimulus, FGloamAIReactionData& _Reaction) override {
     UGloamAISchmittTrigger* Trigger = mRecord->mTrigger;
     if (Trigger && LevelOf(_Stimulus) == 1) Trigger->AddValue(Trigger->mParam);
@@ -215,6 +239,14 @@ protected:
       mRecord->mRoutine = 0;
     }
     return 1;
+  }
+
+  UBOOL HoldsLevelOneDisturbance() const {
+    for (const TCHAR* Key : {TEXT("ReactionDisturbance"), TEXT("SuspiciousDisturbance")}) {
+      const UGAIK_Disturbance* Entry = FindEntry<UGAIK_Disturbance>(*mRecord, Key);
+      if (Entry && Entry->mDisturbance && Entry->mLevel == 1) return TRUE;
+    }
+    return FALSE;
   }
 
   INT mTriggerFired = 0;

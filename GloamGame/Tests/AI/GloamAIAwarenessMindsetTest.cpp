@@ -192,6 +192,37 @@ TEST_F(GloamAIAwarenessMindsetTest, AStimulusWithADisturbanceAsksForTheStageOfIt
   EXPECT_EQ(Plain.mMode, 2);
 }
 
+TEST_F(GloamAIAwarenessMindsetTest, ASuspiciousNPCTracksAStimulusThatWouldTipItOverAsLevelTwoAndTheReactionAlertsIt) {
+  UGloamAIAwarenessMindsetManager* Mindset = MakeMindset(2);
+  UGloamAISchmittTrigger* Trigger = Mindset->mAwarenessTrigger;
+  ASSERT_FLOAT_EQ(Trigger->mValue, 0.6f);
+  // One step more would switch it on (0.6 + 0.6 above 1.0): the trial leaves the trigger as it was.
+  UGloamAIEventStimulus* Noise = Stimulus(29, 1);
+  EXPECT_EQ(Mindset->TrackKnowledge(Noise), 1);
+  EXPECT_EQ(Noise->mSeverity, 2);
+  EXPECT_FLOAT_EQ(Trigger->mValue, 0.6f);
+  EXPECT_FALSE(Trigger->mbTriggered);
+  EXPECT_EQ(Mindset->GetCurrentLevel(), 2) << "tracking never steps the machine";
+
+  FGloamAIReactionData Reaction;
+  Reaction.mTarget = ConstructObject<UGloamAIDisturbance>(NPC);
+  Mindset->ChooseKnowledgeReaction(Noise, Reaction);
+  EXPECT_EQ(Reaction.mMode, 0) << "the trial fired";
+  EXPECT_TRUE(InLevelState(Mindset, 4));
+
+  // A stimulus that would not tip it over stays level 1 and answers in mode 3.
+  UGloamAIAwarenessMindsetManager* Calmer = MakeMindset(2);
+  Calmer->mAwarenessTrigger->mHighThreshold = 5.f;
+  UGloamAIEventStimulus* Faint = Stimulus(29, 1);
+  Calmer->TrackKnowledge(Faint);
+  EXPECT_EQ(Faint->mSeverity, 1);
+  FGloamAIReactionData Mild;
+  Calmer->ChooseKnowledgeReaction(Faint, Mild);
+  EXPECT_EQ(Mild.mMode, 3);
+  EXPECT_FLOAT_EQ(Calmer->mAwarenessTrigger->mValue, 1.2f) << "the reaction feeds the trigger for real";
+  EXPECT_TRUE(InLevelState(Calmer, 2));
+}
+
 TEST_F(GloamAIAwarenessMindsetTest, AForcedLevelTakesEffectAtOnceEvenBelowTheCurrentOneButLevelThreeHasNoState) {
   UGloamAIAwarenessMindsetManager* Mindset = MakeMindset(5);
   ASSERT_EQ(Mindset->GetCurrentLevel(), 5);
