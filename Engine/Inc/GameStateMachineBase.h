@@ -238,8 +238,8 @@ private:
 };
 
 // Debug registration: machines listed under a name ("3C HSM") for the console's state listing.
-// The owner unregisters before the machine goes.
-void RegisterGameStateMachine(const TCHAR* _Name, FGameStateMachine* _Machine);
+// The owner unregisters before the machine goes. A category, when given, heads its listing.
+void RegisterGameStateMachine(const TCHAR* _Name, FGameStateMachine* _Machine, const TCHAR* _Category = nullptr);
 void UnregisterGameStateMachine(FGameStateMachine* _Machine);
 // The machines registered under the name (case ignored), in registration order.
 TArray<FGameStateMachine*> FindGameStateMachines(const TCHAR* _Name);

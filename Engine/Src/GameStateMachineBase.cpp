@@ -268,24 +268,29 @@ UBOOL FGameParallelQueryState::IsDone() const {
 // Debug registration.
 
 namespace {
-std::vector<std::pair<FString, FGameStateMachine*>>& GetNamedMachines() {
-  static std::vector<std::pair<FString, FGameStateMachine*>> Machines;
+struct FNamedMachine {
+  FString Name;
+  FGameStateMachine* Machine;
+  FString Category;
+};
+std::vector<FNamedMachine>& GetNamedMachines() {
+  static std::vector<FNamedMachine> Machines;
   return Machines;
 }
 }  // namespace
 
-void RegisterGameStateMachine(const TCHAR* _Name, FGameStateMachine* _Machine) {
+void RegisterGameStateMachine(const TCHAR* _Name, FGameStateMachine* _Machine, const TCHAR* _Category) {
   if (!_Name || !_Machine) return;
   for (const auto& Entry : GetNamedMachines()) {
-    if (Entry.second == _Machine) return;
+    if (Entry.Machine == _Machine) return;
   }
-  GetNamedMachines().emplace_back(FString(_Name), _Machine);
+  GetNamedMachines().push_back(FNamedMachine{FString(_Name), _Machine, FString(_Category ? _Category : TEXT(""))});
 }
 
 void UnregisterGameStateMachine(FGameStateMachine* _Machine) {
   auto& Machines = GetNamedMachines();
   for (size_t Index = 0; Index < Machines.size();) {
-    if (Machines[Index].second == _Machine) {
+    if (Machines[Index].Machine == _Machine) {
       Machines.erase(Machines.begin() + (std::ptrdiff_t)Index);
     } else {
       ++Index;
@@ -297,7 +302,7 @@ TArray<FGameStateMachine*> FindGameStateMachines(const TCHAR* _Name) {
   TArray<FGameStateMachine*> Found;
   if (!_Name) return Found;
   for (const auto& Entry : GetNamedMachines()) {
-    if (Entry.first == FString(_Name)) Found.AddItem(Entry.second);
+    if (Entry.Name == FString(_Name)) Found.AddItem(Entry.Machine);
   }
   return Found;
 }
@@ -305,7 +310,15 @@ TArray<FGameStateMachine*> FindGameStateMachines(const TCHAR* _Name) {
 UBOOL DescribeGameStateMachines(const TCHAR* _Name, TArray<FString>& _OutLines) {
   const TArray<FGameStateMachine*> Machines = FindGameStateMachines(_Name);
   for (const FGameStateMachine* Machine : Machines) {
-    _OutLines.AddItem(FString::Printf(TEXT("%s: %d states"), _Name, Machine->GetNumStates()));
+    FString Category;
+    for (const auto& Entry : GetNamedMachines()) {
+      if (Entry.Machine == Machine) Category = Entry.Category;
+    }
+    if (Category.IsEmpty()) {
+      _OutLines.AddItem(FString::Printf(TEXT("%s: %d states"), _Name, Machine->GetNumStates()));
+    } else {
+      _OutLines.AddItem(FString::Printf(TEXT("%s [%s]: %d states"), _Name, *Category, Machine->GetNumStates()));
+    }
     TArray<FString> Lines;
     Machine->BroadcastToStates(Lines);
     for (const FString& Line : Lines) _OutLines.AddItem(FString(TEXT("  ")) + Line);

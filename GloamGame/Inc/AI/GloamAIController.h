@@ -118,6 +118,15 @@ public:
   virtual void HandleDisturbance(BYTE /*_ContainerID*/, FGloamAIDisturbanceData* /*_Disturbance*/) {}
   virtual void OnReactionEventPopped(UGloamAIEvent* /*_Event*/) {}
   virtual void OnReactionEventProcessed(UGloamAIEvent* /*_Event*/, const FGloamAIReactionData* /*_Data*/) {}
+
+  // -- The reaction manager's way to the awareness mindset (nothing before it is set up) --
+  // Non-zero when a state handled the stimulus; a state that discards it clears its type.
+  INT FilterKnowledge(UGloamAIEvent* _Stimulus);
+  INT TrackKnowledge(UGloamAIEvent* _Stimulus);
+  // The states fill the reaction record; the knowledge reaction then goes to the pawn's smart
+  // object interface as its "Default" AI event.
+  void ChooseKnowledgeReaction(UGloamAIEvent* _Stimulus, FGloamAIReactionData& _Reaction);
+  void ChooseStimulusReaction(UGloamAIEvent* _Event, FGloamAIReactionData& _Reaction);
   virtual void DestroyAllBehaviors();
   virtual void ActivateAI();
   virtual void DeactivateAI();

@@ -79,10 +79,8 @@ public:
   void OnOverrideStateChanged(APawn* _Pawn, BYTE _State, BYTE _Flag) override;
   INT OnGoalChanged(APawn* _Pawn, INT _PreviousGoal, INT _NewGoal) override;
   void OnReactionEventQueued(UGloamAIEvent* _Event) override;
-  void OnReactionEventKept(UGloamAIEvent* _Event) override;
   void OnReactionEventHandled(UGloamAIEvent* _Event, const FGloamAIReactionData* _Data) override;
   void HandleDisturbance(BYTE _ContainerID, FGloamAIDisturbanceData* _Disturbance) override;
-  void OnReactionEventProcessed(UGloamAIEvent* _Event, const FGloamAIReactionData* _Data) override;
   void BeginDestroy() override;
 
   // The duty the waypoint follow-up picks for the container: with the pawn's alert-duty-first bit

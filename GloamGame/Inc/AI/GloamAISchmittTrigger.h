@@ -17,6 +17,8 @@ public:
   // While the automatic-change bit is set, each tick moves the value by mRate per second.
   BITFIELD mbAutoChange : 1 = 0;
   FLOAT mRate = 0.f;
+  // The owner's step (an NPC's suspicion step): the trigger itself never reads it.
+  FLOAT mParam = 0.f;
 
   // The value moves by the delta; on at or above the upper threshold, off at or below the lower.
   void AddValue(FLOAT _Delta);

@@ -1,8 +1,12 @@
 #include "GloamAIAwarenessManagers.h"
 
+#include "GloamAIAwarenessStages.h"
+#include "GloamAISchmittTrigger.h"
+#include "GloamDifficultyManager.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
 #include "GloamAITypedKnowledge.h"
+#include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 
@@ -14,13 +18,9 @@ IMPLEMENT_CLASS(UGloamAILocalDisturbanceManager) {
 }
 
 IMPLEMENT_CLASS(UGloamAIAwarenessMindsetManager) {
-  PROPERTY(mController, CPF_Transient);
-  PROPERTY(mLocalDisturbanceManager, CPF_Transient);
-  PROPERTY(mInitialContainer, CPF_Transient);
-  PROPERTY(mContainer, CPF_Transient);
-  PROPERTY(mLastPostKind, CPF_Transient);
-  PROPERTY(mLastPostObject, CPF_Transient);
-  PROPERTY(mPostCount, CPF_Transient);
+  CONFIG(AI);
+  PROPERTY(mOwner, CPF_Transient);
+  PROPERTY(mAwarenessTrigger, CPF_Transient);
 }
 
 void UGloamAILocalDisturbanceManager::SetContainerValues(UObject* _Config, FLOAT _Factor, FLOAT _Bias) {
@@ -29,23 +29,154 @@ void UGloamAILocalDisturbanceManager::SetContainerValues(UObject* _Config, FLOAT
   mDisturbanceBias = _Bias;
 }
 
-void UGloamAIAwarenessMindsetManager::PostKnowledgeChanged(UGloamAITypedKnowledge* _Knowledge) {
-  PostReactionEvent(POST_Knowledge, _Knowledge, nullptr);
+namespace {
+// The suspicion an NPC without valid awareness settings gets.
+constexpr FLOAT DefaultUpperThreshold = 1.f;
+constexpr FLOAT DefaultSuspicionStep = 0.6f;
+constexpr FLOAT DefaultSuspicionRate = -0.05f;
+}  // namespace
+
+UGloamAIAwarenessMindsetManager::~UGloamAIAwarenessMindsetManager() { Teardown(); }
+
+void UGloamAIAwarenessMindsetManager::BeginDestroy() {
+  Teardown();
+  Super::BeginDestroy();
 }
 
-void UGloamAIAwarenessMindsetManager::PostReactionEvent(BYTE _Kind, UObject* _Event, const FGloamAIReactionData* /*_Data*/) {
-  mLastPostKind = _Kind;
-  mLastPostObject = _Event;
-  ++mPostCount;
+void UGloamAIAwarenessMindsetManager::Teardown() {
+  if (mMachine) {
+    UnregisterGameStateMachine(mMachine);
+    mMachine->Stop(TRUE);
+    delete mMachine;
+    mMachine = nullptr;
+  }
+  delete mRecord;
+  mRecord = nullptr;
+  delete mKnowledgeFilterEvent;
+  mKnowledgeFilterEvent = nullptr;
+  delete mKnowledgeTrackEvent;
+  mKnowledgeTrackEvent = nullptr;
+  delete mKnowledgeReactionEvent;
+  mKnowledgeReactionEvent = nullptr;
+  delete mStimulusReactionEvent;
+  mStimulusReactionEvent = nullptr;
+  delete mGoalChangedEvent;
+  mGoalChangedEvent = nullptr;
+  delete mContainerTransitionEvent;
+  mContainerTransitionEvent = nullptr;
 }
 
-void UGloamAIAwarenessMindsetManager::Init(AGloamAIController* _Controller, BYTE _InitialContainer,
-                                           UGloamAILocalDisturbanceManager* _LocalDisturbanceManager) {
-  mController = _Controller;
-  mInitialContainer = _InitialContainer;
-  mLocalDisturbanceManager = _LocalDisturbanceManager;
-  Reset(_InitialContainer);
-  // Its awareness starts where the NPC starts: the NPC asks for that container.
+UGloamAISchmittTrigger* UGloamAIAwarenessMindsetManager::EnsureAwarenessTrigger() {
+  if (!mAwarenessTrigger) mAwarenessTrigger = ConstructObject<UGloamAISchmittTrigger>(this);
+  return mAwarenessTrigger;
+}
+
+void UGloamAIAwarenessMindsetManager::Initialize(AGloamAIController* _Controller, BYTE _InitialLevel,
+                                                 UGloamAILocalDisturbanceManager* _LocalDisturbanceManager) {
+  // Once per manager: a second set-up would leave the first machine's states behind.
+  Teardown();
+  mOwner = _Controller;
+
   AGloamPawn_NPC* NPC = _Controller ? _Controller->GetGloamPawn_NPC() : nullptr;
-  if (NPC && NPC->mContainerManager && _InitialContainer != 0) NPC->mContainerManager->PushChangeContainerRequest(_InitialContainer);
+  const UGloamNPCAwarenessSettings* Settings =
+      NPC && NPC->mNPCDefinition ? NPC->mNPCDefinition->GetAwarenessSettings(Max(GetCurrentDifficultyIndex(), 0)) : nullptr;
+  if (UGloamAISchmittTrigger* Trigger = mAwarenessTrigger) {
+    // Settings that would never switch on, or that let suspicion grow by itself, are not taken
+    // in part: the defaults replace them whole.
+    const UBOOL bValid =
+        Settings && Settings->mRiseFactor > 0.f && Settings->mSuspicionThreshold >= 0.f && Settings->mDecayRate <= 0.f;
+    Trigger->mHighThreshold = bValid ? Settings->mRiseFactor : DefaultUpperThreshold;
+    Trigger->mParam = bValid ? Settings->mSuspicionThreshold : DefaultSuspicionStep;
+    Trigger->mRate = bValid ? Settings->mDecayRate : DefaultSuspicionRate;
+    Trigger->mLowThreshold = 0.f;
+  }
+
+  mKnowledgeFilterEvent = new FKnowledgeFilterEvent();
+  mKnowledgeTrackEvent = new FKnowledgeTrackEvent();
+  mKnowledgeReactionEvent = new FKnowledgeReactionEvent();
+  mStimulusReactionEvent = new FStimulusReactionEvent();
+  mGoalChangedEvent = new FGoalChangedEvent();
+  mContainerTransitionEvent = new FContainerTransitionEvent();
+
+  mRecord = new FGloamAIMindsetRecord();
+  mRecord->mMindset = this;
+  mRecord->mController = _Controller;
+  mRecord->mTrigger = mAwarenessTrigger;
+  mRecord->mLocalDisturbanceManager = _LocalDisturbanceManager;
+  mRecord->mRequestedLevel = _InitialLevel;
+  mRecord->mCurrentLevel = 1;
+  mRecord->mPreviousLevel = 1;
+
+  mMachine = new FGameStateMachine();
+  // A chasing NPC starts calm: its level reads 5 until a state asks for another.
+  const INT RootLevel = _InitialLevel == 5 ? 1 : _InitialLevel;
+  if (FGameStateFactory Factory = GetAwarenessStateFactory(RootLevel)) {
+    FGameStateMachineDesc Desc;
+    Desc.Factory = Factory;
+    Desc.Context = reinterpret_cast<QWORD>(mRecord);
+    Desc.Tag = (DWORD)GetAwarenessStateTypeId(RootLevel);
+    mMachine->Start(Desc, this, 1024);
+  }
+  mRecord->ApplyRequestedLevel();
+  RegisterGameStateMachine(TEXT("Awareness HSM"), mMachine, TEXT("StageInfo"));
+}
+
+UBOOL UGloamAIAwarenessMindsetManager::Update(FLOAT _DeltaTime) { return mMachine ? mMachine->Tick(_DeltaTime) : FALSE; }
+
+void UGloamAIAwarenessMindsetManager::ForceMindset(INT _Level) {
+  if (!mRecord) return;
+  mRecord->RequestLevel(_Level, TRUE);
+  Step();
+}
+
+INT UGloamAIAwarenessMindsetManager::FilterKnowledge(UGloamAIEvent* _Knowledge) {
+  if (!mMachine || !mKnowledgeFilterEvent) return 0;
+  mKnowledgeFilterEvent->mKnowledge = _Knowledge;
+  return mMachine->DispatchEvent(*mKnowledgeFilterEvent);
+}
+
+INT UGloamAIAwarenessMindsetManager::TrackKnowledge(UGloamAIEvent* _Knowledge) {
+  if (!mMachine || !mKnowledgeTrackEvent) return 0;
+  mKnowledgeTrackEvent->mKnowledge = _Knowledge;
+  return mMachine->DispatchEvent(*mKnowledgeTrackEvent);
+}
+
+void UGloamAIAwarenessMindsetManager::ChooseKnowledgeReaction(UGloamAIEvent* _Knowledge, FGloamAIReactionData& _Reaction) {
+  if (!mMachine || !mKnowledgeReactionEvent) return;
+  mKnowledgeReactionEvent->mKnowledge = _Knowledge;
+  mKnowledgeReactionEvent->mReaction = &_Reaction;
+  mMachine->DispatchEvent(*mKnowledgeReactionEvent);
+  // The record is the caller's: the event keeps no pointer to it past the post.
+  mKnowledgeReactionEvent->mReaction = nullptr;
+  Step();
+}
+
+void UGloamAIAwarenessMindsetManager::ChooseStimulusReaction(UGloamAIEvent* _Event, FGloamAIReactionData& _Reaction) {
+  if (!mMachine || !mStimulusReactionEvent) return;
+  mStimulusReactionEvent->mEvent = _Event;
+  mStimulusReactionEvent->mReaction = &_Reaction;
+  mMachine->DispatchEvent(*mStimulusReactionEvent);
+  mStimulusReactionEvent->mReaction = nullptr;
+  Step();
+}
+
+void UGloamAIAwarenessMindsetManager::OnContainerTransitionKnowledge(UGloamAITypedKnowledge* _Knowledge) {
+  if (!mMachine || !mContainerTransitionEvent) return;
+  mContainerTransitionEvent->mKnowledge = _Knowledge;
+  mMachine->DispatchEvent(*mContainerTransitionEvent);
+  Step();
+}
+
+UBOOL UGloamAIAwarenessMindsetManager::OnGoalChanged(WORD _OldGoal, WORD _NewGoal) {
+  if (!mMachine || !mGoalChangedEvent) return FALSE;
+  mGoalChangedEvent->mOldGoal = _OldGoal;
+  mGoalChangedEvent->mNewGoal = _NewGoal;
+  mMachine->DispatchEvent(*mGoalChangedEvent);
+  return Step();
+}
+
+INT UGloamAIAwarenessMindsetManager::GetCurrentLevel() const { return mRecord ? mRecord->mCurrentLevel : 0; }
+INT UGloamAIAwarenessMindsetManager::GetRequestedLevel() const { return mRecord ? mRecord->mRequestedLevel : 0; }
+UGloamAILocalDisturbanceManager* UGloamAIAwarenessMindsetManager::GetLocalDisturbanceManager() const {
+  return mRecord ? mRecord->mLocalDisturbanceManager : nullptr;
 }

@@ -5,6 +5,7 @@
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
+#include "GloamAIEvent.h"
 #include "GloamAIEventManager.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
@@ -155,7 +156,7 @@ void AGloamAIController::CreateInstances() {
   ConstructIfEmpty(mActionSelector, NPC);
   ConstructIfEmpty(mReactionManager, NPC);
   ConstructIfEmpty(mLocalDisturbanceManager, NPC);
-  ConstructIfEmpty(mAwarenessMindsetManager, NPC);
+  ConstructIfEmpty(mAwarenessMindsetManager, NPC)->EnsureAwarenessTrigger();
   MakeListener(mContainerListener, this, &UGloamAIContainerManagerListener::__OnContainerChanged__Delegate, this,
                TEXT("OnContainerChanged"));
   MakeListener(NPC->mContainerListener, NPC, &UGloamAIContainerManagerListener::__OnContainerChanged__Delegate, NPC,
@@ -229,7 +230,7 @@ void AGloamAIController::Reboot() {
   if (NPC->IsDead()) {
     DespawnPawn();
   } else if (mAwarenessMindsetManager) {
-    mAwarenessMindsetManager->Reset(NPC->mInitialContainerID);
+    mAwarenessMindsetManager->ForceMindset(NPC->mInitialContainerID);
   }
   // The pawn may be gone with the despawn.
   if (AGloamPawn_NPC* Still = GetGloamPawn_NPC()) {
@@ -406,4 +407,23 @@ void AGloamAIController::ClearComponents() {
   // the world itself goes.
   UWorld* World = GetWorld();
   if (World && !World->IsCleanedUp() && !bDeleteMe && !HasAnyFlags(RF_Unreachable)) Destroy();
+}
+
+INT AGloamAIController::FilterKnowledge(UGloamAIEvent* _Stimulus) {
+  return mAwarenessMindsetManager ? mAwarenessMindsetManager->FilterKnowledge(_Stimulus) : 0;
+}
+
+INT AGloamAIController::TrackKnowledge(UGloamAIEvent* _Stimulus) {
+  return mAwarenessMindsetManager ? mAwarenessMindsetManager->TrackKnowledge(_Stimulus) : 0;
+}
+
+void AGloamAIController::ChooseKnowledgeReaction(UGloamAIEvent* _Stimulus, FGloamAIReactionData& _Reaction) {
+  if (mAwarenessMindsetManager) mAwarenessMindsetManager->ChooseKnowledgeReaction(_Stimulus, _Reaction);
+  if (IGloamSmartObjectInterface* Object = InterfaceCast<IGloamSmartObjectInterface>(GetGloamPawn_NPC())) {
+    Object->RequestAIEvent(_Stimulus, FALSE, nullptr, FName(TEXT("Default")));
+  }
+}
+
+void AGloamAIController::ChooseStimulusReaction(UGloamAIEvent* _Event, FGloamAIReactionData& _Reaction) {
+  if (mAwarenessMindsetManager) mAwarenessMindsetManager->ChooseStimulusReaction(_Event, _Reaction);
 }

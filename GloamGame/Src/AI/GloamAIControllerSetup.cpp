@@ -462,7 +462,7 @@ void ConfigurePawn(AGloamAIController* _Controller) {
 
   UGloamAILocalDisturbanceManager* Disturbances = This->mLocalDisturbanceManager;
   if (Disturbances && NPC->mNPCDefinition->GetAwarenessSettings(CurrentDifficulty())) Disturbances->Init(NPC);
-  if (This->mAwarenessMindsetManager) This->mAwarenessMindsetManager->Init(This, NPC->mInitialContainerID, Disturbances);
+  if (This->mAwarenessMindsetManager) This->mAwarenessMindsetManager->Initialize(This, NPC->mInitialContainerID, Disturbances);
   This->InitKnowledges();
 
   auto* Voice = ConstructObject<UGloamBarkVoice>(NPC);

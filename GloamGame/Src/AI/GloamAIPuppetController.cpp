@@ -511,7 +511,7 @@ void AGloamAIPuppetController::OnOverrideStateChanged(APawn* _Pawn, BYTE _State,
 
 INT AGloamAIPuppetController::OnGoalChanged(APawn* _Pawn, INT _PreviousGoal, INT _NewGoal) {
   if (_Pawn && _Pawn == GetGloamPawn_NPC() && mAwarenessMindsetManager) {
-    return mAwarenessMindsetManager->OnGoalChanged(_PreviousGoal, _NewGoal);
+    return mAwarenessMindsetManager->OnGoalChanged((WORD)_PreviousGoal, (WORD)_NewGoal);
   }
   return _PreviousGoal;
 }
@@ -538,7 +538,7 @@ void AGloamAIPuppetController::OnKnowledgeRemoved(APawn* /*_Owner*/, UGloamAITyp
 
 void AGloamAIPuppetController::OnContainerTransitionKnowledgeChanged(APawn* _Pawn, UGloamAITypedKnowledge* _Knowledge) {
   if (!_Pawn || _Pawn != GetGloamPawn_NPC()) return;
-  if (_Knowledge && mAwarenessMindsetManager) mAwarenessMindsetManager->PostKnowledgeChanged(_Knowledge);
+  if (_Knowledge && mAwarenessMindsetManager) mAwarenessMindsetManager->OnContainerTransitionKnowledge(_Knowledge);
   RequestExtraUpdatePass();
   UpdateReadyFlag();
 }
@@ -594,23 +594,14 @@ void AGloamAIPuppetController::OnPlanEnded(INT /*_PlanID*/, BYTE _Result) {
 void AGloamAIPuppetController::OnPlanStarted(INT /*_PlanID*/) {}
 
 void AGloamAIPuppetController::OnReactionEventQueued(UGloamAIEvent* _Event) {
-  if (mAwarenessMindsetManager) mAwarenessMindsetManager->PostReactionEvent(UGloamAIAwarenessMindsetManager::POST_Queued, _Event, nullptr);
+  // The override about to be answered: the mindset's states choose the reaction.
+  FGloamAIReactionData Reaction;
+  ChooseStimulusReaction(_Event, Reaction);
 }
 
-void AGloamAIPuppetController::OnReactionEventKept(UGloamAIEvent* _Event) {
-  if (mAwarenessMindsetManager) mAwarenessMindsetManager->PostReactionEvent(UGloamAIAwarenessMindsetManager::POST_Kept, _Event, nullptr);
-}
-
-void AGloamAIPuppetController::OnReactionEventHandled(UGloamAIEvent* _Event, const FGloamAIReactionData* _Data) {
-  if (mAwarenessMindsetManager) mAwarenessMindsetManager->PostReactionEvent(UGloamAIAwarenessMindsetManager::POST_Handled, _Event, _Data);
+void AGloamAIPuppetController::OnReactionEventHandled(UGloamAIEvent* _Event, const FGloamAIReactionData* /*_Data*/) {
   if (IGloamSmartObjectInterface* Object = InterfaceCast<IGloamSmartObjectInterface>(GetGloamPawn_NPC())) {
     Object->RequestAIEvent(_Event, FALSE, nullptr, FName(TEXT("Default")));
-  }
-}
-
-void AGloamAIPuppetController::OnReactionEventProcessed(UGloamAIEvent* _Event, const FGloamAIReactionData* _Data) {
-  if (mAwarenessMindsetManager) {
-    mAwarenessMindsetManager->PostReactionEvent(UGloamAIAwarenessMindsetManager::POST_Processed, _Event, _Data);
   }
 }
 

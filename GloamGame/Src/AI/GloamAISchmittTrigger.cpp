@@ -10,6 +10,7 @@ IMPLEMENT_CLASS(UGloamAISchmittTrigger) {
   PROPERTY(mHighThreshold);
   PROPERTY_BOOL(mbAutoChange);
   PROPERTY(mRate);
+  PROPERTY(mParam);
 }
 
 void UGloamAISchmittTrigger::AddValue(FLOAT _Delta) { SetValue(mValue + _Delta); }

@@ -158,7 +158,7 @@ TEST_F(GloamAIControllerSetupTest, WithoutARecordTheNPCStartsInItsSpawnPointsCon
   ASSERT_TRUE(AI->SetupNPC());
   EXPECT_TRUE(AI->mIsPawnConfigured);
   EXPECT_EQ(NPC->mInitialContainerID, 2);
-  EXPECT_EQ(AI->mAwarenessMindsetManager->mInitialContainer, 2);
+  EXPECT_EQ(AI->mAwarenessMindsetManager->GetCurrentLevel(), 2);
   EXPECT_EQ(AI->GetCurrentContainerID(), 2) << "it entered that container";
   EXPECT_EQ(NPC->mRequestedStance, 1);
   EXPECT_EQ(NPC->mStance, 0) << "requested, not applied";

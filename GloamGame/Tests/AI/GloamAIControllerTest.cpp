@@ -5,6 +5,7 @@
 #include "GloamAIActionSelector.h"
 #include "GloamAIActor.h"
 #include "GloamAIAwarenessManagers.h"
+#include "GloamAIAwarenessStages.h"
 #include "GloamAIBehavior.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
@@ -253,7 +254,8 @@ TEST_F(GloamAIControllerTest, TheReadinessTestSetsTheNPCUpOnceSeedsItsFourDistur
   EXPECT_EQ(AI->mBehaviorManager->mController, AI);
   EXPECT_EQ(AI->mActionSelector->mController, AI);
   EXPECT_EQ(AI->mReactionManager->mController, AI);
-  EXPECT_EQ(AI->mAwarenessMindsetManager->mLocalDisturbanceManager, AI->mLocalDisturbanceManager);
+  EXPECT_EQ(AI->mAwarenessMindsetManager->mOwner, AI);
+  EXPECT_EQ(AI->mAwarenessMindsetManager->GetLocalDisturbanceManager(), AI->mLocalDisturbanceManager);
 
   std::vector<AActor*> Markers;
   for (const TCHAR* Key : {TEXT("SuspiciousDisturbance"), TEXT("AlertDisturbance"), TEXT("ChaseDisturbance"),
@@ -370,8 +372,10 @@ TEST_F(GloamAIControllerTest, RebootRestartsALiveNPCsAwarenessAndDespawnsADeadOn
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
   AI->Build();
   ASSERT_TRUE(TickUntilInitialised(AI));
+  UGloamAIAwarenessMindsetManager* Mindset = AI->mAwarenessMindsetManager;
   NPC->mInitialContainerID = 2;
-  AI->mAwarenessMindsetManager->mContainer = 5;
+  Mindset->ForceMindset(5);
+  ASSERT_EQ(Mindset->GetCurrentLevel(), 5);
   AI->mIsActive = 0;
   AI->mRoomsChecked = 1;
   AI->mRoomsIncomplete = 1;
@@ -379,14 +383,16 @@ TEST_F(GloamAIControllerTest, RebootRestartsALiveNPCsAwarenessAndDespawnsADeadOn
   EXPECT_TRUE(AI->mIsActive);
   EXPECT_FALSE(AI->mRoomsChecked);
   EXPECT_FALSE(AI->mRoomsIncomplete);
-  EXPECT_EQ(AI->mAwarenessMindsetManager->mContainer, 2);
+  // Forced down from the chase at once, not at the next frame.
+  EXPECT_EQ(Mindset->GetCurrentLevel(), 2);
+  EXPECT_TRUE(Mindset->mMachine->IsInState(GetAwarenessStateTypeId(2)));
   EXPECT_EQ(AI->mDespawnPawnCalls, 0);
 
-  AI->mAwarenessMindsetManager->mContainer = 5;
+  Mindset->ForceMindset(5);
   NPC->mOverrideState = AGloamPawn_NPC::NPCOVERRIDE_Dead;
   AI->Reboot();
   EXPECT_EQ(AI->mDespawnPawnCalls, 1);
-  EXPECT_EQ(AI->mAwarenessMindsetManager->mContainer, 5) << "a dead NPC's awareness is left";
+  EXPECT_EQ(Mindset->GetCurrentLevel(), 5) << "a dead NPC's awareness is left";
 }
 
 TEST_F(GloamAIControllerTest, ActivationTellsTheAIObjectsAndDeactivationStopsThem) {

@@ -585,8 +585,8 @@ TEST_F(GloamAIPuppetControllerTest, AnOverrideBecomesAOneStepReactPlanAndTheNext
   auto* Step = Cast<UGGA_ReactToOverride>(Plan->mSteps(0));
   ASSERT_TRUE(Step);
   EXPECT_EQ(Step->mOverrideEvent, First);
-  EXPECT_EQ(AI->mAwarenessMindsetManager->mLastPostKind, UGloamAIAwarenessMindsetManager::POST_Handled);
-  EXPECT_EQ(AI->mAwarenessMindsetManager->mLastPostObject, First);
+  // The awareness states chose its reaction: an override alerts the calm NPC.
+  EXPECT_EQ(AI->mAwarenessMindsetManager->GetCurrentLevel(), 4);
 
   NPC->mEventManager->ReceiveOverride(Second, NPC);
   Reactions->Update(GPuppetTestFrame);
