@@ -408,4 +408,7 @@ public:
   // whoever tracks it) --------------------------------------------------------------------------
   NOT_REFLECTED UBOOL mbHeroNoticeable = FALSE;
   UBOOL IsHeroNoticeable() const { return mHero && mbHeroNoticeable; }
+  // -- The message bus the awareness code publishes on (on the AI's channel group; made on first use)
+  class UBroadcastPublisher* mAwarenessPublisher = nullptr;
+  UBroadcastPublisher* GetAwarenessPublisher();
 };

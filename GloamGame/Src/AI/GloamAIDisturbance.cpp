@@ -1,5 +1,7 @@
 #include "GloamAIDisturbance.h"
 
+#include "Broadcast/BroadcastMessage.h"
+#include "Broadcast/BroadcastPublisher.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
 #include "GSODoor.h"
@@ -129,7 +131,6 @@ constexpr BYTE KIND_HuntLastNoise = 6;
 constexpr FLOAT HoldTime = 1.5f;
 constexpr FLOAT ExpiryTime = 2.f;
 constexpr FLOAT CritterWaypointRadius = 800.f;
-constexpr DWORD CHANNEL_DisturbanceInvestigated = 0x020D0006;
 }  // namespace
 
 void UGloamAIDisturbance::InitFromStimulus(UGloamAIEventStimulus* _Event) {
@@ -217,8 +218,9 @@ void UGloamAIDisturbance::Cleanup() {
 
 void UGloamAIDisturbance::MarkInvestigated() {
   bInvestigated = 1;
-  // The message bus hears of it once the AI manager has a publisher of its own.
-  (void)CHANNEL_DisturbanceInvestigated;
+  UGloamAIManager* AI = GCurrentGameInfo ? GCurrentGameInfo->AIManager : nullptr;
+  UBroadcastPublisher* Publisher = AI ? AI->GetAwarenessPublisher() : nullptr;
+  if (Publisher && Publisher->IsSubscribed()) Publisher->PublishEmpty(BROADCAST_DisturbanceInvestigated);
 }
 
 UBOOL UGloamAIDisturbance::AcceptsStimulus(const UGloamAIEventStimulus* _Event) {

@@ -5,7 +5,10 @@
 
 IMPLEMENT_CLASS(UGloamASGPClientInterface) {}
 
-IMPLEMENT_CLASS(UGloamASGPClientDisturbance) { PROPERTY(mDisturbance); }
+IMPLEMENT_CLASS(UGloamASGPClientDisturbance) {
+  PROPERTY(mDisturbance);
+  PROPERTY(mUpdateCount, CPF_Transient);
+}
 
 IMPLEMENT_CLASS(UGloamASGPManager) {
   PROPERTY(mClient);

@@ -3,6 +3,8 @@
 // sends its investigators.
 #include "WorldLifeTestSupport.h"
 
+#include "Broadcast/BroadcastMessage.h"
+#include "Broadcast/BroadcastSubscriber.h"
 #include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
@@ -16,7 +18,20 @@
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "UnController.h"
-#include "UnTargetPoint.h"
+#include "UnClassBuilder.h"
+
+#include <vector>
+
+// Hears the AI's awareness channels.
+class UDisturbanceTestReceiver : public UObject, public BroadcastReceiver {
+  DECLARE_CLASS(UDisturbanceTestReceiver, UObject, 0, GloamAIDisturbanceTest)
+
+public:
+  std::vector<INT> Channels;
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override { Channels.push_back(_Message.Channel); }
+};
+IMPLEMENT_CLASS(UDisturbanceTestReceiver) { IMPLEMENTS(BroadcastReceiver); }
 
 namespace {
 
@@ -24,6 +39,10 @@ class GloamAIDisturbanceTest : public FWorldLifeTest {
 protected:
   void SetUp() override {
     FWorldLifeTest::SetUp();
+    if (!UObject::IsNativePackageRegistered(TEXT("GloamAIDisturbanceTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("GloamAIDisturbanceTest"),
+                                           [](FNativePackageContents& P) { P.Class<UDisturbanceTestReceiver>(); });
+    }
     Game = StartGame();
     ASSERT_NE(Game, nullptr);
     Guard = SpawnNPC(FVector(0.f, 0.f, 0.f));
@@ -269,6 +288,21 @@ TEST_F(GloamAIDisturbanceTest, InvestigatorsAreSpreadByHowManyAskedBefore) {
   Disturbance->Cleanup();
   for (INT Index = 2; Index < 5; ++Index) EXPECT_EQ(NPCs[Index]->mPositionManager, nullptr) << Index;
   EXPECT_EQ(Disturbance->PositionedCount, 0);
+}
+
+TEST_F(GloamAIDisturbanceTest, MarkingItInvestigatedTellsTheAIsListeners) {
+  auto* Receiver = ConstructObject<UDisturbanceTestReceiver>(Game);
+  auto* Subscriber = ConstructObject<UBroadcastSubscriber>(Game);
+  UGloamAIDisturbance* Disturbance = Make(1);
+  Disturbance->MarkInvestigated();
+  EXPECT_EQ(Disturbance->bInvestigated, 1);
+  EXPECT_TRUE(Receiver->Channels.empty());
+
+  Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
+  Subscriber->Subscribe(BROADCAST_AIAwareness);
+  Disturbance->MarkInvestigated();
+  EXPECT_EQ(Receiver->Channels, std::vector<INT>{BROADCAST_DisturbanceInvestigated});
+  Subscriber->UnsubscribeAll();
 }
 
 TEST_F(GloamAIDisturbanceTest, SourceRelationAndKind) {
