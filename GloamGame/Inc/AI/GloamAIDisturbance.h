@@ -39,6 +39,7 @@ public:
     STATE_Expired = 1u << 1,
   };
 
+  // Handed out by the creating manager (NextId).
   INT Id = 0;
   // What it is (1 to 13); the AI manager schedules reactions per type.
   BYTE Type = 0;
@@ -78,6 +79,9 @@ public:
   APawn* LastEntryNPC = nullptr;
   // Belongs to the disturbance and goes with it.
   AActor* HelperActor = nullptr;
+
+  // The next disturbance id: one counter for the whole run, the first id 1.
+  static INT NextId();
 
   // -- Updates from stimuli ----------------------------------------------------------------------
   virtual void InitFromStimulus(UGloamAIEventStimulus* _Event);

@@ -133,6 +133,11 @@ constexpr FLOAT ExpiryTime = 2.f;
 constexpr FLOAT CritterWaypointRadius = 800.f;
 }  // namespace
 
+INT UGloamAIDisturbance::NextId() {
+  static INT Counter = 0;
+  return ++Counter;
+}
+
 void UGloamAIDisturbance::InitFromStimulus(UGloamAIEventStimulus* _Event) {
   if (!_Event) return;
   const INT NoSource[3] = {0, 0, 0};

@@ -101,6 +101,12 @@ protected:
   AGloamPawn_NPC* Guard = nullptr;
 };
 
+TEST_F(GloamAIDisturbanceTest, IdsAreHandedOutInOrderNeverZero) {
+  const INT First = UGloamAIDisturbance::NextId();
+  EXPECT_GE(First, 1);
+  EXPECT_EQ(UGloamAIDisturbance::NextId(), First + 1);
+}
+
 TEST_F(GloamAIDisturbanceTest, AStimulusUpdatesTheDisturbanceKeepingTheHighestSeverity) {
   UGloamAIDisturbance* Disturbance = Make(1);
   Disturbance->RepeatTime = 4.f;
