@@ -14,6 +14,8 @@
 #include "GloamInvestigationGraph.h"
 #include "GloamNavigationObstacles.h"
 #include "GloamAIDisturbance.h"
+#include "GloamAIStimulusDb.h"
+#include "GloamASGPManager.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAITypedKnowledge.h"
 
@@ -697,6 +699,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamNPCCurveEntry>();
     P.Struct<FGloamNPCFocusImpactDescriptor>();
     P.Struct<FGloamNPCFocusImpactEntry>();
+    P.Struct<FGloamNPCDisturbanceType>();
     P.Struct<FGloamNPCEventPriority>();
     P.Class<UGloamNPCDataSet>();
     P.Class<UGloamNPCDefinitionFreak>();
@@ -760,6 +763,16 @@ void RegisterGloamGameNatives() {
     P.Class<UGAIK_Disturbance>();
     P.Class<UGloamAIKnowledgeHolder>();
     P.Class<UGloamAIDisturbance>();
+    // How seriously NPCs take stimuli.
+    P.Struct<FGloamStimulusSeverityBand>();
+    P.Struct<FGloamStimulusSeverityEntry>();
+    P.Struct<FGloamStimulusValueBand>();
+    P.Struct<FGloamStimulusValueEntry>();
+    P.Class<UGloamAIStimulusDb>();
+    // Positioning of investigators around a disturbance.
+    P.Class<UGloamASGPClientInterface>();
+    P.Class<UGloamASGPClientDisturbance>();
+    P.Class<UGloamASGPManager>();
     // NPC.
     P.Struct<FGloamActionPathEntry>();
     P.Class<UGloamActionPathManager>();

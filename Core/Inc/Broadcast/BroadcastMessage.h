@@ -94,6 +94,9 @@ enum EBroadcastChannel : INT {
   BROADCAST_ObjectStatistics = 0x020A0000,
   BROADCAST_SwitchToggled = 0x020A0005,
   BROADCAST_DifficultyOptionChanged = 0x020B0004,
+  // The AI's awareness news; an NPC investigated a disturbance (no values).
+  BROADCAST_AIAwareness = 0x020D0000,
+  BROADCAST_DisturbanceInvestigated = 0x020D0006,
   BROADCAST_FocusRefill = 0x020B0008,
   BROADCAST_HUDRefresh = 0x02100001,
   BROADCAST_ItemCountChanged = 0x04010002,

@@ -5,6 +5,8 @@
 
 #include "GloamAIPuppetController.h"
 
+class UGloamAIEventStimulus;
+
 class AGloamAIControllerSTAGEActor : public AGloamAIPuppetController {
   DECLARE_CLASS(AGloamAIControllerSTAGEActor, AGloamAIPuppetController, CLASS_Config, GloamGame)
 
@@ -24,4 +26,11 @@ public:
   void Build() override;
   void Reset() override;
   void OnRoomEntered(APawn* _Pawn, INT _PreviousRoomID, INT _RoomID) override;
+
+  // -- Stimulus severity (the local disturbance manager asks it for each stimulus it lets by) -----
+  // Fills the event's severity, reaction and escalation bytes from the first database that knows
+  // its kind: the one of the sense that senses its source, the pawn's own, its definition's.
+  // Without one the event stays as sent.
+  virtual void ClassifyStimulus(INT _MindsetLevel, UGloamAIEventStimulus* _Event);
+  class UGloamAIStimulusDb* ChooseStimulusDb(const UGloamAIEventStimulus* _Event) const;
 };

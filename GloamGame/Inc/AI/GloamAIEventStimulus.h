@@ -10,6 +10,10 @@ class UGloamAIEventStimulus : public UGloamAIEvent {
 public:
   // How serious it is, an "EAIEventStimulusSeverity" value: higher is more severe.
   BYTE mSeverity = 0;
+  // How the receiver reacts and whether it escalates: the stimulus database writes both with the
+  // severity.
+  BYTE mReactionByte = 0;
+  BYTE mEscalationByte = 0;
   // The source's posture class (0, 1 or 2) where its creator determines it.
   BYTE mPosture = 0;
   // A heard sound's sub-kind.

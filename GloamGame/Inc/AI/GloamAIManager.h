@@ -403,4 +403,12 @@ public:
   // 1: a scale band's alternate factor applies too, unless the hero's 3C mode is 2.
   NOT_REFLECTED BYTE mSensorScalingMode = 0;
   BYTE GetSensorScalingMode() const { return mSensorScalingMode; }
+
+  // -- Whether the hero can be noticed now (the stimulus values' hero factor; least form: set by
+  // whoever tracks it) --------------------------------------------------------------------------
+  NOT_REFLECTED UBOOL mbHeroNoticeable = FALSE;
+  UBOOL IsHeroNoticeable() const { return mHero && mbHeroNoticeable; }
+  // -- The message bus the awareness code publishes on (on the AI's channel group; made on first use)
+  class UBroadcastPublisher* mAwarenessPublisher = nullptr;
+  UBroadcastPublisher* GetAwarenessPublisher();
 };

@@ -7,6 +7,7 @@
 #include "UnArray.h"
 #include "UnObject.h"
 
+class APawn;
 class UDistributionFloat;
 
 // One curve and the kinds it answers for.
@@ -15,6 +16,13 @@ struct FGloamNPCCurveEntry {
   UDistributionFloat* mCurve = nullptr;
 };
 DECLARE_STRUCT(FGloamNPCCurveEntry)
+
+// The disturbance type (1 to 13) the stimulus kinds listed make.
+struct FGloamNPCDisturbanceType {
+  TArray<BYTE> mKinds;
+  BYTE mType = 0;
+};
+DECLARE_STRUCT(FGloamNPCDisturbanceType)
 
 // The priority of the AI event types listed.
 struct FGloamNPCEventPriority {
@@ -83,7 +91,13 @@ public:
   FLOAT mHitHoldTimes[2] = {0.f, 0.f};
   FLOAT mStrongDefensiveIncrement = 0.f;
   FLOAT mStrongDefensiveRates[2] = {1.f, 1.f};
+  // The first entry listing a stimulus kind gives its disturbance type; unlisted kinds make none.
+  TArray<FGloamNPCDisturbanceType> mDisturbanceTypes;
 };
+
+// The disturbance type (0 none, 1 to 13) the NPC's data for the current difficulty gives a
+// stimulus kind; 0 for anything but an NPC.
+BYTE GetDisturbanceType(const APawn* _Pawn, BYTE _Kind);
 
 // The freak NPC kind: a damage threshold on top of the definition.
 class UGloamNPCDefinitionFreak : public UGloamNPCDefinition {

@@ -162,6 +162,8 @@ public:
   class UGloamNPCAnimSetLink* mFirstAnimSetLink = nullptr;
   // -- How its pawns react to hits (GloamNPCHitReactions.h) ---------------------------------------
   class UGloamNPCHitReactionRules* mHitReactions = nullptr;
+  // -- How seriously its pawns take stimuli (the last of the controller's choices) --------------
+  class UGloamAIStimulusDb* mStimulusDb = nullptr;
 };
 
 // One list of animation sets in a definition's chain (or a pawn's bundle override).

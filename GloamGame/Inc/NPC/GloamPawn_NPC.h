@@ -1067,6 +1067,15 @@ public:
   UBOOL IsSensedBy(AActor* _Actor, BYTE _SenseKind, FGloamAISensedEntry& _OutEntry) const;
   // The first active configuration that sensed the actor (for the hero: with a value above 0).
   UGloamAISensorConfig* FindSensorSensing(AActor* _Actor) const;
+  // The pawn's own stimulus database, asked before its definition's (none by default).
+  NOT_REFLECTED class UGloamAIStimulusDb* mStimulusDb = nullptr;
+  // -- Its positioning request (GloamASGPManager.h): the kind and ring of position it asks for,
+  // its flags (bit 0 invalid, bit 1 forced reassignment) and the manager placing it (the manager
+  // lets it go before it is freed).
+  NOT_REFLECTED BYTE mPositionKind = 0;
+  NOT_REFLECTED BYTE mPositionRing = 0;
+  NOT_REFLECTED DWORD mPositioningFlags = 0;
+  NOT_REFLECTED class UGloamASGPManager* mPositionManager = nullptr;
   virtual UBOOL IsHeroSensedOrChasing() const;
   // Per-frame duties of the perception update.
   void UpdatePendingStimulus(FLOAT _DeltaSeconds);
@@ -1818,6 +1827,11 @@ public:
 // The boss: while he lives the AI's activity map lays no searches.
 class AGloamPawn_RVK : public AGloamPawn_NPC {
   DECLARE_CLASS(AGloamPawn_RVK, AGloamPawn_NPC, 0, GloamGame)
+
+public:
+  // Boss flags; with bit 4 set an escalating stimulus only makes him react.
+  enum : BYTE { BOSSFLAG_NoEscalation = 1u << 4 };
+  BYTE mBossFlags = 0;
 };
 
 

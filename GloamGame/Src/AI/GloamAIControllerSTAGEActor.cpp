@@ -3,9 +3,12 @@
 #include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
+#include "GloamAIStimulusDb.h"
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
+#include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
+#include "Sensors/GloamAISensor.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(AGloamAIControllerSTAGEActor) {
@@ -94,4 +97,23 @@ void AGloamAIControllerSTAGEActor::OnRoomEntered(APawn* _Pawn, INT _PreviousRoom
   Stimulus->mSeverity = 2;
   Stimulus->mInstigator = Source;
   for (AGloamPawn_NPC* Other : Calm) Other->SendStimulusEvent(Stimulus);
+}
+
+UGloamAIStimulusDb* AGloamAIControllerSTAGEActor::ChooseStimulusDb(const UGloamAIEventStimulus* _Event) const {
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn);
+  if (!NPC || !_Event) return nullptr;
+  const UGloamAISensorConfig* Sense = _Event->mSource ? NPC->FindSensorSensing(_Event->mSource) : nullptr;
+  UGloamAIStimulusDb* const Candidates[] = {
+      Sense ? Sense->mStimulusDb : nullptr,
+      NPC->mStimulusDb,
+      NPC->mNPCDefinition ? NPC->mNPCDefinition->mStimulusDb : nullptr,
+  };
+  for (UGloamAIStimulusDb* Db : Candidates) {
+    if (Db && Db->HasKind(_Event)) return Db;
+  }
+  return nullptr;
+}
+
+void AGloamAIControllerSTAGEActor::ClassifyStimulus(INT _MindsetLevel, UGloamAIEventStimulus* _Event) {
+  if (UGloamAIStimulusDb* Db = ChooseStimulusDb(_Event)) Db->Classify(_MindsetLevel, Pawn, _Event);
 }

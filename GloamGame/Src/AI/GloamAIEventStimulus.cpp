@@ -5,6 +5,8 @@
 
 IMPLEMENT_CLASS(UGloamAIEventStimulus) {
   PROPERTY(mSeverity);
+  PROPERTY(mReactionByte);
+  PROPERTY(mEscalationByte);
   PROPERTY(mPosture);
   PROPERTY(mSubKind);
   PROPERTY(mMotionValue);

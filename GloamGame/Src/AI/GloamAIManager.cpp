@@ -1,4 +1,5 @@
 #include "GloamAIManager.h"
+#include "Broadcast/BroadcastPublisher.h"
 
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
 #include "Data/GSOConfigDataKinds.h"
@@ -208,6 +209,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mPendingHeroMarker, CPF_Transient);
   PROPERTY(mInvestigationLockTime, CPF_Config);
   PROPERTY(mAISoundManager, CPF_Transient);
+  PROPERTY(mAwarenessPublisher, CPF_Transient);
   NATIVE(ResetActivityMap);
   NATIVE(SetPawnDebugDisplayConfig);
   NATIVE(EnablePawnDebugDisplay);
@@ -952,4 +954,12 @@ void UGloamAIManager::PreCommitMapChange() {
 void UGloamAIManager::PostCommitMapChange() {
   if (Stage) Stage->PostCommitMapChange();
   mRoomOccupancy.Empty();
+}
+
+UBroadcastPublisher* UGloamAIManager::GetAwarenessPublisher() {
+  if (!mAwarenessPublisher) {
+    mAwarenessPublisher = ConstructObject<UBroadcastPublisher>(this);
+    mAwarenessPublisher->SetChannel(BROADCAST_AIAwareness);
+  }
+  return mAwarenessPublisher;
 }

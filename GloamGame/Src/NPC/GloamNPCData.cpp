@@ -1,5 +1,6 @@
 #include "GloamNPCData.h"
 
+#include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 #include "UnDistributions.h"
 
@@ -18,6 +19,11 @@ IMPLEMENT_STRUCT(FGloamNPCFocusImpactEntry, GloamGame) {
   PROPERTY(mChargeStart);
   PROPERTY(mChargeEnd);
   PROPERTY(mChargeDuration);
+}
+
+IMPLEMENT_STRUCT(FGloamNPCDisturbanceType, GloamGame) {
+  PROPERTY(mKinds);
+  PROPERTY(mType);
 }
 
 IMPLEMENT_STRUCT(FGloamNPCEventPriority, GloamGame) {
@@ -48,6 +54,17 @@ IMPLEMENT_CLASS(UGloamNPCDataSet) {
   PROPERTY(mHitHoldTimes, CPF_Edit);
   PROPERTY(mStrongDefensiveIncrement, CPF_Edit);
   PROPERTY(mStrongDefensiveRates, CPF_Edit);
+  PROPERTY(mDisturbanceTypes, CPF_Edit);
+}
+
+BYTE GetDisturbanceType(const APawn* _Pawn, BYTE _Kind) {
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Pawn);
+  const UGloamNPCDataSet* Data = NPC ? NPC->GetNPCData() : nullptr;
+  if (!Data) return 0;
+  for (const FGloamNPCDisturbanceType& Entry : Data->mDisturbanceTypes) {
+    if (Entry.mKinds.ContainsItem(_Kind)) return Entry.mType;
+  }
+  return 0;
 }
 
 IMPLEMENT_CLASS(UGloamNPCDefinitionFreak) { PROPERTY(mFreakThreshold, CPF_Edit); }

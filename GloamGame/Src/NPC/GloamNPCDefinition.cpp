@@ -4,6 +4,7 @@
 #include "GloamAIContainer.h"
 #include "GloamAIRagDollSettings.h"
 #include "GloamAIReactionManager.h"
+#include "GloamAIStimulusDb.h"
 #include "GloamNPCData.h"
 #include "GloamNPCHitReactions.h"
 #include "UnAnimSequence.h"
@@ -67,6 +68,7 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mAnimSets, CPF_Edit);
   PROPERTY(mFirstAnimSetLink, CPF_Edit);
   PROPERTY_FORWARD(mHitReactions, UGloamNPCHitReactionRules, CPF_Edit);
+  PROPERTY(mStimulusDb, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAnimSetLink) {

@@ -124,6 +124,8 @@ public:
   // Distance in metres to sensed value per second; none: value 0.
   UDistributionFloat* mValueCurve = nullptr;
   UGloamAISensor* mSensor = nullptr;
+  // How seriously what this sense perceives is taken (none: the NPC's own database).
+  class UGloamAIStimulusDb* mStimulusDb = nullptr;
 
   UBOOL IsSensing() const { return (mConfigFlags & bSensing) != 0; }
   UBOOL IsEnabled() const { return (mConfigFlags & bEnabled) != 0; }

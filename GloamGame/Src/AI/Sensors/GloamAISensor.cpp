@@ -3,6 +3,7 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAIManager.h"
 #include "GloamAIReactionManager.h"
+#include "GloamAIStimulusDb.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
@@ -41,6 +42,7 @@ IMPLEMENT_CLASS(UGloamAISensorConfig) {
   PROPERTY(mScaleTable, CPF_Edit);
   PROPERTY(mValueCurve, CPF_Edit);
   PROPERTY(mSensor, CPF_Edit);
+  PROPERTY(mStimulusDb, CPF_Edit);
 }
 
 namespace {
