@@ -343,6 +343,10 @@ TEST_F(TestMapGuardDeathTest, TheKilledGuardsRagdollFallsAndComesToRestOnTheFloo
   for (const TCHAR* Bone : {TEXT("Bone-Spine2"), TEXT("Bone-Head"), TEXT("Bone-L-Forearm"), TEXT("Bone-R-Calf")})
     EXPECT_NE(Asset->FindBodyIndex(FName(Bone)), INDEX_NONE) << Bone;
   for (const URB_BodySetup* Setup : Asset->BodySetup) EXPECT_GT(Setup->AggGeom.GetElementCount(), 0) << *Setup->GetName();
+  // A joint sits where its child bone starts on the parent's body.
+  const INT Hip = Asset->FindConstraintIndex(FName(TEXT("LHip")));
+  ASSERT_NE(Hip, INDEX_NONE);
+  EXPECT_EQ(Asset->ConstraintSetup[Hip]->Frame1.Translation, FVector(0.f, -10.f, -5.f));
   const FLOAT Floor = Guard->Location.Z - Guard->CylinderComponent->CollisionHeight;
 
   auto* Kill = ConstructObject<UGloamAIEventOverride>(Guard);
