@@ -190,6 +190,10 @@ void RegisterEngineNatives() {
     P.Class<UPhysicalMaterial>();
     P.Class<UPhysicsAsset>();
     P.Class<UPhysicsAssetInstance>();
+    P.Struct<FKBoxElem>();
+    P.Struct<FKSphereElem>();
+    P.Struct<FKSphylElem>();
+    P.Struct<FKAggregateGeom>();
     P.Class<URB_BodySetup>();
     P.Struct<FLinearDOFSetup>();
     P.Class<URB_ConstraintSetup>();

@@ -72,7 +72,13 @@ public:
   USkeletalMeshComponent* GetOwnerMesh() const;
   UPhysicsAssetInstance* GetPhysicsAssetInstance() const;
 
+  // The body state last given to the mesh (GLOAMPAWN_NoRagdollState: its default one).
+  NOT_REFLECTED BYTE mAppliedState = GLOAMPAWN_NoRagdollState;
+
 private:
   // The state in force from the states held at each priority.
   void SelectState();
+  // The mesh takes the physics state of the ragdoll state in force (its bodies made, simulated or
+  // fixed) and the owner the matching physics; nothing while the mesh has no state for it.
+  void ApplyBodyState();
 };

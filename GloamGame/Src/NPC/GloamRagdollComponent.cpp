@@ -5,6 +5,7 @@
 #include "UnPawn.h"
 #include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshComponent.h"
+#include "ZudidStack.h"
 
 IMPLEMENT_STRUCT(FGloamRagdollRequest, GloamGame) {
   PROPERTY(mDuration);
@@ -44,6 +45,63 @@ void UGloamRagdollComponent::SelectState() {
   }
   mCurrentState = Winner;
   mbPhysicsBound = Winner.State != GLOAMPAWN_NoRagdollState;
+  ApplyBodyState();
+}
+
+namespace {
+
+// The mesh's physics state for each ragdoll state: 0 animated, 1 ragdoll, 2 and 3 motorized
+// ragdoll (tight, loose), 4 motorized on the feet, 5 kinematic, 6 animated and unmoved.
+const TCHAR* BodyStateName(BYTE _State) {
+  static const TCHAR* const Names[] = {TEXT("FullAnim"),           TEXT("Ragdoll"),        TEXT("FullMotorized"),
+                                       TEXT("FullMotorizedLoose"), TEXT("FullMotorized"), TEXT("FullKinematic"),
+                                       TEXT("FullAnim")};
+  return _State < ARRAY_COUNT(Names) ? Names[_State] : nullptr;
+}
+
+}  // namespace
+
+void UGloamRagdollComponent::ApplyBodyState() {
+  const BYTE State = mCurrentState.State;
+  if (State == mAppliedState) return;
+  APawn* Pawn = Cast<APawn>(GetOwner() ? GetOwner() : Cast<AActor>(GetOuter()));
+  USkeletalMeshComponent* Mesh = Pawn ? Pawn->Mesh : nullptr;
+  if (!Mesh || Pawn->IsPendingKillActor() || !Mesh->PhysicsAsset) return;
+  // The bodies live in the world's scene: a mesh attached before it had its asset joins it now.
+  if (!Mesh->bPhysicsSceneLinked && Mesh->IsAttached()) {
+    Mesh->InitComponentRBPhys(FALSE);
+    Mesh->UpdateZudidStack();
+  }
+  UZudidStack* Stack = Mesh->ZudidStack;
+  if (!Stack || !Stack->IsActive()) return;
+  const TCHAR* Name = BodyStateName(State);
+  const FName Target = Name ? FName(Name) : Mesh->SkeletalMesh->DefaultZudidStateName;
+  const FName Previous = Stack->GetTopStateName();
+  if (Previous != Target) {
+    if (!Stack->PushZudidState(Target)) return;
+    if (!Previous.IsNone()) Stack->PopZudidState(Previous);
+  }
+  mAppliedState = State;
+
+  const UBOOL bRagdoll = State >= 1 && State <= 3;
+  if (bRagdoll) {
+    // Rigid-body physics starts afresh; the pawn then follows its root body.
+    if (Pawn->Physics == PHYS_RigidBody) Pawn->SetPhysics(PHYS_Falling);
+    Pawn->CollisionComponent = Mesh;
+    Pawn->SetPhysics(PHYS_RigidBody);
+    for (URB_BodyInstance* Body : Mesh->PhysicsAssetInstance->Bodies) {
+      if (Body) Body->WakeUp();
+    }
+    return;
+  }
+  if (Pawn->CylinderComponent) Pawn->CollisionComponent = Pawn->CylinderComponent;
+  if (State == 6) {
+    Pawn->SetPhysics(PHYS_None);
+  } else if (State == 4) {
+    if (Pawn->Physics != PHYS_Walking && Pawn->Physics != PHYS_Interpolating) Pawn->SetPhysics(PHYS_Walking);
+  } else if (Pawn->Physics == PHYS_RigidBody) {
+    Pawn->SetPhysics(PHYS_Falling);
+  }
 }
 
 void UGloamRagdollComponent::ReleasePhysicsBinding() { mbPhysicsBound = FALSE; }

@@ -234,8 +234,10 @@ void AGloamPawn::FollowPhysicsRoot() {
   Heading.Z = 0.f;
   Heading = Heading.SizeSquared() >= 1e-8f ? Heading.SafeNormal() : FVector(1.f, 0.f, 0.f);
   const FRotator NewRotation = Heading.Rotation();
-  if (!appIsFinite(Root->LinearVelocity) || !appIsFinite(Pose.GetOrigin())) return;
-  Velocity = Root->LinearVelocity;
+  // The body's speed in its scene: the record's own copy is not kept up by the steps.
+  const FVector RootVelocity = Root->GetLinearVelocity();
+  if (!appIsFinite(RootVelocity) || !appIsFinite(Pose.GetOrigin())) return;
+  Velocity = RootVelocity;
   AngularVelocity = appIsFinite(Root->AngularVelocity) ? Root->AngularVelocity : FVector();
 
   FVector Target = Pose.GetOrigin();

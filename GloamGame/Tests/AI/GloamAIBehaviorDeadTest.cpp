@@ -15,6 +15,7 @@
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "GloamRagdollComponent.h"
+#include "PhysXIntegration.h"
 #include "TestLevelBuilder.h"
 #include "TestMapSupport.h"
 #include "UnClassBuilder.h"
@@ -306,6 +307,85 @@ TEST_F(TestMapGuardDeathTest, TheKilledGuardGoesDownAndTheLevelScriptLogsItsDeat
   EXPECT_TRUE(Log.Contains(TEXT("Guard dead")));
   Map.Level.Tick(MapFrame, 60);
   EXPECT_EQ(Guard->mBodyState, 2) << "settled into a draggable body";
+}
+
+// His body's physics: killed, his mesh's bodies are made in the scene and simulated, the pawn
+// follows his pelvis down (so his settling reads the body's speed, not a stale zero), and the
+// bodies come to rest on the floor.
+TEST_F(TestMapGuardDeathTest, TheKilledGuardsRagdollFallsAndComesToRestOnTheFloor) {
+  // The game starts its physics before the map, and ends it after.
+  struct FPhysics {
+    FPhysics() { FPhysXManager::Init(0); }
+    ~FPhysics() { FPhysXManager::Shutdown(); }
+  } Physics;
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  Map.Game->AIManager->mHero = Map.Hero;
+  Map.Level.BeginPlay();
+  AWaypointNPCSpawner* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
+  ASSERT_NE(Spawner, nullptr);
+  AGloamPawn_NPC* Guard = nullptr;
+  for (INT Frame = 0; Frame < 60 && !Guard; ++Frame) {
+    Map.Level.Tick(MapFrame);
+    for (AActor* Actor : Map.Level.GetLevel()->Actors) {
+      auto* NPC = Cast<AGloamPawn_NPC>(Actor);
+      auto* AI = NPC ? Cast<AGloamAIController>(NPC->Controller) : nullptr;
+      if (NPC && NPC->Owner == Spawner && AI && AI->mBehaviorManager && AI->mActionSelector) Guard = NPC;
+    }
+  }
+  ASSERT_NE(Guard, nullptr) << "the spawner spawned no guard";
+  Map.Level.Tick(MapFrame, 10);
+  USkeletalMeshComponent* Mesh = Guard->Mesh;
+  ASSERT_NE(Mesh, nullptr);
+  ASSERT_NE(Mesh->PhysicsAsset, nullptr) << "his skinning gives his body its physics asset";
+  const UPhysicsAsset* Asset = Mesh->PhysicsAsset;
+  EXPECT_EQ(Asset->FindBodyIndex(FName(TEXT("Bone-Pelvis"))), 0) << "the pelvis is the root body";
+  for (const TCHAR* Bone : {TEXT("Bone-Spine2"), TEXT("Bone-Head"), TEXT("Bone-L-Forearm"), TEXT("Bone-R-Calf")})
+    EXPECT_NE(Asset->FindBodyIndex(FName(Bone)), INDEX_NONE) << Bone;
+  for (const URB_BodySetup* Setup : Asset->BodySetup) EXPECT_GT(Setup->AggGeom.GetElementCount(), 0) << *Setup->GetName();
+  // A joint sits where its child bone starts on the parent's body.
+  const INT Hip = Asset->FindConstraintIndex(FName(TEXT("LHip")));
+  ASSERT_NE(Hip, INDEX_NONE);
+  EXPECT_EQ(Asset->ConstraintSetup[Hip]->Frame1.Translation, FVector(0.f, -10.f, -5.f));
+  const FLOAT Floor = Guard->Location.Z - Guard->CylinderComponent->CollisionHeight;
+
+  auto* Kill = ConstructObject<UGloamAIEventOverride>(Guard);
+  Kill->InitEvent(Guard, 67, Guard->Location, Guard->Location, 0);
+  Guard->SendOverrideEvent(Kill);
+  Map.Level.Tick(MapFrame, 2);
+  ASSERT_TRUE(Guard->IsDead());
+  ASSERT_EQ(Guard->GetRagdollState(), 1);
+  UPhysicsAssetInstance* Instance = Mesh->PhysicsAssetInstance;
+  ASSERT_NE(Instance, nullptr);
+  ASSERT_EQ(Instance->Bodies.Num(), Asset->BodySetup.Num());
+  for (const URB_BodyInstance* Body : Instance->Bodies) {
+    EXPECT_TRUE(Body->BodyActor) << "body " << Body->BodyIndex << " is in the scene";
+    EXPECT_FALSE(Body->bFixed) << "body " << Body->BodyIndex << " is simulated";
+  }
+  EXPECT_EQ(Guard->Physics, PHYS_RigidBody);
+  URB_BodyInstance* Pelvis = Instance->Bodies[0];
+  const FLOAT PelvisStart = Pelvis->GetGlobalPose().GetOrigin().Z;
+
+  INT Frames = 0;
+  UBOOL bMovedWhileLying = FALSE;
+  for (; Frames < 300 && Guard->mBodyState != AGloamPawn_NPC::BODYSTATE_Draggable; ++Frames) {
+    Map.Level.Tick(MapFrame);
+    if (Guard->mBodyState == 1 && Guard->Velocity.SizeSquared() >= 100.f) bMovedWhileLying = TRUE;
+  }
+  ASSERT_EQ(Guard->mBodyState, AGloamPawn_NPC::BODYSTATE_Draggable);
+  EXPECT_TRUE(bMovedWhileLying) << "the pawn followed his falling pelvis";
+  // Left alone, every body comes to rest.
+  Map.Level.Tick(MapFrame, 60);
+  for (const URB_BodyInstance* Body : Instance->Bodies) {
+    EXPECT_LT(Body->GetLinearVelocity().Size(), 10.f) << "body " << Body->BodyIndex << " at rest";
+  }
+  const FLOAT PelvisEnd = Pelvis->GetGlobalPose().GetOrigin().Z;
+  EXPECT_LT(PelvisEnd, PelvisStart - 40.f) << "he fell";
+  EXPECT_GT(PelvisEnd, Floor) << "not through the floor";
+  EXPECT_LT(PelvisEnd, Floor + 30.f) << "lying on it";
+  for (const URB_BodyInstance* Body : Instance->Bodies) {
+    EXPECT_GT(Body->GetGlobalPose().GetOrigin().Z, Floor - 1.f) << "body " << Body->BodyIndex << " above the floor";
+  }
 }
 
 }  // namespace

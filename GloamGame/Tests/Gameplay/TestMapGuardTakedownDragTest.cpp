@@ -27,7 +27,10 @@
 #include "Moves/Gloam3CPassive.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "UnConfig.h"
+#include "PhysXIntegration.h"
 #include "UnGameInfo.h"
+#include "UnPhysicsAsset.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnSequence.h"
 #include "WaypointNPCSpawner.h"
 
@@ -57,6 +60,8 @@ protected:
     Selector->LoadConfig(nullptr, *Ini);
     GConfig = SavedConfig;
     ASSERT_TRUE(bRead) << *Ini;
+    // The game starts its physics before the map: his ragdoll's bodies live in its scene.
+    FPhysXManager::Init(0);
     ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
     Level = std::move(Map.Level);
     Hero = Map.Hero;
@@ -77,6 +82,7 @@ protected:
   }
   void TearDown() override {
     Level.reset();
+    FPhysXManager::Shutdown();
     GCurrentGameInfo = SavedGame;
     UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
   }
@@ -162,6 +168,13 @@ TEST_F(TestMapGuardTakedownDragTest, TheTakedownFromBehindHoldsTheGuardRagdollsH
   EXPECT_TRUE(Request.mActive) << "the override's ragdoll of layer 2";
   EXPECT_EQ(Request.mRagdollState, 4);
   EXPECT_EQ(Guard->mRagdollComponent->GetRagdollState(), 4);
+  // His motorized body: every body of his asset made in the scene and simulated.
+  UPhysicsAssetInstance* Bodies = Guard->Mesh ? Guard->Mesh->PhysicsAssetInstance : nullptr;
+  ASSERT_TRUE(Bodies);
+  ASSERT_GT(Bodies->Bodies.Num(), 0);
+  for (const URB_BodyInstance* Body : Bodies->Bodies) {
+    EXPECT_TRUE(Body->BodyActor && !Body->bFixed) << "body " << Body->BodyIndex;
+  }
   EXPECT_TRUE(IsHeld());
   EXPECT_EQ(Component->mState, VEROZADA_Running);
 

@@ -1,28 +1,33 @@
 // A body's simple collision: boxes, convex hulls, spheres and upright capsules ("sphyls"), each
 // placed by a transform of the body's own space. A body set-up holds one; static meshes and the
-// bodies of physics assets answer simple-collision checks with it.
+// bodies of physics assets answer simple-collision checks with it. Content gives an element's
+// size; its transform is not read there, so a content element sits at its body's origin.
 #pragma once
 
 #include "UnArray.h"
 #include "UnCollisionShapes.h"
 #include "UnMatrix.h"
+#include "UnObjBase.h"
 
 struct FKBoxElem {
-  FMatrix TM = FMatrix::Identity;
+  NOT_REFLECTED FMatrix TM = FMatrix::Identity;
   FVector HalfExtent;
 };
+DECLARE_STRUCT(FKBoxElem)
 
 struct FKSphereElem {
-  FMatrix TM = FMatrix::Identity;
+  NOT_REFLECTED FMatrix TM = FMatrix::Identity;
   FLOAT Radius = 0.f;
 };
+DECLARE_STRUCT(FKSphereElem)
 
 // A capsule along the element's Z axis: Length between the caps' centres.
 struct FKSphylElem {
-  FMatrix TM = FMatrix::Identity;
+  NOT_REFLECTED FMatrix TM = FMatrix::Identity;
   FLOAT Radius = 0.f;
   FLOAT Length = 0.f;
 };
+DECLARE_STRUCT(FKSphylElem)
 
 struct FKConvexElem {
   FCollisionConvexHull Hull;
@@ -30,7 +35,7 @@ struct FKConvexElem {
 
 struct FKAggregateGeom {
   TArray<FKBoxElem> BoxElems;
-  TArray<FKConvexElem> ConvexElems;
+  NOT_REFLECTED TArray<FKConvexElem> ConvexElems;
   TArray<FKSphereElem> SphereElems;
   TArray<FKSphylElem> SphylElems;
 
@@ -44,3 +49,4 @@ struct FKAggregateGeom {
     SphylElems.Empty();
   }
 };
+DECLARE_STRUCT(FKAggregateGeom)

@@ -5,6 +5,7 @@
 
 #include "UnAggregateGeom.h"
 #include "UnBoneAtom.h"
+#include "UnObjStructs.h"
 #include "UnObject.h"
 
 class UPhysicalMaterial;
@@ -16,7 +17,7 @@ public:
   // The bone the body follows (physics assets); None for a static mesh's body.
   FName BoneName;
   UPhysicalMaterial* PhysMaterial = nullptr;
-  NOT_REFLECTED FKAggregateGeom AggGeom;
+  FKAggregateGeom AggGeom;
 };
 
 // One linear axis of a joint: limited or free, and how far it may move (engine units).
@@ -46,8 +47,8 @@ public:
   FLOAT TwistLimitAngle = 0.f;
   FLOAT TwistLimitStiffness = 0.f;
   // The joint's frame relative to each body.
-  NOT_REFLECTED FBoneAtom Frame1;
-  NOT_REFLECTED FBoneAtom Frame2;
+  FBoneAtom Frame1;
+  FBoneAtom Frame2;
 };
 
 class UPhysicsAsset : public UObject {

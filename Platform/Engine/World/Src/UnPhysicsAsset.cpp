@@ -4,9 +4,22 @@
 #include "UnPhysMaterial.h"
 #include "UnPrimitiveComponent.h"
 
+IMPLEMENT_STRUCT(FKBoxElem, Engine) { PROPERTY(HalfExtent); }
+IMPLEMENT_STRUCT(FKSphereElem, Engine) { PROPERTY(Radius); }
+IMPLEMENT_STRUCT(FKSphylElem, Engine) {
+  PROPERTY(Radius);
+  PROPERTY(Length);
+}
+IMPLEMENT_STRUCT(FKAggregateGeom, Engine) {
+  PROPERTY(BoxElems);
+  PROPERTY(SphereElems);
+  PROPERTY(SphylElems);
+}
+
 IMPLEMENT_CLASS(URB_BodySetup) {
   PROPERTY(BoneName, CPF_Edit);
   PROPERTY(PhysMaterial, CPF_Edit);
+  PROPERTY(AggGeom, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UPhysicsAsset) {
@@ -47,6 +60,8 @@ IMPLEMENT_CLASS(URB_ConstraintSetup) {
   PROPERTY_BOOL(bTwistLimited, CPF_Edit);
   PROPERTY(TwistLimitAngle, CPF_Edit);
   PROPERTY(TwistLimitStiffness, CPF_Edit);
+  PROPERTY(Frame1, CPF_Edit);
+  PROPERTY(Frame2, CPF_Edit);
 }
 
 INT UPhysicsAsset::FindConstraintIndex(FName JointName) const {
