@@ -198,7 +198,6 @@
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
-#include "GloamEventDispatcher.h"
 #include "GloamLevelScriptTickets.h"
 #include "GloamContextualPrompts.h"
 #include "GloamSmartObjectDebugSettings.h"
@@ -440,8 +439,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamLevelScriptTicketRegistry>();
     P.Class<UGloamContextualPromptRegistry>();
     P.Class<UGloamSmartObjectDebugSettings>();
-    P.Class<UGloamEventDispatcher>();
-    P.Class<UGloamAudioCueDispatcher>();
     P.Class<AGloamAutoTestManager>();
     P.Class<UGloamSeqEvt_SentinelPointReach>();
     // Patrol and sentinel points, and what designers see of them.

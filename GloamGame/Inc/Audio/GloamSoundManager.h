@@ -12,6 +12,9 @@
 
 class AActor;
 
+// Each component of a location that is not given.
+inline constexpr FLOAT SOUNDEVENT_UnsetComponent = -3.4028235e38f;
+
 // One announced sound, passed by value (the AI's listeners queue it as it came). Declared under
 // the engine's struct prefix, so that script knows it as SoundEventRecord, the game's name for it.
 struct FSoundEventRecord {
@@ -20,7 +23,8 @@ struct FSoundEventRecord {
     // such events are drawn.
     FLAG_DebugDraw = 0x1,
   };
-  // The sound's properties (UGloamSoundProperties): its flags, its radius and its third value.
+  // The sound's properties (UGloamSoundProperties): its flags, its radius and its third value (the
+  // stimulus type the AI makes of it in the low byte, its sub-kind in the next).
   DWORD mFlags = 0;
   FLOAT mRadius = 0.f;
   INT mExtraValue = 0;
@@ -28,10 +32,11 @@ struct FSoundEventRecord {
   FLOAT mDrawDuration = 0.f;
   FVector mLocation;
   // Unused: three times the lowest float.
-  FVector mSecondLocation{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
+  FVector mSecondLocation{SOUNDEVENT_UnsetComponent, SOUNDEVENT_UnsetComponent, SOUNDEVENT_UnsetComponent};
+  // The surface normal, or, for a smart object's noise, where the hit that made it landed.
   FVector mNormal;
   AActor* mInstigator = nullptr;
-  // -1 when unused.
+  // -1 when unused; a smart object's noise gives its navigation room.
   INT mIndex = -1;
   UObject* mObject = nullptr;
 };

@@ -161,11 +161,10 @@ public:
   DWORD mGameFlags = 0;
   // Deferred commands (the hero's physics pushes); made on first use.
   class UGloamCommandManager* CommandManager = nullptr;
-  // The tickets of level-script interaction requests, the behaviour-tree debug switches and the
-  // audio cues the world raises; made with the managers.
+  // The tickets of level-script interaction requests and the behaviour-tree debug switches; made
+  // with the managers.
   class UGloamLevelScriptTicketRegistry* LevelScriptTickets = nullptr;
   class UGloamSmartObjectDebugSettings* SmartObjectDebugSettings = nullptr;
-  class UGloamAudioCueDispatcher* AudioCueDispatcher = nullptr;
   // The prompts the world's objects show while the player is near them; made with the managers.
   class UGloamContextualPromptRegistry* ContextualPrompts = nullptr;
   // Demo mode ("DEMO"), as TryActivateDemoMode found it.

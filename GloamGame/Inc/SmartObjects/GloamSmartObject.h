@@ -654,7 +654,7 @@ public:
   void ApplyAudioOptions();
   // On the emitter of that name, which takes the option bits and the attenuation scale.
   void PostAudioEvent(UAkEvent* _Event, FName _Name, FLOAT _Attenuation);
-  // The AI's sound event for the game's audio-cue dispatcher; nothing without one or parameters.
+  // The AI's sound event, announced through the game's sound manager; nothing without one or parameters.
   void RaiseAISoundEvent(UGloamSoundProperties* _SoundParameters, FName _Name, const FGloamHitRecord* _Hit);
 
   // -- IGloamHitReactionSystemInterface -----------------------------------------------------------

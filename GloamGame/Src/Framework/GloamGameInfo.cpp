@@ -1,7 +1,6 @@
 #include "GloamGameInfo.h"
 
 #include "GloamAchievements.h"
-#include "GloamEventDispatcher.h"
 #include "GloamLevelScriptTickets.h"
 #include "GloamSmartObjectDebugSettings.h"
 
@@ -121,7 +120,6 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY_FORWARD(CommandManager, UGloamCommandManager);
   PROPERTY(LevelScriptTickets, CPF_Transient);
   PROPERTY(SmartObjectDebugSettings, CPF_Transient);
-  PROPERTY(AudioCueDispatcher, CPF_Transient);
   PROPERTY_BOOL(bDemoModeActivated, CPF_Transient);
   PROPERTY_BOOL(mbNavigationLayerTwoObstacles);
   PROPERTY(PendingSwitchController, CPF_Transient);
@@ -220,7 +218,6 @@ void AGloamGameInfo::CreateManagers() {
   if (!CommandManager) CommandManager = ConstructObject<UGloamCommandManager>(this);
   if (!LevelScriptTickets) LevelScriptTickets = ConstructObject<UGloamLevelScriptTicketRegistry>(this);
   if (!SmartObjectDebugSettings) SmartObjectDebugSettings = ConstructObject<UGloamSmartObjectDebugSettings>(this);
-  if (!AudioCueDispatcher) AudioCueDispatcher = ConstructObject<UGloamAudioCueDispatcher>(this);
   if (!ContextualPrompts) ContextualPrompts = ConstructObject<UGloamContextualPromptRegistry>(this);
   if (!VerozadaManager) {
     VerozadaManager = ConstructObject<UGloamVerozadaManager>(this);

@@ -8,7 +8,6 @@
 #include "Data/GloamSmartObjectManager.h"
 #include "BehaviorTree/Actions/GSOBActionObjectStateNodes.h"
 #include "GSOPicklockProgress.h"
-#include "GloamEventDispatcher.h"
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
 #include "GloamPawn_Hero.h"
@@ -212,20 +211,7 @@ void UGSOBActionHandwheelPlayerNode::UpdateTurnFeedback(UGSOBehaviorTreeInstance
     if (C > B * Template->mNoiseThreshold) {
       if (_Frame.mNoiseTimer <= 0.f) {
         _Frame.mNoiseTimer = 1.f;
-        UGloamAudioCueDispatcher* Dispatcher = GCurrentGameInfo ? GCurrentGameInfo->AudioCueDispatcher : nullptr;
-        if (Dispatcher) {
-          AActor* Owner = _Instance ? _Instance->GetOwnerActor() : nullptr;
-          FGloamAudioCue Cue;
-          if (mTurnNoiseEvent) {
-            Cue.mFlags = mTurnNoiseEvent->mEnabled ? DWORD(GLOAMCUE_Enabled) : 0u;
-            Cue.mRadius = mTurnNoiseEvent->mRadius;
-            Cue.mKind = mTurnNoiseEvent->mKind;
-          }
-          if (Owner) Cue.mFirstPosition = Owner->Location;
-          Cue.mSource = Owner;
-          Cue.mId = -1;
-          Broadcast(Dispatcher, Cue);
-        }
+        RaiseAudioCue(mTurnNoiseEvent, _Instance ? _Instance->GetOwnerActor() : nullptr);
       } else {
         // A long fast spell repeats its noise once a second.
         _Frame.mNoiseTimer = Max(_Frame.mNoiseTimer - _DeltaTime, 0.f);

@@ -16,7 +16,6 @@
 #include "GSOPickLockPins.h"
 #include "GSOPicklockProgress.h"
 #include "GloamAudioDevice.h"
-#include "GloamEventDispatcher.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -510,18 +509,8 @@ void UGSOBActionPicklockingNewPlayerNode::UpdateTimeCompensation(AGSOPickLockGam
 void UGSOBActionPicklockingNewPlayerNode::OutOfAttemptsStep(UGSOBehaviorTreeInstance* _Instance, const UGSOGameplaySettingsPicklock& _Settings) const {
   const UGloamLockPickAudioSettings* Audio = PinLockAudio(&_Settings);
   PostPinLockEvent(Audio ? Audio->mOutOfAttemptsEvent : nullptr);
-  UGloamAudioCueDispatcher* Dispatcher = GCurrentGameInfo ? GCurrentGameInfo->AudioCueDispatcher : nullptr;
   // Without an event asset there is nothing for the AI to hear.
-  if (!Dispatcher || !mOutOfAttemptsAIEvent) return;
-  AActor* Owner = _Instance ? _Instance->GetOwnerActor() : nullptr;
-  FGloamAudioCue Cue;
-  Cue.mFlags = mOutOfAttemptsAIEvent->mEnabled ? DWORD(GLOAMCUE_Enabled) : 0u;
-  Cue.mRadius = mOutOfAttemptsAIEvent->mRadius;
-  Cue.mKind = mOutOfAttemptsAIEvent->mKind;
-  if (Owner) Cue.mFirstPosition = Owner->Location;
-  Cue.mSource = Owner;
-  Cue.mId = -1;
-  Broadcast(Dispatcher, Cue);
+  if (mOutOfAttemptsAIEvent) RaiseAudioCue(mOutOfAttemptsAIEvent, _Instance ? _Instance->GetOwnerActor() : nullptr);
 }
 
 void UGSOBActionPicklockingNewPlayerNode::AnimationStep(const FPicklockFrame& _Frame, const FGSOPicklockSetting& _Setting) const {

@@ -13,7 +13,6 @@
 #include "Data/GSOInteractionSlot.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "GloamAudioDevice.h"
-#include "GloamEventDispatcher.h"
 #include "GloamFramework.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
@@ -132,16 +131,15 @@ void AGloamSmartObject::PostAudioEvent(UAkEvent* _Event, FName _Name, FLOAT _Att
 }
 
 void AGloamSmartObject::RaiseAISoundEvent(UGloamSoundProperties* _SoundParameters, FName _Name, const FGloamHitRecord* _Hit) {
-  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  if (!Game || !Game->AudioCueDispatcher || !_SoundParameters) return;
-  FGloamAudioCue Cue;
-  Cue.mSource = this;
-  Cue.mFlags = _SoundParameters->mFlags & GLOAMCUE_Enabled;
-  Cue.mRadius = _SoundParameters->mRadius;
-  Cue.mKind = (BYTE)_SoundParameters->mExtraValue;
-  Cue.mHitLocation = _Hit ? _Hit->mLocation : FVector(0.f, 0.f, 0.f);
-  Cue.mRoomId = mRoomId;
-  Cue.mFirstPosition = Location;
+  UGloamSoundManager* Sounds = GetGloamSoundManager();
+  if (!Sounds || !_SoundParameters) return;
+  SoundEventRecord Sound = _SoundParameters->MakeRecord();
+  // Only the bit that says the AI is to hear it.
+  Sound.mFlags &= SoundEventRecord::FLAG_DebugDraw;
+  Sound.mInstigator = this;
+  Sound.mNormal = _Hit ? _Hit->mLocation : FVector(0.f, 0.f, 0.f);
+  Sound.mIndex = mRoomId;
+  Sound.mLocation = Location;
   if (!_Name.IsNone()) {
     // The first group mesh that has the socket or bone sounds there.
     for (const FGloamSOMeshGroup& Group : mGroups) {
@@ -153,12 +151,12 @@ void AGloamSmartObject::RaiseAISoundEvent(UGloamSoundProperties* _SoundParameter
         GetSocketWorldTransform(_Name, Group.mMeshComponent, At, Rotation, Scale);
       }
       if (!At.IsZero()) {
-        Cue.mFirstPosition = At;
+        Sound.mLocation = At;
         break;
       }
     }
   }
-  Broadcast(Game->AudioCueDispatcher, Cue);
+  Sounds->BroadcastSoundEvent(Sound);
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -9,13 +9,13 @@
 #include "GSOBActionApproachExitNodes.h"
 #include "GSOBActionHandwheelPlayerNode.h"
 #include "GSOLogicImplementor.h"
-#include "GloamEventDispatcher.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "LockPickTestSupport.h"
+#include "SoundTestSupport.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 
@@ -291,38 +291,43 @@ TEST_F(HandwheelPlayerNodeTest, TheTurningSoundStaysFiniteWhereTheWheelLeavesNoR
 
 TEST_F(HandwheelPlayerNodeTest, EveryFastSpellOfTurningIsHeardFromTheWheelOnItsFirstTick) {
   AGloamGameInfo* Game = Map.Game;
-  ASSERT_TRUE(Game && Game->AudioCueDispatcher);
-  std::vector<FGloamAudioCue> Heard;
-  auto Hearing = Game->AudioCueDispatcher->OnAudioCue.Add([&Heard](FGloamAudioCue _Cue) { Heard.push_back(_Cue); });
+  ASSERT_TRUE(Game && Game->SoundManager);
+  FSoundEventRecording Sounds(Game->SoundManager);
+  // The wheel's noises alone.
+  auto Heard = [&] {
+    std::vector<SoundEventRecord> Own;
+    for (const SoundEventRecord& Sound : Sounds.Heard())
+      if (Sound.mInstigator == Wheel) Own.push_back(Sound);
+    return Own;
+  };
   // A turn a second is fast above a fifth of the wheel's two.
   Template->mNoiseThreshold = 0.2f;
   ASSERT_NO_FATAL_FAILURE(Start());
   Hold(0.f);
-  ASSERT_TRUE(Heard.empty()) << "still";
+  ASSERT_TRUE(Heard().empty()) << "still";
   // A circle a second: the smoothed stick is soon fast, and heard once then.
   INT Frames = 1;
-  for (; Frames <= 30 && Heard.empty(); ++Frames) {
+  for (; Frames <= 30 && Heard().empty(); ++Frames) {
     Stick(HandwheelStickAt(Frames / 30.f));
     Update();
   }
-  ASSERT_EQ(Heard.size(), 1u);
+  ASSERT_EQ(Heard().size(), 1u);
   for (; Frames <= 30; ++Frames) {
     Stick(HandwheelStickAt(Frames / 30.f));
     Update();
   }
-  EXPECT_EQ(Heard.size(), 1u) << "within the spell's first second";
-  const FGloamAudioCue& Cue = Heard[0];
-  EXPECT_EQ(Cue.mFlags, DWORD(GLOAMCUE_Enabled));
+  EXPECT_EQ(Heard().size(), 1u) << "within the spell's first second";
+  const SoundEventRecord Cue = Heard()[0];
+  EXPECT_EQ(Cue.mFlags, DWORD(SoundEventRecord::FLAG_DebugDraw));
   EXPECT_FLOAT_EQ(Cue.mRadius, 600.f);
-  EXPECT_EQ(Cue.mKind, 2);
-  EXPECT_EQ(Cue.mSource, Wheel);
-  EXPECT_EQ(Cue.mFirstPosition, Wheel->Location);
-  EXPECT_EQ(Cue.mSecondPosition, FVector(GLOAMCUE_UnsetComponent, GLOAMCUE_UnsetComponent, GLOAMCUE_UnsetComponent));
-  EXPECT_EQ(Cue.mId, -1);
+  EXPECT_EQ(Cue.mExtraValue, 2);
+  EXPECT_EQ(Cue.mLocation, Wheel->Location);
+  EXPECT_EQ(Cue.mSecondLocation, FVector(SOUNDEVENT_UnsetComponent, SOUNDEVENT_UnsetComponent, SOUNDEVENT_UnsetComponent));
+  EXPECT_EQ(Cue.mIndex, -1);
   // Held still, the next spell is heard as soon as it is fast again.
   Hold(0.f);
   Circle(0.f, 0.5f);
-  EXPECT_EQ(Heard.size(), 2u);
+  EXPECT_EQ(Heard().size(), 2u);
 }
 
 TEST_F(HandwheelPlayerNodeTest, AnEndlessWheelWrapsItsCounterIntoOneTurn) {

@@ -18,7 +18,6 @@
 #include "GameContent.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamPostProcessManagerWrapper.h"
-#include "GloamEventDispatcher.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -26,6 +25,7 @@
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "LockPickTestSupport.h"
+#include "SoundTestSupport.h"
 #include "TestLevelBuilder.h"
 #include "TimeDilationManager.h"
 #include "UnAnimSequence.h"
@@ -249,8 +249,15 @@ TEST_F(PicklockingNewPlayerNodeTest, TheAttemptIsSpentWhenTheFailAnimationEndsAn
   Alarm->mRadius = 800.f;
   Alarm->mKind = 3;
   Node()->mOutOfAttemptsAIEvent = Alarm;
-  std::vector<FGloamAudioCue> Heard;
-  auto Hearing = Game->AudioCueDispatcher->OnAudioCue.Add([&Heard](FGloamAudioCue _Cue) { Heard.push_back(_Cue); });
+  ASSERT_TRUE(Game->SoundManager);
+  FSoundEventRecording Sounds(Game->SoundManager);
+  // The cabinet's noises alone.
+  auto Heard = [&] {
+    std::vector<SoundEventRecord> Own;
+    for (const SoundEventRecord& Sound : Sounds.Heard())
+      if (Sound.mInstigator == Cabinet) Own.push_back(Sound);
+    return Own;
+  };
   SetIntProperty(TEXT("mTumblerLocked"), 0x6);
   SetIntProperty(TEXT("mRemainingAttempts"), 2);
   SetIntProperty(TEXT("mCurrentTargetIndex"), 1);
@@ -283,19 +290,19 @@ TEST_F(PicklockingNewPlayerNodeTest, TheAttemptIsSpentWhenTheFailAnimationEndsAn
   Torsion(1.f);
   Update(40);
   ASSERT_EQ(Frame()->mGameplayState, PINLOCK_Failed);
-  EXPECT_TRUE(Heard.empty());
+  EXPECT_TRUE(Heard().empty());
   EndViewAnimation();
   Update();
   EXPECT_EQ(Frame()->mRemainingAttempts, 3) << "the setting's attempts";
   EXPECT_EQ(IntProperty(TEXT("mTumblerLocked")), 0x7);
   EXPECT_EQ(Posted(Audio().mOutOfAttemptsEvent), 1);
-  ASSERT_EQ(Heard.size(), 1u);
-  EXPECT_EQ(Heard[0].mFlags, (DWORD)GLOAMCUE_Enabled);
-  EXPECT_FLOAT_EQ(Heard[0].mRadius, 800.f);
-  EXPECT_EQ(Heard[0].mKind, 3);
-  EXPECT_EQ(Heard[0].mFirstPosition, Cabinet->Location);
-  EXPECT_EQ(Heard[0].mSource, Cabinet);
-  EXPECT_EQ(Heard[0].mId, -1);
+  const std::vector<SoundEventRecord> Alarms = Heard();
+  ASSERT_EQ(Alarms.size(), 1u);
+  EXPECT_EQ(Alarms[0].mFlags, (DWORD)SoundEventRecord::FLAG_DebugDraw);
+  EXPECT_FLOAT_EQ(Alarms[0].mRadius, 800.f);
+  EXPECT_EQ(Alarms[0].mExtraValue, 3);
+  EXPECT_EQ(Alarms[0].mLocation, Cabinet->Location);
+  EXPECT_EQ(Alarms[0].mIndex, -1);
 }
 
 TEST_F(PicklockingNewPlayerNodeTest, ThePickSlidesOnlyLoweredToTheNearestLockedTumblerInTheSticksDirection) {

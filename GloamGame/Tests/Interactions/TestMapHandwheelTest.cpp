@@ -2,7 +2,8 @@
 // targeting offers its "Turn", and the player presses "Interact": the wheel's tree walks him up and
 // starts the turning (move kind 13 while he turns). One clockwise circle of the interaction stick
 // over a second adds one turn to "mTurnCounter"; leaving cancels the turning, the wheel keeping
-// where it stands, and a later turning goes on from there.
+// where it stands, and a later turning goes on from there. Turned fast, the wheel is heard: its
+// noise reaches the AI's queue of sounds.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "AnimNotifyEvents.h"
@@ -11,6 +12,8 @@
 #include "GSOBActionApproachExitNodes.h"
 #include "GSOBActionHandwheelPlayerNode.h"
 #include "GSOLogicImplementor.h"
+#include "GloamAIManager.h"
+#include "GloamAISoundManager.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -168,6 +171,34 @@ TEST_F(TestMapHandwheelTest, OneClockwiseCircleOverASecondAddsOneTurn) {
   ASSERT_NO_FATAL_FAILURE(UseWheel());
   TurnOneCircle();
   EXPECT_NEAR(Counter(), 2.f, 4e-3f);
+}
+
+TEST_F(TestMapHandwheelTest, TurnedFastTheWheelIsHeardByTheAI) {
+  UGloamAISoundManager* Queue = Game->AIManager ? Game->AIManager->mAISoundManager : nullptr;
+  ASSERT_TRUE(Queue);
+  auto WheelNoises = [&] {
+    INT Count = 0;
+    for (const SoundEventRecord& Sound : Queue->mSoundEvents) Count += Sound.mInstigator == Wheel;
+    return Count;
+  };
+  Tick();
+  ASSERT_NO_FATAL_FAILURE(UseWheel());
+  TurnOneCircle();
+  EXPECT_EQ(WheelNoises(), 0) << "a turn a second is below the noise threshold";
+  // Three circles a second: as fast as the wheel goes.
+  for (INT Index = 1; Index <= 30; ++Index) {
+    Stick(Index / 10.f);
+    Tick();
+  }
+  ASSERT_GT(WheelNoises(), 0);
+  const SoundEventRecord* Noise = nullptr;
+  for (const SoundEventRecord& Sound : Queue->mSoundEvents)
+    if (Sound.mInstigator == Wheel && !Noise) Noise = &Sound;
+  // As the content describes the wheel's noise.
+  EXPECT_EQ(Noise->mFlags, 1u);
+  EXPECT_FLOAT_EQ(Noise->mRadius, 600.f);
+  EXPECT_EQ(Noise->mExtraValue, 2);
+  EXPECT_EQ(Noise->mLocation, Wheel->Location);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "GSOBreakable.h"
 #include "GSOLogicImplementor.h"
 #include "GloamElements.h"
-#include "GloamEventDispatcher.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPhysicsReactions.h"
 #include "GloamProjectile.h"
@@ -20,6 +19,7 @@
 #include "GloamSoundManager.h"
 #include "HitsTestSupport.h"
 #include "PhysXIntegration.h"
+#include "SoundTestSupport.h"
 #include "TestMapSupport.h"
 #include "UnAkComponent.h"
 #include "UnSkeletalMeshComponent.h"
@@ -136,7 +136,7 @@ protected:
     Audio->mSoundParameters = ConstructObject<UGloamSoundProperties>(Instance);
     Audio->mSoundParameters->mFlags = 0x3;
     Audio->mSoundParameters->mRadius = 800.f;
-    Audio->mSoundParameters->mExtraValue = 4;
+    Audio->mSoundParameters->mExtraValue = 4 | 2 << 8;
     Instance->mInstanceDescriptorList.AddItem(Audio);
     return Audio;
   }
@@ -170,8 +170,9 @@ protected:
 TEST_F(SmartObjectAudioHitsTest, AudioPlaysAndStopsByIdOnItsNamedEmitterAndTheAIHearsIt) {
   UGSOComponentInstanceAudioDescriptor* Audio = AddAudio(TEXT("Creak"));
   Object->mRoomId = 7;
-  std::vector<FGloamAudioCue> Cues;
-  FHookRegistration Heard = Game->AudioCueDispatcher->OnAudioCue.Add([&](FGloamAudioCue _Cue) { Cues.push_back(_Cue); });
+  ASSERT_TRUE(Game->SoundManager);
+  FSoundEventRecording Sounds(Game->SoundManager);
+  const std::vector<SoundEventRecord>& Cues = Sounds.Heard();
 
   Object->PlayAudioComponent(FName(TEXT("Squeak")));
   EXPECT_TRUE(CallsOf(AK::Headless::ECallKind::PostEvent).empty()) << "no descriptor has that id";
@@ -186,19 +187,19 @@ TEST_F(SmartObjectAudioHitsTest, AudioPlaysAndStopsByIdOnItsNamedEmitterAndTheAI
   EXPECT_EQ(Posts[0].GameObject, Hinge->GetGameObjectID());
   EXPECT_EQ(Hinge->mAttenuationScale, 2.5f);
   ASSERT_EQ(Cues.size(), 1u);
-  EXPECT_EQ(Cues[0].mSource, Object);
-  EXPECT_EQ(Cues[0].mFlags, (DWORD)GLOAMCUE_Enabled) << "only the one bit";
+  EXPECT_EQ(Cues[0].mInstigator, Object);
+  EXPECT_EQ(Cues[0].mFlags, (DWORD)SoundEventRecord::FLAG_DebugDraw) << "only the one bit";
   EXPECT_EQ(Cues[0].mRadius, 800.f);
-  EXPECT_EQ(Cues[0].mKind, 4);
-  EXPECT_EQ(Cues[0].mRoomId, 7);
-  EXPECT_EQ(Cues[0].mHitLocation, FVector(0, 0, 0));
-  EXPECT_EQ(Cues[0].mSecondPosition, FVector(GLOAMCUE_UnsetComponent, GLOAMCUE_UnsetComponent, GLOAMCUE_UnsetComponent));
-  EXPECT_EQ(Cues[0].mFirstPosition, Object->Location) << "no mesh has the socket: the actor's place";
+  EXPECT_EQ(Cues[0].mExtraValue, 4 | 2 << 8) << "the type and its sub-kind";
+  EXPECT_EQ(Cues[0].mIndex, 7) << "its room";
+  EXPECT_EQ(Cues[0].mNormal, FVector(0, 0, 0)) << "no hit";
+  EXPECT_EQ(Cues[0].mSecondLocation, FVector(SOUNDEVENT_UnsetComponent, SOUNDEVENT_UnsetComponent, SOUNDEVENT_UnsetComponent));
+  EXPECT_EQ(Cues[0].mLocation, Object->Location) << "no mesh has the socket: the actor's place";
 
   FGloamHitRecord Hit = DamagingHit();
   Object->PlayAudioDescriptorAt(Audio, Hit);
   ASSERT_EQ(Cues.size(), 2u);
-  EXPECT_EQ(Cues[1].mHitLocation, FVector(1, 2, 3));
+  EXPECT_EQ(Cues[1].mNormal, FVector(1, 2, 3)) << "where the hit landed";
 
   // Without a stop event the play event fades out over the fade time.
   AK::Headless::ClearCalls();
@@ -222,7 +223,7 @@ TEST_F(SmartObjectAudioHitsTest, AudioPlaysAndStopsByIdOnItsNamedEmitterAndTheAI
   // An object whose construction is not valid plays nothing.
   Object->mSmartObjectFlags &= ~SOF_ConstructionValid;
   AK::Headless::ClearCalls();
-  Cues.clear();
+  Sounds.Clear();
   Object->PlayAudioComponent(FName(TEXT("Creak")));
   EXPECT_TRUE(CallsOf(AK::Headless::ECallKind::PostEvent).empty());
   EXPECT_TRUE(Cues.empty());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BehaviorTree/GSOBehaviorTree.h"
+#include "GloamSoundManager.h"
 #include "UnString.h"
 
 class UPhysicReactionBehavior;
@@ -26,6 +27,11 @@ public:
   FLOAT mRadius = 0.f;
   BYTE mKind = 0;
 };
+
+// The sound event of _Cue (its values zero without one) raised by _Source at its location (unset
+// without a source), announced through the running game's sound manager; nothing without one.
+SoundEventRecord MakeAudioCueRecord(const UGloamAudioCueDescription* _Cue, AActor* _Source);
+void RaiseAudioCue(const UGloamAudioCueDescription* _Cue, AActor* _Source);
 
 class UGSOBActionToggleLightNode : public UGSOBActionNode {
   DECLARE_CLASS(UGSOBActionToggleLightNode, UGSOBActionNode, 0, GloamGame)

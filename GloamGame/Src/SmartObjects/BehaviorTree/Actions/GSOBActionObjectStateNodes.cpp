@@ -10,7 +10,6 @@
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "GloamElementInteractionVolume.h"
-#include "GloamEventDispatcher.h"
 #include "GloamHitAreaVolume.h"
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
@@ -19,6 +18,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "KynapseObstacleComponent.h"
 #include "PhysicReactionBehavior.h"
+#include "UnActor.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
 #include "UnPrimitiveComponent.h"
@@ -51,6 +51,23 @@ IMPLEMENT_CLASS(UGSOBActionSetDynamicAvoidanceNode) { PROPERTY_BOOL(mEnable, CPF
 IMPLEMENT_CLASS(UGSOBActionSetupElementalSensorNode) {
   PROPERTY_BOOL(mEnable, CPF_Edit);
   PROPERTY(mSensorName, CPF_Edit);
+}
+
+SoundEventRecord MakeAudioCueRecord(const UGloamAudioCueDescription* _Cue, AActor* _Source) {
+  SoundEventRecord Record;
+  if (_Cue) {
+    Record.mFlags = _Cue->mEnabled ? DWORD(SoundEventRecord::FLAG_DebugDraw) : 0u;
+    Record.mRadius = _Cue->mRadius;
+    // The kind is the stimulus type, the record's low byte.
+    Record.mExtraValue = _Cue->mKind;
+  }
+  Record.mLocation = _Source ? _Source->Location : FVector(SOUNDEVENT_UnsetComponent, SOUNDEVENT_UnsetComponent, SOUNDEVENT_UnsetComponent);
+  Record.mInstigator = _Source;
+  return Record;
+}
+
+void RaiseAudioCue(const UGloamAudioCueDescription* _Cue, AActor* _Source) {
+  if (UGloamSoundManager* Sounds = GetGloamSoundManager()) Sounds->BroadcastSoundEvent(MakeAudioCueRecord(_Cue, _Source));
 }
 
 void RegisterSmartObjectObjectStateNatives(FNativePackageContents& P) {
@@ -175,15 +192,7 @@ void UGSOBActionToggleLightNode::OnExtinguished(UGSOBehaviorTreeInstance* _Insta
     }
   }
   // Without a cue description there is nothing for the AI to hear.
-  if (!Game || !Game->AudioCueDispatcher || !mExtinguishAudioCue) return;
-  FGloamAudioCue Cue;
-  Cue.mFlags = mExtinguishAudioCue->mEnabled ? DWORD(GLOAMCUE_Enabled) : 0u;
-  Cue.mRadius = mExtinguishAudioCue->mRadius;
-  Cue.mKind = mExtinguishAudioCue->mKind;
-  if (Owner) Cue.mFirstPosition = Owner->Location;
-  Cue.mSource = Owner;
-  Cue.mId = -1;
-  Broadcast(Game->AudioCueDispatcher, Cue);
+  if (mExtinguishAudioCue) RaiseAudioCue(mExtinguishAudioCue, Owner);
 }
 
 void UGSOBActionToggleLightNode::GetDescription(FString& _OutText) const { _OutText = DescribeToggleMode(this, TEXT("SOLightValueAction"), mLightAction); }

@@ -14,7 +14,6 @@
 #include "Data/GloamSmartObjectDefinition.h"
 #include "GSOLogicImplementor.h"
 #include "GloamElementInteractionVolume.h"
-#include "GloamEventDispatcher.h"
 #include "GloamGameInfo.h"
 #include "GloamHitAreaVolume.h"
 #include "GloamNames.h"
@@ -23,6 +22,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "KynapseObstacleComponent.h"
 #include "PhysicReactionBehavior.h"
+#include "SoundTestSupport.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
@@ -166,8 +166,9 @@ TEST_F(GSOBActionObjectStateNodesTest, ALightPutOutByAHitCountsOnceButIsHeardEve
   Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
   Subscriber->Subscribe(BROADCAST_LightExtinguished);
   ASSERT_TRUE(Game->mGameStatisticsPublisher && Game->mGameStatisticsPublisher->IsSubscribed());
-  std::vector<FGloamAudioCue> Cues;
-  auto Scope = Game->AudioCueDispatcher->OnAudioCue.Add([&Cues](FGloamAudioCue _Cue) { Cues.push_back(_Cue); });
+  ASSERT_TRUE(Game->SoundManager);
+  FSoundEventRecording Sounds(Game->SoundManager);
+  const std::vector<SoundEventRecord>& Cues = Sounds.Heard();
 
   auto* Cue = ConstructObject<UGloamAudioCueDescription>(UObject::GetTransientPackage());
   Cue->mEnabled = 1;
@@ -187,13 +188,13 @@ TEST_F(GSOBActionObjectStateNodesTest, ALightPutOutByAHitCountsOnceButIsHeardEve
   EXPECT_EQ(Receiver->Extinguished[0].first, Object);
   EXPECT_EQ(Receiver->Extinguished[0].second, 0);
   ASSERT_EQ(Cues.size(), 1u);
-  EXPECT_EQ(Cues[0].mFlags, (DWORD)GLOAMCUE_Enabled);
+  EXPECT_EQ(Cues[0].mFlags, (DWORD)SoundEventRecord::FLAG_DebugDraw);
   EXPECT_EQ(Cues[0].mRadius, 700.f);
-  EXPECT_EQ(Cues[0].mKind, 4);
-  EXPECT_EQ(Cues[0].mFirstPosition, Object->Location);
-  EXPECT_EQ(Cues[0].mSecondPosition.X, GLOAMCUE_UnsetComponent);
-  EXPECT_EQ(Cues[0].mSource, Object);
-  EXPECT_EQ(Cues[0].mId, -1);
+  EXPECT_EQ(Cues[0].mExtraValue, 4) << "the kind is the record's low byte";
+  EXPECT_EQ(Cues[0].mLocation, Object->Location);
+  EXPECT_EQ(Cues[0].mSecondLocation.X, SOUNDEVENT_UnsetComponent);
+  EXPECT_EQ(Cues[0].mInstigator, Object);
+  EXPECT_EQ(Cues[0].mIndex, -1);
 
   EXPECT_TRUE(Run(On, &Hit));
   EXPECT_TRUE(Lit->Value);
@@ -209,8 +210,9 @@ TEST_F(GSOBActionObjectStateNodesTest, ALightPutOutByAHitCountsOnceButIsHeardEve
 TEST_F(GSOBActionObjectStateNodesTest, OnlyAHitOrARequestPutsALightOutForGoodAndNoCueDescriptionRaisesNoCue) {
   FGSOPropertyBool* Lit = AddBool(NAME_mIsLit, TRUE);
   FGSOPropertyBool* Once = AddBool(NAME_mWasExtinguishedOnce, FALSE);
-  std::vector<FGloamAudioCue> Cues;
-  auto Scope = Game->AudioCueDispatcher->OnAudioCue.Add([&Cues](FGloamAudioCue _Cue) { Cues.push_back(_Cue); });
+  ASSERT_TRUE(Game->SoundManager);
+  FSoundEventRecording Sounds(Game->SoundManager);
+  const std::vector<SoundEventRecord>& Cues = Sounds.Heard();
   auto* Off = MakeNode<UGSOBActionToggleLightNode>();
   Off->mLightAction = GSOTOGGLE_Off;
   Off->mExtinguishAudioCue = ConstructObject<UGloamAudioCueDescription>(UObject::GetTransientPackage());
