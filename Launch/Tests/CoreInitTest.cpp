@@ -1,4 +1,5 @@
 #include "CoreInit.h"
+#include "GloamAIManager.h"
 
 #include "UnCommandLine.h"
 
@@ -9,6 +10,7 @@
 #include "UnConfig.h"
 #include "UnFile.h"
 #include "UnLocalize.h"
+#include "UnObjPackage.h"
 #include "UnOutputDevice.h"
 #include "WinProcessor.h"
 
@@ -72,6 +74,8 @@ protected:
   void TearDown() override {
     delete GConfig;
     GConfig = mPreviousConfig;
+    // The AI kind's names would point into the removed folder.
+    if (FConfigFileKind* AI = appFindConfigFileKind(TEXT("AI"))) AI->DefaultIni[0] = AI->GeneratedIni[0] = 0;
     ConfigSubfolder[0] = 0;
     SetConfigRootFolder(nullptr);
     std::error_code Ignored;
@@ -210,6 +214,29 @@ TEST_F(CoreInitConfigTest, GeneratedFilesAreBuiltFromTheDefaultsAndTheRendererFi
   EXPECT_EQ(Value("Value", GEngineIni), "2");
   EXPECT_EQ(Value("Renderer", GEngineIni), "D3D11");
   EXPECT_EQ(Value("Value", GGameIni), "edited");
+}
+
+TEST_F(CoreInitConfigTest, TheAIFileIsMadeFromTheShippedDefaultAndTheAIClassesReadIt) {
+  const char* Source = std::getenv("GLOAM_SOURCE_DIR");
+  ASSERT_TRUE(Source && *Source) << "GLOAM_SOURCE_DIR is not set";
+  WriteFile(mConfig + "DefaultAI.ini", ReadFile(std::string(Source) + "/GloamGame/Config/DefaultAI.ini"));
+  InitNames("");
+  FConfigFileKind* AI = appFindConfigFileKind(TEXT("AI"));
+  ASSERT_NE(AI, nullptr);
+  EXPECT_EQ(std::string(AI->DefaultIni), mConfig + "DefaultAI.ini");
+  EXPECT_EQ(std::string(AI->GeneratedIni), mConfig + "GloamAI.ini");
+
+  // A missing generated file is made at start-up, and a class of the AI kind reads it.
+  CheckConfigFiles();
+  EXPECT_TRUE(fs::exists(mConfig + "GloamAI.ini"));
+  auto* Manager = ConstructObject<UGloamAIManager>(UObject::GetTransientPackage());
+  Manager->LoadConfig();
+  EXPECT_FLOAT_EQ(Manager->HeroFarDistance, 150.f);
+  EXPECT_EQ(Manager->mInvestigatorLimits[7], 4);
+
+  // A subfolder's copy names its own AI file.
+  InitNames("CONFIGSUBDIR=Alice");
+  EXPECT_EQ(std::string(AI->GeneratedIni), mConfig + "Alice/GloamAI.ini");
 }
 
 TEST(CoreInitVersionTest, VersionTextCarriesBothBuildNumbers) {

@@ -14,6 +14,7 @@ IMPLEMENT_CLASS(UGloamAILocalDisturbanceManager) {
 }
 
 IMPLEMENT_CLASS(UGloamAIAwarenessMindsetManager) {
+  CONFIG(AI);
   PROPERTY(mController, CPF_Transient);
   PROPERTY(mLocalDisturbanceManager, CPF_Transient);
   PROPERTY(mInitialContainer, CPF_Transient);

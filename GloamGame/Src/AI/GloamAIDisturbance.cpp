@@ -6,6 +6,7 @@
 #include "UnPawn.h"
 
 IMPLEMENT_CLASS(UGloamAIDisturbance) {
+  CONFIG(AI);
   PROPERTY(Id);
   PROPERTY(Type);
   PROPERTY(Subtype);
