@@ -315,6 +315,7 @@ protected:
       const std::string Name = std::string("Default") + Kind + ".ini";
       fs::copy_file(fs::path(Source) / "GloamGame/Config" / Name, mRoot + "/GloamGame/Config/" + Name);
     }
+    fs::copy_file(fs::path(Source) / "GloamGame/Config/DefaultAI.ini", mRoot + "/GloamGame/Config/DefaultAI.ini");
     // The shipped content (the default map among it).
     fs::create_directory_symlink(fs::path(Source) / "GloamGame/Content", mRoot + "/GloamGame/Content");
   }
@@ -391,7 +392,7 @@ TEST_F(GloamProgramTest, StartsUpWritesItsLogsAndConfigurationAndExitsCleanly) {
   } else {
     EXPECT_EQ(EngineLog.find("Number of logical processors:"), std::string::npos) << EngineLog;
   }
-  for (const char* Kind : Kinds) {
+  for (const char* Kind : {"Compat", "Lightmass", "Engine", "Game", "Input", "UI", "AI"}) {
     EXPECT_TRUE(fs::exists(mRoot + "/GloamGame/Config/Gloam" + Kind + ".ini")) << Kind;
   }
 
