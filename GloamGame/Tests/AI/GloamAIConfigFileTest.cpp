@@ -10,17 +10,23 @@
 #include "GloamAISTAGE.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCFaceFXComponent.h"
+#include "GloamGameInfo.h"
 #include "GloamPawn_NPC.h"
+#include "GameContent.h"
+#include "TestMapSupport.h"
 #include "UnClass.h"
 #include "UnConfig.h"
 #include "UnCString.h"
 #include "UnFile.h"
 #include "UnObject.h"
+#include "Waypoint.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 
@@ -116,6 +122,40 @@ TEST_F(GloamAIConfigFileTest, EveryTuningValueOfTheseClassesIsInTheShippedFile) 
           << *Class->GetPathName() << " " << *Key;
     }
     EXPECT_GT(Count, 0) << *Class->GetName();
+  }
+}
+
+TEST_F(GloamAIConfigFileTest, TheActivityMapsResetTakesItsWalkFromTheAIFile) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  UGloamAIManager* Manager = Map.Game ? Map.Game->AIManager : nullptr;
+  ASSERT_TRUE(Manager && Manager->Stage && Manager->Stage->mActivityMap);
+  // A waypoint of no room's investigation graph: only the walk over every actor reaches it.
+  auto* Loose = Map.Level.Spawn<AWaypointInvestigation>(FVector(0.f, 3000.f, 0.f));
+  ASSERT_TRUE(Loose);
+
+  std::stringstream Shipped;
+  Shipped << std::ifstream(mDefault).rdbuf();
+  std::string Text = Shipped.str();
+  const std::string Off = "Use ActorIterator to Reset=False";
+  ASSERT_NE(Text.find(Off), std::string::npos);
+  const std::string Edited = mFolder + "/DefaultAI.ini";
+  std::ofstream(Edited) << Text.replace(Text.find(Off), Off.size(), "Use ActorIterator to Reset=True");
+
+  struct FCase {
+    const std::string* Default;
+    FLOAT Interest;
+  };
+  const FCase Cases[] = {{&mDefault, 5.f}, {&Edited, 0.f}};
+  for (const FCase& Case : Cases) {
+    mConfig = std::make_unique<FConfigCacheIni>();
+    GConfig = mConfig.get();
+    fs::remove(mGenerated);
+    ASSERT_NE(appCheckIniForOutdatedness(mGenerated.c_str(), Case.Default->c_str(), INICHECK_Default), INICHECK_Failed);
+    Loose->mInterest = 5.f;
+    Manager->Stage->mActivityMap->Reset();
+    EXPECT_FLOAT_EQ(Loose->mInterest, Case.Interest) << *Case.Default;
   }
 }
 
