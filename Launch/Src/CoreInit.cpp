@@ -66,6 +66,10 @@ const FConfigKindNames ConfigKinds[] = {
     {TEXT("UI"), TEXT("DEFUIINI="), TEXT("UIINI="), GDefaultUIIni, GUIIni, GD3D11UIIni},
 };
 
+// The game's own kinds: named like the engine's, beside them, with neither switches nor a
+// Direct3D 11 file.
+const TCHAR* const GameConfigKinds[] = {TEXT("AI")};
+
 const TCHAR* DescribeIniCheck(EIniCheckResult _Result) {
   switch (_Result) {
     case INICHECK_UpToDate:
@@ -161,6 +165,11 @@ void InitConfigFileNames(const FCommandLineWords& _Words) {
   for (const FConfigKindNames& Kind : ConfigKinds) {
     SetIniName(Kind.D3D11Ini, Folder + TEXT("D3D11/D3D11") + Kind.Kind + TEXT(".ini"));
   }
+  for (const TCHAR* Name : GameConfigKinds) {
+    FConfigFileKind& Kind = appAddConfigFileKind(Name);
+    SetIniName(Kind.DefaultIni, Folder + TEXT("Default") + Name + TEXT(".ini"));
+    SetIniName(Kind.GeneratedIni, Folder + GameName + Name + TEXT(".ini"));
+  }
 }
 
 int32 SeedConfigSubfolder() {
@@ -190,13 +199,18 @@ int32 SeedConfigSubfolder() {
 }
 
 void CheckConfigFiles() {
-  for (const FConfigKindNames& Kind : ConfigKinds) {
-    const EIniCheckResult Result = appCheckIniForOutdatedness(Kind.GeneratedIni, Kind.DefaultIni, INICHECK_Default);
+  const auto CheckAgainstDefault = [](const TCHAR* _GeneratedIni, const TCHAR* _DefaultIni) {
+    const EIniCheckResult Result = appCheckIniForOutdatedness(_GeneratedIni, _DefaultIni, INICHECK_Default);
     if (Result == INICHECK_Failed) {
-      warnf(TEXT("Configuration %s: %s against %s"), Kind.GeneratedIni, DescribeIniCheck(Result), Kind.DefaultIni);
+      warnf(TEXT("Configuration %s: %s against %s"), _GeneratedIni, DescribeIniCheck(Result), _DefaultIni);
     } else {
-      debugf(NAME_Init, TEXT("Configuration %s: %s"), Kind.GeneratedIni, DescribeIniCheck(Result));
+      debugf(NAME_Init, TEXT("Configuration %s: %s"), _GeneratedIni, DescribeIniCheck(Result));
     }
+  };
+  for (const FConfigKindNames& Kind : ConfigKinds) CheckAgainstDefault(Kind.GeneratedIni, Kind.DefaultIni);
+  for (const TCHAR* Name : GameConfigKinds) {
+    const FConfigFileKind* Kind = appFindConfigFileKind(Name);
+    if (Kind && Kind->GeneratedIni[0]) CheckAgainstDefault(Kind->GeneratedIni, Kind->DefaultIni);
   }
   for (const FConfigKindNames& Kind : ConfigKinds) {
     const EIniCheckResult Result = appCheckIniForOutdatedness(Kind.GeneratedIni, Kind.D3D11Ini, INICHECK_Overlay);

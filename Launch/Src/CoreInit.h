@@ -51,13 +51,15 @@ bool ReadPathSwitch(const FCommandLineWords& _Words, const TCHAR* _Switch, TCHAR
 // Sets ConfigSubfolder from "CONFIGSUBDIR=". A value that would leave the configuration folder
 // (absolute, or with a ".." part) is refused with a warning and no subfolder is used.
 void InitConfigSubfolder(const FCommandLineWords& _Words);
-// Sets the default, generated and Direct3D 11 file names of the six kinds, the switches first.
+// Sets the default, generated and Direct3D 11 file names of the six kinds, the switches first,
+// then the default and generated names of the game's "AI" kind (no switch, no Direct3D 11 file).
 void InitConfigFileNames(const FCommandLineWords& _Words);
 // With a subfolder that holds no "*.ini" yet: creates it and copies the configuration folder's
 // "*.ini" files into it. Returns how many were copied (0 when nothing had to be done).
 int32 SeedConfigSubfolder();
 // Brings each generated file up to date with its default file, then applies its Direct3D 11
-// file, kind by kind in the order Compat, Lightmass, Engine, Game, Input, UI. Needs GConfig.
+// file, kind by kind in the order Compat, Lightmass, Engine, Game, Input, UI; then the "AI" file
+// with its default (a missing generated file is made from it). Needs GConfig.
 void CheckConfigFiles();
 // The engine's language: "LANGUAGEFORCOOKING=" (written into the engine configuration when
 // "firstinstall" is given too), else the Steam language. A cooking language the engine does not

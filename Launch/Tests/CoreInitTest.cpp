@@ -1,4 +1,5 @@
 #include "CoreInit.h"
+#include "GloamAIManager.h"
 
 #include "UnCommandLine.h"
 
@@ -9,6 +10,7 @@
 #include "UnConfig.h"
 #include "UnFile.h"
 #include "UnLocalize.h"
+#include "UnObjPackage.h"
 #include "UnOutputDevice.h"
 #include "WinProcessor.h"
 
@@ -72,6 +74,8 @@ protected:
   void TearDown() override {
     delete GConfig;
     GConfig = mPreviousConfig;
+    // The AI kind's names would point into the removed folder.
+    if (FConfigFileKind* AI = appFindConfigFileKind(TEXT("AI"))) AI->DefaultIni[0] = AI->GeneratedIni[0] = 0;
     ConfigSubfolder[0] = 0;
     SetConfigRootFolder(nullptr);
     std::error_code Ignored;
@@ -212,6 +216,29 @@ TEST_F(CoreInitConfigTest, GeneratedFilesAreBuiltFromTheDefaultsAndTheRendererFi
   EXPECT_EQ(Value("Value", GGameIni), "edited");
 }
 
+TEST_F(CoreInitConfigTest, TheAIFileIsMadeFromTheShippedDefaultAndTheAIClassesReadIt) {
+  const char* Source = std::getenv("GLOAM_SOURCE_DIR");
+  ASSERT_TRUE(Source && *Source) << "GLOAM_SOURCE_DIR is not set";
+  WriteFile(mConfig + "DefaultAI.ini", ReadFile(std::string(Source) + "/GloamGame/Config/DefaultAI.ini"));
+  InitNames("");
+  FConfigFileKind* AI = appFindConfigFileKind(TEXT("AI"));
+  ASSERT_NE(AI, nullptr);
+  EXPECT_EQ(std::string(AI->DefaultIni), mConfig + "DefaultAI.ini");
+  EXPECT_EQ(std::string(AI->GeneratedIni), mConfig + "GloamAI.ini");
+
+  // A missing generated file is made at start-up, and a class of the AI kind reads it.
+  CheckConfigFiles();
+  EXPECT_TRUE(fs::exists(mConfig + "GloamAI.ini"));
+  auto* Manager = ConstructObject<UGloamAIManager>(UObject::GetTransientPackage());
+  Manager->LoadConfig();
+  EXPECT_FLOAT_EQ(Manager->HeroFarDistance, 150.f);
+  EXPECT_EQ(Manager->mInvestigatorLimits[7], 4);
+
+  // A subfolder's copy names its own AI file.
+  InitNames("CONFIGSUBDIR=Alice");
+  EXPECT_EQ(std::string(AI->GeneratedIni), mConfig + "Alice/GloamAI.ini");
+}
+
 TEST(CoreInitVersionTest, VersionTextCarriesBothBuildNumbers) {
   EXPECT_EQ(FormatVersionText().GetStdString(), "1.3 build 4118.5");
 }
@@ -288,6 +315,7 @@ protected:
       const std::string Name = std::string("Default") + Kind + ".ini";
       fs::copy_file(fs::path(Source) / "GloamGame/Config" / Name, mRoot + "/GloamGame/Config/" + Name);
     }
+    fs::copy_file(fs::path(Source) / "GloamGame/Config/DefaultAI.ini", mRoot + "/GloamGame/Config/DefaultAI.ini");
     // The shipped content (the default map among it).
     fs::create_directory_symlink(fs::path(Source) / "GloamGame/Content", mRoot + "/GloamGame/Content");
   }
@@ -364,7 +392,7 @@ TEST_F(GloamProgramTest, StartsUpWritesItsLogsAndConfigurationAndExitsCleanly) {
   } else {
     EXPECT_EQ(EngineLog.find("Number of logical processors:"), std::string::npos) << EngineLog;
   }
-  for (const char* Kind : Kinds) {
+  for (const char* Kind : {"Compat", "Lightmass", "Engine", "Game", "Input", "UI", "AI"}) {
     EXPECT_TRUE(fs::exists(mRoot + "/GloamGame/Config/Gloam" + Kind + ".ini")) << Kind;
   }
 

@@ -380,7 +380,7 @@ protected:
     ASSERT_TRUE(Source && *Source) << "GLOAM_SOURCE_DIR is not set";
     mConfigRoot = mFolder + "/Root/";
     fs::create_directories(mConfigRoot + "GloamGame/Config");
-    for (const char* Kind : {"Compat", "Lightmass", "Engine", "Game", "Input", "UI"}) {
+    for (const char* Kind : {"Compat", "Lightmass", "Engine", "Game", "Input", "UI", "AI"}) {
       const std::string Name = std::string("Default") + Kind + ".ini";
       fs::copy_file(fs::path(Source) / "GloamGame/Config" / Name, mConfigRoot + "GloamGame/Config/" + Name);
     }

@@ -37,7 +37,7 @@ IMPLEMENT_STRUCT(FGloamAISearchRecord, GloamGame) {
 }
 
 IMPLEMENT_CLASS(UGloamAIActivityRecognitionMap) {
-  CONFIG(Game);
+  CONFIG(AI);
   PROPERTY(mSamplePeriod, CPF_Config);
   PROPERTY(mMaxStaySamples, CPF_Config);
   PROPERTY(mMaxMoveSamples, CPF_Config);
@@ -662,7 +662,8 @@ void UGloamAIActivityRecognitionMap::OnRoomDelimiter(AActor* _Delimiter, APawn* 
 void UGloamAIActivityRecognitionMap::ResetInvestigationWaypoints() {
   if (!GWorld) return;
   UBOOL bUseActorIterator = FALSE;
-  if (GConfig) GConfig->GetBool(TEXT("AI.ActivityMap"), TEXT("Use ActorIterator to Reset"), bUseActorIterator, GGameIni);
+  const FString Ini = GetConfigFilename(GetClass());
+  if (GConfig && !Ini.IsEmpty()) GConfig->GetBool(TEXT("AI.ActivityMap"), TEXT("Use ActorIterator to Reset"), bUseActorIterator, *Ini);
   for (FActorIterator It(GWorld); It; ++It) {
     if (bUseActorIterator) {
       if (AWaypointInvestigation* Waypoint = Cast<AWaypointInvestigation>(*It)) Waypoint->ResetInvestigation();

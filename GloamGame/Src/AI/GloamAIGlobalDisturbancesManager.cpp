@@ -12,6 +12,7 @@ IMPLEMENT_STRUCT(FGloamHeroMoveSample, GloamGame) {
 }
 
 IMPLEMENT_CLASS(UGloamAIGlobalDisturbancesManager) {
+  CONFIG(AI);
   PROPERTY(mManager, CPF_Transient);
   PROPERTY(mDisturbances, CPF_Transient);
   PROPERTY(mHeroMoveSamples, CPF_Transient);

@@ -104,7 +104,7 @@ IMPLEMENT_STRUCT(FGloamAIRange, GloamGame) {
 }
 
 IMPLEMENT_CLASS(UGloamAISettings) {
-  CONFIG(Game);
+  CONFIG(AI);
   PROPERTY(CooldownCTime, CPF_Config);
   PROPERTY(CooldownATime, CPF_Config);
   PROPERTY(CooldownBTime, CPF_Config);
@@ -142,7 +142,7 @@ IMPLEMENT_STRUCT(FGloamExpiringEntry, GloamGame) {
 }
 
 IMPLEMENT_CLASS(UGloamAIManager) {
-  CONFIG(Game);
+  CONFIG(AI);
   PROPERTY(mHeroState, CPF_Transient);
   PROPERTY(mActivityCode, CPF_Transient);
   PROPERTY(mAlertLevel, CPF_Transient);

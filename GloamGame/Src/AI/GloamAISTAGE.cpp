@@ -16,6 +16,7 @@ IMPLEMENT_CLASS(UGloamAISituation) {
 }
 
 IMPLEMENT_CLASS(UGloamAISTAGE) {
+  CONFIG(AI);
   PROPERTY(mActiveSituation);
   PROPERTY(mActivityMap);
   PROPERTY(mManager);

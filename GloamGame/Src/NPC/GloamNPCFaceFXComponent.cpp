@@ -5,6 +5,7 @@
 #include "UnSkeletalMeshComponent.h"
 
 IMPLEMENT_CLASS(UGloamNPCFaceFXComponent) {
+  CONFIG(AI);
   PROPERTY(mMesh, CPF_Transient);
   PROPERTY(mPlayingBark, CPF_Transient);
   PROPERTY_BOOL(mbAnimPlaying, CPF_Transient);

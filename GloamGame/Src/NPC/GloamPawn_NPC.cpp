@@ -28,6 +28,7 @@
 #include "WaypointPatrol.h"
 
 IMPLEMENT_CLASS(AGloamPawn_NPC) {
+  CONFIG(AI);
   PROPERTY_BOOL(mbInterpInitialTransformCached, CPF_Transient);
   PROPERTY(mAttackKind, CPF_Transient);
   PROPERTY(mReactionSource, CPF_Transient);

@@ -31,6 +31,7 @@ IMPLEMENT_STRUCT(FGloamNPCStanceEntry, GloamGame) {
 IMPLEMENT_CLASS(UGloamNPCStanceTable) { PROPERTY(mEntries, CPF_Edit); }
 
 IMPLEMENT_CLASS(UGloamPawn_NPCFocusComponent) {
+  CONFIG(AI);
   PROPERTY(mChannel, CPF_Transient);
   PROPERTY(mTargetActor, CPF_Transient);
   PROPERTY(mPosition, CPF_Transient);

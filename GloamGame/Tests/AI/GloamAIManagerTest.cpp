@@ -840,7 +840,7 @@ TEST(GloamAIManagerTestMapTest, TwoSecondsInTheHeroStandsStillUprightAndNearHisN
     AGloamGameInfo* Game = Map.Game;
     AGloamPawn_Hero* Hero = Map.Hero;
     // The shipped settings, as the game reads them.
-    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultGame.ini");
+    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultAI.ini");
     UGloamAIManager* Manager = Game->AIManager;
     ASSERT_TRUE(Manager);
     FConfigCacheIni* const SavedConfig = GConfig;

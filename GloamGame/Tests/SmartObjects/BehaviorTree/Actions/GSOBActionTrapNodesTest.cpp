@@ -318,7 +318,8 @@ TEST_F(GSOBActionTrapNodesTest, TheArrowPassesOverADeadGuardToTheHeroBehind) {
     EXPECT_TRUE(Run(MakeNode<UGSOBActionShootArrowNode>(), &Request));
     AGloamProjectile* Arrow = nullptr;
     for (TObjectIterator<AGloamProjectile> It; It; ++It) {
-      if (!Before.ContainsItem(*It)) Arrow = *It;
+      // The first spawn of the class makes its default object too, in whichever slot is free.
+      if (!Before.ContainsItem(*It) && !It->HasAnyFlags(RF_ClassDefaultObject)) Arrow = *It;
     }
     ASSERT_TRUE(Arrow);
     EXPECT_EQ(Arrow->mHomingTarget, Health > 0 ? static_cast<APawn*>(Guard) : static_cast<APawn*>(Hero)) << Health;
