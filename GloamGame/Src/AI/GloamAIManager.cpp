@@ -227,6 +227,12 @@ void UGloamAIManager::CreateSubObjects() {
   if (!Settings) Settings = ConstructObject<UGloamAISettings>(this);
   TokenCount = TokenMax;
   if (AGloamGameInfo* Game = GetOwningGameInfo()) mRoomLookup = Game->RoomSystem;
+  if (!HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)) {
+    FGloamSpatializationRegistry& Rooms = GetSpatializationRegistry();
+    Rooms.Initialize();
+    Rooms.Reset();
+    Rooms.MeasureVerticalTolerance();
+  }
   if (!Stage) {
     Stage = ConstructObject<UGloamAISTAGE>(GetTransientPackage());
     Stage->Initialize(this);
@@ -270,6 +276,9 @@ void UGloamAIManager::BeginDestroy() {
   mHero = nullptr;
   if (mPoolManager) mPoolManager->Reset();
   mRoomLookup = nullptr;
+  // The registry's caches may point into the groups.
+  GetSpatializationRegistry().Reset();
+  ClearRoomGroups();
   Super::BeginDestroy();
 }
 
@@ -333,6 +342,24 @@ void UGloamAIManager::AddGUID(const FGuid& _Guid) {
 
 void UGloamAIManager::RemoveGUID(const FGuid& _Guid) {
   if (_Guid.IsValid()) mGUIDs.RemoveItem(_Guid);
+}
+
+// == Room groups ===================================================================================
+
+FGloamRoomGroupRecord* UGloamAIManager::FindRoomGroup(const FGuid& _Guid) const {
+  for (FGloamRoomGroupRecord* Group : mRoomGroups) {
+    if (Group && Group->Guid == _Guid) return Group;
+  }
+  return nullptr;
+}
+
+void UGloamAIManager::AddRoomGroup(FGloamRoomGroupRecord* _Group) {
+  if (_Group && !mRoomGroups.ContainsItem(_Group)) mRoomGroups.AddItem(_Group);
+}
+
+void UGloamAIManager::ClearRoomGroups() {
+  for (FGloamRoomGroupRecord* Group : mRoomGroups) delete Group;
+  mRoomGroups.Empty();
 }
 
 void UGloamAIManager::RegisterAIActor(AActor* _Actor) {
