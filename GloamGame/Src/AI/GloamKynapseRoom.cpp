@@ -497,9 +497,7 @@ AGloamKynapseRoom* FGloamSpatializationRegistry::GetRoomByID(INT _RoomId) {
   if (_RoomId == CachedRoomId && CachedRoom && (INT)CachedRoom->mRoomId == _RoomId && !CachedRoom->IsPendingKillActor()) {
     return CachedRoom;
   }
-  if (GetData()) {
-    FGloamRoomGroupRecord* Group = GetGroupByRoomID(_RoomId);
-    if (!Group) return nullptr;
+  if (FGloamRoomGroupRecord* Group = GetData() ? GetGroupByRoomID(_RoomId) : nullptr) {
     for (AGloamKynapseRoom* Room : Group->Rooms) {
       if (Room && !Room->IsPendingKillActor() && (INT)Room->mRoomId == _RoomId) {
         CachedRoomId = _RoomId;
@@ -507,9 +505,8 @@ AGloamKynapseRoom* FGloamSpatializationRegistry::GetRoomByID(INT _RoomId) {
         return Room;
       }
     }
-    return nullptr;
   }
-  // A level without spatialization data: its rooms carry the ids they were placed with.
+  // Rooms the level's data does not list (none, without data) carry the ids they were placed with.
   for (FActorIterator It(GWorld); It; ++It) {
     AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(*It);
     if (Room && !Room->IsPendingKillActor() && (INT)Room->mRoomId == _RoomId) {
