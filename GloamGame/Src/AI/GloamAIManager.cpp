@@ -32,9 +32,11 @@
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
+#include "UnLevel.h"
 #include "UnMath.h"
 #include "UnObjPackage.h"
 #include "UnRandom.h"
+#include "UnWorld.h"
 #include "WaypointNPCSpawner.h"
 
 namespace {
@@ -979,4 +981,9 @@ void UGloamAIManager::PreCommitMapChange() {
 void UGloamAIManager::PostCommitMapChange() {
   if (Stage) Stage->PostCommitMapChange();
   mRoomOccupancy.Empty();
+  // The rooms are the new map's, found through its own data.
+  FGloamSpatializationRegistry& Rooms = GetSpatializationRegistry();
+  Rooms.Reset();
+  ClearRoomGroups();
+  if (GWorld && GWorld->CurrentLevel) Rooms.SetLevelOverride(GWorld->CurrentLevel->GetOutermost()->GetName());
 }

@@ -112,6 +112,20 @@ TEST_F(RoomRegistryTest, RoomsTakeTheirIdsFromTheDataAndAreFoundByThem) {
   EXPECT_FALSE(Rooms.CollectZoneRooms(7, Entries));
 }
 
+TEST_F(RoomRegistryTest, AMapChangePointsTheRoomsAtTheNewLevelsData) {
+  AGloamKynapseRoom* First = SpawnRoom(FirstGuid);
+  ASSERT_NE(First, nullptr);
+  Rooms.AddActorToRoom(First, (INT)MakeRoomID(1, 2, 3, 2));
+  ASSERT_EQ(Rooms.GetPendingRoomIdOf(First), (INT)MakeRoomID(1, 2, 3, 2));
+  Game->AIManager->PostCommitMapChange();
+  EXPECT_EQ(Rooms.LevelOverride, Level->GetLevel());
+  EXPECT_EQ(Rooms.GetPendingRoomIdOf(First), -1) << "the old map's parked actors go";
+  EXPECT_EQ(Game->AIManager->mRoomGroups.Num(), 0);
+  EXPECT_EQ(GetRoomByID((INT)First->mRoomId), First) << "its group is made again from the AI manager's index";
+  Rooms.Reset();
+  EXPECT_EQ(Rooms.LevelOverride, nullptr);
+}
+
 TEST_F(RoomRegistryTest, ADestroyedRoomIsNotHandedOutFromTheCache) {
   AGloamKynapseRoom* First = SpawnRoom(FirstGuid);
   ASSERT_NE(First, nullptr);
