@@ -931,12 +931,13 @@ void AGloamKynapseRoomDelimiter::PreBeginPlay() {
 }
 
 void AGloamKynapseRoomDelimiter::ClearComponents() {
-  if (mDelimiterFlags & DELIMFLAG_Spatialized) GetSpatializationRegistry().Spatialize(this, FALSE);
+  // A fill that overflowed left polygons without the mark: they go too.
+  GetSpatializationRegistry().Spatialize(this, FALSE);
   Super::ClearComponents();
 }
 
 void AGloamKynapseRoomDelimiter::BeginDestroy() {
-  if (mDelimiterFlags & DELIMFLAG_Spatialized) GetSpatializationRegistry().Spatialize(this, FALSE);
+  GetSpatializationRegistry().Spatialize(this, FALSE);
   Super::BeginDestroy();
 }
 
