@@ -485,6 +485,16 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamKynapseRoomDelimiter>();
     P.Class<AGloamKynapseRoomDelimiterOOB>();
     P.Class<AGloamKynapseRoomDelimiterOOT>();
+    // The rooms' spatialization data.
+    P.Struct<FGloamSpatializationRoom>();
+    P.Struct<FGloamSpatializationGroup>();
+    P.Struct<FGloamSpatializationArea>();
+    P.Struct<FGloamSpatializationZone>();
+    P.Class<UGloamSpatializationData>();
+    P.Class<AGloamAISpatializationManager>();
+    P.Class<AGloamKynapseRoomVolume>();
+    P.Class<AGloamKynapseRoomExtenderVolume>();
+    P.Class<ADEPRECATED_GloamAISpatializationVolume>();
     P.Class<UGloamSODoorObstacleComponent>();
     P.Class<UGloamSOPathObjectComponent>();
     P.Class<UGloamRoomSystem>();

@@ -362,6 +362,16 @@ public:
   void RemoveObjectOfType18(AActor* _SmartObject) { mSmartObjects.RemoveItem(_SmartObject); }
   // The actor filed under the GUID; null when none.
   AActor* FindAIActor(const FGuid& _Guid) const { return mAIActors.FindRef(_Guid); }
+  // == Room groups: the rooms in play of each group of the level's spatialization data ==
+  // Owned here; a group found by its identifier.
+  NOT_REFLECTED TArray<struct FGloamRoomGroupRecord*> mRoomGroups;
+  FGloamRoomGroupRecord* FindRoomGroup(const FGuid& _Guid) const;
+  // Takes ownership.
+  void AddRoomGroup(FGloamRoomGroupRecord* _Group);
+  void ClearRoomGroups();
+  // The room volumes in play (each once), and the one the hero stands in.
+  NOT_REFLECTED TArray<class AGloamKynapseRoomVolume*> mRoomVolumes;
+  NOT_REFLECTED AGloamKynapseRoomVolume* HeroRoomVolume = nullptr;
   UBOOL HasGUID(const FGuid& _Guid) const { return mGUIDs.ContainsItem(_Guid); }
 
   // == Pacing =========================================================================================

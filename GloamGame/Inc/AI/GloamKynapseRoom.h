@@ -6,7 +6,11 @@
 #include "UnActor.h"
 #include "UnArray.h"
 #include "UnGuid.h"
+#include "UnHook.h"
+#include "UnMap.h"
+#include "UnScript.h"
 #include "UnString.h"
+#include "UnVolume.h"
 
 class AGloamKynapseRoom : public AActor {
   DECLARE_CLASS(AGloamKynapseRoom, AActor, CLASS_Placeable, GloamGame)
@@ -51,12 +55,55 @@ public:
   UInvestigationGraph* mInvestigationGraph = nullptr;
   // A room that enters play takes the actors that waited for it.
   void PostBeginPlay() override;
+
+  // -- Spatialization --
+  enum : DWORD { ROOMFLAG_Spatialized = 0x2 };
+  // The room's own identifier: its entry in the level's spatialization data and its key in the AI
+  // manager's actor index.
+  FGuid mRoomGuid;
+  // The delimiters that bound the room (set with the level data).
+  enum { MaxDelimiters = 16 };
+  INT mDelimiterCount = 0;
+  class AGloamKynapseRoomDelimiter* mDelimiters[MaxDelimiters] = {};
+  INT GetDelimiterCount() const { return mDelimiterCount; }
+  AGloamKynapseRoomDelimiter* GetDelimiter(INT _Index) const {
+    return _Index >= 0 && _Index < mDelimiterCount && _Index < MaxDelimiters ? mDelimiters[_Index] : nullptr;
+  }
+  // The top byte of the id is 0 or 255 (an id of -1 too): the room belongs to no group.
+  UBOOL HasNoGroup() const {
+    const BYTE Top = (BYTE)(mRoomId >> 24);
+    return Top == 0 || Top == 255;
+  }
+  FGuid* GetGuid() override { return &mRoomGuid; }
+  // Takes its id from the level's spatialization data (a room that has no entry there keeps the id
+  // it was placed with), joins its group and spatializes itself.
+  void PreBeginPlay() override;
+  void ClearComponents() override;
+  void BeginDestroy() override;
 };
 
 // The boundaries the hero crosses between rooms: into a part of the map he must not be in (out of
 // bounds) or out of the guards' territory; the activity map remembers the last crossing of each.
 class AGloamKynapseRoomDelimiter : public AActor {
   DECLARE_CLASS(AGloamKynapseRoomDelimiter, AActor, CLASS_Placeable, GloamGame)
+
+public:
+  enum { MaxRooms = 8 };
+  enum : DWORD { DELIMFLAG_Spatialized = 0x1, DELIMFLAG_DoorwayPoint = 0x2, DELIMFLAG_SkipSpatialization = 0x8 };
+  // The rooms it separates, the first mRoomCount used.
+  AGloamKynapseRoom* mRooms[MaxRooms] = {};
+  INT mRoomCount = 0;
+  // Where the AI passes between its rooms; also where its spatialization starts.
+  FVector mPassagePoint;
+  DWORD mDelimiterFlags = 0;
+  AActor* mLinkedActor = nullptr;
+
+  INT GetRoomCount() const { return Clamp(mRoomCount, 0, (INT)MaxRooms); }
+  AGloamKynapseRoom* GetRoom(INT _Index) const { return _Index >= 0 && _Index < GetRoomCount() ? mRooms[_Index] : nullptr; }
+  UBOOL TouchesUngroupedRoom() const;
+  void PreBeginPlay() override;
+  void ClearComponents() override;
+  void BeginDestroy() override;
 };
 
 class AGloamKynapseRoomDelimiterOOB : public AGloamKynapseRoomDelimiter {
@@ -130,14 +177,38 @@ public:
     return FALSE;
   }
 
-  // Actors waiting for their room to be loaded, with its id.
-  struct FPendingRoomActor {
-    AActor* Actor = nullptr;
-    INT RoomId = -1;
-  };
-  NOT_REFLECTED TArray<FPendingRoomActor> mPendingRoomActors;
-  // The waiting actors whose room is there now go into it.
-  void AddPendingRoomActors();
+};
+
+// While the hero stands in one, his noises reach its rooms rather than the room at his location.
+class AGloamKynapseRoomVolume : public AVolume {
+  DECLARE_CLASS(AGloamKynapseRoomVolume, AVolume, CLASS_Placeable, GloamGame)
+
+public:
+  enum { MaxRooms = 8 };
+  AGloamKynapseRoom* Rooms[MaxRooms] = {};
+  // The hero entering sets the AI manager's hero room volume; leaving any volume clears it.
+  SCRIPT_NATIVE(void, ProcessTouch, (AActor * _Other))
+  SCRIPT_NATIVE(void, ProcessUnTouch, (AActor * _Other))
+  // Joins the AI manager's room volumes before it begins play, and leaves them with its components.
+  void PreBeginPlay() override;
+  void ClearComponents() override;
+};
+
+// Level data only.
+class AGloamKynapseRoomExtenderVolume : public AVolume {
+  DECLARE_CLASS(AGloamKynapseRoomExtenderVolume, AVolume, CLASS_Placeable, GloamGame)
+
+public:
+  SCRIPT_NATIVE(void, ProcessTouch, (AActor * _Other))
+  SCRIPT_NATIVE(void, ProcessUnTouch, (AActor * _Other))
+};
+
+class ADEPRECATED_GloamAISpatializationVolume : public AVolume {
+  DECLARE_CLASS(ADEPRECATED_GloamAISpatializationVolume, AVolume, CLASS_Placeable, GloamGame)
+
+public:
+  SCRIPT_NATIVE(void, ProcessTouch, (AActor * _Other))
+  SCRIPT_NATIVE(void, ProcessUnTouch, (AActor * _Other))
 };
 
 // The actor goes into the room of that id, or waits until the room is loaded; id -1 is ignored.
@@ -145,12 +216,18 @@ void AddActorToRoom(UGloamRoomSystem* _Rooms, AActor* _Actor, INT _RoomId);
 // The actor leaves the room and the waiting list; id -1 is ignored.
 void RemoveActorFromRoom(UGloamRoomSystem* _Rooms, AActor* _Actor, INT _RoomId, INT _Flag);
 
-// A room id's four bytes, highest first: its group (area), sub-area and the two below.
+// A room id's four bytes, highest first: zone, area, group and the room within the group.
+// GetGroup is the top byte (the zone), by which the STAGE and the activity map gather rooms.
 struct FGloamRoomIDParts {
   BYTE Bytes[4] = {0, 0, 0, 0};
   BYTE GetGroup() const { return Bytes[0]; }
+  BYTE GetZone() const { return Bytes[0]; }
+  BYTE GetArea() const { return Bytes[1]; }
+  BYTE GetGroupId() const { return Bytes[2]; }
+  BYTE GetRoom() const { return Bytes[3]; }
 };
 FGloamRoomIDParts SplitRoomID(INT _RoomId);
+DWORD MakeRoomID(BYTE _Zone, BYTE _Area, BYTE _Group, BYTE _Room);
 
 // A room of a group: its actor and its id.
 struct FGloamRoomEntry {
@@ -164,3 +241,157 @@ void GetRoomsOfGroup(const UGloamRoomSystem* _Rooms, BYTE _Group, TArray<FGloamR
 class APawn;
 // The room system of the game the pawn plays in; null without one.
 UGloamRoomSystem* GetRoomSystemFromPawn(const APawn* _Pawn);
+
+// == Spatialization =================================================================================
+// The level's room hierarchy as authored: zones hold areas, areas hold groups, groups hold the
+// identifiers of their rooms. A room id's bytes are the ids along that path.
+struct FGloamSpatializationRoom {
+  // The room's number within its group (the id's low byte).
+  INT Id = 0;
+  FGuid Guid;
+  // 0 until first needed.
+  INT GuidHash = 0;
+};
+DECLARE_STRUCT(FGloamSpatializationRoom)
+
+struct FGloamSpatializationGroup {
+  INT Id = 0;
+  FGuid Guid;
+  INT GuidHash = 0;
+  TArray<FGloamSpatializationRoom> Rooms;
+};
+DECLARE_STRUCT(FGloamSpatializationGroup)
+
+struct FGloamSpatializationArea {
+  FString Name;
+  INT Id = 0;
+  TArray<FGloamSpatializationGroup> Groups;
+};
+DECLARE_STRUCT(FGloamSpatializationArea)
+
+struct FGloamSpatializationZone {
+  FString Name;
+  INT Id = 0;
+  TArray<FGloamSpatializationArea> Areas;
+};
+DECLARE_STRUCT(FGloamSpatializationZone)
+
+// One per level, in the level's package.
+class UGloamSpatializationData : public UObject {
+  DECLARE_CLASS(UGloamSpatializationData, UObject, 0, GloamGame)
+
+public:
+  TArray<FGloamSpatializationZone> Zones;
+};
+
+// The level's actor of the room system; its containers are filled by its script side.
+class AGloamAISpatializationManager : public AActor {
+  DECLARE_CLASS(AGloamAISpatializationManager, AActor, CLASS_Placeable | CLASS_Config, GloamGame)
+};
+
+// A group as the AI manager indexes it: its rooms in play.
+struct FGloamRoomGroupRecord {
+  FGuid Guid;
+  INT GuidHash = 0;
+  INT Id = 0;
+  TArray<AGloamKynapseRoom*> Rooms;
+};
+
+// The hash a spatialization record keeps of its identifier.
+INT GetSpatializationGuidHash(const FGuid& _Guid);
+
+class ULevel;
+class UWorld;
+namespace Ky {
+class Database;
+}
+
+// The process's map from navigation-mesh polygons to the rooms and delimiters that cover them, and
+// the room lookups by id and by location.
+class FGloamSpatializationRegistry {
+public:
+  using FPolyKey = QWORD;
+
+  // Listens to the world's level changes (which rebuild the polygon maps); Shutdown stops and resets.
+  void Initialize();
+  void Shutdown();
+  // Empties the polygon maps, the parked actors and both caches and drops the level override.
+  void Reset();
+  // Reset, then spatializes every room and delimiter of the world.
+  void Rebuild(UWorld* _World);
+
+  AGloamKynapseRoom* GetRoomByID(INT _RoomId);
+  FGloamRoomGroupRecord* GetGroupByRoomID(INT _RoomId);
+  void AddActorToRoom(AActor* _Actor, INT _RoomId);
+  void RemoveActorFromRoom(AActor* _Actor, INT _RoomId, INT _Flags);
+  void RegisterRoom(AGloamKynapseRoom* _Room);
+  void FlushPendingActors(AGloamKynapseRoom* _Room);
+  void UnregisterRoom(AGloamKynapseRoom* _Room);
+  void RemovePendingForRoom(AGloamKynapseRoom* _Room);
+
+  // The room or delimiter whose polygons hold the location (or, off them, the nearest of up to three
+  // widening probes, aimed from _From when _bUseDirection); _OutPoint is the point found on it.
+  AActor* FindRoomAtLocation(const FVector& _Location, const FVector& _From, UBOOL _bUseDirection, FVector* _OutPoint);
+  // The id there: a delimiter gives its first room and sets _bOutViaDelimiter; -1 when none.
+  INT GetRoomIDAtLocation(const FVector& _Location, UBOOL* _bOutViaDelimiter, FVector* _OutPoint);
+  AActor* GetRoomOfTriangle(FPolyKey _Key) const;
+  // The nearest point of the room's polygons, inside them.
+  UBOOL ProjectToRoom(const FVector& _Location, INT _RoomId, FVector& _OutPoint);
+  // Builds (or with _bEnable FALSE clears) the polygons of one room or delimiter.
+  UBOOL Spatialize(AActor* _RoomOrDelimiter, UBOOL _bEnable);
+
+  FString GetZoneName(INT _RoomId);
+  FString GetAreaName(INT _RoomId);
+  UBOOL FindRoomEntryByGuid(const FGuid& _Guid, FGloamSpatializationZone*& _OutZone, FGloamSpatializationArea*& _OutArea,
+                            FGloamSpatializationGroup*& _OutGroup, FGloamSpatializationRoom*& _OutEntry);
+  UBOOL CollectZoneRooms(INT _Zone, TArray<FGloamSpatializationRoom*>& _OutRooms);
+  UBOOL CollectAreaRooms(INT _Zone, INT _Area, TArray<FGloamSpatializationRoom*>& _OutRooms);
+  void SetLevelOverride(const FString& _PackageName);
+  // The data of the override level, else of the world's current level; null without.
+  UGloamSpatializationData* GetData() const;
+  // The smallest vertical tolerance of the navigation data (metres), at most 1.
+  void MeasureVerticalTolerance() { MinVerticalTolerance = 1.f; }
+
+  FVector LastTriangle[3];
+  FLOAT MinVerticalTolerance = 1.f;
+  ULevel* LevelOverride = nullptr;
+  INT GetTriangleCount(const AActor* _RoomOrDelimiter) const;
+  // The parked actors, and the room id one of them waits for (-1 when it waits for none).
+  INT GetPendingActorCount() const { return PendingActors.Num(); }
+  INT GetPendingRoomIdOf(const AActor* _Actor) const;
+
+private:
+  // The first navigation data of the world with polygons; null without.
+  const Ky::Database* GetDatabase() const;
+  // The maps were built against another revision of the navigation data (it came after the rooms).
+  void RebuildIfStale();
+  void ClearActor(AActor* _RoomOrDelimiter, UBOOL _bEnable);
+  AActor* RecordedActorOf(FPolyKey _Key) const;
+
+  TArray<FPolyKey> FillVisited;
+  TArray<FPolyKey> FillQueue;
+  UBOOL bFillInUse = FALSE;
+  INT FillCapacity = 1000;
+  struct FPendingActor {
+    INT RoomId = -1;
+    AActor* Actor = nullptr;
+  };
+  TArray<FPendingActor> PendingActors;
+  TMap<FPolyKey, AActor*> TriangleToRoom;
+  TMultiMap<AActor*, FPolyKey> RoomToTriangles;
+  const Ky::Database* BuiltDatabase = nullptr;
+  INT BuiltRevision = -1;
+  UBOOL bRebuilding = FALSE;
+  FHookRegistration LevelsChanged;
+  FHookRegistration LevelDestroyed;
+
+  // The level whose package was last searched for its data, and what was found there.
+  mutable ULevel* SearchedLevel = nullptr;
+  mutable UGloamSpatializationData* SearchedData = nullptr;
+  INT CachedRoomId = -1;
+  AGloamKynapseRoom* CachedRoom = nullptr;
+  INT CachedGroupId = -1;
+  FGloamRoomGroupRecord* CachedGroup = nullptr;
+};
+
+FGloamSpatializationRegistry& GetSpatializationRegistry();

@@ -33,9 +33,11 @@
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
+#include "UnLevel.h"
 #include "UnMath.h"
 #include "UnObjPackage.h"
 #include "UnRandom.h"
+#include "UnWorld.h"
 #include "WaypointNPCSpawner.h"
 
 namespace {
@@ -229,6 +231,12 @@ void UGloamAIManager::CreateSubObjects() {
   if (!Settings) Settings = ConstructObject<UGloamAISettings>(this);
   TokenCount = TokenMax;
   if (AGloamGameInfo* Game = GetOwningGameInfo()) mRoomLookup = Game->RoomSystem;
+  if (!HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)) {
+    FGloamSpatializationRegistry& Rooms = GetSpatializationRegistry();
+    Rooms.Initialize();
+    Rooms.Reset();
+    Rooms.MeasureVerticalTolerance();
+  }
   if (!Stage) {
     Stage = ConstructObject<UGloamAISTAGE>(GetTransientPackage());
     Stage->Initialize(this);
@@ -272,6 +280,9 @@ void UGloamAIManager::BeginDestroy() {
   mHero = nullptr;
   if (mPoolManager) mPoolManager->Reset();
   mRoomLookup = nullptr;
+  // The registry's caches may point into the groups.
+  GetSpatializationRegistry().Reset();
+  ClearRoomGroups();
   Super::BeginDestroy();
 }
 
@@ -335,6 +346,24 @@ void UGloamAIManager::AddGUID(const FGuid& _Guid) {
 
 void UGloamAIManager::RemoveGUID(const FGuid& _Guid) {
   if (_Guid.IsValid()) mGUIDs.RemoveItem(_Guid);
+}
+
+// == Room groups ===================================================================================
+
+FGloamRoomGroupRecord* UGloamAIManager::FindRoomGroup(const FGuid& _Guid) const {
+  for (FGloamRoomGroupRecord* Group : mRoomGroups) {
+    if (Group && Group->Guid == _Guid) return Group;
+  }
+  return nullptr;
+}
+
+void UGloamAIManager::AddRoomGroup(FGloamRoomGroupRecord* _Group) {
+  if (_Group && !mRoomGroups.ContainsItem(_Group)) mRoomGroups.AddItem(_Group);
+}
+
+void UGloamAIManager::ClearRoomGroups() {
+  for (FGloamRoomGroupRecord* Group : mRoomGroups) delete Group;
+  mRoomGroups.Empty();
 }
 
 void UGloamAIManager::RegisterAIActor(AActor* _Actor) {
@@ -954,6 +983,11 @@ void UGloamAIManager::PreCommitMapChange() {
 void UGloamAIManager::PostCommitMapChange() {
   if (Stage) Stage->PostCommitMapChange();
   mRoomOccupancy.Empty();
+  // The rooms are the new map's, found through its own data.
+  FGloamSpatializationRegistry& Rooms = GetSpatializationRegistry();
+  Rooms.Reset();
+  ClearRoomGroups();
+  if (GWorld && GWorld->CurrentLevel) Rooms.SetLevelOverride(GWorld->CurrentLevel->GetOutermost()->GetName());
 }
 
 UBroadcastPublisher* UGloamAIManager::GetAwarenessPublisher() {

@@ -1,14 +1,29 @@
 #include "GloamKynapseRoom.h"
 
+#include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamInvestigationGraph.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
+#include "KyDatabase.h"
+#include "KyWorld.h"
+#include "KynapseEngine.h"
+#include "KynapseVolumes.h"
+#include "UnCString.h"
 #include "UnClassBuilder.h"
+#include "UnCrc.h"
+#include "UnLevel.h"
+#include "UnObjPackage.h"
 #include "UnWorld.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <unordered_set>
+#include <vector>
 
 IMPLEMENT_CLASS(AGloamKynapseRoom) {
+  CONFIG(AI);
   PROPERTY_INT(mRoomId, CPF_Edit);
   PROPERTY(mLinkedObjects, CPF_Edit);
   PROPERTY(mRoomType, CPF_Edit);
@@ -22,9 +37,19 @@ IMPLEMENT_CLASS(AGloamKynapseRoom) {
   PROPERTY(mCountValue, CPF_Edit);
   PROPERTY(mCategory, CPF_Edit);
   PROPERTY(mInvestigationGraph, CPF_Transient);
+  PROPERTY(mRoomGuid, CPF_Edit);
+  PROPERTY(mDelimiterCount, CPF_Edit);
+  PROPERTY(mDelimiters, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(AGloamKynapseRoomDelimiter) {}
+IMPLEMENT_CLASS(AGloamKynapseRoomDelimiter) {
+  CONFIG(AI);
+  PROPERTY(mRooms, CPF_Edit);
+  PROPERTY(mRoomCount, CPF_Edit);
+  PROPERTY(mPassagePoint, CPF_Edit);
+  PROPERTY_INT(mDelimiterFlags, CPF_Edit);
+  PROPERTY(mLinkedActor, CPF_Edit);
+}
 IMPLEMENT_CLASS(AGloamKynapseRoomDelimiterOOB) {}
 IMPLEMENT_CLASS(AGloamKynapseRoomDelimiterOOT) {}
 
@@ -55,36 +80,15 @@ void AGloamKynapseRoom::RemoveActor(AActor* _Actor, INT /*_Flag*/) { mActors.Rem
 
 void AGloamKynapseRoom::PostBeginPlay() {
   Super::PostBeginPlay();
-  if (GCurrentGameInfo && GCurrentGameInfo->RoomSystem) GCurrentGameInfo->RoomSystem->AddPendingRoomActors();
-}
-
-void UGloamRoomSystem::AddPendingRoomActors() {
-  for (INT i = mPendingRoomActors.Num() - 1; i >= 0; --i) {
-    AGloamKynapseRoom* Room = GetRoomByID(mPendingRoomActors[i].RoomId);
-    if (!Room) continue;
-    Room->AddActor(mPendingRoomActors[i].Actor);
-    mPendingRoomActors.Remove(i);
-  }
+  GetSpatializationRegistry().FlushPendingActors(this);
 }
 
 void AddActorToRoom(UGloamRoomSystem* _Rooms, AActor* _Actor, INT _RoomId) {
-  if (!_Rooms || !_Actor || _RoomId == -1) return;
-  if (AGloamKynapseRoom* Room = GetRoomByID(_RoomId)) {
-    Room->AddActor(_Actor);
-    return;
-  }
-  for (const UGloamRoomSystem::FPendingRoomActor& Pending : _Rooms->mPendingRoomActors) {
-    if (Pending.Actor == _Actor && Pending.RoomId == _RoomId) return;
-  }
-  _Rooms->mPendingRoomActors.AddItem({_Actor, _RoomId});
+  if (_Rooms) GetSpatializationRegistry().AddActorToRoom(_Actor, _RoomId);
 }
 
 void RemoveActorFromRoom(UGloamRoomSystem* _Rooms, AActor* _Actor, INT _RoomId, INT _Flag) {
-  if (!_Rooms || !_Actor || _RoomId == -1) return;
-  if (AGloamKynapseRoom* Room = GetRoomByID(_RoomId)) Room->RemoveActor(_Actor, _Flag);
-  for (INT i = _Rooms->mPendingRoomActors.Num() - 1; i >= 0; --i) {
-    if (_Rooms->mPendingRoomActors[i].Actor == _Actor) _Rooms->mPendingRoomActors.Remove(i);
-  }
+  if (_Rooms) GetSpatializationRegistry().RemoveActorFromRoom(_Actor, _RoomId, _Flag);
 }
 
 void AGloamKynapseRoom::GetActorsOfClass(UClass* _Class, TArray<AActor*>& _OutActors) const {
@@ -105,26 +109,15 @@ UBOOL AGloamKynapseRoom::Contains(const FVector& _Location) const {
   return Abs(Offset.X) <= mExtent.X && Abs(Offset.Y) <= mExtent.Y && Abs(Offset.Z) <= mExtent.Z;
 }
 
-AGloamKynapseRoom* GetRoomByID(INT _RoomId) {
-  if (!GWorld || _RoomId < 0) return nullptr;
-  for (FActorIterator It(GWorld); It; ++It) {
-    AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(*It);
-    if (Room && !Room->IsPendingKillActor() && (INT)Room->mRoomId == _RoomId) return Room;
-  }
-  return nullptr;
-}
+AGloamKynapseRoom* GetRoomByID(INT _RoomId) { return GetSpatializationRegistry().GetRoomByID(_RoomId); }
 
 INT GetRoomIDAtLocation(const FVector& _Location, UBOOL& _bOutFound, FVector& _OutLocation) {
-  _bOutFound = FALSE;
-  _OutLocation = _Location;
-  if (!GWorld) return -1;
-  for (FActorIterator It(GWorld); It; ++It) {
-    const AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(*It);
-    if (!Room || Room->IsPendingKillActor() || !Room->Contains(_Location)) continue;
-    _bOutFound = TRUE;
-    return (INT)Room->mRoomId;
-  }
-  return -1;
+  UBOOL bViaDelimiter = FALSE;
+  FVector Point = _Location;
+  const INT RoomId = GetSpatializationRegistry().GetRoomIDAtLocation(_Location, &bViaDelimiter, &Point);
+  _bOutFound = RoomId != -1;
+  _OutLocation = _bOutFound ? Point : _Location;
+  return RoomId;
 }
 
 void GetActorsOfSourceRoom(const AActor* _Source, TArray<AActor*>& _OutActors) {
@@ -175,6 +168,10 @@ void ClearNavRoomNames() {
   SubAreaNames().clear();
 }
 
+DWORD MakeRoomID(BYTE _Zone, BYTE _Area, BYTE _Group, BYTE _Room) {
+  return ((DWORD)_Zone << 24) | ((DWORD)_Area << 16) | ((DWORD)_Group << 8) | (DWORD)_Room;
+}
+
 FGloamRoomIDParts SplitRoomID(INT _RoomId) {
   const DWORD Id = (DWORD)_RoomId;
   FGloamRoomIDParts Parts;
@@ -190,3 +187,804 @@ void GetRoomsOfGroup(const UGloamRoomSystem* _Rooms, BYTE _Group, TArray<FGloamR
     _OutRooms.AddItem({Room, (INT)Room->mRoomId});
   }
 }
+
+// == Spatialization ==================================================================================
+
+IMPLEMENT_STRUCT(FGloamSpatializationRoom, GloamGame) {
+  PROPERTY(Id);
+  PROPERTY(Guid);
+  PROPERTY(GuidHash);
+}
+IMPLEMENT_STRUCT(FGloamSpatializationGroup, GloamGame) {
+  PROPERTY(Id);
+  PROPERTY(Guid);
+  PROPERTY(GuidHash);
+  PROPERTY(Rooms);
+}
+IMPLEMENT_STRUCT(FGloamSpatializationArea, GloamGame) {
+  PROPERTY(Name);
+  PROPERTY(Id);
+  PROPERTY(Groups);
+}
+IMPLEMENT_STRUCT(FGloamSpatializationZone, GloamGame) {
+  PROPERTY(Name);
+  PROPERTY(Id);
+  PROPERTY(Areas);
+}
+IMPLEMENT_CLASS(UGloamSpatializationData) { PROPERTY(Zones, CPF_Edit); }
+IMPLEMENT_CLASS(AGloamAISpatializationManager) { CONFIG(AI); }
+
+namespace {
+
+UGloamAIManager* RunningAIManager() { return GCurrentGameInfo ? GCurrentGameInfo->AIManager : nullptr; }
+
+Ky::Vec3 ToKit(const FVector& _Engine) {
+  const FVector Kit = KyEngineToKit(_Engine);
+  return Ky::Vec3(Kit.X, Kit.Y, Kit.Z);
+}
+FVector ToEngine(const Ky::Vec3& _Kit) { return KyKitToEngine(FVector(_Kit.X, _Kit.Y, _Kit.Z)); }
+
+// Navigation terrain type 30 marks the polygons that rooms are made of.
+const DWORD RoomTerrainMask = TerrainTypeToMask(30);
+
+// How far below a location the polygon under it is looked for (metres, beyond the tolerance): a
+// standing pawn's location is about a metre above the floor.
+constexpr FLOAT RoomSearchDepth = 1.f;
+
+// Cross product's height of (B - A) x (C - A), in plan.
+FLOAT Cross2D(const Ky::Vec3& A, const Ky::Vec3& B, const Ky::Vec3& C) {
+  return (B.X - A.X) * (C.Y - A.Y) - (B.Y - A.Y) * (C.X - A.X);
+}
+
+// Whether the point lies over the triangle in plan, and the triangle's height there.
+UBOOL TriangleHeightAt(const Ky::Vec3& A, const Ky::Vec3& B, const Ky::Vec3& C, const Ky::Vec3& P, FLOAT& _OutZ) {
+  const FLOAT Area = Cross2D(A, B, C);
+  if (std::abs(Area) < 1e-8f) return FALSE;
+  const FLOAT U = Cross2D(B, C, P) / Area, V = Cross2D(C, A, P) / Area, W = Cross2D(A, B, P) / Area;
+  constexpr FLOAT Slack = -1e-5f;
+  if (U < Slack || V < Slack || W < Slack) return FALSE;
+  _OutZ = U * A.Z + V * B.Z + W * C.Z;
+  return TRUE;
+}
+
+// The polygon's fan triangle over the point in plan: its corners and the height there.
+UBOOL PolygonHeightAt(const std::vector<Ky::Vec3>& _Corners, const Ky::Vec3& _Point, FLOAT& _OutZ, Ky::Vec3 _OutTriangle[3]) {
+  for (size_t i = 1; i + 1 < _Corners.size(); ++i) {
+    if (!TriangleHeightAt(_Corners[0], _Corners[i], _Corners[i + 1], _Point, _OutZ)) continue;
+    if (_OutTriangle) {
+      _OutTriangle[0] = _Corners[0];
+      _OutTriangle[1] = _Corners[i];
+      _OutTriangle[2] = _Corners[i + 1];
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
+Ky::Vec3 Centroid(const std::vector<Ky::Vec3>& _Corners) {
+  Ky::Vec3 Sum;
+  for (const Ky::Vec3& Corner : _Corners) Sum += Corner;
+  return _Corners.empty() ? Sum : Sum * (1.f / (FLOAT)_Corners.size());
+}
+
+Ky::Vec3 ClosestOnSegment(const Ky::Vec3& P, const Ky::Vec3& A, const Ky::Vec3& B) {
+  const Ky::Vec3 AB = B - A;
+  const FLOAT Length = AB.SizeSquared();
+  const FLOAT T = Length > 0.f ? Clamp((P - A).Dot(AB) / Length, 0.f, 1.f) : 0.f;
+  return A + AB * T;
+}
+
+// The point of the polygon nearest to P: P itself set on the polygon when it lies over it, else the
+// nearest point of its outline moved inwards by _Inset towards the centroid, so that it lies strictly
+// inside. FALSE for a polygon without corners.
+UBOOL ClosestInsidePolygon(const std::vector<Ky::Vec3>& _Corners, const Ky::Vec3& P, FLOAT _Inset, Ky::Vec3& _Out) {
+  if (_Corners.size() < 3) return FALSE;
+  FLOAT Z = 0.f;
+  if (PolygonHeightAt(_Corners, P, Z, nullptr)) {
+    _Out = Ky::Vec3(P.X, P.Y, Z);
+    return TRUE;
+  }
+  FLOAT Best = Ky::LargestFloat;
+  for (size_t i = 0; i < _Corners.size(); ++i) {
+    const Ky::Vec3 Candidate = ClosestOnSegment(P, _Corners[i], _Corners[(i + 1) % _Corners.size()]);
+    const FLOAT Distance = (Candidate - P).SizeSquared();
+    if (Distance < Best) {
+      Best = Distance;
+      _Out = Candidate;
+    }
+  }
+  const Ky::Vec3 ToCenter = Centroid(_Corners) - _Out;
+  const FLOAT Length = ToCenter.Size();
+  if (Length > 0.f) _Out += ToCenter * (std::min(_Inset, Length * 0.5f) / Length);
+  return TRUE;
+}
+
+// The highest polygon under P within _Depth below it (a little above counts too).
+Ky::PolyRef FindPolyBelow(const Ky::Database& _Database, const Ky::Vec3& P, FLOAT _Depth, FLOAT& _OutZ,
+                          Ky::Vec3 _OutTriangle[3]) {
+  constexpr FLOAT Above = 0.01f;
+  std::vector<Ky::PolyRef> Found;
+  const FLOAT HalfHeight = (_Depth + Above) * 0.5f;
+  _Database.QueryPolys(Ky::Vec3(P.X, P.Y, P.Z + Above - HalfHeight), Ky::Vec3(0.01f, 0.01f, HalfHeight), Found);
+  Ky::PolyRef Best = 0;
+  FLOAT BestZ = -Ky::LargestFloat;
+  std::vector<Ky::Vec3> Corners;
+  Ky::Vec3 Triangle[3];
+  for (Ky::PolyRef Poly : Found) {
+    _Database.GetPolyVertices(Poly, Corners);
+    FLOAT Z = 0.f;
+    if (!PolygonHeightAt(Corners, P, Z, Triangle) || Z > P.Z + Above || Z < P.Z - _Depth || Z <= BestZ) continue;
+    Best = Poly;
+    BestZ = Z;
+    if (_OutTriangle) std::copy(Triangle, Triangle + 3, _OutTriangle);
+  }
+  _OutZ = BestZ;
+  return Best;
+}
+
+// A quarter of the diagonal of the mesh's coordinate cell: how far a point found on a polygon's
+// outline is moved inwards.
+FLOAT InsetOf(const Ky::Database& _Database) {
+  const FLOAT Cell = _Database.GetCellSize();
+  return 0.25f * Cell * 1.41421356f;
+}
+
+}  // namespace
+
+INT GetSpatializationGuidHash(const FGuid& _Guid) { return (INT)appMemCrc(&_Guid, sizeof(FGuid)); }
+
+namespace {
+// Rooms with an id and delimiters.
+UBOOL IsSpatializable(const AActor* _Actor) {
+  if (!_Actor || _Actor->IsPendingKillActor()) return FALSE;
+  if (const auto* Room = Cast<AGloamKynapseRoom>(const_cast<AActor*>(_Actor))) return (INT)Room->mRoomId != -1;
+  return _Actor->IsA(AGloamKynapseRoomDelimiter::StaticClass());
+}
+}  // namespace
+
+FGloamSpatializationRegistry& GetSpatializationRegistry() {
+  static FGloamSpatializationRegistry Registry;
+  return Registry;
+}
+
+void FGloamSpatializationRegistry::Initialize() {
+  if (LevelsChanged.IsActive()) return;
+  LevelsChanged = UWorld::OnLevelsChanged.Add([this](UWorld* _World, ULevel*, UBOOL) { Rebuild(_World); });
+  // Nothing may keep naming a level that goes.
+  LevelDestroyed = ULevel::OnLevelDestroyed.Add([this](ULevel* _Level) {
+    if (_Level == SearchedLevel) {
+      SearchedLevel = nullptr;
+      SearchedData = nullptr;
+    }
+    if (_Level == LevelOverride) LevelOverride = nullptr;
+  });
+}
+
+void FGloamSpatializationRegistry::Shutdown() {
+  LevelsChanged.Reset();
+  LevelDestroyed.Reset();
+  Reset();
+}
+
+void FGloamSpatializationRegistry::Reset() {
+  TriangleToRoom.Empty();
+  RoomToTriangles.Empty();
+  PendingActors.Empty();
+  FillVisited.Empty();
+  FillQueue.Empty();
+  bFillInUse = FALSE;
+  BuiltDatabase = nullptr;
+  BuiltRevision = -1;
+  CachedRoomId = -1;
+  CachedRoom = nullptr;
+  CachedGroupId = -1;
+  CachedGroup = nullptr;
+  LevelOverride = nullptr;
+  SearchedLevel = nullptr;
+  SearchedData = nullptr;
+}
+
+void FGloamSpatializationRegistry::Rebuild(UWorld* _World) {
+  Reset();
+  if (!_World) return;
+  const Ky::Database* Database = GetDatabase();
+  BuiltDatabase = Database;
+  BuiltRevision = Database ? Database->GetDataRevision() : -1;
+  bRebuilding = TRUE;
+  for (FActorIterator It(_World); It; ++It) {
+    AActor* Actor = *It;
+    if (IsSpatializable(Actor)) Spatialize(Actor, TRUE);
+  }
+  bRebuilding = FALSE;
+}
+
+void FGloamSpatializationRegistry::RebuildIfStale() {
+  if (bRebuilding || !GWorld) return;
+  const Ky::Database* Database = GetDatabase();
+  const INT Revision = Database ? Database->GetDataRevision() : -1;
+  if (Database == BuiltDatabase && Revision == BuiltRevision) return;
+  BuiltDatabase = Database;
+  BuiltRevision = Revision;
+  bRebuilding = TRUE;
+  for (FActorIterator It(GWorld); It; ++It) {
+    AActor* Actor = *It;
+    if (IsSpatializable(Actor)) Spatialize(Actor, TRUE);
+  }
+  bRebuilding = FALSE;
+}
+
+const Ky::Database* FGloamSpatializationRegistry::GetDatabase() const {
+  UKynapseWorld* Navigation = GWorld ? GetCurrentKynapseWorld(GWorld) : nullptr;
+  Ky::World* Kit = Navigation ? Navigation->GetKitWorld() : nullptr;
+  if (!Kit) return nullptr;
+  Ky::DatabaseManager& Databases = Kit->GetDatabaseManager();
+  for (INT i = 0; i < Databases.GetDatabaseCount(); ++i) {
+    const Ky::Database* Database = Databases.GetDatabase(i);
+    if (Database && Database->HasData()) return Database;
+  }
+  return nullptr;
+}
+
+UGloamSpatializationData* FGloamSpatializationRegistry::GetData() const {
+  ULevel* Level = LevelOverride ? LevelOverride : (GWorld ? GWorld->CurrentLevel : nullptr);
+  if (!Level) return nullptr;
+  if (auto* Data = Cast<UGloamSpatializationData>(Level->mLevelExtraObject)) return Data;
+  // Authored beside the level in its package (which loads before the level is populated).
+  if (Level == SearchedLevel) return SearchedData;
+  SearchedLevel = Level;
+  SearchedData = nullptr;
+  UPackage* Package = Level->GetOutermost();
+  for (TObjectIterator<UGloamSpatializationData> It; It; ++It) {
+    if (It->GetOutermost() == Package && !It->HasAnyFlags(RF_ClassDefaultObject)) {
+      SearchedData = *It;
+      break;
+    }
+  }
+  return SearchedData;
+}
+
+void FGloamSpatializationRegistry::SetLevelOverride(const FString& _PackageName) {
+  LevelOverride = nullptr;
+  if (!GWorld) return;
+  for (ULevel* Level : GWorld->Levels) {
+    if (Level && appStricmp(*Level->GetOutermost()->GetName(), *_PackageName) == 0) {
+      LevelOverride = Level;
+      return;
+    }
+  }
+}
+
+// -- Ids and groups ----------------------------------------------------------------------------------
+
+FGloamRoomGroupRecord* FGloamSpatializationRegistry::GetGroupByRoomID(INT _RoomId) {
+  if (_RoomId == CachedGroupId && CachedGroup) return CachedGroup;
+  UGloamAIManager* Manager = RunningAIManager();
+  UGloamSpatializationData* Data = Manager ? GetData() : nullptr;
+  if (!Data) return nullptr;
+  const FGloamRoomIDParts Parts = SplitRoomID(_RoomId);
+  for (FGloamSpatializationZone& Zone : Data->Zones) {
+    if (Zone.Id != Parts.GetZone()) continue;
+    for (FGloamSpatializationArea& Area : Zone.Areas) {
+      if (Area.Id != Parts.GetArea()) continue;
+      for (FGloamSpatializationGroup& Group : Area.Groups) {
+        if (Group.Id != Parts.GetGroupId()) continue;
+        if (!Group.GuidHash) Group.GuidHash = GetSpatializationGuidHash(Group.Guid);
+        if (FGloamRoomGroupRecord* Known = Manager->FindRoomGroup(Group.Guid)) {
+          CachedGroupId = _RoomId;
+          CachedGroup = Known;
+          return Known;
+        }
+        auto* Record = new FGloamRoomGroupRecord;
+        Record->Guid = Group.Guid;
+        Record->GuidHash = Group.GuidHash;
+        Record->Id = Group.Id;
+        for (FGloamSpatializationRoom& Entry : Group.Rooms) {
+          if (!Entry.GuidHash) Entry.GuidHash = GetSpatializationGuidHash(Entry.Guid);
+          if (auto* Room = Cast<AGloamKynapseRoom>(Manager->FindAIActor(Entry.Guid))) Record->Rooms.AddUniqueItem(Room);
+        }
+        Manager->AddRoomGroup(Record);
+        return Record;
+      }
+      return nullptr;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+AGloamKynapseRoom* FGloamSpatializationRegistry::GetRoomByID(INT _RoomId) {
+  if (_RoomId == -1 || !GWorld) return nullptr;
+  if (_RoomId == CachedRoomId && CachedRoom && (INT)CachedRoom->mRoomId == _RoomId && !CachedRoom->IsPendingKillActor()) {
+    return CachedRoom;
+  }
+  if (FGloamRoomGroupRecord* Group = GetData() ? GetGroupByRoomID(_RoomId) : nullptr) {
+    for (AGloamKynapseRoom* Room : Group->Rooms) {
+      if (Room && !Room->IsPendingKillActor() && (INT)Room->mRoomId == _RoomId) {
+        CachedRoomId = _RoomId;
+        CachedRoom = Room;
+        return Room;
+      }
+    }
+  }
+  // Rooms the level's data does not list (none, without data) carry the ids they were placed with.
+  for (FActorIterator It(GWorld); It; ++It) {
+    AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(*It);
+    if (Room && !Room->IsPendingKillActor() && (INT)Room->mRoomId == _RoomId) {
+      CachedRoomId = _RoomId;
+      CachedRoom = Room;
+      return Room;
+    }
+  }
+  return nullptr;
+}
+
+void FGloamSpatializationRegistry::AddActorToRoom(AActor* _Actor, INT _RoomId) {
+  if (!_Actor || _RoomId == -1) return;
+  if (AGloamKynapseRoom* Room = GetRoomByID(_RoomId)) {
+    Room->AddActor(_Actor);
+    return;
+  }
+  for (const FPendingActor& Pending : PendingActors) {
+    if (Pending.Actor == _Actor && Pending.RoomId == _RoomId) return;
+  }
+  PendingActors.AddItem({_RoomId, _Actor});
+}
+
+void FGloamSpatializationRegistry::RemoveActorFromRoom(AActor* _Actor, INT _RoomId, INT _Flags) {
+  if (!_Actor || _RoomId == -1) return;
+  if (AGloamKynapseRoom* Room = GetRoomByID(_RoomId)) Room->RemoveActor(_Actor, _Flags);
+  for (INT i = 0; i < PendingActors.Num(); ++i) {
+    if (PendingActors[i].Actor == _Actor) {
+      PendingActors.Remove(i);
+      break;
+    }
+  }
+}
+
+void FGloamSpatializationRegistry::RegisterRoom(AGloamKynapseRoom* _Room) {
+  if (!_Room || (INT)_Room->mRoomId == -1) return;
+  if (FGloamRoomGroupRecord* Group = GetGroupByRoomID((INT)_Room->mRoomId)) Group->Rooms.AddUniqueItem(_Room);
+}
+
+void FGloamSpatializationRegistry::FlushPendingActors(AGloamKynapseRoom* _Room) {
+  if (!_Room) return;
+  for (INT i = 0; i < PendingActors.Num();) {
+    const FPendingActor Pending = PendingActors[i];
+    if (!Pending.Actor) {
+      PendingActors.Remove(i);
+    } else if (Pending.RoomId == (INT)_Room->mRoomId) {
+      PendingActors.Remove(i);
+      _Room->AddActor(Pending.Actor);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void FGloamSpatializationRegistry::UnregisterRoom(AGloamKynapseRoom* _Room) {
+  if (!_Room) return;
+  if (UGloamAIManager* Manager = RunningAIManager()) {
+    for (FGloamRoomGroupRecord* Group : Manager->mRoomGroups) {
+      if (Group) Group->Rooms.RemoveItem(_Room);
+    }
+  }
+  ClearActor(_Room, FALSE);
+  // Whatever the caches held may name the room that goes.
+  if (CachedRoom == _Room || (CachedGroup && CachedRoomId == (INT)_Room->mRoomId)) {
+    CachedRoomId = -1;
+    CachedRoom = nullptr;
+    CachedGroupId = -1;
+    CachedGroup = nullptr;
+  }
+}
+
+void FGloamSpatializationRegistry::RemovePendingForRoom(AGloamKynapseRoom* _Room) {
+  if (!_Room) return;
+  for (INT i = PendingActors.Num() - 1; i >= 0; --i) {
+    if (PendingActors[i].RoomId == (INT)_Room->mRoomId) PendingActors.Remove(i);
+  }
+}
+
+INT FGloamSpatializationRegistry::GetPendingRoomIdOf(const AActor* _Actor) const {
+  for (const FPendingActor& Pending : PendingActors) {
+    if (Pending.Actor == _Actor) return Pending.RoomId;
+  }
+  return -1;
+}
+
+// -- Names ---------------------------------------------------------------------------------------------
+
+FString FGloamSpatializationRegistry::GetZoneName(INT _RoomId) {
+  const UGloamSpatializationData* Data = GetData();
+  if (!Data) return FString();
+  const FGloamRoomIDParts Parts = SplitRoomID(_RoomId);
+  for (const FGloamSpatializationZone& Zone : Data->Zones) {
+    if (Zone.Id == Parts.GetZone()) return Zone.Name;
+  }
+  return FString();
+}
+
+FString FGloamSpatializationRegistry::GetAreaName(INT _RoomId) {
+  const UGloamSpatializationData* Data = GetData();
+  if (!Data) return FString();
+  const FGloamRoomIDParts Parts = SplitRoomID(_RoomId);
+  for (const FGloamSpatializationZone& Zone : Data->Zones) {
+    if (Zone.Id != Parts.GetZone()) continue;
+    for (const FGloamSpatializationArea& Area : Zone.Areas) {
+      if (Area.Id == Parts.GetArea()) return Area.Name;
+    }
+  }
+  return FString();
+}
+
+UBOOL FGloamSpatializationRegistry::FindRoomEntryByGuid(const FGuid& _Guid, FGloamSpatializationZone*& _OutZone,
+                                                        FGloamSpatializationArea*& _OutArea,
+                                                        FGloamSpatializationGroup*& _OutGroup,
+                                                        FGloamSpatializationRoom*& _OutEntry) {
+  _OutZone = nullptr;
+  _OutArea = nullptr;
+  _OutGroup = nullptr;
+  _OutEntry = nullptr;
+  UGloamSpatializationData* Data = GetData();
+  if (!Data || !_Guid.IsValid()) return FALSE;
+  for (FGloamSpatializationZone& Zone : Data->Zones) {
+    for (FGloamSpatializationArea& Area : Zone.Areas) {
+      for (FGloamSpatializationGroup& Group : Area.Groups) {
+        for (FGloamSpatializationRoom& Entry : Group.Rooms) {
+          if (Entry.Guid != _Guid) continue;
+          _OutZone = &Zone;
+          _OutArea = &Area;
+          _OutGroup = &Group;
+          _OutEntry = &Entry;
+          return TRUE;
+        }
+      }
+    }
+  }
+  return FALSE;
+}
+
+UBOOL FGloamSpatializationRegistry::CollectZoneRooms(INT _Zone, TArray<FGloamSpatializationRoom*>& _OutRooms) {
+  UGloamSpatializationData* Data = GetData();
+  if (!Data) return FALSE;
+  for (FGloamSpatializationZone& Zone : Data->Zones) {
+    if (Zone.Id != _Zone) continue;
+    for (FGloamSpatializationArea& Area : Zone.Areas) {
+      for (FGloamSpatializationGroup& Group : Area.Groups) {
+        for (FGloamSpatializationRoom& Entry : Group.Rooms) _OutRooms.AddItem(&Entry);
+      }
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
+UBOOL FGloamSpatializationRegistry::CollectAreaRooms(INT _Zone, INT _Area, TArray<FGloamSpatializationRoom*>& _OutRooms) {
+  UGloamSpatializationData* Data = GetData();
+  if (!Data) return FALSE;
+  for (FGloamSpatializationZone& Zone : Data->Zones) {
+    if (Zone.Id != _Zone) continue;
+    for (FGloamSpatializationArea& Area : Zone.Areas) {
+      if (Area.Id != _Area) continue;
+      for (FGloamSpatializationGroup& Group : Area.Groups) {
+        for (FGloamSpatializationRoom& Entry : Group.Rooms) _OutRooms.AddItem(&Entry);
+      }
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// -- Polygons ------------------------------------------------------------------------------------------
+
+void FGloamSpatializationRegistry::ClearActor(AActor* _Actor, UBOOL _bEnable) {
+  TArray<FPolyKey> Keys;
+  RoomToTriangles.MultiFind(_Actor, Keys);
+  for (FPolyKey Key : Keys) {
+    if (TriangleToRoom.FindRef(Key) == _Actor) TriangleToRoom.Remove(Key);
+  }
+  RoomToTriangles.Remove(_Actor);
+  if (auto* Room = Cast<AGloamKynapseRoom>(_Actor)) Room->mRoomFlags &= ~AGloamKynapseRoom::ROOMFLAG_Spatialized;
+  if (auto* Delimiter = Cast<AGloamKynapseRoomDelimiter>(_Actor)) {
+    Delimiter->mDelimiterFlags &= ~AGloamKynapseRoomDelimiter::DELIMFLAG_Spatialized;
+  }
+  if (!_bEnable && _Actor == CachedRoom) {
+    CachedRoomId = -1;
+    CachedRoom = nullptr;
+  }
+}
+
+UBOOL FGloamSpatializationRegistry::Spatialize(AActor* _Actor, UBOOL _bEnable) {
+  auto* Room = Cast<AGloamKynapseRoom>(_Actor);
+  auto* Delimiter = Cast<AGloamKynapseRoomDelimiter>(_Actor);
+  if (!Room && !Delimiter) return FALSE;
+  const Ky::Database* Database = GetDatabase();
+  if (!_bEnable || !Database) {
+    ClearActor(_Actor, _bEnable);
+    return TRUE;
+  }
+  if (Delimiter && (Delimiter->mDelimiterFlags & AGloamKynapseRoomDelimiter::DELIMFLAG_SkipSpatialization)) return TRUE;
+  // A second build replaces the first.
+  ClearActor(_Actor, TRUE);
+  if (bFillInUse) return FALSE;
+  bFillInUse = TRUE;
+  FillVisited.Empty(FillCapacity);
+  FillQueue.Empty(FillCapacity);
+
+  const FVector Seed = Delimiter ? Delimiter->mPassagePoint : Room->Location;
+  FLOAT SeedZ = 0.f;
+  // Rooms are placed anywhere over their floor: the search reaches well below.
+  constexpr FLOAT SeedDepth = 10.f;
+  const Ky::PolyRef Start = FindPolyBelow(*Database, ToKit(Seed), SeedDepth, SeedZ, nullptr);
+  UBOOL bSucceeded = Start != 0;
+  TArray<FPolyKey> Recorded;
+  if (bSucceeded) {
+    std::unordered_set<FPolyKey> Seen{Start};
+    FillQueue.AddItem(Start);
+    std::vector<Ky::PolyRef> Neighbours;
+    for (INT Head = 0; Head < FillQueue.Num(); ++Head) {
+      const FPolyKey Poly = FillQueue[Head];
+      const UBOOL bInside = (Database->GetTerrainMask(Poly) & RoomTerrainMask) != 0;
+      FillVisited.AddItem(Poly);
+      if (bInside) Recorded.AddItem(Poly);
+      Neighbours.clear();
+      Database->GetNeighbours(Poly, Neighbours);
+      for (Ky::PolyRef Next : Neighbours) {
+        if (Seen.count(Next) || ((Database->GetTerrainMask(Next) & RoomTerrainMask) != 0) != bInside) continue;
+        if (FillQueue.Num() >= FillCapacity) {
+          bSucceeded = FALSE;
+          break;
+        }
+        Seen.insert(Next);
+        FillQueue.AddItem(Next);
+      }
+      if (!bSucceeded) break;
+    }
+  }
+  for (FPolyKey Key : Recorded) {
+    if (!Key) continue;
+    // A polygon that another actor held moves to this one.
+    if (AActor* Previous = TriangleToRoom.FindRef(Key)) RoomToTriangles.RemovePair(Previous, Key);
+    TriangleToRoom.Set(Key, _Actor);
+    RoomToTriangles.Add(_Actor, Key);
+  }
+  bFillInUse = FALSE;
+  if (!bSucceeded) return FALSE;
+  if (Room) Room->mRoomFlags |= AGloamKynapseRoom::ROOMFLAG_Spatialized;
+  else Delimiter->mDelimiterFlags |= AGloamKynapseRoomDelimiter::DELIMFLAG_Spatialized;
+  return TRUE;
+}
+
+INT FGloamSpatializationRegistry::GetTriangleCount(const AActor* _Actor) const {
+  return RoomToTriangles.Num(const_cast<AActor*>(_Actor));
+}
+
+AActor* FGloamSpatializationRegistry::RecordedActorOf(FPolyKey _Key) const {
+  return TriangleToRoom.FindRef(_Key);
+}
+
+AActor* FGloamSpatializationRegistry::GetRoomOfTriangle(FPolyKey _Key) const { return RecordedActorOf(_Key); }
+
+AActor* FGloamSpatializationRegistry::FindRoomAtLocation(const FVector& _Location, const FVector& _From,
+                                                         UBOOL _bUseDirection, FVector* _OutPoint) {
+  RebuildIfStale();
+  const Ky::Database* Database = GetDatabase();
+  if (!Database || TriangleToRoom.Num() == 0) return nullptr;
+  const Ky::Vec3 Point = ToKit(_Location);
+  FLOAT Z = 0.f;
+  Ky::Vec3 Triangle[3];
+  const Ky::PolyRef Under = FindPolyBelow(*Database, Point, MinVerticalTolerance + RoomSearchDepth, Z, Triangle);
+  if (Under) {
+    if (AActor* Found = RecordedActorOf(Under)) {
+      for (INT i = 0; i < 3; ++i) LastTriangle[i] = ToEngine(Triangle[i]);
+      if (_OutPoint) *_OutPoint = ToEngine(Ky::Vec3(Point.X, Point.Y, Z));
+      return Found;
+    }
+  }
+  // Off the rooms' polygons: probes of doubling length, aimed along the way the caller came.
+  Ky::Vec3 Along(1.f, 0.f, 0.f);
+  UBOOL bAimed = FALSE;
+  if (_bUseDirection) {
+    const Ky::Vec3 Way = Point - ToKit(_From);
+    if (Way.Size2D() > 1e-4f) {
+      Along = Ky::Vec3(Way.X, Way.Y, 0.f).GetNormalized();
+      bAimed = TRUE;
+    }
+  }
+  const FLOAT Inset = InsetOf(*Database);
+  const FLOAT HalfWidth = 0.51f;
+  const FLOAT HalfHeight = MinVerticalTolerance + RoomSearchDepth;
+  std::vector<Ky::PolyRef> Found;
+  std::vector<Ky::Vec3> Corners;
+  for (FLOAT Length = 1.f; Length <= 4.f; Length *= 2.f) {
+    // The box's bounds in plan: along the way when aimed, else a square.
+    const FLOAT HalfLength = Length * 0.5f;
+    const Ky::Vec3 Extents = bAimed ? Ky::Vec3(std::abs(Along.X) * HalfLength + std::abs(Along.Y) * HalfWidth,
+                                               std::abs(Along.Y) * HalfLength + std::abs(Along.X) * HalfWidth, HalfHeight)
+                                    : Ky::Vec3(HalfLength, HalfLength, HalfHeight);
+    Found.clear();
+    Database->QueryPolys(Point, Extents, Found);
+    Ky::PolyRef Nearest = 0;
+    Ky::Vec3 NearestPoint;
+    FLOAT Best = Ky::LargestFloat;
+    for (Ky::PolyRef Poly : Found) {
+      Database->GetPolyVertices(Poly, Corners);
+      Ky::Vec3 Candidate;
+      if (!ClosestInsidePolygon(Corners, Point, 0.f, Candidate)) continue;
+      const FLOAT Distance = (Candidate - Point).SizeSquared();
+      if (Distance < Best) {
+        Best = Distance;
+        Nearest = Poly;
+      }
+    }
+    if (!Nearest) continue;
+    Database->GetPolyVertices(Nearest, Corners);
+    ClosestInsidePolygon(Corners, Point, Inset, NearestPoint);
+    if (AActor* Actor = RecordedActorOf(Nearest)) {
+      if (_OutPoint) *_OutPoint = ToEngine(NearestPoint);
+      return Actor;
+    }
+  }
+  return nullptr;
+}
+
+INT FGloamSpatializationRegistry::GetRoomIDAtLocation(const FVector& _Location, UBOOL* _bOutViaDelimiter, FVector* _OutPoint) {
+  if (_bOutViaDelimiter) *_bOutViaDelimiter = FALSE;
+  AActor* Found = FindRoomAtLocation(_Location, _Location, FALSE, _OutPoint);
+  if (!Found && TriangleToRoom.Num() == 0 && GWorld) {
+    // No room of the world is on the navigation mesh: the rooms' boxes place the location.
+    for (FActorIterator It(GWorld); It; ++It) {
+      const AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(*It);
+      if (!Room || Room->IsPendingKillActor() || !Room->Contains(_Location)) continue;
+      if (_OutPoint) *_OutPoint = _Location;
+      return (INT)Room->mRoomId;
+    }
+    return -1;
+  }
+  if (const auto* Room = Cast<AGloamKynapseRoom>(Found)) return (INT)Room->mRoomId;
+  if (const auto* Delimiter = Cast<AGloamKynapseRoomDelimiter>(Found)) {
+    const AGloamKynapseRoom* First = Delimiter->GetRoom(0);
+    if (!First) return -1;
+    if (_bOutViaDelimiter) *_bOutViaDelimiter = TRUE;
+    return (INT)First->mRoomId;
+  }
+  return -1;
+}
+
+UBOOL FGloamSpatializationRegistry::ProjectToRoom(const FVector& _Location, INT _RoomId, FVector& _OutPoint) {
+  AGloamKynapseRoom* Room = GetRoomByID(_RoomId);
+  if (!Room) return FALSE;
+  RebuildIfStale();
+  const Ky::Database* Database = GetDatabase();
+  if (!Database) return FALSE;
+  TArray<FPolyKey> Owned;
+  RoomToTriangles.MultiFind(Room, Owned);
+  if (Owned.Num() == 0) return FALSE;
+  const std::unordered_set<FPolyKey> Keys(Owned.begin(), Owned.end());
+  const Ky::Vec3 Point = ToKit(_Location);
+  std::vector<Ky::PolyRef> Found;
+  Database->QueryPolys(Point, Ky::Vec3(5.f, 5.f, 2.5f), Found);
+  std::vector<Ky::Vec3> Corners;
+  // Of the room's polygons in reach, the nearest point over them all.
+  UBOOL bFound = FALSE;
+  FLOAT Best = Ky::LargestFloat;
+  const FLOAT Inset = InsetOf(*Database);
+  for (Ky::PolyRef Poly : Found) {
+    if (!Keys.count(Poly)) continue;
+    Database->GetPolyVertices(Poly, Corners);
+    Ky::Vec3 Candidate;
+    if (!ClosestInsidePolygon(Corners, Point, Inset, Candidate)) continue;
+    const FLOAT Distance = (Candidate - Point).SizeSquared();
+    if (Distance < Best) {
+      Best = Distance;
+      _OutPoint = ToEngine(Candidate);
+      bFound = TRUE;
+    }
+  }
+  return bFound;
+}
+
+// -- The room actors' part -----------------------------------------------------------------------------
+
+void AGloamKynapseRoom::PreBeginPlay() {
+  Super::PreBeginPlay();
+  FGloamSpatializationRegistry& Rooms = GetSpatializationRegistry();
+  FGloamSpatializationZone* Zone = nullptr;
+  FGloamSpatializationArea* Area = nullptr;
+  FGloamSpatializationGroup* Group = nullptr;
+  FGloamSpatializationRoom* Entry = nullptr;
+  if (mRoomGuid.IsValid() && Rooms.FindRoomEntryByGuid(mRoomGuid, Zone, Area, Group, Entry)) {
+    mRoomId = MakeRoomID((BYTE)Zone->Id, (BYTE)Area->Id, (BYTE)Group->Id, (BYTE)Entry->Id);
+  } else if (mRoomGuid.IsValid() && Rooms.GetData()) {
+    // Named by the data's identifiers but not among them.
+    mRoomId = (DWORD)-1;
+  }
+  if ((INT)mRoomId == -1) return;
+  if (UGloamAIManager* Manager = RunningAIManager()) Manager->RegisterAIActor(this);
+  Rooms.RegisterRoom(this);
+  if (!(mRoomFlags & ROOMFLAG_Spatialized)) Rooms.Spatialize(this, TRUE);
+}
+
+void AGloamKynapseRoom::ClearComponents() {
+  GetSpatializationRegistry().UnregisterRoom(this);
+  if (UGloamAIManager* Manager = RunningAIManager()) Manager->UnregisterAIActor(this);
+  Super::ClearComponents();
+}
+
+void AGloamKynapseRoom::BeginDestroy() {
+  GetSpatializationRegistry().UnregisterRoom(this);
+  Super::BeginDestroy();
+}
+
+UBOOL AGloamKynapseRoomDelimiter::TouchesUngroupedRoom() const {
+  for (INT i = 0; i < GetRoomCount(); ++i) {
+    if (mRooms[i] && mRooms[i]->HasNoGroup()) return TRUE;
+  }
+  return FALSE;
+}
+
+void AGloamKynapseRoomDelimiter::PreBeginPlay() {
+  Super::PreBeginPlay();
+  if (!(mDelimiterFlags & (DELIMFLAG_Spatialized | DELIMFLAG_SkipSpatialization))) {
+    GetSpatializationRegistry().Spatialize(this, TRUE);
+  }
+}
+
+void AGloamKynapseRoomDelimiter::ClearComponents() {
+  // A fill that overflowed left polygons without the mark: they go too.
+  GetSpatializationRegistry().Spatialize(this, FALSE);
+  Super::ClearComponents();
+}
+
+void AGloamKynapseRoomDelimiter::BeginDestroy() {
+  GetSpatializationRegistry().Spatialize(this, FALSE);
+  Super::BeginDestroy();
+}
+
+// -- Room volumes ----------------------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(AGloamKynapseRoomVolume) {
+  CONFIG(Game);
+  PROPERTY(Rooms, CPF_Edit);
+  NATIVE(ProcessTouch);
+  NATIVE(ProcessUnTouch);
+}
+IMPLEMENT_CLASS(AGloamKynapseRoomExtenderVolume) {
+  CONFIG(Game);
+  NATIVE(ProcessTouch);
+  NATIVE(ProcessUnTouch);
+}
+IMPLEMENT_CLASS(ADEPRECATED_GloamAISpatializationVolume) {
+  CONFIG(Game);
+  NATIVE(ProcessTouch);
+  NATIVE(ProcessUnTouch);
+}
+
+void AGloamKynapseRoomVolume::PreBeginPlay() {
+  Super::PreBeginPlay();
+  if (UGloamAIManager* Manager = RunningAIManager()) Manager->mRoomVolumes.AddUniqueItem(this);
+}
+
+void AGloamKynapseRoomVolume::ClearComponents() {
+  if (UGloamAIManager* Manager = RunningAIManager()) {
+    Manager->mRoomVolumes.RemoveItem(this);
+    if (Manager->HeroRoomVolume == this) Manager->HeroRoomVolume = nullptr;
+  }
+  Super::ClearComponents();
+}
+
+void AGloamKynapseRoomVolume::ProcessTouch(AActor* _Other) {
+  UGloamAIManager* Manager = RunningAIManager();
+  if (Manager && _Other && _Other->IsA(AGloamPawn_Hero::StaticClass())) Manager->HeroRoomVolume = this;
+}
+
+void AGloamKynapseRoomVolume::ProcessUnTouch(AActor* _Other) {
+  UGloamAIManager* Manager = RunningAIManager();
+  // Leaving any volume clears it, even while the hero still stands in another.
+  if (Manager && _Other && _Other->IsA(AGloamPawn_Hero::StaticClass())) Manager->HeroRoomVolume = nullptr;
+}
+
+void AGloamKynapseRoomExtenderVolume::ProcessTouch(AActor* /*_Other*/) {}
+void AGloamKynapseRoomExtenderVolume::ProcessUnTouch(AActor* /*_Other*/) {}
+void ADEPRECATED_GloamAISpatializationVolume::ProcessTouch(AActor* /*_Other*/) {}
+void ADEPRECATED_GloamAISpatializationVolume::ProcessUnTouch(AActor* /*_Other*/) {}

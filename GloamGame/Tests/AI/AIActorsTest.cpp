@@ -135,14 +135,14 @@ TEST_F(AIActorsTest, AnActorWithoutARoomTouchesNoneAndOneWhoseRoomIsMissingWaits
   AGloamBasePatrolPoint* Roomless = SpawnAIActor<AGloamBasePatrolPoint>(FVector(0, 0, 0), -1);
   ASSERT_NE(Roomless, nullptr);
   EXPECT_FALSE(Room->mActors.ContainsItem(Roomless));
-  EXPECT_EQ(Game->RoomSystem->mPendingRoomActors.Num(), 0);
+  EXPECT_EQ(GetSpatializationRegistry().GetPendingActorCount(), 0);
 
   // Room 9 is not there yet: the patrol point waits in the queue, and leaves it when destroyed.
   AGloamBasePatrolPoint* Waiting = SpawnAIActor<AGloamBasePatrolPoint>(FVector(0, 0, 0), 9);
-  ASSERT_EQ(Game->RoomSystem->mPendingRoomActors.Num(), 1);
-  EXPECT_EQ(Game->RoomSystem->mPendingRoomActors(0).Actor, Waiting);
+  ASSERT_EQ(GetSpatializationRegistry().GetPendingActorCount(), 1);
+  EXPECT_EQ(GetSpatializationRegistry().GetPendingRoomIdOf(Waiting), 9);
   ASSERT_TRUE(Waiting->Destroy());
-  EXPECT_EQ(Game->RoomSystem->mPendingRoomActors.Num(), 0);
+  EXPECT_EQ(GetSpatializationRegistry().GetPendingActorCount(), 0);
 }
 
 TEST_F(AIActorsTest, AHotspotLeavesItsManagerFromCodeExceptDuringTheWorldsTearDown) {

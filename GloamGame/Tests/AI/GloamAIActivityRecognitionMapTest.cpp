@@ -23,6 +23,8 @@
 namespace {
 
 constexpr FLOAT FrameTime = 1.f / 30.f;
+// The map's main room (zone, area, group and room 1).
+constexpr INT MainRoomId = 0x01010101;
 
 class GloamAIActivityRecognitionMapTest : public ::testing::Test {
 protected:
@@ -47,7 +49,7 @@ protected:
   static FGloamHeroRecord Record(const FVector& _Position) {
     FGloamHeroRecord Record;
     Record.mPosition = _Position;
-    Record.mRoomID = 1;
+    Record.mRoomID = MainRoomId;
     Record.mRecordKind = UGloamAIActivityRecognitionMap::RECORD_Heard;
     return Record;
   }
@@ -57,7 +59,7 @@ protected:
     Disturbance->Subtype = _Subtype;
     Disturbance->Severity = 2;
     Disturbance->Location = FVector(-300.f, -450.f, 100.f);
-    Disturbance->Room = 1;
+    Disturbance->Room = MainRoomId;
     Disturbance->Source = _Source;
     return Disturbance;
   }
@@ -158,7 +160,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, QuietArrowsAndPickpocketingStartTheirA
   UGloamAIActivityRecognitionMap* Activity = ActivityMap(Map);
   ASSERT_NE(Activity, nullptr);
   UGloamAIManager* Manager = Map.Game->AIManager;
-  Map.Hero->mCurrentRoomId = 1;
+  Map.Hero->mCurrentRoomId = MainRoomId;
   auto* Choke = ConstructObject<UGloamArrowSettings>(Map.Level.GetPackage());
   Choke->mItemName = FName(TEXT("Consumables_ChokeArrow"));
   auto* Broadhead = ConstructObject<UGloamArrowSettings>(Map.Level.GetPackage());
@@ -259,7 +261,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, ASightingLaysAConeAlongTheHerosHeading
   ASSERT_TRUE(Ahead && Aside);
   Start->mNeighbours = {Ahead, Aside};
   for (AWaypointInvestigation* Waypoint : {Start, Ahead, Aside}) Room->AddActor(Waypoint);
-  Map.Hero->mCurrentRoomId = 1;
+  Map.Hero->mCurrentRoomId = MainRoomId;
   // He was last perceived going north.
   for (FLOAT Y : {-950.f, -900.f, -850.f}) {
     Activity->mPendingHeard = Record(FVector(-300.f, Y, 100.f));
@@ -307,7 +309,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, TheHerosRoomAndHisLastCrossingsTellWhe
   ASSERT_NE(Activity, nullptr);
   auto* Room = Map.Level.FindActor<AGloamKynapseRoom>(TEXT("MainRoom"));
   ASSERT_NE(Room, nullptr);
-  Map.Hero->mCurrentRoomId = 1;
+  Map.Hero->mCurrentRoomId = MainRoomId;
 
   struct FCase {
     BYTE Restriction;
@@ -325,7 +327,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, TheHerosRoomAndHisLastCrossingsTellWhe
   EXPECT_EQ(Activity->ClassifyHeroRoomState(), 0);
   Map.Hero->mCurrentRoomId = -1;
   EXPECT_EQ(Activity->ClassifyHeroRoomState(), 1) << "outside every room";
-  Map.Hero->mCurrentRoomId = 1;
+  Map.Hero->mCurrentRoomId = MainRoomId;
   EXPECT_EQ(Activity->ClassifyHeroRoomState(), 0);
 
   // Crossings are remembered where he last stayed where he should not be.
@@ -364,13 +366,13 @@ TEST_F(GloamAIActivityRecognitionMapTest, NoWaypointIsChosenWhenEveryReachableOn
   auto* Other = Cast<AGloamPawn_NPC>(Map.Level.SpawnPawn(FVector(300.f, -300.f, 100.f), 30.f, 80.f, NAME_None,
                                                          AGloamPawn_NPC::StaticClass()));
   ASSERT_TRUE(NPC && Other);
-  NPC->mCurrentRoomId = 1;
+  NPC->mCurrentRoomId = MainRoomId;
   auto* From = Map.Level.FindActor<AWaypointInvestigation>(TEXT("TestInvestigationWaypoint"));
   auto* Taken = Map.Level.Spawn<AWaypointInvestigation>(From->Location + FVector(200.f, 0.f, 0.f));
   auto* Dull = Map.Level.Spawn<AWaypointInvestigation>(From->Location + FVector(0.f, 200.f, 0.f));
   ASSERT_TRUE(From && Taken && Dull);
   for (AWaypointInvestigation* Waypoint : {Taken, Dull}) {
-    Waypoint->mRoomID = 1;
+    Waypoint->mRoomID = MainRoomId;
     Waypoint->mNeighbours = {From};
     From->mNeighbours.AddItem(Waypoint);
   }

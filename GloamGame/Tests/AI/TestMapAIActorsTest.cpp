@@ -33,7 +33,7 @@ TEST(TestMapAIActorsTest, TheMapsMarkersJoinTheMainRoomAndTheGuidIndexAsPlayBegi
     EXPECT_TRUE(MainRoom->mActors.ContainsItem(Marker)) << *Marker->GetName();
     EXPECT_EQ(AI->FindAIActor(*Marker->GetGuid()), Marker) << *Marker->GetName();
   }
-  EXPECT_EQ(Game->RoomSystem->mPendingRoomActors.Num(), 0);
+  EXPECT_EQ(GetSpatializationRegistry().GetPendingActorCount(), 0);
   EXPECT_EQ(Game->HotspotManager->mHotspots, (TArray<AGloamHotspot*>{Hotspot}));
   EXPECT_EQ(Game->HotspotManager->GetClosestAvailableHotspot(Map.Hero), Hotspot);
 

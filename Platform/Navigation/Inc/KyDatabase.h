@@ -150,6 +150,13 @@ public:
   Vec3 GetPolyCenter(PolyRef Poly) const;
   // Polygons sharing an edge with one.
   void GetNeighbours(PolyRef Poly, std::vector<PolyRef>& Out) const;
+  // The corners of a polygon in order round it (empty for an unknown one).
+  void GetPolyVertices(PolyRef Poly, std::vector<Vec3>& Out) const;
+  // The polygons whose bounds overlap the box of those half extents (metres) round Center.
+  void QueryPolys(const Vec3& Center, const Vec3& HalfExtents, std::vector<PolyRef>& Out) const;
+  // The side of the mesh's horizontal coordinate cell (metres): its finest step between distinct
+  // points; 0 without data.
+  float GetCellSize() const;
   // Every polygon of the loaded data.
   template <class F>
   void ForEachPoly(F&& Visit) const {

@@ -572,6 +572,58 @@ void Database::GetNeighbours(PolyRef Poly, std::vector<PolyRef>& Out) const {
   }
 }
 
+void Database::GetPolyVertices(PolyRef Poly, std::vector<Vec3>& Out) const {
+  Out.clear();
+  unsigned Ref = 0;
+  const LoadedMesh* Mesh = FindMesh(Poly, &Ref);
+  const dtMeshTile* Tile = nullptr;
+  const dtPoly* P = nullptr;
+  if (!Mesh || dtStatusFailed(Mesh->Mesh->getTileAndPolyByRef(Ref, &Tile, &P))) return;
+  for (int Index = 0; Index < P->vertCount; ++Index) Out.push_back(FromDetour(&Tile->verts[P->verts[Index] * 3]));
+}
+
+void Database::QueryPolys(const Vec3& Center, const Vec3& HalfExtents, std::vector<PolyRef>& Out) const {
+  const DetourPoint At(Center);
+  // Detour's axes: its second is the kit's height.
+  const float Extents[3] = {std::abs(HalfExtents.X), std::abs(HalfExtents.Z), std::abs(HalfExtents.Y)};
+  constexpr int MaxPolys = 256;
+  dtPolyRef Found[MaxPolys];
+  for (const LoadedMesh* Each : Meshes) {
+    int Count = 0;
+    if (dtStatusFailed(Each->Query->queryPolygons(At.V, Extents, &PassAll(), Found, &Count, MaxPolys))) continue;
+    for (int Index = 0; Index < Count; ++Index) {
+      // Detour clamps the box into each tile's bounds: a box wholly above or below a tile still
+      // meets its polygons there, so each is checked against the box itself.
+      const dtMeshTile* Tile = nullptr;
+      const dtPoly* P = nullptr;
+      if (dtStatusFailed(Each->Mesh->getTileAndPolyByRef(Found[Index], &Tile, &P)) || !P->vertCount) continue;
+      float Min[3], Max[3];
+      dtVcopy(Min, &Tile->verts[P->verts[0] * 3]);
+      dtVcopy(Max, Min);
+      for (int Vertex = 1; Vertex < P->vertCount; ++Vertex) {
+        dtVmin(Min, &Tile->verts[P->verts[Vertex] * 3]);
+        dtVmax(Max, &Tile->verts[P->verts[Vertex] * 3]);
+      }
+      bool bOverlaps = true;
+      for (int Axis = 0; Axis < 3; ++Axis) {
+        if (Max[Axis] < At.V[Axis] - Extents[Axis] || Min[Axis] > At.V[Axis] + Extents[Axis]) bOverlaps = false;
+      }
+      if (bOverlaps) Out.push_back(Each->Wrap(Found[Index]));
+    }
+  }
+}
+
+float Database::GetCellSize() const {
+  for (const LoadedMesh* Each : Meshes) {
+    const dtNavMesh& Nav = *Each->Mesh;
+    for (int TileIndex = 0; TileIndex < Nav.getMaxTiles(); ++TileIndex) {
+      const dtMeshTile* Tile = Nav.getTile(TileIndex);
+      if (Tile && Tile->header && Tile->header->bvQuantFactor > 0.f) return 1.f / Tile->header->bvQuantFactor;
+    }
+  }
+  return 0.f;
+}
+
 void Database::GetAllPolys(std::vector<PolyRef>& Out) const {
   for (const LoadedMesh* Each : Meshes) {
     const dtNavMesh& Nav = *Each->Mesh;

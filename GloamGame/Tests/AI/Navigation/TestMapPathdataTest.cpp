@@ -9,6 +9,7 @@
 #include "KyWorld.h"
 #include "KynapseEngine.h"
 #include "KynapsePathdata.h"
+#include "KynapseVolumes.h"
 #include "TestMapSupport.h"
 #include "UnFile.h"
 #include "UnLevel.h"
@@ -29,18 +30,24 @@ const TCHAR* const PathdataActorName = TEXT("TestMapPathdata");
 // The map's walkable and blocking geometry in kit space: the level's triangles and the boxes of
 // its static meshes.
 void GatherMapGeometry(ULevel& _Level, Ky::CookInput& _Out) {
-  auto AddTriangle = [&](const FVector& _A, const FVector& _B, const FVector& _C) {
+  auto AddTriangle = [&](const FVector& _A, const FVector& _B, const FVector& _C, DWORD _Mask) {
     // The second axis is mirrored on the way to the kit: the corners go the other way round.
     for (const FVector& Corner : {_A, _C, _B}) {
       const FVector Kit = KyEngineToKit(Corner);
       _Out.Triangles.push_back((int)_Out.Vertices.size());
       _Out.Vertices.push_back(Ky::Vec3(Kit.X, Kit.Y, Kit.Z));
     }
+    _Out.TriangleMasks.push_back(_Mask);
   };
+  // The level's floor is the main room's: plain ground of the rooms' terrain type.
+  const DWORD FloorMask = TerrainTypeToMask(2) | TerrainTypeToMask(30);
   const FCollisionTriangleMesh& Mesh = _Level.Geometry.GetMesh();
   for (const FCollisionTriangle& Triangle : Mesh.GetTriangles()) {
-    AddTriangle(Mesh.GetVertices()[Triangle.Vertex[0]], Mesh.GetVertices()[Triangle.Vertex[1]],
-                Mesh.GetVertices()[Triangle.Vertex[2]]);
+    const FVector& A = Mesh.GetVertices()[Triangle.Vertex[0]];
+    const FVector& B = Mesh.GetVertices()[Triangle.Vertex[1]];
+    const FVector& C = Mesh.GetVertices()[Triangle.Vertex[2]];
+    const UBOOL bFacesUp = Abs(((B - A) ^ (C - A)).SafeNormal().Z) > 0.7f;
+    AddTriangle(A, B, C, bFacesUp ? FloorMask : TerrainTypeToMask(2));
   }
   for (AActor* Actor : _Level.Actors) {
     AStaticMeshActor* MeshActor = Cast<AStaticMeshActor>(Actor);
@@ -52,7 +59,8 @@ void GatherMapGeometry(ULevel& _Level, Ky::CookInput& _Out) {
       for (const FCollisionTriangle& Triangle : BoxMesh.GetTriangles()) {
         AddTriangle(Component->LocalToWorld.TransformFVector(BoxMesh.GetVertices()[Triangle.Vertex[0]]),
                     Component->LocalToWorld.TransformFVector(BoxMesh.GetVertices()[Triangle.Vertex[1]]),
-                    Component->LocalToWorld.TransformFVector(BoxMesh.GetVertices()[Triangle.Vertex[2]]));
+                    Component->LocalToWorld.TransformFVector(BoxMesh.GetVertices()[Triangle.Vertex[2]]),
+                    TerrainTypeToMask(2));
       }
     }
   }
@@ -96,7 +104,7 @@ TEST(TestMapPathdataTest, ThePathdataActorLoadsTheCookedRoomAsPlayBegins) {
 }
 
 // The cook of the map's content (see the top of the file); it rewrites the blob between the
-// markers of the pathdata actor's block.
+// markers of the pathdata actor's block (both of its blobs).
 TEST(TestMapPathdataTest, DISABLED_CookTheMapsPathdataIntoItsContent) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestMapWithHero Map;
@@ -124,8 +132,10 @@ TEST(TestMapPathdataTest, DISABLED_CookTheMapsPathdataIntoItsContent) {
     if (Index + 1 < Blob.size()) Bytes += ",";
     if (Index % 32 == 31 || Index + 1 == Blob.size()) Bytes += "\n";
   }
+  // The alternative blob is the same cook.
   std::ofstream Out(File);
-  Out << Content.substr(0, BlobStart + Begin.size()) << Bytes << Content.substr(BlobEnd);
+  Out << Content.substr(0, BlobStart + Begin.size()) << Bytes << "    ),\n        PathdataBlobAlt=(\n" << Bytes
+      << Content.substr(BlobEnd);
   std::printf("%zu bytes of pathdata written to %s\n", Blob.size(), File.c_str());
 }
 
