@@ -1,5 +1,5 @@
-// NPC barks: the requests of lines to speak, served as the speakers become free. The running game
-// info holds the manager; the world's clean-up drops what is still asked for.
+// Barks: the requests of lines to speak, the voices that speak them and the game-wide queue that
+// moves them along. The running game info holds the manager; its reset drops what is still queued.
 #pragma once
 
 #include "UnArray.h"

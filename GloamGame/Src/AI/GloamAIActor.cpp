@@ -6,6 +6,7 @@
 #include "GloamKynapseRoom.h"
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
+#include "UnPawn.h"
 #include "UnWorld.h"
 #include "Waypoint.h"
 
