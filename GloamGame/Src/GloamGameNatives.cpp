@@ -545,7 +545,6 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointDialog_InteractionItem>();
     P.Class<UWaypointDialog_AnimationItem>();
     P.Class<UGloamNPCFaceFXComponent>();
-    P.Class<UGloamBarkRequestListenerInterface>();
     P.Class<UGloamAIBarkRequest>();
     P.Class<UGloamGiverInteraction>();
     P.Class<AGSOQuestGiver>();
@@ -742,7 +741,6 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamExpiringEntry>();
     P.Struct<FGloamHeroMoveSample>();
     P.Class<UGloamAISettings>();
-    P.Struct<FGloamBarkRequest>();
     P.Class<UGloamBarkManager>();
     // Bark timing and level-script sequence references.
     P.Struct<FGloamBarkTimingRange>();

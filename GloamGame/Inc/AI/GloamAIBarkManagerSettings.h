@@ -35,6 +35,10 @@ public:
   // By id: the timings of the non-zero kinds, and those of kind zero.
   TArray<FGloamBarkTiming> mKindTimings;
   TArray<FGloamBarkTiming> mTimings;
+  // Fractions 0 to 1: how often a bark starts at the detailed key level, and how often an
+  // answering type-3 bark names the disturbance's source kind.
+  FLOAT mDetailedBarkChance = 0.5f;
+  FLOAT mDisturbanceDetailChance = 0.5f;
 
   UGloamAIBarkManagerSettings();
 

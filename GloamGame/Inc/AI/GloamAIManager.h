@@ -233,6 +233,8 @@ public:
 
   // -- Pacing (kept from the AI's settings) ---------------------------------------------------------
   UGloamAISettings* Settings = nullptr;
+  // The barks' settings: the chances of a detailed key (GloamBarkParams).
+  class UGloamAIBarkManagerSettings* BarkSettings = nullptr;
   FLOAT ThreatValue = 0.f;
   FLOAT ThreatBase = 0.f;
   FLOAT ThreatFactor = 0.f;

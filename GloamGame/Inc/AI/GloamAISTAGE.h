@@ -79,4 +79,10 @@ public:
   UGloamPawn_NPCAIEventListener* mAIEventListener = nullptr;
   SCRIPT_NATIVE(void, ReceiveStimulusEvent, (UObject * _Event, AGloamPawn_NPC* _NPC))
   SCRIPT_NATIVE(void, ReceiveOverrideEvent, (UObject * _Event, AGloamPawn_NPC* _NPC))
+
+  // -- Barks --
+  // Whether an AI bark may be spoken: 0 or 1 let it be queued, 2 or 3 refuse it. Category 5 and
+  // the scripted barks always pass; the others go to the active situations in turn (the first 1
+  // or 2 ends the questioning), and with no situation to ask they pass.
+  virtual INT GetBarkFeedbackVerdict(const struct FGloamBarkParams& _Params, AGloamPawn_NPC* _NPC);
 };

@@ -1,5 +1,5 @@
-// NPC barks: the requests of lines to speak, served as the speakers become free. The running game
-// info holds the manager; the world's clean-up drops what is still asked for.
+// Barks: the requests of lines to speak, the voices that speak them and the game-wide queue that
+// moves them along. The running game info holds the manager; its reset drops what is still queued.
 #pragma once
 
 #include "UnArray.h"
@@ -7,110 +7,117 @@
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnString.h"
+#include "UnTick.h"
+#include "GloamManager.h"
 
 class AActor;
 class UGloamBarkManager;
 class UGloamBarkVoice;
 class IGloamBarkRequesterInterface;
 
-// What a bark is: its kind and two option bytes.
+// What a hero bark is: its kind and two option bytes (priority and timing).
 struct FGloamBarkDescription {
   BYTE mKind = 0;
   BYTE mOptions[2] = {0, 0};
 };
 DECLARE_STRUCT(FGloamBarkDescription)
 
-// A bark asked of a requester (the speaker): submitted to the bark manager, which hands it to its
-// requester's PlayBark once the requester allows barking.
+// A bark asked of a requester (the speaker). Submitted to the game info's bark manager, which
+// numbers it, moves it through the states the voice and the requester cannot move themselves
+// and drops it once it has ended.
 class UGloamBarkRequestBase : public UObject {
   DECLARE_CLASS(UGloamBarkRequestBase, UObject, 0, GloamGame)
 
 public:
-  FGloamBarkDescription mDescription;
-  // The requester's object (it implements IGloamBarkRequesterInterface).
-  UObject* mRequester = nullptr;
-  BITFIELD mbFinished : 1 = 0;
-  // Set with mbFinished when the requester could not speak it.
-  BITFIELD mbRefused : 1 = 0;
-  // Where it stands: 0 and 1 idle (it may be submitted), BARKSTATE_Queued once submitted, 3 and 4
-  // the sound system's starting and playing, BARKSTATE_Cancelled and BARKSTATE_Done when it
-  // ended, BARKSTATE_Refused when it could not be spoken.
   enum : BYTE {
-    BARKSTATE_None = 0,
-    BARKSTATE_Idle = 1,
-    BARKSTATE_Queued = 2,
-    BARKSTATE_Starting = 3,
+    BARKSTATE_Waiting = 0,
+    BARKSTATE_Refused = 1,
+    BARKSTATE_PlayingFacial = 2,
+    BARKSTATE_StartPending = 3,
     BARKSTATE_Playing = 4,
+    BARKSTATE_Completed = 5,
     BARKSTATE_Cancelled = 6,
-    BARKSTATE_Done = 7,
-    BARKSTATE_Refused = 8
+    BARKSTATE_Expired = 7,
+    BARKSTATE_Failed = 8
   };
-  BYTE mState = BARKSTATE_None;
-  // How much it matters against the other requests of the bark manager.
-  BYTE mPriority = 0;
-  UBOOL IsIdle() const { return mState == BARKSTATE_None || mState == BARKSTATE_Idle; }
-  // Queued, starting or playing.
-  UBOOL IsQueuedOrPlaying() const { return mState >= BARKSTATE_Queued && mState <= BARKSTATE_Playing; }
+  // The bark manager's sequence number; two requests are the same when their ids are equal.
+  INT mId = 0;
+  BYTE mState = BARKSTATE_Waiting;
+  // Kept only when it implements IGloamBarkRequesterInterface / IGloamBarkListenerInterface.
+  UObject* mRequester = nullptr;
+  UObject* mListener = nullptr;
+  // The line's length once the sound engine has reported it.
+  FLOAT mDuration = 0.f;
+  // How long it may still wait in the queue.
+  FLOAT mQueueTimeout = DefaultQueueTimeout;
+  static constexpr FLOAT DefaultQueueTimeout = 3.f;
+
+  UBOOL IsPlaying() const { return mState >= BARKSTATE_PlayingFacial && mState <= BARKSTATE_Playing; }
+  // Waiting, refused or playing: still the bark manager's.
+  UBOOL IsQueuedOrPlaying() const { return mState <= BARKSTATE_Playing; }
+  UBOOL IsFinished() const { return mState >= BARKSTATE_Completed; }
 
   IGloamBarkRequesterInterface* GetRequester() const;
-  // The kind of bark it asks for; the AI's requests answer their event's kind.
-  virtual BYTE GetRequestKind() const { return 0; }
-  // Who hears of its end; none here.
-  virtual UObject* GetListener() const { return nullptr; }
-  virtual void SetListener(UObject* /*_Listener*/) {}
-  // Ends it unspoken: a queued or playing one stops its requester's bark; unless it already ended
-  // it is cancelled (state 6). With _bNotify its requester and listener hear of it and the bark
-  // manager lets it go. The listener is cleared either way.
-  void Cancel(UBOOL _bNotify);
-  // An idle request (state 0 or 1) goes into the manager's queue; FALSE without a manager or when
-  // it is not idle.
-  UBOOL Submit(UGloamBarkManager* _Manager);
-  // The same with the running game's bark manager.
+  UObject* GetListener() const { return mListener; }
+  void SetRequester(UObject* _Requester);
+  void SetListener(UObject* _Listener);
+
+  virtual INT GetFeedBackType() PURE_VIRTUAL_SEVERITY(GloamBarkRequestBase::GetFeedBackType, PVS_Error, return 0;)
+  virtual INT GetPriorityType() PURE_VIRTUAL_SEVERITY(GloamBarkRequestBase::GetPriorityType, PVS_Error, return 0;)
+  // 1: the requester is asked to play it as soon as it is submitted.
+  virtual INT GetTimingType() PURE_VIRTUAL_SEVERITY(GloamBarkRequestBase::GetTimingType, PVS_Error, return 1;)
+  // 0 and 1 let it be submitted; anything else refuses it.
+  virtual INT IsBarkFeedbackAllowed() PURE_VIRTUAL_SEVERITY(GloamBarkRequestBase::IsBarkFeedbackAllowed, PVS_Error, return 2;)
+  // Dropped by the manager without a word (its requester went away).
+  virtual void OnDiscarded(UBOOL /*_bA*/, UBOOL /*_bB*/) {}
+  virtual INT GetContextKey() PURE_VIRTUAL_SEVERITY(GloamBarkRequestBase::GetContextKey, PVS_Error, return 0;)
+  virtual INT GetContextualLevel() PURE_VIRTUAL_SEVERITY(GloamBarkRequestBase::GetContextualLevel, PVS_Error, return 0;)
+  virtual void OnBarkStarted() {}
+  virtual void OnBarkEnded() {}
+
+  // Into the running game's bark manager; FALSE without one or when the feedback is refused.
   UBOOL Submit();
-  void Refuse() {
-    mbRefused = 1;
-    mState = BARKSTATE_Refused;
-    Finish();
-  }
-  void Finish() {
-    const UBOOL bWasFinished = mbFinished;
-    mbFinished = 1;
-    if (!bWasFinished) OnFinished();
-  }
-
-  // A voice began speaking it.
-  virtual void OnStarted() {}
-
-protected:
-  // Once, when the request first finishes (spoken, stopped or refused).
-  virtual void OnFinished() {}
+  // The requester's PlayBark, when it is alive.
+  void AskRequesterToPlay();
+  // It plays (state 4): the listener, the AI's bark bookkeeping and OnBarkStarted hear of it.
+  void Start();
+  // It ended, heard (5) or not (8); nothing happens once its requester is gone.
+  void Complete(UBOOL _bSuccess);
+  // Stops a playing one and cancels it (an expired one stays expired); with _bNotify the
+  // listener and the AI's bark bookkeeping hear of it. The listener is cleared either way.
+  void Cancel(UBOOL _bNotify);
+  // The queue time runs down while it waits; at 0 it has expired.
+  void TickQueueTimeout(FLOAT _DeltaSeconds);
 };
 
-// The hero's own barks (its exclamations): who speaks it, its six subtitle texts and who hears of
-// its start and end (IGloamBarkListenerInterface); a refused one ends as cancelled.
+// The hero's own barks (its exclamations): its description, who speaks it and its six subtitle
+// texts. It always allows its feedback.
 class UGloamHeroBarkRequest : public UGloamBarkRequestBase {
   DECLARE_CLASS(UGloamHeroBarkRequest, UGloamBarkRequestBase, 0, GloamGame)
 
 public:
   static constexpr INT NumTexts = 6;
+  FGloamBarkDescription mDescription;
   AActor* mSpeaker = nullptr;
   FString mTexts[NumTexts];
-  UObject* mListener = nullptr;
 
-  UObject* GetListener() const override { return mListener; }
-  void SetListener(UObject* _Listener) override { mListener = _Listener; }
-  void OnStarted() override;
-
-protected:
-  void OnFinished() override;
+  INT GetFeedBackType() override { return mDescription.mKind; }
+  INT GetPriorityType() override { return mDescription.mOptions[0]; }
+  INT GetTimingType() override { return mDescription.mOptions[1]; }
+  INT IsBarkFeedbackAllowed() override { return 1; }
+  INT GetContextKey() override { return mDescription.mKind; }
+  INT GetContextualLevel() override { return 1; }
 };
 
 // A speaker's voice: plays one bark at a time.
-class UGloamBarkVoice : public UObject {
+class UGloamBarkVoice : public UObject, public FTickableObject {
   DECLARE_CLASS(UGloamBarkVoice, UObject, 0, GloamGame)
 
 public:
   UGloamBarkRequestBase* mCurrent = nullptr;
+  // The length the sound engine reports for a line, and how long the current one has sounded.
+  FLOAT mLineDuration = 1.f;
+  FLOAT mPlayedTime = 0.f;
   // The fade time the last stop used.
   FLOAT mLastStopFade = -1.f;
 
@@ -119,15 +126,28 @@ public:
   // Its speaker's pitch, and the flag its NPC's spawn point gives it.
   FLOAT mPitch = 1.f;
   BITFIELD mbSpawnPointFlag : 1 = 0;
+  // The context keys its line tables hold a line for.
+  TArray<INT> mLineKeys;
 
-  UBOOL IsPlaying() const { return mCurrent && !mCurrent->mbFinished; }
+  UBOOL IsPlaying() const { return mCurrent && mCurrent->IsPlaying(); }
+  // A request is bound and has not started.
+  UBOOL HasPendingRequest() const { return mCurrent && mCurrent->mState == UGloamBarkRequestBase::BARKSTATE_Waiting; }
   // Adds the object's name once; none adds nothing.
   void AppendObjectNameToList(UObject* _Object);
-  virtual void Play(UGloamBarkRequestBase* _Request) { mCurrent = _Request; }
-  // Binds the request to the voice; a request of another speaker that still holds it is ended.
+  // Whether its tables hold a line for the key.
+  virtual UBOOL SelectLine(INT _Key, INT /*_MinLevel*/) const { return _Key != 0 && mLineKeys.ContainsItem(_Key); }
+  // Binds the request (another one still bound is cancelled with notice) and plays it when it
+  // is waiting.
   void SetRequest(UGloamBarkRequestBase* _Request);
-  // The playing bark ends (finished), fading over the time.
+  // Plays the bound request: the line has begun and its length is known (state 3); the bark
+  // manager starts it and the voice finishes it once that length has sounded.
+  virtual void Play();
+  void Tick(FLOAT _DeltaSeconds) override;
+  UBOOL IsTickable() const override { return mCurrent && !HasAnyFlags(RF_ClassDefaultObject | RF_BeginDestroyed); }
+  // The playing bark ends, fading over the time.
   virtual void Stop(FLOAT _FadeTime);
+  // The bound request completes and the voice lets it go.
+  void Finish();
 };
 
 // What speaks barks.
@@ -139,15 +159,16 @@ class IGloamBarkRequesterInterface {
   DECLARE_NATIVE_INTERFACE(IGloamBarkRequesterInterface, UGloamBarkRequesterInterface)
 
   virtual UObject* GetBarkRequesterObject() = 0;
-  virtual UBOOL IsBarkingAllowed() PURE_VIRTUAL(IGloamBarkRequesterInterface::IsBarkingAllowed, return FALSE;)
+  virtual UBOOL IsBarkingAllowed() PURE_VIRTUAL_SEVERITY(IGloamBarkRequesterInterface::IsBarkingAllowed, PVS_Error, return FALSE;)
   // TRUE when the voice took the request.
-  virtual UBOOL PlayBark(UGloamBarkRequestBase* /*_Request*/) PURE_VIRTUAL(IGloamBarkRequesterInterface::PlayBark, return FALSE;)
-  virtual void StopBark() PURE_VIRTUAL(IGloamBarkRequesterInterface::StopBark, )
-  virtual UGloamBarkVoice* GetBarkVoice() PURE_VIRTUAL(IGloamBarkRequesterInterface::GetBarkVoice, return nullptr;)
-  // The face animation of a bark.
-  virtual UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* /*_Request*/) { return FALSE; }
-  virtual void StopBarkFaceFX() {}
-  virtual void StopFaceFXAnim() {}
+  virtual UBOOL PlayBark(UGloamBarkRequestBase* /*_Request*/) PURE_VIRTUAL_SEVERITY(IGloamBarkRequesterInterface::PlayBark, PVS_Error, return FALSE;)
+  virtual void StopBark() PURE_VIRTUAL_SEVERITY(IGloamBarkRequesterInterface::StopBark(), PVS_Error, )
+  virtual UGloamBarkVoice* GetBarkVoice() PURE_VIRTUAL_SEVERITY(IGloamBarkRequesterInterface::GetBarkVoice, PVS_Error, return nullptr;)
+  // The face animation of a bark; TRUE puts the request into its facial playing state.
+  virtual UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* /*_Request*/)
+      PURE_VIRTUAL_SEVERITY(IGloamBarkRequesterInterface::PlayBarkFaceFX, PVS_Error, return FALSE;)
+  virtual void StopBarkFaceFX() PURE_VIRTUAL_SEVERITY(IGloamBarkRequesterInterface::StopBarkFaceFX, PVS_Error, )
+  virtual void StopFaceFXAnim() PURE_VIRTUAL_SEVERITY(IGloamBarkRequesterInterface::StopFaceFXAnim, PVS_Error, )
 };
 
 // Who hears of a bark request's course.
@@ -158,9 +179,9 @@ class UGloamBarkListenerInterface : public UInterface {
 class IGloamBarkListenerInterface {
   DECLARE_NATIVE_INTERFACE(IGloamBarkListenerInterface, UGloamBarkListenerInterface)
 
-  virtual void OnBarkRequestStarted(UGloamBarkRequestBase* /*_Request*/) {}
-  virtual void OnBarkRequestCompleted(UGloamBarkRequestBase* /*_Request*/) {}
-  virtual void OnBarkRequestCancelled(UGloamBarkRequestBase* /*_Request*/) {}
+  virtual void OnBarkRequestStarted(UGloamBarkRequestBase* _Request);
+  virtual void OnBarkRequestCompleted(UGloamBarkRequestBase* _Request);
+  virtual void OnBarkRequestCancelled(UGloamBarkRequestBase* _Request);
 };
 
 // A hero bark of that description, spoken by the speaker, asked of the requester, which also
@@ -174,28 +195,22 @@ UBOOL AreHeroBarksAllowed();
 inline constexpr DWORD PROFILE_HeroBarks = 0x2;
 inline constexpr DWORD DIFFICULTYFLAG_NoHeroBarks = 0x2;
 
-struct FGloamBarkRequest {
-  AActor* mSpeaker = nullptr;
-  FName mBark;
-};
-DECLARE_STRUCT(FGloamBarkRequest)
-
-class UGloamBarkManager : public UObject {
-  DECLARE_CLASS(UGloamBarkManager, UObject, 0, GloamGame)
+// The game-wide queue of bark requests. Its tick starts the lines the voices have begun, refuses
+// and times out the ones that cannot play, and drops the ended ones in the tick after they end.
+class UGloamBarkManager : public UGloamManager, public FTickableObject {
+  DECLARE_CLASS(UGloamBarkManager, UGloamManager, 0, GloamGame)
 
 public:
-  TArray<FGloamBarkRequest> mRequests;
+  // The last sequence number handed out.
+  INT mSequenceCounter = 0;
+  TArray<UGloamBarkRequestBase*> mRequests;
 
-  // Submitted requests still waiting for their requester.
-  TArray<UGloamBarkRequestBase*> mSubmitted;
-
-  void RequestBark(AActor* _Speaker, FName _Bark);
-  // Queues the request, then serves the queue.
-  void Submit(UGloamBarkRequestBase* _Request);
-  // Every waiting request whose requester allows barking goes to its PlayBark; finished ones and
-  // those without a requester leave the queue.
-  void ServeSubmitted();
-  void ClearRequests() { mRequests.Empty(); }
-  // Drops every request of that speaker.
-  void CancelRequestsOf(const AActor* _Speaker);
+  // Numbers the request and queues it once: waiting when its requester may bark, else refused.
+  void AddRequest(UGloamBarkRequestBase* _Request);
+  void Tick(FLOAT _DeltaTime) override;
+  UBOOL IsTickable() const override;
+  // Forgets every request without touching them (the game info's reset).
+  void Reset() { mRequests.Empty(); }
+  // Drops the requests of a requester that goes away; nobody is told.
+  void CancelRequestsOf(const UObject* _Requester);
 };

@@ -1,75 +1,100 @@
-// Bark parameters and the AI bark request they make: what is to be said, by whom and to whom.
-// The request tells its listener when the game's bark system notifies about it and when it ends.
+// Bark parameters and the AI bark request they make. Callers describe the situation in the
+// parameter record; creating the request packs it into a context key and lets the speaker's voice
+// pick the most detailed level it owns a line for.
 #pragma once
 
 #include "GloamBarkManager.h"
 
-// The six values of a bark descriptor, filled from the game's bark data.
-struct FGloamBarkDescriptor {
-  INT mValues[6] = {0, 0, 0, 0, 0, 0};
-};
+class AGloamPawn_NPC;
+class UGloamAIBarkRequest;
 
-class UGloamBarkRequestListenerInterface : public UInterface {
-  DECLARE_INTERFACE_CLASS(UGloamBarkRequestListenerInterface, UInterface, GloamGame, IGloamBarkRequestListenerInterface)
-};
-
-class IGloamBarkRequestListenerInterface {
-  DECLARE_NATIVE_INTERFACE(IGloamBarkRequestListenerInterface, UGloamBarkRequestListenerInterface)
-
-  virtual INT OnBarkRequestNotify(UObject* /*_Request*/) { return 0; }
-  virtual INT OnBarkRequestEnded(UObject* /*_Request*/) { return 0; }
-};
-
+// Nine words, always copied whole. A fresh record is all zero but ExtraFlag (2).
 struct FGloamBarkParams {
-  FGloamBarkDescriptor mDescriptor;
-  INT mFlag = 0;
-  UObject* mRequester = nullptr;
-  UObject* mListener = nullptr;
-  // 0 until the first request is made from these parameters.
-  INT mUniqueId = 0;
-  // What a sleeping NPC reads of a bark it hears, and how it marks the barks it repeats.
-  BYTE mKind = 0;
-  BYTE mSelector = 0;
-  BYTE mRelayState = 0;
-  BYTE mRelayFlag = 0;
-  // The parameter bytes of the kind (mKind): kind 1 its context and value, kind 2 its context,
-  // kind 9 four, kinds 14 and 15 one.
-  BYTE mKindParams[4] = {0, 0, 0, 0};
-  // Who asks (the NPC byte), the category and the two option bytes the AI's barks set together.
-  BYTE mRequesterKind = 0;
-  BYTE mCategory = 0;
-  BYTE mOption = 0;
-  BYTE mOption2 = 0;
-  // The variant a copied bark is spoken in.
-  BYTE mVariantFlag = 0;
+  INT ContextKey = 0;
+  BYTE FeedbackType = 0;
+  BYTE SpeakerState = 0;
+  BYTE ReactionCategory = 0;
+  BYTE Type1Value = 0;
+  BYTE Type11Value = 0;
+  BYTE Type7Value = 0;
+  BYTE Type13Value = 0;
+  BYTE Type14Value = 0;
+  BYTE Type15Value = 0;
+  BYTE SourceKind = 0;
+  BYTE SourceRelation = 0;
+  BYTE Type12Value = 0;
+  // 1: the speaker opens an exchange; 2: it answers another NPC's bark.
+  BYTE ExchangeRole = 0;
+  BYTE Type2Value = 0;
+  BYTE Type4Value = 0;
+  BYTE VariantFlag = 0;
+  BYTE ExtraFlag = 2;
+  BYTE Type22Value = 0;
+  BYTE AlertPhase = 0;
+  BYTE ScriptedA = 0;
+  BYTE ScriptedB = 0;
+  BYTE ScriptedC = 0;
+  BYTE ScriptedD = 0;
+  BYTE ScriptedE = 0;
+  BYTE ScriptedF = 0;
+  // 0 not chosen yet, 1 basic, 2 detailed.
+  BYTE ContextualLevel = 0;
+  BYTE MinContextualLevel = 0;
+  BYTE PriorityType = 0;
+  // 1: played at once when submitted.
+  BYTE TimingType = 0;
+  BYTE ForcedCategory = 0;
 
-  void SetKindOne(BYTE _Context, BYTE _Value);
-  void SetKindTwo(BYTE _Context);
-  void SetKindNine(BYTE _A, BYTE _B, BYTE _C, BYTE _D);
-  void SetKindFourteen(BYTE _Param);
-  void SetKindFifteen(BYTE _Param);
-  void SetOptions(BYTE _Option, BYTE _Option2) {
-    mOption = _Option;
-    mOption2 = _Option2;
+  void SetKindOne(BYTE _Value, BYTE _State);
+  void SetKindTwo(BYTE _Value);
+  void SetKindFour(BYTE _Value, const AGloamPawn_NPC* _NPC);
+  void SetKindFive(BYTE _State, BYTE _Category);
+  void SetKindSix(BYTE _State, BYTE _Category);
+  void SetKindSeven(BYTE _Value, BYTE _State);
+  void SetKindEight(BYTE _State, BYTE _Category, BYTE _Phase);
+  void SetKindNine(BYTE _State, BYTE _SourceKind, BYTE _ForcedCategory, BYTE _Phase);
+  void SetKindTen(BYTE _State, BYTE _Extra, BYTE _SourceKind);
+  void SetKindEleven(BYTE _Value);
+  void SetKindTwelve(BYTE _Value);
+  void SetKindThirteen(BYTE _Value, BYTE _State);
+  void SetKindFourteen(BYTE _Value);
+  void SetKindFifteen(BYTE _Value);
+  void SetKindTwentyTwo(BYTE _Value);
+  void SetScripted(BYTE _Type, BYTE _A, BYTE _B, BYTE _C, BYTE _D, BYTE _E, BYTE _F);
+  void SetGeneric(BYTE _Type, BYTE _Priority, BYTE _Role, BYTE _Extra);
+
+  // An answer to a bark heard from another NPC.
+  void Copy(const FGloamBarkParams& _Source);
+  // As Copy, for an NPC that repeats the alert; kinds 4 and 12 become kind 3. Answers the
+  // source's kind.
+  BYTE CopyForNPC(const FGloamBarkParams& _Source, BYTE _Variant);
+  void CopyForSearch(const FGloamBarkParams& _Source);
+
+  // 1 to 5; the STAGE and its situations use it as the bark's priority level.
+  static INT GetBarkCategory(const FGloamBarkParams& _Params);
+  static UBOOL IsScriptedFeedback(const FGloamBarkParams& _Params) {
+    return _Params.FeedbackType >= 16 && _Params.FeedbackType <= 20;
   }
-  // These parameters become the source's, passed on by an NPC: the two NPC marks (category 2,
-  // NPC byte 1), the variant flag given (1 for kinds 4 and 12, which become kind 3 with their
-  // parameter bytes cleared). Answers the source's kind.
-  BYTE CopyForNPC(const FGloamBarkParams& _Source, UBOOL _bVariant);
+  // The type has a key layout (21 and unknown types have none).
+  static UBOOL HasKeyLayout(BYTE _Type) { return _Type >= 1 && _Type <= 22 && _Type != 21; }
+  // The key of these parameters at their ContextualLevel; values wider than their slot carry.
+  INT BuildContextKey() const;
+  // The level a request starts from when the caller left it at 0.
+  void ChooseInitialContextualLevel();
 
-  // A new request bound to the requester's bark-requester interface; null when the requester
-  // has none (nobody could speak it). The listener is kept when it hears bark requests (either
-  // listener interface).
-  static class UGloamAIBarkRequest* CreateBarkRequest(FGloamBarkParams& _Params, UObject* _Requester, UObject* _Listener);
+  // A new request spoken by the requester (-1 as requester: outer is the transient package).
+  // The key is the most detailed one the requester's voice owns a line for, else 0.
+  UGloamAIBarkRequest* CreateBarkRequest(UObject* _Requester, UObject* _Listener);
+  static UGloamAIBarkRequest* CreateBarkRequest(FGloamBarkParams& _Params, UObject* _Requester, UObject* _Listener) {
+    return _Params.CreateBarkRequest(_Requester, _Listener);
+  }
 };
 
-// A bark of an NPC: as CreateBarkRequest with the pawn as requester, the optional target (or bark
-// entry) kept on the request.
-class UGloamAIBarkRequest* CreateNPCBarkRequest(FGloamBarkParams& _Params, UObject* _Pawn, UObject* _Listener,
-                                               UObject* _Target = nullptr);
+// The form NPC behaviours use: the request is bound to the disturbance the NPC handles.
+UGloamAIBarkRequest* CreateNPCBarkRequest(FGloamBarkParams& _Params, UObject* _NPC, UObject* _Listener,
+                                          UObject* _Target = nullptr);
 
-// The AI event a bark voices: its kind, tag and sub-kind pace it (the AI manager's cooldowns and
-// bark budget).
+// The AI event a bark voices: its kind, tag and sub-kind pace it (the AI manager's cooldowns).
 struct FGloamAIEvent {
   BYTE EventKind = 0;
   BYTE EventTag = 0;
@@ -80,39 +105,21 @@ class UGloamAIBarkRequest : public UGloamBarkRequestBase {
   DECLARE_CLASS(UGloamAIBarkRequest, UGloamBarkRequestBase, 0, GloamGame)
 
 public:
-  NOT_REFLECTED FGloamAIEvent mEvent;
-  NOT_REFLECTED FGloamBarkDescriptor mDescriptor;
-  INT mFlag = 0;
-  INT mUniqueId = 0;
-  // Copied from the parameters: a repeated bark keeps its kind, selector and relay marks.
-  NOT_REFLECTED BYTE mKind = 0;
-  NOT_REFLECTED BYTE mSelector = 0;
-  NOT_REFLECTED BYTE mRelayState = 0;
-  NOT_REFLECTED BYTE mRelayFlag = 0;
-  // Copied from the parameters as well.
-  NOT_REFLECTED BYTE mKindParams[4] = {0, 0, 0, 0};
-  NOT_REFLECTED BYTE mRequesterKind = 0;
-  NOT_REFLECTED BYTE mCategory = 0;
-  NOT_REFLECTED BYTE mOption = 0;
-  NOT_REFLECTED BYTE mOption2 = 0;
-  NOT_REFLECTED BYTE mVariantFlag = 0;
-  // What an NPC's bark is about (CreateNPCBarkRequest), and the alert situation it belongs to with
-  // the NPC's role there (0: none).
-  UObject* mTarget = nullptr;
-  INT mSituationId = 0;
-  BYTE mSituationRole = 0;
-  // Told of the request's notifications and of its end (it implements
-  // IGloamBarkRequestListenerInterface or IGloamBarkListenerInterface).
-  UObject* mListener = nullptr;
+  enum : DWORD { BARKFLAG_HadDisturbance = 1u << 0 };
 
-  // The bark system's notification about the request, passed to the listener.
-  INT Notify();
-  BYTE GetRequestKind() const override { return mEvent.EventKind; }
-  UObject* GetListener() const override { return mListener; }
-  // Kept when it hears bark requests (either listener interface), else cleared.
-  void SetListener(UObject* _Listener) override;
-  void OnStarted() override;
+  INT DisturbanceId = 0;
+  BYTE DisturbanceRole = 0;
+  // 0 with a target, 2 without.
+  BYTE TargetMode = 0;
+  DWORD Flags = 0;
+  UObject* Target = nullptr;
+  NOT_REFLECTED FGloamBarkParams Params;
 
-protected:
-  void OnFinished() override;
+  INT GetFeedBackType() override { return Params.FeedbackType; }
+  INT GetPriorityType() override { return Params.PriorityType; }
+  INT GetTimingType() override { return Params.TimingType; }
+  // The STAGE's verdict; 2 (refused) without a game info, an AI manager or a STAGE.
+  INT IsBarkFeedbackAllowed() override;
+  INT GetContextKey() override { return Params.ContextKey; }
+  INT GetContextualLevel() override { return Params.ContextualLevel; }
 };

@@ -1392,8 +1392,14 @@ public:
   UBOOL PlayBark(UGloamBarkRequestBase* _Request) override;
   void StopBark() override;
   UGloamBarkVoice* GetBarkVoice() override { return mBarkVoice; }
+  // Barks play without facial animation here.
+  UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* /*_Request*/) override { return FALSE; }
+  void StopBarkFaceFX() override {}
+  void StopFaceFXAnim() override {}
   // Both false without a voice.
   UBOOL IsBarkPlaying() const;
+  // Its queued barks that wait for the speaker: the oldest one plays once its voice is free.
+  void ScheduleBarks();
   UBOOL IsBarkVoiceBusy() const;
   // Priority 5 speaks whatever the player's controller does; below the playing bark's priority it waits.
   virtual UBOOL CanBark(BYTE _Priority) const;

@@ -630,6 +630,10 @@ public:
   UBOOL PlayBark(UGloamBarkRequestBase* _Request) override;
   void StopBark() override;
   UGloamBarkVoice* GetBarkVoice() override { return mBarkVoice; }
+  // He has no facial animation of his barks.
+  UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* /*_Request*/) override { return FALSE; }
+  void StopBarkFaceFX() override {}
+  void StopFaceFXAnim() override {}
   // While HEROFLAG_OwnBarksOnly is set only kinds 1, 2 and 15 pass.
   virtual void RequestBark(BYTE _Kind);
   // An NPC that sees the hero catches it: FALSE when the NPC's own test refuses the place.

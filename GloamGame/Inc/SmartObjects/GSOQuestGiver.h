@@ -16,7 +16,7 @@ class UGloamNPCFaceFXComponent;
 class UGloamSkeletalMeshComponent;
 class UGSOConfigDataGiverBaseInstance;
 
-// A bark request notified or ended, for the interaction's machine (root state first).
+// A bark request started or ended, for the interaction's machine (root state first).
 class FGloamBarkEvent : public TGameStateEvent<FGloamBarkEvent> {
 public:
   explicit FGloamBarkEvent(UGloamAIBarkRequest* _Request) : TGameStateEvent(0), mRequest(_Request) {}
@@ -48,7 +48,7 @@ public:
 
 class AGSOQuestGiver : public AGloamSmartObject,
                        public IGloamBarkRequesterInterface,
-                       public IGloamBarkRequestListenerInterface,
+                       public IGloamBarkListenerInterface,
                        public BroadcastReceiver {
   DECLARE_CLASS(AGSOQuestGiver, AGloamSmartObject, CLASS_Config, GloamGame)
 
@@ -74,8 +74,8 @@ public:
   void ResetBarkTimer();
   // The quest-giver interaction sets its machine when it starts and clears it when it ends.
   void SetActiveInteraction(FGameStateMachine* _Machine);
-  // The submitted request, or null when it could not be made or was refused.
-  UGloamAIBarkRequest* PlayGiverBark(const FGloamBarkDescriptor& _Descriptor, INT _Flag);
+  // The submitted request, or null when it could not be made, was refused or has already ended.
+  UGloamAIBarkRequest* PlayGiverBark(const FGloamBarkParams& _Params);
 
   // -- Smart-object start of play ------------------------------------------------------------------
   void OnSmartObjectInitializationDone(AGloamSmartObject* _SmartObject) override;
@@ -107,9 +107,12 @@ public:
   void StopBarkFaceFX() override;
   void StopFaceFXAnim() override;
 
-  // -- IGloamBarkRequestListenerInterface ------------------------------------------------------------
-  INT OnBarkRequestNotify(UObject* _Request) override;
-  INT OnBarkRequestEnded(UObject* _Request) override;
+  // -- IGloamBarkListenerInterface -----------------------------------------------------------------
+  void OnBarkRequestStarted(UGloamBarkRequestBase* _Request) override;
+  void OnBarkRequestCompleted(UGloamBarkRequestBase* _Request) override { OnBarkRequestEnded(_Request); }
+  void OnBarkRequestCancelled(UGloamBarkRequestBase* _Request) override { OnBarkRequestEnded(_Request); }
+  // The pending idle bark is forgotten; the interaction hears of the end. Answers its machine.
+  INT OnBarkRequestEnded(UGloamBarkRequestBase* _Request);
 
   // -- BroadcastReceiver ---------------------------------------------------------------------------
   UObject* GetReceiverObject() override { return this; }

@@ -24,6 +24,8 @@ IMPLEMENT_CLASS(UGloamAIBarkManagerSettings) {
   PROPERTY(mAlternateSettings, CPF_Config | CPF_Edit);
   PROPERTY(mKindTimings, CPF_Config | CPF_Edit);
   PROPERTY(mTimings, CPF_Config | CPF_Edit);
+  PROPERTY(mDetailedBarkChance, CPF_Config | CPF_Edit);
+  PROPERTY(mDisturbanceDetailChance, CPF_Config | CPF_Edit);
 }
 
 UGloamAIBarkManagerSettings::UGloamAIBarkManagerSettings() {

@@ -75,8 +75,8 @@ void UGloamAIBehavior::ReleaseBarkRequest() {
   UGloamBarkRequestBase* Request = mBarkRequest;
   if (!Request || Request->GetListener() != this) return;
   Request->SetListener(nullptr);
-  // Queued, starting or playing: it finishes on its own, nobody listening.
-  if (!Request->IsQueuedOrPlaying()) Request->Cancel(TRUE);
+  // Playing: it finishes on its own, nobody listening.
+  if (!Request->IsPlaying()) Request->Cancel(TRUE);
   mBarkRequest = nullptr;
 }
 
@@ -105,7 +105,8 @@ UBOOL UGloamAIBehavior::RequestBark(const TArray<FGloamAIBarkCandidate>& _Candid
   } else {
     Params.SetKindFifteen(1);
   }
-  Params.SetOptions(0, 1);
+  Params.PriorityType = 0;
+  Params.TimingType = 1;
   mBarkRequest = FGloamBarkParams::CreateBarkRequest(Params, Pawn, this);
   if (mBarkRequest) mBarkRequest->Submit();
   return TRUE;

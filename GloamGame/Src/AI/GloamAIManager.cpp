@@ -13,6 +13,7 @@
 #include "GloamAIGlobalDisturbancesManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamAISoundManager.h"
+#include "GloamAIBarkManagerSettings.h"
 #include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -62,8 +63,8 @@ const FName& UnlockActionName() {
 // The sub-kinds of kind-2 events the bark budget counts.
 UBOOL IsCountedBark(const UGloamBarkRequestBase* _Request) {
   const UGloamAIBarkRequest* AIRequest = Cast<UGloamAIBarkRequest>(const_cast<UGloamBarkRequestBase*>(_Request));
-  if (!AIRequest || AIRequest->GetRequestKind() != 2) return FALSE;
-  return AIRequest->mEvent.EventSubKind == 4 || AIRequest->mEvent.EventSubKind == 6;
+  if (!AIRequest || AIRequest->Params.FeedbackType != 2) return FALSE;
+  return AIRequest->Params.Type2Value == 4 || AIRequest->Params.Type2Value == 6;
 }
 
 UBOOL IsLiveActor(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
@@ -202,6 +203,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mHeadFocusSettings, CPF_Config);
   PROPERTY(mNoticeFocusSettings, CPF_Config);
   PROPERTY(Settings);
+  PROPERTY(BarkSettings);
   PROPERTY(ThreatValue, CPF_Transient);
   PROPERTY(ThreatBase, CPF_Config);
   PROPERTY(ThreatFactor, CPF_Config);
@@ -229,6 +231,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
 
 void UGloamAIManager::CreateSubObjects() {
   if (!Settings) Settings = ConstructObject<UGloamAISettings>(this);
+  if (!BarkSettings) BarkSettings = ConstructObject<UGloamAIBarkManagerSettings>(this);
   TokenCount = TokenMax;
   if (AGloamGameInfo* Game = GetOwningGameInfo()) mRoomLookup = Game->RoomSystem;
   if (!HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)) {

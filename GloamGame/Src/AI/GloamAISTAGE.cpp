@@ -1,6 +1,7 @@
 #include "GloamAISTAGE.h"
 
 #include "GloamAIEventManager.h"
+#include "GloamBarkParams.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
@@ -92,4 +93,12 @@ void UGloamAISTAGE::ReceiveStimulus(UGloamAIEventStimulus* _Stimulus, AGloamPawn
 
 void UGloamAISTAGE::ReceiveOverride(UGloamAIEventOverride* _Override, AGloamPawn_NPC* _NPC) {
   if (_Override && _NPC && _NPC->mEventManager) _NPC->mEventManager->ReceiveOverride(_Override, _NPC);
+}
+
+// == Barks ===========================================================================================
+
+INT UGloamAISTAGE::GetBarkFeedbackVerdict(const FGloamBarkParams& _Params, AGloamPawn_NPC* /*_NPC*/) {
+  if (FGloamBarkParams::GetBarkCategory(_Params) == 5 || FGloamBarkParams::IsScriptedFeedback(_Params)) return 1;
+  // No situation votes on barks yet: with none to ask, the bark may be spoken.
+  return 1;
 }

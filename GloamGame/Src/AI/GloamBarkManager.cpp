@@ -1,15 +1,14 @@
 #include "GloamBarkManager.h"
 
+#include "GloamAIManager.h"
+#include "GloamBarkParams.h"
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
 #include "PlatformManager.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
-
-IMPLEMENT_STRUCT(FGloamBarkRequest, GloamGame) {
-  PROPERTY(mSpeaker);
-  PROPERTY(mBark);
-}
+#include "UnCoreGlobals.h"
+#include "UnErrors.h"
 
 IMPLEMENT_STRUCT(FGloamBarkDescription, GloamGame) {
   PROPERTY(mKind);
@@ -17,48 +16,76 @@ IMPLEMENT_STRUCT(FGloamBarkDescription, GloamGame) {
 }
 
 IMPLEMENT_CLASS(UGloamBarkManager) {
-  PROPERTY(mRequests);
-  PROPERTY(mSubmitted, CPF_Transient);
+  PROPERTY(mSequenceCounter, CPF_Transient);
+  PROPERTY(mRequests, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamBarkRequestBase) {
-  PROPERTY(mDescription);
-  PROPERTY(mRequester);
-  PROPERTY_BOOL(mbFinished);
-  PROPERTY_BOOL(mbRefused);
+  PROPERTY(mId, CPF_Transient);
   PROPERTY(mState, CPF_Transient);
-  PROPERTY(mPriority);
+  PROPERTY(mRequester);
+  PROPERTY(mListener);
+  PROPERTY(mDuration, CPF_Transient);
+  PROPERTY(mQueueTimeout);
 }
 
 IMPLEMENT_CLASS(UGloamHeroBarkRequest) {
+  PROPERTY(mDescription);
   PROPERTY(mSpeaker);
   PROPERTY(mTexts);
-  PROPERTY(mListener);
 }
 
 IMPLEMENT_CLASS(UGloamBarkVoice) {
   PROPERTY(mCurrent);
+  PROPERTY(mLineDuration);
+  PROPERTY(mPlayedTime, CPF_Transient);
   PROPERTY(mLastStopFade, CPF_Transient);
   PROPERTY(mObjectNames);
   PROPERTY(mPitch, CPF_Transient);
   PROPERTY_BOOL(mbSpawnPointFlag, CPF_Transient);
+  PROPERTY(mLineKeys);
 }
 
 IMPLEMENT_CLASS(UGloamBarkRequesterInterface) {}
 IMPLEMENT_CLASS(UGloamBarkListenerInterface) {}
 
-void UGloamHeroBarkRequest::OnStarted() {
-  if (IGloamBarkListenerInterface* Listener = InterfaceCast<IGloamBarkListenerInterface>(mListener)) Listener->OnBarkRequestStarted(this);
+namespace {
+UBOOL IsAlive(const UObject* _Object) { return _Object && !_Object->IsPendingKill(); }
+
+UBOOL IsAliveRequester(const UObject* _Object) {
+  if (!IsAlive(_Object)) return FALSE;
+  const AActor* Actor = Cast<AActor>(const_cast<UObject*>(_Object));
+  return !Actor || !Actor->IsPendingKillActor();
 }
 
-void UGloamHeroBarkRequest::OnFinished() {
-  IGloamBarkListenerInterface* Listener = InterfaceCast<IGloamBarkListenerInterface>(mListener);
-  if (!Listener) return;
-  if (mbRefused) {
-    Listener->OnBarkRequestCancelled(this);
-  } else {
-    Listener->OnBarkRequestCompleted(this);
-  }
+IGloamBarkListenerInterface* AliveListener(UObject* _Listener) {
+  return IsAlive(_Listener) ? InterfaceCast<IGloamBarkListenerInterface>(_Listener) : nullptr;
+}
+
+// The AI manager keeps count of the AI's barks that play.
+UGloamAIManager* BarkBookkeeping(const UGloamBarkRequestBase* _Request) {
+  if (!_Request->IsA(UGloamAIBarkRequest::StaticClass())) return nullptr;
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game ? Game->AIManager : nullptr;
+}
+
+void ReportListenerDefault(const TCHAR* _Operation, UGloamBarkRequestBase* _Request) {
+  const FString Message = FString::Printf(TEXT("Pure virtual %s not implemented (BarkKey: %i)"), _Operation,
+                                          _Request ? _Request->GetContextKey() : -1);
+  if (GError) GError->Serialize(*Message, NAME_Critical);
+}
+}  // namespace
+
+void IGloamBarkListenerInterface::OnBarkRequestStarted(UGloamBarkRequestBase* _Request) {
+  ReportListenerDefault(TEXT("OnBarkRequestStarted"), _Request);
+}
+
+void IGloamBarkListenerInterface::OnBarkRequestCompleted(UGloamBarkRequestBase* _Request) {
+  ReportListenerDefault(TEXT("OnBarkRequestCompleted"), _Request);
+}
+
+void IGloamBarkListenerInterface::OnBarkRequestCancelled(UGloamBarkRequestBase* _Request) {
+  ReportListenerDefault(TEXT("OnBarkRequestCancelled"), _Request);
 }
 
 UGloamHeroBarkRequest* CreateHeroBarkRequest(const FGloamBarkDescription& _Description, AActor* _Speaker, UObject* _Outer,
@@ -68,8 +95,8 @@ UGloamHeroBarkRequest* CreateHeroBarkRequest(const FGloamBarkDescription& _Descr
   auto* Request = ConstructObject<UGloamHeroBarkRequest>(_Outer);
   Request->mDescription = _Description;
   Request->mSpeaker = _Speaker;
-  Request->mRequester = Requester;
-  Request->mListener = Requester;
+  Request->SetRequester(Requester);
+  Request->SetListener(Requester);
   return Request;
 }
 
@@ -80,90 +107,168 @@ UBOOL AreHeroBarksAllowed() {
   return !(Game && Game->DifficultyManager && (Game->DifficultyManager->mSettingsFlags & DIFFICULTYFLAG_NoHeroBarks));
 }
 
-void UGloamBarkVoice::AppendObjectNameToList(UObject* _Object) {
-  if (_Object) mObjectNames.AddUniqueItem(_Object->GetFName());
-}
+// == Requests ========================================================================================
 
 IGloamBarkRequesterInterface* UGloamBarkRequestBase::GetRequester() const {
   return InterfaceCast<IGloamBarkRequesterInterface>(mRequester);
 }
 
-UBOOL UGloamBarkRequestBase::Submit(UGloamBarkManager* _Manager) {
-  if (!_Manager || !IsIdle()) return FALSE;
-  mState = BARKSTATE_Queued;
-  _Manager->Submit(this);
-  return TRUE;
+void UGloamBarkRequestBase::SetRequester(UObject* _Requester) {
+  mRequester = InterfaceCast<IGloamBarkRequesterInterface>(_Requester) ? _Requester : nullptr;
+}
+
+void UGloamBarkRequestBase::SetListener(UObject* _Listener) {
+  mListener = InterfaceCast<IGloamBarkListenerInterface>(_Listener) ? _Listener : nullptr;
 }
 
 UBOOL UGloamBarkRequestBase::Submit() {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Submit(Game ? Game->BarkManager : nullptr);
+  UGloamBarkManager* Manager = Game ? Game->BarkManager : nullptr;
+  if (!Manager) return FALSE;
+  const INT Verdict = IsBarkFeedbackAllowed();
+  if (Verdict != 0 && Verdict != 1) return FALSE;
+  mState = BARKSTATE_Waiting;
+  Manager->AddRequest(this);
+  if (GetTimingType() == 1) AskRequesterToPlay();
+  return TRUE;
+}
+
+void UGloamBarkRequestBase::AskRequesterToPlay() {
+  IGloamBarkRequesterInterface* Requester = GetRequester();
+  if (Requester && IsAliveRequester(mRequester)) Requester->PlayBark(this);
+}
+
+void UGloamBarkRequestBase::Start() {
+  mState = BARKSTATE_Playing;
+  if (IGloamBarkListenerInterface* Listener = AliveListener(mListener)) Listener->OnBarkRequestStarted(this);
+  if (UGloamAIManager* AI = BarkBookkeeping(this)) AI->OnBarkStarted(this);
+  OnBarkStarted();
+}
+
+void UGloamBarkRequestBase::Complete(UBOOL _bSuccess) {
+  if (!IsAliveRequester(mRequester)) return;
+  mState = _bSuccess ? BARKSTATE_Completed : BARKSTATE_Failed;
+  if (IGloamBarkListenerInterface* Listener = AliveListener(mListener)) Listener->OnBarkRequestCompleted(this);
+  if (UGloamAIManager* AI = BarkBookkeeping(this)) AI->OnBarkStopped(this);
+  OnBarkEnded();
+  mListener = nullptr;
 }
 
 void UGloamBarkRequestBase::Cancel(UBOOL _bNotify) {
-  const UBOOL bWasQueuedOrPlaying = IsQueuedOrPlaying();
-  if (mState < BARKSTATE_Cancelled) mState = BARKSTATE_Cancelled;
-  // Unheard: finished before the voice lets it go.
-  if (!_bNotify) mbFinished = 1;
-  if (bWasQueuedOrPlaying) {
-    IGloamBarkRequesterInterface* Requester = GetRequester();
-    UGloamBarkVoice* Voice = Requester ? Requester->GetBarkVoice() : nullptr;
-    // Only its own bark: the requester may be speaking another.
-    if (Voice && Voice->mCurrent == this) Requester->StopBark();
+  if (IsPlaying() && IsAliveRequester(mRequester)) {
+    if (IGloamBarkRequesterInterface* Requester = GetRequester()) {
+      // The voice lets it go first, so that stopping the line does not complete it as well.
+      UGloamBarkVoice* Voice = Requester->GetBarkVoice();
+      if (Voice && Voice->mCurrent == this) Voice->mCurrent = nullptr;
+      Requester->StopBark();
+    }
   }
+  if (mState == BARKSTATE_Cancelled) {
+    mListener = nullptr;
+    return;
+  }
+  // Cancelling an expired request keeps it expired.
+  if (mState != BARKSTATE_Expired) mState = BARKSTATE_Cancelled;
   if (_bNotify) {
-    Finish();
-    AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-    if (Game && Game->BarkManager) Game->BarkManager->mSubmitted.RemoveItem(this);
+    if (IGloamBarkListenerInterface* Listener = AliveListener(mListener)) Listener->OnBarkRequestCancelled(this);
+    if (UGloamAIManager* AI = BarkBookkeeping(this)) AI->OnBarkStopped(this);
+    OnBarkEnded();
   }
-  SetListener(nullptr);
+  mListener = nullptr;
+}
+
+void UGloamBarkRequestBase::TickQueueTimeout(FLOAT _DeltaSeconds) {
+  if (mState != BARKSTATE_Waiting) return;
+  mQueueTimeout -= _DeltaSeconds;
+  if (mQueueTimeout <= 0.f) mState = BARKSTATE_Expired;
+}
+
+// == Voice ===========================================================================================
+
+void UGloamBarkVoice::AppendObjectNameToList(UObject* _Object) {
+  if (_Object) mObjectNames.AddUniqueItem(_Object->GetFName());
+}
+
+void UGloamBarkVoice::SetRequest(UGloamBarkRequestBase* _Request) {
+  if (mCurrent && (!_Request || mCurrent->mId != _Request->mId)) {
+    UGloamBarkRequestBase* Previous = mCurrent;
+    mCurrent = nullptr;
+    Previous->Cancel(TRUE);
+  }
+  mCurrent = _Request;
+  if (mCurrent && mCurrent->mState == UGloamBarkRequestBase::BARKSTATE_Waiting) Play();
+}
+
+void UGloamBarkVoice::Play() {
+  if (!mCurrent) return;
+  mPlayedTime = 0.f;
+  mCurrent->mDuration = mLineDuration;
+  mCurrent->mState = UGloamBarkRequestBase::BARKSTATE_StartPending;
+}
+
+void UGloamBarkVoice::Tick(FLOAT _DeltaSeconds) {
+  // The line sounds from its start notice on.
+  if (!mCurrent || mCurrent->mState != UGloamBarkRequestBase::BARKSTATE_Playing) return;
+  mPlayedTime += _DeltaSeconds;
+  if (mPlayedTime >= mCurrent->mDuration) Finish();
 }
 
 void UGloamBarkVoice::Stop(FLOAT _FadeTime) {
   mLastStopFade = _FadeTime;
-  if (mCurrent) mCurrent->Finish();
+  if (mCurrent && mCurrent->IsPlaying()) Finish();
+}
+
+void UGloamBarkVoice::Finish() {
+  UGloamBarkRequestBase* Request = mCurrent;
+  if (!Request) return;
   mCurrent = nullptr;
+  Request->Complete(TRUE);
+  if (IGloamBarkRequesterInterface* Requester = Request->GetRequester()) Requester->StopBarkFaceFX();
 }
 
-void UGloamBarkVoice::SetRequest(UGloamBarkRequestBase* _Request) {
-  if (mCurrent && mCurrent != _Request && (!_Request || mCurrent->mRequester != _Request->mRequester)) mCurrent->Finish();
-  Play(_Request);
-  if (_Request && mCurrent == _Request) _Request->OnStarted();
-}
+// == Manager =========================================================================================
 
-void UGloamBarkManager::Submit(UGloamBarkRequestBase* _Request) {
+void UGloamBarkManager::AddRequest(UGloamBarkRequestBase* _Request) {
   if (!_Request) return;
-  mSubmitted.AddUniqueItem(_Request);
-  ServeSubmitted();
+  _Request->mId = ++mSequenceCounter;
+  IGloamBarkRequesterInterface* Requester = _Request->GetRequester();
+  _Request->mState = Requester && Requester->IsBarkingAllowed() ? UGloamBarkRequestBase::BARKSTATE_Waiting
+                                                                 : UGloamBarkRequestBase::BARKSTATE_Refused;
+  mRequests.AddUniqueItem(_Request);
 }
 
-void UGloamBarkManager::ServeSubmitted() {
-  // PlayBark may submit again: serve a copy and compact afterwards.
-  const TArray<UGloamBarkRequestBase*> Waiting = mSubmitted;
-  for (UGloamBarkRequestBase* Request : Waiting) {
-    IGloamBarkRequesterInterface* Requester = Request ? Request->GetRequester() : nullptr;
-    if (!Requester) {
-      mSubmitted.RemoveItem(Request);
-      continue;
+void UGloamBarkManager::Tick(FLOAT _DeltaTime) {
+  // Listeners may add or cancel requests as they hear: the count is read again at every step.
+  for (INT Index = 0; Index < mRequests.Num(); ++Index) {
+    UGloamBarkRequestBase* Request = mRequests(Index);
+    if (!Request) continue;
+    switch (Request->mState) {
+      case UGloamBarkRequestBase::BARKSTATE_StartPending: Request->Start(); break;
+      case UGloamBarkRequestBase::BARKSTATE_Refused: Request->Cancel(TRUE); break;
+      case UGloamBarkRequestBase::BARKSTATE_Waiting:
+        Request->TickQueueTimeout(_DeltaTime);
+        if (Request->mState == UGloamBarkRequestBase::BARKSTATE_Expired) Request->Cancel(TRUE);
+        break;
+      case UGloamBarkRequestBase::BARKSTATE_Expired: Request->Cancel(TRUE); break;
+      default: break;
     }
-    if (Request->mbFinished || !Requester->IsBarkingAllowed()) continue;
-    mSubmitted.RemoveItem(Request);
-    Requester->PlayBark(Request);
   }
-  for (INT Index = mSubmitted.Num() - 1; Index >= 0; --Index) {
-    if (!mSubmitted(Index) || mSubmitted(Index)->mbFinished) mSubmitted.Remove(Index);
-  }
-}
-
-void UGloamBarkManager::RequestBark(AActor* _Speaker, FName _Bark) {
-  FGloamBarkRequest Request;
-  Request.mSpeaker = _Speaker;
-  Request.mBark = _Bark;
-  mRequests.AddItem(Request);
-}
-
-void UGloamBarkManager::CancelRequestsOf(const AActor* _Speaker) {
   for (INT Index = mRequests.Num() - 1; Index >= 0; --Index) {
-    if (mRequests(Index).mSpeaker == _Speaker) mRequests.Remove(Index);
+    const UGloamBarkRequestBase* Request = mRequests(Index);
+    if (!Request || Request->IsFinished()) mRequests.Remove(Index);
+  }
+}
+
+UBOOL UGloamBarkManager::IsTickable() const {
+  return !GIsEditor && !HasAnyFlags(RF_ClassDefaultObject | RF_BeginDestroyed | RF_FinishDestroyed);
+}
+
+void UGloamBarkManager::CancelRequestsOf(const UObject* _Requester) {
+  for (INT Index = mRequests.Num() - 1; Index >= 0; --Index) {
+    if (Index >= mRequests.Num()) continue;
+    UGloamBarkRequestBase* Request = mRequests(Index);
+    if (!Request || Request->mRequester != _Requester) continue;
+    mRequests.RemoveItem(Request);
+    Request->OnDiscarded(TRUE, TRUE);
   }
 }

@@ -293,7 +293,7 @@ UBOOL AGloamGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
 void AGloamGameInfo::OnWorldCleanup() {
   if (UIComponentManager) UIComponentManager->CleanUp();
   if (CheatMenu) CheatMenu->ClearEntries();
-  if (BarkManager) BarkManager->ClearRequests();
+  if (BarkManager) BarkManager->Reset();
   if (AIManager) AIManager->ResetSituations();
   GetPortServices().EndFrameTimeCatchUp();
 }

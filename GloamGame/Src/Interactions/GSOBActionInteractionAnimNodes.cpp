@@ -549,14 +549,12 @@ void UGSOBActionInteractantNPCPlayAnim::OnActionStart(UGSOBehaviorTreeInstance* 
   if (!Barks) return;
   for (const FGSOBarkData& Entry : Barks->BarkDataList) {
     if (Entry.mBarkName != mBarkId) continue;
+    // The entry's kind with its priority and timing options.
     FGloamBarkParams Params;
-    Params.mKind = Entry.mDescription.mKind;
-    Params.mDescriptor.mValues[0] = Entry.mDescription.mKind;
-    Params.mDescriptor.mValues[1] = Entry.mDescription.mOptions[0];
-    Params.mDescriptor.mValues[2] = Entry.mDescription.mOptions[1];
-    if (UGloamAIBarkRequest* Request = FGloamBarkParams::CreateBarkRequest(Params, NPC, nullptr)) {
-      Request->Submit(GCurrentGameInfo ? GCurrentGameInfo->BarkManager : nullptr);
-    }
+    Params.FeedbackType = Entry.mDescription.mKind;
+    Params.PriorityType = Entry.mDescription.mOptions[0];
+    Params.TimingType = Entry.mDescription.mOptions[1];
+    if (UGloamAIBarkRequest* Request = Params.CreateBarkRequest(NPC, nullptr)) Request->Submit();
     return;
   }
 }

@@ -2,6 +2,7 @@
 #include "GloamPawn_NPC.h"
 
 #include "GloamBarkManager.h"
+#include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 
@@ -16,20 +17,29 @@ UBOOL AGloamPawn_NPC::CanBark(BYTE _Priority) const {
   const AGloamPlayerController* Player = mHero ? Cast<AGloamPlayerController>(mHero->Controller) : nullptr;
   if (_Priority != 5 && Player && (Player->mControllerFlags & PCFLAG_FrameStepPending) != 0) return FALSE;
   if (!mBarkVoice) return FALSE;
-  if (mBarkVoice->IsPlaying() && _Priority < mBarkVoice->mCurrent->mPriority) return FALSE;
+  if (mBarkVoice->IsPlaying() && _Priority < mBarkVoice->mCurrent->GetPriorityType()) return FALSE;
   return TRUE;
 }
 
 UBOOL AGloamPawn_NPC::PlayBark(UGloamBarkRequestBase* _Request) {
-  if (!_Request || _Request->IsPendingKill() || _Request->mbFinished) return FALSE;
-  if (!mBarkVoice) {
-    _Request->Refuse();
-    return FALSE;
-  }
+  if (!_Request || _Request->IsPendingKill() || _Request->IsFinished() || !mBarkVoice) return FALSE;
   mBarkVoice->SetRequest(_Request);
   return mBarkVoice->mCurrent == _Request;
 }
 
 void AGloamPawn_NPC::StopBark() {
   if (IsBarkPlaying()) mBarkVoice->Stop(0.f);
+}
+
+void AGloamPawn_NPC::ScheduleBarks() {
+  if (!mBarkVoice || mBarkVoice->mCurrent || !IsBarkingAllowed()) return;
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  UGloamBarkManager* Manager = Game ? Game->BarkManager : nullptr;
+  if (!Manager) return;
+  for (UGloamBarkRequestBase* Request : Manager->mRequests) {
+    if (Request && Request->mRequester == this && Request->mState == UGloamBarkRequestBase::BARKSTATE_Waiting) {
+      Request->AskRequesterToPlay();
+      return;
+    }
+  }
 }

@@ -92,6 +92,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   Super::TickSpecial(_DeltaSeconds);
   if (IsPendingKillActor()) return;
   if (mShortTimer >= 0.f) mShortTimer = Max(mShortTimer - _DeltaSeconds, 0.f);
+  ScheduleBarks();
   // Its room before planning: the planner waits until it stands in a room whose group is in play,
   // and the hero's noises find it through its room's list.
   UpdateRoom();

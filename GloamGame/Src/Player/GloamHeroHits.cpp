@@ -198,13 +198,8 @@ UBOOL AGloamPawn_Hero::IsPointOnMesh(const FVector& _Point) {
 // == Barks ===========================================================================================
 
 UBOOL AGloamPawn_Hero::PlayBark(UGloamBarkRequestBase* _Request) {
-  if (!_Request || _Request->mbFinished) return FALSE;
-  if (!mBarkVoice) {
-    _Request->Refuse();
-    return FALSE;
-  }
-  StopBark();
-  mBarkVoice->Play(_Request);
+  if (!_Request || _Request->IsFinished() || !mBarkVoice) return FALSE;
+  mBarkVoice->SetRequest(_Request);
   return TRUE;
 }
 
@@ -222,8 +217,8 @@ void AGloamPawn_Hero::RequestBark(BYTE _Kind) {
   Request->mDescription.mKind = _Kind;
   Request->mDescription.mOptions[0] = 3;
   Request->mDescription.mOptions[1] = 1;
-  Request->mRequester = this;
-  Request->Submit(GCurrentGameInfo ? GCurrentGameInfo->BarkManager : nullptr);
+  Request->SetRequester(this);
+  Request->Submit();
 }
 
 UBOOL AGloamPawn_Hero::OnCaughtByNPC(AGloamPawn_NPC* _NPC) {

@@ -23,7 +23,7 @@ void UGloamGiverInteraction::StopInteraction(const FGloamGiverContext&) {}
 
 IMPLEMENT_CLASS(AGSOQuestGiver) {
   IMPLEMENTS(IGloamBarkRequesterInterface);
-  IMPLEMENTS(IGloamBarkRequestListenerInterface);
+  IMPLEMENTS(IGloamBarkListenerInterface);
   IMPLEMENTS(BroadcastReceiver);
   PROPERTY(mFaceFXComponent, CPF_Transient);
   PROPERTY(mMesh, CPF_Transient);
@@ -161,14 +161,13 @@ UGloamAnimNodeHIKLookAt* AGSOQuestGiver::GetLookAtNode() const {
   return Cast<UGloamAnimNodeHIKLookAt>(Node);
 }
 
-UGloamAIBarkRequest* AGSOQuestGiver::PlayGiverBark(const FGloamBarkDescriptor& _Descriptor, INT _Flag) {
-  FGloamBarkParams Params;
-  Params.mDescriptor = _Descriptor;
-  Params.mFlag = _Flag;
-  UGloamAIBarkRequest* Request = FGloamBarkParams::CreateBarkRequest(Params, this, this);
-  if (!Request) return nullptr;
-  const UBOOL bAccepted = Request->Submit(GCurrentGameInfo ? GCurrentGameInfo->BarkManager : nullptr);
-  return bAccepted && !Request->mbRefused ? Request : nullptr;
+UGloamAIBarkRequest* AGSOQuestGiver::PlayGiverBark(const FGloamBarkParams& _Params) {
+  FGloamBarkParams Params = _Params;
+  // The giver speaks its lines at once.
+  Params.TimingType = 1;
+  UGloamAIBarkRequest* Request = Params.CreateBarkRequest(this, this);
+  if (!Request || !Request->Submit()) return nullptr;
+  return Request->IsFinished() || Request->mState == UGloamBarkRequestBase::BARKSTATE_Refused ? nullptr : Request;
 }
 
 void AGSOQuestGiver::ReleaseLookAt(UGloamAnimNodeHIKLookAt* _Node) {
@@ -199,7 +198,7 @@ void AGSOQuestGiver::UpdatePresence(FLOAT _DeltaTime) {
     if (CanIdleBark() && !mPendingBark) {
       mBarkTimer -= _DeltaTime;
       if (mBarkTimer <= 0.f) {
-        mPendingBark = PlayGiverBark(mConfig->mBarkSettings.mIdleBark, 0);
+        mPendingBark = PlayGiverBark(mConfig->mBarkSettings.mIdleBark);
         ResetBarkTimer();
       }
     }
@@ -251,9 +250,9 @@ INT AGSOQuestGiver::DispatchBarkEvent(UObject* _Request) {
   return mActiveInteraction->DispatchEvent(FGloamBarkEvent(Request));
 }
 
-INT AGSOQuestGiver::OnBarkRequestNotify(UObject* _Request) { return DispatchBarkEvent(_Request); }
+void AGSOQuestGiver::OnBarkRequestStarted(UGloamBarkRequestBase* _Request) { DispatchBarkEvent(_Request); }
 
-INT AGSOQuestGiver::OnBarkRequestEnded(UObject* _Request) {
+INT AGSOQuestGiver::OnBarkRequestEnded(UGloamBarkRequestBase* _Request) {
   if (_Request && _Request == mPendingBark) mPendingBark = nullptr;
   return DispatchBarkEvent(_Request);
 }

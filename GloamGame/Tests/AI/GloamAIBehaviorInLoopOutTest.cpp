@@ -215,7 +215,7 @@ TEST_F(GloamAIBehaviorInLoopOutTest, EntryAndLoopBarksGoWithTheirPartTheExitBark
   EXPECT_EQ(Play->mAnimation, Loop);
   EXPECT_EQ(Play->mBarkRequest, OwnBark);
   EXPECT_EQ(OwnBark->GetListener(), Play);
-  EXPECT_TRUE(LoopBark->IsIdle());
+  EXPECT_EQ(LoopBark->mState, UGloamBarkRequestBase::BARKSTATE_Waiting);
   Behavior->CancelLoop();
   Manager->Update(0.1f);
   Manager->Update(0.f);

@@ -167,16 +167,16 @@ TEST_F(GloamAIBehaviorTest, EndLetsAQueuedOrPlayingBarkGoOnUnheardAndCancelsAnyO
     UGloamAIBarkRequest* Request = Bark(Case.State, Subject);
     ASSERT_EQ(Request->mListener, Subject);
     Subject->mBarkRequest = Request;
-    const bool bWasFinished = Request->mbFinished;
+    const bool bWasFinished = Request->IsFinished();
     Subject->End();
     EXPECT_EQ(Subject->mBarkRequest, nullptr) << (int)Case.State;
     EXPECT_EQ(Request->mListener, nullptr) << (int)Case.State;
     if (Case.bCancelled) {
       EXPECT_GE(Request->mState, UGloamBarkRequestBase::BARKSTATE_Cancelled) << (int)Case.State;
-      EXPECT_TRUE(Request->mbFinished) << (int)Case.State;
+      EXPECT_TRUE(Request->IsFinished()) << (int)Case.State;
     } else {
       EXPECT_EQ(Request->mState, Case.State) << "left to finish on its own";
-      EXPECT_EQ((bool)Request->mbFinished, bWasFinished);
+      EXPECT_EQ((bool)Request->IsFinished(), bWasFinished);
     }
     EXPECT_EQ(Subject->mDeactivations, 1);
     EXPECT_FALSE(Subject->IsInUse());
@@ -188,7 +188,7 @@ TEST_F(GloamAIBehaviorTest, EndLetsAQueuedOrPlayingBarkGoOnUnheardAndCancelsAnyO
   Behavior->End();
   EXPECT_EQ(Behavior->mBarkRequest, Request);
   EXPECT_EQ(Request->mListener, Other);
-  EXPECT_FALSE(Request->mbFinished);
+  EXPECT_FALSE(Request->IsFinished());
 }
 
 TEST_F(GloamAIBehaviorTest, EndAndAbortLeaveThePawnsActionRequestListenersAbortKeepsTheBark) {
@@ -206,7 +206,7 @@ TEST_F(GloamAIBehaviorTest, EndAndAbortLeaveThePawnsActionRequestListenersAbortK
   Other->Abort();
   EXPECT_EQ(NPC->mActionRequestListeners.Num(), 0);
   EXPECT_EQ(Other->mBarkRequest, Request);
-  EXPECT_FALSE(Request->mbFinished);
+  EXPECT_FALSE(Request->IsFinished());
   EXPECT_EQ(Other->mDeactivations, 1);
   EXPECT_FALSE(Other->IsInUse());
   // Without a pawn: still deactivated.
@@ -229,6 +229,8 @@ TEST_F(GloamAIBehaviorTest, RequestBarkChoosesTheKindByContainerAndNPCKind) {
 
   UGloamAIContainerManager* Containers = ConstructObject<UGloamAIContainerManager>(NPC);
   NPC->mContainerManager = Containers;
+  // The kind's fields: type 14 its value, type 9 state, source kind, forced category and phase,
+  // type 15 its value.
   struct FCase {
     BYTE Container;
     BYTE NPCKind;
@@ -242,10 +244,14 @@ TEST_F(GloamAIBehaviorTest, RequestBarkChoosesTheKindByContainerAndNPCKind) {
     EXPECT_TRUE(Behavior->RequestBark(Candidates));
     auto* Request = Cast<UGloamAIBarkRequest>(Behavior->mBarkRequest);
     ASSERT_TRUE(Request) << (int)Case.Container;
-    EXPECT_EQ(Request->mKind, Case.Kind);
-    for (INT Index = 0; Index < 4; ++Index) EXPECT_EQ(Request->mKindParams[Index], Case.Params[Index]) << (int)Case.Kind;
-    EXPECT_EQ(Request->mOption, 0);
-    EXPECT_EQ(Request->mOption2, 1);
+    const FGloamBarkParams& P = Request->Params;
+    EXPECT_EQ(P.FeedbackType, Case.Kind);
+    const BYTE Fields[4] = {Case.Kind == 14 ? P.Type14Value : Case.Kind == 15 ? P.Type15Value : P.SpeakerState,
+                            Case.Kind == 9 ? P.SourceKind : (BYTE)0, Case.Kind == 9 ? P.ForcedCategory : (BYTE)0,
+                            Case.Kind == 9 ? P.AlertPhase : (BYTE)0};
+    for (INT Index = 0; Index < 4; ++Index) EXPECT_EQ(Fields[Index], Case.Params[Index]) << (int)Case.Kind;
+    EXPECT_EQ(P.PriorityType, 0);
+    EXPECT_EQ(P.TimingType, 1);
     EXPECT_EQ(Request->mRequester, NPC);
     EXPECT_EQ(Request->mListener, Behavior);
   }
@@ -270,47 +276,58 @@ TEST_F(GloamAIBehaviorTest, TheDescriptionIsTheIdsNameAfterItsFirstUnderscore) {
 TEST_F(GloamAIBehaviorTest, TheBarksEndReachesItsBehaviourListenerWhichForgetsIt) {
   UGloamAIBarkRequest* Request = Bark(0, Behavior);
   Behavior->mBarkRequest = Request;
-  Request->Finish();
+  Request->Complete(TRUE);
+  EXPECT_EQ(Request->mState, UGloamBarkRequestBase::BARKSTATE_Completed);
   EXPECT_EQ(Behavior->mBarkRequest, nullptr);
   // A listener that hears no barks is not kept.
   UGloamAIBarkRequest* Unheard = Bark(0, Controller);
   EXPECT_EQ(Unheard->mListener, nullptr);
-  // Only an idle request is submitted.
-  UGloamBarkManager* Manager = ConstructObject<UGloamBarkManager>(NPC);
-  UGloamAIBarkRequest* Busy = Bark(UGloamBarkRequestBase::BARKSTATE_Playing, nullptr);
-  EXPECT_FALSE(Busy->Submit(Manager));
-  UGloamAIBarkRequest* Idle = Bark(1, nullptr);
-  EXPECT_TRUE(Idle->Submit(Manager));
-  EXPECT_EQ(Idle->mState, UGloamBarkRequestBase::BARKSTATE_Queued);
+  // Without a running game there is no bark manager to take it.
+  UGloamAIBarkRequest* Idle = Bark(0, nullptr);
+  EXPECT_FALSE(Idle->Submit());
 }
 
-TEST(GloamBarkParamsTest, TheNPCCopyMarksItAndTurnsKindsFourAndTwelveIntoThree) {
+TEST(GloamBarkParamsTest, CopiesAnswerTheSourceAndTheNPCCopyTurnsKindsFourAndTwelveIntoThree) {
   struct FCase {
     BYTE Kind;
-    UBOOL bVariant;
+    BYTE State;
+    BYTE Variant;
     BYTE CopiedKind;
     BYTE VariantFlag;
-    BYTE FirstParam;
-  } const Cases[] = {{1, FALSE, 1, 0, 7}, {1, TRUE, 1, 1, 7}, {4, FALSE, 3, 1, 0}, {12, FALSE, 3, 1, 0}};
+    BYTE Category;
+  } const Cases[] = {{3, 2, 0, 3, 0, 7}, {3, 2, 1, 3, 1, 7}, {3, 4, 0, 3, 1, 7}, {4, 2, 0, 3, 1, 0}, {12, 2, 0, 3, 1, 0}};
   for (const FCase& Case : Cases) {
     FGloamBarkParams Source;
-    Source.SetKindOne(7, 9);
-    Source.mKind = Case.Kind;
-    Source.SetOptions(4, 1);
+    Source.FeedbackType = Case.Kind;
+    Source.SpeakerState = Case.State;
+    Source.ExchangeRole = 1;
+    Source.ReactionCategory = 7;
+    Source.SourceKind = 12;
+    Source.SourceRelation = 3;
+    Source.AlertPhase = 2;
+    Source.PriorityType = 4;
+    Source.TimingType = 1;
     FGloamBarkParams Copy;
-    EXPECT_EQ(Copy.CopyForNPC(Source, Case.bVariant), Case.Kind);
-    EXPECT_EQ(Copy.mKind, Case.CopiedKind) << (int)Case.Kind;
-    EXPECT_EQ(Copy.mVariantFlag, Case.VariantFlag) << (int)Case.Kind;
-    EXPECT_EQ(Copy.mKindParams[0], Case.FirstParam) << (int)Case.Kind;
-    EXPECT_EQ(Copy.mCategory, 2);
-    EXPECT_EQ(Copy.mRequesterKind, 1);
-    EXPECT_EQ(Copy.mOption, 4);
-    EXPECT_EQ(Copy.mOption2, 1);
+    EXPECT_EQ(Copy.CopyForNPC(Source, Case.Variant), Case.Kind);
+    EXPECT_EQ(Copy.FeedbackType, Case.CopiedKind) << (int)Case.Kind;
+    EXPECT_EQ(Copy.VariantFlag, Case.VariantFlag) << (int)Case.Kind << " " << (int)Case.State;
+    EXPECT_EQ(Copy.ReactionCategory, Case.Category) << (int)Case.Kind;
+    EXPECT_EQ(Copy.SourceKind, Case.Category ? 12 : 0) << (int)Case.Kind;
+    EXPECT_EQ(Copy.ExchangeRole, 2);
+    EXPECT_EQ(Copy.PriorityType, 1);
+    EXPECT_EQ(Copy.AlertPhase, 0);
+    EXPECT_EQ(Copy.TimingType, 1) << "the rest is the source's";
   }
-  FGloamBarkParams Two;
-  Two.SetKindTwo(5);
-  EXPECT_EQ(Two.mKind, 2);
-  EXPECT_EQ(Two.mKindParams[0], 5);
+  FGloamBarkParams Source;
+  Source.SetKindThirteen(2, 3);
+  Source.SourceKind = 15;
+  FGloamBarkParams Search;
+  Search.CopyForSearch(Source);
+  EXPECT_EQ(Search.FeedbackType, 13);
+  EXPECT_EQ(Search.ExchangeRole, 2);
+  EXPECT_EQ(Search.SourceKind, 0);
+  EXPECT_EQ(Search.SpeakerState, 4);
+  EXPECT_EQ(Search.PriorityType, 0) << "a search copy keeps the priority";
 }
 
 }  // namespace

@@ -45,24 +45,33 @@
 #include <vector>
 
 // A listener the bark release can tell apart from the behaviour.
-class UAIManagerTestListener : public UObject, public IGloamBarkRequestListenerInterface {
+class UAIManagerTestListener : public UObject, public IGloamBarkListenerInterface {
   DECLARE_CLASS(UAIManagerTestListener, UObject, 0, GloamAIManagerTest)
 
 public:
   INT Ended = 0;
-  INT OnBarkRequestEnded(UObject* /*_Request*/) override { return ++Ended; }
+  void OnBarkRequestStarted(UGloamBarkRequestBase* /*_Request*/) override {}
+  void OnBarkRequestCompleted(UGloamBarkRequestBase* /*_Request*/) override { ++Ended; }
+  void OnBarkRequestCancelled(UGloamBarkRequestBase* /*_Request*/) override { ++Ended; }
 };
-IMPLEMENT_CLASS(UAIManagerTestListener) { IMPLEMENTS(IGloamBarkRequestListenerInterface); }
+IMPLEMENT_CLASS(UAIManagerTestListener) { IMPLEMENTS(IGloamBarkListenerInterface); }
 
 // A behaviour that hears of its bark's end.
-class UAIManagerTestBehavior : public UGloamAIBehavior, public IGloamBarkRequestListenerInterface {
+class UAIManagerTestBehavior : public UGloamAIBehavior {
   DECLARE_CLASS(UAIManagerTestBehavior, UGloamAIBehavior, 0, GloamAIManagerTest)
 
 public:
   INT Ended = 0;
-  INT OnBarkRequestEnded(UObject* /*_Request*/) override { return ++Ended; }
+  void OnBarkRequestCompleted(UGloamBarkRequestBase* _Request) override {
+    ++Ended;
+    UGloamAIBehavior::OnBarkRequestCompleted(_Request);
+  }
+  void OnBarkRequestCancelled(UGloamBarkRequestBase* _Request) override {
+    ++Ended;
+    UGloamAIBehavior::OnBarkRequestCancelled(_Request);
+  }
 };
-IMPLEMENT_CLASS(UAIManagerTestBehavior) { IMPLEMENTS(IGloamBarkRequestListenerInterface); }
+IMPLEMENT_CLASS(UAIManagerTestBehavior) {}
 
 // A controller that counts its activations.
 class AAIManagerTestController : public AGloamAIController {
@@ -114,8 +123,8 @@ protected:
   }
   UGloamAIBarkRequest* Bark(BYTE _Kind, BYTE _SubKind, BYTE _State = UGloamBarkRequestBase::BARKSTATE_Playing) {
     UGloamAIBarkRequest* Request = ConstructObject<UGloamAIBarkRequest>(Level->GetPackage());
-    Request->mEvent.EventKind = _Kind;
-    Request->mEvent.EventSubKind = _SubKind;
+    Request->Params.FeedbackType = _Kind;
+    Request->Params.Type2Value = _SubKind;
     Request->mState = _State;
     return Request;
   }
@@ -383,7 +392,7 @@ TEST_F(GloamAIManagerTest, ReleasingABarkLetsAQueuedOrPlayingOneGoAndCancelsAnyO
     Behavior->ReleaseBarkRequest();
     EXPECT_EQ(Behavior->mBarkRequest, nullptr) << (int)Case.State;
     EXPECT_EQ(Request->mListener, nullptr) << (int)Case.State;
-    EXPECT_EQ((bool)Request->mbFinished, Case.bCancelled) << (int)Case.State;
+    EXPECT_EQ((bool)Request->IsFinished(), Case.bCancelled) << (int)Case.State;
     EXPECT_EQ(Behavior->Ended, 0) << "the listener is gone before the cancel";
   }
   // Another object's bark stays as it is.
@@ -394,7 +403,7 @@ TEST_F(GloamAIManagerTest, ReleasingABarkLetsAQueuedOrPlayingOneGoAndCancelsAnyO
   Behavior->ReleaseBarkRequest();
   EXPECT_EQ(Behavior->mBarkRequest, Request);
   EXPECT_EQ(Request->mListener, Other);
-  EXPECT_FALSE(Request->mbFinished);
+  EXPECT_FALSE(Request->IsFinished());
 }
 
 TEST_F(GloamAIManagerTest, TheBehaviourSucceedsOnlyWithoutASubBehaviour) {

@@ -224,7 +224,9 @@ TEST_F(GameInfoTest, UpgradeInventoriesTakeTheirItemsByNamePrefix) {
 TEST_F(GameInfoTest, TheWorldsCleanUpResetsTheManagersItsWayAndEndsTheFrameCatchUp) {
   Game->CheatMenu = ConstructObject<UGloamCheatMenuBase>(Game);
   Game->CheatMenu->AddEntry(TEXT("Teleport"));
-  Game->BarkManager->RequestBark(nullptr, FName(TEXT("Alert")));
+  auto* Waiting = ConstructObject<UGloamHeroBarkRequest>(Game);
+  Game->BarkManager->AddRequest(Waiting);
+  ASSERT_EQ(Game->BarkManager->mRequests.Num(), 1);
   UGloamAISituation* Situation = ConstructObject<UGloamAISituation>(Game->AIManager);
   Situation->mPendingTarget = Game;
   Situation->mState = 3;
@@ -233,6 +235,7 @@ TEST_F(GameInfoTest, TheWorldsCleanUpResetsTheManagersItsWayAndEndsTheFrameCatch
   Level->GetWorld()->CleanupWorld();
   EXPECT_EQ(Game->CheatMenu->mEntries.Num(), 0);
   EXPECT_EQ(Game->BarkManager->mRequests.Num(), 0);
+  EXPECT_EQ(Waiting->mState, UGloamBarkRequestBase::BARKSTATE_Refused) << "dropped untouched, nobody told";
   EXPECT_EQ(Situation->mPendingTarget, nullptr);
   EXPECT_EQ(Situation->mState, 0);
   EXPECT_TRUE(Situation->mbFinished);

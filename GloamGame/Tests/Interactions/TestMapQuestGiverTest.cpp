@@ -11,6 +11,7 @@
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOLogicImplementor.h"
 #include "GSOQuestGiver.h"
+#include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCReactionGate.h"
 #include "GloamPawn_Hero.h"
@@ -134,6 +135,39 @@ TEST_F(TestMapQuestGiverTest, ThePlayerTalksToTheGiverWhoseConversationRunsToIts
   ASSERT_TRUE(LastInteractionTime());
   EXPECT_NEAR(LastInteractionTime()->Value, Level->GetWorldInfo()->TimeSeconds, 1.f);
   EXPECT_GT(LastInteractionTime()->Value, 0.f);
+}
+
+}  // namespace
+
+// The hero's exclamation and the giver's line go through the game's bark manager: numbered from 1,
+// each one is dropped in the tick after it ends.
+namespace {
+
+TEST_F(TestMapQuestGiverTest, TheBarkManagerNumbersTheHerosAndTheGiversBarksAndDropsEachTheTickAfterItEnds) {
+  UGloamBarkManager* Barks = Game->BarkManager;
+  ASSERT_TRUE(Barks);
+  EXPECT_EQ(Barks->mSequenceCounter, 0);
+  Hero->RequestBark(15);
+  ASSERT_EQ(Barks->mRequests.Num(), 1);
+  UGloamBarkRequestBase* HeroLine = Barks->mRequests(0);
+  EXPECT_EQ(HeroLine->mId, 1);
+  FGloamBarkParams Line;
+  Line.SetKindTwelve(1);
+  UGloamAIBarkRequest* GiverLine = Giver->PlayGiverBark(Line);
+  ASSERT_TRUE(GiverLine) << "the STAGE lets the giver speak";
+  EXPECT_EQ(GiverLine->mId, 2);
+
+  for (UGloamBarkRequestBase* Request : {HeroLine, static_cast<UGloamBarkRequestBase*>(GiverLine)}) {
+    INT Frames = 0;
+    while (!Request->IsFinished() && Frames++ < 120) {
+      ASSERT_TRUE(Barks->mRequests.ContainsItem(Request)) << Request->mId << " left before it ended";
+      Tick();
+    }
+    ASSERT_TRUE(Request->IsFinished()) << Request->mId;
+    EXPECT_EQ(Request->mState, UGloamBarkRequestBase::BARKSTATE_Completed) << Request->mId;
+    Tick();
+    EXPECT_FALSE(Barks->mRequests.ContainsItem(Request)) << Request->mId;
+  }
 }
 
 }  // namespace

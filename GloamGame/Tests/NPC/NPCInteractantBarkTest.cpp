@@ -32,9 +32,9 @@ protected:
     ASSERT_NE(NPC, nullptr);
   }
   UGloamBarkRequestBase* Bark(BYTE _Priority) {
-    auto* Request = ConstructObject<UGloamBarkRequestBase>(NPC);
-    Request->mPriority = _Priority;
-    Request->mRequester = NPC;
+    auto* Request = ConstructObject<UGloamHeroBarkRequest>(NPC);
+    Request->mDescription.mOptions[0] = _Priority;
+    Request->SetRequester(NPC);
     return Request;
   }
 
@@ -44,12 +44,11 @@ protected:
 TEST_F(NPCInteractantBarkTest, TheVoiceSpeaksUnlessABarkOfHigherPriorityPlaysOrThePlayersControllerHoldsTheScene) {
   IGloamBarkRequesterInterface* Requester = InterfaceCast<IGloamBarkRequesterInterface>(NPC);
   ASSERT_NE(Requester, nullptr);
-  // Without a voice: no bark, and one asked for ends unspoken.
+  // Without a voice: no bark, and one asked for is not taken.
   EXPECT_FALSE(NPC->CanBark(5));
   UGloamBarkRequestBase* Unspoken = Bark(3);
   EXPECT_FALSE(Requester->PlayBark(Unspoken));
-  EXPECT_TRUE(Unspoken->mbFinished);
-  EXPECT_TRUE(Unspoken->mbRefused);
+  EXPECT_EQ(Unspoken->mState, UGloamBarkRequestBase::BARKSTATE_Waiting);
 
   NPC->mBarkVoice = ConstructObject<UGloamBarkVoice>(NPC);
   EXPECT_TRUE(NPC->CanBark(0));
@@ -73,7 +72,7 @@ TEST_F(NPCInteractantBarkTest, TheVoiceSpeaksUnlessABarkOfHigherPriorityPlaysOrT
 
   Requester->StopBark();
   EXPECT_FALSE(NPC->IsBarkPlaying());
-  EXPECT_TRUE(Playing->mbFinished);
+  EXPECT_EQ(Playing->mState, UGloamBarkRequestBase::BARKSTATE_Completed);
   // Barking follows bit 0 of its flags.
   EXPECT_FALSE(Requester->IsBarkingAllowed());
   NPC->SetBarkingAllowed(TRUE);

@@ -717,10 +717,14 @@ TEST_F(HeroMessagesHitsTest, BarksPlayThroughTheVoiceOneAtATimeAndOwnBarksOnlyPa
   EXPECT_FALSE(Hero->PlayBark(nullptr));
   auto* First = ConstructObject<UGloamHeroBarkRequest>(Hero);
   auto* Second = ConstructObject<UGloamHeroBarkRequest>(Hero);
+  for (UGloamHeroBarkRequest* Request : {First, Second}) {
+    Request->SetRequester(Hero);
+    Game->BarkManager->AddRequest(Request);
+  }
   EXPECT_TRUE(Hero->PlayBark(First));
+  EXPECT_EQ(First->mState, UGloamBarkRequestBase::BARKSTATE_StartPending);
   EXPECT_TRUE(Hero->PlayBark(Second));
-  EXPECT_TRUE(First->mbFinished) << "the voice stopped the first";
-  EXPECT_EQ(Hero->mBarkVoice->mLastStopFade, 0.f);
+  EXPECT_EQ(First->mState, UGloamBarkRequestBase::BARKSTATE_Cancelled) << "the voice let the first go";
   EXPECT_EQ(Hero->mBarkVoice->mCurrent, Second);
   EXPECT_FALSE(Hero->PlayBark(First)) << "a finished request";
   Hero->StopBark();
@@ -739,17 +743,18 @@ TEST_F(HeroMessagesHitsTest, BarksPlayThroughTheVoiceOneAtATimeAndOwnBarksOnlyPa
     const UGloamBarkRequestBase* Playing = Hero->mBarkVoice->mCurrent;
     ASSERT_EQ(Playing != nullptr, Case.bPlays);
     if (!Playing) continue;
-    EXPECT_TRUE(Playing->IsA(UGloamHeroBarkRequest::StaticClass()));
-    EXPECT_EQ(Playing->mDescription.mKind, Case.Kind);
-    EXPECT_EQ(Playing->mDescription.mOptions[0], 3);
-    EXPECT_EQ(Playing->mDescription.mOptions[1], 1);
+    auto* Hero_ = Cast<UGloamHeroBarkRequest>(const_cast<UGloamBarkRequestBase*>(Playing));
+    ASSERT_TRUE(Hero_);
+    EXPECT_EQ(Hero_->mDescription.mKind, Case.Kind);
+    EXPECT_EQ(Hero_->GetPriorityType(), 3);
+    EXPECT_EQ(Hero_->GetTimingType(), 1) << "played as soon as it is submitted";
   }
 
-  // Without a voice a request is refused at once.
+  // Without a voice a request is not taken: it waits in the queue until it expires.
   Hero->mBarkVoice = nullptr;
   auto* Third = ConstructObject<UGloamHeroBarkRequest>(Hero);
   EXPECT_FALSE(Hero->PlayBark(Third));
-  EXPECT_TRUE(Third->mbRefused);
+  EXPECT_EQ(Third->mState, UGloamBarkRequestBase::BARKSTATE_Waiting);
 }
 
 TEST_F(HeroMessagesHitsTest, BeingCaughtStartsTheDeathWithTheNPCAsKillerAndTellsTheBus) {
@@ -782,7 +787,7 @@ TEST_F(HeroMessagesHitsTest, BeingCaughtStartsTheDeathWithTheNPCAsKillerAndTells
   ASSERT_EQ(Heard.size(), 1u);
   EXPECT_EQ(Heard[0], "3 " + std::string(*Guard->GetName()));
   ASSERT_TRUE(Hero->mBarkVoice->mCurrent);
-  EXPECT_EQ(Hero->mBarkVoice->mCurrent->mDescription.mKind, 15);
+  EXPECT_EQ(Cast<UGloamHeroBarkRequest>(Hero->mBarkVoice->mCurrent)->mDescription.mKind, 15);
   Receiver->Unbind();
 }
 

@@ -3,6 +3,8 @@
 // interaction in progress.
 #include "Data/GSOConfigDataGivers.h"
 #include "GSOQuestGiver.h"
+#include "GloamAIManager.h"
+#include "GloamAISTAGE.h"
 #include "GloamAnimNodeHIKLookAt.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCFaceFXComponent.h"
@@ -52,6 +54,9 @@ protected:
     AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
     ASSERT_TRUE(Game);
     Game->BarkManager = ConstructObject<UGloamBarkManager>(Game);
+    // The giver's barks are the AI's: the STAGE lets them be spoken.
+    Game->AIManager = ConstructObject<UGloamAIManager>(Game);
+    Game->AIManager->Stage = ConstructObject<UGloamAISTAGE>(Game->AIManager);
     GCurrentGameInfo = Game;
 
     // The giver stands 200 units behind the hero, facing him along +X.
@@ -72,11 +77,13 @@ protected:
     Config->mBarkSettings.mbLookAt = 1;
     Config->mBarkSettings.mMinDelay = 2.f;
     Config->mBarkSettings.mMaxDelay = 4.f;
-    Config->mBarkSettings.mIdleBark.mValues[0] = 12;
+    Config->mBarkSettings.mIdleBark.SetKindTwelve(1);
     Config->mBarkVoiceName = FName(TEXT("GiverVoice"));
     Giver->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Giver);
     Giver->mSystemComponent->mConfigDataInstances.AddItem(Config);
     Giver->SetupGiverComponents();
+    // Its lines sound until stopped.
+    if (Giver->mBarkVoice) Giver->mBarkVoice->mLineDuration = 1000.f;
   }
   void TearDown() override {
     if (Machine.IsStarted()) Machine.Stop(FALSE);
@@ -157,7 +164,8 @@ TEST_F(QuestGiverTest, TheGiverBarksOnItsTimerAndAgainOnceTheBarkEnds) {
   ASSERT_TRUE(First);
   EXPECT_EQ(First->mRequester, Giver);
   EXPECT_EQ(First->mListener, Giver);
-  EXPECT_EQ(First->mDescriptor.mValues[0], 12);
+  EXPECT_EQ(First->GetFeedBackType(), 12);
+  EXPECT_EQ(First->GetTimingType(), 1) << "the giver speaks its lines at once";
   EXPECT_EQ(Giver->mBarkVoice->mCurrent, First);
   EXPECT_GE(Giver->mBarkTimer, 2.f);
 
@@ -169,12 +177,12 @@ TEST_F(QuestGiverTest, TheGiverBarksOnItsTimerAndAgainOnceTheBarkEnds) {
 
   // Its end clears it, and the next one comes on the timer.
   Giver->StopBark();
-  EXPECT_TRUE(First->mbFinished);
+  EXPECT_EQ(First->mState, UGloamBarkRequestBase::BARKSTATE_Completed);
   EXPECT_EQ(Giver->mPendingBark, nullptr);
   Frames(20);
   ASSERT_TRUE(Giver->mPendingBark);
   EXPECT_NE(Giver->mPendingBark, First);
-  EXPECT_NE(Giver->mPendingBark->mUniqueId, First->mUniqueId);
+  EXPECT_GT(Giver->mPendingBark->mId, First->mId);
 }
 
 TEST_F(QuestGiverTest, TheTimerDrawsBetweenTheDelays) {
@@ -197,7 +205,7 @@ TEST_F(QuestGiverTest, NoIdleBarksWithoutAMaximumDelayOrValidSettings) {
   EXPECT_EQ(Giver->mPendingBark, nullptr);
 
   Config->mBarkSettings.mMaxDelay = 1.f;
-  Config->mBarkSettings.mIdleBark.mValues[0] = 0;
+  Config->mBarkSettings.mIdleBark.FeedbackType = 0;
   EXPECT_FALSE(Giver->CanIdleBark());
   Frames(40);
   EXPECT_EQ(Giver->mPendingBark, nullptr);
@@ -208,7 +216,12 @@ TEST_F(QuestGiverTest, ARefusedSubmissionLeavesNoPendingBark) {
   GCurrentGameInfo->BarkManager = nullptr;
   Frames(20);
   EXPECT_EQ(Giver->mPendingBark, nullptr);
-  EXPECT_EQ(Giver->PlayGiverBark(Config->mBarkSettings.mIdleBark, 0), nullptr);
+  EXPECT_EQ(Giver->PlayGiverBark(Config->mBarkSettings.mIdleBark), nullptr);
+  // Nor without the STAGE's word.
+  GCurrentGameInfo->BarkManager = ConstructObject<UGloamBarkManager>(GCurrentGameInfo);
+  GCurrentGameInfo->AIManager->Stage = nullptr;
+  EXPECT_EQ(Giver->PlayGiverBark(Config->mBarkSettings.mIdleBark), nullptr);
+  EXPECT_EQ(GCurrentGameInfo->BarkManager->mRequests.Num(), 0);
 }
 
 TEST_F(QuestGiverTest, TheRangeIsADistanceComparedWithTheDistance) {
@@ -292,14 +305,15 @@ TEST_F(QuestGiverTest, DuringAnInteractionItNeitherBarksNorLooks) {
 }
 
 TEST_F(QuestGiverTest, BarkNotificationsAndMenuMessagesGoToTheInteraction) {
-  UGloamAIBarkRequest* Request = Giver->PlayGiverBark(Config->mBarkSettings.mIdleBark, 1);
+  UGloamAIBarkRequest* Request = Giver->PlayGiverBark(Config->mBarkSettings.mIdleBark);
   ASSERT_TRUE(Request);
-  EXPECT_EQ(Request->mFlag, 1);
   // Without an interaction nothing is dispatched.
-  EXPECT_EQ(Giver->OnBarkRequestNotify(Request), 0);
+  EXPECT_EQ(Giver->OnBarkRequestEnded(Request), 0);
+  Seen.Barks.Empty();
+  Seen.Flags.Empty();
 
   StartInteraction();
-  EXPECT_EQ(Request->Notify(), 7);
+  Request->Start();
   Giver->mPendingBark = Request;
   EXPECT_EQ(Giver->OnBarkRequestEnded(Request), 7);
   EXPECT_EQ(Giver->mPendingBark, nullptr);
@@ -327,13 +341,13 @@ TEST_F(QuestGiverTest, BarkNotificationsAndMenuMessagesGoToTheInteraction) {
 }
 
 TEST_F(QuestGiverTest, ItSpeaksBarksThroughItsVoiceAndFace) {
-  UGloamAIBarkRequest* First = Giver->PlayGiverBark(Config->mBarkSettings.mIdleBark, 0);
+  UGloamAIBarkRequest* First = Giver->PlayGiverBark(Config->mBarkSettings.mIdleBark);
   ASSERT_TRUE(First);
   EXPECT_EQ(Giver->GetBarkVoice()->mCurrent, First);
   // A new bark stops the one before at once.
-  UGloamAIBarkRequest* Second = Giver->PlayGiverBark(Config->mBarkSettings.mIdleBark, 0);
+  UGloamAIBarkRequest* Second = Giver->PlayGiverBark(Config->mBarkSettings.mIdleBark);
   ASSERT_TRUE(Second);
-  EXPECT_TRUE(First->mbFinished);
+  EXPECT_TRUE(First->IsFinished());
   EXPECT_FLOAT_EQ(Giver->mBarkVoice->mLastStopFade, 0.f);
   EXPECT_EQ(Giver->mBarkVoice->mCurrent, Second);
 
@@ -357,23 +371,23 @@ TEST_F(QuestGiverTest, FlagAndRelevance) {
   EXPECT_FALSE(Giver->IsRelevantForUpdate());
 }
 
-TEST_F(QuestGiverTest, ABarkRequestTakesAnIdOnceAndNeedsASpeaker) {
-  AGSOQuestGiver* Speaker = Giver;
+TEST_F(QuestGiverTest, ABarkRequestKeepsOnlyASpeakerAndAListenerOfTheirInterfaces) {
   FGloamBarkParams Params;
-  UGloamAIBarkRequest* First = FGloamBarkParams::CreateBarkRequest(Params, Speaker, Speaker);
-  ASSERT_TRUE(First);
-  const INT Id = Params.mUniqueId;
-  EXPECT_NE(Id, 0);
-  EXPECT_EQ(First->mUniqueId, Id);
-  EXPECT_EQ(First->GetRequester(), static_cast<IGloamBarkRequesterInterface*>(Speaker));
-  UGloamAIBarkRequest* Again = FGloamBarkParams::CreateBarkRequest(Params, Speaker, Speaker);
-  ASSERT_TRUE(Again);
-  EXPECT_EQ(Again->mUniqueId, Id);
-  EXPECT_NE(Again, First);
-
-  FGloamBarkParams Other;
-  EXPECT_EQ(FGloamBarkParams::CreateBarkRequest(Other, UObject::GetTransientPackage(), nullptr), nullptr);
-  EXPECT_EQ(Other.mUniqueId, 0);
+  UGloamAIBarkRequest* Spoken = Params.CreateBarkRequest(Giver, Giver);
+  ASSERT_TRUE(Spoken);
+  EXPECT_EQ(Spoken->GetRequester(), static_cast<IGloamBarkRequesterInterface*>(Giver));
+  EXPECT_EQ(Spoken->mListener, Giver);
+  EXPECT_EQ(Spoken->GetOuter(), Giver);
+  UGloamAIBarkRequest* Nobodys = Params.CreateBarkRequest(UObject::GetTransientPackage(), UObject::GetTransientPackage());
+  ASSERT_TRUE(Nobodys);
+  EXPECT_EQ(Nobodys->mRequester, nullptr);
+  EXPECT_EQ(Nobodys->mListener, nullptr);
+  // Without a speaker it is queued refused, and the next tick cancels and drops it.
+  ASSERT_TRUE(Nobodys->Submit());
+  EXPECT_EQ(Nobodys->mState, UGloamBarkRequestBase::BARKSTATE_Refused);
+  GCurrentGameInfo->BarkManager->Tick(0.f);
+  EXPECT_EQ(Nobodys->mState, UGloamBarkRequestBase::BARKSTATE_Cancelled);
+  EXPECT_FALSE(GCurrentGameInfo->BarkManager->mRequests.ContainsItem(Nobodys));
 }
 
 }  // namespace

@@ -88,10 +88,10 @@ struct FGSOGiverBarkSettings {
   // Seconds between idle barks: a random pick between the two.
   FLOAT mMinDelay = 0.f;
   FLOAT mMaxDelay = 0.f;
-  // The idle bark; the settings hold a bark once its first value is set.
-  FGloamBarkDescriptor mIdleBark;
+  // The idle bark; the settings hold a bark once its type is set.
+  FGloamBarkParams mIdleBark;
 
-  UBOOL IsValid() const { return mIdleBark.mValues[0] != 0; }
+  UBOOL IsValid() const { return mIdleBark.FeedbackType != 0; }
 };
 
 // Kept constructible: the conversations run on plain giver instances too.

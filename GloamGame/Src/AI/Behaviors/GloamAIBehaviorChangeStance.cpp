@@ -83,20 +83,20 @@ void UGloamAIBehaviorChangeStance::Complete(INT /*_Result*/) {
 
 UBOOL UGloamAIBehaviorChangeStance::TryHandleBark(const FGloamBarkParams& _Params) {
   AGloamPawn_NPC* Pawn = GetPawn();
-  if (IsEnded() || mBarkRequest || _Params.mRequesterKind != 2 || !Pawn || !mController) return FALSE;
+  if (IsEnded() || mBarkRequest || _Params.PriorityType != 2 || !Pawn || !mController) return FALSE;
   FGloamBarkParams Params;
-  switch (_Params.mKind) {
+  switch (_Params.FeedbackType) {
     case 3: {
       UGloamAIDisturbance* Disturbance = Pawn->GetDisturbanceObject();
-      Params.mKind = 3;
-      Params.mFlag = Disturbance && !Disturbance->IsActorEntryFlagged(Pawn) ? 1 : 0;
+      Params.FeedbackType = 3;
+      Params.VariantFlag = Disturbance && !Disturbance->IsActorEntryFlagged(Pawn) ? 1 : 0;
       break;
     }
     case 6:
-    case 9: Params.mKind = _Params.mKind; break;
+    case 9: Params.FeedbackType = _Params.FeedbackType; break;
     default: return FALSE;
   }
-  Params.mOption2 = 1;
+  Params.TimingType = 1;
   UGloamAIBarkRequest* Request = mController->GetCurrentContainerID() < 4
                                      ? FGloamBarkParams::CreateBarkRequest(Params, Pawn, this)
                                      : CreateNPCBarkRequest(Params, Pawn, this);

@@ -210,9 +210,10 @@ void UGloamAIBehaviorDead::StartDeathBark(AGloamPawn_NPC* _Pawn, BYTE _Argument)
       break;
   }
   FGloamBarkParams Params;
-  Params.mCategory = DeathBarkCategory;
+  Params.ExchangeRole = DeathBarkCategory;
   Params.SetKindTwo(Context);
-  Params.SetOptions(DeathBarkOption, _Argument);
+  Params.PriorityType = DeathBarkOption;
+  Params.TimingType = _Argument;
   UGloamAIBarkRequest* Request = CreateNPCBarkRequest(Params, _Pawn, this);
   mBarkRequest = Request;
   // A refused death bark is dropped.
@@ -270,7 +271,7 @@ void UGloamAIBehaviorDead::EnterRagdoll(AGloamPawn_NPC* _Pawn) {
   }
   mDeadFlags &= ~DEADFLAG_RepushRagdoll;
 
-  if (mBarkRequest && mBarkRequest->mState == UGloamBarkRequestBase::BARKSTATE_None) {
+  if (mBarkRequest && mBarkRequest->mState == UGloamBarkRequestBase::BARKSTATE_Waiting) {
     mBarkRequest->Cancel(TRUE);
     mBarkRequest = nullptr;
     StartDeathBark(_Pawn, 1);

@@ -86,11 +86,11 @@ void UGloamAIBehaviorDontHurtMe::OnBehaviorEnded(UGloamAIBehavior* _Behavior, BY
 UBOOL UGloamAIBehaviorDontHurtMe::TryHandleBark(const FGloamBarkParams& _Params) {
   if (IsEnded() || mBarkRequest) return FALSE;
   FGloamBarkParams Params = _Params;
-  if (Params.mKind != 3 && Params.mKind != 5 && Params.mKind != 6) return FALSE;
+  if (Params.FeedbackType != 3 && Params.FeedbackType != 5 && Params.FeedbackType != 6) return FALSE;
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn || !mController) return FALSE;
   Params.SetKindOne(mController->GetCurrentContainerID(), 0);
-  Params.mOption2 = 1;
+  Params.TimingType = 1;
   UGloamAIBarkRequest* Request = CreateNPCBarkRequest(Params, Pawn, this);
   mBarkRequest = Request;
   if (Request && Request->Submit()) return TRUE;

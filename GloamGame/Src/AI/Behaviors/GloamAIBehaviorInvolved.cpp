@@ -79,18 +79,18 @@ void UGloamAIBehaviorInvolved::OnRequestedActionEnded(UObject* _Request) {
 
 UBOOL UGloamAIBehaviorInvolved::TryHandleBark(const FGloamBarkParams& _Params) {
   // Only the barks an NPC passes on to the others of its situation.
-  if (_Params.mCategory != 2 || _Params.mRequesterKind != 1) return FALSE;
+  if (_Params.ExchangeRole != 2 || _Params.PriorityType != 1) return FALSE;
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn || !mController) return FALSE;
   if (Pawn->mNPCKind == InvolvedReactingNPCKind) GoTo(INVOLVED_Reaction);
   FGloamBarkParams Params = _Params;
-  if (Params.mKind == 3) {
+  if (Params.FeedbackType == 3) {
     UGloamAIDisturbance* Disturbance = Pawn->GetDisturbanceObject();
-    Params.CopyForNPC(_Params, Disturbance && !Disturbance->IsActorEntryFlagged(Pawn));
+    Params.CopyForNPC(_Params, Disturbance && !Disturbance->IsActorEntryFlagged(Pawn) ? 1 : 0);
   }
-  if (Params.mKind == 0) return FALSE;
-  Params.mOption2 = 1;
-  UGloamAIBarkRequest* Request = Params.mKind == 6 || mController->GetCurrentContainerID() != InvolvedInAlert
+  if (Params.FeedbackType == 0) return FALSE;
+  Params.TimingType = 1;
+  UGloamAIBarkRequest* Request = Params.FeedbackType == 6 || mController->GetCurrentContainerID() != InvolvedInAlert
                                      ? FGloamBarkParams::CreateBarkRequest(Params, Pawn, this)
                                      : CreateNPCBarkRequest(Params, Pawn, this);
   mBarkRequest = Request;

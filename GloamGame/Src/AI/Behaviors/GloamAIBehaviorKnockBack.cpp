@@ -363,9 +363,10 @@ void UGloamAIBehaviorKnockBack::StartBark(BYTE _Option2) {
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn) return;
   FGloamBarkParams Params;
-  Params.mCategory = KnockBackBarkCategory;
+  Params.ExchangeRole = KnockBackBarkCategory;
   Params.SetKindTwo(KnockBackBarkContext);
-  Params.SetOptions(KnockBackBarkOption, _Option2);
+  Params.PriorityType = KnockBackBarkOption;
+  Params.TimingType = _Option2;
   UGloamAIBarkRequest* Request = CreateNPCBarkRequest(Params, Pawn, this);
   mBarkRequest = Request;
   if (Request && !Request->Submit()) mBarkRequest = nullptr;

@@ -30,7 +30,6 @@ constexpr BYTE ContainerSuspicious = 2;
 constexpr BYTE ContainerAlert = 4;
 constexpr BYTE ContainerChase = 5;
 // The override bark: kind 2, its option byte, and its priority (higher in a chase).
-constexpr BYTE OverrideBarkOption = 4;
 constexpr BYTE OverrideBarkPriority = 2;
 constexpr BYTE OverrideBarkChasePriority = 3;
 // The takedown type a vulnerable NPC is open to.
@@ -100,12 +99,10 @@ void UGloamAIBehaviorOverride::StartOverrideBark(AGloamPawn_NPC* _Pawn) {
   if (!_Pawn) return;
   FGloamBarkParams Params;
   Params.SetKindTwo(GetOverrideBarkContext(mOverrideState));
-  Params.SetOptions(OverrideBarkOption, 0);
+  Params.PriorityType = _Pawn->GetContainerId() == ContainerChase ? OverrideBarkChasePriority : OverrideBarkPriority;
   UGloamAIBarkRequest* Request = CreateNPCBarkRequest(Params, _Pawn, this);
   mBarkRequest = Request;
   if (!Request) return;
-  const BYTE Container = _Pawn->GetContainerId();
-  Request->mPriority = Container == ContainerChase ? OverrideBarkChasePriority : OverrideBarkPriority;
   // A refused bark is dropped without a word.
   if (!Request->Submit()) mBarkRequest = nullptr;
 }

@@ -171,9 +171,9 @@ void UGloamAIBehaviorReactToStimulus::React() {
   Pawn->AddActionRequestListenerPair(this, this);
 
   FGloamBarkParams Params;
-  Params.mCategory = 2;
+  Params.ExchangeRole = 2;
   Params.SetKindOne(Kind, mController ? mController->GetCurrentContainerID() : 0);
-  Params.mOption = 3;
+  Params.PriorityType = 3;
   if (UGloamAIBarkRequest* Bark = CreateNPCBarkRequest(Params, Pawn, this)) {
     if (Bark->Submit()) mBarkRequest = Bark;
   }

@@ -132,10 +132,11 @@ void UGloamAIBehaviorVerozadaOverride::OnRagdollRequest() {
 
 void UGloamAIBehaviorVerozadaOverride::OnAudioCue(AGloamPawn_NPC* _Pawn, FGloamNPCAudioCue& _Cue, UObject* _Notify) {
   AGloamPawn_NPC* Pawn = GetPawn();
-  if (!_Pawn || _Pawn != Pawn || _Cue.mBark.mKind != VoiceCueKind || !IsValidPawn(Pawn)) return;
+  if (!_Pawn || _Pawn != Pawn || _Cue.mBark.FeedbackType != VoiceCueKind || !IsValidPawn(Pawn)) return;
   if (!Pawn->GetDisturbanceObject()) return;
   FGloamBarkParams Params = _Cue.mBark;
-  Params.SetOptions(CueBarkOption, CueBarkOption2);
+  Params.PriorityType = CueBarkOption;
+  Params.TimingType = CueBarkOption2;
   UGloamAIBarkRequest* Request =
       _Notify ? CreateNPCBarkRequest(Params, Pawn, this, _Notify) : FGloamBarkParams::CreateBarkRequest(Params, Pawn, this);
   mBarkRequest = Request;

@@ -138,13 +138,13 @@ TEST_F(GloamAIBehaviorInvolvedTest, OnlyBarksPassedOnByAnNPCReachItAndAReactingK
   ASSERT_EQ(Behavior->GetState(), FInvolved::INVOLVED_Focus);
 
   FGloamBarkParams Own;
-  Own.mKind = 3;
+  Own.FeedbackType = 3;
   EXPECT_FALSE(Behavior->TryHandleBark(Own));
   Manager->Update(0.1f);
   EXPECT_EQ(Behavior->GetState(), FInvolved::INVOLVED_Focus) << "an unmarked bark changes nothing";
 
   FGloamBarkParams Passed;
-  Passed.CopyForNPC(Own, FALSE);
+  Passed.CopyForNPC(Own, 0);
   // No bark could be made for this pawn: nothing to react with.
   EXPECT_FALSE(Behavior->TryHandleBark(Passed));
   EXPECT_EQ(Behavior->mBarkRequest, nullptr);

@@ -162,12 +162,12 @@ TEST_F(GloamAIBehaviorVerozadaOverrideTest, OnlyTheHeldPawnsVoiceCuesWithADistur
   ASSERT_NE(Other, nullptr);
   ASSERT_EQ(Pawn->GetDisturbanceObject(), nullptr);
   FGloamNPCAudioCue Cue;
-  Cue.mBark.mKind = 2;
+  Cue.mBark.FeedbackType = 2;
   Verozada->OnAudioCue(Pawn, Cue, nullptr);
   EXPECT_EQ(Verozada->mBarkRequest, nullptr) << "no disturbance: no bark";
   Verozada->OnAudioCue(Other, Cue, nullptr);
   EXPECT_EQ(Verozada->mBarkRequest, nullptr) << "another pawn's cue";
-  Cue.mBark.mKind = 14;
+  Cue.mBark.FeedbackType = 14;
   Verozada->OnAudioCue(Pawn, Cue, nullptr);
   EXPECT_EQ(Verozada->mBarkRequest, nullptr) << "not a voice cue";
 }

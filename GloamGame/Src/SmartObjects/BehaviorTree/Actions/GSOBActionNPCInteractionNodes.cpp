@@ -170,16 +170,15 @@ void UGSOBActionAISleepingInteractionNode::OnSOAudioCue(AGloamPawn_NPC* _Source,
   AGloamPawn_NPC* NPC = ActiveNPC(_Instance, _Stack);
   FGSOFrameKind28* Frame = TopFrame<FGSOFrameKind28>(_Stack, 28);
   FGloamBarkParams& Bark = _Cue.mBark;
-  if (!NPC || _Source != NPC || !Frame || Bark.mKind != 14 || (Bark.mSelector != 1 && Bark.mSelector != 2)) return;
+  if (!NPC || _Source != NPC || !Frame || Bark.FeedbackType != 14 || (Bark.Type14Value != 1 && Bark.Type14Value != 2)) return;
   if (Frame->mSkipCount > 0) {
     --Frame->mSkipCount;
     return;
   }
-  Bark.mRelayState = 3;
-  Bark.mRelayFlag = 1;
-  if (UGloamAIBarkRequest* Request = FGloamBarkParams::CreateBarkRequest(Bark, NPC, nullptr)) {
-    Request->Submit(GCurrentGameInfo ? GCurrentGameInfo->BarkManager : nullptr);
-  }
+  // Repeated as the sleeper's answer, spoken at once.
+  Bark.SpeakerState = 3;
+  Bark.TimingType = 1;
+  if (UGloamAIBarkRequest* Request = Bark.CreateBarkRequest(NPC, nullptr)) Request->Submit();
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -284,8 +284,8 @@ void UGSOBActionPlayHeroBark::OnActionStart(UGSOBehaviorTreeInstance* _Instance,
   AActor* Speaker = Cast<AActor>(PresentationInteractantObject(PresentationInteractant(_Instance, _Stack)));
   UGloamHeroBarkRequest* Request = CreateHeroBarkRequest(Entry->mDescription, Speaker, this, this);
   Run->mRequest = Request;
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  if (Request) Request->Submit(Game ? Game->BarkManager : nullptr);
+  // The node is its own speaker's schedule: a line not played at submission plays now.
+  if (Request && Request->Submit() && Request->mState == UGloamBarkRequestBase::BARKSTATE_Waiting) Request->AskRequesterToPlay();
   if (mWaitForEnd) return;
   mBarkDone = 1;
   CompleteAction(_Instance, _Stack, TRUE);

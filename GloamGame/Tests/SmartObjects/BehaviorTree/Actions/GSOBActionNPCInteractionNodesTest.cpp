@@ -189,8 +189,8 @@ TEST_F(GSOBActionNPCInteractionNodesTest, TheSleeperLetsThreeBarksPassAndRepeats
   auto MakeCue = [](BYTE _Kind, BYTE _Selector) {
     FGloamNPCAudioCue Cue;
     Cue.mFlags = 1;
-    Cue.mBark.mKind = _Kind;
-    Cue.mBark.mSelector = _Selector;
+    Cue.mBark.FeedbackType = _Kind;
+    Cue.mBark.Type14Value = _Selector;
     return Cue;
   };
   // Cues of another NPC, another kind or another selector count for nothing.
@@ -211,12 +211,12 @@ TEST_F(GSOBActionNPCInteractionNodesTest, TheSleeperLetsThreeBarksPassAndRepeats
   for (BYTE Selector : {2, 1}) {
     FGloamNPCAudioCue Cue = MakeCue(14, Selector);
     Listener->OnAudioCue(Sleeper, Cue, nullptr);
-    EXPECT_EQ(Cue.mBark.mRelayState, 3);
-    EXPECT_EQ(Cue.mBark.mRelayFlag, 1);
+    EXPECT_EQ(Cue.mBark.SpeakerState, 3);
+    EXPECT_EQ(Cue.mBark.TimingType, 1);
   }
   FGloamNPCAudioCue Stranger = MakeCue(14, 1);
   Listener->OnAudioCue(Other, Stranger, nullptr);
-  EXPECT_EQ(Stranger.mBark.mRelayState, 0) << "another NPC's bark is not the sleeper's to repeat";
+  EXPECT_EQ(Stranger.mBark.SpeakerState, 0) << "another NPC's bark is not the sleeper's to repeat";
 
   // A new run counts three again.
   Node->OnActionEnd(Instance, Stack);
@@ -227,7 +227,7 @@ TEST_F(GSOBActionNPCInteractionNodesTest, TheSleeperLetsThreeBarksPassAndRepeats
   FGloamNPCAudioCue Early = MakeCue(14, 1);
   Listener->OnAudioCue(Sleeper, Early, nullptr);
   EXPECT_EQ(SkipsLeft(), 2);
-  EXPECT_EQ(Early.mBark.mRelayState, 0);
+  EXPECT_EQ(Early.mBark.SpeakerState, 0);
 }
 
 TEST_F(GSOBActionNPCInteractionNodesTest, AWakeUpWaitsForItsRequestUnlessTheNPCRefusesIt) {

@@ -207,6 +207,8 @@ TEST_F(GSOBActionPresentationNodesTest, AHeroBarkPostsItsSubtitleAndWaitsForItsE
   EXPECT_EQ(Request->mSpeaker, Hero);
   EXPECT_EQ(Request->mDescription.mOptions[1], 2);
   EXPECT_TRUE(Quick->mBarkVoice->mObjectNames.ContainsItem(PresName(TEXT("HeroVoiceBank"))));
+  EXPECT_EQ(Subtitles->mNotifications.Num(), 0) << "the subtitle waits for the line's start";
+  Game->BarkManager->Tick(0.f);
   ASSERT_EQ(Subtitles->mNotifications.Num(), 1);
   const FGloamSubtitleRecord& Posted = Subtitles->mNotifications(0);
   EXPECT_EQ(Posted.mSpeaker, Hero);
@@ -223,8 +225,9 @@ TEST_F(GSOBActionPresentationNodesTest, AHeroBarkPostsItsSubtitleAndWaitsForItsE
     EXPECT_FALSE(Tick(Waiting)) << "the bark still plays";
     UGloamHeroBarkRequest* Playing = Spoken(Waiting);
     ASSERT_TRUE(Playing);
+    Game->BarkManager->Tick(0.f);
     if (bCancel) {
-      Playing->Refuse();
+      Playing->Cancel(TRUE);
     } else {
       Waiting->mBarkVoice->Stop(0.f);
     }
@@ -240,6 +243,7 @@ TEST_F(GSOBActionPresentationNodesTest, TwoRunsOfOneSharedBarkNodeEndApart) {
   UGloamBarkVoice* FirstVoice = Shared->mBarkVoice;
   EXPECT_FALSE(Start(Shared, Other));
   ASSERT_NE(FirstVoice, Shared->mBarkVoice) << "each start makes its own voice";
+  Game->BarkManager->Tick(0.f);
   FirstVoice->Stop(0.f);
   EXPECT_FALSE(Tick(Shared, Other)) << "the other run's bark still plays";
   EXPECT_TRUE(Tick(Shared, Stack));

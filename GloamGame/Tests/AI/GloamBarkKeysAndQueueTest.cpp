@@ -1,0 +1,320 @@
+// Bark keys, detail levels and categories, and the bark manager's queue.
+#include "GloamAIManager.h"
+#include "GloamAISTAGE.h"
+#include "GloamBarkParams.h"
+#include "GloamGameInfo.h"
+#include "UnClassBuilder.h"
+
+#include <gtest/gtest.h>
+
+// A speaker with a voice and a switch for barking, and a listener that writes down what it hears.
+class UBarkQueueTestSpeaker : public UObject, public IGloamBarkRequesterInterface, public IGloamBarkListenerInterface {
+  DECLARE_CLASS(UBarkQueueTestSpeaker, UObject, 0, GloamBarkKeysAndQueueTest)
+
+public:
+  UGloamBarkVoice* mVoice = nullptr;
+  NOT_REFLECTED UBOOL mbAllowed = TRUE;
+  NOT_REFLECTED FString mHeard;
+  // Cancels the request it hears start.
+  NOT_REFLECTED UBOOL mbCancelOnStart = FALSE;
+
+  UObject* GetBarkRequesterObject() override { return this; }
+  UBOOL IsBarkingAllowed() override { return mbAllowed; }
+  UBOOL PlayBark(UGloamBarkRequestBase* _Request) override {
+    if (mVoice) mVoice->SetRequest(_Request);
+    return mVoice != nullptr;
+  }
+  void StopBark() override {}
+  UGloamBarkVoice* GetBarkVoice() override { return mVoice; }
+  UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* /*_Request*/) override { return FALSE; }
+  void StopBarkFaceFX() override {}
+  void StopFaceFXAnim() override {}
+  void OnBarkRequestStarted(UGloamBarkRequestBase* _Request) override {
+    mHeard += TEXT("S");
+    if (mbCancelOnStart) _Request->Cancel(TRUE);
+  }
+  void OnBarkRequestCompleted(UGloamBarkRequestBase* /*_Request*/) override { mHeard += TEXT("D"); }
+  void OnBarkRequestCancelled(UGloamBarkRequestBase* /*_Request*/) override { mHeard += TEXT("C"); }
+};
+IMPLEMENT_CLASS(UBarkQueueTestSpeaker) {
+  IMPLEMENTS(IGloamBarkRequesterInterface);
+  IMPLEMENTS(IGloamBarkListenerInterface);
+  PROPERTY(mVoice);
+}
+
+namespace {
+
+class GloamBarkTest : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!UObject::IsNativePackageRegistered(TEXT("GloamBarkKeysAndQueueTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("GloamBarkKeysAndQueueTest"),
+                                           [](FNativePackageContents& P) { P.Class<UBarkQueueTestSpeaker>(); });
+    }
+    Speaker = ConstructObject<UBarkQueueTestSpeaker>(UObject::GetTransientPackage());
+    Speaker->mVoice = ConstructObject<UGloamBarkVoice>(Speaker);
+    Manager = ConstructObject<UGloamBarkManager>(UObject::GetTransientPackage());
+  }
+
+  // A hero request: it always allows its feedback and says its priority and timing itself.
+  UGloamHeroBarkRequest* Request(BYTE _Timing = 0, FLOAT _QueueTime = 3.f) {
+    auto* Made = ConstructObject<UGloamHeroBarkRequest>(Speaker);
+    Made->mDescription.mKind = 4;
+    Made->mDescription.mOptions[1] = _Timing;
+    Made->mQueueTimeout = _QueueTime;
+    Made->SetRequester(Speaker);
+    Made->SetListener(Speaker);
+    return Made;
+  }
+
+  UBarkQueueTestSpeaker* Speaker = nullptr;
+  UGloamBarkManager* Manager = nullptr;
+};
+
+// -- Keys -------------------------------------------------------------------------------------------
+
+TEST(GloamBarkParamsTest, KeysAddTheirFieldsAtTheirBitsAndAWideValueCarries) {
+  FGloamBarkParams Alert;
+  Alert.FeedbackType = 3;
+  Alert.ContextualLevel = 1;
+  Alert.ExchangeRole = 1;
+  Alert.SpeakerState = 4;
+  Alert.AlertPhase = 1;
+  Alert.VariantFlag = 1;
+  EXPECT_EQ(Alert.BuildContextKey(), 5667);
+  Alert.SpeakerState = 9;
+  EXPECT_EQ(Alert.BuildContextKey(), 6307) << "a state of 9 in three bits carries into the phase";
+
+  // Level 2 adds the category and one detail: the source relation for categories 8, 9, 15, 16, else
+  // the source kind.
+  Alert.SpeakerState = 4;
+  Alert.ContextualLevel = 2;
+  Alert.ReactionCategory = 8;
+  Alert.SourceKind = 12;
+  Alert.SourceRelation = 3;
+  EXPECT_EQ(Alert.BuildContextKey(), 5667 + (8 << 13) + (3 << 23));
+  Alert.ReactionCategory = 2;
+  EXPECT_EQ(Alert.BuildContextKey(), 5667 + (2 << 13) + (12 << 18));
+
+  struct FCase {
+    const char* What;
+    FGloamBarkParams Params;
+    INT Key;
+  };
+  FCase Cases[] = {{"type 1, value 1 at state 4 says 3", {}, 1 + (3 << 5)},
+                   {"type 7", {}, 7 + (2 << 5) + (5 << 8)},
+                   {"type 15", {}, 15 + (2 << 5) + (1 << 7)},
+                   {"scripted", {}, 17 + (4 << 5) + (1 << 10) + (2 << 12) + (3 << 15)},
+                   {"type 21 has no layout", {}, 0}};
+  Cases[0].Params.SetKindOne(1, 4);
+  Cases[1].Params.SetKindSeven(5, 2);
+  Cases[2].Params.SetKindFifteen(2);
+  Cases[3].Params.SetScripted(17, 1, 2, 3, 4, 0, 0);
+  Cases[4].Params.FeedbackType = 21;
+  for (const FCase& Case : Cases) EXPECT_EQ(Case.Params.BuildContextKey(), Case.Key) << Case.What;
+}
+
+TEST(GloamBarkParamsTest, ATypeSixBarkOfCategoryEighteenHasKeyZeroAtEveryLevel) {
+  FGloamBarkParams Params;
+  Params.SetKindSix(3, 18);
+  for (BYTE Level : {0, 1, 2}) {
+    Params.ContextualLevel = Level;
+    EXPECT_EQ(Params.BuildContextKey(), 0) << (int)Level;
+  }
+  Params.ReactionCategory = 4;
+  Params.ContextualLevel = 2;
+  EXPECT_EQ(Params.BuildContextKey(), 6 + (1 << 5) + (3 << 7) + (4 << 10));
+}
+
+TEST(GloamBarkParamsTest, TheCategoryFollowsTheTypeAndStateUnlessForced) {
+  struct FCase {
+    BYTE Type, State, Forced;
+    INT Category;
+  } const Cases[] = {{13, 5, 0, 4}, {13, 2, 0, 3}, {1, 0, 0, 5}, {3, 4, 0, 3}, {6, 5, 0, 4}, {7, 1, 0, 2},
+                     {10, 0, 0, 3}, {22, 0, 0, 4}, {16, 0, 0, 1}, {3, 4, 5, 5}};
+  for (const FCase& Case : Cases) {
+    FGloamBarkParams Params;
+    Params.FeedbackType = Case.Type;
+    Params.SpeakerState = Case.State;
+    Params.ForcedCategory = Case.Forced;
+    EXPECT_EQ(FGloamBarkParams::GetBarkCategory(Params), Case.Category) << (int)Case.Type << " " << (int)Case.State;
+  }
+}
+
+TEST(GloamBarkParamsTest, TheInitialLevelIsDetailedForTheListedCategoriesAndBasicWithoutAnAIManager) {
+  struct FCase {
+    BYTE Type, Category;
+    BYTE Level;
+  } const Cases[] = {{3, 8, 2}, {3, 3, 1}, {6, 13, 2}, {8, 8, 2}, {8, 7, 1}, {18, 0, 2}, {5, 8, 1}, {14, 0, 1}};
+  for (const FCase& Case : Cases) {
+    FGloamBarkParams Params;
+    Params.FeedbackType = Case.Type;
+    Params.ReactionCategory = Case.Category;
+    Params.ChooseInitialContextualLevel();
+    EXPECT_EQ(Params.ContextualLevel, Case.Level) << (int)Case.Type << " " << (int)Case.Category;
+    EXPECT_EQ(Params.MinContextualLevel, 1);
+  }
+}
+
+TEST_F(GloamBarkTest, AVoiceWithoutTheDetailedLineFallsBackToTheBasicOneThenToNone) {
+  FGloamBarkParams Params;
+  Params.SetKindEight(4, 8, 1);
+  FGloamBarkParams Basic = Params;
+  Basic.ContextualLevel = 1;
+  FGloamBarkParams Detailed = Params;
+  Detailed.ContextualLevel = 2;
+  ASSERT_NE(Basic.BuildContextKey(), Detailed.BuildContextKey());
+
+  Speaker->mVoice->mLineKeys.AddItem(Detailed.BuildContextKey());
+  FGloamBarkParams First = Params;
+  UGloamAIBarkRequest* Made = First.CreateBarkRequest(Speaker, Speaker);
+  ASSERT_TRUE(Made);
+  EXPECT_EQ(Made->GetContextKey(), Detailed.BuildContextKey());
+  EXPECT_EQ(Made->GetContextualLevel(), 2);
+
+  Speaker->mVoice->mLineKeys.Empty();
+  Speaker->mVoice->mLineKeys.AddItem(Basic.BuildContextKey());
+  FGloamBarkParams Second = Params;
+  Made = Second.CreateBarkRequest(Speaker, Speaker);
+  EXPECT_EQ(Made->GetContextKey(), Basic.BuildContextKey());
+  EXPECT_EQ(Made->GetContextualLevel(), 1);
+
+  // No line at all: key 0, one level below the lowest.
+  Speaker->mVoice->mLineKeys.Empty();
+  FGloamBarkParams Third = Params;
+  Made = Third.CreateBarkRequest(Speaker, Speaker);
+  EXPECT_EQ(Made->GetContextKey(), 0);
+  EXPECT_EQ(Made->GetContextualLevel(), 0);
+
+  // A level the caller set is kept with its lowest level; a lowest level of 0 ends the search at
+  // level 0 with key 0.
+  FGloamBarkParams Caller = Params;
+  Caller.ContextualLevel = 2;
+  Caller.MinContextualLevel = 2;
+  Made = Caller.CreateBarkRequest(Speaker, Speaker);
+  EXPECT_EQ(Made->GetContextKey(), 0);
+  EXPECT_EQ(Made->GetContextualLevel(), 1);
+  EXPECT_EQ(Made->Params.MinContextualLevel, 2);
+  FGloamBarkParams Floor = Params;
+  Floor.ContextualLevel = 1;
+  Floor.MinContextualLevel = 0;
+  Made = Floor.CreateBarkRequest(Speaker, Speaker);
+  EXPECT_EQ(Made->GetContextKey(), 0);
+  EXPECT_EQ(Made->GetContextualLevel(), 0);
+}
+
+TEST_F(GloamBarkTest, WithoutAGameInfoOrASTAGEAnAIBarkIsRefused) {
+  AGloamGameInfo* const Saved = GCurrentGameInfo;
+  GCurrentGameInfo = nullptr;
+  FGloamBarkParams Params;
+  Params.SetKindTwo(1);
+  UGloamAIBarkRequest* Made = Params.CreateBarkRequest(Speaker, Speaker);
+  EXPECT_EQ(Made->IsBarkFeedbackAllowed(), 2);
+  EXPECT_FALSE(Made->Submit());
+  GCurrentGameInfo = Saved;
+
+  UGloamAISTAGE* Stage = ConstructObject<UGloamAISTAGE>(UObject::GetTransientPackage());
+  EXPECT_EQ(Stage->GetBarkFeedbackVerdict(Made->Params, nullptr), 1);
+}
+
+// -- Queue ------------------------------------------------------------------------------------------
+
+TEST_F(GloamBarkTest, ARequestAddedTwiceGetsANewNumberAndStaysOnce) {
+  UGloamHeroBarkRequest* First = Request();
+  Manager->AddRequest(First);
+  EXPECT_EQ(First->mId, 1);
+  EXPECT_EQ(First->mState, UGloamBarkRequestBase::BARKSTATE_Waiting);
+  Manager->AddRequest(First);
+  EXPECT_EQ(First->mId, 2);
+  EXPECT_EQ(Manager->mRequests.Num(), 1);
+  // A speaker that may not bark, or none, queues it refused; the next tick cancels it with notice
+  // and drops it.
+  Speaker->mbAllowed = FALSE;
+  UGloamHeroBarkRequest* Refused = Request();
+  Manager->AddRequest(Refused);
+  EXPECT_EQ(Refused->mState, UGloamBarkRequestBase::BARKSTATE_Refused);
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Refused->mState, UGloamBarkRequestBase::BARKSTATE_Cancelled);
+  EXPECT_EQ(Speaker->mHeard, TEXT("C"));
+  EXPECT_EQ(Manager->mRequests.Num(), 1);
+  Manager->AddRequest(nullptr);
+  EXPECT_EQ(Manager->mSequenceCounter, 3);
+}
+
+TEST_F(GloamBarkTest, AZeroWaitExpiresIsCancelledWithNoticeAndLeavesInTheFirstTick) {
+  UGloamHeroBarkRequest* Late = Request(0, 0.f);
+  UGloamHeroBarkRequest* Patient = Request(0, 1.f);
+  Manager->AddRequest(Late);
+  Manager->AddRequest(Patient);
+  Manager->Tick(0.5f);
+  EXPECT_EQ(Late->mState, UGloamBarkRequestBase::BARKSTATE_Expired) << "cancelling keeps it expired";
+  EXPECT_EQ(Speaker->mHeard, TEXT("C"));
+  EXPECT_EQ(Manager->mRequests.Num(), 1);
+  EXPECT_FLOAT_EQ(Patient->mQueueTimeout, 0.5f);
+  Manager->Tick(0.5f);
+  EXPECT_EQ(Patient->mState, UGloamBarkRequestBase::BARKSTATE_Expired);
+  EXPECT_EQ(Manager->mRequests.Num(), 0);
+}
+
+TEST_F(GloamBarkTest, AfterResetAWaitingRequestNeverExpires) {
+  UGloamHeroBarkRequest* Waiting = Request(0, 0.1f);
+  Manager->AddRequest(Waiting);
+  Manager->Reset();
+  EXPECT_EQ(Manager->mRequests.Num(), 0);
+  for (INT Frame = 0; Frame < 5; ++Frame) Manager->Tick(1.f);
+  EXPECT_EQ(Waiting->mState, UGloamBarkRequestBase::BARKSTATE_Waiting);
+  EXPECT_FLOAT_EQ(Waiting->mQueueTimeout, 0.1f);
+  EXPECT_EQ(Speaker->mHeard, TEXT(""));
+}
+
+TEST_F(GloamBarkTest, APlayedLineStartsInTheNextTickEndsWithItsLengthAndIsDroppedTheTickAfter) {
+  AGloamGameInfo* const Saved = GCurrentGameInfo;
+  auto* Game = ConstructObject<AGloamGameInfo>(UObject::GetTransientPackage());
+  Game->BarkManager = Manager;
+  GCurrentGameInfo = Game;
+  Speaker->mVoice->mLineDuration = 0.25f;
+  UGloamHeroBarkRequest* Line = Request(1);
+  ASSERT_TRUE(Line->Submit());
+  EXPECT_EQ(Line->mId, 1);
+  EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_StartPending) << "timing 1 plays at once";
+  EXPECT_EQ(Speaker->mVoice->mCurrent, Line);
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_Playing);
+  EXPECT_EQ(Speaker->mHeard, TEXT("S"));
+  Speaker->mVoice->Tick(0.1f);
+  EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_Playing);
+  Speaker->mVoice->Tick(0.2f);
+  EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_Completed);
+  EXPECT_EQ(Speaker->mHeard, TEXT("SD"));
+  EXPECT_EQ(Speaker->mVoice->mCurrent, nullptr);
+  EXPECT_EQ(Manager->mRequests.Num(), 1);
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Manager->mRequests.Num(), 0);
+
+  // A listener that cancels the line as it hears it start: it is gone at the end of that tick.
+  Speaker->mbCancelOnStart = TRUE;
+  UGloamHeroBarkRequest* Cut = Request(1);
+  ASSERT_TRUE(Cut->Submit());
+  EXPECT_EQ(Cut->mId, 2);
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Cut->mState, UGloamBarkRequestBase::BARKSTATE_Cancelled);
+  EXPECT_EQ(Manager->mRequests.Num(), 0);
+  GCurrentGameInfo = Saved;
+}
+
+TEST_F(GloamBarkTest, CancellingTheRequestsOfASpeakerDropsThemSilently) {
+  UBarkQueueTestSpeaker* Other = ConstructObject<UBarkQueueTestSpeaker>(UObject::GetTransientPackage());
+  UGloamHeroBarkRequest* Mine[] = {Request(), Request()};
+  auto* Theirs = ConstructObject<UGloamHeroBarkRequest>(Other);
+  Theirs->SetRequester(Other);
+  for (UGloamBarkRequestBase* Each : {(UGloamBarkRequestBase*)Mine[0], (UGloamBarkRequestBase*)Theirs,
+                                      (UGloamBarkRequestBase*)Mine[1]})
+    Manager->AddRequest(Each);
+  Manager->CancelRequestsOf(Speaker);
+  ASSERT_EQ(Manager->mRequests.Num(), 1);
+  EXPECT_EQ(Manager->mRequests(0), Theirs);
+  EXPECT_EQ(Mine[0]->mState, UGloamBarkRequestBase::BARKSTATE_Waiting);
+  EXPECT_EQ(Speaker->mHeard, TEXT(""));
+}
+
+}  // namespace
