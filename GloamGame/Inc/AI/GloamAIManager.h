@@ -424,3 +424,6 @@ public:
   class UBroadcastPublisher* mAwarenessPublisher = nullptr;
   UBroadcastPublisher* GetAwarenessPublisher();
 };
+
+// The running game's AI manager; none without a running game info.
+UGloamAIManager* GetRunningAIManager();

@@ -18,13 +18,8 @@ IMPLEMENT_CLASS(AGloamAIControllerSTAGEActor) {
 
 namespace {
 
-UGloamAIManager* CurrentAIManager() {
-  AGloamGameInfo* Game = GCurrentGameInfo;
-  return Game ? Game->AIManager : nullptr;
-}
-
 UGloamAISTAGE* CurrentStage() {
-  UGloamAIManager* Manager = CurrentAIManager();
+  UGloamAIManager* Manager = GetRunningAIManager();
   return Manager ? Manager->Stage : nullptr;
 }
 
@@ -59,7 +54,7 @@ void AGloamAIControllerSTAGEActor::SetExcludedFromStage(UBOOL _bExcluded) { mIsA
 
 void AGloamAIControllerSTAGEActor::OnRoomEntered(APawn* _Pawn, INT _PreviousRoomID, INT _RoomID) {
   Super::OnRoomEntered(_Pawn, _PreviousRoomID, _RoomID);
-  UGloamAIManager* Manager = CurrentAIManager();
+  UGloamAIManager* Manager = GetRunningAIManager();
   if (!Manager || !(Manager->mOptionFlags & UGloamAIManager::OPTION_RoomAlert)) return;
   const AGloamPawn_NPC* Entering = Cast<AGloamPawn_NPC>(_Pawn);
   if (!Entering) return;

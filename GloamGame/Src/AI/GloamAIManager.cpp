@@ -1000,3 +1000,8 @@ UBroadcastPublisher* UGloamAIManager::GetAwarenessPublisher() {
   }
   return mAwarenessPublisher;
 }
+
+UGloamAIManager* GetRunningAIManager() {
+  AGloamGameInfo* Game = GCurrentGameInfo;
+  return Game ? Game->AIManager : nullptr;
+}

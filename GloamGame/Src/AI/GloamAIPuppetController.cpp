@@ -78,11 +78,6 @@ template <class T> T* MakeListener(T*& _Member, UObject* _Outer) {
   return _Member;
 }
 
-UGloamAIManager* CurrentAIManager() {
-  AGloamGameInfo* Game = GCurrentGameInfo;
-  return Game ? Game->AIManager : nullptr;
-}
-
 // Container 1: 0; 2 and 3: 1; 4 and 5: 2; any other: 3.
 INT DutyLevelOf(BYTE _ContainerID) {
   switch (_ContainerID) {
@@ -406,7 +401,7 @@ FGloamAIStance AGloamAIPuppetController::GetDesiredStance(FGloamAIStance& _OutSt
         else Choice = HasUnflaggedWaypoint(NPC) ? &GStanceAlertArmed : &GStanceSuspicious;
         break;
       case 4: {
-        const UGloamAIManager* Manager = CurrentAIManager();
+        const UGloamAIManager* Manager = GetRunningAIManager();
         Choice = (Variant == 2 && Manager && Manager->mbFollowUp) ? &GStanceChaseArmed : &GStanceAlertArmed;
         break;
       }
@@ -487,7 +482,7 @@ void AGloamAIPuppetController::OnAmbientLightChanged(AGloamKynapseRoom* _Room, A
   }
   UGloamAIEventStimulus* Stimulus =
       MakeStimulus(this, NPC, _NewLevel >= _OldLevel ? 22 : 23, Light->Location, Light->Location, RoomID, 1, Light);
-  if (const UGloamAIManager* Manager = CurrentAIManager()) Stimulus->mIndex = Manager->mUniqueIDCounter;
+  if (const UGloamAIManager* Manager = GetRunningAIManager()) Stimulus->mIndex = Manager->mUniqueIDCounter;
   NPC->SendStimulusEvent(Stimulus);
 }
 
@@ -564,7 +559,7 @@ void AGloamAIPuppetController::OnNPCStateChanged(APawn* _Pawn, BYTE /*_OldState*
     case AGloamPawn_NPC::NPCOVERRIDE_Dead: {
       UBOOL bNotices = NPC->mGroupRole == 2;
       if (!bNotices && NPC->mGroupRole == 1) {
-        const UGloamAIManager* Manager = CurrentAIManager();
+        const UGloamAIManager* Manager = GetRunningAIManager();
         const AGloamPawn_Hero* Hero = Manager ? Manager->mHero : nullptr;
         bNotices = Hero && FDist2D(NPC->Location, Hero->Location) < (FLOAT)Manager->mCritterRadius;
       }

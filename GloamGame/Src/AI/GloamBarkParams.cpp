@@ -20,11 +20,6 @@ IMPLEMENT_CLASS(UGloamAIBarkRequest) {
 }
 
 namespace {
-UGloamAIManager* RunningAIManager() {
-  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game ? Game->AIManager : nullptr;
-}
-
 // A draw in 0..1 passes a chance when it is not above it.
 UBOOL DrawPasses(FLOAT _Chance) { return (FLOAT)appRand() / 32767.f <= _Chance; }
 
@@ -230,7 +225,7 @@ INT FGloamBarkParams::BuildContextKey() const {
             Key += At(SourceKind, 18);
           }
         } else if (ReactionCategory == 4 || ReactionCategory == 5) {
-          const UGloamAIManager* AI = RunningAIManager();
+          const UGloamAIManager* AI = GetRunningAIManager();
           const FLOAT Chance = AI && AI->BarkSettings ? AI->BarkSettings->mDisturbanceDetailChance : 0.f;
           if (DrawPasses(Chance)) Key += At(SourceKind, 18);
         }
@@ -278,7 +273,7 @@ void FGloamBarkParams::ChooseInitialContextualLevel() {
   } else if (FeedbackType == 5 || FeedbackType == 14 || FeedbackType == 15) {
     ContextualLevel = 1;
   } else {
-    const UGloamAIManager* AI = RunningAIManager();
+    const UGloamAIManager* AI = GetRunningAIManager();
     const FLOAT Chance = AI && AI->BarkSettings ? AI->BarkSettings->mDetailedBarkChance : 0.f;
     ContextualLevel = AI && DrawPasses(Chance) ? 2 : 1;
   }
@@ -332,7 +327,7 @@ UGloamAIBarkRequest* CreateNPCBarkRequest(FGloamBarkParams& _Params, UObject* _N
 // == Request =========================================================================================
 
 INT UGloamAIBarkRequest::IsBarkFeedbackAllowed() {
-  UGloamAIManager* AI = RunningAIManager();
+  UGloamAIManager* AI = GetRunningAIManager();
   UGloamAISTAGE* Stage = AI ? AI->Stage : nullptr;
   if (!Stage) return 2;
   return Stage->GetBarkFeedbackVerdict(Params, Cast<AGloamPawn_NPC>(mRequester));

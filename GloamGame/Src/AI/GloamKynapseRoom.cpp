@@ -216,8 +216,6 @@ IMPLEMENT_CLASS(AGloamAISpatializationManager) { CONFIG(AI); }
 
 namespace {
 
-UGloamAIManager* RunningAIManager() { return GCurrentGameInfo ? GCurrentGameInfo->AIManager : nullptr; }
-
 Ky::Vec3 ToKit(const FVector& _Engine) {
   const FVector Kit = KyEngineToKit(_Engine);
   return Ky::Vec3(Kit.X, Kit.Y, Kit.Z);
@@ -458,7 +456,7 @@ void FGloamSpatializationRegistry::SetLevelOverride(const FString& _PackageName)
 
 FGloamRoomGroupRecord* FGloamSpatializationRegistry::GetGroupByRoomID(INT _RoomId) {
   if (_RoomId == CachedGroupId && CachedGroup) return CachedGroup;
-  UGloamAIManager* Manager = RunningAIManager();
+  UGloamAIManager* Manager = GetRunningAIManager();
   UGloamSpatializationData* Data = Manager ? GetData() : nullptr;
   if (!Data) return nullptr;
   const FGloamRoomIDParts Parts = SplitRoomID(_RoomId);
@@ -563,7 +561,7 @@ void FGloamSpatializationRegistry::FlushPendingActors(AGloamKynapseRoom* _Room) 
 
 void FGloamSpatializationRegistry::UnregisterRoom(AGloamKynapseRoom* _Room) {
   if (!_Room) return;
-  if (UGloamAIManager* Manager = RunningAIManager()) {
+  if (UGloamAIManager* Manager = GetRunningAIManager()) {
     for (FGloamRoomGroupRecord* Group : Manager->mRoomGroups) {
       if (Group) Group->Rooms.RemoveItem(_Room);
     }
@@ -900,14 +898,14 @@ void AGloamKynapseRoom::PreBeginPlay() {
     mRoomId = (DWORD)-1;
   }
   if ((INT)mRoomId == -1) return;
-  if (UGloamAIManager* Manager = RunningAIManager()) Manager->RegisterAIActor(this);
+  if (UGloamAIManager* Manager = GetRunningAIManager()) Manager->RegisterAIActor(this);
   Rooms.RegisterRoom(this);
   if (!(mRoomFlags & ROOMFLAG_Spatialized)) Rooms.Spatialize(this, TRUE);
 }
 
 void AGloamKynapseRoom::ClearComponents() {
   GetSpatializationRegistry().UnregisterRoom(this);
-  if (UGloamAIManager* Manager = RunningAIManager()) Manager->UnregisterAIActor(this);
+  if (UGloamAIManager* Manager = GetRunningAIManager()) Manager->UnregisterAIActor(this);
   Super::ClearComponents();
 }
 
@@ -962,11 +960,11 @@ IMPLEMENT_CLASS(ADEPRECATED_GloamAISpatializationVolume) {
 
 void AGloamKynapseRoomVolume::PreBeginPlay() {
   Super::PreBeginPlay();
-  if (UGloamAIManager* Manager = RunningAIManager()) Manager->mRoomVolumes.AddUniqueItem(this);
+  if (UGloamAIManager* Manager = GetRunningAIManager()) Manager->mRoomVolumes.AddUniqueItem(this);
 }
 
 void AGloamKynapseRoomVolume::ClearComponents() {
-  if (UGloamAIManager* Manager = RunningAIManager()) {
+  if (UGloamAIManager* Manager = GetRunningAIManager()) {
     Manager->mRoomVolumes.RemoveItem(this);
     if (Manager->HeroRoomVolume == this) Manager->HeroRoomVolume = nullptr;
   }
@@ -974,12 +972,12 @@ void AGloamKynapseRoomVolume::ClearComponents() {
 }
 
 void AGloamKynapseRoomVolume::ProcessTouch(AActor* _Other) {
-  UGloamAIManager* Manager = RunningAIManager();
+  UGloamAIManager* Manager = GetRunningAIManager();
   if (Manager && _Other && _Other->IsA(AGloamPawn_Hero::StaticClass())) Manager->HeroRoomVolume = this;
 }
 
 void AGloamKynapseRoomVolume::ProcessUnTouch(AActor* _Other) {
-  UGloamAIManager* Manager = RunningAIManager();
+  UGloamAIManager* Manager = GetRunningAIManager();
   // Leaving any volume clears it, even while the hero still stands in another.
   if (Manager && _Other && _Other->IsA(AGloamPawn_Hero::StaticClass())) Manager->HeroRoomVolume = nullptr;
 }

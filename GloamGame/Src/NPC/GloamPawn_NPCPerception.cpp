@@ -43,11 +43,6 @@ constexpr FLOAT NPCScanRadiusSquared = 2250000.f;
 constexpr BYTE HearingSenseKind = 8;
 constexpr DWORD SenseBitUnlit = 1u << 3;
 
-UGloamAIManager* GetRunningAIManager() {
-  AGloamGameInfo* Game = GCurrentGameInfo;
-  return Game ? Game->AIManager : nullptr;
-}
-
 UBOOL IsValidAlive(const AActor* _Actor) {
   const APawn* Pawn = Cast<APawn>(const_cast<AActor*>(_Actor));
   return _Actor && !_Actor->IsPendingKillActor() && !_Actor->HasAnyFlags(RF_Unreachable) &&

@@ -37,18 +37,13 @@ constexpr BYTE DisturbanceKindFire = 33;
 constexpr FLOAT DropHeldObjectDistance = 100.f;
 constexpr FLOAT ReactParam = 0.8f;
 
-UGloamAIManager* RunningAIManager() {
-  AGloamGameInfo* Game = GCurrentGameInfo;
-  return Game ? Game->AIManager : nullptr;
-}
-
 UGAIK_Disturbance* EntryOf(const AGloamPawn_NPC* _Pawn, FName _Key) {
   return _Pawn && _Pawn->mKnowledgeHolder ? _Pawn->mKnowledgeHolder->FindKnowledge<UGAIK_Disturbance>(_Key) : nullptr;
 }
 }  // namespace
 
 void UGloamAIBehaviorReactToStimulus::Start() {
-  UGloamAIManager* Manager = RunningAIManager();
+  UGloamAIManager* Manager = GetRunningAIManager();
   if (mDisturbanceKnowledge && mDisturbanceKnowledge->mDisturbance && Manager)
     mReactionDelay = static_cast<FLOAT>(Manager->NextTimedValue(mDisturbanceKnowledge->mDisturbance->Type));
   else
@@ -144,7 +139,7 @@ void UGloamAIBehaviorReactToStimulus::React() {
   const BYTE Kind = Reaction ? Reaction->mReactionKind : 0;
   UGloamAIDisturbance* Disturbance = mDisturbanceKnowledge ? mDisturbanceKnowledge->mDisturbance : nullptr;
   if (Kind != 0 && Disturbance && Disturbance->Type == DisturbanceKindFire) {
-    if (UGloamAIManager* Manager = RunningAIManager()) {
+    if (UGloamAIManager* Manager = GetRunningAIManager()) {
       if (AGloamBurnableSMActor* Burnable = Cast<AGloamBurnableSMActor>(Disturbance->Source))
         Manager->RemoveReportedBurnable(Burnable);
     }

@@ -46,11 +46,6 @@ IMPLEMENT_CLASS(UGloamAISensorConfig) {
 }
 
 namespace {
-UGloamAIManager* GetAIManager() {
-  AGloamGameInfo* Game = GCurrentGameInfo;
-  return Game ? Game->AIManager : nullptr;
-}
-
 UBOOL IsFinite(const FMatrix& _M) {
   for (const auto& Row : _M.M) {
     for (FLOAT Value : Row) {
@@ -119,7 +114,7 @@ FLOAT UGloamAISensor::ComputeSensedValue(AGloamPawn* _Npc, UGloamAISensorConfig*
   if (!_Config || !_Config->mValueCurve) return 0.f;
   const FLOAT Distance = _Matrix.InverseTransformFVector(_Position).Size();
   const FLOAT Value = _Config->mValueCurve->GetFloatValue(Distance * 0.01f) * _DeltaSeconds;
-  const UGloamAIManager* Manager = GetAIManager();
+  const UGloamAIManager* Manager = GetRunningAIManager();
   const BYTE Activity = Manager ? Manager->GetActivityCode() : 0;
   FLOAT Scale = 1.f;
   auto Answers = [&](const UGloamAIReactionRuleSet* _Rules) { return _Rules && _Rules->Lookup(Activity, Scale, Distance); };
@@ -149,7 +144,7 @@ UBOOL UGloamAIVisionSensor::ShouldSkipTarget(AActor* _Target, UGloamAISensorConf
   if (const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Npc)) {
     if (_Config && _Config->NeedsNPCFlag7() && (NPC->mNPCFlags & AGloamPawn_NPC::NPCFLAG_SensorFlag7) == 0) return TRUE;
     if (NPC->GetContainerId() == 5) {
-      const UGloamAIManager* Manager = GetAIManager();
+      const UGloamAIManager* Manager = GetRunningAIManager();
       const UBOOL bHeroFlag = Manager && Manager->IsHeroFlagBit21Set();
       const UBOOL bVariant = _Config && _Config->IsManagerFlagVariant();
       if (bHeroFlag != bVariant) return TRUE;
