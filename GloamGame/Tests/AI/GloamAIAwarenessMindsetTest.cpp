@@ -115,7 +115,9 @@ TEST_F(GloamAIAwarenessMindsetTest, TheInitialLevelChoosesTheFirstStateAndBecome
     UGloamAIAwarenessMindsetManager* Mindset = MakeMindset(Case.Initial);
     ASSERT_NE(Mindset->mMachine, nullptr);
     EXPECT_EQ(Mindset->mMachine->GetNumStates(), Case.State ? 1 : 0);
-    if (Case.State) EXPECT_TRUE(InLevelState(Mindset, Case.State));
+    if (Case.State) {
+      EXPECT_TRUE(InLevelState(Mindset, Case.State));
+    }
     EXPECT_EQ(Mindset->GetCurrentLevel(), Case.Current);
     EXPECT_EQ(Mindset->mRecord->mPreviousLevel, Case.State == 0 || Case.Current == 1 ? 1 : Case.Current);
     // A step changes nothing: the request is the level it stands at.

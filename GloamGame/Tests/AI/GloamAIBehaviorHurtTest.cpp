@@ -127,7 +127,9 @@ TEST_F(GloamAIBehaviorHurtTest, TheStunnedNPCLiesAtLeastItsLeastTimeUntilAtRestO
         ASSERT_TRUE(Stunned->mRagdollBehavior);
         EXPECT_EQ(Pawn->mTakedownState, 4);
         // The ragdoll child starts at the update after it was linked.
-        if (Stunned->mRagdollBehavior->IsStarted()) EXPECT_EQ(Pawn->mRagdollComponent->GetRagdollState(), 2);
+        if (Stunned->mRagdollBehavior->IsStarted()) {
+          EXPECT_EQ(Pawn->mRagdollComponent->GetRagdollState(), 2);
+        }
         EXPECT_EQ(Stunned->mRagdollBehavior->mRequest.mLayer, 2);
         EXPECT_FLOAT_EQ(Stunned->mRagdollBehavior->mRequest.mDuration, 3.f);
         EXPECT_EQ(Stunned->mRagdollBehavior->mRagdollAnimID, FStunned::ANIM_GetUpLoopUp) << "fall direction 0";

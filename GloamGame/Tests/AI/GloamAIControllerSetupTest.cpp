@@ -522,7 +522,9 @@ TEST_F(GloamAIControllerSetupTest, TheSkinningsNoHeelFlagSetsTheMeshVariable) {
     ASSERT_TRUE(AI->SetupNPC());
     FLOAT Value = 0.f;
     EXPECT_EQ(Mesh->GetAnimVariable(FName(TEXT("fNoHeelParameter")), Value), FootFlags != 0);
-    if (FootFlags) EXPECT_EQ(Value, 1.f);
+    if (FootFlags) {
+      EXPECT_EQ(Value, 1.f);
+    }
   }
 }
 

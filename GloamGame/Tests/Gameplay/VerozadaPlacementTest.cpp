@@ -95,7 +95,9 @@ TEST_F(VerozadaPlacementPoseTest, AWallMetAtHalfSizePushesTheBoxAwayBeforeItGrow
     FGloamVerozadaPlacementPose Pose;
     EXPECT_EQ(Solve(Pose), Case.bFree);
     EXPECT_GE(Pose.mScale.X, Case.MinScale);
-    if (!Case.bPushed) EXPECT_EQ(Pose.mScale.X, 0.5f) << "growth stops at the first overlap";
+    if (!Case.bPushed) {
+      EXPECT_EQ(Pose.mScale.X, 0.5f) << "growth stops at the first overlap";
+    }
     if (Case.bPushed) {
       // Pushed straight away from the wall, by at most the maximum push per iteration.
       EXPECT_LT(Pose.mLocation.X, -1.f);

@@ -104,7 +104,9 @@ TEST_F(GloamBehaviorPoolTest, PooledClassesSortOrdinallyAndEveryConcreteBehaviou
   EXPECT_EQ(AGloamPawn_NPC::StaticClass()->PoolIndex, -1);
   for (INT Index = 0; Index < GPooledBehaviorClasses.Num(); ++Index) {
     EXPECT_EQ(GPooledBehaviorClasses(Index)->PoolIndex, Index);
-    if (Index > 0) EXPECT_LT(appStrcmp(*GPooledBehaviorClasses(Index - 1)->GetName(), *GPooledBehaviorClasses(Index)->GetName()), 0);
+    if (Index > 0) {
+      EXPECT_LT(appStrcmp(*GPooledBehaviorClasses(Index - 1)->GetName(), *GPooledBehaviorClasses(Index)->GetName()), 0);
+    }
   }
   // The pawn built its pool in its post-construction hook: one object of each class, its own.
   ASSERT_EQ(NPC->mBehaviorPool.Num(), GPooledBehaviorClasses.Num());

@@ -146,7 +146,9 @@ TEST_F(NPCHooksTest, AGotoRequestWalksANPCWithoutABotStraightToItsDestinationAnd
   INT Frames = 0;
   for (; Frames < 150 && !Request->IsEnded(); ++Frames) {
     Level.Tick(1.f / 30.f);
-    if (!Request->IsEnded()) EXPECT_GT(NPC->mDesiredVelocity.X, 0.f) << "frame " << Frames;
+    if (!Request->IsEnded()) {
+      EXPECT_GT(NPC->mDesiredVelocity.X, 0.f) << "frame " << Frames;
+    }
   }
   EXPECT_TRUE(Request->IsEnded());
   // At a walk (a quarter of its ground speed): two seconds for the 300 units.
