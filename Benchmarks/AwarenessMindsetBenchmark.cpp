@@ -15,26 +15,8 @@
 #include "TestLevelBuilder.h"
 
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 
 #include <cstddef>
-
-// The engine's heap (appMalloc, appRealloc: arrays, strings, objects) is tbbmalloc, which operator
-// new never sees: its two allocating entries are counted too, passed on to the library's own.
-extern "C" {
-void* scalable_aligned_malloc(std::size_t _Size, std::size_t _Alignment) {
-  using FReal = void* (*)(std::size_t, std::size_t);
-  static const FReal Real = reinterpret_cast<FReal>(dlsym(RTLD_NEXT, "scalable_aligned_malloc"));
-  ++GAllocations;
-  return Real(_Size, _Alignment);
-}
-void* scalable_aligned_realloc(void* _Memory, std::size_t _Size, std::size_t _Alignment) {
-  using FReal = void* (*)(void*, std::size_t, std::size_t);
-  static const FReal Real = reinterpret_cast<FReal>(dlsym(RTLD_NEXT, "scalable_aligned_realloc"));
-  ++GAllocations;
-  return Real(_Memory, _Size, _Alignment);
-}
-}
 
 namespace {
 
