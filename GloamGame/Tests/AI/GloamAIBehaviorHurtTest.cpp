@@ -18,18 +18,9 @@
 #include "Planning/GloamGOAPAction.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
+#include "HeldAnimationTestSupport.h"
 
 #include <gtest/gtest.h>
-
-// An animation that always starts and plays until its PlayAnim is ended.
-class UTestHurtAnimation : public UGloamCustomAction {
-  DECLARE_CLASS(UTestHurtAnimation, UGloamCustomAction, 0, GloamAIBehaviorHurtTest)
-
-public:
-  UBOOL Start(INT /*_Index*/) override { return TRUE; }
-  void Stop() override {}
-};
-IMPLEMENT_CLASS(UTestHurtAnimation) {}
 
 namespace {
 
@@ -38,8 +29,7 @@ using FStunned = UGloamAIBehaviorStunnedGround;
 class GloamAIBehaviorHurtTest : public testing::Test {
 protected:
   void SetUp() override {
-    UObject::StaticRegisterNativePackage(TEXT("GloamAIBehaviorHurtTest"),
-                                         [](FNativePackageContents& P) { P.Class<UTestHurtAnimation>(); });
+    RegisterHeldTestAnimation();
     Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
     Level.Build();
     Pawn = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None,
@@ -65,7 +55,7 @@ protected:
     Behavior->Init(Controller);
     return Behavior;
   }
-  UGloamCustomAction* Animation() { return ConstructObject<UTestHurtAnimation>(Pawn); }
+  UGloamCustomAction* Animation() { return ConstructObject<UHeldTestAnimation>(Pawn); }
 
   FTestLevelBuilder Level;
   AGloamPawn_NPC* Pawn = nullptr;

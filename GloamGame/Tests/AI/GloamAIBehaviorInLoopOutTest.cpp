@@ -9,20 +9,11 @@
 #include "GloamPawn_NPC.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
+#include "HeldAnimationTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-// An animation that always starts and plays until its part's PlayAnim is ended.
-class UTestHeldAnimation : public UGloamCustomAction {
-  DECLARE_CLASS(UTestHeldAnimation, UGloamCustomAction, 0, GloamAIBehaviorInLoopOutTest)
-
-public:
-  UBOOL Start(INT /*_Index*/) override { return TRUE; }
-  void Stop() override {}
-};
-IMPLEMENT_CLASS(UTestHeldAnimation) {}
 
 // Hears every behaviour end.
 class UTestInLoopOutEnds : public UObject, public IGloamAIBehaviorListener {
@@ -41,8 +32,8 @@ using FInLoopOut = UGloamAIBehaviorInLoopOut;
 class GloamAIBehaviorInLoopOutTest : public testing::Test {
 protected:
   void SetUp() override {
+    RegisterHeldTestAnimation();
     UObject::StaticRegisterNativePackage(TEXT("GloamAIBehaviorInLoopOutTest"), [](FNativePackageContents& P) {
-      P.Class<UTestHeldAnimation>();
       P.Class<UTestInLoopOutEnds>();
     });
     Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
@@ -57,9 +48,9 @@ protected:
     Controller->mBehaviorManager = Manager;
     Ends = ConstructObject<UTestInLoopOutEnds>(Pawn);
     Manager->AddBehaviorListener(TScriptInterface<IGloamAIBehaviorListener>(Ends));
-    In = ConstructObject<UTestHeldAnimation>(Pawn);
-    Loop = ConstructObject<UTestHeldAnimation>(Pawn);
-    Out = ConstructObject<UTestHeldAnimation>(Pawn);
+    In = ConstructObject<UHeldTestAnimation>(Pawn);
+    Loop = ConstructObject<UHeldTestAnimation>(Pawn);
+    Out = ConstructObject<UHeldTestAnimation>(Pawn);
   }
 
   FInLoopOut* Make(UGloamCustomAction* _In, UGloamCustomAction* _Loop, UGloamCustomAction* _Out, FLOAT _Duration) {
@@ -95,9 +86,9 @@ protected:
   AGloamAIController* Controller = nullptr;
   UGloamAIBehaviorManager* Manager = nullptr;
   UTestInLoopOutEnds* Ends = nullptr;
-  UTestHeldAnimation* In = nullptr;
-  UTestHeldAnimation* Loop = nullptr;
-  UTestHeldAnimation* Out = nullptr;
+  UHeldTestAnimation* In = nullptr;
+  UHeldTestAnimation* Loop = nullptr;
+  UHeldTestAnimation* Out = nullptr;
 };
 
 TEST_F(GloamAIBehaviorInLoopOutTest, WithoutAnimationsItPassesEveryPartAndFinishesInItsFirstUpdate) {

@@ -16,18 +16,9 @@
 #include "UnClassBuilder.h"
 #include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshComponent.h"
+#include "HeldAnimationTestSupport.h"
 
 #include <gtest/gtest.h>
-
-// An animation that always starts and plays until its PlayAnim is ended.
-class UTestRagdollAnimation : public UGloamCustomAction {
-  DECLARE_CLASS(UTestRagdollAnimation, UGloamCustomAction, 0, GloamAIBehaviorRagdollTest)
-
-public:
-  UBOOL Start(INT /*_Index*/) override { return TRUE; }
-  void Stop() override {}
-};
-IMPLEMENT_CLASS(UTestRagdollAnimation) {}
 
 namespace {
 
@@ -36,8 +27,7 @@ using FRagdoll = UGloamAIBehaviorRagdoll;
 class GloamAIBehaviorRagdollTest : public testing::Test {
 protected:
   void SetUp() override {
-    UObject::StaticRegisterNativePackage(TEXT("GloamAIBehaviorRagdollTest"),
-                                         [](FNativePackageContents& P) { P.Class<UTestRagdollAnimation>(); });
+    RegisterHeldTestAnimation();
     Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
     // Walls 180 units along +X and 170 units along +Y from (0, 0, 100), for the pin checks.
     Level.AddBox(FBox(FVector(180, -50, 0), FVector(280, 50, 400)));
@@ -326,7 +316,7 @@ TEST_F(GloamAIBehaviorRagdollTest, TheComponentAnswersTheHighestActiveLayerAndPu
 }
 
 TEST_F(GloamAIBehaviorRagdollTest, TheChildlessStepGetsUpWithThePausedAnimationWhichPlaysOnOnceAnimated) {
-  UTestRagdollAnimation* GetUp = ConstructObject<UTestRagdollAnimation>(Pawn);
+  UHeldTestAnimation* GetUp = ConstructObject<UHeldTestAnimation>(Pawn);
   GetUp->Anims.AddItem(FCustomActionAnim());  // its first sequence lacks the play-at-once flag
   Pawn->mAnimationTable.AddZeroed(90);
   Pawn->mAnimationTable(89) = GetUp;

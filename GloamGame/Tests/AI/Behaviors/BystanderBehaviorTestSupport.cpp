@@ -1,13 +1,12 @@
 #include "BystanderBehaviorTestSupport.h"
 
 IMPLEMENT_CLASS(ABystanderTestController) {}
-IMPLEMENT_CLASS(UBystanderHeldAnimation) {}
 IMPLEMENT_CLASS(UBystanderEnds) { IMPLEMENTS(IGloamAIBehaviorListener); }
 
 void FBystanderFixture::SetUp() {
+  RegisterHeldTestAnimation();
   UObject::StaticRegisterNativePackage(TEXT("BystanderBehaviorTest"), [](FNativePackageContents& P) {
     P.Class<ABystanderTestController>();
-    P.Class<UBystanderHeldAnimation>();
     P.Class<UBystanderEnds>();
   });
   Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);

@@ -9,6 +9,7 @@
 #include "GloamAIPuppetController.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamCustomAction.h"
+#include "HeldAnimationTestSupport.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -26,15 +27,6 @@ class ABystanderTestController : public AGloamAIPuppetController {
 public:
   BYTE mReportedContainer = 1;
   BYTE GetCurrentContainerID() override { return mReportedContainer; }
-};
-
-// An animation that starts and plays until its PlayAnim is ended.
-class UBystanderHeldAnimation : public UGloamCustomAction {
-  DECLARE_CLASS(UBystanderHeldAnimation, UGloamCustomAction, 0, BystanderBehaviorTest)
-
-public:
-  UBOOL Start(INT /*_Index*/) override { return TRUE; }
-  void Stop() override {}
 };
 
 // Hears every behaviour end.

@@ -16,7 +16,7 @@ class GloamAIBehaviorDontHurtMeTest : public FBystanderFixture {
 protected:
   void SetUp() override {
     FBystanderFixture::SetUp();
-    for (INT i = 0; i < 4; ++i) Pawn->mAnimationTable.AddItem(ConstructObject<UBystanderHeldAnimation>(Pawn));
+    for (INT i = 0; i < 4; ++i) Pawn->mAnimationTable.AddItem(ConstructObject<UHeldTestAnimation>(Pawn));
     Cleared = File<UGAIK_Bool>(TEXT("AreaCleared"));
   }
   FCower* Start(BYTE _In, BYTE _Loop, BYTE _Out, FLOAT _Duration) {

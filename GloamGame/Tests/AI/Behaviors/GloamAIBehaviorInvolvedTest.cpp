@@ -21,7 +21,7 @@ class GloamAIBehaviorInvolvedTest : public FBystanderFixture {
 protected:
   void SetUp() override {
     FBystanderFixture::SetUp();
-    Animation = ConstructObject<UBystanderHeldAnimation>(Pawn);
+    Animation = ConstructObject<UHeldTestAnimation>(Pawn);
     Pawn->mInvolvedAnimation = Animation;
     Noise = Level.Spawn<AGloamPawn_Hero>(FVector(-400.f, 300.f, 100.f));
     Investigator = Level.Spawn<AGloamPawn_Hero>(FVector(0.f, 500.f, 100.f));
@@ -46,7 +46,7 @@ protected:
     return Cast<UGloamAIBehaviorPlayAnim>(_Behavior->mSubBehavior);
   }
 
-  UBystanderHeldAnimation* Animation = nullptr;
+  UHeldTestAnimation* Animation = nullptr;
   AActor* Noise = nullptr;
   AActor* Investigator = nullptr;
 };
