@@ -5,6 +5,7 @@
 
 #include "GameContent.h"
 #include "GloamGameInfo.h"
+#include "GloamPawn_NPC.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "TestLevelBuilder.h"
@@ -31,6 +32,20 @@ public:
   }
   // The map loaded and populated, and the hero there.
   UBOOL IsReady() const { return bLoaded && Game && Hero; }
+
+  // Ticks the map, a frame of _FrameTime at a time and at most _MaxFrames, until an NPC that
+  // _Spawner spawned is ready by _IsReady; none when none is.
+  template <class FReady>
+  AGloamPawn_NPC* WaitForSpawnedNPC(AActor* _Spawner, FLOAT _FrameTime, FReady _IsReady, INT _MaxFrames = 60) {
+    for (INT Frame = 0; Frame < _MaxFrames; ++Frame) {
+      Level.Tick(_FrameTime);
+      for (AActor* Actor : Level.GetLevel()->Actors) {
+        auto* NPC = Cast<AGloamPawn_NPC>(Actor);
+        if (NPC && NPC->Owner == _Spawner && _IsReady(NPC)) return NPC;
+      }
+    }
+    return nullptr;
+  }
 
   const UBOOL bLoaded;
   FTestLevelBuilder Level;

@@ -278,15 +278,10 @@ TEST_F(TestMapGuardDeathTest, TheKilledGuardGoesDownAndTheLevelScriptLogsItsDeat
   Map.Level.BeginPlay();
   AWaypointNPCSpawner* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
   ASSERT_NE(Spawner, nullptr);
-  AGloamPawn_NPC* Guard = nullptr;
-  for (INT Frame = 0; Frame < 60 && !Guard; ++Frame) {
-    Map.Level.Tick(MapFrame);
-    for (AActor* Actor : Map.Level.GetLevel()->Actors) {
-      auto* NPC = Cast<AGloamPawn_NPC>(Actor);
-      auto* AI = NPC ? Cast<AGloamAIController>(NPC->Controller) : nullptr;
-      if (NPC && NPC->Owner == Spawner && AI && AI->mBehaviorManager && AI->mActionSelector) Guard = NPC;
-    }
-  }
+  AGloamPawn_NPC* Guard = Map.WaitForSpawnedNPC(Spawner, MapFrame, [](AGloamPawn_NPC* _NPC) {
+    auto* AI = Cast<AGloamAIController>(_NPC->Controller);
+    return AI && AI->mBehaviorManager && AI->mActionSelector;
+  });
   ASSERT_NE(Guard, nullptr) << "the spawner spawned no guard";
   Map.Level.Tick(MapFrame, 10);
   ASSERT_NE(Guard->mRagdollComponent, nullptr) << "the guard can ragdoll";
@@ -324,15 +319,10 @@ TEST_F(TestMapGuardDeathTest, TheKilledGuardsRagdollFallsAndComesToRestOnTheFloo
   Map.Level.BeginPlay();
   AWaypointNPCSpawner* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
   ASSERT_NE(Spawner, nullptr);
-  AGloamPawn_NPC* Guard = nullptr;
-  for (INT Frame = 0; Frame < 60 && !Guard; ++Frame) {
-    Map.Level.Tick(MapFrame);
-    for (AActor* Actor : Map.Level.GetLevel()->Actors) {
-      auto* NPC = Cast<AGloamPawn_NPC>(Actor);
-      auto* AI = NPC ? Cast<AGloamAIController>(NPC->Controller) : nullptr;
-      if (NPC && NPC->Owner == Spawner && AI && AI->mBehaviorManager && AI->mActionSelector) Guard = NPC;
-    }
-  }
+  AGloamPawn_NPC* Guard = Map.WaitForSpawnedNPC(Spawner, MapFrame, [](AGloamPawn_NPC* _NPC) {
+    auto* AI = Cast<AGloamAIController>(_NPC->Controller);
+    return AI && AI->mBehaviorManager && AI->mActionSelector;
+  });
   ASSERT_NE(Guard, nullptr) << "the spawner spawned no guard";
   Map.Level.Tick(MapFrame, 10);
   USkeletalMeshComponent* Mesh = Guard->Mesh;

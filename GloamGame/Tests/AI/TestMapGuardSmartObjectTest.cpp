@@ -33,15 +33,10 @@ TEST(TestMapGuardSmartObjectTest, TheSpawnedGuardKeepsHisDyingAndDeadStateInHisO
   Map.Level.BeginPlay();
   AWaypointNPCSpawner* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
   ASSERT_NE(Spawner, nullptr);
-  AGloamPawn_NPC* Guard = nullptr;
-  for (INT Frame = 0; Frame < 60 && !Guard; ++Frame) {
-    Map.Level.Tick(MapFrame);
-    for (AActor* Actor : Map.Level.GetLevel()->Actors) {
-      auto* NPC = Cast<AGloamPawn_NPC>(Actor);
-      auto* AI = NPC ? Cast<AGloamAIController>(NPC->Controller) : nullptr;
-      if (NPC && NPC->Owner == Spawner && AI && AI->mIsPawnConfigured) Guard = NPC;
-    }
-  }
+  AGloamPawn_NPC* Guard = Map.WaitForSpawnedNPC(Spawner, MapFrame, [](AGloamPawn_NPC* _NPC) {
+    auto* AI = Cast<AGloamAIController>(_NPC->Controller);
+    return AI && AI->mIsPawnConfigured;
+  });
   ASSERT_NE(Guard, nullptr) << "the spawner spawned no configured guard";
   UGloamSmartObjectSystemComponent* Component = Guard->GetSmartObjectComponent();
   ASSERT_NE(Component, nullptr) << "his definition makes him a smart object";

@@ -39,15 +39,10 @@ TEST_F(TestMapSkinningTest, TheGuardIsDressedInHisVariantWithTheHelmetThatPosesW
   auto* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
   ASSERT_NE(Spawner, nullptr);
   Map.Level.BeginPlay();
-  AGloamPawn_NPC* Guard = nullptr;
-  for (INT Frame = 0; Frame < 60 && !Guard; ++Frame) {
-    Map.Level.Tick(SkinningFrameTime);
-    for (AActor* Actor : Map.Level.GetLevel()->Actors) {
-      auto* NPC = Cast<AGloamPawn_NPC>(Actor);
-      auto* AI = NPC ? Cast<AGloamAIController>(NPC->Controller) : nullptr;
-      if (NPC && NPC->Owner == Spawner && AI && AI->mIsSetUp) Guard = NPC;
-    }
-  }
+  AGloamPawn_NPC* Guard = Map.WaitForSpawnedNPC(Spawner, SkinningFrameTime, [](AGloamPawn_NPC* _NPC) {
+    auto* AI = Cast<AGloamAIController>(_NPC->Controller);
+    return AI && AI->mIsSetUp;
+  });
   ASSERT_NE(Guard, nullptr) << "the spawner's guard was not set up";
 
   auto* Body = Cast<USkeletalMeshComponent>(Guard->Mesh);
