@@ -7,6 +7,7 @@
 #include "UnObject.h"
 #include "UnVector.h"
 
+class UGloamAIDisturbance;
 class UGloamAIManager;
 
 // One move of the hero as the search records it.
@@ -34,6 +35,8 @@ public:
   // Forgets every disturbance and sample.
   virtual void Clear();
   INT GetNumGlobalDisturbances() const { return mDisturbances.Num(); }
+  // The newest disturbance with the id, or null.
+  UGloamAIDisturbance* FindById(INT _Id) const;
   // Taken only while the STAGE searches and no chase runs (the caller tests both).
   virtual void AddHeroMoveSample(const FGloamHeroMoveSample& _Sample) { mHeroMoveSamples.AddItem(_Sample); }
 };

@@ -12,6 +12,7 @@ class AActor;
 class AGloamKynapseRoom;
 class AGloamPawn_NPC;
 class APawn;
+class UGloamAIDisturbance;
 class UGloamAIEventOverride;
 class UGloamAIEventStimulus;
 class UGloamAIManager;
@@ -79,6 +80,12 @@ public:
   UGloamPawn_NPCAIEventListener* mAIEventListener = nullptr;
   SCRIPT_NATIVE(void, ReceiveStimulusEvent, (UObject * _Event, AGloamPawn_NPC* _NPC))
   SCRIPT_NATIVE(void, ReceiveOverrideEvent, (UObject * _Event, AGloamPawn_NPC* _NPC))
+
+  // -- Disturbances --
+  // The global disturbances manager's news of a disturbance: kind 0 created, 1 updated (moved or
+  // perceived again), 2 first perceived by the NPC, 3 expired and dropped; _bRaised when its
+  // severity rose in that report.
+  virtual void OnDisturbanceEvent(UGloamAIDisturbance* _Disturbance, BYTE _EventKind, AGloamPawn_NPC* _NPC, UBOOL _bRaised);
 
   // -- Barks --
   // Whether an AI bark may be spoken: 0 or 1 let it be queued, 2 or 3 refuse it. Category 5 and

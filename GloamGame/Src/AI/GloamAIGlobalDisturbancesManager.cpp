@@ -1,5 +1,6 @@
 #include "GloamAIGlobalDisturbancesManager.h"
 
+#include "GloamAIDisturbance.h"
 #include "GloamAIManager.h"
 #include "UnClassBuilder.h"
 
@@ -29,4 +30,12 @@ void UGloamAIGlobalDisturbancesManager::Update(FLOAT /*_DeltaSeconds*/) {
 void UGloamAIGlobalDisturbancesManager::Clear() {
   mDisturbances.Empty();
   mHeroMoveSamples.Empty();
+}
+
+UGloamAIDisturbance* UGloamAIGlobalDisturbancesManager::FindById(INT _Id) const {
+  for (INT Index = mDisturbances.Num() - 1; Index >= 0; --Index) {
+    UGloamAIDisturbance* Disturbance = Cast<UGloamAIDisturbance>(mDisturbances(Index));
+    if (Disturbance && Disturbance->Id == _Id) return Disturbance;
+  }
+  return nullptr;
 }

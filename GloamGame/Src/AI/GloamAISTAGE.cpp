@@ -95,6 +95,13 @@ void UGloamAISTAGE::ReceiveOverride(UGloamAIEventOverride* _Override, AGloamPawn
   if (_Override && _NPC && _NPC->mEventManager) _NPC->mEventManager->ReceiveOverride(_Override, _NPC);
 }
 
+// == Disturbances ===================================================================================
+
+void UGloamAISTAGE::OnDisturbanceEvent(UGloamAIDisturbance* _Disturbance, BYTE _EventKind, AGloamPawn_NPC* /*_NPC*/,
+                                       UBOOL _bRaised) {
+  if (_Disturbance && mActivityMap) mActivityMap->OnDisturbance(_Disturbance, _EventKind, 0, _bRaised ? 1 : 0);
+}
+
 // == Barks ===========================================================================================
 
 INT UGloamAISTAGE::GetBarkFeedbackVerdict(const FGloamBarkParams& _Params, AGloamPawn_NPC* /*_NPC*/) {
