@@ -16,6 +16,7 @@ class UGloamAIBehaviorManager;
 class UGloamAIContainerManagerListener;
 class UGloamAIEvent;
 class UGloamAIEventManager;
+class UGloamAIEventOverride;
 class UGloamAILocalDisturbanceManager;
 class UGloamAIReactionManager;
 class UGloamAITypedKnowledge;
@@ -127,6 +128,9 @@ public:
   // object interface as its "Default" AI event.
   void ChooseKnowledgeReaction(UGloamAIEvent* _Stimulus, FGloamAIReactionData& _Reaction);
   void ChooseStimulusReaction(UGloamAIEvent* _Event, FGloamAIReactionData& _Reaction);
+  // The override filter, asked before the reaction manager takes an override: clearing its type
+  // (0) makes the manager skip it. Lets every override through here.
+  virtual void FilterOverride(UGloamAIEventOverride* /*_Override*/) {}
   virtual void DestroyAllBehaviors();
   virtual void ActivateAI();
   virtual void DeactivateAI();

@@ -78,8 +78,6 @@ public:
   void OnOccupationChanged(APawn* _Pawn, UObject* _NewDuty, UObject* _OldDuty) override;
   void OnOverrideStateChanged(APawn* _Pawn, BYTE _State, BYTE _Flag) override;
   INT OnGoalChanged(APawn* _Pawn, INT _PreviousGoal, INT _NewGoal) override;
-  void OnReactionEventQueued(UGloamAIEvent* _Event) override;
-  void OnReactionEventHandled(UGloamAIEvent* _Event, const FGloamAIReactionData* _Data) override;
   void HandleDisturbance(BYTE _ContainerID, FGloamAIDisturbanceData* _Disturbance) override;
   void BeginDestroy() override;
 

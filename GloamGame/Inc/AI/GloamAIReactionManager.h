@@ -8,9 +8,15 @@
 class AActor;
 class AGloamAIController;
 class AGloamPawn_NPC;
+class UGloamAIActionSelector;
 class UGloamAIActionSelectorListener;
+class UGloamAIBehaviorManager;
 class UGloamAIEvent;
+class UGloamAIEventManager;
 class UGloamAIEventOverride;
+class UGloamAIEventStimulus;
+class UGloamAIPlan;
+struct FGloamAIReactionData;
 
 // A disturbance as an NPC's reaction rules grade it: its kind and sub-kind, how severe it is, the
 // two reaction bytes the grading chooses, its value and who caused it.
@@ -23,32 +29,50 @@ struct FGloamAIDisturbanceData {
   AActor* mInstigator = nullptr;
 };
 
-// The NPC's reactions: each override that reaches it becomes a one-step plan of the goal "React",
-// handed to the action selector's reaction slot; one reaction waits for its plan's end at a time
-// (which stimuli to react to is the awareness code's choice).
+// The NPC's reactions: each frame the overrides waiting in its event manager are served before its
+// stimuli; the one that deserves a reaction has the awareness mindset choose it (through the
+// controller) and becomes a "React" plan for the action selector, watched until it ends.
 class UGloamAIReactionManager : public UObject {
-  DECLARE_CLASS(UGloamAIReactionManager, UObject, 0, GloamGame)
+  DECLARE_CLASS(UGloamAIReactionManager, UObject, CLASS_Config, GloamGame)
 
 public:
-  AGloamAIController* mController = nullptr;
-  // Whether the AI of its NPC runs (between the controller's activation and deactivation).
-  BITFIELD mbActive : 1 = 0;
-  // The reaction whose plan runs or waits, and that plan's id (-1: none).
-  UGloamAIEvent* mPendingReaction = nullptr;
-  INT mPendingPlanID = -1;
-  // On the action selector: the end of the pending plan clears the pending reaction.
-  UGloamAIActionSelectorListener* mSelectorListener = nullptr;
+  enum : BYTE { REACTION_None = 0, REACTION_Stimulus = 1, REACTION_Override = 2, REACTION_Blocked = 3 };
 
+  AGloamAIController* mController = nullptr;
+  UGloamAIEventManager* mEventManager = nullptr;
+  UGloamAIActionSelector* mActionSelector = nullptr;
+  UGloamAIBehaviorManager* mBehaviorManager = nullptr;
+  // Bound to OnPlanStarted and OnPlanEnded; its outer is the NPC pawn.
+  UGloamAIActionSelectorListener* mPlanListener = nullptr;
+  BYTE mPreviousReaction = 0;
+  // 0 none; 1 a stimulus reaction is planned; 2 an override reaction is planned; 3 blocked (script).
+  BYTE mReactionState = REACTION_None;
+  // The selector's id of the reaction plan; 0 = none.
+  INT mPlanID = 0;
+
+  SCRIPT_NATIVE(void, Init, (AGloamAIController * _Controller))
   SCRIPT_NATIVE(void, OnPlanEnded, (INT _PlanID, BYTE _Result))
-  // Takes the controller and listens to its action selector (once).
-  virtual void Init(AGloamAIController* _Controller);
-  // While no reaction is pending, the NPC's next override becomes its reaction.
+  SCRIPT_NATIVE(void, OnPlanStarted, (INT _PlanID))
+  // Overrides first; the stimuli only in a frame no override was taken.
   virtual void Update(FLOAT _DeltaTime);
-  virtual void OnAIActivated() { mbActive = 1; }
-  virtual void OnAIDeactivated() { mbActive = 0; }
-  // Builds the override's one-step reaction plan and submits it as the pending reaction; FALSE
-  // when none could be built or there is no selector.
-  virtual UBOOL SubmitReaction(UGloamAIEventOverride* _Override);
+  // TRUE when an override reaction is planned or still being set up.
+  virtual UBOOL ProcessOverrideReactions();
+  virtual void ProcessStimulusReactions();
+  virtual void ClearQueues();
+  virtual void ClearStimuli();
+  virtual void OnAIActivated() {}
+  virtual void OnAIDeactivated() {}
+
+  // The one-step "React" plans, from the AI manager's pool; none when the pool has nothing to give.
+  UGloamAIPlan* BuildOverrideGoal(UGloamAIEventOverride* _Event);
+  UGloamAIPlan* BuildStimulusGoal(UGloamAIEventStimulus* _Event);
+  // Whether the smart object the NPC is interacting with takes the reaction target itself (the NPC
+  // then stays in it); FALSE while the NPC is not interacting.
+  UBOOL CheckReactionTarget(UObject* _Target, BYTE _Byte);
+
+private:
+  // The flags and the disturbance knowledge a submitted reaction leaves on the NPC.
+  void ApplyReaction(const FGloamAIReactionData& _Reaction, BYTE _HandlingMode);
 };
 
 // One distance band of a scale row: min <= distance < max gives the factor.

@@ -458,9 +458,16 @@ public:
   // -- The AI flag word, read by the NPC's navigation bot --------------------------------------------
   enum : DWORD {
     NPCAI_AvoidanceEnabled = 1u << 10,
+    // The smart object the NPC is in took its reaction's target: the NPC stays in it.
+    NPCAI_ReactionInSmartObject = 1u << 24,
     NPCAI_DirectWayForced = 1u << 31,
   };
   DWORD mAIFlags = 0;
+  // The second AI state word; bit 0 is cleared by every reaction the NPC is given.
+  enum : DWORD { NPCAI2_ClearedByReaction = 1u << 0 };
+  DWORD mAIFlags2 = 0;
+  // Whether the NPC walks a waypoint script now (its stimulus reactions tell their behaviour).
+  virtual UBOOL IsFollowingWaypointScript() const { return FALSE; }
 
   // -- Behaviour pool and action-request listener pairs ---------------------------------------------
   // One pre-built behaviour per pooled class, in pool-index order (ConstructPooledObject hands

@@ -588,18 +588,6 @@ void AGloamAIPuppetController::OnPlanEnded(INT /*_PlanID*/, BYTE _Result) {
 }
 void AGloamAIPuppetController::OnPlanStarted(INT /*_PlanID*/) {}
 
-void AGloamAIPuppetController::OnReactionEventQueued(UGloamAIEvent* _Event) {
-  // The override about to be answered: the mindset's states choose the reaction.
-  FGloamAIReactionData Reaction;
-  ChooseStimulusReaction(_Event, Reaction);
-}
-
-void AGloamAIPuppetController::OnReactionEventHandled(UGloamAIEvent* _Event, const FGloamAIReactionData* /*_Data*/) {
-  if (IGloamSmartObjectInterface* Object = InterfaceCast<IGloamSmartObjectInterface>(GetGloamPawn_NPC())) {
-    Object->RequestAIEvent(_Event, FALSE, nullptr, FName(TEXT("Default")));
-  }
-}
-
 void AGloamAIPuppetController::UpdateReadyFlag() {
   AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
   if (!NPC) return;

@@ -88,6 +88,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mWakeUpContextualAction, CPF_Edit);
   // The AI flag word (its navigation bot reads it).
   PROPERTY_INT(mAIFlags, CPF_Edit);
+  PROPERTY_INT(mAIFlags2, CPF_Transient);
   // The behaviour pool and the action-request listener pairs.
   PROPERTY(mBehaviorPool, CPF_Transient);
   PROPERTY(mActionRequestListeners, CPF_Transient);

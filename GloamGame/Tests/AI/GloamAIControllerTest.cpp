@@ -395,17 +395,6 @@ TEST_F(GloamAIControllerTest, RebootRestartsALiveNPCsAwarenessAndDespawnsADeadOn
   EXPECT_EQ(Mindset->GetCurrentLevel(), 5) << "a dead NPC's awareness is left";
 }
 
-TEST_F(GloamAIControllerTest, ActivationTellsTheAIObjectsAndDeactivationStopsThem) {
-  AGloamAIControllerTestProbe* AI = SpawnGuard();
-  ASSERT_TRUE(AI);
-  AI->Build();
-  ASSERT_TRUE(TickUntilInitialised(AI));
-  AI->ActivateAI();
-  EXPECT_TRUE(AI->mReactionManager->mbActive);
-  AI->DeactivateAI();
-  EXPECT_FALSE(AI->mReactionManager->mbActive);
-}
-
 TEST_F(GloamAIControllerTest, TheCheckpointRecordIsThePersistentRecord) {
   AGloamAIControllerTestProbe* AI = SpawnGuard();
   ASSERT_TRUE(AI);

@@ -369,7 +369,7 @@ TEST_F(GloamAIPuppetControllerTest, AType72OverrideForANonFreakBuildsNothingItsR
   NPC->mEventManager->ReceiveOverride(Override, NPC);
 
   Reactions->Update(GPuppetTestFrame);
-  ASSERT_EQ(Reactions->mPendingReaction, Override);
+  ASSERT_EQ(Reactions->mReactionState, UGloamAIReactionManager::REACTION_Override);
   // The running behaviour gives way to the reaction.
   EXPECT_EQ(Selector->mState, UGloamAIActionSelector::STATE_Interrupted);
   for (INT Pass = 0; Pass < 4; ++Pass) {
@@ -379,7 +379,8 @@ TEST_F(GloamAIPuppetControllerTest, AType72OverrideForANonFreakBuildsNothingItsR
   EXPECT_TRUE(Running->mIsSucceeded || Running->IsEnded());
   EXPECT_FALSE(Selector->IsBusy());
   EXPECT_FALSE(AI->mBehaviorManager->mRootBehavior) << "nothing was built for the step";
-  EXPECT_FALSE(Reactions->mPendingReaction) << "its plan ended (3): the next override may come";
+  EXPECT_EQ(Reactions->mReactionState, UGloamAIReactionManager::REACTION_None) << "its plan ended (3): the next override may come";
+  EXPECT_EQ(Reactions->mPlanID, 0);
 }
 
 TEST_F(GloamAIPuppetControllerTest, TheMapsGuardEnteringItsCalmContainerFiresTheLevelScriptsContainerEvent) {
@@ -559,7 +560,7 @@ TEST_F(GloamAIPuppetControllerTest, RebootRestoresTheBooleanKnowledgesInterrupts
   EXPECT_TRUE(Holder->FindKnowledge<UGAIK_Bool>(PuppetKnowledgeKey(TEXT("AreaCleared")))->mListeners.ContainsItem(AI->mTransitionKnowledgeListener));
 }
 
-TEST_F(GloamAIPuppetControllerTest, AnOverrideBecomesAOneStepReactPlanAndTheNextWaitsForItsEnd) {
+TEST_F(GloamAIPuppetControllerTest, AnOverrideBecomesAOneStepReactPlanAndTheNextWaitsUntilItRuns) {
   AGloamAIPuppetController* AI = SpawnNPC();
   ASSERT_TRUE(AI);
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
@@ -575,9 +576,10 @@ TEST_F(GloamAIPuppetControllerTest, AnOverrideBecomesAOneStepReactPlanAndTheNext
   NPC->mEventManager->ReceiveOverride(First, NPC);
 
   Reactions->Update(GPuppetTestFrame);
-  EXPECT_EQ(Reactions->mPendingReaction, First);
+  EXPECT_EQ(Reactions->mReactionState, UGloamAIReactionManager::REACTION_Override);
   UGloamAIPlan* Plan = AI->mActionSelector->mPendingReactionPlan;
   ASSERT_TRUE(Plan);
+  EXPECT_EQ(Reactions->mPlanID, Plan->mPlanID);
   ASSERT_TRUE(Plan->mGoal);
   EXPECT_EQ((INT)Plan->mGoal->mGoalID, (INT)UGloamGOAPGoal::GOAL_React);
   EXPECT_EQ(Plan->mGoal->mName, TEXT("React"));
@@ -588,20 +590,25 @@ TEST_F(GloamAIPuppetControllerTest, AnOverrideBecomesAOneStepReactPlanAndTheNext
   // The awareness states chose its reaction: an override alerts the calm NPC.
   EXPECT_EQ(AI->mAwarenessMindsetManager->GetCurrentLevel(), 4);
 
+  // While the reaction plan waits in the selector's slot, the next override waits too.
   NPC->mEventManager->ReceiveOverride(Second, NPC);
   Reactions->Update(GPuppetTestFrame);
-  EXPECT_EQ(Reactions->mPendingReaction, First) << "one reaction at a time";
-  EXPECT_TRUE(NPC->mEventManager->HasOverrides());
+  EXPECT_EQ(AI->mActionSelector->mPendingReactionPlan, Plan);
+  EXPECT_TRUE(NPC->mEventManager->mOverrides.ContainsItem(Second));
 
   // Its plan ends, however its step's behaviour ends: the next override is answered.
-  for (INT Frame = 0; Frame < 5 && Reactions->mPendingReaction; ++Frame) {
+  const INT FirstPlanID = Reactions->mPlanID;
+  for (INT Frame = 0; Frame < 5 && Reactions->mReactionState != UGloamAIReactionManager::REACTION_None; ++Frame) {
     AI->mActionSelector->Update(GPuppetTestFrame);
     if (UGloamAIBehavior* Running = AI->mActionSelector->mCurrentBehavior) Running->Complete(0);
     AI->mBehaviorManager->Update(0.f);
   }
-  EXPECT_FALSE(Reactions->mPendingReaction);
+  EXPECT_EQ(Reactions->mReactionState, UGloamAIReactionManager::REACTION_None);
   Reactions->Update(GPuppetTestFrame);
-  EXPECT_EQ(Reactions->mPendingReaction, Second);
+  EXPECT_EQ(Reactions->mReactionState, UGloamAIReactionManager::REACTION_Override);
+  EXPECT_NE(Reactions->mPlanID, FirstPlanID);
+  ASSERT_TRUE(AI->mActionSelector->mPendingReactionPlan);
+  EXPECT_EQ(Cast<UGGA_ReactToOverride>(AI->mActionSelector->mPendingReactionPlan->mSteps(0))->mOverrideEvent, Second);
 }
 
 }  // namespace

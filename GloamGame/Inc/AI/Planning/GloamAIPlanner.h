@@ -23,6 +23,8 @@ public:
   TArray<UGloamGOAPAction*> mSteps;
   // Given by the action selector on submission; -1 without an AI manager.
   INT mPlanID = -1;
+  // The reaction manager's notice, while the plan runs, that new stimuli wait in the NPC's queue.
+  virtual void OnNewStimuli() {}
 };
 
 class UGloamAIPlanner : public UObject {
