@@ -12,6 +12,11 @@ class UGloamAIBehaviorHSM;
 class UGloamBarkRequestBase;
 class FGloamNPCAnimRequest;
 
+// The NPC's awareness (its mindset level, the current level of its AI container manager) and the
+// level it has been asked to take next (the current one when no change is pending).
+INT GetNPCAwareness(const AGloamPawn_NPC* _Pawn);
+INT GetNPCPendingAwareness(const AGloamPawn_NPC* _Pawn);
+
 struct FBehaviorHsmContext : public FHsmContext {
   // The tag every behaviour context answers besides its own.
   static const void* StaticContextKind();

@@ -1,6 +1,7 @@
 #include "GloamBehaviorHsmContext.h"
 
 #include "Behaviors/GloamAIBehaviorHSM.h"
+#include "GloamAIContainerManager.h"
 #include "GloamBarkManager.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCAnimRequests.h"
@@ -16,6 +17,17 @@ constexpr INT TimedActionKind = 3;
 // An action that runs once and is never told of its duration.
 constexpr INT OneShotActionKind = 1;
 }  // namespace
+
+INT GetNPCAwareness(const AGloamPawn_NPC* _Pawn) { return _Pawn ? _Pawn->GetContainerId() : 0; }
+
+INT GetNPCPendingAwareness(const AGloamPawn_NPC* _Pawn) {
+  if (!_Pawn) return 0;
+  const UGloamAIContainerManager* Manager = _Pawn->mContainerManager;
+  if (Manager && Manager->mRequestedContainer != 0 && Manager->mRequestedContainer != Manager->mCurrentContainer) {
+    return Manager->mRequestedContainer;
+  }
+  return _Pawn->GetContainerId();
+}
 
 const void* FBehaviorHsmContext::StaticContextKind() {
   static const char Tag = 0;
