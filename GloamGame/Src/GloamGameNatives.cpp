@@ -44,6 +44,7 @@
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorHSM.h"
+#include "Behaviors/GloamDelayNpcHsm.h"
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
@@ -932,6 +933,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorFSM>();
     // The behaviours driven by a game state machine.
     P.Class<UGloamAIBehaviorHSM>();
+    P.Class<UGloamAIBehaviorDelayNpc>();
     P.Class<UGloamAIBehaviorOverride>();
     P.Class<UGloamAIBehaviorOverrideSimple>();
     P.Class<UGloamAIBehaviorPlayAnim>();

@@ -48,6 +48,8 @@ void UGloamAIBehaviorHSM::CreateMachine() {
 
 void UGloamAIBehaviorHSM::DestroyMachine() {
   if (mMachine) {
+    // Listed for the console under a debug name by some derived classes.
+    UnregisterGameStateMachine(mMachine);
     // The states go without their exits: the behaviour is being taken down.
     mMachine->Stop(FALSE);
     delete mMachine;

@@ -2,7 +2,9 @@
 // awareness and the boss; and the context's tear-down.
 #include "Behaviors/GloamDelayNpcHsm.h"
 #include "GloamAIContainerManager.h"
+#include "GloamAIController.h"
 #include "GloamAIManager.h"
+#include "GloamFocusControlHead.h"
 #include "GloamAIPuppetController.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_NPC.h"
@@ -104,6 +106,88 @@ TEST_F(GloamDelayNpcTest, TearDownLeavesThePawnDelayedNowhere) {
   EXPECT_EQ(Far->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_AnimDelayed, 0u);
   EXPECT_EQ(Registry.WaitingDelayNpcs.Num(), 1);
   EXPECT_EQ(Registry.WaitingDelayNpcs(0), Other);
+  EXPECT_EQ(Registry.DelayingNpcs.Num(), 0);
+}
+
+// The delay machine on a real behaviour manager, ticked in half seconds.
+class GloamDelayNpcMachineTest : public GloamDelayNpcTest {
+protected:
+  void SetUp() override {
+    GloamDelayNpcTest::SetUp();
+    ASSERT_TRUE(Far);
+    Controller = Cast<AGloamAIController>(Far->Controller);
+    ASSERT_TRUE(Controller);
+    Manager = ConstructObject<UGloamAIBehaviorManager>(Far);
+    Manager->Init(Controller);
+    Controller->mBehaviorManager = Manager;
+    Delay = Cast<UGloamAIBehaviorDelayNpc>(ConstructPooledObject(Far, UGloamAIBehaviorDelayNpc::StaticClass()));
+    ASSERT_TRUE(Delay);
+    Delay->Init(Controller);
+    ASSERT_TRUE(Delay->mDelayContext);
+    Delay->SetDelayTarget(FVector(0, 0, 400));
+    Manager->StartBehavior(Delay);
+  }
+  void Tick() {
+    Time += 0.5f;
+    SetTime(Time);
+    Manager->Update(0.5f);
+  }
+  UBOOL IsIn(INT _StateTypeId) const { return Delay->mMachine && Delay->mMachine->IsInState(_StateTypeId); }
+
+  AGloamAIController* Controller = nullptr;
+  UGloamAIBehaviorManager* Manager = nullptr;
+  UGloamAIBehaviorDelayNpc* Delay = nullptr;
+  FLOAT Time = 50.f;
+};
+
+TEST_F(GloamDelayNpcMachineTest, ATurningNPCOutlastsItsDelayThenHoldsCompletesAndLeavesTheRegistry) {
+  FDelayNpcRegistry& Registry = FDelayNpcRegistry::Get();
+  FDelayNpcHsmContext& Context = *Delay->mDelayContext;
+  EXPECT_EQ(Context.Target, FVector(0, 0, Far->Location.Z)) << "the hero's place at the pawn's floor height";
+  EXPECT_EQ(Registry.DelayingNpcs.FindItemIndex(Far), 0);
+  EXPECT_NE(Far->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_AnimDelayed, 0u);
+  EXPECT_FLOAT_EQ(Registry.LastDelayStartTime, 50.f);
+
+  Tick();
+  Tick();
+  Tick();
+  // 1.5 seconds: the delay ran out, but a turning NPC does not complete by it.
+  EXPECT_TRUE(IsIn(DelayTurnState::StaticStateTypeId()));
+  EXPECT_LT(Context.Duration, 0.f);
+  EXPECT_FALSE(Delay->mIsSucceeded);
+
+  Tick();
+  EXPECT_EQ(Context.bIntroDone, 1) << "the turn is over once its 1.5 seconds have passed";
+  EXPECT_FALSE(Delay->mIsSucceeded);
+  // The next frame the root sees the turn over and the delay run out: the behaviour succeeds and
+  // the manager ends it in the same update.
+  Tick();
+  EXPECT_EQ(Delay->mDelayContext, nullptr);
+  EXPECT_EQ(Delay->mMachine, nullptr);
+  EXPECT_EQ(Registry.DelayingNpcs.Num(), 0);
+  EXPECT_EQ(Far->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_AnimDelayed, 0u);
+}
+
+TEST_F(GloamDelayNpcMachineTest, WithTheAlertsTurnSwitchTheNPCQueuesActsAndLeavesTheQueue) {
+  Game->AIManager->mAlertFlags = UGloamAIManager::ALERTFLAG_SeveralParticipants;
+  FDelayNpcRegistry& Registry = FDelayNpcRegistry::Get();
+  FDelayNpcHsmContext& Context = *Delay->mDelayContext;
+  // Already facing the target: the head focus reaches it at once, before the delay runs out.
+  Tick();
+  Delay->OnFocusReached(ConstructObject<UGloamFocusControlHead>());
+  for (INT Step = 0; Step < 8 && !IsIn(DelayActState::StaticStateTypeId()); ++Step) Tick();
+  ASSERT_TRUE(IsIn(DelayActState::StaticStateTypeId()));
+  EXPECT_NE(Context.QueueState, 0);
+  EXPECT_EQ(Context.ActionKind, 8);
+  // This pawn has nothing to play the action with: it is over at once and the NPC leaves the queue.
+  EXPECT_EQ(Context.bActionDone, 1);
+
+  // The action runs out after 1.5 seconds: the NPC leaves the queue and, its delay long over,
+  // completes.
+  for (INT Step = 0; Step < 4 && Delay->mDelayContext && Context.QueueState == 1; ++Step) Tick();
+  EXPECT_EQ(Registry.WaitingDelayNpcs.Num(), 0);
+  for (INT Step = 0; Step < 2 && Delay->mDelayContext; ++Step) Tick();
+  EXPECT_EQ(Delay->mDelayContext, nullptr);
   EXPECT_EQ(Registry.DelayingNpcs.Num(), 0);
 }
 
