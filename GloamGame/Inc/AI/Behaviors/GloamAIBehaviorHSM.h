@@ -7,6 +7,8 @@
 
 #include "GloamAIBehavior.h"
 #include "GloamAIBehaviorManager.h"
+#include "UnMath.h"
+#include "UnName.h"
 #include "UnScript.h"
 
 class AActor;

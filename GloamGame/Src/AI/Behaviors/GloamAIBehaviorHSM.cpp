@@ -13,6 +13,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
 #include "UnClassBuilder.h"
+#include "UnObjPackage.h"
 
 IMPLEMENT_CLASS(UGloamAIBehaviorHSM) {
   CONFIG(Engine);
