@@ -80,9 +80,10 @@ public:
   DWORD mFlags;
 };
 
-template <class TDerived> class TGameStateEvent : public FGameStateEvent {
+// TBase lets a family of events share a payload base (it derives from FGameStateEvent).
+template <class TDerived, class TBase = FGameStateEvent> class TGameStateEvent : public TBase {
 public:
-  using FGameStateEvent::FGameStateEvent;
+  using TBase::TBase;
   static const void* StaticEventType() {
     static const char Tag = 0;
     return &Tag;
@@ -144,6 +145,11 @@ protected:
   FGameStateMachine* mMachine;
 };
 
+// The names the behaviour machines use for the same things.
+using FHsmState = FGameState;
+using FHsmTransition = FGameStateTransition;
+using FHsmStateFactory = FGameStateFactory;
+
 // The factory of state class T: T is built on the stack from (machine, context) when it has
 // such a constructor, else from the machine alone.
 template <class T> FGameState* ConstructGameState(FGameStateMachine& _Machine, QWORD _Context, FGameStateStack& _Stack) {
@@ -197,6 +203,9 @@ public:
   UBOOL IsDone() const;
   // Whether a state of the type id is active here or, depth first, in a child machine.
   UBOOL IsInState(INT _StateTypeId) const;
+  // Whether a state of the type id is active deeper than _State (its child or further in); child
+  // machines are not visited.
+  UBOOL IsStateActiveBelow(const FGameState* _State, INT _StateTypeId) const;
   // AppendDebugLines on every active state, root first.
   void BroadcastToStates(TArray<FString>& _Lines) const;
   // AddReferencedObjects on every active state, root first.

@@ -133,6 +133,14 @@ UBOOL FGameStateMachine::IsInState(INT _StateTypeId) const {
   return FALSE;
 }
 
+UBOOL FGameStateMachine::IsStateActiveBelow(const FGameState* _State, INT _StateTypeId) const {
+  if (!_State) return FALSE;
+  for (const FGameState* State = GetStateAbove(_State); State; State = GetStateAbove(State)) {
+    if (State->GetStateTypeId() == _StateTypeId) return TRUE;
+  }
+  return FALSE;
+}
+
 void FGameStateMachine::BroadcastToStates(TArray<FString>& _Lines) const {
   for (const FGameState* State = GetRootState(); State; State = GetStateAbove(State)) State->AppendDebugLines(_Lines);
 }

@@ -43,6 +43,8 @@
 #include "GloamNPCFocusLootSettings.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
+#include "Behaviors/GloamAIBehaviorHSM.h"
+#include "Behaviors/GloamDelayNpcHsm.h"
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
@@ -929,6 +931,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamFSM>();
     // State-machine behaviours, the override bases and the framework's test behaviours.
     P.Class<UGloamAIBehaviorFSM>();
+    // The behaviours driven by a game state machine.
+    P.Class<UGloamAIBehaviorHSM>();
+    P.Class<UGloamAIBehaviorDelayNpc>();
     P.Class<UGloamAIBehaviorOverride>();
     P.Class<UGloamAIBehaviorOverrideSimple>();
     P.Class<UGloamAIBehaviorPlayAnim>();

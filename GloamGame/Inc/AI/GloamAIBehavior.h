@@ -58,7 +58,8 @@ public:
   // 0: no claim; 1: evaluate without a new override behaviour nor the smart-object notice; 2: drop
   // it (the notice is still sent).
   virtual INT HandleOverrideEvent(UGloamAIEventOverride* /*_Event*/) { return 0; }
-  virtual void PostHSMEvent(INT /*_Event*/, INT /*_Count*/) {}
+  // The notification a machine-driven behaviour hands its machine: an object and a 32-bit code.
+  virtual void PostHSMEvent(UObject* /*_Object*/, INT /*_Code*/) {}
   virtual void Refresh() {}
   virtual void Start();
   // Once: sets the ended flag, OnCompleted, and asks the controller for one more update pass.

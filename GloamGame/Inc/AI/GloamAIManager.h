@@ -423,6 +423,14 @@ public:
   // -- The message bus the awareness code publishes on (on the AI's channel group; made on first use)
   class UBroadcastPublisher* mAwarenessPublisher = nullptr;
   UBroadcastPublisher* GetAwarenessPublisher();
+
+  // -- What the running alert says of its participants (the alert situation writes it; the delay
+  // machine reads whether NPCs take turns at a delaying action) ------------------------------------
+  enum : DWORD {
+    ALERTFLAG_SeveralParticipants = 1u << 23,
+    ALERTFLAG_KindSixParticipant = 1u << 24,
+  };
+  NOT_REFLECTED DWORD mAlertFlags = 0;
 };
 
 // The running game's AI manager; none without a running game info.

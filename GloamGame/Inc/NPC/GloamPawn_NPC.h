@@ -1789,6 +1789,16 @@ public:
   NOT_REFLECTED UBOOL mbIsDying = FALSE;
   // A ragdoll component of its own when it has none (bodies go down through it).
   void EnsureRagdollComponent();
+
+  // -- Focus listeners of the machine-driven behaviours ----------------------------------------------
+  // Who hears when a focus control reaches or loses its target, and whether a focus was asked
+  // with that notification.
+  TArray<UGloamPawn_NPCFocusListener*> mFocusListeners;
+  UBOOL mbFocusNotify = FALSE;
+  void AddFocusListener(UGloamPawn_NPCFocusListener* _Listener);
+  void RemoveFocusListener(UGloamPawn_NPCFocusListener* _Listener);
+  // Name-filtered: only a focus aimed under _FocusName is let go.
+  void ClearFocus(INT _Kind, FName _FocusName);
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

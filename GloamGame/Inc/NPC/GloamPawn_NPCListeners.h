@@ -46,6 +46,9 @@ class UGloamPawn_NPCFocusListener : public UObject {
 
 public:
   SCRIPT_DELEGATE(void, OnFocusChanged, (AGloamPawn_NPC * _NPC, AActor* _Target))
+  // A focus control (head or hips) reached its target, or was taken off it.
+  SCRIPT_DELEGATE(void, OnFocusReached, (UObject * _FocusControl))
+  SCRIPT_DELEGATE(void, OnFocusRemoved, (UObject * _FocusControl))
 };
 
 class UGloamPawn_NPCPhysicalHitListener : public UObject {

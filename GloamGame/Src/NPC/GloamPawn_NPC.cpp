@@ -294,6 +294,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mSecondBoneIndex, CPF_Transient);
   PROPERTY(mThirdBoneIndex, CPF_Transient);
   PROPERTY(mDeathMode, CPF_Transient);
+  PROPERTY(mFocusListeners, CPF_Transient);
+  PROPERTY_BOOL(mbFocusNotify, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
   NATIVE(OnTouchWithGloamPawn);

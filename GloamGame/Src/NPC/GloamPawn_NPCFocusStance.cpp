@@ -242,6 +242,10 @@ void AGloamPawn_NPC::ClearFocus(INT _Kind) {
   if (mFocusManager) mFocusManager->ClearFocus(_Kind);
 }
 
+void AGloamPawn_NPC::ClearFocus(INT _Kind, FName _FocusName) {
+  if (mFocusManager) mFocusManager->ClearFocus(_Kind, _FocusName);
+}
+
 FVector AGloamPawn_NPC::GetFocusLocation(INT _Kind) const {
   return mFocusManager ? mFocusManager->GetFocusLocation(_Kind) : FVector();
 }

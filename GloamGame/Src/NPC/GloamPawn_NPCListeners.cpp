@@ -21,7 +21,11 @@ IMPLEMENT_CLASS(UGloamPawn_NPCStateChangedListener) {
 }
 
 IMPLEMENT_CLASS(UGloamPawn_NPCDutyChangedListener) { DELEGATE(OnOccupationChanged); }
-IMPLEMENT_CLASS(UGloamPawn_NPCFocusListener) { DELEGATE(OnFocusChanged); }
+IMPLEMENT_CLASS(UGloamPawn_NPCFocusListener) {
+  DELEGATE(OnFocusChanged);
+  DELEGATE(OnFocusReached);
+  DELEGATE(OnFocusRemoved);
+}
 IMPLEMENT_CLASS(UGloamPawn_NPCPhysicalHitListener) { DELEGATE(OnPhysicalHit); }
 IMPLEMENT_CLASS(UGloamPawn_NPCSOSubActionListener) { DELEGATE(OnSOSubActionDone); }
 IMPLEMENT_CLASS(UGloamPawn_NPCWaypointReachedListener) { DELEGATE(OnWaypointReached); }
@@ -289,6 +293,14 @@ void AGloamPawn_NPC::NotifyAudioCue(FGloamNPCAudioCue& _Cue, UObject* _CueObject
   if (!PassesActorChecks()) return;
   if (mOverrideState == NPCOVERRIDE_Dead && !IsDying()) return;
   NotifyEach(mAudioCueListeners, [&](UGloamPawn_AudioCueListener* _Listener) { _Listener->DeliverAudioCue(this, _Cue, _CueObject); });
+}
+
+// ---- focus ----
+
+void AGloamPawn_NPC::AddFocusListener(UGloamPawn_NPCFocusListener* _Listener) { AddListener(mFocusListeners, _Listener); }
+
+void AGloamPawn_NPC::RemoveFocusListener(UGloamPawn_NPCFocusListener* _Listener) {
+  RemoveListenerSwap(mFocusListeners, _Listener);
 }
 
 // ---- navigation ----

@@ -287,7 +287,7 @@ TEST_F(GloamAIBehaviorInteractTest, CompletedWhileSittingTheGuardLeavesAndFinish
 
   // A stimulus of the hero using the bench under him is refused.
   Map->Hero->mInteractingSmartObject = Bench;
-  auto* Stimulus = ConstructObject<UGloamAIEventStimulus>(UObject::GetTransientPackage());
+  auto* Stimulus = ConstructObject<UGloamAIEventStimulus>();
   Stimulus->mSeverity = 3;
   EXPECT_EQ(Interact->HandleStimulusEvent(Stimulus), 2);
   EXPECT_TRUE(Interact->mInteractFlags & UGloamAIBehaviorInteract::INTERACTFLAG_StimulusRefused);

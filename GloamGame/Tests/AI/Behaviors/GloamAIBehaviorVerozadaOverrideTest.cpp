@@ -198,7 +198,7 @@ TEST_F(GloamAIBehaviorVerozadaOverrideTest, AbortForgetsTheListenersAndLeavesAGo
 }
 
 TEST(GloamAIBehaviorBeingDraggedTest, WithoutABodyItTouchesNothingAndEnds) {
-  auto* Dragged = ConstructObject<UGloamAIBehaviorBeingDragged>(UObject::GetTransientPackage());
+  auto* Dragged = ConstructObject<UGloamAIBehaviorBeingDragged>();
   Dragged->Init(nullptr);
   Dragged->Start();
   EXPECT_TRUE(Dragged->IsStarted());
