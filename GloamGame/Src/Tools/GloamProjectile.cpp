@@ -16,4 +16,11 @@ IMPLEMENT_CLASS(AGloamProjectile) {
   PROPERTY(mHomingBoneIndex, CPF_Transient);
   PROPERTY(mHomingOffset, CPF_Transient);
   PROPERTY(mProjectileType);
+  PROPERTY(mWeaponObject);
+  PROPERTY(mLength);
+  PROPERTY(mMesh);
+  PROPERTY(mSecondMesh);
+  PROPERTY(mAttachedBone, CPF_Transient);
+  PROPERTY(mAttachedLocation, CPF_Transient);
+  PROPERTY(mAttachedRotation, CPF_Transient);
 }
