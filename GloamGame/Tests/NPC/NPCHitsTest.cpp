@@ -156,6 +156,16 @@ TEST_F(NPCHitsTest, WhatIsLeftOfTheNPCRewritesTheCodeAndTheOverrideCarriesTheHit
   ASSERT_EQ(Recorder->mOverrides.size(), 1u);
   EXPECT_EQ(Recorder->mOverrides[0]->mType, 60);
   EXPECT_FLOAT_EQ(Recorder->mOverrides[0]->mHit.mHoldTime, 0.f);
+  // Each hurt stage staggers once, as it is entered: the next hit in the first stage keeps its
+  // code, the one that takes the NPC into the second staggers again.
+  Combat.mSecondHurtFraction = 0.25f;
+  NPC->OnHitReceived(Hit(10.f, 0x1));
+  NPC->OnHitReceived(Hit(10.f, 0x1));
+  ASSERT_EQ(Recorder->mOverrides.size(), 3u);
+  EXPECT_EQ(Recorder->mOverrides[1]->mType, 70) << "30 left: still the first stage";
+  EXPECT_EQ(Recorder->mOverrides[2]->mType, 60) << "20 left: the second stage";
+  EXPECT_EQ(NPC->mDamageSystem->mFlags & 0x3u, 0x3u);
+  Combat.mSecondHurtFraction = 0.f;
   // Without a threshold reached the entry's own hold time goes with the hit.
   Recorder->mOverrides.clear();
   Combat.mFirstHurtFraction = 0.f;
