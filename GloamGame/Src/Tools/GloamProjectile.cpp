@@ -3,6 +3,7 @@
 #include "GloamMarksmanComponent.h"
 #include "UnClassBuilder.h"
 #include "UnPawn.h"
+#include "UnPrimitiveComponent.h"
 
 IMPLEMENT_CLASS(AGloamProjectile) {
   PROPERTY(mDamage);

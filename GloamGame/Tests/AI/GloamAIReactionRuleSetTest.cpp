@@ -3,6 +3,7 @@
 #include "GloamAIReactionRuleSet.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamMarksmanComponent.h"
+#include "UnObjPackage.h"
 #include "UnObject.h"
 
 #include <utility>
