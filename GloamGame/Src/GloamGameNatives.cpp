@@ -33,6 +33,7 @@
 #include "GloamPawnARMove.h"
 #include "GloamAINPCObjects.h"
 #include "GloamAIReactionManager.h"
+#include "GloamAIReactionRuleSet.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamNPCData.h"
@@ -673,10 +674,14 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIReactionManager>();
     P.Struct<FGloamAIReactionBand>();
     P.Struct<FGloamAIReactionScale>();
+    P.Struct<FGloamAIReactionDirectionOverride>();
+    P.Struct<FGloamAIReactionRule>();
+    P.Struct<FGloamAIObjectWeight>();
     P.Class<UGloamAIReactionRuleSet>();
     P.Class<UGloamAILocalDisturbanceManager>();
     P.Class<UGloamAIAwarenessMindsetManager>();
     P.Class<UGloamAIDutyContainer>();
+    P.Struct<FGloamAIHitRecord>();
     P.Class<UGloamAIDamageSystem>();
     P.Class<UGloamAIInteractionBlackboard>();
     P.Class<AWaypointNPCSpawnerBase>();

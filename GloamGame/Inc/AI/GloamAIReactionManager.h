@@ -74,39 +74,3 @@ private:
   // The flags and the disturbance knowledge a submitted reaction leaves on the NPC.
   void ApplyReaction(const FGloamAIReactionData& _Reaction, BYTE _HandlingMode);
 };
-
-// One distance band of a scale row: min <= distance < max gives the factor.
-struct FGloamAIReactionBand {
-  FLOAT mMinDistance = 0.f;
-  FLOAT mMaxDistance = 0.f;
-  FLOAT mFactor = 1.f;
-  FLOAT mAlternateFactor = 1.f;
-};
-DECLARE_STRUCT(FGloamAIReactionBand)
-
-struct FGloamAIReactionScale {
-  // The hero activity codes the row answers.
-  TArray<BYTE> mActivities;
-  TArray<FGloamAIReactionBand> mBands;
-};
-DECLARE_STRUCT(FGloamAIReactionScale)
-
-class UGloamAIReactionRuleSet : public UObject {
-  DECLARE_CLASS(UGloamAIReactionRuleSet, UObject, 0, GloamGame)
-
-public:
-  TArray<FGloamAIReactionScale> mScales;
-  // The disturbance kinds its rules grade.
-  TArray<BYTE> mDisturbanceKinds;
-  // What it graded last and how often (its grading rules come with the awareness code).
-  BYTE mLastGradedContainer = 0;
-  INT mGradedCount = 0;
-
-  UBOOL HandlesKind(BYTE _Kind) const { return mDisturbanceKinds.ContainsItem(_Kind); }
-  // Grades the disturbance for the NPC in the container.
-  virtual void EvaluateDisturbance(FGloamAIDisturbanceData& _Disturbance, BYTE _ContainerID, AGloamPawn_NPC* _NPC);
-
-  // The factor for the activity at the distance: the first row holding the activity decides, its
-  // first band around the distance gives it. FALSE without such a band or without a hero.
-  UBOOL Lookup(BYTE _Activity, FLOAT& _OutFactor, FLOAT _Distance) const;
-};

@@ -64,6 +64,11 @@ struct FGloamNPCCombatProfile {
   BYTE mCombatStyle = 0;
   BYTE mCombatLevel = 0;
   TArray<UGloamNPCAttackTemplate*> mAttacks;
+  // The health its damage system starts with, and the fractions of it at or below which the NPC
+  // enters its first and second hurt stage (0: no such stage).
+  FLOAT mMaxHealth = 1.f;
+  FLOAT mFirstHurtFraction = 0.f;
+  FLOAT mSecondHurtFraction = 0.f;
 };
 DECLARE_STRUCT(FGloamNPCCombatProfile)
 

@@ -1178,6 +1178,8 @@ public:
   // The damage system moves only while it holds a value.
   virtual void UpdateDamageSystem(FLOAT _DeltaSeconds);
   virtual UBOOL IsDamageBelow(FLOAT _Value) const;
+  // The definition's combat settings for the current difficulty; none without them.
+  const struct FGloamNPCCombatProfile* GetCombatSettings() const;
 
   // -- Spatial and state queries (GloamPawn_NPCQueries.cpp) ------------------------------------------
   enum : DWORD {

@@ -3,6 +3,11 @@
 #pragma once
 
 #include "UnActor.h"
+#include "UnName.h"
+#include "UnRotator.h"
+#include "UnVector.h"
+
+class UPrimitiveComponent;
 
 class AGloamProjectile : public AActor {
   DECLARE_CLASS(AGloamProjectile, AActor, 0, GloamGame)
@@ -13,7 +18,7 @@ public:
   // The damage the projectile deals (what its hits carry in place of their own damage value).
   FLOAT mDamage = 0.f;
   DWORD mProjectileFlags = 0;
-  // Launch speed (units per second) and the flight state (3 and 4: stuck or landed).
+  // Launch speed (units per second) and the flight state (3 landed, 4 stuck in a body).
   FLOAT mSpeed = 4000.f;
   BYTE mFlightState = 0;
   // Set while it travels.
@@ -44,6 +49,18 @@ public:
     mHomingBoneIndex = _BoneIndex;
     mHomingOffset = _Offset;
   }
+
+  // The weapon it was shot from (its name is the weapon id of the projectile's hits) and its
+  // length, tail to tip.
+  UObject* mWeaponObject = nullptr;
+  FLOAT mLength = 0.f;
+  UPrimitiveComponent* mMesh = nullptr;
+  UPrimitiveComponent* mSecondMesh = nullptr;
+  // Where it is stuck in a body: the bone, and its place and turn in the bone's frame.
+  FName mAttachedBone;
+  FVector mAttachedLocation;
+  FRotator mAttachedRotation;
+  void SetProjectileState(BYTE _State) { mFlightState = _State; }
 
   // Body part 1 always counts as the head; 10 only with PROJECTILEFLAG_BodyPart10IsHead.
   UBOOL CountsAsHead(BYTE _BodyPart) const {

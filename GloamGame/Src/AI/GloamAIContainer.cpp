@@ -1,6 +1,7 @@
 #include "GloamAIContainer.h"
 
 #include "GloamAIReactionManager.h"
+#include "GloamAIReactionRuleSet.h"
 #include "Sensors/GloamAISensor.h"
 #include "UnClassBuilder.h"
 #include "UnErrors.h"

@@ -1,6 +1,7 @@
 #include "GloamAIContainerManager.h"
 
 #include "GloamAIReactionManager.h"
+#include "GloamAIReactionRuleSet.h"
 #include "GloamDifficultyManager.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"

@@ -12,6 +12,7 @@
 #include "GloamAIManager.h"
 #include "GloamAINPCObjects.h"
 #include "GloamAIReactionManager.h"
+#include "GloamAIReactionRuleSet.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"

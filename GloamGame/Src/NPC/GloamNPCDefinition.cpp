@@ -4,6 +4,7 @@
 #include "GloamAIContainer.h"
 #include "GloamAIRagDollSettings.h"
 #include "GloamAIReactionManager.h"
+#include "GloamAIReactionRuleSet.h"
 #include "GloamAIStimulusDb.h"
 #include "GloamNPCData.h"
 #include "GloamNPCHitReactions.h"
@@ -27,6 +28,9 @@ IMPLEMENT_STRUCT(FGloamNPCCombatProfile, GloamGame) {
   PROPERTY(mCombatStyle, CPF_Edit);
   PROPERTY(mCombatLevel, CPF_Edit);
   PROPERTY(mAttacks, CPF_Edit);
+  PROPERTY(mMaxHealth, CPF_Edit);
+  PROPERTY(mFirstHurtFraction, CPF_Edit);
+  PROPERTY(mSecondHurtFraction, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAwarenessSettings) {

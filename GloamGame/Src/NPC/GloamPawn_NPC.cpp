@@ -9,6 +9,7 @@
 #include "GloamAIEventStimulus.h"
 #include "GloamPawnActionRequest.h"
 #include "GloamAIReactionManager.h"
+#include "GloamAIReactionRuleSet.h"
 #include "GloamAINPCObjects.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCAIConfig.h"

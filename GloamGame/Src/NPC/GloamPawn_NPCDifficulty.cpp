@@ -7,6 +7,7 @@
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCData.h"
+#include "GloamNPCDefinition.h"
 #include "UnDistributions.h"
 #include "UnWorldInfo.h"
 
@@ -62,7 +63,7 @@ UBOOL AGloamPawn_NPC::IsWithinFreakThreshold() const {
   if (AGloamGameInfo::GetCurrent()) {
     if (const UGloamNPCDataSet* Data = GetNPCData()) DamageFactor = Data->mDamageFactor;
   }
-  const FLOAT Damage = mDamageSystem ? mDamageSystem->GetCurrentValue() : 0.f;
+  const FLOAT Damage = mDamageSystem ? mDamageSystem->GetHealth() : 0.f;
   return Damage <= DamageFactor * Freak->mFreakThreshold;
 }
 
@@ -76,7 +77,11 @@ FLOAT AGloamPawn_NPC::GetStateTuningValue(UBOOL _bForceThird) const {
 }
 
 void AGloamPawn_NPC::UpdateDamageSystem(FLOAT _DeltaSeconds) {
-  if (mDamageSystem && mDamageSystem->GetCurrentValue() != 0.f) mDamageSystem->Update(_DeltaSeconds);
+  if (mDamageSystem && mDamageSystem->GetHealth() != 0.f) mDamageSystem->Tick(_DeltaSeconds);
 }
 
 UBOOL AGloamPawn_NPC::IsDamageBelow(FLOAT _Value) const { return mDamageSystem && mDamageSystem->IsBelow(_Value); }
+
+const FGloamNPCCombatProfile* AGloamPawn_NPC::GetCombatSettings() const {
+  return mNPCDefinition ? mNPCDefinition->GetCombatProfile(Max(GetCurrentDifficultyIndex(), 0)) : nullptr;
+}

@@ -88,7 +88,7 @@ UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT
   const BYTE Direction = ClassifyHitDirection(Hit);
   Hit.mDirectionClass = Direction;
   // An NPC without a damage system keeps what it has: nothing it takes ends it.
-  const UBOOL bSpent = mDamageSystem && mDamageSystem->GetCurrentValue() == 0.f;
+  const UBOOL bSpent = mDamageSystem && mDamageSystem->IsDead();
 
   // A killing blow that does no damage on an NPC with nothing left: the kill itself.
   if ((Flags & NPCHIT_Kill) && (Flags & NPCHIT_Impulse) && Hit.GetDamage() == 0.f && bSpent) {
@@ -133,10 +133,15 @@ UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT
     }
   }
 
-  if (mDamageSystem) mDamageSystem->RecordHit(Taken, Code);
+  if (mDamageSystem) {
+    // The damage system takes what the reaction left of the blow.
+    FGloamHitRecord Dealt = Hit;
+    Dealt.SetDamage(Taken);
+    mDamageSystem->ApplyDamage(Dealt, Code);
+  }
 
   // What is left of the NPC decides how the reaction ends.
-  if (mDamageSystem && mDamageSystem->GetCurrentValue() == 0.f) {
+  if (mDamageSystem && mDamageSystem->IsDead()) {
     if (mNPCKind != NPCKIND_Boss || mOverrideState == NPCOVERRIDE_BossVulnerable) {
       Code = (Flags & NPCHIT_Strong) ? HITCODE_KnockDown : HITCODE_Killed;
     } else {
@@ -145,12 +150,15 @@ UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT
     }
   } else if (Code != HITCODE_Finish && Code != HITCODE_Killed && (Flags & NPCHIT_NoHoldRewrite) == 0 &&
              mOverrideState != NPCOVERRIDE_Crippled && mDamageSystem) {
-    if (mDamageSystem->IsThresholdReached(0)) {
+    // Each hurt stage staggers the NPC once, as it enters it.
+    if (mDamageSystem->CanEnterFirstHurtStage()) {
       Code = HITCODE_Stagger;
       HoldTime = Data ? Data->mHitHoldTimes[0] : 0.f;
-    } else if (mDamageSystem->IsThresholdReached(1)) {
+      mDamageSystem->UpdateHurtStage();
+    } else if (mDamageSystem->CanEnterSecondHurtStage()) {
       Code = HITCODE_Stagger;
       HoldTime = Data ? Data->mHitHoldTimes[1] : 0.f;
+      mDamageSystem->UpdateHurtStage();
     }
   }
   if (HoldTime > 0.f) Hit.mHoldTime = HoldTime;

@@ -8,6 +8,7 @@
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
 #include "GloamAIReactionManager.h"
+#include "GloamAIReactionRuleSet.h"
 #include "GloamAIObjectKnowledge.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamBurnableSMActor.h"

@@ -3,6 +3,7 @@
 #include "GloamMarksmanComponent.h"
 #include "UnClassBuilder.h"
 #include "UnPawn.h"
+#include "UnPrimitiveComponent.h"
 
 IMPLEMENT_CLASS(AGloamProjectile) {
   PROPERTY(mDamage);
@@ -16,4 +17,11 @@ IMPLEMENT_CLASS(AGloamProjectile) {
   PROPERTY(mHomingBoneIndex, CPF_Transient);
   PROPERTY(mHomingOffset, CPF_Transient);
   PROPERTY(mProjectileType);
+  PROPERTY(mWeaponObject);
+  PROPERTY(mLength);
+  PROPERTY(mMesh);
+  PROPERTY(mSecondMesh);
+  PROPERTY(mAttachedBone, CPF_Transient);
+  PROPERTY(mAttachedLocation, CPF_Transient);
+  PROPERTY(mAttachedRotation, CPF_Transient);
 }

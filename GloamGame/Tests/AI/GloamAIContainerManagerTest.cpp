@@ -7,6 +7,7 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
 #include "GloamAIReactionManager.h"
+#include "GloamAIReactionRuleSet.h"
 #include "GloamDifficultyManager.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"

@@ -17,6 +17,7 @@
 #include "GloamAINPCObjects.h"
 #include "GloamAIObjectKnowledge.h"
 #include "GloamAIReactionManager.h"
+#include "GloamAIReactionRuleSet.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamNPCDefinition.h"
 #include "GloamSmartObject.h"
@@ -489,9 +490,9 @@ TEST(GloamAIDamageSystemTest, DeductingDamageStopsTheValueAtZeroAndAnswersTheDif
   };
   for (const FCase& Case : {FCase{10.f, 4.f, 6.f, 6.f}, FCase{10.f, 10.f, 0.f, 0.f}, FCase{10.f, 15.f, -5.f, 0.f}}) {
     auto* Damage = ConstructObject<UGloamAIDamageSystem>(UObject::GetTransientPackage());
-    Damage->mCurrentValue = Case.Value;
-    EXPECT_FLOAT_EQ(Damage->DeductDamage(Case.Amount), Case.Answer) << Case.Amount;
-    EXPECT_FLOAT_EQ(Damage->GetCurrentValue(), Case.After) << Case.Amount;
+    Damage->mHealth = Case.Value;
+    EXPECT_FLOAT_EQ(Damage->SubtractHealth(Case.Amount), Case.Answer) << Case.Amount;
+    EXPECT_FLOAT_EQ(Damage->GetHealth(), Case.After) << Case.Amount;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "GloamAINPCObjects.h"
 #include "GloamAIPuppetController.h"
 #include "GloamAIReactionManager.h"
+#include "GloamAIReactionRuleSet.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamKynapseRoom.h"
 #include "GloamNPCDefinition.h"

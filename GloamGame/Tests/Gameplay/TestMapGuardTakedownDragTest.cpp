@@ -193,7 +193,7 @@ TEST_F(TestMapGuardTakedownDragTest, TheTakedownFromBehindHoldsTheGuardRagdollsH
 TEST_F(TestMapGuardTakedownDragTest, TheKilledGuardsBodySettlesIsDraggedAndFallsAsAFreshRagdollWhenLetGo) {
   // A blow he has nothing left to take.
   ASSERT_TRUE(Guard->mDamageSystem);
-  Guard->mDamageSystem->mCurrentValue = 0.f;
+  Guard->mDamageSystem->mHealth = 0.f;
   FGloamHitRecord Blow;
   Blow.mInstigator = Hero;
   Blow.mSource = Hero;

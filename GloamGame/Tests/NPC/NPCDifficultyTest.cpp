@@ -28,7 +28,7 @@ class UCountingDamageSystem : public UGloamAIDamageSystem {
 
 public:
   INT mUpdates = 0;
-  void Update(FLOAT) override { ++mUpdates; }
+  void Tick(FLOAT) override { ++mUpdates; }
 };
 IMPLEMENT_CLASS(UCountingDamageSystem) {}
 
@@ -142,7 +142,7 @@ TEST_F(NPCDifficultyTest, EventPrioritiesComeFromTheDataElseFromTheOverrideDefau
 
 TEST_F(NPCDifficultyTest, AFreakIsWithinItsThresholdUpToTheScaledValue) {
   NPC->mDamageSystem = ConstructObject<UGloamAIDamageSystem>(NPC);
-  NPC->mDamageSystem->mCurrentValue = 30.f;
+  NPC->mDamageSystem->mHealth = 30.f;
   NPC->mFreakForced = 1;
   EXPECT_FALSE(NPC->IsWithinFreakThreshold()) << "not a freak, even forced";
 
@@ -154,7 +154,7 @@ TEST_F(NPCDifficultyTest, AFreakIsWithinItsThresholdUpToTheScaledValue) {
   EXPECT_TRUE(NPC->IsWithinFreakThreshold()) << "forced";
   NPC->mFreakForced = 0;
   EXPECT_TRUE(NPC->IsWithinFreakThreshold()) << "equal to 1.5 x 20";
-  NPC->mDamageSystem->mCurrentValue = 30.5f;
+  NPC->mDamageSystem->mHealth = 30.5f;
   EXPECT_FALSE(NPC->IsWithinFreakThreshold());
 }
 
@@ -194,7 +194,7 @@ TEST_F(NPCDifficultyTest, TheDamageSystemUpdatesOnlyWhileItHoldsAValue) {
   NPC->mDamageSystem = Damage;
   NPC->UpdateDamageSystem(0.1f);
   EXPECT_EQ(Damage->mUpdates, 0) << "at 0";
-  Damage->mCurrentValue = 5.f;
+  Damage->mHealth = 5.f;
   NPC->UpdateDamageSystem(0.1f);
   EXPECT_EQ(Damage->mUpdates, 1);
   EXPECT_TRUE(NPC->IsDamageBelow(5.5f));

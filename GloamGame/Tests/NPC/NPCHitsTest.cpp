@@ -57,7 +57,7 @@ protected:
     Rules = ConstructObject<UGloamNPCHitReactionRules>(NPC);
     NPC->mNPCDefinition->mHitReactions = Rules;
     NPC->mDamageSystem = ConstructObject<UGloamAIDamageSystem>(NPC);
-    NPC->mDamageSystem->mCurrentValue = 100.f;
+    NPC->mDamageSystem->mHealth = 100.f;
     Recorder = ConstructObject<UNPCHitsTestRecorder>(NPC);
     auto* Listener = ConstructObject<UGloamPawn_NPCAIEventListener>(NPC);
     Listener->__OnNewStimulus__Delegate.Bind(Recorder, FName(TEXT("Stimulus")));
@@ -101,7 +101,7 @@ TEST_F(NPCHitsTest, ReactionCodesBecomeStimuliOrOverridesAndTheRestSendNothing) 
     React(Case.Code);
     Recorder->mStimuli.clear();
     Recorder->mOverrides.clear();
-    NPC->mDamageSystem->mCurrentValue = 100.f;
+    NPC->mDamageSystem->mHealth = 100.f;
     EXPECT_TRUE(Target->OnHitReceived(Hit(1.f, 0x1)));
     ASSERT_EQ((INT)Recorder->mStimuli.size(), Case.Stimuli) << "code " << (INT)Case.Code;
     ASSERT_EQ((INT)Recorder->mOverrides.size(), Case.Overrides) << "code " << (INT)Case.Code;
@@ -128,12 +128,12 @@ TEST_F(NPCHitsTest, ReactionCodesBecomeStimuliOrOverridesAndTheRestSendNothing) 
 TEST_F(NPCHitsTest, WhatIsLeftOfTheNPCRewritesTheCodeAndTheOverrideCarriesTheHit) {
   // Nothing left: 67, or 62 for a strong hit.
   React(70, 0x20);
-  NPC->mDamageSystem->mCurrentValue = 5.f;
+  NPC->mDamageSystem->mHealth = 5.f;
   FGloamHitRecord Blow = Hit(10.f, 0x1);
   Blow.mHitOptions = 0x1;
   Blow.mDirectionClass = 5;
   NPC->OnHitReceived(Blow);
-  NPC->mDamageSystem->mCurrentValue = 5.f;
+  NPC->mDamageSystem->mHealth = 5.f;
   NPC->OnHitReceived(Hit(10.f, 0x1 | AGloamPawn_NPC::NPCHIT_Strong));
   ASSERT_EQ(Recorder->mOverrides.size(), 2u);
   EXPECT_EQ(Recorder->mOverrides[0]->mType, 67);
@@ -142,21 +142,35 @@ TEST_F(NPCHitsTest, WhatIsLeftOfTheNPCRewritesTheCodeAndTheOverrideCarriesTheHit
   EXPECT_EQ(Recorder->mOverrides[0]->mBehaviorParam, 1);
   EXPECT_EQ(Recorder->mOverrides[0]->mHit.mDirectionClass, 5);
   EXPECT_EQ(Recorder->mOverrides[1]->mType, 62);
-  EXPECT_FLOAT_EQ(NPC->mDamageSystem->GetCurrentValue(), 0.f);
+  EXPECT_FLOAT_EQ(NPC->mDamageSystem->GetHealth(), 0.f);
 
   // A threshold reached: 60, with the data's hold time (none without data).
   Recorder->mOverrides.clear();
   React(70, 0, 2.5f);
-  NPC->mDamageSystem->mCurrentValue = 50.f;
-  NPC->mDamageSystem->mThresholds[0] = 45.f;
+  FGloamNPCCombatProfile& Combat = NPC->mNPCDefinition->mCombatProfiles(NPC->mNPCDefinition->mCombatProfiles.AddZeroed());
+  Combat.mMaxHealth = 100.f;
+  Combat.mFirstHurtFraction = 0.45f;
+  NPC->mDamageSystem->mOwner = NPC;
+  NPC->mDamageSystem->mHealth = 50.f;
   NPC->OnHitReceived(Hit(10.f, 0x1));
   ASSERT_EQ(Recorder->mOverrides.size(), 1u);
   EXPECT_EQ(Recorder->mOverrides[0]->mType, 60);
   EXPECT_FLOAT_EQ(Recorder->mOverrides[0]->mHit.mHoldTime, 0.f);
+  // Each hurt stage staggers once, as it is entered: the next hit in the first stage keeps its
+  // code, the one that takes the NPC into the second staggers again.
+  Combat.mSecondHurtFraction = 0.25f;
+  NPC->OnHitReceived(Hit(10.f, 0x1));
+  NPC->OnHitReceived(Hit(10.f, 0x1));
+  ASSERT_EQ(Recorder->mOverrides.size(), 3u);
+  EXPECT_EQ(Recorder->mOverrides[1]->mType, 70) << "30 left: still the first stage";
+  EXPECT_EQ(Recorder->mOverrides[2]->mType, 60) << "20 left: the second stage";
+  EXPECT_EQ(NPC->mDamageSystem->mFlags & 0x3u, 0x3u);
+  Combat.mSecondHurtFraction = 0.f;
   // Without a threshold reached the entry's own hold time goes with the hit.
   Recorder->mOverrides.clear();
-  NPC->mDamageSystem->mThresholds[0] = -1.f;
-  NPC->mDamageSystem->mCurrentValue = 50.f;
+  Combat.mFirstHurtFraction = 0.f;
+  NPC->mDamageSystem->mFlags = 0;
+  NPC->mDamageSystem->mHealth = 50.f;
   NPC->OnHitReceived(Hit(10.f, 0x1));
   ASSERT_EQ(Recorder->mOverrides.size(), 1u);
   EXPECT_EQ(Recorder->mOverrides[0]->mType, 70);
@@ -270,7 +284,7 @@ TEST_F(NPCHitsTest, AHitWithAnAnimationReactionReachesTheAnimationComponentUnles
   for (BYTE Kind : {BYTE(0), BYTE(15), BYTE(8)}) {
     React(58);
     Rules->mReactions(0).mEntries(0).mAnimReactionKind = Kind;
-    NPC->mDamageSystem->mCurrentValue = 100.f;
+    NPC->mDamageSystem->mHealth = 100.f;
     NPC->OnHitReceived(Hit(1.f, 0x1));
   }
   ASSERT_EQ(Hits.Events.Num(), 1);

@@ -64,7 +64,7 @@ TEST(TestMapGuardHitTest, AHitOnTheGuardBecomesTheOverrideOfHisReactionRules) {
 
     // What the combat code leaves him to take; with nothing left every hit would end him (67).
     ASSERT_NE(Guard->mDamageSystem, nullptr);
-    Guard->mDamageSystem->mCurrentValue = 100.f;
+    Guard->mDamageSystem->mHealth = 100.f;
 
     // The blow the hero's melee hands its target.
     FGloamHitRecord Blow;

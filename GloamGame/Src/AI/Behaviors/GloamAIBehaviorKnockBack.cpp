@@ -388,7 +388,7 @@ void UGloamAIBehaviorKnockBack::EnterKnockBack() {
       mKnockBackOptions &= ~KNOCKBACKOPT_LevelGiven;
     }
     ComputeDirectionAndLevel(mOverrideEvent, mKnockBackDirection, mKnockBackLevel);
-    if (Pawn && Pawn->mDamageSystem) Pawn->mDamageSystem->DeductDamage(mOverrideEvent->mStrength);
+    if (Pawn && Pawn->mDamageSystem) Pawn->mDamageSystem->SubtractHealth(mOverrideEvent->mStrength);
   }
   StartBark(1);
   auto* Play = Cast<UGloamAIBehaviorPlayAnim>(MakePooledBehavior(UGloamAIBehaviorPlayAnim::StaticClass()));

@@ -3,6 +3,7 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAIManager.h"
 #include "GloamAIReactionManager.h"
+#include "GloamAIReactionRuleSet.h"
 #include "GloamAIStimulusDb.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCDefinition.h"

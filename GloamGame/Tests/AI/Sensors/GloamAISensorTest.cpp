@@ -8,6 +8,7 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAIManager.h"
 #include "GloamAIReactionManager.h"
+#include "GloamAIReactionRuleSet.h"
 #include "GloamCameraAnimComponent.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"

@@ -1,0 +1,95 @@
+// An NPC's reaction rules: how it reacts to a hit (rules found by the weapon that struck or by the
+// exact hit types of the blow, with replacements per hit direction), how deep a weapon's
+// projectile sinks into it, how long it remembers hits, and the rows that scale what its senses
+// report by the hero's activity and distance.
+#pragma once
+
+#include "GloamNPCHitReactions.h"
+#include "UnArray.h"
+#include "UnName.h"
+#include "UnObject.h"
+#include "UnString.h"
+
+class AGloamPawn_NPC;
+struct FGloamAIDisturbanceData;
+struct FGloamHitRecord;
+
+// One distance band of a scale row: min <= distance < max gives the factor.
+struct FGloamAIReactionBand {
+  FLOAT mMinDistance = 0.f;
+  FLOAT mMaxDistance = 0.f;
+  FLOAT mFactor = 1.f;
+  FLOAT mAlternateFactor = 1.f;
+};
+DECLARE_STRUCT(FGloamAIReactionBand)
+
+struct FGloamAIReactionScale {
+  // The hero activity codes the row answers.
+  TArray<BYTE> mActivities;
+  TArray<FGloamAIReactionBand> mBands;
+};
+DECLARE_STRUCT(FGloamAIReactionScale)
+
+// A rule's reaction for hits from one direction (its settings replace the rule's default whole).
+struct FGloamAIReactionDirectionOverride {
+  BYTE mDirection = 0;
+  FGloamNPCHitReactionEntry mReaction;
+};
+DECLARE_STRUCT(FGloamAIReactionDirectionOverride)
+
+struct FGloamAIReactionRule {
+  FString mName;
+  // Matched against the hit's weapon id (index and number).
+  FName mWeaponKey;
+  // "EHitType" bits, matched as a whole word against the hit's hit types.
+  DWORD mHitTypes = 0;
+  FGloamNPCHitReactionEntry mReaction;
+  TArray<FGloamAIReactionDirectionOverride> mDirectionOverrides;
+
+  // The reaction for a hit direction: the first override of that direction, else the default
+  // (direction 0 always takes the default).
+  const FGloamNPCHitReactionEntry& GetReactionForDirection(BYTE _Direction) const;
+};
+DECLARE_STRUCT(FGloamAIReactionRule)
+
+// How much an object's hits weigh (for a projectile's weapon: how deep it sinks in).
+struct FGloamAIObjectWeight {
+  UObject* mObject = nullptr;
+  FLOAT mWeight = 0.f;
+};
+DECLARE_STRUCT(FGloamAIObjectWeight)
+
+class UGloamAIReactionRuleSet : public UObject {
+  DECLARE_CLASS(UGloamAIReactionRuleSet, UObject, 0, GloamGame)
+
+public:
+  TArray<FGloamAIReactionScale> mScales;
+  // The disturbance kinds its rules grade.
+  TArray<BYTE> mDisturbanceKinds;
+  // What it graded last and how often (its grading rules come with the awareness code).
+  BYTE mLastGradedContainer = 0;
+  INT mGradedCount = 0;
+  // Hit rules, searched in order.
+  TArray<FGloamAIReactionRule> mRules;
+  TArray<FGloamAIObjectWeight> mObjectWeights;
+  // Seconds a hit is remembered after the NPC's latest hit.
+  FLOAT mHitMemory = 0.f;
+
+  UBOOL HandlesKind(BYTE _Kind) const { return mDisturbanceKinds.ContainsItem(_Kind); }
+  // Grades the disturbance for the NPC in the container.
+  virtual void EvaluateDisturbance(FGloamAIDisturbanceData& _Disturbance, BYTE _ContainerID, AGloamPawn_NPC* _NPC);
+
+  // The factor for the activity at the distance: the first row holding the activity decides, its
+  // first band around the distance gives it. FALSE without such a band or without a hero.
+  UBOOL Lookup(BYTE _Activity, FLOAT& _OutFactor, FLOAT _Distance) const;
+
+  // The rule for a hit: the first whose weapon key is the hit's weapon id, else the first whose hit
+  // types equal the hit's. Copied into _OutRule; FALSE, leaving it alone, when none matches.
+  UBOOL FindRule(const FGloamHitRecord& _Hit, FGloamAIReactionRule& _OutRule) const;
+  // The first entry whose object has that name (entries without an object are skipped).
+  const FGloamAIObjectWeight* FindObjectWeight(FName _Name) const;
+};
+
+// An object's name as weights and weapon ids know it: "<uninitialized>" for an object without a
+// valid name yet.
+FName GetReactionObjectName(const UObject* _Object);
