@@ -155,9 +155,9 @@ TEST_F(TestMapGuardTest, TheSpawnersGuardIsSetUpCalmAndIdlesOnTheCalmPlannersIdl
   AGloamPawn_NPC* Guard = TickUntilGuard(Map, &Watcher);
   ASSERT_NE(Guard, nullptr) << "the spawner spawned no guard";
   // Placed where the spawner stands, facing the hero's start (before his plan walks him).
-  EXPECT_NEAR(Guard->Location.X, -200.f, 1.f);
-  EXPECT_NEAR(Guard->Location.Y, 200.f, 1.f);
-  EXPECT_EQ(Guard->Rotation.Yaw & 0xFFFF, 36737);
+  EXPECT_NEAR(Guard->Location.X, 726.f, 1.f);
+  EXPECT_NEAR(Guard->Location.Y, -726.f, 1.f);
+  EXPECT_EQ(Guard->Rotation.Yaw & 0xFFFF, 27856);
   Map.Level.Tick(FrameTime, 10);
 
   EXPECT_EQ(FindGuards(Map).Num(), 1);
@@ -205,7 +205,7 @@ TEST_F(TestMapGuardTest, TheGuardWalksToHisPostThenIdlesThereAndPlansTheSameWhen
   ASSERT_NE(Guard, nullptr);
   auto* AI = Cast<AGloamAIController>(Guard->Controller);
   ASSERT_NE(AI, nullptr);
-  const FVector Post(-320.f, 152.f, 0.f);
+  const FVector Post(610.f, -667.f, 0.f);
   const FVector Start = Guard->Location;
   ASSERT_GT((Start - Post).Size2D(), 100.f);
   // He walks (no faster than a walk: about a second for the 130 units), facing his way.
@@ -249,7 +249,7 @@ TEST_F(TestMapGuardTest, TheGuardWalksToHisPostThenIdlesThereAndPlansTheSameWhen
 
 TEST_F(TestMapGuardTest, TheGuardsCheckpointRecordBringsItBackWhereItStoodOnAFreshLoad) {
   FGloamAIControllerRecord Record;
-  const FVector SavedAt(-260.f, 140.f, 0.f);
+  const FVector SavedAt(670.f, -690.f, 0.f);
   FVector Saved;
   FRotator SavedFacing;
   {
@@ -292,7 +292,7 @@ TEST_F(TestMapGuardTest, TheGuardsCheckpointRecordBringsItBackWhereItStoodOnAFre
   // Calm, he walks back to his post and idles.
   Map.Level.Tick(FrameTime, 60);
   EXPECT_TRUE(Cast<UGloamAIBehaviorIdle>(AI->mActionSelector->mCurrentBehavior));
-  EXPECT_LT((Guard->Location - FVector(-320.f, 152.f, Guard->Location.Z)).Size2D(), 21.f);
+  EXPECT_LT((Guard->Location - FVector(610.f, -667.f, Guard->Location.Z)).Size2D(), 21.f);
 }
 
 TEST_F(TestMapGuardTest, TheGuardsDefinitionLetsTheMoreAlertRequestOfAFrameWin) {

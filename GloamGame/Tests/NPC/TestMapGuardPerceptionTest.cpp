@@ -168,7 +168,8 @@ TEST_F(TestMapGuardPerceptionTest, TheHerosFootstepsInTheGuardsRoomAreHeardAtIts
   Guard->EnableVision(FALSE);
   UGuardStimulusRecorder* Recorder = Record(Guard);
 
-  // Stone under the hero, whose footsteps carry a noise of the given kind as far as 10 m.
+  // Stone under the hero, whose footsteps carry a noise of the given kind as far as 20 m (the guard
+  // stands 15 m away).
   UPhysicalMaterial* Stone = ConstructObject<UPhysicalMaterial>(Map.Level.GetPackage());
   auto* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Stone);
   Property->SurfaceType = 3;
@@ -178,7 +179,7 @@ TEST_F(TestMapGuardPerceptionTest, TheHerosFootstepsInTheGuardsRoomAreHeardAtIts
   auto* Steps = ConstructObject<UGloamSurfaceDependentEvent>(Map.Level.GetPackage());
   auto* Noise = ConstructObject<UGloamSoundProperties>(Map.Level.GetPackage());
   Noise->mFlags = 1;
-  Noise->mRadius = 1000.f;
+  Noise->mRadius = 2000.f;
   Steps->Rows[3].SoundProperties = Noise;
   for (UGloamSurfaceDependentEvent*& Effect : Map.Hero->mFootstepEffects) Effect = Steps;
   ASSERT_NE(Map.Hero->GetCurrentRoomId(), -1);
