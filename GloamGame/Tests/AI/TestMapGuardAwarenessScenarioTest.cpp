@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr FLOAT FrameTime = 1.f / 30.f;
+constexpr FLOAT ScenarioFrameTime = 1.f / 30.f;
 
 class TestMapGuardAwarenessScenarioTest : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ protected:
   }
   // One frame of the map, counted as the engine counts them (the guard's vision pass goes by it).
   static void Tick(FTestMapWithHero& _Map) {
-    _Map.Level.Tick(FrameTime);
+    _Map.Level.Tick(ScenarioFrameTime);
     ++GFrameCounter;
   }
   static AGloamPawn_NPC* FindGuard(FTestMapWithHero& _Map, AActor* _Spawner) {
@@ -98,9 +98,9 @@ TEST_F(TestMapGuardAwarenessScenarioTest, TheScriptHidesTheHeroBehindThePillarTh
   // Behind the pillar, then at the ledge and in the dark corner, the guard never senses him; at
   // the start from 3.5 s he does, within the second before the second listing.
   const BYTE Kind = Guard->mSensorConfigs[0]->mSenseKind;
-  const INT ReturnFrame = appTrunc(3.5f / FrameTime);
+  const INT ReturnFrame = appTrunc(3.5f / ScenarioFrameTime);
   INT FirstSensedFrame = -1;
-  for (; Frame < appTrunc(4.6f / FrameTime); ++Frame) {
+  for (; Frame < appTrunc(4.6f / ScenarioFrameTime); ++Frame) {
     Tick(Map);
     if (Frame == 28) {
       EXPECT_TRUE(IsPillarBetween(Map, Guard)) << "still hidden as the guard reaches his post";
@@ -108,7 +108,7 @@ TEST_F(TestMapGuardAwarenessScenarioTest, TheScriptHidesTheHeroBehindThePillarTh
     FGloamAISensedEntry Entry;
     if (FirstSensedFrame < 0 && Guard->IsSensedBy(Map.Hero, Kind, Entry)) FirstSensedFrame = Frame;
   }
-  ASSERT_GE(FirstSensedFrame, ReturnFrame) << "sensed at " << FirstSensedFrame * FrameTime << " s, before he was back";
+  ASSERT_GE(FirstSensedFrame, ReturnFrame) << "sensed at " << FirstSensedFrame * ScenarioFrameTime << " s, before he was back";
   EXPECT_LT((FVector(Map.Hero->Location.X, Map.Hero->Location.Y, 0.f) - FVector(Start->Location.X, Start->Location.Y, 0.f)).Size(),
             2.f)
       << "the hero is not back at the start";
