@@ -146,6 +146,8 @@ public:
                    std::vector<Vec3>& OutPoints) const;
   // The terrain mask of a polygon (0 for an unknown one).
   std::uint32_t GetTerrainMask(PolyRef Poly) const;
+  // Whether Position lies over the polygon (seen from above); false for an unknown one.
+  bool IsOverPoly(const Vec3& Position, PolyRef Poly) const;
   // The centre of a polygon.
   Vec3 GetPolyCenter(PolyRef Poly) const;
   // Polygons sharing an edge with one.

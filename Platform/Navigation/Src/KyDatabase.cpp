@@ -561,6 +561,16 @@ Vec3 Database::GetPolyCenter(PolyRef Poly) const {
   return FromDetour(Sum);
 }
 
+bool Database::IsOverPoly(const Vec3& Position, PolyRef Poly) const {
+  unsigned Ref = 0;
+  const LoadedMesh* Mesh = FindMesh(Poly, &Ref);
+  if (!Mesh) return false;
+  const DetourPoint At(Position);
+  float Closest[3];
+  bool bOver = false;
+  return dtStatusSucceed(Mesh->Query->closestPointOnPoly(Ref, At.V, Closest, &bOver)) && bOver;
+}
+
 void Database::GetNeighbours(PolyRef Poly, std::vector<PolyRef>& Out) const {
   unsigned Ref = 0;
   const LoadedMesh* Mesh = FindMesh(Poly, &Ref);
