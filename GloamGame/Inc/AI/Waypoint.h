@@ -18,7 +18,7 @@ public:
   // Bookkeeping of the waypoint searches: the entry of the running search, valid only while the
   // stamp equals the search counter (so nothing is cleared between searches).
   struct FGloamWaypointSearchEntry* mSearchEntry = nullptr;
-  INT mSearchStamp = 0;
+  NOT_REFLECTED INT mSearchStamp = 0;
 
   // Its GUID; none for a class default object, an archetype or what lies inside one.
   FGuid* GetGuid() override;

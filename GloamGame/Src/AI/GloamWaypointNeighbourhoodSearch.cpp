@@ -65,11 +65,14 @@ UBOOL SearchWaypointNeighbourhood(UGloamAIManager* /*_AIManager*/, FGloamWaypoin
   Bind(First, Start);
   Open.Add(0);
 
+  // The deepest open entry goes first. What is pushed lies one hop deeper than the entry being
+  // expanded, which is the deepest, so the list stays sorted but for open entries relaxed in place.
+  UBOOL bResort = FALSE;
   while (Open.Num()) {
-    // The deepest open entry goes first. Children are pushed deeper than everything left, so the
-    // list is sorted but for entries relaxed in place: sort only when one was.
-    auto ByHops = [&](INT _A, INT _B) { return Entries[_A]->mHops < Entries[_B]->mHops; };
-    if (!std::is_sorted(Open.begin(), Open.end(), ByHops)) std::sort(Open.begin(), Open.end(), ByHops);
+    if (bResort) {
+      std::sort(Open.begin(), Open.end(), [&](INT _A, INT _B) { return Entries[_A]->mHops < Entries[_B]->mHops; });
+      bResort = FALSE;
+    }
     FGloamWaypointSearchEntry* Entry = Entries[Open.Pop()];
     Entry->mClosed = 1;
 
@@ -102,6 +105,8 @@ UBOOL SearchWaypointNeighbourhood(UGloamAIManager* /*_AIManager*/, FGloamWaypoin
         if (Known->mClosed) {
           Known->mClosed = 0;
           Open.Add(Known->mIndex);
+        } else {
+          bResort = TRUE;
         }
         continue;
       }

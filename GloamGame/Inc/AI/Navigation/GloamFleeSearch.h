@@ -61,9 +61,9 @@ public:
   Ky::Vec3 PointAt(FLOAT _Angle, FLOAT _Radius) const;
 
 private:
-  // A node at the point a ray from _From toward _Target reaches; INDEX_NONE when the ray falls short
-  // and _bWhole, or the point is too near _From or off the allowed polygons.
-  INT MakeNode(INT _From, const Ky::Vec3& _Target, UBOOL _bWhole, INT _Ring, INT _Index, BYTE _DirectionFromNew);
+  // A node where a ray from _From toward _Target stops, linked to _From; INDEX_NONE when that is
+  // too near _From or off the allowed polygons.
+  INT MakeNode(INT _From, const Ky::Vec3& _Target, INT _Ring, INT _Index, BYTE _DirectionFromNew);
   void Link(INT _From, INT _To, BYTE _Direction);
 
   const Ky::Database* Database = nullptr;

@@ -63,12 +63,11 @@ void FFleeGraph::Link(INT _From, INT _To, BYTE _Direction) {
   From.Directions |= _Direction;
 }
 
-INT FFleeGraph::MakeNode(INT _From, const Ky::Vec3& _Target, UBOOL _bWhole, INT _Ring, INT _Index, BYTE _DirectionFromNew) {
+INT FFleeGraph::MakeNode(INT _From, const Ky::Vec3& _Target, INT _Ring, INT _Index, BYTE _DirectionFromNew) {
   const Ky::Vec3 From = Nodes[_From].Position;
   Ky::Vec3 Reached;
   // A clear ray reaches the target; a blocked one stops where it hit.
   if (Database->RayCast(From, _Target, 0xFFFFFFFFu, &Reached)) Reached = _Target;
-  else if (_bWhole) return INDEX_NONE;
   if ((Reached - From).SizeSquared() <= MinSampleDistanceSquared) return INDEX_NONE;
   Ky::NavPoint Location;
   Database->Locate(Reached, Location);
@@ -141,13 +140,10 @@ void FFleeGraph::Build(const Ky::Database& _Database, const Ky::NavPoint& _Start
       return Previous.IsValidIndex(At) ? Previous[At] : INDEX_NONE;
     };
     auto Target = [&](INT _Index) { return PointAt(StartAngle + _Index * Step, Radius); };
-    // Whole rays first, so that a short one does not take a slot a neighbour reaches in full.
-    for (UBOOL bWhole : {TRUE, FALSE}) {
-      for (INT j = 0; j < Samples; ++j) {
-        const INT Parent = ParentOf(j);
-        if (Ring[j] == INDEX_NONE && Parent != INDEX_NONE)
-          Ring[j] = MakeNode(Parent, Target(j), bWhole, RingIndex, j, FLEELINK_In);
-      }
+    // A ray that stops short still gives its slot a sample where it stopped.
+    for (INT j = 0; j < Samples; ++j) {
+      const INT Parent = ParentOf(j);
+      if (Parent != INDEX_NONE) Ring[j] = MakeNode(Parent, Target(j), RingIndex, j, FLEELINK_In);
     }
     for (INT j = 0; j + 1 < Samples; ++j) {
       const INT A = Ring[j];
@@ -158,9 +154,9 @@ void FFleeGraph::Build(const Ky::Database& _Database, const Ky::NavPoint& _Start
           Link(B, A, FLEELINK_Back);
         }
       } else if (A != INDEX_NONE) {
-        Ring[j + 1] = MakeNode(A, Target(j + 1), FALSE, RingIndex, j + 1, FLEELINK_Back);
+        Ring[j + 1] = MakeNode(A, Target(j + 1), RingIndex, j + 1, FLEELINK_Back);
       } else if (B != INDEX_NONE) {
-        Ring[j] = MakeNode(B, Target(j), FALSE, RingIndex, j, FLEELINK_Forward);
+        Ring[j] = MakeNode(B, Target(j), RingIndex, j, FLEELINK_Forward);
       }
     }
   }
