@@ -283,8 +283,10 @@ LocateStatus Database::FindNearest(const Vec3& Position, float VerticalOffset, f
   return Out.Poly ? LocateStatus::Hit : LocateStatus::Outside;
 }
 
-bool Database::RayCast(const Vec3& From, const Vec3& To, std::uint32_t AllowedTerrain, Vec3* HitPosition) const {
+bool Database::RayCast(const Vec3& From, const Vec3& To, std::uint32_t AllowedTerrain, Vec3* HitPosition,
+                       PolyRef* EndPoly) const {
   if (HitPosition) *HitPosition = From;
+  if (EndPoly) *EndPoly = 0;
   NavPoint Start;
   if (Locate(From, Start, 0.5f, 2.f) == LocateStatus::Outside && !Start.Poly) return false;
   unsigned Ref = 0;
@@ -296,6 +298,8 @@ bool Database::RayCast(const Vec3& From, const Vec3& To, std::uint32_t AllowedTe
   dtPolyRef Visited[256];
   int VisitedCount = 0;
   if (dtStatusFailed(Mesh->Query->raycast(Ref, A.V, B.V, &PassAll(), &T, Normal, Visited, &VisitedCount, 256))) return false;
+  // A full list may have lost the last polygons.
+  if (EndPoly && VisitedCount > 0 && VisitedCount < 256) *EndPoly = Mesh->Wrap(Visited[VisitedCount - 1]);
   bool bClear = T == FLT_MAX;
   for (int Index = 0; bClear && Index < VisitedCount; ++Index) {
     if (!(GetTerrainMask(Mesh->Wrap(Visited[Index])) & AllowedTerrain)) bClear = false;

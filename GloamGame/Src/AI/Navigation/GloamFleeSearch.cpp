@@ -66,11 +66,16 @@ void FFleeGraph::Link(INT _From, INT _To, BYTE _Direction) {
 INT FFleeGraph::MakeNode(INT _From, const Ky::Vec3& _Target, INT _Ring, INT _Index, BYTE _DirectionFromNew) {
   const Ky::Vec3 From = Nodes[_From].Position;
   Ky::Vec3 Reached;
-  // A clear ray reaches the target; a blocked one stops where it hit.
-  if (Database->RayCast(From, _Target, 0xFFFFFFFFu, &Reached)) Reached = _Target;
-  if ((Reached - From).SizeSquared() <= MinSampleDistanceSquared) return INDEX_NONE;
   Ky::NavPoint Location;
-  Database->Locate(Reached, Location);
+  // A clear ray reaches the target; a blocked one stops where it hit.
+  if (Database->RayCast(From, _Target, 0xFFFFFFFFu, &Reached, &Location.Poly)) Reached = _Target;
+  if ((Reached - From).SizeSquared() <= MinSampleDistanceSquared) return INDEX_NONE;
+  if (Location.Poly) {
+    Location.Position = Reached;
+    Location.TerrainMask = Database->GetTerrainMask(Location.Poly);
+  } else {
+    Database->Locate(Reached, Location);
+  }
   if (!Location.Poly || !IsAllowed(AllowedPolys, Location.Poly)) return INDEX_NONE;
 
   const INT Id = Nodes.Add();
