@@ -1,6 +1,7 @@
 #include "GloamWaypointNeighbourhoodSearch.h"
 
 #include "UnRandom.h"
+#include "UnTemplate.h"
 #include "Waypoint.h"
 
 #include <algorithm>

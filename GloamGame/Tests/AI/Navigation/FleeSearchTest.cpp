@@ -13,6 +13,7 @@
 #include "UnLevelContent.h"
 #include "UnPackage.h"
 #include "UnPawn.h"
+#include "UnTemplate.h"
 
 #include <gtest/gtest.h>
 
