@@ -335,6 +335,8 @@ public:
   // The id there: a delimiter gives its first room and sets _bOutViaDelimiter; -1 when none.
   INT GetRoomIDAtLocation(const FVector& _Location, UBOOL* _bOutViaDelimiter, FVector* _OutPoint);
   AActor* GetRoomOfTriangle(FPolyKey _Key) const;
+  // The polygons of the rooms of those ids: the mesh areas an NPC kept to those rooms may use.
+  void CollectRoomPolys(const TArray<INT>& _RoomIds, TArray<FPolyKey>& _OutPolys);
   // The nearest point of the room's polygons, inside them.
   UBOOL ProjectToRoom(const FVector& _Location, INT _RoomId, FVector& _OutPoint);
   // Builds (or with _bEnable FALSE clears) the polygons of one room or delimiter.

@@ -15,6 +15,10 @@ public:
   INT mFlags = 0;
   // Its number on its route, kept in NPC records.
   INT mNumber = 0;
+  // Bookkeeping of the waypoint searches: the entry of the running search, valid only while the
+  // stamp equals the search counter (so nothing is cleared between searches).
+  struct FGloamWaypointSearchEntry* mSearchEntry = nullptr;
+  NOT_REFLECTED INT mSearchStamp = 0;
 
   // Its GUID; none for a class default object, an archetype or what lies inside one.
   FGuid* GetGuid() override;

@@ -18,6 +18,7 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
 #include "GloamSmartObject.h"
+#include "GloamWaypointNeighbourhoodSearch.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
 #include "UnWorld.h"
@@ -530,30 +531,36 @@ void UGloamAIActivityRecognitionMap::ApplySearchPattern(const FGloamAISearchPatt
   if (!_Pattern.Start) return;
   const FLOAT Time = Now();
   const FLOAT LockTime = mManager ? mManager->mInvestigationLockTime : 0.f;
-  TArray<FGloamInvestigationReach> Reached;
+  // The search also hands back the waypoints first reached beyond its limit: their share comes out
+  // at 0 or below, which a waypoint refuses on its own, or lowers what it had.
   if (_Pattern.Shape == FGloamAISearchPattern::SHAPE_Cone) {
     if (_Pattern.Range <= 0.f) return;
-    SearchInvestigationGraph(_Pattern.Start, _Pattern.Range, INVESTIGATIONCOST_Distance, Reached);
+    FGloamWaypointQuery Query(_Pattern.Start, 0.f, _Pattern.Range, 0, FALSE);
+    SearchWaypointNeighbourhood(mManager, Query);
     const FVector Direction = Normalised(_Pattern.Direction);
-    for (const FGloamInvestigationReach& Reach : Reached) {
-      FVector ToWaypoint = Reach.Waypoint->Location - _Pattern.Origin;
+    for (const FGloamWaypointSearchEntry& Reach : Query.mResults) {
+      AWaypointInvestigation* Waypoint = Cast<AWaypointInvestigation>(Reach.mWaypoint);
+      if (!Waypoint) continue;
+      FVector ToWaypoint = Waypoint->Location - _Pattern.Origin;
       ToWaypoint.Z = 0.f;
       const FLOAT Dot = Clamp(Normalised(ToWaypoint) | Direction, -1.f, 1.f);
       if (std::acos(Dot) < _Pattern.HalfAngle)
-        Reach.Waypoint->SetInterest((_Pattern.Range - Reach.Cost) / _Pattern.Range, _Kind, Time, LockTime);
+        Waypoint->SetInterest((_Pattern.Range - Reach.mPathLength) / _Pattern.Range, _Kind, Time, LockTime);
     }
     return;
   }
   const FLOAT Inner = _Pattern.Shape == FGloamAISearchPattern::SHAPE_Ring ? _Pattern.Inner : 0.f;
   const FLOAT Width = _Pattern.Outer - Inner;
   if (Width <= 0.f) return;
-  SearchInvestigationGraph(_Pattern.Start, _Pattern.Outer, INVESTIGATIONCOST_Distance, Reached);
-  for (const FGloamInvestigationReach& Reach : Reached) {
-    if (Reach.Cost < Inner) continue;
-    AWaypointInvestigation* Waypoint = Reach.Waypoint;
+  FGloamWaypointQuery Query(_Pattern.Start, Inner, _Pattern.Outer, 0, FALSE);
+  SearchWaypointNeighbourhood(mManager, Query);
+  for (const FGloamWaypointSearchEntry& Reach : Query.mResults) {
+    AWaypointInvestigation* Waypoint = Cast<AWaypointInvestigation>(Reach.mWaypoint);
+    if (!Waypoint || Reach.mPathLength < Inner) continue;
     for (const FGloamInvestigationPoint& Point : Waypoint->mInvestigationPoints) {
       if (!Point.mbEnabled) continue;
-      Waypoint->SetInterest(Min(Waypoint->mInterest + (1.f - (Reach.Cost - Inner) / Width), 1.f), _Kind, Time, LockTime);
+      Waypoint->SetInterest(Min(Waypoint->mInterest + (1.f - (Reach.mPathLength - Inner) / Width), 1.f), _Kind, Time,
+                            LockTime);
     }
   }
 }

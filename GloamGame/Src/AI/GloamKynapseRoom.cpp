@@ -763,6 +763,18 @@ AActor* FGloamSpatializationRegistry::RecordedActorOf(FPolyKey _Key) const {
 
 AActor* FGloamSpatializationRegistry::GetRoomOfTriangle(FPolyKey _Key) const { return RecordedActorOf(_Key); }
 
+void FGloamSpatializationRegistry::CollectRoomPolys(const TArray<INT>& _RoomIds, TArray<FPolyKey>& _OutPolys) {
+  RebuildIfStale();
+  TArray<FPolyKey> Keys;
+  for (INT RoomId : _RoomIds) {
+    AGloamKynapseRoom* Room = GetRoomByID(RoomId);
+    if (!Room) continue;
+    Keys.Reset();
+    RoomToTriangles.MultiFind(Room, Keys);
+    for (FPolyKey Key : Keys) _OutPolys.AddUniqueItem(Key);
+  }
+}
+
 AActor* FGloamSpatializationRegistry::FindRoomAtLocation(const FVector& _Location, const FVector& _From,
                                                          UBOOL _bUseDirection, FVector* _OutPoint) {
   RebuildIfStale();

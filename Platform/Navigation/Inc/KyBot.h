@@ -147,6 +147,14 @@ public:
   // Debug drawing of its path (nothing without a debug-draw interface).
   void DrawPath(int Flags) const;
 
+  // Where the bot stands on its brain's mesh as last located (Poly 0: nowhere yet).
+  NavPoint MeshLocation;
+  // Locates the body's position on the brain's database into MeshLocation; false (no polygon)
+  // when it is off the mesh or the bot has no database.
+  bool UpdateMeshLocation();
+  // The last location still holds: its polygon lies under the body.
+  bool IsMeshLocationValid() const;
+
 private:
   friend class World;
   World* OwnerWorld = nullptr;

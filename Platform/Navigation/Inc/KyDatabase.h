@@ -135,9 +135,9 @@ public:
   // the nearest point, else Outside.
   LocateStatus FindNearest(const Vec3& Position, float VerticalOffset, float Reach, NavPoint& Out) const;
   // Whether the way from From to To along the mesh is clear within the terrain; when blocked,
-  // HitPosition is where it stops.
+  // HitPosition is where it stops. EndPoly: the polygon the ray ends in (0 when not known).
   bool RayCast(const Vec3& From, const Vec3& To, std::uint32_t AllowedTerrain = 0xFFFFFFFFu,
-               Vec3* HitPosition = nullptr) const;
+               Vec3* HitPosition = nullptr, PolyRef* EndPoly = nullptr) const;
   // The costed search; Ok with the path (ids from the world), or a negative result when an end is
   // off the mesh or no way joins them.
   int ComputePath(const PathQuery& Query, Path& Out) const;
@@ -146,6 +146,8 @@ public:
                    std::vector<Vec3>& OutPoints) const;
   // The terrain mask of a polygon (0 for an unknown one).
   std::uint32_t GetTerrainMask(PolyRef Poly) const;
+  // Whether Position lies over the polygon (seen from above); false for an unknown one.
+  bool IsOverPoly(const Vec3& Position, PolyRef Poly) const;
   // The centre of a polygon.
   Vec3 GetPolyCenter(PolyRef Poly) const;
   // Polygons sharing an edge with one.

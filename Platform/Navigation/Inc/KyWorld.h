@@ -264,6 +264,9 @@ public:
   const std::vector<Body*>& GetBodies() const { return Bodies; }
   const std::vector<Bot*>& GetBots() const { return Bots; }
   Bot* FindBot(const char* Name) const;
+  // Whether a bot other than Except stands within Radius of Position (horizontally, and within its
+  // body's height).
+  bool IsOccupiedByBot(const Vec3& Position, float Radius, const Bot* Except) const;
 
   Team* CreateTeam(const char* Name);
   // Removes and frees the team.

@@ -138,6 +138,19 @@ void Bot::DestroyBrain() {
 
 void Bot::PostPathFollowingRequest(int Value) { Requests.push_back(Value); }
 
+bool Bot::UpdateMeshLocation() {
+  Database* Data = BotBrain ? BotBrain->GetDatabase() : nullptr;
+  NavPoint Found;
+  if (!Data || Data->Locate(BotBody.Position, Found) != LocateStatus::Inside) Found.Poly = 0;
+  MeshLocation = Found;
+  return MeshLocation.Poly != 0;
+}
+
+bool Bot::IsMeshLocationValid() const {
+  const Database* Data = BotBrain ? BotBrain->GetDatabase() : nullptr;
+  return Data && MeshLocation.Poly && Data->IsOverPoly(BotBody.Position, MeshLocation.Poly);
+}
+
 void Bot::DrawPath(int) const {
   DebugDrawInterface* Draw = GetDebugDrawInterface();
   if (!Draw || !BotBrain) return;

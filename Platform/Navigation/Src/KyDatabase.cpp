@@ -283,8 +283,10 @@ LocateStatus Database::FindNearest(const Vec3& Position, float VerticalOffset, f
   return Out.Poly ? LocateStatus::Hit : LocateStatus::Outside;
 }
 
-bool Database::RayCast(const Vec3& From, const Vec3& To, std::uint32_t AllowedTerrain, Vec3* HitPosition) const {
+bool Database::RayCast(const Vec3& From, const Vec3& To, std::uint32_t AllowedTerrain, Vec3* HitPosition,
+                       PolyRef* EndPoly) const {
   if (HitPosition) *HitPosition = From;
+  if (EndPoly) *EndPoly = 0;
   NavPoint Start;
   if (Locate(From, Start, 0.5f, 2.f) == LocateStatus::Outside && !Start.Poly) return false;
   unsigned Ref = 0;
@@ -296,6 +298,8 @@ bool Database::RayCast(const Vec3& From, const Vec3& To, std::uint32_t AllowedTe
   dtPolyRef Visited[256];
   int VisitedCount = 0;
   if (dtStatusFailed(Mesh->Query->raycast(Ref, A.V, B.V, &PassAll(), &T, Normal, Visited, &VisitedCount, 256))) return false;
+  // A full list may have lost the last polygons.
+  if (EndPoly && VisitedCount > 0 && VisitedCount < 256) *EndPoly = Mesh->Wrap(Visited[VisitedCount - 1]);
   bool bClear = T == FLT_MAX;
   for (int Index = 0; bClear && Index < VisitedCount; ++Index) {
     if (!(GetTerrainMask(Mesh->Wrap(Visited[Index])) & AllowedTerrain)) bClear = false;
@@ -559,6 +563,16 @@ Vec3 Database::GetPolyCenter(PolyRef Poly) const {
   for (int Index = 0; Index < P->vertCount; ++Index) dtVadd(Sum, Sum, &Tile->verts[P->verts[Index] * 3]);
   dtVscale(Sum, Sum, 1.f / float(P->vertCount));
   return FromDetour(Sum);
+}
+
+bool Database::IsOverPoly(const Vec3& Position, PolyRef Poly) const {
+  unsigned Ref = 0;
+  const LoadedMesh* Mesh = FindMesh(Poly, &Ref);
+  if (!Mesh) return false;
+  const DetourPoint At(Position);
+  float Closest[3];
+  bool bOver = false;
+  return dtStatusSucceed(Mesh->Query->closestPointOnPoly(Ref, At.V, Closest, &bOver)) && bOver;
 }
 
 void Database::GetNeighbours(PolyRef Poly, std::vector<PolyRef>& Out) const {

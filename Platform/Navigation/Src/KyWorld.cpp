@@ -1,6 +1,7 @@
 #include "KyWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "KyBot.h"
 #include "KyDatabase.h"
@@ -244,6 +245,16 @@ Bot* World::FindBot(const char* Name) const {
     if (Each->GetName() == Name) return Each;
   }
   return nullptr;
+}
+
+bool World::IsOccupiedByBot(const Vec3& Position, float Radius, const Bot* Except) const {
+  for (const Bot* Each : Bots) {
+    if (Each == Except) continue;
+    const Body& Other = Each->GetBody();
+    const Vec3 Offset = Other.Position - Position;
+    if (Offset.SizeSquared2D() < Radius * Radius && std::abs(Offset.Z) <= Other.Height) return true;
+  }
+  return false;
 }
 
 Team* World::CreateTeam(const char* Name) {
