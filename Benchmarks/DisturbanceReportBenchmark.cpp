@@ -36,10 +36,10 @@ struct FReportScene {
     Level->AddFloor(FVector(0, 0, 0), 8000.f, 8000.f);
     Level->Build();
     // The manager's owner without a STAGE: the reports' notices go nowhere.
-    auto* AI = ConstructObject<UGloamAIManager>(GetTransientPackage());
-    Global = ConstructObject<UGloamAIGlobalDisturbancesManager>(GetTransientPackage());
+    auto* AI = ConstructObject<UGloamAIManager>(UObject::GetTransientPackage());
+    Global = ConstructObject<UGloamAIGlobalDisturbancesManager>(UObject::GetTransientPackage());
     Global->SetOwner(AI);
-    auto* Data = ConstructObject<UGloamNPCDataSet>(GetTransientPackage());
+    auto* Data = ConstructObject<UGloamNPCDataSet>(UObject::GetTransientPackage());
     FGloamNPCDisturbanceType Noises;
     Noises.mKinds.AddItem(3);
     Noises.mType = 2;

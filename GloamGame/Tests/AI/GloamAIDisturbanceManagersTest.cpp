@@ -8,6 +8,7 @@
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
+#include "GloamAIPuppetController.h"
 #include "GloamAISTAGE.h"
 #include "GloamAISchmittTrigger.h"
 #include "GloamNPCData.h"
@@ -349,6 +350,45 @@ TEST_F(GloamAIDisturbanceManagersTest, ASuspiciousReportIsAtLeastSeverityTwoAndT
   Global->ReportSuspiciousStimulus(Attack, Result, Other);
   EXPECT_EQ(AboutOther->Severity, 3);
   EXPECT_TRUE(Stage->Heard.empty()) << "an override's kind files no sense";
+}
+
+// The awareness states hand their stimuli and AI events to the NPC's local manager.
+TEST_F(GloamAIDisturbanceManagersTest, TheAwarenessStatesReportThroughTheLocalManager) {
+  auto* NPC = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(0.f, 900.f, 100.f), 30.f, 80.f, NAME_None,
+                                                    AGloamPawn_NPC::StaticClass(), AGloamAIPuppetController::StaticClass()));
+  ASSERT_NE(NPC, nullptr);
+  NPC->mNPCDefinition = Guard->mNPCDefinition;
+  auto* Controller = Cast<AGloamAIController>(NPC->Controller);
+  ASSERT_NE(Controller, nullptr);
+  auto* Local = ConstructObject<UGloamAILocalDisturbanceManager>(NPC);
+  Local->Init(Controller);
+  ASSERT_EQ(Local->GetPawn(), NPC);
+  auto* Mindset = ConstructObject<UGloamAIAwarenessMindsetManager>(NPC);
+  Mindset->EnsureAwarenessTrigger();
+  Mindset->Initialize(Controller, 1, Local);
+  Controller->mAwarenessMindsetManager = Mindset;
+
+  UGloamAIEventStimulus* Noise = Stimulus(3, NPC, 1, FVector(0.f, 800.f, 0.f));
+  FGloamAIReactionData Reaction;
+  Mindset->ChooseKnowledgeReaction(Noise, Reaction);
+  ASSERT_EQ(Global->GetNumGlobalDisturbances(), 1);
+  EXPECT_EQ(Reaction.mTarget, Global->mDisturbances(0));
+  EXPECT_EQ(Mindset->GetCurrentLevel(), 2) << "a level-1 stimulus about a disturbance asks for stage 2";
+  const std::vector<FHeard> Reported = {{1, 0, nullptr, FALSE}, {1, 2, NPC, FALSE}};
+  EXPECT_EQ(Stage->Heard, Reported);
+
+  // An AI event goes the suspicious way once there is a hero.
+  SpawnHero(FVector(0.f, 1500.f, 100.f));
+  auto* Attack = ConstructObject<UGloamAIEventOverride>(Game);
+  Attack->mType = 73;
+  Attack->mReceiver = NPC;
+  Attack->mSource = Other;
+  FGloamAIReactionData Suspicious;
+  Mindset->ChooseStimulusReaction(Attack, Suspicious);
+  ASSERT_EQ(Global->GetNumGlobalDisturbances(), 2);
+  EXPECT_EQ(Suspicious.mTarget, Global->mDisturbances(1));
+  EXPECT_EQ(Global->mDisturbances(1)->Type, 5);
+  EXPECT_EQ(Global->mDisturbances(1)->Severity, 2);
 }
 
 // == Local manager ====================================================================================
