@@ -1782,6 +1782,11 @@ public:
   NOT_REFLECTED UBOOL mbIsDying = FALSE;
   // A ragdoll component of its own when it has none (bodies go down through it).
   void EnsureRagdollComponent();
+
+  // -- Disturbances ----------------------------------------------------------------------------------
+  // What it does in an alert, as the alert behaviours write it (5: the local disturbance trigger
+  // takes nothing from a suspicious NPC doing it).
+  NOT_REFLECTED BYTE mAlertActivity = 0;
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

@@ -485,10 +485,10 @@ void UGloamAILocalDisturbanceManager::AccumulateStimulus(UGloamAIEventStimulus* 
   if (Kind == 0 || Kind == AISTIMULUS_HeroBump) return;
   UGloamAISchmittTrigger* Trigger = GetTrigger();
   if (Trigger->mbTriggered && !FeedsTriggerWhileOn(Kind)) return;
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (Pawn && Pawn->mAlertActivity == 5 && GetMindsetLevel() == 2) return;
   Trigger->AddValue(_Event->mStrength);
-  if (Trigger->mbTriggered) {
-    if (AGloamPawn_NPC* Pawn = GetPawn()) Pawn->mStateFlags |= GLOAM_NPCSTATE_DisturbanceTriggerFired;
-  }
+  if (Trigger->mbTriggered && Pawn) Pawn->mStateFlags |= GLOAM_NPCSTATE_DisturbanceTriggerFired;
   Trigger->mbChanged = 0;
 }
 

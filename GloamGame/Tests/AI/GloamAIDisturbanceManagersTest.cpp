@@ -377,6 +377,17 @@ TEST_F(GloamAIDisturbanceManagersTest, TheAwarenessStatesReportThroughTheLocalMa
   const std::vector<FHeard> Reported = {{1, 0, nullptr, FALSE}, {1, 2, NPC, FALSE}};
   EXPECT_EQ(Stage->Heard, Reported);
 
+  // Suspicious and busy with the alert's activity 5, the NPC's trigger takes nothing.
+  UGloamAIEventStimulus* Footsteps = Stimulus(8, NPC, 0, FVector(0.f, 800.f, 0.f));
+  Footsteps->mStrength = 0.25f;
+  const FLOAT Before = Local->GetTrigger()->mValue;
+  NPC->mAlertActivity = 5;
+  Local->AccumulateStimulus(Footsteps);
+  EXPECT_FLOAT_EQ(Local->GetTrigger()->mValue, Before);
+  NPC->mAlertActivity = 1;
+  Local->AccumulateStimulus(Footsteps);
+  EXPECT_FLOAT_EQ(Local->GetTrigger()->mValue, Before + 0.25f);
+
   // An AI event goes the suspicious way once there is a hero.
   SpawnHero(FVector(0.f, 1500.f, 100.f));
   auto* Attack = ConstructObject<UGloamAIEventOverride>(Game);
