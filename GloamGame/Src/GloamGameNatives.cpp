@@ -59,7 +59,7 @@
 #include "GloamPawnARInteract.h"
 #include "GloamPawnARGoto.h"
 #include "GloamPawnARAnimActionRequest.h"
-#include "GloamAIGlobalDisturbancesManager.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "GloamAIManager.h"
 #include "GloamAIScriptDataClasses.h"
 #include "GloamAISoundManager.h"
@@ -747,6 +747,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamTimedValue>();
     P.Struct<FGloamExpiringEntry>();
     P.Struct<FGloamHeroMoveSample>();
+    P.Struct<FGloamAISavedTriggerState>();
     P.Class<UGloamAISettings>();
     P.Class<UGloamBarkManager>();
     // Bark timing and level-script sequence references.

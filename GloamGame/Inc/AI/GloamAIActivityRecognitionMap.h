@@ -4,7 +4,7 @@
 // waypoints, and tells an NPC which waypoint to investigate next. The STAGE makes and feeds it.
 #pragma once
 
-#include "GloamAIGlobalDisturbancesManager.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "UnArray.h"
 #include "UnObject.h"
 #include "UnVector.h"

@@ -1,5 +1,5 @@
-// The per-NPC awareness managers its controller makes: the local disturbance manager and the
-// awareness mindset manager.
+// The awareness mindset manager an NPC's controller makes, its reaction record and the events it
+// posts to its awareness states (the local disturbance manager is in GloamAIDisturbanceManagers.h).
 #pragma once
 
 #include "GameStateMachineBase.h"
@@ -8,24 +8,10 @@
 class AGloamAIController;
 class AGloamPawn_NPC;
 class UGloamAIEvent;
+class UGloamAILocalDisturbanceManager;
 class UGloamAISchmittTrigger;
 class UGloamAITypedKnowledge;
 struct FGloamAIMindsetRecord;
-
-class UGloamAILocalDisturbanceManager : public UObject {
-  DECLARE_CLASS(UGloamAILocalDisturbanceManager, UObject, 0, GloamGame)
-
-public:
-  AGloamPawn_NPC* mPawn = nullptr;
-  // The current container's disturbance values.
-  UObject* mDisturbanceConfig = nullptr;
-  FLOAT mDisturbanceFactor = 1.f;
-  FLOAT mDisturbanceBias = -0.1f;
-
-  virtual void Init(AGloamPawn_NPC* _Pawn) { mPawn = _Pawn; }
-  virtual void Update(FLOAT /*_DeltaTime*/) {}
-  virtual void SetContainerValues(UObject* _Config, FLOAT _Factor, FLOAT _Bias);
-};
 
 // What a reaction query fills in: the target (a disturbance, an actor), two bytes (the first the
 // reaction mode) and a priority. A fresh record has no target, zero bytes and priority 3.

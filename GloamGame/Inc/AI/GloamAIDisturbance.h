@@ -15,6 +15,7 @@ class UGAIK_Disturbance;
 class AGSODoor;
 class AGloamPawn_NPC;
 class IGloamSmartObjectInterface;
+class UGloamAIEvent;
 class UGloamAIEventStimulus;
 class UGloamASGPClientDisturbance;
 class UGloamASGPManager;
@@ -99,7 +100,7 @@ public:
 
   // -- Who perceived it ---------------------------------------------------------------------------
   // Files the senses of the event in the NPC's entry; the NPC when its entry is new, else null.
-  APawn* RegisterPerception(APawn* _NPC, const UGloamAIEventStimulus* _Event);
+  APawn* RegisterPerception(APawn* _NPC, const UGloamAIEvent* _Event);
   // The NPC's entry flags; null without an entry.
   BYTE* GetNPCEntryFlags(APawn* _NPC);
   UBOOL IsActorEntryFlagged(APawn* _NPC) const;

@@ -23,6 +23,15 @@ public:
   // Who made the noise, and how much of it the way to the receiver absorbed (the hero's shout).
   AActor* mInstigator = nullptr;
   FLOAT mAttenuation = 0.f;
+  // The disturbance the stimulus is about, where its creator knows it (0: none).
+  INT mDisturbanceId = 0;
+  enum : DWORD {
+    // The receiver also reports the hero himself (a touch) with the stimulus.
+    STIMFLAG_AlsoReportHero = 1u << 2,
+  };
+  DWORD mFlags = 0;
+  // The way the stimulus travelled to the receiver.
+  FVector mDirection;
 
   // The priority of a type among equally severe stimuli (0 for a type not listed).
   static INT GetTypePriority(BYTE _Type);

@@ -11,6 +11,8 @@ public:
   BITFIELD mbEnabled : 1 = 1;
   // The state bit.
   BITFIELD mbTriggered : 1 = 0;
+  // Set on every switch, on or off; the owner reads and clears it.
+  BITFIELD mbChanged : 1 = 0;
   FLOAT mValue = 0.f;
   FLOAT mLowThreshold = 0.3f;
   FLOAT mHighThreshold = 0.7f;

@@ -1801,6 +1801,11 @@ public:
   void RemoveFocusListener(UGloamPawn_NPCFocusListener* _Listener);
   // Name-filtered: only a focus aimed under _FocusName is let go.
   void ClearFocus(INT _Kind, FName _FocusName);
+
+  // -- Disturbances ----------------------------------------------------------------------------------
+  // What it does in an alert, as the alert behaviours write it (5: the local disturbance trigger
+  // takes nothing from a suspicious NPC doing it).
+  NOT_REFLECTED BYTE mAlertActivity = 0;
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

@@ -2,7 +2,7 @@
 
 #include "GloamAIDisturbance.h"
 #include "GloamAIEventStimulus.h"
-#include "GloamAIGlobalDisturbancesManager.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamCritterBase.h"

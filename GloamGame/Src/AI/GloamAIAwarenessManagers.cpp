@@ -10,23 +10,10 @@
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamAILocalDisturbanceManager) {
-  PROPERTY(mPawn, CPF_Transient);
-  PROPERTY(mDisturbanceConfig, CPF_Transient);
-  PROPERTY(mDisturbanceFactor, CPF_Transient);
-  PROPERTY(mDisturbanceBias, CPF_Transient);
-}
-
 IMPLEMENT_CLASS(UGloamAIAwarenessMindsetManager) {
   CONFIG(AI);
   PROPERTY(mOwner, CPF_Transient);
   PROPERTY(mAwarenessTrigger, CPF_Transient);
-}
-
-void UGloamAILocalDisturbanceManager::SetContainerValues(UObject* _Config, FLOAT _Factor, FLOAT _Bias) {
-  mDisturbanceConfig = _Config;
-  mDisturbanceFactor = _Factor;
-  mDisturbanceBias = _Bias;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "GloamAIActionSelector.h"
 #include "GloamAIActor.h"
 #include "GloamAIAwarenessManagers.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIEvent.h"

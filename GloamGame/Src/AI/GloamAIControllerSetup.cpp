@@ -8,6 +8,7 @@
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamAIActionSelector.h"
 #include "GloamAIAwarenessManagers.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventManager.h"
@@ -461,7 +462,7 @@ void ConfigurePawn(AGloamAIController* _Controller) {
   if (This->mReactionManager) This->mReactionManager->Init(This);
 
   UGloamAILocalDisturbanceManager* Disturbances = This->mLocalDisturbanceManager;
-  if (Disturbances && NPC->mNPCDefinition->GetAwarenessSettings(CurrentDifficulty())) Disturbances->Init(NPC);
+  if (Disturbances) Disturbances->Init(This);
   if (This->mAwarenessMindsetManager) This->mAwarenessMindsetManager->Initialize(This, NPC->mInitialContainerID, Disturbances);
   This->InitKnowledges();
 

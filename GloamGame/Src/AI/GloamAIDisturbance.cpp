@@ -238,7 +238,7 @@ UBOOL UGloamAIDisturbance::AcceptsStimulus(const UGloamAIEventStimulus* _Event) 
   return FALSE;
 }
 
-APawn* UGloamAIDisturbance::RegisterPerception(APawn* _NPC, const UGloamAIEventStimulus* _Event) {
+APawn* UGloamAIDisturbance::RegisterPerception(APawn* _NPC, const UGloamAIEvent* _Event) {
   if (!_NPC || !_Event) return nullptr;
   const BYTE Flag = EntryFlagOfKind(_Event->mType);
   if (!Flag) return nullptr;

@@ -12,6 +12,9 @@ IMPLEMENT_CLASS(UGloamAIEventStimulus) {
   PROPERTY(mMotionValue);
   PROPERTY(mInstigator);
   PROPERTY(mAttenuation);
+  PROPERTY(mDisturbanceId);
+  PROPERTY_INT(mFlags);
+  PROPERTY(mDirection);
 }
 
 namespace {

@@ -10,7 +10,7 @@
 #include "GloamAIAlertManager.h"
 #include "GloamAIController.h"
 #include "GloamAIDisturbance.h"
-#include "GloamAIGlobalDisturbancesManager.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "GloamAISTAGE.h"
 #include "GloamAISoundManager.h"
 #include "GloamAIBarkManagerSettings.h"
@@ -246,7 +246,7 @@ void UGloamAIManager::CreateSubObjects() {
   }
   if (!mGlobalDisturbancesManager) {
     mGlobalDisturbancesManager = ConstructObject<UGloamAIGlobalDisturbancesManager>(GetTransientPackage());
-    mGlobalDisturbancesManager->Initialize(this);
+    mGlobalDisturbancesManager->SetOwner(this);
   }
   if (!mPoolManager) {
     mPoolManager = ConstructObject<UGGA_PoolManager>(GetTransientPackage());
@@ -449,7 +449,7 @@ void UGloamAIManager::Tick(FLOAT _DeltaSeconds) {
   mHeroState = (BYTE)GetHeroStance(mHero);
   TickExpiringEntries(_DeltaSeconds);
   TickReactionHold(_DeltaSeconds);
-  if (mGlobalDisturbancesManager) mGlobalDisturbancesManager->Update(_DeltaSeconds);
+  if (mGlobalDisturbancesManager) mGlobalDisturbancesManager->Tick(_DeltaSeconds);
 }
 
 void UGloamAIManager::TickCooldowns(FLOAT _DeltaSeconds) {

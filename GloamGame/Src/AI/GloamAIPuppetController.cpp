@@ -3,6 +3,7 @@
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "GloamAIActionSelector.h"
 #include "GloamAIAwarenessManagers.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventManager.h"
@@ -338,7 +339,7 @@ void AGloamAIPuppetController::UpdateAI(FLOAT _DeltaTime) {
   if (NPC->mKnowledgeHolder) NPC->mKnowledgeHolder->Update(_DeltaTime);
   FollowDutyContainer();
   if (mReactionManager) mReactionManager->Update(_DeltaTime);
-  if (mLocalDisturbanceManager) mLocalDisturbanceManager->Update(_DeltaTime);
+  if (mLocalDisturbanceManager) mLocalDisturbanceManager->Tick(_DeltaTime);
   if (mAwarenessMindsetManager) mAwarenessMindsetManager->Update(_DeltaTime);
   if (mActionSelector) {
     if (!mRoomsChecked || mRoomsIncomplete) UpdateRoomState();

@@ -4,6 +4,7 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
 #include "GloamAIDisturbance.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "GloamAIEvent.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAIKnowledgeHolder.h"
@@ -99,8 +100,23 @@ public:
 
 protected:
   virtual INT OnStimulus(UGloamAIEvent* _Stimulus) { return FilterStimulus(_Stimulus); }
-  // Until the controller has an awareness object to hand it to, a knowledge update stops here.
-  virtual INT OnKnowledge(UGloamAIEvent* /*_Knowledge*/) { return 1; }
+  virtual INT OnKnowledge(UGloamAIEvent* _Knowledge) {
+    TryWithLocalManager(_Knowledge);
+    return 1;
+  }
+
+  // The local disturbance manager sees every stimulus, reaction and AI event first.
+  void TryWithLocalManager(UGloamAIEvent* _Knowledge) {
+    auto* Stimulus = Cast<UGloamAIEventStimulus>(_Knowledge);
+    if (Stimulus && mRecord->mLocalDisturbanceManager) mRecord->mLocalDisturbanceManager->TryStimulus(Stimulus);
+  }
+  void ReportToLocalManager(UGloamAIEvent* _Stimulus, FGloamAIReactionData& _Reaction) {
+    auto* Stimulus = Cast<UGloamAIEventStimulus>(_Stimulus);
+    if (Stimulus && mRecord->mLocalDisturbanceManager) mRecord->mLocalDisturbanceManager->OnDisturbanceStimulus(Stimulus, _Reaction);
+  }
+  void ReportSuspiciousToLocalManager(UGloamAIEvent* _Event, FGloamAIReactionData& _Reaction) {
+    if (_Event && mRecord->mLocalDisturbanceManager) mRecord->mLocalDisturbanceManager->OnSuspiciousStimulus(_Event, _Reaction);
+  }
   virtual INT OnReaction(UGloamAIEvent* _Stimulus, FGloamAIReactionData& _Reaction) { return ReactToEvent(_Stimulus, _Reaction); }
   virtual INT OnAIEvent(UGloamAIEvent* _Event, FGloamAIReactionData& _Reaction) { return HandleAIEvent(_Event, _Reaction); }
   virtual INT OnStateChange(WORD /*_Old*/, WORD /*_New*/) { return 0; }
@@ -120,6 +136,7 @@ protected:
   void RaiseToChase() { mRecord->RequestLevel(5, FALSE); }
 
   INT ReactToEvent(UGloamAIEvent* _Stimulus, FGloamAIReactionData& _Reaction) {
+    ReportToLocalManager(_Stimulus, _Reaction);
     const BYTE Level = LevelOf(_Stimulus);
     if (Cast<UGloamAIDisturbance>(_Reaction.mTarget)) {
       ForgetAreaSearched(*mRecord);
@@ -139,12 +156,16 @@ protected:
     return 1;
   }
 
-  INT HandleAIEvent(UGloamAIEvent* _Event, FGloamAIReactionData& /*_Reaction*/) {
+  INT HandleAIEvent(UGloamAIEvent* _Event, FGloamAIReactionData& _Reaction) {
     // What happens to the NPC itself is its own reaction, not an alarm.
     const BYTE Type = _Event ? _Event->mType : 0;
-    if ((Type == 62 || Type == 63 || Type == 67) && _Event->mSource && _Event->mSource == PawnOf(*mRecord)) return 1;
+    if ((Type == 62 || Type == 63 || Type == 67) && _Event->mSource && _Event->mSource == PawnOf(*mRecord)) {
+      ReportSuspiciousToLocalManager(_Event, _Reaction);
+      return 1;
+    }
     ForgetAreaSearched(*mRecord);
     if (mRecord->mCurrentLevel <= 4) mRecord->RequestLevel(4, FALSE);
+    ReportSuspiciousToLocalManager(_Event, _Reaction);
     return 1;
   }
 
@@ -204,6 +225,7 @@ protected:
     if (!Stimulus || !Trigger) return 1;
     const UBOOL bWasOn = Trigger->mbTriggered;
     const FLOAT SavedValue = Trigger->mValue;
+    TryWithLocalManager(Stimulus);
     if (Stimulus->mType == 7 && Stimulus->mSeverity == 1 && HoldsLevelOneDisturbance()) {
       Stimulus->mSeverity = 0;
     } else {
@@ -313,7 +335,10 @@ public:
   }
 
 protected:
-  INT OnAIEvent(UGloamAIEvent* /*_Event*/, FGloamAIReactionData& /*_Reaction*/) override { return 1; }
+  INT OnAIEvent(UGloamAIEvent* _Event, FGloamAIReactionData& _Reaction) override {
+    ReportSuspiciousToLocalManager(_Event, _Reaction);
+    return 1;
+  }
   INT OnStateChange(WORD /*_Old*/, WORD _New) override {
     mRecord->mRoutine = 0;
     if (StateOf(_New) == 4) {

@@ -5,7 +5,7 @@
 #include "GloamAIActivityRecognitionMap.h"
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIDisturbance.h"
-#include "GloamAIGlobalDisturbancesManager.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamNPCActionTasks.h"

@@ -5,6 +5,7 @@
 #include "GloamAIActionSelector.h"
 #include "GloamAIActor.h"
 #include "GloamAIAwarenessManagers.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "GloamAIAwarenessStages.h"
 #include "GloamAIBehavior.h"
 #include "GloamAIBehaviorManager.h"

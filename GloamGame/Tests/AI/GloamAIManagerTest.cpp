@@ -17,7 +17,7 @@
 #include "GloamAIEventManager.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAIAlertManager.h"
-#include "GloamAIGlobalDisturbancesManager.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "3C/Gloam3CComponentManager.h"

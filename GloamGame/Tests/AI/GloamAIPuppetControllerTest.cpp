@@ -4,6 +4,7 @@
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "GloamAIActionSelector.h"
 #include "GloamAIAwarenessManagers.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "GloamAIBehavior.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
