@@ -23,6 +23,8 @@ public:
   // Who made the noise, and how much of it the way to the receiver absorbed (the hero's shout).
   AActor* mInstigator = nullptr;
   FLOAT mAttenuation = 0.f;
+  // Ticks the STAGE holds it back before it is routed (0: at once; -1 once done).
+  INT mDelayCounter = 0;
 
   // The priority of a type among equally severe stimuli (0 for a type not listed).
   static INT GetTypePriority(BYTE _Type);

@@ -45,6 +45,9 @@ public:
     mHomingOffset = _Offset;
   }
 
+  // What it struck last (a smart object among others); none before its first hit.
+  AActor* mHitObject = nullptr;
+
   // Body part 1 always counts as the head; 10 only with PROJECTILEFLAG_BodyPart10IsHead.
   UBOOL CountsAsHead(BYTE _BodyPart) const {
     return _BodyPart == BODYPART_Head || (_BodyPart == BODYPART_HeadAlt && (mProjectileFlags & PROJECTILEFLAG_BodyPart10IsHead));

@@ -12,6 +12,7 @@ IMPLEMENT_CLASS(UGloamAIEventStimulus) {
   PROPERTY(mMotionValue);
   PROPERTY(mInstigator);
   PROPERTY(mAttenuation);
+  PROPERTY(mDelayCounter);
 }
 
 namespace {

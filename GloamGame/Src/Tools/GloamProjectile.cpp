@@ -16,4 +16,5 @@ IMPLEMENT_CLASS(AGloamProjectile) {
   PROPERTY(mHomingBoneIndex, CPF_Transient);
   PROPERTY(mHomingOffset, CPF_Transient);
   PROPERTY(mProjectileType);
+  PROPERTY(mHitObject, CPF_Transient);
 }
