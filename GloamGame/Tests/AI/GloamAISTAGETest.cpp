@@ -6,6 +6,7 @@
 
 #include "TestLevelBuilder.h"
 
+#include "GloamAIAwarenessManagers.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
 #include "GloamAIDisturbance.h"
@@ -308,6 +309,24 @@ TEST_F(GloamAISTAGETest, TheUpdatePassPublishesWhichKindsRunAndDropsTheFinishedO
   ASSERT_EQ(Stage->mRunning.Num(), 2);
   EXPECT_EQ(Stage->mRunning(0), Chase);
   EXPECT_EQ(Stage->mRunning(1), After);
+}
+
+TEST_F(GloamAISTAGETest, WithNoSituationTheAwarenessIsTheHighestMindsetOfTheLiveNPCs) {
+  EXPECT_EQ(Stage->GetGlobalAwarenessLevel(), 1);
+  AGloamPawn_NPC* NPC = SpawnNPC(FVector(200, 0, 100), AStageTestController::StaticClass());
+  ASSERT_NE(NPC, nullptr);
+  auto* Controller = Cast<AStageTestController>(NPC->Controller);
+  ASSERT_NE(Controller, nullptr);
+  if (!Controller->mAwarenessMindsetManager) {
+    Controller->mAwarenessMindsetManager = ConstructObject<UGloamAIAwarenessMindsetManager>(NPC);
+    Controller->mAwarenessMindsetManager->EnsureAwarenessTrigger();
+  }
+  Controller->mAwarenessMindsetManager->Initialize(Controller, 5, nullptr);
+  ASSERT_EQ(Controller->mAwarenessMindsetManager->GetCurrentLevel(), 5);
+  Manager->RegisterPawn(NPC);
+  EXPECT_EQ(Stage->GetGlobalAwarenessLevel(), 5);
+  NPC->Health = 0;
+  EXPECT_EQ(Stage->GetGlobalAwarenessLevel(), 1) << "the dead count for nothing";
 }
 
 TEST_F(GloamAISTAGETest, ResetStopsEverySituationAndSaysNoneRuns) {
