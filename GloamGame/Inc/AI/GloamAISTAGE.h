@@ -224,8 +224,6 @@ public:
   virtual void UnregisterNPC(APawn* _Pawn);
   // By the AI manager when an NPC with a live controller leaves its list.
   virtual void RemoveNPC(APawn* _Pawn);
-  // A waypoint removed from the world; the STAGE keeps nothing of waypoints.
-  virtual void OnWaypointRemoved(AActor* /*_Waypoint*/) {}
   // Every room of the room's group becomes alerted; the STAGE hears of the room.
   virtual void AlertRoomGroup(class AGloamKynapseRoom* _Room);
   // An actor the STAGE should know of; nothing while the activity map holds what it needs.
