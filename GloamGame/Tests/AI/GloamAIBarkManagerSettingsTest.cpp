@@ -3,6 +3,7 @@
 #include "GloamAIBarkManagerSettings.h"
 #include "GloamAIManager.h"
 #include "UnRandom.h"
+#include "UnObjPackage.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "PlatformSave.h"
 #include "UnCoreGlobals.h"
 #include "UnLocalize.h"
+#include "UnObjPackage.h"
 
 #include <gtest/gtest.h>
 
