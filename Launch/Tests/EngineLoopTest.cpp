@@ -899,8 +899,9 @@ TEST_F(EngineLoopRunTest, ACommandFilesCheatsReachTheSmartObjectsTheLightsTheCon
   const std::string CommandFile = mFolder + "/cheats.txt";
   {
     std::ofstream File(CommandFile, std::ios::binary);
-    // The light environments sample every frame, so that the frame after the listing has lights.
-    File << "LIGHTENV ForceUpdate\nShowSODebugDisplay\nListExpensiveLights\nUnlockActionGroup ToolsMenu weapon menu\n"
+    // The light environments sample every frame, so that the frame after the listing has lights;
+    // the hero is brought back under the lamp from where the level script hides him at load.
+    File << "TeleportLoc -700 0 86\nLIGHTENV ForceUpdate\nShowSODebugDisplay\nListExpensiveLights\nUnlockActionGroup ToolsMenu weapon menu\n"
             "StoreCameraFile\n";
   }
   const std::string CmdLine = "Gloam -NOLAUNCHER -ONETHREAD -EXEC=" + CommandFile;
