@@ -740,8 +740,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPawnActionRequest>();
     P.Class<UGloamPawnActionRequestExecutor>();
     P.Struct<FGloamNPCHitReactionEntry>();
-    P.Struct<FGloamNPCHitReaction>();
-    P.Class<UGloamNPCHitReactionRules>();
     P.Class<UGloamPawnARInteract>();
     // The interact behaviour's interaction request and hips focus.
     P.Class<UGloamPawnARInteractResultListener>();

@@ -44,7 +44,8 @@ struct FGloamHitRecord {
   // What hit (the arrow, the blast): the hit source; and who it is from.
   UObject* mSource = nullptr;
   AActor* mInstigator = nullptr;
-  // The weapon it came from (None: no weapon).
+  // The weapon or item that dealt it, or the kind of hit by name ("OutOfWorld",
+  // "Consumables_TrapArrow", "Cloud_Element"); None when the sender has none.
   FName mWeaponId;
   FVector mLocation;
   // The struck surface's normal at mLocation.
@@ -55,8 +56,7 @@ struct FGloamHitRecord {
   FName mBoneName;
   // Told of the hit once the target reacted (an IGloamHitReactionListener); none for no one.
   UObject* mReactionListener = nullptr;
-  // The hit's kind by name ("OutOfWorld", "Consumables_TrapArrow") and its flags (HITFLAG_...).
-  FName mHitName;
+  // HITFLAG_... bits.
   DWORD mHitFlags = 0;
   DWORD mReactionFlags = 0;
   FGloamHitDamage mDamage;

@@ -102,7 +102,9 @@ public:
   INT mCalmPriority = 0;
   // The containers the NPC can be in; a later one of the same id replaces an earlier one.
   TArray<UGloamAIContainer*> mContainers;
-  // What scales its sensed values when neither the configuration nor the container has rules.
+  // How its pawns react to hits (the rules their hit handler finds a hit's reaction in), how long
+  // they remember hits and how deep weapons sink in; and what scales its sensed values when
+  // neither the configuration nor the container has rules.
   UGloamAIReactionRuleSet* mReactionRules = nullptr;
   // Its stances (none: it keeps the stance it has).
   UGloamNPCStanceTable* mStanceTable = nullptr;
@@ -165,8 +167,6 @@ public:
   // of the chain first).
   TArray<UAnimSet*> mAnimSets;
   class UGloamNPCAnimSetLink* mFirstAnimSetLink = nullptr;
-  // -- How its pawns react to hits (GloamNPCHitReactions.h) ---------------------------------------
-  class UGloamNPCHitReactionRules* mHitReactions = nullptr;
   // -- How seriously its pawns take stimuli (the last of the controller's choices) --------------
   class UGloamAIStimulusDb* mStimulusDb = nullptr;
 };

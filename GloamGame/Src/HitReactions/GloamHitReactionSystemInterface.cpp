@@ -19,7 +19,6 @@ IMPLEMENT_STRUCT(FGloamHitRecord, GloamGame) {
   PROPERTY(mStrength);
   PROPERTY(mBoneName);
   PROPERTY(mReactionListener);
-  PROPERTY(mHitName);
   PROPERTY_INT(mHitFlags);
   PROPERTY_INT(mReactionFlags);
   PROPERTY(mDamage);

@@ -7,7 +7,6 @@
 #include "GloamAIReactionRuleSet.h"
 #include "GloamAIStimulusDb.h"
 #include "GloamNPCData.h"
-#include "GloamNPCHitReactions.h"
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 
@@ -71,7 +70,6 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mRagdollSettings, CPF_Edit);
   PROPERTY(mAnimSets, CPF_Edit);
   PROPERTY(mFirstAnimSetLink, CPF_Edit);
-  PROPERTY_FORWARD(mHitReactions, UGloamNPCHitReactionRules, CPF_Edit);
   PROPERTY(mStimulusDb, CPF_Edit);
 }
 

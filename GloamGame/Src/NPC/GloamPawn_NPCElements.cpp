@@ -32,6 +32,6 @@ void AGloamPawn_NPC::OnElementProbeContact(const FGloamElementState& _Element) {
   else mNPCFlags2 &= ~NPCFLAGS2_ElementClassB;
   if ((Flags & (ELEMENTSETTING_ClassA | ELEMENTSETTING_ClassB)) == 0) return;
   static const FName NAME_CloudElement(TEXT("Cloud_Element"));
-  Hit.mHitName = NAME_CloudElement;
+  Hit.mWeaponId = NAME_CloudElement;
   OnHitReceived(Hit);
 }

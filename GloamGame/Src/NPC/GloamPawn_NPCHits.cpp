@@ -1,8 +1,9 @@
-// The NPC as a hit's target: its hit handler turns a hit into a stimulus or an override by its
-// reaction rules, and answers which hit types it reacts to.
+// The NPC as a hit's target: its hit handler turns a hit into a stimulus or an override by the
+// reaction rule set of its definition, and answers which hit types it reacts to.
 #include "GloamPawn_NPC.h"
 
 #include "GloamAIEventOverride.h"
+#include "GloamAIReactionRuleSet.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAINPCObjects.h"
 #include "GloamHitReactionSettings.h"
@@ -81,7 +82,7 @@ UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT
 
   if (mNPCKind == NPCKIND_Boss) {
     const DWORD BossKill = NPCHIT_Boss | NPCHIT_Kill;
-    if (Hit.mHitName == BossHitName() || (Flags & BossKill) == BossKill) return (Flags & BossKill) == BossKill;
+    if (Hit.mWeaponId == BossHitName() || (Flags & BossKill) == BossKill) return (Flags & BossKill) == BossKill;
     if (mOverrideState == NPCOVERRIDE_BossVulnerable) return TRUE;
   }
 
@@ -96,10 +97,11 @@ UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT
     return TRUE;
   }
 
-  const UGloamNPCHitReactionRules* Rules = mNPCDefinition ? mNPCDefinition->mHitReactions : nullptr;
-  const FGloamNPCHitReaction* Reaction = Rules ? Rules->FindReaction(Hit.mHitName) : nullptr;
-  const FGloamNPCHitReactionEntry* Entry = Reaction ? Reaction->GetEntry(Direction) : nullptr;
-  if (!Entry) return TRUE;
+  // A hit no rule answers leaves the NPC as it is.
+  const UGloamAIReactionRuleSet* Rules = mNPCDefinition ? mNPCDefinition->mReactionRules : nullptr;
+  FGloamAIReactionRule Rule;
+  if (!Rules || !Rules->FindRule(Hit, Rule)) return TRUE;
+  const FGloamNPCHitReactionEntry* Entry = &Rule.GetReactionForDirection(Direction);
 
   FLOAT Taken = Damage.mDamage * Entry->mDamageFactor;
   BYTE Code = Entry->mReactionCode;
@@ -194,8 +196,8 @@ UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT
     Override->mOverrideOptions &= ~0x1u;
     if (Hit.mHitOptions & 0x1) Override->mOverrideOptions |= 0x10u;
     else Override->mOverrideOptions &= ~0x10u;
-    if (Reaction->mFlags & 0x20) Override->mBehaviorParam = 1;
-    else if (Reaction->mFlags & 0x10) Override->mBehaviorParam = 0;
+    if (Entry->mFlags & 0x20) Override->mBehaviorParam = 1;
+    else if (Entry->mFlags & 0x10) Override->mBehaviorParam = 0;
     SendOverrideEvent(Override);
     mLastHitReactionCode = Code;
   }

@@ -79,7 +79,7 @@ UBOOL AGloamPawn_Hero::IsReactingToHitTypeBits(DWORD _TypeBits) {
 }
 
 UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
-  if ((_Hit.mHitFlags & HITFLAG_InstantKill) && _Hit.mHitName == OutOfWorldName()) {
+  if ((_Hit.mHitFlags & HITFLAG_InstantKill) && _Hit.mWeaponId == OutOfWorldName()) {
     DieAtOnce();
     return TRUE;
   }
@@ -102,7 +102,7 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   FLOAT Damage = Computed.mDamage;
   if (const AGloamProjectile* Projectile = Cast<AGloamProjectile>(Hit.mSource)) Damage = Projectile->mDamage;
   // The trap arrow is known by its name alone, whatever its number.
-  if ((Flags & HITDAMAGE_UpgradeScaled) || Hit.mHitName.GetIndex() == NAME_Consumables_TrapArrow) {
+  if ((Flags & HITDAMAGE_UpgradeScaled) || Hit.mWeaponId.GetIndex() == NAME_Consumables_TrapArrow) {
     Damage *= GetUpgradeValue(HEROUPGRADES_Third);
   }
 

@@ -332,18 +332,18 @@ TEST_F(TestMapGuardDeathTest, TheKilledGuardsRagdollFallsAndComesToRestOnTheFloo
   EXPECT_EQ(Asset->FindBodyIndex(FName(TEXT("Bone-Pelvis"))), 0) << "the pelvis is the root body";
   for (const TCHAR* Bone : {TEXT("Bone-Spine2"), TEXT("Bone-Head"), TEXT("Bone-L-Forearm"), TEXT("Bone-R-Calf")})
     EXPECT_NE(Asset->FindBodyIndex(FName(Bone)), INDEX_NONE) << Bone;
-  for (const URB_BodySetup* Setup : Asset->BodySetup) EXPECT_GT(Setup->AggGeom.GetElementCount(), 0) << *Setup->GetName();
+  for (const URB_BodySetup* Setup : Asset->BodySetup) {
+    EXPECT_GT(Setup->AggGeom.GetElementCount(), 0) << *Setup->GetName();
+    // A limb's capsule stands along its bone: it is not given a transform of its own.
+    for (const FKSphylElem& Sphyl : Setup->AggGeom.SphylElems) EXPECT_EQ(Sphyl.TM, FMatrix::Identity) << *Setup->GetName();
+  }
   // A joint sits where its child bone starts on the parent's body.
   const INT Hip = Asset->FindConstraintIndex(FName(TEXT("LHip")));
   ASSERT_NE(Hip, INDEX_NONE);
   EXPECT_EQ(Asset->ConstraintSetup[Hip]->Frame1.Translation, FVector(0.f, -10.f, -5.f));
   const FLOAT Floor = Guard->Location.Z - Guard->CylinderComponent->CollisionHeight;
 
-  // He falls where and as this fall was measured, west of the middle facing south-west: at his
-  // post one of his bodies comes to rest 10 units into the floor, which the ragdoll does not mend
-  // yet.
-  ASSERT_TRUE(Map.Level.GetWorld()->FarMoveActor(Guard, FVector(-320.f, 152.f, Guard->Location.Z), FALSE, TRUE));
-  Guard->SetRotation(FRotator(0, 36737, 0));
+  // He falls where he stands.
   auto* Kill = ConstructObject<UGloamAIEventOverride>(Guard);
   Kill->InitEvent(Guard, 67, Guard->Location, Guard->Location, 0);
   Guard->SendOverrideEvent(Kill);

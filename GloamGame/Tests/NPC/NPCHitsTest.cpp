@@ -1,17 +1,17 @@
-// The NPC's hit handler: its reaction rules turn a hit into a stimulus (codes 1 to 48, severity 2)
-// or an override (58 to 78) and nothing else; what is left of the NPC rewrites the code; the hit
-// types it reacts to come from its settings.
+// The NPC's hit handler: the rule its definition's reaction rule set finds for a hit turns it into
+// a stimulus (codes 1 to 48, severity 2) or an override (58 to 78) and nothing else; what is left
+// of the NPC rewrites the code; the hit types it reacts to come from its settings.
 #include "GloamAIEvent.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAINPCObjects.h"
 #include "GloamElements.h"
 #include "GloamAIManager.h"
+#include "GloamAIReactionRuleSet.h"
 #include "GloamGameInfo.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCAnimComponent.h"
-#include "GloamNPCHitReactions.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
 #include "UnClassBuilder.h"
@@ -54,8 +54,8 @@ protected:
         Level->SpawnPawn(FVector(300, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
     ASSERT_NE(NPC, nullptr);
     NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
-    Rules = ConstructObject<UGloamNPCHitReactionRules>(NPC);
-    NPC->mNPCDefinition->mHitReactions = Rules;
+    Rules = ConstructObject<UGloamAIReactionRuleSet>(NPC);
+    NPC->mNPCDefinition->mReactionRules = Rules;
     NPC->mDamageSystem = ConstructObject<UGloamAIDamageSystem>(NPC);
     NPC->mDamageSystem->mHealth = 100.f;
     Recorder = ConstructObject<UNPCHitsTestRecorder>(NPC);
@@ -64,19 +64,24 @@ protected:
     Listener->__OnNewOverride__Delegate.Bind(Recorder, FName(TEXT("Override")));
     NPC->AddAIEventListener(Listener);
   }
-  // One reaction for every damage type, the same entry for every direction.
+  static FName Blow() { return FName(TEXT("TestBlow")); }
+  static FGloamAIReactionRule MakeRule(BYTE _Code, DWORD _ReactionFlags = 0, FLOAT _HoldTime = 0.f) {
+    FGloamAIReactionRule Rule;
+    Rule.mReaction.mReactionCode = _Code;
+    Rule.mReaction.mFlags = _ReactionFlags;
+    Rule.mReaction.mHoldTime = _HoldTime;
+    return Rule;
+  }
+  // The only rule: the test's blows, whatever their hit types, from every direction.
   void React(BYTE _Code, DWORD _ReactionFlags = 0, FLOAT _HoldTime = 0.f) {
-    FGloamNPCHitReaction Reaction;
-    Reaction.mFlags = _ReactionFlags;
-    FGloamNPCHitReactionEntry Entry;
-    Entry.mReactionCode = _Code;
-    Entry.mHoldTime = _HoldTime;
-    Reaction.mEntries.AddItem(Entry);
-    Rules->mReactions.Empty();
-    Rules->mReactions.AddItem(Reaction);
+    FGloamAIReactionRule Rule = MakeRule(_Code, _ReactionFlags, _HoldTime);
+    Rule.mWeaponKey = Blow();
+    Rules->mRules.Empty();
+    Rules->mRules.AddItem(Rule);
   }
   static FGloamHitRecord Hit(FLOAT _Damage, DWORD _Flags) {
     FGloamHitRecord Record;
+    Record.mWeaponId = Blow();
     Record.mDamage = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, _Flags);
     Record.mLocation = FVector(250, 0, 100);
     return Record;
@@ -84,7 +89,7 @@ protected:
 
   AGloamGameInfo* Game = nullptr;
   AGloamPawn_NPC* NPC = nullptr;
-  UGloamNPCHitReactionRules* Rules = nullptr;
+  UGloamAIReactionRuleSet* Rules = nullptr;
   UNPCHitsTestRecorder* Recorder = nullptr;
 };
 
@@ -123,6 +128,56 @@ TEST_F(NPCHitsTest, ReactionCodesBecomeStimuliOrOverridesAndTheRestSendNothing) 
   NPC->GetHitReactionSettings()->mHandledDamageFlags = 0x2;
   EXPECT_TRUE(Target->OnHitReceived(Hit(1.f, 0x1)));
   EXPECT_TRUE(Recorder->mOverrides.empty());
+}
+
+TEST_F(NPCHitsTest, TheRuleSetFindsTheHitsRuleAndItsDirectionOverrideReplacesTheDefault) {
+  // A hit-type rule first, then the blow's weapon rule with its own reaction to hits from behind.
+  Rules->mRules.Empty();
+  FGloamAIReactionRule ByTypes = MakeRule(61);
+  ByTypes.mHitTypes = 0x1;
+  Rules->mRules.AddItem(ByTypes);
+  FGloamAIReactionRule ByWeapon = MakeRule(63);
+  ByWeapon.mWeaponKey = Blow();
+  FGloamAIReactionDirectionOverride FromBehind;
+  FromBehind.mDirection = 4;
+  FromBehind.mReaction.mReactionCode = 64;
+  FromBehind.mReaction.mDamageFactor = 0.5f;
+  FromBehind.mReaction.mFlags = 0x20;
+  ByWeapon.mDirectionOverrides.AddItem(FromBehind);
+  Rules->mRules.AddItem(ByWeapon);
+
+  struct FCase {
+    const char* Name;
+    const TCHAR* WeaponId;
+    DWORD HitTypes;
+    BYTE Direction;
+    INT Code;  // 0: no override
+    FLOAT Health;
+  } const Cases[] = {
+      {"the weapon's rule wins over the earlier hit-type rule", TEXT("TestBlow"), 0x1, 3, 63, 90.f},
+      {"from behind the override replaces the weapon rule's reaction whole", TEXT("TestBlow"), 0x1, 4, 64, 95.f},
+      {"no weapon: the hit types' rule, which has no override", nullptr, 0x1, 4, 61, 90.f},
+      {"a weapon no rule names falls back to the hit types", TEXT("OtherBlow"), 0x1, 3, 61, 90.f},
+      {"hit types match exactly or not at all: nothing taken", nullptr, 0x5, 3, 0, 100.f},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Recorder->mOverrides.clear();
+    NPC->mDamageSystem->mHealth = 100.f;
+    FGloamHitRecord Struck = Hit(10.f, Case.HitTypes);
+    Struck.mWeaponId = Case.WeaponId ? FName(Case.WeaponId) : FName();
+    Struck.mDirectionClass = Case.Direction;
+    EXPECT_TRUE(NPC->OnHitReceived(Struck));
+    EXPECT_FLOAT_EQ(NPC->mDamageSystem->GetHealth(), Case.Health);
+    if (Case.Code == 0) {
+      EXPECT_TRUE(Recorder->mOverrides.empty());
+      continue;
+    }
+    ASSERT_EQ(Recorder->mOverrides.size(), 1u);
+    EXPECT_EQ(Recorder->mOverrides[0]->mType, Case.Code);
+    EXPECT_EQ(Recorder->mOverrides[0]->mOverrideMode, Case.Direction);
+    EXPECT_EQ(Recorder->mOverrides[0]->mBehaviorParam == 1, Case.Code == 64) << "the override's own flags";
+  }
 }
 
 TEST_F(NPCHitsTest, WhatIsLeftOfTheNPCRewritesTheCodeAndTheOverrideCarriesTheHit) {
@@ -235,13 +290,15 @@ TEST_F(NPCHitsTest, AnElementsSettingsMakeAHitOrTheTwoClassBitsAndACloudHit) {
   for (const DWORD Flags : {0u, 0x200u | 0x40u, 0x40u, 0x800u, 0x1u}) {
     Manager->mElementReactions.AddItem(UGloamHitReactionSettings::MakeDamage(1.f, 1.f, Flags));
   }
-  // The cloud's hits are stimuli of type 5, any other hit of type 6.
-  React(6);
-  FGloamNPCHitReaction Cloud;
-  Cloud.mDamageType = FName(TEXT("Cloud_Element"));
-  Cloud.mEntries.AddItem(FGloamNPCHitReactionEntry());
-  Cloud.mEntries(0).mReactionCode = 5;
-  Rules->mReactions.InsertItem(Cloud, 0);
+  // The cloud's hits (by their weapon id) are stimuli of type 5, the direct hit of kind 1 (by its
+  // hit types) of type 6.
+  Rules->mRules.Empty();
+  FGloamAIReactionRule Direct = MakeRule(6);
+  Direct.mHitTypes = 0x200u | 0x40u;
+  Rules->mRules.AddItem(Direct);
+  FGloamAIReactionRule Cloud = MakeRule(5);
+  Cloud.mWeaponKey = FName(TEXT("Cloud_Element"));
+  Rules->mRules.AddItem(Cloud);
   auto Contact = [&](DWORD _Kind) {
     FGloamElementState Element;
     Element.mWords[1] = _Kind;
@@ -283,7 +340,7 @@ TEST_F(NPCHitsTest, AHitWithAnAnimationReactionReachesTheAnimationComponentUnles
   Anim->mKindedListeners[8].AddItem(&Hits);
   for (BYTE Kind : {BYTE(0), BYTE(15), BYTE(8)}) {
     React(58);
-    Rules->mReactions(0).mEntries(0).mAnimReactionKind = Kind;
+    Rules->mRules(0).mReaction.mAnimReactionKind = Kind;
     NPC->mDamageSystem->mHealth = 100.f;
     NPC->OnHitReceived(Hit(1.f, 0x1));
   }

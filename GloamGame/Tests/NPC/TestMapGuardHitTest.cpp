@@ -3,9 +3,9 @@
 #include "GloamAIEventManager.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAINPCObjects.h"
+#include "GloamAIReactionRuleSet.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamNPCDefinition.h"
-#include "GloamNPCHitReactions.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "TestMapSupport.h"
@@ -55,7 +55,7 @@ TEST(TestMapGuardHitTest, AHitOnTheGuardBecomesTheOverrideOfHisReactionRules) {
       }
     }
     ASSERT_NE(Guard, nullptr) << "the spawner's guard was not set up";
-    ASSERT_NE(Guard->mNPCDefinition->mHitReactions, nullptr) << "his definition names his hit reactions";
+    ASSERT_NE(Guard->mNPCDefinition->mReactionRules, nullptr) << "his definition names his reaction rules";
 
     auto* Recorder = ConstructObject<UGuardOverrideRecorder>(Guard);
     auto* Listener = ConstructObject<UGloamAIEventManagerListener>(Guard);

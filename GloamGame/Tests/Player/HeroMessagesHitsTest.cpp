@@ -487,7 +487,7 @@ TEST_F(HeroMessagesHitsTest, InstantKillsVerozadasAndIgnoredHitsComeFirst) {
   Verozadas->mCurrent = Verozadas->GetKind(VEROZADAKIND_Death);
 
   FGloamHitRecord Fall = DamageHit(30.f, 1u << 4);
-  Fall.mHitName = FName(TEXT("OutOfWorld"));
+  Fall.mWeaponId = FName(TEXT("OutOfWorld"));
   EXPECT_TRUE(Hero->OnHitReceived(Fall));
   EXPECT_EQ(Hero->mHealthComponent->mHealth, 100.f) << "without the instant-kill bit: a hit like any other (here dropped)";
   EXPECT_GT(Hero->Health, 0);
@@ -532,7 +532,7 @@ TEST_F(HeroMessagesHitsTest, DamageGoesToHealthOrFocusScaledByProjectileAndUpgra
     FLOAT Damage;
     DWORD Flags;
     UObject* Source;
-    const TCHAR* HitName;
+    const TCHAR* WeaponId;
     bool bFocusMode;
     FLOAT Health, Focus;
   } const Cases[] = {
@@ -552,7 +552,7 @@ TEST_F(HeroMessagesHitsTest, DamageGoesToHealthOrFocusScaledByProjectileAndUpgra
     SetFocusState(Hero->mFocusComponent, 0, Case.bFocusMode);
     FGloamHitRecord Hit = DamageHit(Case.Damage, Case.Flags);
     Hit.mSource = Case.Source;
-    if (Case.HitName) Hit.mHitName = FName(Case.HitName, 3);
+    if (Case.WeaponId) Hit.mWeaponId = FName(Case.WeaponId, 3);
     EXPECT_TRUE(Hero->OnHitReceived(Hit));
     EXPECT_FLOAT_EQ(Hero->mHealthComponent->mHealth, Case.Health);
     EXPECT_FLOAT_EQ(Hero->mFocusComponent->GetFocusAmount(), Case.Focus);

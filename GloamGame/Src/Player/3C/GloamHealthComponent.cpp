@@ -238,7 +238,7 @@ void UGloamHealthComponent::Die(const FGloamHitRecord& _Hit, FLOAT _Damage) {
   if (mGodMode) return;
   UBroadcastPublisher* Publisher = mHero ? mHero->mBroadcastPublisher : nullptr;
   if (Publisher && Publisher->IsSubscribed()) {
-    const FBroadcastValue Values[3] = {FBroadcastValue::MakeFloat(_Damage), FBroadcastValue::MakeName(_Hit.mHitName),
+    const FBroadcastValue Values[3] = {FBroadcastValue::MakeFloat(_Damage), FBroadcastValue::MakeName(_Hit.mWeaponId),
                                        FBroadcastValue::MakeObject(_Hit.mSource)};
     FBroadcastMessage Message;
     Message.Channel = BROADCAST_HeroDied;

@@ -73,7 +73,7 @@ class HealthComponentTest : public FHeroAimFixture {
     Hit.mDamage = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, _Kind);
     Hit.mSource = _Source;
     Hit.mLocation = FVector(1, 2, 3);
-    Hit.mHitName = FName(TEXT("Sword"));
+    Hit.mWeaponId = FName(TEXT("Sword"));
     return Hit;
   }
   INT CountHeard(INT _Channel) const {

@@ -18,6 +18,8 @@ public:
   FName BoneName;
   UPhysicalMaterial* PhysMaterial = nullptr;
   FKAggregateGeom AggGeom;
+
+  void PostLoad() override;
 };
 
 // One linear axis of a joint: limited or free, and how far it may move (engine units).

@@ -22,6 +22,18 @@ IMPLEMENT_CLASS(URB_BodySetup) {
   PROPERTY(AggGeom, CPF_Edit);
 }
 
+// Content never gives an element's transform, and the elements a load adds start zero-filled: an
+// element left without one sits at its body's origin, upright, as a constructed one does.
+void URB_BodySetup::PostLoad() {
+  Super::PostLoad();
+  auto Settle = [](FMatrix& TM) {
+    if (TM.M[3][3] == 0.f) TM = FMatrix::Identity;
+  };
+  for (FKBoxElem& Box : AggGeom.BoxElems) Settle(Box.TM);
+  for (FKSphereElem& Sphere : AggGeom.SphereElems) Settle(Sphere.TM);
+  for (FKSphylElem& Sphyl : AggGeom.SphylElems) Settle(Sphyl.TM);
+}
+
 IMPLEMENT_CLASS(UPhysicsAsset) {
   PROPERTY(BodySetup, CPF_Edit);
   PROPERTY(ConstraintSetup, CPF_Edit);
