@@ -1,6 +1,7 @@
 // The investigation machine and its behaviour: the roads through notice, recheck and finish, the
 // stop-on-sight setting, the boss's road, the bark voice holding the root, and what success writes.
 #include "Behaviors/GloamInvestigationHsm.h"
+#include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
@@ -256,6 +257,34 @@ TEST_F(GloamInvestigationHsmTest, TheBuilderSetsAllThreeFlagsAtLevelTwoOrForABos
     EXPECT_TRUE(Behavior->IsMachineStarted()) << "built ready, with its machine";
     Behavior->Abort();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GloamInvestigationHsmTest, ARecheckWalksToTheSpotThenSearchesAndConcludes) {
+  PutPawnInKnowledgeRoom(1);
+  UGloamAIBehaviorInvestigateDisturbance* Behavior = Run();
+  Manager->Update(Frame);
+  // Straight ahead of him: no turn first; not at awareness 2: no action before deciding; no smart
+  // object to use: he walks.
+  ASSERT_TRUE(IsActive<InvestigationApproachState>(Behavior));
+  FBehaviorHsmContext* Context = Behavior->GetBaseHSMContext();
+  EXPECT_EQ(Pawn->mInvestigationPhase, 3) << "approaching";
+  EXPECT_EQ(Context->MoveFlagA, 0) << "type 3 never stops on sight";
+  EXPECT_TRUE(Behavior->mMoveBehavior) << "the walk runs as his move";
+  EXPECT_EQ(Context->MoveTarget, Disturbance->InvestigateLocation) << "first toward the spot itself";
+
+  // He arrives: the walk ends.
+  Behavior->mMoveBehavior->Complete(0);
+  Manager->Update(Frame);
+  EXPECT_FALSE(Behavior->IsEnded());
+  EXPECT_TRUE(IsActive<InvestigationSearchState>(Behavior) || Pawn->mInvestigationPhase == 5) << "arrived, nobody in sight";
+  for (INT i = 0; i < 120 && !Behavior->IsSucceeded(); ++i) Manager->Update(Frame);
+  EXPECT_TRUE(Behavior->IsSucceeded()) << "the search lasts at most 10 seconds";
+  EXPECT_EQ(Pawn->mInvestigationPhase, 5);
+  EXPECT_EQ(Disturbance->bInvestigated, 1);
 }
 
 }  // namespace
