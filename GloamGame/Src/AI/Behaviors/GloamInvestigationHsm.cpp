@@ -854,9 +854,11 @@ void UGloamAIBehaviorInvestigateDisturbance::DeleteHSMContext() {
   delete mContext;
   mContext = nullptr;
   mActionRequest = nullptr;
-  for (UGloamAIBehavior** Child : {reinterpret_cast<UGloamAIBehavior**>(&mDelayBehavior), &mBossArrowBehavior}) {
-    UGloamAIBehavior* Running = *Child;
-    *Child = nullptr;
+  UGloamAIBehavior* const Delay = mDelayBehavior;
+  UGloamAIBehavior* const Arrow = mBossArrowBehavior;
+  mDelayBehavior = nullptr;
+  mBossArrowBehavior = nullptr;
+  for (UGloamAIBehavior* Running : {Delay, Arrow}) {
     if (Running && !Running->IsSucceeded()) Running->Complete(0);
   }
 }
