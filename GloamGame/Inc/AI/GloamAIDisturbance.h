@@ -38,7 +38,7 @@ public:
     // A door that was not opening at the last update.
     STATE_DoorNotOpening = 1u << 0,
     STATE_Expired = 1u << 1,
-    // An opening bark about it has ended (the STAGE sets it).
+    // An opening bark about it has ended (the STAGE sets it); searchers may bark about it now.
     STATE_Announced = 1u << 2,
   };
 

@@ -58,6 +58,18 @@ public:
   FLOAT CooldownETime = 0.f;
   INT MaxCountedBarks = 0;
   TArray<FGloamAIRange> RangeTable;
+  // How long an investigator looks at a disturbance, by its type (a type past the table's end takes
+  // the default): on first notice, and when it notices it again.
+  TArray<FLOAT> FirstNoticeLookTimes;
+  FLOAT FirstNoticeLookTime = 3.f;
+  TArray<FLOAT> RepeatNoticeLookTimes;
+  FLOAT RepeatNoticeLookTime = 2.f;
+
+  FLOAT GetNoticeLookTime(BYTE _Type, UBOOL _bRepeat) const {
+    const TArray<FLOAT>& Table = _bRepeat ? RepeatNoticeLookTimes : FirstNoticeLookTimes;
+    if (_Type < Table.Num()) return Table(_Type);
+    return _bRepeat ? RepeatNoticeLookTime : FirstNoticeLookTime;
+  }
 };
 
 // One navigation room's occupancy: how many of the room's objects its NPCs hold, and by how many
@@ -431,6 +443,12 @@ public:
     ALERTFLAG_KindSixParticipant = 1u << 24,
   };
   NOT_REFLECTED DWORD mAlertFlags = 0;
+
+  // -- Where an investigator looks for a smart object to use: farther than the distance from the
+  // disturbance, within the radius around it ---------------------------------------------------------
+  NOT_REFLECTED UBOOL mbSmartObjectSearch = TRUE;
+  NOT_REFLECTED FLOAT mSmartObjectSearchDistance = 300.f;
+  NOT_REFLECTED FLOAT mSmartObjectSearchRadius = 600.f;
 };
 
 // The running game's AI manager; none without a running game info.

@@ -62,6 +62,8 @@ struct FGloamBarkParams {
   void SetKindTwentyTwo(BYTE _Value);
   void SetScripted(BYTE _Type, BYTE _A, BYTE _B, BYTE _C, BYTE _D, BYTE _E, BYTE _F);
   void SetGeneric(BYTE _Type, BYTE _Priority, BYTE _Role, BYTE _Extra);
+  // The alert bark of an NPC that handles a disturbance (types 3 or 12); unchanged without one.
+  void SetDisturbanceBark(AGloamPawn_NPC* _NPC);
 
   // An answer to a bark heard from another NPC.
   void Copy(const FGloamBarkParams& _Source);

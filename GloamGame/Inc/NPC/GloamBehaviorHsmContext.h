@@ -77,6 +77,8 @@ struct FBehaviorHsmContext : public FHsmContext {
   void RunAnimationAction(FGloamNPCAnimRequest* _Data, UGloamBarkRequestBase* _Bark);
   // Stores the interaction; whether the pawn may run it (a smart object and a name are needed).
   UBOOL SetInteraction(FName _Identifier, UObject* _SmartObject, INT _Mode);
+  // Half the angle within which the pawn counts as already looking toward a point.
+  static FLOAT GetLookConeDegrees() { return 45.f; }
 };
 
 // A behaviour machine's own context: its own tag, and the common one.

@@ -1811,6 +1811,18 @@ public:
   // What it does in an alert, as the alert behaviours write it (5: the local disturbance trigger
   // takes nothing from a suspicious NPC doing it).
   NOT_REFLECTED BYTE mAlertActivity = 0;
+
+  // -- Investigating a disturbance (GloamPawn_NPCQueries.cpp) ---------------------------------------
+  // Written by the investigation: 2 started, 3 approaching, 4 noticing or searching, 5 concluded.
+  NOT_REFLECTED BYTE mInvestigationPhase = 0;
+  enum : DWORD {
+    // Bit of mNavigationFlags: the current walk goes far (the spot is out of reach or out of sight).
+    NPCNAV_FarPath = 1u << 2,
+  };
+  NOT_REFLECTED DWORD mNavigationFlags = 0;
+  // Whether its bot finds a way along the navigation mesh to the point; FALSE without navigation.
+  UBOOL CanReachLocation(const FVector& _Location) const;
+  UBOOL HasNavigationPath() const { return GetRemainingPathLength() < 3.4e38f; }
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

@@ -115,6 +115,10 @@ IMPLEMENT_CLASS(UGloamAISettings) {
   PROPERTY(CooldownETime, CPF_Config);
   PROPERTY(MaxCountedBarks, CPF_Config);
   PROPERTY(RangeTable, CPF_Config);
+  PROPERTY(FirstNoticeLookTimes, CPF_Config);
+  PROPERTY(FirstNoticeLookTime, CPF_Config);
+  PROPERTY(RepeatNoticeLookTimes, CPF_Config);
+  PROPERTY(RepeatNoticeLookTime, CPF_Config);
 }
 
 IMPLEMENT_STRUCT(FGloamRoomOccupant, GloamGame) {

@@ -150,6 +150,39 @@ void FGloamBarkParams::SetGeneric(BYTE _Type, BYTE _Priority, BYTE _Role, BYTE _
   ExtraFlag = _Extra;
 }
 
+void FGloamBarkParams::SetDisturbanceBark(AGloamPawn_NPC* _NPC) {
+  if (!_NPC) {
+    FeedbackType = 3;
+    return;
+  }
+  UGAIK_Disturbance* Knowledge = _NPC->GetDisturbanceKnowledge();
+  UGloamAIDisturbance* Disturbance = Knowledge ? Knowledge->mDisturbance : nullptr;
+  if (!Disturbance) return;
+  // The AI manager keeps no alert phase apart from its alert level, and NPCs have no paired state.
+  const UGloamAIManager* Manager = GetRunningAIManager();
+  const BYTE Phase = Manager ? Manager->mAlertLevel : 0;
+  const BYTE State = (BYTE)_NPC->GetContainerId();
+  const BYTE Category = (BYTE)Disturbance->GetReactionCategory(_NPC);
+  const BYTE Level = State == 2 ? 0 : Phase;
+  if (Level == 3) {
+    FeedbackType = 12;
+    Type12Value = Category == 1 ? 0 : 3;
+    ExchangeRole = 1;
+    return;
+  }
+  FeedbackType = 3;
+  ExchangeRole = 1;
+  AlertPhase = Level;
+  SpeakerState = State;
+  if ((Category != 1 && Category != 2 && State > 2) || (AlertPhase == 0 && State > 2 && _NPC->mNPCKind != 8)) {
+    AlertPhase = 1;
+  }
+  ReactionCategory = Category == 18 ? 0 : Category;
+  SourceKind = Disturbance->GetSourceKind();
+  SourceRelation = Disturbance->GetSourceRelation(_NPC);
+  VariantFlag = 1;
+}
+
 // == Copies ==========================================================================================
 
 void FGloamBarkParams::Copy(const FGloamBarkParams& _Source) {

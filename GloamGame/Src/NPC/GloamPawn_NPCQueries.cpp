@@ -371,3 +371,18 @@ FLOAT AGloamPawn_NPC::GetRemainingPathLength() const {
   }
   return Length;
 }
+
+UBOOL AGloamPawn_NPC::CanReachLocation(const FVector& _Location) const {
+  const UKynapseBotHandle* Handle = FindKynapseBotHandle(this);
+  const KynapseBot* Bot = Handle ? Handle->GetBot() : nullptr;
+  const Ky::Brain* Brain = Bot ? Bot->GetBrain() : nullptr;
+  const Ky::Database* Database = Brain ? Brain->GetDatabase() : nullptr;
+  if (!Database) return FALSE;
+  const FVector From = KyEngineToKit(Location);
+  const FVector To = KyEngineToKit(_Location);
+  Ky::PathQuery Query;
+  Query.Start = Ky::Vec3(From.X, From.Y, From.Z);
+  Query.End = Ky::Vec3(To.X, To.Y, To.Z);
+  Ky::Path Path;
+  return Database->ComputePath(Query, Path) == Ky::Ok && !Path.IsEmpty();
+}

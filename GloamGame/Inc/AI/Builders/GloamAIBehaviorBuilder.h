@@ -52,8 +52,13 @@ class UGloamAIBehaviorBuilderInteract : public UGloamAIBehaviorBuilder {
 public:
   UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
+// The investigation of the step's disturbance knowledge; a level-2 NPC or a boss closes it with a
+// bark and counts its area cleared.
 class UGloamAIBehaviorBuilderInvestigate : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderInvestigate, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
 // The involved behaviour, its animation first. An NPC occupied or asleep would first ask its smart
 // object to investigate instead; no smart object answers that request yet, so it is taken as refused.

@@ -9,6 +9,8 @@
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "Behaviors/GloamAIBehaviorInvolved.h"
+#include "Behaviors/GloamInvestigationHsm.h"
+#include "GloamNPCDefinition.h"
 #include "Behaviors/GloamAIBehaviorKnockBack.h"
 #include "Behaviors/GloamAIBehaviorNoticeHeroPresence.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
@@ -269,6 +271,30 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderMoveTo::Build(UGloamGOAPAction* _Action
   } else {
     Behavior->ClearFinalDirection();
   }
+  return Behavior;
+}
+
+// An NPC busy in a smart object would first ask that object to investigate; no smart object
+// answers that request yet, so the full investigation is built.
+UGloamAIBehavior* UGloamAIBehaviorBuilderInvestigate::Build(UGloamGOAPAction* _Action) {
+  UGGA_Investigate* Step = StepAs<UGGA_Investigate>(_Action);
+  if (!Step || !mController) return nullptr;
+  AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
+  if (!Pawn) return nullptr;
+  auto* Behavior = Cast<UGloamAIBehaviorInvestigateDisturbance>(
+      ConstructPooledObject(Pawn, UGloamAIBehaviorInvestigateDisturbance::StaticClass()));
+  if (!Behavior) return nullptr;
+  Behavior->mKnowledge = Step->mDisturbanceKnowledge;
+  const BYTE Kind = Pawn->mNPCDefinition ? Pawn->mNPCDefinition->mNPCKind : Pawn->mNPCKind;
+  constexpr DWORD AllFlags = UGloamAIBehaviorInvestigateDisturbance::INVESTIGATE_AreaCleared |
+                             UGloamAIBehaviorInvestigateDisturbance::INVESTIGATE_CloseWithBark |
+                             UGloamAIBehaviorInvestigateDisturbance::INVESTIGATE_FlagB;
+  if (Pawn->GetContainerId() == 2 || Kind == 8) {
+    Behavior->mFlags |= AllFlags;
+  } else {
+    Behavior->mFlags &= ~AllFlags;
+  }
+  Behavior->Init(mController);
   return Behavior;
 }
 

@@ -1,0 +1,250 @@
+// Looking into a disturbance the NPC has noticed: the "Investigation HSM" (notice, react, recheck,
+// approach, use a smart object or search the spot, then close) and the behaviour that runs it.
+#pragma once
+
+#include "Behaviors/GloamAIBehaviorHSM.h"
+#include "GloamBarkParams.h"
+#include "GloamBehaviorHsmContext.h"
+
+class AGloamPawn_NPC;
+class UGAIK_Disturbance;
+class UGloamAIBehaviorDelayNpc;
+class UGloamAIDisturbance;
+
+struct FInvestigationHsmContext : public TBehaviorHsmContext<FInvestigationHsmContext> {
+  using TBehaviorHsmContext::TBehaviorHsmContext;
+
+  // Set by a state once the investigation has run its course; the root clears it on entry.
+  INT bConcluded = 0;
+  // End with a closing bark and action.
+  INT bCloseWithBark = 0;
+  INT bFlagB = 0;
+  UGAIK_Disturbance* Knowledge = nullptr;
+  // A delay sub-behaviour is wanted or running.
+  INT bDelaying = 0;
+  // Later moves of a delayed NPC use move mode 3.
+  INT bWasDelayed = 0;
+
+  UGloamAIDisturbance* GetDisturbance() const;
+  // What the knowledge stands for in the world (its marker at the disturbance's place).
+  AActor* GetSubject() const;
+  // The knowledge's stage byte while its owner is in the knowledge's room, else 0.
+  INT GetStage() const;
+  UBOOL IsBoss() const;
+  void SetPhase(BYTE _Phase) const;
+  // The AI settings' look time for the disturbance's type (repeat-notice table once the knowledge
+  // has a stage).
+  FLOAT LookDuration() const;
+  // Read each time: true only when the setting is on and the disturbance is of type 12.
+  UBOOL ReadStopOnVisualContact() const;
+  // A type-7 door disturbance is approached from its nearer opening side; else _Point is kept.
+  void DoorSideFor(FVector& _Point) const;
+  // The look (far) or the one-shot action (within 100 units of the spot) at the source location.
+  void ReactAction(FLOAT _Duration, INT _Flag);
+  // Whether the pawn does not look toward the point within its look cone.
+  UBOOL IsOutsideLookCone(const FVector& _Point) const;
+  // One of the pawn's sensors senses the hero.
+  UBOOL SensesHero() const;
+  // The investigation bark rule every state of the machine shares.
+  UGloamAIBarkRequest* MakeBarkRequest(const FGloamBarkParams& _Params) const;
+};
+
+// Every state of the machine answers bark offers with the investigation's rule.
+class FInvestigationState : public FBehaviorHsmState {
+public:
+  using FBehaviorHsmState::FBehaviorHsmState;
+  UGloamAIBarkRequest* CreateBarkRequest(const FGloamBarkParams& _Params) override;
+  FInvestigationHsmContext* Ctx() const { return static_cast<FInvestigationHsmContext*>(GetContext()); }
+};
+
+class InvestigationRootState : public FInvestigationState {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  using FInvestigationState::FInvestigationState;
+  void OnEnter() override;
+  void CheckTransition(FHsmTransition& _Out, FLOAT _DeltaTime) override;
+  INT EvaluateStimulus(UGloamAIEventStimulus* _Stimulus) override;
+
+private:
+  void MarkDeadBodiesAround();
+};
+
+class InvestigationNoticeState : public FInvestigationState {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  static constexpr FLOAT SenseWindowSeconds = 5.f;
+  using FInvestigationState::FInvestigationState;
+  void OnEnter() override;
+  void OnExit() override;
+  void PostUpdate(FLOAT _DeltaTime) override;
+  void CheckTransition(FHsmTransition& _Out, FLOAT _DeltaTime) override;
+
+  FLOAT LookTimer = 0.f;
+  FLOAT SenseWindow = SenseWindowSeconds;
+  INT bLookFirst = 0;
+};
+
+class InvestigationReactState : public FInvestigationState {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  using FInvestigationState::FInvestigationState;
+  void OnEnter() override;
+  void CheckTransition(FHsmTransition& _Out, FLOAT _DeltaTime) override;
+};
+
+class InvestigationRecheckState : public FInvestigationState {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  using FInvestigationState::FInvestigationState;
+  void OnEnter() override;
+  void OnExit() override;
+  void PostUpdate(FLOAT _DeltaTime) override;
+  void CheckTransition(FHsmTransition& _Out, FLOAT _DeltaTime) override;
+  INT OnOverrideRequest(UGloamAIEventOverride* _Request) override;
+
+  INT bTurnFirst = 0;
+};
+
+class InvestigationDecideState : public FInvestigationState {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  using FInvestigationState::FInvestigationState;
+  void OnEnter() override;
+  void PostUpdate(FLOAT _DeltaTime) override;
+  void CheckTransition(FHsmTransition& _Out, FLOAT _DeltaTime) override;
+  // TRUE when the NPC should use a smart object (the disturbance's source, or one found near it).
+  UBOOL FindSmartObjectToUse() const;
+
+  INT bWaitAction = 0;
+};
+
+class InvestigationApproachState : public FInvestigationState {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  using FInvestigationState::FInvestigationState;
+  void OnEnter() override;
+  void OnExit() override;
+  void PostUpdate(FLOAT _DeltaTime) override;
+  void CheckTransition(FHsmTransition& _Out, FLOAT _DeltaTime) override;
+
+  // 0 first leg not chosen, 1 walking to the spot, 2 near it, 3 at the investigator's point.
+  INT Phase = 0;
+  FVector Point = FVector(0.f, 0.f, 0.f);
+  INT bWatchPath = 1;
+  INT NearCount = 0;
+  FLOAT PathLimit = 10.f;
+
+private:
+  UBOOL IsReadyForNextLeg() const;
+  FVector NextPoint();
+};
+
+class InvestigationInteractState : public FInvestigationState {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  using FInvestigationState::FInvestigationState;
+  void OnEnter() override;
+  void OnExit() override;
+  void CheckTransition(FHsmTransition& _Out, FLOAT _DeltaTime) override;
+
+  INT bUse = 0;
+};
+
+class InvestigationSearchState : public FInvestigationState {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  static constexpr FLOAT SearchSeconds = 10.f;
+  static constexpr FLOAT TurnSeconds = 0.75f;
+  using FInvestigationState::FInvestigationState;
+  void OnEnter() override;
+  void OnExit() override;
+  void PostUpdate(FLOAT _DeltaTime) override;
+  void CheckTransition(FHsmTransition& _Out, FLOAT _DeltaTime) override;
+
+  INT bBarked = 0;
+  FLOAT SearchTimer = SearchSeconds;
+  FLOAT TurnTimer = TurnSeconds;
+  FGloamBarkParams BarkParams;
+
+private:
+  UBOOL SpeakSearchBark();
+  void TurnStep(FLOAT _DeltaTime);
+};
+
+class InvestigationDelayState : public FInvestigationState {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  using FInvestigationState::FInvestigationState;
+  void OnEnter() override;
+  void OnExit() override;
+  void PostUpdate(FLOAT _DeltaTime) override;
+};
+
+class InvestigationBossArrowState : public FInvestigationState {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  using FInvestigationState::FInvestigationState;
+  void OnEnter() override;
+  void OnExit() override;
+  void PostUpdate(FLOAT _DeltaTime) override;
+};
+
+class InvestigationCloseState : public FInvestigationState {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  using FInvestigationState::FInvestigationState;
+  void OnEnter() override;
+  void OnExit() override;
+  void CheckTransition(FHsmTransition& _Out, FLOAT _DeltaTime) override;
+};
+
+class InvestigationFinishState : public FInvestigationState {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  using FInvestigationState::FInvestigationState;
+  void PostUpdate(FLOAT _DeltaTime) override;
+};
+
+// The full investigation of a disturbance the NPC knows of.
+class UGloamAIBehaviorInvestigateDisturbance : public UGloamAIBehaviorHSM {
+  DECLARE_CLASS(UGloamAIBehaviorInvestigateDisturbance, UGloamAIBehaviorHSM, CLASS_Config, GloamGame)
+
+public:
+  enum : DWORD {
+    // On success the NPC knows its area cleared.
+    INVESTIGATE_AreaCleared = 1u << 0,
+    INVESTIGATE_CloseWithBark = 1u << 1,
+    INVESTIGATE_FlagB = 1u << 2,
+  };
+  DWORD mFlags = 0;
+  // Set by the builder before Init, cleared by Cleanup.
+  UGAIK_Disturbance* mKnowledge = nullptr;
+  NOT_REFLECTED FInvestigationHsmContext* mContext = nullptr;
+  // Started by the machine's delay state (and the boss's arrow state, once bosses fire arrows).
+  UGloamAIBehaviorDelayNpc* mDelayBehavior = nullptr;
+  UGloamAIBehavior* mBossArrowBehavior = nullptr;
+
+  void Start() override;
+  void End() override;
+  void Abort() override;
+  void Cleanup() override;
+  void InitHSMContext(FGameStateMachine& _Machine) override;
+  void DeleteHSMContext() override;
+  FBehaviorHsmContext* GetBaseHSMContext() override { return mContext; }
+  void OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) override;
+
+  // The machine's finishing state: an ended behaviour still succeeds but changes nothing else.
+  void OnInvestigationSucceeded();
+};

@@ -1,0 +1,290 @@
+// The investigation machine and its behaviour: the roads through notice, recheck and finish, the
+// stop-on-sight setting, the boss's road, the bark voice holding the root, and what success writes.
+#include "Behaviors/GloamInvestigationHsm.h"
+#include "Behaviors/GloamAIBehaviorGoto.h"
+#include "Builders/GloamAIBehaviorBuilder.h"
+#include "GloamAIBehaviorManager.h"
+#include "GloamAIContainerManager.h"
+#include "GloamAIController.h"
+#include "GloamAIDisturbance.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAIManager.h"
+#include "GloamAIPuppetController.h"
+#include "GloamAITypedKnowledge.h"
+#include "GloamBarkManager.h"
+#include "GloamGameInfo.h"
+#include "GloamKynapseRoom.h"
+#include "GloamPawn_NPC.h"
+#include "Planning/GloamGOAPAction.h"
+#include "TestLevelBuilder.h"
+#include "UnCString.h"
+#include "UnConfig.h"
+#include "UnWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr FLOAT Frame = 0.1f;
+constexpr INT KnowledgeRoomId = 0x00020304;
+
+class GloamInvestigationHsmTest : public testing::Test {
+protected:
+  void SetUp() override {
+    GConfig = &Config;
+    Level.AddFloor(FVector(0, 0, 0), 3000.f, 3000.f);
+    Level.Build();
+    Game = Level.Spawn<AGloamGameInfo>(FVector());
+    ASSERT_TRUE(Game);
+    GCurrentGameInfo = Game;
+    Game->CreateManagers();
+    ASSERT_TRUE(Game->AIManager && Game->AIManager->Settings);
+    Pawn = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(),
+                                                AGloamAIPuppetController::StaticClass()));
+    ASSERT_TRUE(Pawn);
+    Controller = Cast<AGloamAIController>(Pawn->Controller);
+    ASSERT_TRUE(Controller);
+    Manager = ConstructObject<UGloamAIBehaviorManager>(Pawn);
+    Manager->Init(Controller);
+    Controller->mBehaviorManager = Manager;
+    Pawn->mContainerManager = ConstructObject<UGloamAIContainerManager>(Pawn);
+    SetAwareness(3);
+    Pawn->mKnowledgeHolder = ConstructObject<UGloamAIKnowledgeHolder>(Pawn);
+    Pawn->mKnowledgeHolder->Init(Pawn);
+    Knowledge = ConstructObject<UGAIK_Disturbance>(Pawn);
+    Pawn->mKnowledgeHolder->AddKnowledge(FName(TEXT("SuspiciousDisturbance")), Knowledge);
+    for (const TCHAR* Key : {TEXT("AreaCleared"), TEXT("MustEndDisturbanceInvestigation")}) {
+      Pawn->mKnowledgeHolder->AddKnowledge(FName(Key), ConstructObject<UGAIK_Bool>(Pawn));
+    }
+    Disturbance = ConstructObject<UGloamAIDisturbance>(Pawn);
+    Disturbance->Type = 3;
+    Disturbance->Location = Disturbance->InvestigateLocation = Disturbance->SourceLocation = FVector(1000, 0, 100);
+    Knowledge->mDisturbance = Disturbance;
+    Knowledge->mRoomID = KnowledgeRoomId;
+    Settings()->FirstNoticeLookTimes.Empty();
+    Settings()->FirstNoticeLookTime = 1.f;
+  }
+  void TearDown() override {
+    GCurrentGameInfo = SavedGame;
+    GConfig = SavedConfig;
+  }
+
+  UGloamAISettings* Settings() const { return Game->AIManager->Settings; }
+  void SetAwareness(BYTE _Level) {
+    Pawn->mContainerManager->mCurrentContainer = _Level;
+    Pawn->mContainerManager->mRequestedContainer = _Level;
+  }
+  static void SetStopOnVisualContact(UBOOL _bOn) {
+    const FString Ini = UObject::GetConfigFilename(UGloamAISettings::StaticClass());
+    GConfig->SetBool(TEXT("AI.Behaviors"), TEXT("StopOnVisualContact"), _bOn, *Ini);
+  }
+  // The knowledge's stage counts only while its owner stands in the knowledge's room.
+  void PutPawnInKnowledgeRoom(BYTE _Stage) {
+    auto* Room = Level.Spawn<AGloamKynapseRoom>(FVector(0, 0, 100));
+    ASSERT_TRUE(Room);
+    Room->mRoomId = KnowledgeRoomId;
+    Room->mActors.AddItem(Pawn);
+    GetSpatializationRegistry().Rebuild(GWorld);
+    Knowledge->mKind = _Stage;
+    ASSERT_EQ(Knowledge->GetReachableKind(), _Stage);
+  }
+
+  UGloamAIBehaviorInvestigateDisturbance* Make(DWORD _Flags = 0) {
+    auto* Behavior = Cast<UGloamAIBehaviorInvestigateDisturbance>(
+        ConstructPooledObject(Pawn, UGloamAIBehaviorInvestigateDisturbance::StaticClass()));
+    Behavior->mKnowledge = Knowledge;
+    Behavior->mFlags = _Flags;
+    Behavior->Init(Controller);
+    return Behavior;
+  }
+  UGloamAIBehaviorInvestigateDisturbance* Run(DWORD _Flags = 0) {
+    UGloamAIBehaviorInvestigateDisturbance* Behavior = Make(_Flags);
+    Manager->StartBehavior(Behavior);
+    Manager->Update(Frame);
+    return Behavior;
+  }
+  template <class TState> static UBOOL IsActive(UGloamAIBehaviorInvestigateDisturbance* _Behavior) {
+    return _Behavior->mMachine && _Behavior->mMachine->IsInState(TState::StaticStateTypeId());
+  }
+
+  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
+  FConfigCacheIni* const SavedConfig = GConfig;
+  FConfigCacheIni Config;
+  FTestLevelBuilder Level{TEXT("InvestigationMap")};
+  AGloamGameInfo* Game = nullptr;
+  AGloamPawn_NPC* Pawn = nullptr;
+  AGloamAIController* Controller = nullptr;
+  UGloamAIBehaviorManager* Manager = nullptr;
+  UGAIK_Disturbance* Knowledge = nullptr;
+  UGloamAIDisturbance* Disturbance = nullptr;
+};
+
+TEST_F(GloamInvestigationHsmTest, AFirstNoticeLooksThenConcludesAndMarksTheDisturbanceInvestigated) {
+  Settings()->FirstNoticeLookTime = 0.5f;
+  UGloamAIBehaviorInvestigateDisturbance* Behavior = Run(UGloamAIBehaviorInvestigateDisturbance::INVESTIGATE_AreaCleared);
+  ASSERT_TRUE(Behavior->IsMachineStarted());
+  EXPECT_TRUE(IsActive<InvestigationRootState>(Behavior));
+  EXPECT_TRUE(IsActive<InvestigationNoticeState>(Behavior));
+  EXPECT_EQ(Pawn->mInvestigationPhase, 4) << "noticing";
+  EXPECT_FALSE(IsActive<InvestigationRecheckState>(Behavior));
+
+  for (INT i = 0; i < 30 && !Behavior->IsSucceeded(); ++i) Manager->Update(Frame);
+  EXPECT_TRUE(Behavior->IsSucceeded());
+  EXPECT_EQ(Pawn->mInvestigationPhase, 5);
+  EXPECT_EQ(Disturbance->bInvestigated, 1);
+  EXPECT_TRUE(Pawn->GetBoolKnowledge(FName(TEXT("AreaCleared"))));
+}
+
+TEST_F(GloamInvestigationHsmTest, WithoutKnowledgeThereIsNoMachineAndTheBehaviourDoesNotStart) {
+  auto* Behavior = Cast<UGloamAIBehaviorInvestigateDisturbance>(
+      ConstructPooledObject(Pawn, UGloamAIBehaviorInvestigateDisturbance::StaticClass()));
+  Behavior->Init(Controller);
+  EXPECT_FALSE(Behavior->IsMachineStarted());
+  Behavior->Start();
+  EXPECT_FALSE(Behavior->IsStarted());
+}
+
+TEST_F(GloamInvestigationHsmTest, TheKnowledgesStageChoosesRecheckOrAnImmediateFinish) {
+  PutPawnInKnowledgeRoom(1);
+  UGloamAIBehaviorInvestigateDisturbance* Recheck = Run();
+  EXPECT_TRUE(IsActive<InvestigationRecheckState>(Recheck)) << "noticed again";
+  EXPECT_FALSE(IsActive<InvestigationNoticeState>(Recheck));
+  Recheck->Complete(0);
+  Manager->Update(Frame);
+
+  Knowledge->mKind = 2;
+  UGloamAIBehaviorInvestigateDisturbance* Done = Run();
+  Manager->Update(Frame);
+  EXPECT_TRUE(Done->IsSucceeded()) << "stage 2 finishes at once";
+  EXPECT_EQ(Disturbance->bInvestigated, 1);
+}
+
+TEST_F(GloamInvestigationHsmTest, TheBarkVoiceHoldsTheRootUnlessItClosesWithABark) {
+  Pawn->mBarkVoice = ConstructObject<UGloamBarkVoice>(Pawn);
+  auto* Playing = ConstructObject<UGloamBarkRequestBase>(Pawn);
+  Playing->mState = UGloamBarkRequestBase::BARKSTATE_Playing;
+  Pawn->mBarkVoice->mCurrent = Playing;
+  ASSERT_TRUE(Pawn->IsBarkPlaying());
+
+  UGloamAIBehaviorInvestigateDisturbance* Held = Run();
+  Pawn->SetBoolKnowledge(FName(TEXT("MustEndDisturbanceInvestigation")), TRUE);
+  for (INT i = 0; i < 5; ++i) Manager->Update(Frame);
+  EXPECT_TRUE(IsActive<InvestigationRootState>(Held)) << "neither closing nor finishing while the voice plays";
+  EXPECT_FALSE(IsActive<InvestigationCloseState>(Held));
+  EXPECT_FALSE(Held->IsSucceeded());
+
+  Playing->mState = UGloamBarkRequestBase::BARKSTATE_Completed;
+  Manager->Update(Frame);
+  Manager->Update(Frame);
+  EXPECT_TRUE(Held->IsSucceeded()) << "finished once the voice is quiet";
+}
+
+TEST_F(GloamInvestigationHsmTest, StopOnVisualContactSetsTheMoveFlagForTypeTwelveOnly) {
+  struct FCase {
+    UBOOL bSetting;
+    BYTE Type;
+    INT Expected;
+  };
+  // The "AI" file under a name of the test's own, in the test's cache.
+  FConfigFileKind& Kind = appAddConfigFileKind(TEXT("AI"));
+  TCHAR Saved[MAX_INI_FILENAME] = {};
+  appStrncpy(Saved, Kind.GeneratedIni, MAX_INI_FILENAME);
+  appStrncpy(Kind.GeneratedIni, TEXT("InvestigationTestAI.ini"), MAX_INI_FILENAME);
+  for (const FCase& Case : {FCase{FALSE, 12, 0}, FCase{TRUE, 12, 1}, FCase{TRUE, 7, 0}}) {
+    SetStopOnVisualContact(Case.bSetting);
+    Disturbance->Type = Case.Type;
+    FInvestigationHsmContext Context(nullptr);
+    Context.Knowledge = Knowledge;
+    EXPECT_EQ(Context.ReadStopOnVisualContact(), Case.Expected) << "setting " << Case.bSetting << " type " << INT(Case.Type);
+  }
+  appStrncpy(Kind.GeneratedIni, Saved, MAX_INI_FILENAME);
+}
+
+TEST_F(GloamInvestigationHsmTest, ABossTurnsFirstThenGoesToTheArrowStateNeverToTheReactState) {
+  Pawn->mNPCKind = 8;
+  Disturbance->Type = 1;
+  UGloamAIBehaviorInvestigateDisturbance* Behavior = Run();
+  EXPECT_TRUE(IsActive<LookAtTargetState>(Behavior)) << "a boss always turns first";
+  Behavior->GetBaseHSMContext()->bLookDone = 1;
+  Manager->Update(Frame);
+  EXPECT_TRUE(IsActive<InvestigationBossArrowState>(Behavior) || Behavior->IsSucceeded());
+  for (INT i = 0; i < 5 && !Behavior->IsSucceeded(); ++i) {
+    EXPECT_FALSE(IsActive<InvestigationReactState>(Behavior));
+    Manager->Update(Frame);
+  }
+  EXPECT_TRUE(Behavior->IsSucceeded()) << "without an arrow to fire the boss concludes";
+}
+
+TEST_F(GloamInvestigationHsmTest, ANonBossNoticingTheHeroKeepsLookingUntilItsTimerRunsOut) {
+  Disturbance->Type = 1;
+  Settings()->FirstNoticeLookTimes = {3.f, 0.6f};
+  UGloamAIBehaviorInvestigateDisturbance* Behavior = Run();
+  for (INT i = 0; i < 4; ++i) {
+    EXPECT_TRUE(IsActive<LookAtTargetState>(Behavior)) << "frame " << i;
+    EXPECT_FALSE(IsActive<InvestigationReactState>(Behavior));
+    Manager->Update(Frame);
+  }
+  for (INT i = 0; i < 10 && !Behavior->IsSucceeded(); ++i) Manager->Update(Frame);
+  EXPECT_TRUE(Behavior->IsSucceeded()) << "the type-1 row's 0.6 s ran out";
+}
+
+TEST_F(GloamInvestigationHsmTest, SuccessAfterTheBehaviourEndedWritesNothingButStillSucceeds) {
+  UGloamAIBehaviorInvestigateDisturbance* Behavior = Make(UGloamAIBehaviorInvestigateDisturbance::INVESTIGATE_AreaCleared);
+  Behavior->MarkEnded();
+  Behavior->OnInvestigationSucceeded();
+  EXPECT_TRUE(Behavior->mIsSucceeded);
+  EXPECT_FALSE(Pawn->GetBoolKnowledge(FName(TEXT("AreaCleared"))));
+  EXPECT_EQ(Disturbance->bInvestigated, 0);
+}
+
+TEST_F(GloamInvestigationHsmTest, TheBuilderSetsAllThreeFlagsAtLevelTwoOrForABossOnly) {
+  auto* Builder = ConstructObject<UGloamAIBehaviorBuilderInvestigate>(Pawn);
+  Builder->SetController(Controller);
+  auto* Step = ConstructObject<UGGA_Investigate>(Pawn);
+  Step->mDisturbanceKnowledge = Knowledge;
+  struct FCase {
+    BYTE Level;
+    BYTE Kind;
+    DWORD Expected;
+  };
+  for (const FCase& Case : {FCase{2, 0, 7u}, FCase{3, 0, 0u}, FCase{3, 8, 7u}}) {
+    SetAwareness(Case.Level);
+    Pawn->mNPCKind = Case.Kind;
+    auto* Behavior = Cast<UGloamAIBehaviorInvestigateDisturbance>(Builder->Build(Step));
+    ASSERT_TRUE(Behavior);
+    EXPECT_EQ(Behavior->mKnowledge, Knowledge);
+    EXPECT_EQ(Behavior->mFlags, Case.Expected) << "level " << INT(Case.Level) << " kind " << INT(Case.Kind);
+    EXPECT_TRUE(Behavior->IsMachineStarted()) << "built ready, with its machine";
+    Behavior->Abort();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GloamInvestigationHsmTest, ARecheckWalksToTheSpotThenSearchesAndConcludes) {
+  PutPawnInKnowledgeRoom(1);
+  UGloamAIBehaviorInvestigateDisturbance* Behavior = Run();
+  Manager->Update(Frame);
+  // Straight ahead of him: no turn first; not at awareness 2: no action before deciding; no smart
+  // object to use: he walks.
+  ASSERT_TRUE(IsActive<InvestigationApproachState>(Behavior));
+  FBehaviorHsmContext* Context = Behavior->GetBaseHSMContext();
+  EXPECT_EQ(Pawn->mInvestigationPhase, 3) << "approaching";
+  EXPECT_EQ(Context->MoveFlagA, 0) << "type 3 never stops on sight";
+  EXPECT_TRUE(Behavior->mMoveBehavior) << "the walk runs as his move";
+  EXPECT_EQ(Context->MoveTarget, Disturbance->InvestigateLocation) << "first toward the spot itself";
+
+  // He arrives: the walk ends.
+  Behavior->mMoveBehavior->Complete(0);
+  Manager->Update(Frame);
+  EXPECT_FALSE(Behavior->IsEnded());
+  EXPECT_TRUE(IsActive<InvestigationSearchState>(Behavior) || Pawn->mInvestigationPhase == 5) << "arrived, nobody in sight";
+  for (INT i = 0; i < 120 && !Behavior->IsSucceeded(); ++i) Manager->Update(Frame);
+  EXPECT_TRUE(Behavior->IsSucceeded()) << "the search lasts at most 10 seconds";
+  EXPECT_EQ(Pawn->mInvestigationPhase, 5);
+  EXPECT_EQ(Disturbance->bInvestigated, 1);
+}
+
+}  // namespace
