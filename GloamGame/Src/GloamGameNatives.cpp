@@ -47,6 +47,7 @@
 #include "Behaviors/GloamAIBehaviorHSM.h"
 #include "Behaviors/GloamDelayNpcHsm.h"
 #include "Behaviors/GloamAIBehaviorOverrideV2.h"
+#include "Behaviors/GloamAIBehaviorTrickyGloamOverride.h"
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
@@ -942,6 +943,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorHSM>();
     P.Class<UGloamAIBehaviorDelayNpc>();
     P.Class<UGloamAIBehaviorOverrideV2>();
+    P.Class<UGloamAIBehaviorTrickyGloamOverride>();
     P.Class<UGloamAIBehaviorOverride>();
     P.Class<UGloamAIBehaviorOverrideSimple>();
     P.Class<UGloamAIBehaviorPlayAnim>();

@@ -1,6 +1,7 @@
 #include "Builders/GloamAIBehaviorBuilder.h"
 
 #include "Behaviors/GloamAIBehaviorOverrideV2.h"
+#include "Behaviors/GloamAIBehaviorTrickyGloamOverride.h"
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "GloamAIKnowledgeHolder.h"
@@ -206,6 +207,16 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderReactToOverride::Build(UGloamGOAPAction
       if (Step->mOverrideFlags & (1u << 0)) Options |= UGloamAIBehaviorKnockBack::KNOCKBACKOPT_PrivateAnimation;
       KnockBack->mKnockBackOptions = Options;
       return KnockBack;
+    }
+    // A trick the hero plays: the event's byte picks the trick animation.
+    case 66: {
+      auto* Trick = Cast<UGloamAIBehaviorTrickyGloamOverride>(
+          ConstructPooledObject(Pawn, UGloamAIBehaviorTrickyGloamOverride::StaticClass()));
+      if (!Trick) return nullptr;
+      Trick->mOverrideEvent = Step->mOverrideEvent;
+      Trick->TrickAnimation = Step->mOverrideEvent ? Step->mOverrideEvent->mBehaviorParam : 0;
+      Trick->Init(mController);
+      return Trick;
     }
     case 71: {
       auto* Fall = Cast<UGloamAIBehaviorFall>(TakeAndInit(mController, Pawn, UGloamAIBehaviorFall::StaticClass()));

@@ -3,6 +3,8 @@
 // a timed and a stun reaction from start to finish, and the builder that makes it.
 #include "Behaviors/GloamAIBehaviorDead.h"
 #include "Behaviors/GloamAIBehaviorOverrideV2.h"
+#include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "Behaviors/GloamAIBehaviorTrickyGloamOverride.h"
 #include "Behaviors/GloamOverrideHsm.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "GameStateMachineBase.h"
@@ -11,6 +13,8 @@
 #include "GloamAIEventOverride.h"
 #include "GloamAIPuppetController.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawn_NPCListeners.h"
+#include "HeldAnimationTestSupport.h"
 #include "Planning/GloamGOAPAction.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
@@ -18,7 +22,22 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
+
+// Keeps the override events the NPC is sent.
+class UOverrideV2TestRecorder : public UObject {
+  DECLARE_CLASS(UOverrideV2TestRecorder, UObject, 0, OverrideV2Test)
+
+public:
+  std::vector<BYTE> mOverrideTypes;
+  SCRIPT_NATIVE(void, Override, (UObject * _Event, AGloamPawn_NPC* _NPC))
+};
+IMPLEMENT_CLASS(UOverrideV2TestRecorder) { NATIVE(Override); }
+void UOverrideV2TestRecorder::Override(UObject* _Event, AGloamPawn_NPC*) {
+  if (auto* Event = Cast<UGloamAIEventOverride>(_Event)) mOverrideTypes.push_back(Event->mType);
+}
 
 // Made on use: names cannot exist before the name table.
 #define ChokeArrow FName(TEXT("Consumables_ChokeArrow"))
@@ -28,6 +47,10 @@ namespace {
 class GloamAIBehaviorOverrideV2Test : public testing::Test {
 protected:
   void SetUp() override {
+    RegisterHeldTestAnimation();
+    if (!UObject::IsNativePackageRegistered(TEXT("OverrideV2Test"))) {
+      UObject::StaticRegisterNativePackage(TEXT("OverrideV2Test"), [](FNativePackageContents& P) { P.Class<UOverrideV2TestRecorder>(); });
+    }
     Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
     Level.Build();
     Pawn = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None,
@@ -38,6 +61,10 @@ protected:
     Manager = ConstructObject<UGloamAIBehaviorManager>(Pawn);
     Manager->Init(Controller);
     Controller->mBehaviorManager = Manager;
+    Recorder = ConstructObject<UOverrideV2TestRecorder>(Pawn);
+    auto* Listener = ConstructObject<UGloamPawn_NPCAIEventListener>(Pawn);
+    Listener->__OnNewOverride__Delegate.Bind(Recorder, FName(TEXT("Override")));
+    Pawn->AddAIEventListener(Listener);
   }
 
   UGloamAIEventOverride* Event(BYTE _Type, FName _Reason = NAME_None, DWORD _EventFlags = 0, FLOAT _Duration = 0.f) {
@@ -73,6 +100,7 @@ protected:
   AGloamPawn_NPC* Pawn = nullptr;
   AGloamAIController* Controller = nullptr;
   UGloamAIBehaviorManager* Manager = nullptr;
+  UOverrideV2TestRecorder* Recorder = nullptr;
 };
 
 TEST_F(GloamAIBehaviorOverrideV2Test, RequestsAreClassedIntoOverrideKindsAndPawnStates) {
@@ -374,6 +402,43 @@ TEST_F(GloamAIBehaviorOverrideV2Test, TheBuilderMakesTheReactionForTheKindsWitho
   Pawn->mNPCKind = AGloamPawn_NPC::NPCKIND_Boss;
   EXPECT_TRUE(Cast<UGloamAIBehaviorOverrideV2>(Build(65))) << "a boss reacts to a kind-65 blow";
   Pawn->mNPCKind = 0;
+}
+
+TEST_F(GloamAIBehaviorOverrideV2Test, ATrickPlaysItsAnimationAndOnlyADeadlyTrickKillsTheNPCAfterIt) {
+  constexpr BYTE TrickSlot = 5;
+  UGloamCustomAction* Animation = ConstructObject<UHeldTestAnimation>(Pawn);
+  Pawn->mCustomActions[TrickSlot] = Animation;
+  auto* Builder = ConstructObject<UGloamAIBehaviorBuilderReactToOverride>(Pawn);
+  Builder->SetController(Controller);
+  for (const UBOOL bDeadly : {FALSE, TRUE}) {
+    Recorder->mOverrideTypes.clear();
+    Pawn->SetIsDying(FALSE);
+    auto* Step = ConstructObject<UGGA_ReactToOverride>(Pawn);
+    Step->mOverrideEventType = 66;
+    Step->mOverrideEvent = Event(66);
+    Step->mOverrideEvent->mBehaviorParam = TrickSlot;
+    auto* Trick = Cast<UGloamAIBehaviorTrickyGloamOverride>(Builder->Build(Step));
+    ASSERT_TRUE(Trick);
+    EXPECT_EQ(Trick->TrickAnimation, TrickSlot);
+    EXPECT_EQ(Trick->mOverrideEvent, Step->mOverrideEvent);
+    EXPECT_EQ(Trick->HandleOverrideEvent(Event(67)), 0) << "a kill still gets through";
+    EXPECT_EQ(Trick->HandleOverrideEvent(Event(61)), 2);
+    if (bDeadly) Trick->TrickFlags |= UGloamAIBehaviorTrickyGloamOverride::TRICK_Kills;
+    Manager->StartBehavior(Trick);
+    Manager->Update(0.1f);
+    auto* Play = Trick->AnimBehavior;
+    ASSERT_TRUE(Play);
+    EXPECT_EQ(Play->mAnimation, Animation);
+    EXPECT_EQ(Pawn->IsDying(), bDeadly);
+    EXPECT_FALSE(Trick->IsSucceeded()) << "the animation still plays";
+    Play->Complete(0);
+    for (INT Pass = 0; Pass < 4; ++Pass) Manager->Update(0.1f);
+    EXPECT_TRUE(Trick->IsSucceeded() || Trick->IsEnded());
+    EXPECT_EQ(Trick->AnimBehavior, nullptr);
+    const std::vector<BYTE> Expected = bDeadly ? std::vector<BYTE>{67} : std::vector<BYTE>{};
+    EXPECT_EQ(Recorder->mOverrideTypes, Expected) << (bDeadly ? "deadly" : "harmless");
+    Manager->DestroyAllBehaviors();
+  }
 }
 
 }  // namespace
