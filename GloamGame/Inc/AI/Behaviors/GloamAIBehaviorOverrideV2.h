@@ -25,7 +25,8 @@ public:
   NOT_REFLECTED FOverrideHsmContext* Context = nullptr;
   // Set by its builder before Init; without it no machine starts and the frame aborts it.
   UGloamAIEventOverride* OverrideEvent = nullptr;
-  DWORD OverrideFlags = 0;
+  // The reaction gives the override state back unless a killing request took it over.
+  DWORD OverrideFlags = OVERRIDEV2_RestoreAtEnd;
 
   INT HandleOverrideEvent(UGloamAIEventOverride* _Event) override;
   void Start() override;

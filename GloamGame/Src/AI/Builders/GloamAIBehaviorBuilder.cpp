@@ -70,7 +70,7 @@ UGloamAIBehavior* TakeOverrideV2(AGloamAIController* _Controller, AGloamPawn_NPC
   auto* Override = Cast<UGloamAIBehaviorOverrideV2>(ConstructPooledObject(_Pawn, UGloamAIBehaviorOverrideV2::StaticClass()));
   if (!Override) return nullptr;
   Override->OverrideEvent = _Event;
-  Override->OverrideFlags = _Flags;
+  Override->OverrideFlags |= _Flags;
   Override->Init(_Controller);
   return Override;
 }

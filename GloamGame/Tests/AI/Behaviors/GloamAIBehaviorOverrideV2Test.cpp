@@ -298,14 +298,12 @@ TEST_F(GloamAIBehaviorOverrideV2Test, FurtherEventsAreLetThroughOrDroppedByTheRu
 
 TEST_F(GloamAIBehaviorOverrideV2Test, AKillingRequestKeepsTheOverrideStateAtTheEndEvenWhenDropped) {
   UGloamAIBehaviorOverrideV2* Behavior = Make(Event(61, ExplosiveArrow));
-  Behavior->OverrideFlags = UGloamAIBehaviorOverrideV2::OVERRIDEV2_RestoreAtEnd;
   EXPECT_EQ(Behavior->HandleOverrideEvent(Event(67)), 2);
   EXPECT_EQ(Behavior->OverrideFlags & UGloamAIBehaviorOverrideV2::OVERRIDEV2_RestoreAtEnd, 0u);
   Behavior->End();
   EXPECT_EQ(Pawn->mOverrideState, 18);
 
   UGloamAIBehaviorOverrideV2* Kept = Make(Event(61));
-  Kept->OverrideFlags = UGloamAIBehaviorOverrideV2::OVERRIDEV2_RestoreAtEnd;
   EXPECT_EQ(Kept->HandleOverrideEvent(Event(61)), 0);
   Kept->End();
   EXPECT_EQ(Pawn->mOverrideState, 0) << "given back";
@@ -393,7 +391,7 @@ TEST_F(GloamAIBehaviorOverrideV2Test, TheBuilderMakesTheReactionForTheKindsWitho
     auto* Behavior = Cast<UGloamAIBehaviorOverrideV2>(Build(Type));
     ASSERT_TRUE(Behavior) << (INT)Type;
     EXPECT_TRUE(Behavior->IsMachineStarted()) << "the event was there before Init";
-    EXPECT_EQ(Behavior->OverrideFlags, Type == 59 || Type == 64 ? 2u : 0u) << (INT)Type;
+    EXPECT_EQ(Behavior->OverrideFlags, Type == 59 || Type == 64 ? 6u : 4u) << (INT)Type;
     Behavior->Abort();
   }
   EXPECT_EQ(Build(57), nullptr);
