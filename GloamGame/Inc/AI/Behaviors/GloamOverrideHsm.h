@@ -34,7 +34,7 @@ INT OverrideKindFor(const FOverrideRequestView& _Request);
 // The pawn override state an override kind puts the pawn in.
 BYTE OverrideStateFor(INT _OverrideKind);
 // The subtype of the override bark for the kind; the last bark of a reaction differs for some.
-INT OverrideBarkSubtype(INT _OverrideKind, INT _HitValue, UBOOL _bHeavy, UBOOL _bLast);
+INT BarkKindFor(INT _OverrideKind, INT _HitValue, UBOOL _bHeavy, UBOOL _bLast);
 
 struct FOverrideHsmContext : public TBehaviorHsmContext<FOverrideHsmContext> {
   // How much a magnesium flare's stun time may stray from its base, as a fraction of it.

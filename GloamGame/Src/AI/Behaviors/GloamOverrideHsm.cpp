@@ -89,7 +89,7 @@ BYTE OverrideStateFor(INT _OverrideKind) {
   }
 }
 
-INT OverrideBarkSubtype(INT _OverrideKind, INT _HitValue, UBOOL _bHeavy, UBOOL _bLast) {
+INT BarkKindFor(INT _OverrideKind, INT _HitValue, UBOOL _bHeavy, UBOOL _bLast) {
   switch (_OverrideKind) {
     case 1:
     case 7:
@@ -186,7 +186,7 @@ void FOverrideHsmContext::OnNewRequest(UGloamAIEventOverride* _Request) {
 UGloamAIBarkRequest* FOverrideHsmContext::MakeOverrideBark(INT _TimingType, UBOOL _bLast) {
   if (!Pawn) return nullptr;
   FGloamBarkParams Params;
-  Params.SetKindTwo((BYTE)OverrideBarkSubtype(OverrideKind, View().HitValue, bHeavy, _bLast));
+  Params.SetKindTwo((BYTE)BarkKindFor(OverrideKind, View().HitValue, bHeavy, _bLast));
   Params.PriorityType = OverrideBarkPriority;
   Params.TimingType = (BYTE)_TimingType;
   UGloamAIBarkRequest* Bark = CreateNPCBarkRequest(Params, Pawn, Behavior);
