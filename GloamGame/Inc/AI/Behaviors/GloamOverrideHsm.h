@@ -74,7 +74,8 @@ struct FOverrideHsmContext : public TBehaviorHsmContext<FOverrideHsmContext> {
   void PlayDamageAnimation(UBOOL _bTimed);
   void SetUpReactionTime();
   void SetUpStun();
-  void ReleaseStun();
+  // _bRecovered: the stun ran its course (not aborted), so the hurt stage may move on.
+  void ReleaseStun(UBOOL _bRecovered);
 
 private:
   void Restart(UGloamAIEventOverride* _Request);

@@ -80,7 +80,11 @@ void UGloamAIBehaviorOverrideV2::End() {
   UGloamAIBehaviorHSM::End();
 }
 
-void UGloamAIBehaviorOverrideV2::Abort() { UGloamAIBehaviorHSM::Abort(); }
+void UGloamAIBehaviorOverrideV2::Abort() {
+  // The frame drops its states without their exits: a stun must still give the pawn back.
+  if (Context && mMachine && mMachine->IsInState(OverrideStunState::StaticStateTypeId())) Context->ReleaseStun(FALSE);
+  UGloamAIBehaviorHSM::Abort();
+}
 
 void UGloamAIBehaviorOverrideV2::InitHSMContext(FGameStateMachine& _Machine) {
   // Without a request there is nothing to react to: no machine, and the frame aborts at Start.

@@ -255,10 +255,10 @@ void FOverrideHsmContext::SetUpStun() {
   Pawn->SetBodyPosition(StunnedGroundPosition);
 }
 
-void FOverrideHsmContext::ReleaseStun() {
+void FOverrideHsmContext::ReleaseStun(UBOOL _bRecovered) {
   if (!Pawn) return;
   if (Pawn->mDamageSystem) {
-    if (!IsBehaviorEnded()) Pawn->mDamageSystem->UpdateHurtStage();
+    if (_bRecovered && !IsBehaviorEnded()) Pawn->mDamageSystem->UpdateHurtStage();
     Pawn->mDamageSystem->mFlags &= ~UGloamAIDamageSystem::DAMAGEFLAG_HoldHitRecords;
   }
   Pawn->ClearBlockFlag(0);
@@ -342,7 +342,7 @@ void OverrideStunState::OnEnter() {
   Ctx()->SetUpStun();
 }
 
-void OverrideStunState::OnExit() { Ctx()->ReleaseStun(); }
+void OverrideStunState::OnExit() { Ctx()->ReleaseStun(TRUE); }
 
 void OverrideRecoverState::OnEnter() {
   FGloamNPCDamageRequest& Damage = Ctx()->GetDamageRequest();

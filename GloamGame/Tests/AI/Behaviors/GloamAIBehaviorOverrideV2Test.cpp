@@ -340,6 +340,31 @@ TEST_F(GloamAIBehaviorOverrideV2Test, AStunHoldsTheHitRecordsAndOpensThePawnUnti
   EXPECT_EQ(Pawn->mBodyPosition, 0);
 }
 
+TEST_F(GloamAIBehaviorOverrideV2Test, AStunCutShortByAnotherBehaviourGivesThePawnBack) {
+  Pawn->mDamageSystem = ConstructObject<UGloamAIDamageSystem>(Pawn);
+  Pawn->mDamageSystem->Init(Pawn);
+  UGloamAIBehaviorOverrideV2* Stun = Make(Event(60, NAME_None, 0, 5.f));
+  Manager->StartBehavior(Stun);
+  Manager->Update(0.1f);
+  ASSERT_TRUE(IsIn<OverrideStunState>(Stun));
+  ASSERT_TRUE(Pawn->mDamageSystem->mFlags & UGloamAIDamageSystem::DAMAGEFLAG_HoldHitRecords);
+  Manager->StartBehavior(Make(Event(58)));
+  Manager->Update(0.1f);
+  EXPECT_FALSE(Pawn->mDamageSystem->mFlags & UGloamAIDamageSystem::DAMAGEFLAG_HoldHitRecords);
+  EXPECT_FALSE(Pawn->mNPCFlags & AGloamPawn_NPC::NPCFLAG_Vulnerable);
+  EXPECT_EQ(Pawn->mBodyPosition, 0);
+  Manager->DestroyAllBehaviors();
+
+  // Aborted, as when the NPC's AI is torn down, the same.
+  Manager->StartBehavior(Make(Event(60, NAME_None, 0, 5.f)));
+  Manager->Update(0.1f);
+  ASSERT_TRUE(Pawn->mNPCFlags & AGloamPawn_NPC::NPCFLAG_Vulnerable);
+  Manager->DestroyAllBehaviors();
+  EXPECT_FALSE(Pawn->mDamageSystem->mFlags & UGloamAIDamageSystem::DAMAGEFLAG_HoldHitRecords);
+  EXPECT_FALSE(Pawn->mNPCFlags & AGloamPawn_NPC::NPCFLAG_Vulnerable);
+  EXPECT_EQ(Pawn->mBodyPosition, 0);
+}
+
 TEST_F(GloamAIBehaviorOverrideV2Test, AStandingBossIsStunnedWithoutOpeningItsGuard) {
   Pawn->mNPCKind = AGloamPawn_NPC::NPCKIND_Boss;
   Pawn->mDamageSystem = ConstructObject<UGloamAIDamageSystem>(Pawn);
