@@ -53,8 +53,9 @@ void UGloamAIBehaviorOverrideV2::Start() {
     Pawn->EnableHearing(FALSE);
     Pawn->EnableTouch(FALSE);
   }
-  ClearFocus(NPCFOCUS_Head);
-  ClearFocus(NPCFOCUS_Body);
+  // Whatever the NPC was looking at, whoever asked for it.
+  Pawn->ResetFocusChannel(0);
+  Pawn->ResetFocusChannel(1);
 }
 
 void UGloamAIBehaviorOverrideV2::Complete(INT _Result) {
