@@ -47,6 +47,8 @@
 #include "Behaviors/GloamAIBehaviorHSM.h"
 #include "Behaviors/GloamDelayNpcHsm.h"
 #include "Behaviors/GloamInvestigationHsm.h"
+#include "Behaviors/GloamAIBehaviorOverrideV2.h"
+#include "Behaviors/GloamAIBehaviorTrickyGloamOverride.h"
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
@@ -949,6 +951,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorHSM>();
     P.Class<UGloamAIBehaviorDelayNpc>();
     P.Class<UGloamAIBehaviorInvestigateDisturbance>();
+    P.Class<UGloamAIBehaviorOverrideV2>();
+    P.Class<UGloamAIBehaviorTrickyGloamOverride>();
     P.Class<UGloamAIBehaviorOverride>();
     P.Class<UGloamAIBehaviorOverrideSimple>();
     P.Class<UGloamAIBehaviorPlayAnim>();

@@ -77,9 +77,35 @@ public:
   INT mStart = 0;
 };
 
-// The damage request and the requests of the investigation, layered-animation, look-at and
-// dragged actions: what they play is the animation states'; the runner only carries them.
-class FGloamNPCDamageRequest : public FGloamNPCAnimRequest {};
+// The damage request carries what the override reaction asks of it: its mode, the animation
+// option, the override kind, the hit value and the hit's side and angle (radians, signed).
+class FGloamNPCDamageRequest : public FGloamNPCAnimRequest {
+public:
+  INT mMode = 0;
+  INT mAnimOption = 0;
+  INT mOverrideKind = 0;
+  INT mHitValue = 0;
+  INT mbFromBehind = 0;
+  FLOAT mHitAngle = 0.f;
+  // 2 while the reaction loops, 1 once asked to leave the loop.
+  INT mLoopState = 0;
+  // A timed reaction holds the action that plays it until its end state lets it go.
+  INT mbHeld = 0;
+  // The last animation event sent through it (kind 8: a further hit while the reaction runs).
+  INT mEventKind = 0;
+  INT mEventValue = 0;
+  INT mEventFlag = 0;
+  INT mEventCount = 0;
+
+  void SendAnimEvent(INT _Kind, INT _Value, INT _Flag) {
+    mEventKind = _Kind;
+    mEventValue = _Value;
+    mEventFlag = _Flag;
+    ++mEventCount;
+  }
+};
+// The requests of the investigation, layered-animation, look-at and dragged actions: what they
+// play is the animation states'; the runner only carries them.
 class FGloamNPCInvestigationRequest : public FGloamNPCAnimRequest {};
 class FGloamNPCLayeredAnimRequest : public FGloamNPCAnimRequest {};
 class FGloamNPCLookAtRequest : public FGloamNPCAnimRequest {};

@@ -8,6 +8,7 @@
 
 class AGloamPawn_NPC;
 class UGloamBarkRequestBase;
+class FGloamNPCDamageRequest;
 class FGloamNPCReactionRequest;
 class FGloamNPCStanceRequest;
 
@@ -18,6 +19,8 @@ public:
   // The component's request it plays (at most one is set); owned by the component.
   NOT_REFLECTED FGloamNPCStanceRequest* mStanceRequest = nullptr;
   NOT_REFLECTED FGloamNPCReactionRequest* mReactionRequest = nullptr;
+  // A held damage request keeps it running until the request is let go.
+  NOT_REFLECTED FGloamNPCDamageRequest* mDamageRequest = nullptr;
   // The bark that goes with it, which the asking behaviour compares with its own.
   UGloamBarkRequestBase* mBarkRequest = nullptr;
   // How it was asked to leave (0: normal leave, 1: leave on completion).

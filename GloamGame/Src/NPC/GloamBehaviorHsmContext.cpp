@@ -105,6 +105,7 @@ void FBehaviorHsmContext::RunAnimationAction(FGloamNPCAnimRequest* _Data, UGloam
   Request->mBarkRequest = _Bark;
   Request->mStanceRequest = dynamic_cast<FGloamNPCStanceRequest*>(_Data);
   Request->mReactionRequest = dynamic_cast<FGloamNPCReactionRequest*>(_Data);
+  Request->mDamageRequest = dynamic_cast<FGloamNPCDamageRequest*>(_Data);
   Request->QueueOn(LivePawn);
 }
 

@@ -1,6 +1,7 @@
 #include "GloamPawnARAnimActionRequest.h"
 
 #include "GloamNPCAnimComponent.h"
+#include "GloamNPCAnimRequests.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 
@@ -27,6 +28,7 @@ void UGloamPawnARAnimActionRequest::Start() {
 }
 
 void UGloamPawnARAnimActionRequest::Tick(FLOAT /*_DeltaSeconds*/) {
+  if (mDamageRequest && mDamageRequest->mbHeld) return;
   Finish();
   EndRequest();
 }

@@ -39,13 +39,13 @@ public:
 
   // The bark context of an override state's bark.
   static BYTE GetOverrideBarkContext(BYTE _OverrideState);
+  // Hands the reaction's disturbance to the knowledge of the NPC's current container.
+  static void CarryReactionOver(AGloamPawn_NPC* _Pawn);
 
 protected:
   // The controller's NPC pawn when this is a root behaviour, else none.
   AGloamPawn_NPC* GetRootPawn() const;
   void StartOverrideBark(AGloamPawn_NPC* _Pawn);
-  // Hands the reaction's disturbance to the knowledge of the NPC's current container.
-  void CarryReactionOver(AGloamPawn_NPC* _Pawn);
 };
 
 class UGloamAIBehaviorOverrideSimple : public UGloamAIBehaviorOverride {

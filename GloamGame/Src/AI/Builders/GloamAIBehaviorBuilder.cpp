@@ -1,5 +1,7 @@
 #include "Builders/GloamAIBehaviorBuilder.h"
 
+#include "Behaviors/GloamAIBehaviorOverrideV2.h"
+#include "Behaviors/GloamAIBehaviorTrickyGloamOverride.h"
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "GloamAIKnowledgeHolder.h"
@@ -62,6 +64,17 @@ UGloamAIBehavior* TakeAndInit(AGloamAIController* _Controller, AGloamPawn_NPC* _
   UGloamAIBehavior* Behavior = ConstructPooledObject(_Pawn, _Class);
   if (Behavior) Behavior->Init(_Controller);
   return Behavior;
+}
+
+// The general override reaction: its machine starts from the event in Init, so the event goes in first.
+UGloamAIBehavior* TakeOverrideV2(AGloamAIController* _Controller, AGloamPawn_NPC* _Pawn, UGloamAIEventOverride* _Event,
+                                 DWORD _Flags) {
+  auto* Override = Cast<UGloamAIBehaviorOverrideV2>(ConstructPooledObject(_Pawn, UGloamAIBehaviorOverrideV2::StaticClass()));
+  if (!Override) return nullptr;
+  Override->OverrideEvent = _Event;
+  Override->OverrideFlags |= _Flags;
+  Override->Init(_Controller);
+  return Override;
 }
 
 }  // namespace
@@ -151,8 +164,10 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderReactToOverride::Build(UGloamGOAPAction
     case 63:
     case 65:
     case 67: {
-      // Kind 8's special death is another override's, not written yet.
-      if (Step->mOverrideEventType == 65 && Pawn->mNPCKind == 8) return nullptr;
+      // A boss takes a kind-65 blow as a reaction, not as its death.
+      if (Step->mOverrideEventType == 65 && Pawn->mNPCKind == AGloamPawn_NPC::NPCKIND_Boss) {
+        return TakeOverrideV2(mController, Pawn, Step->mOverrideEvent, 0);
+      }
       auto* Dead = Cast<UGloamAIBehaviorDead>(TakeAndInit(mController, Pawn, UGloamAIBehaviorDead::StaticClass()));
       if (!Dead) return nullptr;
       Dead->mOverrideEvent = Step->mOverrideEvent;
@@ -172,8 +187,8 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderReactToOverride::Build(UGloamGOAPAction
     }
     // Thrown about.
     case 61: {
-      // An occupied or sleeping NPC's knock-back is another override's, not written yet.
-      if (Pawn->IsInOccupyOrSleep()) return nullptr;
+      // An occupied or sleeping NPC is not thrown about: it reacts where it is.
+      if (Pawn->IsInOccupyOrSleep()) return TakeOverrideV2(mController, Pawn, Step->mOverrideEvent, 0);
       auto* KnockBack = Cast<UGloamAIBehaviorKnockBack>(TakeAndInit(mController, Pawn, UGloamAIBehaviorKnockBack::StaticClass()));
       if (!KnockBack) return nullptr;
       KnockBack->mOverrideEvent = Step->mOverrideEvent;
@@ -195,13 +210,27 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderReactToOverride::Build(UGloamGOAPAction
       KnockBack->mKnockBackOptions = Options;
       return KnockBack;
     }
+    // A trick the hero plays: the event's byte picks the trick animation.
+    case 66: {
+      auto* Trick = Cast<UGloamAIBehaviorTrickyGloamOverride>(
+          ConstructPooledObject(Pawn, UGloamAIBehaviorTrickyGloamOverride::StaticClass()));
+      if (!Trick) return nullptr;
+      Trick->mOverrideEvent = Step->mOverrideEvent;
+      Trick->TrickAnimation = Step->mOverrideEvent ? Step->mOverrideEvent->mBehaviorParam : 0;
+      Trick->Init(mController);
+      return Trick;
+    }
     case 71: {
       auto* Fall = Cast<UGloamAIBehaviorFall>(TakeAndInit(mController, Pawn, UGloamAIBehaviorFall::StaticClass()));
       if (Fall) Fall->mOverrideEvent = Step->mOverrideEvent;
       return Fall;
     }
-    // The other override reactions' behaviours are not written yet.
-    default: return nullptr;
+    default: {
+      const BYTE Type = Step->mOverrideEventType;
+      if (Type < 58 || Type > 78) return nullptr;
+      const DWORD Flags = Type == 59 || Type == 64 ? UGloamAIBehaviorOverrideV2::OVERRIDEV2_DisableVision : 0;
+      return TakeOverrideV2(mController, Pawn, Step->mOverrideEvent, Flags);
+    }
   }
 }
 
