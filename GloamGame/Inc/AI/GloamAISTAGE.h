@@ -215,7 +215,7 @@ public:
   // A stimulus with its delay counter above 0 waits in the deferred list.
   void ProcessStimulusEvent(UGloamAIEventStimulus* _Event, APawn* _Pawn, UBOOL _bForward);
   void ProcessDeferredEvents();
-  // The queued sounds become stimuli for the NPCs that hear them; for now the queue is emptied.
+  // The queued sounds become stimuli for the NPCs and critters that hear them; empties the queue.
   void ProcessSounds();
 
   // -- NPCs -----------------------------------------------------------------------------------------
