@@ -8,7 +8,10 @@
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamCritterBase.h"
+#include "GloamDifficultyManager.h"
 #include "GloamKynapseRoom.h"
+#include "GloamNPCData.h"
+#include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamProjectile.h"
@@ -16,6 +19,8 @@
 #include "GloamSoundData.h"
 #include "GloamSoundManager.h"
 #include "UnClassBuilder.h"
+#include "UnCurve.h"
+#include "UnDistributions.h"
 #include "UnObjPackage.h"
 #include "UnVolume.h"
 
@@ -70,11 +75,24 @@ protected:
       Room->mLoudFactor = 2.f;
       ASSERT_EQ(GetRoomByID(Id), Room);
     }
+    // Every NPC's hearing strength is the fraction of the reach left where it stands.
+    if (!Game->DifficultyManager) Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Game);
+    auto* Linear = ConstructObject<UDistributionFloatConstantCurve>(Game);
+    Linear->Points.AddItem(FCurveKey{0.f, 0.f});
+    Linear->Points.AddItem(FCurveKey{1.f, 1.f});
+    FGloamNPCCurveEntry Entry;
+    for (BYTE Type = 0; Type < 30; ++Type) Entry.mKinds.AddItem(Type);
+    Entry.mCurve = Linear;
+    Hearing = ConstructObject<UGloamNPCDataSet>(Game);
+    Hearing->mCurves.AddItem(Entry);
   }
 
   ASoundsTestNPC* NPCAt(const FVector& _At, INT _RoomId) {
     auto* NPC = Cast<ASoundsTestNPC>(Level->SpawnPawn(_At, 34.f, 86.f, NAME_None, ASoundsTestNPC::StaticClass(), nullptr));
-    if (NPC) GetRoomByID(_RoomId)->AddActor(NPC);
+    if (!NPC) return nullptr;
+    GetRoomByID(_RoomId)->AddActor(NPC);
+    NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
+    NPC->mNPCDefinition->mDefaultData = Hearing;
     return NPC;
   }
   // A sound meant for the AI, of the type and loudness, at the location.
@@ -95,6 +113,7 @@ protected:
   AGloamGameInfo* Game = nullptr;
   UGloamAIManager* Manager = nullptr;
   UGloamAISTAGE* Stage = nullptr;
+  UGloamNPCDataSet* Hearing = nullptr;
 };
 
 TEST_F(GloamAISTAGESoundsTest, TheRoomScalesTheLoudnessIntoTheRadiusTheListenersHearItWithin) {
@@ -106,6 +125,7 @@ TEST_F(GloamAISTAGESoundsTest, TheRoomScalesTheLoudnessIntoTheRadiusTheListeners
     const char* What;
   };
   const FCase Cases[] = {
+      {1, 1000.f, 500.f, TRUE, "above the threshold: x 2"},
       {1, 1000.f, 1990.f, TRUE, "above the threshold: x 2"},
       {1, 1000.f, 2010.f, FALSE, "beyond 2,000"},
       {1, 400.f, 190.f, TRUE, "below the threshold: x 0.5"},
@@ -128,6 +148,8 @@ TEST_F(GloamAISTAGESoundsTest, TheRoomScalesTheLoudnessIntoTheRadiusTheListeners
       EXPECT_EQ(Stimulus->mLocation, FVector(0, 0, 100));
       EXPECT_EQ(Stimulus->GetOuter(), NPC);
       EXPECT_EQ(Stimulus->mPathValue, appRound(Case.Distance));
+      const FLOAT Reach = Case.Loudness * (Case.Loudness > 500.f ? 2.f : 0.5f);
+      EXPECT_NEAR(Stimulus->mStrength, 1.f - Case.Distance / Reach, 0.01f) << Case.What;
     }
     EXPECT_EQ(Stage->mQueuedSounds.Num(), 0);
     ASSERT_TRUE(NPC->Destroy());
