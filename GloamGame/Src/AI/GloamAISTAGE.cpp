@@ -97,6 +97,7 @@ IMPLEMENT_CLASS(UGloamAISTAGE) {
   NATIVE(PostLoadCheckpoint);
   NATIVE(PreCommitMapChange);
   NATIVE(PostCommitMapChange);
+  NATIVE(AddSound);
 }
 
 // == Situation base ===================================================================================

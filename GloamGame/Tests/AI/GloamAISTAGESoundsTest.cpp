@@ -165,6 +165,20 @@ TEST_F(GloamAISTAGESoundsTest, OnlySoundsMeantForTheAIAreQueued) {
   EXPECT_EQ(Stage->mQueuedSounds.Num(), 0);
   Stage->Tick(0.1f);
   EXPECT_TRUE(NPC->Heard.empty());
+
+  // Script adds sounds the same way.
+  UFunction* AddSound = Stage->FindFunction(FName(TEXT("AddSound")));
+  ASSERT_NE(AddSound, nullptr);
+  struct {
+    SoundEventRecord Sound;
+  } Parms{Unmarked};
+  Stage->ProcessEvent(AddSound, &Parms);
+  EXPECT_EQ(Stage->mQueuedSounds.Num(), 0);
+  Parms.Sound.mFlags = SoundEventRecord::FLAG_DebugDraw;
+  Stage->ProcessEvent(AddSound, &Parms);
+  ASSERT_EQ(Stage->mQueuedSounds.Num(), 1);
+  Stage->Tick(0.1f);
+  EXPECT_EQ(NPC->Heard.size(), 1u);
 }
 
 TEST_F(GloamAISTAGESoundsTest, ARoomLinkingVolumeCarriesTheUnscaledLoudnessIntoItsLinkedRoomsOnly) {
