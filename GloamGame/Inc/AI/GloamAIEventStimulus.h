@@ -34,6 +34,10 @@ public:
   FVector mDirection;
   // Ticks the STAGE holds it back before it is routed (0: at once; -1 once done).
   INT mDelayCounter = 0;
+  // A heard sound's: the way it took to the receiver (the gatherer's path value), and who made it
+  // (1 and 2: the hero).
+  INT mPathValue = 0;
+  BYTE mSourceByte = 0;
 
   // The priority of a type among equally severe stimuli (0 for a type not listed).
   static INT GetTypePriority(BYTE _Type);

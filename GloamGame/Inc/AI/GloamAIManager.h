@@ -121,6 +121,14 @@ UBOOL ReadAIBoolProperty(AGloamSmartObject* _Object, const TCHAR* _Name, UBOOL& 
 // NPCs, the players and the hero, the group-level managers, room counts, the spawn queue, the
 // global cooldowns, what the hero is doing for the perception, and the pacing of what the AI
 // layers emit.
+// One listener the room-aware gatherer found: how much of the reach is left where it stands (100 at
+// the centre, 0 at the edge) and the way the sound took to it (whole units).
+struct FGloamRoomListener {
+  AActor* mListener = nullptr;
+  INT mPercentage = 0;
+  INT mPathValue = 0;
+};
+
 class UGloamAIManager : public UGloamManager, public FTickableObject {
   DECLARE_CLASS(UGloamAIManager, UGloamManager, CLASS_Config, GloamGame)
 
@@ -266,6 +274,16 @@ public:
   // The queue of the sound events meant for the AI, registered with the game's sound manager as the
   // sub-managers are made.
   UGloamAISoundManager* mAISoundManager = nullptr;
+  // STAGE ticks a projectile's hit on a smart object waits before the NPCs that heard it react, so
+  // that the object's own news of the hit can take its place.
+  INT mProjectileStimulusDelay = 0;
+  enum { MaxGatheredListeners = 64 };
+  // The live actors of the class the room lists within the radius of the location, nearest first,
+  // at most MaxGatheredListeners (appended); room -1: the room at the location.
+  void GatherRoomActorsOfClass(UClass* _Class, TArray<FGloamRoomListener>& _OutEntries, const FVector& _Location,
+                               FLOAT _Radius, INT _RoomId) const;
+  // Loudness above it is scaled by the rooms' loud factor, any other by their quiet one.
+  FLOAT GetLoudnessThreshold() const;
 
   // == Script natives, in their slot order ============================================================
   SCRIPT_NATIVE(void, ResetActivityMap, ())

@@ -215,7 +215,7 @@ public:
   // A stimulus with its delay counter above 0 waits in the deferred list.
   void ProcessStimulusEvent(UGloamAIEventStimulus* _Event, APawn* _Pawn, UBOOL _bForward);
   void ProcessDeferredEvents();
-  // The queued sounds become stimuli for the NPCs that hear them; for now the queue is emptied.
+  // The queued sounds become stimuli for the NPCs and critters that hear them; empties the queue.
   void ProcessSounds();
 
   // -- NPCs -----------------------------------------------------------------------------------------
@@ -247,8 +247,9 @@ public:
   SCRIPT_NATIVE(void, PostLoadCheckpoint, ())
   SCRIPT_NATIVE(void, PreCommitMapChange, (const FString& _FromMap, const FString& _ToMap))
   SCRIPT_NATIVE(void, PostCommitMapChange, ())
-  // Through the sound listener: the sound dispatcher's events are queued for the sound pass.
-  virtual void AddSound(const SoundEventRecord& _Sound);
+  // Through the sound listener and from script: the events meant for the AI are queued for the
+  // sound pass.
+  SCRIPT_NATIVE(void, AddSound, (const SoundEventRecord& _Sound))
   void OnSoundEvent(SoundEventRecord _Record) override { AddSound(_Record); }
 
   // -- Disturbances --

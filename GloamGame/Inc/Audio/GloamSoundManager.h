@@ -23,22 +23,34 @@ struct FSoundEventRecord {
     // such events are drawn.
     FLAG_DebugDraw = 0x1,
   };
-  // The sound's properties (UGloamSoundProperties): its flags, its radius and its third value (the
-  // stimulus type the AI makes of it in the low byte, its sub-kind in the next).
+  // The sound's properties (UGloamSoundProperties): its flags, its radius (the AI's loudness: how far
+  // it carries before the room scales it) and its third value (the stimulus type the AI makes of it
+  // in the low byte, its sub-kind in the next).
   DWORD mFlags = 0;
   FLOAT mRadius = 0.f;
   INT mExtraValue = 0;
   // How long a debug drawing stays (seconds; 0: one frame).
   FLOAT mDrawDuration = 0.f;
   FVector mLocation;
-  // Unused: three times the lowest float.
+  // The point its navigation room is found from; three times the lowest float while unset.
   FVector mSecondLocation{SOUNDEVENT_UnsetComponent, SOUNDEVENT_UnsetComponent, SOUNDEVENT_UnsetComponent};
   // The surface normal, or, for a smart object's noise, where the hit that made it landed.
   FVector mNormal;
   AActor* mInstigator = nullptr;
-  // -1 when unused; a smart object's noise gives its navigation room.
+  // Its navigation room, -1 when unknown; a smart object's noise gives its room.
   INT mIndex = -1;
+  // What kind of sound it is (a UGloamSoundData), where the sender says.
   UObject* mObject = nullptr;
+  // 1 or 2: the hero made it (the AI then hears it from the hero's room).
+  BYTE mSource = 0;
+  // Handed to the room finder as it is.
+  INT mRoomSearchHint[3] = {};
+
+  BYTE GetSoundType() const { return (BYTE)(mExtraValue & 0xFF); }
+  UBOOL HasRoomPoint() const {
+    return mSecondLocation.X != SOUNDEVENT_UnsetComponent || mSecondLocation.Y != SOUNDEVENT_UnsetComponent ||
+           mSecondLocation.Z != SOUNDEVENT_UnsetComponent;
+  }
 };
 DECLARE_STRUCT(FSoundEventRecord)
 using SoundEventRecord = FSoundEventRecord;

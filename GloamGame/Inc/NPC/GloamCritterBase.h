@@ -17,6 +17,11 @@ public:
   // Its id among the critters, and its flag word (4: the AI's searches ignore what it does).
   INT mCritterID = -1;
   DWORD mCritterFlags = 0;
+
+  // What it hears: the strength of a stimulus of the type at the fraction of its reach (0 while
+  // critters have no curves), and the stimulus itself (no critter reacts to one yet).
+  virtual FLOAT EvaluateStimulusCurve(BYTE /*_Type*/, FLOAT /*_X*/) const { return 0.f; }
+  virtual void ReceiveStimulus(class UGloamAIEventStimulus* /*_Stimulus*/) {}
 };
 
 // The dog among the critters: a class of its own so that content and scripts place and recognise

@@ -293,6 +293,8 @@ public:
   // -- Hearing -----------------------------------------------------------------------------------
   // Alive, not being destroyed and with its hearing switched on.
   virtual UBOOL CanHear() const;
+  // Clear: the sounds the hero makes pass it by (the others still reach it).
+  NOT_REFLECTED UBOOL mbHearsHeroSounds = TRUE;
   // Metres at which a noise fades to nothing.
   FLOAT mHearingRange = 20.f;
   // How loud a noise of the kind is at the distance (metres): 1 at the source, 0 at the range.

@@ -16,6 +16,8 @@ IMPLEMENT_CLASS(UGloamAIEventStimulus) {
   PROPERTY_INT(mFlags);
   PROPERTY(mDirection);
   PROPERTY(mDelayCounter);
+  PROPERTY(mPathValue);
+  PROPERTY(mSourceByte);
 }
 
 namespace {

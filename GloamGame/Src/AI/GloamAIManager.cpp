@@ -218,6 +218,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mPendingHeroMarker, CPF_Transient);
   PROPERTY(mInvestigationLockTime, CPF_Config);
   PROPERTY(mAISoundManager, CPF_Transient);
+  PROPERTY(mProjectileStimulusDelay, CPF_Config);
   PROPERTY(mAwarenessPublisher, CPF_Transient);
   NATIVE(ResetActivityMap);
   NATIVE(SetPawnDebugDisplayConfig);
@@ -1004,4 +1005,32 @@ UBroadcastPublisher* UGloamAIManager::GetAwarenessPublisher() {
 UGloamAIManager* GetRunningAIManager() {
   AGloamGameInfo* Game = GCurrentGameInfo;
   return Game ? Game->AIManager : nullptr;
+}
+
+// == The sound pass's listeners ========================================================================
+
+void UGloamAIManager::GatherRoomActorsOfClass(UClass* _Class, TArray<FGloamRoomListener>& _OutEntries,
+                                              const FVector& _Location, FLOAT _Radius, INT _RoomId) const {
+  if (!mRoomLookup || !_Class || !(_Radius > 0.f)) return;
+  if (_RoomId == -1) {
+    UBOOL bFound = FALSE;
+    FVector Looked;
+    _RoomId = GetRoomIDAtLocation(_Location, bFound, Looked);
+  }
+  TArray<FGloamGatheredActor> Found;
+  mRoomLookup->GatherRoomActorsOfClass(_RoomId, _Class, _Location, _Radius, Found);
+  Found.Sort([](const FGloamGatheredActor& _A, const FGloamGatheredActor& _B) { return _A.Distance < _B.Distance; });
+  for (INT i = 0; i < Found.Num() && i < MaxGatheredListeners; ++i) {
+    FGloamRoomListener Entry;
+    Entry.mListener = Found(i).Actor;
+    Entry.mPercentage = Clamp(appRound(Found(i).Value * 100.f), 0, 100);
+    Entry.mPathValue = appRound(Found(i).Distance);
+    _OutEntries.AddItem(Entry);
+  }
+}
+
+FLOAT UGloamAIManager::GetLoudnessThreshold() const {
+  const UGloamRoomSystem* Rooms =
+      mRoomLookup ? mRoomLookup : UGloamRoomSystem::StaticClass()->GetDefaultObject<UGloamRoomSystem>();
+  return Rooms ? Rooms->mLoudThreshold : 0.f;
 }

@@ -97,6 +97,7 @@ IMPLEMENT_CLASS(UGloamAISTAGE) {
   NATIVE(PostLoadCheckpoint);
   NATIVE(PreCommitMapChange);
   NATIVE(PostCommitMapChange);
+  NATIVE(AddSound);
 }
 
 // == Situation base ===================================================================================
@@ -298,9 +299,10 @@ void UGloamAISTAGE::PostCommitMapChange() { PostLoadCheckpoint(); }
 
 // == Sounds ============================================================================================
 
-void UGloamAISTAGE::AddSound(const SoundEventRecord& _Sound) { mQueuedSounds.AddItem(_Sound); }
-
-void UGloamAISTAGE::ProcessSounds() { mQueuedSounds.Empty(); }
+// Only the events meant for the AI; ProcessSounds is in GloamAISTAGESounds.cpp.
+void UGloamAISTAGE::AddSound(const SoundEventRecord& _Sound) {
+  if (_Sound.mFlags & SoundEventRecord::FLAG_DebugDraw) mQueuedSounds.AddItem(_Sound);
+}
 
 // == Situations ========================================================================================
 

@@ -16,6 +16,8 @@ IMPLEMENT_STRUCT(FSoundEventRecord, GloamGame) {
   PROPERTY(mInstigator);
   PROPERTY(mIndex);
   PROPERTY(mObject);
+  PROPERTY(mSource);
+  PROPERTY(mRoomSearchHint);
 }
 
 IMPLEMENT_CLASS(UGloamSoundProperties) {

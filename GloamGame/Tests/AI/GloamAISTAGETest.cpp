@@ -166,7 +166,9 @@ TEST_F(GloamAISTAGETest, InitMakesTheSixTemplatesAndListsTheEnabledFamiliesByPri
   // It listens to the game's sounds and queues them until its next tick.
   ASSERT_NE(Stage->mSoundDispatcher, nullptr);
   EXPECT_EQ(Stage->mSoundDispatcher, Game->SoundManager);
-  Game->SoundManager->BroadcastSoundEvent(SoundEventRecord());
+  SoundEventRecord Heard;
+  Heard.mFlags = SoundEventRecord::FLAG_DebugDraw;
+  Game->SoundManager->BroadcastSoundEvent(Heard);
   EXPECT_EQ(Stage->mQueuedSounds.Num(), 1);
   Stage->Tick(0.1f);
   EXPECT_EQ(Stage->mQueuedSounds.Num(), 0);
@@ -336,7 +338,9 @@ TEST_F(GloamAISTAGETest, ResetStopsEverySituationAndSaysNoneRuns) {
   Stage->mStageFlags &= ~(DWORD)(UGloamAISTAGE::STAGEFLAG_NoSuspicious | UGloamAISTAGE::STAGEFLAG_NoChase |
                                  UGloamAISTAGE::STAGEFLAG_NoAlert | UGloamAISTAGE::STAGEFLAG_NoVerozada);
   Stage->ReceiveStimulusEvent(Stimulus(8, 4), nullptr);
-  Stage->AddSound(SoundEventRecord());
+  SoundEventRecord Heard;
+  Heard.mFlags = SoundEventRecord::FLAG_DebugDraw;
+  Stage->AddSound(Heard);
   Stage->Reset();
   EXPECT_EQ(Situation->Stops, 1);
   EXPECT_EQ(Template->Stops, 1);
