@@ -43,7 +43,7 @@ FOverrideRequestView FOverrideRequestView::Of(const UGloamAIEventOverride* _Requ
   if (!_Request) return View;
   View.Kind = _Request->mType;
   View.Flags = _Request->mOverrideOptions;
-  View.Reason = _Request->mHit.mHitName;
+  View.Reason = _Request->mHit.mWeaponId;
   View.EventFlags = _Request->mHit.mHitFlags;
   View.Direction = FVector(_Request->mHit.mDirection.X, _Request->mHit.mDirection.Y, 0.f);
   View.bHasDirection = !View.Direction.IsZero();

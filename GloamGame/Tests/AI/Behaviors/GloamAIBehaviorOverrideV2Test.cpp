@@ -70,7 +70,7 @@ protected:
   UGloamAIEventOverride* Event(BYTE _Type, FName _Reason = NAME_None, DWORD _EventFlags = 0, FLOAT _Duration = 0.f) {
     auto* Override = ConstructObject<UGloamAIEventOverride>(Pawn);
     Override->mType = _Type;
-    Override->mHit.mHitName = _Reason;
+    Override->mHit.mWeaponId = _Reason;
     Override->mHit.mHitFlags = _EventFlags;
     Override->mHit.mHoldTime = _Duration;
     return Override;
