@@ -46,6 +46,7 @@
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorHSM.h"
 #include "Behaviors/GloamDelayNpcHsm.h"
+#include "Behaviors/GloamAIBehaviorReactToHotspot.h"
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
@@ -940,6 +941,7 @@ void RegisterGloamGameNatives() {
     // The behaviours driven by a game state machine.
     P.Class<UGloamAIBehaviorHSM>();
     P.Class<UGloamAIBehaviorDelayNpc>();
+    P.Class<UGloamAIBehaviorReactToHotspot>();
     P.Class<UGloamAIBehaviorOverride>();
     P.Class<UGloamAIBehaviorOverrideSimple>();
     P.Class<UGloamAIBehaviorPlayAnim>();
