@@ -46,6 +46,7 @@
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorHSM.h"
 #include "Behaviors/GloamDelayNpcHsm.h"
+#include "Behaviors/GloamAIBehaviorReactFromSO.h"
 #include "Behaviors/GloamAIBehaviorReactToHotspot.h"
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
@@ -942,6 +943,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorHSM>();
     P.Class<UGloamAIBehaviorDelayNpc>();
     P.Class<UGloamAIBehaviorReactToHotspot>();
+    P.Class<UGloamAIBehaviorReactFromSO>();
     P.Class<UGloamAIBehaviorOverride>();
     P.Class<UGloamAIBehaviorOverrideSimple>();
     P.Class<UGloamAIBehaviorPlayAnim>();

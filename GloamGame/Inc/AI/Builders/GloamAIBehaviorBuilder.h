@@ -79,7 +79,7 @@ public:
   UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
 // A handed stimulus (type 50) outside an occupation or sleep: the reaction behaviour with it; none
-// for anything else.
+// for anything else (the hotspot builder makes the other reactions).
 class UGloamAIBehaviorBuilderReactToStimulus : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderReactToStimulus, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
 

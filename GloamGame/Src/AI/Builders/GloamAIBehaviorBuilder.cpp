@@ -12,6 +12,7 @@
 #include "Behaviors/GloamAIBehaviorKnockBack.h"
 #include "Behaviors/GloamAIBehaviorNoticeHeroPresence.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "Behaviors/GloamAIBehaviorReactFromSO.h"
 #include "Behaviors/GloamAIBehaviorReactToHotspot.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "Behaviors/GloamAIBehaviorSmallHurt.h"
@@ -111,8 +112,7 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderReactToHotspot::Build(UGloamGOAPAction*
   if (!Step || !mController) return nullptr;
   AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
   if (!Pawn) return nullptr;
-  // The smart-object reaction is not written yet: a busy NPC gets none.
-  if (Pawn->IsInOccupyOrSleep()) return nullptr;
+  if (Pawn->IsInOccupyOrSleep()) return TakeAndInit(mController, Pawn, UGloamAIBehaviorReactFromSO::StaticClass());
   if (HandsStimulus(Step)) return BuildStimulusReaction(mController, Pawn, Step);
   auto* Behavior = Cast<UGloamAIBehaviorReactToHotspot>(ConstructPooledObject(Pawn, UGloamAIBehaviorReactToHotspot::StaticClass()));
   if (!Behavior) return nullptr;

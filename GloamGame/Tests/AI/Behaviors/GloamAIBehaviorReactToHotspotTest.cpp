@@ -1,7 +1,13 @@
 // The hotspot reaction: staggered waits, the look (with and without a bark) and the stage before
 // it, the animation reaction, where the knowledge is filed, the stimuli it answers itself, and the
-// "React" step's builder choice.
+// "React" step's builder choice; and the reaction of an NPC busy in a smart object.
+#include "Behaviors/GloamAIBehaviorReactFromSO.h"
 #include "Behaviors/GloamAIBehaviorReactToHotspot.h"
+#include "Data/GSOInteractionSlot.h"
+#include "GloamAIEventOverride.h"
+#include "GloamPawnARInteract.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectEvent.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "GameStateMachineBase.h"
@@ -312,6 +318,148 @@ TEST_F(GloamAIBehaviorReactToHotspotTest, TheReactStepBuildsTheHotspotReactionUn
   auto* Handed = Cast<UGloamAIBehaviorReactToStimulus>(Builder->Build(Step));
   ASSERT_TRUE(Handed);
   EXPECT_EQ(Handed->mStimulus, Step->mStimulusEvent);
+}
+
+
+// A post the NPC occupies: it answers the reaction sub-action as the test sets it and notes it.
+class AReactTestPost : public AGloamSmartObject {
+  DECLARE_CLASS(AReactTestPost, AGloamSmartObject, 0, ReactFromSOTests)
+
+public:
+  BYTE Status = 0;
+  INT Requests = 0;
+  BYTE ReactionType = 0;
+  FName ActionId;
+  INT Releases = 0;
+
+  FGloamSORequestResult RequestSubActionEvent(FGloamSmartObjectSubActionEvent& _Event) override {
+    ++Requests;
+    ActionId = _Event.mActionId;
+    ReactionType = static_cast<FGloamSmartObjectAIReactionSubActionEvent&>(_Event).mReactionType;
+    FGloamSORequestResult Result;
+    Result.mResultCode = 0;
+    Result.mStatus = Status;
+    return Result;
+  }
+  void ReleaseInteractionSlot(UObject* /*_Interactant*/, UGSOInteractionSlotTicket* /*_Ticket*/) override { ++Releases; }
+  UObject* GetImplementor() override { return this; }
+};
+IMPLEMENT_CLASS(AReactTestPost) {}
+
+class GloamAIBehaviorReactFromSOTest : public GloamAIBehaviorReactToHotspotTest {
+protected:
+  void SetUp() override {
+    UObject::StaticRegisterNativePackage(TEXT("ReactFromSOTests"), [](FNativePackageContents& P) { P.Class<AReactTestPost>(); });
+    GloamAIBehaviorReactToHotspotTest::SetUp();
+    Post = Level.Spawn<AReactTestPost>(FVector(40, 0, 100));
+    ASSERT_TRUE(Post);
+    Pawn->mInteractingSmartObject = Post;
+    Pawn->mCurrentInteractionName = FName(TEXT("Occupy"));
+    Pawn->mCurrentInteractionRequest = ConstructObject<UGloamPawnARInteract>(Pawn);
+    Pawn->mInteractionSlotTicket = ConstructObject<UGSOInteractionSlotTicket>(Post);
+    Pawn->SetPhysics(PHYS_Interpolating);
+  }
+  // The "React" step's builder picks the smart-object reaction for the busy NPC.
+  UGloamAIBehaviorReactFromSO* Build() {
+    auto* Builder = ConstructObject<UGloamAIBehaviorBuilderReactToHotspot>(Pawn);
+    Builder->SetController(Controller);
+    auto* Behavior = Cast<UGloamAIBehaviorReactFromSO>(Builder->Build(ConstructObject<UGGA_ReactToStimulus>(Pawn)));
+    if (Behavior) Behavior->Start();
+    return Behavior;
+  }
+
+  AReactTestPost* Post = nullptr;
+};
+
+TEST_F(GloamAIBehaviorReactFromSOTest, HandlingModeTwoPlaysKindFourAndReleasesTheNPCOnceItLeavesThePost) {
+  Reaction->mReactionKind = 2;
+  Reaction->mLevel = 2;
+  UGloamAIBehaviorReactFromSO* Behavior = Build();
+  ASSERT_TRUE(Behavior);
+  EXPECT_EQ(Post->Requests, 1);
+  EXPECT_EQ(Post->ActionId, FName(TEXT("React")));
+  EXPECT_EQ(Post->ReactionType, 4);
+  EXPECT_EQ(Behavior->mbInteractionStarted, 1);
+
+  // The sub-action's end does not finish a releasing kind: the NPC's leaving the post does.
+  Behavior->OnSOSubActionDone(Pawn, TRUE);
+  Behavior->Update(0.1f);
+  EXPECT_FALSE(Behavior->IsSucceeded());
+  Pawn->mAIFlags |= 1u << 21;
+  Behavior->Update(0.1f);
+  EXPECT_TRUE(Behavior->IsSucceeded());
+  EXPECT_FALSE(Pawn->mAIFlags & AGloamPawn_NPC::NPCAI_ReactionInSmartObject);
+  EXPECT_EQ(Pawn->mCurrentInteractionRequest, nullptr);
+  EXPECT_EQ(Pawn->Physics, PHYS_Walking);
+  EXPECT_EQ(Post->Releases, 1);
+  EXPECT_EQ(Pawn->mInteractionSlotTicket, nullptr);
+  EXPECT_EQ(Entry(Pawn, NAME_SuspiciousDisturbance)->mDisturbance, Disturbance) << "filed at mindset level 2";
+}
+
+TEST_F(GloamAIBehaviorReactFromSOTest, AnotherKindStaysInThePostAndOnlyASuccessfulSubActionEndFinishesIt) {
+  Reaction->mReactionKind = 2;
+  UGloamAIBehaviorReactFromSO* Behavior = Build();
+  ASSERT_TRUE(Behavior);
+  EXPECT_EQ(Post->ReactionType, 2);
+  Behavior->OnSOSubActionDone(Pawn, FALSE);
+  Behavior->Update(0.1f);
+  EXPECT_FALSE(Behavior->IsSucceeded()) << "a failed sub-action changes nothing";
+  Behavior->OnSOSubActionDone(Pawn, TRUE);
+  Behavior->Update(0.1f);
+  EXPECT_TRUE(Behavior->IsSucceeded());
+  EXPECT_TRUE(Pawn->mAIFlags & AGloamPawn_NPC::NPCAI_ReactionInSmartObject);
+  EXPECT_NE(Pawn->mCurrentInteractionRequest, nullptr);
+  EXPECT_EQ(Post->Releases, 0);
+}
+
+TEST_F(GloamAIBehaviorReactFromSOTest, ARefusingPostLeavesTheReactionWaitingAndKindZeroCompletesAtOnce) {
+  Reaction->mReactionKind = 2;
+  Post->Status = 4;
+  UGloamAIBehaviorReactFromSO* Refused = Build();
+  ASSERT_TRUE(Refused);
+  EXPECT_EQ(Refused->mbInteractionStarted, 0);
+  Refused->Update(0.1f);
+  EXPECT_FALSE(Refused->IsSucceeded());
+  EXPECT_FALSE(Refused->IsEnded());
+
+  Reaction->mReactionKind = 0;
+  const INT Asked = Post->Requests;
+  UGloamAIBehaviorReactFromSO* Plain = Build();
+  ASSERT_TRUE(Plain);
+  EXPECT_TRUE(Plain->IsEnded());
+  EXPECT_EQ(Post->Requests, Asked) << "kind 0 asks the post nothing";
+}
+
+TEST_F(GloamAIBehaviorReactFromSOTest, StimuliAndOverridesWhileTheReactionRuns) {
+  Reaction->mReactionKind = 2;
+  Reaction->mLevel = 1;
+  UGloamAIBehaviorReactFromSO* Behavior = Build();
+  ASSERT_TRUE(Behavior);
+  auto Override = [this](BYTE _Kind) {
+    auto* Event = ConstructObject<UGloamAIEventOverride>(Pawn);
+    Event->mType = _Kind;
+    return Event;
+  };
+  struct FCase {
+    BYTE ReactionKind;
+    BYTE Subtype;
+    BYTE StimulusKind;
+    BYTE Severity;
+    INT Stimulus;
+    BYTE OverrideKind;
+    INT Override;
+  } const Cases[] = {
+      {9, 2, 6, 2, 1, 3, 1},  {2, 2, 6, 2, 0, 3, 0},  {9, 2, 6, 1, 1, 69, 0},
+      {4, 2, 6, 2, 1, 67, 0}, {2, 26, 5, 2, 2, 69, 0}, {2, 2, 6, 1, 1, 3, 0},
+  };
+  for (const FCase& Case : Cases) {
+    Behavior->mReactionKind = Case.ReactionKind;
+    Disturbance->Subtype = Case.Subtype;
+    EXPECT_EQ(Behavior->HandleStimulusEvent(Stimulus(Case.StimulusKind, Case.Severity)), Case.Stimulus)
+        << "kind " << (int)Case.ReactionKind << " stimulus " << (int)Case.StimulusKind << " severity " << (int)Case.Severity;
+    EXPECT_EQ(Behavior->HandleOverrideEvent(Override(Case.OverrideKind)), Case.Override)
+        << "kind " << (int)Case.ReactionKind << " override " << (int)Case.OverrideKind;
+  }
 }
 
 }  // namespace
