@@ -21,6 +21,7 @@
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnMath.h"
+#include "UnObjPackage.h"
 #include "UnRotator.h"
 
 #include <cstring>
