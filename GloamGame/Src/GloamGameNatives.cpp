@@ -49,6 +49,8 @@
 #include "Behaviors/GloamInvestigationHsm.h"
 #include "Behaviors/GloamAIBehaviorOverrideV2.h"
 #include "Behaviors/GloamAIBehaviorTrickyGloamOverride.h"
+#include "Behaviors/GloamAIBehaviorReactFromSO.h"
+#include "Behaviors/GloamAIBehaviorReactToHotspot.h"
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
@@ -953,6 +955,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorInvestigateDisturbance>();
     P.Class<UGloamAIBehaviorOverrideV2>();
     P.Class<UGloamAIBehaviorTrickyGloamOverride>();
+    P.Class<UGloamAIBehaviorReactToHotspot>();
+    P.Class<UGloamAIBehaviorReactFromSO>();
     P.Class<UGloamAIBehaviorOverride>();
     P.Class<UGloamAIBehaviorOverrideSimple>();
     P.Class<UGloamAIBehaviorPlayAnim>();

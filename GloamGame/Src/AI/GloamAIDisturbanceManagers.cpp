@@ -21,8 +21,8 @@
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnMath.h"
-#include "UnRotator.h"
 #include "UnObjPackage.h"
+#include "UnRotator.h"
 
 #include <cstring>
 

@@ -738,12 +738,14 @@ INT UGloamAIManager::NextTimedValue(BYTE _ID) {
     Record.mValue += RandomIntInRange(Low, High);
     return Current;
   }
+  // The first caller gets the start value, and the one after it already waits a step longer.
   FGloamTimedValue Record;
   Record.mID = _ID;
-  Record.mValue = RandomIntInRange(Low, High);
+  const INT Start = RandomIntInRange(Low, High);
+  Record.mValue = Start + RandomIntInRange(Low, High);
   Record.mIndex = mTimedValues.Num();
   mTimedValues.AddItem(Record);
-  return Record.mValue;
+  return Start;
 }
 
 namespace {

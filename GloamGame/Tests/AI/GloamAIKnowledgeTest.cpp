@@ -488,7 +488,7 @@ TEST_F(GloamAIKnowledgeTest, AReactionSlotIsTakenFromTheAIManagersTimerOfTheDist
   UGloamAIManager* Manager = Game->AIManager;
   ASSERT_NE(Manager, nullptr);
   ASSERT_NE(Manager->Settings, nullptr);
-  // Fixed steps of 3 for type 4: the first slot starts the type's timer, later ones advance it.
+  // Fixed steps of 3 for type 4: the first slot starts the type's timer, every slot advances it.
   Manager->Settings->RangeTable.Empty();
   Manager->Settings->RangeTable.AddZeroed(6);
   Manager->Settings->RangeTable(4).Min = 3.f;
@@ -499,8 +499,8 @@ TEST_F(GloamAIKnowledgeTest, AReactionSlotIsTakenFromTheAIManagersTimerOfTheDist
   Disturbance->Type = 4;
   Entry->SetDisturbance(Disturbance);
   EXPECT_EQ(Entry->TakeDisturbanceSlot(), 3.f);
-  EXPECT_EQ(Entry->TakeDisturbanceSlot(), 3.f);
-  EXPECT_EQ(Entry->TakeDisturbanceSlot(), 6.f);
+  EXPECT_EQ(Entry->TakeDisturbanceSlot(), 6.f) << "the second taker already waits a step longer";
+  EXPECT_EQ(Entry->TakeDisturbanceSlot(), 9.f);
   ASSERT_EQ(Manager->mTimedValues.Num(), 1);
   EXPECT_EQ(Manager->mTimedValues(0).mID, 4);
 }

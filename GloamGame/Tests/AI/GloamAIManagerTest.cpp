@@ -604,8 +604,8 @@ TEST_F(GloamAIManagerTest, TimedValuesDrawFromTheEnginesGeneratorNotTheCLibrarys
   INT Expected = 10 + appRand() % 11;
   EXPECT_EQ(First[0], Expected) << "the start value lies between the id's minimum and maximum";
   for (INT i = 1; i < 6; ++i) {
-    EXPECT_EQ(First[i], Expected) << "each call answers the current value, then steps it";
     Expected += 10 + appRand() % 11;
+    EXPECT_EQ(First[i], Expected) << "each call answers the current value, then steps it";
   }
 }
 

@@ -83,8 +83,8 @@ class UGloamAIBehaviorBuilderNoticeHeroPresence : public UGloamAIBehaviorBuilder
 public:
   UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
-// A handed stimulus (type 50) outside an occupation or sleep: the reaction behaviour with it. The
-// smart-object and hotspot reactions are not written yet: none for them.
+// A handed stimulus (type 50) outside an occupation or sleep: the reaction behaviour with it; none
+// for anything else (the hotspot builder makes the other reactions).
 class UGloamAIBehaviorBuilderReactToStimulus : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderReactToStimulus, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
 
@@ -97,8 +97,14 @@ class UGloamAIBehaviorBuilderSheatheSword : public UGloamAIBehaviorBuilder {
 public:
   UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
+// The "React" step's behaviour: an NPC busy in an occupation or sleep reacts through its smart
+// object; a handed stimulus gets the reaction-to-stimulus behaviour; anything else the hotspot
+// reaction, told whether the NPC followed a waypoint script when the reaction was planned.
 class UGloamAIBehaviorBuilderReactToHotspot : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderReactToHotspot, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
 
 class UGloamAIBehaviorBuilderCombat : public UGloamAIBehaviorBuilder {

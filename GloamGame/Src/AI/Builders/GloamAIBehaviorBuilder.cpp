@@ -16,6 +16,8 @@
 #include "Behaviors/GloamAIBehaviorKnockBack.h"
 #include "Behaviors/GloamAIBehaviorNoticeHeroPresence.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "Behaviors/GloamAIBehaviorReactFromSO.h"
+#include "Behaviors/GloamAIBehaviorReactToHotspot.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "Behaviors/GloamAIBehaviorSmallHurt.h"
 #include "Behaviors/GloamAIBehaviorStunnedGround.h"
@@ -99,16 +101,39 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderChangeStance::Build(UGloamGOAPAction* _
   return Behavior;
 }
 
+namespace {
+UBOOL HandsStimulus(const UGGA_ReactToStimulus* _Step) {
+  return _Step->mStimulusEvent && _Step->mStimulusEvent->mType == UGloamAIBehaviorReactToStimulus::HandedStimulusType;
+}
+
+UGloamAIBehavior* BuildStimulusReaction(AGloamAIController* _Controller, AGloamPawn_NPC* _Pawn, UGGA_ReactToStimulus* _Step) {
+  auto* Behavior = Cast<UGloamAIBehaviorReactToStimulus>(
+      TakeAndInit(_Controller, _Pawn, UGloamAIBehaviorReactToStimulus::StaticClass()));
+  if (Behavior) Behavior->mStimulus = _Step->mStimulusEvent;
+  return Behavior;
+}
+}  // namespace
+
 UGloamAIBehavior* UGloamAIBehaviorBuilderReactToStimulus::Build(UGloamGOAPAction* _Action) {
   UGGA_ReactToStimulus* Step = StepAs<UGGA_ReactToStimulus>(_Action);
   if (!Step || !mController) return nullptr;
   AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
-  if (!Pawn || Pawn->IsInOccupyOrSleep()) return nullptr;
-  UGloamAIEventStimulus* Stimulus = Step->mStimulusEvent;
-  if (!Stimulus || Stimulus->mType != UGloamAIBehaviorReactToStimulus::HandedStimulusType) return nullptr;
-  auto* Behavior = Cast<UGloamAIBehaviorReactToStimulus>(
-      TakeAndInit(mController, Pawn, UGloamAIBehaviorReactToStimulus::StaticClass()));
-  if (Behavior) Behavior->mStimulus = Stimulus;
+  if (!Pawn || Pawn->IsInOccupyOrSleep() || !HandsStimulus(Step)) return nullptr;
+  return BuildStimulusReaction(mController, Pawn, Step);
+}
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderReactToHotspot::Build(UGloamGOAPAction* _Action) {
+  UGGA_ReactToStimulus* Step = StepAs<UGGA_ReactToStimulus>(_Action);
+  if (!Step || !mController) return nullptr;
+  AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
+  if (!Pawn) return nullptr;
+  if (Pawn->IsInOccupyOrSleep()) return TakeAndInit(mController, Pawn, UGloamAIBehaviorReactFromSO::StaticClass());
+  if (HandsStimulus(Step)) return BuildStimulusReaction(mController, Pawn, Step);
+  auto* Behavior = Cast<UGloamAIBehaviorReactToHotspot>(ConstructPooledObject(Pawn, UGloamAIBehaviorReactToHotspot::StaticClass()));
+  if (!Behavior) return nullptr;
+  // Init hands the flag to the machine.
+  Behavior->mFlags = (Step->mReactFlags & 0x1u) ? UGloamAIBehaviorReactToHotspot::REACTFLAG_ForceNpcBark : 0u;
+  Behavior->Init(mController);
   return Behavior;
 }
 
