@@ -27,4 +27,10 @@ public:
   virtual void Initialize(UGloamAIManager* _Manager) { mManager = _Manager; }
   virtual void Update(FLOAT /*_DeltaSeconds*/) {}
   virtual void RaiseAlert(BYTE _Level, UGloamAIEventStimulus* _Stimulus, AActor* _Source);
+  // Every room of the room's group becomes alerted, and the bus hears each room's zone.
+  virtual void MarkRoomGroupAlerted(class AGloamKynapseRoom* _Room);
 };
+
+// The bus channel of an alert's start (no value) and of a zone whose rooms became alerted (the zone).
+inline constexpr INT BROADCAST_AlertStarted = 0x020D0002;
+inline constexpr INT BROADCAST_AlertZone = 0x020D0005;

@@ -436,6 +436,11 @@ public:
   // The state number of its awareness holder; 0 without one. Above 2 it is aware of the hero.
   BYTE mAwarenessState = 0;
   virtual INT GetAwarenessState() const { return mAwarenessState; }
+
+  // -- The STAGE --
+  // Called by the STAGE every frame while the NPC is live; the situations' bookkeeping on the NPC
+  // comes with them.
+  virtual void UpdateForSTAGE(FLOAT /*_DeltaTime*/) {}
   // Its use of a smart object from a waypoint; the record is there only while it uses one.
   struct FWaypointInteraction {
     enum : DWORD { FLAG_InUse = 1u << 0, FLAG_TimeLimitExceeded = 1u << 1 };
@@ -1806,6 +1811,20 @@ public:
   // What it does in an alert, as the alert behaviours write it (5: the local disturbance trigger
   // takes nothing from a suspicious NPC doing it).
   NOT_REFLECTED BYTE mAlertActivity = 0;
+
+  // -- Group situations --------------------------------------------------------------------------
+  // The alert it was last recruited into (0: none yet).
+  NOT_REFLECTED INT mAlertId = 0;
+  // Its role in the running situation of each kind (0: none).
+  enum { NumSituationKinds = 8 };
+  NOT_REFLECTED BYTE mSituationRoles[NumSituationKinds] = {};
+  void SetSituationRole(BYTE _Role, BYTE _SituationKind) {
+    if (_SituationKind < NumSituationKinds) mSituationRoles[_SituationKind] = _Role;
+  }
+  void ClearSituationRole(BYTE _SituationKind) { SetSituationRole(0, _SituationKind); }
+  BYTE GetSituationRole(BYTE _SituationKind) const {
+    return _SituationKind < NumSituationKinds ? mSituationRoles[_SituationKind] : 0;
+  }
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

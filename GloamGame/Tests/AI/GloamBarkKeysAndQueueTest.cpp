@@ -4,6 +4,7 @@
 #include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "UnClassBuilder.h"
+#include "UnObjPackage.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +215,7 @@ TEST_F(GloamBarkTest, WithoutAGameInfoOrASTAGEAnAIBarkIsRefused) {
   GCurrentGameInfo = Saved;
 
   UGloamAISTAGE* Stage = ConstructObject<UGloamAISTAGE>(UObject::GetTransientPackage());
-  EXPECT_EQ(Stage->GetBarkFeedbackVerdict(Made->Params, nullptr), 1);
+  EXPECT_EQ(Stage->CanPlayBark(Made->Params, nullptr), 1);
 }
 
 // -- Queue ------------------------------------------------------------------------------------------
