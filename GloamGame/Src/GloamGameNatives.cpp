@@ -585,6 +585,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamMusicMgr>();
     // AI.
     P.Class<UGloamAIManager>();
+    P.Class<UGloamAIAlertStrategy>();
+    P.Class<UGloamAIAlertStrategyRadius>();
+    P.Class<UGloamAIAlertStrategySector>();
     P.Class<UGloamAIAlertManager>();
     P.Struct<FGloamAISkinPartRecord>();
     P.Struct<FGloamAIControllerRecord>();

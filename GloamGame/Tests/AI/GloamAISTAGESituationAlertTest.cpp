@@ -13,8 +13,10 @@
 #include "GloamAISTAGE.h"
 #include "GloamAISTAGESituationAlert.h"
 #include "GloamEngine.h"
+#include "GloamKynapseRoom.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
+#include "NPCPerceptionTestSupport.h"
 #include "UnObjPackage.h"
 
 #include <vector>
@@ -267,6 +269,64 @@ TEST_F(GloamAISTAGESituationAlertTest, TheSearchRunsOutThenTheEndOfAlertSendsThe
   Alert->Update(0.3f);
   EXPECT_FALSE(Alert->mParticipants.ContainsItem(NPC));
   EXPECT_TRUE(Alert->Update(0.1f));
+}
+
+// The alert manager's strategies share the alert's fixture: NPCs of the STAGE at a level.
+using GloamAIAlertStrategyTest = GloamAISTAGESituationAlertTest;
+
+TEST_F(GloamAIAlertStrategyTest, TheSectorModesSearchTheRoomsSharingTheIdsHighestBytesAndTheNewAlarmIsGraded) {
+  ASSERT_TRUE(Manager->AlertManager && Cast<UGloamAIAlertStrategySector>(Manager->AlertManager->mStrategy))
+      << "the AI manager gives its alert manager the sector strategy";
+  auto* Sector = Cast<UGloamAIAlertStrategySector>(Manager->AlertManager->mStrategy);
+  const DWORD Ids[] = {0x01020301u, 0x01020402u, 0x01050101u, 0x02020301u};
+  std::vector<AGloamPawn_NPC*> NPCs;
+  std::vector<UNPCEventRecorder*> Heard;
+  for (INT i = 0; i < 4; ++i) {
+    auto* Room = Level->Spawn<AGloamKynapseRoom>(FVector(2000.f * i, 5000.f, 200.f));
+    ASSERT_NE(Room, nullptr);
+    Room->mRoomId = Ids[i];
+    AGloamPawn_NPC* NPC = SpawnNPC(FVector(2000.f * i, 5000.f, 100.f), 3);
+    ASSERT_NE(NPC, nullptr);
+    Room->AddActor(NPC);
+    NPC->mCurrentRoomId = (INT)Ids[i];
+    NPCs.push_back(NPC);
+    Heard.push_back(UNPCEventRecorder::ListenTo(NPC));
+  }
+  AGloamPawn_NPC* Instigator = SpawnNPC(FVector(0.f, 5100.f, 100.f), 5);
+  ASSERT_NE(Instigator, nullptr);
+  Instigator->mCurrentRoomId = (INT)Ids[0];
+
+  const struct {
+    BYTE Mode;
+    std::vector<bool> Reached;
+  } Cases[] = {{2, {true, true, false, false}}, {3, {true, true, true, false}}};
+  for (const auto& Case : Cases) {
+    for (UNPCEventRecorder* Recorder : Heard) Recorder->mStimuli.clear();
+    TArray<APawn*> Alerted;
+    Sector->mMode = Case.Mode;
+    Sector->Alert(Alerted, nullptr, Instigator);
+    for (INT i = 0; i < 4; ++i) {
+      EXPECT_EQ(Alerted.ContainsItem(NPCs[i]) != 0, Case.Reached[i]) << "mode " << (INT)Case.Mode << ", room " << i;
+      const auto Stimuli = Heard[i]->StimuliOfType(7);
+      ASSERT_EQ(Stimuli.size(), Case.Reached[i] ? 1u : 0u) << "mode " << (INT)Case.Mode << ", room " << i;
+      if (!Stimuli.empty()) {
+        auto* Stimulus = Cast<UGloamAIEventStimulus>(Stimuli[0]);
+        EXPECT_EQ(Stimulus->mSeverity, 3) << "an instigator who chases raises a severity-3 alarm";
+        EXPECT_EQ(Stimulus->mInstigator, Instigator);
+      }
+    }
+    EXPECT_FALSE(Alerted.ContainsItem(Instigator));
+  }
+
+  // An instigator that is merely alerted raises severity 2.
+  SetLevel(Instigator, 4);
+  for (UNPCEventRecorder* Recorder : Heard) Recorder->mStimuli.clear();
+  TArray<APawn*> Alerted;
+  Sector->mMode = 2;
+  Sector->Alert(Alerted, nullptr, Instigator);
+  const auto Stimuli = Heard[1]->StimuliOfType(7);
+  ASSERT_EQ(Stimuli.size(), 1u);
+  EXPECT_EQ(Cast<UGloamAIEventStimulus>(Stimuli[0])->mSeverity, 2);
 }
 
 }  // namespace
