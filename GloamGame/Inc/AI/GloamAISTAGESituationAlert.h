@@ -80,6 +80,14 @@ public:
   void EndAlert();
   void StaggerStandDown();
 
+  // -- Barks ----------------------------------------------------------------------------------------
+  // Who says the line: null when nobody qualifies or, within the speaker delay, nobody but a
+  // captain or an NPC in behaviour 16 (the caller tries again later). The voice of the NPC that
+  // must not answer itself is left out.
+  AGloamPawn_NPC* ChooseSpeaker(const FGloamBarkParams& _Params, const class UGloamBarkVoice* _ExcludedVoice, FLOAT _Elapsed);
+  // Of the candidates on the alert's disturbance and free to talk, the nearest to it.
+  AGloamPawn_NPC* NearestToDisturbance(const TArray<AGloamPawn_NPC*>& _Candidates) const;
+
   // A civilian: NPC kind 1 with variant 1.
   static UBOOL IsCivilian(const AGloamPawn_NPC* _Pawn);
 

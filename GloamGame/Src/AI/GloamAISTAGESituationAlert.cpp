@@ -8,7 +8,12 @@
 #include "GloamAIDisturbance.h"
 #include "GloamAIManager.h"
 #include "GloamAIPuppetController.h"
+#include "GloamAIBehavior.h"
+#include "GloamAIBehaviorManager.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "GloamAITypedKnowledge.h"
+#include "GloamBarkManager.h"
+#include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
 #include "GloamNames.h"
@@ -370,6 +375,87 @@ UBOOL UGloamAISTAGESituationAlert::OnDisturbanceEvent(UGloamAIDisturbance* _Dist
                                                       UBOOL _bFlag) {
   if (!IsTemplate() && !_bFlag && _Disturbance && _Disturbance->Severity == 2) RestartAlert(0, _Disturbance->Id);
   return FALSE;
+}
+
+// == Barks ============================================================================================
+
+namespace {
+
+// Override states in which an NPC has other things to do than to speak for the group.
+UBOOL IsBusyOverrideState(BYTE _State) {
+  switch (_State) {
+    case 1: case 2: case 3: case 6: case 7: case 10: case 12: case 20: case 23: case 24: return TRUE;
+    default: return FALSE;
+  }
+}
+
+constexpr BYTE SearchingBehaviorID = 16;
+
+}  // namespace
+
+AGloamPawn_NPC* UGloamAISTAGESituationAlert::NearestToDisturbance(const TArray<AGloamPawn_NPC*>& _Candidates) const {
+  AGloamPawn_NPC* Nearest = nullptr;
+  FLOAT NearestDistance = 0.f;
+  for (AGloamPawn_NPC* Pawn : _Candidates) {
+    AGloamPawn_NPC* NPC = AsLiveParticipant(Pawn);
+    if (!NPC || IsBusyOverrideState(NPC->GetOverrideState())) continue;
+    const UGloamAIDisturbance* Disturbance = NPC->GetDisturbanceObject();
+    if (!Disturbance || Disturbance->Id != mDisturbanceId) continue;
+    const FLOAT Distance = (NPC->Location - Disturbance->Location).SizeSquared();
+    if (!Nearest || Distance < NearestDistance) {
+      Nearest = NPC;
+      NearestDistance = Distance;
+    }
+  }
+  return Nearest;
+}
+
+AGloamPawn_NPC* UGloamAISTAGESituationAlert::ChooseSpeaker(const FGloamBarkParams& _Params, const UGloamBarkVoice* _ExcludedVoice,
+                                                           FLOAT _Elapsed) {
+  const BYTE Type = _Params.FeedbackType;
+  const BYTE Role = _Params.ExchangeRole;
+  auto CanSpeak = [&](const AGloamPawn_NPC* _NPC) { return _NPC->CanBark(_Params.PriorityType); };
+  TArray<AGloamPawn_NPC*> Candidates;
+  auto Take = [&](const TArray<AGloamPawn_NPC*>& _List) {
+    for (AGloamPawn_NPC* Pawn : _List) {
+      AGloamPawn_NPC* NPC = AsLiveParticipant(Pawn);
+      if (NPC && CanSpeak(NPC)) Candidates.AddItem(NPC);
+    }
+  };
+  const UBOOL bExchangeType = Type == 3 || Type == 4 || Type == 8 || Type == 9 || Type == 10;
+  if ((bExchangeType || Type == 6) && Role == 1) {
+    Take(mParticipants);
+  } else if (bExchangeType || (Type == 6 && Role == 2)) {
+    Take(mInvestigators);
+    Take(mCivilians);
+  }
+  for (INT i = 0; i < Candidates.Num(); ++i) {
+    if (_ExcludedVoice && Candidates(i)->mBarkVoice == _ExcludedVoice) {
+      Candidates.Remove(i);
+      break;
+    }
+  }
+
+  for (AGloamPawn_NPC* NPC : Candidates) {
+    if (NPC->mNPCKind == ParticipantKindSix && CanSpeak(NPC)) return NPC;
+  }
+  for (AGloamPawn_NPC* NPC : Candidates) {
+    const AGloamAIPuppetController* Puppet = Cast<AGloamAIPuppetController>(NPC->Controller);
+    if (!Puppet || !Puppet->mBehaviorManager) continue;
+    if (Puppet->mBehaviorManager->FindBehaviorByID(SearchingBehaviorID) && CanSpeak(NPC)) return NPC;
+  }
+  if (_Elapsed >= 0.f && _Elapsed < mSpeakerDelay) return nullptr;
+
+  if (mDisturbanceId != -1 && (Type == 3 || Type == 4) && Role == 1) {
+    if (AGloamPawn_NPC* Nearest = NearestToDisturbance(Candidates)) return CanSpeak(Nearest) ? Nearest : nullptr;
+  }
+  if (Candidates.Num() >= 3) UGloamAISTAGE::SortByDistanceToTarget(Candidates);
+  while (Candidates.Num() > 0) {
+    AGloamPawn_NPC* Pick = Candidates(appRand() % Min(3, Candidates.Num()));
+    if (AsLiveParticipant(Pick) && CanSpeak(Pick)) return Pick;
+    Candidates.RemoveItem(Pick);
+  }
+  return nullptr;
 }
 
 // == Debug ===========================================================================================

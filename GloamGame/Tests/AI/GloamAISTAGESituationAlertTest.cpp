@@ -12,6 +12,8 @@
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamAISTAGESituationAlert.h"
+#include "GloamBarkManager.h"
+#include "GloamBarkParams.h"
 #include "GloamEngine.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_NPC.h"
@@ -19,6 +21,7 @@
 #include "NPCPerceptionTestSupport.h"
 #include "UnObjPackage.h"
 
+#include <set>
 #include <vector>
 
 class UAlertTestReceiver : public UObject, public BroadcastReceiver {
@@ -269,6 +272,36 @@ TEST_F(GloamAISTAGESituationAlertTest, TheSearchRunsOutThenTheEndOfAlertSendsThe
   Alert->Update(0.3f);
   EXPECT_FALSE(Alert->mParticipants.ContainsItem(NPC));
   EXPECT_TRUE(Alert->Update(0.1f));
+}
+
+TEST_F(GloamAISTAGESituationAlertTest, TheSpeakerIsChosenByBarkTypeAndRoleWaitsOutTheDelayAndIsAmongTheFirstThree) {
+  AGloamPawn_NPC* A = SpawnNPC(FVector(0.f, 0.f, 100.f));
+  AGloamPawn_NPC* B = SpawnNPC(FVector(100.f, 0.f, 100.f));
+  AGloamPawn_NPC* Mute = SpawnNPC(FVector(200.f, 0.f, 100.f));
+  ASSERT_TRUE(A && B && Mute);
+  A->mBarkVoice = ConstructObject<UGloamBarkVoice>(A);
+  B->mBarkVoice = ConstructObject<UGloamBarkVoice>(B);
+  UGloamAISTAGESituationAlert* Alert = RunningAlert({A, B, Mute});
+  Alert->Update(0.1f);
+  ASSERT_EQ(Alert->mInvestigators.Num(), 3);
+  Alert->mSpeakerDelay = 2.f;
+
+  FGloamBarkParams Params;
+  Params.FeedbackType = 6;
+  Params.ExchangeRole = 0;
+  EXPECT_EQ(Alert->ChooseSpeaker(Params, nullptr, -1.f), nullptr) << "a type-6 line with role 0 has nobody to say it";
+  Params.ExchangeRole = 2;
+  EXPECT_EQ(Alert->ChooseSpeaker(Params, nullptr, 1.f), nullptr) << "within the speaker delay nobody is picked at random";
+
+  // Two can speak: the pick is one of them, never the mute one, and the excluded voice never answers.
+  std::set<AGloamPawn_NPC*> Picked;
+  for (INT Round = 0; Round < 40; ++Round) Picked.insert(Alert->ChooseSpeaker(Params, nullptr, 2.f));
+  EXPECT_EQ(Picked, (std::set<AGloamPawn_NPC*>{A, B}));
+  for (INT Round = 0; Round < 10; ++Round) EXPECT_EQ(Alert->ChooseSpeaker(Params, A->mBarkVoice, -1.f), B);
+
+  // A captain speaks first, whatever the delay.
+  B->mNPCKind = 6;
+  EXPECT_EQ(Alert->ChooseSpeaker(Params, nullptr, 0.5f), B);
 }
 
 // The alert manager's strategies share the alert's fixture: NPCs of the STAGE at a level.
