@@ -35,7 +35,7 @@ public:
   INT mAlertId = 0;
   INT mDisturbanceId = -1;
   FLOAT mInvestigationTimer = 0.f;
-  FLOAT mSpeakerDelay = 0.f;
+  FLOAT mSpeakerDelay = 1.f;
   // By activity kind 1 to 8.
   FLOAT mInvestigationTimes[NumActivityKinds] = {32.f, 32.f, 32.f, 32.f, 32.f, 32.f, 32.f, 32.f};
   FLOAT mEndOfAlertTimer = 0.f;
