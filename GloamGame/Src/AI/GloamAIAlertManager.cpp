@@ -4,6 +4,9 @@
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIController.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAITypedKnowledge.h"
+#include "GloamAIActor.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPC.h"
 #include "UnObjPackage.h"
@@ -79,12 +82,36 @@ void UGloamAIAlertStrategy::Alert(TArray<APawn*>& /*_AlertedList*/, UGloamAIEven
 
 UBOOL UGloamAIAlertStrategy::AlertNPC(AGloamPawn_NPC* _NPC, UGloamAIEventStimulus* _Event) {
   if (!_NPC || !_Event || !_NPC->CanHear()) return FALSE;
-  // The alarms of another NPC (types 26 and 27) go through the NPC's knowledge of it; not built.
-  if (_Event->mType == 26 || _Event->mType == 27) return FALSE;
   auto* Stimulus = ConstructObject<UGloamAIEventStimulus>(_NPC);
-  Stimulus->InitEvent(_NPC, AlertStimulusType, _Event->mLocation, _Event->mSecondLocation, _Event->mRoomID);
-  Stimulus->mSeverity = _Event->mSeverity;
-  Stimulus->mInstigator = _Event->mInstigator;
+  if (_Event->mType != 26 && _Event->mType != 27) {
+    Stimulus->InitEvent(_NPC, AlertStimulusType, _Event->mLocation, _Event->mSecondLocation, _Event->mRoomID);
+    Stimulus->mSeverity = _Event->mSeverity;
+    Stimulus->mInstigator = _Event->mInstigator;
+    Stimulus->mDisturbanceId = _Event->mDisturbanceId;
+    _NPC->SendStimulusEvent(Stimulus);
+    return TRUE;
+  }
+
+  // Another NPC raised it: the NPC knows of that one from now on.
+  AGloamPawn_NPC* Other = Cast<AGloamPawn_NPC>(_Event->mInstigator);
+  if (!Other || Other == _NPC || !_NPC->mKnowledgeHolder) return FALSE;
+  const FName Key = Other->GetKnowledgeName(0);
+  if (UGAIK_NPC* Known = Cast<UGAIK_NPC>(_NPC->mKnowledgeHolder->FindKnowledge(Key))) {
+    Known->SetRawOverrideState(Other->GetOverrideState());
+  } else if (!_NPC->mKnowledgeHolder->FindKnowledge(Key)) {
+    Known = ConstructObject<UGAIK_NPC>(_NPC);
+    if (UWorld* World = _NPC->GetWorld()) {
+      AActor* Marker = World->SpawnActor(AGloamHotspot::StaticClass(), NAME_None, GetKnowledgeNoPosition(), FRotator(), nullptr,
+                                         TRUE, FALSE, _NPC, _NPC);
+      if (Marker) Known->SetMarker(Marker);
+    }
+    Known->SetActor(Other, TRUE);
+    Known->SetRawOverrideState(Other->GetOverrideState());
+    _NPC->mKnowledgeHolder->AddKnowledge(Key, Known);
+  }
+  Stimulus->InitEvent(_NPC, AlertStimulusType, Other->Location, Other->Location, Other->GetCurrentRoomId());
+  Stimulus->mSeverity = 2;
+  Stimulus->mInstigator = Other;
   Stimulus->mDisturbanceId = _Event->mDisturbanceId;
   _NPC->SendStimulusEvent(Stimulus);
   return TRUE;

@@ -12,6 +12,8 @@
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamAISTAGESituationAlert.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAITypedKnowledge.h"
 #include "GloamBarkManager.h"
 #include "GloamBarkParams.h"
 #include "GloamEngine.h"
@@ -360,6 +362,40 @@ TEST_F(GloamAIAlertStrategyTest, TheSectorModesSearchTheRoomsSharingTheIdsHighes
   const auto Stimuli = Heard[1]->StimuliOfType(7);
   ASSERT_EQ(Stimuli.size(), 1u);
   EXPECT_EQ(Cast<UGloamAIEventStimulus>(Stimuli[0])->mSeverity, 2);
+}
+
+TEST_F(GloamAIAlertStrategyTest, AnotherNPCsAlarmMakesItKnownOnceThenOnlyUpdatesItsState) {
+  AGloamPawn_NPC* A = SpawnNPC(FVector(0.f, 0.f, 100.f), 3);
+  AGloamPawn_NPC* B = SpawnNPC(FVector(300.f, 0.f, 100.f), 4);
+  ASSERT_TRUE(A && B);
+  if (!A->mKnowledgeHolder) A->mKnowledgeHolder = ConstructObject<UGloamAIKnowledgeHolder>(A);
+  UNPCEventRecorder* Heard = UNPCEventRecorder::ListenTo(A);
+  auto* Sector = Cast<UGloamAIAlertStrategySector>(Manager->AlertManager->mStrategy);
+  ASSERT_NE(Sector, nullptr);
+  auto* Alarm = ConstructObject<UGloamAIEventStimulus>(Game);
+  Alarm->mType = 26;
+  Alarm->mInstigator = B;
+  Alarm->mDisturbanceId = 4;
+
+  EXPECT_FALSE(Sector->AlertNPC(B, Alarm)) << "an NPC is not alerted by its own alarm";
+  ASSERT_TRUE(Sector->AlertNPC(A, Alarm));
+  const FName Key = B->GetKnowledgeName(0);
+  auto* Known = Cast<UGAIK_NPC>(A->mKnowledgeHolder->FindKnowledge(Key));
+  ASSERT_NE(Known, nullptr);
+  EXPECT_EQ(Known->GetActor(), B);
+
+  B->mOverrideState = 3;
+  ASSERT_TRUE(Sector->AlertNPC(A, Alarm));
+  EXPECT_EQ(A->mKnowledgeHolder->FindKnowledge(Key), Known) << "the second alarm keeps the knowledge it made";
+  EXPECT_EQ(Known->mRawOverrideState, 3);
+
+  const auto Stimuli = Heard->StimuliOfType(7);
+  ASSERT_EQ(Stimuli.size(), 2u);
+  auto* Stimulus = Cast<UGloamAIEventStimulus>(Stimuli[1]);
+  EXPECT_EQ(Stimulus->mSeverity, 2);
+  EXPECT_EQ(Stimulus->mInstigator, B);
+  EXPECT_EQ(Stimulus->mDisturbanceId, 4);
+  EXPECT_EQ(Stimulus->mLocation, B->Location);
 }
 
 }  // namespace
