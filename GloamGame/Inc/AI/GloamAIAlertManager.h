@@ -46,6 +46,11 @@ public:
   // Written by the alert manager before each call.
   BYTE mMode = MODE_Room;
   void Alert(TArray<APawn*>& _AlertedList, UGloamAIEventStimulus* _Event, AActor* _Instigator) override;
+
+private:
+  // The NPCs of the rooms beyond the room's open portals that stand near the passage.
+  void AddCandidatesBeyondPortals(class AGloamKynapseRoom* _Room, const TArray<AGloamKynapseRoom*>& _Searched,
+                                  TArray<AGloamPawn_NPC*>& _Candidates);
 };
 
 class UGloamAIAlertManager : public UObject {

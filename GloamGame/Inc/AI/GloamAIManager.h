@@ -137,6 +137,8 @@ public:
   // mStateFlags.
   enum : DWORD {
     STATE_PickpocketNotice = 1u << 0,
+    // An alert of the sector strategy reaches the NPCs near the open portals of the rooms it searches.
+    STATE_AlertsCrossPortals = 1u << 10,
     STATE_DebugSphere = 1u << 16,
     STATE_HeroFlagBit21 = 1u << 21,
     STATE_NPCSensesDisabled = 1u << 23,
@@ -440,6 +442,8 @@ public:
   NOT_REFLECTED BYTE mThreatInfoLevel = 0;
   // 1 while a lone NPC investigates the alert's hero sighting.
   NOT_REFLECTED BYTE mLoneAlert = 0;
+  // How far from a portal's passage point an alert crossing it reaches.
+  NOT_REFLECTED INT mDefaultPortalReach = 300;
 };
 
 // The running game's AI manager; none without a running game info.

@@ -9,6 +9,7 @@
 #include "GloamAIActor.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPC.h"
+#include "GloamSmartObject.h"
 #include "UnObjPackage.h"
 #include "GloamAISTAGE.h"
 #include "GloamKynapseRoom.h"
@@ -130,6 +131,27 @@ void UGloamAIAlertStrategyRadius::Alert(TArray<APawn*>& _AlertedList, UGloamAIEv
   }
 }
 
+void UGloamAIAlertStrategySector::AddCandidatesBeyondPortals(AGloamKynapseRoom* _Room, const TArray<AGloamKynapseRoom*>& _Searched,
+                                                             TArray<AGloamPawn_NPC*>& _Candidates) {
+  const FLOAT Reach = (FLOAT)mManager->mDefaultPortalReach;
+  for (INT i = 0; i < _Room->GetDelimiterCount(); ++i) {
+    AGloamKynapseRoomDelimiter* Portal = _Room->GetDelimiter(i);
+    if (!Portal) continue;
+    // A closed door stops the alarm; a door whose state cannot be read does not.
+    UBOOL bOpen = TRUE;
+    if (AGloamSmartObject* Door = Cast<AGloamSmartObject>(Portal->mLinkedActor)) ReadAIBoolProperty(Door, TEXT("mIsOpened"), bOpen);
+    if (!bOpen) continue;
+    for (INT j = 0; j < Portal->GetRoomCount(); ++j) {
+      AGloamKynapseRoom* Beyond = Portal->GetRoom(j);
+      if (!Beyond || Beyond == _Room || _Searched.ContainsItem(Beyond)) continue;
+      for (AActor* Actor : Beyond->mActors) {
+        AGloamPawn_NPC* NPC = AsLiveNPC(Cast<APawn>(Actor));
+        if (NPC && (NPC->Location - Portal->mPassagePoint).SizeSquared() < Reach * Reach) _Candidates.AddUniqueItem(NPC);
+      }
+    }
+  }
+}
+
 void UGloamAIAlertStrategySector::Alert(TArray<APawn*>& _AlertedList, UGloamAIEventStimulus* _Event, AActor* _Instigator) {
   const AGloamPawn* GamePawn = Cast<AGloamPawn>(_Instigator);
   if (!mManager || !GamePawn) return;
@@ -155,6 +177,7 @@ void UGloamAIAlertStrategySector::Alert(TArray<APawn*>& _AlertedList, UGloamAIEv
       if (AGloamPawn_NPC* NPC = AsLiveNPC(Cast<APawn>(Actor))) Candidates.AddUniqueItem(NPC);
     }
     if (Candidates.Num() > Before && mManager->AlertManager) mManager->AlertManager->MarkRoomGroupAlerted(Room);
+    if (mManager->mStateFlags & UGloamAIManager::STATE_AlertsCrossPortals) AddCandidatesBeyondPortals(Room, Rooms, Candidates);
   }
 
   if (!_Event) {

@@ -4,6 +4,10 @@
 
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastSubscriber.h"
+#include "Data/GSOComponentSystemDescriptor.h"
+#include "Data/GSOPropertyHandle.h"
+#include "Data/GSOPropertyValue.h"
+#include "GSODoor.h"
 #include "GloamAIActivityRecognitionMap.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIAwarenessManagers.h"
@@ -19,6 +23,8 @@
 #include "GloamEngine.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_NPC.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "UnClassBuilder.h"
 #include "NPCPerceptionTestSupport.h"
 #include "UnObjPackage.h"
@@ -396,6 +402,67 @@ TEST_F(GloamAIAlertStrategyTest, AnotherNPCsAlarmMakesItKnownOnceThenOnlyUpdates
   EXPECT_EQ(Stimulus->mInstigator, B);
   EXPECT_EQ(Stimulus->mDisturbanceId, 4);
   EXPECT_EQ(Stimulus->mLocation, B->Location);
+}
+
+TEST_F(GloamAIAlertStrategyTest, AnAlarmCrossesAnOpenPortalToTheNPCsNearItButNotAClosedDoor) {
+  auto* Here = Level->Spawn<AGloamKynapseRoom>(FVector(0.f, 8000.f, 200.f));
+  auto* There = Level->Spawn<AGloamKynapseRoom>(FVector(1000.f, 8000.f, 200.f));
+  auto* Portal = Level->Spawn<AGloamKynapseRoomDelimiter>(FVector(500.f, 8000.f, 100.f));
+  ASSERT_TRUE(Here && There && Portal);
+  Here->mRoomId = 0x01020301u;
+  There->mRoomId = 0x03000101u;
+  Portal->mRooms[0] = Here;
+  Portal->mRooms[1] = There;
+  Portal->mRoomCount = 2;
+  Portal->mPassagePoint = FVector(500.f, 8000.f, 100.f);
+  Here->mDelimiters[0] = Portal;
+  Here->mDelimiterCount = 1;
+
+  AGloamPawn_NPC* Instigator = SpawnNPC(FVector(0.f, 8000.f, 100.f), 4);
+  AGloamPawn_NPC* Near = SpawnNPC(FVector(600.f, 8000.f, 100.f), 3);
+  AGloamPawn_NPC* Far = SpawnNPC(FVector(1400.f, 8000.f, 100.f), 3);
+  ASSERT_TRUE(Instigator && Near && Far);
+  Here->AddActor(Instigator);
+  Instigator->mCurrentRoomId = (INT)Here->mRoomId;
+  There->AddActor(Near);
+  There->AddActor(Far);
+
+  // A door in the portal whose AI state says whether it is open.
+  AGSODoor* Door = Level->Spawn<AGSODoor>(FVector(500.f, 8000.f, 100.f));
+  auto* System = ConstructObject<UGloamSmartObjectSystemComponent>(Door);
+  Door->mSystemComponent = System;
+  auto* Shared = ConstructObject<UGSOComponentSystemDescriptor>(Door);
+  FGSOPropertyDeclaration Declaration;
+  Declaration.mKind = GSOPROP_Bool;
+  Declaration.mListKey = FName(TEXT("AI"));
+  Declaration.mName = FName(TEXT("mIsOpened"));
+  Declaration.mInitialValue = TEXT("True");
+  Shared->mPropertyDeclarations.AddItem(Declaration);
+  System->Instantiate(Shared, TArray<UGSOConfigData*>(), TArray<UGSOConfigDataInstance*>());
+  System->Initialize(TArray<FGloamSOComponentEntry>(), nullptr, TArray<FScriptInterface>());
+  Door->mSmartObjectFlags |= SOF_ConstructionValid;
+  Door->bHasBegunPlay = 1;
+  Portal->mLinkedActor = Door;
+
+  auto* Sector = Cast<UGloamAIAlertStrategySector>(Manager->AlertManager->mStrategy);
+  ASSERT_NE(Sector, nullptr);
+  Sector->mMode = UGloamAIAlertStrategySector::MODE_Sector;
+  auto AlertFrom = [&]() {
+    TArray<APawn*> Alerted;
+    Sector->Alert(Alerted, nullptr, Instigator);
+    return Alerted;
+  };
+  EXPECT_FALSE(AlertFrom().ContainsItem(Near)) << "without the switch the alarm keeps to the searched rooms";
+
+  Manager->mStateFlags |= UGloamAIManager::STATE_AlertsCrossPortals;
+  TArray<APawn*> Alerted = AlertFrom();
+  EXPECT_TRUE(Alerted.ContainsItem(Near));
+  EXPECT_FALSE(Alerted.ContainsItem(Far)) << "only NPCs within the portal's reach";
+
+  FGSOPropertyHandle Handle;
+  ASSERT_TRUE(Door->FindProperty(Handle, FName(TEXT("mIsOpened")), FName(TEXT("AI"))));
+  SetBoolValue(*static_cast<FGSOPropertyBool*>(Handle.GetValue()), FALSE, FALSE);
+  EXPECT_FALSE(AlertFrom().ContainsItem(Near)) << "a closed door stops it";
 }
 
 }  // namespace
