@@ -648,7 +648,10 @@ INT UGloamAISTAGE::GetGlobalAwarenessLevel() const {
 }
 
 FLOAT UGloamAISTAGE::GetAlertTimeRemaining() const {
-  // The alert's investigation timer comes with the alert's own rules.
+  if ((mStageFlags & STAGEFLAG_ChaseRuns) || !(mStageFlags & STAGEFLAG_AlertRuns)) return 0.f;
+  for (const UGloamAISTAGESituation* Situation : mRunning) {
+    if (const UGloamAISTAGESituationAlert* Alert = Cast<UGloamAISTAGESituationAlert>(Situation)) return Alert->mInvestigationTimer;
+  }
   return 0.f;
 }
 

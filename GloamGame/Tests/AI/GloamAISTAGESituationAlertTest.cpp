@@ -127,6 +127,8 @@ TEST_F(GloamAISTAGESituationAlertTest, TheTemplatesAlertedNPCStartsOneAlertOnThe
 
   Stage->Tick(0.1f);
   EXPECT_EQ(Stage->GetGlobalAwarenessLevel(), 4);
+  EXPECT_GT(Stage->GetAlertTimeRemaining(), 0.f);
+  EXPECT_EQ(Stage->GetAlertTimeRemaining(), Alert->mInvestigationTimer);
   EXPECT_EQ(First->GetSituationRole(UGloamAISTAGESituation::KIND_Alert), UGloamAISTAGESituationAlert::ROLE_Investigator);
 
   // A second alerted NPC joins the running alert, not a second one.
