@@ -79,6 +79,7 @@
 #include "Planning/GloamGOAPState.h"
 #include "GloamAIFillInManager.h"
 #include "GloamAISTAGE.h"
+#include "GloamAISTAGESituationAlert.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamPlayerLookAtController.h"
@@ -589,6 +590,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamMusicMgr>();
     // AI.
     P.Class<UGloamAIManager>();
+    P.Class<UGloamAIAlertStrategy>();
+    P.Class<UGloamAIAlertStrategyRadius>();
+    P.Class<UGloamAIAlertStrategySector>();
     P.Class<UGloamAIAlertManager>();
     P.Struct<FGloamAISkinPartRecord>();
     P.Struct<FGloamAIControllerRecord>();

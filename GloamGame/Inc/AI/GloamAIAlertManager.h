@@ -1,19 +1,63 @@
-// The AI manager's alert manager: the game-wide alert level that the smart objects and the AI
-// raise. Only the raise is here so far; the strategies that react to it come with the AI's
-// awareness, and until then its update does nothing.
+// The AI manager's alert manager: the one way an alarm (a shout, a found body, a rung bell) reaches
+// the other NPCs. Its strategy picks them by the room hierarchy or by radius and sends each a
+// type-7 stimulus; the STAGE is given the alarm too. It also keeps the game-wide alert level the
+// smart objects raise.
 #pragma once
 
 #include "UnVector.h"
 #include "UnObject.h"
 
+#include "UnArray.h"
+
 class AActor;
+class AGloamPawn_NPC;
+class APawn;
 class UGloamAIEventStimulus;
 class UGloamAIManager;
+
+// Picks the NPCs an alarm reaches and sends each of them its alert.
+class UGloamAIAlertStrategy : public UObject {
+  DECLARE_ABSTRACT_CLASS(UGloamAIAlertStrategy, UObject, 0, GloamGame)
+
+public:
+  UGloamAIManager* mManager = nullptr;
+  // Adds (once each) the NPCs it alerted.
+  virtual void Alert(TArray<APawn*>& _AlertedList, UGloamAIEventStimulus* _Event, AActor* _Instigator);
+  // Sends the NPC its type-7 stimulus of the alarm; FALSE when it cannot take one.
+  virtual UBOOL AlertNPC(AGloamPawn_NPC* _NPC, UGloamAIEventStimulus* _Event);
+};
+
+// Every registered NPC within the radius of the instigator.
+class UGloamAIAlertStrategyRadius : public UGloamAIAlertStrategy {
+  DECLARE_CLASS(UGloamAIAlertStrategyRadius, UGloamAIAlertStrategy, 0, GloamGame)
+
+public:
+  FLOAT mAlertRadius = 0.f;
+  void Alert(TArray<APawn*>& _AlertedList, UGloamAIEventStimulus* _Event, AActor* _Instigator) override;
+};
+
+// The NPCs of the instigator's room (mode 1), of every room sharing its id's two highest bytes
+// (mode 2) or its highest byte (mode 3).
+class UGloamAIAlertStrategySector : public UGloamAIAlertStrategy {
+  DECLARE_CLASS(UGloamAIAlertStrategySector, UGloamAIAlertStrategy, 0, GloamGame)
+
+public:
+  enum : BYTE { MODE_Room = 1, MODE_Sector = 2, MODE_Zone = 3 };
+  // Written by the alert manager before each call.
+  BYTE mMode = MODE_Room;
+  void Alert(TArray<APawn*>& _AlertedList, UGloamAIEventStimulus* _Event, AActor* _Instigator) override;
+
+private:
+  // The NPCs of the rooms beyond the room's open portals that stand near the passage.
+  void AddCandidatesBeyondPortals(class AGloamKynapseRoom* _Room, const TArray<AGloamKynapseRoom*>& _Searched,
+                                  TArray<AGloamPawn_NPC*>& _Candidates);
+};
 
 class UGloamAIAlertManager : public UObject {
   DECLARE_CLASS(UGloamAIAlertManager, UObject, 0, GloamGame)
 
 public:
+  UGloamAIAlertStrategy* mStrategy = nullptr;
   // The AI manager that owns it.
   UGloamAIManager* mManager = nullptr;
   // While set, raises are ignored.
@@ -27,4 +71,15 @@ public:
   virtual void Initialize(UGloamAIManager* _Manager) { mManager = _Manager; }
   virtual void Update(FLOAT /*_DeltaSeconds*/) {}
   virtual void RaiseAlert(BYTE _Level, UGloamAIEventStimulus* _Stimulus, AActor* _Source);
+  // Right after the AI manager made it: the sector strategy.
+  void InitAlertManager();
+  // Spreads the alarm of the instigator (or of the event's place) through the strategy in the
+  // sector mode; the event, when given, says where and how severe. Nothing without a strategy.
+  virtual void Alert(BYTE _Mode, UGloamAIEventStimulus* _Event, AActor* _Instigator);
+  // Every room of the room's group becomes alerted, and the bus hears each room's zone.
+  virtual void MarkRoomGroupAlerted(class AGloamKynapseRoom* _Room);
 };
+
+// The bus channel of an alert's start (no value) and of a zone whose rooms became alerted (the zone).
+inline constexpr INT BROADCAST_AlertStarted = 0x020D0002;
+inline constexpr INT BROADCAST_AlertZone = 0x020D0005;

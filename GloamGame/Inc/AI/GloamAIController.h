@@ -153,6 +153,10 @@ public:
   // The filter the set-up installs on an NPC's navigation bot: whether it steps around the other.
   static bool AvoidanceFilter(const KynapseBot& _This, const KynapseBot& _Other);
 
+  // -- Group situations --
+  // How long after the alert ends the NPC leaves its alert behaviour (the alert staggers them).
+  NOT_REFLECTED FLOAT mStandDownDelay = 0.f;
+
   // -- Engine hooks --
   // No script begin play and no entry in the world's controller list: it only becomes active.
   void PostBeginPlay() override;

@@ -157,6 +157,8 @@ public:
   // mStateFlags.
   enum : DWORD {
     STATE_PickpocketNotice = 1u << 0,
+    // An alert of the sector strategy reaches the NPCs near the open portals of the rooms it searches.
+    STATE_AlertsCrossPortals = 1u << 10,
     STATE_DebugSphere = 1u << 16,
     STATE_HeroFlagBit21 = 1u << 21,
     STATE_NPCSensesDisabled = 1u << 23,
@@ -467,6 +469,18 @@ public:
   NOT_REFLECTED UBOOL mbSmartObjectSearch = TRUE;
   NOT_REFLECTED FLOAT mSmartObjectSearchDistance = 300.f;
   NOT_REFLECTED FLOAT mSmartObjectSearchRadius = 600.f;
+
+  // -- The group alert (the alert situation keeps them) ------------------------------------------------
+  // Each alert takes the next number; 0 before the first.
+  NOT_REFLECTED INT mAlertCounter = 0;
+  // 0 searching, 1 the search is over, 2 raised by a chase.
+  NOT_REFLECTED BYTE mAlertPhase = 0;
+  // Set by the activity map and the chases; the alert only shows it.
+  NOT_REFLECTED BYTE mThreatInfoLevel = 0;
+  // 1 while a lone NPC investigates the alert's hero sighting.
+  NOT_REFLECTED BYTE mLoneAlert = 0;
+  // How far from a portal's passage point an alert crossing it reaches.
+  NOT_REFLECTED INT mDefaultPortalReach = 300;
 };
 
 // The running game's AI manager; none without a running game info.

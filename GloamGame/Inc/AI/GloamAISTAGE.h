@@ -87,14 +87,8 @@ public:
   }
 };
 
-// The six families. Their rules come with their own code; until then each is its kind alone.
-class UGloamAISTAGESituationAlert : public UGloamAISTAGESituation {
-  DECLARE_CLASS(UGloamAISTAGESituationAlert, UGloamAISTAGESituation, 0, GloamGame)
-
-public:
-  UGloamAISTAGESituationAlert() { mKind = KIND_Alert; }
-};
-
+// The six families (the alert has its own header). Their rules come with their own code; until
+// then each is its kind alone.
 class UGloamAISTAGESituationChaseRefactor : public UGloamAISTAGESituation {
   DECLARE_CLASS(UGloamAISTAGESituationChaseRefactor, UGloamAISTAGESituation, 0, GloamGame)
 

@@ -5,6 +5,7 @@
 // maps' game info and the front end's are beside it.
 #pragma once
 
+#include "GloamChaseManager.h"
 #include "LevelScriptGlobals.h"
 #include "UnGameInfo.h"
 #include "UnGuid.h"
@@ -123,6 +124,8 @@ public:
   UGloamSmartObjectManager* SmartObjectManager = nullptr;
   UGloamPostProcessManagerWrapper* PostProcessManagerWrapper = nullptr;
   UGloamChaseManager* ChaseManager = nullptr;
+  // Asked by the running alert each update whether to start over.
+  NOT_REFLECTED FGloamChaseTracker ChaseTracker;
   // The points of interest the hero's focus turns to.
   UGloamPOIManager* POIManager = nullptr;
   // The verozadas, with the death kind in its slot 1.

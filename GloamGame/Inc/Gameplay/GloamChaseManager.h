@@ -14,6 +14,14 @@ class UBroadcastPublisher;
 // What the bus hears when a chase starts (an integer, 1).
 inline constexpr INT BROADCAST_ChaseStarted = 0x02010001;
 
+// The game info's chase tracker: told each alert update of the alert's participants (a kind-6 NPC
+// among them, several of them), it says whether the chase state wants the alert to start over. The
+// chase state does not feed it yet, so it never asks.
+struct FGloamChaseTracker {
+  virtual ~FGloamChaseTracker() = default;
+  virtual UBOOL Update(FLOAT /*_DeltaTime*/, UBOOL /*_bKindSixParticipant*/, UBOOL /*_bSeveralParticipants*/) { return FALSE; }
+};
+
 class UGloamChaseManager : public UGloamManager, public FTickableObject {
   DECLARE_CLASS(UGloamChaseManager, UGloamManager, 0, GloamGame)
 

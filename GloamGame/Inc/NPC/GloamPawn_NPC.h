@@ -1825,6 +1825,19 @@ public:
   // Whether its bot finds a way along the navigation mesh to the point; FALSE without navigation.
   UBOOL CanReachLocation(const FVector& _Location) const;
   UBOOL HasNavigationPath() const { return GetRemainingPathLength() < 3.4e38f; }
+  // -- Group situations --------------------------------------------------------------------------
+  // The alert it was last recruited into (0: none yet).
+  NOT_REFLECTED INT mAlertId = 0;
+  // Its role in the running situation of each kind (0: none).
+  enum { NumSituationKinds = 8 };
+  NOT_REFLECTED BYTE mSituationRoles[NumSituationKinds] = {};
+  void SetSituationRole(BYTE _Role, BYTE _SituationKind) {
+    if (_SituationKind < NumSituationKinds) mSituationRoles[_SituationKind] = _Role;
+  }
+  void ClearSituationRole(BYTE _SituationKind) { SetSituationRole(0, _SituationKind); }
+  BYTE GetSituationRole(BYTE _SituationKind) const {
+    return _SituationKind < NumSituationKinds ? mSituationRoles[_SituationKind] : 0;
+  }
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

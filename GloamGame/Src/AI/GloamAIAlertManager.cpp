@@ -1,11 +1,34 @@
 #include "GloamAIAlertManager.h"
 
+#include "Broadcast/BroadcastPublisher.h"
+#include "GloamAIAwarenessManagers.h"
+#include "GloamAIController.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamAIKnowledgeHolder.h"
+#include "GloamAITypedKnowledge.h"
+#include "GloamAIActor.h"
+#include "GloamPawn.h"
+#include "GloamPawn_NPC.h"
+#include "GloamSmartObject.h"
+#include "UnObjPackage.h"
+#include "GloamAISTAGE.h"
+#include "GloamKynapseRoom.h"
 #include "GloamAIManager.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 
+IMPLEMENT_CLASS(UGloamAIAlertStrategy) {
+  CONFIG(Engine);
+  PROPERTY(mManager, CPF_Transient);
+}
+
+IMPLEMENT_CLASS(UGloamAIAlertStrategyRadius) { PROPERTY(mAlertRadius, CPF_Config); }
+
+IMPLEMENT_CLASS(UGloamAIAlertStrategySector) { PROPERTY(mMode, CPF_Transient); }
+
 IMPLEMENT_CLASS(UGloamAIAlertManager) {
+  CONFIG(Engine);
+  PROPERTY(mStrategy, CPF_Transient);
   PROPERTY(mManager, CPF_Transient);
   PROPERTY_BOOL(mbDisabled);
   PROPERTY(mAlertLevel, CPF_Transient);
@@ -18,4 +41,170 @@ void UGloamAIAlertManager::RaiseAlert(BYTE _Level, UGloamAIEventStimulus* _Stimu
   mAlertLevel = _Level;
   mAlertStimulus = _Stimulus;
   if (_Source) mAlertLocation = _Source->Location;
+}
+
+void UGloamAIAlertManager::MarkRoomGroupAlerted(AGloamKynapseRoom* _Room) {
+  if (!_Room || !mManager) return;
+  TArray<FGloamRoomEntry> Rooms;
+  GetRoomsOfGroup(mManager->GetRoomLookup(), SplitRoomID((INT)_Room->mRoomId).GetGroup(), Rooms);
+  if (Rooms.Num() == 0) return;
+  for (const FGloamRoomEntry& Entry : Rooms) {
+    if (Entry.Room) Entry.Room->mIsAlerted = 1;
+  }
+  if (mManager->Stage) mManager->Stage->Notify(_Room);
+  UBroadcastPublisher* Publisher = mManager->GetAwarenessPublisher();
+  if (!Publisher || !Publisher->IsSubscribed()) return;
+  for (const FGloamRoomEntry& Entry : Rooms) {
+    if (Entry.Room) Publisher->PublishInteger(BROADCAST_AlertZone, SplitRoomID((INT)Entry.Room->mRoomId).GetZone());
+  }
+}
+
+// == Strategies ========================================================================================
+
+namespace {
+
+constexpr BYTE AlertStimulusType = 7;
+
+AGloamPawn_NPC* AsLiveNPC(APawn* _Pawn) {
+  AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Pawn);
+  return NPC && !NPC->IsPendingKillActor() && !NPC->IsDead() ? NPC : nullptr;
+}
+
+INT AwarenessLevelOf(const AGloamPawn_NPC* _NPC) {
+  const AGloamAIController* Controller = Cast<AGloamAIController>(_NPC->Controller);
+  return Controller && Controller->mAwarenessMindsetManager ? Controller->mAwarenessMindsetManager->GetCurrentLevel() : 0;
+}
+
+}  // namespace
+
+void UGloamAIAlertStrategy::Alert(TArray<APawn*>& /*_AlertedList*/, UGloamAIEventStimulus* /*_Event*/, AActor* /*_Instigator*/) {
+  debugf(TEXT("Pure virtual not implemented (%s)"), TEXT("GloamAIAlertStrategy::Alert"));
+}
+
+UBOOL UGloamAIAlertStrategy::AlertNPC(AGloamPawn_NPC* _NPC, UGloamAIEventStimulus* _Event) {
+  if (!_NPC || !_Event || !_NPC->CanHear()) return FALSE;
+  auto* Stimulus = ConstructObject<UGloamAIEventStimulus>(_NPC);
+  if (_Event->mType != 26 && _Event->mType != 27) {
+    Stimulus->InitEvent(_NPC, AlertStimulusType, _Event->mLocation, _Event->mSecondLocation, _Event->mRoomID);
+    Stimulus->mSeverity = _Event->mSeverity;
+    Stimulus->mInstigator = _Event->mInstigator;
+    Stimulus->mDisturbanceId = _Event->mDisturbanceId;
+    _NPC->SendStimulusEvent(Stimulus);
+    return TRUE;
+  }
+
+  // Another NPC raised it: the NPC knows of that one from now on.
+  AGloamPawn_NPC* Other = Cast<AGloamPawn_NPC>(_Event->mInstigator);
+  if (!Other || Other == _NPC || !_NPC->mKnowledgeHolder) return FALSE;
+  const FName Key = Other->GetKnowledgeName(0);
+  if (UGAIK_NPC* Known = Cast<UGAIK_NPC>(_NPC->mKnowledgeHolder->FindKnowledge(Key))) {
+    Known->SetRawOverrideState(Other->GetOverrideState());
+  } else if (!_NPC->mKnowledgeHolder->FindKnowledge(Key)) {
+    Known = ConstructObject<UGAIK_NPC>(_NPC);
+    if (UWorld* World = _NPC->GetWorld()) {
+      AActor* Marker = World->SpawnActor(AGloamHotspot::StaticClass(), NAME_None, GetKnowledgeNoPosition(), FRotator(), nullptr,
+                                         TRUE, FALSE, _NPC, _NPC);
+      if (Marker) Known->SetMarker(Marker);
+    }
+    Known->SetActor(Other, TRUE);
+    Known->SetRawOverrideState(Other->GetOverrideState());
+    _NPC->mKnowledgeHolder->AddKnowledge(Key, Known);
+  }
+  Stimulus->InitEvent(_NPC, AlertStimulusType, Other->Location, Other->Location, Other->GetCurrentRoomId());
+  Stimulus->mSeverity = 2;
+  Stimulus->mInstigator = Other;
+  Stimulus->mDisturbanceId = _Event->mDisturbanceId;
+  _NPC->SendStimulusEvent(Stimulus);
+  return TRUE;
+}
+
+void UGloamAIAlertStrategyRadius::Alert(TArray<APawn*>& _AlertedList, UGloamAIEventStimulus* _Event, AActor* _Instigator) {
+  if (!mManager || !_Instigator) return;
+  const FVector Location = _Instigator->Location;
+  const TArray<APawn*> NPCs = mManager->mNPCs;
+  for (APawn* Pawn : NPCs) {
+    AGloamPawn_NPC* NPC = AsLiveNPC(Pawn);
+    if (!NPC || NPC == _Instigator) continue;
+    if ((NPC->Location - Location).SizeSquared() <= mAlertRadius * mAlertRadius && AlertNPC(NPC, _Event)) {
+      _AlertedList.AddUniqueItem(NPC);
+    }
+  }
+}
+
+void UGloamAIAlertStrategySector::AddCandidatesBeyondPortals(AGloamKynapseRoom* _Room, const TArray<AGloamKynapseRoom*>& _Searched,
+                                                             TArray<AGloamPawn_NPC*>& _Candidates) {
+  const FLOAT Reach = (FLOAT)mManager->mDefaultPortalReach;
+  for (INT i = 0; i < _Room->GetDelimiterCount(); ++i) {
+    AGloamKynapseRoomDelimiter* Portal = _Room->GetDelimiter(i);
+    if (!Portal) continue;
+    // A closed door stops the alarm; a door whose state cannot be read does not.
+    UBOOL bOpen = TRUE;
+    if (AGloamSmartObject* Door = Cast<AGloamSmartObject>(Portal->mLinkedActor)) ReadAIBoolProperty(Door, TEXT("mIsOpened"), bOpen);
+    if (!bOpen) continue;
+    for (INT j = 0; j < Portal->GetRoomCount(); ++j) {
+      AGloamKynapseRoom* Beyond = Portal->GetRoom(j);
+      if (!Beyond || Beyond == _Room || _Searched.ContainsItem(Beyond)) continue;
+      for (AActor* Actor : Beyond->mActors) {
+        AGloamPawn_NPC* NPC = AsLiveNPC(Cast<APawn>(Actor));
+        if (NPC && (NPC->Location - Portal->mPassagePoint).SizeSquared() < Reach * Reach) _Candidates.AddUniqueItem(NPC);
+      }
+    }
+  }
+}
+
+void UGloamAIAlertStrategySector::Alert(TArray<APawn*>& _AlertedList, UGloamAIEventStimulus* _Event, AActor* _Instigator) {
+  const AGloamPawn* GamePawn = Cast<AGloamPawn>(_Instigator);
+  if (!mManager || !GamePawn) return;
+  const INT Id = GamePawn->GetCurrentRoomId();
+  const FGloamRoomIDParts Parts = SplitRoomID(Id);
+  TArray<AGloamKynapseRoom*> Rooms;
+  if (mMode == MODE_Room) {
+    if (AGloamKynapseRoom* Room = GetRoomByID(Id)) Rooms.AddItem(Room);
+  } else if (GWorld) {
+    for (FActorIterator It(GWorld); It; ++It) {
+      AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(*It);
+      if (!Room || Room->IsPendingKillActor()) continue;
+      const FGloamRoomIDParts Other = SplitRoomID((INT)Room->mRoomId);
+      const UBOOL bSameZone = Other.Bytes[0] == Parts.Bytes[0];
+      if (bSameZone && (mMode == MODE_Zone || Other.Bytes[1] == Parts.Bytes[1])) Rooms.AddItem(Room);
+    }
+  }
+
+  TArray<AGloamPawn_NPC*> Candidates;
+  for (AGloamKynapseRoom* Room : Rooms) {
+    const INT Before = Candidates.Num();
+    for (AActor* Actor : Room->mActors) {
+      if (AGloamPawn_NPC* NPC = AsLiveNPC(Cast<APawn>(Actor))) Candidates.AddUniqueItem(NPC);
+    }
+    if (Candidates.Num() > Before && mManager->AlertManager) mManager->AlertManager->MarkRoomGroupAlerted(Room);
+    if (mManager->mStateFlags & UGloamAIManager::STATE_AlertsCrossPortals) AddCandidatesBeyondPortals(Room, Rooms, Candidates);
+  }
+
+  if (!_Event) {
+    _Event = ConstructObject<UGloamAIEventStimulus>(GetTransientPackage());
+    _Event->mType = AlertStimulusType;
+    const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Instigator);
+    _Event->mSeverity = NPC && AwarenessLevelOf(NPC) == 5 ? 3 : 2;
+    _Event->mInstigator = _Instigator;
+  }
+  if (mManager->Stage) mManager->Stage->ProcessStimulusEvent(_Event, Cast<APawn>(_Instigator), FALSE);
+  for (AGloamPawn_NPC* NPC : Candidates) {
+    if (NPC != _Instigator && AlertNPC(NPC, _Event)) _AlertedList.AddUniqueItem(NPC);
+  }
+}
+
+// == Manager ===========================================================================================
+
+void UGloamAIAlertManager::InitAlertManager() {
+  auto* Sector = ConstructObject<UGloamAIAlertStrategySector>(GetTransientPackage());
+  Sector->mManager = mManager;
+  mStrategy = Sector;
+}
+
+void UGloamAIAlertManager::Alert(BYTE _Mode, UGloamAIEventStimulus* _Event, AActor* _Instigator) {
+  if (!mStrategy) return;
+  // Spreading the alarm like a sound around the instigator (the propagation) is not built yet.
+  TArray<APawn*> Alerted;
+  if (UGloamAIAlertStrategySector* Sector = Cast<UGloamAIAlertStrategySector>(mStrategy)) Sector->mMode = _Mode;
+  mStrategy->Alert(Alerted, _Event, _Instigator);
 }

@@ -265,6 +265,7 @@ void UGloamAIManager::CreateSubObjects() {
   if (!AlertManager) {
     AlertManager = ConstructObject<UGloamAIAlertManager>(GetTransientPackage());
     AlertManager->Initialize(this);
+    AlertManager->InitAlertManager();
   }
   // Its outer is this manager, so that it finds the game's sound manager again when it goes.
   if (!mAISoundManager) {

@@ -1,4 +1,5 @@
 #include "GloamAISTAGE.h"
+#include "GloamAISTAGESituationAlert.h"
 
 #include "3C/GloamHealthComponent.h"
 #include "GloamAIAwarenessManagers.h"
@@ -39,7 +40,6 @@ IMPLEMENT_CLASS(UGloamAISTAGESituation) {
   PROPERTY_INT(mSituationFlags);
 }
 
-IMPLEMENT_CLASS(UGloamAISTAGESituationAlert) {}
 IMPLEMENT_CLASS(UGloamAISTAGESituationChaseRefactor) {}
 IMPLEMENT_CLASS(UGloamAISTAGESituationFreakChase) {}
 IMPLEMENT_CLASS(UGloamAISTAGESituationRVK) {}
@@ -650,7 +650,10 @@ INT UGloamAISTAGE::GetGlobalAwarenessLevel() const {
 }
 
 FLOAT UGloamAISTAGE::GetAlertTimeRemaining() const {
-  // The alert's investigation timer comes with the alert's own rules.
+  if ((mStageFlags & STAGEFLAG_ChaseRuns) || !(mStageFlags & STAGEFLAG_AlertRuns)) return 0.f;
+  for (const UGloamAISTAGESituation* Situation : mRunning) {
+    if (const UGloamAISTAGESituationAlert* Alert = Cast<UGloamAISTAGESituationAlert>(Situation)) return Alert->mInvestigationTimer;
+  }
   return 0.f;
 }
 

@@ -18,6 +18,7 @@
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
+#include "GloamAISTAGESituationAlert.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamBarkParams.h"
 #include "GloamEngine.h"
