@@ -72,6 +72,7 @@
 #include "GloamAIContainer.h"
 #include "Planning/GloamGOAPAction.h"
 #include "Planning/GloamGOAPState.h"
+#include "GloamAIFillInManager.h"
 #include "GloamAISTAGE.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
@@ -717,8 +718,16 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCDataSet>();
     P.Class<UGloamNPCDefinitionFreak>();
     P.Class<UGloamAIBehaviorInteract>();
-    P.Class<UGloamAISituation>();
+    P.Class<UGloamAISTAGESituation>();
+    P.Class<UGloamAISTAGESituationAlert>();
+    P.Class<UGloamAISTAGESituationChaseRefactor>();
+    P.Class<UGloamAISTAGESituationFreakChase>();
+    P.Class<UGloamAISTAGESituationRVK>();
+    P.Class<UGloamAISTAGESituationVerozada>();
+    P.Class<UGloamAISTAGESituationSuspiciousRefactor>();
+    P.Struct<FGloamSTAGEDeferredEvent>();
     P.Class<UGloamAISTAGE>();
+    P.Class<UGloamAIFillInManager>();
     P.Class<UGloamAIActivityRecognitionMap>();
     P.Struct<FGloamAISearchRecord>();
     P.Class<UGloamAIBehavior>();

@@ -38,6 +38,8 @@ public:
     // A door that was not opening at the last update.
     STATE_DoorNotOpening = 1u << 0,
     STATE_Expired = 1u << 1,
+    // An opening bark about it has ended (the STAGE sets it).
+    STATE_Announced = 1u << 2,
   };
 
   // Handed out by the creating manager (NextId).

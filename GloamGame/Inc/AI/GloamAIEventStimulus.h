@@ -32,6 +32,8 @@ public:
   DWORD mFlags = 0;
   // The way the stimulus travelled to the receiver.
   FVector mDirection;
+  // Ticks the STAGE holds it back before it is routed (0: at once; -1 once done).
+  INT mDelayCounter = 0;
 
   // The priority of a type among equally severe stimuli (0 for a type not listed).
   static INT GetTypePriority(BYTE _Type);

@@ -153,6 +153,8 @@ public:
   // The game-wide alert level (0 to 3), and as it stood at the start of the tick.
   BYTE mAlertLevel = 0;
   BYTE mPreviousAlertLevel = 0;
+  // What the alert display shows, as the STAGE's update pass finds it: 0 nothing, 1 an alert, 2 a chase.
+  BYTE mAlertDisplay = 0;
   // Written by the activity map after each disturbance it recognises.
   BYTE mbFollowUp = 0;
   // The last activity id given to SetActivity.
@@ -404,11 +406,9 @@ public:
   // == Situations =====================================================================================
   // A pawn with a controller that is an NPC: its removal, then OnNPCRemovedFromAI.
   void OnNPCRemoved(APawn* _Pawn);
-  // The active situation drops its pending target and starts its machine over (a shortcut
-  // teleport's reset).
+  // The running situations reset (a shortcut teleport's reset).
   void ResetActiveSituationState();
-  // The game info's reset: the active situation is reset as above and finishes, then the STAGE
-  // resets.
+  // The game info's reset: the STAGE stops every situation and resets.
   void ResetSituations();
 
   // -- What the sensors' scale lookup asks (least form: nothing switches it yet) -----------------

@@ -1,95 +1,285 @@
-// The STAGE: the staged group situations (chase, suspicious) the NPCs are recruited into, of which
-// one is active at a time, and the activity recognition map, what the AI remembers of where the
-// hero was and what he did there. The AI manager owns one and ticks it.
+// The STAGE: the one level-wide coordinator of group situations (alert, suspicious, chase, freak
+// chase, boss fight, verozada) among the NPCs. It holds one template of each family and the running
+// instances, sees every stimulus and override sent to a registered NPC before the NPC does, relays
+// the NPCs' news to the situations, queues the world's AI sounds and publishes the global picture
+// (which kinds run, the highest awareness). The AI manager owns one and ticks it.
 #pragma once
 
 #include "GloamAIActivityRecognitionMap.h"
+#include "GloamSoundManager.h"
 #include "UnArray.h"
 #include "UnObject.h"
 #include "UnScript.h"
 
 class AActor;
-class AGloamKynapseRoom;
 class AGloamPawn_NPC;
 class APawn;
+class UCanvas;
+class UGloamAIContainerManagerListener;
 class UGloamAIDisturbance;
 class UGloamAIEventOverride;
 class UGloamAIEventStimulus;
+class UGloamAIFillInManager;
+class UGloamAIKnowledgeHolderListener;
 class UGloamAIManager;
+class UGloamAISTAGE;
+class UGloamAITypedKnowledge;
+class UGloamAITypedKnowledgeListener;
+class UGloamBarkRequestBase;
 class UGloamPawn_NPCAIEventListener;
+class UGloamPawn_NPCRoomChangedListener;
+class UGloamPawn_NPCStateChangedListener;
+struct FGloamBarkParams;
 
-// A group situation.
-class UGloamAISituation : public UObject {
-  DECLARE_CLASS(UGloamAISituation, UObject, 0, GloamGame)
+// A group behaviour that recruits NPCs as participants. The base does nothing of its own: each
+// family's subclass decides when it starts, what it handles and when it is done.
+class UGloamAISTAGESituation : public UObject {
+  DECLARE_ABSTRACT_CLASS(UGloamAISTAGESituation, UObject, 0, GloamGame)
 
 public:
-  // The actor the situation turns to next; null when none.
-  AActor* mPendingTarget = nullptr;
-  // Its state machine's current state (0: the initial one), and whether it has finished.
-  INT mState = 0;
-  BITFIELD mbFinished : 1 = 0;
+  enum : DWORD { SITUATION_Active = 1u << 0, SITUATION_Finished = 1u << 1, SITUATION_Aborted = 1u << 2, SITUATION_Template = 1u << 3 };
+  // Kinds the STAGE keeps count of; others take no part in the bookkeeping.
+  enum : BYTE { KIND_Suspicious = 1, KIND_Alert = 3, KIND_Chase = 4 };
 
-  void ClearPendingTarget() { mPendingTarget = nullptr; }
-  virtual void ResetStateMachine() { mState = 0; }
-  virtual void Finish() { mbFinished = 1; }
+  UGloamAISTAGE* mStage = nullptr;
+  // Add-unique.
+  TArray<AGloamPawn_NPC*> mParticipants;
+  // Subclasses' own objects, let go with the situation.
+  TArray<UObject*> mSecondList;
+  // A class default of each family.
+  BYTE mKind = 0;
+  DWORD mSituationFlags = 0;
+
+  UBOOL IsTemplate() const { return (mSituationFlags & SITUATION_Template) != 0; }
+  UBOOL IsFinished() const { return (mSituationFlags & SITUATION_Finished) != 0; }
+
+  virtual UBOOL ShouldStart(UObject* /*_Event*/, APawn* /*_Pawn*/) { return FALSE; }
+  virtual void Initialize(UGloamAISTAGE* _Stage) { mStage = _Stage; }
+  // Templates make the instance that runs; the base makes none.
+  virtual UGloamAISTAGESituation* CreateInstance() { return nullptr; }
+  virtual void Start();
+  // TRUE once finished: the STAGE then drops it.
+  virtual UBOOL Update(FLOAT /*_DeltaTime*/) { return IsFinished(); }
+  virtual void Abort() { mSituationFlags |= SITUATION_Aborted; }
+  virtual void Finish() { mSituationFlags |= SITUATION_Finished; }
+  virtual void Reset() {}
+  virtual UBOOL OnStimulusEvent(UGloamAIEventStimulus* /*_Event*/, APawn* /*_Pawn*/) { return FALSE; }
+  virtual UBOOL OnOverrideEvent(UGloamAIEventOverride* /*_Event*/, APawn* /*_Pawn*/) { return FALSE; }
+  virtual UBOOL OnRoomEntered(APawn* /*_Pawn*/, INT /*_NewRoomID*/, INT /*_OldRoomID*/) { return FALSE; }
+  virtual void OnNPCRegistered(APawn* /*_Pawn*/) {}
+  virtual void OnNPCUnregistered(APawn* /*_Pawn*/) {}
+  virtual void OnContainerChanged(BYTE /*_From*/, BYTE /*_To*/, APawn* /*_Pawn*/) {}
+  virtual void OnNPCStateChanged(APawn* /*_Pawn*/, BYTE /*_OldState*/, BYTE /*_NewState*/) {}
+  virtual void OnKnowledgeChanged(APawn* /*_Pawn*/, UGloamAITypedKnowledge* /*_Knowledge*/) {}
+  virtual void OnNPCGroupRoleChanged(APawn* /*_Pawn*/, BYTE /*_A*/, BYTE /*_B*/) {}
+  virtual void DisplayDebug(UCanvas* /*_Canvas*/, FLOAT& /*_Position*/, FLOAT /*_LineSize*/) {}
+  virtual void AddParticipant(AGloamPawn_NPC* _Pawn);
+  virtual void RemoveParticipant(AGloamPawn_NPC* _Pawn);
+  virtual void Stop() { Reset(); }
+  // 1 lets the bark be spoken, 2 refuses it, 3 leaves it to the others.
+  virtual INT CanPlayBark(const FGloamBarkParams& /*_Params*/, APawn* /*_Pawn*/) { return 3; }
+  virtual void OnBarkRequestStarted(UGloamBarkRequestBase* /*_Request*/) {}
+  virtual void OnBarkRequestCompleted(UGloamBarkRequestBase* /*_Request*/) {}
+  virtual void OnBarkRequestCancelled(UGloamBarkRequestBase* /*_Request*/) {}
+  virtual UBOOL OnDisturbanceEvent(UGloamAIDisturbance* /*_Disturbance*/, BYTE /*_EventKind*/, APawn* /*_Pawn*/,
+                                   UBOOL /*_bFlag*/) {
+    return FALSE;
+  }
 };
 
-// The STAGE situation manager.
-class UGloamAISTAGE : public UObject {
+// The six families. Their rules come with their own code; until then each is its kind alone.
+class UGloamAISTAGESituationAlert : public UGloamAISTAGESituation {
+  DECLARE_CLASS(UGloamAISTAGESituationAlert, UGloamAISTAGESituation, 0, GloamGame)
+
+public:
+  UGloamAISTAGESituationAlert() { mKind = KIND_Alert; }
+};
+
+class UGloamAISTAGESituationChaseRefactor : public UGloamAISTAGESituation {
+  DECLARE_CLASS(UGloamAISTAGESituationChaseRefactor, UGloamAISTAGESituation, 0, GloamGame)
+
+public:
+  UGloamAISTAGESituationChaseRefactor() { mKind = KIND_Chase; }
+};
+
+// A chase whose chasers are freaks.
+class UGloamAISTAGESituationFreakChase : public UGloamAISTAGESituationChaseRefactor {
+  DECLARE_CLASS(UGloamAISTAGESituationFreakChase, UGloamAISTAGESituationChaseRefactor, 0, GloamGame)
+};
+
+// The boss fight: chase-like, it waits for no other chase to run.
+class UGloamAISTAGESituationRVK : public UGloamAISTAGESituation {
+  DECLARE_CLASS(UGloamAISTAGESituationRVK, UGloamAISTAGESituation, 0, GloamGame)
+
+public:
+  UGloamAISTAGESituationRVK() { mKind = KIND_Chase; }
+};
+
+// Keeps the STAGE's own verozada-free bit; no kind.
+class UGloamAISTAGESituationVerozada : public UGloamAISTAGESituation {
+  DECLARE_CLASS(UGloamAISTAGESituationVerozada, UGloamAISTAGESituation, 0, GloamGame)
+};
+
+class UGloamAISTAGESituationSuspiciousRefactor : public UGloamAISTAGESituation {
+  DECLARE_CLASS(UGloamAISTAGESituationSuspiciousRefactor, UGloamAISTAGESituation, 0, GloamGame)
+
+public:
+  UGloamAISTAGESituationSuspiciousRefactor() { mKind = KIND_Suspicious; }
+};
+
+// A stimulus held back until its delay counter runs out, and the NPC it was sent to.
+struct FGloamSTAGEDeferredEvent {
+  UGloamAIEventStimulus* mEvent = nullptr;
+  APawn* mPawn = nullptr;
+  bool operator==(const FGloamSTAGEDeferredEvent& _Other) const {
+    return mEvent == _Other.mEvent && mPawn == _Other.mPawn;
+  }
+};
+DECLARE_STRUCT(FGloamSTAGEDeferredEvent)
+
+class UGloamAISTAGE : public UObject, public IGloamSoundListener {
   DECLARE_CLASS(UGloamAISTAGE, UObject, 0, GloamGame)
 
 public:
-  // mStageFlags: its situations search for the hero (the activity map hands them his moves); his
-  // surroundings are marked as he goes.
-  enum : DWORD { STAGEFLAG_MarkNearHero = 0x400, STAGEFLAG_Search = 0x800 };
+  enum : DWORD {
+    // The families the configuration enables.
+    STAGEFLAG_AlertEnabled = 1u << 0,
+    STAGEFLAG_SuspiciousEnabled = 1u << 1,
+    STAGEFLAG_ChaseEnabled = 1u << 2,
+    STAGEFLAG_VerozadaEnabled = 1u << 3,
+    // No situation of the kind runs.
+    STAGEFLAG_NoSuspicious = 1u << 5,
+    STAGEFLAG_NoChase = 1u << 6,
+    STAGEFLAG_NoAlert = 1u << 7,
+    STAGEFLAG_NoVerozada = 1u << 8,
+    // A situation of the kind ran in the last update pass. While an alert runs the activity map
+    // marks the hero's surroundings; while a chase runs it hands the search the hero's moves.
+    STAGEFLAG_AlertRuns = 1u << 10,
+    STAGEFLAG_ChaseRuns = 1u << 11,
+    STAGEFLAG_SuspiciousRuns = 1u << 12,
+    STAGEFLAG_FamilyBits = 0xF,
+    STAGEFLAG_RunBits = STAGEFLAG_AlertRuns | STAGEFLAG_ChaseRuns | STAGEFLAG_SuspiciousRuns | (1u << 13),
+  };
+  // The engine's alert marker: bit 1 of its game-state word 3.
+  static constexpr INT AlertMarkerWord = 3;
+  static constexpr DWORD AlertMarkerBit = 1;
 
-  UGloamAISituation* mActiveSituation = nullptr;
-  UGloamAIActivityRecognitionMap* mActivityMap = nullptr;
+  // The sound dispatcher it registered with (the game info's sound manager).
+  UGloamSoundManager* mSoundDispatcher = nullptr;
+  TArray<FGloamSTAGEDeferredEvent> mDeferredEvents;
   UGloamAIManager* mManager = nullptr;
-  DWORD mStageFlags = 0;
-  // The NPCs the STAGE-actor controllers have made available to it.
-  TArray<APawn*> mNPCs;
+  UGloamAIFillInManager* mFillInManager = nullptr;
+  // Bound to this STAGE's natives, attached to each registered NPC.
+  UGloamPawn_NPCAIEventListener* mAIEventListener = nullptr;
+  UGloamPawn_NPCRoomChangedListener* mRoomChangedListener = nullptr;
+  UGloamAIContainerManagerListener* mContainerListener = nullptr;
+  UGloamPawn_NPCStateChangedListener* mStateChangedListener = nullptr;
+  UGloamAITypedKnowledgeListener* mTypedKnowledgeListener = nullptr;
+  UGloamAIKnowledgeHolderListener* mKnowledgeHolderListener = nullptr;
+  // Script listeners of the NPCs' container and override-state changes.
+  TArray<UGloamAIContainerManagerListener*> mContainerChangedListeners;
+  TArray<UGloamPawn_NPCStateChangedListener*> mOverrideStateListeners;
+  DWORD mStageFlags = STAGEFLAG_FamilyBits | STAGEFLAG_NoSuspicious | STAGEFLAG_NoChase | STAGEFLAG_NoAlert | STAGEFLAG_NoVerozada;
+  UGloamAISTAGESituation* mAlertTemplate = nullptr;
+  UGloamAISTAGESituation* mChaseTemplate = nullptr;
+  UGloamAISTAGESituation* mVerozadaTemplate = nullptr;
+  UGloamAISTAGESituation* mSuspiciousTemplate = nullptr;
+  UGloamAISTAGESituation* mFreakChaseTemplate = nullptr;
+  UGloamAISTAGESituation* mBossTemplate = nullptr;
+  // The enabled templates, by priority of ShouldStart.
+  TArray<UGloamAISTAGESituation*> mTemplates;
+  // In start order.
+  TArray<UGloamAISTAGESituation*> mRunning;
+  TArray<SoundEventRecord> mQueuedSounds;
+  UGloamAIActivityRecognitionMap* mActivityMap = nullptr;
+  // The families the "AI" file enables (flag bits 0 to 3).
+  BITFIELD mbAlertFamilyEnabled : 1 = 1;
+  BITFIELD mbSuspiciousFamilyEnabled : 1 = 1;
+  BITFIELD mbChaseFamilyEnabled : 1 = 1;
+  BITFIELD mbVerozadaFamilyEnabled : 1 = 1;
 
-  // Takes the manager and makes the activity map.
-  virtual void Initialize(UGloamAIManager* _Manager);
-  // The activity map's update.
-  virtual void Update(FLOAT _DeltaSeconds);
-  // No situation is active any more; the activity map forgets what it knows.
+  // -- Life ---------------------------------------------------------------------------------------
+  // Once per level; nothing without a manager.
+  virtual void Init(UGloamAIManager* _Manager);
+  virtual void Tick(FLOAT _DeltaTime);
+  // Stops every situation and forgets the queues; bits 5 to 8 say that none runs.
   virtual void Reset();
-  // An NPC left the AI (it is unregistered from the manager).
-  virtual void OnNPCLeft(APawn* _NPC);
-  // The checkpoint and map-change steps the manager passes on.
-  virtual void PreLoadCheckpoint() {}
-  virtual void PostLoadCheckpoint() {}
-  virtual void PreCommitMapChange() {}
-  virtual void PostCommitMapChange() {}
+  virtual void ShutDown();
+  // Leaves the sound dispatcher.
+  void BeginDestroy() override;
+
+  // -- Situations ---------------------------------------------------------------------------------
+  // The first template in list order that wants to start makes and starts one instance.
+  void TryStartSituation(UObject* _Event, APawn* _Pawn);
+  void UpdateSituations(FLOAT _DeltaTime);
+  // A stimulus with its delay counter above 0 waits in the deferred list.
+  void ProcessStimulusEvent(UGloamAIEventStimulus* _Event, APawn* _Pawn, UBOOL _bForward);
+  void ProcessDeferredEvents();
+  // The queued sounds become stimuli for the NPCs that hear them; for now the queue is emptied.
+  void ProcessSounds();
+
+  // -- NPCs -----------------------------------------------------------------------------------------
+  // By the STAGE-actor controller as it sets its pawn up and as it lets it go.
+  virtual void RegisterNPC(APawn* _Pawn);
+  virtual void UnregisterNPC(APawn* _Pawn);
+  // By the AI manager when an NPC with a live controller leaves its list.
+  virtual void RemoveNPC(APawn* _Pawn);
+  // Every room of the room's group becomes alerted; the STAGE hears of the room.
+  virtual void AlertRoomGroup(class AGloamKynapseRoom* _Room);
   // An actor the STAGE should know of; nothing while the activity map holds what it needs.
   virtual void Notify(AActor* /*_Actor*/) {}
-  // A STAGE-actor controller's NPC becomes available, or is excluded or gone.
-  virtual void RegisterNPC(APawn* _NPC);
-  virtual void UnregisterNPC(APawn* _NPC);
-  // Every room of the room's group becomes alerted; the STAGE hears of the room.
-  virtual void AlertRoomGroup(AGloamKynapseRoom* _Room);
-  // Hands a stimulus or an override to the NPC's event manager.
-  virtual void ReceiveStimulus(UGloamAIEventStimulus* _Stimulus, AGloamPawn_NPC* _NPC);
-  virtual void ReceiveOverride(UGloamAIEventOverride* _Override, AGloamPawn_NPC* _NPC);
 
-  // -- The events of its NPCs: RegisterNPC puts this listener on the NPC's AI-event listeners, its
-  // delegates bound to the two natives below, which hand what no situation takes to the NPC's
-  // event manager.
-  UGloamPawn_NPCAIEventListener* mAIEventListener = nullptr;
-  SCRIPT_NATIVE(void, ReceiveStimulusEvent, (UObject * _Event, AGloamPawn_NPC* _NPC))
-  SCRIPT_NATIVE(void, ReceiveOverrideEvent, (UObject * _Event, AGloamPawn_NPC* _NPC))
+  // -- Natives bound to the NPCs' listeners -----------------------------------------------------------
+  SCRIPT_NATIVE(void, ReceiveStimulusEvent, (UObject * _Event, AGloamPawn_NPC* _Pawn))
+  SCRIPT_NATIVE(void, ReceiveOverrideEvent, (UObject * _Event, AGloamPawn_NPC* _Pawn))
+  // In the order the NPC's room listeners are told (old room first).
+  SCRIPT_NATIVE(void, OnRoomEntered, (AGloamPawn_NPC * _Pawn, INT _OldRoomID, INT _NewRoomID))
+  SCRIPT_NATIVE(void, OnContainerChanged, (BYTE _From, BYTE _To, APawn* _Pawn))
+  SCRIPT_NATIVE(void, OnKnowledgeChanged, (APawn * _Pawn, UGloamAITypedKnowledge* _Knowledge))
+  SCRIPT_NATIVE(void, OnKnowledgeAdded, (APawn * _Pawn, UGloamAITypedKnowledge* _Knowledge))
+  SCRIPT_NATIVE(void, OnNPCStateChanged, (AGloamPawn_NPC * _Pawn, BYTE _OldState, BYTE _NewState))
+  SCRIPT_NATIVE(void, OnNPCGroupRoleChanged, (AGloamPawn_NPC * _Pawn, BYTE _A, BYTE _B))
+  SCRIPT_NATIVE(void, RegisterOnNPCContainerChangedListener, (UGloamAIContainerManagerListener * _Listener))
+  SCRIPT_NATIVE(void, UnregisterOnNPCContainerChangedListener, (UGloamAIContainerManagerListener * _Listener))
+  SCRIPT_NATIVE(void, RegisterOnNPCStateChangedListener, (UGloamPawn_NPCStateChangedListener * _Listener))
+  SCRIPT_NATIVE(void, UnregisterOnNPCStateChangedListener, (UGloamPawn_NPCStateChangedListener * _Listener))
+  SCRIPT_NATIVE(void, PreLoadCheckpoint, ())
+  SCRIPT_NATIVE(void, PostLoadCheckpoint, ())
+  SCRIPT_NATIVE(void, PreCommitMapChange, (const FString& _FromMap, const FString& _ToMap))
+  SCRIPT_NATIVE(void, PostCommitMapChange, ())
+  // Through the sound listener: the sound dispatcher's events are queued for the sound pass.
+  virtual void AddSound(const SoundEventRecord& _Sound);
+  void OnSoundEvent(SoundEventRecord _Record) override { AddSound(_Record); }
 
   // -- Disturbances --
-  // The global disturbances manager's news of a disturbance: kind 0 created, 1 updated (moved or
-  // perceived again), 2 first perceived by the NPC, 3 expired and dropped; _bRaised when its
-  // severity rose in that report.
+  // The global disturbances manager's news of a disturbance: kind 0 created, 1 updated, 2 first
+  // perceived by the NPC, 3 expired.
   virtual void OnDisturbanceEvent(UGloamAIDisturbance* _Disturbance, BYTE _EventKind, AGloamPawn_NPC* _NPC, UBOOL _bRaised);
 
   // -- Barks --
-  // Whether an AI bark may be spoken: 0 or 1 let it be queued, 2 or 3 refuse it. Category 5 and
-  // the scripted barks always pass; the others go to the active situations in turn (the first 1
-  // or 2 ends the questioning), and with no situation to ask they pass.
-  virtual INT GetBarkFeedbackVerdict(const struct FGloamBarkParams& _Params, AGloamPawn_NPC* _NPC);
+  // The bark request's news; the AI manager's bark bookkeeping hears first.
+  virtual void OnBarkRequestStarted(UGloamBarkRequestBase* _Request);
+  virtual void OnBarkRequestCompleted(UGloamBarkRequestBase* _Request);
+  virtual void OnBarkRequestCancelled(UGloamBarkRequestBase* _Request);
+  // Whether an AI bark may be spoken: 1 yes, 2 no, 3 nobody minds. Category 5 and the scripted
+  // barks always pass; the others go to the running situations in turn (the first 1 or 2 ends the
+  // questioning), and with no situation to ask they pass.
+  virtual INT CanPlayBark(const FGloamBarkParams& _Params, APawn* _Pawn);
+
+  // -- The global picture --
+  // 5 while a chase runs, 4 an alert, 2 a suspicious situation; else the highest mindset level of
+  // the live NPCs, at least 1.
+  INT GetGlobalAwarenessLevel() const;
+  FLOAT GetAlertTimeRemaining() const;
+  // Live pawns with a target by the squared distance to it, then live pawns without one, then the
+  // missing, dying or dead ones.
+  static void SortByDistanceToTarget(TArray<AGloamPawn_NPC*>& _Pawns);
+
+private:
+  void BindListeners();
+  void CreateTemplates();
+  void ClearNoSituationBit(BYTE _Kind);
+  void SetNoSituationBit(BYTE _Kind);
+  // Marks the disturbance an ended opening bark was about as announced.
+  void MarkDisturbanceAnnounced(UGloamBarkRequestBase* _Request);
 };

@@ -436,6 +436,11 @@ public:
   // The state number of its awareness holder; 0 without one. Above 2 it is aware of the hero.
   BYTE mAwarenessState = 0;
   virtual INT GetAwarenessState() const { return mAwarenessState; }
+
+  // -- The STAGE --
+  // Called by the STAGE every frame while the NPC is live; the situations' bookkeeping on the NPC
+  // comes with them.
+  virtual void UpdateForSTAGE(FLOAT /*_DeltaTime*/) {}
   // Its use of a smart object from a waypoint; the record is there only while it uses one.
   struct FWaypointInteraction {
     enum : DWORD { FLAG_InUse = 1u << 0, FLAG_TimeLimitExceeded = 1u << 1 };

@@ -61,6 +61,8 @@ public:
   FVector mAttachedLocation;
   FRotator mAttachedRotation;
   void SetProjectileState(BYTE _State) { mFlightState = _State; }
+  // What it struck last (a smart object among others); none before its first hit.
+  AActor* mHitObject = nullptr;
 
   // Body part 1 always counts as the head; 10 only with PROJECTILEFLAG_BodyPart10IsHead.
   UBOOL CountsAsHead(BYTE _BodyPart) const {

@@ -232,7 +232,7 @@ void UGloamAIActivityRecognitionMap::RecordSample(const FGloamHeroRecord& _Sampl
   mLastSamplePosition = _Sample.mPosition;
   if (bRestricted) mLastRestrictedPosition = _Sample.mPosition;
   UGloamAIGlobalDisturbancesManager* Global = mManager ? mManager->mGlobalDisturbancesManager : nullptr;
-  const UBOOL bSearching = mStage && (mStage->mStageFlags & UGloamAISTAGE::STAGEFLAG_Search);
+  const UBOOL bSearching = mStage && (mStage->mStageFlags & UGloamAISTAGE::STAGEFLAG_ChaseRuns);
   if (Global && bSearching && !(mManager->mStateFlags & UGloamAIManager::STATE_Chase)) Global->AddHeroMoveSample(_Sample);
 }
 
@@ -275,7 +275,7 @@ void UGloamAIActivityRecognitionMap::MarkWaypointsNearHero() {
     if ((Hero->Location - mMarkPosition).Size() > mMarkRadius) mManager->mOptionFlags &= ~UGloamAIManager::OPTION_Marked;
     return;
   }
-  if (!mStage || !(mStage->mStageFlags & UGloamAISTAGE::STAGEFLAG_MarkNearHero) || mManager->mActivityClock <= mMarkDelay) return;
+  if (!mStage || !(mStage->mStageFlags & UGloamAISTAGE::STAGEFLAG_AlertRuns) || mManager->mActivityClock <= mMarkDelay) return;
   mMarkPosition = Hero->Location;
   TArray<AWaypointInvestigation*> Waypoints;
   GatherHeroGroupWaypoints(Waypoints);
@@ -402,7 +402,7 @@ void UGloamAIActivityRecognitionMap::StartActivity(BYTE _ID, UGloamAIDisturbance
 
   const BYTE Level = mManager->mAlertLevel;
   UGloamRoomSystem* Rooms = mManager->GetRoomLookup();
-  const UBOOL bMarkingOff = !mStage || !(mStage->mStageFlags & UGloamAISTAGE::STAGEFLAG_MarkNearHero);
+  const UBOOL bMarkingOff = !mStage || !(mStage->mStageFlags & UGloamAISTAGE::STAGEFLAG_AlertRuns);
   const auto NearDisturbance = [&]() {
     return FindInvestigationWaypointNear(Rooms, _Disturbance->Location, _Disturbance->Room, NearHeroRadius);
   };

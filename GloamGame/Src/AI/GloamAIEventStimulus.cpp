@@ -15,6 +15,7 @@ IMPLEMENT_CLASS(UGloamAIEventStimulus) {
   PROPERTY(mDisturbanceId);
   PROPERTY_INT(mFlags);
   PROPERTY(mDirection);
+  PROPERTY(mDelayCounter);
 }
 
 namespace {

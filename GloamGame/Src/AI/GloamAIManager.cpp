@@ -150,6 +150,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mActivityCode, CPF_Transient);
   PROPERTY(mAlertLevel, CPF_Transient);
   PROPERTY(mPreviousAlertLevel, CPF_Transient);
+  PROPERTY(mAlertDisplay, CPF_Transient);
   PROPERTY(mbFollowUp, CPF_Transient);
   PROPERTY(mActivityID, CPF_Transient);
   PROPERTY_INT(mOptionFlags, CPF_Config);
@@ -242,7 +243,7 @@ void UGloamAIManager::CreateSubObjects() {
   }
   if (!Stage) {
     Stage = ConstructObject<UGloamAISTAGE>(GetTransientPackage());
-    Stage->Initialize(this);
+    Stage->Init(this);
   }
   if (!mGlobalDisturbancesManager) {
     mGlobalDisturbancesManager = ConstructObject<UGloamAIGlobalDisturbancesManager>(GetTransientPackage());
@@ -316,7 +317,7 @@ void UGloamAIManager::UnregisterPawn(APawn* _Pawn) {
   const AController* Controller = _Pawn->Controller;
   if (Controller && !Controller->IsPendingKillActor() && Controller->IsA(AGloamAIController::StaticClass()) &&
       _Pawn->IsA(AGloamPawn_NPC::StaticClass())) {
-    Stage->OnNPCLeft(_Pawn);
+    Stage->RemoveNPC(_Pawn);
   }
 }
 
@@ -444,7 +445,7 @@ void UGloamAIManager::Tick(FLOAT _DeltaSeconds) {
   UpdateDoorCheck();
   UpdateHeroActivity();
   UpdateActivityClock(_DeltaSeconds);
-  if (Stage) Stage->Update(_DeltaSeconds);
+  if (Stage) Stage->Tick(_DeltaSeconds);
   if (AlertManager) AlertManager->Update(_DeltaSeconds);
   mHeroState = (BYTE)GetHeroStance(mHero);
   TickExpiringEntries(_DeltaSeconds);
@@ -943,19 +944,14 @@ void UGloamAIManager::OnNPCRemoved(APawn* _Pawn) {
 }
 
 void UGloamAIManager::ResetActiveSituationState() {
-  UGloamAISituation* Active = Stage ? Stage->mActiveSituation : nullptr;
-  if (!Active) return;
-  Active->ClearPendingTarget();
-  Active->ResetStateMachine();
+  if (!Stage) return;
+  for (INT i = 0; i < Stage->mRunning.Num(); ++i) {
+    if (UGloamAISTAGESituation* Situation = Stage->mRunning(i)) Situation->Reset();
+  }
 }
 
 void UGloamAIManager::ResetSituations() {
-  if (!Stage) return;
-  if (UGloamAISituation* Active = Stage->mActiveSituation) {
-    ResetActiveSituationState();
-    Active->Finish();
-  }
-  Stage->Reset();
+  if (Stage) Stage->Reset();
 }
 
 // == Checkpoints and map changes ===============================================================================
@@ -972,7 +968,7 @@ void UGloamAIManager::PostLoadCheckpoint() {
 }
 
 void UGloamAIManager::PreCommitMapChange() {
-  if (Stage) Stage->PreCommitMapChange();
+  if (Stage) Stage->PreCommitMapChange(FString(), FString());
   LastReactionDelay = 0.f;
   ReactionHoldTime = 0.f;
   ReactionDelayCount = 0;

@@ -1,6 +1,7 @@
 #include "GloamBarkManager.h"
 
 #include "GloamAIManager.h"
+#include "GloamAISTAGE.h"
 #include "GloamBarkParams.h"
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
@@ -62,7 +63,7 @@ IGloamBarkListenerInterface* AliveListener(UObject* _Listener) {
   return IsAlive(_Listener) ? InterfaceCast<IGloamBarkListenerInterface>(_Listener) : nullptr;
 }
 
-// The AI manager keeps count of the AI's barks that play.
+// The AI's barks that play: the STAGE hears of them (the AI manager keeps count through it).
 UGloamAIManager* BarkBookkeeping(const UGloamBarkRequestBase* _Request) {
   if (!_Request->IsA(UGloamAIBarkRequest::StaticClass())) return nullptr;
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
@@ -141,7 +142,10 @@ void UGloamBarkRequestBase::AskRequesterToPlay() {
 void UGloamBarkRequestBase::Start() {
   mState = BARKSTATE_Playing;
   if (IGloamBarkListenerInterface* Listener = AliveListener(mListener)) Listener->OnBarkRequestStarted(this);
-  if (UGloamAIManager* AI = BarkBookkeeping(this)) AI->OnBarkStarted(this);
+  if (UGloamAIManager* AI = BarkBookkeeping(this)) {
+    if (AI->Stage && AI->Stage->mManager == AI) AI->Stage->OnBarkRequestStarted(this);
+    else AI->OnBarkStarted(this);
+  }
   OnBarkStarted();
 }
 
@@ -149,7 +153,10 @@ void UGloamBarkRequestBase::Complete(UBOOL _bSuccess) {
   if (!IsAliveRequester(mRequester)) return;
   mState = _bSuccess ? BARKSTATE_Completed : BARKSTATE_Failed;
   if (IGloamBarkListenerInterface* Listener = AliveListener(mListener)) Listener->OnBarkRequestCompleted(this);
-  if (UGloamAIManager* AI = BarkBookkeeping(this)) AI->OnBarkStopped(this);
+  if (UGloamAIManager* AI = BarkBookkeeping(this)) {
+    if (AI->Stage && AI->Stage->mManager == AI) AI->Stage->OnBarkRequestCompleted(this);
+    else AI->OnBarkStopped(this);
+  }
   OnBarkEnded();
   mListener = nullptr;
 }
@@ -171,7 +178,10 @@ void UGloamBarkRequestBase::Cancel(UBOOL _bNotify) {
   if (mState != BARKSTATE_Expired) mState = BARKSTATE_Cancelled;
   if (_bNotify) {
     if (IGloamBarkListenerInterface* Listener = AliveListener(mListener)) Listener->OnBarkRequestCancelled(this);
-    if (UGloamAIManager* AI = BarkBookkeeping(this)) AI->OnBarkStopped(this);
+    if (UGloamAIManager* AI = BarkBookkeeping(this)) {
+      if (AI->Stage && AI->Stage->mManager == AI) AI->Stage->OnBarkRequestCancelled(this);
+      else AI->OnBarkStopped(this);
+    }
     OnBarkEnded();
   }
   mListener = nullptr;

@@ -330,5 +330,5 @@ INT UGloamAIBarkRequest::IsBarkFeedbackAllowed() {
   UGloamAIManager* AI = GetRunningAIManager();
   UGloamAISTAGE* Stage = AI ? AI->Stage : nullptr;
   if (!Stage) return 2;
-  return Stage->GetBarkFeedbackVerdict(Params, Cast<AGloamPawn_NPC>(mRequester));
+  return Stage->CanPlayBark(Params, Cast<AGloamPawn_NPC>(mRequester));
 }

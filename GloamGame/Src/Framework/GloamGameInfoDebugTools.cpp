@@ -170,7 +170,7 @@ void AGloamGameInfo::InitShortcutsCheatMenu() {
 
 void AGloamGameInfo::OnCheatMenuShortcutActivated(const FString&, const FString& ItemName) {
   AGloamGameInfo* Game = GetCurrent();
-  if (Game && Game->AIManager && Game->AIManager->Stage && Game->AIManager->Stage->mActiveSituation) {
+  if (Game && Game->AIManager && Game->AIManager->Stage && Game->AIManager->Stage->mRunning.Num() > 0) {
     Game->AIManager->ResetActiveSituationState();
   }
   AGloamShortcut* Found = nullptr;

@@ -24,4 +24,5 @@ IMPLEMENT_CLASS(AGloamProjectile) {
   PROPERTY(mAttachedBone, CPF_Transient);
   PROPERTY(mAttachedLocation, CPF_Transient);
   PROPERTY(mAttachedRotation, CPF_Transient);
+  PROPERTY(mHitObject, CPF_Transient);
 }

@@ -38,7 +38,7 @@ TEST_F(GloamAIControllerKismetTest, TheSTAGEActorIsRegisteredFromBuildToResetAnd
   auto* AI = SpawnNPC<AGloamAIControllerSTAGEActor>();
   ASSERT_TRUE(AI);
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
-  EXPECT_TRUE(AIManager->Stage->mNPCs.ContainsItem(NPC));
+  EXPECT_TRUE(NPC->mAIEventListeners.ContainsItem(AIManager->Stage->mAIEventListener));
   EXPECT_TRUE(AI->IsAvailableForStage());
   EXPECT_EQ(AI->mStageFlags & 1u, 1u) << "available from the class defaults";
   AI->SetExcludedFromStage(TRUE);
@@ -50,7 +50,7 @@ TEST_F(GloamAIControllerKismetTest, TheSTAGEActorIsRegisteredFromBuildToResetAnd
   EXPECT_FALSE(AI->IsAvailableForStage());
   NPC->mOverrideState = 0;
   AI->Reset();
-  EXPECT_FALSE(AIManager->Stage->mNPCs.ContainsItem(NPC));
+  EXPECT_FALSE(NPC->mAIEventListeners.ContainsItem(AIManager->Stage->mAIEventListener));
   // Its listeners are off the pawn and its knowledge holder too.
   EXPECT_FALSE(NPC->mStateChangedListeners.ContainsItem(AI->mNPCStateListener));
   EXPECT_FALSE(NPC->mKnowledgeHolder->mListeners.ContainsItem(AI->mKnowledgeHolderListener));

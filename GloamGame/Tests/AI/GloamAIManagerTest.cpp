@@ -711,12 +711,18 @@ TEST_F(GloamAIManagerTest, AnNPCWithALiveAIControllerThatLeavesIsToldToTheSTAGE)
   ASSERT_TRUE(WithAI && Without);
   Manager->RegisterPawn(WithAI);
   Manager->RegisterPawn(Without);
-  Manager->Stage->RegisterNPC(WithAI);
-  Manager->Stage->RegisterNPC(Without);
+  // A held-back stimulus for each: the STAGE drops the pairs of an NPC it is told has left.
+  for (AGloamPawn_NPC* NPC : {WithAI, Without}) {
+    UGloamAIEventStimulus* Held = ConstructObject<UGloamAIEventStimulus>(Level->GetPackage());
+    Held->mDelayCounter = 5;
+    Manager->Stage->ReceiveStimulusEvent(Held, NPC);
+  }
+  ASSERT_EQ(Manager->Stage->mDeferredEvents.Num(), 2);
   Manager->UnregisterPawn(Without);
-  EXPECT_TRUE(Manager->Stage->mNPCs.ContainsItem(Without)) << "no AI controller: the STAGE is not told";
+  EXPECT_EQ(Manager->Stage->mDeferredEvents.Num(), 2) << "no AI controller: the STAGE is not told";
   Manager->UnregisterPawn(WithAI);
-  EXPECT_FALSE(Manager->Stage->mNPCs.ContainsItem(WithAI));
+  ASSERT_EQ(Manager->Stage->mDeferredEvents.Num(), 1);
+  EXPECT_EQ(Manager->Stage->mDeferredEvents(0).mPawn, Without);
   EXPECT_FALSE(Manager->mNPCs.ContainsItem(WithAI));
 }
 
@@ -746,10 +752,10 @@ TEST_F(GloamAIManagerTest, TheSTAGERoutesAStimulusToTheNPCsEventManager) {
                                                               AGloamPawn_NPC::StaticClass()));
   ASSERT_NE(NPC, nullptr);
   UGloamAIEventStimulus* Stimulus = ConstructObject<UGloamAIEventStimulus>(Level->GetPackage());
-  Manager->Stage->ReceiveStimulus(Stimulus, NPC);  // no event manager yet: nothing happens
+  Manager->Stage->ReceiveStimulusEvent(Stimulus, NPC);  // no event manager yet: nothing happens
   NPC->mEventManager = ConstructObject<UGloamAIEventManager>(NPC);
   NPC->mEventManager->Init(NPC);
-  Manager->Stage->ReceiveStimulus(Stimulus, NPC);
+  Manager->Stage->ReceiveStimulusEvent(Stimulus, NPC);
   EXPECT_TRUE(NPC->mEventManager->HasStimuli());
 }
 

@@ -214,7 +214,7 @@ TEST_F(GloamBarkTest, WithoutAGameInfoOrASTAGEAnAIBarkIsRefused) {
   GCurrentGameInfo = Saved;
 
   UGloamAISTAGE* Stage = ConstructObject<UGloamAISTAGE>(UObject::GetTransientPackage());
-  EXPECT_EQ(Stage->GetBarkFeedbackVerdict(Made->Params, nullptr), 1);
+  EXPECT_EQ(Stage->CanPlayBark(Made->Params, nullptr), 1);
 }
 
 // -- Queue ------------------------------------------------------------------------------------------

@@ -48,6 +48,19 @@ IMPLEMENT_CLASS(UGameInfoTestManager) {
   IMPLEMENTS(IGloamCheckpointedManager);
 }
 
+// A running situation that counts its stops.
+class UGameInfoTestSituation : public UGloamAISTAGESituation {
+  DECLARE_CLASS(UGameInfoTestSituation, UGloamAISTAGESituation, 0, GameInfoTest)
+
+public:
+  INT Stops = 0;
+  void Stop() override {
+    ++Stops;
+    UGloamAISTAGESituation::Stop();
+  }
+};
+IMPLEMENT_CLASS(UGameInfoTestSituation) {}
+
 namespace {
 
 class GameInfoTest : public FWorldLifeTest {
@@ -55,7 +68,10 @@ protected:
   void SetUp() override {
     FWorldLifeTest::SetUp();
     UObject::StaticRegisterNativePackage(TEXT("GameInfoTest"),
-                                         [](FNativePackageContents& P) { P.Class<UGameInfoTestManager>(); });
+                                         [](FNativePackageContents& P) {
+                                           P.Class<UGameInfoTestManager>();
+                                           P.Class<UGameInfoTestSituation>();
+                                         });
     Game = StartGame();
     ASSERT_NE(Game, nullptr);
   }
@@ -227,19 +243,17 @@ TEST_F(GameInfoTest, TheWorldsCleanUpResetsTheManagersItsWayAndEndsTheFrameCatch
   auto* Waiting = ConstructObject<UGloamHeroBarkRequest>(Game);
   Game->BarkManager->AddRequest(Waiting);
   ASSERT_EQ(Game->BarkManager->mRequests.Num(), 1);
-  UGloamAISituation* Situation = ConstructObject<UGloamAISituation>(Game->AIManager);
-  Situation->mPendingTarget = Game;
-  Situation->mState = 3;
-  Game->AIManager->Stage->mActiveSituation = Situation;
+  auto* Situation = ConstructObject<UGameInfoTestSituation>(Game->AIManager);
+  Game->AIManager->Stage->mRunning.AddItem(Situation);
+  Game->AIManager->Stage->mStageFlags &= ~(DWORD)UGloamAISTAGE::STAGEFLAG_NoAlert;
   Game->UIComponentManager->EnterMenuLayer(1, 0);
   Level->GetWorld()->CleanupWorld();
   EXPECT_EQ(Game->CheatMenu->mEntries.Num(), 0);
   EXPECT_EQ(Game->BarkManager->mRequests.Num(), 0);
   EXPECT_EQ(Waiting->mState, UGloamBarkRequestBase::BARKSTATE_Refused) << "dropped untouched, nobody told";
-  EXPECT_EQ(Situation->mPendingTarget, nullptr);
-  EXPECT_EQ(Situation->mState, 0);
-  EXPECT_TRUE(Situation->mbFinished);
-  EXPECT_EQ(Game->AIManager->Stage->mActiveSituation, nullptr);
+  EXPECT_EQ(Situation->Stops, 1);
+  EXPECT_EQ(Game->AIManager->Stage->mRunning.Num(), 0);
+  EXPECT_NE(Game->AIManager->Stage->mStageFlags & UGloamAISTAGE::STAGEFLAG_NoAlert, 0u);
   EXPECT_EQ(Game->UIComponentManager->mMenuLayers.Num(), 0);
   EXPECT_EQ(Port.CatchUpEnds, 1);
 }

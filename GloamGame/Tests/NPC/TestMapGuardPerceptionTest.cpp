@@ -120,7 +120,7 @@ TEST_F(TestMapGuardPerceptionTest, TheGuardSeesTheHeroOnItsVisionFramesButNotWhi
   UGuardStimulusRecorder* Recorder = Record(Guard);
   ASSERT_EQ(Guard->mHero, Map.Hero);
   ASSERT_NE(Map.Game->AIManager->Stage, nullptr);
-  EXPECT_NE(Map.Game->AIManager->Stage->mNPCs.FindItemIndex(Guard), INDEX_NONE) << "the guard takes part in the STAGE";
+  EXPECT_TRUE(Guard->mAIEventListeners.ContainsItem(Map.Game->AIManager->Stage->mAIEventListener)) << "the guard takes part in the STAGE";
 
   // Nine frames: the vision pass falls on the three whose counter plus the offset is a multiple of 3.
   const BYTE Kind = Guard->mSensorConfigs[0]->mSenseKind;
