@@ -4,6 +4,7 @@
 #include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "UnClassBuilder.h"
+#include "UnObjPackage.h"
 
 #include <gtest/gtest.h>
 
