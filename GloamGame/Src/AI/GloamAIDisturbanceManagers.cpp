@@ -22,6 +22,7 @@
 #include "UnClassBuilder.h"
 #include "UnMath.h"
 #include "UnRotator.h"
+#include "UnObjPackage.h"
 
 #include <cstring>
 
