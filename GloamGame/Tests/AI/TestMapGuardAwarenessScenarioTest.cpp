@@ -228,7 +228,7 @@ TEST_F(TestMapGuardAwarenessScenarioTest, SeenFromTheStartTheHeroBecomesASharedD
   EXPECT_EQ(AI->mAwarenessMindsetManager->GetCurrentLevel(), 2);
   EXPECT_EQ(Stage->GetGlobalAwarenessLevel(), 2);
   INT Reactions = 0;
-  for (const std::string& Plan : GScenarioPlans) Reactions += Plan.rfind("React ", 0) == 0;
+  for (const std::string& Plan : GScenarioPlans) Reactions += Plan == "React GGA_ReactToStimulus";
   EXPECT_GE(Reactions, 1) << "no reaction plan among " << GScenarioPlans.size() << " plans";
   std::vector<FString> Listings;
   for (const FOutputDeviceMemory::FLine& Line : Log.GetLines()) {
