@@ -119,9 +119,11 @@ public:
   FLOAT mDisturbanceBias = -0.1f;
 
   // The trigger's defaults: it fills at the upper threshold and drains by the rate per second.
-  static constexpr FLOAT DefaultUpperThreshold = 1.f;
+  // Sight feeds it the sense curve's value per second (0.2 at 16 m): the hero in full view there
+  // tips it in about 0.6 s, close by within a fifth of that.
+  static constexpr FLOAT DefaultUpperThreshold = 0.12f;
   static constexpr FLOAT DefaultLowerThreshold = 0.f;
-  static constexpr FLOAT DefaultRate = -0.25f;
+  static constexpr FLOAT DefaultRate = -0.01f;
 
   virtual void Init(AGloamAIController* _Controller);
   virtual void Tick(FLOAT _DeltaTime);

@@ -23,6 +23,7 @@
 #include "UnMath.h"
 #include "UnObjPackage.h"
 #include "UnRotator.h"
+#include "UnObjPackage.h"
 
 #include <cstring>
 

@@ -446,10 +446,12 @@ TEST_F(GloamAILocalDisturbanceManagerTest, TheTriggerCountsOnlyItsKindsAndWhileO
 }
 
 TEST_F(GloamAILocalDisturbanceManagerTest, AFiredTriggerMarksThePawnAndTheTickStartsItOver) {
+  // Two such stimuli fill the trigger, one does not.
+  const FLOAT Step = 0.6f * Trigger->mHighThreshold;
   Guard->mStateFlags = 0;
-  Local->AccumulateStimulus(Felt(8, 0.6f));
+  Local->AccumulateStimulus(Felt(8, Step));
   EXPECT_EQ(Guard->mStateFlags & GLOAM_NPCSTATE_DisturbanceTriggerFired, 0u);
-  Local->AccumulateStimulus(Felt(8, 0.6f));
+  Local->AccumulateStimulus(Felt(8, Step));
   EXPECT_TRUE(Trigger->mbTriggered);
   EXPECT_FALSE(Trigger->mbChanged) << "the manager takes the switch in";
   EXPECT_NE(Guard->mStateFlags & GLOAM_NPCSTATE_DisturbanceTriggerFired, 0u);
@@ -459,18 +461,19 @@ TEST_F(GloamAILocalDisturbanceManagerTest, AFiredTriggerMarksThePawnAndTheTickSt
 }
 
 TEST_F(GloamAILocalDisturbanceManagerTest, EvaluationGivesSeverityOnlyWhenTheTriggerFiresAndATrialLeavesNoTrace) {
+  const FLOAT Step = 0.6f * Trigger->mHighThreshold;
   // Below the threshold: noticed, but of no severity yet.
-  UGloamAIEventStimulus* Glimpse = Felt(29, 0.6f);
+  UGloamAIEventStimulus* Glimpse = Felt(29, Step);
   EXPECT_TRUE(Local->EvaluateStimulus(Glimpse));
   EXPECT_EQ(Glimpse->mSeverity, 0);
   EXPECT_EQ(Glimpse->mType, 29);
   // The one that fires it takes its effective kind (no target: the hero is only glimpsed).
-  UGloamAIEventStimulus* Firing = Felt(29, 0.6f);
+  UGloamAIEventStimulus* Firing = Felt(29, Step);
   EXPECT_TRUE(Local->EvaluateStimulus(Firing));
   EXPECT_EQ(Firing->mType, 28);
   EXPECT_FALSE(Trigger->mbChanged);
   // While on, anything but the hero's sight passes at once.
-  UGloamAIEventStimulus* Noise = Felt(8, 0.6f);
+  UGloamAIEventStimulus* Noise = Felt(8, Step);
   const FLOAT Before = Trigger->mValue;
   EXPECT_TRUE(Local->EvaluateStimulus(Noise));
   EXPECT_FLOAT_EQ(Trigger->mValue, Before);

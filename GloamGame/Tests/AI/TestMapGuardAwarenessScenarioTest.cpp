@@ -1,9 +1,21 @@
 // The built-in map's guard and the level script that shows what he makes of the hero: he stands
 // 1,600 units from the player start, facing it; as the level loads the script puts the hero behind
 // the pillar, out of his sight, lists his awareness machine, puts the hero back at the start, in his
-// sight, and lists it again. The script's commands reach the game's console as in a run.
+// sight, and lists it again. The script's commands reach the game's console as in a run. Seen from
+// the start, he grows suspicious of the hero: a shared disturbance is made of the sighting, the
+// STAGE hears of it, he reacts, and once he lets go of it the disturbance expires.
+#include "GloamAIActionSelector.h"
+#include "GloamAIAwarenessManagers.h"
+#include "GloamAIController.h"
+#include "GloamAIDisturbance.h"
+#include "GloamAIManager.h"
+#include "GloamAISTAGE.h"
 #include "GloamEngine.h"
+#include "GloamGameInfo.h"
+#include "GloamKynapseRoom.h"
 #include "GloamPawn_NPC.h"
+#include "Planning/GloamAIPlanner.h"
+#include "Planning/GloamGOAPAction.h"
 #include "TestMapSupport.h"
 #include "UnCollision.h"
 #include "UnCoreGlobals.h"
@@ -17,6 +29,46 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+// What the STAGE hears of disturbances: "<kind> <id> <type> <subtype> <severity>".
+std::vector<std::string> GScenarioDisturbances;
+// The guard's plans as they start: "<goal> <first step's class>".
+std::vector<std::string> GScenarioPlans;
+}  // namespace
+
+// Listed first among the STAGE's templates, it hears every disturbance event and handles none.
+class UTestMapDisturbanceRecorder : public UGloamAISTAGESituation {
+  DECLARE_CLASS(UTestMapDisturbanceRecorder, UGloamAISTAGESituation, 0, TestMapGuardAwarenessScenarioTest)
+
+public:
+  UBOOL OnDisturbanceEvent(UGloamAIDisturbance* _Disturbance, BYTE _EventKind, APawn* /*_Pawn*/, UBOOL /*_bFlag*/) override {
+    if (_Disturbance) {
+      GScenarioDisturbances.push_back(std::to_string((int)_EventKind) + " " + std::to_string(_Disturbance->Id) + " " +
+                                      std::to_string((int)_Disturbance->Type) + " " + std::to_string((int)_Disturbance->Subtype) +
+                                      " " + std::to_string((int)_Disturbance->Severity));
+    }
+    return FALSE;
+  }
+};
+IMPLEMENT_CLASS(UTestMapDisturbanceRecorder) {}
+
+class UTestMapScenarioPlanWatcher : public UObject {
+  DECLARE_CLASS(UTestMapScenarioPlanWatcher, UObject, 0, TestMapGuardAwarenessScenarioTest)
+
+public:
+  UGloamAIActionSelector* mSelector = nullptr;
+  SCRIPT_NATIVE(void, HeardStarted, (INT _PlanID))
+};
+IMPLEMENT_CLASS(UTestMapScenarioPlanWatcher) { NATIVE(HeardStarted); }
+void UTestMapScenarioPlanWatcher::HeardStarted(INT /*_PlanID*/) {
+  const UGloamAIPlan* Plan = mSelector ? mSelector->mCurrentPlan : nullptr;
+  std::string Line = Plan && Plan->mGoal ? std::string(*Plan->mGoal->mName) : std::string("?");
+  if (mSelector && mSelector->mCurrentStep) Line += std::string(" ") + *mSelector->mCurrentStep->GetClass()->GetName();
+  GScenarioPlans.push_back(Line);
+}
 
 namespace {
 
@@ -25,6 +77,12 @@ constexpr FLOAT ScenarioFrameTime = 1.f / 30.f;
 class TestMapGuardAwarenessScenarioTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    if (!UObject::IsNativePackageRegistered(TEXT("TestMapGuardAwarenessScenarioTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("TestMapGuardAwarenessScenarioTest"), [](FNativePackageContents& P) {
+        P.Class<UTestMapDisturbanceRecorder>();
+        P.Class<UTestMapScenarioPlanWatcher>();
+      });
+    }
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
     SavedFrame = GFrameCounter;
     Console = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
@@ -49,6 +107,23 @@ protected:
     }
     return nullptr;
   }
+  // Plays the map as the run does, with the script's player variable naming the hero, up to the
+  // frame the spawner's guard is set up in (null when he never is).
+  static AGloamPawn_NPC* BeginScript(FTestMapWithHero& _Map, INT& _Frame) {
+    auto* Player = Cast<APlayerController>(_Map.Hero->Controller);
+    AActor* Spawner = _Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
+    if (!Player || !Spawner) return nullptr;
+    Player->Player = ConstructObject<ULocalPlayer>(_Map.Level.GetPackage());
+    _Map.Level.GetWorld()->GetWorldInfo()->Game = _Map.Game;
+    _Map.Game->RegisterPawn(_Map.Hero);
+    _Map.Level.BeginPlay();
+    AGloamPawn_NPC* Guard = nullptr;
+    for (; _Frame < 30 && !Guard; ++_Frame) {
+      Tick(_Map);
+      Guard = FindGuard(_Map, Spawner);
+    }
+    return Guard;
+  }
   // Whether the first thing on the line from the guard's eyes to the hero is the pillar.
   static UBOOL IsPillarBetween(FTestMapWithHero& _Map, AGloamPawn_NPC* _Guard) {
     FCheckResult Hit(1.f);
@@ -65,26 +140,14 @@ protected:
 TEST_F(TestMapGuardAwarenessScenarioTest, TheScriptHidesTheHeroBehindThePillarThenShowsHimToTheGuardFromTheStart) {
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
-  auto* Player = Cast<APlayerController>(Map.Hero->Controller);
-  ASSERT_NE(Player, nullptr);
-  // The local player's, so that the script's player variable names him.
-  Player->Player = ConstructObject<ULocalPlayer>(Map.Level.GetPackage());
-  Map.Level.GetWorld()->GetWorldInfo()->Game = Map.Game;
-  Map.Game->RegisterPawn(Map.Hero);
   APlayerStart* Start = Map.Level.FindActor<APlayerStart>(TEXT("PlayerStart"));
-  AActor* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
-  ASSERT_TRUE(Start && Spawner);
+  ASSERT_NE(Start, nullptr);
   FScopedLogCapture Log;
-  Map.Level.BeginPlay();
+  INT Frame = 0;
+  AGloamPawn_NPC* Guard = BeginScript(Map, Frame);
+  ASSERT_NE(Guard, nullptr) << "the spawner's guard was not set up";
 
   // Where the spawner puts him, before his plan walks him: 1,600 units away, facing the start.
-  AGloamPawn_NPC* Guard = nullptr;
-  INT Frame = 0;
-  for (; Frame < 30 && !Guard; ++Frame) {
-    Tick(Map);
-    Guard = FindGuard(Map, Spawner);
-  }
-  ASSERT_NE(Guard, nullptr) << "the spawner's guard was not set up";
   const FVector ToStart = FVector(Start->Location.X - Guard->Location.X, Start->Location.Y - Guard->Location.Y, 0.f);
   EXPECT_NEAR(ToStart.Size(), 1600.f, 2.f);
   const FVector Facing = FVector(Guard->Rotation.Vector().X, Guard->Rotation.Vector().Y, 0.f).SafeNormal();
@@ -120,6 +183,66 @@ TEST_F(TestMapGuardAwarenessScenarioTest, TheScriptHidesTheHeroBehindThePillarTh
   for (const FOutputDeviceMemory::FLine& Line : Log.GetLines()) Listings += Line.Text.InStr(TEXT("Awareness HSM [StageInfo]")) != INDEX_NONE;
   EXPECT_EQ(Listings, 2);
   EXPECT_TRUE(Log.Contains(TEXT("Awareness level 1 (calm): current 1")));
+}
+
+TEST_F(TestMapGuardAwarenessScenarioTest, SeenFromTheStartTheHeroBecomesASharedDisturbanceTheGuardReactsToAndLetsExpire) {
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  GScenarioDisturbances.clear();
+  GScenarioPlans.clear();
+  FScopedLogCapture Log;
+  INT Frame = 0;
+  AGloamPawn_NPC* Guard = BeginScript(Map, Frame);
+  ASSERT_NE(Guard, nullptr) << "the spawner's guard was not set up";
+  auto* AI = Cast<AGloamAIController>(Guard->Controller);
+  UGloamAISTAGE* Stage = Map.Game->AIManager ? Map.Game->AIManager->Stage : nullptr;
+  ASSERT_TRUE(AI && AI->mActionSelector && AI->mAwarenessMindsetManager && Stage);
+  Stage->mTemplates.InsertItem(ConstructObject<UTestMapDisturbanceRecorder>(Stage), 0);
+  auto* Watcher = ConstructObject<UTestMapScenarioPlanWatcher>(Guard);
+  Watcher->mSelector = AI->mActionSelector;
+  auto* Listener = ConstructObject<UGloamAIActionSelectorListener>(Guard);
+  Listener->__OnPlanStarted__Delegate.Bind(Watcher, FName(TEXT("HeardStarted")));
+  AI->mActionSelector->mListeners.AddItem(Listener);
+
+  // Both stand in the map's one room; a point far off the mesh is in none.
+  FGloamSpatializationRegistry& Rooms = GetSpatializationRegistry();
+  EXPECT_EQ(Rooms.GetRoomIDAtLocation(Map.Hero->Location, nullptr, nullptr), 0x01010101);
+  EXPECT_EQ(Rooms.GetRoomIDAtLocation(Guard->Location, nullptr, nullptr), 0x01010101);
+  EXPECT_EQ(Rooms.GetRoomIDAtLocation(FVector(20000.f, 20000.f, 0.f), nullptr, nullptr), -1);
+
+  // Calm while the hero is out of his sight.
+  for (; Frame < appTrunc(3.5f / ScenarioFrameTime); ++Frame) Tick(Map);
+  EXPECT_TRUE(GScenarioDisturbances.empty()) << GScenarioDisturbances.front();
+  EXPECT_EQ(AI->mAwarenessMindsetManager->GetCurrentLevel(), 1);
+  EXPECT_EQ(Stage->GetGlobalAwarenessLevel(), 1);
+
+  // Seen at 1,600 units, his sight tips the disturbance trigger: the sighting counts as a glimpse
+  // (kind 28: the hero's camera state is not active) of severity 1, a new disturbance of the hero
+  // (type 1) first perceived by the guard; he asks for suspicion and reacts, before the second
+  // listing.
+  for (; Frame < appTrunc(4.6f / ScenarioFrameTime); ++Frame) Tick(Map);
+  ASSERT_GE(GScenarioDisturbances.size(), 2u);
+  EXPECT_EQ(GScenarioDisturbances[0], "0 1 1 28 1");
+  EXPECT_EQ(GScenarioDisturbances[1], "2 1 1 28 1");
+  EXPECT_EQ(AI->mAwarenessMindsetManager->GetRequestedLevel(), 2);
+  EXPECT_EQ(AI->mAwarenessMindsetManager->GetCurrentLevel(), 2);
+  EXPECT_EQ(Stage->GetGlobalAwarenessLevel(), 2);
+  INT Reactions = 0;
+  for (const std::string& Plan : GScenarioPlans) Reactions += Plan == "React GGA_ReactToStimulus";
+  EXPECT_GE(Reactions, 1) << "no reaction plan among " << GScenarioPlans.size() << " plans";
+  std::vector<FString> Listings;
+  for (const FOutputDeviceMemory::FLine& Line : Log.GetLines()) {
+    if (Line.Text.InStr(TEXT("Awareness level ")) != INDEX_NONE) Listings.push_back(Line.Text);
+  }
+  ASSERT_EQ(Listings.size(), 2u);
+  EXPECT_NE(Listings[1].InStr(TEXT("Awareness level 2 (suspicious): current 2")), INDEX_NONE) << *Listings[1];
+
+  // Once nothing holds it, the disturbance lasts two seconds more and the STAGE hears it expire.
+  for (; Frame < appTrunc(12.f / ScenarioFrameTime) && GScenarioDisturbances.back()[0] != '3'; ++Frame) Tick(Map);
+  EXPECT_EQ(GScenarioDisturbances.back(), "3 1 1 28 1");
+  for (size_t i = 0; i + 1 < GScenarioDisturbances.size(); ++i) {
+    EXPECT_NE(GScenarioDisturbances[i][0], '3') << "expired before its last news: " << GScenarioDisturbances[i];
+  }
 }
 
 }  // namespace
