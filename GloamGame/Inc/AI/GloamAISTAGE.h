@@ -209,6 +209,8 @@ public:
   // A stimulus with its delay counter above 0 waits in the deferred list.
   void ProcessStimulusEvent(UGloamAIEventStimulus* _Event, APawn* _Pawn, UBOOL _bForward);
   void ProcessDeferredEvents();
+  // The held projectile hits of the NPC on the smart object whose own event this is are done.
+  void DropHitsToldBy(const UGloamAIEventStimulus* _ObjectEvent, const APawn* _Pawn);
   // The queued sounds become stimuli for the NPCs and critters that hear them; empties the queue.
   void ProcessSounds();
 

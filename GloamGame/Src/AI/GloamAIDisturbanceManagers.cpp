@@ -23,7 +23,6 @@
 #include "UnMath.h"
 #include "UnObjPackage.h"
 #include "UnRotator.h"
-#include "UnObjPackage.h"
 
 #include <cstring>
 

@@ -398,6 +398,10 @@ void UGloamAISTAGE::ProcessStimulusEvent(UGloamAIEventStimulus* _Event, APawn* _
     mDeferredEvents.AddUniqueItem(Pair);
     return;
   }
+  // A projectile's hit is held back for its delay; when the object it hit tells of it first, the
+  // NPC hears the object and not the projectile (the scan of the held events only finds hits
+  // that came after a held object's event).
+  if (IsSmartObjectEvent(_Event->mType)) DropHitsToldBy(_Event, _Pawn);
   UBOOL bHandled = mActivityMap && mActivityMap->ClassifyStimulus(_Event) == 2;
   for (INT i = 0; !bHandled && i < mRunning.Num(); ++i) {
     if (mRunning(i) && mRunning(i)->OnStimulusEvent(_Event, _Pawn)) bHandled = TRUE;
@@ -417,6 +421,17 @@ void UGloamAISTAGE::ReceiveOverrideEvent(UObject* _Event, AGloamPawn_NPC* _Pawn)
   TryStartSituation(Override, _Pawn);
   AGloamPawn_NPC* NPC = AsLiveNPC(_Pawn);
   if (!bHandled && NPC && NPC->mEventManager) NPC->mEventManager->ReceiveOverride(Override, NPC);
+}
+
+void UGloamAISTAGE::DropHitsToldBy(const UGloamAIEventStimulus* _ObjectEvent, const APawn* _Pawn) {
+  AGloamSmartObject* Object = Cast<AGloamSmartObject>(_ObjectEvent->mInstigator);
+  if (!Object) return;
+  for (FGloamSTAGEDeferredEvent& Pair : mDeferredEvents) {
+    UGloamAIEventStimulus* Held = Pair.mEvent;
+    if (Pair.mPawn != _Pawn || !Held || Held == _ObjectEvent || Held->mDelayCounter == DeferredDone) continue;
+    // Marked done: the next pass drops it without routing it.
+    if (IsImpactEvent(Held->mType) && IsHitOnSmartObject(Object, Held)) Held->mDelayCounter = DeferredDone;
+  }
 }
 
 void UGloamAISTAGE::ProcessDeferredEvents() {

@@ -257,6 +257,30 @@ TEST_F(GloamAISTAGETest, ASmartObjectsEventTakesThePlaceOfTheProjectileHitOnIt) 
   EXPECT_EQ(Stage->mDeferredEvents.Num(), 0);
 }
 
+// The usual order: the arrow's impact is heard first and held for its delay, and the object it
+// hit tells of the hit at once.
+TEST_F(GloamAISTAGETest, AnObjectsOwnEventDropsTheHeldHitOnItForTheSameNPC) {
+  AGloamPawn_NPC* NPC = SpawnNPC(FVector(200, 0, 100));
+  AGloamPawn_NPC* Bystander = SpawnNPC(FVector(-200, 0, 100));
+  auto* Object = Level->Spawn<AGloamSmartObject>(FVector(0, 300, 50));
+  auto* Arrow = Level->Spawn<AGloamProjectile>(FVector(0, 290, 50));
+  ASSERT_TRUE(NPC && Bystander && Object && Arrow);
+  Arrow->mHitObject = Object;
+  UGloamAIEventStimulus* Hit = Stimulus(2, 6, Arrow);
+  UGloamAIEventStimulus* BystanderHit = Stimulus(2, 6, Arrow);
+  Stage->ReceiveStimulusEvent(Hit, NPC);
+  Stage->ReceiveStimulusEvent(BystanderHit, Bystander);
+  Stage->Tick(0.1f);
+  UGloamAIEventStimulus* ObjectEvent = Stimulus(22, 0, Object);
+  Stage->ReceiveStimulusEvent(ObjectEvent, NPC);
+  ASSERT_EQ(NPC->mEventManager->mStimuli.Num(), 1);
+  EXPECT_EQ(NPC->mEventManager->mStimuli(0), ObjectEvent) << "at once";
+  for (INT Tick = 0; Tick < 8; ++Tick) Stage->Tick(0.1f);
+  EXPECT_FALSE(NPC->mEventManager->mStimuli.ContainsItem(Hit)) << "the object told of it";
+  EXPECT_TRUE(Bystander->mEventManager->mStimuli.ContainsItem(BystanderHit)) << "the object told another NPC nothing";
+  EXPECT_EQ(Stage->mDeferredEvents.Num(), 0);
+}
+
 TEST_F(GloamAISTAGETest, TheUpdatePassPublishesWhichKindsRunAndDropsTheFinishedOnes) {
   auto* Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(-400, 0, 100), 34.f, 86.f, NAME_None,
                                                       AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
