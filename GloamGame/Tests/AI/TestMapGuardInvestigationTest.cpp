@@ -64,6 +64,9 @@ TEST_F(TestMapGuardInvestigationTest, TheSuspiciousGuardInvestigatesTheDisturban
     Player->Player = ConstructObject<ULocalPlayer>(Map.Level.GetPackage());
     Map.Level.GetWorld()->GetWorldInfo()->Game = Map.Game;
     Map.Game->RegisterPawn(Map.Hero);
+    // The level script brings the hero back into the guard's sight at 3.5 s; seeing him would cut
+    // the investigation this test follows short.
+    Map.Hero->mHeroFlags |= HEROFLAG_HiddenFromAI;
     AActor* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
     ASSERT_TRUE(Spawner);
     Map.Level.BeginPlay();
