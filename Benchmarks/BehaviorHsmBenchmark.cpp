@@ -22,8 +22,11 @@
 #include "GloamBarkManager.h"
 #include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
+#include "GloamKynapseRoom.h"
 #include "GloamNames.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPlayerController.h"
 #include "TestLevelBuilder.h"
 #include "UnConfig.h"
 #include "UnTargetPoint.h"
@@ -37,6 +40,7 @@ namespace {
 
 constexpr int GuardsPerMachine = 50;
 constexpr FLOAT Frame = 1.f / 30.f;
+constexpr INT GuardRoomId = 0x00020304;
 
 struct FHsmScene {
   FTestLevelBuilder* Level = nullptr;
@@ -63,10 +67,22 @@ struct FHsmScene {
     Settings->FirstNoticeLookTime = 1.e9f;
     Settings->RangeTable.Empty();
     auto* Marker = Level->Spawn<ATargetPoint>(FVector(0, 4000, 100));
+    // As in a played map: the hero is the player's pawn (far behind the guards) and the guards
+    // stand in a room the knowledge names, so neither is looked for by walking the world.
+    if (!Level->SpawnPawn(FVector(0, -3800, 100), 30.f, 80.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+                          AGloamPlayerController::StaticClass())) {
+      Error = "no hero";
+      return;
+    }
+    auto* Room = Level->Spawn<AGloamKynapseRoom>(FVector(0, 0, 100));
+    if (!Room) { Error = "no room"; return; }
+    Room->mRoomId = GuardRoomId;
     for (int Guard = 0; Guard < 2 * GuardsPerMachine; ++Guard) {
       const FVector At((FLOAT)(Guard % 10) * 300.f - 1500.f, (FLOAT)(Guard / 10) * 300.f - 1500.f, 100.f);
       AGloamPawn_NPC* NPC = MakeNPC(At);
       if (!NPC) { Error = "a guard did not spawn"; return; }
+      Room->mActors.AddItem(NPC);
+      GetSpatializationRegistry().Rebuild(GWorld);
       auto* Controller = Cast<AGloamAIController>(NPC->Controller);
       auto* Disturbance = ConstructObject<UGloamAIDisturbance>(NPC);
       Disturbance->Location = Disturbance->InvestigateLocation = Disturbance->SourceLocation = FVector(0, 4000, 100);
@@ -74,6 +90,7 @@ struct FHsmScene {
         Disturbance->Type = 1;  // the hero: the notice looks first
         auto* Knowledge = NPC->mKnowledgeHolder->FindKnowledge<UGAIK_Disturbance>(FName(NAME_SuspiciousDisturbance));
         Knowledge->mDisturbance = Disturbance;
+        Knowledge->mRoomID = GuardRoomId;
         auto* Behavior = Cast<UGloamAIBehaviorInvestigateDisturbance>(
             ConstructPooledObject(NPC, UGloamAIBehaviorInvestigateDisturbance::StaticClass()));
         Behavior->mKnowledge = Knowledge;
