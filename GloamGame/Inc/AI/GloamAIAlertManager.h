@@ -67,6 +67,11 @@ public:
   BYTE mAlertLevel = 0;
   FVector mAlertLocation;
   UGloamAIEventStimulus* mAlertStimulus = nullptr;
+  // How an alarm spreads: 0 through the strategy only, 1 like a sound around the instigator only,
+  // anything else both.
+  NOT_REFLECTED INT mAlertMode = 2;
+  // How far that sound-like alarm carries; the second while the alternate ranges are on.
+  NOT_REFLECTED FLOAT mAlertRadii[2] = {1000.f, 1500.f};
 
   virtual void Initialize(UGloamAIManager* _Manager) { mManager = _Manager; }
   virtual void Update(FLOAT /*_DeltaSeconds*/) {}
@@ -76,8 +81,15 @@ public:
   // Spreads the alarm of the instigator (or of the event's place) through the strategy in the
   // sector mode; the event, when given, says where and how severe. Nothing without a strategy.
   virtual void Alert(BYTE _Mode, UGloamAIEventStimulus* _Event, AActor* _Instigator);
+  // How far the alarm carries like a sound: the AI manager's alert radius, scaled by the
+  // instigator's room as a sound there would be.
+  FLOAT AlertRadius(AActor* _Instigator) const;
   // Every room of the room's group becomes alerted, and the bus hears each room's zone.
   virtual void MarkRoomGroupAlerted(class AGloamKynapseRoom* _Room);
+
+private:
+  // The alarm sent like a sound to the NPCs and critters around it that the strategy left out.
+  void Propagate(BYTE _Severity, const TArray<APawn*>& _Alerted, UGloamAIEventStimulus* _Event, AActor* _Instigator);
 };
 
 // The bus channel of an alert's start (no value) and of a zone whose rooms became alerted (the zone).

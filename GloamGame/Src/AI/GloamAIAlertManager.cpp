@@ -7,6 +7,8 @@
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamAIActor.h"
+#include "GloamCritterBase.h"
+#include "GloamNPCLite.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
@@ -201,10 +203,101 @@ void UGloamAIAlertManager::InitAlertManager() {
   mStrategy = Sector;
 }
 
+namespace {
+
+BYTE AlarmSeverity(const UGloamAIEventStimulus* _Event, const AActor* _Instigator) {
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Instigator);
+  if (!NPC) {
+    const AGloamCritterBase* Critter = Cast<AGloamCritterBase>(_Instigator);
+    return Critter && Critter->mCritterKind != 1 ? 2 : 1;
+  }
+  if (_Event && _Event->mType == AlertStimulusType && NPC->IsDead()) return _Event->mSeverity ? _Event->mSeverity : 1;
+  const AGloamAIController* Controller = Cast<AGloamAIController>(NPC->Controller);
+  const UGloamAIAwarenessMindsetManager* Mindset = Controller ? Controller->mAwarenessMindsetManager : nullptr;
+  const INT Level = Mindset ? Mindset->GetCurrentLevel() : 0;
+  const INT Pending = Mindset ? Mindset->GetRequestedLevel() : 0;
+  if (Level == 4 || Pending == 4) return 2;
+  if (Level == 5 || Pending == 5) return 3;
+  return 1;
+}
+
+UBOOL IsLiveActor(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
+
+}  // namespace
+
+FLOAT UGloamAIAlertManager::AlertRadius(AActor* _Instigator) const {
+  if (!mManager) return 0.f;
+  const UBOOL bSecond = (mManager->mHeroMoveFlags & UGloamAIManager::HERO_AlternateRanges) != 0;
+  FLOAT Radius = mAlertRadii[bSecond ? 1 : 0];
+  const AGloamPawn* Pawn = Cast<AGloamPawn>(_Instigator);
+  const AGloamKynapseRoom* Room = Pawn ? GetRoomByID(Pawn->GetCurrentRoomId()) : nullptr;
+  if (IsLiveActor(Room)) Radius *= Radius > mManager->GetLoudnessThreshold() ? Room->mLoudFactor : Room->mQuietFactor;
+  return Radius;
+}
+
 void UGloamAIAlertManager::Alert(BYTE _Mode, UGloamAIEventStimulus* _Event, AActor* _Instigator) {
-  if (!mStrategy) return;
-  // Spreading the alarm like a sound around the instigator (the propagation) is not built yet.
+  if (!mStrategy || !mManager) return;
+  const BYTE Severity = AlarmSeverity(_Event, _Instigator);
   TArray<APawn*> Alerted;
-  if (UGloamAIAlertStrategySector* Sector = Cast<UGloamAIAlertStrategySector>(mStrategy)) Sector->mMode = _Mode;
-  mStrategy->Alert(Alerted, _Event, _Instigator);
+  if (mAlertMode != 1) {
+    if (UGloamAIAlertStrategySector* Sector = Cast<UGloamAIAlertStrategySector>(mStrategy)) Sector->mMode = _Mode;
+    mStrategy->Alert(Alerted, _Event, _Instigator);
+  }
+  if (mAlertMode != 0 && (_Event || _Instigator)) Propagate(Severity, Alerted, _Event, _Instigator);
+}
+
+void UGloamAIAlertManager::Propagate(BYTE _Severity, const TArray<APawn*>& _Alerted, UGloamAIEventStimulus* _Event,
+                                     AActor* _Instigator) {
+  const FLOAT Radius = AlertRadius(_Instigator);
+  const FVector Location = _Event ? _Event->mLocation : _Instigator->Location;
+  UBOOL bFound = FALSE;
+  FVector RoomPoint = Location;
+  const INT RoomId = GetRoomIDAtLocation(Location, bFound, RoomPoint);
+  TArray<FGloamRoomListener> Entries;
+  mManager->GatherRoomActorsOfClass(AGloamPawn_NPC::StaticClass(), Entries, Location, Radius, RoomId);
+  mManager->GatherRoomActorsOfClass(AGloamCritterBase::StaticClass(), Entries, Location, Radius, RoomId);
+
+  // Each listener gets a stimulus of its own: one queued object shared by all would end with the
+  // last listener's strength and path.
+  auto MakeStimulus = [&](AActor* _Listener) {
+    UGloamAIEventStimulus* Stimulus =
+        _Event ? ConstructObject<UGloamAIEventStimulus>(_Event->GetClass(), _Listener, NAME_None, RF_NoFlags, _Event)
+               : ConstructObject<UGloamAIEventStimulus>(_Listener);
+    if (!_Event) Stimulus->mInstigator = _Instigator;
+    Stimulus->mSeverity = _Severity;
+    return Stimulus;
+  };
+  for (const FGloamRoomListener& Entry : Entries) {
+    if (!Entry.mListener || Entry.mListener == _Instigator) continue;
+    const FLOAT Propagation = Entry.mPercentage / 100.f;
+    if (auto* NPC = Cast<AGloamPawn_NPC>(Entry.mListener)) {
+      if (NPC->IsPendingKillActor() || NPC->IsDead() || !NPC->CanHear() || _Alerted.ContainsItem(NPC)) continue;
+      UGloamAIEventStimulus* Stimulus = MakeStimulus(NPC);
+      if (!_Event) Stimulus->InitEvent(NPC, AlertStimulusType, Location, RoomPoint, RoomId);
+      Stimulus->mPathValue = Entry.mPathValue;
+      Stimulus->mStrength = NPC->EvaluateDifficultyCurve(Stimulus->mType, Propagation);
+      NPC->SendStimulusEvent(Stimulus);
+    } else if (auto* Critter = Cast<AGloamCritterBase>(Entry.mListener); IsLiveActor(Critter)) {
+      UGloamAIEventStimulus* Stimulus = MakeStimulus(Critter);
+      if (!_Event) Stimulus->InitEvent(Critter, AlertStimulusType, Location, RoomPoint, RoomId);
+      Stimulus->mPathValue = Entry.mPathValue;
+      Stimulus->mStrength = Critter->EvaluateStimulusCurve(Stimulus->mType, Propagation);
+      Critter->ReceiveStimulus(Stimulus);
+    }
+  }
+
+  UGloamAIEventStimulus* Event = _Event;
+  if (!Event) {
+    Event = ConstructObject<UGloamAIEventStimulus>(_Instigator ? (UObject*)_Instigator : GetTransientPackage());
+    if (auto* NPC = Cast<AGloamPawn_NPC>(_Instigator)) Event->InitEvent(NPC, AlertStimulusType, Location, RoomPoint, RoomId);
+    else if (auto* Lite = Cast<AGloamNPCLite>(_Instigator)) Event->InitEvent(Lite, AlertStimulusType, Location, RoomPoint, RoomId);
+    else if (auto* Critter = Cast<AGloamCritterBase>(_Instigator)) Event->InitEvent(Critter, AlertStimulusType, Location, RoomPoint, RoomId);
+    else {
+      Event->mType = AlertStimulusType;
+      Event->mLocation = Location;
+    }
+    Event->mSeverity = _Severity;
+    Event->mInstigator = _Instigator;
+  }
+  if (mManager->Stage) mManager->Stage->ProcessStimulusEvent(Event, Cast<APawn>(_Instigator), FALSE);
 }

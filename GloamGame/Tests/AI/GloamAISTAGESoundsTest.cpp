@@ -9,6 +9,7 @@
 #include "GloamAISTAGE.h"
 #include "GloamCritterBase.h"
 #include "GloamDifficultyManager.h"
+#include "GloamAIAlertManager.h"
 #include "GloamKynapseRoom.h"
 #include "GloamNPCData.h"
 #include "GloamNPCDefinition.h"
@@ -304,6 +305,56 @@ TEST_F(GloamAISTAGESoundsTest, AProjectileHittingASmartObjectIsHeardAfterTheStim
   ASSERT_EQ(NPC->Heard.size(), 2u);
   EXPECT_EQ(NPC->Heard[1]->mDelayCounter, 0) << "a projectile that hit no smart object is heard at once";
   EXPECT_EQ(NPC->Heard[1]->mDisturbanceId, 0);
+}
+
+// The alarm spread like a sound: the alert mode picks strategy, propagation or both, the room
+// scales its reach, and each listener hears its own stimulus.
+TEST_F(GloamAISTAGESoundsTest, AnAlarmPropagatesByAlertModeWithinTheRoomScaledRadiusAsOneStimulusPerListener) {
+  UGloamAIAlertManager* Alerts = Manager->AlertManager;
+  ASSERT_TRUE(Alerts && Alerts->mStrategy);
+  Alerts->mAlertRadii[0] = 600.f;  // above the threshold: the loud factor doubles it
+  Alerts->mAlertRadii[1] = 600.f;
+  ASoundsTestNPC* Instigator = NPCAt(FVector(0, 0, 100), RoomA);
+  ASoundsTestNPC* Near = NPCAt(FVector(100, 0, 100), RoomA);
+  ASoundsTestNPC* Mid = NPCAt(FVector(1000, 0, 100), RoomA);
+  ASoundsTestNPC* Out = NPCAt(FVector(1300, 0, 100), RoomA);
+  ASSERT_TRUE(Instigator && Near && Mid && Out);
+  for (ASoundsTestNPC* NPC : {Instigator, Near, Mid, Out}) NPC->mCurrentRoomId = RoomA;
+  EXPECT_FLOAT_EQ(Alerts->AlertRadius(Instigator), 1200.f);
+  EXPECT_FLOAT_EQ(Alerts->AlertRadius(nullptr), 600.f);
+
+  const struct {
+    INT AlertMode;
+    bool bStrategy, bPropagation;
+  } Cases[] = {{0, true, false}, {1, false, true}, {2, true, true}};
+  for (const auto& Case : Cases) {
+    for (ASoundsTestNPC* NPC : {Instigator, Near, Mid, Out}) NPC->Heard.clear();
+    auto* Alarm = ConstructObject<UGloamAIEventStimulus>(Game);
+    Alarm->mType = 7;
+    Alarm->mLocation = Instigator->Location;
+    Alarm->mInstigator = Instigator;
+    Alerts->mAlertMode = Case.AlertMode;
+    Alerts->Alert(1, Alarm, Instigator);
+    EXPECT_TRUE(Instigator->Heard.empty()) << "mode " << Case.AlertMode;
+    // The strategy reaches the whole room; propagation only those within the radius, and never
+    // one the strategy already alerted.
+    for (ASoundsTestNPC* NPC : {Near, Mid, Out}) {
+      const bool bReached = Case.bStrategy || (NPC != Out);
+      ASSERT_EQ(NPC->Heard.size(), bReached ? 1u : 0u) << "mode " << Case.AlertMode;
+    }
+    if (Case.bPropagation && !Case.bStrategy) {
+      UGloamAIEventStimulus* ToNear = Near->Heard[0];
+      UGloamAIEventStimulus* ToMid = Mid->Heard[0];
+      EXPECT_NE(ToNear, ToMid) << "each listener keeps its own stimulus";
+      EXPECT_NE(ToNear, Alarm);
+      EXPECT_GT(ToNear->mStrength, ToMid->mStrength) << "the nearer hears it louder";
+      EXPECT_LT(ToNear->mPathValue, ToMid->mPathValue);
+      EXPECT_EQ(ToNear->mSeverity, 1) << "an NPC at rest raises a severity-1 alarm";
+      EXPECT_EQ(ToMid->mInstigator, Instigator);
+      EXPECT_EQ(ToMid->mType, 7) << "a copy of the given alarm";
+      EXPECT_EQ(ToMid->mLocation, Instigator->Location);
+    }
+  }
 }
 
 }  // namespace
