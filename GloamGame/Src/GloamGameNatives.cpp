@@ -957,6 +957,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorHSM>();
     P.Class<UGloamAIBehaviorDelayNpc>();
     P.Class<UGloamAIBehaviorInvestigateDisturbance>();
+    P.Class<UGloamAIBehaviorInvestigateWaypoint>();
     P.Class<UGloamAIBehaviorOverrideV2>();
     P.Class<UGloamAIBehaviorTrickyGloamOverride>();
     P.Class<UGloamAIBehaviorReactToHotspot>();

@@ -2,13 +2,18 @@
 // approach, use a smart object or search the spot, then close) and the behaviour that runs it.
 #pragma once
 
+#include "Behaviors/GloamAIBehaviorFSM.h"
 #include "Behaviors/GloamAIBehaviorHSM.h"
 #include "GloamBarkParams.h"
 #include "GloamBehaviorHsmContext.h"
 
 class AGloamPawn_NPC;
 class UGAIK_Disturbance;
+class AWaypointInvestigation;
 class UGloamAIBehaviorDelayNpc;
+class UGloamAIBehaviorGoto;
+class UGloamAIBehaviorInteract;
+class UGloamAIBehaviorPlayAnim;
 class UGloamAIDisturbance;
 
 struct FInvestigationHsmContext : public TBehaviorHsmContext<FInvestigationHsmContext> {
@@ -247,4 +252,51 @@ public:
 
   // The machine's finishing state: an ended behaviour still succeeds but changes nothing else.
   void OnInvestigationSucceeded();
+};
+
+// Sends the NPC to an investigation waypoint, plays its investigation there, barks, and marks the
+// waypoint investigated. The area-clearing behaviour and the waypoint scripts create it.
+class UGloamAIBehaviorInvestigateWaypoint : public UGloamAIBehaviorFSM {
+  DECLARE_CLASS(UGloamAIBehaviorInvestigateWaypoint, UGloamAIBehaviorFSM, CLASS_Config, GloamGame)
+
+public:
+  enum : INT {
+    INVESTWP_Choose = 0,
+    INVESTWP_Walk = 1,
+    INVESTWP_Act = 2,
+    INVESTWP_Bark = 3,
+    INVESTWP_Abort = 4,
+    INVESTWP_Finish = 5,
+    INVESTWP_NoWaypoint = 6,
+  };
+  // The Goto's end reason for a destination it could not reach.
+  static constexpr BYTE GotoEndUnreachable = 4;
+
+  // Each is cleared when it ends.
+  UGloamAIBehaviorGoto* mMoveBehavior = nullptr;
+  UGloamAIBehaviorPlayAnim* mAnimBehavior = nullptr;
+  UGloamAIBehaviorInteract* mInteractBehavior = nullptr;
+  UGloamAIBehavior* mActionBehavior = nullptr;
+  // Handed to the Goto; the creator sets it (3 during alerts).
+  BYTE mSpeedMode = 0;
+  // Set by the creator before Init.
+  AWaypointInvestigation* mWaypoint = nullptr;
+
+  void Start() override;
+  void Complete(INT _Result) override;
+  void Cleanup() override;
+  UBOOL TryHandleBark(const FGloamBarkParams& _Params) override;
+  UBOOL UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
+  void OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) override;
+  // An interruption while walking gives the waypoint up.
+  void HandleInterrupt();
+
+private:
+  void GoTo(INT _State) { ChangeState(_State, TRUE); }
+  UBOOL IsInvestigator() const;
+  void StartWalk();
+  void StopAnim();
+  void EnterAct();
+  UBOOL EnterBark();
+  void EnterFinish();
 };

@@ -1,5 +1,8 @@
 #include "Behaviors/GloamInvestigationHsm.h"
 
+#include "Behaviors/GloamAIBehaviorGoto.h"
+#include "Behaviors/GloamAIBehaviorInteract.h"
+#include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamDelayNpcHsm.h"
 #include "GSODoor.h"
 #include "Data/GSOPropertyHandle.h"
@@ -24,6 +27,9 @@
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
 #include "UnMath.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+#include "Waypoint.h"
 
 #include <cmath>
 
@@ -881,4 +887,212 @@ void UGloamAIBehaviorInvestigateDisturbance::OnInvestigationSucceeded() {
     if (UGloamAIDisturbance* Disturbance = mKnowledge ? mKnowledge->mDisturbance : nullptr) Disturbance->MarkInvestigated();
   }
   OnCompleted(0);
+}
+
+IMPLEMENT_CLASS(UGloamAIBehaviorInvestigateWaypoint) {
+  CONFIG(AI);
+  PROPERTY(mMoveBehavior, CPF_Transient);
+  PROPERTY(mAnimBehavior, CPF_Transient);
+  PROPERTY(mInteractBehavior, CPF_Transient);
+  PROPERTY(mActionBehavior, CPF_Transient);
+  PROPERTY(mSpeedMode);
+  PROPERTY(mWaypoint);
+}
+
+namespace {
+// The waypoint's flag that makes the NPC take its facing on arrival.
+constexpr INT WaypointFaceOnArrival = 1 << 2;
+constexpr BYTE WaypointBarkPriority = 3;
+
+FLOAT InvestigationWorldSeconds() {
+  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  return Info ? Info->TimeSeconds : 0.f;
+}
+}  // namespace
+
+UBOOL UGloamAIBehaviorInvestigateWaypoint::IsInvestigator() const {
+  AGloamPawn_NPC* Pawn = GetPawn();
+  return mWaypoint && Pawn && mWaypoint->mInvestigator == Pawn;
+}
+
+void UGloamAIBehaviorInvestigateWaypoint::Start() {
+  GoTo(mWaypoint ? INVESTWP_Choose : INVESTWP_NoWaypoint);
+  UGloamAIBehaviorFSM::Start();
+}
+
+void UGloamAIBehaviorInvestigateWaypoint::HandleInterrupt() {
+  if (GetState() == INVESTWP_Walk) Complete(0);
+}
+
+void UGloamAIBehaviorInvestigateWaypoint::Complete(INT /*_Result*/) {
+  if (IsEnded()) return;
+  MarkEnded();
+  if (mSubBehavior) mSubBehavior->Complete(0);
+  GoTo(INVESTWP_Abort);
+  if (mController) mController->RequestExtraUpdatePass();
+  if (mAnimBehavior) {
+    mAnimBehavior->Complete(0);
+    if (mAnimBehavior->IsSucceeded()) mAnimBehavior = nullptr;
+  }
+}
+
+void UGloamAIBehaviorInvestigateWaypoint::Cleanup() { mAnimBehavior = nullptr; }
+
+void UGloamAIBehaviorInvestigateWaypoint::StopAnim() {
+  if (mAnimBehavior) mAnimBehavior->Complete(0);
+  mAnimBehavior = nullptr;
+}
+
+void UGloamAIBehaviorInvestigateWaypoint::StartWalk() {
+  if (mMoveBehavior) mMoveBehavior->Complete(0);
+  mMoveBehavior = nullptr;
+  if (!mWaypoint) return;
+  auto* Move = Cast<UGloamAIBehaviorGoto>(MakePooledBehavior(UGloamAIBehaviorGoto::StaticClass()));
+  if (!Move) return;
+  Move->Init(mController);
+  Move->SetUrgency(mSpeedMode);
+  Move->mGotoFlags &= ~(UGloamAIBehaviorGoto::GOTO_ScanWithHead | UGloamAIBehaviorGoto::GOTO_PawnMovementFlagAtStart);
+  Move->SetDestination(mWaypoint->Location, FALSE);
+  if (mWaypoint->mFlags & WaypointFaceOnArrival) {
+    Move->SetFinalDirection(mWaypoint->Rotation.Vector());
+  } else {
+    Move->ClearFinalDirection();
+  }
+  UGloamAIBehaviorManager* Manager = GetBehaviorManager();
+  if (Manager && Manager->StartChildBehavior(this, Move)) {
+    mMoveBehavior = Move;
+  } else {
+    Move->SetInUse(FALSE);
+  }
+}
+
+void UGloamAIBehaviorInvestigateWaypoint::EnterAct() {
+  for (UGloamAIBehavior** Slot : {reinterpret_cast<UGloamAIBehavior**>(&mAnimBehavior),
+                                  reinterpret_cast<UGloamAIBehavior**>(&mInteractBehavior), &mActionBehavior}) {
+    if (*Slot) (*Slot)->Complete(0);
+    *Slot = nullptr;
+  }
+  // The waypoint's own play-animation and interact actions are not modelled yet, nor the NPC's
+  // investigation animation: the play step starts without one and ends at once.
+  auto* Play = Cast<UGloamAIBehaviorPlayAnim>(MakePooledBehavior(UGloamAIBehaviorPlayAnim::StaticClass()));
+  if (Play && StartSubBehavior(Play)) mAnimBehavior = Play;
+}
+
+UBOOL UGloamAIBehaviorInvestigateWaypoint::EnterBark() {
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (!Pawn) return FALSE;
+  FGloamBarkParams Params;
+  const UGloamAIManager* Manager = GetRunningAIManager();
+  Params.SetKindTen(Manager ? Manager->mAlertLevel : 0, 1, 0);
+  Params.PriorityType = WaypointBarkPriority;
+  Params.TimingType = 1;
+  UGloamAIBarkRequest* Request = CreateNPCBarkRequest(Params, Pawn, this);
+  mBarkRequest = Request;
+  if (Request && Request->Submit()) return TRUE;
+  mBarkRequest = nullptr;
+  return FALSE;
+}
+
+void UGloamAIBehaviorInvestigateWaypoint::EnterFinish() {
+  if (IsInvestigator()) {
+    if (!IsEnded()) mWaypoint->MarkInvestigated(InvestigationWorldSeconds());
+    mWaypoint->mInvestigator = nullptr;
+  }
+  StopAnim();
+}
+
+UBOOL UGloamAIBehaviorInvestigateWaypoint::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) {
+  constexpr BYTE Enter = 0, Tick = 1, Exit = 2;
+  switch (_State) {
+    case INVESTWP_Choose:
+      if (_Kind != Enter) return FALSE;
+      if (AGloamPawn_NPC* Pawn = GetPawn()) {
+        Pawn->ResetFocusChannel(0);
+        Pawn->ResetFocusChannel(1);
+      }
+      // Without modelled waypoint actions no waypoint starts with an interact action.
+      GoTo(INVESTWP_Walk);
+      return TRUE;
+    case INVESTWP_Walk:
+      if (_Kind == Enter) {
+        StartWalk();
+      } else if (_Kind == Tick) {
+        if (!mMoveBehavior) GoTo(IsInvestigator() ? INVESTWP_Act : INVESTWP_Finish);
+      } else {
+        return FALSE;
+      }
+      return TRUE;
+    case INVESTWP_Act:
+      if (_Kind == Enter) {
+        EnterAct();
+      } else if (_Kind == Tick) {
+        if (!mAnimBehavior && !mInteractBehavior && !mActionBehavior) GoTo(INVESTWP_Bark);
+      } else {
+        return FALSE;
+      }
+      return TRUE;
+    case INVESTWP_Bark:
+      if (_Kind == Enter) {
+        if (!EnterBark()) GoTo(INVESTWP_Finish);
+      } else if (_Kind == Tick) {
+        if (!mBarkRequest || mBarkRequest->mState == UGloamBarkRequestBase::BARKSTATE_Completed ||
+            mBarkRequest->mState == UGloamBarkRequestBase::BARKSTATE_Cancelled ||
+            mBarkRequest->mState == UGloamBarkRequestBase::BARKSTATE_Failed)
+          GoTo(INVESTWP_Finish);
+      } else if (_Kind == Exit) {
+        if (mBarkRequest) mBarkRequest->Cancel(TRUE);
+        mBarkRequest = nullptr;
+      }
+      return TRUE;
+    case INVESTWP_Abort:
+      if (_Kind == Enter) {
+        if (!IsEnded()) Complete(0);
+      } else if (_Kind == Tick) {
+        GoTo(INVESTWP_Finish);
+      } else {
+        return FALSE;
+      }
+      return TRUE;
+    case INVESTWP_Finish:
+      if (_Kind == Enter) {
+        EnterFinish();
+      } else if (_Kind == Tick) {
+        OnCompleted(0);
+      } else {
+        return FALSE;
+      }
+      return TRUE;
+    case INVESTWP_NoWaypoint:
+      if (_Kind != Tick) return FALSE;
+      GoTo(INVESTWP_Finish);
+      return TRUE;
+    default:
+      return UGloamAIBehaviorFSM::UpdateFSM(_Kind, _State, _DeltaTime);
+  }
+}
+
+void UGloamAIBehaviorInvestigateWaypoint::OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) {
+  if (!_Behavior) return;
+  if (_Behavior == mMoveBehavior) {
+    // The NPC's unreachable-destination record is not modelled; the waypoint is given up.
+    if (_EndCode == GotoEndUnreachable) Complete(0);
+    mMoveBehavior = nullptr;
+  }
+  if (_Behavior == mAnimBehavior) mAnimBehavior = nullptr;
+  if (_Behavior == mActionBehavior) mActionBehavior = nullptr;
+  if (_Behavior == mInteractBehavior) mInteractBehavior = nullptr;
+  if (mController) mController->RequestExtraUpdatePass();
+}
+
+UBOOL UGloamAIBehaviorInvestigateWaypoint::TryHandleBark(const FGloamBarkParams& _Params) {
+  if (_Params.FeedbackType != 10 || _Params.ExtraFlag != 0 || _Params.ExchangeRole != 1) return FALSE;
+  if (!mMoveBehavior && !mActionBehavior && !mAnimBehavior) return FALSE;
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (!Pawn) return FALSE;
+  FGloamBarkParams Params = _Params;
+  Params.SetKindTen(4, 0, 0);
+  Params.TimingType = 1;
+  UGloamAIBarkRequest* Request = CreateNPCBarkRequest(Params, Pawn, this);
+  if (Request && Request->Submit()) mBarkRequest = Request;
+  return mBarkRequest != nullptr;
 }
