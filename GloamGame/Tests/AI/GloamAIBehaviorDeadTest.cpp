@@ -24,6 +24,7 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 #include "WaypointNPCSpawner.h"
+#include "ShippedBuilderPairsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -248,27 +249,7 @@ TEST_F(GloamAIBehaviorDeadTest, TheBodySettlesIntoADraggableOneAndADroppedBodyIs
 
 constexpr FLOAT MapFrame = 1.f / 30.f;
 
-class TestMapGuardDeathTest : public testing::Test {
-protected:
-  // The selector's builder pairs as the game ships them (the engine settings a run reads).
-  void SetUp() override {
-    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
-    SavedBuilderClasses = Selector->mBuilderClasses;
-    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
-    FConfigCacheIni* const SavedConfig = GConfig;
-    FConfigCacheIni Config;
-    GConfig = &Config;
-    const UBOOL bRead = Config.LoadFile(*Ini);
-    Selector->LoadConfig(nullptr, *Ini);
-    GConfig = SavedConfig;
-    ASSERT_TRUE(bRead) << *Ini;
-  }
-  void TearDown() override {
-    UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
-  }
-  TArray<FGloamAIBuilderClassPair> SavedBuilderClasses;
-};
+using TestMapGuardDeathTest = ShippedBuilderPairsTest;
 
 TEST_F(TestMapGuardDeathTest, TheKilledGuardGoesDownAndTheLevelScriptLogsItsDeath) {
   FTestMapWithHero Map;

@@ -19,6 +19,7 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "WaypointNPCSpawner.h"
+#include "ShippedBuilderPairsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -28,27 +29,7 @@ namespace {
 
 constexpr FLOAT InvestigationFrameTime = 1.f / 30.f;
 
-class TestMapGuardInvestigationTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    // The selector's builder pairs as the game ships them (the engine settings a run reads).
-    auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
-    SavedBuilderClasses = Selector->mBuilderClasses;
-    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
-    FConfigCacheIni* const SavedConfig = GConfig;
-    FConfigCacheIni Config;
-    GConfig = &Config;
-    const UBOOL bRead = Config.LoadFile(*Ini);
-    Selector->LoadConfig(nullptr, *Ini);
-    GConfig = SavedConfig;
-    ASSERT_TRUE(bRead) << *Ini;
-  }
-  void TearDown() override {
-    UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
-  }
-  TArray<FGloamAIBuilderClassPair> SavedBuilderClasses;
-};
+using TestMapGuardInvestigationTest = ShippedBuilderPairsTest;
 
 TEST_F(TestMapGuardInvestigationTest, TheSuspiciousGuardInvestigatesTheDisturbanceHeNoticed) {
   const QWORD SavedFrame = GFrameCounter;

@@ -15,6 +15,7 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "WaypointNPCSpawner.h"
+#include "ShippedBuilderPairsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,27 +23,7 @@
 
 namespace {
 
-class TestMapGuardOverrideTest : public testing::Test {
-protected:
-  // The selector's builder pairs as the game ships them (the engine settings a run reads).
-  void SetUp() override {
-    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
-    SavedBuilderClasses = Selector->mBuilderClasses;
-    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
-    FConfigCacheIni* const SavedConfig = GConfig;
-    FConfigCacheIni Config;
-    GConfig = &Config;
-    const UBOOL bRead = Config.LoadFile(*Ini);
-    Selector->LoadConfig(nullptr, *Ini);
-    GConfig = SavedConfig;
-    ASSERT_TRUE(bRead) << *Ini;
-  }
-  void TearDown() override {
-    UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
-  }
-  TArray<FGloamAIBuilderClassPair> SavedBuilderClasses;
-};
+using TestMapGuardOverrideTest = ShippedBuilderPairsTest;
 
 TEST_F(TestMapGuardOverrideTest, TheStunnedGuardRunsTheOverrideReactionThenRecovers) {
   const QWORD SavedFrame = GFrameCounter;
