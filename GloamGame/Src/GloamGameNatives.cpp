@@ -202,6 +202,8 @@
 #include "GloamAIRagDollSettings.h"
 #include "Behaviors/GloamAIBehaviorDontHurtMe.h"
 #include "Behaviors/GloamAIBehaviorInvolved.h"
+#include "Behaviors/GloamAIBehaviorClearArea.h"
+#include "Behaviors/GloamAIBehaviorInvolvedAlert.h"
 #include "Behaviors/GloamAIBehaviorNoticeHeroPresence.h"
 #include "GloamFocusControlHead.h"
 #include "Behaviors/GloamAIBehaviorTest.h"
@@ -546,6 +548,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCStanceTable>();
     P.Class<UWaypointAttribute>();
     P.Class<UWaypointAttribute_Duty>();
+    P.Class<UWaypointAttribute_Investigation>();
     P.Class<UWaypointInterface>();
     P.Class<UWaypointAction>();
     P.Class<UWaypointAction_JoinPatrol>();
@@ -958,6 +961,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorDelayNpc>();
     P.Class<UGloamAIBehaviorInvestigateDisturbance>();
     P.Class<UGloamAIBehaviorInvestigateWaypoint>();
+    // The alert's area clearing and the involvement it breaks off to.
+    P.Class<UGloamAIBehaviorClearAreaNew>();
+    P.Class<UGloamAIBehaviorInvolvedAlert>();
     P.Class<UGloamAIBehaviorOverrideV2>();
     P.Class<UGloamAIBehaviorTrickyGloamOverride>();
     P.Class<UGloamAIBehaviorReactToHotspot>();

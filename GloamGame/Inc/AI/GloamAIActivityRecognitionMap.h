@@ -101,6 +101,8 @@ public:
   FGloamHeroRecord mPendingHeard;
   // Oldest first.
   TArray<FGloamHeroRecord> mHistory;
+  // The mode of the search under way (0: none); 1 to 3 send an alert's first clearer at speed.
+  BYTE mMode = 0;
 
   // -- Interface ----------------------------------------------------------------------------------
   // The STAGE's tick.

@@ -60,13 +60,6 @@ public:
   UGloamAIAlertStrategy* mStrategy = nullptr;
   // The AI manager that owns it.
   UGloamAIManager* mManager = nullptr;
-  // While set, raises are ignored.
-  BITFIELD mbDisabled : 1 = 0;
-  // The level the last raise recorded, where it came from, and the stimulus that caused it (none
-  // for a raise without one).
-  BYTE mAlertLevel = 0;
-  FVector mAlertLocation;
-  UGloamAIEventStimulus* mAlertStimulus = nullptr;
   // How an alarm spreads: 0 through the strategy only, 1 like a sound around the instigator only,
   // anything else both.
   NOT_REFLECTED INT mAlertMode = 2;
@@ -75,7 +68,6 @@ public:
 
   virtual void Initialize(UGloamAIManager* _Manager) { mManager = _Manager; }
   virtual void Update(FLOAT /*_DeltaSeconds*/) {}
-  virtual void RaiseAlert(BYTE _Level, UGloamAIEventStimulus* _Stimulus, AActor* _Source);
   // Right after the AI manager made it: the sector strategy.
   void InitAlertManager();
   // Spreads the alarm of the instigator (or of the event's place) through the strategy in the

@@ -60,6 +60,8 @@ public:
   virtual INT HandleOverrideEvent(UGloamAIEventOverride* /*_Event*/) { return 0; }
   // The notification a machine-driven behaviour hands its machine: an object and a 32-bit code.
   virtual void PostHSMEvent(UObject* /*_Object*/, INT /*_Code*/) {}
+  // The activity map laid a new search and asks the running behaviours to give up their choices.
+  virtual void HandleInterrupt() {}
   virtual void Refresh() {}
   virtual void Start();
   // Once: sets the ended flag, OnCompleted, and asks the controller for one more update pass.

@@ -29,6 +29,7 @@ class UGloamAIAlertManager;
 class UGloamAIGlobalDisturbancesManager;
 class UGloamAIManager;
 class UGloamAISTAGE;
+class AWaypointInvestigation;
 class UGloamAISoundManager;
 class UGloamBarkRequestBase;
 class UGloamRoomSystem;
@@ -365,6 +366,9 @@ public:
   UBOOL HasInvestigationWaypoint(APawn* _NPC, AActor* _FromWaypoint) {
     return ChooseInvestigationWaypoint(_NPC, _FromWaypoint) != nullptr;
   }
+  // The next waypoint an area-clearing NPC searches, from the one it searched last; without one,
+  // from an investigation waypoint of its room near it. None when the activity map has none.
+  AWaypointInvestigation* FindNextClearAreaWaypoint(APawn* _NPC, AWaypointInvestigation* _LastSearched);
   void OnRoomDelimiter(AActor* _Delimiter, APawn* _Hero);
   // With an actor and a STAGE, one notification of the STAGE.
   void NotifyStage(AActor* _Actor);

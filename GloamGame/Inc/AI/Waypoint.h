@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GloamAIActor.h"
+#include "GloamNPCWaypoint.h"
 #include "UnArray.h"
 #include "UnVector.h"
 
@@ -27,6 +28,14 @@ public:
 // A waypoint an investigation goes to; it enters the AI manager's index a second time at begin play.
 class AWaypointInvestigation;
 class APawn;
+
+// Marks an investigation waypoint as one an area-clearing NPC may reserve beside the one it searches.
+class UWaypointAttribute_Investigation : public UWaypointAttribute {
+  DECLARE_CLASS(UWaypointAttribute_Investigation, UWaypointAttribute, 0, GloamGame)
+
+public:
+  UBOOL mbEnabled = TRUE;
+};
 
 // A spot around an investigation waypoint an NPC looks at; a disabled one adds no interest.
 struct FGloamInvestigationPoint {
@@ -55,6 +64,26 @@ public:
   TArray<FGloamInvestigationPoint> mInvestigationPoints;
   // Marked while the hero has been near it.
   BITFIELD mbVisitedByHero : 1 = 0;
+
+  // -- Area clearing ----------------------------------------------------------------------------
+  enum : INT { WAYPOINTFLAG_RaisedClearValue = 1 << 1 };
+  // A blocked waypoint is never cleared.
+  BITFIELD mbBlocked : 1 = 0;
+  TArray<UWaypointAttribute*> mAttributes;
+  // The NPC clearing it (its search reserved it); none while free.
+  APawn* mClearer = nullptr;
+  // When CanBeSearchedBy last refused it (world seconds; below 0: never).
+  FLOAT mLastRefusalTime = -1.f;
+  // How long a refused waypoint stays refused.
+  static constexpr FLOAT SearchRefusalCoolDown = 2.f;
+
+  // Its interest, raised by 0.75 with flag bit 1, at most 1.
+  FLOAT GetClearValue() const;
+  // A refusal holds for the cool-down; otherwise the pawn must reach it along its navigation.
+  UBOOL CanBeSearchedBy(APawn* _Pawn);
+  void AssignClearer(APawn* _Pawn) { mClearer = _Pawn; }
+  void ReleaseClearer() { mClearer = nullptr; }
+  UBOOL HasEnabledInvestigationAttribute() const;
 
   // Takes the interest and kind when the value is positive, the kind fits the one it has (the
   // same, 1, or 2 over 0 or 3) and its lock has run out; FALSE when refused.

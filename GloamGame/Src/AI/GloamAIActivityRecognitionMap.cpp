@@ -73,6 +73,7 @@ IMPLEMENT_CLASS(UGloamAIActivityRecognitionMap) {
   PROPERTY(mPendingSeen, CPF_Transient);
   PROPERTY(mPendingHeard, CPF_Transient);
   PROPERTY(mHistory, CPF_Transient);
+  PROPERTY(mMode, CPF_Transient);
 }
 
 namespace {

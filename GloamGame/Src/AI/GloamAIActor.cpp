@@ -4,10 +4,12 @@
 #include "GloamGameInfo.h"
 #include "GloamHotspotManager.h"
 #include "GloamKynapseRoom.h"
+#include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
 #include "UnPawn.h"
 #include "UnWorld.h"
+#include "UnWorldInfo.h"
 #include "Waypoint.h"
 
 IMPLEMENT_CLASS(AGloamAIActor) {
@@ -49,7 +51,13 @@ IMPLEMENT_CLASS(AWaypointInvestigation) {
   PROPERTY(mNeighbours, CPF_Edit);
   PROPERTY(mInvestigationPoints, CPF_Edit);
   PROPERTY_BOOL(mbVisitedByHero, CPF_Transient);
+  PROPERTY_BOOL(mbBlocked, CPF_Edit);
+  PROPERTY(mAttributes, CPF_Edit);
+  PROPERTY(mClearer, CPF_Transient);
+  PROPERTY(mLastRefusalTime, CPF_Transient);
 }
+
+IMPLEMENT_CLASS(UWaypointAttribute_Investigation) { PROPERTY_BOOL(mbEnabled, CPF_Edit); }
 
 namespace {
 
@@ -182,6 +190,34 @@ void AWaypointInvestigation::ResetInvestigation() {
   mInvestigationKind = 0;
   mInvestigator = nullptr;
   mbVisitedByHero = 0;
+  mClearer = nullptr;
+}
+
+FLOAT AWaypointInvestigation::GetClearValue() const {
+  return Min(mInterest + ((mFlags & WAYPOINTFLAG_RaisedClearValue) ? 0.75f : 0.f), 1.f);
+}
+
+UBOOL AWaypointInvestigation::CanBeSearchedBy(APawn* _Pawn) {
+  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  const FLOAT Now = Info ? Info->TimeSeconds : 0.f;
+  if (mLastRefusalTime >= 0.f && Now - mLastRefusalTime < SearchRefusalCoolDown) return FALSE;
+  // Another NPC searching it, or having searched it within the AI's lock time, leaves nothing to clear.
+  const AGloamGameInfo* Game = RunningGame();
+  const FLOAT LockTime = Game && Game->AIManager ? Game->AIManager->mInvestigationLockTime : 0.f;
+  const UBOOL bTaken = (mInvestigator && mInvestigator != _Pawn) ||
+                       (mLastInvestigatedTime >= 0.f && Now - mLastInvestigatedTime < LockTime);
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Pawn);
+  if (!bTaken && NPC && NPC->CanReachLocation(Location)) return TRUE;
+  mLastRefusalTime = Now;
+  return FALSE;
+}
+
+UBOOL AWaypointInvestigation::HasEnabledInvestigationAttribute() const {
+  for (const UWaypointAttribute* Attribute : mAttributes) {
+    const auto* Investigation = Cast<UWaypointAttribute_Investigation>(const_cast<UWaypointAttribute*>(Attribute));
+    if (Investigation && Investigation->mbEnabled) return TRUE;
+  }
+  return FALSE;
 }
 
 UBOOL AWaypointInvestigation::HasEnabledInvestigationPoint() const {

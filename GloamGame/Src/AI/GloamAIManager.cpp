@@ -39,6 +39,7 @@
 #include "UnObjPackage.h"
 #include "UnRandom.h"
 #include "UnWorld.h"
+#include "Waypoint.h"
 #include "WaypointNPCSpawner.h"
 
 namespace {
@@ -663,6 +664,15 @@ void UGloamAIManager::SetHeroFlagBit21(UBOOL _bOn) {
 
 AActor* UGloamAIManager::ChooseInvestigationWaypoint(APawn* _NPC, AActor* _FromWaypoint) {
   return Stage && Stage->mActivityMap ? Stage->mActivityMap->ChooseInvestigationWaypoint(_NPC, _FromWaypoint) : nullptr;
+}
+
+AWaypointInvestigation* UGloamAIManager::FindNextClearAreaWaypoint(APawn* _NPC, AWaypointInvestigation* _LastSearched) {
+  // How far from the NPC the waypoint its first search starts from may lie.
+  constexpr FLOAT StartRadius = 1000.f;
+  AWaypointInvestigation* From = _LastSearched;
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_NPC);
+  if (!From && NPC) From = FindInvestigationWaypointNear(mRoomLookup, NPC->Location, NPC->GetCurrentRoomId(), StartRadius);
+  return Cast<AWaypointInvestigation>(ChooseInvestigationWaypoint(_NPC, From));
 }
 
 void UGloamAIManager::OnRoomDelimiter(AActor* _Delimiter, APawn* _Hero) {

@@ -28,10 +28,14 @@ public:
   UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
 
-// The builders whose behaviours are not written yet keep the base answer (none).
+// The area-clearing behaviour, which marks the area cleared when it finishes.
 class UGloamAIBehaviorBuilderClearArea : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderClearArea, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
+// The builders whose behaviours are not written yet keep the base answer (none).
 class UGloamAIBehaviorBuilderDrawSword : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderDrawSword, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
 

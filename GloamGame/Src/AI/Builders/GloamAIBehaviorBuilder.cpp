@@ -3,6 +3,7 @@
 #include "Behaviors/GloamAIBehaviorOverrideV2.h"
 #include "Behaviors/GloamAIBehaviorTrickyGloamOverride.h"
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
+#include "Behaviors/GloamAIBehaviorClearArea.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAITypedKnowledge.h"
@@ -366,4 +367,14 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderInvolved::Build(UGloamGOAPAction* _Acti
 UGloamAIBehavior* UGloamAIBehaviorBuilderNoticeHeroPresence::Build(UGloamGOAPAction* _Action) {
   if (!StepAs<UGGA_NoticeHeroPresence>(_Action) || !mController) return nullptr;
   return TakeAndInit(mController, mController->GetGloamPawn_NPC(), UGloamAIBehaviorNoticeHeroPresence::StaticClass());
+}
+
+// -- Area clearing ----------------------------------------------------------------------------------
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderClearArea::Build(UGloamGOAPAction* _Action) {
+  if (!StepAs<UGGA_ClearArea>(_Action) || !mController) return nullptr;
+  auto* Behavior = Cast<UGloamAIBehaviorClearAreaNew>(
+      TakeAndInit(mController, mController->GetGloamPawn_NPC(), UGloamAIBehaviorClearAreaNew::StaticClass()));
+  if (Behavior) Behavior->mFlags |= UGloamAIBehaviorClearAreaNew::CLEARAREAFLAG_MarkAreaCleared;
+  return Behavior;
 }

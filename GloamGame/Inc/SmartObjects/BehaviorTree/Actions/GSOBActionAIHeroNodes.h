@@ -79,7 +79,8 @@ public:
   FString BTI_GetCategory() override;
 };
 
-// Raises the game-wide alert, with the object as its source.
+// Raises the alarm with the object as its source: it spreads through the rooms of the object's
+// zone (the alert manager's sector mode 3).
 class UGSOBActionAlertEstateNode : public UGSOBActionNode {
   DECLARE_CLASS(UGSOBActionAlertEstateNode, UGSOBActionNode, 0, GloamGame)
 

@@ -194,7 +194,7 @@ void UGSOBActionAlertEstateNode::OnActionStart(UGSOBehaviorTreeInstance* _Instan
   UGloamAIManager* AI = GameInfo ? GameInfo->AIManager : nullptr;
   if (AI && AI->AlertManager) {
     const UGloamSmartObjectSystemComponent* Component = AIHeroComponentOf(_Instance);
-    AI->AlertManager->RaiseAlert(GSOBALERT_RaisedLevel, nullptr, Component ? Component->GetOwnerActor() : nullptr);
+    AI->AlertManager->Alert(GSOBALERT_RaisedLevel, nullptr, Component ? Component->GetOwnerActor() : nullptr);
   }
   CompleteAction(_Instance, _Stack, TRUE);
 }

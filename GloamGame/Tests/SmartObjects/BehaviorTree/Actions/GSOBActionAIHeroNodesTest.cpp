@@ -210,10 +210,11 @@ TEST_F(GSOBActionAIHeroNodesTest, TheAlertGoesToLevelThreeFromTheObjectAndNeedsI
   Game->AIManager->CreateSubObjects();
   UGloamAIAlertManager* Manager = Game->AIManager->AlertManager;
   ASSERT_TRUE(Manager);
+  auto* Sector = Cast<UGloamAIAlertStrategySector>(Manager->mStrategy);
+  ASSERT_TRUE(Sector);
+  Sector->mMode = 0;
   EXPECT_TRUE(Start(Alert));
-  EXPECT_EQ(Manager->mAlertLevel, 3);
-  EXPECT_EQ(Manager->mAlertStimulus, nullptr);
-  EXPECT_EQ(Manager->mAlertLocation, SmartObject->Location);
+  EXPECT_EQ(Sector->mMode, 3) << "the alarm spread through the rooms in sector mode 3";
 }
 
 TEST_F(GSOBActionAIHeroNodesTest, SensorSetupSwitchesOnlyTheChosenSensesAndSwitchingOnWaitsOutOverrideStateSix) {
