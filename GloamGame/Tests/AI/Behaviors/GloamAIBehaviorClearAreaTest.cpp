@@ -25,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <iterator>
 
 namespace {
@@ -39,7 +42,9 @@ protected:
     // The switches are read from the "AI" file, here only the test's own cache.
     FConfigFileKind& Kind = appAddConfigFileKind(TEXT("AI"));
     appStrncpy(SavedGenerated, Kind.GeneratedIni, MAX_INI_FILENAME);
-    if (!Kind.GeneratedIni[0]) appStrncpy(Kind.GeneratedIni, TEXT("ClearAreaTestAI.ini"), MAX_INI_FILENAME);
+    // The cache writes what it was told on its way out: into a file of the test's own.
+    IniPath = (std::filesystem::temp_directory_path() / ("ClearAreaTestAI-" + std::to_string(getpid()) + ".ini")).string();
+    appStrncpy(Kind.GeneratedIni, IniPath.c_str(), MAX_INI_FILENAME);
     Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
     Level.Build();
     Game = Level.Spawn<AGloamGameInfo>(FVector());
@@ -63,6 +68,11 @@ protected:
     GCurrentGameInfo = SavedGame;
     GConfig = SavedConfig;
     appStrncpy(appAddConfigFileKind(TEXT("AI")).GeneratedIni, SavedGenerated, MAX_INI_FILENAME);
+  }
+  static void TearDownTestSuite() {
+    std::error_code Ignored;
+    std::filesystem::remove(std::filesystem::temp_directory_path() / ("ClearAreaTestAI-" + std::to_string(getpid()) + ".ini"),
+                            Ignored);
   }
 
   AGloamPawn_NPC* SpawnNPC(const FVector& _At) {
@@ -126,6 +136,7 @@ protected:
   FConfigCacheIni* const SavedConfig = GConfig;
   FConfigCacheIni Config;
   TCHAR SavedGenerated[MAX_INI_FILENAME] = {};
+  std::string IniPath;
   FTestLevelBuilder Level{TEXT("ClearAreaMap")};
   AGloamGameInfo* Game = nullptr;
   AGloamPawn_NPC* Pawn = nullptr;
