@@ -7,6 +7,7 @@
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIControllerSTAGEActor.h"
 #include "GloamAIEventManager.h"
+#include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
