@@ -251,10 +251,13 @@ TEST_F(GloamAIBehaviorClearAreaTest, TheChanceToJoinTheAlertGrowsAfterTwoSearche
         << "after search " << i + 1;
     if (Behavior->GetState() != UGloamAIBehaviorClearAreaNew::CLEARAREA_Search) break;
   }
-  // A sure draw: it joins the alert, the chance starts again, and after the alert so does the count.
-  Behavior->mInvolvedAlertChance = 2.f;
-  if (Behavior->mSearchBehavior) FinishSearch(Behavior);
-  Tick(2);
+  // Unless a draw has taken it there already, a sure one: it joins the alert, the chance starts
+  // again, and after the alert so does the count.
+  if (Behavior->GetState() != UGloamAIBehaviorClearAreaNew::CLEARAREA_Involved) {
+    Behavior->mInvolvedAlertChance = 2.f;
+    if (Behavior->mSearchBehavior) FinishSearch(Behavior);
+    Tick(2);
+  }
   ASSERT_EQ(Behavior->GetState(), UGloamAIBehaviorClearAreaNew::CLEARAREA_Involved);
   EXPECT_EQ(Behavior->mInvolvedAlertChance, 0.f);
   ASSERT_TRUE(Behavior->mInvolvedAlertBehavior);
