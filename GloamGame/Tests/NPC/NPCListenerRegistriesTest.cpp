@@ -354,6 +354,20 @@ TEST_F(NPCListenerRegistriesTest, TheDutyOfTheAwarenessLevelIsTheFirstFoundFromI
     EXPECT_EQ(NPC->GetDutyName(), FName(Row.Name)) << "container " << (INT)Row.Container;
   }
 
+  // With all three slots held, level 3 reads its name from slot 0 but takes slot 1's duty.
+  AWaypointNPCSpawner* SearchPost = Post(TEXT("SearchDuty"), 700.f);
+  NPC->mDutyContainer->SetDuty(1, SearchPost);
+  NPC->mContainerManager->mCurrentContainer = 3;
+  EXPECT_EQ(NPC->GetDutyName(), FName(TEXT("Sweep")));
+  NPC->RefreshCurrentDuty();
+  EXPECT_EQ(NPC->GetCurrentDuty(), SearchPost->GetDutyTarget());
+  NPC->mContainerManager->mCurrentContainer = 2;
+  EXPECT_EQ(NPC->GetDutyName(), FName(TEXT("Unused")));
+  NPC->mDutyContainer->SetDuty(1, nullptr);
+  Log.clear();
+  NPC->SetCurrentDuty(nullptr, nullptr);
+  Log.clear();
+
   NPC->mContainerManager->mCurrentContainer = 1;
   NPC->RefreshCurrentDuty();
   NPC->RefreshCurrentDuty();
