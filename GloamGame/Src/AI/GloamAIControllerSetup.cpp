@@ -383,9 +383,9 @@ void ConfigurePawn(AGloamAIController* _Controller) {
     NPC->mDutyContainer->CopyDuties(mSpawnPoint->mDutySet);
     // The first duty is an attribute of its waypoint, or the waypoint itself.
     UObject* First = mSpawnPoint->mFirstDuty;
-    if (AActor* Start = First ? (First->IsA(AActor::StaticClass()) ? Cast<AActor>(First) : Cast<AActor>(First->GetOuter())) : nullptr) {
-      NPC->mDutyContainer->SetDuty(0, Start);
-    }
+    AActor* Start = Cast<AActor>(First);
+    if (!Start && First) Start = Cast<AActor>(First->GetOuter());
+    if (Start) NPC->mDutyContainer->SetDuty(0, Start);
   }
 
   if (bRecord) {
