@@ -80,6 +80,7 @@
 #include "GloamAIFillInManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamAISTAGESituationAlert.h"
+#include "GloamAISTAGESituationSuspicious.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamPlayerLookAtController.h"
@@ -693,6 +694,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIReactionRuleSet>();
     P.Class<UGloamAILocalDisturbanceManager>();
     P.Class<UGloamAIAwarenessMindsetManager>();
+    P.Struct<FGloamDutyEntry>();
+    P.Struct<FGloamDutySet>();
     P.Class<UGloamAIDutyContainer>();
     P.Struct<FGloamAIHitRecord>();
     P.Class<UGloamAIDamageSystem>();

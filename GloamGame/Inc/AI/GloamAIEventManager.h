@@ -93,15 +93,14 @@ protected:
   NOT_REFLECTED FString mChannelName;
 };
 
-// The STAGE's event manager: what reaches it for an NPC goes on to that NPC's own event manager.
+// A channel for script objects that want to hear the events passing a STAGE-level stream: it
+// keeps nothing and tells its listeners only, each with the event and the manager's owner.
 class UGloamAISTAGEEventManager : public UGloamAIEventManager {
   DECLARE_CLASS(UGloamAISTAGEEventManager, UGloamAIEventManager, 0, GloamGame)
 
 public:
+  // No enable bits, no stamp, no queue, no demo record: the relay alone. Every listener present
+  // when the push starts is told once, even when one leaves while it is told.
   void ReceiveStimulus(UGloamAIEventStimulus* _Stimulus, APawn* _Pawn) override;
   void ReceiveOverride(UGloamAIEventOverride* _Override, APawn* _Pawn) override;
-
-protected:
-  // The event manager of the NPC pawn; none for another pawn or one without.
-  static UGloamAIEventManager* EventManagerOf(APawn* _Pawn);
 };

@@ -481,6 +481,14 @@ public:
   NOT_REFLECTED BYTE mAlertPhase = 0;
   // Set by the activity map and the chases; the alert only shows it.
   NOT_REFLECTED BYTE mThreatInfoLevel = 0;
+  // -- What the threat-info level stands on (the suspicious situation raises it to 1) -----------------
+  NOT_REFLECTED UBOOL mbThreatFlag = FALSE;
+  NOT_REFLECTED class UGloamAIDisturbance* mThreatDisturbance = nullptr;
+  void SetThreatInfo(BYTE _Level, UBOOL _bFlag, class UGloamAIDisturbance* _Disturbance) {
+    mThreatInfoLevel = _Level;
+    mbThreatFlag = _bFlag;
+    mThreatDisturbance = _Disturbance;
+  }
   // 1 while a lone NPC investigates the alert's hero sighting.
   NOT_REFLECTED BYTE mLoneAlert = 0;
   // How far from a portal's passage point an alert crossing it reaches.

@@ -114,13 +114,6 @@ class UGloamAISTAGESituationVerozada : public UGloamAISTAGESituation {
   DECLARE_CLASS(UGloamAISTAGESituationVerozada, UGloamAISTAGESituation, 0, GloamGame)
 };
 
-class UGloamAISTAGESituationSuspiciousRefactor : public UGloamAISTAGESituation {
-  DECLARE_CLASS(UGloamAISTAGESituationSuspiciousRefactor, UGloamAISTAGESituation, 0, GloamGame)
-
-public:
-  UGloamAISTAGESituationSuspiciousRefactor() { mKind = KIND_Suspicious; }
-};
-
 // A stimulus held back until its delay counter runs out, and the NPC it was sent to.
 struct FGloamSTAGEDeferredEvent {
   UGloamAIEventStimulus* mEvent = nullptr;

@@ -1,6 +1,7 @@
 // The NPC spawners of the waypoint network and the spawn-point attribute that describes one NPC.
 #pragma once
 
+#include "GloamAINPCObjects.h"
 #include "GloamNPCWaypoint.h"
 #include "UnString.h"
 #include "Waypoint.h"
@@ -119,6 +120,8 @@ public:
   BYTE mInitialContainerID = 1;
   // The NPC's first duty.
   UObject* mFirstDuty = nullptr;
+  // The duties its NPC starts with; the first duty, when set, takes slot 0.
+  FGloamDutySet mDutySet;
   // What it carries (a smart-object actor template; spawned when its skinning says it carries one).
   AActor* mCarriedObjectTemplate = nullptr;
   TArray<FGloamNPCAttachment> mAttachments;

@@ -56,6 +56,8 @@ class IWaypointInterface {
   virtual const INT* FindWaypointValue(FName /*_Id*/) const { return nullptr; }
   // The value the routine's counts are compared with (0: no threshold).
   virtual INT GetWaypointThreshold() const { return 0; }
+  // Where a duty that begins here sends the NPC: its duty attribute (none without one).
+  virtual UObject* GetDutyTarget() const;
 };
 
 // A waypoint as a route holds it: the object, its interface and the duty counters.

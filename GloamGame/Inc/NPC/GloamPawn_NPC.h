@@ -81,6 +81,7 @@ class UGloamAIContainerManagerListener;
 class UGloamAIDamageSystem;
 class UGloamAIReactionRuleSet;
 class UGloamAIDutyContainer;
+struct FGloamBarkParams;
 class UGloamAIEventManager;
 class UGloamAIInteractionBlackboard;
 class UGloamAIKnowledgeHolder;
@@ -625,6 +626,8 @@ public:
   void SetCurrentDuty(UObject* _Duty, AActor* _Anchor);
   void RefreshCurrentDuty();
   UObject* GetDutyForAlertLevel() const;
+  // The duty name of its awareness level: the empty name without a duty.
+  FName GetDutyName() const;
   UObject* GetCurrentDuty() const { return mCurrentDuty; }
 
   // -- Its AI: the objects its controller makes on it, and the controller's update passes ----------
@@ -1813,6 +1816,13 @@ public:
   // What it does in an alert, as the alert behaviours write it (5: the local disturbance trigger
   // takes nothing from a suspicious NPC doing it).
   NOT_REFLECTED BYTE mAlertActivity = 0;
+
+  // -- Suspicious investigations ---------------------------------------------------------------------
+  // The suspicious situation it takes part in (0: none yet).
+  NOT_REFLECTED INT mSuspiciousSituationId = 0;
+  // Whether it speaks the bark now: it may bark, is in no override state and one of its behaviours
+  // starts the bark.
+  UBOOL TryBark(const FGloamBarkParams& _Params);
 
   // -- Investigating a disturbance (GloamPawn_NPCQueries.cpp) ---------------------------------------
   // Written by the investigation: 2 started, 3 approaching, 4 noticing or searching, 5 concluded.

@@ -164,9 +164,8 @@ void AGloamAIController::CreatePersistentRecord(FGloamAIControllerRecord& _OutRe
 
   // The duty's waypoint, when the NPC is calm and its first duty is not its spawner.
   if (AGloamAIController* Owner = Cast<AGloamAIController>(NPC->Controller);
-      Owner && Owner->GetCurrentContainerID() == 1 && NPC->mDutyContainer && NPC->mDutyContainer->mDuties.Num() > 0) {
-    UObject* Duty = NPC->mDutyContainer->mDuties(0);
-    UObject* DutyOwner = Duty ? Duty->GetOuter() : nullptr;
+      Owner && Owner->GetCurrentContainerID() == 1 && NPC->mDutyContainer) {
+    UObject* DutyOwner = NPC->mDutyContainer->GetDuty(0);
     if (DutyOwner && !DutyOwner->IsA(AWaypointNPCSpawnerBase::StaticClass())) {
       _OutRecord.mWaypointName = DutyOwner->GetFName();
       if (const AWaypoint* Waypoint = Cast<AWaypoint>(DutyOwner)) _OutRecord.mWaypointNumber = Waypoint->mNumber;

@@ -380,8 +380,12 @@ void ConfigurePawn(AGloamAIController* _Controller) {
 
   SetFlagBit(NPC->mNPCFlags2, AGloamPawn_NPC::NPCFLAGS2_AlertDutyFirst, mRecord.bPawnFlag0);
   if (NPC->mDutyContainer) {
-    if (NPC->mDutyContainer->mDuties.Num() == 0) NPC->mDutyContainer->mDuties.AddZeroed(1);
-    NPC->mDutyContainer->mDuties(0) = mSpawnPoint->mFirstDuty;
+    NPC->mDutyContainer->CopyDuties(mSpawnPoint->mDutySet);
+    // The first duty is an attribute of its waypoint, or the waypoint itself.
+    UObject* First = mSpawnPoint->mFirstDuty;
+    AActor* Start = Cast<AActor>(First);
+    if (!Start && First) Start = Cast<AActor>(First->GetOuter());
+    if (Start) NPC->mDutyContainer->SetDuty(0, Start);
   }
 
   if (bRecord) {
@@ -395,7 +399,7 @@ void ConfigurePawn(AGloamAIController* _Controller) {
     if (AWaypoint* Waypoint = FindWaypoint(NPC->GetWorld(), mRecord.mWaypointName, mRecord.mWaypointNumber)) {
       if (UWaypointAttribute_Duty* Duty = FindDutyAttribute(Waypoint)) {
         NPC->SetCurrentDuty(Duty, Waypoint);
-        if (NPC->mDutyContainer && NPC->mDutyContainer->mDuties.Num() > 0) NPC->mDutyContainer->mDuties(0) = Duty;
+        if (NPC->mDutyContainer) NPC->mDutyContainer->SetDuty(0, Waypoint);
       }
     }
   }

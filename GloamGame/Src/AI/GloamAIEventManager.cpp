@@ -167,20 +167,15 @@ void UGloamAIEventManager::RemoveListener(UGloamAIEventManagerListener* _Listene
 
 // -- The STAGE's ----------------------------------------------------------------------------------
 
-UGloamAIEventManager* UGloamAISTAGEEventManager::EventManagerOf(APawn* _Pawn) {
-  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Pawn);
-  return NPC ? NPC->mEventManager : nullptr;
+// The second parameter is always the owner, whatever pawn the caller gave.
+void UGloamAISTAGEEventManager::ReceiveStimulus(UGloamAIEventStimulus* _Stimulus, APawn* /*_Pawn*/) {
+  if (!_Stimulus) return;
+  APawn* Owner = Cast<APawn>(mOwner);
+  TellListeners([&](UGloamAIEventManagerListener* _Listener) { _Listener->delegateOnNewStimulus(_Stimulus, Owner); });
 }
 
-// An event for a pawn without a manager of its own, or whose own manager this is, stays here.
-void UGloamAISTAGEEventManager::ReceiveStimulus(UGloamAIEventStimulus* _Stimulus, APawn* _Pawn) {
-  UGloamAIEventManager* Target = EventManagerOf(_Pawn);
-  if (Target && Target != this) Target->ReceiveStimulus(_Stimulus, _Pawn);
-  else Super::ReceiveStimulus(_Stimulus, _Pawn);
-}
-
-void UGloamAISTAGEEventManager::ReceiveOverride(UGloamAIEventOverride* _Override, APawn* _Pawn) {
-  UGloamAIEventManager* Target = EventManagerOf(_Pawn);
-  if (Target && Target != this) Target->ReceiveOverride(_Override, _Pawn);
-  else Super::ReceiveOverride(_Override, _Pawn);
+void UGloamAISTAGEEventManager::ReceiveOverride(UGloamAIEventOverride* _Override, APawn* /*_Pawn*/) {
+  if (!_Override) return;
+  APawn* Owner = Cast<APawn>(mOwner);
+  TellListeners([&](UGloamAIEventManagerListener* _Listener) { _Listener->delegateOnNewOverride(_Override, Owner); });
 }

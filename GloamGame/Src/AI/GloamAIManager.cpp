@@ -302,6 +302,7 @@ void UGloamAIManager::AddReferencedObjects(TArray<UObject*>& _Objects) {
   for (const auto& Pair : mAIActors) {
     if (Pair.Value) _Objects.AddItem(Pair.Value);
   }
+  if (mThreatDisturbance) _Objects.AddItem((UObject*)mThreatDisturbance);
 }
 
 // == Registers ==========================================================================================

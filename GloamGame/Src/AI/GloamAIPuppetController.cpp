@@ -80,22 +80,6 @@ template <class T> T* MakeListener(T*& _Member, UObject* _Outer) {
   return _Member;
 }
 
-// Container 1: 0; 2 and 3: 1; 4 and 5: 2; any other: 3.
-INT DutyLevelOf(BYTE _ContainerID) {
-  switch (_ContainerID) {
-    case 1: return 0;
-    case 2:
-    case 3: return 1;
-    case 4:
-    case 5: return 2;
-    default: return 3;
-  }
-}
-
-UObject* DutyAt(const UGloamAIDutyContainer* _Duties, INT _Index) {
-  return _Duties->mDuties.IsValidIndex(_Index) ? _Duties->mDuties(_Index) : nullptr;
-}
-
 // The waypoint a duty belongs to: the actor that holds it.
 AActor* WaypointOfDuty(UObject* _Duty) { return _Duty ? Cast<AActor>(_Duty->GetOuter()) : nullptr; }
 
@@ -317,8 +301,8 @@ UObject* AGloamAIPuppetController::GetFollowUpDuty(BYTE _ContainerID) {
   AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
   const UGloamAIDutyContainer* Duties = NPC ? NPC->mDutyContainer : nullptr;
   if (!Duties) return nullptr;
-  UObject* Duty = (NPC->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_AlertDutyFirst) ? DutyAt(Duties, 2) : nullptr;
-  for (INT Index = DutyLevelOf(_ContainerID); !Duty && Index >= 0; --Index) Duty = DutyAt(Duties, Index);
+  UObject* Duty = (NPC->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_AlertDutyFirst) ? Duties->GetDutyTarget(2) : nullptr;
+  if (!Duty) Duty = Duties->FindDutyTargetFrom(UGloamAIDutyContainer::TargetSlotOfLevel(_ContainerID));
   return Duty;
 }
 

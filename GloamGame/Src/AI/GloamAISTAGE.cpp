@@ -1,5 +1,6 @@
 #include "GloamAISTAGE.h"
 #include "GloamAISTAGESituationAlert.h"
+#include "GloamAISTAGESituationSuspicious.h"
 
 #include "3C/GloamHealthComponent.h"
 #include "GloamAIAwarenessManagers.h"
@@ -44,7 +45,6 @@ IMPLEMENT_CLASS(UGloamAISTAGESituationChaseRefactor) {}
 IMPLEMENT_CLASS(UGloamAISTAGESituationFreakChase) {}
 IMPLEMENT_CLASS(UGloamAISTAGESituationRVK) {}
 IMPLEMENT_CLASS(UGloamAISTAGESituationVerozada) {}
-IMPLEMENT_CLASS(UGloamAISTAGESituationSuspiciousRefactor) {}
 
 IMPLEMENT_STRUCT(FGloamSTAGEDeferredEvent, GloamGame) {
   PROPERTY(mEvent);

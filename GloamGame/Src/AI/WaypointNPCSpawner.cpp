@@ -41,6 +41,7 @@ IMPLEMENT_CLASS(UWaypointAttribute_SpawnPointNPC) {
   PROPERTY_INT(mStateFlags, CPF_Transient);
   PROPERTY(mInitialContainerID, CPF_Edit);
   PROPERTY(mFirstDuty, CPF_Edit);
+  PROPERTY(mDutySet, CPF_Edit);
   PROPERTY(mCarriedObjectTemplate, CPF_Edit);
   PROPERTY(mAttachments, CPF_Edit);
   PROPERTY_INT(mDefaultSenseSwitches, CPF_Edit);

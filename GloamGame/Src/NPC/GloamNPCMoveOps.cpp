@@ -14,6 +14,15 @@ IMPLEMENT_CLASS(UWaypointAttribute_Duty) {
 IMPLEMENT_CLASS(UWaypointInterface) {}
 IMPLEMENT_CLASS(UWaypointAction) {}
 
+UObject* IWaypointInterface::GetDutyTarget() const {
+  const TArray<UWaypointAttribute*>* Attributes = GetWaypointAttributes();
+  if (!Attributes) return nullptr;
+  for (UWaypointAttribute* Attribute : *Attributes) {
+    if (auto* Duty = Cast<UWaypointAttribute_Duty>(Attribute)) return Duty;
+  }
+  return nullptr;
+}
+
 namespace {
 
 FLOAT HorizontalDistanceSquared(const FVector& _A, const FVector& _B) {

@@ -1,7 +1,10 @@
 // The NPC as a bark requester: whether it may speak, and its voice taking a bark.
 #include "GloamPawn_NPC.h"
 
+#include "GloamAIBehaviorManager.h"
+#include "GloamAIController.h"
 #include "GloamBarkManager.h"
+#include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -42,4 +45,12 @@ void AGloamPawn_NPC::ScheduleBarks() {
       return;
     }
   }
+}
+
+// -- Suspicious investigations ---------------------------------------------------------------------
+
+UBOOL AGloamPawn_NPC::TryBark(const FGloamBarkParams& _Params) {
+  if (!IsBarkingAllowed() || GetOverrideState() != 0) return FALSE;
+  const AGloamAIController* AI = Cast<AGloamAIController>(Controller);
+  return AI && AI->mBehaviorManager && AI->mBehaviorManager->AnyBehaviorHandlesBark(_Params);
 }

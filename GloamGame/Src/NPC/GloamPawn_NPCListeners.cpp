@@ -142,44 +142,22 @@ void AGloamPawn_NPC::SetCurrentDuty(UObject* _Duty, AActor* _Anchor) {
   PublishValues(mStatePublisher, BROADCAST_NPCDutyChanged, Values, 3);
 }
 
-namespace {
-
-// The duty levels 0 to 2 of an alert class: 1 for suspicion (container 2), 2 for alert and chase
-// (4 and 5), 0 for anything else.
-INT AlertLevelOfContainer(BYTE _ContainerID) {
-  switch (_ContainerID) {
-    case 2: return 1;
-    case 4:
-    case 5: return 2;
-    default: return 0;
-  }
-}
-
-UObject* DutyAtLevel(const UGloamAIDutyContainer* _Duties, INT _Level) {
-  return _Duties && _Duties->mDuties.IsValidIndex(_Level) ? _Duties->mDuties(_Level) : nullptr;
-}
-
-// The first duty of the levels from _Level down to 0.
-UObject* FirstDutyFrom(const UGloamAIDutyContainer* _Duties, INT _Level) {
-  for (INT Level = _Level; Level >= 0; --Level) {
-    if (UObject* Duty = DutyAtLevel(_Duties, Level)) return Duty;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 void AGloamPawn_NPC::RefreshCurrentDuty() {
   const BYTE Container = mContainerManager ? mContainerManager->mCurrentContainer : 0;
-  UObject* Duty = (mNPCFlags2 & NPCFLAGS2_AlertDutyFirst) ? DutyAtLevel(mDutyContainer, 2) : nullptr;
-  if (!Duty) Duty = FirstDutyFrom(mDutyContainer, AlertLevelOfContainer(Container));
+  UObject* Duty = (mNPCFlags2 & NPCFLAGS2_AlertDutyFirst) && mDutyContainer ? mDutyContainer->GetDutyTarget(2) : nullptr;
+  if (!Duty && mDutyContainer) Duty = mDutyContainer->FindDutyTargetFrom(UGloamAIDutyContainer::TargetSlotOfLevel(Container));
   // A duty object carries no anchor of its own yet: its anchor is the one it has now.
   if (Duty != mCurrentDuty) SetCurrentDuty(Duty, nullptr);
 }
 
 UObject* AGloamPawn_NPC::GetDutyForAlertLevel() const {
   const BYTE Container = mContainerManager ? mContainerManager->mCurrentContainer : 0;
-  return FirstDutyFrom(mDutyContainer, AlertLevelOfContainer(Container));
+  return mDutyContainer ? mDutyContainer->FindDutyTargetFrom(UGloamAIDutyContainer::NameSlotOfLevel(Container)) : nullptr;
+}
+
+FName AGloamPawn_NPC::GetDutyName() const {
+  const BYTE Container = mContainerManager ? mContainerManager->mCurrentContainer : 0;
+  return mDutyContainer ? mDutyContainer->FindDutyNameFrom(UGloamAIDutyContainer::NameSlotOfLevel(Container)) : FName(NAME_None);
 }
 
 // ---- waypoints ----

@@ -244,25 +244,54 @@ TEST_F(GloamAIEventManagerTest, AnEventIsInitialisedAndResetForItsReceiver) {
   EXPECT_EQ(Event->mReceiver, NPC);
 }
 
-TEST_F(GloamAIEventManagerTest, TheSTAGEsManagerPassesEventsOnToTheNPCsOwnManager) {
+TEST_F(GloamAIEventManagerTest, TheSTAGEsManagerOnlyRelaysEachEventToItsListenersWithItsOwner) {
   auto* Stage = ConstructObject<UGloamAISTAGEEventManager>(Level.GetPackage());
-  Stage->AddListener(Listener);
-  NPC->mEventManager = Manager;
+  Stage->Init(NPC);
   UGloamAIEventStimulus* Noise = Stimulus(6, 1);
   UGloamAIEventOverride* Fall = Override(70);
-  Stage->ReceiveStimulus(Noise, NPC);
-  Stage->ReceiveOverride(Fall, NPC);
-  EXPECT_EQ(Manager->mStimuli.Num(), 1);
-  EXPECT_EQ(Manager->mOverrides.Num(), 1);
-  EXPECT_FALSE(Stage->HasStimuli());
-  EXPECT_TRUE(Heard->mHeard.empty()) << "the NPC's manager tells its own listeners";
-  // A pawn without a manager of its own, or whose manager it is: the STAGE's keeps the event.
+
+  // No listeners: nothing kept, nothing stamped.
   Stage->ReceiveStimulus(Noise, Other);
-  NPC->mEventManager = Stage;
-  Stage->ReceiveOverride(Fall, NPC);
-  EXPECT_EQ(Stage->mStimuli.Num(), 1);
-  EXPECT_EQ(Stage->mOverrides.Num(), 1);
-  EXPECT_EQ(Heard->mHeard.size(), 2u);
+  Stage->ReceiveOverride(Fall, Other);
+  EXPECT_FALSE(Stage->HasStimuli());
+  EXPECT_FALSE(Stage->HasOverrides());
+  EXPECT_EQ(Noise->mReceiver, Other);
+
+  // Two listeners in order, each with the owner rather than the caller's pawn; empty pushes tell
+  // nobody, and switched-off kinds are relayed all the same.
+  auto* Second = ConstructObject<UAIEventManagerTestListener>(Level.GetPackage());
+  Stage->AddListener(Listener);
+  Stage->AddListener(NewListener(Second));
+  Stage->mAcceptStimuli = 0;
+  Stage->ReceiveStimulus(nullptr, Other);
+  Stage->ReceiveOverride(nullptr, Other);
+  EXPECT_TRUE(Heard->mHeard.empty());
+  Stage->ReceiveStimulus(Noise, Other);
+  UGloamAIEventOverride* Stun = Override(60);
+  Stage->ReceiveOverride(Stun, Other);
+  Stage->ReceiveOverride(Fall, Other);
+  const std::vector<std::pair<UObject*, APawn*>> Expected{{Noise, NPC}, {Stun, NPC}, {Fall, NPC}};
+  EXPECT_EQ(Heard->mHeard, Expected);
+  EXPECT_EQ(Second->mHeard, Expected);
+  EXPECT_FALSE(Stage->HasStimuli());
+  EXPECT_FALSE(Stage->HasOverrides()) << "no override is queued or reordered";
+}
+
+TEST_F(GloamAIEventManagerTest, AListenerLeavingTheSTAGEsManagerWhileToldMakesNoOtherMissTheEvent) {
+  auto* Stage = ConstructObject<UGloamAISTAGEEventManager>(Level.GetPackage());
+  Stage->Init(NPC);
+  auto* Second = ConstructObject<UAIEventManagerTestListener>(Level.GetPackage());
+  Stage->AddListener(Listener);
+  Stage->AddListener(NewListener(Second));
+  Heard->mLeaveFrom = Stage;
+  Heard->mLeaving = Listener;
+  UGloamAIEventStimulus* Noise = Stimulus(6, 1);
+  Stage->ReceiveStimulus(Noise, Other);
+  EXPECT_EQ(Heard->mHeard.size(), 1u);
+  EXPECT_EQ(Second->mHeard.size(), 1u) << "the next listener missed the event";
+  Stage->ReceiveStimulus(Noise, Other);
+  EXPECT_EQ(Heard->mHeard.size(), 1u);
+  EXPECT_EQ(Second->mHeard.size(), 2u);
 }
 
 // -- The demo channel -----------------------------------------------------------------------------

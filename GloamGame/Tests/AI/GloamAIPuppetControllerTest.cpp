@@ -155,7 +155,9 @@ TEST_F(GloamAIPuppetControllerTest, AContainerChangeInterruptsThePlanOnlyWhenThe
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
   NPC->mNPCKind = 0;
   NPC->mNPCVariant = 0;
-  auto* SuspiciousDuty = ConstructObject<UWaypointAttribute_Duty>(NPC);
+  auto* SuspiciousPost = Map->Level.Spawn<AWaypointNPCSpawner>(FVector(800, 0, 100));
+  auto* SuspiciousDuty = ConstructObject<UWaypointAttribute_Duty>(SuspiciousPost);
+  SuspiciousPost->mAttributes.AddItem(SuspiciousDuty);
 
   struct FCase {
     const char* What;
@@ -172,11 +174,8 @@ TEST_F(GloamAIPuppetControllerTest, AContainerChangeInterruptsThePlanOnlyWhenThe
       {"a reaction plan runs", 1, TRUE, TRUE, FALSE},
   };
   for (const FCase& Case : Cases) {
-    NPC->mDutyContainer->mDuties.Empty();
-    if (Case.bDutyForContainer2) {
-      NPC->mDutyContainer->mDuties.AddItem(nullptr);
-      NPC->mDutyContainer->mDuties.AddItem(SuspiciousDuty);
-    }
+    UGloamAIDutyContainer::ClearDutySet(NPC->mDutyContainer->mDutySet);
+    if (Case.bDutyForContainer2) NPC->mDutyContainer->SetDuty(1, SuspiciousPost);
     NPC->SetCurrentDuty(nullptr, nullptr);
     NPC->mStance = Case.Stance;
     UPuppetTestBehavior* Behavior = RunBehavior(AI);
@@ -195,6 +194,37 @@ TEST_F(GloamAIPuppetControllerTest, AContainerChangeInterruptsThePlanOnlyWhenThe
   AI->OnContainerChanged(1, 2, NPC);
   EXPECT_FLOAT_EQ(AI->mLocalDisturbanceManager->mDisturbanceFactor, 0.5f);
   EXPECT_FLOAT_EQ(AI->mLocalDisturbanceManager->mDisturbanceBias, -0.1f);
+}
+
+TEST_F(GloamAIPuppetControllerTest, TheDutyTargetStartsAtTheSlotOfTheLevelAndWalksDown) {
+  AGloamAIPuppetController* AI = SpawnNPC();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  auto Post = [&](FLOAT _X) {
+    auto* Waypoint = Map->Level.Spawn<AWaypointNPCSpawner>(FVector(_X, 0, 100));
+    Waypoint->mAttributes.AddItem(ConstructObject<UWaypointAttribute_Duty>(Waypoint));
+    return Waypoint;
+  };
+  AWaypointNPCSpawner* CalmPost = Post(800);
+  AWaypointNPCSpawner* SuspiciousPost = Post(900);
+  AWaypointNPCSpawner* AlertPost = Post(1000);
+  UObject* Calm = CalmPost->GetDutyTarget();
+  UObject* Suspicious = SuspiciousPost->GetDutyTarget();
+  UObject* Alert = AlertPost->GetDutyTarget();
+  // Levels 0 and above 5 start at the calm slot (they used to start at the alerted one).
+  NPC->mDutyContainer->SetDuty(0, CalmPost);
+  NPC->mDutyContainer->SetDuty(1, SuspiciousPost);
+  NPC->mDutyContainer->SetDuty(2, AlertPost);
+  const std::vector<std::pair<BYTE, UObject*>> All = {{0, Calm}, {1, Calm}, {2, Suspicious}, {3, Suspicious},
+                                                       {4, Alert}, {5, Alert}, {6, Calm}};
+  for (const auto& [Level, Duty] : All) EXPECT_EQ(AI->GetFollowUpDuty(Level), Duty) << "level " << (INT)Level;
+  // Only slots 0 and 1: level 4 gets slot 1's duty.
+  NPC->mDutyContainer->SetDuty(2, nullptr);
+  EXPECT_EQ(AI->GetFollowUpDuty(4), Suspicious);
+  NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_AlertDutyFirst;
+  EXPECT_EQ(AI->GetFollowUpDuty(1), Calm) << "an empty alerted slot leaves the level's walk";
+  NPC->mDutyContainer->SetDuty(2, AlertPost);
+  EXPECT_EQ(AI->GetFollowUpDuty(1), Alert);
 }
 
 TEST_F(GloamAIPuppetControllerTest, AContainerChangeFiresTheSpawnersLevelScriptEventOutputOfTheNewContainer) {

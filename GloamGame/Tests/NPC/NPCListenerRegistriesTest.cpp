@@ -6,10 +6,12 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAINPCObjects.h"
 #include "GloamHitReactionSystemInterface.h"
+#include "GloamNPCWaypoint.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
+#include "WaypointNPCSpawner.h"
 #include "WorldLifeTestSupport.h"
 
 #include <string>
@@ -311,32 +313,104 @@ TEST_F(NPCListenerRegistriesTest, TheNewsGoesOnTheBusOnlyThroughAnEnabledPublish
   }
 }
 
-TEST_F(NPCListenerRegistriesTest, TheDutyOfTheAlertLevelIsTheFirstFoundFromThatLevelDown) {
-  UNPCRegistriesTestHandler* Calm = Handler("calm");
-  UNPCRegistriesTestHandler* Alert = Handler("alert");
+TEST_F(NPCListenerRegistriesTest, TheDutyOfTheAwarenessLevelIsTheFirstFoundFromItsSlotDown) {
+  // A duty waypoint sends the NPC to its duty attribute.
+  auto Post = [&](const TCHAR* _Name, FLOAT _X) {
+    auto* Waypoint = Level->Spawn<AWaypointNPCSpawner>(FVector(_X, 0.f, 0.f));
+    Waypoint->mAttributes.AddItem(ConstructObject<UWaypointAttribute_Duty>(Waypoint, FName(_Name)));
+    return Waypoint;
+  };
+  AWaypointNPCSpawner* CalmPost = Post(TEXT("CalmDuty"), 500.f);
+  AWaypointNPCSpawner* AlertPost = Post(TEXT("AlertDuty"), 600.f);
+  UObject* Calm = CalmPost->GetDutyTarget();
+  UObject* Alert = AlertPost->GetDutyTarget();
+  ASSERT_TRUE(Calm && Alert);
   auto* Listener = ConstructObject<UGloamPawn_NPCDutyChangedListener>(Game);
   Listener->__OnOccupationChanged__Delegate.Bind(Handler("D"), FName(TEXT("Duty")));
   NPC->AddDutyListener(Listener);
   NPC->mDutyContainer = ConstructObject<UGloamAIDutyContainer>(NPC);
   NPC->mContainerManager = ConstructObject<UGloamAIContainerManager>(NPC);
-  // Levels 0 and 2 hold duties, level 1 none.
-  NPC->mDutyContainer->mDuties = {Calm, nullptr, Alert};
-  const std::vector<std::pair<BYTE, UObject*>> Table = {{1, Calm}, {2, Calm}, {3, Calm}, {4, Alert}, {5, Alert}, {6, Calm}};
-  for (const auto& [Container, Duty] : Table) {
-    NPC->mContainerManager->mCurrentContainer = Container;
-    EXPECT_EQ(NPC->GetDutyForAlertLevel(), Duty) << "container " << (INT)Container;
+
+  // A new container has no duty and the empty name, whatever the level.
+  NPC->mContainerManager->mCurrentContainer = 2;
+  EXPECT_EQ(NPC->GetDutyName(), FName(NAME_None));
+  EXPECT_EQ(NPC->GetDutyForAlertLevel(), nullptr);
+
+  // Slots 0 and 2 hold duties, slot 1 a name but no waypoint.
+  FGloamDutySet Set;
+  Set.mDuties[0] = {CalmPost, FName(TEXT("Sweep"))};
+  Set.mDuties[1].mDutyName = FName(TEXT("Unused"));
+  Set.mDuties[2] = {AlertPost, FName(TEXT("Guard"))};
+  NPC->mDutyContainer->CopyDuties(Set);
+  const struct {
+    BYTE Container;
+    UObject* Duty;
+    const TCHAR* Name;
+  } Table[] = {{0, Calm, TEXT("Sweep")},  {1, Calm, TEXT("Sweep")},  {2, Calm, TEXT("Sweep")}, {3, Calm, TEXT("Sweep")},
+               {4, Alert, TEXT("Guard")}, {5, Alert, TEXT("Guard")}, {6, Calm, TEXT("Sweep")}};
+  for (const auto& Row : Table) {
+    NPC->mContainerManager->mCurrentContainer = Row.Container;
+    EXPECT_EQ(NPC->GetDutyForAlertLevel(), Row.Duty) << "container " << (INT)Row.Container;
+    EXPECT_EQ(NPC->GetDutyName(), FName(Row.Name)) << "container " << (INT)Row.Container;
   }
+
+  // With all three slots held, level 3 reads its name from slot 0 but takes slot 1's duty.
+  AWaypointNPCSpawner* SearchPost = Post(TEXT("SearchDuty"), 700.f);
+  NPC->mDutyContainer->SetDuty(1, SearchPost);
+  NPC->mContainerManager->mCurrentContainer = 3;
+  EXPECT_EQ(NPC->GetDutyName(), FName(TEXT("Sweep")));
+  NPC->RefreshCurrentDuty();
+  EXPECT_EQ(NPC->GetCurrentDuty(), SearchPost->GetDutyTarget());
+  NPC->mContainerManager->mCurrentContainer = 2;
+  EXPECT_EQ(NPC->GetDutyName(), FName(TEXT("Unused")));
+  NPC->mDutyContainer->SetDuty(1, nullptr);
+  Log.clear();
+  NPC->SetCurrentDuty(nullptr, nullptr);
+  Log.clear();
 
   NPC->mContainerManager->mCurrentContainer = 1;
   NPC->RefreshCurrentDuty();
   NPC->RefreshCurrentDuty();
-  // With bit 0 of the second flag word, level 2 comes first whatever the container.
+  // With bit 0 of the second flag word, the alerted slot comes first whatever the level.
   NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_AlertDutyFirst;
   NPC->RefreshCurrentDuty();
   EXPECT_EQ(NPC->GetCurrentDuty(), Alert);
   EXPECT_EQ(Log, (std::vector<std::string>{"D duty " + std::string(*Calm->GetName()) + "<-none",
                                            "D duty " + std::string(*Alert->GetName()) + "<-" + std::string(*Calm->GetName())}))
       << "a duty it already has is news to nobody";
+}
+
+TEST_F(NPCListenerRegistriesTest, TheDutyContainersSlotsKeepTheirNamesAndIgnoreIndexesOutsideTheThree) {
+  auto* Duties = ConstructObject<UGloamAIDutyContainer>(NPC);
+  auto* Waypoint = Level->Spawn<AWaypointNPCSpawner>(FVector(500.f, 0.f, 0.f));
+  auto* Other = Level->Spawn<AWaypointNPCSpawner>(FVector(600.f, 0.f, 0.f));
+  for (INT Index = -1; Index <= 3; ++Index) {
+    EXPECT_EQ(Duties->GetDuty(Index), nullptr) << Index;
+    EXPECT_EQ(Duties->GetDutyTarget(Index), nullptr) << Index;
+    EXPECT_EQ(Duties->GetDutyName(Index), FName(NAME_None)) << Index;
+  }
+  FGloamDutySet Set;
+  Set.mDuties[1] = {Waypoint, FName(TEXT("Patrol"))};
+  Set.mDuties[2] = {Waypoint, FName(TEXT("Post"))};
+  Duties->CopyDuties(Set);
+  Duties->SetDuty(1, Other);
+  EXPECT_EQ(Duties->GetDuty(1), Other);
+  EXPECT_EQ(Duties->GetDutyName(1), FName(TEXT("Patrol"))) << "SetDuty keeps the slot's name";
+  EXPECT_EQ(Duties->GetDutyTarget(1), nullptr) << "a waypoint without a duty attribute sends nowhere";
+  Duties->SetDuty(3, Other);
+  Duties->SetDuty(-1, Other);
+  EXPECT_EQ(Duties->GetDuty(2), Waypoint);
+
+  // A copied set replaces every slot, clearing the ones it leaves empty.
+  FGloamDutySet Only;
+  Only.mDuties[0] = {Other, FName(TEXT("Rest"))};
+  Duties->CopyDuties(Only);
+  EXPECT_EQ(Duties->GetDuty(0), Other);
+  EXPECT_EQ(Duties->GetDuty(1), nullptr);
+  EXPECT_EQ(Duties->GetDutyName(2), FName(NAME_None));
+  EXPECT_EQ(UGloamAIDutyContainer::ClearDutySet(Only), 0);
+  EXPECT_EQ(Only.mDuties[0].mDutyWaypoint, nullptr);
+  EXPECT_EQ(Only.mDuties[0].mDutyName, FName(NAME_None));
 }
 
 TEST_F(NPCListenerRegistriesTest, ADeadNPCVoicesNoCueWhileItIsNotDying) {
