@@ -644,7 +644,8 @@ UBOOL UGloamAIBehaviorFlee::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) 
     case FLEE_Start:
       if (bEnter) {
         KynapseBot* Bot = Pawn ? Pawn->GetKynapseBot() : nullptr;
-        if (FleeSearch && Bot) FleeSearch->SetBot(Bot);
+        // A bot that went away with the NPC's last run must not stay bound.
+        if (FleeSearch && (Bot || FleeSearch->Bot)) FleeSearch->SetBot(Bot);
         StopRun(FALSE);
         AlertLevel = mController->GetCurrentContainerID();
         Knowledge = nullptr;
