@@ -266,7 +266,7 @@ UBOOL UGloamAIBehaviorFlee::TryHandleBark(const FGloamBarkParams& _Params) {
     if (!Request || !Request->Submit()) mBarkRequest = nullptr;
     return mBarkRequest != nullptr;
   }
-  if (mBarkRequest) return _Params.FeedbackType == 3;
+  if (mBarkRequest) return FALSE;
   if (_Params.FeedbackType == 8 || _Params.FeedbackType == 9) return FleeBark(1);
   if (_Params.FeedbackType == 6) return FleeBark(2);
   return FALSE;
@@ -453,29 +453,33 @@ void UGloamAIBehaviorFlee::EnterLeaveRoom() {
   const AGloamKynapseRoom* Room = Pawn ? GetRoomByID(OwnRoomId) : nullptr;
   // Room for the NPC and a little more around the exit's point.
   const FLOAT FreeRadius = Bot ? 2.5f * Bot->GetBody().Width * 0.5f : 0.f;
-  UBOOL bStarted = FALSE;
-  for (INT i = 0; Room && !bStarted && i < Room->GetDelimiterCount(); ++i) {
+  // The far side's connecting point of the first connection that has a free one.
+  const AGloamKynapseRoomDelimiter* Exit = nullptr;
+  const AGloamKynapseRoom* ExitRoom = nullptr;
+  for (INT i = 0; Room && !Exit && i < Room->GetDelimiterCount(); ++i) {
     const AGloamKynapseRoomDelimiter* Connection = Room->GetDelimiter(i);
-    if (!Connection) continue;
-    for (INT j = 0; j < Connection->GetRoomCount() && !bStarted; ++j) {
+    for (INT j = 0; Connection && !Exit && j < Connection->GetRoomCount(); ++j) {
       const AGloamKynapseRoom* Far = Connection->GetRoom(j);
       if (!Far || Far == Room || (INT)Far->mRoomId == OwnRoomId) continue;
-      const FVector Point = Connection->mPassagePoint;
-      const Ky::Vec3 KitPoint = ToKyVec3(KyEngineToKit(Point));
+      const Ky::Vec3 KitPoint = ToKyVec3(KyEngineToKit(Connection->mPassagePoint));
       if (KitWorld && KitWorld->IsOccupiedByBot(KitPoint, FreeRadius, Bot)) continue;
-      RunTarget = Point;
-      UGloamAIBehaviorGoto* Run = MakeRun(Point, FALSE, ExitSpeedMode);
-      if (Run) {
-        Run->SetFinalDirection(Horizontal(Far->Location - Point).SafeNormal());
-        if (Ky::PointLockService* Locks = KitWorld ? KitWorld->GetPointLockService() : nullptr)
-          Locks->LockPoint(Bot, KitPoint);
-        if (StartChild(Run)) {
-          MoveBehavior = Run;
-          bStarted = TRUE;
-        }
+      Exit = Connection;
+      ExitRoom = Far;
+    }
+  }
+  UBOOL bStarted = FALSE;
+  if (Exit) {
+    const FVector Point = Exit->mPassagePoint;
+    RunTarget = Point;
+    UGloamAIBehaviorGoto* Run = MakeRun(Point, FALSE, ExitSpeedMode);
+    if (Run) {
+      Run->SetFinalDirection(Horizontal(ExitRoom->Location - Point).SafeNormal());
+      if (Ky::PointLockService* Locks = KitWorld ? KitWorld->GetPointLockService() : nullptr)
+        Locks->LockPoint(Bot, ToKyVec3(KyEngineToKit(Point)));
+      if (StartChild(Run)) {
+        MoveBehavior = Run;
+        bStarted = TRUE;
       }
-      // Only the first free point is tried.
-      if (!bStarted) j = Connection->GetRoomCount(), i = Room->GetDelimiterCount();
     }
   }
   if (bStarted) return;

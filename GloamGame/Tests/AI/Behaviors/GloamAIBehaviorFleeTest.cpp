@@ -3,6 +3,7 @@
 // the NPC that bumps into it while it pleads or cowers.
 #include "Behaviors/GloamAIBehaviorDontHurtMe.h"
 #include "Behaviors/GloamAIBehaviorFlee.h"
+#include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorKnockBack.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "BystanderBehaviorTestSupport.h"
@@ -206,6 +207,45 @@ TEST_F(GloamAIBehaviorFleeTest, ABumpWhilePleadingEndsThePleadingAndOnlyThenKnoc
   EXPECT_EQ(KnockBack->mOverrideEvent->mSource, Walker);
   EXPECT_TRUE(KnockBack->mOverrideEvent->mHit.mNormal.Equals(FVector(-1.f, 0.f, 0.f), 1e-3f));
   EXPECT_EQ(Flee->GetState(), FFlee::FLEE_Plead);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GloamAIBehaviorFleeTest, ADisturbanceInItsRoomSendsItOutThroughAConnectionElseItTurnsToFaceIt) {
+  UGAIK_Disturbance* Alert = File<UGAIK_Disturbance>(TEXT("AlertDisturbance"));
+  Alert->mRoomID = RoomId;
+  auto* Next = Level.Spawn<AGloamKynapseRoom>(FVector(0, 3000, 100));
+  ASSERT_TRUE(Next);
+  Next->mRoomId = RoomId + 1;
+  auto* Door = Level.Spawn<AGloamKynapseRoomDelimiter>(FVector(0, 900, 100));
+  ASSERT_TRUE(Door);
+  Door->mRooms[0] = Room;
+  Door->mRooms[1] = Next;
+  Door->mRoomCount = 2;
+  Door->mPassagePoint = FVector(0.f, 900.f, 100.f);
+  Room->mDelimiters[0] = Door;
+  Room->mDelimiterCount = 1;
+  GetSpatializationRegistry().Rebuild(GWorld);
+
+  FFlee* Flee = Run(4);
+  ASSERT_EQ(Flee->Knowledge, Alert);
+  ASSERT_TRUE(RunUntil(Flee, FFlee::FLEE_LeaveRoom));
+  ASSERT_NE(Flee->MoveBehavior, nullptr);
+  EXPECT_EQ(Flee->MoveBehavior->GetDestination(), Door->mPassagePoint);
+  EXPECT_EQ(Flee->RunTarget, Door->mPassagePoint);
+  // Out of the room, it cowers.
+  Flee->MoveBehavior->Complete(0);
+  EXPECT_TRUE(RunUntil(Flee, FFlee::FLEE_Cower));
+
+  // Without a way out it turns to face the disturbance first.
+  Manager->DestroyAllBehaviors();
+  Room->mDelimiterCount = 0;
+  Flee = Run(4);
+  ASSERT_TRUE(RunUntil(Flee, FFlee::FLEE_TurnAway));
+  ASSERT_NE(Flee->MoveBehavior, nullptr);
+  EXPECT_EQ(Flee->MoveBehavior->GetDestination(), Pawn->Location) << "it turns where it stands";
 }
 
 }  // namespace
