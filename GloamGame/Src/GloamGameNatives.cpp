@@ -202,6 +202,8 @@
 #include "Behaviors/GloamAIBehaviorRagdoll.h"
 #include "GloamAIRagDollSettings.h"
 #include "Behaviors/GloamAIBehaviorDontHurtMe.h"
+#include "Behaviors/GloamAIBehaviorFlee.h"
+#include "Behaviors/GloamAIBehaviorFreakLight.h"
 #include "Behaviors/GloamAIBehaviorInvolved.h"
 #include "Behaviors/GloamAIBehaviorClearArea.h"
 #include "Behaviors/GloamAIBehaviorInvolvedAlert.h"
@@ -988,6 +990,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorInvolved>();
     P.Class<UGloamAIBehaviorNoticeHeroPresence>();
     P.Class<UGloamAIBehaviorDontHurtMe>();
+    // Civilians flee the alert.
+    P.Class<UGloamAIBehaviorFlee>();
+    // Freaks run from light.
+    P.Class<UGloamAIBehaviorFreakExposedToLight>();
+    P.Class<UGloamAIBehaviorFleeLight>();
     P.Class<UGloamAIBehaviorTestFalseComplete>();
     P.Class<UGloamAIBehaviorTestLatentCancel>();
     P.Class<UGloamAIBehaviorTestNeverComplete>();

@@ -474,6 +474,10 @@ public:
   // The second AI state word; bit 0 is cleared by every reaction the NPC is given.
   enum : DWORD { NPCAI2_ClearedByReaction = 1u << 0 };
   DWORD mAIFlags2 = 0;
+  // The NPC's two state bytes (least form: what the flee behaviour's ally choice reads); both 1
+  // marks an NPC paired with another, not to be called for help.
+  NOT_REFLECTED BYTE mPairedStates[2] = {0, 0};
+  UBOOL CheckPairedStateFlag(BYTE _Value) const { return mPairedStates[0] == _Value && mPairedStates[1] == _Value; }
   // Whether the NPC walks a waypoint script now (its stimulus reactions tell their behaviour).
   virtual UBOOL IsFollowingWaypointScript() const { return FALSE; }
 
@@ -1894,6 +1898,14 @@ public:
   NOT_REFLECTED FLOAT mLastPresenceDistanceMetres = 0.f;
   virtual void NoticeHeroPresence(FLOAT _DistanceMetres, FLOAT _Value, AActor* _Hero);
   UBOOL CanBark(BYTE /*_Priority*/) const override { return FALSE; }
+
+  // -- Light (least form: what the light behaviours read and write) --
+  // Its light state; LIGHT_Fleeing while it already runs from light.
+  enum : BYTE { LIGHT_Fleeing = 3 };
+  NOT_REFLECTED BYTE mLightState = 0;
+  // Movement flags; bit 2 is cleared by a run out of the light.
+  enum : DWORD { FREAKMOVE_Bit2 = 1u << 2 };
+  NOT_REFLECTED DWORD mMovementFlags = 0;
 };
 
 // The boss: while he lives the AI's activity map lays no searches.

@@ -340,11 +340,12 @@ TEST_F(TestMapGuardTest, TheMapsSpawnerIsQueuedWhenItsGameStartsAfterItBeganPlay
   ASSERT_EQ(Map.Game->AIManager, Manager);
   AWaypointNPCSpawner* Spawner = FindSpawner(Map);
   ASSERT_NE(Spawner, nullptr);
-  ASSERT_EQ(Manager->mSpawnQueue.Num(), 1);
-  EXPECT_EQ(Manager->mSpawnQueue(0), Spawner);
+  // The guard's spawner and the civilian's.
+  ASSERT_EQ(Manager->mSpawnQueue.Num(), 2);
+  EXPECT_TRUE(Manager->mSpawnQueue.ContainsItem(Spawner));
   // Once is enough: a second start queues nothing more.
   Map.Game->Init();
-  EXPECT_EQ(Manager->mSpawnQueue.Num(), 1);
+  EXPECT_EQ(Manager->mSpawnQueue.Num(), 2);
   EXPECT_NE(TickUntilGuard(Map), nullptr);
   EXPECT_EQ(FindGuards(Map).Num(), 1);
 }

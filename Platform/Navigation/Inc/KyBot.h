@@ -154,6 +154,10 @@ public:
   bool UpdateMeshLocation();
   // The last location still holds: its polygon lies under the body.
   bool IsMeshLocationValid() const;
+  // The terrain kinds its traversal layer keeps its paths off (a light-shy NPC adds lit ground).
+  std::uint32_t ExcludedTerrain = 0;
+  void AddExcludedTerrain(std::uint32_t Bits) { ExcludedTerrain |= Bits; }
+  void RemoveExcludedTerrain(std::uint32_t Bits) { ExcludedTerrain &= ~Bits; }
 
 private:
   friend class World;

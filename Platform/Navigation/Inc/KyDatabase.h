@@ -154,6 +154,21 @@ public:
   void GetNeighbours(PolyRef Poly, std::vector<PolyRef>& Out) const;
   // The corners of a polygon in order round it (empty for an unknown one).
   void GetPolyVertices(PolyRef Poly, std::vector<Vec3>& Out) const;
+  // -- Lit ground (for the light-shy NPCs) --
+  // A polygon is lit when its terrain level is above its lit threshold; the cooked data carries that
+  // verdict as this terrain bit, which a traversal layer may also exclude.
+  static constexpr std::uint32_t TerrainLit = 4;
+  bool IsLit(PolyRef Poly) const { return (GetTerrainMask(Poly) & TerrainLit) != 0; }
+  // An edge of a region's outline, and the walking cost from the query's start to the polygon inside.
+  struct OutlineEdge {
+    Vec3 Start, End;
+    PolyRef Inside = 0;
+    float Cost = 0.f;
+  };
+  // The lit region around a lit start (at most MaxPolys polygons reached over lit neighbours, the
+  // cheapest first) and its outline toward unlit ground; the mesh's own borders are not part of it.
+  // Nothing for a start on unlit ground.
+  void QueryLitRegionOutline(const NavPoint& Start, std::vector<OutlineEdge>& Out, int MaxPolys = 512) const;
   // The polygons whose bounds overlap the box of those half extents (metres) round Center.
   void QueryPolys(const Vec3& Center, const Vec3& HalfExtents, std::vector<PolyRef>& Out) const;
   // The side of the mesh's horizontal coordinate cell (metres): its finest step between distinct

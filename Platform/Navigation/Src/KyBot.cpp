@@ -300,6 +300,7 @@ void Brain::Update(float DeltaSeconds) {
       PathQuery Query;
       Query.Cost = SearchConstraint;
       Query.CostFactor = PlayerConstraint;
+      Query.AllowedTerrain &= ~Me.ExcludedTerrain;
       if (!FindNodes->FindNodes(Me, Own.Position, Goal, Query) || BrainDatabase->ComputePath(Query, NewPath) < 0)
         NewPath = Path();
     }

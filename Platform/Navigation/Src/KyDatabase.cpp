@@ -596,6 +596,56 @@ void Database::GetPolyVertices(PolyRef Poly, std::vector<Vec3>& Out) const {
   for (int Index = 0; Index < P->vertCount; ++Index) Out.push_back(FromDetour(&Tile->verts[P->verts[Index] * 3]));
 }
 
+void Database::QueryLitRegionOutline(const NavPoint& Start, std::vector<OutlineEdge>& Out, int MaxPolys) const {
+  Out.clear();
+  if (!Start.Poly || !IsLit(Start.Poly)) return;
+  // Cheapest first over the lit polygons, centre to centre.
+  std::unordered_map<PolyRef, float> Costs;
+  std::vector<std::pair<float, PolyRef>> Open;
+  auto Greater = [](const std::pair<float, PolyRef>& A, const std::pair<float, PolyRef>& B) { return A.first > B.first; };
+  Open.push_back({(GetPolyCenter(Start.Poly) - Start.Position).Size(), Start.Poly});
+  Costs[Start.Poly] = Open.back().first;
+  std::vector<PolyRef> Neighbours;
+  std::vector<Vec3> Corners, OtherCorners;
+  int Visited = 0;
+  while (!Open.empty() && Visited < MaxPolys) {
+    std::pop_heap(Open.begin(), Open.end(), Greater);
+    const auto [Cost, Poly] = Open.back();
+    Open.pop_back();
+    if (Cost > Costs[Poly]) continue;
+    ++Visited;
+    const Vec3 Center = GetPolyCenter(Poly);
+    GetPolyVertices(Poly, Corners);
+    Neighbours.clear();
+    GetNeighbours(Poly, Neighbours);
+    for (PolyRef Next : Neighbours) {
+      if (IsLit(Next)) {
+        const float NextCost = Cost + (GetPolyCenter(Next) - Center).Size();
+        auto Known = Costs.find(Next);
+        if (Known == Costs.end() || NextCost < Known->second) {
+          Costs[Next] = NextCost;
+          Open.push_back({NextCost, Next});
+          std::push_heap(Open.begin(), Open.end(), Greater);
+        }
+        continue;
+      }
+      // The side they share: the corners of this polygon that the other one has too.
+      GetPolyVertices(Next, OtherCorners);
+      Vec3 Shared[2];
+      int Count = 0;
+      for (const Vec3& Corner : Corners) {
+        for (const Vec3& Other : OtherCorners) {
+          if ((Corner - Other).SizeSquared() < 1e-6f && Count < 2) {
+            Shared[Count++] = Corner;
+            break;
+          }
+        }
+      }
+      if (Count == 2) Out.push_back({Shared[0], Shared[1], Poly, Cost});
+    }
+  }
+}
+
 void Database::QueryPolys(const Vec3& Center, const Vec3& HalfExtents, std::vector<PolyRef>& Out) const {
   const DetourPoint At(Center);
   // Detour's axes: its second is the kit's height.

@@ -293,3 +293,56 @@ TEST(KyPathdataTest, CookingKeepsMasksAndTilesAndRefusesWhatHasNoFloor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A floor 10 m by 4 m whose western half is lit.
+class KyLitRegionTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Ky::CookInput Input;
+    Input.CellSize = 0.1f;
+    Input.CellHeight = 0.1f;
+    KyTest::AddQuad(Input, 0.f, 0.f, 5.f, 4.f, 0.f, 1u | Ky::Database::TerrainLit);
+    KyTest::AddQuad(Input, 5.f, 0.f, 10.f, 4.f, 0.f, 1u);
+    const std::vector<unsigned char> Blob = KyTest::Cook(Input);
+    ASSERT_FALSE(Blob.empty());
+    ASSERT_EQ(Ky::ParsePathdata(Blob.data(), Blob.size(), Descriptor), Ky::Ok);
+    Data = KitWorld.GetDatabaseManager().CreateDatabase("Freaks");
+    ASSERT_EQ(Data->AddPathdata(Descriptor), Ky::Ok);
+  }
+  Ky::NavPoint At(float X, float Y) const {
+    Ky::NavPoint Where;
+    EXPECT_EQ(Data->Locate(Ky::Vec3(X, Y, 0.f), Where), Ky::LocateStatus::Inside);
+    return Where;
+  }
+
+  Ky::World KitWorld{nullptr};
+  Ky::PathdataDescriptor Descriptor;
+  Ky::Database* Data = nullptr;
+};
+
+TEST_F(KyLitRegionTest, TheOutlineOfTheLitRegionRunsWhereTheLightEndsAndNotAlongTheMeshBorder) {
+  const Ky::NavPoint Lit = At(1.f, 2.f);
+  ASSERT_TRUE(Data->IsLit(Lit.Poly));
+  std::vector<Ky::Database::OutlineEdge> Outline;
+  Data->QueryLitRegionOutline(Lit, Outline);
+  ASSERT_FALSE(Outline.empty());
+  float Covered = 0.f;
+  for (const Ky::Database::OutlineEdge& Edge : Outline) {
+    EXPECT_NEAR(Edge.Start.X, 5.f, 0.3f);
+    EXPECT_NEAR(Edge.End.X, 5.f, 0.3f);
+    EXPECT_TRUE(Data->IsLit(Edge.Inside));
+    EXPECT_GT(Edge.Cost, 0.f);
+    Covered += (Edge.End - Edge.Start).Size();
+  }
+  EXPECT_GT(Covered, 3.f) << "the whole width of the floor, but for its borders";
+
+  // From the dark half there is no lit region to leave.
+  const Ky::NavPoint Dark = At(8.f, 2.f);
+  ASSERT_FALSE(Data->IsLit(Dark.Poly));
+  Data->QueryLitRegionOutline(Dark, Outline);
+  EXPECT_TRUE(Outline.empty());
+}
+
+}  // namespace

@@ -45,8 +45,12 @@ public:
 class UGloamAIBehaviorBuilderDuty : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderDuty, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
 };
+// The flee behaviour; the step carries nothing.
 class UGloamAIBehaviorBuilderHide : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderHide, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
 // The step's smart object (or the one its target key's knowledge names) and, with an object, the
 // step's interaction.

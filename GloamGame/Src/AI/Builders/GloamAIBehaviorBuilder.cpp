@@ -5,6 +5,8 @@
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorClearArea.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
+#include "Behaviors/GloamAIBehaviorFlee.h"
+#include "Behaviors/GloamAIBehaviorFreakLight.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAITypedKnowledge.h"
 #include "Behaviors/GloamAIBehaviorDead.h"
@@ -87,6 +89,11 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderCombat::Build(UGloamGOAPAction* _Action
   AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
   if (!Pawn || !Pawn->mbHasCombatData) return nullptr;
   return TakeAndInit(mController, Pawn, UGloamAIBehaviorCombat::StaticClass());
+}
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderHide::Build(UGloamGOAPAction* _Action) {
+  if (!StepAs<UGGA_Hide>(_Action) || !mController) return nullptr;
+  return TakeAndInit(mController, mController->GetGloamPawn_NPC(), UGloamAIBehaviorFlee::StaticClass());
 }
 
 UGloamAIBehavior* UGloamAIBehaviorBuilderChangeStance::Build(UGloamGOAPAction* _Action) {
@@ -174,9 +181,10 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderReactToOverride::Build(UGloamGOAPAction
   if (!Pawn) return nullptr;
   switch (Step->mOverrideEventType) {
     case 72:
-      // Only a freak is exposed to light; its exposure behaviour is not written yet.
+      // Only a freak is exposed to light, and a wounded one held in its AI state stays where it is.
       if (Pawn->mNPCKind != 7 || !Pawn->IsA(AGloamPawn_Freak::StaticClass())) return nullptr;
-      return nullptr;
+      if ((Pawn->mAIFlags & (1u << 10)) && Pawn->IsWithinFreakThreshold()) return nullptr;
+      return TakeAndInit(mController, Pawn, UGloamAIBehaviorFreakExposedToLight::StaticClass());
     case 75: return TakeAndInit(mController, Pawn, UGloamAIBehaviorCombat::StaticClass());
     // Held by a verozada.
     case 69: {
