@@ -17,8 +17,8 @@
 namespace {
 
 using FFlee = UGloamAIBehaviorFlee;
-constexpr INT RoomId = 7;
-constexpr FLOAT Frame = 0.1f;
+constexpr INT FleeRoomId = 7;
+constexpr FLOAT FleeFrame = 0.1f;
 
 class GloamAIBehaviorFleeTest : public FBystanderFixture {
 protected:
@@ -27,14 +27,14 @@ protected:
     Game->AIManager->mRoomLookup = ConstructObject<UGloamRoomSystem>(Game);
     Room = Level.Spawn<AGloamKynapseRoom>(FVector(0, 0, 100));
     ASSERT_TRUE(Room);
-    Room->mRoomId = RoomId;
+    Room->mRoomId = FleeRoomId;
     Join(Pawn);
     GetSpatializationRegistry().Rebuild(GWorld);
     Cleared = File<UGAIK_Bool>(TEXT("AreaCleared"));
   }
   void Join(AGloamPawn_NPC* _NPC) {
     Room->mActors.AddItem(_NPC);
-    _NPC->mCurrentRoomId = RoomId;
+    _NPC->mCurrentRoomId = FleeRoomId;
   }
   AGloamPawn_NPC* AddNPC(const FVector& _Location, BYTE _Level = 1, FRotator _Rotation = FRotator(0, 0, 0)) {
     auto* Other = Cast<AGloamPawn_NPC>(Level.SpawnPawn(_Location, 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass()));
@@ -50,7 +50,7 @@ protected:
     Controller->mReportedContainer = _Level;
     FFlee* Flee = Take<FFlee>();
     Manager->StartBehavior(Flee);
-    Manager->Update(Frame);
+    Manager->Update(FleeFrame);
     return Flee;
   }
   // The state the machine stands in or waits to enter.
@@ -66,7 +66,7 @@ protected:
   }
   // Runs the machine until it stands in the state (at most a few frames).
   UBOOL RunUntil(FFlee* _Flee, INT _State) {
-    for (INT i = 0; i < 8 && _Flee->GetState() != _State; ++i) Manager->Update(Frame);
+    for (INT i = 0; i < 8 && _Flee->GetState() != _State; ++i) Manager->Update(FleeFrame);
     return _Flee->GetState() == _State;
   }
 
@@ -96,18 +96,18 @@ TEST_F(GloamAIBehaviorFleeTest, TheStimulusAfterMaxNearStimuliGivesUpTheAllyForA
   // Far ones and other kinds do not count.
   Stimulate(Flee, 28, FVector(300.f, 0.f, 100.f));
   Stimulate(Flee, 29, FVector(10.f, 0.f, 100.f));
-  Manager->Update(Frame);
+  Manager->Update(FleeFrame);
   EXPECT_EQ(Flee->NearStimulusCount, 0);
 
   const BYTE Kinds[] = {28, 30, 38};
   for (INT i = 0; i < 3; ++i) {
     Stimulate(Flee, Kinds[i], FVector(60.f, 60.f, 500.f));
-    Manager->Update(Frame);
+    Manager->Update(FleeFrame);
     EXPECT_EQ(Flee->NearStimulusCount, i + 1);
     EXPECT_EQ(Heading(Flee), FFlee::FLEE_ToAlly);
   }
   Stimulate(Flee, 28, FVector(-20.f, 0.f, 100.f));
-  Manager->Update(Frame);
+  Manager->Update(FleeFrame);
   EXPECT_EQ(Flee->NearStimulusCount, 0);
   EXPECT_TRUE(RunUntil(Flee, FFlee::FLEE_Plead)) << "state " << Flee->GetState();
 }
@@ -122,13 +122,13 @@ TEST_F(GloamAIBehaviorFleeTest, AnAlertedAllyThatKnowsTheDisturbanceIsNotCalled)
   UGloamAIDisturbance* Disturbance = ConstructObject<UGloamAIDisturbance>(Pawn);
   UGAIK_Disturbance* Alert = File<UGAIK_Disturbance>(TEXT("AlertDisturbance"));
   Alert->mDisturbance = Disturbance;
-  Alert->mRoomID = RoomId;
+  Alert->mRoomID = FleeRoomId;
   for (const FCase& Case : Cases) {
     AGloamPawn_NPC* Ally = AddNPC(FVector(1000.f, 0.f, 100.f), Case.AllyLevel);
     if (Case.bKnows) Disturbance->AddKnowledge(Ally, ConstructObject<UGAIK_Disturbance>(Ally));
     FFlee* Flee = Run(4);
     EXPECT_EQ(Flee->Knowledge, Alert);
-    Manager->Update(Frame);
+    Manager->Update(FleeFrame);
     EXPECT_EQ(Heading(Flee) == FFlee::FLEE_ToAlly, Case.bUsed) << INT(Case.AllyLevel) << " " << Case.bKnows;
     Manager->DestroyAllBehaviors();
     Room->mActors.RemoveItem(Ally);
@@ -184,7 +184,7 @@ TEST_F(GloamAIBehaviorFleeTest, ABumpWhilePleadingEndsThePleadingAndOnlyThenKnoc
   EXPECT_EQ(Flee->Ally, nullptr);
   Flee->ChangeState(FFlee::FLEE_FleePath, TRUE);
   ASSERT_TRUE(RunUntil(Flee, FFlee::FLEE_Plead));
-  Manager->Update(Frame);
+  Manager->Update(FleeFrame);
   UGloamAIBehaviorDontHurtMe* Plead = Flee->DontHurtMeBehavior;
   ASSERT_NE(Plead, nullptr);
   ASSERT_FALSE(Plead->IsEnded());
@@ -192,14 +192,14 @@ TEST_F(GloamAIBehaviorFleeTest, ABumpWhilePleadingEndsThePleadingAndOnlyThenKnoc
   // Close, but walking away from it: no bump.
   Walker->SetRotation(FRotator(0, 0, 0));
   Walker->SetLocation(FVector(60.f, 0.f, 100.f));
-  Manager->Update(Frame);
+  Manager->Update(FleeFrame);
   EXPECT_FALSE(Plead->IsEnded());
 
   Walker->SetRotation(FRotator(0, 32768, 0));
-  Manager->Update(Frame);
+  Manager->Update(FleeFrame);
   EXPECT_TRUE(Plead->IsEnded());
   EXPECT_EQ(Flee->KnockBackBehavior, nullptr) << "no knock-back while the pleading lets go";
-  for (INT i = 0; i < 3 && !Flee->KnockBackBehavior; ++i) Manager->Update(Frame);
+  for (INT i = 0; i < 3 && !Flee->KnockBackBehavior; ++i) Manager->Update(FleeFrame);
   UGloamAIBehaviorKnockBack* KnockBack = Flee->KnockBackBehavior;
   ASSERT_NE(KnockBack, nullptr);
   ASSERT_NE(KnockBack->mOverrideEvent, nullptr);
@@ -215,10 +215,10 @@ namespace {
 
 TEST_F(GloamAIBehaviorFleeTest, ADisturbanceInItsRoomSendsItOutThroughAConnectionElseItTurnsToFaceIt) {
   UGAIK_Disturbance* Alert = File<UGAIK_Disturbance>(TEXT("AlertDisturbance"));
-  Alert->mRoomID = RoomId;
+  Alert->mRoomID = FleeRoomId;
   auto* Next = Level.Spawn<AGloamKynapseRoom>(FVector(0, 3000, 100));
   ASSERT_TRUE(Next);
-  Next->mRoomId = RoomId + 1;
+  Next->mRoomId = FleeRoomId + 1;
   auto* Door = Level.Spawn<AGloamKynapseRoomDelimiter>(FVector(0, 900, 100));
   ASSERT_TRUE(Door);
   Door->mRooms[0] = Room;
