@@ -80,6 +80,7 @@
 #include "GloamAIFillInManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamAISTAGESituationAlert.h"
+#include "GloamAISTAGESituationChase.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamPlayerLookAtController.h"

@@ -1,5 +1,6 @@
 #include "GloamAISTAGE.h"
 #include "GloamAISTAGESituationAlert.h"
+#include "GloamAISTAGESituationChase.h"
 
 #include "3C/GloamHealthComponent.h"
 #include "GloamAIAwarenessManagers.h"
@@ -40,8 +41,6 @@ IMPLEMENT_CLASS(UGloamAISTAGESituation) {
   PROPERTY_INT(mSituationFlags);
 }
 
-IMPLEMENT_CLASS(UGloamAISTAGESituationChaseRefactor) {}
-IMPLEMENT_CLASS(UGloamAISTAGESituationFreakChase) {}
 IMPLEMENT_CLASS(UGloamAISTAGESituationRVK) {}
 IMPLEMENT_CLASS(UGloamAISTAGESituationVerozada) {}
 IMPLEMENT_CLASS(UGloamAISTAGESituationSuspiciousRefactor) {}
