@@ -155,6 +155,12 @@ public:
   // == roles: end ==
 
 private:
+  class UGloamAIManager* GetManager() const;
+  class UGloamAIActivityRecognitionMap* GetActivityMap() const;
+  // The global disturbances manager hears that the hero is at the location.
+  void ReportHeroAt(const FVector& _Location);
+  void OnHeroJustLost();
+  void SeedSearch();
   // The out-of-reach and flagged-room updates are one walk over their own state byte.
   void UpdateReachMode(DWORD& _Flags, TArray<AGloamPawn_NPC*>& _Group, BYTE AGloamPawn_NPC::*_State);
 };
