@@ -119,6 +119,8 @@ public:
   void RecruitNPC(AGloamPawn_NPC* _Pawn);
   void ReleaseNPC(AGloamPawn_NPC* _Pawn);
   UBOOL IsParticipant(const APawn* _Pawn) const;
+  // The actor a chaser fights: its target, else the hero it knows (a chase is fought with the hero).
+  static AActor* GetCombatTarget(const AGloamPawn_NPC* _Pawn);
   // A template while no chase runs, a running chase until it finishes.
   UBOOL AcceptsRecruits() const;
 

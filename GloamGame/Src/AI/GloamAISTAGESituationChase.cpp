@@ -162,6 +162,11 @@ void UGloamAISTAGESituationChaseRefactor::ReportHeroAt(const FVector& _Location)
   if (Manager && Manager->mGlobalDisturbancesManager) Manager->mGlobalDisturbancesManager->ReportHeroPosition(_Location);
 }
 
+AActor* UGloamAISTAGESituationChaseRefactor::GetCombatTarget(const AGloamPawn_NPC* _Pawn) {
+  if (!_Pawn) return nullptr;
+  return _Pawn->mTargetPawn ? static_cast<AActor*>(_Pawn->mTargetPawn) : static_cast<AActor*>(_Pawn->mHero);
+}
+
 UBOOL UGloamAISTAGESituationChaseRefactor::IsExcludedPawn(APawn* _Pawn) {
   return _Pawn && (_Pawn->IsA(AGloamPawn_Freak::StaticClass()) || _Pawn->IsA(AGloamPawn_RVK::StaticClass()));
 }
@@ -572,7 +577,8 @@ UBOOL UGloamAISTAGESituationChaseRefactor::IsThreatPerceived(FGloamChaseSenseRec
   for (AGloamPawn_NPC* Pawn : mParticipants) {
     if (!IsPresentChaser(Pawn)) continue;
     FLOAT Value = 0.f;
-    if (Pawn->mTargetPawn && Pawn->FindSensorSensing(Pawn->mTargetPawn)) {
+    AActor* Target = GetCombatTarget(Pawn);
+    if (Target && Pawn->FindSensorSensing(Target)) {
       if (!bSeersEmptied) {
         mSeers.Empty();
         bSeersEmptied = TRUE;

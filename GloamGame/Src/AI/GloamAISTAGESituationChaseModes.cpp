@@ -120,7 +120,8 @@ UBOOL UGloamAISTAGESituationChaseRefactor::IsTargetSensedByAnyone() const {
   const UGloamAIActivityRecognitionMap* Map = GetActivityMap();
   if (!Map || !Map->mIsHeroHiding) return FALSE;
   for (AGloamPawn_NPC* Pawn : mParticipants) {
-    if (IsPresentInMode(Pawn) && Pawn->mTargetPawn && Pawn->FindSensorSensing(Pawn->mTargetPawn)) return TRUE;
+    AActor* Target = IsPresentInMode(Pawn) ? GetCombatTarget(Pawn) : nullptr;
+    if (Target && Pawn->FindSensorSensing(Target)) return TRUE;
   }
   return FALSE;
 }
