@@ -140,7 +140,7 @@ UGloamASGPManager* HeroPositioningManager() { return nullptr; }
 
 UGloamChaseManager* ChaseRecordOfGame() { return GCurrentGameInfo ? GCurrentGameInfo->ChaseManager : nullptr; }
 
-UBOOL CanChaserReachRoom(const AGloamPawn_NPC* _Pawn, INT _RoomID) {
+UBOOL CanReachRoom(const AGloamPawn_NPC* _Pawn, INT _RoomID) {
   AGloamKynapseRoom* Room = GetRoomByID(_RoomID);
   if (!Room || Room->IsPendingKillActor()) return FALSE;
   return _Pawn->CanReachLocation(Room->Location);
@@ -290,7 +290,7 @@ void UGloamAISTAGESituationChaseRefactor::Reset() {
   for (INT i = mParticipants.Num() - 1; i >= 0; --i) {
     if (i >= mParticipants.Num()) continue;
     AGloamPawn_NPC* Pawn = mParticipants(i);
-    if (IsPresentChaser(Pawn) && (bFlaggedRoom || (mTargetDisturbance && !CanChaserReachRoom(Pawn, mTargetDisturbance->Room)))) {
+    if (IsPresentChaser(Pawn) && (bFlaggedRoom || (mTargetDisturbance && !CanReachRoom(Pawn, mTargetDisturbance->Room)))) {
       Pawn->SetBoolKnowledge(FName(NAME_AreaCleared), TRUE);
     }
     ReleaseNPC(Pawn);
