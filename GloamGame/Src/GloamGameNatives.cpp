@@ -81,6 +81,7 @@
 #include "GloamAISTAGE.h"
 #include "GloamAISTAGESituationAlert.h"
 #include "GloamAISTAGESituationSuspicious.h"
+#include "GloamAISTAGESituationChase.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamPlayerLookAtController.h"

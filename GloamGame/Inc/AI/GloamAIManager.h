@@ -429,7 +429,8 @@ public:
   // The counter pair.
   UBOOL TakeToken();
   void ReturnToken();
-  void RefillTokens() { TokenCount = TokenMax; }
+  // The clearing-token pool: the chases refill it while they perceive the hero.
+  void RefillClearingTokens() { TokenCount = TokenMax; }
   INT GetTokenCount() const { return TokenCount; }
   // The lock count: a counted hold of the engine's AI-busy flag (word 12, bit 3).
   void AddEngineStateHold();
@@ -493,6 +494,25 @@ public:
   NOT_REFLECTED BYTE mLoneAlert = 0;
   // How far from a portal's passage point an alert crossing it reaches.
   NOT_REFLECTED INT mDefaultPortalReach = 300;
+
+  // -- Losing and finding the hero (the chase and the boss fight keep them) ----------------------------
+  // The hero counts as lost (the chasers clear his last position); he cannot be reached; the
+  // search point was chosen for this loss; the chasers lost sight of him long enough (the
+  // sight-loss timer ran out); the lost timer ran out.
+  NOT_REFLECTED UBOOL mbHeroLost = FALSE;
+  NOT_REFLECTED UBOOL mbHeroUnreachable = FALSE;
+  NOT_REFLECTED UBOOL mbSearchPointChosen = FALSE;
+  NOT_REFLECTED UBOOL mbSightLost = FALSE;
+  NOT_REFLECTED UBOOL mbLostTimerExpired = FALSE;
+  NOT_REFLECTED FLOAT mSightLossTimer = 0.f;
+  NOT_REFLECTED INT mChaserCount = 0;
+  // 2 from a chase's start.
+  NOT_REFLECTED BYTE mChasePhase = 0;
+  // 2 when a chase that lost the hero ended.
+  NOT_REFLECTED BYTE mChaseEndState = 0;
+  // Where the hero disturbance was and the search point chosen when the hero was lost.
+  NOT_REFLECTED FVector mLostDisturbanceLocation;
+  NOT_REFLECTED FVector mSearchPointLocation;
 };
 
 // The running game's AI manager; none without a running game info.

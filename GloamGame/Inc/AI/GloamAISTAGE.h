@@ -87,20 +87,8 @@ public:
   }
 };
 
-// The six families (the alert has its own header). Their rules come with their own code; until
-// then each is its kind alone.
-class UGloamAISTAGESituationChaseRefactor : public UGloamAISTAGESituation {
-  DECLARE_CLASS(UGloamAISTAGESituationChaseRefactor, UGloamAISTAGESituation, 0, GloamGame)
-
-public:
-  UGloamAISTAGESituationChaseRefactor() { mKind = KIND_Chase; }
-};
-
-// A chase whose chasers are freaks.
-class UGloamAISTAGESituationFreakChase : public UGloamAISTAGESituationChaseRefactor {
-  DECLARE_CLASS(UGloamAISTAGESituationFreakChase, UGloamAISTAGESituationChaseRefactor, 0, GloamGame)
-};
-
+// The six families (the alert and the chases have their own headers). Their rules come with their
+// own code; until then each is its kind alone.
 // The boss fight: chase-like, it waits for no other chase to run.
 class UGloamAISTAGESituationRVK : public UGloamAISTAGESituation {
   DECLARE_CLASS(UGloamAISTAGESituationRVK, UGloamAISTAGESituation, 0, GloamGame)

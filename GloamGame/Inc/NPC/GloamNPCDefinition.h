@@ -69,6 +69,8 @@ struct FGloamNPCCombatProfile {
   FLOAT mMaxHealth = 1.f;
   FLOAT mFirstHurtFraction = 0.f;
   FLOAT mSecondHurtFraction = 0.f;
+  // The kind of fighter: 2 "Melee", 3 "Ranged" (a chase makes it fight in that style).
+  BYTE mCombatClass = 0;
 };
 DECLARE_STRUCT(FGloamNPCCombatProfile)
 

@@ -1852,6 +1852,87 @@ public:
   BYTE GetSituationRole(BYTE _SituationKind) const {
     return _SituationKind < NumSituationKinds ? mSituationRoles[_SituationKind] : 0;
   }
+
+  // -- The chase: its id, its group-mode states and the fight-coordination record -----------------
+  // The chase it was last recruited into (0: none yet).
+  NOT_REFLECTED INT mChaseId = 0;
+  // Its state in the chase's out-of-reach and flagged-room modes (0 none, 1 or 2 ready, 3
+  // designated, 4 finished, 5 standing by) and in its flush-out mode (1 designated, 2 done).
+  NOT_REFLECTED BYTE mOutOfReachState = 0;
+  NOT_REFLECTED BYTE mFlaggedRoomState = 0;
+  NOT_REFLECTED BYTE mFlushOutState = 0;
+  // The hiding smart object it is to flush the hero out of.
+  NOT_REFLECTED class AGloamSmartObject* mFlushOutTarget = nullptr;
+  enum : DWORD {
+    // Bits of mFightFlags.
+    FIGHTFLAG_ForcedMiss = 1u << 0,
+    FIGHTFLAG_StageDone = 1u << 1,
+    FIGHTFLAG_DampOthers = 1u << 2,
+    FIGHTFLAG_AttackDone = 1u << 3,
+    FIGHTFLAG_DampOthersOnce = 1u << 5,
+    FIGHTFLAG_MayYieldPrimary = 1u << 6,
+    FIGHTFLAG_NewPrimary = 1u << 7,
+    FIGHTFLAG_Damped = 1u << 8,
+    FIGHTFLAG_CrowdingTested = 1u << 9,
+    FIGHTFLAG_AttackDraw = 1u << 10,
+    FIGHTFLAG_Bit11 = 1u << 11,
+    FIGHTFLAG_FirstPrimaryMelee = 1u << 13,
+    FIGHTFLAG_KeepAttackOrder = 1u << 14,
+    FIGHTFLAG_InnerRing = 1u << 15,
+    // What ResetFightRecord clears.
+    FIGHTFLAG_ResetMask = 0xFu | (1u << 5) | (1u << 7) | (1u << 8) | (1u << 10) | (1u << 11),
+  };
+  enum : DWORD {
+    // Bits of mCombatFlags.
+    COMBATFLAG_InCombat = 1u << 10,
+    COMBATFLAG_ClearingFinished = 1u << 15,
+  };
+  enum : BYTE { COMBATSTYLE_None = 0, COMBATSTYLE_Melee = 1, COMBATSTYLE_Ranged = 2 };
+  enum : BYTE { COMBATCLASS_Melee = 2, COMBATCLASS_Ranged = 3 };
+  enum : BYTE { COMBATRANK_Primary = 1, COMBATRANK_Secondary = 2 };
+  enum : BYTE { ATTACKORDER_Attack = 1, ATTACKORDER_HoldBack = 2 };
+  enum : BYTE { POSITIONKIND_None = 10 };
+  // mCombatStyle (above, with its make-up) is 1 melee, 2 ranged; its class comes from its
+  // definition (2 "Melee", 3 "Ranged").
+  NOT_REFLECTED BYTE mCombatClass = 0;
+  NOT_REFLECTED BYTE mCombatMode = 0;
+  NOT_REFLECTED BYTE mCombatRank = 0;
+  NOT_REFLECTED BYTE mAttackOrder = 0;
+  NOT_REFLECTED BYTE mFightStage = 0;
+  NOT_REFLECTED DWORD mFightFlags = 0;
+  NOT_REFLECTED DWORD mCombatFlags = 0;
+  // While on it is not eligible for the primary rank.
+  UGloamAISchmittTrigger* mDemotionTrigger = nullptr;
+  // Grows while a primary melee chaser stands near another.
+  UGloamAISchmittTrigger* mCrowdingTrigger = nullptr;
+  // The position kind to use once (10: none).
+  NOT_REFLECTED BYTE mPreferredPositionKind = POSITIONKIND_None;
+  // The fight timers, advanced by the fight behaviours.
+  NOT_REFLECTED FLOAT mSupportTimer2 = 0.f;
+  NOT_REFLECTED FLOAT mSupportTimer1 = 0.f;
+  NOT_REFLECTED FLOAT mAttackReadiness = 0.f;
+  NOT_REFLECTED FLOAT mAttackPressure = 0.f;
+  NOT_REFLECTED FLOAT mEngagementTimer = 0.f;
+  // Its own request for help (kind 0 none; step 1 asked, 2 a slave assigned) and who serves it.
+  enum : DWORD { REPOSITION_SlaveAssigned = 1u << 0 };
+  NOT_REFLECTED BYTE mRepositionKind = 0;
+  NOT_REFLECTED BYTE mRepositionStep = 0;
+  NOT_REFLECTED DWORD mRepositionFlags = 0;
+  NOT_REFLECTED AGloamPawn_NPC* mRepositionTarget = nullptr;
+  // As a slave: the help it gives (0 none; step 1 assigned) and whom.
+  NOT_REFLECTED BYTE mCommandOrder = 0;
+  NOT_REFLECTED BYTE mCommandStep = 0;
+  NOT_REFLECTED AGloamPawn_NPC* mCommander = nullptr;
+  // Its positioning slot is its positioning request (mPositionRing: 2 inner, 3 outer;
+  // mPositionKind: 0 to 8, 10 none) and its positioning client is mPositionManager.
+  void SetPositioningSlot(BYTE _Ring, BYTE _Kind);
+  // Setting 2 over a different non-zero rank adds 1.0 to the demotion trigger.
+  void SetRank(BYTE _Rank);
+  // Out of the fight: rank, order, stage, timers, triggers and command links cleared, the flags
+  // of one fight cleared and bit 13 set; the style stays.
+  void ResetFightRecord();
+  // The demotion and crowding triggers, made once (not on the class default).
+  void EnsureFightTriggers();
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

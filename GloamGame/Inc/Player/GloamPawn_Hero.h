@@ -274,8 +274,12 @@ public:
   // tested state is what IsCameraStateInactive asks.
   UGloamCameraAnimComponent* mCameraAnimComponent = nullptr;
   UGloamHealthComponent* mHealthComponent = nullptr;
-  // 0 while not chased; 1 or 2 while the AI's chase or boss situations hunt the hero.
+  // 0 while not chased; 1 hunted but not perceived, 2 chased and perceived (the AI's chase and
+  // boss situations).
   BYTE mChaseState = 0;
+  // Seconds in the chase (0 when nobody can reach him) and seconds perceived without a break.
+  NOT_REFLECTED FLOAT mTimeInChase = 0.f;
+  NOT_REFLECTED FLOAT mSeenTime = 0.f;
   // The health upgrade manager (the max-health lists and the single max-health upgrade).
   UGloamUpgradeManagerBase* mHealthUpgradeManager = nullptr;
   // The elements affecting the hero now (what sustains its burning).
@@ -432,6 +436,8 @@ public:
   virtual FLOAT GetTraversalProbeExtent() const;
   // Activates the hero's chase-mode events: output 0 when the chase starts, 1 when it ends.
   virtual void OnChaseModeChanged(UBOOL _bChased);
+  // The chase-mode component (its stress component) enters or leaves the chase.
+  void SetChaseMode(UBOOL _bOn);
 
   // The first step of BeginDestroy; nothing in this class.
   virtual void PreBeginDestroy() {}

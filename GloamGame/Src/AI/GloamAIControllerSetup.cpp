@@ -193,6 +193,7 @@ void AGloamAIController::Configure() {
   if (Combat) {
     NPC->mCombatStyle = Combat->mCombatStyle;
     NPC->mCombatLevel = Combat->mCombatLevel;
+    NPC->mCombatClass = Combat->mCombatClass;
   }
   NPC->mConfigured = 1;
 

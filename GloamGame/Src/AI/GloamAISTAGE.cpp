@@ -1,6 +1,7 @@
 #include "GloamAISTAGE.h"
 #include "GloamAISTAGESituationAlert.h"
 #include "GloamAISTAGESituationSuspicious.h"
+#include "GloamAISTAGESituationChase.h"
 
 #include "3C/GloamHealthComponent.h"
 #include "GloamAIAwarenessManagers.h"
@@ -41,8 +42,6 @@ IMPLEMENT_CLASS(UGloamAISTAGESituation) {
   PROPERTY_INT(mSituationFlags);
 }
 
-IMPLEMENT_CLASS(UGloamAISTAGESituationChaseRefactor) {}
-IMPLEMENT_CLASS(UGloamAISTAGESituationFreakChase) {}
 IMPLEMENT_CLASS(UGloamAISTAGESituationRVK) {}
 IMPLEMENT_CLASS(UGloamAISTAGESituationVerozada) {}
 

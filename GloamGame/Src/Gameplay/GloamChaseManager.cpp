@@ -13,6 +13,9 @@ IMPLEMENT_CLASS(UGloamChaseManager) {
   PROPERTY(mHeroController, CPF_Transient);
   PROPERTY(mChaseLocation, CPF_Transient);
   PROPERTY(mPublisher, CPF_Transient);
+  PROPERTY(mState, CPF_Transient);
+  PROPERTY(mChaseDuration, CPF_Transient);
+  PROPERTY(mEndPublisher, CPF_Transient);
 }
 
 void UGloamChaseManager::StartChase(const FVector& _Location) {
@@ -27,6 +30,16 @@ void UGloamChaseManager::StartChase(const FVector& _Location) {
     mPublisher->SetChannel(BROADCAST_ChaseStarted);
   }
   if (mPublisher->IsSubscribed()) mPublisher->PublishInteger(BROADCAST_ChaseStarted, 1);
+}
+
+void UGloamChaseManager::EndChase() {
+  mbChaseModeActive = 0;
+  mChaseDuration = mChaseTime;
+  if (!mEndPublisher) {
+    mEndPublisher = ConstructObject<UBroadcastPublisher>(this);
+    mEndPublisher->SetChannel(BROADCAST_ChaseEnded);
+  }
+  if (mEndPublisher->IsSubscribed()) mEndPublisher->PublishInteger(BROADCAST_ChaseEnded, 0);
 }
 
 void UGloamChaseManager::PreLoadCheckpoint() {

@@ -120,6 +120,7 @@ void AGloamPawn_NPC::PostInitProperties() {
   Super::PostInitProperties();
   if (HasAnyFlags(RF_ClassDefaultObject)) return;
   FillBehaviorPool();
+  EnsureFightTriggers();
   // One publisher on the component of the NPC's news: a subscription to any of its channels
   // enables it.
   if (!mStatePublisher) {

@@ -30,6 +30,7 @@ IMPLEMENT_STRUCT(FGloamNPCCombatProfile, GloamGame) {
   PROPERTY(mMaxHealth, CPF_Edit);
   PROPERTY(mFirstHurtFraction, CPF_Edit);
   PROPERTY(mSecondHurtFraction, CPF_Edit);
+  PROPERTY(mCombatClass, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAwarenessSettings) {

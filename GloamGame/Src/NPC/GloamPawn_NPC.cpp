@@ -297,6 +297,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mDeathMode, CPF_Transient);
   PROPERTY(mFocusListeners, CPF_Transient);
   PROPERTY_BOOL(mbFocusNotify, CPF_Transient);
+  // The chase's fight record.
+  PROPERTY(mDemotionTrigger, CPF_Transient);
+  PROPERTY(mCrowdingTrigger, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
   NATIVE(OnTouchWithGloamPawn);

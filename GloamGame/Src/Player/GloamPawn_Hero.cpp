@@ -1,4 +1,5 @@
 #include "GloamPawn_Hero.h"
+#include "3C/GloamDreskStressComponent.h"
 
 #include "3C/GloamDreskHandsComponent.h"
 #include "GloamSkeletalMeshComponent.h"
@@ -638,6 +639,10 @@ void AGloamPawn_Hero::OnChaseModeChanged(UBOOL _bChased) {
   TArray<INT> Outputs;
   Outputs.AddItem(_bChased ? 0 : 1);
   for (USequenceEvent* Event : Events) Event->CheckActivate(this, this, FALSE, &Outputs);
+}
+
+void AGloamPawn_Hero::SetChaseMode(UBOOL _bOn) {
+  if (mStressComponent) mStressComponent->SetInChase(_bOn);
 }
 
 // == Overrides =======================================================================================

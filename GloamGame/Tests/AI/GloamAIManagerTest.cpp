@@ -337,7 +337,7 @@ TEST_F(GloamAIManagerTest, RangesComeFromTheTableAndAnEntryItLacksGivesZero) {
 
 TEST_F(GloamAIManagerTest, TokensIdsAndEngineHoldsCountAndAMapChangeResetsThem) {
   Manager->TokenMax = 2;
-  Manager->RefillTokens();
+  Manager->RefillClearingTokens();
   EXPECT_TRUE(Manager->TakeToken());
   EXPECT_TRUE(Manager->TakeToken());
   EXPECT_FALSE(Manager->TakeToken());
