@@ -1,5 +1,7 @@
 #include "GloamGameInfo.h"
 
+#include "GloamASGPManager.h"
+
 #include "GloamAchievements.h"
 #include "GloamLevelScriptTickets.h"
 #include "GloamSmartObjectDebugSettings.h"
@@ -95,6 +97,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(SmartObjectManager);
   PROPERTY(PostProcessManagerWrapper);
   PROPERTY(ChaseManager);
+  PROPERTY(HeroPositioningManager);
+  PROPERTY(HeroPositioningClient);
   PROPERTY(POIManager);
   PROPERTY(VerozadaManager);
   PROPERTY(GameEntrySubManager);
@@ -214,6 +218,11 @@ void AGloamGameInfo::CreateManagers() {
   if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
   PostProcessManagerWrapper->CreateEffectManager();
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
+  if (!HeroPositioningManager) {
+    HeroPositioningClient = ConstructObject<UGloamASGPClientHero>(this);
+    HeroPositioningManager = ConstructObject<UGloamASGPManager>(this);
+    HeroPositioningManager->Initialize(HeroPositioningClient);
+  }
   if (!POIManager) POIManager = ConstructObject<UGloamPOIManager>(this);
   if (!CommandManager) CommandManager = ConstructObject<UGloamCommandManager>(this);
   if (!LevelScriptTickets) LevelScriptTickets = ConstructObject<UGloamLevelScriptTicketRegistry>(this);
