@@ -444,8 +444,7 @@ void UGloamAISTAGESituationChaseRefactor::AssignPositions() {
       }
     }
     if (bHelping) Kind = NPC->mCommandOrder == 2 ? 2 : 3;
-    SetPositionRing(NPC, Ring);
-    SetPositionKind(NPC, Kind);
+    NPC->SetPositioningSlot(Ring, Kind);
   }
 }
 
@@ -484,12 +483,10 @@ void UGloamAISTAGESituationChaseRefactor::AssignModePositions() {
     if (bFlaggedRoom) {
       if (NPC->mCombatRank == 1 && Ranged > 0) {
         --Ranged;
-        SetPositionRing(NPC, POSITIONRING_Inner);
-        SetPositionKind(NPC, 8);
+        NPC->SetPositioningSlot(POSITIONRING_Inner, 8);
         NPC->mFightFlags |= AGloamPawn_NPC::FIGHTFLAG_InnerRing;
       } else {
-        SetPositionRing(NPC, POSITIONRING_Outer);
-        SetPositionKind(NPC, 7);
+        NPC->SetPositioningSlot(POSITIONRING_Outer, 7);
         NPC->mFightFlags &= ~AGloamPawn_NPC::FIGHTFLAG_InnerRing;
       }
       continue;
@@ -506,12 +503,10 @@ void UGloamAISTAGESituationChaseRefactor::AssignModePositions() {
         SetPositionKind(NPC, 7);
       }
     } else if (NPC->mCombatStyle == AGloamPawn_NPC::COMBATSTYLE_Melee && !NPC->IsFlag12Clear()) {
-      SetPositionRing(NPC, POSITIONRING_Inner);
-      SetPositionKind(NPC, 3);
+      NPC->SetPositioningSlot(POSITIONRING_Inner, 3);
     } else if (Far > 0) {
       --Far;
-      SetPositionRing(NPC, POSITIONRING_Outer);
-      SetPositionKind(NPC, 3);
+      NPC->SetPositioningSlot(POSITIONRING_Outer, 3);
     } else {
       SetPositionKind(NPC, 7);
     }

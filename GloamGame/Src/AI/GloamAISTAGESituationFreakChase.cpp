@@ -187,11 +187,9 @@ void UGloamAISTAGESituationFreakChase::AssignFreakPositions() {
     NPC->mFightFlags &= ~AGloamPawn_NPC::FIGHTFLAG_InnerRing;
     if (NPC->mCombatRank == 1) {
       if (IsExposedBeyondThreshold(NPC) || NPC->IsFlag12Clear()) {
-        SetPositionRing(NPC, POSITIONRING_Outer);
-        SetPositionKind(NPC, 3);
+        NPC->SetPositioningSlot(POSITIONRING_Outer, 3);
       } else {
-        SetPositionRing(NPC, POSITIONRING_Inner);
-        SetPositionKind(NPC, NextInner < (INT)ARRAY_COUNT(InnerKinds) ? InnerKinds[NextInner++] : 3);
+        NPC->SetPositioningSlot(POSITIONRING_Inner, NextInner < (INT)ARRAY_COUNT(InnerKinds) ? InnerKinds[NextInner++] : 3);
       }
     } else {
       SetPositionRing(NPC, POSITIONRING_Outer);
