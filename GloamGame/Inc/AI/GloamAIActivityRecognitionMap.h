@@ -117,7 +117,7 @@ public:
   // The newest perceived position whose room the NPC is in; (0, 0, 0) when none.
   void GetLastUsableHeroPosition(FVector& _OutPosition, UBOOL _bSkipMoves, APawn* _NPC) const;
   // The hero's heading from the last two perceived positions; FALSE below three records.
-  UBOOL GetHeroHeading(FVector& _OutDirection) const;
+  UBOOL GetHeading(FVector& _OutDirection) const;
   // The investigation waypoint ahead of the hero as seen from the actor; null when none.
   AWaypointInvestigation* FindWaypointAhead(AActor* _Actor);
   // The hero crossed a room delimiter.
@@ -127,6 +127,10 @@ public:
   // 2: out of territory; 1: out of bounds or outside every room; 0: neither.
   virtual INT ClassifyHeroRoomState();
   void ResetInvestigationWaypoints();
+  // An investigation point of the hero's room group for the search after the seer lost the hero:
+  // the waypoint ahead of the hero as the seer saw him, else the group's nearest to the seer;
+  // null when the group has none.
+  AWaypointInvestigation* ChooseSearchPoint(APawn* _Seer);
 
   // -- Steps --------------------------------------------------------------------------------------
   void SampleHero(FLOAT _DeltaSeconds);
@@ -136,7 +140,7 @@ public:
   void MarkWaypointsNearHero();
   void RecognizeActivity(UGloamAIDisturbance* _Disturbance, BYTE _Kind, INT _Value);
   void StartActivity(BYTE _ID, UGloamAIDisturbance* _Disturbance, INT _Ignored);
-  void ApplySearchPattern(const FGloamAISearchPattern& _Pattern, BYTE _Kind);
+  void RequestSearch(const FGloamAISearchPattern& _Pattern, BYTE _Kind);
 
 protected:
   APawn* GetHero() const;
