@@ -58,9 +58,9 @@ struct FChaseRolesScene {
     Hero->mCurrentRoomId = HeroRoomId;
     Hero->mChaseState = 2;
     Game->AIManager->mHero = Hero;
-    Game->HeroPositioningClient->mCloseQuota = 4;
-    Game->HeroPositioningClient->mFarQuota = 6;
-    Game->HeroPositioningClient->mRangedQuota = 3;
+    Game->HeroPositionClient->mCloseQuota = 4;
+    Game->HeroPositionClient->mFarQuota = 6;
+    Game->HeroPositionClient->mRangedQuota = 3;
     auto* Definition = ConstructObject<UGloamNPCDefinition>(Level.GetPackage());
     Definition->mCombatProfiles.AddItem(FGloamNPCCombatProfile());
     Chase = ConstructObject<UGloamAISTAGESituationChaseRefactor>(UObject::GetTransientPackage());

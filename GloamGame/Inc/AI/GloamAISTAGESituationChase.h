@@ -171,7 +171,7 @@ public:
   void PickStage4Chaser();
 
   // The positioning client around the hero (the game info's); none without a game.
-  static class UGloamASGPClientHero* GetHeroPositioningClient();
+  static class UGloamASGPClientHero* GetHeroPositionClient();
   class UGloamAIManager* GetRolesAIManager() const;
   // Held by an override that keeps it from fighting (hurt, stunned, dead, ...).
   static UBOOL IsHeldForRoles(const AGloamPawn_NPC* _NPC);

@@ -11,6 +11,7 @@
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "UnRandom.h"
 #include "UnMath.h"
 
 #include <algorithm>
@@ -45,9 +46,9 @@ using namespace ChaseRoles;
 // ---------------------------------------------------------------------------------------------------
 // Shared pieces (the freak chase uses them too)
 
-UGloamASGPClientHero* UGloamAISTAGESituationChaseRefactor::GetHeroPositioningClient() {
+UGloamASGPClientHero* UGloamAISTAGESituationChaseRefactor::GetHeroPositionClient() {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game ? Game->HeroPositioningClient : nullptr;
+  return Game ? Game->HeroPositionClient : nullptr;
 }
 
 UGloamAIManager* UGloamAISTAGESituationChaseRefactor::GetRolesAIManager() const { return mStage ? mStage->mManager : nullptr; }
@@ -68,7 +69,7 @@ INT UGloamAISTAGESituationChaseRefactor::UpdateRoomLimits() {
       mRoomSecondaryValue = Room->mSecondLimit;
     }
   }
-  UGloamASGPClientHero* Client = GetHeroPositioningClient();
+  UGloamASGPClientHero* Client = GetHeroPositionClient();
   const INT Close = Client ? Client->mCloseQuota : 0;
   const INT CloseFallback = Client ? Client->mCloseFallbackQuota : 0;
   const INT Quota = Min(Close, mPrimaryMeleeLimit);
@@ -191,7 +192,7 @@ void UGloamAISTAGESituationChaseRefactor::AssignCombatRanks(FLOAT _DeltaTime) {
   }
   UGloamAIManager* Manager = GetRolesAIManager();
   if (Manager) Manager->mChaserCount = mPrimaryMeleeCount + mSecondaryMeleeCount + mPrimaryRangedCount + mSecondaryRangedCount;
-  if (UGloamASGPClientHero* Client = GetHeroPositioningClient()) {
+  if (UGloamASGPClientHero* Client = GetHeroPositionClient()) {
     Client->mbPrimaryRingWanted = mPrimaryMeleeCount > 0 || MeleeCount > 0;
     Client->mbSecondaryRingWanted = mSecondaryMeleeCount + mPrimaryRangedCount + mSecondaryRangedCount > 0 ||
                                     IsOutOfReachModeActive() || IsFlushOutModeActive() ||
@@ -259,7 +260,7 @@ void UGloamAISTAGESituationChaseRefactor::AssignAttackOrders() {
       } else if (NPC->mAttackReadiness <= Interval || bOverdue) {
         NPC->mAttackOrder = AGloamPawn_NPC::ATTACKORDER_HoldBack;
       } else if (NPC->mAttackOrder != AGloamPawn_NPC::ATTACKORDER_Attack) {
-        const FLOAT Draw = (FLOAT)appRand() / 32767.f;
+        const FLOAT Draw = appFrand();
         if (Settings && Draw < Settings->mAttackChance) NPC->mFightFlags |= AGloamPawn_NPC::FIGHTFLAG_AttackDraw;
         else NPC->mFightFlags &= ~AGloamPawn_NPC::FIGHTFLAG_AttackDraw;
         NPC->mAttackOrder = AGloamPawn_NPC::ATTACKORDER_Attack;
@@ -395,7 +396,7 @@ void UGloamAISTAGESituationChaseRefactor::PickStage4Chaser() {
 }
 
 void UGloamAISTAGESituationChaseRefactor::AssignPositions() {
-  UGloamASGPClientHero* Client = GetHeroPositioningClient();
+  UGloamASGPClientHero* Client = GetHeroPositionClient();
   INT Ranged = Client ? Client->mRangedQuota : 0;
   INT Far = Client ? Client->mFarQuota : 0;
   if (Far == 0 && Client) Far = Client->mFarFallbackQuota;
@@ -471,7 +472,7 @@ void UGloamAISTAGESituationChaseRefactor::AssignModeAttackOrders() {
 }
 
 void UGloamAISTAGESituationChaseRefactor::AssignModePositions() {
-  UGloamASGPClientHero* Client = GetHeroPositioningClient();
+  UGloamASGPClientHero* Client = GetHeroPositionClient();
   INT Ranged = Client ? Client->mRangedQuota : 0;
   INT Far = Client ? Client->mFarQuota : 0;
   if (Far == 0 && Client) Far = Client->mFarFallbackQuota;

@@ -8,7 +8,7 @@
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
-#include "UnObjPackage.h"
+#include "UnRandom.h"
 
 namespace FreakChase {
 
@@ -29,14 +29,8 @@ UBOOL UGloamAISTAGESituationFreakChase::ShouldStart(UObject* _Event, APawn* _Paw
   return Super::ShouldStart(_Event, _Pawn);
 }
 
-UGloamAISTAGESituation* UGloamAISTAGESituationFreakChase::CreateInstance() {
-  auto* Chase = ConstructObject<UGloamAISTAGESituationFreakChase>(UObject::GetTransientPackage());
-  Chase->Initialize(mStage);
-  Chase->mSituationFlags &= ~SITUATION_Template;
-  for (AGloamPawn_NPC* NPC : TArray<AGloamPawn_NPC*>(mParticipants)) Chase->AddParticipant(NPC);  // TEMP-RECRUIT
-  Reset();
-  return Chase;
-}
+// The chase's instance is made of the template's own class: a freak chase.
+UGloamAISTAGESituation* UGloamAISTAGESituationFreakChase::CreateInstance() { return Super::CreateInstance(); }
 
 UBOOL UGloamAISTAGESituationFreakChase::IsExcludedPawn(APawn* _Pawn) {
   return !_Pawn || !_Pawn->IsA(AGloamPawn_Freak::StaticClass());
@@ -91,7 +85,7 @@ void UGloamAISTAGESituationFreakChase::UpdateRoles(FLOAT _DeltaTime) {
 }
 
 void UGloamAISTAGESituationFreakChase::AssignFreakRanks() {
-  if (UGloamASGPClientHero* Client = GetHeroPositioningClient()) {
+  if (UGloamASGPClientHero* Client = GetHeroPositionClient()) {
     Client->mbPrimaryRingWanted = TRUE;
     Client->mbSecondaryRingWanted = TRUE;
   }
@@ -152,7 +146,7 @@ void UGloamAISTAGESituationFreakChase::AssignFreakAttackOrders() {
       if (bHold) {
         NPC->mAttackOrder = AGloamPawn_NPC::ATTACKORDER_HoldBack;
       } else if (NPC->mAttackOrder != AGloamPawn_NPC::ATTACKORDER_Attack) {
-        const FLOAT Draw = (FLOAT)appRand() / 32767.f;
+        const FLOAT Draw = appFrand();
         if (Settings && Draw < Settings->mAttackChance) NPC->mFightFlags |= AGloamPawn_NPC::FIGHTFLAG_AttackDraw;
         else NPC->mFightFlags &= ~AGloamPawn_NPC::FIGHTFLAG_AttackDraw;
         NPC->mAttackOrder = AGloamPawn_NPC::ATTACKORDER_Attack;
@@ -176,7 +170,7 @@ void UGloamAISTAGESituationFreakChase::AssignFreakAttackOrders() {
 }
 
 void UGloamAISTAGESituationFreakChase::AssignFreakPositions() {
-  UGloamASGPClientHero* Client = GetHeroPositioningClient();
+  UGloamASGPClientHero* Client = GetHeroPositionClient();
   INT Far = Client ? Client->mFarQuota : 0;
   if (Far == 0 && Client) Far = Client->mFarFallbackQuota;
   // The inner slots in the order they are handed out: one in front, one behind, three at the sides.

@@ -1,5 +1,4 @@
 #include "GloamGameInfo.h"
-
 #include "GloamASGPManager.h"
 
 #include "GloamAchievements.h"
@@ -97,8 +96,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(SmartObjectManager);
   PROPERTY(PostProcessManagerWrapper);
   PROPERTY(ChaseManager);
-  PROPERTY(HeroPositioningManager);
-  PROPERTY(HeroPositioningClient);
+  PROPERTY(HeroPositionManager);
+  PROPERTY(HeroPositionClient);
   PROPERTY(POIManager);
   PROPERTY(VerozadaManager);
   PROPERTY(GameEntrySubManager);
@@ -218,10 +217,10 @@ void AGloamGameInfo::CreateManagers() {
   if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
   PostProcessManagerWrapper->CreateEffectManager();
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
-  if (!HeroPositioningManager) {
-    HeroPositioningClient = ConstructObject<UGloamASGPClientHero>(this);
-    HeroPositioningManager = ConstructObject<UGloamASGPManager>(this);
-    HeroPositioningManager->Initialize(HeroPositioningClient);
+  if (!HeroPositionManager) {
+    HeroPositionClient = ConstructObject<UGloamASGPClientHero>(this);
+    HeroPositionManager = ConstructObject<UGloamASGPManager>(this);
+    HeroPositionManager->Initialize(HeroPositionClient);
   }
   if (!POIManager) POIManager = ConstructObject<UGloamPOIManager>(this);
   if (!CommandManager) CommandManager = ConstructObject<UGloamCommandManager>(this);

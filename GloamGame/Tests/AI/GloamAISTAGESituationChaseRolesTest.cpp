@@ -68,7 +68,7 @@ protected:
     return Chase;
   }
 
-  UGloamASGPClientHero* HeroClient() { return Game->HeroPositioningClient; }
+  UGloamASGPClientHero* HeroClient() { return Game->HeroPositionClient; }
 
   AGloamGameInfo* Game = nullptr;
   UGloamAIManager* Manager = nullptr;
