@@ -154,6 +154,38 @@ public:
   // -- Role tick (GloamAISTAGESituationChaseRoles.cpp) ------------------------------------------------
   // Helpers of UpdateRoles are declared here by its owner.
   // == roles: begin ==
+  // The rings of the hero's positioning client the chasers ask for.
+  enum : BYTE { POSITIONRING_Inner = 2, POSITIONRING_Outer = 3 };
+  // Bit of the difficulty's settings flags: an attack damps every other chaser, not only the first.
+  enum : DWORD { DIFFICULTYFLAG_DampAllChasers = 1u << 1 };
+
+  void AssignCombatRanks(FLOAT _DeltaTime);
+  void AssignAttackOrders();
+  void AssignPositions();
+  void AssignModeAttackOrders();
+  void AssignModePositions();
+  // Reason 1 is an attack (_Attacker may be none); reasons 2 to 4 scale a support timer (_Kind 1 or 2).
+  void DampenOtherChasers(AGloamPawn_NPC* _Attacker, INT _Reason, INT _Kind);
+  // Finds the requester's slaves for its reposition request; whether at least one was assigned.
+  UBOOL AssignCommandSlave(AGloamPawn_NPC* _Requester);
+  void PickStage4Chaser();
+
+  // The positioning client around the hero (the game info's); none without a game.
+  static class UGloamASGPClientHero* GetHeroPositionClient();
+  class UGloamAIManager* GetRolesAIManager() const;
+  // Held by an override that keeps it from fighting (hurt, stunned, dead, ...).
+  static UBOOL IsHeldForRoles(const AGloamPawn_NPC* _NPC);
+  // Takes the primary melee limit and the second value from the hero's room; the primary melee quota.
+  INT UpdateRoomLimits();
+  // Copies of the participant list in readiness order (readiness minus pressure) and in support
+  // order (both support timers and the engagement timer), smallest first.
+  static void SortByReadiness(TArray<AGloamPawn_NPC*>& _List);
+  static void SortBySupport(TArray<AGloamPawn_NPC*>& _List);
+  // Stage-4 and stage-5 chasers that report completion are let go.
+  void ForgetFinishedStageChasers();
+  // The attack reports of the fight behaviours (damp the others, clear the damped marks); whether
+  // every chaser's damped mark is to be cleared.
+  UBOOL HandleAttackFlags(const TArray<AGloamPawn_NPC*>& _Order, UBOOL _bSetRoles, UBOOL _bSkipStage4);
   // == roles: end ==
 
 private:
@@ -177,5 +209,13 @@ public:
 
   // -- Freak chase (GloamAISTAGESituationFreakChase.cpp) ----------------------------------------------
   // == freak: begin ==
+  UBOOL ShouldStart(UObject* _Event, APawn* _Pawn) override;
+  UGloamAISTAGESituation* CreateInstance() override;
+  UBOOL IsThreatPerceived(FGloamChaseSenseRecord& _SenseRecord, UBOOL& _bDirect) override;
+  UBOOL IsExcludedPawn(APawn* _Pawn) override;
+  void UpdateRoles(FLOAT _DeltaTime) override;
+  void AssignFreakRanks();
+  void AssignFreakAttackOrders();
+  void AssignFreakPositions();
   // == freak: end ==
 };

@@ -40,6 +40,9 @@ public:
   BYTE mRestriction = 0;
   INT mCountValue = 0;
   BYTE mCategory = 0;
+  // How many chasers may engage the hero in the room at once, and a second limit the chase keeps.
+  INT mChaserLimit = 4;
+  INT mSecondLimit = 1;
 
   // An actor enters the room; nothing for one already in it or null.
   virtual void AddActor(AActor* _Actor);

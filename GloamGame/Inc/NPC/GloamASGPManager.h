@@ -35,6 +35,26 @@ public:
   void UpdateClient() override { ++mUpdateCount; }
 };
 
+// == roles: hero client ==
+// Places the chasers around the hero. The chase's role tick reads its quotas (how many ranged
+// spots, close and far places there are; a zero close or far count falls back to its fallback) and
+// sets which rings it wants.
+class UGloamASGPClientHero : public UGloamASGPClientInterface {
+  DECLARE_CLASS(UGloamASGPClientHero, UGloamASGPClientInterface, 0, GloamGame)
+
+public:
+  INT mRangedQuota = 0;
+  INT mCloseQuota = 0;
+  INT mCloseFallbackQuota = 4;
+  INT mFarQuota = 0;
+  INT mFarFallbackQuota = 4;
+  BITFIELD mbPrimaryRingWanted : 1 = 0;
+  BITFIELD mbSecondaryRingWanted : 1 = 0;
+
+  FVector GetTCADCenter() const override;
+};
+// == roles: end ==
+
 class UGloamASGPManager : public UObject, public IGloamNPCTargetResolver {
   DECLARE_CLASS(UGloamASGPManager, UObject, 0, GloamGame)
 

@@ -71,6 +71,25 @@ struct FGloamNPCCombatProfile {
   FLOAT mSecondHurtFraction = 0.f;
   // The kind of fighter: 2 "Melee", 3 "Ranged" (a chase makes it fight in that style).
   BYTE mCombatClass = 0;
+  // -- What the chase's role tick reads --
+  enum : DWORD {
+    // Bit of mFlags: a chaser under too much pressure drops to the second rank.
+    COMBATSETTING_PressureDemotion = 1u << 0,
+  };
+  DWORD mFlags = 0;
+  // Chance (0 to 1) that a chaser let loose draws an attack.
+  FLOAT mAttackChance = 0.5f;
+  // Attack pressure above which a chaser holds back (fight stage 3).
+  FLOAT mPressureLimit = 1.f;
+  // Engagement time after which a melee chaser holds back.
+  FLOAT mEngagementLimit = 10.f;
+  // Support timers above which a holding chaser asks to reposition (1) or supports (2).
+  FLOAT mSupportThreshold1 = 5.f;
+  FLOAT mSupportThreshold2 = 5.f;
+  // Seconds between attacks: melee, melee while the hero is off the mesh, and ranged.
+  FLOAT mAttackInterval = 2.f;
+  FLOAT mOffMeshAttackInterval = 3.f;
+  FLOAT mRangedAttackInterval = 3.f;
 };
 DECLARE_STRUCT(FGloamNPCCombatProfile)
 

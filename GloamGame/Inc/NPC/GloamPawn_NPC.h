@@ -1194,6 +1194,11 @@ public:
   virtual UBOOL IsDamageBelow(FLOAT _Value) const;
   // The definition's combat settings for the current difficulty; none without them.
   const struct FGloamNPCCombatProfile* GetCombatSettings() const;
+  // Seconds between its attacks: the ranged interval for a ranged NPC or when asked for, else the
+  // off-mesh one while the hero is off the navigation mesh, else the melee one; 0 without settings.
+  FLOAT GetAttackInterval(UBOOL _bRanged) const;
+  // Whether the candidate can serve the requester's call for help: it is up and free to fight.
+  static UBOOL CanAssist(const AGloamPawn_NPC* _Requester, const AGloamPawn_NPC* _Candidate);
 
   // -- Spatial and state queries (GloamPawn_NPCQueries.cpp) ------------------------------------------
   enum : DWORD {

@@ -36,6 +36,8 @@ IMPLEMENT_CLASS(AGloamKynapseRoom) {
   PROPERTY(mRestriction, CPF_Edit);
   PROPERTY(mCountValue, CPF_Edit);
   PROPERTY(mCategory, CPF_Edit);
+  PROPERTY(mChaserLimit, CPF_Edit);
+  PROPERTY(mSecondLimit, CPF_Edit);
   PROPERTY(mInvestigationGraph, CPF_Transient);
   PROPERTY(mRoomGuid, CPF_Edit);
   PROPERTY(mDelimiterCount, CPF_Edit);

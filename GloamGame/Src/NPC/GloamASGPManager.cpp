@@ -1,6 +1,8 @@
 #include "GloamASGPManager.h"
 
 #include "GloamAIDisturbance.h"
+#include "GloamHelpers.h"
+#include "GloamPawn_Hero.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamASGPClientInterface) {}
@@ -8,6 +10,16 @@ IMPLEMENT_CLASS(UGloamASGPClientInterface) {}
 IMPLEMENT_CLASS(UGloamASGPClientDisturbance) {
   PROPERTY(mDisturbance);
   PROPERTY(mUpdateCount, CPF_Transient);
+}
+
+IMPLEMENT_CLASS(UGloamASGPClientHero) {
+  PROPERTY(mRangedQuota, CPF_Transient);
+  PROPERTY(mCloseQuota, CPF_Transient);
+  PROPERTY(mCloseFallbackQuota, CPF_Edit);
+  PROPERTY(mFarQuota, CPF_Transient);
+  PROPERTY(mFarFallbackQuota, CPF_Edit);
+  PROPERTY_BOOL(mbPrimaryRingWanted, CPF_Transient);
+  PROPERTY_BOOL(mbSecondaryRingWanted, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamASGPManager) {
@@ -19,6 +31,12 @@ IMPLEMENT_CLASS(UGloamASGPManager) {
 FVector UGloamASGPClientDisturbance::GetTCADCenter() const {
   if (!mDisturbance) return FVector(0.f, 0.f, 0.f);
   return mDisturbance->HasInvestigateLocation() ? mDisturbance->InvestigateLocation : mDisturbance->Location;
+}
+
+FVector UGloamASGPClientHero::GetTCADCenter() const {
+  // Where his current room was last found.
+  const AGloamPawn_Hero* Hero = GetHeroPawn();
+  return Hero ? Hero->mRoomLocation : FVector(0.f, 0.f, 0.f);
 }
 
 void UGloamASGPManager::AddNPC(AGloamPawn_NPC* _NPC) {

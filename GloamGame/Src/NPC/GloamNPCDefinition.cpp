@@ -31,6 +31,15 @@ IMPLEMENT_STRUCT(FGloamNPCCombatProfile, GloamGame) {
   PROPERTY(mFirstHurtFraction, CPF_Edit);
   PROPERTY(mSecondHurtFraction, CPF_Edit);
   PROPERTY(mCombatClass, CPF_Edit);
+  PROPERTY_INT(mFlags, CPF_Edit);
+  PROPERTY(mAttackChance, CPF_Edit);
+  PROPERTY(mPressureLimit, CPF_Edit);
+  PROPERTY(mEngagementLimit, CPF_Edit);
+  PROPERTY(mSupportThreshold1, CPF_Edit);
+  PROPERTY(mSupportThreshold2, CPF_Edit);
+  PROPERTY(mAttackInterval, CPF_Edit);
+  PROPERTY(mOffMeshAttackInterval, CPF_Edit);
+  PROPERTY(mRangedAttackInterval, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAwarenessSettings) {

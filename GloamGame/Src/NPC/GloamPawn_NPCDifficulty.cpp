@@ -85,3 +85,17 @@ UBOOL AGloamPawn_NPC::IsDamageBelow(FLOAT _Value) const { return mDamageSystem &
 const FGloamNPCCombatProfile* AGloamPawn_NPC::GetCombatSettings() const {
   return mNPCDefinition ? mNPCDefinition->GetCombatProfile(Max(GetCurrentDifficultyIndex(), 0)) : nullptr;
 }
+
+FLOAT AGloamPawn_NPC::GetAttackInterval(UBOOL _bRanged) const {
+  const FGloamNPCCombatProfile* Settings = GetCombatSettings();
+  if (!Settings) return 0.f;
+  if (mCombatClass == COMBATCLASS_Ranged || _bRanged) return Settings->mRangedAttackInterval;
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (Game && Game->AIManager && Game->AIManager->CheckHeroRoomState()) return Settings->mOffMeshAttackInterval;
+  return Settings->mAttackInterval;
+}
+
+UBOOL AGloamPawn_NPC::CanAssist(const AGloamPawn_NPC* _Requester, const AGloamPawn_NPC* _Candidate) {
+  if (!_Requester || !_Candidate || _Candidate == _Requester) return FALSE;
+  return !_Candidate->IsPendingKillActor() && _Candidate->IsAliveAndWell() && _Candidate->GetOverrideState() == 0;
+}
