@@ -207,6 +207,7 @@
 #include "GloamFocusControlHead.h"
 #include "Behaviors/GloamAIBehaviorTest.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
+#include "Behaviors/GloamAIBehaviorClearLTP.h"
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
 #include "GloamLevelScriptTickets.h"
@@ -635,6 +636,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorBuilderSheatheSword>();
     P.Class<UGloamAIBehaviorBuilderReactToHotspot>();
     P.Class<UGloamAIBehaviorCombat>();
+    P.Class<UGloamAIBehaviorClearLTP>();
     // Sensors and AI containers.
     P.Struct<FGloamAISensedEntry>();
     P.Class<UGloamAISensor>();
@@ -802,6 +804,7 @@ void RegisterGloamGameNatives() {
     // Positioning of investigators around a disturbance.
     P.Class<UGloamASGPClientInterface>();
     P.Class<UGloamASGPClientDisturbance>();
+    P.Class<UGloamASGPClientLocation>();
     P.Class<UGloamASGPManager>();
     // NPC.
     P.Struct<FGloamActionPathEntry>();

@@ -117,7 +117,7 @@ public:
   // The newest perceived position whose room the NPC is in; (0, 0, 0) when none.
   void GetLastUsableHeroPosition(FVector& _OutPosition, UBOOL _bSkipMoves, APawn* _NPC) const;
   // The hero's heading from the last two perceived positions; FALSE below three records.
-  UBOOL GetHeroHeading(FVector& _OutDirection) const;
+  UBOOL GetHeading(FVector& _OutDirection) const;
   // The investigation waypoint ahead of the hero as seen from the actor; null when none.
   AWaypointInvestigation* FindWaypointAhead(AActor* _Actor);
   // The hero crossed a room delimiter.

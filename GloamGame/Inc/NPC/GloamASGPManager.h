@@ -35,6 +35,17 @@ public:
   void UpdateClient() override { ++mUpdateCount; }
 };
 
+// Places NPCs around a point of a room (the AI manager's positioning of an NPC near a place).
+class UGloamASGPClientLocation : public UGloamASGPClientInterface {
+  DECLARE_CLASS(UGloamASGPClientLocation, UGloamASGPClientInterface, 0, GloamGame)
+
+public:
+  FVector mLocation;
+  INT mRoomID = -1;
+
+  FVector GetTCADCenter() const override { return mLocation; }
+};
+
 class UGloamASGPManager : public UObject, public IGloamNPCTargetResolver {
   DECLARE_CLASS(UGloamASGPManager, UObject, 0, GloamGame)
 

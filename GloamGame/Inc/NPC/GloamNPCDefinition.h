@@ -71,6 +71,9 @@ struct FGloamNPCCombatProfile {
   FLOAT mSecondHurtFraction = 0.f;
   // The kind of fighter: 2 "Melee", 3 "Ranged" (a chase makes it fight in that style).
   BYTE mCombatClass = 0;
+  // The fight's switches: bit 0 the defensive mood lowers the attack pressure, 0x2 direct attack,
+  // 0x4 support rule, 0x8 attack while defensive.
+  DWORD mFlags = 0;
 };
 DECLARE_STRUCT(FGloamNPCCombatProfile)
 

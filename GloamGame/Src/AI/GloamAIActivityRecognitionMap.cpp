@@ -627,7 +627,7 @@ void UGloamAIActivityRecognitionMap::GetLastUsableHeroPosition(FVector& _OutPosi
   }
 }
 
-UBOOL UGloamAIActivityRecognitionMap::GetHeroHeading(FVector& _OutDirection) const {
+UBOOL UGloamAIActivityRecognitionMap::GetHeading(FVector& _OutDirection) const {
   if (mHistory.Num() < 3) return FALSE;
   const FVector Step = mHistory.Last().mPosition - mHistory[mHistory.Num() - 2].mPosition;
   _OutDirection = Step.IsZero() ? FVector() : Step.SafeNormal();

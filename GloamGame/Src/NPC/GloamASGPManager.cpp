@@ -10,6 +10,11 @@ IMPLEMENT_CLASS(UGloamASGPClientDisturbance) {
   PROPERTY(mUpdateCount, CPF_Transient);
 }
 
+IMPLEMENT_CLASS(UGloamASGPClientLocation) {
+  PROPERTY(mLocation);
+  PROPERTY_INT(mRoomID);
+}
+
 IMPLEMENT_CLASS(UGloamASGPManager) {
   PROPERTY(mClient);
   PROPERTY(mNPCs);

@@ -31,6 +31,7 @@ IMPLEMENT_STRUCT(FGloamNPCCombatProfile, GloamGame) {
   PROPERTY(mFirstHurtFraction, CPF_Edit);
   PROPERTY(mSecondHurtFraction, CPF_Edit);
   PROPERTY(mCombatClass, CPF_Edit);
+  PROPERTY_INT(mFlags, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAwarenessSettings) {

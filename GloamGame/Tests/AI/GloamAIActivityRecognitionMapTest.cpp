@@ -144,13 +144,13 @@ TEST_F(GloamAIActivityRecognitionMapTest, FullTrackAndHistoryGiveUpTheirOldestAn
   Activity->mHistoryCapacity = 16;
   FVector Heading;
   for (INT i = 0; i < 3; ++i) {
-    EXPECT_FALSE(Activity->GetHeroHeading(Heading)) << i;
+    EXPECT_FALSE(Activity->GetHeading(Heading)) << i;
     Activity->mPendingHeard = Record(FVector(0.f, 0.f, 0.f) + FVector(0.f, 40.f * i * i, 0.f));
     Activity->FlushPendingRecords();
     Activity->FlushPendingRecords();
   }
   ASSERT_EQ(Activity->mHistory.Num(), 3);
-  ASSERT_TRUE(Activity->GetHeroHeading(Heading));
+  ASSERT_TRUE(Activity->GetHeading(Heading));
   EXPECT_EQ(Heading, FVector(0.f, 1.f, 0.f));
 }
 
@@ -424,7 +424,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, InPlayItSamplesTheHeroAndKeepsTheGuard
   for (INT Frame = 0; Frame < 60; ++Frame) {
     Map.Level.Tick(FrameTime);
     ++GFrameCounter;
-    if (Activity->mHistory.Num() < 3 && Activity->GetHeroHeading(Heading)) bHeadingBeforeThree = TRUE;
+    if (Activity->mHistory.Num() < 3 && Activity->GetHeading(Heading)) bHeadingBeforeThree = TRUE;
   }
   EXPECT_FALSE(bHeadingBeforeThree);
   ASSERT_GE(Activity->mHistory.Num(), 3) << "the guard's sightings of the hero";
@@ -432,7 +432,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, InPlayItSamplesTheHeroAndKeepsTheGuard
     EXPECT_LT((Record.mPosition - Map.Hero->Location).Size(), 200.f);
     EXPECT_EQ(Record.mRoomID, Map.Hero->GetCurrentRoomId());
   }
-  EXPECT_TRUE(Activity->GetHeroHeading(Heading));
+  EXPECT_TRUE(Activity->GetHeading(Heading));
   EXPECT_TRUE(Map.Game->AIManager->CheckHeroRoomState()) << "the map's room does not bar him";
 
   // Seen where he stands, he is sampled as staying there every half second.
@@ -451,5 +451,5 @@ TEST_F(GloamAIActivityRecognitionMapTest, InPlayItSamplesTheHeroAndKeepsTheGuard
   EXPECT_EQ(Activity->mHistory.Num(), 0);
   EXPECT_EQ(Activity->mTrack.Num(), 0);
   EXPECT_EQ(Map.Game->AIManager->mAlertLevel, 0);
-  EXPECT_FALSE(Activity->GetHeroHeading(Heading));
+  EXPECT_FALSE(Activity->GetHeading(Heading));
 }
