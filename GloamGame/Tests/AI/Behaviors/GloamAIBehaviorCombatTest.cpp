@@ -18,6 +18,9 @@
 #include "GloamAITypedKnowledge.h"
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
+#include "GloamNPCDefinition.h"
+#include "GloamAISchmittTrigger.h"
+#include "GloamBarkParams.h"
 #include "GloamNames.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -362,6 +365,49 @@ TEST_F(GloamAIBehaviorCombatTest, TheFightsOverrideAndStimuliAreTakenOverWhileIn
   EXPECT_EQ(Combat->HandleOverrideEvent(Override), 0);
   NPC->mCombatFlags &= ~AGloamPawn_NPC::COMBATFLAG_InCombat;
   EXPECT_EQ(Combat->HandleStimulusEvent(Stimulus(NPC, 9, 3)), 0);
+}
+
+TEST_F(GloamAIBehaviorCombatTest, TheMoodBarksWaitTheirTurnAndOnlyThePressureDemotionAsksForTheDefensiveOne) {
+  for (const DWORD Flags : {1u, 0u}) {
+    AGloamPawn_NPC* NPC = MakeNPC(FVector(0, 0, 100));
+    NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
+    FGloamNPCCombatProfile Profile;
+    Profile.mFlags = Flags;
+    NPC->mNPCDefinition->mCombatProfiles.AddItem(Profile);
+    UGloamAISchmittTrigger** const Triggers[] = {&NPC->mDefensiveMoodTrigger, &NPC->mOffensiveMoodTrigger,
+                                                 &NPC->mExhaustedMoodTrigger};
+    for (UGloamAISchmittTrigger** Trigger : Triggers) *Trigger = ConstructObject<UGloamAISchmittTrigger>(NPC);
+    // Exhausted for a while; the defensive and offensive moods switch on now.
+    NPC->mExhaustedMoodTrigger->SetValue(1.f);
+    NPC->mExhaustedMoodTrigger->mbChanged = 0;
+    NPC->mDefensiveMoodTrigger->SetValue(1.f);
+    NPC->mOffensiveMoodTrigger->SetValue(1.f);
+    NPC->mAttackPressure = 0.5f;
+    auto* Combat = Cast<UGloamAIBehaviorCombat>(ConstructPooledObject(NPC, UGloamAIBehaviorCombat::StaticClass()));
+    Combat->Init(Cast<AGloamAIController>(NPC->Controller));
+    // A bark of its own still out: the moods' barks wait.
+    Combat->mBarkRequest = ConstructObject<UGloamAIBarkRequest>(NPC);
+
+    Combat->UpdateCombatBarks();
+    if (Flags) {
+      EXPECT_FALSE(NPC->mExhaustedMoodTrigger->mbTriggered) << "the defensive mood ends the exhausted one";
+      EXPECT_EQ(Combat->mPendingBarks, UGloamAIBehaviorCombat::PENDINGBARK_Defensive | UGloamAIBehaviorCombat::PENDINGBARK_Offensive);
+    } else {
+      EXPECT_TRUE(NPC->mExhaustedMoodTrigger->mbTriggered);
+      EXPECT_EQ(Combat->mPendingBarks, UGloamAIBehaviorCombat::PENDINGBARK_Offensive);
+    }
+    EXPECT_FLOAT_EQ(NPC->mAttackPressure, 0.5f) << Flags;
+
+    Combat->mBarkRequest = nullptr;
+    Combat->UpdateCombatBarks();
+    EXPECT_FLOAT_EQ(NPC->mAttackPressure, Flags ? 1.f : 0.5f) << Flags;
+    EXPECT_EQ(Combat->mPendingBarks & UGloamAIBehaviorCombat::PENDINGBARK_Defensive, 0u) << Flags;
+    EXPECT_EQ(NPC->mDefensiveMoodTrigger->mbChanged, Flags ? 0u : 1u) << Flags;
+    // One bark at a time: the offensive bark goes once the first is out of the way.
+    if (!Combat->mBarkRequest) {
+      EXPECT_EQ(Combat->mPendingBarks, 0u) << Flags;
+    }
+  }
 }
 
 }  // namespace
