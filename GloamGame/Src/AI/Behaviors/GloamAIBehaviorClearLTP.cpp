@@ -232,8 +232,7 @@ FVector UGloamAIBehaviorClearLTP::ChooseDestination(UGAIK_Disturbance* _Knowledg
   if (Room) Room->GetActorsOfClass(AWaypointNPCSpawner::StaticClass(), Spawners);
   if (Room && Pawn->mSpawner && Spawners.ContainsItem(Pawn->mSpawner)) {
     const UBOOL bLeader = (mTokenFlags & CLEARTOKEN_Leader) != 0;
-    SetPositionKind(Pawn, bLeader ? UGloamASGPManager::POSITION_ClientCenter : 2);
-    SetPositionRing(Pawn, 2);
+    Pawn->SetPositioningSlot(2, bLeader ? UGloamASGPManager::POSITION_ClientCenter : 2);
     const FVector Place = _Knowledge->GetLocation();
     FVector Point;
     UGloamAIManager* Manager = GetAIManager();

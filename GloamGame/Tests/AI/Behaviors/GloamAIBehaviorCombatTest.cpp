@@ -13,6 +13,7 @@
 #include "GloamAIEventStimulus.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
+#include "GloamASGPManager.h"
 #include "GloamAIPuppetController.h"
 #include "GloamAISTAGE.h"
 #include "GloamAITypedKnowledge.h"
@@ -27,6 +28,7 @@
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnTargetPoint.h"
+#include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,7 @@ protected:
     auto* Room = Level.Spawn<AGloamKynapseRoom>(FVector(0, 0, 100));
     ASSERT_TRUE(Room);
     Room->mRoomId = ChaseRoomId;
+    ChaseRoom = Room;
     GetSpatializationRegistry().Rebuild(GWorld);
     Place = Level.Spawn<ATargetPoint>(FVector(800, 0, 100));
   }
@@ -160,6 +163,7 @@ protected:
   UGloamAIManager* AI = nullptr;
   AGloamPawn_Hero* Hero = nullptr;
   ATargetPoint* Place = nullptr;
+  AGloamKynapseRoom* ChaseRoom = nullptr;
 };
 
 // == Clearing ==========================================================================================
@@ -244,6 +248,36 @@ TEST_F(GloamAIBehaviorCombatTest, AThreatOfTheListedKindsAbandonsTheClearingAndG
     AI->mbHeroLost = FALSE;
     AI->mPendingHeroMarker = nullptr;
     AI->Stage->mActivityMap->mOOBDelimiter = nullptr;
+  }
+}
+
+TEST_F(GloamAIBehaviorCombatTest, AnNPCOfTheDisturbancesRoomWalksUpOnlyWhenThePlaceIsFarEnough) {
+  auto* Spawner = Level.Spawn<AWaypointNPCSpawner>(FVector(0, -300, 100));
+  ASSERT_TRUE(Spawner);
+  ChaseRoom->mActors.AddItem(Spawner);
+  struct Case {
+    FLOAT Distance;
+    UBOOL bLeader;
+    UBOOL bWalks;
+  };
+  const Case Cases[] = {{150.f, TRUE, TRUE}, {90.f, TRUE, FALSE}, {150.f, FALSE, FALSE}, {250.f, FALSE, TRUE}};
+  for (const Case& C : Cases) {
+    // The leader takes the first token of a full pool.
+    AI->TokenCount = C.bLeader ? 2 : 1;
+    AGloamPawn_NPC* NPC = MakeNPC(FVector(0, 0, 100));
+    NPC->mSpawner = Spawner;
+    Place->SetLocation(FVector(C.Distance, 0, 100));
+    auto* Clearing = Run<UGloamAIBehaviorClearLTP>(NPC);
+    EXPECT_EQ((Clearing->mTokenFlags & UGloamAIBehaviorClearLTP::CLEARTOKEN_Leader) != 0, C.bLeader) << C.Distance;
+    EXPECT_EQ(Clearing->mWalk != nullptr, C.bWalks) << C.Distance << " " << C.bLeader;
+    EXPECT_EQ(Clearing->GetState(), C.bWalks ? UGloamAIBehaviorClearLTP::CLEARLTP_Walk : UGloamAIBehaviorClearLTP::CLEARLTP_Look)
+        << C.Distance << " " << C.bLeader;
+    if (C.bWalks) {
+      EXPECT_EQ(Clearing->mDestination, Place->Location);
+      EXPECT_EQ(NPC->mPositionKind, C.bLeader ? UGloamASGPManager::POSITION_ClientCenter : 2);
+    }
+    BehaviorsOf(NPC)->DestroyAllBehaviors();
+    EXPECT_EQ(NPC->mPositionManager, nullptr) << "let go of its place";
   }
 }
 
