@@ -127,6 +127,10 @@ public:
   // 2: out of territory; 1: out of bounds or outside every room; 0: neither.
   virtual INT ClassifyHeroRoomState();
   void ResetInvestigationWaypoints();
+  // An investigation point of the hero's room group for the search after the seer lost the hero:
+  // the waypoint ahead of the hero as the seer saw him, else the group's nearest to the seer;
+  // null when the group has none.
+  AWaypointInvestigation* ChooseSearchPoint(APawn* _Seer);
 
   // -- Steps --------------------------------------------------------------------------------------
   void SampleHero(FLOAT _DeltaSeconds);
@@ -136,7 +140,7 @@ public:
   void MarkWaypointsNearHero();
   void RecognizeActivity(UGloamAIDisturbance* _Disturbance, BYTE _Kind, INT _Value);
   void StartActivity(BYTE _ID, UGloamAIDisturbance* _Disturbance, INT _Ignored);
-  void ApplySearchPattern(const FGloamAISearchPattern& _Pattern, BYTE _Kind);
+  void RequestSearch(const FGloamAISearchPattern& _Pattern, BYTE _Kind);
 
 protected:
   APawn* GetHero() const;

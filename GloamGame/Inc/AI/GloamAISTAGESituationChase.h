@@ -119,6 +119,8 @@ public:
   void RecruitNPC(AGloamPawn_NPC* _Pawn);
   void ReleaseNPC(AGloamPawn_NPC* _Pawn);
   UBOOL IsParticipant(const APawn* _Pawn) const;
+  // The actor a chaser fights: its target, else the hero it knows (a chase is fought with the hero).
+  static AActor* GetCombatTarget(const AGloamPawn_NPC* _Pawn);
   // A template while no chase runs, a running chase until it finishes.
   UBOOL AcceptsRecruits() const;
 
@@ -155,6 +157,12 @@ public:
   // == roles: end ==
 
 private:
+  class UGloamAIManager* GetManager() const;
+  class UGloamAIActivityRecognitionMap* GetActivityMap() const;
+  // The global disturbances manager hears that the hero is at the location.
+  void ReportHeroAt(const FVector& _Location);
+  void OnHeroJustLost();
+  void SeedSearch();
   // The out-of-reach and flagged-room updates are one walk over their own state byte.
   void UpdateReachMode(DWORD& _Flags, TArray<AGloamPawn_NPC*>& _Group, BYTE AGloamPawn_NPC::*_State);
 };

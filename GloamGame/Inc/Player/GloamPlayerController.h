@@ -158,6 +158,9 @@ public:
   AGloamPawn_Hero* GetHero() const;
   // While the hero is valid: the melee request's combat-mode bit (MF_CombatMode) set or cleared.
   virtual void SetCombatMode(UBOOL _bOn);
+  // The AI's chases switch it on while they run.
+  virtual void SetChaseMode(UBOOL _bOn) { mbChaseMode = _bOn; }
+  NOT_REFLECTED UBOOL mbChaseMode = FALSE;
   // The actions asked for this frame: the controller's own, then those every active 3C state
   // and pawn-side handler accepts. TRUE when a handler answered.
   UBOOL GatherRequestedActions(TArray<FName>& _OutActions);

@@ -433,7 +433,7 @@ void UGloamAIActivityRecognitionMap::StartActivity(BYTE _ID, UGloamAIDisturbance
   };
   const auto Lay = [&](AWaypointInvestigation* _Start, const FGloamAISearchPattern& _Pattern) {
     mSearch.mStartWaypoint = _Start;
-    ApplySearchPattern(_Pattern, 1);
+    RequestSearch(_Pattern, 1);
   };
 
   switch (_ID) {
@@ -526,7 +526,7 @@ void UGloamAIActivityRecognitionMap::StartActivity(BYTE _ID, UGloamAIDisturbance
   }
 }
 
-void UGloamAIActivityRecognitionMap::ApplySearchPattern(const FGloamAISearchPattern& _Pattern, BYTE _Kind) {
+void UGloamAIActivityRecognitionMap::RequestSearch(const FGloamAISearchPattern& _Pattern, BYTE _Kind) {
   if (_Pattern.bReset) ResetInvestigationWaypoints();
   if (!_Pattern.Start) return;
   const FLOAT Time = Now();
@@ -566,6 +566,24 @@ void UGloamAIActivityRecognitionMap::ApplySearchPattern(const FGloamAISearchPatt
 }
 
 // == Investigation =====================================================================================
+
+AWaypointInvestigation* UGloamAIActivityRecognitionMap::ChooseSearchPoint(APawn* _Seer) {
+  if (!_Seer) return nullptr;
+  if (AWaypointInvestigation* Ahead = FindWaypointAhead(_Seer)) return Ahead;
+  TArray<AWaypointInvestigation*> Waypoints;
+  GatherHeroGroupWaypoints(Waypoints);
+  AWaypointInvestigation* Best = nullptr;
+  FLOAT BestDistance = 0.f;
+  for (AWaypointInvestigation* Waypoint : Waypoints) {
+    if (!Waypoint) continue;
+    const FLOAT Distance = (Waypoint->Location - _Seer->Location).SizeSquared();
+    if (!Best || Distance < BestDistance) {
+      Best = Waypoint;
+      BestDistance = Distance;
+    }
+  }
+  return Best;
+}
 
 AActor* UGloamAIActivityRecognitionMap::ChooseInvestigationWaypoint(APawn* _NPC, AActor* _FromWaypoint) {
   AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_NPC);

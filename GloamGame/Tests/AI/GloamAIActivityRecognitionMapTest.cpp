@@ -228,7 +228,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, ANearSearchRaisesTheInterestOfTheWaypo
   FGloamAISearchPattern Disc;
   Disc.Start = Start;
   Disc.Outer = 800.f;
-  Activity->ApplySearchPattern(Disc, 1);
+  Activity->RequestSearch(Disc, 1);
   EXPECT_FLOAT_EQ(Start->mInterest, 1.f);
   EXPECT_FLOAT_EQ(Near->mInterest, 0.5f);
   EXPECT_EQ(Far->mInterest, 0.f) << "1000 units along the graph: beyond the disc";
@@ -241,7 +241,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, ANearSearchRaisesTheInterestOfTheWaypo
   Ring.Shape = FGloamAISearchPattern::SHAPE_Ring;
   Ring.Inner = 300.f;
   Ring.Outer = 1500.f;
-  Activity->ApplySearchPattern(Ring, 1);
+  Activity->RequestSearch(Ring, 1);
   EXPECT_EQ(Start->mInterest, 0.f) << "inside the ring";
   EXPECT_EQ(Near->mInterest, 0.f) << "locked";
   EXPECT_NEAR(Far->mInterest, 1.f - 700.f / 1200.f, 1e-5f);
