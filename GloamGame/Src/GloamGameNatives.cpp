@@ -212,6 +212,7 @@
 #include "GloamFocusControlHead.h"
 #include "Behaviors/GloamAIBehaviorTest.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
+#include "Behaviors/GloamAIBehaviorClearLTP.h"
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
 #include "GloamLevelScriptTickets.h"
@@ -641,6 +642,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorBuilderSheatheSword>();
     P.Class<UGloamAIBehaviorBuilderReactToHotspot>();
     P.Class<UGloamAIBehaviorCombat>();
+    P.Class<UGloamAIBehaviorClearLTP>();
     // Sensors and AI containers.
     P.Struct<FGloamAISensedEntry>();
     P.Class<UGloamAISensor>();
@@ -811,6 +813,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamASGPClientInterface>();
     P.Class<UGloamASGPClientDisturbance>();
     P.Class<UGloamASGPClientHero>();
+    P.Class<UGloamASGPClientLocation>();
     P.Class<UGloamASGPManager>();
     // NPC.
     P.Struct<FGloamActionPathEntry>();

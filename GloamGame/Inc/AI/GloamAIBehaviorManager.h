@@ -42,7 +42,7 @@ class IGloamAIBehaviorListener {
   // The manager calls them through the table: their order is binding.
   virtual void OnBehaviorStarted(UGloamAIBehavior* /*_Behavior*/) {}
   virtual void OnBehaviorEnded(UGloamAIBehavior* /*_Behavior*/, BYTE /*_EndCode*/)
-      PURE_VIRTUAL_SEVERITY(UGloamAIBehaviorListenerInterface::OnBehaviorEnded, PVS_Error, )
+      PURE_VIRTUAL_SEVERITY(IGloamAIBehaviorListener::OnBehaviorEnded, PVS_Warning, )
 };
 
 class UGloamAIBehaviorManager : public UObject {

@@ -513,6 +513,12 @@ public:
   // Where the hero disturbance was and the search point chosen when the hero was lost.
   NOT_REFLECTED FVector mLostDisturbanceLocation;
   NOT_REFLECTED FVector mSearchPointLocation;
+
+  // -- Positioning an NPC near a place (clearing the hero's last position) -----------------------------
+  // The NPCs placed around a point share one client placed there; each stays with it until it lets go.
+  class UGloamASGPManager* mPlacePositioning = nullptr;
+  // A point for the NPC near the location of the room; FALSE when none is given.
+  UBOOL FindPositionNear(class AGloamPawn_NPC* _NPC, const FVector& _Location, INT _RoomID, FVector& _OutPoint);
 };
 
 // The running game's AI manager; none without a running game info.

@@ -152,8 +152,6 @@ public:
   UBOOL IsAnyModeActive() const { return IsOutOfReachModeActive() || IsFlaggedRoomModeActive() || IsFlushOutModeActive(); }
 
   // -- Role tick (GloamAISTAGESituationChaseRoles.cpp) ------------------------------------------------
-  // Helpers of UpdateRoles are declared here by its owner.
-  // == roles: begin ==
   // The rings of the hero's positioning client the chasers ask for.
   enum : BYTE { POSITIONRING_Inner = 2, POSITIONRING_Outer = 3 };
   // Bit of the difficulty's settings flags: an attack damps every other chaser, not only the first.
@@ -186,7 +184,6 @@ public:
   // The attack reports of the fight behaviours (damp the others, clear the damped marks); whether
   // every chaser's damped mark is to be cleared.
   UBOOL HandleAttackFlags(const TArray<AGloamPawn_NPC*>& _Order, UBOOL _bSetRoles, UBOOL _bSkipStage4);
-  // == roles: end ==
 
 private:
   class UGloamAIManager* GetManager() const;

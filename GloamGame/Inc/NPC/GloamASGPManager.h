@@ -35,7 +35,6 @@ public:
   void UpdateClient() override { ++mUpdateCount; }
 };
 
-// == roles: hero client ==
 // Places the chasers around the hero. The chase's role tick reads its quotas (how many ranged
 // spots, close and far places there are; a zero close or far count falls back to its fallback) and
 // sets which rings it wants.
@@ -53,7 +52,17 @@ public:
 
   FVector GetTCADCenter() const override;
 };
-// == roles: end ==
+
+// Places NPCs around a point of a room (the AI manager's positioning of an NPC near a place).
+class UGloamASGPClientLocation : public UGloamASGPClientInterface {
+  DECLARE_CLASS(UGloamASGPClientLocation, UGloamASGPClientInterface, 0, GloamGame)
+
+public:
+  FVector mLocation;
+  INT mRoomID = -1;
+
+  FVector GetTCADCenter() const override { return mLocation; }
+};
 
 class UGloamASGPManager : public UObject, public IGloamNPCTargetResolver {
   DECLARE_CLASS(UGloamASGPManager, UObject, 0, GloamGame)

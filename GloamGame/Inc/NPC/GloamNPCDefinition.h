@@ -76,6 +76,8 @@ struct FGloamNPCCombatProfile {
     // Bit of mFlags: a chaser under too much pressure drops to the second rank.
     COMBATSETTING_PressureDemotion = 1u << 0,
   };
+  // The fight's switches: bit 0 pressure demotion, 0x2 direct attack, 0x4 support rule, 0x8
+  // attack while defensive.
   DWORD mFlags = 0;
   // Chance (0 to 1) that a chaser let loose draws an attack.
   FLOAT mAttackChance = 0.5f;

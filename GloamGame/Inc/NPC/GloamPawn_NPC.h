@@ -1938,6 +1938,13 @@ public:
   void ResetFightRecord();
   // The demotion and crowding triggers, made once (not on the class default).
   void EnsureFightTriggers();
+
+  // -- The combat behaviour and the clearing of the hero's last position ----------------------------
+  // The engagement it fights under: held (bit 0) while the combat runs; its behaviour is let go
+  // when the NPC falls back to clearing.
+  NOT_REFLECTED FGloamBehaviorHandle mEngagementHandle;
+  // The movement mode its fight walks take.
+  NOT_REFLECTED BYTE mCombatMovementMode = 0;
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.
@@ -2002,6 +2009,8 @@ public:
   // Boss flags; with bit 4 set an escalating stimulus only makes him react.
   enum : BYTE { BOSSFLAG_NoEscalation = 1u << 4 };
   BYTE mBossFlags = 0;
+  // What his explosive arrows aim at: moved to the place he clears.
+  AActor* mArrowTarget = nullptr;
 };
 
 

@@ -1,4 +1,6 @@
 #include "GloamAIManager.h"
+
+#include "GloamASGPManager.h"
 #include "Broadcast/BroadcastPublisher.h"
 
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
@@ -221,6 +223,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mAISoundManager, CPF_Transient);
   PROPERTY(mProjectileStimulusDelay, CPF_Config);
   PROPERTY(mAwarenessPublisher, CPF_Transient);
+  PROPERTY(mPlacePositioning, CPF_Transient);
   NATIVE(ResetActivityMap);
   NATIVE(SetPawnDebugDisplayConfig);
   NATIVE(EnablePawnDebugDisplay);
@@ -1014,6 +1017,21 @@ UBroadcastPublisher* UGloamAIManager::GetAwarenessPublisher() {
     mAwarenessPublisher->SetChannel(BROADCAST_AIAwareness);
   }
   return mAwarenessPublisher;
+}
+
+UBOOL UGloamAIManager::FindPositionNear(AGloamPawn_NPC* _NPC, const FVector& _Location, INT _RoomID, FVector& _OutPoint) {
+  if (!_NPC) return FALSE;
+  if (!mPlacePositioning) {
+    mPlacePositioning = ConstructObject<UGloamASGPManager>(this);
+    mPlacePositioning->Initialize(ConstructObject<UGloamASGPClientLocation>(this));
+  }
+  auto* Client = static_cast<UGloamASGPClientLocation*>(mPlacePositioning->mClient);
+  Client->mLocation = _Location;
+  Client->mRoomID = _RoomID;
+  // An NPC has one positioning client at a time.
+  if (_NPC->mPositionManager && _NPC->mPositionManager != mPlacePositioning) _NPC->mPositionManager->RemoveNPC(_NPC);
+  if (!mPlacePositioning->mNPCs.ContainsItem(_NPC)) mPlacePositioning->AddNPC(_NPC);
+  return mPlacePositioning->GetSlotPosition(_NPC, _OutPoint);
 }
 
 UGloamAIManager* GetRunningAIManager() {

@@ -4,6 +4,7 @@
 #include "GloamGameInfo.h"
 #include "GloamInvestigationGraph.h"
 #include "GloamPawn.h"
+#include "GloamPawn_NPC.h"
 #include "GloamPawn_Hero.h"
 #include "KyDatabase.h"
 #include "KyWorld.h"
@@ -112,6 +113,13 @@ UBOOL AGloamKynapseRoom::Contains(const FVector& _Location) const {
 }
 
 AGloamKynapseRoom* GetRoomByID(INT _RoomId) { return GetSpatializationRegistry().GetRoomByID(_RoomId); }
+
+UBOOL CanReachRoom(const AGloamPawn_NPC* _NPC, INT _RoomId) {
+  const AGloamKynapseRoom* Room = GetRoomByID(_RoomId);
+  if (!_NPC || !Room || Room->IsPendingKillActor()) return FALSE;
+  if (_NPC->GetCurrentRoomId() == _RoomId) return TRUE;
+  return _NPC->CanReachLocation(Room->Location);
+}
 
 INT GetRoomIDAtLocation(const FVector& _Location, UBOOL& _bOutFound, FVector& _OutLocation) {
   UBOOL bViaDelimiter = FALSE;

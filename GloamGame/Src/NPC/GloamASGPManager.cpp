@@ -22,6 +22,11 @@ IMPLEMENT_CLASS(UGloamASGPClientHero) {
   PROPERTY_BOOL(mbSecondaryRingWanted, CPF_Transient);
 }
 
+IMPLEMENT_CLASS(UGloamASGPClientLocation) {
+  PROPERTY(mLocation);
+  PROPERTY_INT(mRoomID);
+}
+
 IMPLEMENT_CLASS(UGloamASGPManager) {
   PROPERTY(mClient);
   PROPERTY(mNPCs);

@@ -62,6 +62,10 @@ public:
   BYTE mSenseChannel = 0;
   BYTE mStartContainerID = 0;
   DWORD mGotoFlags = 0;
+  // The pace the walk asks of the NPC's movement, and its movement mode (the fights pass the
+  // NPC's combat movement).
+  BYTE mPaceFlag = 0;
+  BYTE mMovementMode = 0;
 
   // -- UGloamAIBehavior ----------------------------------------------------------------------------
   UBOOL Update(FLOAT _DeltaTime) override;
@@ -93,6 +97,8 @@ public:
   void SetRequestFlagA(UBOOL _bFlag);
   void SetPawnMovementFlag(UBOOL _bFlag);
   void SetPathOptions(INT _A, INT _B, INT _C, INT _D, INT _Flags);
+  void SetPaceFlag(UBOOL _bFlag) { mPaceFlag = _bFlag ? 1 : 0; }
+  void SetMovementMode(BYTE _Mode) { mMovementMode = _Mode; }
   const FVector& GetDestination() const { return mDestination; }
   UBOOL IsRequestFinishing() const;
   // The next waypoint becomes the destination; with _bCheck the request may refuse it (FALSE).

@@ -3,6 +3,7 @@
 // selector end the plan.
 #pragma once
 
+#include "Behaviors/GloamAIBehaviorCombat.h"
 #include "Behaviors/GloamAIBehaviorFSM.h"
 #include "UnObject.h"
 
@@ -141,9 +142,4 @@ class UGloamAIBehaviorBuilderReactToOverride : public UGloamAIBehaviorBuilder {
 
 public:
   UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
-};
-
-// The combat behaviour, as far as the builders need it: a state machine taken from the pool.
-class UGloamAIBehaviorCombat : public UGloamAIBehaviorFSM {
-  DECLARE_CLASS(UGloamAIBehaviorCombat, UGloamAIBehaviorFSM, CLASS_Config, GloamGame)
 };

@@ -33,6 +33,8 @@ IMPLEMENT_CLASS(UGloamAIBehaviorGoto) {
   PROPERTY(mSenseChannel, CPF_Transient);
   PROPERTY(mStartContainerID, CPF_Transient);
   PROPERTY_INT(mGotoFlags, CPF_Transient);
+  PROPERTY(mPaceFlag, CPF_Transient);
+  PROPERTY(mMovementMode, CPF_Transient);
   NATIVE(OnPathNotFound);
   NATIVE(OnNavigationCompleted);
 }

@@ -57,7 +57,6 @@ IMPLEMENT_CLASS(UGloamAIBehaviorBuilderReactToOverride) {}
 IMPLEMENT_CLASS(UGloamAIBehaviorBuilderReactToStimulus) {}
 IMPLEMENT_CLASS(UGloamAIBehaviorBuilderSheatheSword) {}
 IMPLEMENT_CLASS(UGloamAIBehaviorBuilderReactToHotspot) {}
-IMPLEMENT_CLASS(UGloamAIBehaviorCombat) { CONFIG(Engine); }
 
 namespace {
 
