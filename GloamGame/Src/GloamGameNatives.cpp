@@ -801,6 +801,7 @@ void RegisterGloamGameNatives() {
     // Positioning of investigators around a disturbance.
     P.Class<UGloamASGPClientInterface>();
     P.Class<UGloamASGPClientDisturbance>();
+    P.Class<UGloamASGPClientHero>();
     P.Class<UGloamASGPManager>();
     // NPC.
     P.Struct<FGloamActionPathEntry>();

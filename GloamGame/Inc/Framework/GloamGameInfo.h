@@ -124,6 +124,9 @@ public:
   UGloamSmartObjectManager* SmartObjectManager = nullptr;
   UGloamPostProcessManagerWrapper* PostProcessManagerWrapper = nullptr;
   UGloamChaseManager* ChaseManager = nullptr;
+  // The positions round the hero the chasers take, and the client that centres them on him.
+  class UGloamASGPManager* HeroPositionManager = nullptr;
+  class UGloamASGPClientHero* HeroPositionClient = nullptr;
   // Asked by the running alert each update whether to start over.
   NOT_REFLECTED FGloamChaseTracker ChaseTracker;
   // The points of interest the hero's focus turns to.

@@ -1,4 +1,5 @@
 #include "GloamGameInfo.h"
+#include "GloamASGPManager.h"
 
 #include "GloamAchievements.h"
 #include "GloamLevelScriptTickets.h"
@@ -95,6 +96,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(SmartObjectManager);
   PROPERTY(PostProcessManagerWrapper);
   PROPERTY(ChaseManager);
+  PROPERTY(HeroPositionManager);
+  PROPERTY(HeroPositionClient);
   PROPERTY(POIManager);
   PROPERTY(VerozadaManager);
   PROPERTY(GameEntrySubManager);
@@ -214,6 +217,11 @@ void AGloamGameInfo::CreateManagers() {
   if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
   PostProcessManagerWrapper->CreateEffectManager();
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
+  if (!HeroPositionManager) {
+    HeroPositionClient = ConstructObject<UGloamASGPClientHero>(this);
+    HeroPositionManager = ConstructObject<UGloamASGPManager>(this);
+    HeroPositionManager->Initialize(HeroPositionClient);
+  }
   if (!POIManager) POIManager = ConstructObject<UGloamPOIManager>(this);
   if (!CommandManager) CommandManager = ConstructObject<UGloamCommandManager>(this);
   if (!LevelScriptTickets) LevelScriptTickets = ConstructObject<UGloamLevelScriptTicketRegistry>(this);
