@@ -45,7 +45,9 @@ public:
   virtual UBOOL IsGoodPosition(const FVector& /*_NavPosition*/, INT /*_Ring*/) const { return TRUE; }
 
   // What the chase's roles read and write (ranged, close and far slots, each of the last two with
-  // a fallback used when it is 0; the two rings the chasers want).
+  // a fallback used when it is 0; the two rings the chasers want). Its manager fills the quotas
+  // from its last analysis: ranged spots, melee arcs (fallback: partial arcs), fixed points
+  // (fallback: partial ranged spots).
   INT mRangedQuota = 0;
   INT mCloseQuota = 0;
   INT mCloseFallbackQuota = 0;
@@ -122,6 +124,8 @@ public:
     MANAGER_AnalysisDue = 1u << 0,
     MANAGER_TurnStarted = 1u << 1,
     MANAGER_AtRestOrStarted = 1u << 2,
+    MANAGER_CountMeleeArcs = 1u << 3,
+    MANAGER_CountRangedSpots = 1u << 4,
   };
   // The AI manager's state flag that makes the analysis walk triangles instead of sampling cells.
   enum : DWORD { AISTATE_FloodSampling = 1u << 21 };
@@ -138,6 +142,13 @@ public:
   // Analyses run, and the walls the last one marked.
   INT mAnalysisCount = 0;
   INT mLastWallCount = 0;
+  INT FixedPointCount = 0;
+  // Runs of three sectors that can take a ranged attacker (at most 5), and of five round the client
+  // that melee attackers can stand in; runs that failed after passing a sector on its candidate.
+  INT RangedSpotCount = 0;
+  INT MeleeArcCount = 0;
+  INT PartialMeleeArcCount = 0;
+  INT PartialRangedSpotCount = 0;
 
   // Makes the analyzer and has the client set its radii.
   void CreateAnalyzer();
@@ -146,8 +157,13 @@ public:
   // Re-analyses the client's area when it moved, came to rest or turned.
   void Tick(FLOAT _DeltaTime) override;
   UBOOL IsTickable() const override { return mClient && mClient->IsTickable(); }
-  // Rebuilds the analyzer round the client's centre from the navigation data's walls.
+  // Rebuilds the analyzer round the client's centre from the navigation data's walls, then
+  // recounts the spots and arcs.
   void UpdateAnalysis(const Ky::Database* _Database);
+  void SetMeleeArcCounting(UBOOL _bOn);
+  void SetRangedSpotCounting(UBOOL _bOn);
+  // Counts what the analyzer offers and hands the counts to the client as its quotas.
+  void CountSpotsAndArcs();
 
   // The queries the fight roles make (sectors in the analyzer's turned frame, 0 to 31).
   INT GetSectorOfLocation(const FVector& _Location) const;

@@ -42,6 +42,11 @@ IMPLEMENT_CLASS(UGloamASGPManager) {
   PROPERTY_INT(mManagerFlags, CPF_Transient);
   PROPERTY(mAnalysisCount, CPF_Transient);
   PROPERTY(mLastWallCount, CPF_Transient);
+  PROPERTY(FixedPointCount, CPF_Transient);
+  PROPERTY(RangedSpotCount, CPF_Transient);
+  PROPERTY(MeleeArcCount, CPF_Transient);
+  PROPERTY(PartialMeleeArcCount, CPF_Transient);
+  PROPERTY(PartialRangedSpotCount, CPF_Transient);
 }
 
 FVector UGloamASGPClientDisturbance::GetTCADCenter() const {
@@ -221,7 +226,12 @@ void UGloamASGPManager::Tick(FLOAT /*_DeltaTime*/) {
 }
 
 void UGloamASGPManager::UpdateAnalysis(const Ky::Database* _Database) {
-  if (!mClient || !_Database || !_Database->HasData()) return;
+  if (!mClient) return;
+  // Without navigation data the analyzer stays as it was and only the counts are made again.
+  if (!_Database || !_Database->HasData()) {
+    CountSpotsAndArcs();
+    return;
+  }
   if (!mAnalyzer) CreateAnalyzer();
   if (!mCells || &mCells->GetDatabase() != _Database) {
     delete mCells;
@@ -278,6 +288,57 @@ void UGloamASGPManager::UpdateAnalysis(const Ky::Database* _Database) {
   ++mAnalysisCount;
   mLastCentre = Centre;
   mLastRotation = mClient->GetTCADRotation();
+  CountSpotsAndArcs();
+}
+
+void UGloamASGPManager::SetMeleeArcCounting(UBOOL _bOn) {
+  if (_bOn && !(mManagerFlags & MANAGER_CountMeleeArcs)) mManagerFlags |= MANAGER_AnalysisDue;
+  mManagerFlags = _bOn ? (mManagerFlags | MANAGER_CountMeleeArcs) : (mManagerFlags & ~DWORD(MANAGER_CountMeleeArcs));
+}
+
+void UGloamASGPManager::SetRangedSpotCounting(UBOOL _bOn) {
+  if (_bOn && !(mManagerFlags & MANAGER_CountRangedSpots)) mManagerFlags |= MANAGER_AnalysisDue;
+  mManagerFlags = _bOn ? (mManagerFlags | MANAGER_CountRangedSpots) : (mManagerFlags & ~DWORD(MANAGER_CountRangedSpots));
+}
+
+void UGloamASGPManager::CountSpotsAndArcs() {
+  RangedSpotCount = MeleeArcCount = PartialMeleeArcCount = PartialRangedSpotCount = 0;
+  if (mAnalyzer && mClient) {
+    // A sector passes when its level lets the ring through, else on its candidate (judged once per
+    // analysis; the count does not wait on the verdict). 0 fails, 1 passes on the level, 2 on the candidate.
+    auto Test = [&](INT _Sector, INT _Ring, INT _PassLevel) {
+      if (mAnalyzer->GetFreeRings(_Sector) >= _PassLevel) return 1;
+      FGloamASGPSlot* Slot = mAnalyzer->GetSlot(_Sector, _Ring);
+      if (!Slot || !Slot->Valid) return 0;
+      if (Slot->State == 2) Slot->State = mClient->IsGoodPosition(FVector(Slot->X, Slot->Y, Slot->Z), _Ring) ? 1 : 0;
+      return 2;
+    };
+    auto Run = [&](INT _First, INT _Count, INT _Ring, INT _PassLevel, INT& _Found, INT& _Partial) {
+      UBOOL bOnCandidate = FALSE;
+      for (INT Step = 0; Step < _Count; ++Step) {
+        const INT Result = Test(_First + Step, _Ring, _PassLevel);
+        if (Result == 0) {
+          if (bOnCandidate) ++_Partial;
+          return;
+        }
+        bOnCandidate |= Result == 2;
+      }
+      ++_Found;
+    };
+    if (mManagerFlags & MANAGER_CountRangedSpots) {
+      for (INT Sector = 0; Sector <= 30 && RangedSpotCount < 5; ++Sector)
+        Run(Sector - 1, 3, 2, 1, RangedSpotCount, PartialRangedSpotCount);
+    }
+    if (mManagerFlags & MANAGER_CountMeleeArcs) {
+      for (INT Sector = 0; Sector <= 28; Sector += 2) Run(Sector - 2, 5, 3, 3, MeleeArcCount, PartialMeleeArcCount);
+    }
+  }
+  if (!mClient) return;
+  mClient->mRangedQuota = RangedSpotCount;
+  mClient->mCloseQuota = MeleeArcCount;
+  mClient->mCloseFallbackQuota = PartialMeleeArcCount;
+  mClient->mFarQuota = FixedPointCount;
+  mClient->mFarFallbackQuota = PartialRangedSpotCount;
 }
 
 INT UGloamASGPManager::GetSectorOfLocation(const FVector& _Location) const {

@@ -36,3 +36,41 @@ TEST(GloamASGPManagerSectorsTest, APathIsOpenWhenEverySectorSteppedOntoHasAFreeR
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GloamASGPManagerSectorsTest, SpotsAndArcsAreCountedFromLevelsAndCandidatesIntoTheClientsQuotas) {
+  UObject* Outer = UObject::GetTransientPackage();
+  UGloamASGPManager* Manager = ConstructObject<UGloamASGPManager>(Outer);
+  UGloamASGPClientDisturbance* Client = ConstructObject<UGloamASGPClientDisturbance>(Outer);
+  Manager->Initialize(Client);
+  FGloamASGPAnalyzer& Analyzer = *Manager->mAnalyzer;
+  Analyzer.RotationSectors = 0;
+  Manager->CountSpotsAndArcs();
+  EXPECT_EQ(Manager->RangedSpotCount, 0) << "counting is off";
+  Manager->SetMeleeArcCounting(TRUE);
+  Manager->SetRangedSpotCounting(TRUE);
+  EXPECT_TRUE(Manager->mManagerFlags & UGloamASGPManager::MANAGER_AnalysisDue) << "switching a count on asks for an analysis";
+
+  Manager->CountSpotsAndArcs();
+  EXPECT_EQ(Manager->RangedSpotCount, 5) << "stops at 5";
+  EXPECT_EQ(Manager->MeleeArcCount, 15);
+  EXPECT_EQ(Client->mRangedQuota, 5);
+  EXPECT_EQ(Client->mCloseQuota, 15);
+
+  // Sector 10 walled but with a usable ring-3 point, sector 11 walled without one.
+  Analyzer.FreeRings[10] = 0;
+  Analyzer.FreeRings[11] = 0;
+  FGloamASGPSlot& Candidate = *Analyzer.GetSlot(10, 3);
+  Candidate.Valid = 1;
+  Candidate.State = 2;
+  Manager->CountSpotsAndArcs();
+  // Arcs round 10 and 12 pass 10 on its candidate, then fail at 11; the one round 8 passes.
+  EXPECT_EQ(Manager->MeleeArcCount, 13);
+  EXPECT_EQ(Manager->PartialMeleeArcCount, 2);
+  EXPECT_EQ(Client->mCloseFallbackQuota, 2);
+  EXPECT_EQ(Candidate.State, 1) << "judged by the client";
+  EXPECT_EQ(Manager->RangedSpotCount, 5);
+}
+
+}  // namespace

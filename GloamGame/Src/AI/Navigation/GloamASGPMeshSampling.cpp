@@ -58,26 +58,38 @@ FLOAT TriangleHeightAt(const FGloamASGPTriangle& Triangle, FLOAT X, FLOAT Y) {
   return WA * A.Z + WB * B.Z + (1.f - WA - WB) * C.Z;
 }
 
-void ProjectSlotsOntoTriangle(FGloamASGPAnalyzer& Analyzer, const FGloamASGPTriangle& Triangle, FLOAT HeightLimit) {
+namespace {
+
+void ProjectSlotListOntoTriangle(FGloamASGPSlot* const* Slots, INT Count, const FGloamASGPTriangle& Triangle,
+                                 FLOAT HeightLimit) {
   if (Triangle.Flags == 0) return;
   const FLOAT MinX = std::min({Triangle.V[0].X, Triangle.V[1].X, Triangle.V[2].X});
   const FLOAT MaxX = std::max({Triangle.V[0].X, Triangle.V[1].X, Triangle.V[2].X});
   const FLOAT MinY = std::min({Triangle.V[0].Y, Triangle.V[1].Y, Triangle.V[2].Y});
   const FLOAT MaxY = std::max({Triangle.V[0].Y, Triangle.V[1].Y, Triangle.V[2].Y});
-  for (FGloamASGPSlot* Slots : {Analyzer.OuterSlots, Analyzer.MiddleSlots}) {
-    for (INT Index = 0; Index < FGloamASGPAnalyzer::SectorCount; ++Index) {
-      FGloamASGPSlot& Slot = Slots[Index];
-      if (Slot.X < MinX || Slot.X >= MaxX || Slot.Y < MinY || Slot.Y >= MaxY) continue;
-      if (!IsInsideSamplingTriangle(Triangle, Slot.X, Slot.Y)) continue;
-      const FLOAT Height = TriangleHeightAt(Triangle, Slot.X, Slot.Y);
-      // The highest floor under the limit: stacked floors above the centre are another storey.
-      if (Height < HeightLimit && Height > Slot.Z) {
-        Slot.Z = Height;
-        Slot.Marker = -1.f;
-        Slot.Valid = 1;
-      }
+  for (INT Index = 0; Index < Count; ++Index) {
+    FGloamASGPSlot& Slot = *Slots[Index];
+    if (Slot.X < MinX || Slot.X >= MaxX || Slot.Y < MinY || Slot.Y >= MaxY) continue;
+    if (!IsInsideSamplingTriangle(Triangle, Slot.X, Slot.Y)) continue;
+    const FLOAT Height = TriangleHeightAt(Triangle, Slot.X, Slot.Y);
+    // The highest floor under the limit: stacked floors above the centre are another storey.
+    if (Height < HeightLimit && Height > Slot.Z) {
+      Slot.Z = Height;
+      Slot.Marker = -1.f;
+      Slot.Valid = 1;
     }
   }
+}
+
+}  // namespace
+
+void ProjectSlotsOntoTriangle(FGloamASGPAnalyzer& Analyzer, const FGloamASGPTriangle& Triangle, FLOAT HeightLimit) {
+  FGloamASGPSlot* Slots[2 * FGloamASGPAnalyzer::SectorCount];
+  for (INT Index = 0; Index < FGloamASGPAnalyzer::SectorCount; ++Index) {
+    Slots[Index] = &Analyzer.OuterSlots[Index];
+    Slots[FGloamASGPAnalyzer::SectorCount + Index] = &Analyzer.MiddleSlots[Index];
+  }
+  ProjectSlotListOntoTriangle(Slots, 2 * FGloamASGPAnalyzer::SectorCount, Triangle, HeightLimit);
 }
 
 // -- Cell sampler ----------------------------------------------------------------------------------
@@ -183,8 +195,19 @@ void FGloamASGPCellSampler::ComputeSectorSpans(const FGloamASGPPoint& NavCentre)
 
 void FGloamASGPCellSampler::ProjectSlots(FLOAT HeightLimit) {
   if (!Analyzer) return;
+  // Triangles are cut along their cells: each cell's are tried only against the slots over it.
+  FGloamASGPSlot* Slots[2 * FGloamASGPAnalyzer::SectorCount];
   for (const FGloamASGPCellRecord& Record : Current) {
-    for (const FGloamASGPTriangle& Triangle : Record.Triangles) ProjectSlotsOntoTriangle(*Analyzer, Triangle, HeightLimit);
+    if (Record.Triangles.Num() == 0) continue;
+    INT Count = 0;
+    for (FGloamASGPSlot* Ring : {Analyzer->OuterSlots, Analyzer->MiddleSlots}) {
+      for (INT Index = 0; Index < FGloamASGPAnalyzer::SectorCount; ++Index) {
+        FGloamASGPSlot& Slot = Ring[Index];
+        if (Slot.X >= Record.BoxX0 && Slot.X <= Record.BoxX1 && Slot.Y >= Record.BoxY0 && Slot.Y <= Record.BoxY1)
+          Slots[Count++] = &Slot;
+      }
+    }
+    for (const FGloamASGPTriangle& Triangle : Record.Triangles) ProjectSlotListOntoTriangle(Slots, Count, Triangle, HeightLimit);
   }
 }
 
