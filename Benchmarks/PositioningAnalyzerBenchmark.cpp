@@ -163,12 +163,14 @@ void RunSampler(benchmark::State& State, int Offset) {
   Analyzer.SetRadii(1.6f, 2.f, 6.5f, 12.f);
   FGloamASGPCellSampler Sampler(&Analyzer);
   bool bOther = false;
+  // The slots stay where one rebuild put them: both runs project the same 64 points, so only the
+  // sampler's own work differs.
+  Analyzer.Rebuild({18.f, 18.f, 0.f});
   Sampler.Update(*Scene.Grid, {3, 3, 5, 5}, {18.f, 18.f, 1.f});
   for (auto _ : State) {
     bOther = !bOther;
     const int X0 = 3 + (bOther ? Offset : 0);
     const FGloamASGPPoint Centre{4.f * float(X0 + 1) + 2.f, 18.f, 1.f};
-    Analyzer.Rebuild(Centre);
     Sampler.Update(*Scene.Grid, {X0, 3, X0 + 2, 5}, Centre);
     benchmark::DoNotOptimize(Sampler.GetWalls(X0, 3).Num());
   }
@@ -176,6 +178,9 @@ void RunSampler(benchmark::State& State, int Offset) {
 }
 void BM_CellSamplerMoveOneCell(benchmark::State& State) { RunSampler(State, 1); }
 void BM_CellSamplerRebuildNineCells(benchmark::State& State) { RunSampler(State, 3); }
+// The block staying put: what every update pays besides gathering (spans and slot projection).
+void BM_CellSamplerSameBlock(benchmark::State& State) { RunSampler(State, 0); }
+BENCHMARK(BM_CellSamplerSameBlock);
 BENCHMARK(BM_CellSamplerMoveOneCell);
 BENCHMARK(BM_CellSamplerRebuildNineCells);
 

@@ -43,10 +43,16 @@ struct FGloamASGPCellBox {
   UBOOL Contains(INT X, INT Y) const { return X >= X0 && X <= X1 && Y >= Y0 && Y <= Y1; }
 };
 
+// A triangle's 2D bounds, kept beside it so that every update's slot projection skips it cheaply.
+struct FGloamASGPBounds {
+  FLOAT MinX = 0.f, MinY = 0.f, MaxX = 0.f, MaxY = 0.f;
+};
+
 struct FGloamASGPCellRecord {
   INT KeyX = 0, KeyY = 0;
   UBOOL bGathered = FALSE;
   TArray<FGloamASGPTriangle> Triangles;
+  TArray<FGloamASGPBounds> TriangleBounds;
   TArray<FGloamASGPWallSegment> Walls;
   TArray<BYTE> TriangleBits;
   // The sum of its floors' triangle counts.

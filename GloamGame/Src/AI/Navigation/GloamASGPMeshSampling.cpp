@@ -60,16 +60,19 @@ FLOAT TriangleHeightAt(const FGloamASGPTriangle& Triangle, FLOAT X, FLOAT Y) {
 
 namespace {
 
+FGloamASGPBounds SamplingBoundsOf(const FGloamASGPTriangle& Triangle) {
+  return {std::min({Triangle.V[0].X, Triangle.V[1].X, Triangle.V[2].X}),
+          std::min({Triangle.V[0].Y, Triangle.V[1].Y, Triangle.V[2].Y}),
+          std::max({Triangle.V[0].X, Triangle.V[1].X, Triangle.V[2].X}),
+          std::max({Triangle.V[0].Y, Triangle.V[1].Y, Triangle.V[2].Y})};
+}
+
 void ProjectSlotListOntoTriangle(FGloamASGPSlot* const* Slots, INT Count, const FGloamASGPTriangle& Triangle,
-                                 FLOAT HeightLimit) {
+                                 const FGloamASGPBounds& Bounds, FLOAT HeightLimit) {
   if (Triangle.Flags == 0) return;
-  const FLOAT MinX = std::min({Triangle.V[0].X, Triangle.V[1].X, Triangle.V[2].X});
-  const FLOAT MaxX = std::max({Triangle.V[0].X, Triangle.V[1].X, Triangle.V[2].X});
-  const FLOAT MinY = std::min({Triangle.V[0].Y, Triangle.V[1].Y, Triangle.V[2].Y});
-  const FLOAT MaxY = std::max({Triangle.V[0].Y, Triangle.V[1].Y, Triangle.V[2].Y});
   for (INT Index = 0; Index < Count; ++Index) {
     FGloamASGPSlot& Slot = *Slots[Index];
-    if (Slot.X < MinX || Slot.X >= MaxX || Slot.Y < MinY || Slot.Y >= MaxY) continue;
+    if (Slot.X < Bounds.MinX || Slot.X >= Bounds.MaxX || Slot.Y < Bounds.MinY || Slot.Y >= Bounds.MaxY) continue;
     if (!IsInsideSamplingTriangle(Triangle, Slot.X, Slot.Y)) continue;
     const FLOAT Height = TriangleHeightAt(Triangle, Slot.X, Slot.Y);
     // The highest floor under the limit: stacked floors above the centre are another storey.
@@ -89,7 +92,7 @@ void ProjectSlotsOntoTriangle(FGloamASGPAnalyzer& Analyzer, const FGloamASGPTria
     Slots[Index] = &Analyzer.OuterSlots[Index];
     Slots[FGloamASGPAnalyzer::SectorCount + Index] = &Analyzer.MiddleSlots[Index];
   }
-  ProjectSlotListOntoTriangle(Slots, 2 * FGloamASGPAnalyzer::SectorCount, Triangle, HeightLimit);
+  ProjectSlotListOntoTriangle(Slots, 2 * FGloamASGPAnalyzer::SectorCount, Triangle, SamplingBoundsOf(Triangle), HeightLimit);
 }
 
 // -- Cell sampler ----------------------------------------------------------------------------------
@@ -133,6 +136,7 @@ void FGloamASGPCellSampler::Rebuild(const Ky::CellGrid& NavData) {
 
 void FGloamASGPCellSampler::GatherCell(const Ky::CellGrid& NavData, FGloamASGPCellRecord& Record, INT CellX, INT CellY) {
   Record.Triangles.Reset();
+  Record.TriangleBounds.Reset();
   Record.Walls.Reset();
   Record.TriangleBits.Reset();
   Record.FloorHash = 0;
@@ -148,8 +152,11 @@ void FGloamASGPCellSampler::GatherCell(const Ky::CellGrid& NavData, FGloamASGPCe
     const INT First = Record.Triangles.Add(Count);
     Record.TriangleBits.AddZeroed((Count + 7) / 8);
     Record.FloorHash += Count;
-    for (INT Triangle = 0; Triangle < Count; ++Triangle)
+    Record.TriangleBounds.Add(Count);
+    for (INT Triangle = 0; Triangle < Count; ++Triangle) {
       Record.Triangles[First + Triangle] = ReadSamplingTriangle(NavData, CellX, CellY, FloorIndex, Floor, Triangle, &Record.Walls);
+      Record.TriangleBounds[First + Triangle] = SamplingBoundsOf(Record.Triangles[First + Triangle]);
+    }
   }
   Record.KeyX = CellX;
   Record.KeyY = CellY;
@@ -207,7 +214,9 @@ void FGloamASGPCellSampler::ProjectSlots(FLOAT HeightLimit) {
           Slots[Count++] = &Slot;
       }
     }
-    for (const FGloamASGPTriangle& Triangle : Record.Triangles) ProjectSlotListOntoTriangle(Slots, Count, Triangle, HeightLimit);
+    if (Count == 0) continue;
+    for (INT Triangle = 0; Triangle < Record.Triangles.Num(); ++Triangle)
+      ProjectSlotListOntoTriangle(Slots, Count, Record.Triangles[Triangle], Record.TriangleBounds[Triangle], HeightLimit);
   }
 }
 
