@@ -7,9 +7,18 @@
 #include "GloamPawn_NPC.h"
 #include "UnArray.h"
 #include "UnObject.h"
+#include "UnTick.h"
 #include "UnVector.h"
 
 class UGloamAIDisturbance;
+struct FGloamASGPAnalyzer;
+struct FGloamASGPCellSampler;
+struct FGloamASGPTriangleWalker;
+struct FGloamASGPQueryBuffers;
+namespace Ky {
+class CellGrid;
+class Database;
+}  // namespace Ky
 
 // What a manager places NPCs around.
 class UGloamASGPClientInterface : public UObject {
@@ -21,6 +30,49 @@ public:
   virtual FVector GetRealTCADCenter() const { return GetTCADCenter(); }
   // The client moved or its participants changed.
   virtual void UpdateClient() {}
+
+  // -- Sector analysis --------------------------------------------------------------------------
+  // Facing and speed (world units); zero unless the client moves.
+  virtual FVector GetTCADRotation() const { return FVector(1.f, 0.f, 0.f); }
+  virtual FVector GetVelocity() const { return FVector(0.f, 0.f, 0.f); }
+  // Sets the analyzer's radii (navigation metres) for a rebuild round _Centre (world units).
+  virtual void UpdateAnalyzer(FGloamASGPAnalyzer* /*_Analyzer*/, const FVector& /*_Centre*/) {}
+  virtual INT GetRoomID() const { return -1; }
+  // How far the analysis reaches, navigation metres.
+  virtual FLOAT GetRangedAttackLimit() const { return 6.f; }
+  // Whether its manager ticks through the engine (the others are ticked by their owners).
+  virtual UBOOL IsTickable() const { return FALSE; }
+  virtual UBOOL IsGoodPosition(const FVector& /*_NavPosition*/, INT /*_Ring*/) const { return TRUE; }
+
+  // What the chase's roles read and write (ranged, close and far slots, each of the last two with
+  // a fallback used when it is 0; the two rings the chasers want). Its manager fills the quotas
+  // from its last analysis: ranged spots, melee arcs (fallback: partial arcs), fixed points
+  // (fallback: partial ranged spots).
+  INT mRangedQuota = 0;
+  INT mCloseQuota = 0;
+  INT mCloseFallbackQuota = 0;
+  INT mFarQuota = 0;
+  INT mFarFallbackQuota = 0;
+  BITFIELD mbPrimaryRingWanted : 1 = 0;
+  BITFIELD mbSecondaryRingWanted : 1 = 0;
+};
+
+// The hero as a positioning client: the one the game info holds, that the chasers take rings round.
+class UGloamASGPClientHero : public UGloamASGPClientInterface {
+  DECLARE_CLASS(UGloamASGPClientHero, UGloamASGPClientInterface, 0, GloamGame)
+
+public:
+  // Written by UpdateAnalyzer.
+  FVector mRealCenter;
+
+  FVector GetTCADCenter() const override;
+  FVector GetRealTCADCenter() const override { return mRealCenter; }
+  FVector GetTCADRotation() const override;
+  FVector GetVelocity() const override;
+  void UpdateAnalyzer(FGloamASGPAnalyzer* _Analyzer, const FVector& _Centre) override;
+  INT GetRoomID() const override;
+  FLOAT GetRangedAttackLimit() const override { return 12.f; }
+  UBOOL IsTickable() const override;
 };
 
 // Places investigators around a disturbance's investigate location.
@@ -35,24 +87,6 @@ public:
   void UpdateClient() override { ++mUpdateCount; }
 };
 
-// Places the chasers around the hero. The chase's role tick reads its quotas (how many ranged
-// spots, close and far places there are; a zero close or far count falls back to its fallback) and
-// sets which rings it wants.
-class UGloamASGPClientHero : public UGloamASGPClientInterface {
-  DECLARE_CLASS(UGloamASGPClientHero, UGloamASGPClientInterface, 0, GloamGame)
-
-public:
-  INT mRangedQuota = 0;
-  INT mCloseQuota = 0;
-  INT mCloseFallbackQuota = 4;
-  INT mFarQuota = 0;
-  INT mFarFallbackQuota = 4;
-  BITFIELD mbPrimaryRingWanted : 1 = 0;
-  BITFIELD mbSecondaryRingWanted : 1 = 0;
-
-  FVector GetTCADCenter() const override;
-};
-
 // Places NPCs around a point of a room (the AI manager's positioning of an NPC near a place).
 class UGloamASGPClientLocation : public UGloamASGPClientInterface {
   DECLARE_CLASS(UGloamASGPClientLocation, UGloamASGPClientInterface, 0, GloamGame)
@@ -64,7 +98,7 @@ public:
   FVector GetTCADCenter() const override { return mLocation; }
 };
 
-class UGloamASGPManager : public UObject, public IGloamNPCTargetResolver {
+class UGloamASGPManager : public UObject, public IGloamNPCTargetResolver, public FTickableObject {
   DECLARE_CLASS(UGloamASGPManager, UObject, 0, GloamGame)
 
 public:
@@ -79,7 +113,11 @@ public:
   TArray<AGloamPawn_NPC*> mNPCs;
   INT mNPCCount = 0;
 
-  virtual void Initialize(UGloamASGPClientInterface* _Client) { mClient = _Client; }
+  // Binds the client and makes the analyzer round it.
+  virtual void Initialize(UGloamASGPClientInterface* _Client) {
+    mClient = _Client;
+    CreateAnalyzer();
+  }
   // The NPC takes part here (its request stays as it is).
   void AddNPC(AGloamPawn_NPC* _NPC);
   // The NPC leaves; the kind it had (a fixed-point kind 8 reads as 5).
@@ -91,6 +129,64 @@ public:
 
   UBOOL ResolveTargetLocation(AGloamPawn_NPC* _NPC, const FGloamNPCTargetDescriptor& _Target,
                               FVector& _OutLocation) override;
+
+  // -- Sector analysis round the client ----------------------------------------------------------
+  enum : DWORD {
+    MANAGER_AnalysisDue = 1u << 0,
+    MANAGER_TurnStarted = 1u << 1,
+    MANAGER_AtRestOrStarted = 1u << 2,
+    MANAGER_CountMeleeArcs = 1u << 3,
+    MANAGER_CountRangedSpots = 1u << 4,
+  };
+  // The AI manager's state flag that makes the analysis walk triangles instead of sampling cells.
+  enum : DWORD { AISTATE_FloodSampling = 1u << 21 };
+
+  NOT_REFLECTED FGloamASGPAnalyzer* mAnalyzer = nullptr;
+  NOT_REFLECTED FGloamASGPCellSampler* mCellSampler = nullptr;
+  NOT_REFLECTED FGloamASGPTriangleWalker* mTriangleWalker = nullptr;
+  NOT_REFLECTED FGloamASGPQueryBuffers* mQueryBuffers = nullptr;
+  // The cell view of the database analysed last (remade when the database changes).
+  NOT_REFLECTED Ky::CellGrid* mCells = nullptr;
+  FVector mLastRotation;
+  FVector mLastCentre;
+  DWORD mManagerFlags = 0;
+  // Analyses run, and the walls the last one marked.
+  INT mAnalysisCount = 0;
+  INT mLastWallCount = 0;
+  INT FixedPointCount = 0;
+  // Runs of three sectors that can take a ranged attacker (at most 5), and of five round the client
+  // that melee attackers can stand in; runs that failed after passing a sector on its candidate.
+  INT RangedSpotCount = 0;
+  INT MeleeArcCount = 0;
+  INT PartialMeleeArcCount = 0;
+  INT PartialRangedSpotCount = 0;
+
+  // Makes the analyzer and has the client set its radii.
+  void CreateAnalyzer();
+  void DestroyAnalyzer();
+  void BeginDestroy() override;
+  // Re-analyses the client's area when it moved, came to rest or turned.
+  void Tick(FLOAT _DeltaTime) override;
+  UBOOL IsTickable() const override { return mClient && mClient->IsTickable(); }
+  // Rebuilds the analyzer round the client's centre from the navigation data's walls, then
+  // recounts the spots and arcs.
+  void UpdateAnalysis(const Ky::Database* _Database);
+  void SetMeleeArcCounting(UBOOL _bOn);
+  void SetRangedSpotCounting(UBOOL _bOn);
+  // Counts what the analyzer offers and hands the counts to the client as its quotas.
+  void CountSpotsAndArcs();
+
+  // The queries the fight roles make (sectors in the analyzer's turned frame, 0 to 31).
+  INT GetSectorOfLocation(const FVector& _Location) const;
+  INT GetFreeRings(INT _Sector) const;
+  UBOOL IsSectorOpen(INT _Sector) const { return GetFreeRings(_Sector) != 0; }
+  // Every sector stepped onto from _Start to _End along the shorter way is open (16 apart: across
+  // the 31-to-0 seam).
+  UBOOL IsSectorPathOpen(INT _Start, INT _End) const;
+  // The next sector from _Start toward _Target: the target within one sector, else two steps on.
+  static INT StepTowardSector(INT _Start, INT _Target);
+  // World point of a sector on a ring; FALSE when the sector gives none.
+  UBOOL GetSectorPosition(INT _Sector, INT _Ring, UBOOL _bExact, FVector& _OutLocation) const;
 };
 
 // The NPC's positioning request: kind and ring; a change marks the request for a new slot.

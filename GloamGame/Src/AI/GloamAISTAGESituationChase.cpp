@@ -135,8 +135,8 @@ UGloamFocusCombatVerozadaComponent* ChaseFocusCombatComponent() {
   return Verozadas ? Cast<UGloamFocusCombatVerozadaComponent>(Verozadas->GetKind(VEROZADAKIND_FocusCombat)) : nullptr;
 }
 
-// The positioning around the hero lives on the game info once the hero's client is there.
-UGloamASGPManager* HeroPositioningManager() { return nullptr; }
+// The positioning around the hero: the game info's.
+UGloamASGPManager* HeroPositioningManager() { return GCurrentGameInfo ? GCurrentGameInfo->HeroPositionManager : nullptr; }
 
 UGloamChaseManager* ChaseRecordOfGame() { return GCurrentGameInfo ? GCurrentGameInfo->ChaseManager : nullptr; }
 

@@ -221,6 +221,9 @@ void AGloamGameInfo::CreateManagers() {
     HeroPositionClient = ConstructObject<UGloamASGPClientHero>(this);
     HeroPositionManager = ConstructObject<UGloamASGPManager>(this);
     HeroPositionManager->Initialize(HeroPositionClient);
+    // The chase hands out its ranks from the hero's spots and arcs.
+    HeroPositionManager->SetMeleeArcCounting(TRUE);
+    HeroPositionManager->SetRangedSpotCounting(TRUE);
   }
   if (!POIManager) POIManager = ConstructObject<UGloamPOIManager>(this);
   if (!CommandManager) CommandManager = ConstructObject<UGloamCommandManager>(this);

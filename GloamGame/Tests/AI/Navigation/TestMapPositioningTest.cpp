@@ -1,0 +1,45 @@
+// The hero's positioning client on the built-in map: the game info's manager analyses the area
+// round the hero as the map runs, and the room's west wall, within the outer ring, walls in the
+// sectors that face it.
+#include "Navigation/GloamASGPAnalyzer.h"
+#include "GloamASGPManager.h"
+#include "GloamGameInfo.h"
+#include "GloamPawn_Hero.h"
+#include "TestMapSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TestMapPositioningTest, TheWestWallLeavesTheSectorsFacingItFewerFreeRings) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  UGloamASGPManager* Manager = Map.Game->HeroPositionManager;
+  ASSERT_NE(Manager, nullptr);
+  ASSERT_NE(Map.Game->HeroPositionClient, nullptr);
+  EXPECT_EQ(Manager->mClient, Map.Game->HeroPositionClient);
+  Map.Level.Tick(1.f / 30.f, 10);
+  ASSERT_GE(Manager->mAnalysisCount, 1) << "the hero's manager analyses his area as the map ticks";
+  EXPECT_GT(Manager->mLastWallCount, 0);
+  ASSERT_NE(Manager->mAnalyzer, nullptr);
+  EXPECT_FLOAT_EQ(Manager->mAnalyzer->OuterRadius, 6.5f);
+
+  // The hero stands 300 units from the west wall: inside ring 3 (650), outside ring 2 (200).
+  const FVector Hero = Map.Hero->Location;
+  const INT West = Manager->GetSectorOfLocation(Hero + FVector(-300.f, 0.f, 0.f));
+  const INT East = Manager->GetSectorOfLocation(Hero + FVector(300.f, 0.f, 0.f));
+  EXPECT_EQ(Manager->GetFreeRings(West), 2);
+  EXPECT_EQ(Manager->GetFreeRings(East), 3);
+  INT Walled = 0;
+  for (INT Sector = 0; Sector < 32; ++Sector) Walled += Manager->GetFreeRings(Sector) < 3;
+  EXPECT_GT(Walled, 2);
+  EXPECT_LT(Walled, 16) << "only the sectors the wall covers";
+  // A sector facing the wall has no ring-3 point; one facing the room has one, on the mesh's plane.
+  FVector Point;
+  EXPECT_TRUE(Manager->GetSectorPosition(East, 3, TRUE, Point));
+  EXPECT_NEAR((Point - Hero).Size2D(), 650.f, 1.f);
+  EXPECT_GT(Point.X, Hero.X);
+}
+
+}  // namespace
