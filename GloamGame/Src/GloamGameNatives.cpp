@@ -958,6 +958,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorDelayNpc>();
     P.Class<UGloamAIBehaviorInvestigateDisturbance>();
     P.Class<UGloamAIBehaviorInvestigateWaypoint>();
+    P.Class<UGloamAIBehaviorInvestigateFromSO>();
     P.Class<UGloamAIBehaviorOverrideV2>();
     P.Class<UGloamAIBehaviorTrickyGloamOverride>();
     P.Class<UGloamAIBehaviorReactToHotspot>();

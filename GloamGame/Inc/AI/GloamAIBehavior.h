@@ -61,6 +61,8 @@ public:
   // The notification a machine-driven behaviour hands its machine: an object and a 32-bit code.
   virtual void PostHSMEvent(UObject* /*_Object*/, INT /*_Code*/) {}
   virtual void Refresh() {}
+  // The activity map started a search that interrupts what NPCs do; nothing in the base.
+  virtual void HandleInterrupt() {}
   virtual void Start();
   // Once: sets the ended flag, OnCompleted, and asks the controller for one more update pass.
   virtual void Complete(INT _Result);
