@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -235,6 +236,21 @@ TEST_F(GloamInvestigationHsmTest, ANonBossNoticingTheHeroKeepsLookingUntilItsTim
   }
   for (INT i = 0; i < 10 && !Behavior->IsSucceeded(); ++i) Manager->Update(Frame);
   EXPECT_TRUE(Behavior->IsSucceeded()) << "the type-1 row's 0.6 s ran out";
+}
+
+// The hero glimpsed (subtype 28) is the map's first reaction: the shipped table staggers it.
+TEST_F(GloamInvestigationHsmTest, TheShippedRangeTableStaggersReactionsToAGlimpse) {
+  constexpr BYTE GlimpseSubtype = 28;
+  const char* Source = std::getenv("GLOAM_SOURCE_DIR");
+  ASSERT_TRUE(Source) << "GLOAM_SOURCE_DIR is not set";
+  const FString Ini = FString(Source) + TEXT("/GloamGame/Config/DefaultAI.ini");
+  ASSERT_TRUE(Config.LoadFile(*Ini)) << *Ini;
+  Settings()->LoadConfig(nullptr, *Ini);
+  ASSERT_GT(Settings()->RangeTable.Num(), GlimpseSubtype);
+  const INT First = Game->AIManager->NextTimedValue(GlimpseSubtype);
+  const INT Second = Game->AIManager->NextTimedValue(GlimpseSubtype);
+  EXPECT_GE(First, 1);
+  EXPECT_GT(Second, First) << "the next guard reacts after the first";
 }
 
 TEST_F(GloamInvestigationHsmTest, SuccessAfterTheBehaviourEndedWritesNothingButStillSucceeds) {
