@@ -1190,6 +1190,9 @@ void UGloamAIBehaviorInvestigateFromSO::Complete(INT /*_Result*/) {
   if (IsEnded()) return;
   MarkEnded();
   mFlags |= INVESTSO_Done;
+  // A smart object that never took the event leaves nothing to wait for: without this the ended
+  // behaviour would never succeed and the manager would keep it for ever.
+  if (!mbInteractionStarted) OnCompleted(0);
   if (mController) mController->RequestExtraUpdatePass();
 }
 

@@ -564,6 +564,10 @@ TEST_F(GloamInvestigateFromSOTest, WithoutKnowledgeItLooksAheadAndARefusingBedLe
   Pawn->mAIFlags |= 1u << 21;
   for (INT i = 0; i < 5; ++i) Manager->Update(Frame);
   EXPECT_FALSE(Behavior->IsSucceeded()) << "never by itself";
+  // Ended from outside, it goes at once instead of waiting for an answer that never comes.
+  Behavior->Complete(0);
+  EXPECT_TRUE(Behavior->IsSucceeded());
+  EXPECT_FALSE(Pawn->GetBoolKnowledge(FName(TEXT("AreaCleared"))));
 }
 
 TEST_F(GloamInvestigateFromSOTest, AnInvestigationEndedBeforeTheBedAnsweredLeavesNoListenerWithTheNPC) {
