@@ -81,7 +81,9 @@ struct FHsmScene {
       const FVector At((FLOAT)(Guard % 10) * 300.f - 1500.f, (FLOAT)(Guard / 10) * 300.f - 1500.f, 100.f);
       AGloamPawn_NPC* NPC = MakeNPC(At);
       if (!NPC) { Error = "a guard did not spawn"; return; }
+      // As the pawn's room tracking leaves a guard standing in a room: listed there, and its id.
       Room->mActors.AddItem(NPC);
+      NPC->mCurrentRoomId = GuardRoomId;
       GetSpatializationRegistry().Rebuild(GWorld);
       auto* Controller = Cast<AGloamAIController>(NPC->Controller);
       auto* Disturbance = ConstructObject<UGloamAIDisturbance>(NPC);

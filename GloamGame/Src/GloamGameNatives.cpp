@@ -974,6 +974,7 @@ void RegisterGloamGameNatives() {
     // The alert's area clearing and the involvement it breaks off to.
     P.Class<UGloamAIBehaviorClearAreaNew>();
     P.Class<UGloamAIBehaviorInvolvedAlert>();
+    P.Class<UGloamAIBehaviorInvestigateFromSO>();
     P.Class<UGloamAIBehaviorOverrideV2>();
     P.Class<UGloamAIBehaviorTrickyGloamOverride>();
     P.Class<UGloamAIBehaviorReactToHotspot>();

@@ -80,6 +80,8 @@ public:
   virtual INT HandleStimulusEvent(UGloamAIEventStimulus* _Event);
   virtual INT HandleOverrideEvent(UGloamAIEventOverride* _Event);
   virtual void RefreshAllBehaviors();
+  // HandleInterrupt on every started behaviour (a new search of the activity map).
+  void InterruptAllBehaviors();
   virtual void ActivateAllBehaviors();
   virtual void DeactivateAllBehaviors();
   virtual UBOOL AnyBehaviorHandlesBark(const FGloamBarkParams& _Params);

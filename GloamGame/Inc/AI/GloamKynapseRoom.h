@@ -398,6 +398,11 @@ private:
   mutable UGloamSpatializationData* SearchedData = nullptr;
   INT CachedRoomId = -1;
   AGloamKynapseRoom* CachedRoom = nullptr;
+  // The last id no room carried: its world walk is not repeated while the world's actors stay the
+  // same (a room that spawns changes them).
+  INT MissedRoomId = -1;
+  const UWorld* MissedWorld = nullptr;
+  INT MissedActorSlots = -1;
   INT CachedGroupId = -1;
   FGloamRoomGroupRecord* CachedGroup = nullptr;
 };

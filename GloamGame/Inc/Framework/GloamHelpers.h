@@ -18,6 +18,7 @@ class AGloamPlayerController;
 class UGloamCustomAction;
 class ULevelStreaming;
 class UObject;
+class UWorld;
 class USkeletalMeshComponent;
 struct FGloamTraversalEdge;
 
@@ -46,6 +47,9 @@ AGloamPlayerController* GetLocalGloamPlayerController();
 // The hero a controller of the world possesses, else the first pawn of the world that is the hero
 // (its class or a subclass); null without one.
 AGloamPawn_Hero* GetHeroPawn();
+// The actors the world's levels list (destroyed ones included until their slots go): it changes
+// whenever an actor spawns, so a world walk that found nothing need not be repeated until it does.
+INT CountWorldActorSlots(const UWorld* _World);
 
 // Set or clear bit _Bit % 32 of the engine object's game-state word _Word + _Bit / 32; nothing when
 // the engine object is not the game's.

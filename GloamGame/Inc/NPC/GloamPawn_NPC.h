@@ -1836,6 +1836,8 @@ public:
   // -- Investigating a disturbance (GloamPawn_NPCQueries.cpp) ---------------------------------------
   // Written by the investigation: 2 started, 3 approaching, 4 noticing or searching, 5 concluded.
   NOT_REFLECTED BYTE mInvestigationPhase = 0;
+  // Where its current investigation looks (the smart-object investigation writes it).
+  NOT_REFLECTED FVector mInterestPoint{0.f, 0.f, 0.f};
   enum : DWORD {
     // Bit of mNavigationFlags: the current walk goes far (the spot is out of reach or out of sight).
     NPCNAV_FarPath = 1u << 2,

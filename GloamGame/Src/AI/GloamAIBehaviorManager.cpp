@@ -274,6 +274,12 @@ void UGloamAIBehaviorManager::RefreshAllBehaviors() {
   }
 }
 
+void UGloamAIBehaviorManager::InterruptAllBehaviors() {
+  for (INT i = 0; i < mStartedBehaviors.Num(); ++i) {
+    if (UGloamAIBehavior* Behavior = mStartedBehaviors(i)) Behavior->HandleInterrupt();
+  }
+}
+
 void UGloamAIBehaviorManager::ActivateAllBehaviors() {
   for (INT i = 0; i < mStartedBehaviors.Num(); ++i) {
     if (UGloamAIBehavior* Behavior = mStartedBehaviors(i)) Behavior->OnActivated();

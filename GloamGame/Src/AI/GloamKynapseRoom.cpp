@@ -1,5 +1,7 @@
 #include "GloamKynapseRoom.h"
 
+#include "GloamHelpers.h"
+
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamInvestigationGraph.h"
@@ -387,6 +389,8 @@ void FGloamSpatializationRegistry::Reset() {
   CachedRoom = nullptr;
   CachedGroupId = -1;
   CachedGroup = nullptr;
+  MissedRoomId = -1;
+  MissedWorld = nullptr;
   LevelOverride = nullptr;
   SearchedLevel = nullptr;
   SearchedData = nullptr;
@@ -515,14 +519,20 @@ AGloamKynapseRoom* FGloamSpatializationRegistry::GetRoomByID(INT _RoomId) {
     }
   }
   // Rooms the level's data does not list (none, without data) carry the ids they were placed with.
+  const INT Slots = CountWorldActorSlots(GWorld);
+  if (_RoomId == MissedRoomId && MissedWorld == GWorld && MissedActorSlots == Slots) return nullptr;
   for (FActorIterator It(GWorld); It; ++It) {
     AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(*It);
     if (Room && !Room->IsPendingKillActor() && (INT)Room->mRoomId == _RoomId) {
       CachedRoomId = _RoomId;
       CachedRoom = Room;
+      if (MissedRoomId == _RoomId) MissedRoomId = -1;
       return Room;
     }
   }
+  MissedRoomId = _RoomId;
+  MissedWorld = GWorld;
+  MissedActorSlots = Slots;
   return nullptr;
 }
 
@@ -551,6 +561,7 @@ void FGloamSpatializationRegistry::RemoveActorFromRoom(AActor* _Actor, INT _Room
 
 void FGloamSpatializationRegistry::RegisterRoom(AGloamKynapseRoom* _Room) {
   if (!_Room || (INT)_Room->mRoomId == -1) return;
+  if ((INT)_Room->mRoomId == MissedRoomId) MissedRoomId = -1;
   if (FGloamRoomGroupRecord* Group = GetGroupByRoomID((INT)_Room->mRoomId)) Group->Rooms.AddUniqueItem(_Room);
 }
 

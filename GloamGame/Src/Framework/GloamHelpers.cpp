@@ -1,5 +1,6 @@
 #include "GloamHelpers.h"
 
+#include "GloamAIManager.h"
 #include "GloamAudioDevice.h"
 #include "GloamCustomAction.h"
 #include "GloamEngine.h"
@@ -33,6 +34,20 @@ AGloamPlayerController* GetLocalGloamPlayerController() {
   return nullptr;
 }
 
+INT CountWorldActorSlots(const UWorld* _World) {
+  INT Count = 0;
+  if (_World) {
+    for (const ULevel* Level : _World->Levels) Count += Level ? Level->Actors.Num() : 0;
+  }
+  return Count;
+}
+
+namespace {
+// The last world walk that found no hero: not repeated while the world's actors stay the same.
+const UWorld* GHeroMissWorld = nullptr;
+INT GHeroMissActorSlots = -1;
+}  // namespace
+
 AGloamPawn_Hero* GetHeroPawn() {
   if (!GWorld) return nullptr;
   // Asked every frame by the smart objects' conditions: the hero is played, so the players'
@@ -44,9 +59,20 @@ AGloamPawn_Hero* GetHeroPawn() {
     if (!Controller || !Controller->bIsPlayer) continue;
     if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Controller->Pawn)) return Hero;
   }
+  // Not played: the AI manager knows him from his entering play.
+  const AGloamGameInfo* Game = GCurrentGameInfo;
+  AGloamPawn_Hero* Known = Game && Game->AIManager ? Game->AIManager->mHero : nullptr;
+  if (Known && Known->GetWorld() == GWorld && !Known->IsPendingKillActor()) return Known;
+  const INT Slots = CountWorldActorSlots(GWorld);
+  if (GHeroMissWorld == GWorld && GHeroMissActorSlots == Slots) return nullptr;
   for (FActorIterator It(GWorld, TRUE); It; ++It) {
-    if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(*It)) return Hero;
+    if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(*It)) {
+      GHeroMissWorld = nullptr;
+      return Hero;
+    }
   }
+  GHeroMissWorld = GWorld;
+  GHeroMissActorSlots = Slots;
   return nullptr;
 }
 

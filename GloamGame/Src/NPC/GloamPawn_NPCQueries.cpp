@@ -279,10 +279,11 @@ UBOOL AGloamPawn_NPC::ResolveTargetLocation(IGloamNPCTargetResolver* _Resolver, 
 
 UBOOL AGloamPawn_NPC::IsPawnInRoomObject(const AGloamKynapseRoom* _Room) const {
   if (!_Room) return FALSE;
-  // Rooms list what stands in them: the pawn, or the controller that drives it.
+  // The pawn's own room id answers at once (asked every frame by the machines); rooms also list
+  // what stands in them: the pawn, or the controller that drives it.
+  if (GetCurrentRoomId() == (INT)_Room->mRoomId) return TRUE;
   if (_Room->mActors.ContainsItem(const_cast<AGloamPawn_NPC*>(this))) return TRUE;
-  if (Controller && _Room->mActors.ContainsItem(static_cast<AActor*>(Controller))) return TRUE;
-  return GetCurrentRoomId() == (INT)_Room->mRoomId;
+  return Controller && _Room->mActors.ContainsItem(static_cast<AActor*>(Controller));
 }
 
 void AGloamPawn_NPC::CollectAreaRooms(TArray<AGloamKynapseRoom*>& _OutRooms) const {

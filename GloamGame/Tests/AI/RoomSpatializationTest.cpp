@@ -97,6 +97,13 @@ TEST_F(RoomRegistryTest, RoomsTakeTheirIdsFromTheDataAndAreFoundByThem) {
   EXPECT_EQ(GetRoomByID((INT)MakeRoomID(1, 2, 3, 3)), nullptr);
   EXPECT_EQ(GetRoomByID((INT)MakeRoomID(1, 2, 4, 1)), nullptr) << "no such group";
   EXPECT_EQ(GetRoomByID(-1), nullptr);
+  // A missing id is not walked for again, until a room that carries it enters the world.
+  const INT LateId = (INT)MakeRoomID(1, 2, 4, 1);
+  EXPECT_EQ(GetRoomByID(LateId), nullptr);
+  AGloamKynapseRoom* Late = SpawnRoom(FGuid(8, 8, 8, 8));
+  ASSERT_TRUE(Late);
+  Late->mRoomId = (DWORD)LateId;
+  EXPECT_EQ(GetRoomByID(LateId), Late);
 
   FGloamRoomGroupRecord* Group = Rooms.GetGroupByRoomID((INT)FirstId);
   ASSERT_NE(Group, nullptr);

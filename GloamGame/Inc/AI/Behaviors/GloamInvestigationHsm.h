@@ -6,6 +6,7 @@
 #include "Behaviors/GloamAIBehaviorHSM.h"
 #include "GloamBarkParams.h"
 #include "GloamBehaviorHsmContext.h"
+#include "UnScript.h"
 
 class AGloamPawn_NPC;
 class UGAIK_Disturbance;
@@ -15,6 +16,7 @@ class UGloamAIBehaviorGoto;
 class UGloamAIBehaviorInteract;
 class UGloamAIBehaviorPlayAnim;
 class UGloamAIDisturbance;
+class UGloamPawn_NPCSOSubActionListener;
 
 struct FInvestigationHsmContext : public TBehaviorHsmContext<FInvestigationHsmContext> {
   using TBehaviorHsmContext::TBehaviorHsmContext;
@@ -289,7 +291,7 @@ public:
   UBOOL UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
   void OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) override;
   // An interruption while walking gives the waypoint up.
-  void HandleInterrupt();
+  void HandleInterrupt() override;
 
 private:
   void GoTo(INT _State) { ChangeState(_State, TRUE); }
@@ -299,4 +301,46 @@ private:
   void EnterAct();
   UBOOL EnterBark();
   void EnterFinish();
+};
+
+// The short investigation of an NPC busy in a smart object (occupying a post or sleeping): the
+// smart object plays the investigation as a sub-action; the behaviour only waits for it.
+class UGloamAIBehaviorInvestigateFromSO : public UGloamAIBehavior {
+  DECLARE_CLASS(UGloamAIBehaviorInvestigateFromSO, UGloamAIBehavior, CLASS_Config, GloamGame)
+
+public:
+  enum : DWORD { INVESTSO_Done = 1u << 0 };
+  // An NPC without knowledge looks this far ahead.
+  static constexpr FLOAT LookAheadDistance = 200.f;
+
+  // 1 once the smart object has accepted the "Investigate" event.
+  BYTE mbInteractionStarted = 0;
+  // The disturbance looked into, or none (the involvement builder's form).
+  UGAIK_Disturbance* mKnowledge = nullptr;
+  DWORD mFlags = 0;
+  // Made once per behaviour object.
+  UGloamPawn_NPCSOSubActionListener* mSubActionListener = nullptr;
+
+  UBOOL Update(FLOAT _DeltaTime) override;
+  void Start() override;
+  // Made for an NPC busy in its smart object: it must not be taken out of it to start.
+  UBOOL CanStartWhileInteracting() override { return TRUE; }
+  void Complete(INT _Result) override;
+  void End() override;
+  void Abort() override;
+  void Cleanup() override;
+  // Answers another NPC's alert bark while the NPC stays in its smart object.
+  UBOOL TryHandleBark(const FGloamBarkParams& _Params) override;
+  void OnRequestedActionEnded(UObject* _Request) override;
+  // The smart object's sub-action ended; the wait ends on result 1 (_bSucceeded clear).
+  SCRIPT_NATIVE(void, OnSOSubActionDone, (AGloamPawn_NPC * _NPC, UBOOL _bSucceeded))
+
+  // Radians in the pawn's ground plane: 0 straight ahead, negative on its negative lateral side.
+  static FLOAT SignedAngleTo(const AActor* _Pawn, const FVector& _Point);
+  // Whether an NPC busy in its smart object can have it play the investigation.
+  static UBOOL CanInvestigateFromSO(AGloamPawn_NPC* _Pawn);
+
+private:
+  void PrepareInvestigation();
+  void ReleaseSubActionListener();
 };

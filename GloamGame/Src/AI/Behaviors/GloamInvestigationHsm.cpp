@@ -22,11 +22,15 @@
 #include "GloamPawnARAnimActionRequest.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawn_NPCListeners.h"
 #include "GloamSmartObject.h"
+#include "GloamSmartObjectEvent.h"
 #include "GloamSocketTransforms.h"
 #include "UnClassBuilder.h"
+#include "3C/Gloam3CHelpers.h"
 #include "UnConfig.h"
 #include "UnMath.h"
+#include "UnMatrix.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "Waypoint.h"
@@ -1095,4 +1099,152 @@ UBOOL UGloamAIBehaviorInvestigateWaypoint::TryHandleBark(const FGloamBarkParams&
   UGloamAIBarkRequest* Request = CreateNPCBarkRequest(Params, Pawn, this);
   if (Request && Request->Submit()) mBarkRequest = Request;
   return mBarkRequest != nullptr;
+}
+
+IMPLEMENT_CLASS(UGloamAIBehaviorInvestigateFromSO) {
+  CONFIG(AI);
+  PROPERTY(mbInteractionStarted, CPF_Transient);
+  PROPERTY(mKnowledge, CPF_Transient);
+  PROPERTY_INT(mFlags, CPF_Transient);
+  PROPERTY(mSubActionListener, CPF_Transient);
+  NATIVE(OnSOSubActionDone);
+}
+
+namespace {
+// Bits of the NPC's AI state word: it has left its smart object (21); it stays in its smart object
+// after the investigation (24).
+constexpr DWORD InvestSOLeftSmartObject = 1u << 21;
+constexpr DWORD InvestSOStays = AGloamPawn_NPC::NPCAI_ReactionInSmartObject;
+// The sub-action result that ends the wait.
+constexpr UBOOL InvestSODoneResult = FALSE;
+
+const FName& InvestigateEventName() {
+  static const FName Name(TEXT("Investigate"));
+  return Name;
+}
+}  // namespace
+
+FLOAT UGloamAIBehaviorInvestigateFromSO::SignedAngleTo(const AActor* _Pawn, const FVector& _Point) {
+  if (!_Pawn) return 0.f;
+  FVector Local = FRotationMatrix(_Pawn->Rotation).InverseTransformNormal(_Point - _Pawn->Location);
+  Local.Z = 0.f;
+  if (Local.IsNearlyZero()) return 0.f;
+  Local = Local.SafeNormal();
+  const FLOAT Angle = appAcos(Clamp(Local.X, -1.f, 1.f));
+  return Local.Y < 0.f ? -Angle : Angle;
+}
+
+UBOOL UGloamAIBehaviorInvestigateFromSO::CanInvestigateFromSO(AGloamPawn_NPC* _Pawn) {
+  if (!_Pawn || !_Pawn->IsInOccupyOrSleep()) return FALSE;
+  IGloamSmartObjectInterface* Object = _Pawn->mInteractingSmartObject;
+  if (!Object) return FALSE;
+  FGloamSmartObjectAIInvestigationSubActionEvent Event;
+  Event.InitSmartObjectAIEvent(InvestigateEventName(), _Pawn);
+  return Object->CanExecuteSubActionEvent(Event);
+}
+
+void UGloamAIBehaviorInvestigateFromSO::Start() {
+  PrepareInvestigation();
+  UGloamAIBehavior::Start();
+}
+
+void UGloamAIBehaviorInvestigateFromSO::PrepareInvestigation() {
+  mFlags &= ~INVESTSO_Done;
+  mbInteractionStarted = 0;
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (!Pawn) return;
+  // The base End and Abort take it off again.
+  Pawn->AddActionRequestListenerPair(this, this);
+  const FVector Point =
+      mKnowledge ? mKnowledge->GetLocation() : Pawn->Location + Pawn->Rotation.Vector() * LookAheadDistance;
+  Pawn->mInterestPoint = Point;
+  IGloamSmartObjectInterface* Object = Pawn->mInteractingSmartObject;
+  if (!Object) return;
+  FGloamSmartObjectAIInvestigationSubActionEvent Event;
+  Event.InitSmartObjectAIEvent(InvestigateEventName(), Pawn);
+  const FGloamSORequestResult Answer = Object->RequestSubActionEvent(Event);
+  // A refusing smart object leaves the behaviour waiting: the manager or the planner ends it.
+  if (!Answer.ResultMatchesMode(0)) return;
+  if (!mSubActionListener) {
+    mSubActionListener = ConstructObject<UGloamPawn_NPCSOSubActionListener>(Pawn);
+    mSubActionListener->__OnSOSubActionDone__Delegate = FScriptDelegate(this, FName(TEXT("OnSOSubActionDone")));
+    Pawn->AddTrackedObject(mSubActionListener);
+  }
+  Pawn->AddSOSubActionListener(mSubActionListener);
+  SetAnimFloat(Pawn, TEXT("SOInvestigation_fAngle"), SignedAngleTo(Pawn, Point));
+  mbInteractionStarted = 1;
+}
+
+UBOOL UGloamAIBehaviorInvestigateFromSO::Update(FLOAT _DeltaTime) {
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (Pawn && mbInteractionStarted && ((Pawn->mAIFlags & InvestSOLeftSmartObject) || (mFlags & INVESTSO_Done)) &&
+      !mBarkRequest && !IsSucceeded()) {
+    if (!IsEnded()) Pawn->SetBoolKnowledge(FName(TEXT("AreaCleared")), TRUE);
+    Pawn->mAIFlags |= InvestSOStays;
+    OnCompleted(0);
+  }
+  return UGloamAIBehavior::Update(_DeltaTime);
+}
+
+void UGloamAIBehaviorInvestigateFromSO::Complete(INT /*_Result*/) {
+  if (IsEnded()) return;
+  MarkEnded();
+  mFlags |= INVESTSO_Done;
+  // A smart object that never took the event leaves nothing to wait for: without this the ended
+  // behaviour would never succeed and the manager would keep it for ever.
+  if (!mbInteractionStarted) OnCompleted(0);
+  if (mController) mController->RequestExtraUpdatePass();
+}
+
+// The pooled object runs again later: a listener left with the NPC would let a late answer of
+// this smart object end that run.
+void UGloamAIBehaviorInvestigateFromSO::ReleaseSubActionListener() {
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (!Pawn || !mSubActionListener) return;
+  Pawn->RemoveSOSubActionListener(mSubActionListener);
+  Pawn->RemoveTrackedObject(mSubActionListener);
+}
+
+void UGloamAIBehaviorInvestigateFromSO::End() {
+  ReleaseSubActionListener();
+  UGloamAIBehavior::End();
+}
+
+void UGloamAIBehaviorInvestigateFromSO::Abort() {
+  UGloamAIBehavior::Abort();
+  if (AGloamPawn_NPC* Pawn = GetPawn(); Pawn && !Pawn->IsPendingKillActor()) ReleaseSubActionListener();
+}
+
+void UGloamAIBehaviorInvestigateFromSO::Cleanup() {
+  UGloamAIBehavior::End();
+  mKnowledge = nullptr;
+}
+
+void UGloamAIBehaviorInvestigateFromSO::OnSOSubActionDone(AGloamPawn_NPC* /*_NPC*/, UBOOL _bSucceeded) {
+  if (_bSucceeded != InvestSODoneResult) return;
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (Pawn && mSubActionListener) {
+    Pawn->RemoveTrackedObject(mSubActionListener);
+    Pawn->RemoveSOSubActionListener(mSubActionListener);
+  }
+  mFlags |= INVESTSO_Done;
+}
+
+void UGloamAIBehaviorInvestigateFromSO::OnRequestedActionEnded(UObject* /*_Request*/) { mFlags |= INVESTSO_Done; }
+
+UBOOL UGloamAIBehaviorInvestigateFromSO::TryHandleBark(const FGloamBarkParams& _Params) {
+  // Only an answer to another NPC's alert bark.
+  if (_Params.FeedbackType != 3 || _Params.ExchangeRole != 2) return FALSE;
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (!Pawn) return FALSE;
+  const UGloamAIDisturbance* Disturbance = Pawn->GetDisturbanceObject();
+  const BYTE Variant = Disturbance && !Disturbance->IsActorEntryFlagged(Pawn) ? 1 : 0;
+  FGloamBarkParams Params;
+  Params.CopyForNPC(_Params, Variant);
+  Params.TimingType = 1;
+  UGloamAIBarkRequest* Request = FGloamBarkParams::CreateBarkRequest(Params, Pawn, this);
+  mBarkRequest = Request;
+  if (Request && Request->Submit()) return TRUE;
+  mBarkRequest = nullptr;
+  return FALSE;
 }

@@ -336,13 +336,21 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderMoveTo::Build(UGloamGOAPAction* _Action
   return Behavior;
 }
 
-// An NPC busy in a smart object would first ask that object to investigate; no smart object
-// answers that request yet, so the full investigation is built.
+// An NPC busy in a smart object that can play the investigation lets it; any other gets the full
+// investigation.
 UGloamAIBehavior* UGloamAIBehaviorBuilderInvestigate::Build(UGloamGOAPAction* _Action) {
   UGGA_Investigate* Step = StepAs<UGGA_Investigate>(_Action);
   if (!Step || !mController) return nullptr;
   AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
   if (!Pawn) return nullptr;
+  if (UGloamAIBehaviorInvestigateFromSO::CanInvestigateFromSO(Pawn)) {
+    auto* FromSO = Cast<UGloamAIBehaviorInvestigateFromSO>(
+        ConstructPooledObject(Pawn, UGloamAIBehaviorInvestigateFromSO::StaticClass()));
+    if (!FromSO) return nullptr;
+    FromSO->mKnowledge = Step->mDisturbanceKnowledge;
+    FromSO->Init(mController);
+    return FromSO;
+  }
   auto* Behavior = Cast<UGloamAIBehaviorInvestigateDisturbance>(
       ConstructPooledObject(Pawn, UGloamAIBehaviorInvestigateDisturbance::StaticClass()));
   if (!Behavior) return nullptr;
@@ -365,6 +373,11 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderInvestigate::Build(UGloamGOAPAction* _A
 UGloamAIBehavior* UGloamAIBehaviorBuilderInvolved::Build(UGloamGOAPAction* _Action) {
   if (!mController) return nullptr;
   if (!StepAs<UGGA_Involved>(_Action)) return nullptr;
+  // A calm or suspicious NPC in its post or bed looks up from there, about nothing in particular.
+  AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
+  if (Pawn && Pawn->GetContainerId() <= 2 && UGloamAIBehaviorInvestigateFromSO::CanInvestigateFromSO(Pawn)) {
+    return TakeAndInit(mController, Pawn, UGloamAIBehaviorInvestigateFromSO::StaticClass());
+  }
   auto* Behavior = Cast<UGloamAIBehaviorInvolved>(
       TakeAndInit(mController, mController->GetGloamPawn_NPC(), UGloamAIBehaviorInvolved::StaticClass()));
   if (Behavior) Behavior->mInvolvedFlags |= UGloamAIBehaviorInvolved::INVOLVEDFLAG_AnimationFirst;

@@ -2,6 +2,7 @@
 // stop-on-sight setting, the boss's road, the bark voice holding the root, and what success writes.
 #include "Behaviors/GloamInvestigationHsm.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
+#include "Behaviors/GloamAIBehaviorInvolved.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
@@ -14,16 +15,22 @@
 #include "GloamBarkManager.h"
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
+#include "GloamPawnARInteract.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawn_NPCListeners.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectEvent.h"
 #include "Planning/GloamGOAPAction.h"
 #include "TestLevelBuilder.h"
 #include "UnCString.h"
 #include "UnConfig.h"
+#include "UnTargetPoint.h"
 #include "UnWorld.h"
 #include "Waypoint.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -231,6 +238,21 @@ TEST_F(GloamInvestigationHsmTest, ANonBossNoticingTheHeroKeepsLookingUntilItsTim
   EXPECT_TRUE(Behavior->IsSucceeded()) << "the type-1 row's 0.6 s ran out";
 }
 
+// The hero glimpsed (subtype 28) is the map's first reaction: the shipped table staggers it.
+TEST_F(GloamInvestigationHsmTest, TheShippedRangeTableStaggersReactionsToAGlimpse) {
+  constexpr BYTE GlimpseSubtype = 28;
+  const char* Source = std::getenv("GLOAM_SOURCE_DIR");
+  ASSERT_TRUE(Source) << "GLOAM_SOURCE_DIR is not set";
+  const FString Ini = FString(Source) + TEXT("/GloamGame/Config/DefaultAI.ini");
+  ASSERT_TRUE(Config.LoadFile(*Ini)) << *Ini;
+  Settings()->LoadConfig(nullptr, *Ini);
+  ASSERT_GT(Settings()->RangeTable.Num(), GlimpseSubtype);
+  const INT First = Game->AIManager->NextTimedValue(GlimpseSubtype);
+  const INT Second = Game->AIManager->NextTimedValue(GlimpseSubtype);
+  EXPECT_GE(First, 1);
+  EXPECT_GT(Second, First) << "the next guard reacts after the first";
+}
+
 TEST_F(GloamInvestigationHsmTest, SuccessAfterTheBehaviourEndedWritesNothingButStillSucceeds) {
   UGloamAIBehaviorInvestigateDisturbance* Behavior = Make(UGloamAIBehaviorInvestigateDisturbance::INVESTIGATE_AreaCleared);
   Behavior->MarkEnded();
@@ -279,8 +301,12 @@ protected:
     Manager->StartBehavior(Behavior);
     return Behavior;
   }
+  // As the game ticks them: a bark nobody voices expires in the bark manager.
   void RunUntilSucceeded(UGloamAIBehaviorInvestigateWaypoint* _Behavior) {
-    for (INT i = 0; i < 20 && !_Behavior->IsSucceeded(); ++i) Manager->Update(Frame);
+    for (INT i = 0; i < 60 && !_Behavior->IsSucceeded(); ++i) {
+      Manager->Update(Frame);
+      Game->BarkManager->Tick(Frame);
+    }
   }
   AWaypointInvestigation* Waypoint = nullptr;
 };
@@ -292,8 +318,7 @@ TEST_F(GloamInvestigateWaypointTest, WithoutAWaypointItSucceedsAtOnce) {
   EXPECT_TRUE(Behavior->IsSucceeded());
 }
 
-// Fails yet: the holder's waypoint stays unmarked after the walk (under investigation).
-TEST_F(GloamInvestigateWaypointTest, DISABLED_TheHolderWalksThereActsAndMarksTheWaypointInvestigatedAndFree) {
+TEST_F(GloamInvestigateWaypointTest, TheHolderWalksThereActsAndMarksTheWaypointInvestigatedAndFree) {
   Waypoint->mInvestigator = Pawn;
   Waypoint->mFlags |= 1 << 2;
   UGloamAIBehaviorInvestigateWaypoint* Behavior = RunWaypoint(Waypoint);
@@ -304,7 +329,8 @@ TEST_F(GloamInvestigateWaypointTest, DISABLED_TheHolderWalksThereActsAndMarksThe
   EXPECT_TRUE(Behavior->mMoveBehavior->mGotoFlags & UGloamAIBehaviorGoto::GOTO_FinalDirectionSet)
       << "the waypoint asks for its facing";
 
-  Behavior->mMoveBehavior->Complete(0);
+  // He arrives: the walk succeeds.
+  Behavior->mMoveBehavior->OnCompleted(0);
   RunUntilSucceeded(Behavior);
   EXPECT_TRUE(Behavior->IsSucceeded());
   EXPECT_GE(Waypoint->mLastInvestigatedTime, 0.f) << "marked investigated";
@@ -319,11 +345,39 @@ TEST_F(GloamInvestigateWaypointTest, AWaypointAnotherNPCTookIsLeftUnmarked) {
   UGloamAIBehaviorInvestigateWaypoint* Behavior = RunWaypoint(Waypoint);
   Manager->Update(Frame);
   ASSERT_TRUE(Behavior->mMoveBehavior);
-  Behavior->mMoveBehavior->Complete(0);
+  Behavior->mMoveBehavior->OnCompleted(0);
   RunUntilSucceeded(Behavior);
   EXPECT_TRUE(Behavior->IsSucceeded());
   EXPECT_LT(Waypoint->mLastInvestigatedTime, 0.f);
   EXPECT_EQ(Waypoint->mInvestigator, Other) << "not ours to release";
+}
+
+TEST_F(GloamInvestigateWaypointTest, ANewSearchInterruptsOnlyTheWalk) {
+  Waypoint->mInvestigator = Pawn;
+  UGloamAIBehaviorInvestigateWaypoint* Behavior = RunWaypoint(Waypoint);
+  Manager->Update(Frame);
+  ASSERT_TRUE(Behavior->mMoveBehavior);
+  Behavior->mMoveBehavior->OnCompleted(0);
+  for (INT i = 0; i < 5 && Behavior->GetState() != UGloamAIBehaviorInvestigateWaypoint::INVESTWP_Bark; ++i) {
+    Manager->Update(Frame);
+  }
+  ASSERT_EQ(Behavior->GetState(), UGloamAIBehaviorInvestigateWaypoint::INVESTWP_Bark);
+  Manager->InterruptAllBehaviors();
+  EXPECT_FALSE(Behavior->IsEnded()) << "past the walk the waypoint is kept";
+  Behavior->Complete(0);
+  RunUntilSucceeded(Behavior);
+
+  Waypoint->mInvestigator = Pawn;
+  Waypoint->mLastInvestigatedTime = -1.f;
+  Behavior = RunWaypoint(Waypoint);
+  Manager->Update(Frame);
+  ASSERT_EQ(Behavior->GetState(), UGloamAIBehaviorInvestigateWaypoint::INVESTWP_Walk);
+  Manager->InterruptAllBehaviors();
+  EXPECT_TRUE(Behavior->IsEnded());
+  RunUntilSucceeded(Behavior);
+  EXPECT_TRUE(Behavior->IsSucceeded());
+  EXPECT_LT(Waypoint->mLastInvestigatedTime, 0.f) << "given up, not investigated";
+  EXPECT_EQ(Waypoint->mInvestigator, nullptr);
 }
 
 // A walk's end reason and whether the behaviour ends with it.
@@ -373,3 +427,180 @@ TEST_F(GloamInvestigationHsmTest, ARecheckWalksToTheSpotThenSearchesAndConcludes
 }
 
 }  // namespace
+
+// A bed or post the NPC is busy in: it answers the investigation sub-action as the test sets it.
+class AInvestigateTestBed : public AGloamSmartObject {
+  DECLARE_CLASS(AInvestigateTestBed, AGloamSmartObject, 0, InvestigateFromSOTests)
+
+public:
+  UBOOL bCanInvestigate = TRUE;
+  BYTE Status = 0;
+  INT Requests = 0;
+  FName ActionId;
+  UObject* Interactant = nullptr;
+
+  UBOOL CanExecuteSubActionEvent(FGloamSmartObjectSubActionEvent& _Event) override {
+    return bCanInvestigate && _Event.GetEventKind() == SOEVENTKIND_AIInvestigation;
+  }
+  FGloamSORequestResult RequestSubActionEvent(FGloamSmartObjectSubActionEvent& _Event) override {
+    ++Requests;
+    ActionId = _Event.mActionId;
+    Interactant = _Event.mSource;
+    FGloamSORequestResult Result;
+    Result.mStatus = Status;
+    return Result;
+  }
+  UObject* GetImplementor() override { return this; }
+};
+IMPLEMENT_CLASS(AInvestigateTestBed) {}
+
+class GloamInvestigateFromSOTest : public GloamInvestigationHsmTest {
+protected:
+  void SetUp() override {
+    UObject::StaticRegisterNativePackage(TEXT("InvestigateFromSOTests"),
+                                         [](FNativePackageContents& P) { P.Class<AInvestigateTestBed>(); });
+    GloamInvestigationHsmTest::SetUp();
+    Bed = Level.Spawn<AInvestigateTestBed>(FVector(40, 0, 100));
+    ASSERT_TRUE(Bed);
+    Pawn->mInteractingSmartObject = Bed;
+    Pawn->mCurrentInteractionName = FName(TEXT("Sleep"));
+    Pawn->mCurrentInteractionRequest = ConstructObject<UGloamPawnARInteract>(Pawn);
+    Marker = Level.Spawn<ATargetPoint>(FVector(0, -600, 100));
+    ASSERT_TRUE(Marker);
+    Knowledge->SetMarker(Marker);
+  }
+  UGloamAIBehaviorInvestigateFromSO* BuildInvestigation() {
+    auto* Builder = ConstructObject<UGloamAIBehaviorBuilderInvestigate>(Pawn);
+    Builder->SetController(Controller);
+    auto* Step = ConstructObject<UGGA_Investigate>(Pawn);
+    Step->mDisturbanceKnowledge = Knowledge;
+    return Cast<UGloamAIBehaviorInvestigateFromSO>(Builder->Build(Step));
+  }
+  UGloamAIBehavior* BuildInvolvement() {
+    auto* Builder = ConstructObject<UGloamAIBehaviorBuilderInvolved>(Pawn);
+    Builder->SetController(Controller);
+    return Builder->Build(ConstructObject<UGGA_Involved>(Pawn));
+  }
+  UGloamAIBehaviorInvestigateFromSO* RunInvestigation() {
+    UGloamAIBehaviorInvestigateFromSO* Behavior = BuildInvestigation();
+    if (!Behavior) return nullptr;
+    Manager->StartBehavior(Behavior);
+    Manager->Update(Frame);
+    return Behavior;
+  }
+
+  AInvestigateTestBed* Bed = nullptr;
+  ATargetPoint* Marker = nullptr;
+};
+
+TEST_F(GloamInvestigateFromSOTest, TheBuildersLetTheSmartObjectInvestigateOnlyForABusyNPCItAccepts) {
+  SetAwareness(2);
+  UGloamAIBehaviorInvestigateFromSO* FromSO = BuildInvestigation();
+  ASSERT_TRUE(FromSO);
+  EXPECT_EQ(FromSO->mKnowledge, Knowledge);
+  FromSO->Abort();
+  UGloamAIBehavior* Involved = BuildInvolvement();
+  ASSERT_TRUE(Cast<UGloamAIBehaviorInvestigateFromSO>(Involved)) << "suspicious and in bed";
+  EXPECT_EQ(Cast<UGloamAIBehaviorInvestigateFromSO>(Involved)->mKnowledge, nullptr);
+  Involved->Abort();
+
+  SetAwareness(3);
+  Involved = BuildInvolvement();
+  EXPECT_TRUE(Cast<UGloamAIBehaviorInvolved>(Involved)) << "above level 2 the involvement is the usual one";
+  if (Involved) Involved->Abort();
+
+  // A bed that cannot play it, and a sleeper whose request is ending, get the full investigation.
+  Bed->bCanInvestigate = FALSE;
+  auto* Builder = ConstructObject<UGloamAIBehaviorBuilderInvestigate>(Pawn);
+  Builder->SetController(Controller);
+  auto* Step = ConstructObject<UGGA_Investigate>(Pawn);
+  Step->mDisturbanceKnowledge = Knowledge;
+  UGloamAIBehavior* Full = Builder->Build(Step);
+  EXPECT_TRUE(Cast<UGloamAIBehaviorInvestigateDisturbance>(Full));
+  if (Full) Full->Abort();
+  Bed->bCanInvestigate = TRUE;
+  Pawn->mCurrentInteractionFlags |= 0x1;
+  Full = Builder->Build(Step);
+  EXPECT_TRUE(Cast<UGloamAIBehaviorInvestigateDisturbance>(Full));
+  if (Full) Full->Abort();
+}
+
+TEST_F(GloamInvestigateFromSOTest, TheSleeperLooksAtTheKnowledgeOrAheadAndWaitsForTheSubAction) {
+  UGloamAIBehaviorInvestigateFromSO* Behavior = RunInvestigation();
+  ASSERT_TRUE(Behavior);
+  EXPECT_EQ(Bed->Requests, 1);
+  EXPECT_EQ(Bed->ActionId, FName(TEXT("Investigate")));
+  EXPECT_EQ(Bed->Interactant, Pawn);
+  EXPECT_EQ(Pawn->mInterestPoint, Marker->Location);
+  EXPECT_EQ(Behavior->mbInteractionStarted, 1);
+  ASSERT_TRUE(Behavior->mSubActionListener);
+  EXPECT_TRUE(Pawn->mTrackedObjects.ContainsItem(Behavior->mSubActionListener));
+
+  for (INT i = 0; i < 5; ++i) Manager->Update(Frame);
+  EXPECT_FALSE(Behavior->IsSucceeded()) << "waits for the bed";
+  Pawn->NotifySOSubActionDone(TRUE);
+  Manager->Update(Frame);
+  EXPECT_FALSE(Behavior->IsSucceeded()) << "only result 1 ends the wait";
+  Pawn->NotifySOSubActionDone(FALSE);
+  EXPECT_FALSE(Pawn->mTrackedObjects.ContainsItem(Behavior->mSubActionListener));
+  Behavior->Update(Frame);
+  EXPECT_TRUE(Behavior->IsSucceeded());
+  EXPECT_TRUE(Pawn->GetBoolKnowledge(FName(TEXT("AreaCleared"))));
+  EXPECT_TRUE(Pawn->mAIFlags & AGloamPawn_NPC::NPCAI_ReactionInSmartObject) << "he stays in bed";
+}
+
+TEST_F(GloamInvestigateFromSOTest, WithoutKnowledgeItLooksAheadAndARefusingBedLeavesItWaiting) {
+  SetAwareness(2);
+  Pawn->SetRotation(FRotator(0, 16384, 0));
+  Bed->Status = 4;
+  auto* Behavior = Cast<UGloamAIBehaviorInvestigateFromSO>(BuildInvolvement());
+  ASSERT_TRUE(Behavior);
+  Manager->StartBehavior(Behavior);
+  Manager->Update(Frame);
+  EXPECT_NEAR(Pawn->mInterestPoint.X, Pawn->Location.X, 0.01f);
+  EXPECT_NEAR(Pawn->mInterestPoint.Y, Pawn->Location.Y + 200.f, 0.01f) << "200 units along his facing";
+  EXPECT_EQ(Behavior->mbInteractionStarted, 0);
+  EXPECT_FALSE(Behavior->mSubActionListener);
+  Pawn->mAIFlags |= 1u << 21;
+  for (INT i = 0; i < 5; ++i) Manager->Update(Frame);
+  EXPECT_FALSE(Behavior->IsSucceeded()) << "never by itself";
+  // Ended from outside, it goes at once instead of waiting for an answer that never comes.
+  Behavior->Complete(0);
+  EXPECT_TRUE(Behavior->IsSucceeded());
+  EXPECT_FALSE(Pawn->GetBoolKnowledge(FName(TEXT("AreaCleared"))));
+}
+
+TEST_F(GloamInvestigateFromSOTest, AnInvestigationEndedBeforeTheBedAnsweredLeavesNoListenerWithTheNPC) {
+  UGloamAIBehaviorInvestigateFromSO* Behavior = RunInvestigation();
+  ASSERT_TRUE(Behavior && Behavior->mSubActionListener);
+  UGloamPawn_NPCSOSubActionListener* Listener = Behavior->mSubActionListener;
+  Behavior->Complete(0);
+  Manager->Update(Frame);
+  ASSERT_NE(Manager->mRootBehavior, Behavior);
+  // The pooled object runs again later: a late answer of this bed must not reach that run.
+  EXPECT_FALSE(Pawn->mSOSubActionListeners.ContainsItem(Listener));
+  EXPECT_FALSE(Pawn->mTrackedObjects.ContainsItem(Listener));
+}
+
+TEST(GloamInvestigateFromSOAngleTest, TheSignedAngleIsZeroAheadNearPiBehindAndNegativeOnTheNegativeSide) {
+  FTestLevelBuilder Level{TEXT("InvestigateAngleMap")};
+  Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
+  Level.Build();
+  auto* Pawn = Level.Spawn<ATargetPoint>(FVector(0, 0, 100));
+  ASSERT_TRUE(Pawn);
+  struct FCase {
+    FVector Point;
+    FLOAT Expected;
+  } const Cases[] = {
+      {FVector(300, 0, 100), 0.f},
+      {FVector(300, 0, 400), 0.f},
+      {FVector(-300, 1, 100), (FLOAT)PI},
+      {FVector(0, 300, 100), (FLOAT)PI / 2.f},
+      {FVector(0, -300, 100), -(FLOAT)PI / 2.f},
+      {FVector(0, 0, 100), 0.f},
+  };
+  for (const FCase& Case : Cases) {
+    EXPECT_NEAR(UGloamAIBehaviorInvestigateFromSO::SignedAngleTo(Pawn, Case.Point), Case.Expected, 0.01f)
+        << Case.Point.X << " " << Case.Point.Y;
+  }
+}
