@@ -63,8 +63,6 @@ public:
   // The activity map laid a new search and asks the running behaviours to give up their choices.
   virtual void HandleInterrupt() {}
   virtual void Refresh() {}
-  // The activity map started a search that interrupts what NPCs do; nothing in the base.
-  virtual void HandleInterrupt() {}
   virtual void Start();
   // Once: sets the ended flag, OnCompleted, and asks the controller for one more update pass.
   virtual void Complete(INT _Result);

@@ -140,12 +140,6 @@ UGloamASGPManager* HeroPositioningManager() { return GCurrentGameInfo ? GCurrent
 
 UGloamChaseManager* ChaseRecordOfGame() { return GCurrentGameInfo ? GCurrentGameInfo->ChaseManager : nullptr; }
 
-UBOOL CanReachRoom(const AGloamPawn_NPC* _Pawn, INT _RoomID) {
-  AGloamKynapseRoom* Room = GetRoomByID(_RoomID);
-  if (!Room || Room->IsPendingKillActor()) return FALSE;
-  return _Pawn->CanReachLocation(Room->Location);
-}
-
 }  // namespace
 
 UGloamAIManager* UGloamAISTAGESituationChaseRefactor::GetManager() const {

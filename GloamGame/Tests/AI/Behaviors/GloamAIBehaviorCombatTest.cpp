@@ -69,7 +69,7 @@ namespace {
 
 constexpr INT ChaseRoomId = 0x01020001;
 constexpr BYTE FreakNPCKind = 7;
-constexpr FLOAT Frame = 0.1f;
+constexpr FLOAT CombatFrame = 0.1f;
 
 class GloamAIBehaviorCombatTest : public testing::Test {
 protected:
@@ -129,11 +129,11 @@ protected:
     auto* Behavior = Cast<T>(ConstructPooledObject(_NPC, _Class));
     Behavior->Init(Cast<AGloamAIController>(_NPC->Controller));
     BehaviorsOf(_NPC)->StartBehavior(Behavior);
-    BehaviorsOf(_NPC)->Update(Frame);
+    BehaviorsOf(_NPC)->Update(CombatFrame);
     return Behavior;
   }
   static void Tick(AGloamPawn_NPC* _NPC, INT _Frames = 1) {
-    for (INT i = 0; i < _Frames; ++i) BehaviorsOf(_NPC)->Update(Frame);
+    for (INT i = 0; i < _Frames; ++i) BehaviorsOf(_NPC)->Update(CombatFrame);
   }
   // The hero lost: off the mesh (a pending hero marker) in a room of the class, or on it (in no
   // room the activity map knows).
