@@ -44,6 +44,9 @@ protected:
     Hero->mCurrentRoomId = HeroRoom;
     Client = HeroClient();
     ASSERT_NE(Client, nullptr);
+    // No analysis runs here: the fallbacks stand in for the spots and arcs it would count.
+    Client->mCloseFallbackQuota = 4;
+    Client->mFarFallbackQuota = 4;
   }
 
   // A chaser standing _Distance units from the hero along x, in his room, fighting in _Style.
