@@ -1,6 +1,8 @@
 #include "GloamAISTAGE.h"
 #include "GloamAISTAGESituationAlert.h"
 #include "GloamAISTAGESituationChase.h"
+#include "GloamAISTAGESituationRVK.h"
+#include "GloamAISTAGESituationVerozada.h"
 
 #include "3C/GloamHealthComponent.h"
 #include "GloamAIAwarenessManagers.h"
@@ -41,8 +43,6 @@ IMPLEMENT_CLASS(UGloamAISTAGESituation) {
   PROPERTY_INT(mSituationFlags);
 }
 
-IMPLEMENT_CLASS(UGloamAISTAGESituationRVK) {}
-IMPLEMENT_CLASS(UGloamAISTAGESituationVerozada) {}
 IMPLEMENT_CLASS(UGloamAISTAGESituationSuspiciousRefactor) {}
 
 IMPLEMENT_STRUCT(FGloamSTAGEDeferredEvent, GloamGame) {
