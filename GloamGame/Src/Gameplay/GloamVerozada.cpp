@@ -77,7 +77,7 @@ IMPLEMENT_CLASS(UGloamVerozadaComponent) {
   PROPERTY(mVerozadaName);
   PROPERTY(mParameters, CPF_Transient);
   PROPERTY(mManager, CPF_Transient);
-  PROPERTY(mStageReaction);
+  PROPERTY(mStageReaction, CPF_Config);
   NATIVE(PreLoadCheckpoint);
 }
 

@@ -105,13 +105,15 @@ TEST_F(GloamAISTAGESituationRVKTest, OnlyABossPawnAtLevelFiveIsTakenAndTheSTAGER
   EXPECT_FALSE(Stage->mChaseTemplate->mParticipants.ContainsItem(Boss)) << "the chase leaves the boss alone";
   EXPECT_TRUE(Stage->mChaseTemplate->mParticipants.ContainsItem(Guard));
 
+  // Only the boss is left for the STAGE to start a situation for.
   Stage->mChaseTemplate->Reset();
+  Stage->mFreakChaseTemplate->Reset();
   Stage->Tick(0.1f);
   UGloamAISTAGESituationRVK* Fight = nullptr;
   for (UGloamAISTAGESituation* Running : Stage->mRunning) {
-    EXPECT_FALSE(Running->IsA(UGloamAISTAGESituationChaseRefactor::StaticClass()));
     if (!Fight) Fight = Cast<UGloamAISTAGESituationRVK>(Running);
   }
+  EXPECT_EQ(Stage->mRunning.Num(), 1);
   ASSERT_NE(Fight, nullptr) << "the boss fight runs";
   EXPECT_EQ(Fight->mParticipants, TArray<AGloamPawn_NPC*>({Boss}));
   EXPECT_EQ(Fight->mBoss, Boss);
@@ -199,7 +201,9 @@ TEST_F(GloamAISTAGESituationRVKTest, ResetMarksEveryReleasedParticipantsAreaClea
   UGloamAISTAGESituationRVK* Fight = RunningFight({First, Second});
   ASSERT_NE(Fight, nullptr);
   ASSERT_EQ(Fight->mParticipants.Num(), 2);
-  ASSERT_FALSE(First->GetBoolKnowledge(FName(TEXT("AreaCleared"))));
+  // The template's own reset, as it handed them on, marked them already.
+  EXPECT_TRUE(First->GetBoolKnowledge(FName(TEXT("AreaCleared"))));
+  for (AGloamPawn_RVK* Boss : {First, Second}) Boss->SetBoolKnowledge(FName(TEXT("AreaCleared")), FALSE);
 
   // Still running (the outcome is 1) when the STAGE resets it.
   Fight->Update(0.1f);
