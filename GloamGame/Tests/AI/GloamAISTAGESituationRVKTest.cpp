@@ -262,4 +262,30 @@ TEST_F(GloamAISTAGESituationRVKTest, TheLostTimerWaitsWhileTheActivityGraceRunsT
   EXPECT_TRUE(Boss->GetBoolKnowledge(FName(TEXT("AreaCleared"))));
 }
 
+TEST_F(GloamAISTAGESituationRVKTest, TheAttackDrawFollowsThePhasesDifficultyEntryEveryFrame) {
+  AGloamPawn_RVK* Boss = SpawnBoss(FVector(300.f, 0.f, 100.f));
+  UGloamAISTAGESituationRVK* Fight = RunningFight({Boss});
+  ASSERT_NE(Fight, nullptr);
+  const DWORD Draw = AGloamPawn_NPC::FIGHTFLAG_AttackDraw;
+  Fight->Update(0.1f);
+  EXPECT_FALSE(Boss->mFightFlags & Draw) << "no fight settings: no chance";
+
+  // Phase 0 reads the first entry (always), later phases the second (never), at every difficulty.
+  Boss->mFightSettings = ConstructObject<UGloamAIRVKFightSettings>(Boss);
+  for (const FLOAT Chance : {2.f, -1.f}) {
+    FGloamRVKPhaseSettings Phase;
+    for (INT Difficulty = 0; Difficulty < 8; ++Difficulty) Phase.mDifficultyEntries.AddItem(FGloamRVKDifficultyEntry{Chance});
+    Boss->mFightSettings->mPhaseSettings.AddItem(Phase);
+  }
+  for (INT Frame = 0; Frame < 3; ++Frame) {
+    Boss->mFightFlags &= ~Draw;
+    Fight->Update(0.1f);
+    EXPECT_TRUE(Boss->mFightFlags & Draw);
+  }
+  Boss->mPhase = 2;
+  EXPECT_EQ(DebugLines(Fight)[1], "   RVK Phase: 3");
+  Fight->Update(0.1f);
+  EXPECT_FALSE(Boss->mFightFlags & Draw);
+}
+
 }  // namespace
