@@ -82,6 +82,8 @@
 #include "GloamAISTAGESituationAlert.h"
 #include "GloamAISTAGESituationSuspicious.h"
 #include "GloamAISTAGESituationChase.h"
+#include "GloamAISTAGESituationRVK.h"
+#include "GloamAISTAGESituationVerozada.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamPlayerLookAtController.h"
@@ -483,6 +485,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_AILatent>();
     P.Class<UGloamSeqAct_StartDormantDialogue>();
     P.Struct<FVerozadaParameters>();
+    P.Struct<FGloamVerozadaSTAGEReaction>();
     P.Struct<FPickpocketStep>();
     P.Struct<FFocusCombatPartner>();
     P.Class<UGloamFocusCombatVerozadaComponentListener>();
@@ -1222,6 +1225,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCPropItem>();
     P.Struct<FGloamNPCSocketAttachment>();
     P.Class<AGloamPawn_Freak>();
+    P.Struct<FGloamRVKDifficultyEntry>();
+    P.Struct<FGloamRVKPhaseSettings>();
+    P.Class<UGloamAIRVKFightSettings>();
     P.Class<AGloamPawn_RVK>();
     // What the NPC's state queries read.
     P.Class<UGloamAIFillInEntry>();

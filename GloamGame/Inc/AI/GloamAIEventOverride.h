@@ -21,6 +21,14 @@ public:
   // For the behaviour that answers it (the knock-back level: 0, 1, or 2 = its own choice).
   BYTE mBehaviorParam = 0;
 
+  // What the answering behaviour reads beyond the base event (the verozada's reactions fill them):
+  // mOverrideOptions is the flag word (bit 0, bit 1 closing reaction, bit 3 not final).
+  AActor* mTarget = nullptr;
+  BYTE mOption = 0;
+  FVector mFirstVector = FVector(0.f, 0.f, 0.f);
+  FVector mSecondVector = FVector(0.f, 0.f, 0.f);
+  FVector mPoint = FVector(0.f, 0.f, 0.f);
+  FLOAT mAmount = 0.f;
   // An override's source is its receiver.
   void InitEvent(AGloamPawn_NPC* _Receiver, BYTE _Type, const FVector& _Location, const FVector& _SecondLocation,
                  INT _RoomID) override;

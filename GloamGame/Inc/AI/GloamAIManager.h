@@ -510,6 +510,8 @@ public:
   NOT_REFLECTED BYTE mChasePhase = 0;
   // 2 when a chase that lost the hero ended.
   NOT_REFLECTED BYTE mChaseEndState = 0;
+  // The level runs the freak rules (shown by the boss fight's debug lines).
+  NOT_REFLECTED UBOOL mbFreakLevelEnabled = FALSE;
   // Where the hero disturbance was and the search point chosen when the hero was lost.
   NOT_REFLECTED FVector mLostDisturbanceLocation;
   NOT_REFLECTED FVector mSearchPointLocation;

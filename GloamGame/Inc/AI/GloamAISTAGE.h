@@ -87,20 +87,8 @@ public:
   }
 };
 
-// The six families (the alert and the chases have their own headers). Their rules come with their
-// own code; until then each is its kind alone.
-// The boss fight: chase-like, it waits for no other chase to run.
-class UGloamAISTAGESituationRVK : public UGloamAISTAGESituation {
-  DECLARE_CLASS(UGloamAISTAGESituationRVK, UGloamAISTAGESituation, 0, GloamGame)
-
-public:
-  UGloamAISTAGESituationRVK() { mKind = KIND_Chase; }
-};
-
-// Keeps the STAGE's own verozada-free bit; no kind.
-class UGloamAISTAGESituationVerozada : public UGloamAISTAGESituation {
-  DECLARE_CLASS(UGloamAISTAGESituationVerozada, UGloamAISTAGESituation, 0, GloamGame)
-};
+// The six families: the alert, the chases, the boss fight, the verozada and the suspicious situation
+// have their own headers.
 
 // A stimulus held back until its delay counter runs out, and the NPC it was sent to.
 struct FGloamSTAGEDeferredEvent {

@@ -110,6 +110,8 @@ public:
   void Abort() override;
   void Reset() override;
   UBOOL OnRoomEntered(APawn* _Pawn, INT _NewRoomID, INT _OldRoomID) override;
+  // A participant's room entry raises an alert of its chase disturbance; the boss fight shares it.
+  static void AlertRoomEntry(UGloamAISTAGESituation* _Situation, UGloamAIManager* _Manager, AGloamPawn_NPC* _Pawn);
   void OnNPCUnregistered(APawn* _Pawn) override;
   void OnContainerChanged(BYTE _From, BYTE _To, APawn* _Pawn) override;
   void OnNPCStateChanged(APawn* _Pawn, BYTE _OldState, BYTE _NewState) override;

@@ -42,6 +42,20 @@ struct FVerozadaParameters {
 };
 DECLARE_STRUCT(FVerozadaParameters)
 
+// How the AI takes part in a verozada: what the NPCs around the main NPC do (group reaction 2 or
+// 3 face it, 4 takes the main NPC's own reaction; 0 and 1 nothing) within the group radius, what the
+// main NPC does at the start and at the end, and what the ending carries.
+struct FGloamVerozadaSTAGEReaction {
+  BYTE mGroupReaction = 0;
+  FLOAT mGroupRadius = 0.f;
+  BYTE mMainStartReaction = 0;
+  BYTE mMainEndReaction = 0;
+  INT mEndValue = 0;
+  BYTE mEndFlag = 0;
+  FLOAT mEndAmount = 0.f;
+};
+DECLARE_STRUCT(FGloamVerozadaSTAGEReaction)
+
 class UGloamVerozadaListener : public UObject {
   DECLARE_CLASS(UGloamVerozadaListener, UObject, 0, GloamGame)
 
@@ -61,6 +75,8 @@ public:
   FVerozadaParameters mParameters;
   // The manager that made it.
   UGloamVerozadaManager* mManager = nullptr;
+  // Read by the AI's verozada situation.
+  FGloamVerozadaSTAGEReaction mStageReaction;
 
   SCRIPT_NATIVE(void, PreLoadCheckpoint, ())
   virtual void PostLoadCheckpoint() {}
@@ -75,6 +91,8 @@ public:
   virtual APawn* GetHero() const;
   virtual AActor* GetPartner() const { return nullptr; }
   virtual AActor* GetPartnerPawn() const { return GetPartner(); }
+  // The partner when it is an NPC: the one the AI's verozada situation reacts for.
+  AGloamPawn_NPC* GetMainNPC() const;
   virtual void GetVerozadaPlacement(FVector& _OutLocation, FRotator& _OutRotation) const;
   virtual AActor* GetReferenceActor(UBOOL /*_bFlag*/) const { return nullptr; }
   virtual void SetVariant(BYTE /*_Variant*/) {}

@@ -1947,6 +1947,8 @@ public:
   NOT_REFLECTED FGloamBehaviorHandle mEngagementHandle;
   // The movement mode its fight walks take.
   NOT_REFLECTED BYTE mCombatMovementMode = 0;
+  // -- Boss fight: the fight record's byte after the stage (1 while the boss fight drives it) --------
+  NOT_REFLECTED BYTE mFightSubStage = 0;
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.
@@ -2003,16 +2005,50 @@ public:
   NOT_REFLECTED DWORD mMovementFlags = 0;
 };
 
+// What the boss fight reads of one difficulty level.
+struct FGloamRVKDifficultyEntry {
+  // Chance (0 to 1) that the boss's attack draw of a frame succeeds.
+  FLOAT mAttackChance = 0.f;
+};
+DECLARE_STRUCT(FGloamRVKDifficultyEntry)
+
+struct FGloamRVKPhaseSettings {
+  // Fraction of the maximum health below which the fight enters this phase.
+  FLOAT mHealthThreshold = 0.f;
+  // One per difficulty index.
+  TArray<FGloamRVKDifficultyEntry> mDifficultyEntries;
+};
+DECLARE_STRUCT(FGloamRVKPhaseSettings)
+
+class UGloamAIRVKFightSettings : public UObject {
+  DECLARE_CLASS(UGloamAIRVKFightSettings, UObject, 0, GloamGame)
+
+public:
+  FLOAT mLightOutTime = 0.f;
+  // Two entries: phase 0, then every later phase.
+  TArray<FGloamRVKPhaseSettings> mPhaseSettings;
+};
+
 // The boss: while he lives the AI's activity map lays no searches.
 class AGloamPawn_RVK : public AGloamPawn_NPC {
   DECLARE_CLASS(AGloamPawn_RVK, AGloamPawn_NPC, 0, GloamGame)
 
 public:
-  // Boss flags; with bit 4 set an escalating stimulus only makes him react.
-  enum : BYTE { BOSSFLAG_NoEscalation = 1u << 4 };
+  // Boss flags; with bit 4 set an escalating stimulus only makes him react. Bit 1 says his senses
+  // caught the hero since the boss fight last looked (the fight clears it).
+  enum : BYTE { BOSSFLAG_HeroSensed = 1u << 1, BOSSFLAG_NoEscalation = 1u << 4 };
   BYTE mBossFlags = 0;
   // What his explosive arrows aim at: moved to the place he clears.
   AActor* mArrowTarget = nullptr;
+  UGloamAIRVKFightSettings* mFightSettings = nullptr;
+  // The highest fight phase reached; it never goes down.
+  BYTE mPhase = 0;
+  // 3: none requested.
+  BYTE mForcedPhase = 3;
+
+  // The fight settings' entry of the phase (0: entry 0, later: entry 1) for the current difficulty
+  // index; none without settings or such an entry.
+  const FGloamRVKDifficultyEntry* GetBossDifficultySettings() const;
 };
 
 

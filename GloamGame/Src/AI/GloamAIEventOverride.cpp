@@ -13,6 +13,12 @@ IMPLEMENT_CLASS(UGloamAIEventOverride) {
   PROPERTY(mHit);
   PROPERTY(mOverrideMode);
   PROPERTY(mBehaviorParam);
+  PROPERTY(mTarget);
+  PROPERTY(mOption);
+  PROPERTY(mFirstVector);
+  PROPERTY(mSecondVector);
+  PROPERTY(mPoint);
+  PROPERTY(mAmount);
 }
 
 void UGloamAIEventOverride::InitEvent(AGloamPawn_NPC* _Receiver, BYTE _Type, const FVector& _Location,

@@ -2,6 +2,8 @@
 #include "GloamAISTAGESituationAlert.h"
 #include "GloamAISTAGESituationSuspicious.h"
 #include "GloamAISTAGESituationChase.h"
+#include "GloamAISTAGESituationRVK.h"
+#include "GloamAISTAGESituationVerozada.h"
 
 #include "3C/GloamHealthComponent.h"
 #include "GloamAIAwarenessManagers.h"
@@ -42,8 +44,6 @@ IMPLEMENT_CLASS(UGloamAISTAGESituation) {
   PROPERTY_INT(mSituationFlags);
 }
 
-IMPLEMENT_CLASS(UGloamAISTAGESituationRVK) {}
-IMPLEMENT_CLASS(UGloamAISTAGESituationVerozada) {}
 
 IMPLEMENT_STRUCT(FGloamSTAGEDeferredEvent, GloamGame) {
   PROPERTY(mEvent);

@@ -355,16 +355,21 @@ void UGloamAISTAGESituationChaseRefactor::SeedSearch() {
 UBOOL UGloamAISTAGESituationChaseRefactor::OnRoomEntered(APawn* _Pawn, INT /*_NewRoomID*/, INT /*_OldRoomID*/) {
   AGloamPawn_NPC* Pawn = Cast<AGloamPawn_NPC>(_Pawn);
   UGloamAIManager* Manager = GetManager();
-  if (!Pawn || !IsParticipant(Pawn) || !Manager || !Manager->AlertManager) return FALSE;
-  UGloamAIDisturbance* Disturbance = Pawn->GetChaseDisturbanceObject();
-  if (!Disturbance) return FALSE;
-  auto* Stimulus = ConstructObject<UGloamAIEventStimulus>(this);
-  Stimulus->InitEvent(Pawn, 7, Pawn->Location, Pawn->Location, Pawn->GetCurrentRoomId());
+  if (Pawn && IsParticipant(Pawn)) AlertRoomEntry(this, Manager, Pawn);
+  return FALSE;
+}
+
+void UGloamAISTAGESituationChaseRefactor::AlertRoomEntry(UGloamAISTAGESituation* _Situation, UGloamAIManager* _Manager,
+                                                         AGloamPawn_NPC* _Pawn) {
+  if (!_Pawn || !_Manager || !_Manager->AlertManager) return;
+  UGloamAIDisturbance* Disturbance = _Pawn->GetChaseDisturbanceObject();
+  if (!Disturbance) return;
+  auto* Stimulus = ConstructObject<UGloamAIEventStimulus>(_Situation);
+  Stimulus->InitEvent(_Pawn, 7, _Pawn->Location, _Pawn->Location, _Pawn->GetCurrentRoomId());
   Stimulus->mSeverity = ChaseDisturbanceLevel;
   Stimulus->mValue = Disturbance->Id;
-  Stimulus->mInstigator = Pawn;
-  Manager->AlertManager->Alert(2, Stimulus, Pawn);
-  return FALSE;
+  Stimulus->mInstigator = _Pawn;
+  _Manager->AlertManager->Alert(2, Stimulus, _Pawn);
 }
 
 void UGloamAISTAGESituationChaseRefactor::OnNPCUnregistered(APawn* _Pawn) {

@@ -201,6 +201,15 @@ void AGloamGameInfo::CreateManagers() {
   if (!RoomSystem) RoomSystem = ConstructObject<UGloamRoomSystem>(this);
   if (!SoundManager) SoundManager = ConstructObject<UGloamSoundManager>(this);
   if (!SoundPropagation) SoundPropagation = ConstructObject<UGloamSoundPropagation>(this);
+  // Before the AI manager: its STAGE listens to the verozadas.
+  if (!VerozadaManager) {
+    VerozadaManager = ConstructObject<UGloamVerozadaManager>(this);
+    // The kinds the native code starts itself; the script side may replace them or fill the others.
+    VerozadaManager->CreateKind(VEROZADAKIND_Death, UGloamDeathVerozadaComponent::StaticClass());
+    VerozadaManager->CreateKind(VEROZADAKIND_Takedown, UGloamTakedownVerozadaComponent::StaticClass());
+    VerozadaManager->CreateKind(VEROZADAKIND_FocusCombat, UGloamFocusCombatVerozadaComponent::StaticClass());
+    VerozadaManager->CreateKind(VEROZADAKIND_Pickpocket, UGloamPickpocketVerozadaComponent::StaticClass());
+  }
   if (!AIManager) {
     AIManager = ConstructObject<UGloamAIManager>(this);
     AIManager->CreateSubObjects();
@@ -230,14 +239,6 @@ void AGloamGameInfo::CreateManagers() {
   if (!LevelScriptTickets) LevelScriptTickets = ConstructObject<UGloamLevelScriptTicketRegistry>(this);
   if (!SmartObjectDebugSettings) SmartObjectDebugSettings = ConstructObject<UGloamSmartObjectDebugSettings>(this);
   if (!ContextualPrompts) ContextualPrompts = ConstructObject<UGloamContextualPromptRegistry>(this);
-  if (!VerozadaManager) {
-    VerozadaManager = ConstructObject<UGloamVerozadaManager>(this);
-    // The kinds the native code starts itself; the script side may replace them or fill the others.
-    VerozadaManager->CreateKind(VEROZADAKIND_Death, UGloamDeathVerozadaComponent::StaticClass());
-    VerozadaManager->CreateKind(VEROZADAKIND_Takedown, UGloamTakedownVerozadaComponent::StaticClass());
-    VerozadaManager->CreateKind(VEROZADAKIND_FocusCombat, UGloamFocusCombatVerozadaComponent::StaticClass());
-    VerozadaManager->CreateKind(VEROZADAKIND_Pickpocket, UGloamPickpocketVerozadaComponent::StaticClass());
-  }
   if (!ItemDatabase) ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(this);
   if (!FocusUpgradeInventory) FocusUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
   if (!GearUpgradeInventory) GearUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);

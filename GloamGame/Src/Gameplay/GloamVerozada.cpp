@@ -29,6 +29,15 @@
 #include "UnStringConv.h"
 
 IMPLEMENT_STRUCT(FVerozadaParameters, GloamGame) { PROPERTY(Values); }
+IMPLEMENT_STRUCT(FGloamVerozadaSTAGEReaction, GloamGame) {
+  PROPERTY(mGroupReaction);
+  PROPERTY(mGroupRadius);
+  PROPERTY(mMainStartReaction);
+  PROPERTY(mMainEndReaction);
+  PROPERTY(mEndValue);
+  PROPERTY(mEndFlag);
+  PROPERTY(mEndAmount);
+}
 IMPLEMENT_STRUCT(FPickpocketStep, GloamGame) {
   PROPERTY(NPC);
   PROPERTY(EventName);
@@ -68,8 +77,11 @@ IMPLEMENT_CLASS(UGloamVerozadaComponent) {
   PROPERTY(mVerozadaName);
   PROPERTY(mParameters, CPF_Transient);
   PROPERTY(mManager, CPF_Transient);
+  PROPERTY(mStageReaction, CPF_Config);
   NATIVE(PreLoadCheckpoint);
 }
+
+AGloamPawn_NPC* UGloamVerozadaComponent::GetMainNPC() const { return Cast<AGloamPawn_NPC>(GetPartnerPawn()); }
 
 IMPLEMENT_CLASS(UGloamDeathVerozadaComponent) {
   PROPERTY(mVictim, CPF_Transient);

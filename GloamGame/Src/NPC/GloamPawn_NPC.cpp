@@ -333,6 +333,9 @@ IMPLEMENT_CLASS(AGloamPawn_Freak) {}
 IMPLEMENT_CLASS(AGloamPawn_RVK) {
   PROPERTY(mBossFlags);
   PROPERTY(mArrowTarget);
+  PROPERTY(mFightSettings);
+  PROPERTY(mPhase);
+  PROPERTY(mForcedPhase);
 }
 
 void AGloamPawn_Freak::NoticeHeroPresence(FLOAT _DistanceMetres, FLOAT /*_Value*/, AActor* /*_Hero*/) {

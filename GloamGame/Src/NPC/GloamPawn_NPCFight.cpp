@@ -27,6 +27,7 @@ void AGloamPawn_NPC::ResetFightRecord() {
   mCombatRank = 0;
   mAttackOrder = 0;
   mFightStage = 0;
+  mFightSubStage = 0;
   mSupportTimer1 = mSupportTimer2 = 0.f;
   mAttackReadiness = mAttackPressure = mEngagementTimer = 0.f;
   for (UGloamAISchmittTrigger* Trigger : {mDemotionTrigger, mDefensiveMoodTrigger, mOffensiveMoodTrigger, mExhaustedMoodTrigger}) {
