@@ -230,12 +230,17 @@ void BM_FindDarkDestination(benchmark::State& _State) {
     _State.SkipWithError(Scene.Error);
     return;
   }
-  const long long Before = GAllocations;
-  for (auto _ : _State) benchmark::DoNotOptimize(Scene.Flight->FindDarkDestination());
+  // Counted round the search alone: the benchmark loop itself may allocate now and then.
+  long long Allocations = 0;
+  for (auto _ : _State) {
+    const long long Before = GAllocations;
+    benchmark::DoNotOptimize(Scene.Flight->FindDarkDestination());
+    Allocations += GAllocations - Before;
+  }
   if ((Scene.Flight->Destination - Scene.Freak->Location).Size2D() < 1.f) _State.SkipWithError("the search stopped finding a dark point");
   _State.counters["outline_edges"] = benchmark::Counter(double(Scene.OutlineEdges));
   _State.counters["distance"] = benchmark::Counter(double(Scene.Distance));
-  _State.counters["allocations"] = benchmark::Counter(double(GAllocations - Before), benchmark::Counter::kAvgIterations);
+  _State.counters["allocations"] = benchmark::Counter(double(Allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FindDarkDestination)->Unit(benchmark::kMicrosecond);
 
