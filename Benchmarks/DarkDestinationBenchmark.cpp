@@ -2,9 +2,10 @@
 // FindDarkDestination), from TestWalker's post by the west wall of the built-in map, which stands
 // in the pool of light under the map's lamp. The map's own pathdata carries no light, so the room
 // is cooked again here with that pool baked in as lit ground: the floor in small triangles, lit
-// where the lamp's reach meets it, so the lit region's outline follows the edge of the light. The
-// search runs at the flight's start and at each of its updates; reported in microseconds per call,
-// with the heap allocations it makes.
+// where the lamp's reach meets it, so the lit region's outline follows the edge of the light (as
+// closely as the kit's outline simplification keeps it: eight edges round the freak). The search
+// runs at the flight's start and at each of its updates; reported in microseconds per call, with
+// the heap allocations it makes.
 #include "Behaviors/GloamAIBehaviorFreakLight.h"
 #include "CountingAllocator.h"
 #include "GameContent.h"
@@ -213,7 +214,7 @@ struct FDarkScene {
     Ky::NavPoint Dark;
     const FVector Kit = KyEngineToKit(Flight->Destination);
     if (Distance < 1.f || Database->Locate(Ky::Vec3(Kit.X, Kit.Y, Kit.Z), Dark, 0.3f) == Ky::LocateStatus::Outside) {
-      Error = "FindDarkDestination kept the freak's own location: no dark point found";
+      Error = "FindDarkDestination found no dark point on the mesh (the freak's own location kept)";
       return;
     }
   }
