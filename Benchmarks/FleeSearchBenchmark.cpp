@@ -86,14 +86,17 @@ void BM_FleeSearch(benchmark::State& _State) {
     return;
   }
   Scene.Search.Search(Scene.Threat);
-  const long long Before = GAllocations;
+  // Counted round the search alone: the benchmark loop itself may allocate now and then.
+  long long Allocations = 0;
   int64_t Nodes = 0;
   for (auto _ : _State) {
+    const long long Before = GAllocations;
     benchmark::DoNotOptimize(Scene.Search.Search(Scene.Threat));
+    Allocations += GAllocations - Before;
     Nodes += Scene.Search.Graph.Nodes.Num();
   }
   _State.counters["nodes"] = benchmark::Counter(double(Nodes), benchmark::Counter::kAvgIterations);
-  _State.counters["allocations"] = benchmark::Counter(double(GAllocations - Before), benchmark::Counter::kAvgIterations);
+  _State.counters["allocations"] = benchmark::Counter(double(Allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FleeSearch)->Unit(benchmark::kMicrosecond);
 

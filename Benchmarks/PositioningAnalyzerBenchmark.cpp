@@ -159,19 +159,24 @@ void RunSampler(benchmark::State& State, int Offset) {
     State.SkipWithError("the mesh did not cook");
     return;
   }
-  FGloamASGPAnalyzer Analyzer;
-  Analyzer.SetRadii(1.6f, 2.f, 6.5f, 12.f);
-  FGloamASGPCellSampler Sampler(&Analyzer);
+  // The slots round each of the two centres are laid out once, outside the timing: every update
+  // projects 64 points round its own centre, as in play, so both runs project the same kind of
+  // ring over their blocks and only the sampler's own work differs.
+  auto CentreOf = [](int X0) { return FGloamASGPPoint{4.f * float(X0 + 1) + 2.f, 18.f, 1.f}; };
+  FGloamASGPAnalyzer Analyzers[2];
+  for (int Index = 0; Index < 2; ++Index) {
+    const FGloamASGPPoint Centre = CentreOf(3 + (Index ? Offset : 0));
+    Analyzers[Index].SetRadii(1.6f, 2.f, 6.5f, 12.f);
+    Analyzers[Index].Rebuild({Centre.X, Centre.Y, 0.f});
+  }
+  FGloamASGPCellSampler Sampler(&Analyzers[0]);
   bool bOther = false;
-  // The slots stay where one rebuild put them: both runs project the same 64 points, so only the
-  // sampler's own work differs.
-  Analyzer.Rebuild({18.f, 18.f, 0.f});
-  Sampler.Update(*Scene.Grid, {3, 3, 5, 5}, {18.f, 18.f, 1.f});
+  Sampler.Update(*Scene.Grid, {3, 3, 5, 5}, CentreOf(3));
   for (auto _ : State) {
     bOther = !bOther;
     const int X0 = 3 + (bOther ? Offset : 0);
-    const FGloamASGPPoint Centre{4.f * float(X0 + 1) + 2.f, 18.f, 1.f};
-    Sampler.Update(*Scene.Grid, {X0, 3, X0 + 2, 5}, Centre);
+    Sampler.Analyzer = &Analyzers[bOther ? 1 : 0];
+    Sampler.Update(*Scene.Grid, {X0, 3, X0 + 2, 5}, CentreOf(X0));
     benchmark::DoNotOptimize(Sampler.GetWalls(X0, 3).Num());
   }
   State.counters["cells read"] = double(Sampler.CellsReadByLastRebuild);

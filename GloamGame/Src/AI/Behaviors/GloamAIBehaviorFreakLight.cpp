@@ -243,7 +243,8 @@ UBOOL UGloamAIBehaviorFleeLight::FindDarkDestination() {
     const Ky::Vec3 Inside = Database->GetPolyCenter(Edge.Inside);
     for (FLOAT Step = 0.f; Step <= Length; Step += OutlineStep) {
       const Ky::Vec3 Point = Length > 0.f ? Edge.Start + Along * (Step / Length) : Edge.Start;
-      const FLOAT Cost = Edge.Cost + (Point - Inside).Size();
+      // Its own polygon it crosses straight from where it stands; the others by way of their centres.
+      const FLOAT Cost = Edge.Inside == Start.Poly ? (Point - Start.Position).Size() : Edge.Cost + (Point - Inside).Size();
       if (Cost >= BestCost) continue;
       // It must stand there, on the mesh and with room enough beside the other bots.
       Ky::NavPoint Stand;

@@ -7,8 +7,16 @@
 #include "BystanderBehaviorTestSupport.h"
 #include "GloamAIEventOverride.h"
 #include "GloamPawnARGoto.h"
+#include "KyBot.h"
+#include "KyDatabase.h"
+#include "KyWorld.h"
+#include "KynapseBot.h"
+#include "KynapseEngine.h"
+#include "KynapseHandles.h"
+#include "KynapseModifiers.h"
 #include "Planning/GloamGOAPAction.h"
 #include "UnObjPackage.h"
+#include "UnWorldInfo.h"
 
 namespace {
 
@@ -128,6 +136,60 @@ TEST_F(GloamAIBehaviorFreakLightTest, TheOverrideBuilderExposesOnlyAFreakToLight
   Builder->SetController(Controller);
   Pawn->mNPCKind = 7;
   EXPECT_EQ(Builder->Build(Step), nullptr) << "kind 7 but not a freak pawn";
+}
+
+// The freak on a navigation mesh (navigation units): a lit strip from x -6 to 4 between y -1 and 1,
+// dark ground north of it up to y 3. The freak stands at (3, 0), near the strip's east end and 4 m
+// from its middle.
+class GloamAIBehaviorFleeLightSearchTest : public GloamAIBehaviorFreakLightTest {
+protected:
+  void SetUp() override {
+    GloamAIBehaviorFreakLightTest::SetUp();
+    auto* Family = ConstructObject<UKynapsePathdataFamily>(Level.GetPackage(), FName(TEXT("Freaks")));
+    Navigation = ConstructObject<UKynapseWorld>(Level.GetPackage());
+    Navigation->PathdataFamilies.AddItem(Family);
+    Navigation->CreateKitWorld();
+    Level.GetWorldInfo()->KynapseWorld = Navigation;
+    Ky::Database* Database = Navigation->GetKitWorld()->GetDatabaseManager().FindDatabase("Freaks");
+    ASSERT_NE(Database, nullptr);
+    Ky::CookInput Input;
+    Input.CellSize = 0.1f;
+    Input.CellHeight = 0.1f;
+    auto AddQuad = [&](FLOAT _X0, FLOAT _Y0, FLOAT _X1, FLOAT _Y1, DWORD _Mask) {
+      const int Base = int(Input.Vertices.size());
+      Input.Vertices.insert(Input.Vertices.end(), {Ky::Vec3(_X0, _Y0, 0.f), Ky::Vec3(_X1, _Y0, 0.f), Ky::Vec3(_X1, _Y1, 0.f), Ky::Vec3(_X0, _Y1, 0.f)});
+      Input.Triangles.insert(Input.Triangles.end(), {Base, Base + 1, Base + 2, Base, Base + 2, Base + 3});
+      Input.TriangleMasks.insert(Input.TriangleMasks.end(), {_Mask, _Mask});
+    };
+    AddQuad(-6.f, -1.f, 4.f, 1.f, 1u | Ky::Database::TerrainLit);
+    AddQuad(-6.f, 1.f, 4.f, 3.f, 1u);
+    std::vector<unsigned char> Blob;
+    Ky::PathdataDescriptor Descriptor;
+    ASSERT_TRUE(Ky::CookPathdata(Input, Blob));
+    ASSERT_EQ(Ky::ParsePathdata(Blob.data(), Blob.size(), Descriptor), Ky::Ok);
+    ASSERT_GE(Database->AddPathdata(Descriptor), 0);
+    auto* Handle = ConstructObject<UKynapseBotHandle>(Freak);
+    Handle->PathdataFamily = Family;
+    Handle->ModifierSetting = ConstructObject<UKynapseModifierSetting>(Level.GetPackage());
+    Handle->BotData = Family;
+    Freak->AttachComponent(Handle);
+    ASSERT_NE(Freak->GetKynapseBot(), nullptr);
+  }
+  void TearDown() override {
+    // The handles let go of their kit objects before the collection takes the kit world.
+    if (Navigation) DropKynapseHandleObjects(Navigation->GetKitWorld());
+    GloamAIBehaviorFreakLightTest::TearDown();
+  }
+
+  UKynapseWorld* Navigation = nullptr;
+};
+
+TEST_F(GloamAIBehaviorFleeLightSearchTest, TheRunHeadsForTheDarkGroundNearestTheFreakNotTheLitPolygonsMiddle) {
+  FFleeLight* Run = TakeFor<FFleeLight>(Freak, FreakController);
+  ASSERT_TRUE(Run->FindDarkDestination());
+  const FVector Kit = KyEngineToKit(Run->Destination);
+  EXPECT_NEAR(Kit.Y, 1.f, 0.05f) << "on the light's edge";
+  EXPECT_NEAR(Kit.X, 3.f, 0.15f) << "straight north of the freak, 1 m away, not 4 m west of it";
 }
 
 }  // namespace
