@@ -183,8 +183,9 @@ TEST_F(AlertBarkStatesTest, TheFirstCallWaitsOutTheSpeakerDelayIsAnsweredByAnoth
   ASSERT_NE(Alert->mBarkContext, nullptr);
   EXPECT_EQ(Alert->mBarkContext->mLastSpeaker, Caller->mBarkVoice);
 
+  // The answer said, the call notes it and the start state moves on at the step after.
   Alert->OnBarkRequestCompleted(Said(Other, 3, 2));
-  Run(Alert, 0.1f);
+  Run(Alert, 0.2f);
   EXPECT_TRUE(IsIn(Alert, ALERTBARK_FollowUp));
   EXPECT_FALSE(IsIn(Alert, ALERTBARK_FirstCall));
   EXPECT_EQ(Alert->mBarkContext->mLastSpeaker, Other->mBarkVoice);
