@@ -265,6 +265,7 @@ void UGloamAISTAGESituationAlert::SetPhase(BYTE _Phase) {
     mBarkContext->ResetBarkController(_Phase);
     return;
   }
+  // Without a machine only the search starts over.
   UGloamAIManager* Manager = mStage ? mStage->mManager : nullptr;
   if (Manager && Manager->mAlertPhase == 1) Manager->mAlertPhase = 0;
 }
@@ -304,6 +305,7 @@ UBOOL UGloamAISTAGESituationAlert::Update(FLOAT _DeltaTime) {
   if (Game && Game->ChaseTracker.Update(_DeltaTime, bKindSix, Count >= 2)) {
     RestartAlert(1, -1);
   } else {
+    // No restart this time: the machine is no longer held.
     if (mBarkContext) mBarkContext->mMode = 0;
     if (mInvestigationTimer > 0.f) {
       CheckInvestigatorsFound();
