@@ -24,7 +24,7 @@ class UGloamAIBarkManagerSettings : public UObject {
   DECLARE_CLASS(UGloamAIBarkManagerSettings, UObject, CLASS_Config, GloamGame)
 
 public:
-  enum { NumRanges = 5, NumSwitchedSettings = 3 };
+  enum { NumRanges = 5, NumSwitchedSettings = 3, NumConversationChances = 5 };
   FGloamBarkTimingRange mRanges[NumRanges];
   // What GetTimingFor answers for an id it does not list: of a non-zero kind, and of kind zero.
   FLOAT mDefaultKindTiming = 0.f;
@@ -39,6 +39,10 @@ public:
   // answering type-3 bark names the disturbance's source kind.
   FLOAT mDetailedBarkChance = 0.5f;
   FLOAT mDisturbanceDetailChance = 0.5f;
+  // The alert's conversation: non-zero keeps its first line from coming back before another
+  // round has been played, and the chances (0 to 1) of its five choices.
+  BYTE mNoRepeatConversationLine = 0;
+  FLOAT mConversationChances[NumConversationChances] = {0.f, 0.f, 0.f, 0.f, 0.f};
 
   UGloamAIBarkManagerSettings();
 

@@ -6,6 +6,11 @@
 
 #include "GloamAISTAGE.h"
 
+class FGameStateMachine;
+class FGloamAlertBarkNotifyEvent;
+class FGloamAlertBarkQueryEvent;
+struct FGloamAlertBarkContext;
+
 class UGloamAISTAGESituationAlert : public UGloamAISTAGESituation {
   DECLARE_CLASS(UGloamAISTAGESituationAlert, UGloamAISTAGESituation, 0, GloamGame)
 
@@ -43,6 +48,11 @@ public:
   DWORD mAlertFlags = 0;
   FLOAT mStandDownBaseTime = 1.f;
   FLOAT mStandDownTimePerNPC = 2.f;
+  // The group's bark exchanges, from the start of the alert to its reset or end.
+  NOT_REFLECTED FGameStateMachine* mBarkMachine = nullptr;
+  NOT_REFLECTED FGloamAlertBarkQueryEvent* mBarkQueryEvent = nullptr;
+  NOT_REFLECTED FGloamAlertBarkNotifyEvent* mBarkNotifyEvent = nullptr;
+  NOT_REFLECTED FGloamAlertBarkContext* mBarkContext = nullptr;
 
   // -- Situation ------------------------------------------------------------------------------------
   // The template, while no alert runs and it has someone to hand over.
@@ -59,6 +69,11 @@ public:
   void DisplayDebug(UCanvas* _Canvas, FLOAT& _Position, FLOAT _LineSize) override;
   // A confirmed disturbance restarts the search on it; the event stays open to the others.
   UBOOL OnDisturbanceEvent(UGloamAIDisturbance* _Disturbance, BYTE _EventKind, APawn* _Pawn, UBOOL _bFlag) override;
+  // The bark machine's vote (3 without a machine), and what it hears of the lines said.
+  INT CanPlayBark(const FGloamBarkParams& _Params, APawn* _Pawn) override;
+  void OnBarkRequestCompleted(UGloamBarkRequestBase* _Request) override;
+  void OnBarkRequestCancelled(UGloamBarkRequestBase* _Request) override;
+  void BeginDestroy() override;
 
   virtual UBOOL CanRecruit(APawn* _Pawn);
 
@@ -81,6 +96,13 @@ public:
   void StaggerStandDown();
 
   // -- Barks ----------------------------------------------------------------------------------------
+  // Nothing when a machine exists / when there is none.
+  void CreateBarkMachine();
+  void FreeBarkMachine();
+  void StepBarkMachine(FLOAT _DeltaTime);
+  // A line of the bark machine: its speaker (see ChooseSpeaker) is offered the line, which its
+  // behaviours say their way; the speaker when one took it, else null.
+  AGloamPawn_NPC* StartBarkLine(const FGloamBarkParams& _Params, const class UGloamBarkVoice* _ExcludedVoice, FLOAT _Elapsed);
   // Who says the line: null when nobody qualifies or, within the speaker delay, nobody but a
   // captain or an NPC in behaviour 16 (the caller tries again later). The voice of the NPC that
   // must not answer itself is left out.
@@ -94,5 +116,6 @@ public:
 private:
   // Whichever notification: its pawn's role is decided again, or it is recruited.
   void ReconsiderNPC(APawn* _Pawn);
+  // The bark machine starts over (0) or is held (non-zero); a search that had run out runs again.
   void SetPhase(BYTE _Phase);
 };

@@ -26,6 +26,8 @@ IMPLEMENT_CLASS(UGloamAIBarkManagerSettings) {
   PROPERTY(mTimings, CPF_Config | CPF_Edit);
   PROPERTY(mDetailedBarkChance, CPF_Config | CPF_Edit);
   PROPERTY(mDisturbanceDetailChance, CPF_Config | CPF_Edit);
+  PROPERTY(mNoRepeatConversationLine, CPF_Config | CPF_Edit);
+  PROPERTY(mConversationChances, CPF_Config | CPF_Edit);
 }
 
 UGloamAIBarkManagerSettings::UGloamAIBarkManagerSettings() {

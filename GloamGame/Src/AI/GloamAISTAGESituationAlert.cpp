@@ -7,6 +7,7 @@
 #include "GloamAIControllerSTAGEActor.h"
 #include "GloamAIDisturbance.h"
 #include "GloamAIManager.h"
+#include "GloamAlertBarkStates.h"
 #include "GloamAIPuppetController.h"
 #include "GloamAIBehavior.h"
 #include "GloamAIBehaviorManager.h"
@@ -250,6 +251,7 @@ void UGloamAISTAGESituationAlert::Start() {
     const UGloamAIDisturbance* Disturbance = Knowledge ? Knowledge->mDisturbance : nullptr;
     if (Disturbance && Disturbance->Severity == 2) DisturbanceId = Max(DisturbanceId, Disturbance->Id);
   });
+  CreateBarkMachine();
   RestartAlert(0, DisturbanceId);
   if (Manager) {
     UBroadcastPublisher* Publisher = Manager->GetAwarenessPublisher();
@@ -259,9 +261,13 @@ void UGloamAISTAGESituationAlert::Start() {
 }
 
 void UGloamAISTAGESituationAlert::SetPhase(BYTE _Phase) {
-  // The search starts over: a search that had run out is running again.
+  if (mBarkContext) {
+    mBarkContext->ResetBarkController(_Phase);
+    return;
+  }
+  // Without a machine only the search starts over.
   UGloamAIManager* Manager = mStage ? mStage->mManager : nullptr;
-  if (Manager && _Phase == 0 && Manager->mAlertPhase == 1) Manager->mAlertPhase = 0;
+  if (Manager && Manager->mAlertPhase == 1) Manager->mAlertPhase = 0;
 }
 
 void UGloamAISTAGESituationAlert::RestartAlert(BYTE _Phase, INT _DisturbanceId) {
@@ -298,17 +304,23 @@ UBOOL UGloamAISTAGESituationAlert::Update(FLOAT _DeltaTime) {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (Game && Game->ChaseTracker.Update(_DeltaTime, bKindSix, Count >= 2)) {
     RestartAlert(1, -1);
-  } else if (mInvestigationTimer > 0.f) {
-    CheckInvestigatorsFound();
-    mInvestigationTimer -= _DeltaTime;
-    if (mInvestigationTimer <= 0.f) {
-      mEndOfAlertTimer = mEndOfAlertDuration;
-      if (Manager) Manager->mAlertPhase = 1;
+  } else {
+    // No restart this time: the machine is no longer held.
+    if (mBarkContext) mBarkContext->mMode = 0;
+    if (mInvestigationTimer > 0.f) {
+      CheckInvestigatorsFound();
+      mInvestigationTimer -= _DeltaTime;
+      if (mInvestigationTimer <= 0.f) {
+        mEndOfAlertTimer = mEndOfAlertDuration;
+        if (Manager) Manager->mAlertPhase = 1;
+      }
+    } else {
+      // The group has called the search off, or the end-of-alert period is over.
+      const UBOOL bTimerRanOut = mEndOfAlertTimer > 0.f && (mEndOfAlertTimer -= _DeltaTime) <= 0.f;
+      if ((mBarkContext && mBarkContext->mFinished) || bTimerRanOut) OnEndOfAlert();
     }
-  } else if (mEndOfAlertTimer > 0.f) {
-    mEndOfAlertTimer -= _DeltaTime;
-    if (mEndOfAlertTimer <= 0.f) OnEndOfAlert();
   }
+  StepBarkMachine(_DeltaTime);
 
   RequeueFreePassives();
   ClassifyPendingNPCs();
@@ -330,6 +342,7 @@ void UGloamAISTAGESituationAlert::EndAlert() {
     if (i < mParticipants.Num()) DismissNPC(mParticipants(i));
   }
   if (mStage && mStage->mActivityMap) mStage->mActivityMap->ResetInvestigationWaypoints();
+  FreeBarkMachine();
 }
 
 void UGloamAISTAGESituationAlert::StaggerStandDown() {
@@ -365,6 +378,7 @@ void UGloamAISTAGESituationAlert::Reset() {
   mInvestigators.Empty();
   mPending.Empty();
   mPassive.Empty();
+  FreeBarkMachine();
   UGloamAIManager* Manager = mStage ? mStage->mManager : nullptr;
   if (!IsTemplate() && Manager) {
     Manager->mAlertFlags &= ~(DWORD)(UGloamAIManager::ALERTFLAG_SeveralParticipants | UGloamAIManager::ALERTFLAG_KindSixParticipant);
@@ -456,6 +470,71 @@ AGloamPawn_NPC* UGloamAISTAGESituationAlert::ChooseSpeaker(const FGloamBarkParam
     Candidates.RemoveItem(Pick);
   }
   return nullptr;
+}
+
+// == Bark machine ======================================================================================
+
+void UGloamAISTAGESituationAlert::CreateBarkMachine() {
+  if (mBarkMachine) return;
+  mBarkContext = new FGloamAlertBarkContext();
+  mBarkContext->mSituation = this;
+  mBarkMachine = new FGameStateMachine();
+  mBarkMachine->Start(FGameStateMachineDesc{GetAlertBarkRootStateFactory(), (QWORD)(UPTRINT)mBarkContext,
+                                            (DWORD)GetAlertBarkStateTypeId(ALERTBARK_Root)},
+                      this, 1024);
+  RegisterGameStateMachine(GLOAM_AlertBarkMachineName, mBarkMachine, GLOAM_AlertBarkMachineCategory);
+  mBarkQueryEvent = new FGloamAlertBarkQueryEvent();
+  mBarkNotifyEvent = new FGloamAlertBarkNotifyEvent();
+}
+
+void UGloamAISTAGESituationAlert::FreeBarkMachine() {
+  if (!mBarkMachine) return;
+  UnregisterGameStateMachine(mBarkMachine);
+  mBarkMachine->Stop(TRUE);
+  delete mBarkMachine;
+  delete mBarkContext;
+  delete mBarkQueryEvent;
+  delete mBarkNotifyEvent;
+  mBarkMachine = nullptr;
+  mBarkContext = nullptr;
+  mBarkQueryEvent = nullptr;
+  mBarkNotifyEvent = nullptr;
+}
+
+void UGloamAISTAGESituationAlert::StepBarkMachine(FLOAT _DeltaTime) {
+  if (mBarkMachine) mBarkMachine->Tick(_DeltaTime);
+}
+
+INT UGloamAISTAGESituationAlert::CanPlayBark(const FGloamBarkParams& _Params, APawn* _Pawn) {
+  if (!mBarkMachine || !mBarkQueryEvent) return 3;
+  mBarkQueryEvent->mParams = &_Params;
+  mBarkQueryEvent->mSpeaker = _Pawn;
+  mBarkQueryEvent->mVerdict = 3;
+  mBarkMachine->DispatchEvent(*mBarkQueryEvent);
+  // The event keeps nothing of the caller's past the vote.
+  mBarkQueryEvent->mParams = nullptr;
+  mBarkQueryEvent->mSpeaker = nullptr;
+  return mBarkQueryEvent->mVerdict;
+}
+
+void UGloamAISTAGESituationAlert::OnBarkRequestCompleted(UGloamBarkRequestBase* _Request) {
+  if (!mBarkMachine || !mBarkNotifyEvent) return;
+  mBarkNotifyEvent->mRequest = _Request;
+  mBarkMachine->DispatchEvent(*mBarkNotifyEvent);
+  mBarkNotifyEvent->mRequest = nullptr;
+}
+
+void UGloamAISTAGESituationAlert::OnBarkRequestCancelled(UGloamBarkRequestBase* _Request) { OnBarkRequestCompleted(_Request); }
+
+AGloamPawn_NPC* UGloamAISTAGESituationAlert::StartBarkLine(const FGloamBarkParams& _Params, const UGloamBarkVoice* _ExcludedVoice,
+                                                           FLOAT _Elapsed) {
+  AGloamPawn_NPC* Speaker = ChooseSpeaker(_Params, _ExcludedVoice, _Elapsed);
+  return Speaker && Speaker->TryBark(_Params) ? Speaker : nullptr;
+}
+
+void UGloamAISTAGESituationAlert::BeginDestroy() {
+  FreeBarkMachine();
+  Super::BeginDestroy();
 }
 
 // == Debug ===========================================================================================
