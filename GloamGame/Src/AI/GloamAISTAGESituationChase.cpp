@@ -214,7 +214,7 @@ void UGloamAISTAGESituationChaseRefactor::Start() {
   mActivityGraceTimer = -1.f;
   const UBOOL bActivity21 = Manager && Manager->mActivityCode == HeroActivityGrace;
   mChaseFlags = (mChaseFlags & ~(CHASEFLAG_HeroActivity21 | CHASEFLAG_EndRequested)) | CHASEFLAG_HeroInSight |
-                (bActivity21 ? CHASEFLAG_HeroActivity21 : 0);
+                (bActivity21 ? DWORD(CHASEFLAG_HeroActivity21) : 0u);
 
   AGloamPlayerController* Player = GetLocalGloamPlayerController();
   mHero = Player ? Cast<AGloamPawn_Hero>(Player->Pawn) : nullptr;
