@@ -17,6 +17,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
+#include "GloamHeroStates.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
 
@@ -53,6 +54,16 @@ public:
 };
 IMPLEMENT_CLASS(UChaseTestMap) {}
 
+// A hero whose movement state the test sets (falling, claw-climbing).
+class AChaseTestHero : public AGloamPawn_Hero {
+  DECLARE_CLASS(AChaseTestHero, AGloamPawn_Hero, 0, GloamAISTAGESituationChaseTest)
+
+public:
+  INT StateKind = 0;
+  UBOOL IsInMovementStateOfKind(INT _Kind) const override { return StateKind != 0 && _Kind == StateKind; }
+};
+IMPLEMENT_CLASS(AChaseTestHero) {}
+
 class UChaseTestReceiver : public UObject, public BroadcastReceiver {
   DECLARE_CLASS(UChaseTestReceiver, UObject, 0, GloamAISTAGESituationChaseTest)
 
@@ -75,6 +86,7 @@ protected:
         P.Class<UChaseTestFreak>();
         P.Class<UChaseTestReceiver>();
         P.Class<UChaseTestMap>();
+        P.Class<AChaseTestHero>();
       });
     }
     Game = StartGame();
@@ -82,7 +94,7 @@ protected:
     Manager = Game->AIManager;
     ASSERT_TRUE(Manager && Manager->Stage);
     Stage = Manager->Stage;
-    Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(0.f, 0.f, 100.f), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+    Hero = Cast<AChaseTestHero>(Level->SpawnPawn(FVector(0.f, 0.f, 100.f), 34.f, 86.f, NAME_None, AChaseTestHero::StaticClass(),
                                                   AGloamPlayerController::StaticClass()));
     ASSERT_NE(Hero, nullptr);
     Manager->mHero = Hero;
@@ -123,7 +135,7 @@ protected:
   AGloamGameInfo* Game = nullptr;
   UGloamAIManager* Manager = nullptr;
   UGloamAISTAGE* Stage = nullptr;
-  AGloamPawn_Hero* Hero = nullptr;
+  AChaseTestHero* Hero = nullptr;
 };
 
 TEST_F(GloamAISTAGESituationChaseTest, StartTakesTheNextIdAndMarksTheHeroAndTheRecordAndTheEndUndoesIt) {
@@ -193,6 +205,20 @@ TEST_F(GloamAISTAGESituationChaseTest, TheLostTimerRestartsWhilePerceivedRunsOut
   EXPECT_FALSE(Chase->IsFinished());
   EXPECT_TRUE(Chase->Update(1.1f));
   EXPECT_EQ(Chase->mChaseOutcome, UGloamAISTAGESituationChaseRefactor::OUTCOME_Ended);
+}
+
+TEST_F(GloamAISTAGESituationChaseTest, TheLostTimerStandsWhileTheUnseenHeroFallsOrClawClimbs) {
+  for (const INT State : {(INT)HEROSTATE_Fall, (INT)HEROSTATE_ClawClimb}) {
+    SCOPED_TRACE(State);
+    UChaseTestSituation* Chase = RunningChase({SpawnNPC(FVector(300.f, 0.f, 100.f))});
+    ASSERT_NE(Chase, nullptr);
+    Hero->StateKind = State;
+    Chase->Update(0.4f);
+    EXPECT_FLOAT_EQ(Chase->mLostTimer, 1.f);
+    Hero->StateKind = 0;
+    Chase->Update(0.4f);
+    EXPECT_NEAR(Chase->mLostTimer, 0.6f, 1e-5f) << "and runs again once he has landed";
+  }
 }
 
 TEST_F(GloamAISTAGESituationChaseTest, TheHeroIsNotLostWhileAChaserIsHeldAndTheActivityGraceDelaysTheLostTimer) {
