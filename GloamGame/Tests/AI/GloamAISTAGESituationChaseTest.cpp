@@ -18,6 +18,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamHeroStates.h"
+#include "GloamSmartObject.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
 
@@ -54,13 +55,28 @@ public:
 };
 IMPLEMENT_CLASS(UChaseTestMap) {}
 
-// A hero whose movement state the test sets (falling, claw-climbing).
+// A hiding spot (object type 14) that has the hide-start property or not.
+class AChaseTestHidingSpot : public AGloamSmartObject {
+  DECLARE_CLASS(AChaseTestHidingSpot, AGloamSmartObject, 0, GloamAISTAGESituationChaseTest)
+
+public:
+  UBOOL mbHideStart = FALSE;
+  UBOOL IsObjectTypeSupported(BYTE _ObjectType) override { return _ObjectType == 14; }
+  UBOOL FindProperty(FGSOPropertyHandle&, FName _PropertyName, FName _ListKey) override {
+    return mbHideStart && _PropertyName == FName(TEXT("mIsHideStart")) && _ListKey == FName(TEXT("Default"));
+  }
+};
+IMPLEMENT_CLASS(AChaseTestHidingSpot) {}
+
+// A hero whose movement state (falling, claw-climbing) and used smart object the test sets.
 class AChaseTestHero : public AGloamPawn_Hero {
   DECLARE_CLASS(AChaseTestHero, AGloamPawn_Hero, 0, GloamAISTAGESituationChaseTest)
 
 public:
   INT StateKind = 0;
+  AGloamSmartObject* UsedSmartObject = nullptr;
   UBOOL IsInMovementStateOfKind(INT _Kind) const override { return StateKind != 0 && _Kind == StateKind; }
+  AGloamSmartObject* GetInteractingSmartObject() const override { return UsedSmartObject; }
 };
 IMPLEMENT_CLASS(AChaseTestHero) {}
 
@@ -87,6 +103,7 @@ protected:
         P.Class<UChaseTestReceiver>();
         P.Class<UChaseTestMap>();
         P.Class<AChaseTestHero>();
+        P.Class<AChaseTestHidingSpot>();
       });
     }
     Game = StartGame();
@@ -372,6 +389,36 @@ TEST_F(GloamAISTAGESituationChaseTest, TheFlushOutEndsAtOnceWhenThePerceivedHero
   EXPECT_FALSE(Chase->IsFlushOutModeActive());
   EXPECT_EQ(Near->mFlushOutState, 0);
   EXPECT_EQ(Chase->mHidingSmartObject, nullptr);
+}
+
+TEST_F(GloamAISTAGESituationChaseTest, TheFlushOutDesignatesTheNPCNearestItsTargetOnceTheHeroHidesAndEndsWhenOneIsDone) {
+  AGloamPawn_NPC* Near = SpawnNPC(FVector(100.f, 0.f, 100.f));
+  AGloamPawn_NPC* Far = SpawnNPC(FVector(900.f, 0.f, 100.f));
+  auto* Spot = Level->Spawn<AChaseTestHidingSpot>(FVector(0.f, 0.f, 100.f));
+  ASSERT_TRUE(Near && Far && Spot);
+  Near->mTargetPawn = Far->mTargetPawn = Hero;
+  Hero->UsedSmartObject = Spot;
+  UChaseTestSituation* Chase = RunningChase({Far, Near});
+  ASSERT_NE(Chase, nullptr);
+  Chase->EnterFlushOutMode();
+  Chase->mbPerceived = TRUE;
+  Chase->Update(0.1f);
+  EXPECT_TRUE(Chase->IsFlushOutModeActive());
+  EXPECT_EQ(Near->mFlushOutState, 0) << "nobody is designated before the hero hides where he can be flushed out";
+  EXPECT_EQ(Chase->mFlushOutFlags & UGloamAISTAGESituationChaseRefactor::MODEFLAG_Designated, 0u);
+
+  Spot->mbHideStart = TRUE;
+  Chase->Update(0.1f);
+  EXPECT_EQ(Near->mFlushOutState, UGloamAISTAGESituationChaseRefactor::FLUSHOUT_Designated);
+  EXPECT_EQ(Far->mFlushOutState, 0);
+
+  Far->mFlushOutState = UGloamAISTAGESituationChaseRefactor::FLUSHOUT_Done;
+  Chase->Update(0.1f);
+  EXPECT_NE(Chase->mFlushOutFlags & UGloamAISTAGESituationChaseRefactor::MODEFLAG_Done, 0u);
+  EXPECT_EQ(Near->mFlushOutState, 0);
+  EXPECT_EQ(Far->mFlushOutState, 0);
+  EXPECT_TRUE(Chase->IsFlushOutModeActive()) << "a finished mode stays until the hero leaves the spot";
+  Hero->UsedSmartObject = nullptr;
 }
 
 TEST_F(GloamAISTAGESituationChaseTest, TheFightRecordResetKeepsTheStyleAndADemotionFeedsTheTrigger) {
