@@ -417,6 +417,7 @@ void UGloamAISTAGESituationChaseRefactor::RecruitNPC(AGloamPawn_NPC* _Pawn) {
   if (UGAIK_Disturbance* Knowledge = ChaseKnowledgeOf(_Pawn)) {
     Knowledge->Reset();
     Knowledge->SetDisturbance(Disturbance);
+    Knowledge->UpdateFromDisturbance();
     Knowledge->mLevel = ChaseDisturbanceLevel;
     Knowledge->MarkChanged();
     Knowledge->NotifyChanged();
@@ -647,6 +648,8 @@ void UGloamAISTAGESituationChaseRefactor::RefreshChaseKnowledge() {
   if (!mHero || mHero->IsHiddenFromAI()) return;
   EachPresentChaser(mParticipants, [](AGloamPawn_NPC* _Pawn) {
     if (UGAIK_Disturbance* Knowledge = ChaseKnowledgeOf(_Pawn)) {
+      // The NPC re-reads where the hero disturbance now is.
+      Knowledge->UpdateFromDisturbance();
       Knowledge->MarkChanged();
       Knowledge->NotifyChanged();
     }

@@ -150,7 +150,7 @@ TEST_F(TestMapGuardChaseTest, TheGuardChasesTheHeroHeIsShownLosesHimBehindThePil
   // Behind the pillar: the lost timer runs out, the hero is lost, the combat turns to clearing his
   // last position, and the chase gives up. Every change of the guard's role on the way is kept.
   UBOOL bLost = FALSE;
-  UBOOL bCleared = FALSE;
+  UBOOL bCleared = FALSE, bTokenTaken = FALSE, bWalkedUp = FALSE;
   UBOOL bLostMode = FALSE;
   struct FRole {
     BYTE Rank, Order, Stage;
@@ -162,7 +162,12 @@ TEST_F(TestMapGuardChaseTest, TheGuardChasesTheHeroHeIsShownLosesHimBehindThePil
     // The map's rooms carry no room byte, so the lost hero counts as off the mesh (mode 5).
     bLostMode = bLostMode || (RunningCombat(Guard) && (Guard->mCombatMode == UGloamAIBehaviorCombat::COMBATMODE_LostOffMesh ||
                                                        Guard->mCombatMode == UGloamAIBehaviorCombat::COMBATMODE_LostOnMesh));
-    if (UGloamAIBehaviorCombat* Running = RunningCombat(Guard)) bCleared = bCleared || Running->mClearing;
+    UGloamAIBehaviorCombat* Running = RunningCombat(Guard);
+    if (auto* Clearing = Running ? Cast<UGloamAIBehaviorClearLTP>(Running->mClearing) : nullptr) {
+      bCleared = TRUE;
+      bTokenTaken = bTokenTaken || (Clearing->mTokenFlags & UGloamAIBehaviorClearLTP::CLEARTOKEN_Held);
+      bWalkedUp = bWalkedUp || Clearing->mWalk;
+    }
     const FRole& Last = Roles.back();
     if (Last.Rank != Guard->mCombatRank || Last.Order != Guard->mAttackOrder || Last.Stage != Guard->mFightStage)
       Roles.push_back({Guard->mCombatRank, Guard->mAttackOrder, Guard->mFightStage});
@@ -171,6 +176,8 @@ TEST_F(TestMapGuardChaseTest, TheGuardChasesTheHeroHeIsShownLosesHimBehindThePil
   EXPECT_TRUE(bLost) << "the hero was never lost";
   EXPECT_TRUE(bLostMode) << "the combat never took the hero for lost";
   EXPECT_TRUE(bCleared) << "the guard never cleared the hero's last position";
+  EXPECT_TRUE(bTokenTaken) << "the clearing guard took no token";
+  EXPECT_TRUE(bWalkedUp) << "the clearing guard never walked to the hero's last position";
   // Released at the end: out of the fight, his record reset.
   const FRole& Last = Roles.back();
   EXPECT_EQ(Last.Rank, 0);
