@@ -214,7 +214,7 @@ void UGloamAISTAGESituationChaseRefactor::Start() {
   mActivityGraceTimer = -1.f;
   const UBOOL bActivity21 = Manager && Manager->mActivityCode == HeroActivityGrace;
   mChaseFlags = (mChaseFlags & ~(CHASEFLAG_HeroActivity21 | CHASEFLAG_EndRequested)) | CHASEFLAG_HeroInSight |
-                (bActivity21 ? CHASEFLAG_HeroActivity21 : 0);
+                (bActivity21 ? DWORD(CHASEFLAG_HeroActivity21) : 0u);
 
   AGloamPlayerController* Player = GetLocalGloamPlayerController();
   mHero = Player ? Cast<AGloamPawn_Hero>(Player->Pawn) : nullptr;
@@ -422,6 +422,7 @@ void UGloamAISTAGESituationChaseRefactor::RecruitNPC(AGloamPawn_NPC* _Pawn) {
   if (UGAIK_Disturbance* Knowledge = ChaseKnowledgeOf(_Pawn)) {
     Knowledge->Reset();
     Knowledge->SetDisturbance(Disturbance);
+    Knowledge->UpdateFromDisturbance();
     Knowledge->mLevel = ChaseDisturbanceLevel;
     Knowledge->MarkChanged();
     Knowledge->NotifyChanged();
@@ -652,6 +653,8 @@ void UGloamAISTAGESituationChaseRefactor::RefreshChaseKnowledge() {
   if (!mHero || mHero->IsHiddenFromAI()) return;
   EachPresentChaser(mParticipants, [](AGloamPawn_NPC* _Pawn) {
     if (UGAIK_Disturbance* Knowledge = ChaseKnowledgeOf(_Pawn)) {
+      // The NPC re-reads where the hero disturbance now is.
+      Knowledge->UpdateFromDisturbance();
       Knowledge->MarkChanged();
       Knowledge->NotifyChanged();
     }

@@ -175,6 +175,15 @@ void UGloamASGPClientHero::UpdateAnalyzer(FGloamASGPAnalyzer* _Analyzer, const F
   mRealCenter = _Centre;
   if (!_Analyzer) return;
   const AGloamPawn_Hero* Hero = GetHeroPawn();
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  UGloamAIManager* Manager = Game ? Game->AIManager : nullptr;
+  if (Manager && Manager->CheckHeroRoomState() && Manager->ClassifyHeroRoom() == 1) {
+    // Out of bounds the rings reach out the farther the hero stands from the centre.
+    const FLOAT DistanceSquared = Hero ? (_Centre - Hero->Location).SizeSquared() : 0.f;
+    const FLOAT Scale = DistanceSquared > 422500.f ? 1.5f : DistanceSquared > 250000.f ? 1.2f : 1.f;
+    _Analyzer->SetRadii(1.6f, 2.f * Scale, 6.5f * Scale, 12.f * Scale);
+    return;
+  }
   // A running hero is hard to hem in closely: the inner rings draw in.
   if (Hero && Hero->Velocity.SizeSquared() > 280.f * 280.f) _Analyzer->SetRadii(0.4f, 0.8f, 6.5f, 12.f);
   else _Analyzer->SetRadii(1.6f, 2.f, 6.5f, 12.f);

@@ -16,6 +16,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "UnObjPackage.h"
+#include "UnRandom.h"
 
 #include <initializer_list>
 #include <vector>
@@ -44,9 +45,8 @@ protected:
     Hero->mCurrentRoomId = HeroRoom;
     Client = HeroClient();
     ASSERT_NE(Client, nullptr);
-    // No analysis runs here: the fallbacks stand in for the spots and arcs it would count.
-    Client->mCloseFallbackQuota = 4;
-    Client->mFarFallbackQuota = 4;
+    // Room round the hero for five close chasers, as an open floor's analysis gives.
+    Client->mCloseQuota = 5;
   }
 
   // A chaser standing _Distance units from the hero along x, in his room, fighting in _Style.
@@ -199,6 +199,31 @@ TEST_F(ChaseRolesTest, AnAttackDampsOnlyTheFirstOtherChaserUnlessTheDifficultyDa
     EXPECT_FLOAT_EQ(Attacker->mAttackReadiness, 2.f) << "never the attacker";
     for (AGloamPawn_NPC* NPC : {Attacker, First, Second}) NPC->Destroy();
   }
+}
+
+TEST_F(ChaseRolesTest, TheAttackDrawOfANewAttackerComesFromTheSeededGenerator) {
+  AGloamPawn_NPC* Attacker = Chaser(100.f);
+  ASSERT_NE(Attacker, nullptr);
+  Attacker->mNPCDefinition->mCombatProfiles.AddItem(FGloamNPCCombatProfile());
+  const FLOAT Chance = Attacker->GetCombatSettings()->mAttackChance;
+  auto* Chase = RunningChase<UGloamAISTAGESituationChaseRefactor>({Attacker});
+  // Seeds whose first draw falls on either side of the chance: the bit follows the draw.
+  UBOOL bSeenBelow = FALSE, bSeenAbove = FALSE;
+  for (INT Seed = 1; Seed <= 40 * 100003 && !(bSeenBelow && bSeenAbove); Seed += 100003) {
+    appSrand(Seed);
+    const UBOOL bBelow = appFrand() < Chance;
+    Attacker->mCombatRank = AGloamPawn_NPC::COMBATRANK_Primary;
+    Attacker->mAttackOrder = 0;
+    Attacker->mAttackReadiness = 1000.f;
+    Attacker->mFightFlags &= ~AGloamPawn_NPC::FIGHTFLAG_AttackDraw;
+    appSrand(Seed);
+    Chase->AssignAttackOrders();
+    SCOPED_TRACE(Seed);
+    EXPECT_EQ(Attacker->mAttackOrder, AGloamPawn_NPC::ATTACKORDER_Attack);
+    EXPECT_EQ((Attacker->mFightFlags & AGloamPawn_NPC::FIGHTFLAG_AttackDraw) != 0, bBelow);
+    (bBelow ? bSeenBelow : bSeenAbove) = TRUE;
+  }
+  EXPECT_TRUE(bSeenBelow && bSeenAbove);
 }
 
 TEST_F(ChaseRolesTest, AKindTwoRepositionRequestIsServedByTheFirstFreeChaserWithoutATest) {

@@ -17,6 +17,8 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
+#include "GloamHeroStates.h"
+#include "GloamSmartObject.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
 
@@ -53,6 +55,31 @@ public:
 };
 IMPLEMENT_CLASS(UChaseTestMap) {}
 
+// A hiding spot (object type 14) that has the hide-start property or not.
+class AChaseTestHidingSpot : public AGloamSmartObject {
+  DECLARE_CLASS(AChaseTestHidingSpot, AGloamSmartObject, 0, GloamAISTAGESituationChaseTest)
+
+public:
+  UBOOL mbHideStart = FALSE;
+  UBOOL IsObjectTypeSupported(BYTE _ObjectType) override { return _ObjectType == 14; }
+  UBOOL FindProperty(FGSOPropertyHandle&, FName _PropertyName, FName _ListKey) override {
+    return mbHideStart && _PropertyName == FName(TEXT("mIsHideStart")) && _ListKey == FName(TEXT("Default"));
+  }
+};
+IMPLEMENT_CLASS(AChaseTestHidingSpot) {}
+
+// A hero whose movement state (falling, claw-climbing) and used smart object the test sets.
+class AChaseTestHero : public AGloamPawn_Hero {
+  DECLARE_CLASS(AChaseTestHero, AGloamPawn_Hero, 0, GloamAISTAGESituationChaseTest)
+
+public:
+  INT StateKind = 0;
+  AGloamSmartObject* UsedSmartObject = nullptr;
+  UBOOL IsInMovementStateOfKind(INT _Kind) const override { return StateKind != 0 && _Kind == StateKind; }
+  AGloamSmartObject* GetInteractingSmartObject() const override { return UsedSmartObject; }
+};
+IMPLEMENT_CLASS(AChaseTestHero) {}
+
 class UChaseTestReceiver : public UObject, public BroadcastReceiver {
   DECLARE_CLASS(UChaseTestReceiver, UObject, 0, GloamAISTAGESituationChaseTest)
 
@@ -75,6 +102,8 @@ protected:
         P.Class<UChaseTestFreak>();
         P.Class<UChaseTestReceiver>();
         P.Class<UChaseTestMap>();
+        P.Class<AChaseTestHero>();
+        P.Class<AChaseTestHidingSpot>();
       });
     }
     Game = StartGame();
@@ -82,7 +111,7 @@ protected:
     Manager = Game->AIManager;
     ASSERT_TRUE(Manager && Manager->Stage);
     Stage = Manager->Stage;
-    Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(0.f, 0.f, 100.f), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+    Hero = Cast<AChaseTestHero>(Level->SpawnPawn(FVector(0.f, 0.f, 100.f), 34.f, 86.f, NAME_None, AChaseTestHero::StaticClass(),
                                                   AGloamPlayerController::StaticClass()));
     ASSERT_NE(Hero, nullptr);
     Manager->mHero = Hero;
@@ -123,7 +152,7 @@ protected:
   AGloamGameInfo* Game = nullptr;
   UGloamAIManager* Manager = nullptr;
   UGloamAISTAGE* Stage = nullptr;
-  AGloamPawn_Hero* Hero = nullptr;
+  AChaseTestHero* Hero = nullptr;
 };
 
 TEST_F(GloamAISTAGESituationChaseTest, StartTakesTheNextIdAndMarksTheHeroAndTheRecordAndTheEndUndoesIt) {
@@ -193,6 +222,20 @@ TEST_F(GloamAISTAGESituationChaseTest, TheLostTimerRestartsWhilePerceivedRunsOut
   EXPECT_FALSE(Chase->IsFinished());
   EXPECT_TRUE(Chase->Update(1.1f));
   EXPECT_EQ(Chase->mChaseOutcome, UGloamAISTAGESituationChaseRefactor::OUTCOME_Ended);
+}
+
+TEST_F(GloamAISTAGESituationChaseTest, TheLostTimerStandsWhileTheUnseenHeroFallsOrClawClimbs) {
+  for (const INT State : {(INT)HEROSTATE_Fall, (INT)HEROSTATE_ClawClimb}) {
+    SCOPED_TRACE(State);
+    UChaseTestSituation* Chase = RunningChase({SpawnNPC(FVector(300.f, 0.f, 100.f))});
+    ASSERT_NE(Chase, nullptr);
+    Hero->StateKind = State;
+    Chase->Update(0.4f);
+    EXPECT_FLOAT_EQ(Chase->mLostTimer, 1.f);
+    Hero->StateKind = 0;
+    Chase->Update(0.4f);
+    EXPECT_NEAR(Chase->mLostTimer, 0.6f, 1e-5f) << "and runs again once he has landed";
+  }
 }
 
 TEST_F(GloamAISTAGESituationChaseTest, TheHeroIsNotLostWhileAChaserIsHeldAndTheActivityGraceDelaysTheLostTimer) {
@@ -346,6 +389,36 @@ TEST_F(GloamAISTAGESituationChaseTest, TheFlushOutEndsAtOnceWhenThePerceivedHero
   EXPECT_FALSE(Chase->IsFlushOutModeActive());
   EXPECT_EQ(Near->mFlushOutState, 0);
   EXPECT_EQ(Chase->mHidingSmartObject, nullptr);
+}
+
+TEST_F(GloamAISTAGESituationChaseTest, TheFlushOutDesignatesTheNPCNearestItsTargetOnceTheHeroHidesAndEndsWhenOneIsDone) {
+  AGloamPawn_NPC* Near = SpawnNPC(FVector(100.f, 0.f, 100.f));
+  AGloamPawn_NPC* Far = SpawnNPC(FVector(900.f, 0.f, 100.f));
+  auto* Spot = Level->Spawn<AChaseTestHidingSpot>(FVector(0.f, 0.f, 100.f));
+  ASSERT_TRUE(Near && Far && Spot);
+  Near->mTargetPawn = Far->mTargetPawn = Hero;
+  Hero->UsedSmartObject = Spot;
+  UChaseTestSituation* Chase = RunningChase({Far, Near});
+  ASSERT_NE(Chase, nullptr);
+  Chase->EnterFlushOutMode();
+  Chase->mbPerceived = TRUE;
+  Chase->Update(0.1f);
+  EXPECT_TRUE(Chase->IsFlushOutModeActive());
+  EXPECT_EQ(Near->mFlushOutState, 0) << "nobody is designated before the hero hides where he can be flushed out";
+  EXPECT_EQ(Chase->mFlushOutFlags & UGloamAISTAGESituationChaseRefactor::MODEFLAG_Designated, 0u);
+
+  Spot->mbHideStart = TRUE;
+  Chase->Update(0.1f);
+  EXPECT_EQ(Near->mFlushOutState, UGloamAISTAGESituationChaseRefactor::FLUSHOUT_Designated);
+  EXPECT_EQ(Far->mFlushOutState, 0);
+
+  Far->mFlushOutState = UGloamAISTAGESituationChaseRefactor::FLUSHOUT_Done;
+  Chase->Update(0.1f);
+  EXPECT_NE(Chase->mFlushOutFlags & UGloamAISTAGESituationChaseRefactor::MODEFLAG_Done, 0u);
+  EXPECT_EQ(Near->mFlushOutState, 0);
+  EXPECT_EQ(Far->mFlushOutState, 0);
+  EXPECT_TRUE(Chase->IsFlushOutModeActive()) << "a finished mode stays until the hero leaves the spot";
+  Hero->UsedSmartObject = nullptr;
 }
 
 TEST_F(GloamAISTAGESituationChaseTest, TheFightRecordResetKeepsTheStyleAndADemotionFeedsTheTrigger) {

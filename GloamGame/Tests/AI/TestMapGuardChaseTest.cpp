@@ -1,6 +1,10 @@
 // The built-in map's chase: once the other scenarios are over the level script shows the hero to
 // the guard at 500 units, so that he chases him, then hides him behind the pillar, so that the
-// chase loses him and gives up.
+// chase loses him and gives up. Between the two the guard fights in the combat behaviour and,
+// once the hero is lost, clears his last position.
+#include "Behaviors/GloamAIBehaviorClearLTP.h"
+#include "Behaviors/GloamAIBehaviorCombat.h"
+#include "GloamAIBehaviorManager.h"
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
@@ -10,7 +14,9 @@
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "ShippedBuilderPairsTest.h"
 #include "TestMapSupport.h"
+#include "UnConfig.h"
 #include "UnCoreGlobals.h"
 #include "UnLocalPlayer.h"
 #include "UnOutputDevice.h"
@@ -20,14 +26,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 constexpr FLOAT ChaseFrameTime = 1.f / 30.f;
 
-class TestMapGuardChaseTest : public ::testing::Test {
+// The guard's chase plan is built by the combat step's builder as the game ships it.
+class TestMapGuardChaseTest : public ShippedBuilderPairsTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+    ShippedBuilderPairsTest::SetUp();
+    if (HasFatalFailure()) return;
     SavedFrame = GFrameCounter;
     Console = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
     Console->AddToRoot();
@@ -38,6 +49,7 @@ protected:
     ConsoleRoute = FHookRegistration();
     if (Console) Console->RemoveFromRoot();
     GFrameCounter = SavedFrame;
+    ShippedBuilderPairsTest::TearDown();
   }
   static void Tick(FTestMapWithHero& _Map) {
     _Map.Level.Tick(ChaseFrameTime);
@@ -51,9 +63,30 @@ protected:
     _Map.Game->RegisterPawn(_Map.Hero);
     _Map.Level.BeginPlay();
   }
+  // The AI manager's hero distances as the game ships them: with them the hero in the guard's
+  // room counts as near, and the guard fights him in melee.
+  static void LoadShippedAIManagerSettings(UGloamAIManager* _Manager) {
+    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultAI.ini");
+    FConfigCacheIni* const SavedConfig = GConfig;
+    FConfigCacheIni Config;
+    GConfig = &Config;
+    const UBOOL bRead = Config.LoadFile(*Ini);
+    _Manager->LoadConfig(nullptr, *Ini);
+    GConfig = SavedConfig;
+    ASSERT_TRUE(bRead) << *Ini;
+  }
   static UGloamAISTAGESituationChaseRefactor* RunningChase(UGloamAISTAGE* _Stage) {
     for (UGloamAISTAGESituation* Situation : _Stage->mRunning) {
       if (auto* Chase = Cast<UGloamAISTAGESituationChaseRefactor>(Situation)) return Chase;
+    }
+    return nullptr;
+  }
+  static UGloamAIBehaviorCombat* RunningCombat(AGloamPawn_NPC* _Guard) {
+    auto* Controller = Cast<AGloamAIController>(_Guard->Controller);
+    UGloamAIBehaviorManager* Behaviors = Controller ? Controller->mBehaviorManager : nullptr;
+    if (!Behaviors) return nullptr;
+    for (UGloamAIBehavior* Behavior : Behaviors->mStartedBehaviors) {
+      if (auto* Combat = Cast<UGloamAIBehaviorCombat>(Behavior)) return Combat;
     }
     return nullptr;
   }
@@ -67,6 +100,8 @@ TEST_F(TestMapGuardChaseTest, TheGuardChasesTheHeroHeIsShownLosesHimBehindThePil
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   FScopedLogCapture Log;
+  ASSERT_NE(Map.Game->AIManager, nullptr);
+  LoadShippedAIManagerSettings(Map.Game->AIManager);
   BeginScript(Map);
   UGloamAISTAGE* Stage = Map.Game->AIManager ? Map.Game->AIManager->Stage : nullptr;
   ASSERT_TRUE(Stage && Map.Game->ChaseManager);
@@ -96,14 +131,59 @@ TEST_F(TestMapGuardChaseTest, TheGuardChasesTheHeroHeIsShownLosesHimBehindThePil
   EXPECT_TRUE(Log.Contains(TEXT("Chase on")));
   EXPECT_FALSE(Log.Contains(TEXT("Chase off")));
 
-  // Behind the pillar: the lost timer runs out, the hero is lost, and the chase gives up.
+  // His planner's chase goal ends in the combat step: the guard fights in melee, primary, in the
+  // hero's positioning.
+  UGloamAIBehaviorCombat* Combat = nullptr;
+  for (INT Wait = 0; Wait < 30 && !Combat; ++Wait, ++Frame) {
+    Tick(Map);
+    Combat = RunningCombat(Guard);
+  }
+  ASSERT_NE(Combat, nullptr) << "the chasing guard runs no combat behaviour";
+  Tick(Map);
+  ++Frame;
+  EXPECT_EQ(Guard->mCombatMode, UGloamAIBehaviorCombat::COMBATMODE_Melee);
+  EXPECT_EQ(Guard->mCombatRank, AGloamPawn_NPC::COMBATRANK_Primary);
+  EXPECT_NE(Guard->mAttackOrder, 0);
+  EXPECT_EQ(Guard->mPositionManager, Map.Game->HeroPositionManager);
+  EXPECT_NE(Guard->mCombatFlags & AGloamPawn_NPC::COMBATFLAG_InCombat, 0u);
+
+  // Behind the pillar: the lost timer runs out, the hero is lost, the combat turns to clearing his
+  // last position, and the chase gives up. Every change of the guard's role on the way is kept.
   UBOOL bLost = FALSE;
+  UBOOL bCleared = FALSE, bTokenTaken = FALSE, bWalkedUp = FALSE;
+  UBOOL bLostMode = FALSE;
+  struct FRole {
+    BYTE Rank, Order, Stage;
+  };
+  std::vector<FRole> Roles{{Guard->mCombatRank, Guard->mAttackOrder, Guard->mFightStage}};
   for (; Frame < appTrunc(60.f / ChaseFrameTime) && RunningChase(Stage); ++Frame) {
     Tick(Map);
     bLost = bLost || Map.Game->AIManager->mbHeroLost;
+    // The map's rooms carry no room byte, so the lost hero counts as off the mesh (mode 5).
+    bLostMode = bLostMode || (RunningCombat(Guard) && (Guard->mCombatMode == UGloamAIBehaviorCombat::COMBATMODE_LostOffMesh ||
+                                                       Guard->mCombatMode == UGloamAIBehaviorCombat::COMBATMODE_LostOnMesh));
+    UGloamAIBehaviorCombat* Running = RunningCombat(Guard);
+    if (auto* Clearing = Running ? Cast<UGloamAIBehaviorClearLTP>(Running->mClearing) : nullptr) {
+      bCleared = TRUE;
+      bTokenTaken = bTokenTaken || (Clearing->mTokenFlags & UGloamAIBehaviorClearLTP::CLEARTOKEN_Held);
+      bWalkedUp = bWalkedUp || Clearing->mWalk;
+    }
+    const FRole& Last = Roles.back();
+    if (Last.Rank != Guard->mCombatRank || Last.Order != Guard->mAttackOrder || Last.Stage != Guard->mFightStage)
+      Roles.push_back({Guard->mCombatRank, Guard->mAttackOrder, Guard->mFightStage});
   }
   Tick(Map);
   EXPECT_TRUE(bLost) << "the hero was never lost";
+  EXPECT_TRUE(bLostMode) << "the combat never took the hero for lost";
+  EXPECT_TRUE(bCleared) << "the guard never cleared the hero's last position";
+  EXPECT_TRUE(bTokenTaken) << "the clearing guard took no token";
+  EXPECT_TRUE(bWalkedUp) << "the clearing guard never walked to the hero's last position";
+  // Released at the end: out of the fight, his record reset.
+  const FRole& Last = Roles.back();
+  EXPECT_EQ(Last.Rank, 0);
+  EXPECT_EQ(Last.Order, 0);
+  EXPECT_EQ(Last.Stage, 0);
+  EXPECT_EQ(Guard->mPositionManager, nullptr);
   EXPECT_EQ(RunningChase(Stage), nullptr) << "the chase did not give up";
   EXPECT_EQ(Chase->mChaseOutcome, UGloamAISTAGESituationChaseRefactor::OUTCOME_Ended);
   EXPECT_EQ(Map.Game->ChaseManager->mState, UGloamChaseManager::CHASE_Ended);

@@ -93,6 +93,7 @@ struct FGloamASGPAnalyzer {
   void MarkWall(const FGloamASGPWallSegment& Wall, FLOAT SlopeTangent);
 
 private:
+  void ClearSlotsAndDirections();
   void MarkSpan(const FGloamASGPPoint& A, const FGloamASGPPoint& B, INT Limit);
 };
 static_assert(sizeof(FGloamASGPAnalyzer) == 2756);

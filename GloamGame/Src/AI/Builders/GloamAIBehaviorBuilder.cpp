@@ -102,8 +102,8 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderChangeStance::Build(UGloamGOAPAction* _
       TakeAndInit(mController, mController->GetGloamPawn_NPC(), UGloamAIBehaviorChangeStance::StaticClass()));
   if (!Behavior) return nullptr;
   Behavior->mTargetStance = Step->mDesiredStance.mStance;
-  Behavior->mStanceFlags = (Step->mDesiredStance.mFirstHandOut ? UGloamAIBehaviorChangeStance::STANCEFLAG_Prop0Out : 0) |
-                           (Step->mDesiredStance.mSecondHandOut ? UGloamAIBehaviorChangeStance::STANCEFLAG_Prop1Out : 0);
+  Behavior->mStanceFlags = (Step->mDesiredStance.mFirstHandOut ? DWORD(UGloamAIBehaviorChangeStance::STANCEFLAG_Prop0Out) : 0u) |
+                           (Step->mDesiredStance.mSecondHandOut ? DWORD(UGloamAIBehaviorChangeStance::STANCEFLAG_Prop1Out) : 0u);
   Behavior->mStanceDelay = Step->mStowDelay;
   return Behavior;
 }
@@ -261,7 +261,7 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderReactToOverride::Build(UGloamGOAPAction
     default: {
       const BYTE Type = Step->mOverrideEventType;
       if (Type < 58 || Type > 78) return nullptr;
-      const DWORD Flags = Type == 59 || Type == 64 ? UGloamAIBehaviorOverrideV2::OVERRIDEV2_DisableVision : 0;
+      const DWORD Flags = Type == 59 || Type == 64 ? DWORD(UGloamAIBehaviorOverrideV2::OVERRIDEV2_DisableVision) : 0u;
       return TakeOverrideV2(mController, Pawn, Step->mOverrideEvent, Flags);
     }
   }

@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -98,10 +97,14 @@ FGloamASGPAnalyzer::FGloamASGPAnalyzer(FLOAT SectorAngleHint) {
   SectorAngle = 360.f / FLOAT(Count);
   CosSectorAngle = std::cos(SectorAngle * AnalyzerDegreesToRadians);
   for (INT& Rings : FreeRings) Rings = 3;
-  std::memset(OuterSlots, 0, sizeof(OuterSlots));
-  std::memset(MiddleSlots, 0, sizeof(MiddleSlots));
-  std::memset(SectorDirections, 0, sizeof(SectorDirections));
-  std::memset(SectorEdges, 0, sizeof(SectorEdges));
+  ClearSlotsAndDirections();
+}
+
+void FGloamASGPAnalyzer::ClearSlotsAndDirections() {
+  for (FGloamASGPSlot& Slot : OuterSlots) Slot = FGloamASGPSlot();
+  for (FGloamASGPSlot& Slot : MiddleSlots) Slot = FGloamASGPSlot();
+  for (FGloamASGPDirection& Direction : SectorDirections) Direction = FGloamASGPDirection();
+  for (FGloamASGPDirection& Direction : SectorEdges) Direction = FGloamASGPDirection();
 }
 
 void FGloamASGPAnalyzer::SetRadii(FLOAT Inner, FLOAT Middle, FLOAT Outer, FLOAT Sampling) {
@@ -128,10 +131,7 @@ UBOOL FGloamASGPAnalyzer::RingAccepts(INT Ring, INT FreeRingCount) {
 
 void FGloamASGPAnalyzer::Rebuild(const FGloamASGPPoint& NewCentre) {
   for (INT& Rings : FreeRings) Rings = 3;
-  std::memset(OuterSlots, 0, sizeof(OuterSlots));
-  std::memset(MiddleSlots, 0, sizeof(MiddleSlots));
-  std::memset(SectorDirections, 0, sizeof(SectorDirections));
-  std::memset(SectorEdges, 0, sizeof(SectorEdges));
+  ClearSlotsAndDirections();
   RebuildCentre = NewCentre;
   for (INT Sector = 0; Sector < SectorCount; ++Sector) {
     const FLOAT Middle = FLOAT(Sector) * SectorAngle * AnalyzerDegreesToRadians;
