@@ -3,6 +3,7 @@
 #include "Behaviors/GloamInvestigationHsm.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorInvolved.h"
+#include "Behaviors/GloamAIBehaviorRVKFireExplosiveArrow.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
@@ -213,16 +214,33 @@ TEST_F(GloamInvestigationHsmTest, StopOnVisualContactSetsTheMoveFlagForTypeTwelv
 TEST_F(GloamInvestigationHsmTest, ABossTurnsFirstThenGoesToTheArrowStateNeverToTheReactState) {
   Pawn->mNPCKind = 8;
   Disturbance->Type = 1;
+  auto* Subject = Level.Spawn<ATargetPoint>(FVector(1000, 0, 100));
+  ASSERT_TRUE(Subject);
+  Knowledge->SetMarker(Subject);
+  // He faces away from the subject: his hips have not reached it.
+  Pawn->Rotation = FRotator(0, 16384, 0);
   UGloamAIBehaviorInvestigateDisturbance* Behavior = Run();
   EXPECT_TRUE(IsActive<LookAtTargetState>(Behavior)) << "a boss always turns first";
-  Behavior->GetBaseHSMContext()->bLookDone = 1;
+  Pawn->TickSpecial(Frame);
   Manager->Update(Frame);
-  EXPECT_TRUE(IsActive<InvestigationBossArrowState>(Behavior) || Behavior->IsSucceeded());
-  for (INT i = 0; i < 5 && !Behavior->IsSucceeded(); ++i) {
+  EXPECT_TRUE(IsActive<LookAtTargetState>(Behavior)) << "still turning";
+
+  // Facing it, his focus tells the machine the look is done.
+  Pawn->Rotation = FRotator(0, 0, 0);
+  Pawn->TickSpecial(Frame);
+  EXPECT_EQ(Behavior->GetBaseHSMContext()->bLookDone, 1);
+  Manager->Update(Frame);
+  ASSERT_TRUE(IsActive<InvestigationBossArrowState>(Behavior));
+  auto* Arrow = Cast<UGloamAIBehaviorRVKFireExplosiveArrow>(Behavior->mBossArrowBehavior);
+  ASSERT_TRUE(Arrow) << "the arrow state fires at the subject";
+  EXPECT_EQ(Arrow->mTarget, Subject);
+  EXPECT_EQ(Manager->mLeafBehavior, Arrow);
+  for (INT i = 0; i < 6 && !Behavior->IsSucceeded(); ++i) {
     EXPECT_FALSE(IsActive<InvestigationReactState>(Behavior));
     Manager->Update(Frame);
   }
-  EXPECT_TRUE(Behavior->IsSucceeded()) << "without an arrow to fire the boss concludes";
+  EXPECT_TRUE(Behavior->IsSucceeded()) << "without an attack to shoot with the arrow succeeds and the boss concludes";
+  EXPECT_EQ(Behavior->mBossArrowBehavior, nullptr);
 }
 
 TEST_F(GloamInvestigationHsmTest, ANonBossNoticingTheHeroKeepsLookingUntilItsTimerRunsOut) {
