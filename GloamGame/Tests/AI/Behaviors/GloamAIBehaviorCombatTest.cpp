@@ -222,8 +222,8 @@ TEST_F(GloamAIBehaviorCombatTest, TheBossFiresHisArrowAtHisTargetMovedJustPastTh
   ASSERT_TRUE(Boss);
   Boss->mNPCKind = AGloamPawn_NPC::NPCKIND_Boss;
   Boss->mArrowTarget = Level.Spawn<ATargetPoint>(FVector(0, 0, -1000));
+  ASSERT_TRUE(Boss->mArrowTarget);
   auto* Clearing = Run<UGloamAIBehaviorClearLTP>(Boss);
-  Tick(Boss);
   ASSERT_EQ(Clearing->GetState(), UGloamAIBehaviorClearLTP::CLEARLTP_BossArrow);
   auto* Arrow = Cast<UGloamAIBehaviorRVKFireExplosiveArrow>(Clearing->mArrow);
   ASSERT_TRUE(Arrow);

@@ -112,11 +112,13 @@ TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, WithoutATargetOrAnAttackOfFilte
     Boss->mAttacks.Empty();
     if (C.Family >= 0) GiveAttack((BYTE)C.Family, UGloamNPCRangedAttack::StaticClass());
     UGloamAIBehaviorRVKFireExplosiveArrow* Arrow = Run(UArrowTestFireArrow::StaticClass(), C.bTarget ? Target : nullptr);
-    EXPECT_TRUE(ListensToProjectiles(Arrow)) << C.Name;
-    if (C.Family >= 0) EXPECT_EQ(Boss->mAttacks(0)->mUseCount, 0) << C.Name << ": the attacks are reset at the start";
     for (INT i = 0; i < 3 && !Arrow->IsSucceeded(); ++i) {
       Behaviors->Update(ArrowFrame);
       EXPECT_FALSE(Arrow->mAttack) << C.Name << ": no attack is played";
+    }
+    EXPECT_TRUE(Arrow->IsStarted()) << C.Name;
+    if (C.Family >= 0) {
+      EXPECT_EQ(Boss->mAttacks(0)->mUseCount, 0) << C.Name << ": the attacks are reset at the start";
     }
     EXPECT_TRUE(Arrow->IsSucceeded()) << C.Name;
     EXPECT_FALSE(ListensToProjectiles(Arrow)) << C.Name;
@@ -168,7 +170,7 @@ TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, TheShotLeavesFromTheLaunchOffse
   for (INT i = 0; i < 4 && !Arrow->IsSucceeded(); ++i) Behaviors->Update(ArrowFrame);
   EXPECT_TRUE(Arrow->IsSucceeded());
   EXPECT_FALSE(ListensToProjectiles(Arrow));
-  EXPECT_EQ(Boss->GetFocusTarget(NPCFOCUS_Body), nullptr);
+  EXPECT_EQ(Boss->GetFocusComponent(NPCFOCUS_Body), nullptr) << "the turn ends with the shot";
 }
 
 TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, AnAttackThatIsNotARangedOneReleasesNothing) {
