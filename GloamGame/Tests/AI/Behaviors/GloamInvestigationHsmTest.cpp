@@ -256,19 +256,21 @@ TEST_F(GloamInvestigationHsmTest, ANonBossNoticingTheHeroKeepsLookingUntilItsTim
   EXPECT_TRUE(Behavior->IsSucceeded()) << "the type-1 row's 0.6 s ran out";
 }
 
-// The hero glimpsed (subtype 28) is the map's first reaction: the shipped table staggers it.
+// The hero glimpsed (subtype 28) is the map's first reaction, a fleeing critter's alarm (52) the
+// highest subtype a reaction meets: the shipped table staggers both.
 TEST_F(GloamInvestigationHsmTest, TheShippedRangeTableStaggersReactionsToAGlimpse) {
-  constexpr BYTE GlimpseSubtype = 28;
   const char* Source = std::getenv("GLOAM_SOURCE_DIR");
   ASSERT_TRUE(Source) << "GLOAM_SOURCE_DIR is not set";
   const FString Ini = FString(Source) + TEXT("/GloamGame/Config/DefaultAI.ini");
   ASSERT_TRUE(Config.LoadFile(*Ini)) << *Ini;
   Settings()->LoadConfig(nullptr, *Ini);
-  ASSERT_GT(Settings()->RangeTable.Num(), GlimpseSubtype);
-  const INT First = Game->AIManager->NextTimedValue(GlimpseSubtype);
-  const INT Second = Game->AIManager->NextTimedValue(GlimpseSubtype);
-  EXPECT_GE(First, 1);
-  EXPECT_GT(Second, First) << "the next guard reacts after the first";
+  for (const BYTE Subtype : {BYTE(28), BYTE(52)}) {
+    ASSERT_GT(Settings()->RangeTable.Num(), Subtype);
+    const INT First = Game->AIManager->NextTimedValue(Subtype);
+    const INT Second = Game->AIManager->NextTimedValue(Subtype);
+    EXPECT_GE(First, 1) << INT(Subtype);
+    EXPECT_GT(Second, First) << INT(Subtype) << ": the next guard reacts after the first";
+  }
 }
 
 TEST_F(GloamInvestigationHsmTest, SuccessAfterTheBehaviourEndedWritesNothingButStillSucceeds) {
