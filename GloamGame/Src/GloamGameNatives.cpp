@@ -215,6 +215,7 @@
 #include "Behaviors/GloamAIBehaviorTest.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "Behaviors/GloamAIBehaviorClearLTP.h"
+#include "Behaviors/GloamAIBehaviorRVKFireExplosiveArrow.h"
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
 #include "GloamLevelScriptTickets.h"
@@ -646,6 +647,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorBuilderReactToHotspot>();
     P.Class<UGloamAIBehaviorCombat>();
     P.Class<UGloamAIBehaviorClearLTP>();
+    P.Class<UGloamAIBehaviorRVKFireExplosiveArrow>();
     // Sensors and AI containers.
     P.Struct<FGloamAISensedEntry>();
     P.Class<UGloamAISensor>();
@@ -716,6 +718,7 @@ void RegisterGloamGameNatives() {
     // NPC set-up data: spawn-point attachments, definition parts, skinning and animation definitions.
     P.Struct<FGloamNPCAttachment>();
     P.Class<UGloamNPCAttackTemplate>();
+    P.Class<UGloamNPCRangedAttack>();
     P.Class<UGloamNPCAttackInstance>();
     P.Struct<FGloamNPCCombatProfile>();
     P.Class<UGloamNPCAwarenessSettings>();

@@ -51,6 +51,11 @@ public:
 
   void AimAt(AActor* _Actor, const FVector& _Point, FName _Name, const FGloamNPCFocusParams* _Params);
   void Stop();
+  // The point it aims at: its actor's location, else its point.
+  FVector ComputeFocusPosition() const;
+  // One frame while it is its channel's active focus; TRUE: the focus is over and leaves its
+  // channel. Nothing in the base.
+  virtual UBOOL Update(FLOAT /*_DeltaTime*/, AGloamPawn_NPC* /*_Pawn*/) { return FALSE; }
 };
 
 // The NPC's focuses: the head and body focuses, the active focus of each channel, the random and
@@ -101,6 +106,8 @@ public:
   void StopFocus(UGloamPawn_NPCFocusComponent* _Focus);
   void ResetChannel(INT _Channel);
   UGloamPawn_NPCFocusComponent* GetFocusComponent(INT _Channel) const;
+  // Runs the active focus of each channel for the frame; a focus that is over leaves its channel.
+  void UpdateFocuses(FLOAT _DeltaTime, AGloamPawn_NPC* _Pawn);
 };
 
 // Status words of a task.

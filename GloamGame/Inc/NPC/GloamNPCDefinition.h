@@ -3,6 +3,7 @@
 
 #include "GloamAIActionSelector.h"
 #include "UnObject.h"
+#include "UnVector.h"
 
 class UActionLookAtSettings;
 class UAnimSet;
@@ -48,6 +49,15 @@ public:
   BYTE mKind = 0;
   FLOAT mSweepRadius = 0.f;
   FLOAT mReach = 0.f;
+};
+
+// A ranged attack: its projectile leaves from the launch offset, taken in a frame 90 units below
+// the shooter and turned to the horizontal direction of the shot.
+class UGloamNPCRangedAttack : public UGloamNPCAttackTemplate {
+  DECLARE_CLASS(UGloamNPCRangedAttack, UGloamNPCAttackTemplate, 0, GloamGame)
+
+public:
+  FVector mMuzzleOffset;
 };
 
 // An attack of one pawn: its template and what the pawn's attack code keeps of it.

@@ -1818,6 +1818,8 @@ public:
   UBOOL mbFocusNotify = FALSE;
   void AddFocusListener(UGloamPawn_NPCFocusListener* _Listener);
   void RemoveFocusListener(UGloamPawn_NPCFocusListener* _Listener);
+  // A focus control reached its focus: every focus listener hears it, in list order.
+  void NotifyFocusReached(UObject* _FocusControl);
   // Name-filtered: only a focus aimed under _FocusName is let go.
   void ClearFocus(INT _Kind, FName _FocusName);
 

@@ -18,6 +18,8 @@ IMPLEMENT_CLASS(UGloamNPCAttackTemplate) {
   PROPERTY(mReach, CPF_Edit);
 }
 
+IMPLEMENT_CLASS(UGloamNPCRangedAttack) { PROPERTY(mMuzzleOffset, CPF_Edit); }
+
 IMPLEMENT_CLASS(UGloamNPCAttackInstance) {
   PROPERTY(mTemplate);
   PROPERTY(mUseCount);

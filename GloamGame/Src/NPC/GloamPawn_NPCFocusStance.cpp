@@ -5,6 +5,7 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
+#include "GloamFocusControlHips.h"
 #include "GloamFocusModeManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -79,6 +80,13 @@ FName SensorLookAtName() {
   static const FName Name(TEXT("SensorLookAt"));
   return Name;
 }
+// A new aim of the hips: the default tolerance, and the focus stays once it is reached.
+void ResetHips(UGloamPawn_NPCFocusComponent* _Focus) {
+  if (auto* Hips = Cast<UGloamFocusControlHips>(_Focus)) {
+    Hips->mAngleTolerance = UGloamFocusControlHips::DefaultAngleTolerance;
+    Hips->mHipsFlags &= ~UGloamFocusControlHips::HIPS_EndWhenReached;
+  }
+}
 UBOOL AimsHead(INT _Kind) { return _Kind == NPCFOCUS_Head || _Kind == NPCFOCUS_Both; }
 UBOOL AimsBody(INT _Kind) { return _Kind == NPCFOCUS_Body || _Kind == NPCFOCUS_Both; }
 }  // namespace
@@ -100,6 +108,8 @@ void UGloamPawn_NPCFocusComponent::Stop() {
   ++mStopCount;
 }
 
+FVector UGloamPawn_NPCFocusComponent::ComputeFocusPosition() const { return mTargetActor ? mTargetActor->Location : mPosition; }
+
 // == The focus manager =============================================================================
 
 void UGloamPawn_NPCFocusManagementComponent::EnsureFocuses() {
@@ -108,7 +118,8 @@ void UGloamPawn_NPCFocusManagementComponent::EnsureFocuses() {
     mHeadFocus->mChannel = 0;
   }
   if (!mBodyFocus) {
-    mBodyFocus = ConstructObject<UGloamPawn_NPCFocusComponent>(this);
+    // The body's focus turns the hips: it tells the focus listeners when they face it.
+    mBodyFocus = ConstructObject<UGloamFocusControlHips>(this);
     mBodyFocus->mChannel = 1;
   }
 }
@@ -123,6 +134,7 @@ void UGloamPawn_NPCFocusManagementComponent::SetFocusOnActor(AActor* _Actor, INT
   }
   if (AimsBody(_Kind)) {
     mBodyFocus->AimAt(_Actor, Point, _Name, _Params);
+    ResetHips(mBodyFocus);
     mBodyFocus->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
     mBodyFocus->mTimeout = 500;
     ActivateFocus(mBodyFocus);
@@ -138,6 +150,7 @@ void UGloamPawn_NPCFocusManagementComponent::SetFocusOnLocation(INT _Kind, const
   }
   if (AimsBody(_Kind)) {
     mBodyFocus->AimAt(nullptr, _Point, _Name, _Params);
+    ResetHips(mBodyFocus);
     mBodyFocus->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
     mBodyFocus->mTimeout = 500;
     ActivateFocus(mBodyFocus);
@@ -219,6 +232,14 @@ void UGloamPawn_NPCFocusManagementComponent::ResetChannel(INT _Channel) {
 
 UGloamPawn_NPCFocusComponent* UGloamPawn_NPCFocusManagementComponent::GetFocusComponent(INT _Channel) const {
   return _Channel >= 0 && _Channel < NPCFOCUS_NumChannels ? mActiveFocus[_Channel] : nullptr;
+}
+
+void UGloamPawn_NPCFocusManagementComponent::UpdateFocuses(FLOAT _DeltaTime, AGloamPawn_NPC* _Pawn) {
+  for (INT Channel = 0; Channel < NPCFOCUS_NumChannels; ++Channel) {
+    UGloamPawn_NPCFocusComponent* Focus = mActiveFocus[Channel];
+    // A listener told of the reach may have replaced the focus already.
+    if (Focus && Focus->Update(_DeltaTime, _Pawn) && mActiveFocus[Channel] == Focus) mActiveFocus[Channel] = nullptr;
+  }
 }
 
 // == The pawn's focus calls =======================================================================

@@ -281,6 +281,10 @@ void AGloamPawn_NPC::RemoveFocusListener(UGloamPawn_NPCFocusListener* _Listener)
   RemoveListenerSwap(mFocusListeners, _Listener);
 }
 
+void AGloamPawn_NPC::NotifyFocusReached(UObject* _FocusControl) {
+  NotifyEach(mFocusListeners, [&](UGloamPawn_NPCFocusListener* _Listener) { _Listener->delegateOnFocusReached(_FocusControl); });
+}
+
 // ---- navigation ----
 
 void AGloamPawn_NPC::AddNavigationListener(UGloamPawn_NPCNavigationListener* _Listener) {

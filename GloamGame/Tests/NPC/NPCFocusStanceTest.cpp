@@ -164,6 +164,28 @@ TEST_F(NPCFocusStanceTest, FocusLocationsValuesAndBodyAim) {
   EXPECT_TRUE(Focus->mbFocusChanged);
 }
 
+// The hips face their focus within 500 rotation units either way; on the point itself they always
+// do. A reached hips focus stays in its channel.
+TEST_F(NPCFocusStanceTest, TheHipsReachTheirFocusWithinTheirToleranceEitherWay) {
+  struct FCase {
+    INT PawnYaw;
+    FVector Point;
+    UBOOL bReached;
+  } Cases[] = {
+      {0, FVector(500, 0, 90), TRUE},       {499, FVector(500, 0, 90), TRUE},  {500, FVector(500, 0, 90), FALSE},
+      {65036, FVector(500, 0, 90), TRUE},   {65035, FVector(500, 0, 90), FALSE}, {16384, FVector(0, 0, 300), TRUE},
+  };
+  for (const FCase& Case : Cases) {
+    NPC->Rotation = FRotator(0, Case.PawnYaw, 0);
+    NPC->SetFocusOnLocation(Case.Point, NPCFOCUS_Body, FName(TEXT("Turn")));
+    UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
+    Focus->UpdateFocuses(0.1f, NPC);
+    EXPECT_EQ((Focus->mBodyFocus->mStateFlags & UGloamPawn_NPCFocusComponent::FOCUS_Reached) != 0, Case.bReached)
+        << "yaw " << Case.PawnYaw;
+    EXPECT_EQ(NPC->GetFocusComponent(NPCFOCUS_Body), Focus->mBodyFocus) << "yaw " << Case.PawnYaw;
+  }
+}
+
 TEST_F(NPCFocusStanceTest, LookAtSwitchesLetGoOnlyOfTheirOwnFocus) {
   NPC->SetSensorLookAt(TRUE);
   UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();

@@ -239,7 +239,7 @@ public:
   // Set by the builder before Init, cleared by Cleanup.
   UGAIK_Disturbance* mKnowledge = nullptr;
   NOT_REFLECTED FInvestigationHsmContext* mContext = nullptr;
-  // Started by the machine's delay state (and the boss's arrow state, once bosses fire arrows).
+  // Started by the machine's delay state and the boss's arrow state.
   UGloamAIBehaviorDelayNpc* mDelayBehavior = nullptr;
   UGloamAIBehavior* mBossArrowBehavior = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "Behaviors/GloamAIBehaviorRVKFireExplosiveArrow.h"
 #include "GloamAIActivityRecognitionMap.h"
 #include "GloamAIController.h"
 #include "GloamAIEventStimulus.h"
@@ -349,7 +350,8 @@ void UGloamAIBehaviorClearLTP::EnterBossArrow() {
   AGloamPawn_NPC* Pawn = GetPawn();
   UGAIK_Disturbance* Knowledge = GetChaseKnowledge();
   UClass* ArrowClass = GetArrowClass();
-  if (!Pawn || !Knowledge || !ArrowClass) return;
+  if (!ArrowClass) ArrowClass = UGloamAIBehaviorRVKFireExplosiveArrow::StaticClass();
+  if (!Pawn || !Knowledge) return;
   const FVector Place = Knowledge->GetLocation();
   const FVector Delta = Place - Pawn->Location;
   const FVector Aim = Place + (Delta.SizeSquared() > 1e-8f ? Delta.SafeNormal() : Delta) * ArrowAimOvershoot;
@@ -358,7 +360,10 @@ void UGloamAIBehaviorClearLTP::EnterBossArrow() {
   mArrow = Arrow;
   Arrow->Init(mController);
   AGloamPawn_RVK* Boss = Cast<AGloamPawn_RVK>(Pawn);
-  if (Boss && Boss->mArrowTarget) Boss->mArrowTarget->SetLocation(Aim);
+  AActor* Target = Boss ? Boss->mArrowTarget : nullptr;
+  if (Target) Target->SetLocation(Aim);
+  // Without a target actor the arrow behaviour succeeds at once and the boss only looks.
+  if (auto* Explosive = Cast<UGloamAIBehaviorRVKFireExplosiveArrow>(Arrow)) Explosive->mTarget = Target;
   if (!StartSubBehavior(Arrow)) mArrow = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "Behaviors/GloamAIBehaviorRVKFireExplosiveArrow.h"
 #include "Behaviors/GloamDelayNpcHsm.h"
 #include "GSODoor.h"
 #include "Data/GSOPropertyHandle.h"
@@ -760,7 +761,24 @@ void InvestigationDelayState::OnExit() {
 void InvestigationBossArrowState::OnEnter() {
   FInvestigationHsmContext* Context = Ctx();
   if (!Context) return;
-  // The boss has no arrow behaviour yet: the investigation concludes as when none can be made.
+  auto* Owner = static_cast<UGloamAIBehaviorInvestigateDisturbance*>(Context->Behavior);
+  AActor* Subject = Context->GetSubject();
+  AGloamPawn_NPC* Pawn = Owner ? Owner->GetLivePawn() : nullptr;
+  UGloamAIBehaviorManager* Manager = Owner && Owner->mController ? Owner->mController->mBehaviorManager : nullptr;
+  // The boss carries no arrow range yet: every subject away from him is out of it.
+  constexpr FLOAT BossArrowRangeSquared = 0.f;
+  if (Subject && Pawn && Manager && (Subject->Location - Pawn->Location).SizeSquared() > BossArrowRangeSquared) {
+    auto* Arrow = Cast<UGloamAIBehaviorRVKFireExplosiveArrow>(
+        ConstructPooledObject(Pawn, UGloamAIBehaviorRVKFireExplosiveArrow::StaticClass()));
+    if (Arrow) {
+      Arrow->Init(Owner->mController);
+      Arrow->mTarget = Subject;
+      Owner->mBossArrowBehavior = Arrow;
+      if (Manager->StartChildBehavior(Owner, Arrow)) return;
+      Owner->mBossArrowBehavior = nullptr;
+      Arrow->SetInUse(FALSE);
+    }
+  }
   Context->bConcluded = 1;
   Context->SetPhase(5);
 }

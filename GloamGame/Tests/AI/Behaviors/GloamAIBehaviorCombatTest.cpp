@@ -6,6 +6,7 @@
 #include "Behaviors/GloamAIBehaviorClearLTP.h"
 #include "Behaviors/GloamAIBehaviorCombat.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "Behaviors/GloamAIBehaviorRVKFireExplosiveArrow.h"
 #include "GloamAIActivityRecognitionMap.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
@@ -99,8 +100,8 @@ protected:
   }
   void TearDown() override { GCurrentGameInfo = SavedGame; }
 
-  AGloamPawn_NPC* MakeNPC(const FVector& _Where) {
-    auto* NPC = Cast<AGloamPawn_NPC>(Level.SpawnPawn(_Where, 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(),
+  AGloamPawn_NPC* MakeNPC(const FVector& _Where, UClass* _Class = AGloamPawn_NPC::StaticClass()) {
+    auto* NPC = Cast<AGloamPawn_NPC>(Level.SpawnPawn(_Where, 30.f, 80.f, NAME_None, _Class,
                                                      AGloamAIPuppetController::StaticClass()));
     if (!NPC) return nullptr;
     auto* NPCController = Cast<AGloamAIController>(NPC->Controller);
@@ -214,6 +215,26 @@ TEST_F(GloamAIBehaviorCombatTest, TheBossHoldsATokenOnlyWhenThePoolHadOne) {
     BehaviorsOf(Boss)->DestroyAllBehaviors();
     EXPECT_EQ(AI->TokenCount, C.Count) << C.Count;
   }
+}
+
+TEST_F(GloamAIBehaviorCombatTest, TheBossFiresHisArrowAtHisTargetMovedJustPastThePlace) {
+  auto* Boss = Cast<AGloamPawn_RVK>(MakeNPC(FVector(0, 0, 100), AGloamPawn_RVK::StaticClass()));
+  ASSERT_TRUE(Boss);
+  Boss->mNPCKind = AGloamPawn_NPC::NPCKIND_Boss;
+  Boss->mArrowTarget = Level.Spawn<ATargetPoint>(FVector(0, 0, -1000));
+  ASSERT_TRUE(Boss->mArrowTarget);
+  auto* Clearing = Run<UGloamAIBehaviorClearLTP>(Boss);
+  ASSERT_EQ(Clearing->GetState(), UGloamAIBehaviorClearLTP::CLEARLTP_BossArrow);
+  auto* Arrow = Cast<UGloamAIBehaviorRVKFireExplosiveArrow>(Clearing->mArrow);
+  ASSERT_TRUE(Arrow);
+  EXPECT_EQ(Arrow->mTarget, Boss->mArrowTarget);
+  EXPECT_EQ(BehaviorsOf(Boss)->mLeafBehavior, Arrow);
+  const FVector Aim = Place->Location + FVector(UGloamAIBehaviorClearLTP::ArrowAimOvershoot, 0, 0);
+  EXPECT_NEAR((Boss->mArrowTarget->Location - Aim).Size(), 0.f, 0.01f);
+  // With no attack to shoot with the arrow is over at once; the boss then looks.
+  Tick(Boss, 3);
+  EXPECT_EQ(Clearing->mArrow, nullptr);
+  EXPECT_EQ(Clearing->GetState(), UGloamAIBehaviorClearLTP::CLEARLTP_Look);
 }
 
 TEST_F(GloamAIBehaviorCombatTest, AThreatOfTheListedKindsAbandonsTheClearingAndGivesItsTokenBack) {

@@ -3,6 +3,7 @@
 #include "Behaviors/GloamInvestigationHsm.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorInvolved.h"
+#include "Behaviors/GloamAIBehaviorRVKFireExplosiveArrow.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
@@ -219,16 +220,33 @@ TEST_F(GloamInvestigationHsmTest, StopOnVisualContactSetsTheMoveFlagForTypeTwelv
 TEST_F(GloamInvestigationHsmTest, ABossTurnsFirstThenGoesToTheArrowStateNeverToTheReactState) {
   Pawn->mNPCKind = 8;
   Disturbance->Type = 1;
+  auto* Subject = Level.Spawn<ATargetPoint>(FVector(1000, 0, 100));
+  ASSERT_TRUE(Subject);
+  Knowledge->SetMarker(Subject);
+  // He faces away from the subject: his hips have not reached it.
+  Pawn->Rotation = FRotator(0, 16384, 0);
   UGloamAIBehaviorInvestigateDisturbance* Behavior = Run();
   EXPECT_TRUE(IsActive<LookAtTargetState>(Behavior)) << "a boss always turns first";
-  Behavior->GetBaseHSMContext()->bLookDone = 1;
+  Pawn->TickSpecial(Frame);
   Manager->Update(Frame);
-  EXPECT_TRUE(IsActive<InvestigationBossArrowState>(Behavior) || Behavior->IsSucceeded());
-  for (INT i = 0; i < 5 && !Behavior->IsSucceeded(); ++i) {
+  EXPECT_TRUE(IsActive<LookAtTargetState>(Behavior)) << "still turning";
+
+  // Facing it, his focus tells the machine the look is done.
+  Pawn->Rotation = FRotator(0, 0, 0);
+  Pawn->TickSpecial(Frame);
+  EXPECT_EQ(Behavior->GetBaseHSMContext()->bLookDone, 1);
+  Manager->Update(Frame);
+  ASSERT_TRUE(IsActive<InvestigationBossArrowState>(Behavior));
+  auto* Arrow = Cast<UGloamAIBehaviorRVKFireExplosiveArrow>(Behavior->mBossArrowBehavior);
+  ASSERT_TRUE(Arrow) << "the arrow state fires at the subject";
+  EXPECT_EQ(Arrow->mTarget, Subject);
+  EXPECT_EQ(Manager->mLeafBehavior, Arrow);
+  for (INT i = 0; i < 6 && !Behavior->IsSucceeded(); ++i) {
     EXPECT_FALSE(IsActive<InvestigationReactState>(Behavior));
     Manager->Update(Frame);
   }
-  EXPECT_TRUE(Behavior->IsSucceeded()) << "without an arrow to fire the boss concludes";
+  EXPECT_TRUE(Behavior->IsSucceeded()) << "without an attack to shoot with the arrow succeeds and the boss concludes";
+  EXPECT_EQ(Behavior->mBossArrowBehavior, nullptr);
 }
 
 TEST_F(GloamInvestigationHsmTest, ANonBossNoticingTheHeroKeepsLookingUntilItsTimerRunsOut) {
@@ -244,19 +262,21 @@ TEST_F(GloamInvestigationHsmTest, ANonBossNoticingTheHeroKeepsLookingUntilItsTim
   EXPECT_TRUE(Behavior->IsSucceeded()) << "the type-1 row's 0.6 s ran out";
 }
 
-// The hero glimpsed (subtype 28) is the map's first reaction: the shipped table staggers it.
+// The hero glimpsed (subtype 28) is the map's first reaction, a fleeing critter's alarm (52) the
+// highest subtype a reaction meets: the shipped table staggers both.
 TEST_F(GloamInvestigationHsmTest, TheShippedRangeTableStaggersReactionsToAGlimpse) {
-  constexpr BYTE GlimpseSubtype = 28;
   const char* Source = std::getenv("GLOAM_SOURCE_DIR");
   ASSERT_TRUE(Source) << "GLOAM_SOURCE_DIR is not set";
   const FString Ini = FString(Source) + TEXT("/GloamGame/Config/DefaultAI.ini");
   ASSERT_TRUE(Config.LoadFile(*Ini)) << *Ini;
   Settings()->LoadConfig(nullptr, *Ini);
-  ASSERT_GT(Settings()->RangeTable.Num(), GlimpseSubtype);
-  const INT First = Game->AIManager->NextTimedValue(GlimpseSubtype);
-  const INT Second = Game->AIManager->NextTimedValue(GlimpseSubtype);
-  EXPECT_GE(First, 1);
-  EXPECT_GT(Second, First) << "the next guard reacts after the first";
+  for (const BYTE Subtype : {BYTE(28), BYTE(52)}) {
+    ASSERT_GT(Settings()->RangeTable.Num(), Subtype);
+    const INT First = Game->AIManager->NextTimedValue(Subtype);
+    const INT Second = Game->AIManager->NextTimedValue(Subtype);
+    EXPECT_GE(First, 1) << INT(Subtype);
+    EXPECT_GT(Second, First) << INT(Subtype) << ": the next guard reacts after the first";
+  }
 }
 
 TEST_F(GloamInvestigationHsmTest, SuccessAfterTheBehaviourEndedWritesNothingButStillSucceeds) {
