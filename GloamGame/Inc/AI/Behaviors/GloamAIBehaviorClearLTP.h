@@ -62,7 +62,7 @@ public:
   // -- IGloamFSMInterface
   UBOOL UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
 
-  // The boss's explosive-arrow behaviour; none until the boss fight is built (he then only looks).
+  // The class of the boss's explosive-arrow behaviour; none takes the shipped one.
   virtual UClass* GetArrowClass() const { return nullptr; }
 
 protected:
