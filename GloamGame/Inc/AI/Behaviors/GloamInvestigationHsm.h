@@ -61,6 +61,8 @@ class FInvestigationState : public FBehaviorHsmState {
 public:
   using FBehaviorHsmState::FBehaviorHsmState;
   UGloamAIBarkRequest* CreateBarkRequest(const FGloamBarkParams& _Params) override;
+  // Its class name, for the machine's debug listing.
+  void AppendDebugLines(TArray<FString>& _Lines) const override;
   FInvestigationHsmContext* Ctx() const { return static_cast<FInvestigationHsmContext*>(GetContext()); }
 };
 

@@ -231,6 +231,36 @@ UGloamAIBarkRequest* FInvestigationState::CreateBarkRequest(const FGloamBarkPara
   return Context ? Context->MakeBarkRequest(_Params) : nullptr;
 }
 
+namespace {
+template <class TState>
+const TCHAR* InvestigationStateNameIf(INT _TypeId, const TCHAR* _Name) {
+  return _TypeId == TState::StaticStateTypeId() ? _Name : nullptr;
+}
+
+const TCHAR* InvestigationStateName(INT _TypeId) {
+#define INVESTIGATION_STATE_NAME(TState) \
+  if (const TCHAR* Name = InvestigationStateNameIf<TState>(_TypeId, TEXT(#TState))) return Name;
+  INVESTIGATION_STATE_NAME(InvestigationRootState)
+  INVESTIGATION_STATE_NAME(InvestigationNoticeState)
+  INVESTIGATION_STATE_NAME(InvestigationReactState)
+  INVESTIGATION_STATE_NAME(InvestigationRecheckState)
+  INVESTIGATION_STATE_NAME(InvestigationDecideState)
+  INVESTIGATION_STATE_NAME(InvestigationApproachState)
+  INVESTIGATION_STATE_NAME(InvestigationInteractState)
+  INVESTIGATION_STATE_NAME(InvestigationSearchState)
+  INVESTIGATION_STATE_NAME(InvestigationDelayState)
+  INVESTIGATION_STATE_NAME(InvestigationBossArrowState)
+  INVESTIGATION_STATE_NAME(InvestigationCloseState)
+  INVESTIGATION_STATE_NAME(InvestigationFinishState)
+#undef INVESTIGATION_STATE_NAME
+  return nullptr;
+}
+}  // namespace
+
+void FInvestigationState::AppendDebugLines(TArray<FString>& _Lines) const {
+  if (const TCHAR* Name = InvestigationStateName(GetStateTypeId())) _Lines.AddItem(FString(Name));
+}
+
 // -- Root ----------------------------------------------------------------------------------------------
 
 void InvestigationRootState::OnEnter() {
