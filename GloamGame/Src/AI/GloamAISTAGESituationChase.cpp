@@ -1,4 +1,5 @@
 #include "GloamAISTAGESituationChase.h"
+#include "GloamAISTAGESituationChasePrivate.h"
 
 #include "3C/GloamHealthComponent.h"
 #include "GloamAIActivityRecognitionMap.h"
@@ -86,6 +87,8 @@ void UGloamAISTAGESituationChaseRefactor::OnFocusCombatVerozadaSequenceEnd() { m
 
 namespace {
 
+using namespace ChaseShared;
+
 constexpr BYTE ChaseMindsetLevel = 5;
 constexpr BYTE ChaseDeadState = 6;
 constexpr BYTE ChaseNoRecruitState = 10;
@@ -98,30 +101,6 @@ constexpr BYTE PositioningKindChase = 3;
 constexpr FLOAT SearchWaypointRadius = 1500.f;
 constexpr FLOAT SearchConeHalfAngle = 0.4f;
 
-UBOOL IsPresentChaser(const AGloamPawn_NPC* _Pawn) { return _Pawn && !_Pawn->IsPendingKillActor(); }
-
-// The override states in which something else holds the NPC.
-UBOOL IsChaserHeld(const AGloamPawn_NPC* _Pawn) {
-  switch (_Pawn->mOverrideState) {
-    case 2: case 3: case 6: case 8: case 16: case 21: case 22: return TRUE;
-    default: return FALSE;
-  }
-}
-
-INT ChaserMindsetLevel(const AGloamPawn_NPC* _Pawn) {
-  const AGloamAIController* Controller = Cast<AGloamAIController>(_Pawn->Controller);
-  return Controller && Controller->mAwarenessMindsetManager ? Controller->mAwarenessMindsetManager->GetCurrentLevel() : 0;
-}
-
-UBOOL IsActiveChaseActor(const AGloamPawn_NPC* _Pawn) {
-  AGloamAIControllerSTAGEActor* Controller = Cast<AGloamAIControllerSTAGEActor>(_Pawn->Controller);
-  return Controller && Controller->IsAvailableForStage();
-}
-
-UGAIK_Disturbance* ChaseKnowledgeOf(const AGloamPawn_NPC* _Pawn) {
-  return _Pawn->mKnowledgeHolder ? _Pawn->mKnowledgeHolder->FindKnowledge<UGAIK_Disturbance>(FName(NAME_ChaseDisturbance)) : nullptr;
-}
-
 // A walk over a copy: releasing changes the list while it is walked.
 template <class F> void EachPresentChaser(const TArray<AGloamPawn_NPC*>& _List, F&& _Do) {
   TArray<AGloamPawn_NPC*> Copy = _List;
@@ -129,16 +108,6 @@ template <class F> void EachPresentChaser(const TArray<AGloamPawn_NPC*>& _List, 
     if (IsPresentChaser(Pawn)) _Do(Pawn);
   }
 }
-
-UGloamFocusCombatVerozadaComponent* ChaseFocusCombatComponent() {
-  UGloamVerozadaManager* Verozadas = GCurrentGameInfo ? GCurrentGameInfo->VerozadaManager : nullptr;
-  return Verozadas ? Cast<UGloamFocusCombatVerozadaComponent>(Verozadas->GetKind(VEROZADAKIND_FocusCombat)) : nullptr;
-}
-
-// The positioning around the hero: the game info's.
-UGloamASGPManager* HeroPositioningManager() { return GCurrentGameInfo ? GCurrentGameInfo->HeroPositionManager : nullptr; }
-
-UGloamChaseManager* ChaseRecordOfGame() { return GCurrentGameInfo ? GCurrentGameInfo->ChaseManager : nullptr; }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGESituationChase.h"
+#include "GloamAISTAGESituationChasePrivate.h"
 #include "GloamAISchmittTrigger.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamASGPManager.h"
@@ -52,6 +53,8 @@ IMPLEMENT_CLASS(UGloamAISTAGESituationRVK) {
 
 namespace {
 
+using namespace ChaseShared;
+
 constexpr BYTE BossMindsetLevel = 5;
 constexpr BYTE BossNPCKind = 8;
 constexpr BYTE BossDeadState = 6;
@@ -64,40 +67,6 @@ constexpr DWORD BOSSNPC_EndFight = 1u << 15;
 constexpr BYTE BossRingOuter = 3;
 constexpr BYTE BossKindChase = 3;
 constexpr BYTE BossKindFight = 5;
-
-UBOOL IsBossPresent(const AGloamPawn_NPC* _Pawn) { return _Pawn && !_Pawn->IsPendingKillActor(); }
-
-UBOOL IsBossHeld(const AGloamPawn_NPC* _Pawn) {
-  switch (_Pawn->mOverrideState) {
-    case 2: case 3: case 6: case 8: case 16: case 21: case 22: return TRUE;
-    default: return FALSE;
-  }
-}
-
-INT BossMindsetLevelOf(const AGloamPawn_NPC* _Pawn) {
-  const AGloamAIController* Controller = Cast<AGloamAIController>(_Pawn->Controller);
-  return Controller && Controller->mAwarenessMindsetManager ? Controller->mAwarenessMindsetManager->GetCurrentLevel() : 0;
-}
-
-UBOOL IsBossStageActor(const AGloamPawn_NPC* _Pawn) {
-  AGloamAIControllerSTAGEActor* Controller = Cast<AGloamAIControllerSTAGEActor>(_Pawn->Controller);
-  return Controller && Controller->IsAvailableForStage();
-}
-
-UGAIK_Disturbance* BossChaseKnowledgeOf(const AGloamPawn_NPC* _Pawn) {
-  return _Pawn->mKnowledgeHolder ? _Pawn->mKnowledgeHolder->FindKnowledge<UGAIK_Disturbance>(FName(NAME_ChaseDisturbance)) : nullptr;
-}
-
-UGloamFocusCombatVerozadaComponent* BossFocusCombatComponent() {
-  UGloamVerozadaManager* Verozadas = GCurrentGameInfo ? GCurrentGameInfo->VerozadaManager : nullptr;
-  return Verozadas ? Cast<UGloamFocusCombatVerozadaComponent>(Verozadas->GetKind(VEROZADAKIND_FocusCombat)) : nullptr;
-}
-
-UGloamChaseManager* BossChaseRecord() { return GCurrentGameInfo ? GCurrentGameInfo->ChaseManager : nullptr; }
-
-// The positioning around the hero: the game info's.
-UGloamASGPManager* BossHeroPositioning() { return GCurrentGameInfo ? GCurrentGameInfo->HeroPositionManager : nullptr; }
-UGloamASGPClientHero* BossHeroClient() { return GCurrentGameInfo ? GCurrentGameInfo->HeroPositionClient : nullptr; }
 
 UBOOL IsBossHeroWithoutHealth(const AGloamPawn_Hero* _Hero) {
   return _Hero && _Hero->mHealthComponent && _Hero->mHealthComponent->GetState() == HS_Dead;
@@ -140,7 +109,7 @@ UBOOL UGloamAISTAGESituationRVK::AcceptsRecruits() const {
 UBOOL UGloamAISTAGESituationRVK::ShouldStart(UObject* /*_Event*/, APawn* _Pawn) {
   if (_Pawn && !_Pawn->IsA(AGloamPawn_RVK::StaticClass())) return FALSE;
   for (AGloamPawn_NPC* Pawn : mParticipants) {
-    if (IsBossPresent(Pawn) && !Pawn->IsDead() && !IsBossHeld(Pawn)) return TRUE;
+    if (IsPresentChaser(Pawn) && !Pawn->IsDead() && !IsChaserHeld(Pawn)) return TRUE;
   }
   return FALSE;
 }
@@ -165,7 +134,7 @@ void UGloamAISTAGESituationRVK::Start() {
   }
 
   if (!mCinematicListener && GCurrentGameInfo) {
-    if (UGloamFocusCombatVerozadaComponent* Cinematics = BossFocusCombatComponent()) {
+    if (UGloamFocusCombatVerozadaComponent* Cinematics = ChaseFocusCombatComponent()) {
       mCinematicListener = ConstructObject<UGloamFocusCombatVerozadaComponentListener>(GetTransientPackage());
       mCinematicListener->__OnFocusCombatVerozadaSequenceStart__Delegate.Bind(this, FName(TEXT("OnFocusCombatVerozadaSequenceStart")));
       mCinematicListener->__OnFocusCombatVerozadaSequenceEnd__Delegate.Bind(this, FName(TEXT("OnFocusCombatVerozadaSequenceEnd")));
@@ -184,14 +153,14 @@ void UGloamAISTAGESituationRVK::Start() {
   const UBOOL bActivity21 = Manager && Manager->mActivityCode == BossHeroActivityGrace;
   mFlags = (mFlags & ~(BOSSSIT_HeroActivity21 | BOSSSIT_EndRequested)) | (bActivity21 ? (DWORD)BOSSSIT_HeroActivity21 : 0u);
   mOutcome = OUTCOME_Running;
-  UGloamChaseManager* Record = BossChaseRecord();
+  UGloamChaseManager* Record = ChaseRecordOfGame();
   if (Record) Record->mState = UGloamChaseManager::CHASE_Running;
 
   mTargetDisturbance = Manager && Manager->mGlobalDisturbancesManager ? Manager->mGlobalDisturbancesManager->FindHeroDisturbance() : nullptr;
   if (mTargetDisturbance) mTargetDisturbance->AddReferrer(this);
 
   for (AGloamPawn_NPC* Pawn : mParticipants) {
-    if (IsBossPresent(Pawn) && !Pawn->IsDead()) Pawn->AddActionRequestListenerPair(this, this);
+    if (IsPresentChaser(Pawn) && !Pawn->IsDead()) Pawn->AddActionRequestListenerPair(this, this);
   }
   if (Record) Record->StartChase(FVector(0.f, 0.f, 0.f));
   if (Player) Player->SetChaseMode(TRUE);
@@ -209,7 +178,7 @@ UBOOL UGloamAISTAGESituationRVK::Update(FLOAT _DeltaTime) {
   if (IsBossHeroWithoutHealth(mHero)) mOutcome = OUTCOME_HeroWithoutHealth;
   else if (mParticipants.Num() == 0 || (mFlags & BOSSSIT_EndRequested)) mOutcome = OUTCOME_Ended;
   else mOutcome = OUTCOME_Running;
-  if (UGloamChaseManager* Record = BossChaseRecord()) Record->mState = mOutcome;
+  if (UGloamChaseManager* Record = ChaseRecordOfGame()) Record->mState = mOutcome;
   if (mOutcome != OUTCOME_Running) Reset();
   return IsFinished();
 }
@@ -223,7 +192,7 @@ void UGloamAISTAGESituationRVK::Reset() {
     if (i >= mParticipants.Num()) continue;
     AGloamPawn_NPC* Pawn = mParticipants(i);
     ReleaseNPC(Pawn);
-    if (IsBossPresent(Pawn)) Pawn->SetBoolKnowledge(FName(NAME_AreaCleared), TRUE);
+    if (IsPresentChaser(Pawn)) Pawn->SetBoolKnowledge(FName(NAME_AreaCleared), TRUE);
   }
 
   if (!IsTemplate()) {
@@ -237,12 +206,12 @@ void UGloamAISTAGESituationRVK::Reset() {
       mHero->mChaseState = 0;
       mHero->SetChaseMode(FALSE);
     }
-    if (UGloamChaseManager* Record = BossChaseRecord()) Record->EndChase();
+    if (UGloamChaseManager* Record = ChaseRecordOfGame()) Record->EndChase();
     if (AGloamPlayerController* Player = GetLocalGloamPlayerController()) Player->SetChaseMode(FALSE);
   }
 
   if (mCinematicListener) {
-    if (UGloamFocusCombatVerozadaComponent* Cinematics = BossFocusCombatComponent()) Cinematics->mListeners.RemoveItem(mCinematicListener);
+    if (UGloamFocusCombatVerozadaComponent* Cinematics = ChaseFocusCombatComponent()) Cinematics->mListeners.RemoveItem(mCinematicListener);
     mCinematicListener = nullptr;
   }
   mSituationFlags |= SITUATION_Finished;
@@ -261,7 +230,7 @@ void UGloamAISTAGESituationRVK::OnNPCUnregistered(APawn* _Pawn) {
 
 void UGloamAISTAGESituationRVK::OnContainerChanged(BYTE /*_From*/, BYTE _To, APawn* _Pawn) {
   AGloamPawn_NPC* Pawn = Cast<AGloamPawn_NPC>(_Pawn);
-  if (!Pawn || Pawn->mNPCKind != BossNPCKind || !IsBossStageActor(Pawn) || !AcceptsRecruits() || _To != BossMindsetLevel ||
+  if (!Pawn || Pawn->mNPCKind != BossNPCKind || !IsActiveChaseActor(Pawn) || !AcceptsRecruits() || _To != BossMindsetLevel ||
       IsParticipant(Pawn)) {
     return;
   }
@@ -270,8 +239,8 @@ void UGloamAISTAGESituationRVK::OnContainerChanged(BYTE /*_From*/, BYTE _To, APa
 
 void UGloamAISTAGESituationRVK::OnNPCStateChanged(APawn* _Pawn, BYTE /*_OldState*/, BYTE /*_NewState*/) {
   AGloamPawn_NPC* Pawn = Cast<AGloamPawn_NPC>(_Pawn);
-  if (!Pawn || Pawn->mNPCKind != BossNPCKind || !IsBossStageActor(Pawn) || !AcceptsRecruits() ||
-      BossMindsetLevelOf(Pawn) != BossMindsetLevel || IsParticipant(Pawn) || Pawn->mOverrideState == BossNoRecruitState) {
+  if (!Pawn || Pawn->mNPCKind != BossNPCKind || !IsActiveChaseActor(Pawn) || !AcceptsRecruits() ||
+      ChaserMindsetLevel(Pawn) != BossMindsetLevel || IsParticipant(Pawn) || Pawn->mOverrideState == BossNoRecruitState) {
     return;
   }
   RecruitNPC(Pawn);
@@ -304,7 +273,7 @@ void UGloamAISTAGESituationRVK::RecruitNPC(AGloamPawn_NPC* _Pawn) {
       mTargetDisturbance = Disturbance;
     }
   }
-  if (UGAIK_Disturbance* Knowledge = BossChaseKnowledgeOf(Boss)) {
+  if (UGAIK_Disturbance* Knowledge = ChaseKnowledgeOf(Boss)) {
     Knowledge->Reset();
     Knowledge->SetDisturbance(Disturbance);
     Knowledge->mLevel = BossDisturbanceLevel;
@@ -320,17 +289,17 @@ void UGloamAISTAGESituationRVK::RecruitNPC(AGloamPawn_NPC* _Pawn) {
 
   Boss->SetPositioningSlot(BossRingOuter, BossKindChase);
   if (Boss->mPositionManager) Boss->mPositionManager->RemoveNPC(Boss);
-  if (UGloamASGPManager* HeroPositioning = BossHeroPositioning()) HeroPositioning->AddNPC(Boss);
+  if (UGloamASGPManager* HeroPositioning = HeroPositioningManager()) HeroPositioning->AddNPC(Boss);
 }
 
 void UGloamAISTAGESituationRVK::ReleaseNPC(AGloamPawn_NPC* _Pawn) {
   RemoveParticipant(_Pawn);
-  if (!IsBossPresent(_Pawn)) return;
+  if (!IsPresentChaser(_Pawn)) return;
   _Pawn->ClearSituationRole(mKind);
   _Pawn->RemoveActionRequestListenerPair(this);
   if (IsTemplate()) return;
   _Pawn->ResetFightRecord();
-  UGloamASGPManager* HeroPositioning = BossHeroPositioning();
+  UGloamASGPManager* HeroPositioning = HeroPositioningManager();
   if (HeroPositioning && _Pawn->mPositionManager == HeroPositioning) HeroPositioning->RemoveNPC(_Pawn);
 }
 
@@ -341,7 +310,7 @@ void UGloamAISTAGESituationRVK::UpdateThreatTracking(FLOAT _DeltaTime) {
   UGloamAIManager* Manager = GetManager();
   if (!(mFlags & BOSSSIT_HeroInSight)) {
     for (AGloamPawn_NPC* Pawn : mParticipants) {
-      if (IsBossPresent(Pawn) && (Pawn->mNPCFlags & BOSSNPC_LocalDisturbanceFired)) {
+      if (IsPresentChaser(Pawn) && (Pawn->mNPCFlags & BOSSNPC_LocalDisturbanceFired)) {
         mFlags |= BOSSSIT_HeroInSight;
         mHero->mChaseState = 2;
         break;
@@ -353,7 +322,7 @@ void UGloamAISTAGESituationRVK::UpdateThreatTracking(FLOAT _DeltaTime) {
   if ((mFlags & BOSSSIT_HeroInSight) && mHero->mChaseState == 2) {
     UBOOL bSeersEmptied = FALSE;
     for (AGloamPawn_NPC* Pawn : mParticipants) {
-      AGloamPawn_RVK* Boss = IsBossPresent(Pawn) ? Cast<AGloamPawn_RVK>(Pawn) : nullptr;
+      AGloamPawn_RVK* Boss = IsPresentChaser(Pawn) ? Cast<AGloamPawn_RVK>(Pawn) : nullptr;
       if (!Boss) continue;
       FLOAT Value = 0.f;
       if (Boss->mTargetPawn && Boss->FindSensorSensing(Boss->mTargetPawn)) {
@@ -401,14 +370,14 @@ void UGloamAISTAGESituationRVK::UpdateThreatTracking(FLOAT _DeltaTime) {
   if (mLostTimer < 0.f && Manager) {
     UBOOL bHeld = FALSE;
     for (AGloamPawn_NPC* Pawn : mParticipants) {
-      if (IsBossPresent(Pawn) && IsBossHeld(Pawn) && !Pawn->IsDead()) bHeld = TRUE;
+      if (IsPresentChaser(Pawn) && IsChaserHeld(Pawn) && !Pawn->IsDead()) bHeld = TRUE;
     }
     if (!bHeld) Manager->mbHeroLost = TRUE;
   }
 
   UBOOL bEnd = FALSE;
   for (AGloamPawn_NPC* Pawn : mParticipants) {
-    if (IsBossPresent(Pawn) && (Pawn->mNPCFlags & BOSSNPC_EndFight)) bEnd = TRUE;
+    if (IsPresentChaser(Pawn) && (Pawn->mNPCFlags & BOSSNPC_EndFight)) bEnd = TRUE;
   }
   if (bEnd) mFlags |= BOSSSIT_EndRequested;
   else mFlags &= ~BOSSSIT_EndRequested;
@@ -418,7 +387,7 @@ void UGloamAISTAGESituationRVK::RefreshChaseKnowledge() {
   if (!mHero || mHero->IsHiddenFromAI()) return;
   const TArray<AGloamPawn_NPC*> Participants = mParticipants;
   for (AGloamPawn_NPC* Pawn : Participants) {
-    UGAIK_Disturbance* Knowledge = IsBossPresent(Pawn) ? BossChaseKnowledgeOf(Pawn) : nullptr;
+    UGAIK_Disturbance* Knowledge = IsPresentChaser(Pawn) ? ChaseKnowledgeOf(Pawn) : nullptr;
     if (!Knowledge) continue;
     Knowledge->MarkChanged();
     Knowledge->NotifyChanged();
@@ -429,7 +398,7 @@ void UGloamAISTAGESituationRVK::DropInvalidParticipants() {
   for (INT i = mParticipants.Num() - 1; i >= 0; --i) {
     if (i >= mParticipants.Num()) continue;
     AGloamPawn_NPC* Pawn = mParticipants(i);
-    if (!IsBossPresent(Pawn) || Pawn->mOverrideState == BossDeadState || BossMindsetLevelOf(Pawn) != BossMindsetLevel) ReleaseNPC(Pawn);
+    if (!IsPresentChaser(Pawn) || Pawn->mOverrideState == BossDeadState || ChaserMindsetLevel(Pawn) != BossMindsetLevel) ReleaseNPC(Pawn);
   }
 }
 
@@ -456,9 +425,9 @@ void UGloamAISTAGESituationRVK::UpdateBoss(FLOAT _DeltaTime) {
   if (mHero) mHero->mTimeInChase += _DeltaTime;
   UGloamAIManager* Manager = GetManager();
   if (Manager) Manager->mChaserCount = 1;
-  AGloamPawn_RVK* Boss = IsBossPresent(mBoss) && IsParticipant(mBoss) ? mBoss : nullptr;
+  AGloamPawn_RVK* Boss = IsPresentChaser(mBoss) && IsParticipant(mBoss) ? mBoss : nullptr;
   if (!Boss) return;
-  if (UGloamASGPClientHero* Client = BossHeroClient()) {
+  if (UGloamASGPClientHero* Client = HeroPositioningClient()) {
     Client->mbPrimaryRingWanted = TRUE;
     Client->mbSecondaryRingWanted = TRUE;
   }
@@ -480,7 +449,7 @@ void UGloamAISTAGESituationRVK::DisplayDebug(UCanvas* _Canvas, FLOAT& _Position,
   DrawDebugSphere(mDebugLocation, 25.f, 3, FColor(255, 255, 255), FALSE, 0.f);
   if (!_Canvas) return;
   const UGloamAIManager* Manager = GetManager();
-  const UGloamChaseManager* Record = BossChaseRecord();
+  const UGloamChaseManager* Record = ChaseRecordOfGame();
   auto Line = [&](const FString& _Text) {
     _Canvas->SetPos(_Canvas->CurX, _Position);
     _Canvas->DrawText(_Text, FALSE);

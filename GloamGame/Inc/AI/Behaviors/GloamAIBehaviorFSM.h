@@ -8,6 +8,8 @@
 #include "GloamAIBehaviorManager.h"
 #include "GloamFSM.h"
 
+#include <initializer_list>
+
 class AGloamAIController;
 
 class UGloamAIBehaviorFSM : public UGloamAIBehavior, public IGloamFSMInterface, public IGloamAIBehaviorListener {
@@ -55,6 +57,11 @@ protected:
   void StopSubBehavior();
   // Asks for _State unless the machine is in it already (how the behaviours restart at 0).
   void ChangeStateUnlessIn(INT _State);
+  // Completes (result 0) each held sub-behaviour in order and lets go of those that succeeded; then
+  // completes this behaviour when the deciding one succeeded (when it was held), else when the last
+  // held one did (or none was held), and otherwise only marks it ended.
+  void CompleteWithSubBehaviors(INT _Result, std::initializer_list<UGloamAIBehavior**> _Slots,
+                                UGloamAIBehavior** _Decider);
   // A behaviour of the class from the NPC's pool (or made the ordinary way without one).
   UGloamAIBehavior* MakePooledBehavior(UClass* _Class) const;
   // Initialises _Child with the controller and starts it as this behaviour's sub-behaviour; FALSE

@@ -95,27 +95,7 @@ INT UGloamAIBehaviorClearLTP::HandleStimulusEvent(UGloamAIEventStimulus* _Event)
 void UGloamAIBehaviorClearLTP::Complete(INT _Result) {
   if (!IsEnded()) {
     // The sub-behaviours in their order; the arrow, when it runs, has the last word.
-    UGloamAIBehavior** const Slots[] = {&mAnimation, &mWalk, &mArrow};
-    UBOOL bAnyAsked = FALSE;
-    UBOOL bLastSucceeded = TRUE;
-    UBOOL bArrowAsked = FALSE;
-    UBOOL bArrowSucceeded = FALSE;
-    for (UGloamAIBehavior** Slot : Slots) {
-      UGloamAIBehavior* Sub = *Slot;
-      if (!Sub) continue;
-      Sub->Complete(0);
-      const UBOOL bSucceeded = Sub->IsSucceeded();
-      if (bSucceeded) *Slot = nullptr;
-      bAnyAsked = TRUE;
-      bLastSucceeded = bSucceeded;
-      if (Slot == &mArrow) {
-        bArrowAsked = TRUE;
-        bArrowSucceeded = bSucceeded;
-      }
-    }
-    const UBOOL bSucceed = bArrowAsked ? bArrowSucceeded : (!bAnyAsked || bLastSucceeded);
-    if (bSucceed) UGloamAIBehaviorFSM::Complete(_Result);
-    else MarkEnded();
+    CompleteWithSubBehaviors(_Result, {&mAnimation, &mWalk, &mArrow}, &mArrow);
   }
   ChangeState(CLEARLTP_Finish, TRUE);
 }

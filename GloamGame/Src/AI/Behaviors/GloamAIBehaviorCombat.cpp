@@ -85,27 +85,8 @@ void UGloamAIBehaviorCombat::Start() {
 void UGloamAIBehaviorCombat::Complete(INT _Result) {
   if (!IsEnded()) {
     if (AGloamPawn_NPC* Pawn = GetPawn()) Pawn->mFightFlags &= ~FightFlagStageDone;
-    UGloamAIBehavior** const Slots[] = {&mRangedFight, &mMeleeFight, &mFlushOut, &mClearing, &mExtraFight};
-    UBOOL bAnyAsked = FALSE;
-    UBOOL bLastSucceeded = TRUE;
-    UBOOL bExtraAsked = FALSE;
-    UBOOL bExtraSucceeded = FALSE;
-    for (UGloamAIBehavior** Slot : Slots) {
-      UGloamAIBehavior* Sub = *Slot;
-      if (!Sub) continue;
-      Sub->Complete(0);
-      const UBOOL bSucceeded = Sub->IsSucceeded();
-      if (bSucceeded) *Slot = nullptr;
-      bAnyAsked = TRUE;
-      bLastSucceeded = bSucceeded;
-      if (Slot == &mExtraFight) {
-        bExtraAsked = TRUE;
-        bExtraSucceeded = bSucceeded;
-      }
-    }
-    const UBOOL bSucceed = bExtraAsked ? bExtraSucceeded : (!bAnyAsked || bLastSucceeded);
-    if (bSucceed) UGloamAIBehaviorFSM::Complete(_Result);
-    else MarkEnded();
+    // The extra fight, when it runs, has the last word.
+    CompleteWithSubBehaviors(_Result, {&mRangedFight, &mMeleeFight, &mFlushOut, &mClearing, &mExtraFight}, &mExtraFight);
   }
   ChangeState(COMBATSTATE_Finish, TRUE);
 }

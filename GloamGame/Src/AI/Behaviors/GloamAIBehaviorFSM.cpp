@@ -100,6 +100,30 @@ void UGloamAIBehaviorFSM::StopSubBehavior() {
   if (Sub && Sub->IsStarted() && !Sub->IsSucceeded() && !Sub->IsEnded()) Sub->Complete(0);
 }
 
+void UGloamAIBehaviorFSM::CompleteWithSubBehaviors(INT _Result, std::initializer_list<UGloamAIBehavior**> _Slots,
+                                                    UGloamAIBehavior** _Decider) {
+  UBOOL bAnyAsked = FALSE;
+  UBOOL bLastSucceeded = TRUE;
+  UBOOL bDeciderAsked = FALSE;
+  UBOOL bDeciderSucceeded = FALSE;
+  for (UGloamAIBehavior** Slot : _Slots) {
+    UGloamAIBehavior* Sub = *Slot;
+    if (!Sub) continue;
+    Sub->Complete(0);
+    const UBOOL bSucceeded = Sub->IsSucceeded();
+    if (bSucceeded) *Slot = nullptr;
+    bAnyAsked = TRUE;
+    bLastSucceeded = bSucceeded;
+    if (Slot == _Decider) {
+      bDeciderAsked = TRUE;
+      bDeciderSucceeded = bSucceeded;
+    }
+  }
+  const UBOOL bSucceed = bDeciderAsked ? bDeciderSucceeded : (!bAnyAsked || bLastSucceeded);
+  if (bSucceed) UGloamAIBehaviorFSM::Complete(_Result);
+  else MarkEnded();
+}
+
 void UGloamAIBehaviorFSM::ChangeStateUnlessIn(INT _State) {
   if (GetState() != _State) ChangeState(_State, TRUE);
 }
