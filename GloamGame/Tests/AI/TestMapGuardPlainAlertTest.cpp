@@ -4,6 +4,8 @@
 // runs the clear-area behaviour from the alert until the chase takes him.
 #include "Behaviors/GloamAIBehaviorClearArea.h"
 #include "Behaviors/GloamAIBehaviorInvolvedAlert.h"
+#include "Behaviors/GloamInvestigationHsm.h"
+#include "GloamAIActivityRecognitionMap.h"
 #include "GloamAIActionSelector.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
@@ -28,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -161,6 +165,57 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
   EXPECT_EQ(Held, nullptr);
   EXPECT_TRUE(Log.Contains(TEXT("Alert Bark HSM [BarksInfo]: 4 states")));
   EXPECT_TRUE(Log.Contains(TEXT("Suspicious Investigation HSM [SuspiciousInv]: 2 states")));
+}
+
+// Once the hero has gone (6.0), a search laid over the map's waypoints, as a disturbance near them
+// lays it, is taken up by his clearing when his involvement in the alert ends: he picks one of the
+// three, holds the other two of the chain beside it and searches it, before the chase's 21 s.
+TEST_F(TestMapGuardPlainAlertTest, ASearchLaidDuringTheAlertIsClearedOnceHisInvolvementEnds) {
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  BeginPlainRun(Map);
+  UGloamAISTAGE* Stage = Map.Game->AIManager->Stage;
+  ASSERT_TRUE(Stage && Stage->mActivityMap);
+  AWaypointInvestigation* Waypoints[] = {
+      Map.Level.FindActor<AWaypointInvestigation>(TEXT("TestInvestigationWaypoint")),
+      Map.Level.FindActor<AWaypointInvestigation>(TEXT("TestInvestigationWaypointMid")),
+      Map.Level.FindActor<AWaypointInvestigation>(TEXT("TestInvestigationWaypointEast"))};
+  for (AWaypointInvestigation* Waypoint : Waypoints) ASSERT_TRUE(Waypoint);
+
+  INT Frame = 0;
+  for (; Frame < appTrunc(7.f / PlainAlertFrameTime); ++Frame) Tick(Map);
+  UGloamAISTAGESituationAlert* Alert = RunningAlert(Stage);
+  ASSERT_TRUE(Alert && Alert->mParticipants.Num() == 1);
+  AGloamPawn_NPC* Guard = Alert->mParticipants(0);
+  UGloamAIBehaviorClearAreaNew* Clearing = Running<UGloamAIBehaviorClearAreaNew>(Guard);
+  ASSERT_NE(Clearing, nullptr);
+  ASSERT_NE(Clearing->mInvolvedAlertBehavior, nullptr) << "no waypoint was worth clearing when the alert began";
+
+  FGloamAISearchPattern Disc;
+  Disc.Start = Waypoints[0];
+  Disc.Outer = 800.f;
+  Stage->mActivityMap->RequestSearch(Disc, 1);
+  for (AWaypointInvestigation* Waypoint : Waypoints) EXPECT_GT(Waypoint->mInterest, 0.f) << *Waypoint->GetName();
+
+  UGloamAIBehaviorInvestigateWaypoint* Search = nullptr;
+  FLOAT SearchedAt = -1.f;
+  for (; Frame < appTrunc(21.f / PlainAlertFrameTime) && !Search; ++Frame) {
+    Tick(Map);
+    ASSERT_EQ(Running<UGloamAIBehaviorClearAreaNew>(Guard), Clearing) << "his clearing ended at " << Frame * PlainAlertFrameTime;
+    Search = Running<UGloamAIBehaviorInvestigateWaypoint>(Guard);
+    SearchedAt = Frame * PlainAlertFrameTime;
+  }
+  ASSERT_NE(Search, nullptr) << "no waypoint searched before the chase";
+  EXPECT_GT(SearchedAt, 7.f);
+  AWaypointInvestigation* Searched = Clearing->mCurrentWaypoint;
+  ASSERT_NE(Searched, nullptr);
+  EXPECT_EQ(Clearing->mSearchBehavior, Search);
+  EXPECT_EQ(Search->mWaypoint, Searched);
+  EXPECT_EQ(Clearing->mInvolvedAlertBehavior, nullptr);
+  EXPECT_NE(std::find(std::begin(Waypoints), std::end(Waypoints), Searched), std::end(Waypoints));
+  EXPECT_EQ(Clearing->mReservedWaypoints.Num(), 2) << "the other two of the chain, held beside the one searched";
+  for (AWaypointInvestigation* Waypoint : Waypoints) EXPECT_EQ(Waypoint->mClearer, Guard) << *Waypoint->GetName();
+  EXPECT_EQ(Guard->mAlertActivity, 6) << "searching a waypoint of the hero's activity";
 }
 
 }  // namespace
