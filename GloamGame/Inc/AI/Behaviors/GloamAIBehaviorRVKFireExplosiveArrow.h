@@ -6,6 +6,7 @@
 
 #include "Behaviors/GloamAIBehaviorFSM.h"
 #include "UnScript.h"
+#include "UnVector.h"
 
 class AActor;
 class AGloamProjectile;
