@@ -123,7 +123,7 @@ TEST(TestMapGuardSuspiciousInvestigationTest, TheCalmGuardSeeingTheHeroFromAfarL
     EXPECT_EQ(Receiver->mMessages[0][2], Guard);
     EXPECT_TRUE(bGuardInvestigates);
 
-    // The script's listing at 4.6 s: the machine under its category, its root and its step.
+    // The script's listing at 4.4 s: the machine under its category, its root and its step.
     INT Headers = 0;
     UBOOL bRoot = FALSE, bStep = FALSE;
     for (const FOutputDeviceMemory::FLine& Line : Log.GetLines()) {
