@@ -39,7 +39,7 @@ enum : INT { ASGP_Clip_None = 0, ASGP_Clip_Inside = 1, ASGP_Clip_EntryOnSegment 
 // Monotonic in the true angle of (X, Y), in degrees [0, 360); exact on multiples of 45.
 FLOAT DiamondAngle(FLOAT X, FLOAT Y);
 
-// The part of S0-S1 inside the circle of Radius round Centre (2D); FALSE when none.
+// The stretch of segment S0-S1 inside the circle of Radius round Centre (2D); FALSE when none.
 UBOOL SegmentCircleClip(const FGloamASGPPoint& S0, const FGloamASGPPoint& S1, const FGloamASGPPoint& Centre,
                         FLOAT Radius, FGloamASGPPoint& OutEntry, FGloamASGPPoint& OutExit);
 // The same against a sphere: 0 when no part is inside, else ASGP_Clip_Inside plus the flags of the
