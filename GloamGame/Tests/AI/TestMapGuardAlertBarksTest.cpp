@@ -14,6 +14,7 @@
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 #include "UnCoreGlobals.h"
 #include "UnLocalPlayer.h"
@@ -29,56 +30,23 @@ constexpr FLOAT AlertBarksFrameTime = 1.f / 30.f;
 
 class TestMapGuardAlertBarksTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    SavedFrame = GFrameCounter;
-    Console = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
-    Console->AddToRoot();
-    ConsoleRoute = APlayerController::OnPlayerExec.Add(
-        [this](APlayerController*, const TCHAR* _Cmd, FOutputDevice& _Ar) { return Console->ExecGloamCommand(_Cmd, _Ar) != FALSE; });
-  }
-  void TearDown() override {
-    ConsoleRoute = FHookRegistration();
-    if (Console) Console->RemoveFromRoot();
-    GFrameCounter = SavedFrame;
-  }
-  static void Tick(FTestMapWithHero& _Map) {
-    _Map.Level.Tick(AlertBarksFrameTime);
-    ++GFrameCounter;
-  }
-  static void BeginScript(FTestMapWithHero& _Map) {
-    auto* Player = Cast<APlayerController>(_Map.Hero->Controller);
-    ASSERT_NE(Player, nullptr);
-    Player->Player = ConstructObject<ULocalPlayer>(_Map.Level.GetPackage());
-    _Map.Level.GetWorld()->GetWorldInfo()->Game = _Map.Game;
-    _Map.Game->RegisterPawn(_Map.Hero);
-    _Map.Level.BeginPlay();
-  }
-  static UGloamAISTAGESituationAlert* RunningAlert(UGloamAISTAGE* _Stage) {
-    for (UGloamAISTAGESituation* Situation : _Stage->mRunning) {
-      if (auto* Alert = Cast<UGloamAISTAGESituationAlert>(Situation)) return Alert;
-    }
-    return nullptr;
-  }
-
-  QWORD SavedFrame = 0;
-  UGloamEngine* Console = nullptr;
-  FHookRegistration ConsoleRoute;
+  void SetUp() override { ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set"; }
 };
 
 TEST_F(TestMapGuardAlertBarksTest, TheAlertsMachineOpensTheFirstCallWithTheGuardAsSpeakerAndTheScriptListsIt) {
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
+  FTestMapScriptRun Run(Map, AlertBarksFrameTime);
   FScopedLogCapture Log;
-  BeginScript(Map);
+  ASSERT_TRUE(Run.Begin());
   UGloamAISTAGE* Stage = Map.Game->AIManager ? Map.Game->AIManager->Stage : nullptr;
   ASSERT_TRUE(Stage);
 
   INT Frame = 0;
   UGloamAISTAGESituationAlert* Alert = nullptr;
   for (; Frame < appTrunc(7.f / AlertBarksFrameTime) && !Alert; ++Frame) {
-    Tick(Map);
-    Alert = RunningAlert(Stage);
+    Run.Tick();
+    Alert = FindRunningSituation<UGloamAISTAGESituationAlert>(Stage);
   }
   ASSERT_NE(Alert, nullptr) << "no alert before the script's listing";
   ASSERT_NE(Alert->mBarkMachine, nullptr);
@@ -94,8 +62,8 @@ TEST_F(TestMapGuardAlertBarksTest, TheAlertsMachineOpensTheFirstCallWithTheGuard
   EXPECT_EQ(Alert->ChooseSpeaker(Call, nullptr, -1.f), Guard);
   EXPECT_EQ(Alert->ChooseSpeaker(Call, Guard->mBarkVoice, -1.f), nullptr) << "nobody else to answer him";
 
-  for (; Frame < appTrunc(7.5f / AlertBarksFrameTime); ++Frame) Tick(Map);
-  ASSERT_EQ(RunningAlert(Stage), Alert);
+  for (; Frame < appTrunc(7.5f / AlertBarksFrameTime); ++Frame) Run.Tick();
+  ASSERT_EQ(FindRunningSituation<UGloamAISTAGESituationAlert>(Stage), Alert);
   INT Headers = 0;
   UBOOL bFirstCall = FALSE, bLine = FALSE;
   for (const FOutputDeviceMemory::FLine& Line : Log.GetLines()) {
@@ -108,8 +76,8 @@ TEST_F(TestMapGuardAlertBarksTest, TheAlertsMachineOpensTheFirstCallWithTheGuard
   EXPECT_TRUE(bLine);
 
   // Nobody says it: the call ends at its timeout and, alone, he gets no answer but the follow-up.
-  for (; Frame < appTrunc((StartedAt + 5.5f) / AlertBarksFrameTime); ++Frame) Tick(Map);
-  ASSERT_EQ(RunningAlert(Stage), Alert);
+  for (; Frame < appTrunc((StartedAt + 5.5f) / AlertBarksFrameTime); ++Frame) Run.Tick();
+  ASSERT_EQ(FindRunningSituation<UGloamAISTAGESituationAlert>(Stage), Alert);
   EXPECT_TRUE(Alert->mBarkMachine->IsInState(GetAlertBarkStateTypeId(ALERTBARK_FollowUp)));
 }
 

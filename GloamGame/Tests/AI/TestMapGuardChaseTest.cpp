@@ -15,6 +15,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "ShippedBuilderPairsTest.h"
+#include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 #include "UnConfig.h"
 #include "UnCoreGlobals.h"
@@ -34,91 +35,32 @@ namespace {
 constexpr FLOAT ChaseFrameTime = 1.f / 30.f;
 
 // The guard's chase plan is built by the combat step's builder as the game ships it.
-class TestMapGuardChaseTest : public ShippedBuilderPairsTest {
-protected:
-  void SetUp() override {
-    ShippedBuilderPairsTest::SetUp();
-    if (HasFatalFailure()) return;
-    SavedFrame = GFrameCounter;
-    Console = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
-    Console->AddToRoot();
-    ConsoleRoute = APlayerController::OnPlayerExec.Add(
-        [this](APlayerController*, const TCHAR* _Cmd, FOutputDevice& _Ar) { return Console->ExecGloamCommand(_Cmd, _Ar) != FALSE; });
-  }
-  void TearDown() override {
-    ConsoleRoute = FHookRegistration();
-    if (Console) Console->RemoveFromRoot();
-    GFrameCounter = SavedFrame;
-    ShippedBuilderPairsTest::TearDown();
-  }
-  static void Tick(FTestMapWithHero& _Map) {
-    _Map.Level.Tick(ChaseFrameTime);
-    ++GFrameCounter;
-  }
-  static void BeginScript(FTestMapWithHero& _Map) {
-    auto* Player = Cast<APlayerController>(_Map.Hero->Controller);
-    ASSERT_NE(Player, nullptr);
-    Player->Player = ConstructObject<ULocalPlayer>(_Map.Level.GetPackage());
-    _Map.Level.GetWorld()->GetWorldInfo()->Game = _Map.Game;
-    _Map.Game->RegisterPawn(_Map.Hero);
-    _Map.Level.BeginPlay();
-  }
-  // The AI manager's hero distances as the game ships them: with them the hero in the guard's
-  // room counts as near, and the guard fights him in melee.
-  static void LoadShippedAIManagerSettings(UGloamAIManager* _Manager) {
-    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultAI.ini");
-    FConfigCacheIni* const SavedConfig = GConfig;
-    FConfigCacheIni Config;
-    GConfig = &Config;
-    const UBOOL bRead = Config.LoadFile(*Ini);
-    _Manager->LoadConfig(nullptr, *Ini);
-    GConfig = SavedConfig;
-    ASSERT_TRUE(bRead) << *Ini;
-  }
-  static UGloamAISTAGESituationChaseRefactor* RunningChase(UGloamAISTAGE* _Stage) {
-    for (UGloamAISTAGESituation* Situation : _Stage->mRunning) {
-      if (auto* Chase = Cast<UGloamAISTAGESituationChaseRefactor>(Situation)) return Chase;
-    }
-    return nullptr;
-  }
-  static UGloamAIBehaviorCombat* RunningCombat(AGloamPawn_NPC* _Guard) {
-    auto* Controller = Cast<AGloamAIController>(_Guard->Controller);
-    UGloamAIBehaviorManager* Behaviors = Controller ? Controller->mBehaviorManager : nullptr;
-    if (!Behaviors) return nullptr;
-    for (UGloamAIBehavior* Behavior : Behaviors->mStartedBehaviors) {
-      if (auto* Combat = Cast<UGloamAIBehaviorCombat>(Behavior)) return Combat;
-    }
-    return nullptr;
-  }
-
-  QWORD SavedFrame = 0;
-  UGloamEngine* Console = nullptr;
-  FHookRegistration ConsoleRoute;
-};
+class TestMapGuardChaseTest : public ShippedBuilderPairsTest {};
 
 TEST_F(TestMapGuardChaseTest, TheGuardChasesTheHeroHeIsShownLosesHimBehindThePillarAndGivesUp) {
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
+  FTestMapScriptRun Run(Map, ChaseFrameTime);
   FScopedLogCapture Log;
   ASSERT_NE(Map.Game->AIManager, nullptr);
   LoadShippedAIManagerSettings(Map.Game->AIManager);
-  BeginScript(Map);
+  ASSERT_TRUE(Run.Begin());
   UGloamAISTAGE* Stage = Map.Game->AIManager ? Map.Game->AIManager->Stage : nullptr;
   ASSERT_TRUE(Stage && Map.Game->ChaseManager);
 
   INT Frame = 0;
   UGloamAISTAGESituationChaseRefactor* Chase = nullptr;
   for (; Frame < appTrunc(21.f / ChaseFrameTime); ++Frame) {
-    Tick(Map);
-    ASSERT_EQ(RunningChase(Stage), nullptr) << "a chase before the hero was shown, at " << Frame * ChaseFrameTime << " s";
+    Run.Tick();
+    ASSERT_EQ(FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage), nullptr) << "a chase before the hero was shown, at " << Frame * ChaseFrameTime << " s";
   }
   for (; Frame < appTrunc(26.f / ChaseFrameTime) && !Chase; ++Frame) {
-    Tick(Map);
-    Chase = RunningChase(Stage);
+    Run.Tick();
+    Chase = FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage);
   }
   ASSERT_NE(Chase, nullptr) << "the guard did not chase the hero he was shown";
   // The script hears the hero's chase mode in the frame after.
-  Tick(Map);
+  Run.Tick();
   ++Frame;
   EXPECT_GE(Chase->mChaseId, 1);
   EXPECT_EQ(Chase->mChaseOutcome, UGloamAISTAGESituationChaseRefactor::OUTCOME_Running);
@@ -135,11 +77,11 @@ TEST_F(TestMapGuardChaseTest, TheGuardChasesTheHeroHeIsShownLosesHimBehindThePil
   // hero's positioning.
   UGloamAIBehaviorCombat* Combat = nullptr;
   for (INT Wait = 0; Wait < 30 && !Combat; ++Wait, ++Frame) {
-    Tick(Map);
-    Combat = RunningCombat(Guard);
+    Run.Tick();
+    Combat = FindStartedBehavior<UGloamAIBehaviorCombat>(Guard);
   }
   ASSERT_NE(Combat, nullptr) << "the chasing guard runs no combat behaviour";
-  Tick(Map);
+  Run.Tick();
   ++Frame;
   EXPECT_EQ(Guard->mCombatMode, UGloamAIBehaviorCombat::COMBATMODE_Melee);
   EXPECT_EQ(Guard->mCombatRank, AGloamPawn_NPC::COMBATRANK_Primary);
@@ -156,13 +98,13 @@ TEST_F(TestMapGuardChaseTest, TheGuardChasesTheHeroHeIsShownLosesHimBehindThePil
     BYTE Rank, Order, Stage;
   };
   std::vector<FRole> Roles{{Guard->mCombatRank, Guard->mAttackOrder, Guard->mFightStage}};
-  for (; Frame < appTrunc(60.f / ChaseFrameTime) && RunningChase(Stage); ++Frame) {
-    Tick(Map);
+  for (; Frame < appTrunc(60.f / ChaseFrameTime) && FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage); ++Frame) {
+    Run.Tick();
     bLost = bLost || Map.Game->AIManager->mbHeroLost;
     // The map's rooms carry no room byte, so the lost hero counts as off the mesh (mode 5).
-    bLostMode = bLostMode || (RunningCombat(Guard) && (Guard->mCombatMode == UGloamAIBehaviorCombat::COMBATMODE_LostOffMesh ||
+    bLostMode = bLostMode || (FindStartedBehavior<UGloamAIBehaviorCombat>(Guard) && (Guard->mCombatMode == UGloamAIBehaviorCombat::COMBATMODE_LostOffMesh ||
                                                        Guard->mCombatMode == UGloamAIBehaviorCombat::COMBATMODE_LostOnMesh));
-    UGloamAIBehaviorCombat* Running = RunningCombat(Guard);
+    UGloamAIBehaviorCombat* Running = FindStartedBehavior<UGloamAIBehaviorCombat>(Guard);
     if (auto* Clearing = Running ? Cast<UGloamAIBehaviorClearLTP>(Running->mClearing) : nullptr) {
       bCleared = TRUE;
       bTokenTaken = bTokenTaken || (Clearing->mTokenFlags & UGloamAIBehaviorClearLTP::CLEARTOKEN_Held);
@@ -172,7 +114,7 @@ TEST_F(TestMapGuardChaseTest, TheGuardChasesTheHeroHeIsShownLosesHimBehindThePil
     if (Last.Rank != Guard->mCombatRank || Last.Order != Guard->mAttackOrder || Last.Stage != Guard->mFightStage)
       Roles.push_back({Guard->mCombatRank, Guard->mAttackOrder, Guard->mFightStage});
   }
-  Tick(Map);
+  Run.Tick();
   EXPECT_TRUE(bLost) << "the hero was never lost";
   EXPECT_TRUE(bLostMode) << "the combat never took the hero for lost";
   EXPECT_TRUE(bCleared) << "the guard never cleared the hero's last position";
@@ -184,7 +126,7 @@ TEST_F(TestMapGuardChaseTest, TheGuardChasesTheHeroHeIsShownLosesHimBehindThePil
   EXPECT_EQ(Last.Order, 0);
   EXPECT_EQ(Last.Stage, 0);
   EXPECT_EQ(Guard->mPositionManager, nullptr);
-  EXPECT_EQ(RunningChase(Stage), nullptr) << "the chase did not give up";
+  EXPECT_EQ(FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage), nullptr) << "the chase did not give up";
   EXPECT_EQ(Chase->mChaseOutcome, UGloamAISTAGESituationChaseRefactor::OUTCOME_Ended);
   EXPECT_EQ(Map.Game->ChaseManager->mState, UGloamChaseManager::CHASE_Ended);
   EXPECT_EQ(Cast<AGloamPawn_Hero>(Map.Hero)->mChaseState, 0);

@@ -19,6 +19,7 @@
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
 #include "ShippedBuilderPairsTest.h"
+#include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 #include "UnConfig.h"
 #include "UnCoreGlobals.h"
@@ -38,71 +39,16 @@ namespace {
 
 constexpr FLOAT PlainAlertFrameTime = 1.f / 30.f;
 
-class TestMapGuardPlainAlertTest : public ShippedBuilderPairsTest {
-protected:
-  void SetUp() override {
-    ShippedBuilderPairsTest::SetUp();
-    if (HasFatalFailure()) return;
-    SavedFrame = GFrameCounter;
-    Console = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
-    Console->AddToRoot();
-    ConsoleRoute = APlayerController::OnPlayerExec.Add(
-        [this](APlayerController*, const TCHAR* _Cmd, FOutputDevice& _Ar) { return Console->ExecGloamCommand(_Cmd, _Ar) != FALSE; });
-  }
-  void TearDown() override {
-    ConsoleRoute = FHookRegistration();
-    if (Console) Console->RemoveFromRoot();
-    GFrameCounter = SavedFrame;
-    ShippedBuilderPairsTest::TearDown();
-  }
-  static void Tick(FTestMapWithHero& _Map) {
-    _Map.Level.Tick(PlainAlertFrameTime);
-    ++GFrameCounter;
-  }
-  static void BeginPlainRun(FTestMapWithHero& _Map) {
-    ASSERT_NE(_Map.Game->AIManager, nullptr);
-    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultAI.ini");
-    FConfigCacheIni* const SavedConfig = GConfig;
-    FConfigCacheIni Config;
-    GConfig = &Config;
-    const UBOOL bRead = Config.LoadFile(*Ini);
-    _Map.Game->AIManager->LoadConfig(nullptr, *Ini);
-    GConfig = SavedConfig;
-    ASSERT_TRUE(bRead) << *Ini;
-    auto* Player = Cast<APlayerController>(_Map.Hero->Controller);
-    ASSERT_NE(Player, nullptr);
-    Player->Player = ConstructObject<ULocalPlayer>(_Map.Level.GetPackage());
-    _Map.Level.GetWorld()->GetWorldInfo()->Game = _Map.Game;
-    _Map.Game->RegisterPawn(_Map.Hero);
-    _Map.Level.BeginPlay();
-  }
-  static UGloamAISTAGESituationAlert* RunningAlert(UGloamAISTAGE* _Stage) {
-    for (UGloamAISTAGESituation* Situation : _Stage->mRunning) {
-      if (auto* Alert = Cast<UGloamAISTAGESituationAlert>(Situation)) return Alert;
-    }
-    return nullptr;
-  }
-  template <class TBehavior>
-  static TBehavior* Running(AGloamPawn_NPC* _Guard) {
-    auto* Controller = Cast<AGloamAIController>(_Guard->Controller);
-    UGloamAIBehaviorManager* Manager = Controller ? Controller->mBehaviorManager : nullptr;
-    if (!Manager) return nullptr;
-    for (UGloamAIBehavior* Behavior : Manager->mStartedBehaviors) {
-      if (auto* Found = Cast<TBehavior>(Behavior)) return Found;
-    }
-    return nullptr;
-  }
-
-  QWORD SavedFrame = 0;
-  UGloamEngine* Console = nullptr;
-  FHookRegistration ConsoleRoute;
-};
+class TestMapGuardPlainAlertTest : public ShippedBuilderPairsTest {};
 
 TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTheChase) {
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
+  FTestMapScriptRun Run(Map, PlainAlertFrameTime);
   FScopedLogCapture Log;
-  BeginPlainRun(Map);
+  ASSERT_NE(Map.Game->AIManager, nullptr);
+  LoadShippedAIManagerSettings(Map.Game->AIManager);
+  ASSERT_TRUE(Run.Begin());
   UGloamAISTAGE* Stage = Map.Game->AIManager->Stage;
   ASSERT_TRUE(Stage);
 
@@ -110,8 +56,8 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
   UGloamAISTAGESituationAlert* Alert = nullptr;
   AGloamPawn_NPC* Guard = nullptr;
   for (; Frame < appTrunc(8.f / PlainAlertFrameTime) && !Guard; ++Frame) {
-    Tick(Map);
-    Alert = RunningAlert(Stage);
+    Run.Tick();
+    Alert = FindRunningSituation<UGloamAISTAGESituationAlert>(Stage);
     if (Alert && Alert->mParticipants.Num() > 0) Guard = Alert->mParticipants(0);
   }
   ASSERT_NE(Guard, nullptr) << "no alert with the guard";
@@ -123,8 +69,8 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
   ASSERT_TRUE(Controller && Controller->mActionSelector);
   UGloamAIBehaviorClearAreaNew* Clearing = nullptr;
   for (INT Wait = 0; Wait < 5 && !Clearing; ++Wait, ++Frame) {
-    Tick(Map);
-    Clearing = Running<UGloamAIBehaviorClearAreaNew>(Guard);
+    Run.Tick();
+    Clearing = FindStartedBehavior<UGloamAIBehaviorClearAreaNew>(Guard);
   }
   ASSERT_NE(Clearing, nullptr) << "the alerted guard runs no clear-area behaviour";
   EXPECT_EQ(Guard->GetContainerId(), 4);
@@ -143,23 +89,23 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
   AWaypointInvestigation* Held = nullptr;
   FLOAT ChasedAt = -1.f;
   for (; Frame < appTrunc(23.f / PlainAlertFrameTime) && ChasedAt < 0.f; ++Frame) {
-    Tick(Map);
+    Run.Tick();
     // The chase's request stops the plan in the frame before his container changes.
     if (Guard->GetContainerId() != 4 || Guard->mContainerManager->mRequestedContainer != 4) {
       ChasedAt = Frame * PlainAlertFrameTime;
       break;
     }
-    UGloamAIBehaviorClearAreaNew* Now = Running<UGloamAIBehaviorClearAreaNew>(Guard);
+    UGloamAIBehaviorClearAreaNew* Now = FindStartedBehavior<UGloamAIBehaviorClearAreaNew>(Guard);
     if (!Now) {
       ++FramesWithoutClearing;
       continue;
     }
-    bInvolved = bInvolved || (Now->mInvolvedAlertBehavior && Running<UGloamAIBehaviorInvolvedAlert>(Guard) == Now->mInvolvedAlertBehavior);
+    bInvolved = bInvolved || (Now->mInvolvedAlertBehavior && FindStartedBehavior<UGloamAIBehaviorInvolvedAlert>(Guard) == Now->mInvolvedAlertBehavior);
     if (!Held && Now->mCurrentWaypoint) Held = Now->mCurrentWaypoint;
   }
   EXPECT_EQ(FramesWithoutClearing, 0) << "frames of the alert without the clear-area behaviour";
   EXPECT_GE(ChasedAt, 21.f) << "the alert ended before the chase";
-  Tick(Map);
+  Run.Tick();
   EXPECT_EQ(Guard->GetContainerId(), 5) << "the chase took him";
   EXPECT_TRUE(bInvolved) << "with no waypoint worth clearing he takes part in the alert";
   EXPECT_EQ(Held, nullptr);
@@ -173,7 +119,10 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
 TEST_F(TestMapGuardPlainAlertTest, ASearchLaidDuringTheAlertIsClearedOnceHisInvolvementEnds) {
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
-  BeginPlainRun(Map);
+  FTestMapScriptRun Run(Map, PlainAlertFrameTime);
+  ASSERT_NE(Map.Game->AIManager, nullptr);
+  LoadShippedAIManagerSettings(Map.Game->AIManager);
+  ASSERT_TRUE(Run.Begin());
   UGloamAISTAGE* Stage = Map.Game->AIManager->Stage;
   ASSERT_TRUE(Stage && Stage->mActivityMap);
   AWaypointInvestigation* Waypoints[] = {
@@ -183,11 +132,11 @@ TEST_F(TestMapGuardPlainAlertTest, ASearchLaidDuringTheAlertIsClearedOnceHisInvo
   for (AWaypointInvestigation* Waypoint : Waypoints) ASSERT_TRUE(Waypoint);
 
   INT Frame = 0;
-  for (; Frame < appTrunc(7.f / PlainAlertFrameTime); ++Frame) Tick(Map);
-  UGloamAISTAGESituationAlert* Alert = RunningAlert(Stage);
+  for (; Frame < appTrunc(7.f / PlainAlertFrameTime); ++Frame) Run.Tick();
+  UGloamAISTAGESituationAlert* Alert = FindRunningSituation<UGloamAISTAGESituationAlert>(Stage);
   ASSERT_TRUE(Alert && Alert->mParticipants.Num() == 1);
   AGloamPawn_NPC* Guard = Alert->mParticipants(0);
-  UGloamAIBehaviorClearAreaNew* Clearing = Running<UGloamAIBehaviorClearAreaNew>(Guard);
+  UGloamAIBehaviorClearAreaNew* Clearing = FindStartedBehavior<UGloamAIBehaviorClearAreaNew>(Guard);
   ASSERT_NE(Clearing, nullptr);
   ASSERT_NE(Clearing->mInvolvedAlertBehavior, nullptr) << "no waypoint was worth clearing when the alert began";
 
@@ -200,9 +149,9 @@ TEST_F(TestMapGuardPlainAlertTest, ASearchLaidDuringTheAlertIsClearedOnceHisInvo
   UGloamAIBehaviorInvestigateWaypoint* Search = nullptr;
   FLOAT SearchedAt = -1.f;
   for (; Frame < appTrunc(21.f / PlainAlertFrameTime) && !Search; ++Frame) {
-    Tick(Map);
-    ASSERT_EQ(Running<UGloamAIBehaviorClearAreaNew>(Guard), Clearing) << "his clearing ended at " << Frame * PlainAlertFrameTime;
-    Search = Running<UGloamAIBehaviorInvestigateWaypoint>(Guard);
+    Run.Tick();
+    ASSERT_EQ(FindStartedBehavior<UGloamAIBehaviorClearAreaNew>(Guard), Clearing) << "his clearing ended at " << Frame * PlainAlertFrameTime;
+    Search = FindStartedBehavior<UGloamAIBehaviorInvestigateWaypoint>(Guard);
     SearchedAt = Frame * PlainAlertFrameTime;
   }
   ASSERT_NE(Search, nullptr) << "no waypoint searched before the chase";
