@@ -289,6 +289,7 @@
 #include "GloamAnimNodeHandlers.h"
 #include "GloamAnimNotifies.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawnARAttack.h"
 #include "GloamPawnARPlayCA.h"
 #include "GloamAIAlarmGauge.h"
 #include "GloamNPCLite.h"
@@ -548,6 +549,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCFocusLootSettings>();
     P.Class<UGloamPawnActionRequestListener>();
     P.Class<UGloamPawnARPlayCA>();
+    P.Class<UGloamPawnARAttack>();
     P.Class<UGloamAIAlarmGauge>();
     P.Struct<FGloamNPCAudioCue>();
     P.Class<UGloamNPCAnimComponent>();
@@ -717,7 +719,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCAnimSetLink>();
     // NPC set-up data: spawn-point attachments, definition parts, skinning and animation definitions.
     P.Struct<FGloamNPCAttachment>();
-    P.Class<UGloamNPCAttackTemplate>();
+    P.Class<UGloamNPCAttack>();
     P.Class<UGloamNPCRangedAttack>();
     P.Class<UGloamNPCAttackInstance>();
     P.Struct<FGloamNPCCombatProfile>();
