@@ -170,6 +170,7 @@
 #include "GloamSeqAct_IncrementTimer.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "GloamSeqEvt_ContainerChanged.h"
+#include "GloamSeqEvt_NPCAnim.h"
 #include "GloamSeqEvt_NpcDead.h"
 #include "Behaviors/GloamAIBehaviorDead.h"
 #include "Behaviors/GloamAIBehaviorSmallHurt.h"
@@ -1152,6 +1153,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_IncrementTimer>();
     P.Class<UGloamSeqEvt_ChaseModeChanged>();
     P.Class<UGloamSeqEvt_ContainerChanged>();
+    P.Class<UGloamSeqEvt_NPCAnim_Attack>();
+    P.Class<UGloamSeqEvt_NPCAnim_Block>();
     P.Class<UGloamHeroSlideSettings>();
     P.Class<UGloamHeroFallSettings>();
     P.Class<UGloamHeroMoveProbeSettings>();
