@@ -226,12 +226,16 @@ TEST_F(NPCAttacksTest, TheAttackRequestStrikesWhenItRunsThenCoolsTheAttackDown) 
   Previous->mUseCount = 2;
   NPC->mCurrentAttack = Previous;
 
+  ASSERT_TRUE(Hero->mHealthComponent);
+  const FLOAT Health = Hero->mHealthComponent->mHealth;
+
   auto* Request = ConstructObject<UGloamPawnARAttack>(NPC);
   Request->mTarget = Hero;
   Request->mAttackInstance = Attack;
   ASSERT_TRUE(Request->Execute(NPC));
   NPC->UpdateActionRequests(0.1f);
   EXPECT_TRUE(Request->mbStruck);
+  EXPECT_LT(Hero->mHealthComponent->mHealth, Health) << "the blow went through the hero's hit handling";
   EXPECT_TRUE(NPC->mAttackHitActors.Num() == 0) << "the window closed after the blow";
   EXPECT_TRUE(Request->IsEnded());
   EXPECT_FALSE(NPC->IsActiveActionRequest(Request));
