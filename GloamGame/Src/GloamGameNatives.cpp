@@ -9,6 +9,7 @@
 
 #include "GloamKynapseRoom.h"
 #include "GloamAIActor.h"
+#include "GloamAIHidingSpot.h"
 #include "GloamHotspotManager.h"
 #include "Waypoint.h"
 #include "GloamInvestigationGraph.h"
@@ -542,6 +543,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamNPCHelpSpot>();
     P.Class<AWaypoint>();
     P.Class<AWaypointInvestigation>();
+    P.Class<AGloamAIHidingSpot>();
     P.Struct<FGloamInvestigationPoint>();
     P.Class<UInvestigationGraph>();
     P.Class<UGloamPawn_AudioCueListener>();
