@@ -215,6 +215,7 @@
 #include "GloamFocusControlHead.h"
 #include "Behaviors/GloamAIBehaviorTest.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
+#include "Behaviors/GloamAIBehaviorCombatMove.h"
 #include "Behaviors/GloamAIBehaviorClearLTP.h"
 #include "Behaviors/GloamAIBehaviorRVKFireExplosiveArrow.h"
 #include "GloamGameFlow.h"
@@ -647,6 +648,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorBuilderReactToStimulus>();
     P.Class<UGloamAIBehaviorBuilderSheatheSword>();
     P.Class<UGloamAIBehaviorBuilderReactToHotspot>();
+    P.Class<UGloamAIBehaviorCombatMove>();
     P.Class<UGloamAIBehaviorCombat>();
     P.Class<UGloamAIBehaviorClearLTP>();
     P.Class<UGloamAIBehaviorRVKFireExplosiveArrow>();
