@@ -2002,6 +2002,9 @@ public:
   NOT_REFLECTED FGloamBehaviorHandle mEngagementHandle;
   // The movement mode its fight walks take.
   NOT_REFLECTED BYTE mCombatMovementMode = 0;
+  // The pace flag of its walk to the point (UGloamAIBehaviorGoto::SetPaceFlag): the fight roles
+  // ask with _bCombat set, and a fight walk hurries.
+  UBOOL DecidePace(const FVector& _Point, UBOOL _bCombat) const;
   // -- Boss fight: the fight record's byte after the stage (1 while the boss fight drives it) --------
   NOT_REFLECTED BYTE mFightSubStage = 0;
 
