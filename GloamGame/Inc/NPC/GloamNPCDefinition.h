@@ -159,6 +159,9 @@ struct FGloamNPCCombatProfile {
   FLOAT mSupportChaseTime = 10.f;
   // What makes its shots and blows miss (0 to 1 once the target's item weighs it).
   FLOAT mMissFactor = 0.f;
+  // Set by the fight loop
+  // Added to the exhausted mood each time the NPC has blocked a blow.
+  FLOAT mBlockExhaustion = 0.f;
 };
 DECLARE_STRUCT(FGloamNPCCombatProfile)
 

@@ -76,6 +76,7 @@ IMPLEMENT_STRUCT(FGloamNPCCombatProfile, GloamGame) {
   PROPERTY(mBehindTargetRate, CPF_Edit);
   PROPERTY(mSupportChaseTime, CPF_Edit);
   PROPERTY(mMissFactor, CPF_Edit);
+  PROPERTY(mBlockExhaustion, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAwarenessSettings) {
