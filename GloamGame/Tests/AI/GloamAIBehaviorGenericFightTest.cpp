@@ -4,6 +4,7 @@
 // leaves behind.
 #include "Behaviors/GloamAIBehaviorGenericAttack.h"
 #include "Behaviors/GloamAIBehaviorGenericMelee.h"
+#include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "FightRoleTestSupport.h"
 #include "GloamAIController.h"
@@ -253,6 +254,48 @@ TEST_F(GenericFightTest, ABlockRequestDuringAnAttackIsHonouredOnceTheAttackHasEn
   EXPECT_NE(Cast<FBlockAttack>(Fight->mBlock), nullptr);
   Tick();
   EXPECT_TRUE(Pawn->mIncomingAttack.mBlockingFlags & FIncomingAttack::BLOCKING_Active) << "the block has started";
+}
+
+TEST_F(GenericFightTest, TheMissChanceMarksTheStrikeAsAForcedMiss) {
+  AddAttack(0);
+  Settings().mMissFactor = 1.5f;
+  Pawn->mAttackReadiness = FightInterval + 1.f;
+  StartFight();
+  Tick();
+  EXPECT_TRUE(Pawn->mFightFlags & AGloamPawn_NPC::FIGHTFLAG_ForcedMiss);
+}
+
+TEST_F(GenericFightTest, TheGuardWalksToItsFightPositionFollowsItAndHoldsOnceThereFacingTheHero) {
+  Pawn->mTargetDescriptor.mKind = FGloamNPCTargetDescriptor::KIND_Hero;
+  Pawn->mPositionKind = UGloamASGPManager::POSITION_ClientCenter;
+  Game->HeroPositionManager->AddNPC(Pawn);
+  Pawn->mCombatMovementMode = 3;
+  const FVector Start = Pawn->Location;
+  Game->HeroPositionClient->mRealCenter = Start + FVector(0, 300, 0);
+  FGenericFight* Fight = StartFight();
+  Tick();
+  ASSERT_EQ(Fight->GetState(), FGenericFight::FIGHT_Approach);
+  auto* Walk = Cast<UGloamAIBehaviorGoto>(Fight->mApproach);
+  ASSERT_NE(Walk, nullptr);
+  EXPECT_EQ(Walk->GetDestination(), Start + FVector(0, 300, 0));
+  EXPECT_EQ(Walk->mMovementMode, 3);
+
+  // The hero moves, and his positioning with him.
+  Game->HeroPositionClient->mRealCenter = Pawn->Location + FVector(0, -200, 0);
+  Tick();
+  ASSERT_EQ(Fight->mApproach, Walk);
+  EXPECT_EQ(Walk->GetDestination(), Pawn->Location + FVector(0, -200, 0));
+
+  // There, and the hero ahead: the walk ends and the guard holds.
+  Game->HeroPositionClient->mRealCenter = Pawn->Location + FVector(10, 0, 0);
+  Tick(3);
+  EXPECT_EQ(Fight->GetState(), FGenericFight::FIGHT_HoldPosition);
+  EXPECT_EQ(Fight->mApproach, nullptr);
+
+  // Turned away from the hero at the same spot: it is not in attack position.
+  Pawn->Rotation = FRotator(0, 32768, 0);
+  Tick();
+  EXPECT_EQ(Fight->GetState(), FGenericFight::FIGHT_Approach);
 }
 
 TEST_F(GenericFightTest, TheBlockPlaysTheBlockAnimationInTheVariantOfTheIncomingAttackKind) {
