@@ -142,7 +142,7 @@ public:
   static constexpr FLOAT DefaultAttackReach = 150.f;
 
   // The attack chosen at the last frame for where the target stands (may be none).
-  NOT_REFLECTED UGloamNPCAttackInstance* mCandidateAttack = nullptr;
+  UGloamNPCAttackInstance* mCandidateAttack = nullptr;
   UGloamAIBehavior* mAttack = nullptr;
   UGloamAIBehavior* mApproach = nullptr;
   UGloamAIBehavior* mBlock = nullptr;
