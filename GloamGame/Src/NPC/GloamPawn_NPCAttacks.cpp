@@ -50,7 +50,8 @@ void AGloamPawn_NPC::SetAttackHitWindow(UBOOL _bOpen) {
 
 UBOOL AGloamPawn_NPC::TestMeleeHit(UGloamNPCAttackInstance* _Instance) {
   const UGloamNPCAttack* Attack = _Instance ? _Instance->mAttack : nullptr;
-  AGloamPawn_Hero* Hero = GetHeroPawn();
+  // Only the hero takes blows: a played pawn with hit reactions.
+  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetCombatTarget());
   if (!Attack || !Hero || Hero->IsHiddenFromAI()) return FALSE;
   const APlayerController* Player = Cast<APlayerController>(Hero->Controller);
   if (!Player || !Player->Pawn) return FALSE;

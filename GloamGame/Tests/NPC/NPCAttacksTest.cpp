@@ -185,6 +185,7 @@ TEST_F(NPCAttacksTest, ABlowHitsTheHeroOnceASwingWithinReachInItsConeAndInSight)
   Attack->mAttack->mConeAngle = 90.f;
   AGloamPawn_Hero* Hero = SpawnHero(NPC->Location + FVector(100.f, 0.f, 0.f));
   ASSERT_NE(Hero, nullptr);
+  NPC->mHero = Hero;
   struct FCase {
     const char* Name;
     FVector Offset;
@@ -220,6 +221,7 @@ TEST_F(NPCAttacksTest, TheAttackRequestStrikesWhenItRunsThenCoolsTheAttackDown) 
   Attack->mAttack->mDamage = 10.f;
   AGloamPawn_Hero* Hero = SpawnHero(NPC->Location + FVector(100.f, 0.f, 0.f));
   ASSERT_NE(Hero, nullptr);
+  NPC->mHero = Hero;
   UGloamNPCAttackInstance* Previous = GiveAttack(1, 0.f, 150.f);
   Previous->mUseCount = 2;
   NPC->mCurrentAttack = Previous;
