@@ -174,6 +174,10 @@ public:
   // actor never qualifies. FALSE when none.
   static UBOOL FindRail(class AGloamPawn_NPC* _NPC, const FVector& _Target, FLOAT _RadiusFactor, UBOOL _bBest,
                         FGloamAIRailRecord& _OutRail);
+  // The best rail within 25 collision radii.
+  static UBOOL FindBestRail(class AGloamPawn_NPC* _NPC, const FVector& _Target, FGloamAIRailRecord& _OutRail) {
+    return FindRail(_NPC, _Target, BestRailRadiusFactor, TRUE, _OutRail);
+  }
   // The ranged fight's rail test: a combat target the NPC cannot walk to, and a rail near the NPC
   // facing him.
   static UBOOL HasRailFacingTarget(class AGloamPawn_NPC* _NPC);
@@ -185,6 +189,9 @@ protected:
   // Keeps the NPC on the best rail: walking on, a new rail, or a shuffle along this one; TRUE when
   // it asked for a state.
   UBOOL CheckRailChange(FLOAT _DeltaTime);
+  // Once a second the best rail is searched; a new one becomes current and is stepped or walked
+  // to (TRUE).
+  UBOOL ReevaluateRail(FLOAT _DeltaTime);
   // Shoots when ready with a clear shot (TRUE), else settles to aim.
   UBOOL TryRailShot();
   void FaceRail();

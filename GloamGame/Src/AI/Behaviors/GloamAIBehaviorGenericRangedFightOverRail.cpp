@@ -270,27 +270,31 @@ UBOOL UGloamAIBehaviorGenericRangedFightOverRail::CheckRailChange(FLOAT _DeltaTi
     ChangeState(OVERRAIL_WalkToRail, TRUE);
     return TRUE;
   }
-  mRailSearchTimer -= _DeltaTime;
-  if (mRailSearchTimer <= 0.f) {
-    mRailSearchTimer = RailSearchPeriod;
-    FGloamAIRailRecord Found;
-    const UBOOL bFound = FindRail(Pawn, Target->Location, BestRailRadiusFactor, TRUE, Found);
-    if (bFound) mRailFlags |= RAILFLAG_RailFound;
-    else mRailFlags &= ~RAILFLAG_RailFound;
-    if (bFound && Found.mActor != mCurrentRail.mActor) {
-      mPreviousRail = mCurrentRail;
-      mCurrentRail = Found;
-      mCurrentRail.mFlags |= FGloamAIRailRecord::RAILRECORD_NormalValid;
-      ChangeState(AreRailsAdjacent(mPreviousRail, mCurrentRail) ? OVERRAIL_StepToAdjacentRail : OVERRAIL_WalkToRail, TRUE);
-      return TRUE;
-    }
-  }
+  if (ReevaluateRail(_DeltaTime)) return TRUE;
   if ((mRailFlags & RAILFLAG_RailFound) &&
       RailFlat(Pawn->Location - RailAimPoint()).SizeSquared() > RailShuffleReach * RailShuffleReach) {
     ChangeState(OVERRAIL_Shuffle, TRUE);
     return TRUE;
   }
   return FALSE;
+}
+
+UBOOL UGloamAIBehaviorGenericRangedFightOverRail::ReevaluateRail(FLOAT _DeltaTime) {
+  AGloamPawn_NPC* Pawn = GetPawn();
+  AActor* Target = Pawn ? Pawn->GetCombatTarget() : nullptr;
+  mRailSearchTimer -= _DeltaTime;
+  if (!Target || mRailSearchTimer > 0.f) return FALSE;
+  mRailSearchTimer = RailSearchPeriod;
+  FGloamAIRailRecord Found;
+  const UBOOL bFound = FindBestRail(Pawn, Target->Location, Found);
+  if (bFound) mRailFlags |= RAILFLAG_RailFound;
+  else mRailFlags &= ~RAILFLAG_RailFound;
+  if (!bFound || Found.mActor == mCurrentRail.mActor) return FALSE;
+  mPreviousRail = mCurrentRail;
+  mCurrentRail = Found;
+  mCurrentRail.mFlags |= FGloamAIRailRecord::RAILRECORD_NormalValid;
+  ChangeState(AreRailsAdjacent(mPreviousRail, mCurrentRail) ? OVERRAIL_StepToAdjacentRail : OVERRAIL_WalkToRail, TRUE);
+  return TRUE;
 }
 
 UBOOL UGloamAIBehaviorGenericRangedFightOverRail::TryRailShot() {

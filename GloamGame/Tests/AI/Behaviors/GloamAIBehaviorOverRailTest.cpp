@@ -144,7 +144,7 @@ TEST_F(GloamAIBehaviorOverRailTest, ARailQualifiesOnlyWithAnActorFacingTheTarget
     NPC->mGuidance.Edges.Edges.Empty();
     AddRail(Case.A, Case.B, Case.StoredNormal, Case.bWithActor);
     FGloamAIRailRecord Rail;
-    EXPECT_EQ(FOverRail::FindRail(NPC, Target, FOverRail::BestRailRadiusFactor, TRUE, Rail), Case.bExpected) << Case.What;
+    EXPECT_EQ(FOverRail::FindBestRail(NPC, Target, Rail), Case.bExpected) << Case.What;
   }
 
   // Of two that qualify the best one's actor stands nearer him; the rail test takes the first.
@@ -152,7 +152,7 @@ TEST_F(GloamAIBehaviorOverRailTest, ARailQualifiesOnlyWithAnActorFacingTheTarget
   AActor* Front = AddFrontRail();
   AActor* Side = AddRail(FVector(150, 150, 100), FVector(400, 150, 100), FVector(0, -1, 0));
   FGloamAIRailRecord Rail;
-  ASSERT_TRUE(FOverRail::FindRail(NPC, Target, FOverRail::BestRailRadiusFactor, TRUE, Rail));
+  ASSERT_TRUE(FOverRail::FindBestRail(NPC, Target, Rail));
   EXPECT_EQ(Rail.mActor, Side);
   ASSERT_TRUE(FOverRail::FindRail(NPC, Target, FOverRail::RailTestRadiusFactor, FALSE, Rail));
   EXPECT_EQ(Rail.mActor, Front);
