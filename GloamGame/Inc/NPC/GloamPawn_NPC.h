@@ -2015,9 +2015,6 @@ public:
   NOT_REFLECTED BYTE mMainWeaponEquipped = 0;
   // Grows while it stands close behind its target; made with the other fight triggers.
   UGloamAISchmittTrigger* mBehindTargetTrigger = nullptr;
-  // The attack chosen for the next strike, and the one being carried out (both among mAttacks).
-  NOT_REFLECTED UGloamNPCAttackInstance* mSelectedAttack = nullptr;
-  NOT_REFLECTED UGloamNPCAttackInstance* mCurrentAttack = nullptr;
   // The light-source smart object it carries in its hands (none when none).
   NOT_REFLECTED class AGloamSmartObject* mHeldSmartObject = nullptr;
 
@@ -2042,6 +2039,19 @@ public:
     }
   };
   NOT_REFLECTED FGloamIncomingAttack mIncomingAttack;
+  // Set by the over-rail fight
+  enum : DWORD {
+    // Bit of mStanceFlags: the archer holds its bow ready.
+    STANCEFLAG_Ranged = 1u << 0,
+  NOT_REFLECTED DWORD mStanceFlags = 0;
+  void SetRangedStance(UBOOL _bOn) {
+    if (_bOn) mStanceFlags |= STANCEFLAG_Ranged;
+    else mStanceFlags &= ~STANCEFLAG_Ranged;
+  }
+  // The bones its ranged attacks shoot from, by the attack's muzzle index.
+  TArray<FName> mMuzzleBones;
+  // Where that muzzle bone is; _Fallback without the bone.
+  FVector GetMuzzleLocation(INT _Index, const FVector& _Fallback) const;
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

@@ -42,4 +42,5 @@ IMPLEMENT_CLASS(UGloamAIBehaviorGenericRangedFightOverRail) {
   PROPERTY(mProjectileArchetype, CPF_Edit);
   PROPERTY_INT(mRailFlags, CPF_Transient);
   PROPERTY(mRailSearchTimer, CPF_Transient);
+  NATIVE(OnProjectileActivated);
 }
