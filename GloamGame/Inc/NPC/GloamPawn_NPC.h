@@ -2015,6 +2015,9 @@ public:
   NOT_REFLECTED BYTE mMainWeaponEquipped = 0;
   // Grows while it stands close behind its target; made with the other fight triggers.
   UGloamAISchmittTrigger* mBehindTargetTrigger = nullptr;
+  // The attack chosen for the next strike, and the one being carried out (both among mAttacks).
+  NOT_REFLECTED UGloamNPCAttackInstance* mSelectedAttack = nullptr;
+  NOT_REFLECTED UGloamNPCAttackInstance* mCurrentAttack = nullptr;
   // The light-source smart object it carries in its hands (none when none).
   NOT_REFLECTED class AGloamSmartObject* mHeldSmartObject = nullptr;
 
@@ -2043,6 +2046,7 @@ public:
   enum : DWORD {
     // Bit of mStanceFlags: the archer holds its bow ready.
     STANCEFLAG_Ranged = 1u << 0,
+  };
   NOT_REFLECTED DWORD mStanceFlags = 0;
   void SetRangedStance(UBOOL _bOn) {
     if (_bOn) mStanceFlags |= STANCEFLAG_Ranged;
