@@ -2029,9 +2029,9 @@ public:
   }
   // A ray over the navigation mesh: TRUE when it reaches _To (_OutReached = _To); else FALSE with
   // _OutReached where it stopped (_From without navigation data).
-  UBOOL NavRaycast(const FVector& _From, const FVector& _To, FVector& _OutReached) const;
+  virtual UBOOL NavRaycast(const FVector& _From, const FVector& _To, FVector& _OutReached) const;
   // Whether its navigation can reach the point from where it stands.
-  UBOOL CanReachPoint(const FVector& _Point) const { return CanReachLocation(_Point); }
+  virtual UBOOL CanReachPoint(const FVector& _Point) const { return CanReachLocation(_Point); }
   // The pace of a walk to the point, for UGloamAIBehaviorGoto::SetPaceFlag: the fights ask for the
   // fast one.
   UBOOL DecidePace(const FVector& /*_Point*/, UBOOL _bFast) const { return _bFast; }
