@@ -134,17 +134,6 @@ UBOOL SubmitOwnBark(UGloamAIBehavior* _Behavior, AGloamPawn_NPC* _Pawn, BYTE _Va
   return TRUE;
 }
 
-// The fighter takes its place among the hero's chasers, leaving any other positioning it was in.
-void JoinHeroPositioning(AGloamPawn_NPC* _Pawn) {
-  if (!_Pawn) return;
-  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  UGloamASGPManager* HeroPositioning = Game ? Game->HeroPositionManager : nullptr;
-  if (_Pawn->mPositionManager && _Pawn->mPositionManager != HeroPositioning) _Pawn->mPositionManager->RemoveNPC(_Pawn);
-  if (_Pawn->mPositionManager) return;
-  SetPositionKind(_Pawn, 3);
-  if (HeroPositioning) HeroPositioning->AddNPC(_Pawn);
-}
-
 UGloamPawn_NPCAttackListener* AddProjectileListener(UObject* _Owner, AGloamPawn_NPC* _Pawn) {
   auto* Listener = ConstructObject<UGloamPawn_NPCAttackListener>(_Owner);
   Listener->__OnProjectileActivated__Delegate.Bind(_Owner, FName(TEXT("OnProjectileActivated")));
@@ -170,7 +159,7 @@ void UGloamAIBehaviorGenericRangedCombat::Start() {
     Pawn->SetFocusOnActor(Pawn->GetCombatTarget(), NPCFOCUS_Both, GetFName(), &Defaults);
   }
   ChangeState(RANGEDCOMBAT_Choose, TRUE);
-  JoinHeroPositioning(GetPawn());
+  JoinHeroPositioning();
   UGloamAIBehaviorGenericRole::Start();
 }
 
