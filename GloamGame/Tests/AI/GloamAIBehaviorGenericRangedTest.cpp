@@ -167,6 +167,24 @@ TEST_F(GloamAIBehaviorGenericRangedTest, AHeroPressingWithin500UnitsTurnsThePres
   EXPECT_FLOAT_EQ(Pressure->mRate, -0.05f);
 }
 
+TEST_F(GloamAIBehaviorGenericRangedTest, ThePressureTriggerOfTheClassDefaultsIsNotSharedBetweenArchers) {
+  auto* Defaults = GetDefault<UGloamAIBehaviorGenericRangedFight>();
+  auto* Shared = ConstructObject<UGloamAISchmittTrigger>(UObject::GetTransientPackage());
+  Defaults->mPressureTrigger = Shared;
+  AGloamPawn_NPC* Other = SpawnNPC(FVector(0, 500, 100), ATestArcher::StaticClass());
+  auto* First = Cast<UGloamAIBehaviorGenericRangedFight>(ConstructPooledObject(Archer, UGloamAIBehaviorGenericRangedFight::StaticClass()));
+  auto* Second = Cast<UGloamAIBehaviorGenericRangedFight>(ConstructPooledObject(Other, UGloamAIBehaviorGenericRangedFight::StaticClass()));
+  First->Init(Controller);
+  Second->Init(Cast<AGloamAIController>(Other->Controller));
+  First->Start();
+  Second->Start();
+  Defaults->mPressureTrigger = nullptr;
+  ASSERT_TRUE(First->mPressureTrigger && Second->mPressureTrigger);
+  EXPECT_NE(First->mPressureTrigger, Shared);
+  EXPECT_NE(First->mPressureTrigger, Second->mPressureTrigger);
+  EXPECT_FLOAT_EQ(First->mPressureTrigger->mHighThreshold, 3.f);
+}
+
 TEST_F(GloamAIBehaviorGenericRangedTest, StepAwayPointsGoBackThenSidewaysAndNeverBackToTheOtherSideOfTheLastStep) {
   auto* ArcherPawn = static_cast<ATestArcher*>(Archer);
   UGloamAIBehaviorGenericRangedFight* Fight = RunFight(FALSE);

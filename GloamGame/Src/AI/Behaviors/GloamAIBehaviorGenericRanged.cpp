@@ -418,6 +418,12 @@ UBOOL UGloamAIBehaviorGenericRangedFight::Update(FLOAT _DeltaTime) {
 
 void UGloamAIBehaviorGenericRangedFight::Start() {
   ChangeState(RANGEDFIGHT_Start, TRUE);
+  // The class defaults name one trigger for every archer: each fight measures its own hero's
+  // pressure on a trigger of its own.
+  const auto* Defaults = GetClass()->GetDefaultObject<UGloamAIBehaviorGenericRangedFight>();
+  if (mPressureTrigger && Defaults && mPressureTrigger == Defaults->mPressureTrigger && this != Defaults) {
+    mPressureTrigger = ConstructObject<UGloamAISchmittTrigger>(this);
+  }
   if (mPressureTrigger) {
     mPressureTrigger->mHighThreshold = PressureOnThreshold;
     mPressureTrigger->mLowThreshold = 0.f;
