@@ -77,12 +77,6 @@ public:
     PRIMARYRANGED_WaitForOrder = 3,
     PRIMARYRANGED_Done = 4,
   };
-  // Bits of the NPC's fight flags this role reads and writes.
-  enum : DWORD {
-    FIGHTFLAG_NewPrimaryBark = 1u << 7,
-    FIGHTFLAG_Announce = 1u << 11,
-    FIGHTFLAG_Engaged = 1u << 13,
-  };
   // Below this distance to the target the engagement is silent.
   static constexpr FLOAT EngageBarkDistance = 500.f;
 

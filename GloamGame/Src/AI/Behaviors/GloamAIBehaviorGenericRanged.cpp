@@ -71,19 +71,25 @@ IMPLEMENT_CLASS(UGloamAIBehaviorGenericRangedFightOverRail) {
 
 namespace {
 
-FName BoneName(const TCHAR* _Name) { return FName(_Name); }
+// The fight flags of the engagement: the new primary's bark, the engage bark asked (the strike then
+// announces itself), and the first engagement of the fight done.
+constexpr DWORD RangedFlagNewPrimaryBark = AGloamPawn_NPC::FIGHTFLAG_NewPrimary;
+constexpr DWORD RangedFlagAnnounce = AGloamPawn_NPC::FIGHTFLAG_Bit11;
+constexpr DWORD RangedFlagEngaged = AGloamPawn_NPC::FIGHTFLAG_FirstPrimaryMelee;
+
+FName RangedBoneName(const TCHAR* _Name) { return FName(_Name); }
 
 // A pawn's bone, else its location.
-FVector BoneOf(const AActor* _Actor, const TCHAR* _Bone) {
+FVector RangedBoneOf(const AActor* _Actor, const TCHAR* _Bone) {
   if (!_Actor) return FVector();
   const APawn* Pawn = Cast<APawn>(const_cast<AActor*>(_Actor));
-  return Pawn && Pawn->Mesh ? Pawn->Mesh->GetBoneLocation(BoneName(_Bone)) : _Actor->Location;
+  return Pawn && Pawn->Mesh ? Pawn->Mesh->GetBoneLocation(RangedBoneName(_Bone)) : _Actor->Location;
 }
 
-FVector NeckOf(const AActor* _Actor) { return BoneOf(_Actor, TEXT("Bone-Neck")); }
+FVector RangedNeckOf(const AActor* _Actor) { return RangedBoneOf(_Actor, TEXT("Bone-Neck")); }
 
 // The close attacks of a ranged fighter's close combat: every type but the shot.
-UBOOL IsCloseAttack(const UGloamNPCAttackInstance* _Attack) {
+UBOOL IsRangedCloseAttack(const UGloamNPCAttackInstance* _Attack) {
   if (!_Attack || !_Attack->mAttack) return FALSE;
   switch (_Attack->GetAttackType()) {
     case 0:
@@ -98,9 +104,9 @@ UBOOL IsCloseAttack(const UGloamNPCAttackInstance* _Attack) {
   }
 }
 
-UBOOL IsShot(const UGloamNPCAttackInstance* _Attack) { return _Attack && _Attack->IsRangedType(); }
+UBOOL IsRangedShot(const UGloamNPCAttackInstance* _Attack) { return _Attack && _Attack->IsRangedType(); }
 
-UBOOL IsWithinFightRadius(const AGloamPawn_NPC* _Pawn, const FVector& _Point) {
+UBOOL IsWithinRangedFightRadius(const AGloamPawn_NPC* _Pawn, const FVector& _Point) {
   const FVector Offset = _Point - _Pawn->Location;
   const FLOAT Height = _Pawn->CylinderComponent ? _Pawn->CylinderComponent->CollisionHeight : 0.f;
   return Offset.SizeSquared2D() <= UGloamAIBehaviorGenericRole::FightPositionRadius * UGloamAIBehaviorGenericRole::FightPositionRadius &&
@@ -108,18 +114,18 @@ UBOOL IsWithinFightRadius(const AGloamPawn_NPC* _Pawn, const FVector& _Point) {
 }
 
 // The NPC's fight position by the hero's positioning; FALSE when none resolves.
-UBOOL ResolveFightPosition(AGloamPawn_NPC* _Pawn, FVector& _OutPoint) {
+UBOOL ResolveRangedFightPosition(AGloamPawn_NPC* _Pawn, FVector& _OutPoint) {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   return _Pawn->ResolveTargetLocation(Game ? Game->HeroPositionManager : nullptr, _OutPoint);
 }
 
-UGloamCustomAction* AnimationEntry(const AGloamPawn_NPC* _Pawn, INT _Index) {
+UGloamCustomAction* RangedAnimationEntry(const AGloamPawn_NPC* _Pawn, INT _Index) {
   return _Pawn && _Pawn->mAnimationTable.IsValidIndex(_Index) ? _Pawn->mAnimationTable(_Index) : nullptr;
 }
 
 // A bark of the fight roles: spoken by the NPC, heard by the behaviour, kept as its own bark.
 // FALSE when it was made and refused; the request is then dropped.
-UBOOL SubmitOwnBark(UGloamAIBehavior* _Behavior, AGloamPawn_NPC* _Pawn, BYTE _Value, BYTE _Priority, BYTE _Timing) {
+UBOOL SubmitRangedBark(UGloamAIBehavior* _Behavior, AGloamPawn_NPC* _Pawn, BYTE _Value, BYTE _Priority, BYTE _Timing) {
   FGloamBarkParams Params;
   Params.ExtraFlag = 2;
   Params.SetKindEleven(_Value);
@@ -134,7 +140,7 @@ UBOOL SubmitOwnBark(UGloamAIBehavior* _Behavior, AGloamPawn_NPC* _Pawn, BYTE _Va
   return TRUE;
 }
 
-UGloamPawn_NPCAttackListener* AddProjectileListener(UObject* _Owner, AGloamPawn_NPC* _Pawn) {
+UGloamPawn_NPCAttackListener* AddRangedProjectileListener(UObject* _Owner, AGloamPawn_NPC* _Pawn) {
   auto* Listener = ConstructObject<UGloamPawn_NPCAttackListener>(_Owner);
   Listener->__OnProjectileActivated__Delegate.Bind(_Owner, FName(TEXT("OnProjectileActivated")));
   _Pawn->AddAttackListener(Listener);
@@ -200,7 +206,7 @@ UBOOL UGloamAIBehaviorGenericRangedCombat::UpdateRoleState(BYTE _Kind, INT _Stat
       if (_Kind == GloamFSMCall_Enter) {
         if (Pawn) ReleaseBehaviorHandle(Pawn->mEngagementHandle, 1);
         StartRoleChild<UGloamAIBehaviorPlayAnim>(mSwitchAnimation, [&](UGloamAIBehaviorPlayAnim& _Play) {
-          _Play.mAnimation = AnimationEntry(Pawn, SwitchAnimationEntry);
+          _Play.mAnimation = RangedAnimationEntry(Pawn, SwitchAnimationEntry);
         });
       } else if (_Kind == GloamFSMCall_Update && !mSwitchAnimation) {
         ChangeState(GetRankState(), TRUE);
@@ -262,14 +268,14 @@ void UGloamAIBehaviorGenericPrimaryRanged::EngageRanged() {
     return;
   }
   // The first engagement of a fight goes without a bark.
-  if (!(Pawn->mFightFlags & FIGHTFLAG_Engaged)) {
-    Pawn->mFightFlags |= FIGHTFLAG_Engaged;
+  if (!(Pawn->mFightFlags & RangedFlagEngaged)) {
+    Pawn->mFightFlags |= RangedFlagEngaged;
     ChangeState(PRIMARYRANGED_WaitForOrder, TRUE);
     return;
   }
   if (Pawn->mFightStage == 4) {
     ChangeState(PRIMARYRANGED_WaitForOrder, TRUE);
-    Pawn->mFightFlags &= ~FIGHTFLAG_Announce;
+    Pawn->mFightFlags &= ~RangedFlagAnnounce;
     return;
   }
   AActor* Target = Pawn->GetCombatTarget();
@@ -280,15 +286,15 @@ void UGloamAIBehaviorGenericPrimaryRanged::EngageRanged() {
     Pawn->mAttackReadiness = Pawn->GetAttackInterval(TRUE);
     ChangeState(PRIMARYRANGED_WaitForOrder, TRUE);
   } else {
-    const BYTE Value = (Pawn->mFightFlags & FIGHTFLAG_NewPrimaryBark) ? 12 : 5;
-    Pawn->mFightFlags &= ~FIGHTFLAG_NewPrimaryBark;
+    const BYTE Value = (Pawn->mFightFlags & RangedFlagNewPrimaryBark) ? 12 : 5;
+    Pawn->mFightFlags &= ~RangedFlagNewPrimaryBark;
     // A refused bark leaves no time to wait for: the archer is ready at once.
-    if (!SubmitOwnBark(this, Pawn, Value, 0, 1)) {
+    if (!SubmitRangedBark(this, Pawn, Value, 0, 1)) {
       Pawn->mAttackReadiness = Pawn->GetAttackInterval(FALSE);
       ChangeState(PRIMARYRANGED_WaitForOrder, TRUE);
     }
   }
-  Pawn->mFightFlags |= FIGHTFLAG_Announce;
+  Pawn->mFightFlags |= RangedFlagAnnounce;
 }
 
 void UGloamAIBehaviorGenericPrimaryRanged::StartRangedFight() {
@@ -435,7 +441,7 @@ void UGloamAIBehaviorGenericRangedFight::Start() {
   mLastDistanceSq = 3.4e38f;
   if (AGloamPawn_NPC* Pawn = GetPawn()) {
     Pawn->ResetAttackUses();
-    if (!mAttackListener) mAttackListener = AddProjectileListener(this, Pawn);
+    if (!mAttackListener) mAttackListener = AddRangedProjectileListener(this, Pawn);
     if (Pawn->mCombatClass == AGloamPawn_NPC::COMBATCLASS_Ranged) Pawn->SetRangedStance(TRUE);
   }
   UGloamAIBehaviorGenericRole::Start();
@@ -477,7 +483,7 @@ UBOOL UGloamAIBehaviorGenericRangedFight::CheckCloseCombat() {
   AActor* Target = Pawn->GetCombatTarget();
   if (Target && Pawn->IsWithinDistance(Target, AGloamPawn_NPC::RANGE_Short)) {
     UGloamNPCAttackInstance* Close = Pawn->SelectAttack(Target->Location, CloseAttackFilter);
-    if (Close || IsCloseAttack(Pawn->mCurrentAttack)) {
+    if (Close || IsRangedCloseAttack(Pawn->mCurrentAttack)) {
       if (!Pawn->mCurrentAttack) Pawn->mSelectedAttack = Close;
       ChangeState(RANGEDFIGHT_CloseAttack, TRUE);
       return TRUE;
@@ -537,8 +543,8 @@ void UGloamAIBehaviorGenericRangedFight::ChooseRangedAction() {
   }
   const UBOOL bReady = Pawn->mAttackReadiness >= Pawn->GetAttackInterval(FALSE);
   AActor* Target = Pawn->GetCombatTarget();
-  UGloamNPCAttackInstance* Shot = Target ? Pawn->SelectAttack(NeckOf(Target), ShotFilter) : nullptr;
-  const UBOOL bHoldFire = IsHeroJustSeenOutOfReach() || !bReady || (!Shot && !IsShot(Pawn->mCurrentAttack));
+  UGloamNPCAttackInstance* Shot = Target ? Pawn->SelectAttack(RangedNeckOf(Target), ShotFilter) : nullptr;
+  const UBOOL bHoldFire = IsHeroJustSeenOutOfReach() || !bReady || (!Shot && !IsRangedShot(Pawn->mCurrentAttack));
   if (bHoldFire) {
     const UBOOL bMove = (mRangedFlags & RANGEDFLAG_StepAway) || !IsRangedPositionGood(Shot);
     ChangeState(bMove ? RANGEDFIGHT_Reposition : RANGEDFIGHT_Hold, TRUE);
@@ -556,8 +562,8 @@ UBOOL UGloamAIBehaviorGenericRangedFight::IsRangedPositionGood(UGloamNPCAttackIn
   AActor* Target = Pawn ? Pawn->GetCombatTarget() : nullptr;
   if (!Target) return FALSE;
   FVector Position;
-  if (!ResolveFightPosition(Pawn, Position)) Position = Target->Location;
-  if (!IsWithinFightRadius(Pawn, Position) || !IsFacingTarget() || !Pawn->IsWithinDistance(Target, AGloamPawn_NPC::RANGE_Long))
+  if (!ResolveRangedFightPosition(Pawn, Position)) Position = Target->Location;
+  if (!IsWithinRangedFightRadius(Pawn, Position) || !IsFacingTarget() || !Pawn->IsWithinDistance(Target, AGloamPawn_NPC::RANGE_Long))
     return FALSE;
   if (!_Attack) return TRUE;
   AActor* Hit = nullptr;
@@ -611,7 +617,7 @@ UBOOL UGloamAIBehaviorGenericRangedFight::ComputeRepositionPoint(FVector& _OutPo
     bFound = FindStepAwayPoint(_OutPoint);
     mLastStepDirection = mStepDirection;
   } else {
-    bFound = ResolveFightPosition(Pawn, _OutPoint);
+    bFound = ResolveRangedFightPosition(Pawn, _OutPoint);
   }
   if (bFound) return TRUE;
   UGAIK_Disturbance* Knowledge =
@@ -624,7 +630,7 @@ UBOOL UGloamAIBehaviorGenericRangedFight::ComputeRepositionPoint(FVector& _OutPo
 void UGloamAIBehaviorGenericRangedFight::StartReposition() {
   AGloamPawn_NPC* Pawn = GetPawn();
   FVector Point;
-  if (!Pawn || !ComputeRepositionPoint(Point) || IsWithinFightRadius(Pawn, Point)) {
+  if (!Pawn || !ComputeRepositionPoint(Point) || IsWithinRangedFightRadius(Pawn, Point)) {
     ChangeState(RANGEDFIGHT_Hold, TRUE);
     return;
   }
@@ -639,7 +645,7 @@ void UGloamAIBehaviorGenericRangedFight::FollowReposition() {
   AGloamPawn_NPC* Pawn = GetPawn();
   auto* Goto = Cast<UGloamAIBehaviorGoto>(mReposition);
   FVector Point;
-  if (Pawn && Goto && ComputeRepositionPoint(Point) && !IsWithinFightRadius(Pawn, Point)) {
+  if (Pawn && Goto && ComputeRepositionPoint(Point) && !IsWithinRangedFightRadius(Pawn, Point)) {
     Goto->SetPaceFlag(Pawn->DecidePace(Point, TRUE));
     Goto->SetDestination(Point, TRUE);
     return;
@@ -684,9 +690,9 @@ void UGloamAIBehaviorGenericRangedFight::EnterTaunt() {
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn) return;
   ReleaseBehaviorHandle(Pawn->mEngagementHandle, 1);
-  SubmitOwnBark(this, Pawn, 14, 3, 0);
+  SubmitRangedBark(this, Pawn, 14, 3, 0);
   StartRoleChild<UGloamAIBehaviorPlayAnim>(mTaunt, [&](UGloamAIBehaviorPlayAnim& _Play) {
-    _Play.mAnimation = AnimationEntry(Pawn, TauntAnimationEntry);
+    _Play.mAnimation = RangedAnimationEntry(Pawn, TauntAnimationEntry);
     _Play.mBarkRequest = mBarkRequest;
   });
 }
@@ -732,8 +738,8 @@ UBOOL UGloamAIBehaviorGenericRangedFight::UpdateRoleState(BYTE _Kind, INT _State
         else ChangeState(RANGEDFIGHT_Reposition, TRUE);
       } else if (Pawn) {
         Pawn->mAttackReadiness = 0.f;
-        if (IsShot(Pawn->mCurrentAttack)) Pawn->mCurrentAttack = nullptr;
-        if (IsShot(Pawn->mSelectedAttack)) Pawn->mSelectedAttack = nullptr;
+        if (IsRangedShot(Pawn->mCurrentAttack)) Pawn->mCurrentAttack = nullptr;
+        if (IsRangedShot(Pawn->mSelectedAttack)) Pawn->mSelectedAttack = nullptr;
       }
       return TRUE;
     case RANGEDFIGHT_Taunt:
@@ -749,8 +755,8 @@ UBOOL UGloamAIBehaviorGenericRangedFight::UpdateRoleState(BYTE _Kind, INT _State
       } else if (Pawn) {
         Pawn->mAttackReadiness = 0.f;
         Pawn->mFightFlags &= ~AGloamPawn_NPC::FIGHTFLAG_ForcedMiss;
-        if (IsCloseAttack(Pawn->mCurrentAttack)) Pawn->mCurrentAttack = nullptr;
-        if (IsCloseAttack(Pawn->mSelectedAttack)) Pawn->mSelectedAttack = nullptr;
+        if (IsRangedCloseAttack(Pawn->mCurrentAttack)) Pawn->mCurrentAttack = nullptr;
+        if (IsRangedCloseAttack(Pawn->mSelectedAttack)) Pawn->mSelectedAttack = nullptr;
         AimAtTarget();
       }
       return TRUE;
@@ -794,8 +800,8 @@ void UGloamAIBehaviorGenericRangedFight::OnProjectileActivated(AGloamPawn_NPC* /
   AGloamProjectile* Archetype = mProjectileArchetypes[Pawn->mCombatStyle == AGloamPawn_NPC::COMBATSTYLE_Melee ? 1 : 0];
   if (!Target || !World || !Archetype) return;
 
-  const FVector From = BoneOf(Pawn, Pawn->mCombatClass == AGloamPawn_NPC::COMBATCLASS_Melee ? TEXT("Bone-L-Hand") : TEXT("Bone-R-Hand"));
-  FVector To = NeckOf(Target);
+  const FVector From = RangedBoneOf(Pawn, Pawn->mCombatClass == AGloamPawn_NPC::COMBATCLASS_Melee ? TEXT("Bone-L-Hand") : TEXT("Bone-R-Hand"));
+  FVector To = RangedNeckOf(Target);
   // The lead of a moving target; a projectile without speed is shot straight.
   const FLOAT Speed = Archetype->mSpeed;
   if (Speed > 0.f) {
