@@ -5,6 +5,7 @@
 #include "Behaviors/GloamAIBehaviorGenericRanged.h"
 #include "Behaviors/GloamAIBehaviorGenericSupport.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
+#include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorRVKFight.h"
 #include "GloamAIController.h"
 #include "GloamAIPuppetController.h"
@@ -417,6 +418,39 @@ TEST_F(GloamAIBehaviorGenericRangedTest, ThePrimaryRangedRoleFightsByOrderAndThe
     Behaviors->DestroyAllBehaviors();
     Archer->mFightFlags = 0;
   }
+}
+
+TEST_F(GloamAIBehaviorGenericRangedTest, TheRangedCombatPutsTheSwordAwayFirstThenFollowsTheRank) {
+  Archer->mCombatStyle = AGloamPawn_NPC::COMBATSTYLE_Melee;
+  Archer->mCombatRank = AGloamPawn_NPC::COMBATRANK_Primary;
+  Archer->mMainWeaponEquipped = 1;
+  auto* Combat = Cast<UGloamAIBehaviorGenericRangedCombat>(
+      ConstructPooledObject(Archer, UGloamAIBehaviorGenericRangedCombat::StaticClass()));
+  Combat->Init(Controller);
+  Combat->mFightMode = UGloamAIBehaviorGenericRangedCombat::RANGEDMODE_SheatheWeapon;
+  Behaviors->StartBehavior(Combat);
+  Tick();
+  EXPECT_EQ(Combat->GetState(), UGloamAIBehaviorGenericRangedCombat::RANGEDCOMBAT_SwitchWeapon);
+  EXPECT_TRUE(Cast<UGloamAIBehaviorPlayAnim>(Combat->mSwitchAnimation));
+  EXPECT_FALSE(Combat->mPrimaryRole) << "no role before the sword is away";
+
+  // Sheathed, the primary role runs; demoted, it is completed and the secondary follows.
+  Archer->mMainWeaponEquipped = 0;
+  Tick(3);
+  EXPECT_EQ(Combat->GetState(), UGloamAIBehaviorGenericRangedCombat::RANGEDCOMBAT_Primary);
+  EXPECT_TRUE(Cast<UGloamAIBehaviorGenericPrimaryRanged>(Combat->mPrimaryRole));
+  Archer->mCombatRank = AGloamPawn_NPC::COMBATRANK_Secondary;
+  Archer->mAttackOrder = 3;
+  Tick(3);
+  EXPECT_EQ(Combat->GetState(), UGloamAIBehaviorGenericRangedCombat::RANGEDCOMBAT_Secondary);
+  EXPECT_FALSE(Combat->mPrimaryRole);
+  EXPECT_TRUE(Cast<UGloamAIBehaviorGenericSecondaryRanged>(Combat->mSecondaryRole));
+
+  // Completed by its parent it finishes without its roles.
+  Combat->Complete(0);
+  Tick(2);
+  EXPECT_TRUE(Combat->mIsSucceeded);
+  EXPECT_FALSE(Combat->mSecondaryRole);
 }
 
 }  // namespace
