@@ -2002,6 +2002,9 @@ public:
   NOT_REFLECTED FGloamBehaviorHandle mEngagementHandle;
   // The movement mode its fight walks take.
   NOT_REFLECTED BYTE mCombatMovementMode = 0;
+  // The pace flag of its walk to the point (UGloamAIBehaviorGoto::SetPaceFlag): the fight roles
+  // ask with _bCombat set, and a fight walk hurries.
+  UBOOL DecidePace(const FVector& _Point, UBOOL _bCombat) const;
   // -- Boss fight: the fight record's byte after the stage (1 while the boss fight drives it) --------
   NOT_REFLECTED BYTE mFightSubStage = 0;
 
@@ -2017,7 +2020,7 @@ public:
   // The light-source smart object it carries in its hands (none when none).
   NOT_REFLECTED class AGloamSmartObject* mHeldSmartObject = nullptr;
 
-  // Set by the ranged fight
+  // Set by the ranged fights
   enum : DWORD {
     // Bit of mStanceFlags: the archer holds its bow ready.
     STANCEFLAG_Ranged = 1u << 0,
@@ -2032,9 +2035,10 @@ public:
   virtual UBOOL NavRaycast(const FVector& _From, const FVector& _To, FVector& _OutReached) const;
   // Whether its navigation can reach the point from where it stands.
   virtual UBOOL CanReachPoint(const FVector& _Point) const { return CanReachLocation(_Point); }
-  // The pace of a walk to the point, for UGloamAIBehaviorGoto::SetPaceFlag: the fights ask for the
-  // fast one.
-  UBOOL DecidePace(const FVector& /*_Point*/, UBOOL _bFast) const { return _bFast; }
+  // The bones its ranged attacks shoot from, by the attack's muzzle index.
+  TArray<FName> mMuzzleBones;
+  // Where that muzzle bone is; _Fallback without the bone.
+  FVector GetMuzzleLocation(INT _Index, const FVector& _Fallback) const;
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

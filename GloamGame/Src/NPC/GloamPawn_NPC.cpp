@@ -301,6 +301,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mDemotionTrigger, CPF_Transient);
   PROPERTY(mCrowdingTrigger, CPF_Transient);
   PROPERTY(mBehindTargetTrigger, CPF_Transient);
+  PROPERTY(mMuzzleBones, CPF_Edit);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
   NATIVE(OnTouchWithGloamPawn);

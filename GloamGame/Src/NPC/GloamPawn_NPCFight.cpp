@@ -4,6 +4,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "UnObject.h"
+#include "UnSkeletalMeshComponent.h"
 
 AActor* AGloamPawn_NPC::GetCombatTarget() const {
   return mTargetPawn ? static_cast<AActor*>(mTargetPawn) : static_cast<AActor*>(mHero);
@@ -20,6 +21,14 @@ void AGloamPawn_NPC::SetPositioningSlot(BYTE _Ring, BYTE _Kind) {
   SetPositionRing(this, _Ring);
   SetPositionKind(this, _Kind);
 }
+
+FVector AGloamPawn_NPC::GetMuzzleLocation(INT _Index, const FVector& _Fallback) const {
+  if (!Mesh || !mMuzzleBones.IsValidIndex(_Index)) return _Fallback;
+  const FVector Bone = Mesh->GetBoneLocation(mMuzzleBones(_Index));
+  return Bone.IsZero() ? _Fallback : Bone;
+}
+
+UBOOL AGloamPawn_NPC::DecidePace(const FVector& /*_Point*/, UBOOL _bCombat) const { return _bCombat ? TRUE : FALSE; }
 
 void AGloamPawn_NPC::SetRank(BYTE _Rank) {
   if (_Rank == COMBATRANK_Secondary && mCombatRank != 0 && mCombatRank != _Rank) {

@@ -285,7 +285,77 @@ public:
 
   void GetChildSlots(TArray<UGloamAIBehavior**>& _OutSlots) override { _OutSlots.AddItem(&mRailMove); }
 
-  // Set by the ranged fight
-  // Whether the NPC, unable to walk to its target, has a rail near it that faces the target.
-  static UBOOL HasRailFacingTarget(AGloamPawn_NPC* _NPC);
+  enum : INT {
+    OVERRAIL_Start = 0,
+    OVERRAIL_WalkToRail = 1,
+    OVERRAIL_Settle = 2,
+    OVERRAIL_Aim = 3,
+    OVERRAIL_Shuffle = 4,
+    OVERRAIL_StepToAdjacentRail = 5,
+    OVERRAIL_Shoot = 6,
+    OVERRAIL_Reload = 7,
+    OVERRAIL_Done = 8,
+  };
+  // Rails are searched this many collision radii round the NPC: by the ranged fight's rail test,
+  // and for the best rail once a second.
+  static constexpr FLOAT RailTestRadiusFactor = 10.f;
+  static constexpr FLOAT BestRailRadiusFactor = 25.f;
+  static constexpr FLOAT RailSearchPeriod = 1.f;
+  // Farther than this from its aim point a walking NPC keeps walking; a settled one shuffles
+  // beyond the horizontal one.
+  static constexpr FLOAT RailWalkReach = 65.f;
+  static constexpr FLOAT RailShuffleReach = 30.f;
+  // A rail's ends and middle keep this far from the target.
+  static constexpr FLOAT RailTargetClearance = 200.f;
+  // Two perpendicular rails this close are stepped across rather than walked to.
+  static constexpr FLOAT AdjacentRailReach = 100.f;
+
+  // -- UGloamAIBehavior
+  UBOOL Update(FLOAT _DeltaTime) override;
+  void Start() override;
+  void Complete(INT _Result) override;
+  // -- The role frame
+  INT GetFinalState() const override { return OVERRAIL_Done; }
+  UBOOL UpdateRoleState(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
+  // The shooting animation lets go of the projectile: it leaves the muzzle bone for the target.
+  SCRIPT_NATIVE(void, OnProjectileActivated, (class AGloamPawn_NPC * _NPC))
+
+  // -- Rail geometry (the ranged fight's rail test shares it) -------------------------------------
+  // The side the rail opens to: the stored normal negated when valid, else its horizontal
+  // perpendicular turned toward the target's side of it.
+  static FVector RailNormal(const FGloamAIRailRecord& _Rail, const FVector& _From, const FVector& _Target);
+  // Both ends nearer the NPC than the target (squared, _MaxDistSq), each within 125 degrees of the
+  // direction to the target.
+  static UBOOL IsRailUsable(const FGloamAIRailRecord& _Rail, const FVector& _From, const FVector& _Direction,
+                            FLOAT _MaxDistSq);
+  // Neither end nor the middle within 200 units of the target.
+  static UBOOL IsRailAwayFromTarget(const FGloamAIRailRecord& _Rail, const FVector& _Target);
+  // Perpendicular rails whose boxes come within 100 units of each other's start (ground plane).
+  static UBOOL AreRailsAdjacent(const FGloamAIRailRecord& _Old, const FGloamAIRailRecord& _New);
+  // The rails round the NPC that it could shoot at the target over: the first that qualifies, or
+  // with _bBest the one whose actor stands nearest the target (ground plane). A rail without an
+  // actor never qualifies. FALSE when none.
+  static UBOOL FindRail(class AGloamPawn_NPC* _NPC, const FVector& _Target, FLOAT _RadiusFactor, UBOOL _bBest,
+                        FGloamAIRailRecord& _OutRail);
+  // The ranged fight's rail test: a combat target the NPC cannot walk to, and a rail near the NPC
+  // facing him.
+  static UBOOL HasRailFacingTarget(class AGloamPawn_NPC* _NPC);
+  // Where on the current rail the NPC stands to shoot: the target projected onto the rail's plane,
+  // kept inside the rail actor's box.
+  FVector RailAimPoint() const;
+
+protected:
+  // Keeps the NPC on the best rail: walking on, a new rail, or a shuffle along this one; TRUE when
+  // it asked for a state.
+  UBOOL CheckRailChange(FLOAT _DeltaTime);
+  // Shoots when ready with a clear shot (TRUE), else settles to aim.
+  UBOOL TryRailShot();
+  void FaceRail();
+  void StartRailMove();
+  // The target's location raised by its current height.
+  FVector GetRaisedTargetLocation() const;
+  class FGloamNPCAimingRequest* GetAimingRequest() const;
+  void StopAiming();
+  void RemoveAttackListener();
+  void RequestRailBark(INT _Value, BYTE _Priority, BYTE _Timing);
 };

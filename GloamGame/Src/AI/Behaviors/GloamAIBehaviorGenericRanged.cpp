@@ -67,6 +67,7 @@ IMPLEMENT_CLASS(UGloamAIBehaviorGenericRangedFightOverRail) {
   PROPERTY(mProjectileArchetype, CPF_Edit);
   PROPERTY_INT(mRailFlags, CPF_Transient);
   PROPERTY(mRailSearchTimer, CPF_Transient);
+  NATIVE(OnProjectileActivated);
 }
 
 namespace {
@@ -835,14 +836,4 @@ void UGloamAIBehaviorGenericRangedFight::OnProjectileActivated(AGloamPawn_NPC* /
   if (Pawn->mCombatClass == AGloamPawn_NPC::COMBATCLASS_Ranged && Pawn->mDefinitionType == 4) {
     mRangedFlags |= RANGEDFLAG_TauntAllowed;
   }
-}
-
-// == The rail test of the ranged fight ====================================================================
-
-UBOOL UGloamAIBehaviorGenericRangedFightOverRail::HasRailFacingTarget(AGloamPawn_NPC* _NPC) {
-  AActor* Target = _NPC ? _NPC->GetCombatTarget() : nullptr;
-  // An archer that can walk up to its target has no use for a rail.
-  if (!Target || _NPC->CanReachPoint(Target->Location)) return FALSE;
-  // The rail search over the guidance's rail edges is the over-rail fight's; none is found here.
-  return FALSE;
 }

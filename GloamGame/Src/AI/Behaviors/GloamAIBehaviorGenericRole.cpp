@@ -9,6 +9,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
+#include "UnPrimitiveComponent.h"
 #include "UnRandom.h"
 #include "UnWorldInfo.h"
 
