@@ -122,7 +122,7 @@ class UGloamAIBehaviorGenericFight : public UGloamAIBehaviorGenericRole {
 
 public:
   // The attack chosen at the last frame for where the target stands (may be none).
-  UGloamNPCAttackInstance* mCandidateAttack = nullptr;
+  NOT_REFLECTED UGloamNPCAttackInstance* mCandidateAttack = nullptr;
   UGloamAIBehavior* mAttack = nullptr;
   UGloamAIBehavior* mApproach = nullptr;
   UGloamAIBehavior* mBlock = nullptr;
