@@ -2042,7 +2042,7 @@ public:
     }
   };
   NOT_REFLECTED FGloamIncomingAttack mIncomingAttack;
-  // Set by the over-rail fight
+  // Set by the ranged fights
   enum : DWORD {
     // Bit of mStanceFlags: the archer holds its bow ready.
     STANCEFLAG_Ranged = 1u << 0,
@@ -2052,6 +2052,11 @@ public:
     if (_bOn) mStanceFlags |= STANCEFLAG_Ranged;
     else mStanceFlags &= ~STANCEFLAG_Ranged;
   }
+  // A ray over the navigation mesh: TRUE when it reaches _To (_OutReached = _To); else FALSE with
+  // _OutReached where it stopped (_From without navigation data).
+  virtual UBOOL NavRaycast(const FVector& _From, const FVector& _To, FVector& _OutReached) const;
+  // Whether its navigation can reach the point from where it stands.
+  virtual UBOOL CanReachPoint(const FVector& _Point) const { return CanReachLocation(_Point); }
   // The bones its ranged attacks shoot from, by the attack's muzzle index.
   TArray<FName> mMuzzleBones;
   // Where that muzzle bone is; _Fallback without the bone.
@@ -2156,6 +2161,10 @@ public:
   // The fight settings' entry of the phase (0: entry 0, later: entry 1) for the current difficulty
   // index; none without settings or such an entry.
   const FGloamRVKDifficultyEntry* GetBossDifficultySettings() const;
+
+  // Set by the ranged fight
+  // While his fight behaviour runs.
+  NOT_REFLECTED BYTE mbFightActive = 0;
 };
 
 
