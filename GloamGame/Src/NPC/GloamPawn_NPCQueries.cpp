@@ -5,6 +5,7 @@
 
 #include "3C/GloamDreskStressComponent.h"
 #include "CollisionQuery.h"
+#include "UnCollisionShapes.h"
 #include "FMemStack.h"
 #include "GloamHelpers.h"
 #include "GloamKynapseRoom.h"
@@ -79,6 +80,15 @@ FVector NeckOf(const AActor* _Actor) {
 // Which hits an attack line stops at: never the attacker; a pawn only by its skeletal mesh, and
 // only the target or one standing in the way towards the hero; anything else that blocks the
 // attacker, unless it touches the second actor.
+// A pawn's body is its skeletal mesh; a mesh that takes no part in collision (none here has a
+// collision shape) leaves the pawn's cylinder to stand for it, or no attack line would reach a pawn.
+UBOOL IsPawnBody(const APawn* _Pawn, const UPrimitiveComponent* _Component) {
+  if (!_Component) return FALSE;
+  if (_Component == _Pawn->Mesh) return TRUE;
+  FCollisionShape Shape;
+  return _Component == _Pawn->CollisionComponent && (!_Pawn->Mesh || !_Pawn->Mesh->GetCollisionShape(Shape));
+}
+
 class AttackLineFilter : public FCollisionQueryFilter {
 public:
   AttackLineFilter(AGloamPawn_NPC* _NPC, AActor* _Target, AActor* _SecondActor = nullptr)
@@ -88,8 +98,7 @@ public:
     AActor* Owner = _Element.Component ? _Element.Component->GetOwner() : _Element.Actor;
     if (!Owner || Owner == NPC) return FALSE;
     if (const APawn* Pawn = Cast<APawn>(Owner)) {
-      return _Element.Component && _Element.Component == Pawn->Mesh &&
-             (Pawn == Target || NPC->IsHeroFartherAndAligned(Pawn));
+      return IsPawnBody(Pawn, _Element.Component) && (Pawn == Target || NPC->IsHeroFartherAndAligned(Pawn));
     }
     if (SecondActor && SecondActor->GetComponentsBoundingBox(TRUE).Intersect(Owner->GetComponentsBoundingBox(TRUE))) {
       return FALSE;

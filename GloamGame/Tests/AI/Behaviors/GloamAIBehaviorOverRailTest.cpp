@@ -166,11 +166,11 @@ TEST_F(GloamAIBehaviorOverRailTest, WithNoRailTheArcherAimsFromWhereItStandsAndI
   EXPECT_EQ(Fight->mCurrentRail.mActor, nullptr);
   EXPECT_EQ(Fight->mRailMove, nullptr);
   EXPECT_TRUE(NPC->mStanceFlags == 0 && NPC->mAttackListeners.ContainsItem(Fight->mAttackListener));
-  // Ready, but no line to the hero: it goes on aiming where it stands.
+  // Ready with a clear line to the hero: it shoots from where it stands.
   BeReady();
   Tick(3);
-  EXPECT_EQ(Fight->GetState(), FOverRail::OVERRAIL_Aim);
-  EXPECT_EQ(NPC->mSelectedAttack, nullptr);
+  EXPECT_EQ(Fight->GetState(), FOverRail::OVERRAIL_Shoot);
+  EXPECT_EQ(NPC->mSelectedAttack, Shot);
   EXPECT_EQ(NPC->Location, Standing);
   EXPECT_GT(Aiming().mAimPoint.Z, Hero->Location.Z) << "aimed at the hero raised by his height";
 
