@@ -45,6 +45,12 @@
 #include "GloamNPCFocusLootSettings.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
+#include "Behaviors/GloamAIBehaviorFlushOut.h"
+#include "Behaviors/GloamAIBehaviorGenericAttack.h"
+#include "Behaviors/GloamAIBehaviorGenericMelee.h"
+#include "Behaviors/GloamAIBehaviorGenericRanged.h"
+#include "Behaviors/GloamAIBehaviorGenericRole.h"
+#include "Behaviors/GloamAIBehaviorGenericSupport.h"
 #include "Behaviors/GloamAIBehaviorHSM.h"
 #include "Behaviors/GloamDelayNpcHsm.h"
 #include "Behaviors/GloamInvestigationHsm.h"
@@ -651,6 +657,23 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorCombatMove>();
     P.Class<UGloamAIBehaviorCombat>();
     P.Class<UGloamAIBehaviorClearLTP>();
+    // The fight roles.
+    P.Class<UGloamAIBehaviorGenericRole>();
+    P.Class<UGloamAIBehaviorGenericMeleeCombat>();
+    P.Class<UGloamAIBehaviorGenericPrimaryAttacker>();
+    P.Class<UGloamAIBehaviorGenericSecondaryAttacker>();
+    P.Class<UGloamAIBehaviorGenericFight>();
+    P.Class<UGloamAIBehaviorGenericAttack>();
+    P.Class<UGloamAIBehaviorCombatBlockAttack>();
+    P.Class<UGloamAIBehaviorGenericRangedCombat>();
+    P.Class<UGloamAIBehaviorGenericPrimaryRanged>();
+    P.Class<UGloamAIBehaviorGenericSecondaryRanged>();
+    P.Class<UGloamAIBehaviorGenericRangedFight>();
+    P.Class<UGloamAIBehaviorGenericRangedFightOverRail>();
+    P.Class<UGloamAIBehaviorGenericSupport>();
+    P.Class<UGloamAIBehaviorGenericCommandSlave>();
+    P.Class<UGloamAIBehaviorHide>();
+    P.Class<UGloamAIBehaviorFlushOut>();
     P.Class<UGloamAIBehaviorRVKFireExplosiveArrow>();
     // Sensors and AI containers.
     P.Struct<FGloamAISensedEntry>();

@@ -83,8 +83,11 @@ struct FGloamNPCCombatProfile {
   BYTE mCombatClass = 0;
   // -- What the chase's role tick reads --
   enum : DWORD {
-    // Bit of mFlags: a chaser under too much pressure drops to the second rank.
+    // Bits of mFlags: a chaser under too much pressure drops to the second rank; the support
+    // rule; readiness still grows while the defensive mood is on.
     COMBATSETTING_PressureDemotion = 1u << 0,
+    COMBATSETTING_SupportRule = 1u << 2,
+    COMBATSETTING_AttackWhileDefensive = 1u << 3,
   };
   // The fight's switches: bit 0 pressure demotion, 0x2 direct attack, 0x4 support rule, 0x8
   // attack while defensive.
@@ -102,6 +105,17 @@ struct FGloamNPCCombatProfile {
   FLOAT mAttackInterval = 2.f;
   FLOAT mOffMeshAttackInterval = 3.f;
   FLOAT mRangedAttackInterval = 3.f;
+  // -- What the fight roles read --
+  // Each frame's readiness gain is the frame time scaled by a random factor in this range, then
+  // by the factor of the exhausted or else the offensive mood when one is on.
+  FLOAT mReadinessMin = 1.f;
+  FLOAT mReadinessMax = 1.f;
+  FLOAT mExhaustedReadinessFactor = 1.f;
+  FLOAT mOffensiveReadinessFactor = 1.f;
+  // Per second close behind the target, added to the behind-target trigger.
+  FLOAT mBehindTargetRate = 1.f;
+  // With the support rule, the hero's time in chase past which a holding fighter supports in mode 1.
+  FLOAT mSupportChaseTime = 10.f;
 };
 DECLARE_STRUCT(FGloamNPCCombatProfile)
 

@@ -1940,7 +1940,7 @@ public:
   // Out of the fight: rank, order, stage, timers, triggers and command links cleared, the flags
   // of one fight cleared and bit 13 set; the style stays.
   void ResetFightRecord();
-  // The demotion and crowding triggers, made once (not on the class default).
+  // The demotion, crowding and behind-target triggers, made once (not on the class default).
   void EnsureFightTriggers();
 
   // -- The combat behaviour and the clearing of the hero's last position ----------------------------
@@ -1954,6 +1954,21 @@ public:
   UBOOL DecidePace(const FVector& _Point, UBOOL _bCombat) const;
   // -- Boss fight: the fight record's byte after the stage (1 while the boss fight drives it) --------
   NOT_REFLECTED BYTE mFightSubStage = 0;
+
+  // -- What the fight roles read and write ----------------------------------------------------------
+  // The actor it fights: the target it holds, else the hero.
+  AActor* GetCombatTarget() const;
+  // Its definition's type; 6 and 8 (the boss) fight apart.
+  NOT_REFLECTED BYTE mDefinitionType = 0;
+  // Non-zero while its main (melee) weapon is drawn.
+  NOT_REFLECTED BYTE mMainWeaponEquipped = 0;
+  // Grows while it stands close behind its target; made with the other fight triggers.
+  UGloamAISchmittTrigger* mBehindTargetTrigger = nullptr;
+  // The attack chosen for the next strike, and the one being carried out (both among mAttacks).
+  NOT_REFLECTED UGloamNPCAttackInstance* mSelectedAttack = nullptr;
+  NOT_REFLECTED UGloamNPCAttackInstance* mCurrentAttack = nullptr;
+  // The light-source smart object it carries in its hands (none when none).
+  NOT_REFLECTED class AGloamSmartObject* mHeldSmartObject = nullptr;
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

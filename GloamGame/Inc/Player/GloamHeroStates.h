@@ -60,6 +60,8 @@ UBOOL IsHeroInMarksmanState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInMarksmanAimState(const AGloamPawn_Hero* _Hero);
 // The debug free movement.
 UBOOL IsHeroInGhostState(const AGloamPawn_Hero* _Hero);
+// The weapons menu is open: the world runs slowed while it is.
+UBOOL IsHeroInSpecialState(const AGloamPawn_Hero* _Hero);
 
 // -- What the AI asks of the hero ------------------------------------------------------------------
 // The corner lock or its peek.

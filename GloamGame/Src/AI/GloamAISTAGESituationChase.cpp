@@ -126,8 +126,7 @@ void UGloamAISTAGESituationChaseRefactor::ReportHeroAt(const FVector& _Location)
 }
 
 AActor* UGloamAISTAGESituationChaseRefactor::GetCombatTarget(const AGloamPawn_NPC* _Pawn) {
-  if (!_Pawn) return nullptr;
-  return _Pawn->mTargetPawn ? static_cast<AActor*>(_Pawn->mTargetPawn) : static_cast<AActor*>(_Pawn->mHero);
+  return _Pawn ? _Pawn->GetCombatTarget() : nullptr;
 }
 
 UBOOL UGloamAISTAGESituationChaseRefactor::IsExcludedPawn(APawn* _Pawn) {

@@ -42,6 +42,12 @@ IMPLEMENT_STRUCT(FGloamNPCCombatProfile, GloamGame) {
   PROPERTY(mAttackInterval, CPF_Edit);
   PROPERTY(mOffMeshAttackInterval, CPF_Edit);
   PROPERTY(mRangedAttackInterval, CPF_Edit);
+  PROPERTY(mReadinessMin, CPF_Edit);
+  PROPERTY(mReadinessMax, CPF_Edit);
+  PROPERTY(mExhaustedReadinessFactor, CPF_Edit);
+  PROPERTY(mOffensiveReadinessFactor, CPF_Edit);
+  PROPERTY(mBehindTargetRate, CPF_Edit);
+  PROPERTY(mSupportChaseTime, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAwarenessSettings) {

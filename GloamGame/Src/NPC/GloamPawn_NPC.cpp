@@ -300,6 +300,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   // The chase's fight record.
   PROPERTY(mDemotionTrigger, CPF_Transient);
   PROPERTY(mCrowdingTrigger, CPF_Transient);
+  PROPERTY(mBehindTargetTrigger, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
   NATIVE(OnTouchWithGloamPawn);

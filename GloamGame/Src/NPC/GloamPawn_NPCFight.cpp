@@ -1,13 +1,19 @@
 // The NPC's fight-coordination record: what the chase's role tick and the fight behaviours share.
 #include "GloamASGPManager.h"
 #include "GloamAISchmittTrigger.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "UnObject.h"
+
+AActor* AGloamPawn_NPC::GetCombatTarget() const {
+  return mTargetPawn ? static_cast<AActor*>(mTargetPawn) : static_cast<AActor*>(mHero);
+}
 
 void AGloamPawn_NPC::EnsureFightTriggers() {
   if (HasAnyFlags(RF_ClassDefaultObject)) return;
   if (!mDemotionTrigger) mDemotionTrigger = ConstructObject<UGloamAISchmittTrigger>(this);
   if (!mCrowdingTrigger) mCrowdingTrigger = ConstructObject<UGloamAISchmittTrigger>(this);
+  if (!mBehindTargetTrigger) mBehindTargetTrigger = ConstructObject<UGloamAISchmittTrigger>(this);
 }
 
 void AGloamPawn_NPC::SetPositioningSlot(BYTE _Ring, BYTE _Kind) {

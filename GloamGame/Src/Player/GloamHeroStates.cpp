@@ -5,6 +5,8 @@
 #include "GameStateMachineBase.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
+#include "GloamWeaponSelectorComponent.h"
+#include "GloamWeaponSelectorStates.h"
 #include "Moves/Gloam3CDodge.h"
 #include "Moves/GloamCornerLock.h"
 
@@ -25,6 +27,10 @@ UBOOL IsHeroInSlideState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, H
 UBOOL IsHeroInScriptedMoveState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_ScriptedMove); }
 UBOOL IsHeroInDodgeState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Dodge); }
 UBOOL IsHeroInGhostState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Ghost); }
+UBOOL IsHeroInSpecialState(const AGloamPawn_Hero* _Hero) {
+  const UGloamWeaponSelectorComponent* Selector = _Hero ? _Hero->mWeaponSelectorComponent : nullptr;
+  return Selector && Selector->mMachine && Selector->mMachine->IsInState(FWeaponsMenuState::StaticStateTypeId());
+}
 UBOOL IsHeroInDragNpcState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_DragNpc); }
 UBOOL IsHeroInLandingLightState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_LandingLight); }
 UBOOL IsHeroInLandingMediumState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_LandingMedium); }

@@ -61,7 +61,10 @@ protected:
   // completes this behaviour when the deciding one succeeded (when it was held), else when the last
   // held one did (or none was held), and otherwise only marks it ended.
   void CompleteWithSubBehaviors(INT _Result, std::initializer_list<UGloamAIBehavior**> _Slots,
-                                UGloamAIBehavior** _Decider);
+                                UGloamAIBehavior** _Decider) {
+    CompleteWithSubBehaviors(_Result, _Slots.begin(), (INT)_Slots.size(), _Decider);
+  }
+  void CompleteWithSubBehaviors(INT _Result, UGloamAIBehavior** const* _Slots, INT _Count, UGloamAIBehavior** _Decider);
   // A behaviour of the class from the NPC's pool (or made the ordinary way without one).
   UGloamAIBehavior* MakePooledBehavior(UClass* _Class) const;
   // Initialises _Child with the controller and starts it as this behaviour's sub-behaviour; FALSE

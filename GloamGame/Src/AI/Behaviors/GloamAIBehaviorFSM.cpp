@@ -100,13 +100,14 @@ void UGloamAIBehaviorFSM::StopSubBehavior() {
   if (Sub && Sub->IsStarted() && !Sub->IsSucceeded() && !Sub->IsEnded()) Sub->Complete(0);
 }
 
-void UGloamAIBehaviorFSM::CompleteWithSubBehaviors(INT _Result, std::initializer_list<UGloamAIBehavior**> _Slots,
+void UGloamAIBehaviorFSM::CompleteWithSubBehaviors(INT _Result, UGloamAIBehavior** const* _Slots, INT _Count,
                                                     UGloamAIBehavior** _Decider) {
   UBOOL bAnyAsked = FALSE;
   UBOOL bLastSucceeded = TRUE;
   UBOOL bDeciderAsked = FALSE;
   UBOOL bDeciderSucceeded = FALSE;
-  for (UGloamAIBehavior** Slot : _Slots) {
+  for (INT i = 0; i < _Count; ++i) {
+    UGloamAIBehavior** Slot = _Slots[i];
     UGloamAIBehavior* Sub = *Slot;
     if (!Sub) continue;
     Sub->Complete(0);
