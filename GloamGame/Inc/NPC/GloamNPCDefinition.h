@@ -116,6 +116,16 @@ struct FGloamNPCCombatProfile {
   FLOAT mBehindTargetRate = 1.f;
   // With the support rule, the hero's time in chase past which a holding fighter supports in mode 1.
   FLOAT mSupportChaseTime = 10.f;
+  // -- Set by the support behaviour: each frame a secondary fighter's two support timers and its
+  // engagement timer grow by the frame time times a rate drawn in these ranges; a block it made
+  // adds this to its exhausted mood.
+  FLOAT mSupportTimer1RateMin = 1.f;
+  FLOAT mSupportTimer1RateMax = 1.f;
+  FLOAT mSupportTimer2RateMin = 1.f;
+  FLOAT mSupportTimer2RateMax = 1.f;
+  FLOAT mEngagementRateMin = 1.f;
+  FLOAT mEngagementRateMax = 1.f;
+  FLOAT mBlockExhaustedIncrement = 0.f;
 };
 DECLARE_STRUCT(FGloamNPCCombatProfile)
 
