@@ -62,6 +62,8 @@ UBOOL IsHeroInMarksmanAimState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInGhostState(const AGloamPawn_Hero* _Hero);
 // The weapons menu is open: the world runs slowed while it is.
 UBOOL IsHeroInSpecialState(const AGloamPawn_Hero* _Hero);
+// The 3C controller's mode value (0 default, 1 melee attack, 3 bow); 0 without a controller.
+INT GetHeroCombatMode(const AGloamPawn_Hero* _Hero);
 
 // -- What the AI asks of the hero ------------------------------------------------------------------
 // The corner lock or its peek.

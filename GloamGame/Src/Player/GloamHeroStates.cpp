@@ -1,6 +1,7 @@
 #include "GloamHeroStates.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "GameStateMachineBase.h"
 #include "GloamMarksmanComponent.h"
@@ -30,6 +31,10 @@ UBOOL IsHeroInGhostState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, H
 UBOOL IsHeroInSpecialState(const AGloamPawn_Hero* _Hero) {
   const UGloamWeaponSelectorComponent* Selector = _Hero ? _Hero->mWeaponSelectorComponent : nullptr;
   return Selector && Selector->mMachine && Selector->mMachine->IsInState(FWeaponsMenuState::StaticStateTypeId());
+}
+INT GetHeroCombatMode(const AGloamPawn_Hero* _Hero) {
+  const UGloam3CComponentManager* Manager = _Hero ? _Hero->m3CComponentManager : nullptr;
+  return Manager && Manager->Controller ? Manager->Controller->BowMode : 0;
 }
 UBOOL IsHeroInDragNpcState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_DragNpc); }
 UBOOL IsHeroInLandingLightState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_LandingLight); }

@@ -2,15 +2,7 @@
 // does not finish at once, the controller going away, two state requests in one handler, the
 // arrival and facing tests and the readiness gain with its moods and gates.
 #include "Behaviors/GloamAIBehaviorGenericRole.h"
-#include "GloamAIController.h"
-#include "GloamAIPuppetController.h"
-#include "GloamAISchmittTrigger.h"
-#include "GloamASGPManager.h"
-#include "GloamGameInfo.h"
-#include "GloamNPCDefinition.h"
-#include "GloamPawn_Hero.h"
-#include "GloamPawn_NPC.h"
-#include "TestLevelBuilder.h"
+#include "FightRoleTestSupport.h"
 #include "UnClassBuilder.h"
 #include "UnRandom.h"
 
@@ -75,9 +67,7 @@ IMPLEMENT_CLASS(UTestRole) {}
 
 namespace {
 
-constexpr FLOAT Frame = 0.1f;
-
-class GloamAIBehaviorGenericRoleTest : public testing::Test {
+class GloamAIBehaviorGenericRoleTest : public FFightRoleTest {
 protected:
   void SetUp() override {
     if (!UObject::IsNativePackageRegistered(TEXT("GloamAIBehaviorGenericRoleTest"))) {
@@ -87,51 +77,10 @@ protected:
         P.Class<UTestRole>();
       });
     }
-    Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
-    Level.Build();
-    Game = Level.Spawn<AGloamGameInfo>(FVector());
-    ASSERT_TRUE(Game);
-    GCurrentGameInfo = Game;
-    Game->CreateManagers();
-    ASSERT_TRUE(Game->HeroPositionManager && Game->HeroPositionClient);
-    NPC = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(),
-                                               AGloamAIPuppetController::StaticClass()));
-    ASSERT_TRUE(NPC);
-    Controller = Cast<AGloamAIController>(NPC->Controller);
-    Behaviors = ConstructObject<UGloamAIBehaviorManager>(NPC);
-    Behaviors->Init(Controller);
-    Controller->mBehaviorManager = Behaviors;
-    NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
-    NPC->mNPCDefinition->mCombatProfiles.AddItem(FGloamNPCCombatProfile());
+    FFightRoleTest::SetUp();
   }
-  void TearDown() override { GCurrentGameInfo = SavedGame; }
-
-  UTestRole* MakeRole() {
-    auto* Role = Cast<UTestRole>(ConstructPooledObject(NPC, UTestRole::StaticClass()));
-    Role->Init(Controller);
-    return Role;
-  }
-  UTestRole* RunRole(UTestRole* _Role) {
-    Behaviors->StartBehavior(_Role);
-    Tick();
-    return _Role;
-  }
-  void Tick(INT _Frames = 1) {
-    for (INT i = 0; i < _Frames; ++i) Behaviors->Update(Frame);
-  }
-  FGloamNPCCombatProfile& Settings() { return NPC->mNPCDefinition->mCombatProfiles(0); }
-  UGloamAISchmittTrigger* Mood(UGloamAISchmittTrigger*& _Trigger, UBOOL _bOn) {
-    if (!_Trigger) _Trigger = ConstructObject<UGloamAISchmittTrigger>(NPC);
-    _Trigger->Reset(_bOn);
-    return _Trigger;
-  }
-
-  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
-  FTestLevelBuilder Level{TEXT("GenericRoleMap")};
-  AGloamGameInfo* Game = nullptr;
-  AGloamPawn_NPC* NPC = nullptr;
-  AGloamAIController* Controller = nullptr;
-  UGloamAIBehaviorManager* Behaviors = nullptr;
+  UTestRole* MakeRole() { return Make<UTestRole>(); }
+  UTestRole* RunRole(UTestRole* _Role) { return Run(_Role); }
 };
 
 TEST_F(GloamAIBehaviorGenericRoleTest, ACompletedRoleWhoseChildLingersOnlyEndsAndKeepsTheSlotUntilTheChildEnds) {
@@ -257,9 +206,8 @@ TEST_F(GloamAIBehaviorGenericRoleTest, TheArrivalTestPassesWithoutAPositionElseW
 
 TEST_F(GloamAIBehaviorGenericRoleTest, TheFacingTestNeedsTheTargetStrictlyInFront) {
   UTestRole* Role = RunRole(MakeRole());
-  auto* Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(500, 0, 100), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass()));
+  AGloamPawn_Hero* Hero = SpawnHero(FVector(500, 0, 100));
   ASSERT_TRUE(Hero);
-  NPC->mTargetPawn = Hero;
   NPC->SetRotation(FRotator(0, 0, 0));
   struct FCase {
     FVector Where;

@@ -75,11 +75,11 @@ public:
   void UpdateCombatBarks();
   void SelectState();
 
-  // The sub-behaviour classes of the fight states; none while that fight is not built, and the
-  // state then waits while its mode holds.
-  virtual UClass* GetMeleeFightClass() const { return nullptr; }
-  virtual UClass* GetRangedFightClass() const { return nullptr; }
-  virtual UClass* GetFlushOutClass() const { return nullptr; }
+  // The sub-behaviour classes of the fight states: the melee and ranged combat roles and the
+  // flush-out. Without one the state waits while its mode holds.
+  virtual UClass* GetMeleeFightClass() const;
+  virtual UClass* GetRangedFightClass() const;
+  virtual UClass* GetFlushOutClass() const;
 
 protected:
   // Makes the pooled sub-behaviour into the slot and starts it under this one.

@@ -12,38 +12,109 @@ class UGloamAIBehaviorGenericMeleeCombat : public UGloamAIBehaviorGenericRole {
   DECLARE_CLASS(UGloamAIBehaviorGenericMeleeCombat, UGloamAIBehaviorGenericRole, CLASS_Config, GloamGame)
 
 public:
+  enum : INT {
+    MELEECOMBAT_Choose = 0,
+    MELEECOMBAT_DrawWeapon = 1,
+    MELEECOMBAT_Primary = 2,
+    MELEECOMBAT_Secondary = 3,
+    MELEECOMBAT_Done = 4,
+  };
+  // The entry of the NPC's animation table that draws the main weapon.
+  static constexpr INT DrawAnimationIndex = 23;
+
   UGloamAIBehavior* mPrimaryRole = nullptr;
   UGloamAIBehavior* mSecondaryRole = nullptr;
   // The animation that draws the main weapon.
   UGloamAIBehavior* mDrawAnimation = nullptr;
+
+  // A weapon lost mid-fight sends it back to drawing.
+  UBOOL Update(FLOAT _DeltaTime) override;
+  // Looks at the target and joins the hero's positioning.
+  void Start() override;
+  void End() override;
+  void Abort() override;
+  void Cleanup() override { mDrawAnimation = nullptr; }
+  // Its look at the target goes at the first end it hears of, whichever behaviour ended.
+  void OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) override;
 
   void GetChildSlots(TArray<UGloamAIBehavior**>& _OutSlots) override {
     _OutSlots.AddItem(&mPrimaryRole);
     _OutSlots.AddItem(&mSecondaryRole);
     _OutSlots.AddItem(&mDrawAnimation);
   }
+  INT GetFinalState() const override { return MELEECOMBAT_Done; }
+  UBOOL UpdateRoleState(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
+
+protected:
+  // The role of the NPC's rank: primary for rank 1, secondary otherwise.
+  INT GetRankState() const;
+  // The rank state's update: completes its role once the rank moved on, and switches once it ended.
+  void UpdateRankState(UGloamAIBehavior* _Role, BYTE _Rank, INT _OtherState);
 };
 
 class UGloamAIBehaviorGenericPrimaryAttacker : public UGloamAIBehaviorGenericRole {
   DECLARE_CLASS(UGloamAIBehaviorGenericPrimaryAttacker, UGloamAIBehaviorGenericRole, CLASS_Config, GloamGame)
 
 public:
+  enum : INT {
+    PRIMARY_Engage = 0,
+    PRIMARY_Fight = 1,
+    PRIMARY_Support = 2,
+    PRIMARY_WaitForOrder = 3,
+    PRIMARY_Done = 4,
+  };
+  // Below this distance to the target no engage bark is spoken.
+  static constexpr FLOAT EngageBarkDistance = 500.f;
+  // The behind-target trigger gains only this close behind the target, at a cosine below this
+  // between the target's facing and the way to the NPC (beyond 105 degrees).
+  static constexpr FLOAT BehindTargetDistanceSq = 90000.f;
+  static constexpr FLOAT BehindTargetCosine = -0.258819f;
+  // The hero's combat mode in which nobody counts as behind him.
+  static constexpr INT HeroCombatModeNoBehind = 2;
+
   UGloamAIBehavior* mFight = nullptr;
   UGloamAIBehavior* mSupport = nullptr;
+
+  UBOOL Update(FLOAT _DeltaTime) override;
+  void Start() override;
 
   void GetChildSlots(TArray<UGloamAIBehavior**>& _OutSlots) override {
     _OutSlots.AddItem(&mFight);
     _OutSlots.AddItem(&mSupport);
   }
+  INT GetFinalState() const override { return PRIMARY_Done; }
+  UBOOL UpdateRoleState(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
+
+  void UpdateBehindTarget(FLOAT _DeltaTime);
+
+protected:
+  // The enter of state 0: the engage bark, once per engagement and not at close range.
+  void Engage();
+  // The support mode the support child runs in now.
+  INT GetSupportMode() const;
 };
 
 class UGloamAIBehaviorGenericSecondaryAttacker : public UGloamAIBehaviorGenericRole {
   DECLARE_CLASS(UGloamAIBehaviorGenericSecondaryAttacker, UGloamAIBehaviorGenericRole, CLASS_Config, GloamGame)
 
 public:
+  enum : INT {
+    SECONDARY_Start = 0,
+    SECONDARY_Support = 1,
+    SECONDARY_Hold = 2,
+    SECONDARY_WaitForOrder = 3,
+    SECONDARY_Done = 4,
+  };
+  // The attack order that makes the secondary hold (order 2 makes it support).
+  static constexpr BYTE AttackOrderThird = 3;
+
   UGloamAIBehavior* mSupport = nullptr;
 
+  void Start() override;
+
   void GetChildSlots(TArray<UGloamAIBehavior**>& _OutSlots) override { _OutSlots.AddItem(&mSupport); }
+  INT GetFinalState() const override { return SECONDARY_Done; }
+  UBOOL UpdateRoleState(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
 };
 
 class UGloamAIBehaviorGenericFight : public UGloamAIBehaviorGenericRole {

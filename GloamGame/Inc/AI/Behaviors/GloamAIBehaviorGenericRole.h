@@ -20,7 +20,8 @@ public:
   static constexpr FLOAT FightPositionHeightFactor = 1.1f;
   // The target must lie strictly in front: a dot product of at least this.
   static constexpr FLOAT FacingDotMin = 1.1920929e-7f;
-  // The bits of the NPC's fight flags that hold a primary role's readiness still.
+  // The bits of the NPC's fight flags that hold a primary role's readiness still (the pawn's
+  // FIGHTFLAG_Damped and FIGHTFLAG_CrowdingTested).
   enum : DWORD {
     READINESSBLOCK_Ranged = 1u << 8,
     READINESSBLOCK_Melee = 1u << 9,
@@ -73,4 +74,7 @@ protected:
   }
   // Asks a held child to complete (result 0), and lets go of it when it succeeded at once.
   static void CompleteChild(UGloamAIBehavior*& _Slot);
+  // The combat roles place their NPC round the hero: it leaves any other positioning and, when
+  // it has none, asks the hero's for a position of kind 3.
+  void JoinHeroPositioning();
 };

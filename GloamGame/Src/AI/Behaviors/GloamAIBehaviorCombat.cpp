@@ -1,6 +1,9 @@
 #include "Behaviors/GloamAIBehaviorCombat.h"
 
 #include "Behaviors/GloamAIBehaviorClearLTP.h"
+#include "Behaviors/GloamAIBehaviorFlushOut.h"
+#include "Behaviors/GloamAIBehaviorGenericMelee.h"
+#include "Behaviors/GloamAIBehaviorGenericRanged.h"
 #include "GloamAIController.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIManager.h"
@@ -26,6 +29,8 @@ namespace {
 
 // The freak's kind: out of the hero's room it still fights in melee.
 constexpr BYTE FreakNPCKind = 7;
+// The ranged combat it starts drops what the NPC holds, and keeps the sword where it is.
+constexpr INT RangedFightMode = UGloamAIBehaviorGenericRangedCombat::RANGEDMODE_DropHeldObject;
 // The fight flags it clears: the fight stage's, and the defensive bark's (once spoken, it lets the
 // NPC yield its primary rank).
 constexpr DWORD FightFlagStageDone = AGloamPawn_NPC::FIGHTFLAG_StageDone;
@@ -187,6 +192,10 @@ UBOOL UGloamAIBehaviorCombat::KeepsRangedFight() const {
 
 // == States ============================================================================================
 
+UClass* UGloamAIBehaviorCombat::GetMeleeFightClass() const { return UGloamAIBehaviorGenericMeleeCombat::StaticClass(); }
+UClass* UGloamAIBehaviorCombat::GetRangedFightClass() const { return UGloamAIBehaviorGenericRangedCombat::StaticClass(); }
+UClass* UGloamAIBehaviorCombat::GetFlushOutClass() const { return UGloamAIBehaviorFlushOut::StaticClass(); }
+
 UBOOL UGloamAIBehaviorCombat::StartFight(UClass* _Class, UGloamAIBehavior*& _Slot) {
   if (!_Class) return FALSE;
   UGloamAIBehavior* Sub = MakePooledBehavior(_Class);
@@ -251,8 +260,9 @@ UBOOL UGloamAIBehaviorCombat::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime
     case COMBATSTATE_Ranged:
       if (_Kind == GloamFSMCall_Enter) {
         if (Pawn) Pawn->mCombatFlags |= AGloamPawn_NPC::COMBATFLAG_InCombat;
-        // The ranged fight's own mode (2: at the hero) is the fight's to take once it exists.
-        StartFight(GetRangedFightClass(), mRangedFight);
+        if (StartFight(GetRangedFightClass(), mRangedFight)) {
+          if (auto* Ranged = Cast<UGloamAIBehaviorGenericRangedCombat>(mRangedFight)) Ranged->mFightMode = RangedFightMode;
+        }
       } else if (_Kind == GloamFSMCall_Update) {
         UpdateFightState(mRangedFight, GetRangedFightClass(), KeepsRangedFight());
       }

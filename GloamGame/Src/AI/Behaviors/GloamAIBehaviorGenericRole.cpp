@@ -111,3 +111,15 @@ void UGloamAIBehaviorGenericRole::CompleteChild(UGloamAIBehavior*& _Slot) {
   _Slot->Complete(0);
   if (_Slot->IsSucceeded()) _Slot = nullptr;
 }
+
+void UGloamAIBehaviorGenericRole::JoinHeroPositioning() {
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (!Pawn) return;
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  UGloamASGPManager* Hero = Game ? Game->HeroPositionManager : nullptr;
+  if (Pawn->mPositionManager && Pawn->mPositionManager != Hero) Pawn->mPositionManager->RemoveNPC(Pawn);
+  if (!Pawn->mPositionManager && Hero) {
+    SetPositionKind(Pawn, 3);
+    Hero->AddNPC(Pawn);
+  }
+}
