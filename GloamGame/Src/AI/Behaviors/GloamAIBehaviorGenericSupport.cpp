@@ -83,9 +83,7 @@ constexpr INT FeedbackAlert = 12;
 // The attack types that a support NPC's strikes and shots leave behind.
 constexpr BYTE AttackTypeRanged = 3;
 
-BYTE AttackTypeOf(const UGloamNPCAttackInstance* _Attack) {
-  return _Attack && _Attack->mTemplate ? _Attack->mTemplate->mKind : 0;
-}
+BYTE AttackTypeOf(const UGloamNPCAttackInstance* _Attack) { return _Attack ? _Attack->GetAttackType() : 0; }
 
 UGloamASGPManager* GetHeroPositioning() {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
@@ -260,7 +258,7 @@ UBOOL UGloamAIBehaviorGenericSupport::CheckStrike(AGloamPawn_NPC* _Pawn) {
   }
   AActor* Target = _Pawn->GetCombatTarget();
   if (!Target) return FALSE;
-  UGloamNPCAttackInstance* Attack = _Pawn->FindAttackRecord(Target->Location, bStrikeNow ? StrikeNowFilter : StrikeFilter);
+  UGloamNPCAttackInstance* Attack = _Pawn->SelectAttack(Target->Location, bStrikeNow ? StrikeNowFilter : StrikeFilter);
   if (!Attack) {
     _Pawn->mFightFlags &= ~FightFlagStrikeNow;
     // A close blow already under way still goes on.
