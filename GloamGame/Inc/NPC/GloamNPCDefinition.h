@@ -159,16 +159,17 @@ struct FGloamNPCCombatProfile {
   FLOAT mSupportChaseTime = 10.f;
   // What makes its shots and blows miss (0 to 1 once the target's item weighs it).
   FLOAT mMissFactor = 0.f;
+  // Set by the fight loop
+  // Added to the exhausted mood each time the NPC has blocked a blow.
+  FLOAT mBlockExhaustion = 0.f;
   // -- Set by the support behaviour: each frame a secondary fighter's two support timers and its
-  // engagement timer grow by the frame time times a rate drawn in these ranges; a block it made
-  // adds this to its exhausted mood.
+  // engagement timer grow by the frame time times a rate drawn in these ranges.
   FLOAT mSupportTimer1RateMin = 1.f;
   FLOAT mSupportTimer1RateMax = 1.f;
   FLOAT mSupportTimer2RateMin = 1.f;
   FLOAT mSupportTimer2RateMax = 1.f;
   FLOAT mEngagementRateMin = 1.f;
   FLOAT mEngagementRateMax = 1.f;
-  FLOAT mBlockExhaustedIncrement = 0.f;
 };
 DECLARE_STRUCT(FGloamNPCCombatProfile)
 

@@ -1334,7 +1334,9 @@ public:
     // Bit of mAttackStateFlags: the hit window of the current blow is open.
     ATTACKSTATE_HitWindow = 1u << 12,
   };
-  // The attack chosen for the next strike and the one being carried out are in the fight record.
+  // The attack chosen for the next strike, and the one being struck (or last struck).
+  NOT_REFLECTED UGloamNPCAttackInstance* mSelectedAttack = nullptr;
+  NOT_REFLECTED UGloamNPCAttackInstance* mCurrentAttack = nullptr;
   NOT_REFLECTED DWORD mAttackStateFlags = 0;
   // What the current blow has struck already: a swing hits each target once.
   NOT_REFLECTED TArray<AActor*> mAttackHitActors;
@@ -2015,11 +2017,31 @@ public:
   NOT_REFLECTED BYTE mMainWeaponEquipped = 0;
   // Grows while it stands close behind its target; made with the other fight triggers.
   UGloamAISchmittTrigger* mBehindTargetTrigger = nullptr;
-  // The attack chosen for the next strike, and the one being carried out (both among mAttacks).
-  NOT_REFLECTED UGloamNPCAttackInstance* mSelectedAttack = nullptr;
-  NOT_REFLECTED UGloamNPCAttackInstance* mCurrentAttack = nullptr;
+  // mSelectedAttack and mCurrentAttack are with the attacks above.
   // The light-source smart object it carries in its hands (none when none).
   NOT_REFLECTED class AGloamSmartObject* mHeldSmartObject = nullptr;
+
+  // Set by the fight loop
+  // The incoming-attack record: a blow aimed at the NPC (pending, with its kind), whether a fight
+  // role is asked to block it, and whether the NPC blocks now.
+  struct FGloamIncomingAttack {
+    enum : DWORD { INCOMING_Pending = 1u << 0 };
+    enum : DWORD { REQUEST_Block = 1u << 0 };
+    enum : DWORD { BLOCKING_Active = 1u << 0 };
+    DWORD mFlags = 0;
+    BYTE mAttackKind = 0;
+    INT mValue = 0;
+    DWORD mRequestFlags = 0;
+    DWORD mBlockingFlags = 0;
+    // The attack is over, blocked or let through; its kind stays for whoever reads it last.
+    void Clear() {
+      mFlags &= ~INCOMING_Pending;
+      mRequestFlags &= ~REQUEST_Block;
+      mBlockingFlags &= ~BLOCKING_Active;
+      mValue = 0;
+    }
+  };
+  NOT_REFLECTED FGloamIncomingAttack mIncomingAttack;
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

@@ -76,13 +76,13 @@ IMPLEMENT_STRUCT(FGloamNPCCombatProfile, GloamGame) {
   PROPERTY(mBehindTargetRate, CPF_Edit);
   PROPERTY(mSupportChaseTime, CPF_Edit);
   PROPERTY(mMissFactor, CPF_Edit);
+  PROPERTY(mBlockExhaustion, CPF_Edit);
   PROPERTY(mSupportTimer1RateMin, CPF_Edit);
   PROPERTY(mSupportTimer1RateMax, CPF_Edit);
   PROPERTY(mSupportTimer2RateMin, CPF_Edit);
   PROPERTY(mSupportTimer2RateMax, CPF_Edit);
   PROPERTY(mEngagementRateMin, CPF_Edit);
   PROPERTY(mEngagementRateMax, CPF_Edit);
-  PROPERTY(mBlockExhaustedIncrement, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAwarenessSettings) {

@@ -3,8 +3,12 @@
 // arrival and facing tests and the readiness gain with its moods and gates.
 #include "Behaviors/GloamAIBehaviorGenericRole.h"
 #include "FightRoleTestSupport.h"
+#include "GameStateMachineBase.h"
+#include "GloamWeaponSelectorComponent.h"
+#include "GloamWeaponSelectorStates.h"
 #include "UnClassBuilder.h"
 #include "UnRandom.h"
+#include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +70,15 @@ public:
 IMPLEMENT_CLASS(UTestRole) {}
 
 namespace {
+
+// The hero's weapons menu standing open, without the menu's own work.
+class FTestWeaponsMenu : public FWeaponsMenuState {
+public:
+  using FWeaponsMenuState::FWeaponsMenuState;
+  void OnEnter() override {}
+  void OnExit() override {}
+  void Update(FLOAT /*_DeltaTime*/) override {}
+};
 
 class GloamAIBehaviorGenericRoleTest : public FFightRoleTest {
 protected:
@@ -269,6 +282,36 @@ TEST_F(GloamAIBehaviorGenericRoleTest, ReadinessGrowsByTheMoodFactorsAndStopsWhi
     EXPECT_NEAR(NPC->mAttackReadiness, 1.f + Case.Gain, 1e-6f)
         << Case.bExhausted << Case.bOffensive << Case.bDefensive << " " << Case.SettingsFlags << " " << Case.FightFlags;
   }
+}
+
+TEST_F(GloamAIBehaviorGenericRoleTest, WhileTheHerosWeaponsMenuSlowsTheWorldReadinessGrowsAtTheUndilatedRate) {
+  UTestRole* Role = RunRole(MakeRole());
+  AGloamPawn_Hero* Hero = SpawnHero(FVector(500, 0, 100));
+  ASSERT_TRUE(Hero);
+  auto* Selector = ConstructObject<UGloamWeaponSelectorComponent>(Hero);
+  UGloamWeaponSelectorComponent* const Saved = Hero->mWeaponSelectorComponent;
+  Hero->mWeaponSelectorComponent = Selector;
+  AWorldInfo* Info = NPC->GetWorldInfo();
+  ASSERT_TRUE(Info);
+  struct FCase {
+    UBOOL bMenuOpen;
+    FLOAT Dilation;
+    FLOAT Gain;
+  };
+  // A world stopped dead is not divided by.
+  const FCase Cases[] = {{FALSE, 0.5f, 0.1f}, {TRUE, 0.5f, 0.2f}, {TRUE, 1.f, 0.1f}, {TRUE, 0.f, 0.1f}};
+  for (const FCase& Case : Cases) {
+    FGameStateMachine Machine;
+    if (Case.bMenuOpen) Machine.Start(FGameStateMachineDesc{&ConstructGameState<FTestWeaponsMenu>, 0, 0}, nullptr, 1024);
+    Selector->mMachine = &Machine;
+    Info->TimeDilation = Case.Dilation;
+    NPC->mAttackReadiness = 0.f;
+    Role->GatherAttackReadiness(Frame, UGloamAIBehaviorGenericRole::READINESSBLOCK_Melee);
+    EXPECT_NEAR(NPC->mAttackReadiness, Case.Gain, 1e-6f) << Case.bMenuOpen << " " << Case.Dilation;
+    Selector->mMachine = nullptr;
+  }
+  Info->TimeDilation = 1.f;
+  Hero->mWeaponSelectorComponent = Saved;
 }
 
 TEST_F(GloamAIBehaviorGenericRoleTest, TheRandomFactorSpansTheSettingsRangeAndIsReadyAtTheInterval) {

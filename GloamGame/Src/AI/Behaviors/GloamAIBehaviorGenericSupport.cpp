@@ -375,7 +375,7 @@ UBOOL UGloamAIBehaviorGenericSupport::UpdateRoleState(BYTE _Kind, INT _State, FL
         CompleteChild(mBlock);
         mBlock = nullptr;
         const FGloamNPCCombatProfile* Settings = Pawn ? Pawn->GetCombatSettings() : nullptr;
-        if (Settings && Pawn->mExhaustedMoodTrigger) Pawn->mExhaustedMoodTrigger->AddValue(Settings->mBlockExhaustedIncrement);
+        if (Settings && Pawn->mExhaustedMoodTrigger) Pawn->mExhaustedMoodTrigger->AddValue(Settings->mBlockExhaustion);
       }
       return TRUE;
     case SUPPORTSTATE_AimAndAlert:
