@@ -55,6 +55,8 @@ public:
   static constexpr FLOAT WideTargetPointRadius = 250.f;
   // The call-for-help and taunt animation of the NPC's table.
   static constexpr INT TauntAnimationIndex = 139;
+  // A comrade this near the line of a shot stands in its way.
+  static constexpr FLOAT LineOfFireRadius = 50.f;
 
   // The strike of states 5 and 6, the reposition of state 4, the animation of states 2 and 3, the
   // block of state 7, the command slave of state 9 and the child of state 10.
@@ -113,6 +115,11 @@ public:
 protected:
   // What the NPC's flags and orders ask for this frame, before the machine runs.
   void RunFrameChecks();
+  // A blow to block (state 7): TRUE when it was asked for.
+  UBOOL CheckBlock(AGloamPawn_NPC* _Pawn, INT _State);
+  // A shot, once the engagement timer has armed it (state 6): TRUE when asked for or shooting.
+  UBOOL CheckShot(AGloamPawn_NPC* _Pawn, INT _State);
+  void EnterShoot(AGloamPawn_NPC* _Pawn);
   // A strike may follow (state 5): TRUE when it was asked for.
   UBOOL CheckStrike(AGloamPawn_NPC* _Pawn);
   // Its own call for help: none, or the one it made (kind 2, asked) and its progress.

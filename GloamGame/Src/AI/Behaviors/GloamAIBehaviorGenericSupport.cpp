@@ -65,7 +65,9 @@ constexpr BYTE StageCallForHelp = 1;
 constexpr BYTE StageTaunt = 2;
 constexpr BYTE StageAimAndAlert = 4;
 constexpr BYTE StageHide = 6;
-// Its own call for help: a support request, asked; the helper is there, it calls out, ready.
+// Its own call for help: a comrade in the line of fire or a support request, asked; the helper is
+// there, it calls out, ready, taken over.
+constexpr BYTE HelpKindLineOfFire = 1;
 constexpr BYTE HelpKindSupport = 2;
 constexpr BYTE HelpStepAsked = 1;
 constexpr BYTE HelpStepHelperAssigned = 2;
@@ -233,19 +235,55 @@ void UGloamAIBehaviorGenericSupport::RunFrameChecks() {
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn) return;
   const INT State = GetState();
-  if (State == SUPPORTSTATE_Hide) return;
+  if (CheckBlock(Pawn, State) || State == SUPPORTSTATE_Hide) return;
   if (CheckStageFour()) return;
   if (Pawn->mCommandOrder >= UGloamAIBehaviorGenericCommandSlave::COMMAND_StepAside &&
       Pawn->mCommandOrder <= UGloamAIBehaviorGenericCommandSlave::COMMAND_Hold) {
     ChangeState(SUPPORTSTATE_Command, TRUE);
     return;
   }
+  if (CheckShot(Pawn, State)) return;
   // Holding, its position comes first (the hold state asks for the call itself once there).
   if (Pawn->mFightStage == StageCallForHelp && State != SUPPORTSTATE_Hold) {
     ChangeState(SUPPORTSTATE_CallForHelp, TRUE);
     return;
   }
   CheckStrike(Pawn);
+}
+
+UBOOL UGloamAIBehaviorGenericSupport::CheckBlock(AGloamPawn_NPC* _Pawn, INT _State) {
+  // A strike under way, or one it is told to make, goes first.
+  if (_State == SUPPORTSTATE_Strike || (_Pawn->mFightFlags & FightFlagStrikeNow)) return FALSE;
+  AGloamPawn_NPC::FGloamIncomingAttack& Incoming = _Pawn->mIncomingAttack;
+  if (_State == SUPPORTSTATE_Block || (Incoming.mRequestFlags & AGloamPawn_NPC::FGloamIncomingAttack::REQUEST_Block)) {
+    ChangeState(SUPPORTSTATE_Block, TRUE);
+    return TRUE;
+  }
+  // A blow nobody asked it to block is let through.
+  if (Incoming.mFlags & AGloamPawn_NPC::FGloamIncomingAttack::INCOMING_Pending) Incoming.Clear();
+  return FALSE;
+}
+
+UBOOL UGloamAIBehaviorGenericSupport::CheckShot(AGloamPawn_NPC* _Pawn, INT _State) {
+  if (_State == SUPPORTSTATE_CallForHelp || _State == SUPPORTSTATE_Strike) return FALSE;
+  const FGloamNPCCombatProfile* Settings = _Pawn->GetCombatSettings();
+  AActor* Target = _Pawn->GetCombatTarget();
+  if (!Settings || !Target) return FALSE;
+  // The engagement timer arms the shot: above the limit it may shoot; with the timer rule only
+  // once the timer was set just past it.
+  const FLOAT Armed = Settings->mEngagementLimit + 1.f;
+  const UBOOL bHeld = ((mSupportMode & SUPPORTOPTION_ShotTimerRule) && _Pawn->mEngagementTimer != Armed) ||
+                      (_Pawn->mFightFlags & FightFlagShotHeld);
+  if (bHeld || !(_Pawn->mEngagementTimer > Settings->mEngagementLimit)) return FALSE;
+  if (_State == SUPPORTSTATE_Shoot) return TRUE;
+  UGloamNPCAttackInstance* Attack = _Pawn->SelectAttack(Target->Location, AGloamPawn_NPC::ATTACKFILTER_RangedOnly);
+  if (!Attack && (!_Pawn->mCurrentAttack || _Pawn->mCombatClass != AGloamPawn_NPC::COMBATCLASS_Ranged)) return FALSE;
+  if (!_Pawn->mCurrentAttack) {
+    _Pawn->mSelectedAttack = Attack;
+    if (appFrand() + _Pawn->GetMissChance() > 1.f) _Pawn->mFightFlags |= FightFlagForcedMiss;
+  }
+  ChangeState(SUPPORTSTATE_Shoot, TRUE);
+  return TRUE;
 }
 
 UBOOL UGloamAIBehaviorGenericSupport::CheckStrike(AGloamPawn_NPC* _Pawn) {
@@ -346,11 +384,7 @@ UBOOL UGloamAIBehaviorGenericSupport::UpdateRoleState(BYTE _Kind, INT _State, FL
       return TRUE;
     case SUPPORTSTATE_Shoot:
       if (_Kind == GloamFSMCall_Enter) {
-        if (Pawn && (Pawn->mFightFlags & FightFlagShotHeld)) ChangeState(SUPPORTSTATE_Hold, TRUE);
-        else {
-          if (Pawn) Pawn->mFightFlags |= FightFlagStriking;
-          StartRoleChild(UGloamAIBehaviorGenericAttack::StaticClass(), mStrike);
-        }
+        if (Pawn) EnterShoot(Pawn);
       } else if (_Kind == GloamFSMCall_Update) {
         if (!mStrike || (Pawn && (Pawn->mFightFlags & FightFlagShotHeld))) ChangeState(SUPPORTSTATE_Hold, TRUE);
       } else {
@@ -408,10 +442,35 @@ UBOOL UGloamAIBehaviorGenericSupport::UpdateRoleState(BYTE _Kind, INT _State, FL
       if (_Kind != GloamFSMCall_Enter) return _Kind == GloamFSMCall_Exit;
       OnCompleted(0);
       RemoveAttackListener();
+      if (Pawn) Pawn->mIncomingAttack.Clear();
       return TRUE;
     default:
       return FALSE;
   }
+}
+
+void UGloamAIBehaviorGenericSupport::EnterShoot(AGloamPawn_NPC* _Pawn) {
+  if (_Pawn->mFightFlags & FightFlagShotHeld) {
+    ChangeState(SUPPORTSTATE_Hold, TRUE);
+    return;
+  }
+  _Pawn->mFightFlags |= FightFlagStriking;
+  AActor* Target = _Pawn->GetCombatTarget();
+  UGloamNPCAttackInstance* Attack = _Pawn->mSelectedAttack;
+  // A comrade in the line of fire is asked to step aside before anything flies.
+  if ((_Pawn->mCombatClass == AGloamPawn_NPC::COMBATCLASS_Ranged || _Pawn->mDefinitionType == 6) && Attack && Target &&
+      _Pawn->FindNPCInLineOfFire(Attack, LineOfFireRadius, Target)) {
+    _Pawn->mRepositionKind = HelpKindLineOfFire;
+    _Pawn->mRepositionStep = HelpStepAsked;
+    _Pawn->mRepositionTarget = nullptr;
+    ChangeState(SUPPORTSTATE_CallForHelp, TRUE);
+    return;
+  }
+  if (Attack && Target && Attack->IsUsableAt(_Pawn->Location, Target->Location)) {
+    StartRoleChild(UGloamAIBehaviorGenericAttack::StaticClass(), mStrike);
+    return;
+  }
+  ChangeState(SUPPORTSTATE_Hold, TRUE);
 }
 
 void UGloamAIBehaviorGenericSupport::UpdateCallForHelp(AGloamPawn_NPC* _Pawn) {
@@ -420,8 +479,8 @@ void UGloamAIBehaviorGenericSupport::UpdateCallForHelp(AGloamPawn_NPC* _Pawn) {
     return;
   }
   if (_Pawn->mRepositionStep == HelpStepHelperAssigned) {
-    const BYTE Value = _Pawn->mRepositionKind == 1   ? BarkCallOutLineOfFire
-                       : _Pawn->mRepositionKind == 2 ? BarkCallOutSupport
+    const BYTE Value = _Pawn->mRepositionKind == HelpKindLineOfFire ? BarkCallOutLineOfFire
+                       : _Pawn->mRepositionKind == HelpKindSupport  ? BarkCallOutSupport
                                                      : BarkTaunt;
     StartTauntAnimation(Value);
     _Pawn->mRepositionStep = HelpStepCallingOut;
