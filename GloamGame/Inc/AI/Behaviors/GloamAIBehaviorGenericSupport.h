@@ -9,6 +9,7 @@
 
 class AActor;
 class AGloamAIHidingSpot;
+class AGloamProjectile;
 class AGloamPawn_NPC;
 class UGloamPawnActionRequest;
 class UGloamPawn_NPCAttackListener;
@@ -57,6 +58,8 @@ public:
   static constexpr INT TauntAnimationIndex = 139;
   // A comrade this near the line of a shot stands in its way.
   static constexpr FLOAT LineOfFireRadius = 50.f;
+  // A target slower than this is not led.
+  static constexpr FLOAT ShotLeadMinSpeed = 1e-4f;
 
   // The strike of states 5 and 6, the reposition of state 4, the animation of states 2 and 3, the
   // block of state 7, the command slave of state 9 and the child of state 10.
@@ -74,6 +77,8 @@ public:
   NOT_REFLECTED UGloamPawn_NPCAttackListener* mAttackListener = nullptr;
   // What is left of the aim in state 8.
   FLOAT mAimTimer = 0.f;
+  // What its shots spawn; none: its shots release nothing.
+  AGloamProjectile* mProjectileTemplate = nullptr;
 
   void SetSupportMode(INT _Mode) { mSupportMode = _Mode; }
 
@@ -102,7 +107,8 @@ public:
   void OnRequestedActionEnded(UObject* _Request) override;
   void OnRequestedActionCancelled(UObject* _Request) override;
   void OnRequestedActionWillNotPlay(UObject* _Request) override;
-  // The pawn's throw released its projectile; nothing is spawned here.
+  // The pawn's shot released its projectile: aimed at the target's neck, led when he moves, turned
+  // aside for a forced miss.
   SCRIPT_NATIVE(void, OnProjectileActivated, (AGloamPawn_NPC * _NPC))
 
   // At its fight position (or none resolved) and facing the target.

@@ -2,6 +2,7 @@
 
 #include "Behaviors/GloamAIBehaviorCombatMove.h"
 #include "Behaviors/GloamAIBehaviorGenericAttack.h"
+#include "Behaviors/GloamAIBehaviorGenericRanged.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "GloamAIHidingSpot.h"
@@ -15,11 +16,15 @@
 #include "GloamPawnActionRequest.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
+#include "GloamProjectile.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
 #include "UnPrimitiveComponent.h"
+#include "UnMatrix.h"
 #include "UnRandom.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(UGloamAIBehaviorGenericSupport) {
   CONFIG(Engine);
@@ -33,6 +38,7 @@ IMPLEMENT_CLASS(UGloamAIBehaviorGenericSupport) {
   PROPERTY(mBarkStage, CPF_Transient);
   PROPERTY(mSavedValue, CPF_Edit);
   PROPERTY(mAimTimer, CPF_Transient);
+  PROPERTY(mProjectileTemplate, CPF_Edit);
   NATIVE(OnProjectileActivated);
 }
 
@@ -87,7 +93,7 @@ constexpr BYTE AttackTypeRanged = 3;
 
 BYTE AttackTypeOf(const UGloamNPCAttackInstance* _Attack) { return _Attack ? _Attack->GetAttackType() : 0; }
 
-UGloamASGPManager* GetHeroPositioning() {
+UGloamASGPManager* HeroPositioning() {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   return Game ? Game->HeroPositionManager : nullptr;
 }
@@ -164,7 +170,51 @@ void UGloamAIBehaviorGenericSupport::OnRequestedActionWillNotPlay(UObject* _Requ
   ForgetActionRequest();
 }
 
-void UGloamAIBehaviorGenericSupport::OnProjectileActivated(AGloamPawn_NPC* /*_NPC*/) {}
+namespace {
+
+// A pawn's bone, else its location.
+FVector SupportBoneOf(const AActor* _Actor, const TCHAR* _Bone) {
+  const APawn* Pawn = Cast<APawn>(const_cast<AActor*>(_Actor));
+  return Pawn && Pawn->Mesh ? Pawn->Mesh->GetBoneLocation(FName(_Bone)) : _Actor->Location;
+}
+
+}  // namespace
+
+void UGloamAIBehaviorGenericSupport::OnProjectileActivated(AGloamPawn_NPC* /*_NPC*/) {
+  using URangedFight = UGloamAIBehaviorGenericRangedFight;
+  AGloamPawn_NPC* Pawn = GetPawn();
+  AActor* Target = Pawn ? Pawn->GetCombatTarget() : nullptr;
+  UWorld* World = Pawn ? Pawn->GetWorld() : nullptr;
+  // Nothing flies without a shot under way, or without the projectile to spawn it from.
+  if (!Target || !World || !Pawn->mCurrentAttack || !mProjectileTemplate) return;
+  const auto* Ranged = Cast<UGloamNPCRangedAttack>(Pawn->mCurrentAttack->mAttack);
+  if (!Ranged) return;
+  const FVector From = SupportBoneOf(Pawn, Pawn->mCombatStyle == AGloamPawn_NPC::COMBATSTYLE_Ranged ? TEXT("Bone-L-Hand")
+                                                                                                  : TEXT("Bone-R-Hand"));
+  FVector To = SupportBoneOf(Target, TEXT("Bone-Neck"));
+  // A moving target is led; a projectile without speed flies straight at him.
+  const FLOAT Speed = mProjectileTemplate->mSpeed;
+  if (Speed > 0.f && Target->Velocity.Size() >= ShotLeadMinSpeed) {
+    const AWorldInfo* Info = Pawn->GetWorldInfo();
+    const FLOAT FrameTime = Info ? Info->DeltaSeconds : URangedFight::NoWorldFrameTime;
+    To += Target->Velocity.SafeNormal(1e-8f) * ((To - From).Size() / (Speed * 2.f * 100.f)) * FrameTime;
+  }
+  // The muzzle offset is taken below the NPC, turned to the shot's direction.
+  const FVector Flat(To.X - From.X, To.Y - From.Y, 0.f);
+  const FVector Origin = Pawn->Location - FVector(0.f, 0.f, URangedFight::SpawnFrameDrop);
+  const FVector Muzzle =
+      FRotationTranslationMatrix(FRotator(0, Flat.Rotation().Yaw, 0), Origin).TransformFVector(Ranged->mMuzzleOffset);
+  FRotator Aim = (To - Muzzle).Rotation();
+  if (Pawn->mFightFlags & FightFlagForcedMiss) {
+    const FLOAT Low = appAtan2((Target->Location - Pawn->Location).Size(), 100.f);
+    const FLOAT High = Ranged->mSpreadAngle * URangedFight::RotatorUnitsPerDegree * 0.5f;
+    Aim.Pitch += URangedFight::DrawMissOffset(Low, High);
+    Aim.Yaw += URangedFight::DrawMissOffset(Low, High);
+  }
+  auto* Projectile = Cast<AGloamProjectile>(World->SpawnActor(mProjectileTemplate->GetClass(), NAME_None, Muzzle, Aim,
+                                                              mProjectileTemplate, TRUE, FALSE, Pawn, Pawn));
+  if (Projectile) Projectile->LaunchWithRotation(Aim);
+}
 
 void UGloamAIBehaviorGenericSupport::RemoveAttackListener() {
   if (!mAttackListener) return;
@@ -184,7 +234,7 @@ UBOOL UGloamAIBehaviorGenericSupport::IsAtSupportPosition() const {
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn) return TRUE;
   FVector Position;
-  if (!Pawn->ResolveTargetLocation(GetHeroPositioning(), Position)) return TRUE;
+  if (!Pawn->ResolveTargetLocation(HeroPositioning(), Position)) return TRUE;
   return IsAtFightPosition() && IsFacingTarget();
 }
 
@@ -192,7 +242,7 @@ UBOOL UGloamAIBehaviorGenericSupport::IsCloseToSupportPosition(FLOAT _Radius) co
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn) return TRUE;
   FVector Position;
-  if (!Pawn->ResolveTargetLocation(GetHeroPositioning(), Position)) return TRUE;
+  if (!Pawn->ResolveTargetLocation(HeroPositioning(), Position)) return TRUE;
   const FVector Offset = Position - Pawn->Location;
   const FLOAT Height = Pawn->CylinderComponent ? Pawn->CylinderComponent->CollisionHeight : 0.f;
   return Offset.SizeSquared2D() <= _Radius * _Radius && Abs(Offset.Z) <= FightPositionHeightFactor * Height &&
@@ -508,7 +558,7 @@ void UGloamAIBehaviorGenericSupport::StartTauntAnimation(BYTE _BarkValue) {
 void UGloamAIBehaviorGenericSupport::EnterReposition() {
   AGloamPawn_NPC* Pawn = GetPawn();
   FVector Position;
-  if (!Pawn || !Pawn->ResolveTargetLocation(GetHeroPositioning(), Position) || IsAtSupportPosition()) {
+  if (!Pawn || !Pawn->ResolveTargetLocation(HeroPositioning(), Position) || IsAtSupportPosition()) {
     ChangeState(SUPPORTSTATE_Hold, TRUE);
     return;
   }
@@ -523,7 +573,7 @@ void UGloamAIBehaviorGenericSupport::UpdateReposition() {
   auto* Goto = Cast<UGloamAIBehaviorGoto>(mReposition);
   FVector Position;
   if (Pawn && Goto && !IsCloseToSupportPosition(RepositionArrivalRadius) &&
-      Pawn->ResolveTargetLocation(GetHeroPositioning(), Position)) {
+      Pawn->ResolveTargetLocation(HeroPositioning(), Position)) {
     // The position moves with the hero: the walk follows it.
     Goto->SetDestination(Position, TRUE);
     return;
@@ -631,7 +681,7 @@ void UGloamAIBehaviorGenericCommandSlave::Obey() {
 
 void UGloamAIBehaviorGenericCommandSlave::StartMove(AGloamPawn_NPC* _Pawn) {
   INT Direction = MOVEDIR_OwnSlot;
-  const UGloamASGPManager* Positioning = GetHeroPositioning();
+  const UGloamASGPManager* Positioning = HeroPositioning();
   // Without a commander there is no side to leave: the NPC goes back to its slot.
   if (_Pawn->mCommandOrder == COMMAND_StepAside && _Pawn->mCommander && Positioning) {
     Direction = ChooseSideDirection(Positioning->GetSectorOfLocation(_Pawn->Location),

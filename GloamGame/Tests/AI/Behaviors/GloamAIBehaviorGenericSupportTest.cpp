@@ -12,10 +12,14 @@
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_Hero.h"
+#include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
+#include "GloamProjectile.h"
 #include "Navigation/GloamASGPAnalyzer.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +240,64 @@ TEST_F(GloamAIBehaviorGenericSupportTest, ASupportMovedOffItsPositionRepositions
     Tick(NPC);
     EXPECT_EQ(Support->GetState(), USupport::SUPPORTSTATE_Reposition);
     EXPECT_TRUE(Support->mReposition);
+  }
+}
+
+TEST_F(GloamAIBehaviorGenericSupportTest, ASupportShotFliesOnlyForACurrentShotAndAProjectileAndIsLedOnlyWithSpeed) {
+  using USupport = UGloamAIBehaviorGenericSupport;
+  AGloamPawn_NPC* NPC = MakeNPC(FVector(-600, 0, 100));
+  ASSERT_TRUE(NPC);
+  Level.GetWorldInfo()->DeltaSeconds = 1.f;
+  auto* Definition = ConstructObject<UGloamNPCRangedAttack>(NPC);
+  Definition->mAttackType = UGloamNPCAttack::ATTACKTYPE_Ranged;
+  auto* Shot = ConstructObject<UGloamNPCAttackInstance>(NPC);
+  Shot->mAttack = Definition;
+  auto* Blow = ConstructObject<UGloamNPCAttackInstance>(NPC);
+  Blow->mAttack = ConstructObject<UGloamNPCAttack>(NPC);
+  auto* Support = Run<USupport>(NPC);
+  auto Shots = [&] {
+    INT Count = 0;
+    for (TActorIterator<AGloamProjectile> It(GWorld); It; ++It) Count += It->Owner == NPC ? 1 : 0;
+    return Count;
+  };
+  struct FCase {
+    UGloamNPCAttackInstance* Current;
+    INT Speed;  // -1: no projectile
+    UBOOL bFlies;
+    UBOOL bLed;
+    const char* What;
+  } const Cases[] = {
+      {nullptr, 4000, FALSE, FALSE, "no shot under way"},
+      {Blow, 4000, FALSE, FALSE, "a close blow under way"},
+      {Shot, -1, FALSE, FALSE, "no projectile to spawn"},
+      {Shot, 0, TRUE, FALSE, "a projectile without speed flies straight"},
+      {Shot, 1, TRUE, TRUE, "a projectile with speed leads the running hero"},
+  };
+  Hero->Velocity = FVector(0, 300, 0);
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    AGloamProjectile* Template = nullptr;
+    if (Case.Speed >= 0) {
+      Template = Level.Spawn<AGloamProjectile>(FVector(0, 0, -1000));
+      Template->mSpeed = (FLOAT)Case.Speed;
+    }
+    Support->mProjectileTemplate = Template;
+    NPC->mCurrentAttack = Case.Current;
+    const INT Before = Shots();
+    Support->OnProjectileActivated(NPC);
+    ASSERT_EQ(Shots(), Before + (Case.bFlies ? 1 : 0));
+    if (!Case.bFlies) continue;
+    AGloamProjectile* Projectile = nullptr;
+    for (TActorIterator<AGloamProjectile> It(GWorld); It; ++It) {
+      if (It->Owner == NPC) Projectile = *It;
+    }
+    ASSERT_TRUE(Projectile);
+    // Without meshes the hand and the neck are the pawns' places.
+    FVector To = Hero->Location;
+    if (Case.bLed) To += FVector(0, 1, 0) * ((To - NPC->Location).Size() / (Case.Speed * 2.f * 100.f));
+    const FRotator Aim = (To - (NPC->Location - FVector(0, 0, 90))).Rotation();
+    EXPECT_EQ(Projectile->Rotation.Yaw & 0xFFFF, Aim.Yaw & 0xFFFF);
+    EXPECT_EQ(Projectile->Rotation.Pitch & 0xFFFF, Aim.Pitch & 0xFFFF);
   }
 }
 
