@@ -243,6 +243,102 @@ TEST_F(GloamAIBehaviorGenericSupportTest, ASupportMovedOffItsPositionRepositions
   }
 }
 
+TEST_F(GloamAIBehaviorGenericSupportTest, OnlyASecondaryFeedsItsTimersEachAtItsOwnRateAndOnlyWhileItsThresholdIsSet) {
+  using USupport = UGloamAIBehaviorGenericSupport;
+  struct FCase {
+    BYTE Rank;
+    FLOAT Threshold1;
+    FLOAT Threshold2;
+    FLOAT Limit;
+    FLOAT Expected[3];  // SupportTimer1, SupportTimer2, EngagementTimer after 0.5 s
+    const char* What;
+  } const Cases[] = {
+      {AGloamPawn_NPC::COMBATRANK_Secondary, 5.f, 5.f, 10.f, {1.f, 1.5f, 0.25f}, "a secondary"},
+      {AGloamPawn_NPC::COMBATRANK_Primary, 5.f, 5.f, 10.f, {0.f, 0.f, 0.f}, "a primary"},
+      {AGloamPawn_NPC::COMBATRANK_Secondary, 0.f, 5.f, 0.f, {0.f, 1.5f, 0.f}, "thresholds of 0 stop their timers"},
+  };
+  FLOAT X = -900.f;
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    AGloamPawn_NPC* NPC = MakeNPC(FVector(X += 200.f, 600, 100));
+    ASSERT_TRUE(NPC);
+    NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
+    FGloamNPCCombatProfile Settings;
+    Settings.mSupportThreshold1 = Case.Threshold1;
+    Settings.mSupportThreshold2 = Case.Threshold2;
+    Settings.mEngagementLimit = Case.Limit;
+    Settings.mSupportTimer1RateMin = Settings.mSupportTimer1RateMax = 2.f;
+    Settings.mSupportTimer2RateMin = Settings.mSupportTimer2RateMax = 3.f;
+    Settings.mEngagementRateMin = Settings.mEngagementRateMax = 0.5f;
+    NPC->mNPCDefinition->mCombatProfiles.AddItem(Settings);
+    NPC->mCombatRank = Case.Rank;
+    auto* Support = Cast<USupport>(ConstructPooledObject(NPC, USupport::StaticClass()));
+    Support->Init(Cast<AGloamAIController>(NPC->Controller));
+    Support->UpdateSupportTimers(0.5f);
+    EXPECT_FLOAT_EQ(NPC->mSupportTimer1, Case.Expected[0]);
+    EXPECT_FLOAT_EQ(NPC->mSupportTimer2, Case.Expected[1]);
+    EXPECT_FLOAT_EQ(NPC->mEngagementTimer, Case.Expected[2]);
+  }
+}
+
+TEST_F(GloamAIBehaviorGenericSupportTest, AnArmedShotIsTakenUnlessAComradeStandsInTheLineOfFireWhoIsAskedToStepAside) {
+  using USupport = UGloamAIBehaviorGenericSupport;
+  struct FCase {
+    INT Mode;
+    FLOAT Timer;
+    UBOOL bComrade;
+    INT Expected;
+    const char* What;
+  } const Cases[] = {
+      {USupport::SUPPORTMODE_Secondary, 10.5f, FALSE, USupport::SUPPORTSTATE_Shoot, "the timer past the limit"},
+      {USupport::SUPPORTMODE_Secondary, 10.f, FALSE, USupport::SUPPORTSTATE_Hold, "the timer at the limit"},
+      {USupport::SUPPORTMODE_Primary, 10.5f, FALSE, USupport::SUPPORTSTATE_Hold, "the timer rule: not armed"},
+      {USupport::SUPPORTMODE_Primary, 11.f, FALSE, USupport::SUPPORTSTATE_Shoot, "the timer rule: armed"},
+      {USupport::SUPPORTMODE_Secondary, 10.5f, TRUE, USupport::SUPPORTSTATE_CallForHelp, "a comrade in the way"},
+  };
+  FLOAT Y = -1200.f;
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    Y += 450.f;
+    // An archer 600 units from the hero, facing him at its slot.
+    AGloamPawn_NPC* NPC = MakeNPC(FVector(-600, Y, 100));
+    ASSERT_TRUE(NPC);
+    NPC->mCombatClass = AGloamPawn_NPC::COMBATCLASS_Ranged;
+    NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
+    FGloamNPCCombatProfile Settings;
+    Settings.mEngagementLimit = 10.f;
+    Settings.mSupportThreshold1 = Settings.mSupportThreshold2 = 100.f;
+    NPC->mNPCDefinition->mCombatProfiles.AddItem(Settings);
+    auto* Definition = ConstructObject<UGloamNPCRangedAttack>(NPC);
+    Definition->mAttackType = UGloamNPCAttack::ATTACKTYPE_Ranged;
+    Definition->mMaxRange = 3000.f;
+    auto* Shot = ConstructObject<UGloamNPCAttackInstance>(NPC);
+    Shot->mAttack = Definition;
+    NPC->mAttacks.AddItem(Shot);
+    // A shot drawn and under way (the pawns here have no bodies for a fresh choice to trace).
+    NPC->mSelectedAttack = NPC->mCurrentAttack = Shot;
+    NPC->mTargetPawn = Hero;
+    Hero->SetLocation(FVector(0, Y, 100));
+    if (Case.bComrade) ASSERT_TRUE(MakeNPC(FVector(-300, Y, 100)));
+    auto* Support = Cast<USupport>(ConstructPooledObject(NPC, USupport::StaticClass()));
+    Support->Init(Cast<AGloamAIController>(NPC->Controller));
+    Support->SetSupportMode(Case.Mode);
+    NPC->mEngagementTimer = Case.Timer;
+    BehaviorsOf(NPC)->StartBehavior(Support);
+    Tick(NPC);
+    EXPECT_EQ(Support->GetState(), Case.Expected);
+    if (Case.Expected == USupport::SUPPORTSTATE_Shoot) {
+      EXPECT_EQ(NPC->mSelectedAttack, Shot);
+      EXPECT_TRUE(Support->mStrike);
+    }
+    if (Case.bComrade) {
+      EXPECT_EQ(NPC->mRepositionKind, 1);
+      EXPECT_EQ(NPC->mRepositionStep, 1);
+      EXPECT_FALSE(Support->mStrike);
+    }
+  }
+}
+
 TEST_F(GloamAIBehaviorGenericSupportTest, ASupportShotFliesOnlyForACurrentShotAndAProjectileAndIsLedOnlyWithSpeed) {
   using USupport = UGloamAIBehaviorGenericSupport;
   AGloamPawn_NPC* NPC = MakeNPC(FVector(-600, 0, 100));
