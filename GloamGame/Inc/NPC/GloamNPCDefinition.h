@@ -127,6 +127,8 @@ struct FGloamNPCCombatProfile {
     // Bits of mFlags: a chaser under too much pressure drops to the second rank; the support
     // rule; readiness still grows while the defensive mood is on.
     COMBATSETTING_PressureDemotion = 1u << 0,
+    // A single attack strikes at once, unannounced.
+    COMBATSETTING_DirectAttack = 1u << 1,
     COMBATSETTING_SupportRule = 1u << 2,
     COMBATSETTING_AttackWhileDefensive = 1u << 3,
   };
@@ -159,9 +161,18 @@ struct FGloamNPCCombatProfile {
   FLOAT mSupportChaseTime = 10.f;
   // What makes its shots and blows miss (0 to 1 once the target's item weighs it).
   FLOAT mMissFactor = 0.f;
+  // -- What a single attack reads --
+  // Seconds it waits after a dodged strike.
+  FLOAT mRecoveryTime = 1.f;
+  // Added to the exhausted mood by each strike and by the defence reaction, and to the offensive
+  // mood by the defence reaction and by each hit.
+  FLOAT mStrikeExhaustionIncrement = 0.f;
+  FLOAT mDefenceExhaustionIncrement = 0.f;
+  FLOAT mDefenceOffenseIncrement = 0.f;
+  FLOAT mHitIncrement = 0.f;
   // Set by the fight loop
   // Added to the exhausted mood each time the NPC has blocked a blow.
-  FLOAT mBlockExhaustion = 0.f;
+  FLOAT mBlockExhaustionIncrement = 0.f;
   // -- Set by the support behaviour: each frame a secondary fighter's two support timers and its
   // engagement timer grow by the frame time times a rate drawn in these ranges.
   FLOAT mSupportTimer1RateMin = 1.f;

@@ -1334,9 +1334,7 @@ public:
     // Bit of mAttackStateFlags: the hit window of the current blow is open.
     ATTACKSTATE_HitWindow = 1u << 12,
   };
-  // The attack chosen for the next strike, and the one being struck (or last struck).
-  NOT_REFLECTED UGloamNPCAttackInstance* mSelectedAttack = nullptr;
-  NOT_REFLECTED UGloamNPCAttackInstance* mCurrentAttack = nullptr;
+  // The attack chosen for the next strike and the one being carried out are in the fight record.
   NOT_REFLECTED DWORD mAttackStateFlags = 0;
   // What the current blow has struck already: a swing hits each target once.
   NOT_REFLECTED TArray<AActor*> mAttackHitActors;
@@ -2017,7 +2015,9 @@ public:
   NOT_REFLECTED BYTE mMainWeaponEquipped = 0;
   // Grows while it stands close behind its target; made with the other fight triggers.
   UGloamAISchmittTrigger* mBehindTargetTrigger = nullptr;
-  // mSelectedAttack and mCurrentAttack are with the attacks above.
+  // The attack chosen for the next strike, and the one being carried out (both among mAttacks).
+  NOT_REFLECTED UGloamNPCAttackInstance* mSelectedAttack = nullptr;
+  NOT_REFLECTED UGloamNPCAttackInstance* mCurrentAttack = nullptr;
   // The light-source smart object it carries in its hands (none when none).
   NOT_REFLECTED class AGloamSmartObject* mHeldSmartObject = nullptr;
 

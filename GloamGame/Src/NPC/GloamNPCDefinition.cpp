@@ -76,7 +76,12 @@ IMPLEMENT_STRUCT(FGloamNPCCombatProfile, GloamGame) {
   PROPERTY(mBehindTargetRate, CPF_Edit);
   PROPERTY(mSupportChaseTime, CPF_Edit);
   PROPERTY(mMissFactor, CPF_Edit);
-  PROPERTY(mBlockExhaustion, CPF_Edit);
+  PROPERTY(mRecoveryTime, CPF_Edit);
+  PROPERTY(mStrikeExhaustionIncrement, CPF_Edit);
+  PROPERTY(mDefenceExhaustionIncrement, CPF_Edit);
+  PROPERTY(mDefenceOffenseIncrement, CPF_Edit);
+  PROPERTY(mHitIncrement, CPF_Edit);
+  PROPERTY(mBlockExhaustionIncrement, CPF_Edit);
   PROPERTY(mSupportTimer1RateMin, CPF_Edit);
   PROPERTY(mSupportTimer1RateMax, CPF_Edit);
   PROPERTY(mSupportTimer2RateMin, CPF_Edit);

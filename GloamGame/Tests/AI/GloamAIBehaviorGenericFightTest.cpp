@@ -4,7 +4,9 @@
 // leaves behind.
 #include "Behaviors/GloamAIBehaviorGenericAttack.h"
 #include "Behaviors/GloamAIBehaviorGenericMelee.h"
+#include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "FightRoleTestSupport.h"
 #include "GloamAIController.h"
 #include "GloamAIPuppetController.h"
 #include "GloamAISchmittTrigger.h"
@@ -16,6 +18,9 @@
 #include "GloamSeqEvt_NPCAnim.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
+#include "UnCollisionShapes.h"
+#include "UnPhysicsAsset.h"
+#include "UnSkeletalMeshComponent.h"
 #include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
@@ -39,45 +44,66 @@ public:
 };
 IMPLEMENT_CLASS(UTestBlockEvent) {}
 
+// A body the attack line can meet: the platform's skeletal meshes take no part in the collision
+// hash, so this one enters it with the pawn's cylinder; the line is then tested on its one body.
+class UTestBodyMesh : public USkeletalMeshComponent {
+  DECLARE_CLASS(UTestBodyMesh, USkeletalMeshComponent, 0, GloamAIBehaviorGenericFightTest)
+
+public:
+  UBOOL GetCollisionShape(FCollisionShape& _OutShape) const override {
+    _OutShape = FCollisionShape::MakeCylinder(GetOrigin(), 34.f, 86.f);
+    return TRUE;
+  }
+};
+IMPLEMENT_CLASS(UTestBodyMesh) {}
+
 namespace {
 
 using FGenericFight = UGloamAIBehaviorGenericFight;
 using FBlockAttack = UGloamAIBehaviorCombatBlockAttack;
 using FIncomingAttack = AGloamPawn_NPC::FGloamIncomingAttack;
 
-constexpr FLOAT FightFrame = 0.1f;
 constexpr FLOAT FightEngagementLimit = 10.f;
 constexpr FLOAT FightInterval = 3.f;
 
-class GenericFightTest : public testing::Test {
+class GenericFightTest : public FFightRoleTest {
 protected:
   void SetUp() override {
-    UObject::StaticRegisterNativePackage(TEXT("GloamAIBehaviorGenericFightTest"),
-                                         [](FNativePackageContents& P) { P.Class<UTestBlockEvent>(); });
-    Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
-    Level.Build();
-    Pawn = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(0, 0, 100), 34.f, 86.f, NAME_None, AGloamPawn_NPC::StaticClass(),
-                                                AGloamAIPuppetController::StaticClass()));
-    ASSERT_NE(Pawn, nullptr);
-    Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(100, 0, 100), 34.f, 86.f, NAME_None,
-                                                 AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
+    UObject::StaticRegisterNativePackage(TEXT("GloamAIBehaviorGenericFightTest"), [](FNativePackageContents& P) {
+      P.Class<UTestBlockEvent>();
+      P.Class<UTestBodyMesh>();
+    });
+    FFightRoleTest::SetUp();
+    if (HasFatalFailure()) return;
+    Pawn = NPC;
+    // The hero the attack lines are drawn to, a step ahead of the guard, who faces him.
+    Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(100, 0, 100), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+                                                 AGloamPlayerController::StaticClass()));
     ASSERT_NE(Hero, nullptr);
-    Controller = Cast<AGloamAIController>(Pawn->Controller);
-    ASSERT_NE(Controller, nullptr);
-    Manager = ConstructObject<UGloamAIBehaviorManager>(Pawn);
-    Manager->Init(Controller);
-    Controller->mBehaviorManager = Manager;
+    const FName Bone(TEXT("Bone-Spine"));
+    auto* Skeleton = ConstructObject<USkeletalMesh>(Hero);
+    Skeleton->AddBone(Bone, NAME_None, FVector(0, 0, 0));
+    auto* Physics = ConstructObject<UPhysicsAsset>(Hero);
+    auto* Setup = ConstructObject<URB_BodySetup>(Physics);
+    Setup->BoneName = Bone;
+    FKBoxElem Box;
+    Box.HalfExtent = FVector(34, 34, 86);
+    Setup->AggGeom.BoxElems.AddItem(Box);
+    Physics->BodySetup.AddItem(Setup);
+    auto* Body = ConstructObject<UTestBodyMesh>(Hero);
+    Body->SkeletalMesh = Skeleton;
+    Body->PhysicsAsset = Physics;
+    Body->CollideActors = TRUE;
+    Hero->AttachComponent(Body);
+    Hero->Mesh = Body;
+    Body->SpaceBases.Empty();
+    Body->SpaceBases.AddItem(FMatrix::Identity);
     Pawn->mTargetPawn = Hero;
-    Pawn->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(Pawn);
-    FGloamNPCCombatProfile Profile;
-    Profile.mEngagementLimit = FightEngagementLimit;
-    Profile.mRangedAttackInterval = FightInterval;
-    Profile.mMissFactor = 0.f;
-    Pawn->mNPCDefinition->mCombatProfiles.AddItem(Profile);
-    Pawn->mExhaustedMoodTrigger = ConstructObject<UGloamAISchmittTrigger>(Pawn);
+    Pawn->Rotation = FRotator(0, 0, 0);
+    Settings().mEngagementLimit = FightEngagementLimit;
+    Settings().mRangedAttackInterval = FightInterval;
+    Mood(Pawn->mExhaustedMoodTrigger, FALSE);
   }
-
-  FGloamNPCCombatProfile& Settings() { return Pawn->mNPCDefinition->mCombatProfiles(0); }
 
   // An attack of the type the guard can make on the hero where he stands.
   UGloamNPCAttackInstance* AddAttack(BYTE _Type) {
@@ -90,28 +116,13 @@ protected:
     Pawn->mAttacks.AddItem(Instance);
     return Instance;
   }
+  FGenericFight* StartFight() { return Run(Make<FGenericFight>()); }
+  UBOOL IsRunning(UGloamAIBehavior* _Behavior) const {
+    return Behaviors->mStartedBehaviors.FindItemIndex(_Behavior) != INDEX_NONE;
+  }
 
-  template <class T> T* Make() {
-    T* Behavior = Cast<T>(ConstructPooledObject(Pawn, T::StaticClass()));
-    Behavior->Init(Controller);
-    return Behavior;
-  }
-  FGenericFight* StartFight() {
-    FGenericFight* Fight = Make<FGenericFight>();
-    Manager->StartBehavior(Fight);
-    Manager->Update(FightFrame);
-    return Fight;
-  }
-  void Run(INT _Frames = 1) {
-    for (INT i = 0; i < _Frames; ++i) Manager->Update(FightFrame);
-  }
-  UBOOL IsRunning(UGloamAIBehavior* _Behavior) const { return Manager->mStartedBehaviors.FindItemIndex(_Behavior) != INDEX_NONE; }
-
-  FTestLevelBuilder Level;
   AGloamPawn_NPC* Pawn = nullptr;
   AGloamPawn_Hero* Hero = nullptr;
-  AGloamAIController* Controller = nullptr;
-  UGloamAIBehaviorManager* Manager = nullptr;
 };
 
 TEST_F(GenericFightTest, TheFightGoesOnWithTheEngagementTimerAtTheLimitAndEndsAboveIt) {
@@ -125,10 +136,10 @@ TEST_F(GenericFightTest, TheFightGoesOnWithTheEngagementTimerAtTheLimitAndEndsAb
     FGenericFight* Fight = StartFight();
     ASSERT_EQ(Fight->GetState(), FGenericFight::FIGHT_HoldPosition);
     Pawn->mEngagementTimer = Case.Timer;
-    Run(2);
+    Tick(2);
     EXPECT_EQ(!IsRunning(Fight), Case.bEnds) << "timer " << Case.Timer;
     EXPECT_EQ(Pawn->mAttackReadiness, Case.bEnds ? 0.f : 1.f) << "timer " << Case.Timer;
-    Manager->DestroyAllBehaviors();
+    Behaviors->DestroyAllBehaviors();
   }
 }
 
@@ -150,11 +161,11 @@ TEST_F(GenericFightTest, TheSupportRuleEndsTheFightOnceTheChaseHasLastedTooLongU
     Hero->mTimeInChase = 0.f;
     FGenericFight* Fight = StartFight();
     Hero->mTimeInChase = Case.TimeInChase;
-    Run(2);
+    Tick(2);
     EXPECT_EQ(!IsRunning(Fight), Case.bEnds) << "time in chase " << Case.TimeInChase << " flags " << Case.FightFlags;
     // The role tick reads the overdue timer to hand the attack order on.
     EXPECT_EQ(Pawn->mEngagementTimer, Case.bEnds ? FightEngagementLimit + 1.f : 0.f);
-    Manager->DestroyAllBehaviors();
+    Behaviors->DestroyAllBehaviors();
   }
 }
 
@@ -162,14 +173,14 @@ TEST_F(GenericFightTest, AReadinessEqualToTheIntervalDoesNotStrikeOneAboveItDoes
   UGloamNPCAttackInstance* Attack = AddAttack(0);
   Pawn->mAttackReadiness = FightInterval;
   FGenericFight* Fight = StartFight();
-  Run(3);
+  Tick(3);
   EXPECT_EQ(Fight->GetState(), FGenericFight::FIGHT_HoldPosition);
   EXPECT_EQ(Fight->mAttack, nullptr);
   EXPECT_EQ(Fight->mCandidateAttack, Attack) << "the candidate follows the target even while not ready";
   EXPECT_EQ(Pawn->mSelectedAttack, nullptr);
 
   Pawn->mAttackReadiness = std::nextafter(FightInterval, 100.f);
-  Run(2);
+  Tick(2);
   EXPECT_EQ(Fight->GetState(), FGenericFight::FIGHT_Attack);
   EXPECT_NE(Cast<UGloamAIBehaviorGenericAttack>(Fight->mAttack), nullptr);
   EXPECT_EQ(Pawn->mSelectedAttack, Attack);
@@ -181,20 +192,20 @@ TEST_F(GenericFightTest, TheSpecialAttackModeOnlyPicksTheSpecialAttackAndNeverBl
   UGloamNPCAttackInstance* Special = AddAttack(6);
   AddAttack(3);
   FGenericFight* Fight = StartFight();
-  Run();
+  Tick();
   EXPECT_EQ(Fight->mCandidateAttack, Ordinary);
 
   Pawn->mFightFlags |= AGloamPawn_NPC::FIGHTFLAG_KeepAttackOrder;
   Pawn->mIncomingAttack.mFlags |= FIncomingAttack::INCOMING_Pending;
   Pawn->mIncomingAttack.mRequestFlags |= FIncomingAttack::REQUEST_Block;
-  Run(2);
+  Tick(2);
   EXPECT_EQ(Fight->mCandidateAttack, Special);
   EXPECT_NE(Fight->GetState(), FGenericFight::FIGHT_Block);
   EXPECT_EQ(Fight->mBlock, nullptr);
   EXPECT_TRUE(Pawn->mIncomingAttack.mRequestFlags & FIncomingAttack::REQUEST_Block) << "left for whoever blocks";
 
   Pawn->mAttackReadiness = FightInterval + 1.f;
-  Run(2);
+  Tick(2);
   EXPECT_EQ(Fight->GetState(), FGenericFight::FIGHT_Attack);
   EXPECT_EQ(Pawn->mSelectedAttack, Special);
 }
@@ -205,7 +216,7 @@ TEST_F(GenericFightTest, AnAttackNobodyAsksToBlockIsLetThrough) {
   Pawn->mIncomingAttack.mAttackKind = 2;
   Pawn->mIncomingAttack.mValue = 7;
   Pawn->mIncomingAttack.mBlockingFlags |= FIncomingAttack::BLOCKING_Active;
-  Run();
+  Tick();
   EXPECT_EQ(Fight->GetState(), FGenericFight::FIGHT_HoldPosition);
   EXPECT_EQ(Pawn->mIncomingAttack.mFlags, 0u);
   EXPECT_EQ(Pawn->mIncomingAttack.mValue, 0);
@@ -216,25 +227,75 @@ TEST_F(GenericFightTest, ABlockRequestDuringAnAttackIsHonouredOnceTheAttackHasEn
   AddAttack(0);
   Pawn->mAttackReadiness = FightInterval + 1.f;
   FGenericFight* Fight = StartFight();
-  Run();
+  Tick();
   ASSERT_EQ(Fight->GetState(), FGenericFight::FIGHT_Attack);
   UGloamAIBehavior* Attack = Fight->mAttack;
   ASSERT_NE(Attack, nullptr);
 
   Pawn->mIncomingAttack.mFlags |= FIncomingAttack::INCOMING_Pending;
   Pawn->mIncomingAttack.mRequestFlags |= FIncomingAttack::REQUEST_Block;
-  Run(2);
+  Tick(2);
   EXPECT_EQ(Fight->GetState(), FGenericFight::FIGHT_Attack);
   EXPECT_EQ(Fight->mBlock, nullptr);
 
   if (IsRunning(Attack)) Attack->Complete(0);
-  Run();
+  Tick();
+  ASSERT_FALSE(IsRunning(Attack));
   EXPECT_EQ(Fight->mAttack, nullptr);
+  // The strike state sees its child gone and goes back to the position (2, then 1 at once: no
+  // position to walk to); the block waits for the next frame's check.
+  Tick();
+  EXPECT_EQ(Fight->GetState(), FGenericFight::FIGHT_HoldPosition);
   EXPECT_EQ(Pawn->mAttackReadiness, 0.f) << "the strike's exit spends the readiness";
   EXPECT_EQ(Pawn->mSelectedAttack, nullptr);
-  Run(2);
+  EXPECT_EQ(Fight->mBlock, nullptr);
+  Tick();
   EXPECT_EQ(Fight->GetState(), FGenericFight::FIGHT_Block);
   EXPECT_NE(Cast<FBlockAttack>(Fight->mBlock), nullptr);
+  Tick();
+  EXPECT_TRUE(Pawn->mIncomingAttack.mBlockingFlags & FIncomingAttack::BLOCKING_Active) << "the block has started";
+}
+
+TEST_F(GenericFightTest, TheMissChanceMarksTheStrikeAsAForcedMiss) {
+  AddAttack(0);
+  Settings().mMissFactor = 1.5f;
+  Pawn->mAttackReadiness = FightInterval + 1.f;
+  StartFight();
+  Tick();
+  EXPECT_TRUE(Pawn->mFightFlags & AGloamPawn_NPC::FIGHTFLAG_ForcedMiss);
+}
+
+TEST_F(GenericFightTest, TheGuardWalksToItsFightPositionFollowsItAndHoldsOnceThereFacingTheHero) {
+  Pawn->mTargetDescriptor.mKind = FGloamNPCTargetDescriptor::KIND_Hero;
+  Pawn->mPositionKind = UGloamASGPManager::POSITION_ClientCenter;
+  Game->HeroPositionManager->AddNPC(Pawn);
+  Pawn->mCombatMovementMode = 3;
+  const FVector Start = Pawn->Location;
+  Game->HeroPositionClient->mRealCenter = Start + FVector(0, 300, 0);
+  FGenericFight* Fight = StartFight();
+  Tick();
+  ASSERT_EQ(Fight->GetState(), FGenericFight::FIGHT_Approach);
+  auto* Walk = Cast<UGloamAIBehaviorGoto>(Fight->mApproach);
+  ASSERT_NE(Walk, nullptr);
+  EXPECT_EQ(Walk->GetDestination(), Start + FVector(0, 300, 0));
+  EXPECT_EQ(Walk->mMovementMode, 3);
+
+  // The hero moves, and his positioning with him.
+  Game->HeroPositionClient->mRealCenter = Pawn->Location + FVector(0, -200, 0);
+  Tick();
+  ASSERT_EQ(Fight->mApproach, Walk);
+  EXPECT_EQ(Walk->GetDestination(), Pawn->Location + FVector(0, -200, 0));
+
+  // There, and the hero ahead: the walk ends and the guard holds.
+  Game->HeroPositionClient->mRealCenter = Pawn->Location + FVector(10, 0, 0);
+  Tick(3);
+  EXPECT_EQ(Fight->GetState(), FGenericFight::FIGHT_HoldPosition);
+  EXPECT_EQ(Fight->mApproach, nullptr);
+
+  // Turned away from the hero at the same spot: it is not in attack position.
+  Pawn->Rotation = FRotator(0, 32768, 0);
+  Tick();
+  EXPECT_EQ(Fight->GetState(), FGenericFight::FIGHT_Approach);
 }
 
 TEST_F(GenericFightTest, TheBlockPlaysTheBlockAnimationInTheVariantOfTheIncomingAttackKind) {
@@ -248,14 +309,14 @@ TEST_F(GenericFightTest, TheBlockPlaysTheBlockAnimationInTheVariantOfTheIncoming
   for (const FCase& Case : Cases) {
     Pawn->mIncomingAttack.mAttackKind = Case.Kind;
     FBlockAttack* Block = Make<FBlockAttack>();
-    Manager->StartBehavior(Block);
-    Run();
+    Behaviors->StartBehavior(Block);
+    Tick();
     auto* Play = Cast<UGloamAIBehaviorPlayAnim>(Block->mAnimation);
     ASSERT_NE(Play, nullptr) << "kind " << (INT)Case.Kind;
     EXPECT_EQ(Play->mAnimation, Animation);
     EXPECT_EQ(Play->mStartIndex, Case.Variant) << "kind " << (INT)Case.Kind;
     EXPECT_TRUE(Pawn->mIncomingAttack.mBlockingFlags & FIncomingAttack::BLOCKING_Active);
-    Manager->DestroyAllBehaviors();
+    Behaviors->DestroyAllBehaviors();
   }
 }
 
@@ -274,8 +335,8 @@ TEST_F(GenericFightTest, EndingTheBlockClearsTheIncomingAttackWhetherItPlayedOrN
   // Without a block animation the animation ends at once, and the block with it.
   Arm();
   FBlockAttack* Block = Make<FBlockAttack>();
-  Manager->StartBehavior(Block);
-  Run(4);
+  Behaviors->StartBehavior(Block);
+  Tick(4);
   EXPECT_FALSE(IsRunning(Block));
   EXPECT_EQ(Event->mActivations, 1);
   EXPECT_EQ(Event->mOriginator, Pawn);

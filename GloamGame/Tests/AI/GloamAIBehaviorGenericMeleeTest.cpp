@@ -128,6 +128,27 @@ TEST_F(GloamAIBehaviorGenericMeleeTest, TheEngageBarkIsSpokenFarOnlyAndARefusalM
   }
 }
 
+TEST_F(GloamAIBehaviorGenericMeleeTest, AnEngageBarkSpokenHoldsTheAttackerUntilItIsOverThenMakesItReady) {
+  Settings().mRangedAttackInterval = 4.f;
+  NPC->mCombatRank = AGloamPawn_NPC::COMBATRANK_Primary;
+  NPC->mFightFlags = AGloamPawn_NPC::FIGHTFLAG_FirstPrimaryMelee | AGloamPawn_NPC::FIGHTFLAG_NewPrimary |
+                     UGloamAIBehaviorGenericRole::READINESSBLOCK_Melee;
+  NPC->mAttackReadiness = 0.5f;
+  Hero->SetLocation(NPC->Location + FVector(800, 0, 0));
+  FPrimary* Primary = Run(Make<FPrimary>());
+  UGloamBarkRequestBase* Bark = Primary->mBarkRequest;
+  ASSERT_TRUE(Bark) << "the bark manager takes it";
+  EXPECT_EQ(Primary->GetState(), FPrimary::PRIMARY_Engage);
+  EXPECT_FALSE(NPC->mFightFlags & AGloamPawn_NPC::FIGHTFLAG_NewPrimary) << "the mood-bark mark is spent";
+  Tick(2);
+  EXPECT_EQ(Primary->GetState(), FPrimary::PRIMARY_Engage);
+  EXPECT_FLOAT_EQ(NPC->mAttackReadiness, 0.5f);
+  Primary->OnBarkRequestCompleted(Bark);
+  Tick();
+  EXPECT_EQ(Primary->GetState(), FPrimary::PRIMARY_WaitForOrder);
+  EXPECT_FLOAT_EQ(NPC->mAttackReadiness, 4.f);
+}
+
 TEST_F(GloamAIBehaviorGenericMeleeTest, ThePrimaryFightsOnOrderOneAndSupportsOnTwoInTheModeItsFlagsAsk) {
   NPC->mCombatRank = AGloamPawn_NPC::COMBATRANK_Primary;
   // The readiness gain of the frames is held still.

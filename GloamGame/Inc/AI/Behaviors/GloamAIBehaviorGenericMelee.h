@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Behaviors/GloamAIBehaviorGenericRole.h"
+#include "UnVector.h"
 
 class UGloamNPCAttackInstance;
 

@@ -51,9 +51,6 @@ public:
   enum : INT { AIMSTAGE_None = 0, AIMSTAGE_Aiming = 1, AIMSTAGE_Done = 2 };
   // How near its position it must come before the reposition walk stops, horizontally.
   static constexpr FLOAT RepositionArrivalRadius = 25.f;
-  // The walk keeps its eyes on the target within this radius of it (the wide approach's).
-  static constexpr FLOAT TargetPointRadius = 140.f;
-  static constexpr FLOAT WideTargetPointRadius = 250.f;
   // The call-for-help and taunt animation of the NPC's table.
   static constexpr INT TauntAnimationIndex = 139;
   // A comrade this near the line of a shot stands in its way.

@@ -508,7 +508,7 @@ UBOOL UGloamAIBehaviorGenericFight::UpdateRoleState(BYTE _Kind, INT _State, FLOA
         if (!mBlock) ChangeState(FIGHT_Approach, TRUE);
       } else if (Pawn) {
         const FGloamNPCCombatProfile* Settings = Pawn->GetCombatSettings();
-        if (Settings && Pawn->mExhaustedMoodTrigger) Pawn->mExhaustedMoodTrigger->AddValue(Settings->mBlockExhaustion);
+        if (Settings && Pawn->mExhaustedMoodTrigger) Pawn->mExhaustedMoodTrigger->AddValue(Settings->mBlockExhaustionIncrement);
       }
       return TRUE;
     case FIGHT_Done:

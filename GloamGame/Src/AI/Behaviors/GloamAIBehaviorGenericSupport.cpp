@@ -459,7 +459,7 @@ UBOOL UGloamAIBehaviorGenericSupport::UpdateRoleState(BYTE _Kind, INT _State, FL
         CompleteChild(mBlock);
         mBlock = nullptr;
         const FGloamNPCCombatProfile* Settings = Pawn ? Pawn->GetCombatSettings() : nullptr;
-        if (Settings && Pawn->mExhaustedMoodTrigger) Pawn->mExhaustedMoodTrigger->AddValue(Settings->mBlockExhaustion);
+        if (Settings && Pawn->mExhaustedMoodTrigger) Pawn->mExhaustedMoodTrigger->AddValue(Settings->mBlockExhaustionIncrement);
       }
       return TRUE;
     case SUPPORTSTATE_AimAndAlert:
@@ -583,11 +583,8 @@ void UGloamAIBehaviorGenericSupport::UpdateReposition() {
 
 void UGloamAIBehaviorGenericSupport::UpdateAimAndAlert(FLOAT _DeltaTime) {
   AGloamPawn_NPC* Pawn = GetPawn();
-  AActor* Target = Pawn ? Pawn->GetCombatTarget() : nullptr;
-  if (!Target) {
-    ChangeState(SUPPORTSTATE_Hold, TRUE);
-    return;
-  }
+  if (!Pawn) return;
+  // The alert is called out at once, without aiming first; once done the stage leaves it be.
   if (mBarkStage == AIMSTAGE_None) {
     mAimTimer -= _DeltaTime;
     RequestAlertBark();
