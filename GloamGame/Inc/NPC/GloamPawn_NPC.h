@@ -2018,8 +2018,6 @@ public:
   // The attack chosen for the next strike, and the one being carried out (both among mAttacks).
   NOT_REFLECTED UGloamNPCAttackInstance* mSelectedAttack = nullptr;
   NOT_REFLECTED UGloamNPCAttackInstance* mCurrentAttack = nullptr;
-  // The light-source smart object it carries in its hands (none when none).
-  NOT_REFLECTED class AGloamSmartObject* mHeldSmartObject = nullptr;
 
   // Set by the fight loop
   // The incoming-attack record: a blow aimed at the NPC (pending, with its kind), whether a fight

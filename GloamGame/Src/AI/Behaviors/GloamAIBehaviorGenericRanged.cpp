@@ -188,7 +188,7 @@ UBOOL UGloamAIBehaviorGenericRangedCombat::NeedsWeaponSwitch() const {
 
 UBOOL UGloamAIBehaviorGenericRangedCombat::NeedsDrop() const {
   const AGloamPawn_NPC* Pawn = GetPawn();
-  return (mFightMode & RANGEDMODE_DropHeldObject) && Pawn && Pawn->mHeldSmartObject;
+  return (mFightMode & RANGEDMODE_DropHeldObject) && Pawn && Pawn->mHeldObject;
 }
 
 INT UGloamAIBehaviorGenericRangedCombat::GetRankState() const {
@@ -219,7 +219,7 @@ UBOOL UGloamAIBehaviorGenericRangedCombat::UpdateRoleState(BYTE _Kind, INT _Stat
           ReleaseBehaviorHandle(Pawn->mEngagementHandle, 1);
           Pawn->DropHeldObject();
         }
-      } else if (_Kind == GloamFSMCall_Update && Pawn && !Pawn->mHeldSmartObject) {
+      } else if (_Kind == GloamFSMCall_Update && Pawn && !Pawn->mHeldObject) {
         ChangeState(GetRankState(), TRUE);
       }
       return TRUE;
