@@ -176,6 +176,7 @@
 #include "GloamSeqAct_IncrementTimer.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "GloamSeqEvt_ContainerChanged.h"
+#include "GloamSeqEvt_NPCAnim.h"
 #include "GloamSeqEvt_NpcDead.h"
 #include "Behaviors/GloamAIBehaviorDead.h"
 #include "Behaviors/GloamAIBehaviorSmallHurt.h"
@@ -295,6 +296,7 @@
 #include "GloamAnimNodeHandlers.h"
 #include "GloamAnimNotifies.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawnARAttack.h"
 #include "GloamPawnARPlayCA.h"
 #include "GloamAIAlarmGauge.h"
 #include "GloamNPCLite.h"
@@ -554,6 +556,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCFocusLootSettings>();
     P.Class<UGloamPawnActionRequestListener>();
     P.Class<UGloamPawnARPlayCA>();
+    P.Class<UGloamPawnARAttack>();
     P.Class<UGloamAIAlarmGauge>();
     P.Struct<FGloamNPCAudioCue>();
     P.Class<UGloamNPCAnimComponent>();
@@ -740,7 +743,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCAnimSetLink>();
     // NPC set-up data: spawn-point attachments, definition parts, skinning and animation definitions.
     P.Struct<FGloamNPCAttachment>();
-    P.Class<UGloamNPCAttackTemplate>();
+    P.Class<UGloamNPCAttack>();
     P.Class<UGloamNPCRangedAttack>();
     P.Class<UGloamNPCAttackInstance>();
     P.Struct<FGloamNPCCombatProfile>();
@@ -1173,6 +1176,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_IncrementTimer>();
     P.Class<UGloamSeqEvt_ChaseModeChanged>();
     P.Class<UGloamSeqEvt_ContainerChanged>();
+    P.Class<UGloamSeqEvt_NPCAnim_Attack>();
+    P.Class<UGloamSeqEvt_NPCAnim_Block>();
     P.Class<UGloamHeroSlideSettings>();
     P.Class<UGloamHeroFallSettings>();
     P.Class<UGloamHeroMoveProbeSettings>();

@@ -521,6 +521,11 @@ public:
   class UGloamASGPManager* mPlacePositioning = nullptr;
   // A point for the NPC near the location of the room; FALSE when none is given.
   UBOOL FindPositionNear(class AGloamPawn_NPC* _NPC, const FVector& _Location, INT _RoomID, FVector& _OutPoint);
+
+  // -- NPC attacks ----------------------------------------------------------------------------------
+  // A close attack needs its target less than this much higher or lower.
+  static constexpr FLOAT DefaultMaxAttackHeightDifference = 150.f;
+  FLOAT mMaxAttackHeightDifference = DefaultMaxAttackHeightDifference;
 };
 
 // The running game's AI manager; none without a running game info.

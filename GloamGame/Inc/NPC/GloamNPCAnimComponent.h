@@ -311,6 +311,7 @@ FGloamNPCInvestigationRequest* NPCAnimGetInvestigationRequest(UGloamNPCAnimCompo
 FGloamNPCLayeredAnimRequest* NPCAnimGetLayeredAnimRequest(UGloamNPCAnimComponent* _Holder);
 FGloamNPCLookAtRequest* NPCAnimGetLookAtRequest(UGloamNPCAnimComponent* _Holder);
 FGloamNPCDraggedRequest* NPCAnimGetDraggedRequest(UGloamNPCAnimComponent* _Holder);
+FGloamNPCAimingRequest* NPCAnimGetAimingRequest(UGloamNPCAnimComponent* _Holder);
 
 // Plain helpers of the animation states.
 inline FLOAT GetPlayRateSlope() { return 0.3f; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnVector.h"
 
 class UGloamNPCAnimComponent;
 struct FAnimNotifyEventRecord;
@@ -111,6 +112,19 @@ class FGloamNPCLayeredAnimRequest : public FGloamNPCAnimRequest {};
 class FGloamNPCLookAtRequest : public FGloamNPCAnimRequest {};
 class FGloamNPCDraggedRequest : public FGloamNPCAnimRequest {};
 
+// The aiming request of a shooter: the point it aims at, the step target (with its set flag), the
+// side, the fire flag, a second busy value and its mode byte.
+class FGloamNPCAimingRequest : public FGloamNPCAnimRequest {
+public:
+  FVector mAimPoint;
+  FVector mStepTarget;
+  UBOOL mbStepTargetSet = FALSE;
+  FLOAT mSide = 0.f;
+  UBOOL mbFire = FALSE;
+  INT mBusy2 = 0;
+  BYTE mMode = 0;
+};
+
 // Slots of the runner, in tick order.
 enum ENPCAnimRequestSlot : INT {
   NPCANIMSLOT_Shared,
@@ -124,6 +138,7 @@ enum ENPCAnimRequestSlot : INT {
   NPCANIMSLOT_PlantAndTurn,
   NPCANIMSLOT_Stairs,
   NPCANIMSLOT_CustomAction,
+  NPCANIMSLOT_Aiming,
   NPCANIMSLOT_Count,
 };
 
@@ -145,13 +160,14 @@ public:
   FGloamNPCAnimRequest mPlantAndTurn;
   FGloamNPCAnimRequest mStairs;
   FGloamNPCAnimRequest mCustomAction;
+  FGloamNPCAimingRequest mAiming;
 
   // Filled by BindRequestRunner.
   FGloamNPCAnimRequest* mSlots[NPCANIMSLOT_Count] = {};
   UGloamNPCAnimComponent* mComponent = nullptr;
 };
 
-// Fills the runner's 11 slots with its embedded requests and gives each the component.
+// Fills the runner's 12 slots with its embedded requests and gives each the component.
 void BindRequestRunner(FGloamNPCAnimRequestRunner& _Runner, UGloamNPCAnimComponent* _Component);
 // Ticks the started requests in slot order; bit 0 while a request occupies the upper body, bit 1
 // while one occupies the lower body (started or paused).

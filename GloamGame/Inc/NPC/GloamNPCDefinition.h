@@ -38,42 +38,83 @@ public:
 };
 
 // One attack an NPC can make; its attack list is ordered by mOrder, lowest first.
-class UGloamNPCAttackTemplate : public UObject {
-  DECLARE_CLASS(UGloamNPCAttackTemplate, UObject, 0, GloamGame)
+class UGloamNPCAttack : public UObject {
+  DECLARE_CLASS(UGloamNPCAttack, UObject, 0, GloamGame)
 
 public:
+  // Attack types: 0, 1, 2, 4, 5 and 6 close attacks; 3 the ranged attack (traced from the neck, its
+  // range test ignores height).
+  enum : BYTE { ATTACKTYPE_Ranged = 3 };
   FLOAT mOrder = 0.f;
-  // Which family the attack belongs to (1 from the neck, 2 and 3 from the pawn; 0 none), its kind,
-  // the radius its line is swept with (a line up to 2) and how far it reaches.
-  BYTE mFamily = 0;
-  BYTE mKind = 0;
+  BYTE mAttackType = 0;
+  // The radius its line is swept with (a line up to 2).
   FLOAT mSweepRadius = 0.f;
-  FLOAT mReach = 0.f;
+  // The target must stand farther than the minimum and nearer than the maximum (ground plane).
+  FLOAT mMinRange = 0.f;
+  FLOAT mMaxRange = 0.f;
+  // The melee blow: the full angle of its cone (degrees), how far it reaches from the head, what it
+  // deals and the hit types it inflicts (bit n: hit type n).
+  FLOAT mConeAngle = 90.f;
+  FLOAT mMeleeReach = 150.f;
+  FLOAT mDamage = 0.f;
+  DWORD mHitTypeMask = 1u << 1;
+  // Seconds before it can be used again, and how often it may be used (negative: unlimited).
+  FLOAT mCooldown = 0.f;
+  INT mMaxUses = -1;
+  // The animation the attack plays (none: the blow falls at once).
+  class UGloamCustomAction* mCustomAction = nullptr;
+
+  UBOOL IsRangedType() const { return mAttackType == ATTACKTYPE_Ranged; }
 };
 
-// A ranged attack: its projectile leaves from the launch offset, taken in a frame 90 units below
-// the shooter and turned to the horizontal direction of the shot.
-class UGloamNPCRangedAttack : public UGloamNPCAttackTemplate {
-  DECLARE_CLASS(UGloamNPCRangedAttack, UGloamNPCAttackTemplate, 0, GloamGame)
+// A ranged attack: its projectile leaves from the muzzle offset, taken in a frame 90 units below
+// the shooter's hand and turned to the horizontal direction of the shot.
+class UGloamNPCRangedAttack : public UGloamNPCAttack {
+  DECLARE_CLASS(UGloamNPCRangedAttack, UGloamNPCAttack, 0, GloamGame)
 
 public:
   FVector mMuzzleOffset;
+  INT mMuzzleIndex = 0;
+  // The full spread of a missed shot, degrees.
+  FLOAT mSpreadAngle = 0.f;
+  // What it shoots (none: a plain projectile).
+  class AGloamProjectile* mProjectileArchetype = nullptr;
 };
 
-// An attack of one pawn: its template and what the pawn's attack code keeps of it.
+// An attack of one pawn: its definition, its uses and the cooldown left.
 class UGloamNPCAttackInstance : public UObject {
   DECLARE_CLASS(UGloamNPCAttackInstance, UObject, 0, GloamGame)
 
 public:
-  UGloamNPCAttackTemplate* mTemplate = nullptr;
+  UGloamNPCAttack* mAttack = nullptr;
+  FLOAT mCooldownRemaining = 0.f;
   INT mUseCount = 0;
+
+  // Cooled down, uses left, the ground distance strictly inside the range band and, but for the
+  // ranged type, the height difference below the AI manager's limit.
+  UBOOL IsUsableAt(const FVector& _From, const FVector& _To) const;
+  // May end below 0.
+  void TickCooldown(FLOAT _DeltaTime) {
+    if (mCooldownRemaining > 0.f) mCooldownRemaining -= _DeltaTime;
+  }
+  UGloamNPCAttack* StartCooldown() {
+    if (mAttack) mCooldownRemaining = mAttack->mCooldown;
+    return mAttack;
+  }
+  // Only a limited attack counts its uses.
+  void CountUse() {
+    if (mAttack && mAttack->mMaxUses > 0) ++mUseCount;
+  }
+  void ResetUses() { mUseCount = 0; }
+  BYTE GetAttackType() const { return mAttack ? mAttack->mAttackType : 0; }
+  UBOOL IsRangedType() const { return mAttack && mAttack->IsRangedType(); }
 };
 
 // How an NPC fights at one difficulty: two tuning bytes and its attacks.
 struct FGloamNPCCombatProfile {
   BYTE mCombatStyle = 0;
   BYTE mCombatLevel = 0;
-  TArray<UGloamNPCAttackTemplate*> mAttacks;
+  TArray<UGloamNPCAttack*> mAttacks;
   // The health its damage system starts with, and the fractions of it at or below which the NPC
   // enters its first and second hurt stage (0: no such stage).
   FLOAT mMaxHealth = 1.f;
@@ -86,6 +127,8 @@ struct FGloamNPCCombatProfile {
     // Bits of mFlags: a chaser under too much pressure drops to the second rank; the support
     // rule; readiness still grows while the defensive mood is on.
     COMBATSETTING_PressureDemotion = 1u << 0,
+    // A single attack strikes at once, unannounced.
+    COMBATSETTING_DirectAttack = 1u << 1,
     COMBATSETTING_SupportRule = 1u << 2,
     COMBATSETTING_AttackWhileDefensive = 1u << 3,
   };
@@ -116,6 +159,17 @@ struct FGloamNPCCombatProfile {
   FLOAT mBehindTargetRate = 1.f;
   // With the support rule, the hero's time in chase past which a holding fighter supports in mode 1.
   FLOAT mSupportChaseTime = 10.f;
+  // What makes its shots and blows miss (0 to 1 once the target's item weighs it).
+  FLOAT mMissFactor = 0.f;
+  // -- What a single attack reads --
+  // Seconds it waits after a dodged strike.
+  FLOAT mRecoveryTime = 1.f;
+  // Added to the exhausted mood by each strike and by the defence reaction, and to the offensive
+  // mood by the defence reaction and by each hit.
+  FLOAT mStrikeExhaustionIncrement = 0.f;
+  FLOAT mDefenceExhaustionIncrement = 0.f;
+  FLOAT mDefenceOffenseIncrement = 0.f;
+  FLOAT mHitIncrement = 0.f;
 };
 DECLARE_STRUCT(FGloamNPCCombatProfile)
 

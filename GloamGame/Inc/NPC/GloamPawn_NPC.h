@@ -1257,9 +1257,13 @@ public:
   // RANGE_Band strictly between 200 and 1,400 units.
   static UBOOL IsWithinRangeByFlags(const FVector& _From, const FVector& _To, DWORD _Flags);
   UBOOL IsWithinRangeOfActor(const AActor* _Actor, DWORD _Flags) const;
+  // The name the fight roles know it by.
+  UBOOL IsWithinDistance(const AActor* _Actor, DWORD _Flags) const { return IsWithinRangeOfActor(_Actor, _Flags); }
   BYTE ClassifyPositionOf(const AActor* _Other, UBOOL _bSideOnly, UBOOL _bVerticalOnly) const;
   // The aim offsets (radians) that turn the pawn's rotation towards the actor.
   void SetAimOffsetTowards(const AActor* _Actor);
+  // The name the fight roles know it by.
+  void AimAt(const AActor* _Actor) { SetAimOffsetTowards(_Actor); }
   // The yaw towards the point against mYawReference, 16-bit wrap-around.
   UBOOL IsYawWithin(const FVector& _Point, INT _MaxDiff) const;
   // The hero stands farther than the other, within 30 degrees of it.
@@ -1285,8 +1289,8 @@ public:
   // Whether an attack of the family reaches the target: a line (a sphere of the radius when it is
   // above 2) over the sight channels to the target's neck, whose first accepted hit must be the
   // target. The first accepted hit actor, if any, goes to _OutHitActor. An attack of no family
-  // has no line to test and reaches nothing.
-  UBOOL CanAttackReach(BYTE _Family, FLOAT _Radius, AActor* _Target, AActor*& _OutHitActor);
+  // has no line to test and reaches nothing. Hits touching the ignored actor do not stop the line.
+  UBOOL CanAttackReach(BYTE _Family, FLOAT _Radius, AActor* _Target, AActor*& _OutHitActor, AActor* _IgnoredActor = nullptr);
   void SetLinkedObject(UObject* _Object) { mLinkedObject = _Object; }
   UBOOL HasLinkedObject() const { return mLinkedObject != nullptr; }
 
@@ -1325,11 +1329,57 @@ public:
   void CollectAreaRooms(TArray<AGloamKynapseRoom*>& _OutRooms) const;
   // The ground length from the pawn along its bot's path, in engine units; 3.4e38 without a path.
   FLOAT GetRemainingPathLength() const;
-  // The first attack, in order, that the flags accept and that reaches the point (and, unless
-  // bit 2 is set, the hero); null when none.
-  UGloamNPCAttackInstance* FindAttackRecord(const FVector& _Point, DWORD _Flags);
-  UBOOL CanAttackReach(UGloamNPCAttackInstance* _Attack, AActor* _Target, AActor*& _OutHitActor);
+  // -- Attacks (the choice and the lines in GloamPawn_NPCQueries.cpp, the strike in
+  // GloamPawn_NPCAttacks.cpp) ---------------------------------------------------------------------
+  // Bits of the attack filter: which attack types it lets through, and whether the line to the
+  // hero is left untested.
+  enum : DWORD {
+    ATTACKFILTER_NoRanged = 1u << 0,
+    ATTACKFILTER_RangedOnly = 1u << 1,
+    ATTACKFILTER_NoTrace = 1u << 2,
+    ATTACKFILTER_Type5 = 1u << 3,
+    ATTACKFILTER_Type4 = 1u << 4,
+    ATTACKFILTER_Type0 = 1u << 5,
+    ATTACKFILTER_Type1 = 1u << 6,
+    ATTACKFILTER_Type2 = 1u << 7,
+    ATTACKFILTER_Type6 = 1u << 8,
+  };
+  enum : DWORD {
+    // Bit of mAttackStateFlags: the hit window of the current blow is open.
+    ATTACKSTATE_HitWindow = 1u << 12,
+  };
+  // The attack chosen for the next strike and the one being carried out are in the fight record.
+  NOT_REFLECTED DWORD mAttackStateFlags = 0;
+  // What the current blow has struck already: a swing hits each target once.
+  NOT_REFLECTED TArray<AActor*> mAttackHitActors;
+  // The hero whose combat-defence move holds the NPC; none while it is free.
+  NOT_REFLECTED AActor* mHeroDefenceLink = nullptr;
+
+  // The first attack, in order, that the filter accepts and that is usable at the location (and,
+  // unless ATTACKFILTER_NoTrace is set, whose line reaches the hero); null when none.
+  UGloamNPCAttackInstance* SelectAttack(const FVector& _Location, DWORD _Filter);
+  UGloamNPCAttackInstance* FindAttackRecord(const FVector& _Point, DWORD _Flags) { return SelectAttack(_Point, _Flags); }
+  // The attack's line (from the neck for the ranged type, else from the pawn) to the target's neck.
+  UBOOL TraceAttack(UGloamNPCAttackInstance* _Attack, FLOAT _Radius, AActor* _Target, AActor* _IgnoredActor, AActor*& _OutHitActor);
+  // The living NPC other than this one nearest along the attack's line to the target, ahead of the
+  // line's start and less than the radius from it; none when the line is clear.
+  AGloamPawn_NPC* FindNPCInLineOfFire(UGloamNPCAttackInstance* _Attack, FLOAT _Radius, AActor* _Target);
+  // The settings' miss factor weighed by the hero's item in hand, within [0, 1].
+  FLOAT GetMissChance() const;
+  // The blow's hit window: opening or closing it forgets what it struck.
+  void SetAttackHitWindow(UBOOL _bOpen);
+  // The blow of the attack against the hero: within reach, in the cone and seen from the eyes; the
+  // hero hears it through his hit reactions and the attack listeners are told. TRUE when it hit.
+  UBOOL TestMeleeHit(UGloamNPCAttackInstance* _Instance);
+  // The ranged attack lets go of its projectile at the target: a listener that takes the release
+  // shoots; without one the NPC shoots the attack's projectile straight at the target's neck.
+  void ReleaseAttackProjectile(UGloamNPCAttackInstance* _Instance, AActor* _Target);
+  // Closes the current attack's hit window and forgets what it struck.
+  void ResetAttackState();
   virtual void ResetAttackRecords();
+  void ResetAttackUses() { ResetAttackRecords(); }
+  // The cooldowns of its attacks run down.
+  void TickAttackCooldowns(FLOAT _DeltaSeconds);
   // While interacting the current smart object's AI fill-in configuration decides; else the list
   // of the pawn.
   UBOOL HasAIFillIns();
@@ -1491,6 +1541,7 @@ public:
   // Both foot IK variables to 0 / to 1.
   void DisableFootIK();
   void EnableFootIK();
+  void SetFootIKLocking(UBOOL _bOn) { _bOn ? EnableFootIK() : DisableFootIK(); }
   // Plays an animation on a custom node through its input entry; FALSE without an animation or
   // an entry for the node. The set form never takes the request's pawn flag.
   UBOOL RequestCustomAnimNode(const FCustomActionAnim& _Request) { return WriteCustomAnimNodeRequest(_Request, TRUE); }

@@ -51,6 +51,8 @@ public:
   // The item the hero has in hand (None: none).
   FName mSelectedItem;
   void SelectItem(FName _Item) { mSelectedItem = _Item; }
+  // How much the item in hand makes an NPC's strikes miss; no item carries a factor yet.
+  FLOAT GetMissChanceFactor() const { return 1.f; }
 
   // The most of an item it can hold, for the items that have a cap.
   TArray<FGloamInventoryItem> mItemCaps;

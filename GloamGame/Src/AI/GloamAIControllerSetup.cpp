@@ -198,16 +198,16 @@ void AGloamAIController::Configure() {
   NPC->mConfigured = 1;
 
   if (Combat) {
-    for (UGloamNPCAttackTemplate* Template : Combat->mAttacks) {
+    for (UGloamNPCAttack* Template : Combat->mAttacks) {
       if (!Template) continue;
       auto* Attack = ConstructObject<UGloamNPCAttackInstance>(NPC);
-      Attack->mTemplate = Template;
+      Attack->mAttack = Template;
       Attack->mUseCount = 0;
       NPC->mAttacks.AddItem(Attack);
     }
     // Stable: attacks of equal order keep the definition's order.
     std::stable_sort(NPC->mAttacks.begin(), NPC->mAttacks.end(), [](const UGloamNPCAttackInstance* _A, const UGloamNPCAttackInstance* _B) {
-      return _A->mTemplate->mOrder < _B->mTemplate->mOrder;
+      return _A->mAttack->mOrder < _B->mAttack->mOrder;
     });
   }
 

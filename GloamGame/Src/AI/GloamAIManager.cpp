@@ -224,6 +224,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mProjectileStimulusDelay, CPF_Config);
   PROPERTY(mAwarenessPublisher, CPF_Transient);
   PROPERTY(mPlacePositioning, CPF_Transient);
+  PROPERTY(mMaxAttackHeightDifference, CPF_Config);
   NATIVE(ResetActivityMap);
   NATIVE(SetPawnDebugDisplayConfig);
   NATIVE(EnablePawnDebugDisplay);

@@ -158,6 +158,10 @@ FGloamNPCDraggedRequest* NPCAnimGetDraggedRequest(UGloamNPCAnimComponent* _Holde
   return _Holder ? &_Holder->GetRequestRunner().mDragged : nullptr;
 }
 
+FGloamNPCAimingRequest* NPCAnimGetAimingRequest(UGloamNPCAnimComponent* _Holder) {
+  return _Holder ? &_Holder->GetRequestRunner().mAiming : nullptr;
+}
+
 void NPCAnimReapplyStance(UGloamNPCAnimComponent* _Holder, UBOOL _bApply) {
   if (_Holder && _Holder->mOwnerPawn) _Holder->mOwnerPawn->SetStance(_Holder->GetRequestRunner().mStance.mStance, _bApply);
 }

@@ -14,7 +14,7 @@ void BindRequestRunner(FGloamNPCAnimRequestRunner& _Runner, UGloamNPCAnimCompone
   FGloamNPCAnimRequest* const Slots[NPCANIMSLOT_Count] = {
       &_Runner.mShared,       &_Runner.mStance, &_Runner.mReaction,     &_Runner.mDamage,
       &_Runner.mInvestigation, &_Runner.mLayeredAnim, &_Runner.mLookAt, &_Runner.mDragged,
-      &_Runner.mPlantAndTurn, &_Runner.mStairs, &_Runner.mCustomAction,
+      &_Runner.mPlantAndTurn, &_Runner.mStairs, &_Runner.mCustomAction, &_Runner.mAiming,
   };
   _Runner.mComponent = _Component;
   for (INT i = 0; i < NPCANIMSLOT_Count; ++i) {

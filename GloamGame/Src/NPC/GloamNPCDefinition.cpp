@@ -2,7 +2,10 @@
 
 #include "ActionLookAtSettings.h"
 #include "GloamAIContainer.h"
+#include "GloamAIManager.h"
 #include "GloamAIRagDollSettings.h"
+#include "GloamCustomAction.h"
+#include "GloamProjectile.h"
 #include "GloamAIReactionManager.h"
 #include "GloamAIReactionRuleSet.h"
 #include "GloamAIStimulusDb.h"
@@ -10,19 +13,43 @@
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamNPCAttackTemplate) {
+IMPLEMENT_CLASS(UGloamNPCAttack) {
   PROPERTY(mOrder, CPF_Edit);
-  PROPERTY(mFamily, CPF_Edit);
-  PROPERTY(mKind, CPF_Edit);
+  PROPERTY(mAttackType, CPF_Edit);
   PROPERTY(mSweepRadius, CPF_Edit);
-  PROPERTY(mReach, CPF_Edit);
+  PROPERTY(mMinRange, CPF_Edit);
+  PROPERTY(mMaxRange, CPF_Edit);
+  PROPERTY(mConeAngle, CPF_Edit);
+  PROPERTY(mMeleeReach, CPF_Edit);
+  PROPERTY(mDamage, CPF_Edit);
+  PROPERTY_INT(mHitTypeMask, CPF_Edit);
+  PROPERTY(mCooldown, CPF_Edit);
+  PROPERTY(mMaxUses, CPF_Edit);
+  PROPERTY(mCustomAction, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(UGloamNPCRangedAttack) { PROPERTY(mMuzzleOffset, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamNPCRangedAttack) {
+  PROPERTY(mMuzzleOffset, CPF_Edit);
+  PROPERTY(mMuzzleIndex, CPF_Edit);
+  PROPERTY(mSpreadAngle, CPF_Edit);
+  PROPERTY(mProjectileArchetype, CPF_Edit);
+}
 
 IMPLEMENT_CLASS(UGloamNPCAttackInstance) {
-  PROPERTY(mTemplate);
+  PROPERTY(mAttack);
+  PROPERTY(mCooldownRemaining);
   PROPERTY(mUseCount);
+}
+
+UBOOL UGloamNPCAttackInstance::IsUsableAt(const FVector& _From, const FVector& _To) const {
+  if (!mAttack || mCooldownRemaining > 0.f) return FALSE;
+  if (mAttack->mMaxUses >= 0 && mUseCount >= mAttack->mMaxUses) return FALSE;
+  const FLOAT Distance = FVector(_To.X - _From.X, _To.Y - _From.Y, 0.f).Size();
+  if (!(Distance > mAttack->mMinRange && Distance < mAttack->mMaxRange)) return FALSE;
+  if (mAttack->IsRangedType()) return TRUE;
+  const UGloamAIManager* Manager = GetRunningAIManager();
+  const FLOAT Limit = Manager ? Manager->mMaxAttackHeightDifference : UGloamAIManager::DefaultMaxAttackHeightDifference;
+  return Abs(_To.Z - _From.Z) < Limit;
 }
 
 IMPLEMENT_STRUCT(FGloamNPCCombatProfile, GloamGame) {
@@ -48,6 +75,12 @@ IMPLEMENT_STRUCT(FGloamNPCCombatProfile, GloamGame) {
   PROPERTY(mOffensiveReadinessFactor, CPF_Edit);
   PROPERTY(mBehindTargetRate, CPF_Edit);
   PROPERTY(mSupportChaseTime, CPF_Edit);
+  PROPERTY(mMissFactor, CPF_Edit);
+  PROPERTY(mRecoveryTime, CPF_Edit);
+  PROPERTY(mStrikeExhaustionIncrement, CPF_Edit);
+  PROPERTY(mDefenceExhaustionIncrement, CPF_Edit);
+  PROPERTY(mDefenceOffenseIncrement, CPF_Edit);
+  PROPERTY(mHitIncrement, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAwarenessSettings) {

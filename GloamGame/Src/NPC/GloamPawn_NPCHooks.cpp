@@ -111,6 +111,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   if (Anim && IsControllerRunning()) Anim->Tick(_DeltaSeconds);
   UpdateMoods(_DeltaSeconds);
   UpdateOnScreenTimers(_DeltaSeconds);
+  TickAttackCooldowns(_DeltaSeconds);
   // What the frame before saw of the actor.
   const AWorldInfo* Info = GetWorldInfo();
   const UBOOL bRendered = Info && LastRenderTime > 0.f && Info->TimeSeconds - LastRenderTime < 1.f;

@@ -45,16 +45,15 @@ constexpr FLOAT NOTICE_NoHeroDistanceSquared = 3.4e38f;
 constexpr BYTE NOTICEFLAG_WhileDefensive = 0x1;
 // What a pawn without a path has left to walk.
 constexpr FLOAT PATH_NoPathLength = 3.4e38f;
-// The attack-family and kind bits of FindAttackRecord's flags.
-constexpr DWORD ATTACKFIND_SkipFirstFamily = 1u << 0;
-constexpr DWORD ATTACKFIND_SkipOtherFamilies = 1u << 1;
-constexpr DWORD ATTACKFIND_FirstInReach = 1u << 2;
-struct FAttackKindFlag {
-  DWORD Flag;
-  BYTE Kind;
+// The attack types the type bits of an attack filter let through.
+struct FAttackTypeBit {
+  DWORD Bit;
+  BYTE Type;
 };
-constexpr FAttackKindFlag ATTACKFIND_KindFlags[] = {
-    {1u << 3, 5}, {1u << 4, 4}, {1u << 5, 0}, {1u << 6, 1}, {1u << 7, 2}, {1u << 8, 6},
+constexpr FAttackTypeBit ATTACKFILTER_TypeBits[] = {
+    {AGloamPawn_NPC::ATTACKFILTER_Type5, 5}, {AGloamPawn_NPC::ATTACKFILTER_Type4, 4},
+    {AGloamPawn_NPC::ATTACKFILTER_Type0, 0}, {AGloamPawn_NPC::ATTACKFILTER_Type1, 1},
+    {AGloamPawn_NPC::ATTACKFILTER_Type2, 2}, {AGloamPawn_NPC::ATTACKFILTER_Type6, 6},
 };
 
 // The NPC data carries no notice flags yet: none are set.
@@ -168,7 +167,7 @@ UBOOL AGloamPawn_NPC::IsHeroWithinReach() const {
   return (Hero->Location - Location).Size() <= Reach;
 }
 
-UBOOL AGloamPawn_NPC::CanAttackReach(BYTE _Family, FLOAT _Radius, AActor* _Target, AActor*& _OutHitActor) {
+UBOOL AGloamPawn_NPC::CanAttackReach(BYTE _Family, FLOAT _Radius, AActor* _Target, AActor*& _OutHitActor, AActor* _IgnoredActor) {
   if (!_Target) return FALSE;
   FVector Start;
   switch (_Family) {
@@ -191,7 +190,7 @@ UBOOL AGloamPawn_NPC::CanAttackReach(BYTE _Family, FLOAT _Radius, AActor* _Targe
                                       : FCollisionQuery::SweptBox(Start, End, FVector(_Radius, _Radius, _Radius), Channels);
   FMemMark Mark(GetThreadMemStack());
   TArray<FCollisionQueryHit> Hits;
-  const AttackLineFilter Filter(this, _Target);
+  const AttackLineFilter Filter(this, _Target, _IgnoredActor);
   if (!FCollisionQuery::GatherHits(Query, &Filter, Hits)) return FALSE;
   const FCollisionQueryHit& First = Hits(0);
   AActor* HitActor = First.Component ? First.Component->GetOwner() : GetWorldInfo();
@@ -296,29 +295,63 @@ void AGloamPawn_NPC::CollectAreaRooms(TArray<AGloamKynapseRoom*>& _OutRooms) con
   }
 }
 
-UGloamNPCAttackInstance* AGloamPawn_NPC::FindAttackRecord(const FVector& _Point, DWORD _Flags) {
+UGloamNPCAttackInstance* AGloamPawn_NPC::SelectAttack(const FVector& _Location, DWORD _Filter) {
   for (UGloamNPCAttackInstance* Attack : mAttacks) {
-    const UGloamNPCAttackTemplate* Template = Attack ? Attack->mTemplate : nullptr;
-    if (!Template) continue;
-    const BYTE Family = Template->mFamily;
-    if (Family == ATTACKFAMILY_First && (_Flags & ATTACKFIND_SkipFirstFamily)) continue;
-    if ((Family == ATTACKFAMILY_Second || Family == ATTACKFAMILY_Third) && (_Flags & ATTACKFIND_SkipOtherFamilies)) continue;
-    UBOOL bKindAccepted = (_Flags & ATTACKFIND_SkipOtherFamilies) != 0;
-    for (const FAttackKindFlag& Entry : ATTACKFIND_KindFlags) {
-      if ((_Flags & Entry.Flag) && Template->mKind == Entry.Kind) bKindAccepted = TRUE;
+    const UGloamNPCAttack* Definition = Attack ? Attack->mAttack : nullptr;
+    if (!Definition) continue;
+    const BYTE Type = Definition->mAttackType;
+    if (Definition->IsRangedType() && (_Filter & ATTACKFILTER_NoRanged)) continue;
+    UBOOL bAccepted = FALSE;
+    if (_Filter & ATTACKFILTER_RangedOnly) {
+      // Every type but the close ones named by the type bits.
+      bAccepted = TRUE;
+      for (const FAttackTypeBit& Entry : ATTACKFILTER_TypeBits) {
+        if (Type == Entry.Type) bAccepted = FALSE;
+      }
+    } else {
+      for (const FAttackTypeBit& Entry : ATTACKFILTER_TypeBits) {
+        if ((_Filter & Entry.Bit) && Type == Entry.Type) bAccepted = TRUE;
+      }
     }
-    if (!bKindAccepted || (_Point - Location).Size() > Template->mReach) continue;
-    if (_Flags & ATTACKFIND_FirstInReach) return Attack;
+    if (!bAccepted || !Attack->IsUsableAt(Location, _Location)) continue;
+    if (_Filter & ATTACKFILTER_NoTrace) return Attack;
     AActor* HitActor = nullptr;
-    if (CanAttackReach(Attack, GetHeroPawn(), HitActor)) return Attack;
+    if (TraceAttack(Attack, Definition->mSweepRadius, GetHeroPawn(), nullptr, HitActor)) return Attack;
   }
   return nullptr;
 }
 
-UBOOL AGloamPawn_NPC::CanAttackReach(UGloamNPCAttackInstance* _Attack, AActor* _Target, AActor*& _OutHitActor) {
-  const UGloamNPCAttackTemplate* Template = _Attack ? _Attack->mTemplate : nullptr;
-  if (!Template) return FALSE;
-  return CanAttackReach(Template->mFamily, Template->mSweepRadius, _Target, _OutHitActor);
+UBOOL AGloamPawn_NPC::TraceAttack(UGloamNPCAttackInstance* _Attack, FLOAT _Radius, AActor* _Target, AActor* _IgnoredActor,
+                                  AActor*& _OutHitActor) {
+  if (!_Attack || !_Attack->mAttack) return FALSE;
+  const BYTE Family = _Attack->IsRangedType() ? ATTACKFAMILY_First : ATTACKFAMILY_Second;
+  return CanAttackReach(Family, _Radius, _Target, _OutHitActor, _IgnoredActor);
+}
+
+AGloamPawn_NPC* AGloamPawn_NPC::FindNPCInLineOfFire(UGloamNPCAttackInstance* _Attack, FLOAT _Radius, AActor* _Target) {
+  if (!_Attack || !_Target || !GWorld) return nullptr;
+  const UBOOL bFromNeck = _Attack->IsRangedType();
+  const FVector Start = bFromNeck ? NeckOf(this) : Location;
+  const FVector End = bFromNeck ? NeckOf(_Target) : _Target->Location;
+  const FVector Line = End - Start;
+  const FLOAT LengthSquared = Line.SizeSquared();
+  if (LengthSquared <= 0.f) return nullptr;
+  AGloamPawn_NPC* Nearest = nullptr;
+  FLOAT NearestAlong = 0.f;
+  for (TActorIterator<AGloamPawn_NPC> It(GWorld); It; ++It) {
+    AGloamPawn_NPC* Other = *It;
+    if (!Other || Other == this || Other == _Target || Other->bDeleteMe || Other->IsPendingKillActor() || Other->IsDead()) continue;
+    const FVector Point = Other->Mesh ? Other->Mesh->GetOrigin() : Other->Location;
+    const FLOAT Along = ((Point - Start) | Line) / LengthSquared;
+    // Only what stands ahead of the shooter is in the way.
+    if (Along <= 0.f) continue;
+    if ((Point - (Start + Line * Along)).Size() >= _Radius) continue;
+    if (!Nearest || Along < NearestAlong) {
+      Nearest = Other;
+      NearestAlong = Along;
+    }
+  }
+  return Nearest;
 }
 
 void AGloamPawn_NPC::ResetAttackRecords() {

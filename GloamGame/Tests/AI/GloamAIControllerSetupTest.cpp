@@ -346,7 +346,7 @@ TEST_F(GloamAIControllerSetupTest, ConfigureSortsTheAttacksByOrderKeepingEqualOn
   Profile.mCombatLevel = 6;
   const FLOAT Orders[] = {3.f, 1.f, 2.f, 1.f};
   for (FLOAT Order : Orders) {
-    auto* Template = ConstructObject<UGloamNPCAttackTemplate>(Definition);
+    auto* Template = ConstructObject<UGloamNPCAttack>(Definition);
     Template->mOrder = Order;
     Profile.mAttacks.AddItem(Template);
   }
@@ -361,7 +361,7 @@ TEST_F(GloamAIControllerSetupTest, ConfigureSortsTheAttacksByOrderKeepingEqualOn
   ASSERT_EQ(NPC->mAttacks.Num(), 4) << "an empty template makes no attack";
   const INT ExpectedTemplates[] = {1, 3, 2, 0};
   for (INT Index = 0; Index < 4; ++Index) {
-    EXPECT_EQ(NPC->mAttacks(Index)->mTemplate, Profile.mAttacks(ExpectedTemplates[Index])) << Index;
+    EXPECT_EQ(NPC->mAttacks(Index)->mAttack, Profile.mAttacks(ExpectedTemplates[Index])) << Index;
     EXPECT_EQ(NPC->mAttacks(Index)->GetOuter(), NPC);
   }
 }

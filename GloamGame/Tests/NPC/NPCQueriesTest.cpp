@@ -1,5 +1,5 @@
 // The NPC pawn's spatial queries: ranges by flags, where another actor stands, aim offsets, yaw
-// tests, the hero's alignment, notice tests, target resolution, rooms, attack lines and records,
+// tests, the hero's alignment, notice tests, target resolution, rooms, attack lines,
 // the ranking comparators, and the per-frame on-screen and combat counters.
 #include "WorldLifeTestSupport.h"
 
@@ -287,53 +287,6 @@ TEST_F(NPCQueriesTest, TheTargetResolvesThroughTheResolverAndAFailureIsMarked) {
   EXPECT_TRUE(NPC->ResolveTargetLocation(&Resolver, Out));
   EXPECT_EQ(Out, FVector(40.f, 50.f, 60.f));
   EXPECT_FALSE(NPC->ResolveTargetLocation(nullptr, Out)) << "nobody to ask";
-}
-
-TEST_F(NPCQueriesTest, AttackRecordsAreFoundByFamilyKindAndReach) {
-  struct FAttack {
-    BYTE Family;
-    BYTE Kind;
-    FLOAT Reach;
-  } Attacks[] = {{AGloamPawn_NPC::ATTACKFAMILY_First, 5, 500.f},
-                 {AGloamPawn_NPC::ATTACKFAMILY_Second, 4, 500.f},
-                 {AGloamPawn_NPC::ATTACKFAMILY_Third, 0, 100.f},
-                 {AGloamPawn_NPC::ATTACKFAMILY_Third, 6, 500.f},
-                 {AGloamPawn_NPC::ATTACKFAMILY_None, 2, 500.f}};
-  for (const FAttack& Attack : Attacks) {
-    auto* Template = ConstructObject<UGloamNPCAttackTemplate>(UGloamNPCAttackTemplate::StaticClass(), NPC);
-    Template->mFamily = Attack.Family;
-    Template->mKind = Attack.Kind;
-    Template->mReach = Attack.Reach;
-    auto* Instance = ConstructObject<UGloamNPCAttackInstance>(UGloamNPCAttackInstance::StaticClass(), NPC);
-    Instance->mTemplate = Template;
-    Instance->mUseCount = 3;
-    NPC->mAttacks.AddItem(Instance);
-  }
-  const FVector Point = NPC->Location + FVector(200.f, 0.f, 0.f);
-  const DWORD FirstInReach = 1u << 2;
-  struct FCase {
-    const char* Name;
-    DWORD Flags;
-    INT Expected;
-  } Cases[] = {
-      {"kind 5 (bit 3)", FirstInReach | (1u << 3), 0},
-      {"kind 4 (bit 4)", FirstInReach | (1u << 4), 1},
-      {"kind 0 (bit 5) is out of its reach", FirstInReach | (1u << 5), -1},
-      {"kind 6 (bit 8)", FirstInReach | (1u << 8), 3},
-      {"kind 5 but the first family skipped", FirstInReach | (1u << 0) | (1u << 3), -1},
-      {"any kind left once the other families are skipped", FirstInReach | (1u << 1), 0},
-      {"the first family skipped too: the record of no family", FirstInReach | (1u << 0) | (1u << 1), 4},
-      {"no kind bit", FirstInReach, -1},
-  };
-  for (const FCase& Case : Cases) {
-    UGloamNPCAttackInstance* Found = NPC->FindAttackRecord(Point, Case.Flags);
-    EXPECT_EQ(Found, Case.Expected < 0 ? nullptr : NPC->mAttacks(Case.Expected)) << Case.Name;
-  }
-  // Without bit 2 the record must also reach the hero; there is none.
-  EXPECT_EQ(NPC->FindAttackRecord(Point, 1u << 3), nullptr);
-
-  NPC->ResetAttackRecords();
-  for (UGloamNPCAttackInstance* Instance : NPC->mAttacks) EXPECT_EQ(Instance->mUseCount, 0);
 }
 
 TEST_F(NPCQueriesTest, RankingComparatorsPutTheSmallerKeyFirstAndTheDeadLast) {

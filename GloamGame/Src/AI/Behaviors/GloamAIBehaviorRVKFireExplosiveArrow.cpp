@@ -149,7 +149,7 @@ void UGloamAIBehaviorRVKFireExplosiveArrow::OnProjectileActivated(AGloamPawn_NPC
   if (!World || !mTarget || !mPendingAttack) return;
   const FVector From = GetLaunchPoint();
   const FVector To = GetLedAimPoint(From);
-  const auto* Ranged = Cast<UGloamNPCRangedAttack>(mPendingAttack->mTemplate);
+  const auto* Ranged = Cast<UGloamNPCRangedAttack>(mPendingAttack->mAttack);
   if (!Ranged) return;
   // The launch offset is taken in a frame below the boss, turned to where the shot goes.
   const FVector Flat(To.X - From.X, To.Y - From.Y, 0.f);

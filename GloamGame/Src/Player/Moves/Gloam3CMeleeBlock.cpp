@@ -177,6 +177,8 @@ INT HandleBlockHit(FGloam3CMeleeBlockState& _Block, const FGloam3CEvent_HitRecei
   _Event.mResult = 1;
   if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Attacker)) {
     NPC->mReactionSource = Hero->mHeroSettings ? Hero->mHeroSettings->mParryReaction : nullptr;
+    // The parry holds the attacker: its attack plays the defence reaction and lets go.
+    NPC->mHeroDefenceLink = Hero;
   }
   return 1;
 }

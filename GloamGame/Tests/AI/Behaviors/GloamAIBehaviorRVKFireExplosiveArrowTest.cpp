@@ -59,13 +59,15 @@ protected:
   }
   void TearDown() override { GCurrentGameInfo = SavedGame; }
 
-  // An attack of the family that leaves from the neck (1) or of close combat (2).
-  UGloamNPCAttackTemplate* GiveAttack(BYTE _Family, UClass* _Class = UGloamNPCAttackTemplate::StaticClass()) {
-    auto* Definition = Cast<UGloamNPCAttackTemplate>(UObject::StaticConstructObject(_Class, Boss));
-    Definition->mFamily = _Family;
-    Definition->mReach = 2000.f;
+  // A ranged attack (type 3, from the neck) or a close-combat one (type 0). The boss asks for it at
+  // his own neck, no ground distance away: the band starts below 0.
+  UGloamNPCAttack* GiveAttack(BYTE _Type, UClass* _Class = UGloamNPCAttack::StaticClass()) {
+    auto* Definition = Cast<UGloamNPCAttack>(UObject::StaticConstructObject(_Class, Boss));
+    Definition->mAttackType = _Type;
+    Definition->mMinRange = -1.f;
+    Definition->mMaxRange = 2000.f;
     auto* Attack = ConstructObject<UGloamNPCAttackInstance>(Boss);
-    Attack->mTemplate = Definition;
+    Attack->mAttack = Definition;
     Attack->mUseCount = 3;
     Boss->mAttacks.AddItem(Attack);
     return Definition;
@@ -101,23 +103,23 @@ TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, WithoutATargetOrAnAttackOfFilte
   struct Case {
     const char* Name;
     UBOOL bTarget;
-    INT Family;  // -1: no attack
+    INT Type;  // -1: no attack
   };
   const Case Cases[] = {
-      {"no target", FALSE, 1},
+      {"no target", FALSE, 3},
       {"no attack", TRUE, -1},
-      {"only a close-combat attack", TRUE, 2},
+      {"only a close-combat attack", TRUE, 0},
   };
   for (const Case& C : Cases) {
     Boss->mAttacks.Empty();
-    if (C.Family >= 0) GiveAttack((BYTE)C.Family, UGloamNPCRangedAttack::StaticClass());
+    if (C.Type >= 0) GiveAttack((BYTE)C.Type, UGloamNPCRangedAttack::StaticClass());
     UGloamAIBehaviorRVKFireExplosiveArrow* Arrow = Run(UArrowTestFireArrow::StaticClass(), C.bTarget ? Target : nullptr);
     for (INT i = 0; i < 3 && !Arrow->IsSucceeded(); ++i) {
       Behaviors->Update(ArrowFrame);
       EXPECT_FALSE(Arrow->mAttack) << C.Name << ": no attack is played";
     }
     EXPECT_TRUE(Arrow->IsStarted()) << C.Name;
-    if (C.Family >= 0) {
+    if (C.Type >= 0) {
       EXPECT_EQ(Boss->mAttacks(0)->mUseCount, 0) << C.Name << ": the attacks are reset at the start";
     }
     EXPECT_TRUE(Arrow->IsSucceeded()) << C.Name;
@@ -135,7 +137,7 @@ TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, TheShotLeavesFromTheLaunchOffse
   Template->mSpeed = 0.05f;
   GWorld->GetWorldInfo()->DeltaSeconds = 0.5f;
   Target->Velocity = FVector(0, 300, 0);
-  auto* Ranged = Cast<UGloamNPCRangedAttack>(GiveAttack(1, UGloamNPCRangedAttack::StaticClass()));
+  auto* Ranged = Cast<UGloamNPCRangedAttack>(GiveAttack(3, UGloamNPCRangedAttack::StaticClass()));
   Ranged->mMuzzleOffset = FVector(0, 0, 150);
 
   UGloamAIBehaviorRVKFireExplosiveArrow* Arrow = Run(UArrowTestFireArrow::StaticClass(), Target);
@@ -174,7 +176,7 @@ TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, TheShotLeavesFromTheLaunchOffse
 }
 
 TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, AnAttackThatIsNotARangedOneReleasesNothing) {
-  GiveAttack(1);
+  GiveAttack(3);
   UGloamAIBehaviorRVKFireExplosiveArrow* Arrow = Run(UArrowTestFireArrow::StaticClass(), Target);
   Behaviors->Update(ArrowFrame);
   Behaviors->Update(ArrowFrame);
@@ -184,7 +186,7 @@ TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, AnAttackThatIsNotARangedOneRele
 }
 
 TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, CompletingItWhileTheAttackPlaysEndsTheAttackAndThenSucceeds) {
-  GiveAttack(1, UGloamNPCRangedAttack::StaticClass());
+  GiveAttack(3, UGloamNPCRangedAttack::StaticClass());
   UGloamAIBehaviorRVKFireExplosiveArrow* Arrow = Run(UArrowTestFireArrow::StaticClass(), Target);
   Behaviors->Update(ArrowFrame);
   Behaviors->Update(ArrowFrame);

@@ -195,6 +195,7 @@ TEST_F(MeleeDefenceTest, OnlyABlowFromTheFrontInsideTheWindowIsParriedAndOneOuts
     AGloamPawn_NPC* Attacker = Case.bFreak ? Freak : NPC;
     Attacker->Location = Hero->Location + Case.Attacker;
     Attacker->mReactionSource = nullptr;
+    Attacker->mHeroDefenceLink = nullptr;
     Hero->mHurtReactionComponent = nullptr;
     UGloamHurtReactionComponent* Hurt = nullptr;
     if (Case.bHurtTakesInput) {
@@ -213,6 +214,7 @@ TEST_F(MeleeDefenceTest, OnlyABlowFromTheFrontInsideTheWindowIsParriedAndOneOuts
     EXPECT_EQ(LastHit.mDamage.mWords[0] == 0, Case.bParried) << "a parried blow does no damage";
     EXPECT_EQ(Anim(TEXT("MeleeBlock_bParry")), Case.bParried ? 1.f : 0.f);
     EXPECT_EQ(Attacker->mReactionSource != nullptr, Case.bParried);
+    EXPECT_EQ(Attacker->mHeroDefenceLink == Hero, Case.bParried) << "the parry holds its attacker";
     if (Case.bParried) {
       EXPECT_FALSE(ParryWindow()) << "a parry uses the window up";
     }
