@@ -9,6 +9,7 @@
 
 #include "GloamKynapseRoom.h"
 #include "GloamAIActor.h"
+#include "GloamAIHidingSpot.h"
 #include "GloamHotspotManager.h"
 #include "Waypoint.h"
 #include "GloamInvestigationGraph.h"
@@ -221,6 +222,7 @@
 #include "GloamFocusControlHead.h"
 #include "Behaviors/GloamAIBehaviorTest.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
+#include "Behaviors/GloamAIBehaviorCombatMove.h"
 #include "Behaviors/GloamAIBehaviorClearLTP.h"
 #include "Behaviors/GloamAIBehaviorRVKFireExplosiveArrow.h"
 #include "GloamGameFlow.h"
@@ -550,6 +552,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamNPCHelpSpot>();
     P.Class<AWaypoint>();
     P.Class<AWaypointInvestigation>();
+    P.Class<AGloamAIHidingSpot>();
     P.Struct<FGloamInvestigationPoint>();
     P.Class<UInvestigationGraph>();
     P.Class<UGloamPawn_AudioCueListener>();
@@ -654,6 +657,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorBuilderReactToStimulus>();
     P.Class<UGloamAIBehaviorBuilderSheatheSword>();
     P.Class<UGloamAIBehaviorBuilderReactToHotspot>();
+    P.Class<UGloamAIBehaviorCombatMove>();
     P.Class<UGloamAIBehaviorCombat>();
     P.Class<UGloamAIBehaviorClearLTP>();
     // The fight roles.

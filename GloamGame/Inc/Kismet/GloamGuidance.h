@@ -93,7 +93,8 @@ struct FGloamGuidance {
   // The segment and triangle edges that touch the sphere, in list order; FALSE when none.
   UBOOL FindEdgesInSphere(const FVector& _Center, FLOAT _Radius, TArray<const FGloamTraversalEdge*>& _Out) const;
   // The guidance points (point edges) within the horizontal radius of the position and the half
-  // height above or below it, in list order; mode 0 takes every point. FALSE when none.
+  // height above or below it, and the rails (segments with TEF_Rail) whose nearest point lies
+  // there, in list order; mode 0 takes every one. FALSE when none.
   UBOOL CollectPoints(TArray<const FGloamTraversalEdge*>& _Out, const FVector& _Position, FLOAT _Radius,
                       FLOAT _HalfHeight, INT _Mode) const;
   // The candidates in the query volume in front of the origin (height window relative to the

@@ -187,6 +187,19 @@ public:
   static INT StepTowardSector(INT _Start, INT _Target);
   // World point of a sector on a ring; FALSE when the sector gives none.
   UBOOL GetSectorPosition(INT _Sector, INT _Ring, UBOOL _bExact, FVector& _OutLocation) const;
+
+  // -- The slots the NPCs hold round the client: a sector each, on the ring of the NPC's request.
+  struct FHeldSlot {
+    INT Sector = 0;
+    AGloamPawn_NPC* NPC = nullptr;
+  };
+  NOT_REFLECTED TArray<FHeldSlot> mHeldSlots;
+  // The NPC holds the sector from now on (it takes part here); its earlier slot is let go.
+  void HoldSlot(AGloamPawn_NPC* _NPC, INT _Sector);
+  // The slot the NPC holds; none when it holds none.
+  const FHeldSlot* FindHeldSlot(const AGloamPawn_NPC* _NPC) const;
+  // Another NPC holds the sector on the ring.
+  UBOOL IsSectorHeldByOther(const AGloamPawn_NPC* _NPC, INT _Sector, INT _Ring) const;
 };
 
 // The NPC's positioning request: kind and ring; a change marks the request for a new slot.

@@ -170,6 +170,9 @@ struct FGloamNPCCombatProfile {
   FLOAT mDefenceExhaustionIncrement = 0.f;
   FLOAT mDefenceOffenseIncrement = 0.f;
   FLOAT mHitIncrement = 0.f;
+  // Set by the fight loop
+  // Added to the exhausted mood each time the NPC has blocked a blow.
+  FLOAT mBlockExhaustionIncrement = 0.f;
 };
 DECLARE_STRUCT(FGloamNPCCombatProfile)
 

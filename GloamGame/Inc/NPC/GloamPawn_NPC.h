@@ -2014,6 +2014,9 @@ public:
   NOT_REFLECTED FGloamBehaviorHandle mEngagementHandle;
   // The movement mode its fight walks take.
   NOT_REFLECTED BYTE mCombatMovementMode = 0;
+  // The pace flag of its walk to the point (UGloamAIBehaviorGoto::SetPaceFlag): the fight roles
+  // ask with _bCombat set, and a fight walk hurries.
+  UBOOL DecidePace(const FVector& _Point, UBOOL _bCombat) const;
   // -- Boss fight: the fight record's byte after the stage (1 while the boss fight drives it) --------
   NOT_REFLECTED BYTE mFightSubStage = 0;
 
@@ -2031,6 +2034,28 @@ public:
   NOT_REFLECTED UGloamNPCAttackInstance* mCurrentAttack = nullptr;
   // The light-source smart object it carries in its hands (none when none).
   NOT_REFLECTED class AGloamSmartObject* mHeldSmartObject = nullptr;
+
+  // Set by the fight loop
+  // The incoming-attack record: a blow aimed at the NPC (pending, with its kind), whether a fight
+  // role is asked to block it, and whether the NPC blocks now.
+  struct FGloamIncomingAttack {
+    enum : DWORD { INCOMING_Pending = 1u << 0 };
+    enum : DWORD { REQUEST_Block = 1u << 0 };
+    enum : DWORD { BLOCKING_Active = 1u << 0 };
+    DWORD mFlags = 0;
+    BYTE mAttackKind = 0;
+    INT mValue = 0;
+    DWORD mRequestFlags = 0;
+    DWORD mBlockingFlags = 0;
+    // The attack is over, blocked or let through; its kind stays for whoever reads it last.
+    void Clear() {
+      mFlags &= ~INCOMING_Pending;
+      mRequestFlags &= ~REQUEST_Block;
+      mBlockingFlags &= ~BLOCKING_Active;
+      mValue = 0;
+    }
+  };
+  NOT_REFLECTED FGloamIncomingAttack mIncomingAttack;
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

@@ -13,6 +13,8 @@ enum EGloamTraversalEdgeKind : BYTE { TEK_Point = 0, TEK_Segment = 1, TEK_Triang
 inline constexpr DWORD TEF_LedgeOrPipe = 1u << 0;
 inline constexpr DWORD TEF_Claw = 1u << 1;
 inline constexpr DWORD TEF_Railing = 1u << 2;
+// A rail the NPCs shoot over (a balustrade, a parapet): its open side faces away from its normal.
+inline constexpr DWORD TEF_Rail = 1u << 3;
 inline constexpr DWORD TEF_Corner = 1u << 4;
 inline constexpr DWORD TEF_Ledge = 1u << 5;
 inline constexpr DWORD TEF_Hand = 1u << 7;

@@ -321,8 +321,10 @@ UBOOL FGloamGuidance::CollectPoints(TArray<const FGloamTraversalEdge*>& _Out, co
   const INT Before = _Out.Num();
   const FLOAT Radius2 = _Radius * _Radius;
   for (const FGloamTraversalEdge& Edge : Edges.Edges) {
-    if (Edge.Kind != TEK_Point) continue;
-    const FVector Offset = Edge.Start - _Position;
+    const UBOOL bRail = Edge.Kind == TEK_Segment && (Edge.Flags & TEF_Rail);
+    if (Edge.Kind != TEK_Point && !bRail) continue;
+    // A rail counts where it passes nearest, so that a long one beside the position is found.
+    const FVector Offset = (bRail ? ClosestOnEdge(Edge, _Position) : Edge.Start) - _Position;
     if (Offset.X * Offset.X + Offset.Y * Offset.Y <= Radius2 && Abs(Offset.Z) <= _HalfHeight) _Out.AddItem(&Edge);
   }
   return _Out.Num() > Before;

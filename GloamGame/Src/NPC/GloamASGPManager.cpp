@@ -69,6 +69,9 @@ void UGloamASGPManager::AddNPC(AGloamPawn_NPC* _NPC) {
 BYTE UGloamASGPManager::RemoveNPC(AGloamPawn_NPC* _NPC) {
   if (!_NPC) return 0;
   mNPCs.RemoveItem(_NPC);
+  for (INT i = mHeldSlots.Num() - 1; i >= 0; --i) {
+    if (mHeldSlots(i).NPC == _NPC) mHeldSlots.Remove(i);
+  }
   if (_NPC->mPositionManager == this) _NPC->mPositionManager = nullptr;
   --mNPCCount;
   return _NPC->mPositionKind == 8 ? static_cast<BYTE>(POSITION_FixedPoint) : _NPC->mPositionKind;
@@ -399,4 +402,31 @@ UBOOL UGloamASGPManager::GetSectorPosition(INT _Sector, INT _Ring, UBOOL _bExact
   if (!Slot || !Slot->Valid) return FALSE;
   _OutLocation = FVector(Slot->WorldX, Slot->WorldY, Slot->WorldZ);
   return TRUE;
+}
+
+void UGloamASGPManager::HoldSlot(AGloamPawn_NPC* _NPC, INT _Sector) {
+  if (!_NPC || !mNPCs.ContainsItem(_NPC)) return;
+  for (FHeldSlot& Slot : mHeldSlots) {
+    if (Slot.NPC != _NPC) continue;
+    Slot.Sector = _Sector & 31;
+    return;
+  }
+  FHeldSlot Slot;
+  Slot.Sector = _Sector & 31;
+  Slot.NPC = _NPC;
+  mHeldSlots.AddItem(Slot);
+}
+
+const UGloamASGPManager::FHeldSlot* UGloamASGPManager::FindHeldSlot(const AGloamPawn_NPC* _NPC) const {
+  for (const FHeldSlot& Slot : mHeldSlots) {
+    if (Slot.NPC == _NPC) return &Slot;
+  }
+  return nullptr;
+}
+
+UBOOL UGloamASGPManager::IsSectorHeldByOther(const AGloamPawn_NPC* _NPC, INT _Sector, INT _Ring) const {
+  for (const FHeldSlot& Slot : mHeldSlots) {
+    if (Slot.NPC && Slot.NPC != _NPC && Slot.Sector == (_Sector & 31) && Slot.NPC->mPositionRing == _Ring) return TRUE;
+  }
+  return FALSE;
 }

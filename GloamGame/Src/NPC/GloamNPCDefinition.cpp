@@ -81,6 +81,7 @@ IMPLEMENT_STRUCT(FGloamNPCCombatProfile, GloamGame) {
   PROPERTY(mDefenceExhaustionIncrement, CPF_Edit);
   PROPERTY(mDefenceOffenseIncrement, CPF_Edit);
   PROPERTY(mHitIncrement, CPF_Edit);
+  PROPERTY(mBlockExhaustionIncrement, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAwarenessSettings) {

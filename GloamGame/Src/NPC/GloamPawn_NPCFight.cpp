@@ -21,6 +21,8 @@ void AGloamPawn_NPC::SetPositioningSlot(BYTE _Ring, BYTE _Kind) {
   SetPositionKind(this, _Kind);
 }
 
+UBOOL AGloamPawn_NPC::DecidePace(const FVector& /*_Point*/, UBOOL _bCombat) const { return _bCombat ? TRUE : FALSE; }
+
 void AGloamPawn_NPC::SetRank(BYTE _Rank) {
   if (_Rank == COMBATRANK_Secondary && mCombatRank != 0 && mCombatRank != _Rank) {
     EnsureFightTriggers();

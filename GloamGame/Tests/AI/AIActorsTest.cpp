@@ -1,6 +1,7 @@
 // The AI marker actors: their display switch, old-package loads, the hotspots' GUIDs, their rooms
 // and their entries in the AI manager's GUID index and the hotspot manager.
 #include "GloamAIActor.h"
+#include "GloamAIHidingSpot.h"
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHotspotManager.h"
@@ -129,6 +130,40 @@ TEST_F(AIActorsTest, AHelpSpotWithAGuidIsIndexedOnceWhileItPlaysAndOneWithoutNev
   EXPECT_EQ(Game->AIManager->FindAIActor(WaypointGuid), Waypoint);
   ASSERT_TRUE(Waypoint->Destroy());
   EXPECT_EQ(Game->AIManager->FindAIActor(WaypointGuid), nullptr);
+}
+
+TEST_F(AIActorsTest, AHidingSpotIsFiledUnderItsKeyWhilePlayingButNeverWithoutOneOrAsATemplate) {
+  const FGuid Key(9, 8, 7, 6);
+  const INT Before = IndexCount();
+  AGloamAIHidingSpot* Spot = SpawnAIActor<AGloamAIHidingSpot>(FVector(100, 0, 0), 7, Key);
+  ASSERT_NE(Spot, nullptr);
+  EXPECT_EQ(Spot->mOccupant, nullptr);
+  EXPECT_EQ(IndexCount(), Before + 1) << "filed twice as play begins, under one key";
+  EXPECT_EQ(Game->AIManager->FindAIActor(Key), Spot);
+  EXPECT_TRUE(Room->mActors.ContainsItem(Spot));
+
+  AGloamAIHidingSpot* Keyless = SpawnAIActor<AGloamAIHidingSpot>(FVector(200, 0, 0), 7);
+  ASSERT_NE(Keyless, nullptr);
+  EXPECT_EQ(IndexCount(), Before + 1) << "an all-zero key is not filed";
+
+  // A prefab's template, what lies inside one and the class default give no key, whatever they hold.
+  auto* Template = Cast<AGloamAIHidingSpot>(UObject::StaticConstructObject(
+      AGloamAIHidingSpot::StaticClass(), UObject::GetTransientPackage(), NAME_None, RF_ArchetypeObject));
+  auto* Inner = Cast<AGloamAIHidingSpot>(UObject::StaticConstructObject(AGloamAIHidingSpot::StaticClass(), Template));
+  auto* Default = Cast<AGloamAIHidingSpot>(AGloamAIHidingSpot::StaticClass()->GetDefaultObject());
+  for (AGloamAIHidingSpot* Unfiled : {Template, Inner, Default}) {
+    ASSERT_NE(Unfiled, nullptr);
+    Unfiled->mGuid = FGuid(1, 1, 1, 1);
+    EXPECT_EQ(Unfiled->GetGuid(), nullptr) << *Unfiled->GetName();
+    Game->AIManager->RegisterAIActor(Unfiled);
+    EXPECT_EQ(Game->AIManager->FindAIActor(FGuid(1, 1, 1, 1)), nullptr) << *Unfiled->GetName();
+    Unfiled->mGuid = FGuid();
+  }
+
+  ASSERT_TRUE(Spot->Destroy());
+  EXPECT_EQ(Game->AIManager->FindAIActor(Key), nullptr);
+  EXPECT_EQ(IndexCount(), Before);
+  EXPECT_FALSE(Room->mActors.ContainsItem(Spot));
 }
 
 TEST_F(AIActorsTest, AnActorWithoutARoomTouchesNoneAndOneWhoseRoomIsMissingWaitsForIt) {

@@ -1,7 +1,8 @@
-// The built-in map's AI markers: the hotspot, the help spot and the investigation waypoint join the
-// main room and the AI manager's GUID index as play begins, the hotspot the hotspot manager too,
-// which lets go of it once it is destroyed.
+// The built-in map's AI markers: the hotspot, the help spot, the investigation waypoint and the
+// hiding spot join the main room and the AI manager's GUID index as play begins, the hotspot the
+// hotspot manager too, which lets go of it once it is destroyed.
 #include "GloamAIActor.h"
+#include "GloamAIHidingSpot.h"
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHotspotManager.h"
@@ -25,11 +26,13 @@ TEST(TestMapAIActorsTest, TheMapsMarkersJoinTheMainRoomAndTheGuidIndexAsPlayBegi
   AGloamHotspot* Hotspot = Level.FindActor<AGloamHotspot>(TEXT("TestHotspot"));
   AGloamNPCHelpSpot* HelpSpot = Level.FindActor<AGloamNPCHelpSpot>(TEXT("TestHelpSpot"));
   AWaypointInvestigation* Waypoint = Level.FindActor<AWaypointInvestigation>(TEXT("TestInvestigationWaypoint"));
-  ASSERT_TRUE(MainRoom && Hotspot && HelpSpot && Waypoint);
+  AGloamAIHidingSpot* HidingSpot = Level.FindActor<AGloamAIHidingSpot>(TEXT("TestAIHidingSpot"));
+  ASSERT_TRUE(MainRoom && Hotspot && HelpSpot && Waypoint && HidingSpot);
+  ASSERT_TRUE(HidingSpot->mGuid.IsValid()) << "stored with the map";
   ASSERT_TRUE(Hotspot->mGuid.IsValid()) << "made as the map loaded";
 
   UGloamAIManager* AI = Game->AIManager;
-  for (AActor* Marker : {(AActor*)Hotspot, (AActor*)HelpSpot, (AActor*)Waypoint}) {
+  for (AActor* Marker : {(AActor*)Hotspot, (AActor*)HelpSpot, (AActor*)Waypoint, (AActor*)HidingSpot}) {
     EXPECT_TRUE(MainRoom->mActors.ContainsItem(Marker)) << *Marker->GetName();
     EXPECT_EQ(AI->FindAIActor(*Marker->GetGuid()), Marker) << *Marker->GetName();
   }

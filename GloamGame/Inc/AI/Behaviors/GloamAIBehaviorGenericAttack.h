@@ -98,15 +98,36 @@ private:
   void ForgetCancelledRequest(UObject* _Request);
 };
 
-// Not a role: a plain behaviour that plays the block animation and listens for its end.
+// Not a role: a plain behaviour that plays the block animation and listens for its end. The NPC
+// blocks (its incoming attack's blocking bit) from the start until the behaviour has ended, which
+// clears the incoming attack whether the block was played or not.
 class UGloamAIBehaviorCombatBlockAttack : public UGloamAIBehavior, public IGloamAIBehaviorListener {
   DECLARE_CLASS(UGloamAIBehaviorCombatBlockAttack, UGloamAIBehavior, CLASS_Config, GloamGame)
 
 public:
+  // The entry of the NPC's animation table that holds the block.
+  static constexpr INT BlockAnimationEntry = 137;
+
   // The running block animation, or none.
   UGloamAIBehavior* mAnimation = nullptr;
 
+  // The block animation's variant for the kind of the incoming attack: 0 to 2 their own, 3 and 4
+  // the same one, -1 (none) for the rest.
+  static INT GetBlockVariant(BYTE _AttackKind);
+
+  // -- UGloamAIBehavior
+  // Succeeds once the animation is gone.
+  UBOOL Update(FLOAT _DeltaTime) override;
+  // Blocks, barks, plays the animation as its child and fires the spawner's block events.
+  void Start() override;
+  // Finishes with the animation when that succeeds at once, else only ends; nothing without one.
+  void Complete(INT _Result) override;
+  void End() override;
+  void Abort() override;
   // -- IGloamAIBehaviorListener
   void OnBehaviorStarted(UGloamAIBehavior* /*_Behavior*/) override {}
-  void OnBehaviorEnded(UGloamAIBehavior* /*_Behavior*/, BYTE /*_EndCode*/) override {}
+  void OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) override;
+
+private:
+  void RemoveAsBehaviorListener();
 };

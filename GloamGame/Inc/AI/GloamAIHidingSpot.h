@@ -1,0 +1,24 @@
+// A place a level designer marks for an NPC to hide in. The hiding behaviour picks a free one near
+// the NPC, writes itself in as the occupant and clears it when the NPC leaves; the spot itself only
+// enters the AI manager's index of AI actors under its key.
+#pragma once
+
+#include "GloamAIActor.h"
+#include "UnGuid.h"
+
+class AGloamPawn_NPC;
+
+class AGloamAIHidingSpot : public AGloamAIActor {
+  DECLARE_CLASS(AGloamAIHidingSpot, AGloamAIActor, CLASS_Placeable, GloamGame)
+
+public:
+  // The NPC hiding here; none while it is free.
+  AGloamPawn_NPC* mOccupant = nullptr;
+  // Its key in the AI manager's index; all zero: not filed.
+  FGuid mGuid;
+
+  // Its key; none for a class default object, an archetype or what lies inside one.
+  FGuid* GetGuid() override;
+  void PostBeginPlay() override;
+  void ClearComponents() override;
+};

@@ -1,0 +1,33 @@
+#include "GloamAIHidingSpot.h"
+
+#include "GloamAIManager.h"
+#include "GloamGameInfo.h"
+#include "GloamPawn_NPC.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(AGloamAIHidingSpot) {
+  PROPERTY(mOccupant, CPF_Transient);
+  PROPERTY(mGuid, CPF_Edit);
+}
+
+namespace {
+
+UGloamAIManager* HidingSpotAIManager() {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game ? Game->AIManager : nullptr;
+}
+
+}  // namespace
+
+FGuid* AGloamAIHidingSpot::GetGuid() { return IsTemplate() ? nullptr : &mGuid; }
+
+void AGloamAIHidingSpot::PostBeginPlay() {
+  Super::PostBeginPlay();
+  // Filed once more under its own key; the index holds one entry per key.
+  if (UGloamAIManager* Manager = HidingSpotAIManager()) Manager->RegisterAIActor(this);
+}
+
+void AGloamAIHidingSpot::ClearComponents() {
+  if (UGloamAIManager* Manager = HidingSpotAIManager()) Manager->UnregisterAIActor(this);
+  Super::ClearComponents();
+}
