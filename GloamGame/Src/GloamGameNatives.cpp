@@ -52,6 +52,7 @@
 #include "Behaviors/GloamAIBehaviorGenericRole.h"
 #include "Behaviors/GloamAIBehaviorGenericSupport.h"
 #include "Behaviors/GloamAIBehaviorHSM.h"
+#include "Behaviors/GloamAIBehaviorRVKFight.h"
 #include "Behaviors/GloamDelayNpcHsm.h"
 #include "Behaviors/GloamInvestigationHsm.h"
 #include "Behaviors/GloamAIBehaviorOverrideV2.h"
@@ -678,6 +679,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorHide>();
     P.Class<UGloamAIBehaviorFlushOut>();
     P.Class<UGloamAIBehaviorRVKFireExplosiveArrow>();
+    P.Class<UGloamAIBehaviorRVKFight>();
     // Sensors and AI containers.
     P.Struct<FGloamAISensedEntry>();
     P.Class<UGloamAISensor>();

@@ -173,6 +173,14 @@ struct FGloamNPCCombatProfile {
   // Set by the fight loop
   // Added to the exhausted mood each time the NPC has blocked a blow.
   FLOAT mBlockExhaustionIncrement = 0.f;
+  // -- Set by the support behaviour: each frame a secondary fighter's two support timers and its
+  // engagement timer grow by the frame time times a rate drawn in these ranges.
+  FLOAT mSupportTimer1RateMin = 1.f;
+  FLOAT mSupportTimer1RateMax = 1.f;
+  FLOAT mSupportTimer2RateMin = 1.f;
+  FLOAT mSupportTimer2RateMax = 1.f;
+  FLOAT mEngagementRateMin = 1.f;
+  FLOAT mEngagementRateMax = 1.f;
 };
 DECLARE_STRUCT(FGloamNPCCombatProfile)
 

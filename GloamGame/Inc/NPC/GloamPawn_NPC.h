@@ -2056,6 +2056,22 @@ public:
     }
   };
   NOT_REFLECTED FGloamIncomingAttack mIncomingAttack;
+
+  // Set by the ranged fight
+  enum : DWORD {
+    // Bit of mStanceFlags: the archer holds its bow ready.
+    STANCEFLAG_Ranged = 1u << 0,
+  };
+  NOT_REFLECTED DWORD mStanceFlags = 0;
+  void SetRangedStance(UBOOL _bOn) {
+    if (_bOn) mStanceFlags |= STANCEFLAG_Ranged;
+    else mStanceFlags &= ~STANCEFLAG_Ranged;
+  }
+  // A ray over the navigation mesh: TRUE when it reaches _To (_OutReached = _To); else FALSE with
+  // _OutReached where it stopped (_From without navigation data).
+  virtual UBOOL NavRaycast(const FVector& _From, const FVector& _To, FVector& _OutReached) const;
+  // Whether its navigation can reach the point from where it stands.
+  virtual UBOOL CanReachPoint(const FVector& _Point) const { return CanReachLocation(_Point); }
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.
@@ -2156,6 +2172,10 @@ public:
   // The fight settings' entry of the phase (0: entry 0, later: entry 1) for the current difficulty
   // index; none without settings or such an entry.
   const FGloamRVKDifficultyEntry* GetBossDifficultySettings() const;
+
+  // Set by the ranged fight
+  // While his fight behaviour runs.
+  NOT_REFLECTED BYTE mbFightActive = 0;
 };
 
 

@@ -82,6 +82,12 @@ IMPLEMENT_STRUCT(FGloamNPCCombatProfile, GloamGame) {
   PROPERTY(mDefenceOffenseIncrement, CPF_Edit);
   PROPERTY(mHitIncrement, CPF_Edit);
   PROPERTY(mBlockExhaustionIncrement, CPF_Edit);
+  PROPERTY(mSupportTimer1RateMin, CPF_Edit);
+  PROPERTY(mSupportTimer1RateMax, CPF_Edit);
+  PROPERTY(mSupportTimer2RateMin, CPF_Edit);
+  PROPERTY(mSupportTimer2RateMax, CPF_Edit);
+  PROPERTY(mEngagementRateMin, CPF_Edit);
+  PROPERTY(mEngagementRateMax, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAwarenessSettings) {

@@ -420,3 +420,21 @@ UBOOL AGloamPawn_NPC::CanReachLocation(const FVector& _Location) const {
   Ky::Path Path;
   return Database->ComputePath(Query, Path) == Ky::Ok && !Path.IsEmpty();
 }
+
+UBOOL AGloamPawn_NPC::NavRaycast(const FVector& _From, const FVector& _To, FVector& _OutReached) const {
+  const UKynapseBotHandle* Handle = FindKynapseBotHandle(this);
+  const KynapseBot* Bot = Handle ? Handle->GetBot() : nullptr;
+  const Ky::Brain* Brain = Bot ? Bot->GetBrain() : nullptr;
+  const Ky::Database* Database = Brain ? Brain->GetDatabase() : nullptr;
+  _OutReached = _From;
+  if (!Database) return FALSE;
+  const FVector From = KyEngineToKit(_From);
+  const FVector To = KyEngineToKit(_To);
+  Ky::Vec3 Hit(From.X, From.Y, From.Z);
+  if (Database->RayCast(Ky::Vec3(From.X, From.Y, From.Z), Ky::Vec3(To.X, To.Y, To.Z), 0xFFFFFFFFu, &Hit)) {
+    _OutReached = _To;
+    return TRUE;
+  }
+  _OutReached = KyKitToEngine(FVector(Hit.X, Hit.Y, Hit.Z));
+  return FALSE;
+}

@@ -13,6 +13,7 @@
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIControllerSTAGEActor.h"
 #include "GloamAIDisturbance.h"
+#include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamAISTAGESituationAlert.h"

@@ -4,8 +4,13 @@
 #pragma once
 
 #include "Behaviors/GloamAIBehaviorGenericRole.h"
+#include "UnScript.h"
+#include "UnVector.h"
 
+class AActor;
 class AGloamAIHidingSpot;
+class AGloamProjectile;
+class AGloamPawn_NPC;
 class UGloamPawnActionRequest;
 class UGloamPawn_NPCAttackListener;
 
@@ -20,6 +25,38 @@ public:
     SUPPORTMODE_Secondary = 16,
     SUPPORTMODE_InnerRing = 32,
   };
+  // What the mode's bits mean: strike only when the NPC is told to (fight flag 0x4000); a shot
+  // waits for its timer to be armed; a wide approach round the target; a shot may rearm its timer.
+  enum : INT {
+    SUPPORTOPTION_StrikeWhenTold = 1 << 0,
+    SUPPORTOPTION_ShotTimerRule = 1 << 3,
+    SUPPORTOPTION_WideApproach = 1 << 4,
+    SUPPORTOPTION_RearmShot = 1 << 5,
+  };
+  enum : INT {
+    SUPPORTSTATE_Start = 0,
+    SUPPORTSTATE_Hold = 1,
+    SUPPORTSTATE_CallForHelp = 2,
+    SUPPORTSTATE_Taunt = 3,
+    SUPPORTSTATE_Reposition = 4,
+    SUPPORTSTATE_Strike = 5,
+    SUPPORTSTATE_Shoot = 6,
+    SUPPORTSTATE_Block = 7,
+    SUPPORTSTATE_AimAndAlert = 8,
+    SUPPORTSTATE_Command = 9,
+    SUPPORTSTATE_Hide = 10,
+    SUPPORTSTATE_Finish = 11,
+  };
+  // The stages of the aim-and-alert state (mBarkStage).
+  enum : INT { AIMSTAGE_None = 0, AIMSTAGE_Aiming = 1, AIMSTAGE_Done = 2 };
+  // How near its position it must come before the reposition walk stops, horizontally.
+  static constexpr FLOAT RepositionArrivalRadius = 25.f;
+  // The call-for-help and taunt animation of the NPC's table.
+  static constexpr INT TauntAnimationIndex = 139;
+  // A comrade this near the line of a shot stands in its way.
+  static constexpr FLOAT LineOfFireRadius = 50.f;
+  // A target slower than this is not led.
+  static constexpr FLOAT ShotLeadMinSpeed = 1e-4f;
 
   // The strike of states 5 and 6, the reposition of state 4, the animation of states 2 and 3, the
   // block of state 7, the command slave of state 9 and the child of state 10.
@@ -32,9 +69,13 @@ public:
   NOT_REFLECTED UGloamPawnActionRequest* mActionRequest = nullptr;
   INT mSupportMode = 0;
   INT mBarkStage = 0;
-  // Kept for state 8 to restore.
+  // Kept for state 8 to restore: how long it aims before it alerts.
   FLOAT mSavedValue = 0.f;
   NOT_REFLECTED UGloamPawn_NPCAttackListener* mAttackListener = nullptr;
+  // What is left of the aim in state 8.
+  FLOAT mAimTimer = 0.f;
+  // What its shots spawn; none: its shots release nothing.
+  AGloamProjectile* mProjectileTemplate = nullptr;
 
   void SetSupportMode(INT _Mode) { mSupportMode = _Mode; }
 
@@ -46,12 +87,77 @@ public:
     _OutSlots.AddItem(&mCommandSlave);
     _OutSlots.AddItem(&mExtraChild);
   }
+  INT GetFinalState() const override { return SUPPORTSTATE_Finish; }
+  UBOOL UpdateRoleState(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
+
+  // -- UGloamAIBehavior
+  // The per-frame checks (unless finishing), the support timers, then the machine.
+  UBOOL Update(FLOAT _DeltaTime) override;
+  void Start() override;
+  // Lets go of the NPC's requests for and offers of help before its children finish.
+  void Complete(INT _Result) override;
+  void End() override;
+  void Abort() override;
+  // -- IGloamBarkListenerInterface: the alert bark done ends the aim.
+  void OnBarkRequestCompleted(UGloamBarkRequestBase* _Request) override;
+  // -- IGloamPawnActionRequestListenerInterface
+  void OnRequestedActionEnded(UObject* _Request) override;
+  void OnRequestedActionCancelled(UObject* _Request) override;
+  void OnRequestedActionWillNotPlay(UObject* _Request) override;
+  // The pawn's shot released its projectile: aimed at the target's neck, led when he moves, turned
+  // aside for a forced miss.
+  SCRIPT_NATIVE(void, OnProjectileActivated, (AGloamPawn_NPC * _NPC))
+
+  // At its fight position (or none resolved) and facing the target.
+  UBOOL IsAtSupportPosition() const;
+  // A secondary NPC's timers that the role tick turns into fight stages and order changes.
+  void UpdateSupportTimers(FLOAT _DeltaTime);
+  // Fight stage 4 asks for the aim and alert until it has been done (fight flag 0x2).
+  UBOOL CheckStageFour();
+
+protected:
+  // What the NPC's flags and orders ask for this frame, before the machine runs.
+  void RunFrameChecks();
+  // A blow to block (state 7): TRUE when it was asked for.
+  UBOOL CheckBlock(AGloamPawn_NPC* _Pawn, INT _State);
+  // A shot, once the engagement timer has armed it (state 6): TRUE when asked for or shooting.
+  UBOOL CheckShot(AGloamPawn_NPC* _Pawn, INT _State);
+  void EnterShoot(AGloamPawn_NPC* _Pawn);
+  // A strike may follow (state 5): TRUE when it was asked for.
+  UBOOL CheckStrike(AGloamPawn_NPC* _Pawn);
+  // Its own call for help: none, or the one it made (kind 2, asked) and its progress.
+  void UpdateCallForHelp(AGloamPawn_NPC* _Pawn);
+  void StartTauntAnimation(BYTE _BarkValue);
+  void EnterReposition();
+  void UpdateReposition();
+  // Within the reposition walk's arrival radius and facing the target.
+  UBOOL IsCloseToSupportPosition(FLOAT _Radius) const;
+  void UpdateAimAndAlert(FLOAT _DeltaTime);
+  void RequestAlertBark();
+  void ClearCallForHelp(AGloamPawn_NPC* _Pawn);
+  void RemoveAttackListener();
+  void ForgetActionRequest() { mActionRequest = nullptr; }
 };
 
 class UGloamAIBehaviorGenericCommandSlave : public UGloamAIBehaviorGenericRole {
   DECLARE_CLASS(UGloamAIBehaviorGenericCommandSlave, UGloamAIBehaviorGenericRole, CLASS_Config, GloamGame)
 
 public:
+  enum : INT {
+    SLAVESTATE_Choose = 0,
+    SLAVESTATE_Obey = 1,
+    SLAVESTATE_Hold = 2,
+    SLAVESTATE_Done = 3,
+  };
+  // The NPC's command: step aside from the commander, back to its own slot, hold.
+  enum : BYTE { COMMAND_StepAside = 1, COMMAND_BackToSlot = 2, COMMAND_Hold = 3 };
+  // Its progress: waiting for the commander, moving, finished.
+  enum : BYTE { COMMANDSTEP_Waiting = 1, COMMANDSTEP_Moving = 2, COMMANDSTEP_Finished = 3 };
+  // The commander's request for help: ready for the slave, and taken over by it.
+  enum : BYTE { REPOSITIONSTEP_ReadyForSlave = 4, REPOSITIONSTEP_TakenOver = 5 };
+  // The combat move's direction modes: the decreasing side, the increasing side, its own slot.
+  enum : INT { MOVEDIR_Decreasing = 1, MOVEDIR_Increasing = 2, MOVEDIR_OwnSlot = 4 };
+
   UGloamAIBehavior* mMove = nullptr;
   // Nothing here fills it; it is completed and let go of like mMove.
   UGloamAIBehavior* mSecondChild = nullptr;
@@ -60,6 +166,20 @@ public:
     _OutSlots.AddItem(&mMove);
     _OutSlots.AddItem(&mSecondChild);
   }
+  INT GetFinalState() const override { return SLAVESTATE_Done; }
+  UBOOL UpdateRoleState(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
+
+  // -- UGloamAIBehavior
+  void Start() override;
+  void End() override;
+
+  // The side a step aside goes to, from the sectors round the hero of the NPC and its commander:
+  // away from the commander, the sectors compared half a turn on.
+  static INT ChooseSideDirection(INT _NPCSector, INT _CommanderSector);
+
+protected:
+  void Obey();
+  void StartMove(AGloamPawn_NPC* _Pawn);
 };
 
 class UGloamAIBehaviorHide : public UGloamAIBehaviorGenericRole {
@@ -71,6 +191,23 @@ public:
     // Leaving: the exit handlers skip their work.
     HIDEFLAG_Leaving = 1u << 0,
   };
+  enum : INT {
+    HIDESTATE_ChooseSpot = 0,
+    HIDESTATE_RunToSpot = 1,
+    HIDESTATE_EnterSpot = 2,
+    HIDESTATE_Hidden = 3,
+    HIDESTATE_LeaveSpot = 4,
+    HIDESTATE_Done = 5,
+  };
+  // How far round a place it looks for a hiding spot, and how long it stays hidden.
+  static constexpr FLOAT SearchRadius = 2000.f;
+  static constexpr FLOAT HideTime = 10.f;
+  // Into its exit animation it shows itself again after this.
+  static constexpr FLOAT RevealDelay = 0.8f;
+  // The timer once the hide is completed while hidden.
+  static constexpr FLOAT CompletedWhileHidden = -1.f;
+  // Bit of the NPC's state flag word that keeps it from hiding at the end of its walk.
+  static constexpr DWORD StateFlagNoHide = 0x4000000;
 
   UGloamAIBehavior* mFirstChild = nullptr;
   UGloamAIBehavior* mSecondChild = nullptr;
@@ -83,4 +220,33 @@ public:
     _OutSlots.AddItem(&mFirstChild);
     _OutSlots.AddItem(&mSecondChild);
   }
+  INT GetFinalState() const override { return HIDESTATE_Done; }
+  UBOOL UpdateRoleState(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
+
+  // -- UGloamAIBehavior
+  // While it hides (its states 2 to 4) every override is dropped.
+  INT HandleOverrideEvent(UGloamAIEventOverride* _Event) override;
+  void Start() override;
+  // Brings the NPC back into sight and lets go of its spot; completed while hidden it only ends.
+  void Complete(INT _Result) override;
+  // -- IGloamAIBehaviorListener: the walk's end decides whether it hides.
+  void OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) override;
+
+  // The nearest free hiding spot within the radius of the place, in the room (0 or less: the room
+  // at the place); none when every one is taken.
+  static AGloamAIHidingSpot* FindHidingSpot(AGloamPawn_NPC* _Pawn, const FVector& _Location, INT _RoomId);
+
+protected:
+  void EnterChooseSpot();
+  void EnterRunToSpot();
+  void ExitRunToSpot();
+  void EnterSpotAnimation(UBOOL _bExit);
+  void UpdateHidden(FLOAT _DeltaTime);
+  void EnterLeaveSpot();
+  void UpdateLeaveSpot(FLOAT _DeltaTime);
+  void ExitLeaveSpot();
+  void EnterDone();
+  // Clears the spot's occupant when it is this NPC.
+  void ReleaseHidingSpot();
+  void ShowNPC(UBOOL _bShown);
 };
