@@ -8,6 +8,7 @@
 
 class UAnimSet;
 class UAnimTree;
+class UGloamCustomAction;
 class UGloamNPCDefinition;
 class UMaterialInterface;
 class UPhysicsAsset;
@@ -99,4 +100,8 @@ public:
 // The NPC's animation data, handed with the skinning definition to the skinning builder.
 class UGloamNPCAnimationDefinition : public UObject {
   DECLARE_CLASS(UGloamNPCAnimationDefinition, UObject, 0, GloamGame)
+
+public:
+  // The animations of the NPC's animation table, by entry (null: none); the NPC plays copies.
+  TArray<UGloamCustomAction*> mAnimationTable;
 };

@@ -67,6 +67,12 @@ public:
 
 // A weapon binding the NPC's animation asked for, applied by the NPC at its next update.
 struct FGloamPendingWeaponBind {
+  enum : INT {
+    // The main weapon into the hand, back into its sheath, and a binding by the value.
+    WEAPONBIND_ToHand = 0,
+    WEAPONBIND_ToSheath = 1,
+    WEAPONBIND_ByValue = 2,
+  };
   AGloamPawn_NPC* NPC = nullptr;
   INT Mode = 0;
   QWORD Value = 0;
@@ -321,6 +327,11 @@ public:
   TArray<AActor*> mActorsHit;
 
   void QueueWeaponBind(INT _Mode, QWORD _Value);
+  // Applies the bindings queued for it, oldest first, and takes them off the list.
+  void ApplyPendingWeaponBinds();
+  // The two bindings by mode: the main weapon drawn into the hand, or put back in its sheath.
+  void DrawMainWeapon() { mMainWeaponEquipped = 1; }
+  void SheatheMainWeapon() { mMainWeaponEquipped = 0; }
   void SetBodyPosition(BYTE _Position) { mBodyPosition = _Position; }
   virtual void EnableDamage();
   virtual void DisableDamage();
@@ -914,6 +925,9 @@ public:
   enum { NumBoneBodies = 5 };
   class UGloamNPCSkinningDefinition* mSkinningDefinition = nullptr;
   class UGloamNPCAnimationDefinition* mAnimationDefinition = nullptr;
+  // Keeps the definition; one that lists an animation table gives the NPC copies of its own of
+  // those animations (an animation keeps its owner and play state).
+  void SetAnimationDefinition(class UGloamNPCAnimationDefinition* _Definition);
   // The spawn point's byte.
   BYTE mSpawnPointByte = 0;
   NOT_REFLECTED QWORD mDefinitionValue = 0;

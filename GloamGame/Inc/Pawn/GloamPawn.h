@@ -466,6 +466,9 @@ public:
   UAnimSequence* FindCustomAnimSequence(FName _AnimName) const;
   // The animation variable "FootIKActivation" (made when missing).
   void SetFootIKActivation(FLOAT _Value);
+  // The notifies of the named sequence that a custom animation passes from _From to _To seconds
+  // of play (a loop's play time runs on past the sequence's length).
+  void FireCustomAnimNotifies(FName _AnimName, FLOAT _From, FLOAT _To, UBOOL _bLoop);
 
   // Custom animations advance, and the running action with them.
   void TickSpecial(FLOAT DeltaSeconds) override;

@@ -87,7 +87,7 @@ void AGloamAIController::SpawnPawn(FName _Name) {
   if (PointFlags2 & UWaypointAttribute_SpawnPointNPC::SPAWNPOINT2_NoReward) NPC->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_NoReward;
   if (PointFlags2 & UWaypointAttribute_SpawnPointNPC::SPAWNPOINT2_Bit3) NPC->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_SpawnPointBit21;
   NPC->mSkinningDefinition = Skinning;
-  NPC->mAnimationDefinition = mSpawnPoint->mAnimationDefinition;
+  NPC->SetAnimationDefinition(mSpawnPoint->mAnimationDefinition);
   NPC->mSpawnPointByte = mSpawnPoint->mPawnByte;
   NPC->mNPCDefinition = Definition;
   // The definition stands in for the pawn class's own defaults here.

@@ -1,5 +1,6 @@
 #include "GloamNPCSkinningDefinition.h"
 
+#include "GloamCustomAction.h"
 #include "GloamNPCDefinition.h"
 #include "UnAnimTree.h"
 #include "UnClassBuilder.h"
@@ -45,4 +46,4 @@ IMPLEMENT_CLASS(UGloamNPCSkinningDefinition) {
   PROPERTY(mLastRandomVariant, CPF_Transient);
 }
 
-IMPLEMENT_CLASS(UGloamNPCAnimationDefinition) {}
+IMPLEMENT_CLASS(UGloamNPCAnimationDefinition) { PROPERTY(mAnimationTable, CPF_Edit); }

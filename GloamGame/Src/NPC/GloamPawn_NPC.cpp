@@ -12,6 +12,7 @@
 #include "GloamAIReactionRuleSet.h"
 #include "GloamAINPCObjects.h"
 #include "GloamNPCDefinition.h"
+#include "GloamNPCSkinningDefinition.h"
 #include "GloamNPCAIConfig.h"
 #include "GloamPawnARGoto.h"
 #include "GloamFocusImpactPoint.h"
@@ -395,6 +396,42 @@ void AGloamPawn_NPC::QueueWeaponBind(INT _Mode, QWORD _Value) {
   Bind.Mode = _Mode;
   Bind.Value = _Value;
   GetPendingWeaponBinds().AddItem(Bind);
+}
+
+void AGloamPawn_NPC::SetAnimationDefinition(UGloamNPCAnimationDefinition* _Definition) {
+  mAnimationDefinition = _Definition;
+  if (!_Definition || _Definition->mAnimationTable.Num() == 0) return;
+  mAnimationTable.Empty();
+  for (UGloamCustomAction* Entry : _Definition->mAnimationTable) {
+    UGloamCustomAction* Own =
+        Entry ? ConstructObject<UGloamCustomAction>(Entry->GetClass(), this, NAME_None, RF_NoFlags, Entry) : nullptr;
+    if (Own) {
+      Own->Template = Entry;
+      Own->SetOwner(this);
+    }
+    mAnimationTable.AddItem(Own);
+  }
+}
+
+void AGloamPawn_NPC::ApplyPendingWeaponBinds() {
+  TArray<FGloamPendingWeaponBind>& Binds = GetPendingWeaponBinds();
+  TArray<FGloamPendingWeaponBind> Own;
+  for (INT i = 0; i < Binds.Num();) {
+    if (Binds[i].NPC != this) {
+      ++i;
+      continue;
+    }
+    Own.AddItem(Binds[i]);
+    Binds.Remove(i);
+  }
+  for (const FGloamPendingWeaponBind& Bind : Own) {
+    switch (Bind.Mode) {
+      case FGloamPendingWeaponBind::WEAPONBIND_ToHand: DrawMainWeapon(); break;
+      case FGloamPendingWeaponBind::WEAPONBIND_ToSheath: SheatheMainWeapon(); break;
+      // No weapon of an NPC binds by value yet: the entry is only let go.
+      default: break;
+    }
+  }
 }
 
 void AGloamPawn_NPC::EnableDamage() {

@@ -86,6 +86,8 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   mFrameTime = _DeltaSeconds;
   // The prop actions its animation recorded are replayed, and the list forgets them.
   ReplayPropActions();
+  // So are the weapon bindings: a drawn sword counts from the frame after its notify.
+  ApplyPendingWeaponBinds();
   ListenToPlacedCarriedItems();
   if (mRequestedStance != mStance) ApplyStance(mRequestedStance);
   UpdateCachedBonePositions();

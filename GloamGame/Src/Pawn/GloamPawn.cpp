@@ -668,6 +668,38 @@ void AGloamPawn::OnPlayCustomAction(UGloamSeqAct_PlayCustomAction* _Action) {
   }
 }
 
+void AGloamPawn::FireCustomAnimNotifies(FName _AnimName, FLOAT _From, FLOAT _To, UBOOL _bLoop) {
+  const UAnimSequence* Sequence = FindCustomAnimSequence(_AnimName);
+  if (!Sequence || Sequence->SequenceLength <= 0.f || _To <= _From) return;
+  const FLOAT Length = Sequence->SequenceLength;
+  auto Fire = [&](FLOAT _Start, FLOAT _End) -> UBOOL {
+    for (const FAnimNotifyEvent& Event : Sequence->Notifies) {
+      if (!Event.Notify || Event.Time <= _Start || Event.Time > _End) continue;
+      FAnimNotifyEventRecord Record;
+      Record.Kind = ANIMEVENT_Notify;
+      Record.MeshComponent = Mesh;
+      Record.Notify = Event.Notify;
+      Record.EventName = Event.Comment;
+      Record.Sequence = Sequence;
+      Record.PreviousTime = Max(_Start, 0.f);
+      Record.CurrentTime = _End;
+      Event.Notify->Notify(Record);
+      if (IsPendingKillActor()) return FALSE;
+    }
+    return TRUE;
+  };
+  if (!_bLoop) {
+    Fire(_From, Min(_To, Length));
+    return;
+  }
+  // A loop's play time runs on: in sequence time, a step over the end goes on from the start, as
+  // a looping sequence node fires it.
+  const FLOAT From = _From - Length * (FLOAT)appFloor(_From / Length);
+  const FLOAT To = From + (_To - _From);
+  if (!Fire(From, Min(To, Length)) || To <= Length) return;
+  Fire(-1.f, To - Length * (FLOAT)appFloor(To / Length));
+}
+
 void AGloamPawn::TickSpecial(FLOAT DeltaSeconds) {
   Super::TickSpecial(DeltaSeconds);
   if (IsPendingKillActor()) return;
@@ -676,7 +708,12 @@ void AGloamPawn::TickSpecial(FLOAT DeltaSeconds) {
   for (INT Node = 0; Node < mCustomAnimSlots.Num(); ++Node) {
     FGloamCustomAnimSlot& Slot = mCustomAnimSlots[Node];
     if (!Slot.bPlaying) continue;
+    const FLOAT From = Slot.Position;
     Slot.Position += DeltaSeconds;
+    // The notifies of what it plays fire as it passes them; one may stop the pawn or its slot.
+    FireCustomAnimNotifies(Slot.AnimName, From, Slot.Position, (Slot.AnimFlags & CUSTOMANIM_Loop) != 0);
+    if (IsPendingKillActor()) return;
+    if (!Slot.bPlaying) continue;
     if ((Slot.AnimFlags & CUSTOMANIM_Loop) || Slot.Position < Slot.PlayLength) continue;
     Slot.bPlaying = FALSE;
     if (Node < CANODE_NumWatched && mCurrentCustomAction) mCurrentCustomAction->OnAnimEnd((BYTE)Node, Slot.AnimName);

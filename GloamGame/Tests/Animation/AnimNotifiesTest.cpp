@@ -239,6 +239,45 @@ TEST_F(AnimNotifiesTest, ProjectilesAndWeaponBindingsReachTheNPC) {
   NPC = nullptr;
 }
 
+TEST_F(AnimNotifiesTest, WeaponBindingsApplyAtTheNPCsNextUpdateOldestFirstAndOnlyItsOwn) {
+  AGloamPawn_NPC* Other = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(300, 300, 100), 30.f, 80.f, NAME_None,
+                                                                AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
+  ASSERT_TRUE(Other);
+  const struct {
+    std::vector<INT> mModes;
+    BYTE mEquippedBefore;
+    BYTE mEquippedAfter;
+  } Cases[] = {
+      {{0}, 0, 1},     // to the hand: drawn
+      {{1}, 1, 0},     // to the sheath: put away
+      {{0, 1}, 0, 0},  // the later binding wins
+      {{1, 0}, 1, 1},
+      {{2}, 1, 1},     // by value: no weapon takes it
+  };
+  for (const auto& Case : Cases) {
+    GetPendingWeaponBinds().Empty();
+    NPC->mMainWeaponEquipped = Case.mEquippedBefore;
+    Other->mMainWeaponEquipped = 0;
+    UGloamAnimNotify_BindWeapon* Bind = New<UGloamAnimNotify_BindWeapon>();
+    for (INT Mode : Case.mModes) {
+      Bind->mBindMode = Mode;
+      Bind->Notify(On(NPC));
+    }
+    Bind->mBindMode = 0;
+    Bind->Notify(On(Other));
+    EXPECT_EQ(NPC->mMainWeaponEquipped, Case.mEquippedBefore) << "queued, not applied at the notify";
+    NPC->TickSpecial(1.f / 30.f);
+    EXPECT_EQ(NPC->mMainWeaponEquipped, Case.mEquippedAfter) << Case.mModes.size() << " bindings from mode " << Case.mModes[0];
+    // The other NPC's binding waits for its own update.
+    EXPECT_EQ(Other->mMainWeaponEquipped, 0);
+    ASSERT_EQ(GetPendingWeaponBinds().Num(), 1);
+    EXPECT_EQ(GetPendingWeaponBinds()(0).NPC, Other);
+  }
+  Other->TickSpecial(1.f / 30.f);
+  EXPECT_EQ(Other->mMainWeaponEquipped, 1);
+  EXPECT_EQ(GetPendingWeaponBinds().Num(), 0);
+}
+
 TEST_F(AnimNotifiesTest, FootPosesMirrorAndNameThemselves) {
   const struct {
     BYTE mPose;

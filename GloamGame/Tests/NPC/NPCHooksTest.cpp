@@ -3,6 +3,8 @@
 #include "Averagers.h"
 #include "GSODoor.h"
 #include "GloamNPCAnimComponent.h"
+#include "GloamCustomAction.h"
+#include "GloamNPCSkinningDefinition.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamPawnARGoto.h"
 #include "GloamPawn_NPC.h"
@@ -225,6 +227,41 @@ TEST_F(NPCHooksTest, TheAnimationComponentItMakesIsAttachedOwnedAndInitialisedOn
   EXPECT_NE(Anim->mRequestRunner, nullptr) << "initialised: its request runner exists";
   EXPECT_TRUE(Anim->mbAnglesConverted);
   EXPECT_EQ(NPC->EnsureAnimComponent(), Anim);
+}
+
+TEST_F(NPCHooksTest, EveryPawnPlaysCopiesOfItsOwnOfItsAnimationDefinitionsTable) {
+  // Two pawns of one animation definition share its table's animations.
+  UGloamCustomAction* Shared = ConstructObject<UGloamCustomAction>(Level.GetPackage(), FName(TEXT("SharedDraw")));
+  Shared->Duration = 1.5f;
+  auto* Definition = ConstructObject<UGloamNPCAnimationDefinition>(Level.GetPackage());
+  Definition->mAnimationTable = {nullptr, Shared};
+  AGloamPawn_NPC* Other = Cast<AGloamPawn_NPC>(
+      Level.SpawnPawn(FVector(300, 0, 90), 30.f, 86.f, NAME_None, AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
+  ASSERT_TRUE(Other);
+  for (AGloamPawn_NPC* Pawn : {NPC, Other}) {
+    Pawn->mAnimationTable = {ConstructObject<UGloamCustomAction>(Pawn)};
+    Pawn->SetAnimationDefinition(Definition);
+    EXPECT_EQ(Pawn->mAnimationDefinition, Definition);
+    ASSERT_EQ(Pawn->mAnimationTable.Num(), 2) << "the definition's table replaces the pawn's";
+    EXPECT_EQ(Pawn->mAnimationTable(0), nullptr);
+    UGloamCustomAction* Copy = Pawn->mAnimationTable(1);
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_NE(Copy, Shared);
+    EXPECT_EQ(Copy->GetOuter(), Pawn);
+    EXPECT_EQ(Copy->Owner, Pawn);
+    EXPECT_EQ(Copy->Template, Shared);
+    EXPECT_EQ(Copy->Duration, 1.5f) << "made from the definition's animation";
+  }
+  EXPECT_NE(NPC->mAnimationTable(1), Other->mAnimationTable(1));
+  EXPECT_EQ(Shared->Owner, nullptr) << "the definition's animation plays for nobody";
+
+  // A definition without a table, or none, leaves the pawn's table alone.
+  UGloamCustomAction* Kept = NPC->mAnimationTable(1);
+  NPC->SetAnimationDefinition(ConstructObject<UGloamNPCAnimationDefinition>(Level.GetPackage()));
+  NPC->SetAnimationDefinition(nullptr);
+  EXPECT_EQ(NPC->mAnimationDefinition, nullptr);
+  ASSERT_EQ(NPC->mAnimationTable.Num(), 2);
+  EXPECT_EQ(NPC->mAnimationTable(1), Kept);
 }
 
 }  // namespace

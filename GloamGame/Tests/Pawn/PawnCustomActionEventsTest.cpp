@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,6 +63,22 @@ public:
 };
 IMPLEMENT_CLASS(UTestPawnAction) { PROPERTY_BOOL(mbStarts); }
 
+// A notify placed on a sequence: notes its name and where the step that fired it ended.
+class UTestPawnNotify : public UAnimNotify {
+  DECLARE_CLASS(UTestPawnNotify, UAnimNotify, 0, PawnCustomActionEventsTest)
+
+public:
+  void Notify(const FAnimNotifyEventRecord& _Record) override {
+    char Text[64];
+    std::snprintf(Text, sizeof(Text), "%s at %.1f", *GetName(), _Record.CurrentTime);
+    UTestPawnListener::Log.push_back(Text);
+    // It reaches whoever owns the playing mesh.
+    const auto* Mesh = Cast<UActorComponent>(_Record.MeshComponent);
+    EXPECT_TRUE(Mesh && Mesh->GetOwner()) << Text;
+  }
+};
+IMPLEMENT_CLASS(UTestPawnNotify) {}
+
 namespace {
 
 FName FullBodyKey() { return FName(TEXT("CustomAnim_FullBody")); }
@@ -77,6 +94,7 @@ protected:
     UObject::StaticRegisterNativePackage(TEXT("PawnCustomActionEventsTest"), [](FNativePackageContents& P) {
       P.Class<UTestPawnListener>();
       P.Class<UTestPawnAction>();
+      P.Class<UTestPawnNotify>();
     });
     UTestPawnListener::Log.clear();
     Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
@@ -272,6 +290,52 @@ TEST_F(PawnCustomActionEventsTest, AnAnimationEndOfACustomNodeReachesItsListener
   EXPECT_EQ(UTestPawnListener::Log,
             (std::vector<std::string>{"ends anim end Kneel", "events event OnAnimEnd", "events event OnAnimEnd",
                                       "events event Footstep"}));
+}
+
+TEST_F(PawnCustomActionEventsTest, ACustomAnimationFiresItsSequencesNotifiesOnceAsItPassesThem) {
+  // "Draw" (1 s) carries notifies at its middle and at its very end; "Idle" (1 s, looped) one
+  // early on, which each pass fires again.
+  UAnimSet* Set = ConstructObject<UAnimSet>(Level.GetPackage());
+  auto AddSequence = [&](const TCHAR* _Name, std::initializer_list<std::pair<FLOAT, const TCHAR*>> _Notifies) {
+    UAnimSequence* Sequence = Set->AddSequence(FName(_Name));
+    Sequence->SequenceLength = 1.f;
+    for (const auto& [Time, Name] : _Notifies) {
+      FAnimNotifyEvent Event;
+      Event.Time = Time;
+      Event.Notify = ConstructObject<UTestPawnNotify>(Sequence, FName(Name));
+      Sequence->Notifies.AddItem(Event);
+    }
+  };
+  AddSequence(TEXT("Draw"), {{0.5f, TEXT("Middle")}, {1.f, TEXT("End")}});
+  AddSequence(TEXT("Idle"), {{0.1f, TEXT("Early")}});
+  Mesh->AnimSets.AddItem(Set);
+  UTestPawnListener* Actions = Listener("actions");
+  Pawn->mCustomActionListeners.AddItem(Actions);
+
+  const struct {
+    const TCHAR* mAnim;
+    DWORD mFlags;
+    INT mSteps;
+    std::vector<std::string> mHeard;
+  } Cases[] = {
+      // At 0.4 s a step: the middle once, the end in the step that reaches it, then the action ends.
+      {TEXT("Draw"), 0, 4, {"actions started Draw", "Middle at 0.8", "End at 1.0", "actions ended Draw"}},
+      // A loop goes on from its start in the step that passes its end.
+      {TEXT("Idle"), CUSTOMANIM_Loop, 6, {"actions started Idle", "Early at 0.4", "Early at 0.2", "Early at 0.4"}},
+  };
+  for (const auto& Case : Cases) {
+    UTestPawnListener::Log.clear();
+    UGloamCustomAction* Action = ConstructObject<UGloamCustomAction>(Pawn, FName(Case.mAnim));
+    Action->SetOwner(Pawn);
+    FCustomActionAnim Anim;
+    Anim.AnimName = FName(Case.mAnim);
+    Anim.AnimFlags = Case.mFlags;
+    Action->Anims.AddItem(Anim);
+    ASSERT_TRUE(Pawn->PlayCustomAction(Action)) << *FString(Case.mAnim);
+    for (INT Step = 0; Step < Case.mSteps; ++Step) Pawn->TickSpecial(0.4f);
+    EXPECT_EQ(UTestPawnListener::Log, Case.mHeard) << *FString(Case.mAnim);
+    Pawn->StopCustomAction(Action);
+  }
 }
 
 }  // namespace
