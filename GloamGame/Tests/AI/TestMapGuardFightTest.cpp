@@ -1,14 +1,23 @@
-// The built-in map's fight: in the chase the level script shows the hero to the guard (from 21 s),
-// the guard, his sword sheathed, draws it before he fights, and fights as the primary attacker.
+// The built-in map's fight: in the chase the level script shows the hero to the guard (from 21 s to
+// 26 s); the guard, his sword sheathed, draws it, and fights as the primary attacker: he supports
+// until the chase orders him to attack, then runs the fight loop. Followed frame by frame: each
+// role's start and end, and each strike with its outcome.
+#include "Behaviors/GloamAIBehaviorGenericAttack.h"
 #include "Behaviors/GloamAIBehaviorGenericMelee.h"
+#include "Behaviors/GloamAIBehaviorGenericSupport.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "GloamAISTAGESituationChase.h"
+#include "GloamPawnARAttack.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -74,6 +83,174 @@ TEST_F(TestMapGuardFightTest, TheSheathedGuardDrawsHisSwordAtTheBindNotifyThenTa
   EXPECT_NEAR(DrawFrames * FightFrameTime, 1.f, 3 * FightFrameTime);
   EXPECT_EQ(Guard->mMainWeaponEquipped, 1);
   EXPECT_EQ(Guard->mCombatRank, AGloamPawn_NPC::COMBATRANK_Primary);
+}
+
+// The swordsman's fight as the chase runs it: when each of his roles starts and ends, and each
+// strike (an attack request of his) with its outcome.
+struct FFightLog {
+  struct FSpan {
+    UGloamAIBehavior* Role;
+    UClass* Class;
+    INT Start;
+    INT End = -1;
+  };
+  enum EOutcome { Pending, Hit, Missed, Dodged };
+  struct FStrike {
+    UGloamPawnARAttack* Request;
+    UGloamAIBehaviorGenericAttack* Attack;
+    INT Start;
+    EOutcome Outcome = Pending;
+  };
+  std::vector<FSpan> Spans;
+  std::vector<FStrike> Strikes;
+
+  static UBOOL IsFollowed(const UGloamAIBehavior* _Behavior) {
+    return Cast<UGloamAIBehaviorGenericRole>(_Behavior) || Cast<UGloamAIBehaviorCombatBlockAttack>(_Behavior) ||
+           Cast<UGloamAIBehaviorPlayAnim>(_Behavior);
+  }
+  void Follow(AGloamPawn_NPC* _Guard, INT _Frame) {
+    auto* Controller = Cast<AGloamAIController>(_Guard->Controller);
+    UGloamAIBehaviorManager* Manager = Controller ? Controller->mBehaviorManager : nullptr;
+    TArray<UGloamAIBehavior*> Started;
+    if (Manager) Started = Manager->mStartedBehaviors;
+    // Pooled roles come back as new starts once they ended.
+    for (FSpan& Span : Spans) {
+      if (Span.End < 0 && !Started.ContainsItem(Span.Role)) Span.End = _Frame;
+    }
+    UGloamAIBehaviorGenericAttack* Attack = nullptr;
+    for (UGloamAIBehavior* Behavior : Started) {
+      if (!IsFollowed(Behavior)) continue;
+      if (auto* Found = Cast<UGloamAIBehaviorGenericAttack>(Behavior)) Attack = Found;
+      const UBOOL bRunning =
+          std::any_of(Spans.begin(), Spans.end(), [&](const FSpan& _Span) { return _Span.Role == Behavior && _Span.End < 0; });
+      if (!bRunning) Spans.push_back({Behavior, Behavior->GetClass(), _Frame});
+    }
+    for (UGloamPawnActionRequest* Request : _Guard->mActiveActionRequests) {
+      auto* Strike = Cast<UGloamPawnARAttack>(Request);
+      if (Strike && std::none_of(Strikes.begin(), Strikes.end(), [&](const FStrike& _Known) { return _Known.Request == Strike; }))
+        Strikes.push_back({Strike, Attack, _Frame});
+    }
+    // A strike's outcome is known once its attack has left the strike.
+    for (FStrike& Strike : Strikes) {
+      if (Strike.Outcome != Pending || !Strike.Attack) continue;
+      const UBOOL bStillStriking = Started.ContainsItem(Strike.Attack) && Strike.Attack->GetState() == UGloamAIBehaviorGenericAttack::ATTACKSTATE_Strike;
+      if (bStillStriking) continue;
+      const BYTE Flags = Strike.Attack->mAttackFlags;
+      Strike.Outcome = (Flags & UGloamAIBehaviorGenericAttack::ATTACKFLAG_Dodged) ? Dodged
+                       : (Flags & UGloamAIBehaviorGenericAttack::ATTACKFLAG_Hit) ? Hit
+                                                                                 : Missed;
+    }
+  }
+  const FSpan* First(UClass* _Class, INT _From = 0) const {
+    for (const FSpan& Span : Spans) {
+      if (Span.Class == _Class && Span.Start >= _From) return &Span;
+    }
+    return nullptr;
+  }
+  INT Count(UClass* _Class) const {
+    return (INT)std::count_if(Spans.begin(), Spans.end(), [&](const FSpan& _Span) { return _Span.Class == _Class; });
+  }
+};
+
+// The map played until the chase gives up, the swordsman's fight logged frame by frame.
+struct FChaseFight {
+  FTestMapWithHero Map;
+  FScopedLogCapture Log;
+  FFightLog Fight;
+  AGloamPawn_NPC* Guard = nullptr;
+  INT ChaseEnd = -1;
+  // The nearest the guard came to the hero while the level script showed him.
+  FLOAT NearestWhileShown = 1e9f;
+
+  void Play() {
+    ASSERT_TRUE(Map.IsReady());
+    FTestMapScriptRun Run(Map, FightFrameTime);
+    LoadShippedAIManagerSettings(Map.Game->AIManager);
+    ASSERT_TRUE(Run.Begin());
+    UGloamAISTAGE* Stage = Map.Game->AIManager->Stage;
+    ASSERT_NE(Stage, nullptr);
+    UBOOL bChased = FALSE;
+    for (INT Frame = 0; Frame < appTrunc(60.f / FightFrameTime); ++Frame) {
+      Run.Tick();
+      auto* Chase = FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage);
+      if (Chase && !Guard && Chase->mParticipants.Num()) Guard = Chase->mParticipants(0);
+      if (Guard) Fight.Follow(Guard, Frame);
+      if (Guard && Frame < FrameAt(26.f)) NearestWhileShown = Min(NearestWhileShown, (Guard->Location - Map.Hero->Location).Size2D());
+      bChased = bChased || Chase;
+      if (bChased && !Chase) {
+        ChaseEnd = Frame;
+        break;
+      }
+    }
+    ASSERT_NE(Guard, nullptr) << "the guard did not chase the hero he was shown";
+    ASSERT_GE(ChaseEnd, 0) << "the chase did not give up";
+  }
+  static INT FrameAt(FLOAT _Seconds) { return appTrunc(_Seconds / FightFrameTime); }
+};
+
+TEST_F(TestMapGuardFightTest, TheSwordsmansRolesFollowEachOtherFromTheDrawToTheEndOfTheChase) {
+  FChaseFight Run;
+  Run.Play();
+  if (HasFatalFailure()) return;
+  const FFightLog& Fight = Run.Fight;
+  const FFightLog::FSpan* Melee = Fight.First(UGloamAIBehaviorGenericMeleeCombat::StaticClass());
+  ASSERT_NE(Melee, nullptr) << "no melee combat";
+  EXPECT_EQ(Fight.Count(UGloamAIBehaviorGenericMeleeCombat::StaticClass()), 1);
+  EXPECT_EQ(Fight.Count(UGloamAIBehaviorGenericSecondaryAttacker::StaticClass()), 0) << "the only guard has rank 1";
+  // The draw first, then the primary attacker once it is over.
+  const FFightLog::FSpan* Draw = Fight.First(UGloamAIBehaviorPlayAnim::StaticClass());
+  ASSERT_NE(Draw, nullptr) << "the sheathed guard did not draw";
+  EXPECT_EQ(Draw->Start, Melee->Start);
+  const FFightLog::FSpan* Primary = Fight.First(UGloamAIBehaviorGenericPrimaryAttacker::StaticClass());
+  ASSERT_NE(Primary, nullptr) << "no primary attacker";
+  EXPECT_EQ(Fight.Count(UGloamAIBehaviorGenericPrimaryAttacker::StaticClass()), 1);
+  EXPECT_GE(Primary->Start, Draw->End);
+  // The chase's first chaser supports (its alert) before any order to attack; the fight loop
+  // takes over from the support in the frame it ends.
+  const FFightLog::FSpan* Support = Fight.First(UGloamAIBehaviorGenericSupport::StaticClass());
+  ASSERT_NE(Support, nullptr) << "the primary attacker never supported";
+  EXPECT_EQ(Support->Start, Primary->Start);
+  const FFightLog::FSpan* Loop = Fight.First(UGloamAIBehaviorGenericFight::StaticClass());
+  ASSERT_NE(Loop, nullptr) << "the primary attacker never got the order to attack; last order " << (INT)Run.Guard->mAttackOrder;
+  EXPECT_EQ(Loop->Start, Support->End);
+  EXPECT_LT(Loop->Start, FChaseFight::FrameAt(26.f)) << "the order came after the hero was hidden";
+  // Every role is over by the end of the chase, each inside the one that runs it.
+  for (const FFightLog::FSpan& Span : Fight.Spans) {
+    EXPECT_GE(Span.End, 0) << *Span.Class->GetName() << " started at frame " << Span.Start << " never ended";
+    EXPECT_LE(Span.End, Run.ChaseEnd + 1) << *Span.Class->GetName();
+    if (Span.Class != UGloamAIBehaviorGenericMeleeCombat::StaticClass()) {
+      EXPECT_GE(Span.Start, Melee->Start) << *Span.Class->GetName();
+      EXPECT_LE(Span.End, Melee->End) << *Span.Class->GetName();
+    }
+  }
+  for (const FFightLog::FSpan* Child : {Support, Loop}) EXPECT_LE(Child->End, Primary->End);
+}
+
+// Parked: nothing gives the NPC its target descriptor yet, so its fight position never resolves;
+// the fight loop then counts as in position and holds where it stands, 385 units from the hero,
+// beyond the reach of both of his attacks (150 units), until the hero is hidden at 26 s.
+TEST_F(TestMapGuardFightTest, DISABLED_TheSwordsmanStrikesBesideTheHeroAndEachStrikeHasItsOutcome) {
+  FChaseFight Run;
+  Run.Play();
+  if (HasFatalFailure()) return;
+  const FFightLog& Fight = Run.Fight;
+  ASSERT_FALSE(Fight.Strikes.empty()) << "the swordsman never struck; he came no nearer than " << Run.NearestWhileShown
+                                      << " units to the hero";
+  const FFightLog::FSpan* Loop = Fight.First(UGloamAIBehaviorGenericFight::StaticClass());
+  ASSERT_NE(Loop, nullptr);
+  INT Started = 0, Ended = 0;
+  for (const auto& Line : Run.Log.GetLines()) {
+    Started += Line.Text.InStr(TEXT("Attack started")) != INDEX_NONE;
+    Ended += Line.Text.InStr(TEXT("Attack ended")) != INDEX_NONE;
+  }
+  EXPECT_EQ(Started, (INT)Fight.Strikes.size()) << "the spawner's attack event fires output 0 per strike";
+  EXPECT_EQ(Ended, (INT)Fight.Strikes.size()) << "and output 1";
+  for (const FFightLog::FStrike& Strike : Fight.Strikes) {
+    EXPECT_NE(Strike.Attack, nullptr) << "a strike outside an attack, at frame " << Strike.Start;
+    EXPECT_GE(Strike.Start, Loop->Start) << "a strike before the order to attack";
+    // The hero stands still: nothing dodges.
+    EXPECT_TRUE(Strike.Outcome == FFightLog::Hit || Strike.Outcome == FFightLog::Missed) << Strike.Outcome;
+  }
 }
 
 }  // namespace
