@@ -15,6 +15,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
+#include "UnPrimitiveComponent.h"
 #include "UnRandom.h"
 
 IMPLEMENT_CLASS(UGloamAIBehaviorGenericMeleeCombat) {

@@ -17,6 +17,7 @@
 #include "GloamKynapseRoom.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCDefinition.h"
+#include "GloamNames.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
