@@ -2,6 +2,7 @@
 // forced into, the blow a wall turns into a miss, the recovery after a dodge, the defence reaction
 // and the spawner's attack events that follow its request.
 #include "Behaviors/GloamAIBehaviorGenericAttack.h"
+#include "FightRoleTestSupport.h"
 #include "GloamAIController.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIPuppetController.h"
@@ -26,24 +27,11 @@ namespace {
 
 constexpr FLOAT AttackFrame = 0.1f;
 
-class GloamAIBehaviorGenericAttackTest : public testing::Test {
+class GloamAIBehaviorGenericAttackTest : public FFightRoleTest {
 protected:
   void SetUp() override {
-    Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
-    Level.Build();
-    Game = Level.Spawn<AGloamGameInfo>(FVector());
-    ASSERT_TRUE(Game);
-    GCurrentGameInfo = Game;
-    Game->CreateManagers();
-    NPC = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(),
-                                               AGloamAIPuppetController::StaticClass()));
-    ASSERT_TRUE(NPC);
-    Controller = Cast<AGloamAIController>(NPC->Controller);
-    Behaviors = ConstructObject<UGloamAIBehaviorManager>(NPC);
-    Behaviors->Init(Controller);
-    Controller->mBehaviorManager = Behaviors;
-    NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
-    NPC->mNPCDefinition->mCombatProfiles.AddItem(FGloamNPCCombatProfile());
+    FFightRoleTest::SetUp();
+    if (HasFatalFailure()) return;
     // The hero 200 units ahead, facing the NPC.
     Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(200, 0, 100), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
                                                  AGloamPlayerController::StaticClass()));
@@ -53,8 +41,6 @@ protected:
     Attack = GiveAttack(0);
     NPC->mSelectedAttack = Attack;
   }
-  void TearDown() override { GCurrentGameInfo = SavedGame; }
-
   UGloamNPCAttackInstance* GiveAttack(BYTE _Type) {
     auto* Definition = ConstructObject<UGloamNPCAttack>(NPC);
     Definition->mAttackType = _Type;
@@ -90,13 +76,7 @@ protected:
     return Spawner;
   }
 
-  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
-  FTestLevelBuilder Level{TEXT("GenericAttackMap")};
-  AGloamGameInfo* Game = nullptr;
-  AGloamPawn_NPC* NPC = nullptr;
   AGloamPawn_Hero* Hero = nullptr;
-  AGloamAIController* Controller = nullptr;
-  UGloamAIBehaviorManager* Behaviors = nullptr;
   UGloamNPCAttackInstance* Attack = nullptr;
 };
 
