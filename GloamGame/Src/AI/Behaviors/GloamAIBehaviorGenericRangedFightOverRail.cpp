@@ -68,14 +68,6 @@ FGloamAIRailRecord RailFromEdge(const FGloamTraversalEdge& _Edge) {
   return Rail;
 }
 
-// A forced miss's turn of one rotator component: Low plus or minus a random share of the way to
-// High, the sign drawn first.
-INT DrawRailMissOffset(FLOAT _Low, FLOAT _High) {
-  const UBOOL bPlus = (appRand() & 1) != 0;
-  const FLOAT Share = appFrand() * (_High - _Low);
-  return (INT)(bPlus ? _Low + Share : _Low - Share);
-}
-
 }  // namespace
 
 // == Rail geometry =====================================================================================
@@ -496,8 +488,8 @@ void UGloamAIBehaviorGenericRangedFightOverRail::OnProjectileActivated(AGloamPaw
     const FLOAT Spread = Shot ? Shot->mSpreadAngle : 0.f;
     const FLOAT Low = appAtan2((Target->Location - Pawn->Location).Size(), 100.f);
     const FLOAT High = (FLOAT)(INT)(Spread * 0.5f * RailRotatorUnitsPerDegree);
-    Launch.Pitch += DrawRailMissOffset(Low, High);
-    Launch.Yaw += DrawRailMissOffset(Low, High);
+    Launch.Pitch += UGloamAIBehaviorGenericRangedFight::DrawMissOffset(Low, High);
+    Launch.Yaw += UGloamAIBehaviorGenericRangedFight::DrawMissOffset(Low, High);
   }
   auto* Projectile = Cast<AGloamProjectile>(World->SpawnActor(mProjectileArchetype->GetClass(), NAME_None, Muzzle, Aim,
                                                               mProjectileArchetype, TRUE, FALSE, Pawn, Pawn));

@@ -59,7 +59,6 @@ IMPLEMENT_CLASS(UGloamAIBehaviorHide) {
 namespace {
 
 // Bits of the NPC's fight flags the support reads.
-constexpr DWORD FightFlagForcedMiss = 1u << 0;
 constexpr DWORD FightFlagAlertDone = 1u << 1;
 constexpr DWORD FightFlagShotHeld = 1u << 8;
 constexpr DWORD FightFlagStrikeHeld = 1u << 9;
@@ -118,7 +117,7 @@ void UGloamAIBehaviorGenericSupport::Start() {
 void UGloamAIBehaviorGenericSupport::Complete(INT _Result) {
   if (!IsEnded()) {
     if (AGloamPawn_NPC* Pawn = GetPawn()) {
-      Pawn->mFightFlags &= ~FightFlagForcedMiss;
+      Pawn->mFightFlags &= ~AGloamPawn_NPC::FIGHTFLAG_ForcedMiss;
       ClearCallForHelp(Pawn);
       Pawn->mCommandOrder = 0;
       Pawn->mCommander = nullptr;
@@ -205,7 +204,7 @@ void UGloamAIBehaviorGenericSupport::OnProjectileActivated(AGloamPawn_NPC* /*_NP
   const FVector Muzzle =
       FRotationTranslationMatrix(FRotator(0, Flat.Rotation().Yaw, 0), Origin).TransformFVector(Ranged->mMuzzleOffset);
   FRotator Aim = (To - Muzzle).Rotation();
-  if (Pawn->mFightFlags & FightFlagForcedMiss) {
+  if (Pawn->mFightFlags & AGloamPawn_NPC::FIGHTFLAG_ForcedMiss) {
     const FLOAT Low = appAtan2((Target->Location - Pawn->Location).Size(), 100.f);
     const FLOAT High = Ranged->mSpreadAngle * URangedFight::RotatorUnitsPerDegree * 0.5f;
     Aim.Pitch += URangedFight::DrawMissOffset(Low, High);
@@ -330,7 +329,7 @@ UBOOL UGloamAIBehaviorGenericSupport::CheckShot(AGloamPawn_NPC* _Pawn, INT _Stat
   if (!Attack && (!_Pawn->mCurrentAttack || _Pawn->mCombatClass != AGloamPawn_NPC::COMBATCLASS_Ranged)) return FALSE;
   if (!_Pawn->mCurrentAttack) {
     _Pawn->mSelectedAttack = Attack;
-    if (appFrand() + _Pawn->GetMissChance() > 1.f) _Pawn->mFightFlags |= FightFlagForcedMiss;
+    if (appFrand() + _Pawn->GetMissChance() > 1.f) _Pawn->mFightFlags |= AGloamPawn_NPC::FIGHTFLAG_ForcedMiss;
   }
   ChangeState(SUPPORTSTATE_Shoot, TRUE);
   return TRUE;
@@ -424,7 +423,7 @@ UBOOL UGloamAIBehaviorGenericSupport::UpdateRoleState(BYTE _Kind, INT _State, FL
         CompleteChild(mStrike);
         mStrike = nullptr;
         if (Pawn) {
-          Pawn->mFightFlags &= ~FightFlagForcedMiss;
+          Pawn->mFightFlags &= ~AGloamPawn_NPC::FIGHTFLAG_ForcedMiss;
           Pawn->mAttackReadiness = 0.f;
           // The close blows are spent; a shot still chosen stays.
           if (Pawn->mCurrentAttack && AttackTypeOf(Pawn->mCurrentAttack) != AttackTypeRanged) Pawn->mCurrentAttack = nullptr;
@@ -443,7 +442,7 @@ UBOOL UGloamAIBehaviorGenericSupport::UpdateRoleState(BYTE _Kind, INT _State, FL
         if (Pawn) {
           if (Pawn->mCurrentAttack && AttackTypeOf(Pawn->mCurrentAttack) == AttackTypeRanged) Pawn->mCurrentAttack = nullptr;
           if (Pawn->mSelectedAttack && AttackTypeOf(Pawn->mSelectedAttack) == AttackTypeRanged) Pawn->mSelectedAttack = nullptr;
-          Pawn->mFightFlags &= ~FightFlagForcedMiss;
+          Pawn->mFightFlags &= ~AGloamPawn_NPC::FIGHTFLAG_ForcedMiss;
           Pawn->mEngagementTimer = Pawn->mRepositionKind == 1 ? Pawn->mEngagementTimer * 0.5f : 0.f;
           Pawn->mAttackReadiness = 0.f;
         }
