@@ -89,6 +89,11 @@ public:
   UGloamNPCAttack* mAttack = nullptr;
   FLOAT mCooldownRemaining = 0.f;
   INT mUseCount = 0;
+  // The attack's animation as this NPC plays it (made from the attack's on first use).
+  UGloamCustomAction* mOwnCustomAction = nullptr;
+
+  // The attack's custom action owned by the pawn; null when the attack has none.
+  UGloamCustomAction* GetOwnCustomAction(class AGloamPawn* _Owner);
 
   // Cooled down, uses left, the ground distance strictly inside the range band and, but for the
   // ranged type, the height difference below the AI manager's limit.

@@ -112,7 +112,8 @@ struct FGloamDeferredNotice {
 // What the NPC targets now: nothing (kind 0), the hero (kind 8) or what another kind names, an
 // actor, a point or an index of the resolver's points.
 struct FGloamNPCTargetDescriptor {
-  enum : BYTE { KIND_None = 0, KIND_Hero = 8 };
+  // KIND_Slot: the slot a positioning client gives it; KIND_Hero: its slot round the hero.
+  enum : BYTE { KIND_None = 0, KIND_Slot = 1, KIND_Hero = 8 };
   BYTE mKind = KIND_None;
   AActor* mActor = nullptr;
   FVector mLocation;

@@ -64,6 +64,12 @@ void UGloamASGPManager::AddNPC(AGloamPawn_NPC* _NPC) {
   mNPCs.AddUniqueItem(_NPC);
   _NPC->mPositionManager = this;
   ++mNPCCount;
+  // Its target is the slot it takes here: what its fight roles resolve to walk and face.
+  FGloamNPCTargetDescriptor& Target = _NPC->mTargetDescriptor;
+  const UBOOL bHero = mClient && mClient->IsA(UGloamASGPClientHero::StaticClass());
+  Target.mKind = bHero ? FGloamNPCTargetDescriptor::KIND_Hero : FGloamNPCTargetDescriptor::KIND_Slot;
+  Target.mActor = bHero ? static_cast<AActor*>(GetHeroPawn()) : nullptr;
+  Target.mIndex = -1;
 }
 
 BYTE UGloamASGPManager::RemoveNPC(AGloamPawn_NPC* _NPC) {
@@ -72,7 +78,10 @@ BYTE UGloamASGPManager::RemoveNPC(AGloamPawn_NPC* _NPC) {
   for (INT i = mHeldSlots.Num() - 1; i >= 0; --i) {
     if (mHeldSlots(i).NPC == _NPC) mHeldSlots.Remove(i);
   }
-  if (_NPC->mPositionManager == this) _NPC->mPositionManager = nullptr;
+  if (_NPC->mPositionManager == this) {
+    _NPC->mPositionManager = nullptr;
+    _NPC->mTargetDescriptor = FGloamNPCTargetDescriptor();
+  }
   --mNPCCount;
   return _NPC->mPositionKind == 8 ? static_cast<BYTE>(POSITION_FixedPoint) : _NPC->mPositionKind;
 }

@@ -10,6 +10,7 @@
 #include "GloamAIReactionRuleSet.h"
 #include "GloamAIStimulusDb.h"
 #include "GloamNPCData.h"
+#include "GloamPawn.h"
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 
@@ -39,6 +40,19 @@ IMPLEMENT_CLASS(UGloamNPCAttackInstance) {
   PROPERTY(mAttack);
   PROPERTY(mCooldownRemaining);
   PROPERTY(mUseCount);
+  PROPERTY(mOwnCustomAction, CPF_Transient);
+}
+
+UGloamCustomAction* UGloamNPCAttackInstance::GetOwnCustomAction(AGloamPawn* _Owner) {
+  UGloamCustomAction* Shared = mAttack ? mAttack->mCustomAction : nullptr;
+  if (!Shared || !_Owner) return nullptr;
+  // The definition's action is shared by every NPC: each plays its own copy, which knows its pawn.
+  if (!mOwnCustomAction || mOwnCustomAction->Template != Shared) {
+    mOwnCustomAction = ConstructObject<UGloamCustomAction>(Shared->GetClass(), _Owner, NAME_None, RF_NoFlags, Shared);
+    mOwnCustomAction->Template = Shared;
+    mOwnCustomAction->SetOwner(_Owner);
+  }
+  return mOwnCustomAction;
 }
 
 UBOOL UGloamNPCAttackInstance::IsUsableAt(const FVector& _From, const FVector& _To) const {

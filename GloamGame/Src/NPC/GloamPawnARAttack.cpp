@@ -39,7 +39,7 @@ void UGloamPawnARAttack::Start() {
   mBlendElapsed = 0.f;
   mbStruck = 0;
   mbAnimationCancelled = 0;
-  UGloamCustomAction* Action = mAttackInstance && mAttackInstance->mAttack ? mAttackInstance->mAttack->mCustomAction : nullptr;
+  UGloamCustomAction* Action = mAttackInstance ? mAttackInstance->GetOwnCustomAction(Pawn) : nullptr;
   if (!Action) return;
   mSubRequest = ConstructObject<UGloamPawnARPlayCA>(this);
   mSubRequest->mAnimation = Action;

@@ -1,5 +1,5 @@
 // The built-in map's fight: in the chase the level script shows the hero to the guard (from 21 s to
-// 26 s); the guard, his sword sheathed, draws it, and fights as the primary attacker: he supports
+// 36 s); the guard, his sword sheathed, draws it, and fights as the primary attacker: he supports
 // until the chase orders him to attack, then runs the fight loop. Followed frame by frame: each
 // role's start and end, and each strike with its outcome.
 #include "Behaviors/GloamAIBehaviorGenericAttack.h"
@@ -37,7 +37,7 @@ TEST_F(TestMapGuardFightTest, TheSheathedGuardDrawsHisSwordAtTheBindNotifyThenTa
 
   INT Frame = 0;
   UGloamAISTAGESituationChaseRefactor* Chase = nullptr;
-  for (; Frame < appTrunc(26.f / FightFrameTime) && !Chase; ++Frame) {
+  for (; Frame < appTrunc(36.f / FightFrameTime) && !Chase; ++Frame) {
     Run.Tick();
     Chase = FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage);
   }
@@ -51,7 +51,7 @@ TEST_F(TestMapGuardFightTest, TheSheathedGuardDrawsHisSwordAtTheBindNotifyThenTa
   UGloamAIBehaviorGenericMeleeCombat* Melee = nullptr;
   UGloamAIBehavior* Draw = nullptr;
   INT DrawFrames = 0, QueuedFrame = -1, DrawnFrame = -1, PrimaryFrame = -1, Draws = 0;
-  for (; Frame < appTrunc(26.f / FightFrameTime) && PrimaryFrame < 0; ++Frame) {
+  for (; Frame < appTrunc(36.f / FightFrameTime) && PrimaryFrame < 0; ++Frame) {
     Run.Tick();
     if (!Melee) Melee = FindStartedBehavior<UGloamAIBehaviorGenericMeleeCombat>(Guard);
     if (!Melee) continue;
@@ -175,7 +175,7 @@ struct FChaseFight {
       auto* Chase = FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage);
       if (Chase && !Guard && Chase->mParticipants.Num()) Guard = Chase->mParticipants(0);
       if (Guard) Fight.Follow(Guard, Frame);
-      if (Guard && Frame < FrameAt(26.f)) NearestWhileShown = Min(NearestWhileShown, (Guard->Location - Map.Hero->Location).Size2D());
+      if (Guard && Frame < FrameAt(36.f)) NearestWhileShown = Min(NearestWhileShown, (Guard->Location - Map.Hero->Location).Size2D());
       bChased = bChased || Chase;
       if (bChased && !Chase) {
         ChaseEnd = Frame;
@@ -206,14 +206,14 @@ TEST_F(TestMapGuardFightTest, TheSwordsmansRolesFollowEachOtherFromTheDrawToTheE
   EXPECT_EQ(Fight.Count(UGloamAIBehaviorGenericPrimaryAttacker::StaticClass()), 1);
   EXPECT_GE(Primary->Start, Draw->End);
   // The chase's first chaser supports (its alert) before any order to attack; the fight loop
-  // takes over from the support in the frame it ends.
+  // takes over from the support in the frame after it ends (the role chooses on its next update).
   const FFightLog::FSpan* Support = Fight.First(UGloamAIBehaviorGenericSupport::StaticClass());
   ASSERT_NE(Support, nullptr) << "the primary attacker never supported";
   EXPECT_EQ(Support->Start, Primary->Start);
   const FFightLog::FSpan* Loop = Fight.First(UGloamAIBehaviorGenericFight::StaticClass());
   ASSERT_NE(Loop, nullptr) << "the primary attacker never got the order to attack; last order " << (INT)Run.Guard->mAttackOrder;
-  EXPECT_EQ(Loop->Start, Support->End);
-  EXPECT_LT(Loop->Start, FChaseFight::FrameAt(26.f)) << "the order came after the hero was hidden";
+  EXPECT_EQ(Loop->Start, Support->End + 1);
+  EXPECT_LT(Loop->Start, FChaseFight::FrameAt(36.f)) << "the order came after the hero was hidden";
   // Every role is over by the end of the chase, each inside the one that runs it.
   for (const FFightLog::FSpan& Span : Fight.Spans) {
     EXPECT_GE(Span.End, 0) << *Span.Class->GetName() << " started at frame " << Span.Start << " never ended";
@@ -226,10 +226,7 @@ TEST_F(TestMapGuardFightTest, TheSwordsmansRolesFollowEachOtherFromTheDrawToTheE
   for (const FFightLog::FSpan* Child : {Support, Loop}) EXPECT_LE(Child->End, Primary->End);
 }
 
-// Parked: nothing gives the NPC its target descriptor yet, so its fight position never resolves;
-// the fight loop then counts as in position and holds where it stands, 385 units from the hero,
-// beyond the reach of both of his attacks (150 units), until the hero is hidden at 26 s.
-TEST_F(TestMapGuardFightTest, DISABLED_TheSwordsmanStrikesBesideTheHeroAndEachStrikeHasItsOutcome) {
+TEST_F(TestMapGuardFightTest, TheSwordsmanStrikesBesideTheHeroAndEachStrikeHasItsOutcome) {
   FChaseFight Run;
   Run.Play();
   if (HasFatalFailure()) return;

@@ -325,6 +325,8 @@ TEST_F(GloamAIBehaviorGenericSupportTest, AnArmedShotIsTakenUnlessAComradeStands
     Support->SetSupportMode(Case.Mode);
     NPC->mEngagementTimer = Case.Timer;
     BehaviorsOf(NPC)->StartBehavior(Support);
+    // Its slot is where it stands: the hero's positioning here would put every slot on the hero.
+    NPC->mTargetDescriptor = FGloamNPCTargetDescriptor();
     Tick(NPC);
     EXPECT_EQ(Support->GetState(), Case.Expected);
     if (Case.Expected == USupport::SUPPORTSTATE_Shoot) {
