@@ -48,6 +48,7 @@ IMPLEMENT_CLASS(AWaypoint) {
   PROPERTY_INT(mStateFlags, CPF_Edit);
   PROPERTY(mLabel);
   PROPERTY(mNextMaxCount, CPF_Edit);
+  PROPERTY(mPathRenderer, CPF_Transient);
 }
 
 IMPLEMENT_STRUCT(FGloamInvestigationPoint, GloamGame) {

@@ -21,6 +21,7 @@ FArchive& operator<<(FArchive& _Ar, FActionPathRecord& /*_Record*/) { return _Ar
 
 IMPLEMENT_CLASS(UActionPathObject) {
   CONFIG(Engine);
+  PROPERTY(mActionExecutions, CPF_Transient);
   PROPERTY(mSavedNodeIndex);
   PROPERTY(mSavedActionIndex);
   PROPERTY_INT(mPathFlags);
@@ -67,10 +68,21 @@ UActionPathObject* CreateActionPath(AWaypoint* /*_Root*/) { return nullptr; }
 IMPLEMENT_CLASS(UActionPathExecutionContext) {
   CONFIG(Engine);
   PROPERTY(mPawns, CPF_Transient);
+  PROPERTY(mBoundActions, CPF_Transient);
   PROPERTY(mActionPath, CPF_Transient);
+  PROPERTY(mJustStarted, CPF_Transient);
+  PROPERTY(mStartTimer, CPF_Transient);
+  PROPERTY(mUpdateTimer, CPF_Transient);
   PROPERTY(mCurrentAction, CPF_Transient);
-  PROPERTY(mPendingAction, CPF_Transient);
+  PROPERTY(mResumeCount, CPF_Transient);
+  PROPERTY(mResumeActionIndex, CPF_Transient);
+  PROPERTY(mFlagGroup, CPF_Transient);
+  PROPERTY(mDirection, CPF_Transient);
+  PROPERTY(mActionData, CPF_Transient);
   PROPERTY(mActionScratch, CPF_Transient);
+  PROPERTY(mPendingAction, CPF_Transient);
+  PROPERTY(mActionTime, CPF_Transient);
+  PROPERTY(mSavedSwitches, CPF_Transient);
 }
 
 void UActionPathExecutionContext::Serialize(FArchive& _Ar) { Super::Serialize(_Ar); }
@@ -111,6 +123,7 @@ IMPLEMENT_STRUCT(FGloamActionPathEntry, GloamGame) {
 IMPLEMENT_CLASS(UActionPathManager) {
   CONFIG(Engine);
   PROPERTY(mRegisteredWaypoints, CPF_Transient);
+  PROPERTY(mReserved, CPF_Transient);
   PROPERTY(mCachedPaths, CPF_Transient);
   PROPERTY(mPendingPaths, CPF_Transient);
 }

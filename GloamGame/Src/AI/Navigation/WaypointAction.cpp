@@ -17,6 +17,7 @@ IMPLEMENT_STRUCT(FWaypointMovementOverride, GloamGame) {
 IMPLEMENT_CLASS(UWaypointAction) {
   PROPERTY(SubActions, CPF_Edit);
   PROPERTY(mSecondaryActions);
+  PROPERTY(PawnSwitches, CPF_Edit);
   PROPERTY_INT(ActionFlags, CPF_Edit);
   PROPERTY(MaxExecutions, CPF_Edit);
   PROPERTY(mReservedInt);
