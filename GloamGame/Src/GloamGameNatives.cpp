@@ -152,6 +152,7 @@
 #include "GloamSeqAct_SE_EnterGame.h"
 #include "GloamGameEntrySubManager.h"
 #include "GloamHUD.h"
+#include "GloamMathHelpers.h"
 #include "GloamFlameComponent.h"
 #include "GloamLightScatteringComponent.h"
 #include "GloamGuidanceMaterial.h"
@@ -991,6 +992,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamProjectile>();
     // HUD and level-script checkers.
     P.Class<UGloamDebugDrawComponent>();
+    P.Class<UGloamLinearValues>();
     P.Class<UGloamSeqEvt_FrustumCheck>();
     P.Class<UGloamFrustumCheckerRenderingComponent>();
     P.Class<AGloamFrustumChecker>();

@@ -6,6 +6,8 @@
 #include "UnHUDCanvas.h"
 #include "UnLocalPlayer.h"
 #include "UnPawn.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ protected:
   }
   UGloamDebugDrawComponent* Component(DWORD _Flags) {
     UGloamDebugDrawComponent* Made = ConstructObject<UGloamDebugDrawComponent>(Level->GetPackage());
-    Made->mDebugDrawFlags = _Flags;
+    Made->mDebugFlags = _Flags;
     return Made;
   }
   AGloamHUD* HUD = nullptr;
@@ -52,9 +54,54 @@ TEST_F(HUDDebugDrawTest, AttachedComponentsJoinTheLocalPlayersHUDAndLeaveWhenDet
   UGloamDebugDrawComponent* Drawn = ConstructObject<UGloamDebugDrawComponent>(Pawn);
   Pawn->AttachComponent(Drawn);
   EXPECT_TRUE(HUD->DebugDrawComponents.ContainsItem(Drawn));
-  EXPECT_TRUE(Drawn->mDebugDrawFlags & UGloamDebugDrawComponent::DEBUGDRAW_Registered);
+  EXPECT_TRUE(Drawn->mDebugFlags & UGloamDebugDrawComponent::DEBUGDRAW_Registered);
   Pawn->DetachComponent(Drawn);
   EXPECT_FALSE(HUD->DebugDrawComponents.ContainsItem(Drawn));
+}
+
+TEST_F(HUDDebugDrawTest, AKeyedStringIsRefreshedAndTheNoKeyOnesPileUp) {
+  AWorldInfo* Info = GWorld->GetWorldInfo();
+  Info->TimeSeconds = 10.f;
+  UGloamDebugDrawComponent* Drawn = Component(0);
+  Drawn->AddDebugString(7, TEXT("first"), FColor::Red, FVector2D(1.f, 2.f), 1.f, FVector(0, 0, 0));
+  Info->TimeSeconds = 11.f;
+  Drawn->AddDebugString(7, TEXT("second"), FColor::Green, FVector2D(3.f, 4.f), 5.f, FVector(1, 2, 3));
+  ASSERT_EQ(Drawn->mDebugStrings.Num(), 1);
+  const FGloamDebugString& Entry = Drawn->mDebugStrings(0);
+  EXPECT_EQ(Entry.mText, TEXT("second"));
+  EXPECT_FLOAT_EQ(Entry.mExpiryTime, 16.f);
+  EXPECT_EQ(Entry.mColor, FColor::Green);
+  EXPECT_TRUE(Entry.mLocation.Equals(FVector(1, 2, 3)));
+  EXPECT_FLOAT_EQ(Entry.mScaleX, 1.f);
+  EXPECT_FLOAT_EQ(Entry.mScaleY, 1.f);
+
+  Drawn->AddDebugString(-1, TEXT("a"), FColor::White, FVector2D(), 1.f, FVector(0, 0, 0));
+  Drawn->AddDebugString(-1, TEXT("a"), FColor::White, FVector2D(), 1.f, FVector(0, 0, 0));
+  EXPECT_EQ(Drawn->mDebugStrings.Num(), 3);
+}
+
+TEST_F(HUDDebugDrawTest, EntriesLeaveAtTheFirstDrawThatReachesTheirExpiry) {
+  AWorldInfo* Info = GWorld->GetWorldInfo();
+  Info->TimeSeconds = 20.f;
+  UGloamDebugDrawComponent* Drawn = Component(UGloamDebugDrawComponent::DEBUGDRAW_Draw);
+  Drawn->AddDebugString(1, TEXT("once"), FColor::White, FVector2D(), 0.f, FVector(0, 0, 0));
+  Drawn->AddDebugString(2, TEXT("a while"), FColor::White, FVector2D(), 2.f, FVector(0, 0, 0));
+  FGloamDebugBar Bar;
+  Bar.mLabel = TEXT("Alert");
+  Bar.mExpiryTime = 21.f;
+  Bar.mFill = 0.5f;
+  Drawn->mDebugBars.AddItem(Bar);
+  Drawn->DrawDebug(HUD->Canvas);
+  ASSERT_EQ(Drawn->mDebugStrings.Num(), 1) << "no duration: drawn once";
+  EXPECT_EQ(Drawn->mDebugStrings(0).mText, TEXT("a while"));
+  EXPECT_EQ(Drawn->mDebugBars.Num(), 1);
+  Info->TimeSeconds = 21.f;
+  Drawn->DrawDebug(HUD->Canvas);
+  EXPECT_EQ(Drawn->mDebugBars.Num(), 0);
+  EXPECT_EQ(Drawn->mDebugStrings.Num(), 1);
+  Info->TimeSeconds = 22.f;
+  Drawn->DrawDebug(nullptr);
+  EXPECT_EQ(Drawn->mDebugStrings.Num(), 0);
 }
 
 }  // namespace
