@@ -24,7 +24,8 @@ void StepLinearValue(FGloamLinearValue& _Value, FLOAT _DeltaTime) {
   if (_Value.mCurrent == _Value.mTarget) return;
   const FLOAT Difference = _Value.mTarget - _Value.mCurrent;
   const FLOAT Step = _DeltaTime * Abs(_Value.mRate) * (Difference >= 0.f ? 1.f : -1.f);
-  if (Abs(Difference) >= Abs(Step)) {
+  // A step that reaches the target lands on it and stops.
+  if (Abs(Difference) > Abs(Step)) {
     _Value.mCurrent += Step;
   } else {
     _Value.mCurrent = _Value.mTarget;

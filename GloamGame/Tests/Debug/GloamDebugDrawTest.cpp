@@ -79,7 +79,7 @@ TEST_F(GloamDebugDrawTest, ACircleOfNoSegmentsDrawsNothingAndOneOfFourStartsOnIt
   EXPECT_TRUE(Lines[0].Start.Equals(FVector(110, 0, 0), 1e-3f));
   EXPECT_TRUE(Lines[0].End.Equals(FVector(100, 10, 0), 1e-3f));
   EXPECT_TRUE(Lines[3].End.Equals(FVector(110, 0, 0), 1e-3f));
-  EXPECT_TRUE(FrameLines().IsEmpty()) << "the caller's batcher took them";
+  EXPECT_EQ(FrameLines().Num(), 0) << "the caller's batcher took them";
 }
 
 TEST_F(GloamDebugDrawTest, TheLifeTimePicksTheBatcher) {
@@ -124,11 +124,14 @@ TEST(GloamDebugDrawGroundTest, ASnappedSectorLiesJustAboveTheGround) {
   FTestLevelBuilder Level(TEXT("SectorMap"));
   Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
   Level.Build();
+  // Where the world's traces meet the floor.
+  FCheckResult Ground;
+  ASSERT_FALSE(Level.GetWorld()->SingleLineCheck(Ground, nullptr, FVector(0, 0, -100), FVector(0, 0, 100), TRACE_World));
   FDebugDrawRecorder Fans;
   DrawDebugSolidDisc(FVector(0, 0, 60), 50.f, FColor::Blue, 6, 0, 0.f, TRUE, &Fans);
   ASSERT_EQ(Fans.GetTriangles().Num(), 6);
   for (const FBatchedTriangle& Triangle : Fans.GetTriangles())
-    for (const FVector& Vertex : Triangle.Vertices) EXPECT_NEAR(Vertex.Z, 0.1f, 1e-3f);
+    for (const FVector& Vertex : Triangle.Vertices) EXPECT_NEAR(Vertex.Z, Ground.Location.Z + 0.1f, 1e-3f);
 }
 
 TEST_F(GloamDebugDrawTest, NamedGroupsOfTheDebugComponentNestThroughPushAndPop) {
@@ -149,7 +152,7 @@ TEST_F(GloamDebugDrawTest, NamedGroupsOfTheDebugComponentNestThroughPushAndPop) 
   EXPECT_FLOAT_EQ(Component->mPendingRenderGroups[OuterIndex].LifeTime, 2.f);
   PopDebugGroup(Outer);
   EXPECT_EQ(Component->mCurrentRenderGroup, Default);
-  EXPECT_TRUE(FrameLines().IsEmpty()) << "with the component, lines go to its groups";
+  EXPECT_EQ(FrameLines().Num(), 0) << "with the component, lines go to its groups";
 }
 
 }  // namespace

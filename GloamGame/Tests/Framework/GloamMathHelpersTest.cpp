@@ -4,6 +4,7 @@
 
 #include "TestLevelBuilder.h"
 #include "UnRandom.h"
+#include "UnStaticMeshComponent.h"
 #include "UnVolume.h"
 
 #include <gtest/gtest.h>
@@ -370,10 +371,10 @@ TEST_F(GloamThrowSweepTest, TheArcEndsAtItsFirstHitOrBelowTheDrop) {
 TEST(GloamPhysicsQueryFilterTest, CandidatesOfTheOwnActorTheSecondActorAndVolumesGo) {
   FTestLevelBuilder Level(TEXT("FilterMap"));
   Level.Build();
-  AActor* Own = Level.GetWorld()->SpawnActor(AActor::StaticClass(), NAME_None, FVector(0, 0, 0));
-  AActor* Second = Level.GetWorld()->SpawnActor(AActor::StaticClass(), NAME_None, FVector(10, 0, 0));
-  AActor* Other = Level.GetWorld()->SpawnActor(AActor::StaticClass(), NAME_None, FVector(20, 0, 0));
-  AActor* Volume = Level.GetWorld()->SpawnActor(AVolume::StaticClass(), NAME_None, FVector(30, 0, 0));
+  AActor* Own = Level.Spawn<AStaticMeshActor>(FVector(0, 0, 0));
+  AActor* Second = Level.Spawn<AStaticMeshActor>(FVector(10, 0, 0));
+  AActor* Other = Level.Spawn<AStaticMeshActor>(FVector(20, 0, 0));
+  AActor* Volume = Level.Spawn<AVolume>(FVector(30, 0, 0));
   ASSERT_TRUE(Own && Second && Other && Volume);
   FCollisionHashElement Elements[4];
   Elements[0].Actor = Own;
