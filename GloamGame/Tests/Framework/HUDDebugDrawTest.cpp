@@ -1,8 +1,10 @@
 // The HUD's debug-draw components: joining the local players' HUDs, drawing those that ask, and
 // dropping the entries of components that went.
+#include "GloamCamera.h"
 #include "GloamHUD.h"
 #include "GloamPlayerController.h"
 #include "HitsTestSupport.h"
+#include "UnCanvas.h"
 #include "UnHUDCanvas.h"
 #include "UnLocalPlayer.h"
 #include "UnPawn.h"
@@ -102,6 +104,49 @@ TEST_F(HUDDebugDrawTest, EntriesLeaveAtTheFirstDrawThatReachesTheirExpiry) {
   Info->TimeSeconds = 22.f;
   Drawn->DrawDebug(nullptr);
   EXPECT_EQ(Drawn->mDebugStrings.Num(), 0);
+}
+
+TEST_F(HUDDebugDrawTest, AnOwnerNotRenderedLatelyShowsOnlyTheTextsWithAPlaceOfTheirOwn) {
+  APawn* Pawn = Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, APawn::StaticClass(),
+                                 AGloamPlayerController::StaticClass());
+  AGloamPlayerController* Player = Cast<AGloamPlayerController>(Pawn->Controller);
+  ASSERT_NE(Player, nullptr);
+  Player->bIsPlayer = TRUE;
+  AGloamCamera* Camera = Level->Spawn<AGloamCamera>(FVector(-200, 0, 100));
+  ASSERT_NE(Camera, nullptr);
+  Camera->CameraCache.POV.Location = FVector(-200, 0, 100);
+  Player->PlayerCamera = Camera;
+  FCanvas Screen(nullptr);
+  HUD->Canvas->Canvas = &Screen;
+  HUD->Canvas->ClipX = 800.f;
+  HUD->Canvas->ClipY = 600.f;
+
+  UGloamDebugDrawComponent* Drawn = ConstructObject<UGloamDebugDrawComponent>(Pawn);
+  Pawn->AttachComponent(Drawn);
+  AWorldInfo* Info = GWorld->GetWorldInfo();
+  Info->TimeSeconds = 10.f;
+  Drawn->AddDebugString(1, TEXT("owner"), FColor::White, FVector2D(10.f, 20.f), 5.f, FVector(0, 0, 0));
+  Drawn->AddDebugString(2, TEXT("placed"), FColor::White, FVector2D(0.f, 0.f), 5.f, FVector(0, 0, 100));
+  auto DrawnTexts = [&] {
+    TArray<FString> Texts;
+    for (const FCanvasItem& Item : Screen.GetItems())
+      if (Item.Type == CIT_Text) Texts.AddItem(Item.Text);
+    return Texts;
+  };
+
+  Pawn->LastRenderTime = 9.85f;
+  Drawn->DrawDebug(HUD->Canvas);
+  EXPECT_EQ(DrawnTexts(), TArray<FString>({TEXT("placed")}));
+
+  Pawn->LastRenderTime = 9.95f;
+  Drawn->DrawDebug(HUD->Canvas);
+  const TArray<FString> Both = {TEXT("placed"), TEXT("owner"), TEXT("placed")};
+  EXPECT_EQ(DrawnTexts(), Both);
+  // The owner straight ahead is the screen's centre; its text sits at its offset from there.
+  const FCanvasItem& Owner = Screen.GetItems()[Screen.GetItems().Num() - 2];
+  EXPECT_NEAR(Owner.Position.X, 410.f, 0.5f);
+  EXPECT_NEAR(Owner.Position.Y, 320.f, 0.5f);
+  HUD->Canvas->Canvas = nullptr;
 }
 
 }  // namespace
