@@ -153,6 +153,7 @@
 #include "GloamSeqAct_SE_EnterGame.h"
 #include "GloamGameEntrySubManager.h"
 #include "GloamHUD.h"
+#include "GloamMathHelpers.h"
 #include "GloamFlameComponent.h"
 #include "GloamLightScatteringComponent.h"
 #include "GloamGuidanceMaterial.h"
@@ -1001,6 +1002,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamProjectile>();
     // HUD and level-script checkers.
     P.Class<UGloamDebugDrawComponent>();
+    P.Class<UGloamLinearValues>();
     P.Class<UGloamSeqEvt_FrustumCheck>();
     P.Class<UGloamFrustumCheckerRenderingComponent>();
     P.Class<AGloamFrustumChecker>();

@@ -25,6 +25,24 @@ struct FGloamDebugString {
   FLOAT mScaleY = 1.f;
 };
 
+// A timed bar of a debug-draw component: a label left of a grey frame filled to mFill.
+struct FGloamDebugBar {
+  FString mLabel;
+  FColor mLabelColor;
+  FVector2D mScreenOffset;
+  // Zero: the owner's place.
+  FVector mLocation;
+  // World seconds.
+  FLOAT mExpiryTime = 0.f;
+  SQWORD mKey = -1;
+  FLOAT mReserved[2] = {};
+  // 0 to 1.
+  FLOAT mFill = 0.f;
+  FColor mBarColor;
+  FLOAT mWidth = 0.f;
+  FLOAT mHeight = 0.f;
+};
+
 // The key of a debug text about the thing at _Address (_Offset tells its further lines apart).
 inline SQWORD DebugStringKey(const void* _Address, INT _Offset = 0) { return (SQWORD)(PTRINT)_Address + _Offset; }
 
@@ -32,16 +50,16 @@ class UGloamDebugDrawComponent : public UActorComponent {
   DECLARE_CLASS(UGloamDebugDrawComponent, UActorComponent, 0, GloamGame)
 
 public:
+  // Drawn texts and bars leave once their time is up (one with no duration is drawn once).
+  NOT_REFLECTED TArray<FGloamDebugString> mDebugStrings;
+  NOT_REFLECTED TArray<FGloamDebugBar> mDebugBars;
   enum : DWORD {
     DEBUGDRAW_Registered = 0x1,
     DEBUGDRAW_Draw = 0x2,
   };
-  DWORD mDebugDrawFlags = 0;
-  // Frames drawn (what is drawn is the subclass's).
+  DWORD mDebugFlags = 0;
+  // Frames drawn.
   INT mDrawCount = 0;
-
-  // Drawn texts leave once their time is up (one with no duration is drawn once).
-  NOT_REFLECTED TArray<FGloamDebugString> mDebugStrings;
 
   // Adds a text, or with a key other than -1 already held, refreshes that entry's text, colour,
   // offset, location and expiry (world time plus _Duration).
@@ -50,11 +68,18 @@ public:
   // The entry of that key; null when none.
   const FGloamDebugString* FindDebugString(SQWORD _Key) const;
 
-  virtual void DrawOnCanvas(UCanvas* _Canvas);
+  // Draws the texts and bars at their owner's place on screen (the owner only while it was
+  // rendered in the last 0.1 s; entries with a location of their own always), then lets the
+  // entries whose time is up go.
+  virtual void DrawDebug(UCanvas* _Canvas);
   void BeginDestroy() override;
 
 protected:
-  // Joins (and leaves) the HUDs of the local players.
+  // Where the point lands on the canvas; FALSE without a camera or behind it.
+  static UBOOL ProjectToScreen(const FVector& _Point, const UCanvas* _Canvas, FVector2D& _OutScreen);
+  // Removes, last first, the entries whose expiry is not later than the world time.
+  void ExpireDebugEntries();
+  // Joins the HUDs of the local players once (and leaves them when detached).
   void Attach() override;
   void Detach() override;
 };

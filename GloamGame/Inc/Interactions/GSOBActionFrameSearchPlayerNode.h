@@ -93,7 +93,4 @@ private:
   void ReportSuccess(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FFrameSearchFrame& _Frame) const;
 };
 
-// atan2(axis . (A x B), A . B): the angle from A to B around the axis, in radians.
-FLOAT SignedAngleAroundAxis(const FVector& _A, const FVector& _B, const FVector& _Axis);
-
 void RegisterSmartObjectFrameSearchNatives(FNativePackageContents& P);

@@ -40,7 +40,7 @@ public:
   NOT_REFLECTED TArray<FLine> mLines;
   FString mText;
 
-  void DrawOnCanvas(UCanvas* _Canvas) override;
+  void DrawDebug(UCanvas* _Canvas) override;
 };
 
 class UGSOBActionPicklockingPlayerNode : public UGSOBActionComplexInteractionNodeBase {

@@ -99,8 +99,6 @@ inline constexpr DWORD HEROFLAG_StairSmoothing = 1u << 30;
 inline constexpr INT HEROUPGRADES_First = 0;
 inline constexpr INT HEROUPGRADES_Second = 1;
 inline constexpr INT HEROUPGRADES_Third = 2;
-// The coat tails' wind noise at a time in seconds, in [-1, 1].
-FLOAT GloamCoatTailNoise(FLOAT _Time);
 // Bits of AGloamPawn_Hero::mHeroStateFlags.
 inline constexpr DWORD HEROSTATEFLAG_PhysicsInitialised = 1u << 0;
 inline constexpr DWORD HEROSTATEFLAG_FakeForeground = 1u << 1;

@@ -12,5 +12,5 @@ public:
 
   // Drawn centred on the owner's projected location when it was rendered in the last 0.1 s; the
   // lines whose time is up leave afterwards.
-  void DrawOnCanvas(UCanvas* _Canvas) override;
+  void DrawDebug(UCanvas* _Canvas) override;
 };

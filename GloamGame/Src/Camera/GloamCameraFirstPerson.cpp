@@ -6,6 +6,7 @@
 #include "GloamCamera.h"
 #include "GloamHeroStates.h"
 #include "GloamMarksmanComponent.h"
+#include "GloamMathHelpers.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "PortServices.h"
@@ -64,16 +65,6 @@ constexpr DWORD ControllerFastTurn = 1u << 6;
 UBOOL IsCrouched(const AGloamPawn_Hero* _Hero) { return _Hero && _Hero->bIsCrouched; }
 
 INT ShortWrap(INT _Angle) { return FRotator::NormalizeAxis(_Angle); }
-
-// The rotator of the basis whose X axis is the rotation's Z axis, Y its negated X axis and Z its
-// negated Y axis: the mesh's bone axes in the view's order.
-FRotator RotatorRemapAxes(const FMatrix& _Rotation) {
-  FMatrix Axes = FMatrix::Identity;
-  Axes.SetAxis(0, _Rotation.GetAxis(2));
-  Axes.SetAxis(1, -_Rotation.GetAxis(0));
-  Axes.SetAxis(2, -_Rotation.GetAxis(1));
-  return Axes.Rotator();
-}
 
 }  // namespace
 

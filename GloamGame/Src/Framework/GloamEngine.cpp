@@ -15,6 +15,7 @@
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
+#include "GloamMathHelpers.h"
 #include "GloamPlatformSaveService.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
@@ -145,6 +146,7 @@ void UGloamEngine::StopPlatformSaveService() {
 }
 
 void UGloamEngine::InitGame() {
+  InitGloamNoiseGenerators();
   RegisterGloamBenchmarkMap();
   SetupSaveSlots();
   // The lowest kind named wins.

@@ -1,6 +1,6 @@
 #include "GloamGameplayManagers.h"
 
-#include "GloamDebugMessage.h"
+#include "GloamDebugDraw.h"
 #include "GloamPawn_Hero.h"
 #include "Persistency.h"
 #include "UnClassBuilder.h"

@@ -1,14 +1,19 @@
 #include "GloamHUD.h"
 
+#include "GloamCamera.h"
+#include "GloamDebugDraw.h"
+#include "GloamHelpers.h"
+#include "GloamPlayerController.h"
 #include "GloamUIText.h"
 
 #include "UnClassBuilder.h"
 #include "UnControllerPlayer.h"
+#include "UnHUDCanvas.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(UGloamDebugDrawComponent) {
-  PROPERTY_INT(mDebugDrawFlags);
+  PROPERTY_INT(mDebugFlags);
   PROPERTY(mDrawCount, CPF_Transient);
 }
 
@@ -52,33 +57,79 @@ const FGloamDebugString* UGloamDebugDrawComponent::FindDebugString(SQWORD _Key) 
   return nullptr;
 }
 
-void UGloamDebugDrawComponent::DrawOnCanvas(UCanvas* /*_Canvas*/) {
+UBOOL UGloamDebugDrawComponent::ProjectToScreen(const FVector& _Point, const UCanvas* _Canvas, FVector2D& _OutScreen) {
+  AGloamPlayerController* Player = GetLocalGloamPlayerController();
+  const AGloamCamera* Camera = Player ? Cast<AGloamCamera>(Player->PlayerCamera) : nullptr;
+  if (!Camera || !_Canvas) return FALSE;
+  const FVector4 Clip = Camera->GetViewProjectionMatrix().TransformFVector4(FVector4(_Point, 1.f));
+  if (Clip.W <= 0.f) return FALSE;
+  _OutScreen.X = _Canvas->ClipX * 0.5f * (1.f + Clip.X / Clip.W);
+  _OutScreen.Y = _Canvas->ClipY * 0.5f * (1.f - Clip.Y / Clip.W);
+  return TRUE;
+}
+
+void UGloamDebugDrawComponent::DrawDebug(UCanvas* _Canvas) {
   ++mDrawCount;
+  const FLOAT Now = WorldTime();
+  if (_Canvas) {
+    const AActor* Owner = GetOwner();
+    FVector2D OwnerScreen;
+    const UBOOL bOwnerShown =
+        Owner && Now - Owner->LastRenderTime < 0.1f && ProjectToScreen(Owner->Location, _Canvas, OwnerScreen);
+    // An entry's own location, else its owner's place.
+    auto Anchor = [&](const FVector& _Location, const FVector2D& _Offset, FVector2D& _Out) {
+      UBOOL bShown = bOwnerShown;
+      _Out = OwnerScreen;
+      if (!_Location.IsZero()) bShown = ProjectToScreen(_Location, _Canvas, _Out);
+      _Out = _Out + _Offset;
+      return bShown;
+    };
+    for (const FGloamDebugString& Entry : mDebugStrings) {
+      FVector2D Screen;
+      if (!Anchor(Entry.mLocation, Entry.mScreenOffset, Screen)) continue;
+      _Canvas->SetPos(Screen.X, Screen.Y);
+      _Canvas->DrawColor = Entry.mColor;
+      _Canvas->DrawText(Entry.mText, FALSE, Entry.mScaleX, Entry.mScaleY);
+    }
+    for (const FGloamDebugBar& Bar : mDebugBars) {
+      FVector2D Screen;
+      if (!Anchor(Bar.mLocation, Bar.mScreenOffset, Screen)) continue;
+      DrawDebugRect2D(Screen.X, Screen.Y, Bar.mWidth, Bar.mHeight, FColor(128, 128, 128, 255));
+      DrawDebugRect2D(Screen.X, Screen.Y, Bar.mFill * Bar.mWidth, Bar.mHeight, Bar.mBarColor);
+      FLOAT LabelWidth = 0.f, LabelHeight = 0.f;
+      _Canvas->TextSize(Bar.mLabel, LabelWidth, LabelHeight);
+      DrawDebugText2D(Bar.mLabel, Bar.mLabelColor, FVector2D(Screen.X - 5.f - (FLOAT)appRound(LabelWidth), Screen.Y));
+    }
+  }
+  ExpireDebugEntries();
+}
+
+void UGloamDebugDrawComponent::ExpireDebugEntries() {
   const FLOAT Now = WorldTime();
   for (INT Index = mDebugStrings.Num() - 1; Index >= 0; --Index) {
     if (mDebugStrings(Index).mExpiryTime <= Now) mDebugStrings.Remove(Index);
+  }
+  for (INT Index = mDebugBars.Num() - 1; Index >= 0; --Index) {
+    if (mDebugBars(Index).mExpiryTime <= Now) mDebugBars.Remove(Index);
   }
 }
 
 void UGloamDebugDrawComponent::Attach() {
   Super::Attach();
-  ForEachLocalHUD(GetWorld(), [this](AGloamHUD* _HUD) {
-    if (!_HUD->DebugDrawComponents.ContainsItem(this)) _HUD->DebugDrawComponents.AddItem(this);
-  });
-  mDebugDrawFlags |= DEBUGDRAW_Registered;
+  if (mDebugFlags & DEBUGDRAW_Registered) return;
+  ForEachLocalHUD(GetWorld(), [this](AGloamHUD* _HUD) { _HUD->DebugDrawComponents.AddUniqueItem(this); });
+  mDebugFlags |= DEBUGDRAW_Registered;
 }
 
 void UGloamDebugDrawComponent::Detach() {
   ForEachLocalHUD(GetWorld(), [this](AGloamHUD* _HUD) { _HUD->DebugDrawComponents.RemoveItem(this); });
-  mDebugDrawFlags &= ~DEBUGDRAW_Registered;
+  mDebugFlags &= ~DEBUGDRAW_Registered;
   Super::Detach();
 }
 
 void UGloamDebugDrawComponent::BeginDestroy() {
-  if (mDebugDrawFlags & DEBUGDRAW_Registered) {
-    ForEachLocalHUD(GWorld, [this](AGloamHUD* _HUD) { _HUD->DebugDrawComponents.RemoveItem(this); });
-  }
   Super::BeginDestroy();
+  ForEachLocalHUD(GWorld, [this](AGloamHUD* _HUD) { _HUD->DebugDrawComponents.RemoveItem(this); });
 }
 
 IMPLEMENT_CLASS(AGloamHUD) {
@@ -127,7 +178,7 @@ void AGloamHUD::DrawDebugComponents() {
       DebugDrawComponents.Remove(Index);
       continue;
     }
-    if (Component->mDebugDrawFlags & UGloamDebugDrawComponent::DEBUGDRAW_Draw) Component->DrawOnCanvas(Canvas);
+    if (Component->mDebugFlags & UGloamDebugDrawComponent::DEBUGDRAW_Draw) Component->DrawDebug(Canvas);
     ++Index;
   }
 }

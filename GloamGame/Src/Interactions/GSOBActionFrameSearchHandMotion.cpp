@@ -10,6 +10,7 @@
 #include "Data/GSOConfigData.h"
 #include "Data/GSOConfigDataKinds.h"
 #include "GSOGameplaySettings.h"
+#include "GloamMathHelpers.h"
 #include "GloamPawn_Hero.h"
 #include "GloamUILockpick.h"
 #include "WindowDriverFlags.h"

@@ -124,10 +124,6 @@ FGSOPropertyHandle FindSearchProperty(const UGloamSmartObjectSystemComponent* _C
 
 }  // namespace
 
-FLOAT SignedAngleAroundAxis(const FVector& _A, const FVector& _B, const FVector& _Axis) {
-  return std::atan2(_Axis | (_A ^ _B), _A | _B);
-}
-
 // -- Look-ups -----------------------------------------------------------------------------------
 
 FFrameSearchFrame* UGSOBActionFrameSearchPlayerNode::FindSearchFrame(const UGSOBehaviorExecutionStack* _Stack) const {

@@ -46,8 +46,8 @@ void RegisterSmartObjectPicklockingNatives(FNativePackageContents& P) {
   P.Class<UGSOPicklockDebugDrawComponent>();
 }
 
-void UGSOPicklockDebugDrawComponent::DrawOnCanvas(UCanvas* _Canvas) {
-  Super::DrawOnCanvas(_Canvas);
+void UGSOPicklockDebugDrawComponent::DrawDebug(UCanvas* _Canvas) {
+  Super::DrawDebug(_Canvas);
   if (_Canvas && _Canvas->Canvas) {
     const FVector2D Centre(_Canvas->ClipX * 0.5f, _Canvas->ClipY * 0.5f);
     const FLOAT Radius = 0.1f * (FLOAT)_Canvas->SizeX;

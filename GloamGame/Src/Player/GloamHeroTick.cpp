@@ -14,6 +14,7 @@
 #include "GloamHeroStates.h"
 #include "GloamInputManager.h"
 #include "GloamKynapseRoom.h"
+#include "GloamMathHelpers.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamSoundManager.h"
@@ -24,7 +25,6 @@
 #include "UnPlayerInput.h"
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
-#include "UnNoisePermutation.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnVolume.h"
 #include "UnWorld.h"
@@ -48,21 +48,7 @@ constexpr FLOAT MaxWindStrength = 50.f;
 
 UAkAudioDevice* GetHeroAudioDevice() { return GEngine ? GEngine->GetAudioDevice() : nullptr; }
 
-// One-dimensional improved noise over the classic permutation: gradients +1 or -1, the quintic
-// fade, doubled and clamped to [-1, 1].
-FLOAT Gradient1D(INT _Hash, FLOAT _X) { return (_Hash & 1) ? -_X : _X; }
-
 }  // namespace
-
-FLOAT GloamCoatTailNoise(FLOAT _Time) {
-  const FLOAT Floor = std::floor(_Time);
-  const INT Cell = (INT)(std::fmod((double)Floor, 256.0) + (Floor < 0.f ? 256.0 : 0.0)) & 255;
-  const FLOAT X = _Time - Floor;
-  const FLOAT Fade = X * X * X * (X * (X * 6.f - 15.f) + 10.f);
-  const FLOAT A = Gradient1D(GNoisePermutation[Cell], X);
-  const FLOAT B = Gradient1D(GNoisePermutation[(Cell + 1) & 255], X - 1.f);
-  return Clamp((A + Fade * (B - A)) * 2.f, -1.f, 1.f);
-}
 
 void AGloamPawn_Hero::TickSpecial(FLOAT DeltaSeconds) {
   UpdateMaterialBlend(DeltaSeconds);
@@ -311,7 +297,7 @@ void AGloamPawn_Hero::UpdateCoatTailWind() {
   const FVector Wind = Mesh->WindVelocity;
   if (Abs(Wind.X) < 0.0001f && Abs(Wind.Y) < 0.0001f && Abs(Wind.Z) < 0.0001f) return;
   const AWorldInfo* Info = GetWorldInfo();
-  const FLOAT Noise = GloamCoatTailNoise(Info ? Info->TimeSeconds : 0.f);
+  const FLOAT Noise = PerlinNoise1D(Info ? Info->TimeSeconds : 0.f);
   const FVector Force = Wind.SafeNormal() * (((Noise + 1.f) * 0.25f + 0.75f) * Min(Wind.Size(), MaxWindStrength));
   static const FName LeftTail(TEXT("Bone-L-Tail03"));
   static const FName RightTail(TEXT("Bone-R-Tail03"));

@@ -10,6 +10,7 @@
 #include "GloamHeroSettings.h"
 #include "GloamInventorySystem.h"
 #include "GloamKynapseRoom.h"
+#include "GloamMathHelpers.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
@@ -391,10 +392,10 @@ TEST_F(HeroTickTest, TheCoatTailsGetTheWindOnlyWhenThereIsWind) {
 }
 
 TEST_F(HeroTickTest, CoatTailNoiseStaysInRangeAndVanishesOnWholeSeconds) {
-  for (FLOAT Time : {0.f, 1.f, 17.f, 255.f, 256.f}) EXPECT_EQ(GloamCoatTailNoise(Time), 0.f) << Time;
+  for (FLOAT Time : {0.f, 1.f, 17.f, 255.f, 256.f}) EXPECT_EQ(PerlinNoise1D(Time), 0.f) << Time;
   FLOAT Largest = 0.f;
   for (INT Step = 0; Step < 2000; ++Step) {
-    const FLOAT Value = GloamCoatTailNoise(Step * 0.137f);
+    const FLOAT Value = PerlinNoise1D(Step * 0.137f);
     EXPECT_GE(Value, -1.f);
     EXPECT_LE(Value, 1.f);
     Largest = Max(Largest, Abs(Value));

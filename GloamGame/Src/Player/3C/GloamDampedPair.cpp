@@ -1,18 +1,11 @@
 #include "3C/GloamDampedPair.h"
 
+#include "GloamMathHelpers.h"
+
 namespace {
 
 UBOOL IsNear(const FVector& _A, const FVector& _B) {
   return Abs(_A.X - _B.X) < 0.01f && Abs(_A.Y - _B.Y) < 0.01f && Abs(_A.Z - _B.Z) < 0.01f;
-}
-
-void StepAxis(FLOAT& _Position, FLOAT& _Velocity, FLOAT _Target, FLOAT _TargetVelocity, FLOAT _Stiffness,
-              FLOAT _Damping, FLOAT _DeltaTime) {
-  const FLOAT Acceleration =
-      (_Stiffness * (_Target - _Position) + (_Stiffness * _DeltaTime + _Damping) * (_TargetVelocity - _Velocity)) /
-      (1.f + _Damping * _DeltaTime + _Stiffness * _DeltaTime * _DeltaTime);
-  _Velocity += Acceleration * _DeltaTime;
-  _Position += _Velocity * _DeltaTime;
 }
 
 }  // namespace
@@ -39,12 +32,10 @@ void FGloamDampedPair::SetTargetsAndSnap(const FVector& _Location, const FVector
 
 void FGloamDampedPair::Advance(FLOAT _DeltaTime) {
   if (Duration > 0.f) {
-    const FLOAT K = 1.f / Duration;
-    const FLOAT Stiffness = 25.f * K * K;
-    const FLOAT Damping = 9.f * K;
-    StepAxis(CurrentLocation.X, CurrentVelocity.X, TargetLocation.X, TargetVelocity.X, Stiffness, Damping, _DeltaTime);
-    StepAxis(CurrentLocation.Y, CurrentVelocity.Y, TargetLocation.Y, TargetVelocity.Y, Stiffness, Damping, _DeltaTime);
-    StepAxis(CurrentLocation.Z, CurrentVelocity.Z, TargetLocation.Z, TargetVelocity.Z, Stiffness, Damping, _DeltaTime);
+    const FLOAT Frequency = 1.f / Duration;
+    StepDampedSpring(CurrentLocation.X, CurrentVelocity.X, TargetLocation.X, TargetVelocity.X, Frequency, _DeltaTime);
+    StepDampedSpring(CurrentLocation.Y, CurrentVelocity.Y, TargetLocation.Y, TargetVelocity.Y, Frequency, _DeltaTime);
+    StepDampedSpring(CurrentLocation.Z, CurrentVelocity.Z, TargetLocation.Z, TargetVelocity.Z, Frequency, _DeltaTime);
   } else {
     CurrentLocation = TargetLocation;
     CurrentVelocity = TargetVelocity;
