@@ -483,7 +483,6 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamMenuGameInfo>();
     P.Class<UGloamSequenceAnimInfo>();
     P.Class<UGloamSequenceAnimInfoFactory>();
-    P.Class<UGloamCheckpointedManagerInterface>();
     P.Class<UGloamManager>();
     P.Class<UGloamGameEntrySubManager>();
     P.Class<UGloamChaseManager>();
@@ -1487,6 +1486,7 @@ void RegisterGloamGameNatives() {
     bHooksInstalled = true;
     GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
     GPreGarbageCollectHook.AddPermanent([] { UGloamSODefinitionInstancePool::PurgeRunningGamePool(); }, PREGC_HOOK_SmartObjectPoolPurge);
+    UGloamManager::InstallGarbageCollectHooks();
     RegisterCornerTargetProvider();
     RegisterHeroLightEnvironment();
     RegisterFallUpgradeQuery();
