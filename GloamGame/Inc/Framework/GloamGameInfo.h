@@ -216,6 +216,9 @@ public:
   // A level's navigation path data joins or leaves the world's navigation world; the NPCs' cached
   // action paths are dropped.
   void NotifyLevelChange(UBOOL _bAdded, ULevel* _Level) override;
+  // The managers of Managers hear of a map change, in list order.
+  void PreCommitMapChange(const FString& _PreviousMapName, const FString& _NextMapName) override;
+  void PostCommitMapChange() override;
   INT DrawNPCTypesDebug(FViewport* _Viewport, FCanvas* _Canvas, INT _X, INT _Y) override;
   UObject* CreateSmartObjectTickManager() override;
   // The game's statistics tracker (the engine object's).

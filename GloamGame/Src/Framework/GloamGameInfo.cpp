@@ -431,6 +431,15 @@ void AGloamGameInfo::PreSaveCheckpoint() {
   ForEachGloamManager(Managers, [](UGloamManager* _Manager) { _Manager->PreSaveCheckpoint(); });
 }
 
+void AGloamGameInfo::PreCommitMapChange(const FString& _PreviousMapName, const FString& _NextMapName) {
+  ForEachGloamManager(Managers,
+                      [&](UGloamManager* _Manager) { _Manager->PreCommitMapChange(_PreviousMapName, _NextMapName); });
+}
+
+void AGloamGameInfo::PostCommitMapChange() {
+  ForEachGloamManager(Managers, [](UGloamManager* _Manager) { _Manager->PostCommitMapChange(); });
+}
+
 void AGloamGameInfo::PostSaveCheckpoint() {
   ForEachGloamManager(Managers, [](UGloamManager* _Manager) { _Manager->PostSaveCheckpoint(); });
 }

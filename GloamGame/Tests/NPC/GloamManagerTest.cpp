@@ -5,6 +5,7 @@
 
 #include "GloamManager.h"
 #include "UnArchive.h"
+#include "UnClass.h"
 #include "UnClassBuilder.h"
 #include "UnGC.h"
 #include "UnOutputDevice.h"
@@ -26,6 +27,12 @@ public:
   INT Value = 0;
   TArray<BYTE> Blob;
 
+  void PostSaveCheckpoint() override { Record(TEXT("PostSave")); }
+  void PreCommitMapChange(const FString& _FromMap, const FString& _ToMap) override {
+    Calls().AddItem(GetName() + TEXT(" PreCommit ") + _FromMap + TEXT(" ") + _ToMap);
+  }
+  void PostCommitMapChange() override { Record(TEXT("PostCommit")); }
+  void BeginSqueezeThrough() override { Record(TEXT("Squeeze")); }
   void PreGarbageCollect() override { Record(TEXT("PreGC")); }
   void PostGarbageCollect() override { Record(TEXT("PostGC")); }
   void WriteCheckpointData(FArchive& Ar) override {
@@ -105,24 +112,50 @@ TEST_F(GloamManagerTest, ManagersHearOfCheckpointsAndCollectionsInTheOrderTheyJo
   EXPECT_EQ(UGloamManagerTestManager::Calls(),
             Calls({TEXT("A Write"), TEXT("B Write"), TEXT("C Write"), TEXT("A Read"), TEXT("B Read"), TEXT("C Read")}));
 
-  // Listed managers stay over a collection and hear of it before and after.
+  // Listed managers stay over a collection and hear of it before and after, from their places in
+  // the collector's tables (10 of the pre-collection hooks, 4 of the post-collection ones).
   UGloamManagerTestManager::Calls().Empty();
+  const auto Mark = [](const TCHAR* _Text) { return [_Text] { UGloamManagerTestManager::Calls().AddItem(_Text); }; };
+  FHookRegistration Pre9 = GPreGarbageCollectHook.Add(Mark(TEXT("pre 9")), 9);
+  FHookRegistration Pre11 = GPreGarbageCollectHook.Add(Mark(TEXT("pre 11")), 11);
+  FHookRegistration Post3 = GPostGarbageCollectHook.Add(Mark(TEXT("post 3")), 3);
+  FHookRegistration Post5 = GPostGarbageCollectHook.Add(Mark(TEXT("post 5")), 5);
   UObject::CollectGarbage();
-  EXPECT_EQ(UGloamManagerTestManager::Calls(), Calls({TEXT("A PreGC"), TEXT("B PreGC"), TEXT("C PreGC"),
-                                                      TEXT("A PostGC"), TEXT("B PostGC"), TEXT("C PostGC")}));
+  EXPECT_EQ(UGloamManagerTestManager::Calls(),
+            Calls({TEXT("pre 9"), TEXT("A PreGC"), TEXT("B PreGC"), TEXT("C PreGC"), TEXT("pre 11"), TEXT("post 3"),
+                   TEXT("A PostGC"), TEXT("B PostGC"), TEXT("C PostGC"), TEXT("post 5")}));
   EXPECT_EQ(Listed(), TArray<UGloamManager*>({A, B, C}));
 
-  // Without a running game info nobody hears of a collection.
+  // Without a running game info no manager hears of a collection.
   UGloamManagerTestManager::Calls().Empty();
   GCurrentGameInfo = nullptr;
   UObject::CollectGarbage();
   GCurrentGameInfo = Game;
-  EXPECT_EQ(UGloamManagerTestManager::Calls().Num(), 0);
+  EXPECT_EQ(UGloamManagerTestManager::Calls(), Calls({TEXT("pre 9"), TEXT("pre 11"), TEXT("post 3"), TEXT("post 5")}));
+}
+
+// The game info's events as their callers send them: by name, or (a map change) through the engine's
+// game info.
+TEST_F(GloamManagerTest, TheGameInfoPassesItsEventsOnInListOrder) {
+  Make(TEXT("A"));
+  Make(TEXT("B"));
+  static_cast<AGameInfo*>(Game)->PreCommitMapChange(TEXT("MapOne"), TEXT("MapTwo"));
+  static_cast<AGameInfo*>(Game)->PostCommitMapChange();
+  for (const TCHAR* Event : {TEXT("PostSaveCheckpoint"), TEXT("BeginSqueezeThrough")}) {
+    UFunction* Function = Game->FindFunction(FName(Event));
+    ASSERT_NE(Function, nullptr) << Event;
+    EXPECT_EQ(Function->ParmsSize, 0) << Event;
+    Game->ProcessEvent(Function, nullptr);
+  }
+  EXPECT_EQ(UGloamManagerTestManager::Calls(),
+            Calls({TEXT("A PreCommit MapOne MapTwo"), TEXT("B PreCommit MapOne MapTwo"), TEXT("A PostCommit"),
+                   TEXT("B PostCommit"), TEXT("A PostSave"), TEXT("B PostSave"), TEXT("A Squeeze"),
+                   TEXT("B Squeeze")}));
 }
 
 TEST_F(GloamManagerTest, TemplatesAndManagersMadeWithoutAGameNeverJoin) {
   UObject* DefaultObject = AWorldLifeTestGameInfo::StaticClass()->GetDefaultObject();
-  UGloamManagerTestManager* Archetype = Make(TEXT("Archetype"), GetTransientPackage(), RF_ArchetypeObject);
+  UGloamManagerTestManager* Archetype = Make(TEXT("Archetype"), UObject::GetTransientPackage(), RF_ArchetypeObject);
   struct FCase {
     const char* What;
     UGloamManagerTestManager* Manager;
