@@ -485,7 +485,6 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamMenuGameInfo>();
     P.Class<UGloamSequenceAnimInfo>();
     P.Class<UGloamSequenceAnimInfoFactory>();
-    P.Class<UGloamCheckpointedManagerInterface>();
     P.Class<UGloamManager>();
     P.Class<UGloamGameEntrySubManager>();
     P.Class<UGloamChaseManager>();
@@ -1499,6 +1498,7 @@ void RegisterGloamGameNatives() {
     bHooksInstalled = true;
     GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
     GPreGarbageCollectHook.AddPermanent([] { UGloamSODefinitionInstancePool::PurgeRunningGamePool(); }, PREGC_HOOK_SmartObjectPoolPurge);
+    UGloamManager::InstallGarbageCollectHooks();
     RegisterCornerTargetProvider();
     RegisterHeroLightEnvironment();
     RegisterFallUpgradeQuery();

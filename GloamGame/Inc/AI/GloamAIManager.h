@@ -305,7 +305,7 @@ public:
   // == Manager hooks ==================================================================================
   void PreLoadCheckpoint() override;
   void PostLoadCheckpoint() override;
-  void PreCommitMapChange() override;
+  void PreCommitMapChange(const FString& _FromMap, const FString& _ToMap) override;
   void PostCommitMapChange() override;
 
   // == Further virtual operations, in slot order ======================================================

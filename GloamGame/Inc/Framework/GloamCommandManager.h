@@ -88,7 +88,7 @@ public:
   UBOOL IsTickable() const override { return TRUE; }
 
   void PreLoadCheckpoint() override;
-  void PreCommitMapChange() override;
+  void PreCommitMapChange(const FString& _FromMap, const FString& _ToMap) override;
   void BeginDestroy() override;
   void Serialize(FArchive& Ar) override;
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;

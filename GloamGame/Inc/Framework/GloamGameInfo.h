@@ -40,6 +40,7 @@ class UGloamGameFlow;
 class UGloamGameplayEventsWriter;
 class UGloamInventoryItemDatabase;
 class UGloamInventorySystem;
+class UGloamManager;
 class UGloamObjectiveManager;
 class UGloamPostProcessManagerWrapper;
 class UGloamShortcutManager;
@@ -62,19 +63,6 @@ class UGloamHeroRecord : public UObject {
 
 public:
   AGloamPawn_Hero* mHero = nullptr;
-};
-
-// A manager of the game info that writes its part of the game info's checkpoint record, and reads
-// it back.
-class UGloamCheckpointedManagerInterface : public UInterface {
-  DECLARE_INTERFACE_CLASS(UGloamCheckpointedManagerInterface, UInterface, GloamGame, IGloamCheckpointedManager)
-};
-
-class IGloamCheckpointedManager {
-  DECLARE_NATIVE_INTERFACE(IGloamCheckpointedManager, UGloamCheckpointedManagerInterface)
-
-  virtual void WriteCheckpointPart(FArchive& /*Ar*/) PURE_VIRTUAL(IGloamCheckpointedManager::WriteCheckpointPart, ;)
-  virtual void ReadCheckpointPart(FArchive& /*Ar*/) PURE_VIRTUAL(IGloamCheckpointedManager::ReadCheckpointPart, ;)
 };
 
 // One in-memory checkpoint snapshot: the game time it was taken at and the snapshot, owned (null
@@ -105,8 +93,9 @@ public:
 
   // The snapshots the checkpoint code keeps, one per checkpoint kind.
   NOT_REFLECTED FCheckpointSnapshotSlot CheckpointSnapshots[CheckpointSnapshotSlots];
-  // The managers that write and read their parts of the game info's checkpoint record, in order.
-  TArray<UObject*> Managers;
+  // The live managers of the running game, in the order they joined, each once: they join and
+  // leave it themselves (UGloamManager); the game info tells them of checkpoints in this order.
+  TArray<UGloamManager*> Managers;
   UGloamSoundManager* SoundManager = nullptr;
   // Which actors a sound reaches (the hero's shout asks it).
   UGloamSoundPropagation* SoundPropagation = nullptr;
@@ -227,6 +216,9 @@ public:
   // A level's navigation path data joins or leaves the world's navigation world; the NPCs' cached
   // action paths are dropped.
   void NotifyLevelChange(UBOOL _bAdded, ULevel* _Level) override;
+  // The managers of Managers hear of a map change, in list order.
+  void PreCommitMapChange(const FString& _PreviousMapName, const FString& _NextMapName) override;
+  void PostCommitMapChange() override;
   INT DrawNPCTypesDebug(FViewport* _Viewport, FCanvas* _Canvas, INT _X, INT _Y) override;
   UObject* CreateSmartObjectTickManager() override;
   // The game's statistics tracker (the engine object's).
@@ -238,14 +230,18 @@ public:
 
   // -- Checkpoints ------------------------------------------------------------------------------
   // The record's format, in order: the engine's part, one byte of bCheckpointStateFlag, the focus
-  // and then the gear upgrade inventory, the statistics tracker's part, and every manager of
-  // Managers in list order.
+  // and then the gear upgrade inventory, the statistics tracker's part, and every manager's
+  // share (WriteCheckpointData) in list order, with nothing between them. A manager that reads
+  // past the record's end makes it damaged: the managers after it read nothing of it.
   void CheckpointWrite(FArchive& Ar) override;
   void CheckpointRead(FArchive& Ar) override;
-  // The checkpoint code's events: each tells every manager of Managers that is a UGloamManager.
+  // The checkpoint code's events, and the hero's squeeze-through: each tells every manager of
+  // Managers in list order.
   SCRIPT_NATIVE(void, PreSaveCheckpoint, ())
+  SCRIPT_NATIVE(void, PostSaveCheckpoint, ())
   SCRIPT_NATIVE(void, PreLoadCheckpoint, ())
   SCRIPT_NATIVE(void, PostLoadCheckpoint, ())
+  SCRIPT_NATIVE(void, BeginSqueezeThrough, ())
   SCRIPT_NATIVE(void, CreateCheckpointRecord, (TArray<BYTE> & Record))
   SCRIPT_NATIVE(void, ApplyCheckpointRecord, (TArray<BYTE> & Record))
   // Stores the snapshot (which may be null) in the slot at the time; a snapshot drops every one

@@ -45,7 +45,7 @@ public:
 
   // Neither a checkpoint load nor a map change keeps a teleport under way.
   void PreLoadCheckpoint() override { ResetTeleport(); }
-  void PreCommitMapChange() override { ResetTeleport(); }
+  void PreCommitMapChange(const FString& /*_FromMap*/, const FString& /*_ToMap*/) override { ResetTeleport(); }
   void ResetTeleport();
   // Once a second has passed and every level that should be in is loaded, the pawn walks again.
   void Tick(FLOAT _DeltaSeconds) override;

@@ -990,8 +990,8 @@ void UGloamAIManager::PostLoadCheckpoint() {
   if (Stage) Stage->PostLoadCheckpoint();
 }
 
-void UGloamAIManager::PreCommitMapChange() {
-  if (Stage) Stage->PreCommitMapChange(FString(), FString());
+void UGloamAIManager::PreCommitMapChange(const FString& _FromMap, const FString& _ToMap) {
+  if (Stage) Stage->PreCommitMapChange(_FromMap, _ToMap);
   LastReactionDelay = 0.f;
   ReactionHoldTime = 0.f;
   ReactionDelayCount = 0;

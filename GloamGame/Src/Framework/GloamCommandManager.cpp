@@ -81,9 +81,9 @@ void UGloamCommandManager::PreLoadCheckpoint() {
   Super::PreLoadCheckpoint();
 }
 
-void UGloamCommandManager::PreCommitMapChange() {
+void UGloamCommandManager::PreCommitMapChange(const FString& _FromMap, const FString& _ToMap) {
   ClearCommands();
-  Super::PreCommitMapChange();
+  Super::PreCommitMapChange(_FromMap, _ToMap);
 }
 
 void UGloamCommandManager::BeginDestroy() {

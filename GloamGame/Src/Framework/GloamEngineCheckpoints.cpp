@@ -179,6 +179,8 @@ void UGloamEngine::SaveCheckpointNow(const DWORD* _RequestData) {
   UCheckpoint* Checkpoint = mCurrentCheckpoint;
   const BYTE Kind = mRequestedSaveKind;
   const UBOOL bStored = Checkpoint && Checkpoint->Save(_RequestData, Kind, mCheckpointContextName);
+  // The managers heard of the save before it was written; they hear of its end, stored or not.
+  if (AGloamGameInfo* Game = Checkpoint ? AGloamGameInfo::GetCurrent() : nullptr) Game->PostSaveCheckpoint();
   if (bStored) {
     const FSaveTime& Time = Checkpoint->mInfo.SaveTime;
     debugf(TEXT("Saved the %s save of slot %d in %s, %04d-%02d-%02d %02d:%02d:%02d"), GetSaveKindSuffix(Kind),

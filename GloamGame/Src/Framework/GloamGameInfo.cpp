@@ -76,8 +76,6 @@ AGloamGameInfo* GCurrentGameInfo = nullptr;
 
 IMPLEMENT_CLASS(UGloamHeroRecord) { PROPERTY(mHero); }
 
-IMPLEMENT_CLASS(UGloamCheckpointedManagerInterface) {}
-
 IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mHeroRecord);
   PROPERTY(mObjectiveManager);
@@ -139,8 +137,10 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mRegisteredPlayerControllers, CPF_Transient);
   PROPERTY(mGameStatisticsPublisher);
   NATIVE(PreSaveCheckpoint);
+  NATIVE(PostSaveCheckpoint);
   NATIVE(PreLoadCheckpoint);
   NATIVE(PostLoadCheckpoint);
+  NATIVE(BeginSqueezeThrough);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
   NATIVE(IsUnittestRequested);
@@ -402,10 +402,9 @@ AGloamGameInfo* AGloamGameInfo::GetCurrent() {
 namespace {
 
 // A manager may drop out of the list while it hears of the checkpoint: walk a copy.
-template <class TCall> void ForEachGloamManager(const TArray<UObject*>& _Managers, TCall _Call) {
-  const TArray<UObject*> Managers = _Managers;
-  for (UObject* Object : Managers) {
-    UGloamManager* Manager = Cast<UGloamManager>(Object);
+template <class TCall> void ForEachGloamManager(const TArray<UGloamManager*>& _Managers, TCall _Call) {
+  const TArray<UGloamManager*> Managers = _Managers;
+  for (UGloamManager* Manager : Managers) {
     if (Manager && !Manager->IsPendingKill()) _Call(Manager);
   }
 }
@@ -432,6 +431,23 @@ void AGloamGameInfo::PreSaveCheckpoint() {
   ForEachGloamManager(Managers, [](UGloamManager* _Manager) { _Manager->PreSaveCheckpoint(); });
 }
 
+void AGloamGameInfo::PreCommitMapChange(const FString& _PreviousMapName, const FString& _NextMapName) {
+  ForEachGloamManager(Managers,
+                      [&](UGloamManager* _Manager) { _Manager->PreCommitMapChange(_PreviousMapName, _NextMapName); });
+}
+
+void AGloamGameInfo::PostCommitMapChange() {
+  ForEachGloamManager(Managers, [](UGloamManager* _Manager) { _Manager->PostCommitMapChange(); });
+}
+
+void AGloamGameInfo::PostSaveCheckpoint() {
+  ForEachGloamManager(Managers, [](UGloamManager* _Manager) { _Manager->PostSaveCheckpoint(); });
+}
+
+void AGloamGameInfo::BeginSqueezeThrough() {
+  ForEachGloamManager(Managers, [](UGloamManager* _Manager) { _Manager->BeginSqueezeThrough(); });
+}
+
 void AGloamGameInfo::PreLoadCheckpoint() {
   // No slow motion outlives the moment it was asked for into the loaded checkpoint.
   if (TimeDilationManager) TimeDilationManager->PreLoadCheckpoint();
@@ -450,8 +466,8 @@ void AGloamGameInfo::CheckpointWrite(FArchive& Ar) {
     if (Inventory) Inventory->CheckpointWrite(Ar);
   }
   if (UGloamStatsTracker* Tracker = ::GetStatsTracker()) Tracker->SaveTracker(Ar);
-  for (UObject* Manager : Managers) {
-    if (IGloamCheckpointedManager* Part = InterfaceCast<IGloamCheckpointedManager>(Manager)) Part->WriteCheckpointPart(Ar);
+  for (UGloamManager* Manager : Managers) {
+    if (Manager) Manager->WriteCheckpointData(Ar);
   }
 }
 
@@ -469,8 +485,16 @@ void AGloamGameInfo::CheckpointRead(FArchive& Ar) {
     // A record cut short leaves the live statistics as they were.
     if (!Ar.IsError()) Tracker->RestoreRunTimes();
   }
-  for (UObject* Manager : Managers) {
-    if (IGloamCheckpointedManager* Part = InterfaceCast<IGloamCheckpointedManager>(Manager)) Part->ReadCheckpointPart(Ar);
+  // Nothing marks where one manager's share ends: once a read runs past the record's end, what
+  // any later manager would read is somebody else's bytes, so the record is damaged from there.
+  INT Index = 0;
+  for (; Index < Managers.Num() && !Ar.IsError(); ++Index) {
+    if (UGloamManager* Manager = Managers(Index)) Manager->ReadCheckpointData(Ar);
+  }
+  if (Ar.IsError()) {
+    const UGloamManager* Culprit = Index > 0 ? Managers(Index - 1) : nullptr;
+    warnf(TEXT("The game's checkpoint record is damaged: %s read past its end (managers left unread: %d)"),
+          Culprit ? *Culprit->GetName() : TEXT("the game's own part"), Managers.Num() - Index);
   }
 }
 

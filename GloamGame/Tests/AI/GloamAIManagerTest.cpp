@@ -311,7 +311,7 @@ TEST_F(GloamAIManagerTest, ReactionDelaysStartAtATenthThenKeepAwayFromTheLast) {
     EXPECT_TRUE(Step > 0.3f || Abs(Step - 0.3f) < 1e-4f || Delay == 0.3f || Delay == 1.6f) << Last << " -> " << Delay;
     Last = Delay;
   }
-  Manager->PreCommitMapChange();
+  Manager->PreCommitMapChange(FString(), FString());
   EXPECT_FLOAT_EQ(Manager->NextReactionDelay(), 0.1f) << "a map change starts over";
 }
 
@@ -360,7 +360,7 @@ TEST_F(GloamAIManagerTest, TokensIdsAndEngineHoldsCountAndAMapChangeResetsThem) 
   Manager->AddEngineStateHold();
   Manager->TakeToken();
   Manager->mAlertLevel = 5;
-  Manager->PreCommitMapChange();
+  Manager->PreCommitMapChange(FString(), FString());
   EXPECT_FALSE(EngineFlag()) << "the old map's holds end with it";
   EXPECT_EQ(Manager->EngineStateHolds, 0);
   EXPECT_EQ(Manager->GetTokenCount(), 2);

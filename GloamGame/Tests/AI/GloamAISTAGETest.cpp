@@ -385,7 +385,7 @@ TEST_F(GloamAISTAGETest, ResetStopsEverySituationAndSaysNoneRuns) {
   Manager->ResetSituations();
   EXPECT_EQ(Stage->mRunning.Num(), 0);
   Running(4);
-  Manager->PreCommitMapChange();
+  Manager->PreCommitMapChange(FString(), FString());
   EXPECT_EQ(Stage->mRunning.Num(), 0);
 }
 

@@ -15,6 +15,7 @@
 #include "GloamElements.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
+#include "GloamManager.h"
 #include "GloamPostProcessManagerWrapper.h"
 #include "GloamPlayerController.h"
 #include "GloamSoundManager.h"
@@ -35,18 +36,15 @@
 #include <limits>
 
 // A manager with a part of its own in the game info's record: one number.
-class UGameInfoTestManager : public UObject, public IGloamCheckpointedManager {
-  DECLARE_CLASS(UGameInfoTestManager, UObject, 0, GameInfoTest)
+class UGameInfoTestManager : public UGloamManager {
+  DECLARE_CLASS(UGameInfoTestManager, UGloamManager, 0, GameInfoTest)
 
 public:
   INT Value = 0;
-  void WriteCheckpointPart(FArchive& Ar) override { Ar << Value; }
-  void ReadCheckpointPart(FArchive& Ar) override { Ar << Value; }
+  void WriteCheckpointData(FArchive& Ar) override { Ar << Value; }
+  void ReadCheckpointData(FArchive& Ar) override { Ar << Value; }
 };
-IMPLEMENT_CLASS(UGameInfoTestManager) {
-  PROPERTY(Value);
-  IMPLEMENTS(IGloamCheckpointedManager);
-}
+IMPLEMENT_CLASS(UGameInfoTestManager) { PROPERTY(Value); }
 
 // A running situation that counts its stops.
 class UGameInfoTestSituation : public UGloamAISTAGESituation {

@@ -1,4 +1,5 @@
-// Garbage collection: the pre-collection hooks and the archives that gather object references.
+// Garbage collection: the pre- and post-collection hooks and the archives that gather object
+// references.
 //
 // UObject::CollectGarbage marks every object reachable from the root set (RF_RootSet), native
 // objects and objects with the keep flags, through each object's class, outer and archetype,
@@ -20,6 +21,8 @@ enum {
   PREGC_HOOK_TickManagerPurge = 16,
 };
 extern TMulticastHook<void()> GPreGarbageCollectHook;
+// After the unreachable objects are freed, once per collection, by priority (lower first).
+extern TMulticastHook<void()> GPostGarbageCollectHook;
 
 // The base of archives that gather references: every "Ar << Object" goes to
 // HandleObjectReference, which may change the reference (clear it).

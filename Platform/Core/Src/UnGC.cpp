@@ -8,6 +8,7 @@
 #include <vector>
 
 constinit TMulticastHook<void()> GPreGarbageCollectHook;
+constinit TMulticastHook<void()> GPostGarbageCollectHook;
 
 void FArchiveObjectReferenceCollector::HandleObjectReference(UObject*& Object) {
   if (!Object || !ObjectArray) return;
@@ -116,4 +117,6 @@ void UObject::CollectGarbage(EObjectFlags KeepFlags, UBOOL /*bPerformFullPurge*/
   for (UObject* Object : Doomed) Object->ConditionalBeginDestroy();
   for (UObject* Object : Doomed) Object->ConditionalFinishDestroy();
   for (UObject* Object : Doomed) delete Object;
+
+  GPostGarbageCollectHook.Broadcast();
 }

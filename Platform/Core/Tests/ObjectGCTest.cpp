@@ -125,6 +125,23 @@ TEST_F(ObjectGCTest, PreCollectionHooksRunInSlotOrderBeforeMarking) {
   GHookRoot->RemoveFromRoot();
 }
 
+TEST_F(ObjectGCTest, PostCollectionHooksRunInSlotOrderOnceTheUnreachableAreGone) {
+  Make(TEXT("Doomed"));
+  std::vector<int> Order;
+  std::vector<bool> DoomedAliveAtHook;
+  FHookRegistration Late = GPostGarbageCollectHook.Add([&] { Order.push_back(4); }, 4);
+  FHookRegistration Early = GPostGarbageCollectHook.Add(
+      [&] {
+        Order.push_back(1);
+        DoomedAliveAtHook.push_back(Alive(TEXT("Doomed")));
+      },
+      1);
+
+  UObject::CollectGarbage();
+  EXPECT_EQ(Order, (std::vector<int>{1, 4}));
+  EXPECT_EQ(DoomedAliveAtHook, (std::vector<bool>{false}));
+}
+
 TEST_F(ObjectGCTest, ACollectSoonRequestIsServedAtTheNextSafePoint) {
   Make(TEXT("Waiting"));
   EXPECT_FALSE(UObject::ConditionalCollectGarbage());

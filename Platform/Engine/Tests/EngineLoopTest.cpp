@@ -1,5 +1,6 @@
 // The game engine's start-up, tick, map loading and seamless map changes.
 #include "EngineTestSupport.h"
+#include "PawnTestSupport.h"
 
 #include "UnCString.h"
 #include "UnClassBuilder.h"
@@ -295,6 +296,40 @@ TEST_F(EngineLoopTest, ASeamlessMapChangeLoadsInTheBackgroundAndCommits) {
   EXPECT_EQ(FindActorNamed(World, TEXT("Marker")), nullptr);
   EXPECT_NE(FindActorNamed(World, TEXT("Streamed")), nullptr);
   EXPECT_EQ(World->Levels.Num(), 2);
+}
+
+TEST_F(EngineLoopTest, TheWorldsGameHearsOfEachCommittedChangeWithTheMapsThatGoAndCome) {
+  ASSERT_TRUE(Engine->Init());
+  FString Error;
+  ASSERT_TRUE(Engine->LoadMap(FURL(nullptr, TEXT("GloamTestMap?Game=EngineTest.GameTestGameInfo"), TRAVEL_Absolute),
+                              nullptr, Error))
+      << *Error;
+  AGameTestGameInfo* Game = Cast<AGameTestGameInfo>(GWorld->GetWorldInfo()->Game);
+  ASSERT_NE(Game, nullptr);
+  const auto MapChanges = [Game] {
+    TArray<FString> Notices;
+    for (const FString& Notice : Game->WorldNotices) {
+      if (Notice.InStr(TEXT("CommitMapChange")) != INDEX_NONE) Notices.AddItem(Notice);
+    }
+    return Notices;
+  };
+  const TCHAR* Maps[] = {TEXT("EngineTestMapB"), TEXT("EngineTestStreamed")};
+  for (const TCHAR* Map : Maps) {
+    TArray<FName> Levels;
+    Levels.AddItem(FName(Map));
+    ASSERT_TRUE(Engine->PrepareMapChange(Levels)) << *Engine->PendingMapChangeFailureDescription;
+    FlushAsyncLoading();
+    ASSERT_TRUE(Engine->CommitMapChange());
+  }
+  EXPECT_EQ(MapChanges(), TArray<FString>({TEXT("PreCommitMapChange GloamTestMap EngineTestMapB"),
+                                           TEXT("PostCommitMapChange"),
+                                           TEXT("PreCommitMapChange EngineTestMapB EngineTestStreamed"),
+                                           TEXT("PostCommitMapChange")}));
+
+  // A change that is not committed tells nothing.
+  Game->WorldNotices.Empty();
+  EXPECT_FALSE(Engine->CommitMapChange());
+  EXPECT_EQ(MapChanges().Num(), 0);
 }
 
 TEST_F(EngineLoopTest, AMapChangeToAMissingLevelKeepsNothing) {

@@ -35,11 +35,16 @@ public:
   // Whether the world knew this game when Init ran.
   INT Inits = 0;
   UBOOL bWasWorldsGameAtInit = FALSE;
-  // What the world told it: "Cleanup", "Added <level's package>", "Removed <level's package>".
+  // What the world and the engine told it: "Cleanup", "Added <level's package>", "Removed <level's
+  // package>", "PreCommitMapChange <previous> <next>", "PostCommitMapChange".
   TArray<FString> WorldNotices;
   void Init() override;
   void OnWorldCleanup() override { WorldNotices.AddItem(FString(TEXT("Cleanup"))); }
   void NotifyLevelChange(UBOOL bAdded, ULevel* Level) override;
+  void PreCommitMapChange(const FString& PreviousMapName, const FString& NextMapName) override {
+    WorldNotices.AddItem(FString(TEXT("PreCommitMapChange ")) + PreviousMapName + TEXT(" ") + NextMapName);
+  }
+  void PostCommitMapChange() override { WorldNotices.AddItem(FString(TEXT("PostCommitMapChange"))); }
 };
 
 // A player controller with a console command and a native that is not one.

@@ -36,8 +36,9 @@
 //   UGameEngine::PrepareMapChange  PrepareMapChangeNotify, then the levels' asynchronous loads
 //   map loading, for the makers' engine changes (Engine/): UGameEngine::OnStartMapChosen,
 //                                  OnLoadMap, OnPrepareMapChange
-//   UGameEngine::CommitMapChange . CommitMapChangeCopyWorldInfo (OnCommitMapChangeCopyWorldInfo),
-//                                  then the levels swap in
+//   UGameEngine::CommitMapChange . the world's game's PreCommitMapChange, the levels swap in,
+//                                  CommitMapChangeCopyWorldInfo (OnCommitMapChangeCopyWorldInfo),
+//                                  the game's PostCommitMapChange
 //   UGameEngine::TickAfterTravel . once travel and map change were handled (OnTickAfterTravel:
 //                                  the one-time start-up step goes there)
 //   the world tick ............... the world's hooks (UWorld::OnBeginTick and the others, UnWorld.h);

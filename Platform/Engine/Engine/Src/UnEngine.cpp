@@ -906,6 +906,16 @@ UBOOL UGameEngine::CommitMapChange(UBOOL /*bShouldSkipLevelStartupEvent*/, UBOOL
     return FALSE;
   }
   bShouldCommitPendingMapChange = FALSE;
+  // The map that goes is the one the last change committed, else the world's own.
+  AGameInfo* Game = Info->Game && !Info->Game->IsPendingKill() ? Info->Game : nullptr;
+  if (Game) {
+    FString PreviousMapName;
+    if (!Info->CommittedPersistentLevelName.IsNone()) PreviousMapName = Info->CommittedPersistentLevelName.ToString();
+    else if (World->PersistentLevel) PreviousMapName = World->PersistentLevel->GetOutermost()->GetName();
+    const FString NextMapName =
+        LevelsToLoadForPendingMapChange.Num() > 0 ? LevelsToLoadForPendingMapChange[0].ToString() : FString();
+    Game->PreCommitMapChange(PreviousMapName, NextMapName);
+  }
   // A copy: a controller's hook may change the world's list.
   const TArray<AController*> Controllers = AController::GetControllerList(World);
   for (AController* Controller : Controllers) {
@@ -952,6 +962,7 @@ UBOOL UGameEngine::CommitMapChange(UBOOL /*bShouldSkipLevelStartupEvent*/, UBOOL
       Player->PostCommitMapChange();
     }
   }
+  if (Game && !Game->IsPendingKill()) Game->PostCommitMapChange();
   ULevelStreaming::UpdateLevelStreaming(World, &StreamingViewLocations);
   CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);
   return TRUE;

@@ -100,6 +100,10 @@ public:
   virtual void OnWorldCleanup() {}
   // A level entered (bAdded) or left the world.
   virtual void NotifyLevelChange(UBOOL /*bAdded*/, ULevel* /*Level*/) {}
+  // A prepared map change is about to be committed (the map that goes, the one that comes), and
+  // has been.
+  virtual void PreCommitMapChange(const FString& /*PreviousMapName*/, const FString& /*NextMapName*/) {}
+  virtual void PostCommitMapChange() {}
   virtual UObject* GetStatsTracker() { return nullptr; }
   // The stats overlay's page of the NPC types; returns where the next line goes.
   virtual INT DrawNPCTypesDebug(FViewport* /*Viewport*/, FCanvas* /*Canvas*/, INT /*X*/, INT Y) { return Y; }
