@@ -217,10 +217,10 @@ public:
 
   // The hero's sense point this NPC's senses aim at (a bone number of the hero's camera/animation mesh).
   INT mHeroSenseBoneIndex = 0;
-  virtual INT GetSenseHeroBoneNumber() const { return mHeroSenseBoneIndex; }
+  INT GetSenseHeroBoneNumber() const override { return mHeroSenseBoneIndex; }
   // The takedown the NPC is taken down by (the takedown verozada writes its kind; 0: none).
   BYTE mTakedownState = 0;
-  virtual BYTE GetTakedownState() const { return mTakedownState; }
+  BYTE GetTakedownState() const override { return mTakedownState; }
 
   // Whether the NPC may catch the hero from where both stand (the hero's death follows); the NPC's
   // script answers "AcceptsCatch", and without one it may.
@@ -228,9 +228,11 @@ public:
 
   // The NPC has noticed the hero and chases him (an aware NPC blocks the hero's view of what it
   // carries): container 5, no override state but 8 or 9, and its aware bit.
-  virtual UBOOL IsAware() const;
+  UBOOL IsAware() const override;
   // The mesh socket each loot slot's item hangs at, which the hero's view turns to while he steals it.
   FName mCarriedItemSockets[GLOAM_NPCLootSlotCount];
+  // The loot actor of each slot (none: an empty slot).
+  AActor* mCarriedItems[GLOAM_NPCLootSlotCount] = {};
   // What the hero's steal from this character hands his move (the pickpocket's own data).
   UObject* mPickPocketData = nullptr;
 
@@ -253,7 +255,7 @@ public:
   // Taken down with the simple takedown (a blow from behind) rather than a full one.
   BYTE mUseSimpleTakedown = 0;
   // A body the hero can carry: its definition lets it be dragged and the body has settled.
-  virtual UBOOL IsDraggable() const;
+  UBOOL IsDraggable() const override;
   // -- What the hero's drag asks of it -------------------------------------------------------------
   BITFIELD mbBeingDragged : 1 = 0;
   BITFIELD mbHeldByHero : 1 = 0;
@@ -272,7 +274,7 @@ public:
   NOT_REFLECTED FVector mReleaseImpulse;
   virtual void RequestRelease(BYTE _Flag, const FVector& _Impulse);
   // The hero can lock on to it: in none of the override states that keep him off.
-  virtual UBOOL IsLockable() const;
+  UBOOL IsLockable() const override;
   // A hit of the NPC on the hero alerts it further, unless it already holds a target; its pending
   // alerts are cleared either way.
   void RaiseAlertFromHit();
@@ -281,13 +283,12 @@ public:
   virtual void NotifyHitHero(AActor* /*_Hero*/, DWORD /*_HitFlags*/, DWORD /*_ReactionFlags*/) { ++mHeroHitsLanded; }
 
   // -- What the hero's melee reads and calls --------------------------------------------------------
-  BITFIELD mbCrippled : 1 = 0;
   // A state that keeps the NPC out of the hero's melee targeting (set by its behaviours).
   BITFIELD mbMeleeUntargetable : 1 = 0;
   // Either guard flag: a swing on the NPC is blocked and recoils.
   BITFIELD mbGuarding : 1 = 0;
   BITFIELD mbGuardingAlt : 1 = 0;
-  virtual UBOOL IsCrippled() const { return mbCrippled || mOverrideState == NPCOVERRIDE_Crippled; }
+  UBOOL IsCrippled() const override { return mOverrideState == NPCOVERRIDE_Crippled; }
   virtual UBOOL IsInMeleeUntargetableState() const { return mbMeleeUntargetable; }
   UBOOL IsGuarding() const { return mbGuarding || mbGuardingAlt; }
   // The hero's swing of the attack type struck the NPC; its reactions take it from there.
@@ -677,10 +678,11 @@ public:
   // The container its set-up started it in (from its record or its spawn point).
   BYTE mInitialContainerID = 0;
 
-  virtual BYTE GetOverrideState() const { return mOverrideState; }
-  // Until the dead state is entered by the AI, a pawn without health counts as dead too.
+  BYTE GetOverrideState() const override { return mOverrideState; }
+  // Until the AI puts it in the dead state, a pawn without health counts as dead too (a killed
+  // NPC's record and the hero's targeting rely on it).
   UBOOL IsDead() const override { return mOverrideState == NPCOVERRIDE_Dead || Health <= 0; }
-  virtual UBOOL IsVulnerable() const { return (mNPCFlags & NPCFLAG_Vulnerable) != 0; }
+  UBOOL IsVulnerable() const override { return (mNPCFlags & NPCFLAG_Vulnerable) != 0; }
   SCRIPT_NATIVE(void, OnContainerChanged, (BYTE _PreviousContainer, BYTE _NewContainer, APawn* _Pawn))
   // -- Its action requests: waiting to start, and running -------------------------------------------
   TArray<class UGloamPawnActionRequest*> mQueuedActionRequests;
@@ -700,8 +702,11 @@ public:
   INT RunControllerPasses(FLOAT _DeltaSeconds);
 
   // -- What the override behaviours change on it (least forms) --------------------------------------
-  // The only way the override state changes: its state-changed listeners hear the change.
-  virtual void SetOverrideState(BYTE _State);
+  // The only way the override state changes: its state-changed listeners hear the change, and its
+  // metric recorder records it.
+  void SetOverrideState(BYTE _State) override;
+  // Records the change with its metric recorder (mMetricRecorder) while that records.
+  void RecordOverrideStateMetric(BYTE _Previous, BYTE _New);
   // Lets go of what it holds.
   virtual void DropHeldObject();
 
@@ -713,9 +718,11 @@ public:
     NPCFLAG_SensorFlag7 = 1u << 7,
   };
   NOT_REFLECTED FMatrix mSensorMatrix = FMatrix::Identity;
+  NOT_REFLECTED FMatrix mTSensorMatrix = FMatrix::Identity;
   NOT_REFLECTED FVector mEyePosition;
   NOT_REFLECTED BITFIELD mbEyePositionValid : 1 = 0;
   FMatrix GetSensorMatrix() const override { return mSensorMatrix; }
+  FMatrix GetTSensorMatrix() const override { return mTSensorMatrix; }
 
   // -- What the planner's symbols read (least forms: the focus, stance and state-flag code and the
   // knowledge accessors grow them) --------------------------------------------------------------
@@ -929,8 +936,9 @@ public:
   // Keeps the definition; one that lists an animation table gives the NPC copies of its own of
   // those animations (an animation keeps its owner and play state).
   void SetAnimationDefinition(class UGloamNPCAnimationDefinition* _Definition);
-  // The spawn point's byte.
+  // The spawn point's skinning definition type.
   BYTE mSpawnPointByte = 0;
+  BYTE GetNPCSkinningDefinitionType() const override { return mSpawnPointByte; }
   NOT_REFLECTED QWORD mDefinitionValue = 0;
   BYTE mRunSpeedMode = 0;
   BYTE mCombatStyle = 0;
@@ -1044,6 +1052,8 @@ public:
   BYTE mPreviousOverrideState = 0;
   // World seconds of the last override-state change.
   FLOAT mOverrideStateTime = 0.f;
+  // Where its gameplay metrics go (none: nowhere).
+  class UMetricAppenderBase* mMetricRecorder = nullptr;
   // A stimulus of this type (0: none) goes out at the hero once the delay has run down.
   BYTE mPendingStimulusType = 0;
   FLOAT mPendingStimulusDelay = 0.f;
@@ -1095,12 +1105,12 @@ public:
 
   // Every event goes to the AI-event listeners in order (even a null one); a real one is stamped
   // with this pawn as its receiver first.
-  virtual void SendStimulusEvent(UGloamAIEventStimulus* _Event);
-  virtual void SendOverrideEvent(UGloamAIEventOverride* _Event);
+  void SendStimulusEvent(UGloamAIEventStimulus* _Event) override;
+  void SendOverrideEvent(UGloamAIEventOverride* _Event) override;
   // Whether a configuration of the sense kind (modulo 32) sensed the actor this frame; only then
   // is the out value written.
-  UBOOL IsSensedBy(AActor* _Actor, BYTE _SenseKind, FLOAT& _OutValue) const;
-  UBOOL IsSensedBy(AActor* _Actor, BYTE _SenseKind, FGloamAISensedEntry& _OutEntry) const;
+  UBOOL IsSensedBy(AActor* _Actor, BYTE _SenseKind, FLOAT& _OutValue) const override;
+  UBOOL IsSensedBy(AActor* _Actor, BYTE _SenseKind, FGloamAISensedEntry& _OutEntry) const override;
   // The first active configuration that sensed the actor (for the hero: with a value above 0).
   UGloamAISensorConfig* FindSensorSensing(AActor* _Actor) const;
   // The pawn's own stimulus database, asked before its definition's (none by default).
@@ -1418,6 +1428,9 @@ public:
   };
   // The last id handed to a queued request.
   INT mActionRequestIdCounter = 0;
+  UObject* GetActionRequestExecutorObject() override { return this; }
+  // Ids count on from the last one (from 0 after a negative count); queued twice, a request keeps
+  // its one entry and takes the new id.
   UBOOL QueueActionRequest(UGloamPawnActionRequest* _Request) override;
   void CancelActionRequest(UGloamPawnActionRequest* _Request, INT _Reason) override;
   void CompleteActionRequest(UGloamPawnActionRequest* _Request) override;
@@ -1609,18 +1622,22 @@ public:
   // The delay of the stimulus a theft leaves pending.
   FLOAT mPickpocketNoticeDelay = 0.f;
   // Dead, or down on the ground.
-  UBOOL IsLying() const;
-  // Bit 3 of the mask cleared while crippled, dead or aware, set otherwise; the last test's answer.
-  SCRIPT_NATIVE(UBOOL, UpdateTakedownAvailableType, ())
+  UBOOL IsLying() const override;
+  // Bit 3 of the mask cleared while crippled, dead or aware, set otherwise.
+  SCRIPT_NATIVE(void, UpdateTakedownAvailableType, ())
   // Standing, and not already held by a verozada: the hero's takedown search considers it.
   SCRIPT_NATIVE(UBOOL, CanBeTakenDown, ())
   SCRIPT_NATIVE(UBOOL, IsTakedownTypeEnabled, (BYTE _Type))
   // Type 5 never is; else the takedown table must name the type's event.
   SCRIPT_NATIVE(UBOOL, IsTakedownConfigValid, (BYTE _Type))
-  // None for a type past the table.
+  // None for a type past the table or above 5.
   SCRIPT_NATIVE(FName, GetTakedownKismetEventName, (BYTE _Type))
   SCRIPT_NATIVE(UBOOL, ShouldUseSimpleTakedown, ())
+  // Slots outside 0 to 6 hold nothing: none, and nothing to destroy.
+  AActor* GetLootInstance(INT _Slot) const override;
   FName GetLootSocketName(INT _Slot) const override;
+  // The slot's loot is detached, destroyed and the slot emptied; nothing for an empty slot.
+  void DestroyLoot(INT _Slot) override;
   // Its looted events fire with the slot.
   virtual void NotifyLooted(INT _Slot);
   // Carried items the map put on it (not spawned from an attachment template) tell it when they
@@ -2178,6 +2195,9 @@ public:
   // Set by the ranged fight
   // While his fight behaviour runs.
   NOT_REFLECTED BYTE mbFightActive = 0;
+
+  // The boss is never taken down with the simple takedown.
+  UBOOL ShouldUseSimpleTakedown() override { return FALSE; }
 };
 
 

@@ -24,6 +24,7 @@
 #include "GloamPawnARInteract.h"
 
 #include "GloamCustomAction.h"
+#include "MetricAppender.h"
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
 #include "UnSkeletalMeshComponent.h"
@@ -39,6 +40,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mHeroSenseBoneIndex, CPF_Edit);
   PROPERTY(mTakedownState, CPF_Transient);
   PROPERTY(mCarriedItemSockets);
+  PROPERTY(mCarriedItems);
   PROPERTY(mPickPocketData);
   PROPERTY(mNPCKind);
   PROPERTY_INT(mNPCFlags);
@@ -51,7 +53,6 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbHeldByHero, CPF_Transient);
   PROPERTY(mBodyKind, CPF_Edit);
   PROPERTY(mHeroHitsLanded, CPF_Transient);
-  PROPERTY_BOOL(mbCrippled, CPF_Transient);
   PROPERTY_BOOL(mbMeleeUntargetable, CPF_Transient);
   PROPERTY_BOOL(mbGuarding, CPF_Transient);
   PROPERTY_BOOL(mbGuardingAlt, CPF_Transient);
@@ -206,6 +207,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   // Perception: stimuli, overrides and sensing.
   PROPERTY(mPreviousOverrideState, CPF_Transient);
   PROPERTY(mOverrideStateTime, CPF_Transient);
+  PROPERTY(mMetricRecorder, CPF_Transient);
   PROPERTY(mPendingStimulusType, CPF_Transient);
   PROPERTY(mPendingStimulusDelay, CPF_Transient);
   PROPERTY(mBumpStimulusCooldown, CPF_Transient);

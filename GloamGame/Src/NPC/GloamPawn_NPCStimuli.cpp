@@ -12,6 +12,7 @@
 #include "GloamKynapseRoom.h"
 #include "GloamNPCData.h"
 #include "GloamPawn_Hero.h"
+#include "MetricAppender.h"
 #include "Moves/Gloam3CMelee.h"
 #include "Moves/Gloam3CPassive.h"
 #include "UnClassBuilder.h"
@@ -79,6 +80,17 @@ void AGloamPawn_NPC::SetOverrideState(BYTE _State) {
   mOverrideState = _State;
   mOverrideStateTime = WorldSeconds(this);
   NotifyOverrideStateChanged(mPreviousOverrideState, _State);
+  RecordOverrideStateMetric(mPreviousOverrideState, _State);
+}
+
+void AGloamPawn_NPC::RecordOverrideStateMetric(BYTE _Previous, BYTE _New) {
+  // A recorder that cannot deliver now gives no record: it is not recording.
+  FMetric* Metric = mMetricRecorder ? mMetricRecorder->NewMetric("NPCOverrideStateChanged") : nullptr;
+  if (!Metric) return;
+  Metric->SetString("NPC", GetName());
+  Metric->SetInt("PreviousState", _Previous);
+  Metric->SetInt("NewState", _New);
+  mMetricRecorder->SaveMetric(Metric);
 }
 
 // ----------------------------------------------------------------------------------------------

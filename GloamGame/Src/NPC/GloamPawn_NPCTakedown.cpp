@@ -75,16 +75,12 @@ void AGloamPawn_NPC::ClearBlockFlag(BYTE _Type) {
   if (Bit < 8) mTakedownEnableMask = (BYTE)(mTakedownEnableMask & ~(1u << Bit));
 }
 
-UBOOL AGloamPawn_NPC::UpdateTakedownAvailableType() {
-  UBOOL bLast = IsCrippled();
-  if (!bLast) bLast = IsDead();
-  if (!bLast) bLast = IsAware();
-  if (bLast) {
+void AGloamPawn_NPC::UpdateTakedownAvailableType() {
+  if (IsCrippled() || IsDead() || IsAware()) {
     mTakedownEnableMask = (BYTE)(mTakedownEnableMask & ~(1u << TAKEDOWNTYPE_StateBound));
   } else {
     mTakedownEnableMask = (BYTE)(mTakedownEnableMask | (1u << TAKEDOWNTYPE_StateBound));
   }
-  return bLast;
 }
 
 UBOOL AGloamPawn_NPC::CanBeTakenDown() {
@@ -111,8 +107,8 @@ UBOOL AGloamPawn_NPC::IsTakedownConfigValid(BYTE _Type) {
 
 FName AGloamPawn_NPC::GetTakedownKismetEventName(BYTE _Type) {
   const UGloamNPCDataSet* Data = GetNPCData();
-  // A type past the table has no event.
-  if (!Data || !Data->mTakedownEvents.IsValidIndex(_Type)) return NAME_None;
+  // A type past the table, or past the last type a table may list, has no event.
+  if (_Type > GLOAM_NPCLastTakedownType || !Data || !Data->mTakedownEvents.IsValidIndex(_Type)) return NAME_None;
   return Data->mTakedownEvents[_Type];
 }
 
@@ -121,8 +117,20 @@ UBOOL AGloamPawn_NPC::ShouldUseSimpleTakedown() { return mUseSimpleTakedown != 0
 // ----------------------------------------------------------------------------------------------
 // Loot.
 
+AActor* AGloamPawn_NPC::GetLootInstance(INT _Slot) const {
+  return _Slot >= 0 && _Slot < GLOAM_NPCLootSlotCount ? mCarriedItems[_Slot] : nullptr;
+}
+
 FName AGloamPawn_NPC::GetLootSocketName(INT _Slot) const {
   return _Slot >= 0 && _Slot < GLOAM_NPCLootSlotCount ? mCarriedItemSockets[_Slot] : NAME_None;
+}
+
+void AGloamPawn_NPC::DestroyLoot(INT _Slot) {
+  AActor* Loot = GetLootInstance(_Slot);
+  if (!Loot) return;
+  Loot->SetBase(nullptr, FVector(0.f, 0.f, 1.f), TRUE);
+  if (!Loot->IsPendingKill()) Loot->Destroy();
+  mCarriedItems[_Slot] = nullptr;
 }
 
 void AGloamPawn_NPC::NotifyLooted(INT _Slot) {

@@ -167,10 +167,10 @@ TEST_F(NPCTakedownLootTest, OnlyAStandingNPCThatNoVerozadaHoldsCanBeTakenDown) {
 }
 
 TEST_F(NPCTakedownLootTest, TheStateBoundTypeFollowsTheNPCAndBlockFlagsWrapAtThirtyTwo) {
-  EXPECT_FALSE(NPC->UpdateTakedownAvailableType());
+  NPC->UpdateTakedownAvailableType();
   EXPECT_EQ(NPC->mTakedownEnableMask, 0x08);
   SetAware(TRUE);
-  EXPECT_TRUE(NPC->UpdateTakedownAvailableType());
+  NPC->UpdateTakedownAvailableType();
   EXPECT_EQ(NPC->mTakedownEnableMask, 0x00);
   NPC->mTakedownEnableMask = 0;
   NPC->SetBlockFlag(33);

@@ -189,6 +189,68 @@ TEST_F(PawnActionRequestsTest, ASpentRunningGotoIsStoppedAndReplacedAndCancelAll
   EXPECT_EQ(Log, (std::vector<std::string>{"stop B 3 1", "stop A 3 0"}));
 }
 
+TEST_F(PawnActionRequestsTest, OnAFreshPawnIdsCountFromOneAndListenersHearQueuedStartedThenTheEnd) {
+  auto* Listener = ConstructObject<UActionRequestsTestListener>(NPC);
+  Listener->mLog = &Log;
+  NPC->AddActionRequestListenerPair(Listener, Listener);
+  IGloamPawnActionRequestExecutor* Executor = InterfaceCast<IGloamPawnActionRequestExecutor>(NPC);
+  ASSERT_NE(Executor, nullptr);
+  auto* A = Request("A", 0);
+  auto* B = Request("B", 0);
+  auto* C = Request("C", 0);
+  ASSERT_TRUE(Executor->QueueActionRequest(A));
+  ASSERT_TRUE(Executor->QueueActionRequest(B));
+  EXPECT_EQ(A->mID, 1);
+  EXPECT_EQ(B->mID, 2);
+  NPC->UpdateActionRequests(0.1f);
+  Executor->CompleteActionRequest(A);
+  Executor->CancelActionRequest(B, 0);
+  ASSERT_TRUE(Executor->QueueActionRequest(C));
+  EXPECT_EQ(C->mID, 3);
+  NPC->UpdateActionRequests(0.1f);
+  Executor->ActionRequestWillNotPlay(C);
+  EXPECT_EQ(Log, (std::vector<std::string>{"queued A", "queued B", "start A", "started A", "start B", "started B", "tick B",
+                                           "tick A", "completed A", "cancelled B", "queued C", "start C", "started C",
+                                           "tick C", "not played C"}));
+  EXPECT_EQ(NPC->mActiveActionRequests.Num(), 0);
+  EXPECT_TRUE(B->IsEnded() && C->IsEnded());
+  EXPECT_FALSE(A->IsEnded()) << "a completed request is finished, not ended";
+}
+
+TEST_F(PawnActionRequestsTest, DroppingAPendingRequestLeavesTheRunningListAloneAndARunningOneThePendingList) {
+  IGloamPawnActionRequestExecutor* Executor = InterfaceCast<IGloamPawnActionRequestExecutor>(NPC);
+  ASSERT_NE(Executor, nullptr);
+  auto* Running = Request("R", 0, TRUE);
+  auto* Pending = Request("P", 0);
+  auto* Later = Request("L", 0);
+  Executor->QueueActionRequest(Running);
+  NPC->UpdateActionRequests(0.1f);
+  Executor->QueueActionRequest(Pending);
+  Executor->QueueActionRequest(Later);
+  NPC->UpdateActionRequests(0.1f);
+  ASSERT_EQ(NPC->mActiveActionRequests.Num(), 1) << "the running one refuses the others";
+  ASSERT_EQ(NPC->mQueuedActionRequests.Num(), 2);
+
+  Executor->ActionRequestWillNotPlay(Pending);
+  EXPECT_EQ(NPC->mActiveActionRequests.Num(), 1);
+  EXPECT_EQ(NPC->mActiveActionRequests(0), Running);
+  ASSERT_EQ(NPC->mQueuedActionRequests.Num(), 1);
+  EXPECT_EQ(NPC->mQueuedActionRequests(0), Later);
+  EXPECT_TRUE(Pending->IsEnded());
+  EXPECT_EQ(Pending->mFinished, 1);
+
+  Executor->ActionRequestWillNotPlay(Running);
+  EXPECT_EQ(NPC->mActiveActionRequests.Num(), 0);
+  ASSERT_EQ(NPC->mQueuedActionRequests.Num(), 1);
+  EXPECT_EQ(NPC->mQueuedActionRequests(0), Later);
+  // Ending what is on neither list, or nothing, changes neither.
+  Executor->ActionRequestWillNotPlay(Pending);
+  Executor->ActionRequestWillNotPlay(nullptr);
+  Executor->CompleteActionRequest(nullptr);
+  Executor->CancelActionRequest(nullptr, 0);
+  EXPECT_EQ(NPC->mQueuedActionRequests.Num(), 1);
+}
+
 }  // namespace
 
 TEST_F(PawnActionRequestsTest, ABehaviourListeningForRequestsIsStillHeardAfterAGarbageCollection) {

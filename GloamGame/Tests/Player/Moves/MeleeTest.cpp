@@ -212,7 +212,7 @@ TEST_F(MeleeTest, AHealthyNPCBeatsABetterCentredCrippledOne) {
     ATestMeleeNPC* Crippled = SpawnNPC(Layout.Crippled, 32768);
     ATestMeleeNPC* Healthy = SpawnNPC(Layout.Healthy, 32768);
     ASSERT_TRUE(Crippled && Healthy);
-    Crippled->mbCrippled = TRUE;
+    Crippled->mOverrideState = AGloamPawn_NPC::NPCOVERRIDE_Crippled;
     ++GFrameCounter;
     EXPECT_TRUE(Melee->SelectMeleeTarget());
     EXPECT_EQ(Melee->Target, Healthy) << Layout.Crippled.X;
