@@ -114,7 +114,8 @@
 #include "GloamActionMapScheme.h"
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamActionMapStatus.h"
-#include "GloamActionPathManager.h"
+#include "Navigation/ActionPath.h"
+#include "Navigation/WaypointAction.h"
 #include "GloamAutoTestManager.h"
 #include "GloamPatrolPoints.h"
 #include "GloamPatrolRenderingComponent.h"
@@ -556,6 +557,8 @@ void RegisterGloamGameNatives() {
     P.Class<AWaypointInvestigation>();
     P.Class<AGloamAIHidingSpot>();
     P.Struct<FGloamInvestigationPoint>();
+    P.Class<UActionPathObject>();
+    P.Class<UActionPathExecutionContext>();
     P.Class<UInvestigationGraph>();
     P.Class<UGloamPawn_AudioCueListener>();
     P.Class<UGloamNPCFocusLootSettings>();
@@ -569,11 +572,18 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPawn_NPCFocusComponent>();
     P.Struct<FGloamNPCStanceEntry>();
     P.Class<UGloamNPCStanceTable>();
+    P.Class<UWaypointContainee>();
     P.Class<UWaypointAttribute>();
     P.Class<UWaypointAttribute_Duty>();
+    P.Class<UWaypointVariableAttribute>();
+    P.Class<UWaypointVariableAttributeBool>();
+    P.Class<UWaypointVariableAttributeInt>();
+    P.Class<UWaypointVariableAttributeFloat>();
     P.Class<UWaypointAttribute_Investigation>();
     P.Class<UWaypointInterface>();
     P.Class<UWaypointAction>();
+    P.Class<UWaypointActionData>();
+    P.Struct<FWaypointMovementOverride>();
     P.Class<UWaypointAction_JoinPatrol>();
     P.Struct<FWaypointPatrolMemberInfo>();
     P.Class<AWaypointPatrol>();
@@ -856,7 +866,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamASGPManager>();
     // NPC.
     P.Struct<FGloamActionPathEntry>();
-    P.Class<UGloamActionPathManager>();
+    P.Class<UActionPathManager>();
     // Animation: the game's tree nodes.
     P.Struct<FGloamAnimChainEntry>();
     P.Class<UGloamAnimNode_AnimChain>();

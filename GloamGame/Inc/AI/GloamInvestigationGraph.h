@@ -1,19 +1,27 @@
-// The investigation graph: the investigation waypoints of the navigation rooms and their links,
-// which the searches of the activity map walk from a start waypoint.
+// The investigation graph: the action path of investigation waypoints, which keeps its member
+// waypoints explicitly (they are not chained by next links), and the searches of the activity map
+// that walk the waypoints' links from a start waypoint.
 #pragma once
 
+#include "Navigation/ActionPath.h"
 #include "UnArray.h"
 #include "UnObject.h"
 
 class AGloamKynapseRoom;
 class AWaypointInvestigation;
 
-// The investigation waypoints of one room.
-class UInvestigationGraph : public UObject {
-  DECLARE_CLASS(UInvestigationGraph, UObject, 0, GloamGame)
+class UInvestigationGraph : public UActionPathObject {
+  DECLARE_CLASS(UInvestigationGraph, UActionPathObject, 0, GloamGame)
 
 public:
-  TArray<AWaypointInvestigation*> mWaypoints;
+  // Waypoints of other graphs linked to members of this one.
+  TArray<AWaypointInvestigation*> mLinkedWaypoints;
+  // In the order they joined; the route walk visits them from the last to the first.
+  TArray<AWaypointInvestigation*> mMemberWaypoints;
+
+  ~UInvestigationGraph() override;
+  void PostLoad() override;
+  void SetActionPathOnNodes(IWaypointInterface* _Root) override;
 
   // Lists the room's live investigation waypoints again.
   void Refresh(const AGloamKynapseRoom* _Room);

@@ -1,5 +1,5 @@
-// The waypoints of the waypoint system as AI actors: the base placed in levels and the
-// investigation waypoints that searches walk.
+// The waypoints of the waypoint system as AI actors: the base placed in levels, which every
+// waypoint view reaches, and the investigation waypoints that searches walk.
 #pragma once
 
 #include "GloamAIActor.h"
@@ -7,10 +7,21 @@
 #include "UnArray.h"
 #include "UnVector.h"
 
-class AWaypoint : public AGloamAIActor {
+class UActorComponent;
+
+// A waypoint placed in a level: its links, actions and attributes, its route's action path and
+// how the editor draws it. The subclasses keep its waypoint behaviour.
+class AWaypoint : public AGloamAIActor, public IWaypointInterface {
   DECLARE_CLASS(AWaypoint, AGloamAIActor, CLASS_Placeable, GloamGame)
 
 public:
+  // Bits of mStateFlags.
+  enum : DWORD {
+    WAYPOINTSTATE_Disabled = 1u << 0,
+    WAYPOINTSTATE_MotionRoot = 1u << 1,
+    WAYPOINTSTATE_InsidePatrol = 1u << 4,
+  };
+
   FGuid mGuid;
   // Bit 0: an NPC saved while alerted comes back calm here (container 1) rather than searching (2).
   INT mFlags = 0;
@@ -21,8 +32,119 @@ public:
   struct FGloamWaypointSearchEntry* mSearchEntry = nullptr;
   NOT_REFLECTED INT mSearchStamp = 0;
 
+  TArray<UObject*> mNextWaypoints;
+  TArray<UObject*> mPreviousWaypoints;
+  TArray<UWaypointAction*> mActions;
+  TArray<UWaypointAttribute*> mAttributes;
+  TArray<UObject*> mExtraItems;
+  UActionPathObject* mActionPath = nullptr;
+  // The routine's colour in the editor.
+  INT mColorLink = 0;
+  DWORD mStateFlags = 0;
+  // Orders the waypoints of a routine.
+  INT mLabel = 0;
+  INT mNextMaxCount = 0;
+  FWaypointFillInCaps mFillInCaps;
+  FWaypointHeroCloseByLookAtCaps mHeroCloseByLookAtCaps;
+  // Draws the links; marked dirty when they change.
+  UActorComponent* mPathRenderer = nullptr;
+
   // Its GUID; none for a class default object, an archetype or what lies inside one.
   FGuid* GetGuid() override;
+
+  // The first non-zero interaction kind among its actions in list order, 0 when none.
+  INT GetInteractionKind();
+  // Its editor labels: one per action (at most four) and one for its duty attribute.
+  void RefreshEditorLabels();
+  // Whether it keeps the attribute (spawners have their own rules).
+  virtual UBOOL AcceptsAttribute(UWaypointAttribute* _Attribute);
+  // Drops the flagged attributes it does not accept; TRUE when it dropped any.
+  UBOOL RemoveUnacceptedAttributes();
+
+  // -- IWaypointInterface -------------------------------------------------------------------------
+  UObject* GetWaypointObject() override { return this; }
+  INT GetColorLink() const override { return mColorLink; }
+  void SetColorLink(INT _ColorLink) override;
+  UBOOL IsRenderingLinkLastWithFirst() override;
+  UBOOL IsRenderingLinkLastOnItself() override;
+  void PropagateColor() override {}
+  void GetConnectPointRecursive() override {}
+  UBOOL GetLocation(FWaypointLocation& _OutLocation, UActionPathExecutionContext* _Context, INT _Extra) override;
+  FVector GetLocation() const override { return Location; }
+  INT HasNextWaypoint(IWaypointInterface* _Waypoint) override;
+  INT HasPreviousWaypoint(IWaypointInterface* _Waypoint) override;
+  void SetPreviousWaypoint(INT _Index, IWaypointInterface* _Waypoint) override;
+  void SetNextWaypoint(INT _Index, IWaypointInterface* _Waypoint) override;
+  void ClearPreviousWaypoints() override;
+  void ClearNextWaypoints() override;
+  void AddNextWaypoint(IWaypointInterface* _Waypoint) override;
+  INT RemoveNextWaypoint(IWaypointInterface* _Waypoint) override;
+  INT AddPreviousWaypoint(IWaypointInterface* _Waypoint) override;
+  INT RemovePreviousWaypoint(IWaypointInterface* _Waypoint) override;
+  INT GetNextMaxCount() const override { return mNextMaxCount; }
+  INT GetNextWaypointCount() const override { return mNextWaypoints.Num(); }
+  IWaypointInterface* GetNextWaypoint(INT _Index) override;
+  IWaypointInterface* GetNextWaypoint(INT _Index) const override;
+  INT GetPreviousWaypointCount() const override { return mPreviousWaypoints.Num(); }
+  IWaypointInterface* GetPreviousWaypoint(INT _Index) override;
+  IWaypointInterface* GetPreviousWaypoint(INT _Index) const override;
+  IWaypointInterface* FindFirstWaypoint() override;
+  IWaypointInterface* SelectNextWaypoint(BYTE _Direction, UActionPathExecutionContext* _Context) override;
+  UBOOL IsRoleAccepted(FName _Role) override;
+  UBOOL HasMotionRoot() const override { return (mStateFlags & WAYPOINTSTATE_MotionRoot) != 0; }
+  INT GetLabel() const override { return mLabel; }
+  void SetLabel(INT _Label) override { mLabel = _Label; }
+  UBOOL IsInsidePatrol() const override { return (mStateFlags & WAYPOINTSTATE_InsidePatrol) != 0; }
+  void IsolateWaypoint() override {}
+  void UpdateWaypoint() override;
+  IWaypointInterface* UpdateWaypoint(TMap<UObject*, UObject*>& _Copies) override;
+  IWaypointInterface* ResolveWaypointDependencies(TMap<UObject*, UObject*>& _Copies) override;
+  void UpdateConnectionsReachability() override {}
+  INT GetWaypointActionCount() const override { return mActions.Num(); }
+  UWaypointAction* GetWaypointAction(INT _Index) override;
+  UWaypointAction* GetWaypointAction(INT _Index) const override;
+  UWaypointAction* GetPreviousWaypointAction(UWaypointAction* _Action, UBOOL _bSameClassOnly) override;
+  UWaypointAction* GetNextWaypointAction(UWaypointAction* _Action, UBOOL _bSameClassOnly) override;
+  void AddWaypointAction(UWaypointAction* _Action) override;
+  INT RemoveWaypointAction(UWaypointAction* _Action) override;
+  void RemoveWaypointAction(INT _Index) override;
+  void ChangeWaypointAction(UWaypointAction* _Action, INT _Index) override;
+  UWaypointAction* GetLastWaypointAction(UClass* _Class) override;
+  INT FindAllActions(UClass* _Class, TArray<UWaypointAction*>& _OutActions) override;
+  INT FindAction(UWaypointAction* _Action) override;
+  UWaypointAction* FindAction(FName _Name) override;
+  UWaypointAction* FindAction(UClass* _Class) override;
+  INT FindAction(UClass* _Class, INT _StartIndex) override;
+  void GetWaypointItems(TArray<UWaypointItem*>& _OutItems, UBOOL _bActions, UBOOL _bAttributes) override;
+  INT GetWaypointAttributeCount() const override { return mAttributes.Num(); }
+  void GetWaypointAttributes(TArray<UWaypointAttribute*>& _OutAttributes) const override { _OutAttributes = mAttributes; }
+  UWaypointAttribute* GetWaypointAttribute(INT _Index) override;
+  UWaypointAttribute* GetWaypointAttribute(INT _Index) const override;
+  UWaypointAttribute* GetWaypointAttribute(INT _Index, UBOOL _bRunTimeCopy) override;
+  UWaypointAttribute* GetWaypointAttributeToModify(FName _Key, INT _Extra = 0) override;
+  UWaypointAttribute* GetWaypointAttributeToModify(INT _Index) override;
+  INT AddWaypointAttribute(UWaypointAttribute* _Attribute) override;
+  INT RemoveWaypointAttribute(UWaypointAttribute* _Attribute) override;
+  void RemoveWaypointAttribute(INT _Index) override;
+  INT FindAttribute(FName _VariableName) override;
+  INT FindAttribute(UClass* _Class, INT _StartIndex) override;
+  UBOOL GetAttributesCount(UClass* _Class, UWaypointAttribute* _Ignored) override;
+  UActionPathObject* GetActionPath() override { return mActionPath; }
+  UActionPathObject* GetActionPath() const override { return mActionPath; }
+  UWaypointAttribute_Duty* GetActionPathOccupation() override;
+  void UpdateActionPath() override;
+  void SetActionPath(UActionPathObject* _ActionPath) override;
+  UBOOL GetMovementPath(UActionPathExecutionContext* _Context, TArray<FWaypointLocation>& _OutPath, INT _Extra, UBOOL _bForce) override;
+  UBOOL NeedMovementStop(UActionPathExecutionContext* _Context, INT& _OutStopKind) override;
+  UBOOL IsEnabled() const override { return (mStateFlags & WAYPOINTSTATE_Disabled) == 0; }
+  FWaypointFillInCaps GetFillInCaps() const override { return mFillInCaps; }
+  FWaypointHeroCloseByLookAtCaps GetHeroCloseByLookAtCaps() const override { return mHeroCloseByLookAtCaps; }
+  FString GetObjectName() override;
+  ULevel* GetObjectLevel() override;
+  void DebugDrawNode(UGloamDebugDrawComponent* _Draw) override;
+  FString GetDebugText() override;
+  UTexture2D* GetDebugSprite() override { return nullptr; }
+  void DirtyPathRenderer(UBOOL _bPropagate) override;
 };
 
 // A waypoint an investigation goes to; it enters the AI manager's index a second time at begin play.
@@ -69,7 +191,6 @@ public:
   enum : INT { WAYPOINTFLAG_RaisedClearValue = 1 << 1 };
   // A blocked waypoint is never cleared.
   BITFIELD mbBlocked : 1 = 0;
-  TArray<UWaypointAttribute*> mAttributes;
   // The NPC clearing it (its search reserved it); none while free.
   APawn* mClearer = nullptr;
   // When CanBeSearchedBy last refused it (world seconds; below 0: never).
@@ -99,6 +220,7 @@ public:
 
   void PostBeginPlay() override;
   void ClearComponents() override;
+  void SetActionPath(UActionPathObject* _ActionPath) override;
 };
 
 class UGloamRoomSystem;

@@ -15,16 +15,14 @@ class UGloamNPCDefinition;
 class UGloamNPCSkinningDefinition;
 class UWaypointAttribute_SpawnPointNPC;
 
-// Spawns and tracks the NPCs of its spawn points: it queues itself with the AI manager as it
+// Spawns and tracks the NPCs of its spawn points (the spawn-point attributes among its attributes): it queues itself with the AI manager as it
 // enters play, names the pawns its controllers spawn (a despawned pawn's name first, so a level
 // finds its NPCs under the same names again) and keeps the pawns it spawned. Its GUID is the one
 // its pawns start with.
-class AWaypointNPCSpawnerBase : public AWaypoint, public IWaypointInterface {
+class AWaypointNPCSpawnerBase : public AWaypoint {
   DECLARE_CLASS(AWaypointNPCSpawnerBase, AWaypoint, CLASS_Placeable, GloamGame)
 
 public:
-  // Its attributes; the spawn points among them are the NPCs it spawns.
-  TArray<UWaypointAttribute*> mAttributes;
   // The pawns its controllers reported ready, in that order.
   TArray<AGloamPawn_NPC*> mReadyPawns;
   // The pawns spawned for it and not forgotten since.
@@ -61,10 +59,6 @@ public:
   void QueueSpawns(UGloamAIManager* _Manager);
   // The spawners of the world that began play before its game made its AI manager join the queue.
   static void QueueSpawnersInPlay(UWorld* _World, UGloamAIManager* _Manager);
-
-  UObject* GetWaypointObject() override { return this; }
-  FVector GetWaypointLocation() const override { return Location; }
-  const TArray<UWaypointAttribute*>* GetWaypointAttributes() const override { return &mAttributes; }
 };
 
 class AWaypointNPCSpawner : public AWaypointNPCSpawnerBase {

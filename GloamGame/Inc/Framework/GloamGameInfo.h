@@ -22,7 +22,7 @@ class FVector;
 class UBroadcastPublisher;
 class FViewport;
 class UGloamActionMapStatus;
-class UGloamActionPathManager;
+class UActionPathManager;
 class UGloamAIManager;
 class UGloamHotspotManager;
 class UGloamRoomSystem;
@@ -143,7 +143,7 @@ public:
   UGloamCheatMenuBase* CheatMenu = nullptr;
   // Null until InitializeChallengeMode.
   UGloamChallengeModeManager* ChallengeModeManager = nullptr;
-  UGloamActionPathManager* ActionPathManager = nullptr;
+  UActionPathManager* ActionPathManager = nullptr;
   UGloamBarkManager* BarkManager = nullptr;
   UGloamShortcutManager* ShortcutManager = nullptr;
   UGloamGameplayEventsWriter* GameplayEventsWriter = nullptr;

@@ -1,11 +1,8 @@
 // The items of the waypoint dialog tracks, and the test by which a track's player takes an item.
 #pragma once
 
+#include "GloamNPCWaypoint.h"
 #include "UnObject.h"
-
-class UWaypointItem : public UObject {
-  DECLARE_CLASS(UWaypointItem, UObject, 0, GloamGame)
-};
 
 class UWaypointDialog_InteractionItem : public UWaypointItem {
   DECLARE_CLASS(UWaypointDialog_InteractionItem, UWaypointItem, 0, GloamGame)

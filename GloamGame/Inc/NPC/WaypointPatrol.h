@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GloamNPCWaypoint.h"
+#include "Navigation/WaypointAction.h"
 #include "UnActor.h"
 
 class AGloamPawn_NPC;
@@ -60,7 +61,8 @@ class UWaypointAction_JoinPatrol : public UWaypointAction {
 public:
   AWaypointPatrol* mPatrol = nullptr;
 
-  UBOOL Execute(AGloamPawn_NPC* _NPC) override;
+  // Runs the action for the NPC that reached its waypoint; FALSE when it could not.
+  UBOOL Execute(AGloamPawn_NPC* _NPC);
 };
 
 // The NPC movement's speed scale: 1 + k * the patrol's factor; 1 outside a patrol.

@@ -697,7 +697,7 @@ void UGloamAIActivityRecognitionMap::ResetInvestigationWaypoints() {
     }
     AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(*It);
     if (!Room || Room->IsPendingKillActor()) continue;
-    for (AWaypointInvestigation* Waypoint : Room->GetInvestigationGraph()->mWaypoints) Waypoint->ResetInvestigation();
+    for (AWaypointInvestigation* Waypoint : Room->GetInvestigationGraph()->mMemberWaypoints) Waypoint->ResetInvestigation();
   }
 }
 

@@ -5,6 +5,8 @@
 #include "GloamHotspotManager.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_NPC.h"
+#include "Navigation/ActionPath.h"
+#include "Navigation/WaypointAction.h"
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
 #include "UnPawn.h"
@@ -32,9 +34,21 @@ IMPLEMENT_CLASS(AGloamHotspotVisible) {}
 IMPLEMENT_CLASS(AGloamNPCHelpSpot) { PROPERTY(mGuid, CPF_Edit); }
 
 IMPLEMENT_CLASS(AWaypoint) {
+  IMPLEMENTS(IWaypointInterface);
   PROPERTY(mGuid, CPF_Edit);
   PROPERTY(mFlags, CPF_Edit);
   PROPERTY(mNumber, CPF_Edit);
+  PROPERTY(mNextWaypoints, CPF_Edit);
+  PROPERTY(mPreviousWaypoints, CPF_Edit);
+  PROPERTY(mActions, CPF_Edit);
+  PROPERTY(mAttributes, CPF_Edit);
+  PROPERTY(mExtraItems);
+  PROPERTY(mActionPath);
+  PROPERTY(mColorLink, CPF_Edit);
+  PROPERTY_INT(mStateFlags, CPF_Edit);
+  PROPERTY(mLabel);
+  PROPERTY(mNextMaxCount, CPF_Edit);
+  PROPERTY(mPathRenderer, CPF_Transient);
 }
 
 IMPLEMENT_STRUCT(FGloamInvestigationPoint, GloamGame) {
@@ -52,7 +66,6 @@ IMPLEMENT_CLASS(AWaypointInvestigation) {
   PROPERTY(mInvestigationPoints, CPF_Edit);
   PROPERTY_BOOL(mbVisitedByHero, CPF_Transient);
   PROPERTY_BOOL(mbBlocked, CPF_Edit);
-  PROPERTY(mAttributes, CPF_Edit);
   PROPERTY(mClearer, CPF_Transient);
   PROPERTY(mLastRefusalTime, CPF_Transient);
 }

@@ -101,10 +101,9 @@ Ky::Body* FindNavigationBody(AGloamPawn_NPC* _Pawn) {
 // The duty attribute among a waypoint's attributes; none when it has none.
 UWaypointAttribute_Duty* FindDutyAttribute(UObject* _Waypoint) {
   IWaypointInterface* Waypoint = InterfaceCast<IWaypointInterface>(_Waypoint);
-  const TArray<UWaypointAttribute*>* Attributes = Waypoint ? Waypoint->GetWaypointAttributes() : nullptr;
-  if (!Attributes) return nullptr;
-  for (UWaypointAttribute* Attribute : *Attributes) {
-    if (auto* Duty = Cast<UWaypointAttribute_Duty>(Attribute)) return Duty;
+  const INT Count = Waypoint ? Waypoint->GetWaypointAttributeCount() : 0;
+  for (INT Index = 0; Index < Count; ++Index) {
+    if (auto* Duty = Cast<UWaypointAttribute_Duty>(Waypoint->GetWaypointAttribute(Index))) return Duty;
   }
   return nullptr;
 }

@@ -6,14 +6,24 @@
 #include "Waypoint.h"
 
 
-IMPLEMENT_CLASS(UInvestigationGraph) { PROPERTY(mWaypoints, CPF_Transient); }
+IMPLEMENT_CLASS(UInvestigationGraph) {
+  CONFIG(Engine);
+  PROPERTY(mLinkedWaypoints, CPF_Transient);
+  PROPERTY(mMemberWaypoints, CPF_Transient);
+}
+
+UInvestigationGraph::~UInvestigationGraph() = default;
+
+void UInvestigationGraph::PostLoad() { Super::PostLoad(); }
+
+void UInvestigationGraph::SetActionPathOnNodes(IWaypointInterface* /*_Root*/) {}
 
 void UInvestigationGraph::Refresh(const AGloamKynapseRoom* _Room) {
-  mWaypoints.Empty();
+  mMemberWaypoints.Empty();
   if (!_Room) return;
   for (AActor* Actor : _Room->mActors) {
     AWaypointInvestigation* Waypoint = Cast<AWaypointInvestigation>(Actor);
-    if (Waypoint && !Waypoint->IsPendingKillActor()) mWaypoints.AddUniqueItem(Waypoint);
+    if (Waypoint && !Waypoint->IsPendingKillActor()) mMemberWaypoints.AddUniqueItem(Waypoint);
   }
 }
 

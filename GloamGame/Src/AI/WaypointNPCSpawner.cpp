@@ -12,8 +12,6 @@
 #include "UnWorld.h"
 
 IMPLEMENT_CLASS(AWaypointNPCSpawnerBase) {
-  IMPLEMENTS(IWaypointInterface);
-  PROPERTY(mAttributes, CPF_Edit);
   PROPERTY(mReadyPawns, CPF_Transient);
   PROPERTY(mSpawnedPawns, CPF_Transient);
   PROPERTY(mDespawnedNames);

@@ -17,7 +17,7 @@
 #include "CoreSwitches.h"
 #include "GloamActionMapManager.h"
 #include "GloamActionMapStatus.h"
-#include "GloamActionPathManager.h"
+#include "Navigation/ActionPath.h"
 #include "GloamAIManager.h"
 #include "WaypointNPCSpawner.h"
 #include "GloamHotspotManager.h"
@@ -243,7 +243,7 @@ void AGloamGameInfo::CreateManagers() {
   if (!FocusUpgradeInventory) FocusUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
   if (!GearUpgradeInventory) GearUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
   if (!UIComponentManager) UIComponentManager = ConstructObject<UGloamUIComponentManager>(this);
-  if (!ActionPathManager) ActionPathManager = ConstructObject<UGloamActionPathManager>(this);
+  if (!ActionPathManager) ActionPathManager = ConstructObject<UActionPathManager>(this);
   if (!BarkManager) BarkManager = ConstructObject<UGloamBarkManager>(this);
   if (!ShortcutManager) ShortcutManager = ConstructObject<UGloamShortcutManager>(this);
   if (!DifficultyManager) DifficultyManager = ConstructObject<UGloamDifficultyManager>(this);

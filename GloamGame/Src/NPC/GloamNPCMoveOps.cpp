@@ -1,27 +1,11 @@
 #include "GloamNPCMoveOps.h"
 
 #include "GloamPawn_NPC.h"
+#include "Navigation/WaypointAction.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 
 #include <cmath>
-
-IMPLEMENT_CLASS(UWaypointAttribute) {}
-IMPLEMENT_CLASS(UWaypointAttribute_Duty) {
-  PROPERTY(mDutyKind, CPF_Edit);
-  PROPERTY_INT(mFlags, CPF_Edit);
-}
-IMPLEMENT_CLASS(UWaypointInterface) {}
-IMPLEMENT_CLASS(UWaypointAction) {}
-
-UObject* IWaypointInterface::GetDutyTarget() const {
-  const TArray<UWaypointAttribute*>* Attributes = GetWaypointAttributes();
-  if (!Attributes) return nullptr;
-  for (UWaypointAttribute* Attribute : *Attributes) {
-    if (auto* Duty = Cast<UWaypointAttribute_Duty>(Attribute)) return Duty;
-  }
-  return nullptr;
-}
 
 namespace {
 
@@ -32,10 +16,9 @@ FLOAT HorizontalDistanceSquared(const FVector& _A, const FVector& _B) {
 }
 
 UWaypointAttribute_Duty* FindDuty(const IWaypointInterface* _Interface) {
-  const TArray<UWaypointAttribute*>* Attributes = _Interface ? _Interface->GetWaypointAttributes() : nullptr;
-  if (!Attributes) return nullptr;
-  for (UWaypointAttribute* Attribute : *Attributes) {
-    if (UWaypointAttribute_Duty* Duty = Cast<UWaypointAttribute_Duty>(Attribute)) return Duty;
+  const INT Count = _Interface ? _Interface->GetWaypointAttributeCount() : 0;
+  for (INT Index = 0; Index < Count; ++Index) {
+    if (UWaypointAttribute_Duty* Duty = Cast<UWaypointAttribute_Duty>(_Interface->GetWaypointAttribute(Index))) return Duty;
   }
   return nullptr;
 }
@@ -61,7 +44,7 @@ UBOOL IsProjectionOnSegment(const FVector& _A, const FVector& _B, const FVector&
 }
 
 FVector GetWaypointPosition(UObject* _Object) {
-  if (const IWaypointInterface* Interface = InterfaceCast<IWaypointInterface>(_Object)) return Interface->GetWaypointLocation();
+  if (const IWaypointInterface* Interface = InterfaceCast<IWaypointInterface>(_Object)) return Interface->GetLocation();
   if (const AActor* Actor = Cast<AActor>(_Object)) return Actor->Location;
   return FVector();
 }
@@ -72,9 +55,9 @@ FVector FGloamRouteCursor::GetWaypointLocation(INT _Index) const {
 
 UBOOL FGloamRouteCursor::HasAction(INT _Index, UClass* _Class) const {
   const IWaypointInterface* Interface = mWaypoints.IsValidIndex(_Index) ? InterfaceCast<IWaypointInterface>(mWaypoints(_Index)) : nullptr;
-  const TArray<UWaypointAction*>* Actions = Interface ? Interface->GetWaypointActions() : nullptr;
-  if (!Actions || !_Class) return FALSE;
-  for (const UWaypointAction* Action : *Actions) {
+  const INT Count = Interface && _Class ? Interface->GetWaypointActionCount() : 0;
+  for (INT Index = 0; Index < Count; ++Index) {
+    const UWaypointAction* Action = Interface->GetWaypointAction(Index);
     if (Action && Action->IsA(_Class)) return TRUE;
   }
   return FALSE;
@@ -92,7 +75,7 @@ UObject* FindNearestInChain(const FGloamWaypointRoute& _Route, UObject* _First, 
       Nearest = Object;
     }
     const IWaypointInterface* Interface = InterfaceCast<IWaypointInterface>(Object);
-    Object = Interface ? Interface->GetNextWaypoint(&_Route) : nullptr;
+    Object = Interface ? Interface->GetChainNextWaypoint(&_Route) : nullptr;
   }
   return Nearest;
 }

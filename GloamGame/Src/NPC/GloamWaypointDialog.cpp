@@ -2,7 +2,6 @@
 
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UWaypointItem) {}
 IMPLEMENT_CLASS(UWaypointDialog_InteractionItem) {}
 IMPLEMENT_CLASS(UWaypointDialog_AnimationItem) {}
 

@@ -7,7 +7,7 @@
 #include "CoreSwitches.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
-#include "GloamActionPathManager.h"
+#include "Navigation/ActionPath.h"
 #include "GloamBarkManager.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamCheatMenuBase.h"

@@ -27,14 +27,17 @@ public:
   TArray<INT> Values;
 
   UObject* GetWaypointObject() override { return this; }
-  FVector GetWaypointLocation() const override { return Place; }
+  FVector GetLocation() const override { return Place; }
   UBOOL GetWaypointFacing(INT& _OutYaw) const override {
     _OutYaw = Facing;
     return bFacing;
   }
-  const TArray<UWaypointAttribute*>* GetWaypointAttributes() const override { return &Attributes; }
+  INT GetWaypointAttributeCount() const override { return Attributes.Num(); }
+  UWaypointAttribute* GetWaypointAttribute(INT _Index) const override {
+    return Attributes.IsValidIndex(_Index) ? Attributes(_Index) : nullptr;
+  }
   IWaypointInterface* GetParentWaypoint() const override { return Parent; }
-  UObject* GetNextWaypoint(const FGloamWaypointRoute*) const override { return Next; }
+  UObject* GetChainNextWaypoint(const FGloamWaypointRoute*) const override { return Next; }
   const INT* FindWaypointValue(FName _Id) const override {
     const INT Index = Ids.FindItemIndex(_Id);
     return Index == INDEX_NONE ? nullptr : &Values(Index);

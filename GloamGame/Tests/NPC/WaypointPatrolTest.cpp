@@ -17,8 +17,9 @@ public:
   TArray<UWaypointAction*> Actions;
 
   UObject* GetWaypointObject() override { return this; }
-  FVector GetWaypointLocation() const override { return Place; }
-  const TArray<UWaypointAction*>* GetWaypointActions() const override { return &Actions; }
+  FVector GetLocation() const override { return Place; }
+  INT GetWaypointActionCount() const override { return Actions.Num(); }
+  UWaypointAction* GetWaypointAction(INT _Index) const override { return Actions.IsValidIndex(_Index) ? Actions(_Index) : nullptr; }
 };
 IMPLEMENT_CLASS(UPatrolTestWaypoint) { IMPLEMENTS(IWaypointInterface); }
 

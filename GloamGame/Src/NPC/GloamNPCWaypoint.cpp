@@ -1,0 +1,33 @@
+#include "GloamNPCWaypoint.h"
+
+#include "UnClassBuilder.h"
+#include "UnString.h"
+
+IMPLEMENT_CLASS(UWaypointContainee) { PROPERTY_INT(mItemFlags, CPF_Edit); }
+IMPLEMENT_CLASS(UWaypointItem) {}
+IMPLEMENT_CLASS(UWaypointAttribute) { PROPERTY(mIndex, CPF_Transient); }
+IMPLEMENT_CLASS(UWaypointAttribute_Duty) {
+  PROPERTY(mDutyKind, CPF_Edit);
+  PROPERTY_INT(mFlags, CPF_Edit);
+  PROPERTY(mEndOfRoutineMode, CPF_Edit);
+}
+IMPLEMENT_CLASS(UWaypointVariableAttribute) { PROPERTY(mVariableName, CPF_Edit); }
+IMPLEMENT_CLASS(UWaypointVariableAttributeBool) { PROPERTY_BOOL(mValue, CPF_Edit); }
+IMPLEMENT_CLASS(UWaypointVariableAttributeInt) { PROPERTY(mValue, CPF_Edit); }
+IMPLEMENT_CLASS(UWaypointVariableAttributeFloat) { PROPERTY(mValue, CPF_Edit); }
+IMPLEMENT_CLASS(UWaypointInterface) {}
+
+FString UWaypointItem::GetDescription() const { return FString(TEXT("None")); }
+
+const INT& UWaypointAttribute::GetAttributeKey() const {
+  static const INT NoKey = -1;
+  return NoKey;
+}
+
+UObject* IWaypointInterface::GetDutyTarget() const {
+  const INT Count = GetWaypointAttributeCount();
+  for (INT Index = 0; Index < Count; ++Index) {
+    if (auto* Duty = Cast<UWaypointAttribute_Duty>(GetWaypointAttribute(Index))) return Duty;
+  }
+  return nullptr;
+}
