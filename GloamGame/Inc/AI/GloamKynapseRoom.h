@@ -4,6 +4,7 @@
 #pragma once
 
 #include "KynapseVolumes.h"
+#include "Navigation/ActionPath.h"
 #include "UnActor.h"
 #include "UnArray.h"
 #include "UnGuid.h"
@@ -27,8 +28,11 @@ struct FGloamKynapseRoomRecord {
   TArray<FGuid> mSavedContents;
   DWORD mFlags = 0;
   FLOAT mPeakAmbientLight = 0.f;
+  // Written with the record through its archive operator.
+  NOT_REFLECTED TMap<FName, FActionPathRecord> mActionPathStates;
 };
 DECLARE_STRUCT(FGloamKynapseRoomRecord)
+FArchive& operator<<(FArchive& _Ar, FGloamKynapseRoomRecord& _Record);
 
 // A room is placed as a seed point on the navigation mesh.
 class AGloamKynapseRoom : public AKynapseSeedPoint {

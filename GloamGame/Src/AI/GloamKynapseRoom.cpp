@@ -11,6 +11,7 @@
 #include "GSOPropertyListener.h"
 #include "Data/GSOConfigDataKinds.h"
 #include "Data/GSOPropertyHandle.h"
+#include "Navigation/ActionPath.h"
 #include "Waypoint.h"
 #include "WaypointNPCSpawner.h"
 #include "GloamInvestigationGraph.h"
@@ -1119,7 +1120,7 @@ void AGloamKynapseRoom::GetActorsOfClass(UClass* _Class, TArray<AActor*>& _OutAc
 }
 
 void AGloamKynapseRoom::GetInvestigationWaypoints(TArray<AActor*>& _OutActors) {
-  for (AWaypointInvestigation* Waypoint : GetInvestigationGraph()->mWaypoints) _OutActors.AddItem(Waypoint);
+  for (AWaypointInvestigation* Waypoint : GetInvestigationGraph()->mMemberWaypoints) _OutActors.AddItem(Waypoint);
 }
 
 void AGloamKynapseRoom::SetAlertedNPCFlag(BYTE _Value) {
@@ -1179,10 +1180,32 @@ void AGloamKynapseRoom::OnAmbientLightChanged(AActor* _Owner, UObject* /*_Instig
 
 // -- Records -------------------------------------------------------------------------------------
 
+FArchive& operator<<(FArchive& _Ar, FGloamKynapseRoomRecord& _Record) {
+  _Ar << _Record.mSavedContents << _Record.mFlags << _Record.mPeakAmbientLight;
+  return _Ar << _Record.mActionPathStates;
+}
+
+namespace {
+UActionPathManager* RunningActionPathManager() {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game ? Game->ActionPathManager : nullptr;
+}
+}  // namespace
+
 void AGloamKynapseRoom::CreatePersistentRecord(FGloamKynapseRoomRecord& _Record) {
   _Record.mSavedContents = mLinkedObjects;
   _Record.mFlags = mRoomFlags & ROOMFLAG_AlertedOnce;
   _Record.mPeakAmbientLight = mPeakAmbientLight;
+  _Record.mActionPathStates.Empty();
+  // The routes that start in this room, by their root's name.
+  UActionPathManager* Paths = RunningActionPathManager();
+  if (!Paths) return;
+  for (AWaypoint* Root : Paths->mRegisteredWaypoints) {
+    if (!Root || Root->mRoomID != (INT)mRoomId || !Root->mActionPath) continue;
+    FActionPathRecord Path;
+    Root->mActionPath->CreatePersistentRecord(Path);
+    _Record.mActionPathStates.Set(Root->GetFName(), Path);
+  }
 }
 
 void AGloamKynapseRoom::ApplyPersistentRecord(const FGloamKynapseRoomRecord& _Record) {
@@ -1195,6 +1218,21 @@ void AGloamKynapseRoom::ApplyPersistentRecord(const FGloamKynapseRoomRecord& _Re
   mLinkedObjects = _Record.mSavedContents;
   mRoomFlags = (mRoomFlags & ~ROOMFLAG_AlertedOnce) | (_Record.mFlags & ROOMFLAG_AlertedOnce);
   mPeakAmbientLight = _Record.mPeakAmbientLight;
+  UActionPathManager* Paths = RunningActionPathManager();
+  if (!Paths) return;
+  for (const auto& State : _Record.mActionPathStates) {
+    const FString Name = State.Key.ToString();
+    AWaypoint* Found = nullptr;
+    for (AWaypoint* Root : Paths->mRegisteredWaypoints) {
+      if (Root && appStricmp(*Root->GetName(), *Name) == 0) {
+        Found = Root;
+        break;
+      }
+    }
+    // A route not loaded yet takes its state when its root registers.
+    if (!Found) Paths->mPendingRecords.Set(State.Key, State.Value);
+    else if (Found->mActionPath) Found->mActionPath->ApplyPersistentRecord(State.Value);
+  }
 }
 
 void AGloamKynapseRoom::CreateCheckpointRecord(FGloamKynapseRoomRecord& _Record) { CreatePersistentRecord(_Record); }

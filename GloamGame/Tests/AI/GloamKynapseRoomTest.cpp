@@ -11,11 +11,13 @@
 #include "GloamPatrolPoints.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "Navigation/ActionPath.h"
 #include "TestMapSupport.h"
 #include "UnController.h"
 #include "UnLevel.h"
 #include "UnObjArchive.h"
 #include "UnWorldInfo.h"
+#include "Waypoint.h"
 #include "WorldLifeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +262,40 @@ TEST_F(KynapseRoomTest, TheRecordBringsBackContentsFlagAndPeakButNotWhatAlreadyB
   EXPECT_EQ(Fresh->mRoomFlags, AGloamKynapseRoom::ROOMFLAG_AlertedOnce | AGloamKynapseRoom::ROOMFLAG_OldData)
       << "only bit 0 comes from the record";
   EXPECT_EQ(Fresh->mPeakAmbientLight, 3.f);
+}
+
+// The routes that start in the room are saved by their root's name; a state whose root is not
+// registered yet waits with the action-path manager.
+TEST_F(KynapseRoomTest, TheRecordCarriesTheRoutesOfTheRoomAndParksThoseNotLoadedYet) {
+  AGloamKynapseRoom* Room = SpawnRoom();
+  UActionPathManager* Paths = Game->ActionPathManager;
+  ASSERT_TRUE(Room && Paths);
+  AWaypoint* Roots[3] = {};
+  const TCHAR* Names[3] = {TEXT("RouteHere"), TEXT("RouteElsewhere"), TEXT("RouteWithoutPath")};
+  for (INT i = 0; i < 3; ++i) {
+    Roots[i] = Level->Spawn<AWaypoint>(FVector(0, 100.f * i, 0), FRotator(), FName(Names[i]));
+    ASSERT_NE(Roots[i], nullptr);
+    Roots[i]->mRoomID = i == 1 ? (INT)MakeRoomID(1, 2, 3, 5) : (INT)Room->mRoomId;
+    if (i < 2) Roots[i]->mActionPath = ConstructObject<UActionPathObject>(Roots[i]);
+    Paths->mRegisteredWaypoints.AddUniqueItem(Roots[i]);
+  }
+  FGloamKynapseRoomRecord Record;
+  Room->CreatePersistentRecord(Record);
+  ASSERT_EQ(Record.mActionPathStates.Num(), 1);
+  EXPECT_NE(Record.mActionPathStates.Find(FName(TEXT("RouteHere"))), nullptr);
+
+  // Applied before the route is there: it waits under the name, until the root registers.
+  Paths->mRegisteredWaypoints.Empty();
+  Paths->mPendingRecords.Empty();
+  Room->ApplyPersistentRecord(Record);
+  EXPECT_NE(Paths->mPendingRecords.Find(FName(TEXT("RouteHere"))), nullptr);
+  // A registered root takes its state itself, found without regard to case.
+  Paths->mPendingRecords.Empty();
+  FGloamKynapseRoomRecord Renamed;
+  Renamed.mActionPathStates.Set(FName(TEXT("ROUTEHERE")), FActionPathRecord());
+  Paths->mRegisteredWaypoints.AddItem(Roots[0]);
+  Room->ApplyPersistentRecord(Renamed);
+  EXPECT_EQ(Paths->mPendingRecords.Num(), 0);
 }
 
 TEST_F(KynapseRoomTest, DataOlderThanVersion51MarksTheAIDataOutOfDate) {
