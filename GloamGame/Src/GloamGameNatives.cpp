@@ -519,6 +519,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamKynapseRoomDelimiterOOB>();
     P.Class<AGloamKynapseRoomDelimiterOOT>();
     // The rooms' spatialization data.
+    P.Struct<FGloamKynapseRoomRecord>();
     P.Struct<FGloamSpatializationRoom>();
     P.Struct<FGloamSpatializationGroup>();
     P.Struct<FGloamSpatializationArea>();

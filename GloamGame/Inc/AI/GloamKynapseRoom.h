@@ -3,6 +3,8 @@
 // identifier; and the process's table of area and sub-area names.
 #pragma once
 
+#include "KynapseVolumes.h"
+#include "Navigation/ActionPath.h"
 #include "UnActor.h"
 #include "UnArray.h"
 #include "UnGuid.h"
@@ -12,15 +14,39 @@
 #include "UnString.h"
 #include "UnVolume.h"
 
-class AGloamKynapseRoom : public AActor {
-  DECLARE_CLASS(AGloamKynapseRoom, AActor, CLASS_Placeable, GloamGame)
+class AGloamPawn_NPC;
+class AGloamSmartObject;
+class AWaypointInvestigation;
+class UGloamAIContainerManagerListener;
+class UGloamGameLevelInfo;
+class UGSOPropertyListener;
+
+// The record a room keeps in the level's persistent and checkpoint data: the actors that belong to
+// it, whether an alerted NPC was ever inside, its peak ambient light, and the action-path state of
+// each route that starts in it, by the name of the route's root waypoint.
+struct FGloamKynapseRoomRecord {
+  TArray<FGuid> mSavedContents;
+  DWORD mFlags = 0;
+  FLOAT mPeakAmbientLight = 0.f;
+  // Written with the record through its archive operator.
+  NOT_REFLECTED TMap<FName, FActionPathRecord> mActionPathStates;
+};
+DECLARE_STRUCT(FGloamKynapseRoomRecord)
+FArchive& operator<<(FArchive& _Ar, FGloamKynapseRoomRecord& _Record);
+
+// A room is placed as a seed point on the navigation mesh.
+class AGloamKynapseRoom : public AKynapseSeedPoint {
+  DECLARE_CLASS(AGloamKynapseRoom, AKynapseSeedPoint, CLASS_Placeable, GloamGame)
 
 public:
+  // The room's id (ComputeRoomID of its path in the level's spatialization data); -1: none.
   DWORD mRoomId = 0;
-  // The objects linked to the room, by their persistent identifiers.
+  // The most the radius within which NPCs hear of a light change may be.
+  FLOAT mLightNotificationRadiusCap = 0.f;
+  // The actors that belong to the room, by their persistent identifiers (its saved contents).
   TArray<FGuid> mLinkedObjects;
-  // What kind of room it is (its pawns copy it), and the half size of the box around its Location
-  // that it covers.
+  // What kind of room it is, 0 to 8 (its pawns copy it; GetRoomKindSetting reads it), and the half
+  // size of the box around its Location that it covers.
   BYTE mRoomType = 0;
   FVector mExtent;
   // The actors in the room now, each once.
@@ -29,10 +55,25 @@ public:
   // loud factor, any other by the quiet one.
   FLOAT mLoudFactor = 1.f;
   FLOAT mQuietFactor = 1.f;
-  // The room's flag word (least form; bit 0 is what the planner's flagged-room symbol reads).
+  // ROOMFLAG_AlertedOnce: an alerted NPC has been inside at some time (saved);
+  // ROOMFLAG_Spatialized: registered with the navigation data; ROOMFLAG_OldData: loaded from data
+  // older than the rooms' current version.
+  enum : DWORD { ROOMFLAG_AlertedOnce = 0x1, ROOMFLAG_OldData = 0x4 };
+  enum : INT { ROOM_CurrentVersion = 51 };
   DWORD mRoomFlags = 0;
-  // An alerted NPC brought the alert into its group (the STAGE marks every room of the group).
+  // While an NPC inside is alerted (its container state is 4 or 5); the STAGE also marks every
+  // room of an alerted group.
   BITFIELD mIsAlerted : 1 = 0;
+  // The lit light sources inside, by their weights, and the most it reached since the last reset.
+  FLOAT mAmbientLight = 0.f;
+  FLOAT mPeakAmbientLight = 0.f;
+  // Made on first need: hears "mIsLit" of the lights inside, and the container changes of the NPCs
+  // inside.
+  UGSOPropertyListener* mLightListener = nullptr;
+  UGloamAIContainerManagerListener* mNPCListener = nullptr;
+  UGloamGameLevelInfo* mLevelInfo = nullptr;
+  // The licensee version of the data it was loaded from, when older than the current one.
+  INT mSavedLicenseeVersion = 0;
   // What the activity map reads of a room: whether the hero may not be there (0 and 255: he may),
   // its count (while positive, a disturbance in it ends the hero's out-of-bounds crossing) and its
   // category (which investigator limit applies to searches there).
@@ -43,14 +84,29 @@ public:
   // How many chasers may engage the hero in the room at once, and a second limit the chase keeps.
   INT mChaserLimit = 4;
   INT mSecondLimit = 1;
+  // Fixed points of the positioning around a client standing in the room (level data).
+  TArray<AActor*> mPointActors;
+  // Names of actors that belong to the room, from old data: they become identifiers when it saves.
+  TArray<FString> mLegacyContentNames;
+  // The identifiers of the actors inside, with the hash of each (parallel lists).
+  TArray<FGuid> mContainedGuids;
+  TArray<INT> mContainedHashes;
+  // Saved contents that have not arrived yet while it initialises, and the actors that came
+  // before it was initialised.
+  TArray<FGuid> mExpectedGuids;
+  TArray<AActor*> mPendingActors;
 
-  // An actor enters the room; nothing for one already in it or null.
-  virtual void AddActor(AActor* _Actor);
-  // An actor leaves it (the flag is the caller's and not read here).
-  virtual void RemoveActor(AActor* _Actor, INT _Flag);
+  // An actor enters the room: at once when it is initialised, else once it is. FALSE for a spawner.
+  virtual UBOOL AddActor(AActor* _Actor);
+  // An initialised room takes the actor in, once.
+  void AddToRoom(AActor* _Actor);
+  // Where the identifier is among the contained ones; INDEX_NONE when absent.
+  INT FindContainedIndex(const FGuid& _Guid) const;
   UBOOL Contains(const FVector& _Location) const;
-  // Appends the live actors of the class the room holds.
+  // Appends the live actors in the room that have begun play, of the class (any, when null); for
+  // investigation waypoints, the room's investigation waypoints.
   void GetActorsOfClass(UClass* _Class, TArray<AActor*>& _OutActors) const;
+  void GetInvestigationWaypoints(TArray<AActor*>& _OutActors);
   UBOOL IsRestricted() const { return mRestriction != 0 && mRestriction != 255; }
   // Its investigation graph: the room's investigation waypoints, made on first use and refreshed
   // with each call.
@@ -59,31 +115,71 @@ public:
   // A room that enters play takes the actors that waited for it.
   void PostBeginPlay() override;
 
+  // 1 also marks the room as having had an alerted NPC inside.
+  void SetAlertedNPCFlag(BYTE _Value);
+  void UpdateAlertedNPCFlag();
+  // Peak := ambient; answers it.
+  FLOAT ResetPeakAmbientLight();
+
+  // -- Script natives, in their slot order --
+  // Takes the actor out; with _bKeep it stays listed as belonging to the room.
+  SCRIPT_NATIVE(void, RemoveContainedActor, (AActor * _Actor, UBOOL _bKeep))
+  SCRIPT_NATIVE(void, DebugDumpDependencies, ())
+  SCRIPT_NATIVE(void, CreatePersistentRecord, (FGloamKynapseRoomRecord & _Record))
+  SCRIPT_NATIVE(void, ApplyPersistentRecord, (const FGloamKynapseRoomRecord& _Record))
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (FGloamKynapseRoomRecord & _Record))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (const FGloamKynapseRoomRecord& _Record))
+  // An NPC inside changed container (only the pawn is read).
+  SCRIPT_NATIVE(void, OnContainerChanged, (BYTE _PreviousContainer, BYTE _NewContainer, APawn* _Pawn))
+  // "mIsLit" of a light inside changed.
+  SCRIPT_NATIVE(void, OnAmbientLightChanged, (AActor * _Owner, UObject* _Instigator, FName _ArrayName, FName _PropertyName))
+
   // -- Spatialization --
   enum : DWORD { ROOMFLAG_Spatialized = 0x2 };
   // The room's own identifier: its entry in the level's spatialization data and its key in the AI
   // manager's actor index.
   FGuid mRoomGuid;
-  // The delimiters that bound the room (set with the level data).
+  // The delimiters that bound the room (set with the level data, whose count may claim more than
+  // the array holds).
   enum { MaxDelimiters = 16 };
   INT mDelimiterCount = 0;
   class AGloamKynapseRoomDelimiter* mDelimiters[MaxDelimiters] = {};
-  INT GetDelimiterCount() const { return mDelimiterCount; }
+  INT GetDelimiterCount() const { return Clamp(mDelimiterCount, 0, (INT)MaxDelimiters); }
   AGloamKynapseRoomDelimiter* GetDelimiter(INT _Index) const {
-    return _Index >= 0 && _Index < mDelimiterCount && _Index < MaxDelimiters ? mDelimiters[_Index] : nullptr;
+    return _Index >= 0 && _Index < GetDelimiterCount() ? mDelimiters[_Index] : nullptr;
   }
   // The top byte of the id is 0 or 255 (an id of -1 too): the room belongs to no group.
   UBOOL HasNoGroup() const {
     const BYTE Top = (BYTE)(mRoomId >> 24);
     return Top == 0 || Top == 255;
   }
-  FGuid* GetGuid() override { return &mRoomGuid; }
+  // The room's identifier; none for a class default object, an archetype or what lies inside one.
+  FGuid* GetGuid() override;
+  void PostLoad() override;
+  void BeginDestroy() override;
+  void Serialize(FArchive& Ar) override;
+  UBOOL MayInitialize() override;
+  UBOOL IsReadyForInitialization() override;
   // Takes its id from the level's spatialization data (a room that has no entry there keeps the id
   // it was placed with), joins its group and spatializes itself.
   void PreBeginPlay() override;
   void ClearComponents() override;
-  void BeginDestroy() override;
+
+private:
+  // Registers with the spatialization registry's group, and with the AI manager when it does not
+  // know the room yet; FALSE without an AI manager or an id.
+  UBOOL RegisterForInitialization();
+  // Hands the actors the registry queued for its id over to AddActor.
+  void TakeQueuedActors();
+  UBOOL EnsureSpatialized();
+  void UnregisterLight(AActor* _Light);
 };
+
+// The room id of a path in the spatialization data: group, sub-group, sub-sub-group and room, one
+// byte each, highest first.
+DWORD ComputeRoomID(INT _Group, INT _SubGroup, INT _SubSubGroup, INT _Room);
+// The AI manager's integer setting for the room kind: kinds 1 to 8 have their own, any other 1.
+INT GetRoomKindSetting(BYTE _Kind);
 
 // The boundaries the hero crosses between rooms: into a part of the map he must not be in (out of
 // bounds) or out of the guards' territory; the activity map remembers the last crossing of each.

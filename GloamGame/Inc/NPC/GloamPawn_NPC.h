@@ -672,6 +672,10 @@ public:
   AGloamHotspotVisible* mVisibleHotspot = nullptr;
   // Its own listener on its container manager (bound to OnContainerChanged).
   UGloamAIContainerManagerListener* mContainerListener = nullptr;
+  // Set by the navigation rooms: a light near it in its room went on or off, moving the room's
+  // ambient light from _OldAmbient to _NewAmbient. How the AI reacts is not built yet.
+  virtual void OnRoomLightChanged(AGloamKynapseRoom* /*_Room*/, const FGSOPropertyHandle& /*_Light*/, FLOAT /*_OldAmbient*/,
+                                  FLOAT /*_NewAmbient*/) {}
   DWORD mNPCFlags2 = 0;
   DWORD mNPCFlags3 = 0;
   BYTE mOverrideState = 0;

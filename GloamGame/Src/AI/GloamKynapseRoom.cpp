@@ -4,6 +4,16 @@
 
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
+#include "GloamAIContainerManager.h"
+#include "GloamAIHidingSpot.h"
+#include "GloamGameLevelInfo.h"
+#include "GSOPointLightSource.h"
+#include "GSOPropertyListener.h"
+#include "Data/GSOConfigDataKinds.h"
+#include "Data/GSOPropertyHandle.h"
+#include "Navigation/ActionPath.h"
+#include "Waypoint.h"
+#include "WaypointNPCSpawner.h"
 #include "GloamInvestigationGraph.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPC.h"
@@ -14,10 +24,12 @@
 #include "KynapseVolumes.h"
 #include "UnCString.h"
 #include "UnClassBuilder.h"
+#include "UnController.h"
 #include "UnCrc.h"
 #include "UnLevel.h"
 #include "UnObjPackage.h"
 #include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +40,7 @@
 IMPLEMENT_CLASS(AGloamKynapseRoom) {
   CONFIG(AI);
   PROPERTY_INT(mRoomId, CPF_Edit);
+  PROPERTY(mLightNotificationRadiusCap, CPF_Edit);
   PROPERTY(mLinkedObjects, CPF_Edit);
   PROPERTY(mRoomType, CPF_Edit);
   PROPERTY(mExtent, CPF_Edit);
@@ -36,15 +49,41 @@ IMPLEMENT_CLASS(AGloamKynapseRoom) {
   PROPERTY(mQuietFactor, CPF_Edit);
   PROPERTY_INT(mRoomFlags, CPF_Edit);
   PROPERTY_BOOL(mIsAlerted, CPF_Transient);
+  PROPERTY(mAmbientLight, CPF_Transient);
+  PROPERTY(mPeakAmbientLight, CPF_Transient);
+  PROPERTY(mLightListener, CPF_Transient);
+  PROPERTY(mNPCListener, CPF_Transient);
+  PROPERTY(mLevelInfo, CPF_Transient);
+  PROPERTY(mSavedLicenseeVersion);
   PROPERTY(mRestriction, CPF_Edit);
   PROPERTY(mCountValue, CPF_Edit);
   PROPERTY(mCategory, CPF_Edit);
   PROPERTY(mChaserLimit, CPF_Edit);
   PROPERTY(mSecondLimit, CPF_Edit);
+  PROPERTY(mPointActors, CPF_Edit);
+  PROPERTY(mLegacyContentNames);
+  PROPERTY(mContainedGuids, CPF_Transient);
+  PROPERTY(mContainedHashes, CPF_Transient);
+  PROPERTY(mExpectedGuids, CPF_Transient);
+  PROPERTY(mPendingActors, CPF_Transient);
   PROPERTY(mInvestigationGraph, CPF_Transient);
   PROPERTY(mRoomGuid, CPF_Edit);
   PROPERTY(mDelimiterCount, CPF_Edit);
   PROPERTY(mDelimiters, CPF_Edit);
+  NATIVE(RemoveContainedActor);
+  NATIVE(DebugDumpDependencies);
+  NATIVE(CreatePersistentRecord);
+  NATIVE(ApplyPersistentRecord);
+  NATIVE(CreateCheckpointRecord);
+  NATIVE(ApplyCheckpointRecord);
+  NATIVE(OnContainerChanged);
+  NATIVE(OnAmbientLightChanged);
+}
+
+IMPLEMENT_STRUCT(FGloamKynapseRoomRecord, GloamGame) {
+  PROPERTY(mSavedContents);
+  PROPERTY_INT(mFlags);
+  PROPERTY(mPeakAmbientLight);
 }
 
 IMPLEMENT_CLASS(AGloamKynapseRoomDelimiter) {
@@ -77,12 +116,6 @@ UGloamRoomSystem* GetRoomSystemFromPawn(const APawn* /*_Pawn*/) {
   return GCurrentGameInfo ? GCurrentGameInfo->RoomSystem : nullptr;
 }
 
-void AGloamKynapseRoom::AddActor(AActor* _Actor) {
-  if (_Actor) mActors.AddUniqueItem(_Actor);
-}
-
-void AGloamKynapseRoom::RemoveActor(AActor* _Actor, INT /*_Flag*/) { mActors.RemoveItem(_Actor); }
-
 void AGloamKynapseRoom::PostBeginPlay() {
   Super::PostBeginPlay();
   GetSpatializationRegistry().FlushPendingActors(this);
@@ -94,13 +127,6 @@ void AddActorToRoom(UGloamRoomSystem* _Rooms, AActor* _Actor, INT _RoomId) {
 
 void RemoveActorFromRoom(UGloamRoomSystem* _Rooms, AActor* _Actor, INT _RoomId, INT _Flag) {
   if (_Rooms) GetSpatializationRegistry().RemoveActorFromRoom(_Actor, _RoomId, _Flag);
-}
-
-void AGloamKynapseRoom::GetActorsOfClass(UClass* _Class, TArray<AActor*>& _OutActors) const {
-  if (!_Class) return;
-  for (AActor* Actor : mActors) {
-    if (Actor && !Actor->IsPendingKillActor() && Actor->IsA(_Class)) _OutActors.AddItem(Actor);
-  }
 }
 
 UInvestigationGraph* AGloamKynapseRoom::GetInvestigationGraph() {
@@ -550,7 +576,7 @@ void FGloamSpatializationRegistry::AddActorToRoom(AActor* _Actor, INT _RoomId) {
 
 void FGloamSpatializationRegistry::RemoveActorFromRoom(AActor* _Actor, INT _RoomId, INT _Flags) {
   if (!_Actor || _RoomId == -1) return;
-  if (AGloamKynapseRoom* Room = GetRoomByID(_RoomId)) Room->RemoveActor(_Actor, _Flags);
+  if (AGloamKynapseRoom* Room = GetRoomByID(_RoomId)) Room->RemoveContainedActor(_Actor, _Flags != 0);
   for (INT i = 0; i < PendingActors.Num(); ++i) {
     if (PendingActors[i].Actor == _Actor) {
       PendingActors.Remove(i);
@@ -917,35 +943,453 @@ UBOOL FGloamSpatializationRegistry::ProjectToRoom(const FVector& _Location, INT 
 
 // -- The room actors' part -----------------------------------------------------------------------------
 
+DWORD ComputeRoomID(INT _Group, INT _SubGroup, INT _SubSubGroup, INT _Room) {
+  return MakeRoomID((BYTE)_Group, (BYTE)_SubGroup, (BYTE)_SubSubGroup, (BYTE)_Room);
+}
+
+INT GetRoomKindSetting(BYTE _Kind) {
+  const UGloamAIManager* Manager = GetRunningAIManager();
+  if (!Manager || _Kind < 1 || _Kind > 8) return 1;
+  return Manager->GetInvestigatorLimit(_Kind);
+}
+
+namespace {
+
+FName RoomLightGroup() { return FName(TEXT("Default")); }
+FName RoomLightLitName() { return FName(TEXT("mIsLit")); }
+
+const FGuid* RoomGuidOf(AActor* _Actor) {
+  const FGuid* Guid = _Actor ? _Actor->GetGuid() : nullptr;
+  return Guid && Guid->IsValid() ? Guid : nullptr;
+}
+
+UBOOL RoomActorIsLive(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
+
+// The light's "mIsLit" as it is now and as it was before its last change.
+UBOOL ReadRoomLightLit(AGloamSmartObject* _Light, UBOOL& _OutLit, UBOOL& _OutWasLit) {
+  FGSOPropertyHandle Handle;
+  if (!_Light || !_Light->FindProperty(Handle, RoomLightLitName(), RoomLightGroup()) || !Handle.IsValid()) return FALSE;
+  const FGSOPropertyValue* Value = Handle.GetValue();
+  if (Value->GetType() != GSOPROP_Bool) return FALSE;
+  const auto* Lit = static_cast<const FGSOPropertyBool*>(Value);
+  _OutLit = Lit->Value != 0;
+  _OutWasLit = Lit->LastValue != 0;
+  return TRUE;
+}
+
+// A light the room counts: not held by an NPC, and not of the smart-object type that stays out of
+// the rooms' light.
+AGSOPointLightSource* AsRoomLight(AActor* _Actor) {
+  auto* Light = Cast<AGSOPointLightSource>(_Actor);
+  if (!Light || Cast<AGloamPawn_NPC>(Light->Owner) || Light->IsObjectTypeSupported(11)) return nullptr;
+  return Light;
+}
+
+INT RoomNPCState(const AGloamPawn_NPC* _NPC) {
+  return _NPC && _NPC->mContainerManager ? _NPC->mContainerManager->mCurrentContainer : 0;
+}
+UBOOL IsRoomAlertState(INT _State) { return _State == 4 || _State == 5; }
+
+void RemoveRoomListenerFromNPCs(UGloamAIManager* _Manager, UGloamAIContainerManagerListener* _Listener) {
+  if (!_Manager || !_Listener) return;
+  for (APawn* Pawn : _Manager->mNPCs) {
+    auto* NPC = Cast<AGloamPawn_NPC>(Pawn);
+    if (RoomActorIsLive(NPC) && NPC->mContainerManager) NPC->mContainerManager->mListeners.RemoveItem(_Listener);
+  }
+}
+
+// An NPC stands for its controller among the room's initialisation dependencies.
+AActor* RoomInitDependencyOf(AActor* _Actor) {
+  if (auto* NPC = Cast<AGloamPawn_NPC>(_Actor)) return NPC->Controller;
+  return _Actor;
+}
+
+}  // namespace
+
+UBOOL AGloamKynapseRoom::AddActor(AActor* _Actor) {
+  if (!_Actor || _Actor->IsA(AWaypointNPCSpawner::StaticClass())) return FALSE;
+  const FGuid* Guid = RoomGuidOf(_Actor);
+  // A room without an identifier is never looked up by it and takes no part in the
+  // initialisation: it takes its actors as they come.
+  if (IsActorInitialized() || !mRoomGuid.IsValid()) {
+    AddToRoom(_Actor);
+  } else {
+    if (Guid) mExpectedGuids.RemoveItem(*Guid);
+    mPendingActors.AddUniqueItem(_Actor);
+  }
+  if (!Guid) return TRUE;
+  // An NPC belongs to the room only while its spawner has not started spawning.
+  UBOOL bBelongs = TRUE;
+  if (auto* NPC = Cast<AGloamPawn_NPC>(_Actor)) bBelongs = NPC->mSpawner != nullptr;
+  if (bBelongs && !mLinkedObjects.ContainsItem(*Guid)) {
+    mLinkedObjects.AddItem(*Guid);
+    MarkPackageDirty();
+  }
+  return TRUE;
+}
+
+void AGloamKynapseRoom::AddToRoom(AActor* _Actor) {
+  if (!RoomActorIsLive(_Actor) || !_Actor->bHasBegunPlay) return;
+  const FGuid* Guid = RoomGuidOf(_Actor);
+  if (Guid) {
+    if (FindContainedIndex(*Guid) != INDEX_NONE) return;
+    mContainedGuids.AddItem(*Guid);
+    mContainedHashes.AddItem(GetSpatializationGuidHash(*Guid));
+  } else if (mRoomGuid.IsValid() || mActors.ContainsItem(_Actor)) {
+    return;
+  }
+  mActors.AddUniqueItem(_Actor);
+
+  if (AGSOPointLightSource* Light = AsRoomLight(_Actor)) {
+    if (!mLightListener) {
+      mLightListener = ConstructObject<UGSOPropertyListener>(this);
+      if (mLightListener) mLightListener->__OnValueChanged__Delegate.Bind(this, FName(TEXT("OnAmbientLightChanged")));
+    }
+    if (mLightListener) {
+      Light->RegisterPropertyListener(RoomLightLitName(), mLightListener, RoomLightGroup());
+      UBOOL bLit = FALSE, bWasLit = FALSE;
+      if (ReadRoomLightLit(Light, bLit, bWasLit) && bLit) mAmbientLight += 1.f;
+    }
+  }
+  if (auto* NPC = Cast<AGloamPawn_NPC>(_Actor)) {
+    if (NPC->bInitialized && NPC->bHasBegunPlay) {
+      if (!mNPCListener) {
+        mNPCListener = ConstructObject<UGloamAIContainerManagerListener>(this);
+        if (mNPCListener) mNPCListener->__OnContainerChanged__Delegate.Bind(this, FName(TEXT("OnContainerChanged")));
+      }
+      if (mNPCListener && NPC->mContainerManager) {
+        NPC->mContainerManager->mListeners.AddUniqueItem(mNPCListener);
+      }
+      UpdateAlertedNPCFlag();
+    }
+  }
+  // The actors that keep the room they are in.
+  if (auto* SmartObject = Cast<AGloamSmartObject>(_Actor)) SmartObject->mRoomId = (INT)mRoomId;
+  else if (auto* AIActor = Cast<AGloamAIActor>(_Actor)) AIActor->mRoomID = (INT)mRoomId;
+}
+
+INT AGloamKynapseRoom::FindContainedIndex(const FGuid& _Guid) const { return mContainedGuids.FindItemIndex(_Guid); }
+
+void AGloamKynapseRoom::RemoveContainedActor(AActor* _Actor, UBOOL _bKeep) {
+  if (!_Actor) return;
+  const FGuid* Guid = RoomGuidOf(_Actor);
+  // Actors without an identifier only ever entered a room that has none.
+  if (!Guid) {
+    if (!mRoomGuid.IsValid()) mActors.RemoveItem(_Actor);
+    return;
+  }
+  if (!_bKeep && mLinkedObjects.RemoveItem(*Guid) > 0) MarkPackageDirty();
+  const INT Index = FindContainedIndex(*Guid);
+  if (Index != INDEX_NONE) {
+    mContainedGuids.Remove(Index);
+    mContainedHashes.Remove(Index);
+    mActors.RemoveItem(_Actor);
+    if (RoomActorIsLive(_Actor)) {
+      if (AGSOPointLightSource* Light = AsRoomLight(_Actor)) {
+        UBOOL bLit = FALSE, bWasLit = FALSE;
+        UnregisterLight(Light);
+        if (ReadRoomLightLit(Light, bLit, bWasLit) && bLit) mAmbientLight -= 1.f;
+      }
+      if (auto* NPC = Cast<AGloamPawn_NPC>(_Actor)) {
+        if (NPC->bInitialized) {
+          if (NPC->mContainerManager && mNPCListener) NPC->mContainerManager->mListeners.RemoveItem(mNPCListener);
+          UpdateAlertedNPCFlag();
+        }
+      }
+    }
+  }
+  if (IsActorInitialized()) return;
+  if (AActor* Dependency = RoomInitDependencyOf(_Actor)) RemoveInitDependency(Dependency);
+  if (_bKeep) mExpectedGuids.AddUniqueItem(*Guid);
+  else mExpectedGuids.RemoveItem(*Guid);
+}
+
+void AGloamKynapseRoom::UnregisterLight(AActor* _Light) {
+  auto* Light = Cast<AGSOPointLightSource>(_Light);
+  if (Light && mLightListener) Light->UnregisterPropertyListener(RoomLightLitName(), mLightListener, RoomLightGroup());
+}
+
+void AGloamKynapseRoom::GetActorsOfClass(UClass* _Class, TArray<AActor*>& _OutActors) const {
+  if (_Class && _Class->IsChildOf(AWaypointInvestigation::StaticClass())) {
+    const_cast<AGloamKynapseRoom*>(this)->GetInvestigationWaypoints(_OutActors);
+    return;
+  }
+  for (AActor* Actor : mActors) {
+    if (RoomActorIsLive(Actor) && Actor->bHasBegunPlay && (!_Class || Actor->IsA(_Class))) _OutActors.AddItem(Actor);
+  }
+}
+
+void AGloamKynapseRoom::GetInvestigationWaypoints(TArray<AActor*>& _OutActors) {
+  for (AWaypointInvestigation* Waypoint : GetInvestigationGraph()->mMemberWaypoints) _OutActors.AddItem(Waypoint);
+}
+
+void AGloamKynapseRoom::SetAlertedNPCFlag(BYTE _Value) {
+  mIsAlerted = _Value ? 1 : 0;
+  if (_Value == 1) mRoomFlags |= ROOMFLAG_AlertedOnce;
+}
+
+void AGloamKynapseRoom::UpdateAlertedNPCFlag() {
+  TArray<AActor*> NPCs;
+  GetActorsOfClass(AGloamPawn_NPC::StaticClass(), NPCs);
+  for (AActor* Actor : NPCs) {
+    if (IsRoomAlertState(RoomNPCState(static_cast<AGloamPawn_NPC*>(Actor)))) {
+      SetAlertedNPCFlag(1);
+      return;
+    }
+  }
+  SetAlertedNPCFlag(0);
+}
+
+void AGloamKynapseRoom::OnContainerChanged(BYTE /*_PreviousContainer*/, BYTE /*_NewContainer*/, APawn* _Pawn) {
+  const auto* NPC = Cast<AGloamPawn_NPC>(_Pawn);
+  if (!NPC) return;
+  if (IsRoomAlertState(RoomNPCState(NPC)) != (mIsAlerted != 0)) UpdateAlertedNPCFlag();
+}
+
+FLOAT AGloamKynapseRoom::ResetPeakAmbientLight() {
+  mPeakAmbientLight = mAmbientLight;
+  return mPeakAmbientLight;
+}
+
+void AGloamKynapseRoom::OnAmbientLightChanged(AActor* _Owner, UObject* /*_Instigator*/, FName /*_ArrayName*/, FName _PropertyName) {
+  auto* Light = Cast<AGSOPointLightSource>(_Owner);
+  if (!RoomActorIsLive(Light) || _PropertyName != RoomLightLitName()) return;
+  UBOOL bLit = FALSE, bWasLit = FALSE;
+  if (!ReadRoomLightLit(Light, bLit, bWasLit)) return;
+  if (Light->mSmartObjectFlags & SOF_SkipRoomRegistration) return;
+  const FLOAT Weight = Light->mLightConfig ? Light->mLightConfig->mAmbientWeight : 0.f;
+  const FLOAT Old = mAmbientLight;
+  if (bLit && !bWasLit) mAmbientLight += Weight;
+  else if (!bLit && bWasLit) mAmbientLight -= Weight;
+  else return;
+  if (mAmbientLight >= Old) mPeakAmbientLight = mAmbientLight;
+  UGloamAIManager* Manager = GetRunningAIManager();
+  if (!Manager) return;
+  const FLOAT Radius = Min(Light->mLightRecord.mRadius, mLightNotificationRadiusCap);
+  TArray<FGloamRoomListener> Gathered;
+  Manager->GatherRoomActorsOfClass(AGloamPawn_NPC::StaticClass(), Gathered, Light->Location, Radius, (INT)mRoomId);
+  FGSOPropertyHandle Handle;
+  Light->FindProperty(Handle, RoomLightLitName(), RoomLightGroup());
+  for (const FGloamRoomListener& Entry : Gathered) {
+    auto* NPC = Cast<AGloamPawn_NPC>(Entry.mListener);
+    if (!RoomActorIsLive(NPC) || !NPC->bInitialized || !NPC->bHasBegunPlay) continue;
+    if ((NPC->Location - Light->Location).SizeSquared() > Radius * Radius) continue;
+    NPC->OnRoomLightChanged(this, Handle, Old, mAmbientLight);
+  }
+}
+
+// -- Records -------------------------------------------------------------------------------------
+
+FArchive& operator<<(FArchive& _Ar, FGloamKynapseRoomRecord& _Record) {
+  _Ar << _Record.mSavedContents << _Record.mFlags << _Record.mPeakAmbientLight;
+  return _Ar << _Record.mActionPathStates;
+}
+
+namespace {
+UActionPathManager* RunningActionPathManager() {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game ? Game->ActionPathManager : nullptr;
+}
+}  // namespace
+
+void AGloamKynapseRoom::CreatePersistentRecord(FGloamKynapseRoomRecord& _Record) {
+  _Record.mSavedContents = mLinkedObjects;
+  _Record.mFlags = mRoomFlags & ROOMFLAG_AlertedOnce;
+  _Record.mPeakAmbientLight = mPeakAmbientLight;
+  _Record.mActionPathStates.Empty();
+  // The routes that start in this room, by their root's name.
+  UActionPathManager* Paths = RunningActionPathManager();
+  if (!Paths) return;
+  for (AWaypoint* Root : Paths->mRegisteredWaypoints) {
+    if (!Root || Root->mRoomID != (INT)mRoomId || !Root->mActionPath) continue;
+    FActionPathRecord Path;
+    Root->mActionPath->CreatePersistentRecord(Path);
+    _Record.mActionPathStates.Set(Root->GetFName(), Path);
+  }
+}
+
+void AGloamKynapseRoom::ApplyPersistentRecord(const FGloamKynapseRoomRecord& _Record) {
+  // What already entered and began play is not waited for again.
+  mExpectedGuids = _Record.mSavedContents;
+  for (AActor* Pending : mPendingActors) {
+    const FGuid* Guid = Pending && Pending->bHasBegunPlay ? RoomGuidOf(Pending) : nullptr;
+    if (Guid) mExpectedGuids.RemoveItem(*Guid);
+  }
+  mLinkedObjects = _Record.mSavedContents;
+  mRoomFlags = (mRoomFlags & ~ROOMFLAG_AlertedOnce) | (_Record.mFlags & ROOMFLAG_AlertedOnce);
+  mPeakAmbientLight = _Record.mPeakAmbientLight;
+  UActionPathManager* Paths = RunningActionPathManager();
+  if (!Paths) return;
+  for (const auto& State : _Record.mActionPathStates) {
+    const FString Name = State.Key.ToString();
+    AWaypoint* Found = nullptr;
+    for (AWaypoint* Root : Paths->mRegisteredWaypoints) {
+      if (Root && appStricmp(*Root->GetName(), *Name) == 0) {
+        Found = Root;
+        break;
+      }
+    }
+    // A route not loaded yet takes its state when its root registers.
+    if (!Found) Paths->mPendingRecords.Set(State.Key, State.Value);
+    else if (Found->mActionPath) Found->mActionPath->ApplyPersistentRecord(State.Value);
+  }
+}
+
+void AGloamKynapseRoom::CreateCheckpointRecord(FGloamKynapseRoomRecord& _Record) { CreatePersistentRecord(_Record); }
+
+void AGloamKynapseRoom::ApplyCheckpointRecord(const FGloamKynapseRoomRecord& _Record) { ApplyPersistentRecord(_Record); }
+
+void AGloamKynapseRoom::DebugDumpDependencies() {
+  debugf(TEXT("%s: %d saved actors, %d expected"), *GetName(), mLinkedObjects.Num(), mExpectedGuids.Num());
+  for (const FGuid& Guid : mLinkedObjects) {
+    const AActor* Found = nullptr;
+    if (GWorld) {
+      for (FActorIterator It(GWorld); It && !Found; ++It) {
+        const FGuid* Own = It->GetGuid();
+        if (Own && *Own == Guid) Found = *It;
+      }
+    }
+    debugf(TEXT("  %08X%08X%08X%08X %s%s"), Guid.A, Guid.B, Guid.C, Guid.D, Found ? *Found->GetName() : TEXT("(none)"),
+           mExpectedGuids.ContainsItem(Guid) ? TEXT(" expected") : TEXT(""));
+  }
+}
+
+// -- Life cycle ----------------------------------------------------------------------------------
+
+FGuid* AGloamKynapseRoom::GetGuid() { return IsTemplate() ? nullptr : &mRoomGuid; }
+
+void AGloamKynapseRoom::PostLoad() {
+  mExpectedGuids = mLinkedObjects;
+  Super::PostLoad();
+}
+
+void AGloamKynapseRoom::Serialize(FArchive& Ar) {
+  if (Ar.IsSaving() && mLegacyContentNames.Num() > 0) {
+    for (const FString& Name : mLegacyContentNames) {
+      // Actors of old data are named in the room's own level.
+      AActor* Actor = FindObject<AActor>(GetOuter(), *Name);
+      FGuid* Guid = Actor ? Actor->GetGuid() : nullptr;
+      if (!Guid) continue;
+      if (!Guid->IsValid()) *Guid = appCreateGuid();
+      mLinkedObjects.AddItem(*Guid);
+    }
+    mLegacyContentNames.Empty();
+    MarkPackageDirty();
+  }
+  Super::Serialize(Ar);
+  if (Ar.IsLoading() && Ar.LicenseeVer() < ROOM_CurrentVersion) {
+    mRoomFlags |= ROOMFLAG_OldData;
+    mSavedLicenseeVersion = Ar.LicenseeVer();
+    MarkPackageDirty();
+    if (AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr) Info->SetSpatializationNeedsRebuild(TRUE);
+  }
+}
+
+UBOOL AGloamKynapseRoom::EnsureSpatialized() {
+  if (mRoomFlags & ROOMFLAG_Spatialized) return TRUE;
+  // Without navigation data there is nothing to register with, which is no failure.
+  return GetSpatializationRegistry().Spatialize(this, TRUE);
+}
+
+UBOOL AGloamKynapseRoom::RegisterForInitialization() {
+  UGloamAIManager* Manager = GetRunningAIManager();
+  if (!Manager || (INT)mRoomId == -1) return FALSE;
+  GetSpatializationRegistry().RegisterRoom(this);
+  if (mRoomGuid.IsValid() && !Manager->FindAIActor(mRoomGuid)) Manager->RegisterAIActor(this);
+  return TRUE;
+}
+
+void AGloamKynapseRoom::TakeQueuedActors() { GetSpatializationRegistry().FlushPendingActors(this); }
+
+UBOOL AGloamKynapseRoom::MayInitialize() {
+  if (!RegisterForInitialization()) return FALSE;
+  UGloamAIManager* Manager = GetRunningAIManager();
+  if (!mRoomGuid.IsValid() || Manager->FindAIActor(mRoomGuid) != this || !EnsureSpatialized()) return FALSE;
+  if (mExpectedGuids.Num() > 0) {
+    TakeQueuedActors();
+    return FALSE;
+  }
+  for (AActor* Pending : mPendingActors) {
+    if (AActor* Dependency = RoomInitDependencyOf(Pending)) AddInitDependency(Dependency);
+  }
+  return TRUE;
+}
+
+UBOOL AGloamKynapseRoom::IsReadyForInitialization() {
+  if (!Super::IsReadyForInitialization() || (INT)mRoomId == -1 || !EnsureSpatialized()) return FALSE;
+  TakeQueuedActors();
+  // AddToRoom may not bring anything back here, but a copy keeps the walk safe.
+  const TArray<AActor*> Pending = mPendingActors;
+  mPendingActors.Empty();
+  for (AActor* Actor : Pending) AddToRoom(Actor);
+  mPeakAmbientLight = mAmbientLight;
+  return TRUE;
+}
+
 void AGloamKynapseRoom::PreBeginPlay() {
   Super::PreBeginPlay();
+  bActorInitialized = 0;
+  mLevelInfo = GetLevel() ? Cast<UGloamGameLevelInfo>(GetLevel()->LevelInfo) : nullptr;
   FGloamSpatializationRegistry& Rooms = GetSpatializationRegistry();
   FGloamSpatializationZone* Zone = nullptr;
   FGloamSpatializationArea* Area = nullptr;
   FGloamSpatializationGroup* Group = nullptr;
   FGloamSpatializationRoom* Entry = nullptr;
   if (mRoomGuid.IsValid() && Rooms.FindRoomEntryByGuid(mRoomGuid, Zone, Area, Group, Entry)) {
-    mRoomId = MakeRoomID((BYTE)Zone->Id, (BYTE)Area->Id, (BYTE)Group->Id, (BYTE)Entry->Id);
-  } else if (mRoomGuid.IsValid() && Rooms.GetData()) {
-    // Named by the data's identifiers but not among them.
+    mRoomId = ComputeRoomID(Zone->Id, Area->Id, Group->Id, Entry->Id);
+  } else if (mRoomGuid.IsValid()) {
+    // Named by an identifier the level's data does not list.
     mRoomId = (DWORD)-1;
   }
+  // Rooms with an identifier wait for the actors they saved (one the data does not list, for ever).
+  if (mRoomGuid.IsValid()) AController::AddPendingInitialization(this);
   if ((INT)mRoomId == -1) return;
-  if (UGloamAIManager* Manager = GetRunningAIManager()) Manager->RegisterAIActor(this);
-  Rooms.RegisterRoom(this);
-  if (!(mRoomFlags & ROOMFLAG_Spatialized)) Rooms.Spatialize(this, TRUE);
+  if (UGloamAIManager* Manager = GetRunningAIManager()) {
+    Manager->RegisterAIActor(this);
+    Rooms.RegisterRoom(this);
+  }
+  EnsureSpatialized();
 }
 
 void AGloamKynapseRoom::ClearComponents() {
-  GetSpatializationRegistry().UnregisterRoom(this);
-  if (UGloamAIManager* Manager = GetRunningAIManager()) Manager->UnregisterAIActor(this);
+  FGloamSpatializationRegistry& Rooms = GetSpatializationRegistry();
+  mLevelInfo = nullptr;
+  Rooms.RemovePendingForRoom(this);
+  mPendingActors.Empty();
+  Rooms.UnregisterRoom(this);
+  if (UGloamAIManager* Manager = GetRunningAIManager()) {
+    RemoveRoomListenerFromNPCs(Manager, mNPCListener);
+    Manager->UnregisterAIActor(this);
+    // Each contained actor leaves for a while: it stays among the saved contents.
+    const TArray<AActor*> Contained = mActors;
+    for (AActor* Actor : Contained) {
+      const FGuid* Guid = RoomGuidOf(Actor);
+      if (!Guid || Manager->FindAIActor(*Guid) != Actor) continue;
+      Rooms.RemoveActorFromRoom(Actor, (INT)mRoomId, 1);
+      RemoveContainedActor(Actor, TRUE);
+    }
+  }
+  mContainedGuids.Empty();
+  mContainedHashes.Empty();
+  mActors.Empty();
   Super::ClearComponents();
 }
 
 void AGloamKynapseRoom::BeginDestroy() {
-  GetSpatializationRegistry().UnregisterRoom(this);
+  FGloamSpatializationRegistry& Rooms = GetSpatializationRegistry();
+  Rooms.RemovePendingForRoom(this);
+  mPendingActors.Empty();
+  Rooms.UnregisterRoom(this);
+  if (UGloamAIManager* Manager = GetRunningAIManager()) {
+    RemoveRoomListenerFromNPCs(Manager, mNPCListener);
+    Manager->UnregisterAIActor(this);
+  }
+  for (AActor* Actor : mActors) {
+    if (RoomActorIsLive(Actor)) UnregisterLight(Actor);
+  }
   Super::BeginDestroy();
 }
+
 
 UBOOL AGloamKynapseRoomDelimiter::TouchesUngroupedRoom() const {
   for (INT i = 0; i < GetRoomCount(); ++i) {

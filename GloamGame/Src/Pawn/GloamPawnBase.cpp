@@ -98,7 +98,7 @@ void ChangeRooms(AGloamPawn* _Pawn, INT _OldRoomId, INT _NewRoomId) {
   if (_OldRoomId >= 0) {
     AGloamKynapseRoom* OldRoom = GetRoomByID(_OldRoomId);
     if (!OldRoom) return;
-    OldRoom->RemoveActor(_Pawn, 0);
+    OldRoom->RemoveContainedActor(_Pawn, FALSE);
   }
   if (AGloamKynapseRoom* NewRoom = GetRoomByID(_NewRoomId)) {
     NewRoom->AddActor(_Pawn);

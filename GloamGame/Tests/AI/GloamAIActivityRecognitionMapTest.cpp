@@ -223,7 +223,8 @@ TEST_F(GloamAIActivityRecognitionMapTest, ANearSearchRaisesTheInterestOfTheWaypo
   ASSERT_EQ(Start->mInvestigationPoints.Num(), 1) << "the map's waypoint has its spot";
   EXPECT_TRUE(Start->mInvestigationPoints[0].mbEnabled);
   for (AWaypointInvestigation* Waypoint : {Near, Far}) Waypoint->mInvestigationPoints.AddItem(FGloamInvestigationPoint());
-  for (AWaypointInvestigation* Waypoint : {Start, Near, Far}) Room->AddActor(Waypoint);
+  // Placed in the room as it stands, whether or not it has initialised.
+  for (AWaypointInvestigation* Waypoint : {Start, Near, Far}) Room->mActors.AddUniqueItem(Waypoint);
 
   FGloamAISearchPattern Disc;
   Disc.Start = Start;
@@ -260,7 +261,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, ASightingLaysAConeAlongTheHerosHeading
   auto* Aside = Map.Level.Spawn<AWaypointInvestigation>(Start->Location + FVector(400.f, 0.f, 0.f));
   ASSERT_TRUE(Ahead && Aside);
   Start->mNeighbours = {Ahead, Aside};
-  for (AWaypointInvestigation* Waypoint : {Start, Ahead, Aside}) Room->AddActor(Waypoint);
+  for (AWaypointInvestigation* Waypoint : {Start, Ahead, Aside}) Room->mActors.AddUniqueItem(Waypoint);
   Map.Hero->mCurrentRoomId = MainRoomId;
   // He was last perceived going north.
   for (FLOAT Y : {-950.f, -900.f, -850.f}) {

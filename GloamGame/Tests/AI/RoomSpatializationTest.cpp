@@ -161,16 +161,17 @@ TEST_F(RoomRegistryTest, AnActorParkedForAnUnloadedRoomJoinsItWhenItRegisters) {
   Rooms.RemoveActorFromRoom(Gone, Id, 0);
   EXPECT_EQ(Rooms.GetPendingRoomIdOf(Gone), -1);
 
+  // The room holds what it is handed until it is initialised.
   AGloamKynapseRoom* Second = SpawnRoom(SecondGuid);
   ASSERT_NE(Second, nullptr);
-  EXPECT_TRUE(Second->mActors.ContainsItem(Early));
-  EXPECT_FALSE(Second->mActors.ContainsItem(Gone));
-  EXPECT_FALSE(Second->mActors.ContainsItem(Elsewhere));
+  EXPECT_TRUE(Second->mPendingActors.ContainsItem(Early));
+  EXPECT_FALSE(Second->mPendingActors.ContainsItem(Gone));
+  EXPECT_FALSE(Second->mPendingActors.ContainsItem(Elsewhere));
   EXPECT_EQ(Rooms.GetPendingRoomIdOf(Elsewhere), (INT)MakeRoomID(1, 2, 3, 1)) << "still waits for its own room";
   EXPECT_EQ(Rooms.GetPendingRoomIdOf(Early), -1);
-  // Once the room is there, an actor goes straight in.
+  // Once the room is there, an actor goes straight to it.
   Rooms.AddActorToRoom(Gone, Id);
-  EXPECT_TRUE(Second->mActors.ContainsItem(Gone));
+  EXPECT_TRUE(Second->mPendingActors.ContainsItem(Gone));
 }
 
 TEST_F(RoomRegistryTest, OnlyTheHeroSetsTheHeroRoomVolumeAndLeavingAnyClearsIt) {

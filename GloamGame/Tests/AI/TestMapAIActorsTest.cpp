@@ -30,6 +30,9 @@ TEST(TestMapAIActorsTest, TheMapsMarkersJoinTheMainRoomAndTheGuidIndexAsPlayBegi
   ASSERT_TRUE(MainRoom && Hotspot && HelpSpot && Waypoint && HidingSpot);
   ASSERT_TRUE(HidingSpot->mGuid.IsValid()) << "stored with the map";
   ASSERT_TRUE(Hotspot->mGuid.IsValid()) << "made as the map loaded";
+  // The room takes them in once it is initialised.
+  for (INT Frame = 0; Frame < 60 && !MainRoom->IsActorInitialized(); ++Frame) Level.Tick();
+  ASSERT_TRUE(MainRoom->IsActorInitialized());
 
   UGloamAIManager* AI = Game->AIManager;
   for (AActor* Marker : {(AActor*)Hotspot, (AActor*)HelpSpot, (AActor*)Waypoint, (AActor*)HidingSpot}) {

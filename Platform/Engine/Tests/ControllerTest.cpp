@@ -70,6 +70,67 @@ TEST_F(ControllerTest, IsInitialisedOnceItsReadinessTestPasses) {
   EXPECT_FALSE(AController::GetControllerList(Room.Level.GetWorld()).ContainsItem(Waiting));
 }
 
+// The pass: nothing past a closed first step, nothing while a dependency waits, the dependencies
+// dropped once they are through, and the last step asked until it holds; told once.
+TEST_F(ControllerTest, TheInitialisationPassWaitsForItsStepsAndDependencies) {
+  FGameTestRoom Room;
+  Room.Level.BeginPlay();
+  auto* Actor = Room.Level.Spawn<AGameTestGatedActor>(FVector(0, 0, 100));
+  auto* Controller = Room.Level.Spawn<AGameTestWaitingController>(FVector(200, 0, 100));
+  ASSERT_TRUE(Actor && Controller);
+  Controller->ReadyAfterPolls = 1000;
+  AController::AddPendingInitialization(Actor);
+
+  Room.Level.Tick(1.f / 30.f);
+  EXPECT_EQ(Actor->MayPolls, 1);
+  EXPECT_EQ(Actor->ReadyPolls, 0) << "the first step closes the pass";
+
+  Actor->bMayInitialize = TRUE;
+  Actor->AddInitDependency(Controller);
+  Actor->AddInitDependency(Controller);
+  Actor->AddInitDependency(Actor);
+  EXPECT_EQ(Actor->InitDependencies.Num(), 1) << "each once, never itself";
+  Room.Level.Tick(1.f / 30.f);
+  EXPECT_EQ(Actor->ReadyPolls, 0) << "the controller is not initialised yet";
+  EXPECT_FALSE(Actor->IsActorInitialized());
+
+  // A controller's own flag is what counts for it.
+  Controller->bInitialized = 1;
+  Actor->bReady = FALSE;
+  Room.Level.Tick(1.f / 30.f);
+  EXPECT_EQ(Actor->InitDependencies.Num(), 0) << "dropped once through";
+  EXPECT_EQ(Actor->ReadyPolls, 1);
+  EXPECT_FALSE(Actor->IsActorInitialized());
+  EXPECT_TRUE(AController::IsPendingInitialization(Actor));
+
+  Actor->bReady = TRUE;
+  Room.Level.Tick(1.f / 30.f);
+  EXPECT_TRUE(Actor->IsActorInitialized());
+  EXPECT_FALSE(AController::IsPendingInitialization(Actor));
+  EXPECT_EQ(Actor->Notifications, 1);
+  // Once initialised, the pass answers at once and asks nothing.
+  EXPECT_TRUE(Actor->InitializeActor());
+  EXPECT_EQ(Actor->MayPolls, 4) << "one per frame it waited";
+  EXPECT_EQ(Actor->Notifications, 1);
+  // An actor that never waits in the pass is initialised once it has begun play.
+  auto* Plain = Room.Level.Spawn<ATestActor>(FVector(600, 0, 100));
+  ASSERT_TRUE(Plain && Plain->bHasBegunPlay);
+  EXPECT_TRUE(Plain->IsActorInitialized());
+
+  // A removed dependency no longer holds an actor back; one being deleted never starts.
+  auto* Other = Room.Level.Spawn<AGameTestGatedActor>(FVector(400, 0, 100));
+  ASSERT_TRUE(Other);
+  AController::AddPendingInitialization(Other);
+  Other->bMayInitialize = TRUE;
+  Other->AddInitDependency(Controller);
+  Controller->bInitialized = 0;
+  EXPECT_FALSE(Other->InitializeActor());
+  Other->RemoveInitDependency(Controller);
+  Other->Destroy();
+  EXPECT_FALSE(Other->InitializeActor());
+  EXPECT_EQ(Other->ReadyPolls, 0);
+}
+
 // The waiting actors and the controllers are the world's: a world made after it (the allocator may
 // well put it at the same address) starts without them, and the old ones are never asked again.
 TEST_F(ControllerTest, AWorldMadeAfterAnotherNeverSeesItsWaitingActors) {

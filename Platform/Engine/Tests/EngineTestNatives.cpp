@@ -20,6 +20,7 @@ void RegisterEngineTestNatives() {
     P.Class<AGameTestHUD>();
     P.Class<AGameTestPlayerController>();
     P.Class<AGameTestWaitingController>();
+    P.Class<AGameTestGatedActor>();
     P.Class<UGameTestInteraction>();
     P.Class<UGameTestOffsetModifier>();
     // The engine loop.

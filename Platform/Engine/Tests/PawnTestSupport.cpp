@@ -44,6 +44,7 @@ void AGameTestPlayerController::TestJump() { ++Jumps; }
 void AGameTestPlayerController::TestSecret() { ++Secrets; }
 
 IMPLEMENT_CLASS(AGameTestWaitingController) {}
+IMPLEMENT_CLASS(AGameTestGatedActor) {}
 
 IMPLEMENT_CLASS(UGameTestOffsetModifier) {}
 

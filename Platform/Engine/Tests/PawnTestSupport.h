@@ -68,6 +68,27 @@ public:
   UBOOL IsReadyForInitialization() override { return ++Polls > ReadyAfterPolls; }
 };
 
+// Waits in the initialisation pass while bMayInitialize or bReady is clear, counting each step.
+class AGameTestGatedActor : public AActor {
+  DECLARE_CLASS(AGameTestGatedActor, AActor, 0, EngineTest)
+
+public:
+  UBOOL bMayInitialize = FALSE;
+  UBOOL bReady = TRUE;
+  INT MayPolls = 0;
+  INT ReadyPolls = 0;
+  INT Notifications = 0;
+  UBOOL MayInitialize() override {
+    ++MayPolls;
+    return bMayInitialize;
+  }
+  UBOOL IsReadyForInitialization() override {
+    ++ReadyPolls;
+    return bReady;
+  }
+  void NotifyActorInitialized() override { ++Notifications; }
+};
+
 // Moves the view by Offset; stops the modifiers after it when bStopChain.
 class UGameTestOffsetModifier : public UCameraModifier {
   DECLARE_CLASS(UGameTestOffsetModifier, UCameraModifier, 0, EngineTest)

@@ -120,6 +120,9 @@ public:
   FLOAT mRadiusScale = 1.f;
   class UCurve* mLightOnTransition = nullptr;
   class UCurve* mLightOffTransition = nullptr;
+  // Set by the light's configuration: what a light switched on or off inside a navigation room
+  // adds to or takes from the room's ambient light.
+  FLOAT mAmbientWeight = 1.f;
 };
 
 class UGSOConfigDataOpenable : public UGSOConfigData {

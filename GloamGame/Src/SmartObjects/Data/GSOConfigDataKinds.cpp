@@ -38,6 +38,7 @@ IMPLEMENT_CLASS(UGSOConfigDataLight) {
   PROPERTY(mRadiusScale, CPF_Edit);
   PROPERTY(mLightOnTransition, CPF_Edit);
   PROPERTY(mLightOffTransition, CPF_Edit);
+  PROPERTY(mAmbientWeight, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGSOConfigDataOpenable) {}
 IMPLEMENT_CLASS(UGSOConfigDataBlockable) {}

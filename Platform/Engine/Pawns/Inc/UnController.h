@@ -1,7 +1,7 @@
 // Controllers: the actors that decide for a pawn (the player's input, an AI) and possess it.
 //
-// A new controller (and a new pawn) waits to be initialised: once a frame, until its readiness
-// test (IsReadyForInitialization) answers TRUE, after which it is marked initialised and hears
+// A new controller (and a new pawn) waits to be initialised: once a frame, until its initialisation
+// pass (AActor::InitializeActor) succeeds, after which it is marked initialised and hears
 // InitializationComplete. Controllers that begin play through the engine's default are listed
 // in their world's controller list (GetControllerList).
 #pragma once
@@ -52,9 +52,12 @@ public:
   virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
 
   // -- Initialisation ---------------------------------------------------------------------------
-  // Runs the readiness test (AActor::IsReadyForInitialization) now; TRUE when the controller is
+  // Tries the initialisation pass (AActor::InitializeActor) now; TRUE when the controller is
   // (now) initialised.
   UBOOL ConditionalInitialize();
+  // Its own flag is what says it is initialised (a test or a record may set it directly).
+  UBOOL IsActorInitialized() const override { return bInitialized; }
+  void NotifyActorInitialized() override;
   // The controllers of a world that began play through AController::PostBeginPlay, in that order.
   static const TArray<AController*>& GetControllerList(const UWorld* World);
   // The actors whose readiness test the world asks once a frame: controllers and pawns, which are

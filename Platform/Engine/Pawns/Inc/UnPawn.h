@@ -131,9 +131,12 @@ public:
   void FellOutOfWorld() override;
 
   // -- Initialisation ---------------------------------------------------------------------------
-  // Runs the readiness test (AActor::IsReadyForInitialization) now; TRUE when the pawn is (now)
+  // Tries the initialisation pass (AActor::InitializeActor) now; TRUE when the pawn is (now)
   // initialised.
   UBOOL ConditionalInitialize();
+  // Its own flag is what says it is initialised (a test or a record may set it directly).
+  UBOOL IsActorInitialized() const override { return bInitialized; }
+  void NotifyActorInitialized() override;
 
   // -- Engine hooks -----------------------------------------------------------------------------
   void PreBeginPlay() override;

@@ -44,8 +44,8 @@ void InitializeWaitingControllers(UWorld* World, ELevelTick /*TickType*/, FLOAT 
     if (!AController::IsPendingInitialization(Actor)) continue;
     if (AController* Controller = Cast<AController>(Actor)) Controller->ConditionalInitialize();
     else if (APawn* Pawn = Cast<APawn>(Actor)) Pawn->ConditionalInitialize();
-    // Any other actor waits for its own readiness test.
-    else if (Actor->IsPendingKillActor() || Actor->IsReadyForInitialization()) AController::RemovePendingInitialization(Actor);
+    // Any other actor waits for its own pass.
+    else if (Actor->IsPendingKillActor() || Actor->InitializeActor()) AController::RemovePendingInitialization(Actor);
   }
 }
 
@@ -111,13 +111,13 @@ void AController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation
 
 // -- Initialisation -----------------------------------------------------------------------------
 
-UBOOL AController::ConditionalInitialize() {
-  if (bInitialized) return TRUE;
-  if (IsPendingKillActor() || !IsReadyForInitialization()) return FALSE;
+UBOOL AController::ConditionalInitialize() { return InitializeActor(); }
+
+void AController::NotifyActorInitialized() {
+  Super::NotifyActorInitialized();
   bInitialized = 1;
   RemovePendingInitialization(this);
   eventInitializationComplete();
-  return TRUE;
 }
 
 const TArray<AController*>& AController::GetControllerList(const UWorld* World) {

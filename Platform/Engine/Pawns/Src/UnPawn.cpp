@@ -303,13 +303,13 @@ void APawn::Died(AController* Killer, const FVector& HitLocation) {
 
 // -- Initialisation -----------------------------------------------------------------------------
 
-UBOOL APawn::ConditionalInitialize() {
-  if (bInitialized) return TRUE;
-  if (IsPendingKillActor() || !IsReadyForInitialization()) return FALSE;
+UBOOL APawn::ConditionalInitialize() { return InitializeActor(); }
+
+void APawn::NotifyActorInitialized() {
+  Super::NotifyActorInitialized();
   bInitialized = 1;
   AController::RemovePendingInitialization(this);
   eventInitializationComplete();
-  return TRUE;
 }
 
 // -- Engine hooks -------------------------------------------------------------------------------

@@ -385,10 +385,27 @@ public:
   virtual void LoadRecordExtra(FArchive& /*Ar*/) {}
 
   // -- Initialisation ---------------------------------------------------------------------------
-  // Asked once a frame, from its begin play, while it waits to be initialised (controllers and
-  // pawns do; AController::AddPendingInitialization lists others) until it answers TRUE. The
-  // default: every component is attached (or there is no world to attach to).
+  // The initialisation pass, tried once a frame from its begin play while it waits (controllers
+  // and pawns do; AController::AddPendingInitialization lists others) until it answers TRUE: an
+  // actor not yet initialised and not being deleted asks MayInitialize; once that holds and every
+  // actor it depends on is initialised, its dependencies are dropped and IsReadyForInitialization
+  // is asked; when that holds too it is marked initialised and NotifyActorInitialized runs.
+  UBOOL InitializeActor();
+  // The pass's first step: whether it may start initialising now.
+  virtual UBOOL MayInitialize() { return TRUE; }
+  // The pass's last step. The default: every component is attached (or there is no world to
+  // attach to).
   virtual UBOOL IsReadyForInitialization();
+  // Only the actors that wait in the pass go through it: any other is initialised once it has
+  // begun play.
+  virtual UBOOL IsActorInitialized() const;
+  // It has just been initialised: whoever waits for it hears it here.
+  virtual void NotifyActorInitialized() {}
+  // Actors that must be initialised before it is, each once.
+  void AddInitDependency(AActor* Other);
+  void RemoveInitDependency(AActor* Other);
+  TArray<AActor*> InitDependencies;
+  BITFIELD bActorInitialized : 1 = 0;
   // Sets up its rigid bodies in the physics scene (none here: physics is not in this engine yet).
   virtual void InitRBPhys() {}
   // After the physics step: a simulated actor takes the place and velocities of its collision

@@ -103,6 +103,8 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY_BOOL(bAlwaysRecord);
   PROPERTY_BOOL(bLoadedWithLevel);
   PROPERTY(CollisionType, CPF_Edit);
+  PROPERTY(InitDependencies, CPF_Transient);
+  PROPERTY_BOOL(bActorInitialized, CPF_Transient);
   // Game additions (defined in Engine/).
   PROPERTY(mRainVolumeCount, CPF_Transient);
   PROPERTY(ContentPlatform, CPF_Edit);
@@ -357,6 +359,32 @@ void AActor::SetTickPriority(UBOOL bNewPriority) {
 // State.
 
 void AActor::SetHidden(UBOOL bNewHidden) { bHidden = bNewHidden ? 1 : 0; }
+
+UBOOL AActor::InitializeActor() {
+  if (IsActorInitialized()) return TRUE;
+  if (IsPendingKillActor() || !MayInitialize()) return FALSE;
+  for (AActor* Other : InitDependencies) {
+    if (Other && !Other->IsActorInitialized()) return FALSE;
+  }
+  InitDependencies.Empty();
+  if (!IsReadyForInitialization()) return FALSE;
+  bActorInitialized = 1;
+  NotifyActorInitialized();
+  return TRUE;
+}
+
+UBOOL AActor::IsActorInitialized() const {
+  if (bActorInitialized) return TRUE;
+  const UWorld* World = GetWorld();
+  return bHasBegunPlay && !IsPendingKillActor() && World &&
+         !World->PendingInitializationActors.ContainsItem(const_cast<AActor*>(this));
+}
+
+void AActor::AddInitDependency(AActor* Other) {
+  if (Other && Other != this) InitDependencies.AddUniqueItem(Other);
+}
+
+void AActor::RemoveInitDependency(AActor* Other) { InitDependencies.RemoveItem(Other); }
 
 UBOOL AActor::IsReadyForInitialization() {
   if (!GetWorld()) return TRUE;

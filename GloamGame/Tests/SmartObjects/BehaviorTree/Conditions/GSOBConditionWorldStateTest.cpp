@@ -117,7 +117,7 @@ TEST_F(GSOBConditionWorldStateTest, OnlyALiveNPCAwareOfTheHeroWithinTheRadiusPre
   AGloamPawn_NPC* Aware = SpawnNPC(FVector(-800, 800, 90), 5);
   Aware->Location = Hero->Location + FVector(0, 300, 0);
   EXPECT_TRUE(Check(Prevent));
-  Room->RemoveActor(Aware, 0);
+  Room->RemoveContainedActor(Aware, FALSE);
   EXPECT_FALSE(Check(Prevent)) << "not in the hero's room";
   // A hero outside every room asks the room at his place.
   Room->AddActor(Aware);
