@@ -1,5 +1,6 @@
 // The waypoint interface as placed waypoints answer it: links and the walk along them, actions and
 // attributes, the route's duty and the drawing of its links.
+#include "GloamNPCMoveOps.h"
 #include "GloamPawn_NPC.h"
 #include "Navigation/ActionPath.h"
 #include "Navigation/WaypointAction.h"
@@ -22,6 +23,10 @@ class UWaypointInterfaceTestOtherAction : public UWaypointAction {
 IMPLEMENT_CLASS(UWaypointInterfaceTestOtherAction) {}
 class UWaypointInterfaceTestSubAction : public UWaypointInterfaceTestAction {
   DECLARE_CLASS(UWaypointInterfaceTestSubAction, UWaypointInterfaceTestAction, 0, WaypointInterfaceTest)
+
+public:
+  INT mInteractionKind = 0;
+  INT GetInteractionKind() override { return mInteractionKind; }
 };
 IMPLEMENT_CLASS(UWaypointInterfaceTestSubAction) {}
 // Stands for the component that draws a waypoint's links.
@@ -278,6 +283,10 @@ TEST_F(WaypointInterfaceTest, NeighbouringActionsAndSearchesByClassAndName) {
   EXPECT_EQ(A->FindAction(Sub), 2);
   EXPECT_EQ(A->FindAction(FName(*Sub->GetName().ToUpper())), Sub) << "names match whatever their case";
 
+  EXPECT_EQ(A->GetInteractionKind(), 0);
+  static_cast<UWaypointInterfaceTestSubAction*>(Sub)->mInteractionKind = 4;
+  EXPECT_EQ(A->GetInteractionKind(), 4);
+
   A->AddWaypointAction(First);
   EXPECT_EQ(A->RemoveWaypointAction(First), 2);
   EXPECT_EQ(A->GetWaypointActionCount(), 3);
@@ -364,6 +373,142 @@ TEST_F(WaypointInterfaceTest, ALinkChangeRedrawsTheWaypointAndWithPropagationIts
   Beyond->SetColorLink(3);
   EXPECT_EQ(Beyond->GetColorLink(), 3);
   EXPECT_TRUE(Dirty(Beyond));
+}
+
+TEST_F(WaypointInterfaceTest, ACopyOfAWaypointIsRecordedAndResolvedThroughTheMap) {
+  AWaypoint* A = Waypoint(300, 200);
+  A->SetRotation(FRotator(0, 4000, 0));
+  TMap<UObject*, UObject*> Copies;
+  EXPECT_EQ(A->ResolveWaypointDependencies(Copies), nullptr);
+  IWaypointInterface* Copy = A->UpdateWaypoint(Copies);
+  ASSERT_TRUE(Copy);
+  AWaypoint* CopyActor = Cast<AWaypoint>(Copy->GetWaypointObject());
+  ASSERT_TRUE(CopyActor);
+  EXPECT_NE(CopyActor, A);
+  EXPECT_EQ(CopyActor->Location, A->Location);
+  EXPECT_EQ(CopyActor->Rotation, A->Rotation);
+  EXPECT_EQ(A->ResolveWaypointDependencies(Copies), Copy);
+  EXPECT_EQ(A->GetObjectName(), A->GetName());
+  EXPECT_EQ(A->GetObjectLevel(), A->GetLevel());
+}
+
+// -- Route helpers of the NPC's action path ---------------------------------------------------------
+
+TEST_F(WaypointInterfaceTest, TheRouteNodeNearestInThePlaneIsFoundOnceRound) {
+  AWaypoint* A = Waypoint(0, 0);
+  AWaypoint* B = Waypoint(500, 0, 900);
+  AWaypoint* C = Waypoint(500, 500);
+  Link(A, B);
+  Link(B, C);
+  Link(C, A);
+  const struct {
+    FVector Point;
+    AWaypoint* Expected;
+  } Cases[] = {
+      {FVector(480, 20, 0), B},  // whatever its height
+      {FVector(250, 0, 0), A},   // as near as B: the first met
+      {FVector(400, 600, 0), C},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(FindNearestInChain(Context, A, Case.Point), static_cast<IWaypointInterface*>(Case.Expected)) << Case.Point.X << " " << Case.Point.Y;
+  }
+  EXPECT_EQ(FindNearestInChain(Context, nullptr, FVector()), nullptr);
+}
+
+TEST_F(WaypointInterfaceTest, AtItsLastWaypointARoutineStartsOverTurnsRoundOrStopsByItsDuty) {
+  AWaypoint* A = Waypoint(0, 0);
+  AWaypoint* B = Waypoint(100, 0);
+  AWaypoint* C = Waypoint(200, 0);
+  Link(A, B);
+  Link(B, C);
+  UActionPathObject* Path = Make<UActionPathObject>();
+  Path->mRootWaypoint = A;
+  for (AWaypoint* Point : {A, B, C}) Point->mActionPath = Path;
+  UWaypointAttribute_Duty* Routine = Duty(0);
+  A->AddWaypointAttribute(Routine);
+  Context->mActionPath = Path;
+  auto At = [&](AWaypoint* _Node, BYTE _Direction) {
+    Context->mCurrentNode.mObject = _Node;
+    Context->mCurrentNode.mInterface = _Node;
+    Context->mDirection = _Direction;
+  };
+
+  At(B, 0);
+  EXPECT_EQ(ChooseNextRoutineWaypoint(Context).mObject, C) << "not at the end";
+  const struct {
+    BYTE Mode;
+    AWaypoint* Expected;
+    BYTE Direction;
+  } Cases[] = {{0, A, 0}, {1, B, 1}, {2, nullptr, 0}, {7, A, 0}};
+  for (const auto& Case : Cases) {
+    Routine->mEndOfRoutineMode = Case.Mode;
+    At(C, 0);
+    const FGloamWaypointRef Next = ChooseNextRoutineWaypoint(Context);
+    EXPECT_EQ(Next.mObject, Case.Expected) << INT(Case.Mode);
+    EXPECT_EQ(Next.mInterface, static_cast<IWaypointInterface*>(Case.Expected)) << INT(Case.Mode);
+    EXPECT_EQ(Context->mDirection, Case.Direction) << INT(Case.Mode);
+  }
+  // Walking back, the first waypoint is the end the other way.
+  Routine->mEndOfRoutineMode = 0;
+  At(A, 1);
+  EXPECT_EQ(ChooseNextRoutineWaypoint(Context).mObject, A);
+  EXPECT_EQ(Context->mDirection, 0);
+}
+
+TEST_F(WaypointInterfaceTest, TheRoutesStartModeComesFromItsDutyAndItsSavedIndexes) {
+  AWaypoint* Root = Waypoint(0, 0);
+  UActionPathObject* Path = Make<UActionPathObject>();
+  Path->mRootWaypoint = Root;
+  Root->mActionPath = Path;
+  UWaypointAttribute_Duty* Routine = Duty(0);
+  Root->AddWaypointAttribute(Routine);
+  const struct {
+    BYTE Mode;
+    INT SavedNode;
+    INT SavedAction;
+    INT Expected;
+  } Cases[] = {
+      {2, 0, 0, 1}, {3, 0, 0, 1}, {4, 0, 0, 1}, {4, 2, 0, 4}, {2, -1, 0, 2}, {2, 1, 0, 1}, {0, 0, 3, 1}, {3, -1, 5, 3},
+  };
+  for (const auto& Case : Cases) {
+    Routine->mDutyKind = Case.Mode;
+    Path->mSavedNodeIndex = Case.SavedNode;
+    Path->mSavedActionIndex = Case.SavedAction;
+    EXPECT_EQ(GetDutyKind(Path), Case.Expected) << INT(Case.Mode) << " " << Case.SavedNode << " " << Case.SavedAction;
+  }
+}
+
+TEST_F(WaypointInterfaceTest, TakingANodeGivesTheNPCTheFillInListsOfItsCategoryOnly) {
+  AWaypoint* Node = Waypoint(0, 0);
+  UObject* Lists[4] = {Make<UGloamAIFillInList>(), Make<UGloamAIFillInList>(), Make<UGloamAIFillInList>(), Make<UGloamAIFillInList>()};
+  UWaypointAttribute_FillIn* First = Make<UWaypointAttribute_FillIn>();
+  First->mFillIns[0] = Lists[0];
+  First->mFillIns[1] = Lists[1];
+  UWaypointAttribute_FillIn* Second = Make<UWaypointAttribute_FillIn>();
+  Second->mFillIns[1] = Lists[2];
+  Second->mFillIns[2] = Lists[3];
+  Node->AddWaypointAttribute(First);
+  Node->AddWaypointAttribute(Duty(0));
+  Node->AddWaypointAttribute(Second);
+  Context->mCurrentNode.mObject = Node;
+  Context->mCurrentNode.mInterface = Node;
+  AGloamPawn_NPC* NPC = NPCWithRole(NAME_None);
+  ASSERT_TRUE(NPC);
+
+  const struct {
+    BYTE Kind;
+    TArray<UObject*> Expected;
+  } Cases[] = {
+      {1, {Lists[0]}}, {3, {Lists[1], Lists[2]}}, {5, {Lists[3]}}, {6, {}}, {0, {}},
+  };
+  for (const auto& Case : Cases) {
+    NPC->mNPCKind = Case.Kind;
+    NPC->mFillIns = {Node};
+    NPC->mFillInsDone = {Node};
+    ResetRouteFillIns(Context, NPC);
+    EXPECT_EQ(NPC->mFillIns, Case.Expected) << INT(Case.Kind);
+    EXPECT_EQ(NPC->mFillInsDone.Num(), 0);
+  }
 }
 
 }  // namespace
