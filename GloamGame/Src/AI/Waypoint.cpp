@@ -18,9 +18,9 @@
 
 namespace {
 
-UObject* ObjectOf(IWaypointInterface* _Waypoint) { return _Waypoint ? _Waypoint->GetWaypointObject() : nullptr; }
+UObject* WaypointObjectOf(IWaypointInterface* _Waypoint) { return _Waypoint ? _Waypoint->GetWaypointObject() : nullptr; }
 
-IWaypointInterface* ViewOf(UObject* _Object) { return InterfaceCast<IWaypointInterface>(_Object); }
+IWaypointInterface* WaypointViewOf(UObject* _Object) { return InterfaceCast<IWaypointInterface>(_Object); }
 
 // The first attribute of the class (or a subclass) on the waypoint.
 template <class T> T* FindAttributeOfClass(IWaypointInterface* _Waypoint) {
@@ -30,7 +30,7 @@ template <class T> T* FindAttributeOfClass(IWaypointInterface* _Waypoint) {
 }
 
 // A list index the setters and removals may touch: a negative one never does.
-template <class T> UBOOL IsInRange(const TArray<T>& _List, INT _Index) { return _Index >= 0 && _Index < _List.Num(); }
+template <class T> UBOOL IsListIndex(const TArray<T>& _List, INT _Index) { return _Index >= 0 && _Index < _List.Num(); }
 
 // Radians to rotator units, as the facing of a motion root takes them.
 INT ToRotatorUnits(DOUBLE _Radians) { return appRound(static_cast<FLOAT>(_Radians * 65535.0 / 6.283185307179586)); }
@@ -101,19 +101,19 @@ UBOOL AWaypoint::GetLocation(FWaypointLocation& _OutLocation, UActionPathExecuti
 }
 
 INT AWaypoint::HasNextWaypoint(IWaypointInterface* _Waypoint) {
-  return _Waypoint ? mNextWaypoints.FindItemIndex(ObjectOf(_Waypoint)) : INDEX_NONE;
+  return _Waypoint ? mNextWaypoints.FindItemIndex(WaypointObjectOf(_Waypoint)) : INDEX_NONE;
 }
 
 INT AWaypoint::HasPreviousWaypoint(IWaypointInterface* _Waypoint) {
-  return _Waypoint ? mPreviousWaypoints.FindItemIndex(ObjectOf(_Waypoint)) : INDEX_NONE;
+  return _Waypoint ? mPreviousWaypoints.FindItemIndex(WaypointObjectOf(_Waypoint)) : INDEX_NONE;
 }
 
 void AWaypoint::SetPreviousWaypoint(INT _Index, IWaypointInterface* _Waypoint) {
-  if (IsInRange(mPreviousWaypoints, _Index)) mPreviousWaypoints(_Index) = ObjectOf(_Waypoint);
+  if (IsListIndex(mPreviousWaypoints, _Index)) mPreviousWaypoints(_Index) = WaypointObjectOf(_Waypoint);
 }
 
 void AWaypoint::SetNextWaypoint(INT _Index, IWaypointInterface* _Waypoint) {
-  if (IsInRange(mNextWaypoints, _Index)) mNextWaypoints(_Index) = ObjectOf(_Waypoint);
+  if (IsListIndex(mNextWaypoints, _Index)) mNextWaypoints(_Index) = WaypointObjectOf(_Waypoint);
 }
 
 void AWaypoint::ClearPreviousWaypoints() { mPreviousWaypoints.Empty(); }
@@ -121,7 +121,7 @@ void AWaypoint::ClearPreviousWaypoints() { mPreviousWaypoints.Empty(); }
 void AWaypoint::ClearNextWaypoints() { mNextWaypoints.Empty(); }
 
 void AWaypoint::AddNextWaypoint(IWaypointInterface* _Waypoint) {
-  UObject* Object = ObjectOf(_Waypoint);
+  UObject* Object = WaypointObjectOf(_Waypoint);
   if (!Object) return;
   mNextWaypoints.AddUniqueItem(Object);
   if (!HasMotionRoot()) return;
@@ -134,26 +134,26 @@ void AWaypoint::AddNextWaypoint(IWaypointInterface* _Waypoint) {
 }
 
 INT AWaypoint::RemoveNextWaypoint(IWaypointInterface* _Waypoint) {
-  return _Waypoint ? mNextWaypoints.RemoveItem(ObjectOf(_Waypoint)) : 0;
+  return _Waypoint ? mNextWaypoints.RemoveItem(WaypointObjectOf(_Waypoint)) : 0;
 }
 
 INT AWaypoint::AddPreviousWaypoint(IWaypointInterface* _Waypoint) {
-  UObject* Object = ObjectOf(_Waypoint);
+  UObject* Object = WaypointObjectOf(_Waypoint);
   return Object ? mPreviousWaypoints.AddItem(Object) : INDEX_NONE;
 }
 
 INT AWaypoint::RemovePreviousWaypoint(IWaypointInterface* _Waypoint) {
-  return _Waypoint ? mPreviousWaypoints.RemoveItem(ObjectOf(_Waypoint)) : 0;
+  return _Waypoint ? mPreviousWaypoints.RemoveItem(WaypointObjectOf(_Waypoint)) : 0;
 }
 
 IWaypointInterface* AWaypoint::GetNextWaypoint(INT _Index) {
-  return mNextWaypoints.IsValidIndex(_Index) ? ViewOf(mNextWaypoints(_Index)) : nullptr;
+  return mNextWaypoints.IsValidIndex(_Index) ? WaypointViewOf(mNextWaypoints(_Index)) : nullptr;
 }
 
 IWaypointInterface* AWaypoint::GetNextWaypoint(INT _Index) const { return const_cast<AWaypoint*>(this)->GetNextWaypoint(_Index); }
 
 IWaypointInterface* AWaypoint::GetPreviousWaypoint(INT _Index) {
-  return mPreviousWaypoints.IsValidIndex(_Index) ? ViewOf(mPreviousWaypoints(_Index)) : nullptr;
+  return mPreviousWaypoints.IsValidIndex(_Index) ? WaypointViewOf(mPreviousWaypoints(_Index)) : nullptr;
 }
 
 IWaypointInterface* AWaypoint::GetPreviousWaypoint(INT _Index) const { return const_cast<AWaypoint*>(this)->GetPreviousWaypoint(_Index); }
@@ -184,7 +184,7 @@ IWaypointInterface* AWaypoint::SelectNextWaypoint(BYTE _Direction, UActionPathEx
   const TArray<UObject*>& Links = _Direction == UActionPathExecutionContext::DIRECTION_Backwards ? mPreviousWaypoints : mNextWaypoints;
   IWaypointInterface* FirstEnabled = nullptr;
   for (UObject* Link : Links) {
-    IWaypointInterface* Waypoint = ViewOf(Link);
+    IWaypointInterface* Waypoint = WaypointViewOf(Link);
     if (!Waypoint || !Waypoint->IsEnabled()) continue;
     if (Waypoint->IsRoleAccepted(Role)) return Waypoint;
     if (!FirstEnabled) FirstEnabled = Waypoint;
@@ -196,7 +196,7 @@ IWaypointInterface* AWaypoint::SelectNextWaypoint(BYTE _Direction, UActionPathEx
   mbSelectingThroughDisabled = TRUE;
   IWaypointInterface* Answer = nullptr;
   for (INT Index = 0; Index < Links.Num() && !Answer; ++Index) {
-    if (IWaypointInterface* Waypoint = ViewOf(Links(Index))) Answer = Waypoint->SelectNextWaypoint(_Direction, _Context);
+    if (IWaypointInterface* Waypoint = WaypointViewOf(Links(Index))) Answer = Waypoint->SelectNextWaypoint(_Direction, _Context);
   }
   mbSelectingThroughDisabled = FALSE;
   return Answer;
@@ -218,12 +218,12 @@ IWaypointInterface* AWaypoint::UpdateWaypoint(TMap<UObject*, UObject*>& _Copies)
   AActor* Copy = World ? World->SpawnActor(GetClass(), NAME_None, Location, Rotation) : nullptr;
   if (!Copy) return nullptr;
   _Copies.Set(this, Copy);
-  return ViewOf(Copy);
+  return WaypointViewOf(Copy);
 }
 
 IWaypointInterface* AWaypoint::ResolveWaypointDependencies(TMap<UObject*, UObject*>& _Copies) {
   UObject** Copy = _Copies.Find(this);
-  return Copy ? ViewOf(*Copy) : nullptr;
+  return Copy ? WaypointViewOf(*Copy) : nullptr;
 }
 
 UWaypointAction* AWaypoint::GetWaypointAction(INT _Index) { return mActions.IsValidIndex(_Index) ? mActions(_Index) : nullptr; }
@@ -253,11 +253,11 @@ void AWaypoint::AddWaypointAction(UWaypointAction* _Action) {
 INT AWaypoint::RemoveWaypointAction(UWaypointAction* _Action) { return _Action ? mActions.RemoveItem(_Action) : 0; }
 
 void AWaypoint::RemoveWaypointAction(INT _Index) {
-  if (IsInRange(mActions, _Index)) mActions.Remove(_Index);
+  if (IsListIndex(mActions, _Index)) mActions.Remove(_Index);
 }
 
 void AWaypoint::ChangeWaypointAction(UWaypointAction* _Action, INT _Index) {
-  if (IsInRange(mActions, _Index)) mActions(_Index) = _Action;
+  if (IsListIndex(mActions, _Index)) mActions(_Index) = _Action;
 }
 
 UWaypointAction* AWaypoint::GetLastWaypointAction(UClass* _Class) {
@@ -352,7 +352,7 @@ INT AWaypoint::AddWaypointAttribute(UWaypointAttribute* _Attribute) {
 INT AWaypoint::RemoveWaypointAttribute(UWaypointAttribute* _Attribute) { return _Attribute ? mAttributes.RemoveItem(_Attribute) : 0; }
 
 void AWaypoint::RemoveWaypointAttribute(INT _Index) {
-  if (IsInRange(mAttributes, _Index)) mAttributes.Remove(_Index);
+  if (IsListIndex(mAttributes, _Index)) mAttributes.Remove(_Index);
 }
 
 INT AWaypoint::FindAttribute(FName _VariableName) {
@@ -380,7 +380,7 @@ UBOOL AWaypoint::GetAttributesCount(UClass* _Class, UWaypointAttribute* _Ignored
 }
 
 UWaypointAttribute_Duty* AWaypoint::GetActionPathOccupation() {
-  IWaypointInterface* Owner = mActionPath ? ViewOf(mActionPath->GetOwnerWaypoint()) : nullptr;
+  IWaypointInterface* Owner = mActionPath ? WaypointViewOf(mActionPath->GetOwnerWaypoint()) : nullptr;
   if (!Owner) return nullptr;
   if (UWaypointAttribute_Duty* Duty = FindAttributeOfClass<UWaypointAttribute_Duty>(Owner)) return Duty;
   return Owner->GetNextWaypointCount() > 0 ? FindAttributeOfClass<UWaypointAttribute_Duty>(Owner->GetNextWaypoint(0)) : nullptr;
@@ -388,7 +388,7 @@ UWaypointAttribute_Duty* AWaypoint::GetActionPathOccupation() {
 
 void AWaypoint::UpdateActionPath() {
   if (!mActionPath) {
-    AWaypoint* First = Cast<AWaypoint>(ObjectOf(FindFirstWaypoint()));
+    AWaypoint* First = Cast<AWaypoint>(WaypointObjectOf(FindFirstWaypoint()));
     UActionPathObject* Path = First ? CreateActionPath(First) : nullptr;
     if (Path) SetActionPath(Path);
   }
@@ -445,10 +445,10 @@ void AWaypoint::DirtyPathRenderer(UBOOL _bPropagate) {
   MarkPathRendererDirty();
   if (!_bPropagate) return;
   for (UObject* Next : mNextWaypoints) {
-    if (IWaypointInterface* Waypoint = ViewOf(Next)) Waypoint->DirtyPathRenderer(FALSE);
+    if (IWaypointInterface* Waypoint = WaypointViewOf(Next)) Waypoint->DirtyPathRenderer(FALSE);
   }
   for (UObject* Previous : mPreviousWaypoints) {
-    if (IWaypointInterface* Waypoint = ViewOf(Previous)) Waypoint->DirtyPathRenderer(FALSE);
+    if (IWaypointInterface* Waypoint = WaypointViewOf(Previous)) Waypoint->DirtyPathRenderer(FALSE);
   }
 }
 

@@ -8,6 +8,8 @@
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnComponent.h"
+#include "UnErrors.h"
+#include "UnOutputDevice.h"
 #include "Waypoint.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +354,40 @@ TEST_F(WaypointInterfaceTest, TheRoutesDutyComesFromItsOwnerOrTheOwnersFirstNext
   }
 }
 
+TEST_F(WaypointInterfaceTest, OnlyTheRoutesOwnDutyStaysWhenFlaggedAttributesAreChecked) {
+  AWaypoint* Root = Waypoint(0, 0);
+  AWaypoint* B = Waypoint(100, 0);
+  Link(Root, B);
+  UActionPathObject* Path = Make<UActionPathObject>();
+  Path->mRootWaypoint = Root;
+  Root->mActionPath = Path;
+  B->mActionPath = Path;
+  UWaypointAttribute_Duty* RootDuty = Duty(0);
+  UWaypointAttribute_Duty* StrayDuty = Duty(0);
+  UWaypointAttribute_Duty* KeptDuty = Duty(0);  // not flagged: never checked
+  UWaypointVariableAttributeInt* Variable = Make<UWaypointVariableAttributeInt>();
+  for (UWaypointAttribute* Attribute : {static_cast<UWaypointAttribute*>(RootDuty), static_cast<UWaypointAttribute*>(StrayDuty),
+                                        static_cast<UWaypointAttribute*>(Variable)}) {
+    Attribute->mItemFlags |= 1u << 2;
+  }
+  Root->AddWaypointAttribute(RootDuty);
+  B->AddWaypointAttribute(StrayDuty);
+  B->AddWaypointAttribute(Variable);
+  B->AddWaypointAttribute(KeptDuty);
+
+  EXPECT_FALSE(Root->RemoveUnacceptedAttributes());
+  EXPECT_EQ(Root->GetWaypointAttributeCount(), 1);
+  EXPECT_TRUE(B->RemoveUnacceptedAttributes());
+  ASSERT_EQ(B->GetWaypointAttributeCount(), 2);
+  EXPECT_EQ(B->GetWaypointAttribute(0), Variable);
+  EXPECT_EQ(B->GetWaypointAttribute(1), KeptDuty);
+  // The route's duty on a waypoint led to by another that is no spawner is refused too.
+  AWaypoint* Before = Waypoint(-100, 0);
+  Link(Before, Root);
+  EXPECT_FALSE(Root->AcceptsAttribute(RootDuty));
+  EXPECT_TRUE(Root->AcceptsAttribute(nullptr));
+}
+
 TEST_F(WaypointInterfaceTest, ALinkChangeRedrawsTheWaypointAndWithPropagationItsNeighboursOnly) {
   AWaypoint* Before = Waypoint(-100, 0);
   AWaypoint* A = Waypoint(0, 0);
@@ -390,6 +426,20 @@ TEST_F(WaypointInterfaceTest, ACopyOfAWaypointIsRecordedAndResolvedThroughTheMap
   EXPECT_EQ(A->ResolveWaypointDependencies(Copies), Copy);
   EXPECT_EQ(A->GetObjectName(), A->GetName());
   EXPECT_EQ(A->GetObjectLevel(), A->GetLevel());
+}
+
+TEST_F(WaypointInterfaceTest, WhatAWaypointLeavesOutReportsItselfAndAnswersNothing) {
+  IWaypointInterface* A = Waypoint(300, 200);
+  FScopedLogCapture Log;
+  GErrorHist[0] = 0;
+  EXPECT_EQ(A->FindFirstWaypointLocation(), FVector());
+  EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (IWaypointInterface::FindFirstWaypointLocation)");
+  GErrorHist[0] = 0;
+  EXPECT_FALSE(A->IsSynchronized());
+  EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (IWaypointInterface::IsSynchronized)");
+  GErrorHist[0] = 0;
+  A->GetSockets();
+  EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (IWaypointInterface::GetSockets)");
 }
 
 // -- Route helpers of the NPC's action path ---------------------------------------------------------
