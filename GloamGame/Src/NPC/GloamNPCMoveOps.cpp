@@ -149,32 +149,6 @@ void ResetRouteFillIns(UActionPathExecutionContext* _Context, AGloamPawn_NPC* _N
   }
 }
 
-FGloamWaypointRef ChooseNextRoutineWaypoint(UActionPathExecutionContext* _Context) {
-  IWaypointInterface* Current = _Context ? _Context->mCurrentNode.mInterface : nullptr;
-  if (!Current) return FGloamWaypointRef();
-  IWaypointInterface* Next = Current->SelectNextWaypoint(_Context->mDirection, _Context);
-  if (!Next) {
-    const UWaypointAttribute_Duty* Duty = Current->GetActionPathOccupation();
-    switch (Duty ? Duty->mEndOfRoutineMode : 0) {
-      case 1:
-        _Context->mDirection ^= 1;
-        Next = Current->SelectNextWaypoint(_Context->mDirection, _Context);
-        break;
-      case 2: return FGloamWaypointRef();
-      default:
-        _Context->mDirection = UActionPathExecutionContext::DIRECTION_Forwards;
-        Next = _Context->mActionPath ? InterfaceCast<IWaypointInterface>(_Context->mActionPath->GetOwnerWaypoint()) : nullptr;
-        break;
-    }
-  }
-  FGloamWaypointRef Ref;
-  if (Next) {
-    Ref.mObject = Next->GetWaypointObject();
-    Ref.mInterface = Next;
-  }
-  return Ref;
-}
-
 INT UpdateWaypointActionPhysics(FGloamWaypointActionHolder& _Holder, AGloamPawn_NPC* _NPC, INT _Value) {
   const INT Result = _Holder.mAction ? _Holder.mAction->Step(_NPC, _Value) : 0;
   // The mode byte is written as it stands: the engine's physics change is not run.
@@ -228,6 +202,29 @@ FGloamWaypointRef ChooseNextRoutineWaypoint(FGloamNPCRoutine& _Routine) {
     }
   }
   return MakeRef(Next);
+}
+
+FGloamWaypointRef ChooseNextRoutineWaypoint(UActionPathExecutionContext* _Context) {
+  IWaypointInterface* Current = _Context ? _Context->mCurrentNode.mInterface : nullptr;
+  if (!Current) return FGloamWaypointRef();
+  IWaypointInterface* Next = Current->SelectNextWaypoint(_Context->mDirection, _Context);
+  if (!Next) {
+    const UWaypointAttribute_Duty* Duty = Current->GetActionPathOccupation();
+    switch (Duty ? Duty->mEndOfRoutineMode : 0) {
+      case 1: {
+        const BYTE Backwards = UActionPathExecutionContext::DIRECTION_Backwards;
+        _Context->mDirection = _Context->mDirection == Backwards ? UActionPathExecutionContext::DIRECTION_Forwards : Backwards;
+        Next = Current->SelectNextWaypoint(_Context->mDirection, _Context);
+        break;
+      }
+      case 2: return FGloamWaypointRef();
+      default:
+        _Context->mDirection = UActionPathExecutionContext::DIRECTION_Forwards;
+        Next = _Context->mActionPath ? InterfaceCast<IWaypointInterface>(_Context->mActionPath->GetOwnerWaypoint()) : nullptr;
+        break;
+    }
+  }
+  return MakeRef(Next ? Next->GetWaypointObject() : nullptr);
 }
 
 UBOOL IsWithinReachOfRoutineTarget(const FGloamNPCRoutine& _Routine) {

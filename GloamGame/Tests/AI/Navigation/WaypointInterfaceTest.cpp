@@ -1,5 +1,6 @@
 // The waypoint interface as placed waypoints answer it: links and the walk along them, actions and
 // attributes, the route's duty and the drawing of its links.
+#include "GloamInvestigationGraph.h"
 #include "GloamNPCMoveOps.h"
 #include "GloamPawn_NPC.h"
 #include "Navigation/ActionPath.h"
@@ -440,6 +441,24 @@ TEST_F(WaypointInterfaceTest, WhatAWaypointLeavesOutReportsItselfAndAnswersNothi
   GErrorHist[0] = 0;
   A->GetSockets();
   EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (IWaypointInterface::GetSockets)");
+}
+
+TEST_F(WaypointInterfaceTest, AnInvestigationWaypointIsAMemberOfTheGraphItHoldsOnce) {
+  AWaypointInvestigation* First = Level.Spawn<AWaypointInvestigation>(FVector(0, 0, 100));
+  AWaypointInvestigation* Second = Level.Spawn<AWaypointInvestigation>(FVector(100, 0, 100));
+  ASSERT_TRUE(First && Second);
+  UInvestigationGraph* Graph = Make<UInvestigationGraph>();
+  UInvestigationGraph* Other = Make<UInvestigationGraph>();
+  First->SetActionPath(Graph);
+  Second->SetActionPath(Graph);
+  First->SetActionPath(Graph);
+  EXPECT_EQ(Graph->mMemberWaypoints, (TArray<AWaypointInvestigation*>{First, Second})) << "the same graph again keeps the order";
+  First->SetActionPath(Other);
+  EXPECT_EQ(Graph->mMemberWaypoints, (TArray<AWaypointInvestigation*>{Second}));
+  EXPECT_EQ(Other->mMemberWaypoints, (TArray<AWaypointInvestigation*>{First}));
+  EXPECT_EQ(First->GetActionPath(), Other);
+  Second->SetActionPath(nullptr);
+  EXPECT_EQ(Graph->mMemberWaypoints.Num(), 0);
 }
 
 // -- Route helpers of the NPC's action path ---------------------------------------------------------
