@@ -116,6 +116,7 @@
 #include "GloamActionMapStatus.h"
 #include "Navigation/ActionPath.h"
 #include "Navigation/WaypointAction.h"
+#include "Navigation/WaypointAttributes.h"
 #include "GloamAutoTestManager.h"
 #include "GloamPatrolPoints.h"
 #include "GloamPatrolRenderingComponent.h"
@@ -580,6 +581,8 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointVariableAttributeInt>();
     P.Class<UWaypointVariableAttributeFloat>();
     P.Class<UWaypointAttribute_Investigation>();
+    P.Class<UWaypointAttribute_AcceptRoles>();
+    P.Class<UWaypointAttribute_FillIn>();
     P.Class<UWaypointInterface>();
     P.Class<UWaypointAction>();
     P.Class<UWaypointActionData>();

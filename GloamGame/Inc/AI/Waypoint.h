@@ -5,6 +5,7 @@
 #include "GloamAIActor.h"
 #include "GloamNPCWaypoint.h"
 #include "UnArray.h"
+#include "UnString.h"
 #include "UnVector.h"
 
 class UActorComponent;
@@ -145,6 +146,14 @@ public:
   FString GetDebugText() override;
   UTexture2D* GetDebugSprite() override { return nullptr; }
   void DirtyPathRenderer(UBOOL _bPropagate) override;
+
+private:
+  void MarkPathRendererDirty();
+
+  // What the editor shows beside it (RefreshEditorLabels).
+  NOT_REFLECTED TArray<FString> mEditorLabels;
+  // Set while it asks its disabled links for their next waypoint.
+  NOT_REFLECTED UBOOL mbSelectingThroughDisabled = FALSE;
 };
 
 // A waypoint an investigation goes to; it enters the AI manager's index a second time at begin play.

@@ -244,6 +244,15 @@ public:
   enum : DWORD { NPCFLAG_NoReward = 1u << 20 };
   BYTE mNPCKind = 0;
   DWORD mNPCFlags = 0;
+  // Set by its definition's roles: a role name per role category (0 to 2).
+  NOT_REFLECTED FName mRoleNames[3];
+  // The name of its kind's category (kind 2: 1; kinds 4 and 5: 2; else 0), else of a lower one.
+  FName GetRole(class UActionPathExecutionContext* /*_Context*/) const {
+    for (INT Category = mNPCKind == 2 ? 1 : (mNPCKind == 4 || mNPCKind == 5) ? 2 : 0; Category >= 0; --Category) {
+      if (mRoleNames[Category] != NAME_None) return mRoleNames[Category];
+    }
+    return NAME_None;
+  }
   // The two alert triggers a hit from the NPC raises (by their value times mHitAlertFactor), the
   // actor its target lock holds (none: no lock) and its pending alerts.
   UGloamAISchmittTrigger* mAlertTriggers[2] = {nullptr, nullptr};

@@ -1,7 +1,9 @@
 #include "GloamNPCMoveOps.h"
 
 #include "GloamPawn_NPC.h"
+#include "Navigation/ActionPath.h"
 #include "Navigation/WaypointAction.h"
+#include "Navigation/WaypointAttributes.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 
@@ -109,6 +111,44 @@ INT GetDutyKind(const FGloamWaypoint& _Waypoint) {
   return 1;
 }
 
+IWaypointInterface* FindNearestInChain(UActionPathExecutionContext* _Context, IWaypointInterface* _First, const FVector& _Point) {
+  IWaypointInterface* Nearest = nullptr;
+  FLOAT Best = 3.4028235e38f;
+  TArray<IWaypointInterface*> Met;
+  for (IWaypointInterface* Node = _First; Node && !Met.ContainsItem(Node); Node = Node->SelectNextWaypoint(0, _Context)) {
+    Met.AddItem(Node);
+    const FLOAT Distance = HorizontalDistanceSquared(Node->GetLocation(), _Point);
+    if (Distance < Best) {
+      Best = Distance;
+      Nearest = Node;
+    }
+  }
+  return Nearest;
+}
+
+INT GetDutyKind(const UActionPathObject* _Path) {
+  IWaypointInterface* Root = _Path ? InterfaceCast<IWaypointInterface>(_Path->GetOwnerWaypoint()) : nullptr;
+  const UWaypointAttribute_Duty* Duty = Root ? Root->GetActionPathOccupation() : nullptr;
+  const INT Mode = Duty ? Duty->mDutyKind : 0;
+  if (!_Path) return 1;
+  if (Mode != 3 && _Path->mSavedNodeIndex == 0 && _Path->mSavedActionIndex == 0) return 1;
+  if (Mode == 4 || _Path->mSavedNodeIndex < 0) return Mode;
+  return 1;
+}
+
+void ResetRouteFillIns(UActionPathExecutionContext* _Context, AGloamPawn_NPC* _NPC) {
+  if (!_NPC) return;
+  _NPC->mFillIns.Empty();
+  _NPC->mFillInsDone.Empty();
+  IWaypointInterface* Node = _Context ? _Context->mCurrentNode.mInterface : nullptr;
+  const INT Category = UWaypointAttribute_FillIn::GetCategory(_NPC->mNPCKind);
+  const INT Count = Node ? Node->GetWaypointAttributeCount() : 0;
+  for (INT Index = 0; Index < Count; ++Index) {
+    const UWaypointAttribute_FillIn* FillIn = Cast<UWaypointAttribute_FillIn>(Node->GetWaypointAttribute(Index));
+    if (UObject* List = FillIn ? FillIn->GetFillIn(Category) : nullptr) _NPC->mFillIns.AddUniqueItem(List);
+  }
+}
+
 INT UpdateWaypointActionPhysics(FGloamWaypointActionHolder& _Holder, AGloamPawn_NPC* _NPC, INT _Value) {
   const INT Result = _Holder.mAction ? _Holder.mAction->Step(_NPC, _Value) : 0;
   // The mode byte is written as it stands: the engine's physics change is not run.
@@ -145,7 +185,7 @@ void ApplyPendingNPCSetting(FGloamPendingNPCSetting& _Owner) {
   _Owner.mFlags &= ~FGloamPendingNPCSetting::PENDING_Setting;
 }
 
-FGloamWaypointRef GetNextRoutineTarget(FGloamNPCRoutine& _Routine) {
+FGloamWaypointRef ChooseNextRoutineWaypoint(FGloamNPCRoutine& _Routine) {
   if (!_Routine.mProvider) return FGloamWaypointRef();
   UObject* Next = _Routine.mProvider->GetNextTarget(_Routine.mCurrentTarget, _Routine.mbBackwards);
   if (!Next) {
@@ -162,6 +202,29 @@ FGloamWaypointRef GetNextRoutineTarget(FGloamNPCRoutine& _Routine) {
     }
   }
   return MakeRef(Next);
+}
+
+FGloamWaypointRef ChooseNextRoutineWaypoint(UActionPathExecutionContext* _Context) {
+  IWaypointInterface* Current = _Context ? _Context->mCurrentNode.mInterface : nullptr;
+  if (!Current) return FGloamWaypointRef();
+  IWaypointInterface* Next = Current->SelectNextWaypoint(_Context->mDirection, _Context);
+  if (!Next) {
+    const UWaypointAttribute_Duty* Duty = Current->GetActionPathOccupation();
+    switch (Duty ? Duty->mEndOfRoutineMode : 0) {
+      case 1: {
+        const BYTE Backwards = UActionPathExecutionContext::DIRECTION_Backwards;
+        _Context->mDirection = _Context->mDirection == Backwards ? UActionPathExecutionContext::DIRECTION_Forwards : Backwards;
+        Next = Current->SelectNextWaypoint(_Context->mDirection, _Context);
+        break;
+      }
+      case 2: return FGloamWaypointRef();
+      default:
+        _Context->mDirection = UActionPathExecutionContext::DIRECTION_Forwards;
+        Next = _Context->mActionPath ? InterfaceCast<IWaypointInterface>(_Context->mActionPath->GetOwnerWaypoint()) : nullptr;
+        break;
+    }
+  }
+  return MakeRef(Next ? Next->GetWaypointObject() : nullptr);
 }
 
 UBOOL IsWithinReachOfRoutineTarget(const FGloamNPCRoutine& _Routine) {

@@ -314,7 +314,7 @@ TEST_F(NPCMoveOpsTest, AtTheEndOfItsTargetsARoutineTurnsStopsOrStartsOver) {
     Routine.mCurrentTarget = Provider.Targets(2);
     Routine.mMode = Case.Mode;
     // The last target is an actor without the interface: past it the routine moves on.
-    const FGloamWaypointRef Next = GetNextRoutineTarget(Routine);
+    const FGloamWaypointRef Next = ChooseNextRoutineWaypoint(Routine);
     if (Case.Expected < 0) EXPECT_TRUE(Next.IsEmpty());
     else EXPECT_EQ(Next.mObject, Provider.Targets(Case.Expected)) << INT(Case.Mode);
     EXPECT_EQ(Routine.mbBackwards, Case.bBackwards);
@@ -322,7 +322,7 @@ TEST_F(NPCMoveOpsTest, AtTheEndOfItsTargetsARoutineTurnsStopsOrStartsOver) {
   FGloamNPCRoutine Routine;
   Routine.mProvider = &Provider;
   Routine.mCurrentTarget = Provider.Targets(1);
-  EXPECT_TRUE(GetNextRoutineTarget(Routine).IsEmpty()) << "the next is no waypoint";
+  EXPECT_TRUE(ChooseNextRoutineWaypoint(Routine).IsEmpty()) << "the next is no waypoint";
 }
 
 TEST_F(NPCMoveOpsTest, ReachingARoutineTargetTakesTheRadiusAndTheFacing) {
