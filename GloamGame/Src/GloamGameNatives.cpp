@@ -116,6 +116,8 @@
 #include "GloamActionMapStatus.h"
 #include "Navigation/ActionPath.h"
 #include "Navigation/WaypointAction.h"
+#include "Navigation/WaypointCondition.h"
+#include "Navigation/WaypointFlowActions.h"
 #include "GloamAutoTestManager.h"
 #include "GloamPatrolPoints.h"
 #include "GloamPatrolRenderingComponent.h"
@@ -582,6 +584,10 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointInterface>();
     P.Class<UWaypointAction>();
     P.Class<UWaypointActionData>();
+    P.Class<UWaypointActionData_If>();
+    P.Class<UWaypointAction_If>();
+    P.Class<UWaypointActionOperand>();
+    P.Class<UWaypointActionCondition>();
     P.Struct<FWaypointMovementOverride>();
     P.Class<UWaypointAction_JoinPatrol>();
     P.Struct<FWaypointPatrolMemberInfo>();

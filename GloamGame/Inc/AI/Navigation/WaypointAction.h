@@ -104,6 +104,12 @@ public:
   void MarkActionExecuted();
   // The writable variable of that name on the waypoint (the owner when null); null when none.
   UWaypointVariableAttribute* FindWaypointVariable(FName _Name, IWaypointInterface* _Waypoint);
+
+private:
+  // "<name>_Executed", and the object name it was made from.
+  FName GetExecutedVariableName();
+  NOT_REFLECTED FName mExecutedName;
+  NOT_REFLECTED FName mExecutedNameSource;
 };
 
 // The base of the data an action keeps per execution (per action and path, in the context).
