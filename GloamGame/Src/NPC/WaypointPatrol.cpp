@@ -150,7 +150,7 @@ UBOOL AWaypointPatrol::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
 UBOOL UWaypointAction_JoinPatrol::Start(UActionPathExecutionContext* _Context, FWaypointActionStep& _OutStep) {
   Super::Start(_Context, _OutStep);
   AGloamPawn_NPC* NPC = _Context ? _Context->GetNPC() : nullptr;
-  if (NPC && Execute(NPC)) _OutStep.mNothingToReport = 0;
+  if (NPC && Execute(NPC)) _OutStep.NothingToReport = 0;
   return TRUE;
 }
 

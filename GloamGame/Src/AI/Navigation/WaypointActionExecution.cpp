@@ -71,12 +71,13 @@ WaypointActionExecutor::WaypointActionExecutor(UActionPathExecutionContext* _Con
 UBOOL WaypointActionExecutor::Step() {
   mSteps->Reset();
   mSteps->Reserve(mStackCount);
+  UBOOL bRestarted = FALSE;
   while (mStackCount > 0 && mContext) {
     const INT Record = mSteps->AddItem(FWaypointActionStep());
     UWaypointAction* Action = Top();
     (*mSteps)(Record).mAction = Action;
     static_cast<const UWaypointAction*>(Action)->Accept(*this);
-    if (((*mSteps)(Record).mFlags & FWaypointActionStep::STEPFLAG_HandedOver) || mLastResult == 0) break;
+    if (((*mSteps)(Record).mFlags & FWaypointActionStep::HandedOver) || mLastResult == 0) break;
     if (mContext->HasFlag(UActionPathExecutionContext::CTXFLAG_Restart)) {
       FinishTopAction();
       mContext->mFlags &= ~(UActionPathExecutionContext::CTXFLAG_Restarted | UActionPathExecutionContext::CTXFLAG_Restart);
@@ -85,6 +86,10 @@ UBOOL WaypointActionExecutor::Step() {
       mContext->mStartTimer = -1.f;
       mContext->mUpdateTimer = -1.f;
       Run();
+      // A list that asks to start again while none of its actions lasts would never let the
+      // update end: a second restart waits for the next step.
+      if (bRestarted) break;
+      bRestarted = TRUE;
     } else if (!Advance()) {
       break;
     }
@@ -94,6 +99,9 @@ UBOOL WaypointActionExecutor::Step() {
     mContext->mCurrentAction = nullptr;
     mContext->mPendingAction = nullptr;
     mContext->mResumeCount = -1;
+    // Nothing is started now: the next waypoint's first action must get its Start, not an Update.
+    mContext->mStartTimer = -1.f;
+    mContext->mUpdateTimer = -1.f;
   }
   return TRUE;
 }
@@ -136,9 +144,12 @@ INT WaypointActionExecutor::Visit(UWaypointAction* _Action) {
     mContext->mStartTimer = 0.f;
     mContext->mUpdateTimer = 0.f;
     _Action->ApplyPawnSwitches(mContext);
-    FWaypointActionStep Unrecorded;
-    FWaypointActionStep* Record = CurrentStep();
-    mLastResult = _Action->Start(mContext, Record ? *Record : Unrecorded) ? 1 : 0;
+    if (FWaypointActionStep* Record = CurrentStep()) {
+      mLastResult = _Action->Start(mContext, *Record) ? 1 : 0;
+    } else {
+      FWaypointActionStep Unrecorded;
+      mLastResult = _Action->Start(mContext, Unrecorded) ? 1 : 0;
+    }
   } else {
     mLastResult = _Action->Update(mContext) ? 0 : 1;
   }
@@ -151,7 +162,7 @@ INT WaypointActionExecutor::VisitIf(UWaypointAction* _Action) {
   Pop();
   if (const TArray<UWaypointAction*>* Branch = If->GetBranch(If->Evaluate(mContext))) {
     if (Branch->Num() > 0) {
-      if (FWaypointActionStep* Record = CurrentStep()) Record->mNothingToReport = 0;
+      if (FWaypointActionStep* Record = CurrentStep()) Record->NothingToReport = 0;
       PushChildren(*Branch);
     }
   }

@@ -11,6 +11,7 @@
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "Waypoint.h"
+#include "WaypointPatrol.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ public:
       --mRestarts;
       _Context->mFlags |= UActionPathExecutionContext::CTXFLAG_Restart;
     }
-    if (mbHandOver) _OutStep.mFlags |= FWaypointActionStep::STEPFLAG_HandedOver;
+    if (mbHandOver) _OutStep.mFlags |= FWaypointActionStep::HandedOver;
     mUpdatesLeft = mUpdates;
     return mUpdates == 0 && !mbHandOver;
   }
@@ -220,7 +221,7 @@ TEST_F(WaypointActionExecutorTest, SubActionsRunAfterTheirActionAndALastingActio
   ASSERT_EQ(Steps.Num(), 2) << "one record per action visited in the step";
   EXPECT_EQ(Steps(0).mAction, A);
   EXPECT_EQ(Steps(1).mAction, A1);
-  EXPECT_EQ(Steps(1).mNothingToReport, 1);
+  EXPECT_EQ(Steps(1).NothingToReport, 1);
   EXPECT_EQ(Steps(1).mValue, ~0ull);
   EXPECT_EQ(Context->mCurrentAction, A1);
 
@@ -233,6 +234,16 @@ TEST_F(WaypointActionExecutorTest, SubActionsRunAfterTheirActionAndALastingActio
   EXPECT_TRUE(Executor.Step());
   EXPECT_EQ(Joined(), TEXT("A1.Update A1.Finish A2.Start A2.Finish B.Start B.Finish"));
   EXPECT_EQ(Context->mCurrentAction, nullptr);
+}
+
+TEST_F(WaypointActionExecutorTest, TheNextVisitStartsItsFirstActionAgain) {
+  UExecutorTestAction* Lasting = Action(TEXT("Lasting"));
+  Lasting->mUpdates = 1;
+  Waypoint->mActions = {Lasting};
+  EXPECT_EQ(RunWaypoint(Context), 2);
+  EXPECT_EQ(RunWaypoint(Context), 2);
+  EXPECT_EQ(Joined(), TEXT("Lasting.Start Lasting.Update Lasting.Finish Lasting.Start Lasting.Update Lasting.Finish"));
+  EXPECT_LT(Context->mStartTimer, 0.f);
 }
 
 TEST_F(WaypointActionExecutorTest, AHandedOverBehaviourEndsTheStepAndTheActionWaitsForAdvance) {
@@ -255,7 +266,7 @@ TEST_F(WaypointActionExecutorTest, AConditionalActionRunsItsSubActionsThenTheCho
     UBOOL mbValid;
     UBOOL mbValue;
     const TCHAR* mOrder;
-    BYTE mNothingToReport;
+    BYTE NothingToReport;
   };
   const FCase Cases[] = {
       {TRUE, TRUE, TEXT("Sub.Start Sub.Finish Then.Start Then.Finish Rest.Start Rest.Finish"), 0},
@@ -279,7 +290,7 @@ TEST_F(WaypointActionExecutorTest, AConditionalActionRunsItsSubActionsThenTheCho
     EXPECT_EQ(Joined(), Case.mOrder);
     ASSERT_GT(Steps.Num(), 0);
     EXPECT_EQ(Steps(0).mAction, Conditional);
-    EXPECT_EQ(Steps(0).mNothingToReport, Case.mNothingToReport);
+    EXPECT_EQ(Steps(0).NothingToReport, Case.NothingToReport);
   }
 }
 
@@ -294,6 +305,21 @@ TEST_F(WaypointActionExecutorTest, TheRestartFlagStartsTheListAgainWithinTheStep
                            "Repeat.Finish Last.Start Last.Finish"));
   EXPECT_FALSE(Context->HasFlag(UActionPathExecutionContext::CTXFLAG_Restart));
   EXPECT_FALSE(Context->HasFlag(UActionPathExecutionContext::CTXFLAG_Restarted));
+}
+
+TEST_F(WaypointActionExecutorTest, AListThatRestartsWithoutEndLetsEachStepEnd) {
+  UExecutorTestAction* Repeat = Action(TEXT("Repeat"));
+  Repeat->mRestarts = 1000;
+  Waypoint->mActions = {Repeat};
+
+  WaypointActionExecutor Executor(Context, Steps);
+  Executor.Begin(Waypoint);
+  EXPECT_FALSE(Executor.Step());
+  EXPECT_EQ(Joined(), TEXT("Repeat.Start Repeat.Finish Repeat.Start Repeat.Finish"));
+  Repeat->mRestarts = 0;
+  Log.Empty();
+  EXPECT_TRUE(Executor.Step()) << "the next step goes on from the restarted list";
+  EXPECT_EQ(Joined(), TEXT("Repeat.Start Repeat.Finish"));
 }
 
 TEST_F(WaypointActionExecutorTest, TheStackHoldsAtMost64Actions) {
@@ -427,6 +453,27 @@ TEST_F(WaypointActionExecutorTest, PawnSwitchesApplyWhileTheActionRunsAndComeBac
   EXPECT_TRUE(Pawn->IsHearingEnabled());
   EXPECT_FALSE(Pawn->IsTouchEnabled());
   EXPECT_FALSE(Context->HasFlag(UActionPathExecutionContext::CTXFLAG_SwitchesSaved));
+}
+
+TEST_F(WaypointActionExecutorTest, AJoinPatrolActionJoinsTheContextsNPCAndReportsIt) {
+  AGloamPawn_NPC* Pawn = NPC();
+  ASSERT_TRUE(Pawn);
+  Context->mPawns.AddItem(Pawn);
+  AWaypointPatrol* Patrol = Level.Spawn<AWaypointPatrol>(FVector(0, 0, 100));
+  ASSERT_TRUE(Patrol);
+  UWaypointAction_JoinPatrol* Join = Action<UWaypointAction_JoinPatrol>(TEXT("Join"));
+  Join->mPatrol = Patrol;
+  Waypoint->mActions = {Join, Action(TEXT("Lasting"))};
+  Cast<UExecutorTestAction>(Waypoint->mActions(1))->mUpdates = 1;
+
+  WaypointActionExecutor Executor(Context, Steps);
+  Executor.Begin(Waypoint);
+  EXPECT_FALSE(Executor.Step());
+  EXPECT_EQ(Pawn->mPatrol, Patrol);
+  EXPECT_EQ(Patrol->Members.FindItemIndex(Pawn), 0);
+  ASSERT_EQ(Steps.Num(), 2);
+  EXPECT_EQ(Steps(0).NothingToReport, 0);
+  EXPECT_EQ(Steps(1).NothingToReport, 1);
 }
 
 TEST_F(WaypointActionExecutorTest, StopAndLocationVisitorsSkipDisabledActionsAndTakeTheFirstOrientation) {
