@@ -146,7 +146,7 @@ void PushPlain(FPlainRun& _Run, const TArray<UWaypointAction*>& _Actions) {
   }
 }
 
-void BM_PlainStartUpdateLoop(benchmark::State& _State) {
+template <bool bWithServices> void PlainLoop(benchmark::State& _State) {
   FExecutorScene& Scene = GetScene();
   std::vector<FPlainRun> Runs(ContextCount);
   for (FPlainRun& Run : Runs) {
@@ -163,14 +163,22 @@ void BM_PlainStartUpdateLoop(benchmark::State& _State) {
       UWaypointAction* Top = Run.Stack.back();
       if (Top == Scene.Conditional) {
         Run.Stack.pop_back();
+        if (bWithServices) {
+          Scene.Conditional->RestorePawnSwitches(Context);
+          Scene.Conditional->Finish(Context);
+          Scene.Conditional->MarkActionExecuted();
+        }
         if (Scene.Conditional->Evaluate(Context) == UWaypointActionData_If::OUTCOME_Then) PushPlain(Run, Scene.Conditional->mThenActions);
         PushPlain(Run, Scene.Conditional->SubActions);
         continue;
       }
+      if (bWithServices && !Run.bStarted) Top->ApplyPawnSwitches(Context);
       const bool bFinished = Run.bStarted ? !Top->Update(Context) : (Record = FWaypointActionStep(), Top->Start(Context, Record));
       Run.bStarted = !bFinished;
       if (!bFinished) break;
+      if (bWithServices) Top->RestorePawnSwitches(Context);
       Top->Finish(Context);
+      if (bWithServices) Top->MarkActionExecuted();
       Run.Stack.pop_back();
       PushPlain(Run, Top->SubActions);
     }
@@ -183,7 +191,12 @@ void BM_PlainStartUpdateLoop(benchmark::State& _State) {
   }
   _State.counters["visits"] = benchmark::Counter(double(Visits), benchmark::Counter::kAvgIterations);
 }
+void BM_PlainStartUpdateLoop(benchmark::State& _State) { PlainLoop<false>(_State); }
 BENCHMARK(BM_PlainStartUpdateLoop);
+// The same loop also doing what the action base asks around Start and Finish (switches, the run
+// count and the executed variable): the rest of the difference is the executor's own.
+void BM_PlainLoopWithActionServices(benchmark::State& _State) { PlainLoop<true>(_State); }
+BENCHMARK(BM_PlainLoopWithActionServices);
 
 }  // namespace
 
