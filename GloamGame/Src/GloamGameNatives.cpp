@@ -117,6 +117,8 @@
 #include "Navigation/ActionPath.h"
 #include "Navigation/WaypointAction.h"
 #include "Navigation/WaypointAttributes.h"
+#include "Navigation/WaypointCondition.h"
+#include "Navigation/WaypointFlowActions.h"
 #include "GloamAutoTestManager.h"
 #include "GloamPatrolPoints.h"
 #include "GloamPatrolRenderingComponent.h"
@@ -586,6 +588,10 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointInterface>();
     P.Class<UWaypointAction>();
     P.Class<UWaypointActionData>();
+    P.Class<UWaypointActionData_If>();
+    P.Class<UWaypointAction_If>();
+    P.Class<UWaypointActionOperand>();
+    P.Class<UWaypointActionCondition>();
     P.Struct<FWaypointMovementOverride>();
     P.Class<UWaypointAction_JoinPatrol>();
     P.Struct<FWaypointPatrolMemberInfo>();

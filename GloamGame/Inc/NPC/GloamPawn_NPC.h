@@ -2104,6 +2104,11 @@ public:
   TArray<FName> mMuzzleBones;
   // Where that muzzle bone is; _Fallback without the bone.
   FVector GetMuzzleLocation(INT _Index, const FVector& _Fallback) const;
+  // Set by waypoint actions' movement overrides (0: none set).
+  NOT_REFLECTED BYTE mWaypointMovementModes[3] = {0, 0, 0};
+  // Squared.
+  NOT_REFLECTED FLOAT mWaypointArrivalDistanceSq = 0.f;
+  NOT_REFLECTED FLOAT mWaypointSecondDistance = 0.f;
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

@@ -61,7 +61,9 @@ class UWaypointAction_JoinPatrol : public UWaypointAction {
 public:
   AWaypointPatrol* mPatrol = nullptr;
 
-  // Runs the action for the NPC that reached its waypoint; FALSE when it could not.
+  // Joins the context's NPC; always finished at once.
+  UBOOL Start(UActionPathExecutionContext* _Context, FWaypointActionStep& _OutStep) override;
+  // Joins the NPC; FALSE when it could not.
   UBOOL Execute(AGloamPawn_NPC* _NPC);
 };
 

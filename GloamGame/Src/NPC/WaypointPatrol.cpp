@@ -1,6 +1,7 @@
 #include "WaypointPatrol.h"
 
 #include "GloamPawn_NPC.h"
+#include "Navigation/ActionPath.h"
 #include "UnClassBuilder.h"
 #include "UnClock.h"
 
@@ -144,6 +145,13 @@ UBOOL AWaypointPatrol::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
   const UBOOL bTicked = Super::Tick(DeltaSeconds, TickType);
   bMembersDirty = 1;
   return bTicked;
+}
+
+UBOOL UWaypointAction_JoinPatrol::Start(UActionPathExecutionContext* _Context, FWaypointActionStep& _OutStep) {
+  Super::Start(_Context, _OutStep);
+  AGloamPawn_NPC* NPC = _Context ? _Context->GetNPC() : nullptr;
+  if (NPC && Execute(NPC)) _OutStep.NothingToReport = 0;
+  return TRUE;
 }
 
 UBOOL UWaypointAction_JoinPatrol::Execute(AGloamPawn_NPC* _NPC) {

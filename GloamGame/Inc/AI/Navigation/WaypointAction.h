@@ -31,7 +31,7 @@ DECLARE_STRUCT(FWaypointMovementOverride)
 
 // What one action did in one step of the executor.
 struct FWaypointActionStep {
-  enum : DWORD { STEPFLAG_HandedOver = 1u << 0 };
+  enum : DWORD { HandedOver = 1u << 0 };
 
   // A behaviour the action wants its NPC to run (null: none).
   UObject* mBehaviorRequest = nullptr;
@@ -39,7 +39,7 @@ struct FWaypointActionStep {
   QWORD mValue = ~0ull;
   DWORD mFlags = 0;
   // Cleared by an action that did something observable.
-  BYTE mNothingToReport = 1;
+  BYTE NothingToReport = 1;
 };
 
 class UWaypointAction : public UWaypointItem {
@@ -104,6 +104,12 @@ public:
   void MarkActionExecuted();
   // The writable variable of that name on the waypoint (the owner when null); null when none.
   UWaypointVariableAttribute* FindWaypointVariable(FName _Name, IWaypointInterface* _Waypoint);
+
+private:
+  // "<name>_Executed", and the object name it was made from.
+  FName GetExecutedVariableName();
+  NOT_REFLECTED FName mExecutedName;
+  NOT_REFLECTED FName mExecutedNameSource;
 };
 
 // The base of the data an action keeps per execution (per action and path, in the context).
