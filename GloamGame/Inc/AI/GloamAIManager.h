@@ -529,7 +529,7 @@ public:
 
   // -- The routine lock (taken by execution contexts whose waypoint action holds it) ------------
   // Its holders; while there is one, bit 3 of the engine's game-state word 12 is set.
-  INT mRoutineLockCount = 0;
+  NOT_REFLECTED INT mRoutineLockCount = 0;
   void AcquireRoutineLock();
   void ReleaseRoutineLock();
 };

@@ -293,7 +293,7 @@ void UActionPathExecutionContext::Start(UActionPathObject* _Path, IWaypointInter
   if (_Pawn) mPawns.AddItem(_Pawn);
   mActionPath = _Path;
   StartAtNode(_StartNode, _Pawn, _bKeepPosition);
-  // One enabled node is enough to know the route cannot lead anywhere else.
+  // Only whether the route has exactly one enabled node matters: counting stops at two.
   INT Enabled = 0;
   for (FWaypointNodeIterator It(mCurrentNode.mInterface); It && Enabled < 2; It.Next()) {
     if (It.GetCurrent()->IsEnabled()) ++Enabled;

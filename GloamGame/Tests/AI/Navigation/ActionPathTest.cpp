@@ -8,6 +8,7 @@
 #include "TestLevelBuilder.h"
 #include "UnArchiveMemory.h"
 #include "UnLevel.h"
+#include "UnPawn.h"
 #include "Waypoint.h"
 #include "WaypointPatrol.h"
 
@@ -22,6 +23,7 @@ public:
   using AWaypoint::FindAction;
   using AWaypoint::GetWaypointAttributeToModify;
   INT mPathsGiven = 0;
+  UBOOL mbStops = FALSE;
 
   void SetActionPath(UActionPathObject* _Path) override {
     ++mPathsGiven;
@@ -32,6 +34,11 @@ public:
     UWaypointAttribute* Attribute = GetWaypointAttribute(_Index);
     return mActionPath && Attribute ? mActionPath->GetAttributeCopy(this, Attribute) : nullptr;
   }
+  // The routes here do not branch.
+  IWaypointInterface* SelectNextWaypoint(BYTE _Direction, UActionPathExecutionContext* /*_Context*/) override {
+    return _Direction == 0 ? GetNextWaypoint(0) : GetPreviousWaypoint(0);
+  }
+  UBOOL NeedMovementStop(UActionPathExecutionContext* /*_Context*/, INT& /*_OutStopKind*/) override { return mbStops; }
 };
 IMPLEMENT_CLASS(ARouteTestWaypoint) {}
 
@@ -59,6 +66,7 @@ protected:
         P.Class<ARouteTestInvestigation>();
       });
     }
+    Level.AddFloor(FVector(0, 0, 0), 8000.f, 8000.f);
     Level.Build();
   }
 
@@ -376,6 +384,29 @@ TEST_F(ActionPathTest, SavedLabelsAndActionIndexesTheRouteNoLongerHasAreSkipped)
     Context->BindPendingActions();
     EXPECT_EQ(Context->mBoundActions.Num(), 1);
     EXPECT_EQ(Context->mBoundActions.FindRef(Route[1]), Route[1]->mActions(1));
+    Context->Reset();
+  }
+}
+
+TEST_F(ActionPathTest, APawnStartsAtTheNearestNodeOrTheNextOneWhenItStandsBetweenThem) {
+  struct FCase {
+    FLOAT X;
+    UBOOL bNearestStops;
+    INT Expected;
+  };
+  // The route runs along X, a waypoint every 100 units.
+  const FCase Cases[] = {{140.f, FALSE, 2}, {140.f, TRUE, 1}, {60.f, FALSE, 1}, {-50.f, FALSE, 0}, {340.f, FALSE, 3}};
+  UActionPathObject* Path = Straight();
+  ASSERT_TRUE(Path);
+  APawn* Pawn = Level.SpawnPawn(FVector(0.f, 300.f, 90.f), 30.f, 86.f);
+  ASSERT_TRUE(Pawn);
+  for (const FCase& Case : Cases) {
+    Route[1]->mbStops = Case.bNearestStops;
+    Pawn->Location = FVector(Case.X, 20.f, 90.f);
+    UActionPathExecutionContext* Context = ConstructObject<UActionPathExecutionContext>(Level.GetPackage());
+    Context->Start(Path, nullptr, Pawn, FALSE);
+    EXPECT_EQ(Context->mCurrentNode, Ref(Route[Case.Expected])) << Case.X << (Case.bNearestStops ? " stop" : "");
+    EXPECT_EQ(Context->mPawns, (TArray<APawn*>{Pawn}));
     Context->Reset();
   }
 }
