@@ -61,6 +61,10 @@ public:
   virtual UBOOL AcceptsAttribute(UWaypointAttribute* _Attribute);
   // Drops the flagged attributes it does not accept; TRUE when it dropped any.
   UBOOL RemoveUnacceptedAttributes();
+  // Its route's set-up: after loading the route gets its action path; its root registers with the
+  // game's action-path manager then and when play begins.
+  void PostLoad() override;
+  void PostBeginPlay() override;
 
   // -- IWaypointInterface -------------------------------------------------------------------------
   UObject* GetWaypointObject() override { return this; }

@@ -97,6 +97,9 @@ public:
   DWORD mFlags = 0;
   // At the routine's end: 0 start over from the first waypoint, 1 turn back, 2 stop.
   BYTE mEndOfRoutineMode = 0;
+  // How a restored or restarted routine picks its first waypoint: 1 the saved one, 2 the nearest,
+  // 3 the given one, 4 the one after the saved one.
+  BYTE mStartMode = 0;
 };
 
 // A named value a waypoint carries for level scripts and conditions; its routine keeps a

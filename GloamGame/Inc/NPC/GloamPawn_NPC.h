@@ -360,6 +360,10 @@ public:
   // The fill-in lists of its routes.
   NOT_REFLECTED TArray<UObject*> mFillIns;
   NOT_REFLECTED TArray<UObject*> mFillInsDone;
+  // Set by the action-path context when it starts on a waypoint: the waypoint's fill-in
+  // capabilities and how the NPC looks at the hero close by.
+  NOT_REFLECTED TArray<FWaypointFillInCaps> mWaypointFillInCaps;
+  NOT_REFLECTED FWaypointHeroCloseByLookAtCaps mHeroCloseByLookAtCaps;
   // The free-targeting request's animation ends reach its animation holder.
   void OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) override;
 

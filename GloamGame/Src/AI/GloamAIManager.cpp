@@ -17,6 +17,7 @@
 #include "GloamAISoundManager.h"
 #include "GloamAIBarkManagerSettings.h"
 #include "GloamBarkParams.h"
+#include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamHeroStates.h"
@@ -1066,4 +1067,14 @@ FLOAT UGloamAIManager::GetLoudnessThreshold() const {
   const UGloamRoomSystem* Rooms =
       mRoomLookup ? mRoomLookup : UGloamRoomSystem::StaticClass()->GetDefaultObject<UGloamRoomSystem>();
   return Rooms ? Rooms->mLoudThreshold : 0.f;
+}
+
+void UGloamAIManager::AcquireRoutineLock() {
+  ++mRoutineLockCount;
+  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->SetGameStateFlag(12, 3);
+}
+
+void UGloamAIManager::ReleaseRoutineLock() {
+  if (mRoutineLockCount-- != 1) return;
+  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->ClearGameStateFlag(12, 3);
 }

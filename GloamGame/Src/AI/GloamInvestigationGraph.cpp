@@ -1,6 +1,7 @@
 #include "GloamInvestigationGraph.h"
 
 #include "GloamKynapseRoom.h"
+#include "Navigation/WaypointNodeIterator.h"
 #include "UnClassBuilder.h"
 #include "UnMap.h"
 #include "Waypoint.h"
@@ -16,7 +17,13 @@ UInvestigationGraph::~UInvestigationGraph() = default;
 
 void UInvestigationGraph::PostLoad() { Super::PostLoad(); }
 
-void UInvestigationGraph::SetActionPathOnNodes(IWaypointInterface* /*_Root*/) {}
+void UInvestigationGraph::SetActionPathOnNodes(IWaypointInterface* _Root) {
+  // The walk meets the root first and again when it is a member: it is handed the graph once, last.
+  for (FWaypointNodeIterator It(_Root); It; It.Next()) {
+    if (It.GetCurrent() != _Root) It.GetCurrent()->SetActionPath(this);
+  }
+  if (_Root) _Root->SetActionPath(this);
+}
 
 void UInvestigationGraph::Refresh(const AGloamKynapseRoom* _Room) {
   mMemberWaypoints.Empty();

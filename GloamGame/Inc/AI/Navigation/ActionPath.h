@@ -206,6 +206,15 @@ public:
   // The first pawn as an NPC, null when none.
   AGloamPawn_NPC* GetNPC() const;
   UBOOL HasFlag(DWORD _Flag) const { return (mFlags & _Flag) != 0; }
+
+private:
+  // Where Start puts the run: the given node, the saved or first one, or the one nearest the pawn.
+  void StartAtNode(IWaypointInterface* _StartNode, APawn* _Pawn, UBOOL _bKeepPosition);
+  // One start mode's choice (1 to 4); null when it finds nothing.
+  IWaypointInterface* ChooseStartNodeByMode(INT _Mode, IWaypointInterface* _Given);
+  // The node nearest the point in the horizontal plane, following the route forwards from _From
+  // (the first of equals).
+  IWaypointInterface* FindNearestNode(IWaypointInterface* _From, const FVector& _Point);
 };
 
 // -- The registry --------------------------------------------------------------------------------
