@@ -526,12 +526,6 @@ public:
   // A close attack needs its target less than this much higher or lower.
   static constexpr FLOAT DefaultMaxAttackHeightDifference = 150.f;
   FLOAT mMaxAttackHeightDifference = DefaultMaxAttackHeightDifference;
-
-  // -- The routine lock (taken by execution contexts whose waypoint action holds it) ------------
-  // Its holders; while there is one, bit 3 of the engine's game-state word 12 is set.
-  NOT_REFLECTED INT mRoutineLockCount = 0;
-  void AcquireRoutineLock();
-  void ReleaseRoutineLock();
 };
 
 // The running game's AI manager; none without a running game info.

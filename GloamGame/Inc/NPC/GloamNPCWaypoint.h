@@ -92,14 +92,13 @@ class UWaypointAttribute_Duty : public UWaypointAttribute {
   DECLARE_CLASS(UWaypointAttribute_Duty, UWaypointAttribute, 0, GloamGame)
 
 public:
+  // Also how a restored or restarted routine picks its first waypoint: 1 the saved one, 2 the
+  // nearest, 3 the given one, 4 the one after the saved one.
   BYTE mDutyKind = 0;
   // Bit 0: the NPC's duty alert flag (copied to its pawn at set-up).
   DWORD mFlags = 0;
   // At the routine's end: 0 start over from the first waypoint, 1 turn back, 2 stop.
   BYTE mEndOfRoutineMode = 0;
-  // How a restored or restarted routine picks its first waypoint: 1 the saved one, 2 the nearest,
-  // 3 the given one, 4 the one after the saved one.
-  BYTE mStartMode = 0;
 };
 
 // A named value a waypoint carries for level scripts and conditions; its routine keeps a

@@ -1068,13 +1068,3 @@ FLOAT UGloamAIManager::GetLoudnessThreshold() const {
       mRoomLookup ? mRoomLookup : UGloamRoomSystem::StaticClass()->GetDefaultObject<UGloamRoomSystem>();
   return Rooms ? Rooms->mLoudThreshold : 0.f;
 }
-
-void UGloamAIManager::AcquireRoutineLock() {
-  ++mRoutineLockCount;
-  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->SetGameStateFlag(12, 3);
-}
-
-void UGloamAIManager::ReleaseRoutineLock() {
-  if (mRoutineLockCount-- != 1) return;
-  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->ClearGameStateFlag(12, 3);
-}

@@ -10,7 +10,6 @@ IMPLEMENT_CLASS(UWaypointAttribute_Duty) {
   PROPERTY(mDutyKind, CPF_Edit);
   PROPERTY_INT(mFlags, CPF_Edit);
   PROPERTY(mEndOfRoutineMode, CPF_Edit);
-  PROPERTY(mStartMode, CPF_Edit);
 }
 IMPLEMENT_CLASS(UWaypointVariableAttribute) { PROPERTY(mVariableName, CPF_Edit); }
 IMPLEMENT_CLASS(UWaypointVariableAttributeBool) { PROPERTY_BOOL(mValue, CPF_Edit); }

@@ -212,9 +212,6 @@ private:
   void StartAtNode(IWaypointInterface* _StartNode, APawn* _Pawn, UBOOL _bKeepPosition);
   // One start mode's choice (1 to 4); null when it finds nothing.
   IWaypointInterface* ChooseStartNodeByMode(INT _Mode, IWaypointInterface* _Given);
-  // The node nearest the point in the horizontal plane, following the route forwards from _From
-  // (the first of equals).
-  IWaypointInterface* FindNearestNode(IWaypointInterface* _From, const FVector& _Point);
 };
 
 // -- The registry --------------------------------------------------------------------------------

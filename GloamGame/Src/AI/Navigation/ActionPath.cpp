@@ -211,14 +211,7 @@ UBOOL UActionPathObject::IsBelowExecutionLimit(const UWaypointAction* _Action) c
   return !Count || *Count < _Action->MaxExecutions;
 }
 
-INT UActionPathObject::GetRouteStartMode() const {
-  IWaypointInterface* Root = GetWaypointInterface();
-  const UWaypointAttribute_Duty* Duty = Root ? Root->GetActionPathOccupation() : nullptr;
-  const INT Mode = Duty ? Duty->mStartMode : 0;
-  if (mSavedNodeIndex == 0 && mSavedActionIndex == 0 && Mode != 3) return 1;
-  if (Mode == 4 || mSavedNodeIndex < 0) return Mode;
-  return 1;
-}
+INT UActionPathObject::GetRouteStartMode() const { return GetDutyKind(this); }
 
 UWaypointAttribute* UActionPathObject::GetAttributeCopy(UObject* _Node, UWaypointAttribute* _Attribute) {
   if (!_Node || !Cast<UWaypointVariableAttribute>(_Attribute)) return nullptr;
@@ -322,7 +315,7 @@ void UActionPathExecutionContext::StartAtNode(IWaypointInterface* _StartNode, AP
       Current = Root;
     }
   } else {
-    Current = FindNearestNode(Root, _Pawn->Location);
+    Current = FindNearestInChain(this, Root, _Pawn->Location);
     IWaypointInterface* Next = Current ? Current->GetNextWaypoint(0) : nullptr;
     INT StopKind = 0;
     if (Next && IsProjectionOnSegment(Current->GetLocation(), Next->GetLocation(), _Pawn->Location) &&
@@ -342,6 +335,7 @@ void UActionPathExecutionContext::StartAtNode(IWaypointInterface* _StartNode, AP
     NPC->mWaypointFillInCaps.Reset();
     NPC->mWaypointFillInCaps.AddItem(Current->GetFillInCaps());
     NPC->mHeroCloseByLookAtCaps = Current->GetHeroCloseByLookAtCaps();
+    ResetRouteFillIns(this, NPC);
   }
   if (Current->HasMotionRoot()) {
     _Pawn->SetPhysics((EPhysics)NPC_WaypointActionPhysics);
@@ -379,7 +373,7 @@ IWaypointInterface* UActionPathExecutionContext::ChooseStartNodeByMode(INT _Mode
     case 2: {
       APawn* Pawn = mPawns.Num() > 0 ? mPawns(0) : nullptr;
       if (!Pawn) return nullptr;
-      IWaypointInterface* Nearest = FindNearestNode(_Given, Pawn->Location);
+      IWaypointInterface* Nearest = FindNearestInChain(this, _Given, Pawn->Location);
       if (!Nearest) return nullptr;
       IWaypointInterface* After = Nearest->SelectNextWaypoint(DIRECTION_Forwards, this);
       if (!After) return Nearest;
@@ -391,21 +385,6 @@ IWaypointInterface* UActionPathExecutionContext::ChooseStartNodeByMode(INT _Mode
   }
 }
 
-IWaypointInterface* UActionPathExecutionContext::FindNearestNode(IWaypointInterface* _From, const FVector& _Point) {
-  IWaypointInterface* Nearest = nullptr;
-  FLOAT Best = 0.f;
-  TArray<IWaypointInterface*> Seen;
-  for (IWaypointInterface* Node = _From; Node && !Seen.ContainsItem(Node); Node = Node->SelectNextWaypoint(DIRECTION_Forwards, this)) {
-    Seen.AddItem(Node);
-    const FVector Delta = Node->GetLocation() - _Point;
-    const FLOAT Distance = Delta.X * Delta.X + Delta.Y * Delta.Y;
-    if (!Nearest || Distance < Best) {
-      Nearest = Node;
-      Best = Distance;
-    }
-  }
-  return Nearest;
-}
 
 void UActionPathExecutionContext::Reset() {
   DropRoutineLock();
@@ -444,20 +423,7 @@ void UActionPathExecutionContext::BindPendingActions() {
 
 void UActionPathExecutionContext::SetFindOrAdd(UWaypointAction* _Key, UWaypointActionData* _Value) { mActionData.Set(_Key, _Value); }
 
-FGloamWaypointRef UActionPathExecutionContext::GetNextWaypoint() {
-  IWaypointInterface* Current = mCurrentNode.mInterface;
-  if (!Current) return FGloamWaypointRef();
-  if (IWaypointInterface* Next = Current->SelectNextWaypoint(mDirection, this)) return MakeRef(Next);
-  const UWaypointAttribute_Duty* Duty = Current->GetActionPathOccupation();
-  const BYTE Mode = Duty ? Duty->mEndOfRoutineMode : 0;
-  if (Mode == 1) {
-    mDirection = mDirection == DIRECTION_Forwards ? DIRECTION_Backwards : DIRECTION_Forwards;
-    return MakeRef(Current->SelectNextWaypoint(mDirection, this));
-  }
-  if (Mode == 2) return FGloamWaypointRef();
-  mDirection = DIRECTION_Forwards;
-  return MakeRef(mActionPath ? mActionPath->GetWaypointInterface() : nullptr);
-}
+FGloamWaypointRef UActionPathExecutionContext::GetNextWaypoint() { return ChooseNextRoutineWaypoint(this); }
 
 void UActionPathExecutionContext::SetCurrentNode(const FGloamWaypointRef& _Node) {
   if (_Node == mCurrentNode) return;
@@ -471,13 +437,13 @@ UBOOL UActionPathExecutionContext::IsAtTarget() const { return mCurrentNode == m
 void UActionPathExecutionContext::TakeRoutineLock() {
   if (mFlags & CTXFLAG_RoutineLock) return;
   mFlags |= CTXFLAG_RoutineLock;
-  if (GCurrentGameInfo && GCurrentGameInfo->AIManager) GCurrentGameInfo->AIManager->AcquireRoutineLock();
+  if (GCurrentGameInfo && GCurrentGameInfo->AIManager) GCurrentGameInfo->AIManager->AddEngineStateHold();
 }
 
 void UActionPathExecutionContext::DropRoutineLock() {
   if (!(mFlags & CTXFLAG_RoutineLock)) return;
   mFlags &= ~CTXFLAG_RoutineLock;
-  if (GCurrentGameInfo && GCurrentGameInfo->AIManager) GCurrentGameInfo->AIManager->ReleaseRoutineLock();
+  if (GCurrentGameInfo && GCurrentGameInfo->AIManager) GCurrentGameInfo->AIManager->RemoveEngineStateHold();
 }
 
 AGloamPawn_NPC* UActionPathExecutionContext::GetNPC() const { return mPawns.Num() > 0 ? Cast<AGloamPawn_NPC>(mPawns(0)) : nullptr; }
