@@ -168,6 +168,8 @@ public:
 private:
   // Registers with the spatialization registry's group, and with the AI manager when it does not
   // know the room yet; FALSE without an AI manager or an id.
+  // Its id from the level's room data by its identifier; -1 while the data does not list it.
+  void ResolveRoomId();
   UBOOL RegisterForInitialization();
   // Hands the actors the registry queued for its id over to AddActor.
   void TakeQueuedActors();

@@ -1291,8 +1291,23 @@ UBOOL AGloamKynapseRoom::EnsureSpatialized() {
   return GetSpatializationRegistry().Spatialize(this, TRUE);
 }
 
+void AGloamKynapseRoom::ResolveRoomId() {
+  FGloamSpatializationZone* Zone = nullptr;
+  FGloamSpatializationArea* Area = nullptr;
+  FGloamSpatializationGroup* Group = nullptr;
+  FGloamSpatializationRoom* Entry = nullptr;
+  if (mRoomGuid.IsValid() && GetSpatializationRegistry().FindRoomEntryByGuid(mRoomGuid, Zone, Area, Group, Entry)) {
+    mRoomId = ComputeRoomID(Zone->Id, Area->Id, Group->Id, Entry->Id);
+  } else if (mRoomGuid.IsValid() && GetSpatializationRegistry().GetData()) {
+    // Named by an identifier the level's data does not list. Without data the room keeps the id
+    // it was placed with.
+    mRoomId = (DWORD)-1;
+  }
+}
+
 UBOOL AGloamKynapseRoom::RegisterForInitialization() {
   UGloamAIManager* Manager = GetRunningAIManager();
+  if (Manager && (INT)mRoomId == -1) ResolveRoomId();
   if (!Manager || (INT)mRoomId == -1) return FALSE;
   GetSpatializationRegistry().RegisterRoom(this);
   if (mRoomGuid.IsValid() && !Manager->FindAIActor(mRoomGuid)) Manager->RegisterAIActor(this);
@@ -1331,16 +1346,7 @@ void AGloamKynapseRoom::PreBeginPlay() {
   bActorInitialized = 0;
   mLevelInfo = GetLevel() ? Cast<UGloamGameLevelInfo>(GetLevel()->LevelInfo) : nullptr;
   FGloamSpatializationRegistry& Rooms = GetSpatializationRegistry();
-  FGloamSpatializationZone* Zone = nullptr;
-  FGloamSpatializationArea* Area = nullptr;
-  FGloamSpatializationGroup* Group = nullptr;
-  FGloamSpatializationRoom* Entry = nullptr;
-  if (mRoomGuid.IsValid() && Rooms.FindRoomEntryByGuid(mRoomGuid, Zone, Area, Group, Entry)) {
-    mRoomId = ComputeRoomID(Zone->Id, Area->Id, Group->Id, Entry->Id);
-  } else if (mRoomGuid.IsValid()) {
-    // Named by an identifier the level's data does not list.
-    mRoomId = (DWORD)-1;
-  }
+  ResolveRoomId();
   // Rooms with an identifier wait for the actors they saved (one the data does not list, for ever).
   if (mRoomGuid.IsValid()) AController::AddPendingInitialization(this);
   if ((INT)mRoomId == -1) return;
