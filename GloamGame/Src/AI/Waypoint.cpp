@@ -390,7 +390,11 @@ void AWaypoint::UpdateActionPath() {
   if (!mActionPath) {
     AWaypoint* First = Cast<AWaypoint>(WaypointObjectOf(FindFirstWaypoint()));
     UActionPathObject* Path = First ? CreateActionPath(First) : nullptr;
-    if (Path) SetActionPath(Path);
+    if (Path) {
+      SetActionPath(Path);
+      // Labelled from the start, so that a record saved before anyone walks the route names its nodes.
+      Path->LabelNodes();
+    }
   }
   if (mActionPath && !mActionPath->GetOwnerWaypoint()) mActionPath->SetOwnerWaypoint(FindFirstWaypoint());
 }

@@ -194,6 +194,8 @@ void AGloamGameInfo::Init() {
   CreateManagers();
   // The map's spawners began play before the AI manager was there to queue them.
   AWaypointNPCSpawnerBase::QueueSpawnersInPlay(GetWorld(), AIManager);
+  // So did the roots of its routes, before there was a manager to register with.
+  if (ActionPathManager) ActionPathManager->RegisterRoutesInPlay(GetWorld());
   InitUpgradeInventories();
 }
 
@@ -313,7 +315,7 @@ void AGloamGameInfo::OnWorldCleanup() {
 void AGloamGameInfo::NotifyLevelChange(UBOOL _bAdded, ULevel* _Level) {
   // The level's pathdata joins or leaves the current navigation world.
   OnLevelStreamed(_Level, !_bAdded);
-  if (ActionPathManager) ActionPathManager->Reset();
+  if (ActionPathManager) ActionPathManager->ForgetCachedPaths();
 }
 
 INT AGloamGameInfo::DrawNPCTypesDebug(FViewport* _Viewport, FCanvas* _Canvas, INT _X, INT _Y) {

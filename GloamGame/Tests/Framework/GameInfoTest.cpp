@@ -8,6 +8,7 @@
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "Navigation/ActionPath.h"
+#include "Waypoint.h"
 #include "GloamBarkManager.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamCheatMenuBase.h"
@@ -274,10 +275,17 @@ TEST_F(GameInfoTest, ALevelsPathDataJoinsAndLeavesTheNavigationWorld) {
   PathData->Pathdata.AddItem(Entry);
   Game->ActionPathManager->mPendingPaths.AddItem(FGloamActionPathEntry());
   Game->ActionPathManager->mCachedPaths[17].mActor = PathData;
+  // The routes' roots and the records waiting for theirs stay through it.
+  AWaypoint* Root = Level->Spawn<AWaypoint>(FVector(0, 0, 100));
+  ASSERT_NE(Root, nullptr);
+  Game->ActionPathManager->mRegisteredWaypoints.AddItem(Root);
+  Game->ActionPathManager->mPendingRecords.Set(FName(TEXT("SomeRoot")), FActionPathRecord());
   Game->NotifyLevelChange(TRUE, Level->GetLevel());
   EXPECT_EQ(PathData->Pathdata[0].LoadState, KPLS_Loaded);
   EXPECT_EQ(Game->ActionPathManager->mPendingPaths.Num(), 0);
   EXPECT_EQ(Game->ActionPathManager->mCachedPaths[17].mActor, nullptr);
+  EXPECT_EQ(Game->ActionPathManager->mRegisteredWaypoints, (TArray<AWaypoint*>{Root}));
+  EXPECT_NE(Game->ActionPathManager->mPendingRecords.Find(FName(TEXT("SomeRoot"))), nullptr);
   Game->NotifyLevelChange(FALSE, Level->GetLevel());
   EXPECT_EQ(PathData->Pathdata[0].LoadState, KPLS_NotLoaded);
 }

@@ -18,6 +18,7 @@ class APawn;
 class AWaypoint;
 class FArchive;
 class ULevel;
+class UWorld;
 class UWaypointAction;
 class UWaypointActionData;
 class UActionPathExecutionContext;
@@ -245,6 +246,11 @@ public:
   // Forgets the registered waypoints, the pending records and every cached and pending path; the
   // pending list keeps its room.
   virtual void Reset();
+  // Forgets the cached and pending paths only: a level coming or going may cut the routes they
+  // took, while the registered roots and their saved records stay.
+  void ForgetCachedPaths();
+  // Registers the roots of the world's routes that began play before the game made this manager.
+  void RegisterRoutesInPlay(UWorld* _World);
 
   // Registers a route's root once; a pending record under its name is applied and dropped.
   void RegisterWaypoint(AWaypoint* _Waypoint);

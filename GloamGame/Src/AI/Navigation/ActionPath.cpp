@@ -11,6 +11,7 @@
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
+#include "UnWorld.h"
 #include "Waypoint.h"
 
 // -- Saved records -------------------------------------------------------------------------------
@@ -467,6 +468,10 @@ IMPLEMENT_CLASS(UActionPathManager) {
 void UActionPathManager::Reset() {
   mRegisteredWaypoints.Empty();
   mPendingRecords.Empty();
+  ForgetCachedPaths();
+}
+
+void UActionPathManager::ForgetCachedPaths() {
   for (FGloamActionPathEntry& Entry : mCachedPaths) Entry = FGloamActionPathEntry();
   mPendingPaths.Reset();
 }
@@ -531,4 +536,12 @@ void AWaypoint::PostLoad() {
 void AWaypoint::PostBeginPlay() {
   Super::PostBeginPlay();
   RegisterRouteRoot(this);
+}
+
+void UActionPathManager::RegisterRoutesInPlay(UWorld* _World) {
+  if (!_World) return;
+  for (FActorIterator It(_World); It; ++It) {
+    auto* Waypoint = Cast<AWaypoint>(*It);
+    if (Waypoint && Waypoint->bHasBegunPlay && !Waypoint->IsPendingKillActor()) RegisterRouteRoot(Waypoint);
+  }
 }
