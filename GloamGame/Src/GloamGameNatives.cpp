@@ -1514,5 +1514,6 @@ void RegisterGloamGameNatives() {
     RegisterFallUpgradeQuery();
     RegisterGuidanceRefresh();
     RegisterSmartObjectPlacement();
+    RegisterPlacedRoutes();
   }
 }

@@ -131,6 +131,8 @@ public:
 // Builds the root's path (an investigation graph for an investigation waypoint), hands it to the
 // root and to every node of its route.
 UActionPathObject* CreateActionPath(AWaypoint* _Root);
+// Routes of a level filled from content are built on its placed waypoints (once, at start-up).
+void RegisterPlacedRoutes();
 
 // -- One NPC's run of a route --------------------------------------------------------------------
 

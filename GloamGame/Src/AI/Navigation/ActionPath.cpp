@@ -11,6 +11,7 @@
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
+#include "UnLevelContent.h"
 #include "UnWorld.h"
 #include "Waypoint.h"
 
@@ -537,6 +538,27 @@ void AWaypoint::PostBeginPlay() {
   Super::PostBeginPlay();
   RegisterRouteRoot(this);
 }
+
+namespace {
+// A level filled from content: its placed waypoints came with the route their templates built as
+// they loaded, whose nodes are the templates. Each placed route is built again on the placed ones.
+void BuildPlacedRoutes(UWorld* /*_World*/, ULevel* /*_Level*/, const TArray<AActor*>& /*_Templates*/,
+                       const TArray<AActor*>& _Placed) {
+  for (AActor* Actor : _Placed) {
+    auto* Waypoint = Cast<AWaypoint>(Actor);
+    UActionPathObject* Path = Waypoint ? Waypoint->GetActionPath() : nullptr;
+    if (Path && !_Placed.ContainsItem(Cast<AActor>(Path->mRootWaypoint))) Waypoint->mActionPath = nullptr;
+  }
+  for (AActor* Actor : _Placed) {
+    auto* Waypoint = Cast<AWaypoint>(Actor);
+    if (!Waypoint) continue;
+    Waypoint->UpdateActionPath();
+    RegisterRouteRoot(Waypoint);
+  }
+}
+}  // namespace
+
+void RegisterPlacedRoutes() { GPopulateLevelHook.AddPermanent(&BuildPlacedRoutes); }
 
 void UActionPathManager::RegisterRoutesInPlay(UWorld* _World) {
   if (!_World) return;
