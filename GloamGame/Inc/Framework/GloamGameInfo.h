@@ -229,8 +229,8 @@ public:
   APawn* SpawnDefaultPawnFor(AController* _NewPlayer, AActor* _StartSpot) override;
 
   // -- Checkpoints ------------------------------------------------------------------------------
-  // The record's format, in order: the engine's part, one byte of bCheckpointStateFlag, the focus
-  // and then the gear upgrade inventory, the statistics tracker's part, and every manager's
+  // The record's format, in order: the engine's share, one byte of bCheckpointStateFlag, the focus
+  // and then the gear upgrade inventory, the statistics tracker's share, and every manager's
   // share (WriteCheckpointData) in list order, with nothing between them. A manager that reads
   // past the record's end makes it damaged: the managers after it read nothing of it.
   void CheckpointWrite(FArchive& Ar) override;

@@ -103,7 +103,7 @@ UBOOL SegmentPlaneIntersection(const FVector& _Start, const FVector& _End, const
 // The line through the two points against the sphere; every output may be null.
 UBOOL LineSphereIntersection(const FVector& _P0, const FVector& _P1, const FVector& _Centre, FLOAT _Radius,
                              FVector* _OutEntry, FVector* _OutExit, FLOAT* _OutEntryParam, FLOAT* _OutExitParam);
-// The part of the segment inside the sphere.
+// The stretch of the segment that lies inside the sphere.
 UBOOL SegmentSphereClip(const FVector& _Start, const FVector& _End, const FVector& _Centre, FLOAT _Radius,
                         FVector& _OutEntry, FVector& _OutExit);
 // The segment against an upright cylinder: 0 none, 1 a touching point, 2 entry and exit.

@@ -1009,7 +1009,7 @@ AActor* RoomInitDependencyOf(AActor* _Actor) {
 UBOOL AGloamKynapseRoom::AddActor(AActor* _Actor) {
   if (!_Actor || _Actor->IsA(AWaypointNPCSpawner::StaticClass())) return FALSE;
   const FGuid* Guid = RoomGuidOf(_Actor);
-  // A room without an identifier is never looked up by it and takes no part in the
+  // A room without an identifier is never looked up by it and is left out of the
   // initialisation: it takes its actors as they come.
   if (IsActorInitialized() || !mRoomGuid.IsValid()) {
     AddToRoom(_Actor);

@@ -496,7 +496,7 @@ void AGloamGameInfo::CheckpointRead(FArchive& Ar) {
   if (Ar.IsError()) {
     const UGloamManager* Culprit = Index > 0 ? Managers(Index - 1) : nullptr;
     warnf(TEXT("The game's checkpoint record is damaged: %s read past its end (managers left unread: %d)"),
-          Culprit ? *Culprit->GetName() : TEXT("the game's own part"), Managers.Num() - Index);
+          Culprit ? *Culprit->GetName() : TEXT("the game's own data"), Managers.Num() - Index);
   }
 }
 

@@ -33,7 +33,7 @@ TEST(KynapseRoomIdTest, TheIdPacksFourBytesAndTheGroupByteDecidesGrouping) {
     UBOOL bNoGroup;
   } Cases[] = {
       {1, 2, 3, 4, 0x01020304u, FALSE},
-      // Each part is taken modulo 256.
+      // Each byte is taken modulo 256.
       {257, 2 + 256, 3, 4 - 256, 0x01020304u, FALSE},
       {0, 9, 9, 9, 0x00090909u, TRUE},
       {255, 0, 0, 1, 0xFF000001u, TRUE},
