@@ -169,6 +169,36 @@ private:
   bool bPathFollowingEnabled = true;
 };
 
+// -- Path finder ---------------------------------------------------------------------------------
+// A search its user starts and polls: the result goes into the path the user attached, which the
+// finder never owns. Searches run at the first poll after their start, so a user that starts one
+// in a frame sees its result in a later step.
+enum class PathFinderStatus { Idle = 0, Success = 1, Running = 2, Failure = 3 };
+
+class PathFinder {
+public:
+  void Attach(Path* InPath) { Target = InPath; }
+  Path* GetAttachedPath() const { return Target; }
+  // Where the next search starts (kit space).
+  void SetStart(const Vec3& InStart) { Start = InStart; }
+  const Vec3& GetStart() const { return Start; }
+  // Starts a search from the start to Goal with the query's settings (its ends are replaced);
+  // false, leaving it idle, without a database or an attached path or when an end is off the mesh.
+  bool StartComputation(const Database* InDatabase, const Vec3& Goal, const PathQuery& Settings);
+  // Running, then Success or Failure (kept until the next start or Reset); Idle before any.
+  PathFinderStatus Poll();
+  PathFinderStatus GetStatus() const { return Status; }
+  // Forgets the search and the attached path.
+  void Reset();
+
+private:
+  const Database* Data = nullptr;
+  Path* Target = nullptr;
+  Vec3 Start;
+  PathQuery Query;
+  PathFinderStatus Status = PathFinderStatus::Idle;
+};
+
 // -- Brain ---------------------------------------------------------------------------------------
 // Plans the bot's path to its target and follows it through its modifiers.
 class Brain : public Object {
@@ -257,6 +287,65 @@ private:
   Vec3 SearchOrigin;
   int CurrentNode = 0;
   int SearchCount = 0;
+
+  // -- A path its user lays or edits, and the follower on it --
+public:
+  // What the follower does: nothing to follow, following, at the end, or the last search failed.
+  enum class FollowerState { Idle = 0, Following = 1, Arrived = 2, Failed = 3 };
+  // Empties the path; the bot stands until it gets another.
+  void ClearPath();
+  // The point on the mesh under Point within Reach metres horizontally (the nearest one when off
+  // it), else Point itself: false then.
+  bool ProjectOnMesh(const Vec3& Point, Vec3& Out, float Reach = 1.f) const;
+  // Projects Point and appends it to the path.
+  void AppendProjectedNode(const Vec3& Point, std::uint32_t Flags = 0);
+  // Closes the path and makes its last node the goal; the follower starts at the node after the
+  // bot's position.
+  void ClosePath();
+  // The path edit: the path is replaced (closed when asked), its last node becomes the goal and the
+  // follower starts at StartNode. A crossing under way goes on along the same link when the new
+  // path keeps it, else it ends.
+  void SetPath(Path&& InPath, bool bClose, int StartNode);
+  // The path was laid or edited by the user: target changes leave it alone until a replan or a
+  // destination set directly.
+  bool HasUserPath() const { return bUserPath; }
+  // The follower's node (the one it heads for) and its target (the node whose point it aims at).
+  void SetCurrentNode(int Node);
+  int GetTargetNode() const { return TargetNode; }
+  void SetTargetNode(int Node) { TargetNode = Node; }
+  // The node after the current one; -1 at the end.
+  int GetNextNode() const;
+  // The current node is the path's last (its closing node aside), or there is no path.
+  bool IsAtPathEnd() const;
+  bool IsLastNode(int Node) const { return Node >= 0 && Node == CurrentPath.GetNodeCount() - 1; }
+  // Within this many metres (horizontally) of the last node the follower has arrived; 0 leaves it
+  // to the goal-reached modifier.
+  void SetArrivalRadius(float Radius) { ArrivalRadius = Radius; }
+  float GetArrivalRadius() const { return ArrivalRadius; }
+  FollowerState GetFollowerState() const;
+  // The bot stands where it is until it is given a path or a destination again.
+  void StopFollowing();
+  bool IsFollowingStopped() const { return bFollowerStopped; }
+  // The straight-move test: the way on the mesh from From to To is clear for the bot's terrain.
+  bool CanMoveStraight(const Vec3& From, const Vec3& To) const;
+  // The user's path object for this bot: a reference only (the user owns it). Dropping it empties
+  // the path and stops the follower.
+  void SetPathObject(Path* InPath) { UserPath = InPath; }
+  Path* GetPathObject() const { return UserPath; }
+  void DropPathObject();
+  PathFinder& GetPathFinder() { return Finder; }
+
+private:
+  void TakeUserPath(int StartNode);
+  // Before the path changes: a crossing under way carries on when Next keeps its link.
+  void EndCrossingUnlessKept(const Path& Next);
+  PathFinder Finder;
+  Path* UserPath = nullptr;
+  int TargetNode = 0;
+  float ArrivalRadius = 0.f;
+  bool bFollowerStopped = false;
+  bool bUserPath = false;
+  bool bLastSearchFailed = false;
 
   // -- Path objects (KyPathObjects.cpp) --
 public:

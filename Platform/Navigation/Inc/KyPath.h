@@ -17,7 +17,12 @@ struct PathObjectStep {
   int Link = -1;
 };
 
+// Flags of a path's nodes: a piece of a path built from several ends at the node.
+inline constexpr std::uint32_t PathNodeEnd = 1u << 0;
+
 // A computed path: its way points (start, corners, end), the polygons it crosses and its cost.
+// A path a user lays or edits may be closed: its last node is then a closing node repeating the
+// node before it, and the follower stops there.
 struct Path {
   int Id = -1;
   std::vector<Vec3> Nodes;
@@ -25,7 +30,25 @@ struct Path {
   float Cost = 0.f;
   // The path objects it crosses, in path order.
   std::vector<PathObjectStep> PathObjectSteps;
+  // Per node when not empty; a path without them has no node flags.
+  std::vector<std::uint32_t> NodeFlags;
+  bool bClosed = false;
   bool IsEmpty() const { return Nodes.empty(); }
+
+  // The nodes without the closing node.
+  int GetNodeCount() const { return int(Nodes.size()) - (bClosed && !Nodes.empty() ? 1 : 0); }
+  std::uint32_t GetNodeFlags(int Index) const;
+  void AddNodeFlags(int Index, std::uint32_t Flags);
+  // Empties it (steps, flags and the closing node too).
+  void Clear();
+  // Appends a node to an open path (a closed one is opened first).
+  void AddNode(const Vec3& Node, std::uint32_t Flags = 0);
+  // Adds the closing node; nothing on an empty or closed path.
+  void Close();
+  // Appends Source's nodes First..End-1 (never its closing node) with their flags, and the
+  // path-object steps whose entry and exit both come along, at their new indices: a crossing cut in
+  // two would drive the bot along a link it does not stand at.
+  void AppendNodes(const Path& Source, int First, int End);
 };
 
 // The cost of moving along a segment. The base class is plain length; subclasses (danger areas,

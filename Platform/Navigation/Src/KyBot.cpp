@@ -191,12 +191,18 @@ void Brain::SetDestination(const Vec3& Destination) {
   const bool bNew = !bHasRequested || Destination != Requested;
   Requested = Destination;
   bHasRequested = true;
+  // A destination where the user's laid path already ends keeps that path.
+  const float Near = OwnerBot.GetBody().Width * 0.5f;
+  if (bUserPath && bHasGoal && (Destination - Goal).SizeSquared2D() <= Near * Near && std::abs(Destination.Z - Goal.Z) <= OwnerBot.GetBody().Height)
+    return;
   if (bNew || !bHasGoal) {
     Goal = Destination;
     bHasGoal = true;
     bNeedsPath = true;
     bGoalReached = false;
     bHasRawTarget = false;
+    bFollowerStopped = false;
+    bUserPath = false;
   }
 }
 
@@ -210,7 +216,10 @@ void Brain::Replan() {
   CurrentPath = Path();
   bHasRawTarget = false;
   CurrentNode = 0;
+  TargetNode = 0;
   bNeedsPath = bHasGoal;
+  bUserPath = false;
+  bFollowerStopped = false;
 }
 
 void Brain::Update(float DeltaSeconds) {
@@ -246,16 +255,21 @@ void Brain::Update(float DeltaSeconds) {
     bHasRawTarget = true;
     SeenRevision = BrainDatabase->GetDataRevision();
     const Vec3 Target = Refine->RefineGoal(Me, Raw);
-    if (!bHasGoal || GoalChanged->HasGoalChanged(Me, Goal, Target)) {
+    // A path its user laid keeps its goal until a replan or a destination of its own.
+    if (!bUserPath && (!bHasGoal || GoalChanged->HasGoalChanged(Me, Goal, Target))) {
       Goal = Target;
       bHasGoal = true;
       bNeedsPath = true;
       bGoalReached = false;
     }
   }
-  if (!bGoalReached && GoalReached->IsGoalReached(Me, Own.Position, Goal)) bGoalReached = true;
+  // An arrival radius its user gives replaces the goal-reached modifier's own reach.
+  if (!bGoalReached && (ArrivalRadius > 0.f ? (Goal - Own.Position).SizeSquared2D() <= ArrivalRadius * ArrivalRadius &&
+                                                  std::abs(Goal.Z - Own.Position.Z) <= Own.Height
+                                            : GoalReached->IsGoalReached(Me, Own.Position, Goal)))
+    bGoalReached = true;
   if (Channel* Reached = Own.GetOutput(BodyOutput::GoalReached)) Reached->Value = bGoalReached ? 1.f : 0.f;
-  if (bGoalReached || !Me.IsPathFollowingEnabled()) {
+  if (bGoalReached || !Me.IsPathFollowingEnabled() || bFollowerStopped) {
     Stand();
     return;
   }
@@ -308,8 +322,11 @@ void Brain::Update(float DeltaSeconds) {
     if (Time) Time->Spend(ComputePathTask, WallSeconds() - Start);
     CurrentPath = NewPath;
     CurrentNode = CurrentPath.Nodes.size() > 1 ? 1 : 0;
+    TargetNode = CurrentNode;
     SearchOrigin = Own.Position;
     bNeedsPath = false;
+    bUserPath = false;
+    bLastSearchFailed = CurrentPath.IsEmpty();
     if (CurrentPath.IsEmpty()) {
       if (Channel* Status = Own.GetOutput(BodyOutput::PathStatus)) Status->Value = -1.f;
       Stand();
@@ -338,6 +355,7 @@ void Brain::Update(float DeltaSeconds) {
   int Ahead = CurrentNode;
   if (Candidate->SelectCandidate(Me, CurrentPath, CurrentNode, Ahead) && Ahead > CurrentNode) CurrentNode = Ahead;
   CurrentNode = ClampToPathObjectEntry(Reached, CurrentNode);
+  TargetNode = CurrentNode;
   // A path is not questioned before the bot has moved on it: the search just saw the way.
   const bool bMoved = (Own.Position - SearchOrigin).SizeSquared2D() > Own.Width * Own.Width;
   if (bMoved && Accident->DetectAccident(Me, CurrentPath, CurrentNode)) {
@@ -356,6 +374,156 @@ void Brain::Update(float DeltaSeconds) {
     Steer->Steer(Me, Velocity, DeltaSeconds);
   }
   if (Time) Time->Spend(FollowPathTask, WallSeconds() - Start);
+}
+
+// -- Path finder ---------------------------------------------------------------------------------
+bool PathFinder::StartComputation(const Database* InDatabase, const Vec3& Goal, const PathQuery& Settings) {
+  Status = PathFinderStatus::Idle;
+  if (!InDatabase || !Target) return false;
+  NavPoint StartPoint, GoalPoint;
+  if (InDatabase->Locate(Start, StartPoint, Settings.HorizontalReach, Settings.VerticalReach) != LocateStatus::Inside ||
+      InDatabase->Locate(Goal, GoalPoint, Settings.HorizontalReach, Settings.VerticalReach) != LocateStatus::Inside)
+    return false;
+  Data = InDatabase;
+  Query = Settings;
+  Query.Start = Start;
+  Query.End = Goal;
+  Status = PathFinderStatus::Running;
+  return true;
+}
+
+PathFinderStatus PathFinder::Poll() {
+  if (Status != PathFinderStatus::Running) return Status;
+  Path Found;
+  // The path may have been detached meanwhile: nothing to write into is a failed search.
+  if (Target && Data && Data->ComputePath(Query, Found) >= 0 && !Found.IsEmpty()) {
+    *Target = std::move(Found);
+    Status = PathFinderStatus::Success;
+  } else {
+    Status = PathFinderStatus::Failure;
+  }
+  return Status;
+}
+
+void PathFinder::Reset() {
+  Data = nullptr;
+  Target = nullptr;
+  Status = PathFinderStatus::Idle;
+}
+
+// -- The user's path and the follower -----------------------------------------------------------
+void Brain::ClearPath() {
+  EndCrossingUnlessKept(Path());
+  CurrentPath.Clear();
+  CurrentNode = 0;
+  TargetNode = 0;
+  bNeedsPath = false;
+  bUserPath = true;
+  bLastSearchFailed = false;
+}
+
+bool Brain::ProjectOnMesh(const Vec3& Point, Vec3& Out, float Reach) const {
+  NavPoint Found;
+  const LocateStatus Where = BrainDatabase ? BrainDatabase->Locate(Point, Found, Reach) : LocateStatus::Outside;
+  if (Where == LocateStatus::Inside || Found.Poly) {
+    Out = Found.Position;
+    return true;
+  }
+  Out = Point;
+  return false;
+}
+
+void Brain::AppendProjectedNode(const Vec3& Point, std::uint32_t Flags) {
+  Vec3 Node;
+  ProjectOnMesh(Point, Node);
+  CurrentPath.AddNode(Node, Flags);
+  bUserPath = true;
+}
+
+void Brain::ClosePath() {
+  CurrentPath.Close();
+  TakeUserPath(CurrentPath.Nodes.size() > 1 ? 1 : 0);
+}
+
+void Brain::SetPath(Path&& InPath, bool bClose, int StartNode) {
+  EndCrossingUnlessKept(InPath);
+  const int KeptId = bUsingPathObject ? CurrentPath.Id : -1;
+  CurrentPath = std::move(InPath);
+  if (bClose) CurrentPath.Close();
+  if (CurrentPath.Id < 0 || CurrentPath.Id == KeptId) {
+    CurrentPath.Id = OwnerBot.GetWorld() ? OwnerBot.GetWorld()->NextPathId() : 0;
+  }
+  if (bUsingPathObject) PathUseId = CurrentPath.Id;
+  TakeUserPath(StartNode);
+}
+
+void Brain::TakeUserPath(int StartNode) {
+  if (CurrentPath.Id < 0) CurrentPath.Id = OwnerBot.GetWorld() ? OwnerBot.GetWorld()->NextPathId() : 0;
+  const int Count = CurrentPath.GetNodeCount();
+  if (Count > 0) {
+    Goal = CurrentPath.Nodes[std::size_t(Count - 1)];
+    bHasGoal = true;
+  }
+  bNeedsPath = false;
+  bGoalReached = false;
+  bUserPath = true;
+  bLastSearchFailed = false;
+  bFollowerStopped = false;
+  // Laid on the data as it is now.
+  if (BrainDatabase) SeenRevision = BrainDatabase->GetDataRevision();
+  SearchOrigin = OwnerBot.GetBody().Position;
+  SetCurrentNode(StartNode);
+}
+
+void Brain::EndCrossingUnlessKept(const Path& Next) {
+  if (!bUsingPathObject) return;
+  for (const PathObjectStep& Step : Next.PathObjectSteps) {
+    if (Step.Object == PathUse.Object && Step.Link == PathUse.Link) {
+      PathUseNode = Step.NodeIndex;
+      return;
+    }
+  }
+  PathObject* Crossing = PathUse.Object;
+  Crossing->GetControl()->End(OwnerBot, PathUse);
+  bUsingPathObject = false;
+  PathUse = PathObjectUse();
+  if (Crossing->Listener) Crossing->Listener->OnPathObjectEvent(*Crossing, PathObjectListener::UseEnded);
+}
+
+void Brain::SetCurrentNode(int Node) {
+  const int Last = int(CurrentPath.Nodes.size()) - 1;
+  CurrentNode = Last < 0 ? 0 : std::clamp(Node, 0, Last);
+  TargetNode = CurrentNode;
+  bFollowerStopped = false;
+}
+
+int Brain::GetNextNode() const { return CurrentNode + 1 < CurrentPath.GetNodeCount() ? CurrentNode + 1 : -1; }
+
+bool Brain::IsAtPathEnd() const { return CurrentPath.IsEmpty() || CurrentNode >= CurrentPath.GetNodeCount() - 1; }
+
+Brain::FollowerState Brain::GetFollowerState() const {
+  if (bLastSearchFailed) return FollowerState::Failed;
+  if (CurrentPath.IsEmpty() || bFollowerStopped) return FollowerState::Idle;
+  if (bGoalReached) return FollowerState::Arrived;
+  return FollowerState::Following;
+}
+
+void Brain::StopFollowing() {
+  bFollowerStopped = true;
+  Body& Own = OwnerBot.GetBody();
+  if (Channel* Velocity = Own.GetOutput(BodyOutput::Velocity)) Velocity->Vector = Vec3();
+  if (Channel* Speed = Own.GetOutput(BodyOutput::Speed)) Speed->Value = 0.f;
+}
+
+bool Brain::CanMoveStraight(const Vec3& From, const Vec3& To) const {
+  return BrainDatabase && BrainDatabase->RayCast(From, To, ~OwnerBot.ExcludedTerrain);
+}
+
+void Brain::DropPathObject() {
+  if (UserPath && Finder.GetAttachedPath() == UserPath) Finder.Reset();
+  UserPath = nullptr;
+  ClearPath();
+  StopFollowing();
 }
 
 }  // namespace Ky

@@ -514,3 +514,121 @@ TEST_F(KyBotTest, ABotAwareOfAZoneAcrossItsWaySearchesAgainAndGoesRound) {
   EXPECT_TRUE(Walker->GetBrain()->IsGoalReached());
   Obstacles.DestroyObstacle(Top);
 }
+
+// -- Paths a user lays, edits and searches in the background ---------------------------------------
+
+TEST(KyPathEditTest, AppendedPiecesKeepTheirFlagsAndOnlyTheCrossingsThatComeWhole) {
+  Ky::Path Old;
+  for (int Index = 0; Index < 5; ++Index) Old.AddNode(Ky::Vec3(float(Index), 0.f, 0.f));
+  Old.AddNodeFlags(1, Ky::PathNodeEnd);
+  Old.PathObjectSteps = {{1, nullptr, 7}, {3, nullptr, 8}};
+  Old.Close();
+  ASSERT_EQ(Old.Nodes.size(), 6u);
+  EXPECT_EQ(Old.GetNodeCount(), 5);
+
+  Ky::Path Edited;
+  Edited.AddNode(Ky::Vec3(-1.f, 0.f, 0.f));
+  // Nodes 1..3: the crossing 1 -> 2 comes whole, the one from 3 loses its exit.
+  Edited.AppendNodes(Old, 1, 4);
+  ASSERT_EQ(Edited.Nodes.size(), 4u);
+  EXPECT_EQ(Edited.Nodes[1], Ky::Vec3(1.f, 0.f, 0.f));
+  EXPECT_EQ(Edited.GetNodeFlags(1), Ky::PathNodeEnd);
+  EXPECT_EQ(Edited.GetNodeFlags(2), 0u);
+  ASSERT_EQ(Edited.PathObjectSteps.size(), 1u);
+  EXPECT_EQ(Edited.PathObjectSteps[0].NodeIndex, 1);
+  EXPECT_EQ(Edited.PathObjectSteps[0].Link, 7);
+
+  // A piece asked past the end stops before the source's closing node; a closed path opens first.
+  Edited.Close();
+  Edited.AppendNodes(Old, 3, 99);
+  EXPECT_FALSE(Edited.bClosed);
+  ASSERT_EQ(Edited.Nodes.size(), 6u);
+  EXPECT_EQ(Edited.Nodes.back(), Ky::Vec3(4.f, 0.f, 0.f));
+  ASSERT_EQ(Edited.PathObjectSteps.size(), 2u);
+  EXPECT_EQ(Edited.PathObjectSteps[1].NodeIndex, 4);
+}
+
+TEST_F(KyBotTest, ALaidPathIsProjectedOntoTheMeshFollowedAndNotSearchedOver) {
+  FWalkingBot* Walker = MakeBot("Walker", Ky::Vec3(2.f, 18.f, 0.f));
+  Ky::Brain* Mind = Walker->GetBrain();
+  // As the game's go-to agent does, the bot's target is the path's end.
+  Ky::GoToAgent Go;
+  ASSERT_EQ(Go.Bind(*Walker, nullptr), Ky::Ok);
+  Go.SetDestination(Ky::Vec3(10.f, 2.f, 0.f));
+  Walker->CurrentAgent = &Go;
+  Mind->ClearPath();
+  // The second point lies half a metre above the floor: it comes down onto it.
+  Mind->AppendProjectedNode(Ky::Vec3(2.f, 10.f, 0.f));
+  Mind->AppendProjectedNode(Ky::Vec3(2.f, 2.f, 0.5f));
+  Mind->AppendProjectedNode(Ky::Vec3(10.f, 2.f, 0.f));
+  Mind->ClosePath();
+  const Ky::Path& Laid = Mind->GetPath();
+  ASSERT_EQ(Laid.GetNodeCount(), 3);
+  EXPECT_TRUE(Laid.bClosed);
+  EXPECT_NEAR(Laid.Nodes[1].Z, 0.f, 0.2f);
+  EXPECT_EQ(Mind->GetCurrentNode(), 1);
+  EXPECT_EQ(Mind->GetFollowerState(), Ky::Brain::FollowerState::Following);
+  Mind->SetArrivalRadius(0.2f);
+  // Its target is where the laid path goes: no search replaces the path.
+  Run(1.f);
+  EXPECT_EQ(Mind->GetSearchCount(), 0);
+  EXPECT_TRUE(Mind->GetPath().bClosed);
+  Run(20.f);
+  EXPECT_EQ(Mind->GetFollowerState(), Ky::Brain::FollowerState::Arrived);
+  EXPECT_TRUE(Mind->IsAtPathEnd());
+  EXPECT_LT((Walker->GetBody().Position - Ky::Vec3(10.f, 2.f, 0.f)).Size2D(), 0.25f);
+  Walker->CurrentAgent = nullptr;
+}
+
+TEST_F(KyBotTest, AStoppedFollowerStandsUntilItIsGivenAPathAndADroppedPathObjectEmptiesThePath) {
+  FWalkingBot* Walker = MakeBot("Walker", Ky::Vec3(2.f, 18.f, 0.f));
+  Ky::Brain* Mind = Walker->GetBrain();
+  Mind->SetDestination(Ky::Vec3(2.f, 2.f, 0.f));
+  Run(1.f);
+  Mind->StopFollowing();
+  const Ky::Vec3 Stopped = Walker->GetBody().Position;
+  Run(1.f);
+  EXPECT_EQ(Walker->GetBody().Position, Stopped);
+  EXPECT_EQ(Mind->GetFollowerState(), Ky::Brain::FollowerState::Idle);
+  Ky::Path Edited = Mind->GetPath();
+  Mind->SetPath(std::move(Edited), true, Mind->GetCurrentNode());
+  Run(1.f);
+  EXPECT_NE(Walker->GetBody().Position, Stopped);
+
+  Ky::Path Owned;
+  Mind->SetPathObject(&Owned);
+  Mind->DropPathObject();
+  EXPECT_EQ(Mind->GetPathObject(), nullptr);
+  EXPECT_TRUE(Mind->GetPath().IsEmpty());
+}
+
+TEST_F(KyBotTest, TheStraightMoveTestSeesTheGapOfTheU) {
+  FWalkingBot* Walker = MakeBot("Walker", Ky::Vec3(2.f, 18.f, 0.f));
+  EXPECT_TRUE(Walker->GetBrain()->CanMoveStraight(Ky::Vec3(2.f, 18.f, 0.f), Ky::Vec3(2.f, 2.f, 0.f)));
+  EXPECT_FALSE(Walker->GetBrain()->CanMoveStraight(Ky::Vec3(2.f, 18.f, 0.f), Ky::Vec3(18.f, 18.f, 0.f)));
+}
+
+TEST_F(KyBotTest, APolledSearchRunsAfterItsStartAndWritesIntoTheAttachedPath) {
+  FWalkingBot* Walker = MakeBot("Walker", Ky::Vec3(2.f, 18.f, 0.f));
+  Ky::PathFinder& Finder = Walker->GetBrain()->GetPathFinder();
+  Ky::PathQuery Settings;
+  // Nothing attached, or an end off the mesh: it does not start.
+  Finder.SetStart(Ky::Vec3(2.f, 18.f, 0.f));
+  EXPECT_FALSE(Finder.StartComputation(Data, Ky::Vec3(18.f, 18.f, 0.f), Settings));
+  Ky::Path Found;
+  Finder.Attach(&Found);
+  EXPECT_FALSE(Finder.StartComputation(Data, Ky::Vec3(10.f, 12.f, 0.f), Settings));
+  EXPECT_EQ(Finder.GetStatus(), Ky::PathFinderStatus::Idle);
+
+  ASSERT_TRUE(Finder.StartComputation(Data, Ky::Vec3(18.f, 18.f, 0.f), Settings));
+  EXPECT_EQ(Finder.GetStatus(), Ky::PathFinderStatus::Running);
+  EXPECT_TRUE(Found.IsEmpty());
+  EXPECT_EQ(Finder.Poll(), Ky::PathFinderStatus::Success);
+  ASSERT_GE(Found.Nodes.size(), 3u) << "round the bottom of the U";
+  EXPECT_LT((Found.Nodes.back() - Ky::Vec3(18.f, 18.f, 0.f)).Size2D(), 0.1f);
+
+  // The path went before the search ran: a failure, nothing written anywhere.
+  ASSERT_TRUE(Finder.StartComputation(Data, Ky::Vec3(2.f, 2.f, 0.f), Settings));
+  Finder.Attach(nullptr);
+  EXPECT_EQ(Finder.Poll(), Ky::PathFinderStatus::Failure);
+}
