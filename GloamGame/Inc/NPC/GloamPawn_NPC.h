@@ -542,6 +542,14 @@ public:
     // Bit of mNPCFlags: a goto request found no path.
     NPCFLAG_PathNotFound = 1u << 26,
   };
+  // Set by the go-to machine: bits of mNPCFlags (a splice replaced its path; its far-path mark; the
+  // walk's result is "finished"), and the movement hold that keeps the machine's root waiting.
+  enum : DWORD {
+    NPCFLAG_GotoPathSpliced = 1u << 27,
+    NPCFLAG_GotoFarPath = 1u << 28,
+    NPCFLAG_GotoFinished = 1u << 30,
+  };
+  NOT_REFLECTED BYTE mMovementHold = 0;
   enum : DWORD {
     // Bits of mNPCFlags2: the duty selection tries alert level 2 first; the current duty's alert bit.
     NPCFLAGS2_AlertDutyFirst = 1u << 0,
