@@ -51,12 +51,9 @@ void UGloamAIBehaviorCustomAnimation::Setup(AGloamAIController* _Controller,
   Init(_Controller);
   for (const FGloamCustomAnimationEntry& Entry : _Animations) {
     if (!Entry.mAnimation || Entry.mParameters.Num() == 0 || Entry.mLoopCount < 0) continue;
-    FGloamCustomAnimationEntry& Kept = mAnimations(mAnimations.AddZeroed());
-    Kept.mAnimation = Entry.mAnimation;
-    Kept.mParameters = Entry.mParameters;
-    Kept.mLoopCount = Entry.mLoopCount;
+    FGloamCustomAnimationEntry Kept = Entry;
     Kept.mFlags = Entry.mFlags & FGloamCustomAnimationEntry::CANIMENTRY_BarkOption;
-    Kept.mSettings = Entry.mSettings;
+    mAnimations.AddItem(Kept);
   }
   mElapsed = 0.f;
   mCurrentIndex = 0;
