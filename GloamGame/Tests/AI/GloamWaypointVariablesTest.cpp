@@ -138,11 +138,7 @@ TEST_F(GloamWaypointVariablesTest, ACounterRaisesOnlyAnIntVariableAndReportsOnly
   EXPECT_EQ(Running<UWaypointVariableAttributeInt>(Own, TEXT("Int"))->mValue, 5);
   EXPECT_EQ(Remote->GetDebugText(), FString(TEXT("Target: Int")));
 
-  // A target needs no own waypoint; neither finds anything in an actor that is no waypoint.
-  Remote->SetOwner(FGloamWaypointRef());
-  Remote->Start(Context, Step);
-  EXPECT_EQ(Running<UWaypointVariableAttributeInt>(Other, TEXT("Int"))->mValue, 12);
-  Remote->SetOwner(FGloamWaypointRef{Own, Own});
+  // An actor that is no waypoint has no variables.
   Remote->mTargetWaypoint = Level->Spawn<AWaypointPatrol>(FVector(0, 300, 100));
   FWaypointActionStep Elsewhere;
   Remote->Start(Context, Elsewhere);

@@ -147,8 +147,7 @@ void UWaypointAction::MarkActionExecuted() {
 }
 
 UWaypointVariableAttribute* UWaypointAction::FindWaypointVariable(FName _Name, IWaypointInterface* _Waypoint) {
-  // A target is asked whether or not the action has a waypoint of its own.
-  if (!_Waypoint && (!mOwner.mObject || !mOwner.mInterface)) return nullptr;
+  if (!mOwner.mObject || !mOwner.mInterface) return nullptr;
   IWaypointInterface* Waypoint = _Waypoint ? _Waypoint : mOwner.mInterface;
   return Cast<UWaypointVariableAttribute>(Waypoint->GetWaypointAttributeToModify(_Name));
 }
