@@ -45,6 +45,7 @@
 #include "GloamNPCFocusLootSettings.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
+#include "Behaviors/GloamAIBehaviorDialogCapable.h"
 #include "Behaviors/GloamAIBehaviorFlushOut.h"
 #include "Behaviors/GloamAIBehaviorGenericAttack.h"
 #include "Behaviors/GloamAIBehaviorGenericMelee.h"
@@ -132,6 +133,7 @@
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUISound.h"
 #include "GloamControllerInput.h"
+#include "GloamAudioDialogue.h"
 #include "GloamAudioManager.h"
 #include "GloamSoundEmitter.h"
 #include "GloamSoundEmitterFactories.h"
@@ -625,6 +627,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAudioManager>();
     P.Class<UGloamUISoundHolder>();
     P.Class<UGloamAudioComponent>();
+    P.Struct<FGloamDialogueFaceFXNames>();
+    P.Struct<FGloamDialogueLine>();
+    P.Class<UGloamAudioDialogueListener>();
+    P.Class<UGloamAudioDialogue>();
     P.Class<AGloamSoundEmitter>();
     P.Class<AGloamSplineSoundEmitter>();
     P.Class<UActorFactorySoundEmitter>();
@@ -1050,6 +1056,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorReactToStimulus>();
     P.Class<UGloamAIBehaviorGoto>();
     P.Class<UGloamAIBehaviorGotoGroup>();
+    // Waypoint dialogues.
+    P.Class<UGloamAIBehaviorDialogCapable>();
+    P.Class<UGloamAIBehaviorExecuteDialogAction>();
     // The bystanders' behaviours and the head focus control they use.
     P.Class<UGloamFocusControlHead>();
     P.Class<UGloamAIBehaviorInvolved>();
