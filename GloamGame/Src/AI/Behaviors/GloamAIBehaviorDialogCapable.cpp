@@ -61,11 +61,11 @@ void UGloamAIBehaviorDialogCapable::Complete(INT _Result) { UGloamAIBehavior::Co
 void UGloamAIBehaviorDialogCapable::End() { UGloamAIBehavior::End(); }
 void UGloamAIBehaviorDialogCapable::Abort() { UGloamAIBehavior::Abort(); }
 void UGloamAIBehaviorDialogCapable::Cleanup() {}
-void UGloamAIBehaviorDialogCapable::OnDialogueEnded(UGloamAudioDialogue* /*_Dialogue*/) {}
+void UGloamAIBehaviorDialogCapable::OnDialogueEnded(UGloamAudioDialogue* /*_Dialogue*/, UBOOL /*_bInterrupted*/) {}
 void UGloamAIBehaviorDialogCapable::OnFocusReached(UObject* /*_Focus*/) {}
 void UGloamAIBehaviorDialogCapable::OnFocusRemoved(UObject* /*_Focus*/) {}
 void UGloamAIBehaviorDialogCapable::OnFocusWillNotPlay(UObject* /*_Focus*/) {}
-void UGloamAIBehaviorDialogCapable::OnSOSubActionDone() {}
+void UGloamAIBehaviorDialogCapable::OnSOSubActionDone(AGloamPawn_NPC* /*_NPC*/, UBOOL /*_bSucceeded*/) {}
 void UGloamAIBehaviorDialogCapable::OnDialogueFinished(AWaypointDialog* /*_Dialogue*/, UWaypointAction_Dialog* /*_Action*/) {}
 void UGloamAIBehaviorDialogCapable::StopAllItems() {}
 void UGloamAIBehaviorDialogCapable::OnBehaviorEnded(UGloamAIBehavior* /*_Behavior*/, BYTE /*_EndCode*/) {}
@@ -82,8 +82,8 @@ UBOOL UGloamAIBehaviorDialogCapable::StartSoundItem(UWaypointDialog_SoundItem* /
 UBOOL UGloamAIBehaviorDialogCapable::StartTessitItem(UWaypointDialog_TessitItem* /*_Item*/) { return FALSE; }
 UBOOL UGloamAIBehaviorDialogCapable::StartLookAtItem(UWaypointDialog_LookAtItem* /*_Item*/) { return FALSE; }
 UBOOL UGloamAIBehaviorDialogCapable::StartSOAnimationItem(UWaypointDialog_SOAnimationItem* /*_Item*/) { return FALSE; }
-UBOOL UGloamAIBehaviorDialogCapable::IsItemRunning(UWaypointItem* /*_Item*/) const { return FALSE; }
-UBOOL UGloamAIBehaviorDialogCapable::IsItemDone(UWaypointItem* /*_Item*/) const { return FALSE; }
+UBOOL UGloamAIBehaviorDialogCapable::IsItemRunning(UObject* /*_Item*/) const { return FALSE; }
+UBOOL UGloamAIBehaviorDialogCapable::IsItemDone(UObject* /*_Item*/) const { return FALSE; }
 void UGloamAIBehaviorDialogCapable::OnSoundCallback(INT /*_Kind*/, DWORD /*_PlayingID*/, void* /*_Cookie*/) {}
 AWaypointDialog* UGloamAIBehaviorDialogCapable::GetDialogTrack() const { return nullptr; }
 void UGloamAIBehaviorDialogCapable::ResetSlots() {}
@@ -94,6 +94,8 @@ UGloamAIBehaviorManager* UGloamAIBehaviorDialogCapable::GetBehaviorManager() con
 void UGloamAIBehaviorDialogCapable::ReleaseCurrentDialogue() {}
 void UGloamAIBehaviorDialogCapable::CancelSound() {}
 void UGloamAIBehaviorDialogCapable::DropSubActionListener() {}
+UBOOL UGloamAIBehaviorDialogCapable::IsControllerAlive() const { return FALSE; }
+void UGloamAIBehaviorDialogCapable::MarkLinkedSOAnimations(UWaypointDialog_InteractionItem* /*_Interaction*/) {}
 
 void UGloamAIBehaviorExecuteDialogAction::Start() { StartDialogAction(); }
 INT UGloamAIBehaviorExecuteDialogAction::StartDialogAction() {
