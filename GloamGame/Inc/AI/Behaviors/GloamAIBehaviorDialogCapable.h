@@ -23,6 +23,7 @@ class UWaypointDialog_LookAtItem;
 class UWaypointDialog_SOAnimationItem;
 class UWaypointDialog_SoundItem;
 class UWaypointDialog_TessitItem;
+class UWaypointDialog_TrackItem;
 
 // One entry of the behaviour's record list; kept whole, never read by the dialogue code.
 struct FGloamAIDialogRecord {
@@ -131,8 +132,8 @@ public:
   UBOOL StartSOAnimationItem(UWaypointDialog_SOAnimationItem* _Item);
 
   // -- What the dialogue asks of an item it handed over, by item class --
-  UBOOL IsItemRunning(UObject* _Item) const;
-  UBOOL IsItemDone(UObject* _Item) const;
+  UBOOL IsItemRunning(UWaypointDialog_TrackItem* _Item) const;
+  UBOOL IsItemDone(UWaypointDialog_TrackItem* _Item) const;
 
   // The sound engine's report for a sound item (kind 1 = end of event): the cookie is the behaviour
   // that posted it; only its own playing id counts.
@@ -160,6 +161,8 @@ protected:
   void CancelSound();
   void DropSubActionListener();
   UBOOL IsControllerAlive() const;
+  // The NPC forgets the dialog's linked conversation.
+  void ClearLinkedConversation(AWaypointDialog* _Dialog);
   // The interaction item's role track marks the smart-object animations waiting for it.
   void MarkLinkedSOAnimations(UWaypointDialog_InteractionItem* _Interaction);
 };
