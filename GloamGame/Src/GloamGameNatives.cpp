@@ -217,6 +217,7 @@
 #include "GloamFSM.h"
 #include "Behaviors/GloamAIBehaviorOverride.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "Behaviors/GloamAIBehaviorCustomAnimation.h"
 #include "Behaviors/GloamAIBehaviorInLoopOut.h"
 #include "Behaviors/GloamAIBehaviorRagdoll.h"
 #include "GloamAIRagDollSettings.h"
@@ -1050,6 +1051,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorDrawSword>();
     P.Class<UGloamAIBehaviorSheatheSword>();
     P.Class<UGloamAIBehaviorInLoopOut>();
+    P.Struct<FGloamCustomAnimationSettings>();
+    P.Struct<FGloamCustomAnimationEntry>();
+    P.Class<UGloamAIBehaviorCustomAnimation>();
     P.Class<UGloamAIBehaviorIdle>();
     P.Struct<FGloamGotoWaypoint>();
     P.Class<UGloamAIBehaviorChangeStance>();
