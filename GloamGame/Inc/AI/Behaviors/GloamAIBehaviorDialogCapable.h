@@ -23,7 +23,7 @@ class UWaypointDialog_LookAtItem;
 class UWaypointDialog_SOAnimationItem;
 class UWaypointDialog_SoundItem;
 class UWaypointDialog_TessitItem;
-class UWaypointItem;
+class UWaypointDialog_TrackItem;
 
 // One entry of the behaviour's record list; kept whole, never read by the dialogue code.
 struct FGloamAIDialogRecord {
@@ -130,8 +130,8 @@ public:
   UBOOL StartSOAnimationItem(UWaypointDialog_SOAnimationItem* _Item);
 
   // -- What the dialogue asks of an item it handed over, by item class --
-  UBOOL IsItemRunning(UWaypointItem* _Item) const;
-  UBOOL IsItemDone(UWaypointItem* _Item) const;
+  UBOOL IsItemRunning(UWaypointDialog_TrackItem* _Item) const;
+  UBOOL IsItemDone(UWaypointDialog_TrackItem* _Item) const;
 
   // The sound engine's end-of-event report for a sound item (kind 1 = end of event): the cookie is
   // the behaviour that posted it.

@@ -82,8 +82,8 @@ UBOOL UGloamAIBehaviorDialogCapable::StartSoundItem(UWaypointDialog_SoundItem* /
 UBOOL UGloamAIBehaviorDialogCapable::StartTessitItem(UWaypointDialog_TessitItem* /*_Item*/) { return FALSE; }
 UBOOL UGloamAIBehaviorDialogCapable::StartLookAtItem(UWaypointDialog_LookAtItem* /*_Item*/) { return FALSE; }
 UBOOL UGloamAIBehaviorDialogCapable::StartSOAnimationItem(UWaypointDialog_SOAnimationItem* /*_Item*/) { return FALSE; }
-UBOOL UGloamAIBehaviorDialogCapable::IsItemRunning(UWaypointItem* /*_Item*/) const { return FALSE; }
-UBOOL UGloamAIBehaviorDialogCapable::IsItemDone(UWaypointItem* /*_Item*/) const { return FALSE; }
+UBOOL UGloamAIBehaviorDialogCapable::IsItemRunning(UWaypointDialog_TrackItem* /*_Item*/) const { return FALSE; }
+UBOOL UGloamAIBehaviorDialogCapable::IsItemDone(UWaypointDialog_TrackItem* /*_Item*/) const { return FALSE; }
 void UGloamAIBehaviorDialogCapable::OnSoundCallback(INT /*_Kind*/, DWORD /*_PlayingID*/, void* /*_Cookie*/) {}
 AWaypointDialog* UGloamAIBehaviorDialogCapable::GetDialogTrack() const { return nullptr; }
 void UGloamAIBehaviorDialogCapable::ResetSlots() {}
