@@ -285,6 +285,7 @@
 #include "GloamNPCFreeTargeting.h"
 #include "GloamNPCWaypoint.h"
 #include "GloamWaypointDialog.h"
+#include "Navigation/WaypointDialogAction.h"
 #include "GloamNPCFaceFXComponent.h"
 #include "GSOQuestGiver.h"
 #include "GSOPickLockGameplayActor.h"
@@ -600,8 +601,27 @@ void RegisterGloamGameNatives() {
     P.Struct<FWaypointPatrolMemberInfo>();
     P.Class<AWaypointPatrol>();
     P.Class<UWaypointItem>();
+    P.Class<UWaypointActionConditionHolder>();
+    P.Class<UWaypointActionExternalCondition>();
+    P.Class<UWaypointAction_AnimationBase>();
+    P.Class<UWaypointAction_Dialog>();
+    P.Class<UWaypointDialog_Item>();
+    P.Class<UWaypointDialog_Container>();
+    P.Class<UWaypointDialog_Track>();
+    P.Class<UWaypointDialog_SubTrack>();
+    P.Class<UWaypointDialog_TrackItem>();
     P.Class<UWaypointDialog_InteractionItem>();
     P.Class<UWaypointDialog_AnimationItem>();
+    P.Class<UWaypointDialog_SOAnimationItem>();
+    P.Class<UWaypointDialog_SoundItem>();
+    P.Struct<FWaypointDialogLine>();
+    P.Class<UWaypointDialog_TessitItem>();
+    P.Class<UWaypointDialog_KismetItem>();
+    P.Class<UWaypointDialog_LookAtItem>();
+    P.Class<UWaypointDialog_VariableItem>();
+    P.Struct<FWaypointDialogTrackEntry>();
+    P.Struct<FWaypointDialogPhaseMark>();
+    P.Class<AWaypointDialog>();
     P.Class<UGloamNPCFaceFXComponent>();
     P.Class<UGloamAIBarkRequest>();
     P.Class<UGloamGiverInteraction>();
