@@ -648,10 +648,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAudioManager>();
     P.Class<UGloamUISoundHolder>();
     P.Class<UGloamAudioComponent>();
-    P.Struct<FGloamDialogueFaceFXNames>();
+    P.Struct<FGloamDialogueLineTexts>();
     P.Struct<FGloamDialogueLine>();
     P.Class<UGloamAudioDialogueListener>();
     P.Class<UGloamAudioDialogue>();
+    P.Class<UGloamAudioDialogueRegistry>();
     P.Class<AGloamSoundEmitter>();
     P.Class<AGloamSplineSoundEmitter>();
     P.Class<UActorFactorySoundEmitter>();

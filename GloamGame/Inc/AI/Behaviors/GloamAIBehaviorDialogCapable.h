@@ -101,11 +101,13 @@ public:
   void Cleanup() override;
 
   // -- New virtual operations, in slot order -------------------------------------------------------
-  SCRIPT_NATIVE(void, OnDialogueEnded, (UGloamAudioDialogue * _Dialogue))
+  // The spoken line's end, as its listener hears it (whether it was cut short is not used).
+  SCRIPT_NATIVE(void, OnDialogueEnded, (UGloamAudioDialogue * _Dialogue, UBOOL _bInterrupted))
   SCRIPT_NATIVE(void, OnFocusReached, (UObject * _Focus))
   SCRIPT_NATIVE(void, OnFocusRemoved, (UObject * _Focus))
   SCRIPT_NATIVE(void, OnFocusWillNotPlay, (UObject * _Focus))
-  SCRIPT_NATIVE(void, OnSOSubActionDone, ())
+  // The smart object's sub-action ended (as the NPC's sub-action listener hears it).
+  SCRIPT_NATIVE(void, OnSOSubActionDone, (AGloamPawn_NPC * _NPC, UBOOL _bSucceeded))
   // The NPC's part of the dialogue is over: the run that started the action hears of it.
   virtual void OnDialogueFinished(AWaypointDialog* _Dialogue, UWaypointAction_Dialog* _Action);
   virtual void OnStartDialogue() {}
@@ -133,9 +135,11 @@ public:
   UBOOL IsItemRunning(UWaypointDialog_TrackItem* _Item) const;
   UBOOL IsItemDone(UWaypointDialog_TrackItem* _Item) const;
 
-  // The sound engine's end-of-event report for a sound item (kind 1 = end of event): the cookie is
-  // the behaviour that posted it.
+  // The sound engine's report for a sound item (kind 1 = end of event): the cookie is the behaviour
+  // that posted it; only its own playing id counts.
   static void OnSoundCallback(INT _Kind, DWORD _PlayingID, void* _Cookie);
+  // The sound the NPC says ends by itself (the sound engine's end of event).
+  static constexpr INT SoundCallbackEndOfEvent = 1;
 
   // The dialogue track of the action, or none.
   AWaypointDialog* GetDialogTrack() const;
@@ -152,9 +156,15 @@ protected:
   UGloamAIBehaviorManager* GetBehaviorManager() const;
   // Stops the current dialogue and hands it back to the audio registry.
   void ReleaseCurrentDialogue();
-  // Withdraws a posted sound's callback.
+  // Withdraws the callback of a posted sound, so that a behaviour back in the pool or gone never
+  // hears of it.
   void CancelSound();
   void DropSubActionListener();
+  UBOOL IsControllerAlive() const;
+  // The NPC forgets the dialog's linked conversation.
+  void ClearLinkedConversation(AWaypointDialog* _Dialog);
+  // The interaction item's role track marks the smart-object animations waiting for it.
+  void MarkLinkedSOAnimations(UWaypointDialog_InteractionItem* _Interaction);
 };
 
 // The behaviour a waypoint's dialogue action starts for one NPC; unless the action's condition is

@@ -214,6 +214,8 @@ public:
   // the first action recorded per dialog actor that runs a dialogue already.
   BYTE mDialogLeaderMark = 0;
   NOT_REFLECTED TMap<UObject*, UWaypointAction*> mDialogActions;
+  // Set by the dialogue-capable behaviour: a finished dialogue leaves its action here.
+  UObject* mDialogueAction = nullptr;
 
 private:
   // Where Start puts the run: the given node, the saved or first one, or the one nearest the pawn.
