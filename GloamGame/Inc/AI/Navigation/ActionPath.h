@@ -210,6 +210,13 @@ public:
   AGloamPawn_NPC* GetNPC() const;
   UBOOL HasFlag(DWORD _Flag) const { return (mFlags & _Flag) != 0; }
 
+  // Set by the waypoint dialogue actions: 1 when the run leads the next dialogue it joins, and
+  // the first action recorded per dialog actor that runs a dialogue already.
+  BYTE mDialogLeaderMark = 0;
+  NOT_REFLECTED TMap<UObject*, UWaypointAction*> mDialogActions;
+  // Set by the dialogue-capable behaviour: a finished dialogue leaves its action here.
+  UObject* mDialogueAction = nullptr;
+
 private:
   // Where Start puts the run: the given node, the saved or first one, or the one nearest the pawn.
   void StartAtNode(IWaypointInterface* _StartNode, APawn* _Pawn, UBOOL _bKeepPosition);
