@@ -1559,5 +1559,6 @@ void RegisterGloamGameNatives() {
     RegisterSmartObjectPlacement();
     RegisterPlacedRoutes();
     RegisterPlacedWaypointItems();
+    RegisterPlacedWaypointDialogs();
   }
 }
