@@ -9,6 +9,8 @@
 #include "Planning/GloamGOAPAction.h"
 #include "TestMapSupport.h"
 #include "UnConfig.h"
+#include "UnLevel.h"
+#include "UnSequence.h"
 #include "Waypoint.h"
 #include "WaypointNPCSpawner.h"
 
@@ -16,6 +18,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +97,52 @@ TEST_F(TestMapRouteWalkTest, EachGuardIsOnHisDutysWaypointAndPlansHisDuty) {
     ASSERT_NE(Plan->mGoal, nullptr);
     EXPECT_STREQ(*Plan->mGoal->mName, TEXT("Duty"));
   }
+}
+
+// The route guard walks the route and each waypoint's level-script event fires as he runs its
+// actions: A, B, C and A again, RouteA's "Rounds" one higher at his second arrival there.
+TEST_F(TestMapRouteWalkTest, TheRouteGuardWalksTheRouteAndCountsHisLaps) {
+  USequence* Script = nullptr;
+  for (USequence* Sequence : Map->Level.GetLevel()->GameSequences) {
+    if (Sequence && Sequence->GetFName() == FName(TEXT("Main_Sequence"))) Script = Sequence;
+  }
+  ASSERT_NE(Script, nullptr);
+  const TCHAR* const Names[] = {TEXT("Route_AtA"), TEXT("Route_AtB"), TEXT("Route_AtC")};
+  USequenceEvent* Events[3] = {};
+  INT Counts[3] = {};
+  for (INT i = 0; i < 3; ++i) {
+    Events[i] = FindObject<UGloamSeqEvt_WaypointEvent>(Script, Names[i]);
+    ASSERT_NE(Events[i], nullptr) << Names[i];
+    Counts[i] = Events[i]->TriggerCount;
+  }
+  UWaypointVariableAttributeInt* Rounds = nullptr;
+  for (UWaypointAttribute* Attribute : A->mAttributes) {
+    auto* Int = Cast<UWaypointVariableAttributeInt>(Attribute);
+    if (Int && Int->mVariableName == FName(TEXT("Rounds"))) Rounds = Int;
+  }
+  ASSERT_NE(Rounds, nullptr);
+  // The content's value, as earlier maps of this run left it.
+  const INT RoundsBefore = Rounds->mValue;
+
+  // What the events saw, in order, with the count at each arrival at RouteA.
+  std::vector<std::string> Arrivals;
+  std::vector<INT> RoundsAtA;
+  constexpr FLOAT WalkFrame = 1.f / 15.f;
+  for (INT Frame = 0; Frame < 90 * 15 && RoundsAtA.size() < 2; ++Frame) {
+    Map->Level.Tick(WalkFrame);
+    for (INT i = 0; i < 3; ++i) {
+      if (Events[i]->TriggerCount == Counts[i]) continue;
+      Counts[i] = Events[i]->TriggerCount;
+      EXPECT_EQ(Events[i]->Instigator, RouteGuard) << Names[i];
+      Arrivals.push_back(*FString(Names[i]));
+      if (i == 0) RoundsAtA.push_back(Rounds->mValue);
+    }
+  }
+  const std::vector<std::string> Lap = {"Route_AtA", "Route_AtB", "Route_AtC", "Route_AtA"};
+  EXPECT_EQ(Arrivals, Lap);
+  ASSERT_EQ(RoundsAtA.size(), 2u);
+  EXPECT_EQ(RoundsAtA[0], RoundsBefore + 1) << "the Counter runs before the level-script action";
+  EXPECT_EQ(RoundsAtA[1], RoundsAtA[0] + 1);
 }
 
 }  // namespace
