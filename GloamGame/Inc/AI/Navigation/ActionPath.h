@@ -217,6 +217,17 @@ private:
   IWaypointInterface* ChooseStartNodeByMode(INT _Mode, IWaypointInterface* _Given);
 };
 
+// Set by the waypoint actions (on) and the action-path behaviour (off, when the context moves on
+// or is released): the context's busy mark, its routine lock. Each context holds it at most once.
+inline void SetBusy(UActionPathExecutionContext* _Context, UBOOL _bOn) {
+  if (!_Context) return;
+  if (_bOn) {
+    _Context->TakeRoutineLock();
+  } else {
+    _Context->DropRoutineLock();
+  }
+}
+
 // -- The registry --------------------------------------------------------------------------------
 
 // A route an NPC takes to the place of an action.
