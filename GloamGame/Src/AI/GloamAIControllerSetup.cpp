@@ -386,13 +386,6 @@ void ConfigurePawn(AGloamAIController* _Controller) {
     AActor* Start = Cast<AActor>(First);
     if (!Start && First) Start = Cast<AActor>(First->GetOuter());
     if (Start) NPC->mDutyContainer->SetDuty(0, Start);
-    // Set by content: a spawn point names its waypoints as the content has them; the duties are
-    // the ones placed in the pawn's world under the same name and number.
-    for (FGloamDutyEntry& Entry : NPC->mDutyContainer->mDutySet.mDuties) {
-      auto* Waypoint = Cast<AWaypoint>(Entry.mDutyWaypoint);
-      if (!Waypoint || Waypoint->GetOuter()->IsA(ULevel::StaticClass())) continue;
-      if (AWaypoint* Placed = FindWaypoint(NPC->GetWorld(), Waypoint->GetFName(), Waypoint->mNumber)) Entry.mDutyWaypoint = Placed;
-    }
   }
 
   if (bRecord) {

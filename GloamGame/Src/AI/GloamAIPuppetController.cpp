@@ -83,15 +83,6 @@ template <class T> T* MakeListener(T*& _Member, UObject* _Outer) {
 // The waypoint a duty belongs to: the actor that holds it.
 AActor* WaypointOfDuty(UObject* _Duty) { return _Duty ? Cast<AActor>(_Duty->GetOuter()) : nullptr; }
 
-// Set by the waypoint follow-up: the waypoint of the slot the duty came from. A waypoint placed in
-// a level from content shares its attributes with the content's waypoint, the attribute's outer.
-AActor* SlotWaypointOfDuty(const UGloamAIDutyContainer* _Duties, UObject* _Duty) {
-  for (INT Slot = 0; _Duty && Slot < FGloamDutySet::NumDuties; ++Slot) {
-    if (_Duties->GetDutyTarget(Slot) == _Duty) return _Duties->GetDuty(Slot);
-  }
-  return WaypointOfDuty(_Duty);
-}
-
 // The pawn has a current waypoint and its first flag is clear.
 UBOOL HasUnflaggedWaypoint(const AGloamPawn_NPC* _NPC) {
   const AWaypoint* Waypoint = Cast<AWaypoint>(_NPC->mCurrentDutyAnchor);
@@ -323,7 +314,7 @@ void AGloamAIPuppetController::FollowDutyContainer() {
     return;
   }
   UObject* Duty = GetFollowUpDuty(GetCurrentContainerID());
-  if (Duty != NPC->GetCurrentDuty()) NPC->SetCurrentDuty(Duty, SlotWaypointOfDuty(NPC->mDutyContainer, Duty));
+  if (Duty != NPC->GetCurrentDuty()) NPC->SetCurrentDuty(Duty, WaypointOfDuty(Duty));
 }
 
 void AGloamAIPuppetController::UpdateAI(FLOAT _DeltaTime) {
