@@ -62,6 +62,8 @@
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
+#include "Behaviors/GloamAIBehaviorExecuteActionPath.h"
+#include "Behaviors/GloamAIBehaviorLookForMissingNPC.h"
 #include "Behaviors/GloamAIBehaviorGotoGroup.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "GloamAIAlertManager.h"
@@ -119,6 +121,8 @@
 #include "Navigation/WaypointAttributes.h"
 #include "Navigation/WaypointCondition.h"
 #include "Navigation/WaypointFlowActions.h"
+#include "Navigation/WaypointPlayAnimAction.h"
+#include "GloamSeqEvt_WaypointInterrupted.h"
 #include "GloamAutoTestManager.h"
 #include "GloamPatrolPoints.h"
 #include "GloamPatrolRenderingComponent.h"
@@ -590,6 +594,7 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointActionData>();
     P.Class<UWaypointActionData_If>();
     P.Class<UWaypointAction_If>();
+    P.Class<UWaypointAction_PlayAnim>();
     P.Class<UWaypointActionOperand>();
     P.Class<UWaypointActionCondition>();
     P.Struct<FWaypointMovementOverride>();
@@ -1049,6 +1054,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorChangeStance>();
     P.Class<UGloamAIBehaviorReactToStimulus>();
     P.Class<UGloamAIBehaviorGoto>();
+    P.Class<UGloamAIBehaviorExecuteActionPath>();
+    P.Class<UGloamAIBehaviorLookForMissingNPC>();
     P.Class<UGloamAIBehaviorGotoGroup>();
     // The bystanders' behaviours and the head focus control they use.
     P.Class<UGloamFocusControlHead>();
@@ -1205,6 +1212,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqEvt_ContainerChanged>();
     P.Class<UGloamSeqEvt_NPCAnim_Attack>();
     P.Class<UGloamSeqEvt_NPCAnim_Block>();
+    P.Class<UGloamSeqEvt_WaypointInterrupted>();
     P.Class<UGloamHeroSlideSettings>();
     P.Class<UGloamHeroFallSettings>();
     P.Class<UGloamHeroMoveProbeSettings>();
