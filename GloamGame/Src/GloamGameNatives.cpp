@@ -62,6 +62,8 @@
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
+#include "Behaviors/GloamAIBehaviorExecuteActionPath.h"
+#include "Behaviors/GloamAIBehaviorLookForMissingNPC.h"
 #include "Behaviors/GloamAIBehaviorGotoGroup.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "GloamAIAlertManager.h"
@@ -121,6 +123,8 @@
 #include "Navigation/WaypointFlowActions.h"
 #include "GloamSeqVar_WaypointAttribute.h"
 #include "GloamWaypointVariableActions.h"
+#include "Navigation/WaypointPlayAnimAction.h"
+#include "GloamSeqEvt_WaypointInterrupted.h"
 #include "GloamAutoTestManager.h"
 #include "GloamPatrolPoints.h"
 #include "GloamPatrolRenderingComponent.h"
@@ -593,6 +597,7 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointActionData>();
     P.Class<UWaypointActionData_If>();
     P.Class<UWaypointAction_If>();
+    P.Class<UWaypointAction_PlayAnim>();
     P.Class<UWaypointActionOperand>();
     P.Class<UWaypointActionCondition>();
     P.Struct<FWaypointMovementOverride>();
@@ -1059,6 +1064,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorChangeStance>();
     P.Class<UGloamAIBehaviorReactToStimulus>();
     P.Class<UGloamAIBehaviorGoto>();
+    P.Class<UGloamAIBehaviorExecuteActionPath>();
+    P.Class<UGloamAIBehaviorLookForMissingNPC>();
     P.Class<UGloamAIBehaviorGotoGroup>();
     // The bystanders' behaviours and the head focus control they use.
     P.Class<UGloamFocusControlHead>();
@@ -1216,6 +1223,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqEvt_NPCAnim_Attack>();
     P.Class<UGloamSeqEvt_NPCAnim_Block>();
     P.Class<UGloamSeqEvt_WaypointEvent>();
+    P.Class<UGloamSeqEvt_WaypointInterrupted>();
     P.Class<UGloamHeroSlideSettings>();
     P.Class<UGloamHeroFallSettings>();
     P.Class<UGloamHeroMoveProbeSettings>();

@@ -14,6 +14,7 @@
 #include "GloamPlayerController.h"
 #include "GloamProjectile.h"
 #include "TestLevelBuilder.h"
+#include "UnStaticMeshComponent.h"
 
 #include <gtest/gtest.h>
 
