@@ -137,6 +137,17 @@ TEST_F(GloamWaypointVariablesTest, ACounterRaisesOnlyAnIntVariableAndReportsOnly
   EXPECT_EQ(Running<UWaypointVariableAttributeInt>(Other, TEXT("Int"))->mValue, 11);
   EXPECT_EQ(Running<UWaypointVariableAttributeInt>(Own, TEXT("Int"))->mValue, 5);
   EXPECT_EQ(Remote->GetDebugText(), FString(TEXT("Target: Int")));
+
+  // A target needs no own waypoint; neither finds anything in an actor that is no waypoint.
+  Remote->SetOwner(FGloamWaypointRef());
+  Remote->Start(Context, Step);
+  EXPECT_EQ(Running<UWaypointVariableAttributeInt>(Other, TEXT("Int"))->mValue, 12);
+  Remote->SetOwner(FGloamWaypointRef{Own, Own});
+  Remote->mTargetWaypoint = Level->Spawn<AWaypointPatrol>(FVector(0, 300, 100));
+  FWaypointActionStep Elsewhere;
+  Remote->Start(Context, Elsewhere);
+  EXPECT_EQ(Elsewhere.NothingToReport, 1);
+  EXPECT_EQ(Running<UWaypointVariableAttributeInt>(Own, TEXT("Int"))->mValue, 5) << "no fall-back on the own waypoint";
 }
 
 TEST_F(GloamWaypointVariablesTest, SetVariableGivesEachKindItsValueAndATargetWithoutTheVariableNothing) {
@@ -245,6 +256,19 @@ TEST_F(GloamWaypointVariablesTest, EachActionReachesItsOwnVisitorOperationThroug
     EXPECT_EQ(Visitor.Last, FString(Case.Expected));
   }
   EXPECT_EQ(Cases[1].Action->GetDebugText(), FString(TEXT("None")));
+}
+
+TEST_F(GloamWaypointVariablesTest, EditingAKismetActionLabelsItsEventAndClearsTheEventsFirings) {
+  auto* Kismet = Action<UWaypointAction_Kismet>();
+  FPropertyChangedEvent Edit;
+  Kismet->PostEditChangeProperty(Edit);
+  Kismet->mEvent = ConstructObject<USequenceEvent>(Level->GetPackage());
+  Kismet->mEvent->TriggerCount = 3;
+  Kismet->mEvent->ActivationTime = 12.f;
+  Kismet->PostEditChangeProperty(Edit);
+  EXPECT_EQ(Kismet->mEvent->ObjComment, Kismet->GetName());
+  EXPECT_EQ(Kismet->mEvent->TriggerCount, 0);
+  EXPECT_FLOAT_EQ(Kismet->mEvent->ActivationTime, 0.f);
 }
 
 TEST_F(GloamWaypointVariablesTest, AnEventlessKismetActionAnswersFalseYetTheWaypointsActionsGoOn) {
@@ -497,12 +521,16 @@ TEST(GloamWaypointVariablesContentTest, APlacedRoutesActionsCountItsOwnVariableA
 
     UActionPathExecutionContext* Context = ConstructObject<UActionPathExecutionContext>(Level.GetPackage());
     Context->mActionPath = A->GetActionPath();
+    APawn* Guard = Level.SpawnPawn(FVector(0, 200, 90), 30.f, 86.f, NAME_None, AGloamPawn_NPC::StaticClass(), nullptr);
+    ASSERT_TRUE(Guard);
+    Context->mPawns.AddItem(Guard);
     Level.BeginPlay();
     FScopedLogCapture Log;
     ASSERT_TRUE(RunActions(B, Context));
     ASSERT_TRUE(RunActions(A, Context));
     Level.Tick();
     EXPECT_NE(Log.GetText().InStr(TEXT("Rounds 2")), INDEX_NONE) << *Log.GetText();
+    EXPECT_EQ(Fire->mEvent->Instigator, Guard);
     auto* Rounds = Cast<UWaypointVariableAttributeInt>(A->GetWaypointAttribute(A->FindAttribute(FName(TEXT("Rounds"))), TRUE));
     ASSERT_TRUE(Rounds);
     EXPECT_EQ(Rounds->mValue, 2);

@@ -232,6 +232,10 @@ public:
   FLOAT mTotalTime = 0.f;
   // The pending animation notification goes to the pawn: its animation-done byte is set.
   void HandAnimNotifyToPawn(AGloamPawn_NPC* _NPC);
+  // Set by the waypoint dialogue actions: 1 when the run leads the next dialogue it joins, and
+  // the first action recorded per dialog actor that runs a dialogue already.
+  BYTE mDialogLeaderMark = 0;
+  NOT_REFLECTED TMap<UObject*, UWaypointAction*> mDialogActions;
 
 private:
   // Where Start puts the run: the given node, the saved or first one, or the one nearest the pawn.
