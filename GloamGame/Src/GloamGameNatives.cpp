@@ -63,6 +63,8 @@
 #include "Behaviors/GloamAIBehaviorChangeStance.h"
 #include "Behaviors/GloamAIBehaviorReactToStimulus.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
+#include "Behaviors/GloamAIBehaviorExecuteActionPath.h"
+#include "Behaviors/GloamAIBehaviorLookForMissingNPC.h"
 #include "Behaviors/GloamAIBehaviorGotoGroup.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "GloamAIAlertManager.h"
@@ -122,6 +124,8 @@
 #include "Navigation/WaypointFlowActions.h"
 #include "GloamSeqVar_WaypointAttribute.h"
 #include "GloamWaypointVariableActions.h"
+#include "Navigation/WaypointPlayAnimAction.h"
+#include "GloamSeqEvt_WaypointInterrupted.h"
 #include "GloamAutoTestManager.h"
 #include "GloamPatrolPoints.h"
 #include "GloamPatrolRenderingComponent.h"
@@ -188,6 +192,7 @@
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "GloamSeqEvt_ContainerChanged.h"
 #include "GloamSeqEvt_NPCAnim.h"
+#include "GloamSeqEvt_WaypointEvent.h"
 #include "GloamSeqEvt_NpcDead.h"
 #include "Behaviors/GloamAIBehaviorDead.h"
 #include "Behaviors/GloamAIBehaviorSmallHurt.h"
@@ -596,6 +601,7 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointActionData>();
     P.Class<UWaypointActionData_If>();
     P.Class<UWaypointAction_If>();
+    P.Class<UWaypointAction_PlayAnim>();
     P.Class<UWaypointActionOperand>();
     P.Class<UWaypointActionCondition>();
     P.Struct<FWaypointMovementOverride>();
@@ -1089,6 +1095,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorChangeStance>();
     P.Class<UGloamAIBehaviorReactToStimulus>();
     P.Class<UGloamAIBehaviorGoto>();
+    P.Class<UGloamAIBehaviorExecuteActionPath>();
+    P.Class<UGloamAIBehaviorLookForMissingNPC>();
     P.Class<UGloamAIBehaviorGotoGroup>();
     // Waypoint dialogues.
     P.Class<UGloamAIBehaviorDialogCapable>();
@@ -1248,6 +1256,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqEvt_ContainerChanged>();
     P.Class<UGloamSeqEvt_NPCAnim_Attack>();
     P.Class<UGloamSeqEvt_NPCAnim_Block>();
+    P.Class<UGloamSeqEvt_WaypointEvent>();
+    P.Class<UGloamSeqEvt_WaypointInterrupted>();
     P.Class<UGloamHeroSlideSettings>();
     P.Class<UGloamHeroFallSettings>();
     P.Class<UGloamHeroMoveProbeSettings>();
@@ -1559,5 +1569,6 @@ void RegisterGloamGameNatives() {
     RegisterSmartObjectPlacement();
     RegisterPlacedRoutes();
     RegisterPlacedWaypointItems();
+    RegisterPlacedWaypointDialogs();
   }
 }

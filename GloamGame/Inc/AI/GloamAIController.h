@@ -64,6 +64,8 @@ public:
   FGloamAIControllerRecord mRecord;
   // The spawn point that describes this NPC.
   UWaypointAttribute_SpawnPointNPC* mSpawnPoint = nullptr;
+  // Set by whoever asks the next action path to move at another priority (0: none pending).
+  NOT_REFLECTED BYTE mPendingPathPriority = 0;
 
   AGloamAIController();
 

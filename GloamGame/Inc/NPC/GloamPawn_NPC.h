@@ -80,6 +80,7 @@ struct FGloamPendingWeaponBind {
 // The game-wide list of pending weapon bindings, oldest first.
 TArray<FGloamPendingWeaponBind>& GetPendingWeaponBinds();
 
+class AWaypoint;
 class AWaypointPatrol;
 class AGloamHotspotVisible;
 class UGloamAIContainerManager;
@@ -2127,6 +2128,36 @@ public:
   // Squared.
   NOT_REFLECTED FLOAT mWaypointArrivalDistanceSq = 0.f;
   NOT_REFLECTED FLOAT mWaypointSecondDistance = 0.f;
+
+  // -- Set by the duty that walks the NPC's action path (and read by its behaviour) ---------------
+  // Bits of mWaypointFollowFlags.
+  enum : DWORD {
+    // Walking its route forwards (the context's direction).
+    WAYPOINTFOLLOW_Forwards = 1u << 7,
+    // The current waypoint's actions run instead of a move.
+    WAYPOINTFOLLOW_ReadyToExecute = 1u << 31,
+  };
+  // Bit of mScriptedPathFlags: a scripted path runs.
+  enum : DWORD { SCRIPTEDPATH_Running = 1u << 0 };
+  // The waypoint the NPC's duty starts from or stands at, and what the one who gave it keeps with it.
+  NOT_REFLECTED AWaypoint* mCurrentWaypoint = nullptr;
+  NOT_REFLECTED UObject* mCurrentWaypointCreator = nullptr;
+  NOT_REFLECTED DWORD mWaypointFollowFlags = 0;
+  NOT_REFLECTED FString mScriptedPathName;
+  NOT_REFLECTED DWORD mScriptedPathFlags = 0;
+  NOT_REFLECTED BYTE mScriptedPathMode = 0;
+  // The names of the path actions it runs, innermost last.
+  NOT_REFLECTED TArray<FName> mActionStack;
+  // Set when a waypoint animation's end was handed over.
+  NOT_REFLECTED BYTE mWaypointAnimDone = 0;
+  // The idle look a waypoint asks for: mode 2 looks around, mode 3 ends the walk once looked.
+  NOT_REFLECTED BYTE mWaypointLookFlag = 0;
+  NOT_REFLECTED BYTE mWaypointLookDone = 0;
+  NOT_REFLECTED BYTE mWaypointMoveMode = 0;
+  NOT_REFLECTED BYTE mWaypointLookKind = 0;
+  // The waypoint dialogue it takes part in (null: none).
+  NOT_REFLECTED UObject* mWaypointDialogue = nullptr;
+  UBOOL IsInWaypointDialogue() const { return mWaypointDialogue != nullptr; }
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

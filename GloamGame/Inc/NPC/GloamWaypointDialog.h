@@ -322,6 +322,9 @@ private:
   UWaypointDialog_TrackItem* GetItem(const FWaypointDialogScheduleEntry& _Entry) const;
 };
 
+// Placed dialog actors take their own copies of their tracks (registered at start-up).
+void RegisterPlacedWaypointDialogs();
+
 struct FWaypointDialogTrackPlayer {
   // The track's own accept-all flag.
   UBOOL mbAcceptAll = FALSE;

@@ -11,6 +11,7 @@
 #include "UnComponent.h"
 #include "UnLevel.h"
 #include "UnLevelContent.h"
+#include "UnObjPackage.h"
 #include "UnPlacedActorReferences.h"
 #include "UnSequence.h"
 #include "UnString.h"

@@ -8,7 +8,10 @@
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 #include "UnRandom.h"
+#include "UnLevelContent.h"
+#include "UnPlacedActorReferences.h"
 #include "UnSequence.h"
+#include "Waypoint.h"
 #include "WaypointNPCSpawner.h"
 
 namespace {
@@ -611,6 +614,59 @@ void AWaypointDialog::BroadcastInterruption(AGloamPawn_NPC* _LeavingPawn) {
     Pawn->SendStimulusEvent(Stimulus);
   }
 }
+
+// -- Placed from a level's content ---------------------------------------------------------------
+
+namespace {
+
+// A placed dialog actor shares its content's tracks until it takes copies of its own; their
+// actions and targets then name the placed waypoints' copies, the ones the guards' routines run.
+void TakePlacedDialogTracks(UWorld* /*_World*/, ULevel* /*_Level*/, const TArray<AActor*>& _Templates,
+                            const TArray<AActor*>& _Placed) {
+  TArray<AWaypointDialog*> Dialogs;
+  for (AActor* Actor : _Placed) {
+    if (auto* Dialog = Cast<AWaypointDialog>(Actor)) Dialogs.AddItem(Dialog);
+  }
+  if (Dialogs.Num() == 0) return;
+  FPlacedActorReferences Copies(_Templates, _Placed);
+  for (AActor* Actor : _Placed) {
+    auto* Waypoint = Cast<AWaypoint>(Actor);
+    UObject* Template = Waypoint ? Waypoint->GetArchetype() : nullptr;
+    if (!Template || Template == Waypoint) continue;
+    for (UWaypointAction* Action : Waypoint->mActions) {
+      if (!Action || Action->GetOuter() != Waypoint) continue;
+      if (UObject* Original = UObject::StaticFindObjectFast(Action->GetClass(), Template, Action->GetFName())) {
+        Copies.Add(Original, Action);
+      }
+    }
+  }
+  for (AWaypointDialog* Dialog : Dialogs) {
+    UObject* Template = Dialog->GetArchetype();
+    if (!Template || Template == Dialog) continue;
+    for (FWaypointDialogTrackEntry& Entry : Dialog->Tracks) {
+      for (UWaypointDialog_Track*& Role : Entry.mRoles) {
+        if (!Role || Role->GetOuter() != Template) continue;
+        if (auto* Copy = Cast<UWaypointDialog_Track>(UObject::StaticDuplicateObject(Role, Dialog, *Role->GetName()))) {
+          Copies.Add(Role, Copy);
+          Role = Copy;
+        }
+      }
+    }
+  }
+  for (FObjectIterator It; It; ++It) {
+    for (AWaypointDialog* Dialog : Dialogs) {
+      if (It->IsIn(Dialog)) {
+        It->Serialize(Copies);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// After the placed waypoints took their own actions.
+void RegisterPlacedWaypointDialogs() { GPopulateLevelHook.AddPermanent(&TakePlacedDialogTracks, 2); }
 
 UBOOL FWaypointDialogTrackPlayer::AcceptsItem(const UClass* _ItemKind) const {
   if (mbAcceptAll) return TRUE;

@@ -340,12 +340,12 @@ TEST_F(TestMapGuardTest, TheMapsSpawnerIsQueuedWhenItsGameStartsAfterItBeganPlay
   ASSERT_EQ(Map.Game->AIManager, Manager);
   AWaypointNPCSpawner* Spawner = FindSpawner(Map);
   ASSERT_NE(Spawner, nullptr);
-  // The guard's spawner and the civilian's.
-  ASSERT_EQ(Manager->mSpawnQueue.Num(), 2);
+  // The guard's spawner, the civilian's and the two route guards'.
+  ASSERT_EQ(Manager->mSpawnQueue.Num(), 4);
   EXPECT_TRUE(Manager->mSpawnQueue.ContainsItem(Spawner));
   // Once is enough: a second start queues nothing more.
   Map.Game->Init();
-  EXPECT_EQ(Manager->mSpawnQueue.Num(), 2);
+  EXPECT_EQ(Manager->mSpawnQueue.Num(), 4);
   EXPECT_NE(TickUntilGuard(Map), nullptr);
   EXPECT_EQ(FindGuards(Map).Num(), 1);
 }

@@ -11,6 +11,7 @@
 #include "GloamWaypointDialog.h"
 #include "Navigation/WaypointDialogAction.h"
 #include "TestLevelBuilder.h"
+#include "TestMapSupport.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
 #include "UnRandom.h"
@@ -402,6 +403,52 @@ TEST_F(WaypointDialogActorTest, TheDialogueActionStopsTheGuardUnlessTheDialogueI
   EXPECT_FALSE(Actions[0]->IsResumePoint());
   Actions[0]->mDialogActionFlags = UWaypointAction_Dialog::DIALOGACTIONFLAG_ResumePoint;
   EXPECT_TRUE(Actions[0]->IsResumePoint());
+}
+
+}  // namespace
+
+namespace {
+
+template <class T> T* FindPlaced(FTestMapWithHero& _Map, const TCHAR* _Name) {
+  for (AActor* Actor : _Map.Level.GetLevel()->Actors) {
+    if (Actor && Actor->IsA(T::StaticClass()) && Actor->GetName() == _Name) return static_cast<T*>(Actor);
+  }
+  return nullptr;
+}
+
+TEST(WaypointDialogMapTest, TheMapsGuardsTalkAtRouteCThroughTheActionsTheirWaypointsRun) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  auto* Dialog = FindPlaced<AWaypointDialog>(Map, TEXT("GuardTalk"));
+  AWaypoint* const Waypoints[2] = {FindPlaced<AWaypoint>(Map, TEXT("RouteC")), FindPlaced<AWaypoint>(Map, TEXT("DialogPost"))};
+  ASSERT_TRUE(Dialog && Waypoints[0] && Waypoints[1]);
+  EXPECT_EQ(Dialog->LoopMode, AWaypointDialog::LOOP_Counted);
+  EXPECT_GE(Dialog->LoopLimit, 2);
+  ASSERT_EQ(Dialog->Tracks.Num(), 1);
+  const TArray<UWaypointDialog_Track*>& Roles = Dialog->Tracks(0).mRoles;
+  ASSERT_EQ(Roles.Num(), 2);
+  for (INT i = 0; i < 2; ++i) {
+    // The role names the very action the placed waypoint runs, so the guard there is admitted.
+    UWaypointAction_Dialog* Action = Roles(i) ? Roles(i)->mDialogAction : nullptr;
+    ASSERT_TRUE(Action) << i;
+    EXPECT_TRUE(Waypoints[i]->mActions.ContainsItem(Action)) << *Waypoints[i]->GetName();
+    EXPECT_EQ(Action->mDialog, Dialog);
+    EXPECT_TRUE(Action->ActionFlags & UWaypointAction::ACTIONFLAG_CanStart);
+    // Each says a line, plays an animation and looks at the other's waypoint.
+    auto* Lines = Roles(i)->FindSubTrack(UWaypointDialog_TessitItem::StaticClass(), 0);
+    auto* Gestures = Roles(i)->FindSubTrack(UWaypointDialog_AnimationItem::StaticClass(), 0);
+    auto* Looks = Roles(i)->FindSubTrack(UWaypointDialog_LookAtItem::StaticClass(), 0);
+    ASSERT_TRUE(Lines && Gestures && Looks) << i;
+    auto* Line = Cast<UWaypointDialog_TessitItem>(Lines->mItems(0));
+    auto* Gesture = Cast<UWaypointDialog_AnimationItem>(Gestures->mItems(0));
+    auto* Look = Cast<UWaypointDialog_LookAtItem>(Looks->mItems(0));
+    ASSERT_TRUE(Line && Gesture && Look) << i;
+    EXPECT_TRUE(Line->IsPlayable());
+    ASSERT_EQ(Gesture->mAnimations.Num(), 1);
+    EXPECT_TRUE(Gesture->mAnimations(0).mAnimation);
+    EXPECT_EQ(Look->mTarget, Waypoints[1 - i]);
+  }
 }
 
 }  // namespace

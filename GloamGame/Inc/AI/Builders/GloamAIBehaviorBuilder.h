@@ -43,8 +43,12 @@ class UGloamAIBehaviorBuilderDrawSword : public UGloamAIBehaviorBuilder {
 public:
   UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
+// The action path of the pawn's current waypoint; none while the pawn has no current waypoint.
 class UGloamAIBehaviorBuilderDuty : public UGloamAIBehaviorBuilder {
   DECLARE_CLASS(UGloamAIBehaviorBuilderDuty, UGloamAIBehaviorBuilder, CLASS_Config, GloamGame)
+
+public:
+  UGloamAIBehavior* Build(UGloamGOAPAction* _Action) override;
 };
 // The flee behaviour; the step carries nothing.
 class UGloamAIBehaviorBuilderHide : public UGloamAIBehaviorBuilder {

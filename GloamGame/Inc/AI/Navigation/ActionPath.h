@@ -210,12 +210,32 @@ public:
   AGloamPawn_NPC* GetNPC() const;
   UBOOL HasFlag(DWORD _Flag) const { return (mFlags & _Flag) != 0; }
 
+  // -- Set by the execute-action-path behaviour that walks the run --------------------------------
+  // Bits of mPathStatus.
+  enum : DWORD {
+    PATHSTATUS_Finished = 1u << 1,
+    PATHSTATUS_MustWait = 1u << 3,
+    PATHSTATUS_AnimNotify = 1u << 5,
+    PATHSTATUS_FinishedByScript = 1u << 6,
+  };
+  // Values of mSuspension.
+  enum : BYTE { SUSPENSION_Running = 0, SUSPENSION_Suspended = 1, SUSPENSION_Conditional = 2 };
+  DWORD mPathStatus = 0;
+  BYTE mSuspension = SUSPENSION_Running;
+  // The behaviour the run handed to its NPC (a goto, an animation, ...), null when none.
+  UObject* mRunningBehavior = nullptr;
+  UObject* mCreatorData = nullptr;
+  // A finished dialogue leaves its action here.
+  UObject* mDialogueAction = nullptr;
+  AActor* mAttackTarget = nullptr;
+  BYTE mAttackMode = 0;
+  FLOAT mTotalTime = 0.f;
+  // The pending animation notification goes to the pawn: its animation-done byte is set.
+  void HandAnimNotifyToPawn(AGloamPawn_NPC* _NPC);
   // Set by the waypoint dialogue actions: 1 when the run leads the next dialogue it joins, and
   // the first action recorded per dialog actor that runs a dialogue already.
   BYTE mDialogLeaderMark = 0;
   NOT_REFLECTED TMap<UObject*, UWaypointAction*> mDialogActions;
-  // Set by the dialogue-capable behaviour: a finished dialogue leaves its action here.
-  UObject* mDialogueAction = nullptr;
 
 private:
   // Where Start puts the run: the given node, the saved or first one, or the one nearest the pawn.

@@ -10,6 +10,7 @@
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAITypedKnowledge.h"
 #include "Behaviors/GloamAIBehaviorDead.h"
+#include "Behaviors/GloamAIBehaviorExecuteActionPath.h"
 #include "Behaviors/GloamAIBehaviorVerozadaOverride.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
@@ -88,6 +89,16 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderCombat::Build(UGloamGOAPAction* _Action
   AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
   if (!Pawn || !Pawn->mbHasCombatData) return nullptr;
   return TakeAndInit(mController, Pawn, UGloamAIBehaviorCombat::StaticClass());
+}
+
+UGloamAIBehavior* UGloamAIBehaviorBuilderDuty::Build(UGloamGOAPAction* _Action) {
+  if (!StepAs<UGGA_Duty>(_Action) || !mController) return nullptr;
+  AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
+  if (!Pawn || !Pawn->mCurrentWaypoint) return nullptr;
+  // Its set-up initialises it.
+  auto* Behavior = Cast<UGloamAIBehaviorExecuteActionPath>(ConstructPooledObject(Pawn, UGloamAIBehaviorExecuteActionPath::StaticClass()));
+  if (Behavior) Behavior->Setup(mController, Pawn->mCurrentWaypoint, Pawn->mCurrentWaypointCreator);
+  return Behavior;
 }
 
 UGloamAIBehavior* UGloamAIBehaviorBuilderHide::Build(UGloamGOAPAction* _Action) {

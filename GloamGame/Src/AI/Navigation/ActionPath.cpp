@@ -282,6 +282,15 @@ void UActionPathExecutionContext::AddReferencedObjects(TArray<UObject*>& _Object
   for (const FGloamWaypointRef* Node : {&mCurrentNode, &mPreviousNode, &mTargetNode}) {
     if (Node->mObject) _Objects.AddItem(Node->mObject);
   }
+  for (UObject* Object : {mRunningBehavior, mCreatorData, mDialogueAction, static_cast<UObject*>(mAttackTarget)}) {
+    if (Object) _Objects.AddItem(Object);
+  }
+}
+
+void UActionPathExecutionContext::HandAnimNotifyToPawn(AGloamPawn_NPC* _NPC) {
+  if (!(mPathStatus & PATHSTATUS_AnimNotify)) return;
+  mPathStatus &= ~PATHSTATUS_AnimNotify;
+  if (_NPC) _NPC->mWaypointAnimDone = 1;
 }
 
 void UActionPathExecutionContext::Start(UActionPathObject* _Path, IWaypointInterface* _StartNode, APawn* _Pawn, UBOOL _bKeepPosition) {
@@ -407,6 +416,14 @@ void UActionPathExecutionContext::Reset() {
   mActionTime = 0.f;
   mSavedSwitches = 0;
   mFlags = 0;
+  mPathStatus = 0;
+  mSuspension = SUSPENSION_Running;
+  mRunningBehavior = nullptr;
+  mCreatorData = nullptr;
+  mDialogueAction = nullptr;
+  mAttackTarget = nullptr;
+  mAttackMode = 0;
+  mTotalTime = 0.f;
   if (mActionPath && mActionPath->mExecutingContext == this) mActionPath->mExecutingContext = nullptr;
   mActionPath = nullptr;
 }

@@ -1,0 +1,148 @@
+// The built-in map's route guards: the first walks the route from RouteA, his spawn point's duty,
+// the second keeps the dialogue post beside RouteC. Each is calm, on his duty's waypoint, and plans
+// his duty; the route's waypoints tell the level script when he reaches them.
+#include "GloamAIActionSelector.h"
+#include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
+#include "GloamSeqEvt_WaypointEvent.h"
+#include "Planning/GloamAIPlanner.h"
+#include "Planning/GloamGOAPAction.h"
+#include "TestMapSupport.h"
+#include "UnConfig.h"
+#include "UnLevel.h"
+#include "UnSequence.h"
+#include "Waypoint.h"
+#include "WaypointNPCSpawner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr FLOAT FrameTime = 1.f / 30.f;
+
+class TestMapRouteWalkTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+    // The selector's builder pairs as the game ships them.
+    auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
+    SavedBuilderClasses = Selector->mBuilderClasses;
+    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
+    FConfigCacheIni* const SavedConfig = GConfig;
+    FConfigCacheIni Config;
+    GConfig = &Config;
+    const UBOOL bRead = Config.LoadFile(*Ini);
+    Selector->LoadConfig(nullptr, *Ini);
+    GConfig = SavedConfig;
+    ASSERT_TRUE(bRead) << *Ini;
+
+    Map = std::make_unique<FTestMapWithHero>();
+    ASSERT_TRUE(Map->IsReady());
+    Map->Level.BeginPlay();
+    A = Map->Level.FindActor<AWaypoint>(TEXT("RouteA"));
+    Post = Map->Level.FindActor<AWaypoint>(TEXT("DialogPost"));
+    ASSERT_TRUE(A && Post);
+    RouteGuard = WaitForGuard(TEXT("RouteGuardSpawner"));
+    PostGuard = WaitForGuard(TEXT("PostGuardSpawner"));
+    ASSERT_TRUE(RouteGuard && PostGuard) << "a route spawner spawned no guard";
+  }
+  void TearDown() override {
+    Map.reset();
+    UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
+  }
+
+  // The spawner's guard once his controller has made his AI (at most two seconds).
+  AGloamPawn_NPC* WaitForGuard(const TCHAR* _Spawner) {
+    AActor* Spawner = Map->Level.FindActor<AWaypointNPCSpawner>(_Spawner);
+    if (!Spawner) return nullptr;
+    return Map->WaitForSpawnedNPC(
+        Spawner, FrameTime,
+        [](AGloamPawn_NPC* _NPC) {
+          auto* AI = Cast<AGloamAIController>(_NPC->Controller);
+          return AI && AI->mActionSelector && AI->mBehaviorManager && _NPC->GetCurrentDuty();
+        },
+        60);
+  }
+
+  TArray<FGloamAIBuilderClassPair> SavedBuilderClasses;
+  std::unique_ptr<FTestMapWithHero> Map;
+  AWaypoint* A = nullptr;
+  AWaypoint* Post = nullptr;
+  AGloamPawn_NPC* RouteGuard = nullptr;
+  AGloamPawn_NPC* PostGuard = nullptr;
+};
+
+TEST_F(TestMapRouteWalkTest, EachGuardIsOnHisDutysWaypointAndPlansHisDuty) {
+  struct FCase {
+    const TCHAR* Name;
+    AGloamPawn_NPC* Guard;
+    AWaypoint* Waypoint;
+  };
+  for (const FCase& Case : {FCase{TEXT("route guard"), RouteGuard, A}, FCase{TEXT("post guard"), PostGuard, Post}}) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(Case.Guard->GetCurrentDuty(), InterfaceCast<IWaypointInterface>(Case.Waypoint)->GetDutyTarget());
+    EXPECT_EQ(Case.Guard->mCurrentDutyAnchor, Case.Waypoint);
+    auto* AI = Cast<AGloamAIPuppetController>(Case.Guard->Controller);
+    ASSERT_NE(AI, nullptr);
+    EXPECT_EQ(AI->GetCurrentContainerID(), 1) << "calm";
+    UGloamAIPlan* Plan = AI->PlanForCurrentContainer();
+    ASSERT_NE(Plan, nullptr);
+    ASSERT_EQ(Plan->mSteps.Num(), 1);
+    EXPECT_TRUE(Plan->mSteps(0)->IsA(UGGA_Duty::StaticClass()));
+    ASSERT_NE(Plan->mGoal, nullptr);
+    EXPECT_STREQ(*Plan->mGoal->mName, TEXT("Duty"));
+  }
+}
+
+// The route guard walks the route and each waypoint's level-script event fires as he runs its
+// actions: A, B, C and A again, RouteA's "Rounds" one higher at his second arrival there.
+TEST_F(TestMapRouteWalkTest, TheRouteGuardWalksTheRouteAndCountsHisLaps) {
+  USequence* Script = nullptr;
+  for (USequence* Sequence : Map->Level.GetLevel()->GameSequences) {
+    if (Sequence && Sequence->GetFName() == FName(TEXT("Main_Sequence"))) Script = Sequence;
+  }
+  ASSERT_NE(Script, nullptr);
+  const TCHAR* const Names[] = {TEXT("Route_AtA"), TEXT("Route_AtB"), TEXT("Route_AtC")};
+  USequenceEvent* Events[3] = {};
+  INT Counts[3] = {};
+  for (INT i = 0; i < 3; ++i) {
+    Events[i] = FindObject<UGloamSeqEvt_WaypointEvent>(Script, Names[i]);
+    ASSERT_NE(Events[i], nullptr) << Names[i];
+    Counts[i] = Events[i]->TriggerCount;
+  }
+  UWaypointVariableAttributeInt* Rounds = nullptr;
+  for (UWaypointAttribute* Attribute : A->mAttributes) {
+    auto* Int = Cast<UWaypointVariableAttributeInt>(Attribute);
+    if (Int && Int->mVariableName == FName(TEXT("Rounds"))) Rounds = Int;
+  }
+  ASSERT_NE(Rounds, nullptr);
+  // The content's value, as earlier maps of this run left it.
+  const INT RoundsBefore = Rounds->mValue;
+
+  // What the events saw, in order, with the count at each arrival at RouteA.
+  std::vector<std::string> Arrivals;
+  std::vector<INT> RoundsAtA;
+  constexpr FLOAT WalkFrame = 1.f / 15.f;
+  for (INT Frame = 0; Frame < 90 * 15 && RoundsAtA.size() < 2; ++Frame) {
+    Map->Level.Tick(WalkFrame);
+    for (INT i = 0; i < 3; ++i) {
+      if (Events[i]->TriggerCount == Counts[i]) continue;
+      Counts[i] = Events[i]->TriggerCount;
+      EXPECT_EQ(Events[i]->Instigator, RouteGuard) << Names[i];
+      Arrivals.push_back(*FString(Names[i]));
+      if (i == 0) RoundsAtA.push_back(Rounds->mValue);
+    }
+  }
+  const std::vector<std::string> Lap = {"Route_AtA", "Route_AtB", "Route_AtC", "Route_AtA"};
+  EXPECT_EQ(Arrivals, Lap);
+  ASSERT_EQ(RoundsAtA.size(), 2u);
+  EXPECT_EQ(RoundsAtA[0], RoundsBefore + 1) << "the Counter runs before the level-script action";
+  EXPECT_EQ(RoundsAtA[1], RoundsAtA[0] + 1);
+}
+
+}  // namespace
