@@ -43,7 +43,11 @@ AkPlayingID UGloamAudioDevice::PostSoundEvent(AActor* _Actor, UAkEvent* _Event, 
                                               AkCallbackFunc _Callback, void* _Cookie) {
   UAkAudioDevice* Device = GetEngineAudioDevice();
   if (!Device || !_Actor || !_Event) return AK_INVALID_PLAYING_ID;
-  return Device->PostEvent(_Actor, _Event->GetEventID(), _AttachName, _Flags, _Callback, _Cookie);
+  const AkUniqueID EventId = _Event->GetEventID();
+  // The sound engine learns how long the event lasts from its content, so that its end (and the end
+  // callback asked for) comes when it has played.
+  if (_Event->mDuration > 0.f) AK::SoundEngine::SetEventDuration(EventId, AkTimeMs(_Event->mDuration * 1000.f + 0.5f));
+  return Device->PostEvent(_Actor, EventId, _AttachName, _Flags, _Callback, _Cookie);
 }
 
 void UGloamAudioDevice::SetActorGameParameter(AActor* _Actor, DWORD _ParameterId, FLOAT _Value, FName _AttachName,

@@ -260,5 +260,5 @@ void UGloamAudioDevice::Update(UBOOL _bGameTicking, FLOAT _DeltaSeconds) {
   }
 
   if (Occluder) Occluder->RenderDebugInfo();
-  AK::SoundEngine::RenderAudio();
+  AK::SoundEngine::RenderAudio(_DeltaSeconds);
 }

@@ -93,4 +93,37 @@ TEST_F(AudioDeviceTest, AnActorSoundsOnOneEmitterPerAttachNameUntilItGoes) {
   EXPECT_TRUE(AK::Headless::GetPlayingIDs().empty()) << "its emitters went with it";
 }
 
+struct FSoundEnd {
+  INT Count = 0;
+  AkPlayingID Id = AK_INVALID_PLAYING_ID;
+};
+
+void OnSoundEnd(AkCallbackType, AkCallbackInfo* _Info) {
+  auto* End = static_cast<FSoundEnd*>(_Info->pCookie);
+  ++End->Count;
+  End->Id = _Info->playingID;
+}
+
+TEST_F(AudioDeviceTest, AnEventThatLastsEndsWhenTheDeviceHasRenderedItsLength) {
+  FTestLevelBuilder Level;
+  GConfig->SetString(TEXT("Engine.Engine"), TEXT("AudioDeviceClassName"), TEXT("Engine.GloamAudioDevice"), GEngineIni);
+  Engine->CreateAudioDevice();
+  ASSERT_NE(Engine->GetAudioDevice(), nullptr);
+  GEngine = Engine;
+  AActor* Speaker = Level.Spawn<ACameraActor>(FVector(0, 0, 100));
+  UAkEvent* Event = ConstructObject<UAkEvent>(Level.GetPackage(), FName(TEXT("Say_Line")));
+  Event->mDuration = 0.5f;
+  FSoundEnd End;
+  const AkPlayingID Id = UGloamAudioDevice::PostSoundEvent(Speaker, Event, NAME_None, AK_EndOfEvent, &OnSoundEnd, &End);
+  ASSERT_NE(Id, AK_INVALID_PLAYING_ID);
+  Engine->AudioDevice->Update(0.3f);
+  EXPECT_EQ(End.Count, 0);
+  EXPECT_TRUE(AK::Headless::IsPlaying(Id));
+  // The end comes from the device's frame, on this (the engine's) thread.
+  Engine->AudioDevice->Update(0.3f);
+  EXPECT_EQ(End.Count, 1);
+  EXPECT_EQ(End.Id, Id);
+  EXPECT_FALSE(AK::Headless::IsPlaying(Id));
+}
+
 }  // namespace

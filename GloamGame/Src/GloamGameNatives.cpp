@@ -45,6 +45,7 @@
 #include "GloamNPCFocusLootSettings.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
+#include "Behaviors/GloamAIBehaviorDialogCapable.h"
 #include "Behaviors/GloamAIBehaviorFlushOut.h"
 #include "Behaviors/GloamAIBehaviorGenericAttack.h"
 #include "Behaviors/GloamAIBehaviorGenericMelee.h"
@@ -136,6 +137,7 @@
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUISound.h"
 #include "GloamControllerInput.h"
+#include "GloamAudioDialogue.h"
 #include "GloamAudioManager.h"
 #include "GloamSoundEmitter.h"
 #include "GloamSoundEmitterFactories.h"
@@ -219,6 +221,7 @@
 #include "GloamFSM.h"
 #include "Behaviors/GloamAIBehaviorOverride.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "Behaviors/GloamAIBehaviorCustomAnimation.h"
 #include "Behaviors/GloamAIBehaviorInLoopOut.h"
 #include "Behaviors/GloamAIBehaviorRagdoll.h"
 #include "GloamAIRagDollSettings.h"
@@ -286,6 +289,7 @@
 #include "GloamNPCFreeTargeting.h"
 #include "GloamNPCWaypoint.h"
 #include "GloamWaypointDialog.h"
+#include "Navigation/WaypointDialogAction.h"
 #include "GloamNPCFaceFXComponent.h"
 #include "GSOQuestGiver.h"
 #include "GSOPickLockGameplayActor.h"
@@ -602,8 +606,27 @@ void RegisterGloamGameNatives() {
     P.Struct<FWaypointPatrolMemberInfo>();
     P.Class<AWaypointPatrol>();
     P.Class<UWaypointItem>();
+    P.Class<UWaypointActionConditionHolder>();
+    P.Class<UWaypointActionExternalCondition>();
+    P.Class<UWaypointAction_AnimationBase>();
+    P.Class<UWaypointAction_Dialog>();
+    P.Class<UWaypointDialog_Item>();
+    P.Class<UWaypointDialog_Container>();
+    P.Class<UWaypointDialog_Track>();
+    P.Class<UWaypointDialog_SubTrack>();
+    P.Class<UWaypointDialog_TrackItem>();
     P.Class<UWaypointDialog_InteractionItem>();
     P.Class<UWaypointDialog_AnimationItem>();
+    P.Class<UWaypointDialog_SOAnimationItem>();
+    P.Class<UWaypointDialog_SoundItem>();
+    P.Struct<FWaypointDialogLine>();
+    P.Class<UWaypointDialog_TessitItem>();
+    P.Class<UWaypointDialog_KismetItem>();
+    P.Class<UWaypointDialog_LookAtItem>();
+    P.Class<UWaypointDialog_VariableItem>();
+    P.Struct<FWaypointDialogTrackEntry>();
+    P.Struct<FWaypointDialogPhaseMark>();
+    P.Class<AWaypointDialog>();
     P.Class<UGloamNPCFaceFXComponent>();
     P.Class<UGloamAIBarkRequest>();
     P.Class<UGloamGiverInteraction>();
@@ -630,6 +653,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAudioManager>();
     P.Class<UGloamUISoundHolder>();
     P.Class<UGloamAudioComponent>();
+    P.Struct<FGloamDialogueLineTexts>();
+    P.Struct<FGloamDialogueLine>();
+    P.Class<UGloamAudioDialogueListener>();
+    P.Class<UGloamAudioDialogue>();
+    P.Class<UGloamAudioDialogueRegistry>();
     P.Class<AGloamSoundEmitter>();
     P.Class<AGloamSplineSoundEmitter>();
     P.Class<UActorFactorySoundEmitter>();
@@ -1049,6 +1077,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorDrawSword>();
     P.Class<UGloamAIBehaviorSheatheSword>();
     P.Class<UGloamAIBehaviorInLoopOut>();
+    P.Struct<FGloamCustomAnimationSettings>();
+    P.Struct<FGloamCustomAnimationEntry>();
+    P.Class<UGloamAIBehaviorCustomAnimation>();
     P.Class<UGloamAIBehaviorIdle>();
     P.Struct<FGloamGotoWaypoint>();
     P.Class<UGloamAIBehaviorChangeStance>();
@@ -1057,6 +1088,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorExecuteActionPath>();
     P.Class<UGloamAIBehaviorLookForMissingNPC>();
     P.Class<UGloamAIBehaviorGotoGroup>();
+    // Waypoint dialogues.
+    P.Class<UGloamAIBehaviorDialogCapable>();
+    P.Class<UGloamAIBehaviorExecuteDialogAction>();
     // The bystanders' behaviours and the head focus control they use.
     P.Class<UGloamFocusControlHead>();
     P.Class<UGloamAIBehaviorInvolved>();

@@ -85,6 +85,9 @@ public:
   virtual UBOOL RequestBark(const TArray<FGloamAIBarkCandidate>& _Candidates);
   virtual UBOOL AllowsReplan() { return TRUE; }
   virtual UBOOL TryHandleBark(const FGloamBarkParams& /*_Params*/) { return FALSE; }
+  // Whether the behaviour lets a request of that mindset level and reason take over the NPC (the
+  // manager asks with _bAsk clear; a behaviour asking its sub-behaviour sets it).
+  virtual UBOOL CanGiveWay(INT /*_Level*/, INT /*_Reason*/, UBOOL /*_bAsk*/) { return TRUE; }
 
   // -- IGloamBarkListenerInterface -------------------------------------------------------------------
   void OnBarkRequestStarted(UGloamBarkRequestBase* /*_Request*/) override {}

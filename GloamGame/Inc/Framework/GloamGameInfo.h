@@ -337,6 +337,22 @@ public:
   // A second record of the same path replaces the first.
   void RecordPickedUpObject(const FString& _PathName, INT _State, INT _Value);
   const FPickedUpObjectRecord* FindPickedUpObject(const FString& _PathName) const;
+
+  // Set by the audio dialogue code: the dialogues playing now (made on first need).
+  class UGloamAudioDialogueRegistry* AudioRegistry = nullptr;
+  // -- The speaker focus registry: who speaks now, and the bone the listeners look at ----------------
+  enum : BYTE { SPEAKERFOCUS_Speaking = 1, SPEAKERFOCUS_Ended = 3 };
+  struct FSpeakerFocusEntry {
+    AActor* mSpeaker = nullptr;
+    BYTE mState = 0;
+    FName mBoneName;
+  };
+  NOT_REFLECTED TArray<FSpeakerFocusEntry> mSpeakerFocus;
+  // Registers the actor, or updates its entry.
+  void SetSpeakerFocus(AActor* _Speaker, BYTE _State, FName _BoneName);
+  // The actor's entry, when it has one, takes state 3.
+  void EndSpeakerFocus(AActor* _Speaker);
+  const FSpeakerFocusEntry* FindSpeakerFocus(const AActor* _Speaker) const;
 };
 
 // The running game info: set by Init, cleared when it goes; null outside gameplay.

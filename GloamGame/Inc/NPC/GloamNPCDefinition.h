@@ -286,6 +286,15 @@ public:
   class UGloamNPCAnimSetLink* mFirstAnimSetLink = nullptr;
   // -- How seriously its pawns take stimuli (the last of the controller's choices) --------------
   class UGloamAIStimulusDb* mStimulusDb = nullptr;
+  // -- Set by content: what custom animations take from it when made with its defaults -----------
+  enum : DWORD {
+    // Bit of mFlags copied into the behaviour's flags.
+    NPCDEF_CustomAnimationOption = 1u << 4,
+  };
+  // Four values for the script side, then the pause ranges (minimum, maximum) for mindset 1,
+  // mindset 2 and any other mindset.
+  INT mCustomAnimationValues[4] = {0, 0, 0, 0};
+  INT mCustomAnimationPauseRanges[6] = {0, 0, 0, 0, 0, 0};
 };
 
 // One list of animation sets in a definition's chain (or a pawn's bundle override).

@@ -676,6 +676,12 @@ public:
   enum : DWORD { NPCFLAG_Vulnerable = 1u << 3 };
   // What the NPC is (its controller updates it only with one).
   UGloamNPCDefinition* mNPCDefinition = nullptr;
+  // Set by the waypoint dialog it takes part in: bit 3 of mDialogStatusFlags while it talks, and
+  // that dialog. Bit 0 of mWaypointStatusFlags is the state a dialog's participant rule asks for.
+  enum : DWORD { NPCDIALOGSTATUS_InDialog = 1u << 3 };
+  DWORD mWaypointStatusFlags = 0;
+  DWORD mDialogStatusFlags = 0;
+  class AWaypointDialog* mWaypointDialog = nullptr;
   UGloamAIKnowledgeHolder* mKnowledgeHolder = nullptr;
   UGloamAIEventManager* mEventManager = nullptr;
   UGloamAIContainerManager* mContainerManager = nullptr;
@@ -2141,9 +2147,6 @@ public:
   NOT_REFLECTED BYTE mWaypointLookDone = 0;
   NOT_REFLECTED BYTE mWaypointMoveMode = 0;
   NOT_REFLECTED BYTE mWaypointLookKind = 0;
-  // The waypoint dialogue it takes part in (null: none).
-  NOT_REFLECTED UObject* mWaypointDialogue = nullptr;
-  UBOOL IsInWaypointDialogue() const { return mWaypointDialogue != nullptr; }
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

@@ -136,6 +136,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mRegisteredPawns, CPF_Transient);
   PROPERTY(mRegisteredPlayerControllers, CPF_Transient);
   PROPERTY(mGameStatisticsPublisher);
+  PROPERTY_FORWARD(AudioRegistry, UGloamAudioDialogueRegistry, CPF_Transient);
   NATIVE(PreSaveCheckpoint);
   NATIVE(PostSaveCheckpoint);
   NATIVE(PreLoadCheckpoint);
@@ -654,3 +655,31 @@ bool GetGloamHeroViewpoint(FVector& _OutViewpoint) {
 INT AGloamGameInfo::IsPlayerOnTutorial() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerOnTutorial); }
 
 INT AGloamGameInfo::IsPlayerInBossFight() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerInBossFight); }
+
+void AGloamGameInfo::SetSpeakerFocus(AActor* _Speaker, BYTE _State, FName _BoneName) {
+  if (!_Speaker) return;
+  for (FSpeakerFocusEntry& Entry : mSpeakerFocus) {
+    if (Entry.mSpeaker != _Speaker) continue;
+    Entry.mState = _State;
+    Entry.mBoneName = _BoneName;
+    return;
+  }
+  FSpeakerFocusEntry Entry;
+  Entry.mSpeaker = _Speaker;
+  Entry.mState = _State;
+  Entry.mBoneName = _BoneName;
+  mSpeakerFocus.AddItem(Entry);
+}
+
+void AGloamGameInfo::EndSpeakerFocus(AActor* _Speaker) {
+  for (FSpeakerFocusEntry& Entry : mSpeakerFocus) {
+    if (Entry.mSpeaker == _Speaker) Entry.mState = SPEAKERFOCUS_Ended;
+  }
+}
+
+const AGloamGameInfo::FSpeakerFocusEntry* AGloamGameInfo::FindSpeakerFocus(const AActor* _Speaker) const {
+  for (const FSpeakerFocusEntry& Entry : mSpeakerFocus) {
+    if (Entry.mSpeaker == _Speaker) return &Entry;
+  }
+  return nullptr;
+}

@@ -143,6 +143,8 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mAnimSets, CPF_Edit);
   PROPERTY(mFirstAnimSetLink, CPF_Edit);
   PROPERTY(mStimulusDb, CPF_Edit);
+  PROPERTY(mCustomAnimationValues, CPF_Edit);
+  PROPERTY(mCustomAnimationPauseRanges, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAnimSetLink) {

@@ -32,6 +32,9 @@
 
 IMPLEMENT_CLASS(AGloamPawn_NPC) {
   CONFIG(AI);
+  PROPERTY_INT(mWaypointStatusFlags, CPF_Transient);
+  PROPERTY_INT(mDialogStatusFlags, CPF_Transient);
+  PROPERTY_FORWARD(mWaypointDialog, AWaypointDialog, CPF_Transient);
   PROPERTY_BOOL(mbInterpInitialTransformCached, CPF_Transient);
   PROPERTY(mAttackKind, CPF_Transient);
   PROPERTY(mReactionSource, CPF_Transient);

@@ -10,7 +10,8 @@
 // Nothing is heard on this machine. The layer keeps the state a running sound engine would keep
 // (registered objects, playing ids, switch states, parameter values) and records every request in
 // order, so tests can drive it (end a playing id) and read what was asked. Thread safe; end
-// callbacks run on the thread that ends the playing id, outside the layer's lock.
+// callbacks run on the thread that ends the playing id, outside the layer's lock; an event with a
+// known length ends by itself as the audio renders.
 #pragma once
 
 #include <cstdint>
@@ -279,6 +280,15 @@ AkPlayingID PostEvent(const char* in_pszEventName, AkGameObjectID in_gameObjectI
                       AkCallbackFunc in_pfnCallback = nullptr, void* in_pCookie = nullptr);
 // Ends the playing id at once; its end callback runs when it asked for one.
 void StopPlayingID(AkPlayingID in_playingID);
+// Forgets the end callbacks of the playing ids posted with the cookie (they play on), so that a
+// cookie about to go is never called back.
+void CancelEventCallbackCookie(void* in_pCookie);
+// Forgets the end callback of the playing id (it plays on).
+void CancelEventCallback(AkPlayingID in_playingID);
+// How long what the event plays lasts, as its bank would tell: nothing is heard on this machine, so
+// the content that knows says it. A playing id of an event with a length ends by itself once that
+// much audio has rendered (RenderAudio with the elapsed time); 0 or less: it plays until stopped.
+void SetEventDuration(AkUniqueID in_eventID, AkTimeMs in_iDurationMs);
 // Ends what plays of the event on the object (every object: AK_INVALID_GAME_OBJECT).
 AKRESULT StopEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID);
 // What an action on an event does to what plays of it.
@@ -307,6 +317,9 @@ AKRESULT SetRTPCValue(AkRtpcID in_rtpcID, AkRtpcValue in_value, AkGameObjectID i
 // Processes the pending requests (a frame of audio): bank loads and unloads asked with a callback
 // end now, and their callbacks run (outside the layer's lock).
 AKRESULT RenderAudio();
+// The same for a frame of that length: playing ids whose length has rendered end too, and their
+// end callbacks run here, on the caller's thread (the engine's, which renders every tick).
+AKRESULT RenderAudio(AkReal32 in_fElapsedSeconds);
 
 // Positions: one, or several sounding together (at most the kit's limit of 255 kept).
 AKRESULT SetPosition(AkGameObjectID in_gameObjectID, const AkSoundPosition& in_position);
@@ -396,6 +409,10 @@ enum class ECallKind {
   SeekOnEvent,
   // Id = the event, State = the action, TransitionMs and Curve = its transition.
   ExecuteActionOnEvent,
+  // CancelEventCallbackCookie: Cookie; CancelEventCallback: PlayingId.
+  CancelEventCallback,
+  // Id = the event, TransitionMs = its length.
+  SetEventDuration,
 };
 
 // One request, in the order the layer received it. Fields a kind does not use stay 0.

@@ -16,6 +16,8 @@ struct FPlaying {
   AkUInt32 Flags = 0;
   AkCallbackFunc Callback = nullptr;
   void* Cookie = nullptr;
+  // Milliseconds left to play; below 0: until stopped.
+  double RemainingMs = -1.0;
 };
 
 struct FPendingBank {
@@ -80,6 +82,7 @@ struct FState {
   AkPlayingID NextPlayingId = 1;
   std::set<AkGameObjectID> Objects;
   std::vector<FPlaying> Playing;
+  std::map<AkUniqueID, AkTimeMs> EventDurations;
   std::map<std::pair<AkGameObjectID, AkSwitchGroupID>, AkSwitchStateID> Switches;
   std::map<AkStateGroupID, AkStateID> States;
   std::map<std::pair<AkGameObjectID, AkRtpcID>, float> Rtpcs;
@@ -326,6 +329,7 @@ void Term() {
   S.bInitialized = false;
   S.Objects.clear();
   S.Playing.clear();
+  S.EventDurations.clear();
   S.Switches.clear();
   S.States.clear();
   S.Rtpcs.clear();
@@ -455,6 +459,8 @@ AkPlayingID PostEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkU
     P.Flags = in_uFlags;
     P.Callback = in_pfnCallback;
     P.Cookie = in_pCookie;
+    auto Duration = S.EventDurations.find(in_eventID);
+    if (Duration != S.EventDurations.end()) P.RemainingMs = Duration->second;
     S.Playing.push_back(P);
     Call.PlayingId = P.Id;
   }
@@ -468,6 +474,42 @@ AkPlayingID PostEvent(const char* in_pszEventName, AkGameObjectID in_gameObjectI
 }
 
 void StopPlayingID(AkPlayingID in_playingID) { EndPlaying(in_playingID, true); }
+
+void CancelEventCallbackCookie(void* in_pCookie) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::CancelEventCallback;
+  Call.Cookie = in_pCookie;
+  Record(S, Call);
+  for (FPlaying& P : S.Playing) {
+    if (P.Cookie == in_pCookie) P.Callback = nullptr;
+  }
+}
+
+void CancelEventCallback(AkPlayingID in_playingID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::CancelEventCallback;
+  Call.PlayingId = in_playingID;
+  Record(S, Call);
+  for (FPlaying& P : S.Playing) {
+    if (P.Id == in_playingID) P.Callback = nullptr;
+  }
+}
+
+void SetEventDuration(AkUniqueID in_eventID, AkTimeMs in_iDurationMs) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::SetEventDuration;
+  Call.Id = in_eventID;
+  Call.TransitionMs = in_iDurationMs;
+  Record(S, Call);
+  if (in_iDurationMs > 0) S.EventDurations[in_eventID] = in_iDurationMs;
+  else S.EventDurations.erase(in_eventID);
+}
 
 AKRESULT SetSwitch(AkSwitchGroupID in_switchGroup, AkSwitchStateID in_switchState, AkGameObjectID in_gameObjectID) {
   FState& S = State();
@@ -516,8 +558,11 @@ AKRESULT SetRTPCValue(AkRtpcID in_rtpcID, AkRtpcValue in_value, AkGameObjectID i
   return AK_Success;
 }
 
-AKRESULT RenderAudio() {
+AKRESULT RenderAudio() { return RenderAudio(0.f); }
+
+AKRESULT RenderAudio(AkReal32 in_fElapsedSeconds) {
   std::vector<FEndedBank> Ended;
+  std::vector<FPlaying> PlayedOut;
   {
     FState& S = State();
     std::lock_guard<std::mutex> Guard(S.Lock);
@@ -536,8 +581,25 @@ AKRESULT RenderAudio() {
       E.Result = P.bUnload ? DoUnloadBank(S, P.Id) : DoLoadBank(S, P.Id, P.Name);
       if (E.Callback) Ended.push_back(E);
     }
+    if (in_fElapsedSeconds > 0.f) {
+      const double ElapsedMs = double(in_fElapsedSeconds) * 1000.0;
+      for (auto It = S.Playing.begin(); It != S.Playing.end();) {
+        if (It->RemainingMs < 0.0) {
+          ++It;
+          continue;
+        }
+        It->RemainingMs -= ElapsedMs;
+        if (It->RemainingMs > 0.0) {
+          ++It;
+          continue;
+        }
+        PlayedOut.push_back(*It);
+        It = S.Playing.erase(It);
+      }
+    }
   }
   for (const FEndedBank& E : Ended) E.Callback(E.Id, E.Memory, E.Result, AK_DEFAULT_POOL_ID, E.Cookie);
+  for (const FPlaying& P : PlayedOut) RunEndCallback(P);
   return AK_Success;
 }
 

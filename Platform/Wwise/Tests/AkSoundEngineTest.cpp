@@ -68,6 +68,52 @@ TEST_F(AkSoundEngineTest, EndCallbackRunsOnceWhenAskedFor) {
   EXPECT_TRUE(AK::Headless::GetPlayingIDs().empty());
 }
 
+TEST_F(AkSoundEngineTest, AnEventWithALengthEndsOnceThatMuchAudioHasRendered) {
+  AK::SoundEngine::RegisterGameObj(3);
+  AK::SoundEngine::SetEventDuration(5u, 100);
+  FEnded Timed, Endless;
+  const AkPlayingID A = AK::SoundEngine::PostEvent(5u, 3, AK_EndOfEvent, &OnEnded, &Timed);
+  const AkPlayingID B = AK::SoundEngine::PostEvent(6u, 3, AK_EndOfEvent, &OnEnded, &Endless);
+  // A frame without time ends nothing.
+  AK::SoundEngine::RenderAudio();
+  AK::SoundEngine::RenderAudio(0.06f);
+  EXPECT_TRUE(AK::Headless::IsPlaying(A));
+  EXPECT_EQ(Timed.Count, 0);
+  AK::SoundEngine::RenderAudio(0.05f);
+  EXPECT_FALSE(AK::Headless::IsPlaying(A));
+  EXPECT_EQ(Timed.Count, 1);
+  EXPECT_EQ(Timed.Id, A);
+  AK::SoundEngine::RenderAudio(10.f);
+  EXPECT_TRUE(AK::Headless::IsPlaying(B));
+  EXPECT_EQ(Endless.Count, 0);
+  // A length of 0 forgets it: the next post plays until stopped.
+  AK::SoundEngine::SetEventDuration(5u, 0);
+  const AkPlayingID C = AK::SoundEngine::PostEvent(5u, 3);
+  AK::SoundEngine::RenderAudio(10.f);
+  EXPECT_TRUE(AK::Headless::IsPlaying(C));
+}
+
+TEST_F(AkSoundEngineTest, ACancelledCallbackIsNeverCalledAndTheSoundPlaysOn) {
+  AK::SoundEngine::RegisterGameObj(3);
+  FEnded ByCookie, ById, Kept;
+  const AkPlayingID A = AK::SoundEngine::PostEvent(5u, 3, AK_EndOfEvent, &OnEnded, &ByCookie);
+  const AkPlayingID A2 = AK::SoundEngine::PostEvent(6u, 3, AK_EndOfEvent, &OnEnded, &ByCookie);
+  const AkPlayingID B = AK::SoundEngine::PostEvent(5u, 3, AK_EndOfEvent, &OnEnded, &ById);
+  const AkPlayingID C = AK::SoundEngine::PostEvent(5u, 3, AK_EndOfEvent, &OnEnded, &Kept);
+  AK::SoundEngine::CancelEventCallbackCookie(&ByCookie);
+  AK::SoundEngine::CancelEventCallback(B);
+  EXPECT_TRUE(AK::Headless::IsPlaying(A));
+  EXPECT_TRUE(AK::Headless::IsPlaying(B));
+  AK::Headless::FinishPlayingID(A);
+  AK::SoundEngine::StopPlayingID(A2);
+  AK::Headless::FinishPlayingID(B);
+  AK::Headless::FinishPlayingID(C);
+  EXPECT_EQ(ByCookie.Count, 0);
+  EXPECT_EQ(ById.Count, 0);
+  EXPECT_EQ(Kept.Count, 1);
+  EXPECT_EQ(Kept.Id, C);
+}
+
 TEST_F(AkSoundEngineTest, StopAllEndsWhatPlaysOnTheObjectOnlyOrOnEveryObject) {
   AK::SoundEngine::RegisterGameObj(3);
   AK::SoundEngine::RegisterGameObj(4);

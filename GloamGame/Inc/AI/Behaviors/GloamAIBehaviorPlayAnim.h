@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GloamAIBehavior.h"
+#include "UnName.h"
 #include "UnScript.h"
 #include "UnString.h"
 #include "UnVector.h"
@@ -49,6 +50,8 @@ public:
   DWORD mPlayFlags = 0;
   FLOAT mCurrentTime = 0.f;
   FLOAT mRate = 1.f;
+  // Set by the custom animation behaviour: the parameters of the entry it plays.
+  TArray<FName> mParameters;
 
   UGloamAIBehaviorPlayAnim();
 

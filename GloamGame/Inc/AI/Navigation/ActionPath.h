@@ -210,6 +210,13 @@ public:
   AGloamPawn_NPC* GetNPC() const;
   UBOOL HasFlag(DWORD _Flag) const { return (mFlags & _Flag) != 0; }
 
+  // Set by the waypoint dialogue actions: 1 when the run leads the next dialogue it joins, and
+  // the first action recorded per dialog actor that runs a dialogue already.
+  BYTE mDialogLeaderMark = 0;
+  NOT_REFLECTED TMap<UObject*, UWaypointAction*> mDialogActions;
+  // Set by the dialogue-capable behaviour: a finished dialogue leaves its action here.
+  UObject* mDialogueAction = nullptr;
+
   // -- Set by the execute-action-path behaviour that walks the run --------------------------------
   // Bits of mPathStatus.
   enum : DWORD {
@@ -225,8 +232,6 @@ public:
   // The behaviour the run handed to its NPC (a goto, an animation, ...), null when none.
   UObject* mRunningBehavior = nullptr;
   UObject* mCreatorData = nullptr;
-  // A finished dialogue leaves its action here.
-  UObject* mDialogueAction = nullptr;
   AActor* mAttackTarget = nullptr;
   BYTE mAttackMode = 0;
   FLOAT mTotalTime = 0.f;
@@ -239,6 +244,17 @@ private:
   // One start mode's choice (1 to 4); null when it finds nothing.
   IWaypointInterface* ChooseStartNodeByMode(INT _Mode, IWaypointInterface* _Given);
 };
+
+// Set by the waypoint actions (on) and the action-path behaviour (off, when the context moves on
+// or is released): the context's busy mark, its routine lock. Each context holds it at most once.
+inline void SetBusy(UActionPathExecutionContext* _Context, UBOOL _bOn) {
+  if (!_Context) return;
+  if (_bOn) {
+    _Context->TakeRoutineLock();
+  } else {
+    _Context->DropRoutineLock();
+  }
+}
 
 // -- The registry --------------------------------------------------------------------------------
 

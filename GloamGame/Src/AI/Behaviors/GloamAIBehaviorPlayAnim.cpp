@@ -23,6 +23,7 @@ IMPLEMENT_CLASS(UGloamAIBehaviorPlayAnim) {
   PROPERTY_INT(mPlayFlags);
   PROPERTY(mCurrentTime);
   PROPERTY(mRate);
+  PROPERTY(mParameters);
   NATIVE(OnStartingDelayCompleted);
   NATIVE(SetPaused);
   NATIVE(RestartAnim);

@@ -69,8 +69,8 @@ public:
   // engine check it.
   static UBOOL IsSoundEngineInitialized();
   static void SetSoundEngineInitialized(UBOOL bInitialized);
-  // A frame of audio.
-  virtual void Update(FLOAT /*DeltaSeconds*/) { AK::SoundEngine::RenderAudio(); }
+  // A frame of audio of that length (sounds that have played out end, and their callbacks run).
+  virtual void Update(FLOAT DeltaSeconds) { AK::SoundEngine::RenderAudio(DeltaSeconds); }
 
   // The actor's emitter at the bone or socket (none: its default one), made when missing; null
   // without an actor.

@@ -1,0 +1,432 @@
+// An NPC in a waypoint dialogue under a real behaviour manager: joining a dialog actor, the items it
+// plays and how each one counts as running and done, the line's repetitions, leaving on abort, the
+// end-of-sound callbacks of a pooled behaviour, and the dialogue action's waiting animation.
+#include "AkSoundEngine.h"
+#include "Behaviors/GloamAIBehaviorCustomAnimation.h"
+#include "Behaviors/GloamAIBehaviorDialogCapable.h"
+#include "GloamAIBehaviorManager.h"
+#include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
+#include "GloamAudioDevice.h"
+#include "GloamAudioDialogue.h"
+#include "GloamFocusControlHead.h"
+#include "GloamGameInfo.h"
+#include "GloamNPCDefinition.h"
+#include "GloamPawn_NPC.h"
+#include "GloamWaypointDialog.h"
+#include "Navigation/WaypointDialogAction.h"
+#include "AkSoundAssets.h"
+#include "TestLevelBuilder.h"
+#include "UnCamera.h"
+#include "UnClassBuilder.h"
+#include "UnEngine.h"
+#include "UnObjPackage.h"
+
+#include <gtest/gtest.h>
+
+// A child behaviour that only counts how often it was completed.
+class UDialogTestChildBehavior : public UGloamAIBehavior {
+  DECLARE_CLASS(UDialogTestChildBehavior, UGloamAIBehavior, 0, GloamAIBehaviorDialogCapableTest)
+
+public:
+  NOT_REFLECTED INT mCompletions = 0;
+  void Complete(INT _Result) override {
+    ++mCompletions;
+    UGloamAIBehavior::Complete(_Result);
+  }
+};
+IMPLEMENT_CLASS(UDialogTestChildBehavior) {}
+
+namespace {
+
+constexpr FLOAT FrameTime = 0.1f;
+
+class GloamAIBehaviorDialogCapableTest : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!UObject::IsNativePackageRegistered(TEXT("GloamAIBehaviorDialogCapableTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("GloamAIBehaviorDialogCapableTest"),
+                                           [](FNativePackageContents& P) { P.Class<UDialogTestChildBehavior>(); });
+    }
+    Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
+    Level.Build();
+    SavedGame = GCurrentGameInfo;
+    GCurrentGameInfo = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+    Pawn = SpawnNPC(FVector(0, 0, 100));
+    Controller = Cast<AGloamAIController>(Pawn->Controller);
+    Manager = Controller->mBehaviorManager;
+    Dialog = Level.Spawn<AWaypointDialog>(FVector(0, 0, 0));
+    Action = MakeAction();
+    Other = Level.Spawn<ACameraActor>(FVector(200, 0, 100));
+  }
+  void TearDown() override {
+    GCurrentGameInfo = SavedGame;
+    StopSound();
+  }
+
+  AGloamPawn_NPC* SpawnNPC(const FVector& _Location) {
+    APawn* Spawned = Level.SpawnPawn(_Location, 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(),
+                                     AGloamAIPuppetController::StaticClass());
+    auto* NPC = Cast<AGloamPawn_NPC>(Spawned);
+    EXPECT_NE(NPC, nullptr);
+    auto* AI = Cast<AGloamAIController>(NPC->Controller);
+    auto* BehaviorManager = ConstructObject<UGloamAIBehaviorManager>(NPC);
+    BehaviorManager->Init(AI);
+    AI->mBehaviorManager = BehaviorManager;
+    return NPC;
+  }
+  UWaypointAction_Dialog* MakeAction() {
+    auto* Made = ConstructObject<UWaypointAction_Dialog>(Dialog);
+    Made->mDialog = Dialog;
+    return Made;
+  }
+  // One track with a role per action.
+  void SetRoles(std::initializer_list<UWaypointAction_Dialog*> _Actions) {
+    FWaypointDialogTrackEntry Entry;
+    for (UWaypointAction_Dialog* RoleAction : _Actions) {
+      auto* Role = ConstructObject<UWaypointDialog_Track>(Dialog);
+      Role->mDialogAction = RoleAction;
+      Entry.mRoles.AddItem(Role);
+    }
+    Dialog->Tracks.Empty();
+    Dialog->Tracks.AddItem(Entry);
+  }
+  // The dialogue action's behaviour made as the action makes it, and started.
+  UGloamAIBehaviorExecuteDialogAction* StartDialogBehavior(AGloamPawn_NPC* _Pawn, UWaypointAction_Dialog* _Action) {
+    auto* AI = Cast<AGloamAIController>(_Pawn->Controller);
+    auto* Behavior = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(_Pawn);
+    Behavior->InitForDialogue(AI, _Action, nullptr);
+    AI->mBehaviorManager->StartBehavior(Behavior);
+    AI->mBehaviorManager->Update(0.f);
+    EXPECT_TRUE(Behavior->IsStarted());
+    return Behavior;
+  }
+  // A one-role dialogue the NPC has joined and runs.
+  UGloamAIBehaviorExecuteDialogAction* JoinAlone() {
+    SetRoles({Action});
+    UGloamAIBehaviorExecuteDialogAction* Behavior = StartDialogBehavior(Pawn, Action);
+    EXPECT_TRUE(Dialog->IsParticipant(Behavior));
+    EXPECT_TRUE(Behavior->IsRunningLine());
+    return Behavior;
+  }
+
+  void StartSound() {
+    AK::SoundEngine::Term();
+    Engine = ConstructObject<UGameEngine>(UObject::GetTransientPackage());
+    Engine->AddToRoot();
+    SavedEngine = GEngine;
+    GEngine = Engine;
+    Device = ConstructObject<UGloamAudioDevice>(UObject::GetTransientPackage());
+    Device->AddToRoot();
+    Engine->AudioDevice = Device;
+    ASSERT_TRUE(Device->InitDevice());
+  }
+  void StopSound() {
+    if (!Engine) return;
+    Engine->AudioDevice = nullptr;
+    Device->Teardown();
+    Device->RemoveFromRoot();
+    GEngine = SavedEngine;
+    Engine->RemoveFromRoot();
+    Engine = nullptr;
+    AK::SoundEngine::Term();
+  }
+  UWaypointDialog_SoundItem* MakeSoundItem() {
+    auto* Item = ConstructObject<UWaypointDialog_SoundItem>(Dialog);
+    Item->mSoundEvent = ConstructObject<UAkEvent>(Dialog, FName(TEXT("Say_Greeting")));
+    return Item;
+  }
+  UWaypointDialog_TessitItem* MakeTessitItem() {
+    auto* Item = ConstructObject<UWaypointDialog_TessitItem>(Dialog);
+    FWaypointDialogLine Line;
+    Line.mContentID = 2;
+    Line.mSecondContentID = 3;
+    Item->mLines.AddItem(Line);
+    return Item;
+  }
+
+  FTestLevelBuilder Level;
+  AGloamGameInfo* SavedGame = nullptr;
+  AGloamPawn_NPC* Pawn = nullptr;
+  AGloamAIController* Controller = nullptr;
+  UGloamAIBehaviorManager* Manager = nullptr;
+  AWaypointDialog* Dialog = nullptr;
+  UWaypointAction_Dialog* Action = nullptr;
+  AActor* Other = nullptr;
+  UGameEngine* Engine = nullptr;
+  UEngine* SavedEngine = nullptr;
+  UGloamAudioDevice* Device = nullptr;
+  AK::Headless::FCallRecorder Recorder;
+};
+
+TEST_F(GloamAIBehaviorDialogCapableTest, ALineWhoseItemsAllEndedInOneFrameFinishesAtTheNextUpdate) {
+  StartSound();
+  UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
+  UWaypointDialog_SoundItem* Sound = MakeSoundItem();
+  auto* LookAt = ConstructObject<UWaypointDialog_LookAtItem>(Dialog);
+  LookAt->mTarget = Other;
+  ASSERT_TRUE(Behavior->StartSoundItem(Sound));
+  ASSERT_TRUE(Behavior->StartLookAtItem(LookAt));
+  EXPECT_FALSE(Behavior->Update(FrameTime)) << "both items still run";
+  EXPECT_FLOAT_EQ(Sound->mElapsedTime, FrameTime);
+  AK::Headless::FinishPlayingID(DWORD(Behavior->mSoundPlayingID));
+  Behavior->OnFocusReached(Behavior->mLookAtFocus);
+  EXPECT_TRUE(Behavior->Update(FrameTime));
+  EXPECT_FLOAT_EQ(Sound->mElapsedTime, FrameTime) << "a done item's time stands";
+  EXPECT_TRUE(Behavior->IsSucceeded());
+  EXPECT_FALSE(Dialog->IsParticipant(Behavior));
+}
+
+TEST_F(GloamAIBehaviorDialogCapableTest, ACountedLoopOfThreePlaysTheLineThreeTimes) {
+  Dialog->LoopMode = AWaypointDialog::LOOP_Counted;
+  Dialog->LoopLimit = 3;
+  UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
+  INT Plays = 1;
+  UBOOL bFinished = FALSE;
+  for (INT Frame = 0; Frame < 10 && !bFinished; ++Frame) {
+    bFinished = Behavior->Update(FrameTime);
+    if (!bFinished) {
+      ++Plays;
+      EXPECT_TRUE(Dialog->IsParticipant(Behavior)) << "it left and joined again";
+    }
+  }
+  EXPECT_TRUE(bFinished);
+  EXPECT_EQ(Plays, 3);
+  EXPECT_EQ(Behavior->mLoopCount, 3);
+}
+
+TEST_F(GloamAIBehaviorDialogCapableTest, TheLoopModeDecidesWhetherTheLineRepeats) {
+  const struct {
+    const char* Name;
+    BYTE Mode;
+    INT Limit;
+    UBOOL bRepeats;
+  } Cases[] = {
+      {"endless", AWaypointDialog::LOOP_Endless, 0, TRUE},
+      {"counted to one", AWaypointDialog::LOOP_Counted, 1, FALSE},
+      {"no loop", 0, 5, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Dialog->LoopMode = Case.Mode;
+    Dialog->LoopLimit = Case.Limit;
+    UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
+    EXPECT_EQ(Behavior->Update(FrameTime), !Case.bRepeats);
+    Behavior->Complete(0);
+    Manager->Update(0.f);
+  }
+}
+
+TEST_F(GloamAIBehaviorDialogCapableTest, ARepeatInPlaceOnlyClearsTheTalkingMark) {
+  Dialog->LoopMode = AWaypointDialog::LOOP_Endless;
+  UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
+  Dialog->DialogFlags |= AWaypointDialog::DIALOGFLAG_RepeatInPlace;
+  ASSERT_TRUE(Pawn->mDialogStatusFlags & AGloamPawn_NPC::NPCDIALOGSTATUS_InDialog);
+  EXPECT_FALSE(Behavior->Update(FrameTime));
+  EXPECT_FALSE(Pawn->mDialogStatusFlags & AGloamPawn_NPC::NPCDIALOGSTATUS_InDialog);
+  EXPECT_TRUE(Dialog->IsParticipant(Behavior));
+}
+
+TEST_F(GloamAIBehaviorDialogCapableTest, AnEndedSoundStillRunsForTheDialogueAndIsDone) {
+  StartSound();
+  UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
+  UWaypointDialog_SoundItem* Sound = MakeSoundItem();
+  ASSERT_TRUE(Behavior->StartSoundItem(Sound));
+  const INT Id = Behavior->mSoundPlayingID;
+  ASSERT_GT(Id, 0);
+  EXPECT_TRUE(Behavior->IsItemRunning(Sound));
+  EXPECT_FALSE(Behavior->IsItemDone(Sound));
+  AK::Headless::FinishPlayingID(DWORD(Id));
+  EXPECT_EQ(Behavior->mSoundPlayingID, -1);
+  EXPECT_TRUE(Behavior->IsItemRunning(Sound)) << "-1 is not 0";
+  EXPECT_TRUE(Behavior->IsItemDone(Sound));
+  EXPECT_FALSE(Behavior->IsItemRunning(MakeSoundItem())) << "another item is not the slot's";
+}
+
+TEST_F(GloamAIBehaviorDialogCapableTest, ASoundThatCannotPlayIsNotStarted) {
+  UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
+  EXPECT_FALSE(Behavior->StartSoundItem(MakeSoundItem())) << "no audio device";
+  EXPECT_EQ(Behavior->mSoundItem, nullptr);
+  EXPECT_FALSE(Behavior->StartSoundItem(nullptr));
+}
+
+TEST_F(GloamAIBehaviorDialogCapableTest, APooledBehaviourHearsNothingOfASoundPostedBeforeItWasCleanedUp) {
+  StartSound();
+  UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
+  ASSERT_TRUE(Behavior->StartSoundItem(MakeSoundItem()));
+  const DWORD Old = DWORD(Behavior->mSoundPlayingID);
+  // Ended from outside and reused from the pool for a new line before the old sound ends.
+  Behavior->Complete(0);
+  Manager->Update(0.f);
+  UGloamAIBehaviorExecuteDialogAction* Reused = JoinAlone();
+  ASSERT_EQ(Reused, Behavior) << "the pool hands the same object back";
+  UWaypointDialog_SoundItem* Sound = MakeSoundItem();
+  ASSERT_TRUE(Reused->StartSoundItem(Sound));
+  const INT New = Reused->mSoundPlayingID;
+  ASSERT_NE(DWORD(New), Old);
+  AK::Headless::FinishPlayingID(Old);
+  EXPECT_EQ(Reused->mSoundPlayingID, New);
+  EXPECT_FALSE(Reused->IsItemDone(Sound));
+
+  // A report of another id, or of another kind, changes nothing either.
+  UGloamAIBehaviorDialogCapable::OnSoundCallback(UGloamAIBehaviorDialogCapable::SoundCallbackEndOfEvent, DWORD(New) + 1,
+                                                 Reused);
+  UGloamAIBehaviorDialogCapable::OnSoundCallback(2, DWORD(New), Reused);
+  EXPECT_EQ(Reused->mSoundPlayingID, New);
+  Reused->Cleanup();
+  AK::Headless::FinishPlayingID(DWORD(New));
+  EXPECT_FALSE(Reused->mSoundDone) << "cleaned up: no callback";
+}
+
+TEST_F(GloamAIBehaviorDialogCapableTest, ABehaviourGoneBeforeItsSoundEndsIsNeverCalledBack) {
+  StartSound();
+  auto* Gone = ConstructObject<UGloamAIBehaviorDialogCapable>(UObject::GetTransientPackage());
+  Gone->Init(Controller);
+  Gone->Start();
+  ASSERT_TRUE(Gone->StartSoundItem(MakeSoundItem()));
+  const DWORD Id = DWORD(Gone->mSoundPlayingID);
+  Gone->Abort();
+  Gone = nullptr;
+  UObject::CollectGarbage();
+  // Still playing after the behaviour went: its end must reach nobody.
+  ASSERT_TRUE(AK::Headless::IsPlaying(Id));
+  AK::Headless::FinishPlayingID(Id);
+  EXPECT_FALSE(AK::Headless::IsPlaying(Id));
+}
+
+TEST_F(GloamAIBehaviorDialogCapableTest, OnlyAnInteractionWithADurationIsCutShort) {
+  const struct {
+    const char* Name;
+    FLOAT Duration;
+    INT Completions;
+  } Cases[] = {
+      {"duration 0 runs on", 0.f, 0},
+      {"duration 1 is completed once", 1.f, 1},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
+    auto* Item = ConstructObject<UWaypointDialog_InteractionItem>(Dialog);
+    Item->mDuration = Case.Duration;
+    auto* Child = ConstructObject<UDialogTestChildBehavior>(Pawn);
+    Child->Init(Controller);
+    Behavior->mInteractionItem = Item;
+    Behavior->mInteractionBehavior = Child;
+    for (INT Frame = 0; Frame < 30; ++Frame) EXPECT_FALSE(Behavior->Update(FrameTime));
+    EXPECT_EQ(Child->mCompletions, Case.Completions);
+    EXPECT_NEAR(Item->mElapsedTime, 3.f, 1e-3f);
+    Behavior->mInteractionBehavior = nullptr;
+    Behavior->Complete(0);
+    Manager->Update(0.f);
+  }
+}
+
+TEST_F(GloamAIBehaviorDialogCapableTest, AnAbortWhileALineIsSpokenStopsItAndLeavesTheDialogue) {
+  UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
+  UWaypointDialog_TessitItem* Line = MakeTessitItem();
+  ASSERT_TRUE(Behavior->StartTessitItem(Line));
+  UGloamAudioDialogue* Spoken = Behavior->mCurrentDialogue;
+  ASSERT_NE(Spoken, nullptr);
+  EXPECT_TRUE(Spoken->IsPlaying());
+  EXPECT_EQ(Spoken->mLines(0).mSpeaker, Pawn);
+  EXPECT_EQ(Line->mLines(0).mSpeaker, Pawn) << "the item's lines name the NPC as speaker";
+  const AGloamGameInfo::FSpeakerFocusEntry* Focus = GCurrentGameInfo->FindSpeakerFocus(Pawn);
+  ASSERT_NE(Focus, nullptr);
+  EXPECT_EQ(Focus->mState, AGloamGameInfo::SPEAKERFOCUS_Speaking);
+  EXPECT_EQ(Focus->mBoneName, FName(TEXT("Bone-Head")));
+
+  Behavior->Abort();
+  EXPECT_FALSE(Spoken->IsPlaying());
+  EXPECT_FALSE(GCurrentGameInfo->AudioRegistry->IsRegistered(Spoken));
+  EXPECT_FALSE(Spoken->mListeners.ContainsItem(Behavior->mDialogueListener));
+  EXPECT_FALSE(Dialog->IsParticipant(Behavior));
+  EXPECT_EQ(Behavior->mCurrentDialogue, nullptr);
+  EXPECT_EQ(Behavior->mDialogAction, nullptr);
+}
+
+TEST_F(GloamAIBehaviorDialogCapableTest, ASpokenLineThatEndsMarksItsItemDoneAndTheSpeakerEnded) {
+  UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
+  UWaypointDialog_TessitItem* Line = MakeTessitItem();
+  ASSERT_TRUE(Behavior->StartTessitItem(Line));
+  EXPECT_TRUE(Behavior->IsItemRunning(Line));
+  // The silent line ends at the registry's next update.
+  GCurrentGameInfo->AudioRegistry->Tick(FrameTime);
+  EXPECT_TRUE(Behavior->IsItemDone(Line));
+  EXPECT_FALSE(Behavior->IsItemRunning(Line));
+  EXPECT_EQ(Behavior->mCurrentDialogue, nullptr);
+  EXPECT_EQ(GCurrentGameInfo->FindSpeakerFocus(Pawn)->mState, AGloamGameInfo::SPEAKERFOCUS_Ended);
+  EXPECT_TRUE(Behavior->Update(FrameTime));
+}
+
+TEST_F(GloamAIBehaviorDialogCapableTest, ADialogueActionWhoseHolderIsReadyOrWhoseRecordsAreEmptyStartsNoAnimation) {
+  // Ready at start: its one role is filled by the NPC itself.
+  UGloamAIBehaviorExecuteDialogAction* Alone = JoinAlone();
+  EXPECT_EQ(Alone->mOwnChild, nullptr);
+  EXPECT_EQ(Manager->mLeafBehavior, Alone);
+  Alone->Complete(0);
+  Manager->Update(0.f);
+
+  // Not ready (a second role waits), but nothing in the record list.
+  UWaypointAction_Dialog* SecondRole = MakeAction();
+  SetRoles({Action, SecondRole});
+  auto* Waiting = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(Pawn);
+  Waiting->InitForDialogue(Controller, Action, nullptr);
+  Waiting->mRecords.Empty();
+  EXPECT_EQ(Waiting->StartDialogAction(), 0);
+  EXPECT_FALSE(Dialog->IsReady());
+  EXPECT_EQ(Waiting->mOwnChild, nullptr);
+  Waiting->Abort();
+
+  // Not ready, with records: it waits in the action's animation until the dialog is ready.
+  Pawn->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(Pawn);
+  Action->mOwner.mObject = Dialog;
+  Action->AnimationFlags = UWaypointAction_AnimationBase::ANIMFLAG_LoopList;
+  auto* Animated = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(Pawn);
+  Animated->InitForDialogue(Controller, Action, nullptr);
+  Animated->mRecords.AddItem(FGloamAIDialogRecord());
+  Manager->StartBehavior(Animated);
+  Manager->Update(0.f);
+  auto* Child = Cast<UGloamAIBehaviorCustomAnimation>(Animated->mOwnChild);
+  ASSERT_NE(Child, nullptr);
+  EXPECT_EQ(Child->mParentBehavior, Animated);
+  auto* Condition = Cast<UWaypointActionExternalCondition>(Child->mStopCondition);
+  ASSERT_NE(Condition, nullptr);
+  EXPECT_EQ(Condition->mHolderObject, Dialog);
+  EXPECT_FALSE(Child->mFlags & UGloamAIBehaviorCustomAnimation::CANIM_StopAtListEnd);
+  EXPECT_TRUE(Child->mFlags & UGloamAIBehaviorCustomAnimation::CANIM_LoopList) << "the action's flag bit 0";
+}
+
+TEST_F(GloamAIBehaviorDialogCapableTest, WithoutTheActionOrItsHolderNothingStartsAndNothingIsRead) {
+  SetRoles({Action});
+  auto* NoAction = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(Pawn);
+  NoAction->InitForDialogue(Controller, nullptr, nullptr);
+  NoAction->mRecords.AddItem(FGloamAIDialogRecord());
+  EXPECT_EQ(NoAction->StartDialogAction(), 0);
+  EXPECT_EQ(NoAction->mOwnChild, nullptr);
+
+  UWaypointAction_Dialog* NoHolder = MakeAction();
+  NoHolder->mDialog = nullptr;
+  auto* Behavior = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(Pawn);
+  Behavior->InitForDialogue(Controller, NoHolder, nullptr);
+  Behavior->mRecords.AddItem(FGloamAIDialogRecord());
+  EXPECT_EQ(Behavior->StartDialogAction(), 0);
+  EXPECT_EQ(Behavior->mOwnChild, nullptr);
+}
+
+TEST_F(GloamAIBehaviorDialogCapableTest, ARefusedJoinCleansUpAndJoiningOnlyTakesANewActionWhileIdle) {
+  // The dialog has no role for this action.
+  SetRoles({MakeAction()});
+  UGloamAIBehaviorExecuteDialogAction* Refused = StartDialogBehavior(Pawn, Action);
+  EXPECT_FALSE(Refused->IsRunningLine());
+  EXPECT_EQ(Refused->mDialogAction, nullptr) << "refused: cleaned up";
+  EXPECT_FALSE(Pawn->mDialogStatusFlags & AGloamPawn_NPC::NPCDIALOGSTATUS_InDialog);
+  Refused->Complete(0);
+  Manager->Update(0.f);
+
+  UGloamAIBehaviorExecuteDialogAction* Running = JoinAlone();
+  UWaypointAction_Dialog* Elsewhere = MakeAction();
+  Running->JoinDialogue(Elsewhere);
+  EXPECT_EQ(Running->mDialogAction, Action) << "a running line keeps its action";
+}
+
+}  // namespace
