@@ -124,6 +124,8 @@
 #include "Navigation/WaypointFlowActions.h"
 #include "Navigation/WaypointPlayAnimAction.h"
 #include "GloamSeqEvt_WaypointInterrupted.h"
+#include "GloamSeqVar_WaypointAttribute.h"
+#include "GloamWaypointVariableActions.h"
 #include "GloamAutoTestManager.h"
 #include "GloamPatrolPoints.h"
 #include "GloamPatrolRenderingComponent.h"
@@ -603,6 +605,13 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointActionCondition>();
     P.Struct<FWaypointMovementOverride>();
     P.Class<UWaypointAction_JoinPatrol>();
+    P.Class<UWaypointAction_Counter>();
+    P.Class<UWaypointAction_SetVariable>();
+    P.Class<UWaypointAction_Kismet>();
+    P.Class<UWaypointAction_SwitchDuty>();
+    P.Class<UGloamSeqVar_WaypointIntAttribute>();
+    P.Class<UGloamSeqVar_WaypointFloatAttribute>();
+    P.Class<UGloamSeqVar_WaypointBoolAttribute>();
     P.Struct<FWaypointPatrolMemberInfo>();
     P.Class<AWaypointPatrol>();
     P.Class<UWaypointItem>();
@@ -1557,5 +1566,6 @@ void RegisterGloamGameNatives() {
     RegisterGuidanceRefresh();
     RegisterSmartObjectPlacement();
     RegisterPlacedRoutes();
+    RegisterPlacedWaypointItems();
   }
 }

@@ -8,6 +8,7 @@
 #include "UnString.h"
 #include "UnVector.h"
 
+class FPlacedActorReferences;
 class UActorComponent;
 
 // A waypoint placed in a level: its links, actions and attributes, its route's action path and
@@ -65,6 +66,13 @@ public:
   // game's action-path manager then and when play begins.
   void PostLoad() override;
   void PostBeginPlay() override;
+
+  // -- Set by loading: the waypoint's items are its own --
+  // Its actions (sub-actions and branches too) and attributes take it as their owner.
+  void AdoptItems();
+  // A waypoint placed from another (a level's waypoint spawned from its content) holds that one's
+  // items: it takes copies of its own, recorded in _Copies so that references can follow.
+  void TakeOwnItems(FPlacedActorReferences& _Copies);
 
   // -- IWaypointInterface -------------------------------------------------------------------------
   UObject* GetWaypointObject() override { return this; }
@@ -237,6 +245,10 @@ public:
 };
 
 class UGloamRoomSystem;
+
+// A level filled from content: its placed waypoints take their own items, whose references to the
+// content's actors and scripts reach the level's (once the level's scripts are copied).
+void RegisterPlacedWaypointItems();
 
 // The first investigation waypoint of the room within the radius of the location; null when there
 // is none or no room system.

@@ -74,6 +74,11 @@ public:
   IWaypointInterface* GetOwnerWaypoint() const { return mOwner.mInterface; }
 };
 
+// How the tools describe an attribute kind; attributes keep it as they are given it.
+struct FWaypointAttributeDescriptor {
+  QWORD mWords[2] = {0, 0};
+};
+
 // What holds while an NPC is at or on its way to a waypoint; the kinds derive from it.
 class UWaypointAttribute : public UWaypointItem {
   DECLARE_CLASS(UWaypointAttribute, UWaypointItem, 0, GloamGame)
@@ -85,6 +90,17 @@ public:
 
   // The key shared by every attribute kind (-1).
   virtual const INT& GetAttributeKey() const;
+
+  // -- Set by the tools and the level-script variables --
+  virtual void SetDescriptor(const FWaypointAttributeDescriptor& _Descriptor) { mDescriptor = _Descriptor; }
+  // The value as the tools show it ("None" for kinds without one).
+  virtual FString GetValueText() const;
+  virtual FWaypointAttributeDescriptor GetDefaultRecord() const { return FWaypointAttributeDescriptor(); }
+
+  NOT_REFLECTED FWaypointAttributeDescriptor mDescriptor;
+  // When a level script last published a value into it (seconds of the performance counter plus
+  // the engine's time offset); 0 until then.
+  NOT_REFLECTED DOUBLE mLastWriteTime = 0.0;
 };
 
 // The duty the NPC does at the waypoint: its kind (3 and 4 are kept whatever the counters say).
@@ -114,7 +130,13 @@ class UWaypointVariableAttributeBool : public UWaypointVariableAttribute {
   DECLARE_CLASS(UWaypointVariableAttributeBool, UWaypointVariableAttribute, 0, GloamGame)
 
 public:
+  // Kept for the tools; the game never reads it.
+  TArray<INT> mReservedList;
   UBOOL mValue = FALSE;
+
+  void BeginDestroy() override;
+  // Empty: the tools show a Bool by its check box.
+  FString GetValueText() const override;
 };
 
 class UWaypointVariableAttributeInt : public UWaypointVariableAttribute {
@@ -122,6 +144,8 @@ class UWaypointVariableAttributeInt : public UWaypointVariableAttribute {
 
 public:
   INT mValue = 0;
+
+  FString GetValueText() const override;
 };
 
 class UWaypointVariableAttributeFloat : public UWaypointVariableAttribute {
@@ -129,6 +153,8 @@ class UWaypointVariableAttributeFloat : public UWaypointVariableAttribute {
 
 public:
   FLOAT mValue = 0.f;
+
+  FString GetValueText() const override;
 };
 
 class UWaypointInterface : public UInterface {

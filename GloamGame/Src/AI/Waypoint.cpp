@@ -10,6 +10,9 @@
 #include "UnCString.h"
 #include "UnComponent.h"
 #include "UnLevel.h"
+#include "UnLevelContent.h"
+#include "UnPlacedActorReferences.h"
+#include "UnSequence.h"
 #include "UnString.h"
 #include "UnWorld.h"
 #include "WaypointNPCSpawner.h"
@@ -467,3 +470,75 @@ void AWaypointInvestigation::SetActionPath(UActionPathObject* _ActionPath) {
   Super::SetActionPath(_ActionPath);
   if (UInvestigationGraph* New = Cast<UInvestigationGraph>(mActionPath)) New->mMemberWaypoints.AddUniqueItem(this);
 }
+
+// -- The items' owner ---------------------------------------------------------------------------
+
+void AWaypoint::AdoptItems() {
+  FGloamWaypointRef Self;
+  Self.mObject = this;
+  Self.mInterface = this;
+  TArray<UWaypointItem*> Items;
+  GetWaypointItems(Items, TRUE, TRUE);
+  for (UWaypointItem* Item : Items) Item->SetOwner(Self);
+  for (INT Index = 0; Index < mAttributes.Num(); ++Index) {
+    if (mAttributes(Index)) mAttributes(Index)->mIndex = Index;
+  }
+}
+
+void AWaypoint::TakeOwnItems(FPlacedActorReferences& _Copies) {
+  UObject* Template = GetArchetype();
+  if (!Template || Template == this || Template->HasAnyFlags(RF_ClassDefaultObject)) return;
+  TArray<UWaypointItem*> Items;
+  GetWaypointItems(Items, TRUE, TRUE);
+  for (UWaypointItem* Item : Items) {
+    // What sits inside another item comes along with it.
+    if (Item->GetOuter() != Template) continue;
+    if (UObject* Copy = StaticDuplicateObject(Item, this, *Item->GetName())) _Copies.Add(Item, Copy);
+  }
+}
+
+namespace {
+
+// The level plays copies of its package's scripts (same names): what refers to the package's script
+// objects is meant for the copies.
+void AddLevelScriptCopies(ULevel* _Level, FPlacedActorReferences& _Copies) {
+  UPackage* Package = _Level->GetOutermost();
+  for (USequence* Copy : _Level->GameSequences) {
+    if (!Copy) continue;
+    UObject* Original = UObject::StaticFindObjectFast(USequence::StaticClass(), Package, Copy->GetFName(), TRUE);
+    if (!Original || Original == Copy) continue;
+    _Copies.Add(Original, Copy);
+    for (FObjectIterator It; It; ++It) {
+      if (!It->IsIn(Original)) continue;
+      if (UObject* Same = UObject::StaticFindObject(It->GetClass(), Copy, *It->GetPathName(Original), TRUE)) _Copies.Add(*It, Same);
+    }
+  }
+}
+
+// The placed waypoint an object sits in, or null.
+AWaypoint* PlacedWaypointOf(UObject* _Object, const TArray<AWaypoint*>& _Placed) {
+  for (UObject* Outer = _Object; Outer; Outer = Outer->GetOuter()) {
+    if (AWaypoint* Waypoint = Cast<AWaypoint>(Outer)) return _Placed.ContainsItem(Waypoint) ? Waypoint : nullptr;
+  }
+  return nullptr;
+}
+
+void TakePlacedWaypointItems(UWorld* /*_World*/, ULevel* _Level, const TArray<AActor*>& _Templates, const TArray<AActor*>& _Placed) {
+  TArray<AWaypoint*> Waypoints;
+  for (AActor* Actor : _Placed) {
+    if (AWaypoint* Waypoint = Cast<AWaypoint>(Actor)) Waypoints.AddItem(Waypoint);
+  }
+  if (Waypoints.Num() == 0) return;
+  FPlacedActorReferences Copies(_Templates, _Placed);
+  AddLevelScriptCopies(_Level, Copies);
+  for (AWaypoint* Waypoint : Waypoints) Waypoint->TakeOwnItems(Copies);
+  for (FObjectIterator It; It; ++It) {
+    if (PlacedWaypointOf(*It, Waypoints)) It->Serialize(Copies);
+  }
+  for (AWaypoint* Waypoint : Waypoints) Waypoint->AdoptItems();
+}
+
+}  // namespace
+
+// After the level's scripts are copied (at the default order).
+void RegisterPlacedWaypointItems() { GPopulateLevelHook.AddPermanent(&TakePlacedWaypointItems, 1); }

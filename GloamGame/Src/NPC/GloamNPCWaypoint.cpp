@@ -11,10 +11,23 @@ IMPLEMENT_CLASS(UWaypointAttribute_Duty) {
   PROPERTY_INT(mFlags, CPF_Edit);
   PROPERTY(mEndOfRoutineMode, CPF_Edit);
 }
-IMPLEMENT_CLASS(UWaypointVariableAttribute) { PROPERTY(mVariableName, CPF_Edit); }
-IMPLEMENT_CLASS(UWaypointVariableAttributeBool) { PROPERTY_BOOL(mValue, CPF_Edit); }
-IMPLEMENT_CLASS(UWaypointVariableAttributeInt) { PROPERTY(mValue, CPF_Edit); }
-IMPLEMENT_CLASS(UWaypointVariableAttributeFloat) { PROPERTY(mValue, CPF_Edit); }
+IMPLEMENT_CLASS(UWaypointVariableAttribute) {
+  CONFIG(Engine);
+  PROPERTY(mVariableName, CPF_Edit);
+}
+IMPLEMENT_CLASS(UWaypointVariableAttributeBool) {
+  CONFIG(Engine);
+  PROPERTY(mReservedList);
+  PROPERTY_BOOL(mValue, CPF_Edit);
+}
+IMPLEMENT_CLASS(UWaypointVariableAttributeInt) {
+  CONFIG(Engine);
+  PROPERTY(mValue, CPF_Edit);
+}
+IMPLEMENT_CLASS(UWaypointVariableAttributeFloat) {
+  CONFIG(Engine);
+  PROPERTY(mValue, CPF_Edit);
+}
 IMPLEMENT_CLASS(UWaypointInterface) {}
 
 FString UWaypointItem::GetDescription() const { return FString(TEXT("None")); }
@@ -23,6 +36,19 @@ const INT& UWaypointAttribute::GetAttributeKey() const {
   static const INT NoKey = -1;
   return NoKey;
 }
+
+FString UWaypointAttribute::GetValueText() const { return FString(TEXT("None")); }
+
+void UWaypointVariableAttributeBool::BeginDestroy() {
+  mReservedList.Empty();
+  Super::BeginDestroy();
+}
+
+FString UWaypointVariableAttributeBool::GetValueText() const { return FString(); }
+
+FString UWaypointVariableAttributeInt::GetValueText() const { return FString::Printf(TEXT("%d"), mValue); }
+
+FString UWaypointVariableAttributeFloat::GetValueText() const { return FString::Printf(TEXT("%f"), mValue); }
 
 UObject* IWaypointInterface::GetDutyTarget() const {
   const INT Count = GetWaypointAttributeCount();

@@ -32,9 +32,6 @@
 
 IMPLEMENT_CLASS(AGloamPawn_NPC) {
   CONFIG(AI);
-  PROPERTY_INT(mWaypointStatusFlags, CPF_Transient);
-  PROPERTY_INT(mDialogStatusFlags, CPF_Transient);
-  PROPERTY_FORWARD(mWaypointDialog, AWaypointDialog, CPF_Transient);
   PROPERTY_BOOL(mbInterpInitialTransformCached, CPF_Transient);
   PROPERTY(mAttackKind, CPF_Transient);
   PROPERTY(mReactionSource, CPF_Transient);
@@ -126,6 +123,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mCurrentDutyAnchor, CPF_Transient);
   // Its AI.
   PROPERTY(mNPCDefinition, CPF_Edit);
+  PROPERTY_INT(mWaypointStatusFlags, CPF_Transient);
+  PROPERTY_INT(mDialogStatusFlags, CPF_Transient);
+  PROPERTY_FORWARD(mWaypointDialog, AWaypointDialog, CPF_Transient);
   PROPERTY_FORWARD(mKnowledgeHolder, UGloamAIKnowledgeHolder, CPF_Transient);
   PROPERTY_FORWARD(mEventManager, UGloamAIEventManager, CPF_Transient);
   PROPERTY(mContainerManager, CPF_Transient);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnArchive.h"
 #include "UnObjBase.h"
 #include "UnObject.h"
 #include "UnString.h"
@@ -55,8 +56,14 @@ public:
   // with the error reported, for an invalid name or a name taken by something else.
   static UPackage* CreatePackage(const TCHAR* PackageName);
 
+  // Set by its loader: the file version the package was saved with, which objects that changed
+  // their layout read in PostLoad. Content is written in the current version.
+  INT GetFileVersion() const { return FileVersion; }
+  void SetFileVersion(INT InVersion) { FileVersion = InVersion; }
+
 private:
   NOT_REFLECTED UBOOL bDirty = FALSE;
   NOT_REFLECTED UBOOL bHasBeenFullyLoaded = FALSE;
   NOT_REFLECTED FString FileName;
+  NOT_REFLECTED INT FileVersion = GPackageFileVersion;
 };

@@ -96,6 +96,10 @@ public:
   virtual INT Accept(WaypointActionVisitor& _Visitor) const;
   virtual UBOOL RequiresMovementStop() { return (ActionFlags & ACTIONFLAG_RequiresMovementStop) != 0; }
   virtual UBOOL CanStart();
+  // -- Set by the waypoint variable actions: the tools' text and the objects to load first --
+  virtual FString GetDebugText() { return FString(TEXT("None")); }
+  // None for the kinds here.
+  virtual void GetPreloadList(TArray<UObject*>& /*_OutObjects*/) {}
 
   void ApplyPawnSwitches(UActionPathExecutionContext* _Context);
   void RestorePawnSwitches(UActionPathExecutionContext* _Context);

@@ -21,7 +21,7 @@
 #include "UnObjPackage.h"
 
 IMPLEMENT_CLASS(UGloamAIBehaviorDialogCapable) {
-  CONFIG(Engine);
+  CONFIG(AI);
   IMPLEMENTS(IGloamAIBehaviorListener);
   PROPERTY(mDialogAction, CPF_Transient);
   PROPERTY(mDialogueListener, CPF_Transient);
@@ -419,8 +419,9 @@ UBOOL UGloamAIBehaviorDialogCapable::JoinDialogue(UWaypointAction_Dialog* _Actio
     mFocusListener = ConstructObject<UGloamPawn_NPCFocusListener>(this);
     mFocusListener->__OnFocusReached__Delegate = FScriptDelegate(this, FName(TEXT("OnFocusReached")));
     mFocusListener->__OnFocusRemoved__Delegate = FScriptDelegate(this, FName(TEXT("OnFocusRemoved")));
-    if (mNPC) mNPC->AddFocusListener(mFocusListener);
   }
+  // A clean-up took it off the NPC; a later join puts it back once.
+  if (mNPC && !mNPC->mFocusListeners.ContainsItem(mFocusListener)) mNPC->AddFocusListener(mFocusListener);
   if (!mDialogueListener) {
     mDialogueListener = ConstructObject<UGloamAudioDialogueListener>(this);
     mDialogueListener->__OnDialogueEnded__Delegate = FScriptDelegate(this, FName(TEXT("OnDialogueEnded")));

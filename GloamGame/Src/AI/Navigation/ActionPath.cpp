@@ -547,6 +547,7 @@ void RegisterRouteRoot(AWaypoint* _Waypoint) {
 
 void AWaypoint::PostLoad() {
   Super::PostLoad();
+  AdoptItems();
   UpdateActionPath();
   RegisterRouteRoot(this);
 }

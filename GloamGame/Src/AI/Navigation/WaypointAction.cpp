@@ -147,7 +147,8 @@ void UWaypointAction::MarkActionExecuted() {
 }
 
 UWaypointVariableAttribute* UWaypointAction::FindWaypointVariable(FName _Name, IWaypointInterface* _Waypoint) {
-  if (!mOwner.mObject || !mOwner.mInterface) return nullptr;
+  // A target is asked whether or not the action has a waypoint of its own.
+  if (!_Waypoint && (!mOwner.mObject || !mOwner.mInterface)) return nullptr;
   IWaypointInterface* Waypoint = _Waypoint ? _Waypoint : mOwner.mInterface;
   return Cast<UWaypointVariableAttribute>(Waypoint->GetWaypointAttributeToModify(_Name));
 }

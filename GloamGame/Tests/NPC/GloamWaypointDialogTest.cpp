@@ -1,0 +1,407 @@
+// The waypoint dialog actor: two guards fill its two roles, the track plays their items at their
+// times, they leave one by one or all at once and come back to repeat their lines; the items, the
+// dialogue action and the condition bound to the actor; and the map's talk between two guards.
+#include "Behaviors/GloamAIBehaviorDialogCapable.h"
+#include "GameContent.h"
+#include "GloamAIController.h"
+#include "GloamAIEventOverride.h"
+#include "GloamAIEventStimulus.h"
+#include "GloamAIPuppetController.h"
+#include "GloamPawn_NPC.h"
+#include "GloamWaypointDialog.h"
+#include "Navigation/WaypointDialogAction.h"
+#include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
+#include "UnObjPackage.h"
+#include "UnRandom.h"
+#include "Waypoint.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// An item that notes who it was handed to; done at once unless told otherwise.
+class UWaypointDialogTestItem : public UWaypointDialog_TrackItem {
+  DECLARE_CLASS(UWaypointDialogTestItem, UWaypointDialog_TrackItem, 0, GloamWaypointDialogTest)
+
+public:
+  TArray<UGloamAIBehaviorDialogCapable*> mRunners;
+  UBOOL mbDoneAtOnce = TRUE;
+
+  UBOOL Execute(UGloamAIBehaviorDialogCapable* _Runner) override {
+    mRunners.AddItem(_Runner);
+    return mbDoneAtOnce;
+  }
+};
+IMPLEMENT_CLASS(UWaypointDialogTestItem) {}
+
+namespace {
+
+constexpr FLOAT Frame = 0.1f;
+
+class WaypointDialogActorTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!UObject::IsNativePackageRegistered(TEXT("GloamWaypointDialogTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("GloamWaypointDialogTest"),
+                                           [](FNativePackageContents& P) { P.Class<UWaypointDialogTestItem>(); });
+    }
+    Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
+    Level.Build();
+    Dialog = Level.Spawn<AWaypointDialog>(FVector(0, 0, 100));
+    ASSERT_TRUE(Dialog);
+    FWaypointDialogTrackEntry Entry;
+    for (INT i = 0; i < 2; ++i) {
+      Pawns[i] = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(-200.f + 400.f * i, 0.f, 90.f), 30.f, 86.f, NAME_None,
+                                                      AGloamPawn_NPC::StaticClass(), AGloamAIPuppetController::StaticClass()));
+      ASSERT_TRUE(Pawns[i]);
+      Actions[i] = ConstructObject<UWaypointAction_Dialog>(Dialog);
+      Actions[i]->mDialog = Dialog;
+      Roles[i] = ConstructObject<UWaypointDialog_Track>(Dialog);
+      Roles[i]->mDialogAction = Actions[i];
+      Entry.mRoles.AddItem(Roles[i]);
+      Behaviors[i] = MakeBehavior(Pawns[i], Actions[i]);
+    }
+    Dialog->Tracks.AddItem(Entry);
+  }
+
+  UGloamAIBehaviorExecuteDialogAction* MakeBehavior(AGloamPawn_NPC* _Pawn, UWaypointAction_Dialog* _Action) {
+    auto* Behavior = ConstructObject<UGloamAIBehaviorExecuteDialogAction>(_Pawn);
+    Behavior->mController = Cast<AGloamAIController>(_Pawn->Controller);
+    Behavior->mDialogAction = _Action;
+    return Behavior;
+  }
+
+  // A sub-track of the given kind on a role, holding test items that start at the given times.
+  std::vector<UWaypointDialogTestItem*> AddSubTrack(INT _Role, UClass* _Kind, std::initializer_list<FLOAT> _Starts) {
+    auto* SubTrack = ConstructObject<UWaypointDialog_SubTrack>(Dialog);
+    SubTrack->mItemClass = _Kind;
+    std::vector<UWaypointDialogTestItem*> Items;
+    for (FLOAT Start : _Starts) {
+      auto* Item = ConstructObject<UWaypointDialogTestItem>(Dialog);
+      Item->mStartTime = Start;
+      SubTrack->mItems.AddItem(Item);
+      Items.push_back(Item);
+    }
+    Roles[_Role]->mItems.AddItem(SubTrack);
+    return Items;
+  }
+
+  void JoinBoth() {
+    ASSERT_TRUE(Dialog->Join(Behaviors[0]));
+    ASSERT_TRUE(Dialog->Join(Behaviors[1]));
+    ASSERT_TRUE(Dialog->IsRunning());
+  }
+
+  UBOOL IsMarked(const AGloamPawn_NPC* _Pawn) const {
+    return (_Pawn->mDialogStatusFlags & AGloamPawn_NPC::NPCDIALOGSTATUS_InDialog) != 0;
+  }
+
+  FTestLevelBuilder Level{TEXT("WaypointDialogMap")};
+  AWaypointDialog* Dialog = nullptr;
+  AGloamPawn_NPC* Pawns[2] = {};
+  UWaypointAction_Dialog* Actions[2] = {};
+  UWaypointDialog_Track* Roles[2] = {};
+  UGloamAIBehaviorExecuteDialogAction* Behaviors[2] = {};
+};
+
+TEST_F(WaypointDialogActorTest, TheTrackStartsOnceEveryRoleIsFilled) {
+  ASSERT_TRUE(Dialog->Join(Behaviors[0]));
+  EXPECT_TRUE(Dialog->IsParticipant(Behaviors[0]));
+  EXPECT_TRUE(IsMarked(Pawns[0]));
+  EXPECT_EQ(Pawns[0]->mWaypointDialog, Dialog);
+  EXPECT_EQ(Behaviors[0]->mLineIndex, Dialog->CurrentTrack);
+  EXPECT_FALSE(Dialog->IsReady());
+  EXPECT_FALSE(Dialog->IsRunning());
+  EXPECT_FALSE(Behaviors[0]->IsRunningLine());
+
+  ASSERT_TRUE(Dialog->Join(Behaviors[1]));
+  EXPECT_TRUE(Dialog->IsReady());
+  EXPECT_TRUE(Dialog->IsRunning());
+  // Both hear that the line began, the one that waited too.
+  EXPECT_TRUE(Behaviors[0]->IsRunningLine());
+  EXPECT_TRUE(Behaviors[1]->IsRunningLine());
+  EXPECT_FALSE(Dialog->bTickIsDisabled);
+}
+
+TEST_F(WaypointDialogActorTest, AJoinIsRefusedWithoutAnActionARoleOrALiveController) {
+  UWaypointAction_Dialog* const Stranger = ConstructObject<UWaypointAction_Dialog>(Dialog);
+  const struct {
+    const char* What;
+    UWaypointAction_Dialog* Action;
+    UBOOL bController;
+  } Cases[] = {
+      {"no dialogue action", nullptr, TRUE},
+      {"an action no role names", Stranger, TRUE},
+      {"no controller", Actions[0], FALSE},
+  };
+  for (const auto& Case : Cases) {
+    UGloamAIBehaviorExecuteDialogAction* Behavior = MakeBehavior(Pawns[0], Case.Action);
+    if (!Case.bController) Behavior->mController = nullptr;
+    EXPECT_FALSE(Dialog->Join(Behavior)) << Case.What;
+    EXPECT_FALSE(Dialog->IsParticipant(Behavior)) << Case.What;
+    // A refused pawn is not left marked as talking in a dialogue it is no part of.
+    EXPECT_FALSE(IsMarked(Pawns[0])) << Case.What;
+    EXPECT_EQ(Pawns[0]->mWaypointDialog, nullptr) << Case.What;
+  }
+  EXPECT_FALSE(Dialog->Join(nullptr));
+}
+
+TEST_F(WaypointDialogActorTest, AParticipantIsDoneOnceNoItemOfItsRoleIsLeft) {
+  auto First = AddSubTrack(0, UWaypointDialog_KismetItem::StaticClass(), {0.f, 0.3f});
+  auto Second = AddSubTrack(1, UWaypointDialog_KismetItem::StaticClass(), {0.f});
+  EXPECT_FALSE(Dialog->IsDoneFor(nullptr));
+  JoinBoth();
+  EXPECT_FALSE(Dialog->IsDoneFor(Behaviors[0]));
+  EXPECT_FALSE(Dialog->IsDoneFor(Behaviors[1]));
+  EXPECT_FALSE(Dialog->IsDoneFor(nullptr));
+
+  // The second's only item is done at once on the first frame; the first still has one at 0.3 s.
+  Dialog->TickSpecial(Frame);
+  EXPECT_EQ(Second[0]->mRunners.Num(), 1);
+  EXPECT_TRUE(Dialog->IsDoneFor(Behaviors[1]));
+  EXPECT_FALSE(Dialog->IsDoneFor(Behaviors[0]));
+  for (INT i = 0; i < 4; ++i) Dialog->TickSpecial(Frame);
+  EXPECT_EQ(First[1]->mRunners.Num(), 1);
+  EXPECT_TRUE(Dialog->IsDoneFor(Behaviors[0]));
+  EXPECT_TRUE(Dialog->IsDoneFor(nullptr));
+}
+
+TEST_F(WaypointDialogActorTest, AnEndedPhaseIsDoneForEveryone) {
+  AddSubTrack(0, UWaypointDialog_KismetItem::StaticClass(), {5.f});
+  AddSubTrack(1, UWaypointDialog_KismetItem::StaticClass(), {5.f});
+  JoinBoth();
+  EXPECT_FALSE(Dialog->IsDoneFor(Behaviors[0]));
+  Dialog->DialogFlags |= AWaypointDialog::DIALOGFLAG_PhaseEnded;
+  EXPECT_TRUE(Dialog->IsDoneFor(Behaviors[0]));
+  EXPECT_TRUE(Dialog->IsDoneFor(Behaviors[1]));
+}
+
+TEST_F(WaypointDialogActorTest, ItemsAreHandedToTheirRolesParticipantAtTheirTimes) {
+  auto Items = AddSubTrack(0, UWaypointDialog_KismetItem::StaticClass(), {0.f, 0.25f, 0.25f});
+  Items[1]->mItemFlags |= UWaypointDialog_Item::ITEMFLAG_Disabled;
+  auto Waiting = AddSubTrack(1, UWaypointDialog_SoundItem::StaticClass(), {0.f});
+  Waiting[0]->mbDoneAtOnce = FALSE;
+  JoinBoth();
+
+  Dialog->TickSpecial(Frame);
+  ASSERT_EQ(Items[0]->mRunners.Num(), 1);
+  EXPECT_EQ(Items[0]->mRunners(0), Behaviors[0]);
+  EXPECT_EQ(Waiting[0]->mRunners(0), Behaviors[1]);
+  // Not before its time, and a disabled item never.
+  Dialog->TickSpecial(Frame);
+  EXPECT_EQ(Items[2]->mRunners.Num(), 0);
+  Dialog->TickSpecial(Frame);
+  Dialog->TickSpecial(Frame);
+  EXPECT_EQ(Items[1]->mRunners.Num(), 0);
+  EXPECT_EQ(Items[2]->mRunners.Num(), 1);
+  EXPECT_EQ(Items[0]->mRunners.Num(), 1);
+  // An item its participant neither plays nor finished is handed over again.
+  EXPECT_GT(Waiting[0]->mRunners.Num(), 1);
+}
+
+TEST_F(WaypointDialogActorTest, ALeadingBehaviourLetsOnlyTheInstantKindsPlayThroughTheActor) {
+  const struct {
+    UClass* Kind;
+    UBOOL bPlaysWithLeader;
+  } Cases[] = {
+      {UWaypointDialog_AnimationItem::StaticClass(), FALSE}, {UWaypointDialog_InteractionItem::StaticClass(), FALSE},
+      {UWaypointDialog_LookAtItem::StaticClass(), FALSE},    {UWaypointDialog_SoundItem::StaticClass(), TRUE},
+      {UWaypointDialog_TessitItem::StaticClass(), TRUE},     {UWaypointDialog_KismetItem::StaticClass(), TRUE},
+      {UWaypointDialog_VariableItem::StaticClass(), TRUE},
+  };
+  auto* SubTrack = ConstructObject<UWaypointDialog_SubTrack>(Dialog);
+  Dialog->DialogFlags |= AWaypointDialog::DIALOGFLAG_AnimatedSubTracks;
+  for (const auto& Case : Cases) {
+    SubTrack->mItemClass = Case.Kind;
+    Dialog->LeaderBehaviour = nullptr;
+    EXPECT_TRUE(Dialog->SubTrackPlays(SubTrack)) << *Case.Kind->GetName();
+    Dialog->LeaderBehaviour = Behaviors[0];
+    EXPECT_EQ(Dialog->SubTrackPlays(SubTrack) != 0, Case.bPlaysWithLeader != 0) << *Case.Kind->GetName();
+  }
+  // With the animated sub-tracks off, animations and interactions wait.
+  Dialog->LeaderBehaviour = nullptr;
+  Dialog->DialogFlags &= ~AWaypointDialog::DIALOGFLAG_AnimatedSubTracks;
+  SubTrack->mItemClass = UWaypointDialog_AnimationItem::StaticClass();
+  EXPECT_FALSE(Dialog->SubTrackPlays(SubTrack));
+  SubTrack->mItemClass = UWaypointDialog_LookAtItem::StaticClass();
+  EXPECT_TRUE(Dialog->SubTrackPlays(SubTrack));
+}
+
+TEST_F(WaypointDialogActorTest, OneLeavingDropsOnlyItsOwnItemsAndTheOthersGoOn) {
+  AddSubTrack(0, UWaypointDialog_KismetItem::StaticClass(), {1.f});
+  auto Second = AddSubTrack(1, UWaypointDialog_KismetItem::StaticClass(), {1.f});
+  JoinBoth();
+  Dialog->Leave(Behaviors[0], FALSE);
+  EXPECT_FALSE(Dialog->IsParticipant(Behaviors[0]));
+  EXPECT_FALSE(IsMarked(Pawns[0]));
+  EXPECT_TRUE(Dialog->ReleasedPawns.ContainsItem(Pawns[0]));
+  EXPECT_TRUE(Dialog->IsRunning());
+  EXPECT_FALSE(Dialog->IsDoneFor(Behaviors[1]));
+  for (INT i = 0; i < 12; ++i) Dialog->TickSpecial(Frame);
+  EXPECT_EQ(Second[0]->mRunners.Num(), 1);
+}
+
+TEST_F(WaypointDialogActorTest, LeavingWithoutABehaviourStopsTheDialogueForEveryone) {
+  AddSubTrack(0, UWaypointDialog_KismetItem::StaticClass(), {1.f});
+  AddSubTrack(1, UWaypointDialog_KismetItem::StaticClass(), {1.f});
+  JoinBoth();
+  Dialog->Leave(nullptr, FALSE);
+  EXPECT_FALSE(Dialog->IsRunning());
+  EXPECT_EQ(Dialog->Participants.Num(), 0);
+  EXPECT_TRUE(Dialog->bTickIsDisabled);
+  for (AGloamPawn_NPC* Pawn : Pawns) {
+    EXPECT_FALSE(IsMarked(Pawn));
+    EXPECT_EQ(Pawn->mWaypointDialog, nullptr);
+  }
+  EXPECT_EQ(Dialog->ReleasedPawns.Num(), 0);
+}
+
+TEST_F(WaypointDialogActorTest, ALineRepeatedWhileTheOtherStillPlaysWaitsForTheNextRun) {
+  auto First = AddSubTrack(0, UWaypointDialog_KismetItem::StaticClass(), {0.f});
+  AddSubTrack(1, UWaypointDialog_KismetItem::StaticClass(), {0.f, 1.f});
+  JoinBoth();
+  Dialog->TickSpecial(Frame);
+  ASSERT_TRUE(Dialog->IsDoneFor(Behaviors[0]));
+
+  // The first repeats its line: it waits, and its line is not done while it waits.
+  EXPECT_TRUE(Dialog->Rejoin(Behaviors[0]));
+  EXPECT_TRUE(Dialog->PendingParticipants.ContainsItem(Behaviors[0]));
+  EXPECT_FALSE(Dialog->IsParticipant(Behaviors[0]));
+  EXPECT_FALSE(Dialog->IsDoneFor(Behaviors[0]));
+
+  // The second repeats too: the run ends and both fill their roles again.
+  EXPECT_TRUE(Dialog->Rejoin(Behaviors[1]));
+  EXPECT_TRUE(Dialog->IsRunning());
+  EXPECT_TRUE(Dialog->IsParticipant(Behaviors[0]));
+  EXPECT_TRUE(Dialog->IsParticipant(Behaviors[1]));
+  EXPECT_EQ(Dialog->PendingParticipants.Num(), 0);
+  EXPECT_TRUE(IsMarked(Pawns[0]));
+  Dialog->TickSpecial(Frame);
+  EXPECT_EQ(First[0]->mRunners.Num(), 2);
+}
+
+TEST_F(WaypointDialogActorTest, TheLatestInterruptionIsKeptExceptWhileOneLeaves) {
+  auto* Override = ConstructObject<UGloamAIEventOverride>(Dialog);
+  auto* Stimulus = ConstructObject<UGloamAIEventStimulus>(Dialog);
+  auto* Later = ConstructObject<UGloamAIEventStimulus>(Dialog);
+  Dialog->OnInterrupted(Override);
+  Dialog->OnInterrupted(Stimulus);
+  Dialog->OnInterrupted(Later);
+  EXPECT_EQ(Dialog->InterruptOverride, Override);
+  EXPECT_EQ(Dialog->InterruptStimulus, Later);
+  Dialog->DialogFlags |= AWaypointDialog::DIALOGFLAG_Removing;
+  Dialog->OnInterrupted(Stimulus);
+  EXPECT_EQ(Dialog->InterruptStimulus, Later);
+  Dialog->OnInterrupted(nullptr);
+  EXPECT_EQ(Dialog->InterruptStimulus, Later);
+}
+
+TEST_F(WaypointDialogActorTest, TrackSelection) {
+  Dialog->Tracks.AddItem(Dialog->Tracks(0));
+  // Random with two tracks: never the same twice in a row.
+  Dialog->TrackSelection = AWaypointDialog::TRACKSELECT_Random;
+  appSrand(7);
+  INT Last = Dialog->CurrentTrack;
+  for (INT i = 0; i < 10; ++i) {
+    Dialog->SelectTrack();
+    EXPECT_NE(Dialog->CurrentTrack, Last);
+    Last = Dialog->CurrentTrack;
+  }
+  // In order from a fresh actor: the first track only with bit 7, which is used up.
+  Dialog->TrackSelection = AWaypointDialog::TRACKSELECT_InOrder;
+  Dialog->CurrentTrack = 0;
+  Dialog->SelectTrack();
+  EXPECT_EQ(Dialog->CurrentTrack, 1);
+  Dialog->CurrentTrack = 0;
+  Dialog->DialogFlags |= AWaypointDialog::DIALOGFLAG_FirstTrackNext;
+  Dialog->SelectTrack();
+  EXPECT_EQ(Dialog->CurrentTrack, 0);
+  EXPECT_FALSE(Dialog->DialogFlags & AWaypointDialog::DIALOGFLAG_FirstTrackNext);
+  // Without tracks every rule gives the first and nothing is ready.
+  Dialog->Tracks.Empty();
+  Dialog->SelectTrack();
+  EXPECT_EQ(Dialog->CurrentTrack, 0);
+  EXPECT_FALSE(Dialog->IsReady());
+}
+
+TEST(WaypointDialogItemTest, ItemsWithoutAParticipantOrWithNothingToPlayAreDoneAtOnce) {
+  const TArray<UClass*> Kinds = {
+      UWaypointDialog_AnimationItem::StaticClass(),   UWaypointDialog_InteractionItem::StaticClass(),
+      UWaypointDialog_SOAnimationItem::StaticClass(), UWaypointDialog_SoundItem::StaticClass(),
+      UWaypointDialog_TessitItem::StaticClass(),      UWaypointDialog_KismetItem::StaticClass(),
+      UWaypointDialog_LookAtItem::StaticClass(),      UWaypointDialog_VariableItem::StaticClass(),
+  };
+  for (UClass* Kind : Kinds) {
+    auto* Item = ConstructObject<UWaypointDialog_TrackItem>(Kind);
+    EXPECT_TRUE(Item->Execute(nullptr)) << *Kind->GetName();
+  }
+  auto* Base = ConstructObject<UWaypointDialog_TrackItem>();
+  EXPECT_FALSE(Base->Execute(nullptr));
+  Base->mTrackItemFlags = UWaypointDialog_TrackItem::TRACKITEMFLAG_DoneAtOnce;
+  EXPECT_TRUE(Base->Execute(nullptr));
+
+  // A line needs every identifier at 2 or above.
+  auto* Tessit = ConstructObject<UWaypointDialog_TessitItem>();
+  EXPECT_FALSE(Tessit->IsPlayable());
+  FWaypointDialogLine Line;
+  Line.mContentID = 2;
+  Line.mSecondContentID = 1;
+  Tessit->mLines.AddItem(Line);
+  EXPECT_FALSE(Tessit->IsPlayable());
+  Tessit->mLines(0).mSecondContentID = 2;
+  EXPECT_TRUE(Tessit->IsPlayable());
+
+  // A smart-object animation waiting for a linked interaction that has not begun is done.
+  auto* Interaction = ConstructObject<UWaypointDialog_InteractionItem>();
+  auto* SOAnimation = ConstructObject<UWaypointDialog_SOAnimationItem>();
+  EXPECT_FLOAT_EQ(SOAnimation->GetLinkedProgress(), -1.f);
+  SOAnimation->mLinkedInteraction = Interaction;
+  EXPECT_FLOAT_EQ(SOAnimation->GetLinkedProgress(), -1.f);
+  Interaction->mProgressValue = 3;
+  Interaction->mElapsedTime = 1.f;
+  EXPECT_FLOAT_EQ(SOAnimation->GetLinkedProgress(), 2.f);
+}
+
+TEST(WaypointDialogItemTest, OnlyTheSpokenAndInstantKindsAreInstantSubTracks) {
+  auto* SubTrack = ConstructObject<UWaypointDialog_SubTrack>();
+  EXPECT_FALSE(SubTrack->IsInstantKind());
+  auto* Container = ConstructObject<UWaypointDialog_Container>();
+  Container->mItems.AddItem(ConstructObject<UWaypointDialog_SoundItem>());
+  Container->mItems.AddItem(SubTrack);
+  SubTrack->mItemClass = UWaypointDialog_TessitItem::StaticClass();
+  EXPECT_TRUE(SubTrack->IsInstantKind());
+  EXPECT_EQ(Container->FindSubTrack(UWaypointDialog_TessitItem::StaticClass(), 0), SubTrack);
+  EXPECT_EQ(Container->FindSubTrack(UWaypointDialog_TessitItem::StaticClass(), 2), nullptr);
+  EXPECT_EQ(Container->FindSubTrack(UWaypointDialog_SoundItem::StaticClass(), 0), nullptr);
+}
+
+TEST_F(WaypointDialogActorTest, TheExternalConditionAnswersWhetherTheDialogueIsReady) {
+  auto* Condition = ConstructObject<UWaypointActionExternalCondition>(Dialog);
+  Condition->Bind(Actions[0]->GetConditionHolder());
+  EXPECT_EQ(Condition->mHolderObject, Dialog);
+  UBOOL bReady = TRUE;
+  ASSERT_TRUE(Condition->GetValue(bReady, nullptr));
+  EXPECT_FALSE(bReady);
+  JoinBoth();
+  ASSERT_TRUE(Condition->GetValue(bReady, nullptr));
+  EXPECT_TRUE(bReady);
+  // Bound to something that is no holder: nothing to ask, and no answer.
+  Condition->Bind(Pawns[0]);
+  EXPECT_EQ(Condition->mHolderObject, nullptr);
+  EXPECT_EQ(Condition->mHolder, nullptr);
+  EXPECT_FALSE(Condition->GetValue(bReady, nullptr));
+}
+
+TEST_F(WaypointDialogActorTest, TheDialogueActionStopsTheGuardUnlessTheDialogueIsStill) {
+  Actions[0]->ActionFlags = UWaypointAction::ACTIONFLAG_RequiresMovementStop;
+  EXPECT_TRUE(Actions[0]->RequiresMovementStop());
+  Dialog->DialogMode = AWaypointDialog::DIALOGMODE_Still;
+  EXPECT_FALSE(Actions[0]->RequiresMovementStop());
+  Actions[0]->mDialog = nullptr;
+  EXPECT_FALSE(Actions[0]->IsResumePoint());
+  Actions[0]->mDialogActionFlags = UWaypointAction_Dialog::DIALOGACTIONFLAG_ResumePoint;
+  EXPECT_TRUE(Actions[0]->IsResumePoint());
+}
+
+}  // namespace
