@@ -122,10 +122,10 @@
 #include "Navigation/WaypointAttributes.h"
 #include "Navigation/WaypointCondition.h"
 #include "Navigation/WaypointFlowActions.h"
-#include "GloamSeqVar_WaypointAttribute.h"
-#include "GloamWaypointVariableActions.h"
 #include "Navigation/WaypointPlayAnimAction.h"
 #include "GloamSeqEvt_WaypointInterrupted.h"
+#include "GloamSeqVar_WaypointAttribute.h"
+#include "GloamWaypointVariableActions.h"
 #include "GloamAutoTestManager.h"
 #include "GloamPatrolPoints.h"
 #include "GloamPatrolRenderingComponent.h"
@@ -192,7 +192,6 @@
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "GloamSeqEvt_ContainerChanged.h"
 #include "GloamSeqEvt_NPCAnim.h"
-#include "GloamSeqEvt_WaypointEvent.h"
 #include "GloamSeqEvt_NpcDead.h"
 #include "Behaviors/GloamAIBehaviorDead.h"
 #include "Behaviors/GloamAIBehaviorSmallHurt.h"
@@ -1256,7 +1255,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqEvt_ContainerChanged>();
     P.Class<UGloamSeqEvt_NPCAnim_Attack>();
     P.Class<UGloamSeqEvt_NPCAnim_Block>();
-    P.Class<UGloamSeqEvt_WaypointEvent>();
     P.Class<UGloamSeqEvt_WaypointInterrupted>();
     P.Class<UGloamHeroSlideSettings>();
     P.Class<UGloamHeroFallSettings>();
@@ -1569,6 +1567,5 @@ void RegisterGloamGameNatives() {
     RegisterSmartObjectPlacement();
     RegisterPlacedRoutes();
     RegisterPlacedWaypointItems();
-    RegisterPlacedWaypointDialogs();
   }
 }

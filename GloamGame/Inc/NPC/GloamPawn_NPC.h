@@ -2155,9 +2155,6 @@ public:
   NOT_REFLECTED BYTE mWaypointLookDone = 0;
   NOT_REFLECTED BYTE mWaypointMoveMode = 0;
   NOT_REFLECTED BYTE mWaypointLookKind = 0;
-  // The waypoint dialogue it takes part in (null: none).
-  NOT_REFLECTED UObject* mWaypointDialogue = nullptr;
-  UBOOL IsInWaypointDialogue() const { return mWaypointDialogue != nullptr; }
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

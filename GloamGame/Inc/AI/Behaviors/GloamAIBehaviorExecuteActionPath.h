@@ -5,8 +5,7 @@
 #pragma once
 
 #include "GameStateMachineBase.h"
-#include "GloamAIBehavior.h"
-#include "GloamAIBehaviorManager.h"
+#include "Behaviors/GloamAIBehaviorDialogCapable.h"
 #include "GloamNPCWaypoint.h"
 #include "UnScript.h"
 
@@ -45,8 +44,8 @@ public:
   BYTE mPriority = 2;
 };
 
-class UGloamAIBehaviorExecuteActionPath : public UGloamAIBehavior, public IGloamAIBehaviorListener {
-  DECLARE_CLASS(UGloamAIBehaviorExecuteActionPath, UGloamAIBehavior, CLASS_Config, GloamGame)
+class UGloamAIBehaviorExecuteActionPath : public UGloamAIBehaviorDialogCapable {
+  DECLARE_CLASS(UGloamAIBehaviorExecuteActionPath, UGloamAIBehaviorDialogCapable, CLASS_Config, GloamGame)
 
 public:
   // Bits of mPathFlags.
@@ -60,7 +59,7 @@ public:
   enum : BYTE { InterruptingStimulusType = 55 };
   static constexpr INT InterruptingYawDelta = 910;
 
-  UActionPathExecutionContext* mExecutionContext = nullptr;
+  // The run itself is the dialogue-capable base's mExecutionContext.
   NOT_REFLECTED FGameStateMachine* mMachine = nullptr;
   NOT_REFLECTED FGloamScriptingPathRecord* mPathRecord = nullptr;
   UActionPathObject* mActionPath = nullptr;
@@ -84,7 +83,9 @@ public:
   void Start() override;
   void Complete(INT _Result) override;
   UBOOL CanStartWhileInteracting() override { return TRUE; }
-  // Whether the NPC gives way (level, reason; _Ask: the caller asks for itself).
+  // Whether the NPC gives way (level, reason; _bAsk: a behaviour asks its sub-behaviour). The
+  // manager asks through the older slot, which answers the same.
+  UBOOL CanGiveWay(INT _Level, INT _Reason, UBOOL _bAsk) override;
   UBOOL AllowsInterruption(INT _Level, INT _Reason, INT _Ask) override;
   void End() override;
   void Abort() override;
@@ -96,8 +97,6 @@ public:
   void OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) override;
 
   // -- Its own -------------------------------------------------------------------------------------
-  virtual void OnDialogueFinished(UObject* _Dialogue, UObject* _Action);
-  virtual void StopAllItems() {}
   // The current waypoint's actions run instead of a move.
   virtual void SetReadyToExecute(AGloamPawn_NPC* _Pawn);
   virtual void AttackPathTarget();

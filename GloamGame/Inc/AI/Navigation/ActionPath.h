@@ -210,6 +210,13 @@ public:
   AGloamPawn_NPC* GetNPC() const;
   UBOOL HasFlag(DWORD _Flag) const { return (mFlags & _Flag) != 0; }
 
+  // Set by the waypoint dialogue actions: 1 when the run leads the next dialogue it joins, and
+  // the first action recorded per dialog actor that runs a dialogue already.
+  BYTE mDialogLeaderMark = 0;
+  NOT_REFLECTED TMap<UObject*, UWaypointAction*> mDialogActions;
+  // Set by the dialogue-capable behaviour: a finished dialogue leaves its action here.
+  UObject* mDialogueAction = nullptr;
+
   // -- Set by the execute-action-path behaviour that walks the run --------------------------------
   // Bits of mPathStatus.
   enum : DWORD {
@@ -225,17 +232,11 @@ public:
   // The behaviour the run handed to its NPC (a goto, an animation, ...), null when none.
   UObject* mRunningBehavior = nullptr;
   UObject* mCreatorData = nullptr;
-  // A finished dialogue leaves its action here.
-  UObject* mDialogueAction = nullptr;
   AActor* mAttackTarget = nullptr;
   BYTE mAttackMode = 0;
   FLOAT mTotalTime = 0.f;
   // The pending animation notification goes to the pawn: its animation-done byte is set.
   void HandAnimNotifyToPawn(AGloamPawn_NPC* _NPC);
-  // Set by the waypoint dialogue actions: 1 when the run leads the next dialogue it joins, and
-  // the first action recorded per dialog actor that runs a dialogue already.
-  BYTE mDialogLeaderMark = 0;
-  NOT_REFLECTED TMap<UObject*, UWaypointAction*> mDialogActions;
 
 private:
   // Where Start puts the run: the given node, the saved or first one, or the one nearest the pawn.

@@ -13,8 +13,10 @@
 #include "GloamNPCActionTasks.h"
 #include "GloamPawn_NPCListeners.h"
 #include "GloamSeqEvt_WaypointInterrupted.h"
+#include "GloamWaypointDialog.h"
 #include "Navigation/ActionPath.h"
 #include "Navigation/WaypointActionExecution.h"
+#include "Navigation/WaypointDialogAction.h"
 #include "Navigation/WaypointPlayAnimAction.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
@@ -23,8 +25,6 @@
 
 IMPLEMENT_CLASS(UGloamAIBehaviorExecuteActionPath) {
   CONFIG(Engine);
-  IMPLEMENTS(IGloamAIBehaviorListener);
-  PROPERTY(mExecutionContext, CPF_Transient);
   PROPERTY(mActionPath, CPF_Transient);
   PROPERTY(mCreatorData, CPF_Transient);
   PROPERTY(mWaypointReachedListener, CPF_Transient);
@@ -39,10 +39,6 @@ IMPLEMENT_CLASS(UGloamAIBehaviorExecuteActionPath) {
   NATIVE(OnProjectileActivated);
 }
 
-// The busy mark a path's actions hold on their context.
-void SetBusy(UActionPathExecutionContext* _Context, UBOOL _bOn);
-// Until the waypoint variables' busy mark is built, releasing one does nothing.
-__attribute__((weak)) void SetBusy(UActionPathExecutionContext* /*_Context*/, UBOOL /*_bOn*/) {}
 
 TArray<AGloamPawn_NPC*>& GetGiveWayPartners() {
   static TArray<AGloamPawn_NPC*> Partners;
@@ -62,6 +58,19 @@ INT GetCalmerMindsetLevel(INT _Level) {
 namespace {
 
 UBOOL IsLive(const AGloamPawn_NPC* _Pawn) { return _Pawn && _Pawn->IsLiveNPC(); }
+UBOOL IsInDialogue(const AGloamPawn_NPC* _Pawn) {
+  return _Pawn && (_Pawn->mDialogStatusFlags & AGloamPawn_NPC::NPCDIALOGSTATUS_InDialog) != 0;
+}
+// Whether the NPC's current waypoint runs that dialogue.
+UBOOL IsAtDialogue(const AGloamPawn_NPC* _Pawn, const AWaypointDialog* _Dialog) {
+  const AWaypoint* Waypoint = _Pawn ? _Pawn->mCurrentWaypoint : nullptr;
+  if (!Waypoint || !_Dialog) return FALSE;
+  for (UWaypointAction* Action : Waypoint->mActions) {
+    const auto* DialogAction = Cast<UWaypointAction_Dialog>(Action);
+    if (DialogAction && DialogAction->mDialog == _Dialog) return TRUE;
+  }
+  return FALSE;
+}
 UBOOL IsAlive(const AGloamAIController* _Controller) { return _Controller && !_Controller->IsPendingKillActor(); }
 
 UGloamAIBehaviorGoto* AsGoto(UObject* _Behavior) { return Cast<UGloamAIBehaviorGoto>(_Behavior); }
@@ -268,7 +277,7 @@ void FPathRouteState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_Delta
   AGloamPawn_NPC* NPC = Pawn();
   if (!NPC) return;
   // A dialogue holds the walk until it lets the NPC go.
-  if (NPC->IsInWaypointDialogue()) return;
+  if (IsInDialogue(NPC)) return;
   mRecord->mStepsLeft = 0;
   if (mRecord->mHold) return;
   _Out = FGameStateTransition::Replace(&ConstructGameState<FPathExecutingState>, GetRecordWord());
@@ -279,7 +288,7 @@ void FPathSuspendedState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_D
   _Out = FGameStateTransition();
   UActionPathExecutionContext* Run = Context();
   AGloamPawn_NPC* NPC = Pawn();
-  if (Run && Run->mSuspension == UActionPathExecutionContext::SUSPENSION_Running && NPC && !NPC->IsInWaypointDialogue()) {
+  if (Run && Run->mSuspension == UActionPathExecutionContext::SUSPENSION_Running && NPC && !IsInDialogue(NPC)) {
     _Out = FGameStateTransition::Replace(&ConstructGameState<FPathRouteState>, GetRecordWord());
   }
 }
@@ -466,7 +475,7 @@ void UGloamAIBehaviorExecuteActionPath::FollowContext(AGloamPawn_NPC* _Pawn) {
 }
 
 void UGloamAIBehaviorExecuteActionPath::Start() {
-  UGloamAIBehavior::Start();
+  UGloamAIBehaviorDialogCapable::Start();
   if (mMachine) return;
   AGloamPawn_NPC* Pawn = GetPawn();
   if (Pawn) {
@@ -564,7 +573,7 @@ void UGloamAIBehaviorExecuteActionPath::HandPendingEvent(AGloamPawn_NPC* /*_Pawn
 }
 
 UBOOL UGloamAIBehaviorExecuteActionPath::Update(FLOAT _DeltaTime) {
-  const UBOOL bResult = UGloamAIBehavior::Update(_DeltaTime);
+  const UBOOL bResult = UGloamAIBehaviorDialogCapable::Update(_DeltaTime);
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn || Pawn->IsPendingKillActor() || Pawn->IsDead()) return bResult;
   if (!mKeptStimulus) {
@@ -600,6 +609,7 @@ UBOOL UGloamAIBehaviorExecuteActionPath::Update(FLOAT _DeltaTime) {
 }
 
 INT UGloamAIBehaviorExecuteActionPath::HandleStimulusEvent(UGloamAIEventStimulus* _Event) {
+  UGloamAIBehaviorDialogCapable::HandleStimulusEvent(_Event);
   if (!_Event || _Event->mType != InterruptingStimulusType || mKeptStimulus) return 0;
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn) return 0;
@@ -637,12 +647,12 @@ void UGloamAIBehaviorExecuteActionPath::WriteResumeRecord() {
 void UGloamAIBehaviorExecuteActionPath::Complete(INT _Result) {
   UGloamAIBehavior* Running = GetRunningBehavior();
   if (!Running) {
-    UGloamAIBehavior::Complete(0);
+    UGloamAIBehaviorDialogCapable::Complete(0);
     return;
   }
   if (Running->IsA(UGloamAIBehaviorLookForMissingNPC::StaticClass())) {
     if (!Running->IsPendingKill()) Running->Complete(0);
-    UGloamAIBehavior::Complete(0);
+    UGloamAIBehaviorDialogCapable::Complete(0);
     return;
   }
   if (IsUninterruptibleAnimationRunning(_Result)) return;
@@ -670,7 +680,7 @@ void UGloamAIBehaviorExecuteActionPath::Complete(INT _Result) {
       Sub->Complete(0);
       MarkEnded();
     } else {
-      UGloamAIBehavior::Complete(0);
+      UGloamAIBehaviorDialogCapable::Complete(0);
     }
   }
   if (Pawn && !(mPathFlags & PATHFLAG_EndedByMoveRequest) && mExecutionContext &&
@@ -681,13 +691,18 @@ void UGloamAIBehaviorExecuteActionPath::Complete(INT _Result) {
   }
 }
 
-UBOOL UGloamAIBehaviorExecuteActionPath::AllowsInterruption(INT _Level, INT _Reason, INT /*_Ask*/) {
+UBOOL UGloamAIBehaviorExecuteActionPath::AllowsInterruption(INT _Level, INT _Reason, INT _Ask) {
+  return CanGiveWay(_Level, _Reason, _Ask != 0);
+}
+
+UBOOL UGloamAIBehaviorExecuteActionPath::CanGiveWay(INT _Level, INT _Reason, UBOOL /*_bAsk*/) {
   AGloamPawn_NPC* Pawn = GetPawn();
-  if (!Pawn || !Pawn->IsInWaypointDialogue()) {
+  if (!IsInDialogue(Pawn)) {
     if (!mExecutionContext) return TRUE;
     UGloamAIBehavior* Sub = GetRunningBehavior();
     if (!Sub || Sub == this) return TRUE;
-    const UBOOL bAnswer = Sub->AllowsInterruption(_Level, _Reason, TRUE);
+    // Behaviours answer through either slot; a goto lets its request go through the second.
+    const UBOOL bAnswer = Sub->CanGiveWay(_Level, _Reason, TRUE) && Sub->AllowsInterruption(_Level, _Reason, TRUE);
     if (!bAnswer || !Sub->IsA(UGloamAIBehaviorGoto::StaticClass())) return bAnswer;
     if (!(mPathFlags & PATHFLAG_GiveWaySaved)) {
       mSavedLevel = (BYTE)_Level;
@@ -701,12 +716,13 @@ UBOOL UGloamAIBehaviorExecuteActionPath::AllowsInterruption(INT _Level, INT _Rea
   }
 
   // Two partners of one dialogue would ask each other for ever: the list stops the second ask.
-  UObject* Dialogue = Pawn->mWaypointDialogue;
+  AWaypointDialog* Dialog = Pawn->mWaypointDialog;
+  if (!Dialog || Dialog->IsRunning()) return FALSE;
   AGloamPawn_NPC* Partner = nullptr;
   if (UGloamAIManager* Manager = GetRunningAIManager()) {
     for (APawn* Other : Manager->mNPCs) {
       auto* NPC = Cast<AGloamPawn_NPC>(Other);
-      if (NPC && NPC != Pawn && IsLive(NPC) && NPC->mWaypointDialogue == Dialogue) {
+      if (NPC && NPC != Pawn && IsLive(NPC) && IsAtDialogue(NPC, Dialog)) {
         Partner = NPC;
         break;
       }
@@ -727,7 +743,7 @@ UBOOL UGloamAIBehaviorExecuteActionPath::AllowsInterruption(INT _Level, INT _Rea
 }
 
 void UGloamAIBehaviorExecuteActionPath::End() {
-  UGloamAIBehavior::End();
+  UGloamAIBehaviorDialogCapable::End();
   AGloamPawn_NPC* Pawn = GetPawn();
   if (IsAlive(mController) && mWaypointReachedListener && IsLive(Pawn)) {
     for (BYTE& Mode : Pawn->mWaypointMovementModes) Mode = 0;
@@ -737,7 +753,7 @@ void UGloamAIBehaviorExecuteActionPath::End() {
 }
 
 void UGloamAIBehaviorExecuteActionPath::Abort() {
-  UGloamAIBehavior::Abort();
+  UGloamAIBehaviorDialogCapable::Abort();
   Cleanup();
 }
 
@@ -753,6 +769,10 @@ void UGloamAIBehaviorExecuteActionPath::DestroyMachine() {
 }
 
 void UGloamAIBehaviorExecuteActionPath::Cleanup() {
+  // The dialogue's clean-up forgets the run, which is this behaviour's to release.
+  UActionPathExecutionContext* Run = mExecutionContext;
+  UGloamAIBehaviorDialogCapable::Cleanup();
+  mExecutionContext = Run;
   AGloamPawn_NPC* Pawn = GetPawn();
   if (IsAlive(mController) && Pawn) {
     GetGiveWayPartners().RemoveItem(Pawn);
@@ -792,10 +812,6 @@ UBOOL UGloamAIBehaviorExecuteActionPath::TryHandleBark(const FGloamBarkParams& _
   return Request && Request->Submit();
 }
 
-void UGloamAIBehaviorExecuteActionPath::OnDialogueFinished(UObject* _Dialogue, UObject* _Action) {
-  if (_Dialogue && _Action && mExecutionContext) mExecutionContext->mDialogueAction = _Action;
-}
-
 void UGloamAIBehaviorExecuteActionPath::SetReadyToExecute(AGloamPawn_NPC* _Pawn) {
   if (mPathRecord) mPathRecord->mReady = 1;
   if (_Pawn) _Pawn->mWaypointFollowFlags |= AGloamPawn_NPC::WAYPOINTFOLLOW_ReadyToExecute;
@@ -809,7 +825,8 @@ void UGloamAIBehaviorExecuteActionPath::AttackPathTarget() {
   Pawn->mSelectedAttack = Pawn->SelectAttack(Target->Location, 6);
 }
 
-void UGloamAIBehaviorExecuteActionPath::OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE /*_EndCode*/) {
+void UGloamAIBehaviorExecuteActionPath::OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) {
+  UGloamAIBehaviorDialogCapable::OnBehaviorEnded(_Behavior, _EndCode);
   if (!_Behavior || !mExecutionContext || _Behavior != mExecutionContext->mRunningBehavior) return;
   UGloamAIBehaviorGoto* Goto = AsGoto(_Behavior);
   if (Goto && mPathRecord) {

@@ -7,7 +7,9 @@
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamPawnARGoto.h"
+#include "GloamWaypointDialog.h"
 #include "Navigation/ActionPath.h"
+#include "Navigation/WaypointDialogAction.h"
 #include "Navigation/WaypointPlayAnimAction.h"
 #include "PlanningControllerTestSupport.h"
 #include "Waypoint.h"
@@ -20,9 +22,9 @@ class UCountingPathBehavior : public UGloamAIBehaviorExecuteActionPath {
 
 public:
   NOT_REFLECTED INT mGiveWayAsks = 0;
-  UBOOL AllowsInterruption(INT _Level, INT _Reason, INT _Ask) override {
+  UBOOL CanGiveWay(INT _Level, INT _Reason, UBOOL _bAsk) override {
     ++mGiveWayAsks;
-    return Super::AllowsInterruption(_Level, _Reason, _Ask);
+    return Super::CanGiveWay(_Level, _Reason, _bAsk);
   }
 };
 IMPLEMENT_CLASS(UCountingPathBehavior) {}
@@ -229,14 +231,22 @@ TEST_F(GloamAIBehaviorExecuteActionPathTest, TwoDialoguePartnersAskedToGiveWayAs
   AIManager->RegisterPawn(Other);
   UActionPathObject* Path = MakeRoute(1);
   ASSERT_TRUE(Path);
+  // The route's waypoint runs the dialogue both guards talk in.
+  auto* Dialog = Map->Level.Spawn<AWaypointDialog>(FVector(550, 400, 100));
+  ASSERT_TRUE(Dialog);
+  auto* DialogAction = ConstructObject<UWaypointAction_Dialog>(Map->Level.GetPackage());
+  DialogAction->mDialog = Dialog;
+  DialogAction->SetOwner({Route(0), Route(0)});
+  Route(0)->mActions.AddItem(DialogAction);
   auto* Mine = RunPath<UCountingPathBehavior>(AI, Route(0));
   auto* Theirs = RunPath<UCountingPathBehavior>(OtherAI, Route(0));
   ASSERT_TRUE(Mine && Theirs);
-  // Any object stands for the dialogue they share.
-  UObject* Dialogue = ConstructObject<UActionPathObject>(Map->Level.GetPackage());
-  ASSERT_TRUE(Dialogue);
-  NPC->mWaypointDialogue = Dialogue;
-  Other->mWaypointDialogue = Dialogue;
+  ASSERT_EQ(NPC->mCurrentWaypoint, Route(0));
+  ASSERT_EQ(Other->mCurrentWaypoint, Route(0));
+  for (AGloamPawn_NPC* Talker : {NPC, Other}) {
+    Talker->mDialogStatusFlags |= AGloamPawn_NPC::NPCDIALOGSTATUS_InDialog;
+    Talker->mWaypointDialog = Dialog;
+  }
 
   // Asked once, the first asks the second, which asks the first back; the list ends it there.
   EXPECT_TRUE(AI->mBehaviorManager->RootAllowsInterruption(4, 1, FALSE));
@@ -246,11 +256,20 @@ TEST_F(GloamAIBehaviorExecuteActionPathTest, TwoDialoguePartnersAskedToGiveWayAs
   EXPECT_FALSE(Mine->IsEnded());
   EXPECT_FALSE(Theirs->IsEnded());
 
-  // Without a partner in the dialogue the NPC gives way at once, asking nobody.
-  Other->mWaypointDialogue = nullptr;
+  // A dialogue under way is not left.
+  Dialog->DialogFlags |= AWaypointDialog::DIALOGFLAG_Running;
+  EXPECT_FALSE(AI->mBehaviorManager->RootAllowsInterruption(4, 1, FALSE));
+  EXPECT_EQ(Theirs->mGiveWayAsks, 1);
+  Dialog->DialogFlags &= ~AWaypointDialog::DIALOGFLAG_Running;
+
+  // Without a partner at the dialogue the NPC gives way at once, asking nobody.
+  Other->mCurrentWaypoint = nullptr;
   EXPECT_TRUE(AI->mBehaviorManager->RootAllowsInterruption(4, 1, FALSE));
   EXPECT_EQ(Theirs->mGiveWayAsks, 1);
-  NPC->mWaypointDialogue = nullptr;
+  for (AGloamPawn_NPC* Talker : {NPC, Other}) {
+    Talker->mDialogStatusFlags &= ~AGloamPawn_NPC::NPCDIALOGSTATUS_InDialog;
+    Talker->mWaypointDialog = nullptr;
+  }
 }
 
 TEST_F(GloamAIBehaviorExecuteActionPathTest, AKind55StimulusIsKeptOnceAndOnlyWhenItLiesAtLeast910UnitsOffThePawnsYaw) {
