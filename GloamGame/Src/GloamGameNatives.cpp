@@ -115,6 +115,7 @@
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamActionMapStatus.h"
 #include "Navigation/ActionPath.h"
+#include "Navigation/AjudstedStart_PathRefinerControl.h"
 #include "Navigation/WaypointAction.h"
 #include "Navigation/WaypointAttributes.h"
 #include "Navigation/WaypointCondition.h"
@@ -379,6 +380,7 @@ void RegisterGloamGameNatives() {
   RegisterKynapseEngineNatives();
   // The game's navigation kit classes, before the kit starts.
   RegisterGloamKynapseKitClasses();
+  RegisterAdjustedStartPathRefinerControl();
   // The AI behaviours' kit classes, before any navigation world is made.
   RegisterGloamFpdDistanceAStarTraversal();
   InitGloamGameExtensions();
@@ -562,6 +564,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamInvestigationPoint>();
     P.Class<UActionPathObject>();
     P.Class<UActionPathExecutionContext>();
+    P.Class<UGloamKynapseModifier_PathRefinerControl_AdjustStart>();
     P.Class<UInvestigationGraph>();
     P.Class<UGloamPawn_AudioCueListener>();
     P.Class<UGloamNPCFocusLootSettings>();
@@ -1289,7 +1292,12 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn_RVK>();
     // What the NPC's state queries read.
     P.Class<UGloamAIFillInEntry>();
+    P.Struct<FGloamDialogueLineTexts>();
+    P.Struct<FGloamDialogueLine>();
+    P.Struct<FGloamAIFillInRecord>();
+    P.Struct<FGloamAIAnimTreeFillInEntry>();
     P.Class<UGloamAIFillInList>();
+    P.Class<UGloamAIAnimTreeFillInList>();
     P.Class<UGloamNPCProximityWatch>();
     P.Class<AGloamNPCLite>();
     // AI events and the event manager.
