@@ -133,6 +133,7 @@
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUISound.h"
 #include "GloamControllerInput.h"
+#include "GloamAudioDialogue.h"
 #include "GloamAudioManager.h"
 #include "GloamSoundEmitter.h"
 #include "GloamSoundEmitterFactories.h"
@@ -628,6 +629,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAudioManager>();
     P.Class<UGloamUISoundHolder>();
     P.Class<UGloamAudioComponent>();
+    P.Struct<FGloamDialogueLineTexts>();
+    P.Struct<FGloamDialogueLine>();
     P.Class<AGloamSoundEmitter>();
     P.Class<AGloamSplineSoundEmitter>();
     P.Class<UActorFactorySoundEmitter>();
@@ -1292,8 +1295,6 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn_RVK>();
     // What the NPC's state queries read.
     P.Class<UGloamAIFillInEntry>();
-    P.Struct<FGloamDialogueLineTexts>();
-    P.Struct<FGloamDialogueLine>();
     P.Struct<FGloamAIFillInRecord>();
     P.Struct<FGloamAIAnimTreeFillInEntry>();
     P.Class<UGloamAIFillInList>();

@@ -3,30 +3,12 @@
 // list offers the children of a tree's blend list.
 #pragma once
 
+#include "GloamAudioDialogue.h"
 #include "UnArray.h"
 #include "UnObject.h"
 #include "UnString.h"
 
-class AActor;
 class UAnimTree;
-
-// A line spoken with a fill-in, as the dialogue code holds lines.
-struct FGloamDialogueLineTexts {
-  FString Texts[5];
-};
-DECLARE_STRUCT(FGloamDialogueLineTexts)
-
-struct FGloamDialogueLine {
-  FString FaceFXSection;
-  FString LineKey;
-  FGloamDialogueLineTexts LineTexts;
-  DWORD LineFlags = 0;
-  INT LineValues[4] = {0, 0, 0, 0};
-  FString ExtraText;
-  AActor* Speaker = nullptr;
-  INT ExtraValue = 0;
-};
-DECLARE_STRUCT(FGloamDialogueLine)
 
 // What a list tells of one of its fill-ins.
 struct FGloamAIFillInRecord {

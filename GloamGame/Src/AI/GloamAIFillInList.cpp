@@ -4,19 +4,6 @@
 #include "UnClassBuilder.h"
 #include "UnErrors.h"
 
-IMPLEMENT_STRUCT(FGloamDialogueLineTexts, GloamGame) { PROPERTY(Texts, CPF_Edit); }
-
-IMPLEMENT_STRUCT(FGloamDialogueLine, GloamGame) {
-  PROPERTY(FaceFXSection, CPF_Edit);
-  PROPERTY(LineKey, CPF_Edit);
-  PROPERTY(LineTexts, CPF_Edit);
-  PROPERTY_INT(LineFlags, CPF_Edit);
-  PROPERTY(LineValues, CPF_Edit);
-  PROPERTY(ExtraText, CPF_Edit);
-  PROPERTY(Speaker, CPF_Edit);
-  PROPERTY(ExtraValue, CPF_Edit);
-}
-
 IMPLEMENT_STRUCT(FGloamAIFillInRecord, GloamGame) {
   PROPERTY(Name, CPF_Edit);
   PROPERTY(Caps, CPF_Edit);
