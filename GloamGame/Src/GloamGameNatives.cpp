@@ -118,6 +118,7 @@
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamActionMapStatus.h"
 #include "Navigation/ActionPath.h"
+#include "Navigation/AjudstedStart_PathRefinerControl.h"
 #include "Navigation/WaypointAction.h"
 #include "Navigation/WaypointAttributes.h"
 #include "Navigation/WaypointCondition.h"
@@ -389,6 +390,7 @@ void RegisterGloamGameNatives() {
   RegisterKynapseEngineNatives();
   // The game's navigation kit classes, before the kit starts.
   RegisterGloamKynapseKitClasses();
+  RegisterAdjustedStartPathRefinerControl();
   // The AI behaviours' kit classes, before any navigation world is made.
   RegisterGloamFpdDistanceAStarTraversal();
   InitGloamGameExtensions();
@@ -572,6 +574,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamInvestigationPoint>();
     P.Class<UActionPathObject>();
     P.Class<UActionPathExecutionContext>();
+    P.Class<UGloamKynapseModifier_PathRefinerControl_AdjustStart>();
     P.Class<UInvestigationGraph>();
     P.Class<UGloamPawn_AudioCueListener>();
     P.Class<UGloamNPCFocusLootSettings>();
@@ -1340,7 +1343,10 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn_RVK>();
     // What the NPC's state queries read.
     P.Class<UGloamAIFillInEntry>();
+    P.Struct<FGloamAIFillInRecord>();
+    P.Struct<FGloamAIAnimTreeFillInEntry>();
     P.Class<UGloamAIFillInList>();
+    P.Class<UGloamAIAnimTreeFillInList>();
     P.Class<UGloamNPCProximityWatch>();
     P.Class<AGloamNPCLite>();
     // AI events and the event manager.

@@ -3,6 +3,7 @@
 
 #include "Data/GSOPropertyHandle.h"
 #include "GloamAIControllerRecord.h"
+#include "GloamAIFillInList.h"
 #include "GloamAISchmittTrigger.h"
 #include "GloamNPCAudioCue.h"
 #include "GloamPawn_NPCListeners.h"
@@ -144,14 +145,6 @@ class UGloamAIFillInEntry : public UObject {
 
 public:
   BYTE mKind = 0;
-};
-
-// A list of fill-ins, as a smart object's AI fill-in configuration holds it.
-class UGloamAIFillInList : public UObject {
-  DECLARE_CLASS(UGloamAIFillInList, UObject, 0, GloamGame)
-
-public:
-  TArray<UObject*> mFillIns;
 };
 
 // The hero-interaction code's watch of what comes near the NPC while it is on.

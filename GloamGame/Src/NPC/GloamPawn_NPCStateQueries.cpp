@@ -15,8 +15,6 @@
 
 IMPLEMENT_CLASS(UGloamAIFillInEntry) { PROPERTY(mKind, CPF_Edit); }
 
-IMPLEMENT_CLASS(UGloamAIFillInList) { PROPERTY(mFillIns, CPF_Edit); }
-
 IMPLEMENT_CLASS(UGloamNPCProximityWatch) { PROPERTY(mWatched, CPF_Transient); }
 
 namespace {

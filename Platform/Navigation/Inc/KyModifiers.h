@@ -122,6 +122,8 @@ class PathRefiningControlModifier : public Modifier {
 public:
   PathRefiningControlModifier() : Modifier(ModifierRole::PathRefiningControl) {}
   virtual int GetRefinerLevel() const = 0;
+  // Has the last word on a path the brain has just found, before the bot follows it.
+  virtual void RefinePath(Bot& InBot, Path& InOutPath) = 0;
 };
 
 // -- The kit's modifiers -------------------------------------------------------------------------
@@ -253,14 +255,46 @@ public:
   float AwarenessDistance = 10.f;
 };
 
+// The kit's path-refiner control ("PathRefiner"). RefinerLevel is its enable word: 2 unless the
+// user sets it (the standard modifier copies its own mode there); controls of the kit's users give
+// its bits their own meaning.
 class PathRefiner : public PathRefiningControlModifier {
 public:
   int GetRefinerLevel() const override { return RefinerLevel; }
+  // The standard refine: the search's corners already are the string pulled through its corridor,
+  // so the path stays as found.
+  void RefinePath(Bot& InBot, Path& InOutPath) override;
+  const ClassInfo* GetClass() const override;
+  static const ClassInfo* StaticClass();
   int RefinerLevel = 2;
   int Value2 = 3;
   float Value3 = 3.f, Value4 = 0.8f;
   int Value5 = -1, Value6 = 200, Value7 = -1, Value8 = 8;
 };
+
+// Path-refiner controls by name: the kit's own and those its users register, each a modifier class
+// of the class registry standing on PathRefiner. A factory makes a control with the kit's defaults.
+namespace PathRefinerControls {
+inline constexpr const char* StandardName = "PathRefiner";
+// A second registration of a name keeps the first; null when the name belongs to another kind of
+// modifier.
+const ClassInfo* Register(const char* Name, ObjectFactory Factory);
+// Null when no control is registered under the name.
+const ClassInfo* Find(const char* Name);
+// A new control of that name, or null.
+PathRefiner* Create(const char* Name);
+}  // namespace PathRefinerControls
+
+// What refiner controls ask of a bot and a path.
+// Whether the bot can move straight from From to To: its brain's can-go test with half its width,
+// a ray cast on its database without one; false without a database.
+bool CanGoStraight(Bot& InBot, const Vec3& From, const Vec3& To);
+// Whether the node is an end of a path-object crossing (the entry or the exit of one of its steps).
+bool IsPathObjectNode(const Path& InPath, int Node);
+// The path made to start at Start and go on through Nodes[FirstKept] and after (Start is not added
+// again when it is that node): the nodes before go, the steps of the path objects follow their nodes
+// and a step whose entry went goes too. Nothing for FirstKept outside [1, node count).
+void RestartPath(Path& InOutPath, int FirstKept, const Vec3& Start);
 
 class RefineGoalAdjustAltitude : public RefineGoalModifier {
 public:

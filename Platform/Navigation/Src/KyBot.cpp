@@ -321,7 +321,15 @@ void Brain::Update(float DeltaSeconds) {
     ++SearchCount;
     if (Time) Time->Spend(ComputePathTask, WallSeconds() - Start);
     CurrentPath = NewPath;
-    CurrentNode = CurrentPath.Nodes.size() > 1 ? 1 : 0;
+    // The refiner control has the last word on a path found. A path it made start elsewhere than
+    // where the bot stands is followed from that start.
+    bool bStartMoved = false;
+    if (auto* Refiner = GetModifier<PathRefiningControlModifier>(ModifierRole::PathRefiningControl); Refiner && !CurrentPath.IsEmpty()) {
+      const Vec3 Origin = CurrentPath.Nodes.front();
+      Refiner->RefinePath(Me, CurrentPath);
+      bStartMoved = !CurrentPath.IsEmpty() && CurrentPath.Nodes.front() != Origin;
+    }
+    CurrentNode = CurrentPath.Nodes.size() > 1 && !bStartMoved ? 1 : 0;
     TargetNode = CurrentNode;
     SearchOrigin = Own.Position;
     bNeedsPath = false;

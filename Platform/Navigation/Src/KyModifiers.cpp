@@ -12,16 +12,68 @@ namespace Ky {
 
 namespace {
 Database* DatabaseOf(Bot& InBot) { return InBot.GetBrain() ? InBot.GetBrain()->GetDatabase() : nullptr; }
+}  // namespace
 
-// The brain's can-go test with half the bot's width; a mesh ray cast without one.
-bool BotCanGo(Bot& InBot, const Vec3& From, const Vec3& To) {
+bool CanGoStraight(Bot& InBot, const Vec3& From, const Vec3& To) {
   Brain* Mind = InBot.GetBrain();
   if (auto* Test = Mind ? Mind->GetModifier<CanGoModifier>(ModifierRole::CanGo) : nullptr)
     return Test->CanGo(InBot, From, To, InBot.GetBody().Width * 0.5f);
   Database* Data = DatabaseOf(InBot);
   return Data && Data->RayCast(From, To);
 }
+
+// -- Paths ---------------------------------------------------------------------------------------
+bool IsPathObjectNode(const Path& InPath, int Node) {
+  return std::any_of(InPath.PathObjectSteps.begin(), InPath.PathObjectSteps.end(),
+                     [Node](const PathObjectStep& Step) { return Node == Step.NodeIndex || Node == Step.NodeIndex + 1; });
+}
+
+void RestartPath(Path& InOutPath, int FirstKept, const Vec3& Start) {
+  std::vector<Vec3>& Nodes = InOutPath.Nodes;
+  if (FirstKept < 1 || FirstKept >= int(Nodes.size())) return;
+  const bool bNewNode = Nodes[std::size_t(FirstKept)] != Start;
+  const int Dropped = FirstKept - (bNewNode ? 1 : 0);
+  Nodes.erase(Nodes.begin(), Nodes.begin() + Dropped);
+  Nodes.front() = Start;
+  std::vector<PathObjectStep>& Steps = InOutPath.PathObjectSteps;
+  Steps.erase(std::remove_if(Steps.begin(), Steps.end(), [FirstKept](const PathObjectStep& Step) { return Step.NodeIndex < FirstKept; }),
+              Steps.end());
+  for (PathObjectStep& Step : Steps) Step.NodeIndex -= Dropped;
+}
+
+// -- Refiner controls ----------------------------------------------------------------------------
+namespace {
+Object* MakePathRefiner() { return new PathRefiner(); }
 }  // namespace
+
+const ClassInfo* PathRefiner::StaticClass() {
+  // Users register their controls on this one, from static initialisers too.
+  static const ClassInfo* const Info =
+      ClassRegistry::Register(ClassKind::Modifier, PathRefinerControls::StandardName, &MakePathRefiner);
+  return Info;
+}
+
+const ClassInfo* PathRefiner::GetClass() const { return StaticClass(); }
+
+void PathRefiner::RefinePath(Bot&, Path&) {}
+
+namespace PathRefinerControls {
+const ClassInfo* Register(const char* Name, ObjectFactory Factory) {
+  const ClassInfo* Info = ClassRegistry::Register(ClassKind::Modifier, Name, Factory, PathRefiner::StaticClass());
+  return Info && Info->IsA(PathRefiner::StaticClass()) ? Info : nullptr;
+}
+
+const ClassInfo* Find(const char* Name) {
+  const ClassInfo* Standard = PathRefiner::StaticClass();
+  const ClassInfo* Info = ClassRegistry::Find(ClassKind::Modifier, Name);
+  return Info && Info->IsA(Standard) ? Info : nullptr;
+}
+
+PathRefiner* Create(const char* Name) {
+  const ClassInfo* Info = Find(Name);
+  return Info && Info->Factory ? static_cast<PathRefiner*>(Info->Factory()) : nullptr;
+}
+}  // namespace PathRefinerControls
 
 // -- Can go --------------------------------------------------------------------------------------
 bool CanGoNavMesh::CanGo(Bot& InBot, const Vec3& From, const Vec3& To, float Radius) {
@@ -46,7 +98,7 @@ bool CanGoRayCast::CanGo(Bot&, const Vec3& From, const Vec3& To, float Radius) {
 bool CheckDirectWayDistance::CheckDirectWay(Bot& InBot, const Vec3& From, const Vec3& To) {
   if ((To - From).SizeSquared() > DirectWayDistance * DirectWayDistance) return false;
   if (bDirectWayFlag) return true;
-  return BotCanGo(InBot, From, To);
+  return CanGoStraight(InBot, From, To);
 }
 
 bool CheckDirectWayTrivial::CheckDirectWay(Bot&, const Vec3&, const Vec3&) { return false; }
@@ -269,7 +321,7 @@ bool SelectNextPathNode::SelectCandidate(Bot& InBot, const Path& InPath, int Cur
     const Vec3& Candidate = InPath.Nodes[std::size_t(Node)];
     if ((Candidate - Position).SizeSquared() > CandidateDistance * CandidateDistance) break;
     ++Tests;
-    if (!BotCanGo(InBot, Position, Candidate)) break;
+    if (!CanGoStraight(InBot, Position, Candidate)) break;
     OutNode = Node;
     bFound = true;
   }
