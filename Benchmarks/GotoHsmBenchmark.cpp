@@ -61,6 +61,8 @@ Ky::CookInput MakeLevel() {
 // 50 guards with bots on the cooked level, each with a start south of the wall and a goal north
 // of it.
 struct FGuards {
+  // The object system comes before the level.
+  bool bStarted = (StartObjects(), true);
   FTestLevelBuilder Level;
   UKynapseWorld* Navigation = nullptr;
   Ky::World* KitWorld = nullptr;
@@ -70,7 +72,6 @@ struct FGuards {
   bool bReady = false;
 
   FGuards() {
-    StartObjects();
     std::vector<unsigned char> Blob;
     Ky::PathdataDescriptor Descriptor;
     if (!Ky::CookPathdata(MakeLevel(), Blob) || Ky::ParsePathdata(Blob.data(), Blob.size(), Descriptor) < 0) return;

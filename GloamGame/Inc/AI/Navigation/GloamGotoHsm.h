@@ -162,6 +162,11 @@ public:
   INT mWalkStarted = 0;
   // A waypoints or splice child was opened and has not been seen over yet.
   INT mbChildOpened = 0;
+  // What the last path update was made for.
+  INT mbPathUpdated = 0;
+  FVector mUpdatedGoal;
+  INT mUpdatedPathId = -1;
+  INT mUpdatedNode = -1;
 };
 
 class GotoArriveState : public FGotoHsmState {

@@ -302,23 +302,33 @@ void GotoFollowState::Update(FLOAT /*_DeltaTime*/) {
     mRequest->UpdateDestination(UGloamPawnARGoto::PATHUPDATE_Relocate, mGoal);
     return;
   }
+  // The same goal on the same path gives the same update, which changes nothing: the straight-move
+  // tests are spared until one of them changes.
+  const Ky::Path& Path = Brain->GetPath();
+  if (mbPathUpdated && mUpdatedGoal == mGoal && mUpdatedPathId == Path.Id && mUpdatedNode == Brain->GetCurrentNode()) return;
+  mbPathUpdated = 1;
+  mUpdatedGoal = mGoal;
+  mUpdatedNode = Brain->GetCurrentNode();
+  mUpdatedPathId = Path.Id;
   const INT Next = Brain->GetNextNode();
   if (Next >= 0 && !Brain->IsLastNode(Next)) {
-    const Ky::Path& Path = Brain->GetPath();
     const Ky::Vec3 Goal = ToKyVec3(GotoToKit(mGoal));
     if (Next != Brain->GetCurrentNode()) {
       const Ky::Vec3 From = Next + 1 < Path.GetNodeCount() ? Path.Nodes[std::size_t(Next + 1)] : Bot->GetBody().Position;
       if (Brain->CanMoveStraight(From, Goal)) {
         mRequest->UpdateDestination(UGloamPawnARGoto::PATHUPDATE_MoveGoal, mGoal);
+        mUpdatedPathId = Brain->GetPath().Id;
         return;
       }
     }
     if (Brain->CanMoveStraight(Path.Nodes[std::size_t(Next)], Goal)) {
       mRequest->UpdateDestination(UGloamPawnARGoto::PATHUPDATE_MoveOrAppend, mGoal);
+      mUpdatedPathId = Brain->GetPath().Id;
       return;
     }
   }
   mRequest->UpdateDestination(UGloamPawnARGoto::PATHUPDATE_Search, mGoal);
+  mUpdatedPathId = Brain->GetPath().Id;
 }
 
 void GotoFollowState::OnExit() {
