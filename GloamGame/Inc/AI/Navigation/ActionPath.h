@@ -215,7 +215,7 @@ public:
   BYTE mDialogLeaderMark = 0;
   NOT_REFLECTED TMap<UObject*, UWaypointAction*> mDialogActions;
   // Set by the dialogue-capable behaviour: a finished dialogue leaves its action here.
-  UObject* mDialogueAction = nullptr;
+  NOT_REFLECTED UObject* mDialogueAction = nullptr;
 
   // -- Set by the execute-action-path behaviour that walks the run --------------------------------
   // Bits of mPathStatus.
