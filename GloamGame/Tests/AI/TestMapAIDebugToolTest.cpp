@@ -287,6 +287,9 @@ TEST_F(TestMapAIDebugToolTest, ModesWrapTheCursorTurnsPastPiAndTheToggleLocksThe
 }
 
 TEST_F(TestMapAIDebugToolTest, CyclingWrapsAtBothEndsOfTheRegisterAndFindsNoneWithoutNPCs) {
+  // Every spawner of the map has spawned (one a frame), so the register stays as it is.
+  for (INT Frame = 0; Frame < 30 && Map.Game->AIManager->mSpawnQueue.Num() > 0; ++Frame) Map.Level->Tick(DebugToolFrameTime);
+  Map.Level->Tick(DebugToolFrameTime, 2);
   const TArray<AGloamPawn_NPC*> NPCs = RegisteredNPCs();
   ASSERT_GE(NPCs.Num(), 2) << "the map's guards are registered";
   EXPECT_TRUE(NPCs.ContainsItem(Guard));

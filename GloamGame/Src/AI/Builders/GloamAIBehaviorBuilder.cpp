@@ -36,6 +36,7 @@
 #include "GloamPawn_NPC.h"
 #include "Planning/GloamGOAPAction.h"
 #include "UnClassBuilder.h"
+#include "Waypoint.h"
 
 IMPLEMENT_CLASS(UGloamAIBehaviorBuilder) {
   CONFIG(AI);
@@ -94,10 +95,14 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderCombat::Build(UGloamGOAPAction* _Action
 UGloamAIBehavior* UGloamAIBehaviorBuilderDuty::Build(UGloamGOAPAction* _Action) {
   if (!StepAs<UGGA_Duty>(_Action) || !mController) return nullptr;
   AGloamPawn_NPC* Pawn = mController->GetGloamPawn_NPC();
-  if (!Pawn || !Pawn->mCurrentWaypoint) return nullptr;
+  if (!Pawn) return nullptr;
+  // Before a walk has stood him anywhere, his current waypoint is his duty's, as the waypoint
+  // follow-up keeps it.
+  AWaypoint* Waypoint = Pawn->mCurrentWaypoint ? Pawn->mCurrentWaypoint : Cast<AWaypoint>(Pawn->mCurrentDutyAnchor);
+  if (!Waypoint) return nullptr;
   // Its set-up initialises it.
   auto* Behavior = Cast<UGloamAIBehaviorExecuteActionPath>(ConstructPooledObject(Pawn, UGloamAIBehaviorExecuteActionPath::StaticClass()));
-  if (Behavior) Behavior->Setup(mController, Pawn->mCurrentWaypoint, Pawn->mCurrentWaypointCreator);
+  if (Behavior) Behavior->Setup(mController, Waypoint, Pawn->mCurrentWaypointCreator);
   return Behavior;
 }
 
