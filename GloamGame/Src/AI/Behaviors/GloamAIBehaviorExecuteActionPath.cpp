@@ -39,11 +39,6 @@ IMPLEMENT_CLASS(UGloamAIBehaviorExecuteActionPath) {
   NATIVE(OnProjectileActivated);
 }
 
-// The busy mark a path's actions hold on their context.
-void SetBusy(UActionPathExecutionContext* _Context, UBOOL _bOn);
-// Until the waypoint variables' busy mark is built, releasing one does nothing.
-__attribute__((weak)) void SetBusy(UActionPathExecutionContext* /*_Context*/, UBOOL /*_bOn*/) {}
-
 TArray<AGloamPawn_NPC*>& GetGiveWayPartners() {
   static TArray<AGloamPawn_NPC*> Partners;
   return Partners;
