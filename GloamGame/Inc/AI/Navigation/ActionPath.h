@@ -234,7 +234,7 @@ public:
   void HandAnimNotifyToPawn(AGloamPawn_NPC* _NPC);
   // Set by the waypoint dialogue actions: 1 when the run leads the next dialogue it joins, and
   // the first action recorded per dialog actor that runs a dialogue already.
-  BYTE mDialogLeaderMark = 0;
+  NOT_REFLECTED BYTE mDialogLeaderMark = 0;
   NOT_REFLECTED TMap<UObject*, UWaypointAction*> mDialogActions;
 
 private:
