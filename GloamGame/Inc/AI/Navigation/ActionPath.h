@@ -212,7 +212,7 @@ public:
 
   // Set by the waypoint dialogue actions: 1 when the run leads the next dialogue it joins, and
   // the first action recorded per dialog actor that runs a dialogue already.
-  BYTE mDialogLeaderMark = 0;
+  NOT_REFLECTED BYTE mDialogLeaderMark = 0;
   NOT_REFLECTED TMap<UObject*, UWaypointAction*> mDialogActions;
   // Set by the dialogue-capable behaviour: a finished dialogue leaves its action here.
   NOT_REFLECTED UObject* mDialogueAction = nullptr;

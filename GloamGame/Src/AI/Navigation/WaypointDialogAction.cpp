@@ -124,6 +124,10 @@ UBOOL UWaypointAction_Dialog::Start(UActionPathExecutionContext* _Context, FWayp
 }
 
 UBOOL UWaypointAction_Dialog::Update(UActionPathExecutionContext* _Context) {
+  if (auto* Running = Cast<UGloamAIBehavior>(_Context ? _Context->mRunningBehavior : nullptr)) {
+    if (!Running->IsSucceeded()) return TRUE;
+  }
+  // Handed over but not yet taken up by the run's behaviour: still running.
   return FindRunningDialogBehavior(_Context, this) != nullptr;
 }
 
