@@ -573,7 +573,9 @@ void UGloamAIBehaviorExecuteActionPath::HandPendingEvent(AGloamPawn_NPC* /*_Pawn
 }
 
 UBOOL UGloamAIBehaviorExecuteActionPath::Update(FLOAT _DeltaTime) {
-  const UBOOL bResult = UGloamAIBehaviorDialogCapable::Update(_DeltaTime);
+  // A dialogue that ends hands its action to the run: only the walk's own success ends this.
+  UGloamAIBehaviorDialogCapable::Update(_DeltaTime);
+  const UBOOL bResult = IsSucceeded();
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn || Pawn->IsPendingKillActor() || Pawn->IsDead()) return bResult;
   if (!mKeptStimulus) {
