@@ -101,10 +101,13 @@ protected:
     EXPECT_TRUE(Behavior->IsStarted());
     return Behavior;
   }
-  // A one-role dialogue the NPC has joined and runs.
+  // A one-role dialogue the NPC has joined and runs; started by hand, so that each update is the
+  // test's own.
   UGloamAIBehaviorExecuteDialogAction* JoinAlone() {
     SetRoles({Action});
-    UGloamAIBehaviorExecuteDialogAction* Behavior = StartDialogBehavior(Pawn, Action);
+    auto* Behavior = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(Pawn);
+    Behavior->InitForDialogue(Controller, Action, nullptr);
+    Behavior->Start();
     EXPECT_TRUE(Dialog->IsParticipant(Behavior));
     EXPECT_TRUE(Behavior->IsRunningLine());
     return Behavior;
@@ -213,7 +216,7 @@ TEST_F(GloamAIBehaviorDialogCapableTest, TheLoopModeDecidesWhetherTheLineRepeats
     UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
     EXPECT_EQ(Behavior->Update(FrameTime), !Case.bRepeats);
     Behavior->Complete(0);
-    Manager->Update(0.f);
+    Behavior->End();
   }
 }
 
@@ -257,7 +260,7 @@ TEST_F(GloamAIBehaviorDialogCapableTest, APooledBehaviourHearsNothingOfASoundPos
   const DWORD Old = DWORD(Behavior->mSoundPlayingID);
   // Ended from outside and reused from the pool for a new line before the old sound ends.
   Behavior->Complete(0);
-  Manager->Update(0.f);
+  Behavior->End();
   UGloamAIBehaviorExecuteDialogAction* Reused = JoinAlone();
   ASSERT_EQ(Reused, Behavior) << "the pool hands the same object back";
   UWaypointDialog_SoundItem* Sound = MakeSoundItem();
@@ -317,7 +320,7 @@ TEST_F(GloamAIBehaviorDialogCapableTest, OnlyAnInteractionWithADurationIsCutShor
     EXPECT_NEAR(Item->mElapsedTime, 3.f, 1e-3f);
     Behavior->mInteractionBehavior = nullptr;
     Behavior->Complete(0);
-    Manager->Update(0.f);
+    Behavior->End();
   }
 }
 
@@ -360,11 +363,16 @@ TEST_F(GloamAIBehaviorDialogCapableTest, ASpokenLineThatEndsMarksItsItemDoneAndT
 
 TEST_F(GloamAIBehaviorDialogCapableTest, ADialogueActionWhoseHolderIsReadyOrWhoseRecordsAreEmptyStartsNoAnimation) {
   // Ready at start: its one role is filled by the NPC itself.
-  UGloamAIBehaviorExecuteDialogAction* Alone = JoinAlone();
+  SetRoles({Action});
+  Pawn->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(Pawn);
+  Action->mOwner.mObject = Dialog;
+  auto* Alone = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(Pawn);
+  Alone->InitForDialogue(Controller, Action, nullptr);
+  Alone->mRecords.AddItem(FGloamAIDialogRecord());
+  EXPECT_EQ(Alone->StartDialogAction(), 1) << "the holder's answer";
   EXPECT_EQ(Alone->mOwnChild, nullptr);
-  EXPECT_EQ(Manager->mLeafBehavior, Alone);
-  Alone->Complete(0);
-  Manager->Update(0.f);
+  EXPECT_EQ(Manager->mPendingBehaviors.Num() + Manager->mStartedBehaviors.Num(), 0);
+  Alone->Abort();
 
   // Not ready (a second role waits), but nothing in the record list.
   UWaypointAction_Dialog* SecondRole = MakeAction();
@@ -378,8 +386,6 @@ TEST_F(GloamAIBehaviorDialogCapableTest, ADialogueActionWhoseHolderIsReadyOrWhos
   Waiting->Abort();
 
   // Not ready, with records: it waits in the action's animation until the dialog is ready.
-  Pawn->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(Pawn);
-  Action->mOwner.mObject = Dialog;
   Action->AnimationFlags = UWaypointAction_AnimationBase::ANIMFLAG_LoopList;
   auto* Animated = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(Pawn);
   Animated->InitForDialogue(Controller, Action, nullptr);
