@@ -227,14 +227,15 @@ public:
   };
   // Values of mSuspension.
   enum : BYTE { SUSPENSION_Running = 0, SUSPENSION_Suspended = 1, SUSPENSION_Conditional = 2 };
-  DWORD mPathStatus = 0;
-  BYTE mSuspension = SUSPENSION_Running;
+  // Run-time only; AddReferencedObjects reports the objects.
+  NOT_REFLECTED DWORD mPathStatus = 0;
+  NOT_REFLECTED BYTE mSuspension = SUSPENSION_Running;
   // The behaviour the run handed to its NPC (a goto, an animation, ...), null when none.
-  UObject* mRunningBehavior = nullptr;
-  UObject* mCreatorData = nullptr;
-  AActor* mAttackTarget = nullptr;
-  BYTE mAttackMode = 0;
-  FLOAT mTotalTime = 0.f;
+  NOT_REFLECTED UObject* mRunningBehavior = nullptr;
+  NOT_REFLECTED UObject* mCreatorData = nullptr;
+  NOT_REFLECTED AActor* mAttackTarget = nullptr;
+  NOT_REFLECTED BYTE mAttackMode = 0;
+  NOT_REFLECTED FLOAT mTotalTime = 0.f;
   // The pending animation notification goes to the pawn: its animation-done byte is set.
   void HandAnimNotifyToPawn(AGloamPawn_NPC* _NPC);
 

@@ -13,8 +13,10 @@
 #include "GloamNPCActionTasks.h"
 #include "GloamPawn_NPCListeners.h"
 #include "GloamSeqEvt_WaypointInterrupted.h"
+#include "GloamWaypointDialog.h"
 #include "Navigation/ActionPath.h"
 #include "Navigation/WaypointActionExecution.h"
+#include "Navigation/WaypointDialogAction.h"
 #include "Navigation/WaypointPlayAnimAction.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
@@ -23,8 +25,6 @@
 
 IMPLEMENT_CLASS(UGloamAIBehaviorExecuteActionPath) {
   CONFIG(Engine);
-  IMPLEMENTS(IGloamAIBehaviorListener);
-  PROPERTY(mExecutionContext, CPF_Transient);
   PROPERTY(mActionPath, CPF_Transient);
   PROPERTY(mCreatorData, CPF_Transient);
   PROPERTY(mWaypointReachedListener, CPF_Transient);
@@ -38,6 +38,7 @@ IMPLEMENT_CLASS(UGloamAIBehaviorExecuteActionPath) {
   NATIVE(OnWaypointReached);
   NATIVE(OnProjectileActivated);
 }
+
 
 TArray<AGloamPawn_NPC*>& GetGiveWayPartners() {
   static TArray<AGloamPawn_NPC*> Partners;
@@ -57,6 +58,19 @@ INT GetCalmerMindsetLevel(INT _Level) {
 namespace {
 
 UBOOL IsLive(const AGloamPawn_NPC* _Pawn) { return _Pawn && _Pawn->IsLiveNPC(); }
+UBOOL IsInDialogue(const AGloamPawn_NPC* _Pawn) {
+  return _Pawn && (_Pawn->mDialogStatusFlags & AGloamPawn_NPC::NPCDIALOGSTATUS_InDialog) != 0;
+}
+// Whether the NPC's current waypoint runs that dialogue.
+UBOOL IsAtDialogue(const AGloamPawn_NPC* _Pawn, const AWaypointDialog* _Dialog) {
+  const AWaypoint* Waypoint = _Pawn ? _Pawn->mCurrentWaypoint : nullptr;
+  if (!Waypoint || !_Dialog) return FALSE;
+  for (UWaypointAction* Action : Waypoint->mActions) {
+    const auto* DialogAction = Cast<UWaypointAction_Dialog>(Action);
+    if (DialogAction && DialogAction->mDialog == _Dialog) return TRUE;
+  }
+  return FALSE;
+}
 UBOOL IsAlive(const AGloamAIController* _Controller) { return _Controller && !_Controller->IsPendingKillActor(); }
 
 UGloamAIBehaviorGoto* AsGoto(UObject* _Behavior) { return Cast<UGloamAIBehaviorGoto>(_Behavior); }
@@ -263,7 +277,7 @@ void FPathRouteState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_Delta
   AGloamPawn_NPC* NPC = Pawn();
   if (!NPC) return;
   // A dialogue holds the walk until it lets the NPC go.
-  if (NPC->IsInWaypointDialogue()) return;
+  if (IsInDialogue(NPC)) return;
   mRecord->mStepsLeft = 0;
   if (mRecord->mHold) return;
   _Out = FGameStateTransition::Replace(&ConstructGameState<FPathExecutingState>, GetRecordWord());
@@ -274,7 +288,7 @@ void FPathSuspendedState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_D
   _Out = FGameStateTransition();
   UActionPathExecutionContext* Run = Context();
   AGloamPawn_NPC* NPC = Pawn();
-  if (Run && Run->mSuspension == UActionPathExecutionContext::SUSPENSION_Running && NPC && !NPC->IsInWaypointDialogue()) {
+  if (Run && Run->mSuspension == UActionPathExecutionContext::SUSPENSION_Running && NPC && !IsInDialogue(NPC)) {
     _Out = FGameStateTransition::Replace(&ConstructGameState<FPathRouteState>, GetRecordWord());
   }
 }
@@ -461,7 +475,7 @@ void UGloamAIBehaviorExecuteActionPath::FollowContext(AGloamPawn_NPC* _Pawn) {
 }
 
 void UGloamAIBehaviorExecuteActionPath::Start() {
-  UGloamAIBehavior::Start();
+  UGloamAIBehaviorDialogCapable::Start();
   if (mMachine) return;
   AGloamPawn_NPC* Pawn = GetPawn();
   if (Pawn) {
@@ -559,7 +573,9 @@ void UGloamAIBehaviorExecuteActionPath::HandPendingEvent(AGloamPawn_NPC* /*_Pawn
 }
 
 UBOOL UGloamAIBehaviorExecuteActionPath::Update(FLOAT _DeltaTime) {
-  const UBOOL bResult = UGloamAIBehavior::Update(_DeltaTime);
+  // A dialogue that ends hands its action to the run: only the walk's own success ends this.
+  UGloamAIBehaviorDialogCapable::Update(_DeltaTime);
+  const UBOOL bResult = IsSucceeded();
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn || Pawn->IsPendingKillActor() || Pawn->IsDead()) return bResult;
   if (!mKeptStimulus) {
@@ -595,6 +611,7 @@ UBOOL UGloamAIBehaviorExecuteActionPath::Update(FLOAT _DeltaTime) {
 }
 
 INT UGloamAIBehaviorExecuteActionPath::HandleStimulusEvent(UGloamAIEventStimulus* _Event) {
+  UGloamAIBehaviorDialogCapable::HandleStimulusEvent(_Event);
   if (!_Event || _Event->mType != InterruptingStimulusType || mKeptStimulus) return 0;
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn) return 0;
@@ -632,12 +649,12 @@ void UGloamAIBehaviorExecuteActionPath::WriteResumeRecord() {
 void UGloamAIBehaviorExecuteActionPath::Complete(INT _Result) {
   UGloamAIBehavior* Running = GetRunningBehavior();
   if (!Running) {
-    UGloamAIBehavior::Complete(0);
+    UGloamAIBehaviorDialogCapable::Complete(0);
     return;
   }
   if (Running->IsA(UGloamAIBehaviorLookForMissingNPC::StaticClass())) {
     if (!Running->IsPendingKill()) Running->Complete(0);
-    UGloamAIBehavior::Complete(0);
+    UGloamAIBehaviorDialogCapable::Complete(0);
     return;
   }
   if (IsUninterruptibleAnimationRunning(_Result)) return;
@@ -665,7 +682,7 @@ void UGloamAIBehaviorExecuteActionPath::Complete(INT _Result) {
       Sub->Complete(0);
       MarkEnded();
     } else {
-      UGloamAIBehavior::Complete(0);
+      UGloamAIBehaviorDialogCapable::Complete(0);
     }
   }
   if (Pawn && !(mPathFlags & PATHFLAG_EndedByMoveRequest) && mExecutionContext &&
@@ -676,13 +693,18 @@ void UGloamAIBehaviorExecuteActionPath::Complete(INT _Result) {
   }
 }
 
-UBOOL UGloamAIBehaviorExecuteActionPath::AllowsInterruption(INT _Level, INT _Reason, INT /*_Ask*/) {
+UBOOL UGloamAIBehaviorExecuteActionPath::AllowsInterruption(INT _Level, INT _Reason, INT _Ask) {
+  return CanGiveWay(_Level, _Reason, _Ask != 0);
+}
+
+UBOOL UGloamAIBehaviorExecuteActionPath::CanGiveWay(INT _Level, INT _Reason, UBOOL /*_bAsk*/) {
   AGloamPawn_NPC* Pawn = GetPawn();
-  if (!Pawn || !Pawn->IsInWaypointDialogue()) {
+  if (!IsInDialogue(Pawn)) {
     if (!mExecutionContext) return TRUE;
     UGloamAIBehavior* Sub = GetRunningBehavior();
     if (!Sub || Sub == this) return TRUE;
-    const UBOOL bAnswer = Sub->AllowsInterruption(_Level, _Reason, TRUE);
+    // Behaviours answer through either slot; a goto lets its request go through the second.
+    const UBOOL bAnswer = Sub->CanGiveWay(_Level, _Reason, TRUE) && Sub->AllowsInterruption(_Level, _Reason, TRUE);
     if (!bAnswer || !Sub->IsA(UGloamAIBehaviorGoto::StaticClass())) return bAnswer;
     if (!(mPathFlags & PATHFLAG_GiveWaySaved)) {
       mSavedLevel = (BYTE)_Level;
@@ -696,12 +718,13 @@ UBOOL UGloamAIBehaviorExecuteActionPath::AllowsInterruption(INT _Level, INT _Rea
   }
 
   // Two partners of one dialogue would ask each other for ever: the list stops the second ask.
-  UObject* Dialogue = Pawn->mWaypointDialogue;
+  AWaypointDialog* Dialog = Pawn->mWaypointDialog;
+  if (!Dialog || Dialog->IsRunning()) return FALSE;
   AGloamPawn_NPC* Partner = nullptr;
   if (UGloamAIManager* Manager = GetRunningAIManager()) {
     for (APawn* Other : Manager->mNPCs) {
       auto* NPC = Cast<AGloamPawn_NPC>(Other);
-      if (NPC && NPC != Pawn && IsLive(NPC) && NPC->mWaypointDialogue == Dialogue) {
+      if (NPC && NPC != Pawn && IsLive(NPC) && IsAtDialogue(NPC, Dialog)) {
         Partner = NPC;
         break;
       }
@@ -722,7 +745,7 @@ UBOOL UGloamAIBehaviorExecuteActionPath::AllowsInterruption(INT _Level, INT _Rea
 }
 
 void UGloamAIBehaviorExecuteActionPath::End() {
-  UGloamAIBehavior::End();
+  UGloamAIBehaviorDialogCapable::End();
   AGloamPawn_NPC* Pawn = GetPawn();
   if (IsAlive(mController) && mWaypointReachedListener && IsLive(Pawn)) {
     for (BYTE& Mode : Pawn->mWaypointMovementModes) Mode = 0;
@@ -732,7 +755,7 @@ void UGloamAIBehaviorExecuteActionPath::End() {
 }
 
 void UGloamAIBehaviorExecuteActionPath::Abort() {
-  UGloamAIBehavior::Abort();
+  UGloamAIBehaviorDialogCapable::Abort();
   Cleanup();
 }
 
@@ -748,6 +771,10 @@ void UGloamAIBehaviorExecuteActionPath::DestroyMachine() {
 }
 
 void UGloamAIBehaviorExecuteActionPath::Cleanup() {
+  // The dialogue's clean-up forgets the run, which is this behaviour's to release.
+  UActionPathExecutionContext* Run = mExecutionContext;
+  UGloamAIBehaviorDialogCapable::Cleanup();
+  mExecutionContext = Run;
   AGloamPawn_NPC* Pawn = GetPawn();
   if (IsAlive(mController) && Pawn) {
     GetGiveWayPartners().RemoveItem(Pawn);
@@ -787,10 +814,6 @@ UBOOL UGloamAIBehaviorExecuteActionPath::TryHandleBark(const FGloamBarkParams& _
   return Request && Request->Submit();
 }
 
-void UGloamAIBehaviorExecuteActionPath::OnDialogueFinished(UObject* _Dialogue, UObject* _Action) {
-  if (_Dialogue && _Action && mExecutionContext) mExecutionContext->mDialogueAction = _Action;
-}
-
 void UGloamAIBehaviorExecuteActionPath::SetReadyToExecute(AGloamPawn_NPC* _Pawn) {
   if (mPathRecord) mPathRecord->mReady = 1;
   if (_Pawn) _Pawn->mWaypointFollowFlags |= AGloamPawn_NPC::WAYPOINTFOLLOW_ReadyToExecute;
@@ -804,7 +827,8 @@ void UGloamAIBehaviorExecuteActionPath::AttackPathTarget() {
   Pawn->mSelectedAttack = Pawn->SelectAttack(Target->Location, 6);
 }
 
-void UGloamAIBehaviorExecuteActionPath::OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE /*_EndCode*/) {
+void UGloamAIBehaviorExecuteActionPath::OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) {
+  UGloamAIBehaviorDialogCapable::OnBehaviorEnded(_Behavior, _EndCode);
   if (!_Behavior || !mExecutionContext || _Behavior != mExecutionContext->mRunningBehavior) return;
   UGloamAIBehaviorGoto* Goto = AsGoto(_Behavior);
   if (Goto && mPathRecord) {
