@@ -71,7 +71,9 @@ public:
   virtual UBOOL IsSucceeded() const { return mIsSucceeded && !mSubBehavior; }
   virtual UBOOL IsEnded() const { return mIsEnded; }
   virtual UBOOL CanStartWhileInteracting() { return FALSE; }
-  virtual UBOOL AllowsInterruption(INT /*_A*/, INT /*_B*/, INT /*_C*/) { return TRUE; }
+  // Whether the behaviour lets a request of that mindset level and reason take over the NPC (the
+  // manager asks with _Ask clear; a behaviour asking its sub-behaviour sets it).
+  virtual UBOOL AllowsInterruption(INT /*_Level*/, INT /*_Reason*/, INT /*_Ask*/) { return TRUE; }
   virtual void OnActivated() {}
   virtual void OnDeactivated() {}
   // Back to the pool; leaves a queued or playing bark to finish unheard and cancels any other.
@@ -85,9 +87,6 @@ public:
   virtual UBOOL RequestBark(const TArray<FGloamAIBarkCandidate>& _Candidates);
   virtual UBOOL AllowsReplan() { return TRUE; }
   virtual UBOOL TryHandleBark(const FGloamBarkParams& /*_Params*/) { return FALSE; }
-  // Whether the behaviour lets a request of that mindset level and reason take over the NPC (the
-  // manager asks with _bAsk clear; a behaviour asking its sub-behaviour sets it).
-  virtual UBOOL CanGiveWay(INT /*_Level*/, INT /*_Reason*/, UBOOL /*_bAsk*/) { return TRUE; }
 
   // -- IGloamBarkListenerInterface -------------------------------------------------------------------
   void OnBarkRequestStarted(UGloamBarkRequestBase* /*_Request*/) override {}

@@ -101,7 +101,7 @@ public:
   // Never voices a bark itself.
   UBOOL TryHandleBark(const FGloamBarkParams& _Params) override;
   // Refuses a reason-1 request above level 1 while the list's last animation is not nearly over.
-  UBOOL CanGiveWay(INT _Level, INT _Reason, UBOOL _bAsk) override;
+  UBOOL AllowsInterruption(INT _Level, INT _Reason, INT _Ask) override;
 
   // The stop condition's answer, else the end of the list (CANIM_StopAtListEnd) or the maximum
   // duration.

@@ -83,9 +83,7 @@ public:
   void Start() override;
   void Complete(INT _Result) override;
   UBOOL CanStartWhileInteracting() override { return TRUE; }
-  // Whether the NPC gives way (level, reason; _bAsk: a behaviour asks its sub-behaviour). The
-  // manager asks through the older slot, which answers the same.
-  UBOOL CanGiveWay(INT _Level, INT _Reason, UBOOL _bAsk) override;
+  // Whether the NPC gives way (level, reason; _Ask: a behaviour asks its sub-behaviour).
   UBOOL AllowsInterruption(INT _Level, INT _Reason, INT _Ask) override;
   void End() override;
   void Abort() override;

@@ -87,7 +87,7 @@ void UGloamAIBehaviorCustomAnimation::Complete(INT _Result) {
   MarkEnded();
 }
 
-UBOOL UGloamAIBehaviorCustomAnimation::CanGiveWay(INT _Level, INT _Reason, UBOOL /*_bAsk*/) {
+UBOOL UGloamAIBehaviorCustomAnimation::AllowsInterruption(INT _Level, INT _Reason, INT /*_Ask*/) {
   if (_Reason != 1 || _Level <= 1 || !IsPlaying()) return TRUE;
   // Only the list's last animation, nearly over, lets a higher level take the NPC.
   if (mCurrentIndex != mAnimations.Num() - 1) return FALSE;

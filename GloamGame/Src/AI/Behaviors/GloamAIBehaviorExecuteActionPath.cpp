@@ -693,18 +693,13 @@ void UGloamAIBehaviorExecuteActionPath::Complete(INT _Result) {
   }
 }
 
-UBOOL UGloamAIBehaviorExecuteActionPath::AllowsInterruption(INT _Level, INT _Reason, INT _Ask) {
-  return CanGiveWay(_Level, _Reason, _Ask != 0);
-}
-
-UBOOL UGloamAIBehaviorExecuteActionPath::CanGiveWay(INT _Level, INT _Reason, UBOOL /*_bAsk*/) {
+UBOOL UGloamAIBehaviorExecuteActionPath::AllowsInterruption(INT _Level, INT _Reason, INT /*_Ask*/) {
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!IsInDialogue(Pawn)) {
     if (!mExecutionContext) return TRUE;
     UGloamAIBehavior* Sub = GetRunningBehavior();
     if (!Sub || Sub == this) return TRUE;
-    // Behaviours answer through either slot; a goto lets its request go through the second.
-    const UBOOL bAnswer = Sub->CanGiveWay(_Level, _Reason, TRUE) && Sub->AllowsInterruption(_Level, _Reason, TRUE);
+    const UBOOL bAnswer = Sub->AllowsInterruption(_Level, _Reason, TRUE);
     if (!bAnswer || !Sub->IsA(UGloamAIBehaviorGoto::StaticClass())) return bAnswer;
     if (!(mPathFlags & PATHFLAG_GiveWaySaved)) {
       mSavedLevel = (BYTE)_Level;

@@ -359,17 +359,17 @@ TEST_F(GloamAIBehaviorCustomAnimationTest, AReasonOneRequestAboveLevelOneWaitsFo
   Entries.AddItem(Entry(Anim));
   FCustomAnimation* Behavior = Make(Entries);
   // Not playing yet: nothing to wait for.
-  EXPECT_TRUE(Behavior->CanGiveWay(2, 1, FALSE));
+  EXPECT_TRUE(Behavior->AllowsInterruption(2, 1, FALSE));
   Manager->StartBehavior(Behavior);
   Frame();
   UGloamAIBehaviorPlayAnim* First = Playing(Behavior);
   ASSERT_NE(First, nullptr);
   // The first of two: refused even when it is nearly over.
   First->SetCurrentTime(0.95f);
-  EXPECT_FALSE(Behavior->CanGiveWay(2, 1, FALSE));
+  EXPECT_FALSE(Behavior->AllowsInterruption(2, 1, FALSE));
   // Other reasons and level 1 are never refused.
-  EXPECT_TRUE(Behavior->CanGiveWay(2, 0, FALSE));
-  EXPECT_TRUE(Behavior->CanGiveWay(1, 1, FALSE));
+  EXPECT_TRUE(Behavior->AllowsInterruption(2, 0, FALSE));
+  EXPECT_TRUE(Behavior->AllowsInterruption(1, 1, FALSE));
 
   First->SetCurrentTime(1.f);
   for (INT i = 0; i < 5 && Behavior->mCurrentIndex == 0; ++i) Frame();
@@ -383,7 +383,7 @@ TEST_F(GloamAIBehaviorCustomAnimationTest, AReasonOneRequestAboveLevelOneWaitsFo
   };
   for (const FCase& Case : {FCase{0.f, FALSE}, FCase{0.9f, FALSE}, FCase{0.91f, TRUE}, FCase{0.99f, TRUE}}) {
     Last->SetCurrentTime(Case.Time);
-    EXPECT_EQ(Behavior->CanGiveWay(3, 1, TRUE), Case.bGivesWay) << Case.Time;
+    EXPECT_EQ(Behavior->AllowsInterruption(3, 1, TRUE), Case.bGivesWay) << Case.Time;
   }
 }
 

@@ -22,9 +22,9 @@ class UCountingPathBehavior : public UGloamAIBehaviorExecuteActionPath {
 
 public:
   NOT_REFLECTED INT mGiveWayAsks = 0;
-  UBOOL CanGiveWay(INT _Level, INT _Reason, UBOOL _bAsk) override {
+  UBOOL AllowsInterruption(INT _Level, INT _Reason, INT _Ask) override {
     ++mGiveWayAsks;
-    return Super::CanGiveWay(_Level, _Reason, _bAsk);
+    return Super::AllowsInterruption(_Level, _Reason, _Ask);
   }
 };
 IMPLEMENT_CLASS(UCountingPathBehavior) {}
