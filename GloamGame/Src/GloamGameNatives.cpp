@@ -193,6 +193,7 @@
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "GloamSeqEvt_ContainerChanged.h"
 #include "GloamSeqEvt_NPCAnim.h"
+#include "GloamSeqEvt_WaypointEvent.h"
 #include "GloamSeqEvt_NpcDead.h"
 #include "Behaviors/GloamAIBehaviorDead.h"
 #include "Behaviors/GloamAIBehaviorSmallHurt.h"
@@ -1258,6 +1259,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqEvt_ContainerChanged>();
     P.Class<UGloamSeqEvt_NPCAnim_Attack>();
     P.Class<UGloamSeqEvt_NPCAnim_Block>();
+    P.Class<UGloamSeqEvt_WaypointEvent>();
     P.Class<UGloamSeqEvt_WaypointInterrupted>();
     P.Class<UGloamHeroSlideSettings>();
     P.Class<UGloamHeroFallSettings>();
@@ -1573,5 +1575,6 @@ void RegisterGloamGameNatives() {
     RegisterSmartObjectPlacement();
     RegisterPlacedRoutes();
     RegisterPlacedWaypointItems();
+    RegisterPlacedWaypointDialogs();
   }
 }

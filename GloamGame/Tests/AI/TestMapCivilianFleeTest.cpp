@@ -83,6 +83,13 @@ protected:
 TEST_F(TestMapCivilianFleeTest, AnAlarmFromTheGuardSetsTheCivilianFleeingAndHeCowersUntilTheAreaIsCleared) {
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
+  // The route guards walk within his call; this scene is the one where no guard is near, so their
+  // spawners spawn nobody.
+  for (const TCHAR* Name : {TEXT("RouteGuardSpawner"), TEXT("PostGuardSpawner")}) {
+    auto* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(Name);
+    ASSERT_NE(Spawner, nullptr) << Name;
+    Spawner->mAttributes.Empty();
+  }
   Map.Level.BeginPlay();
   AGloamPawn_NPC* Civilian = SpawnedBy(Map, TEXT("CivilianSpawner"));
   ASSERT_NE(Civilian, nullptr) << "no civilian, or he is not calm";

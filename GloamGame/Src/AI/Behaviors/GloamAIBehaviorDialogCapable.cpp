@@ -193,11 +193,15 @@ UBOOL UGloamAIBehaviorDialogCapable::Update(FLOAT _DeltaTime) {
   const UBOOL bBase = UGloamAIBehavior::Update(_DeltaTime);
   if (IsEnded() || !mDialogAction) return bBase;
 
-  // A look-at the focus code dropped is over once its time is up.
-  if (mLookAtItem && !mLookAtDone && mNPC && !mNPC->GetFocusComponent(0) &&
-      mLookAtItem->mElapsedTime > mLookAtItem->mDuration) {
-    mLookAtDone = 1;
-    mLookAtFocus = nullptr;
+  // A look-at is over once its time is up, unless another focus took the head meanwhile. The head
+  // control never reports its target reached, so its own look would otherwise hold the line for ever.
+  if (mLookAtItem && !mLookAtDone && mNPC && mLookAtItem->mElapsedTime > mLookAtItem->mDuration) {
+    UGloamPawn_NPCFocusComponent* Head = mNPC->GetFocusComponent(0);
+    if (!Head || Head == mLookAtFocus) {
+      if (Head) mNPC->StopFocus(mLookAtFocus);
+      mLookAtDone = 1;
+      mLookAtFocus = nullptr;
+    }
   }
 
   AWaypointDialog* Dialog = GetDialogTrack();

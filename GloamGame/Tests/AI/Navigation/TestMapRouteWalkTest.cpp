@@ -101,8 +101,8 @@ TEST_F(TestMapRouteWalkTest, EachGuardIsOnHisDutysWaypointAndPlansHisDuty) {
 }
 
 // The route guard walks the route and each waypoint's level-script event fires as he runs its
-// actions, with him as instigator: A, B, then C; RouteA's Counter has added one to "Rounds" by
-// the time its event fires.
+// actions, with him as instigator: A, B, C, then A again; RouteA's Counter has added one to
+// "Rounds" by the time its event fires, each lap.
 TEST_F(TestMapRouteWalkTest, TheRouteGuardWalksTheRouteAndCountsAtRouteA) {
   USequence* Script = nullptr;
   for (USequence* Sequence : Map->Level.GetLevel()->GameSequences) {
@@ -127,7 +127,7 @@ TEST_F(TestMapRouteWalkTest, TheRouteGuardWalksTheRouteAndCountsAtRouteA) {
   std::vector<std::string> Arrivals;
   std::vector<INT> RoundsAtA;
   constexpr FLOAT WalkFrame = 1.f / 15.f;
-  for (INT Frame = 0; Frame < 30 * 15 && Arrivals.size() < 3; ++Frame) {
+  for (INT Frame = 0; Frame < 60 * 15 && Arrivals.size() < 4; ++Frame) {
     Map->Level.Tick(WalkFrame);
     for (INT i = 0; i < 3; ++i) {
       if (Events[i]->TriggerCount == Counts[i]) continue;
@@ -137,10 +137,12 @@ TEST_F(TestMapRouteWalkTest, TheRouteGuardWalksTheRouteAndCountsAtRouteA) {
       if (i == 0) RoundsAtA.push_back(*Rounds->GetRef());
     }
   }
-  const std::vector<std::string> Walked = {"Route_AtA", "Route_AtB", "Route_AtC"};
+  // The talk at RouteC lets him go, and the routine's end takes him back to A for his next lap.
+  const std::vector<std::string> Walked = {"Route_AtA", "Route_AtB", "Route_AtC", "Route_AtA"};
   EXPECT_EQ(Arrivals, Walked);
-  ASSERT_EQ(RoundsAtA.size(), 1u);
+  ASSERT_EQ(RoundsAtA.size(), 2u);
   EXPECT_EQ(RoundsAtA[0], RoundsBefore + 1) << "the Counter runs before the level-script action";
+  EXPECT_EQ(RoundsAtA[1], RoundsBefore + 2);
 }
 
 }  // namespace
