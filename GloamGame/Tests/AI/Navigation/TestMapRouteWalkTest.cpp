@@ -8,8 +8,8 @@
 #include "GloamSeqVar_WaypointAttribute.h"
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
+#include "ShippedBuilderPairsTest.h"
 #include "TestMapSupport.h"
-#include "UnConfig.h"
 #include "UnLevel.h"
 #include "UnSequence.h"
 #include "Waypoint.h"
@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,22 +25,11 @@ namespace {
 
 constexpr FLOAT FrameTime = 1.f / 30.f;
 
-class TestMapRouteWalkTest : public ::testing::Test {
+class TestMapRouteWalkTest : public ShippedBuilderPairsTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    // The selector's builder pairs as the game ships them.
-    auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
-    SavedBuilderClasses = Selector->mBuilderClasses;
-    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
-    FConfigCacheIni* const SavedConfig = GConfig;
-    FConfigCacheIni Config;
-    GConfig = &Config;
-    const UBOOL bRead = Config.LoadFile(*Ini);
-    Selector->LoadConfig(nullptr, *Ini);
-    GConfig = SavedConfig;
-    ASSERT_TRUE(bRead) << *Ini;
-
+    ShippedBuilderPairsTest::SetUp();
+    if (HasFatalFailure()) return;
     Map = std::make_unique<FTestMapWithHero>();
     ASSERT_TRUE(Map->IsReady());
     Map->Level.BeginPlay();
@@ -54,7 +42,7 @@ protected:
   }
   void TearDown() override {
     Map.reset();
-    UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
+    ShippedBuilderPairsTest::TearDown();
   }
 
   // The spawner's guard once his controller has made his AI (at most two seconds).
@@ -70,7 +58,6 @@ protected:
         60);
   }
 
-  TArray<FGloamAIBuilderClassPair> SavedBuilderClasses;
   std::unique_ptr<FTestMapWithHero> Map;
   AWaypoint* A = nullptr;
   AWaypoint* Post = nullptr;
