@@ -2,6 +2,7 @@
 // dialogue line by line on its speakers and ends it.
 #include "AkSoundEngine.h"
 #include "GloamAudioDevice.h"
+#include "SoundTestSupport.h"
 #include "GloamAudioDialogue.h"
 #include "GloamGameInfo.h"
 #include "TestLevelBuilder.h"
@@ -72,27 +73,8 @@ protected:
   }
 
   // The engine's audio device over a fresh sound engine, for lines that sound.
-  void StartSound() {
-    AK::SoundEngine::Term();
-    Engine = ConstructObject<UGameEngine>(UObject::GetTransientPackage());
-    Engine->AddToRoot();
-    SavedEngine = GEngine;
-    GEngine = Engine;
-    Device = ConstructObject<UGloamAudioDevice>(UObject::GetTransientPackage());
-    Device->AddToRoot();
-    Engine->AudioDevice = Device;
-    ASSERT_TRUE(Device->InitDevice());
-  }
-  void StopSound() {
-    if (!Engine) return;
-    Engine->AudioDevice = nullptr;
-    Device->Teardown();
-    Device->RemoveFromRoot();
-    GEngine = SavedEngine;
-    Engine->RemoveFromRoot();
-    Engine = nullptr;
-    AK::SoundEngine::Term();
-  }
+  void StartSound() { ASSERT_TRUE(Audio.Start()); }
+  void StopSound() { Audio.Stop(); }
 
   FGloamDialogueLine Line(const TCHAR* _Event = TEXT(""), INT _DurationMs = 0) const {
     FGloamDialogueLine Result;
@@ -109,7 +91,7 @@ protected:
   }
   UGloamAudioDialogueRegistry* Registry() const { return GCurrentGameInfo->AudioRegistry; }
   void Tick(FLOAT _DeltaTime) {
-    if (Device) Device->Update(_DeltaTime);
+    if (Audio.Device) Audio.Device->Update(_DeltaTime);
     if (Registry()) Registry()->Tick(_DeltaTime);
   }
 
@@ -117,9 +99,7 @@ protected:
   AGloamGameInfo* SavedGame = nullptr;
   UAudioDialogueTestHearer* Hearer = nullptr;
   AActor* Speaker = nullptr;
-  UGameEngine* Engine = nullptr;
-  UEngine* SavedEngine = nullptr;
-  UGloamAudioDevice* Device = nullptr;
+  FTestAudioDevice Audio;
   AK::Headless::FCallRecorder Recorder;
 };
 

@@ -6,6 +6,10 @@
 
 #include <vector>
 
+class UEngine;
+class UGameEngine;
+class UGloamAudioDevice;
+
 class USoundEventTestRecorder : public UObject, public IGloamSoundListener {
   DECLARE_CLASS(USoundEventTestRecorder, UObject, 0, SoundTestSupport)
 
@@ -28,4 +32,19 @@ public:
 private:
   UGloamSoundManager* Sounds = nullptr;
   USoundEventTestRecorder* Recorder = nullptr;
+};
+
+// The engine's audio device over a fresh sound engine, the running engine's until Stop (which
+// puts the previous engine back and is harmless when nothing started).
+class FTestAudioDevice {
+public:
+  // False when the device does not start.
+  bool Start();
+  void Stop();
+
+  UGameEngine* Engine = nullptr;
+  UGloamAudioDevice* Device = nullptr;
+
+private:
+  UEngine* SavedEngine = nullptr;
 };

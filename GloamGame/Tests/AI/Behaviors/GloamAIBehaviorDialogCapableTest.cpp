@@ -8,6 +8,7 @@
 #include "GloamAIController.h"
 #include "GloamAIPuppetController.h"
 #include "GloamAudioDevice.h"
+#include "SoundTestSupport.h"
 #include "GloamAudioDialogue.h"
 #include "GloamFocusControlHead.h"
 #include "GloamGameInfo.h"
@@ -113,27 +114,9 @@ protected:
     return Behavior;
   }
 
-  void StartSound() {
-    AK::SoundEngine::Term();
-    Engine = ConstructObject<UGameEngine>(UObject::GetTransientPackage());
-    Engine->AddToRoot();
-    SavedEngine = GEngine;
-    GEngine = Engine;
-    Device = ConstructObject<UGloamAudioDevice>(UObject::GetTransientPackage());
-    Device->AddToRoot();
-    Engine->AudioDevice = Device;
-    ASSERT_TRUE(Device->InitDevice());
-  }
-  void StopSound() {
-    if (!Engine) return;
-    Engine->AudioDevice = nullptr;
-    Device->Teardown();
-    Device->RemoveFromRoot();
-    GEngine = SavedEngine;
-    Engine->RemoveFromRoot();
-    Engine = nullptr;
-    AK::SoundEngine::Term();
-  }
+  // The engine's audio device over a fresh sound engine, for lines that sound.
+  void StartSound() { ASSERT_TRUE(Audio.Start()); }
+  void StopSound() { Audio.Stop(); }
   UWaypointDialog_SoundItem* MakeSoundItem() {
     auto* Item = ConstructObject<UWaypointDialog_SoundItem>(Dialog);
     Item->mSoundEvent = ConstructObject<UAkEvent>(Dialog, FName(TEXT("Say_Greeting")));
@@ -156,9 +139,7 @@ protected:
   AWaypointDialog* Dialog = nullptr;
   UWaypointAction_Dialog* Action = nullptr;
   AActor* Other = nullptr;
-  UGameEngine* Engine = nullptr;
-  UEngine* SavedEngine = nullptr;
-  UGloamAudioDevice* Device = nullptr;
+  FTestAudioDevice Audio;
   AK::Headless::FCallRecorder Recorder;
 };
 
