@@ -497,6 +497,8 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPatrolPoint>();
     P.Class<AGloamMiniMapEditorPoint>();
     P.Class<AGloamSentinelPoint>();
+    P.Class<AGloamWorldPoint>();
+    P.Class<AGloamAIPointOfInterestActor>();
     P.Class<AGloamChallengeModeGameInfo>();
     P.Class<AGloamMenuGameInfo>();
     P.Class<UGloamSequenceAnimInfo>();

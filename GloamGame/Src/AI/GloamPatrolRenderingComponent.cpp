@@ -25,7 +25,7 @@ void UGloamPatrolRenderingComponent::UpdateBounds() {
   const AGloamBasePatrolPoint* Point = Cast<AGloamBasePatrolPoint>(Owner);
   FBox Box = Point ? FBox(Point->Location, Point->Location) : FBox(FVector(), FVector());
   if (Point) {
-    for (const AGloamBasePatrolPoint* Linked : Point->mLinkedPoints) {
+    for (const AGloamBasePatrolPoint* Linked : Point->mNextPoints) {
       if (Linked) Box += Linked->Location;
     }
   }
@@ -41,7 +41,7 @@ FGloamPatrolRenderingSceneProxy::FGloamPatrolRenderingSceneProxy(const UGloamPat
     : FDebugRenderSceneProxy(_Component), mOwner(_Component ? _Component->Owner : nullptr) {
   AGloamBasePatrolPoint* Point = Cast<AGloamBasePatrolPoint>(const_cast<AActor*>(mOwner));
   if (!Point) return;
-  if (const AGloamPatrolPoint* Patrol = Cast<AGloamPatrolPoint>(Point); Patrol && Patrol->mCustomAction) {
+  if (const AGloamPatrolPoint* Patrol = Cast<AGloamPatrolPoint>(Point); Patrol && Patrol->mCustomActions.Num() > 0) {
     FDebugText Text;
     Text.Location = Point->Location + FVector(0.f, 0.f, 20.f);
     Text.Text = TEXT("CustomAction");
@@ -52,11 +52,11 @@ FGloamPatrolRenderingSceneProxy::FGloamPatrolRenderingSceneProxy(const UGloamPat
   }
   TArray<AGloamBasePatrolPoint*> Scratch;
   Point->mColor = FromBGRWord(Point->ComputeColor(Scratch));
-  for (const AGloamBasePatrolPoint* Linked : Point->mLinkedPoints) {
+  for (const AGloamBasePatrolPoint* Linked : Point->mNextPoints) {
     if (!Linked) continue;
     Lines.AddItem(FDebugLine{Point->Location, Linked->Location, Point->mColor, LineThickness, LineArrowSize});
   }
-  if (GIsEditor && Point->HasDirection() && Point->mLinkedPoints.Num() == 0) {
+  if (GIsEditor && Point->HasDirection() && Point->mNextPoints.Num() == 0) {
     const FColor Half(Point->mColor.R / 2, Point->mColor.G / 2, Point->mColor.B / 2, 255);
     Lines.AddItem(FDebugLine{Point->Location, Point->GetDirectionEnd(), Half, LineThickness, LineArrowSize});
   }

@@ -53,14 +53,15 @@ public:
     if (mOpen.ContainsItem(_Point)) return;
     mOpen.AddItem(_Point);
     mOrder.AddUniqueItem(SetEntries(_Point));
-    for (AGloamBasePatrolPoint* Linked : _Point->mLinkedPoints) {
+    for (AGloamBasePatrolPoint* Linked : _Point->mNextPoints) {
       AGloamSentinelPoint* LinkedPoint = Cast<AGloamSentinelPoint>(Linked);
       if (!LinkedPoint) continue;
       SetEntries(LinkedPoint);
       // A chain that comes round to a point of it again ends there.
       TArray<AGloamSentinelPoint*> Chain;
       Chain.AddItem(LinkedPoint);
-      for (AGloamSentinelPoint* Next = LinkedPoint->mNextPoint; Next && !Chain.ContainsItem(Next); Next = Next->mNextPoint) {
+      for (AGloamSentinelPoint* Next = NextInChain(LinkedPoint); Next && !Chain.ContainsItem(Next);
+           Next = NextInChain(Next)) {
         Chain.AddItem(Next);
         SetEntries(Next);
       }
@@ -72,6 +73,11 @@ public:
   }
 
 private:
+  // The chain goes on as a walker would: a next point, or one beyond a point passed through.
+  static AGloamSentinelPoint* NextInChain(AGloamSentinelPoint* _Point) {
+    return Cast<AGloamSentinelPoint>(_Point->PickNeighbour(AGloamBasePatrolPoint::PATROLDIR_Next, TRUE));
+  }
+
   // The point's entries at its location's index (added when new); the map takes the point.
   INT SetEntries(AGloamSentinelPoint* _Point) {
     INT Index = mLocations.FindItemIndex(_Point->Location);

@@ -31,9 +31,9 @@ TEST_F(PatrolRenderingTest, LinksAreDrawnInThePointsColourAndACustomActionIsName
   AGloamPatrolPoint* Point = Level.Spawn<AGloamPatrolPoint>(FVector(0, 0, 0));
   AGloamBasePatrolPoint* Near = Level.Spawn<AGloamBasePatrolPoint>(FVector(100, -50, 0));
   AGloamBasePatrolPoint* Far = Level.Spawn<AGloamBasePatrolPoint>(FVector(-300, 200, 40));
-  Point->mLinkedPoints = {Near, nullptr, Far};
+  Point->mNextPoints = {Near, nullptr, Far};
   Point->mLinkColor = 0x00332211;  // blue 0x33, green 0x22, red 0x11
-  Point->mCustomAction = Point;
+  Point->mCustomActions.AddItem(Point);
   Point->mRenderingComponent->UpdateBounds();
   const FBoxSphereBounds& Bounds = Point->mRenderingComponent->Bounds;
   EXPECT_EQ(Bounds.GetBox().Min, FVector(-300, -50, 0));
@@ -76,7 +76,7 @@ TEST_F(PatrolRenderingTest, TheEditorDrawsTheDirectionOfAnUnlinkedPointAtHalfIts
     EXPECT_EQ(Proxy.Lines[0].Color, FColor(0x7F, 0x40, 0x7F, 255));
   }
   // A linked point draws its links instead.
-  Point->mLinkedPoints.AddItem(Level.Spawn<AGloamBasePatrolPoint>(FVector(50, 0, 0)));
+  Point->mNextPoints.AddItem(Level.Spawn<AGloamBasePatrolPoint>(FVector(50, 0, 0)));
   FGloamPatrolRenderingSceneProxy Linked(Point->mRenderingComponent);
   EXPECT_EQ(Linked.Lines.Num(), 1);
   EXPECT_EQ(Linked.Lines[0].Color, FColor(0xFE, 0x80, 0xFF, 255));

@@ -84,10 +84,10 @@ TEST_F(AutoTestSentinelTest, TravelListsHoldEachLocationOnceWithWhatLinksChainsA
   AGloamSentinelPoint* Linked = SpawnPoint(Level, B, TEXT("Linked"), 0);
   AGloamSentinelPoint* Chained = SpawnPoint(Level, C, TEXT("Chained"), 0);
   AGloamSentinelPoint* ChainedAtA = SpawnPoint(Level, A, TEXT("ChainedAtA"), AGloamSentinelPoint::SENTINEL_Flag1, 9);
-  Linked->mNextPoint = Chained;
-  Chained->mNextPoint = ChainedAtA;
-  ChainedAtA->mNextPoint = Linked;
-  First->mLinkedPoints.AddItem(Linked);
+  Linked->mNextPoints.AddItem(Chained);
+  Chained->mNextPoints.AddItem(ChainedAtA);
+  ChainedAtA->mNextPoints.AddItem(Linked);
+  First->mNextPoints.AddItem(Linked);
   AGloamSentinelPoint* Child = SpawnPoint(Level, E, TEXT("Child"), 0);
   First->mChildren.AddItem(Child);
   Child->mChildren.AddItem(First);

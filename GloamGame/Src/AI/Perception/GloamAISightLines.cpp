@@ -1,14 +1,13 @@
 #include "Perception/GloamAISightLines.h"
 
 #include "FMemStack.h"
-#include "GloamBlockingVolume_Hero.h"
 #include "GloamElementInteractionVolume.h"
 #include "GloamElements.h"
 #include "GloamLocalizedCloud.h"
 #include "GloamLocalizedCloudParticle.h"
 #include "GloamPawn_NPC.h"
+#include "GloamTraceFilters.h"
 #include "UnPrimitiveComponent.h"
-#include "UnTrigger.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -17,38 +16,36 @@ namespace {
 // The element interaction volume kind that hides what lies behind it.
 constexpr BYTE SightBlockingElementKind = 2;
 
-// Drops the hits a sight-line filter ignores before they are tested precisely; what is left is
-// what a line query would hit anyway (the record blocks lines, its owner lets the trace see it).
-class FSightLineFilter : public FCollisionQueryFilter {
+// A sight line stops only at what a line query would hit anyway (the record blocks lines, its
+// owner lets the trace see it) and what the AI's trace filter leaves it.
+class FSightLineFilter : public FCollisionElementFilter {
 public:
-  FSightLineFilter(EGloamSightLineFilter _Filter, AActor* _Npc, AActor* _Target)
-      : Filter(_Filter), Npc(_Npc), Target(_Target),
-        LineTest(FCollisionActorFilter::Variant_LineOrExtent, nullptr, nullptr, FALSE, TRUE) {}
+  explicit FSightLineFilter(const FCollisionElementFilter* _ActorFilter)
+      : ActorFilter(_ActorFilter), LineTest(FCollisionActorFilter::Variant_LineOrExtent, nullptr, nullptr, FALSE, TRUE) {}
 
   UBOOL Accept(const FCollisionHashElement& _Element, DWORD _TraceFlags) const override {
-    const AActor* Owner = _Element.Component ? _Element.Component->GetOwner() : nullptr;
-    if (!Owner) return FALSE;
-    if (Owner->IsA(ATrigger::StaticClass()) || Owner->IsA(AGloamBlockingVolume_Hero::StaticClass())) return FALSE;
-    switch (Filter) {
-      case EGloamSightLineFilter::IgnoreNPCAndTarget:
-        if (Owner == Npc || Owner == Target) return FALSE;
-        break;
-      case EGloamSightLineFilter::IgnoreTargetAndNPCs:
-        if (Owner == Target || Owner->IsA(AGloamPawn_NPC::StaticClass())) return FALSE;
-        break;
-      case EGloamSightLineFilter::IgnoreNPCGatherAll:
-        if (Owner == Npc) return FALSE;
-        break;
-    }
+    if (ActorFilter && !ActorFilter->Accept(_Element, _TraceFlags)) return FALSE;
     return LineTest.Accept(_Element, _TraceFlags);
   }
 
 private:
-  EGloamSightLineFilter Filter;
-  AActor* Npc;
-  AActor* Target;
+  const FCollisionElementFilter* ActorFilter;
   FCollisionActorFilter LineTest;
 };
+
+// The AI's trace filter of a sight-line mode: triggers and hero-only walls never hide anything.
+const FCollisionElementFilter* MakeActorFilter(FMemStack& _Mem, EGloamSightLineFilter _Filter, AActor* _Npc,
+                                               AActor* _Target) {
+  switch (_Filter) {
+    case EGloamSightLineFilter::IgnoreTargetAndNPCs:
+      return IgnorePawnsTraceFilter::Make(&_Mem, _Target);
+    case EGloamSightLineFilter::IgnoreNPCGatherAll:
+      return IgnoreActorsTraceFilter::Make(&_Mem, {_Npc, nullptr, 1, 1});
+    case EGloamSightLineFilter::IgnoreNPCAndTarget:
+    default:
+      return IgnoreActorsTraceFilter::Make(&_Mem, {_Npc, _Target, 1, 1});
+  }
+}
 
 // The actor of a hit: its component's owner, the world for level geometry.
 const AActor* HitActor(const FCollisionQueryHit& _Hit) {
@@ -72,13 +69,21 @@ QWORD GetSightLineTraceCount() { return GSightLineTraces; }
 UBOOL IsSightLineTraceBlocked(const FVector& _Start, const FVector& _End, DWORD _Channels,
                               EGloamSightLineFilter _Filter, AActor* _Npc, AActor* _Target) {
   ++GSightLineTraces;
-  FMemMark Mark(GetThreadMemStack());
-  TArray<FCollisionQueryHit> Hits;
-  const FSightLineFilter Filter(_Filter, _Npc, _Target);
-  if (!FCollisionQuery::GatherHits(FCollisionQuery::Line(_Start, _End, _Channels), &Filter, Hits)) return FALSE;
-  // Every hit but the NPC's was gathered: the target must be the first thing the line meets.
-  if (_Filter == EGloamSightLineFilter::IgnoreNPCGatherAll) return HitActor(Hits(0)) != _Target;
-  return TRUE;
+  FMemStack& Mem = GetThreadMemStack();
+  FMemMark Mark(Mem);
+  FCollisionQueryIterator* Hits = FCollisionQuery::CreateIterator(FCollisionQuery::Line(_Start, _End, _Channels));
+  if (!Hits) return FALSE;
+  Hits->Filter = new (Mem) FSightLineFilter(MakeActorFilter(Mem, _Filter, _Npc, _Target));
+  FCollisionQueryHit Hit;
+  if (!Hits->Next(Hit)) return FALSE;
+  if (_Filter != EGloamSightLineFilter::IgnoreNPCGatherAll) return TRUE;
+  // Every hit but the NPC's is looked at: the target must be the first thing the line meets
+  // (the earliest hit; of equal ones, the first met).
+  FCollisionQueryHit Nearest = Hit;
+  while (Hits->Next(Hit)) {
+    if (Hit.Time < Nearest.Time) Nearest = Hit;
+  }
+  return HitActor(Nearest) != _Target;
 }
 
 UBOOL IsSightLineBlocked(const FVector& _A, const FVector& _B) {
