@@ -37,6 +37,7 @@ DWORD KeyOf(const TCHAR* _Name) { return GetAnimInputKey(FName(_Name)); }
 
 UAnimSequence* PickAnimation(const TArray<UAnimSequence*>& _List) { return _List(appRand() % _List.Num()); }
 
+// A node's animation goes into the tree variable named after the node, as the sequence's name.
 void SetNodeAnimation(AGloamGameCrowdAgent& _Agent, const TCHAR* _NodeName, UAnimSequence* _Sequence) {
   FAnimBlackboard* Variables = VariablesOf(_Agent);
   if (Variables) Variables->SetName(KeyOf(_NodeName), _Sequence ? _Sequence->SequenceName : NAME_None);

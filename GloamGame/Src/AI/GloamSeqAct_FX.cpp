@@ -61,9 +61,10 @@ void UGloamSeqAct_FXEvent::PostActivated() {
         Rotation += Socket->RelativeRotation;
       }
     }
+    // An effect plays where it is asked to, room or not.
     UWorld* World = SpawnAt->GetWorld();
     SpawnedEvent = World ? Cast<AGloamFXEvent>(World->SpawnActor(Template->GetClass(), NAME_None, Location, Rotation,
-                                                                 Template, FALSE, FALSE, SpawnAt))
+                                                                 Template, TRUE, FALSE, SpawnAt))
                          : nullptr;
     if (IsLive(SpawnedEvent)) SpawnedEvent->Start();
   }
