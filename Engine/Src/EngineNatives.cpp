@@ -148,6 +148,8 @@ void RegisterEngineNatives() {
     P.Class<ASkeletalMeshActor>();
     P.Class<ASkeletalMeshActorSpawnable>();
     P.Class<ASkeletalMeshActorMAT>();
+    P.Class<AGameCrowdAgent>();
+    P.Class<AGameCrowdAgentSkeletal>();
     P.Class<AStaticMeshActor>();
     P.Class<AVolume>();
     P.Class<ABlockingVolume>();

@@ -252,6 +252,10 @@
 #include "GloamGameplayManagers.h"
 #include "GloamTakedownComponent.h"
 #include "GloamInterpAction_RequestRagdoll.h"
+#include "GloamInterpAction_AttachObject.h"
+#include "GloamGameCrowdAgent.h"
+#include "GloamSeqAct_FX.h"
+#include "GloamSeqAct_Function.h"
 #include "GloamManager.h"
 #include "GloamUIGem.h"
 #include "GloamUIHUDTakedown.h"
@@ -287,6 +291,7 @@
 #include "Moves/Gloam3CPeekOver.h"
 #include "Moves/Gloam3CMelee.h"
 #include "GloamFXEvent.h"
+#include "GloamFXEmitter.h"
 #include "Camera/GloamCameraCinematic.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamFocusControlHips.h"
@@ -553,6 +558,15 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqEvt_Shortcut>();
     P.Class<UGloamShortcutManager>();
     P.Class<UGloamInterpAction_RequestRagdoll>();
+    P.Class<UGloamInterpAction_AttachObject>();
+    P.Class<UGloamInterpAction_DetachObject>();
+    // Crowds and the effect and function actions.
+    P.Class<AGloamGameCrowdAgent>();
+    P.Class<UGloamSeqAct_FXEvent>();
+    P.Class<UGloamSeqAct_FXEmitter>();
+    P.Class<UDEPRECATED_GloamSeqAct_FXEmitterStart>();
+    P.Class<UDEPRECATED_GloamSeqAct_FXEmitterStop>();
+    P.Class<UGloamSeqAct_Function>();
     P.Class<UGloamPawn_NPCRagdollRequestListener>();
     // The NPC's listeners, the hotspots and the AI marker actors.
     P.Class<UGloamPawn_NPCAIEventListener>();
@@ -1190,6 +1204,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamFXDecal>();
     P.Class<UGloamFXAudioEvent>();
     P.Class<AGloamFXEvent>();
+    P.Class<AGloamFXEmitter>();
     P.Class<UGloamRopeSettings>();
     P.Class<UGloam3CSettings_Ladder>();
     P.Class<UGloam3CSettings_PeekOver>();

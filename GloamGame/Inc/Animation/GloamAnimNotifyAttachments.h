@@ -5,6 +5,14 @@
 
 #include "UnAnimSequence.h"
 
+class UMeshComponent;
+class USkeletalMeshComponent;
+
+// Hangs a new component holding the mesh (skeletal or static) on the socket, registered under the
+// name; null, attaching nothing, for any other object or when the name is taken at that socket.
+UMeshComponent* AttachMeshToSocket(USkeletalMeshComponent* _Mesh, UObject* _ObjectMesh, FName _SocketName,
+                                   const FString& _Name);
+
 class UGloamAnimNotify_AttachObject : public UAnimNotify {
   DECLARE_CLASS(UGloamAnimNotify_AttachObject, UAnimNotify, 0, GloamGame)
 

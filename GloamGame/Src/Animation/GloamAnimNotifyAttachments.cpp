@@ -28,30 +28,34 @@ FName NewComponentName(USkeletalMeshComponent* _Mesh, const FString& _Name) {
 
 }  // namespace
 
-void UGloamAnimNotify_AttachObject::Notify(const FAnimNotifyEventRecord& _Record) {
-  USkeletalMeshComponent* Mesh = Cast<USkeletalMeshComponent>(_Record.MeshComponent);
-  if (!Mesh) return;
-  USkeletalMesh* Skeletal = Cast<USkeletalMesh>(mObjectMesh);
-  UStaticMesh* Static = Cast<UStaticMesh>(mObjectMesh);
-  if (!Skeletal && !Static) return;
+UMeshComponent* AttachMeshToSocket(USkeletalMeshComponent* _Mesh, UObject* _ObjectMesh, FName _SocketName,
+                                   const FString& _Name) {
+  if (!_Mesh) return nullptr;
+  USkeletalMesh* Skeletal = Cast<USkeletalMesh>(_ObjectMesh);
+  UStaticMesh* Static = Cast<UStaticMesh>(_ObjectMesh);
+  if (!Skeletal && !Static) return nullptr;
   // Checked first: a second component of the name would only be thrown away.
-  if (Mesh->IsSocketComponentRegistered(mSocketName, mComponentName)) return;
+  if (_Mesh->IsSocketComponentRegistered(_SocketName, _Name)) return nullptr;
   UMeshComponent* Component = nullptr;
   if (Skeletal) {
-    USkeletalMeshComponent* New =
-        ConstructObject<USkeletalMeshComponent>(Mesh, NewComponentName(Mesh, mComponentName));
+    USkeletalMeshComponent* New = ConstructObject<USkeletalMeshComponent>(_Mesh, NewComponentName(_Mesh, _Name));
     if (New) New->SetSkeletalMesh(Skeletal);
     Component = New;
   } else {
-    UStaticMeshComponent* New = ConstructObject<UStaticMeshComponent>(Mesh, NewComponentName(Mesh, mComponentName));
+    UStaticMeshComponent* New = ConstructObject<UStaticMeshComponent>(_Mesh, NewComponentName(_Mesh, _Name));
     if (New) New->SetStaticMesh(Static);
     Component = New;
   }
-  if (!Component) return;
+  if (!Component) return nullptr;
   Component->Translation = FVector();
   Component->Rotation = FRotator();
-  if (!Mesh->RegisterSocketComponent(Component, mSocketName, mComponentName)) return;
-  if (Mesh->SkeletalMesh && Mesh->GetSocketByName(mSocketName)) Mesh->AttachComponentToSocket(Component, mSocketName);
+  if (!_Mesh->RegisterSocketComponent(Component, _SocketName, _Name)) return nullptr;
+  if (_Mesh->SkeletalMesh && _Mesh->GetSocketByName(_SocketName)) _Mesh->AttachComponentToSocket(Component, _SocketName);
+  return Component;
+}
+
+void UGloamAnimNotify_AttachObject::Notify(const FAnimNotifyEventRecord& _Record) {
+  AttachMeshToSocket(Cast<USkeletalMeshComponent>(_Record.MeshComponent), mObjectMesh, mSocketName, mComponentName);
 }
 
 UBOOL UGloamAnimNotify_AttachObject::IsAttachableMesh(const UObject* _Object) {

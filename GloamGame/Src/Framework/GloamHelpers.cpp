@@ -161,6 +161,10 @@ FString& GetActorIdentityText(FString& _Out, const AActor* _Actor) {
 USkeletalMeshComponent* FindMeshComponentOfActor(AActor* _Actor) {
   if (const ASkeletalMeshActor* MeshActor = Cast<ASkeletalMeshActor>(_Actor)) return MeshActor->SkeletalMeshComponent;
   if (const APawn* Pawn = Cast<APawn>(_Actor)) return Pawn->Mesh;
+  if (!_Actor) return nullptr;
+  for (UActorComponent* Component : _Actor->Components) {
+    if (USkeletalMeshComponent* Mesh = Cast<USkeletalMeshComponent>(Component)) return Mesh;
+  }
   return nullptr;
 }
 

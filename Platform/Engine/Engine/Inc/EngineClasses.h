@@ -43,6 +43,7 @@
 #include "UnSequenceActions.h"
 #include "UnSequenceVariables.h"
 #include "UnSkeletalMeshActor.h"
+#include "UnCrowdAgent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnPhysicsAsset.h"
 #include "UnStaticMeshComponent.h"
