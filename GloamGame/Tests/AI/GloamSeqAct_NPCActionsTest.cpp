@@ -1,6 +1,9 @@
 // The level-script actions on NPCs, run through a level's sequence as a designer links them: they
 // wait for their NPCs' AI, then kill, switch senses, movement definitions, collision ignores,
 // calm-down and containers, test deaths, and make a debug bark.
+#include "Broadcast/BroadcastMessage.h"
+#include "Broadcast/BroadcastPublisher.h"
+#include "Broadcast/BroadcastSubscriber.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
@@ -12,6 +15,7 @@
 #include "UnController.h"
 #include "UnLevel.h"
 #include "UnMapCheck.h"
+#include "UnObjArchive.h"
 #include "UnSequenceVariables.h"
 #include "UnTargetPoint.h"
 #include "WaypointNPCSpawner.h"
@@ -19,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 // An NPC that keeps what it is sent.
@@ -199,6 +204,33 @@ TEST_F(GloamSeqActNPCActionsTest, SetDeadSendsTheOverrideOfItsDeathModeAndMarksT
   EXPECT_EQ(Fired(Out)[0], 1) << "done";
 }
 
+TEST_F(GloamSeqActNPCActionsTest, AReportedKillReachesTheStatisticsOnceAndOnlyForANPCNotDeadYet) {
+  std::vector<INT> Heard;
+  auto* Subscriber = ConstructObject<UBroadcastSubscriber>(UObject::GetTransientPackage());
+  auto* Receiver = ConstructObject<UBroadcastFunctorReceiver>(UObject::GetTransientPackage());
+  Receiver->Bind(Subscriber, [](const FBroadcastMessage* _Message, void* _Heard) {
+    static_cast<std::vector<INT>*>(_Heard)->push_back(_Message->Channel);
+  }, &Heard, FALSE);
+  Subscriber->Subscribe(0x02030000);
+  auto Kills = [&]() { return std::count(Heard.begin(), Heard.end(), 0x02030008); };
+  NPC* Alive = SpawnNPC();
+  NPC* Dead = SpawnNPC();
+  Dead->SetOverrideState(AGloamPawn_NPC::NPCOVERRIDE_Dead);
+  ASSERT_NE(Alive->mStatePublisher, nullptr);
+  for (NPC* Victim : {Alive, Dead}) {
+    auto* Kill = Add<UGloamSeqAct_SetDead>();
+    Kill->ReportKill = 1;
+    Link(Kill, TEXT("Target"), {Victim});
+    Start(Kill);
+    Step();
+    EXPECT_EQ(Victim->Overrides.size(), 1u) << "the event goes out either way";
+    EXPECT_EQ(Victim->mNPCFlags & AGloamPawn_NPC::NPCFLAG_DeathVariant, 0u);
+    EXPECT_EQ(Kills(), 1) << (Victim == Alive ? "alive" : "dead already");
+  }
+  Receiver->Unbind();
+  Subscriber->UnsubscribeAll();
+}
+
 TEST_F(GloamSeqActNPCActionsTest, SetSensorsSwitchesWhatIsNotLeftAsItIsAndAlwaysFiresItsOutput) {
   using S = UGloamSeqAct_SetNPCSensors;
   const struct {
@@ -262,6 +294,28 @@ TEST_F(GloamSeqActNPCActionsTest, TheMovementDefinitionIsGivenOrTakenBackThrough
   EXPECT_EQ(Guard->mScriptedMovementDefinition, Definition);
   EXPECT_EQ(Run(FALSE, Definition), std::vector<INT>({0, 1}));
   EXPECT_EQ(Guard->mScriptedMovementDefinition, nullptr);
+}
+
+TEST_F(GloamSeqActNPCActionsTest, OldMovementDefinitionActionsNoLongerFireEveryOutputWhenDone) {
+  const struct {
+    INT Version;
+    UBOOL bAutoOutputs;
+  } Cases[] = {{32, FALSE}, {33, TRUE}};
+  for (const auto& Each : Cases) {
+    auto* Saved = Add<UGloamSeqAct_SetNPCMovementDefinition>();
+    Saved->bAutoActivateOutputLinks = 1;
+    TArray<BYTE> Bytes;
+    {
+      FObjectWriter Writer(Bytes);
+      Writer.SetLicenseeVer(Each.Version);
+      Saved->Serialize(Writer);
+    }
+    auto* Loaded = Add<UGloamSeqAct_SetNPCMovementDefinition>();
+    FObjectReader Reader(Bytes);
+    Reader.SetLicenseeVer(Each.Version);
+    Loaded->Serialize(Reader);
+    EXPECT_EQ(Loaded->bAutoActivateOutputLinks != 0, Each.bAutoOutputs != 0) << Each.Version;
+  }
 }
 
 TEST_F(GloamSeqActNPCActionsTest, CollisionIgnoresAreAddedOnceAndTakenOutOfBothLists) {
