@@ -56,7 +56,7 @@ public:
 
   UGloamSeqAct_SetNPCMovementDefinition();
   UBOOL UpdateOp(FLOAT _DeltaTime) override;
-  void Serialize(FArchive& Ar) override;
+  void Serialize(FArchive& _Ar) override;
 };
 
 // Its NPCs collide with the actors again (Enable) or walk through them (Disable). Fires output 0.

@@ -151,11 +151,11 @@ UBOOL UGloamSeqAct_SetNPCMovementDefinition::UpdateOp(FLOAT _DeltaTime) {
   return TRUE;
 }
 
-void UGloamSeqAct_SetNPCMovementDefinition::Serialize(FArchive& Ar) {
-  Super::Serialize(Ar);
+void UGloamSeqAct_SetNPCMovementDefinition::Serialize(FArchive& _Ar) {
+  Super::Serialize(_Ar);
   // Scripts saved before the action chose its output fired every output when done.
   constexpr INT LicenseeVerOwnOutputs = 33;
-  if (Ar.IsLoading() && Ar.LicenseeVer() < LicenseeVerOwnOutputs) bAutoActivateOutputLinks = 0;
+  if (_Ar.IsLoading() && _Ar.LicenseeVer() < LicenseeVerOwnOutputs) bAutoActivateOutputLinks = 0;
 }
 
 // == Collision ======================================================================================
