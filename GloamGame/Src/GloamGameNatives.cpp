@@ -284,6 +284,9 @@
 #include "GloamPOIManager.h"
 #include "GloamSeqAct_AILatent.h"
 #include "GloamSeqAct_StartDormantDialogue.h"
+#include "GloamSeqAct_NPCActions.h"
+#include "GloamSeqAct_ProximityTrigger.h"
+#include "GloamSeqAct_SendStimulus.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
@@ -520,6 +523,16 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIInitializedActorInterface>();
     P.Class<UGloamSeqAct_AILatent>();
     P.Class<UGloamSeqAct_StartDormantDialogue>();
+    P.Class<UGloamSeqAct_SetDead>();
+    P.Class<UGloamSeqAct_SetNPCSensors>();
+    P.Class<UGloamSeqAct_SetNPCMovementDefinition>();
+    P.Class<UGloamSeqAct_SetNPCCollisionWithActors>();
+    P.Class<UGloamSeqAct_SetNPCAllowCalmDown>();
+    P.Class<UDEPRECATED_GloamSeqAct_SetNPCContainer>();
+    P.Class<UGloamSeqAct_NpcEvalDeath>();
+    P.Class<UGloamSeqAct_SendStimulus>();
+    P.Class<UGloamSeqAct_NPCDebug_PlayBark>();
+    P.Class<UGloamSeqAct_ProximityTrigger>();
     P.Struct<FVerozadaParameters>();
     P.Struct<FGloamVerozadaSTAGEReaction>();
     P.Struct<FPickpocketStep>();

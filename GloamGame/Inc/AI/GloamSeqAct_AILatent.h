@@ -33,5 +33,8 @@ public:
   UBOOL UpdateOp(FLOAT _DeltaTime) override;
   // Waits (once) for an actor with an AI that is not being deleted.
   void WaitForActorInitialization(AActor* _Actor);
+  // The same for each object of a list that is an actor.
+  void WaitForActorsInitialization(const TArray<UObject*>& _Objects);
+  void WaitForActorsInitialization(const TArray<AActor*>& _Actors);
   virtual void OnActorAIInitialized(AActor* _Actor);
 };

@@ -834,6 +834,14 @@ public:
   // A 3-bit word (bit 0 vision, 1 hearing, 2 touch); none: the defaults.
   void ApplySenseSwitches(const DWORD* _Word);
 
+  // Set by the level script's NPC actions: the movement definition it walks by instead of its own
+  // (none: its own), and whether it may calm down again, which the script changes only on an NPC
+  // whose make-up carries NPCFLAGS3_CalmDownScriptable.
+  enum : DWORD { NPCFLAGS3_CalmDownScriptable = 1u << 10 };
+  UObject* mScriptedMovementDefinition = nullptr;
+  BITFIELD mbAllowCalmDown : 1 = 1;
+  void SetScriptedMovementDefinition(UObject* _Definition) { mScriptedMovementDefinition = _Definition; }
+
   // Focus mode: while registered, the mesh's highlight follows the pawn's container.
   virtual void RegisterWithFocusMode(UBOOL _bOn);
   SCRIPT_NATIVE(void, Clean, ())

@@ -23,4 +23,12 @@ void UGloamSeqAct_AILatent::WaitForActorInitialization(AActor* _Actor) {
   AI->AddAIInitializationListener(this);
 }
 
+void UGloamSeqAct_AILatent::WaitForActorsInitialization(const TArray<UObject*>& _Objects) {
+  for (UObject* Object : _Objects) WaitForActorInitialization(Cast<AActor>(Object));
+}
+
+void UGloamSeqAct_AILatent::WaitForActorsInitialization(const TArray<AActor*>& _Actors) {
+  for (AActor* Actor : _Actors) WaitForActorInitialization(Actor);
+}
+
 void UGloamSeqAct_AILatent::OnActorAIInitialized(AActor* _Actor) { mWaitedActors.RemoveItem(_Actor); }

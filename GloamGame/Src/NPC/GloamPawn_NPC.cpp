@@ -155,6 +155,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mPropInHand, CPF_Transient);
   PROPERTY_INT(mSenseSwitches, CPF_Transient);
   PROPERTY_INT(mDefaultSenseSwitches);
+  PROPERTY(mScriptedMovementDefinition, CPF_Transient);
+  PROPERTY_BOOL(mbAllowCalmDown, CPF_Transient);
   PROPERTY_INT(mBehaviorFlags, CPF_Transient);
   PROPERTY(mNPCVariant);
   PROPERTY(mPoseMode, CPF_Transient);
