@@ -32,6 +32,20 @@ private:
   UEnum* Enum = nullptr;
 };
 
+// The game's own enumeration steps aside while a test stands in for the script package's.
+class FScopedNativeTypesAside {
+public:
+  FScopedNativeTypesAside() : Native(FindObject<UEnum>(ANY_PACKAGE, TEXT("ENPCDefinitionType"), TRUE)) {
+    if (Native) Native->Rename(TEXT("ENPCDefinitionType_Aside"), nullptr, REN_DoNotDirty);
+  }
+  ~FScopedNativeTypesAside() {
+    if (Native) Native->Rename(TEXT("ENPCDefinitionType"), nullptr, REN_DoNotDirty);
+  }
+
+private:
+  UEnum* Native;
+};
+
 FGloamNPCDefinitionPackage Entry(const TCHAR* Type, const TCHAR* Package, const TCHAR* Definition) {
   FGloamNPCDefinitionPackage Out;
   Out.mType = FName(Type);
@@ -50,6 +64,7 @@ TEST(GloamNPCDefinitionPackagesTest, KindsFindTheFirstEntryOfTheirValueName) {
   Packages->mNPCDefinitionPackages.AddItem(Entry(TEXT("None"), TEXT("NPC_Fallback"), TEXT("Def_Fallback")));
 
   FString Package = "kept", Definition = "kept", Second = "kept";
+  FScopedNativeTypesAside Aside;
   {
     FScopedDefinitionTypes Types({TEXT("NPCDT_None"), TEXT("NPCDT_Guard"), TEXT("NPCDT_Thief"), TEXT("NPCDT_Beggar")});
     const struct {
