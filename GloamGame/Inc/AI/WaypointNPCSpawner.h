@@ -57,8 +57,9 @@ public:
   // could not be spawned.
   AGloamAIController* SpawnController(UWaypointAttribute_SpawnPointNPC* _SpawnPoint);
 
-  // Its spawn points become its own (those naming an NPC type resolve their definitions), and it
-  // waits in the AI manager's queue once per NPC to spawn.
+  // Its spawn points that name an NPC type resolve their definitions once they are its own.
+  void AdoptItems() override;
+  // Its spawn points become its own, and it waits in the AI manager's queue once per NPC to spawn.
   void PostBeginPlay() override;
   // Waits in the manager's queue once per spawn point not yet spawned.
   void QueueSpawns(UGloamAIManager* _Manager);

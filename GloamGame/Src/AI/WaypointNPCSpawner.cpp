@@ -133,17 +133,23 @@ AGloamAIController* AWaypointNPCSpawnerBase::SpawnController(UWaypointAttribute_
   return Controller;
 }
 
+void AWaypointNPCSpawnerBase::AdoptItems() {
+  Super::AdoptItems();
+  // A spawner of a level (not its content's template) has its own points now: those naming an
+  // NPC type resolve their definitions before it spawns from them; the others keep what their
+  // content gives them.
+  if (!GetOuter() || !GetOuter()->IsA(ULevel::StaticClass())) return;
+  for (UWaypointAttribute* Attribute : mAttributes) {
+    auto* Point = Cast<UWaypointAttribute_SpawnPoint>(Attribute);
+    if (Point && Point->NamesDefinitionType()) Point->Refresh();
+  }
+}
+
 void AWaypointNPCSpawnerBase::PostBeginPlay() {
   Super::PostBeginPlay();
   for (UWaypointAttribute* Attribute : mAttributes) {
     auto* Point = Cast<UWaypointAttribute_SpawnPointNPC>(Attribute);
     if (Point && !Point->mOwner.GetObject()) Point->mOwner = this;
-  }
-  // Its points that name an NPC type resolve their definitions before it spawns from them (the
-  // others keep what their content gives them).
-  for (UWaypointAttribute* Attribute : mAttributes) {
-    auto* Point = Cast<UWaypointAttribute_SpawnPoint>(Attribute);
-    if (Point && Point->NamesDefinitionType()) Point->Refresh();
   }
   // A map's own spawners begin play before its game makes its managers: the game queues them then.
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();

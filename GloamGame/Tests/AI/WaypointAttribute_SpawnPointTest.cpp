@@ -192,6 +192,7 @@ TEST_F(WaypointAttributeSpawnPointTest, AReleasedPackageTakesTheDefinitionsAndDe
 
   // One still waiting lets go of its package as it is destroyed.
   auto* Waiting = ConstructObject<UWaypointAttribute_SpawnPointNPC>();
+  Waiting->AddToRoot();
   Waiting->mDefinitionPackagesClass = UTestSpawnPointPackages::StaticClass();
   Waiting->mDefinitionType = NPCDT_Guard;
   Table()->mNPCDefinitionPackages(0).mPackageName = OtherPackageName;
@@ -199,6 +200,7 @@ TEST_F(WaypointAttributeSpawnPointTest, AReleasedPackageTakesTheDefinitionsAndDe
   ASSERT_FALSE(FindObject<UPackage>(nullptr, *OtherPackageName)) << "the other package must not be in";
   Waiting->Refresh();
   ASSERT_EQ(FAsyncPackageRegistry::Get().GetReferenceCount(OtherPackageName), 1);
+  Waiting->RemoveFromRoot();
   Waiting->MarkPendingKill();
   UObject::CollectGarbage();
   EXPECT_EQ(FAsyncPackageRegistry::Get().GetReferenceCount(OtherPackageName), 0);
@@ -217,6 +219,7 @@ namespace {
 // The built-in map's route guards: their spawn points name the guard's type, and they are spawned
 // in what the definition package table gives it; the other guard's point keeps its content's.
 TEST(WaypointAttributeSpawnPointMapTest, TheRouteGuardsWearTheDefinitionsTheirTypeResolvesTo) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   UPackage* Guards = FindObject<UPackage>(nullptr, TEXT("Guard_NPC"));
@@ -225,6 +228,7 @@ TEST(WaypointAttributeSpawnPointMapTest, TheRouteGuardsWearTheDefinitionsTheirTy
   auto* Anims = FindObject<UGloamNPCAnimationDefinition>(Guards, TEXT("GuardAnimations"));
   ASSERT_TRUE(Skin && Anims);
   Map.Level.BeginPlay();
+
 
   for (const TCHAR* Name : {TEXT("RouteGuardSpawner"), TEXT("PostGuardSpawner"), TEXT("GuardSpawner")}) {
     SCOPED_TRACE(Name);
