@@ -59,7 +59,7 @@ public:
   FString mSkinningDefinitionName;
   FString mAnimationDefinitionName;
   DWORD mResolveFlags = 0;
-  // Editor only: the bark databases of its voice.
+  // Editor only: the bark databases of its voice; nothing fills it in the game.
   TArray<UObject*> mBarkAssetDBs;
 
   // Re-resolves the definitions from mDefinitionType (the owning spawner calls it when it
