@@ -273,6 +273,8 @@
 #include "GloamMissionData.h"
 #include "GloamNameConstants.h"
 #include "GloamNPCDefinitionPackages.h"
+#include "GloamAICrittersconfig.h"
+#include "GloamNPCLightSourcePackages.h"
 #include "GloamObjective.h"
 #include "GloamObjectReference.h"
 #include "Gloam3CSettingsCornerLock.h"
@@ -839,7 +841,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIInteractionBlackboard>();
     P.Class<AWaypointNPCSpawnerBase>();
     P.Class<AWaypointNPCSpawner>();
+    P.Enum<ENPCDefinitionType>();
+    P.Class<UWaypointAttribute_SpawnPoint>();
     P.Class<UWaypointAttribute_SpawnPointNPC>();
+    P.Class<UWaypointAttribute_SpawnPointNPCLite>();
     P.Class<UGloamNPCDefinition>();
     P.Class<UGloamNPCAnimSetLink>();
     // NPC set-up data: spawn-point attachments, definition parts, skinning and animation definitions.
@@ -853,6 +858,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamNPCSkinPart>();
     P.Struct<FGloamNPCSkinVariant>();
     P.Struct<FGloamNPCSkinAttachmentSlot>();
+    P.Class<UGloamNPCSkinningDefinitionBase>();
+    P.Class<UGloamNPCAnimationDefinitionBase>();
     P.Class<UGloamNPCSkinningDefinition>();
     P.Class<UGloamNPCAnimationDefinition>();
     // What NPC spawning gives the pawn.
@@ -1396,6 +1403,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCDefinitionPackagesBase>();
     P.Class<UGloamNPCDefinitionPackages>();
     P.Class<UGloamNPCDefinitionPackagesLite>();
+    P.Class<UGloamAICrittersconfig>();
+    P.Struct<FGloamNPCLightSourcePackage>();
+    P.Class<UGloamNPCLightSourcePackages>();
     // Input.
     P.Enum<EControllerState>();
     P.Enum<EControllerInputs>();

@@ -5,19 +5,45 @@
 
 #include "GameContent.h"
 #include "GloamGameInfo.h"
+#include "GloamNPCDefinitionPackages.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "TestLevelBuilder.h"
 #include "UnLevelContent.h"
+#include "UnConfig.h"
 #include "UnPackage.h"
+
+#include <cstdlib>
 
 struct FSavedGameInfo {
   AGloamGameInfo* const Saved = GCurrentGameInfo;
   ~FSavedGameInfo() { GCurrentGameInfo = Saved; }
 };
 
-class FTestMapWithHero : private FSavedGameInfo {
+// The NPC definition package table as the game ships it (the engine settings a run reads): the
+// map's spawn points that name an NPC type resolve through it. Given back afterwards.
+struct FShippedNPCDefinitionPackages {
+  FShippedNPCDefinitionPackages() {
+    const char* Source = std::getenv("GLOAM_SOURCE_DIR");
+    if (!Source || !*Source) return;
+    Table = UGloamNPCDefinitionPackages::StaticClass()->GetDefaultObject<UGloamNPCDefinitionPackages>();
+    Saved = Table->mNPCDefinitionPackages;
+    const FString Ini = FString(Source) + TEXT("/GloamGame/Config/DefaultEngine.ini");
+    FConfigCacheIni* const SavedConfig = GConfig;
+    FConfigCacheIni Config;
+    GConfig = &Config;
+    if (Config.LoadFile(*Ini)) Table->LoadConfig(nullptr, *Ini);
+    GConfig = SavedConfig;
+  }
+  ~FShippedNPCDefinitionPackages() {
+    if (Table) Table->mNPCDefinitionPackages = Saved;
+  }
+  UGloamNPCDefinitionPackages* Table = nullptr;
+  TArray<FGloamNPCDefinitionPackage> Saved;
+};
+
+class FTestMapWithHero : private FSavedGameInfo, private FShippedNPCDefinitionPackages {
 public:
   explicit FTestMapWithHero(FLOAT _HeroRadius = 30.f, FLOAT _HeroHeight = 80.f)
       : bLoaded(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None) != nullptr), Level(TEXT("GloamTestMap")) {

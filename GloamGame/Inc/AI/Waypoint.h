@@ -69,7 +69,7 @@ public:
 
   // -- Set by loading: the waypoint's items are its own --
   // Its actions (sub-actions and branches too) and attributes take it as their owner.
-  void AdoptItems();
+  virtual void AdoptItems();
   // A waypoint placed from another (a level's waypoint spawned from its content) holds that one's
   // items: it takes copies of its own, recorded in _Copies so that references can follow.
   void TakeOwnItems(FPlacedActorReferences& _Copies);

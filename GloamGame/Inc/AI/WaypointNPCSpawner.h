@@ -5,14 +5,15 @@
 #include "GloamNPCWaypoint.h"
 #include "UnString.h"
 #include "Waypoint.h"
+#include "WaypointAttribute_SpawnPoint.h"
 
 class AGloamAIController;
 class AGloamPawn_NPC;
 class UGloamAIManager;
 class UWorld;
-class UGloamNPCAnimationDefinition;
 class UGloamNPCDefinition;
-class UGloamNPCSkinningDefinition;
+class UPrimitiveComponent;
+class USkeletalMeshComponent;
 class UWaypointAttribute_SpawnPointNPC;
 
 // Spawns and tracks the NPCs of its spawn points (the spawn-point attributes among its attributes): it queues itself with the AI manager as it
@@ -34,6 +35,9 @@ public:
   // Seconds until it spawns again (a despawn resets it).
   FLOAT mSpawnTimer = 0.f;
   BITFIELD mHasDespawned : 1 = 0;
+  // Set by the editor: the preview of its NPC, and the icon shown while there is none.
+  USkeletalMeshComponent* mPreviewMesh = nullptr;
+  UPrimitiveComponent* mIcon = nullptr;
 
   // A controller of this spawner's NPCs has its pawn set up and initialised.
   virtual void NotifyPawnReady(AGloamPawn_NPC* _Pawn);
@@ -53,6 +57,8 @@ public:
   // could not be spawned.
   AGloamAIController* SpawnController(UWaypointAttribute_SpawnPointNPC* _SpawnPoint);
 
+  // Its spawn points that name an NPC type resolve their definitions once they are its own.
+  void AdoptItems() override;
   // Its spawn points become its own, and it waits in the AI manager's queue once per NPC to spawn.
   void PostBeginPlay() override;
   // Waits in the manager's queue once per spawn point not yet spawned.
@@ -73,17 +79,16 @@ struct FGloamNPCAttachment {
 DECLARE_STRUCT(FGloamNPCAttachment)
 
 // Describes one NPC of a spawner; its owner is the waypoint (the spawner) that holds it.
-class UWaypointAttribute_SpawnPointNPC : public UWaypointAttribute {
-  DECLARE_CLASS(UWaypointAttribute_SpawnPointNPC, UWaypointAttribute, 0, GloamGame)
+class UWaypointAttribute_SpawnPointNPC : public UWaypointAttribute_SpawnPoint {
+  DECLARE_CLASS(UWaypointAttribute_SpawnPointNPC, UWaypointAttribute_SpawnPoint, 0, GloamGame)
 
 public:
   TScriptInterface<IWaypointInterface> mOwner;
 
   // -- What the NPC is made of and how it starts (read by its controller's spawning and set-up) --
   enum : DWORD {
-    // Bits of mFlags.
+    // Bits of mSkinningFlags read by the NPC's set-up.
     SPAWNPOINT_BarkVoiceFlag = 1u << 1,
-    SPAWNPOINT_SkinningFlag = 1u << 2,
     SPAWNPOINT_PawnFlag = 1u << 3,
   };
   enum : DWORD {
@@ -101,13 +106,8 @@ public:
 
   // None: the skinning definition's default NPC definition.
   UGloamNPCDefinition* mNPCDefinition = nullptr;
-  UGloamNPCSkinningDefinition* mSkinningDefinition = nullptr;
-  UGloamNPCAnimationDefinition* mAnimationDefinition = nullptr;
   // Copied to the pawn when it is spawned.
   BYTE mPawnByte = 0;
-  // The skinning variant asked for on high rendering levels (4 to 8), and on the others.
-  FName mSkinningVariants[2];
-  DWORD mFlags = 0;
   DWORD mFlags2 = 0;
   DWORD mStateFlags = 0;
   // The container the NPC starts in (a value of "EContainerID").
@@ -125,5 +125,8 @@ public:
   UObject* mVoiceSet = nullptr;
 
   // The owner as a spawner; null when the owner is none or no spawner.
-  AWaypointNPCSpawnerBase* GetOwnerSpawner() const;
+  AWaypointNPCSpawnerBase* GetOwnerSpawner() const override;
+
+  // Its table is the regular NPCs' by default.
+  void PostInitProperties() override;
 };

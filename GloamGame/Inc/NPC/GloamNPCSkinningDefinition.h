@@ -44,8 +44,14 @@ struct FGloamNPCSkinAttachmentSlot {
 };
 DECLARE_STRUCT(FGloamNPCSkinAttachmentSlot)
 
-class UGloamNPCSkinningDefinition : public UObject {
-  DECLARE_CLASS(UGloamNPCSkinningDefinition, UObject, 0, GloamGame)
+// What every skinning definition is, full NPCs' and light ones': what a spawn point resolves by
+// name in its NPC package.
+class UGloamNPCSkinningDefinitionBase : public UObject {
+  DECLARE_ABSTRACT_CLASS(UGloamNPCSkinningDefinitionBase, UObject, 0, GloamGame)
+};
+
+class UGloamNPCSkinningDefinition : public UGloamNPCSkinningDefinitionBase {
+  DECLARE_CLASS(UGloamNPCSkinningDefinition, UGloamNPCSkinningDefinitionBase, 0, GloamGame)
 
 public:
   enum { NumMovementValues = 10 };
@@ -97,9 +103,14 @@ public:
   UBOOL HasNoHeels() const { return (mFootFlags & SKINFOOT_NoHeel) != 0; }
 };
 
+// What every animation definition is; resolved by name beside the skinning definition.
+class UGloamNPCAnimationDefinitionBase : public UObject {
+  DECLARE_ABSTRACT_CLASS(UGloamNPCAnimationDefinitionBase, UObject, 0, GloamGame)
+};
+
 // The NPC's animation data, handed with the skinning definition to the skinning builder.
-class UGloamNPCAnimationDefinition : public UObject {
-  DECLARE_CLASS(UGloamNPCAnimationDefinition, UObject, 0, GloamGame)
+class UGloamNPCAnimationDefinition : public UGloamNPCAnimationDefinitionBase {
+  DECLARE_CLASS(UGloamNPCAnimationDefinition, UGloamNPCAnimationDefinitionBase, 0, GloamGame)
 
 public:
   // The animations of the NPC's animation table, by entry (null: none); the NPC plays copies.

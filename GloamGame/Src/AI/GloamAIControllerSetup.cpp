@@ -369,10 +369,10 @@ void ConfigurePawn(AGloamAIController* _Controller) {
 
   // Skinning: the spawn point's first variant on the higher rendering levels, else its second; a
   // restored NPC wears exactly what its record says it wore.
-  const FName VariantKey = mSpawnPoint->mSkinningVariants[CanWearRestrictedSkinningVariants() ? 0 : 1];
+  const FName VariantKey = mSpawnPoint->mSkinningOptions[CanWearRestrictedSkinningVariants() ? 0 : 1];
   const TArray<FGloamAISkinPartRecord>* SavedSkin = bRecord && mRecord.bHasSkinState ? &mRecord.mSkinParts : nullptr;
   ApplySkinningDefinition(MainMeshToDress(NPC, Skinning), Skinning, SavedSkin, NPC, nullptr, VariantKey,
-                          (mSpawnPoint->mFlags & UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_SkinningFlag) != 0);
+                          (mSpawnPoint->mSkinningFlags & UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_SkinningFlag) != 0);
   if (bRecord) {
     NPC->mbHasSkinState = mRecord.bHasSkinState;
     NPC->mSkinParts = mRecord.mSkinParts;
@@ -421,7 +421,7 @@ void ConfigurePawn(AGloamAIController* _Controller) {
   if (NPC->mDamageSystem) NPC->mDamageSystem->Init(NPC);
 
   NPC->mDefaultSenseSwitches = mSpawnPoint->mDefaultSenseSwitches;
-  SetFlagBit(NPC->mNPCFlags, AGloamPawn_NPC::NPCFLAG_SensorFlag7, (mSpawnPoint->mFlags & UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_PawnFlag) != 0);
+  SetFlagBit(NPC->mNPCFlags, AGloamPawn_NPC::NPCFLAG_SensorFlag7, (mSpawnPoint->mSkinningFlags & UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_PawnFlag) != 0);
   SetFlagBit(NPC->mNPCFlags2, AGloamPawn_NPC::NPCFLAGS2_SpawnPointBit4, (mSpawnPoint->mFlags2 & UWaypointAttribute_SpawnPointNPC::SPAWNPOINT2_Bit4) != 0);
   NPC->mHero = AIManager ? AIManager->mHero : nullptr;
   NPC->ApplySenseSwitches(nullptr);
@@ -474,7 +474,7 @@ void ConfigurePawn(AGloamAIController* _Controller) {
   NPC->mBarkVoice = Voice;
   Voice->AppendObjectNameToList(mSpawnPoint->mVoiceSet);
   Voice->mPitch = Skinning ? Skinning->mVoicePitch : 1.f;
-  Voice->mbSpawnPointFlag = (mSpawnPoint->mFlags & UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_BarkVoiceFlag) != 0;
+  Voice->mbSpawnPointFlag = (mSpawnPoint->mSkinningFlags & UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_BarkVoiceFlag) != 0;
 
   // Heel-less feet: the mesh's animation takes the flag as a variable, made when missing.
   if (SkeletalMesh && Skinning && Skinning->HasNoHeels()) SkeletalMesh->SetAnimVariable(FName(TEXT("fNoHeelParameter")), 1.f);

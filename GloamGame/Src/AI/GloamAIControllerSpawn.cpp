@@ -44,7 +44,7 @@ void AGloamAIController::SpawnPawn(FName _Name) {
   FName PawnName = _Name;
   if (PawnName == NAME_None && Spawner) PawnName = FName(*Spawner->GetNextPawnName());
 
-  UGloamNPCSkinningDefinition* Skinning = mSpawnPoint->mSkinningDefinition;
+  UGloamNPCSkinningDefinition* Skinning = Cast<UGloamNPCSkinningDefinition>(mSpawnPoint->mSkinningDefinition);
   UGloamNPCDefinition* Definition = mSpawnPoint->mNPCDefinition;
   if (!Definition && Skinning) Definition = Skinning->mDefaultNPCDefinition;
 
@@ -87,7 +87,7 @@ void AGloamAIController::SpawnPawn(FName _Name) {
   if (PointFlags2 & UWaypointAttribute_SpawnPointNPC::SPAWNPOINT2_NoReward) NPC->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_NoReward;
   if (PointFlags2 & UWaypointAttribute_SpawnPointNPC::SPAWNPOINT2_Bit3) NPC->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_SpawnPointBit21;
   NPC->mSkinningDefinition = Skinning;
-  NPC->SetAnimationDefinition(mSpawnPoint->mAnimationDefinition);
+  NPC->SetAnimationDefinition(Cast<UGloamNPCAnimationDefinition>(mSpawnPoint->mAnimationDefinition));
   NPC->mSpawnPointByte = mSpawnPoint->mPawnByte;
   NPC->mNPCDefinition = Definition;
   // The definition stands in for the pawn class's own defaults here.

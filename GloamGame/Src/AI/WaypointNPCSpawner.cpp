@@ -1,6 +1,7 @@
 #include "WaypointNPCSpawner.h"
 
 #include "GloamNPCDefinition.h"
+#include "GloamNPCDefinitionPackages.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
@@ -9,6 +10,7 @@
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 
 IMPLEMENT_CLASS(AWaypointNPCSpawnerBase) {
@@ -18,6 +20,8 @@ IMPLEMENT_CLASS(AWaypointNPCSpawnerBase) {
   PROPERTY(mPawnCounter);
   PROPERTY(mSpawnTimer);
   PROPERTY_BOOL(mHasDespawned);
+  PROPERTY(mPreviewMesh, CPF_Transient);
+  PROPERTY(mIcon, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(AWaypointNPCSpawner) {}
@@ -30,11 +34,7 @@ IMPLEMENT_STRUCT(FGloamNPCAttachment, GloamGame) {
 IMPLEMENT_CLASS(UWaypointAttribute_SpawnPointNPC) {
   PROPERTY(mOwner);
   PROPERTY(mNPCDefinition, CPF_Edit);
-  PROPERTY(mSkinningDefinition, CPF_Edit);
-  PROPERTY(mAnimationDefinition, CPF_Edit);
   PROPERTY(mPawnByte, CPF_Edit);
-  PROPERTY(mSkinningVariants, CPF_Edit);
-  PROPERTY_INT(mFlags, CPF_Edit);
   PROPERTY_INT(mFlags2, CPF_Edit);
   PROPERTY_INT(mStateFlags, CPF_Transient);
   PROPERTY(mInitialContainerID, CPF_Edit);
@@ -122,7 +122,8 @@ UWaypointAttribute_SpawnPointNPC* AWaypointNPCSpawnerBase::FindSpawnPointToSpawn
 
 AGloamAIController* AWaypointNPCSpawnerBase::SpawnController(UWaypointAttribute_SpawnPointNPC* _SpawnPoint) {
   UWorld* World = GetWorld();
-  if (!_SpawnPoint || !World) return nullptr;
+  // A point still waiting for its NPC package has no definitions to spawn from yet.
+  if (!_SpawnPoint || !World || !_SpawnPoint->IsReady()) return nullptr;
   // The controller stands where its pawn will: the pawn spawns at the controller's place.
   auto* Controller = Cast<AGloamAIController>(
       World->SpawnActor(ControllerClassOf(_SpawnPoint), NAME_None, Location, Rotation, nullptr, TRUE, FALSE, this));
@@ -130,6 +131,18 @@ AGloamAIController* AWaypointNPCSpawnerBase::SpawnController(UWaypointAttribute_
   Controller->SetSpawnPoint(_SpawnPoint);
   _SpawnPoint->mStateFlags |= UWaypointAttribute_SpawnPointNPC::SPAWNPOINTSTATE_Spawned;
   return Controller;
+}
+
+void AWaypointNPCSpawnerBase::AdoptItems() {
+  Super::AdoptItems();
+  // A spawner of a level (not its content's template) has its own points now: those naming an
+  // NPC type resolve their definitions before it spawns from them; the others keep what their
+  // content gives them.
+  if (!GetOuter() || !GetOuter()->IsA(ULevel::StaticClass())) return;
+  for (UWaypointAttribute* Attribute : mAttributes) {
+    auto* Point = Cast<UWaypointAttribute_SpawnPoint>(Attribute);
+    if (Point && Point->NamesDefinitionType()) Point->Refresh();
+  }
 }
 
 void AWaypointNPCSpawnerBase::PostBeginPlay() {
@@ -163,4 +176,11 @@ void AWaypointNPCSpawnerBase::QueueSpawnersInPlay(UWorld* _World, UGloamAIManage
 
 AWaypointNPCSpawnerBase* UWaypointAttribute_SpawnPointNPC::GetOwnerSpawner() const {
   return Cast<AWaypointNPCSpawnerBase>(mOwner.GetObject());
+}
+
+void UWaypointAttribute_SpawnPointNPC::PostInitProperties() {
+  Super::PostInitProperties();
+  if (HasAnyFlags(RF_ClassDefaultObject) && !mDefinitionPackagesClass) {
+    mDefinitionPackagesClass = UGloamNPCDefinitionPackages::StaticClass();
+  }
 }

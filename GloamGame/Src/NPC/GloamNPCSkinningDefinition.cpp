@@ -25,6 +25,10 @@ IMPLEMENT_STRUCT(FGloamNPCSkinAttachmentSlot, GloamGame) {
   PROPERTY(mSocket);
 }
 
+IMPLEMENT_CLASS(UGloamNPCSkinningDefinitionBase) {}
+
+IMPLEMENT_CLASS(UGloamNPCAnimationDefinitionBase) {}
+
 IMPLEMENT_CLASS(UGloamNPCSkinningDefinition) {
   PROPERTY(mCarryFlags, CPF_Edit);
   PROPERTY(mFootFlags, CPF_Edit);

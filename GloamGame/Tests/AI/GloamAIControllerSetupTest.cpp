@@ -489,7 +489,7 @@ TEST_F(GloamAIControllerSetupTest, TheSpawnPointsTheRecordsAndTheSpawnersDutyFla
       SpawnPoint = ConstructObject<UWaypointAttribute_SpawnPointNPC>(Spawner);
       SpawnPoint->mOwner = Spawner;
     }
-    SpawnPoint->mFlags = bOn ? (UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_PawnFlag | UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_BarkVoiceFlag) : 0;
+    SpawnPoint->mSkinningFlags = bOn ? (UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_PawnFlag | UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_BarkVoiceFlag) : 0;
     SpawnPoint->mFlags2 = bOn ? UWaypointAttribute_SpawnPointNPC::SPAWNPOINT2_Bit4 : 0;
     Duty->mFlags = bOn ? 0x1 : 0x0;
     FGloamAIControllerRecord Record;

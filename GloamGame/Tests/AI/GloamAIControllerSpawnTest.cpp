@@ -338,8 +338,9 @@ TEST_F(GloamAIControllerSpawnSoundTest, ThePawnsSkinningSwitchTakesTheSkinningsS
     Point->mOwner = Spawner;
     Point->mNPCDefinition = Definition;
     if (Case.bSkinning) {
-      Point->mSkinningDefinition = ConstructObject<UGloamNPCSkinningDefinition>(Level->GetPackage());
-      Point->mSkinningDefinition->mSoundName = Case.SoundName;
+      auto* Skinning = ConstructObject<UGloamNPCSkinningDefinition>(Level->GetPackage());
+      Skinning->mSoundName = Case.SoundName;
+      Point->mSkinningDefinition = Skinning;
     }
     AGloamAIController* AI = Spawner->SpawnController(Point);
     ASSERT_TRUE(AI);

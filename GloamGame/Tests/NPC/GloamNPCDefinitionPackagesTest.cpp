@@ -8,28 +8,33 @@
 
 namespace {
 
-// The script enumeration of NPC definition types, as the script package would make it.
+// The enumeration of NPC definition types with the test's values for the scope; the game's own
+// values come back after.
 class FScopedDefinitionTypes {
 public:
-  explicit FScopedDefinitionTypes(std::initializer_list<const TCHAR*> Names) {
-    Enum = static_cast<UEnum*>(UObject::StaticConstructObject(UEnum::StaticClass(), UObject::GetTransientPackage(),
-                                                              FName(TEXT("ENPCDefinitionType"))));
+  explicit FScopedDefinitionTypes(std::initializer_list<const TCHAR*> Names)
+      : Enum(FindObject<UEnum>(ANY_PACKAGE, TEXT("ENPCDefinitionType"), TRUE)) {
+    for (INT Index = 0; Enum && Index < Enum->NumEnums(); ++Index) {
+      SavedNames.AddItem(Enum->GetEnum(Index));
+      SavedDisplay.AddItem(Enum->GetDisplayNameMetaData(Index));
+    }
     TArray<FName> Values;
     TArray<FString> Display;
     for (const TCHAR* Name : Names) {
       Values.AddItem(FName(Name));
       Display.AddItem(FString());
     }
-    Enum->SetEnums(Values, Display);
+    if (Enum) Enum->SetEnums(Values, Display);
   }
   ~FScopedDefinitionTypes() {
-    // Collected, so that no later look-up finds it.
-    Enum->MarkPendingKill();
-    UObject::CollectGarbage();
+    if (Enum) Enum->SetEnums(SavedNames, SavedDisplay);
   }
+  UBOOL IsThere() const { return Enum != nullptr; }
 
 private:
   UEnum* Enum = nullptr;
+  TArray<FName> SavedNames;
+  TArray<FString> SavedDisplay;
 };
 
 FGloamNPCDefinitionPackage Entry(const TCHAR* Type, const TCHAR* Package, const TCHAR* Definition) {
@@ -52,6 +57,7 @@ TEST(GloamNPCDefinitionPackagesTest, KindsFindTheFirstEntryOfTheirValueName) {
   FString Package = "kept", Definition = "kept", Second = "kept";
   {
     FScopedDefinitionTypes Types({TEXT("NPCDT_None"), TEXT("NPCDT_Guard"), TEXT("NPCDT_Thief"), TEXT("NPCDT_Beggar")});
+    ASSERT_TRUE(Types.IsThere()) << "the game registers the enumeration";
     const struct {
       INT Kind;
       const char* Package;
@@ -76,9 +82,9 @@ TEST(GloamNPCDefinitionPackagesTest, KindsFindTheFirstEntryOfTheirValueName) {
     EXPECT_FALSE(GetNPCDefinitionType(3, Packages, Package, Definition, Second));
     EXPECT_EQ(Package, "NPC_Thief") << "a failed look-up leaves the outputs";
   }
-  // Without the script package's enumeration nothing is found.
-  EXPECT_EQ(FindNPCDefinitionEntry(Packages, 1), nullptr);
-  EXPECT_FALSE(GetNPCDefinitionType(1, Packages, Package, Definition, Second));
+  // Back to the game's values: the guard is its kind 1, and nothing is kind 2 any more.
+  EXPECT_EQ(FindNPCDefinitionEntry(Packages, 1), &Packages->mNPCDefinitionPackages(0));
+  EXPECT_FALSE(GetNPCDefinitionType(2, Packages, Package, Definition, Second));
 }
 
 TEST(GloamNPCDefinitionPackagesTest, TheListComesFromTheEngineConfiguration) {
