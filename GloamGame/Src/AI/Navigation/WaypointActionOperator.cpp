@@ -64,7 +64,7 @@ UClass* UWaypointActionOperandValue::GetValueType() {
 namespace {
 
 // The literal's value when it is of the type asked for.
-UBOOL ReadLiteral(UWaypointActionOperandValue* _Operand, BYTE _Type, DWORD& _OutValue) {
+UBOOL ReadLiteralValue(UWaypointActionOperandValue* _Operand, BYTE _Type, DWORD& _OutValue) {
   if (GetWaypointValueType(_Operand->GetValueType()) != _Type) return FALSE;
   return ParseLiteralType(*_Operand->mLiteralText, &_OutValue) == _Type;
 }
@@ -73,21 +73,21 @@ UBOOL ReadLiteral(UWaypointActionOperandValue* _Operand, BYTE _Type, DWORD& _Out
 
 UBOOL UWaypointActionOperandValue::GetFloatValue(FLOAT& _OutValue) {
   DWORD Value = 0;
-  if (!ReadLiteral(this, WVT_Float, Value)) return FALSE;
+  if (!ReadLiteralValue(this, WVT_Float, Value)) return FALSE;
   _OutValue = std::bit_cast<FLOAT>(Value);
   return TRUE;
 }
 
 UBOOL UWaypointActionOperandValue::GetIntValue(INT& _OutValue) {
   DWORD Value = 0;
-  if (!ReadLiteral(this, WVT_Int, Value)) return FALSE;
+  if (!ReadLiteralValue(this, WVT_Int, Value)) return FALSE;
   _OutValue = INT(Value);
   return TRUE;
 }
 
 UBOOL UWaypointActionOperandValue::GetBoolValue(UBOOL& _OutValue) {
   DWORD Value = 0;
-  if (!ReadLiteral(this, WVT_Bool, Value)) return FALSE;
+  if (!ReadLiteralValue(this, WVT_Bool, Value)) return FALSE;
   _OutValue = Value != 0;
   return TRUE;
 }
@@ -104,10 +104,12 @@ IMPLEMENT_CLASS(UWaypointActionOperator) { PROPERTY(mArity, CPF_Edit); }
 
 namespace {
 
-BYTE TypeOf(UWaypointActionOperand* _Operand) { return _Operand ? GetWaypointValueType(_Operand->GetValueType()) : BYTE(WVT_None); }
+BYTE OperandValueType(UWaypointActionOperand* _Operand) {
+  return _Operand ? GetWaypointValueType(_Operand->GetValueType()) : BYTE(WVT_None);
+}
 
 // An operand's value in token form, read by its type's getter.
-UBOOL ReadOperand(UWaypointActionOperand* _Operand, BYTE _Type, DWORD& _OutValue) {
+UBOOL ReadOperandValue(UWaypointActionOperand* _Operand, BYTE _Type, DWORD& _OutValue) {
   if (!_Operand) return FALSE;
   switch (_Type) {
     case WVT_Bool: {
@@ -135,38 +137,39 @@ UBOOL ReadOperand(UWaypointActionOperand* _Operand, BYTE _Type, DWORD& _OutValue
 
 // Validates, reads the operands the arity asks for by the left one's type, and applies the
 // expression language's operator.
-UBOOL ExecuteOperator(UWaypointActionOperator* _Operator, BYTE _Code, UBOOL& _OutResult, UWaypointActionOperand* _Left,
+UBOOL ExecuteOperatorObject(UWaypointActionOperator* _Operator, BYTE _Code, UBOOL& _OutResult, UWaypointActionOperand* _Left,
                       UWaypointActionOperand* _Right) {
   if (!_Operator->ValidateOperands(_Left, _Right)) return FALSE;
-  const BYTE Type = TypeOf(_Left);
+  const BYTE Type = OperandValueType(_Left);
   DWORD Left = 0;
   DWORD Right = 0;
-  const UBOOL bNeedsLeft = _Operator->mArity == UWaypointActionOperator::ARITY_One || _Operator->mArity == UWaypointActionOperator::ARITY_Two;
-  const UBOOL bNeedsRight = _Operator->mArity == UWaypointActionOperator::ARITY_Two;
-  if (!ReadOperand(_Left, Type, Left) && bNeedsLeft) return FALSE;
-  if (!ReadOperand(_Right, Type, Right) && bNeedsRight) return FALSE;
+  const BYTE Arity = _Operator->mArity;
+  const UBOOL bNeedsLeft = Arity == UWaypointActionOperator::ARITY_One || Arity == UWaypointActionOperator::ARITY_Two;
+  const UBOOL bNeedsRight = Arity == UWaypointActionOperator::ARITY_Two;
+  if (!ReadOperandValue(_Left, Type, Left) && bNeedsLeft) return FALSE;
+  if (!ReadOperandValue(_Right, Type, Right) && bNeedsRight) return FALSE;
   UBOOL bResult = FALSE;
   if (!UWaypointActionConditionExpression::ApplyOperatorToValues(_Code, Type, Left, Right, bResult)) return FALSE;
   _OutResult = bResult;
   return TRUE;
 }
 
-INT PriorityOf(BYTE _Code) { return UWaypointActionConditionExpression::OperatorInfo[_Code].mPriority; }
+INT OperatorPriority(BYTE _Code) { return UWaypointActionConditionExpression::OperatorInfo[_Code].mPriority; }
 
 UBOOL BothOfType(UWaypointActionOperand* _Left, UWaypointActionOperand* _Right, BYTE _Type) {
-  return _Left && _Right && TypeOf(_Left) == _Type && TypeOf(_Right) == _Type;
+  return _Left && _Right && OperandValueType(_Left) == _Type && OperandValueType(_Right) == _Type;
 }
 
-UBOOL LeftOfType(UWaypointActionOperand* _Left, BYTE _Type) { return _Left && TypeOf(_Left) == _Type; }
+UBOOL LeftOfType(UWaypointActionOperand* _Left, BYTE _Type) { return _Left && OperandValueType(_Left) == _Type; }
 
 UBOOL BothOfOneType(UWaypointActionOperand* _Left, UWaypointActionOperand* _Right) {
   if (!_Left || !_Right) return FALSE;
-  const BYTE Type = TypeOf(_Left);
-  return Type != WVT_None && Type == TypeOf(_Right);
+  const BYTE Type = OperandValueType(_Left);
+  return Type != WVT_None && Type == OperandValueType(_Right);
 }
 
 UBOOL BothComparable(UWaypointActionOperand* _Left, UWaypointActionOperand* _Right) {
-  return BothOfOneType(_Left, _Right) && (TypeOf(_Left) == WVT_Int || TypeOf(_Left) == WVT_Float);
+  return BothOfOneType(_Left, _Right) && (OperandValueType(_Left) == WVT_Int || OperandValueType(_Left) == WVT_Float);
 }
 
 }  // namespace
@@ -178,7 +181,7 @@ UBOOL BothComparable(UWaypointActionOperand* _Left, UWaypointActionOperand* _Rig
     (void)_Right;                                                                                               \
     return TValidation;                                                                                         \
   }                                                                                                             \
-  INT TClass::GetPriority() { return PriorityOf(TCode); }
+  INT TClass::GetPriority() { return OperatorPriority(TCode); }
 
 WAYPOINT_OPERATOR_BODIES(UWaypointActionOperatorAnd, WOP_And, BothOfType(_Left, _Right, WVT_Bool))
 WAYPOINT_OPERATOR_BODIES(UWaypointActionOperatorOr, WOP_Or, BothOfType(_Left, _Right, WVT_Bool))
@@ -200,7 +203,7 @@ WAYPOINT_OPERATOR_BODIES(UWaypointActionOperatorIsPing, WOP_IsPing, TRUE)
 
 #define WAYPOINT_OPERATOR_EXECUTE(TClass, TCode)                                                                \
   UBOOL TClass::Execute(UBOOL& _OutResult, UWaypointActionOperand* _Left, UWaypointActionOperand* _Right) {     \
-    return ExecuteOperator(this, TCode, _OutResult, _Left, _Right);                                             \
+    return ExecuteOperatorObject(this, TCode, _OutResult, _Left, _Right);                                             \
   }
 
 WAYPOINT_OPERATOR_EXECUTE(UWaypointActionOperatorAnd, WOP_And)

@@ -44,11 +44,13 @@ FSymbolPair GPairTable[6];
 BYTE GCharTable[256];
 FFunctionName GFunctionTable[6];
 
-TCHAR LowerChar(TCHAR _Char) { return (_Char >= 'A' && _Char <= 'Z') ? TCHAR(_Char - 'A' + 'a') : _Char; }
+TCHAR LowerSymbolChar(TCHAR _Char) { return (_Char >= 'A' && _Char <= 'Z') ? TCHAR(_Char - 'A' + 'a') : _Char; }
 
-BYTE FindPair(TCHAR _First, TCHAR _Second) {
+BYTE FindSymbolPair(TCHAR _First, TCHAR _Second) {
   for (const FSymbolPair& Pair : GPairTable) {
-    if (LowerChar(_First) == LowerChar(Pair.mFirst) && LowerChar(_Second) == LowerChar(Pair.mSecond)) return Pair.mCode;
+    if (LowerSymbolChar(_First) == LowerSymbolChar(Pair.mFirst) && LowerSymbolChar(_Second) == LowerSymbolChar(Pair.mSecond)) {
+      return Pair.mCode;
+    }
   }
   return 0;
 }
@@ -60,15 +62,15 @@ BYTE FindFunctionCode(const TCHAR* _Name) {
   return 0;
 }
 
-UActionPathExecutionContext* GCurrentContext = nullptr;
+UActionPathExecutionContext* GConditionContext = nullptr;
 
 // -- Values of variables --------------------------------------------------------------------------
 
-DWORD FloatBits(FLOAT _Value) { return std::bit_cast<DWORD>(_Value); }
-FLOAT BitsFloat(DWORD _Bits) { return std::bit_cast<FLOAT>(_Bits); }
+DWORD TokenBits(FLOAT _Value) { return std::bit_cast<DWORD>(_Value); }
+FLOAT TokenFloat(DWORD _Bits) { return std::bit_cast<FLOAT>(_Bits); }
 
 // The type and token value of a Bool, Int or Float variable; FALSE for anything else.
-UBOOL ReadVariable(const UWaypointAttribute* _Attribute, BYTE& _OutType, DWORD& _OutValue) {
+UBOOL ReadVariableValue(const UWaypointAttribute* _Attribute, BYTE& _OutType, DWORD& _OutValue) {
   if (!_Attribute) return FALSE;
   if (const auto* Bool = Cast<UWaypointVariableAttributeBool>(_Attribute)) {
     _OutType = WVT_Bool;
@@ -78,7 +80,7 @@ UBOOL ReadVariable(const UWaypointAttribute* _Attribute, BYTE& _OutType, DWORD& 
     _OutValue = DWORD(Int->mValue);
   } else if (const auto* Float = Cast<UWaypointVariableAttributeFloat>(_Attribute)) {
     _OutType = WVT_Float;
-    _OutValue = FloatBits(Float->mValue);
+    _OutValue = TokenBits(Float->mValue);
   } else {
     return FALSE;
   }
@@ -86,7 +88,7 @@ UBOOL ReadVariable(const UWaypointAttribute* _Attribute, BYTE& _OutType, DWORD& 
 }
 
 // The variable of that name as the route sees it, into the token.
-void LookupVariable(IWaypointInterface* _Waypoint, FName _Name, FWaypointExpressionToken& _Out,
+void LookupExpressionVariable(IWaypointInterface* _Waypoint, FName _Name, FWaypointExpressionToken& _Out,
                     TArray<UWaypointVariableAttribute*>* _Collected) {
   if (!_Waypoint || _Name == NAME_None) return;
   const INT Index = _Waypoint->FindAttribute(_Name);
@@ -94,18 +96,18 @@ void LookupVariable(IWaypointInterface* _Waypoint, FName _Name, FWaypointExpress
   UWaypointAttribute* Attribute = _Waypoint->GetWaypointAttribute(Index, TRUE);
   BYTE Type = WVT_None;
   DWORD Value = 0;
-  if (!ReadVariable(Attribute, Type, Value)) return;
+  if (!ReadVariableValue(Attribute, Type, Value)) return;
   _Out.mValueType = Type;
   _Out.mValue = Value;
   if (_Collected) _Collected->AddItem(static_cast<UWaypointVariableAttribute*>(Attribute));
 }
 
-UActionPathManager* GetActionPathManager() { return GCurrentGameInfo ? GCurrentGameInfo->ActionPathManager : nullptr; }
+UActionPathManager* CurrentActionPathManager() { return GCurrentGameInfo ? GCurrentGameInfo->ActionPathManager : nullptr; }
 
 // -- Compilation ----------------------------------------------------------------------------------
 
 // A text being gathered (an identifier, a scope); longer than a name can be, it fails.
-struct FPendingText {
+struct FExpressionPendingText {
   TCHAR mChars[FName::MaxNameLength + 1];
   INT mLen = 0;
 
@@ -119,7 +121,7 @@ struct FPendingText {
     mLen = 0;
     mChars[0] = 0;
   }
-  void CopyFrom(const FPendingText& _Other) {
+  void CopyFrom(const FExpressionPendingText& _Other) {
     mLen = _Other.mLen;
     appMemcpy(mChars, _Other.mChars, (mLen + 1) * sizeof(TCHAR));
   }
@@ -128,7 +130,7 @@ struct FPendingText {
 
 // The operator stack of one compilation: a full stack fails the compilation rather than drop the
 // push, which would change what the text means.
-struct FOperatorStack {
+struct FExpressionOperatorStack {
   enum { Capacity = 128 };
   BYTE mCodes[Capacity];
   INT mCount = 0;
@@ -140,7 +142,7 @@ struct FOperatorStack {
   }
 };
 
-FWaypointExpressionToken OperatorToken(BYTE _Code) {
+FWaypointExpressionToken MakeOperatorToken(BYTE _Code) {
   FWaypointExpressionToken Token;
   Token.mKind = WTK_Operator;
   Token.mOperator = _Code;
@@ -148,24 +150,24 @@ FWaypointExpressionToken OperatorToken(BYTE _Code) {
 }
 
 // Pops every operator that binds at least as tightly (left associative), then pushes the new one.
-UBOOL PushOperator(FOperatorStack& _Stack, BYTE _Code, FWaypointTokenList& _Out) {
+UBOOL PushOperator(FExpressionOperatorStack& _Stack, BYTE _Code, FWaypointTokenList& _Out) {
   const INT Priority = UWaypointActionConditionExpression::OperatorInfo[_Code].mPriority;
   while (_Stack.mCount > 0) {
     const BYTE Top = _Stack.mCodes[_Stack.mCount - 1];
     if (Top == WOP_None || UWaypointActionConditionExpression::OperatorInfo[Top].mPriority < Priority) break;
-    if (!_Out.Append(OperatorToken(Top))) return FALSE;
+    if (!_Out.Append(MakeOperatorToken(Top))) return FALSE;
     --_Stack.mCount;
   }
   return _Stack.Push(_Code);
 }
 
-UBOOL CloseParenthesis(FOperatorStack& _Stack, INT& _Depth, FWaypointTokenList& _Out) {
+UBOOL CloseParenthesis(FExpressionOperatorStack& _Stack, INT& _Depth, FWaypointTokenList& _Out) {
   if (_Depth == 0) return FALSE;
   --_Depth;
   while (_Stack.mCount > 0) {
     const BYTE Top = _Stack.mCodes[--_Stack.mCount];
     if (Top == WOP_None) return TRUE;
-    if (!_Out.Append(OperatorToken(Top))) return FALSE;
+    if (!_Out.Append(MakeOperatorToken(Top))) return FALSE;
   }
   return FALSE;
 }
@@ -270,7 +272,7 @@ BYTE ParseLiteralType(const TCHAR* _Text, DWORD* _OutValue) {
     }
     if (bNumeric) {
       if (Dots > 0) {
-        if (_OutValue) *_OutValue = FloatBits(appAtof(_Text));
+        if (_OutValue) *_OutValue = TokenBits(appAtof(_Text));
         return WVT_Float;
       }
       if (_OutValue) *_OutValue = DWORD(appAtoi(_Text));
@@ -341,9 +343,9 @@ void UWaypointActionConditionExpression::BuildOperatorTables() {
   GTablesBuilt = TRUE;
 }
 
-UActionPathExecutionContext* UWaypointActionConditionExpression::GetCurrentContext() { return GCurrentContext; }
+UActionPathExecutionContext* UWaypointActionConditionExpression::GetCurrentContext() { return GConditionContext; }
 
-void UWaypointActionConditionExpression::SetCurrentContext(UActionPathExecutionContext* _Context) { GCurrentContext = _Context; }
+void UWaypointActionConditionExpression::SetCurrentContext(UActionPathExecutionContext* _Context) { GConditionContext = _Context; }
 
 void UWaypointActionConditionExpression::SetExpressionOwnerFromObject(UObject* _Object) {
   IWaypointInterface* Waypoint = InterfaceCast<IWaypointInterface>(_Object);
@@ -385,7 +387,7 @@ UBOOL UWaypointActionConditionExpression::IsCacheCurrent() const {
     if (!Waypoint) return FALSE;
     BYTE Type = WVT_None;
     DWORD Value = 0;
-    if (!ReadVariable(Waypoint->GetWaypointAttribute(Entry.mAttributeIndex, TRUE), Type, Value) || Value != Entry.mValue) {
+    if (!ReadVariableValue(Waypoint->GetWaypointAttribute(Entry.mAttributeIndex, TRUE), Type, Value) || Value != Entry.mValue) {
       return FALSE;
     }
   }
@@ -400,7 +402,7 @@ void UWaypointActionConditionExpression::StoreVariableSnapshot(UBOOL _bResult) {
     if (!Entry.mInterface) continue;
     BYTE Type = WVT_None;
     DWORD Value = 0;
-    if (ReadVariable(Entry.mInterface->GetWaypointAttribute(Entry.mAttributeIndex, TRUE), Type, Value)) Entry.mValue = Value;
+    if (ReadVariableValue(Entry.mInterface->GetWaypointAttribute(Entry.mAttributeIndex, TRUE), Type, Value)) Entry.mValue = Value;
   }
 }
 
@@ -421,12 +423,12 @@ void UWaypointActionConditionExpression::ResolveOperand(const TCHAR* _Identifier
     Waypoint = mOwner.mInterface;
   } else {
     ULevel* Level = mOwner.mInterface ? mOwner.mInterface->GetObjectLevel() : nullptr;
-    UActionPathManager* Manager = GetActionPathManager();
+    UActionPathManager* Manager = CurrentActionPathManager();
     // A scope that is no name yet names no waypoint.
     const FName ScopeName(_Scope, FNAME_Find);
     if (Level && Manager && ScopeName != NAME_None) Waypoint = Manager->FindNodeByName(ScopeName, Level);
   }
-  LookupVariable(Waypoint, FName(_Identifier, FNAME_Find), _Out, _Collected);
+  LookupExpressionVariable(Waypoint, FName(_Identifier, FNAME_Find), _Out, _Collected);
 }
 
 void UWaypointActionConditionExpression::ResolveIndexedOperand(FName _Scope, FName _Variable, FWaypointExpressionToken& _Out,
@@ -435,10 +437,10 @@ void UWaypointActionConditionExpression::ResolveIndexedOperand(FName _Scope, FNa
   IWaypointInterface* Waypoint = mOwner.mInterface;
   if (!Waypoint) return;
   if (_Scope != NAME_None) {
-    UActionPathManager* Manager = GetActionPathManager();
+    UActionPathManager* Manager = CurrentActionPathManager();
     Waypoint = Manager ? Manager->FindNodeByName(_Scope, mOwner.mInterface->GetObjectLevel()) : nullptr;
   }
-  LookupVariable(Waypoint, _Variable, _Out, _Collected);
+  LookupExpressionVariable(Waypoint, _Variable, _Out, _Collected);
 }
 
 UBOOL UWaypointActionConditionExpression::CompileExpression(const FString& _Text, FWaypointTokenList& _Out,
@@ -446,14 +448,14 @@ UBOOL UWaypointActionConditionExpression::CompileExpression(const FString& _Text
   BuildOperatorTables();
   const TCHAR* Text = *_Text;
   const INT Len = _Text.Len();
-  FPendingText Identifier;
-  FPendingText Scope;
-  FPendingText OuterScope;
-  FOperatorStack Stack;
+  FExpressionPendingText Identifier;
+  FExpressionPendingText Scope;
+  FExpressionPendingText OuterScope;
+  FExpressionOperatorStack Stack;
   UBOOL bQuoted = FALSE;
   INT Depth = 0;
 
-  auto AppendOperand = [&](const FPendingText& _Name, const TCHAR* _ScopeText) {
+  auto AppendOperand = [&](const FExpressionPendingText& _Name, const TCHAR* _ScopeText) {
     FWaypointExpressionToken Token;
     ResolveOperand(_Name.mChars, _ScopeText, Token, _Collected);
     return _Out.Append(Token) != nullptr;
@@ -465,7 +467,7 @@ UBOOL UWaypointActionConditionExpression::CompileExpression(const FString& _Text
     if (!bQuoted) {
       // Spaces are dropped, also inside identifiers.
       if (Char == ' ') continue;
-      if (Pos + 1 < Len && (Symbol = FindPair(Char, Text[Pos + 1])) != 0) ++Pos;
+      if (Pos + 1 < Len && (Symbol = FindSymbolPair(Char, Text[Pos + 1])) != 0) ++Pos;
       if (!Symbol) Symbol = GCharTable[BYTE(Char)];
     } else if (Char == '"') {
       Symbol = WOP_Quote;
@@ -566,7 +568,7 @@ UBOOL UWaypointActionConditionExpression::CompileExpression(const FString& _Text
   if (!Identifier.IsEmpty() && !AppendOperand(Identifier, Scope.IsEmpty() ? nullptr : Scope.mChars)) return FALSE;
   if (Depth != 0) return FALSE;
   while (Stack.mCount > 0) {
-    if (!_Out.Append(OperatorToken(Stack.mCodes[--Stack.mCount]))) return FALSE;
+    if (!_Out.Append(MakeOperatorToken(Stack.mCodes[--Stack.mCount]))) return FALSE;
   }
   return !_Out.HasOverflowed();
 }
@@ -654,7 +656,7 @@ UBOOL UWaypointActionConditionExpression::ApplyOperatorToValues(BYTE _Operator, 
       switch (_ValueType) {
         case WVT_Bool: bEqual = (_Left != 0) == (_Right != 0); break;
         case WVT_Int: bEqual = INT(_Left) == INT(_Right); break;
-        case WVT_Float: bEqual = BitsFloat(_Left) == BitsFloat(_Right); break;
+        case WVT_Float: bEqual = TokenFloat(_Left) == TokenFloat(_Right); break;
         default: return FALSE;
       }
       _OutResult = _Operator == WOP_EQ ? bEqual : !bEqual;
@@ -664,17 +666,23 @@ UBOOL UWaypointActionConditionExpression::ApplyOperatorToValues(BYTE _Operator, 
     case WOP_GE:
     case WOP_LT:
     case WOP_LE: {
+      // -1, 0 or 1: the left value against the right one (signed integers, floats exactly).
       INT Order;
       if (_ValueType == WVT_Int) {
         Order = INT(_Left) < INT(_Right) ? -1 : INT(_Left) > INT(_Right) ? 1 : 0;
-        _OutResult = _Operator == WOP_GT ? Order > 0 : _Operator == WOP_GE ? Order >= 0 : _Operator == WOP_LT ? Order < 0 : Order <= 0;
       } else if (_ValueType == WVT_Float) {
-        const FLOAT Left = BitsFloat(_Left);
-        const FLOAT Right = BitsFloat(_Right);
-        _OutResult = _Operator == WOP_GT ? Left > Right : _Operator == WOP_GE ? Left >= Right : _Operator == WOP_LT ? Left < Right : Left <= Right;
+        const FLOAT Left = TokenFloat(_Left);
+        const FLOAT Right = TokenFloat(_Right);
+        // Unordered (NaN) satisfies none of the four.
+        if (!(Left < Right) && !(Left > Right) && !(Left == Right)) {
+          _OutResult = FALSE;
+          return TRUE;
+        }
+        Order = Left < Right ? -1 : Left > Right ? 1 : 0;
       } else {
         return FALSE;
       }
+      _OutResult = _Operator == WOP_GT ? Order > 0 : _Operator == WOP_GE ? Order >= 0 : _Operator == WOP_LT ? Order < 0 : Order <= 0;
       return TRUE;
     }
     case WOP_IsTrue:
@@ -689,11 +697,11 @@ UBOOL UWaypointActionConditionExpression::ApplyOperatorToValues(BYTE _Operator, 
       return TRUE;
     case WOP_Rand:
       if (_ValueType != WVT_Float) return FALSE;
-      _OutResult = BitsFloat(_Left) > FLOAT(appRand()) * (1.f / 32767.f);
+      _OutResult = TokenFloat(_Left) > FLOAT(appRand()) * (1.f / 32767.f);
       return TRUE;
     case WOP_IsPing:
-      if (!GCurrentContext) return FALSE;
-      _OutResult = IsPing(GCurrentContext);
+      if (!GConditionContext) return FALSE;
+      _OutResult = IsPing(GConditionContext);
       return TRUE;
     case WOP_IsDialogActive: {
       UGloamAudioDialogueRegistry* Dialogues = GetAudioRegistry();
