@@ -323,6 +323,13 @@ TEST_F(WaypointConditionExpressionTest, AFullOperatorStackOrTokenPoolFailsInstea
   EXPECT_FALSE(Expression(*Chain(200))->GetValue(bValue, nullptr));
   // The pool serves the next evaluation again.
   EXPECT_TRUE(Expression(TEXT("a"))->GetValue(bValue, nullptr));
+
+  // A name longer than any name can be is no variable, and no failure of the name table.
+  FString Long;
+  for (INT Index = 0; Index < 1100; ++Index) Long += TEXT("q");
+  EXPECT_FALSE(Expression(*Long)->GetValue(bValue, nullptr));
+  EXPECT_FALSE(Expression(*(Long.Left(1000) + TEXT(" || a")))->GetValue(bValue, nullptr)) << "no such variable";
+  EXPECT_EQ(FName(*Long.Left(1000), FNAME_Find), FName(NAME_None)) << "looking a name up does not add it";
 }
 
 TEST_F(WaypointConditionExpressionTest, RandDrawsFromTheEngineGenerator) {
