@@ -122,6 +122,8 @@
 #include "Navigation/WaypointAction.h"
 #include "Navigation/WaypointAttributes.h"
 #include "Navigation/WaypointCondition.h"
+#include "Navigation/WaypointConditionExpression.h"
+#include "Navigation/WaypointActionOperator.h"
 #include "Navigation/WaypointFlowActions.h"
 #include "Navigation/WaypointPlayAnimAction.h"
 #include "GloamSeqEvt_WaypointInterrupted.h"
@@ -638,6 +640,27 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointAction_PlayAnim>();
     P.Class<UWaypointActionOperand>();
     P.Class<UWaypointActionCondition>();
+    P.Class<UWaypointActionCondition_FriendArrived>();
+    P.Struct<FWaypointVariableSnapshotEntry>();
+    P.Class<UWaypointActionConditionExpression>();
+    P.Class<UWaypointActionOperandVariable>();
+    P.Class<UWaypointActionOperandValue>();
+    P.Class<UWaypointActionOperator>();
+    P.Class<UWaypointActionOperatorAnd>();
+    P.Class<UWaypointActionOperatorOr>();
+    P.Class<UWaypointActionOperatorXor>();
+    P.Class<UWaypointActionOperatorEQ>();
+    P.Class<UWaypointActionOperatorNE>();
+    P.Class<UWaypointActionOperatorGE>();
+    P.Class<UWaypointActionOperatorGT>();
+    P.Class<UWaypointActionOperatorLE>();
+    P.Class<UWaypointActionOperatorLT>();
+    P.Class<UWaypointActionOperatorIsTrue>();
+    P.Class<UWaypointActionOperatorIsFalse>();
+    P.Class<UWaypointActionOperatorNOT>();
+    P.Class<UWaypointActionOperatorIsEven>();
+    P.Class<UWaypointActionOperatorRandom>();
+    P.Class<UWaypointActionOperatorIsPing>();
     P.Struct<FWaypointMovementOverride>();
     P.Class<UWaypointAction_JoinPatrol>();
     P.Class<UWaypointAction_Counter>();

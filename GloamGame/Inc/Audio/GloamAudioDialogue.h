@@ -120,6 +120,8 @@ public:
   // Stops it (its listeners hear nothing) and forgets it.
   void Unregister(UGloamAudioDialogue* _Dialogue);
   UBOOL IsRegistered(const UGloamAudioDialogue* _Dialogue) const;
+  // Read by the waypoint conditions: TRUE when one of its dialogues plays.
+  UBOOL IsAnyDialogueActive() const;
 
   void Tick(FLOAT _DeltaTime) override;
   UBOOL IsTickable() const override;

@@ -236,6 +236,13 @@ void UGloamAudioDialogueRegistry::AddReferencedObjects(TArray<UObject*>& _Object
   }
 }
 
+UBOOL UGloamAudioDialogueRegistry::IsAnyDialogueActive() const {
+  for (const FGloamPlayingDialogue& Entry : mPlaying) {
+    if (Entry.mDialogue && Entry.mDialogue->IsPlaying()) return TRUE;
+  }
+  return FALSE;
+}
+
 UGloamAudioDialogueRegistry* GetAudioRegistry() {
   AGloamGameInfo* Game = GCurrentGameInfo;
   if (!Game || Game->IsPendingKill()) return nullptr;

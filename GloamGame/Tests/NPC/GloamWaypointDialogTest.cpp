@@ -387,11 +387,12 @@ TEST_F(WaypointDialogActorTest, TheExternalConditionAnswersWhetherTheDialogueIsR
   JoinBoth();
   ASSERT_TRUE(Condition->GetValue(bReady, nullptr));
   EXPECT_TRUE(bReady);
-  // Bound to something that is no holder: nothing to ask, and no answer.
+  // Bound to something that is no holder: nothing to ask, so not ready (still an answer).
   Condition->Bind(Pawns[0]);
   EXPECT_EQ(Condition->mHolderObject, nullptr);
   EXPECT_EQ(Condition->mHolder, nullptr);
-  EXPECT_FALSE(Condition->GetValue(bReady, nullptr));
+  EXPECT_TRUE(Condition->GetValue(bReady, nullptr));
+  EXPECT_FALSE(bReady);
 }
 
 TEST_F(WaypointDialogActorTest, TheDialogueActionStopsTheGuardUnlessTheDialogueIsStill) {

@@ -13,6 +13,10 @@ class AWaypoint;
 class UActionPathExecutionContext;
 class UClass;
 
+// The ping test: the route walks forwards, with no node behind the NPC or one with a lower label
+// (labels compared unsigned). Conditions predict and evaluate with it too.
+UBOOL IsPing(const UActionPathExecutionContext* _Context);
+
 class WaypointActionVisitor {
 public:
   virtual ~WaypointActionVisitor() = default;

@@ -38,7 +38,7 @@ public:
   NOT_REFLECTED IWaypointActionConditionHolder* mHolder = nullptr;
 
   void Bind(UObject* _Holder);
-  // FALSE (cannot tell) without a holder.
+  // Always an answer: FALSE without a holder.
   UBOOL GetValue(UBOOL& _OutValue, UActionPathExecutionContext* _Context) override;
 };
 

@@ -13,13 +13,6 @@ BYTE CachedOutcome(UWaypointAction_If* _If, UActionPathExecutionContext* _Contex
   return Data ? Data->mOutcome : BYTE(UWaypointActionData_If::OUTCOME_NotEvaluated);
 }
 
-// The route walks forwards: no node behind the NPC, or one with a lower label (unsigned).
-UBOOL IsPing(const UActionPathExecutionContext* _Context) {
-  if (!_Context || _Context->mPreviousNode.IsEmpty()) return TRUE;
-  if (!_Context->mCurrentNode.mInterface) return FALSE;
-  return DWORD(_Context->mPreviousNode.mInterface->GetLabel()) < DWORD(_Context->mCurrentNode.mInterface->GetLabel());
-}
-
 // A stop found under a conditional action may not hold on the branch the NPC will take: with
 // prediction on, a predicted-empty branch reports no stop (the walk still ends here).
 UBOOL KeepsPredictedStop(const UWaypointAction_If* _If, const UActionPathExecutionContext* _Context) {
@@ -32,6 +25,12 @@ UBOOL KeepsPredictedStop(const UWaypointAction_If* _If, const UActionPathExecuti
 }
 
 }  // namespace
+
+UBOOL IsPing(const UActionPathExecutionContext* _Context) {
+  if (!_Context || _Context->mPreviousNode.IsEmpty()) return TRUE;
+  if (!_Context->mCurrentNode.mInterface) return FALSE;
+  return DWORD(_Context->mPreviousNode.mInterface->GetLabel()) < DWORD(_Context->mCurrentNode.mInterface->GetLabel());
+}
 
 // -- WaypointActionVisitor ------------------------------------------------------------------------
 

@@ -20,8 +20,7 @@ void UWaypointActionExternalCondition::Bind(UObject* _Holder) {
 }
 
 UBOOL UWaypointActionExternalCondition::GetValue(UBOOL& _OutValue, UActionPathExecutionContext* /*_Context*/) {
-  if (!mHolderObject || !mHolder) return FALSE;
-  _OutValue = mHolder->IsReady() ? TRUE : FALSE;
+  _OutValue = (mHolderObject && mHolder && mHolder->IsReady()) ? TRUE : FALSE;
   return TRUE;
 }
 

@@ -23,6 +23,11 @@ class UCheatManager : public UObject {
 
 public:
   APlayerController* GetOuterAPlayerController() const;
+
+  // Game additions: the waypoint condition operators' two commands, declared for the tools; they
+  // do nothing.
+  SCRIPT_NATIVE(void, ExecWaypointOperations, (const FString& Text))
+  SCRIPT_NATIVE(void, ExecWaypointOperatorUnitTests, (const FString& Text))
 };
 
 class APlayerController : public AController {

@@ -16,7 +16,14 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
-IMPLEMENT_CLASS(UCheatManager) {}
+IMPLEMENT_CLASS(UCheatManager) {
+  NATIVE(ExecWaypointOperations, FUNC_Exec);
+  NATIVE(ExecWaypointOperatorUnitTests, FUNC_Exec);
+}
+
+void UCheatManager::ExecWaypointOperations(const FString& /*Text*/) {}
+
+void UCheatManager::ExecWaypointOperatorUnitTests(const FString& /*Text*/) {}
 
 IMPLEMENT_CLASS(APlayerController) {
   CONFIG(Game);

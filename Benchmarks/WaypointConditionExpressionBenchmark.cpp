@@ -1,0 +1,149 @@
+// A waypoint condition expression of ten operators over six waypoint variables, 10,000
+// evaluations a run: with its result cached (the six watched variables unchanged), and compiled
+// and evaluated every time (the cache missed). Beside them, a hand-written function of the same
+// Boolean that reads the same variables the way a route's actions do (through the waypoint, by
+// name, from the route's copy), and one over values already at hand. The cache hit is meant to
+// stay within 3 times the hand-written function, and no evaluation allocates (the 128-node pool).
+#include "CountingAllocator.h"
+#include "GameObjectsStart.h"
+#include "Navigation/ActionPath.h"
+#include "Navigation/WaypointConditionExpression.h"
+#include "TestLevelBuilder.h"
+#include "UnCoreGlobals.h"
+#include "Waypoint.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Evaluations = 10000;
+// ^ || > && <= || && != && IsEven: ten operators; a, b, c Bool, n, m Int, f Float.
+const TCHAR* const ExpressionText = TEXT("(a ^ b) || n > 3 && f <= 2.5 || c && m != 4 && IsEven(m)");
+
+struct FExpressionScene {
+  FTestLevelBuilder* Level = nullptr;
+  AWaypoint* Waypoint = nullptr;
+  UWaypointActionConditionExpression* Cached = nullptr;
+  UWaypointActionConditionExpression* Uncached = nullptr;
+
+  template <class T> T* Variable(const TCHAR* _Name) {
+    T* New = ConstructObject<T>(Waypoint);
+    New->mVariableName = FName(_Name);
+    Waypoint->AddWaypointAttribute(New);
+    return New;
+  }
+
+  UWaypointActionConditionExpression* Expression() {
+    auto* Condition = ConstructObject<UWaypointActionConditionExpression>(Level->GetPackage());
+    Condition->ExpressionText = ExpressionText;
+    Condition->SetExpressionOwnerFromObject(Waypoint);
+    return Condition;
+  }
+
+  FExpressionScene() {
+    StartGameObjectSystem();
+    GIsGame = TRUE;
+    Level = new FTestLevelBuilder();
+    Waypoint = Level->Spawn<AWaypoint>(FVector(0, 0, 0));
+    Waypoint->mActionPath = ConstructObject<UActionPathObject>(Level->GetPackage());
+    // Values that leave the first two alternatives false, so the whole expression is read.
+    Variable<UWaypointVariableAttributeBool>(TEXT("a"))->mValue = TRUE;
+    Variable<UWaypointVariableAttributeBool>(TEXT("b"))->mValue = TRUE;
+    Variable<UWaypointVariableAttributeInt>(TEXT("n"))->mValue = 2;
+    Variable<UWaypointVariableAttributeFloat>(TEXT("f"))->mValue = 1.5f;
+    Variable<UWaypointVariableAttributeBool>(TEXT("c"))->mValue = TRUE;
+    Variable<UWaypointVariableAttributeInt>(TEXT("m"))->mValue = 6;
+    Cached = Expression();
+    for (const TCHAR* Name : {TEXT("a"), TEXT("b"), TEXT("n"), TEXT("f"), TEXT("c"), TEXT("m")}) {
+      FWaypointVariableSnapshotEntry Entry;
+      Entry.mWaypoint = Waypoint;
+      Entry.mAttributeIndex = Waypoint->FindAttribute(FName(Name));
+      Cached->VariableSnapshot.AddItem(Entry);
+    }
+    Uncached = Expression();
+  }
+};
+
+FExpressionScene& GetScene() {
+  static FExpressionScene Scene;
+  return Scene;
+}
+
+template <class TEvaluate> void Run(benchmark::State& _State, TEvaluate&& _Evaluate) {
+  // Once first: the route's copies of the variables are made on first read.
+  UBOOL bValue = _Evaluate();
+  if (!bValue) _State.SkipWithError("the expression should hold");
+  const long long Before = GAllocations;
+  for (auto _ : _State) {
+    for (int Index = 0; Index < Evaluations; ++Index) {
+      bValue = _Evaluate();
+      benchmark::DoNotOptimize(bValue);
+    }
+  }
+  const double Count = double(_State.iterations()) * Evaluations;
+  _State.counters["per_evaluation"] =
+      benchmark::Counter(double(_State.iterations()) * Evaluations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  _State.counters["allocations_per_evaluation"] = double(GAllocations - Before) / Count;
+}
+
+void BM_ExpressionCacheHit(benchmark::State& _State) {
+  UWaypointActionConditionExpression* Condition = GetScene().Cached;
+  Run(_State, [&] {
+    UBOOL bValue = FALSE;
+    Condition->GetValue(bValue, nullptr);
+    return bValue;
+  });
+}
+BENCHMARK(BM_ExpressionCacheHit)->Unit(benchmark::kMicrosecond);
+
+void BM_ExpressionCompileAndEvaluate(benchmark::State& _State) {
+  UWaypointActionConditionExpression* Condition = GetScene().Uncached;
+  Run(_State, [&] {
+    UBOOL bValue = FALSE;
+    Condition->GetValue(bValue, nullptr);
+    return bValue;
+  });
+}
+BENCHMARK(BM_ExpressionCompileAndEvaluate)->Unit(benchmark::kMicrosecond);
+
+// The variable as an action reads it: found by name on the waypoint, the route's copy.
+template <class T> T* Read(AWaypoint* _Waypoint, FName _Name) {
+  return static_cast<T*>(_Waypoint->GetWaypointAttribute(_Waypoint->FindAttribute(_Name), TRUE));
+}
+
+void BM_HandWrittenOverWaypointVariables(benchmark::State& _State) {
+  AWaypoint* Waypoint = GetScene().Waypoint;
+  const FName A(TEXT("a")), B(TEXT("b")), N(TEXT("n")), F(TEXT("f")), C(TEXT("c")), M(TEXT("m"));
+  Run(_State, [&]() -> UBOOL {
+    benchmark::DoNotOptimize(Waypoint);
+    const bool a = Read<UWaypointVariableAttributeBool>(Waypoint, A)->mValue != 0;
+    const bool b = Read<UWaypointVariableAttributeBool>(Waypoint, B)->mValue != 0;
+    const INT n = Read<UWaypointVariableAttributeInt>(Waypoint, N)->mValue;
+    const FLOAT f = Read<UWaypointVariableAttributeFloat>(Waypoint, F)->mValue;
+    const bool c = Read<UWaypointVariableAttributeBool>(Waypoint, C)->mValue != 0;
+    const INT m = Read<UWaypointVariableAttributeInt>(Waypoint, M)->mValue;
+    return (a != b) || (n > 3 && f <= 2.5f) || (c && m != 4 && (m & 1) == 0);
+  });
+}
+BENCHMARK(BM_HandWrittenOverWaypointVariables)->Unit(benchmark::kMicrosecond);
+
+// The same Boolean over the six values already held: what no lookup at all costs.
+void BM_HandWrittenOverHeldValues(benchmark::State& _State) {
+  AWaypoint* Waypoint = GetScene().Waypoint;
+  auto* a = Read<UWaypointVariableAttributeBool>(Waypoint, FName(TEXT("a")));
+  auto* b = Read<UWaypointVariableAttributeBool>(Waypoint, FName(TEXT("b")));
+  auto* n = Read<UWaypointVariableAttributeInt>(Waypoint, FName(TEXT("n")));
+  auto* f = Read<UWaypointVariableAttributeFloat>(Waypoint, FName(TEXT("f")));
+  auto* c = Read<UWaypointVariableAttributeBool>(Waypoint, FName(TEXT("c")));
+  auto* m = Read<UWaypointVariableAttributeInt>(Waypoint, FName(TEXT("m")));
+  Run(_State, [&]() -> UBOOL {
+    benchmark::DoNotOptimize(a);
+    return ((a->mValue != 0) != (b->mValue != 0)) || (n->mValue > 3 && f->mValue <= 2.5f) ||
+           (c->mValue && m->mValue != 4 && (m->mValue & 1) == 0);
+  });
+}
+BENCHMARK(BM_HandWrittenOverHeldValues)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
