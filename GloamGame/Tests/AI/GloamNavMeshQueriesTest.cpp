@@ -32,7 +32,8 @@ TEST(GloamNavMeshCentroidTest, TheEdgePointMovesTowardTheCentroidAndStopsThere) 
   EXPECT_NEAR(AtCentroid.Y, 1.f, 1e-6f);
 }
 
-// Floor A, x 0 to 10 at height 0; step B, x 12 to 20 at height 1 (metres; y 0 to 10 both).
+// Floor A, x 0 to 10 at height 0; step B, x 12 to 20 at height 1 (metres; y 0 to 10 both). Cooked,
+// each lies a cell (0.1 m) higher.
 class GloamNavMeshQueriesTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -95,7 +96,7 @@ TEST_F(GloamNavMeshQueriesTest, APointJustAboveAFloorIsAnsweredOnItWithoutTheBox
   ASSERT_TRUE(Nearest(Point, 0.f, 0.f, &Agent, &Triangle));
   EXPECT_NEAR(Point.X, 500.f, 0.01f);
   EXPECT_NEAR(Point.Y, -500.f, 0.01f);
-  EXPECT_NEAR(Point.Z, 0.f, 10.f);
+  EXPECT_NEAR(Point.Z, 10.f, 5.f) << "the cooked floor";
   EXPECT_TRUE(Data->IsTriangleValid(Triangle));
   // Without an agent there is no first try, and the box finds nothing.
   FVector Again = World(5.f, 5.f, 0.3f);
@@ -110,14 +111,14 @@ TEST_F(GloamNavMeshQueriesTest, APointUnderTheStepPaysForTheStepAndTakesTheFloor
   const FVector Nav = KyEngineToKit(Point);
   EXPECT_LT(Nav.X, 10.f);
   EXPECT_GT(Nav.X, 9.f);
-  EXPECT_NEAR(Nav.Z, 0.f, 0.1f);
+  EXPECT_NEAR(Nav.Z, 0.1f, 0.05f);
   // The answer is on the floor, not on its edge.
   Ky::TriangleRef Under;
   EXPECT_TRUE(Data->FindTriangleUnder(Ky::Vec3(Nav.X, Nav.Y, Nav.Z), 0.5f, 0.5f, Under));
   // With the floor out of the box's height the step is all there is.
   FVector High = World(13.f, 5.f, 0.9f);
   ASSERT_TRUE(Nearest(High, 400.f, 50.f, &Agent));
-  EXPECT_NEAR(KyEngineToKit(High).Z, 1.f, 0.1f);
+  EXPECT_NEAR(KyEngineToKit(High).Z, 1.1f, 0.05f);
 }
 
 TEST_F(GloamNavMeshQueriesTest, RoomFiltersAndTheHeroSafeModeChooseNoTriangleOutsideARoom) {

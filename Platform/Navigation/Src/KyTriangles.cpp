@@ -342,7 +342,9 @@ bool World::CanGoStraightLine(const Vec3& From, const Vec3& To, float Reach, flo
     return true;
   }
   if (OutHit) *OutHit = Hit - Lift;
-  // Blocked only past the share of the way that has to be clear.
+  // An end on the mesh's border stops the ray there: stopping within the reach of the end is
+  // getting there. Short of that, blocked only past the share of the way that has to be clear.
+  if ((Hit - B).Size2D() <= Reach) return true;
   const float Length = (B - A).Size2D();
   return Length > 0.f && ClearShare < 1.f && (Hit - A).Size2D() >= ClearShare * Length;
 }
