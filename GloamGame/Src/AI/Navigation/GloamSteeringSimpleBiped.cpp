@@ -8,6 +8,7 @@
 #include "KyWorld.h"
 #include "KynapseBot.h"
 #include "KynapseEngine.h"
+#include "KynapseHandles.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamKynapseModifier_Steering_SimpleBiped) { CONFIG(Engine); }
@@ -22,9 +23,21 @@ constexpr FLOAT LineVerticalReach = 2.f;
 // All of the way to the target point has to be clear.
 constexpr FLOAT LineClearShare = 1.f;
 
+KynapseBot* KynapseBotOf(Ky::Bot& _Bot) {
+  const Ky::ClassInfo* Class = _Bot.GetClass();
+  return Class && Class->IsA(KynapseBot::StaticClass()) ? static_cast<KynapseBot*>(&_Bot) : nullptr;
+}
+
 AGloamPawn_NPC* NpcOf(Ky::Bot& _Bot) {
-  auto* Bot = dynamic_cast<KynapseBot*>(&_Bot);
+  KynapseBot* Bot = KynapseBotOf(_Bot);
   return Bot ? Cast<AGloamPawn_NPC>(Bot->Pawn) : nullptr;
+}
+
+// The NPC's own bot: the steered one while its handle (a component of the NPC) still holds it.
+KynapseBot* NavigationBotOf(AGloamPawn_NPC& _Npc, Ky::Bot& _Steered) {
+  KynapseBot* Steered = KynapseBotOf(_Steered);
+  if (Steered && Steered->Handle && Steered->Handle->GetBot() == Steered && Steered->Handle->GetOwner() == &_Npc) return Steered;
+  return _Npc.GetKynapseBot();
 }
 
 // The point the bot's follower aims at this update (the brain writes it before it steers).
@@ -62,7 +75,7 @@ bool FGloamSteeringSimpleBiped::ComputeSteering(Ky::Bot& _Bot, const Ky::MoveReq
   AGloamPawn_NPC* Npc = NpcOf(_Bot);
   if (!Npc) return true;
   Npc->mSteeringTarget = KyKitToEngine(FVector(_Request.Target.X, _Request.Target.Y, _Request.Target.Z));
-  KynapseBot* Bot = Npc->GetKynapseBot();
+  KynapseBot* Bot = NavigationBotOf(*Npc, _Bot);
   Ky::Brain* Follower = Bot ? Bot->GetBrain() : nullptr;
   if (!Follower) return true;
   const bool bFollowing = Follower->GetFollowerState() == Ky::Brain::FollowerState::Following;
