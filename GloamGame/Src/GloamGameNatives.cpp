@@ -119,6 +119,7 @@
 #include "GloamActionMapStatus.h"
 #include "Navigation/ActionPath.h"
 #include "Navigation/AjudstedStart_PathRefinerControl.h"
+#include "Navigation/GloamSteeringSimpleBiped.h"
 #include "Navigation/WaypointAction.h"
 #include "Navigation/WaypointAttributes.h"
 #include "Navigation/WaypointCondition.h"
@@ -609,6 +610,7 @@ void RegisterGloamGameNatives() {
     P.Class<UActionPathObject>();
     P.Class<UActionPathExecutionContext>();
     P.Class<UGloamKynapseModifier_PathRefinerControl_AdjustStart>();
+    P.Class<UGloamKynapseModifier_Steering_SimpleBiped>();
     P.Class<UInvestigationGraph>();
     P.Class<UGloamPawn_AudioCueListener>();
     P.Class<UGloamNPCFocusLootSettings>();

@@ -1619,6 +1619,12 @@ public:
   virtual UBOOL IsMovementStateIdle() const;
   virtual UBOOL IsMovingOrIdle(UBOOL useState) const;
   virtual UBOOL IsMovementState7() const;
+  // Set by its navigation bot's steering: the movement controller's steering target (world units)
+  // and its stopped bit, which resuming clears and stopping sets (mode 0: where it stands).
+  NOT_REFLECTED FVector mSteeringTarget;
+  NOT_REFLECTED UBOOL mbMovementStopped = FALSE;
+  void ResumeMoving() { mbMovementStopped = FALSE; }
+  void StopMoving(INT /*_Mode*/) { mbMovementStopped = TRUE; }
   virtual UBOOL IsMovementState4() const;
   virtual INT GetMovementClass() const;
   // Handed to the animation component when it has one.

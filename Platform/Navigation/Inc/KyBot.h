@@ -326,6 +326,9 @@ public:
   // The bot stands where it is until it is given a path or a destination again.
   void StopFollowing();
   bool IsFollowingStopped() const { return bFollowerStopped; }
+  // The retry value its user sets when the way ahead is found blocked (kept for the user).
+  void SetRetryValue(float Value) { RetryValue = Value; }
+  float GetRetryValue() const { return RetryValue; }
   // The straight-move test: the way on the mesh from From to To is clear for the bot's terrain.
   bool CanMoveStraight(const Vec3& From, const Vec3& To) const;
   // The user's path object for this bot: a reference only (the user owns it). Dropping it empties
@@ -343,6 +346,7 @@ private:
   Path* UserPath = nullptr;
   int TargetNode = 0;
   float ArrivalRadius = 0.f;
+  float RetryValue = 0.f;
   bool bFollowerStopped = false;
   bool bUserPath = false;
   bool bLastSearchFailed = false;

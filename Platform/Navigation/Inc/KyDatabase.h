@@ -17,6 +17,8 @@ namespace Ky {
 
 class DatabaseManager;
 class World;
+struct PositionQuery;
+struct TriangleRef;
 
 // -- Pathdata blobs ------------------------------------------------------------------------------
 // Blob layout (little endian): magic "KYPD", version, pathdata id, tile count, then per tile: its
@@ -182,6 +184,33 @@ public:
     for (PolyRef Poly : All) Visit(Poly);
   }
   void GetAllPolys(std::vector<PolyRef>& Out) const;
+
+  // -- Triangles (KyTriangles.h, KyTriangles.cpp) --
+  // The triangle whose vertical projection holds Position, nearest in height within ReachBelow
+  // under it and ReachAbove over it; its plane's height there in OutHeight.
+  bool FindTriangleUnder(const Vec3& Position, float ReachBelow, float ReachAbove, TriangleRef& Out,
+                         float* OutHeight = nullptr) const;
+  // The triangle nearest to Position within the box of those reaches (metres) round it, and its
+  // point nearest to Position.
+  bool FindNearestTriangle(const Vec3& Position, float HorizontalReach, float VerticalReach, TriangleRef& Out,
+                           Vec3& OutPoint) const;
+  // The triangles whose bounds meet the box [Min, Max], at most Capacity of them into Out (the
+  // rest are not seen); false without data.
+  bool QueryTriangles(const Vec3& Min, const Vec3& Max, TriangleRef* Out, int Capacity, int& OutCount) const;
+  // The corners of a triangle the reference still names; false for one it does not.
+  bool GetTriangleVertices(const TriangleRef& Triangle, Vec3 OutCorners[3]) const;
+  bool IsTriangleValid(const TriangleRef& Triangle) const;
+  // The terrain mask of the triangle's polygon (0 for a reference that names none).
+  std::uint32_t GetTriangleTerrainMask(const TriangleRef& Triangle) const;
+  // The polygon a triangle lies in (0 for none), and a polygon's triangle under a point.
+  PolyRef GetTrianglePoly(const TriangleRef& Triangle) const;
+  // How far the cooked data lets a walker step up or down (metres): the largest of its tiles; 0
+  // without data.
+  float GetVerticalTolerance() const;
+  // The position query in the caller's scratch (PositionQueryScratchSize bytes): Status becomes
+  // StatusFound with the triangle under the position, else StatusNotFound; false too when the
+  // scratch is missing or short.
+  bool RunPositionQuery(PositionQuery& Query, void* Scratch, std::size_t ScratchSize) const;
 
   // The Detour mesh of a loaded descriptor (for comparisons and tools).
   const dtNavMesh* GetNavMesh(int LoadedIndex) const;

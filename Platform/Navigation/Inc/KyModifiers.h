@@ -112,11 +112,36 @@ public:
   // A later node of the path to skip ahead to; false when there is none to update to.
   virtual bool SelectCandidate(Bot& InBot, const Path& InPath, int CurrentNode, int& OutNode) = 0;
 };
+// What a steering is asked each update: the point to move to, the velocity the goto wants there and
+// the frame's time.
+struct MoveRequest {
+  Vec3 Target;
+  Vec3 Velocity;
+  float DeltaSeconds = 0.f;
+};
+// The outputs a steering sets, looked up by kind; the bot takes those set.
+enum class SteeringOutputKind { Speed, Count };
+struct SteeringOutput {
+  std::uint8_t bSet = 0;
+  float Value = 0.f;
+};
+struct SteeringOutputSet {
+  SteeringOutput Outputs[int(SteeringOutputKind::Count)];
+  SteeringOutput& Get(SteeringOutputKind Kind) { return Outputs[int(Kind)]; }
+  const SteeringOutput& Get(SteeringOutputKind Kind) const { return Outputs[int(Kind)]; }
+};
+
 class SteeringModifier : public Modifier {
 public:
   SteeringModifier() : Modifier(ModifierRole::Steering) {}
   // Writes the bot's outputs for the velocity wanted.
   virtual void Steer(Bot& InBot, const Vec3& Velocity, float DeltaSeconds) = 0;
+  // The brain's question each update, once the bot's outputs are cleared: the kit's steerings Steer
+  // for the request's velocity. A speed set in Outputs moves the bot along that velocity at that
+  // speed instead; a steering that outputs nothing leaves it standing. Speed: the goto's speed.
+  virtual bool ComputeSteering(Bot& InBot, const MoveRequest& Request, float Speed, SteeringOutputSet& Outputs);
+  // Whether the bot is steered this update; it stands when not.
+  virtual bool NeedsSteering(Bot& InBot);
 };
 class PathRefiningControlModifier : public Modifier {
 public:

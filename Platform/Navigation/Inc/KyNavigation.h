@@ -11,4 +11,5 @@
 #include "KyModifiers.h"
 #include "KyObstacles.h"
 #include "KyPath.h"
+#include "KyTriangles.h"
 #include "KyWorld.h"

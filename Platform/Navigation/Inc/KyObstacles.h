@@ -52,6 +52,10 @@ public:
   // Whether the segment [From, To] crosses an obstacle in the world whose layers meet LayerMask
   // (heights overlapping the segment's).
   bool IsSegmentBlocked(const Vec3& From, const Vec3& To, std::uint32_t LayerMask = 0xFFFFFFFFu) const;
+  // The obstacle-layer test: the obstacles in the world whose layers meet LayerMask and whose
+  // outline holds Point (seen from above, its height within half a metre of the obstacle's span),
+  // into Out (emptied first).
+  void FindObstaclesAt(const Vec3& Point, std::uint32_t LayerMask, std::vector<const Obstacle*>& Out) const;
 
   // The debug drawing of at most Limit obstacles (nothing without a debug-draw interface).
   void Draw(int Limit) const;

@@ -15,6 +15,8 @@ class Engine;
 class ModifierSet;
 class Traversal;
 class World;
+struct LineFilter;
+struct TriangleRef;
 
 // -- Time manager --------------------------------------------------------------------------------
 // Named tasks with a per-frame time limit each (0: none), under one budget for the whole frame.
@@ -267,6 +269,14 @@ public:
   // Whether a bot other than Except stands within Radius of Position (horizontally, and within its
   // body's height).
   bool IsOccupiedByBot(const Vec3& Position, float Radius, const Bot* Except) const;
+  // The straight-line query (KyTriangles.cpp): whether the way on the mesh from From to To is clear
+  // for the filter's terrain and the obstacles, over at least ClearShare of its length or to
+  // within Reach of To. The ends are looked for VerticalOffset above the points, within Reach
+  // beside the mesh and the filter's vertical reach. Hints, when given, are the triangles the line must start and end on; OutHit
+  // gets where it stops. DatabaseIndex -1: the first database whose mesh holds the start.
+  bool CanGoStraightLine(const Vec3& From, const Vec3& To, float Reach, float VerticalOffset,
+                         const TriangleRef* StartHint, const TriangleRef* EndHint, Vec3* OutHit, int DatabaseIndex,
+                         const LineFilter& Filter, float ClearShare) const;
 
   Team* CreateTeam(const char* Name);
   // Removes and frees the team.

@@ -159,6 +159,29 @@ void Bot::DrawPath(int) const {
 }
 
 // -- Brain ---------------------------------------------------------------------------------------
+namespace {
+// The steering's turn of an update: nothing steered is nothing moved; a speed it sets moves the bot
+// along the wanted velocity at that speed.
+void SteerBot(Bot& Me, SteeringModifier& Steering, const Vec3& Aim, const Vec3& Velocity, float DeltaSeconds) {
+  Body& Own = Me.GetBody();
+  Channel* VelocityOut = Own.GetOutput(BodyOutput::Velocity);
+  Channel* SpeedOut = Own.GetOutput(BodyOutput::Speed);
+  if (VelocityOut) VelocityOut->Vector = Vec3();
+  if (SpeedOut) SpeedOut->Value = 0.f;
+  if (!Steering.NeedsSteering(Me)) return;
+  SteeringOutputSet Outputs;
+  Steering.ComputeSteering(Me, MoveRequest{Aim, Velocity, DeltaSeconds}, Velocity.Size(), Outputs);
+  const SteeringOutput& Speed = Outputs.Get(SteeringOutputKind::Speed);
+  if (!Speed.bSet) return;
+  const float Length = Velocity.Size();
+  const Vec3 Moved = Length > 0.f ? Velocity * (Speed.Value / Length) : Vec3();
+  if (VelocityOut) VelocityOut->Vector = Moved;
+  if (SpeedOut) SpeedOut->Value = Speed.Value;
+  if (Channel* Front = Own.GetOutput(BodyOutput::Front); Front && Moved.SizeSquared2D() > 0.f)
+    Front->Vector = Vec3(Moved.X, Moved.Y, 0.f).GetNormalized();
+}
+}  // namespace
+
 Brain::Brain(Bot& InBot) : OwnerBot(InBot) {}
 
 Brain::~Brain() {
@@ -379,7 +402,7 @@ void Brain::Update(float DeltaSeconds) {
     if (RequestedSpeed > 0.f) Limit = std::min(Limit, RequestedSpeed);
     const float Speed = Velocity.Size();
     if (Speed > Limit) Velocity = Velocity * (Limit / Speed);
-    Steer->Steer(Me, Velocity, DeltaSeconds);
+    SteerBot(Me, *Steer, Aim, Velocity, DeltaSeconds);
   }
   if (Time) Time->Spend(FollowPathTask, WallSeconds() - Start);
 }

@@ -338,6 +338,13 @@ void WriteOutputs(Bot& InBot, const Vec3& Velocity) {
 }
 }  // namespace
 
+bool SteeringModifier::ComputeSteering(Bot& InBot, const MoveRequest& Request, float, SteeringOutputSet&) {
+  Steer(InBot, Request.Velocity, Request.DeltaSeconds);
+  return true;
+}
+
+bool SteeringModifier::NeedsSteering(Bot&) { return true; }
+
 void SteeringFly::Steer(Bot& InBot, const Vec3& Velocity, float) { WriteOutputs(InBot, Velocity); }
 
 void SteeringSimpleBiped::Steer(Bot& InBot, const Vec3& Velocity, float) {

@@ -104,6 +104,19 @@ bool ObstacleManager::IsSegmentBlocked(const Vec3& From, const Vec3& To, std::ui
   return false;
 }
 
+void ObstacleManager::FindObstaclesAt(const Vec3& Point, std::uint32_t LayerMask, std::vector<const Obstacle*>& Out) const {
+  Out.clear();
+  // Ground points lie a little above or below an obstacle's base as the mesh and its outline round them.
+  constexpr float HeightReach = 0.5f;
+  for (const Obstacle* Each : InWorld) {
+    const std::vector<Vec3>& Outline = Each->Shape.Vertices;
+    if (!(Each->LayerMask & LayerMask) || Outline.size() < 3) continue;
+    const float Base = Outline[0].Z;
+    if (Point.Z < Base - HeightReach || Point.Z > Base + Each->Shape.Height + HeightReach) continue;
+    if (InsidePolygon2D(Outline, Point)) Out.push_back(Each);
+  }
+}
+
 void ObstacleManager::Draw(int Limit) const {
   DebugDrawInterface* Draw = GetDebugDrawInterface();
   if (!Draw) return;

@@ -300,6 +300,52 @@ TEST_F(KyBotTest, ABrainTakesAWholeSetOnlyAndTheSetFreesWhatItReplaces) {
   EXPECT_TRUE(Full.IsEmpty());
 }
 
+// A steering that keeps a share of the goto's speed, or asks for no steering at all.
+class FShareSteering : public Ky::SteeringModifier {
+public:
+  float Share = 0.5f;
+  bool bNeeded = true;
+  float SeenSpeed = -1.f;
+  void Steer(Ky::Bot&, const Ky::Vec3&, float) override { ADD_FAILURE() << "its own steering replaces Steer"; }
+  bool ComputeSteering(Ky::Bot&, const Ky::MoveRequest& Request, float Speed, Ky::SteeringOutputSet& Outputs) override {
+    SeenSpeed = Speed;
+    EXPECT_NEAR(Request.Velocity.Size(), Speed, 1e-4f);
+    Ky::SteeringOutput& Out = Outputs.Get(Ky::SteeringOutputKind::Speed);
+    Out.bSet = 1;
+    Out.Value = Speed * Share;
+    return true;
+  }
+  bool NeedsSteering(Ky::Bot&) override { return bNeeded; }
+};
+
+TEST_F(KyBotTest, TheSteeringsSpeedMovesTheBotAlongTheWayAndABotNotNeedingSteeringStands) {
+  FWalkingBot* Walker = new FWalkingBot;
+  Walker->GetBody().Position = Ky::Vec3(2.f, 18.f, 0.f);
+  ASSERT_EQ(Walker->Initialize(*KitWorld, "Walker", nullptr), Ky::Ok);
+  Ky::ModifierSet Set;
+  KitWorld->FillDefaultModifierSet(Set);
+  auto* Steering = new FShareSteering;
+  ASSERT_EQ(Set.Set(Ky::ModifierRole::Steering, Steering), Ky::Ok);
+  Ky::Brain* Mind = new Ky::Brain(*Walker);
+  ASSERT_EQ(Mind->Initialize(Set, Data, -1, -1), Ky::Ok);
+  Walker->SetBrain(Mind);
+  Mind->SetDestination(Ky::Vec3(2.f, 2.f, 0.f));
+  Engine->Update(0.1f);
+  ASSERT_GT(Steering->SeenSpeed, 0.f);
+  const Ky::Channel* Velocity = Walker->GetBody().GetOutput(Ky::BodyOutput::Velocity);
+  ASSERT_NE(Velocity, nullptr);
+  EXPECT_NEAR(Velocity->Vector.Size(), Steering->SeenSpeed * 0.5f, 1e-4f);
+  EXPECT_LT(Velocity->Vector.Y, 0.f) << "down the arm";
+  EXPECT_NEAR(Walker->GetBody().GetOutput(Ky::BodyOutput::Speed)->Value, Steering->SeenSpeed * 0.5f, 1e-4f);
+
+  Steering->bNeeded = false;
+  Steering->SeenSpeed = -1.f;
+  Engine->Update(0.1f);
+  EXPECT_EQ(Steering->SeenSpeed, -1.f) << "not asked";
+  EXPECT_EQ(Velocity->Vector, Ky::Vec3());
+  EXPECT_FALSE(Mind->IsGoalReached());
+}
+
 TEST_F(KyBotTest, TheDefaultSetFollowsTheServicesOfTheWorld) {
   struct FCase {
     bool bGaps, bAsync;

@@ -1,5 +1,7 @@
 #include "Navigation/GloamKynapseKitClasses.h"
 
+#include "Navigation/GloamSteeringSimpleBiped.h"
+
 #include "KyModifiers.h"
 #include "KyPath.h"
 #include "KynapseBot.h"
@@ -20,7 +22,6 @@ public:
   const Ky::ClassInfo* GetClass() const override { return Info(); }
 };
 
-using FGloamSteeringSimpleBiped = TGloamKitClass<Ky::SteeringSimpleBiped, Ky::ClassKind::Modifier, 1>;
 using FGloamComputeTargetPoint = TGloamKitClass<Ky::ComputeTargetPointShortCut, Ky::ClassKind::Modifier, 2>;
 using FGloamDetectAccidentRootMotion = TGloamKitClass<Ky::DetectAccidentPredictMove, Ky::ClassKind::Modifier, 3>;
 using FGloamGoalReachedFootStepsPlanner = TGloamKitClass<Ky::DetectGoalReachedDistance2D5, Ky::ClassKind::Modifier, 4>;
@@ -33,8 +34,9 @@ using FGloamPlayerConstraintAvoidSphere = TGloamKitClass<KynapseAvoidSphereConst
 }  // namespace
 
 void RegisterGloamKynapseKitClasses() {
-  if (FGloamSteeringSimpleBiped::Info()) return;
-  FGloamSteeringSimpleBiped::Register("GloamSteering_SimpleBiped");
+  if (FGloamSteeringSimpleBiped::StaticClassInfo()) return;
+  FGloamSteeringSimpleBiped::StaticClassInfo() =
+      Ky::ClassRegistry::Register(Ky::ClassKind::Modifier, FGloamSteeringSimpleBiped::ClassName, &FGloamSteeringSimpleBiped::Create);
   FGloamComputeTargetPoint::Register("GloamComputeTargetPoint");
   FGloamDetectAccidentRootMotion::Register("GloamDetectAccident_RootMotion");
   FGloamGoalReachedFootStepsPlanner::Register("GloamGoalReached_FootStepsPlanner");

@@ -247,7 +247,8 @@ TEST_F(GotoHsmMapTest, AGoalThatMovesDuringTheWalkGetsAFreshPathSplicedOntoTheOn
   const FVector First(Far.X, Far.Y, Walker->Location.Z);
   Request->SetDestination(First, FALSE);
   Request->Queue();
-  Tick(10);
+  // Under way: it walks as it turns, so its 200 units take it not half a second.
+  Tick(4);
   ASSERT_EQ(StateOf(Request), GotoFollowState::StaticStateTypeId());
   const Ky::Brain* Brain = Bot->GetBrain();
   ASSERT_EQ(Brain->GetFollowerState(), Ky::Brain::FollowerState::Following) << "it is on its way";
