@@ -4,6 +4,7 @@
 #include "GloamBarkAssetDB.h"
 #include "GloamBarkManager.h"
 #include "GloamBarkParams.h"
+#include "Planning/GloamGOAPAction.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
@@ -251,6 +252,18 @@ TEST(GloamBarkAssetDBTest, TheLookupKeepsRecordsAtTheLevelOrAboveAndNamesThemByP
   EXPECT_EQ(FindBarkRecords(Databases, 0x40, 4), 0);
   EXPECT_EQ(FindBarkRecords(Databases, 0x41, 0), 0);
   EXPECT_EQ(First->GetSourceName(), FString());
+}
+
+TEST(GloamBarkAssetDBTest, TheSourceNameIsTheSourcesFirstFieldWhenThatIsAString) {
+  UGloamBarkAssetDB* Database = NewDatabase();
+  auto* Named = ConstructObject<UGloamGOAPGoal>(UObject::GetTransientPackage());
+  Named->mName = TEXT("Barks_Guards");
+  Database->mSource = Named;
+  EXPECT_EQ(Database->GetSourceName(), FString(TEXT("Barks_Guards")));
+  Named->mName = TEXT("Changed");
+  EXPECT_EQ(Database->GetSourceName(), FString(TEXT("Changed"))) << "read at each call";
+  Database->mSource = ConstructObject<UGloamAIBarkSettings>(UObject::GetTransientPackage());
+  EXPECT_EQ(Database->GetSourceName(), FString()) << "its first field is no string";
 }
 
 TEST(GloamBarkAssetDBTest, GetBarkTargetChoosesByFeedbackTypeAndItsFields) {
