@@ -136,6 +136,8 @@
 #include "GloamTargetArrowComponent.h"
 #include "GloamBarkManager.h"
 #include "GloamAIBarkManagerSettings.h"
+#include "GloamBarkAssetDB.h"
+#include "GloamAIDialogue.h"
 #include "GloamSequenceRef.h"
 #include "GloamBarkParams.h"
 #include "GloamChallengeModeManager.h"
@@ -946,6 +948,14 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamBarkTimingRange>();
     P.Struct<FGloamBarkTiming>();
     P.Class<UGloamAIBarkManagerSettings>();
+    // Bark tables and the bark part of NPC definitions.
+    P.Struct<FGloamBarkAssetEntry>();
+    P.Class<UGloamBarkAssetDB>();
+    P.Class<UGloamAIBarkSettings>();
+    // Dialogue markers and what designers see of them.
+    P.Struct<FGloamAIDialogueSlot>();
+    P.Class<UGloamAIDialogueRenderingComponent>();
+    P.Class<AGloamAIDialogue>();
     P.Class<UGloamSequenceRef>();
     // AI knowledge: the typed entries, their listeners, the holder and the disturbances they know.
     P.Class<UGloamAITypedKnowledgeListener>();

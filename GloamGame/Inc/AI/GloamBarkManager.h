@@ -134,8 +134,10 @@ public:
   UBOOL HasPendingRequest() const { return mCurrent && mCurrent->mState == UGloamBarkRequestBase::BARKSTATE_Waiting; }
   // Adds the object's name once; none adds nothing.
   void AppendObjectNameToList(UObject* _Object);
-  // Whether its tables hold a line for the key.
-  virtual UBOOL SelectLine(INT _Key, INT /*_MinLevel*/) const { return _Key != 0 && mLineKeys.ContainsItem(_Key); }
+  // Whether its tables, or the bark databases the running game loaded, hold a line for the key (in
+  // the databases, one at the level or above). The databases' lines found are named into _OutLines
+  // when given.
+  virtual UBOOL SelectLine(INT _Key, INT _MinLevel, TArray<struct FGloamBarkRecordName>* _OutLines = nullptr) const;
   // Binds the request (another one still bound is cancelled with notice) and plays it when it
   // is waiting.
   void SetRequest(UGloamBarkRequestBase* _Request);

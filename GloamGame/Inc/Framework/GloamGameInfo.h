@@ -134,6 +134,10 @@ public:
   UGloamChallengeModeManager* ChallengeModeManager = nullptr;
   UActionPathManager* ActionPathManager = nullptr;
   UGloamBarkManager* BarkManager = nullptr;
+  // Set by the configuration: the bark databases the game loads by full name ("Package.Object"),
+  // and what they gave, loaded with the managers; the voices' line lookup walks them.
+  TArray<FString> BarkDatabaseNames;
+  TArray<class UGloamBarkAssetDB*> BarkDatabases;
   UGloamShortcutManager* ShortcutManager = nullptr;
   UGloamGameplayEventsWriter* GameplayEventsWriter = nullptr;
   // The running game's difficulty and custom options; made with the other managers.

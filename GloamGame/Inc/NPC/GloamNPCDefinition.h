@@ -279,6 +279,8 @@ public:
 
   // -- Its ragdoll tuning (the hit impulse of the ragdoll behaviour) ------------------------------
   class UGloamAIRagDollSettings* mRagdollSettings = nullptr;
+  // -- Its barks: whom they are aimed at ------------------------------------------------------------
+  class UGloamAIBarkSettings* mBarkSettings = nullptr;
   // -- Its animation sets --------------------------------------------------------------------------
   // Its own sets, and the chain of linked set lists it draws on (applied before its own, the last
   // of the chain first).

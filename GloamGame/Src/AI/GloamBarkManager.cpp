@@ -1,5 +1,6 @@
 #include "GloamBarkManager.h"
 
+#include "GloamBarkAssetDB.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamBarkParams.h"
@@ -197,6 +198,13 @@ void UGloamBarkRequestBase::TickQueueTimeout(FLOAT _DeltaSeconds) {
 
 void UGloamBarkVoice::AppendObjectNameToList(UObject* _Object) {
   if (_Object) mObjectNames.AddUniqueItem(_Object->GetFName());
+}
+
+UBOOL UGloamBarkVoice::SelectLine(INT _Key, INT _MinLevel, TArray<FGloamBarkRecordName>* _OutLines) const {
+  if (_Key == 0) return FALSE;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  const INT Found = Game ? FindBarkRecords(Game->BarkDatabases, _Key, _MinLevel, _OutLines) : 0;
+  return Found > 0 || mLineKeys.ContainsItem(_Key);
 }
 
 void UGloamBarkVoice::SetRequest(UGloamBarkRequestBase* _Request) {

@@ -23,6 +23,7 @@
 #include "GloamHotspotManager.h"
 #include "GloamAudioManager.h"
 #include "GloamBarkManager.h"
+#include "GloamBarkAssetDB.h"
 #include "GloamPOIManager.h"
 #include "GloamDifficultyManager.h"
 #include "GloamFocusModeManager.h"
@@ -107,6 +108,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(ChallengeModeManager);
   PROPERTY(ActionPathManager);
   PROPERTY(BarkManager);
+  PROPERTY(BarkDatabaseNames, CPF_Config);
+  PROPERTY(BarkDatabases, CPF_Transient);
   PROPERTY(ShortcutManager);
   PROPERTY(GameplayEventsWriter);
   PROPERTY(DifficultyManager);
@@ -248,6 +251,7 @@ void AGloamGameInfo::CreateManagers() {
   if (!UIComponentManager) UIComponentManager = ConstructObject<UGloamUIComponentManager>(this);
   if (!ActionPathManager) ActionPathManager = ConstructObject<UActionPathManager>(this);
   if (!BarkManager) BarkManager = ConstructObject<UGloamBarkManager>(this);
+  if (BarkDatabases.Num() == 0) LoadBarkDatabases(BarkDatabaseNames, BarkDatabases);
   if (!ShortcutManager) ShortcutManager = ConstructObject<UGloamShortcutManager>(this);
   if (!DifficultyManager) DifficultyManager = ConstructObject<UGloamDifficultyManager>(this);
   if (!FocusModeManager) FocusModeManager = ConstructObject<UGloamFocusModeManager>(this);

@@ -4,6 +4,7 @@
 #include "GloamAIContainer.h"
 #include "GloamAIManager.h"
 #include "GloamAIRagDollSettings.h"
+#include "GloamBarkAssetDB.h"
 #include "GloamCustomAction.h"
 #include "GloamProjectile.h"
 #include "GloamAIReactionManager.h"
@@ -140,6 +141,7 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mDefaultData, CPF_Edit);
   PROPERTY(mDifficultyData, CPF_Edit);
   PROPERTY(mRagdollSettings, CPF_Edit);
+  PROPERTY(mBarkSettings, CPF_Edit);
   PROPERTY(mAnimSets, CPF_Edit);
   PROPERTY(mFirstAnimSetLink, CPF_Edit);
   PROPERTY(mStimulusDb, CPF_Edit);
