@@ -77,6 +77,8 @@ FLOAT GetDirectionPitch(const FVector& _A, const FVector& _B, FLOAT _MinDistance
 // "<level>-<index>": the level 0 for the persistent level, else 1 + the index of its streaming
 // entry (0 when none); the actor's index in its level (4294967295 when it is not listed).
 FString& GetActorIdentityText(FString& _Out, const AActor* _Actor);
+// Whether the actor is set and neither deleted nor pending kill.
+UBOOL IsLiveActor(const AActor* _Actor);
 // The skeletal-mesh actor's component, else a pawn's mesh (which may be null), else the first
 // skeletal mesh among the actor's components; null without one.
 USkeletalMeshComponent* FindMeshComponentOfActor(AActor* _Actor);

@@ -8,6 +8,7 @@
 #include "GloamAITypedKnowledge.h"
 #include "GloamAIActor.h"
 #include "GloamCritterBase.h"
+#include "GloamHelpers.h"
 #include "GloamNPCLite.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPC.h"
@@ -209,8 +210,6 @@ BYTE AlarmSeverity(const UGloamAIEventStimulus* _Event, const AActor* _Instigato
   if (Level == 5 || Pending == 5) return 3;
   return 1;
 }
-
-UBOOL IsLiveActor(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
 
 }  // namespace
 

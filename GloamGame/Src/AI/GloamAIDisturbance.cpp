@@ -11,6 +11,7 @@
 #include "GloamAITypedKnowledge.h"
 #include "GloamCritterBase.h"
 #include "GloamGameInfo.h"
+#include "GloamHelpers.h"
 #include "GloamKynapseRoom.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
@@ -106,7 +107,6 @@ UBOOL IsAIPropertySet(AGloamSmartObject* _Object, const TCHAR* _Name) {
   return FALSE;
 }
 
-UBOOL IsLive(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
 
 // Per stimulus kind, the entry flag a perception through it sets (0: none).
 BYTE EntryFlagOfKind(BYTE _Kind) {
@@ -159,7 +159,7 @@ void UGloamAIDisturbance::UpdateFromStimulus(BYTE _Subtype, BYTE _Severity, cons
   if (Type == 1) RepeatTimer = RepeatTime;
   if (Type == 9) {
     AGloamCritterBase* Critter = Cast<AGloamCritterBase>(_SourceActor);
-    if (IsLive(Critter)) {
+    if (IsLiveActor(Critter)) {
       // Investigators go to a waypoint near where the critter fled, in its room.
       const UGloamAIManager* AI = GCurrentGameInfo ? GCurrentGameInfo->AIManager : nullptr;
       const UGloamRoomSystem* Rooms = AI ? AI->GetRoomLookup() : nullptr;

@@ -71,8 +71,6 @@ UBOOL IsCountedBark(const UGloamBarkRequestBase* _Request) {
   return AIRequest->Params.Type2Value == 4 || AIRequest->Params.Type2Value == 6;
 }
 
-UBOOL IsLiveActor(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
-
 // A live NPC pawn (not the hero, not dead).
 const AGloamPawn_NPC* AsLiveNPC(const APawn* _Pawn) {
   const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(const_cast<APawn*>(_Pawn));

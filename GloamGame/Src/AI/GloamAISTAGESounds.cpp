@@ -8,6 +8,7 @@
 #include "GloamAIManager.h"
 #include "GloamCritterBase.h"
 #include "GloamGameInfo.h"
+#include "GloamHelpers.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -22,7 +23,6 @@ namespace {
 // Sounds the AI never turns into stimuli, whatever the sender says.
 UBOOL IsUnheardSoundType(BYTE _Type) { return (_Type >= 8 && _Type <= 10) || (_Type >= 13 && _Type <= 18); }
 
-UBOOL IsLive(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
 
 // The room the sound is heard in, found as the sender left it or from where it was made; the
 // record's room data are brought up to date.
@@ -34,7 +34,7 @@ INT FindSoundRoom(SoundEventRecord& _Sound, const AGloamPawn_Hero* _Hero) {
   if (_Sound.mIndex >= 0 && _Sound.HasRoomPoint()) return _Sound.mIndex;
   // A breakable still whole where it was placed knows its room better than a search would.
   const AGSOBreakable* Breakable = Cast<AGSOBreakable>(_Sound.mInstigator);
-  if (_Sound.GetSoundType() == 6 && IsLive(Breakable) && !Breakable->IsBroken() &&
+  if (_Sound.GetSoundType() == 6 && IsLiveActor(Breakable) && !Breakable->IsBroken() &&
       !(Breakable->mBreakableFlags & (BREAKABLE_PreThrown | BREAKABLE_Thrown))) {
     _Sound.mIndex = Breakable->mRoomId;
   }
@@ -58,9 +58,9 @@ void GatherListeners(const UGloamAIManager& _Manager, const FVector& _Location, 
 UBOOL GatherFromRoomVolume(const UGloamAIManager& _Manager, const SoundEventRecord& _Sound,
                            TArray<FGloamRoomListener>& _OutEntries) {
   for (const AGloamKynapseRoomVolume* Volume : _Manager.mRoomVolumes) {
-    if (!IsLive(Volume) || !Volume->Encompasses(_Sound.mLocation)) continue;
+    if (!IsLiveActor(Volume) || !Volume->Encompasses(_Sound.mLocation)) continue;
     for (const AGloamKynapseRoom* Room : Volume->Rooms) {
-      if (IsLive(Room)) GatherListeners(_Manager, _Sound.mLocation, _Sound.mRadius, (INT)Room->mRoomId, _OutEntries);
+      if (IsLiveActor(Room)) GatherListeners(_Manager, _Sound.mLocation, _Sound.mRadius, (INT)Room->mRoomId, _OutEntries);
     }
     return TRUE;
   }
@@ -87,7 +87,7 @@ void UGloamAISTAGE::ProcessSounds() {
     return;
   }
   const UGloamAIManager& Manager = *mManager;
-  AGloamPawn_Hero* Hero = IsLive(Manager.mHero) ? Manager.mHero : nullptr;
+  AGloamPawn_Hero* Hero = IsLiveActor(Manager.mHero) ? Manager.mHero : nullptr;
   TArray<FGloamRoomListener> Entries;
   for (INT SoundIndex = 0; SoundIndex < mQueuedSounds.Num(); ++SoundIndex) {
     SoundEventRecord Sound = mQueuedSounds(SoundIndex);
@@ -99,7 +99,7 @@ void UGloamAISTAGE::ProcessSounds() {
       const INT RoomId = FindSoundRoom(Sound, Hero);
       FLOAT Loudness = Sound.mRadius;
       const AGloamKynapseRoom* Room = RoomId == -1 ? nullptr : GetRoomByID(RoomId);
-      if (IsLive(Room)) {
+      if (IsLiveActor(Room)) {
         Loudness *= Loudness > Manager.GetLoudnessThreshold() ? Room->mLoudFactor : Room->mQuietFactor;
       }
       GatherListeners(Manager, Sound.mLocation, Loudness, RoomId, Entries);
@@ -107,13 +107,13 @@ void UGloamAISTAGE::ProcessSounds() {
 
     const auto* Projectile = Cast<AGloamProjectile>(Sound.mInstigator);
     const UBOOL bProjectileImpact =
-        IsLive(Projectile) && IsLive(Projectile->mHitObject) && Projectile->mHitObject->IsA(AGloamSmartObject::StaticClass());
+        IsLiveActor(Projectile) && IsLiveActor(Projectile->mHitObject) && Projectile->mHitObject->IsA(AGloamSmartObject::StaticClass());
     // The projectile the instigator belongs to: its owner's hit is no news to that owner.
     const auto* OwningProjectile = Sound.mInstigator ? Cast<AGloamProjectile>(Sound.mInstigator->Owner) : nullptr;
 
     for (const FGloamRoomListener& Entry : Entries) {
       const FLOAT Propagation = Entry.mPercentage / 100.f;
-      if (auto* NPC = Cast<AGloamPawn_NPC>(Entry.mListener); IsLive(NPC) && NPC->CanHear()) {
+      if (auto* NPC = Cast<AGloamPawn_NPC>(Entry.mListener); IsLiveActor(NPC) && NPC->CanHear()) {
         const UBOOL bOwnSound = NPC == Sound.mInstigator && !(Type >= 2 && Type <= 4);
         const UBOOL bOwnProjectile = OwningProjectile && OwningProjectile->Owner == NPC;
         const UBOOL bIgnoredHero = Hero && Sound.mInstigator == Hero && !NPC->mbHearsHeroSounds;
@@ -124,7 +124,7 @@ void UGloamAISTAGE::ProcessSounds() {
           NPC->SendStimulusEvent(Stimulus);
         }
       }
-      if (auto* Critter = Cast<AGloamCritterBase>(Entry.mListener); IsLive(Critter) && Critter != Sound.mInstigator) {
+      if (auto* Critter = Cast<AGloamCritterBase>(Entry.mListener); IsLiveActor(Critter) && Critter != Sound.mInstigator) {
         UGloamAIEventStimulus* Stimulus = MakeHeardStimulus(Critter, Sound, Entry, bProjectileImpact, Manager);
         Stimulus->InitEvent(Critter, Type, Sound.mLocation, Sound.mSecondLocation, Sound.mIndex);
         Stimulus->mStrength = Critter->EvaluateStimulusCurve(Type, Propagation);

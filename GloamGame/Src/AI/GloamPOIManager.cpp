@@ -103,7 +103,6 @@ void UGloamPOIManager::GetPresentedPOIActors(TArray<AActor*>& _Out) const {
 
 namespace {
 
-UBOOL IsLive(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
 
 // The world geometry a POI may hide behind; a line stops at the first hit.
 constexpr DWORD POISightTraceFlags = TRACE_World | TRACE_StopAtAnyHit;
@@ -141,7 +140,7 @@ void UGloamPOIManager::UpdateNearestPOI(AGloamPawn_Hero* _Hero) {
 
 void UGloamPOIManager::Tick(FLOAT /*_DeltaSeconds*/) {
   AGloamPawn_Hero* Hero = GetHeroPawn();
-  if (!IsLive(Hero) || !IsLive(Hero->Controller)) return;
+  if (!IsLiveActor(Hero) || !IsLiveActor(Hero->Controller)) return;
   const AActor* Previous = mNearestPOI;
   UpdateNearestPOI(Hero);
   if (IsHeroInPOIFocusState(Hero)) return;

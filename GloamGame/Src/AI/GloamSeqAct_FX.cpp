@@ -2,6 +2,7 @@
 
 #include "GloamFXEmitter.h"
 #include "GloamFXEvent.h"
+#include "GloamHelpers.h"
 #include "UnClassBuilder.h"
 #include "UnSequenceVariables.h"
 #include "UnSkeletalMeshComponent.h"
@@ -20,7 +21,6 @@ IMPLEMENT_CLASS(UDEPRECATED_GloamSeqAct_FXEmitterStop) {}
 
 namespace {
 
-UBOOL IsLive(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
 
 // The first live skeletal mesh among the actor's attached components.
 USkeletalMeshComponent* FindAttachedSkeletalMesh(AActor* _Actor) {
@@ -35,7 +35,7 @@ template <class TStep> void ForEachLiveEmitter(const TArray<UObject*>& _Targets,
   const TArray<UObject*> Current = _Targets;
   for (UObject* Target : Current) {
     AGloamFXEmitter* Emitter = Cast<AGloamFXEmitter>(Target);
-    if (IsLive(Emitter)) _Step(*Emitter);
+    if (IsLiveActor(Emitter)) _Step(*Emitter);
   }
 }
 
@@ -51,7 +51,7 @@ UGloamSeqAct_FXEvent::UGloamSeqAct_FXEvent() {
 }
 
 void UGloamSeqAct_FXEvent::PostActivated() {
-  if (IsLive(SpawnAt) && Template) {
+  if (IsLiveActor(SpawnAt) && Template) {
     FVector Location = SpawnAt->Location;
     FRotator Rotation = SpawnAt->Rotation;
     if (!SocketName.IsNone()) {
@@ -66,14 +66,14 @@ void UGloamSeqAct_FXEvent::PostActivated() {
     SpawnedEvent = World ? Cast<AGloamFXEvent>(World->SpawnActor(Template->GetClass(), NAME_None, Location, Rotation,
                                                                  Template, TRUE, FALSE, SpawnAt))
                          : nullptr;
-    if (IsLive(SpawnedEvent)) SpawnedEvent->Start();
+    if (IsLiveActor(SpawnedEvent)) SpawnedEvent->Start();
   }
   Super::PostActivated();
   ActivateOutputLink(0);
 }
 
 UBOOL UGloamSeqAct_FXEvent::UpdateOp(FLOAT /*_DeltaTime*/) {
-  if (IsLive(SpawnedEvent)) return FALSE;
+  if (IsLiveActor(SpawnedEvent)) return FALSE;
   ActivateOutputLink(1);
   return TRUE;
 }

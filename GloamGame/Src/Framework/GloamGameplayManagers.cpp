@@ -1,6 +1,7 @@
 #include "GloamGameplayManagers.h"
 
 #include "GloamDebugDraw.h"
+#include "GloamHelpers.h"
 #include "GloamPawn_Hero.h"
 #include "Persistency.h"
 #include "UnClassBuilder.h"
@@ -48,8 +49,6 @@ void PlacePawn(APawn* _Pawn, const FVector& _Location, const FRotator& _Rotation
   _Pawn->TeleportTo(_Location, _Rotation, FALSE);
   _Pawn->SetRotation(_Rotation);
 }
-
-UBOOL IsLiveActor(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
 
 const TArray<ULevelStreaming*>* GetStreamingLevels() {
   const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;

@@ -158,6 +158,8 @@ FString& GetActorIdentityText(FString& _Out, const AActor* _Actor) {
   return _Out;
 }
 
+UBOOL IsLiveActor(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
+
 USkeletalMeshComponent* FindMeshComponentOfActor(AActor* _Actor) {
   if (const ASkeletalMeshActor* MeshActor = Cast<ASkeletalMeshActor>(_Actor)) return MeshActor->SkeletalMeshComponent;
   if (const APawn* Pawn = Cast<APawn>(_Actor)) return Pawn->Mesh;

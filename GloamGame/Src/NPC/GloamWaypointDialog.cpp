@@ -5,6 +5,7 @@
 #include "GloamAIController.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamHelpers.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 #include "UnRandom.h"
@@ -15,8 +16,6 @@
 #include "WaypointNPCSpawner.h"
 
 namespace {
-
-UBOOL IsLiveActor(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
 
 UBOOL IsKindOf(const UClass* _Class, const UClass* _Base) { return _Class && _Class->IsChildOf(_Base); }
 

@@ -10,6 +10,7 @@
 #include "GloamAudioDialogue.h"
 #include "GloamFocusControlHead.h"
 #include "GloamGameInfo.h"
+#include "GloamHelpers.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
 #include "GloamSmartObjectEvent.h"
@@ -79,7 +80,6 @@ void SoundCallbackThunk(AkCallbackType _Type, AkCallbackInfo* _Info) {
   if (_Info) UGloamAIBehaviorDialogCapable::OnSoundCallback(INT(_Type), _Info->playingID, _Info->pCookie);
 }
 
-UBOOL IsLive(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
 
 }  // namespace
 
@@ -91,7 +91,7 @@ UGloamAIBehaviorDialogCapable::~UGloamAIBehaviorDialogCapable() {
 
 // -- Helpers ---------------------------------------------------------------------------------------
 
-UBOOL UGloamAIBehaviorDialogCapable::IsControllerAlive() const { return IsLive(mController); }
+UBOOL UGloamAIBehaviorDialogCapable::IsControllerAlive() const { return IsLiveActor(mController); }
 
 UGloamAIBehaviorManager* UGloamAIBehaviorDialogCapable::GetBehaviorManager() const {
   return mController ? mController->mBehaviorManager : nullptr;
