@@ -37,6 +37,16 @@ public:
     Queue(FGloamSOPathObject::GetBotPawn(_Bot));
     Ky::DoorControl::Wait(_Bot, _Use, _DeltaSeconds);
   }
+  // Through once past the exit (along the passage, horizontally) or within 0.1 m of it: the turn
+  // is not given up while the pawn still stands in the doorway.
+  bool Cross(Ky::Bot& _Bot, Ky::PathObjectUse& _Use, float) override {
+    const Ky::Vec3& Position = _Bot.GetBody().Position;
+    const Ky::Vec3 FromExit(Position.X - _Use.Exit.X, Position.Y - _Use.Exit.Y, 0.f);
+    const Ky::Vec3 Back(_Use.Entry.X - _Use.Exit.X, _Use.Entry.Y - _Use.Exit.Y, 0.f);
+    if (FromExit.X * Back.X + FromExit.Y * Back.Y <= 0.f || FromExit.SizeSquared() < 0.010000001f) return false;
+    DriveTowards(_Bot, GetCrossingTarget(_Use));
+    return true;
+  }
   void End(Ky::Bot& _Bot, Ky::PathObjectUse& _Use) override {
     APawn* Pawn = FGloamSOPathObject::GetBotPawn(_Bot);
     if (UGloamSOPathObjectComponent* Component = Owner.GetComponent(); Component && Pawn)

@@ -3,16 +3,34 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectDataSystem.h"
+#include "Data/GloamSmartObjectDefinition.h"
 #include "GSODoor.h"
+#include "GloamAIActionSelector.h"
+#include "GloamAIController.h"
 #include "GloamNames.h"
 #include "Navigation/GloamSOPathObject.h"
 #include "Navigation/GloamSOPathObjectComponent.h"
+#include "GloamSeqEvt_WaypointEvent.h"
+#include "KyBot.h"
+#include "KyDatabase.h"
+#include "KyPathObjects.h"
+#include "KyWorld.h"
+#include "KynapseBot.h"
+#include "KynapseEngine.h"
+#include "KynapseSeqActs.h"
+#include "ShippedBuilderPairsTest.h"
 #include "TestLevelBuilder.h"
+#include "TestMapSupport.h"
+#include "UnLevel.h"
 #include "UnPawn.h"
+#include "UnSequence.h"
+#include "UnSequenceVariables.h"
+#include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <memory>
 
 namespace {
 
@@ -177,6 +195,184 @@ TEST_F(GloamSOPathObjectComponentTest, ADoorWithoutEntryPointsGetsNoPathObjects)
   Component->Tick(0.1f);
   EXPECT_TRUE(Component->IsFinished());
   EXPECT_EQ(Component->mPathObjects.Num(), 0);
+}
+
+// The built-in map's partition door: its path object is in the navigation world from its first
+// frame, along the route guard's way from RouteB to RouteC, and the guard takes his turn at it.
+class TestMapPartitionDoorTest : public ShippedBuilderPairsTest {
+protected:
+  void SetUp() override {
+    ShippedBuilderPairsTest::SetUp();
+    if (HasFatalFailure()) return;
+    Map = std::make_unique<FTestMapWithHero>();
+    ASSERT_TRUE(Map->IsReady());
+    Map->Level.BeginPlay();
+    Door = Map->Level.FindActor<AGSODoor>(TEXT("PartitionDoor"));
+    ASSERT_TRUE(Door);
+    // The smart object builds its components as it starts, in its first frame.
+    for (INT Frame = 0; Frame < 10 && !Component; ++Frame) {
+      Map->Level.Tick(1.f / 30.f);
+      for (UActorComponent* Each : Door->Components) {
+        if (auto* Found = Cast<UGloamSOPathObjectComponent>(Each)) Component = Found;
+      }
+    }
+    ASSERT_TRUE(Component) << "the door's template gives it the path-object component";
+    Navigation = GetCurrentKynapseWorld(Map->Level.GetWorld());
+    ASSERT_TRUE(Navigation && Navigation->GetKitWorld());
+  }
+  void TearDown() override {
+    Map.reset();
+    ShippedBuilderPairsTest::TearDown();
+  }
+  const std::vector<Ky::PathObject*>& ListedPathObjects() const {
+    return Navigation->GetKitWorld()->FindService<Ky::PathObjectService>(Ky::ServiceKind::PathObject)->GetPathObjects();
+  }
+
+  std::unique_ptr<FTestMapWithHero> Map;
+  AGSODoor* Door = nullptr;
+  UGloamSOPathObjectComponent* Component = nullptr;
+  UKynapseWorld* Navigation = nullptr;
+};
+
+TEST_F(TestMapPartitionDoorTest, ItsPathObjectIsMadeOnceOnTheFirstFrameAlongTheRouteGuardsWay) {
+  // Its first tick may have come in the frame that built it.
+  if (!Component->IsFinished()) Map->Level.Tick(1.f / 30.f);
+  ASSERT_EQ(Component->mPathObjects.Num(), 1);
+  const size_t Listed = ListedPathObjects().size();
+  const INT NextId = Ky::PeekPathObjectId();
+  for (INT Frame = 0; Frame < 5; ++Frame) Map->Level.Tick(1.f / 30.f);
+  ASSERT_EQ(Component->mPathObjects.Num(), 1) << "made once";
+  ASSERT_EQ(ListedPathObjects().size(), Listed);
+  EXPECT_EQ(Ky::PeekPathObjectId(), NextId);
+  FGloamSOPathObject& PathObject = *Component->mPathObjects[0];
+  EXPECT_EQ(ListedPathObjects().back(), PathObject.GetPathObject());
+  EXPECT_EQ(PathObject.GetInfo()->Kind, "SmartObject");
+  EXPECT_EQ(PathObject.GetInfo()->FamilyName, "Guards");
+  EXPECT_EQ(PathObject.GetInfo()->Id, PathObject.GetId());
+  EXPECT_GE(PathObject.GetId(), Ky::FirstPathObjectId);
+  EXPECT_LT(PathObject.GetId(), NextId) << "from the shared counter";
+  EXPECT_TRUE(PathObject.IsOpen()) << "a door without the AI group's properties stays open";
+
+  // From twice the passage's depth before the front socket to as far behind the back one, both
+  // on the floor: (-337.5, 25) to (-212.5, -225) in the room.
+  const Ky::PathObjectConnection& Connection = *PathObject.GetConnection();
+  ASSERT_EQ(Connection.Vertices.size(), 2u);
+  EXPECT_NEAR(Connection.Vertices[0].X, -3.375f, 1e-3f);
+  EXPECT_NEAR(Connection.Vertices[0].Y, -0.25f, 1e-3f);
+  EXPECT_NEAR(Connection.Vertices[1].X, -2.125f, 1e-3f);
+  EXPECT_NEAR(Connection.Vertices[1].Y, 2.25f, 1e-3f);
+  EXPECT_EQ(Connection.Links.size(), 2u) << "both ways";
+  Ky::Database* Guards = Navigation->GetKitWorld()->GetDatabaseManager().FindDatabase("Guards");
+  ASSERT_TRUE(Guards);
+  for (const Ky::Vec3& Vertex : Connection.Vertices) {
+    Ky::NavPoint Point;
+    EXPECT_EQ(Guards->Locate(Vertex, Point, 0.f, 2.f), Ky::LocateStatus::Inside);
+  }
+
+  // A door detached for good takes its path object out of the world; attached again it makes a
+  // new one on its next frame.
+  Door->DetachComponent(Component);
+  EXPECT_EQ(Component->mPathObjects.Num(), 0);
+  EXPECT_FALSE(Component->IsFinished());
+  EXPECT_EQ(ListedPathObjects().size(), Listed - 1);
+  Door->AttachComponent(Component);
+  Map->Level.Tick(1.f / 30.f);
+  EXPECT_EQ(Component->mPathObjects.Num(), 1);
+  EXPECT_EQ(ListedPathObjects().size(), Listed);
+}
+
+TEST_F(TestMapPartitionDoorTest, ADoorWithoutEntryPointsInTheMapGetsNoPathObject) {
+  AGSODoor* Plain = Map->Level.FindActor<AGSODoor>(TEXT("TestDoor"));
+  ASSERT_TRUE(Plain);
+  auto* Added = ConstructObject<UGloamSOPathObjectComponent>(Plain);
+  Plain->AttachComponent(Added);
+  const size_t Before = ListedPathObjects().size();
+  Map->Level.Tick(1.f / 30.f);
+  EXPECT_TRUE(Added->IsFinished());
+  EXPECT_EQ(Added->mPathObjects.Num(), 0);
+  EXPECT_EQ(ListedPathObjects().size(), Before);
+}
+
+// A guard's navigation bot sent from RouteB's side of the wall to RouteC's crosses the door's
+// path object: it waits at the entry while another pawn holds the turn, then passes as the door's
+// user, and the queue is empty once it is through.
+TEST_F(TestMapPartitionDoorTest, ABotWaitsItsTurnAtTheDoorThenPassesAsItsUser) {
+  AGloamPawn_NPC* Walker = Map->Level.FindActor<AGloamPawn_NPC>(TEXT("TestWalker"));
+  ASSERT_TRUE(Walker);
+  KynapseBot* Bot = Walker->GetKynapseBot();
+  ASSERT_TRUE(Bot && Bot->GetBrain());
+  ASSERT_EQ(Component->mPathObjects.Num(), 1);
+  Ky::PathObject* Crossing = Component->mPathObjects[0]->GetPathObject();
+  // The level script's go-to takes him round the pillar first; he is free once it has ended.
+  for (INT i = 0; i < 20 * 15 && Bot->GetBrain()->GetFollowerState() != Ky::Brain::FollowerState::Arrived; ++i)
+    Map->Level.Tick(1.f / 15.f);
+  for (INT i = 0; i < 5; ++i) Map->Level.Tick(1.f / 15.f);
+  Walker->SetLocation(FVector(-200, -260, 86));
+  Map->Level.Tick(1.f / 30.f);
+  // Another pawn nearer the door (its hinge at (-195, -100)), out of the walker's way, has the turn.
+  Map->Hero->SetLocation(FVector(-150, -160, 100));
+  Component->AddPawn(Map->Hero);
+  ASSERT_EQ(Component->mNextPawn, Map->Hero);
+  // A go-to of the level script's kind sends him to RouteC's side of the wall.
+  auto* Script = ConstructObject<USequence>(Map->Level.GetPackage());
+  auto* GoTo = ConstructObject<UKynapseSeqAct_AIGoTo>(Script);
+  GoTo->ParentSequence = Script;
+  GoTo->Duration = 30.f;
+  auto* Target = ConstructObject<USeqVar_Object>(Script);
+  Target->ObjValue = Walker;
+  ASSERT_TRUE(GoTo->LinkVariable(TEXT("Target"), Target));
+  GoTo->Destination = FVector(-345, 60, 86);
+  auto Step = [&](UBOOL _bImpulse, FLOAT _DeltaTime) {
+    if (_bImpulse) {
+      GoTo->InputLinks[0].bHasImpulse = 1;
+      GoTo->bActive = 1;
+      GoTo->PopulateLinkedVariableValues();
+      GoTo->Activated();
+    }
+    if (GoTo->bActive && GoTo->UpdateOp(_DeltaTime)) {
+      GoTo->bActive = 0;
+      GoTo->DeActivated();
+    }
+    GoTo->InputLinks[0].bHasImpulse = 0;
+  };
+  Step(TRUE, 1.f / 15.f);
+
+  constexpr FLOAT Frame = 1.f / 15.f;
+  INT WaitingFrames = 0;
+  UBOOL bQueued = FALSE;
+  for (INT i = 0; i < 15 * 15 && !WaitingFrames; ++i) {
+    Map->Level.Tick(Frame);
+    Step(FALSE, Frame);
+    const Ky::PathObjectUse* Use = Bot->GetBrain()->GetPathObjectUse();
+    if (Use && Use->Object == Crossing && Use->bWaiting) ++WaitingFrames;
+    bQueued = bQueued || Component->IsWaiting(Walker);
+  }
+  ASSERT_GT(WaitingFrames, 0) << "the bot met the door and waits its turn";
+  EXPECT_TRUE(bQueued);
+  EXPECT_FALSE(Component->IsUser(Walker));
+  for (INT i = 0; i < 15; ++i) {
+    Map->Level.Tick(Frame);
+    Step(FALSE, Frame);
+  }
+  EXPECT_TRUE(Bot->GetBrain()->GetPathObjectUse() && Bot->GetBrain()->GetPathObjectUse()->bWaiting) << "still held";
+
+  // The other pawn has gone through: the walker's turn.
+  Component->RemovePawn(Map->Hero);
+  EXPECT_EQ(Component->mNextPawn, Walker);
+  UBOOL bWasUser = FALSE, bCrossedOut = FALSE;
+  for (INT i = 0; i < 15 * 15 && !bCrossedOut; ++i) {
+    Map->Level.Tick(Frame);
+    Step(FALSE, Frame);
+    bWasUser = bWasUser || Component->IsUser(Walker);
+    bCrossedOut = bWasUser && !Bot->GetBrain()->GetPathObjectUse();
+  }
+  EXPECT_TRUE(bWasUser);
+  ASSERT_TRUE(bCrossedOut);
+  EXPECT_GT(Walker->Location.Y, -90.f) << "through the gap, north of the wall";
+  EXPECT_EQ(Component->mUser, nullptr);
+  EXPECT_FALSE(Component->IsWaiting(Walker));
+  EXPECT_EQ(Component->mNextPawn, nullptr);
+  EXPECT_EQ(Component->mSide, SOPATHSIDE_None);
 }
 
 }  // namespace
