@@ -128,8 +128,8 @@ void UGloamSOPathObjectComponent::DropGonePawns() {
   for (INT i = mWaitingPawns.Num() - 1; i >= 0; --i) {
     if (IsGonePawn(mWaitingPawns[i])) RemovePawn(mWaitingPawns[i]);
   }
-  // A next pawn no longer queued (its entry went with the collector) is chosen again.
-  if (mNextPawn && IsGonePawn(mNextPawn)) ChooseNextPawn();
+  // A next pawn gone while not queued, or taken by the collector, is chosen again.
+  if (mNextPawn ? IsGonePawn(mNextPawn) : mNextDistance != FLT_MAX) ChooseNextPawn();
 }
 
 // -- Entry points and path objects ----------------------------------------------------------------

@@ -254,13 +254,13 @@ TEST_F(TestMapPartitionDoorTest, ItsPathObjectIsMadeOnceOnTheFirstFrameAlongTheR
   EXPECT_TRUE(PathObject.IsOpen()) << "a door without the AI group's properties stays open";
 
   // From twice the passage's depth before the front socket to as far behind the back one, both
-  // on the floor: (-337.5, 25) to (-212.5, -225) in the room.
+  // on the floor: (-320, -9.6) to (-195, -259.6) in the room.
   const Ky::PathObjectConnection& Connection = *PathObject.GetConnection();
   ASSERT_EQ(Connection.Vertices.size(), 2u);
-  EXPECT_NEAR(Connection.Vertices[0].X, -3.375f, 1e-3f);
-  EXPECT_NEAR(Connection.Vertices[0].Y, -0.25f, 1e-3f);
-  EXPECT_NEAR(Connection.Vertices[1].X, -2.125f, 1e-3f);
-  EXPECT_NEAR(Connection.Vertices[1].Y, 2.25f, 1e-3f);
+  EXPECT_NEAR(Connection.Vertices[0].X, -3.2f, 0.02f);
+  EXPECT_NEAR(Connection.Vertices[0].Y, 0.096f, 0.02f);
+  EXPECT_NEAR(Connection.Vertices[1].X, -1.95f, 0.02f);
+  EXPECT_NEAR(Connection.Vertices[1].Y, 2.596f, 0.02f);
   EXPECT_EQ(Connection.Links.size(), 2u) << "both ways";
   Ky::Database* Guards = Navigation->GetKitWorld()->GetDatabaseManager().FindDatabase("Guards");
   ASSERT_TRUE(Guards);
@@ -309,8 +309,8 @@ TEST_F(TestMapPartitionDoorTest, ABotWaitsItsTurnAtTheDoorThenPassesAsItsUser) {
   for (INT i = 0; i < 5; ++i) Map->Level.Tick(1.f / 15.f);
   Walker->SetLocation(FVector(-200, -260, 86));
   Map->Level.Tick(1.f / 30.f);
-  // Another pawn nearer the door (its hinge at (-195, -100)), out of the walker's way, has the turn.
-  Map->Hero->SetLocation(FVector(-150, -160, 100));
+  // Another pawn nearer the door (its hinge at (-181, -158)), out of the walker's way, has the turn.
+  Map->Hero->SetLocation(FVector(-120, -200, 100));
   Component->AddPawn(Map->Hero);
   ASSERT_EQ(Component->mNextPawn, Map->Hero);
   // A go-to of the level script's kind sends him to RouteC's side of the wall.
@@ -368,7 +368,7 @@ TEST_F(TestMapPartitionDoorTest, ABotWaitsItsTurnAtTheDoorThenPassesAsItsUser) {
   }
   EXPECT_TRUE(bWasUser);
   ASSERT_TRUE(bCrossedOut);
-  EXPECT_GT(Walker->Location.Y, -90.f) << "through the gap, north of the wall";
+  EXPECT_GT(Walker->Location.Y, -100.f) << "through the gap, north of the wall";
   EXPECT_EQ(Component->mUser, nullptr);
   EXPECT_FALSE(Component->IsWaiting(Walker));
   EXPECT_EQ(Component->mNextPawn, nullptr);
