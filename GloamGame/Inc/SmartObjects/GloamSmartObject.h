@@ -158,6 +158,9 @@ enum : DWORD {
   SOF_MeshOption = 0x4000,
   // It flies, thrown (the bit copied from the definition is another one).
   SOF_Thrown = 0x400000,
+  // Set by its placement: a door's path objects take their entry points from its "OpenFront" and
+  // "OpenBack" interaction slots rather than its NPC approach sockets.
+  SOF_SocketEntryPoints = 0x8000,
 };
 
 // Contact, sliding and blocking bits of mSmartObjectFlags.

@@ -7,7 +7,6 @@
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamSODoorObstacleComponent) { PROPERTY_BOOL(mbDoor); }
-IMPLEMENT_CLASS(UGloamSOPathObjectComponent) {}
 
 namespace {
 // The burnable static-mesh actors' class belongs to the elements' code; it is known by its name.
