@@ -19,6 +19,16 @@
 
 namespace Ky {
 
+const dtQueryFilter& PassAll() {
+  static const dtQueryFilter Filter = [] {
+    dtQueryFilter F;
+    F.setIncludeFlags(0xFFFF);
+    F.setExcludeFlags(0);
+    return F;
+  }();
+  return Filter;
+}
+
 namespace {
 constexpr std::uint32_t MeshSlotShift = 32;
 std::uint32_t SlotOf(PolyRef Poly) { return std::uint32_t(Poly >> MeshSlotShift); }
@@ -28,17 +38,6 @@ int NextPow2(int Value) {
   int Result = 1;
   while (Result < Value) Result <<= 1;
   return Result;
-}
-
-// Detour's query filter: every polygon with a flag passes; the terrain masks are ours.
-const dtQueryFilter& PassAll() {
-  static const dtQueryFilter Filter = [] {
-    dtQueryFilter F;
-    F.setIncludeFlags(0xFFFF);
-    F.setExcludeFlags(0);
-    return F;
-  }();
-  return Filter;
 }
 
 // The portal between a polygon and the neighbour behind one of its links (Detour space).

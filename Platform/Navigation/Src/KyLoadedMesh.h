@@ -8,6 +8,9 @@
 
 namespace Ky {
 
+// Detour's query filter: every polygon with a flag passes; the terrain masks are ours.
+const dtQueryFilter& PassAll();
+
 // One loaded descriptor: its Detour mesh (which owns copies of the tiles), a query over it, the
 // terrain masks by tile and polygon, and the search's scratch, sized to the mesh.
 struct Database::LoadedMesh {

@@ -18,16 +18,6 @@ constexpr std::uint32_t MaxFloors = 16;
 // Points on an edge count as inside either triangle.
 constexpr float EdgeTolerance = 1e-5f;
 
-const dtQueryFilter& AnyPoly() {
-  static const dtQueryFilter Filter = [] {
-    dtQueryFilter F;
-    F.setIncludeFlags(0xFFFF);
-    F.setExcludeFlags(0);
-    return F;
-  }();
-  return Filter;
-}
-
 std::uint32_t TileStamp(const Database::LoadedMesh& Mesh, const dtMeshTile& Tile) {
   return ((Mesh.LoadStamp << 16) ^ Tile.salt) & TriangleRef::StampMask;
 }
@@ -169,7 +159,7 @@ bool Database::FindTriangleUnder(const Vec3& Position, float ReachBelow, float R
   float Best = LargestFloat;
   for (const LoadedMesh* Each : Meshes) {
     int Count = 0;
-    if (dtStatusFailed(Each->Query->queryPolygons(Center.V, Extents, &AnyPoly(), Found, &Count, MaxPolys))) continue;
+    if (dtStatusFailed(Each->Query->queryPolygons(Center.V, Extents, &PassAll(), Found, &Count, MaxPolys))) continue;
     for (int Index = 0; Index < Count; ++Index) {
       const dtMeshTile* Tile = nullptr;
       const dtPoly* P = nullptr;
@@ -200,7 +190,7 @@ bool Database::FindNearestTriangle(const Vec3& Position, float HorizontalReach, 
   for (const LoadedMesh* Each : Meshes) {
     dtPolyRef Poly = 0;
     float Nearest[3];
-    if (dtStatusFailed(Each->Query->findNearestPoly(Center.V, Extents, &AnyPoly(), &Poly, Nearest)) || !Poly) continue;
+    if (dtStatusFailed(Each->Query->findNearestPoly(Center.V, Extents, &PassAll(), &Poly, Nearest)) || !Poly) continue;
     const dtMeshTile* Tile = nullptr;
     const dtPoly* P = nullptr;
     if (dtStatusFailed(Each->Mesh->getTileAndPolyByRef(Poly, &Tile, &P))) continue;
@@ -247,7 +237,7 @@ bool Database::QueryTriangles(const Vec3& Min, const Vec3& Max, TriangleRef* Out
   dtPolyRef Found[MaxPolys];
   for (const LoadedMesh* Each : Meshes) {
     int Count = 0;
-    if (dtStatusFailed(Each->Query->queryPolygons(Center.V, Extents, &AnyPoly(), Found, &Count, MaxPolys))) continue;
+    if (dtStatusFailed(Each->Query->queryPolygons(Center.V, Extents, &PassAll(), Found, &Count, MaxPolys))) continue;
     for (int Index = 0; Index < Count && OutCount < Capacity; ++Index) {
       const dtMeshTile* Tile = nullptr;
       const dtPoly* P = nullptr;
@@ -290,7 +280,7 @@ bool Database::RunPositionQuery(PositionQuery& Query, void* Scratch, std::size_t
   for (const LoadedMesh* Each : Meshes) {
     if (Each->Slot == 0 || Each->Slot > MaxFloors || !(Query.FloorFilter & (std::uint64_t(1) << (Each->Slot - 1)))) continue;
     int Count = 0;
-    if (dtStatusFailed(Each->Query->queryPolygons(Center.V, Extents, &AnyPoly(), Polys, &Count, Capacity))) continue;
+    if (dtStatusFailed(Each->Query->queryPolygons(Center.V, Extents, &PassAll(), Polys, &Count, Capacity))) continue;
     for (int Index = 0; Index < Count; ++Index) {
       Triangles[Index] = -1;
       const dtMeshTile* Tile = nullptr;
