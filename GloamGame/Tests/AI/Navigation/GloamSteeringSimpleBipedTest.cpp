@@ -3,15 +3,9 @@
 // bots of no NPC.
 #include "Navigation/GloamSteeringSimpleBiped.h"
 
-#include "GameContent.h"
-#include "GloamPawn_NPC.h"
 #include "KyBot.h"
 #include "KyWorld.h"
-#include "KynapseBot.h"
-#include "KynapseEngine.h"
-#include "TestLevelBuilder.h"
-#include "UnLevelContent.h"
-#include "UnPackage.h"
+#include "TestWalkerMapTest.h"
 
 #include <gtest/gtest.h>
 
@@ -56,21 +50,11 @@ TEST(GloamSteeringSimpleBipedMathTest, ABotOfNoNPCIsSteeredYetGetsNoOutput) {
   EXPECT_EQ(Steering.mOwnerBot, &Plain);
 }
 
-class GloamSteeringSimpleBipedTest : public testing::Test {
+class GloamSteeringSimpleBipedTest : public TestWalkerMapTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
-    ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
-    UKynapseWorld* Navigation = GetCurrentKynapseWorld(Level.GetWorld());
-    ASSERT_NE(Navigation, nullptr);
-    if (!Navigation->GetKitWorld()) Navigation->CreateKitWorld();
-    Walker = Level.FindActor<AGloamPawn_NPC>(TEXT("TestWalker"));
-    ASSERT_NE(Walker, nullptr);
-    Level.BeginPlay();
-    Level.Tick(1.f / 20.f);
-    Bot = Walker->GetKynapseBot();
-    ASSERT_TRUE(Bot && Bot->GetBrain());
+    TestWalkerMapTest::SetUp();
+    if (HasFatalFailure()) return;
     Brain = Bot->GetBrain();
     // Open floor west of the room's middle, on the mesh.
     Base = Ky::Vec3(-5.f, 3.f, Bot->GetBody().Position.Z);
@@ -92,9 +76,6 @@ protected:
     return Outputs.Get(Ky::SteeringOutputKind::Speed);
   }
 
-  FTestLevelBuilder Level{TEXT("GloamTestMap")};
-  AGloamPawn_NPC* Walker = nullptr;
-  KynapseBot* Bot = nullptr;
   Ky::Brain* Brain = nullptr;
   Ky::Vec3 Base;
   FGloamSteeringSimpleBiped Steering;

@@ -13,6 +13,7 @@
 #include "KynapseEngine.h"
 #include "Navigation/GloamGotoHsm.h"
 #include "TestLevelBuilder.h"
+#include "TestWalkerMapTest.h"
 #include "UnLevelContent.h"
 #include "UnObjPackage.h"
 #include "UnPackage.h"
@@ -158,23 +159,8 @@ TEST(GotoSpliceTest, TheSplicedPathKeepsThePawnsNodeTheOldRemainingNodesAndTheCo
 
 // -- On the built-in map: TestWalker and its bot ---------------------------------------------------
 
-class GotoHsmMapTest : public testing::Test {
+class GotoHsmMapTest : public TestWalkerMapTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
-    ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
-    UKynapseWorld* Navigation = GetCurrentKynapseWorld(Level.GetWorld());
-    ASSERT_NE(Navigation, nullptr);
-    if (!Navigation->GetKitWorld()) Navigation->CreateKitWorld();
-    Walker = Level.FindActor<AGloamPawn_NPC>(TEXT("TestWalker"));
-    ASSERT_NE(Walker, nullptr);
-    Level.BeginPlay();
-    Level.Tick(1.f / 20.f);
-    Bot = Walker->GetKynapseBot();
-    ASSERT_NE(Bot, nullptr);
-    ASSERT_NE(Bot->GetBrain(), nullptr);
-  }
   UGloamPawnARGoto* MakeRequest() {
     auto* Request = ConstructObject<UGloamPawnARGoto>(Walker);
     Request->Init(Walker);
@@ -184,9 +170,6 @@ protected:
     for (INT Frame = 0; Frame < _Frames; ++Frame) Level.Tick(1.f / 20.f);
   }
 
-  FTestLevelBuilder Level{TEXT("GloamTestMap")};
-  AGloamPawn_NPC* Walker = nullptr;
-  KynapseBot* Bot = nullptr;
   const FVector Far = FVector(-700.f, -300.f, 0.f);
 };
 
