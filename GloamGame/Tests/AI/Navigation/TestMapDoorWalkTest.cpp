@@ -1,0 +1,77 @@
+// The built-in map's level script, played as a run plays it: once TestWalker's go-to round the
+// pillar is over, it walks him through the partition door, where his bot takes its turn at the
+// door's path object, to the far side of the partition.
+#include "GSODoor.h"
+#include "KyBot.h"
+#include "KyPathObjects.h"
+#include "KynapseBot.h"
+#include "Navigation/GloamSOPathObject.h"
+#include "Navigation/GloamSOPathObjectComponent.h"
+#include "ShippedBuilderPairsTest.h"
+#include "TestMapSupport.h"
+#include "UnOutputDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class TestMapDoorWalkTest : public ShippedBuilderPairsTest {
+protected:
+  void TearDown() override {
+    Map.reset();
+    ShippedBuilderPairsTest::TearDown();
+  }
+  std::unique_ptr<FTestMapWithHero> Map;
+};
+
+TEST_F(TestMapDoorWalkTest, AfterTheGoToTheWalkerTakesHisTurnAtThePartitionDoorAndCrossesIt) {
+  Map = std::make_unique<FTestMapWithHero>();
+  ASSERT_TRUE(Map->IsReady());
+  FScopedLogCapture Log;
+  Map->Level.BeginPlay();
+  AGloamPawn_NPC* Walker = Map->Level.FindActor<AGloamPawn_NPC>(TEXT("TestWalker"));
+  AGSODoor* Door = Map->Level.FindActor<AGSODoor>(TEXT("PartitionDoor"));
+  ASSERT_TRUE(Walker && Door);
+  KynapseBot* Bot = Walker->GetKynapseBot();
+  ASSERT_TRUE(Bot && Bot->GetBrain());
+
+  constexpr FLOAT Frame = 1.f / 15.f;
+  UGloamSOPathObjectComponent* Component = nullptr;
+  FLOAT Time = 0.f;
+  FLOAT GoToEndedAt = -1.f, MetDoorAt = -1.f;
+  UBOOL bCrossedItsPathObject = FALSE;
+  while (Time < 60.f && !Log.Contains(TEXT("Walker through the partition door"))) {
+    Map->Level.Tick(Frame);
+    Time += Frame;
+    if (!Component) {
+      for (UActorComponent* Each : Door->Components) {
+        if (auto* Found = Cast<UGloamSOPathObjectComponent>(Each)) Component = Found;
+      }
+      continue;
+    }
+    if (GoToEndedAt < 0.f && Log.Contains(TEXT("TestWalker go-to ended"))) GoToEndedAt = Time;
+    if (MetDoorAt < 0.f && (Component->IsUser(Walker) || Component->IsWaiting(Walker))) MetDoorAt = Time;
+    const Ky::PathObjectUse* Use = Bot->GetBrain()->GetPathObjectUse();
+    if (Use && Component->mPathObjects.Num() == 1 && Use->Object == Component->mPathObjects[0]->GetPathObject())
+      bCrossedItsPathObject = TRUE;
+  }
+  ASSERT_TRUE(Component) << "the door's template gives it the path-object component";
+  ASSERT_TRUE(Log.Contains(TEXT("Walker through the partition door"))) << "after " << Time << " s";
+  ASSERT_GT(GoToEndedAt, 0.f) << "the first go-to still ends on arrival";
+  ASSERT_GT(MetDoorAt, GoToEndedAt) << "the door walk comes after the go-to, and the bot meets the door";
+  EXPECT_TRUE(bCrossedItsPathObject) << "its path crosses the door's path object";
+  EXPECT_GT(Walker->Location.Y, -100.f) << "north of the partition";
+  EXPECT_LT((Walker->Location - FVector(-250, 50, 86)).Size2D(), 100.f);
+  // Through, he holds no turn and waits for none.
+  EXPECT_FALSE(Component->IsUser(Walker));
+  EXPECT_FALSE(Component->IsWaiting(Walker));
+
+  // Standing beyond the gap, he leaves the route guard's laps through it going on.
+  Log.Clear();
+  for (INT i = 0; i < 30 * 15 && !Log.Contains(TEXT("Route guard at RouteC")); ++i) Map->Level.Tick(Frame);
+  EXPECT_TRUE(Log.Contains(TEXT("Route guard at RouteC")));
+}
+
+}  // namespace
