@@ -3,20 +3,16 @@
 // same mesh (meant to stay within 3 times it); each iteration is all the points. The allocations
 // per query are counted: the box query's buffer is allocated once.
 #include "CountingAllocator.h"
-#include "GameContent.h"
-#include "GameObjectsStart.h"
 #include "GloamNavMeshQueries.h"
 #include "KyDatabase.h"
 #include "KyWorld.h"
 #include "KynapseEngine.h"
-#include "TestMapSupport.h"
-#include "UnWorldInfo.h"
+#include "TestMapStart.h"
 
 #include <benchmark/benchmark.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -35,17 +31,8 @@ struct FMapScene {
   const char* Error = nullptr;
 
   FMapScene() {
-    StartGameObjectSystem();
-    setenv("GLOAM_SOURCE_DIR", GLOAM_BENCHMARK_SOURCE_DIR, 0);
-    UseGameContent();
-    Map = new FTestMapWithHero();
-    if (!Map->IsReady()) {
-      Error = "the test map did not load";
-      return;
-    }
-    Map->Level.GetWorld()->GetWorldInfo()->Game = Map->Game;
-    Map->Level.BeginPlay();
-    Map->Level.Tick(1.f / 30.f);
+    Map = StartTestMap(Error);
+    if (Error) return;
     UKynapseWorld* Navigation = GetCurrentKynapseWorld(Map->Level.GetWorld());
     Agent.mWorld = Navigation ? Navigation->GetKitWorld() : nullptr;
     Database = Agent.mWorld ? Agent.mWorld->GetDatabaseManager().GetDatabase(0) : nullptr;

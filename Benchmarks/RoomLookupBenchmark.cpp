@@ -1,18 +1,14 @@
 // The room registry's FindRoomAtLocation beside the navigation layer's bare nearest-polygon query
 // (Ky::Database::Locate) for the same 10,000 points over the built-in map's navigation mesh; each
 // iteration is all the points. The registry is meant to stay within 1.5 times the bare query.
-#include "GameContent.h"
-#include "GameObjectsStart.h"
 #include "GloamKynapseRoom.h"
 #include "KyDatabase.h"
 #include "KyWorld.h"
 #include "KynapseEngine.h"
-#include "TestMapSupport.h"
-#include "UnWorldInfo.h"
+#include "TestMapStart.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -29,20 +25,8 @@ struct FRoomScene {
   const char* Error = nullptr;
 
   FRoomScene() {
-    StartGameObjectSystem();
-    // The tests get the source folder from CTest; a benchmark run from anywhere falls back to the
-    // tree it was built from.
-    setenv("GLOAM_SOURCE_DIR", GLOAM_BENCHMARK_SOURCE_DIR, 0);
-    UseGameContent();
-    Map = new FTestMapWithHero();
-    if (!Map->IsReady()) {
-      Error = "the test map did not load";
-      return;
-    }
-    Map->Level.GetWorld()->GetWorldInfo()->Game = Map->Game;
-    Map->Level.BeginPlay();
-    // The rooms take their polygons once the navigation data is in: a frame, as the map tests do.
-    Map->Level.Tick(1.f / 30.f);
+    Map = StartTestMap(Error);
+    if (Error) return;
     UKynapseWorld* Navigation = GetCurrentKynapseWorld(Map->Level.GetWorld());
     Database = Navigation && Navigation->GetKitWorld() ? Navigation->GetKitWorld()->GetDatabaseManager().GetDatabase(0) : nullptr;
     Room = Map->Level.FindActor<AGloamKynapseRoom>(TEXT("MainRoom"));

@@ -10,6 +10,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "TestLevelBuilder.h"
+#include "UnClass.h"
 #include "UnLevelContent.h"
 #include "UnConfig.h"
 #include "UnPackage.h"
