@@ -141,7 +141,9 @@ TEST(GotoSpliceTest, TheSplicedPathKeepsThePawnsNodeTheOldRemainingNodesAndTheCo
     FVector Dropped;
     BuildSplicedPath(Old, 2, Computed, Each.Pawn, 0.15f, 0.9f, Spliced, bDroppedEnd, Dropped);
     EXPECT_EQ(bDroppedEnd, Each.bDroppedEnd);
-    if (Each.bDroppedEnd) EXPECT_EQ(Dropped, FVector(2.f, 0.f, 0.f));
+    if (Each.bDroppedEnd) {
+      EXPECT_EQ(Dropped, FVector(2.f, 0.f, 0.f));
+    }
     const INT Kept = INT(Each.OldX.size());
     ASSERT_EQ(INT(Spliced.Nodes.size()), 1 + Kept + 3) << "no closing node of either path comes along";
     EXPECT_FALSE(Spliced.bClosed);
