@@ -19,6 +19,7 @@
 #include "KynapseHandles.h"
 #include "KynapseModifiers.h"
 #include "Navigation/GloamGotoHsm.h"
+#include "BotGuardsLevel.h"
 #include "TestLevelBuilder.h"
 #include "UnWorldInfo.h"
 
@@ -36,7 +37,6 @@ void StartObjects() {
   (void)bStarted;
 }
 
-FVector KitToEngine(const Ky::Vec3& _Kit) { return KyKitToEngine(FVector(_Kit.X, _Kit.Y, _Kit.Z)); }
 
 // A 60 m square floor with a wall across its middle that leaves a gap at one end, so that every
 // walk bends round it.
@@ -64,47 +64,25 @@ struct FGuards {
   // The object system comes before the level.
   bool bStarted = (StartObjects(), true);
   FTestLevelBuilder Level;
-  UKynapseWorld* Navigation = nullptr;
-  Ky::World* KitWorld = nullptr;
+  FBotGuardsLevel Cooked;
   std::vector<AGloamPawn_NPC*> Pawns;
   std::vector<KynapseBot*> Bots;
   std::vector<FVector> Goals;
   bool bReady = false;
 
   FGuards() {
-    std::vector<unsigned char> Blob;
-    Ky::PathdataDescriptor Descriptor;
-    if (!Ky::CookPathdata(MakeLevel(), Blob) || Ky::ParsePathdata(Blob.data(), Blob.size(), Descriptor) < 0) return;
-    UKynapsePathdataFamily* Family = ConstructObject<UKynapsePathdataFamily>(Level.GetPackage(), FName(TEXT("Guards")));
-    Navigation = ConstructObject<UKynapseWorld>(Level.GetPackage(), FName(TEXT("Navigation")));
-    Navigation->PathdataFamilies.AddItem(Family);
-    Navigation->CreateKitWorld();
-    Level.GetWorldInfo()->KynapseWorld = Navigation;
-    KitWorld = Navigation->GetKitWorld();
-    Ky::Database* Database = KitWorld ? KitWorld->GetDatabaseManager().FindDatabase("Guards") : nullptr;
-    if (!Database || Database->AddPathdata(Descriptor) < 0) return;
-    UKynapseModifierSetting* Setting = ConstructObject<UKynapseModifierSetting>(Level.GetPackage());
+    if (!Cooked.Start(Level, MakeLevel())) return;
     for (int i = 0; i < Guards; ++i) {
       const Ky::Vec3 Start(-25.f + float(i % 10) * 5.f, -20.f - float(i / 10) * 1.5f, 0.f);
       const Ky::Vec3 Goal(-25.f + float((i * 7) % 10) * 5.f, 15.f + float(i / 10) * 1.5f, 0.f);
-      auto* Pawn = Cast<AGloamPawn_NPC>(Level.SpawnPawn(KitToEngine(Start) + FVector(0.f, 0.f, 90.f), 30.f, 90.f, NAME_None,
-                                                         AGloamPawn_NPC::StaticClass(), AGloamAIPuppetController::StaticClass()));
+      KynapseBot* Bot = nullptr;
+      AGloamPawn_NPC* Pawn = Cooked.SpawnGuard(Level, Start, Bot);
       if (!Pawn) return;
-      UKynapseBotHandle* Handle = ConstructObject<UKynapseBotHandle>(Pawn);
-      Handle->PathdataFamily = Family;
-      Handle->ModifierSetting = Setting;
-      Handle->BotData = Family;
-      Pawn->AttachComponent(Handle);
-      KynapseBot* Bot = Handle->GetBot();
-      if (!Bot) return;
       Pawns.push_back(Pawn);
       Bots.push_back(Bot);
       Goals.push_back(KitToEngine(Goal) + FVector(0.f, 0.f, 90.f));
     }
     bReady = true;
-  }
-  ~FGuards() {
-    if (KitWorld) DropKynapseHandleObjects(KitWorld);
   }
   void MovePawns() {
     for (size_t i = 0; i < Bots.size(); ++i) {
@@ -133,7 +111,7 @@ void BM_BarePathFollowing(benchmark::State& _State) {
   }
   UWorld* World = GWorld;
   for (auto _ : _State) {
-    Guards.Navigation->TickNavigation(World, Frame);
+    Guards.Cooked.Navigation->TickNavigation(World, Frame);
     Guards.MovePawns();
   }
 }
@@ -160,7 +138,7 @@ void BM_GotoMachineFollowing(benchmark::State& _State) {
   }
   UWorld* World = GWorld;
   for (auto _ : _State) {
-    Guards.Navigation->TickNavigation(World, Frame);
+    Guards.Cooked.Navigation->TickNavigation(World, Frame);
     for (UGloamPawnARGoto* Request : Requests) Request->Tick(Frame);
     Guards.MovePawns();
   }

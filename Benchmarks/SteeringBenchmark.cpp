@@ -19,6 +19,7 @@
 #include "KynapseModifiers.h"
 #include "Navigation/GloamNavigationHelpers.h"
 #include "Navigation/GloamSteeringSimpleBiped.h"
+#include "BotGuardsLevel.h"
 #include "TestLevelBuilder.h"
 #include "UnWorldInfo.h"
 
@@ -27,7 +28,6 @@ namespace {
 constexpr int Guards = 100;
 constexpr float Side = 60.f;
 
-FVector KitToEngine(const Ky::Vec3& _Kit) { return KyKitToEngine(FVector(_Kit.X, _Kit.Y, _Kit.Z)); }
 
 // A 60 m square floor.
 Ky::CookInput MakeLevel() {
@@ -46,39 +46,19 @@ Ky::CookInput MakeLevel() {
 struct FGuards {
   bool bStarted = (StartGameObjectSystem(), true);
   FTestLevelBuilder Level;
-  UKynapseWorld* Navigation = nullptr;
-  Ky::World* KitWorld = nullptr;
-  Ky::Database* Database = nullptr;
+  FBotGuardsLevel Cooked;
   std::vector<KynapseBot*> Bots;
   std::vector<Ky::Vec3> Targets;
   bool bReady = false;
 
   FGuards() {
-    std::vector<unsigned char> Blob;
-    Ky::PathdataDescriptor Descriptor;
-    if (!Ky::CookPathdata(MakeLevel(), Blob) || Ky::ParsePathdata(Blob.data(), Blob.size(), Descriptor) < 0) return;
-    UKynapsePathdataFamily* Family = ConstructObject<UKynapsePathdataFamily>(Level.GetPackage(), FName(TEXT("Guards")));
-    Navigation = ConstructObject<UKynapseWorld>(Level.GetPackage(), FName(TEXT("Navigation")));
-    Navigation->PathdataFamilies.AddItem(Family);
-    Navigation->CreateKitWorld();
-    Level.GetWorldInfo()->KynapseWorld = Navigation;
-    KitWorld = Navigation->GetKitWorld();
-    Database = KitWorld ? KitWorld->GetDatabaseManager().FindDatabase("Guards") : nullptr;
-    if (!Database || Database->AddPathdata(Descriptor) < 0) return;
-    UKynapseModifierSetting* Setting = ConstructObject<UKynapseModifierSetting>(Level.GetPackage());
+    if (!Cooked.Start(Level, MakeLevel())) return;
     for (int i = 0; i < Guards; ++i) {
       const Ky::Vec3 Start(-25.f + float(i % 10) * 5.f, -25.f + float(i / 10) * 5.f, 0.f);
       const float Angle = float(i) * 0.61f;
       const Ky::Vec3 Target = Start + Ky::Vec3(std::cos(Angle), std::sin(Angle), 0.f) * 5.f;
-      auto* Pawn = Cast<AGloamPawn_NPC>(Level.SpawnPawn(KitToEngine(Start) + FVector(0.f, 0.f, 90.f), 30.f, 90.f, NAME_None,
-                                                         AGloamPawn_NPC::StaticClass(), AGloamAIPuppetController::StaticClass()));
-      if (!Pawn) return;
-      UKynapseBotHandle* Handle = ConstructObject<UKynapseBotHandle>(Pawn);
-      Handle->PathdataFamily = Family;
-      Handle->ModifierSetting = Setting;
-      Handle->BotData = Family;
-      Pawn->AttachComponent(Handle);
-      KynapseBot* Bot = Handle->GetBot();
+      KynapseBot* Bot = nullptr;
+      if (!Cooked.SpawnGuard(Level, Start, Bot)) return;
       if (!Bot || !Bot->GetBrain()) return;
       Ky::Body& Body = Bot->GetBody();
       Body.Position = Start;
@@ -92,9 +72,6 @@ struct FGuards {
       Targets.push_back(Target);
     }
     bReady = true;
-  }
-  ~FGuards() {
-    if (KitWorld) DropKynapseHandleObjects(KitWorld);
   }
 };
 
@@ -138,7 +115,7 @@ void BM_BareStraightLineQueries100Bots(benchmark::State& _State) {
     for (size_t i = 0; i < Scene.Bots.size(); ++i) {
       const Ky::Body& Body = Scene.Bots[i]->GetBody();
       const float Radius = Body.Width * 0.5f;
-      Passable += Scene.KitWorld->CanGoStraightLine(Body.Position, Scene.Targets[i], Radius * 0.5f, Body.Height * 0.5f,
+      Passable += Scene.Cooked.KitWorld->CanGoStraightLine(Body.Position, Scene.Targets[i], Radius * 0.5f, Body.Height * 0.5f,
                                                     nullptr, nullptr, nullptr, -1, Filter, 1.f);
     }
   }
@@ -153,7 +130,7 @@ void BM_FindTriangleAtPosition(benchmark::State& _State) {
     return;
   }
   FGloamNavPositionQuery Query;
-  Query.mNavData = Scene.Database;
+  Query.mNavData = Scene.Cooked.Database;
   std::vector<Ky::Vec3> Points;
   for (int i = 0; i < 1000; ++i) Points.push_back(Ky::Vec3(-28.f + float((i * 37) % 56), -28.f + float((i * 53) % 56), 0.9f));
   int64_t Found = 0;
