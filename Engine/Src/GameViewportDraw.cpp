@@ -5,6 +5,7 @@
 #include "GloamAudioDevice.h"
 #include "GloamDebugGameComponent.h"
 #include "PortServices.h"
+#include "RenderingThread.h"
 #include "StatsOverlay.h"
 #include "UnCamera.h"
 #include "UnCanvas.h"
@@ -66,6 +67,9 @@ void ListenToTheGameViewport() {
   UGameViewportClient::OnWorldDrawn.AddPermanent([](UGameViewportClient* _Client, FViewport* _Viewport, FCanvas* _Canvas) {
     // The world's debug drawing, in each player's view.
     if (!_Client->bDisableWorldRendering) {
+      // The proxies drawn here belong to the rendering thread, which may be applying their
+      // updates: let it finish first.
+      if (_Client->GamePlayers.Num() > 0) FlushRenderingCommands();
       for (ULocalPlayer* Player : _Client->GamePlayers) {
         if (!Player || !Player->Actor || Player->Actor->IsPendingKillActor()) continue;
         FVector ViewLocation;
