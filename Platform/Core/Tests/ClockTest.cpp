@@ -198,9 +198,20 @@ TEST(RealClock, IsMonotonicAndSleepsForReal) {
     Last = Now;
     LastCycles = NowCycles;
   }
-  // Cycles and milliseconds are the same clock as the seconds.
-  EXPECT_NEAR((DOUBLE)appCycles64() * GSecondsPerCycle, appSeconds(), 0.05);
-  EXPECT_NEAR((DOUBLE)appMilliseconds(), std::fmod(appSeconds() * 1000.0, 4294967296.0), 50.0);
+  // Cycles and milliseconds are the same clock as the seconds: each read falls between two reads of
+  // the seconds (bracketed, as a loaded machine can pause the thread between any two reads).
+  const DOUBLE BeforeCycles = appSeconds();
+  const DOUBLE CycleSeconds = (DOUBLE)appCycles64() * GSecondsPerCycle;
+  const DOUBLE AfterCycles = appSeconds();
+  EXPECT_GE(CycleSeconds, BeforeCycles - 1e-6);
+  EXPECT_LE(CycleSeconds, AfterCycles + 1e-6);
+  const DOUBLE BeforeMilliseconds = std::fmod(appSeconds() * 1000.0, 4294967296.0);
+  const DOUBLE Milliseconds = (DOUBLE)appMilliseconds();
+  const DOUBLE AfterMilliseconds = std::fmod(appSeconds() * 1000.0, 4294967296.0);
+  if (AfterMilliseconds >= BeforeMilliseconds) {  // not across the 32-bit wrap
+    EXPECT_GE(Milliseconds, std::floor(BeforeMilliseconds) - 1.0);
+    EXPECT_LE(Milliseconds, AfterMilliseconds + 1.0);
+  }
 
   const DOUBLE Start = appSeconds();
   appSleep(0.02f);
@@ -210,10 +221,17 @@ TEST(RealClock, IsMonotonicAndSleepsForReal) {
 }
 
 TEST(RealClock, UtcAndLocalTimeMatchTheSystem) {
-  const time_t Before = time(nullptr);
+  // time() reads the kernel's coarse clock, whose second can lag the precise one by a tick: the
+  // bracket reads the same clock as the one under test.
+  const auto RealtimeSeconds = [] {
+    timespec Now;
+    clock_gettime(CLOCK_REALTIME, &Now);
+    return Now.tv_sec;
+  };
+  const time_t Before = RealtimeSeconds();
   const FSystemTime Utc = UtcNow();
   const FSystemTime Local = LocalNow();
-  const time_t After = time(nullptr);
+  const time_t After = RealtimeSeconds();
 
   tm Tm = {};
   Tm.tm_year = Utc.Year - 1900;
