@@ -890,7 +890,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCSkinningDefinition>();
     P.Class<UGloamNPCAnimationDefinition>();
     // What NPC spawning gives the pawn.
+    P.Class<UActionLookAtSettingsBase>();
     P.Class<UActionLookAtSettings>();
+    P.Class<UActionLookAtSettingsPause>();
     // An AI configuration script puts an NPC under.
     P.Class<UGloamNPCAIConfig>();
     P.Class<UGAIK_Object>();

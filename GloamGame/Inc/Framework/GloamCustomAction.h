@@ -90,6 +90,10 @@ public:
   AGloamPawn* Owner = nullptr;
   // The template a pawn made this action from (its own custom actions record it).
   UGloamCustomAction* Template = nullptr;
+  // What the waypoint actions that play it tell their routine: how the NPC's movement stops for
+  // it, and the kind of interaction it shows (0: none).
+  BYTE mStopKind = 0;
+  BYTE mInteractionKind = 0;
 
   SCRIPT_NATIVE(void, SetOwner, (AGloamPawn * _Owner))
   virtual void Tick(FLOAT _DeltaTime);

@@ -41,6 +41,8 @@ IMPLEMENT_CLASS(UGloamCustomAction) {
   PROPERTY(MeshValues, CPF_Edit);
   PROPERTY(Owner, CPF_Transient);
   PROPERTY(Template, CPF_Transient);
+  PROPERTY(mStopKind, CPF_Edit);
+  PROPERTY(mInteractionKind, CPF_Edit);
   NATIVE(SetOwner);
 }
 

@@ -183,6 +183,10 @@ public:
   FGloamWaypointRef mTargetNode;
   // Reset to 0 on restart.
   FLOAT mActionTime = 0.f;
+  // Of the waypoint actions that keep a little state per run: the last random animation choice,
+  // and the guard spot's current look-at (-1 before its first start).
+  INT mLastRandomChoice = -1;
+  INT mLookAtIndex = -1;
   // The NPC's three switches saved by an action (bit i: switch i).
   BYTE mSavedSwitches = 0;
   DWORD mFlags = 0;

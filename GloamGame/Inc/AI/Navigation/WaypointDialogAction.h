@@ -1,21 +1,18 @@
-// The waypoint action that makes an NPC take part in a waypoint dialogue, the animation base it
-// shares with the other animating actions, and the condition bound to an object that tells when
-// something is ready (the dialog actor, once every role is filled).
+// The waypoint action that makes an NPC take part in a waypoint dialogue, and the condition bound
+// to an object that tells when something is ready (the dialog actor, once every role is filled).
 #pragma once
 
 #include "Behaviors/GloamAIBehaviorCustomAnimation.h"
 #include "UnArray.h"
 #include "UnInterface.h"
 #include "UnObject.h"
+#include "Navigation/WaypointAnimationActions.h"
 #include "Navigation/WaypointAction.h"
 #include "Navigation/WaypointCondition.h"
 
 class AGloamPawn_NPC;
 class AWaypointDialog;
 class UGloamAIBehaviorCustomAnimation;
-
-// One animation of an action's list: the list the custom animation behaviour plays.
-using FWaypointAnimationEntry = FGloamCustomAnimationEntry;
 
 class UWaypointActionConditionHolder : public UInterface {
   DECLARE_INTERFACE_CLASS(UWaypointActionConditionHolder, UInterface, GloamGame, IWaypointActionConditionHolder)
@@ -40,24 +37,6 @@ public:
   void Bind(UObject* _Holder);
   // Always an answer: FALSE without a holder.
   UBOOL GetValue(UBOOL& _OutValue, UActionPathExecutionContext* _Context) override;
-};
-
-// The animations an animating action hands to a custom animation behaviour.
-class UWaypointAction_AnimationBase : public UWaypointAction {
-  DECLARE_CLASS(UWaypointAction_AnimationBase, UWaypointAction, CLASS_Abstract, GloamGame)
-
-public:
-  // Bits of AnimationFlags handed to the behaviour.
-  enum : DWORD { ANIMFLAG_LoopList = 1u << 0, ANIMFLAG_KeepMindsetOne = 1u << 1, ANIMFLAG_Bit2 = 1u << 2 };
-
-  TArray<FWaypointAnimationEntry> Animations;
-  DWORD AnimationFlags = 0;
-
-  // A behaviour set up to play the entries (the action's own list when null) on the NPC; null
-  // without an NPC, owner waypoint or NPC definition.
-  UGloamAIBehaviorCustomAnimation* CreateAnimationBehaviour(UActionPathExecutionContext* _Context, AGloamPawn_NPC* _NPC,
-                                                            UBOOL _bUseDefinitionDefaults,
-                                                            const TArray<FWaypointAnimationEntry>* _Entries);
 };
 
 class UWaypointAction_Dialog : public UWaypointAction_AnimationBase {

@@ -272,6 +272,8 @@ IMPLEMENT_CLASS(UActionPathExecutionContext) {
   PROPERTY(mActionScratch, CPF_Transient);
   PROPERTY(mPendingAction, CPF_Transient);
   PROPERTY(mActionTime, CPF_Transient);
+  PROPERTY(mLastRandomChoice, CPF_Transient);
+  PROPERTY(mLookAtIndex, CPF_Transient);
   PROPERTY(mSavedSwitches, CPF_Transient);
 }
 
@@ -414,6 +416,8 @@ void UActionPathExecutionContext::Reset() {
   mActionScratch = nullptr;
   mPendingAction = nullptr;
   mActionTime = 0.f;
+  mLastRandomChoice = -1;
+  mLookAtIndex = -1;
   mSavedSwitches = 0;
   mFlags = 0;
   mPathStatus = 0;

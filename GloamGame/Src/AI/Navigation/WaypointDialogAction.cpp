@@ -24,23 +24,6 @@ UBOOL UWaypointActionExternalCondition::GetValue(UBOOL& _OutValue, UActionPathEx
   return TRUE;
 }
 
-IMPLEMENT_CLASS(UWaypointAction_AnimationBase) {
-  PROPERTY(Animations, CPF_Edit);
-  PROPERTY_INT(AnimationFlags, CPF_Edit);
-}
-
-UGloamAIBehaviorCustomAnimation* UWaypointAction_AnimationBase::CreateAnimationBehaviour(
-    UActionPathExecutionContext* /*_Context*/, AGloamPawn_NPC* _NPC, UBOOL _bUseDefinitionDefaults,
-    const TArray<FWaypointAnimationEntry>* _Entries) {
-  if (!_NPC || !mOwner.mObject || !_NPC->mNPCDefinition) return nullptr;
-  auto* Controller = Cast<AGloamAIController>(_NPC->Controller);
-  auto* Behavior = ConstructPooledObject<UGloamAIBehaviorCustomAnimation>(_NPC);
-  if (!Behavior) return nullptr;
-  Behavior->Setup(Controller, _Entries ? *_Entries : Animations, _bUseDefinitionDefaults ? 1 : 0, _NPC->mNPCDefinition,
-                  (AnimationFlags & ANIMFLAG_KeepMindsetOne) != 0, (AnimationFlags & ANIMFLAG_LoopList) != 0);
-  return Behavior;
-}
-
 IMPLEMENT_CLASS(UWaypointAction_Dialog) {
   PROPERTY(mDialog, CPF_Edit);
   PROPERTY(mDialogExtra);
