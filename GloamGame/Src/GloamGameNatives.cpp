@@ -126,6 +126,7 @@
 #include "Navigation/WaypointConditionExpression.h"
 #include "Navigation/WaypointActionOperator.h"
 #include "Navigation/WaypointFlowActions.h"
+#include "Navigation/WaypointInteractActions.h"
 #include "Navigation/WaypointPlayAnimAction.h"
 #include "GloamSeqEvt_WaypointInterrupted.h"
 #include "GloamSeqVar_WaypointAttribute.h"
@@ -641,7 +642,6 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointActionData>();
     P.Class<UWaypointActionData_If>();
     P.Class<UWaypointAction_If>();
-    P.Class<UWaypointAction_PlayAnim>();
     P.Class<UWaypointActionOperand>();
     P.Class<UWaypointActionCondition>();
     P.Class<UWaypointActionCondition_FriendArrived>();
@@ -680,6 +680,9 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointActionConditionHolder>();
     P.Class<UWaypointActionExternalCondition>();
     P.Class<UWaypointAction_AnimationBase>();
+    P.Class<UWaypointAction_PlayAnim>();
+    P.Class<UWaypointAction_Interact>();
+    P.Class<UWaypointAction_GuardSpot>();
     P.Class<UWaypointAction_Dialog>();
     P.Class<UWaypointDialog_Item>();
     P.Class<UWaypointDialog_Container>();

@@ -10,6 +10,7 @@
 #include "UnObject.h"
 
 class AGloamPawn_NPC;
+class AWaypointNPCSpawner;
 class IWaypointInterface;
 class ULevel;
 class UTexture2D;
@@ -103,18 +104,25 @@ public:
   NOT_REFLECTED DOUBLE mLastWriteTime = 0.0;
 };
 
-// The duty the NPC does at the waypoint: its kind (3 and 4 are kept whatever the counters say).
+// The routine settings of an action path, on the routine's first waypoint: what the NPC does
+// after the last waypoint, how the routine starts, and whose NPC holds the duty there.
 class UWaypointAttribute_Duty : public UWaypointAttribute {
   DECLARE_CLASS(UWaypointAttribute_Duty, UWaypointAttribute, 0, GloamGame)
 
 public:
-  // Also how a restored or restarted routine picks its first waypoint: 1 the saved one, 2 the
-  // nearest, 3 the given one, 4 the one after the saved one.
-  BYTE mDutyKind = 0;
-  // Bit 0: the NPC's duty alert flag (copied to its pawn at set-up).
-  DWORD mFlags = 0;
-  // At the routine's end: 0 start over from the first waypoint, 1 turn back, 2 stop.
+  // Read by the AI duty logic.
+  TArray<FName> mDutyEntries;
+  TArray<FLOAT> mDutyParameters;
+  // At the routine's end: 1 turn back, 2 stop, 0 and any other value start over from the first
+  // waypoint.
   BYTE mEndOfRoutineMode = 0;
+  // How a restored or restarted routine picks its first waypoint: 1 the saved one, 2 the nearest,
+  // 3 the given one, 4 the one after the saved one (3 and 4 are kept whatever the counters say).
+  BYTE mRouteStartMode = 0;
+  // Copied to the NPC's duty alert flag when it is set up here.
+  UBOOL mDutyOption = FALSE;
+  // The spawner whose NPC holds the duty here.
+  AWaypointNPCSpawner* mDutySpawner = nullptr;
 };
 
 // A named value a waypoint carries for level scripts and conditions; its routine keeps a

@@ -466,7 +466,8 @@ public:
   virtual void UpdateForSTAGE(FLOAT /*_DeltaTime*/) {}
   // Its use of a smart object from a waypoint; the record is there only while it uses one.
   struct FWaypointInteraction {
-    enum : DWORD { FLAG_InUse = 1u << 0, FLAG_TimeLimitExceeded = 1u << 1 };
+    // The time-limit bit is set by the interact waypoint action when its time is up.
+    enum : DWORD { FLAG_InUse = 1u << 0, FLAG_TimeLimitExceeded = 1u << 2 };
     DWORD mFlags = 0;
   };
   NOT_REFLECTED FWaypointInteraction mWaypointInteraction;

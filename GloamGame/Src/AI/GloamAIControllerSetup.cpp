@@ -405,7 +405,7 @@ void ConfigurePawn(AGloamAIController* _Controller) {
   }
 
   if (UWaypointAttribute_Duty* SpawnDuty = FindDutyAttribute(mSpawnPoint->mOwner.GetObject())) {
-    SetFlagBit(NPC->mNPCFlags2, AGloamPawn_NPC::NPCFLAGS2_DutyAlert, (SpawnDuty->mFlags & 0x1) != 0);
+    SetFlagBit(NPC->mNPCFlags2, AGloamPawn_NPC::NPCFLAGS2_DutyAlert, SpawnDuty->mDutyOption != 0);
   }
 
   if (UKynapseBotHandle* Handle = FindBotHandle(NPC)) {

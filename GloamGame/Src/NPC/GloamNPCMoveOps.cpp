@@ -105,7 +105,7 @@ UWaypointAttribute_Duty* GetDutyAttribute(const FGloamWaypoint& _Waypoint) {
 
 INT GetDutyKind(const FGloamWaypoint& _Waypoint) {
   const UWaypointAttribute_Duty* Duty = GetDutyAttribute(_Waypoint);
-  const INT Kind = Duty ? Duty->mDutyKind : 0;
+  const INT Kind = Duty ? Duty->mRouteStartMode : 0;
   if (Kind != 3 && _Waypoint.mDutyCounters[0] == 0 && _Waypoint.mDutyCounters[1] == 0) return 1;
   if (Kind == 4 || _Waypoint.mDutyCounters[0] < 0) return Kind;
   return 1;
@@ -129,7 +129,7 @@ IWaypointInterface* FindNearestInChain(UActionPathExecutionContext* _Context, IW
 INT GetDutyKind(const UActionPathObject* _Path) {
   IWaypointInterface* Root = _Path ? InterfaceCast<IWaypointInterface>(_Path->GetOwnerWaypoint()) : nullptr;
   const UWaypointAttribute_Duty* Duty = Root ? Root->GetActionPathOccupation() : nullptr;
-  const INT Mode = Duty ? Duty->mDutyKind : 0;
+  const INT Mode = Duty ? Duty->mRouteStartMode : 0;
   if (!_Path) return 1;
   if (Mode != 3 && _Path->mSavedNodeIndex == 0 && _Path->mSavedActionIndex == 0) return 1;
   if (Mode == 4 || _Path->mSavedNodeIndex < 0) return Mode;

@@ -7,9 +7,12 @@ IMPLEMENT_CLASS(UWaypointContainee) { PROPERTY_INT(mItemFlags, CPF_Edit); }
 IMPLEMENT_CLASS(UWaypointItem) {}
 IMPLEMENT_CLASS(UWaypointAttribute) { PROPERTY(mIndex, CPF_Transient); }
 IMPLEMENT_CLASS(UWaypointAttribute_Duty) {
-  PROPERTY(mDutyKind, CPF_Edit);
-  PROPERTY_INT(mFlags, CPF_Edit);
+  PROPERTY(mDutyEntries, CPF_Edit);
+  PROPERTY(mDutyParameters, CPF_Edit);
   PROPERTY(mEndOfRoutineMode, CPF_Edit);
+  PROPERTY(mRouteStartMode, CPF_Edit);
+  PROPERTY_BOOL(mDutyOption, CPF_Edit);
+  PROPERTY_FORWARD(mDutySpawner, AWaypointNPCSpawner, CPF_Edit);
 }
 IMPLEMENT_CLASS(UWaypointVariableAttribute) {
   CONFIG(Engine);

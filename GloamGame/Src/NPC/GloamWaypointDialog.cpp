@@ -255,8 +255,13 @@ UBOOL AWaypointDialog::IsDoneFor(const UGloamAIBehaviorDialogCapable* _Behavior)
 UBOOL AWaypointDialog::ParticipantsAvailable() {
   for (AActor* Source : ParticipantSources) {
     if (!IsLiveActor(Source)) continue;
-    // A plain waypoint names no spawner of its own, so it has no pawn to check.
-    auto* Spawner = Cast<AWaypointNPCSpawnerBase>(Source);
+    // A plain waypoint's NPC is the one its duty names the spawner of.
+    AWaypointNPCSpawnerBase* Spawner = Cast<AWaypointNPCSpawnerBase>(Source);
+    if (!Spawner) {
+      IWaypointInterface* Waypoint = InterfaceCast<IWaypointInterface>(Source);
+      auto* Duty = Waypoint ? Cast<UWaypointAttribute_Duty>(Waypoint->GetDutyTarget()) : nullptr;
+      Spawner = Duty ? Duty->mDutySpawner : nullptr;
+    }
     if (!Spawner || Spawner->mSpawnedPawns.Num() == 0) continue;
     AGloamPawn_NPC* Pawn = Spawner->mSpawnedPawns.Last();
     if (!IsLiveActor(Pawn)) continue;

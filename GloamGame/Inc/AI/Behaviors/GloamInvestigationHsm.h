@@ -11,6 +11,7 @@
 class AGloamPawn_NPC;
 class UGAIK_Disturbance;
 class AWaypointInvestigation;
+class UGloamAIBehaviorCustomAnimation;
 class UGloamAIBehaviorDelayNpc;
 class UGloamAIBehaviorGoto;
 class UGloamAIBehaviorInteract;
@@ -300,6 +301,8 @@ private:
   UBOOL IsInvestigator() const;
   void StartWalk();
   void StopAnim();
+  // From the first of the waypoint's play-animation actions that accepts the NPC; null when none.
+  UGloamAIBehaviorCustomAnimation* CreateWaypointAnimation();
   void EnterAct();
   UBOOL EnterBark();
   void EnterFinish();

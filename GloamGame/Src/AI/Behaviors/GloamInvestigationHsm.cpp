@@ -1,5 +1,6 @@
 #include "Behaviors/GloamInvestigationHsm.h"
 
+#include "Behaviors/GloamAIBehaviorCustomAnimation.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
@@ -27,6 +28,7 @@
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamSocketTransforms.h"
+#include "Navigation/WaypointPlayAnimAction.h"
 #include "UnClassBuilder.h"
 #include "3C/Gloam3CHelpers.h"
 #include "UnConfig.h"
@@ -1024,10 +1026,35 @@ void UGloamAIBehaviorInvestigateWaypoint::EnterAct() {
     if (*Slot) (*Slot)->Complete(0);
     *Slot = nullptr;
   }
-  // The waypoint's own play-animation and interact actions are not modelled yet, nor the NPC's
-  // investigation animation: the play step starts without one and ends at once.
+  // The first of the waypoint's play-animation actions that suits the NPC plays once through.
+  if (UGloamAIBehaviorCustomAnimation* Custom = CreateWaypointAnimation()) {
+    if (StartSubBehavior(Custom)) {
+      mActionBehavior = Custom;
+      return;
+    }
+    Custom->SetInUse(FALSE);
+  }
+  // The waypoint's interact actions are not modelled yet, nor the NPC's investigation animation:
+  // without a suitable action the play step starts without one and ends at once.
   auto* Play = Cast<UGloamAIBehaviorPlayAnim>(MakePooledBehavior(UGloamAIBehaviorPlayAnim::StaticClass()));
   if (Play && StartSubBehavior(Play)) mAnimBehavior = Play;
+}
+
+UGloamAIBehaviorCustomAnimation* UGloamAIBehaviorInvestigateWaypoint::CreateWaypointAnimation() {
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (!Pawn || !mWaypoint) return nullptr;
+  TArray<UWaypointAction*> Actions;
+  mWaypoint->FindAllActions(UWaypointAction_PlayAnim::StaticClass(), Actions);
+  const BYTE SkinningType = Pawn->GetNPCSkinningDefinitionType();
+  const UBOOL bInSmartObject = Pawn->IsInteracting();
+  for (UWaypointAction* Action : Actions) {
+    auto* PlayAnim = Cast<UWaypointAction_PlayAnim>(Action);
+    if (!PlayAnim || !PlayAnim->AcceptsNPC(SkinningType, bInSmartObject)) continue;
+    UGloamAIBehaviorCustomAnimation* Custom = PlayAnim->CreateAnimationBehaviour(nullptr, Pawn, FALSE, nullptr);
+    if (Custom) Custom->mFlags |= UGloamAIBehaviorCustomAnimation::CANIM_StopAtListEnd;
+    return Custom;
+  }
+  return nullptr;
 }
 
 UBOOL UGloamAIBehaviorInvestigateWaypoint::EnterBark() {
