@@ -491,7 +491,7 @@ TEST_F(GloamAIControllerSetupTest, TheSpawnPointsTheRecordsAndTheSpawnersDutyFla
     }
     SpawnPoint->mSkinningFlags = bOn ? (UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_PawnFlag | UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_BarkVoiceFlag) : 0;
     SpawnPoint->mFlags2 = bOn ? UWaypointAttribute_SpawnPointNPC::SPAWNPOINT2_Bit4 : 0;
-    Duty->mFlags = bOn ? 0x1 : 0x0;
+    Duty->mDutyOption = bOn;
     FGloamAIControllerRecord Record;
     Record.bPawnFlag0 = bOn;
     AGloamAISetupTestController* AI = SpawnGuard(&Record, TRUE, FVector(-400.f + 200.f * bOn, 800, 100));

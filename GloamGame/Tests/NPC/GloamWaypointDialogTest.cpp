@@ -16,6 +16,7 @@
 #include "UnObjPackage.h"
 #include "UnRandom.h"
 #include "Waypoint.h"
+#include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,26 @@ TEST_F(WaypointDialogActorTest, AJoinIsRefusedWithoutAnActionARoleOrALiveControl
     EXPECT_EQ(Pawns[0]->mWaypointDialog, nullptr) << Case.What;
   }
   EXPECT_FALSE(Dialog->Join(nullptr));
+}
+
+TEST_F(WaypointDialogActorTest, APlainWaypointStandsForTheNPCItsDutySpawnerSpawnedLast) {
+  auto* Spawner = Level.Spawn<AWaypointNPCSpawner>(FVector(600, 0, 100));
+  ASSERT_TRUE(Spawner);
+  Spawner->mSpawnedPawns.AddItem(Pawns[1]);
+  Spawner->mSpawnedPawns.AddItem(Pawns[0]);
+  auto* Post = Level.Spawn<AWaypoint>(FVector(-600, 0, 100));
+  ASSERT_TRUE(Post);
+  auto* Duty = ConstructObject<UWaypointAttribute_Duty>(Post);
+  Post->mAttributes.AddItem(Duty);
+  Dialog->ParticipantSources.AddItem(Post);
+  Pawns[0]->Health = 0;
+  EXPECT_TRUE(Dialog->ParticipantsAvailable()) << "a duty without a spawner names nobody";
+  Duty->mDutySpawner = Spawner;
+  EXPECT_FALSE(Dialog->ParticipantsAvailable()) << "the spawner's last NPC is dead";
+  Pawns[0]->Health = 100;
+  EXPECT_TRUE(Dialog->ParticipantsAvailable());
+  Dialog->ParticipantStateRule = 1;
+  EXPECT_FALSE(Dialog->ParticipantsAvailable()) << "its status bit does not match the rule";
 }
 
 TEST_F(WaypointDialogActorTest, AParticipantIsDoneOnceNoItemOfItsRoleIsLeft) {

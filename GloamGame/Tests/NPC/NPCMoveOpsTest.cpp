@@ -69,7 +69,7 @@ protected:
   }
   UWaypointAttribute_Duty* Duty(BYTE _Kind) {
     UWaypointAttribute_Duty* Attribute = ConstructObject<UWaypointAttribute_Duty>(Level.GetPackage());
-    Attribute->mDutyKind = _Kind;
+    Attribute->mRouteStartMode = _Kind;
     return Attribute;
   }
   FLOAT NavigationScale() const {

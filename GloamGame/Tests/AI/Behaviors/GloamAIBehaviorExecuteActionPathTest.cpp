@@ -145,7 +145,7 @@ TEST_F(GloamAIBehaviorExecuteActionPathTest, AGuardWalksItsRouteUnderTheMachineA
   // The route's duty ends the routine at its last waypoint instead of starting it over.
   auto* Duty = ConstructObject<UWaypointAttribute_Duty>(Map->Level.GetPackage());
   Duty->mEndOfRoutineMode = 2;
-  Duty->mDutyKind = 2;
+  Duty->mRouteStartMode = 2;
   Duty->SetOwner({Route(0), Route(0)});
   Route(0)->mAttributes.AddItem(Duty);
   NPC->SetLocation(FVector(200.f, 400.f, 100.f));

@@ -1,6 +1,7 @@
 // The investigation machine and its behaviour: the roads through notice, recheck and finish, the
 // stop-on-sight setting, the boss's road, the bark voice holding the root, and what success writes.
 #include "Behaviors/GloamInvestigationHsm.h"
+#include "Behaviors/GloamAIBehaviorCustomAnimation.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorInvolved.h"
 #include "Behaviors/GloamAIBehaviorRVKFireExplosiveArrow.h"
@@ -14,13 +15,16 @@
 #include "GloamAIPuppetController.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamBarkManager.h"
+#include "GloamCustomAction.h"
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
+#include "GloamNPCDefinition.h"
 #include "GloamPawnARInteract.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectEvent.h"
+#include "Navigation/WaypointPlayAnimAction.h"
 #include "Planning/GloamGOAPAction.h"
 #include "TestLevelBuilder.h"
 #include "UnCString.h"
@@ -404,6 +408,41 @@ TEST_F(GloamInvestigateWaypointTest, ANewSearchInterruptsOnlyTheWalk) {
   EXPECT_TRUE(Behavior->IsSucceeded());
   EXPECT_LT(Waypoint->mLastInvestigatedTime, 0.f) << "given up, not investigated";
   EXPECT_EQ(Waypoint->mInvestigator, nullptr);
+}
+
+TEST_F(GloamInvestigateWaypointTest, TheActPlaysTheFirstPlayAnimationThatAcceptsTheNPCOnce) {
+  auto AddPlayAnim = [&](UBOOL _bInSmartObject, BYTE _Type, const TCHAR* _Name) {
+    auto* Action = ConstructObject<UWaypointAction_PlayAnim>(Waypoint);
+    Action->ActionFlags = UWaypointAction::ACTIONFLAG_CanStart;
+    Action->SetOwner(FGloamWaypointRef{Waypoint, Waypoint});
+    Action->mSmartObjectInUseRequired = _bInSmartObject;
+    Action->mAcceptedSkinningTypes.AddItem(_Type);
+    FWaypointAnimationEntry Entry;
+    Entry.mAnimation = ConstructObject<UGloamCustomAction>(Waypoint, FName(_Name));
+    Entry.mParameters.AddItem(FName(TEXT("Idle")));
+    Action->Animations.AddItem(Entry);
+    Waypoint->mActions.AddItem(Action);
+    return Entry.mAnimation;
+  };
+  AddPlayAnim(TRUE, 0, TEXT("InSmartObject"));
+  AddPlayAnim(FALSE, 9, TEXT("OtherSkinning"));
+  UGloamCustomAction* Fitting = AddPlayAnim(FALSE, 0, TEXT("Fitting"));
+  AddPlayAnim(FALSE, 0, TEXT("Later"));
+  Pawn->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(Pawn);
+  Waypoint->mInvestigator = Pawn;
+  UGloamAIBehaviorInvestigateWaypoint* Behavior = RunWaypoint(Waypoint);
+  Manager->Update(Frame);
+  ASSERT_TRUE(Behavior->mMoveBehavior);
+  Behavior->mMoveBehavior->OnCompleted(0);
+  for (INT i = 0; i < 5 && Behavior->GetState() != UGloamAIBehaviorInvestigateWaypoint::INVESTWP_Act; ++i) {
+    Manager->Update(Frame);
+  }
+  ASSERT_EQ(Behavior->GetState(), UGloamAIBehaviorInvestigateWaypoint::INVESTWP_Act);
+  auto* Played = Cast<UGloamAIBehaviorCustomAnimation>(Behavior->mActionBehavior);
+  ASSERT_TRUE(Played);
+  EXPECT_TRUE(Played->mFlags & UGloamAIBehaviorCustomAnimation::CANIM_StopAtListEnd);
+  ASSERT_EQ(Played->mAnimations.Num(), 1);
+  EXPECT_EQ(Played->mAnimations(0).mAnimation, Fitting);
 }
 
 // A walk's end reason and whether the behaviour ends with it.

@@ -540,7 +540,7 @@ TEST_F(WaypointInterfaceTest, TheRoutesStartModeComesFromItsDutyAndItsSavedIndex
       {2, 0, 0, 1}, {3, 0, 0, 1}, {4, 0, 0, 1}, {4, 2, 0, 4}, {2, -1, 0, 2}, {2, 1, 0, 1}, {0, 0, 3, 1}, {3, -1, 5, 3},
   };
   for (const auto& Case : Cases) {
-    Routine->mDutyKind = Case.Mode;
+    Routine->mRouteStartMode = Case.Mode;
     Path->mSavedNodeIndex = Case.SavedNode;
     Path->mSavedActionIndex = Case.SavedAction;
     EXPECT_EQ(GetDutyKind(Path), Case.Expected) << INT(Case.Mode) << " " << Case.SavedNode << " " << Case.SavedAction;
