@@ -1,5 +1,7 @@
 #include "Navigation/GloamRoomBoundaryVolume.h"
 
+#include "Navigation/GloamBoundaryPathObject.h"
+
 #include "KyDatabase.h"
 #include "KyWorld.h"
 #include "KynapseEngine.h"
@@ -10,11 +12,7 @@
 #include "UnStringConv.h"
 #include "UnWorld.h"
 
-const char* const GloamBoundaryPathObjectKind = "Boundary";
-
 namespace {
-Ky::Vec3 ToKy(const FVector& _Vector) { return Ky::Vec3(_Vector.X, _Vector.Y, _Vector.Z); }
-
 // How far beyond the box along its forward axis each end lies, and how high above the floor it is
 // set (engine units).
 constexpr FLOAT EndReach = 100.f;
@@ -26,39 +24,6 @@ UKynapseWorld* NavigationOf(UWorld* _World) {
   return Navigation && Navigation->GetKitWorld() ? Navigation : nullptr;
 }
 }  // namespace
-
-// -- The path object -----------------------------------------------------------------------------
-
-GloamBoundaryPathObject::GloamBoundaryPathObject(const FString& _DatabaseName, FLOAT _DatabaseValue,
-                                                 const FVector& _Start, const FVector& _End, FLOAT _Height,
-                                                 FLOAT _Width, AActor* _Owner, UBOOL _bTwoWay, INT _Id)
-    : Ky::PathObject(&mInfo, &mConnection, &mControl), mControl(Ky::PathObjectControlKind::Plain), mOwner(_Owner) {
-  mInfo.Id = _Id;
-  mInfo.Kind = GloamBoundaryPathObjectKind;
-  mInfo.FamilyName = TCHAR_TO_ANSI(*_DatabaseName);
-  mInfo.FamilyHeight = _DatabaseValue;
-  mConnection.Vertices = {ToKy(_Start), ToKy(_End)};
-  mConnection.Links.push_back({0, 1});
-  if (_bTwoWay) mConnection.Links.push_back({1, 0});
-  mConnection.HalfWidth = _Width;
-  mConnection.Height = _Height;
-  UserRecord = this;
-}
-
-GloamBoundaryPathObject::~GloamBoundaryPathObject() { Unregister(); }
-
-UBOOL GloamBoundaryPathObject::Register(Ky::World& _World) {
-  auto* Service = _World.FindService<Ky::PathObjectService>(Ky::ServiceKind::PathObject);
-  return Service && Service->AddPathObject(this) == Ky::Ok;
-}
-
-void GloamBoundaryPathObject::Unregister() {
-  // A navigation world torn down first has let go of it already.
-  Ky::World* World = GetWorld();
-  if (!World) return;
-  if (auto* Service = World->FindService<Ky::PathObjectService>(Ky::ServiceKind::PathObject))
-    Service->RemovePathObject(this);
-}
 
 // -- The component -------------------------------------------------------------------------------
 
