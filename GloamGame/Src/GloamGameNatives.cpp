@@ -14,6 +14,7 @@
 #include "Waypoint.h"
 #include "GloamInvestigationGraph.h"
 #include "GloamNavigationObstacles.h"
+#include "Navigation/GloamRoomBoundaryVolume.h"
 #include "GloamAIDisturbance.h"
 #include "GloamAIStimulusDb.h"
 #include "GloamASGPManager.h"
@@ -562,6 +563,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamKynapseRoomDelimiter>();
     P.Class<AGloamKynapseRoomDelimiterOOB>();
     P.Class<AGloamKynapseRoomDelimiterOOT>();
+    P.Class<AGloamKynapseTerrainTypeVolume>();
     // The rooms' spatialization data.
     P.Struct<FGloamKynapseRoomRecord>();
     P.Struct<FGloamSpatializationRoom>();
@@ -575,6 +577,8 @@ void RegisterGloamGameNatives() {
     P.Class<ADEPRECATED_GloamAISpatializationVolume>();
     P.Class<UGloamSODoorObstacleComponent>();
     P.Class<UGloamSOPathObjectComponent>();
+    P.Class<UGloamRoomBoundaryVolumeComponent>();
+    P.Class<AGloamRoomBoundaryVolume>();
     P.Class<UGloamRoomSystem>();
     P.Class<UGloamSeqEvt_Shortcut>();
     P.Class<UGloamShortcutManager>();

@@ -183,15 +183,20 @@ DWORD ComputeRoomID(INT _Group, INT _SubGroup, INT _SubSubGroup, INT _Room);
 // The AI manager's integer setting for the room kind: kinds 1 to 8 have their own, any other 1.
 INT GetRoomKindSetting(BYTE _Kind);
 
-// The boundaries the hero crosses between rooms: into a part of the map he must not be in (out of
-// bounds) or out of the guards' territory; the activity map remembers the last crossing of each.
-class AGloamKynapseRoomDelimiter : public AActor {
-  DECLARE_CLASS(AGloamKynapseRoomDelimiter, AActor, CLASS_Placeable, GloamGame)
+// A brush volume that separates navigation rooms (a doorway, an arch, the line between a street
+// and a yard): the navigation data sees it as a tagged region, the AI walks the room graph through
+// it (room -> delimiters -> rooms) and passes between its rooms at its passage point.
+class AGloamKynapseRoomDelimiter : public AKynapseTerrainTypeVolume {
+  DECLARE_CLASS(AGloamKynapseRoomDelimiter, AKynapseTerrainTypeVolume, CLASS_Placeable, GloamGame)
 
 public:
   enum { MaxRooms = 8 };
+  // DELIMFLAG_Spatialized: registered with the navigation data; DELIMFLAG_DoorwayPoint: the passage
+  // point serves as a doorway point of the positioning round a client in one of its rooms;
+  // DELIMFLAG_SkipSpatialization: never registered with the navigation data (level data).
   enum : DWORD { DELIMFLAG_Spatialized = 0x1, DELIMFLAG_DoorwayPoint = 0x2, DELIMFLAG_SkipSpatialization = 0x8 };
-  // The rooms it separates, the first mRoomCount used.
+  // The rooms it separates, the first mRoomCount used (the count comes with the level data and may
+  // claim more than the array holds).
   AGloamKynapseRoom* mRooms[MaxRooms] = {};
   INT mRoomCount = 0;
   // Where the AI passes between its rooms; also where its spatialization starts.
@@ -201,18 +206,44 @@ public:
 
   INT GetRoomCount() const { return Clamp(mRoomCount, 0, (INT)MaxRooms); }
   AGloamKynapseRoom* GetRoom(INT _Index) const { return _Index >= 0 && _Index < GetRoomCount() ? mRooms[_Index] : nullptr; }
+  // One of its rooms belongs to no group.
   UBOOL TouchesUngroupedRoom() const;
+  // The linked actor is set and stays out of the rooms' registration of actors.
+  virtual UBOOL QueryLinkedActor() const;
+  // The brush's collision changed: the world's AI data must be built again.
+  virtual void SetDefaultCollisionType();
+
+  // In the editor, its "SpriteRoomDelimiter" icon moves over the middle of its outline.
+  void PostLoad() override;
+  void BeginDestroy() override;
+  // Registers with the navigation data unless it is registered or exempt; FALSE while that fails.
+  UBOOL IsReadyForInitialization() override;
+  // Registers with the AI manager and waits for its initialisation.
   void PreBeginPlay() override;
   void ClearComponents() override;
-  void BeginDestroy() override;
+
+  // Touches of its brush: the hero's reach the AI manager, anyone else's are ignored.
+  SCRIPT_NATIVE(void, ProcessTouch, (AActor * _Other))
+  SCRIPT_NATIVE(void, ProcessUnTouch, (AActor * _Other))
 };
 
+// Delimiters whose crossing the AI remembers: into a part of the map the hero must not be in (out of
+// bounds) or out of the guards' territory; the activity map keeps the last crossing of each.
 class AGloamKynapseRoomDelimiterOOB : public AGloamKynapseRoomDelimiter {
   DECLARE_CLASS(AGloamKynapseRoomDelimiterOOB, AGloamKynapseRoomDelimiter, CLASS_Placeable, GloamGame)
 };
 
 class AGloamKynapseRoomDelimiterOOT : public AGloamKynapseRoomDelimiter {
   DECLARE_CLASS(AGloamKynapseRoomDelimiterOOT, AGloamKynapseRoomDelimiter, CLASS_Placeable, GloamGame)
+};
+
+// The game's own terrain-type volume: level data only.
+class AGloamKynapseTerrainTypeVolume : public AKynapseTerrainTypeVolume {
+  DECLARE_CLASS(AGloamKynapseTerrainTypeVolume, AKynapseTerrainTypeVolume, CLASS_Placeable, GloamGame)
+
+public:
+  SCRIPT_NATIVE(void, ProcessTouch, (AActor * _Other))
+  SCRIPT_NATIVE(void, ProcessUnTouch, (AActor * _Other))
 };
 
 // The room of the world with that id; null when none has it.

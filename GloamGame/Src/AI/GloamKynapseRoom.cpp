@@ -28,6 +28,7 @@
 #include "UnCrc.h"
 #include "UnLevel.h"
 #include "UnObjPackage.h"
+#include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -93,9 +94,16 @@ IMPLEMENT_CLASS(AGloamKynapseRoomDelimiter) {
   PROPERTY(mPassagePoint, CPF_Edit);
   PROPERTY_INT(mDelimiterFlags, CPF_Edit);
   PROPERTY(mLinkedActor, CPF_Edit);
+  NATIVE(ProcessTouch);
+  NATIVE(ProcessUnTouch);
 }
-IMPLEMENT_CLASS(AGloamKynapseRoomDelimiterOOB) {}
-IMPLEMENT_CLASS(AGloamKynapseRoomDelimiterOOT) {}
+IMPLEMENT_CLASS(AGloamKynapseRoomDelimiterOOB) { CONFIG(AI); }
+IMPLEMENT_CLASS(AGloamKynapseRoomDelimiterOOT) { CONFIG(AI); }
+IMPLEMENT_CLASS(AGloamKynapseTerrainTypeVolume) {
+  CONFIG(Engine);
+  NATIVE(ProcessTouch);
+  NATIVE(ProcessUnTouch);
+}
 
 IMPLEMENT_CLASS(UGloamRoomSystem) {
   PROPERTY(mLoudThreshold, CPF_Edit);
@@ -1397,6 +1405,8 @@ void AGloamKynapseRoom::BeginDestroy() {
 }
 
 
+// -- Delimiters ----------------------------------------------------------------------------------------
+
 UBOOL AGloamKynapseRoomDelimiter::TouchesUngroupedRoom() const {
   for (INT i = 0; i < GetRoomCount(); ++i) {
     if (mRooms[i] && mRooms[i]->HasNoGroup()) return TRUE;
@@ -1404,15 +1414,58 @@ UBOOL AGloamKynapseRoomDelimiter::TouchesUngroupedRoom() const {
   return FALSE;
 }
 
+UBOOL AGloamKynapseRoomDelimiter::QueryLinkedActor() const {
+  return mLinkedActor && mLinkedActor->IsRoomRegistrationSkipped();
+}
+
+void AGloamKynapseRoomDelimiter::SetDefaultCollisionType() {
+  if (AWorldInfo* Info = GetWorldInfo()) Info->SetSpatializationNeedsRebuild(TRUE);
+}
+
+void AGloamKynapseRoomDelimiter::PostLoad() {
+  Super::PostLoad();
+  if (!GIsEditor || !BrushComponent) return;
+  USpriteComponent* Sprite = nullptr;
+  for (UActorComponent* Component : Components) {
+    if (Component && Component->GetClass() == USpriteComponent::StaticClass() &&
+        Component->GetFName() == FName(TEXT("SpriteRoomDelimiter"))) {
+      Sprite = static_cast<USpriteComponent*>(Component);
+      break;
+    }
+  }
+  if (!Sprite) return;
+  // The middle of the brush's bottom outline, in the actor's own space: the mean of its corners.
+  const TArray<FVector>& Vertices = BrushComponent->GetHull().GetVertices();
+  if (Vertices.Num() == 0) return;
+  FLOAT Bottom = Vertices[0].Z;
+  for (const FVector& Vertex : Vertices) Bottom = Min(Bottom, Vertex.Z);
+  FVector Sum;
+  INT Count = 0;
+  for (const FVector& Vertex : Vertices) {
+    if (Abs(Vertex.Z - Bottom) > 0.1f) continue;
+    Sum += Vertex;
+    ++Count;
+  }
+  Sprite->Translation = Sum / (FLOAT)Count + FVector(0.f, 0.f, 25.f);
+  if (GetWorld()) ForceUpdateComponents(FALSE);
+}
+
+UBOOL AGloamKynapseRoomDelimiter::IsReadyForInitialization() {
+  if (!Super::IsReadyForInitialization()) return FALSE;
+  if (mDelimiterFlags & (DELIMFLAG_Spatialized | DELIMFLAG_SkipSpatialization)) return TRUE;
+  return GetSpatializationRegistry().Spatialize(this, TRUE);
+}
+
 void AGloamKynapseRoomDelimiter::PreBeginPlay() {
   Super::PreBeginPlay();
-  if (!(mDelimiterFlags & (DELIMFLAG_Spatialized | DELIMFLAG_SkipSpatialization))) {
-    GetSpatializationRegistry().Spatialize(this, TRUE);
-  }
+  if (UGloamAIManager* Manager = GetRunningAIManager()) Manager->RegisterAIActor(this);
+  // Its registration with the navigation data is its initialisation, asked again until it holds.
+  AController::AddPendingInitialization(this);
 }
 
 void AGloamKynapseRoomDelimiter::ClearComponents() {
-  // A fill that overflowed left polygons without the mark: they go too.
+  if (UGloamAIManager* Manager = GetRunningAIManager()) Manager->UnregisterAIActor(this);
+  // Also without the mark: a fill that overflowed left polygons naming it.
   GetSpatializationRegistry().Spatialize(this, FALSE);
   Super::ClearComponents();
 }
@@ -1421,6 +1474,17 @@ void AGloamKynapseRoomDelimiter::BeginDestroy() {
   GetSpatializationRegistry().Spatialize(this, FALSE);
   Super::BeginDestroy();
 }
+
+void AGloamKynapseRoomDelimiter::ProcessTouch(AActor* _Other) {
+  UGloamAIManager* Manager = GetRunningAIManager();
+  if (Manager && _Other && _Other->IsA(AGloamPawn_Hero::StaticClass())) Manager->OnRoomDelimiter(this, Cast<APawn>(_Other));
+}
+
+// The AI manager keeps nothing of the hero leaving a delimiter.
+void AGloamKynapseRoomDelimiter::ProcessUnTouch(AActor* /*_Other*/) {}
+
+void AGloamKynapseTerrainTypeVolume::ProcessTouch(AActor* /*_Other*/) {}
+void AGloamKynapseTerrainTypeVolume::ProcessUnTouch(AActor* /*_Other*/) {}
 
 // -- Room volumes ----------------------------------------------------------------------------------------
 

@@ -307,6 +307,8 @@ TEST_F(TestMapRoomsTest, APointOnADelimiterGivesItsFirstRoom) {
   auto* Doorway = Cast<AGloamKynapseRoomDelimiter>(Map.Level.GetWorld()->SpawnActor(
       AGloamKynapseRoomDelimiter::StaticClass(), NAME_None, FVector(-700, 0, 100), FRotator(), Template));
   ASSERT_NE(Doorway, nullptr);
+  // It registers with the navigation data as it initialises.
+  Map.Level.Tick(1.f / 30.f);
   EXPECT_TRUE(Doorway->mDelimiterFlags & AGloamKynapseRoomDelimiter::DELIMFLAG_Spatialized);
   UBOOL bVia = FALSE;
   EXPECT_EQ(Rooms.GetRoomIDAtLocation(FVector(-700, 0, 100), &bVia, nullptr), 0x01010101);
@@ -325,6 +327,7 @@ TEST_F(TestMapRoomsTest, APointOnADelimiterGivesItsFirstRoom) {
   auto* Exempt = Cast<AGloamKynapseRoomDelimiter>(Map.Level.GetWorld()->SpawnActor(
       AGloamKynapseRoomDelimiter::StaticClass(), NAME_None, FVector(-700, 0, 100), FRotator(), Template));
   ASSERT_NE(Exempt, nullptr);
+  Map.Level.Tick(1.f / 30.f);
   EXPECT_EQ(Rooms.GetTriangleCount(Exempt), 0);
   EXPECT_FALSE(Exempt->mDelimiterFlags & AGloamKynapseRoomDelimiter::DELIMFLAG_Spatialized);
 }

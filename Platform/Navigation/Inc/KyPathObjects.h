@@ -79,7 +79,8 @@ struct PathObjectUse {
   bool bWaiting = false;
 };
 
-enum class PathObjectControlKind { Door, Jump, Ladder, Lift };
+// Plain: the base control's straight crossing, for passages that need nothing else (boundaries).
+enum class PathObjectControlKind { Door, Jump, Ladder, Lift, Plain };
 
 class PathObjectControl : public Object {
 public:

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(TestMapDoorPathObjectTest, TheDoorMarkersPathObjectIsInTheNavigationWorldFromBeginPlay) {
@@ -27,8 +29,12 @@ TEST(TestMapDoorPathObjectTest, TheDoorMarkersPathObjectIsInTheNavigationWorldFr
   ASSERT_TRUE(Service);
   const TArray<FKynapsePathObjectRecord>& Records = Marker->PathObjectComponent->mPathObjects.Records;
   ASSERT_EQ(Records.Num(), 1);
-  ASSERT_EQ(Service->GetPathObjects().size(), 1u);
-  EXPECT_EQ(Service->GetPathObjects()[0], Records[0].PathObject);
+  // Beside it, the map's boundary volume's own ("Boundary").
+  const auto& Listed = Service->GetPathObjects();
+  ASSERT_EQ(std::count_if(Listed.begin(), Listed.end(),
+                          [](const Ky::PathObject* _Each) { return _Each->GetInfo()->Kind != "Boundary"; }),
+            1);
+  EXPECT_NE(std::find(Listed.begin(), Listed.end(), Records[0].PathObject), Listed.end());
   EXPECT_EQ(Records[0].Info->Kind, "Door");
   EXPECT_EQ(Records[0].Info->FamilyName, "Guards");
   EXPECT_GE(Records[0].Info->Id, Ky::FirstPathObjectId);
