@@ -127,6 +127,7 @@
 #include "Navigation/WaypointActionOperator.h"
 #include "Navigation/WaypointFlowActions.h"
 #include "Navigation/WaypointPlayAnimAction.h"
+#include "Navigation/WaypointLookAtAction.h"
 #include "GloamSeqEvt_WaypointInterrupted.h"
 #include "GloamSeqVar_WaypointAttribute.h"
 #include "GloamWaypointVariableActions.h"
@@ -680,6 +681,7 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointActionConditionHolder>();
     P.Class<UWaypointActionExternalCondition>();
     P.Class<UWaypointAction_AnimationBase>();
+    P.Class<UWaypointAction_LookAt>();
     P.Class<UWaypointAction_Dialog>();
     P.Class<UWaypointDialog_Item>();
     P.Class<UWaypointDialog_Container>();
