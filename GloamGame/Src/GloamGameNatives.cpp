@@ -129,6 +129,7 @@
 #include "Navigation/WaypointFlowActions.h"
 #include "Navigation/WaypointInteractActions.h"
 #include "Navigation/WaypointPlayAnimAction.h"
+#include "Navigation/WaypointLookAtAction.h"
 #include "GloamSeqEvt_WaypointInterrupted.h"
 #include "GloamSeqVar_WaypointAttribute.h"
 #include "GloamWaypointVariableActions.h"
@@ -687,6 +688,7 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointAction_PlayAnim>();
     P.Class<UWaypointAction_Interact>();
     P.Class<UWaypointAction_GuardSpot>();
+    P.Class<UWaypointAction_LookAt>();
     P.Class<UWaypointAction_Dialog>();
     P.Class<UWaypointDialog_Item>();
     P.Class<UWaypointDialog_Container>();

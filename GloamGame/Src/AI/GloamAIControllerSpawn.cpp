@@ -93,8 +93,16 @@ void AGloamAIController::SpawnPawn(FName _Name) {
   // The definition stands in for the pawn class's own defaults here.
   if (Definition) NPC->mSenseMode = Definition->mSenseMode;
 
+  UActionLookAtSettings* LookAtTemplate = Definition ? Definition->mLookAtSettingsTemplate : nullptr;
   NPC->mLookAtSettings = ConstructObject<UActionLookAtSettings>(UActionLookAtSettings::StaticClass(), NPC, NAME_None,
-                                                                RF_NoFlags, Definition ? Definition->mLookAtSettingsTemplate : nullptr);
+                                                                RF_NoFlags, LookAtTemplate);
+  // Without a designer's template the head looks with the NPCs' own defaults.
+  if (NPC->mLookAtSettings && !LookAtTemplate) {
+    NPC->mLookAtSettings->Reset();
+    NPC->mLookAtSettings->SetSpeedPreset(2);
+    NPC->mLookAtSettings->SetFirstTuningPreset(1);
+    NPC->mLookAtSettings->SetSecondTuningPreset(1);
+  }
   if (Skinning && Skinning->mReplacementDefinition) NPC->mSkinningDefinition = Skinning->mReplacementDefinition;
 
   const FString SoundName = Skinning ? Skinning->mSoundName : FString();

@@ -1,0 +1,97 @@
+// The built-in map's route guard at RouteA: once the level script is told he is there, he turns his
+// head to the hero for 3 s and only then walks on toward RouteB.
+#include "GloamAIActionSelector.h"
+#include "GloamAIController.h"
+#include "GloamFocusControlHead.h"
+#include "GloamSeqEvt_WaypointEvent.h"
+#include "ShippedBuilderPairsTest.h"
+#include "TestMapSupport.h"
+#include "UnLevel.h"
+#include "UnSequence.h"
+#include "Waypoint.h"
+#include "WaypointNPCSpawner.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr FLOAT LookAtFrameTime = 1.f / 15.f;
+
+class TestMapRouteLookAtTest : public ShippedBuilderPairsTest {
+protected:
+  void SetUp() override {
+    ShippedBuilderPairsTest::SetUp();
+    if (HasFatalFailure()) return;
+    Map = std::make_unique<FTestMapWithHero>();
+    ASSERT_TRUE(Map->IsReady());
+    Map->Level.BeginPlay();
+    A = Map->Level.FindActor<AWaypoint>(TEXT("RouteA"));
+    ASSERT_TRUE(A);
+    AActor* Spawner = Map->Level.FindActor<AWaypointNPCSpawner>(TEXT("RouteGuardSpawner"));
+    ASSERT_TRUE(Spawner);
+    Guard = Map->WaitForSpawnedNPC(
+        Spawner, LookAtFrameTime,
+        [](AGloamPawn_NPC* _NPC) {
+          auto* AI = Cast<AGloamAIController>(_NPC->Controller);
+          return AI && AI->mBehaviorManager && _NPC->GetCurrentDuty();
+        },
+        30);
+    ASSERT_TRUE(Guard);
+  }
+  void TearDown() override {
+    Map.reset();
+    ShippedBuilderPairsTest::TearDown();
+  }
+
+  USequenceEvent* Event(const TCHAR* _Name) const {
+    for (USequence* Sequence : Map->Level.GetLevel()->GameSequences) {
+      if (Sequence && Sequence->GetFName() == FName(TEXT("Main_Sequence")))
+        return FindObject<UGloamSeqEvt_WaypointEvent>(Sequence, _Name);
+    }
+    return nullptr;
+  }
+  // The guard's head control while a waypoint look-at holds it.
+  UGloamFocusControlHead* LookAtControl() const {
+    auto* Head = Cast<UGloamFocusControlHead>(Guard->GetFocusComponent(NPCFOCUS_Head));
+    return Head && Head->mName == FName(TEXT("WaypointAction_HeadLookAt")) ? Head : nullptr;
+  }
+  FLOAT DistanceFromA() const { return (Guard->Location - A->Location).Size2D(); }
+
+  std::unique_ptr<FTestMapWithHero> Map;
+  AWaypoint* A = nullptr;
+  AGloamPawn_NPC* Guard = nullptr;
+};
+
+TEST_F(TestMapRouteLookAtTest, AtRouteATheGuardLooksAtTheHeroForThreeSecondsBeforeWalkingOn) {
+  USequenceEvent* AtA = Event(TEXT("Route_AtA"));
+  ASSERT_TRUE(AtA);
+  const INT ACount = AtA->TriggerCount;
+  FLOAT Time = 0.f;
+  FLOAT ArrivedAt = -1.f, LookStart = -1.f, LookEnd = -1.f, LeftAt = -1.f;
+  FLOAT FarthestWhileLooking = 0.f;
+  for (INT Frame = 0; Frame < 15 * 15 && LeftAt < 0.f; ++Frame) {
+    Map->Level.Tick(LookAtFrameTime);
+    Time += LookAtFrameTime;
+    if (ArrivedAt < 0.f && AtA->TriggerCount != ACount) ArrivedAt = Time;
+    UGloamFocusControlHead* Control = LookAtControl();
+    if (Control && LookStart < 0.f) {
+      LookStart = Time;
+      EXPECT_EQ(Control->mTargetActor, Map->Hero);
+      EXPECT_EQ(Control->mWeight, 1.f);
+    }
+    if (Control) FarthestWhileLooking = Max(FarthestWhileLooking, DistanceFromA());
+    if (!Control && LookStart >= 0.f && LookEnd < 0.f) LookEnd = Time;
+    if (LookEnd >= 0.f && DistanceFromA() > 100.f) LeftAt = Time;
+  }
+  ASSERT_GE(ArrivedAt, 0.f) << "the guard never reached RouteA";
+  ASSERT_GE(LookStart, 0.f) << "he never looked at the hero";
+  ASSERT_GE(LookEnd, 0.f) << "the look never ended";
+  EXPECT_LE(LookStart - ArrivedAt, 2.f * LookAtFrameTime) << "the look follows the level script's event";
+  EXPECT_NEAR(LookEnd - LookStart, 3.f, 3.f * LookAtFrameTime);
+  EXPECT_LT(FarthestWhileLooking, 60.f) << "he stands at RouteA while he looks";
+  EXPECT_GE(LeftAt, 0.f) << "he never walked on";
+}
+
+}  // namespace
