@@ -311,11 +311,12 @@
 #include "GloamNPCFreeTargeting.h"
 #include "GloamNPCWaypoint.h"
 #include "GloamWaypointDialog.h"
+#include "Navigation/WaypointAnimationActions.h"
 #include "Navigation/WaypointDialogAction.h"
 #include "GloamNPCFaceFXComponent.h"
 #include "GSOQuestGiver.h"
 #include "GSOPickLockGameplayActor.h"
-#include "WaypointPatrol.h"
+#include "Navigation/WaypointPatrol.h"
 #include "Moves/Gloam3CRopeMove.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
@@ -671,7 +672,9 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointActionOperatorRandom>();
     P.Class<UWaypointActionOperatorIsPing>();
     P.Struct<FWaypointMovementOverride>();
+    P.Class<UWaypointAction_Patrol>();
     P.Class<UWaypointAction_JoinPatrol>();
+    P.Class<UWaypointAction_QuitPatrol>();
     P.Class<UWaypointAction_Counter>();
     P.Class<UWaypointAction_SetVariable>();
     P.Class<UWaypointAction_Kismet>();
@@ -689,6 +692,10 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointAction_Interact>();
     P.Class<UWaypointAction_GuardSpot>();
     P.Class<UWaypointAction_LookAt>();
+    P.Struct<FWaypointAnimationChoice>();
+    P.Class<UWaypointAction_PlayRandomAnim>();
+    P.Class<UWaypointAction_TriggerAnimEvent>();
+    P.Class<UWaypointAction_LoadExtraAnimSet>();
     P.Class<UWaypointAction_Dialog>();
     P.Class<UWaypointDialog_Item>();
     P.Class<UWaypointDialog_Container>();
@@ -1212,6 +1219,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamCustomAnimSlot>();
     P.Struct<FGloamRagdollState>();
     P.Struct<FGloamExtraMeshSets>();
+    P.Struct<FGloamExtraAnimSets>();
     P.Struct<FGloamPawnContact>();
     P.Struct<FGloamGuidanceMode>();
     P.Struct<FGloamGuidanceQueryShape>();

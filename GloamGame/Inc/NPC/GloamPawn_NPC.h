@@ -365,6 +365,9 @@ public:
   // The patrol group it walks with now, and the one before (kept so a loss is still reported).
   AWaypointPatrol* mPatrol = nullptr;
   AWaypointPatrol* mPreviousPatrol = nullptr;
+  // Set by the waypoint action that loads extra animation sets: the handle of the one it loaded
+  // (-1: none).
+  NOT_REFLECTED INT mWaypointAnimSetHandle = -1;
   // The route it was given and the way it walks it.
   NOT_REFLECTED FGloamRouteCursor mRoute;
   BITFIELD mbRouteForward : 1 = 1;

@@ -29,6 +29,7 @@ class UGloamSmartObjectUse;
 struct FPawnMoveHit;
 struct FCustomActionAnim;
 class UAnimSequence;
+class UAnimSet;
 class UGloamCustomAction;
 class UGloamSeqAct_PlayCustomAction;
 
@@ -88,6 +89,13 @@ struct FGloamExtraMeshSets {
   TArray<UObject*> Sets;
 };
 DECLARE_STRUCT(FGloamExtraMeshSets)
+
+// An extra list of animation sets, known by the handle AddExtraAnimSets gave out.
+struct FGloamExtraAnimSets {
+  INT Handle = 0;
+  TArray<UAnimSet*> Sets;
+};
+DECLARE_STRUCT(FGloamExtraAnimSets)
 
 // What a pawn hands its mesh's animation data once the animation tree is set up.
 class UGloamAnimNodeCacheInterface : public UInterface {
@@ -246,6 +254,11 @@ public:
   TArray<FGloamExtraMeshSets> mExtraMeshSets;
   // The last handle given out.
   INT mExtraMeshSetCounter = 0;
+  // Lists of animation sets lent to the pawn on top of its own, and the last handle given out.
+  TArray<FGloamExtraAnimSets> mExtraAnimSets;
+  INT mExtraAnimSetCounter = 0;
+  // The extra sets the last refresh put on the mesh, taken off again by the next one.
+  NOT_REFLECTED TArray<UAnimSet*> mAppliedExtraAnimSets;
   // Handed the mesh's animation data by CacheAnimNodes.
   UObject* mAnimationHelper = nullptr;
   // Hands the mesh's animation data to mAnimationHelper (when it takes it); called once the
@@ -367,6 +380,16 @@ public:
   // -- Mesh offsets and mesh sets -----------------------------------------------------------------
   virtual INT AddExtraMeshSets(const TArray<UObject*>& _Sets);
   virtual void RemoveExtraMeshSets(INT _Handle);
+
+  // -- Extra animation sets -----------------------------------------------------------------------
+  // Keeps a copy of the list under a new handle (never reused) and refreshes the animation sets.
+  virtual INT AddExtraAnimSets(const TArray<UAnimSet*>& _Sets);
+  // Drops every list kept under the handle and refreshes; an unknown handle only refreshes.
+  virtual void RemoveExtraAnimSets(INT _Handle);
+  // The sets of every extra list, in the order the lists were added.
+  void GetExtraAnimSets(TArray<UAnimSet*>& _OutSets) const;
+  // The mesh's sets with the extras last applied taken off and the current extras at the end.
+  virtual void RefreshAnimSets();
   virtual FLOAT GetTotalTranslationZ() const {
     return mStepTranslationOffset + mBaseTranslationOffset + mExtraTranslationOffset + mMeshFloorOffset;
   }

@@ -7,7 +7,7 @@
 #include "UnClassBuilder.h"
 #include "UnInterface.h"
 #include "UnSequence.h"
-#include "WaypointPatrol.h"
+#include "Navigation/WaypointPatrol.h"
 
 IMPLEMENT_CLASS(UWaypointAction_Counter) {
   PROPERTY(mVariableName, CPF_Edit);

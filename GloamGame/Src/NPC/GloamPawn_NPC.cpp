@@ -28,7 +28,7 @@
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
 #include "UnSkeletalMeshComponent.h"
-#include "WaypointPatrol.h"
+#include "Navigation/WaypointPatrol.h"
 
 IMPLEMENT_CLASS(AGloamPawn_NPC) {
   CONFIG(AI);

@@ -54,6 +54,11 @@ void AGloamPawn_NPC::ApplyAnimSetList(const TArray<UAnimSet*>& _Sets) {
   TArray<UAnimSet*> MeshSets = Base;
   MeshSets.Append(mCustomAnimSets);
   MeshSets.Append(mSOSubAnimTreeSets);
+  // The extra sets lent to the pawn stay on top of whatever it rebuilds.
+  TArray<UAnimSet*> Extra;
+  GetExtraAnimSets(Extra);
+  MeshSets.Append(Extra);
+  mAppliedExtraAnimSets = Extra;
   // The same list again would only throw the mesh's tree away.
   if (MeshSets != Mesh->AnimSets) Mesh->SetAnimSets(MeshSets);
 }

@@ -24,7 +24,7 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
-#include "WaypointPatrol.h"
+#include "Navigation/WaypointPatrol.h"
 
 #include <cstring>
 

@@ -107,6 +107,8 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mBaseMeshSets, CPF_Edit);
   PROPERTY(mExtraMeshSets, CPF_Transient);
   PROPERTY(mExtraMeshSetCounter, CPF_Transient);
+  PROPERTY(mExtraAnimSets, CPF_Transient);
+  PROPERTY(mExtraAnimSetCounter, CPF_Transient);
   PROPERTY(mAnimationHelper);
   PROPERTY(mHangFeetHeight);
   PROPERTY(mDesiredCollisionRadius);

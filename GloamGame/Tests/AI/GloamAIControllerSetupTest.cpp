@@ -29,7 +29,7 @@
 #include "KynapseHandles.h"
 #include "Moves/Gloam3CDrag.h"
 #include "Sensors/GloamAISensor.h"
-#include "WaypointPatrol.h"
+#include "Navigation/WaypointPatrol.h"
 #include "TestMapSupport.h"
 #include "UnClassBuilder.h"
 #include "UnPhysicsAsset.h"

@@ -18,7 +18,7 @@
 #include "UnPackage.h"
 #include "UnSequence.h"
 #include "Waypoint.h"
-#include "WaypointPatrol.h"
+#include "Navigation/WaypointPatrol.h"
 #include "WorldLifeTestSupport.h"
 
 #include <gtest/gtest.h>

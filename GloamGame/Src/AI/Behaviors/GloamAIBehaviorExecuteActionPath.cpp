@@ -21,7 +21,7 @@
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
 #include "Waypoint.h"
-#include "WaypointPatrol.h"
+#include "Navigation/WaypointPatrol.h"
 
 IMPLEMENT_CLASS(UGloamAIBehaviorExecuteActionPath) {
   CONFIG(Engine);
@@ -392,20 +392,6 @@ void FPathExecutingState::OnExit() {
 
 #undef SCRIPTING_PATH_STATE_NAME
 
-// The first waypoint from _Start along the next links that carries a join-patrol action.
-UWaypointAction_JoinPatrol* FindJoinPatrol(AWaypoint* _Start) {
-  TArray<AWaypoint*> Seen;
-  for (AWaypoint* Node = _Start; Node && !Seen.ContainsItem(Node);) {
-    Seen.AddItem(Node);
-    for (UWaypointAction* Action : Node->mActions) {
-      if (auto* Join = Cast<UWaypointAction_JoinPatrol>(Action)) return Join;
-    }
-    IWaypointInterface* Next = Node->GetNextWaypoint(0);
-    Node = Next ? Cast<AWaypoint>(Next->GetWaypointObject()) : nullptr;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void MoveToNextAction(UActionPathExecutionContext* _Context, const FGloamWaypointRef& _Action, AGloamPawn_NPC* _Pawn) {
@@ -500,10 +486,8 @@ void UGloamAIBehaviorExecuteActionPath::Start() {
   if (Pawn) {
     Pawn->mCurrentWaypoint = Current;
     Pawn->mWaypointFollowFlags |= AGloamPawn_NPC::WAYPOINTFOLLOW_Forwards;
-    if (UWaypointAction_JoinPatrol* Join = FindJoinPatrol(Current)) {
-      AWaypointPatrol* Before = Pawn->mPatrol;
-      if (Join->Execute(Pawn) && Pawn->mPatrol != Before) Pawn->mPreviousPatrol = Before;
-    }
+    // Starting inside a patrol's stretch of the route, it walks with that patrol from the start.
+    if (Current) JoinPatrolFromInside(Pawn, Current);
     if (Current) {
       // Already there: the waypoint itself is next; else the one its single link leads to.
       const FVector Extent = Pawn->GetCylinderExtent();

@@ -10,6 +10,7 @@
 #include "GloamWaypointDialog.h"
 #include "Navigation/ActionPath.h"
 #include "Navigation/WaypointDialogAction.h"
+#include "Navigation/WaypointPatrol.h"
 #include "Navigation/WaypointPlayAnimAction.h"
 #include "PlanningControllerTestSupport.h"
 #include "Waypoint.h"
@@ -368,6 +369,31 @@ TEST_F(GloamAIBehaviorExecuteActionPathTest, ThePathRecordsPriorityIs2UnlessTheC
     EXPECT_FALSE(Behavior->mMachine);
     EXPECT_FALSE(Behavior->mPathRecord);
     EXPECT_FALSE(Behavior->mExecutionContext);
+  }
+}
+
+TEST_F(GloamAIBehaviorExecuteActionPathTest, ARoutineStartingInsideAPatrolJoinsItAtOnce) {
+  for (const bool bInside : {false, true}) {
+    SCOPED_TRACE(bInside);
+    Route.Empty();
+    UActionPathObject* Path = MakeRoute(3, bInside ? TEXT("InsideWP") : TEXT("OutsideWP"));
+    ASSERT_TRUE(Path);
+    AWaypointPatrol* Patrol = Map->Level.Spawn<AWaypointPatrol>(FVector(0, 0, 100));
+    ASSERT_TRUE(Patrol);
+    auto* Join = ConstructObject<UWaypointAction_JoinPatrol>(Map->Level.GetPackage());
+    Join->mPatrol = Patrol;
+    Route(0)->mActions.AddItem(Join);
+    for (AWaypoint* Waypoint : Route) {
+      if (bInside) Waypoint->mStateFlags |= AWaypoint::WAYPOINTSTATE_InsidePatrol;
+    }
+    NPC->mPatrol = nullptr;
+    UGloamAIBehaviorExecuteActionPath* Behavior = MakePath(AI, Route(0));
+    ASSERT_TRUE(Behavior);
+    Behavior->Start();
+    // Before any of the route's actions has run.
+    EXPECT_EQ(NPC->mPatrol, bInside ? Patrol : nullptr);
+    EXPECT_EQ(Patrol->Members.Num(), bInside ? 1 : 0);
+    Behavior->Abort();
   }
 }
 

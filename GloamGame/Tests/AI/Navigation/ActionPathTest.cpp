@@ -10,7 +10,7 @@
 #include "UnLevel.h"
 #include "UnPawn.h"
 #include "Waypoint.h"
-#include "WaypointPatrol.h"
+#include "Navigation/WaypointPatrol.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "Waypoint.h"
-#include "WaypointPatrol.h"
+#include "Navigation/WaypointPatrol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-#include "WaypointPatrol.h"
+#include "Navigation/WaypointPatrol.h"
 
 #include "GloamPawn_NPC.h"
 #include "Navigation/ActionPath.h"
 #include "UnClassBuilder.h"
 #include "UnClock.h"
+#include "Waypoint.h"
 
 #include <algorithm>
 
@@ -24,7 +25,11 @@ IMPLEMENT_CLASS(AWaypointPatrol) {
   PROPERTY_BOOL(bMembersDirty, CPF_Transient);
 }
 
-IMPLEMENT_CLASS(UWaypointAction_JoinPatrol) { PROPERTY(mPatrol, CPF_Edit); }
+IMPLEMENT_CLASS(UWaypointAction_Patrol) { PROPERTY(mPatrol, CPF_Edit); }
+
+IMPLEMENT_CLASS(UWaypointAction_JoinPatrol) {}
+
+IMPLEMENT_CLASS(UWaypointAction_QuitPatrol) {}
 
 UBOOL AWaypointPatrol::AddMember(AGloamPawn_NPC* _NPC) {
   if (!_NPC) return FALSE;
@@ -47,23 +52,18 @@ UBOOL AWaypointPatrol::AddMember(AGloamPawn_NPC* _NPC) {
   return TRUE;
 }
 
-void AWaypointPatrol::Unlink(AGloamPawn_NPC* _NPC) {
-  if (!_NPC) return;
-  _NPC->mPreviousPatrol = _NPC->mPatrol;
-  _NPC->mPatrol = nullptr;
-}
-
 void AWaypointPatrol::RemoveMember(AGloamPawn_NPC* _NPC, UBOOL _bDissolveWhenOne) {
-  const INT Index = Members.FindItemIndex(_NPC);
-  if (Index != INDEX_NONE) {
-    Members.Remove(Index);
-    MemberInfo.Remove(Index);
-    bMembersDirty = 1;
-  }
-  // Only a link to this group is moved: an NPC already walking with another keeps that one.
-  if (_NPC && _NPC->mPatrol == this) Unlink(_NPC);
+  const INT Index = _NPC ? Members.FindItemIndex(_NPC) : INDEX_NONE;
+  if (Index == INDEX_NONE) return;
+  // Both arrays lose the same slot, so they stay parallel.
+  Members.RemoveSwap(Index);
+  MemberInfo.RemoveSwap(Index);
+  Members.Shrink();
+  MemberInfo.Shrink();
+  bMembersDirty = 1;
+  SetCurrentPatrol(_NPC, nullptr);
   if (_bDissolveWhenOne && Members.Num() == 1) {
-    if (Members(0) && Members(0)->mPatrol == this) Unlink(Members(0));
+    SetCurrentPatrol(Members(0), nullptr);
     Members.Empty();
     MemberInfo.Empty();
   }
@@ -148,18 +148,55 @@ UBOOL AWaypointPatrol::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
 }
 
 UBOOL UWaypointAction_JoinPatrol::Start(UActionPathExecutionContext* _Context, FWaypointActionStep& _OutStep) {
+  if (!_Context) return TRUE;
   Super::Start(_Context, _OutStep);
-  AGloamPawn_NPC* NPC = _Context ? _Context->GetNPC() : nullptr;
-  if (NPC && Execute(NPC)) _OutStep.NothingToReport = 0;
+  AGloamPawn_NPC* NPC = _Context->GetNPC();
+  if (!NPC) return TRUE;
+  if (NPC->mPatrol && NPC->mPatrol != mPatrol) {
+    NPC->mPatrol->RemoveMember(NPC, FALSE);
+    SetCurrentPatrol(NPC, nullptr);
+  }
+  if (mPatrol) {
+    mPatrol->AddMember(NPC);
+    SetCurrentPatrol(NPC, mPatrol);
+    _OutStep.NothingToReport = 0;
+  }
   return TRUE;
 }
 
-UBOOL UWaypointAction_JoinPatrol::Execute(AGloamPawn_NPC* _NPC) {
-  if (!_NPC || !mPatrol) return FALSE;
-  if (_NPC->mPatrol && _NPC->mPatrol != mPatrol) _NPC->mPatrol->RemoveMember(_NPC, FALSE);
-  if (!mPatrol->AddMember(_NPC)) return FALSE;
-  _NPC->mPatrol = mPatrol;
+UBOOL UWaypointAction_QuitPatrol::Start(UActionPathExecutionContext* _Context, FWaypointActionStep& _OutStep) {
+  if (!_Context) return TRUE;
+  Super::Start(_Context, _OutStep);
+  AGloamPawn_NPC* NPC = _Context->GetNPC();
+  if (NPC && mPatrol) {
+    mPatrol->RemoveMember(NPC, FALSE);
+    _OutStep.NothingToReport = 0;
+  }
   return TRUE;
+}
+
+void SetCurrentPatrol(AGloamPawn_NPC* _NPC, AWaypointPatrol* _Patrol) {
+  if (!_NPC) return;
+  if (_NPC->mPatrol) _NPC->mPreviousPatrol = _NPC->mPatrol;
+  _NPC->mPatrol = _Patrol;
+}
+
+UBOOL JoinPatrolFromInside(AGloamPawn_NPC* _NPC, IWaypointInterface* _Start) {
+  if (!_NPC || !_Start || !_Start->IsInsidePatrol()) return FALSE;
+  // Previous links may close a circle without a usable join action: each waypoint is asked once.
+  TArray<AWaypoint*> Visited;
+  for (AWaypoint* Node = Cast<AWaypoint>(_Start->GetWaypointObject()); Node && !Visited.ContainsItem(Node);) {
+    Visited.AddItem(Node);
+    auto* Join = Cast<UWaypointAction_JoinPatrol>(Node->FindAction(UWaypointAction_JoinPatrol::StaticClass()));
+    if (Join && Join->mPatrol) {
+      Join->mPatrol->AddMember(_NPC);
+      SetCurrentPatrol(_NPC, Join->mPatrol);
+      return TRUE;
+    }
+    IWaypointInterface* Previous = Node->GetPreviousWaypoint(0);
+    Node = Previous ? Cast<AWaypoint>(Previous->GetWaypointObject()) : nullptr;
+  }
+  return FALSE;
 }
 
 FLOAT GetPatrolSpeedScale(AGloamPawn_NPC* _NPC, FLOAT _K) {

@@ -35,8 +35,9 @@ public:
 
   // FALSE for a null NPC. Adding a member again resets its entry and recounts its route.
   UBOOL AddMember(AGloamPawn_NPC* _NPC);
-  // Moves the NPC's patrol link to its previous one; with _bDissolveWhenOne a lone remaining
-  // member is let go the same way.
+  // Takes a member out, the last member filling its slot, and moves its current patrol to its
+  // previous one; nothing for an NPC that is not a member. With _bDissolveWhenOne a lone
+  // remaining member is let go the same way and the group emptied.
   void RemoveMember(AGloamPawn_NPC* _NPC, UBOOL _bDissolveWhenOne);
   // Null clears the name only, so an alert that has read the record can mark it handled.
   void RecordLostMember(AGloamPawn_NPC* _NPC);
@@ -51,21 +52,42 @@ private:
   UBOOL IsCountedMember(const AGloamPawn_NPC* _NPC) const;
   INT GetProgress(INT _Member) const;
   FLOAT MeasurePathAhead(INT _Member, INT _Waypoints) const;
-  void Unlink(AGloamPawn_NPC* _NPC);
 };
 
-// Joins the NPC that runs it to a patrol group, leaving the group it walked with before.
-class UWaypointAction_JoinPatrol : public UWaypointAction {
-  DECLARE_CLASS(UWaypointAction_JoinPatrol, UWaypointAction, 0, GloamGame)
+// The base of the actions that put their NPC in a patrol group or take it out of one.
+class UWaypointAction_Patrol : public UWaypointAction {
+  DECLARE_CLASS(UWaypointAction_Patrol, UWaypointAction, 0, GloamGame)
 
 public:
+  // May be null.
   AWaypointPatrol* mPatrol = nullptr;
-
-  // Joins the context's NPC; always finished at once.
-  UBOOL Start(UActionPathExecutionContext* _Context, FWaypointActionStep& _OutStep) override;
-  // Joins the NPC; FALSE when it could not.
-  UBOOL Execute(AGloamPawn_NPC* _NPC);
 };
+
+// Joins the NPC that runs it to the patrol group, leaving the group it walked with before.
+class UWaypointAction_JoinPatrol : public UWaypointAction_Patrol {
+  DECLARE_CLASS(UWaypointAction_JoinPatrol, UWaypointAction_Patrol, 0, GloamGame)
+
+public:
+  // Always finished at once. Without a patrol it only takes the NPC out of its current one.
+  UBOOL Start(UActionPathExecutionContext* _Context, FWaypointActionStep& _OutStep) override;
+  FString GetDetailsText() override { return FString(TEXT("{JoinPatrol}")); }
+};
+
+// Takes the NPC that runs it out of the patrol group.
+class UWaypointAction_QuitPatrol : public UWaypointAction_Patrol {
+  DECLARE_CLASS(UWaypointAction_QuitPatrol, UWaypointAction_Patrol, 0, GloamGame)
+
+public:
+  // Always finished at once.
+  UBOOL Start(UActionPathExecutionContext* _Context, FWaypointActionStep& _OutStep) override;
+  FString GetDetailsText() override { return FString(TEXT("{QuitPatrol}")); }
+};
+
+// Makes the patrol the NPC's current one; a current one it replaces becomes the previous one.
+void SetCurrentPatrol(AGloamPawn_NPC* _NPC, AWaypointPatrol* _Patrol);
+// A routine starting at a waypoint inside a patrol: the NPC joins the patrol of the join action
+// found walking back along the first previous links (each waypoint once); FALSE when none is found.
+UBOOL JoinPatrolFromInside(AGloamPawn_NPC* _NPC, IWaypointInterface* _Start);
 
 // The NPC movement's speed scale: 1 + k * the patrol's factor; 1 outside a patrol.
 FLOAT GetPatrolSpeedScale(AGloamPawn_NPC* _NPC, FLOAT _K);

@@ -1,11 +1,14 @@
 // The waypoint patrol group: membership, pacing along the route, the lost-member record, the
-// join-patrol action and the dialog track's item test.
+// join and quit actions, joining when a routine starts inside a patrol, and the dialog track's
+// item test.
 #include "GloamPawn_NPC.h"
 #include "GloamWaypointDialog.h"
+#include "Navigation/ActionPath.h"
+#include "Navigation/WaypointPatrol.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnClock.h"
-#include "WaypointPatrol.h"
+#include "Waypoint.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,22 @@ protected:
     return Pawn;
   }
 
+  // Runs the action for the NPC (none: a context without pawns) as its routine would; the step it
+  // reported. Both actions always finish at once.
+  FWaypointActionStep Run(UWaypointAction_Patrol* _Action, AGloamPawn_NPC* _NPC) {
+    UActionPathExecutionContext* Context = ConstructObject<UActionPathExecutionContext>(Level.GetPackage());
+    if (_NPC) Context->mPawns.AddItem(_NPC);
+    FWaypointActionStep Step;
+    EXPECT_TRUE(_Action->Start(Context, Step));
+    return Step;
+  }
+
+  template <class T> T* PatrolAction(AWaypointPatrol* _Patrol) {
+    T* Made = ConstructObject<T>(Level.GetPackage());
+    Made->mPatrol = _Patrol;
+    return Made;
+  }
+
   FTestLevelBuilder Level{TEXT("WaypointPatrolMap")};
   AWaypointPatrol* Patrol = nullptr;
   UWaypointAction_JoinPatrol* Join = nullptr;
@@ -76,7 +95,7 @@ TEST_F(WaypointPatrolTest, MembersBehindTheAverageSpeedUpAndThoseAheadSlowDown) 
   AGloamPawn_NPC* Ahead = NPC(700.f, Waypoints, 10);
   AGloamPawn_NPC* Middle = NPC(400.f, Waypoints, 10);
   AGloamPawn_NPC* Behind = NPC(100.f, Waypoints, 10);
-  for (AGloamPawn_NPC* Member : {Ahead, Middle, Behind}) ASSERT_TRUE(Join->Execute(Member));
+  for (AGloamPawn_NPC* Member : {Ahead, Middle, Behind}) Run(Join, Member);
 
   EXPECT_FLOAT_EQ(Patrol->GetPatrolSpeedFactor(Behind), 1.f);
   EXPECT_FLOAT_EQ(Patrol->GetPatrolSpeedFactor(Ahead), -1.f);
@@ -176,30 +195,86 @@ TEST_F(WaypointPatrolTest, AddingTwiceKeepsOneEntryAndRecountsTheRoute) {
   EXPECT_TRUE(Patrol->bMembersDirty);
 }
 
-TEST_F(WaypointPatrolTest, JoiningAnotherPatrolLeavesTheFirstAndRemembersIt) {
+TEST_F(WaypointPatrolTest, JoiningAnotherPatrolLeavesTheFirstReorderedAndRemembersIt) {
   AWaypointPatrol* Other = Level.Spawn<AWaypointPatrol>(FVector(0, 0, 100));
   ASSERT_TRUE(Other);
-  const TArray<UObject*> Waypoints = Route(3);
-  AGloamPawn_NPC* Member = NPC(0.f, Waypoints, 0);
-  AGloamPawn_NPC* Stays = NPC(0.f, Waypoints, 0);
-  ASSERT_TRUE(Join->Execute(Member));
-  ASSERT_TRUE(Join->Execute(Stays));
+  // Routes of different lengths tell the member states apart.
+  AGloamPawn_NPC* Leaving = NPC(0.f, Route(3), 0);
+  AGloamPawn_NPC* Second = NPC(0.f, Route(4), 0);
+  AGloamPawn_NPC* Last = NPC(0.f, Route(5), 0);
+  for (AGloamPawn_NPC* Member : {Leaving, Second, Last}) EXPECT_EQ(Run(Join, Member).NothingToReport, 0);
+  EXPECT_EQ(Leaving->mPatrol, Patrol);
+  EXPECT_EQ(Leaving->mPreviousPatrol, nullptr);
+
+  EXPECT_EQ(Run(PatrolAction<UWaypointAction_JoinPatrol>(Other), Leaving).NothingToReport, 0);
+  EXPECT_EQ(Leaving->mPatrol, Other);
+  EXPECT_EQ(Leaving->mPreviousPatrol, Patrol);
+  // The last member filled the leaver's slot, its state with it.
+  ASSERT_EQ(Patrol->Members.Num(), 2);
+  ASSERT_EQ(Patrol->MemberInfo.Num(), 2);
+  EXPECT_EQ(Patrol->Members(0), Last);
+  EXPECT_EQ(Patrol->MemberInfo(0).WaypointCount, 5);
+  EXPECT_EQ(Patrol->Members(1), Second);
+  EXPECT_EQ(Patrol->MemberInfo(1).WaypointCount, 4);
+  ASSERT_EQ(Other->Members.Num(), 1);
+  EXPECT_EQ(Other->Members(0), Leaving);
+  EXPECT_EQ(Other->MemberInfo(0).WaypointCount, 3);
+  EXPECT_EQ(Second->mPatrol, Patrol);
+}
+
+TEST_F(WaypointPatrolTest, JoinAndQuitActionsMoveTheCurrentPatrolToThePreviousOne) {
+  AWaypointPatrol* Other = Level.Spawn<AWaypointPatrol>(FVector(0, 0, 100));
+  ASSERT_TRUE(Other);
+  AGloamPawn_NPC* Member = NPC(0.f, Route(3), 0);
+  Run(Join, Member);
+
+  // The same patrol again: still one entry, and that patrol is now also the previous one.
+  EXPECT_EQ(Run(Join, Member).NothingToReport, 0);
+  EXPECT_EQ(Patrol->Members.Num(), 1);
   EXPECT_EQ(Member->mPatrol, Patrol);
-
-  UWaypointAction_JoinPatrol* JoinOther = ConstructObject<UWaypointAction_JoinPatrol>(Level.GetPackage());
-  JoinOther->mPatrol = Other;
-  ASSERT_TRUE(JoinOther->Execute(Member));
-  EXPECT_EQ(Member->mPatrol, Other);
   EXPECT_EQ(Member->mPreviousPatrol, Patrol);
-  EXPECT_EQ(Patrol->Members.FindItemIndex(Member), INDEX_NONE);
-  EXPECT_EQ(Patrol->Members.Num(), Patrol->MemberInfo.Num());
-  EXPECT_EQ(Other->Members.FindItemIndex(Member), 0);
-  EXPECT_EQ(Stays->mPatrol, Patrol);
 
-  // Without a patrol the action refuses.
-  UWaypointAction_JoinPatrol* Empty = ConstructObject<UWaypointAction_JoinPatrol>(Level.GetPackage());
-  EXPECT_FALSE(Empty->Execute(Member));
-  EXPECT_EQ(Member->mPatrol, Other);
+  // A join without a patrol only takes the NPC out of its current one, and reports nothing.
+  Member->mPreviousPatrol = Other;
+  EXPECT_EQ(Run(PatrolAction<UWaypointAction_JoinPatrol>(nullptr), Member).NothingToReport, 1);
+  EXPECT_EQ(Patrol->Members.Num(), 0);
+  EXPECT_EQ(Member->mPatrol, nullptr);
+  EXPECT_EQ(Member->mPreviousPatrol, Patrol);
+
+  // A quit without a patrol, or without an NPC, does nothing.
+  Run(Join, Member);
+  EXPECT_EQ(Run(PatrolAction<UWaypointAction_QuitPatrol>(nullptr), Member).NothingToReport, 1);
+  EXPECT_EQ(Run(PatrolAction<UWaypointAction_QuitPatrol>(Patrol), nullptr).NothingToReport, 1);
+  EXPECT_EQ(Member->mPatrol, Patrol);
+  EXPECT_EQ(Patrol->Members.Num(), 1);
+
+  UWaypointAction_QuitPatrol* Quit = PatrolAction<UWaypointAction_QuitPatrol>(Patrol);
+  EXPECT_EQ(Run(Quit, Member).NothingToReport, 0);
+  EXPECT_EQ(Patrol->Members.Num(), 0);
+  EXPECT_EQ(Member->mPatrol, nullptr);
+  EXPECT_EQ(Member->mPreviousPatrol, Patrol);
+
+  EXPECT_EQ(Join->GetDetailsText(), FString(TEXT("{JoinPatrol}")));
+  EXPECT_EQ(Quit->GetDetailsText(), FString(TEXT("{QuitPatrol}")));
+}
+
+TEST_F(WaypointPatrolTest, RemovingANonMemberChangesNothing) {
+  AWaypointPatrol* Other = Level.Spawn<AWaypointPatrol>(FVector(0, 0, 100));
+  ASSERT_TRUE(Other);
+  AGloamPawn_NPC* Member = NPC(0.f, Route(3), 0);
+  AGloamPawn_NPC* Stranger = NPC(0.f, Route(3), 0);
+  Run(Join, Member);
+  Run(PatrolAction<UWaypointAction_JoinPatrol>(Other), Stranger);
+  Patrol->bMembersDirty = 0;
+
+  Patrol->RemoveMember(Stranger, TRUE);
+  Patrol->RemoveMember(nullptr, TRUE);
+  EXPECT_FALSE(Patrol->bMembersDirty);
+  ASSERT_EQ(Patrol->Members.Num(), 1);
+  EXPECT_EQ(Patrol->MemberInfo.Num(), 1);
+  EXPECT_EQ(Member->mPatrol, Patrol);
+  EXPECT_EQ(Stranger->mPatrol, Other);
+  EXPECT_EQ(Stranger->mPreviousPatrol, nullptr);
 }
 
 TEST_F(WaypointPatrolTest, RemovingWithDissolveLetsTheLastMemberGo) {
@@ -207,18 +282,23 @@ TEST_F(WaypointPatrolTest, RemovingWithDissolveLetsTheLastMemberGo) {
   AGloamPawn_NPC* First = NPC(0.f, Waypoints, 0);
   AGloamPawn_NPC* Second = NPC(0.f, Waypoints, 0);
   AGloamPawn_NPC* Third = NPC(0.f, Waypoints, 0);
-  for (AGloamPawn_NPC* Member : {First, Second, Third}) Join->Execute(Member);
+  for (AGloamPawn_NPC* Member : {First, Second, Third}) Run(Join, Member);
 
+  // Two remain: no dissolving yet.
   Patrol->RemoveMember(First, TRUE);
   EXPECT_EQ(Patrol->Members.Num(), 2);
   EXPECT_EQ(First->mPatrol, nullptr);
   EXPECT_EQ(First->mPreviousPatrol, Patrol);
+  EXPECT_EQ(Third->mPatrol, Patrol);
 
+  // Of a two-member patrol, both go.
   Patrol->RemoveMember(Second, TRUE);
   EXPECT_EQ(Patrol->Members.Num(), 0);
   EXPECT_EQ(Patrol->MemberInfo.Num(), 0);
-  EXPECT_EQ(Third->mPatrol, nullptr);
-  EXPECT_EQ(Third->mPreviousPatrol, Patrol);
+  for (AGloamPawn_NPC* Former : {Second, Third}) {
+    EXPECT_EQ(Former->mPatrol, nullptr);
+    EXPECT_EQ(Former->mPreviousPatrol, Patrol);
+  }
 }
 
 TEST_F(WaypointPatrolTest, ALostMemberIsRecordedAndTheAlertClearsItsName) {
@@ -226,7 +306,7 @@ TEST_F(WaypointPatrolTest, ALostMemberIsRecordedAndTheAlertClearsItsName) {
   Clock.SetSeconds(42.5);
   AGloamPawn_NPC* Member = NPC(300.f, Route(3), 1);
   Member->mNPCKind = 7;
-  Join->Execute(Member);
+  Run(Join, Member);
 
   NotifyPatrolMemberLost(Member);
   EXPECT_EQ(Patrol->LostMemberName, Member->GetFName());
@@ -250,8 +330,8 @@ TEST_F(WaypointPatrolTest, AMemberThatDiesIsRecordedAndLeaves) {
   const TArray<UObject*> Waypoints = Route(3);
   AGloamPawn_NPC* Victim = NPC(100.f, Waypoints, 1);
   AGloamPawn_NPC* Survivor = NPC(0.f, Waypoints, 1);
-  Join->Execute(Victim);
-  Join->Execute(Survivor);
+  Run(Join, Victim);
+  Run(Join, Survivor);
   Victim->Died(nullptr, FVector());
   EXPECT_EQ(Patrol->LostMemberName, Victim->GetFName());
   EXPECT_EQ(Patrol->Members.FindItemIndex(Victim), INDEX_NONE);
@@ -262,6 +342,59 @@ TEST_F(WaypointPatrolTest, EachFrameMarksTheDistancesStale) {
   Patrol->bMembersDirty = 0;
   Patrol->Tick(0.1f, LEVELTICK_All);
   EXPECT_TRUE(Patrol->bMembersDirty);
+}
+
+// Waypoints linked back to front: each one's first previous link is the one before it.
+class WaypointPatrolStartTest : public WaypointPatrolTest {
+protected:
+  TArray<AWaypoint*> Chain(INT _Count) {
+    TArray<AWaypoint*> Points;
+    for (INT Index = 0; Index < _Count; ++Index) {
+      AWaypoint* Point = Level.Spawn<AWaypoint>(FVector(Index * 200.f, 0.f, 50.f));
+      EXPECT_TRUE(Point);
+      if (!Point) break;
+      if (Index > 0) Point->mPreviousWaypoints.AddItem(Points.Last());
+      Points.AddItem(Point);
+    }
+    return Points;
+  }
+  static void Inside(AWaypoint* _Point) { _Point->mStateFlags |= AWaypoint::WAYPOINTSTATE_InsidePatrol; }
+};
+
+TEST_F(WaypointPatrolStartTest, ARoutineStartingInsideAPatrolJoinsTheJoinActionFoundBehind) {
+  const TArray<AWaypoint*> Points = Chain(4);
+  ASSERT_EQ(Points.Num(), 4);
+  AGloamPawn_NPC* Member = NPC(0.f, Route(3), 0);
+  AWaypointPatrol* Before = Level.Spawn<AWaypointPatrol>(FVector(0, 0, 100));
+  Member->mPatrol = Before;
+  // A join action without a patrol is walked past.
+  Points(0)->mActions.AddItem(Join);
+  Points(1)->mActions.AddItem(PatrolAction<UWaypointAction_JoinPatrol>(nullptr));
+  Inside(Points(3));
+
+  EXPECT_TRUE(JoinPatrolFromInside(Member, Points(3)));
+  EXPECT_EQ(Member->mPatrol, Patrol);
+  EXPECT_EQ(Member->mPreviousPatrol, Before);
+  EXPECT_EQ(Patrol->Members.FindItemIndex(Member), 0);
+
+  // Outside a patrol nothing is looked for.
+  AGloamPawn_NPC* Outside = NPC(0.f, Route(3), 0);
+  EXPECT_FALSE(JoinPatrolFromInside(Outside, Points(2)));
+  EXPECT_EQ(Outside->mPatrol, nullptr);
+}
+
+TEST_F(WaypointPatrolStartTest, TheWalkBackEndsOnACircleWithoutAJoinAction) {
+  const TArray<AWaypoint*> Points = Chain(3);
+  ASSERT_EQ(Points.Num(), 3);
+  // 0 <- 1 <- 2 and back to 0 <- 2: a circle of previous links.
+  Points(0)->mPreviousWaypoints.AddItem(Points(2));
+  Points(0)->mActions.AddItem(PatrolAction<UWaypointAction_JoinPatrol>(nullptr));
+  for (AWaypoint* Point : Points) Inside(Point);
+  AGloamPawn_NPC* Member = NPC(0.f, Route(3), 0);
+
+  EXPECT_FALSE(JoinPatrolFromInside(Member, Points(1)));
+  EXPECT_EQ(Member->mPatrol, nullptr);
+  EXPECT_EQ(Patrol->Members.Num(), 0);
 }
 
 TEST(WaypointDialogTest, ThePlayerTakesEveryItemButInteractionsAndAnimations) {
