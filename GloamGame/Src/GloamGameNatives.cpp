@@ -126,7 +126,9 @@
 #include "Navigation/WaypointConditionExpression.h"
 #include "Navigation/WaypointActionOperator.h"
 #include "Navigation/WaypointFlowActions.h"
+#include "Navigation/WaypointMovementActions.h"
 #include "Navigation/WaypointPlayAnimAction.h"
+#include "Navigation/WaypointWaitAction.h"
 #include "GloamSeqEvt_WaypointInterrupted.h"
 #include "GloamSeqVar_WaypointAttribute.h"
 #include "GloamWaypointVariableActions.h"
@@ -680,6 +682,12 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointActionConditionHolder>();
     P.Class<UWaypointActionExternalCondition>();
     P.Class<UWaypointAction_AnimationBase>();
+    P.Class<UWaypointAction_RepeatWhile>();
+    P.Class<UWaypointAction_WaitUntil>();
+    P.Class<UWaypointAction_Wait>();
+    P.Class<UWaypointAction_SetMovementDefinition>();
+    P.Class<UWaypointAction_Teleport>();
+    P.Class<UWaypointAction_TurnOnSpot>();
     P.Class<UWaypointAction_Dialog>();
     P.Class<UWaypointDialog_Item>();
     P.Class<UWaypointDialog_Container>();
