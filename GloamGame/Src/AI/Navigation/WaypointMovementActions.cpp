@@ -50,6 +50,8 @@ UBOOL UWaypointAction_Teleport::Start(UActionPathExecutionContext* _Context, FWa
   if (World && (mTeleportFlags & TELEPORT_Rotation)) {
     FCheckResult Hit;
     World->MoveActor(NPC, FVector(0.f, 0.f, 0.f), mTarget->Rotation, 0, Hit);
+    // The walking physics would turn him back to his old desired rotation.
+    NPC->DesiredRotation = NPC->Rotation;
   }
   _OutStep.NothingToReport = 0;
   return TRUE;
