@@ -424,8 +424,6 @@ void UGloamPawnARGoto::TurnToFinalRotation(FLOAT _DeltaSeconds) {
   FRotator Facing = mPawn->Rotation;
   Facing.Yaw += Clamp(Difference, -Step, Step);
   mPawn->SetRotation(Facing);
-  // The walking physics turns a pawn back to its desired rotation: the turn must be the desired one.
-  mPawn->DesiredRotation = mPawn->Rotation;
 }
 
 void UGloamPawnARGoto::StopMoving() {

@@ -89,7 +89,11 @@ UBOOL UWaypointAction_TurnOnSpot::Start(UActionPathExecutionContext* _Context, F
   if (!Goto) return TRUE;
   Goto->Init(Cast<AGloamAIController>(NPC->Controller));
   Goto->SetDestination(mOwner.mInterface->GetLocation(), TRUE);
-  Goto->SetGoalRotation(GetTargetRotation(_Context));
+  const FRotator Target = GetTargetRotation(_Context);
+  Goto->SetGoalRotation(Target);
+  // The walking physics holds a pawn to its desired rotation and would undo the go-to's turn each
+  // frame: the turn ends there.
+  NPC->DesiredRotation = FRotator(0, Target.Yaw, 0);
   _OutStep.mBehaviorRequest = Goto;
   _OutStep.mFlags |= FWaypointActionStep::HandedOver;
   _OutStep.NothingToReport = 0;

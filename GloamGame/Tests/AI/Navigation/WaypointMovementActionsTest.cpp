@@ -1,6 +1,7 @@
 // The movement waypoint actions: the scripted movement definition set, cleared or left alone; the
 // teleport's location and rotation flags; the turn on the spot, its description and the facing it
-// hands the go-to behaviour, towards the next waypoint or, without one, its own rotation.
+// hands the go-to behaviour and the NPC, towards the next waypoint or, without one, its own
+// rotation.
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Navigation/WaypointMovementActions.h"
 #include "WaypointActionTestFixture.h"
@@ -138,6 +139,8 @@ TEST_F(WaypointMovementActionsTest, TurnOnSpotHandsAGotoToItsOwnPlaceWithTheFaci
     EXPECT_TRUE(Goto->mGotoFlags & UGloamAIBehaviorGoto::GOTO_DestinationFlag);
     EXPECT_TRUE(Goto->mGotoFlags & UGloamAIBehaviorGoto::GOTO_FinalDirectionSet);
     EXPECT_NEAR(FacingYaw(Goto), Case.mExpectedYaw, 1);
+    EXPECT_EQ(NPC->DesiredRotation.Yaw & 0xFFFF, Case.mExpectedYaw) << "the walking physics holds him to it";
+    EXPECT_EQ(NPC->DesiredRotation.Pitch, 0);
   }
   // No NPC: nothing to turn.
   Context->mPawns.Empty();
