@@ -130,6 +130,8 @@
 #include "Navigation/WaypointInteractActions.h"
 #include "Navigation/WaypointPlayAnimAction.h"
 #include "Navigation/WaypointLookAtAction.h"
+#include "Navigation/WaypointMovementActions.h"
+#include "Navigation/WaypointWaitAction.h"
 #include "GloamSeqEvt_WaypointInterrupted.h"
 #include "GloamSeqVar_WaypointAttribute.h"
 #include "GloamWaypointVariableActions.h"
@@ -696,6 +698,12 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointAction_PlayRandomAnim>();
     P.Class<UWaypointAction_TriggerAnimEvent>();
     P.Class<UWaypointAction_LoadExtraAnimSet>();
+    P.Class<UWaypointAction_RepeatWhile>();
+    P.Class<UWaypointAction_WaitUntil>();
+    P.Class<UWaypointAction_Wait>();
+    P.Class<UWaypointAction_SetMovementDefinition>();
+    P.Class<UWaypointAction_Teleport>();
+    P.Class<UWaypointAction_TurnOnSpot>();
     P.Class<UWaypointAction_Dialog>();
     P.Class<UWaypointDialog_Item>();
     P.Class<UWaypointDialog_Container>();

@@ -4,6 +4,7 @@
 
 #include "GloamAIBehavior.h"
 #include "UnScript.h"
+#include "UnRotator.h"
 #include "UnVector.h"
 
 class UGloamPawnARGoto;
@@ -92,6 +93,8 @@ public:
   // Each setter also updates the pawn's goto request when it has one.
   void SetDestination(const FVector& _Location, UBOOL _bFlag);
   void SetFinalDirection(const FVector& _Direction);
+  // The facing to end in, as a rotator: kept as the final direction.
+  void SetGoalRotation(const FRotator& _Rotation);
   void ClearFinalDirection();
   void SetMoveType(BYTE _MoveType);
   void SetRequestFlagA(UBOOL _bFlag);

@@ -13,6 +13,7 @@
 class AActor;
 class AGloamPawn_NPC;
 class UActionPathExecutionContext;
+class UWaypointActionCondition;
 class UWaypointActionConditionExpression;
 class UWaypointVariableAttribute;
 class WaypointActionVisitor;
@@ -87,8 +88,9 @@ public:
   virtual INT GetInteractionKind() { return 0; }
   virtual FString GetConditionText() { return FString(); }
   virtual UBOOL IsResumePoint() { return (ActionFlags & ACTIONFLAG_ResumePoint) != 0; }
-  virtual UWaypointActionConditionExpression* GetCondition() { return nullptr; }
-  virtual UWaypointActionConditionExpression* GetCondition() const { return nullptr; }
+  // The condition a flow-control kind decides by; null for the others.
+  virtual UWaypointActionCondition* GetCondition() { return nullptr; }
+  virtual UWaypointActionCondition* GetCondition() const { return nullptr; }
   virtual FString GetFlagsText();
   virtual FString GetDetailsText() { return FString(); }
   // Calls the visitor's operation for the action's kind.

@@ -65,6 +65,8 @@ void UGloamAIBehaviorGoto::SetFinalDirection(const FVector& _Direction) {
   if (UGloamPawnARGoto* Request = GetRequest()) Request->SetFinalDirection(_Direction);
 }
 
+void UGloamAIBehaviorGoto::SetGoalRotation(const FRotator& _Rotation) { SetFinalDirection(_Rotation.Vector()); }
+
 void UGloamAIBehaviorGoto::ClearFinalDirection() {
   mGotoFlags &= ~GOTO_FinalDirectionSet;
   if (UGloamPawnARGoto* Request = GetRequest()) Request->ClearFinalDirection();

@@ -70,7 +70,6 @@ WaypointActionExecutor::WaypointActionExecutor(UActionPathExecutionContext* _Con
 UBOOL WaypointActionExecutor::Step() {
   mSteps->Reset();
   mSteps->Reserve(mStackCount);
-  UBOOL bRestarted = FALSE;
   while (mStackCount > 0 && mContext) {
     const INT Record = mSteps->AddItem(FWaypointActionStep());
     UWaypointAction* Action = Top();
@@ -86,9 +85,8 @@ UBOOL WaypointActionExecutor::Step() {
       mContext->mUpdateTimer = -1.f;
       Run();
       // A list that asks to start again while none of its actions lasts would never let the
-      // update end: a second restart waits for the next step.
-      if (bRestarted) break;
-      bRestarted = TRUE;
+      // update end: the restarted list goes on at the next step.
+      break;
     } else if (!Advance()) {
       break;
     }

@@ -294,13 +294,14 @@ TEST_F(WaypointActionExecutorTest, AConditionalActionRunsItsSubActionsThenTheCho
   }
 }
 
-TEST_F(WaypointActionExecutorTest, TheRestartFlagStartsTheListAgainWithinTheStep) {
+TEST_F(WaypointActionExecutorTest, TheRestartFlagFinishesTheTopActionAndStartsTheListAgain) {
   UExecutorTestAction* Repeat = Action(TEXT("Repeat"));
   Repeat->mRestarts = 1;
   Waypoint->mActions = {Action(TEXT("First")), Repeat, Action(TEXT("Last"))};
   Context->mFlags |= UActionPathExecutionContext::CTXFLAG_Restarted;
 
-  EXPECT_EQ(RunWaypoint(Context), 1);
+  // The restart ends its step; the restarted list runs on the next.
+  EXPECT_EQ(RunWaypoint(Context), 2);
   EXPECT_EQ(Joined(), TEXT("First.Start First.Finish Repeat.Start Repeat.Finish First.Start First.Finish Repeat.Start "
                            "Repeat.Finish Last.Start Last.Finish"));
   EXPECT_FALSE(Context->HasFlag(UActionPathExecutionContext::CTXFLAG_Restart));
@@ -315,7 +316,7 @@ TEST_F(WaypointActionExecutorTest, AListThatRestartsWithoutEndLetsEachStepEnd) {
   WaypointActionExecutor Executor(Context, Steps);
   Executor.Begin(Waypoint);
   EXPECT_FALSE(Executor.Step());
-  EXPECT_EQ(Joined(), TEXT("Repeat.Start Repeat.Finish Repeat.Start Repeat.Finish"));
+  EXPECT_EQ(Joined(), TEXT("Repeat.Start Repeat.Finish")) << "one restart per step";
   Repeat->mRestarts = 0;
   Log.Empty();
   EXPECT_TRUE(Executor.Step()) << "the next step goes on from the restarted list";

@@ -1,0 +1,87 @@
+// The built-in map's RouteB: the route guard arrives (the level script hears it), stands there for
+// the 2 s of its wait, the level script hears him leave 2 s after his arrival, and on his outward
+// way he turns on the spot to face RouteC before he walks on.
+#include "GloamSeqEvt_WaypointEvent.h"
+#include "ShippedBuilderPairsTest.h"
+#include "TestMapSupport.h"
+#include "UnLevel.h"
+#include "UnSequence.h"
+#include "Waypoint.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr FLOAT RouteBFrameTime = 1.f / 30.f;
+
+class TestMapRouteBWaitTest : public ShippedBuilderPairsTest {
+protected:
+  void SetUp() override {
+    ShippedBuilderPairsTest::SetUp();
+    if (HasFatalFailure()) return;
+    Map = std::make_unique<FTestMapWithHero>();
+    ASSERT_TRUE(Map->IsReady());
+    Map->Level.BeginPlay();
+  }
+  void TearDown() override {
+    Map.reset();
+    ShippedBuilderPairsTest::TearDown();
+  }
+
+  USequenceEvent* Event(const TCHAR* _Name) {
+    for (USequence* Sequence : Map->Level.GetLevel()->GameSequences) {
+      if (Sequence && Sequence->GetFName() == FName(TEXT("Main_Sequence"))) {
+        return FindObject<UGloamSeqEvt_WaypointEvent>(Sequence, _Name);
+      }
+    }
+    return nullptr;
+  }
+  void Frame() {
+    Map->Level.Tick(RouteBFrameTime);
+    Time += RouteBFrameTime;
+  }
+
+  std::unique_ptr<FTestMapWithHero> Map;
+  FLOAT Time = 0.f;
+};
+
+TEST_F(TestMapRouteBWaitTest, TheRouteGuardWaitsTwoSecondsAtRouteBThenLeavesFacingRouteC) {
+  AWaypoint* B = Map->Level.FindActor<AWaypoint>(TEXT("RouteB"));
+  AWaypoint* C = Map->Level.FindActor<AWaypoint>(TEXT("RouteC"));
+  USequenceEvent* Arrived = Event(TEXT("Route_AtB"));
+  USequenceEvent* Leaving = Event(TEXT("Route_LeaveB"));
+  ASSERT_TRUE(B && C && Arrived && Leaving);
+  const INT ArrivedBefore = Arrived->TriggerCount;
+  const INT LeavingBefore = Leaving->TriggerCount;
+
+  while (Time < 60.f && Arrived->TriggerCount == ArrivedBefore) Frame();
+  ASSERT_GT(Arrived->TriggerCount, ArrivedBefore) << "the guard never reached RouteB";
+  auto* Guard = Cast<AGloamPawn_NPC>(Arrived->Instigator);
+  ASSERT_NE(Guard, nullptr);
+  EXPECT_EQ(Leaving->TriggerCount, LeavingBefore) << "he does not leave as he arrives";
+  const FLOAT ArrivedAt = Time;
+  const FVector StoodAt = Guard->Location;
+
+  FLOAT FarthestMove = 0.f;
+  while (Time < ArrivedAt + 10.f && Leaving->TriggerCount == LeavingBefore) {
+    Frame();
+    const FLOAT Moved = (Guard->Location - StoodAt).Size2D();
+    FarthestMove = Moved > FarthestMove ? Moved : FarthestMove;
+  }
+  ASSERT_GT(Leaving->TriggerCount, LeavingBefore) << "the guard never left RouteB";
+  EXPECT_EQ(Leaving->Instigator, Guard);
+  EXPECT_NEAR(Time - ArrivedAt, 2.f, 2.f * RouteBFrameTime) << "the wait of 2 to 2 s";
+  EXPECT_LT(FarthestMove, 5.f) << "he stands while he waits";
+
+  // On his outward way (the ping: he came from RouteA) he turns on the spot to face RouteC, and
+  // only then walks on.
+  while (Time < ArrivedAt + 10.f && (Guard->Location - StoodAt).Size2D() < 5.f) Frame();
+  ASSERT_GE((Guard->Location - StoodAt).Size2D(), 5.f) << "he never walked on";
+  const INT TowardsC = (C->Location - B->Location).Rotation().Yaw & 0xFFFF;
+  const INT Off = (SWORD)(WORD)(((Guard->Rotation.Yaw & 0xFFFF) - TowardsC) & 0xFFFF);
+  EXPECT_LT(Off < 0 ? -Off : Off, 182 * 5) << "within 5 degrees of RouteC's direction as he sets off";
+}
+
+}  // namespace
