@@ -403,15 +403,9 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
       if (!(MaskOf(Each.ref) & Query.AllowedTerrain)) continue;
       float Left[3], Right[3];
       PortalOf(Tile, Poly, Each, Left, Right);
-      // Entered where the portal comes nearest to where this polygon was entered: a portal's
-      // midpoint may lie metres off the way on a large polygon, and its costs would then prefer a
-      // long way round to a short one.
-      const DetourPoint At(From);
-      float Entry[3];
-      float Along = 0.5f;
-      dtDistancePtSegSqr2D(At.V, Left, Right, Along);
-      dtVlerp(Entry, Left, Right, dtClamp(Along, 0.f, 1.f));
-      const Vec3 To = Next == EndNode ? EndPoint.Position : FromDetour(Entry);
+      float Mid[3];
+      dtVlerp(Mid, Left, Right, 0.5f);
+      const Vec3 To = Next == EndNode ? EndPoint.Position : FromDetour(Mid);
       if (bObstacles && Obstacles.IsSegmentBlocked(From, To)) continue;
       if (bLpf && Lpf->IsSegmentBlocked(this, From, To)) continue;
       float Cost = FromCost + SegmentCost(From, To, Mask);
