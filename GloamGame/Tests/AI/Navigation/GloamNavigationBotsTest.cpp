@@ -48,7 +48,7 @@ protected:
     Navigation->CreateKitWorld();
     Level.GetWorldInfo()->KynapseWorld = Navigation;
     NPC = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass()));
-    Template = ConstructObject<UKynapseBotHandle>(Level.GetPackage(), FName(TEXT("GuardBotHandle")));
+    Template = ConstructObject<UKynapseBotHandle>(Level.GetPackage(), FName(TEXT("NPCBotHandle")));
     Template->ModifierSetting = ConstructObject<UKynapseModifierSetting>(Level.GetPackage());
   }
   void TearDown() override { DropKynapseHandleObjects(Navigation->GetKitWorld()); }
