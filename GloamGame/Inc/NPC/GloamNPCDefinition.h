@@ -11,6 +11,7 @@ class UGloamAIContainer;
 class UGloamAIReactionRuleSet;
 class UGloamSmartObjectDefinition;
 class UGloamNPCDataSet;
+class UKynapseBotHandle;
 
 // One stance of a stance table: its yaw offsets (degrees), the two values handed to the animation
 // component, the yaw used while turning, its animation value and flags.
@@ -265,6 +266,9 @@ public:
   UClass* mControllerClass = nullptr;
   // The template of each of its pawns' look-at settings (none: the class defaults).
   UActionLookAtSettings* mLookAtSettingsTemplate = nullptr;
+  // Set by the content of each kind of NPC: the template of its pawns' navigation bot handle
+  // (modifier setting, bot data; a family left empty is the level's). None: no bot.
+  UKynapseBotHandle* mBotHandleTemplate = nullptr;
   // -- Its perception: frames between vision passes, nearby-NPC refreshes and environment list rebuilds.
   INT mVisionPeriod = 1;
   INT mNPCRefreshPeriod = 1;

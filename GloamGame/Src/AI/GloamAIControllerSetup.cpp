@@ -475,6 +475,8 @@ void ConfigurePawn(AGloamAIController* _Controller) {
   Voice->AppendObjectNameToList(mSpawnPoint->mVoiceSet);
   Voice->mPitch = Skinning ? Skinning->mVoicePitch : 1.f;
   Voice->mbSpawnPointFlag = (mSpawnPoint->mSkinningFlags & UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_BarkVoiceFlag) != 0;
+  // With its voice a live NPC may bark; one restored dead is silenced below.
+  NPC->SetBarkingAllowed(TRUE);
 
   // Heel-less feet: the mesh's animation takes the flag as a variable, made when missing.
   if (SkeletalMesh && Skinning && Skinning->HasNoHeels()) SkeletalMesh->SetAnimVariable(FName(TEXT("fNoHeelParameter")), 1.f);

@@ -10,6 +10,7 @@
 #include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamPawn_NPC.h"
+#include "Navigation/GloamNavigationBots.h"
 #include "UnAkAudioDevice.h"
 #include "UnWorld.h"
 #include "WaypointNPCSpawner.h"
@@ -107,6 +108,9 @@ void AGloamAIController::SpawnPawn(FName _Name) {
 
   const FString SoundName = Skinning ? Skinning->mSoundName : FString();
   UGloamAudioDevice::SetActorSwitch(NPC, NPCSOUND_SkinningSwitchGroup, UAkAudioDevice::GetIDFromString(SoundName), NAME_None);
+
+  // Its navigation bot before its AI is built: the set-up gives the bot its avoidance.
+  GiveNavigationBot(NPC, Definition ? Definition->mBotHandleTemplate : nullptr);
 
   PossessSpawnedPawn(NPC);
 }

@@ -12,6 +12,7 @@
 #include "GloamAIStimulusDb.h"
 #include "GloamNPCData.h"
 #include "GloamPawn.h"
+#include "KynapseHandles.h"
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 
@@ -134,6 +135,7 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mPawnClass, CPF_Edit);
   PROPERTY(mControllerClass, CPF_Edit);
   PROPERTY(mLookAtSettingsTemplate, CPF_Edit);
+  PROPERTY(mBotHandleTemplate, CPF_Edit);
   PROPERTY(mVisionPeriod, CPF_Edit);
   PROPERTY(mNPCRefreshPeriod, CPF_Edit);
   PROPERTY(mEnvListPeriod, CPF_Edit);

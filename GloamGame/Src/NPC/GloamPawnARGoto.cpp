@@ -329,6 +329,8 @@ void UGloamPawnARGoto::StartBotAgent() {
     delete Previous;
   }
   Holder->SetDestination(ToKyVec3(KyEngineToKit(mDestination)));
+  // The bot walks at the pace the pawn walks without one (its own limit is a runner's).
+  Bot->SetMaxSpeed(mPawn->GroundSpeed * WalkSpeedShare);
   Bot->SetCurrentAgent(Holder);
   mBotAgent = Holder;
   mAgentBot = Bot;

@@ -168,6 +168,7 @@ TEST_F(GloamAIControllerSetupTest, WithoutARecordTheNPCStartsInItsSpawnPointsCon
   EXPECT_EQ(NPC->mHomeLocation, NPC->Location);
   ASSERT_TRUE(NPC->mBarkVoice);
   EXPECT_EQ(NPC->mBarkVoice->GetOuter(), NPC);
+  EXPECT_TRUE(NPC->IsBarkingAllowed()) << "a live NPC with its voice may bark";
   EXPECT_FALSE(AI->mCarriedObject);
   EXPECT_EQ(NPC->mBoneBodies.Num(), 0) << "no physics asset, no bone bodies";
 
@@ -218,6 +219,7 @@ TEST_F(GloamAIControllerSetupTest, ARecordedDeadNPCComesBackDeadWithAReactPlanAn
   ASSERT_TRUE(AI->SetupNPC());
   EXPECT_EQ(NPC->GetOverrideState(), AGloamPawn_NPC::NPCOVERRIDE_Dead);
   EXPECT_FALSE(NPC->IsVisionEnabled() || NPC->IsHearingEnabled() || NPC->IsTouchEnabled());
+  EXPECT_FALSE(NPC->IsBarkingAllowed()) << "the dead are silent";
   EXPECT_EQ(NPC->mPawnTimer, 2.5f);
   EXPECT_EQ(NPC->mPawnCounter, 4);
   EXPECT_FALSE(AI->mCarriedObject) << "a dead NPC carries nothing";

@@ -63,8 +63,9 @@ TEST_F(TestMapProximityBarkTest, TheRouteGuardComingNearTheMovedHeroFiresTheWatc
     EXPECT_EQ(It->GetTimingType(), 1);
   }
   EXPECT_EQ(Barks, 1) << "one bark asked of the route guard";
-  // The bark manager took it: it started, or was refused (this map's guards do not bark).
-  EXPECT_TRUE(Log.Contains(TEXT("Guard bark started")) || Log.Contains(TEXT("Guard bark cancelled")));
+  // The bark manager took it and the live guard, who may bark, says it.
+  EXPECT_TRUE(Log.Contains(TEXT("Guard bark started")));
+  EXPECT_FALSE(Log.Contains(TEXT("Guard bark cancelled")));
   EXPECT_FALSE(Log.Contains(TEXT("Guard cannot bark")));
 }
 

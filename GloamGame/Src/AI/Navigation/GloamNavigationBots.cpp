@@ -5,7 +5,9 @@
 #include "GloamPawn_NPC.h"
 #include "KynapseAIController.h"
 #include "KynapseBot.h"
+#include "KynapseEngine.h"
 #include "KynapseHandles.h"
+#include "UnWorld.h"
 
 UBOOL IsDirectWayForced(const APawn* _Pawn) {
   const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Pawn);
@@ -36,4 +38,27 @@ void AGloamAIController::SetNavigationDummy(UBOOL _bDummy) {
     if (UKynapseBotHandle* Found = Cast<UKynapseBotHandle>(Component)) Handle = Found;
   }
   if (Handle) Handle->SetHandleDummy(_bDummy);
+}
+
+UKynapseBotHandle* GiveNavigationBot(AGloamPawn_NPC* _NPC, UKynapseBotHandle* _Template) {
+  if (!_NPC) return nullptr;
+  if (UKynapseBotHandle* Placed = FindKynapseBotHandle(_NPC)) return Placed;
+  if (!_Template) return nullptr;
+  UKynapsePathdataFamily* Family = _Template->PathdataFamily;
+  if (!Family) {
+    const UKynapseWorld* Navigation = GetCurrentKynapseWorld(_NPC->GetWorld());
+    for (UKynapsePathdataFamily* Candidate : Navigation ? Navigation->PathdataFamilies : TArray<UKynapsePathdataFamily*>()) {
+      if (Candidate) {
+        Family = Candidate;
+        break;
+      }
+    }
+  }
+  if (!Family) return nullptr;
+  auto* Handle = ConstructObject<UKynapseBotHandle>(UKynapseBotHandle::StaticClass(), _NPC, NAME_None, RF_NoFlags, _Template);
+  Handle->PathdataFamily = Family;
+  if (!Handle->BotData) Handle->BotData = Family;
+  // The bot is made as the handle attaches, once it knows where it navigates.
+  _NPC->AttachComponent(Handle);
+  return Handle;
 }

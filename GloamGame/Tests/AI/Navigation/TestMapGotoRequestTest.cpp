@@ -41,11 +41,16 @@ TEST(TestMapGotoRequestTest, ANPCWithABotWalksItsGotoRequestThroughItsBotsAgent)
   ASSERT_TRUE(Request->IsActive());
   ASSERT_NE(Request->mBotAgent, nullptr) << "the bot walks it";
   EXPECT_EQ(Bot->GetCurrentAgent(), Request->mBotAgent) << "the level script's agent made way for it";
-  FLOAT Time = 0.f;
+  // At the pace the pawn walks without a bot, not the bot's own limit of a runner's.
+  const FLOAT WalkSpeed = Walker->GroundSpeed * UGloamPawnARGoto::WalkSpeedShare;
+  EXPECT_NEAR(Bot->MaxSpeedKit, WalkSpeed * 0.01f, 1e-4f);
+  FLOAT Time = 0.f, Fastest = 0.f;
   while (Time < 10.f && !Request->IsEnded()) {
     Level.Tick(1.f / 20.f);
     Time += 1.f / 20.f;
+    Fastest = Max(Fastest, Walker->mDesiredVelocity.Size2D());
   }
+  EXPECT_LE(Fastest, WalkSpeed * 1.01f);
   EXPECT_TRUE(Request->IsEnded());
   EXPECT_LT((Walker->Location - Destination).Size2D(), 100.f);
   EXPECT_EQ(Request->mBotAgent, nullptr);
