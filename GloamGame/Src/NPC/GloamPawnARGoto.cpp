@@ -465,9 +465,11 @@ void UGloamPawnARGoto::AddReferencedObjects(TArray<UObject*>& _Objects) {
 
 void UGloamPawnARGoto::BeginDestroy() {
   StopMachine(FALSE);
-  // A bot that outlived the request keeps no agent of it.
-  if (mBotAgent && mAgentBot && mAgentBot->GetCurrentAgent() == mBotAgent) {
-    mAgentBot->SetCurrentAgent(nullptr);
+  // A bot that outlived the request keeps no agent of it. The bot may have gone first (a world
+  // torn down with the request still walking): only the pawn's live bot is touched.
+  KynapseBot* Bot = mBotAgent && mPawn ? mPawn->GetKynapseBot() : nullptr;
+  if (Bot && Bot == mAgentBot && Bot->GetCurrentAgent() == mBotAgent) {
+    Bot->SetCurrentAgent(nullptr);
     mBotAgent->StopAgent();
     delete mBotAgent;
   }

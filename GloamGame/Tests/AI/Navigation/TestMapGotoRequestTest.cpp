@@ -58,4 +58,27 @@ TEST(TestMapGotoRequestTest, ANPCWithABotWalksItsGotoRequestThroughItsBotsAgent)
   EXPECT_TRUE(Walker->mDesiredVelocity.IsNearlyZero());
 }
 
+// The map torn down while the request still walks: the world's bots go before the request, which
+// must not reach back into its freed bot (the sanitiser build catches it).
+TEST(TestMapGotoRequestTest, AMapTornDownWhileTheRequestWalksLeavesItsFreedBotAlone) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
+  FTestLevelBuilder Level(TEXT("GloamTestMap"));
+  ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
+  UKynapseWorld* Navigation = GetCurrentKynapseWorld(Level.GetWorld());
+  ASSERT_NE(Navigation, nullptr);
+  if (!Navigation->GetKitWorld()) Navigation->CreateKitWorld();
+  auto* Walker = Level.FindActor<AGloamPawn_NPC>(TEXT("TestWalker"));
+  ASSERT_NE(Walker, nullptr);
+  Level.BeginPlay();
+  Level.Tick(1.f / 20.f);
+  UGloamPawnARGoto* Request = ConstructObject<UGloamPawnARGoto>(Walker);
+  Request->Init(Walker);
+  Request->SetDestination(FVector(-700.f, 600.f, Walker->Location.Z), FALSE);
+  Request->Queue();
+  Level.Tick(1.f / 20.f);
+  ASSERT_NE(Request->mBotAgent, nullptr);
+  ASSERT_FALSE(Request->IsEnded());
+}
+
 }  // namespace
