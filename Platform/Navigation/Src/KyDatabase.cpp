@@ -56,6 +56,17 @@ void PortalOf(const dtMeshTile* Tile, const dtPoly* Poly, const dtLink& Link, fl
   }
 }
 
+// The point of the portal Left-Right nearest to Point, on the floor plane (Detour space, Y up);
+// the portal's height there.
+void ClosestPointOnPortal(const float* Point, const float* Left, const float* Right, float* Out) {
+  const float DX = Right[0] - Left[0];
+  const float DZ = Right[2] - Left[2];
+  const float Length2 = DX * DX + DZ * DZ;
+  float T = Length2 > 0.f ? ((Point[0] - Left[0]) * DX + (Point[2] - Left[2]) * DZ) / Length2 : 0.5f;
+  T = T < 0.f ? 0.f : T > 1.f ? 1.f : T;
+  dtVlerp(Out, Left, Right, T);
+}
+
 // A binary heap of node indexes by their total cost.
 class OpenList {
 public:
@@ -403,9 +414,11 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
       if (!(MaskOf(Each.ref) & Query.AllowedTerrain)) continue;
       float Left[3], Right[3];
       PortalOf(Tile, Poly, Each, Left, Right);
-      float Mid[3];
-      dtVlerp(Mid, Left, Right, 0.5f);
-      const Vec3 To = Next == EndNode ? EndPoint.Position : FromDetour(Mid);
+      // The polygon is entered where its portal comes nearest to where this one was entered: a
+      // portal's midpoint misprices a long edge of a large polygon (a way round looks cheaper).
+      float Entry[3];
+      ClosestPointOnPortal(DetourPoint(From).V, Left, Right, Entry);
+      const Vec3 To = Next == EndNode ? EndPoint.Position : FromDetour(Entry);
       if (bObstacles && Obstacles.IsSegmentBlocked(From, To)) continue;
       if (bLpf && Lpf->IsSegmentBlocked(this, From, To)) continue;
       float Cost = FromCost + SegmentCost(From, To, Mask);
