@@ -1,49 +1,22 @@
 // The built-in map's RouteB: the route guard arrives (the level script hears it), stands there for
 // the 2 s of its wait, the level script hears him leave 2 s after his arrival, and on his outward
 // way he turns on the spot to face RouteC before he walks on.
-#include "GloamSeqEvt_WaypointEvent.h"
-#include "ShippedBuilderPairsTest.h"
-#include "TestMapSupport.h"
-#include "UnLevel.h"
-#include "UnSequence.h"
+#include "TestMapRouteTest.h"
 #include "Waypoint.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
 constexpr FLOAT RouteBFrameTime = 1.f / 30.f;
 
-class TestMapRouteBWaitTest : public ShippedBuilderPairsTest {
+class TestMapRouteBWaitTest : public TestMapRouteTest {
 protected:
-  void SetUp() override {
-    ShippedBuilderPairsTest::SetUp();
-    if (HasFatalFailure()) return;
-    Map = std::make_unique<FTestMapWithHero>();
-    ASSERT_TRUE(Map->IsReady());
-    Map->Level.BeginPlay();
-  }
-  void TearDown() override {
-    Map.reset();
-    ShippedBuilderPairsTest::TearDown();
-  }
-
-  USequenceEvent* Event(const TCHAR* _Name) {
-    for (USequence* Sequence : Map->Level.GetLevel()->GameSequences) {
-      if (Sequence && Sequence->GetFName() == FName(TEXT("Main_Sequence"))) {
-        return FindObject<UGloamSeqEvt_WaypointEvent>(Sequence, _Name);
-      }
-    }
-    return nullptr;
-  }
   void Frame() {
     Map->Level.Tick(RouteBFrameTime);
     Time += RouteBFrameTime;
   }
 
-  std::unique_ptr<FTestMapWithHero> Map;
   FLOAT Time = 0.f;
 };
 

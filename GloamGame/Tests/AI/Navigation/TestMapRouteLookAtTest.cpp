@@ -3,30 +3,21 @@
 #include "GloamAIActionSelector.h"
 #include "GloamAIController.h"
 #include "GloamFocusControlHead.h"
-#include "GloamSeqEvt_WaypointEvent.h"
-#include "ShippedBuilderPairsTest.h"
-#include "TestMapSupport.h"
-#include "UnLevel.h"
-#include "UnSequence.h"
+#include "TestMapRouteTest.h"
 #include "Waypoint.h"
 #include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
 constexpr FLOAT LookAtFrameTime = 1.f / 15.f;
 
-class TestMapRouteLookAtTest : public ShippedBuilderPairsTest {
+class TestMapRouteLookAtTest : public TestMapRouteTest {
 protected:
   void SetUp() override {
-    ShippedBuilderPairsTest::SetUp();
+    TestMapRouteTest::SetUp();
     if (HasFatalFailure()) return;
-    Map = std::make_unique<FTestMapWithHero>();
-    ASSERT_TRUE(Map->IsReady());
-    Map->Level.BeginPlay();
     A = Map->Level.FindActor<AWaypoint>(TEXT("RouteA"));
     ASSERT_TRUE(A);
     AActor* Spawner = Map->Level.FindActor<AWaypointNPCSpawner>(TEXT("RouteGuardSpawner"));
@@ -40,18 +31,6 @@ protected:
         30);
     ASSERT_TRUE(Guard);
   }
-  void TearDown() override {
-    Map.reset();
-    ShippedBuilderPairsTest::TearDown();
-  }
-
-  USequenceEvent* Event(const TCHAR* _Name) const {
-    for (USequence* Sequence : Map->Level.GetLevel()->GameSequences) {
-      if (Sequence && Sequence->GetFName() == FName(TEXT("Main_Sequence")))
-        return FindObject<UGloamSeqEvt_WaypointEvent>(Sequence, _Name);
-    }
-    return nullptr;
-  }
   // The guard's head control while a waypoint look-at holds it.
   UGloamFocusControlHead* LookAtControl() const {
     auto* Head = Cast<UGloamFocusControlHead>(Guard->GetFocusComponent(NPCFOCUS_Head));
@@ -59,7 +38,6 @@ protected:
   }
   FLOAT DistanceFromA() const { return (Guard->Location - A->Location).Size2D(); }
 
-  std::unique_ptr<FTestMapWithHero> Map;
   AWaypoint* A = nullptr;
   AGloamPawn_NPC* Guard = nullptr;
 };

@@ -4,20 +4,15 @@
 #include "GloamAIActionSelector.h"
 #include "GloamAIController.h"
 #include "GloamAIPuppetController.h"
-#include "GloamSeqEvt_WaypointEvent.h"
 #include "GloamSeqVar_WaypointAttribute.h"
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
-#include "ShippedBuilderPairsTest.h"
-#include "TestMapSupport.h"
-#include "UnLevel.h"
-#include "UnSequence.h"
+#include "TestMapRouteTest.h"
 #include "Waypoint.h"
 #include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,14 +20,11 @@ namespace {
 
 constexpr FLOAT FrameTime = 1.f / 30.f;
 
-class TestMapRouteWalkTest : public ShippedBuilderPairsTest {
+class TestMapRouteWalkTest : public TestMapRouteTest {
 protected:
   void SetUp() override {
-    ShippedBuilderPairsTest::SetUp();
+    TestMapRouteTest::SetUp();
     if (HasFatalFailure()) return;
-    Map = std::make_unique<FTestMapWithHero>();
-    ASSERT_TRUE(Map->IsReady());
-    Map->Level.BeginPlay();
     A = Map->Level.FindActor<AWaypoint>(TEXT("RouteA"));
     Post = Map->Level.FindActor<AWaypoint>(TEXT("DialogPost"));
     ASSERT_TRUE(A && Post);
@@ -40,11 +32,6 @@ protected:
     PostGuard = WaitForGuard(TEXT("PostGuardSpawner"));
     ASSERT_TRUE(RouteGuard && PostGuard) << "a route spawner spawned no guard";
   }
-  void TearDown() override {
-    Map.reset();
-    ShippedBuilderPairsTest::TearDown();
-  }
-
   // The spawner's guard once his controller has made his AI (at most two seconds).
   AGloamPawn_NPC* WaitForGuard(const TCHAR* _Spawner) {
     AActor* Spawner = Map->Level.FindActor<AWaypointNPCSpawner>(_Spawner);
@@ -58,7 +45,6 @@ protected:
         60);
   }
 
-  std::unique_ptr<FTestMapWithHero> Map;
   AWaypoint* A = nullptr;
   AWaypoint* Post = nullptr;
   AGloamPawn_NPC* RouteGuard = nullptr;
@@ -91,21 +77,16 @@ TEST_F(TestMapRouteWalkTest, EachGuardIsOnHisDutysWaypointAndPlansHisDuty) {
 // actions, with him as instigator: A, B, C, then A again; RouteA's Counter has added one to
 // "Rounds" by the time its event fires, each lap.
 TEST_F(TestMapRouteWalkTest, TheRouteGuardWalksTheRouteAndCountsAtRouteA) {
-  USequence* Script = nullptr;
-  for (USequence* Sequence : Map->Level.GetLevel()->GameSequences) {
-    if (Sequence && Sequence->GetFName() == FName(TEXT("Main_Sequence"))) Script = Sequence;
-  }
-  ASSERT_NE(Script, nullptr);
   const TCHAR* const Names[] = {TEXT("Route_AtA"), TEXT("Route_AtB"), TEXT("Route_AtC")};
   USequenceEvent* Events[3] = {};
   INT Counts[3] = {};
   for (INT i = 0; i < 3; ++i) {
-    Events[i] = FindObject<UGloamSeqEvt_WaypointEvent>(Script, Names[i]);
+    Events[i] = Event(Names[i]);
     ASSERT_NE(Events[i], nullptr) << Names[i];
     Counts[i] = Events[i]->TriggerCount;
   }
   // "Rounds" as the level script reads it.
-  auto* Rounds = FindObject<UGloamSeqVar_WaypointIntAttribute>(Script, TEXT("Route_Rounds"));
+  auto* Rounds = FindObject<UGloamSeqVar_WaypointIntAttribute>(MainSequence(), TEXT("Route_Rounds"));
   ASSERT_NE(Rounds, nullptr);
   ASSERT_NE(Rounds->GetRef(), &UGloamSeqVar_WaypointIntAttribute::GFallbackValue) << "RouteA has no Int \"Rounds\"";
   const INT RoundsBefore = *Rounds->GetRef();
