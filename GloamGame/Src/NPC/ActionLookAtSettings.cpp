@@ -42,7 +42,7 @@ namespace {
 // Degrees to rotation units, truncated.
 INT ToRotationUnits(FLOAT _Degrees) { return appTrunc(_Degrees * 182.04445f); }
 
-// The part of the angle the first joint takes within its limits, then the rest within the
+// The share of the angle the first joint takes within its limits, then the rest within the
 // remainder's; what the two joints turn together.
 FLOAT SplitAngle(FLOAT _Angle, FLOAT _Factor, FLOAT _JointLow, FLOAT _JointHigh, FLOAT _RestLow, FLOAT _RestHigh) {
   const FLOAT Joint = Clamp(_Angle * _Factor, _JointLow, _JointHigh);
