@@ -1,36 +1,20 @@
 // A goto request on the built-in map's TestWalker, whose bot handle gives it a navigation bot: the
 // request's own go-to agent drives the bot there, the pawn walks at the bot's velocity, and the
 // request ends once the bot's goal is reached, leaving the bot without the agent.
-#include "GameContent.h"
 #include "GloamPawnARGoto.h"
-#include "GloamPawn_NPC.h"
 #include "KyBot.h"
 #include "KynapseAgents.h"
-#include "KynapseBot.h"
-#include "KynapseEngine.h"
-#include "TestLevelBuilder.h"
-#include "UnLevelContent.h"
+#include "TestWalkerMapTest.h"
 #include "UnObjPackage.h"
-#include "UnPackage.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(TestMapGotoRequestTest, ANPCWithABotWalksItsGotoRequestThroughItsBotsAgent) {
-  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
-  FTestLevelBuilder Level(TEXT("GloamTestMap"));
-  ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
-  UKynapseWorld* Navigation = GetCurrentKynapseWorld(Level.GetWorld());
-  ASSERT_NE(Navigation, nullptr);
-  if (!Navigation->GetKitWorld()) Navigation->CreateKitWorld();
-  auto* Walker = Level.FindActor<AGloamPawn_NPC>(TEXT("TestWalker"));
-  ASSERT_NE(Walker, nullptr);
-  Level.BeginPlay();
-  Level.Tick(1.f / 20.f);
-  KynapseBot* Bot = Walker->GetKynapseBot();
-  ASSERT_NE(Bot, nullptr) << "its bot handle makes it a bot";
+// TestWalker, whose bot handle makes it a bot, from begin play.
+class TestMapGotoRequestTest : public TestWalkerMapTest {};
+
+TEST_F(TestMapGotoRequestTest, ANPCWithABotWalksItsGotoRequestThroughItsBotsAgent) {
 
   UGloamPawnARGoto* Request = ConstructObject<UGloamPawnARGoto>(Walker);
   Request->Init(Walker);
@@ -60,18 +44,7 @@ TEST(TestMapGotoRequestTest, ANPCWithABotWalksItsGotoRequestThroughItsBotsAgent)
 
 // The map torn down while the request still walks: the world's bots go before the request, which
 // must not reach back into its freed bot (the sanitiser build catches it).
-TEST(TestMapGotoRequestTest, AMapTornDownWhileTheRequestWalksLeavesItsFreedBotAlone) {
-  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
-  FTestLevelBuilder Level(TEXT("GloamTestMap"));
-  ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
-  UKynapseWorld* Navigation = GetCurrentKynapseWorld(Level.GetWorld());
-  ASSERT_NE(Navigation, nullptr);
-  if (!Navigation->GetKitWorld()) Navigation->CreateKitWorld();
-  auto* Walker = Level.FindActor<AGloamPawn_NPC>(TEXT("TestWalker"));
-  ASSERT_NE(Walker, nullptr);
-  Level.BeginPlay();
-  Level.Tick(1.f / 20.f);
+TEST_F(TestMapGotoRequestTest, AMapTornDownWhileTheRequestWalksLeavesItsFreedBotAlone) {
   UGloamPawnARGoto* Request = ConstructObject<UGloamPawnARGoto>(Walker);
   Request->Init(Walker);
   Request->SetDestination(FVector(-700.f, 600.f, Walker->Location.Z), FALSE);

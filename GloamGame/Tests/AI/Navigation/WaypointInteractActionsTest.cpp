@@ -15,9 +15,8 @@
 #include "Navigation/ActionPath.h"
 #include "Navigation/WaypointActionExecution.h"
 #include "Navigation/WaypointInteractActions.h"
-#include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
-#include "Waypoint.h"
+#include "WaypointActionTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +65,10 @@ namespace {
 
 constexpr DWORD InteractTimeLimitBit = 1u << 2;
 
-class WaypointInteractActionsTest : public testing::Test {
+class WaypointInteractActionsTest : public FWaypointActionTestFixture {
 protected:
+  WaypointInteractActionsTest() : FWaypointActionTestFixture(TEXT("WaypointInteractActionsMap")) {}
+
   void SetUp() override {
     if (!UObject::IsNativePackageRegistered(TEXT("WaypointInteractActionsTest"))) {
       UObject::StaticRegisterNativePackage(TEXT("WaypointInteractActionsTest"), [](FNativePackageContents& P) {
@@ -75,29 +76,13 @@ protected:
         P.Class<UInteractTestLookAt>();
       });
     }
-    Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
-    Level.Build();
-    Waypoint = Level.Spawn<AWaypoint>(FVector(0, 0, 50));
-    ASSERT_TRUE(Waypoint);
-    Waypoint->mActionPath = ConstructObject<UActionPathObject>(Level.GetPackage());
-    NPC = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(200, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(),
-                                               AGloamAIPuppetController::StaticClass()));
-    ASSERT_TRUE(NPC);
-    NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
-    Context = ConstructObject<UActionPathExecutionContext>(Level.GetPackage());
-    Context->mActionPath = Waypoint->mActionPath;
-    Context->mPawns.AddItem(NPC);
+    FWaypointActionTestFixture::SetUp();
+    if (HasFatalFailure()) return;
     Object = Level.Spawn<AInteractTestObject>(FVector(400, 0, 50));
     ASSERT_TRUE(Object);
     Object->mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(Object);
   }
 
-  template <class T> T* Action() {
-    T* New = ConstructObject<T>(Level.GetPackage());
-    New->ActionFlags = UWaypointAction::ACTIONFLAG_CanStart;
-    New->SetOwner(FGloamWaypointRef{Waypoint, Waypoint});
-    return New;
-  }
   UWaypointAction_Interact* Interact(FName _Name = FName(TEXT("Occupy"))) {
     auto* New = Action<UWaypointAction_Interact>();
     New->mSmartObject = Object;
@@ -116,10 +101,6 @@ protected:
     return Text;
   }
 
-  FTestLevelBuilder Level;
-  AWaypoint* Waypoint = nullptr;
-  AGloamPawn_NPC* NPC = nullptr;
-  UActionPathExecutionContext* Context = nullptr;
   AInteractTestObject* Object = nullptr;
   TArray<FString> Log;
 };

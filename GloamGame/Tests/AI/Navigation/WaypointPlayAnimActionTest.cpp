@@ -8,31 +8,21 @@
 #include "Navigation/ActionPath.h"
 #include "Navigation/WaypointActionExecution.h"
 #include "Navigation/WaypointPlayAnimAction.h"
-#include "TestLevelBuilder.h"
-#include "Waypoint.h"
+#include "WaypointActionTestFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class WaypointPlayAnimActionTest : public testing::Test {
+class WaypointPlayAnimActionTest : public FWaypointActionTestFixture {
 protected:
+  WaypointPlayAnimActionTest() : FWaypointActionTestFixture(TEXT("WaypointPlayAnimActionMap")) {}
+
   void SetUp() override {
-    Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
-    Level.Build();
-    Waypoint = Level.Spawn<AWaypoint>(FVector(0, 0, 50));
-    ASSERT_TRUE(Waypoint);
-    Waypoint->mActionPath = ConstructObject<UActionPathObject>(Level.GetPackage());
-    NPC = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(200, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(),
-                                               AGloamAIPuppetController::StaticClass()));
-    ASSERT_TRUE(NPC);
-    NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
-    Context = ConstructObject<UActionPathExecutionContext>(Level.GetPackage());
-    Context->mActionPath = Waypoint->mActionPath;
-    Context->mPawns.AddItem(NPC);
-    Action = ConstructObject<UWaypointAction_PlayAnim>(Level.GetPackage());
-    Action->ActionFlags = UWaypointAction::ACTIONFLAG_CanStart | UWaypointAction::ACTIONFLAG_RequiresMovementStop;
-    Action->SetOwner(FGloamWaypointRef{Waypoint, Waypoint});
+    FWaypointActionTestFixture::SetUp();
+    if (HasFatalFailure()) return;
+    Action = FWaypointActionTestFixture::Action<UWaypointAction_PlayAnim>(
+        UWaypointAction::ACTIONFLAG_CanStart | UWaypointAction::ACTIONFLAG_RequiresMovementStop);
   }
 
   void AddAnimation(BYTE _InteractionKind, BYTE _StopKind = 0) {
@@ -44,10 +34,6 @@ protected:
     Action->Animations.AddItem(Entry);
   }
 
-  FTestLevelBuilder Level;
-  AWaypoint* Waypoint = nullptr;
-  AGloamPawn_NPC* NPC = nullptr;
-  UActionPathExecutionContext* Context = nullptr;
   UWaypointAction_PlayAnim* Action = nullptr;
 };
 
