@@ -33,6 +33,11 @@ public:
                                                             UBOOL _bUseDefinitionDefaults,
                                                             const TArray<FWaypointAnimationEntry>* _Entries);
 
+  // Gives the behaviour the action's loop and finish-on-time-out flags and the play-once flag, and
+  // hands it out through the step.
+  void HandOverAnimationBehaviour(UGloamAIBehaviorCustomAnimation* _Behavior, UBOOL _bPlayOnce,
+                                  FWaypointActionStep& _OutStep) const;
+
   // "<animation> x<repeats> " per entry; "None" without entries.
   FString GetDescription() const override;
   // The first entry's animation's stop kind; 0 without entries.

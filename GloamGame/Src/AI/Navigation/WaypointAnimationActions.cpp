@@ -55,6 +55,20 @@ UGloamAIBehaviorCustomAnimation* UWaypointAction_AnimationBase::CreateAnimationB
   return Behavior;
 }
 
+void UWaypointAction_AnimationBase::HandOverAnimationBehaviour(UGloamAIBehaviorCustomAnimation* _Behavior,
+                                                               UBOOL _bPlayOnce, FWaypointActionStep& _OutStep) const {
+  const auto SetFlag = [_Behavior](DWORD _Bit, UBOOL _bOn) {
+    if (_bOn) _Behavior->mFlags |= _Bit;
+    else _Behavior->mFlags &= ~_Bit;
+  };
+  SetFlag(UGloamAIBehaviorCustomAnimation::CANIM_StopAtListEnd, _bPlayOnce);
+  SetFlag(UGloamAIBehaviorCustomAnimation::CANIM_LoopList, (AnimationFlags & ANIMFLAG_LoopList) != 0);
+  SetFlag(UGloamAIBehaviorCustomAnimation::CANIM_FinishAnimOnTimeOut, (AnimationFlags & ANIMFLAG_Bit2) != 0);
+  _OutStep.mBehaviorRequest = _Behavior;
+  _OutStep.mFlags |= FWaypointActionStep::HandedOver;
+  _OutStep.NothingToReport = 0;
+}
+
 FString UWaypointAction_AnimationBase::GetDescription() const {
   if (Animations.Num() == 0) return FString(TEXT("None"));
   FString Text;
@@ -84,15 +98,8 @@ UBOOL UWaypointAction_PlayRandomAnim::Start(UActionPathExecutionContext* _Contex
   if (Chosen.Num() == 0 || !NPC) return TRUE;
   UGloamAIBehaviorCustomAnimation* Behavior = CreateAnimationBehaviour(_Context, NPC, FALSE, &Chosen);
   if (!Behavior) return TRUE;
-  Behavior->mFlags |= UGloamAIBehaviorCustomAnimation::CANIM_StopAtListEnd;
-  if (AnimationFlags & ANIMFLAG_LoopList) Behavior->mFlags |= UGloamAIBehaviorCustomAnimation::CANIM_LoopList;
-  else Behavior->mFlags &= ~UGloamAIBehaviorCustomAnimation::CANIM_LoopList;
-  if (AnimationFlags & ANIMFLAG_Bit2) Behavior->mFlags |= UGloamAIBehaviorCustomAnimation::CANIM_FinishAnimOnTimeOut;
-  else Behavior->mFlags &= ~UGloamAIBehaviorCustomAnimation::CANIM_FinishAnimOnTimeOut;
-  _OutStep.mBehaviorRequest = Behavior;
+  HandOverAnimationBehaviour(Behavior, TRUE, _OutStep);
   _OutStep.mAction = this;
-  _OutStep.mFlags |= FWaypointActionStep::HandedOver;
-  _OutStep.NothingToReport = 0;
   return FALSE;
 }
 

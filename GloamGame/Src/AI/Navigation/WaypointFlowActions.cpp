@@ -32,11 +32,6 @@ void GiveOwnerToExpression(UWaypointActionCondition* _Condition, const FGloamWay
   if (auto* Expression = Cast<UWaypointActionConditionExpression>(_Condition)) Expression->SetExpressionOwner(_Owner);
 }
 
-void SetAnimationFlag(UGloamAIBehaviorCustomAnimation* _Behavior, DWORD _Bit, UBOOL _bOn) {
-  if (_bOn) _Behavior->mFlags |= _Bit;
-  else _Behavior->mFlags &= ~_Bit;
-}
-
 UBOOL CanStartAll(const TArray<UWaypointAction*>& _Actions) {
   for (UWaypointAction* Action : _Actions) {
     if (Action && !Action->CanStart()) return FALSE;
@@ -160,13 +155,8 @@ UBOOL UWaypointAction_WaitUntil::Start(UActionPathExecutionContext* _Context, FW
   UGloamAIBehaviorCustomAnimation* Behavior = CreateAnimationBehaviour(_Context, NPC, FALSE, nullptr);
   if (!Behavior) return TRUE;
   // It plays until the condition holds, not until the list is through.
-  Behavior->mFlags &= ~UGloamAIBehaviorCustomAnimation::CANIM_StopAtListEnd;
   Behavior->mStopCondition = mCondition;
-  SetAnimationFlag(Behavior, UGloamAIBehaviorCustomAnimation::CANIM_LoopList, (AnimationFlags & ANIMFLAG_LoopList) != 0);
-  SetAnimationFlag(Behavior, UGloamAIBehaviorCustomAnimation::CANIM_FinishAnimOnTimeOut, (AnimationFlags & ANIMFLAG_Bit2) != 0);
-  _OutStep.mBehaviorRequest = Behavior;
-  _OutStep.mFlags |= FWaypointActionStep::HandedOver;
-  _OutStep.NothingToReport = 0;
+  HandOverAnimationBehaviour(Behavior, FALSE, _OutStep);
   return FALSE;
 }
 

@@ -129,14 +129,7 @@ UBOOL UWaypointAction_GuardSpot::Start(UActionPathExecutionContext* _Context, FW
   UGloamAIBehaviorCustomAnimation* Behavior = CreateAnimationBehaviour(_Context, NPC, mUseNPCDefinitionDefaults, nullptr);
   if (Behavior) {
     // Guarding lasts until the action is interrupted: the list never plays out.
-    Behavior->mFlags &= ~UGloamAIBehaviorCustomAnimation::CANIM_StopAtListEnd;
-    if (AnimationFlags & ANIMFLAG_LoopList) Behavior->mFlags |= UGloamAIBehaviorCustomAnimation::CANIM_LoopList;
-    else Behavior->mFlags &= ~UGloamAIBehaviorCustomAnimation::CANIM_LoopList;
-    if (AnimationFlags & ANIMFLAG_Bit2) Behavior->mFlags |= UGloamAIBehaviorCustomAnimation::CANIM_FinishAnimOnTimeOut;
-    else Behavior->mFlags &= ~UGloamAIBehaviorCustomAnimation::CANIM_FinishAnimOnTimeOut;
-    _OutStep.mBehaviorRequest = Behavior;
-    _OutStep.mFlags |= FWaypointActionStep::HandedOver;
-    _OutStep.NothingToReport = 0;
+    HandOverAnimationBehaviour(Behavior, FALSE, _OutStep);
   }
   UBOOL bLookAtDone = TRUE;
   if (mLookAtSettings.Num() > 0 && mLookAtSettings(0)) {

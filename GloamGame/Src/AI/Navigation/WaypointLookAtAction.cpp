@@ -21,14 +21,7 @@ UBOOL UWaypointAction_LookAt::Start(UActionPathExecutionContext* _Context, FWayp
   if (Animations.Num() > 0) {
     Animation = CreateAnimationBehaviour(_Context, NPC, FALSE, nullptr);
     if (Animation) {
-      DWORD Flags = Animation->mFlags | UGloamAIBehaviorCustomAnimation::CANIM_StopAtListEnd;
-      Flags &= ~(UGloamAIBehaviorCustomAnimation::CANIM_FinishAnimOnTimeOut | UGloamAIBehaviorCustomAnimation::CANIM_LoopList);
-      if (AnimationFlags & ANIMFLAG_Bit2) Flags |= UGloamAIBehaviorCustomAnimation::CANIM_FinishAnimOnTimeOut;
-      if (AnimationFlags & ANIMFLAG_LoopList) Flags |= UGloamAIBehaviorCustomAnimation::CANIM_LoopList;
-      Animation->mFlags = Flags;
-      _OutStep.mBehaviorRequest = Animation;
-      _OutStep.mFlags |= FWaypointActionStep::HandedOver;
-      _OutStep.NothingToReport = 0;
+      HandOverAnimationBehaviour(Animation, TRUE, _OutStep);
     } else {
       bAnimationFailed = TRUE;
     }

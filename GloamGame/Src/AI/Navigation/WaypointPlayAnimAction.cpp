@@ -34,16 +34,9 @@ UBOOL UWaypointAction_PlayAnim::Start(UActionPathExecutionContext* _Context, FWa
   UGloamAIBehaviorCustomAnimation* Behavior = CreateAnimationBehaviour(_Context, NPC, FALSE, nullptr);
   if (!Behavior) return TRUE;
   // Played once through, then the action is done.
-  Behavior->mFlags |= UGloamAIBehaviorCustomAnimation::CANIM_StopAtListEnd;
-  if (AnimationFlags & ANIMFLAG_LoopList) Behavior->mFlags |= UGloamAIBehaviorCustomAnimation::CANIM_LoopList;
-  else Behavior->mFlags &= ~UGloamAIBehaviorCustomAnimation::CANIM_LoopList;
-  if (AnimationFlags & ANIMFLAG_Bit2) Behavior->mFlags |= UGloamAIBehaviorCustomAnimation::CANIM_FinishAnimOnTimeOut;
-  else Behavior->mFlags &= ~UGloamAIBehaviorCustomAnimation::CANIM_FinishAnimOnTimeOut;
   _Context->mAttackTarget = mTarget;
   _Context->mAttackMode = mTargetMode;
-  _OutStep.mBehaviorRequest = Behavior;
-  _OutStep.mFlags |= FWaypointActionStep::HandedOver;
-  _OutStep.NothingToReport = 0;
+  HandOverAnimationBehaviour(Behavior, TRUE, _OutStep);
   return FALSE;
 }
 

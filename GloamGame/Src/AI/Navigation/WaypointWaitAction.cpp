@@ -35,15 +35,8 @@ UBOOL UWaypointAction_Wait::Start(UActionPathExecutionContext* _Context, FWaypoi
   if (Duration <= 0.f) return TRUE;
   UGloamAIBehaviorCustomAnimation* Behavior = CreateAnimationBehaviour(_Context, NPC, TRUE, nullptr);
   if (!Behavior) return TRUE;
-  DWORD& Flags = Behavior->mFlags;
-  Flags &= ~(UGloamAIBehaviorCustomAnimation::CANIM_StopAtListEnd | UGloamAIBehaviorCustomAnimation::CANIM_LoopList |
-             UGloamAIBehaviorCustomAnimation::CANIM_FinishAnimOnTimeOut);
-  if (AnimationFlags & ANIMFLAG_LoopList) Flags |= UGloamAIBehaviorCustomAnimation::CANIM_LoopList;
-  if (AnimationFlags & ANIMFLAG_Bit2) Flags |= UGloamAIBehaviorCustomAnimation::CANIM_FinishAnimOnTimeOut;
   Behavior->mMaxDuration = Duration;
-  _OutStep.mBehaviorRequest = Behavior;
-  _OutStep.mFlags |= FWaypointActionStep::HandedOver;
-  _OutStep.NothingToReport = 0;
+  HandOverAnimationBehaviour(Behavior, FALSE, _OutStep);
   return FALSE;
 }
 
