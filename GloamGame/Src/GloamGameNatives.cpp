@@ -41,6 +41,7 @@
 #include "GloamNPCData.h"
 #include "Data/GSOPropertyMetadata.h"
 #include "WaypointNPCSpawner.h"
+#include "WaypointNPCRef.h"
 #include "ActionLookAtSettings.h"
 #include "GloamNPCAIConfig.h"
 #include "GloamNPCFocusLootSettings.h"
@@ -643,6 +644,7 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointVariableAttributeInt>();
     P.Class<UWaypointVariableAttributeFloat>();
     P.Class<UWaypointAttribute_Investigation>();
+    P.Class<UWaypointAttribute_MovementSpeed>();
     P.Class<UWaypointAttribute_AcceptRoles>();
     P.Class<UWaypointAttribute_FillIn>();
     P.Class<UWaypointInterface>();
@@ -892,6 +894,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIInteractionBlackboard>();
     P.Class<AWaypointNPCSpawnerBase>();
     P.Class<AWaypointNPCSpawner>();
+    P.Class<AWaypointNPCRef>();
     P.Enum<ENPCDefinitionType>();
     P.Class<UWaypointAttribute_SpawnPoint>();
     P.Class<UWaypointAttribute_SpawnPointNPC>();
@@ -1446,8 +1449,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIFillInEntry>();
     P.Struct<FGloamAIFillInRecord>();
     P.Struct<FGloamAIAnimTreeFillInEntry>();
+    P.Struct<FGloamAICustomActionFillInEntry>();
+    P.Struct<FGloamAITessitFillInEntry>();
     P.Class<UGloamAIFillInList>();
     P.Class<UGloamAIAnimTreeFillInList>();
+    P.Class<UGloamAICustomActionFillInList>();
+    P.Class<UGloamAITessitFillInList>();
     P.Class<UGloamNPCProximityWatch>();
     P.Class<AGloamNPCLite>();
     // AI events and the event manager.

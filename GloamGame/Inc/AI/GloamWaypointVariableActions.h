@@ -67,6 +67,8 @@ public:
   INT Accept(WaypointActionVisitor& _Visitor) const override;
   // The tools label the event with the action that fires it.
   void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;
+  // Taken off its waypoint: its event lets go of the waypoint too.
+  void OnDetached() override;
 };
 
 // Replaces the NPC's duties (and takes it out of its patrol group): its routine is handed over.

@@ -2166,6 +2166,9 @@ public:
   NOT_REFLECTED BYTE mWaypointLookDone = 0;
   NOT_REFLECTED BYTE mWaypointMoveMode = 0;
   NOT_REFLECTED BYTE mWaypointLookKind = 0;
+  // Set by the action-path behaviour: the speed level of the last waypoint it reached that asks
+  // for one (0 until then).
+  NOT_REFLECTED BYTE mScriptedSpeedLevel = 0;
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

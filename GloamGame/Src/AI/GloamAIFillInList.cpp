@@ -18,11 +18,31 @@ IMPLEMENT_STRUCT(FGloamAIAnimTreeFillInEntry, GloamGame) {
   PROPERTY(Flags, CPF_Edit);
 }
 
+IMPLEMENT_STRUCT(FGloamAICustomActionFillInEntry, GloamGame) {
+  PROPERTY(mActions, CPF_Edit);
+  PROPERTY(mParameters, CPF_Edit);
+}
+
+IMPLEMENT_STRUCT(FGloamAITessitFillInEntry, GloamGame) {
+  PROPERTY(mContent, CPF_Edit);
+  PROPERTY(mLines, CPF_Edit);
+}
+
 IMPLEMENT_CLASS(UGloamAIFillInList) {
   CONFIG(Engine);
+  PROPERTY(Caps, CPF_Edit);
+  PROPERTY(Weight, CPF_Edit);
   PROPERTY(mFillIns, CPF_Edit);
-  PROPERTY(mValue, CPF_Edit);
-  PROPERTY(mFactor, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamAICustomActionFillInList) {
+  CONFIG(Engine);
+  PROPERTY(mCustomActions, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamAITessitFillInList) {
+  CONFIG(Engine);
+  PROPERTY(mEntries, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamAIAnimTreeFillInList) {
@@ -33,7 +53,7 @@ IMPLEMENT_CLASS(UGloamAIAnimTreeFillInList) {
 }
 
 // Pure: a list kind that lacks them says so and offers nothing.
-INT UGloamAIFillInList::EnumerateFillins(TArray<FGloamAIFillInRecord>& /*_Out*/, INT /*_Caps*/) {
+INT UGloamAIFillInList::EnumerateFillins(TArray<FGloamAIFillInRecord>& /*_OutFillins*/, INT /*_Caps*/) {
   ReportPureVirtual(TEXT("UGloamAIFillInList::EnumerateFillins"), PVS_Warning);
   return 0;
 }
@@ -44,6 +64,15 @@ UBOOL UGloamAIFillInList::UpdateContent(UBOOL /*_bMarkModified*/) {
 }
 
 void UGloamAIFillInList::UpdateDeducedCaps() { ReportPureVirtual(TEXT("UGloamAIFillInList::UpdateDeducedCaps"), PVS_Warning); }
+
+INT UGloamAICustomActionFillInList::EnumerateFillins(TArray<FGloamAIFillInRecord>& _OutFillins, INT /*_Caps*/) {
+  _OutFillins.Empty();
+  return 0;
+}
+
+UBOOL UGloamAICustomActionFillInList::UpdateContent(UBOOL /*_bMarkModified*/) { return FALSE; }
+
+UBOOL UGloamAITessitFillInList::UpdateContent(UBOOL /*_bMarkModified*/) { return FALSE; }
 
 namespace {
 
@@ -71,8 +100,8 @@ UBOOL HasChildNamed(const UAnimNodeBlendList* _List, FName _Name) {
 
 }  // namespace
 
-INT UGloamAIAnimTreeFillInList::EnumerateFillins(TArray<FGloamAIFillInRecord>& _Out, INT _Caps) {
-  _Out.Empty();
+INT UGloamAIAnimTreeFillInList::EnumerateFillins(TArray<FGloamAIFillInRecord>& _OutFillins, INT _Caps) {
+  _OutFillins.Empty();
   if (!(_Caps & QueriedCaps)) return 0;
   for (INT Index = mEntries.Num() - 1; Index >= 0; --Index) {
     const FGloamAIAnimTreeFillInEntry& Entry = mEntries(Index);
@@ -81,9 +110,9 @@ INT UGloamAIAnimTreeFillInList::EnumerateFillins(TArray<FGloamAIFillInRecord>& _
     Record.Name = Entry.Name;
     Record.Caps = Entry.Caps;
     Record.Weight = Entry.Weight;
-    _Out.AddItem(Record);
+    _OutFillins.AddItem(Record);
   }
-  return _Out.Num();
+  return _OutFillins.Num();
 }
 
 UBOOL UGloamAIAnimTreeFillInList::UpdateContent(UBOOL _bMarkModified) {

@@ -1,6 +1,7 @@
 #include "GloamWaypointVariableActions.h"
 
 #include "GloamPawn_NPC.h"
+#include "GloamSeqEvt_WaypointEvent.h"
 #include "Navigation/ActionPath.h"
 #include "Navigation/WaypointActionExecution.h"
 #include "UnActor.h"
@@ -113,6 +114,10 @@ void UWaypointAction_Kismet::PostEditChangeProperty(FPropertyChangedEvent& _Even
   mEvent->ObjComment = GetName();
   FPropertyChangedEvent Changed;
   mEvent->PostEditChangeProperty(Changed);
+}
+
+void UWaypointAction_Kismet::OnDetached() {
+  if (auto* Event = Cast<UGloamSeqEvt_WaypointEvent>(mEvent)) Event->DetachFromWaypoint();
 }
 
 // -- UWaypointAction_SwitchDuty -------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Fill-in lists: the entries an animation tree's blend list gives (less a last "Transition"), the
 // second update that finds nothing to change, the entries that go with their child, the
-// enumeration by capability in reverse order, and the base's pure operations.
+// enumeration by capability in reverse order, the base's pure operations, and what the custom-action
+// and content-id lists answer of them.
 #include "GloamAIFillInList.h"
 
 #include <gtest/gtest.h>
@@ -140,8 +141,8 @@ TEST_F(GloamAIFillInListTest, EnumerationListsEntriesWithAQueriedCapabilityLastF
 
 TEST_F(GloamAIFillInListTest, ThePureOperationsWarnAndDoNothingElse) {
   UGloamAIFillInList* Base = ConstructObject<UGloamAIFillInList>(Package);
-  EXPECT_EQ(Base->mValue, 0);
-  EXPECT_EQ(Base->mFactor, 1.f);
+  EXPECT_EQ(Base->Caps, 0);
+  EXPECT_EQ(Base->Weight, 1.f);
   {
     FScopedLogCapture Log;
     TArray<FGloamAIFillInRecord> Out;
@@ -159,6 +160,39 @@ TEST_F(GloamAIFillInListTest, ThePureOperationsWarnAndDoNothingElse) {
   List->UpdateDeducedCaps();
   EXPECT_EQ(std::string(*Log.GetText()), "Warning: Pure virtual not implemented (UGloamAIFillInList::UpdateDeducedCaps)\n");
   EXPECT_EQ(EntryNames(), (std::vector<std::string>{"Gone"}));
+}
+
+TEST_F(GloamAIFillInListTest, TheCustomActionAndContentIdListsOfferNothingAndOnlyTheContentIdOneSaysSo) {
+  FGloamAIFillInRecord Stale;
+  Stale.Name = FName(TEXT("Stale"));
+  Stale.Caps = 0xF;
+  const struct {
+    UGloamAIFillInList* List;
+    UBOOL bEmptiesOutput;
+    std::string Warnings;
+  } Cases[] = {
+      {ConstructObject<UGloamAICustomActionFillInList>(Package), TRUE,
+       "Warning: Pure virtual not implemented (UGloamAIFillInList::UpdateDeducedCaps)\n"},
+      {ConstructObject<UGloamAITessitFillInList>(Package), FALSE,
+       "Warning: Pure virtual not implemented (UGloamAIFillInList::EnumerateFillins)\n"
+       "Warning: Pure virtual not implemented (UGloamAIFillInList::UpdateDeducedCaps)\n"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(*Case.List->GetClass()->GetName());
+    // New: matches no NPC until a capability bit is set.
+    EXPECT_EQ(Case.List->Caps, 0);
+    EXPECT_EQ(Case.List->Weight, 1.f);
+    Case.List->Caps = 0xF;
+    TArray<FGloamAIFillInRecord> Out;
+    Out.AddItem(Stale);
+    Out.AddItem(Stale);
+    FScopedLogCapture Log;
+    EXPECT_EQ(Case.List->EnumerateFillins(Out, 0xF), 0);
+    if (Case.bEmptiesOutput) EXPECT_EQ(Out.Num(), 0);
+    EXPECT_FALSE(Case.List->UpdateContent(TRUE));
+    Case.List->UpdateDeducedCaps();
+    EXPECT_EQ(std::string(*Log.GetText()), Case.Warnings);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "GloamWaypointDialog.h"
 #include "Navigation/ActionPath.h"
 #include "Navigation/WaypointActionExecution.h"
+#include "Navigation/WaypointAttributes.h"
 #include "Navigation/WaypointDialogAction.h"
 #include "Navigation/WaypointPlayAnimAction.h"
 #include "UnClassBuilder.h"
@@ -89,6 +90,18 @@ UBOOL GetMoveRequest(UActionPathExecutionContext* _Context, const FGloamWaypoint
   }
   _OutPoints.AddItem(Point);
   return TRUE;
+}
+
+// A waypoint with a movement-speed attribute sets the pace from there on: the move under way, the
+// moves the path asks for next, and the NPC's own record of it.
+void ApplyMovementSpeed(FGloamScriptingPathRecord* _Record, IWaypointInterface* _Waypoint, AGloamPawn_NPC* _NPC) {
+  const UWaypointAttribute_MovementSpeed* Speed = FindMovementSpeedAttribute(_Waypoint);
+  if (!Speed || !_Record) return;
+  const BYTE Level = Speed->GetSpeedLevel();
+  _Record->mPriority = Level;
+  UActionPathExecutionContext* Run = _Record->mContext;
+  if (UGloamAIBehaviorGoto* Goto = Run ? AsGoto(Run->mRunningBehavior) : nullptr) Goto->SetUrgency(Level);
+  if (_NPC) _NPC->mScriptedSpeedLevel = Level;
 }
 
 UBOOL StopsAt(UActionPathExecutionContext* _Context, const FGloamWaypointRef& _Action) {
@@ -281,6 +294,7 @@ void FPathRouteState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_Delta
   mRecord->mStepsLeft = 0;
   if (mRecord->mHold) return;
   _Out = FGameStateTransition::Replace(&ConstructGameState<FPathExecutingState>, GetRecordWord());
+  ApplyMovementSpeed(mRecord, Run->mCurrentNode.mInterface, NPC);
   if (!mRecord->mCurrentAction.IsEmpty()) NPC->NotifyWaypointReached(mRecord->mCurrentAction.mInterface->GetLocation());
 }
 
@@ -669,11 +683,13 @@ void UGloamAIBehaviorExecuteActionPath::Complete(INT _Result) {
       UGloamAIBehaviorDialogCapable::Complete(0);
     }
   }
+  // The routine's interruption events hang on its first waypoint.
   if (Pawn && !(mPathFlags & PATHFLAG_EndedByMoveRequest) && mExecutionContext &&
       !(mExecutionContext->mPathStatus & UActionPathExecutionContext::PATHSTATUS_FinishedByScript) &&
-      !mExecutionContext->mCurrentNode.IsEmpty()) {
-    UGloamSeqEvt_WaypointInterrupted::Raise(Cast<AActor>(mExecutionContext->mCurrentNode.mObject), Pawn, TRUE,
-                                            IsHandleIdleOrDone(Pawn->mEngagementHandle));
+      !mExecutionContext->mCurrentNode.IsEmpty() && mActionPath) {
+    UGloamSeqEvt_WaypointInterrupted::Raise(Cast<AActor>(mActionPath->GetOwnerWaypoint()), Pawn,
+                                            !(Pawn->mAIFlags & AGloamPawn_NPC::NPCAI_ReactionInSmartObject),
+                                            !(Pawn->mAIFlags2 & AGloamPawn_NPC::NPCAI2_ClearedByReaction));
   }
 }
 

@@ -2,7 +2,11 @@
 
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UWaypointAttribute_AcceptRoles) { PROPERTY(mAcceptedRoles, CPF_Edit); }
+IMPLEMENT_CLASS(UWaypointAttribute_MovementSpeed) { PROPERTY(mSpeedLevel, CPF_Edit); }
+IMPLEMENT_CLASS(UWaypointAttribute_AcceptRoles) {
+  PROPERTY(mRoleList, CPF_Edit);
+  PROPERTY(mAcceptedRoles, CPF_Edit);
+}
 IMPLEMENT_CLASS(UWaypointAttribute_FillIn) { PROPERTY(mFillIns, CPF_Edit); }
 
 FString UWaypointAttribute_AcceptRoles::GetDescription() const {
@@ -20,4 +24,10 @@ INT UWaypointAttribute_FillIn::GetCategory(BYTE _NPCKind) {
     case 5: return 2;
     default: return 3;
   }
+}
+
+UWaypointAttribute_MovementSpeed* FindMovementSpeedAttribute(IWaypointInterface* _Waypoint) {
+  if (!_Waypoint) return nullptr;
+  const INT Index = _Waypoint->FindAttribute(UWaypointAttribute_MovementSpeed::StaticClass(), 0);
+  return Index == INDEX_NONE ? nullptr : Cast<UWaypointAttribute_MovementSpeed>(_Waypoint->GetWaypointAttribute(Index));
 }

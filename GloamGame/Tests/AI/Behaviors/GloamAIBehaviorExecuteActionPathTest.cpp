@@ -1,14 +1,17 @@
 // The execute-action-path behaviour: a guard walking a route under its machine, giving way (alone
 // and in a dialogue), the interrupting stimulus, the completion an uninterruptible animation
-// defers, the path record's priority and the duty builder that starts it.
+// defers, the path record's priority and the duty builder that starts it, the pace movement-speed
+// waypoints set and the interruption events of the routine's first waypoint.
 #include "Behaviors/GloamAIBehaviorExecuteActionPath.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamPawnARGoto.h"
+#include "GloamSeqEvt_WaypointInterrupted.h"
 #include "GloamWaypointDialog.h"
 #include "Navigation/ActionPath.h"
+#include "Navigation/WaypointAttributes.h"
 #include "Navigation/WaypointDialogAction.h"
 #include "Navigation/WaypointPatrol.h"
 #include "Navigation/WaypointPlayAnimAction.h"
@@ -16,6 +19,9 @@
 #include "Waypoint.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 // Counts the give-way questions it is asked.
 class UCountingPathBehavior : public UGloamAIBehaviorExecuteActionPath {
@@ -438,6 +444,76 @@ TEST_F(GloamAIBehaviorExecuteActionPathTest, TheDutyBuilderSetsThePathUpFromTheP
   Behavior->Abort();
   NPC->mCurrentWaypoint = nullptr;
   NPC->mCurrentWaypointCreator = nullptr;
+}
+
+// -- What the walk reads of its waypoints' attributes and events ------------------------------------
+
+TEST_F(GloamAIBehaviorExecuteActionPathTest, AMovementSpeedWaypointSetsThePaceFromThereOnAndTheNPCsScriptedSpeedLevel) {
+  UActionPathObject* Path = MakeRoute(3, TEXT("SpeedWP"));
+  ASSERT_TRUE(Path);
+  auto* Duty = ConstructObject<UWaypointAttribute_Duty>(Map->Level.GetPackage());
+  Duty->mEndOfRoutineMode = 2;
+  Duty->mRouteStartMode = 2;
+  Route(0)->AddWaypointAttribute(Duty);
+  // The second waypoint has none: the pace of the first holds on; any value but 3 is level 2.
+  const std::pair<INT, BYTE> Speeds[] = {{0, 3}, {2, 7}};
+  for (const auto& [Index, Level] : Speeds) {
+    auto* Speed = ConstructObject<UWaypointAttribute_MovementSpeed>(Map->Level.GetPackage());
+    Speed->mSpeedLevel = Level;
+    Route(Index)->AddWaypointAttribute(Speed);
+  }
+  NPC->SetLocation(FVector(200.f, 400.f, 100.f));
+  UGloamAIBehaviorExecuteActionPath* Behavior = RunPath(AI, Route(0));
+  ASSERT_TRUE(Behavior);
+  EXPECT_EQ(NPC->mScriptedSpeedLevel, 0);
+
+  // Per waypoint: the urgency of the move toward it, and the NPC's level once there.
+  std::map<INT, INT> MoveUrgency;
+  std::vector<INT> LevelOnArrival;
+  for (INT Step = 0; Step < 200 && Behavior->mMachine; ++Step) {
+    const INT Reached = Log.Num();
+    Frame(AI);
+    if (!Behavior->mMachine) break;
+    if (auto* Goto = Cast<UGloamAIBehaviorGoto>(Behavior->GetRunningBehavior())) MoveUrgency[Log.Num()] = Goto->mUrgency;
+    if (Log.Num() > Reached) LevelOnArrival.push_back(NPC->mScriptedSpeedLevel);
+  }
+  ASSERT_EQ(Log.Num(), 3);
+  EXPECT_EQ(LevelOnArrival, (std::vector<INT>{3, 3, 2}));
+  EXPECT_EQ(MoveUrgency, (std::map<INT, INT>{{0, 2}, {1, 3}, {2, 3}}));
+}
+
+TEST_F(GloamAIBehaviorExecuteActionPathTest, AnEarlyEndTellsTheInterruptionEventsOfTheRoutinesFirstWaypointTheNPCsTwoStates) {
+  UActionPathObject* Path = MakeRoute(2, TEXT("InterruptWP"));
+  ASSERT_TRUE(Path);
+  USequence* Sequence = ConstructObject<USequence>(Map->Level.GetPackage());
+  auto Place = [&](AWaypoint* _Waypoint) {
+    auto* Event = ConstructObject<UGloamSeqEvt_WaypointInterrupted>(Sequence);
+    Sequence->AddSequenceObject(Event);
+    Event->Originator = _Waypoint;
+    Event->RegisterEvent();
+    return Event;
+  };
+  UGloamSeqEvt_WaypointInterrupted* AtStart = Place(Route(0));
+  UGloamSeqEvt_WaypointInterrupted* AtCurrent = Place(Route(1));
+  NPC->SetLocation(FVector(200.f, 400.f, 100.f));
+  UGloamAIBehaviorExecuteActionPath* Behavior = RunPath(AI, Route(0));
+  ASSERT_TRUE(Behavior);
+  // On its way from the first waypoint to the second.
+  for (INT Step = 0; Step < 200 && !(Log.Num() == 1 && Cast<UGloamAIBehaviorGoto>(Behavior->GetRunningBehavior())); ++Step) Frame(AI);
+  ASSERT_TRUE(Cast<UGloamAIBehaviorGoto>(Behavior->GetRunningBehavior()));
+  ASSERT_EQ(Behavior->mExecutionContext->mCurrentNode.mObject, Route(1));
+
+  // Held by its smart object's reaction (first state off), its reaction word cleared (second on).
+  NPC->mAIFlags |= AGloamPawn_NPC::NPCAI_ReactionInSmartObject;
+  NPC->mAIFlags2 &= ~AGloamPawn_NPC::NPCAI2_ClearedByReaction;
+  Behavior->Complete(2);
+  std::vector<INT> Fired;
+  for (INT Index = 0; Index < AtStart->OutputLinks.Num(); ++Index) {
+    if (AtStart->OutputLinks[Index].bHasImpulse) Fired.push_back(Index);
+  }
+  EXPECT_EQ(Fired, (std::vector<INT>{0, 2}));
+  EXPECT_EQ(AtStart->Instigator, NPC);
+  EXPECT_EQ(AtCurrent->TriggerCount, 0) << "only the routine's first waypoint is asked";
 }
 
 }  // namespace

@@ -172,6 +172,9 @@ public:
   virtual FString GetDisplayTitle() const { return ObjName; }
   virtual void UpdateObject() {}
   virtual void CheckForErrors() {}
+  // The editor deletes it from its sequence: what refers to it outside the sequence lets go
+  // (nothing by default).
+  virtual void OnDelete() {}
   SCRIPT_EVENT(INT, GetObjClassVersion, ())
   // State beyond its properties that a level-script record carries, written and read right
   // after them (nothing by default).
