@@ -1,9 +1,11 @@
 // Waypoint attributes as their readers see them: the roles a waypoint takes (only its first
-// accept-roles attribute counts, names compare with their number) and how they are described.
+// accept-roles attribute counts, names compare with their number) and how they are described, and
+// the fill-in list an NPC's kind finds (none for the category without a slot).
 #include "Navigation/WaypointAttributes.h"
 
 #include <gtest/gtest.h>
 
+#include "GloamAIFillInList.h"
 #include "TestLevelBuilder.h"
 #include "Waypoint.h"
 
@@ -54,6 +56,25 @@ TEST_F(WaypointAttributesTest, OnlyTheFirstAcceptRolesAttributeAdmitsARoleAndThe
 TEST_F(WaypointAttributesTest, TheRolesAreDescribedOneAfterAnotherEachWithASemicolonAndABlank) {
   EXPECT_EQ(Roles({TEXT("Guard"), TEXT("Archer_2")})->GetDescription(), TEXT("Guard; Archer_2; "));
   EXPECT_EQ(Roles({})->GetDescription(), TEXT(""));
+}
+
+TEST_F(WaypointAttributesTest, AnNPCsKindFindsTheFillInListOfItsCategoryAndCategoryThreeFindsNone) {
+  auto* FillIn = ConstructObject<UWaypointAttribute_FillIn>(Level.GetPackage());
+  UObject* Lists[3];
+  for (INT Category = 0; Category < 3; ++Category) {
+    Lists[Category] = ConstructObject<UGloamAICustomActionFillInList>(Level.GetPackage());
+    FillIn->mFillIns[Category] = Lists[Category];
+  }
+  const struct {
+    BYTE Kind;
+    UObject* Expected;
+  } Cases[] = {
+      {1, Lists[0]}, {2, Lists[1]}, {3, Lists[1]}, {4, Lists[2]}, {5, Lists[2]}, {0, nullptr}, {6, nullptr}, {255, nullptr},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(FillIn->GetFillIn(UWaypointAttribute_FillIn::GetCategory(Case.Kind)), Case.Expected) << INT(Case.Kind);
+  }
+  EXPECT_EQ(FillIn->GetFillIn(-1), nullptr);
 }
 
 }  // namespace
