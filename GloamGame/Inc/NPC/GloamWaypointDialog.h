@@ -177,9 +177,8 @@ class UWaypointDialog_LookAtItem : public UWaypointDialog_TrackItem {
   DECLARE_CLASS(UWaypointDialog_LookAtItem, UWaypointDialog_TrackItem, 0, GloamGame)
 
 public:
+  // What the head turns to and for how long.
   UActionLookAtSettings* mLookAt = nullptr;
-  // What the head turns to.
-  AActor* mTarget = nullptr;
 
   UBOOL Execute(UGloamAIBehaviorDialogCapable* _Runner) override;
 };

@@ -73,7 +73,7 @@ UBOOL UWaypointDialog_TrackItem::Execute(UGloamAIBehaviorDialogCapable* /*_Runne
 IMPLEMENT_CLASS(UWaypointDialog_AnimationItem) { PROPERTY(mAnimations, CPF_Edit); }
 
 UBOOL UWaypointDialog_AnimationItem::Execute(UGloamAIBehaviorDialogCapable* _Runner) {
-  return !_Runner || !_Runner->StartAnimationItem(this);
+  return !_Runner || !_Runner->PlayAnimationItem(this);
 }
 
 IMPLEMENT_CLASS(UWaypointDialog_InteractionItem) {
@@ -83,7 +83,7 @@ IMPLEMENT_CLASS(UWaypointDialog_InteractionItem) {
 }
 
 UBOOL UWaypointDialog_InteractionItem::Execute(UGloamAIBehaviorDialogCapable* _Runner) {
-  return !_Runner || !IsPlayable() || !_Runner->StartInteractionItem(this);
+  return !_Runner || !IsPlayable() || !_Runner->PlayInteractionItem(this);
 }
 
 IMPLEMENT_CLASS(UWaypointDialog_SOAnimationItem) {
@@ -107,13 +107,13 @@ UBOOL UWaypointDialog_SOAnimationItem::Execute(UGloamAIBehaviorDialogCapable* _R
     if (Progress < mDuration) return FALSE;
   }
   if (!mLinkedInteraction || !mLinkedInteraction->mSmartObject) return TRUE;
-  return !_Runner->StartSOAnimationItem(this);
+  return !_Runner->PlaySOAnimationItem(this);
 }
 
 IMPLEMENT_CLASS(UWaypointDialog_SoundItem) { PROPERTY_FORWARD(mSoundEvent, UAkEvent, CPF_Edit); }
 
 UBOOL UWaypointDialog_SoundItem::Execute(UGloamAIBehaviorDialogCapable* _Runner) {
-  return !_Runner || !mSoundEvent || !_Runner->StartSoundItem(this);
+  return !_Runner || !mSoundEvent || !_Runner->PlaySoundItem(this);
 }
 
 IMPLEMENT_STRUCT(FWaypointDialogLine, GloamGame) {
@@ -136,7 +136,7 @@ UBOOL UWaypointDialog_TessitItem::IsPlayable() const {
 }
 
 UBOOL UWaypointDialog_TessitItem::Execute(UGloamAIBehaviorDialogCapable* _Runner) {
-  return !_Runner || !IsPlayable() || !_Runner->StartTessitItem(this);
+  return !_Runner || !IsPlayable() || !_Runner->PlayTessitItem(this);
 }
 
 IMPLEMENT_CLASS(UWaypointDialog_KismetItem) { PROPERTY(mEvent, CPF_Edit); }
@@ -146,13 +146,10 @@ UBOOL UWaypointDialog_KismetItem::Execute(UGloamAIBehaviorDialogCapable* _Runner
   return TRUE;
 }
 
-IMPLEMENT_CLASS(UWaypointDialog_LookAtItem) {
-  PROPERTY(mLookAt, CPF_Edit);
-  PROPERTY(mTarget, CPF_Edit);
-}
+IMPLEMENT_CLASS(UWaypointDialog_LookAtItem) { PROPERTY(mLookAt, CPF_Edit); }
 
 UBOOL UWaypointDialog_LookAtItem::Execute(UGloamAIBehaviorDialogCapable* _Runner) {
-  return !_Runner || !_Runner->StartLookAtItem(this);
+  return !_Runner || !_Runner->PlayLookAtItem(this);
 }
 
 IMPLEMENT_CLASS(UWaypointDialog_VariableItem) {
@@ -524,11 +521,11 @@ void AWaypointDialog::PlaySchedule() {
     }
     const INT Role = Schedule(i).mRoleIndex;
     UGloamAIBehaviorDialogCapable* Runner = Participants.IsValidIndex(Role) ? Participants(Role) : nullptr;
-    if (Runner && Runner->IsItemDone(Item)) {
+    if (Runner && Runner->IsItemFinished(Item)) {
       if (!AdvanceEntry(i)) continue;
       Item = GetItem(Schedule(i));
     }
-    if (Item && Item->mStartTime <= Clock && !(Runner && Runner->IsItemRunning(Item))) {
+    if (Item && Item->mStartTime <= Clock && !(Runner && Runner->IsItemPlaying(Item))) {
       // Done at once: the sub-track goes on with its next item.
       if (Item->Execute(Runner) && !AdvanceEntry(i)) continue;
     }

@@ -1,6 +1,7 @@
 // The waypoint dialog actor: two guards fill its two roles, the track plays their items at their
 // times, they leave one by one or all at once and come back to repeat their lines; the items, the
 // dialogue action and the condition bound to the actor; and the map's talk between two guards.
+#include "ActionLookAtSettings.h"
 #include "Behaviors/GloamAIBehaviorDialogCapable.h"
 #include "GameContent.h"
 #include "GloamAIController.h"
@@ -469,7 +470,8 @@ TEST(WaypointDialogMapTest, TheMapsGuardsTalkAtRouteCThroughTheActionsTheirWaypo
     EXPECT_TRUE(Line->IsPlayable());
     ASSERT_EQ(Gesture->mAnimations.Num(), 1);
     EXPECT_TRUE(Gesture->mAnimations(0).mAnimation);
-    EXPECT_EQ(Look->mTarget, Waypoints[1 - i]);
+    ASSERT_TRUE(Look->mLookAt) << i;
+    EXPECT_EQ(Look->mLookAt->mTarget, Waypoints[1 - i]);
   }
 }
 
