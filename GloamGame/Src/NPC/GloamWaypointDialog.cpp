@@ -101,10 +101,11 @@ FLOAT UWaypointDialog_SOAnimationItem::GetLinkedProgress() const {
 UBOOL UWaypointDialog_SOAnimationItem::Execute(UGloamAIBehaviorDialogCapable* _Runner) {
   if (!_Runner) return TRUE;
   if (mSOFlags & SOANIMFLAG_WaitForInteraction) {
+    // What is left of the linked interaction: past its end the item is over without playing; it
+    // plays once the time left has come down to its own value, and is asked again each frame till then.
     const FLOAT Progress = GetLinkedProgress();
     if (Progress < 0.f) return TRUE;
-    // Plays once the linked interaction has got as far as the item asks; asked again each frame.
-    if (Progress < mDuration) return FALSE;
+    if (Progress > mDuration) return FALSE;
   }
   if (!mLinkedInteraction || !mLinkedInteraction->mSmartObject) return TRUE;
   return !_Runner->PlaySOAnimationItem(this);
@@ -340,6 +341,7 @@ void AWaypointDialog::Leave(UGloamAIBehaviorDialogCapable* _Behavior, UBOOL _bNo
       AGloamPawn_NPC* Pawn = Participant->GetPawn();
       const UBOOL bValid = IsLiveActor(Pawn);
       if (bValid) Pawn->mDialogStatusFlags &= ~AGloamPawn_NPC::NPCDIALOGSTATUS_InDialog;
+      if (!_Behavior) Participant->mDialogResult = (DialogFlags & DIALOGFLAG_AnimatedSubTracks) ? 1 : 2;
       const INT Slot = FindSlot(Participant);
       if (Slot == INDEX_NONE) continue;
       for (INT i = Schedule.Num() - 1; i >= 0; --i) {
@@ -621,8 +623,9 @@ void AWaypointDialog::BroadcastInterruption(AGloamPawn_NPC* _LeavingPawn) {
 namespace {
 
 // A placed dialog actor shares its content's tracks until it takes copies of its own; their
-// actions and targets then name the placed waypoints' copies, the ones the guards' routines run.
-void TakePlacedDialogTracks(UWorld* /*_World*/, ULevel* /*_Level*/, const TArray<AActor*>& _Templates,
+// actions and targets then name the placed waypoints' copies, the ones the guards' routines run,
+// and their level-script events the level's copies.
+void TakePlacedDialogTracks(UWorld* /*_World*/, ULevel* _Level, const TArray<AActor*>& _Templates,
                             const TArray<AActor*>& _Placed) {
   TArray<AWaypointDialog*> Dialogs;
   for (AActor* Actor : _Placed) {
@@ -630,6 +633,8 @@ void TakePlacedDialogTracks(UWorld* /*_World*/, ULevel* /*_Level*/, const TArray
   }
   if (Dialogs.Num() == 0) return;
   FPlacedActorReferences Copies(_Templates, _Placed);
+  // Level-script items fire the level's copies of their events.
+  AddLevelScriptCopies(_Level, Copies);
   for (AActor* Actor : _Placed) {
     auto* Waypoint = Cast<AWaypoint>(Actor);
     UObject* Template = Waypoint ? Waypoint->GetArchetype() : nullptr;

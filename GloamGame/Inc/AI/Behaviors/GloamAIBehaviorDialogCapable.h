@@ -81,6 +81,9 @@ public:
   UWaypointDialog_SOAnimationItem* mSOAnimationItem = nullptr;
   BYTE mSOAnimationFlags = SOANIMFLAG_Armed;
   DWORD mDialogFlags = 0;
+  // Set by the dialog actor when it stops the dialogue for everyone: 1 while its animated
+  // sub-tracks were on, 2 otherwise (0: never stopped so).
+  BYTE mDialogResult = 0;
 
   ~UGloamAIBehaviorDialogCapable() override;
 

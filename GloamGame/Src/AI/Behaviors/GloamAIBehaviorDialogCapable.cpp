@@ -53,6 +53,7 @@ IMPLEMENT_CLASS(UGloamAIBehaviorDialogCapable) {
   PROPERTY(mSOAnimationItem, CPF_Transient);
   PROPERTY(mSOAnimationFlags, CPF_Transient);
   PROPERTY_INT(mDialogFlags, CPF_Transient);
+  PROPERTY(mDialogResult, CPF_Transient);
   NATIVE(Update);
   NATIVE(OnDialogueEnded);
   NATIVE(OnFocusReached);
