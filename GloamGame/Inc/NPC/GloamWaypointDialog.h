@@ -299,7 +299,8 @@ public:
 
   UBOOL IsRunning() const { return (DialogFlags & DIALOGFLAG_Running) != 0; }
   INT GetRoleCount() const;
-  // Whether the sub-track's items play through the actor now.
+  // Whether the sub-track's items play through the actor now: the track player's rule (animated
+  // kinds only with the animated sub-tracks on), and only the instant kinds under a leader.
   UBOOL SubTrackPlays(const UWaypointDialog_SubTrack* _SubTrack) const;
 
   void SelectTrack();

@@ -436,10 +436,9 @@ void AWaypointDialog::StartTrack() {
 
 UBOOL AWaypointDialog::SubTrackPlays(const UWaypointDialog_SubTrack* _SubTrack) const {
   if (!_SubTrack) return FALSE;
-  const UBOOL bAnimatedKind = IsKindOf(_SubTrack->mItemClass, UWaypointDialog_AnimationItem::StaticClass()) ||
-                              IsKindOf(_SubTrack->mItemClass, UWaypointDialog_InteractionItem::StaticClass());
-  const UBOOL bKindPlays = (DialogFlags & DIALOGFLAG_AnimatedSubTracks) || !bAnimatedKind;
-  return bKindPlays && (!LeaderBehaviour || _SubTrack->IsInstantKind());
+  FWaypointDialogTrackPlayer Player;
+  Player.mbAcceptAll = (DialogFlags & DIALOGFLAG_AnimatedSubTracks) != 0;
+  return Player.AcceptsItem(_SubTrack->mItemClass) && (!LeaderBehaviour || _SubTrack->IsInstantKind());
 }
 
 void AWaypointDialog::BuildSchedule(FLOAT _StartTime) {
@@ -676,6 +675,6 @@ void RegisterPlacedWaypointDialogs() { GPopulateLevelHook.AddPermanent(&TakePlac
 
 UBOOL FWaypointDialogTrackPlayer::AcceptsItem(const UClass* _ItemKind) const {
   if (mbAcceptAll) return TRUE;
-  return _ItemKind && _ItemKind != UWaypointDialog_InteractionItem::StaticClass() &&
-         _ItemKind != UWaypointDialog_AnimationItem::StaticClass();
+  return _ItemKind && !IsKindOf(_ItemKind, UWaypointDialog_InteractionItem::StaticClass()) &&
+         !IsKindOf(_ItemKind, UWaypointDialog_AnimationItem::StaticClass());
 }

@@ -495,6 +495,8 @@ UBOOL UGloamAIBehaviorDialogCapable::PlayInteractionItem(UWaypointDialog_Interac
   Interact->mInteractionName = _Item->mInteraction;
   mInteractionBehavior = Interact;
   mInteractionItem = _Item;
+  // Its time counts from this start: a repeated line's item would otherwise be over at once.
+  _Item->mElapsedTime = 0.f;
   mInteractionDone = 0;
   if (Manager->StartChildBehavior(this, Interact)) return TRUE;
   Interact->SetInUse(FALSE);
@@ -555,6 +557,7 @@ UBOOL UGloamAIBehaviorDialogCapable::PlayLookAtItem(UWaypointDialog_LookAtItem* 
   mNPC->ActivateFocus(Focus, _Item->GetFName());
   mLookAtFocus = Focus;
   mLookAtItem = _Item;
+  _Item->mElapsedTime = 0.f;
   mLookAtDone = 0;
   return TRUE;
 }

@@ -189,7 +189,15 @@ TEST_F(GloamAIBehaviorDialogCapableTest, ALookAtItemTurnsTheHeadAsItsSettingsSay
   EXPECT_FALSE(Behavior->Update(FrameTime));
   EXPECT_TRUE(Behavior->Update(FrameTime)) << "the look-at was its line's last item";
 
+  // Said again, the line's look-at takes its whole time anew.
+  UGloamAIBehaviorExecuteDialogAction* Repeated = JoinAlone();
+  ASSERT_TRUE(Repeated->PlayLookAtItem(LookAt));
+  EXPECT_FALSE(Repeated->Update(FrameTime));
+  EXPECT_FALSE(Repeated->Update(FrameTime));
+  Repeated->Complete(0);
+
   // Without settings there is nothing to look at.
+  Repeated->End();
   UGloamAIBehaviorExecuteDialogAction* Again = JoinAlone();
   LookAt->mLookAt = nullptr;
   EXPECT_FALSE(Again->PlayLookAtItem(LookAt));
