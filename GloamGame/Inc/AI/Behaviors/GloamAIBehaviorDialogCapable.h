@@ -124,7 +124,7 @@ public:
   UBOOL JoinDialogue(UWaypointAction_Dialog* _Action);
   // Used when the waypoint dialogue action makes this behaviour for an NPC.
   void InitForDialog(AGloamAIController* _Controller, UWaypointAction_Dialog* _Action,
-                       UActionPathExecutionContext* _Context);
+                     UActionPathExecutionContext* _Context);
 
   // -- Item starters (the dialogue hands the item to this participant); TRUE: started --
   UBOOL PlayAnimationItem(UWaypointDialog_AnimationItem* _Item);

@@ -449,7 +449,7 @@ UBOOL UGloamAIBehaviorDialogCapable::JoinDialogue(UWaypointAction_Dialog* _Actio
 }
 
 void UGloamAIBehaviorDialogCapable::InitForDialog(AGloamAIController* _Controller, UWaypointAction_Dialog* _Action,
-                                                    UActionPathExecutionContext* _Context) {
+                                                  UActionPathExecutionContext* _Context) {
   mDialogFlags &= ~DIALOGFLAG_Running;
   mDialogAction = nullptr;
   Init(_Controller);
