@@ -9,6 +9,7 @@
 #include "UnVector.h"
 
 class FPlacedActorReferences;
+class ULevel;
 class UActorComponent;
 
 // A waypoint placed in a level: its links, actions and attributes, its route's action path and
@@ -249,6 +250,9 @@ class UGloamRoomSystem;
 // A level filled from content: its placed waypoints take their own items, whose references to the
 // content's actors and scripts reach the level's (once the level's scripts are copied).
 void RegisterPlacedWaypointItems();
+// What refers to the level's package's script objects is meant for the level's copies of them (the
+// placed waypoints' items, the placed dialog actors' tracks): adds each pair to the copies.
+void AddLevelScriptCopies(ULevel* _Level, FPlacedActorReferences& _Copies);
 
 // The first investigation waypoint of the room within the radius of the location; null when there
 // is none or no room system.

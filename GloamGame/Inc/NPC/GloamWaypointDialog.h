@@ -77,7 +77,8 @@ public:
 
   // Seconds from the start of the dialogue.
   FLOAT mStartTime = 0.f;
-  // How long the item may run (interaction, look-at); 0 = until it ends by itself.
+  // A smart-object animation plays once its linked interaction has this many seconds left; an
+  // interaction item runs this long (0: until it ends by itself).
   FLOAT mDuration = 0.f;
   INT mValue = 0;
   FLOAT mWeight = 1.f;
@@ -126,7 +127,8 @@ public:
   TArray<UObject*> mSOExtraA;
   TArray<UObject*> mSOExtraB;
 
-  // How far the linked interaction has got; -1 without one (or while its value is 0).
+  // The seconds the linked interaction has left (its value less the time it ran); -1 without one
+  // (or while its value is 0).
   FLOAT GetLinkedProgress() const;
   UBOOL Execute(UGloamAIBehaviorDialogCapable* _Runner) override;
 };
@@ -177,9 +179,8 @@ class UWaypointDialog_LookAtItem : public UWaypointDialog_TrackItem {
   DECLARE_CLASS(UWaypointDialog_LookAtItem, UWaypointDialog_TrackItem, 0, GloamGame)
 
 public:
+  // What the head turns to and for how long.
   UActionLookAtSettings* mLookAt = nullptr;
-  // What the head turns to.
-  AActor* mTarget = nullptr;
 
   UBOOL Execute(UGloamAIBehaviorDialogCapable* _Runner) override;
 };
@@ -298,7 +299,8 @@ public:
 
   UBOOL IsRunning() const { return (DialogFlags & DIALOGFLAG_Running) != 0; }
   INT GetRoleCount() const;
-  // Whether the sub-track's items play through the actor now.
+  // Whether the sub-track's items play through the actor now: the track player's rule (animated
+  // kinds only with the animated sub-tracks on), and only the instant kinds under a leader.
   UBOOL SubTrackPlays(const UWaypointDialog_SubTrack* _SubTrack) const;
 
   void SelectTrack();

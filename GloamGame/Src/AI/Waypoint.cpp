@@ -498,8 +498,6 @@ void AWaypoint::TakeOwnItems(FPlacedActorReferences& _Copies) {
   }
 }
 
-namespace {
-
 // The level plays copies of its package's scripts (same names): what refers to the package's script
 // objects is meant for the copies.
 void AddLevelScriptCopies(ULevel* _Level, FPlacedActorReferences& _Copies) {
@@ -515,6 +513,8 @@ void AddLevelScriptCopies(ULevel* _Level, FPlacedActorReferences& _Copies) {
     }
   }
 }
+
+namespace {
 
 // The placed waypoint an object sits in, or null.
 AWaypoint* PlacedWaypointOf(UObject* _Object, const TArray<AWaypoint*>& _Placed) {

@@ -73,7 +73,7 @@ UBOOL UWaypointDialog_TrackItem::Execute(UGloamAIBehaviorDialogCapable* /*_Runne
 IMPLEMENT_CLASS(UWaypointDialog_AnimationItem) { PROPERTY(mAnimations, CPF_Edit); }
 
 UBOOL UWaypointDialog_AnimationItem::Execute(UGloamAIBehaviorDialogCapable* _Runner) {
-  return !_Runner || !_Runner->StartAnimationItem(this);
+  return !_Runner || !_Runner->PlayAnimationItem(this);
 }
 
 IMPLEMENT_CLASS(UWaypointDialog_InteractionItem) {
@@ -83,7 +83,7 @@ IMPLEMENT_CLASS(UWaypointDialog_InteractionItem) {
 }
 
 UBOOL UWaypointDialog_InteractionItem::Execute(UGloamAIBehaviorDialogCapable* _Runner) {
-  return !_Runner || !IsPlayable() || !_Runner->StartInteractionItem(this);
+  return !_Runner || !IsPlayable() || !_Runner->PlayInteractionItem(this);
 }
 
 IMPLEMENT_CLASS(UWaypointDialog_SOAnimationItem) {
@@ -101,19 +101,20 @@ FLOAT UWaypointDialog_SOAnimationItem::GetLinkedProgress() const {
 UBOOL UWaypointDialog_SOAnimationItem::Execute(UGloamAIBehaviorDialogCapable* _Runner) {
   if (!_Runner) return TRUE;
   if (mSOFlags & SOANIMFLAG_WaitForInteraction) {
+    // What is left of the linked interaction: past its end the item is over without playing; it
+    // plays once the time left has come down to its own value, and is asked again each frame till then.
     const FLOAT Progress = GetLinkedProgress();
     if (Progress < 0.f) return TRUE;
-    // Plays once the linked interaction has got as far as the item asks; asked again each frame.
-    if (Progress < mDuration) return FALSE;
+    if (Progress > mDuration) return FALSE;
   }
   if (!mLinkedInteraction || !mLinkedInteraction->mSmartObject) return TRUE;
-  return !_Runner->StartSOAnimationItem(this);
+  return !_Runner->PlaySOAnimationItem(this);
 }
 
 IMPLEMENT_CLASS(UWaypointDialog_SoundItem) { PROPERTY_FORWARD(mSoundEvent, UAkEvent, CPF_Edit); }
 
 UBOOL UWaypointDialog_SoundItem::Execute(UGloamAIBehaviorDialogCapable* _Runner) {
-  return !_Runner || !mSoundEvent || !_Runner->StartSoundItem(this);
+  return !_Runner || !mSoundEvent || !_Runner->PlaySoundItem(this);
 }
 
 IMPLEMENT_STRUCT(FWaypointDialogLine, GloamGame) {
@@ -136,7 +137,7 @@ UBOOL UWaypointDialog_TessitItem::IsPlayable() const {
 }
 
 UBOOL UWaypointDialog_TessitItem::Execute(UGloamAIBehaviorDialogCapable* _Runner) {
-  return !_Runner || !IsPlayable() || !_Runner->StartTessitItem(this);
+  return !_Runner || !IsPlayable() || !_Runner->PlayTessitItem(this);
 }
 
 IMPLEMENT_CLASS(UWaypointDialog_KismetItem) { PROPERTY(mEvent, CPF_Edit); }
@@ -146,13 +147,10 @@ UBOOL UWaypointDialog_KismetItem::Execute(UGloamAIBehaviorDialogCapable* _Runner
   return TRUE;
 }
 
-IMPLEMENT_CLASS(UWaypointDialog_LookAtItem) {
-  PROPERTY(mLookAt, CPF_Edit);
-  PROPERTY(mTarget, CPF_Edit);
-}
+IMPLEMENT_CLASS(UWaypointDialog_LookAtItem) { PROPERTY(mLookAt, CPF_Edit); }
 
 UBOOL UWaypointDialog_LookAtItem::Execute(UGloamAIBehaviorDialogCapable* _Runner) {
-  return !_Runner || !_Runner->StartLookAtItem(this);
+  return !_Runner || !_Runner->PlayLookAtItem(this);
 }
 
 IMPLEMENT_CLASS(UWaypointDialog_VariableItem) {
@@ -343,6 +341,7 @@ void AWaypointDialog::Leave(UGloamAIBehaviorDialogCapable* _Behavior, UBOOL _bNo
       AGloamPawn_NPC* Pawn = Participant->GetPawn();
       const UBOOL bValid = IsLiveActor(Pawn);
       if (bValid) Pawn->mDialogStatusFlags &= ~AGloamPawn_NPC::NPCDIALOGSTATUS_InDialog;
+      if (!_Behavior) Participant->mDialogResult = (DialogFlags & DIALOGFLAG_AnimatedSubTracks) ? 1 : 2;
       const INT Slot = FindSlot(Participant);
       if (Slot == INDEX_NONE) continue;
       for (INT i = Schedule.Num() - 1; i >= 0; --i) {
@@ -437,10 +436,9 @@ void AWaypointDialog::StartTrack() {
 
 UBOOL AWaypointDialog::SubTrackPlays(const UWaypointDialog_SubTrack* _SubTrack) const {
   if (!_SubTrack) return FALSE;
-  const UBOOL bAnimatedKind = IsKindOf(_SubTrack->mItemClass, UWaypointDialog_AnimationItem::StaticClass()) ||
-                              IsKindOf(_SubTrack->mItemClass, UWaypointDialog_InteractionItem::StaticClass());
-  const UBOOL bKindPlays = (DialogFlags & DIALOGFLAG_AnimatedSubTracks) || !bAnimatedKind;
-  return bKindPlays && (!LeaderBehaviour || _SubTrack->IsInstantKind());
+  FWaypointDialogTrackPlayer Player;
+  Player.mbAcceptAll = (DialogFlags & DIALOGFLAG_AnimatedSubTracks) != 0;
+  return Player.AcceptsItem(_SubTrack->mItemClass) && (!LeaderBehaviour || _SubTrack->IsInstantKind());
 }
 
 void AWaypointDialog::BuildSchedule(FLOAT _StartTime) {
@@ -524,11 +522,11 @@ void AWaypointDialog::PlaySchedule() {
     }
     const INT Role = Schedule(i).mRoleIndex;
     UGloamAIBehaviorDialogCapable* Runner = Participants.IsValidIndex(Role) ? Participants(Role) : nullptr;
-    if (Runner && Runner->IsItemDone(Item)) {
+    if (Runner && Runner->IsItemFinished(Item)) {
       if (!AdvanceEntry(i)) continue;
       Item = GetItem(Schedule(i));
     }
-    if (Item && Item->mStartTime <= Clock && !(Runner && Runner->IsItemRunning(Item))) {
+    if (Item && Item->mStartTime <= Clock && !(Runner && Runner->IsItemPlaying(Item))) {
       // Done at once: the sub-track goes on with its next item.
       if (Item->Execute(Runner) && !AdvanceEntry(i)) continue;
     }
@@ -624,8 +622,9 @@ void AWaypointDialog::BroadcastInterruption(AGloamPawn_NPC* _LeavingPawn) {
 namespace {
 
 // A placed dialog actor shares its content's tracks until it takes copies of its own; their
-// actions and targets then name the placed waypoints' copies, the ones the guards' routines run.
-void TakePlacedDialogTracks(UWorld* /*_World*/, ULevel* /*_Level*/, const TArray<AActor*>& _Templates,
+// actions and targets then name the placed waypoints' copies, the ones the guards' routines run,
+// and their level-script events the level's copies.
+void TakePlacedDialogTracks(UWorld* /*_World*/, ULevel* _Level, const TArray<AActor*>& _Templates,
                             const TArray<AActor*>& _Placed) {
   TArray<AWaypointDialog*> Dialogs;
   for (AActor* Actor : _Placed) {
@@ -633,6 +632,8 @@ void TakePlacedDialogTracks(UWorld* /*_World*/, ULevel* /*_Level*/, const TArray
   }
   if (Dialogs.Num() == 0) return;
   FPlacedActorReferences Copies(_Templates, _Placed);
+  // Level-script items fire the level's copies of their events.
+  AddLevelScriptCopies(_Level, Copies);
   for (AActor* Actor : _Placed) {
     auto* Waypoint = Cast<AWaypoint>(Actor);
     UObject* Template = Waypoint ? Waypoint->GetArchetype() : nullptr;
@@ -674,6 +675,6 @@ void RegisterPlacedWaypointDialogs() { GPopulateLevelHook.AddPermanent(&TakePlac
 
 UBOOL FWaypointDialogTrackPlayer::AcceptsItem(const UClass* _ItemKind) const {
   if (mbAcceptAll) return TRUE;
-  return _ItemKind && _ItemKind != UWaypointDialog_InteractionItem::StaticClass() &&
-         _ItemKind != UWaypointDialog_AnimationItem::StaticClass();
+  return _ItemKind && !IsKindOf(_ItemKind, UWaypointDialog_InteractionItem::StaticClass()) &&
+         !IsKindOf(_ItemKind, UWaypointDialog_AnimationItem::StaticClass());
 }

@@ -1,14 +1,19 @@
 // The waypoint dialog actor: two guards fill its two roles, the track plays their items at their
 // times, they leave one by one or all at once and come back to repeat their lines; the items, the
 // dialogue action and the condition bound to the actor; and the map's talk between two guards.
+#include "ActionLookAtSettings.h"
 #include "Behaviors/GloamAIBehaviorDialogCapable.h"
+#include "Behaviors/GloamAIBehaviorExecuteActionPath.h"
 #include "GameContent.h"
+#include "GloamAIBehaviorManager.h"
 #include "GloamAIController.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAIPuppetController.h"
 #include "GloamPawn_NPC.h"
 #include "GloamWaypointDialog.h"
+#include "NPCPerceptionTestSupport.h"
+#include "Navigation/ActionPath.h"
 #include "Navigation/WaypointDialogAction.h"
 #include "TestLevelBuilder.h"
 #include "TestMapSupport.h"
@@ -87,6 +92,18 @@ protected:
     }
     Roles[_Role]->mItems.AddItem(SubTrack);
     return Items;
+  }
+
+  // The actions owned by a waypoint with an action path, as a placed waypoint's are.
+  AWaypoint* OwnActions() {
+    auto* Waypoint = Level.Spawn<AWaypoint>(FVector(0, 300, 100));
+    if (!Waypoint) return nullptr;
+    Waypoint->mActionPath = ConstructObject<UActionPathObject>(Level.GetPackage());
+    for (UWaypointAction_Dialog* Action : Actions) {
+      Action->ActionFlags = UWaypointAction::ACTIONFLAG_CanStart;
+      Action->SetOwner(FGloamWaypointRef{Waypoint, Waypoint});
+    }
+    return Waypoint;
   }
 
   void JoinBoth() {
@@ -251,10 +268,13 @@ TEST_F(WaypointDialogActorTest, ALeadingBehaviourLetsOnlyTheInstantKindsPlayThro
 }
 
 TEST_F(WaypointDialogActorTest, OneLeavingDropsOnlyItsOwnItemsAndTheOthersGoOn) {
-  AddSubTrack(0, UWaypointDialog_KismetItem::StaticClass(), {1.f});
+  auto First = AddSubTrack(0, UWaypointDialog_KismetItem::StaticClass(), {1.f});
   auto Second = AddSubTrack(1, UWaypointDialog_KismetItem::StaticClass(), {1.f});
   JoinBoth();
+  ASSERT_EQ(Dialog->Schedule.Num(), 2);
   Dialog->Leave(Behaviors[0], FALSE);
+  ASSERT_EQ(Dialog->Schedule.Num(), 1);
+  EXPECT_EQ(Dialog->Schedule(0).mRoleIndex, 1);
   EXPECT_FALSE(Dialog->IsParticipant(Behaviors[0]));
   EXPECT_FALSE(IsMarked(Pawns[0]));
   EXPECT_TRUE(Dialog->ReleasedPawns.ContainsItem(Pawns[0]));
@@ -262,13 +282,18 @@ TEST_F(WaypointDialogActorTest, OneLeavingDropsOnlyItsOwnItemsAndTheOthersGoOn) 
   EXPECT_FALSE(Dialog->IsDoneFor(Behaviors[1]));
   for (INT i = 0; i < 12; ++i) Dialog->TickSpecial(Frame);
   EXPECT_EQ(Second[0]->mRunners.Num(), 1);
+  EXPECT_EQ(First[0]->mRunners.Num(), 0);
 }
 
 TEST_F(WaypointDialogActorTest, LeavingWithoutABehaviourStopsTheDialogueForEveryone) {
   AddSubTrack(0, UWaypointDialog_KismetItem::StaticClass(), {1.f});
   AddSubTrack(1, UWaypointDialog_KismetItem::StaticClass(), {1.f});
   JoinBoth();
+  // Each learns how it was stopped: 1 while the animated sub-tracks were on (mode 0).
+  ASSERT_TRUE(Dialog->DialogFlags & AWaypointDialog::DIALOGFLAG_AnimatedSubTracks);
   Dialog->Leave(nullptr, FALSE);
+  EXPECT_EQ(Behaviors[0]->mDialogResult, 1);
+  EXPECT_EQ(Behaviors[1]->mDialogResult, 1);
   EXPECT_FALSE(Dialog->IsRunning());
   EXPECT_EQ(Dialog->Participants.Num(), 0);
   EXPECT_TRUE(Dialog->bTickIsDisabled);
@@ -277,6 +302,70 @@ TEST_F(WaypointDialogActorTest, LeavingWithoutABehaviourStopsTheDialogueForEvery
     EXPECT_EQ(Pawn->mWaypointDialog, nullptr);
   }
   EXPECT_EQ(Dialog->ReleasedPawns.Num(), 0);
+}
+
+TEST_F(WaypointDialogActorTest, AStillDialogueStoppedForEveryoneTellsItsParticipantsSo) {
+  Dialog->DialogMode = AWaypointDialog::DIALOGMODE_Still;
+  JoinBoth();
+  Dialog->Leave(nullptr, FALSE);
+  EXPECT_EQ(Behaviors[0]->mDialogResult, 2);
+  EXPECT_EQ(Behaviors[1]->mDialogResult, 2);
+  // One leaving on his own is not told.
+  Behaviors[0]->mDialogResult = 0;
+  JoinBoth();
+  Dialog->Leave(Behaviors[0], FALSE);
+  EXPECT_EQ(Behaviors[0]->mDialogResult, 0);
+}
+
+// The event that interrupted the dialogue reaches the ones who stay as a stimulus of their own, once
+// one leaves: kinds a talk may hear as they are, the others as a disturbance where he left.
+TEST_F(WaypointDialogActorTest, AStoredInterruptionReachesTheRemainingParticipantAsAStimulus) {
+  const FVector Heard(50.f, 60.f, 70.f);
+  const struct {
+    const char* What;
+    UBOOL bOverride;
+    BYTE Type;
+    BYTE ExpectedType;
+    UBOOL bAtLeaver;
+    BYTE ExpectedLevel;
+  } Cases[] = {
+      {"a stimulus outside 58 to 76", FALSE, 12, 12, FALSE, 1},
+      {"a stimulus of kind 66", FALSE, 66, 66, FALSE, 1},
+      {"a stimulus of kind 60", FALSE, 60, 26, TRUE, 1},
+      {"an override of kind 75", TRUE, 75, 75, FALSE, 2},
+      {"an override of kind 58", TRUE, 58, 26, TRUE, 2},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    UNPCEventRecorder* Heard1 = UNPCEventRecorder::ListenTo(Pawns[1]);
+    JoinBoth();
+    UGloamAIEvent* Event = nullptr;
+    if (Case.bOverride) {
+      Event = ConstructObject<UGloamAIEventOverride>(Dialog);
+    } else {
+      auto* Stimulus = ConstructObject<UGloamAIEventStimulus>(Dialog);
+      Stimulus->mSeverity = 1;
+      Event = Stimulus;
+    }
+    Event->mType = Case.Type;
+    Event->mLocation = Heard;
+    Event->mSource = Pawns[0];
+    Dialog->OnInterrupted(Event);
+    Dialog->Leave(Behaviors[0], TRUE);
+    EXPECT_TRUE(Dialog->DialogFlags & AWaypointDialog::DIALOGFLAG_InterruptionBroadcast);
+    EXPECT_EQ(Dialog->InterruptOverride, nullptr);
+    EXPECT_EQ(Dialog->InterruptStimulus, nullptr);
+    EXPECT_FALSE(Behaviors[1]->IsEnded()) << "told of the interruption, not completed";
+    ASSERT_EQ(Heard1->mStimuli.size(), 1u);
+    auto* Got = Cast<UGloamAIEventStimulus>(Heard1->mStimuli[0]);
+    ASSERT_TRUE(Got);
+    EXPECT_NE(Got, Event);
+    EXPECT_EQ(Got->mType, Case.ExpectedType);
+    EXPECT_EQ(Got->mLocation, Case.bAtLeaver ? Pawns[0]->Location : Heard);
+    EXPECT_EQ(Got->mSeverity, Case.ExpectedLevel);
+    Pawns[1]->RemoveAIEventListener(Pawns[1]->mAIEventListeners.Last());
+    Dialog->Leave(nullptr, FALSE);
+  }
 }
 
 TEST_F(WaypointDialogActorTest, ALineRepeatedWhileTheOtherStillPlaysWaitsForTheNextRun) {
@@ -345,6 +434,174 @@ TEST_F(WaypointDialogActorTest, TrackSelection) {
   Dialog->SelectTrack();
   EXPECT_EQ(Dialog->CurrentTrack, 0);
   EXPECT_FALSE(Dialog->IsReady());
+}
+
+TEST_F(WaypointDialogActorTest, WithoutTracksEverySelectionRuleTakesTheFirstWithoutADraw) {
+  Dialog->Tracks.Empty();
+  for (BYTE Rule : {BYTE(AWaypointDialog::TRACKSELECT_Random), BYTE(AWaypointDialog::TRACKSELECT_InOrder), BYTE(0)}) {
+    SCOPED_TRACE(Rule);
+    Dialog->TrackSelection = Rule;
+    Dialog->CurrentTrack = 3;
+    appSrand(11);
+    const INT Next = appRand();
+    appSrand(11);
+    Dialog->SelectTrack();
+    EXPECT_EQ(Dialog->CurrentTrack, 0);
+    EXPECT_EQ(appRand(), Next) << "no number was drawn";
+  }
+}
+
+TEST_F(WaypointDialogActorTest, AJoinIsRefusedWhenTheTrackHasNoRoles) {
+  const struct {
+    const char* What;
+    UBOOL bEntry;
+  } Cases[] = {{"no track", FALSE}, {"a track without role tracks", TRUE}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    Dialog->Tracks.Empty();
+    if (Case.bEntry) Dialog->Tracks.AddItem(FWaypointDialogTrackEntry());
+    EXPECT_FALSE(Dialog->Join(Behaviors[0]));
+    EXPECT_FALSE(Dialog->IsParticipant(Behaviors[0]));
+    EXPECT_FALSE(Dialog->IsRunning());
+    EXPECT_FALSE(Dialog->IsReady());
+    EXPECT_FALSE(IsMarked(Pawns[0]));
+    EXPECT_EQ(Pawns[0]->mWaypointDialog, nullptr);
+  }
+}
+
+TEST_F(WaypointDialogActorTest, ADialogueActionWithoutItsDialogActorNeverStarts) {
+  ASSERT_TRUE(OwnActions());
+  EXPECT_TRUE(Actions[0]->CanStart());
+  Actions[0]->mDialog = nullptr;
+  EXPECT_FALSE(Actions[0]->CanStart());
+  // Reached all the same, it hands nothing over.
+  auto* Context = ConstructObject<UActionPathExecutionContext>(Dialog);
+  Context->mPawns.AddItem(Pawns[0]);
+  FWaypointActionStep Step;
+  EXPECT_TRUE(Actions[0]->Start(Context, Step));
+  EXPECT_EQ(Step.mBehaviorRequest, nullptr);
+}
+
+// Two guards of one group reach their dialogue actions; with flag bit 2 the one whose run carries
+// the leader mark starts the dialogue's behaviour, the other joins through his route's behaviour.
+TEST_F(WaypointDialogActorTest, TheGuardWithTheLeaderMarkStartsTheDialogueAndTheOtherJoins) {
+  ASSERT_TRUE(OwnActions());
+  Dialog->DialogFlags = AWaypointDialog::DIALOGFLAG_PhaseEnded;
+  UActionPathExecutionContext* Contexts[2] = {};
+  UGloamAIBehaviorExecuteActionPath* Routes[2] = {};
+  for (INT i = 0; i < 2; ++i) {
+    auto* AI = Cast<AGloamAIController>(Pawns[i]->Controller);
+    ASSERT_TRUE(AI);
+    AI->mBehaviorManager = ConstructObject<UGloamAIBehaviorManager>(Pawns[i]);
+    AI->mBehaviorManager->Init(AI);
+    // The route's behaviour he runs, at the top of his chain.
+    Routes[i] = ConstructObject<UGloamAIBehaviorExecuteActionPath>(Pawns[i]);
+    Routes[i]->mController = AI;
+    AI->mBehaviorManager->mLeafBehavior = Routes[i];
+    Contexts[i] = ConstructObject<UActionPathExecutionContext>(Dialog);
+    Contexts[i]->mPawns.AddItem(Pawns[i]);
+  }
+  Contexts[0]->mDialogLeaderMark = 1;
+
+  FWaypointActionStep Leads;
+  EXPECT_FALSE(Actions[0]->Start(Contexts[0], Leads)) << "running";
+  auto* Leader = Cast<UGloamAIBehaviorExecuteDialogAction>(Leads.mBehaviorRequest);
+  ASSERT_TRUE(Leader);
+  EXPECT_TRUE(Leads.mFlags & FWaypointActionStep::HandedOver);
+  EXPECT_EQ(Leads.NothingToReport, 0);
+  EXPECT_EQ(Leader->mDialogAction, Actions[0]);
+  EXPECT_EQ(Leader->mExecutionContext, Contexts[0]);
+  EXPECT_EQ(Leader->mController, Pawns[0]->Controller);
+  EXPECT_EQ(Contexts[0]->mDialogLeaderMark, 0) << "the mark is used up";
+  EXPECT_EQ(Routes[0]->mDialogAction, nullptr);
+
+  FWaypointActionStep Joins;
+  EXPECT_TRUE(Actions[1]->Start(Contexts[1], Joins)) << "finished: his route's behaviour plays his part";
+  EXPECT_EQ(Joins.mBehaviorRequest, nullptr);
+  EXPECT_EQ(Joins.NothingToReport, 0);
+  EXPECT_EQ(Routes[1]->mDialogAction, Actions[1]);
+
+  // Without a behaviour of his route to join with there is nothing to do.
+  Cast<AGloamAIController>(Pawns[1]->Controller)->mBehaviorManager->mLeafBehavior = nullptr;
+  FWaypointActionStep Alone;
+  EXPECT_TRUE(Actions[1]->Start(Contexts[1], Alone));
+  EXPECT_EQ(Alone.NothingToReport, 1);
+}
+
+TEST_F(WaypointDialogActorTest, KismetAndVariableItemsAreDoneAtOnceAndAVariableItemSetsItsVariable) {
+  AWaypoint* Waypoint = OwnActions();
+  ASSERT_TRUE(Waypoint);
+  auto* Alarm = ConstructObject<UWaypointVariableAttributeBool>(Waypoint);
+  Alarm->mVariableName = FName(TEXT("Alarm"));
+  auto* Count = ConstructObject<UWaypointVariableAttributeInt>(Waypoint);
+  Count->mVariableName = FName(TEXT("Count"));
+  auto* Height = ConstructObject<UWaypointVariableAttributeFloat>(Waypoint);
+  Height->mVariableName = FName(TEXT("Level"));
+  for (UWaypointAttribute* Attribute : {(UWaypointAttribute*)Alarm, (UWaypointAttribute*)Count, (UWaypointAttribute*)Height})
+    Waypoint->AddWaypointAttribute(Attribute);
+
+  auto* Kismet = ConstructObject<UWaypointDialog_KismetItem>(Dialog);
+  EXPECT_TRUE(Kismet->Execute(Behaviors[0])) << "no event";
+
+  auto* Variable = ConstructObject<UWaypointDialog_VariableItem>(Dialog);
+  Variable->mVariableFlags = UWaypointDialog_VariableItem::VARFLAG_BoolValue;
+  Variable->mIntValue = 7;
+  Variable->mFloatValue = 2.5f;
+  Variable->mVariableName = FName(TEXT("Missing"));
+  EXPECT_TRUE(Variable->Execute(Behaviors[0])) << "no such variable";
+  // Without a waypoint of its own, the runner's action's waypoint holds it.
+  const auto Read = [Waypoint](const TCHAR* _Name) { return Waypoint->GetWaypointAttributeToModify(FName(_Name)); };
+  Variable->mVariableName = FName(TEXT("Alarm"));
+  EXPECT_TRUE(Variable->Execute(Behaviors[0]));
+  EXPECT_TRUE(Cast<UWaypointVariableAttributeBool>(Read(TEXT("Alarm")))->mValue);
+  Variable->mVariableName = FName(TEXT("Count"));
+  EXPECT_TRUE(Variable->Execute(Behaviors[0]));
+  EXPECT_EQ(Cast<UWaypointVariableAttributeInt>(Read(TEXT("Count")))->mValue, 7);
+  Variable->mVariableName = FName(TEXT("Level"));
+  EXPECT_TRUE(Variable->Execute(Behaviors[0]));
+  EXPECT_FLOAT_EQ(Cast<UWaypointVariableAttributeFloat>(Read(TEXT("Level")))->mValue, 2.5f);
+  // A runner without a dialogue action changes nothing.
+  Variable->mVariableName = FName(TEXT("Count"));
+  Variable->mIntValue = 9;
+  Behaviors[1]->mDialogAction = nullptr;
+  EXPECT_TRUE(Variable->Execute(Behaviors[1]));
+  EXPECT_EQ(Cast<UWaypointVariableAttributeInt>(Read(TEXT("Count")))->mValue, 7);
+}
+
+// A smart-object animation waiting for its linked interaction: over without playing once the
+// interaction has no time left, waiting while it has more left than the item's value, tried from
+// then on.
+TEST_F(WaypointDialogActorTest, ASmartObjectAnimationPlaysOnceItsLinkedInteractionHasComeDownToItsValue) {
+  auto* Interaction = ConstructObject<UWaypointDialog_InteractionItem>(Dialog);
+  auto* SOAnimation = ConstructObject<UWaypointDialog_SOAnimationItem>(Dialog);
+  SOAnimation->mLinkedInteraction = Interaction;
+  SOAnimation->mDuration = 1.5f;
+  const struct {
+    const char* What;
+    DWORD Flags;
+    INT Value;
+    FLOAT Ran;
+    UBOOL bDone;
+    UBOOL bTried;
+  } Cases[] = {
+      {"the interaction has no value", UWaypointDialog_SOAnimationItem::SOANIMFLAG_WaitForInteraction, 0, 0.f, TRUE, FALSE},
+      {"3 s left", UWaypointDialog_SOAnimationItem::SOANIMFLAG_WaitForInteraction, 3, 0.f, FALSE, FALSE},
+      {"1.5 s left", UWaypointDialog_SOAnimationItem::SOANIMFLAG_WaitForInteraction, 3, 1.5f, TRUE, TRUE},
+      {"1 s left", UWaypointDialog_SOAnimationItem::SOANIMFLAG_WaitForInteraction, 3, 2.f, TRUE, TRUE},
+      {"past its end", UWaypointDialog_SOAnimationItem::SOANIMFLAG_WaitForInteraction, 3, 3.5f, TRUE, FALSE},
+      {"not waiting", 0, 3, 0.f, TRUE, TRUE},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    SOAnimation->mSOFlags = Case.Flags;
+    Interaction->mProgressValue = Case.Value;
+    Interaction->mElapsedTime = Case.Ran;
+    Interaction->mSmartObject = Pawns[1];
+    // The runner marks each try by setting the item's time back to 0; this one cannot start it.
+    SOAnimation->mElapsedTime = 5.f;
+    EXPECT_EQ(SOAnimation->Execute(Behaviors[0]) != 0, Case.bDone != 0);
+    EXPECT_EQ(SOAnimation->mElapsedTime == 0.f, Case.bTried != 0);
+  }
 }
 
 TEST(WaypointDialogItemTest, ItemsWithoutAParticipantOrWithNothingToPlayAreDoneAtOnce) {
@@ -469,7 +726,8 @@ TEST(WaypointDialogMapTest, TheMapsGuardsTalkAtRouteCThroughTheActionsTheirWaypo
     EXPECT_TRUE(Line->IsPlayable());
     ASSERT_EQ(Gesture->mAnimations.Num(), 1);
     EXPECT_TRUE(Gesture->mAnimations(0).mAnimation);
-    EXPECT_EQ(Look->mTarget, Waypoints[1 - i]);
+    ASSERT_TRUE(Look->mLookAt) << i;
+    EXPECT_EQ(Look->mLookAt->mTarget, Waypoints[1 - i]);
   }
 }
 

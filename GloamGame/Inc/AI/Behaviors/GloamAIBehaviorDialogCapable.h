@@ -81,6 +81,9 @@ public:
   UWaypointDialog_SOAnimationItem* mSOAnimationItem = nullptr;
   BYTE mSOAnimationFlags = SOANIMFLAG_Armed;
   DWORD mDialogFlags = 0;
+  // Set by the dialog actor when it stops the dialogue for everyone: 1 while its animated
+  // sub-tracks were on, 2 otherwise (0: never stopped so).
+  BYTE mDialogResult = 0;
 
   ~UGloamAIBehaviorDialogCapable() override;
 
@@ -120,20 +123,20 @@ public:
   // Joins the dialogue of the action (or of the one already set); TRUE while running a line.
   UBOOL JoinDialogue(UWaypointAction_Dialog* _Action);
   // Used when the waypoint dialogue action makes this behaviour for an NPC.
-  void InitForDialogue(AGloamAIController* _Controller, UWaypointAction_Dialog* _Action,
-                       UActionPathExecutionContext* _Context);
+  void InitForDialog(AGloamAIController* _Controller, UWaypointAction_Dialog* _Action,
+                     UActionPathExecutionContext* _Context);
 
   // -- Item starters (the dialogue hands the item to this participant); TRUE: started --
-  UBOOL StartAnimationItem(UWaypointDialog_AnimationItem* _Item);
-  UBOOL StartInteractionItem(UWaypointDialog_InteractionItem* _Item);
-  UBOOL StartSoundItem(UWaypointDialog_SoundItem* _Item);
-  UBOOL StartTessitItem(UWaypointDialog_TessitItem* _Item);
-  UBOOL StartLookAtItem(UWaypointDialog_LookAtItem* _Item);
-  UBOOL StartSOAnimationItem(UWaypointDialog_SOAnimationItem* _Item);
+  UBOOL PlayAnimationItem(UWaypointDialog_AnimationItem* _Item);
+  UBOOL PlayInteractionItem(UWaypointDialog_InteractionItem* _Item);
+  UBOOL PlaySoundItem(UWaypointDialog_SoundItem* _Item);
+  UBOOL PlayTessitItem(UWaypointDialog_TessitItem* _Item);
+  UBOOL PlayLookAtItem(UWaypointDialog_LookAtItem* _Item);
+  UBOOL PlaySOAnimationItem(UWaypointDialog_SOAnimationItem* _Item);
 
   // -- What the dialogue asks of an item it handed over, by item class --
-  UBOOL IsItemRunning(UWaypointDialog_TrackItem* _Item) const;
-  UBOOL IsItemDone(UWaypointDialog_TrackItem* _Item) const;
+  UBOOL IsItemPlaying(UWaypointDialog_TrackItem* _Item) const;
+  UBOOL IsItemFinished(UWaypointDialog_TrackItem* _Item) const;
 
   // The sound engine's report for a sound item (kind 1 = end of event): the cookie is the behaviour
   // that posted it; only its own playing id counts.

@@ -1,5 +1,6 @@
 #include "Behaviors/GloamAIBehaviorDialogCapable.h"
 
+#include "ActionLookAtSettings.h"
 #include "AkSoundEngine.h"
 #include "Behaviors/GloamAIBehaviorCustomAnimation.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
@@ -52,6 +53,7 @@ IMPLEMENT_CLASS(UGloamAIBehaviorDialogCapable) {
   PROPERTY(mSOAnimationItem, CPF_Transient);
   PROPERTY(mSOAnimationFlags, CPF_Transient);
   PROPERTY_INT(mDialogFlags, CPF_Transient);
+  PROPERTY(mDialogResult, CPF_Transient);
   NATIVE(Update);
   NATIVE(OnDialogueEnded);
   NATIVE(OnFocusReached);
@@ -195,7 +197,8 @@ UBOOL UGloamAIBehaviorDialogCapable::Update(FLOAT _DeltaTime) {
 
   // A look-at is over once its time is up, unless another focus took the head meanwhile. The head
   // control never reports its target reached, so its own look would otherwise hold the line for ever.
-  if (mLookAtItem && !mLookAtDone && mNPC && mLookAtItem->mElapsedTime > mLookAtItem->mDuration) {
+  if (mLookAtItem && !mLookAtDone && mNPC &&
+      mLookAtItem->mElapsedTime > (mLookAtItem->mLookAt ? mLookAtItem->mLookAt->mDuration : 0.f)) {
     UGloamPawn_NPCFocusComponent* Head = mNPC->GetFocusComponent(0);
     if (!Head || Head == mLookAtFocus) {
       if (Head) mNPC->StopFocus(mLookAtFocus);
@@ -445,8 +448,8 @@ UBOOL UGloamAIBehaviorDialogCapable::JoinDialogue(UWaypointAction_Dialog* _Actio
   return IsRunningLine();
 }
 
-void UGloamAIBehaviorDialogCapable::InitForDialogue(AGloamAIController* _Controller, UWaypointAction_Dialog* _Action,
-                                                    UActionPathExecutionContext* _Context) {
+void UGloamAIBehaviorDialogCapable::InitForDialog(AGloamAIController* _Controller, UWaypointAction_Dialog* _Action,
+                                                  UActionPathExecutionContext* _Context) {
   mDialogFlags &= ~DIALOGFLAG_Running;
   mDialogAction = nullptr;
   Init(_Controller);
@@ -460,7 +463,7 @@ void UGloamAIBehaviorDialogCapable::OnDialogueFinished(AWaypointDialog* _Dialogu
 
 // -- Item starters ---------------------------------------------------------------------------------
 
-UBOOL UGloamAIBehaviorDialogCapable::StartAnimationItem(UWaypointDialog_AnimationItem* _Item) {
+UBOOL UGloamAIBehaviorDialogCapable::PlayAnimationItem(UWaypointDialog_AnimationItem* _Item) {
   UGloamAIBehaviorManager* Manager = GetBehaviorManager();
   if (!mNPC || mAnimationBehavior || !_Item || !mNPC->mNPCDefinition || _Item->mAnimations.Num() == 0 ||
       !IsControllerAlive() || !Manager) {
@@ -482,7 +485,7 @@ UBOOL UGloamAIBehaviorDialogCapable::StartAnimationItem(UWaypointDialog_Animatio
   return FALSE;
 }
 
-UBOOL UGloamAIBehaviorDialogCapable::StartInteractionItem(UWaypointDialog_InteractionItem* _Item) {
+UBOOL UGloamAIBehaviorDialogCapable::PlayInteractionItem(UWaypointDialog_InteractionItem* _Item) {
   UGloamAIBehaviorManager* Manager = GetBehaviorManager();
   if (!mNPC || !_Item || !_Item->IsPlayable() || !IsControllerAlive() || !Manager) return FALSE;
   auto* Interact = ConstructPooledObject<UGloamAIBehaviorInteract>(mNPC);
@@ -492,6 +495,8 @@ UBOOL UGloamAIBehaviorDialogCapable::StartInteractionItem(UWaypointDialog_Intera
   Interact->mInteractionName = _Item->mInteraction;
   mInteractionBehavior = Interact;
   mInteractionItem = _Item;
+  // Its time counts from this start: a repeated line's item would otherwise be over at once.
+  _Item->mElapsedTime = 0.f;
   mInteractionDone = 0;
   if (Manager->StartChildBehavior(this, Interact)) return TRUE;
   Interact->SetInUse(FALSE);
@@ -500,7 +505,7 @@ UBOOL UGloamAIBehaviorDialogCapable::StartInteractionItem(UWaypointDialog_Intera
   return FALSE;
 }
 
-UBOOL UGloamAIBehaviorDialogCapable::StartSoundItem(UWaypointDialog_SoundItem* _Item) {
+UBOOL UGloamAIBehaviorDialogCapable::PlaySoundItem(UWaypointDialog_SoundItem* _Item) {
   if (!_Item || !IsControllerAlive()) return FALSE;
   AGloamPawn_NPC* NPC = mNPC ? mNPC : GetPawn();
   const AkPlayingID PlayingID =
@@ -512,7 +517,7 @@ UBOOL UGloamAIBehaviorDialogCapable::StartSoundItem(UWaypointDialog_SoundItem* _
   return TRUE;
 }
 
-UBOOL UGloamAIBehaviorDialogCapable::StartTessitItem(UWaypointDialog_TessitItem* _Item) {
+UBOOL UGloamAIBehaviorDialogCapable::PlayTessitItem(UWaypointDialog_TessitItem* _Item) {
   if (!_Item || !_Item->IsPlayable() || !mNPC || !IsControllerAlive()) return FALSE;
   TArray<FGloamDialogueLine> Lines;
   for (FWaypointDialogLine& Entry : _Item->mLines) {
@@ -543,18 +548,21 @@ UBOOL UGloamAIBehaviorDialogCapable::StartTessitItem(UWaypointDialog_TessitItem*
   return TRUE;
 }
 
-UBOOL UGloamAIBehaviorDialogCapable::StartLookAtItem(UWaypointDialog_LookAtItem* _Item) {
-  if (!_Item || !_Item->mTarget || !IsControllerAlive() || !mNPC) return FALSE;
-  auto* Focus = ConstructObject<UGloamFocusControlHead>(UObject::GetTransientPackage());
-  Focus->Start(NameLookAtFocus(), _Item->mTarget, UGloamFocusControlHead::NoLimit);
-  mNPC->ActivateFocus(Focus, GetFName());
+UBOOL UGloamAIBehaviorDialogCapable::PlayLookAtItem(UWaypointDialog_LookAtItem* _Item) {
+  if (!_Item || !_Item->mLookAt || !IsControllerAlive() || !mNPC) return FALSE;
+  // Made as a look-at action makes its control, then put on the NPC under the item's name.
+  auto* Focus = ConstructObject<UGloamFocusControlHead>(mNPC);
+  Focus->InitFromLookAtSettings(NameLookAtFocus(), _Item->mLookAt);
+  Focus->SetWeight(_Item->mLookAt->GetWeight());
+  mNPC->ActivateFocus(Focus, _Item->GetFName());
   mLookAtFocus = Focus;
   mLookAtItem = _Item;
+  _Item->mElapsedTime = 0.f;
   mLookAtDone = 0;
   return TRUE;
 }
 
-UBOOL UGloamAIBehaviorDialogCapable::StartSOAnimationItem(UWaypointDialog_SOAnimationItem* _Item) {
+UBOOL UGloamAIBehaviorDialogCapable::PlaySOAnimationItem(UWaypointDialog_SOAnimationItem* _Item) {
   if (!_Item) return FALSE;
   _Item->mElapsedTime = 0.f;
   UWaypointDialog_InteractionItem* Interaction = _Item->mLinkedInteraction;
@@ -580,7 +588,7 @@ UBOOL UGloamAIBehaviorDialogCapable::StartSOAnimationItem(UWaypointDialog_SOAnim
 
 // -- Queries ---------------------------------------------------------------------------------------
 
-UBOOL UGloamAIBehaviorDialogCapable::IsItemRunning(UWaypointDialog_TrackItem* _Item) const {
+UBOOL UGloamAIBehaviorDialogCapable::IsItemPlaying(UWaypointDialog_TrackItem* _Item) const {
   if (!_Item) return FALSE;
   if (Cast<UWaypointDialog_AnimationItem>(_Item)) return _Item == mAnimationItem && mAnimationBehavior;
   if (Cast<UWaypointDialog_InteractionItem>(_Item)) return _Item == mInteractionItem && mInteractionBehavior;
@@ -593,7 +601,7 @@ UBOOL UGloamAIBehaviorDialogCapable::IsItemRunning(UWaypointDialog_TrackItem* _I
   return FALSE;
 }
 
-UBOOL UGloamAIBehaviorDialogCapable::IsItemDone(UWaypointDialog_TrackItem* _Item) const {
+UBOOL UGloamAIBehaviorDialogCapable::IsItemFinished(UWaypointDialog_TrackItem* _Item) const {
   if (!_Item) return FALSE;
   if (Cast<UWaypointDialog_AnimationItem>(_Item)) return _Item == mAnimationItem && mAnimationDone;
   if (Cast<UWaypointDialog_InteractionItem>(_Item))

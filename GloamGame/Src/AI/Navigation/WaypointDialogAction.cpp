@@ -86,7 +86,7 @@ UBOOL UWaypointAction_Dialog::Start(UActionPathExecutionContext* _Context, FWayp
     if (bLeads) {
       auto* Behavior = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(NPC);
       if (!Behavior) return TRUE;
-      Behavior->InitForDialogue(Controller, this, _Context);
+      Behavior->InitForDialog(Controller, this, _Context);
       _OutStep.mBehaviorRequest = Behavior;
       _OutStep.mAction = this;
       _OutStep.mFlags |= FWaypointActionStep::HandedOver;

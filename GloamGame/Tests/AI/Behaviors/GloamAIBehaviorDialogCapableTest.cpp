@@ -1,6 +1,7 @@
 // An NPC in a waypoint dialogue under a real behaviour manager: joining a dialog actor, the items it
 // plays and how each one counts as running and done, the line's repetitions, leaving on abort, the
 // end-of-sound callbacks of a pooled behaviour, and the dialogue action's waiting animation.
+#include "ActionLookAtSettings.h"
 #include "AkSoundEngine.h"
 #include "Behaviors/GloamAIBehaviorCustomAnimation.h"
 #include "Behaviors/GloamAIBehaviorDialogCapable.h"
@@ -96,7 +97,7 @@ protected:
   UGloamAIBehaviorExecuteDialogAction* StartDialogBehavior(AGloamPawn_NPC* _Pawn, UWaypointAction_Dialog* _Action) {
     auto* AI = Cast<AGloamAIController>(_Pawn->Controller);
     auto* Behavior = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(_Pawn);
-    Behavior->InitForDialogue(AI, _Action, nullptr);
+    Behavior->InitForDialog(AI, _Action, nullptr);
     AI->mBehaviorManager->StartBehavior(Behavior);
     AI->mBehaviorManager->Update(0.f);
     EXPECT_TRUE(Behavior->IsStarted());
@@ -107,7 +108,7 @@ protected:
   UGloamAIBehaviorExecuteDialogAction* JoinAlone() {
     SetRoles({Action});
     auto* Behavior = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(Pawn);
-    Behavior->InitForDialogue(Controller, Action, nullptr);
+    Behavior->InitForDialog(Controller, Action, nullptr);
     Behavior->Start();
     EXPECT_TRUE(Dialog->IsParticipant(Behavior));
     EXPECT_TRUE(Behavior->IsRunningLine());
@@ -120,6 +121,15 @@ protected:
   UWaypointDialog_SoundItem* MakeSoundItem() {
     auto* Item = ConstructObject<UWaypointDialog_SoundItem>(Dialog);
     Item->mSoundEvent = ConstructObject<UAkEvent>(Dialog, FName(TEXT("Say_Greeting")));
+    return Item;
+  }
+  // A look-at at the other actor for the given seconds.
+  UWaypointDialog_LookAtItem* MakeLookAtItem(FLOAT _Duration) {
+    auto* Item = ConstructObject<UWaypointDialog_LookAtItem>(Dialog, FName(TEXT("LookAtOther")));
+    Item->mLookAt = ConstructObject<UActionLookAtSettings>(Item);
+    Item->mLookAt->mTarget = Other;
+    Item->mLookAt->mDuration = _Duration;
+    Item->mLookAt->mWeightMode = UActionLookAtSettings::WEIGHTMODE_Full;
     return Item;
   }
   UWaypointDialog_TessitItem* MakeTessitItem() {
@@ -147,10 +157,9 @@ TEST_F(GloamAIBehaviorDialogCapableTest, ALineWhoseItemsAllEndedInOneFrameFinish
   StartSound();
   UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
   UWaypointDialog_SoundItem* Sound = MakeSoundItem();
-  auto* LookAt = ConstructObject<UWaypointDialog_LookAtItem>(Dialog);
-  LookAt->mTarget = Other;
-  ASSERT_TRUE(Behavior->StartSoundItem(Sound));
-  ASSERT_TRUE(Behavior->StartLookAtItem(LookAt));
+  UWaypointDialog_LookAtItem* LookAt = MakeLookAtItem(0.f);
+  ASSERT_TRUE(Behavior->PlaySoundItem(Sound));
+  ASSERT_TRUE(Behavior->PlayLookAtItem(LookAt));
   EXPECT_FALSE(Behavior->Update(FrameTime)) << "both items still run";
   EXPECT_FLOAT_EQ(Sound->mElapsedTime, FrameTime);
   AK::Headless::FinishPlayingID(DWORD(Behavior->mSoundPlayingID));
@@ -159,6 +168,40 @@ TEST_F(GloamAIBehaviorDialogCapableTest, ALineWhoseItemsAllEndedInOneFrameFinish
   EXPECT_FLOAT_EQ(Sound->mElapsedTime, FrameTime) << "a done item's time stands";
   EXPECT_TRUE(Behavior->IsSucceeded());
   EXPECT_FALSE(Dialog->IsParticipant(Behavior));
+}
+
+TEST_F(GloamAIBehaviorDialogCapableTest, ALookAtItemTurnsTheHeadAsItsSettingsSayUnderTheItemsNameUntilItsTimeIsUp) {
+  UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
+  UWaypointDialog_LookAtItem* LookAt = MakeLookAtItem(0.25f);
+  ASSERT_TRUE(Behavior->PlayLookAtItem(LookAt));
+  auto* Head = Cast<UGloamFocusControlHead>(Pawn->GetFocusComponent(0));
+  ASSERT_NE(Head, nullptr);
+  EXPECT_EQ(Head, Behavior->mLookAtFocus);
+  EXPECT_EQ(Head->mName, LookAt->GetFName());
+  EXPECT_EQ(Head->mTargetActor, Other);
+  EXPECT_FLOAT_EQ(Head->mWeight, 1.f);
+  EXPECT_TRUE(Behavior->IsItemPlaying(LookAt));
+  // The settings' time, not the item's: 0.25 s is up after the third frame.
+  LookAt->mDuration = 100.f;
+  EXPECT_FALSE(Behavior->Update(FrameTime));
+  EXPECT_FALSE(Behavior->IsItemFinished(LookAt));
+  EXPECT_FALSE(Behavior->Update(FrameTime));
+  EXPECT_FALSE(Behavior->Update(FrameTime));
+  EXPECT_TRUE(Behavior->Update(FrameTime)) << "the look-at was its line's last item";
+
+  // Said again, the line's look-at takes its whole time anew.
+  UGloamAIBehaviorExecuteDialogAction* Repeated = JoinAlone();
+  ASSERT_TRUE(Repeated->PlayLookAtItem(LookAt));
+  EXPECT_FALSE(Repeated->Update(FrameTime));
+  EXPECT_FALSE(Repeated->Update(FrameTime));
+  Repeated->Complete(0);
+
+  // Without settings there is nothing to look at.
+  Repeated->End();
+  UGloamAIBehaviorExecuteDialogAction* Again = JoinAlone();
+  LookAt->mLookAt = nullptr;
+  EXPECT_FALSE(Again->PlayLookAtItem(LookAt));
+  EXPECT_EQ(Again->mLookAtItem, nullptr);
 }
 
 TEST_F(GloamAIBehaviorDialogCapableTest, ACountedLoopOfThreePlaysTheLineThreeTimes) {
@@ -215,29 +258,29 @@ TEST_F(GloamAIBehaviorDialogCapableTest, AnEndedSoundStillRunsForTheDialogueAndI
   StartSound();
   UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
   UWaypointDialog_SoundItem* Sound = MakeSoundItem();
-  ASSERT_TRUE(Behavior->StartSoundItem(Sound));
+  ASSERT_TRUE(Behavior->PlaySoundItem(Sound));
   const INT Id = Behavior->mSoundPlayingID;
   ASSERT_GT(Id, 0);
-  EXPECT_TRUE(Behavior->IsItemRunning(Sound));
-  EXPECT_FALSE(Behavior->IsItemDone(Sound));
+  EXPECT_TRUE(Behavior->IsItemPlaying(Sound));
+  EXPECT_FALSE(Behavior->IsItemFinished(Sound));
   AK::Headless::FinishPlayingID(DWORD(Id));
   EXPECT_EQ(Behavior->mSoundPlayingID, -1);
-  EXPECT_TRUE(Behavior->IsItemRunning(Sound)) << "-1 is not 0";
-  EXPECT_TRUE(Behavior->IsItemDone(Sound));
-  EXPECT_FALSE(Behavior->IsItemRunning(MakeSoundItem())) << "another item is not the slot's";
+  EXPECT_TRUE(Behavior->IsItemPlaying(Sound)) << "-1 is not 0";
+  EXPECT_TRUE(Behavior->IsItemFinished(Sound));
+  EXPECT_FALSE(Behavior->IsItemPlaying(MakeSoundItem())) << "another item is not the slot's";
 }
 
 TEST_F(GloamAIBehaviorDialogCapableTest, ASoundThatCannotPlayIsNotStarted) {
   UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
-  EXPECT_FALSE(Behavior->StartSoundItem(MakeSoundItem())) << "no audio device";
+  EXPECT_FALSE(Behavior->PlaySoundItem(MakeSoundItem())) << "no audio device";
   EXPECT_EQ(Behavior->mSoundItem, nullptr);
-  EXPECT_FALSE(Behavior->StartSoundItem(nullptr));
+  EXPECT_FALSE(Behavior->PlaySoundItem(nullptr));
 }
 
 TEST_F(GloamAIBehaviorDialogCapableTest, APooledBehaviourHearsNothingOfASoundPostedBeforeItWasCleanedUp) {
   StartSound();
   UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
-  ASSERT_TRUE(Behavior->StartSoundItem(MakeSoundItem()));
+  ASSERT_TRUE(Behavior->PlaySoundItem(MakeSoundItem()));
   const DWORD Old = DWORD(Behavior->mSoundPlayingID);
   // Ended from outside and reused from the pool for a new line before the old sound ends.
   Behavior->Complete(0);
@@ -245,12 +288,12 @@ TEST_F(GloamAIBehaviorDialogCapableTest, APooledBehaviourHearsNothingOfASoundPos
   UGloamAIBehaviorExecuteDialogAction* Reused = JoinAlone();
   ASSERT_EQ(Reused, Behavior) << "the pool hands the same object back";
   UWaypointDialog_SoundItem* Sound = MakeSoundItem();
-  ASSERT_TRUE(Reused->StartSoundItem(Sound));
+  ASSERT_TRUE(Reused->PlaySoundItem(Sound));
   const INT New = Reused->mSoundPlayingID;
   ASSERT_NE(DWORD(New), Old);
   AK::Headless::FinishPlayingID(Old);
   EXPECT_EQ(Reused->mSoundPlayingID, New);
-  EXPECT_FALSE(Reused->IsItemDone(Sound));
+  EXPECT_FALSE(Reused->IsItemFinished(Sound));
 
   // A report of another id, or of another kind, changes nothing either.
   UGloamAIBehaviorDialogCapable::OnSoundCallback(UGloamAIBehaviorDialogCapable::SoundCallbackEndOfEvent, DWORD(New) + 1,
@@ -267,7 +310,7 @@ TEST_F(GloamAIBehaviorDialogCapableTest, ABehaviourGoneBeforeItsSoundEndsIsNever
   auto* Gone = ConstructObject<UGloamAIBehaviorDialogCapable>(UObject::GetTransientPackage());
   Gone->Init(Controller);
   Gone->Start();
-  ASSERT_TRUE(Gone->StartSoundItem(MakeSoundItem()));
+  ASSERT_TRUE(Gone->PlaySoundItem(MakeSoundItem()));
   const DWORD Id = DWORD(Gone->mSoundPlayingID);
   Gone->Abort();
   Gone = nullptr;
@@ -308,7 +351,7 @@ TEST_F(GloamAIBehaviorDialogCapableTest, OnlyAnInteractionWithADurationIsCutShor
 TEST_F(GloamAIBehaviorDialogCapableTest, AnAbortWhileALineIsSpokenStopsItAndLeavesTheDialogue) {
   UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
   UWaypointDialog_TessitItem* Line = MakeTessitItem();
-  ASSERT_TRUE(Behavior->StartTessitItem(Line));
+  ASSERT_TRUE(Behavior->PlayTessitItem(Line));
   UGloamAudioDialogue* Spoken = Behavior->mCurrentDialogue;
   ASSERT_NE(Spoken, nullptr);
   EXPECT_TRUE(Spoken->IsPlaying());
@@ -331,12 +374,12 @@ TEST_F(GloamAIBehaviorDialogCapableTest, AnAbortWhileALineIsSpokenStopsItAndLeav
 TEST_F(GloamAIBehaviorDialogCapableTest, ASpokenLineThatEndsMarksItsItemDoneAndTheSpeakerEnded) {
   UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
   UWaypointDialog_TessitItem* Line = MakeTessitItem();
-  ASSERT_TRUE(Behavior->StartTessitItem(Line));
-  EXPECT_TRUE(Behavior->IsItemRunning(Line));
+  ASSERT_TRUE(Behavior->PlayTessitItem(Line));
+  EXPECT_TRUE(Behavior->IsItemPlaying(Line));
   // The silent line ends at the registry's next update.
   GCurrentGameInfo->AudioRegistry->Tick(FrameTime);
-  EXPECT_TRUE(Behavior->IsItemDone(Line));
-  EXPECT_FALSE(Behavior->IsItemRunning(Line));
+  EXPECT_TRUE(Behavior->IsItemFinished(Line));
+  EXPECT_FALSE(Behavior->IsItemPlaying(Line));
   EXPECT_EQ(Behavior->mCurrentDialogue, nullptr);
   EXPECT_EQ(GCurrentGameInfo->FindSpeakerFocus(Pawn)->mState, AGloamGameInfo::SPEAKERFOCUS_Ended);
   EXPECT_TRUE(Behavior->Update(FrameTime));
@@ -348,7 +391,7 @@ TEST_F(GloamAIBehaviorDialogCapableTest, ADialogueActionWhoseHolderIsReadyOrWhos
   Pawn->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(Pawn);
   Action->mOwner.mObject = Dialog;
   auto* Alone = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(Pawn);
-  Alone->InitForDialogue(Controller, Action, nullptr);
+  Alone->InitForDialog(Controller, Action, nullptr);
   Alone->mRecords.AddItem(FGloamAIDialogRecord());
   EXPECT_EQ(Alone->StartDialogAction(), 1) << "the holder's answer";
   EXPECT_EQ(Alone->mOwnChild, nullptr);
@@ -359,7 +402,7 @@ TEST_F(GloamAIBehaviorDialogCapableTest, ADialogueActionWhoseHolderIsReadyOrWhos
   UWaypointAction_Dialog* SecondRole = MakeAction();
   SetRoles({Action, SecondRole});
   auto* Waiting = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(Pawn);
-  Waiting->InitForDialogue(Controller, Action, nullptr);
+  Waiting->InitForDialog(Controller, Action, nullptr);
   Waiting->mRecords.Empty();
   EXPECT_EQ(Waiting->StartDialogAction(), 0);
   EXPECT_FALSE(Dialog->IsReady());
@@ -369,7 +412,7 @@ TEST_F(GloamAIBehaviorDialogCapableTest, ADialogueActionWhoseHolderIsReadyOrWhos
   // Not ready, with records: it waits in the action's animation until the dialog is ready.
   Action->AnimationFlags = UWaypointAction_AnimationBase::ANIMFLAG_LoopList;
   auto* Animated = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(Pawn);
-  Animated->InitForDialogue(Controller, Action, nullptr);
+  Animated->InitForDialog(Controller, Action, nullptr);
   Animated->mRecords.AddItem(FGloamAIDialogRecord());
   Manager->StartBehavior(Animated);
   Manager->Update(0.f);
@@ -386,7 +429,7 @@ TEST_F(GloamAIBehaviorDialogCapableTest, ADialogueActionWhoseHolderIsReadyOrWhos
 TEST_F(GloamAIBehaviorDialogCapableTest, WithoutTheActionOrItsHolderNothingStartsAndNothingIsRead) {
   SetRoles({Action});
   auto* NoAction = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(Pawn);
-  NoAction->InitForDialogue(Controller, nullptr, nullptr);
+  NoAction->InitForDialog(Controller, nullptr, nullptr);
   NoAction->mRecords.AddItem(FGloamAIDialogRecord());
   EXPECT_EQ(NoAction->StartDialogAction(), 0);
   EXPECT_EQ(NoAction->mOwnChild, nullptr);
@@ -394,7 +437,7 @@ TEST_F(GloamAIBehaviorDialogCapableTest, WithoutTheActionOrItsHolderNothingStart
   UWaypointAction_Dialog* NoHolder = MakeAction();
   NoHolder->mDialog = nullptr;
   auto* Behavior = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(Pawn);
-  Behavior->InitForDialogue(Controller, NoHolder, nullptr);
+  Behavior->InitForDialog(Controller, NoHolder, nullptr);
   Behavior->mRecords.AddItem(FGloamAIDialogRecord());
   EXPECT_EQ(Behavior->StartDialogAction(), 0);
   EXPECT_EQ(Behavior->mOwnChild, nullptr);
