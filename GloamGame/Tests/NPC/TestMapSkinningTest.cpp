@@ -170,12 +170,14 @@ TEST_F(TestMapSkinningTest, TheRouteGuardsWearTheKitsPartsInTurnAndTheirSkinning
     }
   }
 
+  // Every guard the skinning dresses (the route guards, and the spawner's guard who shares it)
+  // wears a whole part, each the one after the part of the guard dressed before him.
   INT RouteGuards = 0;
-  INT Worn[2] = {0, 0};
   const DWORD Switch = UAkAudioDevice::GetIDFromString(Skinning->mSoundName);
-  for (const FDressed& Each : Dressed) {
+  for (INT Index = 0; Index < Dressed.Num(); ++Index) {
+    const FDressed& Each = Dressed(Index);
     ASSERT_NE(Each.Part, INDEX_NONE) << *Each.NPC->GetName() << " wears a whole kit part";
-    ++Worn[Each.Part];
+    if (Index > 0) EXPECT_EQ(Each.Part, (Dressed(Index - 1).Part + 1) % 2) << *Each.NPC->GetName();
     if (Each.NPC->mNPCDefinition != RouteDefinition) continue;
     ++RouteGuards;
     UAkComponent* Emitter = Audio.Device->FindOrCreateEmitter(Each.NPC, NAME_None);
@@ -183,9 +185,6 @@ TEST_F(TestMapSkinningTest, TheRouteGuardsWearTheKitsPartsInTurnAndTheirSkinning
     EXPECT_EQ(AK::Headless::GetSwitchState(3208336861u, Emitter->GetGameObjectID()), Switch) << *Each.NPC->GetName();
   }
   EXPECT_EQ(RouteGuards, 2) << "the route guard and the post's guard";
-  // Dressed one after another, they take the parts in turn.
-  EXPECT_LE(Abs(Worn[0] - Worn[1]), 1);
-  EXPECT_GE(Dressed.Num(), 2);
 }
 
 }  // namespace
