@@ -23,10 +23,11 @@ enum : DWORD {
 // (ChooseKitPart with _VariantKey as the requested part): its first section's mesh on the main
 // mesh, each later one on a mesh of its own that poses with it (hung from its attach bone when
 // the reference names one), with the section's materials, or their effect variants when
-// _bAltBuild asks for them outside the editor; FALSE when no part could be chosen and the
-// definition has no base mesh to show instead. Without a kit: FALSE when no variant applies (the main mesh then wears
-// the definition's default body) or when a saved part's mesh is not in memory (the other saved
-// parts are still worn). With _Saved, exactly the saved components are rebuilt; otherwise the
+// _bAltBuild asks for them outside the editor; with no mesh put on, the main mesh shows the base
+// mesh with its own materials; FALSE when no part could be chosen or there is no base mesh to
+// show. Without a kit: FALSE when no variant applies (the main mesh then wears the definition's
+// default body) or when a saved part's mesh is not in memory (the other saved parts are still
+// worn). With _Saved, exactly the saved components are rebuilt; otherwise the
 // variant of _VariantKey (or the next drawn one), the base parts of the build (_bAltBuild: the
 // second set) and the random extras. An NPC pawn owner records each component and extra in its
 // skin parts; every component made besides the main mesh is added to _OutParts when given.
