@@ -177,7 +177,9 @@ TEST_F(TestMapSkinningTest, TheRouteGuardsWearTheKitsPartsInTurnAndTheirSkinning
   for (INT Index = 0; Index < Dressed.Num(); ++Index) {
     const FDressed& Each = Dressed(Index);
     ASSERT_NE(Each.Part, INDEX_NONE) << *Each.NPC->GetName() << " wears a whole kit part";
-    if (Index > 0) EXPECT_EQ(Each.Part, (Dressed(Index - 1).Part + 1) % 2) << *Each.NPC->GetName();
+    if (Index > 0) {
+      EXPECT_EQ(Each.Part, (Dressed(Index - 1).Part + 1) % 2) << *Each.NPC->GetName();
+    }
     if (Each.NPC->mNPCDefinition != RouteDefinition) continue;
     ++RouteGuards;
     UAkComponent* Emitter = Audio.Device->FindOrCreateEmitter(Each.NPC, NAME_None);
