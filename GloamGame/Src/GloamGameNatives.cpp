@@ -38,6 +38,7 @@
 #include "GloamAIReactionRuleSet.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
+#include "GloamKitDefinition.h"
 #include "GloamNPCData.h"
 #include "Data/GSOPropertyMetadata.h"
 #include "WaypointNPCSpawner.h"
@@ -899,6 +900,8 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointAttribute_SpawnPoint>();
     P.Class<UWaypointAttribute_SpawnPointNPC>();
     P.Class<UWaypointAttribute_SpawnPointNPCLite>();
+    P.Struct<FGloamNPCAssetPackage>();
+    P.Class<UGloamNPCDefinitionBase>();
     P.Class<UGloamNPCDefinition>();
     P.Class<UGloamNPCAnimSetLink>();
     // NPC set-up data: spawn-point attachments, definition parts, skinning and animation definitions.
@@ -913,6 +916,10 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamNPCSkinVariant>();
     P.Struct<FGloamNPCSkinAttachmentSlot>();
     P.Class<UGloamNPCSkinningDefinitionBase>();
+    P.Struct<FGloamKitSection>();
+    P.Struct<FGloamKitSectionRef>();
+    P.Struct<FGloamKitPart>();
+    P.Class<UGloamKitDefinition>();
     P.Class<UGloamNPCAnimationDefinitionBase>();
     P.Class<UGloamNPCSkinningDefinition>();
     P.Class<UGloamNPCAnimationDefinition>();

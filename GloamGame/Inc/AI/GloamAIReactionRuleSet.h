@@ -46,9 +46,10 @@ struct FGloamAIReactionRule {
   FGloamNPCHitReactionEntry mReaction;
   TArray<FGloamAIReactionDirectionOverride> mDirectionOverrides;
 
-  // The reaction for a hit direction: the first override of that direction, else the default
-  // (direction 0 always takes the default).
-  const FGloamNPCHitReactionEntry& GetReactionForDirection(BYTE _Direction) const;
+  // The current reaction after a hit from the direction: the first override of that direction is
+  // copied over it (direction 0, or one without an override, leaves it as it is). It changes the
+  // rule, so hit handling calls it on its own copy.
+  FGloamNPCHitReactionEntry& SelectDirectionVariant(DWORD _Direction);
 };
 DECLARE_STRUCT(FGloamAIReactionRule)
 

@@ -24,7 +24,7 @@ struct FGloamNPCDisturbanceType {
 };
 DECLARE_STRUCT(FGloamNPCDisturbanceType)
 
-// The priority of the AI event types listed.
+// The event category (mPriority, 0 to 255) of the AI event types listed.
 struct FGloamNPCEventPriority {
   TArray<BYTE> mEventTypes;
   INT mPriority = 0;
@@ -54,7 +54,12 @@ class UGloamNPCDataSet : public UObject {
 public:
   // Looked up in order: the first entry listing a kind answers for it.
   TArray<FGloamNPCCurveEntry> mCurves;
+  // The event-category table, looked up the same way.
   TArray<FGloamNPCEventPriority> mEventPriorities;
+
+  // The category of an AI event type ("EAIEventType"): the first table entry listing it, else the
+  // built-in ones (62, 63 and 67: 4; the rest of 58 to 78: 5; any other: 0, an event to ignore).
+  BYTE GetEventCategory(BYTE _EventType) const;
   // What the freak threshold is scaled by.
   FLOAT mDamageFactor = 1.f;
   // Weighs the hero's stress for the NPC.

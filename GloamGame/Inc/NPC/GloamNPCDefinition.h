@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GloamAIActionSelector.h"
+#include "GloamNPCDefinitionBase.h"
 #include "UnObject.h"
 #include "UnVector.h"
 
@@ -208,10 +209,15 @@ public:
   TArray<FName> mAreas;
 };
 
-class UGloamNPCDefinition : public UObject {
-  DECLARE_CLASS(UGloamNPCDefinition, UObject, 0, GloamGame)
+class UGloamNPCDefinition : public UGloamNPCDefinitionBase {
+  DECLARE_CLASS(UGloamNPCDefinition, UGloamNPCDefinitionBase, 0, GloamGame)
 
 public:
+  // Sub-types the game tests: 1, 4, 5, 6, 7 (the freak kind) and 8 (the boss).
+  enum : BYTE {
+    NPCSUBTYPE_Freak = 7,
+    NPCSUBTYPE_RVK = 8,
+  };
   // -- Its AI containers -------------------------------------------------------------------------
   // Request priorities of the chase (5), alert (4), suspicious (2) and calm (1) containers.
   INT mChasePriority = 0;
@@ -234,11 +240,9 @@ public:
     // Bit of mFlags: its bodies can be dragged.
     NPCDEF_Draggable = 1u << 3,
   };
-  // Its pawn's 64-bit value (not reflected: content has no 64-bit kind).
-  NOT_REFLECTED QWORD mPawnValue = 0;
-  // The pawn's mNPCVariant and mNPCKind.
+  // The NPC type and sub-type: the pawn's mNPCVariant and mNPCKind.
   BYTE mNPCVariant = 0;
-  BYTE mNPCKind = 0;
+  BYTE mNPCSubType = 0;
   BYTE mRunSpeedMode = 0;
   // Its flag word (bit 0: its event manager takes stimuli, bit 1: overrides, both by default;
   // bit 2: the pawn's flag bit 31).
@@ -246,7 +250,7 @@ public:
   // Awareness: per difficulty level (an empty entry falls back to the levels below), else the default.
   UGloamNPCAwarenessSettings* mAwarenessSettings = nullptr;
   TArray<UGloamNPCAwarenessSettings*> mDifficultyAwarenessSettings;
-  // Combat per difficulty level (the last one serves the levels past it).
+  // Its data sets, one per difficulty level.
   TArray<FGloamNPCCombatProfile> mCombatProfiles;
   // Builders added on top of the action selector's own, by action class.
   TArray<FGloamAIBuilderClassPair> mBehaviorBuilders;
@@ -254,16 +258,17 @@ public:
   // The NPC as a smart object (an edition definition builds its smart-object runtime).
   UGloamSmartObjectDefinition* mSmartObjectDefinition = nullptr;
 
-  // The profile of the difficulty level; none without profiles.
+  // The data set of the difficulty level; none for a level the list has no entry for.
   const FGloamNPCCombatProfile* GetCombatProfile(INT _Difficulty) const;
   // The first non-empty per-difficulty entry from the level down; the default when none.
   UGloamNPCAwarenessSettings* GetAwarenessSettings(INT _Difficulty) const;
 
   // -- What its spawning makes of it ------------------------------------------------------------
-  // The pawn class spawned for it, and the controller class its spawner spawns (none: the
-  // planning controller).
-  UClass* mPawnClass = nullptr;
+  // The controller class its spawner spawns (none: the planning controller).
   UClass* mControllerClass = nullptr;
+  // The levels with its assets that its users keep loaded.
+  enum { NumAssetPackages = 3 };
+  FGloamNPCAssetPackage mAssetPackages[NumAssetPackages];
   // The template of each of its pawns' look-at settings (none: the class defaults).
   UActionLookAtSettings* mLookAtSettingsTemplate = nullptr;
   // Set by the content of each kind of NPC: the template of its pawns' navigation bot handle
@@ -301,6 +306,10 @@ public:
   // mindset 2 and any other mindset.
   INT mCustomAnimationValues[4] = {0, 0, 0, 0};
   INT mCustomAnimationPauseRanges[6] = {0, 0, 0, 0, 0, 0};
+
+  // A value set of mNPCSubType gives the pawn class of the sub-type.
+  void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;
+  static UClass* GetPawnClassForSubType(BYTE _SubType);
 };
 
 // One list of animation sets in a definition's chain (or a pawn's bundle override).

@@ -3,10 +3,14 @@
 // builder its bodies.
 #pragma once
 
+#include "GloamNPCDefinitionBase.h"
 #include "UnObject.h"
 #include "UnObjStructs.h"
 
+class AGSONPCEquipment;
 class UAnimSet;
+class UGloamKitDefinition;
+class UZudidState;
 class UAnimTree;
 class UGloamCustomAction;
 class UGloamNPCDefinition;
@@ -48,17 +52,79 @@ DECLARE_STRUCT(FGloamNPCSkinAttachmentSlot)
 // name in its NPC package.
 class UGloamNPCSkinningDefinitionBase : public UObject {
   DECLARE_ABSTRACT_CLASS(UGloamNPCSkinningDefinitionBase, UObject, 0, GloamGame)
+
+public:
+  enum : DWORD {
+    // Bits of mOptions: the skinning builder dresses the NPC from it (from its kit when it has
+    // one); the data was saved by tools older than the kit's current layout.
+    SKINOPT_Enabled = 1u << 0,
+    SKINOPT_OldData = 1u << 1,
+  };
+  // Licensee versions below which loading upgrades the data.
+  enum : INT {
+    SKINVERSION_FlagUpgrade = 39,
+    SKINVERSION_DressingOptionUpgrade = 120,
+  };
+  // The generic equipment templates' full names, looked up among what is loaded.
+  static const TCHAR* const GenericHelmetName;
+  static const TCHAR* const GenericSkeletalMeshWeaponName;
+  static const TCHAR* const GenericStaticMeshWeaponName;
+
+  // One mesh that stands, in the game, for the kit's section meshes, with its ordinary and its
+  // effect-variant materials, and where it hangs when the main mesh already shows another mesh.
+  USkeletalMesh* mCombinedMesh = nullptr;
+  TArray<UMaterialInterface*> mCombinedMeshMaterials;
+  TArray<UMaterialInterface*> mCombinedMeshEffectMaterials;
+  FName mCombinedMeshAttachBone;
+  DWORD mOptions = 0;
+  // The body worn when no kit mesh was put on.
+  USkeletalMesh* mDefaultSkeletalMesh = nullptr;
+  // What the main mesh is given with its body.
+  UPhysicsAsset* mDefaultPhysicsAsset = nullptr;
+  UAnimTree* mAnimTree = nullptr;
+  // The generic NPC-equipment smart-object templates: helmet, skeletal-mesh weapon, static-mesh
+  // weapon (null: not loaded).
+  AGSONPCEquipment* mGenericHelmet = nullptr;
+  AGSONPCEquipment* mGenericSkeletalMeshWeapon = nullptr;
+  AGSONPCEquipment* mGenericStaticMeshWeapon = nullptr;
+  BYTE mDressingOption = 0;
+  UGloamKitDefinition* mKitDefinition = nullptr;
+  // The kit part a dressing chose (-1 until one has; reset at the start of each), and the one
+  // picked last (-1: none yet), after which the next dressing without a usable requested part
+  // goes on.
+  INT mChosenPart = -1;
+  INT mLastPickedPart = -1;
+  // The value of the NPC's sound switch (empty: none).
+  FString mSoundName;
+  // Taken when the spawn point names no NPC definition.
+  UGloamNPCDefinition* mDefaultNPCDefinition = nullptr;
+  // When set, a spawned NPC keeps this one as its skinning definition instead.
+  class UGloamNPCSkinningDefinition* mReplacementDefinition = nullptr;
+  // The main mesh's force-control stack takes these states.
+  TArray<UZudidState*> mZudidStates;
+
+  UBOOL IsEnabled() const { return (mOptions & SKINOPT_Enabled) != 0; }
+
+  void PostInitProperties() override;
+  void Serialize(FArchive& Ar) override;
+  void PostLoad() override;
+  // Drops the kit's section meshes when the kit is the definition's own (its package's).
+  void Cook() override;
+  // Looks the generic equipment templates up again.
+  void FindGenericEquipmentTemplates();
+  // Resolves the kit's parts against its sections; nothing without a kit.
+  void ResolveKitSections();
 };
+
+// For each material, its effect variant (the material's name with "_RFX", in its outermost
+// package) when there is one, else the material itself; null entries stay null.
+void GetEffectMaterialVariants(const TArray<UMaterialInterface*>& _Materials, TArray<UMaterialInterface*>& _Out);
 
 class UGloamNPCSkinningDefinition : public UGloamNPCSkinningDefinitionBase {
   DECLARE_CLASS(UGloamNPCSkinningDefinition, UGloamNPCSkinningDefinitionBase, 0, GloamGame)
 
 public:
   enum { NumMovementValues = 10 };
-  enum : DWORD {
-    // Bit of mOptions: the skinning builder dresses the NPC from it.
-    SKINOPT_Enabled = 1u << 0,
-  };
   enum : BYTE {
     // Bit of mCarryFlags: the NPC carries its spawn point's carried object.
     SKINCARRY_CarriesObject = 1u << 2,
@@ -75,19 +141,10 @@ public:
   FLOAT mVoicePitch = 1.f;
   // The item each hand holds from the start (none: an empty hand).
   UObject* mHandItems[2] = {nullptr, nullptr};
-  // Taken when the spawn point names no NPC definition.
-  UGloamNPCDefinition* mDefaultNPCDefinition = nullptr;
-  // When set, the NPC is dressed from this one instead.
-  UGloamNPCSkinningDefinition* mReplacementDefinition = nullptr;
-  // The value of the NPC's sound switch (empty: none).
-  FString mSoundName;
-  DWORD mOptions = 0;
-  // The body worn when no variant applies.
-  USkeletalMesh* mDefaultSkeletalMesh = nullptr;
-  // What the main mesh is given with its body.
-  UPhysicsAsset* mDefaultPhysicsAsset = nullptr;
-  UAnimTree* mAnimTree = nullptr;
+  // The levels with the assets of this appearance, kept loaded while it is used.
+  FGloamNPCAssetPackage mAssetPackage;
   TArray<UAnimSet*> mAnimSets;
+  // Without a kit: the bodies it dresses in by variant.
   TArray<FGloamNPCSkinVariant> mVariants;
   // Worn over every variant: the first set in the normal build, the second in the other one.
   TArray<FGloamNPCSkinPart> mBaseParts;
@@ -98,7 +155,6 @@ public:
   INT mChosenVariant = -1;
   INT mLastRandomVariant = -1;
 
-  UBOOL IsEnabled() const { return (mOptions & SKINOPT_Enabled) != 0; }
   UBOOL CarriesObject() const { return (mCarryFlags & SKINCARRY_CarriesObject) != 0; }
   UBOOL HasNoHeels() const { return (mFootFlags & SKINFOOT_NoHeel) != 0; }
 };

@@ -1244,8 +1244,8 @@ public:
   FLOAT EvaluateDifficultyCurve(BYTE _Kind, FLOAT _X) const;
   // The data of the current difficulty level; past the levels the definition has, as above.
   virtual class UGloamNPCDataSet* GetNPCData() const;
-  // The data set's priority of the event type, else the defaults of the override types.
-  INT GetEventPriority(BYTE _EventType) const;
+  // The event category of the curve set of the current level (as for curves); 0 without one.
+  BYTE GetEventCategory(BYTE _EventType) const;
   // Only a freak definition has a threshold.
   UBOOL IsWithinFreakThreshold() const;
   // One of the data's three state tuning values: the third for variant 3 or when forced, else the

@@ -184,7 +184,7 @@ void AGloamAIController::Configure() {
 
   NPC->mDefinitionValue = Definition->mPawnValue;
   NPC->mNPCVariant = Definition->mNPCVariant;
-  NPC->mNPCKind = Definition->mNPCKind;
+  NPC->mNPCKind = Definition->mNPCSubType;
   if (NPC->mContainerManager) NPC->mContainerManager->Configure();
   NPC->mRunSpeedMode = Definition->mRunSpeedMode;
   SetFlagBit(NPC->mAIFlags, AGloamPawn_NPC::NPCAI_DirectWayForced, (Definition->mFlags & UGloamNPCDefinition::NPCDEF_PawnFlag31) != 0);

@@ -106,7 +106,9 @@ void AGloamAIController::SpawnPawn(FName _Name) {
   }
   if (Skinning && Skinning->mReplacementDefinition) NPC->mSkinningDefinition = Skinning->mReplacementDefinition;
 
-  const FString SoundName = Skinning ? Skinning->mSoundName : FString();
+  // The switch follows what the NPC wears: the replacement when there is one.
+  const UGloamNPCSkinningDefinition* Worn = NPC->mSkinningDefinition;
+  const FString SoundName = Worn ? Worn->mSoundName : FString();
   UGloamAudioDevice::SetActorSwitch(NPC, NPCSOUND_SkinningSwitchGroup, UAkAudioDevice::GetIDFromString(SoundName), NAME_None);
 
   // Its navigation bot before its AI is built: the set-up gives the bot its avoidance.

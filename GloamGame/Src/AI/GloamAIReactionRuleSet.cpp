@@ -46,11 +46,13 @@ IMPLEMENT_CLASS(UGloamAIReactionRuleSet) {
   PROPERTY(mHitMemory, CPF_Edit);
 }
 
-const FGloamNPCHitReactionEntry& FGloamAIReactionRule::GetReactionForDirection(BYTE _Direction) const {
-  if (_Direction != 0) {
-    for (const FGloamAIReactionDirectionOverride& Override : mDirectionOverrides) {
-      if (Override.mDirection == _Direction) return Override.mReaction;
-    }
+FGloamNPCHitReactionEntry& FGloamAIReactionRule::SelectDirectionVariant(DWORD _Direction) {
+  if (_Direction == 0) return mReaction;
+  for (const FGloamAIReactionDirectionOverride& Override : mDirectionOverrides) {
+    // The byte against the whole direction: one above 255 matches no variant.
+    if ((DWORD)Override.mDirection != _Direction) continue;
+    mReaction = Override.mReaction;
+    break;
   }
   return mReaction;
 }

@@ -68,3 +68,12 @@ BYTE GetDisturbanceType(const APawn* _Pawn, BYTE _Kind) {
 }
 
 IMPLEMENT_CLASS(UGloamNPCDefinitionFreak) { PROPERTY(mFreakThreshold, CPF_Edit); }
+
+BYTE UGloamNPCDataSet::GetEventCategory(BYTE _EventType) const {
+  for (const FGloamNPCEventPriority& Entry : mEventPriorities) {
+    if (Entry.mEventTypes.FindItemIndex(_EventType) != INDEX_NONE) return (BYTE)Entry.mPriority;
+  }
+  if (_EventType == 62 || _EventType == 63 || _EventType == 67) return 4;
+  if (_EventType >= 58 && _EventType <= 78) return 5;
+  return 0;
+}

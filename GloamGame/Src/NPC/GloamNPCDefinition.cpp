@@ -12,8 +12,10 @@
 #include "GloamAIStimulusDb.h"
 #include "GloamNPCData.h"
 #include "GloamPawn.h"
+#include "GloamPawn_NPC.h"
 #include "KynapseHandles.h"
 #include "UnAnimSequence.h"
+#include "UnCString.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamNPCAttack) {
@@ -114,6 +116,13 @@ IMPLEMENT_CLASS(UGloamNPCAwarenessSettings) {
 
 IMPLEMENT_CLASS(UGloamNPCHitAreaSet) { PROPERTY(mAreas, CPF_Edit); }
 
+IMPLEMENT_STRUCT(FGloamNPCAssetPackage, GloamGame) {
+  PROPERTY(mPackageName, CPF_Edit);
+  PROPERTY(mScriptNames, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamNPCDefinitionBase) { PROPERTY(mPawnClass, CPF_Edit); }
+
 IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mChasePriority, CPF_Edit);
   PROPERTY(mAlertPriority, CPF_Edit);
@@ -123,7 +132,7 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mReactionRules, CPF_Edit);
   PROPERTY(mStanceTable, CPF_Edit);
   PROPERTY(mNPCVariant, CPF_Edit);
-  PROPERTY(mNPCKind, CPF_Edit);
+  PROPERTY(mNPCSubType, CPF_Edit);
   PROPERTY(mRunSpeedMode, CPF_Edit);
   PROPERTY_INT(mFlags, CPF_Edit);
   PROPERTY(mAwarenessSettings, CPF_Edit);
@@ -132,8 +141,8 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mBehaviorBuilders, CPF_Edit);
   PROPERTY(mHitAreas, CPF_Edit);
   PROPERTY_FORWARD(mSmartObjectDefinition, UGloamSmartObjectDefinition, CPF_Edit);
-  PROPERTY(mPawnClass, CPF_Edit);
   PROPERTY(mControllerClass, CPF_Edit);
+  PROPERTY(mAssetPackages, CPF_Edit);
   PROPERTY(mLookAtSettingsTemplate, CPF_Edit);
   PROPERTY(mBotHandleTemplate, CPF_Edit);
   PROPERTY(mVisionPeriod, CPF_Edit);
@@ -157,8 +166,27 @@ IMPLEMENT_CLASS(UGloamNPCAnimSetLink) {
 }
 
 const FGloamNPCCombatProfile* UGloamNPCDefinition::GetCombatProfile(INT _Difficulty) const {
-  if (mCombatProfiles.Num() == 0) return nullptr;
-  return &mCombatProfiles(Clamp(_Difficulty, 0, mCombatProfiles.Num() - 1));
+  // Content must give every level its set; one that does not gives the level no data (and no
+  // attacks) rather than another level's.
+  return mCombatProfiles.IsValidIndex(_Difficulty) ? &mCombatProfiles(_Difficulty) : nullptr;
+}
+
+UClass* UGloamNPCDefinition::GetPawnClassForSubType(BYTE _SubType) {
+  switch (_SubType) {
+    case NPCSUBTYPE_Freak:
+      return AGloamPawn_Freak::StaticClass();
+    case NPCSUBTYPE_RVK:
+      return AGloamPawn_RVK::StaticClass();
+    default:
+      return AGloamPawn_NPC::StaticClass();
+  }
+}
+
+void UGloamNPCDefinition::PostEditChangeProperty(FPropertyChangedEvent& _Event) {
+  Super::PostEditChangeProperty(_Event);
+  if (!_Event.Property || _Event.ChangeType != PCT_Unspecified) return;
+  if (appStricmp(*_Event.Property->GetName(), TEXT("mNPCSubType")) != 0) return;
+  mPawnClass = GetPawnClassForSubType(mNPCSubType);
 }
 
 UGloamNPCAwarenessSettings* UGloamNPCDefinition::GetAwarenessSettings(INT _Difficulty) const {

@@ -1,6 +1,7 @@
 #include "GloamNPCSkinningBuilder.h"
 
 #include "GloamAIControllerRecord.h"
+#include "GloamKitDefinition.h"
 #include "GloamNPCProps.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamPawn_NPC.h"
@@ -13,6 +14,7 @@
 #include "UnRandom.h"
 #include "UnShaderPlatform.h"
 #include "UnSkeletalMeshComponent.h"
+#include "ZudidStack.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ UObject* FindSavedObject(UClass* _Class, const FString& _Path) {
   return Package ? UObject::StaticFindObject(_Class, Package, *ObjectName) : nullptr;
 }
 
+// _Name is an extra's socket, or the bone a part hangs from (None: it poses with the main mesh).
 void RecordPart(FSkinningBuild& _Build, USkeletalMesh* _Mesh, const TArray<UMaterialInterface*>& _Materials,
                 FName _Name, UBOOL _bAttachment, UBOOL _bAltBuild, UBOOL _bKeepMainMesh) {
   if (!_Build.mNPC || !_Mesh) return;
@@ -56,7 +59,7 @@ void ApplyMaterials(USkeletalMeshComponent* _Component, const TArray<UMaterialIn
 }
 
 // The first part is the main mesh's body; every later one is a mesh of its own on the owner that
-// poses as the main mesh does.
+// poses as the main mesh does, hung from the main mesh's bone _Name when one is named.
 void ApplyPart(FSkinningBuild& _Build, USkeletalMesh* _Mesh, const TArray<UMaterialInterface*>& _Materials,
                FName _Name, UBOOL _bAltBuild, UBOOL _bKeepMainMesh) {
   if (!_Mesh) return;
@@ -83,7 +86,12 @@ void ApplyPart(FSkinningBuild& _Build, USkeletalMesh* _Mesh, const TArray<UMater
   Part->Rotation = _Build.mMain->Rotation;
   Part->Scale = 1.f;
   Part->Scale3D = FVector(1.f, 1.f, 1.f);
-  if (Owner) Owner->AttachComponent(Part);
+  if (!_Name.IsNone() && _Build.mMain->AttachComponent(Part, _Name)) {
+    Part->Translation = FVector();
+    Part->Rotation = FRotator();
+  } else if (Owner) {
+    Owner->AttachComponent(Part);
+  }
   if (_Build.mOutParts) _Build.mOutParts->AddItem(Part);
   RecordPart(_Build, _Mesh, _Materials, _Name, FALSE, _bAltBuild, _bKeepMainMesh);
 }
@@ -162,7 +170,68 @@ UBOOL RebuildSaved(FSkinningBuild& _Build, const TArray<FGloamAISkinPartRecord>&
   return bAllFound;
 }
 
+// The materials a section or the combined mesh is dressed with: the effect variants when asked
+// for, outside the editor.
+void DressingMaterials(const TArray<UMaterialInterface*>& _Materials, UBOOL _bEffectVariants, TArray<UMaterialInterface*>& _Out) {
+  if (_bEffectVariants && !GIsEditor) {
+    GetEffectMaterialVariants(_Materials, _Out);
+  } else {
+    _Out = _Materials;
+  }
+}
+
+// The chosen kit part's sections (or, in the game, the combined mesh standing in for them).
+void PutOnKitPart(FSkinningBuild& _Build, UBOOL _bEffectVariants) {
+  UGloamNPCSkinningDefinition* Definition = _Build.mDefinition;
+  const UGloamKitDefinition* Kit = Definition->mKitDefinition;
+  if (!GIsEditor && Definition->mCombinedMesh) {
+    const TArray<UMaterialInterface*>& Materials =
+        _bEffectVariants ? Definition->mCombinedMeshEffectMaterials : Definition->mCombinedMeshMaterials;
+    ApplyPart(_Build, Definition->mCombinedMesh, Materials, _Build.mbMainInUse ? Definition->mCombinedMeshAttachBone : NAME_None,
+              _bEffectVariants, FALSE);
+    return;
+  }
+  if (!Kit || !Kit->mParts.IsValidIndex(Definition->mChosenPart)) return;
+  for (const FGloamKitSectionRef& Reference : Kit->mParts(Definition->mChosenPart).mSections) {
+    // By its resolved index, checked: the section list may have changed since it was resolved.
+    if (!Kit->mSectionList.IsValidIndex(Reference.mSectionIndex)) continue;
+    const FGloamKitSection& Section = Kit->mSectionList(Reference.mSectionIndex);
+    if (Section.mName != Reference.mSectionName) continue;
+    TArray<UMaterialInterface*> Materials;
+    DressingMaterials(Section.mMaterials, _bEffectVariants, Materials);
+    ApplyPart(_Build, Section.mMesh, Materials, _Build.mbMainInUse ? Reference.mAttachBone : NAME_None, _bEffectVariants, FALSE);
+  }
+}
+
 }  // namespace
+
+UBOOL ChooseKitPart(UGloamNPCSkinningDefinitionBase* _Definition, FName _RequestedPart) {
+  if (!_Definition) return FALSE;
+  if (!_Definition->IsEnabled()) return TRUE;
+  const UGloamKitDefinition* Kit = _Definition->mKitDefinition;
+  const INT Count = Kit ? Kit->mParts.Num() : 0;
+  if (Count == 0) return FALSE;
+  INT Chosen = INDEX_NONE;
+  if (!_RequestedPart.IsNone()) {
+    for (INT Index = 0; Index < Count; ++Index) {
+      if (Kit->mParts(Index).mName != _RequestedPart) continue;
+      if (Kit->IsPartUsable(Index)) Chosen = Index;
+      break;
+    }
+  }
+  if (Chosen == INDEX_NONE) {
+    const INT Start = _Definition->mLastPickedPart < 0 ? appRand() : _Definition->mLastPickedPart % Count + 1;
+    // One turn at most: a kit whose parts this renderer may not show has none to wear.
+    for (INT Step = 0; Step < Count && Chosen == INDEX_NONE; ++Step) {
+      const INT Index = (Start + Step) % Count;
+      if (Kit->IsPartUsable(Index)) Chosen = Index;
+    }
+    if (Chosen == INDEX_NONE) return FALSE;
+  }
+  _Definition->mChosenPart = Chosen;
+  _Definition->mLastPickedPart = Chosen;
+  return TRUE;
+}
 
 UBOOL CanWearRestrictedSkinningVariants() {
   const INT Level = (INT)GetRHIShaderPlatform();
@@ -209,6 +278,29 @@ UBOOL ApplySkinningDefinition(USkeletalMeshComponent* _Mesh, UGloamNPCSkinningDe
   Build.mOwner = _Owner ? _Owner : Cast<AActor>(_Mesh->GetOuter());
   Build.mNPC = FindNPC(Build.mOwner);
   Build.mOutParts = _OutParts;
+
+  if (_Definition->mKitDefinition) {
+    _Definition->mChosenPart = INDEX_NONE;
+    UBOOL bResult = TRUE;
+    if (_Saved) {
+      bResult = RebuildSaved(Build, *_Saved);
+    } else {
+      if (Build.mNPC) Build.mNPC->mSkinParts.Empty();
+      bResult = ChooseKitPart(_Definition, _VariantKey);
+      if (bResult) PutOnKitPart(Build, _bAltBuild);
+    }
+    if (!Build.mbMainInUse) {
+      // The base mesh with its own materials.
+      if (_Mesh->SkeletalMesh != _Definition->mDefaultSkeletalMesh) _Mesh->SetSkeletalMesh(_Definition->mDefaultSkeletalMesh);
+      _Mesh->Materials.Empty();
+      if (!_Definition->mDefaultSkeletalMesh) bResult = FALSE;
+    }
+    FinishMainMesh(Build, _SkipFlags);
+    if (!(_SkipFlags & SKINSKIP_KeepState) && _Mesh->ZudidStack && _Definition->mZudidStates.Num() > 0) {
+      _Mesh->ZudidStack->States = _Definition->mZudidStates;
+    }
+    return bResult;
+  }
 
   const INT Variant = ChooseSkinningVariant(_Definition, _VariantKey);
   if (Variant == INDEX_NONE) {

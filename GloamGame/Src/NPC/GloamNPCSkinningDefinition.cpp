@@ -1,7 +1,12 @@
 #include "GloamNPCSkinningDefinition.h"
 
+#include "GSOMarkerKinds.h"
 #include "GloamCustomAction.h"
+#include "GloamKitDefinition.h"
 #include "GloamNPCDefinition.h"
+#include "UnArchive.h"
+#include "UnPackage.h"
+#include "ZudidStack.h"
 #include "UnAnimTree.h"
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
@@ -25,7 +30,88 @@ IMPLEMENT_STRUCT(FGloamNPCSkinAttachmentSlot, GloamGame) {
   PROPERTY(mSocket);
 }
 
-IMPLEMENT_CLASS(UGloamNPCSkinningDefinitionBase) {}
+IMPLEMENT_CLASS(UGloamNPCSkinningDefinitionBase) {
+  PROPERTY(mCombinedMesh, CPF_Edit);
+  PROPERTY(mCombinedMeshMaterials, CPF_Edit);
+  PROPERTY(mCombinedMeshEffectMaterials, CPF_Edit);
+  PROPERTY(mCombinedMeshAttachBone, CPF_Edit);
+  PROPERTY_INT(mOptions, CPF_Edit);
+  PROPERTY(mDefaultSkeletalMesh, CPF_Edit);
+  PROPERTY(mDefaultPhysicsAsset, CPF_Edit);
+  PROPERTY(mAnimTree, CPF_Edit);
+  PROPERTY(mGenericHelmet, CPF_Transient);
+  PROPERTY(mGenericSkeletalMeshWeapon, CPF_Transient);
+  PROPERTY(mGenericStaticMeshWeapon, CPF_Transient);
+  PROPERTY(mDressingOption, CPF_Edit);
+  PROPERTY(mKitDefinition, CPF_Edit);
+  PROPERTY(mChosenPart, CPF_Transient);
+  PROPERTY(mLastPickedPart, CPF_Transient);
+  PROPERTY(mSoundName, CPF_Edit);
+  PROPERTY(mDefaultNPCDefinition, CPF_Edit);
+  PROPERTY(mReplacementDefinition, CPF_Edit);
+  PROPERTY(mZudidStates, CPF_Edit);
+}
+
+const TCHAR* const UGloamNPCSkinningDefinitionBase::GenericHelmetName = TEXT("PROG_AI_SO.Generic-Helmet");
+const TCHAR* const UGloamNPCSkinningDefinitionBase::GenericSkeletalMeshWeaponName = TEXT("PROG_AI_SO.Generic-SkeletalMesh-Weapon");
+const TCHAR* const UGloamNPCSkinningDefinitionBase::GenericStaticMeshWeaponName = TEXT("PROG_AI_SO.Generic-StaticMesh-Weapon");
+
+void UGloamNPCSkinningDefinitionBase::FindGenericEquipmentTemplates() {
+  // Found among what is loaded, never loaded here: a template not in memory stays null.
+  mGenericHelmet = FindObject<AGSONPCEquipment>(ANY_PACKAGE, GenericHelmetName);
+  mGenericSkeletalMeshWeapon = FindObject<AGSONPCEquipment>(ANY_PACKAGE, GenericSkeletalMeshWeaponName);
+  mGenericStaticMeshWeapon = FindObject<AGSONPCEquipment>(ANY_PACKAGE, GenericStaticMeshWeaponName);
+}
+
+void UGloamNPCSkinningDefinitionBase::PostInitProperties() {
+  Super::PostInitProperties();
+  // Class defaults are made as the classes register, before any content is in.
+  if (!HasAnyFlags(RF_ClassDefaultObject)) FindGenericEquipmentTemplates();
+}
+
+void UGloamNPCSkinningDefinitionBase::Serialize(FArchive& Ar) {
+  Super::Serialize(Ar);
+  if (!Ar.IsLoading()) return;
+  if (Ar.LicenseeVer() < SKINVERSION_FlagUpgrade) mOptions |= SKINOPT_OldData;
+  if (Ar.LicenseeVer() < SKINVERSION_DressingOptionUpgrade) mDressingOption = 2;
+}
+
+void UGloamNPCSkinningDefinitionBase::PostLoad() {
+  Super::PostLoad();
+  ResolveKitSections();
+}
+
+void UGloamNPCSkinningDefinitionBase::ResolveKitSections() {
+  if (mKitDefinition) mKitDefinition->ResolveSections();
+}
+
+void UGloamNPCSkinningDefinitionBase::Cook() {
+  Super::Cook();
+  // A kit of another package is shared: its meshes are that package's to keep.
+  if (!mKitDefinition || mKitDefinition->GetOutermost() != GetOutermost()) return;
+  for (FGloamKitSection& Section : mKitDefinition->mSectionList) {
+    if (Section.mMesh) Section.mMesh->SetFlags(RF_Transient);
+    Section.mMesh = nullptr;
+  }
+  // The combined mesh stands in for the kit in the game: the base mesh is not needed then.
+  if (mCombinedMesh && mDefaultSkeletalMesh) {
+    mDefaultSkeletalMesh->SetFlags(RF_Transient);
+    mDefaultSkeletalMesh = nullptr;
+  }
+}
+
+void GetEffectMaterialVariants(const TArray<UMaterialInterface*>& _Materials, TArray<UMaterialInterface*>& _Out) {
+  _Out.Empty(_Materials.Num());
+  for (UMaterialInterface* Material : _Materials) {
+    UMaterialInterface* Variant = nullptr;
+    if (Material) {
+      const FString Name = Material->GetName() + TEXT("_RFX");
+      Variant = Cast<UMaterialInterface>(UObject::StaticLoadObject(UMaterialInterface::StaticClass(), Material->GetOutermost(),
+                                                                   *Name, nullptr, LOAD_NoWarn | LOAD_Quiet));
+    }
+    _Out.AddItem(Variant ? Variant : Material);
+  }
+}
 
 IMPLEMENT_CLASS(UGloamNPCAnimationDefinitionBase) {}
 
@@ -34,13 +120,7 @@ IMPLEMENT_CLASS(UGloamNPCSkinningDefinition) {
   PROPERTY(mFootFlags, CPF_Edit);
   PROPERTY(mVoicePitch, CPF_Edit);
   PROPERTY(mHandItems, CPF_Edit);
-  PROPERTY(mDefaultNPCDefinition, CPF_Edit);
-  PROPERTY(mReplacementDefinition, CPF_Edit);
-  PROPERTY(mSoundName, CPF_Edit);
-  PROPERTY_INT(mOptions, CPF_Edit);
-  PROPERTY(mDefaultSkeletalMesh, CPF_Edit);
-  PROPERTY(mDefaultPhysicsAsset, CPF_Edit);
-  PROPERTY(mAnimTree, CPF_Edit);
+  PROPERTY(mAssetPackage, CPF_Edit);
   PROPERTY(mAnimSets, CPF_Edit);
   PROPERTY(mVariants, CPF_Edit);
   PROPERTY(mBaseParts, CPF_Edit);

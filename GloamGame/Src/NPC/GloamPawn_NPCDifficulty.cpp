@@ -44,15 +44,9 @@ UGloamNPCDataSet* AGloamPawn_NPC::GetNPCData() const {
   return GetNPCDataForDifficulty();
 }
 
-INT AGloamPawn_NPC::GetEventPriority(BYTE _EventType) const {
+BYTE AGloamPawn_NPC::GetEventCategory(BYTE _EventType) const {
   const UGloamNPCDataSet* Data = GetNPCDataForDifficulty();
-  if (!Data) return 0;
-  for (const FGloamNPCEventPriority& Entry : Data->mEventPriorities) {
-    if (Entry.mEventTypes.FindItemIndex(_EventType) != INDEX_NONE) return Entry.mPriority;
-  }
-  if (_EventType == 62 || _EventType == 63 || _EventType == 67) return 4;
-  if (_EventType >= 58 && _EventType <= 78) return 5;
-  return 0;
+  return Data ? Data->GetEventCategory(_EventType) : 0;
 }
 
 UBOOL AGloamPawn_NPC::IsWithinFreakThreshold() const {

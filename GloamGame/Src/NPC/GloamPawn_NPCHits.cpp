@@ -101,7 +101,7 @@ UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT
   const UGloamAIReactionRuleSet* Rules = mNPCDefinition ? mNPCDefinition->mReactionRules : nullptr;
   FGloamAIReactionRule Rule;
   if (!Rules || !Rules->FindRule(Hit, Rule)) return TRUE;
-  const FGloamNPCHitReactionEntry* Entry = &Rule.GetReactionForDirection(Direction);
+  const FGloamNPCHitReactionEntry* Entry = &Rule.SelectDirectionVariant(Direction);
 
   FLOAT Taken = Damage.mDamage * Entry->mDamageFactor;
   BYTE Code = Entry->mReactionCode;

@@ -6,6 +6,7 @@
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
+#include "GloamDifficultyManager.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
@@ -142,7 +143,7 @@ TEST_F(GloamAIControllerSetupTest, WithoutARecordTheNPCStartsInItsSpawnPointsCon
   Definition = ConstructObject<UGloamNPCDefinition>(Spawner);
   Definition->mStanceTable = MakeStanceTable(Definition);
   Definition->mNPCVariant = 3;
-  Definition->mNPCKind = 8;
+  Definition->mNPCSubType = 8;
   Definition->mCalmPriority = 10;
   Definition->mSuspiciousPriority = 20;
   AGloamAISetupTestController* AI = SpawnGuard(nullptr, FALSE);
@@ -366,6 +367,21 @@ TEST_F(GloamAIControllerSetupTest, ConfigureSortsTheAttacksByOrderKeepingEqualOn
     EXPECT_EQ(NPC->mAttacks(Index)->mAttack, Profile.mAttacks(ExpectedTemplates[Index])) << Index;
     EXPECT_EQ(NPC->mAttacks(Index)->GetOuter(), NPC);
   }
+}
+
+TEST_F(GloamAIControllerSetupTest, ADifficultyLevelPastTheDefinitionsDataSetsGivesNoAttacks) {
+  Definition = ConstructObject<UGloamNPCDefinition>(Spawner);
+  FGloamNPCCombatProfile Profile;
+  Profile.mCombatLevel = 6;
+  Profile.mAttacks.AddItem(ConstructObject<UGloamNPCAttack>(Definition));
+  Definition->mCombatProfiles.AddItem(Profile);
+  ASSERT_TRUE(Map->Game->DifficultyManager);
+  Map->Game->DifficultyManager->mDifficultyIndex = 1;
+  AGloamAISetupTestController* AI = SpawnGuard();
+  ASSERT_TRUE(AI);
+  AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
+  EXPECT_EQ(NPC->mAttacks.Num(), 0) << "level 1 has no data set, and takes none of level 0's";
+  EXPECT_EQ(NPC->mCombatLevel, 0);
 }
 
 TEST_F(GloamAIControllerSetupTest, TheDefinitionsBuildersComeOnTopOfTheSelectorsOwn) {

@@ -357,4 +357,31 @@ TEST_F(GloamAIControllerSpawnSoundTest, ThePawnsSkinningSwitchTakesTheSkinningsS
   }
 }
 
+TEST_F(GloamAIControllerSpawnSoundTest, AReplacedSkinningsSwitchIsTheReplacementsSoundName) {
+  auto* Definition = ConstructObject<UGloamNPCDefinition>(Level->GetPackage());
+  Definition->mPawnClass = AGloamPawn_NPC::StaticClass();
+  auto* Spawner = Level->Spawn<AWaypointNPCSpawner>(FVector(300, 0, 100));
+  ASSERT_TRUE(Spawner);
+  auto* Point = ConstructObject<UWaypointAttribute_SpawnPointNPC>(Spawner);
+  Point->mOwner = Spawner;
+  Point->mNPCDefinition = Definition;
+  auto* Skinning = ConstructObject<UGloamNPCSkinningDefinition>(Level->GetPackage());
+  Skinning->mSoundName = TEXT("Guard_Light");
+  Skinning->mReplacementDefinition = ConstructObject<UGloamNPCSkinningDefinition>(Level->GetPackage());
+  Skinning->mReplacementDefinition->mSoundName = TEXT("Guard_Heavy");
+  Point->mSkinningDefinition = Skinning;
+  AGloamAIController* AI = Spawner->SpawnController(Point);
+  ASSERT_TRUE(AI);
+  AK::Headless::ClearCalls();
+  AI->SpawnPawn();
+  ASSERT_TRUE(AI->GetGloamPawn_NPC());
+  EXPECT_EQ(AI->GetGloamPawn_NPC()->mSkinningDefinition, Skinning->mReplacementDefinition);
+  std::vector<AK::Headless::FCall> Switches;
+  for (const AK::Headless::FCall& Call : CallsOf(AK::Headless::ECallKind::SetSwitch)) {
+    if (Call.Id == 0xBF3B55DDu) Switches.push_back(Call);
+  }
+  ASSERT_EQ(Switches.size(), 1u);
+  EXPECT_EQ(Switches[0].State, AK::SoundEngine::GetIDFromString(TEXT("Guard_Heavy")));
+}
+
 }  // namespace

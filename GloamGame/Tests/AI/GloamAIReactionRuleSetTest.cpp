@@ -99,16 +99,19 @@ TEST(GloamAIReactionRuleSetTest, TheFoundRuleIsCopiedWholeWithItsDirectionOverri
   EXPECT_EQ(Found.mWeaponKey, FName(TEXT("Arrow")));
   EXPECT_EQ(Found.mHitTypes, Bit(HT_Projectile));
 
+  // Asked in turn, on the caller's copy: a direction with overrides copies its first one over the
+  // current reaction, which then stays for direction 0, for a direction without one and for one
+  // past a byte (259 is not 3).
   struct FCase {
-    BYTE Direction;
+    DWORD Direction;
     BYTE Code;
   };
-  // Only the first of two overrides for a direction is used; 0 and unlisted keep the default.
-  for (const FCase& Case : {FCase{3, 61}, FCase{4, 63}, FCase{0, 60}, FCase{5, 60}}) {
-    EXPECT_EQ(Found.GetReactionForDirection(Case.Direction).mReactionCode, Case.Code) << (INT)Case.Direction;
+  EXPECT_EQ(Found.SelectDirectionVariant(0).mReactionCode, 60);
+  for (const FCase& Case : {FCase{3, 61}, FCase{0, 61}, FCase{5, 61}, FCase{4, 63}, FCase{259, 63}}) {
+    EXPECT_EQ(Found.SelectDirectionVariant(Case.Direction).mReactionCode, Case.Code) << Case.Direction;
   }
-  EXPECT_FLOAT_EQ(Found.GetReactionForDirection(3).mHoldTime, 1.5f) << "the override's settings replace the default whole";
-  EXPECT_FLOAT_EQ(Found.GetReactionForDirection(0).mHoldTime, 0.f);
+  EXPECT_FLOAT_EQ(Found.mReaction.mHoldTime, 1.5f) << "the override's settings replace the current reaction whole";
+  EXPECT_EQ(Rules->mRules(0).mReaction.mReactionCode, 60) << "the set itself never changes";
 }
 
 TEST(GloamAIReactionRuleSetTest, FindObjectWeightMatchesTheObjectNameAndSkipsEmptyEntries) {

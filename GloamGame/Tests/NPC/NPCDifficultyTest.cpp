@@ -135,9 +135,9 @@ TEST_F(NPCDifficultyTest, EventPrioritiesComeFromTheDataElseFromTheOverrideDefau
     BYTE Type;
     INT Expected;
   } Cases[] = {{62, 9}, {12, 9}, {63, 4}, {67, 4}, {58, 5}, {78, 5}, {57, 0}, {79, 0}};
-  for (const FCase& Case : Cases) EXPECT_EQ(NPC->GetEventPriority(Case.Type), Case.Expected) << (INT)Case.Type;
+  for (const FCase& Case : Cases) EXPECT_EQ(NPC->GetEventCategory(Case.Type), Case.Expected) << (INT)Case.Type;
   NPC->mNPCDefinition = nullptr;
-  EXPECT_EQ(NPC->GetEventPriority(63), 0) << "no data set";
+  EXPECT_EQ(NPC->GetEventCategory(63), 0) << "no data set";
 }
 
 TEST_F(NPCDifficultyTest, AFreakIsWithinItsThresholdUpToTheScaledValue) {

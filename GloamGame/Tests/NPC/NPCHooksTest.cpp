@@ -139,7 +139,7 @@ TEST_F(NPCHooksTest, TheDeadStateSwitchesTheSensesOffAndTheBodysTakedownsAndStar
 
 TEST_F(NPCHooksTest, AGotoRequestWalksANPCWithoutABotStraightToItsDestinationAndEndsThere) {
   NPC->SetPhysics(PHYS_Walking);
-  ASSERT_EQ(NPC->GetKynapseBot(), nullptr) << "a test NPC without a bot handle is no bot";
+  ASSERT_TRUE(NPC->GetKynapseBot() == nullptr) << "a test NPC without a bot handle is no bot";
   UGloamPawnARGoto* Request = ConstructObject<UGloamPawnARGoto>(NPC);
   Request->Init(NPC);
   const FVector Destination(300.f, 0.f, NPC->Location.Z);

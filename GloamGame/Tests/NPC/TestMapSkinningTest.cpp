@@ -1,10 +1,16 @@
 // The built-in map's bodies: the spawner's guard is dressed from his skinning as he is set up, and
 // the body laid out by the east wall is dressed from its own as the map loads.
+#include "AkSoundEngine.h"
 #include "GloamAIController.h"
+#include "GloamAudioDevice.h"
+#include "GloamEngine.h"
+#include "GloamKitDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSkeletalMeshActor.h"
 #include "TestMapSupport.h"
+#include "UnAkAudioDevice.h"
+#include "UnAkComponent.h"
 #include "UnMaterial.h"
 #include "UnSkeletalMeshComponent.h"
 #include "WaypointNPCSpawner.h"
@@ -33,7 +39,7 @@ protected:
   void SetUp() override { ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set"; }
 };
 
-TEST_F(TestMapSkinningTest, TheGuardIsDressedInHisVariantWithTheHelmetThatPosesWithHim) {
+TEST_F(TestMapSkinningTest, TheGuardIsDressedInAKitPartWithTheHelmetThatPosesWithHim) {
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   auto* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
@@ -49,12 +55,14 @@ TEST_F(TestMapSkinningTest, TheGuardIsDressedInHisVariantWithTheHelmetThatPosesW
   ASSERT_NE(Body, nullptr);
   EXPECT_EQ(Body->SkeletalMesh, SkinContentMesh(TEXT("Guard_NPC.GuardBody")));
   EXPECT_EQ(Body->GetMaterial(0), SkinContentMaterial(TEXT("Guard_NPC.GuardTunic")));
-  EXPECT_EQ(Guard->mSkinningDefinition->mChosenVariant, 0);
   TArray<USkeletalMeshComponent*> Further = FurtherSkinMeshes(Guard, Body);
   ASSERT_EQ(Further.Num(), 1);
   USkeletalMeshComponent* Helmet = Further(0);
   EXPECT_EQ(Helmet->SkeletalMesh, SkinContentMesh(TEXT("Guard_NPC.GuardHelmet")));
-  EXPECT_EQ(Helmet->GetMaterial(0), SkinContentMaterial(TEXT("Guard_NPC.GuardHelmetMetal")));
+  // Steel or brass, by the kit part he was given.
+  const UMaterialInterface* HelmetMaterial = Helmet->GetMaterial(0);
+  EXPECT_TRUE(HelmetMaterial == SkinContentMaterial(TEXT("Guard_NPC.GuardHelmetMetal")) ||
+              HelmetMaterial == SkinContentMaterial(TEXT("Guard_NPC.GuardHelmetBrass")));
   EXPECT_EQ(Helmet->ParentAnimComponent, Body);
   // The helmet sits on his head as he stands and moves.
   Map.Level.Tick(SkinningFrameTime, 10);
@@ -90,6 +98,95 @@ TEST_F(TestMapSkinningTest, TheLaidOutBodyShowsItsDressedBodyAndHelmet) {
   EXPECT_EQ(Further(0)->SkeletalMesh, SkinContentMesh(TEXT("Guard_NPC.GuardHelmet")));
   EXPECT_TRUE(Further(0)->IsAttached()) << "the helmet is in the world with the body";
   EXPECT_TRUE(Body->IsAttached());
+}
+
+// The sound engine running as the game's: an engine object whose audio device is the game's.
+struct FSkinningTestAudio {
+  FSkinningTestAudio() {
+    AK::SoundEngine::Term();
+    Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
+    Engine->AddToRoot();
+    Device = ConstructObject<UGloamAudioDevice>(UObject::GetTransientPackage());
+    Device->AddToRoot();
+    bReady = Device->Init();
+    Engine->AudioDevice = Device;
+    GEngine = Engine;
+  }
+  ~FSkinningTestAudio() {
+    if (GEngine == Engine) GEngine = Saved;
+    Engine->AudioDevice = nullptr;
+    Device->Teardown();
+    Device->RemoveFromRoot();
+    Engine->RemoveFromRoot();
+  }
+  UEngine* const Saved = GEngine;
+  UGloamEngine* Engine = nullptr;
+  UGloamAudioDevice* Device = nullptr;
+  UBOOL bReady = FALSE;
+};
+
+TEST_F(TestMapSkinningTest, TheRouteGuardsWearTheKitsPartsInTurnAndTheirSkinningsSoundSwitch) {
+  FSkinningTestAudio Audio;
+  ASSERT_TRUE(Audio.bReady);
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  auto* Skinning = FindObject<UGloamNPCSkinningDefinition>(ANY_PACKAGE, TEXT("Guard_NPC.GuardSkinning"));
+  auto* RouteDefinition = FindObject<UGloamNPCDefinition>(ANY_PACKAGE, TEXT("Guard_NPC.RouteGuardDefinition"));
+  ASSERT_TRUE(Skinning && Skinning->mKitDefinition && RouteDefinition);
+  const UGloamKitDefinition* Kit = Skinning->mKitDefinition;
+  ASSERT_EQ(Kit->mParts.Num(), 2);
+
+  // Every guard dressed from the skinning, in the order they appear, with the part he wears.
+  struct FDressed {
+    AGloamPawn_NPC* NPC;
+    INT Part;
+  };
+  TArray<FDressed> Dressed;
+  auto PartWorn = [Kit](AGloamPawn_NPC* _NPC) {
+    for (INT Part = 0; Part < Kit->mParts.Num(); ++Part) {
+      const TArray<FGloamKitSectionRef>& Sections = Kit->mParts(Part).mSections;
+      if (_NPC->mSkinParts.Num() != Sections.Num()) continue;
+      UBOOL bAll = TRUE;
+      for (INT Index = 0; Index < Sections.Num() && bAll; ++Index) {
+        const FGloamKitSection& Section = Kit->mSectionList(Sections(Index).mSectionIndex);
+        const FGloamAISkinPartRecord& Worn = _NPC->mSkinParts(Index);
+        bAll = Worn.mMeshPath == Section.mMesh->GetPathName() && Worn.mMaterialPaths.Num() == 1 &&
+               Worn.mMaterialPaths(0) == Section.mMaterials(0)->GetPathName();
+      }
+      if (bAll) return Part;
+    }
+    return (INT)INDEX_NONE;
+  };
+  Map.Level.BeginPlay();
+  for (INT Frame = 0; Frame < 90; ++Frame) {
+    Map.Level.Tick(SkinningFrameTime);
+    for (AActor* Actor : Map.Level.GetLevel()->Actors) {
+      auto* NPC = Cast<AGloamPawn_NPC>(Actor);
+      auto* AI = NPC ? Cast<AGloamAIController>(NPC->Controller) : nullptr;
+      if (!AI || !AI->mIsSetUp || NPC->mSkinningDefinition != Skinning) continue;
+      UBOOL bKnown = FALSE;
+      for (const FDressed& Each : Dressed) bKnown |= Each.NPC == NPC;
+      if (!bKnown) Dressed.AddItem(FDressed{NPC, PartWorn(NPC)});
+    }
+  }
+
+  // Every guard the skinning dresses (the route guards, and the spawner's guard who shares it)
+  // wears a whole part, each the one after the part of the guard dressed before him.
+  INT RouteGuards = 0;
+  const DWORD Switch = UAkAudioDevice::GetIDFromString(Skinning->mSoundName);
+  for (INT Index = 0; Index < Dressed.Num(); ++Index) {
+    const FDressed& Each = Dressed(Index);
+    ASSERT_NE(Each.Part, INDEX_NONE) << *Each.NPC->GetName() << " wears a whole kit part";
+    if (Index > 0) {
+      EXPECT_EQ(Each.Part, (Dressed(Index - 1).Part + 1) % 2) << *Each.NPC->GetName();
+    }
+    if (Each.NPC->mNPCDefinition != RouteDefinition) continue;
+    ++RouteGuards;
+    UAkComponent* Emitter = Audio.Device->FindOrCreateEmitter(Each.NPC, NAME_None);
+    ASSERT_NE(Emitter, nullptr);
+    EXPECT_EQ(AK::Headless::GetSwitchState(3208336861u, Emitter->GetGameObjectID()), Switch) << *Each.NPC->GetName();
+  }
+  EXPECT_EQ(RouteGuards, 2) << "the route guard and the post's guard";
 }
 
 }  // namespace

@@ -371,7 +371,7 @@ UGloamAIBehavior* UGloamAIBehaviorBuilderInvestigate::Build(UGloamGOAPAction* _A
       ConstructPooledObject(Pawn, UGloamAIBehaviorInvestigateDisturbance::StaticClass()));
   if (!Behavior) return nullptr;
   Behavior->mKnowledge = Step->mDisturbanceKnowledge;
-  const BYTE Kind = Pawn->mNPCDefinition ? Pawn->mNPCDefinition->mNPCKind : Pawn->mNPCKind;
+  const BYTE Kind = Pawn->mNPCDefinition ? Pawn->mNPCDefinition->mNPCSubType : Pawn->mNPCKind;
   constexpr DWORD AllFlags = UGloamAIBehaviorInvestigateDisturbance::INVESTIGATE_AreaCleared |
                              UGloamAIBehaviorInvestigateDisturbance::INVESTIGATE_CloseWithBark |
                              UGloamAIBehaviorInvestigateDisturbance::INVESTIGATE_FlagB;
