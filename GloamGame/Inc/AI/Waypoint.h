@@ -251,6 +251,19 @@ public:
   // Its next, then previous investigation waypoints (unblocked ones unless _bIncludeBlocked), then
   // with _bIncludeLinked its linked ones; each once, appended.
   void GatherNeighbours(TArray<AWaypointInvestigation*>& _OutNeighbours, UBOOL _bIncludeBlocked, UBOOL _bIncludeLinked);
+  // The same neighbours handed to _Visit in that order (a neighbour listed twice comes twice).
+  template <class FVisit> void VisitNeighbours(UBOOL _bIncludeBlocked, UBOOL _bIncludeLinked, FVisit&& _Visit) {
+    UClass* const InvestigationClass = StaticClass();
+    auto Take = [&](UObject* _Object) {
+      if (!_Object || (_Object->GetClass() != InvestigationClass && !_Object->IsA(InvestigationClass))) return;
+      AWaypointInvestigation* Waypoint = static_cast<AWaypointInvestigation*>(_Object);
+      if (_bIncludeBlocked || !Waypoint->IsBlockedByDoor()) _Visit(Waypoint);
+    };
+    for (UObject* Next : mNextWaypoints) Take(Next);
+    for (UObject* Previous : mPreviousWaypoints) Take(Previous);
+    if (!_bIncludeLinked) return;
+    for (AWaypointInvestigation* Linked : mLinkedInvestigationWaypoints) Take(Linked);
+  }
   // With _bSelf its own mark; else that of the root of its chain of parents.
   UBOOL IsFlagged(UBOOL _bSelf) const;
   UBOOL HasEnabledInvestigationAttribute() const;

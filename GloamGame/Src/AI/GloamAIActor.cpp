@@ -285,14 +285,7 @@ UBOOL AWaypointInvestigation::IsBlockedByDoor() const {
 
 void AWaypointInvestigation::GatherNeighbours(TArray<AWaypointInvestigation*>& _OutNeighbours, UBOOL _bIncludeBlocked,
                                               UBOOL _bIncludeLinked) {
-  auto Take = [&](UObject* _Object) {
-    AWaypointInvestigation* Waypoint = Cast<AWaypointInvestigation>(_Object);
-    if (Waypoint && (_bIncludeBlocked || !Waypoint->IsBlockedByDoor())) _OutNeighbours.AddUniqueItem(Waypoint);
-  };
-  for (UObject* Next : mNextWaypoints) Take(Next);
-  for (UObject* Previous : mPreviousWaypoints) Take(Previous);
-  if (!_bIncludeLinked) return;
-  for (AWaypointInvestigation* Linked : mLinkedInvestigationWaypoints) Take(Linked);
+  VisitNeighbours(_bIncludeBlocked, _bIncludeLinked, [&](AWaypointInvestigation* _Neighbour) { _OutNeighbours.AddUniqueItem(_Neighbour); });
 }
 
 UBOOL AWaypointInvestigation::IsFlagged(UBOOL _bSelf) const {

@@ -47,10 +47,12 @@ protected:
   FTestLevelBuilder Level;
 };
 
-// A cost-limited query that makes the listed edges marked, of the cost given, answers the listed
-// node tests for some waypoints and notes the parent each node had when it was last taken.
-struct FTestQuery : FGloamInvestigationCostQuery {
-  using FGloamInvestigationCostQuery::FGloamInvestigationCostQuery;
+// A query of the cost-limited kind's rules that makes the listed edges marked, of the cost given,
+// answers the listed node tests for some waypoints and notes the parent each node had when it was
+// last taken.
+struct FTestQuery : FGloamInvestigationQuery {
+  FTestQuery(AWaypointInvestigation* _Start, FLOAT _Limit) : FGloamInvestigationQuery(_Start, FALSE), CostLimit(_Limit) {}
+  FLOAT CostLimit;
   std::map<std::pair<AWaypointInvestigation*, AWaypointInvestigation*>, FLOAT> Marked;
   std::map<AWaypointInvestigation*, EGloamInvestigationNodeTest> Tests;
   std::map<AWaypointInvestigation*, AWaypointInvestigation*> LastParent;
@@ -58,16 +60,18 @@ struct FTestQuery : FGloamInvestigationCostQuery {
   EGloamInvestigationNodeTest TestNode(const FGloamInvestigationSearchNode& _Node) override {
     LastParent[_Node.mWaypoint] = _Node.mParent ? _Node.mParent->mWaypoint : nullptr;
     auto It = Tests.find(_Node.mWaypoint);
-    return It != Tests.end() ? It->second : FGloamInvestigationCostQuery::TestNode(_Node);
+    if (It != Tests.end()) return It->second;
+    return CostLimit >= _Node.mCost ? INVESTIGATIONTEST_Expand : INVESTIGATIONTEST_Skip;
   }
   EGloamInvestigationEdge GetEdgeCost(const FGloamInvestigationSearchNode& _Node, AWaypointInvestigation* _Neighbour,
                                       FLOAT& _OutCost) override {
-    FGloamInvestigationCostQuery::GetEdgeCost(_Node, _Neighbour, _OutCost);
+    _OutCost = (_Neighbour->Location - _Node.mWaypoint->Location).Size();
     auto It = Marked.find({_Node.mWaypoint, _Neighbour});
     if (It == Marked.end()) return INVESTIGATIONEDGE_Normal;
     _OutCost = It->second;
     return INVESTIGATIONEDGE_Marked;
   }
+  UBOOL TakesDeepestFirst() const override { return TRUE; }
 };
 
 TEST_F(GloamInvestigationSearchTest, ALimitOf600KeepsWhatIsWithinAndWhatIsFirstReachedBeyondAndSearchesAppend) {
@@ -105,7 +109,7 @@ TEST_F(GloamInvestigationSearchTest, OfTwoPathsTheCheaperKeepsItsCostHopsAndPare
   Link(C, X);
   Link(X, Y);
   // Reached at 900 first, X is past the limit and kept unexpanded until the 300 path reopens it.
-  FTestQuery Query(S, 0.f, 600.f, FALSE, FALSE);
+  FTestQuery Query(S, 600.f);
   ASSERT_TRUE(SearchInvestigationGraph(Query));
   const std::map<AWaypointInvestigation*, FLOAT> Found = Costs(Query);
   ASSERT_TRUE(Found.count(X) && Found.count(Y));
@@ -136,7 +140,7 @@ TEST_F(GloamInvestigationSearchTest, AWaypointReachedOnlyThroughMarkedEdgesIsLef
     Link(M, K);
     Link(K, Behind);
 
-    FTestQuery Query(S, 0.f, 600.f, FALSE, FALSE);
+    FTestQuery Query(S, 600.f);
     Query.Marked[{S, K}] = Case.MarkedCost;
     ASSERT_TRUE(SearchInvestigationGraph(Query));
     const std::map<AWaypointInvestigation*, FLOAT> Found = Costs(Query);
@@ -165,7 +169,7 @@ TEST_F(GloamInvestigationSearchTest, TheNodeTestLeavesOutSkipsAbortsOrAnswers) {
       {"the answer alone", INVESTIGATIONTEST_Answer, {A}},
   };
   for (const FCase& Case : Cases) {
-    FTestQuery Query(S, 0.f, 1000.f, FALSE, FALSE);
+    FTestQuery Query(S, 1000.f);
     Query.Tests[A] = Case.Test;
     ASSERT_TRUE(SearchInvestigationGraph(Query));
     const std::vector<AWaypointInvestigation*> Found = Order(Query);

@@ -106,11 +106,14 @@ struct FGloamInvestigationQuery {
                                               FLOAT& _OutCost) = 0;
   // TRUE: the deepest open node goes first; FALSE: the most recently opened (a stack).
   virtual UBOOL TakesDeepestFirst() const { return FALSE; }
+  // SearchInvestigationGraph's loop made for the query's kind: the kinds below run it without a
+  // virtual call per edge.
+  virtual UBOOL RunSearch();
 };
 
 // Every waypoint within the cost limit along the links, and those first reached beyond it; the
 // interest raise reads its low distance.
-struct FGloamInvestigationCostQuery : FGloamInvestigationQuery {
+struct FGloamInvestigationCostQuery final : FGloamInvestigationQuery {
   FLOAT mLowDistance = 0.f;
   FLOAT mCostLimit = 0.f;
   UBOOL mbBoostOnly = FALSE;
@@ -123,11 +126,12 @@ struct FGloamInvestigationCostQuery : FGloamInvestigationQuery {
   EGloamInvestigationEdge GetEdgeCost(const FGloamInvestigationSearchNode& _Node, AWaypointInvestigation* _Neighbour,
                                       FLOAT& _OutCost) override;
   UBOOL TakesDeepestFirst() const override { return TRUE; }
+  UBOOL RunSearch() override;
 };
 
 // Every waypoint whose shortest way along the links is within the maximum distance, with its exact
 // cost. The location is its callers' (the start's); the search does not read it.
-struct FGloamInvestigationRadiusQuery : FGloamInvestigationQuery {
+struct FGloamInvestigationRadiusQuery final : FGloamInvestigationQuery {
   FVector mLocation;
   FLOAT mMaxDistance = 0.f;
 
@@ -137,10 +141,11 @@ struct FGloamInvestigationRadiusQuery : FGloamInvestigationQuery {
 
   EGloamInvestigationEdge GetEdgeCost(const FGloamInvestigationSearchNode& _Node, AWaypointInvestigation* _Neighbour,
                                       FLOAT& _OutCost) override;
+  UBOOL RunSearch() override;
 };
 
 // Every waypoint linked to the start, costed by squared lengths. The value is its caller's.
-struct FGloamInvestigationPlainQuery : FGloamInvestigationQuery {
+struct FGloamInvestigationPlainQuery final : FGloamInvestigationQuery {
   INT mValue = 0;
 
   FGloamInvestigationPlainQuery() = default;
@@ -148,6 +153,7 @@ struct FGloamInvestigationPlainQuery : FGloamInvestigationQuery {
 
   EGloamInvestigationEdge GetEdgeCost(const FGloamInvestigationSearchNode& _Node, AWaypointInvestigation* _Neighbour,
                                       FLOAT& _OutCost) override;
+  UBOOL RunSearch() override;
 };
 
 // Appends the nodes of state 0 the search reaches to the query's results, in the order they were

@@ -8,11 +8,14 @@
 #include "UnTemplate.h"
 #include "Waypoint.h"
 
+#include <new>
+
 namespace {
 
 // Shared by every investigation search: a waypoint carrying the running search's number has a node
 // in it.
 INT GInvestigationSearchStamp = 0;
+constexpr INT NodeBlockSize = 32;
 
 UGloamAIManager* RunningAIManager() {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
@@ -52,17 +55,14 @@ EGloamInvestigationEdge FGloamInvestigationPlainQuery::GetEdgeCost(const FGloamI
 // ---- the search ----
 
 void ExpandNode(const FGloamInvestigationSearchNode& _Node, TGloamStackList<AWaypointInvestigation*>& _OutNeighbours) {
-  // GatherNeighbours with blocked waypoints and without linked ones, into the stack's list.
-  AWaypointInvestigation* Waypoint = _Node.mWaypoint;
-  if (!Waypoint) return;
-  auto Take = [&](UObject* _Object) {
-    if (AWaypointInvestigation* Neighbour = Cast<AWaypointInvestigation>(_Object)) _OutNeighbours.AddUnique(Neighbour);
-  };
-  for (UObject* Next : Waypoint->mNextWaypoints) Take(Next);
-  for (UObject* Previous : Waypoint->mPreviousWaypoints) Take(Previous);
+  // GatherNeighbours, blocked waypoints in and linked ones out, into the stack's list.
+  if (_Node.mWaypoint)
+    _Node.mWaypoint->VisitNeighbours(TRUE, FALSE, [&](AWaypointInvestigation* _Neighbour) { _OutNeighbours.AddUnique(_Neighbour); });
 }
 
-UBOOL SearchInvestigationGraph(FGloamInvestigationQuery& _Query) {
+namespace {
+
+template <class TQuery> UBOOL RunInvestigationSearch(TQuery& _Query) {
   AWaypointInvestigation* Start = _Query.mStart;
   if (!Start) return FALSE;
 
@@ -89,7 +89,19 @@ UBOOL SearchInvestigationGraph(FGloamInvestigationQuery& _Query) {
     for (FGloamInvestigationSearchNode* Node : Nodes) Node->mWaypoint->mSearchNode = nullptr;
   };
 
-  Store(new (Mem) FGloamInvestigationSearchNode, Start);
+  // Nodes come from the stack a block at a time.
+  FGloamInvestigationSearchNode* Block = nullptr;
+  INT BlockLeft = 0;
+  auto NewNode = [&]() {
+    if (BlockLeft == 0) {
+      Block = Mem.New<FGloamInvestigationSearchNode>(NodeBlockSize);
+      BlockLeft = NodeBlockSize;
+    }
+    --BlockLeft;
+    return new (Block++) FGloamInvestigationSearchNode;
+  };
+
+  Store(NewNode(), Start);
   Open_(Nodes[0]);
 
   const UBOOL bDeepestFirst = _Query.TakesDeepestFirst();
@@ -138,7 +150,7 @@ UBOOL SearchInvestigationGraph(FGloamInvestigationQuery& _Query) {
         else bResort = TRUE;
         continue;
       }
-      FGloamInvestigationSearchNode* Reached = new (Mem) FGloamInvestigationSearchNode;
+      FGloamInvestigationSearchNode* Reached = NewNode();
       Reached->mState = Edge == INVESTIGATIONEDGE_Marked ? INVESTIGATIONNODE_Marked : INVESTIGATIONNODE_Normal;
       Reached->mCost = Cost;
       Reached->mHops = Node->mHops + 1;
@@ -150,6 +162,7 @@ UBOOL SearchInvestigationGraph(FGloamInvestigationQuery& _Query) {
 
   TArray<FGloamInvestigationSearchNode>& Results = _Query.mResults;
   const INT First = Results.Num();
+  Results.Reserve(First + Nodes.Num());
   for (const FGloamInvestigationSearchNode* Node : Nodes) {
     if (Node->mState == INVESTIGATIONNODE_Normal) Results.AddItem(*Node);
   }
@@ -163,6 +176,15 @@ UBOOL SearchInvestigationGraph(FGloamInvestigationQuery& _Query) {
   Unlink();
   return TRUE;
 }
+
+}  // namespace
+
+UBOOL FGloamInvestigationQuery::RunSearch() { return RunInvestigationSearch(*this); }
+UBOOL FGloamInvestigationCostQuery::RunSearch() { return RunInvestigationSearch(*this); }
+UBOOL FGloamInvestigationRadiusQuery::RunSearch() { return RunInvestigationSearch(*this); }
+UBOOL FGloamInvestigationPlainQuery::RunSearch() { return RunInvestigationSearch(*this); }
+
+UBOOL SearchInvestigationGraph(FGloamInvestigationQuery& _Query) { return _Query.RunSearch(); }
 
 // ---- interest ----
 
