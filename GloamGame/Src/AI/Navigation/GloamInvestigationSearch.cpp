@@ -80,7 +80,7 @@ template <class TQuery> UBOOL RunInvestigationSearch(TQuery& _Query) {
     _Waypoint->mSearchStamp = Stamp;
     Nodes.Add(_Node);
   };
-  auto Open_ = [&](FGloamInvestigationSearchNode* _Node) {
+  auto OpenNode = [&](FGloamInvestigationSearchNode* _Node) {
     _Node->mClosed = 0;
     Open.Add(_Node->mIndex);
   };
@@ -102,7 +102,7 @@ template <class TQuery> UBOOL RunInvestigationSearch(TQuery& _Query) {
   };
 
   Store(NewNode(), Start);
-  Open_(Nodes[0]);
+  OpenNode(Nodes[0]);
 
   const UBOOL bDeepestFirst = _Query.TakesDeepestFirst();
   // What is pushed lies one hop deeper than the node expanded, the deepest: the list stays sorted
@@ -146,7 +146,7 @@ template <class TQuery> UBOOL RunInvestigationSearch(TQuery& _Query) {
         Known->mCost = Cost;
         Known->mHops = Node->mHops + 1;
         Known->mParent = Node;
-        if (Known->mClosed) Open_(Known);
+        if (Known->mClosed) OpenNode(Known);
         else bResort = TRUE;
         continue;
       }
@@ -156,7 +156,7 @@ template <class TQuery> UBOOL RunInvestigationSearch(TQuery& _Query) {
       Reached->mHops = Node->mHops + 1;
       Reached->mParent = Node;
       Store(Reached, Waypoint);
-      Open_(Reached);
+      OpenNode(Reached);
     }
   }
 
