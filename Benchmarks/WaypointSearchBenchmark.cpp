@@ -1,26 +1,27 @@
-// The waypoint neighbourhood search over a 40 x 25 grid of investigation waypoints 100 units apart
-// (1,000 waypoints, each linked to its four neighbours) with a 600-unit limit from the middle,
-// beside a plain Dijkstra with std::priority_queue over the same graph held as index arrays. The
-// search is meant to stay within 2 times the Dijkstra and to allocate nothing but its results
-// (whose room is kept from one iteration to the next).
+// The investigation graph search over a 25 x 20 grid of investigation waypoints 100 units apart
+// (500 waypoints, each linked to its right and lower neighbours, links walked both ways) from the
+// middle: its cost-limited kind (a 600-unit limit) and its radius kind (600 units), beside a plain
+// Dijkstra with std::priority_queue over the same adjacency held as index arrays. The search is
+// meant to stay within 2 times the Dijkstra and to allocate nothing but its results (whose room is
+// kept from one iteration to the next).
 #include "CountingAllocator.h"
 #include "GameObjectsStart.h"
-#include "GloamWaypointNeighbourhoodSearch.h"
+#include "Navigation/GloamInvestigationSearch.h"
 #include "TestLevelBuilder.h"
 #include "Waypoint.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <queue>
-#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int Columns = 40;
-constexpr int Rows = 25;
+constexpr int Columns = 25;
+constexpr int Rows = 20;
 constexpr float Spacing = 100.f;
 constexpr float Limit = 600.f;
 
@@ -42,16 +43,17 @@ struct FGridScene {
       }
     }
     Links.resize(Waypoints.size());
+    auto Link = [&](int _From, int _To) {
+      Waypoints[_From]->mNextWaypoints.AddItem(Waypoints[_To]);
+      Waypoints[_To]->mPreviousWaypoints.AddItem(Waypoints[_From]);
+      Links[_From].push_back(_To);
+      Links[_To].push_back(_From);
+    };
     for (int Row = 0; Row < Rows; ++Row) {
       for (int Column = 0; Column < Columns; ++Column) {
         const int Index = Row * Columns + Column;
-        const int Neighbours[4][2] = {{Column + 1, Row}, {Column - 1, Row}, {Column, Row + 1}, {Column, Row - 1}};
-        for (const auto& Next : Neighbours) {
-          if (Next[0] < 0 || Next[0] >= Columns || Next[1] < 0 || Next[1] >= Rows) continue;
-          const int Other = Next[1] * Columns + Next[0];
-          Links[Index].push_back(Other);
-          Waypoints[Index]->mNeighbours.AddItem(Waypoints[Other]);
-        }
+        if (Column + 1 < Columns) Link(Index, Index + 1);
+        if (Row + 1 < Rows) Link(Index, Index + Columns);
       }
     }
     Start = (Rows / 2) * Columns + Columns / 2;
@@ -63,23 +65,36 @@ FGridScene& GetScene() {
   return Scene;
 }
 
-void BM_SearchWaypointNeighbourhood(benchmark::State& _State) {
-  FGridScene& Scene = GetScene();
-  FGloamWaypointQuery Query(Scene.Waypoints[Scene.Start], 0.f, Limit, 0, FALSE);
-  SearchWaypointNeighbourhood(nullptr, Query);
+template <class FQuery> void RunSearch(benchmark::State& _State, FQuery& _Query) {
+  SearchInvestigationGraph(_Query);
   const long long Before = GAllocations;
   int64_t Found = 0;
   for (auto _ : _State) {
-    Query.mResults.Reset();
-    SearchWaypointNeighbourhood(nullptr, Query);
-    Found += Query.mResults.Num();
-    benchmark::DoNotOptimize(Query.mResults.GetData());
+    _Query.mResults.Reset();
+    SearchInvestigationGraph(_Query);
+    Found += _Query.mResults.Num();
+    benchmark::DoNotOptimize(_Query.mResults.GetData());
   }
   _State.counters["found"] = benchmark::Counter(double(Found), benchmark::Counter::kAvgIterations);
   _State.counters["allocations"] = benchmark::Counter(double(GAllocations - Before), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SearchWaypointNeighbourhood)->Unit(benchmark::kMicrosecond);
 
+void BM_SearchInvestigationGraphCostLimited(benchmark::State& _State) {
+  FGridScene& Scene = GetScene();
+  FGloamInvestigationCostQuery Query(Scene.Waypoints[Scene.Start], 0.f, Limit, FALSE, FALSE);
+  RunSearch(_State, Query);
+}
+BENCHMARK(BM_SearchInvestigationGraphCostLimited)->Unit(benchmark::kMicrosecond);
+
+void BM_SearchInvestigationGraphRadius(benchmark::State& _State) {
+  FGridScene& Scene = GetScene();
+  AWaypointInvestigation* Start = Scene.Waypoints[Scene.Start];
+  FGloamInvestigationRadiusQuery Query(Start, Start->Location, Limit);
+  RunSearch(_State, Query);
+}
+BENCHMARK(BM_SearchInvestigationGraphRadius)->Unit(benchmark::kMicrosecond);
+
+// What the cost-limited kind finds: what lies within the limit, and what is first reached beyond.
 void BM_PlainDijkstra(benchmark::State& _State) {
   FGridScene& Scene = GetScene();
   const size_t Count = Scene.Positions.size();

@@ -12,6 +12,7 @@
 #include "GloamAIHidingSpot.h"
 #include "GloamHotspotManager.h"
 #include "Waypoint.h"
+#include "WaypointNPCLiteRef.h"
 #include "GloamInvestigationGraph.h"
 #include "GloamNavigationObstacles.h"
 #include "Navigation/GloamRoomBoundaryVolume.h"
@@ -618,6 +619,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamNPCHelpSpot>();
     P.Class<AWaypoint>();
     P.Class<AWaypointInvestigation>();
+    P.Class<AWaypointNPCLiteRef>();
     P.Class<AGloamAIHidingSpot>();
     P.Struct<FGloamInvestigationPoint>();
     P.Class<UActionPathObject>();
@@ -923,6 +925,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCAnimationDefinitionBase>();
     P.Class<UGloamNPCSkinningDefinition>();
     P.Class<UGloamNPCAnimationDefinition>();
+    P.Class<UGloamNPCAnimationDefinitionLite>();
     // What NPC spawning gives the pawn.
     P.Class<UActionLookAtSettingsBase>();
     P.Class<UActionLookAtSettings>();

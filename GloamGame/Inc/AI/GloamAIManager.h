@@ -272,6 +272,19 @@ public:
   // be; an investigated waypoint takes no new interest for the lock time (seconds).
   AActor* mPendingHeroMarker = nullptr;
   FLOAT mInvestigationLockTime = 0.f;
+  // -- Set by the investigation waypoints: the investigation service (their reservations; the
+  // lock time above is their cool-down time) --
+  struct FInvestigationService {
+    TMap<AWaypointInvestigation*, APawn*> mReservations;
+    // Refuses a waypoint another NPC reserved or investigates.
+    UBOOL CanUse(const AWaypointInvestigation* _Waypoint, const APawn* _NPC) const;
+    void Reserve(AWaypointInvestigation* _Waypoint, APawn* _NPC) { mReservations.Set(_Waypoint, _NPC); }
+    void Release(AWaypointInvestigation* _Waypoint) { mReservations.Remove(_Waypoint); }
+  };
+  NOT_REFLECTED FInvestigationService InvestigationService;
+  FLOAT GetInvestigationCoolDownTime() const { return mInvestigationLockTime; }
+  // Its reservation goes and it leaves the AI actors' index.
+  void ForgetInvestigationWaypoint(AWaypointInvestigation* _Waypoint);
 
   // -- Heard sounds -----------------------------------------------------------------------------------
   // The queue of the sound events meant for the AI, registered with the game's sound manager as the

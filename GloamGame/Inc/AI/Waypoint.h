@@ -30,10 +30,6 @@ public:
   INT mFlags = 0;
   // Its number on its route, kept in NPC records.
   INT mNumber = 0;
-  // Bookkeeping of the waypoint searches: the entry of the running search, valid only while the
-  // stamp equals the search counter (so nothing is cleared between searches).
-  struct FGloamWaypointSearchEntry* mSearchEntry = nullptr;
-  NOT_REFLECTED INT mSearchStamp = 0;
 
   TArray<UObject*> mNextWaypoints;
   TArray<UObject*> mPreviousWaypoints;
@@ -188,62 +184,108 @@ struct FGloamInvestigationPoint {
 };
 DECLARE_STRUCT(FGloamInvestigationPoint)
 
+class UGloamObjectReferenceBase;
+struct FGloamInvestigationSearchNode;
+namespace Ky {
+struct Vec3;
+}  // namespace Ky
+
 class AWaypointInvestigation : public AWaypoint {
   DECLARE_CLASS(AWaypointInvestigation, AWaypoint, CLASS_Placeable, GloamGame)
 
 public:
-  // How worth investigating it is now (0 to 1), and for which kind of search (0: none; 1: around
-  // the hero's activity; 2 and 3: the wider sweeps).
+  // Bits of mInvestigationFlags.
+  enum : DWORD {
+    INVESTIGATIONFLAG_CoolingDown = 1u << 0,
+    // Reads back 0.75 more interest.
+    INVESTIGATIONFLAG_Boost = 1u << 1,
+    INVESTIGATIONFLAG_Marked = 1u << 3,
+  };
+  // The time stamp after a full reset: long enough ago for any cool-down.
+  static constexpr FLOAT NoCoolDownStart = -100.f;
+
+  // How worth investigating it is now (0 to 1), and for which kind of disturbance (0: none; 1: the
+  // hero's activity, which overrides any; 2, which overrides 3; 3).
   FLOAT mInterest = 0.f;
   BYTE mInvestigationKind = 0;
-  // The NPC investigating it; none while free.
+  DWORD mInvestigationFlags = 0;
+  // The game time the last cool-down started.
+  FLOAT mCoolDownStart = NoCoolDownStart;
+  // The NPC that reserved it; none while free.
+  APawn* mReservingNPC = nullptr;
+  // The NPC whose investigate-waypoint behaviour acts on it.
   APawn* mInvestigator = nullptr;
+  // Its door: the object this reference names; it is skipped while the door cannot be used.
+  UGloamObjectReferenceBase* mDoorLink = nullptr;
   // A waypoint beside it whose smart object an NPC may use instead.
   AWaypointInvestigation* mLinkedWaypoint = nullptr;
-  // When it was last investigated (world seconds; below 0: never): it takes no new interest until
-  // the AI manager's lock time has passed since.
-  FLOAT mLastInvestigatedTime = -1.f;
-  // Its neighbours in its room's investigation graph (the links go both ways).
-  TArray<AWaypointInvestigation*> mNeighbours;
+  // Neighbours beyond its next and previous links; the searches do not walk them.
+  TArray<AWaypointInvestigation*> mLinkedInvestigationWaypoints;
+  // May be none or itself.
+  AWaypointInvestigation* mParentWaypoint = nullptr;
   TArray<FGloamInvestigationPoint> mInvestigationPoints;
   // Marked while the hero has been near it.
   BITFIELD mbVisitedByHero : 1 = 0;
+  // The searches' bookkeeping: the node of the running search, valid only while the stamp equals
+  // that search's number (so nothing is cleared between searches).
+  NOT_REFLECTED FGloamInvestigationSearchNode* mSearchNode = nullptr;
+  NOT_REFLECTED INT mSearchStamp = 0;
 
-  // -- Area clearing ----------------------------------------------------------------------------
-  enum : INT { WAYPOINTFLAG_RaisedClearValue = 1 << 1 };
-  // A blocked waypoint is never cleared.
-  BITFIELD mbBlocked : 1 = 0;
-  // The NPC clearing it (its search reserved it); none while free.
-  APawn* mClearer = nullptr;
-  // When CanBeSearchedBy last refused it (world seconds; below 0: never).
-  FLOAT mLastRefusalTime = -1.f;
-  // How long a refused waypoint stays refused.
-  static constexpr FLOAT SearchRefusalCoolDown = 2.f;
-
-  // Its interest, raised by 0.75 with flag bit 1, at most 1.
-  FLOAT GetClearValue() const;
-  // A refusal holds for the cool-down; otherwise the pawn must reach it along its navigation.
-  UBOOL CanBeSearchedBy(APawn* _Pawn);
-  void AssignClearer(APawn* _Pawn) { mClearer = _Pawn; }
-  void ReleaseClearer() { mClearer = nullptr; }
+  // The interest, 0.75 more with the boost, at most 1.
+  FLOAT GetInterest() const;
+  // Takes a positive value of a kind that may replace the one it has, unless it is cooling down
+  // (a cool-down older than the AI manager's cool-down time ends here).
+  void SetInterest(FLOAT _Value, BYTE _Kind);
+  void SetBoost(UBOOL _bBoost);
+  void ResetInterest();
+  // Investigated: nothing of interest is left for the AI manager's cool-down time.
+  void StartCoolDown();
+  void ResetAll();
+  UBOOL IsCoolingDown() const { return (mInvestigationFlags & INVESTIGATIONFLAG_CoolingDown) != 0; }
+  // Not while its cool-down time runs or the AI manager refuses the pair; off the mesh or inside
+  // its border it is refused, and the refusal starts a new cool-down period.
+  UBOOL CanBeUsedBy(APawn* _NPC);
+  UBOOL Reserve(APawn* _NPC);
+  void Release();
+  // Its door is locked or may not be used.
+  UBOOL IsBlockedByDoor() const;
+  // Its next, then previous investigation waypoints (unblocked ones unless _bIncludeBlocked), then
+  // with _bIncludeLinked its linked ones; each once, appended.
+  void GatherNeighbours(TArray<AWaypointInvestigation*>& _OutNeighbours, UBOOL _bIncludeBlocked, UBOOL _bIncludeLinked);
+  // The same neighbours handed to _Visit in that order (a neighbour listed twice comes twice).
+  template <class FVisit> void VisitNeighbours(UBOOL _bIncludeBlocked, UBOOL _bIncludeLinked, FVisit&& _Visit) {
+    UClass* const InvestigationClass = StaticClass();
+    auto Take = [&](UObject* _Object) {
+      if (!_Object || (_Object->GetClass() != InvestigationClass && !_Object->IsA(InvestigationClass))) return;
+      AWaypointInvestigation* Waypoint = static_cast<AWaypointInvestigation*>(_Object);
+      if (_bIncludeBlocked || !Waypoint->IsBlockedByDoor()) _Visit(Waypoint);
+    };
+    for (UObject* Next : mNextWaypoints) Take(Next);
+    for (UObject* Previous : mPreviousWaypoints) Take(Previous);
+    if (!_bIncludeLinked) return;
+    for (AWaypointInvestigation* Linked : mLinkedInvestigationWaypoints) Take(Linked);
+  }
+  // With _bSelf its own mark; else that of the root of its chain of parents.
+  UBOOL IsFlagged(UBOOL _bSelf) const;
   UBOOL HasEnabledInvestigationAttribute() const;
-
-  // Takes the interest and kind when the value is positive, the kind fits the one it has (the
-  // same, 1, or 2 over 0 or 3) and its lock has run out; FALSE when refused.
-  UBOOL SetInterest(FLOAT _Interest, BYTE _Kind, FLOAT _Now, FLOAT _LockTime);
   // Argument 1 marks it visited by the hero; 0 clears the mark.
   void MarkVisited(INT _By) { mbVisitedByHero = _By == 1 ? 1 : 0; }
-  // An NPC has investigated it now: the lock starts.
-  void MarkInvestigated(FLOAT _Now) { mLastInvestigatedTime = _Now; }
-  // Back to free and uninteresting and unmarked; a lock outlasts it (every new search starts with
-  // a reset).
-  void ResetInvestigation();
   UBOOL HasEnabledInvestigationPoint() const;
 
   void PostBeginPlay() override;
   void ClearComponents() override;
   void SetActionPath(UActionPathObject* _ActionPath) override;
 };
+
+// The test of IsPointOutsideNavBorder in the horizontal plane (navigation units): whether the point
+// lies inside the polyline by the crossing-number rule, over the segments from each point to the
+// next (none closes it back to the first).
+UBOOL IsPointInsideNavPolyline(const Ky::Vec3* _Points, INT _Count, FLOAT _X, FLOAT _Y);
+
+// Whether the point (world units) stands on the navigation data of the NPC's bot outside the border
+// polyline of the triangle under it. FALSE off the mesh, on a triangle without border polylines and
+// for an NPC without a navigation bot.
+UBOOL IsPointOutsideNavBorder(const FVector& _Point, APawn* _NPC);
 
 class UGloamRoomSystem;
 

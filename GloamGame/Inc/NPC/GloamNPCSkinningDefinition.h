@@ -172,3 +172,9 @@ public:
   // The animations of the NPC's animation table, by entry (null: none); the NPC plays copies.
   TArray<UGloamCustomAction*> mAnimationTable;
 };
+
+// Set by the light-weight NPC reference waypoint (found by name beside the light NPC's skinning):
+// the light-weight NPC's animation definition.
+class UGloamNPCAnimationDefinitionLite : public UGloamNPCAnimationDefinitionBase {
+  DECLARE_CLASS(UGloamNPCAnimationDefinitionLite, UGloamNPCAnimationDefinitionBase, 0, GloamGame)
+};

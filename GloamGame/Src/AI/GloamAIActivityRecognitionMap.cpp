@@ -18,7 +18,7 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
 #include "GloamSmartObject.h"
-#include "GloamWaypointNeighbourhoodSearch.h"
+#include "Navigation/GloamInvestigationSearch.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
 #include "UnWorld.h"
@@ -530,38 +530,35 @@ void UGloamAIActivityRecognitionMap::StartActivity(BYTE _ID, UGloamAIDisturbance
 void UGloamAIActivityRecognitionMap::RequestSearch(const FGloamAISearchPattern& _Pattern, BYTE _Kind) {
   if (_Pattern.bReset) ResetInvestigationWaypoints();
   if (!_Pattern.Start) return;
-  const FLOAT Time = Now();
-  const FLOAT LockTime = mManager ? mManager->mInvestigationLockTime : 0.f;
   // The search also hands back the waypoints first reached beyond its limit: their share comes out
   // at 0 or below, which a waypoint refuses on its own, or lowers what it had.
   if (_Pattern.Shape == FGloamAISearchPattern::SHAPE_Cone) {
     if (_Pattern.Range <= 0.f) return;
-    FGloamWaypointQuery Query(_Pattern.Start, 0.f, _Pattern.Range, 0, FALSE);
-    SearchWaypointNeighbourhood(mManager, Query);
+    FGloamInvestigationCostQuery Query(_Pattern.Start, 0.f, _Pattern.Range, FALSE, FALSE);
+    SearchInvestigationGraph(Query);
     const FVector Direction = Normalised(_Pattern.Direction);
-    for (const FGloamWaypointSearchEntry& Reach : Query.mResults) {
-      AWaypointInvestigation* Waypoint = Cast<AWaypointInvestigation>(Reach.mWaypoint);
+    for (const FGloamInvestigationSearchNode& Reach : Query.mResults) {
+      AWaypointInvestigation* Waypoint = Reach.mWaypoint;
       if (!Waypoint) continue;
       FVector ToWaypoint = Waypoint->Location - _Pattern.Origin;
       ToWaypoint.Z = 0.f;
       const FLOAT Dot = Clamp(Normalised(ToWaypoint) | Direction, -1.f, 1.f);
       if (std::acos(Dot) < _Pattern.HalfAngle)
-        Waypoint->SetInterest((_Pattern.Range - Reach.mPathLength) / _Pattern.Range, _Kind, Time, LockTime);
+        Waypoint->SetInterest(Min((_Pattern.Range - Reach.mCost) / _Pattern.Range, 1.f), _Kind);
     }
     return;
   }
   const FLOAT Inner = _Pattern.Shape == FGloamAISearchPattern::SHAPE_Ring ? _Pattern.Inner : 0.f;
   const FLOAT Width = _Pattern.Outer - Inner;
   if (Width <= 0.f) return;
-  FGloamWaypointQuery Query(_Pattern.Start, Inner, _Pattern.Outer, 0, FALSE);
-  SearchWaypointNeighbourhood(mManager, Query);
-  for (const FGloamWaypointSearchEntry& Reach : Query.mResults) {
-    AWaypointInvestigation* Waypoint = Cast<AWaypointInvestigation>(Reach.mWaypoint);
-    if (!Waypoint || Reach.mPathLength < Inner) continue;
+  FGloamInvestigationCostQuery Query(_Pattern.Start, Inner, _Pattern.Outer, FALSE, FALSE);
+  SearchInvestigationGraph(Query);
+  for (const FGloamInvestigationSearchNode& Reach : Query.mResults) {
+    AWaypointInvestigation* Waypoint = Reach.mWaypoint;
+    if (!Waypoint || Reach.mCost < Inner) continue;
     for (const FGloamInvestigationPoint& Point : Waypoint->mInvestigationPoints) {
       if (!Point.mbEnabled) continue;
-      Waypoint->SetInterest(Min(Waypoint->mInterest + (1.f - (Reach.mPathLength - Inner) / Width), 1.f), _Kind, Time,
-                            LockTime);
+      Waypoint->SetInterest(Min(Waypoint->mInterest + (1.f - (Reach.mCost - Inner) / Width), 1.f), _Kind);
     }
   }
 }
@@ -599,24 +596,24 @@ AActor* UGloamAIActivityRecognitionMap::ChooseInvestigationWaypoint(APawn* _NPC,
   }
   if (!From) return nullptr;
 
-  TArray<FGloamInvestigationReach> Reached;
-  SearchInvestigationGraph(From, 3.4e38f, INVESTIGATIONCOST_DistanceSquared, Reached);
+  FGloamInvestigationPlainQuery Query(From, 0);
+  SearchInvestigationGraph(Query);
   TArray<APawn*> Investigators;
   struct FPick {
     AWaypointInvestigation* Waypoint = nullptr;
     FLOAT Cost = 0.f;
   };
   FPick Nearest1, Best1, Nearest2, Best2;
-  for (const FGloamInvestigationReach& Reach : Reached) {
-    AWaypointInvestigation* Waypoint = Reach.Waypoint;
+  for (const FGloamInvestigationSearchNode& Reach : Query.mResults) {
+    AWaypointInvestigation* Waypoint = Reach.mWaypoint;
     const BYTE Kind = Waypoint->mInvestigationKind;
     if (Kind == 0) continue;
     if (Kind == 1 && Waypoint->mInvestigator) Investigators.AddUniqueItem(Waypoint->mInvestigator);
     if (Waypoint == From || Waypoint->mInvestigator || Waypoint->mInterest <= 0.f) continue;
     FPick& Nearest = Kind == 1 ? Nearest1 : Nearest2;
     FPick& Best = Kind == 1 ? Best1 : Best2;
-    if (!Nearest.Waypoint || Reach.Cost < Nearest.Cost) Nearest = {Waypoint, Reach.Cost};
-    if (!Best.Waypoint || Waypoint->mInterest > Best.Waypoint->mInterest) Best = {Waypoint, Reach.Cost};
+    if (!Nearest.Waypoint || Reach.mCost < Nearest.Cost) Nearest = {Waypoint, Reach.mCost};
+    if (!Best.Waypoint || Waypoint->mInterest > Best.Waypoint->mInterest) Best = {Waypoint, Reach.mCost};
   }
 
   const INT Count = Investigators.Num();
@@ -685,6 +682,17 @@ void UGloamAIActivityRecognitionMap::OnRoomDelimiter(AActor* _Delimiter, APawn* 
   }
 }
 
+namespace {
+// Back to free, uninteresting and unmarked; a cool-down outlasts it (every new search starts with a
+// reset).
+void ResetSearchState(AWaypointInvestigation* _Waypoint) {
+  _Waypoint->ResetInterest();
+  _Waypoint->Release();
+  _Waypoint->mInvestigator = nullptr;
+  _Waypoint->MarkVisited(0);
+}
+}  // namespace
+
 void UGloamAIActivityRecognitionMap::ResetInvestigationWaypoints() {
   if (!GWorld) return;
   UBOOL bUseActorIterator = FALSE;
@@ -692,12 +700,12 @@ void UGloamAIActivityRecognitionMap::ResetInvestigationWaypoints() {
   if (GConfig && !Ini.IsEmpty()) GConfig->GetBool(TEXT("AI.ActivityMap"), TEXT("Use ActorIterator to Reset"), bUseActorIterator, *Ini);
   for (FActorIterator It(GWorld); It; ++It) {
     if (bUseActorIterator) {
-      if (AWaypointInvestigation* Waypoint = Cast<AWaypointInvestigation>(*It)) Waypoint->ResetInvestigation();
+      if (AWaypointInvestigation* Waypoint = Cast<AWaypointInvestigation>(*It)) ResetSearchState(Waypoint);
       continue;
     }
     AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(*It);
     if (!Room || Room->IsPendingKillActor()) continue;
-    for (AWaypointInvestigation* Waypoint : Room->GetInvestigationGraph()->mMemberWaypoints) Waypoint->ResetInvestigation();
+    for (AWaypointInvestigation* Waypoint : Room->GetInvestigationGraph()->mMemberWaypoints) ResetSearchState(Waypoint);
   }
 }
 

@@ -1,10 +1,16 @@
 #include "GloamAIActor.h"
 
+#include "GSODoor.h"
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHotspotManager.h"
 #include "GloamKynapseRoom.h"
+#include "GloamObjectReference.h"
 #include "GloamPawn_NPC.h"
+#include "KyBot.h"
+#include "KyDatabase.h"
+#include "KyTriangles.h"
+#include "KynapseBot.h"
 #include "Navigation/ActionPath.h"
 #include "Navigation/WaypointAction.h"
 #include "UnClassBuilder.h"
@@ -13,6 +19,8 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "Waypoint.h"
+
+#include <vector>
 
 IMPLEMENT_CLASS(AGloamAIActor) {
   CONFIG(Engine);
@@ -59,15 +67,16 @@ IMPLEMENT_STRUCT(FGloamInvestigationPoint, GloamGame) {
 IMPLEMENT_CLASS(AWaypointInvestigation) {
   PROPERTY(mInterest, CPF_Transient);
   PROPERTY(mInvestigationKind, CPF_Transient);
+  PROPERTY_INT(mInvestigationFlags, CPF_Transient);
+  PROPERTY(mCoolDownStart, CPF_Transient);
+  PROPERTY(mReservingNPC, CPF_Transient);
   PROPERTY(mInvestigator, CPF_Transient);
+  PROPERTY(mDoorLink, CPF_Edit);
   PROPERTY(mLinkedWaypoint, CPF_Edit);
-  PROPERTY(mLastInvestigatedTime, CPF_Transient);
-  PROPERTY(mNeighbours, CPF_Edit);
+  PROPERTY(mLinkedInvestigationWaypoints, CPF_Edit);
+  PROPERTY(mParentWaypoint, CPF_Edit);
   PROPERTY(mInvestigationPoints, CPF_Edit);
   PROPERTY_BOOL(mbVisitedByHero, CPF_Transient);
-  PROPERTY_BOOL(mbBlocked, CPF_Edit);
-  PROPERTY(mClearer, CPF_Transient);
-  PROPERTY(mLastRefusalTime, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UWaypointAttribute_Investigation) { PROPERTY_BOOL(mbEnabled, CPF_Edit); }
@@ -184,45 +193,146 @@ void AWaypointInvestigation::PostBeginPlay() {
 }
 
 void AWaypointInvestigation::ClearComponents() {
-  UnregisterFromAIManager(this);
+  AGloamGameInfo* Game = RunningGame();
+  if (Game && Game->AIManager) Game->AIManager->ForgetInvestigationWaypoint(this);
   Super::ClearComponents();
 }
 
-UBOOL AWaypointInvestigation::SetInterest(FLOAT _Interest, BYTE _Kind, FLOAT _Now, FLOAT _LockTime) {
-  if (_Interest <= 0.f) return FALSE;
-  const UBOOL bKindFits = _Kind == mInvestigationKind || _Kind == 1 || (_Kind == 2 && (mInvestigationKind == 0 || mInvestigationKind == 3));
-  if (!bKindFits) return FALSE;
-  if (mLastInvestigatedTime >= 0.f && _Now - mLastInvestigatedTime < _LockTime) return FALSE;
-  mInterest = Min(_Interest, 1.f);
+namespace {
+
+FLOAT GameSeconds() {
+  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  return Info ? Info->TimeSeconds : 0.f;
+}
+
+FLOAT CoolDownTime() {
+  const AGloamGameInfo* Game = RunningGame();
+  return Game && Game->AIManager ? Game->AIManager->GetInvestigationCoolDownTime() : 0.f;
+}
+
+}  // namespace
+
+FLOAT AWaypointInvestigation::GetInterest() const {
+  return Min(mInterest + ((mInvestigationFlags & INVESTIGATIONFLAG_Boost) ? 0.75f : 0.f), 1.f);
+}
+
+void AWaypointInvestigation::SetInterest(FLOAT _Value, BYTE _Kind) {
+  if (_Kind == 0 || _Value <= 0.f) return;
+  const UBOOL bReplaces = _Kind == mInvestigationKind || _Kind == 1 || (_Kind == 2 && (mInvestigationKind == 3 || mInvestigationKind == 0));
+  if (!bReplaces) return;
+  if (IsCoolingDown() && GameSeconds() - mCoolDownStart > CoolDownTime()) mInvestigationFlags &= ~INVESTIGATIONFLAG_CoolingDown;
+  if (IsCoolingDown()) return;
+  mInterest = Max(_Value, 0.f);
   mInvestigationKind = _Kind;
+}
+
+void AWaypointInvestigation::SetBoost(UBOOL _bBoost) {
+  if (_bBoost) mInvestigationFlags |= INVESTIGATIONFLAG_Boost;
+  else mInvestigationFlags &= ~INVESTIGATIONFLAG_Boost;
+}
+
+void AWaypointInvestigation::ResetInterest() {
+  SetBoost(FALSE);
+  mInterest = 0.f;
+  mInvestigationKind = 0;
+}
+
+void AWaypointInvestigation::StartCoolDown() {
+  ResetInterest();
+  mInvestigationFlags |= INVESTIGATIONFLAG_CoolingDown;
+  mCoolDownStart = GameSeconds();
+}
+
+void AWaypointInvestigation::ResetAll() {
+  mInvestigationFlags &= ~(INVESTIGATIONFLAG_CoolingDown | INVESTIGATIONFLAG_Boost);
+  mCoolDownStart = NoCoolDownStart;
+  mInterest = 0.f;
+  mInvestigationKind = 0;
+  mReservingNPC = nullptr;
+}
+
+UBOOL AWaypointInvestigation::CanBeUsedBy(APawn* _NPC) {
+  const FLOAT Now = GameSeconds();
+  if (Now - mCoolDownStart < CoolDownTime()) return FALSE;
+  const AGloamGameInfo* Game = RunningGame();
+  if (Game && Game->AIManager && !Game->AIManager->InvestigationService.CanUse(this, _NPC)) return FALSE;
+  if (IsPointOutsideNavBorder(Location, _NPC)) return TRUE;
+  mCoolDownStart = Now;
+  return FALSE;
+}
+
+UBOOL AWaypointInvestigation::Reserve(APawn* _NPC) {
+  AGloamGameInfo* Game = RunningGame();
+  if (Game && Game->AIManager) Game->AIManager->InvestigationService.Reserve(this, _NPC);
+  mReservingNPC = _NPC;
   return TRUE;
 }
 
-void AWaypointInvestigation::ResetInvestigation() {
-  mInterest = 0.f;
-  mInvestigationKind = 0;
-  mInvestigator = nullptr;
-  mbVisitedByHero = 0;
-  mClearer = nullptr;
+void AWaypointInvestigation::Release() {
+  if (!mReservingNPC) return;
+  AGloamGameInfo* Game = RunningGame();
+  if (Game && Game->AIManager) Game->AIManager->InvestigationService.Release(this);
+  mReservingNPC = nullptr;
 }
 
-FLOAT AWaypointInvestigation::GetClearValue() const {
-  return Min(mInterest + ((mFlags & WAYPOINTFLAG_RaisedClearValue) ? 0.75f : 0.f), 1.f);
+UBOOL AWaypointInvestigation::IsBlockedByDoor() const {
+  AGSODoor* Door = mDoorLink ? Cast<AGSODoor>(mDoorLink->mObject) : nullptr;
+  if (!Door) return FALSE;
+  UBOOL bUnlocked = TRUE, bInteractible = TRUE;
+  if (ReadAIBoolProperty(Door, TEXT("mIsUnlocked"), bUnlocked) && !bUnlocked) return TRUE;
+  return ReadAIBoolProperty(Door, TEXT("mIsInteractible"), bInteractible) && !bInteractible;
 }
 
-UBOOL AWaypointInvestigation::CanBeSearchedBy(APawn* _Pawn) {
-  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
-  const FLOAT Now = Info ? Info->TimeSeconds : 0.f;
-  if (mLastRefusalTime >= 0.f && Now - mLastRefusalTime < SearchRefusalCoolDown) return FALSE;
-  // Another NPC searching it, or having searched it within the AI's lock time, leaves nothing to clear.
-  const AGloamGameInfo* Game = RunningGame();
-  const FLOAT LockTime = Game && Game->AIManager ? Game->AIManager->mInvestigationLockTime : 0.f;
-  const UBOOL bTaken = (mInvestigator && mInvestigator != _Pawn) ||
-                       (mLastInvestigatedTime >= 0.f && Now - mLastInvestigatedTime < LockTime);
-  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Pawn);
-  if (!bTaken && NPC && NPC->CanReachLocation(Location)) return TRUE;
-  mLastRefusalTime = Now;
+void AWaypointInvestigation::GatherNeighbours(TArray<AWaypointInvestigation*>& _OutNeighbours, UBOOL _bIncludeBlocked,
+                                              UBOOL _bIncludeLinked) {
+  VisitNeighbours(_bIncludeBlocked, _bIncludeLinked, [&](AWaypointInvestigation* _Neighbour) { _OutNeighbours.AddUniqueItem(_Neighbour); });
+}
+
+UBOOL AWaypointInvestigation::IsFlagged(UBOOL _bSelf) const {
+  if (_bSelf) return (mInvestigationFlags & INVESTIGATIONFLAG_Marked) != 0;
+  // Two waypoints naming each other as parent would keep the walk going for ever: it stops at the
+  // first one met again. Nothing is reported from the chain.
+  TArray<const AWaypointInvestigation*> Visited;
+  const AWaypointInvestigation* Walk = this;
+  while (Walk && Walk->mParentWaypoint && Walk->mParentWaypoint != Walk && !Visited.ContainsItem(Walk)) {
+    Visited.AddItem(Walk);
+    Walk = Walk->mParentWaypoint;
+  }
   return FALSE;
+}
+
+UBOOL IsPointInsideNavPolyline(const Ky::Vec3* _Points, INT _Count, FLOAT _X, FLOAT _Y) {
+  UBOOL bInside = FALSE;
+  for (INT i = 0; i + 1 < _Count; ++i) {
+    const Ky::Vec3& A = _Points[i];
+    const Ky::Vec3& B = _Points[i + 1];
+    if (A.Y == B.Y) continue;
+    const FLOAT Low = Min(A.Y, B.Y);
+    const FLOAT High = Max(A.Y, B.Y);
+    // Through the lower end it does not count, through the upper end it does: a corner two
+    // segments share is counted once.
+    if (!(_Y > Low && _Y <= High)) continue;
+    const FLOAT CrossX = A.X == B.X ? A.X : A.X + (_Y - A.Y) * (B.X - A.X) / (B.Y - A.Y);
+    if (_X <= CrossX) bInside = !bInside;
+  }
+  return bInside;
+}
+
+UBOOL IsPointOutsideNavBorder(const FVector& _Point, APawn* _NPC) {
+  // Without a navigation bot there is no data to stand on: as good as off the mesh.
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_NPC);
+  const KynapseBot* Bot = NPC ? NPC->GetKynapseBot() : nullptr;
+  const Ky::Brain* Brain = Bot ? Bot->GetBrain() : nullptr;
+  const Ky::Database* Data = Brain ? Brain->GetDatabase() : nullptr;
+  if (!Data) return FALSE;
+  const Ky::Vec3 Nav(0.01f * _Point.X, -0.01f * _Point.Y, 0.01f * _Point.Z);
+  // The reaches of the triangle-at-point query, without its obstacle test.
+  Ky::TriangleRef Triangle;
+  if (!Data->FindTriangleUnder(Nav, 2.f, 1.f, Triangle)) return FALSE;
+  std::vector<const Ky::Database::BorderPolyline*> Borders;
+  if (!Data->GetTriangleBorderPolylines(Triangle, Borders) || Borders.empty()) return FALSE;
+  const std::vector<Ky::Vec3>& First = Borders[0]->Points;
+  return !IsPointInsideNavPolyline(First.data(), INT(First.size()), Nav.X, Nav.Y);
 }
 
 UBOOL AWaypointInvestigation::HasEnabledInvestigationAttribute() const {

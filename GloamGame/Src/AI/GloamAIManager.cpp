@@ -670,6 +670,18 @@ AActor* UGloamAIManager::ChooseInvestigationWaypoint(APawn* _NPC, AActor* _FromW
   return Stage && Stage->mActivityMap ? Stage->mActivityMap->ChooseInvestigationWaypoint(_NPC, _FromWaypoint) : nullptr;
 }
 
+UBOOL UGloamAIManager::FInvestigationService::CanUse(const AWaypointInvestigation* _Waypoint, const APawn* _NPC) const {
+  if (!_Waypoint) return FALSE;
+  APawn* const* Holder = mReservations.Find(const_cast<AWaypointInvestigation*>(_Waypoint));
+  if (Holder && *Holder && *Holder != _NPC) return FALSE;
+  return !_Waypoint->mInvestigator || _Waypoint->mInvestigator == _NPC;
+}
+
+void UGloamAIManager::ForgetInvestigationWaypoint(AWaypointInvestigation* _Waypoint) {
+  InvestigationService.Release(_Waypoint);
+  UnregisterAIActor(_Waypoint);
+}
+
 AWaypointInvestigation* UGloamAIManager::FindNextClearAreaWaypoint(APawn* _NPC, AWaypointInvestigation* _LastSearched) {
   // How far from the NPC the waypoint its first search starts from may lie.
   constexpr FLOAT StartRadius = 1000.f;

@@ -131,3 +131,5 @@ IMPLEMENT_CLASS(UGloamNPCSkinningDefinition) {
 }
 
 IMPLEMENT_CLASS(UGloamNPCAnimationDefinition) { PROPERTY(mAnimationTable, CPF_Edit); }
+
+IMPLEMENT_CLASS(UGloamNPCAnimationDefinitionLite) {}

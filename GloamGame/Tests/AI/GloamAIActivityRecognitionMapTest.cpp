@@ -26,6 +26,12 @@ constexpr FLOAT FrameTime = 1.f / 30.f;
 // The map's main room (zone, area, group and room 1).
 constexpr INT MainRoomId = 0x01010101;
 
+// A link is walked both ways: the next waypoint's previous one leads back.
+void LinkInvestigationWaypoints(AWaypointInvestigation* _From, AWaypointInvestigation* _To) {
+  _From->mNextWaypoints.AddItem(_To);
+  _To->mPreviousWaypoints.AddItem(_From);
+}
+
 class GloamAIActivityRecognitionMapTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -215,9 +221,8 @@ TEST_F(GloamAIActivityRecognitionMapTest, ANearSearchRaisesTheInterestOfTheWaypo
   auto* Near = Map.Level.Spawn<AWaypointInvestigation>(Start->Location + FVector(400.f, 0.f, 0.f));
   auto* Far = Map.Level.Spawn<AWaypointInvestigation>(Start->Location + FVector(400.f, 600.f, 0.f));
   ASSERT_TRUE(Near && Far);
-  Start->mNeighbours = {Near};
-  Near->mNeighbours = {Start, Far};
-  Far->mNeighbours = {Near};
+  LinkInvestigationWaypoints(Start, Near);
+  LinkInvestigationWaypoints(Near, Far);
   auto* Room = Map.Level.FindActor<AGloamKynapseRoom>(TEXT("MainRoom"));
   ASSERT_NE(Room, nullptr);
   ASSERT_EQ(Start->mInvestigationPoints.Num(), 1) << "the map's waypoint has its spot";
@@ -237,7 +242,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, ANearSearchRaisesTheInterestOfTheWaypo
 
   // A locked waypoint takes nothing until its lock has run out; a reset frees it.
   Map.Game->AIManager->mInvestigationLockTime = 10.f;
-  Near->MarkInvestigated(Map.Level.GetWorld()->GetWorldInfo()->TimeSeconds);
+  Near->StartCoolDown();
   FGloamAISearchPattern Ring = Disc;
   Ring.Shape = FGloamAISearchPattern::SHAPE_Ring;
   Ring.Inner = 300.f;
@@ -260,7 +265,8 @@ TEST_F(GloamAIActivityRecognitionMapTest, ASightingLaysAConeAlongTheHerosHeading
   auto* Ahead = Map.Level.Spawn<AWaypointInvestigation>(Start->Location + FVector(0.f, 400.f, 0.f));
   auto* Aside = Map.Level.Spawn<AWaypointInvestigation>(Start->Location + FVector(400.f, 0.f, 0.f));
   ASSERT_TRUE(Ahead && Aside);
-  Start->mNeighbours = {Ahead, Aside};
+  LinkInvestigationWaypoints(Start, Ahead);
+  LinkInvestigationWaypoints(Start, Aside);
   for (AWaypointInvestigation* Waypoint : {Start, Ahead, Aside}) Room->mActors.AddUniqueItem(Waypoint);
   Map.Hero->mCurrentRoomId = MainRoomId;
   // He was last perceived going north.
@@ -374,8 +380,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, NoWaypointIsChosenWhenEveryReachableOn
   ASSERT_TRUE(From && Taken && Dull);
   for (AWaypointInvestigation* Waypoint : {Taken, Dull}) {
     Waypoint->mRoomID = MainRoomId;
-    Waypoint->mNeighbours = {From};
-    From->mNeighbours.AddItem(Waypoint);
+    LinkInvestigationWaypoints(From, Waypoint);
   }
 
   struct FCase {

@@ -123,11 +123,11 @@ TEST_F(TestMapGuardClearAreaTest, TheAlertedGuardSearchesTheMapsWaypointsAndGive
     // The ones he held are given back; the one he searched stays marked as cleared by him until the
     // end of the alert resets every waypoint.
     for (AWaypointInvestigation* Waypoint : Waypoints) {
-      EXPECT_EQ(Waypoint->mClearer, Waypoint == Searched ? Guard : nullptr) << *Waypoint->GetName();
+      EXPECT_EQ(Waypoint->mReservingNPC, Waypoint == Searched ? Guard : nullptr) << *Waypoint->GetName();
     }
     ASSERT_TRUE(Map.Game->AIManager && Map.Game->AIManager->Stage && Map.Game->AIManager->Stage->mActivityMap);
     Map.Game->AIManager->Stage->mActivityMap->ResetInvestigationWaypoints();
-    EXPECT_EQ(Searched->mClearer, nullptr);
+    EXPECT_EQ(Searched->mReservingNPC, nullptr);
   }
   GFrameCounter = SavedFrame;
 }

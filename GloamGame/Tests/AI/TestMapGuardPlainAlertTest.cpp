@@ -163,7 +163,7 @@ TEST_F(TestMapGuardPlainAlertTest, ASearchLaidDuringTheAlertIsClearedOnceHisInvo
   EXPECT_EQ(Clearing->mInvolvedAlertBehavior, nullptr);
   EXPECT_NE(std::find(std::begin(Waypoints), std::end(Waypoints), Searched), std::end(Waypoints));
   EXPECT_EQ(Clearing->mReservedWaypoints.Num(), 2) << "the other two of the chain, held beside the one searched";
-  for (AWaypointInvestigation* Waypoint : Waypoints) EXPECT_EQ(Waypoint->mClearer, Guard) << *Waypoint->GetName();
+  for (AWaypointInvestigation* Waypoint : Waypoints) EXPECT_EQ(Waypoint->mReservingNPC, Guard) << *Waypoint->GetName();
   EXPECT_EQ(Guard->mAlertActivity, 6) << "searching a waypoint of the hero's activity";
 }
 

@@ -212,6 +212,19 @@ public:
   // scratch is missing or short.
   bool RunPositionQuery(PositionQuery& Query, void* Scratch, std::size_t ScratchSize) const;
 
+  // -- Border polylines (KyBorders.cpp) --
+  // A polyline in kit space; a closed one repeats its first point at its end.
+  struct BorderPolyline {
+    std::vector<Vec3> Points;
+  };
+  // The border polylines attached to a triangle. Each loaded descriptor attaches one to all its
+  // triangles: the outline of the ground that cannot be walked around its mesh, a frame a metre
+  // outside the mesh's bounds and the loops of the mesh's border edges, each loop reached from the
+  // frame's first corner and left back to it along the same line (so that, by the crossing-number
+  // rule, a point over the mesh lies outside it and a point off the mesh or in a hole inside).
+  // Built when first asked for; false, with Out empty, for a reference that names no triangle.
+  bool GetTriangleBorderPolylines(const TriangleRef& Triangle, std::vector<const BorderPolyline*>& Out) const;
+
   // The Detour mesh of a loaded descriptor (for comparisons and tools).
   const dtNavMesh* GetNavMesh(int LoadedIndex) const;
 

@@ -31,6 +31,9 @@ struct Database::LoadedMesh {
   mutable std::vector<Vec3> Position;
   mutable std::vector<std::uint8_t> Closed;
   mutable std::uint32_t SearchStamp = 0;
+  // Its border outline (KyBorders.cpp), built on first use.
+  mutable std::vector<Database::BorderPolyline> Borders;
+  mutable bool bBordersBuilt = false;
 
   ~LoadedMesh() {
     dtFreeNavMeshQuery(Query);

@@ -12,7 +12,7 @@
 #include "GloamBarkParams.h"
 #include "GloamNames.h"
 #include "GloamPawn_NPC.h"
-#include "GloamWaypointNeighbourhoodSearch.h"
+#include "Navigation/GloamInvestigationSearch.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
 #include "UnRandom.h"
@@ -189,8 +189,8 @@ void UGloamAIBehaviorClearAreaNew::Choose() {
   mCurrentWaypoint = nullptr;
   while (mReservedWaypoints.Num() > 0 && !mCurrentWaypoint) {
     AWaypointInvestigation* Taken = mReservedWaypoints.Pop();
-    if (Taken && Pawn && Taken->mClearer == Pawn && Taken->GetClearValue() > 0.f && Taken->mInvestigationKind != 0 &&
-        !Taken->mbBlocked && Taken->CanBeSearchedBy(Pawn))
+    if (Taken && Pawn && Taken->mReservingNPC == Pawn && Taken->GetInterest() > 0.f && Taken->mInvestigationKind != 0 &&
+        Taken->CanBeUsedBy(Pawn) && !Taken->IsCoolingDown())
       mCurrentWaypoint = Taken;
   }
   if (!mCurrentWaypoint) {
@@ -202,23 +202,23 @@ void UGloamAIBehaviorClearAreaNew::Choose() {
     GoTo(CLEARAREA_Involved);
     return;
   }
-  if (!mCurrentWaypoint->mClearer) mCurrentWaypoint->AssignClearer(Pawn);
+  if (!mCurrentWaypoint->mReservingNPC) mCurrentWaypoint->Reserve(Pawn);
   GoTo(CLEARAREA_Search);
 }
 
 void UGloamAIBehaviorClearAreaNew::ReserveCompanions() {
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn || !mCurrentWaypoint) return;
-  FGloamWaypointQuery Query(mCurrentWaypoint, 0.f, CompanionPathLength, 0, TRUE);
-  SearchWaypointNeighbourhood(GetRunningAIManager(), Query);
-  for (const FGloamWaypointSearchEntry& Entry : Query.mResults) {
+  FGloamInvestigationCostQuery Query(mCurrentWaypoint, 0.f, CompanionPathLength, FALSE, TRUE);
+  SearchInvestigationGraph(Query);
+  for (const FGloamInvestigationSearchNode& Node : Query.mResults) {
     if (mReservedWaypoints.Num() >= MaxReservedWaypoints) break;
-    AWaypointInvestigation* Waypoint = Cast<AWaypointInvestigation>(Entry.mWaypoint);
-    if (!Waypoint || Waypoint == mCurrentWaypoint || Waypoint->mClearer || Waypoint->GetClearValue() <= 0.f ||
-        Waypoint->mInvestigationKind != mCurrentWaypoint->mInvestigationKind || Waypoint->mbBlocked ||
+    AWaypointInvestigation* Waypoint = Node.mWaypoint;
+    if (!Waypoint || Waypoint == mCurrentWaypoint || Waypoint->mReservingNPC || Waypoint->GetInterest() <= 0.f ||
+        Waypoint->mInvestigationKind != mCurrentWaypoint->mInvestigationKind || Waypoint->IsBlockedByDoor() ||
         !Waypoint->HasEnabledInvestigationAttribute())
       continue;
-    Waypoint->AssignClearer(Pawn);
+    Waypoint->Reserve(Pawn);
     mReservedWaypoints.AddUniqueItem(Waypoint);
   }
 }
@@ -291,7 +291,7 @@ void UGloamAIBehaviorClearAreaNew::Finish() {
 void UGloamAIBehaviorClearAreaNew::ReleaseReservedWaypoints() {
   APawn* Pawn = GetPawn();
   for (AWaypointInvestigation* Waypoint : mReservedWaypoints) {
-    if (Waypoint && Pawn && Waypoint->mClearer == Pawn) Waypoint->ReleaseClearer();
+    if (Waypoint && Pawn && Waypoint->mReservingNPC == Pawn) Waypoint->Release();
   }
   mReservedWaypoints.Empty();
 }
@@ -299,7 +299,7 @@ void UGloamAIBehaviorClearAreaNew::ReleaseReservedWaypoints() {
 void UGloamAIBehaviorClearAreaNew::ReleaseCurrentWaypoint() {
   APawn* Pawn = GetPawn();
   if (!mCurrentWaypoint || !Pawn) return;
-  if (mCurrentWaypoint->mClearer == Pawn) mCurrentWaypoint->ReleaseClearer();
+  if (mCurrentWaypoint->mReservingNPC == Pawn) mCurrentWaypoint->Release();
   if (mCurrentWaypoint->mInvestigator == Pawn) mCurrentWaypoint->mInvestigator = nullptr;
 }
 

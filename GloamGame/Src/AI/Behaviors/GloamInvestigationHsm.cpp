@@ -957,11 +957,6 @@ namespace {
 // The waypoint's flag that makes the NPC take its facing on arrival.
 constexpr INT WaypointFaceOnArrival = 1 << 2;
 constexpr BYTE WaypointBarkPriority = 3;
-
-FLOAT InvestigationWorldSeconds() {
-  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
-  return Info ? Info->TimeSeconds : 0.f;
-}
 }  // namespace
 
 UBOOL UGloamAIBehaviorInvestigateWaypoint::IsInvestigator() const {
@@ -1074,7 +1069,7 @@ UBOOL UGloamAIBehaviorInvestigateWaypoint::EnterBark() {
 
 void UGloamAIBehaviorInvestigateWaypoint::EnterFinish() {
   if (IsInvestigator()) {
-    if (!IsEnded()) mWaypoint->MarkInvestigated(InvestigationWorldSeconds());
+    if (!IsEnded()) mWaypoint->StartCoolDown();
     mWaypoint->mInvestigator = nullptr;
   }
   StopAnim();

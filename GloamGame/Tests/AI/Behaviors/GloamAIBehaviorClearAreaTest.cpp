@@ -15,6 +15,7 @@
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_NPC.h"
+#include "InvestigationTestSupport.h"
 #include "Planning/GloamGOAPAction.h"
 #include "TestLevelBuilder.h"
 #include "UnCString.h"
@@ -100,11 +101,13 @@ protected:
     auto* Attribute = ConstructObject<UWaypointAttribute_Investigation>(Waypoint);
     Attribute->mbEnabled = _bEnabled;
     Waypoint->mAttributes.AddItem(Attribute);
-    if (Start) {
-      Waypoint->mNeighbours.AddItem(Start);
-      Start->mNeighbours.AddItem(Waypoint);
-    }
+    if (Start) Link(Start, Waypoint);
     return Waypoint;
+  }
+  // A link is walked both ways: the next waypoint's previous one leads back.
+  static void Link(AWaypointInvestigation* _From, AWaypointInvestigation* _To) {
+    _From->mNextWaypoints.AddItem(_To);
+    _To->mPreviousWaypoints.AddItem(_From);
   }
   void SetKnowledge(const TCHAR* _Key, UBOOL _bValue) { Pawn->SetBoolKnowledge(FName(_Key), _bValue); }
   static void SetForced(UBOOL _bOn) {
@@ -166,7 +169,7 @@ TEST_F(GloamAIBehaviorClearAreaTest, TheChoiceSearchesAWaypointOrElseJoinsTheAle
     EXPECT_EQ(Behavior->GetState(), Case.State) << Case.What;
     if (Case.State == UGloamAIBehaviorClearAreaNew::CLEARAREA_Search) {
       EXPECT_EQ(Behavior->mCurrentWaypoint, Next) << Case.What;
-      EXPECT_EQ(Next->mClearer, Pawn) << Case.What;
+      EXPECT_EQ(Next->mReservingNPC, Pawn) << Case.What;
       ASSERT_TRUE(Behavior->mSearchBehavior) << Case.What;
       EXPECT_EQ(Behavior->mSearchBehavior->mWaypoint, Next) << Case.What;
       EXPECT_EQ(Pawn->mAlertActivity, 6) << Case.What;
@@ -175,7 +178,7 @@ TEST_F(GloamAIBehaviorClearAreaTest, TheChoiceSearchesAWaypointOrElseJoinsTheAle
       EXPECT_EQ(Pawn->mAlertActivity, 1) << Case.What;
     }
     Manager->DestroyAllBehaviors();
-    EXPECT_EQ(Next->mClearer, nullptr) << Case.What << ": given back on abort";
+    EXPECT_EQ(Next->mReservingNPC, nullptr) << Case.What << ": given back on abort";
   }
   SetForced(FALSE);
 }
@@ -188,20 +191,18 @@ TEST_F(GloamAIBehaviorClearAreaTest, ItHoldsAtMostThreeFittingCompanionsAndAnAbo
   AWaypointInvestigation* Disabled = AddWaypoint(FVector(0, 200, 100), 1, FALSE);
   AWaypointInvestigation* OtherKind = AddWaypoint(FVector(0, -200, 100), 2);
   AWaypointInvestigation* Blocked = AddWaypoint(FVector(-200, 0, 100), 1);
-  Blocked->mbBlocked = 1;
+  FInvestigationTestDoor Door(Level, FVector(-250, 0, 100));
+  Door.Lock(Blocked);
   AWaypointInvestigation* Taken = AddWaypoint(FVector(-100, 0, 100), 1);
   AGloamPawn_NPC* Other = SpawnNPC(FVector(1500, 0, 100));
   ASSERT_TRUE(Other);
-  Taken->AssignClearer(Other);
-  for (AWaypointInvestigation* Link : Fitting) {
-    Link->mNeighbours.AddItem(Current);
-    Current->mNeighbours.AddItem(Link);
-  }
+  Taken->Reserve(Other);
+  for (AWaypointInvestigation* Fit : Fitting) Link(Current, Fit);
   // Only Current is interesting to the activity map's choice; the start is worth nothing to clear.
   Start->mInterest = 0.f;
   for (AWaypointInvestigation* Dull : {Fitting[0], Fitting[1], Fitting[2], Fitting[3], Disabled, OtherKind, Blocked, Taken})
     Dull->mInterest = 0.f;
-  for (AWaypointInvestigation* Fit : Fitting) Fit->mFlags |= AWaypointInvestigation::WAYPOINTFLAG_RaisedClearValue;
+  for (AWaypointInvestigation* Fit : Fitting) Fit->SetBoost(TRUE);
 
   UGloamAIBehaviorClearAreaNew* Behavior = Run();
   ASSERT_TRUE(Behavior);
@@ -209,14 +210,14 @@ TEST_F(GloamAIBehaviorClearAreaTest, ItHoldsAtMostThreeFittingCompanionsAndAnAbo
   EXPECT_EQ(Behavior->mReservedWaypoints.Num(), 3);
   for (AWaypointInvestigation* Reserved : Behavior->mReservedWaypoints) {
     EXPECT_NE(std::find(std::begin(Fitting), std::end(Fitting), Reserved), std::end(Fitting)) << "only fitting ones";
-    EXPECT_EQ(Reserved->mClearer, Pawn);
+    EXPECT_EQ(Reserved->mReservingNPC, Pawn);
   }
-  for (AWaypointInvestigation* Left : {Disabled, OtherKind, Blocked}) EXPECT_EQ(Left->mClearer, nullptr);
+  for (AWaypointInvestigation* Left : {Disabled, OtherKind, Blocked}) EXPECT_EQ(Left->mReservingNPC, nullptr);
 
   Behavior->Abort();
-  for (AWaypointInvestigation* Fit : Fitting) EXPECT_EQ(Fit->mClearer, nullptr);
-  EXPECT_EQ(Current->mClearer, nullptr);
-  EXPECT_EQ(Taken->mClearer, Other) << "not its own to give back";
+  for (AWaypointInvestigation* Fit : Fitting) EXPECT_EQ(Fit->mReservingNPC, nullptr);
+  EXPECT_EQ(Current->mReservingNPC, nullptr);
+  EXPECT_EQ(Taken->mReservingNPC, Other) << "not its own to give back";
   EXPECT_EQ(Behavior->mReservedWaypoints.Num(), 0);
 }
 
@@ -224,7 +225,7 @@ TEST_F(GloamAIBehaviorClearAreaTest, AReservedWaypointItCannotSearchNowIsSkipped
   AWaypointInvestigation* Next = AddWaypoint(FVector(200, 0, 100), 1);
   // Held for it, but this NPC has no way there (and another NPC searches it).
   AWaypointInvestigation* Held = AddWaypoint(FVector(-200, 0, 100), 1);
-  Held->AssignClearer(Pawn);
+  Held->Reserve(Pawn);
   auto* Behavior = Cast<UGloamAIBehaviorClearAreaNew>(ConstructPooledObject(Pawn, UGloamAIBehaviorClearAreaNew::StaticClass()));
   Behavior->Init(Controller);
   Behavior->mReservedWaypoints.AddItem(Held);
@@ -232,7 +233,7 @@ TEST_F(GloamAIBehaviorClearAreaTest, AReservedWaypointItCannotSearchNowIsSkipped
   Manager->StartBehavior(Behavior);
   Tick(2);
   EXPECT_EQ(Behavior->mCurrentWaypoint, Next);
-  EXPECT_GE(Held->mLastRefusalTime, 0.f) << "the refusal is recorded";
+  EXPECT_GE(Held->mCoolDownStart, 0.f) << "the refusal starts a cool-down period";
 }
 
 TEST_F(GloamAIBehaviorClearAreaTest, TheChanceToJoinTheAlertGrowsAfterTwoSearchesAndResetsWhenItJoins) {

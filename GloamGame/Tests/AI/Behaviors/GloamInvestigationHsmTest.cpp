@@ -363,7 +363,7 @@ TEST_F(GloamInvestigateWaypointTest, TheHolderWalksThereActsAndMarksTheWaypointI
   Behavior->mMoveBehavior->OnCompleted(0);
   RunUntilSucceeded(Behavior);
   EXPECT_TRUE(Behavior->IsSucceeded());
-  EXPECT_GE(Waypoint->mLastInvestigatedTime, 0.f) << "marked investigated";
+  EXPECT_TRUE(Waypoint->IsCoolingDown()) << "marked investigated";
   EXPECT_EQ(Waypoint->mInvestigator, nullptr) << "its reservation released";
 }
 
@@ -378,7 +378,7 @@ TEST_F(GloamInvestigateWaypointTest, AWaypointAnotherNPCTookIsLeftUnmarked) {
   Behavior->mMoveBehavior->OnCompleted(0);
   RunUntilSucceeded(Behavior);
   EXPECT_TRUE(Behavior->IsSucceeded());
-  EXPECT_LT(Waypoint->mLastInvestigatedTime, 0.f);
+  EXPECT_FALSE(Waypoint->IsCoolingDown());
   EXPECT_EQ(Waypoint->mInvestigator, Other) << "not ours to release";
 }
 
@@ -398,7 +398,7 @@ TEST_F(GloamInvestigateWaypointTest, ANewSearchInterruptsOnlyTheWalk) {
   RunUntilSucceeded(Behavior);
 
   Waypoint->mInvestigator = Pawn;
-  Waypoint->mLastInvestigatedTime = -1.f;
+  Waypoint->ResetAll();
   Behavior = RunWaypoint(Waypoint);
   Manager->Update(Frame);
   ASSERT_EQ(Behavior->GetState(), UGloamAIBehaviorInvestigateWaypoint::INVESTWP_Walk);
@@ -406,7 +406,7 @@ TEST_F(GloamInvestigateWaypointTest, ANewSearchInterruptsOnlyTheWalk) {
   EXPECT_TRUE(Behavior->IsEnded());
   RunUntilSucceeded(Behavior);
   EXPECT_TRUE(Behavior->IsSucceeded());
-  EXPECT_LT(Waypoint->mLastInvestigatedTime, 0.f) << "given up, not investigated";
+  EXPECT_FALSE(Waypoint->IsCoolingDown()) << "given up, not investigated";
   EXPECT_EQ(Waypoint->mInvestigator, nullptr);
 }
 
