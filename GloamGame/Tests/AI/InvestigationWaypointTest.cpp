@@ -4,6 +4,7 @@
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCDefinitionPackages.h"
+#include "GloamObjectReference.h"
 #include "GloamPawn_NPC.h"
 #include "InvestigationTestSupport.h"
 #include "KyCore.h"
