@@ -204,6 +204,8 @@
 #include "GloamSeqEvt_ContainerChanged.h"
 #include "GloamSeqEvt_NPCAnim.h"
 #include "GloamSeqEvt_WaypointEvent.h"
+#include "GloamSeqEvt_WaypointNPCSpawned.h"
+#include "GloamOnDemandStreaming.h"
 #include "GloamSeqEvt_NpcDead.h"
 #include "Behaviors/GloamAIBehaviorDead.h"
 #include "Behaviors/GloamAIBehaviorSmallHurt.h"
@@ -890,12 +892,15 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamAIHitRecord>();
     P.Class<UGloamAIDamageSystem>();
     P.Class<UGloamAIInteractionBlackboard>();
+    P.Struct<FWaypointNPCSpawnerRecord>();
     P.Class<AWaypointNPCSpawnerBase>();
     P.Class<AWaypointNPCSpawner>();
+    P.Class<AWaypointNPCSpawnerLite>();
     P.Enum<ENPCDefinitionType>();
     P.Class<UWaypointAttribute_SpawnPoint>();
     P.Class<UWaypointAttribute_SpawnPointNPC>();
     P.Class<UWaypointAttribute_SpawnPointNPCLite>();
+    P.Struct<FGloamNPCAssetPackageRecord>();
     P.Class<UGloamNPCDefinition>();
     P.Class<UGloamNPCAnimSetLink>();
     // NPC set-up data: spawn-point attachments, definition parts, skinning and animation definitions.
@@ -1359,6 +1364,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqEvt_NPCAnim_Attack>();
     P.Class<UGloamSeqEvt_NPCAnim_Block>();
     P.Class<UGloamSeqEvt_WaypointEvent>();
+    P.Class<UGloamSeqEvt_WaypointNPCSpawned>();
     P.Class<UGloamSeqEvt_WaypointInterrupted>();
     P.Class<UGloamHeroSlideSettings>();
     P.Class<UGloamHeroFallSettings>();

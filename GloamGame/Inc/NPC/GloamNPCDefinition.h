@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GloamAIActionSelector.h"
+#include "GloamOnDemandStreaming.h"
 #include "UnObject.h"
 #include "UnVector.h"
 
@@ -301,6 +302,9 @@ public:
   // mindset 2 and any other mindset.
   INT mCustomAnimationValues[4] = {0, 0, 0, 0};
   INT mCustomAnimationPauseRanges[6] = {0, 0, 0, 0, 0, 0};
+  // -- Set by content: the on-demand levels with its assets, kept loaded by its spawners -----------
+  enum { NumAssetPackages = 3 };
+  FGloamNPCAssetPackageRecord mAssetPackages[NumAssetPackages];
 };
 
 // One list of animation sets in a definition's chain (or a pawn's bundle override).

@@ -3,6 +3,7 @@
 // builder its bodies.
 #pragma once
 
+#include "GloamOnDemandStreaming.h"
 #include "UnObject.h"
 #include "UnObjStructs.h"
 
@@ -97,6 +98,8 @@ public:
   // re-dressed NPC keeps its variant, the next draw goes on from the last.
   INT mChosenVariant = -1;
   INT mLastRandomVariant = -1;
+  // Set by content: the on-demand level with this appearance's assets, kept loaded by its spawners.
+  FGloamNPCAssetPackageRecord mAssetPackage;
 
   UBOOL IsEnabled() const { return (mOptions & SKINOPT_Enabled) != 0; }
   UBOOL CarriesObject() const { return (mCarryFlags & SKINCARRY_CarriesObject) != 0; }

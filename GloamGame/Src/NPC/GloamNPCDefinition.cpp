@@ -149,6 +149,7 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mStimulusDb, CPF_Edit);
   PROPERTY(mCustomAnimationValues, CPF_Edit);
   PROPERTY(mCustomAnimationPauseRanges, CPF_Edit);
+  PROPERTY(mAssetPackages, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAnimSetLink) {

@@ -48,6 +48,7 @@ IMPLEMENT_CLASS(UGloamNPCSkinningDefinition) {
   PROPERTY(mRandomAttachments, CPF_Edit);
   PROPERTY(mChosenVariant, CPF_Transient);
   PROPERTY(mLastRandomVariant, CPF_Transient);
+  PROPERTY(mAssetPackage, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAnimationDefinition) { PROPERTY(mAnimationTable, CPF_Edit); }
