@@ -121,7 +121,9 @@ TEST_F(GloamAIControllerSpawnTest, TheSpawnQueueSpawnsAControllerPerSpawnPointWi
   EXPECT_EQ(Names.Num(), 3);
   EXPECT_EQ(Spawner->mSpawnedNPCs.Num(), 3);
 
-  // A spawn point whose NPC has its controller leaves the queue without spawning.
+  // A spawn point whose NPC has its controller leaves the queue without spawning (the map's own
+  // spawners asked for theirs as the level ticked).
+  Manager->mSpawnQueue.Empty();
   Manager->AddSpawnRequest(PointOf(Spawner, 0));
   Manager->TickSpawnQueue();
   EXPECT_EQ(Manager->mSpawnCount, 0);

@@ -29,7 +29,7 @@ protected:
     Post = Map->Level.FindActor<AWaypoint>(TEXT("DialogPost"));
     ASSERT_TRUE(A && Post);
     RouteGuard = WaitForGuard(TEXT("RouteGuardSpawner"));
-    PostGuard = WaitForGuard(TEXT("PostGuardSpawner"));
+    PostGuard = WaitForGuard(TEXT("NPCSpawner12"));
     ASSERT_TRUE(RouteGuard && PostGuard) << "a route spawner spawned no guard";
   }
   // The spawner's guard once his controller has made his AI (at most two seconds).
