@@ -86,6 +86,7 @@ public:
   UBOOL AcceptsAttribute(UWaypointAttribute* _Attribute) override;
 
   // -- Saved state: mSpawned, mSpawnDelay and mSpawnEnabled ------------------------------------
+  UBOOL MayRecord() const override { return TRUE; }
   SCRIPT_NATIVE(void, CreatePersistentRecord, (FWaypointNPCSpawnerRecord & _OutRecord))
   SCRIPT_NATIVE(void, ApplyPersistentRecord, (const FWaypointNPCSpawnerRecord& _Record))
   SCRIPT_NATIVE(void, CreateCheckpointRecord, (FWaypointNPCSpawnerRecord & _OutRecord))

@@ -1,5 +1,6 @@
 #include "WaypointNPCSpawner.h"
 
+#include "FMemStack.h"
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
 #include "GloamAIPuppetController.h"

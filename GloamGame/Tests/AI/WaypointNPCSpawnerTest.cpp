@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr FLOAT GFrame = 1.f / 30.f;
+constexpr FLOAT GSpawnerTestFrame = 1.f / 30.f;
 
 class WaypointNPCSpawnerTest : public ::testing::Test {
 protected:
@@ -85,7 +85,7 @@ TEST_F(WaypointNPCSpawnerTest, TheSpawnModeDecidesWhenTheSpawnerAsksForItsNPC) {
     ASSERT_TRUE(Spawner);
     Spawner->mRevisitMask = Case.RevisitMask;
     Spawner->mSpawnEnabled = Case.bEnabled;
-    Map->Level.Tick(GFrame, 3);
+    Map->Level.Tick(GSpawnerTestFrame, 3);
     UWaypointAttribute_SpawnPoint* Point = Spawner->FindSpawnPoint();
     EXPECT_EQ(Point->mRequested != 0, Case.bAsks != 0);
     EXPECT_EQ(Manager()->mSpawnQueue.ContainsItem(Point) != 0, Case.bAsks != 0);
@@ -118,7 +118,7 @@ TEST_F(WaypointNPCSpawnerTest, ASpawnerWithoutSpawnPointNeverAsksAndKeepsNoDelay
   auto* Spawner = Cast<AWaypointNPCSpawner>(World()->SpawnActor(AWaypointNPCSpawner::StaticClass(), FName(TEXT("Empty")), FVector(400, 400, 100)));
   ASSERT_TRUE(Spawner);
   EXPECT_EQ(Spawner->mSpawnDelay, 0.f);
-  Map->Level.Tick(GFrame, 3);
+  Map->Level.Tick(GSpawnerTestFrame, 3);
   for (UWaypointAttribute_SpawnPoint* Queued : Manager()->mSpawnQueue) EXPECT_NE(Queued->GetOwnerSpawner(), Spawner);
   EXPECT_FALSE(Spawner->IsActorInitialized()) << "it waits for a spawn point";
   EXPECT_EQ(Spawner->mSpawnDelay, 0.f);
@@ -128,7 +128,7 @@ TEST_F(WaypointNPCSpawnerTest, ASpawnerWithoutSpawnPointNeverAsksAndKeepsNoDelay
   AWaypointNPCSpawner* Unarmed = MakeSpawner(TEXT("Unarmed"));
   ASSERT_TRUE(Unarmed);
   Unarmed->FindSpawnPoint()->mArmed = 0;
-  Map->Level.Tick(GFrame, 3);
+  Map->Level.Tick(GSpawnerTestFrame, 3);
   EXPECT_FALSE(Unarmed->FindSpawnPoint()->mRequested);
 }
 
@@ -289,7 +289,7 @@ TEST_F(WaypointNPCSpawnerTest, ItsNPCFiresOnlyItsNPCSpawnedEventsAndStopsIt) {
 TEST_F(WaypointNPCSpawnerTest, RearmingWaitsForPermissionAndARecordKeepsTheSpawnState) {
   AWaypointNPCSpawner* Spawner = MakeSpawner(TEXT("RecordSpawner"));
   ASSERT_TRUE(Spawner);
-  Map->Level.Tick(GFrame, 2);
+  Map->Level.Tick(GSpawnerTestFrame, 2);
   UWaypointAttribute_SpawnPoint* Point = Spawner->FindSpawnPoint();
   ASSERT_TRUE(Point->mRequested);
   Spawner->SetSpawned(TRUE);
@@ -298,10 +298,10 @@ TEST_F(WaypointNPCSpawnerTest, RearmingWaitsForPermissionAndARecordKeepsTheSpawn
   EXPECT_EQ(Spawner->mSpawnMode, 1);
   EXPECT_FALSE(Spawner->mSpawned || Spawner->bTickIsDisabled || Point->mRequested);
   Manager()->mSpawnQueue.Empty();
-  Map->Level.Tick(GFrame, 2);
+  Map->Level.Tick(GSpawnerTestFrame, 2);
   EXPECT_FALSE(Point->mRequested) << "no permission yet";
   Spawner->mSpawnEnabled = 1;
-  Map->Level.Tick(GFrame, 2);
+  Map->Level.Tick(GSpawnerTestFrame, 2);
   EXPECT_TRUE(Point->mRequested);
 
   // The record's other bits stay as they are.
@@ -323,7 +323,7 @@ TEST_F(WaypointNPCSpawnerTest, RearmingWaitsForPermissionAndARecordKeepsTheSpawn
   EXPECT_TRUE(Loaded->mSpawnEnabled);
   EXPECT_EQ(Loaded->mSpawnDelay, 0.75f);
   EXPECT_TRUE(Loaded->bTickIsDisabled);
-  Map->Level.Tick(GFrame, 40);
+  Map->Level.Tick(GSpawnerTestFrame, 40);
   EXPECT_FALSE(Loaded->FindSpawnPoint()->mRequested);
 }
 
@@ -383,7 +383,7 @@ TEST_F(WaypointNPCSpawnerLevelsTest, ASpawnerKeepsItsNPCsLevelsWhileItLives) {
   ASSERT_TRUE(Spawner);
   Spawner->FindSpawnPoint()->mSkinningDefinition = Skinning;
   EXPECT_EQ(Count(0), 0) << "not before it is initialised";
-  Map->Level.Tick(GFrame, 2);
+  Map->Level.Tick(GSpawnerTestFrame, 2);
   EXPECT_EQ(Count(0), 1);
   EXPECT_EQ(Count(1), 1);
   ASSERT_TRUE(World()->DestroyActor(Spawner));
@@ -393,7 +393,7 @@ TEST_F(WaypointNPCSpawnerLevelsTest, ASpawnerKeepsItsNPCsLevelsWhileItLives) {
   // Without a skinning definition: no counts.
   AWaypointNPCSpawner* Plain = MakeSpawner(TEXT("PlainSpawner"));
   ASSERT_TRUE(Plain);
-  Map->Level.Tick(GFrame, 2);
+  Map->Level.Tick(GSpawnerTestFrame, 2);
   ASSERT_TRUE(World()->DestroyActor(Plain));
   EXPECT_EQ(Count(0), 0);
   EXPECT_EQ(Count(1), 0);
