@@ -115,4 +115,33 @@ TEST_F(TestMapNPCSpawnerCheckpointTest, ACheckpointSavedAfterTheSpawnBringsHimBa
   EXPECT_EQ(Run.Spawner->mSpawnedNPCs.Num(), 1);
 }
 
+TEST_F(TestMapNPCSpawnerCheckpointTest, ALoadRespawnsEveryControllerUnderItsNameWhateverTheOnesItDestroysAreRenamedTo) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FSpawnerMap Run;
+  ASSERT_TRUE(Run.IsReady());
+  Run.TickFor(2.5f);
+  ASSERT_EQ(Run.SpawnedNPCs().Num(), 1);
+  AController* Controller = Run.SpawnedNPCs()(0)->Controller;
+  ASSERT_TRUE(Controller);
+  const FName SavedName = Controller->GetFName();
+  Engine->SaveCheckpoint(Run.Map.Hero->Location, SaveKind_Checkpoint, TEXT(""));
+  Engine->ServiceCheckpointRequest();
+
+  // As in a run that loads before his spawn: his controller's name is free, and the next name the
+  // load's renaming of the live controllers draws is the one his record respawns under.
+  Controller->Rename(TEXT("PostGuardControllerGone"), nullptr, REN_DoNotDirty);
+  UClass* Class = Controller->GetClass();
+  const INT SavedUnique = Class->ClassUnique;
+  Class->ClassUnique = SavedName.GetNumber() - 1;
+  Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Checkpoint);
+  Engine->ServiceCheckpointRequest();
+  Class->ClassUnique = Max(Class->ClassUnique, SavedUnique);
+  Run.TickFor(1.f);
+
+  TArray<AGloamPawn_NPC*> NPCs = Run.SpawnedNPCs();
+  ASSERT_EQ(NPCs.Num(), 1) << "his controller came back from its record";
+  ASSERT_TRUE(NPCs(0)->Controller);
+  EXPECT_EQ(NPCs(0)->Controller->GetFName(), SavedName);
+}
+
 }  // namespace
