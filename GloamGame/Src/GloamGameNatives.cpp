@@ -207,6 +207,7 @@
 #include "GloamSeqEvt_ContainerChanged.h"
 #include "GloamSeqEvt_NPCAnim.h"
 #include "GloamSeqEvt_WaypointEvent.h"
+#include "GloamSeqEvt_WaypointNPCSpawned.h"
 #include "GloamSeqEvt_NpcDead.h"
 #include "Behaviors/GloamAIBehaviorDead.h"
 #include "Behaviors/GloamAIBehaviorSmallHurt.h"
@@ -895,9 +896,11 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamAIHitRecord>();
     P.Class<UGloamAIDamageSystem>();
     P.Class<UGloamAIInteractionBlackboard>();
+    P.Struct<FWaypointNPCSpawnerRecord>();
     P.Class<AWaypointNPCSpawnerBase>();
     P.Class<AWaypointNPCSpawner>();
     P.Class<AWaypointNPCRef>();
+    P.Class<AWaypointNPCSpawnerLite>();
     P.Enum<ENPCDefinitionType>();
     P.Class<UWaypointAttribute_SpawnPoint>();
     P.Class<UWaypointAttribute_SpawnPointNPC>();
@@ -1372,6 +1375,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqEvt_NPCAnim_Attack>();
     P.Class<UGloamSeqEvt_NPCAnim_Block>();
     P.Class<UGloamSeqEvt_WaypointEvent>();
+    P.Class<UGloamSeqEvt_WaypointNPCSpawned>();
     P.Class<UGloamSeqEvt_WaypointInterrupted>();
     P.Class<UGloamHeroSlideSettings>();
     P.Class<UGloamHeroFallSettings>();

@@ -26,6 +26,7 @@ class FCanvas;
 class FViewport;
 class UGGA_PoolManager;
 class UGloamAIAlertManager;
+class UWaypointAttribute_SpawnPoint;
 class UGloamAIGlobalDisturbancesManager;
 class UGloamAIManager;
 class UGloamAISTAGE;
@@ -199,8 +200,8 @@ public:
   TArray<AController*> mPlayers;
   // The first registered hero pawn; forgotten when a checkpoint loads.
   AGloamPawn_Hero* mHero = nullptr;
-  // The NPC spawners waiting to spawn, and how many spawns a tick may do.
-  TArray<AActor*> mSpawnQueue;
+  // The spawn points whose spawners asked for their NPC (each once), and how many spawns a tick may do.
+  TArray<UWaypointAttribute_SpawnPoint*> mSpawnQueue;
   INT mSpawnLimit = 1;
   INT mSpawnCount = 0;
   TArray<FGloamRoomOccupancy> mRoomOccupancy;
@@ -362,8 +363,11 @@ public:
   void UpdateActivityClock(FLOAT _DeltaSeconds);
   void TickExpiringEntries(FLOAT _DeltaSeconds);
   void TickReactionHold(FLOAT _DeltaSeconds);
-  // Spawns the NPC of one spawner; FALSE when it could not.
-  UBOOL SpawnFromSpawner(AActor* _Spawner);
+  // Spawns the NPC of one spawn point; FALSE when it could not (yet).
+  UBOOL SpawnFromSpawnPoint(UWaypointAttribute_SpawnPoint* _SpawnPoint);
+  // The queue holds each spawn point once.
+  void AddSpawnRequest(UWaypointAttribute_SpawnPoint* _SpawnPoint);
+  void RemoveSpawnRequest(UWaypointAttribute_SpawnPoint* _SpawnPoint);
 
   // == Queries ========================================================================================
   UGloamRoomSystem* GetRoomLookup() const { return mRoomLookup; }

@@ -8,16 +8,18 @@
 class UGloamSeqAct_AILatent;
 
 class UGloamAIInitializedActorInterface : public UInterface {
-  DECLARE_INTERFACE_CLASS(UGloamAIInitializedActorInterface, UInterface, GloamGame, IGloamAIInitializedActor)
+  DECLARE_INTERFACE_CLASS(UGloamAIInitializedActorInterface, UInterface, GloamGame, IGloamAIInitializedActorInterface)
 };
 
-// An actor whose AI starts some time after it begins play (NPCs): it tells each listener once, with
-// OnActorAIInitialized, when its AI has started (at once when it already has).
-class IGloamAIInitializedActor {
-  DECLARE_NATIVE_INTERFACE(IGloamAIInitializedActor, UGloamAIInitializedActorInterface)
+// An actor whose AI starts some time after it begins play (NPCs, the spawners of NPCs): it tells
+// each listener once, with OnActorAIInitialized, when its AI has started.
+class IGloamAIInitializedActorInterface {
+  DECLARE_NATIVE_INTERFACE(IGloamAIInitializedActorInterface, UGloamAIInitializedActorInterface)
 
-  virtual void AddAIInitializationListener(UGloamSeqAct_AILatent* /*_Listener*/)
-      PURE_VIRTUAL(IGloamAIInitializedActor::AddAIInitializationListener, )
+  virtual void RegisterInitListener(UGloamSeqAct_AILatent* /*_Listener*/)
+      PURE_VIRTUAL(IGloamAIInitializedActorInterface::RegisterInitListener, )
+  // Every listener hears it, in order; the list is emptied.
+  virtual void CallInitListeners() PURE_VIRTUAL(IGloamAIInitializedActorInterface::CallInitListeners, )
 };
 
 class UGloamSeqAct_AILatent : public USeqAct_Latent {

@@ -9,6 +9,7 @@
 
 class AWaypointNPCSpawnerBase;
 class UGloamNPCAnimationDefinitionBase;
+class UGloamNPCDefinition;
 class UGloamNPCDefinitionPackagesBase;
 class UGloamNPCSkinningDefinitionBase;
 class UPackage;
@@ -61,6 +62,12 @@ public:
   DWORD mResolveFlags = 0;
   // Editor only: the bark databases of its voice; nothing fills it in the game.
   TArray<UObject*> mBarkAssetDBs;
+  // Seconds its spawner waits before it asks for the NPC.
+  FLOAT mSpawnDelay = 0.f;
+  // Its spawner may ask for its NPC.
+  BITFIELD mArmed : 1 = 1;
+  // Its spawner asked for its NPC (queued or done); cleared when the NPC is handed back.
+  BITFIELD mRequested : 1 = 0;
 
   // Re-resolves the definitions from mDefinitionType (the owning spawner calls it when it
   // re-initialises its attributes).
@@ -76,6 +83,8 @@ public:
   UBOOL IsReady() const;
   // The spawner that holds it; null when none.
   virtual AWaypointNPCSpawnerBase* GetOwnerSpawner() const;
+  // The NPC definition it names over its skinning's default; none by default.
+  virtual UGloamNPCDefinition* GetNPCDefinitionOverride() const { return nullptr; }
   // The table of mDefinitionPackagesClass; null when the class is none or no table class.
   UGloamNPCDefinitionPackagesBase* GetDefinitionPackages() const;
 

@@ -3,72 +3,181 @@
 
 #include "GloamAINPCObjects.h"
 #include "GloamNPCWaypoint.h"
+#include "GloamSeqAct_AILatent.h"
 #include "UnString.h"
 #include "Waypoint.h"
 #include "WaypointAttribute_SpawnPoint.h"
 
 class AGloamAIController;
+class AGloamNPCLite;
 class AGloamPawn_NPC;
+class UCylinderComponent;
 class UGloamAIManager;
-class UWorld;
 class UGloamNPCDefinition;
+class UGloamNPCSkinningDefinition;
 class UPrimitiveComponent;
 class USkeletalMeshComponent;
 class UWaypointAttribute_SpawnPointNPC;
 
-// Spawns and tracks the NPCs of its spawn points (the spawn-point attributes among its attributes): it queues itself with the AI manager as it
-// enters play, names the pawns its controllers spawn (a despawned pawn's name first, so a level
-// finds its NPCs under the same names again) and keeps the pawns it spawned. Its GUID is the one
-// its pawns start with.
-class AWaypointNPCSpawnerBase : public AWaypoint {
-  DECLARE_CLASS(AWaypointNPCSpawnerBase, AWaypoint, CLASS_Placeable, GloamGame)
+// What a spawner keeps in saves and checkpoints.
+struct FWaypointNPCSpawnerRecord {
+  // Bit 0: mSpawned.
+  DWORD mSpawnFlags = 0;
+  FLOAT mSpawnDelay = 0.f;
+  // Bit 0: mSpawnEnabled.
+  DWORD mEnableFlags = 0;
+};
+DECLARE_STRUCT(FWaypointNPCSpawnerRecord)
+
+// A waypoint that brings in the NPC of its spawn point (its first spawn-point attribute): it waits
+// until its mode allows a spawn, counts its delay down, then queues the spawn point once with the
+// AI manager, which makes the NPC. The NPC starts its routine here. Its GUID is the one its pawns
+// start with.
+class AWaypointNPCSpawnerBase : public AWaypoint, public IGloamAIInitializedActorInterface {
+  DECLARE_ABSTRACT_CLASS(AWaypointNPCSpawnerBase, AWaypoint, CLASS_Placeable, GloamGame)
 
 public:
-  // The pawns its controllers reported ready, in that order.
-  TArray<AGloamPawn_NPC*> mReadyPawns;
-  // The pawns spawned for it and not forgotten since.
-  TArray<AGloamPawn_NPC*> mSpawnedPawns;
-  // Names of its despawned pawns, the oldest first: the next pawns take them again.
-  TArray<FString> mDespawnedNames;
-  // Counts the names it made up.
-  INT mPawnCounter = 0;
-  // Seconds until it spawns again (a despawn resets it).
-  FLOAT mSpawnTimer = 0.f;
-  BITFIELD mHasDespawned : 1 = 0;
+  // Values of mSpawnMode; any other waits for mSpawnEnabled.
+  enum : BYTE {
+    SPAWNMODE_Always = 0,
+    SPAWNMODE_Permitted = 1,
+    SPAWNMODE_Revisits = 3,
+  };
+
+  BYTE mSpawnMode = SPAWNMODE_Always;
+  // Bit n: it spawns during soft revisit n (mode 3).
+  DWORD mRevisitMask = 0;
+  BITFIELD mSpawnEnabled : 1 = 0;
+  // It has its NPC; it does not tick meanwhile.
+  BITFIELD mSpawned : 1 = 0;
+  // Its translation offsets the spawn-location test.
+  UCylinderComponent* mSpawnCylinder = nullptr;
+  // Shown in the editor while the spawn location is blocked.
+  UPrimitiveComponent* mBlockedIndicator = nullptr;
+  // Seconds left before the request; -1 until begin play takes the spawn point's.
+  FLOAT mSpawnDelay = -1.f;
+  // Its NPCs still alive. A removal moves the last entry into the gap.
+  TArray<AGloamPawn_NPC*> mSpawnedNPCs;
+  // Numbers its generated names.
+  INT mSpawnCount = 0;
+  // Names for its next NPCs, taken from the last entry backwards.
+  TArray<FString> mNPCNames;
+  // Wait for its NPC; told once, then dropped.
+  TArray<UGloamSeqAct_AILatent*> mInitListeners;
   // Set by the editor: the preview of its NPC, and the icon shown while there is none.
   USkeletalMeshComponent* mPreviewMesh = nullptr;
   UPrimitiveComponent* mIcon = nullptr;
 
-  // A controller of this spawner's NPCs has its pawn set up and initialised.
-  virtual void NotifyPawnReady(AGloamPawn_NPC* _Pawn);
-  // The name of its next pawn: the oldest despawned name, else a new one free in its level.
-  virtual FString GetNextPawnName();
-  virtual void RegisterPawn(AGloamPawn_NPC* _Pawn);
-  virtual void ForgetPawn(AGloamPawn_NPC* _Pawn);
-  virtual void ResetSpawnTimer(FLOAT _Seconds) { mSpawnTimer = _Seconds; }
+  // -- Actor and waypoint life ----------------------------------------------------------------
+  void PostLoad() override;
+  // Its spawn points name their NPC types: they resolve their definitions once they are its own.
+  void AdoptItems() override;
+  // The waypoint's rule, and only once its spawn point is ready (its package loaded).
+  UBOOL MayInitialize() override;
+  // Keeps the on-demand levels of its NPC's definitions loaded while it lives.
+  UBOOL IsReadyForInitialization() override;
+  UBOOL Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) override;
+  // Its spawn points become its own; it takes its spawn point's delay and waits in the
+  // initialisation pass for its spawn point.
+  void PostBeginPlay() override;
+  // Forgets its NPCs and listeners, leaves the spawn queue and lets its on-demand levels go.
+  void ClearComponents() override;
+  void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;
+  UBOOL AcceptsAttribute(UWaypointAttribute* _Attribute) override;
 
-  // Its spawn point of that name (null: none).
-  UWaypointAttribute_SpawnPointNPC* FindSpawnPoint(FName _Name) const;
-  // Its first spawn point that has no NPC yet: not marked spawned and claimed by no live
-  // controller (a controller restored from a record claims its point before it finds it again).
-  UWaypointAttribute_SpawnPointNPC* FindSpawnPointToSpawn() const;
+  // -- Saved state: mSpawned, mSpawnDelay and mSpawnEnabled ------------------------------------
+  UBOOL MayRecord() const override { return TRUE; }
+  SCRIPT_NATIVE(void, CreatePersistentRecord, (FWaypointNPCSpawnerRecord & _OutRecord))
+  SCRIPT_NATIVE(void, ApplyPersistentRecord, (const FWaypointNPCSpawnerRecord& _Record))
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (FWaypointNPCSpawnerRecord & _OutRecord))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (const FWaypointNPCSpawnerRecord& _Record))
+
+  // -- Spawning ---------------------------------------------------------------------------------
+  // Whether the spawned archetype fits at the spawner; shows or hides the blocked indicator.
+  virtual void CheckSpawnLocation();
+  virtual FString GetSpawnerTypeName() const { return TEXT("NPCBase"); }
+  // The default object of the pawn class it spawns.
+  virtual AActor* GetDefaultSpawnedPawn();
+  // The name for its next NPC: a handed-back name first, else "<type>_<digits>0<count>".
+  void GetSpawnedNPCName(FString& _OutName);
+  // The pawn archetype its spawn point's NPC definition names, else the default.
+  AActor* GetSpawnedPawnArchetype();
+  // The first spawn point from _InOutIndex on (then its index); null when none.
+  UWaypointAttribute_SpawnPoint* FindSpawnPoint(INT& _InOutIndex) const;
+  UWaypointAttribute_SpawnPoint* FindSpawnPoint() const {
+    INT Index = 0;
+    return FindSpawnPoint(Index);
+  }
+  // Its spawn point of that object name, compared without regard to case.
+  UWaypointAttribute_SpawnPoint* FindSpawnPointByName(const FString& _Name) const;
+  UBOOL IsSpawnPointArmed() const;
+  void AddSpawnedNPC(AGloamPawn_NPC* _Pawn);
+  // Removes every entry of it; the number removed.
+  INT RemoveSpawnedNPC(AGloamPawn_NPC* _Pawn);
+  void SetSpawned(UBOOL _bSpawned);
+  // Its NPC exists: it stops and fires its NPC-spawned events.
+  void OnNPCSpawned(AActor* _NPC);
+  // Back to waiting, for permission (mode 1); its spawn point (null when none).
+  UWaypointAttribute_SpawnPoint* Rearm();
+
+  // -- Listeners waiting for its NPC --------------------------------------------------------------
+  void RegisterInitListener(UGloamSeqAct_AILatent* _Listener) override;
+  void CallInitListeners() override;
+
+  // -- The AI manager's side ----------------------------------------------------------------------
+  // Whether a live controller holds the point already (one restored from a record claims its point
+  // by name before it finds it again).
+  UBOOL IsSpawnPointClaimed(const UWaypointAttribute_SpawnPointNPC* _Point) const;
   // Spawns the controller of the spawn point's NPC beside the spawner and hands it the point,
   // which is then marked spawned; the controller spawns its pawn itself. Null when the controller
   // could not be spawned.
   AGloamAIController* SpawnController(UWaypointAttribute_SpawnPointNPC* _SpawnPoint);
 
-  // Its spawn points that name an NPC type resolve their definitions once they are its own.
-  void AdoptItems() override;
-  // Its spawn points become its own, and it waits in the AI manager's queue once per NPC to spawn.
-  void PostBeginPlay() override;
-  // Waits in the manager's queue once per spawn point not yet spawned.
-  void QueueSpawns(UGloamAIManager* _Manager);
-  // The spawners of the world that began play before its game made its AI manager join the queue.
-  static void QueueSpawnersInPlay(UWorld* _World, UGloamAIManager* _Manager);
+protected:
+  // The definitions its spawn point uses, when they are the full NPCs' kinds (else null).
+  void GetNPCDefinitions(UGloamNPCDefinition*& _OutDefinition, UGloamNPCSkinningDefinition*& _OutSkinning) const;
+  // Whether the spawn condition of its mode holds now.
+  UBOOL MaySpawnNow() const;
+  // The count-down and the one-time request.
+  void TickSpawn(FLOAT _DeltaSeconds);
+  // Whether the spawn-point attribute is one this spawner keeps.
+  virtual UBOOL AcceptsSpawnPoint(const UWaypointAttribute_SpawnPoint* /*_Point*/) const { return TRUE; }
+
+private:
+  // It took use counts on its NPC's on-demand levels as it was initialised.
+  NOT_REFLECTED UBOOL mbHoldsAssetReferences = FALSE;
 };
 
+// Spawns full NPCs (AGloamPawn_NPC).
 class AWaypointNPCSpawner : public AWaypointNPCSpawnerBase {
   DECLARE_CLASS(AWaypointNPCSpawner, AWaypointNPCSpawnerBase, CLASS_Placeable, GloamGame)
+
+public:
+  // Not read natively.
+  BYTE mReserved[16] = {};
+
+  FString GetSpawnerTypeName() const override { return TEXT("NPC"); }
+
+protected:
+  UBOOL AcceptsSpawnPoint(const UWaypointAttribute_SpawnPoint* _Point) const override;
+};
+
+// Spawns light-weight NPCs (AGloamNPCLite).
+class AWaypointNPCSpawnerLite : public AWaypointNPCSpawnerBase {
+  DECLARE_CLASS(AWaypointNPCSpawnerLite, AWaypointNPCSpawnerBase, CLASS_Placeable, GloamGame)
+
+public:
+  TArray<AGloamNPCLite*> mSpawnedNPCLites;
+
+  FString GetSpawnerTypeName() const override { return TEXT("NPCLite"); }
+  AActor* GetDefaultSpawnedPawn() override;
+  void AddSpawnedNPCLite(AGloamNPCLite* _NPCLite);
+  INT RemoveSpawnedNPCLite(AGloamNPCLite* _NPCLite);
+  void ClearComponents() override;
+  UBOOL AcceptsAttribute(UWaypointAttribute* _Attribute) override;
+
+protected:
+  UBOOL AcceptsSpawnPoint(const UWaypointAttribute_SpawnPoint* _Point) const override;
 };
 
 // One attachment of a spawn point: the slot (0 to 6) and the actor template spawned there.
@@ -99,7 +208,7 @@ public:
     SPAWNPOINT2_Bit4 = 1u << 4,
   };
   enum : DWORD {
-    // Bit of mStateFlags: its NPC is spawned (cleared when it is despawned).
+    // Bit of mStateFlags: a controller was made for its NPC (cleared when it is despawned).
     SPAWNPOINTSTATE_Spawned = 1u << 2,
   };
   enum { NumAttachmentSlots = 7 };
@@ -126,6 +235,7 @@ public:
 
   // The owner as a spawner; null when the owner is none or no spawner.
   AWaypointNPCSpawnerBase* GetOwnerSpawner() const override;
+  UGloamNPCDefinition* GetNPCDefinitionOverride() const override { return mNPCDefinition; }
 
   // Its table is the regular NPCs' by default.
   void PostInitProperties() override;

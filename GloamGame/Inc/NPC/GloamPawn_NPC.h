@@ -180,7 +180,7 @@ class AGloamPawn_NPC : public AGloamPawn_NPCInterface,
                        public IGloamHitReactionSystemInterface,
                        public IGloamBarkRequesterInterface,
                        public IGloamElementNotification,
-                       public IGloamAIInitializedActor {
+                       public IGloamAIInitializedActorInterface {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn_NPCInterface, 0, GloamGame)
 
 public:
@@ -1564,11 +1564,10 @@ public:
   // -- As an actor whose AI starts after it begins play ---------------------------------------------
   // Told once its AI has started.
   TArray<UGloamSeqAct_AILatent*> mInitListeners;
-  void AddAIInitializationListener(UGloamSeqAct_AILatent* _Listener) override { RegisterInitListener(_Listener); }
   // Once its AI has started a new listener is told at once: nothing would tell it later.
-  virtual void RegisterInitListener(UGloamSeqAct_AILatent* _Listener);
+  void RegisterInitListener(UGloamSeqAct_AILatent* _Listener) override;
   // Every listener, in order, hears that its AI has started; the list is emptied.
-  virtual void CallInitListeners();
+  void CallInitListeners() override;
 
   // -- Animation-tree state variables ------------------------------------------------------------
   enum : DWORD {

@@ -371,7 +371,9 @@ UBOOL AGloamAIController::IsReadyForInitialization() {
   }
   AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
   if (IsGone(NPC) || !NPC->bInitialized || !NPC->IsReadyForInitialization()) return FALSE;
-  if (AWaypointNPCSpawnerBase* Spawner = mSpawnPoint ? mSpawnPoint->GetOwnerSpawner() : nullptr) Spawner->NotifyPawnReady(NPC);
+  // The spawner hears of its NPC once; one restored from a record was heard of before it was saved.
+  AWaypointNPCSpawnerBase* Spawner = mSpawnPoint ? mSpawnPoint->GetOwnerSpawner() : nullptr;
+  if (Spawner && !Spawner->mSpawned) Spawner->OnNPCSpawned(NPC);
   return TRUE;
 }
 

@@ -28,7 +28,9 @@ void AGloamAIController::SpawnPawn(FName _Name) {
   // A restored controller knows its spawn point only by its spawner's path and its own name.
   if (mRecord.bIsValid && !mSpawnPoint) {
     auto* Spawner = FindObject<AWaypointNPCSpawnerBase>(ANY_PACKAGE, *mRecord.mSpawnerName.ToString());
-    if (IsLiveSpawner(Spawner) && Spawner->bHasBegunPlay) mSpawnPoint = Spawner->FindSpawnPoint(mRecord.mSpawnPointName);
+    if (IsLiveSpawner(Spawner) && Spawner->bHasBegunPlay) {
+      mSpawnPoint = Cast<UWaypointAttribute_SpawnPointNPC>(Spawner->FindSpawnPointByName(mRecord.mSpawnPointName.ToString()));
+    }
   }
   // Without one the readiness test tries again next frame.
   if (!mSpawnPoint) return;
@@ -43,7 +45,11 @@ void AGloamAIController::SpawnPawn(FName _Name) {
     SpawnRotation = mRecord.mRotation;
   }
   FName PawnName = _Name;
-  if (PawnName == NAME_None && Spawner) PawnName = FName(*Spawner->GetNextPawnName());
+  if (PawnName == NAME_None && Spawner) {
+    FString SpawnedName;
+    Spawner->GetSpawnedNPCName(SpawnedName);
+    PawnName = FName(*SpawnedName);
+  }
 
   UGloamNPCSkinningDefinition* Skinning = Cast<UGloamNPCSkinningDefinition>(mSpawnPoint->mSkinningDefinition);
   UGloamNPCDefinition* Definition = mSpawnPoint->mNPCDefinition;
@@ -67,7 +73,7 @@ void AGloamAIController::SpawnPawn(FName _Name) {
   FGuid& Guid = NPC->ActorGuid;
   if (Spawner) {
     Guid = Spawner->mGuid;
-    Spawner->RegisterPawn(NPC);
+    Spawner->AddSpawnedNPC(NPC);
   }
   NPC->mSpawner = Spawner;
   if (mRecord.bIsValid) {
@@ -134,10 +140,12 @@ void AGloamAIController::DespawnPawn() {
   // The old name is free at once for the spawner's next pawn, even before this one is collected.
   NPC->Rename(*UObject::MakeUniqueObjectName(NPC->GetOuter(), NPC->GetClass()).ToString(), nullptr, REN_DoNotDirty);
   if (World->DestroyActor(NPC, FALSE, FALSE)) {
-    Spawner->mHasDespawned = 1;
-    Spawner->ResetSpawnTimer(0.f);
-    Spawner->ForgetPawn(NPC);
-    Spawner->mDespawnedNames.AddItem(OldName);
+    // The spawner waits again, with permission, and its next NPC takes this one's name.
+    Spawner->mSpawnEnabled = 1;
+    Spawner->SetSpawned(FALSE);
+    Spawner->RemoveSpawnedNPC(NPC);
+    Spawner->mNPCNames.AddItem(OldName);
+    mSpawnPoint->mRequested = 0;
     mSpawnPoint->mStateFlags &= ~UWaypointAttribute_SpawnPointNPC::SPAWNPOINTSTATE_Spawned;
   } else {
     NPC->Rename(*OldName, nullptr, REN_DoNotDirty);

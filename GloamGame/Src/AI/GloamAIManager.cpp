@@ -475,14 +475,16 @@ void UGloamAIManager::TickCooldowns(FLOAT _DeltaSeconds) {
 void UGloamAIManager::TickSpawnQueue() {
   mSpawnCount = 0;
   for (INT Index = 0; Index < mSpawnQueue.Num() && mSpawnCount < mSpawnLimit;) {
-    AActor* Spawner = mSpawnQueue(Index);
-    // A spawner that went away, or whose NPCs all exist, has nothing left to spawn.
-    auto* NPCSpawner = Cast<AWaypointNPCSpawnerBase>(Spawner);
-    if (!IsLiveActor(Spawner) || !NPCSpawner || !NPCSpawner->FindSpawnPointToSpawn()) {
+    UWaypointAttribute_SpawnPoint* Point = mSpawnQueue(Index);
+    AWaypointNPCSpawnerBase* Spawner = Point ? Point->GetOwnerSpawner() : nullptr;
+    // A spawner that went away has nothing to spawn; nor has a point whose NPC has a controller
+    // already (restored from a record, or spawned by other means).
+    auto* NPCPoint = Cast<UWaypointAttribute_SpawnPointNPC>(Point);
+    if (!IsLiveActor(Spawner) || !NPCPoint || Spawner->IsSpawnPointClaimed(NPCPoint)) {
       mSpawnQueue.Remove(Index);
       continue;
     }
-    if (SpawnFromSpawner(Spawner)) {
+    if (SpawnFromSpawnPoint(Point)) {
       ++mSpawnCount;
       mSpawnQueue.Remove(Index);
       continue;
@@ -491,12 +493,18 @@ void UGloamAIManager::TickSpawnQueue() {
   }
 }
 
-UBOOL UGloamAIManager::SpawnFromSpawner(AActor* _Spawner) {
-  auto* Spawner = Cast<AWaypointNPCSpawnerBase>(_Spawner);
-  UWaypointAttribute_SpawnPointNPC* Point = Spawner ? Spawner->FindSpawnPointToSpawn() : nullptr;
+UBOOL UGloamAIManager::SpawnFromSpawnPoint(UWaypointAttribute_SpawnPoint* _SpawnPoint) {
+  auto* Point = Cast<UWaypointAttribute_SpawnPointNPC>(_SpawnPoint);
+  AWaypointNPCSpawnerBase* Spawner = Point ? Point->GetOwnerSpawner() : nullptr;
   // The controller spawns its pawn when the engine first asks whether it is ready.
-  return Point && Spawner->SpawnController(Point) != nullptr;
+  return Spawner && Spawner->SpawnController(Point) != nullptr;
 }
+
+void UGloamAIManager::AddSpawnRequest(UWaypointAttribute_SpawnPoint* _SpawnPoint) {
+  if (_SpawnPoint) mSpawnQueue.AddUniqueItem(_SpawnPoint);
+}
+
+void UGloamAIManager::RemoveSpawnRequest(UWaypointAttribute_SpawnPoint* _SpawnPoint) { mSpawnQueue.RemoveItem(_SpawnPoint); }
 
 void UGloamAIManager::UpdateHeroDistanceFlags() {
   if (!mHero) return;

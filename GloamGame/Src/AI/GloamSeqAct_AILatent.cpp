@@ -17,10 +17,10 @@ void UGloamSeqAct_AILatent::Activated() {
 UBOOL UGloamSeqAct_AILatent::UpdateOp(FLOAT /*_DeltaTime*/) { return mWaitedActors.Num() == 0; }
 
 void UGloamSeqAct_AILatent::WaitForActorInitialization(AActor* _Actor) {
-  IGloamAIInitializedActor* AI = InterfaceCast<IGloamAIInitializedActor>(_Actor);
+  IGloamAIInitializedActorInterface* AI = InterfaceCast<IGloamAIInitializedActorInterface>(_Actor);
   if (!AI || _Actor->IsPendingKillActor() || mWaitedActors.ContainsItem(_Actor)) return;
   mWaitedActors.AddItem(_Actor);
-  AI->AddAIInitializationListener(this);
+  AI->RegisterInitListener(this);
 }
 
 void UGloamSeqAct_AILatent::WaitForActorsInitialization(const TArray<UObject*>& _Objects) {

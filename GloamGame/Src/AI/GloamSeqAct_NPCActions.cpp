@@ -219,7 +219,7 @@ void UDEPRECATED_GloamSeqAct_SetNPCContainer::GatherNPCs(TArray<AGloamPawn_NPC*>
     if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Object)) {
       _OutNPCs.AddItem(NPC);
     } else if (const AWaypointNPCSpawnerBase* Spawner = Cast<AWaypointNPCSpawnerBase>(Object)) {
-      _OutNPCs = Spawner->mSpawnedPawns;
+      _OutNPCs = Spawner->mSpawnedNPCs;
     }
   }
 }

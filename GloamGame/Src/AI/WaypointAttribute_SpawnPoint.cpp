@@ -24,6 +24,9 @@ IMPLEMENT_CLASS(UWaypointAttribute_SpawnPoint) {
   PROPERTY(mAnimationDefinitionName, CPF_Transient);
   PROPERTY_INT(mResolveFlags, CPF_Transient);
   PROPERTY(mBarkAssetDBs, CPF_Transient);
+  PROPERTY(mSpawnDelay, CPF_Edit);
+  PROPERTY_BOOL(mArmed, CPF_Edit);
+  PROPERTY_BOOL(mRequested, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UWaypointAttribute_SpawnPointNPCLite) {}

@@ -1,30 +1,59 @@
 #include "WaypointNPCSpawner.h"
 
-#include "GloamNPCDefinition.h"
-#include "GloamNPCDefinitionPackages.h"
-#include "GloamNPCSkinningDefinition.h"
+#include "FMemStack.h"
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
 #include "GloamAIPuppetController.h"
 #include "GloamGameInfo.h"
+#include "GloamNPCDefinition.h"
+#include "GloamNPCDefinitionPackages.h"
+#include "GloamNPCLite.h"
+#include "GloamNPCSkinningDefinition.h"
+#include "GloamOnDemandStreaming.h"
 #include "GloamPawn_NPC.h"
+#include "GloamSeqEvt_WaypointNPCSpawned.h"
 #include "UnClassBuilder.h"
+#include "UnCollision.h"
+#include "UnController.h"
 #include "UnLevel.h"
+#include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnTrigger.h"
 #include "UnWorld.h"
+#include "UnWorldInfo.h"
 
-IMPLEMENT_CLASS(AWaypointNPCSpawnerBase) {
-  PROPERTY(mReadyPawns, CPF_Transient);
-  PROPERTY(mSpawnedPawns, CPF_Transient);
-  PROPERTY(mDespawnedNames);
-  PROPERTY(mPawnCounter);
-  PROPERTY(mSpawnTimer);
-  PROPERTY_BOOL(mHasDespawned);
-  PROPERTY(mPreviewMesh, CPF_Transient);
-  PROPERTY(mIcon, CPF_Transient);
+IMPLEMENT_STRUCT(FWaypointNPCSpawnerRecord, GloamGame) {
+  PROPERTY_INT(mSpawnFlags);
+  PROPERTY(mSpawnDelay);
+  PROPERTY_INT(mEnableFlags);
 }
 
-IMPLEMENT_CLASS(AWaypointNPCSpawner) {}
+IMPLEMENT_CLASS(AWaypointNPCSpawnerBase) {
+  IMPLEMENTS(IGloamAIInitializedActorInterface);
+  PROPERTY(mSpawnMode, CPF_Edit);
+  PROPERTY_INT(mRevisitMask, CPF_Edit);
+  PROPERTY_BOOL(mSpawnEnabled, CPF_Edit);
+  PROPERTY_BOOL(mSpawned);
+  PROPERTY(mSpawnCylinder);
+  PROPERTY(mBlockedIndicator);
+  PROPERTY(mSpawnDelay);
+  PROPERTY(mSpawnedNPCs, CPF_Transient);
+  PROPERTY(mSpawnCount);
+  PROPERTY(mNPCNames);
+  PROPERTY(mInitListeners, CPF_Transient);
+  PROPERTY(mPreviewMesh, CPF_Transient);
+  PROPERTY(mIcon, CPF_Transient);
+  INNER_STRUCT(CheckpointRecord, FWaypointNPCSpawnerRecord);
+  INNER_STRUCT(PersistentRecord, FWaypointNPCSpawnerRecord);
+  NATIVE(CreatePersistentRecord);
+  NATIVE(ApplyPersistentRecord);
+  NATIVE(CreateCheckpointRecord);
+  NATIVE(ApplyCheckpointRecord);
+}
+
+IMPLEMENT_CLASS(AWaypointNPCSpawner) { PROPERTY(mReserved); }
+
+IMPLEMENT_CLASS(AWaypointNPCSpawnerLite) { PROPERTY(mSpawnedNPCLites, CPF_Transient); }
 
 IMPLEMENT_STRUCT(FGloamNPCAttachment, GloamGame) {
   PROPERTY(mSlot, CPF_Edit);
@@ -50,10 +79,6 @@ namespace {
 
 UBOOL IsLiveController(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor() && !_Actor->HasAnyFlags(RF_Unreachable); }
 
-UBOOL IsMarkedSpawned(const UWaypointAttribute_SpawnPointNPC* _Point) {
-  return (_Point->mStateFlags & UWaypointAttribute_SpawnPointNPC::SPAWNPOINTSTATE_Spawned) != 0;
-}
-
 // The controller class its NPC definition names; the planning controller by default.
 UClass* ControllerClassOf(const UWaypointAttribute_SpawnPointNPC* _Point) {
   const UGloamNPCDefinition* Definition = _Point->mNPCDefinition;
@@ -64,73 +89,28 @@ UClass* ControllerClassOf(const UWaypointAttribute_SpawnPointNPC* _Point) {
   return Class;
 }
 
+// The value of the decimal digits that end the text, 0 without any. Kept below 10^9: the names it
+// numbers print it as a 32-bit signed value, which a long run of digits would overflow.
+INT TrailingNumber(const FString& _Text) {
+  const TCHAR* Text = *_Text;
+  INT Start = _Text.Len();
+  while (Start > 0 && Text[Start - 1] >= '0' && Text[Start - 1] <= '9') --Start;
+  constexpr INT Modulus = 1000000000;
+  INT Value = 0;
+  for (INT Index = Start; Index < _Text.Len(); ++Index) Value = (INT)(((SQWORD)Value * 10 + (Text[Index] - '0')) % Modulus);
+  return Value;
+}
+
+UGloamAIManager* GetAIManager() { return GCurrentGameInfo ? GCurrentGameInfo->AIManager : nullptr; }
+
 }  // namespace
 
-void AWaypointNPCSpawnerBase::NotifyPawnReady(AGloamPawn_NPC* _Pawn) {
-  if (_Pawn) mReadyPawns.AddUniqueItem(_Pawn);
-}
+// == Life ==================================================================================================
 
-FString AWaypointNPCSpawnerBase::GetNextPawnName() {
-  if (mDespawnedNames.Num() > 0) {
-    const FString Name = mDespawnedNames(0);
-    mDespawnedNames.Remove(0);
-    return Name;
-  }
-  // A made-up name another actor of the level already has would make the spawn pick a unique one.
-  ULevel* Level = GetLevel();
-  FString Name;
-  do {
-    Name = FString::Printf(TEXT("%s_NPC%d"), *GetName(), mPawnCounter++);
-  } while (Level && UObject::StaticFindObjectFast(AActor::StaticClass(), Level, FName(*Name)));
-  return Name;
-}
-
-void AWaypointNPCSpawnerBase::RegisterPawn(AGloamPawn_NPC* _Pawn) {
-  if (_Pawn) mSpawnedPawns.AddUniqueItem(_Pawn);
-}
-
-void AWaypointNPCSpawnerBase::ForgetPawn(AGloamPawn_NPC* _Pawn) {
-  mSpawnedPawns.RemoveItem(_Pawn);
-  mReadyPawns.RemoveItem(_Pawn);
-}
-
-UWaypointAttribute_SpawnPointNPC* AWaypointNPCSpawnerBase::FindSpawnPoint(FName _Name) const {
-  for (UWaypointAttribute* Attribute : mAttributes) {
-    auto* Point = Cast<UWaypointAttribute_SpawnPointNPC>(Attribute);
-    if (Point && Point->GetFName() == _Name) return Point;
-  }
-  return nullptr;
-}
-
-UWaypointAttribute_SpawnPointNPC* AWaypointNPCSpawnerBase::FindSpawnPointToSpawn() const {
-  const FName SpawnerPath(*GetPathName());
-  for (UWaypointAttribute* Attribute : mAttributes) {
-    auto* Point = Cast<UWaypointAttribute_SpawnPointNPC>(Attribute);
-    if (!Point || IsMarkedSpawned(Point)) continue;
-    UBOOL bClaimed = FALSE;
-    for (TObjectIterator<AGloamAIController> It; It && !bClaimed; ++It) {
-      const AGloamAIController* Controller = *It;
-      if (Controller->IsTemplate() || !IsLiveController(Controller)) continue;
-      const FGloamAIControllerRecord& Record = Controller->mRecord;
-      bClaimed = Controller->mSpawnPoint == Point ||
-                 (Record.bIsValid && Record.mSpawnerName == SpawnerPath && Record.mSpawnPointName == Point->GetFName());
-    }
-    if (!bClaimed) return Point;
-  }
-  return nullptr;
-}
-
-AGloamAIController* AWaypointNPCSpawnerBase::SpawnController(UWaypointAttribute_SpawnPointNPC* _SpawnPoint) {
-  UWorld* World = GetWorld();
-  // A point still waiting for its NPC package has no definitions to spawn from yet.
-  if (!_SpawnPoint || !World || !_SpawnPoint->IsReady()) return nullptr;
-  // The controller stands where its pawn will: the pawn spawns at the controller's place.
-  auto* Controller = Cast<AGloamAIController>(
-      World->SpawnActor(ControllerClassOf(_SpawnPoint), NAME_None, Location, Rotation, nullptr, TRUE, FALSE, this));
-  if (!Controller) return nullptr;
-  Controller->SetSpawnPoint(_SpawnPoint);
-  _SpawnPoint->mStateFlags |= UWaypointAttribute_SpawnPointNPC::SPAWNPOINTSTATE_Spawned;
-  return Controller;
+void AWaypointNPCSpawnerBase::PostLoad() {
+  Super::PostLoad();
+  // Its editor components (preview, icon, indicators) have no place in play.
+  Components.Empty();
 }
 
 void AWaypointNPCSpawnerBase::AdoptItems() {
@@ -145,33 +125,336 @@ void AWaypointNPCSpawnerBase::AdoptItems() {
   }
 }
 
+UBOOL AWaypointNPCSpawnerBase::MayInitialize() {
+  const UWaypointAttribute_SpawnPoint* Point = FindSpawnPoint();
+  return Super::MayInitialize() && Point && Point->IsReady();
+}
+
+UBOOL AWaypointNPCSpawnerBase::IsReadyForInitialization() {
+  if (!Super::IsReadyForInitialization()) return FALSE;
+  UGloamNPCDefinition* Definition = nullptr;
+  UGloamNPCSkinningDefinition* Skinning = nullptr;
+  GetNPCDefinitions(Definition, Skinning);
+  if (Definition && Skinning) {
+    AddNPCAssetReferences(this, Definition, Skinning);
+    mbHoldsAssetReferences = TRUE;
+  }
+  return TRUE;
+}
+
 void AWaypointNPCSpawnerBase::PostBeginPlay() {
   Super::PostBeginPlay();
   for (UWaypointAttribute* Attribute : mAttributes) {
     auto* Point = Cast<UWaypointAttribute_SpawnPointNPC>(Attribute);
     if (Point && !Point->mOwner.GetObject()) Point->mOwner = this;
   }
-  // A map's own spawners begin play before its game makes its managers: the game queues them then.
-  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  if (Game) QueueSpawns(Game->AIManager);
+  if (mSpawnDelay == -1.f) {
+    const UWaypointAttribute_SpawnPoint* Point = FindSpawnPoint();
+    mSpawnDelay = Point ? Max(Point->mSpawnDelay, 0.f) : 0.f;
+  }
+  // It spawns once initialised: when its spawn point is ready and its NPC's levels are held.
+  AController::AddPendingInitialization(this);
 }
 
-void AWaypointNPCSpawnerBase::QueueSpawns(UGloamAIManager* _Manager) {
-  if (!_Manager) return;
+void AWaypointNPCSpawnerBase::ClearComponents() {
+  Super::ClearComponents();
+  mSpawnedNPCs.Empty();
+  mInitListeners.Empty();
+  mSpawnCount = 0;
+  UWaypointAttribute_SpawnPoint* Point = FindSpawnPoint();
+  if (UGloamAIManager* Manager = GetAIManager(); Manager && Point) Manager->RemoveSpawnRequest(Point);
+  if (mbHoldsAssetReferences) {
+    UGloamNPCDefinition* Definition = nullptr;
+    UGloamNPCSkinningDefinition* Skinning = nullptr;
+    GetNPCDefinitions(Definition, Skinning);
+    ReleaseNPCAssetReferences(this, Definition, Skinning);
+    mbHoldsAssetReferences = FALSE;
+  }
+}
+
+void AWaypointNPCSpawnerBase::PostEditChangeProperty(FPropertyChangedEvent& _Event) {
+  Super::PostEditChangeProperty(_Event);
+  if (GetWorld()) CheckSpawnLocation();
+}
+
+UBOOL AWaypointNPCSpawnerBase::AcceptsAttribute(UWaypointAttribute* _Attribute) {
+  if (auto* Point = Cast<UWaypointAttribute_SpawnPoint>(_Attribute); Point && !AcceptsSpawnPoint(Point)) return FALSE;
+  return Super::AcceptsAttribute(_Attribute);
+}
+
+UBOOL AWaypointNPCSpawner::AcceptsSpawnPoint(const UWaypointAttribute_SpawnPoint* _Point) const {
+  return _Point->IsA(UWaypointAttribute_SpawnPointNPC::StaticClass());
+}
+
+UBOOL AWaypointNPCSpawnerLite::AcceptsSpawnPoint(const UWaypointAttribute_SpawnPoint* _Point) const {
+  return _Point->IsA(UWaypointAttribute_SpawnPointNPCLite::StaticClass());
+}
+
+UBOOL AWaypointNPCSpawnerLite::AcceptsAttribute(UWaypointAttribute* _Attribute) {
+  // Light NPCs have no duties.
+  if (_Attribute && _Attribute->IsA(UWaypointAttribute_Duty::StaticClass())) return FALSE;
+  return Super::AcceptsAttribute(_Attribute);
+}
+
+// == Saved state ===========================================================================================
+
+void AWaypointNPCSpawnerBase::CreatePersistentRecord(FWaypointNPCSpawnerRecord& _OutRecord) {
+  _OutRecord.mSpawnFlags = (_OutRecord.mSpawnFlags & ~1u) | (mSpawned ? 1u : 0u);
+  _OutRecord.mSpawnDelay = mSpawnDelay;
+  _OutRecord.mEnableFlags = (_OutRecord.mEnableFlags & ~1u) | (mSpawnEnabled ? 1u : 0u);
+}
+
+void AWaypointNPCSpawnerBase::ApplyPersistentRecord(const FWaypointNPCSpawnerRecord& _Record) {
+  mSpawned = (_Record.mSpawnFlags & 1u) ? 1 : 0;
+  mSpawnDelay = _Record.mSpawnDelay;
+  mSpawnEnabled = (_Record.mEnableFlags & 1u) ? 1 : 0;
+  SetTickIsDisabled(mSpawned);
+}
+
+void AWaypointNPCSpawnerBase::CreateCheckpointRecord(FWaypointNPCSpawnerRecord& _OutRecord) { CreatePersistentRecord(_OutRecord); }
+
+void AWaypointNPCSpawnerBase::ApplyCheckpointRecord(const FWaypointNPCSpawnerRecord& _Record) { ApplyPersistentRecord(_Record); }
+
+// == Spawning ==============================================================================================
+
+UBOOL AWaypointNPCSpawnerBase::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
+  TickSpawn(_DeltaSeconds);
+  return Super::Tick(_DeltaSeconds, _TickType);
+}
+
+UBOOL AWaypointNPCSpawnerBase::MaySpawnNow() const {
+  switch (mSpawnMode) {
+    case SPAWNMODE_Always:
+      return TRUE;
+    case SPAWNMODE_Revisits: {
+      const UWorld* World = GetWorld();
+      const AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr;
+      return Info && (mRevisitMask & (DWORD)Info->mCurrentSoftRevisitValue) != 0;
+    }
+    default:
+      return mSpawnEnabled;
+  }
+}
+
+void AWaypointNPCSpawnerBase::TickSpawn(FLOAT _DeltaSeconds) {
+  if (!IsEnabled() || !IsActorInitialized() || !MaySpawnNow() || mSpawned) return;
+  if (mSpawnDelay > 0.f) {
+    mSpawnDelay -= _DeltaSeconds;
+    return;
+  }
+  mSpawnDelay = 0.f;
+  UWaypointAttribute_SpawnPoint* Point = FindSpawnPoint();
+  if (!Point || Point->mRequested || !Point->mArmed) return;
+  // Asked once: the NPC may take a few frames to appear.
+  if (UGloamAIManager* Manager = GetAIManager()) Manager->AddSpawnRequest(Point);
+  Point->mRequested = 1;
+}
+
+void AWaypointNPCSpawnerBase::GetNPCDefinitions(UGloamNPCDefinition*& _OutDefinition,
+                                                UGloamNPCSkinningDefinition*& _OutSkinning) const {
+  _OutDefinition = nullptr;
+  _OutSkinning = nullptr;
+  const UWaypointAttribute_SpawnPoint* Point = FindSpawnPoint();
+  if (!Point || !Point->mSkinningDefinition) return;
+  // A light NPC's definitions are of other kinds: they name no levels.
+  _OutSkinning = Cast<UGloamNPCSkinningDefinition>(Point->mSkinningDefinition);
+  _OutDefinition = Point->GetNPCDefinitionOverride();
+  if (!_OutDefinition && _OutSkinning) _OutDefinition = _OutSkinning->mDefaultNPCDefinition;
+  if (!_OutDefinition || !_OutSkinning) {
+    _OutDefinition = nullptr;
+    _OutSkinning = nullptr;
+  }
+}
+
+void AWaypointNPCSpawnerBase::CheckSpawnLocation() {
+  UWorld* World = GetWorld();
+  AActor* Archetype = GetSpawnedPawnArchetype();
+  if (!World || !mSpawnCylinder) return;
+  const auto* Collision = Cast<UCylinderComponent>(Archetype ? Archetype->CollisionComponent : nullptr);
+  const FLOAT Radius = Collision ? Collision->CollisionRadius : 0.f;
+  const FLOAT Height = Collision ? Collision->CollisionHeight : 0.f;
+  FVector TestLocation = Location + mSpawnCylinder->Translation;
+  const FVector Extent(Radius, Radius, Height);
+
+  UBOOL bFree = TRUE;
+  {
+    FMemMark Mark(GMainThreadMemStack);
+    for (FCheckResult* Hit = World->MultiPointCheck(GMainThreadMemStack, TestLocation, Extent, TRACE_Actors | TRACE_Movers, this);
+         Hit && bFree; Hit = Hit->GetNext()) {
+      const AActor* Other = Hit->Actor;
+      if (!Other || Other == Archetype || Other == this || Other->IsA(ATrigger::StaticClass())) continue;
+      if (Other->IsA(AWaypointNPCSpawnerBase::StaticClass()) || !Archetype || Archetype->IsBlockedBy(Other)) bFree = FALSE;
+    }
+  }
+  if (bFree) bFree = World->FindSpot(Extent, TestLocation, Archetype && Archetype->bCollideComplex);
+  if (!mBlockedIndicator || (bFree && mBlockedIndicator->HiddenEditor)) return;
+  mBlockedIndicator->HiddenEditor = bFree ? 1 : 0;
+}
+
+AActor* AWaypointNPCSpawnerBase::GetDefaultSpawnedPawn() { return AGloamPawn_NPC::StaticClass()->GetDefaultObject<AActor>(); }
+
+AActor* AWaypointNPCSpawnerLite::GetDefaultSpawnedPawn() { return AGloamNPCLite::StaticClass()->GetDefaultObject<AActor>(); }
+
+AActor* AWaypointNPCSpawnerBase::GetSpawnedPawnArchetype() {
+  const UWaypointAttribute_SpawnPoint* Point = FindSpawnPoint();
+  if (Point && Point->mSkinningDefinition) {
+    UGloamNPCDefinition* Definition = Point->GetNPCDefinitionOverride();
+    if (!Definition) {
+      if (const auto* Skinning = Cast<UGloamNPCSkinningDefinition>(Point->mSkinningDefinition)) Definition = Skinning->mDefaultNPCDefinition;
+    }
+    if (Definition && Definition->mPawnClass) return Definition->mPawnClass->GetDefaultObject<AActor>();
+  }
+  return GetDefaultSpawnedPawn();
+}
+
+void AWaypointNPCSpawnerBase::GetSpawnedNPCName(FString& _OutName) {
+  if (mNPCNames.Num() > 0) {
+    _OutName = mNPCNames.Last();
+    mNPCNames.Remove(mNPCNames.Num() - 1);
+    return;
+  }
+  const INT Number = TrailingNumber(GetName());
+  // A name another actor of the level holds would make the spawn fail: spawners whose names end in
+  // the same digits (or in none) number on past each other's NPCs.
+  const ULevel* Level = GetLevel();
+  do {
+    _OutName = FString::Printf(TEXT("%s_%d0%d"), *GetSpawnerTypeName(), Number, mSpawnCount);
+    ++mSpawnCount;
+  } while (Level && UObject::StaticFindObjectFast(nullptr, const_cast<ULevel*>(Level), FName(*_OutName)));
+}
+
+UWaypointAttribute_SpawnPoint* AWaypointNPCSpawnerBase::FindSpawnPoint(INT& _InOutIndex) const {
+  for (INT Index = Max(_InOutIndex, 0); Index < mAttributes.Num(); ++Index) {
+    if (auto* Point = Cast<UWaypointAttribute_SpawnPoint>(mAttributes(Index))) {
+      _InOutIndex = Index;
+      return Point;
+    }
+  }
+  return nullptr;
+}
+
+UWaypointAttribute_SpawnPoint* AWaypointNPCSpawnerBase::FindSpawnPointByName(const FString& _Name) const {
   for (UWaypointAttribute* Attribute : mAttributes) {
-    auto* Point = Cast<UWaypointAttribute_SpawnPointNPC>(Attribute);
-    if (Point && !IsMarkedSpawned(Point)) _Manager->mSpawnQueue.AddItem(this);
+    auto* Point = Cast<UWaypointAttribute_SpawnPoint>(Attribute);
+    if (Point && Point->GetName().Equals(_Name)) return Point;
+  }
+  return nullptr;
+}
+
+UBOOL AWaypointNPCSpawnerBase::IsSpawnPointArmed() const {
+  const UWaypointAttribute_SpawnPoint* Point = FindSpawnPoint();
+  return Point && Point->mArmed;
+}
+
+void AWaypointNPCSpawnerBase::AddSpawnedNPC(AGloamPawn_NPC* _Pawn) {
+  mSpawnedNPCs.AddItem(_Pawn);
+  CallInitListeners();
+}
+
+INT AWaypointNPCSpawnerBase::RemoveSpawnedNPC(AGloamPawn_NPC* _Pawn) {
+  INT Removed = 0;
+  for (INT Index = 0; Index < mSpawnedNPCs.Num();) {
+    if (mSpawnedNPCs(Index) != _Pawn) {
+      ++Index;
+      continue;
+    }
+    mSpawnedNPCs(Index) = mSpawnedNPCs.Last();
+    mSpawnedNPCs.Remove(mSpawnedNPCs.Num() - 1);
+    ++Removed;
+  }
+  return Removed;
+}
+
+void AWaypointNPCSpawnerLite::AddSpawnedNPCLite(AGloamNPCLite* _NPCLite) {
+  mSpawnedNPCLites.AddItem(_NPCLite);
+  CallInitListeners();
+}
+
+INT AWaypointNPCSpawnerLite::RemoveSpawnedNPCLite(AGloamNPCLite* _NPCLite) {
+  INT Removed = 0;
+  for (INT Index = 0; Index < mSpawnedNPCLites.Num();) {
+    if (mSpawnedNPCLites(Index) != _NPCLite) {
+      ++Index;
+      continue;
+    }
+    mSpawnedNPCLites(Index) = mSpawnedNPCLites.Last();
+    mSpawnedNPCLites.Remove(mSpawnedNPCLites.Num() - 1);
+    ++Removed;
+  }
+  return Removed;
+}
+
+void AWaypointNPCSpawnerLite::ClearComponents() {
+  Super::ClearComponents();
+  mSpawnedNPCLites.Empty();
+}
+
+void AWaypointNPCSpawnerBase::SetSpawned(UBOOL _bSpawned) {
+  mSpawned = _bSpawned ? 1 : 0;
+  SetTickIsDisabled(_bSpawned);
+}
+
+void AWaypointNPCSpawnerBase::OnNPCSpawned(AActor* _NPC) {
+  SetSpawned(TRUE);
+  // A copy: an op the event starts may add or remove events.
+  const TArray<UObject*> Events = GeneratedEvents;
+  for (UObject* Object : Events) {
+    if (auto* Event = Cast<UGloamSeqEvt_WaypointNPCSpawned>(Object)) Event->NotifyNPCSpawned(this, _NPC);
   }
 }
 
-void AWaypointNPCSpawnerBase::QueueSpawnersInPlay(UWorld* _World, UGloamAIManager* _Manager) {
-  if (!_World || !_Manager) return;
-  for (FActorIterator It(_World); It; ++It) {
-    auto* Spawner = Cast<AWaypointNPCSpawnerBase>(*It);
-    // One that began play under a running game is in the queue already.
-    if (!Spawner || !Spawner->bHasBegunPlay || Spawner->IsPendingKillActor() || _Manager->mSpawnQueue.ContainsItem(Spawner)) continue;
-    Spawner->QueueSpawns(_Manager);
+UWaypointAttribute_SpawnPoint* AWaypointNPCSpawnerBase::Rearm() {
+  mSpawnEnabled = 0;
+  mSpawned = 0;
+  mSpawnMode = SPAWNMODE_Permitted;
+  SetTickIsDisabled(FALSE);
+  UWaypointAttribute_SpawnPoint* Point = FindSpawnPoint();
+  if (Point) Point->mRequested = 0;
+  return Point;
+}
+
+void AWaypointNPCSpawnerBase::RegisterInitListener(UGloamSeqAct_AILatent* _Listener) {
+  if (_Listener) mInitListeners.AddItem(_Listener);
+}
+
+void AWaypointNPCSpawnerBase::CallInitListeners() {
+  // A listener that registers again while it hears waits for the next NPC.
+  const TArray<UGloamSeqAct_AILatent*> Listeners = mInitListeners;
+  mInitListeners.Empty();
+  for (UGloamSeqAct_AILatent* Listener : Listeners) {
+    if (Listener) Listener->OnActorAIInitialized(this);
   }
+}
+
+// == The AI manager's side =================================================================================
+
+UBOOL AWaypointNPCSpawnerBase::IsSpawnPointClaimed(const UWaypointAttribute_SpawnPointNPC* _Point) const {
+  if (!_Point) return FALSE;
+  if (_Point->mStateFlags & UWaypointAttribute_SpawnPointNPC::SPAWNPOINTSTATE_Spawned) return TRUE;
+  const FName SpawnerPath(*GetPathName());
+  for (TObjectIterator<AGloamAIController> It; It; ++It) {
+    const AGloamAIController* Controller = *It;
+    if (Controller->IsTemplate() || !IsLiveController(Controller)) continue;
+    const FGloamAIControllerRecord& Record = Controller->mRecord;
+    if (Controller->mSpawnPoint == _Point ||
+        (Record.bIsValid && Record.mSpawnerName == SpawnerPath && Record.mSpawnPointName == _Point->GetFName())) {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+AGloamAIController* AWaypointNPCSpawnerBase::SpawnController(UWaypointAttribute_SpawnPointNPC* _SpawnPoint) {
+  UWorld* World = GetWorld();
+  // A point still waiting for its NPC package has no definitions to spawn from yet.
+  if (!_SpawnPoint || !World || !_SpawnPoint->IsReady()) return nullptr;
+  // The controller stands where its pawn will: the pawn spawns at the controller's place.
+  auto* Controller = Cast<AGloamAIController>(
+      World->SpawnActor(ControllerClassOf(_SpawnPoint), NAME_None, Location, Rotation, nullptr, TRUE, FALSE, this));
+  if (!Controller) return nullptr;
+  Controller->SetSpawnPoint(_SpawnPoint);
+  _SpawnPoint->mStateFlags |= UWaypointAttribute_SpawnPointNPC::SPAWNPOINTSTATE_Spawned;
+  return Controller;
 }
 
 AWaypointNPCSpawnerBase* UWaypointAttribute_SpawnPointNPC::GetOwnerSpawner() const {

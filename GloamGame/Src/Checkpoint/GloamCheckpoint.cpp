@@ -573,6 +573,8 @@ void UCheckpoint::ApplyActorRecords(const TArray<FScriptObjectRecord*>& _Records
     }
     return (INT)INDEX_NONE;
   };
+  TArray<FString> RespawnNames;
+  for (const FScriptObjectRecord* Record : _Records) RespawnNames.AddItem(RespawnText(Record->ObjectPath));
   TArray<AActor*> Actors;
   for (FActorIterator It(GWorld, TRUE); It; ++It) Actors.AddItem(*It);
   for (AActor* Actor : Actors) {
@@ -585,8 +587,11 @@ void UCheckpoint::ApplyActorRecords(const TArray<FScriptObjectRecord*>& _Records
       continue;
     }
     if (bDestroy) {
-      // Its name is free at once for the actor its record respawns, before this one is collected.
-      Actor->Rename(*UObject::MakeUniqueObjectName(Actor->GetOuter(), Actor->GetClass()).ToString(), nullptr, REN_DoNotDirty);
+      // Its name is free at once for the actor its record respawns, before this one is collected;
+      // the name it takes instead is none a record respawns under.
+      FName Spare = UObject::MakeUniqueObjectName(Actor->GetOuter(), Actor->GetClass());
+      while (RespawnNames.ContainsItem(Spare.ToString())) Spare = UObject::MakeUniqueObjectName(Actor->GetOuter(), Actor->GetClass());
+      Actor->Rename(*Spare.ToString(), nullptr, REN_DoNotDirty);
       GWorld->DestroyActor(Actor, FALSE, TRUE);
       continue;
     }

@@ -196,8 +196,6 @@ void AGloamGameInfo::Init() {
   }
   if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
   CreateManagers();
-  // The map's spawners began play before the AI manager was there to queue them.
-  AWaypointNPCSpawnerBase::QueueSpawnersInPlay(GetWorld(), AIManager);
   // So did the roots of its routes, before there was a manager to register with.
   if (ActionPathManager) ActionPathManager->RegisterRoutesInPlay(GetWorld());
   InitUpgradeInventories();

@@ -104,7 +104,7 @@ FLOAT UActionLookAtSettings::GetWeight() const {
 AActor* UActionLookAtSettings::ResolveTarget() const {
   if (mTarget) {
     const auto* Spawner = Cast<AWaypointNPCSpawnerBase>(mTarget);
-    if (Spawner && Spawner->mSpawnedPawns.Num() > 0) return Spawner->mSpawnedPawns(0);
+    if (Spawner && Spawner->mSpawnedNPCs.Num() > 0) return Spawner->mSpawnedNPCs(0);
     return mTarget;
   }
   if (mTargetKind != TARGETKIND_Hero || !GWorld) return nullptr;

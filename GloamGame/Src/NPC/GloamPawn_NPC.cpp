@@ -264,7 +264,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   IMPLEMENTS(IGloamHitReactionSystemInterface);
   IMPLEMENTS(IGloamBarkRequesterInterface);
   IMPLEMENTS(IGloamElementNotification);
-  IMPLEMENTS(IGloamAIInitializedActor);
+  IMPLEMENTS(IGloamAIInitializedActorInterface);
   PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings, CPF_Transient);
   PROPERTY(mBlockEventReference, CPF_Transient);
   PROPERTY(mInitListeners, CPF_Transient);

@@ -24,6 +24,7 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
+#include "WaypointNPCSpawner.h"
 #include "Navigation/WaypointPatrol.h"
 
 #include <cstring>
@@ -239,6 +240,8 @@ void AGloamPawn_NPC::PostScriptDestroyed() {
   if (mHeldObject && World && !mHeldObject->IsPendingKillActor()) World->DestroyActor(mHeldObject);
   mHeldObject = nullptr;
   for (INT Slot = 0; Slot < GLOAM_NPCLootSlotCount; ++Slot) DestroyLoot(Slot);
+  // A spawner that stays keeps only its live NPCs.
+  if (mSpawner && !mSpawner->IsPendingKillActor() && mSpawner->IsActorInitialized()) mSpawner->RemoveSpawnedNPC(this);
   EmptyBehaviorPool();
   // The hotspots standing for what its disturbance knowledge pointed at go with it.
   static const TCHAR* const DisturbanceKeys[] = {TEXT("ReactionDisturbance"), TEXT("SuspiciousDisturbance"),

@@ -260,8 +260,8 @@ UBOOL AWaypointDialog::ParticipantsAvailable() {
       auto* Duty = Waypoint ? Cast<UWaypointAttribute_Duty>(Waypoint->GetDutyTarget()) : nullptr;
       Spawner = Duty ? Duty->mDutySpawner : nullptr;
     }
-    if (!Spawner || Spawner->mSpawnedPawns.Num() == 0) continue;
-    AGloamPawn_NPC* Pawn = Spawner->mSpawnedPawns.Last();
+    if (!Spawner || Spawner->mSpawnedNPCs.Num() == 0) continue;
+    AGloamPawn_NPC* Pawn = Spawner->mSpawnedNPCs.Last();
     if (!IsLiveActor(Pawn)) continue;
     if (Pawn->IsDead()) return FALSE;
     const UBOOL bStatus = (Pawn->mWaypointStatusFlags & 1u) != 0;

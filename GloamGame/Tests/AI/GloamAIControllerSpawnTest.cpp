@@ -1,4 +1,4 @@
-// NPC spawning on the built-in map: the spawn queue that spawns a controller per spawn point, the
+// NPC spawning on the built-in map: the spawn queue that spawns a controller per queued spawn point, the
 // pawn each controller spawns for itself (its name, GUID and spawn-point data), a restored
 // controller finding its spawn point again, the spawn failure and the despawn.
 #include "ActionLookAtSettings.h"
@@ -78,12 +78,10 @@ TEST_F(GloamAIControllerSpawnTest, TheSpawnQueueSpawnsAControllerPerSpawnPointWi
   AWaypointNPCSpawner* Spawner = MakeSpawner(FVector(400, 400, 100), 3, MakeDefinition());
   ASSERT_TRUE(Spawner);
   UGloamAIManager* Manager = Map->Game->AIManager;
-  Map->Level.BeginPlay();
-  // Only this spawner's entries: the map's own spawners wait elsewhere.
-  for (INT Index = Manager->mSpawnQueue.Num() - 1; Index >= 0; --Index) {
-    if (Manager->mSpawnQueue(Index) != Spawner) Manager->mSpawnQueue.Remove(Index);
-  }
-  ASSERT_EQ(Manager->mSpawnQueue.Num(), 3) << "one entry per NPC to spawn";
+  BeginPlayUnqueued();
+  for (INT Index = 0; Index < 3; ++Index) Manager->AddSpawnRequest(PointOf(Spawner, Index));
+  Manager->AddSpawnRequest(PointOf(Spawner, 0));
+  ASSERT_EQ(Manager->mSpawnQueue.Num(), 3) << "each spawn point once";
   EXPECT_EQ(PointOf(Spawner, 0)->GetOwnerSpawner(), Spawner) << "its spawn points are its own";
 
   Manager->mSpawnLimit = 2;
@@ -121,10 +119,12 @@ TEST_F(GloamAIControllerSpawnTest, TheSpawnQueueSpawnsAControllerPerSpawnPointWi
     Names.AddItem(NPC->GetFName());
   }
   EXPECT_EQ(Names.Num(), 3);
-  EXPECT_EQ(Spawner->mSpawnedPawns.Num(), 3);
+  EXPECT_EQ(Spawner->mSpawnedNPCs.Num(), 3);
 
-  // A spawner whose NPCs all exist leaves the queue without spawning.
-  Manager->mSpawnQueue.AddItem(Spawner);
+  // A spawn point whose NPC has its controller leaves the queue without spawning (the map's own
+  // spawners asked for theirs as the level ticked).
+  Manager->mSpawnQueue.Empty();
+  Manager->AddSpawnRequest(PointOf(Spawner, 0));
   Manager->TickSpawnQueue();
   EXPECT_EQ(Manager->mSpawnCount, 0);
   EXPECT_EQ(Manager->mSpawnQueue.Num(), 0);
@@ -159,7 +159,7 @@ TEST_F(GloamAIControllerSpawnTest, ASpawnedPawnTakesItsSpawnersGuidAndItsSpawnPo
   EXPECT_EQ(NPC->Rotation.Yaw, 16384) << "its spawner's place";
   EXPECT_EQ(NPC->Owner, Spawner);
   EXPECT_EQ(NPC->mSpawner, Spawner);
-  EXPECT_TRUE(Spawner->mSpawnedPawns.ContainsItem(NPC));
+  EXPECT_TRUE(Spawner->mSpawnedNPCs.ContainsItem(NPC));
   EXPECT_EQ(*NPC->GetGuid(), FGuid(1, 2, 3, 4));
   EXPECT_TRUE(Map->Game->AIManager->mNPCs.ContainsItem(NPC));
   EXPECT_EQ(NPC->mNPCDefinition, Definition);
@@ -201,7 +201,8 @@ TEST_F(GloamAIControllerSpawnTest, ARestoredControllerFindsItsSpawnPointByNameAn
   auto* AI = Cast<AGloamAIController>(Map->Level.Spawn<AGloamAIPuppetController>(FVector(0, 0, 100)));
   ASSERT_TRUE(AI);
   AI->ApplyCheckpointRecord(Record);
-  EXPECT_EQ(Spawner->FindSpawnPointToSpawn(), PointOf(Spawner, 0)) << "the point its record names is taken";
+  EXPECT_TRUE(Spawner->IsSpawnPointClaimed(PointOf(Spawner, 1))) << "the point its record names is taken";
+  EXPECT_FALSE(Spawner->IsSpawnPointClaimed(PointOf(Spawner, 0)));
 
   Map->Level.Tick(GSpawnFrame);
   EXPECT_EQ(AI->mSpawnPoint, PointOf(Spawner, 1));
@@ -279,22 +280,28 @@ TEST_F(GloamAIControllerSpawnTest, ADespawnedPawnsNameGoesToTheSpawnersNextPawn)
   ASSERT_TRUE(NPC);
   const FName Name = NPC->GetFName();
   ASSERT_TRUE(IsSpawned(Point));
-  Spawner->mSpawnTimer = 5.f;
+  Point->mRequested = 1;
+  Spawner->SetSpawned(TRUE);
+  const INT Count = Spawner->mSpawnCount;
 
   AI->DespawnPawn();
   EXPECT_TRUE(NPC->IsPendingKillActor());
   EXPECT_NE(NPC->GetFName(), Name) << "the name is free at once";
-  EXPECT_TRUE(Spawner->mHasDespawned);
-  EXPECT_EQ(Spawner->mSpawnTimer, 0.f);
-  EXPECT_FALSE(Spawner->mSpawnedPawns.ContainsItem(NPC));
-  ASSERT_EQ(Spawner->mDespawnedNames.Num(), 1);
+  // The spawner waits again, with permission.
+  EXPECT_TRUE(Spawner->mSpawnEnabled);
+  EXPECT_FALSE(Spawner->mSpawned);
+  EXPECT_FALSE(Spawner->bTickIsDisabled);
+  EXPECT_FALSE(Point->mRequested);
+  EXPECT_FALSE(Spawner->mSpawnedNPCs.ContainsItem(NPC));
+  ASSERT_EQ(Spawner->mNPCNames.Num(), 1);
   EXPECT_FALSE(IsSpawned(Point));
 
   AI->SpawnPawn();
   ASSERT_TRUE(AI->GetGloamPawn_NPC());
   EXPECT_NE(AI->GetGloamPawn_NPC(), NPC);
   EXPECT_EQ(AI->GetGloamPawn_NPC()->GetFName(), Name);
-  EXPECT_EQ(Spawner->mDespawnedNames.Num(), 0);
+  EXPECT_EQ(Spawner->mNPCNames.Num(), 0);
+  EXPECT_EQ(Spawner->mSpawnCount, Count) << "a handed-back name numbers nothing";
 }
 
 TEST_F(GloamAIControllerSpawnTest, ADespawnThatFailsKeepsThePawnAndItsName) {
@@ -313,9 +320,9 @@ TEST_F(GloamAIControllerSpawnTest, ADespawnThatFailsKeepsThePawnAndItsName) {
   EXPECT_FALSE(NPC->IsPendingKillActor());
   EXPECT_EQ(NPC->GetFName(), Name);
   EXPECT_EQ(AI->GetGloamPawn_NPC(), NPC);
-  EXPECT_FALSE(Spawner->mHasDespawned);
-  EXPECT_EQ(Spawner->mDespawnedNames.Num(), 0);
-  EXPECT_TRUE(Spawner->mSpawnedPawns.ContainsItem(NPC));
+  EXPECT_FALSE(Spawner->mSpawnEnabled);
+  EXPECT_EQ(Spawner->mNPCNames.Num(), 0);
+  EXPECT_TRUE(Spawner->mSpawnedNPCs.ContainsItem(NPC));
   EXPECT_TRUE(IsSpawned(Point));
   NPC->bNoDelete = 0;
 }

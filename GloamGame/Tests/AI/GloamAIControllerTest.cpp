@@ -250,8 +250,7 @@ TEST_F(GloamAIControllerTest, TheReadinessTestSetsTheNPCUpOnceSeedsItsFourDistur
   EXPECT_TRUE(AI->mIsSetUp);
   EXPECT_TRUE(NPC->mNPCFlags3 & AGloamPawn_NPC::NPCFLAGS3_AIInitialised);
   EXPECT_EQ(AI->mSpawnPawnCalls, 0) << "it had its pawn";
-  ASSERT_EQ(Spawner->mReadyPawns.Num(), 1);
-  EXPECT_EQ(Spawner->mReadyPawns(0), NPC);
+  EXPECT_TRUE(Spawner->mSpawned) << "its spawner heard of its NPC";
   EXPECT_EQ(NPC->mKnowledgeHolder->mOwner, NPC);
   EXPECT_EQ(AI->mBehaviorManager->mController, AI);
   EXPECT_EQ(AI->mActionSelector->mController, AI);
@@ -274,9 +273,11 @@ TEST_F(GloamAIControllerTest, TheReadinessTestSetsTheNPCUpOnceSeedsItsFourDistur
     Markers.push_back(Marker);
   }
 
-  // Once initialised the engine asks no more: a later frame sets nothing up again.
+  // Once initialised the engine asks no more: a later frame sets nothing up again, nor tells the
+  // spawner again.
+  Spawner->SetSpawned(FALSE);
   Map->Level.Tick(GFrame, 3);
-  EXPECT_EQ(Spawner->mReadyPawns.Num(), 1);
+  EXPECT_FALSE(Spawner->mSpawned);
 }
 
 TEST_F(GloamAIControllerTest, AControllerWithoutAnNPCPawnMakesNothingAndStaysUninitialised) {

@@ -367,7 +367,7 @@ TEST_F(GloamSeqActNPCActionsTest, TheContainerActionsSpawnerStandsForItsNPCsInPl
   auto* Spawner = Level->Spawn<AWaypointNPCSpawner>(FVector(0.f, -400.f, 100.f));
   ASSERT_NE(Spawner, nullptr);
   NPC* FromSpawner[2] = {SpawnNPC(), SpawnNPC()};
-  Spawner->mSpawnedPawns = {FromSpawner[0], FromSpawner[1]};
+  Spawner->mSpawnedNPCs = {FromSpawner[0], FromSpawner[1]};
   NPC* Placed = SpawnNPC();
   NPC* Earlier = SpawnNPC();
   auto Gathered = [&](std::initializer_list<UObject*> _Linked) {

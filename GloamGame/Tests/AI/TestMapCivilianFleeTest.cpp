@@ -85,7 +85,7 @@ TEST_F(TestMapCivilianFleeTest, AnAlarmFromTheGuardSetsTheCivilianFleeingAndHeCo
   ASSERT_TRUE(Map.IsReady());
   // The route guards walk within his call; this scene is the one where no guard is near, so their
   // spawners spawn nobody.
-  for (const TCHAR* Name : {TEXT("RouteGuardSpawner"), TEXT("PostGuardSpawner")}) {
+  for (const TCHAR* Name : {TEXT("RouteGuardSpawner"), TEXT("NPCSpawner12")}) {
     auto* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(Name);
     ASSERT_NE(Spawner, nullptr) << Name;
     Spawner->mAttributes.Empty();

@@ -329,25 +329,26 @@ TEST_F(TestMapGuardTest, TheGuardsDefinitionLetsTheMoreAlertRequestOfAFrameWin) 
 
 namespace {
 
-TEST_F(TestMapGuardTest, TheMapsSpawnerIsQueuedWhenItsGameStartsAfterItBeganPlay) {
+TEST_F(TestMapGuardTest, TheMapsSpawnerAsksForItsGuardOnceAsPlayBegins) {
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   Map.Level.BeginPlay();
-  // As in a run: the level's actors began play before the game made its AI manager.
   UGloamAIManager* Manager = Map.Game->AIManager;
-  Manager->mSpawnQueue.Empty();
-  Map.Game->Init();
-  ASSERT_EQ(Map.Game->AIManager, Manager);
   AWaypointNPCSpawner* Spawner = FindSpawner(Map);
   ASSERT_NE(Spawner, nullptr);
-  // The guard's spawner, the civilian's and the two route guards'.
-  ASSERT_EQ(Manager->mSpawnQueue.Num(), 4);
-  EXPECT_TRUE(Manager->mSpawnQueue.ContainsItem(Spawner));
-  // Once is enough: a second start queues nothing more.
-  Map.Game->Init();
-  EXPECT_EQ(Manager->mSpawnQueue.Num(), 4);
+  UWaypointAttribute_SpawnPoint* Point = Spawner->FindSpawnPoint();
+  ASSERT_NE(Point, nullptr);
+  EXPECT_FALSE(Point->mRequested) << "not before its first tick";
   EXPECT_NE(TickUntilGuard(Map), nullptr);
+  EXPECT_TRUE(Point->mRequested);
+  EXPECT_FALSE(Manager->mSpawnQueue.ContainsItem(Point));
+  // Once is enough: later frames ask for nothing more, and once the guard's AI is up the spawner
+  // stops ticking.
+  Map.Level.Tick(FrameTime, 10);
+  EXPECT_FALSE(Manager->mSpawnQueue.ContainsItem(Point));
   EXPECT_EQ(FindGuards(Map).Num(), 1);
+  EXPECT_TRUE(Spawner->mSpawned);
+  EXPECT_TRUE(Spawner->bTickIsDisabled);
 }
 
 }  // namespace

@@ -230,7 +230,7 @@ TEST(WaypointAttributeSpawnPointMapTest, TheRouteGuardsWearTheDefinitionsTheirTy
   Map.Level.BeginPlay();
 
 
-  for (const TCHAR* Name : {TEXT("RouteGuardSpawner"), TEXT("PostGuardSpawner"), TEXT("GuardSpawner")}) {
+  for (const TCHAR* Name : {TEXT("RouteGuardSpawner"), TEXT("NPCSpawner12"), TEXT("GuardSpawner")}) {
     SCOPED_TRACE(Name);
     auto* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(Name);
     ASSERT_TRUE(Spawner);

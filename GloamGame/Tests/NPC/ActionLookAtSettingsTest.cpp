@@ -160,7 +160,7 @@ TEST_F(ActionLookAtSettingsTest, TheTargetIsTheActorASpawnersFirstNPCOrForKindOn
   ASSERT_TRUE(Spawner);
   Look->mTarget = Spawner;
   EXPECT_EQ(Look->ResolveTarget(), Spawner) << "nothing spawned yet";
-  Spawner->mSpawnedPawns.AddItem(Pawn);
+  Spawner->mSpawnedNPCs.AddItem(Pawn);
   EXPECT_EQ(Look->ResolveTarget(), Pawn);
 }
 

@@ -169,8 +169,8 @@ TEST_F(WaypointDialogActorTest, AJoinIsRefusedWithoutAnActionARoleOrALiveControl
 TEST_F(WaypointDialogActorTest, APlainWaypointStandsForTheNPCItsDutySpawnerSpawnedLast) {
   auto* Spawner = Level.Spawn<AWaypointNPCSpawner>(FVector(600, 0, 100));
   ASSERT_TRUE(Spawner);
-  Spawner->mSpawnedPawns.AddItem(Pawns[1]);
-  Spawner->mSpawnedPawns.AddItem(Pawns[0]);
+  Spawner->mSpawnedNPCs.AddItem(Pawns[1]);
+  Spawner->mSpawnedNPCs.AddItem(Pawns[0]);
   auto* Post = Level.Spawn<AWaypoint>(FVector(-600, 0, 100));
   ASSERT_TRUE(Post);
   auto* Duty = ConstructObject<UWaypointAttribute_Duty>(Post);

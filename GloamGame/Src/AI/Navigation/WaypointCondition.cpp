@@ -32,8 +32,8 @@ UBOOL UWaypointActionCondition::IsNPCDown(const AGloamPawn_NPC* _NPC) {
 UBOOL UWaypointActionCondition::CheckNPCState() const {
   if (NPCStateFilter == NPCSTATE_Any) return TRUE;
   for (const AWaypointNPCSpawnerBase* Spawner : {mFirstNPCSpawner, mSecondNPCSpawner}) {
-    if (!Spawner || Spawner->mSpawnedPawns.Num() == 0) continue;
-    const AGloamPawn_NPC* NPC = Spawner->mSpawnedPawns.Last();
+    if (!Spawner || Spawner->mSpawnedNPCs.Num() == 0) continue;
+    const AGloamPawn_NPC* NPC = Spawner->mSpawnedNPCs.Last();
     if (!NPC) continue;
     const UBOOL bDown = IsNPCDown(NPC);
     if ((NPCStateFilter == NPCSTATE_Alive) == (bDown != 0)) return FALSE;
@@ -53,8 +53,8 @@ IMPLEMENT_CLASS(UWaypointActionCondition_FriendArrived) {
 }
 
 void UWaypointActionCondition_FriendArrived::RegisterWithFriend() {
-  if (!mFriendSpawner || mFriendSpawner->mSpawnedPawns.Num() == 0) return;
-  AGloamPawn_NPC* Friend = mFriendSpawner->mSpawnedPawns.Last();
+  if (!mFriendSpawner || mFriendSpawner->mSpawnedNPCs.Num() == 0) return;
+  AGloamPawn_NPC* Friend = mFriendSpawner->mSpawnedNPCs.Last();
   if (!Friend) return;
   if (!mListener) {
     mListener = ConstructObject<UGloamPawn_NPCWaypointReachedListener>(this);

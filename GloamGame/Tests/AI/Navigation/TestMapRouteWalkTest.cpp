@@ -29,7 +29,7 @@ protected:
     Post = Map->Level.FindActor<AWaypoint>(TEXT("DialogPost"));
     ASSERT_TRUE(A && Post);
     RouteGuard = WaitForGuard(TEXT("RouteGuardSpawner"));
-    PostGuard = WaitForGuard(TEXT("PostGuardSpawner"));
+    PostGuard = WaitForGuard(TEXT("NPCSpawner12"));
     ASSERT_TRUE(RouteGuard && PostGuard) << "a route spawner spawned no guard";
   }
   // The spawner's guard once his controller has made his AI (at most two seconds).
@@ -95,7 +95,9 @@ TEST_F(TestMapRouteWalkTest, TheRouteGuardWalksTheRouteAndCountsAtRouteA) {
   std::vector<std::string> Arrivals;
   std::vector<INT> RoundsAtA;
   constexpr FLOAT WalkFrame = 1.f / 15.f;
-  for (INT Frame = 0; Frame < 60 * 15 && Arrivals.size() < 4; ++Frame) {
+  // The post guard comes 1.5 s in: by then the route guard may have reached RouteA already, so the
+  // walk is watched until his next two arrivals there.
+  for (INT Frame = 0; Frame < 60 * 15 && RoundsAtA.size() < 2; ++Frame) {
     Map->Level.Tick(WalkFrame);
     for (INT i = 0; i < 3; ++i) {
       if (Events[i]->TriggerCount == Counts[i]) continue;
@@ -107,7 +109,12 @@ TEST_F(TestMapRouteWalkTest, TheRouteGuardWalksTheRouteAndCountsAtRouteA) {
   }
   // The talk at RouteC lets him go, and the routine's end takes him back to A for his next lap.
   const std::vector<std::string> Walked = {"Route_AtA", "Route_AtB", "Route_AtC", "Route_AtA"};
-  EXPECT_EQ(Arrivals, Walked);
+  ASSERT_GE(Arrivals.size(), Walked.size());
+  EXPECT_EQ(std::vector<std::string>(Arrivals.end() - Walked.size(), Arrivals.end()), Walked);
+  // Before them, the end of the lap he was on (B, C).
+  const size_t Before = Arrivals.size() - Walked.size();
+  ASSERT_LE(Before, 2u);
+  for (size_t i = 0; i < Before; ++i) EXPECT_EQ(Arrivals[i], Walked[3 - Before + i]);
   ASSERT_EQ(RoundsAtA.size(), 2u);
   EXPECT_EQ(RoundsAtA[0], RoundsBefore + 1) << "the Counter runs before the level-script action";
   EXPECT_EQ(RoundsAtA[1], RoundsBefore + 2);

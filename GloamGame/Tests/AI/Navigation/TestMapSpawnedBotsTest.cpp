@@ -64,7 +64,7 @@ TEST_F(TestMapSpawnedBotsTest, TheCivilianHasABotOfHisNameSteeringWithTheBipedSt
   EXPECT_EQ(Steering->GetClass()->Name, "GloamSteering_SimpleBiped");
   EXPECT_EQ(Bot->AvoidanceConfig.Filter, &AGloamAIController::AvoidanceFilter) << "the set-up found the bot";
 
-  for (const TCHAR* Spawner : {TEXT("RouteGuardSpawner"), TEXT("PostGuardSpawner"), TEXT("GuardSpawner")}) {
+  for (const TCHAR* Spawner : {TEXT("RouteGuardSpawner"), TEXT("NPCSpawner12"), TEXT("GuardSpawner")}) {
     AGloamPawn_NPC* Guard = WaitForSetUp(Spawner);
     ASSERT_NE(Guard, nullptr) << Spawner;
     EXPECT_EQ(Guard->GetKynapseBot(), nullptr) << Spawner;

@@ -44,7 +44,7 @@ protected:
 
   AWaypointNPCSpawner* Spawner(AGloamPawn_NPC* _LastPawn) {
     auto* New = Level->Spawn<AWaypointNPCSpawner>(FVector(0, 200, 50));
-    if (New && _LastPawn) New->mSpawnedPawns.AddItem(_LastPawn);
+    if (New && _LastPawn) New->mSpawnedNPCs.AddItem(_LastPawn);
     return New;
   }
 
@@ -78,7 +78,7 @@ TEST_F(WaypointConditionTest, TheStateFilterLooksAtTheLastPawnOfEachSpawner) {
   Flagged->mWaypointStatusFlags |= 1u;
   AWaypointNPCSpawner* Empty = Spawner(nullptr);
   AWaypointNPCSpawner* Earlier = Spawner(Dead);
-  Earlier->mSpawnedPawns.AddItem(Alive);  // only the last one counts
+  Earlier->mSpawnedNPCs.AddItem(Alive);  // only the last one counts
 
   struct FCase {
     BYTE Filter;
@@ -126,7 +126,7 @@ TEST_F(WaypointConditionTest, AFriendArrivesOnceItsPawnReachesTheTargetWaypoint)
 
   AGloamPawn_NPC* Friend = NPC();
   ASSERT_TRUE(Friend);
-  FriendSpawner->mSpawnedPawns.AddItem(Friend);
+  FriendSpawner->mSpawnedNPCs.AddItem(Friend);
   ASSERT_TRUE(Condition->GetValue(bValue, nullptr));
   EXPECT_FALSE(bValue);
   EXPECT_EQ(Condition->mFriendPawn, Friend);
