@@ -15,8 +15,10 @@ UBOOL AGloamPawn_NPC::IsWalkingBySteering() const {
   if (!(mPawnFlags & GLOAMPAWN_DesiredVelocityActive) || mDesiredVelocity.IsNearlyZero()) return FALSE;
   KynapseBot* Bot = GetKynapseBot();
   Ky::Brain* Brain = Bot && Bot->GetCurrentAgent() ? Bot->GetBrain() : nullptr;
-  // Only the biped steering hands a target over; a bot standing gives no velocity.
-  if (!Brain || !dynamic_cast<const FGloamSteeringSimpleBiped*>(Brain->GetModifier(Ky::ModifierRole::Steering))) return FALSE;
+  // Only the biped steering hands a target over; a bot standing gives no velocity, and one that a
+  // path object drives (a door's crossing) is not steered, its last target left behind.
+  if (!Brain || Brain->GetPathObjectUse()) return FALSE;
+  if (!dynamic_cast<const FGloamSteeringSimpleBiped*>(Brain->GetModifier(Ky::ModifierRole::Steering))) return FALSE;
   const Ky::Channel* Velocity = Bot->GetBody().GetOutput(Ky::BodyOutput::Velocity);
   return Velocity && Velocity->Vector.SizeSquared2D() > 0.f;
 }
