@@ -1,7 +1,7 @@
 // The NPC's movement under its navigation bot, on the built-in map's TestWalker under a game AI
 // controller (which leaves the facing to the pawn, as a spawned guard's does): walking, it turns
-// toward the point its biped steering hands over at a bounded rate, slowed down while it turns and
-// at its full pace once it faces the way; standing, it keeps the facing a turn on the spot gives.
+// toward the point its biped steering hands over at a bounded rate and walks on at its pace once it
+// faces the way; standing, it keeps the facing a turn on the spot gives.
 #include "GloamAIPuppetController.h"
 #include "GloamPawnARGoto.h"
 #include "KyBot.h"
