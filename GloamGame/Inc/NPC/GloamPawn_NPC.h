@@ -1628,6 +1628,15 @@ public:
   NOT_REFLECTED UBOOL mbMovementStopped = FALSE;
   void ResumeMoving() { mbMovementStopped = FALSE; }
   void StopMoving(INT /*_Mode*/) { mbMovementStopped = TRUE; }
+  // While its bot walks it, the movement controller turns it toward the steering target at most
+  // this fast (rotation units a second: half a turn), so that the steering's slowing down to turn
+  // lasts no longer than the turn.
+  static constexpr FLOAT SteeringTurnRate = 32768.f;
+  // Whether its bot's biped steering walks it now: walking, not stopped, at a velocity its bot gives.
+  UBOOL IsWalkingBySteering() const;
+  // Walking by steering, each step turns the facing it holds toward the steering target; otherwise
+  // the desired rotation others set (an instant turn on the spot) stands.
+  void PreRotationHook(FLOAT _TimeStep) override;
   virtual UBOOL IsMovementState4() const;
   virtual INT GetMovementClass() const;
   // Handed to the animation component when it has one.
