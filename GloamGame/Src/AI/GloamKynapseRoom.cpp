@@ -486,6 +486,9 @@ UGloamSpatializationData* FGloamSpatializationRegistry::GetData() const {
       break;
     }
   }
+  // Nothing else references the data authored beside the level: the level holds it from now on,
+  // so a garbage collection (a teleport runs one) cannot free it under the cached pointer.
+  if (SearchedData && !Level->mLevelExtraObject) Level->mLevelExtraObject = SearchedData;
   return SearchedData;
 }
 

@@ -2,6 +2,7 @@
 
 #include "GloamNPCDefinitionPackages.h"
 #include "GloamNPCSkinningDefinition.h"
+#include "UnCString.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"

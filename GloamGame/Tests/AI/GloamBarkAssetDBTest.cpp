@@ -355,6 +355,10 @@ TEST(GloamBarkAssetDBTest, OnTheBuiltInMapTheGuardsRequestsTakeTheirKeysFromTheC
   Map.Game->BarkDatabaseNames = Names;
   Map.Game->CreateManagers();
   ASSERT_EQ(Map.Game->BarkDatabases.Num(), 1);
+  // The unfound request stepped its levels down to none, and a request without a level draws
+  // one: ask at the detailed level again.
+  Call.ContextualLevel = 2;
+  Call.MinContextualLevel = 1;
   TArray<FGloamBarkRecordName> Lines;
   EXPECT_TRUE(Guard->mBarkVoice->SelectLine(Call.BuildContextKey(), 1, &Lines));
   ASSERT_EQ(Lines.Num(), 2);

@@ -262,6 +262,22 @@ TEST_F(TestMapRoomsTest, TheHeroAndTheGuardStandInTheMainRoomAndAPointOffTheMesh
   EXPECT_EQ(Rooms.GetRoomIDAtLocation(FVector(0, 0, -500), &bVia, &Point), -1) << "under the floor";
 }
 
+// The map's room data lies beside its level, referenced by nothing it authors: a garbage collection
+// (a teleport runs one) must leave it to the rooms that register after it.
+TEST_F(TestMapRoomsTest, TheRoomDataFoundBesideTheLevelOutlivesAGarbageCollection) {
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  FGloamSpatializationRegistry& Rooms = GetSpatializationRegistry();
+  UGloamSpatializationData* Data = Rooms.GetData();
+  ASSERT_NE(Data, nullptr);
+  const FString Name = Data->GetPathName();
+  UObject::CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, TRUE);
+  UGloamSpatializationData* After = Rooms.GetData();
+  ASSERT_EQ(After, Data);
+  EXPECT_EQ(After->GetPathName(), Name);
+  EXPECT_GT(After->Zones.Num(), 0);
+}
+
 TEST_F(TestMapRoomsTest, AProjectionFromOutsideTheRoomLandsStrictlyInsideItsNearestPolygon) {
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
