@@ -11,6 +11,7 @@
 #include "GloamLocalizedCloudComponent.h"
 #include "GloamLocalizedCloudLattice.h"
 #include "GloamLocalizedCloudParticle.h"
+#include "TestMapSupport.h"
 #include "UnTrigger.h"
 #include "UnPhysicsAsset.h"
 #include "UnStaticMeshComponent.h"
@@ -183,4 +184,27 @@ TEST_F(GloamAISightLinesTest, OnlyTheSensingUpdateAsksCloudsAndElementVolumes) {
   }
   Volume->mElementType = 1;
   for (UGloamAISensor* Shape : Shapes) EXPECT_TRUE(SeesHero(Shape)) << *Shape->GetClass()->GetName();
+}
+
+// The built-in map's meshes carry boxes and no simple shapes: a guard's sight line through the
+// pillar or a partition jamb meets it, over the channels guards see by.
+TEST(GloamAISightLinesMapTest, ThePillarAndThePartitionJambsHideWhatIsBehindThem) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  Map.Level.BeginPlay();
+  Map.Level.Tick(1.f / 30.f);
+  const DWORD Channels = WideSightChannels | SightChannels;
+  const auto Blocked = [&](const FVector& _A, const FVector& _B) {
+    return IsSightLineTraceBlocked(_A, _B, Channels, EGloamSightLineFilter::IgnoreNPCAndTarget, nullptr, nullptr);
+  };
+  AActor* Pillar = Map.Level.FindActor<AActor>(TEXT("Pillar"));
+  AActor* Jamb = Map.Level.FindActor<AActor>(TEXT("PartitionWestJamb"));
+  ASSERT_TRUE(Pillar && Jamb);
+  for (AActor* Wall : {Pillar, Jamb}) {
+    const FVector At = Wall->Location;
+    EXPECT_TRUE(Blocked(At + FVector(-200, -200, -50), At + FVector(200, 200, -50))) << *Wall->GetName();
+  }
+  EXPECT_FALSE(Blocked(Pillar->Location + FVector(-200, 200, -50), Pillar->Location + FVector(-200, -200, -50)))
+      << "beside the pillar";
 }
