@@ -1,5 +1,5 @@
 // A kit: named sections (slots of the body, each filled by a skeletal mesh with its materials) and
-// the parts an NPC can be dressed in, each a choice of sections.
+// the outfits an NPC can be dressed in, each a choice of sections.
 #pragma once
 
 #include "UnArray.h"
@@ -17,7 +17,7 @@ struct FGloamKitSection {
 };
 DECLARE_STRUCT(FGloamKitSection)
 
-// A part's use of a section: by name, with the bone of the main mesh that its mesh hangs from
+// An outfit's use of a section: by name, with the bone of the main mesh that its mesh hangs from
 // when it is not the first one put on (None: it poses with the main mesh as a whole).
 struct FGloamKitSectionRef {
   FName mSectionName;
@@ -56,10 +56,10 @@ public:
 
   // The first section of that name; INDEX_NONE when there is none.
   INT FindSection(FName _Name) const;
-  // Resolves every part's references against the section list; see the definition's post-load.
+  // Resolves every outfit's references against the section list; see the definition's post-load.
   // FALSE when a reference finds no section (resolution stops there).
   UBOOL ResolveSections();
-  // Whether the renderer may show parts meant for current-generation renderers only (the editor
+  // Whether the renderer may show outfits meant for current-generation renderers only (the editor
   // always may).
   static UBOOL CanUseCurrentGenParts();
   UBOOL IsPartUsable(INT _Part) const;

@@ -19,14 +19,14 @@ enum : DWORD {
 };
 
 // Dresses _Mesh (the owner's main mesh) from the definition. A definition that is not enabled is
-// taken as it is (TRUE, nothing changes). A definition with a kit dresses in a kit part
-// (ChooseKitPart with _VariantKey as the requested part): its first section's mesh on the main
+// taken as it is (TRUE, nothing changes). A definition with a kit dresses in a kit outfit
+// (ChooseKitPart with _VariantKey as the requested outfit): its first section's mesh on the main
 // mesh, each later one on a mesh of its own that poses with it (hung from its attach bone when
 // the reference names one), with the section's materials, or their effect variants when
 // _bAltBuild asks for them outside the editor; with no mesh put on, the main mesh shows the base
-// mesh with its own materials; FALSE when no part could be chosen or there is no base mesh to
+// mesh with its own materials; FALSE when no outfit could be chosen or there is no base mesh to
 // show. Without a kit: FALSE when no variant applies (the main mesh then wears the definition's
-// default body) or when a saved part's mesh is not in memory (the other saved parts are still
+// default body) or when a saved outfit's mesh is not in memory (the other saved outfits are still
 // worn). With _Saved, exactly the saved components are rebuilt; otherwise the
 // variant of _VariantKey (or the next drawn one), the base parts of the build (_bAltBuild: the
 // second set) and the random extras. An NPC pawn owner records each component and extra in its
@@ -36,11 +36,11 @@ UBOOL ApplySkinningDefinition(USkeletalMeshComponent* _Mesh, UGloamNPCSkinningDe
                               TArray<USkeletalMeshComponent*>* _OutParts = nullptr, FName _VariantKey = NAME_None,
                               UBOOL _bAltBuild = FALSE, DWORD _SkipFlags = 0);
 
-// The kit part the definition dresses in next, kept as its chosen and last picked part: the
-// first part of _RequestedPart when it is usable on this renderer, else the part after the last
-// picked one (the first time, a random one), passing over parts this renderer may not show.
-// TRUE with the kit flag clear (nothing chosen); FALSE without a kit, without parts, or when no
-// part in one turn of the list may be shown.
+// The kit outfit the definition dresses in next, kept as its chosen and last picked one: the
+// first outfit named _RequestedPart when it is usable on this renderer, else the one after the last
+// picked (the first time, a random one), passing over outfits this renderer may not show.
+// TRUE with the kit flag clear (nothing chosen); FALSE without a kit, without outfits, or when
+// none in one turn of the list may be shown.
 UBOOL ChooseKitPart(class UGloamNPCSkinningDefinitionBase* _Definition, FName _RequestedPart);
 
 // The variant the definition dresses in next (the one of _VariantKey when it may be worn), kept as

@@ -89,8 +89,8 @@ public:
   AGSONPCEquipment* mGenericStaticMeshWeapon = nullptr;
   BYTE mDressingOption = 0;
   UGloamKitDefinition* mKitDefinition = nullptr;
-  // The kit part a dressing chose (-1 until one has; reset at the start of each), and the one
-  // picked last (-1: none yet), after which the next dressing without a usable requested part
+  // The kit outfit a dressing chose (-1 until one has; reset at the start of each), and the one
+  // picked last (-1: none yet), after which the next dressing without a usable requested outfit
   // goes on.
   INT mChosenPart = -1;
   INT mLastPickedPart = -1;
@@ -112,7 +112,7 @@ public:
   void Cook() override;
   // Looks the generic equipment templates up again.
   void FindGenericEquipmentTemplates();
-  // Resolves the kit's parts against its sections; nothing without a kit.
+  // Resolves the kit's outfits against its sections; nothing without a kit.
   void ResolveKitSections();
 };
 

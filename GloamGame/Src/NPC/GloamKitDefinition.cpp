@@ -52,14 +52,14 @@ UBOOL UGloamKitDefinition::IsPartUsable(INT _Part) const {
 UBOOL UGloamKitDefinition::ResolveSections() {
   const UBOOL bAllParts = GIsEditor || CanUseCurrentGenParts();
   for (FGloamKitPart& Part : mParts) {
-    // A part this renderer never shows keeps what it had.
+    // An outfit this renderer never shows keeps what it had.
     if (Part.IsCurrentGenOnly() && !bAllParts) continue;
     Part.mResolvedSections.Empty();
     Part.mResolvedSections.AddZeroed(Part.mSections.Num());
     for (INT Ref = 0; Ref < Part.mSections.Num(); ++Ref) {
       FGloamKitSectionRef& Reference = Part.mSections(Ref);
       const INT Section = FindSection(Reference.mSectionName);
-      // Data that names a missing section is broken: the later parts are left as they were.
+      // Data that names a missing section is broken: the later outfits are left as they were.
       if (Section == INDEX_NONE) return FALSE;
       Reference.mSectionIndex = Section;
       Part.mResolvedSections(Ref) = &mSectionList(Section);

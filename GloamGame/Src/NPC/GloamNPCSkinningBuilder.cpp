@@ -41,7 +41,7 @@ UObject* FindSavedObject(UClass* _Class, const FString& _Path) {
   return Package ? UObject::StaticFindObject(_Class, Package, *ObjectName) : nullptr;
 }
 
-// _Name is an extra's socket, or the bone a part hangs from (None: it poses with the main mesh).
+// _Name is an extra's socket, or the bone a piece hangs from (None: it poses with the main mesh).
 void RecordPart(FSkinningBuild& _Build, USkeletalMesh* _Mesh, const TArray<UMaterialInterface*>& _Materials,
                 FName _Name, UBOOL _bAttachment, UBOOL _bAltBuild, UBOOL _bKeepMainMesh) {
   if (!_Build.mNPC || !_Mesh) return;
@@ -180,7 +180,7 @@ void DressingMaterials(const TArray<UMaterialInterface*>& _Materials, UBOOL _bEf
   }
 }
 
-// The chosen kit part's sections (or, in the game, the combined mesh standing in for them).
+// The chosen kit outfit's sections (or, in the game, the combined mesh standing in for them).
 void PutOnKitPart(FSkinningBuild& _Build, UBOOL _bEffectVariants) {
   UGloamNPCSkinningDefinition* Definition = _Build.mDefinition;
   const UGloamKitDefinition* Kit = Definition->mKitDefinition;
@@ -221,7 +221,7 @@ UBOOL ChooseKitPart(UGloamNPCSkinningDefinitionBase* _Definition, FName _Request
   }
   if (Chosen == INDEX_NONE) {
     const INT Start = _Definition->mLastPickedPart < 0 ? appRand() : _Definition->mLastPickedPart % Count + 1;
-    // One turn at most: a kit whose parts this renderer may not show has none to wear.
+    // One turn at most: a kit whose outfits this renderer may not show has none to wear.
     for (INT Step = 0; Step < Count && Chosen == INDEX_NONE; ++Step) {
       const INT Index = (Start + Step) % Count;
       if (Kit->IsPartUsable(Index)) Chosen = Index;

@@ -516,7 +516,7 @@ TEST_F(WaypointDialogActorTest, TheGuardWithTheLeaderMarkStartsTheDialogueAndThe
   EXPECT_EQ(Routes[0]->mDialogAction, nullptr);
 
   FWaypointActionStep Joins;
-  EXPECT_TRUE(Actions[1]->Start(Contexts[1], Joins)) << "finished: his route's behaviour plays his part";
+  EXPECT_TRUE(Actions[1]->Start(Contexts[1], Joins)) << "finished: his route's behaviour plays his role";
   EXPECT_EQ(Joins.mBehaviorRequest, nullptr);
   EXPECT_EQ(Joins.NothingToReport, 0);
   EXPECT_EQ(Routes[1]->mDialogAction, Actions[1]);

@@ -1,5 +1,5 @@
 // Skinning definitions with kits: upgrades on load, section resolution, the section-name check,
-// effect material variants, cooking, the generic equipment templates, the choice of a kit part
+// effect material variants, cooking, the generic equipment templates, the choice of a kit outfit
 // and dressing in it.
 #include "GSOMarkerKinds.h"
 #include "GloamAIControllerRecord.h"
@@ -69,7 +69,7 @@ protected:
     }
     return Made;
   }
-  // Sections Body, Hat and Hood; parts "Hatted" (body and hat) and "Hooded" (body and hood, the
+  // Sections Body, Hat and Hood; outfits "Hatted" (body and hat) and "Hooded" (body and hood, the
   // hood hung from the head).
   UGloamKitDefinition* MakeKit(UObject* _Outer) {
     auto* Kit = ConstructObject<UGloamKitDefinition>(_Outer);
@@ -135,7 +135,7 @@ TEST_F(NPCKitDefinitionTest, ResolutionStopsAtTheFirstMissingSectionAndSkipsPart
   Kit->mParts.AddItem(Part(TEXT("CurrentGen"), {TEXT("Hat")}, FGloamKitPart::KITPART_CurrentGenOnly));
   Kit->mParts.AddItem(Part(TEXT("Broken"), {TEXT("Body"), TEXT("Missing")}));
   Kit->mParts.AddItem(Part(TEXT("Later"), {TEXT("Hat")}));
-  // What the skipped and the later part had before.
+  // What the skipped and the later outfit had before.
   const FGloamKitSection Stale;
   Kit->mParts(0).mResolvedSections.AddItem(&Stale);
   Kit->mParts(2).mResolvedSections.AddItem(&Stale);
@@ -146,7 +146,7 @@ TEST_F(NPCKitDefinitionTest, ResolutionStopsAtTheFirstMissingSectionAndSkipsPart
 
   const FGloamKitPart& CurrentGen = Kit->mParts(0);
   ASSERT_EQ(CurrentGen.mResolvedSections.Num(), 1);
-  EXPECT_EQ(CurrentGen.mResolvedSections(0), &Stale) << "an older renderer leaves a current-generation part alone";
+  EXPECT_EQ(CurrentGen.mResolvedSections(0), &Stale) << "an older renderer leaves a current-generation outfit alone";
   const FGloamKitPart& Broken = Kit->mParts(1);
   ASSERT_EQ(Broken.mResolvedSections.Num(), 2);
   EXPECT_EQ(Broken.mResolvedSections(0), &Kit->mSectionList(0));
@@ -155,7 +155,7 @@ TEST_F(NPCKitDefinitionTest, ResolutionStopsAtTheFirstMissingSectionAndSkipsPart
   ASSERT_EQ(Kit->mParts(2).mResolvedSections.Num(), 1);
   EXPECT_EQ(Kit->mParts(2).mResolvedSections(0), &Stale) << "resolution stopped at the missing section";
 
-  // A current-generation renderer resolves the first part too.
+  // A current-generation renderer resolves the first outfit too.
   FScopedKitShaderPlatform Current(SP_PCD3D_SM5);
   EXPECT_FALSE(Kit->ResolveSections());
   EXPECT_EQ(Kit->mParts(0).mResolvedSections(0), &Kit->mSectionList(1));
@@ -289,7 +289,7 @@ TEST_F(NPCKitDefinitionTest, APartIsChosenByNameElseAfterTheLastPickedOnePassing
   Definition->mChosenPart = INDEX_NONE;
   EXPECT_TRUE(ChooseKitPart(Definition, NAME_None));
   EXPECT_EQ(Definition->mChosenPart, INDEX_NONE);
-  // No kit, or a kit without parts: failure.
+  // No kit, or a kit without outfits: failure.
   Definition->mOptions = UGloamNPCSkinningDefinition::SKINOPT_Enabled;
   Definition->mKitDefinition = nullptr;
   EXPECT_FALSE(ChooseKitPart(Definition, NAME_None));
@@ -319,7 +319,7 @@ TEST_F(NPCKitDefinitionTest, AKitOfOnlyCurrentGenerationPartsOnAnOlderRendererSt
   EXPECT_EQ(Main->GetMaterial(0), nullptr);
   EXPECT_EQ(Definition->mChosenPart, INDEX_NONE);
 
-  // On a current-generation renderer (which resolves those parts as the definition loads) it dresses.
+  // On a current-generation renderer (which resolves those outfits as the definition loads) it dresses.
   FScopedKitShaderPlatform Current(SP_PCD3D_SM5);
   Definition->PostLoad();
   EXPECT_TRUE(ApplySkinningDefinition(Main, Definition, nullptr, Actor));
@@ -352,7 +352,7 @@ TEST_F(NPCKitDefinitionTest, APartsFirstSectionIsTheMainMeshAndTheOthersPoseWith
   ASSERT_EQ(NPC->mSkinParts(1).mMaterialPaths.Num(), 1);
   EXPECT_EQ(NPC->mSkinParts(1).mMaterialPaths(0), FString(TEXT("KitTestParts.KitFelt_RFX")));
 
-  // The next dressing goes on to the next part: the hood hangs from the head.
+  // The next dressing goes on to the next outfit: the hood hangs from the head.
   Parts.Empty();
   ASSERT_TRUE(ApplySkinningDefinition(Main, Definition, nullptr, NPC, &Parts));
   EXPECT_EQ(Definition->mChosenPart, 1);

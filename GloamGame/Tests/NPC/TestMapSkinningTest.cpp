@@ -59,7 +59,7 @@ TEST_F(TestMapSkinningTest, TheGuardIsDressedInAKitPartWithTheHelmetThatPosesWit
   ASSERT_EQ(Further.Num(), 1);
   USkeletalMeshComponent* Helmet = Further(0);
   EXPECT_EQ(Helmet->SkeletalMesh, SkinContentMesh(TEXT("Guard_NPC.GuardHelmet")));
-  // Steel or brass, by the kit part he was given.
+  // Steel or brass, by the kit outfit he was given.
   const UMaterialInterface* HelmetMaterial = Helmet->GetMaterial(0);
   EXPECT_TRUE(HelmetMaterial == SkinContentMaterial(TEXT("Guard_NPC.GuardHelmetMetal")) ||
               HelmetMaterial == SkinContentMaterial(TEXT("Guard_NPC.GuardHelmetBrass")));
@@ -136,7 +136,7 @@ TEST_F(TestMapSkinningTest, TheRouteGuardsWearTheKitsPartsInTurnAndTheirSkinning
   const UGloamKitDefinition* Kit = Skinning->mKitDefinition;
   ASSERT_EQ(Kit->mParts.Num(), 2);
 
-  // Every guard dressed from the skinning, in the order they appear, with the part he wears.
+  // Every guard dressed from the skinning, in the order they appear, with the outfit he wears.
   struct FDressed {
     AGloamPawn_NPC* NPC;
     INT Part;
@@ -171,12 +171,12 @@ TEST_F(TestMapSkinningTest, TheRouteGuardsWearTheKitsPartsInTurnAndTheirSkinning
   }
 
   // Every guard the skinning dresses (the route guards, and the spawner's guard who shares it)
-  // wears a whole part, each the one after the part of the guard dressed before him.
+  // wears a whole outfit, each the one after the outfit of the guard dressed before him.
   INT RouteGuards = 0;
   const DWORD Switch = UAkAudioDevice::GetIDFromString(Skinning->mSoundName);
   for (INT Index = 0; Index < Dressed.Num(); ++Index) {
     const FDressed& Each = Dressed(Index);
-    ASSERT_NE(Each.Part, INDEX_NONE) << *Each.NPC->GetName() << " wears a whole kit part";
+    ASSERT_NE(Each.Part, INDEX_NONE) << *Each.NPC->GetName() << " wears a whole kit outfit";
     if (Index > 0) {
       EXPECT_EQ(Each.Part, (Dressed(Index - 1).Part + 1) % 2) << *Each.NPC->GetName();
     }
