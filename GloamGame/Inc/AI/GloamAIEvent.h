@@ -37,6 +37,13 @@ inline constexpr BYTE AIOVERRIDE_ImpactClosest = 70;
 inline constexpr BYTE AIOVERRIDE_Fall = 71;
 inline constexpr BYTE AIOVERRIDE_ArrowBlocked = 75;
 
+// The event types the behaviours react to alike: 8 to 10 and 13 to 18; the second set adds 28, 30
+// and 47.
+constexpr UBOOL IsEventTypeSetA(BYTE _Type) { return (_Type >= 8 && _Type <= 10) || (_Type >= 13 && _Type <= 18); }
+constexpr UBOOL IsEventTypeSetB(BYTE _Type) {
+  return IsEventTypeSetA(_Type) || _Type == 28 || _Type == 30 || _Type == 47;
+}
+
 class UGloamAIEvent : public UObject {
   DECLARE_CLASS(UGloamAIEvent, UObject, 0, GloamGame)
 

@@ -312,6 +312,9 @@ FGloamNPCLayeredAnimRequest* NPCAnimGetLayeredAnimRequest(UGloamNPCAnimComponent
 FGloamNPCLookAtRequest* NPCAnimGetLookAtRequest(UGloamNPCAnimComponent* _Holder);
 FGloamNPCDraggedRequest* NPCAnimGetDraggedRequest(UGloamNPCAnimComponent* _Holder);
 FGloamNPCAimingRequest* NPCAnimGetAimingRequest(UGloamNPCAnimComponent* _Holder);
+FGloamNPCLookRequest* NPCAnimGetLookRequest(UGloamNPCAnimComponent* _Holder);
+FGloamNPCAimRequest* NPCAnimGetAimRequest(UGloamNPCAnimComponent* _Holder);
+FGloamNPCAnimationRequest* NPCAnimGetAnimationRequest(UGloamNPCAnimComponent* _Holder);
 
 // Plain helpers of the animation states.
 inline FLOAT GetPlayRateSlope() { return 0.3f; }

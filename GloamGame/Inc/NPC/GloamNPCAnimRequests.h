@@ -125,6 +125,49 @@ public:
   BYTE mMode = 0;
 };
 
+// The look record of the behaviours' look state: its four words (the look mode, a spare word, the
+// pitch in radians and the look parameter) and its kind.
+class FGloamNPCLookRequest : public FGloamNPCAnimRequest {
+public:
+  INT mMode = 0;
+  INT mSpare = 0;
+  FLOAT mPitch = 0.f;
+  INT mParameter = 0;
+  INT mKind = 0;
+};
+
+// The aim record of the behaviours' aim: the point, its fourth word and kind, and the result an aim
+// that timed out leaves for whoever plays it.
+class FGloamNPCAimRequest : public FGloamNPCAnimRequest {
+public:
+  FVector mTarget = FVector(0.f, 0.f, 0.f);
+  INT mSpare = 0;
+  INT mKind = 0;
+  INT mResult = 0;
+};
+
+// The animation request record: an animation played toward an actor or, with ANIMREQ_Location, a
+// point, after its wait time, at its priority. Bits 1 and 5 exclude each other.
+class FGloamNPCAnimationRequest : public FGloamNPCAnimRequest {
+public:
+  enum : DWORD {
+    ANIMREQ_Bit0 = 1u << 0,
+    ANIMREQ_Bit1 = 1u << 1,
+    ANIMREQ_Location = 1u << 3,
+    ANIMREQ_Bit5 = 1u << 5,
+  };
+
+  FLOAT mWaitTime = 0.f;
+  class AActor* mTargetActor = nullptr;
+  FVector mTargetLocation = FVector(0.f, 0.f, 0.f);
+  DWORD mRequestFlags = 0;
+  INT mPriority = 0;
+
+  // Each sets or clears its own bit; setting one clears the other.
+  void SetAnimRequestFlag1(UBOOL _bOn);
+  void SetAnimRequestFlag5(UBOOL _bOn);
+};
+
 // Slots of the runner, in tick order.
 enum ENPCAnimRequestSlot : INT {
   NPCANIMSLOT_Shared,
@@ -161,6 +204,10 @@ public:
   FGloamNPCAnimRequest mStairs;
   FGloamNPCAnimRequest mCustomAction;
   FGloamNPCAimingRequest mAiming;
+  // Played through pawn action requests or started on their own; not ticked by the runner.
+  FGloamNPCLookRequest mLook;
+  FGloamNPCAimRequest mAim;
+  FGloamNPCAnimationRequest mAnimation;
 
   // Filled by BindRequestRunner.
   FGloamNPCAnimRequest* mSlots[NPCANIMSLOT_Count] = {};

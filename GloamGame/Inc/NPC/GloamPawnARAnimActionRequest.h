@@ -1,14 +1,16 @@
 // The pawn action request that plays one of the NPC animation component's embedded requests: the
-// stance request sets its stance on the pawn once started; a reaction request has nothing to play
-// it yet and ends at its first tick. Its leave request ends it wherever it stands (queued or
-// running); every end reaches the pawn's listener pairs.
+// stance request sets its stance on the pawn once started; a reaction, look or aim request has
+// nothing to play it yet and ends at its first tick. Its leave request ends it wherever it stands
+// (queued or running); every end reaches the pawn's listener pairs.
 #pragma once
 
 #include "GloamPawnActionRequest.h"
 
 class AGloamPawn_NPC;
 class UGloamBarkRequestBase;
+class FGloamNPCAimRequest;
 class FGloamNPCDamageRequest;
+class FGloamNPCLookRequest;
 class FGloamNPCReactionRequest;
 class FGloamNPCStanceRequest;
 
@@ -19,6 +21,9 @@ public:
   // The component's request it plays (at most one is set); owned by the component.
   NOT_REFLECTED FGloamNPCStanceRequest* mStanceRequest = nullptr;
   NOT_REFLECTED FGloamNPCReactionRequest* mReactionRequest = nullptr;
+  // Set by the behaviours' look-and-aim context: the look or the aim it plays.
+  NOT_REFLECTED FGloamNPCLookRequest* mLookRequest = nullptr;
+  NOT_REFLECTED FGloamNPCAimRequest* mAimRequest = nullptr;
   // A held damage request keeps it running until the request is let go.
   NOT_REFLECTED FGloamNPCDamageRequest* mDamageRequest = nullptr;
   // The bark that goes with it, which the asking behaviour compares with its own.

@@ -161,6 +161,15 @@ FGloamNPCDraggedRequest* NPCAnimGetDraggedRequest(UGloamNPCAnimComponent* _Holde
 FGloamNPCAimingRequest* NPCAnimGetAimingRequest(UGloamNPCAnimComponent* _Holder) {
   return _Holder ? &_Holder->GetRequestRunner().mAiming : nullptr;
 }
+FGloamNPCLookRequest* NPCAnimGetLookRequest(UGloamNPCAnimComponent* _Holder) {
+  return _Holder ? &_Holder->GetRequestRunner().mLook : nullptr;
+}
+FGloamNPCAimRequest* NPCAnimGetAimRequest(UGloamNPCAnimComponent* _Holder) {
+  return _Holder ? &_Holder->GetRequestRunner().mAim : nullptr;
+}
+FGloamNPCAnimationRequest* NPCAnimGetAnimationRequest(UGloamNPCAnimComponent* _Holder) {
+  return _Holder ? &_Holder->GetRequestRunner().mAnimation : nullptr;
+}
 
 void NPCAnimReapplyStance(UGloamNPCAnimComponent* _Holder, UBOOL _bApply) {
   if (_Holder && _Holder->mOwnerPawn) _Holder->mOwnerPawn->SetStance(_Holder->GetRequestRunner().mStance.mStance, _bApply);

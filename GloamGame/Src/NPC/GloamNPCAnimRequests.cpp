@@ -10,6 +10,22 @@ void FGloamNPCStanceRequest::Start() {
   mState = NPCANIMREQ_Ended;
 }
 
+void FGloamNPCAnimationRequest::SetAnimRequestFlag1(UBOOL _bOn) {
+  if (_bOn) {
+    mRequestFlags = (mRequestFlags | ANIMREQ_Bit1) & ~ANIMREQ_Bit5;
+  } else {
+    mRequestFlags &= ~ANIMREQ_Bit1;
+  }
+}
+
+void FGloamNPCAnimationRequest::SetAnimRequestFlag5(UBOOL _bOn) {
+  if (_bOn) {
+    mRequestFlags = (mRequestFlags | ANIMREQ_Bit5) & ~ANIMREQ_Bit1;
+  } else {
+    mRequestFlags &= ~ANIMREQ_Bit5;
+  }
+}
+
 void BindRequestRunner(FGloamNPCAnimRequestRunner& _Runner, UGloamNPCAnimComponent* _Component) {
   FGloamNPCAnimRequest* const Slots[NPCANIMSLOT_Count] = {
       &_Runner.mShared,       &_Runner.mStance, &_Runner.mReaction,     &_Runner.mDamage,

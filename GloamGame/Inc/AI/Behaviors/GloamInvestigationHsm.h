@@ -340,8 +340,6 @@ public:
   // The smart object's sub-action ended; the wait ends on result 1 (_bSucceeded clear).
   SCRIPT_NATIVE(void, OnSOSubActionDone, (AGloamPawn_NPC * _NPC, UBOOL _bSucceeded))
 
-  // Radians in the pawn's ground plane: 0 straight ahead, negative on its negative lateral side.
-  static FLOAT SignedAngleTo(const AActor* _Pawn, const FVector& _Point);
   // Whether an NPC busy in its smart object can have it play the investigation.
   static UBOOL CanInvestigateFromSO(AGloamPawn_NPC* _Pawn);
 

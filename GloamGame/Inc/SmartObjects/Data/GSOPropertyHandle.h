@@ -26,4 +26,8 @@ struct FGSOPropertyHandle {
   // _bNotify, queues the change with the data system; 0 then. Any other kind is left as it is and
   // its kind number is the answer.
   INT SetIntValue(const INT& _NewValue, UBOOL _bNotify);
+  // The value of an integer value, or of a byte-sized one (boolean or byte); 0 for any other kind
+  // and while invalid.
+  INT GetIntPropertyValue() const;
+  BYTE GetBytePropertyValue() const;
 };

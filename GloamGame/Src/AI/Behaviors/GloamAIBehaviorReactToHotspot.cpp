@@ -197,7 +197,7 @@ void ReactAnimationState::OnEnter() {
   const FVector Target = Context->Knowledge ? Context->Knowledge->GetLocation() : Pawn->Location;
   Reaction->mKind = (BYTE)Context->ReactionKind;
   Reaction->mAngle = SignedYawTo(Target - Pawn->Location, Pawn->Rotation);
-  Context->RunAnimationAction(Reaction, Bark);
+  Context->StartRequest(Reaction, Bark);
 }
 
 void ReactAnimationState::OnExit() {
@@ -228,7 +228,7 @@ void ReactLookState::OnEnter() {
   } else if (Context->Knowledge) {
     Context->LookAt(Context->Knowledge->GetLocation());
   }
-  Context->RunAnimationAction(NPCAnimGetLookAtRequest(Pawn->mAnimComponent), nullptr);
+  Context->StartRequest(NPCAnimGetLookAtRequest(Pawn->mAnimComponent), nullptr);
   if (Context->ShouldBark()) {
     bLookOver = 0;
     FGloamBarkParams Params;
@@ -257,8 +257,8 @@ void ReactStageState::OnEnter() {
   if (!Context) return;
   const INT Pending = GetNPCPendingAwareness(Context->Pawn);
   const UGloamAIDisturbance* Disturbance = Context->GetDisturbance();
-  Context->StageId = Pending;
-  Context->StageFlag = Disturbance && Disturbance->Type == HotspotDisturbanceTypeHero && Pending > 3 ? 1 : 0;
+  Context->WantedStance = Pending;
+  Context->WantedStanceFlags = Disturbance && Disturbance->Type == HotspotDisturbanceTypeHero && Pending > 3 ? 1 : 0;
 }
 
 void ReactStageState::CheckTransition(FHsmTransition& _Out, FLOAT /*_DeltaTime*/) {

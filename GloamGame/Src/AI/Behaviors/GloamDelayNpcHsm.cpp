@@ -152,7 +152,7 @@ void DelayTurnState::PostUpdate(FLOAT _DeltaTime) {
 void DelayActState::OnEnter() {
   bWaitAction = 1;
   ActTimer = ActSeconds;
-  if (FDelayNpcHsmContext* Context = Ctx()) Context->RequestAction(DelayActActionKind, 1, -1.f, Context->Target, 1);
+  if (FDelayNpcHsmContext* Context = Ctx()) Context->SetLookGoal(DelayActActionKind, 1, -1.f, Context->Target, 1);
 }
 
 void DelayActState::CheckTransition(FHsmTransition& _Out, FLOAT /*_DeltaTime*/) {
@@ -173,7 +173,7 @@ void DelayActState::PostUpdate(FLOAT _DeltaTime) {
 }
 
 void DelayHoldState::OnEnter() {
-  if (FDelayNpcHsmContext* Context = Ctx()) Context->RequestAction(DelayHoldActionKind, 1, -1.f, Context->Target, 1);
+  if (FDelayNpcHsmContext* Context = Ctx()) Context->SetLookGoal(DelayHoldActionKind, 1, -1.f, Context->Target, 1);
 }
 
 // -- The behaviour -------------------------------------------------------------------------------------

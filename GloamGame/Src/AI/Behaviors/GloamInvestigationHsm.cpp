@@ -163,9 +163,9 @@ void FInvestigationHsmContext::ReactAction(FLOAT _Duration, INT _Flag) {
   const UGloamAIDisturbance* Disturbance = GetDisturbance();
   if (!Pawn || !Disturbance) return;
   if ((Pawn->Location - Disturbance->InvestigateLocation).SizeSquared() <= AtSpotDistanceSquared) {
-    RequestAction(OneShotActionKind, ActionModeFor(Pawn), -1.f, Disturbance->SourceLocation, _Flag);
+    SetLookGoal(OneShotActionKind, ActionModeFor(Pawn), -1.f, Disturbance->SourceLocation, _Flag);
   } else {
-    RequestAction(LookActionKind, 1, _Duration, Disturbance->SourceLocation, _Flag);
+    SetLookGoal(LookActionKind, 1, _Duration, Disturbance->SourceLocation, _Flag);
   }
   SetPhase(4);
 }
@@ -690,7 +690,7 @@ void InvestigationSearchState::OnEnter() {
   BarkParams = FGloamBarkParams();
   UGloamAIDisturbance* Disturbance = Context->GetDisturbance();
   if (!Disturbance) return;
-  Context->RequestAction(OneShotActionKind, ActionModeFor(Context->Pawn), -1.f, Disturbance->SourceLocation, 0);
+  Context->SetLookGoal(OneShotActionKind, ActionModeFor(Context->Pawn), -1.f, Disturbance->SourceLocation, 0);
   const INT Awareness = GetNPCAwareness(Context->Pawn);
   if (Awareness == 2 && Disturbance->Type != VisualContactDisturbanceType) {
     BarkParams.SetKindFive((BYTE)Awareness, (BYTE)Disturbance->GetReactionCategory(Context->Pawn));
@@ -838,7 +838,7 @@ void InvestigationBossArrowState::OnExit() {
 void InvestigationCloseState::OnEnter() {
   FInvestigationHsmContext* Context = Ctx();
   if (!Context) return;
-  Context->RequestAction(CloseActionKind, 1, -1.f, FVector(0.f, 0.f, 0.f), 1);
+  Context->SetLookGoal(CloseActionKind, 1, -1.f, FVector(0.f, 0.f, 0.f), 1);
   const UGloamAIDisturbance* Disturbance = Context->GetDisturbance();
   FGloamBarkParams Params;
   Params.SetKindSix((BYTE)GetNPCAwareness(Context->Pawn),
@@ -1193,16 +1193,6 @@ const FName& InvestigateEventName() {
   return Name;
 }
 }  // namespace
-
-FLOAT UGloamAIBehaviorInvestigateFromSO::SignedAngleTo(const AActor* _Pawn, const FVector& _Point) {
-  if (!_Pawn) return 0.f;
-  FVector Local = FRotationMatrix(_Pawn->Rotation).InverseTransformNormal(_Point - _Pawn->Location);
-  Local.Z = 0.f;
-  if (Local.IsNearlyZero()) return 0.f;
-  Local = Local.SafeNormal();
-  const FLOAT Angle = appAcos(Clamp(Local.X, -1.f, 1.f));
-  return Local.Y < 0.f ? -Angle : Angle;
-}
 
 UBOOL UGloamAIBehaviorInvestigateFromSO::CanInvestigateFromSO(AGloamPawn_NPC* _Pawn) {
   if (!_Pawn || !_Pawn->IsInOccupyOrSleep()) return FALSE;

@@ -231,7 +231,7 @@ void FOverrideHsmContext::PlayDamageAnimation(UBOOL _bTimed) {
   Damage.mbHeld = _bTimed ? 1 : 0;
   EnsureOverrideBark(Pawn && Pawn->mNPCKind == FreakNPCKind ? 1 : 0, FALSE);
   bActionDone = 0;
-  RunAnimationAction(&Damage, GetBehaviorBark());
+  StartRequest(&Damage, GetBehaviorBark());
 }
 
 void FOverrideHsmContext::SetUpReactionTime() {

@@ -22,6 +22,19 @@ FGSOPropertyValue* FGSOPropertyHandle::GetValue() const {
   return IsValid() ? Value : &NullValue;
 }
 
+INT FGSOPropertyHandle::GetIntPropertyValue() const {
+  const FGSOPropertyValue* Read = GetValue();
+  return Read->GetType() == GSOPROP_Int ? static_cast<const FGSOPropertyInt*>(Read)->Value : 0;
+}
+
+BYTE FGSOPropertyHandle::GetBytePropertyValue() const {
+  const FGSOPropertyValue* Read = GetValue();
+  const INT Kind = Read->GetType();
+  if (Kind == GSOPROP_Bool) return static_cast<const FGSOPropertyBool*>(Read)->Value;
+  if (Kind == GSOPROP_Byte) return static_cast<const FGSOPropertyByte*>(Read)->Value;
+  return 0;
+}
+
 UGSOPropertyMetadata* FGSOPropertyHandle::GetMetadata() const {
   return IsValid() ? DataSystem->GetMetadata(Value) : nullptr;
 }

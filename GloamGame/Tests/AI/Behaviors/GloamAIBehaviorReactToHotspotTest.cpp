@@ -161,7 +161,7 @@ TEST_F(GloamAIBehaviorReactToHotspotTest, LookKindWithPendingAwarenessTwoTakesTh
     // The stage child is done at once and the look takes its place; the look barks, so it lasts.
     EXPECT_TRUE(In(Behavior, ReactLookState::StaticStateTypeId())) << (int)Case.Pending;
     EXPECT_FALSE(In(Behavior, ReactStageState::StaticStateTypeId())) << (int)Case.Pending;
-    EXPECT_EQ(Behavior->mContext->StageId, Case.StageId) << "only pending awareness 2 takes the stage";
+    EXPECT_EQ(Behavior->mContext->WantedStance, Case.StageId) << "only pending awareness 2 takes the stage";
     Behavior->End();
   }
 

@@ -250,7 +250,7 @@ TEST(GloamBehaviorHsmContextTest, ContextKindsAndTheBehaviorContextOfAState) {
   EXPECT_EQ(static_cast<FBehaviorHsmState*>(ForeignMachine.GetRootState())->GetBehaviorContext(), nullptr);
 }
 
-TEST(GloamBehaviorHsmContextTest, InitialValuesAndTheRequestedAction) {
+TEST(GloamBehaviorHsmContextTest, InitialValuesAndTheLookGoal) {
   FTestHsmContext Context;
   EXPECT_TRUE(IsNoDirectionVector(Context.MoveFacing));
   DWORD Bits;
@@ -259,17 +259,17 @@ TEST(GloamBehaviorHsmContextTest, InitialValuesAndTheRequestedAction) {
   EXPECT_FALSE(IsNoDirectionVector(FVector(0.f, 0.f, 0.f)));
   EXPECT_EQ(Context.ActionKind, 13);
   EXPECT_EQ(Context.ActionMode, 1);
-  EXPECT_EQ(Context.StageId, 1);
+  EXPECT_EQ(Context.WantedStance, 1);
 
   Context.bActionDone = 1;
-  Context.RequestAction(3, 4, 2.5f, FVector(1.f, 2.f, 3.f), 7);
-  EXPECT_EQ(Context.ActionMode, 1) << "kind 3 forces mode 1";
+  Context.SetLookGoal(3, 4, 2.5f, FVector(1.f, 2.f, 3.f), 7);
+  EXPECT_EQ(Context.ActionMode, 1) << "mode 3 forces look parameter 1";
   EXPECT_FLOAT_EQ(Context.ActionDuration, 2.5f);
   EXPECT_EQ(Context.bActionDone, 0);
   EXPECT_EQ(Context.ActionFlag, 7);
-  Context.RequestAction(5, 4, 2.5f, FVector(1.f, 2.f, 3.f), 0);
+  Context.SetLookGoal(5, 4, 2.5f, FVector(1.f, 2.f, 3.f), 0);
   EXPECT_EQ(Context.ActionMode, 4);
-  EXPECT_FLOAT_EQ(Context.ActionDuration, -1.f) << "only kind 3 keeps its duration";
+  EXPECT_FLOAT_EQ(Context.ActionDuration, -1.f) << "only mode 3 keeps its duration";
 }
 
 }  // namespace

@@ -665,7 +665,7 @@ TEST(GloamInvestigateFromSOAngleTest, TheSignedAngleIsZeroAheadNearPiBehindAndNe
       {FVector(0, 0, 100), 0.f},
   };
   for (const FCase& Case : Cases) {
-    EXPECT_NEAR(UGloamAIBehaviorInvestigateFromSO::SignedAngleTo(Pawn, Case.Point), Case.Expected, 0.01f)
+    EXPECT_NEAR(SignedAngleTo(Pawn, Case.Point), Case.Expected, 0.01f)
         << Case.Point.X << " " << Case.Point.Y;
   }
 }
