@@ -6,7 +6,20 @@
 void FGloamNPCStanceRequest::Start() {
   // The stance is set at once; there is nothing left to play once it is.
   AGloamPawn_NPC* Pawn = mComponent ? mComponent->mOwnerPawn : nullptr;
-  if (Pawn) Pawn->SetStance(mStance, TRUE);
+  if (Pawn) {
+    Pawn->SetStance(mStance, TRUE);
+    // The hands go with the stance: an item comes out or goes back as the stance wants it, or the
+    // behaviours waiting for the stance would wait for ever.
+    const UBOOL bWantOut[2] = {mbProp0Out, mbProp1Out};
+    for (INT Slot = 0; Slot < 2; ++Slot) {
+      const UBOOL bInHand = Pawn->mPropInHand[Slot] == 1;
+      if (bWantOut[Slot] && !bInHand) {
+        Pawn->HoldProp(Slot);
+      } else if (!bWantOut[Slot] && bInHand) {
+        Pawn->StowProp(Slot);
+      }
+    }
+  }
   mState = NPCANIMREQ_Ended;
 }
 

@@ -1,12 +1,15 @@
 // The NPC animation component: its request runner and request start rules, the blend values, the
 // "Navigation HSM" it builds on attach and the events it posts there, the kinded events, the
-// movement-state queries, navigation mode, angle settings and the locomotion metrics.
+// movement-state queries, navigation mode, angle settings, the locomotion metrics and the animation
+// request's two exclusive flags.
 #include "Animation/GloamAnimMath.h"
 #include "AnimNotifyEvents.h"
+#include "GloamAIController.h"
 #include "GloamAIManager.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCNavigationHSM.h"
+#include "GloamNPCProps.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSkeletalMeshComponent.h"
 #include "UnAnimBlackboard.h"
@@ -170,6 +173,36 @@ TEST(NPCBlendValueTest, AdvanceStepsTowardTheTargetAndLandsOnIt) {
     AdvanceBlendValue(Blend, Case.Dt);
     EXPECT_FLOAT_EQ(Blend.Value, Case.ValueAfter) << Case.Value << " -> " << Case.Target;
     EXPECT_EQ(Blend.Rate, Case.RateAfter) << Case.Value << " -> " << Case.Target;
+  }
+}
+
+TEST(NPCAnimRequestFlagsTest, SettingOneOfBits1And5ClearsTheOtherAndClearingLeavesTheOtherAlone) {
+  using R = FGloamNPCAnimationRequest;
+  // Bit 3 (the location flag) stands in for the bits the setters must not touch.
+  struct FCase {
+    const char* Name;
+    DWORD Before;
+    INT Flag;
+    UBOOL bOn;
+    DWORD After;
+  } const Cases[] = {
+      {"set 1 over 5", R::ANIMREQ_Bit5 | R::ANIMREQ_Location, 1, TRUE, R::ANIMREQ_Bit1 | R::ANIMREQ_Location},
+      {"set 5 over 1", R::ANIMREQ_Bit1 | R::ANIMREQ_Bit0, 5, TRUE, R::ANIMREQ_Bit5 | R::ANIMREQ_Bit0},
+      {"set 1 again", R::ANIMREQ_Bit1, 1, TRUE, R::ANIMREQ_Bit1},
+      {"clear 1 keeps 5", R::ANIMREQ_Bit1 | R::ANIMREQ_Bit5, 1, FALSE, R::ANIMREQ_Bit5},
+      {"clear 5 keeps 1", R::ANIMREQ_Bit1 | R::ANIMREQ_Bit5 | R::ANIMREQ_Location, 5, FALSE,
+       R::ANIMREQ_Bit1 | R::ANIMREQ_Location},
+      {"clear 5 when clear", 0, 5, FALSE, 0},
+  };
+  for (const FCase& Case : Cases) {
+    R Request;
+    Request.mRequestFlags = Case.Before;
+    if (Case.Flag == 1) {
+      Request.SetAnimRequestFlag1(Case.bOn);
+    } else {
+      Request.SetAnimRequestFlag5(Case.bOn);
+    }
+    EXPECT_EQ(Request.mRequestFlags, Case.After) << Case.Name;
   }
 }
 
@@ -476,6 +509,21 @@ TEST_F(NPCAnimComponentTest, StanceDataComesFromTheCurrentEntry) {
   EXPECT_EQ(NPC->mStance, 0);
   EXPECT_EQ(Request.mState, NPCANIMREQ_Ended);
   EXPECT_EQ(Component->mFlags & UGloamNPCAnimComponent::NPCANIMFLAG_StanceMirrored, 0u);
+}
+
+TEST_F(NPCAnimComponentTest, TheStanceRequestBringsTheHandsItemsOutOrBackAsTheStanceWants) {
+  // Nothing but the hands: those who wait for a stance with an item in hand see it reached.
+  NPC->mPropItems[0] = ConstructObject<UGloamNPCPropItem>(NPC);
+  NPC->mPropInHand[0] = 0;
+  NPC->mPropInHand[1] = 1;
+  FGloamNPCStanceRequest& Request = *NPCAnimGetStanceRequest(Component);
+  Request.mbProp0Out = TRUE;
+  Request.mbProp1Out = FALSE;
+  RunNPCAnimRequest(Component, Request);
+  FGloamAIStance Now;
+  NPC->GetStanceDescriptor(Now);
+  EXPECT_TRUE(Now.mFirstHandOut);
+  EXPECT_FALSE(Now.mSecondHandOut);
 }
 
 TEST_F(NPCAnimComponentTest, RebuildingTheAnimSetsOrdersChainDefinitionAndStanceAndFallsBackToTheMesh) {

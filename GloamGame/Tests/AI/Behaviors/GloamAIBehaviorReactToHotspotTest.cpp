@@ -153,6 +153,12 @@ TEST_F(GloamAIBehaviorReactToHotspotTest, LookKindWithPendingAwarenessTwoTakesTh
     BYTE Pending;
     INT StageId;
   } const Cases[] = {{1, 2, 2}, {2, 4, 1}, {4, 4, 1}};
+  // The pawn already stands in the stance its controller wants for the stage.
+  FGloamAIStance Wanted;
+  Controller->GetDesiredStance(Wanted, 2);
+  Pawn->mStance = Wanted.mStance;
+  Pawn->mPropInHand[0] = Wanted.mFirstHandOut;
+  Pawn->mPropInHand[1] = Wanted.mSecondHandOut;
   for (const FCase& Case : Cases) {
     SetAwareness(Pawn, Case.Awareness, Case.Pending);
     UGloamAIBehaviorReactToHotspot* Behavior = Start(Pawn);

@@ -1,6 +1,7 @@
 // Setting a smart object's integer through its property handle: equal values change nothing,
 // changes are queued once and only when told, booleans take the word's low byte, other kinds
-// are refused with their kind; an empty handle reads the shared null value.
+// are refused with their kind; an empty handle reads the shared null value; the typed reads answer
+// 0 for a value of another kind.
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 
@@ -78,6 +79,30 @@ TEST_F(GSOPropertyHandleTest, AHandleWithoutALiveOwnerOrAValueIsNotValidAndReads
   FGSOPropertyHandle Default;
   EXPECT_FALSE(Default.IsValid());
   EXPECT_EQ(Default.GetValue()->GetType(), GSOPROP_None);
+}
+
+TEST_F(GSOPropertyHandleTest, TypedReadsAnswerTheirOwnKindAndZeroForAnyOther) {
+  FGSOPropertyInt Count(FName(TEXT("Count")), -7);
+  FGSOPropertyBool Open(FName(TEXT("Open")), 1);
+  FGSOPropertyByte Level(FName(TEXT("Level")), 200);
+  FGSOPropertyFloat Speed(FName(TEXT("Speed")), 3.f);
+  FGSOPropertyName Id(FName(TEXT("Id")), FName(TEXT("Seven")));
+  struct FCase {
+    FGSOPropertyValue* Value;
+    INT Int;
+    BYTE Byte;
+  } const Cases[] = {
+      {&Count, -7, 0}, {&Open, 0, 1}, {&Level, 0, 200}, {&Speed, 0, 0}, {&Id, 0, 0}, {nullptr, 0, 0},
+  };
+  for (const FCase& Case : Cases) {
+    Handle.Value = Case.Value;
+    EXPECT_EQ(Handle.GetIntPropertyValue(), Case.Int) << (Case.Value ? *Case.Value->Name.ToString() : "no value");
+    EXPECT_EQ(Handle.GetBytePropertyValue(), Case.Byte) << (Case.Value ? *Case.Value->Name.ToString() : "no value");
+  }
+  // An owner on its way out reads nothing, whatever its value holds.
+  Handle.Value = &Count;
+  Owner->MarkPendingKill();
+  EXPECT_EQ(Handle.GetIntPropertyValue(), 0);
 }
 
 }  // namespace
