@@ -12,12 +12,12 @@ IMPLEMENT_CLASS(AGloamNPCLite) {
   PROPERTY_INT(mStateFlags, CPF_Transient);
   PROPERTY(mState, CPF_Transient);
   PROPERTY(mStatePublisher, CPF_Transient);
-  PROPERTY(mInitListeners, CPF_Transient);
   PROPERTY(mHearingRange, CPF_Edit);
   PROPERTY(mPendingStimuli, CPF_Transient);
   PROPERTY_BOOL(mbCueRequestRunning, CPF_Transient);
   PROPERTY(mCueRequest, CPF_Transient);
   PROPERTY(mCueRequestObject, CPF_Transient);
+  PROPERTY(mInitListeners, CPF_Transient);
 }
 
 void AGloamNPCLite::PlayAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject) {

@@ -4,7 +4,7 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
-#include "GloamAIController.h"
+#include "GloamAIPuppetController.h"
 #include "GloamNPCLite.h"
 #include "GloamPawnActionRequestListenerInterface.h"
 #include "GloamPawn_NPC.h"
@@ -76,13 +76,15 @@ protected:
     Level->GetLevel()->GameSequences.AddItem(Main);
   }
 
-  // An NPC not ready yet, held by a plain controller (ready with its components) or by the game's
-  // AI (ready once its AI has started too).
-  AGloamPawn_NPC* SpawnNPC(UClass* _Controller = AController::StaticClass()) {
+  // An NPC not ready yet, held by a plain controller: ready with its components.
+  AGloamPawn_NPC* SpawnNPC() {
     const FVector At(200.f * (++Spawned), 0.f, 100.f);
-    auto* Pawn = Cast<AGloamPawn_NPC>(Level->SpawnPawn(At, 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(), _Controller));
+    auto* Pawn = Cast<AGloamPawn_NPC>(
+        Level->SpawnPawn(At, 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
     EXPECT_NE(Pawn, nullptr);
-    if (Pawn) EXPECT_FALSE(Pawn->IsActorInitialized());
+    if (Pawn) {
+      EXPECT_FALSE(Pawn->IsActorInitialized());
+    }
     return Pawn;
   }
   AAILatentTestLite* SpawnLite() {
@@ -207,9 +209,11 @@ TEST_F(GloamSeqActAILatentTest, ATargetDestroyedBeforeItReportsIsNoLongerWaitedF
 }
 
 TEST_F(GloamSeqActAILatentTest, AnNPCOfTheGameAIIsReadyOnlyOnceItsAIHasStartedAndTellsItsListenersThen) {
-  AGloamPawn_NPC* NPC = SpawnNPC(AGloamAIController::StaticClass());
-  ASSERT_TRUE(NPC);
-  ASSERT_TRUE(Cast<AGloamAIController>(NPC->Controller));
+  AGloamPawn_NPC* NPC = SpawnNPC();
+  auto* AI = Level->Spawn<AGloamAIPuppetController>(FVector(0, 0, 100));
+  ASSERT_TRUE(NPC && AI);
+  // Held by it as its set-up leaves it (the controller's own steps are its tests').
+  NPC->Controller = AI;
   auto* Action = Add<UAILatentTestAction>();
   Link(Action, {NPC});
   Action->Initialize();
@@ -269,7 +273,9 @@ protected:
   }
   AAILatentTestLite* ReadyLite() {
     AAILatentTestLite* Lite = SpawnLite();
-    if (Lite) EXPECT_TRUE(Ready(Lite));
+    if (Lite) {
+      EXPECT_TRUE(Ready(Lite));
+    }
     return Lite;
   }
   UGloamSeqAct_ChangeNPCLiteState* Change(std::initializer_list<UObject*> _Targets, std::initializer_list<INT> _Inputs) {
@@ -350,7 +356,8 @@ TEST_F(GloamSeqActChangeNPCLiteStateTest, TheKilledStateCountsAKillOnlyWhenAsked
     StartAt(Action, {4});
     Step();
     const std::vector<std::pair<INT, UObject*>> Kill = {{0x02030008, nullptr}, {0x02110002, Lite}};
-    EXPECT_EQ(Heard, Case.bCounted ? Kill : std::vector<std::pair<INT, UObject*>>()) << Case.What;
+    const std::vector<std::pair<INT, UObject*>> None;
+    EXPECT_EQ(Heard, Case.bCounted ? Kill : None) << Case.What;
     EXPECT_EQ(Lite->mState, Case.bDead ? 5 : 8) << Case.What << ": a dead one keeps its state";
     EXPECT_EQ((Lite->mStateFlags & AGloamNPCLite::NPCLITEFLAG_Killed) != 0, !Case.bDead) << Case.What;
   }

@@ -95,7 +95,9 @@ protected:
     if (_bReady) Pawn->mNPCFlags3 |= AGloamPawn_NPC::NPCFLAGS3_AIInitialised;
     else Pawn->mNPCFlags3 &= ~AGloamPawn_NPC::NPCFLAGS3_AIInitialised;
     // Past the engine's readiness test, as an NPC whose AI has started is.
-    if (_bReady) EXPECT_TRUE(Pawn->InitializeActor());
+    if (_bReady) {
+      EXPECT_TRUE(Pawn->InitializeActor());
+    }
     return Pawn;
   }
   template <class T> T* Add() {

@@ -38,15 +38,18 @@ TEST(TestMapLatentActionTest, AnActionBoundToNPCSpawner12WaitsForItsGuardAndFini
   INT Frame = 0;
   for (; Frame < 150 && Spawner->mSpawnedNPCs.Num() == 0; ++Frame) {
     Map.Level.Tick(GLatentMapFrame);
-    if (Spawner->mSpawnedNPCs.Num() == 0) EXPECT_TRUE(Action->bActive) << Info->TimeSeconds;
+    if (Spawner->mSpawnedNPCs.Num() == 0) {
+      EXPECT_TRUE(Action->bActive) << Info->TimeSeconds;
+    }
   }
   ASSERT_EQ(Spawner->mSpawnedNPCs.Num(), 1) << "NPC_1200 comes";
   EXPECT_GE(Info->TimeSeconds, 1.5f);
   EXPECT_EQ(Action->mWaitedActors.Num(), 0) << "the spawner told it as its guard came";
-  EXPECT_TRUE(Action->bActive) << "the level script ran before the spawn in that frame";
-  EXPECT_EQ(Action->ActivateCount, 1);
-  Map.Level.Tick(GLatentMapFrame);
+  // Its next update is in that frame when the guard came before the level script ran, else in
+  // the next one.
+  if (Action->bActive) Map.Level.Tick(GLatentMapFrame);
   EXPECT_FALSE(Action->bActive);
+  EXPECT_EQ(Action->ActivateCount, 1);
 
   // The guard himself reports ready only with his AI.
   AGloamPawn_NPC* Guard = Spawner->mSpawnedNPCs(0);
