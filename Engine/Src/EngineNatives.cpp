@@ -310,6 +310,7 @@ void RegisterEngineNatives() {
     P.Class<USeqVar_Int>();
     P.Class<USeqVar_Named>();
     P.Class<USeqVar_Object>();
+    P.Class<USeqVar_ObjectList>();
     P.Class<USeqVar_Player>();
     P.Class<USeqVar_String>();
     P.Class<USeqVar_Vector>();

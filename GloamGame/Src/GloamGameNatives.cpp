@@ -303,6 +303,7 @@
 #include "GloamSeqAct_NPCActions.h"
 #include "GloamSeqAct_ProximityTrigger.h"
 #include "GloamSeqAct_SendStimulus.h"
+#include "GloamSeqAct_ChangeNPCLiteState.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
@@ -538,7 +539,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSubscriberManager>();
     P.Class<UGloamNPCReactionGate>();
     P.Class<UGloamAIInitializedActorInterface>();
+    P.Class<UGloamNPCInitializationListenerInterface>();
     P.Class<UGloamSeqAct_AILatent>();
+    P.Class<UGloamSeqAct_ChangeNPCLiteState>();
     P.Class<UGloamSeqAct_StartDormantDialogue>();
     P.Class<UGloamSeqAct_SetDead>();
     P.Class<UGloamSeqAct_SetNPCSensors>();
@@ -737,6 +740,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSmartObjectAnimListener>();
     P.Class<UGloamSeqAct_NPCAnim_FreeTargetting>();
     P.Class<UGloamSeqAct_NPCAnim_Feedback>();
+    P.Class<UGloamSeqAct_NPCAnim_LookAt>();
     P.Class<UGloamGameplayEventsWriter>();
     P.Class<UGloamSoundListenerInterface>();
     P.Class<UGloamSoundManager>();

@@ -27,7 +27,8 @@ public:
   BYTE DeathMode = 0;
 
   UGloamSeqAct_SetDead();
-  void Activated() override;
+  // The other NPCs are waited for as well.
+  void Initialize() override;
   UBOOL UpdateOp(FLOAT _DeltaTime) override;
 };
 
@@ -69,7 +70,8 @@ public:
   TArray<AActor*> mActors;
 
   UGloamSeqAct_SetNPCCollisionWithActors();
-  void Activated() override;
+  // The actors are waited for as well.
+  void Initialize() override;
   UBOOL UpdateOp(FLOAT _DeltaTime) override;
 };
 

@@ -63,7 +63,7 @@ public:
   // Names for its next NPCs, taken from the last entry backwards.
   TArray<FString> mNPCNames;
   // Wait for its NPC; told once, then dropped.
-  TArray<UGloamSeqAct_AILatent*> mInitListeners;
+  TArray<TScriptInterface<IGloamNPCInitializationListenerInterface>> mInitListeners;
   // Set by the editor: the preview of its NPC, and the icon shown while there is none.
   USkeletalMeshComponent* mPreviewMesh = nullptr;
   UPrimitiveComponent* mIcon = nullptr;
@@ -121,7 +121,7 @@ public:
   UWaypointAttribute_SpawnPoint* Rearm();
 
   // -- Listeners waiting for its NPC --------------------------------------------------------------
-  void RegisterInitListener(UGloamSeqAct_AILatent* _Listener) override;
+  void RegisterInitListener(const TScriptInterface<IGloamNPCInitializationListenerInterface>& _Listener) override;
   void CallInitListeners() override;
 
   // -- The AI manager's side ----------------------------------------------------------------------

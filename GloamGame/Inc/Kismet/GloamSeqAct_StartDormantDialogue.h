@@ -13,6 +13,7 @@ public:
   TArray<AGloamPawn_NPC*> mSpeakers;
   UObject* mDialogue = nullptr;
 
-  void Activated() override;
+  // The speakers are waited for as well.
+  void Initialize() override;
   UBOOL UpdateOp(FLOAT _DeltaTime) override;
 };

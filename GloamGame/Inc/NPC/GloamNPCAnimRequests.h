@@ -54,6 +54,8 @@ class FGloamNPCSharedRequest : public FGloamNPCAnimRequest {
 public:
   INT mCode = 0;
   INT mValue = 0;
+  // Set by the feedback level action: two words after the value, which it clears.
+  INT mValueWords[2] = {0, 0};
   INT mbStarted = 0;
 };
 
@@ -109,7 +111,14 @@ public:
 // play is the animation states'; the runner only carries them.
 class FGloamNPCInvestigationRequest : public FGloamNPCAnimRequest {};
 class FGloamNPCLayeredAnimRequest : public FGloamNPCAnimRequest {};
-class FGloamNPCLookAtRequest : public FGloamNPCAnimRequest {};
+// Set by the look-at level action: its three parameters, its kind and its flags (bits 0 and 1
+// cleared, bit 3 set as it starts).
+class FGloamNPCLookAtRequest : public FGloamNPCAnimRequest {
+public:
+  INT mParams[3] = {0, 0, 0};
+  INT mKind = 0;
+  DWORD mFlags = 0;
+};
 class FGloamNPCDraggedRequest : public FGloamNPCAnimRequest {};
 
 // The aiming request of a shooter: the point it aims at, the step target (with its set flag), the

@@ -1,12 +1,13 @@
 // The NPC's free-targeting animation request: it aims the NPC freely at a point (the hero, in
 // the level action), plays an additive attack on request and shifts the aim between phases,
-// driven by the six-state machine "Free Targetting HSM". The two level-script actions start, feed
-// and stop such requests.
+// driven by the six-state machine "Free Targetting HSM"; and the level-script actions that hand an
+// NPC's animation holder its free-targeting, feedback and look-at requests.
 #pragma once
 
 #include "GameStateMachineBase.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCNavigationHSM.h"
+#include "GloamSeqAct_AILatent.h"
 #include "UnSequence.h"
 
 class UGloamNPCAnimComponent;
@@ -164,31 +165,54 @@ public:
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
 };
 
-// Aims the NPC of its target at the hero's eyes, asks for an attack every 5 seconds and moves the
-// aim to a new side point every 10; never finishes by itself.
-class UGloamSeqAct_NPCAnim_FreeTargetting : public USeqAct_Latent {
-  DECLARE_CLASS(UGloamSeqAct_NPCAnim_FreeTargetting, USeqAct_Latent, 0, GloamGame)
+// The level actions that drive an NPC's animation layer. Each acts on the NPC of its first
+// variable link (a pawn, or a controller's pawn) while that NPC has its animation holder and is
+// not dead.
+
+// Aims the NPC freely at the hero: asks for an attack every 5 seconds and moves the aim to a side
+// point every 10, alternating sides; never finishes by itself.
+class UGloamSeqAct_NPCAnim_FreeTargetting : public USequenceAction {
+  DECLARE_CLASS(UGloamSeqAct_NPCAnim_FreeTargetting, USequenceAction, CLASS_Config, GloamGame)
 
 public:
-  FLOAT mAttackTimer = 0.f;
-  FLOAT mTargetTimer = 0.f;
-  // The side of the next target point (+1 right, -1 left), alternating.
-  FLOAT mNextSide = 1.f;
+  // Found at activation.
+  AGloamPawn_NPC* mNPC = nullptr;
+  FLOAT mPulseTimer = 0.f;
+  FLOAT mSidePointTimer = 0.f;
+  // 0: the next side point is on the left, 1: on the right.
+  FLOAT mSideToggle = 0.f;
 
   void Activated() override;
   UBOOL UpdateOp(FLOAT _DeltaTime) override;
-  void DeActivated() override;
-  UGloamNPCAnimComponent* GetHolder() const;
 };
 
-// Once its NPC is ready, hands the NPC's animation holder a feedback request with its value.
-class UGloamSeqAct_NPCAnim_Feedback : public USeqAct_Latent {
-  DECLARE_CLASS(UGloamSeqAct_NPCAnim_Feedback, USeqAct_Latent, 0, GloamGame)
+// Once its NPC's AI is ready, plays an animation feedback of its kind on it.
+class UGloamSeqAct_NPCAnim_Feedback : public UGloamSeqAct_AILatent {
+  DECLARE_CLASS(UGloamSeqAct_NPCAnim_Feedback, UGloamSeqAct_AILatent, CLASS_Config, GloamGame)
 
 public:
-  INT mFeedbackValue = 0;
-  BITFIELD mbSent : 1 = 0;
+  BYTE mFeedbackKind = 0;
+  // Set by the level script; replaced by the NPC found as it plays.
+  AActor* mNPC = nullptr;
+
+  // Its NPC is waited for as well.
+  void Initialize() override;
+  UBOOL UpdateOp(FLOAT _DeltaTime) override;
+};
+
+// Makes its NPC look at something of its kind and parameters (what they mean is the animation
+// layer's); never finishes by itself.
+class UGloamSeqAct_NPCAnim_LookAt : public USequenceAction {
+  DECLARE_CLASS(UGloamSeqAct_NPCAnim_LookAt, USequenceAction, CLASS_Config, GloamGame)
+
+public:
+  // Found at activation.
+  AGloamPawn_NPC* mNPC = nullptr;
+  BYTE mLookAtKind = 0;
+  INT mLookAtParam1 = 0;
+  INT mLookAtParam2 = 0;
+  INT mLookAtParam3 = 0;
 
   void Activated() override;
-  UBOOL UpdateOp(FLOAT _DeltaTime) override;
+  UBOOL UpdateOp(FLOAT /*_DeltaTime*/) override { return FALSE; }
 };

@@ -2,17 +2,34 @@
 #pragma once
 
 #include "GloamPawn_NPC.h"
+#include "GloamSeqAct_AILatent.h"
 #include "UnActor.h"
 
+class UBroadcastPublisher;
 class UGloamAIEventStimulus;
 
-class AGloamNPCLite : public AActor {
+class AGloamNPCLite : public AActor, public IGloamAIInitializedActorInterface {
   DECLARE_CLASS(AGloamNPCLite, AActor, 0, GloamGame)
 
 public:
   BITFIELD mbAlive : 1 = 1;
-  enum : DWORD { NPCLITEFLAG_Untargetable = 1u << 2 };
+  enum : DWORD {
+    // Out of play: it takes no state any more, and is no target.
+    NPCLITEFLAG_Dead = 1u << 2,
+    NPCLITEFLAG_Untargetable = NPCLITEFLAG_Dead,
+    // Set as it is sent into the killed state.
+    NPCLITEFLAG_Killed = 0x100,
+  };
   DWORD mStateFlags = 0;
+  // The state of its state machine last asked for.
+  enum : INT { NPCLITESTATE_Killed = 8 };
+  INT mState = 0;
+  // Where its game statistics go (made with it); active while someone listens.
+  UBroadcastPublisher* mStatePublisher = nullptr;
+
+  void PostInitProperties() override;
+  // Into the state, unless it is dead.
+  virtual void ChangeState(INT _State);
   // Metres at which a noise fades to nothing.
   FLOAT mHearingRange = 15.f;
   // The stimuli handed to it that its reaction has not taken yet, oldest first.
@@ -34,4 +51,12 @@ public:
   // A foot, hand or landing contact of its animation (the foot-on-floor types); the last one.
   NOT_REFLECTED BYTE mLastFootOnFloorType = 0;
   virtual void PlayFootOnFloor(BYTE _Type) { mLastFootOnFloorType = _Type; }
+
+  // -- As an actor whose AI starts after it begins play -------------------------------------------
+  TArray<TScriptInterface<IGloamNPCInitializationListenerInterface>> mInitListeners;
+  void RegisterInitListener(const TScriptInterface<IGloamNPCInitializationListenerInterface>& _Listener) override;
+  void CallInitListeners() override;
+  // It waits in the initialisation pass; the first frame it is ready, its listeners hear it.
+  void PostBeginPlay() override;
+  UBOOL IsReadyForInitialization() override;
 };

@@ -1563,11 +1563,13 @@ public:
 
   // -- As an actor whose AI starts after it begins play ---------------------------------------------
   // Told once its AI has started.
-  TArray<UGloamSeqAct_AILatent*> mInitListeners;
-  // Once its AI has started a new listener is told at once: nothing would tell it later.
-  void RegisterInitListener(UGloamSeqAct_AILatent* _Listener) override;
+  TArray<TScriptInterface<IGloamNPCInitializationListenerInterface>> mInitListeners;
+  void RegisterInitListener(const TScriptInterface<IGloamNPCInitializationListenerInterface>& _Listener) override;
   // Every listener, in order, hears that its AI has started; the list is emptied.
   void CallInitListeners() override;
+  // Ready once its components are and its AI has started (an NPC no game AI drives has none to
+  // wait for); the first frame it is, its listeners hear it.
+  UBOOL IsReadyForInitialization() override;
 
   // -- Animation-tree state variables ------------------------------------------------------------
   enum : DWORD {

@@ -32,19 +32,8 @@ public:
 
   // A pawn took _Object out, for the group _GroupName.
   virtual void OnObjectTaken(AActor* /*_Object*/, FName /*_GroupName*/) {}
-
-  // The callback of a notification code (0 to 7); other codes reach nobody.
-  void OnRequestedActionCode(INT _Code, UObject* _Request) {
-    switch (_Code) {
-      case 0: OnRequestedActionStarted(_Request); break;
-      case 1: OnRequestedActionUnnamed1(_Request); break;
-      case 2: OnRequestedActionQueued(_Request); break;
-      case 3: OnRequestedActionEnded(_Request); break;
-      case 4: OnRequestedActionCancelled(_Request); break;
-      case 5: OnRequestedActionWillNotPlay(_Request); break;
-      case 6: OnRequestedActionUnnamed2(_Request); break;
-      case 7: OnRequestedActionError(_Request); break;
-      default: break;
-    }
-  }
 };
+
+// How a pawn tells a listener of its request: event n (0 to 7) calls the n-th callback above, in
+// slot order; other events reach nobody.
+void NotifyActionRequestListener(IGloamPawnActionRequestListenerInterface* _Listener, INT _Event, UObject* _Request);

@@ -364,10 +364,8 @@ UBOOL AGloamAIController::IsReadyForInitialization() {
   if (!mIsSetUp) {
     mIsSetUp = SetupNPC() ? 1 : 0;
     if (!mIsSetUp) return FALSE;
-    if (AGloamPawn_NPC* NPC = GetGloamPawn_NPC()) {
-      NPC->mNPCFlags3 |= AGloamPawn_NPC::NPCFLAGS3_AIInitialised;
-      NPC->CallInitListeners();
-    }
+    // The NPC tells who waits for its AI from its own readiness test.
+    if (AGloamPawn_NPC* NPC = GetGloamPawn_NPC()) NPC->mNPCFlags3 |= AGloamPawn_NPC::NPCFLAGS3_AIInitialised;
   }
   AGloamPawn_NPC* NPC = GetGloamPawn_NPC();
   if (IsGone(NPC) || !NPC->bInitialized || !NPC->IsReadyForInitialization()) return FALSE;

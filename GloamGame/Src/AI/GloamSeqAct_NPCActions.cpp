@@ -68,6 +68,14 @@ void SetOwnOutputs(USequenceOp* _Op, std::initializer_list<const TCHAR*> _Descs)
   _Op->bAutoActivateOutputLinks = 0;
 }
 
+// The actors of a variable link, waited for from the start of play as the targets are: the link's
+// property is only filled at activation.
+void WaitForLinkedActors(UGloamSeqAct_AILatent* _Action, const TCHAR* _Link) {
+  TArray<UObject*> Objects;
+  _Action->GetObjectVars(Objects, _Link);
+  for (UObject* Object : Objects) _Action->WaitForActorInitialization(Cast<AActor>(Object));
+}
+
 // Override codes of a scripted death, and the option that keeps the death bark back.
 constexpr BYTE SetDeadCodeKnockedOut = 62;
 constexpr BYTE SetDeadCodeFall = 67;
@@ -86,9 +94,9 @@ constexpr BYTE DeathModeBody = 2;
 
 UGloamSeqAct_SetDead::UGloamSeqAct_SetDead() { VARIABLE_LINK_AS("Other NPCs", mOtherNPCs); }
 
-void UGloamSeqAct_SetDead::Activated() {
-  Super::Activated();
-  WaitForActorsInitialization(mOtherNPCs);
+void UGloamSeqAct_SetDead::Initialize() {
+  Super::Initialize();
+  WaitForLinkedActors(this, TEXT("Other NPCs"));
 }
 
 UBOOL UGloamSeqAct_SetDead::UpdateOp(FLOAT _DeltaTime) {
@@ -165,9 +173,9 @@ UGloamSeqAct_SetNPCCollisionWithActors::UGloamSeqAct_SetNPCCollisionWithActors()
   VARIABLE_LINK_AS("Actors", mActors);
 }
 
-void UGloamSeqAct_SetNPCCollisionWithActors::Activated() {
-  Super::Activated();
-  WaitForActorsInitialization(mActors);
+void UGloamSeqAct_SetNPCCollisionWithActors::Initialize() {
+  Super::Initialize();
+  WaitForLinkedActors(this, TEXT("Actors"));
 }
 
 UBOOL UGloamSeqAct_SetNPCCollisionWithActors::UpdateOp(FLOAT _DeltaTime) {

@@ -413,18 +413,12 @@ UWaypointAttribute_SpawnPoint* AWaypointNPCSpawnerBase::Rearm() {
   return Point;
 }
 
-void AWaypointNPCSpawnerBase::RegisterInitListener(UGloamSeqAct_AILatent* _Listener) {
-  if (_Listener) mInitListeners.AddItem(_Listener);
+void AWaypointNPCSpawnerBase::RegisterInitListener(const TScriptInterface<IGloamNPCInitializationListenerInterface>& _Listener) {
+  if (_Listener.GetObject()) mInitListeners.AddItem(_Listener);
 }
 
-void AWaypointNPCSpawnerBase::CallInitListeners() {
-  // A listener that registers again while it hears waits for the next NPC.
-  const TArray<UGloamSeqAct_AILatent*> Listeners = mInitListeners;
-  mInitListeners.Empty();
-  for (UGloamSeqAct_AILatent* Listener : Listeners) {
-    if (Listener) Listener->OnActorAIInitialized(this);
-  }
-}
+// A listener that registers again while it hears waits for the next NPC.
+void AWaypointNPCSpawnerBase::CallInitListeners() { CallInitListenerList(mInitListeners, this); }
 
 // == The AI manager's side =================================================================================
 

@@ -9,9 +9,8 @@ IMPLEMENT_CLASS(UGloamSeqAct_StartDormantDialogue) {
   PROPERTY(mDialogue, CPF_Edit);
 }
 
-void UGloamSeqAct_StartDormantDialogue::Activated() {
-  // The base starts its wait list afresh, so the speakers join it after the "Target" actors.
-  Super::Activated();
+void UGloamSeqAct_StartDormantDialogue::Initialize() {
+  Super::Initialize();
   if (!mDialogue) return;
   for (AGloamPawn_NPC* Speaker : mSpeakers) WaitForActorInitialization(Speaker);
 }

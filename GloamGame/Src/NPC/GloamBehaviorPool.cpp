@@ -3,6 +3,7 @@
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamAIBehavior.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawnActionRequestListenerInterface.h"
 #include "GloamPoolableObject.h"
 
 #include "UnClass.h"
@@ -143,12 +144,27 @@ INT AGloamPawn_NPC::RemoveActionRequestListenerPair(UObject* _Object) {
   return Removed;
 }
 
+void NotifyActionRequestListener(IGloamPawnActionRequestListenerInterface* _Listener, INT _Event, UObject* _Request) {
+  if (!_Listener) return;
+  using FNotification = void (IGloamPawnActionRequestListenerInterface::*)(UObject*);
+  static constexpr FNotification Notifications[] = {
+      &IGloamPawnActionRequestListenerInterface::OnRequestedActionStarted,
+      &IGloamPawnActionRequestListenerInterface::OnRequestedActionUnnamed1,
+      &IGloamPawnActionRequestListenerInterface::OnRequestedActionQueued,
+      &IGloamPawnActionRequestListenerInterface::OnRequestedActionEnded,
+      &IGloamPawnActionRequestListenerInterface::OnRequestedActionCancelled,
+      &IGloamPawnActionRequestListenerInterface::OnRequestedActionWillNotPlay,
+      &IGloamPawnActionRequestListenerInterface::OnRequestedActionUnnamed2,
+      &IGloamPawnActionRequestListenerInterface::OnRequestedActionError,
+  };
+  if (_Event < 0 || _Event >= INT(ARRAY_COUNT(Notifications))) return;
+  (_Listener->*Notifications[_Event])(_Request);
+}
+
 void AGloamPawn_NPC::NotifyActionRequestListeners(INT _Code, UObject* _Request) {
   // A listener may leave (or join) while it hears: walk what was there.
   const TArray<FScriptInterface> Pairs = mActionRequestListeners;
   for (const FScriptInterface& Pair : Pairs) {
-    if (auto* Listener = static_cast<IGloamPawnActionRequestListenerInterface*>(Pair.GetInterface())) {
-      Listener->OnRequestedActionCode(_Code, _Request);
-    }
+    NotifyActionRequestListener(static_cast<IGloamPawnActionRequestListenerInterface*>(Pair.GetInterface()), _Code, _Request);
   }
 }

@@ -1,7 +1,9 @@
 #include "GloamNPCFreeTargeting.h"
 
 #include "AnimNotifyEvents.h"
+#include "3C/GloamHeadHeightComponent.h"
 #include "GloamHelpers.h"
+#include "GloamNPCAnimRequests.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -9,19 +11,32 @@
 #include "UnController.h"
 #include "UnMatrix.h"
 #include "UnRandom.h"
+#include "UnSequenceVariables.h"
 #include "UnSkeletalMeshComponent.h"
 
 #include <cmath>
 
 IMPLEMENT_CLASS(UGloamSeqAct_NPCAnim_FreeTargetting) {
-  PROPERTY(mAttackTimer, CPF_Transient);
-  PROPERTY(mTargetTimer, CPF_Transient);
-  PROPERTY(mNextSide, CPF_Transient);
+  CONFIG(Engine);
+  PROPERTY(mNPC, CPF_Transient);
+  PROPERTY(mPulseTimer, CPF_Transient);
+  PROPERTY(mSidePointTimer, CPF_Transient);
+  PROPERTY(mSideToggle, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamSeqAct_NPCAnim_Feedback) {
-  PROPERTY(mFeedbackValue, CPF_Edit);
-  PROPERTY_BOOL(mbSent, CPF_Transient);
+  CONFIG(Engine);
+  PROPERTY(mFeedbackKind, CPF_Edit);
+  PROPERTY(mNPC, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamSeqAct_NPCAnim_LookAt) {
+  CONFIG(Engine);
+  PROPERTY(mNPC, CPF_Transient);
+  PROPERTY(mLookAtKind, CPF_Edit);
+  PROPERTY(mLookAtParam1, CPF_Edit);
+  PROPERTY(mLookAtParam2, CPF_Edit);
+  PROPERTY(mLookAtParam3, CPF_Edit);
 }
 
 namespace {
@@ -307,85 +322,108 @@ void FGloamFTState_End::CheckTransition(FGameStateTransition& _Out, FLOAT /*_Del
 
 // == The level actions ===============================================================================
 
-UGloamNPCAnimComponent* UGloamSeqAct_NPCAnim_FreeTargetting::GetHolder() const {
-  for (UObject* Target : Targets) {
-    AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Target);
-    if (!NPC) {
-      if (AController* Controller = Cast<AController>(Target)) NPC = Cast<AGloamPawn_NPC>(Controller->Pawn);
-    }
-    if (NPC && NPC->mAnimComponent) return NPC->mAnimComponent;
+namespace {
+
+// The NPC of the op's first variable link: its first object variable's pawn (a controller stands
+// for its pawn).
+AGloamPawn_NPC* FindActionNPC(const USequenceOp* _Op) {
+  if (_Op->VariableLinks.Num() == 0) return nullptr;
+  for (USequenceVariable* Variable : _Op->VariableLinks(0).LinkedVariables) {
+    auto* ObjectVar = Cast<USeqVar_Object>(Variable);
+    if (!ObjectVar) continue;
+    UObject** Ref = ObjectVar->GetObjectRef(0);
+    UObject* Object = Ref ? *Ref : nullptr;
+    APawn* Pawn = Cast<APawn>(Object);
+    if (AController* Controller = Cast<AController>(Object)) Pawn = Controller->Pawn;
+    return Cast<AGloamPawn_NPC>(Pawn);
   }
   return nullptr;
 }
 
+UBOOL IsUsableNPC(const AGloamPawn_NPC* _NPC) { return _NPC && _NPC->mAnimComponent && !_NPC->IsDead(); }
+
+constexpr FLOAT PulsePeriod = 5.f;
+constexpr FLOAT SidePointPeriod = 10.f;
+constexpr FLOAT SidePointOffset = 300.f;
+constexpr FLOAT SidePointDepth = 200.f;
+constexpr INT FeedbackRequestCode = 3;
+constexpr DWORD LookAtClearedFlags = 0x3;
+constexpr DWORD LookAtStartFlag = 1u << 3;
+
+}  // namespace
+
 void UGloamSeqAct_NPCAnim_FreeTargetting::Activated() {
   Super::Activated();
-  mAttackTimer = mTargetTimer = 0.f;
-  if (UGloamNPCAnimComponent* Holder = GetHolder()) {
-    Holder->GetFreeTargetingRequest()->mbActive = 1;
-    Holder->RunFreeTargetingRequest();
-  }
+  mNPC = FindActionNPC(this);
+  if (!IsUsableNPC(mNPC)) return;
+  mNPC->mAnimComponent->GetFreeTargetingRequest()->mbActive = 1;
+  mNPC->mAnimComponent->RunFreeTargetingRequest();
+  ActivateOutputLink(0);
 }
 
 UBOOL UGloamSeqAct_NPCAnim_FreeTargetting::UpdateOp(FLOAT _DeltaTime) {
-  UGloamNPCAnimComponent* Holder = GetHolder();
-  FGloamNPCFreeTargetingRequest* Request = Holder ? Holder->GetFreeTargetingRequest() : nullptr;
-  const AGloamPawn_NPC* NPC = Holder ? Holder->mOwnerPawn : nullptr;
-  if (!Request || !NPC) return FALSE;
+  if (!mNPC || !mNPC->mAnimComponent) return FALSE;
+  FGloamNPCFreeTargetingRequest* Request = mNPC->mAnimComponent->GetFreeTargetingRequest();
   if (const AGloamPawn_Hero* Hero = GetHeroPawn()) {
-    Request->mLookTarget = Hero->Location + FVector(0.f, 0.f, Hero->GetDefaultEyeHeight());
+    const FLOAT Height = Hero->mHeadHeightComponent ? Hero->mHeadHeightComponent->GetCurrentHeight() : 0.f;
+    Request->mLookTarget = Hero->Location + FVector(0.f, 0.f, Height);
   }
-  mAttackTimer += _DeltaTime;
-  if (mAttackTimer > 5.f) {
+  mPulseTimer += _DeltaTime;
+  if (mPulseTimer > PulsePeriod) {
     Request->mbAttackRequested = 1;
-    mAttackTimer = 0.f;
+    mPulseTimer = 0.f;
   }
-  mTargetTimer += _DeltaTime;
-  if (mTargetTimer > 10.f) {
-    const FRotationMatrix Axes(NPC->Rotation);
-    // appRand's 0..32767 as a fraction in [0, 1].
-    const FLOAT Fraction = static_cast<FLOAT>(appRand()) / 32767.f;
-    Request->mTargetPoint = NPC->Location + Axes.GetAxis(1) * (300.f * mNextSide) + Axes.GetAxis(0) * (200.f * Fraction);
-    mNextSide = -mNextSide;
+  mSidePointTimer += _DeltaTime;
+  if (mSidePointTimer > SidePointPeriod) {
+    FLOAT Side = SidePointOffset;
+    if (mSideToggle == 0.f) {
+      Side = -SidePointOffset;
+      mSideToggle = 1.f;
+    } else {
+      mSideToggle = 0.f;
+    }
+    const FLOAT Depth = static_cast<FLOAT>(appRand()) / 32767.f;
+    const FRotationMatrix Axes(mNPC->Rotation);
+    Request->mTargetPoint = mNPC->Location + Axes.GetAxis(1) * Side + Axes.GetAxis(0) * (Depth * SidePointDepth);
     Request->mbHasTargetPoint = 1;
+    // The aim resolves the new point again.
     Request->mbTargetPointResolved = 0;
-    mTargetTimer = 0.f;
+    mSidePointTimer = 0.f;
   }
   return FALSE;
 }
 
-void UGloamSeqAct_NPCAnim_FreeTargetting::DeActivated() {
-  if (UGloamNPCAnimComponent* Holder = GetHolder()) {
-    Holder->GetFreeTargetingRequest()->mbActive = 0;
-    Holder->RunFreeTargetingRequest();
-  }
-  if (OutputLinks.Num() > 0 && !OutputLinks(0).bDisabled) ActivateOutputLink(0);
-}
-
-void UGloamSeqAct_NPCAnim_Feedback::Activated() {
-  Super::Activated();
-  mbSent = 0;
+void UGloamSeqAct_NPCAnim_Feedback::Initialize() {
+  WaitForActorInitialization(mNPC);
+  Super::Initialize();
 }
 
 UBOOL UGloamSeqAct_NPCAnim_Feedback::UpdateOp(FLOAT _DeltaTime) {
-  TArray<UObject*> Linked;
-  GetObjectVars(Linked, TEXT("Target"));
-  AGloamPawn_NPC* NPC = Linked.Num() > 0 ? Cast<AGloamPawn_NPC>(Linked(0)) : nullptr;
-  if (!NPC) {
-    if (AController* Controller = Linked.Num() > 0 ? Cast<AController>(Linked(0)) : nullptr) {
-      NPC = Cast<AGloamPawn_NPC>(Controller->Pawn);
-    }
-  }
-  // The actor of the target variable first has to be ready.
-  if (NPC && !NPC->IsPendingKillActor() && !NPC->IsReadyForInitialization()) return FALSE;
-  if (!Super::UpdateOp(_DeltaTime)) return FALSE;
-  if (!mbSent && NPC && NPC->mAnimComponent && !NPC->IsDead() && !NPC->IsPendingKillActor()) {
+  const UBOOL bReady = Super::UpdateOp(_DeltaTime);
+  if (!bReady) return bReady;
+  AGloamPawn_NPC* NPC = FindActionNPC(this);
+  mNPC = NPC;
+  if (IsUsableNPC(NPC)) {
     FGloamNPCSharedRequest& Request = *NPCAnimGetSharedRequest(NPC->mAnimComponent);
-    Request.mCode = 3;
-    Request.mValue = mFeedbackValue;
+    Request.mValue = mFeedbackKind;
     Request.mbStarted = 1;
+    Request.mCode = FeedbackRequestCode;
+    Request.mValueWords[0] = Request.mValueWords[1] = 0;
     RunNPCAnimRequest(NPC->mAnimComponent, Request);
-    mbSent = 1;
   }
-  return TRUE;
+  return bReady;
+}
+
+void UGloamSeqAct_NPCAnim_LookAt::Activated() {
+  Super::Activated();
+  mNPC = FindActionNPC(this);
+  if (!IsUsableNPC(mNPC)) return;
+  FGloamNPCLookAtRequest& Request = *NPCAnimGetLookAtRequest(mNPC->mAnimComponent);
+  Request.mParams[0] = mLookAtParam1;
+  Request.mParams[1] = mLookAtParam2;
+  Request.mParams[2] = mLookAtParam3;
+  Request.mKind = mLookAtKind;
+  Request.mFlags = (Request.mFlags & ~LookAtClearedFlags) | LookAtStartFlag;
+  RunNPCAnimRequest(mNPC->mAnimComponent, Request);
+  ActivateOutputLink(0);
 }

@@ -489,20 +489,16 @@ void AGloamPawn_NPC::Died(AController* _Killer, const FVector& _HitLocation) {
 // ----------------------------------------------------------------------------------------------
 // Who waits for its AI to start.
 
-void AGloamPawn_NPC::RegisterInitListener(UGloamSeqAct_AILatent* _Listener) {
-  if (!_Listener) return;
-  if (mNPCFlags3 & NPCFLAGS3_AIInitialised) {
-    _Listener->OnActorAIInitialized(this);
-    return;
-  }
-  mInitListeners.AddItem(_Listener);
+void AGloamPawn_NPC::RegisterInitListener(const TScriptInterface<IGloamNPCInitializationListenerInterface>& _Listener) {
+  if (_Listener.GetObject()) mInitListeners.AddItem(_Listener);
 }
 
-void AGloamPawn_NPC::CallInitListeners() {
-  // A listener may register again while it hears: it goes to the next call.
-  const TArray<UGloamSeqAct_AILatent*> Listeners = mInitListeners;
-  mInitListeners.Empty();
-  for (UGloamSeqAct_AILatent* Listener : Listeners) {
-    if (Listener) Listener->OnActorAIInitialized(this);
-  }
+void AGloamPawn_NPC::CallInitListeners() { CallInitListenerList(mInitListeners, this); }
+
+UBOOL AGloamPawn_NPC::IsReadyForInitialization() {
+  if (!Super::IsReadyForInitialization()) return FALSE;
+  const UBOOL bDrivenByAI = Controller && Controller->IsA(AGloamAIController::StaticClass());
+  if (bDrivenByAI && !(mNPCFlags3 & NPCFLAGS3_AIInitialised)) return FALSE;
+  CallInitListeners();
+  return TRUE;
 }

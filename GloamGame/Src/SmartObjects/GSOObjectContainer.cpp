@@ -12,7 +12,7 @@ IMPLEMENT_CLASS(AGSOObjectContainer) {
   PROPERTY(mLastTakenObject, CPF_Transient);
 }
 
-IMPLEMENT_CLASS(UGloamPawnActionRequestListenerInterface) {}
+IMPLEMENT_CLASS(UGloamPawnActionRequestListenerInterface) { CONFIG(Engine); }
 
 namespace {
 

@@ -94,6 +94,10 @@ protected:
     if (!Pawn) return nullptr;
     if (_bReady) Pawn->mNPCFlags3 |= AGloamPawn_NPC::NPCFLAGS3_AIInitialised;
     else Pawn->mNPCFlags3 &= ~AGloamPawn_NPC::NPCFLAGS3_AIInitialised;
+    // Past the engine's readiness test, as an NPC whose AI has started is.
+    if (_bReady) {
+      EXPECT_TRUE(Pawn->InitializeActor());
+    }
     return Pawn;
   }
   template <class T> T* Add() {
@@ -123,7 +127,11 @@ protected:
     for (const auto* Counter : _Counters) Counts.push_back(Counter->Count);
     return Counts;
   }
-  void Start(USequenceOp* _Op) { ASSERT_TRUE(_Op->ActivateInput(nullptr, 0)); }
+  // Its sequence begins play (it starts waiting), then the level script starts it.
+  void Start(USequenceOp* _Op) {
+    _Op->Initialize();
+    ASSERT_TRUE(_Op->ActivateInput(nullptr, 0));
+  }
   void Step(INT _Frames = 1) {
     for (INT Frame = 0; Frame < _Frames; ++Frame) Main->ExecuteActiveOps(0.1f);
   }

@@ -19,13 +19,16 @@ protected:
       Speakers[Index] = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(300.f * (Index + 1), 0, 100), 30.f, 80.f, NAME_None,
                                                               AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
       ASSERT_NE(Speakers[Index], nullptr);
+      // Their AI has started.
+      ASSERT_TRUE(Speakers[Index]->InitializeActor());
     }
     Dialogue = ConstructObject<UObject>(UObject::GetTransientPackage());
     Action = ConstructObject<UGloamSeqAct_StartDormantDialogue>(UObject::GetTransientPackage());
   }
 
-  // Activates the action and answers whether its first update ends it.
+  // Starts the action as a level script does and answers whether its first update ends it.
   bool Run() {
+    Action->Initialize();
     Action->Activated();
     return Action->UpdateOp(0.1f) != 0;
   }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class NPCFreeTargetingTest : public testing::Test {
@@ -151,59 +153,160 @@ TEST_F(NPCFreeTargetingTest, AFinishingRequestEndsAndItsMachineGoesBackToIdle) {
   EXPECT_TRUE(InState(FGloamFTState_Idle::StaticStateTypeId())) << "a finished request is not ticked";
 }
 
-TEST_F(NPCFreeTargetingTest, TheLevelActionAttacksEveryFiveSecondsAndMovesTheAimEveryTen) {
-  UGloamSeqAct_NPCAnim_FreeTargetting* Action = ConstructObject<UGloamSeqAct_NPCAnim_FreeTargetting>(Level.GetPackage());
-  Action->Targets.AddItem(NPC);
-  Action->Activated();
-  EXPECT_TRUE(Request->IsRunning());
-  appSrand(7);
-  const INT Expected = appRand();
-  appSrand(7);
-  for (INT Step = 0; Step < 51; ++Step) EXPECT_FALSE(Action->UpdateOp(0.1f));
-  EXPECT_EQ(Request->mbAttackRequested, 1);
-  EXPECT_EQ(Request->mbHasTargetPoint, 0);
-  for (INT Step = 0; Step < 50; ++Step) Action->UpdateOp(0.1f);
-  ASSERT_EQ(Request->mbHasTargetPoint, 1);
-  EXPECT_NEAR(Request->mTargetPoint.Y, 300.f, 1e-2f) << "the right side first";
-  EXPECT_NEAR(Request->mTargetPoint.X, 200.f * Expected / 32767.f, 1e-2f);
-  EXPECT_GE(Request->mTargetPoint.X, 0.f);
-  EXPECT_LE(Request->mTargetPoint.X, 200.f);
-
-  Action->DeActivated();
-  EXPECT_EQ(Request->mbActive, 0);
-  EXPECT_FALSE(Request->IsRunning());
-  EXPECT_FALSE(NPC->GetFocusManager()->HasActiveFocus(0));
-  EXPECT_TRUE(Action->OutputLinks(0).bHasImpulse);
+// The level actions find their NPC through their first variable link.
+template <class T> T* MakeAction(UObject* _Outer, UObject* _Linked) {
+  T* Action = ConstructObject<T>(_Outer);
+  if (_Linked) {
+    USeqVar_Object* Variable = ConstructObject<USeqVar_Object>(Action);
+    Variable->ObjValue = _Linked;
+    EXPECT_TRUE(Action->LinkVariable(TEXT("Target"), Variable));
+  }
+  return Action;
 }
 
-TEST_F(NPCFreeTargetingTest, TheFeedbackActionHandsTheHolderARequestOnce) {
-  UGloamSeqAct_NPCAnim_Feedback* Action = ConstructObject<UGloamSeqAct_NPCAnim_Feedback>(Level.GetPackage());
-  Action->mFeedbackValue = 4;
-  // Without a linked NPC nothing is sent.
+TEST_F(NPCFreeTargetingTest, FreeTargetingAt60FramesASecondPulsesEveryFiveSecondsAndAlternatesSidesEveryTen) {
+  auto* Action = MakeAction<UGloamSeqAct_NPCAnim_FreeTargetting>(Level.GetPackage(), NPC);
   Action->Activated();
-  EXPECT_TRUE(Action->UpdateOp(0.1f));
-  FGloamNPCSharedRequest& Shared = *NPCAnimGetSharedRequest(Holder);
-  EXPECT_EQ(Shared.mState, NPCANIMREQ_Idle);
+  EXPECT_EQ(Action->mNPC, NPC);
+  EXPECT_TRUE(Request->IsRunning());
+  EXPECT_TRUE(Action->OutputLinks(0).bHasImpulse) << "fired as it starts";
+  appSrand(7);
+  const FLOAT Depths[2] = {appRand() / 32767.f, appRand() / 32767.f};
+  appSrand(7);
+  std::vector<INT> PulseFrames;
+  std::vector<INT> SideFrames;
+  std::vector<FVector> SidePoints;
+  for (INT Frame = 1; Frame <= 60 * 21; ++Frame) {
+    ASSERT_FALSE(Action->UpdateOp(1.f / 60.f));
+    if (Request->mbAttackRequested) PulseFrames.push_back(Frame);
+    if (Request->mbHasTargetPoint) {
+      SideFrames.push_back(Frame);
+      SidePoints.push_back(Request->mTargetPoint);
+    }
+    Request->mbAttackRequested = Request->mbHasTargetPoint = 0;
+  }
+  // Once past the period (the frame at it, or the one after, as the sum of the frames rounds).
+  auto Spaced = [](const std::vector<INT>& _Frames, INT _Period) {
+    INT Last = 0;
+    for (INT Frame : _Frames) {
+      if (Frame - Last < _Period || Frame - Last > _Period + 1) return FALSE;
+      Last = Frame;
+    }
+    return TRUE;
+  };
+  EXPECT_EQ(PulseFrames.size(), 4u);
+  EXPECT_TRUE(Spaced(PulseFrames, 300));
+  EXPECT_EQ(SideFrames.size(), 2u);
+  EXPECT_TRUE(Spaced(SideFrames, 600));
+  ASSERT_EQ(SidePoints.size(), 2u);
+  EXPECT_NEAR(SidePoints[0].Y, -300.f, 1e-2f) << "the left side first";
+  EXPECT_NEAR(SidePoints[1].Y, 300.f, 1e-2f);
+  for (INT i = 0; i < 2; ++i) EXPECT_NEAR(SidePoints[i].X, 200.f * Depths[i], 1e-2f) << "ahead, by the draw";
+}
 
-  USeqVar_Object* Variable = ConstructObject<USeqVar_Object>(Action);
-  Variable->ObjValue = NPC;
-  ASSERT_TRUE(Action->LinkVariable(TEXT("Target"), Variable));
+TEST_F(NPCFreeTargetingTest, LookAtFillsTheHoldersRequestOnlyForAUsableNPCAndNeverFinishes) {
+  AController* Controller = Cast<AController>(Level.Spawn(AController::StaticClass(), FVector(0, 0, 90)));
+  ASSERT_TRUE(Controller);
+  Controller->Possess(NPC);
+  FGloamNPCLookAtRequest& LookAt = *NPCAnimGetLookAtRequest(Holder);
+  const struct {
+    const char* What;
+    UObject* Linked;
+    INT Health;
+    UBOOL bHolder;
+    UBOOL bRequested;
+  } Cases[] = {
+      {"the NPC", NPC, 100, TRUE, TRUE},
+      {"through its controller", Controller, 100, TRUE, TRUE},
+      {"dead", NPC, 0, TRUE, FALSE},
+      {"without its holder", NPC, 100, FALSE, FALSE},
+      {"no NPC", nullptr, 100, TRUE, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    LookAt = FGloamNPCLookAtRequest();
+    LookAt.mComponent = Holder;
+    LookAt.mFlags = 0xF7;
+    NPC->Health = Case.Health;
+    NPC->mAnimComponent = Case.bHolder ? Holder : nullptr;
+    auto* Action = MakeAction<UGloamSeqAct_NPCAnim_LookAt>(Level.GetPackage(), Case.Linked);
+    Action->mLookAtKind = 200;
+    Action->mLookAtParam1 = 11;
+    Action->mLookAtParam2 = -22;
+    Action->mLookAtParam3 = 33;
+    Action->Activated();
+    EXPECT_FALSE(Action->UpdateOp(0.1f)) << Case.What;
+    EXPECT_EQ(Action->OutputLinks(0).bHasImpulse != 0, Case.bRequested != 0) << Case.What;
+    EXPECT_EQ(LookAt.mState, Case.bRequested ? NPCANIMREQ_Started : NPCANIMREQ_Idle) << Case.What;
+    if (!Case.bRequested) {
+      EXPECT_EQ(LookAt.mFlags, 0xF7u) << Case.What;
+      continue;
+    }
+    EXPECT_EQ(LookAt.mParams[0], 11);
+    EXPECT_EQ(LookAt.mParams[1], -22);
+    EXPECT_EQ(LookAt.mParams[2], 33);
+    EXPECT_EQ(LookAt.mKind, 200) << "the kind byte widened, not sign-extended";
+    EXPECT_EQ(LookAt.mFlags, 0xFCu) << "bits 0 and 1 cleared, bit 3 set";
+  }
+}
+
+TEST_F(NPCFreeTargetingTest, ADisabledFirstOutputNeverFires) {
+  const struct {
+    const char* What;
+    UBOOL bDisabled;
+    UBOOL bDisabledPIE;
+    UBOOL bInEditorPlay;
+    UBOOL bFires;
+  } Cases[] = {
+      {"enabled", FALSE, FALSE, FALSE, TRUE},
+      {"disabled", TRUE, FALSE, FALSE, FALSE},
+      {"disabled in editor play, in it", FALSE, TRUE, TRUE, FALSE},
+      {"disabled in editor play, in a game", FALSE, TRUE, FALSE, TRUE},
+  };
+  const UBOOL bWasInEditorPlay = GIsPlayInEditorWorld;
+  for (const auto& Case : Cases) {
+    GIsPlayInEditorWorld = Case.bInEditorPlay;
+    USequenceAction* Actions[2] = {MakeAction<UGloamSeqAct_NPCAnim_LookAt>(Level.GetPackage(), NPC),
+                                   MakeAction<UGloamSeqAct_NPCAnim_FreeTargetting>(Level.GetPackage(), NPC)};
+    for (USequenceAction* Action : Actions) {
+      Action->OutputLinks(0).bDisabled = Case.bDisabled;
+      Action->OutputLinks(0).bDisabledPIE = Case.bDisabledPIE;
+      Action->Activated();
+      EXPECT_EQ(Action->OutputLinks(0).bHasImpulse != 0, Case.bFires != 0) << Case.What << " " << *Action->GetClass()->GetName();
+    }
+  }
+  GIsPlayInEditorWorld = bWasInEditorPlay;
+}
+
+TEST_F(NPCFreeTargetingTest, TheFeedbackActionWaitsForItsNPCsAIThenHandsTheHolderItsKind) {
+  auto* Action = MakeAction<UGloamSeqAct_NPCAnim_Feedback>(Level.GetPackage(), NPC);
+  Action->mFeedbackKind = 250;
+  // The NPC field is the level script's: waited for with the targets.
+  Action->mNPC = NPC;
+  Action->Initialize();
+  ASSERT_EQ(Action->mWaitedActors, TArray<AActor*>({NPC}));
+  FGloamNPCSharedRequest& Shared = *NPCAnimGetSharedRequest(Holder);
+  Shared.mValueWords[0] = Shared.mValueWords[1] = 9;
   Action->Activated();
-  UBOOL bDone = FALSE;
-  for (INT Step = 0; Step < 5 && !bDone; ++Step) bDone = Action->UpdateOp(0.1f);
-  ASSERT_TRUE(bDone);
-  Action->UpdateOp(0.1f);
+  EXPECT_FALSE(Action->UpdateOp(0.1f));
+  EXPECT_EQ(Shared.mState, NPCANIMREQ_Idle) << "nothing before its AI is ready";
+
+  ASSERT_TRUE(NPC->InitializeActor());
+  EXPECT_TRUE(Action->UpdateOp(0.1f));
+  EXPECT_EQ(Action->mNPC, NPC);
   EXPECT_EQ(Shared.mState, NPCANIMREQ_Started);
   EXPECT_EQ(Shared.mCode, 3);
-  EXPECT_EQ(Shared.mValue, 4);
+  EXPECT_EQ(Shared.mValue, 250);
   EXPECT_EQ(Shared.mbStarted, 1);
+  EXPECT_EQ(Shared.mValueWords[0], 0);
+  EXPECT_EQ(Shared.mValueWords[1], 0);
   Shared.Stop();
 
-  // A dead NPC gets none.
+  // A dead NPC gets none; the action is done all the same.
   NPC->Health = 0;
-  Action->Activated();
-  while (!Action->UpdateOp(0.1f)) {
-  }
+  auto* Late = MakeAction<UGloamSeqAct_NPCAnim_Feedback>(Level.GetPackage(), NPC);
+  Late->Initialize();
+  Late->Activated();
+  EXPECT_TRUE(Late->UpdateOp(0.1f)) << "ready already";
   EXPECT_EQ(Shared.mState, NPCANIMREQ_Idle);
 }
 

@@ -122,7 +122,7 @@ TEST_F(NPCInteractantBarkTest, ALevelScriptWaitsForTheAIToStartAndAfterItDoesNot
   Before->WaitForActorInitialization(NPC);
   EXPECT_EQ(Before->mWaitedActors.Num(), 1);
   NPC->mNPCFlags3 |= AGloamPawn_NPC::NPCFLAGS3_AIInitialised;
-  NPC->CallInitListeners();
+  ASSERT_TRUE(NPC->InitializeActor());
   EXPECT_EQ(Before->mWaitedActors.Num(), 0);
   EXPECT_EQ(NPC->mInitListeners.Num(), 0);
 

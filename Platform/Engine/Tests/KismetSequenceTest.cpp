@@ -515,6 +515,27 @@ TEST_F(KismetSequenceTest, VariablesOfEveryKindAreReadAndWritten) {
   EXPECT_EQ(Ints[0], &First->IntValue);
 }
 
+TEST_F(KismetSequenceTest, AnObjectListGivesEveryEntryInOrderEmptyOnesToo) {
+  ATestKismetActor* Door = Level.Spawn<ATestKismetActor>(FVector(0, 0, 100));
+  ATestKismetActor* Gate = Level.Spawn<ATestKismetActor>(FVector(0, 200, 100));
+  USequenceAction* Op = Add<USequenceAction>(TEXT("Op"));
+  Op->bCallHandler = 0;
+  USeqVar_ObjectList* List = Add<USeqVar_ObjectList>(TEXT("List"));
+  USeqVar_Object* One = Add<USeqVar_Object>(TEXT("One"));
+  List->ObjList = {Door, nullptr, Gate};
+  One->ObjValue = Door;
+  ASSERT_TRUE(Op->LinkVariable(TEXT("Target"), List));
+  ASSERT_TRUE(Op->LinkVariable(TEXT("Target"), One));
+  TArray<UObject*> Objects;
+  Op->GetObjectVars(Objects, TEXT("Target"));
+  EXPECT_EQ(Objects, (TArray<UObject*>{Door, nullptr, Gate, Door}));
+  Op->PopulateLinkedVariableValues();
+  EXPECT_EQ(Op->Targets, (TArray<UObject*>{Door, nullptr, Gate, Door}));
+  List->ObjList.Empty();
+  Op->PopulateLinkedVariableValues();
+  EXPECT_EQ(Op->Targets, (TArray<UObject*>{Door})) << "an empty list gives nothing";
+}
+
 TEST_F(KismetSequenceTest, ALinkNamingNoPropertyIsReportedAndSkipped) {
   USeqAct_TestAdd* Op = Add<USeqAct_TestAdd>(TEXT("Op"));
   USeqVar_Int* Var = AddInt(TEXT("Var"), 3);

@@ -127,6 +127,16 @@ public:
   FString GetValueStr() override;
 };
 
+// A list of objects: every entry is one of its values (empty entries too).
+class USeqVar_ObjectList : public USeqVar_Object {
+  DECLARE_CLASS(USeqVar_ObjectList, USeqVar_Object, 0, Engine)
+
+public:
+  TArray<UObject*> ObjList;
+
+  UObject** GetObjectRef(INT Index) override { return ObjList.IsValidIndex(Index) ? &ObjList[Index] : nullptr; }
+};
+
 // The local players' pawns (a player without one: its controller), found afresh whenever asked:
 // every local player's, or only player PlayerIdx's without bAllPlayers.
 class USeqVar_Player : public USeqVar_Object {

@@ -109,6 +109,8 @@ FString USeqVar_Object::GetValueStr() {
   return GetNameSafe(Ref ? *Ref : nullptr);
 }
 
+IMPLEMENT_CLASS(USeqVar_ObjectList) { PROPERTY(ObjList, CPF_Edit); }
+
 IMPLEMENT_CLASS(USeqVar_Player) {
   PROPERTY_BOOL(bAllPlayers, CPF_Edit);
   PROPERTY(PlayerIdx, CPF_Edit);
