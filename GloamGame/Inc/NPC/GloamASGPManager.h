@@ -111,8 +111,11 @@ public:
   FVector mRotation;
   INT mRoomID = -1;
 
+  // The real centre follows until the next analysis puts it on the mesh: a re-targeted client must
+  // not send its kind-9 NPCs to the place it served before.
   void SetCenter(const FVector& _Center, INT _RoomID) {
     mCenter = _Center;
+    mRealCenter = _Center;
     mRoomID = _RoomID;
   }
   void SetRotation(const FVector& _Rotation) { mRotation = _Rotation; }

@@ -10,6 +10,7 @@
 #include "GloamASGPManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "KynapseEngine.h"
 #include "Navigation/GloamASGPAnalyzer.h"
 
 namespace {
@@ -170,6 +171,7 @@ TEST_F(GloamASGPClientHeroTest, AGenericPositionAnswersWhatItWasSetTo) {
   EXPECT_EQ(Point->GetTCADCenter(), FVector(10.f, 20.f, 30.f));
   EXPECT_EQ(Point->GetRoomID(), 0x01020304);
   EXPECT_EQ(Point->GetTCADRotation(), FVector(0.f, 1.f, 0.f));
+  EXPECT_EQ(Point->GetRealTCADCenter(), FVector(10.f, 20.f, 30.f)) << "re-targeted, not yet analysed";
   FGloamASGPAnalyzer Analyzer(11.25f);
   Point->UpdateAnalyzer(&Analyzer, FVector(11.f, 21.f, 31.f));
   EXPECT_EQ(Point->GetRealTCADCenter(), FVector(11.f, 21.f, 31.f));
@@ -179,6 +181,25 @@ TEST_F(GloamASGPClientHeroTest, AGenericPositionAnswersWhatItWasSetTo) {
   EXPECT_FLOAT_EQ(Analyzer.SamplingRadius, 6.f);
   EXPECT_FALSE(Point->IsTickable());
   EXPECT_TRUE(Point->IsGoodPosition(FVector(0.f, 0.f, 0.f), 3));
+}
+
+TEST_F(GloamASGPClientHeroTest, APositionIsGoodWhenTheHeroIsTheFirstThingItsTraceMeets) {
+  // Around the hero: a wall to the west, another pawn to the north, nothing to the east.
+  ASSERT_NE(Level->SpawnStaticMeshBox(FBox(FVector(-220.f, -100.f, 0.f), FVector(-180.f, 100.f, 400.f))), nullptr);
+  ASSERT_NE(Level->SpawnPawn(FVector(0.f, 200.f, 100.f), 34.f, 86.f), nullptr);
+  struct FCase {
+    const char* Name;
+    FVector World;
+    UBOOL bGood;
+  } const Cases[] = {
+      {"in the open", FVector(400.f, 0.f, 0.f), TRUE},
+      {"behind a wall", FVector(-400.f, 0.f, 0.f), FALSE},
+      {"behind another pawn", FVector(0.f, 400.f, 0.f), TRUE},
+  };
+  for (const FCase& Case : Cases) {
+    // The manager hands its candidates over in navigation units.
+    EXPECT_EQ(Client->IsGoodPosition(KyEngineToKit(Case.World), 2), Case.bGood) << Case.Name;
+  }
 }
 
 }  // namespace

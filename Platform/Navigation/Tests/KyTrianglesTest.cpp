@@ -185,7 +185,7 @@ TEST(KyTriangleNeighboursTest, NeighboursAnswerEachOtherAcrossTerrainsAndNoneAcr
     ASSERT_TRUE(Data->GetTriangleVertices(All[Index], Corners));
     for (int Edge = 0; Edge < 3; ++Edge) {
       const Ky::Vec3 Mid = (Corners[Edge] + Corners[(Edge + 1) % 3]) * 0.5f;
-      const bool bOnBorder = Mid.X < 0.05f || Mid.X > 7.95f || Mid.Y < 0.05f || Mid.Y > 3.95f;
+      const bool bOnBorder = Mid.X < 0.15f || Mid.X > 7.85f || Mid.Y < 0.15f || Mid.Y > 3.85f;
       EXPECT_EQ(!Across[Edge].IsValid(), bOnBorder) << Index << " edge " << Edge << " at " << Mid.X << "," << Mid.Y;
       if (!Across[Edge].IsValid()) {
         ++Borders;

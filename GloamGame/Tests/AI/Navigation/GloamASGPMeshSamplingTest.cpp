@@ -420,7 +420,7 @@ TEST_F(GloamASGPPointProjectionTest, AFullQueueEndsTheWalkWithTheKitsResult) {
   // Beside the doorway's side toward the wide room: the doorway across one edge, the room across another.
   ASSERT_TRUE(Data->FindTriangleUnder(Ky::Vec3(6.1f, 3.f, 0.1f), 2.f, 0.5f, Query.StartTriangle));
   // Two slots: the queue holds one triangle.
-  BYTE Block[2 * 2 * sizeof(Ky::TriangleRef) + 256];
+  alignas(16) BYTE Block[4 * sizeof(Ky::TriangleRef) + 256];
   FGloamNavFloodState Flood;
   Flood.Init(Block, 4 * sizeof(Ky::TriangleRef));
   Flood.Visited.Init(Block + 4 * sizeof(Ky::TriangleRef), 256);
