@@ -8,6 +8,7 @@
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamASGPManager.h"
+#include "GloamKynapseRoom.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "KynapseEngine.h"
@@ -77,10 +78,29 @@ TEST_F(GloamASGPClientHeroTest, OutOfBoundsTheRingsWidenWithTheHerosDistanceAndA
 }
 
 TEST_F(GloamASGPClientHeroTest, TheHeroCheckHoldsForAPendingMarkerOrAnUngroupedRoom) {
-  EXPECT_FALSE(Manager->IsHeroObservedCheck()) << "no marker, no room";
-  Manager->mPendingHeroMarker = Hero;
-  EXPECT_TRUE(Manager->IsHeroObservedCheck());
+  AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(Level->Spawn(AGloamKynapseRoom::StaticClass(), FVector(0, 0, 100)));
+  ASSERT_NE(Room, nullptr);
+  struct FCase {
+    const char* Name;
+    UBOOL bMarker;
+    DWORD RoomId;
+    UBOOL bInRoom;
+    UBOOL bObserved;
+  } const Cases[] = {
+      {"nothing", FALSE, 0x01020304u, FALSE, FALSE},
+      {"a pending marker", TRUE, 0x01020304u, FALSE, TRUE},
+      {"a grouped room", FALSE, 0x01020304u, TRUE, FALSE},
+      {"an ungrouped room", FALSE, 0x00090909u, TRUE, TRUE},
+      {"a room of the top group", FALSE, 0xFF000001u, TRUE, TRUE},
+  };
+  for (const FCase& Case : Cases) {
+    Room->mRoomId = Case.RoomId;
+    Hero->mCurrentRoomId = Case.bInRoom ? INT(Case.RoomId) : GLOAMROOM_None;
+    Manager->mPendingHeroMarker = Case.bMarker ? Hero : nullptr;
+    EXPECT_EQ(Manager->IsHeroObservedCheck(), Case.bObserved) << Case.Name;
+  }
   Manager->mPendingHeroMarker = nullptr;
+  Hero->mCurrentRoomId = GLOAMROOM_None;
 }
 
 TEST_F(GloamASGPClientHeroTest, AnswersComeFromTheHeroAndWithoutHimAreZero) {
