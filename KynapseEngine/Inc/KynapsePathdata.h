@@ -6,6 +6,7 @@
 #pragma once
 
 #include "UnActor.h"
+#include "UnHook.h"
 
 class ULevel;
 class UKynapsePathdataFamily;
@@ -52,6 +53,10 @@ public:
   void PostBeginPlay() override;
   // The blobs go; the kit keeps what it loaded until its world is rebuilt.
   void BeginDestroy() override;
+
+  // Told after an add or a remove that loaded or unloaded data in the world (the game drops what it
+  // kept of the mesh).
+  static TMulticastHook<void(UKynapseWorld*)> OnNavigationDataChanged;
 };
 
 // The platform test of the blob choice: the renderer's shader platform is 4 to 8.

@@ -21,6 +21,8 @@ IMPLEMENT_STRUCT(FKynapsePathdataEntry, KynapseEngine) {
 
 IMPLEMENT_CLASS(AKynapsePathdata) { PROPERTY(Pathdata, CPF_Edit); }
 
+TMulticastHook<void(UKynapseWorld*)> AKynapsePathdata::OnNavigationDataChanged;
+
 namespace {
 // The kit reports blobs it cannot parse at this severity; a level without data for this platform
 // is not worth a report.
@@ -36,6 +38,7 @@ UBOOL UsesAltPathdataBlob() { return IsNextGenerationShaderPlatform(GetRHIShader
 INT AKynapsePathdata::AddToKynapseWorld(UKynapseWorld* _World) {
   Ky::World* Kit = _World ? _World->GetKitWorld() : nullptr;
   if (!Kit) return 1;
+  UBOOL bChanged = FALSE;
   for (FKynapsePathdataEntry& Entry : Pathdata) {
     if (!Entry.Family) continue;
     Ky::Database* Database = FindFamilyDatabase(*Kit, *Entry.Family);
@@ -44,15 +47,18 @@ INT AKynapsePathdata::AddToKynapseWorld(UKynapseWorld* _World) {
     Ky::PathdataDescriptor Descriptor;
     if (!GetPathdataDescriptor(Entry, Descriptor) || Database->AddPathdata(Descriptor) < 0) continue;
     Entry.LoadState = UsesAltPathdataBlob() ? KPLS_LoadedAlt : KPLS_Loaded;
+    bChanged = TRUE;
     GetKynapseContext();
     DropShownNavMesh(Database->GetIndex());
   }
+  if (bChanged) OnNavigationDataChanged.Broadcast(_World);
   return 1;
 }
 
 INT AKynapsePathdata::RemoveFromKynapseWorld(UKynapseWorld* _World) {
   Ky::World* Kit = _World ? _World->GetKitWorld() : nullptr;
   if (!Kit) return 1;
+  UBOOL bChanged = FALSE;
   for (FKynapsePathdataEntry& Entry : Pathdata) {
     Ky::Database* Database = Entry.Family ? FindFamilyDatabase(*Kit, *Entry.Family) : nullptr;
     if (!Database) continue;
@@ -60,10 +66,12 @@ INT AKynapsePathdata::RemoveFromKynapseWorld(UKynapseWorld* _World) {
     if (Entry.LoadState != KPLS_NotLoaded && GetPathdataDescriptor(Entry, Descriptor) &&
         Database->RemovePathdata(Descriptor) >= 0) {
       Entry.LoadState = KPLS_NotLoaded;
+      bChanged = TRUE;
     }
     GetKynapseContext();
     DropShownNavMesh(Database->GetIndex());
   }
+  if (bChanged) OnNavigationDataChanged.Broadcast(_World);
   return 1;
 }
 

@@ -16,8 +16,14 @@ class KynapsePathdataTest : public FKynapsePathdataFixture {};
 TEST_F(KynapsePathdataTest, AddingTwiceLoadsOnceAndRemovingTwiceUnloadsOnce) {
   AKynapsePathdata* Pathdata = SpawnPathdata(TEXT("Guards"), CookFloor(1));
   ASSERT_EQ(FindDatabase(TEXT("Guards")), nullptr) << "a family the world does not list has no database yet";
+  INT Told = 0;
+  FHookRegistration Listening = AKynapsePathdata::OnNavigationDataChanged.Add([&](UKynapseWorld* _World) {
+    EXPECT_EQ(_World, Navigation);
+    ++Told;
+  });
 
   EXPECT_EQ(Pathdata->AddToKynapseWorld(Navigation), 1);
+  EXPECT_EQ(Told, 1);
   Ky::Database* Database = FindDatabase(TEXT("guards"));
   ASSERT_NE(Database, nullptr) << "made on add";
   EXPECT_EQ(Pathdata->Pathdata[0].LoadState, KPLS_Loaded);
@@ -25,6 +31,7 @@ TEST_F(KynapsePathdataTest, AddingTwiceLoadsOnceAndRemovingTwiceUnloadsOnce) {
   const INT Revision = Database->GetDataRevision();
   Pathdata->AddToKynapseWorld(Navigation);
   EXPECT_EQ(Database->GetDataRevision(), Revision) << "a second add while loaded does nothing";
+  EXPECT_EQ(Told, 1) << "nor tells anyone";
 
   EXPECT_EQ(Pathdata->RemoveFromKynapseWorld(Navigation), 1);
   EXPECT_EQ(Pathdata->Pathdata[0].LoadState, KPLS_NotLoaded);
@@ -32,6 +39,7 @@ TEST_F(KynapsePathdataTest, AddingTwiceLoadsOnceAndRemovingTwiceUnloadsOnce) {
   const INT Removed = Database->GetDataRevision();
   Pathdata->RemoveFromKynapseWorld(Navigation);
   EXPECT_EQ(Database->GetDataRevision(), Removed) << "a remove while not loaded does nothing";
+  EXPECT_EQ(Told, 2) << "the remove told once";
 
   // A family whose database is missing: removal does nothing, and makes none.
   AKynapsePathdata* Other = SpawnPathdata(TEXT("Rats"), CookFloor(2));

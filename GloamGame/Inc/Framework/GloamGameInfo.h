@@ -9,6 +9,7 @@
 #include "LevelScriptGlobals.h"
 #include "UnGameInfo.h"
 #include "UnGuid.h"
+#include "UnHook.h"
 #include "UnInterface.h"
 #include "UnScript.h"
 
@@ -369,6 +370,11 @@ class AGloamChallengeModeGameInfo : public AGloamGameInfo {
 public:
   void Init() override;
   UBOOL IsChallengeModeGame() const override { return TRUE; }
+
+  // -- Set by the navigation data coming or going --
+  // The hero's positioning manager drops what it kept of the mesh.
+  void OnNavigationDataChanged();
+  NOT_REFLECTED FHookRegistration mNavigationChanged;
 };
 
 // The front end's game info: its UI components and the input action-map state it ticks. It is

@@ -666,6 +666,12 @@ UBOOL UGloamAIManager::CheckHeroRoomState() {
   return Stage && Stage->mActivityMap ? Stage->mActivityMap->CheckHeroRoomState() : FALSE;
 }
 
+UBOOL UGloamAIManager::IsHeroObservedCheck() const {
+  if (mPendingHeroMarker) return TRUE;
+  const AGloamKynapseRoom* Room = mHero ? GetRoomByID(mHero->GetCurrentRoomId()) : nullptr;
+  return Room ? Room->HasNoGroup() : FALSE;
+}
+
 INT UGloamAIManager::ClassifyHeroRoom() {
   return Stage && Stage->mActivityMap ? Stage->mActivityMap->ClassifyHeroRoomState() : 0;
 }
@@ -1043,11 +1049,9 @@ UBOOL UGloamAIManager::FindPositionNear(AGloamPawn_NPC* _NPC, const FVector& _Lo
   if (!_NPC) return FALSE;
   if (!mPlacePositioning) {
     mPlacePositioning = ConstructObject<UGloamASGPManager>(this);
-    mPlacePositioning->Initialize(ConstructObject<UGloamASGPClientLocation>(this));
+    mPlacePositioning->Initialize(ConstructObject<UGloamASGPClientGenericPosition>(this));
   }
-  auto* Client = static_cast<UGloamASGPClientLocation*>(mPlacePositioning->mClient);
-  Client->mLocation = _Location;
-  Client->mRoomID = _RoomID;
+  static_cast<UGloamASGPClientGenericPosition*>(mPlacePositioning->mClient)->SetCenter(_Location, _RoomID);
   // An NPC has one positioning client at a time.
   if (_NPC->mPositionManager && _NPC->mPositionManager != mPlacePositioning) _NPC->mPositionManager->RemoveNPC(_NPC);
   if (!mPlacePositioning->mNPCs.ContainsItem(_NPC)) mPlacePositioning->AddNPC(_NPC);

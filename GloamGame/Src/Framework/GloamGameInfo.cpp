@@ -61,6 +61,7 @@
 #include "GloamUIWeaponSelector.h"
 #include "KynapseEngine.h"
 #include "KynapsePathdata.h"
+#include "Navigation/GloamASGPMeshSampling.h"
 #include "PortServices.h"
 #include "TimeDilationManager.h"
 #include "UnPackage.h"
@@ -613,6 +614,11 @@ void AGloamGameInfo::WarnScreen(const FString& _Message, FLOAT _Duration) {
 void AGloamChallengeModeGameInfo::Init() {
   Super::Init();
   InitializeChallengeMode();
+  mNavigationChanged = AKynapsePathdata::OnNavigationDataChanged.Add([this](UKynapseWorld*) { OnNavigationDataChanged(); });
+}
+
+void AGloamChallengeModeGameInfo::OnNavigationDataChanged() {
+  if (HeroPositionManager && HeroPositionManager->mCellSampler) HeroPositionManager->mCellSampler->Reset();
 }
 
 void AGloamMenuGameInfo::Init() {
