@@ -295,7 +295,7 @@ TEST_F(TestMapPartitionDoorTest, ADoorWithoutEntryPointsInTheMapGetsNoPathObject
 
 // A guard's navigation bot sent from RouteB's side of the wall to RouteC's crosses the door's
 // path object: it waits at the entry while another pawn holds the turn, then passes as the door's
-// user, and the queue is empty once it is through.
+// user, and it has left the queue once it is through.
 TEST_F(TestMapPartitionDoorTest, ABotWaitsItsTurnAtTheDoorThenPassesAsItsUser) {
   AGloamPawn_NPC* Walker = Map->Level.FindActor<AGloamPawn_NPC>(TEXT("TestWalker"));
   ASSERT_TRUE(Walker);
@@ -369,10 +369,11 @@ TEST_F(TestMapPartitionDoorTest, ABotWaitsItsTurnAtTheDoorThenPassesAsItsUser) {
   EXPECT_TRUE(bWasUser);
   ASSERT_TRUE(bCrossedOut);
   EXPECT_GT(Walker->Location.Y, -100.f) << "through the gap, north of the wall";
-  EXPECT_EQ(Component->mUser, nullptr);
+  // He has left the queue; the route guard's bot may be taking its own turn meanwhile.
+  EXPECT_FALSE(Component->IsUser(Walker));
   EXPECT_FALSE(Component->IsWaiting(Walker));
-  EXPECT_EQ(Component->mNextPawn, nullptr);
-  EXPECT_EQ(Component->mSide, SOPATHSIDE_None);
+  EXPECT_NE(Component->mNextPawn, Walker);
+  if (!Component->mUser) EXPECT_EQ(Component->mSide, SOPATHSIDE_None);
 }
 
 }  // namespace
