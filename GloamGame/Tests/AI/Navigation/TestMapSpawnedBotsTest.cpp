@@ -5,7 +5,6 @@
 // partition door, at the frame rates a run plays at as well as the tests' coarser ones.
 #include "GSODoor.h"
 #include "GloamAIController.h"
-#include "GloamNPCDefinition.h"
 #include "KyBot.h"
 #include "KyWorld.h"
 #include "KynapseBot.h"
