@@ -21,6 +21,7 @@
 #include "ShippedBuilderPairsTest.h"
 #include "TestLevelBuilder.h"
 #include "TestMapSupport.h"
+#include "UnCoreGlobals.h"
 #include "UnLevel.h"
 #include "UnPawn.h"
 #include "UnSequence.h"
@@ -228,6 +229,47 @@ protected:
     return Navigation->GetKitWorld()->FindService<Ky::PathObjectService>(Ky::ServiceKind::PathObject)->GetPathObjects();
   }
 
+  // TestWalker once the level script's go-to (round the pillar) is over and he is free, put on
+  // RouteB's side of the wall.
+  AGloamPawn_NPC* FreeWalkerBeforeTheDoor() {
+    AGloamPawn_NPC* Walker = Map->Level.FindActor<AGloamPawn_NPC>(TEXT("TestWalker"));
+    KynapseBot* Bot = Walker ? Walker->GetKynapseBot() : nullptr;
+    if (!Bot || !Bot->GetBrain()) return nullptr;
+    for (INT i = 0; i < 20 * 15 && Bot->GetBrain()->GetFollowerState() != Ky::Brain::FollowerState::Arrived; ++i)
+      Map->Level.Tick(1.f / 15.f);
+    for (INT i = 0; i < 5; ++i) Map->Level.Tick(1.f / 15.f);
+    Walker->SetLocation(FVector(-200, -260, 86));
+    Map->Level.Tick(1.f / 30.f);
+    return Walker;
+  }
+  // A go-to of the level script's kind sending _Walker to RouteC's side of the wall; each call of
+  // the result updates it for a frame (the first one starts it).
+  auto GoToBeyondTheWall(AGloamPawn_NPC* _Walker) {
+    auto* Script = ConstructObject<USequence>(Map->Level.GetPackage());
+    auto* GoTo = ConstructObject<UKynapseSeqAct_AIGoTo>(Script);
+    GoTo->ParentSequence = Script;
+    GoTo->Duration = 30.f;
+    auto* Target = ConstructObject<USeqVar_Object>(Script);
+    Target->ObjValue = _Walker;
+    EXPECT_TRUE(GoTo->LinkVariable(TEXT("Target"), Target));
+    GoTo->Destination = FVector(-345, 60, 86);
+    return [GoTo, bStarted = false](FLOAT _DeltaTime) mutable {
+      if (!bStarted) {
+        bStarted = true;
+        GoTo->InputLinks[0].bHasImpulse = 1;
+        GoTo->bActive = 1;
+        GoTo->PopulateLinkedVariableValues();
+        GoTo->Activated();
+      }
+      if (GoTo->bActive && GoTo->UpdateOp(_DeltaTime)) {
+        GoTo->bActive = 0;
+        GoTo->DeActivated();
+      }
+      GoTo->InputLinks[0].bHasImpulse = 0;
+      return !GoTo->bActive;
+    };
+  }
+
   std::unique_ptr<FTestMapWithHero> Map;
   AGSODoor* Door = nullptr;
   UGloamSOPathObjectComponent* Component = nullptr;
@@ -295,54 +337,27 @@ TEST_F(TestMapPartitionDoorTest, ADoorWithoutEntryPointsInTheMapGetsNoPathObject
 
 // A guard's navigation bot sent from RouteB's side of the wall to RouteC's crosses the door's
 // path object: it waits at the entry while another pawn holds the turn, then passes as the door's
-// user, and the queue is empty once it is through.
+// user, and it has left the queue once it is through.
 TEST_F(TestMapPartitionDoorTest, ABotWaitsItsTurnAtTheDoorThenPassesAsItsUser) {
-  AGloamPawn_NPC* Walker = Map->Level.FindActor<AGloamPawn_NPC>(TEXT("TestWalker"));
-  ASSERT_TRUE(Walker);
-  KynapseBot* Bot = Walker->GetKynapseBot();
-  ASSERT_TRUE(Bot && Bot->GetBrain());
   ASSERT_EQ(Component->mPathObjects.Num(), 1);
   Ky::PathObject* Crossing = Component->mPathObjects[0]->GetPathObject();
-  // The level script's go-to takes him round the pillar first; he is free once it has ended.
-  for (INT i = 0; i < 20 * 15 && Bot->GetBrain()->GetFollowerState() != Ky::Brain::FollowerState::Arrived; ++i)
-    Map->Level.Tick(1.f / 15.f);
-  for (INT i = 0; i < 5; ++i) Map->Level.Tick(1.f / 15.f);
-  Walker->SetLocation(FVector(-200, -260, 86));
-  Map->Level.Tick(1.f / 30.f);
+  AGloamPawn_NPC* Walker = FreeWalkerBeforeTheDoor();
+  ASSERT_TRUE(Walker);
+  KynapseBot* Bot = Walker->GetKynapseBot();
   // Another pawn nearer the door (its hinge at (-181, -158)), out of the walker's way, has the turn.
   Map->Hero->SetLocation(FVector(-120, -200, 100));
   Component->AddPawn(Map->Hero);
   ASSERT_EQ(Component->mNextPawn, Map->Hero);
   // A go-to of the level script's kind sends him to RouteC's side of the wall.
-  auto* Script = ConstructObject<USequence>(Map->Level.GetPackage());
-  auto* GoTo = ConstructObject<UKynapseSeqAct_AIGoTo>(Script);
-  GoTo->ParentSequence = Script;
-  GoTo->Duration = 30.f;
-  auto* Target = ConstructObject<USeqVar_Object>(Script);
-  Target->ObjValue = Walker;
-  ASSERT_TRUE(GoTo->LinkVariable(TEXT("Target"), Target));
-  GoTo->Destination = FVector(-345, 60, 86);
-  auto Step = [&](UBOOL _bImpulse, FLOAT _DeltaTime) {
-    if (_bImpulse) {
-      GoTo->InputLinks[0].bHasImpulse = 1;
-      GoTo->bActive = 1;
-      GoTo->PopulateLinkedVariableValues();
-      GoTo->Activated();
-    }
-    if (GoTo->bActive && GoTo->UpdateOp(_DeltaTime)) {
-      GoTo->bActive = 0;
-      GoTo->DeActivated();
-    }
-    GoTo->InputLinks[0].bHasImpulse = 0;
-  };
-  Step(TRUE, 1.f / 15.f);
+  auto Step = GoToBeyondTheWall(Walker);
+  Step(1.f / 15.f);
 
   constexpr FLOAT Frame = 1.f / 15.f;
   INT WaitingFrames = 0;
   UBOOL bQueued = FALSE;
   for (INT i = 0; i < 15 * 15 && !WaitingFrames; ++i) {
     Map->Level.Tick(Frame);
-    Step(FALSE, Frame);
+    Step(Frame);
     const Ky::PathObjectUse* Use = Bot->GetBrain()->GetPathObjectUse();
     if (Use && Use->Object == Crossing && Use->bWaiting) ++WaitingFrames;
     bQueued = bQueued || Component->IsWaiting(Walker);
@@ -352,7 +367,7 @@ TEST_F(TestMapPartitionDoorTest, ABotWaitsItsTurnAtTheDoorThenPassesAsItsUser) {
   EXPECT_FALSE(Component->IsUser(Walker));
   for (INT i = 0; i < 15; ++i) {
     Map->Level.Tick(Frame);
-    Step(FALSE, Frame);
+    Step(Frame);
   }
   EXPECT_TRUE(Bot->GetBrain()->GetPathObjectUse() && Bot->GetBrain()->GetPathObjectUse()->bWaiting) << "still held";
 
@@ -362,17 +377,61 @@ TEST_F(TestMapPartitionDoorTest, ABotWaitsItsTurnAtTheDoorThenPassesAsItsUser) {
   UBOOL bWasUser = FALSE, bCrossedOut = FALSE;
   for (INT i = 0; i < 15 * 15 && !bCrossedOut; ++i) {
     Map->Level.Tick(Frame);
-    Step(FALSE, Frame);
+    Step(Frame);
     bWasUser = bWasUser || Component->IsUser(Walker);
     bCrossedOut = bWasUser && !Bot->GetBrain()->GetPathObjectUse();
   }
   EXPECT_TRUE(bWasUser);
   ASSERT_TRUE(bCrossedOut);
   EXPECT_GT(Walker->Location.Y, -100.f) << "through the gap, north of the wall";
-  EXPECT_EQ(Component->mUser, nullptr);
+  // He has left the queue; the route guard's bot may be taking its own turn meanwhile.
+  EXPECT_FALSE(Component->IsUser(Walker));
   EXPECT_FALSE(Component->IsWaiting(Walker));
-  EXPECT_EQ(Component->mNextPawn, nullptr);
-  EXPECT_EQ(Component->mSide, SOPATHSIDE_None);
+  EXPECT_NE(Component->mNextPawn, Walker);
+  if (!Component->mUser) EXPECT_EQ(Component->mSide, SOPATHSIDE_None);
+}
+
+// At a run's frame rate, with a pawn standing by the door's exit point where the walker cannot
+// reach it: the crossing walks him out at his own pace (the exit lies on the floor, his body above
+// it, which must not slow the walk as he nears it) and on along his way, instead of holding him
+// pressed against the pawn short of that point for good.
+TEST_F(TestMapPartitionDoorTest, AtSixtyFramesASecondABotWalksOutPastAPawnStandingByTheExitPoint) {
+  constexpr FLOAT Frame = 1.f / 60.f;
+  struct FEngineFrame {
+    const DOUBLE Saved = GDeltaTime;
+    FEngineFrame() { GDeltaTime = Frame; }
+    ~FEngineFrame() { GDeltaTime = Saved; }
+  } EngineFrame;
+  ASSERT_EQ(Component->mPathObjects.Num(), 1);
+  Ky::PathObject* Crossing = Component->mPathObjects[0]->GetPathObject();
+  AGloamPawn_NPC* Walker = FreeWalkerBeforeTheDoor();
+  ASSERT_TRUE(Walker);
+  KynapseBot* Bot = Walker->GetKynapseBot();
+  // The exit point is (-320, -9.6); the hero stands 50 units north-east of it, off the way on.
+  Map->Hero->SetLocation(FVector(-285, 26, 100));
+  auto Step = GoToBeyondTheWall(Walker);
+  UBOOL bCrossed = FALSE, bArrived = FALSE;
+  FLOAT SlowestShare = 1.f;
+  for (INT i = 0; i < 30 * 60 && !bArrived; ++i) {
+    Map->Level.Tick(Frame);
+    bArrived = Step(Frame);
+    const Ky::PathObjectUse* Use = Bot->GetBrain()->GetPathObjectUse();
+    if (!Use || Use->Object != Crossing) {
+      bCrossed = bCrossed || Walker->Location.Y > -100.f;
+      continue;
+    }
+    const Ky::Channel* Velocity = Bot->GetBody().GetOutput(Ky::BodyOutput::Velocity);
+    const Ky::Channel* Speed = Bot->GetBody().GetOutput(Ky::BodyOutput::Speed);
+    if (Use->bArrived && !Use->bWaiting && Velocity && Speed && Speed->Value > 0.f)
+      SlowestShare = Min(SlowestShare, Velocity->Vector.Size2D() / Speed->Value);
+  }
+  EXPECT_GT(SlowestShare, 0.99f) << "the crossing slowed his walk";
+  EXPECT_TRUE(bCrossed) << "the crossing never let him go";
+  EXPECT_TRUE(bArrived) << "he never reached RouteC's side; he stands at (" << Walker->Location.X << ", "
+                        << Walker->Location.Y << ")";
+  EXPECT_LT((Walker->Location - FVector(-345, 60, 86)).Size2D(), 40.f);
+  EXPECT_FALSE(Component->IsUser(Walker));
+  EXPECT_FALSE(Component->IsWaiting(Walker));
 }
 
 }  // namespace

@@ -49,11 +49,15 @@ TEST_F(TestMapRouteBWaitTest, TheRouteGuardWaitsTwoSecondsAtRouteBThenLeavesFaci
   EXPECT_LT(FarthestMove, 5.f) << "he stands while he waits";
 
   // On his outward way (the ping: he came from RouteA) he turns on the spot to face RouteC, and
-  // only then walks on.
-  while (Time < ArrivedAt + 10.f && (Guard->Location - StoodAt).Size2D() < 5.f) Frame();
-  ASSERT_GE((Guard->Location - StoodAt).Size2D(), 5.f) << "he never walked on";
+  // only then walks on (from there his steering turns him toward the next point of his path).
+  INT StandingYaw = Guard->Rotation.Yaw;
+  while (Time < ArrivedAt + 10.f && (Guard->Location - StoodAt).Size2D() < 1.f) {
+    StandingYaw = Guard->Rotation.Yaw;
+    Frame();
+  }
+  ASSERT_GE((Guard->Location - StoodAt).Size2D(), 1.f) << "he never walked on";
   const INT TowardsC = (C->Location - B->Location).Rotation().Yaw & 0xFFFF;
-  const INT Off = (SWORD)(WORD)(((Guard->Rotation.Yaw & 0xFFFF) - TowardsC) & 0xFFFF);
+  const INT Off = (SWORD)(WORD)(((StandingYaw & 0xFFFF) - TowardsC) & 0xFFFF);
   EXPECT_LT(Off < 0 ? -Off : Off, 182 * 5) << "within 5 degrees of RouteC's direction as he sets off";
 }
 

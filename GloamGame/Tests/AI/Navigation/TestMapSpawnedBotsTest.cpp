@@ -1,74 +1,125 @@
 // The built-in map's spawned NPCs get their navigation bot from their definition: the civilian's
-// names the shared bot handle, so he is spawned with a bot of his name on the guards' database,
-// steering with the game's biped steering and avoiding others through the controller's filter;
-// the guards' definitions name none, and their NPCs walk without one.
+// and the guards' name the shared bot handle, so each is spawned with a bot of his name on the
+// guards' database, steering with the game's biped steering and avoiding others through the
+// controller's filter. On his bot the route guard still walks his laps, taking his turn at the
+// partition door, at the frame rates a run plays at as well as the tests' coarser ones.
+#include "GSODoor.h"
 #include "GloamAIController.h"
 #include "KyBot.h"
 #include "KyWorld.h"
 #include "KynapseBot.h"
 #include "KynapseEngine.h"
-#include "ShippedBuilderPairsTest.h"
-#include "TestMapSupport.h"
+#include "Navigation/GloamSOPathObjectComponent.h"
+#include "TestMapRouteTest.h"
+#include "UnCoreGlobals.h"
 #include "UnStringConv.h"
 #include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <map>
+#include <string>
 
 namespace {
 
 constexpr FLOAT Frame = 1.f / 15.f;
 
-class TestMapSpawnedBotsTest : public ShippedBuilderPairsTest {
+class TestMapSpawnedBotsTest : public TestMapRouteTest {
 protected:
-  void SetUp() override {
-    ShippedBuilderPairsTest::SetUp();
-    if (HasFatalFailure()) return;
-    Map = std::make_unique<FTestMapWithHero>();
-    ASSERT_TRUE(Map->IsReady());
+  // Each spawner's NPC once his AI is set up (at most four seconds: a spawner may wait a while).
+  std::map<AActor*, AGloamPawn_NPC*> WaitForSetUp(FLOAT _Step = Frame) {
+    std::map<AActor*, AGloamPawn_NPC*> Spawned;
+    INT Spawners = 0;
+    for (AActor* Actor : Map->Level.GetLevel()->Actors) Spawners += Cast<AWaypointNPCSpawner>(Actor) ? 1 : 0;
+    for (INT Tick = 0; Tick < 4.f / _Step && (INT)Spawned.size() < Spawners; ++Tick) {
+      Map->Level.Tick(_Step);
+      for (AActor* Actor : Map->Level.GetLevel()->Actors) {
+        auto* NPC = Cast<AGloamPawn_NPC>(Actor);
+        auto* AI = NPC ? Cast<AGloamAIController>(NPC->Controller) : nullptr;
+        if (AI && AI->mIsPawnConfigured && Cast<AWaypointNPCSpawner>(NPC->Owner)) Spawned[NPC->Owner] = NPC;
+      }
+    }
+    EXPECT_EQ((INT)Spawned.size(), Spawners) << "a spawner's NPC was never set up";
+    return Spawned;
   }
-  void TearDown() override {
-    Map.reset();
-    ShippedBuilderPairsTest::TearDown();
-  }
-  // The spawner's NPC once his AI is set up (at most two seconds).
-  AGloamPawn_NPC* WaitForSetUp(const TCHAR* _Spawner) {
-    AActor* Spawner = Map->Level.FindActor<AWaypointNPCSpawner>(_Spawner);
-    if (!Spawner) return nullptr;
-    return Map->WaitForSpawnedNPC(
-        Spawner, Frame,
-        [](AGloamPawn_NPC* _NPC) {
-          auto* AI = Cast<AGloamAIController>(_NPC->Controller);
-          return AI && AI->mIsPawnConfigured;
-        },
-        30);
-  }
-  std::unique_ptr<FTestMapWithHero> Map;
 };
 
-TEST_F(TestMapSpawnedBotsTest, TheCivilianHasABotOfHisNameSteeringWithTheBipedSteeringAndTheGuardsNone) {
-  Map->Level.BeginPlay();
+TEST_F(TestMapSpawnedBotsTest, EverySpawnedNPCHasABotOfHisNameSteeringWithTheBipedSteering) {
   UKynapseWorld* Navigation = GetCurrentKynapseWorld(Map->Level.GetWorld());
   ASSERT_TRUE(Navigation && Navigation->GetKitWorld());
-  AGloamPawn_NPC* Civilian = WaitForSetUp(TEXT("CivilianSpawner"));
-  ASSERT_NE(Civilian, nullptr);
-  KynapseBot* Bot = Civilian->GetKynapseBot();
-  ASSERT_NE(Bot, nullptr);
-  EXPECT_EQ(Bot->Pawn, Civilian);
-  EXPECT_EQ(Navigation->GetKitWorld()->FindBot(TCHAR_TO_ANSI(*Civilian->GetName())), Bot);
-  ASSERT_NE(Bot->GetBrain(), nullptr);
-  EXPECT_EQ(Bot->GetBrain()->GetDatabase(), Navigation->GetKitWorld()->GetDatabaseManager().FindDatabase("Guards"));
-  const Ky::Modifier* Steering = Bot->GetBrain()->GetModifier(Ky::ModifierRole::Steering);
-  ASSERT_TRUE(Steering && Steering->GetClass());
-  EXPECT_EQ(Steering->GetClass()->Name, "GloamSteering_SimpleBiped");
-  EXPECT_EQ(Bot->AvoidanceConfig.Filter, &AGloamAIController::AvoidanceFilter) << "the set-up found the bot";
-
-  for (const TCHAR* Spawner : {TEXT("RouteGuardSpawner"), TEXT("NPCSpawner12"), TEXT("GuardSpawner")}) {
-    AGloamPawn_NPC* Guard = WaitForSetUp(Spawner);
-    ASSERT_NE(Guard, nullptr) << Spawner;
-    EXPECT_EQ(Guard->GetKynapseBot(), nullptr) << Spawner;
+  const Ky::Database* Guards = Navigation->GetKitWorld()->GetDatabaseManager().FindDatabase("Guards");
+  ASSERT_NE(Guards, nullptr);
+  const auto Spawned = WaitForSetUp();
+  // Both route guards, GuardSpawner's guard and the civilian.
+  for (const TCHAR* Name : {TEXT("RouteGuardSpawner"), TEXT("NPCSpawner12"), TEXT("GuardSpawner"), TEXT("CivilianSpawner")}) {
+    EXPECT_TRUE(Spawned.count(Map->Level.FindActor<AWaypointNPCSpawner>(Name))) << Name;
+  }
+  for (const auto& [Spawner, NPC] : Spawned) {
+    SCOPED_TRACE(*Spawner->GetName());
+    KynapseBot* Bot = NPC->GetKynapseBot();
+    ASSERT_NE(Bot, nullptr);
+    EXPECT_EQ(Bot->Pawn, NPC);
+    EXPECT_EQ(Navigation->GetKitWorld()->FindBot(TCHAR_TO_ANSI(*NPC->GetName())), Bot);
+    ASSERT_NE(Bot->GetBrain(), nullptr);
+    EXPECT_EQ(Bot->GetBrain()->GetDatabase(), Guards);
+    const Ky::Modifier* Steering = Bot->GetBrain()->GetModifier(Ky::ModifierRole::Steering);
+    ASSERT_TRUE(Steering && Steering->GetClass());
+    EXPECT_EQ(Steering->GetClass()->Name, "GloamSteering_SimpleBiped");
+    EXPECT_EQ(Bot->AvoidanceConfig.Filter, &AGloamAIController::AvoidanceFilter) << "the set-up found the bot";
   }
 }
+
+// The route guard's laps at a frame time; the engine's frame time follows it, as in a run.
+class TestMapRouteGuardBotLapsTest : public TestMapSpawnedBotsTest, public ::testing::WithParamInterface<FLOAT> {
+protected:
+  void TearDown() override {
+    GDeltaTime = SavedDeltaTime;
+    TestMapSpawnedBotsTest::TearDown();
+  }
+  const DOUBLE SavedDeltaTime = GDeltaTime;
+};
+
+TEST_P(TestMapRouteGuardBotLapsTest, OnHisBotTheRouteGuardWalksHisLapsTakingHisTurnAtThePartitionDoor) {
+  const FLOAT Step = GetParam();
+  GDeltaTime = Step;
+  AGloamPawn_NPC* RouteGuard = nullptr;
+  for (const auto& [Spawner, NPC] : WaitForSetUp(Step)) {
+    if (Spawner->GetFName() == FName(TEXT("RouteGuardSpawner"))) RouteGuard = NPC;
+  }
+  ASSERT_NE(RouteGuard, nullptr);
+  ASSERT_NE(RouteGuard->GetKynapseBot(), nullptr);
+  AGSODoor* Door = Map->Level.FindActor<AGSODoor>(TEXT("PartitionDoor"));
+  ASSERT_NE(Door, nullptr);
+  UGloamSOPathObjectComponent* Turns = nullptr;
+  for (UActorComponent* Each : Door->Components) {
+    if (auto* Found = Cast<UGloamSOPathObjectComponent>(Each)) Turns = Found;
+  }
+  ASSERT_NE(Turns, nullptr);
+  USequenceEvent* AtA = Event(TEXT("Route_AtA"));
+  USequenceEvent* AtC = Event(TEXT("Route_AtC"));
+  ASSERT_TRUE(AtA && AtC);
+
+  // Two laps from his first arrival at RouteA, through the door to RouteC on each.
+  for (INT Tick = 0; Tick < 20.f / Step && AtA->TriggerCount == 0; ++Tick) Map->Level.Tick(Step);
+  ASSERT_GT(AtA->TriggerCount, 0) << "he never reached RouteA";
+  const INT ArrivalsAtA = AtA->TriggerCount;
+  const INT ArrivalsAtC = AtC->TriggerCount;
+  INT DoorTurns = 0;
+  UBOOL bWasUser = FALSE;
+  for (INT Tick = 0; Tick < 90.f / Step && AtA->TriggerCount < ArrivalsAtA + 2; ++Tick) {
+    Map->Level.Tick(Step);
+    const UBOOL bUser = Turns->IsUser(RouteGuard);
+    if (bUser && !bWasUser) ++DoorTurns;
+    bWasUser = bUser;
+  }
+  EXPECT_EQ(AtA->TriggerCount, ArrivalsAtA + 2) << "he no longer completes his laps";
+  EXPECT_EQ(AtC->TriggerCount, ArrivalsAtC + 2);
+  EXPECT_EQ(DoorTurns, 2) << "his bot crosses the door as its user once a lap";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, TestMapRouteGuardBotLapsTest, ::testing::Values(1.f / 15.f, 1.f / 60.f),
+                         [](const ::testing::TestParamInfo<FLOAT>& _Info) {
+                           return "Hz" + std::to_string(appRound(1.f / _Info.param));
+                         });
 
 }  // namespace
