@@ -267,7 +267,7 @@ TEST_F(GenericFightTest, TheMissChanceMarksTheStrikeAsAForcedMiss) {
 
 TEST_F(GenericFightTest, TheGuardWalksToItsFightPositionFollowsItAndHoldsOnceThereFacingTheHero) {
   Pawn->mTargetDescriptor.mKind = FGloamNPCTargetDescriptor::KIND_Hero;
-  Pawn->mPositionKind = UGloamASGPManager::POSITION_ClientCenter;
+  Pawn->PositionKind = UGloamASGPManager::POSITION_ClientCenter;
   Game->HeroPositionManager->AddNPC(Pawn);
   Pawn->mCombatMovementMode = 3;
   const FVector Start = Pawn->Location;

@@ -34,7 +34,7 @@ TEST_F(GloamAIBehaviorGenericMeleeTest, AWeaponLostMidFightIsDrawnAgainOnceTheRu
   UGloamAIBehavior* Primary = Combat->mPrimaryRole;
   ASSERT_TRUE(Cast<FPrimary>(Primary));
   EXPECT_EQ(NPC->mPositionManager, Game->HeroPositionManager) << "it joins the hero's positioning";
-  EXPECT_EQ(NPC->mPositionKind, 3);
+  EXPECT_EQ(NPC->PositionKind, 3);
   // Its target is now its slot round the hero, which its fight position resolves to.
   EXPECT_EQ(NPC->mTargetDescriptor.mKind, FGloamNPCTargetDescriptor::KIND_Hero);
   FVector Slot;

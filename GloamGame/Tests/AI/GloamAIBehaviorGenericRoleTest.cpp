@@ -195,7 +195,7 @@ TEST_F(GloamAIBehaviorGenericRoleTest, TheArrivalTestPassesWithoutAPositionElseW
   EXPECT_TRUE(Role->IsAtFightPosition());
 
   NPC->mTargetDescriptor.mKind = FGloamNPCTargetDescriptor::KIND_Hero;
-  NPC->mPositionKind = UGloamASGPManager::POSITION_ClientCenter;
+  NPC->PositionKind = UGloamASGPManager::POSITION_ClientCenter;
   Game->HeroPositionManager->AddNPC(NPC);
   const FLOAT Height = NPC->CylinderComponent->CollisionHeight;
   struct FCase {

@@ -295,7 +295,7 @@ TEST_F(GloamAIBehaviorCombatTest, AnNPCOfTheDisturbancesRoomWalksUpOnlyWhenThePl
         << C.Distance << " " << C.bLeader;
     if (C.bWalks) {
       EXPECT_EQ(Clearing->mDestination, Place->Location);
-      EXPECT_EQ(NPC->mPositionKind, C.bLeader ? UGloamASGPManager::POSITION_ClientCenter : 2);
+      EXPECT_EQ(NPC->PositionKind, C.bLeader ? UGloamASGPManager::POSITION_ClientCenter : 2);
     }
     BehaviorsOf(NPC)->DestroyAllBehaviors();
     EXPECT_EQ(NPC->mPositionManager, nullptr) << "let go of its place";

@@ -89,7 +89,7 @@ protected:
     Behaviors->Init(Controller);
     Controller->mBehaviorManager = Behaviors;
     NPC->mHero = Hero;
-    NPC->mPositionRing = 2;
+    NPC->PositionRing = 2;
     Positioning->AddNPC(NPC);
     return NPC;
   }
