@@ -1030,7 +1030,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamASGPClientInterface>();
     P.Class<UGloamASGPClientDisturbance>();
     P.Class<UGloamASGPClientHero>();
-    P.Class<UGloamASGPClientLocation>();
+    P.Class<UGloamASGPClientGenericPosition>();
     P.Class<UGloamASGPManager>();
     // NPC.
     P.Struct<FGloamActionPathEntry>();

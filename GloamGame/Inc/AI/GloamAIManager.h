@@ -373,6 +373,10 @@ public:
   UGloamRoomSystem* GetRoomLookup() const { return mRoomLookup; }
   UBOOL CheckHeroRoomState();
   INT ClassifyHeroRoom();
+  // -- Set by the positioning clients --
+  // The hero counts as watched: a hero marker is pending, or the room he stands in is ungrouped
+  // (FALSE without a room).
+  UBOOL IsHeroObservedCheck() const;
   UBOOL IsHeroFlagBit21Set() const { return (mStateFlags & STATE_HeroFlagBit21) != 0; }
   void SetHeroFlagBit21(UBOOL _bOn);
   UBOOL IsHeroOutsideHeightBand() const { return (mHeroMoveFlags & HERO_OutsideHeightBand) != 0; }

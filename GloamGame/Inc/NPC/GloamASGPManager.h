@@ -1,7 +1,8 @@
-// Positioning around a client: NPCs that gather around one thing (a disturbance, the hero) each ask
-// for a kind of position and a ring and get a spot there. This is its least form: it keeps who
-// takes part and what each asked for, and places them at the client's centre; the sector analysis
-// that spreads them around it is not here yet.
+// Positioning around a client: NPCs that gather around one thing (the hero, a disturbance, a point)
+// each ask for a kind of position and a ring; the manager gives each a slot, picks a sector of the
+// circle round the client for it and turns the slot into a location. It analyses the area round the
+// client again when the client moves, comes to rest or turns, and counts the spots, arcs and fixed
+// points the fight roles hand out.
 #pragma once
 
 #include "GloamManager.h"
@@ -21,29 +22,28 @@ class CellGrid;
 class Database;
 }  // namespace Ky
 
-// What a manager places NPCs around.
+// What a manager places NPCs around. Its own bodies stand in for the clients' and report that
+// they were reached.
 class UGloamASGPClientInterface : public UObject {
   DECLARE_ABSTRACT_CLASS(UGloamASGPClientInterface, UObject, 0, GloamGame)
 
 public:
-  virtual FVector GetTCADCenter() const { return FVector(0.f, 0.f, 0.f); }
-  // Where kind 9 puts an NPC: the client's exact spot.
-  virtual FVector GetRealTCADCenter() const { return GetTCADCenter(); }
+  // Centre of the analysed area, world units.
+  virtual FVector GetTCADCenter() const;
+  // Where the client really is (kind 9 puts an NPC there; distances measure from it).
+  virtual FVector GetRealTCADCenter() const;
+  virtual FVector GetTCADRotation() const;
+  virtual FVector GetVelocity() const;
+  // Sets the analyzer's radii (navigation metres) for an analysis round _Centre (world units).
+  virtual void UpdateAnalyzer(FGloamASGPAnalyzer* _Analyzer, const FVector& _Centre);
+  virtual INT GetRoomID() const;
+  // How far the analysis reaches, navigation metres.
+  virtual FLOAT GetRangedAttackLimit() const;
+  // Whether its manager ticks through the engine (the others are ticked by their owners).
+  virtual UBOOL IsTickable() const;
+  virtual UBOOL IsGoodPosition(const FVector& _NavPosition, INT _Ring) const;
   // The client moved or its participants changed.
   virtual void UpdateClient() {}
-
-  // -- Sector analysis --------------------------------------------------------------------------
-  // Facing and speed (world units); zero unless the client moves.
-  virtual FVector GetTCADRotation() const { return FVector(1.f, 0.f, 0.f); }
-  virtual FVector GetVelocity() const { return FVector(0.f, 0.f, 0.f); }
-  // Sets the analyzer's radii (navigation metres) for a rebuild round _Centre (world units).
-  virtual void UpdateAnalyzer(FGloamASGPAnalyzer* /*_Analyzer*/, const FVector& /*_Centre*/) {}
-  virtual INT GetRoomID() const { return -1; }
-  // How far the analysis reaches, navigation metres.
-  virtual FLOAT GetRangedAttackLimit() const { return 6.f; }
-  // Whether its manager ticks through the engine (the others are ticked by their owners).
-  virtual UBOOL IsTickable() const { return FALSE; }
-  virtual UBOOL IsGoodPosition(const FVector& /*_NavPosition*/, INT /*_Ring*/) const { return TRUE; }
 
   // What the chase's roles read and write (ranged, close and far slots, each of the last two with
   // a fallback used when it is 0; the two rings the chasers want). Its manager fills the quotas
@@ -59,6 +59,7 @@ public:
 };
 
 // The hero as a positioning client: the one the game info holds, that the chasers take rings round.
+// Every answer but the real centre comes from the hero pawn; without one the vectors are zero.
 class UGloamASGPClientHero : public UGloamASGPClientInterface {
   DECLARE_CLASS(UGloamASGPClientHero, UGloamASGPClientInterface, 0, GloamGame)
 
@@ -74,29 +75,59 @@ public:
   INT GetRoomID() const override;
   FLOAT GetRangedAttackLimit() const override { return 12.f; }
   UBOOL IsTickable() const override;
+  // Whether the hero's neck can be seen from the candidate (a box trace from 140 units above it).
+  UBOOL IsGoodPosition(const FVector& _NavPosition, INT _Ring) const override;
 };
 
-// Places investigators around a disturbance's investigate location.
+// Places investigators around a disturbance.
 class UGloamASGPClientDisturbance : public UGloamASGPClientInterface {
   DECLARE_CLASS(UGloamASGPClientDisturbance, UGloamASGPClientInterface, 0, GloamGame)
 
 public:
   UGloamAIDisturbance* mDisturbance = nullptr;
+  // Written by UpdateAnalyzer.
+  FVector mRealCenter;
   INT mUpdateCount = 0;
 
   FVector GetTCADCenter() const override;
+  FVector GetRealTCADCenter() const override { return mRealCenter; }
+  FVector GetTCADRotation() const override { return FVector(1.f, 0.f, 0.f); }
+  FVector GetVelocity() const override { return FVector(0.f, 0.f, 0.f); }
+  void UpdateAnalyzer(FGloamASGPAnalyzer* _Analyzer, const FVector& _Centre) override;
+  INT GetRoomID() const override;
+  FLOAT GetRangedAttackLimit() const override { return 6.f; }
+  UBOOL IsTickable() const override { return FALSE; }
+  UBOOL IsGoodPosition(const FVector& /*_NavPosition*/, INT /*_Ring*/) const override { return TRUE; }
   void UpdateClient() override { ++mUpdateCount; }
 };
 
-// Places NPCs around a point of a room (the AI manager's positioning of an NPC near a place).
-class UGloamASGPClientLocation : public UGloamASGPClientInterface {
-  DECLARE_CLASS(UGloamASGPClientLocation, UGloamASGPClientInterface, 0, GloamGame)
+// A fixed point of a room: the AI manager's pool places NPCs near a place through these, moving an
+// idle one with SetCenter rather than making another.
+class UGloamASGPClientGenericPosition : public UGloamASGPClientInterface {
+  DECLARE_CLASS(UGloamASGPClientGenericPosition, UGloamASGPClientInterface, 0, GloamGame)
 
 public:
-  FVector mLocation;
+  FVector mCenter;
+  // Written by UpdateAnalyzer.
+  FVector mRealCenter;
+  FVector mRotation;
   INT mRoomID = -1;
 
-  FVector GetTCADCenter() const override { return mLocation; }
+  void SetCenter(const FVector& _Center, INT _RoomID) {
+    mCenter = _Center;
+    mRoomID = _RoomID;
+  }
+  void SetRotation(const FVector& _Rotation) { mRotation = _Rotation; }
+
+  FVector GetTCADCenter() const override { return mCenter; }
+  FVector GetRealTCADCenter() const override { return mRealCenter; }
+  FVector GetTCADRotation() const override { return mRotation; }
+  FVector GetVelocity() const override { return FVector(0.f, 0.f, 0.f); }
+  void UpdateAnalyzer(FGloamASGPAnalyzer* _Analyzer, const FVector& _Centre) override;
+  INT GetRoomID() const override { return mRoomID; }
+  FLOAT GetRangedAttackLimit() const override { return 6.f; }
+  UBOOL IsTickable() const override { return FALSE; }
+  UBOOL IsGoodPosition(const FVector& /*_NavPosition*/, INT /*_Ring*/) const override { return TRUE; }
 };
 
 // A place round the client held by one NPC: a sector and ring, or a fixed point (a doorway's

@@ -666,6 +666,12 @@ UBOOL UGloamAIManager::CheckHeroRoomState() {
   return Stage && Stage->mActivityMap ? Stage->mActivityMap->CheckHeroRoomState() : FALSE;
 }
 
+UBOOL UGloamAIManager::IsHeroObservedCheck() const {
+  if (mPendingHeroMarker) return TRUE;
+  const AGloamKynapseRoom* Room = mHero ? GetRoomByID(mHero->GetCurrentRoomId()) : nullptr;
+  return Room ? Room->HasNoGroup() : FALSE;
+}
+
 INT UGloamAIManager::ClassifyHeroRoom() {
   return Stage && Stage->mActivityMap ? Stage->mActivityMap->ClassifyHeroRoomState() : 0;
 }

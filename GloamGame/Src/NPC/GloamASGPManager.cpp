@@ -1,5 +1,6 @@
 #include "GloamASGPManager.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "GloamAIDisturbance.h"
@@ -18,28 +19,6 @@
 #include "KynapseEngine.h"
 #include "UnClassBuilder.h"
 #include "UnWorld.h"
-
-IMPLEMENT_CLASS(UGloamASGPClientInterface) {
-  PROPERTY(mRangedQuota);
-  PROPERTY(mCloseQuota);
-  PROPERTY(mCloseFallbackQuota);
-  PROPERTY(mFarQuota);
-  PROPERTY(mFarFallbackQuota);
-  PROPERTY_BOOL(mbPrimaryRingWanted);
-  PROPERTY_BOOL(mbSecondaryRingWanted);
-}
-
-IMPLEMENT_CLASS(UGloamASGPClientHero) { PROPERTY(mRealCenter, CPF_Transient); }
-
-IMPLEMENT_CLASS(UGloamASGPClientDisturbance) {
-  PROPERTY(mDisturbance);
-  PROPERTY(mUpdateCount, CPF_Transient);
-}
-
-IMPLEMENT_CLASS(UGloamASGPClientLocation) {
-  PROPERTY(mLocation);
-  PROPERTY_INT(mRoomID);
-}
 
 IMPLEMENT_CLASS(UGloamASGPManager) {
   CONFIG(Engine);
@@ -60,56 +39,6 @@ IMPLEMENT_CLASS(UGloamASGPManager) {
   PROPERTY(mLastWallCount, CPF_Transient);
   NATIVE(Initialize);
   NATIVE(Terminate);
-}
-
-FVector UGloamASGPClientDisturbance::GetTCADCenter() const {
-  if (!mDisturbance) return FVector(0.f, 0.f, 0.f);
-  return mDisturbance->HasInvestigateLocation() ? mDisturbance->InvestigateLocation : mDisturbance->Location;
-}
-
-FVector UGloamASGPClientHero::GetTCADCenter() const {
-  const AGloamPawn_Hero* Hero = GetHeroPawn();
-  if (!Hero) return FVector(0.f, 0.f, 0.f);
-  // Before his room was first found he has no room location: his own stands in.
-  return Hero->mCurrentRoomId != GLOAMROOM_None ? Hero->mRoomLocation : Hero->Location;
-}
-
-FVector UGloamASGPClientHero::GetTCADRotation() const {
-  const AGloamPawn_Hero* Hero = GetHeroPawn();
-  return Hero ? Hero->Rotation.Vector() : FVector(0.f, 0.f, 0.f);
-}
-
-FVector UGloamASGPClientHero::GetVelocity() const {
-  const AGloamPawn_Hero* Hero = GetHeroPawn();
-  return Hero ? Hero->Velocity : FVector(0.f, 0.f, 0.f);
-}
-
-INT UGloamASGPClientHero::GetRoomID() const {
-  const AGloamPawn_Hero* Hero = GetHeroPawn();
-  return Hero ? Hero->GetCurrentRoomId() : -1;
-}
-
-UBOOL UGloamASGPClientHero::IsTickable() const {
-  const AGloamPawn_Hero* Hero = GetHeroPawn();
-  return Hero && !Hero->IsPendingKillActor();
-}
-
-void UGloamASGPClientHero::UpdateAnalyzer(FGloamASGPAnalyzer* _Analyzer, const FVector& _Centre) {
-  mRealCenter = _Centre;
-  if (!_Analyzer) return;
-  const AGloamPawn_Hero* Hero = GetHeroPawn();
-  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  UGloamAIManager* Manager = Game ? Game->AIManager : nullptr;
-  if (Manager && Manager->CheckHeroRoomState() && Manager->ClassifyHeroRoom() == 1) {
-    // Out of bounds the rings reach out the farther the hero stands from the centre.
-    const FLOAT DistanceSquared = Hero ? (_Centre - Hero->Location).SizeSquared() : 0.f;
-    const FLOAT Scale = DistanceSquared > 422500.f ? 1.5f : DistanceSquared > 250000.f ? 1.2f : 1.f;
-    _Analyzer->SetRadii(1.6f, 2.f * Scale, 6.5f * Scale, 12.f * Scale);
-    return;
-  }
-  // A running hero is hard to hem in closely: the inner rings draw in.
-  if (Hero && Hero->Velocity.SizeSquared() > 280.f * 280.f) _Analyzer->SetRadii(0.4f, 0.8f, 6.5f, 12.f);
-  else _Analyzer->SetRadii(1.6f, 2.f, 6.5f, 12.f);
 }
 
 // -- Slots ----------------------------------------------------------------------------------------------
@@ -223,6 +152,8 @@ void UGloamASGPManager::Serialize(FArchive& Ar) {
       if (!Slot) continue;
       UObject* NPC = Slot->mNPC;
       Ar << NPC;
+      // The collector clears references to NPCs being destroyed.
+      Slot->mNPC = static_cast<AGloamPawn_NPC*>(NPC);
     }
   }
 }
@@ -928,7 +859,8 @@ INT UGloamASGPManager::StepTowardSector(INT _Start, INT _Target) {
 INT UGloamASGPManager::GetFreeRings(INT _Sector) const { return mAnalyzer ? mAnalyzer->GetFreeRings(WrapSector(_Sector)) : 0; }
 
 UBOOL UGloamASGPManager::GetSectorPosition(INT _Sector, INT _Ring, UBOOL _bExact, FVector& _OutLocation) const {
-  if (!mAnalyzer) return FALSE;
+  // Before the first analysis the analyzer has no centre to put ring points round.
+  if (!mAnalyzer || mAnalyzer->Centre.X == FLT_MAX) return FALSE;
   const INT Sector = WrapSector(_Sector);
   FGloamASGPPoint Point;
   if (!mAnalyzer->GetSectorPoint(Sector, _Ring, _bExact, Point)) {

@@ -269,6 +269,8 @@ TEST_F(GenericFightTest, TheGuardWalksToItsFightPositionFollowsItAndHoldsOnceThe
   Pawn->mTargetDescriptor.mKind = FGloamNPCTargetDescriptor::KIND_Hero;
   Pawn->PositionKind = UGloamASGPManager::POSITION_ClientCenter;
   Game->HeroPositionManager->AddNPC(Pawn);
+  // The manager's next update gives its slot the kind.
+  Game->HeroPositionManager->UpdateSlots(0.f);
   Pawn->mCombatMovementMode = 3;
   const FVector Start = Pawn->Location;
   Game->HeroPositionClient->mRealCenter = Start + FVector(0, 300, 0);

@@ -197,6 +197,8 @@ TEST_F(GloamAIBehaviorGenericRoleTest, TheArrivalTestPassesWithoutAPositionElseW
   NPC->mTargetDescriptor.mKind = FGloamNPCTargetDescriptor::KIND_Hero;
   NPC->PositionKind = UGloamASGPManager::POSITION_ClientCenter;
   Game->HeroPositionManager->AddNPC(NPC);
+  // The manager's next update gives its slot the kind.
+  Game->HeroPositionManager->UpdateSlots(0.f);
   const FLOAT Height = NPC->CylinderComponent->CollisionHeight;
   struct FCase {
     FVector Offset;

@@ -32,6 +32,8 @@ struct CellFloor {
   // Three corners per triangle.
   std::vector<std::uint16_t> Indices;
   std::vector<std::uint8_t> Usable;
+  // Per triangle, its polygon's terrain mask.
+  std::vector<std::uint32_t> TerrainMasks;
   // Per triangle edge; invalid on a border of the mesh (filled for the next cell when asked).
   mutable std::vector<CellEdgeLink> Links;
   // Stays with the floor while the data does.

@@ -17,6 +17,9 @@ inline constexpr int ErrorRefused = -1;
 inline constexpr int ErrorInvalidArgument = -4;
 inline constexpr int ErrorAlreadyBound = -5;
 inline constexpr int ErrorMissingData = -5;
+// A fixed-size buffer (a flood's queue or record) is full.
+inline constexpr int ErrorBufferFull = -7;
+inline constexpr int ErrorOutOfMemory = -8;
 
 struct Vec3 {
   float X = 0.f, Y = 0.f, Z = 0.f;

@@ -202,6 +202,15 @@ public:
   bool IsTriangleValid(const TriangleRef& Triangle) const;
   // The terrain mask of the triangle's polygon (0 for a reference that names none).
   std::uint32_t GetTriangleTerrainMask(const TriangleRef& Triangle) const;
+  // The triangles across its three edges (edge i runs from corner i to corner i + 1), within its
+  // polygon or in the polygon across; none (an invalid reference) on a border of the mesh. False
+  // for a reference that names no triangle.
+  bool GetTriangleNeighbours(const TriangleRef& Triangle, TriangleRef Out[3]) const;
+  // The triangle's place among the triangles of its tile, and their count: what a per-tile bit
+  // set indexes it by. False for a reference that names none.
+  bool GetTriangleTileIndex(const TriangleRef& Triangle, int& OutIndex, int& OutCount) const;
+  // The box round every loaded tile; false without data.
+  bool GetLoadedBounds(Vec3& OutMin, Vec3& OutMax) const;
   // The polygon a triangle lies in (0 for none), and a polygon's triangle under a point.
   PolyRef GetTrianglePoly(const TriangleRef& Triangle) const;
   // How far the cooked data lets a walker step up or down (metres): the largest of its tiles; 0

@@ -150,6 +150,7 @@ const CellGrid::Cell& CellGrid::GetCell(int CellX, int CellY) const {
   };
   std::vector<Corner> Flat;
   std::vector<std::uint8_t> FlatUsable;
+  std::vector<std::uint32_t> FlatMasks;
   std::vector<PolyRef> Polys;
   Db.QueryPolys(Vec3(X0 + 0.5f * Side, Y0 + 0.5f * Side, 0.f), Vec3(0.5f * Side, 0.5f * Side, 1.0e5f), Polys);
   std::sort(Polys.begin(), Polys.end());
@@ -175,7 +176,8 @@ const CellGrid::Cell& CellGrid::GetCell(int CellX, int CellY) const {
                std::int64_t(CellY) * CellSize + C.PY * CoordinateStep, std::int32_t(std::lround(P.Z / AltitudeStep))};
       Packed.push_back(C);
     }
-    const std::uint8_t Usable = Db.GetTerrainMask(Poly) != 0 ? 1 : 0;
+    const std::uint32_t Mask = Db.GetTerrainMask(Poly);
+    const std::uint8_t Usable = Mask != 0 ? 1 : 0;
     for (std::size_t Index = 1; Index + 1 < Packed.size(); ++Index) {
       const Corner& A = Packed[0];
       const Corner& B = Packed[Index];
@@ -190,6 +192,7 @@ const CellGrid::Cell& CellGrid::GetCell(int CellX, int CellY) const {
       Flat.push_back(B);
       Flat.push_back(C);
       FlatUsable.push_back(Usable);
+      FlatMasks.push_back(Mask);
     }
   }
   const int TriangleCount = int(FlatUsable.size());
@@ -240,6 +243,7 @@ const CellGrid::Cell& CellGrid::GetCell(int CellX, int CellY) const {
       Floor.Indices.push_back(std::uint16_t(CIt->second));
     }
     Floor.Usable.push_back(FlatUsable[std::size_t(T)]);
+    Floor.TerrainMasks.push_back(FlatMasks[std::size_t(T)]);
   }
   Result.PendingSides.resize(Result.Floors.size());
   for (std::size_t F = 0; F < Result.Floors.size(); ++F) {

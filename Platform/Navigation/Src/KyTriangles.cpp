@@ -135,6 +135,108 @@ std::uint32_t Database::GetTriangleTerrainMask(const TriangleRef& Triangle) cons
   return Poly ? GetTerrainMask(Poly) : 0u;
 }
 
+namespace {
+// Seen from above, how far P lies from the segment [A, B].
+float Distance2D(const Vec3& P, const Vec3& A, const Vec3& B) {
+  return DistancePointSegment(Vec3(P.X, P.Y, 0.f), Vec3(A.X, A.Y, 0.f), Vec3(B.X, B.Y, 0.f));
+}
+// Edges of two polygons' triangles meet when their midpoints are this close to each other's edge.
+constexpr float SharedEdgeTolerance = 0.01f;
+}  // namespace
+
+bool Database::GetTriangleNeighbours(const TriangleRef& Triangle, TriangleRef Out[3]) const {
+  for (int Edge = 0; Edge < 3; ++Edge) Out[Edge] = TriangleRef();
+  unsigned Ref = 0;
+  const PolyRef Poly = GetTrianglePoly(Triangle);
+  const LoadedMesh* Mesh = Poly ? FindMesh(Poly, &Ref) : nullptr;
+  const dtMeshTile* Tile = nullptr;
+  const dtPoly* P = nullptr;
+  if (!Mesh || dtStatusFailed(Mesh->Mesh->getTileAndPolyByRef(Ref, &Tile, &P))) return false;
+  const int PolyIndex = Triangle.Triangle;
+  const dtPolyDetail& Detail = Tile->detailMeshes[PolyIndex];
+  const unsigned char* Own = &Tile->detailTris[(Detail.triBase + Triangle.Id) * 4];
+  Vec3 C[3];
+  DetailCorners(*Tile, PolyIndex, int(Triangle.Id), C);
+  for (int Edge = 0; Edge < 3; ++Edge) {
+    const unsigned char A = Own[Edge], B = Own[(Edge + 1) % 3];
+    if (!(dtGetDetailTriEdgeFlags(Own[3], Edge) & DT_DETAIL_EDGE_BOUNDARY)) {
+      // Inside the polygon: its triangle that shares both corners.
+      for (int Other = 0; Other < int(Detail.triCount); ++Other) {
+        if (Other == int(Triangle.Id)) continue;
+        const unsigned char* T = &Tile->detailTris[(Detail.triBase + unsigned(Other)) * 4];
+        const bool bHasA = T[0] == A || T[1] == A || T[2] == A;
+        const bool bHasB = T[0] == B || T[1] == B || T[2] == B;
+        if (bHasA && bHasB) {
+          Out[Edge] = MakeRef(*Mesh, *Tile, PolyIndex, Other);
+          break;
+        }
+      }
+      continue;
+    }
+    // On the polygon's side: the polygon linked across that side, and its triangle on the edge.
+    const Vec3 Mid = (C[Edge] + C[(Edge + 1) % 3]) * 0.5f;
+    float Best = SharedEdgeTolerance;
+    for (unsigned L = P->firstLink; L != DT_NULL_LINK; L = Tile->links[L].next) {
+      const dtLink& Link = Tile->links[L];
+      const Vec3 SideA = FromDetour(&Tile->verts[P->verts[Link.edge] * 3]);
+      const Vec3 SideB = FromDetour(&Tile->verts[P->verts[(Link.edge + 1) % P->vertCount] * 3]);
+      if (Distance2D(Mid, SideA, SideB) > SharedEdgeTolerance) continue;
+      const dtMeshTile* NextTile = nullptr;
+      const dtPoly* NextPoly = nullptr;
+      if (dtStatusFailed(Mesh->Mesh->getTileAndPolyByRef(Link.ref, &NextTile, &NextPoly)) ||
+          NextPoly->getType() != DT_POLYTYPE_GROUND)
+        continue;
+      const int NextIndex = int(Mesh->Mesh->decodePolyIdPoly(Link.ref));
+      const dtPolyDetail& NextDetail = NextTile->detailMeshes[NextIndex];
+      for (int Other = 0; Other < int(NextDetail.triCount); ++Other) {
+        Vec3 N[3];
+        DetailCorners(*NextTile, NextIndex, Other, N);
+        for (int NextEdge = 0; NextEdge < 3; ++NextEdge) {
+          const float Distance = Distance2D(Mid, N[NextEdge], N[(NextEdge + 1) % 3]);
+          if (Distance > Best) continue;
+          Best = Distance;
+          Out[Edge] = MakeRef(*Mesh, *NextTile, NextIndex, Other);
+        }
+      }
+    }
+  }
+  return true;
+}
+
+bool Database::GetTriangleTileIndex(const TriangleRef& Triangle, int& OutIndex, int& OutCount) const {
+  unsigned Ref = 0;
+  const PolyRef Poly = GetTrianglePoly(Triangle);
+  const LoadedMesh* Mesh = Poly ? FindMesh(Poly, &Ref) : nullptr;
+  const dtMeshTile* Tile = nullptr;
+  const dtPoly* P = nullptr;
+  if (!Mesh || dtStatusFailed(Mesh->Mesh->getTileAndPolyByRef(Ref, &Tile, &P))) return false;
+  OutIndex = int(Tile->detailMeshes[Triangle.Triangle].triBase + Triangle.Id);
+  OutCount = Tile->header->detailTriCount;
+  return true;
+}
+
+bool Database::GetLoadedBounds(Vec3& OutMin, Vec3& OutMax) const {
+  bool bAny = false;
+  for (const LoadedMesh* Each : Meshes) {
+    for (int TileIndex = 0; TileIndex < Each->Mesh->getMaxTiles(); ++TileIndex) {
+      const dtMeshTile* Tile = static_cast<const dtNavMesh*>(Each->Mesh)->getTile(TileIndex);
+      if (!Tile || !Tile->header) continue;
+      // Detour's y is up and its z our -y: the corners swap.
+      const Vec3 Low(Tile->header->bmin[0], -Tile->header->bmax[2], Tile->header->bmin[1]);
+      const Vec3 High(Tile->header->bmax[0], -Tile->header->bmin[2], Tile->header->bmax[1]);
+      if (!bAny) {
+        OutMin = Low;
+        OutMax = High;
+        bAny = true;
+        continue;
+      }
+      OutMin = Vec3(std::min(OutMin.X, Low.X), std::min(OutMin.Y, Low.Y), std::min(OutMin.Z, Low.Z));
+      OutMax = Vec3(std::max(OutMax.X, High.X), std::max(OutMax.Y, High.Y), std::max(OutMax.Z, High.Z));
+    }
+  }
+  return bAny;
+}
+
 // -- Queries -------------------------------------------------------------------------------------
 float Database::GetVerticalTolerance() const {
   float Tolerance = 0.f;

@@ -158,4 +158,58 @@ TEST(KyObstacleLayerTest, AnObstacleHoldsThePointsOfItsOutlineForItsLayersAndHei
   }
 }
 
+TEST(KyTriangleNeighboursTest, NeighboursAnswerEachOtherAcrossTerrainsAndNoneAcrossTheBorder) {
+  // Two floors side by side of two terrains: the triangles meet across their seam.
+  Ky::CookInput Input;
+  Input.CellSize = 0.1f;
+  Input.CellHeight = 0.05f;
+  Input.AgentRadius = 0.f;
+  KyTest::AddQuad(Input, 0.f, 0.f, 4.f, 4.f, 0.f, 1u);
+  KyTest::AddQuad(Input, 4.f, 0.f, 8.f, 4.f, 0.f, 2u);
+  const std::vector<unsigned char> Blob = KyTest::Cook(Input);
+  Ky::PathdataDescriptor Descriptor;
+  ASSERT_EQ(Ky::ParsePathdata(Blob.data(), Blob.size(), Descriptor), Ky::Ok);
+  Ky::World KitWorld{nullptr};
+  Ky::Database* Data = KitWorld.GetDatabaseManager().CreateDatabase("Guards");
+  ASSERT_EQ(Data->AddPathdata(Descriptor), Ky::Ok);
+
+  Ky::TriangleRef All[256];
+  int Count = 0;
+  ASSERT_TRUE(Data->QueryTriangles(Ky::Vec3(-1.f, -1.f, -1.f), Ky::Vec3(9.f, 5.f, 1.f), All, 256, Count));
+  ASSERT_GT(Count, 2);
+  int Borders = 0, Crossings = 0;
+  for (int Index = 0; Index < Count; ++Index) {
+    Ky::TriangleRef Across[3];
+    ASSERT_TRUE(Data->GetTriangleNeighbours(All[Index], Across));
+    Ky::Vec3 Corners[3];
+    ASSERT_TRUE(Data->GetTriangleVertices(All[Index], Corners));
+    for (int Edge = 0; Edge < 3; ++Edge) {
+      const Ky::Vec3 Mid = (Corners[Edge] + Corners[(Edge + 1) % 3]) * 0.5f;
+      const bool bOnBorder = Mid.X < 0.05f || Mid.X > 7.95f || Mid.Y < 0.05f || Mid.Y > 3.95f;
+      EXPECT_EQ(!Across[Edge].IsValid(), bOnBorder) << Index << " edge " << Edge << " at " << Mid.X << "," << Mid.Y;
+      if (!Across[Edge].IsValid()) {
+        ++Borders;
+        continue;
+      }
+      Ky::TriangleRef Back[3];
+      ASSERT_TRUE(Data->GetTriangleNeighbours(Across[Edge], Back));
+      EXPECT_TRUE(Back[0] == All[Index] || Back[1] == All[Index] || Back[2] == All[Index]) << "answers back";
+      if (Data->GetTriangleTerrainMask(Across[Edge]) != Data->GetTriangleTerrainMask(All[Index])) ++Crossings;
+    }
+  }
+  EXPECT_GT(Borders, 0);
+  EXPECT_GT(Crossings, 0) << "the seam between the terrains is crossed";
+  Ky::TriangleRef None[3];
+  EXPECT_FALSE(Data->GetTriangleNeighbours(Ky::TriangleRef(), None));
+
+  Ky::Vec3 Min, Max;
+  ASSERT_TRUE(Data->GetLoadedBounds(Min, Max));
+  EXPECT_NEAR(Min.X, 0.f, 0.15f);
+  EXPECT_NEAR(Min.Y, 0.f, 0.15f);
+  EXPECT_NEAR(Max.X, 8.f, 0.15f);
+  EXPECT_NEAR(Max.Y, 4.f, 0.15f);
+  Data->ClearLoadedData();
+  EXPECT_FALSE(Data->GetLoadedBounds(Min, Max));
+}
+
 }  // namespace

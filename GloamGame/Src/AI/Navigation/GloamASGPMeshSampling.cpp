@@ -6,7 +6,17 @@
 #include <cstdlib>
 #include <utility>
 
+#include "GloamHelpers.h"
+#include "GloamKynapseRoom.h"
+#include "GloamPawn_Hero.h"
 #include "KyCells.h"
+#include "KyDatabase.h"
+#include "KyScratch.h"
+#include "KyWorld.h"
+#include "KynapseEngine.h"
+#include "KynapseVolumes.h"
+#include "UnPrimitiveComponent.h"
+#include "UnWorld.h"
 
 namespace {
 
@@ -105,6 +115,26 @@ void FGloamASGPCellSampler::Update(const Ky::CellGrid& NavData, const FGloamASGP
   ProjectSlots(NavCentre.Z);
 }
 
+void FGloamASGPCellSampler::Reset() {
+  OriginX = OriginY = INT_MIN;
+  bBuilt = FALSE;
+  for (FGloamASGPCellRecord* Set : {Current, Previous}) {
+    for (INT Cell = 0; Cell < CellCount; ++Cell) {
+      FGloamASGPCellRecord& Record = Set[Cell];
+      Record.KeyX = Record.KeyY = INT_MIN;
+      Record.bGathered = FALSE;
+      Record.Triangles.Reset();
+      Record.TriangleBounds.Reset();
+      Record.Walls.Reset();
+      Record.TriangleBits.Reset();
+      Record.FloorHash = 0;
+    }
+  }
+  TriangleIds.Reset();
+  MergedWalls.Reset();
+  bMergedValid = FALSE;
+}
+
 void FGloamASGPCellSampler::Rebuild(const Ky::CellGrid& NavData) {
   for (INT Cell = 0; Cell < CellCount; ++Cell) std::swap(Current[Cell], Previous[Cell]);
   TriangleIds.Reset();
@@ -148,7 +178,8 @@ void FGloamASGPCellSampler::GatherCell(const Ky::CellGrid& NavData, FGloamASGPCe
     const Ky::CellFloor& Floor = *NavData.GetFloor(CellX, CellY, FloorIndex);
     // A floor's size counts its corners' indices, three per triangle.
     const INT Count = INT((DWORD(Floor.GetSize()) * 43691u) >> 17);
-    for (INT Triangle = 0; Triangle < Count; ++Triangle) TriangleIds.AddItem({CellX, CellY, FloorIndex, Triangle});
+    for (INT Triangle = 0; Triangle < Count; ++Triangle)
+      TriangleIds.AddItem({CellX, CellY, FloorIndex, Triangle, DWORD(Floor.Id >> 16)});
     const INT First = Record.Triangles.Add(Count);
     Record.TriangleBits.AddZeroed((Count + 7) / 8);
     Record.FloorHash += Count;
@@ -256,18 +287,25 @@ void FGloamASGPTriangleWalker::Init(const Ky::CellGrid& InNavData, FLOAT InWalkR
   Analyzer = InAnalyzer;
   Visited.Reset();
   Walls.Reset();
+  RecordCount = 0;
   SlopeTangent = std::tan(MaxSlopeDegrees * SamplingDegreesToRadians);
   for (FGloamASGPNeighbour& Neighbour : Neighbours) Neighbour.SetNone();
 }
 
-UBOOL FGloamASGPTriangleWalker::IsVisited(const FGloamASGPTriangleId& Id) const { return Visited.ContainsItem(Id); }
+UBOOL FGloamASGPTriangleWalker::IsVisited(const FGloamASGPTriangleId& Id) const {
+  if (VisitedBits.Arena) return VisitedBits.IsMarked(Id.CellX, Id.CellY, DWORD(Id.Floor), Id.Triangle);
+  return Visited.ContainsItem(Id);
+}
 
 void FGloamASGPTriangleWalker::Visit(const FGloamASGPTriangleId& Id) {
   for (FGloamASGPNeighbour& Neighbour : Neighbours) Neighbour.SetNone();
   if (!NavData) return;
-  if (!IsVisited(Id)) Visited.AddItem(Id);
   const Ky::CellFloor* Floor = NavData->GetFloor(Id.CellX, Id.CellY, Id.Floor);
   if (!Floor || Id.Triangle < 0 || Id.Triangle * 3 >= Floor->GetSize()) return;
+  FGloamASGPTriangleId Reached = Id;
+  Reached.Stamp = Floor->Id >> 16;
+  // The flood's bits keep it from coming twice; a walk without them looks at the list.
+  if (VisitedBits.Arena || !Visited.ContainsItem(Reached)) Visited.AddItem(Reached);
   FGloamASGPTriangle Triangle;
   for (INT Corner = 0; Corner < 3; ++Corner)
     Triangle.V[Corner] = SamplingPoint(NavData->GetCorner(Id.CellX, Id.CellY, *Floor, Floor->Indices[size_t(Id.Triangle * 3 + Corner)]));
@@ -309,19 +347,60 @@ FGloamASGPTriangleId FGloamASGPTriangleWalker::GetNeighbourId(INT Edge) const {
   return {Neighbour.Values[0], Neighbour.Values[1], Neighbour.Values[2], Neighbour.Values[4]};
 }
 
-void FGloamASGPTriangleWalker::Walk(const FGloamASGPTriangleId& Start) {
-  TArray<FGloamASGPTriangleId> Queue;
-  Queue.AddItem(Start);
-  for (INT Next = 0; Next < Queue.Num(); ++Next) {
-    const FGloamASGPTriangleId Id = Queue[Next];
-    if (IsVisited(Id)) continue;
+INT FGloamASGPTriangleWalker::Push(const FGloamASGPTriangleId& Id) {
+  if (!NavData || !IsCellInBox(Id.CellX, Id.CellY)) return Ky::Ok;
+  const Ky::CellFloor* Floor = NavData->GetFloor(Id.CellX, Id.CellY, Id.Floor);
+  if (!Floor || Id.Triangle < 0 || Id.Triangle * 3 >= Floor->GetSize()) return Ky::Ok;
+  const DWORD Terrain = size_t(Id.Triangle) < Floor->TerrainMasks.size() ? Floor->TerrainMasks[size_t(Id.Triangle)] : 0u;
+  if (!(Terrain & SamplingMask)) return Ky::Ok;
+  const INT Marked = VisitedBits.Mark(Id.CellX, Id.CellY, DWORD(Id.Floor), Id.Triangle, Floor->GetSize() / 3);
+  if (Marked <= 0) return Marked;
+  return Queue.Push(Id);
+}
+
+INT FGloamASGPTriangleWalker::Step() {
+  FGloamASGPTriangleId Id;
+  while (Queue.Pop(Id)) {
+    if (Record) {
+      if (RecordCount >= RecordCapacity) return Ky::ErrorBufferFull;
+      Record[RecordCount++] = Id;
+    }
     Visit(Id);
     for (INT Edge = 0; Edge < 3; ++Edge) {
       if (!IsNeighbourInBox(Edge)) continue;
-      const FGloamASGPTriangleId Across = GetNeighbourId(Edge);
-      if (!IsVisited(Across)) Queue.AddItem(Across);
+      const INT Result = Push(GetNeighbourId(Edge));
+      if (Result < 0) return Result;
     }
   }
+  return Ky::Ok;
+}
+
+INT FGloamASGPTriangleWalker::Walk(const FGloamASGPTriangleId& Start) {
+  Ky::ScratchProvider& Provider = Ky::GetScratchProvider();
+  SIZE_T Bytes = 0;
+  void* Block = Provider.Take(GLOAMNAV_ProjectionScratchUnits, Bytes);
+  if (!Block) return Ky::ErrorOutOfMemory;
+  Queue.Init(Block, Bytes / 2);
+  VisitedBits.Init(static_cast<BYTE*>(Block) + Bytes / 2, Bytes - Bytes / 2);
+  INT Result = Push(Start);
+  if (Result >= 0) Result = Step();
+  Queue.Init(nullptr, 0);
+  VisitedBits.Init(nullptr, 0);
+  Provider.Give(Block);
+  return Result;
+}
+
+UBOOL AreRememberedTrianglesLoaded(const TArray<FGloamASGPTriangleId>& _Ids, const Ky::CellGrid& _Cells) {
+  INT MinX = 0, MinY = 0, MaxX = -1, MaxY = -1;
+  const UBOOL bHaveRange = _Cells.GetCellRange(MinX, MinY, MaxX, MaxY);
+  for (const FGloamASGPTriangleId& Id : _Ids) {
+    if (Id.Triangle == -1 || Id.Triangle == -2) return FALSE;
+    if (!bHaveRange || Id.CellX < MinX || Id.CellX > MaxX || Id.CellY < MinY || Id.CellY > MaxY) return FALSE;
+    if (Id.Floor < 0 || Id.Floor >= _Cells.GetFloorCount(Id.CellX, Id.CellY)) return FALSE;
+    const Ky::CellFloor* Floor = _Cells.GetFloor(Id.CellX, Id.CellY, Id.Floor);
+    if (!Floor || (Floor->Id >> 16) != Id.Stamp) return FALSE;
+  }
+  return TRUE;
 }
 
 // -- Query buffers ---------------------------------------------------------------------------------
@@ -360,10 +439,211 @@ UBOOL FindCellTriangleUnder(const Ky::CellGrid& NavData, const FGloamASGPPoint& 
       if (!IsInsideSamplingTriangle(T, Point.X, Point.Y)) continue;
       const FLOAT Height = TriangleHeightAt(T, Point.X, Point.Y);
       if (Height > Point.Z + Reach || (bFound && Height <= OutHeight)) continue;
-      OutId = {CellX, CellY, FloorIndex, Triangle};
+      OutId = {CellX, CellY, FloorIndex, Triangle, DWORD(Floor.Id >> 16)};
       OutHeight = Height;
       bFound = TRUE;
     }
   }
   return bFound;
+}
+
+// -- Flood memory ----------------------------------------------------------------------------------
+
+namespace {
+// A cell's bits follow its header, padded so the next header stays aligned.
+SIZE_T VisitedCellBytes(INT _Count) {
+  return sizeof(FGloamNavVisitedSet::FCell) + ((SIZE_T(std::max(_Count, 0)) + 31) / 32) * 4;
+}
+}  // namespace
+
+BYTE* FGloamNavVisitedSet::FindBits(INT _CellX, INT _CellY, DWORD _FloorWord, INT* _OutCount) const {
+  for (SIZE_T Offset = 0; Offset < Used;) {
+    const FCell* Cell = reinterpret_cast<const FCell*>(Arena + Offset);
+    if (Cell->CellX == _CellX && Cell->CellY == _CellY && Cell->FloorWord == _FloorWord) {
+      if (_OutCount) *_OutCount = Cell->Count;
+      return Arena + Offset + sizeof(FCell);
+    }
+    Offset += VisitedCellBytes(Cell->Count);
+  }
+  return nullptr;
+}
+
+INT FGloamNavVisitedSet::Mark(INT _CellX, INT _CellY, DWORD _FloorWord, INT _Index, INT _Count) {
+  INT Count = 0;
+  BYTE* Bits = FindBits(_CellX, _CellY, _FloorWord, &Count);
+  if (!Bits) {
+    const SIZE_T Bytes = VisitedCellBytes(_Count);
+    if (!Arena || Used + Bytes > Size) return Ky::ErrorOutOfMemory;
+    FCell* Cell = reinterpret_cast<FCell*>(Arena + Used);
+    *Cell = {_CellX, _CellY, _FloorWord, _Count};
+    Bits = Arena + Used + sizeof(FCell);
+    std::fill(Bits, Arena + Used + Bytes, BYTE(0));
+    Used += Bytes;
+    Count = _Count;
+  }
+  // An index past the cell's count has no bit: it counts as seen, so it is never queued.
+  if (_Index < 0 || _Index >= Count) return 0;
+  BYTE& Byte = Bits[_Index >> 3];
+  const BYTE Bit = BYTE(1u << (_Index & 7));
+  if (Byte & Bit) return 0;
+  Byte |= Bit;
+  return 1;
+}
+
+UBOOL FGloamNavVisitedSet::IsMarked(INT _CellX, INT _CellY, DWORD _FloorWord, INT _Index) const {
+  INT Count = 0;
+  const BYTE* Bits = FindBits(_CellX, _CellY, _FloorWord, &Count);
+  return Bits && _Index >= 0 && _Index < Count && (Bits[_Index >> 3] & (1u << (_Index & 7)));
+}
+
+void FGloamNavFloodState::Init(void* _Block, SIZE_T _Bytes) {
+  Queue.Init(_Block, _Bytes / 2);
+  Visited.Init(_Block ? static_cast<BYTE*>(_Block) + _Bytes / 2 : nullptr, _Bytes - _Bytes / 2);
+  RecordCount = 0;
+}
+
+INT FGloamNavFloodState::Push(const Ky::Database& _Mesh, const Ky::TriangleRef& _Triangle) {
+  INT Index = 0, Count = 0;
+  if (!_Mesh.GetTriangleTileIndex(_Triangle, Index, Count)) return Ky::Ok;
+  const INT Marked = Visited.Mark(_Triangle.CellX, _Triangle.CellY, _Triangle.FloorStamp, Index, Count);
+  if (Marked <= 0) return Marked;
+  return Queue.Push(_Triangle);
+}
+
+// -- Points of a room on the mesh ------------------------------------------------------------------
+
+namespace {
+
+// Doorways and the other delimiters carry this terrain type: the walk crosses them, never averages them.
+constexpr INT DelimiterTerrainType = 30;
+// Where a point is looked for the triangle under it (metres).
+constexpr FLOAT ProjectionReachBelow = 2.f;
+constexpr FLOAT ProjectionReachAbove = 0.5f;
+
+FLOAT DistanceToSegment2D(FLOAT _X, FLOAT _Y, const Ky::Vec3& _A, const Ky::Vec3& _B) {
+  return Ky::DistancePointSegment(Ky::Vec3(_X, _Y, 0.f), Ky::Vec3(_A.X, _A.Y, 0.f), Ky::Vec3(_B.X, _B.Y, 0.f));
+}
+
+// Whether any border segment near the triangle comes within the radius of (X, Y). The outline's
+// first point is its frame's corner: the segments from it are the ways to its loops, not borders.
+UBOOL BordersTouchDisc(const Ky::Database& _Mesh, const Ky::TriangleRef& _Triangle, FLOAT _X, FLOAT _Y, FLOAT _Radius) {
+  std::vector<const Ky::Database::BorderPolyline*> Polylines;
+  if (!_Mesh.GetTriangleBorderPolylines(_Triangle, Polylines)) return FALSE;
+  for (const Ky::Database::BorderPolyline* Line : Polylines) {
+    const std::vector<Ky::Vec3>& Points = Line->Points;
+    for (size_t Index = 1; Index < Points.size(); ++Index) {
+      if (Points[Index - 1] == Points[0] || Points[Index] == Points[0]) continue;
+      if (DistanceToSegment2D(_X, _Y, Points[Index - 1], Points[Index]) < _Radius) return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// The game's rooms: the registry's owner of the triangle's polygon, when that is a room.
+class FGloamRegistryRoomLookup : public FGloamNavRoomLookup {
+public:
+  UBOOL FindRoomOf(const Ky::Database& _Mesh, const Ky::TriangleRef& _Triangle, INT& _OutRoomID) const override {
+    const Ky::PolyRef Poly = _Mesh.GetTrianglePoly(_Triangle);
+    const AGloamKynapseRoom* Room = Poly ? Cast<AGloamKynapseRoom>(GetSpatializationRegistry().GetRoomOfTriangle(Poly)) : nullptr;
+    if (!Room) return FALSE;
+    _OutRoomID = INT(Room->mRoomId);
+    return TRUE;
+  }
+};
+
+const Ky::Database* FindPositioningDatabase() {
+  UKynapseWorld* Navigation = GWorld ? GetCurrentKynapseWorld(GWorld) : nullptr;
+  Ky::World* Kit = Navigation ? Navigation->GetKitWorld() : nullptr;
+  if (!Kit) return nullptr;
+  Ky::DatabaseManager& Databases = Kit->GetDatabaseManager();
+  for (INT Index = 0; Index < Databases.GetDatabaseCount(); ++Index) {
+    const Ky::Database* Database = Databases.GetDatabase(Index);
+    if (Database && Database->HasData()) return Database;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+INT SampleNavMeshForPositioning(FGloamNavPointQuery& _Query, FGloamNavFloodState& _Flood,
+                                const FGloamNavRoomLookup& _Rooms) {
+  if (!_Query.NavMesh) return Ky::ErrorInvalidArgument;
+  const Ky::Database& Mesh = *_Query.NavMesh;
+  Ky::TriangleRef Triangle;
+  while (_Flood.Queue.Pop(Triangle)) {
+    if (_Flood.Record) {
+      if (_Flood.RecordCount >= _Flood.RecordCapacity) return Ky::ErrorBufferFull;
+      _Flood.Record[_Flood.RecordCount++] = Triangle;
+    }
+    const DWORD Terrain = Mesh.GetTriangleTerrainMask(Triangle);
+    Ky::Vec3 Corners[3];
+    if ((Terrain == 0xFFFFFFFFu || !(Terrain & _Query.ExcludedTerrainMask)) && Mesh.GetTriangleVertices(Triangle, Corners)) {
+      _Query.SumX += (Corners[0].X + Corners[1].X + Corners[2].X) / 3.f;
+      _Query.SumY += (Corners[0].Y + Corners[1].Y + Corners[2].Y) / 3.f;
+      _Query.SumZ += (Corners[0].Z + Corners[1].Z + Corners[2].Z) / 3.f;
+      ++_Query.AveragedCount;
+      const FLOAT Scale = 1.f / FLOAT(_Query.AveragedCount);
+      const FLOAT MX = _Query.SumX * Scale, MY = _Query.SumY * Scale, MZ = _Query.SumZ * Scale;
+      if (_Query.LastRoomTriangle.IsValid() &&
+          !BordersTouchDisc(Mesh, _Query.StartTriangle, MX, MY, _Query.ClearanceRadius) &&
+          !BordersTouchDisc(Mesh, _Query.LastRoomTriangle, MX, MY, _Query.ClearanceRadius)) {
+        _Query.bFound = 1;
+        _Query.SumX = MX;
+        _Query.SumY = MY;
+        _Query.SumZ = MZ;
+        return Ky::Ok;
+      }
+    }
+    Ky::TriangleRef Neighbours[3];
+    if (!Mesh.GetTriangleNeighbours(Triangle, Neighbours)) continue;
+    for (const Ky::TriangleRef& Neighbour : Neighbours) {
+      if (!Neighbour.IsValid()) continue;
+      INT RoomID = -1;
+      const UBOOL bInRoom = _Rooms.FindRoomOf(Mesh, Neighbour, RoomID);
+      if (bInRoom) _Query.LastRoomTriangle = Neighbour;
+      const DWORD NeighbourTerrain = Mesh.GetTriangleTerrainMask(Neighbour);
+      const UBOOL bCrossing = NeighbourTerrain != 0xFFFFFFFFu && (NeighbourTerrain & _Query.ExcludedTerrainMask);
+      if (!bCrossing && !(bInRoom && RoomID == _Query.RoomID)) continue;
+      const INT Result = _Flood.Push(Mesh, Neighbour);
+      if (Result < 0) return Result;
+    }
+  }
+  return Ky::Ok;
+}
+
+FVector ProjectPointOnNavMesh(const Ky::Database& _Mesh, const FVector& _Point, INT _RoomID, FLOAT _Clearance,
+                              const FGloamNavRoomLookup& _Rooms) {
+  Ky::Vec3 Min, Max;
+  if (!_Mesh.HasData() || !_Mesh.GetLoadedBounds(Min, Max)) return _Point;
+  const FVector Nav = KyEngineToKit(_Point);
+  FGloamNavPointQuery Query;
+  Query.NavMesh = &_Mesh;
+  Query.NavWorld = &_Mesh.GetWorld();
+  Query.Point = {Nav.X, Nav.Y, Nav.Z};
+  Query.ExcludedTerrainMask = TerrainTypeToMask(DelimiterTerrainType);
+  Query.RoomID = _RoomID;
+  Query.ClearanceRadius = _Clearance;
+  if (!_Mesh.FindTriangleUnder(Ky::Vec3(Nav.X, Nav.Y, Nav.Z), ProjectionReachBelow, ProjectionReachAbove,
+                               Query.StartTriangle))
+    return _Point;
+  Ky::ScratchProvider& Provider = Ky::GetScratchProvider();
+  SIZE_T Bytes = 0;
+  void* Block = Provider.Take(GLOAMNAV_ProjectionScratchUnits, Bytes);
+  if (!Block) return _Point;
+  FGloamNavFloodState Flood;
+  Flood.Init(Block, Bytes);
+  INT Result = Flood.Push(_Mesh, Query.StartTriangle);
+  if (Result >= 0) Result = SampleNavMeshForPositioning(Query, Flood, _Rooms);
+  Provider.Give(Block);
+  if (Result < 0 || !Query.bFound) return _Point;
+  return KyKitToEngine(FVector(Query.SumX, Query.SumY, Query.SumZ));
+}
+
+FVector ProjectPointOnNavMesh(const FVector& _Point, INT _RoomID) {
+  const Ky::Database* Mesh = FindPositioningDatabase();
+  if (!Mesh) return _Point;
+  const AGloamPawn_Hero* Hero = GetHeroPawn();
+  const FLOAT Radius = Hero && Hero->CylinderComponent ? Hero->CylinderComponent->CollisionRadius : 0.f;
+  const FGloamRegistryRoomLookup Rooms;
+  return ProjectPointOnNavMesh(*Mesh, _Point, _RoomID, 1.5f * Radius * 0.01f, Rooms);
 }
