@@ -4,6 +4,7 @@
 // the same centres: one Detour raycast per sector and ring (96 rays). The manager is meant to stay
 // within 2 times the rays; the heap allocations per steady tick are counted (meant to be none).
 #include "CountingAllocator.h"
+#include "Navigation/GloamASGPAnalyzer.h"
 #include "GloamAIController.h"
 #include "GloamASGPManager.h"
 #include "KyDatabase.h"
@@ -72,11 +73,12 @@ struct FPositioningScene {
     }
   }
 
-  // The hero stands at the centre, at once (his room location follows him).
+  // The hero stands at the centre, at once (his room location follows him); set in place, so that
+  // the world's moving of actors is not measured.
   void MoveHero(const FVector& _Centre) {
     AGloamPawn_Hero* Hero = Map->Hero;
-    Hero->SetLocation(_Centre);
-    Hero->mRoomLocation = Hero->Location;
+    Hero->Location = _Centre;
+    Hero->mRoomLocation = _Centre;
     Hero->Velocity = FVector(Step / TickTime, 0.f, 0.f);
   }
 };

@@ -172,7 +172,7 @@ void UGloamASGPManager::PreGarbageCollect() {
     for (FASGPSlot* Slot : *Slots) {
       if (!Slot || !Slot->IsInUse()) continue;
       AGloamPawn_NPC* NPC = Slot->mNPC;
-      if (NPC && !NPC->IsPendingKill()) continue;
+      if (NPC && !NPC->IsPendingKillActor()) continue;
       if (NPC && NPC->PositionSlot == Slot) NPC->PositionSlot = nullptr;
       Slot->Release();
     }
@@ -738,7 +738,7 @@ void UGloamASGPManager::UpdateAnalysis() {
         std::max(1, INT(std::lround(Client->GetRangedAttackLimit() / Ky::CellGrid::CellSize * UnitsPerMetre)));
 
     const UBOOL bHeroClient = Client->IsA(UGloamASGPClientHero::StaticClass());
-    mAnalyzer->Rebuild(ToNavPoint(bHeroClient ? Hero->Location : Client->GetTCADCenter()));
+    mAnalyzer->Rebuild(ToNavPoint(bHeroClient && Hero ? Hero->Location : Client->GetTCADCenter()));
     // Slots are raised to floors below the client's own height (over the mesh), never to a storey above.
     const FGloamASGPPoint NavCentre = ToNavPoint(Client->GetTCADCenter());
     FGloamASGPPoint SamplingCentre = MeshCentre;

@@ -273,4 +273,56 @@ TEST_F(GloamASGPManagerSlotsTest, AFixedPointWithin320UnitsOfAnotherDropsUnlessT
   Game->AIManager->mPendingHeroMarker = nullptr;
 }
 
+TEST_F(GloamASGPManagerSlotsTest, TheAIManagersPoolSharesAManagerWithin100UnitsAndMovesAnIdleOne) {
+  UGloamAIManager* AI = Game->AIManager;
+  ASSERT_TRUE(AI);
+  // Its managers tick while the hero plays.
+  ASSERT_TRUE(Level.SpawnPawn(FVector(-2000.f, 0.f, 100.f), 30.f, 80.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+                              AGloamPlayerController::StaticClass()));
+  const FVector Place(1000.f, 0.f, 100.f);
+  UGloamASGPManager* First = AI->GetGenericPositionManager(Place, SlotsRoomA);
+  ASSERT_TRUE(First);
+  EXPECT_EQ(AI->GetGenericPositionManager(Place + FVector(100.f, -100.f, -100.f), SlotsRoomA), First)
+      << "within 100 units on every axis";
+
+  AGloamPawn_NPC* NPC = MakeNPC(UGloamASGPManager::POSITION_ClientCenter, 2);
+  ASSERT_TRUE(NPC);
+  FVector Point;
+  ASSERT_TRUE(AI->FindPositionNear(NPC, Place, SlotsRoomA, Point)) << "the zero-time tick gives the slot at once";
+  EXPECT_EQ(Point, Place);
+  EXPECT_EQ(NPC->mPositionManager, First);
+  // Asked again at the same place it stays, counted once.
+  ASSERT_TRUE(AI->FindPositionNear(NPC, Place + FVector(50.f, 0.f, 0.f), SlotsRoomA, Point));
+  EXPECT_EQ(First->mNPCCount, 1);
+
+  // Farther off a busy manager is not taken: a new one is made...
+  UGloamASGPManager* Second = AI->GetGenericPositionManager(Place + FVector(101.f, 0.f, 0.f), SlotsRoomA);
+  EXPECT_NE(Second, First);
+  EXPECT_EQ(AI->mGenericPositionPool.Num(), 2);
+  // ...and, once idle, moved to the next place instead of making a third.
+  ASSERT_TRUE(AI->FindPositionNear(NPC, Place + FVector(800.f, 0.f, 0.f), SlotsRoomA, Point));
+  EXPECT_EQ(NPC->mPositionManager, Second);
+  EXPECT_EQ(Second->Client->GetTCADCenter(), Place + FVector(800.f, 0.f, 0.f));
+  EXPECT_EQ(Second->mNPCCount, 1);
+  EXPECT_EQ(First->mNPCCount, 0) << "the NPC left its old manager";
+  EXPECT_EQ(AI->mGenericPositionPool.Num(), 2);
+}
+
+TEST_F(GloamASGPManagerSlotsTest, AnNPCDestroyedWithoutLeavingLosesItsSlotBeforeTheNextCollection) {
+  AGloamPawn_NPC* Gone = MakeNPC(UGloamASGPManager::POSITION_Ring, 2);
+  AGloamPawn_NPC* Stays = MakeNPC(UGloamASGPManager::POSITION_Ring, 2);
+  ASSERT_TRUE(Gone && Stays);
+  Manager->AddNPC(Gone);
+  Manager->AddNPC(Stays);
+  FASGPSlot* Slot = Gone->PositionSlot;
+  ASSERT_TRUE(Slot);
+  ASSERT_TRUE(Level.GetWorld()->DestroyActor(Gone));
+  Manager->PreGarbageCollect();
+  EXPECT_FALSE(Slot->IsInUse());
+  EXPECT_EQ(Slot->mNPC, nullptr);
+  EXPECT_EQ(Gone->PositionSlot, nullptr);
+  EXPECT_TRUE(Stays->PositionSlot && Stays->PositionSlot->IsInUse()) << "a live NPC keeps its slot";
+  EXPECT_EQ(Manager->mNPCCount, 2) << "the count is not lowered";
+}
+
 }  // namespace
