@@ -201,7 +201,7 @@ public:
   // The cell view of the database analysed last (remade when the database changes).
   NOT_REFLECTED Ky::CellGrid* mCells = nullptr;
   // First and last sector of quadrants 0, 1, 3 and 2, in that order.
-  INT mQuadrantBounds[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  NOT_REFLECTED INT mQuadrantBounds[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   FVector mLastRotation;
   FVector mLastCentre;
   DWORD mManagerFlags = 0;
