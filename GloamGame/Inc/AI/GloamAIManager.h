@@ -538,8 +538,11 @@ public:
   NOT_REFLECTED FVector mSearchPointLocation;
 
   // -- Positioning an NPC near a place (clearing the hero's last position) -----------------------------
-  // The NPCs placed around a point share one client placed there; each stays with it until it lets go.
-  class UGloamASGPManager* mPlacePositioning = nullptr;
+  // Generic-position managers, each with its own client: NPCs placed near one point share the
+  // manager there; an idle one is moved to a new point rather than making another.
+  TArray<class UGloamASGPManager*> mGenericPositionPool;
+  // The pool's manager for the location (made or moved there when none is near).
+  class UGloamASGPManager* GetGenericPositionManager(const FVector& _Location, INT _RoomID);
   // A point for the NPC near the location of the room; FALSE when none is given.
   UBOOL FindPositionNear(class AGloamPawn_NPC* _NPC, const FVector& _Location, INT _RoomID, FVector& _OutPoint);
 

@@ -1153,11 +1153,12 @@ public:
   // The pawn's own stimulus database, asked before its definition's (none by default).
   NOT_REFLECTED class UGloamAIStimulusDb* mStimulusDb = nullptr;
   // -- Its positioning request (GloamASGPManager.h): the kind and ring of position it asks for,
-  // its flags (bit 0 invalid, bit 1 forced reassignment) and the manager placing it (the manager
-  // lets it go before it is freed).
-  NOT_REFLECTED BYTE mPositionKind = 0;
-  NOT_REFLECTED BYTE mPositionRing = 0;
-  NOT_REFLECTED DWORD mPositioningFlags = 0;
+  // its flags (bit 0 invalid, bit 1 forced reassignment), the slot it holds (null when none) and
+  // the manager placing it (the manager lets it go before it is freed).
+  NOT_REFLECTED BYTE PositionKind = 0;
+  NOT_REFLECTED BYTE PositionRing = 0;
+  NOT_REFLECTED DWORD PositioningFlags = 0;
+  NOT_REFLECTED struct FASGPSlot* PositionSlot = nullptr;
   NOT_REFLECTED class UGloamASGPManager* mPositionManager = nullptr;
   virtual UBOOL IsHeroSensedOrChasing() const;
   // Per-frame duties of the perception update.
@@ -2068,8 +2069,8 @@ public:
   NOT_REFLECTED BYTE mCommandOrder = 0;
   NOT_REFLECTED BYTE mCommandStep = 0;
   NOT_REFLECTED AGloamPawn_NPC* mCommander = nullptr;
-  // Its positioning slot is its positioning request (mPositionRing: 2 inner, 3 outer;
-  // mPositionKind: 0 to 8, 10 none) and its positioning client is mPositionManager.
+  // Its positioning request (PositionRing: 2 inner, 3 outer; PositionKind: 0 to 9, 10 none); its
+  // positioning client is mPositionManager.
   void SetPositioningSlot(BYTE _Ring, BYTE _Kind);
   // Setting 2 over a different non-zero rank adds 1.0 to the demotion trigger.
   void SetRank(BYTE _Rank);

@@ -353,8 +353,8 @@ FVector UGloamAIDisturbance::GetInvestigatePosition(AGloamPawn_NPC* _NPC, UBOOL 
   PositionClient->UpdateClient();
   FVector Position;
   if (_NPC->ResolveTargetLocation(PositionManager, Position)) return Position;
-  // Without a target to resolve the NPC goes to the spot itself.
-  return PositionManager->GetSlotPosition(_NPC, Position) ? Position : InvestigateLocation;
+  // Without a slot position the NPC goes to the spot itself.
+  return InvestigateLocation;
 }
 
 void UGloamAIDisturbance::AddReferencedObjects(TArray<UObject*>& _Objects) {

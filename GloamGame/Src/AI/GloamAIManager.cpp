@@ -222,7 +222,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mAISoundManager, CPF_Transient);
   PROPERTY(mProjectileStimulusDelay, CPF_Config);
   PROPERTY(mAwarenessPublisher, CPF_Transient);
-  PROPERTY(mPlacePositioning, CPF_Transient);
+  PROPERTY(mGenericPositionPool, CPF_Transient);
   PROPERTY(mMaxAttackHeightDifference, CPF_Config);
   NATIVE(ResetActivityMap);
   NATIVE(SetPawnDebugDisplayConfig);
@@ -1045,17 +1045,40 @@ UBroadcastPublisher* UGloamAIManager::GetAwarenessPublisher() {
   return mAwarenessPublisher;
 }
 
+UGloamASGPManager* UGloamAIManager::GetGenericPositionManager(const FVector& _Location, INT _RoomID) {
+  // NPCs placed near one point share its manager.
+  constexpr FLOAT SharedReach = 100.f;
+  for (UGloamASGPManager* Manager : mGenericPositionPool) {
+    const auto* Client = Manager ? Cast<UGloamASGPClientGenericPosition>(Manager->Client) : nullptr;
+    if (!Client) continue;
+    const FVector Apart = Client->GetTCADCenter() - _Location;
+    if (Abs(Apart.X) <= SharedReach && Abs(Apart.Y) <= SharedReach && Abs(Apart.Z) <= SharedReach) return Manager;
+  }
+  for (UGloamASGPManager* Manager : mGenericPositionPool) {
+    auto* Client = Manager && Manager->mNPCCount == 0 ? Cast<UGloamASGPClientGenericPosition>(Manager->Client) : nullptr;
+    if (!Client) continue;
+    Client->SetCenter(_Location, _RoomID);
+    return Manager;
+  }
+  auto* Client = ConstructObject<UGloamASGPClientGenericPosition>(this);
+  Client->SetCenter(_Location, _RoomID);
+  auto* Manager = ConstructObject<UGloamASGPManager>(this);
+  Manager->Initialize(Client);
+  mGenericPositionPool.AddItem(Manager);
+  return Manager;
+}
+
 UBOOL UGloamAIManager::FindPositionNear(AGloamPawn_NPC* _NPC, const FVector& _Location, INT _RoomID, FVector& _OutPoint) {
   if (!_NPC) return FALSE;
-  if (!mPlacePositioning) {
-    mPlacePositioning = ConstructObject<UGloamASGPManager>(this);
-    mPlacePositioning->Initialize(ConstructObject<UGloamASGPClientGenericPosition>(this));
-  }
-  static_cast<UGloamASGPClientGenericPosition*>(mPlacePositioning->mClient)->SetCenter(_Location, _RoomID);
+  UGloamASGPManager* Manager = GetGenericPositionManager(_Location, _RoomID);
   // An NPC has one positioning client at a time.
-  if (_NPC->mPositionManager && _NPC->mPositionManager != mPlacePositioning) _NPC->mPositionManager->RemoveNPC(_NPC);
-  if (!mPlacePositioning->mNPCs.ContainsItem(_NPC)) mPlacePositioning->AddNPC(_NPC);
-  return mPlacePositioning->GetSlotPosition(_NPC, _OutPoint);
+  if (_NPC->mPositionManager != Manager) {
+    if (_NPC->mPositionManager) _NPC->mPositionManager->RemoveNPC(_NPC);
+    Manager->AddNPC(_NPC);
+  }
+  // A step of no time gives the NPC its sector at once.
+  Manager->Tick(0.f);
+  return _NPC->ResolveTargetLocation(Manager, _OutPoint);
 }
 
 UGloamAIManager* GetRunningAIManager() {

@@ -267,8 +267,10 @@ TEST_F(GenericFightTest, TheMissChanceMarksTheStrikeAsAForcedMiss) {
 
 TEST_F(GenericFightTest, TheGuardWalksToItsFightPositionFollowsItAndHoldsOnceThereFacingTheHero) {
   Pawn->mTargetDescriptor.mKind = FGloamNPCTargetDescriptor::KIND_Hero;
-  Pawn->mPositionKind = UGloamASGPManager::POSITION_ClientCenter;
+  Pawn->PositionKind = UGloamASGPManager::POSITION_ClientCenter;
   Game->HeroPositionManager->AddNPC(Pawn);
+  // The manager's next update gives its slot the kind.
+  Game->HeroPositionManager->UpdateSlots(0.f);
   Pawn->mCombatMovementMode = 3;
   const FVector Start = Pawn->Location;
   Game->HeroPositionClient->mRealCenter = Start + FVector(0, 300, 0);

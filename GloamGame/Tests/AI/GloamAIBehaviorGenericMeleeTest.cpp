@@ -1,6 +1,7 @@
 // The melee roles under a real behaviour manager: the weapon drawn again after it was lost, the
 // rank switch, the engage bark and what its refusal or the distance leave the readiness at, the
 // secondary's orders, the behind-target measure and the melee combat's look at its target.
+#include "Navigation/GloamASGPAnalyzer.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "Behaviors/GloamAIBehaviorGenericMelee.h"
@@ -34,11 +35,18 @@ TEST_F(GloamAIBehaviorGenericMeleeTest, AWeaponLostMidFightIsDrawnAgainOnceTheRu
   UGloamAIBehavior* Primary = Combat->mPrimaryRole;
   ASSERT_TRUE(Cast<FPrimary>(Primary));
   EXPECT_EQ(NPC->mPositionManager, Game->HeroPositionManager) << "it joins the hero's positioning";
-  EXPECT_EQ(NPC->mPositionKind, 3);
+  EXPECT_EQ(NPC->PositionKind, 3);
   // Its target is now its slot round the hero, which its fight position resolves to.
   EXPECT_EQ(NPC->mTargetDescriptor.mKind, FGloamNPCTargetDescriptor::KIND_Hero);
+  // Its slot takes a sector at the manager's next update, round the centre of an analysis, on the
+  // ring the fight gives it.
+  SetPositionRing(NPC, 2);
+  UGloamASGPManager* Positioning = Game->HeroPositionManager;
+  Positioning->mAnalyzer->Rebuild({0.f, 0.f, 1.f});
+  Positioning->mAnalyzer->MarkWalls(nullptr, 0, nullptr, 0, {0.f, 0.f, 1.f}, 45.f, {1.f, 0.f, 0.f}, 45.f);
+  Positioning->UpdateSlots(0.f);
   FVector Slot;
-  EXPECT_TRUE(NPC->ResolveTargetLocation(Game->HeroPositionManager, Slot));
+  EXPECT_TRUE(NPC->ResolveTargetLocation(Positioning, Slot));
 
   NPC->mMainWeaponEquipped = 0;
   Tick();

@@ -195,8 +195,10 @@ TEST_F(GloamAIBehaviorGenericRoleTest, TheArrivalTestPassesWithoutAPositionElseW
   EXPECT_TRUE(Role->IsAtFightPosition());
 
   NPC->mTargetDescriptor.mKind = FGloamNPCTargetDescriptor::KIND_Hero;
-  NPC->mPositionKind = UGloamASGPManager::POSITION_ClientCenter;
+  NPC->PositionKind = UGloamASGPManager::POSITION_ClientCenter;
   Game->HeroPositionManager->AddNPC(NPC);
+  // The manager's next update gives its slot the kind.
+  Game->HeroPositionManager->UpdateSlots(0.f);
   const FLOAT Height = NPC->CylinderComponent->CollisionHeight;
   struct FCase {
     FVector Offset;

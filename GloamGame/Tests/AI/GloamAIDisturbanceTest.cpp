@@ -268,8 +268,8 @@ TEST_F(GloamAIDisturbanceTest, InvestigatorsAreSpreadByHowManyAskedBefore) {
   } Expected[] = {{9, 2}, {3, 2}, {3, 2}, {5, 3}, {5, 3}};
   for (INT Index = 0; Index < 5; ++Index) {
     const FVector Position = Disturbance->GetInvestigatePosition(NPCs[Index], TRUE);
-    EXPECT_EQ(NPCs[Index]->mPositionKind, Expected[Index].Kind) << Index;
-    EXPECT_EQ(NPCs[Index]->mPositionRing, Expected[Index].Ring) << Index;
+    EXPECT_EQ(NPCs[Index]->PositionKind, Expected[Index].Kind) << Index;
+    EXPECT_EQ(NPCs[Index]->PositionRing, Expected[Index].Ring) << Index;
     EXPECT_EQ(NPCs[Index]->mPositionManager, Disturbance->PositionManager);
     EXPECT_EQ(Position, FVector(500.f, 0.f, 10.f));
   }
@@ -280,7 +280,7 @@ TEST_F(GloamAIDisturbanceTest, InvestigatorsAreSpreadByHowManyAskedBefore) {
   UGloamAIDisturbance* Next = Make(1);
   Next->InitFromStimulus(Stimulus(3, nullptr, FVector(900.f, 0.f, 0.f)));
   Next->GetInvestigatePosition(Guard, FALSE);
-  EXPECT_EQ(Guard->mPositionKind, 3) << "not the first there";
+  EXPECT_EQ(Guard->PositionKind, 3) << "not the first there";
   EXPECT_EQ(Guard->mPositionManager, Next->PositionManager);
   EXPECT_EQ(Disturbance->PositionManager->mNPCCount, 4);
 

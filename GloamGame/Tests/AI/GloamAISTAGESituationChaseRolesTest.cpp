@@ -167,8 +167,8 @@ TEST_F(ChaseRolesTest, FlankerPositionsNeedTwoPrimaryMeleeChasers) {
     Chase->UpdateRoles(0.1f);
     for (size_t Index = 0; Index < NPCs.size(); ++Index) {
       EXPECT_EQ(NPCs[Index]->mCombatRank, 1);
-      EXPECT_EQ(NPCs[Index]->mPositionKind, Case.Kinds[Index]) << Index;
-      EXPECT_EQ(NPCs[Index]->mPositionRing, 2) << "in the hero's room: the inner ring";
+      EXPECT_EQ(NPCs[Index]->PositionKind, Case.Kinds[Index]) << Index;
+      EXPECT_EQ(NPCs[Index]->PositionRing, 2) << "in the hero's room: the inner ring";
     }
     for (AGloamPawn_NPC* NPC : NPCs) NPC->Destroy();
   }
@@ -274,11 +274,11 @@ TEST_F(FreakChaseRolesTest, FivePrimaryFreaksTakeTheFrontTheBackAndThreeSideSlot
   for (INT Index = 0; Index < 6; ++Index) {
     SCOPED_TRACE(Index);
     EXPECT_EQ(Freaks[Index]->mCombatRank, 1);
-    EXPECT_EQ(Freaks[Index]->mPositionKind, Kinds[Index]);
-    EXPECT_EQ(Freaks[Index]->mPositionRing, 2);
+    EXPECT_EQ(Freaks[Index]->PositionKind, Kinds[Index]);
+    EXPECT_EQ(Freaks[Index]->PositionRing, 2);
   }
   EXPECT_EQ(Freaks[6]->mCombatRank, 2) << "the quota of 6 is full";
-  EXPECT_EQ(Freaks[6]->mPositionRing, 3);
+  EXPECT_EQ(Freaks[6]->PositionRing, 3);
   EXPECT_TRUE(Client->mbPrimaryRingWanted && Client->mbSecondaryRingWanted);
 }
 

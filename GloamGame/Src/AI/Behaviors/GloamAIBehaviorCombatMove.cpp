@@ -23,7 +23,7 @@ UGloamASGPManager* UGloamAIBehaviorCombatMove::GetHeroPositioning() const {
 
 INT UGloamAIBehaviorCombatMove::GetRing() const {
   const AGloamPawn_NPC* Pawn = GetPawn();
-  return Pawn ? Pawn->mPositionRing : 0;
+  return Pawn ? Pawn->PositionRing : 0;
 }
 
 // == Behaviour operations ==============================================================================
@@ -105,13 +105,13 @@ void UGloamAIBehaviorCombatMove::PlanLeg() {
     }
     Target = mTargetSector;
   } else {
-    const UGloamASGPManager::FHeldSlot* Slot = Positioning->FindHeldSlot(Pawn);
-    // Holding no slot it has nowhere to go back to.
-    if (!Slot) {
+    const FASGPSlot* Slot = Pawn->PositionSlot;
+    // Holding no slot, or one without a sector, it has nowhere to go back to.
+    if (!Slot || Slot->mManager != Positioning || Slot->mSector < 0) {
       ChangeState(COMBATMOVE_Done, TRUE);
       return;
     }
-    Target = Slot->Sector;
+    Target = Slot->mSector;
   }
   if (Current == Target) {
     ChangeState(COMBATMOVE_Done, TRUE);

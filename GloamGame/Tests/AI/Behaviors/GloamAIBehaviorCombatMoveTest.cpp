@@ -34,7 +34,8 @@ IMPLEMENT_CLASS(UTestCombatMove) {}
 namespace {
 
 constexpr FLOAT CombatMoveFrame = 0.1f;
-constexpr BYTE CombatMoveRing = 2;
+// The outer ring: its slots grow on demand, so every NPC of a case holds one.
+constexpr BYTE CombatMoveRing = 3;
 
 class GloamAIBehaviorCombatMoveTest : public testing::Test {
 protected:
@@ -81,9 +82,15 @@ protected:
     auto* Behaviors = ConstructObject<UGloamAIBehaviorManager>(NPC);
     Behaviors->Init(Controller);
     Controller->mBehaviorManager = Behaviors;
-    NPC->mPositionRing = _Ring;
+    NPC->PositionRing = _Ring;
     Positioning->AddNPC(NPC);
     return NPC;
+  }
+  // The NPC's slot holds the sector on its ring.
+  static void Hold(AGloamPawn_NPC* _NPC, INT _Sector) {
+    ASSERT_NE(_NPC->PositionSlot, nullptr);
+    _NPC->PositionSlot->mSector = _Sector;
+    _NPC->PositionSlot->mRing = _NPC->PositionRing;
   }
   static UGloamAIBehaviorManager* BehaviorsOf(AGloamPawn_NPC* _NPC) {
     return Cast<AGloamAIController>(_NPC->Controller)->mBehaviorManager;
@@ -114,7 +121,7 @@ TEST_F(GloamAIBehaviorCombatMoveTest, ASideChangeTakesTheFarthestFreeSectorWithi
   ASSERT_EQ(Positioning->GetSectorOfLocation(NPC->Location), 2);
   // Others holding sectors: one NPC a slot, all on the mover's ring but the last.
   AGloamPawn_NPC* Others[7];
-  for (INT i = 0; i < 7; ++i) ASSERT_TRUE(Others[i] = MakeNPC(FVector(-1500.f, -1500.f + 200.f * i, 100.f), i == 6 ? 3 : CombatMoveRing));
+  for (INT i = 0; i < 7; ++i) ASSERT_TRUE(Others[i] = MakeNPC(FVector(-1500.f, -1500.f + 200.f * i, 100.f), i == 6 ? 2 : CombatMoveRing));
 
   const INT Decreasing = UGloamAIBehaviorCombatMove::COMBATMOVEDIR_Decreasing;
   const INT Increasing = UGloamAIBehaviorCombatMove::COMBATMOVEDIR_Increasing;
@@ -141,7 +148,7 @@ TEST_F(GloamAIBehaviorCombatMoveTest, ASideChangeTakesTheFarthestFreeSectorWithi
     for (INT i = 0; i < (INT)Case.Held.size(); ++i) {
       if (Case.Held[i] < 0) continue;
       Positioning->AddNPC(Others[i]);
-      Positioning->HoldSlot(Others[i], Case.Held[i]);
+      Hold(Others[i], Case.Held[i]);
     }
     for (INT& Rings : Positioning->mAnalyzer->FreeRings) Rings = 3;
     if (Case.Closed >= 0) Positioning->mAnalyzer->FreeRings[Case.Closed] = 0;
@@ -154,14 +161,14 @@ TEST_F(GloamAIBehaviorCombatMoveTest, BackInItsOwnSlotsSectorTheMoveSucceedsInOn
   AGloamPawn_NPC* NPC = MakeNPC(InSector(5));
   ASSERT_TRUE(NPC);
   ASSERT_EQ(Positioning->GetSectorOfLocation(NPC->Location), 5);
-  Positioning->HoldSlot(NPC, 5);
+  Hold(NPC, 5);
   UTestCombatMove* Move = Run(NPC, 0);
   EXPECT_EQ(Move->Entered, (std::vector<INT>{0, 1, 3}));
   EXPECT_TRUE(Move->IsSucceeded());
   EXPECT_EQ(Move->mWalk, nullptr);
 
   // Its slot four sectors on: the first leg walks to the sector two on, at its ring's point.
-  Positioning->HoldSlot(NPC, 9);
+  Hold(NPC, 9);
   NPC->mCombatMovementMode = 2;
   Move = Run(NPC, 0);
   EXPECT_EQ(Move->Entered, (std::vector<INT>{0, 1, 2}));

@@ -15,6 +15,7 @@
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
 #include "GloamASGPManager.h"
+#include "GloamPlayerController.h"
 #include "GloamAIPuppetController.h"
 #include "GloamAISTAGE.h"
 #include "GloamAITypedKnowledge.h"
@@ -282,6 +283,16 @@ TEST_F(GloamAIBehaviorCombatTest, AnNPCOfTheDisturbancesRoomWalksUpOnlyWhenThePl
     UBOOL bWalks;
   };
   const Case Cases[] = {{150.f, TRUE, TRUE}, {90.f, TRUE, FALSE}, {150.f, FALSE, FALSE}, {250.f, FALSE, TRUE}};
+  // The places share the AI manager's positioning round the first one, analysed there (the map has
+  // no navigation data): the leader goes to the place itself, the others to a sector round it. Its
+  // managers tick while the hero plays.
+  ASSERT_TRUE(Level.SpawnPawn(FVector(-1500, 0, 100), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+                              AGloamPlayerController::StaticClass()));
+  const FVector First(Cases[0].Distance, 0, 100);
+  UGloamASGPManager* Positioning = AI->GetGenericPositionManager(First, ChaseRoomId);
+  Positioning->mAnalyzer->Rebuild({First.X * 0.01f, First.Y * -0.01f, First.Z * 0.01f});
+  Positioning->mAnalyzer->MarkWalls(nullptr, 0, nullptr, 0, {First.X * 0.01f, First.Y * -0.01f, First.Z * 0.01f}, 45.f,
+                                    {1.f, 0.f, 0.f}, 45.f);
   for (const Case& C : Cases) {
     // The leader takes the first token of a full pool.
     AI->TokenCount = C.bLeader ? 2 : 1;
@@ -293,9 +304,13 @@ TEST_F(GloamAIBehaviorCombatTest, AnNPCOfTheDisturbancesRoomWalksUpOnlyWhenThePl
     EXPECT_EQ(Clearing->mWalk != nullptr, C.bWalks) << C.Distance << " " << C.bLeader;
     EXPECT_EQ(Clearing->GetState(), C.bWalks ? UGloamAIBehaviorClearLTP::CLEARLTP_Walk : UGloamAIBehaviorClearLTP::CLEARLTP_Look)
         << C.Distance << " " << C.bLeader;
+    if (C.bWalks && C.bLeader) EXPECT_EQ(Clearing->mDestination, Place->Location);
+    if (C.bWalks && !C.bLeader) {
+      EXPECT_NEAR(FDist2D(Clearing->mDestination, First), 100.f * Positioning->mAnalyzer->MiddleRadius, 1.f)
+          << "on the second ring";
+    }
     if (C.bWalks) {
-      EXPECT_EQ(Clearing->mDestination, Place->Location);
-      EXPECT_EQ(NPC->mPositionKind, C.bLeader ? UGloamASGPManager::POSITION_ClientCenter : 2);
+      EXPECT_EQ(NPC->PositionKind, C.bLeader ? UGloamASGPManager::POSITION_ClientCenter : 2);
     }
     BehaviorsOf(NPC)->DestroyAllBehaviors();
     EXPECT_EQ(NPC->mPositionManager, nullptr) << "let go of its place";

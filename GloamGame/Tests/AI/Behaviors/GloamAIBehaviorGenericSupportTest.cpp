@@ -62,6 +62,8 @@ protected:
     Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 100), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass()));
     ASSERT_TRUE(Hero);
     if (Game->AIManager) Game->AIManager->mHero = Hero;
+    // The hero's place as his client's last analysis saw it.
+    Game->HeroPositionClient->mRealCenter = Hero->Location;
     Positioning->mAnalyzer->SetRadii(1.6f, 2.f, 6.5f, 12.f);
     Positioning->mAnalyzer->Rebuild({0.f, 0.f, 0.f});
     // Round the hero, as an analysis of his area would centre it.
@@ -89,8 +91,11 @@ protected:
     Behaviors->Init(Controller);
     Controller->mBehaviorManager = Behaviors;
     NPC->mHero = Hero;
-    NPC->mPositionRing = 2;
+    // Its slot is the hero's place, given at the manager's next update.
+    NPC->PositionRing = 2;
+    NPC->PositionKind = UGloamASGPManager::POSITION_ClientCenter;
     Positioning->AddNPC(NPC);
+    Positioning->UpdateSlots(0.f);
     return NPC;
   }
   static UGloamAIBehaviorManager* BehaviorsOf(AGloamPawn_NPC* _NPC) {
@@ -136,12 +141,19 @@ TEST_F(GloamAIBehaviorGenericSupportTest, TheSlaveWaitsOnlyForACommanderThatCall
       {FALSE, 0, 0, TRUE, "no commander at all"},
   };
   FLOAT Distance = 300.f;
+  std::vector<AGloamPawn_NPC*> Earlier;
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
+    // The hero's four inner slots go round: the last case's pair gives theirs back.
+    for (AGloamPawn_NPC* Done : Earlier) Positioning->RemoveNPC(Done);
     AGloamPawn_NPC* NPC = MakeNPC(InSector(20, Distance));
     AGloamPawn_NPC* Commander = MakeNPC(InSector(10, Distance));
     Distance += 150.f;
     ASSERT_TRUE(NPC && Commander);
+    Earlier = {NPC, Commander};
+    ASSERT_NE(NPC->PositionSlot, nullptr);
+    // Its slot holds the sector it stands in.
+    NPC->PositionSlot->mSector = Positioning->GetSectorOfLocation(NPC->Location);
     UTestMoveRecorder* Moves = RecordMoves(NPC);
     NPC->mCommandOrder = USlave::COMMAND_BackToSlot;
     NPC->mCommandStep = USlave::COMMANDSTEP_Waiting;

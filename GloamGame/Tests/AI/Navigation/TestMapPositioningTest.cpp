@@ -18,7 +18,7 @@ TEST(TestMapPositioningTest, TheWestWallLeavesTheSectorsFacingItFewerFreeRings) 
   UGloamASGPManager* Manager = Map.Game->HeroPositionManager;
   ASSERT_NE(Manager, nullptr);
   ASSERT_NE(Map.Game->HeroPositionClient, nullptr);
-  EXPECT_EQ(Manager->mClient, Map.Game->HeroPositionClient);
+  EXPECT_EQ(Manager->Client, Map.Game->HeroPositionClient);
   Map.Level.Tick(1.f / 30.f, 10);
   ASSERT_GE(Manager->mAnalysisCount, 1) << "the hero's manager analyses his area as the map ticks";
   EXPECT_GT(Manager->mLastWallCount, 0);
@@ -40,6 +40,41 @@ TEST(TestMapPositioningTest, TheWestWallLeavesTheSectorsFacingItFewerFreeRings) 
   EXPECT_TRUE(Manager->GetSectorPosition(East, 3, TRUE, Point));
   EXPECT_NEAR((Point - Hero).Size2D(), 650.f, 1.f);
   EXPECT_GT(Point.X, Hero.X);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TestMapPositioningTest, TheHerosManagerAnalysesOnceAtRestAndAgainWhenHeIsDriven200UnitsForward) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  UGloamASGPManager* Manager = Map.Game->HeroPositionManager;
+  ASSERT_NE(Manager, nullptr);
+  EXPECT_TRUE(Manager->IsTickable()) << "the engine ticks it while the hero is there";
+  const FLOAT Frame = 1.f / 30.f;
+  // Play begins: the first tick analyses (the game info switched the counts on) while the hero,
+  // spawned above the floor, still drops onto it.
+  Map.Level.Tick(Frame, 1);
+  EXPECT_EQ(Manager->mAnalysisCount, 1);
+  INT Frames = 0;
+  while (!Map.Hero->Velocity.IsZero() && Frames++ < 60) Map.Level.Tick(Frame, 1);
+  ASSERT_TRUE(Map.Hero->Velocity.IsZero()) << "he lands";
+  EXPECT_EQ(Manager->mAnalysisCount, 2) << "once more as he comes to rest";
+  Map.Level.Tick(Frame, 30);
+  EXPECT_EQ(Manager->mAnalysisCount, 2) << "nothing more while he stands";
+
+  // Driven forward 200 units in one frame, then standing again.
+  const FVector Forward = Map.Hero->Rotation.Vector();
+  Map.Hero->Velocity = Forward * (200.f / Frame);
+  Map.Hero->SetLocation(Map.Hero->Location + Forward * 200.f);
+  Map.Level.Tick(Frame, 1);
+  Map.Hero->Velocity = FVector(0.f, 0.f, 0.f);
+  EXPECT_EQ(Manager->mAnalysisCount, 3) << "again once he moved";
+  Map.Level.Tick(Frame, 30);
+  EXPECT_EQ(Manager->mAnalysisCount, 3) << "never more in between";
+  EXPECT_TRUE(Manager->mManagerFlags & UGloamASGPManager::MANAGER_QuadrantsComputed);
 }
 
 }  // namespace
