@@ -618,7 +618,7 @@ void AGloamChallengeModeGameInfo::Init() {
 }
 
 void AGloamChallengeModeGameInfo::OnNavigationDataChanged() {
-  if (HeroPositionManager && HeroPositionManager->mCellSampler) HeroPositionManager->mCellSampler->Reset();
+  if (HeroPositionManager) HeroPositionManager->ResetAreaCache();
 }
 
 void AGloamMenuGameInfo::Init() {

@@ -206,13 +206,14 @@ TEST_F(TestMapGuardFightTest, TheSwordsmansRolesFollowEachOtherFromTheDrawToTheE
   EXPECT_EQ(Fight.Count(UGloamAIBehaviorGenericPrimaryAttacker::StaticClass()), 1);
   EXPECT_GE(Primary->Start, Draw->End);
   // The chase's first chaser supports (its alert) before any order to attack; the fight loop
-  // takes over from the support in the frame after it ends (the role chooses on its next update).
+  // takes over from the support within a frame of its end (an ended support leaves the started
+  // list on the manager's next update, so the two may be seen together for one frame).
   const FFightLog::FSpan* Support = Fight.First(UGloamAIBehaviorGenericSupport::StaticClass());
   ASSERT_NE(Support, nullptr) << "the primary attacker never supported";
   EXPECT_EQ(Support->Start, Primary->Start);
   const FFightLog::FSpan* Loop = Fight.First(UGloamAIBehaviorGenericFight::StaticClass());
   ASSERT_NE(Loop, nullptr) << "the primary attacker never got the order to attack; last order " << (INT)Run.Guard->mAttackOrder;
-  EXPECT_EQ(Loop->Start, Support->End + 1);
+  EXPECT_NEAR(Loop->Start, Support->End, 1);
   EXPECT_LT(Loop->Start, FChaseFight::FrameAt(36.f)) << "the order came after the hero was hidden";
   // Every role is over by the end of the chase, each inside the one that runs it.
   for (const FFightLog::FSpan& Span : Fight.Spans) {

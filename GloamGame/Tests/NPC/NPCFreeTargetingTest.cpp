@@ -4,6 +4,7 @@
 #include "GloamNPCFreeTargeting.h"
 #include "GloamPawn_NPC.h"
 #include "TestLevelBuilder.h"
+#include "UnController.h"
 #include "UnRandom.h"
 #include "UnSequenceVariables.h"
 #include "UnSkeletalMeshComponent.h"
