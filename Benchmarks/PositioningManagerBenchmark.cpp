@@ -1,4 +1,4 @@
-// The hero's positioning manager on the built-in map with 8 NPCs taking part, the hero moving 60
+// The hero's positioning manager on the built-in map with 8 NPCs placed round him, the hero moving 60
 // units a tick so that every tick analyses his area again (change detection, analysis, fixed
 // points, the eight slots' sectors and locations), µs per tick, beside a brute-force analysis from
 // the same centres: one Detour raycast per sector and ring (96 rays). The manager is meant to stay

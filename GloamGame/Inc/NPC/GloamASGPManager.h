@@ -236,7 +236,7 @@ public:
   void Tick(FLOAT _DeltaTime) override;
   UBOOL IsTickable() const override { return Client && Client->IsTickable(); }
 
-  // -- Taking part -----------------------------------------------------------------------------------
+  // -- Joining and leaving -------------------------------------------------------------------------
   // The NPC gets a slot when one fits its request; the count rises either way.
   void AddNPC(AGloamPawn_NPC* _NPC);
   // The NPC leaves; the kind its slot had (8 reads as 5), 0 without a slot.
