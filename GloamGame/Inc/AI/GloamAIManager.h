@@ -66,6 +66,12 @@ public:
   FLOAT FirstNoticeLookTime = 3.f;
   TArray<FLOAT> RepeatNoticeLookTimes;
   FLOAT RepeatNoticeLookTime = 2.f;
+  // Set by the AI file for the fill-in manager: the base of its wait between fill-ins (seconds), the
+  // distance over which the hero's nearness counts and the span over which a render counts as
+  // recent (seconds); the second of each pair while the AI manager asks for its alternate ranges.
+  FLOAT FillInWaitIntervalBase[2] = {10.f, 10.f};
+  FLOAT FillInRange[2] = {2000.f, 2000.f};
+  FLOAT FillInRecencySpan[2] = {1.f, 1.f};
 
   FLOAT GetNoticeLookTime(BYTE _Type, UBOOL _bRepeat) const {
     const TArray<FLOAT>& Table = _bRepeat ? RepeatNoticeLookTimes : FirstNoticeLookTimes;

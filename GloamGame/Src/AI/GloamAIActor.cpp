@@ -57,6 +57,13 @@ IMPLEMENT_CLASS(AWaypoint) {
   PROPERTY(mLabel);
   PROPERTY(mNextMaxCount, CPF_Edit);
   PROPERTY(mPathRenderer, CPF_Transient);
+  // Set by the level's designer: what the fill-in manager reads of an NPC standing here.
+  PROPERTY(mFillInCaps, CPF_Edit);
+}
+
+IMPLEMENT_STRUCT(FWaypointFillInCaps, GloamGame) {
+  PROPERTY(mCaps, CPF_Edit);
+  PROPERTY(mWeight, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGloamInvestigationPoint, GloamGame) {

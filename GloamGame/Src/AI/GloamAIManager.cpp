@@ -121,6 +121,9 @@ IMPLEMENT_CLASS(UGloamAISettings) {
   PROPERTY(FirstNoticeLookTime, CPF_Config);
   PROPERTY(RepeatNoticeLookTimes, CPF_Config);
   PROPERTY(RepeatNoticeLookTime, CPF_Config);
+  PROPERTY(FillInWaitIntervalBase, CPF_Config);
+  PROPERTY(FillInRange, CPF_Config);
+  PROPERTY(FillInRecencySpan, CPF_Config);
 }
 
 IMPLEMENT_STRUCT(FGloamRoomOccupant, GloamGame) {
