@@ -56,9 +56,9 @@ IMPLEMENT_CLASS(AWaypoint) {
   PROPERTY_INT(mStateFlags, CPF_Edit);
   PROPERTY(mLabel);
   PROPERTY(mNextMaxCount, CPF_Edit);
-  PROPERTY(mPathRenderer, CPF_Transient);
   // Set by the level's designer: what the fill-in manager reads of an NPC standing here.
   PROPERTY(mFillInCaps, CPF_Edit);
+  PROPERTY(mPathRenderer, CPF_Transient);
 }
 
 IMPLEMENT_STRUCT(FWaypointFillInCaps, GloamGame) {
