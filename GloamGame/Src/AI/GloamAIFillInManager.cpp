@@ -304,7 +304,8 @@ UBOOL UGloamAIFillInManager::IsBlocked() const {
   const FLOAT RadiusSquared = FillInDialogueBlockRadius * FillInDialogueBlockRadius;
   for (APawn* Pawn : AI->mNPCs) {
     const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn);
-    if (!NPC || !NPC->IsLiveNPC() || !IsInFillInBlockingDialogue(NPC)) continue;
+    // A participant waiting for the others holds nothing back: only a talk under way does.
+    if (!NPC || !NPC->IsLiveNPC() || !IsInFillInBlockingDialogue(NPC) || !NPC->mWaypointDialog->IsRunning()) continue;
     if ((NPC->mWaypointDialog->Location - Hero->Location).SizeSquared() < RadiusSquared) return TRUE;
   }
   return FALSE;

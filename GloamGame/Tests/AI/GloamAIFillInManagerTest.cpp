@@ -231,6 +231,8 @@ TEST_F(GloamAIFillInManagerTest, AWaypointDialogueNearTheHeroBlocks) {
     ASSERT_NE(Dialog, nullptr);
     Talker->mWaypointDialog = Dialog;
     Talker->mDialogStatusFlags |= AGloamPawn_NPC::NPCDIALOGSTATUS_InDialog;
+    EXPECT_FALSE(FillIns->IsBlocked()) << "joined, waiting for the others: " << Case.Distance;
+    Dialog->DialogFlags |= AWaypointDialog::DIALOGFLAG_Running;
     EXPECT_EQ(FillIns->IsBlocked(), Case.bBlocked) << Case.Distance;
     // Out of the dialogue, it blocks nothing.
     Talker->mDialogStatusFlags &= ~AGloamPawn_NPC::NPCDIALOGSTATUS_InDialog;
