@@ -62,8 +62,6 @@ struct FScene {
     UGloamAIManager* AI = Game->AIManager;
     FillIns = AI && AI->Stage ? AI->Stage->mFillInManager : nullptr;
     if (!FillIns) return;
-    Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(-2500, 0, 100), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
-                                                  AGloamPlayerController::StaticClass()));
     List = ConstructObject<UGloamAIAnimTreeFillInList>(UObject::GetTransientPackage());
     List->Caps = 1;
     for (INT i = 0; i < NPCCount; ++i) {
@@ -93,12 +91,15 @@ struct FScene {
       AI->mNPCs.AddUniqueItem(NPC);
       NPCs.push_back(NPC);
     }
+    // The player joins after the map's NPCs, as in play.
+    Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(-2500, 0, 100), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+                                                  AGloamPlayerController::StaticClass()));
   }
   UBOOL IsReady() const { return FillIns && Hero && (INT)NPCs.size() == NPCCount; }
-  // The pass starts afresh: nobody chosen, nobody marked.
+  // The pass starts afresh: the last one chosen is unmarked and forgotten.
   void Clear() {
+    if (AGloamPawn_NPC* Chosen = FillIns->mContext->mCurrentNPC) Chosen->SetPlayingFillIn(FALSE);
     FillIns->mContext->mCurrentNPC = nullptr;
-    for (AGloamPawn_NPC* NPC : NPCs) NPC->SetPlayingFillIn(FALSE);
   }
 };
 
@@ -143,12 +144,16 @@ void BM_StdSortOfTheSameScores(benchmark::State& State) {
   std::vector<FEntry> Entries;
   Entries.reserve(NPCCount);
   const FVector HeroLocation = S.Hero->Location;
+  const FLOAT Range = S.FillIns->GetFillInRange();
+  const FLOAT RecencySpan = S.FillIns->GetRecencySpan();
   long long Allocations = 0;
   for (auto _ : State) {
     const long long Before = GAllocations.load();
     Entries.clear();
     for (AGloamPawn_NPC* NPC : S.NPCs) {
-      Entries.push_back(FEntry{NPC, S.FillIns->ScoreCandidate(NPC, HeroLocation, 0.f, (FLOAT)appRand() / 32767.f)});
+      const FLOAT Weight = NPC->GetFillInCapabilities().Weight;
+      Entries.push_back(FEntry{NPC, UGloamAIFillInManager::ScoreWith(NPC, HeroLocation, 0.f, (FLOAT)appRand() / 32767.f, Range,
+                                                                     RecencySpan, Weight)});
     }
     std::sort(Entries.begin(), Entries.end(), [](const FEntry& _A, const FEntry& _B) { return _A.Score > _B.Score; });
     Allocations += GAllocations.load() - Before;

@@ -8,6 +8,7 @@
 #include "GloamAIFillInList.h"
 #include "GloamManager.h"
 #include "UnArray.h"
+#include "UnMath.h"
 #include "UnSequence.h"
 
 class AGloamPawn_NPC;
@@ -28,8 +29,9 @@ class UGloamAIFillInContext : public UObject {
   DECLARE_CLASS(UGloamAIFillInContext, UObject, 0, GloamGame)
 
 public:
-  UGloamAIFillInManager* mManager = nullptr;
-  AGloamPawn_NPC* mCurrentNPC = nullptr;
+  // Its owner; the NPC is reported to the collector by AddReferencedObjects.
+  NOT_REFLECTED UGloamAIFillInManager* mManager = nullptr;
+  NOT_REFLECTED AGloamPawn_NPC* mCurrentNPC = nullptr;
 
   void AddReferencedObjects(TArray<UObject*>& _Objects) override;
 };
@@ -58,10 +60,10 @@ public:
   NOT_REFLECTED TArray<FGloamAIFillInOption> mOptions;
   NOT_REFLECTED TArray<UObject*> mConfigScratch;
 
-  // Creates the context and the machine (in Start); disabled.
-  virtual void Init();
   // Enabled: the time runs and the machine updates; disabled, everything stays where it is.
   virtual void Tick(FLOAT _DeltaTime);
+  // Creates the context and the machine (in Start); disabled.
+  virtual void Init();
   // Forgets the current NPC and starts the machine over from Start; the enabled flag stays.
   virtual void Reset();
   // Ends the machine and lets go of the context.
@@ -91,8 +93,13 @@ public:
 
   // The NPC's score for a hero at _HeroLocation; _Random is the draw's unit value.
   FLOAT ScoreCandidate(const AGloamPawn_NPC* _NPC, const FVector& _HeroLocation, FLOAT _WorldTime, FLOAT _Random) const;
-  // Whether the NPC may be offered a fill-in now; _HeroFacing is the hero's unit facing.
-  static UBOOL IsCandidate(AGloamPawn_NPC* _NPC, const FVector& _HeroLocation, const FVector& _HeroFacing);
+  // The same with the tuning and the NPC's weight at hand (a pass looks them up once).
+  static FLOAT ScoreWith(const AGloamPawn_NPC* _NPC, const FVector& _HeroLocation, FLOAT _WorldTime, FLOAT _Random, FLOAT _Range,
+                         FLOAT _RecencySpan, FLOAT _Weight);
+  // Whether the NPC may be offered a fill-in now; _HeroFacing is the hero's unit facing. A
+  // candidate's capabilities go to _OutCaps when given.
+  static UBOOL IsCandidate(AGloamPawn_NPC* _NPC, const FVector& _HeroLocation, const FVector& _HeroFacing,
+                           FGloamAIFillInCaps* _OutCaps = nullptr);
   // The options the NPC is offered: the null option when it may play without a list, then each
   // list of its AI configuration that shares a capability with it. _Scratch holds the list.
   static void BuildOptions(AGloamPawn_NPC* _NPC, TArray<FGloamAIFillInOption>& _OutOptions, TArray<UObject*>& _Scratch);

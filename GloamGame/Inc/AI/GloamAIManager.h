@@ -72,6 +72,11 @@ public:
   FLOAT FillInWaitIntervalBase[2] = {10.f, 10.f};
   FLOAT FillInRange[2] = {2000.f, 2000.f};
   FLOAT FillInRecencySpan[2] = {1.f, 1.f};
+  // The pair's value for the running AI: its outer, the AI manager, may ask for the alternate set.
+  FLOAT GetFillInWaitIntervalBase() const { return FillInWaitIntervalBase[UseAlternateFillInSet() ? 1 : 0]; }
+  FLOAT GetFillInRange() const { return FillInRange[UseAlternateFillInSet() ? 1 : 0]; }
+  FLOAT GetFillInRecencySpan() const { return FillInRecencySpan[UseAlternateFillInSet() ? 1 : 0]; }
+  UBOOL UseAlternateFillInSet() const;
 
   FLOAT GetNoticeLookTime(BYTE _Type, UBOOL _bRepeat) const {
     const TArray<FLOAT>& Table = _bRepeat ? RepeatNoticeLookTimes : FirstNoticeLookTimes;
@@ -399,6 +404,9 @@ public:
   // opposite.
   void SetActivity(BYTE _ActivityID, UBOOL _bFlag, UObject* _Disturbance);
   void SetAlertLevel(BYTE _Level) { mAlertLevel = _Level; }
+  // Set by the fill-in manager's needs: whether a live NPC takes part in a waypoint dialogue under
+  // way whose dialogue actor lies closer than the radius to the point.
+  UBOOL IsWaypointDialogueNear(const FVector& _Point, FLOAT _Radius) const;
   // Every live registered NPC within the radius of the hero.
   void GetNPCsNearHero(TArray<APawn*>& _Out, FLOAT _Radius) const;
   // Every live NPC farther from the hero than _Inner and not farther than _Outer, not in

@@ -63,7 +63,7 @@ UBOOL IsFillInReadyAndActive(const AGloamPawn_NPC* _NPC) {
   return _NPC && _NPC->IsActorInitialized() && _NPC->PassesActorChecks();
 }
 
-UBOOL IsInFillInBlockingDialogue(const AGloamPawn_NPC* _NPC) {
+UBOOL TakesPartInWaypointDialogue(const AGloamPawn_NPC* _NPC) {
   return (_NPC->mDialogStatusFlags & AGloamPawn_NPC::NPCDIALOGSTATUS_InDialog) != 0 && _NPC->mWaypointDialog;
 }
 
@@ -258,25 +258,19 @@ void UGloamAIFillInManager::SetEnabled(UBOOL _bEnabled) {
 
 // == Tuning ============================================================================================
 
-namespace {
-UBOOL UseAlternateFillInTuning(const UGloamAIManager* _Manager) {
-  return _Manager && (_Manager->mHeroMoveFlags & UGloamAIManager::HERO_AlternateRanges) != 0;
-}
-}  // namespace
-
 FLOAT UGloamAIFillInManager::GetWaitIntervalBase() const {
   const UGloamAIManager* AI = FillInAIManager();
-  return AI && AI->Settings ? AI->Settings->FillInWaitIntervalBase[UseAlternateFillInTuning(AI) ? 1 : 0] : 0.f;
+  return AI && AI->Settings ? AI->Settings->GetFillInWaitIntervalBase() : 0.f;
 }
 
 FLOAT UGloamAIFillInManager::GetFillInRange() const {
   const UGloamAIManager* AI = FillInAIManager();
-  return AI && AI->Settings ? AI->Settings->FillInRange[UseAlternateFillInTuning(AI) ? 1 : 0] : 0.f;
+  return AI && AI->Settings ? AI->Settings->GetFillInRange() : 0.f;
 }
 
 FLOAT UGloamAIFillInManager::GetRecencySpan() const {
   const UGloamAIManager* AI = FillInAIManager();
-  return AI && AI->Settings ? AI->Settings->FillInRecencySpan[UseAlternateFillInTuning(AI) ? 1 : 0] : 0.f;
+  return AI && AI->Settings ? AI->Settings->GetFillInRecencySpan() : 0.f;
 }
 
 FLOAT UGloamAIFillInManager::DrawWaitInterval() const {
@@ -300,41 +294,41 @@ UBOOL UGloamAIFillInManager::IsBlocked() const {
     if (Inserts->IsVerozadaActive()) return TRUE;
   }
   const UGloamAIManager* AI = Game->AIManager;
-  if (!AI) return FALSE;
-  const FLOAT RadiusSquared = FillInDialogueBlockRadius * FillInDialogueBlockRadius;
-  for (APawn* Pawn : AI->mNPCs) {
-    const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn);
-    // A participant waiting for the others holds nothing back: only a talk under way does.
-    if (!NPC || !NPC->IsLiveNPC() || !IsInFillInBlockingDialogue(NPC) || !NPC->mWaypointDialog->IsRunning()) continue;
-    if ((NPC->mWaypointDialog->Location - Hero->Location).SizeSquared() < RadiusSquared) return TRUE;
-  }
-  return FALSE;
+  return AI && AI->IsWaypointDialogueNear(Hero->Location, FillInDialogueBlockRadius);
 }
 
-UBOOL UGloamAIFillInManager::IsCandidate(AGloamPawn_NPC* _NPC, const FVector& _HeroLocation, const FVector& _HeroFacing) {
-  if (!_NPC || _NPC->IsPendingKillActor() || _NPC->bDeleteMe || !IsFillInReadyAndActive(_NPC) || _NPC->IsDead()) return FALSE;
+UBOOL UGloamAIFillInManager::IsCandidate(AGloamPawn_NPC* _NPC, const FVector& _HeroLocation, const FVector& _HeroFacing,
+                                         FGloamAIFillInCaps* _OutCaps) {
+  // Ready and active holds only for an NPC not pending destruction.
+  if (!_NPC || _NPC->bDeleteMe || !IsFillInReadyAndActive(_NPC) || _NPC->IsDead()) return FALSE;
   // Its main state: the container it runs, 1 while calm.
   if (_NPC->GetContainerId() != 1) return FALSE;
-  if (IsInFillInBlockingDialogue(_NPC)) return FALSE;
+  if (TakesPartInWaypointDialogue(_NPC)) return FALSE;
   const FGloamAIFillInCaps Caps = _NPC->GetFillInCapabilities();
   if (!(Caps.Caps & UGloamAIFillInList::QueriedCaps)) return FALSE;
   if (!(Caps.Caps & (1 << 2)) && !_NPC->HasFillInLists()) return FALSE;
+  // In front of the hero: the unit direction's sign is the offset's, and an NPC where the hero
+  // stands has none.
   const FVector Offset = _NPC->Location - _HeroLocation;
-  const FLOAT LengthSquared = Offset.SizeSquared();
-  const FVector Direction = LengthSquared < 1e-8f ? FVector(0, 0, 0) : Offset * (1.f / appSqrt(LengthSquared));
-  return (Direction | _HeroFacing) > 0.f;
+  if (Offset.SizeSquared() < 1e-8f || (Offset | _HeroFacing) <= 0.f) return FALSE;
+  if (_OutCaps) *_OutCaps = Caps;
+  return TRUE;
 }
 
 FLOAT UGloamAIFillInManager::ScoreCandidate(const AGloamPawn_NPC* _NPC, const FVector& _HeroLocation, FLOAT _WorldTime,
                                             FLOAT _Random) const {
-  const FLOAT Range = GetFillInRange();
+  const FLOAT Weight = const_cast<AGloamPawn_NPC*>(_NPC)->GetFillInCapabilities().Weight;
+  return ScoreWith(_NPC, _HeroLocation, _WorldTime, _Random, GetFillInRange(), GetRecencySpan(), Weight);
+}
+
+FLOAT UGloamAIFillInManager::ScoreWith(const AGloamPawn_NPC* _NPC, const FVector& _HeroLocation, FLOAT _WorldTime, FLOAT _Random,
+                                       FLOAT _Range, FLOAT _RecencySpan, FLOAT _Weight) {
   const FLOAT A = Min(_NPC->mFillInOnScreenTime * 0.1f, 1.f);
   const FLOAT B = Min(_NPC->mFillInOnScreenMovingTime * 0.1f, 1.f);
-  const FLOAT M = FillInOneMinusRatio((_NPC->Location - _HeroLocation).SizeSquared(), Range * Range);
-  const FLOAT E = FillInOneMinusRatio(_WorldTime - _NPC->LastRenderTime, GetRecencySpan());
+  const FLOAT M = FillInOneMinusRatio((_NPC->Location - _HeroLocation).SizeSquared(), _Range * _Range);
+  const FLOAT E = FillInOneMinusRatio(_WorldTime - _NPC->LastRenderTime, _RecencySpan);
   const FLOAT C = _NPC->mFillInPlayTime / 60.f;
-  const FLOAT W = const_cast<AGloamPawn_NPC*>(_NPC)->GetFillInCapabilities().Weight;
-  return 0.5f * Max(A, M) + 0.25f * Max(B, E) + 0.1875f * (C + W) + 0.0625f * Abs(_Random);
+  return 0.5f * Max(A, M) + 0.25f * Max(B, E) + 0.1875f * (C + _Weight) + 0.0625f * Abs(_Random);
 }
 
 void UGloamAIFillInManager::BuildOptions(AGloamPawn_NPC* _NPC, TArray<FGloamAIFillInOption>& _OutOptions, TArray<UObject*>& _Scratch) {
@@ -360,16 +354,17 @@ void UGloamAIFillInManager::RunSelectionPass() {
   if (!AI || !Hero || !mContext) return;
   const FVector HeroLocation = Hero->Location;
   const FVector HeroFacing = Hero->Rotation.Vector();
+  const FLOAT Now = FillInWorldTime();
+  const FLOAT Range = GetFillInRange();
+  const FLOAT RecencySpan = GetRecencySpan();
   for (APawn* Pawn : AI->mNPCs) {
     AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn);
-    if (!IsCandidate(NPC, HeroLocation, HeroFacing)) continue;
+    FGloamAIFillInCaps Caps;
+    if (!IsCandidate(NPC, HeroLocation, HeroFacing, &Caps)) continue;
     FGloamAIFillInCandidate Candidate;
     Candidate.NPC = NPC;
+    Candidate.Score = ScoreWith(NPC, HeroLocation, Now, FillInRandomUnit(), Range, RecencySpan, Caps.Weight);
     mCandidates.AddItem(Candidate);
-  }
-  const FLOAT Now = FillInWorldTime();
-  for (FGloamAIFillInCandidate& Candidate : mCandidates) {
-    Candidate.Score = ScoreCandidate(Candidate.NPC, HeroLocation, Now, FillInRandomUnit());
   }
   // In place: a stable sort would take a buffer on every pass.
   std::sort(mCandidates.begin(), mCandidates.end(),

@@ -160,6 +160,15 @@ TEST_F(GloamAIFillInManagerTest, TheFirstChoiceComesTenToThirteenPointThreeSecon
     EXPECT_TRUE(StateLine().StartsWith(TEXT("Wait "))) << Seed << " " << *StateLine();
     FillIns->mWaitInterval = 0.f;
   }
+
+  // The AI's alternate set draws from its own base.
+  AI->Settings->FillInWaitIntervalBase[1] = 20.f;
+  AI->mHeroMoveFlags |= UGloamAIManager::HERO_AlternateRanges;
+  for (INT Draw = 0; Draw < 20; ++Draw) {
+    const FLOAT Interval = FillIns->DrawWaitInterval();
+    EXPECT_GE(Interval, 20.f);
+    EXPECT_LE(Interval, 26.6f);
+  }
 }
 
 TEST_F(GloamAIFillInManagerTest, NobodyBehindTheHeroIsChosenHoweverHighHisScore) {

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "GloamAIBehavior.h"
+#include "GloamNPCAudioCue.h"
 #include "UnScript.h"
 
-struct FGloamNPCAudioCue;
 class UGloamPawn_AudioCueListener;
 
 class UGloamAIBehaviorMonitorFillinPlayback : public UGloamAIBehavior {
