@@ -49,6 +49,7 @@
 #include "GloamNPCFocusLootSettings.h"
 #include "GloamAIObjectKnowledge.h"
 #include "Behaviors/GloamAIBehaviorIdle.h"
+#include "Behaviors/GloamAIBehaviorMonitorFillinPlayback.h"
 #include "Behaviors/GloamAIBehaviorDialogCapable.h"
 #include "Behaviors/GloamAIBehaviorFlushOut.h"
 #include "Behaviors/GloamAIBehaviorGenericAttack.h"
@@ -621,6 +622,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamHotspot>();
     P.Class<AGloamHotspotVisible>();
     P.Class<AGloamNPCHelpSpot>();
+    P.Struct<FWaypointFillInCaps>();
     P.Class<AWaypoint>();
     P.Class<AWaypointInvestigation>();
     P.Class<AWaypointNPCLiteRef>();
@@ -960,7 +962,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAISTAGESituationSuspiciousRefactor>();
     P.Struct<FGloamSTAGEDeferredEvent>();
     P.Class<UGloamAISTAGE>();
+    P.Class<UGloamAIFillInContext>();
     P.Class<UGloamAIFillInManager>();
+    P.Class<UGloamSeqAct_EnableFillins>();
+    P.Class<UGloamAIBehaviorMonitorFillinPlayback>();
     P.Class<UGloamAIActivityRecognitionMap>();
     P.Struct<FGloamAISearchRecord>();
     P.Class<UGloamAIBehavior>();

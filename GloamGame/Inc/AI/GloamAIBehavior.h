@@ -87,6 +87,9 @@ public:
   virtual UBOOL RequestBark(const TArray<FGloamAIBarkCandidate>& _Candidates);
   virtual UBOOL AllowsReplan() { return TRUE; }
   virtual UBOOL TryHandleBark(const FGloamBarkParams& /*_Params*/) { return FALSE; }
+  // The fill-in manager offers the NPC fill-ins: TRUE when this behaviour started one of them.
+  // Behaviours refuse unless they say otherwise.
+  virtual UBOOL StartFillIn(const TArray<struct FGloamAIFillInOption>& /*_Options*/, INT /*_Caps*/) { return FALSE; }
 
   // -- IGloamBarkListenerInterface -------------------------------------------------------------------
   void OnBarkRequestStarted(UGloamBarkRequestBase* /*_Request*/) override {}

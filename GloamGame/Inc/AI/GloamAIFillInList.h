@@ -19,6 +19,22 @@ struct FGloamAIFillInRecord {
 };
 DECLARE_STRUCT(FGloamAIFillInRecord)
 
+// What an NPC reports of its fill-ins: the capability kinds (bits 0 to 3) and the weight that
+// raises its chance of being chosen.
+struct FGloamAIFillInCaps {
+  INT Caps = 0;
+  FLOAT Weight = 1.f;
+};
+
+class UGloamAIFillInList;
+
+// One fill-in offered to an NPC: a list and its index in the NPC's AI configuration, or no list
+// (index -1) for a fill-in the NPC plays without one.
+struct FGloamAIFillInOption {
+  UGloamAIFillInList* List = nullptr;
+  INT Index = -1;
+};
+
 class UGloamAIFillInList : public UObject {
   DECLARE_CLASS(UGloamAIFillInList, UObject, CLASS_Config, GloamGame)
 

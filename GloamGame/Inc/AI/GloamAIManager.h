@@ -66,6 +66,17 @@ public:
   FLOAT FirstNoticeLookTime = 3.f;
   TArray<FLOAT> RepeatNoticeLookTimes;
   FLOAT RepeatNoticeLookTime = 2.f;
+  // Set by the AI file for the fill-in manager: the base of its wait between fill-ins (seconds), the
+  // distance over which the hero's nearness counts and the span over which a render counts as
+  // recent (seconds); the second of each pair while the AI manager asks for its alternate ranges.
+  FLOAT FillInWaitIntervalBase[2] = {10.f, 10.f};
+  FLOAT FillInRange[2] = {2000.f, 2000.f};
+  FLOAT FillInRecencySpan[2] = {1.f, 1.f};
+  // The pair's value for the running AI: its outer, the AI manager, may ask for the alternate set.
+  FLOAT GetFillInWaitIntervalBase() const { return FillInWaitIntervalBase[UseAlternateFillInSet() ? 1 : 0]; }
+  FLOAT GetFillInRange() const { return FillInRange[UseAlternateFillInSet() ? 1 : 0]; }
+  FLOAT GetFillInRecencySpan() const { return FillInRecencySpan[UseAlternateFillInSet() ? 1 : 0]; }
+  UBOOL UseAlternateFillInSet() const;
 
   FLOAT GetNoticeLookTime(BYTE _Type, UBOOL _bRepeat) const {
     const TArray<FLOAT>& Table = _bRepeat ? RepeatNoticeLookTimes : FirstNoticeLookTimes;
@@ -397,6 +408,9 @@ public:
   // opposite.
   void SetActivity(BYTE _ActivityID, UBOOL _bFlag, UObject* _Disturbance);
   void SetAlertLevel(BYTE _Level) { mAlertLevel = _Level; }
+  // Set by the fill-in manager's needs: whether a live NPC takes part in a waypoint dialogue under
+  // way whose dialogue actor lies closer than the radius to the point.
+  UBOOL IsWaypointDialogueNear(const FVector& _Point, FLOAT _Radius) const;
   // Every live registered NPC within the radius of the hero.
   void GetNPCsNearHero(TArray<APawn*>& _Out, FLOAT _Radius) const;
   // Every live NPC farther from the hero than _Inner and not farther than _Outer, not in

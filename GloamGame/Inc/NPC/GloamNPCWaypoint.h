@@ -43,6 +43,7 @@ struct FWaypointFillInCaps {
   INT mCaps = 0;
   FLOAT mWeight = 1.f;
 };
+DECLARE_STRUCT(FWaypointFillInCaps)
 
 // How NPCs near the hero look at him while at the waypoint.
 struct FWaypointHeroCloseByLookAtCaps {

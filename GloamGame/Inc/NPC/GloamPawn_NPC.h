@@ -358,6 +358,30 @@ public:
   // capabilities and how the NPC looks at the hero close by.
   NOT_REFLECTED TArray<FWaypointFillInCaps> mWaypointFillInCaps;
   NOT_REFLECTED FWaypointHeroCloseByLookAtCaps mHeroCloseByLookAtCaps;
+  // Set by the fill-in manager: how long the NPC has been on screen and moving on screen (each at
+  // most 10 s), how long it played fill-ins of late (halved every minute) and the clock of that
+  // halving; bit 23 of mNPCFlags while it plays a fill-in the manager chose.
+  enum : DWORD { NPCFLAG_PlayingFillIn = 1u << 23 };
+  NOT_REFLECTED FLOAT mFillInOnScreenTime = 0.f;
+  NOT_REFLECTED FLOAT mFillInOnScreenMovingTime = 0.f;
+  NOT_REFLECTED FLOAT mFillInPlayTime = 0.f;
+  NOT_REFLECTED FLOAT mFillInHalvingClock = 0.f;
+  UBOOL IsPlayingFillIn() const { return (mNPCFlags & NPCFLAG_PlayingFillIn) != 0; }
+  void SetPlayingFillIn(UBOOL _bOn) {
+    if (_bOn) mNPCFlags |= NPCFLAG_PlayingFillIn;
+    else mNPCFlags &= ~NPCFLAG_PlayingFillIn;
+  }
+  // Its fill-in capabilities: the fill-in configuration of the smart object it uses, else the
+  // last record its waypoints gave it, else none (weight 1).
+  FGloamAIFillInCaps GetFillInCapabilities();
+  // The fill-in lists it may play from: the smart object's while it uses one, else its waypoints'.
+  UBOOL HasFillInLists();
+  // Its AI configuration list (the entries of which fill-in lists are offered) into _Out.
+  void GetFillInConfigList(TArray<UObject*>& _Out);
+  // Offers it the options: TRUE when its current behaviour started one of them.
+  UBOOL RequestFillIn(const TArray<FGloamAIFillInOption>& _Options);
+  // The fill-in manager's per-frame bookkeeping of the NPC.
+  void UpdateFillInCounters(FLOAT _DeltaTime, FLOAT _WorldTime);
   // The free-targeting request's animation ends reach its animation holder.
   void OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) override;
 

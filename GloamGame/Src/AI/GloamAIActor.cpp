@@ -56,7 +56,14 @@ IMPLEMENT_CLASS(AWaypoint) {
   PROPERTY_INT(mStateFlags, CPF_Edit);
   PROPERTY(mLabel);
   PROPERTY(mNextMaxCount, CPF_Edit);
+  // Set by the level's designer: what the fill-in manager reads of an NPC standing here.
+  PROPERTY(mFillInCaps, CPF_Edit);
   PROPERTY(mPathRenderer, CPF_Transient);
+}
+
+IMPLEMENT_STRUCT(FWaypointFillInCaps, GloamGame) {
+  PROPERTY(mCaps, CPF_Edit);
+  PROPERTY(mWeight, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGloamInvestigationPoint, GloamGame) {

@@ -13,6 +13,7 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventManager.h"
 #include "GloamAIEventOverride.h"
+#include "GloamAIFillInManager.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
 #include "GloamAINPCObjects.h"
@@ -185,6 +186,9 @@ void AGloamAIController::Configure() {
   NPC->mDefinitionValue = Definition->mPawnValue;
   NPC->mNPCVariant = Definition->mNPCVariant;
   NPC->mNPCKind = Definition->mNPCSubType;
+  // Set by the fill-in rules: an NPC starts where its spawner stands and takes that waypoint's
+  // fill-ins (its kind, just set, picks the list), as a route does on its first waypoint.
+  if (NPC->mSpawner) TakeWaypointFillIns(NPC, NPC->mSpawner);
   if (NPC->mContainerManager) NPC->mContainerManager->Configure();
   NPC->mRunSpeedMode = Definition->mRunSpeedMode;
   SetFlagBit(NPC->mAIFlags, AGloamPawn_NPC::NPCAI_DirectWayForced, (Definition->mFlags & UGloamNPCDefinition::NPCDEF_PawnFlag31) != 0);

@@ -1,4 +1,5 @@
 #include "GloamAIManager.h"
+#include "GloamWaypointDialog.h"
 
 #include "GloamASGPManager.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -121,6 +122,9 @@ IMPLEMENT_CLASS(UGloamAISettings) {
   PROPERTY(FirstNoticeLookTime, CPF_Config);
   PROPERTY(RepeatNoticeLookTimes, CPF_Config);
   PROPERTY(RepeatNoticeLookTime, CPF_Config);
+  PROPERTY(FillInWaitIntervalBase, CPF_Config);
+  PROPERTY(FillInRange, CPF_Config);
+  PROPERTY(FillInRecencySpan, CPF_Config);
 }
 
 IMPLEMENT_STRUCT(FGloamRoomOccupant, GloamGame) {
@@ -939,6 +943,23 @@ UBOOL UseAlternateRanges() {
   return Game && Game->AIManager && (Game->AIManager->mHeroMoveFlags & UGloamAIManager::HERO_AlternateRanges);
 }
 }  // namespace
+
+UBOOL UGloamAISettings::UseAlternateFillInSet() const {
+  const UGloamAIManager* Manager = Cast<UGloamAIManager>(GetOuter());
+  return Manager && (Manager->mHeroMoveFlags & UGloamAIManager::HERO_AlternateRanges) != 0;
+}
+
+UBOOL UGloamAIManager::IsWaypointDialogueNear(const FVector& _Point, FLOAT _Radius) const {
+  const FLOAT RadiusSquared = _Radius * _Radius;
+  for (APawn* Pawn : mNPCs) {
+    const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn);
+    if (!NPC || !NPC->IsLiveNPC() || !(NPC->mDialogStatusFlags & AGloamPawn_NPC::NPCDIALOGSTATUS_InDialog)) continue;
+    // A participant waiting for the others is in no talk yet.
+    const AWaypointDialog* Dialog = NPC->mWaypointDialog;
+    if (Dialog && Dialog->IsRunning() && (Dialog->Location - _Point).SizeSquared() < RadiusSquared) return TRUE;
+  }
+  return FALSE;
+}
 
 FLOAT UGloamAIManager::GetRangeValueA() const {
   return UseAlternateRanges() ? RangeBound(Settings, 10, FALSE) : RangeBound(Settings, 8, TRUE);

@@ -5,6 +5,7 @@
 
 #include "GameVersion.h"
 #include "GloamAIManager.h"
+#include "GloamAIFillInManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamCheatMenuBase.h"
 #include "Perception/GloamDrawAISensorComponent.h"
@@ -173,6 +174,7 @@ void AGloamGameInfo::OnCheatMenuShortcutActivated(const FString&, const FString&
   if (Game && Game->AIManager && Game->AIManager->Stage && Game->AIManager->Stage->mRunning.Num() > 0) {
     Game->AIManager->ResetActiveSituationState();
   }
+  if (UGloamAIFillInManager* FillIns = GetGameFillInManager()) FillIns->Reset();
   AGloamShortcut* Found = nullptr;
   for (TObjectIterator<AGloamShortcut> It; It && !Found; ++It) {
     if (IsShortcutInstance(*It) && It->Tag.ToString().Equals(ItemName)) Found = *It;

@@ -162,7 +162,8 @@ TEST_F(GloamAISTAGETest, InitMakesTheSixTemplatesAndListsTheEnabledFamiliesByPri
   EXPECT_EQ(Stage->mBossTemplate->mKind, 4);
   EXPECT_EQ(Stage->mVerozadaTemplate->mKind, 0);
   ASSERT_NE(Stage->mFillInManager, nullptr);
-  EXPECT_TRUE(Stage->mFillInManager->mbInitialized);
+  EXPECT_NE(Stage->mFillInManager->mMachine, nullptr) << "initialised with the STAGE";
+  EXPECT_FALSE(Stage->mFillInManager->IsEnabled());
   ASSERT_NE(Stage->mActivityMap, nullptr);
   // It listens to the game's sounds and queues them until its next tick.
   ASSERT_NE(Stage->mSoundDispatcher, nullptr);

@@ -1,7 +1,8 @@
-// The built-in map's civilian: spawned calm by the north wall, a civilian by his definition (type 1,
-// sub-type 1); an alarm raised by the guard reaches him through the alert manager, he goes alert
-// and his planner's hide step has him flee: nobody near enough to call, no place of the alarm in the
-// room he could tell; he cowers until he learns that the area is cleared.
+// The built-in map's civilian: spawned calm (in the north-east corner for this scene), a civilian
+// by his definition (type 1, sub-type 1); an alarm raised by the guard reaches him through the
+// alert manager, he goes alert and his planner's hide step has him flee: nobody near enough to
+// call, no place of the alarm in the room he could tell; he cowers until he learns that the area
+// is cleared.
 #include "Behaviors/GloamAIBehaviorFlee.h"
 #include "GloamAIActionSelector.h"
 #include "GloamAIAlertManager.h"
@@ -90,6 +91,11 @@ TEST_F(TestMapCivilianFleeTest, AnAlarmFromTheGuardSetsTheCivilianFleeingAndHeCo
     ASSERT_NE(Spawner, nullptr) << Name;
     Spawner->mAttributes.Empty();
   }
+  // Nor the guard: the civilian stands in the north-east corner for it, beyond the guard's call
+  // (1,600 units), not before the hero's start where the map has him.
+  auto* CivilianSpawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("CivilianSpawner"));
+  ASSERT_NE(CivilianSpawner, nullptr);
+  CivilianSpawner->Location = FVector(700, 900, 86);
   Map.Level.BeginPlay();
   AGloamPawn_NPC* Civilian = SpawnedBy(Map, TEXT("CivilianSpawner"));
   ASSERT_NE(Civilian, nullptr) << "no civilian, or he is not calm";
