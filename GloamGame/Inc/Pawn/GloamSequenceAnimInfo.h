@@ -37,13 +37,13 @@ struct FGloamSequenceAnimPointSet {
 // One sequence's record. Version decides which fields its stream holds: the second transform from
 // 1, the point sets from 2, the poses from 3; it is written back unchanged.
 struct FGloamSequenceAnimRecord {
-  BYTE Version = SEQANIMRECORD_CurrentVersion;
+  NOT_REFLECTED BYTE Version = SEQANIMRECORD_CurrentVersion;
   // The first is the sequence's reference, the third its root displacement.
   FBoneAtom Transforms[3];
   TArray<FGloamSequenceAnimMarker> Markers;
   FGloamSequenceAnimPointSet PointSets[4];
-  FBoneAtom PosesA[4];
-  FBoneAtom PosesB[4];
+  NOT_REFLECTED FBoneAtom PosesA[4];
+  NOT_REFLECTED FBoneAtom PosesB[4];
 
   // The first marker of that kind, in order; null when none has it. A kind outside a byte never
   // matches.
