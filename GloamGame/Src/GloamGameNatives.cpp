@@ -528,6 +528,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamAIPointOfInterestActor>();
     P.Class<AGloamChallengeModeGameInfo>();
     P.Class<AGloamMenuGameInfo>();
+    P.Struct<FGloamSequenceAnimRecord>();
     P.Class<UGloamSequenceAnimInfo>();
     P.Class<UGloamSequenceAnimInfoFactory>();
     P.Class<UGloamManager>();

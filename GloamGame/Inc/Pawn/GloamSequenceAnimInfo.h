@@ -37,13 +37,13 @@ struct FGloamSequenceAnimPointSet {
 // One sequence's record. Version decides which fields its stream holds: the second transform from
 // 1, the point sets from 2, the poses from 3; it is written back unchanged.
 struct FGloamSequenceAnimRecord {
-  BYTE Version = SEQANIMRECORD_CurrentVersion;
+  NOT_REFLECTED BYTE Version = SEQANIMRECORD_CurrentVersion;
   // The first is the sequence's reference, the third its root displacement.
   FBoneAtom Transforms[3];
   TArray<FGloamSequenceAnimMarker> Markers;
   FGloamSequenceAnimPointSet PointSets[4];
-  FBoneAtom PosesA[4];
-  FBoneAtom PosesB[4];
+  NOT_REFLECTED FBoneAtom PosesA[4];
+  NOT_REFLECTED FBoneAtom PosesB[4];
 
   // The first marker of that kind, in order; null when none has it. A kind outside a byte never
   // matches.
@@ -51,6 +51,8 @@ struct FGloamSequenceAnimRecord {
   // A stream whose counts the remaining bytes cannot hold sets the archive's error.
   friend FArchive& operator<<(FArchive& Ar, FGloamSequenceAnimRecord& Record);
 };
+// Reflected so that content can write a record's transforms; the rest comes from the stream.
+DECLARE_STRUCT(FGloamSequenceAnimRecord)
 
 class UGloamSequenceAnimInfo : public UObject {
   DECLARE_CLASS(UGloamSequenceAnimInfo, UObject, 0, GloamGame)
@@ -58,8 +60,9 @@ class UGloamSequenceAnimInfo : public UObject {
 public:
   // 0: the older stream, with a filler byte before the records.
   BYTE FormatVersion = 0;
-  // By the full path name of the sequence.
-  NOT_REFLECTED TMap<FName, FGloamSequenceAnimRecord> Records;
+  // By the full path name of the sequence. Content may set them; saving uses the records' own
+  // stream, not the tagged properties.
+  TMap<FName, FGloamSequenceAnimRecord> Records;
 
   // The key a sequence's record is kept under; None for a null sequence.
   static FName MakeRecordKey(const UAnimSequence* _Sequence);

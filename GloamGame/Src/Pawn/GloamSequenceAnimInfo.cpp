@@ -80,7 +80,12 @@ FArchive& operator<<(FArchive& Ar, FGloamSequenceAnimRecord& Record) {
   return Ar;
 }
 
-IMPLEMENT_CLASS(UGloamSequenceAnimInfo) { PROPERTY(FormatVersion); }
+IMPLEMENT_STRUCT(FGloamSequenceAnimRecord, GloamGame) { PROPERTY(Transforms); }
+
+IMPLEMENT_CLASS(UGloamSequenceAnimInfo) {
+  PROPERTY(FormatVersion);
+  PROPERTY(Records, CPF_Transient);
+}
 
 FName UGloamSequenceAnimInfo::MakeRecordKey(const UAnimSequence* _Sequence) {
   // The name splits a trailing "_N" into its number, so "Walk_1" and "Walk_2" stay apart.
