@@ -16,7 +16,7 @@ IMPLEMENT_STRUCT(FGloamBarkTiming, GloamGame) {
 }
 
 IMPLEMENT_CLASS(UGloamAIBarkManagerSettings) {
-  CONFIG(Engine);
+  CONFIG(AI);
   PROPERTY(mRanges, CPF_Config | CPF_Edit);
   PROPERTY(mDefaultKindTiming, CPF_Config | CPF_Edit);
   PROPERTY(mDefaultTiming, CPF_Config | CPF_Edit);
