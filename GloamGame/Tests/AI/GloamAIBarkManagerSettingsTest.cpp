@@ -3,9 +3,12 @@
 #include "GloamAIBarkManagerSettings.h"
 #include "GloamAIManager.h"
 #include "UnRandom.h"
+#include "UnConfig.h"
 #include "UnObjPackage.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -43,6 +46,11 @@ TEST(GloamAIBarkManagerSettingsTest, RangesDrawBetweenTheirBoundsAndSettingsSwit
   }
   EXPECT_GT(Low, 0);
   EXPECT_GT(High, 0);
+  // The game's own seeded generator, so a seed replays the same delays on every platform.
+  appSrand(11);
+  const INT Raw = appRand();
+  appSrand(11);
+  EXPECT_FLOAT_EQ(Settings->GetRandomRangeValue(2), 2.f + 4.f * (FLOAT)Raw / 32767.f);
   EXPECT_EQ(Settings->GetRandomRangeValue(5), 0.f);
   EXPECT_EQ(Settings->GetRandomRangeValue(-1), 0.f);
 
@@ -55,6 +63,35 @@ TEST(GloamAIBarkManagerSettingsTest, RangesDrawBetweenTheirBoundsAndSettingsSwit
   Manager->mHeroMoveFlags = UGloamAIManager::HERO_Far | UGloamAIManager::HERO_Near;
   EXPECT_EQ(Settings->GetSwitchedSetting(1, Manager), 10.f) << "only bit 22 switches";
   EXPECT_EQ(Settings->GetSwitchedSetting(3, Manager), 0.f);
+}
+
+// The alert's talk runs on the first four ranges, the no-repeat switch and the five chances: a run
+// that read none of them would never pause, answer late or choose a round.
+TEST(GloamAIBarkManagerSettingsTest, TheShippedAISettingsGiveTheAlertsTalkItsDelaysAndChances) {
+  const char* Source = std::getenv("GLOAM_SOURCE_DIR");
+  ASSERT_TRUE(Source && *Source) << "GLOAM_SOURCE_DIR is not set";
+  const FName ConfigName = UGloamAIBarkManagerSettings::StaticClass()->ClassConfigName;
+  EXPECT_FALSE(ConfigName.IsNone());
+  EXPECT_EQ(ConfigName, UGloamAISettings::StaticClass()->ClassConfigName) << "read from the file its lines ship in";
+  const FString Ini = FString(Source) + TEXT("/GloamGame/Config/DefaultAI.ini");
+  auto* Settings = ConstructObject<UGloamAIBarkManagerSettings>(UObject::GetTransientPackage());
+  FConfigCacheIni* const SavedConfig = GConfig;
+  FConfigCacheIni Config;
+  GConfig = &Config;
+  const UBOOL bRead = Config.LoadFile(*Ini);
+  Settings->LoadConfig(nullptr, *Ini);
+  GConfig = SavedConfig;
+  ASSERT_TRUE(bRead) << *Ini;
+  for (INT Range = 0; Range < 4; ++Range) {
+    EXPECT_GT(Settings->mRanges[Range].mMin, 0.f) << "range " << Range;
+    EXPECT_GE(Settings->mRanges[Range].mMax, Settings->mRanges[Range].mMin) << "range " << Range;
+  }
+  EXPECT_NE(Settings->mNoRepeatConversationLine, 0);
+  for (INT Chance = 0; Chance < UGloamAIBarkManagerSettings::NumConversationChances; ++Chance) {
+    EXPECT_GT(Settings->mConversationChances[Chance], 0.f) << "chance " << Chance;
+    EXPECT_LE(Settings->mConversationChances[Chance], 1.f) << "chance " << Chance;
+  }
+  EXPECT_FLOAT_EQ(Settings->mDetailedBarkChance, 0.5f) << "what the file does not set keeps its default";
 }
 
 }  // namespace
