@@ -1,7 +1,7 @@
-// The built-in map's alert with two guards talking: GuardSpawner is armed again once its guard is
-// out, so that a second guard of the shared definition stands beside the first; the alert manager
-// alerts the second with the first, the alert takes them both, and its talk on the shipped
-// timings has one of them make the first call and the other answer it.
+// The built-in map's alert with two guards talking: once GuardSpawner's guard has alerted, a
+// second guard of the shared definition comes beside him from a copy of his spawn point; the first
+// guard's alarm alerts the second, the alert takes them both, and its talk on the shipped timings
+// has one of them make the first call and the other answer it.
 #include "GloamAIAlertManager.h"
 #include "GloamAIManager.h"
 #include "GloamAIBarkManagerSettings.h"

@@ -310,12 +310,19 @@ TEST_F(AlertBarkStatesTest, AHeldMachineIsBusyUntilTheAlertLetsItGoThenStartsOve
   Alert->StepBarkMachine(AlertBarkFrame);
   EXPECT_TRUE(IsIn(Alert, ALERTBARK_FirstCall));
 
-  // Bark code 3 or more ends the talk at once.
-  Manager->mAlertPhase = 3;
-  Alert->RestartAlert(0, -1);
-  Alert->StepBarkMachine(AlertBarkFrame);
-  EXPECT_FALSE(IsIn(Alert, ALERTBARK_Start));
-  EXPECT_TRUE(IsIn(Alert, ALERTBARK_Root));
+  // Bark code 3 or more ends the talk at once: nothing runs below the root, and the search is not
+  // called off by it.
+  for (const BYTE Code : {3, 4, 255}) {
+    Manager->mAlertPhase = Code;
+    Alert->RestartAlert(0, -1);
+    Alert->StepBarkMachine(AlertBarkFrame);
+    Alert->StepBarkMachine(AlertBarkFrame);
+    EXPECT_TRUE(IsIn(Alert, ALERTBARK_Root)) << (INT)Code;
+    for (const EGloamAlertBarkState State : {ALERTBARK_Start, ALERTBARK_FirstCall, ALERTBARK_ReportCall, ALERTBARK_Finished, ALERTBARK_Play}) {
+      EXPECT_FALSE(IsIn(Alert, State)) << (INT)Code << ", state " << (INT)State;
+    }
+    EXPECT_EQ(Alert->mBarkContext->mFinished, 0) << (INT)Code;
+  }
 }
 
 TEST_F(AlertBarkStatesTest, TheConversationsRoundsFollowTheChancesAndLineOneNeverComesTwiceInARowWithTheSwitchOn) {
