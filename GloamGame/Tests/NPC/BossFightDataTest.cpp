@@ -43,6 +43,7 @@ protected:
     Light = Level.Spawn<AGloamAIRVKLightSource>(FVector(0, 0, 100));
     ASSERT_TRUE(Light);
     Light->mLightComponent->Brightness = 2.f;
+    Light->mParticleComponent->Template = ConstructObject<UParticleSystem>(UObject::GetTransientPackage());
     Light->PostBeginPlay();
   }
   static UCurve* Curve(std::initializer_list<FCurveKey> _Keys) {
