@@ -39,6 +39,7 @@
 #include "GloamAIReactionRuleSet.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
+#include "GloamAIRVKLightSource.h"
 #include "GloamKitDefinition.h"
 #include "GloamNPCData.h"
 #include "Data/GSOPropertyMetadata.h"
@@ -951,6 +952,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCAnimationDefinitionBase>();
     P.Class<UGloamNPCSkinningDefinition>();
     P.Class<UGloamNPCAnimationDefinition>();
+    P.Struct<FGloamNPCAnimationGroup>();
     P.Class<UGloamNPCAnimationDefinitionLite>();
     // What NPC spawning gives the pawn.
     P.Class<UActionLookAtSettingsBase>();
@@ -1484,6 +1486,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamRVKDifficultyEntry>();
     P.Struct<FGloamRVKPhaseSettings>();
     P.Class<UGloamAIRVKFightSettings>();
+    P.Class<AGloamAIRVKLightSource>();
     P.Class<AGloamPawn_RVK>();
     // What the NPC's state queries read.
     P.Class<UGloamAIFillInEntry>();
