@@ -54,12 +54,18 @@ public:
   BYTE GetRequestedPhase() const;
 };
 
-// The boss adapted to trick t: output t.
+// The boss adapted to trick t: output t (one per trick an action can name).
 class UGloamSeqEvt_RVK_AdaptedToTrick : public USequenceEvent {
   DECLARE_CLASS(UGloamSeqEvt_RVK_AdaptedToTrick, USequenceEvent, 0, GloamGame)
+
+public:
+  UGloamSeqEvt_RVK_AdaptedToTrick();
 };
 
 // The boss entered phase n: output n - 1.
 class UGloamSeqEvt_RVK_PhaseChanged : public USequenceEvent {
   DECLARE_CLASS(UGloamSeqEvt_RVK_PhaseChanged, USequenceEvent, 0, GloamGame)
+
+public:
+  UGloamSeqEvt_RVK_PhaseChanged();
 };

@@ -3,6 +3,8 @@
 
 #include "UnSequence.h"
 
+class AGloamNPCLite;
+
 // A critter died: output 0, with the critter as originator.
 class UGloamSeqEvt_CritterDead : public USequenceEvent {
   DECLARE_CLASS(UGloamSeqEvt_CritterDead, USequenceEvent, 0, GloamGame)
@@ -28,7 +30,7 @@ public:
 };
 
 // Tells the light-NPC events of the spawner of a light NPC that entered a state.
-void NotifyNPCLiteStateChanged(class AGloamNPCLite* _NPC, INT _State);
+void NotifyNPCLiteStateChanged(AGloamNPCLite* _NPC, INT _State);
 
 // A security camera changed state: its states 1 to 4 are outputs 0 to 3.
 class UGloamSeqEvt_SecurityCameraStateChanged : public USequenceEvent {

@@ -47,14 +47,28 @@ AGloamPawn_RVK* ResolveRVKTarget(const TArray<UObject*>& _Targets) {
   return Cast<AGloamPawn_RVK>(Spawner->mSpawnedNPCs(0));
 }
 
+// == The boss's events ===============================================================================
+
+UGloamSeqEvt_RVK_AdaptedToTrick::UGloamSeqEvt_RVK_AdaptedToTrick() {
+  OutputLinks.Empty();
+  for (INT Trick = 0; Trick < UGloamSeqAct_RVK_AdaptToTrick::NoTrick; ++Trick) AddOutputLink(FString::Printf(TEXT("Trick %d"), Trick));
+  // Each trick, and each phase below, as it comes.
+  MaxTriggerCount = 0;
+}
+
+UGloamSeqEvt_RVK_PhaseChanged::UGloamSeqEvt_RVK_PhaseChanged() {
+  OutputLinks.Empty();
+  AddOutputLink(TEXT("Phase 1"));
+  AddOutputLink(TEXT("Phase 2"));
+  MaxTriggerCount = 0;
+}
+
 // == Adapt to a trick ===============================================================================
 
 UBOOL UGloamSeqAct_RVK_AdaptToTrick::UpdateOp(FLOAT _DeltaTime) {
   if (!Super::UpdateOp(_DeltaTime)) return FALSE;
   AGloamPawn_RVK* RVK = ResolveRVKTarget(Targets);
-  if (RVK && mTrick != NoTrick) {
-    // The boss's side comes with his fight.
-  }
+  if (RVK && mTrick != NoTrick) RVK->AdaptToTrick(mTrick);
   return TRUE;
 }
 
@@ -114,8 +128,6 @@ UBOOL UGloamSeqAct_RVK_ForcePhaseChange::UpdateOp(FLOAT _DeltaTime) {
   if (!Super::UpdateOp(_DeltaTime)) return FALSE;
   if (Targets.Num() == 0) return TRUE;
   mRVK = ResolveRVKTarget(Targets);
-  if (mRVK) {
-    // The boss's side comes with his fight.
-  }
+  if (mRVK) mRVK->ForcePhaseChange(GetRequestedPhase());
   return TRUE;
 }

@@ -1,5 +1,8 @@
 // The level-script actions and events around spawners, props, critters, light NPCs and the boss
 // fight, run through a level's sequence as a designer links them.
+#include "Behaviors/GloamAIBehaviorRVKFireExplosiveArrow.h"
+#include "GloamAIBehaviorManager.h"
+#include "GloamAIPuppetController.h"
 #include "GloamCritterBase.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCLite.h"
@@ -352,6 +355,135 @@ TEST_F(GloamSeqActNPCScriptingTest, ACritterDeadEventFiresItsOneOutputWithTheCri
   Event->TriggerCritterDead(Dog);
   EXPECT_EQ(TakeFired(Event), std::vector<INT>({0}));
   EXPECT_EQ(Event->Originator, Dog);
+}
+
+// == Boss ===========================================================================================
+
+class GloamSeqActRVKTest : public GloamSeqActNPCScriptingTest {
+protected:
+  void SetUp() override {
+    GloamSeqActNPCScriptingTest::SetUp();
+    Boss = Cast<AGloamPawn_RVK>(Level->SpawnPawn(FVector(0.f, 0.f, 100.f), 30.f, 80.f, NAME_None, AGloamPawn_RVK::StaticClass(),
+                                                 AGloamAIPuppetController::StaticClass()));
+    ASSERT_NE(Boss, nullptr);
+    Boss->mNPCFlags3 |= AGloamPawn_NPC::NPCFLAGS3_AIInitialised;
+    ASSERT_TRUE(Boss->InitializeActor());
+  }
+  template <class T> T* StartOn(UObject* _Target, std::initializer_list<INT> _Inputs = {0}) {
+    T* Action = Add<T>();
+    Link(Action, TEXT("Target"), {_Target});
+    StartAt(Action, _Inputs);
+    Step();
+    EXPECT_FALSE(Action->bActive);
+    return Action;
+  }
+  AGloamPawn_RVK* Boss = nullptr;
+};
+
+TEST_F(GloamSeqActRVKTest, TheBossIsTheFirstTargetOrTheFirstNPCOfASpawnerThatIsFirst) {
+  AGloamPawn_NPC* Guard = SpawnNPC();
+  AWaypointNPCSpawner* BossSpawner = SpawnerOf({Boss, Guard});
+  AWaypointNPCSpawner* GuardFirst = SpawnerOf({Guard, Boss});
+  AWaypointNPCSpawner* Empty = SpawnerOf({});
+  ASSERT_TRUE(Guard && BossSpawner && GuardFirst && Empty);
+  const struct {
+    std::vector<UObject*> Targets;
+    AGloamPawn_RVK* Resolved;
+  } Cases[] = {
+      {{Boss}, Boss},      {{BossSpawner}, Boss}, {{GuardFirst}, nullptr}, {{Empty}, nullptr},
+      {{Guard, Boss}, nullptr}, {{}, nullptr},
+  };
+  for (const auto& Case : Cases) {
+    TArray<UObject*> Targets;
+    for (UObject* Target : Case.Targets) Targets.AddItem(Target);
+    EXPECT_EQ(ResolveRVKTarget(Targets), Case.Resolved) << INT(&Case - Cases);
+  }
+}
+
+TEST_F(GloamSeqActRVKTest, ForcingAPhaseTakesInputOneOverInputZero) {
+  const struct {
+    std::vector<INT> Inputs;
+    BYTE Phase;
+  } Cases[] = {{{0}, 1}, {{1}, 2}, {{0, 1}, 2}, {{1, 0}, 2}};
+  for (const auto& Case : Cases) {
+    Boss->mPhase = 0;
+    Boss->mForcedPhase = AGloamPawn_RVK::PHASE_None;
+    auto* Force = Add<UGloamSeqAct_RVK_ForcePhaseChange>();
+    Link(Force, TEXT("Target"), {SpawnerOf({Boss})});
+    Force->Initialize();
+    for (INT Input : Case.Inputs) ASSERT_TRUE(Force->ActivateInput(nullptr, Input));
+    Step();
+    EXPECT_FALSE(Force->bActive);
+    EXPECT_EQ(Force->mRVK, Boss);
+    EXPECT_EQ(Boss->mForcedPhase, Case.Phase) << INT(&Case - Cases);
+    EXPECT_EQ(Boss->mPhase, Case.Phase) << INT(&Case - Cases);
+  }
+}
+
+TEST_F(GloamSeqActRVKTest, AdaptingToATrickTellsTheBossUnlessTheTrickIsNone) {
+  auto* Adapt = Add<UGloamSeqAct_RVK_AdaptToTrick>();
+  Adapt->mTrick = 2;
+  Link(Adapt, TEXT("Target"), {Boss});
+  StartAt(Adapt);
+  Step();
+  EXPECT_EQ(Boss->mAdaptedTricks, 1u << 2);
+  auto* None = Add<UGloamSeqAct_RVK_AdaptToTrick>();
+  Link(None, TEXT("Target"), {Boss});
+  StartAt(None);
+  Step();
+  EXPECT_FALSE(None->bActive);
+  EXPECT_EQ(Boss->mAdaptedTricks, 1u << 2) << "trick 9 is none";
+}
+
+TEST_F(GloamSeqActRVKTest, TheExplosiveArrowStartsTheBossesArrowBehaviourAtTheTargetOnlyWithBoth) {
+  auto* Controller = Cast<AGloamAIController>(Boss->Controller);
+  ASSERT_NE(Controller, nullptr);
+  auto* Behaviors = ConstructObject<UGloamAIBehaviorManager>(Boss);
+  Behaviors->Init(Controller);
+  Controller->mBehaviorManager = Behaviors;
+  AActor* Mark = Level->Spawn<AGloamDog>(FVector(800.f, 0.f, 0.f));
+  ASSERT_NE(Mark, nullptr);
+
+  auto* NoTarget = StartOn<UGloamSeqAct_RVK_FireExplosiveArrow>(Boss);
+  EXPECT_EQ(NoTarget->mBehavior, nullptr);
+  auto* NoBoss = Add<UGloamSeqAct_RVK_FireExplosiveArrow>();
+  Link(NoBoss, TEXT("Arrow Target"), {Mark});
+  Link(NoBoss, TEXT("Target"), {SpawnNPC()});
+  StartAt(NoBoss);
+  Step();
+  EXPECT_EQ(NoBoss->mBehavior, nullptr);
+  EXPECT_EQ(Behaviors->mPendingBehaviors.Num() + Behaviors->mStartedBehaviors.Num(), 0);
+
+  auto* Fire = Add<UGloamSeqAct_RVK_FireExplosiveArrow>();
+  Link(Fire, TEXT("Arrow Target"), {Mark});
+  Link(Fire, TEXT("Target"), {Boss});
+  StartAt(Fire);
+  Step();
+  EXPECT_FALSE(Fire->bActive);
+  ASSERT_NE(Fire->mBehavior, nullptr);
+  EXPECT_EQ(Fire->mBehavior->mTarget, Mark);
+  EXPECT_EQ(Fire->mBehavior->mController, Controller);
+  EXPECT_TRUE(Behaviors->mPendingBehaviors.ContainsItem(Fire->mBehavior) || Behaviors->mStartedBehaviors.ContainsItem(Fire->mBehavior));
+}
+
+TEST_F(GloamSeqActRVKTest, TheBossActionsMapChecksAskForTheirTargets) {
+  auto* Fire = Add<UGloamSeqAct_RVK_FireExplosiveArrow>();
+  const std::vector<FCheck> Bare = CheckErrors(Fire);
+  EXPECT_EQ(Messages(Bare), std::vector<std::string>({"RVK Fire Explosive Arrow needs a valid target actor!",
+                                                      "RVK Fire Explosive Arrow needs a valid RVK actor or spawner!"}));
+  for (const FCheck& Check : Bare) {
+    EXPECT_EQ(Check.Category, "RVKKismetValidation");
+    EXPECT_EQ(Check.Severity, EMapCheckSeverity(4));
+  }
+  Link(Fire, TEXT("Target"), {Boss});
+  EXPECT_EQ(Messages(CheckErrors(Fire)), std::vector<std::string>({"RVK Fire Explosive Arrow needs a valid target actor!"}));
+  Link(Fire, TEXT("Arrow Target"), {Boss});
+  EXPECT_TRUE(CheckErrors(Fire).empty());
+
+  auto* Force = Add<UGloamSeqAct_RVK_ForcePhaseChange>();
+  EXPECT_EQ(Messages(CheckErrors(Force)), std::vector<std::string>({"RVK Force Phase Change needs a valid target actor!"}));
+  Link(Force, TEXT("Target"), {Boss});
+  EXPECT_TRUE(CheckErrors(Force).empty());
 }
 
 // == Cinematic props ================================================================================
