@@ -1842,6 +1842,9 @@ public:
   TArray<FGloamNPCSocketAttachment> mSocketAttachments;
   // One attached prop actor it can drop.
   AActor* mAttachedPropActor = nullptr;
+  // Set by content: the bones level scripts hang cinematic props on (a table, and two special ones).
+  TArray<FName> mPropBoneNames;
+  FName mPropSpecialBones[2];
   // The slot's item goes to its hand socket.
   virtual void HoldProp(INT _Slot);
   // In hand from now on, attached at the socket when it has an item and a component.

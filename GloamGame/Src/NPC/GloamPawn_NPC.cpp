@@ -279,6 +279,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mPropMaterials, CPF_Transient);
   PROPERTY(mSocketAttachments, CPF_Transient);
   PROPERTY(mAttachedPropActor, CPF_Transient);
+  PROPERTY(mPropBoneNames, CPF_Edit);
+  PROPERTY(mPropSpecialBones, CPF_Edit);
   IMPLEMENTS(IGloamSmartObjectInterface);
   NATIVE(IsTakedownTypeEnabled);
   NATIVE(IsTakedownConfigValid);
