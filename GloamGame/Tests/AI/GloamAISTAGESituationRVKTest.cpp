@@ -267,6 +267,8 @@ TEST_F(GloamAISTAGESituationRVKTest, TheAttackDrawFollowsThePhasesDifficultyEntr
   UGloamAISTAGESituationRVK* Fight = RunningFight({Boss});
   ASSERT_NE(Fight, nullptr);
   const DWORD Draw = AGloamPawn_NPC::FIGHTFLAG_AttackDraw;
+  // Whatever the boss's content gives his class.
+  Boss->mFightSettings = nullptr;
   Fight->Update(0.1f);
   EXPECT_FALSE(Boss->mFightFlags & Draw) << "no fight settings: no chance";
 

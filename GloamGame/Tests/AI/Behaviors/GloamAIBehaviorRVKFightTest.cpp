@@ -6,6 +6,7 @@
 #include "GloamAIController.h"
 #include "GloamAIPuppetController.h"
 #include "GloamAIRVKLightSource.h"
+#include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
@@ -48,9 +49,13 @@ class UTestBossFight : public UGloamAIBehaviorRVKFight {
 
 public:
   TArray<INT> mEntered;
+  // The bark the phase change asked for.
+  UGloamAIBarkRequest* mPhaseBark = nullptr;
   UBOOL UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) override {
     if (_Kind == GloamFSMCall_Enter) mEntered.AddItem(_State);
-    return UGloamAIBehaviorRVKFight::UpdateFSM(_Kind, _State, _DeltaTime);
+    const UBOOL bHandled = UGloamAIBehaviorRVKFight::UpdateFSM(_Kind, _State, _DeltaTime);
+    if (_Kind == GloamFSMCall_Enter && _State == RVKFIGHT_PhaseChange) mPhaseBark = Cast<UGloamAIBarkRequest>(mBarkRequest);
+    return bHandled;
   }
 };
 IMPLEMENT_CLASS(UTestBossFight) {}
@@ -239,6 +244,12 @@ TEST_F(GloamAIBehaviorRVKFightTest, APhaseChangeComesBeforeEvenAnExplosiveArrowA
   ASSERT_NE(Find(States, UFight::RVKFIGHT_PhaseChange), INDEX_NONE);
   EXPECT_EQ(Find(States, UFight::RVKFIGHT_RangedAttack), INDEX_NONE) << "the phase change first";
   EXPECT_EQ(Find(States, UFight::RVKFIGHT_LightFirst), INDEX_NONE);
+  // Its bark: kind 22, 7 past the first phase, scripted priority and timing.
+  ASSERT_NE(Fight->mPhaseBark, nullptr);
+  EXPECT_EQ(Fight->mPhaseBark->Params.FeedbackType, 22);
+  EXPECT_EQ(Fight->mPhaseBark->Params.Type22Value, 7);
+  EXPECT_EQ(Fight->mPhaseBark->Params.PriorityType, 3);
+  EXPECT_EQ(Fight->mPhaseBark->Params.TimingType, 1);
   Boss->mSelectedAttack = Boss->mCurrentAttack = Shot;
   States = Run(Fight, 3);
   EXPECT_EQ(Boss->mAcknowledgedPhase, AGloamPawn_RVK::PHASE_Second) << "marked once its animation is over";
