@@ -39,6 +39,7 @@
 #include "GloamAIReactionRuleSet.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
+#include "GloamAIRVKLightSource.h"
 #include "GloamKitDefinition.h"
 #include "GloamNPCData.h"
 #include "Data/GSOPropertyMetadata.h"
@@ -305,6 +306,10 @@
 #include "GloamSeqAct_ProximityTrigger.h"
 #include "GloamSeqAct_SendStimulus.h"
 #include "GloamSeqAct_ChangeNPCLiteState.h"
+#include "GloamSeqAct_NPC_AttachCinematicPropToBone.h"
+#include "GloamSeqAct_RVK.h"
+#include "GloamSeqAct_SpawnerActions.h"
+#include "GloamSeqEvt_NPCEvents.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
@@ -555,6 +560,18 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SendStimulus>();
     P.Class<UGloamSeqAct_NPCDebug_PlayBark>();
     P.Class<UGloamSeqAct_ProximityTrigger>();
+    // Level-script actions and events of spawners, props, critters and the boss fight.
+    P.Class<UGloamSeqAct_DespawnNPC>();
+    P.Class<UGloamSeqAct_SpawnWaypointNpc>();
+    P.Class<UGloamSeqAct_NPC_AttachCinematicPropToBone>();
+    P.Class<UGloamSeqAct_RVK_AdaptToTrick>();
+    P.Class<UGloamSeqAct_RVK_FireExplosiveArrow>();
+    P.Class<UGloamSeqAct_RVK_ForcePhaseChange>();
+    P.Class<UGloamSeqEvt_RVK_AdaptedToTrick>();
+    P.Class<UGloamSeqEvt_RVK_PhaseChanged>();
+    P.Class<UGloamSeqEvt_CritterDead>();
+    P.Class<UGloamSeqEvt_NPCLite>();
+    P.Class<UGloamSeqEvt_SecurityCameraStateChanged>();
     P.Struct<FVerozadaParameters>();
     P.Struct<FGloamVerozadaSTAGEReaction>();
     P.Struct<FPickpocketStep>();
@@ -935,6 +952,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCAnimationDefinitionBase>();
     P.Class<UGloamNPCSkinningDefinition>();
     P.Class<UGloamNPCAnimationDefinition>();
+    P.Struct<FGloamNPCAnimationGroup>();
     P.Class<UGloamNPCAnimationDefinitionLite>();
     // What NPC spawning gives the pawn.
     P.Class<UActionLookAtSettingsBase>();
@@ -1468,6 +1486,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamRVKDifficultyEntry>();
     P.Struct<FGloamRVKPhaseSettings>();
     P.Class<UGloamAIRVKFightSettings>();
+    P.Class<AGloamAIRVKLightSource>();
     P.Class<AGloamPawn_RVK>();
     // What the NPC's state queries read.
     P.Class<UGloamAIFillInEntry>();
@@ -1490,6 +1509,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAISTAGEEventManager>();
     P.Class<AGloamCritterBase>();
     P.Class<AGloamDog>();
+    P.Class<AGloamSecurityCamera>();
     P.Class<UGloamSoundPropagation>();
     P.Class<UGloamSeqEvt_ActionHandled>();
     P.Struct<FGloamNPCDefinitionPackage>();

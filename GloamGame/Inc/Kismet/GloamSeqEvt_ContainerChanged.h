@@ -11,7 +11,8 @@ class UGloamSeqEvt_ContainerChanged : public USequenceEvent {
 
 public:
   UGloamSeqEvt_ContainerChanged();
-  // Fires output (change - 1) with the instigator as originator and instigator.
+  // Fires output (change - 1) with the instigator as originator and instigator; nothing for a
+  // change without an output.
   virtual void TriggerContainerChanged(AActor* _Instigator, INT _Change);
 };
 

@@ -17,6 +17,10 @@ public:
   // Its id among the critters, and its flag word (4: the AI's searches ignore what it does).
   INT mCritterID = -1;
   DWORD mCritterFlags = 0;
+  // The state of its state machine (1 calm, 2 nervous, 3 alarmed, 4 dead, 5 removed; 0 before it
+  // starts). Level-script events read it.
+  BYTE mCritterState = 0;
+  BYTE GetCritterState() const { return mCritterState; }
 
   // What it hears: the strength of a stimulus of the type at the fraction of its reach (0 while
   // critters have no curves), and the stimulus itself (no critter reacts to one yet).
@@ -28,4 +32,10 @@ public:
 // dogs; it behaves as any critter. The AI manager keeps the registered ones for the NPCs' senses.
 class AGloamDog : public AGloamCritterBase {
   DECLARE_CLASS(AGloamDog, AGloamCritterBase, CLASS_Config, GloamGame)
+};
+
+// A wall-mounted camera that watches for the hero as a critter does; level scripts hear of its
+// state changes.
+class AGloamSecurityCamera : public AGloamCritterBase {
+  DECLARE_CLASS(AGloamSecurityCamera, AGloamCritterBase, CLASS_Config, GloamGame)
 };

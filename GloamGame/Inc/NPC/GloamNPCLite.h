@@ -6,6 +6,7 @@
 #include "UnActor.h"
 
 class UBroadcastPublisher;
+class AWaypointNPCSpawnerBase;
 class UGloamAIEventStimulus;
 
 class AGloamNPCLite : public AActor, public IGloamAIInitializedActorInterface {
@@ -26,6 +27,8 @@ public:
   INT mState = 0;
   // Where its game statistics go (made with it); active while someone listens.
   UBroadcastPublisher* mStatePublisher = nullptr;
+  // Set by the spawner that records it (AddSpawnedNPCLite).
+  AWaypointNPCSpawnerBase* mSpawner = nullptr;
 
   void PostInitProperties() override;
   // Into the state, unless it is dead.

@@ -162,19 +162,41 @@ public:
 // What every animation definition is; resolved by name beside the skinning definition.
 class UGloamNPCAnimationDefinitionBase : public UObject {
   DECLARE_ABSTRACT_CLASS(UGloamNPCAnimationDefinitionBase, UObject, 0, GloamGame)
+
+public:
+  // What the definition is known by among its kind.
+  FName mAnimationKey;
+  // The animation sets its NPCs are dressed with.
+  TArray<UAnimSet*> mAnimSets;
+  // The animations of the NPC's animation table, by entry (null: none); the NPC plays copies.
+  TArray<UGloamCustomAction*> mAnimationTable;
 };
 
 // The NPC's animation data, handed with the skinning definition to the skinning builder.
 class UGloamNPCAnimationDefinition : public UGloamNPCAnimationDefinitionBase {
   DECLARE_CLASS(UGloamNPCAnimationDefinition, UGloamNPCAnimationDefinitionBase, 0, GloamGame)
-
-public:
-  // The animations of the NPC's animation table, by entry (null: none); the NPC plays copies.
-  TArray<UGloamCustomAction*> mAnimationTable;
 };
+
+// A named group of a light-weight NPC's animations: how it enters, loops, leaves, varies and
+// reacts.
+struct FGloamNPCAnimationGroup {
+  FName mKey;
+  TArray<FName> mIntroAnims;
+  TArray<FName> mLoopAnims;
+  TArray<FName> mOutroAnims;
+  TArray<FName> mVariationAnims;
+  TArray<FName> mReactionAnims;
+};
+DECLARE_STRUCT(FGloamNPCAnimationGroup)
 
 // Set by the light-weight NPC reference waypoint (found by name beside the light NPC's skinning):
 // the light-weight NPC's animation definition.
 class UGloamNPCAnimationDefinitionLite : public UGloamNPCAnimationDefinitionBase {
   DECLARE_CLASS(UGloamNPCAnimationDefinitionLite, UGloamNPCAnimationDefinitionBase, 0, GloamGame)
+
+public:
+  TArray<FGloamNPCAnimationGroup> mAnimationGroups;
+
+  // After the engine's entries, the name of every sequence of its animation sets, set by set.
+  void GetPropertyValueChoices(const UProperty* _Property, TArray<FString>& _OutChoices) override;
 };

@@ -1842,6 +1842,9 @@ public:
   TArray<FGloamNPCSocketAttachment> mSocketAttachments;
   // One attached prop actor it can drop.
   AActor* mAttachedPropActor = nullptr;
+  // Set by content: the bones level scripts hang cinematic props on (a table, and two special ones).
+  TArray<FName> mPropBoneNames;
+  FName mPropSpecialBones[2];
   // The slot's item goes to its hand socket.
   virtual void HoldProp(INT _Slot);
   // In hand from now on, attached at the socket when it has an item and a component.
@@ -2275,14 +2278,28 @@ struct FGloamRVKPhaseSettings {
 };
 DECLARE_STRUCT(FGloamRVKPhaseSettings)
 
+// The boss's per-phase settings: phase 0, then every later phase.
 class UGloamAIRVKFightSettings : public UObject {
-  DECLARE_CLASS(UGloamAIRVKFightSettings, UObject, 0, GloamGame)
+  DECLARE_CLASS(UGloamAIRVKFightSettings, UObject, CLASS_Config, GloamGame)
 
 public:
+  enum { NumPhaseSettings = 2 };
   FLOAT mLightOutTime = 0.f;
-  // Two entries: phase 0, then every later phase.
-  TArray<FGloamRVKPhaseSettings> mPhaseSettings;
+  FGloamRVKPhaseSettings mPhaseSettings[NumPhaseSettings];
+  // What makes his close blows go astray, as the accuracy factor does his shots.
+  FLOAT mCloseCombatSpreadFactor = 0.f;
+  // The animation set he loads once he has adapted to trick 4 (none: nothing loaded).
+  FString mExtraAnimSetName;
+  // What the light he carries is made from when he enters play without one.
+  class AGloamAIRVKLightSource* mLightSourceTemplate = nullptr;
+
+  // The record of the phase: every phase past 1 reads 1, and one below 0 reads 0.
+  const FGloamRVKPhaseSettings& GetPhaseSettings(INT _Phase) const;
+  // The phase's entry for the difficulty level; none past the entries.
+  const FGloamRVKDifficultyEntry* GetDifficultyEntry(INT _Phase, INT _Difficulty) const;
 };
+
+class AGloamAIRVKLightSource;
 
 // The boss: while he lives the AI's activity map lays no searches.
 class AGloamPawn_RVK : public AGloamPawn_NPC {
@@ -2290,20 +2307,57 @@ class AGloamPawn_RVK : public AGloamPawn_NPC {
 
 public:
   // Boss flags; with bit 4 set an escalating stimulus only makes him react. Bit 1 says his senses
-  // caught the hero since the boss fight last looked (the fight clears it).
-  enum : BYTE { BOSSFLAG_HeroSensed = 1u << 1, BOSSFLAG_NoEscalation = 1u << 4 };
+  // caught the hero since the boss fight last looked (the fight clears it). Bit 2 asks his fight
+  // for an explosive arrow.
+  enum : BYTE {
+    BOSSFLAG_HeroSensed = 1u << 1,
+    BOSSFLAG_FireExplosiveArrow = 1u << 2,
+    BOSSFLAG_NoEscalation = 1u << 4,
+  };
+  // The tricks he adapts to; trick 4 brings an extra animation set.
+  enum : INT { TRICK_ExtraAnimSet = 4, NumTricks = 32 };
+  enum : BYTE { PHASE_First = 0, PHASE_Second = 1, PHASE_Last = 2, PHASE_None = 3 };
+  // Lit shots a lighting gives him.
+  static constexpr INT LitShotsPerLighting = 3;
+
   BYTE mBossFlags = 0;
   // What his explosive arrows aim at: moved to the place he clears.
   AActor* mArrowTarget = nullptr;
   UGloamAIRVKFightSettings* mFightSettings = nullptr;
-  // The highest fight phase reached; it never goes down.
-  BYTE mPhase = 0;
-  // 3: none requested.
-  BYTE mForcedPhase = 3;
+  // The highest fight phase reached; it never goes down but by a forced change.
+  BYTE mPhase = PHASE_First;
+  // The last forced phase; 3: none forced.
+  BYTE mForcedPhase = PHASE_None;
+  // The phase his fight has marked with its phase-change animation.
+  BYTE mAcknowledgedPhase = PHASE_First;
+  // The light he carries, and a second one that lights his way when it is on.
+  AGloamAIRVKLightSource* mLightSource = nullptr;
+  AGloamAIRVKLightSource* mSecondLightSource = nullptr;
+  // Shots left that fly from a lit light.
+  INT mLitShots = 0;
+  // Counts down to his next explosive arrow; each one fired sets it back to the reset value.
+  FLOAT mExplosiveArrowCounter = 0.f;
+  FLOAT mExplosiveArrowCounterReset = 0.f;
+  // One bit per trick he has adapted to.
+  DWORD mAdaptedTricks = 0;
+
+  AGloamPawn_RVK();
 
   // The fight settings' entry of the phase (0: entry 0, later: entry 1) for the current difficulty
   // index; none without settings or such an entry.
   const FGloamRVKDifficultyEntry* GetBossDifficultySettings() const;
+
+  // The phase his health gives (1 below phase 1's threshold, 2 without health, else 0); the phase
+  // only rises. TRUE when it changed.
+  UBOOL UpdatePhase();
+  // Sets the trick's bit; TRUE when it was clear (trick 4 then loads the extra animation set).
+  UBOOL AdaptToTrick(INT _Trick);
+  // Phase 3 asks for nothing; any other is stored and becomes his phase.
+  void ForcePhaseChange(BYTE _Phase);
+  // His light is on.
+  UBOOL IsLightOn() const;
+  // One lit shot spent (none below 0).
+  void TakeLitShot() { mLitShots = Max(mLitShots - 1, 0); }
 
   // Set by the ranged fight
   // While his fight behaviour runs.
@@ -2311,6 +2365,11 @@ public:
 
   // The boss is never taken down with the simple takedown.
   UBOOL ShouldUseSimpleTakedown() override { return FALSE; }
+  // He takes his light from his settings' template.
+  void PostBeginPlay() override;
+  // His light goes when he does.
+  void PostScriptDestroyed() override;
+  void TickSpecial(FLOAT _DeltaSeconds) override;
 };
 
 

@@ -367,6 +367,7 @@ INT AWaypointNPCSpawnerBase::RemoveSpawnedNPC(AGloamPawn_NPC* _Pawn) {
 
 void AWaypointNPCSpawnerLite::AddSpawnedNPCLite(AGloamNPCLite* _NPCLite) {
   mSpawnedNPCLites.AddItem(_NPCLite);
+  if (_NPCLite) _NPCLite->mSpawner = this;
   CallInitListeners();
 }
 

@@ -19,6 +19,8 @@ UGloamSeqEvt_ContainerChanged::UGloamSeqEvt_ContainerChanged() {
 }
 
 void UGloamSeqEvt_ContainerChanged::TriggerContainerChanged(AActor* _Instigator, INT _Change) {
+  // A change without an output fires nothing (the values start at 1).
+  if (!OutputLinks.IsValidIndex(_Change - 1)) return;
   TArray<INT> Indices;
   Indices.AddItem(_Change - 1);
   CheckActivate(_Instigator, _Instigator, FALSE, &Indices);

@@ -7,8 +7,19 @@
 IMPLEMENT_CLASS(UGloamSeqEvt_NpcDead) { PROPERTY_BOOL(mbOverrideActive, CPF_Transient); }
 
 UGloamSeqEvt_NpcDead::UGloamSeqEvt_NpcDead() {
+  OutputLinks.Empty();
+  AddOutputLink(TEXT("Dead"));
+  AddOutputLink(TEXT("Override Active"));
   // A spawner's event hears each of its NPCs die.
   MaxTriggerCount = 0;
+}
+
+void UGloamSeqEvt_NpcDead::TriggerNpcDead(AActor* _Originator, AActor* _Instigator, UBOOL _bExtra) {
+  mbOverrideActive = _bExtra != 0;
+  TArray<INT> Indices;
+  Indices.AddItem(0);
+  if (_bExtra) Indices.AddItem(1);
+  CheckActivate(_Originator, _Instigator, FALSE, &Indices);
 }
 
 void UGloamSeqEvt_NpcDead::NotifyDead(AGloamPawn_NPC* _Npc, UBOOL _bOverrideActive) {
@@ -17,9 +28,7 @@ void UGloamSeqEvt_NpcDead::NotifyDead(AGloamPawn_NPC* _Npc, UBOOL _bOverrideActi
     TArray<USequenceEvent*> Events;
     USequenceEvent::FindActorEvents(Holder, StaticClass(), Events);
     for (USequenceEvent* Event : Events) {
-      auto* Dead = static_cast<UGloamSeqEvt_NpcDead*>(Event);
-      Dead->mbOverrideActive = _bOverrideActive != 0;
-      Dead->CheckActivate(Holder, _Npc);
+      static_cast<UGloamSeqEvt_NpcDead*>(Event)->TriggerNpcDead(Holder, _Npc, _bOverrideActive);
     }
   }
 }

@@ -9,6 +9,9 @@ IMPLEMENT_CLASS(AGloamCritterBase) {
   PROPERTY(mSensorConfig, CPF_Edit);
   PROPERTY(mCritterID, CPF_Edit);
   PROPERTY_INT(mCritterFlags, CPF_Edit);
+  PROPERTY(mCritterState, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(AGloamDog) { CONFIG(Engine); }
+
+IMPLEMENT_CLASS(AGloamSecurityCamera) { CONFIG(Engine); }

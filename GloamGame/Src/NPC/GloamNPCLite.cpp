@@ -3,8 +3,10 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamSeqEvt_NPCEvents.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
+#include "WaypointNPCSpawner.h"
 
 IMPLEMENT_CLASS(AGloamNPCLite) {
   IMPLEMENTS(IGloamAIInitializedActorInterface);
@@ -12,6 +14,7 @@ IMPLEMENT_CLASS(AGloamNPCLite) {
   PROPERTY_INT(mStateFlags, CPF_Transient);
   PROPERTY(mState, CPF_Transient);
   PROPERTY(mStatePublisher, CPF_Transient);
+  PROPERTY(mSpawner, CPF_Transient);
   PROPERTY(mHearingRange, CPF_Edit);
   PROPERTY(mPendingStimuli, CPF_Transient);
   PROPERTY_BOOL(mbCueRequestRunning, CPF_Transient);
@@ -48,6 +51,7 @@ void AGloamNPCLite::ChangeState(INT _State) {
   if (mStateFlags & NPCLITEFLAG_Dead) return;
   if (_State == NPCLITESTATE_Killed) mStateFlags |= NPCLITEFLAG_Killed;
   mState = _State;
+  NotifyNPCLiteStateChanged(this, _State);
 }
 
 void AGloamNPCLite::RegisterInitListener(const TScriptInterface<IGloamNPCInitializationListenerInterface>& _Listener) {

@@ -7,6 +7,7 @@
 #include "UnArchive.h"
 #include "UnPackage.h"
 #include "ZudidStack.h"
+#include "UnAnimSequence.h"
 #include "UnAnimTree.h"
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
@@ -113,7 +114,11 @@ void GetEffectMaterialVariants(const TArray<UMaterialInterface*>& _Materials, TA
   }
 }
 
-IMPLEMENT_CLASS(UGloamNPCAnimationDefinitionBase) {}
+IMPLEMENT_CLASS(UGloamNPCAnimationDefinitionBase) {
+  PROPERTY(mAnimationKey, CPF_Edit);
+  PROPERTY(mAnimSets, CPF_Edit);
+  PROPERTY(mAnimationTable, CPF_Edit);
+}
 
 IMPLEMENT_CLASS(UGloamNPCSkinningDefinition) {
   PROPERTY(mCarryFlags, CPF_Edit);
@@ -130,6 +135,25 @@ IMPLEMENT_CLASS(UGloamNPCSkinningDefinition) {
   PROPERTY(mLastRandomVariant, CPF_Transient);
 }
 
-IMPLEMENT_CLASS(UGloamNPCAnimationDefinition) { PROPERTY(mAnimationTable, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamNPCAnimationDefinition) {}
 
-IMPLEMENT_CLASS(UGloamNPCAnimationDefinitionLite) {}
+IMPLEMENT_STRUCT(FGloamNPCAnimationGroup, GloamGame) {
+  PROPERTY(mKey, CPF_Edit);
+  PROPERTY(mIntroAnims, CPF_Edit);
+  PROPERTY(mLoopAnims, CPF_Edit);
+  PROPERTY(mOutroAnims, CPF_Edit);
+  PROPERTY(mVariationAnims, CPF_Edit);
+  PROPERTY(mReactionAnims, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamNPCAnimationDefinitionLite) { PROPERTY(mAnimationGroups, CPF_Edit); }
+
+void UGloamNPCAnimationDefinitionLite::GetPropertyValueChoices(const UProperty* _Property, TArray<FString>& _OutChoices) {
+  Super::GetPropertyValueChoices(_Property, _OutChoices);
+  for (const UAnimSet* Set : mAnimSets) {
+    if (!Set) continue;
+    for (const UAnimSequence* Sequence : Set->Sequences) {
+      if (Sequence) _OutChoices.AddItem(Sequence->SequenceName.ToString());
+    }
+  }
+}

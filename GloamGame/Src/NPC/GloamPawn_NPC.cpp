@@ -279,6 +279,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mPropMaterials, CPF_Transient);
   PROPERTY(mSocketAttachments, CPF_Transient);
   PROPERTY(mAttachedPropActor, CPF_Transient);
+  PROPERTY(mPropBoneNames, CPF_Edit);
+  PROPERTY(mPropSpecialBones, CPF_Edit);
   IMPLEMENTS(IGloamSmartObjectInterface);
   NATIVE(IsTakedownTypeEnabled);
   NATIVE(IsTakedownConfigValid);
@@ -340,13 +342,6 @@ FLOAT AGloamPawn_NPC::GetNoiseLoudness(BYTE /*_Kind*/, FLOAT _DistanceMetres) co
 FVector AGloamPawn_NPC::GetMeshTranslationOffset() const { return Mesh ? Mesh->Translation : FVector(); }
 
 IMPLEMENT_CLASS(AGloamPawn_Freak) {}
-IMPLEMENT_CLASS(AGloamPawn_RVK) {
-  PROPERTY(mBossFlags);
-  PROPERTY(mArrowTarget);
-  PROPERTY(mFightSettings);
-  PROPERTY(mPhase);
-  PROPERTY(mForcedPhase);
-}
 
 void AGloamPawn_Freak::NoticeHeroPresence(FLOAT _DistanceMetres, FLOAT /*_Value*/, AActor* /*_Hero*/) {
   mLastPresenceDistanceMetres = _DistanceMetres;

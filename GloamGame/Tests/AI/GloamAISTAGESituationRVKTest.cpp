@@ -267,15 +267,17 @@ TEST_F(GloamAISTAGESituationRVKTest, TheAttackDrawFollowsThePhasesDifficultyEntr
   UGloamAISTAGESituationRVK* Fight = RunningFight({Boss});
   ASSERT_NE(Fight, nullptr);
   const DWORD Draw = AGloamPawn_NPC::FIGHTFLAG_AttackDraw;
+  // Whatever the boss's content gives his class.
+  Boss->mFightSettings = nullptr;
   Fight->Update(0.1f);
   EXPECT_FALSE(Boss->mFightFlags & Draw) << "no fight settings: no chance";
 
   // Phase 0 reads the first entry (always), later phases the second (never), at every difficulty.
   Boss->mFightSettings = ConstructObject<UGloamAIRVKFightSettings>(Boss);
-  for (const FLOAT Chance : {2.f, -1.f}) {
-    FGloamRVKPhaseSettings Phase;
-    for (INT Difficulty = 0; Difficulty < 8; ++Difficulty) Phase.mDifficultyEntries.AddItem(FGloamRVKDifficultyEntry{Chance});
-    Boss->mFightSettings->mPhaseSettings.AddItem(Phase);
+  const FLOAT Chances[] = {2.f, -1.f};
+  for (INT Index = 0; Index < 2; ++Index) {
+    FGloamRVKPhaseSettings& Phase = Boss->mFightSettings->mPhaseSettings[Index];
+    for (INT Difficulty = 0; Difficulty < 8; ++Difficulty) Phase.mDifficultyEntries.AddItem(FGloamRVKDifficultyEntry{Chances[Index]});
   }
   for (INT Frame = 0; Frame < 3; ++Frame) {
     Boss->mFightFlags &= ~Draw;

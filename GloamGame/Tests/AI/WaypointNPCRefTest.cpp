@@ -12,6 +12,7 @@
 #include "UnContentRegistry.h"
 #include "UnCoreGlobals.h"
 #include "UnObjPackage.h"
+#include "UnPackage.h"
 #include "WaypointAttribute_SpawnPoint.h"
 
 // Counts the times it is marked modified.

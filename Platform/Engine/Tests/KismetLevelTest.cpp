@@ -2,6 +2,7 @@
 // with the level.
 #include "KismetTestClasses.h"
 
+#include "UnMapCheck.h"
 #include "UnObjPackage.h"
 #include "UnStreaming.h"
 #include "UnWorldInfo.h"
@@ -42,6 +43,17 @@ TEST_F(KismetLevelTest, OpsOfALevelsSequenceBeginPlayWithTheLevel) {
   EXPECT_EQ(Op->ActivateCount, 1);
   Level.Tick();
   EXPECT_EQ(Op->ActivateCount, 2);
+}
+
+TEST_F(KismetLevelTest, TheMapCheckOfAWorldAsksEveryObjectOfItsLevelsScriptsNestedOnesToo) {
+  Add<USeqAct_TestAdd>(TEXT("Top"));
+  USequence* Nested = Add<USequence>(TEXT("Nested"));
+  Add<USeqAct_TestAdd>(TEXT("Inner"), Nested);
+  KismetLog().clear();
+  CheckMapForErrors(Level.GetWorld());
+  EXPECT_EQ(KismetLog(), (std::vector<std::string>{"Top:CheckForErrors", "Inner:CheckForErrors"}));
+  EXPECT_FALSE(FMapCheck::IsActive()) << "only while it runs";
+  FMapCheck::Clear();
 }
 
 TEST_F(KismetLevelTest, AStreamedLevelsSequenceBeginsPlayWhenItJoinsAndCleansUpWhenItLeaves) {

@@ -2,6 +2,7 @@
 #include "KismetTestClasses.h"
 
 #include "UnClassBuilder.h"
+#include "UnMapCheck.h"
 
 std::vector<std::string>& KismetLog() {
   static std::vector<std::string> Log;
@@ -39,6 +40,9 @@ void USeqAct_TestAdd::DeActivated() {
 void USeqAct_TestAdd::OnReceivedImpulse(USequenceOp* /*ActivatorOp*/, INT InputIdx) { LastInput = InputIdx; }
 void USeqAct_TestAdd::Initialize() { LogStep(this, "Initialize"); }
 void USeqAct_TestAdd::CleanUp() { LogStep(this, "CleanUp"); }
+void USeqAct_TestAdd::CheckForErrors() {
+  LogStep(this, FMapCheck::IsActive() ? "CheckForErrors" : "CheckForErrors (no map check)");
+}
 
 IMPLEMENT_CLASS(USeqAct_TestWait) {
   PROPERTY(Duration);

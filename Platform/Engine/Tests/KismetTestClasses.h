@@ -32,6 +32,8 @@ public:
   void OnReceivedImpulse(USequenceOp* ActivatorOp, INT InputIdx) override;
   void Initialize() override;
   void CleanUp() override;
+  // Logged with whether a map check runs.
+  void CheckForErrors() override;
 };
 
 // Waits Duration seconds of DeltaTime, counting updates; writes Elapsed when done.

@@ -52,13 +52,13 @@ public:
   // The attack's animation released the projectile: spawn the arrow and launch it.
   SCRIPT_NATIVE(void, OnProjectileActivated, (AGloamPawn_NPC * _NPC))
 
-  // The attack sub-behaviour; none until the generic attack exists (the shot state then ends at
-  // once without shooting).
-  virtual UClass* GetAttackClass() const { return nullptr; }
+  // The attack sub-behaviour: the generic attack (none: the shot state ends at once).
+  virtual UClass* GetAttackClass() const;
 
   // Where the arrow leaves from before the attack's launch offset: the boss's neck.
   FVector GetLaunchPoint() const;
-  // The target's location led along its velocity for the flight from _From.
+  // The target's location led along its velocity for the flight from _From (unled for a template
+  // without speed).
   FVector GetLedAimPoint(const FVector& _From) const;
 
 protected:
@@ -70,4 +70,5 @@ protected:
   void RegisterProjectileListener();
   void UnregisterProjectileListener();
   void TurnToTarget();
+  void SetFightActive(UBOOL _bOn);
 };

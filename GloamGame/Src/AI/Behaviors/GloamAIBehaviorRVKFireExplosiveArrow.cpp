@@ -1,5 +1,8 @@
 #include "Behaviors/GloamAIBehaviorRVKFireExplosiveArrow.h"
 
+#include "Behaviors/GloamAIBehaviorGenericAttack.h"
+#include "Behaviors/GloamAIBehaviorRVKFight.h"
+
 #include "GloamAIController.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
@@ -27,9 +30,13 @@ FName BoneNeckName() {
   static const FName Name(TEXT("Bone-Neck"));
   return Name;
 }
-// Velocity directions shorter than this do not lead the shot.
-constexpr FLOAT LeadMinSpeed = 1e-4f;
 }  // namespace
+
+UClass* UGloamAIBehaviorRVKFireExplosiveArrow::GetAttackClass() const { return UGloamAIBehaviorGenericAttack::StaticClass(); }
+
+void UGloamAIBehaviorRVKFireExplosiveArrow::SetFightActive(UBOOL _bOn) {
+  if (auto* Boss = Cast<AGloamPawn_RVK>(GetPawn())) Boss->mbFightActive = _bOn ? 1 : 0;
+}
 
 UBOOL UGloamAIBehaviorRVKFireExplosiveArrow::Update(FLOAT _DeltaTime) {
   if (IsEnded()) ChangeState(ARROW_Finish, TRUE);
@@ -40,12 +47,14 @@ void UGloamAIBehaviorRVKFireExplosiveArrow::Start() {
   ChangeStateUnlessIn(ARROW_Choose);
   if (AGloamPawn_NPC* Pawn = GetPawn()) Pawn->ResetAttackRecords();
   RegisterProjectileListener();
+  SetFightActive(TRUE);
   UGloamAIBehaviorFSM::Start();
 }
 
 void UGloamAIBehaviorRVKFireExplosiveArrow::Complete(INT _Result) {
   if (!IsEnded()) {
-    if (mAttack) mAttack->Complete(0);
+    SetFightActive(FALSE);
+    if (mAttack && !mAttack->IsEnded()) mAttack->Complete(0);
     UnregisterProjectileListener();
     // An attack still winding down keeps the behaviour alive until the manager has ended it.
     if (HasRunningSubBehavior()) MarkEnded();
@@ -86,11 +95,18 @@ void UGloamAIBehaviorRVKFireExplosiveArrow::EnterChoose() {
     return;
   }
   mPendingAttack = Pawn->FindAttackRecord(GetLaunchPoint(), ArrowAttackFilter);
+  Pawn->mSelectedAttack = mPendingAttack;
   ChangeState(mPendingAttack ? ARROW_Shoot : ARROW_Finish, TRUE);
 }
 
 void UGloamAIBehaviorRVKFireExplosiveArrow::EnterShoot() {
-  if (!mTarget || !mPendingAttack) {
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (!mTarget || !Pawn) {
+    ChangeState(ARROW_Finish, TRUE);
+    return;
+  }
+  ReleaseBehaviorHandle(Pawn->mEngagementHandle, 1);
+  if (!mPendingAttack) {
     ChangeState(ARROW_Finish, TRUE);
     return;
   }
@@ -98,6 +114,11 @@ void UGloamAIBehaviorRVKFireExplosiveArrow::EnterShoot() {
   UClass* AttackClass = GetAttackClass();
   UGloamAIBehavior* Attack = AttackClass ? MakePooledBehavior(AttackClass) : nullptr;
   if (!Attack) return;
+  // The attack strikes at the arrow's target and leaves the turn to this behaviour.
+  if (auto* Generic = Cast<UGloamAIBehaviorGenericAttack>(Attack)) {
+    Generic->mAttackFlags &= ~UGloamAIBehaviorGenericAttack::ATTACKFLAG_FocusHandling;
+    Generic->mExplicitTarget = mTarget;
+  }
   mAttack = Attack;
   if (!StartSubBehavior(Attack)) mAttack = nullptr;
 }
@@ -112,12 +133,19 @@ void UGloamAIBehaviorRVKFireExplosiveArrow::UpdateShoot() {
 
 void UGloamAIBehaviorRVKFireExplosiveArrow::ExitShoot() {
   mPendingAttack = nullptr;
+  AGloamPawn_NPC* Pawn = GetPawn();
+  if (!Pawn) return;
+  Pawn->mAttackReadiness = 0.f;
+  Pawn->mEngagementTimer = 0.f;
+  if (Pawn->mSelectedAttack && Pawn->mSelectedAttack->IsRangedType()) Pawn->mSelectedAttack = nullptr;
+  if (Pawn->mCurrentAttack && Pawn->mCurrentAttack->IsRangedType()) Pawn->mCurrentAttack = nullptr;
   // The turn belongs to the shot.
-  if (AGloamPawn_NPC* Pawn = GetPawn()) Pawn->ClearFocus(NPCFOCUS_Body, GetFName());
+  Pawn->ClearFocus(NPCFOCUS_Body, GetFName());
 }
 
 void UGloamAIBehaviorRVKFireExplosiveArrow::EnterFinish() {
   OnCompleted(0);
+  SetFightActive(FALSE);
   UnregisterProjectileListener();
 }
 
@@ -131,25 +159,20 @@ FVector UGloamAIBehaviorRVKFireExplosiveArrow::GetLaunchPoint() const {
 
 FVector UGloamAIBehaviorRVKFireExplosiveArrow::GetLedAimPoint(const FVector& _From) const {
   if (!mTarget) return _From;
-  const FVector To = mTarget->Location;
   const FLOAT Speed = mProjectileTemplate ? mProjectileTemplate->mSpeed
                                           : AGloamProjectile::StaticClass()->GetDefaultObject<AGloamProjectile>()->mSpeed;
-  const FLOAT Velocity = mTarget->Velocity.Size();
-  if (Speed <= 0.f || Velocity < LeadMinSpeed) return To;
-  const AGloamPawn_NPC* Pawn = GetPawn();
-  const AWorldInfo* Info = Pawn ? Pawn->GetWorldInfo() : nullptr;
-  const FLOAT FrameTime = Info ? Info->DeltaSeconds : NoWorldFrameTime;
-  const FLOAT Lead = (To - _From).Size() / (Speed * 2.f * 100.f);
-  return To + mTarget->Velocity / Velocity * Lead * FrameTime;
+  return UGloamAIBehaviorRVKFight::LeadAimPoint(GetPawn(), mTarget, _From, mTarget->Location, Speed);
 }
 
 void UGloamAIBehaviorRVKFireExplosiveArrow::OnProjectileActivated(AGloamPawn_NPC* /*_NPC*/) {
   AGloamPawn_NPC* Pawn = GetPawn();
   UWorld* World = Pawn ? Pawn->GetWorld() : nullptr;
-  if (!World || !mTarget || !mPendingAttack) return;
+  // The attack being carried out, else (before the strike took it on) the one chosen.
+  UGloamNPCAttackInstance* Attack = Pawn && Pawn->mCurrentAttack ? Pawn->mCurrentAttack : mPendingAttack;
+  if (!World || !mTarget || !Attack) return;
   const FVector From = GetLaunchPoint();
   const FVector To = GetLedAimPoint(From);
-  const auto* Ranged = Cast<UGloamNPCRangedAttack>(mPendingAttack->mAttack);
+  const auto* Ranged = Cast<UGloamNPCRangedAttack>(Attack->mAttack);
   if (!Ranged) return;
   // The launch offset is taken in a frame below the boss, turned to where the shot goes.
   const FVector Flat(To.X - From.X, To.Y - From.Y, 0.f);
@@ -162,6 +185,10 @@ void UGloamAIBehaviorRVKFireExplosiveArrow::OnProjectileActivated(AGloamPawn_NPC
       Cast<AGloamProjectile>(World->SpawnActor(Class, NAME_None, Muzzle, Aim, mProjectileTemplate, TRUE, FALSE, Pawn, Pawn));
   if (!Projectile) return;
   Projectile->LaunchWithRotation(Aim);
+  if (auto* Boss = Cast<AGloamPawn_RVK>(Pawn)) {
+    Boss->TakeLitShot();
+    Boss->mExplosiveArrowCounter = Boss->mExplosiveArrowCounterReset;
+  }
 }
 
 void UGloamAIBehaviorRVKFireExplosiveArrow::TurnToTarget() {

@@ -124,6 +124,7 @@ TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, WithoutATargetOrAnAttackOfFilte
     }
     EXPECT_TRUE(Arrow->IsSucceeded()) << C.Name;
     EXPECT_FALSE(ListensToProjectiles(Arrow)) << C.Name;
+    EXPECT_FALSE(Boss->mbFightActive) << C.Name;
     Boss->NotifyProjectileActivated();
     EXPECT_EQ(CountShots(), 0) << C.Name;
     Behaviors->DestroyAllBehaviors();
@@ -140,11 +141,17 @@ TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, TheShotLeavesFromTheLaunchOffse
   auto* Ranged = Cast<UGloamNPCRangedAttack>(GiveAttack(3, UGloamNPCRangedAttack::StaticClass()));
   Ranged->mMuzzleOffset = FVector(0, 0, 150);
 
+  // Spread shots have no say here; the arrow takes a lit shot and rearms the arrow counter.
+  Boss->mFightFlags |= AGloamPawn_NPC::FIGHTFLAG_ForcedMiss;
+  Boss->mLitShots = 2;
+  Boss->mExplosiveArrowCounterReset = 5.f;
+
   UGloamAIBehaviorRVKFireExplosiveArrow* Arrow = Run(UArrowTestFireArrow::StaticClass(), Target);
   Arrow->mProjectileTemplate = Template;
   Behaviors->Update(ArrowFrame);
   Behaviors->Update(ArrowFrame);
   ASSERT_EQ(Arrow->GetState(), UGloamAIBehaviorRVKFireExplosiveArrow::ARROW_Shoot);
+  EXPECT_TRUE(Boss->mbFightActive);
   ASSERT_TRUE(Cast<UArrowTestAttack>(Arrow->mAttack));
   EXPECT_EQ(Behaviors->mLeafBehavior, Arrow->mAttack);
   EXPECT_EQ(Boss->GetFocusTarget(NPCFOCUS_Body), Target) << "he turns to the target";
@@ -166,6 +173,8 @@ TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, TheShotLeavesFromTheLaunchOffse
   ASSERT_GT(Lead, 20.f);
   EXPECT_LT((Shot->Velocity.SafeNormal() - (Led - Muzzle).SafeNormal()).Size(), 1e-3f) << "flies at the led target";
   EXPECT_TRUE(Shot->mbMoving);
+  EXPECT_EQ(Boss->mLitShots, 1);
+  EXPECT_EQ(Boss->mExplosiveArrowCounter, 5.f);
 
   // Once the attack is over the behaviour finishes and stops listening.
   Arrow->mAttack->Complete(0);
@@ -173,6 +182,8 @@ TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, TheShotLeavesFromTheLaunchOffse
   EXPECT_TRUE(Arrow->IsSucceeded());
   EXPECT_FALSE(ListensToProjectiles(Arrow));
   EXPECT_EQ(Boss->GetFocusComponent(NPCFOCUS_Body), nullptr) << "the turn ends with the shot";
+  EXPECT_FALSE(Boss->mbFightActive);
+  EXPECT_EQ(Boss->mSelectedAttack, nullptr) << "the shot's attack is forgotten";
 }
 
 TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, AnAttackThatIsNotARangedOneReleasesNothing) {

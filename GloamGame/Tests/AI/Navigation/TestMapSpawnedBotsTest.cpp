@@ -30,7 +30,11 @@ protected:
   std::map<AActor*, AGloamPawn_NPC*> WaitForSetUp(FLOAT _Step = Frame) {
     std::map<AActor*, AGloamPawn_NPC*> Spawned;
     INT Spawners = 0;
-    for (AActor* Actor : Map->Level.GetLevel()->Actors) Spawners += Cast<AWaypointNPCSpawner>(Actor) ? 1 : 0;
+    // A spawner waiting to be let spawn (the boss's) brings nobody in a plain run.
+    for (AActor* Actor : Map->Level.GetLevel()->Actors) {
+      auto* Spawner = Cast<AWaypointNPCSpawner>(Actor);
+      if (Spawner && !(Spawner->mSpawnMode == AWaypointNPCSpawnerBase::SPAWNMODE_Permitted && !Spawner->mSpawnEnabled)) ++Spawners;
+    }
     for (INT Tick = 0; Tick < 4.f / _Step && (INT)Spawned.size() < Spawners; ++Tick) {
       Map->Level.Tick(_Step);
       for (AActor* Actor : Map->Level.GetLevel()->Actors) {

@@ -4,6 +4,7 @@
 #include "UnGC.h"
 #include "UnLevel.h"
 #include "UnLevelContent.h"
+#include "UnMapCheck.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
 #include "UnPlacedActorReferences.h"
@@ -77,6 +78,22 @@ void TickWorldSequences(UWorld* World, ELevelTick /*TickType*/, FLOAT DeltaSecon
   }
 }
 
+// The map check asks every object of the scripts of the world's levels, nested ones included.
+void CheckWorldSequences(UWorld* World) {
+  for (ULevel* Level : World->Levels) {
+    if (!Level) continue;
+    for (USequence* Seq : Level->GameSequences) {
+      if (!Seq || Seq->IsPendingKill()) continue;
+      Seq->CheckForErrors();
+      TArray<USequenceObject*> Objects;
+      Seq->FindSeqObjectsByClass(USequenceObject::StaticClass(), Objects, TRUE);
+      for (USequenceObject* Object : Objects) {
+        if (Object && !Object->IsPendingKill()) Object->CheckForErrors();
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void USequence::ListenToWorlds() {
@@ -85,6 +102,7 @@ void USequence::ListenToWorlds() {
     UWorld::OnLevelEndPlay.AddPermanent([](UWorld*, ULevel* Level) { CleanUpSequences(Level); });
     UWorld::OnBeginTick.AddPermanent(&TickWorldSequences);
     GPopulateLevelHook.AddPermanent(&CopyLevelScripts);
+    FMapCheck::OnCheckWorld.AddPermanent(&CheckWorldSequences);
     return true;
   }();
   (void)bListening;

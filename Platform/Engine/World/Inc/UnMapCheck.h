@@ -1,10 +1,11 @@
 // The map check: the editor's report of what is wrong with a map, one entry per finding, each with
 // its severity, the object it is about (or none), the message, its category and a key that names
 // the fix. Every actor adds its findings (AActor::CheckForErrors); the check of a world asks each
-// actor of its levels in play.
+// actor of its levels in play, then the parties above the world (the levels' scripts).
 #pragma once
 
 #include "UnArray.h"
+#include "UnHook.h"
 #include "UnString.h"
 
 class UObject;
@@ -29,6 +30,8 @@ struct FMapCheckEntry {
 // The engine's severities of two of its own checks, which others' findings share.
 inline constexpr EMapCheckSeverity MCTYPE_LightingSeverity = MCTYPE_PERFORMANCEWARNING;
 inline constexpr EMapCheckSeverity MCTYPE_KillZSeverity = MCTYPE_WARNING;
+// The severity of the findings of level-script objects' own checks.
+inline constexpr EMapCheckSeverity MCTYPE_LevelScriptSeverity = MCTYPE_NOTE;
 // The category of the checks' findings.
 inline constexpr const TCHAR* MAPCHECK_Category = TEXT("UnErrorChecking");
 
@@ -38,7 +41,12 @@ public:
                   const TCHAR* Key);
   static const TArray<FMapCheckEntry>& GetEntries();
   static void Clear();
+  // While a check of a world runs.
+  static UBOOL IsActive();
+  // A check of a world, after its actors: what lives above the world adds its findings here.
+  static TMulticastHook<void(UWorld*)> OnCheckWorld;
 };
 
-// Clears the report, then every actor of the world's levels in play adds its findings.
+// Clears the report, then every actor of the world's levels in play adds its findings, then the
+// listeners of FMapCheck::OnCheckWorld.
 void CheckMapForErrors(UWorld* World);
