@@ -111,14 +111,15 @@ void SetStatus(AGloamPawn_NPC* _NPC, DWORD _Bits, UBOOL _bOn) {
 
 UGloamAIManager* GetAIManager() { return GCurrentGameInfo ? GCurrentGameInfo->AIManager : nullptr; }
 
-// The game-wide alert runs high: both alert bytes at 2, or the first at 3.
+// The AI manager's two alert bytes: the group alert's phase and the chase's.
+// Both at 2 (an alert a running chase raised), or the first at 3.
 UBOOL IsAlertHigh() {
   const UGloamAIManager* AI = GetAIManager();
-  return AI && ((AI->mAlertLevel == 2 && AI->mPreviousAlertLevel == 2) || AI->mAlertLevel == 3);
+  return AI && ((AI->mAlertPhase == 2 && AI->mChasePhase == 2) || AI->mAlertPhase == 3);
 }
 UBOOL IsAlertAtTop() {
   const UGloamAIManager* AI = GetAIManager();
-  return AI && AI->mAlertLevel == 3 && AI->mPreviousAlertLevel == 3;
+  return AI && AI->mAlertPhase == 3 && AI->mChasePhase == 3;
 }
 
 FLOAT NextReactionDelay() {
@@ -376,8 +377,9 @@ protected:
       // What the NPC that told it knows becomes its own.
       auto* Teller = Cast<AGloamPawn_NPC>(_Stimulus->mSource);
       UGAIK_Disturbance* Entry = FindEntry<UGAIK_Disturbance>(*mRecord, Key);
-      if (Teller && Teller != NPC && Entry && !Teller->IsPendingKillActor() && Teller->IsActorInitialized()) {
-        if (UGAIK_Disturbance* Told = Teller->GetDisturbanceKnowledge()) {
+      if (Teller && Entry && !Teller->IsPendingKillActor() && Teller->IsActorInitialized()) {
+        UGAIK_Disturbance* Told = Teller->GetDisturbanceKnowledge();
+        if (Told && Told != Entry) {
           Entry->CopyFrom(Told);
           Entry->mLevel = Level;
         }
