@@ -18,7 +18,7 @@ public:
   INT mCritterID = -1;
   DWORD mCritterFlags = 0;
   // Set by its own reactions: the number of the state it is in (the NPCs remember it).
-  INT mCritterState = 0;
+  NOT_REFLECTED INT mCritterState = 0;
 
   // What it hears: the strength of a stimulus of the type at the fraction of its reach (0 while
   // critters have no curves), and the stimulus itself (no critter reacts to one yet).
