@@ -22,7 +22,6 @@
 #include "GSODoor.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
-#include "UnCString.h"
 #include "UnString.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -52,42 +51,45 @@ AGloamPawn_NPC* PawnOf(const FGloamAIMindsetRecord& _Record) {
 }
 
 // The knowledge keys, made once: the filter looks them up for every stimulus.
-FName KeyName(const TCHAR* _Key) {
-  static const TCHAR* const Keys[] = {TEXT("ReactionDisturbance"), TEXT("SuspiciousDisturbance"), TEXT("AlertDisturbance"),
-                                      TEXT("ChaseDisturbance"),    TEXT("AreaCleared"),           TEXT("AreaSecured")};
-  static const FName Names[] = {FName(Keys[0]), FName(Keys[1]), FName(Keys[2]), FName(Keys[3]), FName(Keys[4]), FName(Keys[5])};
-  for (INT Index = 0; Index < (INT)ARRAY_COUNT(Keys); ++Index) {
-    if (Keys[Index] == _Key || appStrcmp(Keys[Index], _Key) == 0) return Names[Index];
-  }
-  return FName(_Key);
+enum EKnowledgeKey { KEY_Reaction, KEY_Suspicious, KEY_Alert, KEY_Chase, KEY_AreaCleared, KEY_AreaSecured };
+const FName& KeyName(EKnowledgeKey _Key) {
+  static const FName Names[] = {FName(TEXT("ReactionDisturbance")), FName(TEXT("SuspiciousDisturbance")),
+                                FName(TEXT("AlertDisturbance")),    FName(TEXT("ChaseDisturbance")),
+                                FName(TEXT("AreaCleared")),         FName(TEXT("AreaSecured"))};
+  return Names[_Key];
 }
 
-template <class T> T* FindEntry(const FGloamAIMindsetRecord& _Record, const TCHAR* _Key) {
+template <class T> T* FindEntry(const UGloamAIKnowledgeHolder* _Holder, EKnowledgeKey _Key) {
+  UGloamAITypedKnowledge* Entry = _Holder ? _Holder->FindKnowledge(KeyName(_Key)) : nullptr;
+  // The exact class first: the class walk is the dearer test.
+  return Entry && (Entry->GetClass() == T::StaticClass() || Entry->IsA(T::StaticClass())) ? static_cast<T*>(Entry) : nullptr;
+}
+template <class T> T* FindEntry(const FGloamAIMindsetRecord& _Record, EKnowledgeKey _Key) {
   AGloamPawn_NPC* NPC = PawnOf(_Record);
-  return NPC && NPC->mKnowledgeHolder ? NPC->mKnowledgeHolder->FindKnowledge<T>(KeyName(_Key)) : nullptr;
+  return NPC ? FindEntry<T>(NPC->mKnowledgeHolder, _Key) : nullptr;
 }
 
-UBOOL IsEntryTrue(const FGloamAIMindsetRecord& _Record, const TCHAR* _Key) {
+UBOOL IsEntryTrue(const FGloamAIMindsetRecord& _Record, EKnowledgeKey _Key) {
   const UGAIK_Bool* Entry = FindEntry<UGAIK_Bool>(_Record, _Key);
   return Entry && Entry->GetValue();
 }
 
 // A new disturbance or reaction makes the NPC forget that it had searched and cleared the area.
 void ForgetAreaSearched(const FGloamAIMindsetRecord& _Record) {
-  for (const TCHAR* Key : {TEXT("AreaCleared"), TEXT("AreaSecured")}) {
+  for (const EKnowledgeKey Key : {KEY_AreaCleared, KEY_AreaSecured}) {
     if (UGAIK_Bool* Entry = FindEntry<UGAIK_Bool>(_Record, Key)) Entry->SetValue(FALSE);
   }
 }
 
-void ResetDisturbances(const FGloamAIMindsetRecord& _Record, std::initializer_list<const TCHAR*> _Keys) {
-  for (const TCHAR* Key : _Keys) {
+void ResetDisturbances(const FGloamAIMindsetRecord& _Record, std::initializer_list<EKnowledgeKey> _Keys) {
+  for (const EKnowledgeKey Key : _Keys) {
     if (UGAIK_Disturbance* Entry = FindEntry<UGAIK_Disturbance>(_Record, Key)) Entry->Reset();
   }
 }
 
 void ResetAllDisturbances(const FGloamAIMindsetRecord& _Record) {
-  ResetDisturbances(_Record, {TEXT("SuspiciousDisturbance"), TEXT("AlertDisturbance"), TEXT("ChaseDisturbance"),
-                              TEXT("ReactionDisturbance")});
+  ResetDisturbances(_Record, {KEY_Suspicious, KEY_Alert, KEY_Chase,
+                              KEY_Reaction});
 }
 
 // A stimulus's level: its severity; other events have none.
@@ -244,10 +246,11 @@ protected:
   virtual INT OnStateChange(WORD /*_Old*/, WORD /*_New*/) { return 0; }
 
   // What the disturbance the NPC holds already covers tells it nothing new.
-  UBOOL IsCoveredByHeldDisturbance(const UGloamAIEvent* _Stimulus) const {
-    for (const TCHAR* Key :
-         {TEXT("ReactionDisturbance"), TEXT("SuspiciousDisturbance"), TEXT("AlertDisturbance"), TEXT("ChaseDisturbance")}) {
-      const UGAIK_Disturbance* Entry = FindEntry<UGAIK_Disturbance>(*mRecord, Key);
+  static UBOOL IsCoveredByHeldDisturbance(const UGloamAIEvent* _Stimulus, const AGloamPawn_NPC* _NPC) {
+    const UGloamAIKnowledgeHolder* Holder = _NPC ? _NPC->mKnowledgeHolder : nullptr;
+    if (!Holder) return FALSE;
+    for (const EKnowledgeKey Key : {KEY_Reaction, KEY_Suspicious, KEY_Alert, KEY_Chase}) {
+      const UGAIK_Disturbance* Entry = FindEntry<UGAIK_Disturbance>(Holder, Key);
       const UGloamAIDisturbance* Disturbance = Entry ? Entry->mDisturbance : nullptr;
       if (!Disturbance) continue;
       if (Disturbance->Id == IdentifierOf(_Stimulus) && Entry->mLevel >= LevelOf(_Stimulus)) return TRUE;
@@ -314,7 +317,7 @@ protected:
       _Stimulus->mType = 0;
       return 1;
     }
-    UBOOL bCovered = IsCoveredByHeldDisturbance(_Stimulus);
+    UBOOL bCovered = IsCoveredByHeldDisturbance(_Stimulus, NPC);
     switch (_Stimulus->mType) {
       case AISTIMULUS_UnsecuredObjectSeen:
         if (IsSmartObjectKnown(_Stimulus->mSource)) bCovered = TRUE;
@@ -338,7 +341,7 @@ protected:
 
   // While the area is not cleared, a search sound (24) tells the NPC nothing new.
   void DropSearchNoise(UGloamAIEvent* _Stimulus) {
-    if (_Stimulus && _Stimulus->mType == 24 && !IsEntryTrue(*mRecord, TEXT("AreaCleared"))) _Stimulus->mType = 0;
+    if (_Stimulus && _Stimulus->mType == 24 && !IsEntryTrue(*mRecord, KEY_AreaCleared)) _Stimulus->mType = 0;
   }
 
   INT ReactToEvent(UGloamAIEvent* _Stimulus, FGloamAIReactionData& _Reaction) {
@@ -366,10 +369,10 @@ protected:
       }
       mRecord->RequestStage(Wanted, FALSE);
     } else if (Type == AISTIMULUS_BodyReport || (Type == 7 && Level > 1)) {
-      const TCHAR* Key = TEXT("AlertDisturbance");
+      EKnowledgeKey Key = KEY_Alert;
       if (Level == 3) {
         mRecord->RaiseToChase();
-        Key = TEXT("ChaseDisturbance");
+        Key = KEY_Chase;
       } else if (mRecord->mCurrentLevel <= 4) {
         mRecord->RequestStage(4, FALSE);
       }
@@ -544,7 +547,7 @@ protected:
     const UBOOL bFades = NPC && NPC->LetsSuspicionFade();
     if (StateOf(_New) == 2 && SubStateOf(_New) == 2) {
       mRecord->mRoutine = 0;
-      ResetDisturbances(*mRecord, {TEXT("AlertDisturbance"), TEXT("ChaseDisturbance"), TEXT("ReactionDisturbance")});
+      ResetDisturbances(*mRecord, {KEY_Alert, KEY_Chase, KEY_Reaction});
       if (Suspicion) Suspicion->mbAutoChange = bFades;
       mTimer = 0.f;
     } else if (ReturnedToRoutine(_Old, _New)) {
@@ -562,7 +565,7 @@ protected:
   }
 
   UBOOL HoldsLevelOneDisturbance() const {
-    for (const TCHAR* Key : {TEXT("ReactionDisturbance"), TEXT("SuspiciousDisturbance")}) {
+    for (const EKnowledgeKey Key : {KEY_Reaction, KEY_Suspicious}) {
       const UGAIK_Disturbance* Entry = FindEntry<UGAIK_Disturbance>(*mRecord, Key);
       if (Entry && Entry->mDisturbance && Entry->mLevel == 1) return TRUE;
     }
@@ -592,7 +595,7 @@ public:
 
 protected:
   void OnTick(FLOAT _DeltaTime) override {
-    if (mTimer <= 0.f || !IsEntryTrue(*mRecord, TEXT("AreaCleared"))) return;
+    if (mTimer <= 0.f || !IsEntryTrue(*mRecord, KEY_AreaCleared)) return;
     mTimer -= _DeltaTime;
     if (mTimer > 0.f) return;
     mTimer = RetryTimer;
@@ -606,7 +609,7 @@ protected:
 
   INT OnStimulus(UGloamAIEvent* _Stimulus) override {
     FilterStimulus(_Stimulus);
-    if (_Stimulus && _Stimulus->mType == 7 && LevelOf(_Stimulus) < 3 && !IsEntryTrue(*mRecord, TEXT("AreaCleared"))) {
+    if (_Stimulus && _Stimulus->mType == 7 && LevelOf(_Stimulus) < 3 && !IsEntryTrue(*mRecord, KEY_AreaCleared)) {
       _Stimulus->mType = 0;
     }
     DropSearchNoise(_Stimulus);
@@ -624,15 +627,15 @@ protected:
     if ((StateOf(_New) == 2 || StateOf(_New) == 3) && SubStateOf(_New) == 4) {
       mRecord->mRoutine = 0;
       // The alert carries on what the chase or the suspicion knew.
-      UGAIK_Disturbance* Alert = FindEntry<UGAIK_Disturbance>(*mRecord, TEXT("AlertDisturbance"));
-      UGAIK_Disturbance* Chase = FindEntry<UGAIK_Disturbance>(*mRecord, TEXT("ChaseDisturbance"));
+      UGAIK_Disturbance* Alert = FindEntry<UGAIK_Disturbance>(*mRecord, KEY_Alert);
+      UGAIK_Disturbance* Chase = FindEntry<UGAIK_Disturbance>(*mRecord, KEY_Chase);
       if (Alert && Chase && Chase->mDisturbance) {
         Chase->mLevel = 2;
         Alert->CopyFrom(Chase);
       }
-      if (Alert && !Alert->mDisturbance) Alert->CopyFrom(FindEntry<UGAIK_Disturbance>(*mRecord, TEXT("SuspiciousDisturbance")));
+      if (Alert && !Alert->mDisturbance) Alert->CopyFrom(FindEntry<UGAIK_Disturbance>(*mRecord, KEY_Suspicious));
       if (Alert && Alert->mDisturbance && Alert->mDisturbance->Type == 1) Alert->mExtra = 1;
-      ResetDisturbances(*mRecord, {TEXT("SuspiciousDisturbance"), TEXT("ChaseDisturbance"), TEXT("ReactionDisturbance")});
+      ResetDisturbances(*mRecord, {KEY_Suspicious, KEY_Chase, KEY_Reaction});
     } else if (ReturnedToRoutine(_Old, _New)) {
       mRecord->mRoutine = 1;
       ResetAllDisturbances(*mRecord);
@@ -693,7 +696,7 @@ protected:
       UGloamAISchmittTrigger* Second =
           mRecord->mLocalDisturbanceManager ? mRecord->mLocalDisturbanceManager->GetTrigger() : nullptr;
       if (Second) Second->Reset(FALSE);
-      ResetDisturbances(*mRecord, {TEXT("SuspiciousDisturbance"), TEXT("AlertDisturbance"), TEXT("ReactionDisturbance")});
+      ResetDisturbances(*mRecord, {KEY_Suspicious, KEY_Alert, KEY_Reaction});
     }
     return 1;
   }
