@@ -188,6 +188,10 @@ public:
   // The game-wide alert level (0 to 3), and as it stood at the start of the tick.
   BYTE mAlertLevel = 0;
   BYTE mPreviousAlertLevel = 0;
+  // Set by the hero's perception: what the AI knows of the hero (entry 46 a world time, entries
+  // 62 and 63 windows in seconds after it in which critter noises tell the NPCs nothing new).
+  enum { NumHeroKnowledgeEntries = 64 };
+  NOT_REFLECTED FLOAT mHeroKnowledge[NumHeroKnowledgeEntries] = {};
   // What the alert display shows, as the STAGE's update pass finds it: 0 nothing, 1 an alert, 2 a chase.
   BYTE mAlertDisplay = 0;
   // Written by the activity map after each disturbance it recognises.

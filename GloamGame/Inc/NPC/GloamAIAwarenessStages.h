@@ -1,10 +1,11 @@
 // The awareness stages of an NPC: the record its mindset's states share and the states of
-// levels 1 (calm), 2 (suspicious), 4 (alert) and 5 (chase). Level 3 has no state.
+// stages 1 (calm), 2 (suspicious), 4 (alert) and 5 (chase). Stage 3 has no state.
 #pragma once
 
 #include "GameStateMachineBase.h"
 
 class AGloamAIController;
+class AGloamPawn_NPC;
 class UGloamAIAwarenessMindsetManager;
 class UGloamAILocalDisturbanceManager;
 class UGloamAISchmittTrigger;
@@ -14,6 +15,7 @@ struct FGloamAIMindsetRecord {
   UGloamAIAwarenessMindsetManager* mMindset = nullptr;
   // The controller's awareness object, when it has one (it sees every stimulus first).
   UObject* mAwarenessObject = nullptr;
+  // 1 once the chase state saw the game's chase run; cleared as it leaves.
   INT mChaseSeen = 0;
   // 1 once the NPC went back to its routine.
   INT mRoutine = 0;
@@ -24,16 +26,21 @@ struct FGloamAIMindsetRecord {
   UGloamAISchmittTrigger* mTrigger = nullptr;
   UGloamAILocalDisturbanceManager* mLocalDisturbanceManager = nullptr;
 
-  // Kept when not below the current level, or when forced; the machine takes it up at its next
-  // step.
-  void RequestLevel(INT _Level, UBOOL _bForce);
-  // 1 from levels 1 and 2, 2 from 4, 4 from 5.
-  void StepDown();
-  // The requested level becomes the current one, and the NPC's containers follow it; nothing
+  AGloamPawn_NPC* GetPawn() const;
+  // NPCs of type 1 and sub-type 1 never chase.
+  UBOOL MayChase() const;
+  // Above 4 it is 4 for an NPC that may not chase; kept when not below the current stage, or
+  // when forced. The machine takes it up at its next step.
+  void RequestStage(INT _Stage, UBOOL _bForce);
+  // 5 (4 for an NPC that may not chase), not forced.
+  void RaiseToChase() { RequestStage(5, FALSE); }
+  // 1 from stages 1 and 2, 2 from 4, 4 from 5; the boss never below 4.
+  void StepDownStage();
+  // The requested stage becomes the current one, and the NPC's containers follow it; nothing
   // without a pawn.
   void ApplyRequestedLevel();
 };
 
-// The state of a mindset level; null (and id 0) for a level without one.
+// The state of a stage; null (and id 0) for a stage without one.
 FGameStateFactory GetAwarenessStateFactory(INT _Level);
 INT GetAwarenessStateTypeId(INT _Level);

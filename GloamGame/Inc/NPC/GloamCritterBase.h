@@ -18,7 +18,7 @@ public:
   INT mCritterID = -1;
   DWORD mCritterFlags = 0;
   // The state of its state machine (1 calm, 2 nervous, 3 alarmed, 4 dead, 5 removed; 0 before it
-  // starts). Level-script events read it.
+  // starts). Level-script events read it, and NPCs remember it.
   BYTE mCritterState = 0;
   BYTE GetCritterState() const { return mCritterState; }
 

@@ -487,6 +487,20 @@ public:
   BYTE mAwarenessState = 0;
   virtual INT GetAwarenessState() const { return mAwarenessState; }
 
+  // -- Read by the awareness stages; set by the perception and fight code (least: defaults) --------
+  // The status byte its return to routine clears; 1 while a critter's noise may alarm it when
+  // suspicious; the state number it last saw of each critter.
+  NOT_REFLECTED BYTE mRoutineStatus = 0;
+  NOT_REFLECTED BYTE mCritterAlert = 0;
+  NOT_REFLECTED TMap<AActor*, INT> mCritterMemory;
+  // Whether a type-44 stimulus tells it nothing new; whether a type-69 event about itself is only
+  // its own reaction.
+  virtual UBOOL IgnoresStimulus44() const { return FALSE; }
+  virtual UBOOL OwnsEvent69() const { return FALSE; }
+  // Whether its suspicion fades by itself while it is suspicious; whether the suspicion ticks now.
+  virtual UBOOL LetsSuspicionFade() const { return TRUE; }
+  virtual UBOOL IsSuspicionTicking() const { return TRUE; }
+
   // -- The STAGE --
   // Called by the STAGE every frame while the NPC is live; the situations' bookkeeping on the NPC
   // comes with them.

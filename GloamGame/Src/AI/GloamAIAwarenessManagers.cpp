@@ -95,14 +95,21 @@ void UGloamAIAwarenessMindsetManager::Initialize(AGloamAIController* _Controller
   mRecord->mPreviousLevel = 1;
 
   mMachine = new FGameStateMachine();
-  // A chasing NPC starts calm: its level reads 5 until a state asks for another.
-  const INT RootLevel = _InitialLevel == 5 ? 1 : _InitialLevel;
+  // A chasing NPC starts calm and moves on to the chase at once: calm reading 5, it would never
+  // run the chase's tick nor step down.
+  const UBOOL bChasing = _InitialLevel == 5;
+  const INT RootLevel = bChasing ? 1 : _InitialLevel;
+  if (bChasing) mRecord->mRequestedLevel = 1;
   if (FGameStateFactory Factory = GetAwarenessStateFactory(RootLevel)) {
     FGameStateMachineDesc Desc;
     Desc.Factory = Factory;
     Desc.Context = reinterpret_cast<QWORD>(mRecord);
     Desc.Tag = (DWORD)GetAwarenessStateTypeId(RootLevel);
     mMachine->Start(Desc, this, 1024);
+  }
+  if (bChasing) {
+    mRecord->RequestStage(5, TRUE);
+    Step();
   }
   mRecord->ApplyRequestedLevel();
   RegisterGameStateMachine(TEXT("Awareness HSM"), mMachine, TEXT("StageInfo"));
@@ -112,7 +119,7 @@ UBOOL UGloamAIAwarenessMindsetManager::Update(FLOAT _DeltaTime) { return mMachin
 
 void UGloamAIAwarenessMindsetManager::ForceMindset(INT _Level) {
   if (!mRecord) return;
-  mRecord->RequestLevel(_Level, TRUE);
+  mRecord->RequestStage(_Level, TRUE);
   Step();
 }
 

@@ -41,6 +41,8 @@ protected:
     AI = Cast<AGloamAIController>(NPC->Controller);
     ASSERT_NE(AI, nullptr);
     NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
+    // It lets its suspicion fade: the suspicious state does not hold its trigger.
+    NPC->mNPCFlags2 |= 1u << 1;
   }
 
   // A mindset of its own for the NPC, its trigger made first as the controller makes it.
@@ -108,8 +110,8 @@ TEST_F(GloamAIAwarenessMindsetTest, TheInitialLevelChoosesTheFirstStateAndBecome
     INT State;  // 0: no state
     INT Current;
   };
-  // A chasing NPC starts in the calm state, already reading 5; 3 and unknown levels start none.
-  const FCase Cases[] = {{1, 1, 1}, {2, 2, 2}, {4, 4, 4}, {5, 1, 5}, {3, 0, 3}, {0, 0, 0}};
+  // A chasing NPC starts calm and is in the chase state at once; 3 and unknown levels start none.
+  const FCase Cases[] = {{1, 1, 1}, {2, 2, 2}, {4, 4, 4}, {5, 5, 5}, {3, 0, 3}, {0, 0, 0}};
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(testing::Message() << "initial level " << (INT)Case.Initial);
     UGloamAIAwarenessMindsetManager* Mindset = MakeMindset(Case.Initial);
@@ -140,7 +142,7 @@ TEST_F(GloamAIAwarenessMindsetTest, OnlyTheReactionGoalAndContainerPostsStepTheM
     SCOPED_TRACE(Case.Name);
     UGloamAIAwarenessMindsetManager* Mindset = MakeMindset(1);
     // A request waiting for the next step; the posts themselves ask for nothing above it.
-    Mindset->mRecord->RequestLevel(5, TRUE);
+    Mindset->mRecord->RequestStage(5, TRUE);
     const FString Name(Case.Name);
     FGloamAIReactionData Reaction;
     UGloamAIEventStimulus* Event = Stimulus(5, 0);
@@ -184,10 +186,17 @@ TEST_F(GloamAIAwarenessMindsetTest, AStimulusWithADisturbanceAsksForTheStageOfIt
   // Not below the level it stands at: a weaker stimulus leaves an alert NPC alert.
   UGloamAIAwarenessMindsetManager* Alert = MakeMindset(4);
   FGloamAIReactionData Reaction;
-  Reaction.mTarget = ConstructObject<UGloamAIDisturbance>(NPC);
+  // A body (type 4) is a disturbance the alert NPC reacts to as it is.
+  auto* Body = ConstructObject<UGloamAIDisturbance>(NPC);
+  Body->Type = 4;
+  Reaction.mTarget = Body;
   Alert->ChooseKnowledgeReaction(Stimulus(29, 1), Reaction);
   EXPECT_TRUE(InLevelState(Alert, 4));
-  EXPECT_EQ(Reaction.mMode, 0) << "a reaction with a disturbance keeps its mode";
+  EXPECT_EQ(Reaction.mMode, 0) << "a reaction to a body keeps its mode";
+  FGloamAIReactionData Other;
+  Other.mTarget = ConstructObject<UGloamAIDisturbance>(NPC);
+  Alert->ChooseKnowledgeReaction(Stimulus(29, 1), Other);
+  EXPECT_EQ(Other.mMode, 2) << "any other disturbance gets the alert's own mode";
   // Without a disturbance the alert state answers in its own mode.
   FGloamAIReactionData Plain;
   Alert->ChooseKnowledgeReaction(Stimulus(29, 1), Plain);
@@ -232,8 +241,8 @@ TEST_F(GloamAIAwarenessMindsetTest, AForcedLevelTakesEffectAtOnceEvenBelowTheCur
   EXPECT_TRUE(InLevelState(Mindset, 2));
   EXPECT_EQ(Mindset->GetCurrentLevel(), 2);
   EXPECT_EQ(Mindset->mRecord->mPreviousLevel, 5);
-  // Suspicion starts at one step at least.
-  EXPECT_FLOAT_EQ(Mindset->mAwarenessTrigger->mValue, 0.6f);
+  // Suspicion starts at one step at least: the chase's is kept.
+  EXPECT_FLOAT_EQ(Mindset->mAwarenessTrigger->mValue, 0.99f);
 
   Mindset->ForceMindset(3);
   EXPECT_TRUE(InLevelState(Mindset, 2)) << "no state to go to";

@@ -179,10 +179,10 @@ TEST_F(TestMapGuardAwarenessScenarioTest, TheScriptHidesTheHeroBehindThePillarTh
   EXPECT_GT((Guard->Location - Start->Location).Size2D(), 1000.f) << "at the far band of his stimulus database";
 
   // Both listings were logged, each of his awareness machine, the civilian's and the route
-  // guards', the first of him calm; the post guard comes 1.5 s in, too late for the first.
+  // guards' (the post guard, 1.5 s in, is set up before the first), the first of him calm.
   INT Listings = 0;
   for (const FOutputDeviceMemory::FLine& Line : Log.GetLines()) Listings += Line.Text.InStr(TEXT("Awareness HSM [StageInfo]")) != INDEX_NONE;
-  EXPECT_EQ(Listings, 7);
+  EXPECT_EQ(Listings, 8);
   EXPECT_TRUE(Log.Contains(TEXT("Awareness level 1 (calm): current 1")));
 }
 
@@ -236,17 +236,16 @@ TEST_F(TestMapGuardAwarenessScenarioTest, SeenFromTheStartTheHeroBecomesASharedD
     if (Line.Text.InStr(TEXT("Awareness level ")) != INDEX_NONE) Listings.push_back(Line.Text);
   }
   // Each listing shows the guard's machine, the civilian's, who stays calm by the north wall, and
-  // the route guards', who never see the hero: the first only one of them (the post guard comes
-  // 1.5 s in, after it), the second both.
-  ASSERT_EQ(Listings.size(), 7u);
+  // both route guards', who never see the hero (the post guard comes 1.5 s in, before the first).
+  ASSERT_EQ(Listings.size(), 8u);
   INT Suspicious = 0;
   INT Calm = 0;
-  for (size_t i = 3; i < 7; ++i) {
+  for (size_t i = 4; i < 8; ++i) {
     Suspicious += Listings[i].InStr(TEXT("Awareness level 2 (suspicious): current 2")) != INDEX_NONE;
     Calm += Listings[i].InStr(TEXT("Awareness level 1 (calm): current 1")) != INDEX_NONE;
   }
-  EXPECT_EQ(Suspicious, 1) << *Listings[3] << " / " << *Listings[4];
-  EXPECT_EQ(Calm, 3) << *Listings[3] << " / " << *Listings[4];
+  EXPECT_EQ(Suspicious, 1) << *Listings[4] << " / " << *Listings[5];
+  EXPECT_EQ(Calm, 3) << *Listings[4] << " / " << *Listings[5];
 
   // Once nothing holds it, the disturbance lasts two seconds more and the STAGE hears it expire.
   for (; Frame < appTrunc(12.f / ScenarioFrameTime) && GScenarioDisturbances.back()[0] != '3'; ++Frame) Tick(Map);

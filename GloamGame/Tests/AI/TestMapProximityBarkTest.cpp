@@ -1,6 +1,7 @@
 // The built-in map's proximity watch: once the other scenarios are over the level script puts the
 // hero west of RouteA, and the route guard's proximity watch fires as soon as his lap brings him
-// within 600 units: "Hero near the guard", and the guard is asked for a debug bark at priority 4.
+// within 600 units: "Hero near the guard", and the guard is asked for a debug bark at priority 4,
+// which waits while the spawner's guard's alert after the chase runs.
 #include "GloamBarkManager.h"
 #include "GloamBarkParams.h"
 #include "GloamPawn_Hero.h"
@@ -8,6 +9,7 @@
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
+#include "GloamAISTAGESituationAlert.h"
 #include "UnObject.h"
 #include "UnOutputDevice.h"
 
@@ -63,8 +65,10 @@ TEST_F(TestMapProximityBarkTest, TheRouteGuardComingNearTheMovedHeroFiresTheWatc
     EXPECT_EQ(It->GetTimingType(), 1);
   }
   EXPECT_EQ(Barks, 1) << "one bark asked of the route guard";
-  // The bark manager took it and the live guard, who may bark, says it.
-  EXPECT_TRUE(Log.Contains(TEXT("Guard bark started")));
+  // The spawner's guard, back in alert since the chase ended, holds the group's alert: its barks
+  // have the floor, and the route guard's line is not started. Nothing cancels or refuses it.
+  ASSERT_NE(FindRunningSituation<UGloamAISTAGESituationAlert>(Map.Game->AIManager->Stage), nullptr);
+  EXPECT_FALSE(Log.Contains(TEXT("Guard bark started")));
   EXPECT_FALSE(Log.Contains(TEXT("Guard bark cancelled")));
   EXPECT_FALSE(Log.Contains(TEXT("Guard cannot bark")));
 }
