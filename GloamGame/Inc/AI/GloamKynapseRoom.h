@@ -121,6 +121,9 @@ public:
   // Peak := ambient; answers it.
   FLOAT ResetPeakAmbientLight();
 
+  // Set by the checkpoints and level persistency that record it: every room keeps its record.
+  UBOOL MayRecord() const override { return TRUE; }
+
   // -- Script natives, in their slot order --
   // Takes the actor out; with _bKeep it stays listed as belonging to the room.
   SCRIPT_NATIVE(void, RemoveContainedActor, (AActor * _Actor, UBOOL _bKeep))

@@ -71,6 +71,8 @@ IMPLEMENT_CLASS(AGloamKynapseRoom) {
   PROPERTY(mRoomGuid, CPF_Edit);
   PROPERTY(mDelimiterCount, CPF_Edit);
   PROPERTY(mDelimiters, CPF_Edit);
+  INNER_STRUCT(CheckpointRecord, FGloamKynapseRoomRecord);
+  INNER_STRUCT(PersistentRecord, FGloamKynapseRoomRecord);
   NATIVE(RemoveContainedActor);
   NATIVE(DebugDumpDependencies);
   NATIVE(CreatePersistentRecord);
@@ -81,10 +83,12 @@ IMPLEMENT_CLASS(AGloamKynapseRoom) {
   NATIVE(OnAmbientLightChanged);
 }
 
+// The routes' states are no reflected member: the record goes whole through its archive operator.
 IMPLEMENT_STRUCT(FGloamKynapseRoomRecord, GloamGame) {
   PROPERTY(mSavedContents);
   PROPERTY_INT(mFlags);
   PROPERTY(mPeakAmbientLight);
+  NATIVE_SERIALIZE();
 }
 
 IMPLEMENT_CLASS(AGloamKynapseRoomDelimiter) {
