@@ -121,6 +121,9 @@ public:
   // Peak := ambient; answers it.
   FLOAT ResetPeakAmbientLight();
 
+  // Set by the checkpoints and level persistency that record it: every room keeps its record.
+  UBOOL MayRecord() const override { return TRUE; }
+
   // -- Script natives, in their slot order --
   // Takes the actor out; with _bKeep it stays listed as belonging to the room.
   SCRIPT_NATIVE(void, RemoveContainedActor, (AActor * _Actor, UBOOL _bKeep))
@@ -479,13 +482,16 @@ public:
 
   FString GetZoneName(INT _RoomId);
   FString GetAreaName(INT _RoomId);
+  // _Level: whose data to search when no override is set (null: the world's current level).
   UBOOL FindRoomEntryByGuid(const FGuid& _Guid, FGloamSpatializationZone*& _OutZone, FGloamSpatializationArea*& _OutArea,
-                            FGloamSpatializationGroup*& _OutGroup, FGloamSpatializationRoom*& _OutEntry);
+                            FGloamSpatializationGroup*& _OutGroup, FGloamSpatializationRoom*& _OutEntry,
+                            ULevel* _Level = nullptr);
   UBOOL CollectZoneRooms(INT _Zone, TArray<FGloamSpatializationRoom*>& _OutRooms);
   UBOOL CollectAreaRooms(INT _Zone, INT _Area, TArray<FGloamSpatializationRoom*>& _OutRooms);
   void SetLevelOverride(const FString& _PackageName);
-  // The data of the override level, else of the world's current level; null without.
-  UGloamSpatializationData* GetData() const;
+  // The data of the override level, else of _Level, else of the world's current level; null
+  // without.
+  UGloamSpatializationData* GetData(ULevel* _Level = nullptr) const;
   // The smallest vertical tolerance of the navigation data (metres), at most 1.
   void MeasureVerticalTolerance() { MinVerticalTolerance = 1.f; }
 

@@ -71,6 +71,8 @@ IMPLEMENT_CLASS(AGloamKynapseRoom) {
   PROPERTY(mRoomGuid, CPF_Edit);
   PROPERTY(mDelimiterCount, CPF_Edit);
   PROPERTY(mDelimiters, CPF_Edit);
+  INNER_STRUCT(CheckpointRecord, FGloamKynapseRoomRecord);
+  INNER_STRUCT(PersistentRecord, FGloamKynapseRoomRecord);
   NATIVE(RemoveContainedActor);
   NATIVE(DebugDumpDependencies);
   NATIVE(CreatePersistentRecord);
@@ -81,10 +83,12 @@ IMPLEMENT_CLASS(AGloamKynapseRoom) {
   NATIVE(OnAmbientLightChanged);
 }
 
+// The routes' states are no reflected member: the record goes whole through its archive operator.
 IMPLEMENT_STRUCT(FGloamKynapseRoomRecord, GloamGame) {
   PROPERTY(mSavedContents);
   PROPERTY_INT(mFlags);
   PROPERTY(mPeakAmbientLight);
+  NATIVE_SERIALIZE();
 }
 
 IMPLEMENT_CLASS(AGloamKynapseRoomDelimiter) {
@@ -471,8 +475,8 @@ const Ky::Database* FGloamSpatializationRegistry::GetDatabase() const {
   return nullptr;
 }
 
-UGloamSpatializationData* FGloamSpatializationRegistry::GetData() const {
-  ULevel* Level = LevelOverride ? LevelOverride : (GWorld ? GWorld->CurrentLevel : nullptr);
+UGloamSpatializationData* FGloamSpatializationRegistry::GetData(ULevel* _Level) const {
+  ULevel* Level = LevelOverride ? LevelOverride : _Level ? _Level : (GWorld ? GWorld->CurrentLevel : nullptr);
   if (!Level) return nullptr;
   if (auto* Data = Cast<UGloamSpatializationData>(Level->mLevelExtraObject)) return Data;
   // Authored beside the level in its package (which loads before the level is populated).
@@ -676,12 +680,12 @@ FString FGloamSpatializationRegistry::GetAreaName(INT _RoomId) {
 UBOOL FGloamSpatializationRegistry::FindRoomEntryByGuid(const FGuid& _Guid, FGloamSpatializationZone*& _OutZone,
                                                         FGloamSpatializationArea*& _OutArea,
                                                         FGloamSpatializationGroup*& _OutGroup,
-                                                        FGloamSpatializationRoom*& _OutEntry) {
+                                                        FGloamSpatializationRoom*& _OutEntry, ULevel* _Level) {
   _OutZone = nullptr;
   _OutArea = nullptr;
   _OutGroup = nullptr;
   _OutEntry = nullptr;
-  UGloamSpatializationData* Data = GetData();
+  UGloamSpatializationData* Data = GetData(_Level);
   if (!Data || !_Guid.IsValid()) return FALSE;
   for (FGloamSpatializationZone& Zone : Data->Zones) {
     for (FGloamSpatializationArea& Area : Zone.Areas) {
@@ -1307,9 +1311,10 @@ void AGloamKynapseRoom::ResolveRoomId() {
   FGloamSpatializationArea* Area = nullptr;
   FGloamSpatializationGroup* Group = nullptr;
   FGloamSpatializationRoom* Entry = nullptr;
-  if (mRoomGuid.IsValid() && GetSpatializationRegistry().FindRoomEntryByGuid(mRoomGuid, Zone, Area, Group, Entry)) {
+  // Play begins before the world is current: the room's own level holds the data.
+  if (mRoomGuid.IsValid() && GetSpatializationRegistry().FindRoomEntryByGuid(mRoomGuid, Zone, Area, Group, Entry, GetLevel())) {
     mRoomId = ComputeRoomID(Zone->Id, Area->Id, Group->Id, Entry->Id);
-  } else if (mRoomGuid.IsValid() && GetSpatializationRegistry().GetData()) {
+  } else if (mRoomGuid.IsValid() && GetSpatializationRegistry().GetData(GetLevel())) {
     // Named by an identifier the level's data does not list. Without data the room keeps the id
     // it was placed with.
     mRoomId = (DWORD)-1;

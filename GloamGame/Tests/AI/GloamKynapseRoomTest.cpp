@@ -164,6 +164,22 @@ TEST_F(KynapseRoomTest, AnEmptyRoomInitialisesOnTheFirstFrameAndTakesWhatCameBef
   EXPECT_EQ(Room->mContainedGuids.Num(), 2);
 }
 
+// A map's rooms begin play before its world is the current one: the id comes from the data of the
+// room's own level.
+TEST_F(KynapseRoomTest, ARoomBeginningPlayWithNoCurrentLevelTakesItsIdFromItsOwnLevelsData) {
+  auto* Template = Cast<AGloamKynapseRoom>(UObject::StaticConstructObject(
+      AGloamKynapseRoom::StaticClass(), UObject::GetTransientPackage(), NAME_None, RF_ArchetypeObject));
+  Template->mRoomGuid = RoomGuid;
+  UWorld* World = Level->GetWorld();
+  ULevel* const Current = World->CurrentLevel;
+  World->CurrentLevel = nullptr;
+  auto* Room = Cast<AGloamKynapseRoom>(World->SpawnActor(AGloamKynapseRoom::StaticClass(), NAME_None, FVector(), FRotator(),
+                                                         Template, FALSE, FALSE, nullptr, nullptr, FALSE, Level->GetLevel()));
+  World->CurrentLevel = Current;
+  ASSERT_NE(Room, nullptr);
+  EXPECT_EQ(Room->mRoomId, 0x01020304u);
+}
+
 TEST_F(KynapseRoomTest, ARoomWaitsForItsSavedContentsAndRemovalKeepsOrForgetsThem) {
   const FGuid Saved(0x77, 0, 0, 5), Other(0x77, 0, 0, 6);
   AGloamKynapseRoom* Room = SpawnRoom({Saved, Other});

@@ -124,6 +124,9 @@ public:
   UBOOL IsBelowExecutionLimit(const UWaypointAction* _Action) const;
   // The start mode the route's duty attribute and saved state give.
   INT GetRouteStartMode() const;
+  // Whether a start may resume from a saved place: a restored state waits, or a label was saved
+  // (both saved values 0 are no saved place, a negative label was taken already).
+  UBOOL HasSavedStart() const;
   // The path's copy of a node's variable attribute, made on first use; null for other attributes.
   UWaypointAttribute* GetAttributeCopy(UObject* _Node, UWaypointAttribute* _Attribute);
 };

@@ -488,9 +488,9 @@ void UGloamAIBehaviorExecuteActionPath::Start() {
 
   mExecutionContext = ConstructObject<UActionPathExecutionContext>(this);
   mExecutionContext->mCreatorData = mCreatorData;
-  // A path saves no record until it is left: one that holds none starts from its first waypoint
-  // rather than from a label nobody saved.
-  const UBOOL bResume = (mPathFlags & PATHFLAG_Resume) && mActionPath && (mActionPath->mPathFlags & UActionPathObject::PATHFLAG_RestoredPending);
+  // A path holds a place to resume once it was left or a checkpoint's record was applied to it; one
+  // that holds none starts from its first waypoint rather than from a label nobody saved.
+  const UBOOL bResume = (mPathFlags & PATHFLAG_Resume) && mActionPath && mActionPath->HasSavedStart();
   IWaypointInterface* StartNode = (mPathFlags & PATHFLAG_Resume) && !bResume && mActionPath ? mActionPath->GetWaypointInterface() : nullptr;
   mExecutionContext->Start(mActionPath, StartNode, Pawn, bResume);
   if (mActionPath) mActionPath->mPendingActions.Empty();

@@ -39,6 +39,28 @@ UBOOL IsWalkingForwards(const UActionPathExecutionContext* _Context) {
   return (DWORD)_Context->mPreviousNode.mInterface->GetLabel() < (DWORD)_Context->mCurrentNode.mInterface->GetLabel();
 }
 
+// A record names nodes and actions by their object names, which the templates a level was filled
+// from share with its placed waypoints: the route's own node or action of that name comes first.
+AWaypoint* FindRecordWaypoint(UActionPathObject* _Path, const FString& _Name) {
+  for (FWaypointNodeIterator It(_Path->GetWaypointInterface()); It; It.Next()) {
+    auto* Node = Cast<AWaypoint>(It.GetCurrent()->GetWaypointObject());
+    if (Node && Node->GetName() == _Name) return Node;
+  }
+  return FindObject<AWaypoint>(ANY_PACKAGE, *_Name);
+}
+
+UWaypointAction* FindRecordAction(UActionPathObject* _Path, const FString& _Name) {
+  for (FWaypointNodeIterator It(_Path->GetWaypointInterface()); It; It.Next()) {
+    auto* Node = Cast<AWaypoint>(It.GetCurrent()->GetWaypointObject());
+    TArray<UWaypointAction*> Actions;
+    if (Node) Node->FindAllActions(UWaypointAction::StaticClass(), Actions);
+    for (UWaypointAction* Action : Actions) {
+      if (Action && Action->GetName() == _Name) return Action;
+    }
+  }
+  return FindObject<UWaypointAction>(ANY_PACKAGE, *_Name);
+}
+
 FGloamWaypointRef MakeRef(IWaypointInterface* _Node) {
   FGloamWaypointRef Ref;
   if (_Node) {
@@ -136,7 +158,7 @@ void UActionPathObject::ApplyPersistentRecord(const FActionPathRecord& _Record) 
   mAttributeEntries.Empty();
   for (const FActionPathNodeAttributes& Node : _Record.mAttributes) {
     if (Node.mWaypointName.Len() == 0) continue;
-    AWaypoint* Waypoint = FindObject<AWaypoint>(ANY_PACKAGE, *Node.mWaypointName);
+    AWaypoint* Waypoint = FindRecordWaypoint(this, Node.mWaypointName);
     if (!Waypoint) continue;
     for (const FActionPathAttributeValue& Value : Node.mValues) {
       UWaypointAttribute* Attribute = Waypoint->GetWaypointAttributeToModify(Value.mKey);
@@ -153,7 +175,7 @@ void UActionPathObject::ApplyPersistentRecord(const FActionPathRecord& _Record) 
   mActionExecutions.Empty();
   for (const FActionPathExecutionCount& Count : _Record.mExecutionCounts) {
     if (Count.mActionName.Len() == 0) continue;
-    UWaypointAction* Action = FindObject<UWaypointAction>(ANY_PACKAGE, *Count.mActionName);
+    UWaypointAction* Action = FindRecordAction(this, Count.mActionName);
     if (Action) mActionExecutions.Set(Action, Count.mCount);
   }
 
@@ -214,6 +236,11 @@ UBOOL UActionPathObject::IsBelowExecutionLimit(const UWaypointAction* _Action) c
 }
 
 INT UActionPathObject::GetRouteStartMode() const { return GetDutyKind(this); }
+
+UBOOL UActionPathObject::HasSavedStart() const {
+  if (mPathFlags & PATHFLAG_RestoredPending) return TRUE;
+  return mSavedNodeIndex >= 0 && !(mSavedNodeIndex == 0 && mSavedActionIndex == 0);
+}
 
 UWaypointAttribute* UActionPathObject::GetAttributeCopy(UObject* _Node, UWaypointAttribute* _Attribute) {
   if (!_Node || !Cast<UWaypointVariableAttribute>(_Attribute)) return nullptr;

@@ -421,6 +421,51 @@ TEST_F(GloamAIBehaviorExecuteActionPathTest, CompletingWithNoSubBehaviourOnlyCom
   Behavior->End();
 }
 
+// A checkpoint's record puts a route's run where it was saved: the next start resumes there in the
+// saved direction; a route with no run in its record, or none applied, starts from its first.
+TEST_F(GloamAIBehaviorExecuteActionPathTest, ARouteWhoseRecordHeldARunResumesWhereItWasSavedTheOthersStartAtTheirFirst) {
+  struct FCase {
+    const char* Name;
+    UBOOL bApply;
+    DWORD Flags;
+    INT Label;
+    INT Current;
+    INT Previous;
+    BYTE Direction;
+  };
+  const DWORD Running = FActionPathRecord::RECORDFLAG_ContextRunning;
+  const DWORD Forwards = FActionPathRecord::RECORDFLAG_Forwards;
+  const FCase Cases[] = {
+      {"no record", FALSE, 0, 0, 0, -1, UActionPathExecutionContext::DIRECTION_Forwards},
+      {"saved walking forwards", TRUE, Running | Forwards, 2, 2, 1, UActionPathExecutionContext::DIRECTION_Forwards},
+      {"saved walking backwards", TRUE, Running, 1, 1, 2, UActionPathExecutionContext::DIRECTION_Backwards},
+      {"saved with nobody walking", TRUE, 0, 2, 0, -1, UActionPathExecutionContext::DIRECTION_Forwards},
+  };
+  INT Made = 0;
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Route.Empty();
+    UActionPathObject* Path = MakeRoute(3, *FString::Printf(TEXT("ResumeWP%d_"), Made++));
+    ASSERT_TRUE(Path);
+    if (Case.bApply) {
+      FActionPathRecord Record;
+      Record.mFlags = Case.Flags;
+      Record.mNodeLabel = Case.Label;
+      Path->ApplyCheckpointRecord(Record);
+    }
+    UGloamAIBehaviorExecuteActionPath* Behavior = MakePath(AI, Route(0));
+    ASSERT_TRUE(Behavior);
+    Behavior->Start();
+    UActionPathExecutionContext* Run = Behavior->mExecutionContext;
+    ASSERT_TRUE(Run);
+    EXPECT_EQ(Run->mCurrentNode.mObject, Route(Case.Current));
+    EXPECT_EQ(Run->mPreviousNode.mObject, Case.Previous >= 0 ? Route(Case.Previous) : nullptr);
+    EXPECT_EQ(Run->mDirection, Case.Direction);
+    EXPECT_EQ(NPC->mCurrentWaypoint, Route(Case.Current));
+    Behavior->Abort();
+  }
+}
+
 TEST_F(GloamAIBehaviorExecuteActionPathTest, TheDutyBuilderSetsThePathUpFromThePawnsCurrentWaypoint) {
   UActionPathObject* Path = MakeRoute(1);
   ASSERT_TRUE(Path);

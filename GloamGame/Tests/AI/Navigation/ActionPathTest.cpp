@@ -8,6 +8,7 @@
 #include "TestLevelBuilder.h"
 #include "UnArchiveMemory.h"
 #include "UnLevel.h"
+#include "UnObjPackage.h"
 #include "UnPawn.h"
 #include "Waypoint.h"
 #include "Navigation/WaypointPatrol.h"
@@ -254,6 +255,39 @@ TEST_F(ActionPathTest, ChangedVariablesAndExecutionCountsComeBackThroughTheRecor
   EXPECT_TRUE(Loaded->IsBelowExecutionLimit(Limited));
   Loaded->IncrementActionExecutions(Limited);
   EXPECT_FALSE(Loaded->IsBelowExecutionLimit(Limited));
+}
+
+// A level filled from content has templates of its waypoints and actions under the same names,
+// made before them: a record applies to the route's own.
+TEST_F(ActionPathTest, ARecordsNamesFindTheRoutesOwnWaypointsAndActionsBeforeOthersOfThatName) {
+  UPackage* Templates = UPackage::CreatePackage(TEXT("ActionPathTemplates"));
+  ASSERT_TRUE(Templates);
+  auto* TemplateB = ConstructObject<ARouteTestWaypoint>(Templates, FName(TEXT("B")));
+  auto* TemplateAction = ConstructObject<UWaypointAction_JoinPatrol>(Templates, FName(TEXT("Counted")));
+  ASSERT_TRUE(TemplateB && TemplateAction);
+  UActionPathObject* Path = Straight();
+  AWaypoint* B = Route[1];
+  UWaypointVariableAttributeInt* Rounds = ConstructObject<UWaypointVariableAttributeInt>(Level.GetPackage());
+  Rounds->mIndex = 0;
+  B->mAttributes.AddItem(Rounds);
+  TemplateB->mAttributes.AddItem(ConstructObject<UWaypointVariableAttributeInt>(Templates));
+  TemplateB->mActionPath = ConstructObject<UActionPathObject>(Templates);
+  Cast<UWaypointVariableAttributeInt>(Path->GetAttributeCopy(B, Rounds))->mValue = 7;
+  UWaypointAction* Limited = Route[2]->mActions(0);
+  ASSERT_TRUE(Limited->Rename(TEXT("Counted"), nullptr, REN_DoNotDirty));
+  Limited->MaxExecutions = TemplateAction->MaxExecutions = 3;
+  Path->IncrementActionExecutions(Limited);
+
+  FActionPathRecord Record;
+  Path->CreatePersistentRecord(Record);
+  UActionPathObject* Loaded = CreateActionPath(Route[0]);
+  Loaded->ApplyPersistentRecord(RoundTrip(Record));
+  EXPECT_EQ(Cast<UWaypointVariableAttributeInt>(Loaded->GetAttributeCopy(B, Rounds))->mValue, 7);
+  EXPECT_EQ(TemplateB->mActionPath->mAttributeEntries.Num(), 0) << "the template's path is left alone";
+  EXPECT_EQ(Loaded->mActionExecutions.FindRef(Limited), 1);
+  EXPECT_EQ(Loaded->mActionExecutions.Find(TemplateAction), nullptr);
+  // Later tests' routes have their own B.
+  TemplateB->Rename(TEXT("TemplateB"), nullptr, REN_DoNotDirty);
 }
 
 TEST_F(ActionPathTest, TheExecutionLimitCountsOnlyLimitedActions) {
