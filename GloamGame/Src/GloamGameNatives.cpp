@@ -57,6 +57,7 @@
 #include "Behaviors/GloamAIBehaviorGenericRanged.h"
 #include "Behaviors/GloamAIBehaviorGenericRole.h"
 #include "Behaviors/GloamAIBehaviorGenericSupport.h"
+#include "Behaviors/GloamAIBehaviorHide.h"
 #include "Behaviors/GloamAIBehaviorHSM.h"
 #include "Behaviors/GloamAIBehaviorRVKFight.h"
 #include "Behaviors/GloamDelayNpcHsm.h"

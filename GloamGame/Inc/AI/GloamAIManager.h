@@ -202,6 +202,10 @@ public:
   FLOAT mDefaultDoorDelay = 0.f;
   INT mBodyReportRadius = 0;
   INT mCritterRadius = 0;
+  // Read by the support role's aim and alert: beyond this distance (units) a supporter aims before
+  // it alerts, and only once its focus is within the limit of its enemy.
+  FLOAT mAimDistance = 0.f;
+  FLOAT mAimLimit = 0.f;
 
   // -- Registers ------------------------------------------------------------------------------------
   TArray<APawn*> mNPCs;

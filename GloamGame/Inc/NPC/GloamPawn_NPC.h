@@ -2083,6 +2083,8 @@ public:
   NOT_REFLECTED FLOAT mAttackReadiness = 0.f;
   NOT_REFLECTED FLOAT mAttackPressure = 0.f;
   NOT_REFLECTED FLOAT mEngagementTimer = 0.f;
+  // Set by the support role's aim and alert: the world time its aim began.
+  NOT_REFLECTED FLOAT mAimTime = 0.f;
   // Its own request for help (kind 0 none; step 1 asked, 2 a slave assigned) and who serves it.
   enum : DWORD { REPOSITION_SlaveAssigned = 1u << 0 };
   NOT_REFLECTED BYTE mRepositionKind = 0;

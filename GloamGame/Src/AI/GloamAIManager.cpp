@@ -170,6 +170,8 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mDefaultDoorDelay, CPF_Config);
   PROPERTY(mBodyReportRadius, CPF_Config);
   PROPERTY(mCritterRadius, CPF_Config);
+  PROPERTY(mAimDistance, CPF_Config);
+  PROPERTY(mAimLimit, CPF_Config);
   PROPERTY(mNPCs, CPF_Transient);
   PROPERTY(mNPCsOfKind, CPF_Transient);
   PROPERTY(mNPCsOfSecondKind, CPF_Transient);

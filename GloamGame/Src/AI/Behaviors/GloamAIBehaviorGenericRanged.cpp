@@ -803,15 +803,9 @@ void UGloamAIBehaviorGenericRangedFight::OnProjectileActivated(AGloamPawn_NPC* /
   if (!Target || !World || !Archetype) return;
 
   const FVector From = RangedBoneOf(Pawn, Pawn->mCombatClass == AGloamPawn_NPC::COMBATCLASS_Melee ? TEXT("Bone-L-Hand") : TEXT("Bone-R-Hand"));
-  FVector To = RangedNeckOf(Target);
   // The lead of a moving target; a projectile without speed is shot straight.
-  const FLOAT Speed = Archetype->mSpeed;
-  if (Speed > 0.f) {
-    const FLOAT Flight = (To - From).Size() / (Speed * 2.f * 100.f);
-    const AWorldInfo* Info = Pawn->GetWorldInfo();
-    const FLOAT FrameTime = Info ? Info->DeltaSeconds : NoWorldFrameTime;
-    To += Target->Velocity.SafeNormal(1e-8f) * Flight * FrameTime;
-  }
+  const FVector To =
+      LeadProjectileAimPoint(From, RangedNeckOf(Target), Target->Velocity, Archetype->mSpeed, Pawn->GetWorldInfo());
 
   if (!Pawn->mAttacks.ContainsItem(Pawn->mCurrentAttack)) return;
   const auto* Ranged = Cast<UGloamNPCRangedAttack>(Pawn->mCurrentAttack->mAttack);
