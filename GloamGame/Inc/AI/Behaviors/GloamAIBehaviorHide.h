@@ -38,9 +38,8 @@ public:
   static constexpr INT LeaveYawTurn = 32767;
   // Bit of the NPC's state flag word that keeps it from hiding at the end of its run.
   static constexpr DWORD StateFlagNoHide = 1u << 26;
-  // The abandon test: bit of the NPC's state flag word, and of its second one (the AI flags).
+  // The abandon test: a bit of the NPC's state flag word, and its aware bit.
   static constexpr DWORD StateFlagAbandonable = 1u << 12;
-  static constexpr DWORD AIFlagAbandonable = 1u << 10;
 
   // The run to the spot, and the enter or exit animation.
   UGloamAIBehavior* mGoto = nullptr;
@@ -80,8 +79,8 @@ protected:
   void EnterRunToSpot();
   void UpdateRunToSpot();
   void ExitRunToSpot();
-  // Whether a freak breaks off its run: held in place and its enemy in a position to see it
-  // coming (or itself weakened).
+  // Whether it breaks off its run: aware and flagged so, its enemy off any rope and unable to watch
+  // it come (or itself weakened).
   UBOOL ShouldAbandon() const;
   void Abandon();
   void StartSpotAnimation(UBOOL _bExit);

@@ -377,9 +377,14 @@ void UGloamAIBehaviorGenericSecondaryRanged::SelectSecondaryRangedState() {
   if (GetState() == SECONDARYRANGED_Done) return;
   const AGloamPawn_NPC* Pawn = GetPawn();
   const BYTE Order = Pawn ? Pawn->mAttackOrder : 0;
-  if (Order == 1 || Order == 2) ChangeState(SECONDARYRANGED_Support, TRUE);
-  else if (Order == 3) ChangeState(SECONDARYRANGED_Hold, TRUE);
-  else ChangeState(SECONDARYRANGED_Done, TRUE);
+  if (Order == 1 || Order == 2) {
+    // A support that ended by itself is not started again while the order stays.
+    if (GetState() != SECONDARYRANGED_Rest) ChangeState(SECONDARYRANGED_Support, TRUE);
+  } else if (Order == 3) {
+    ChangeState(SECONDARYRANGED_Hold, TRUE);
+  } else {
+    ChangeState(SECONDARYRANGED_Done, TRUE);
+  }
 }
 
 UBOOL UGloamAIBehaviorGenericSecondaryRanged::UpdateRoleState(BYTE _Kind, INT _State, FLOAT /*_DeltaTime*/) {

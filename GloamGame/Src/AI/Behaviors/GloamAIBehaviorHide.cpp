@@ -166,7 +166,8 @@ void UGloamAIBehaviorHide::UpdateRunToSpot() {
 
 UBOOL UGloamAIBehaviorHide::ShouldAbandon() const {
   const AGloamPawn_NPC* Pawn = GetPawn();
-  if (!Pawn || !(Pawn->mAIFlags & AIFlagAbandonable) || !(Pawn->mStateFlags & StateFlagAbandonable)) return FALSE;
+  if (!Pawn || !(Pawn->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_Aware) || !(Pawn->mStateFlags & StateFlagAbandonable))
+    return FALSE;
   const auto* Enemy = Cast<AGloamPawn_Hero>(Pawn->GetCombatTarget());
   if (Enemy && (IsHeroInRopeState(Enemy) || IsHeroInRopeSlideState(Enemy))) return FALSE;
   // An enemy that is no hero has no camera to watch it coming with.

@@ -533,6 +533,47 @@ TEST_F(GloamAIBehaviorGenericSupportTest, TheAlertIsCalledAtOnceWithinTheAimDist
   }
 }
 
+TEST_F(GloamAIBehaviorGenericSupportTest, TheThrowCooldownArmsTheShotOnceTheHeroHasBeenInSightLongEnough) {
+  using USupport = UGloamAIBehaviorGenericSupport;
+  constexpr DWORD ThrowFlag = FGloamNPCCombatProfile::COMBATSETTING_SupportRule;
+  struct FCase {
+    DWORD SettingsFlags;
+    INT Mode;
+    FLOAT SeenTime;
+    UBOOL bArmed;
+    const char* What;
+  } const Cases[] = {
+      {ThrowFlag, USupport::SUPPORTMODE_Secondary, 8.f, TRUE, "the settings' bit 0x4"},
+      {0, USupport::SUPPORTMODE_InnerRing, 8.f, TRUE, "the mode's bit 5"},
+      {0, USupport::SUPPORTMODE_Secondary, 8.f, FALSE, "neither"},
+      {ThrowFlag, USupport::SUPPORTMODE_Secondary, 7.5f, FALSE, "short of the cooldown"},
+  };
+  FLOAT Y = -1200.f;
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    Y += 450.f;
+    AGloamPawn_NPC* NPC = MakeNPC(FVector(-600, Y, 100));
+    ASSERT_TRUE(NPC);
+    NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
+    FGloamNPCCombatProfile Settings;
+    Settings.mFlags = Case.SettingsFlags;
+    Settings.mEngagementLimit = 10.f;
+    Settings.mThrowCooldown = Settings.mObservedThrowCooldown = 8.f;
+    Settings.mSupportThreshold1 = Settings.mSupportThreshold2 = 100.f;
+    NPC->mNPCDefinition->mCombatProfiles.AddItem(Settings);
+    Hero->mSeenTime = Case.SeenTime;
+    auto* Support = Cast<USupport>(ConstructPooledObject(NPC, USupport::StaticClass()));
+    Support->Init(Cast<AGloamAIController>(NPC->Controller));
+    Support->SetSupportMode(Case.Mode);
+    BehaviorsOf(NPC)->StartBehavior(Support);
+    NPC->mTargetDescriptor = FGloamNPCTargetDescriptor();
+    Tick(NPC);
+    EXPECT_FLOAT_EQ(NPC->mEngagementTimer, Case.bArmed ? 11.f : 0.f);
+    EXPECT_FLOAT_EQ(Hero->mSeenTime, Case.bArmed ? 0.f : Case.SeenTime) << "the hero's stretch in sight starts again";
+    BehaviorsOf(NPC)->DestroyAllBehaviors();
+  }
+}
+
 TEST(GloamAIBehaviorGenericSupportLeadTest, AShotIsLedAlongTheTargetsHeadingByItsFlightsShareOfAFrameAndNeverWithoutSpeed) {
   const FVector From(0, 0, 0);
   const FVector Neck(1000, 0, 0);
@@ -731,6 +772,46 @@ TEST_F(GloamAIBehaviorHideTest, ItComesOutOfAFreeSpotNearItsEnemyElseWhereItHidA
     EXPECT_EQ(NPC->Physics, PHYS_Walking);
     BehaviorsOf(NPC)->DestroyAllBehaviors();
     NPC->SetLocation(FVector(1500, 1500 + Case.Own.X, 100));
+  }
+}
+
+TEST_F(GloamAIBehaviorHideTest, AnAwareNPCBreaksOffItsRunWhileItsEnemyCannotWatchIt) {
+  struct FCase {
+    DWORD AwareFlags;
+    DWORD StateFlags;
+    UBOOL bAbandons;
+    const char* What;
+  } const Cases[] = {
+      {AGloamPawn_NPC::NPCFLAGS2_Aware, 1u << 12, TRUE, "aware and flagged, the hero's camera off"},
+      {0, 1u << 12, FALSE, "not aware"},
+      {AGloamPawn_NPC::NPCFLAGS2_Aware, 0, FALSE, "without the state flag"},
+  };
+  FLOAT X = -1200.f;
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    X += 500.f;
+    AGloamPawn_NPC* NPC = MakeNPC(FVector(X, -800, 100));
+    AGloamAIHidingSpot* Spot = MakeSpot(FVector(X + 200, -800, 100));
+    ASSERT_TRUE(NPC && Spot);
+    NPC->mCurrentRoomId = HideRoomId;
+    NPC->mNPCFlags2 |= Case.AwareFlags;
+    NPC->mStateFlags |= Case.StateFlags;
+    NPC->mFightStage = 6;
+    auto* Hide = Run<UGloamAIBehaviorHide>(NPC);
+    // Abandoning, it waits for its run to be stopped and ended.
+    Tick(NPC, 2);
+    if (Case.bAbandons) {
+      EXPECT_EQ(Hide->GetState(), UGloamAIBehaviorHide::HIDESTATE_Done);
+      EXPECT_TRUE(Hide->mHideFlags & UGloamAIBehaviorHide::HIDEFLAG_Abandoned);
+      EXPECT_EQ(Spot->mOccupant, nullptr);
+      EXPECT_EQ(NPC->mFightStage, 0);
+      EXPECT_TRUE(Hide->IsSucceeded());
+    } else {
+      EXPECT_EQ(Hide->GetState(), UGloamAIBehaviorHide::HIDESTATE_RunToSpot);
+      EXPECT_EQ(Spot->mOccupant, NPC);
+      EXPECT_TRUE(Hide->mGoto);
+    }
+    BehaviorsOf(NPC)->DestroyAllBehaviors();
   }
 }
 
