@@ -1709,5 +1709,6 @@ void RegisterGloamGameNatives() {
     RegisterPlacedRoutes();
     RegisterPlacedWaypointItems();
     RegisterPlacedWaypointDialogs();
+    RegisterDelayNpcRegistryHooks();
   }
 }
