@@ -1710,5 +1710,6 @@ void RegisterGloamGameNatives() {
     RegisterPlacedRoutes();
     RegisterPlacedWaypointItems();
     RegisterPlacedWaypointDialogs();
+    RegisterDelayNpcRegistryHooks();
   }
 }

@@ -30,6 +30,7 @@ class UWaypointAttribute_SpawnPoint;
 class UGloamAIGlobalDisturbancesManager;
 class UGloamAIManager;
 class UGloamAISTAGE;
+class AWaypoint;
 class AWaypointInvestigation;
 class UGloamAISoundManager;
 class UGloamBarkRequestBase;
@@ -301,6 +302,9 @@ public:
   FLOAT GetInvestigationCoolDownTime() const { return mInvestigationLockTime; }
   // Its reservation goes and it leaves the AI actors' index.
   void ForgetInvestigationWaypoint(AWaypointInvestigation* _Waypoint);
+  // Asked by the involved alert: the waypoint the NPC leaves the alert for, starting from its
+  // current one; none when there is none to go back to.
+  AWaypoint* FindAlertExitWaypoint(APawn* _NPC, AWaypoint* _Waypoint) const;
 
   // -- Heard sounds -----------------------------------------------------------------------------------
   // The queue of the sound events meant for the AI, registered with the game's sound manager as the

@@ -1983,6 +1983,12 @@ public:
   void NotifyFocusReached(UObject* _FocusControl);
   // Name-filtered: only a focus aimed under _FocusName is let go.
   void ClearFocus(INT _Kind, FName _FocusName);
+  // Set by the behaviours that follow a point with their focus (the look-for-missing one).
+  NOT_REFLECTED UBOOL mbFocusTracking = FALSE;
+  void SetFocusTrackingEnabled(UBOOL _bEnabled) { mbFocusTracking = _bEnabled ? TRUE : FALSE; }
+  // Set by the behaviours that react (the delay's acting turn among them): the world time of its
+  // last reaction; long ago at first.
+  NOT_REFLECTED FLOAT mLastReactionTime = -100.f;
 
   // -- Disturbances ----------------------------------------------------------------------------------
   // What it does in an alert, as the alert behaviours write it (5: the local disturbance trigger

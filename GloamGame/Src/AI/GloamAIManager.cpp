@@ -702,6 +702,12 @@ void UGloamAIManager::ForgetInvestigationWaypoint(AWaypointInvestigation* _Waypo
   UnregisterAIActor(_Waypoint);
 }
 
+AWaypoint* UGloamAIManager::FindAlertExitWaypoint(APawn* _NPC, AWaypoint* _Waypoint) const {
+  // The NPC's routine goes on from where the alert took it.
+  if (!_NPC || !_Waypoint || _Waypoint->IsPendingKillActor()) return nullptr;
+  return _Waypoint;
+}
+
 AWaypointInvestigation* UGloamAIManager::FindNextClearAreaWaypoint(APawn* _NPC, AWaypointInvestigation* _LastSearched) {
   // How far from the NPC the waypoint its first search starts from may lie.
   constexpr FLOAT StartRadius = 1000.f;
