@@ -45,7 +45,7 @@ AGloamAIHidingSpot* UGloamAIBehaviorHide::FindHidingSpot(AGloamPawn_NPC* _Pawn, 
                                    _RoomId > 0 ? _RoomId : -1);
   for (const FGloamRoomListener& Entry : Entries) {
     auto* Spot = Cast<AGloamAIHidingSpot>(Entry.mListener);
-    if (Spot && !Spot->IsPendingKillActor() && !Spot->mOccupant)
+    if (Spot && !Spot->IsPendingKillActor() && !Spot->mOccupant && IsRoomAccessibleToNPC(_Pawn, Spot->mRoomID))
       return Spot;
   }
   return nullptr;

@@ -642,6 +642,11 @@ TEST_F(GloamAIBehaviorHideTest, TheNearestFreeSpotInTheRoomIsTaken) {
   AGloamAIHidingSpot* Far = MakeSpot(FVector(900, 300, 100));
   ASSERT_TRUE(Near && Far);
   EXPECT_EQ(UGloamAIBehaviorHide::FindHidingSpot(NPC, NPC->Location, HideRoomId), Near);
+  // Filed in the room but naming a room that does not exist: no place to go, however near.
+  AGloamAIHidingSpot* Stray = MakeSpot(FVector(100, 300, 100));
+  ASSERT_TRUE(Stray);
+  Stray->mRoomID = HideRoomId + 1;
+  EXPECT_EQ(UGloamAIBehaviorHide::FindHidingSpot(NPC, NPC->Location, HideRoomId), Near);
   Near->mOccupant = Other;
   EXPECT_EQ(UGloamAIBehaviorHide::FindHidingSpot(NPC, NPC->Location, HideRoomId), Far);
   Far->mOccupant = Other;
