@@ -27,11 +27,13 @@
 #include "Navigation/GloamASGPAnalyzer.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
+#include "UnRandom.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -572,6 +574,47 @@ TEST_F(GloamAIBehaviorGenericSupportTest, TheThrowCooldownArmsTheShotOnceTheHero
     EXPECT_FLOAT_EQ(Hero->mSeenTime, Case.bArmed ? 0.f : Case.SeenTime) << "the hero's stretch in sight starts again";
     BehaviorsOf(NPC)->DestroyAllBehaviors();
   }
+}
+
+TEST_F(GloamAIBehaviorGenericSupportTest, ASpreadShotTurnsEitherWayBetweenItsFloorAndHalfTheSpread) {
+  using USupport = UGloamAIBehaviorGenericSupport;
+  AGloamPawn_NPC* NPC = MakeNPC(FVector(-600, 0, 100));
+  ASSERT_TRUE(NPC);
+  auto* Definition = ConstructObject<UGloamNPCRangedAttack>(NPC);
+  Definition->mAttackType = UGloamNPCAttack::ATTACKTYPE_Ranged;
+  Definition->mSpreadAngle = 10.f;
+  auto* Shot = ConstructObject<UGloamNPCAttackInstance>(NPC);
+  Shot->mAttack = Definition;
+  auto* Support = Run<USupport>(NPC);
+  Support->mProjectileTemplate = Level.Spawn<AGloamProjectile>(FVector(0, 0, -1000));
+  ASSERT_TRUE(Support->mProjectileTemplate);
+  Support->mProjectileTemplate->mSpeed = 0.f;
+  NPC->mCurrentAttack = Shot;
+  NPC->mFightFlags |= AGloamPawn_NPC::FIGHTFLAG_ForcedMiss;
+  const FRotator Straight = (Hero->Location - (NPC->Location - FVector(0, 0, 90))).Rotation();
+  // Half of 10 degrees in rotator units; the floor is atan2(600, 100) taken as units.
+  const INT Half = (INT)(10.f * 182.04445f / 2.f);
+  appSrand(7);
+  UBOOL bLeft = FALSE, bRight = FALSE;
+  for (INT i = 0; i < 24; ++i) {
+    std::vector<AGloamProjectile*> Before;
+    for (TActorIterator<AGloamProjectile> It(GWorld); It; ++It) Before.push_back(*It);
+    Support->OnProjectileActivated(NPC);
+    AGloamProjectile* Projectile = nullptr;
+    for (TActorIterator<AGloamProjectile> It(GWorld); It; ++It) {
+      if (It->Owner == NPC && std::find(Before.begin(), Before.end(), *It) == Before.end()) Projectile = *It;
+    }
+    ASSERT_TRUE(Projectile);
+    const INT Yaw = (INT)(SWORD)((Projectile->Rotation.Yaw - Straight.Yaw) & 0xFFFF);
+    const INT Pitch = (INT)(SWORD)((Projectile->Rotation.Pitch - Straight.Pitch) & 0xFFFF);
+    for (INT Turn : {Yaw, Pitch}) {
+      EXPECT_GE(Abs(Turn), 1) << "never straight at him";
+      EXPECT_LE(Abs(Turn), Half);
+    }
+    bLeft |= Yaw < 0;
+    bRight |= Yaw > 0;
+  }
+  EXPECT_TRUE(bLeft && bRight) << "either way";
 }
 
 TEST(GloamAIBehaviorGenericSupportLeadTest, AShotIsLedAlongTheTargetsHeadingByItsFlightsShareOfAFrameAndNeverWithoutSpeed) {
