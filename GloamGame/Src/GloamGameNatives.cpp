@@ -58,6 +58,7 @@
 #include "Behaviors/GloamAIBehaviorGenericRanged.h"
 #include "Behaviors/GloamAIBehaviorGenericRole.h"
 #include "Behaviors/GloamAIBehaviorGenericSupport.h"
+#include "Behaviors/GloamAIBehaviorHide.h"
 #include "Behaviors/GloamAIBehaviorHSM.h"
 #include "Behaviors/GloamAIBehaviorRVKFight.h"
 #include "Behaviors/GloamDelayNpcHsm.h"
@@ -1729,5 +1730,6 @@ void RegisterGloamGameNatives() {
     RegisterPlacedRoutes();
     RegisterPlacedWaypointItems();
     RegisterPlacedWaypointDialogs();
+    RegisterDelayNpcRegistryHooks();
   }
 }

@@ -30,6 +30,7 @@ class UWaypointAttribute_SpawnPoint;
 class UGloamAIGlobalDisturbancesManager;
 class UGloamAIManager;
 class UGloamAISTAGE;
+class AWaypoint;
 class AWaypointInvestigation;
 class UGloamAISoundManager;
 class UGloamBarkRequestBase;
@@ -206,6 +207,10 @@ public:
   FLOAT mDefaultDoorDelay = 0.f;
   INT mBodyReportRadius = 0;
   INT mCritterRadius = 0;
+  // Read by the support role's aim and alert: beyond this distance (units) a supporter aims before
+  // it alerts, and only once its focus is within the limit of its enemy.
+  FLOAT mAimDistance = 0.f;
+  FLOAT mAimLimit = 0.f;
 
   // -- Registers ------------------------------------------------------------------------------------
   TArray<APawn*> mNPCs;
@@ -301,6 +306,9 @@ public:
   FLOAT GetInvestigationCoolDownTime() const { return mInvestigationLockTime; }
   // Its reservation goes and it leaves the AI actors' index.
   void ForgetInvestigationWaypoint(AWaypointInvestigation* _Waypoint);
+  // Asked by the involved alert: the waypoint the NPC leaves the alert for, starting from its
+  // current one; none when there is none to go back to.
+  AWaypoint* FindAlertExitWaypoint(APawn* _NPC, AWaypoint* _Waypoint) const;
 
   // -- Heard sounds -----------------------------------------------------------------------------------
   // The queue of the sound events meant for the AI, registered with the game's sound manager as the

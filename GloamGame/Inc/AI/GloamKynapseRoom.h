@@ -254,6 +254,9 @@ AGloamKynapseRoom* GetRoomByID(INT _RoomId);
 // Whether the NPC can get to the room: never to a missing or dying one; at once to the one it is
 // in; else when its navigation finds a way to the room's seed point.
 UBOOL CanReachRoom(const class AGloamPawn_NPC* _NPC, INT _RoomId);
+// Whether the room may take the NPC: it exists and is not being destroyed. Rooms carry no switch
+// or NPC filter of their own, so a live room takes every NPC.
+UBOOL IsRoomAccessibleToNPC(const class AGloamPawn_NPC* _NPC, INT _RoomId);
 // The id of the first room of the world whose box holds the location, -1 when none does;
 // _bOutFound tells whether one did and _OutLocation is the location looked up.
 INT GetRoomIDAtLocation(const FVector& _Location, UBOOL& _bOutFound, FVector& _OutLocation);

@@ -315,6 +315,7 @@ FGloamNPCAimingRequest* NPCAnimGetAimingRequest(UGloamNPCAnimComponent* _Holder)
 FGloamNPCLookRequest* NPCAnimGetLookRequest(UGloamNPCAnimComponent* _Holder);
 FGloamNPCAimRequest* NPCAnimGetAimRequest(UGloamNPCAnimComponent* _Holder);
 FGloamNPCAnimationRequest* NPCAnimGetAnimationRequest(UGloamNPCAnimComponent* _Holder);
+FGloamNPCOrientRequest* NPCAnimGetOrientRequest(UGloamNPCAnimComponent* _Holder);
 
 // Plain helpers of the animation states.
 inline FLOAT GetPlayRateSlope() { return 0.3f; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "GloamNPCActionTasks.h"
 #include "UnVector.h"
 
 class UGloamNPCAnimComponent;
@@ -177,6 +178,23 @@ public:
   void SetAnimRequestFlag5(UBOOL _bOn);
 };
 
+// The orient-to-location request: the NPC's turn-to-target handler (task kind 9) run by the runner.
+// Its flag bits and angle tolerance are the handler's, its navigation scale the handler's turn speed
+// factor (published as "//Navigation_fScale"); it ends once the handler finds the NPC aligned.
+class FGloamNPCOrientRequest : public FGloamNPCAnimRequest {
+public:
+  INT mMode = 0;
+  FGloamNPCTurnToTargetTask mTurn;
+
+  // Bit 3 of the flags goes with it.
+  void SetTargetLocation(const FVector& _Location) { mTurn.SetTargetPoint(_Location); }
+  // Raised to 500 rotator units at least.
+  void SetAngleTolerance(FLOAT _Degrees) { mTurn.SetAngleTolerance(_Degrees); }
+  void Start() override;
+  void Tick(FLOAT _DeltaSeconds) override;
+  void Stop() override;
+};
+
 // Slots of the runner, in tick order.
 enum ENPCAnimRequestSlot : INT {
   NPCANIMSLOT_Shared,
@@ -191,6 +209,7 @@ enum ENPCAnimRequestSlot : INT {
   NPCANIMSLOT_Stairs,
   NPCANIMSLOT_CustomAction,
   NPCANIMSLOT_Aiming,
+  NPCANIMSLOT_Orient,
   NPCANIMSLOT_Count,
 };
 
@@ -213,6 +232,7 @@ public:
   FGloamNPCAnimRequest mStairs;
   FGloamNPCAnimRequest mCustomAction;
   FGloamNPCAimingRequest mAiming;
+  FGloamNPCOrientRequest mOrient;
   // Played through pawn action requests or started on their own; not ticked by the runner.
   FGloamNPCLookRequest mLook;
   FGloamNPCAimRequest mAim;
@@ -223,7 +243,7 @@ public:
   UGloamNPCAnimComponent* mComponent = nullptr;
 };
 
-// Fills the runner's 12 slots with its embedded requests and gives each the component.
+// Fills the runner's 13 slots with its embedded requests and gives each the component.
 void BindRequestRunner(FGloamNPCAnimRequestRunner& _Runner, UGloamNPCAnimComponent* _Component);
 // Ticks the started requests in slot order; bit 0 while a request occupies the upper body, bit 1
 // while one occupies the lower body (started or paused).

@@ -104,10 +104,15 @@ public:
 // stimulus kind; 0 for anything but an NPC.
 BYTE GetDisturbanceType(const APawn* _Pawn, BYTE _Kind);
 
-// The freak NPC kind: a damage threshold on top of the definition.
+// The freak NPC kind: a damage threshold and its hiding on top of the definition.
 class UGloamNPCDefinitionFreak : public UGloamNPCDefinition {
   DECLARE_CLASS(UGloamNPCDefinitionFreak, UGloamNPCDefinition, 0, GloamGame)
 
 public:
   FLOAT mFreakThreshold = 0.f;
+  // Read by the hide behaviour: how far round a place it looks for a hiding spot, and how long it
+  // stays hidden (seconds, drawn in the range).
+  FLOAT mHidingSpotSearchRadius = 2000.f;
+  INT mHideTimeMin = 10;
+  INT mHideTimeMax = 10;
 };

@@ -188,6 +188,10 @@ struct FGloamNPCCombatProfile {
   FLOAT mSupportTimer2RateMax = 1.f;
   FLOAT mEngagementRateMin = 1.f;
   FLOAT mEngagementRateMax = 1.f;
+  // Read by the support behaviour's throw check: with bit 0x4 of mFlags a supporter's shot is armed
+  // once the hero has gone this long without a break (the second value while he is observed).
+  FLOAT mThrowCooldown = 10.f;
+  FLOAT mObservedThrowCooldown = 10.f;
 };
 DECLARE_STRUCT(FGloamNPCCombatProfile)
 

@@ -1,6 +1,7 @@
 // The pawn action request that plays one of the NPC animation component's embedded requests: the
-// stance request sets its stance on the pawn once started; a reaction, look or aim request has
-// nothing to play it yet and ends at its first tick. Its leave request ends it wherever it stands
+// stance request sets its stance on the pawn once started; an orient request runs until the NPC
+// faces its target; a reaction, look or aim request has nothing to play it yet and ends at its
+// first tick. Its leave request ends it wherever it stands
 // (queued or running); every end reaches the pawn's listener pairs.
 #pragma once
 
@@ -11,6 +12,7 @@ class UGloamBarkRequestBase;
 class FGloamNPCAimRequest;
 class FGloamNPCDamageRequest;
 class FGloamNPCLookRequest;
+class FGloamNPCOrientRequest;
 class FGloamNPCReactionRequest;
 class FGloamNPCStanceRequest;
 
@@ -24,6 +26,9 @@ public:
   // Set by the behaviours' look-and-aim context: the look or the aim it plays.
   NOT_REFLECTED FGloamNPCLookRequest* mLookRequest = nullptr;
   NOT_REFLECTED FGloamNPCAimRequest* mAimRequest = nullptr;
+  // Set by the involved alert's look-around: the orient request it runs until the NPC faces the
+  // target (or it is left).
+  NOT_REFLECTED FGloamNPCOrientRequest* mOrientRequest = nullptr;
   // A held damage request keeps it running until the request is let go.
   NOT_REFLECTED FGloamNPCDamageRequest* mDamageRequest = nullptr;
   // The bark that goes with it, which the asking behaviour compares with its own.

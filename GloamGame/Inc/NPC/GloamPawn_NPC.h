@@ -2000,6 +2000,12 @@ public:
   void NotifyFocusReached(UObject* _FocusControl);
   // Name-filtered: only a focus aimed under _FocusName is let go.
   void ClearFocus(INT _Kind, FName _FocusName);
+  // Set by the behaviours that follow a point with their focus (the look-for-missing one).
+  NOT_REFLECTED UBOOL mbFocusTracking = FALSE;
+  void SetFocusTrackingEnabled(UBOOL _bEnabled) { mbFocusTracking = _bEnabled ? TRUE : FALSE; }
+  // Set by the behaviours that react (the delay's acting turn among them): the world time of its
+  // last reaction; long ago at first.
+  NOT_REFLECTED FLOAT mLastReactionTime = -100.f;
 
   // -- Disturbances ----------------------------------------------------------------------------------
   // What it does in an alert, as the alert behaviours write it (5: the local disturbance trigger
@@ -2100,6 +2106,8 @@ public:
   NOT_REFLECTED FLOAT mAttackReadiness = 0.f;
   NOT_REFLECTED FLOAT mAttackPressure = 0.f;
   NOT_REFLECTED FLOAT mEngagementTimer = 0.f;
+  // Set by the support role's aim and alert: the world time its aim began.
+  NOT_REFLECTED FLOAT mAimTime = 0.f;
   // Its own request for help (kind 0 none; step 1 asked, 2 a slave assigned) and who serves it.
   enum : DWORD { REPOSITION_SlaveAssigned = 1u << 0 };
   NOT_REFLECTED BYTE mRepositionKind = 0;

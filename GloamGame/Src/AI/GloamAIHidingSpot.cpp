@@ -1,6 +1,7 @@
 #include "GloamAIHidingSpot.h"
 
 #include "GloamAIManager.h"
+#include "GloamCustomAction.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
@@ -8,6 +9,8 @@
 IMPLEMENT_CLASS(AGloamAIHidingSpot) {
   PROPERTY(mOccupant, CPF_Transient);
   PROPERTY(mGuid, CPF_Edit);
+  PROPERTY(mEnterAnimation, CPF_Edit);
+  PROPERTY(mExitAnimation, CPF_Edit);
 }
 
 namespace {

@@ -170,6 +170,8 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mDefaultDoorDelay, CPF_Config);
   PROPERTY(mBodyReportRadius, CPF_Config);
   PROPERTY(mCritterRadius, CPF_Config);
+  PROPERTY(mAimDistance, CPF_Config);
+  PROPERTY(mAimLimit, CPF_Config);
   PROPERTY(mNPCs, CPF_Transient);
   PROPERTY(mNPCsOfKind, CPF_Transient);
   PROPERTY(mNPCsOfSecondKind, CPF_Transient);
@@ -698,6 +700,12 @@ UBOOL UGloamAIManager::FInvestigationService::CanUse(const AWaypointInvestigatio
 void UGloamAIManager::ForgetInvestigationWaypoint(AWaypointInvestigation* _Waypoint) {
   InvestigationService.Release(_Waypoint);
   UnregisterAIActor(_Waypoint);
+}
+
+AWaypoint* UGloamAIManager::FindAlertExitWaypoint(APawn* _NPC, AWaypoint* _Waypoint) const {
+  // The NPC's routine goes on from where the alert took it.
+  if (!_NPC || !_Waypoint || _Waypoint->IsPendingKillActor()) return nullptr;
+  return _Waypoint;
 }
 
 AWaypointInvestigation* UGloamAIManager::FindNextClearAreaWaypoint(APawn* _NPC, AWaypointInvestigation* _LastSearched) {

@@ -161,6 +161,11 @@ UBOOL CanReachRoom(const AGloamPawn_NPC* _NPC, INT _RoomId) {
   return _NPC->CanReachLocation(Room->Location);
 }
 
+UBOOL IsRoomAccessibleToNPC(const AGloamPawn_NPC* _NPC, INT _RoomId) {
+  const AGloamKynapseRoom* Room = _RoomId != -1 ? GetRoomByID(_RoomId) : nullptr;
+  return _NPC && Room && !Room->IsPendingKillActor();
+}
+
 INT GetRoomIDAtLocation(const FVector& _Location, UBOOL& _bOutFound, FVector& _OutLocation) {
   UBOOL bViaDelimiter = FALSE;
   FVector Point = _Location;

@@ -170,6 +170,9 @@ FGloamNPCAimRequest* NPCAnimGetAimRequest(UGloamNPCAnimComponent* _Holder) {
 FGloamNPCAnimationRequest* NPCAnimGetAnimationRequest(UGloamNPCAnimComponent* _Holder) {
   return _Holder ? &_Holder->GetRequestRunner().mAnimation : nullptr;
 }
+FGloamNPCOrientRequest* NPCAnimGetOrientRequest(UGloamNPCAnimComponent* _Holder) {
+  return _Holder ? &_Holder->GetRequestRunner().mOrient : nullptr;
+}
 
 void NPCAnimReapplyStance(UGloamNPCAnimComponent* _Holder, UBOOL _bApply) {
   if (_Holder && _Holder->mOwnerPawn) _Holder->mOwnerPawn->SetStance(_Holder->GetRequestRunner().mStance.mStance, _bApply);

@@ -23,6 +23,20 @@ void FGloamNPCStanceRequest::Start() {
   mState = NPCANIMREQ_Ended;
 }
 
+void FGloamNPCOrientRequest::Start() {
+  mTurn.Bind(mComponent ? mComponent->mOwnerPawn : nullptr);
+  mTurn.Start();
+}
+
+void FGloamNPCOrientRequest::Tick(FLOAT _DeltaSeconds) {
+  if (mTurn.Tick(_DeltaSeconds) != NPCTASK_Running) mState = NPCANIMREQ_Ended;
+}
+
+void FGloamNPCOrientRequest::Stop() {
+  mTurn.Stop();
+  FGloamNPCAnimRequest::Stop();
+}
+
 void FGloamNPCAnimationRequest::SetAnimRequestFlag1(UBOOL _bOn) {
   if (_bOn) {
     mRequestFlags = (mRequestFlags | ANIMREQ_Bit1) & ~ANIMREQ_Bit5;
@@ -44,6 +58,7 @@ void BindRequestRunner(FGloamNPCAnimRequestRunner& _Runner, UGloamNPCAnimCompone
       &_Runner.mShared,       &_Runner.mStance, &_Runner.mReaction,     &_Runner.mDamage,
       &_Runner.mInvestigation, &_Runner.mLayeredAnim, &_Runner.mLookAt, &_Runner.mDragged,
       &_Runner.mPlantAndTurn, &_Runner.mStairs, &_Runner.mCustomAction, &_Runner.mAiming,
+      &_Runner.mOrient,
   };
   _Runner.mComponent = _Component;
   for (INT i = 0; i < NPCANIMSLOT_Count; ++i) {

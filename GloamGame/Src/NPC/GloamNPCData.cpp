@@ -67,7 +67,12 @@ BYTE GetDisturbanceType(const APawn* _Pawn, BYTE _Kind) {
   return 0;
 }
 
-IMPLEMENT_CLASS(UGloamNPCDefinitionFreak) { PROPERTY(mFreakThreshold, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamNPCDefinitionFreak) {
+  PROPERTY(mFreakThreshold, CPF_Edit);
+  PROPERTY(mHidingSpotSearchRadius, CPF_Edit);
+  PROPERTY(mHideTimeMin, CPF_Edit);
+  PROPERTY(mHideTimeMax, CPF_Edit);
+}
 
 BYTE UGloamNPCDataSet::GetEventCategory(BYTE _EventType) const {
   for (const FGloamNPCEventPriority& Entry : mEventPriorities) {

@@ -106,6 +106,8 @@ IMPLEMENT_STRUCT(FGloamNPCCombatProfile, GloamGame) {
   PROPERTY(mSupportTimer2RateMax, CPF_Edit);
   PROPERTY(mEngagementRateMin, CPF_Edit);
   PROPERTY(mEngagementRateMax, CPF_Edit);
+  PROPERTY(mThrowCooldown, CPF_Edit);
+  PROPERTY(mObservedThrowCooldown, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAwarenessSettings) {

@@ -25,10 +25,13 @@ UBOOL UGloamPawnARAnimActionRequest::QueueOn(AGloamPawn_NPC* _Pawn) {
 void UGloamPawnARAnimActionRequest::Start() {
   // The stance goes through the animation component's stance request, which sets it on the pawn.
   if (mPawn && mStanceRequest) RunNPCAnimRequest(mPawn->mAnimComponent, *mStanceRequest);
+  if (mPawn && mOrientRequest) RunNPCAnimRequest(mPawn->mAnimComponent, *mOrientRequest);
 }
 
 void UGloamPawnARAnimActionRequest::Tick(FLOAT /*_DeltaSeconds*/) {
   if (mDamageRequest && mDamageRequest->mbHeld) return;
+  // The animation component's runner turns the NPC.
+  if (mOrientRequest && mOrientRequest->IsActive()) return;
   Finish();
   EndRequest();
 }
@@ -36,6 +39,7 @@ void UGloamPawnARAnimActionRequest::Tick(FLOAT /*_DeltaSeconds*/) {
 void UGloamPawnARAnimActionRequest::Leave(BYTE _Mode) {
   if (IsEnded()) return;
   mLeaveMode = _Mode;
+  if (mOrientRequest && mOrientRequest->IsActive()) StopNPCAnimRequest(mPawn ? mPawn->mAnimComponent : nullptr, *mOrientRequest);
   EndRequest();
 }
 

@@ -384,6 +384,19 @@ TEST_F(GloamAIBehaviorGenericRangedTest, TheSecondaryRangedRoleFollowsItsOrderAn
   EXPECT_EQ(Archer->mSupportTimer2, 0.f);
 }
 
+TEST_F(GloamAIBehaviorGenericRangedTest, ASupportThatEndsByItselfIsNotRestartedWhileTheOrderStays) {
+  Archer->mAttackOrder = 1;
+  auto* Role = Run<UGloamAIBehaviorGenericSecondaryRanged>();
+  Tick();
+  UGloamAIBehavior* Support = Role->mSubBehavior;
+  ASSERT_TRUE(Cast<UGloamAIBehaviorGenericSupport>(Support));
+  Support->Complete(0);
+  Tick(5);
+  EXPECT_EQ(Role->GetState(), UGloamAIBehaviorGenericSecondaryRanged::SECONDARYRANGED_Rest);
+  EXPECT_FALSE(Role->mSubBehavior) << "not started again";
+  EXPECT_FALSE(Role->mIsSucceeded);
+}
+
 TEST_F(GloamAIBehaviorGenericRangedTest, ThePrimaryRangedRoleFightsByOrderAndTheBossNeverRunsTheGenericRangedFight) {
   struct Case {
     const char* Name;

@@ -1,5 +1,5 @@
-// The built-in map's AI markers: the hotspot, the help spot, the investigation waypoint and the
-// hiding spot join the main room and the AI manager's GUID index as play begins, the hotspot the
+// The built-in map's AI markers: the hotspot, the help spot, the investigation waypoint and the two
+// hiding spots join the main room and the AI manager's GUID index as play begins, the hotspot the
 // hotspot manager too, which lets go of it once it is destroyed.
 #include "GloamAIActor.h"
 #include "GloamAIHidingSpot.h"
@@ -27,15 +27,17 @@ TEST(TestMapAIActorsTest, TheMapsMarkersJoinTheMainRoomAndTheGuidIndexAsPlayBegi
   AGloamNPCHelpSpot* HelpSpot = Level.FindActor<AGloamNPCHelpSpot>(TEXT("TestHelpSpot"));
   AWaypointInvestigation* Waypoint = Level.FindActor<AWaypointInvestigation>(TEXT("TestInvestigationWaypoint"));
   AGloamAIHidingSpot* HidingSpot = Level.FindActor<AGloamAIHidingSpot>(TEXT("TestAIHidingSpot"));
-  ASSERT_TRUE(MainRoom && Hotspot && HelpSpot && Waypoint && HidingSpot);
+  AGloamAIHidingSpot* SecondSpot = Level.FindActor<AGloamAIHidingSpot>(TEXT("TestAIHidingSpot2"));
+  ASSERT_TRUE(MainRoom && Hotspot && HelpSpot && Waypoint && HidingSpot && SecondSpot);
   ASSERT_TRUE(HidingSpot->mGuid.IsValid()) << "stored with the map";
+  ASSERT_TRUE(SecondSpot->mGuid.IsValid() && SecondSpot->mGuid != HidingSpot->mGuid);
   ASSERT_TRUE(Hotspot->mGuid.IsValid()) << "made as the map loaded";
   // The room takes them in once it is initialised.
   for (INT Frame = 0; Frame < 60 && !MainRoom->IsActorInitialized(); ++Frame) Level.Tick();
   ASSERT_TRUE(MainRoom->IsActorInitialized());
 
   UGloamAIManager* AI = Game->AIManager;
-  for (AActor* Marker : {(AActor*)Hotspot, (AActor*)HelpSpot, (AActor*)Waypoint, (AActor*)HidingSpot}) {
+  for (AActor* Marker : {(AActor*)Hotspot, (AActor*)HelpSpot, (AActor*)Waypoint, (AActor*)HidingSpot, (AActor*)SecondSpot}) {
     EXPECT_TRUE(MainRoom->mActors.ContainsItem(Marker)) << *Marker->GetName();
     EXPECT_EQ(AI->FindAIActor(*Marker->GetGuid()), Marker) << *Marker->GetName();
   }

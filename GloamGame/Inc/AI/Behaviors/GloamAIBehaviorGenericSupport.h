@@ -1,6 +1,5 @@
 // The roles of an NPC that does not strike now: the support behaviour that holds a position near
-// the hero and runs what its fight stage asks, the command slave that steps aside for a comrade,
-// and the hide behaviour that takes a hiding spot.
+// the hero and runs what its fight stage asks, and the command slave that steps aside for a comrade.
 #pragma once
 
 #include "Behaviors/GloamAIBehaviorGenericRole.h"
@@ -8,11 +7,18 @@
 #include "UnVector.h"
 
 class AActor;
-class AGloamAIHidingSpot;
 class AGloamProjectile;
 class AGloamPawn_NPC;
-class UGloamPawnActionRequest;
+class AWorldInfo;
+struct FGloamNPCCombatProfile;
+class UGloamPawnARAnimActionRequest;
 class UGloamPawn_NPCAttackListener;
+
+// Where a shot from _From must aim to meet a target moving at _TargetVelocity: _AimPoint moved along
+// the target's heading by (distance / (speed x 2 x 100)) frames of the world (1/30 s without one).
+// A projectile without speed, or a target slower than 1e-4, is not led.
+FVector LeadProjectileAimPoint(const FVector& _From, const FVector& _AimPoint, const FVector& _TargetVelocity,
+                               FLOAT _ProjectileSpeed, const AWorldInfo* _Info);
 
 class UGloamAIBehaviorGenericSupport : public UGloamAIBehaviorGenericRole {
   DECLARE_CLASS(UGloamAIBehaviorGenericSupport, UGloamAIBehaviorGenericRole, CLASS_Config, GloamGame)
@@ -47,7 +53,7 @@ public:
     SUPPORTSTATE_Hide = 10,
     SUPPORTSTATE_Finish = 11,
   };
-  // The stages of the aim-and-alert state (mBarkStage).
+  // The phases of the aim-and-alert state (mAimPhase).
   enum : INT { AIMSTAGE_None = 0, AIMSTAGE_Aiming = 1, AIMSTAGE_Done = 2 };
   // How near its position it must come before the reposition walk stops, horizontally.
   static constexpr FLOAT RepositionArrivalRadius = 25.f;
@@ -58,19 +64,30 @@ public:
   // A target slower than this is not led.
   static constexpr FLOAT ShotLeadMinSpeed = 1e-4f;
 
-  // The strike of states 5 and 6, the reposition of state 4, the animation of states 2 and 3, the
-  // block of state 7, the command slave of state 9 and the child of state 10.
+  // The target-point radius of its walk to its position, normally and with the wide approach.
+  static constexpr FLOAT TargetPointRadius = 140.f;
+  static constexpr FLOAT WideTargetPointRadius = 250.f;
+  // Closer than this to its enemy the aim stays level.
+  static constexpr FLOAT LevelAimDistance = 100.f;
+  // The look record of the aim: its request code, mode and flag.
+  static constexpr INT AimRequestCode = 8;
+  static constexpr INT AimRequestMode = 3;
+  static constexpr INT AimRequestFlag = 1;
+
+  // The strike of states 5 and 6, the walk to its position of state 4, the animation of states 2
+  // and 3, the block of state 7, the command slave of state 9 and the hide of state 10.
   UGloamAIBehavior* mStrike = nullptr;
   UGloamAIBehavior* mReposition = nullptr;
   UGloamAIBehavior* mAnimation = nullptr;
   UGloamAIBehavior* mBlock = nullptr;
   UGloamAIBehavior* mCommandSlave = nullptr;
-  UGloamAIBehavior* mExtraChild = nullptr;
-  NOT_REFLECTED UGloamPawnActionRequest* mActionRequest = nullptr;
+  UGloamAIBehavior* mHide = nullptr;
+  // The aim of state 8, carrying the alert bark.
+  NOT_REFLECTED UGloamPawnARAnimActionRequest* mAimRequest = nullptr;
   INT mSupportMode = 0;
-  INT mBarkStage = 0;
-  // Kept for state 8 to restore: how long it aims before it alerts.
-  FLOAT mSavedValue = 0.f;
+  INT mAimPhase = 0;
+  // How long it may aim before it alerts anyway.
+  FLOAT mAimDuration = 0.f;
   NOT_REFLECTED UGloamPawn_NPCAttackListener* mAttackListener = nullptr;
   // What is left of the aim in state 8.
   FLOAT mAimTimer = 0.f;
@@ -85,7 +102,7 @@ public:
     _OutSlots.AddItem(&mAnimation);
     _OutSlots.AddItem(&mBlock);
     _OutSlots.AddItem(&mCommandSlave);
-    _OutSlots.AddItem(&mExtraChild);
+    _OutSlots.AddItem(&mHide);
   }
   INT GetFinalState() const override { return SUPPORTSTATE_Finish; }
   UBOOL UpdateRoleState(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
@@ -122,6 +139,8 @@ protected:
   UBOOL CheckBlock(AGloamPawn_NPC* _Pawn, INT _State);
   // A shot, once the engagement timer has armed it (state 6): TRUE when asked for or shooting.
   UBOOL CheckShot(AGloamPawn_NPC* _Pawn, INT _State);
+  // The settings may arm the engagement timer once the hero has been in the chase long enough.
+  void ArmShotTimer(AGloamPawn_NPC* _Pawn, const FGloamNPCCombatProfile& _Settings, UBOOL _bShooting);
   void EnterShoot(AGloamPawn_NPC* _Pawn);
   // A strike may follow (state 5): TRUE when it was asked for.
   UBOOL CheckStrike(AGloamPawn_NPC* _Pawn);
@@ -133,10 +152,15 @@ protected:
   // Within the reposition walk's arrival radius and facing the target.
   UBOOL IsCloseToSupportPosition(FLOAT _Radius) const;
   void UpdateAimAndAlert(FLOAT _DeltaTime);
+  // Aims at the enemy with the alert bark: the look record and the request that carries the bark.
+  void StartAim(AGloamPawn_NPC* _Pawn, AActor* _Enemy);
+  void StopAim();
+  // The alert ends the state: spoken, it is done for this fight.
+  void FinishAimAndAlert(AGloamPawn_NPC* _Pawn);
   void RequestAlertBark();
   void ClearCallForHelp(AGloamPawn_NPC* _Pawn);
   void RemoveAttackListener();
-  void ForgetActionRequest() { mActionRequest = nullptr; }
+  void ForgetAimRequest() { mAimRequest = nullptr; }
 };
 
 class UGloamAIBehaviorGenericCommandSlave : public UGloamAIBehaviorGenericRole {
@@ -180,73 +204,4 @@ public:
 protected:
   void Obey();
   void StartMove(AGloamPawn_NPC* _Pawn);
-};
-
-class UGloamAIBehaviorHide : public UGloamAIBehaviorGenericRole {
-  DECLARE_CLASS(UGloamAIBehaviorHide, UGloamAIBehaviorGenericRole, CLASS_Config, GloamGame)
-
-public:
-  // Bits of mHideFlags.
-  enum : DWORD {
-    // Leaving: the exit handlers skip their work.
-    HIDEFLAG_Leaving = 1u << 0,
-  };
-  enum : INT {
-    HIDESTATE_ChooseSpot = 0,
-    HIDESTATE_RunToSpot = 1,
-    HIDESTATE_EnterSpot = 2,
-    HIDESTATE_Hidden = 3,
-    HIDESTATE_LeaveSpot = 4,
-    HIDESTATE_Done = 5,
-  };
-  // How far round a place it looks for a hiding spot, and how long it stays hidden.
-  static constexpr FLOAT SearchRadius = 2000.f;
-  static constexpr FLOAT HideTime = 10.f;
-  // Into its exit animation it shows itself again after this.
-  static constexpr FLOAT RevealDelay = 0.8f;
-  // The timer once the hide is completed while hidden.
-  static constexpr FLOAT CompletedWhileHidden = -1.f;
-  // Bit of the NPC's state flag word that keeps it from hiding at the end of its walk.
-  static constexpr DWORD StateFlagNoHide = 0x4000000;
-
-  UGloamAIBehavior* mFirstChild = nullptr;
-  UGloamAIBehavior* mSecondChild = nullptr;
-  // The spot it hides in.
-  NOT_REFLECTED AGloamAIHidingSpot* mHidingSpot = nullptr;
-  DWORD mHideFlags = 0;
-  FLOAT mTimer = 0.f;
-
-  void GetChildSlots(TArray<UGloamAIBehavior**>& _OutSlots) override {
-    _OutSlots.AddItem(&mFirstChild);
-    _OutSlots.AddItem(&mSecondChild);
-  }
-  INT GetFinalState() const override { return HIDESTATE_Done; }
-  UBOOL UpdateRoleState(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
-
-  // -- UGloamAIBehavior
-  // While it hides (its states 2 to 4) every override is dropped.
-  INT HandleOverrideEvent(UGloamAIEventOverride* _Event) override;
-  void Start() override;
-  // Brings the NPC back into sight and lets go of its spot; completed while hidden it only ends.
-  void Complete(INT _Result) override;
-  // -- IGloamAIBehaviorListener: the walk's end decides whether it hides.
-  void OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) override;
-
-  // The nearest free hiding spot within the radius of the place, in the room (0 or less: the room
-  // at the place); none when every one is taken.
-  static AGloamAIHidingSpot* FindHidingSpot(AGloamPawn_NPC* _Pawn, const FVector& _Location, INT _RoomId);
-
-protected:
-  void EnterChooseSpot();
-  void EnterRunToSpot();
-  void ExitRunToSpot();
-  void EnterSpotAnimation(UBOOL _bExit);
-  void UpdateHidden(FLOAT _DeltaTime);
-  void EnterLeaveSpot();
-  void UpdateLeaveSpot(FLOAT _DeltaTime);
-  void ExitLeaveSpot();
-  void EnterDone();
-  // Clears the spot's occupant when it is this NPC.
-  void ReleaseHidingSpot();
-  void ShowNPC(UBOOL _bShown);
 };

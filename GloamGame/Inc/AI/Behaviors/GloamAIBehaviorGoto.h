@@ -67,6 +67,13 @@ public:
   // NPC's combat movement).
   BYTE mPaceFlag = 0;
   BYTE mMovementMode = 0;
+  // Set by the support role: the point the walk keeps in view, and the radius round it.
+  FVector mTargetPoint{0.f, 0.f, 0.f};
+  FLOAT mTargetPointRadius = 0.f;
+  void SetTargetPoint(const FVector& _Point, FLOAT _Radius) {
+    mTargetPoint = _Point;
+    mTargetPointRadius = _Radius;
+  }
 
   // -- UGloamAIBehavior ----------------------------------------------------------------------------
   UBOOL Update(FLOAT _DeltaTime) override;

@@ -67,9 +67,10 @@ public:
   SCRIPT_NATIVE(void, OnFocusReached, (UObject * _FocusControl))
   SCRIPT_NATIVE(void, OnFocusRemoved, (UObject * _FocusControl))
   // Builds the context and starts the machine with the root state, or leaves it not started.
-  virtual void InitHSMContext(FGameStateMachine& /*_Machine*/) {}
-  virtual void DeleteHSMContext() {}
-  virtual FBehaviorHsmContext* GetBaseHSMContext() { return nullptr; }
+  // Every machine-driven behaviour has its own three; the base only reports the one missing.
+  virtual void InitHSMContext(FGameStateMachine& _Machine);
+  virtual void DeleteHSMContext();
+  virtual FBehaviorHsmContext* GetBaseHSMContext();
 
   // -- Listener interfaces -----------------------------------------------------------------------
   void OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) override;

@@ -377,9 +377,14 @@ void UGloamAIBehaviorGenericSecondaryRanged::SelectSecondaryRangedState() {
   if (GetState() == SECONDARYRANGED_Done) return;
   const AGloamPawn_NPC* Pawn = GetPawn();
   const BYTE Order = Pawn ? Pawn->mAttackOrder : 0;
-  if (Order == 1 || Order == 2) ChangeState(SECONDARYRANGED_Support, TRUE);
-  else if (Order == 3) ChangeState(SECONDARYRANGED_Hold, TRUE);
-  else ChangeState(SECONDARYRANGED_Done, TRUE);
+  if (Order == 1 || Order == 2) {
+    // A support that ended by itself is not started again while the order stays.
+    if (GetState() != SECONDARYRANGED_Rest) ChangeState(SECONDARYRANGED_Support, TRUE);
+  } else if (Order == 3) {
+    ChangeState(SECONDARYRANGED_Hold, TRUE);
+  } else {
+    ChangeState(SECONDARYRANGED_Done, TRUE);
+  }
 }
 
 UBOOL UGloamAIBehaviorGenericSecondaryRanged::UpdateRoleState(BYTE _Kind, INT _State, FLOAT /*_DeltaTime*/) {
@@ -803,15 +808,9 @@ void UGloamAIBehaviorGenericRangedFight::OnProjectileActivated(AGloamPawn_NPC* /
   if (!Target || !World || !Archetype) return;
 
   const FVector From = RangedBoneOf(Pawn, Pawn->mCombatClass == AGloamPawn_NPC::COMBATCLASS_Melee ? TEXT("Bone-L-Hand") : TEXT("Bone-R-Hand"));
-  FVector To = RangedNeckOf(Target);
   // The lead of a moving target; a projectile without speed is shot straight.
-  const FLOAT Speed = Archetype->mSpeed;
-  if (Speed > 0.f) {
-    const FLOAT Flight = (To - From).Size() / (Speed * 2.f * 100.f);
-    const AWorldInfo* Info = Pawn->GetWorldInfo();
-    const FLOAT FrameTime = Info ? Info->DeltaSeconds : NoWorldFrameTime;
-    To += Target->Velocity.SafeNormal(1e-8f) * Flight * FrameTime;
-  }
+  const FVector To =
+      LeadProjectileAimPoint(From, RangedNeckOf(Target), Target->Velocity, Archetype->mSpeed, Pawn->GetWorldInfo());
 
   if (!Pawn->mAttacks.ContainsItem(Pawn->mCurrentAttack)) return;
   const auto* Ranged = Cast<UGloamNPCRangedAttack>(Pawn->mCurrentAttack->mAttack);

@@ -4,16 +4,20 @@
 #include "Behaviors/GloamAIBehaviorGenericAttack.h"
 #include "Behaviors/GloamAIBehaviorGenericRanged.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
+#include "Behaviors/GloamAIBehaviorHide.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
-#include "GloamAIHidingSpot.h"
 #include "GloamAIManager.h"
 #include "GloamAISchmittTrigger.h"
 #include "GloamASGPManager.h"
 #include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCActionTasks.h"
+#include "GloamNPCAnimComponent.h"
+#include "GloamNPCAnimRequests.h"
 #include "GloamNPCDefinition.h"
+#include "GloamPawnARAnimActionRequest.h"
 #include "GloamPawnActionRequest.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
 #include "GloamProjectile.h"
@@ -33,10 +37,10 @@ IMPLEMENT_CLASS(UGloamAIBehaviorGenericSupport) {
   PROPERTY(mAnimation, CPF_Transient);
   PROPERTY(mBlock, CPF_Transient);
   PROPERTY(mCommandSlave, CPF_Transient);
-  PROPERTY(mExtraChild, CPF_Transient);
+  PROPERTY(mHide, CPF_Transient);
   PROPERTY(mSupportMode, CPF_Transient);
-  PROPERTY(mBarkStage, CPF_Transient);
-  PROPERTY(mSavedValue, CPF_Edit);
+  PROPERTY(mAimPhase, CPF_Transient);
+  PROPERTY(mAimDuration, CPF_Edit);
   PROPERTY(mAimTimer, CPF_Transient);
   PROPERTY(mProjectileTemplate, CPF_Edit);
   NATIVE(OnProjectileActivated);
@@ -46,14 +50,6 @@ IMPLEMENT_CLASS(UGloamAIBehaviorGenericCommandSlave) {
   CONFIG(Engine);
   PROPERTY(mMove, CPF_Transient);
   PROPERTY(mSecondChild, CPF_Transient);
-}
-
-IMPLEMENT_CLASS(UGloamAIBehaviorHide) {
-  CONFIG(Engine);
-  PROPERTY(mFirstChild, CPF_Transient);
-  PROPERTY(mSecondChild, CPF_Transient);
-  PROPERTY_INT(mHideFlags, CPF_Transient);
-  PROPERTY(mTimer, CPF_Transient);
 }
 
 namespace {
@@ -89,8 +85,18 @@ constexpr BYTE BarkTaunt = 14;
 constexpr INT FeedbackAlert = 12;
 // The attack types that a support NPC's strikes and shots leave behind.
 constexpr BYTE AttackTypeRanged = 3;
+constexpr BYTE SupportBossDefinitionType = 8;
+// Short of this the hero still counts as just seen in an out-of-reach room.
+constexpr FLOAT SupportOutOfReachSeenTime = 1.2f;
 
 BYTE AttackTypeOf(const UGloamNPCAttackInstance* _Attack) { return _Attack ? _Attack->GetAttackType() : 0; }
+
+// The walk keeps its enemy in view and ends facing him.
+void AimWalkAt(UGloamAIBehaviorGoto& _Goto, const FVector& _Position, const FVector& _Target, FLOAT _Radius) {
+  _Goto.SetTargetPoint(_Target, _Radius);
+  const FVector Facing(_Target.X - _Position.X, _Target.Y - _Position.Y, 0.f);
+  if (!Facing.IsNearlyZero()) _Goto.SetFinalDirection(Facing.SafeNormal(1e-8f));
+}
 
 UGloamASGPManager* HeroPositioning() {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
@@ -131,42 +137,50 @@ void UGloamAIBehaviorGenericSupport::Complete(INT _Result) {
 }
 
 void UGloamAIBehaviorGenericSupport::End() {
-  if (auto* Request = mActionRequest) {
-    mActionRequest = nullptr;
-    Request->Stop(0, 0);
-  }
+  StopAim();
   mAnimation = nullptr;
   UGloamAIBehaviorGenericRole::End();
 }
 
 void UGloamAIBehaviorGenericSupport::Abort() {
   UGloamAIBehaviorGenericRole::Abort();
-  mActionRequest = nullptr;
+  mAimRequest = nullptr;
   mAnimation = nullptr;
 }
 
 void UGloamAIBehaviorGenericSupport::OnBarkRequestCompleted(UGloamBarkRequestBase* _Request) {
-  if (_Request && _Request->GetFeedBackType() == FeedbackAlert) mBarkStage = AIMSTAGE_Done;
+  if (_Request && _Request->GetFeedBackType() == FeedbackAlert) mAimPhase = AIMSTAGE_Done;
   UGloamAIBehaviorGenericRole::OnBarkRequestCompleted(_Request);
 }
 
 void UGloamAIBehaviorGenericSupport::OnRequestedActionEnded(UObject* _Request) {
-  if (_Request && _Request == mActionRequest) ForgetActionRequest();
+  if (_Request && _Request == mAimRequest) ForgetAimRequest();
 }
 
 void UGloamAIBehaviorGenericSupport::OnRequestedActionCancelled(UObject* _Request) {
-  if (_Request && _Request == mActionRequest) ForgetActionRequest();
+  if (_Request && _Request == mAimRequest) ForgetAimRequest();
 }
 
 void UGloamAIBehaviorGenericSupport::OnRequestedActionWillNotPlay(UObject* _Request) {
-  if (!_Request || _Request != mActionRequest) return;
+  if (!_Request || _Request != mAimRequest) return;
   // The alert it carried will not be heard either.
-  if (mBarkRequest) {
+  if (mBarkRequest && mBarkRequest == mAimRequest->mBarkRequest) {
     UGloamBarkRequestBase* Bark = mBarkRequest;
     mBarkRequest = nullptr;
     Bark->Cancel(TRUE);
   }
-  ForgetActionRequest();
+  ForgetAimRequest();
+}
+
+FVector LeadProjectileAimPoint(const FVector& _From, const FVector& _AimPoint, const FVector& _TargetVelocity,
+                               FLOAT _ProjectileSpeed, const AWorldInfo* _Info) {
+  // A projectile without speed would never arrive: it flies straight at the point.
+  if (!(_ProjectileSpeed > 0.f)) return _AimPoint;
+  const FLOAT Speed = _TargetVelocity.Size();
+  if (Speed < UGloamAIBehaviorGenericSupport::ShotLeadMinSpeed) return _AimPoint;
+  const FLOAT FrameTime = _Info ? _Info->DeltaSeconds : UGloamAIBehaviorGenericRangedFight::NoWorldFrameTime;
+  const FLOAT Flight = (_AimPoint - _From).Size() / (_ProjectileSpeed * 2.f * 100.f);
+  return _AimPoint + (_TargetVelocity / Speed) * Flight * FrameTime;
 }
 
 namespace {
@@ -177,10 +191,16 @@ FVector SupportBoneOf(const AActor* _Actor, const TCHAR* _Bone) {
   return Pawn && Pawn->Mesh ? Pawn->Mesh->GetBoneLocation(FName(_Bone)) : _Actor->Location;
 }
 
+// A spread shot's turn, in rotator units: between the floor and the half spread, either way.
+INT SupportSpreadOffset(FLOAT _Floor, FLOAT _HalfSpread) {
+  const FLOAT Sign = (appRand() & 1) ? 1.f : -1.f;
+  const FLOAT Fraction = (FLOAT)appRand() / 32767.f;
+  return (INT)(Sign * (_Floor + Fraction * (_HalfSpread - _Floor)));
+}
+
 }  // namespace
 
 void UGloamAIBehaviorGenericSupport::OnProjectileActivated(AGloamPawn_NPC* /*_NPC*/) {
-  using URangedFight = UGloamAIBehaviorGenericRangedFight;
   AGloamPawn_NPC* Pawn = GetPawn();
   AActor* Target = Pawn ? Pawn->GetCombatTarget() : nullptr;
   UWorld* World = Pawn ? Pawn->GetWorld() : nullptr;
@@ -190,25 +210,20 @@ void UGloamAIBehaviorGenericSupport::OnProjectileActivated(AGloamPawn_NPC* /*_NP
   if (!Ranged) return;
   const FVector From = SupportBoneOf(Pawn, Pawn->mCombatStyle == AGloamPawn_NPC::COMBATSTYLE_Ranged ? TEXT("Bone-L-Hand")
                                                                                                   : TEXT("Bone-R-Hand"));
-  FVector To = SupportBoneOf(Target, TEXT("Bone-Neck"));
-  // A moving target is led; a projectile without speed flies straight at him.
-  const FLOAT Speed = mProjectileTemplate->mSpeed;
-  if (Speed > 0.f && Target->Velocity.Size() >= ShotLeadMinSpeed) {
-    const AWorldInfo* Info = Pawn->GetWorldInfo();
-    const FLOAT FrameTime = Info ? Info->DeltaSeconds : URangedFight::NoWorldFrameTime;
-    To += Target->Velocity.SafeNormal(1e-8f) * ((To - From).Size() / (Speed * 2.f * 100.f)) * FrameTime;
-  }
+  const FVector To = LeadProjectileAimPoint(From, SupportBoneOf(Target, TEXT("Bone-Neck")), Target->Velocity,
+                                            mProjectileTemplate->mSpeed, Pawn->GetWorldInfo());
   // The muzzle offset is taken below the NPC, turned to the shot's direction.
   const FVector Flat(To.X - From.X, To.Y - From.Y, 0.f);
-  const FVector Origin = Pawn->Location - FVector(0.f, 0.f, URangedFight::SpawnFrameDrop);
+  const FVector Origin = Pawn->Location - FVector(0.f, 0.f, UGloamAIBehaviorGenericRangedFight::SpawnFrameDrop);
   const FVector Muzzle =
       FRotationTranslationMatrix(FRotator(0, Flat.Rotation().Yaw, 0), Origin).TransformFVector(Ranged->mMuzzleOffset);
   FRotator Aim = (To - Muzzle).Rotation();
   if (Pawn->mFightFlags & AGloamPawn_NPC::FIGHTFLAG_ForcedMiss) {
-    const FLOAT Low = appAtan2((Target->Location - Pawn->Location).Size(), 100.f);
-    const FLOAT High = Ranged->mSpreadAngle * URangedFight::RotatorUnitsPerDegree * 0.5f;
-    Aim.Pitch += URangedFight::DrawMissOffset(Low, High);
-    Aim.Yaw += URangedFight::DrawMissOffset(Low, High);
+    // The floor is an angle in radians taken as rotator units: a near-zero least turn.
+    const FLOAT Floor = appAtan2((Target->Location - Pawn->Location).Size(), 100.f);
+    const FLOAT HalfSpread = Ranged->mSpreadAngle * UGloamAIBehaviorGenericRangedFight::RotatorUnitsPerDegree * 0.5f;
+    Aim.Pitch += SupportSpreadOffset(Floor, HalfSpread);
+    Aim.Yaw += SupportSpreadOffset(Floor, HalfSpread);
   }
   auto* Projectile = Cast<AGloamProjectile>(World->SpawnActor(mProjectileTemplate->GetClass(), NAME_None, Muzzle, Aim,
                                                               mProjectileTemplate, TRUE, FALSE, Pawn, Pawn));
@@ -323,6 +338,13 @@ UBOOL UGloamAIBehaviorGenericSupport::CheckShot(AGloamPawn_NPC* _Pawn, INT _Stat
   const FLOAT Armed = Settings->mEngagementLimit + 1.f;
   const UBOOL bHeld = ((mSupportMode & SUPPORTOPTION_ShotTimerRule) && _Pawn->mEngagementTimer != Armed) ||
                       (_Pawn->mFightFlags & FightFlagShotHeld);
+  if (!bHeld) ArmShotTimer(_Pawn, *Settings, _State == SUPPORTSTATE_Shoot);
+  // The hero only just seen in a room out of reach: hold fire.
+  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Target);
+  UGloamAIManager* Manager = GetRunningAIManager();
+  if (Hero && Hero->mSeenTime < SupportOutOfReachSeenTime && Manager && Manager->CheckHeroRoomState() &&
+      Manager->ClassifyHeroRoom() == 1)
+    return FALSE;
   if (bHeld || !(_Pawn->mEngagementTimer > Settings->mEngagementLimit)) return FALSE;
   if (_State == SUPPORTSTATE_Shoot) return TRUE;
   UGloamNPCAttackInstance* Attack = _Pawn->SelectAttack(Target->Location, AGloamPawn_NPC::ATTACKFILTER_RangedOnly);
@@ -333,6 +355,21 @@ UBOOL UGloamAIBehaviorGenericSupport::CheckShot(AGloamPawn_NPC* _Pawn, INT _Stat
   }
   ChangeState(SUPPORTSTATE_Shoot, TRUE);
   return TRUE;
+}
+
+void UGloamAIBehaviorGenericSupport::ArmShotTimer(AGloamPawn_NPC* _Pawn, const FGloamNPCCombatProfile& _Settings,
+                                                  UBOOL _bShooting) {
+  auto* Hero = Cast<AGloamPawn_Hero>(_Pawn->GetCombatTarget());
+  if (_bShooting || !Hero) return;
+  if (!(_Settings.mFlags & FGloamNPCCombatProfile::COMBATSETTING_SupportRule) && !(mSupportMode & SUPPORTOPTION_RearmShot))
+    return;
+  const UGloamAIManager* Manager = GetRunningAIManager();
+  const FLOAT Cooldown =
+      Manager && Manager->IsHeroObservedCheck() ? _Settings.mObservedThrowCooldown : _Settings.mThrowCooldown;
+  if (Hero->mSeenTime < Cooldown) return;
+  _Pawn->mEngagementTimer = _Settings.mEngagementLimit + 1.f;
+  // The next shot waits for a fresh stretch of the hero in sight.
+  Hero->mSeenTime = 0.f;
 }
 
 UBOOL UGloamAIBehaviorGenericSupport::CheckStrike(AGloamPawn_NPC* _Pawn) {
@@ -463,8 +500,8 @@ UBOOL UGloamAIBehaviorGenericSupport::UpdateRoleState(BYTE _Kind, INT _State, FL
       return TRUE;
     case SUPPORTSTATE_AimAndAlert:
       if (_Kind == GloamFSMCall_Enter) {
-        mBarkStage = AIMSTAGE_None;
-        mAimTimer = mSavedValue;
+        mAimPhase = AIMSTAGE_None;
+        mAimTimer = mAimDuration;
         if (Pawn) ReleaseBehaviorHandle(Pawn->mEngagementHandle, 1);
       } else if (_Kind == GloamFSMCall_Update) {
         UpdateAimAndAlert(_DeltaTime);
@@ -482,9 +519,9 @@ UBOOL UGloamAIBehaviorGenericSupport::UpdateRoleState(BYTE _Kind, INT _State, FL
       }
       return TRUE;
     case SUPPORTSTATE_Hide:
-      if (_Kind == GloamFSMCall_Enter) StartRoleChild(UGloamAIBehaviorHide::StaticClass(), mExtraChild);
+      if (_Kind == GloamFSMCall_Enter) StartRoleChild(UGloamAIBehaviorHide::StaticClass(), mHide);
       else if (_Kind == GloamFSMCall_Update) {
-        if (!mExtraChild) ChangeState(SUPPORTSTATE_Hold, TRUE);
+        if (!mHide) ChangeState(SUPPORTSTATE_Hold, TRUE);
       }
       return TRUE;
     case SUPPORTSTATE_Finish:
@@ -561,9 +598,12 @@ void UGloamAIBehaviorGenericSupport::EnterReposition() {
     ChangeState(SUPPORTSTATE_Hold, TRUE);
     return;
   }
+  AActor* Enemy = Pawn->GetCombatTarget();
+  const FLOAT Radius = (mSupportMode & SUPPORTOPTION_WideApproach) ? WideTargetPointRadius : TargetPointRadius;
   StartRoleChild<UGloamAIBehaviorGoto>(mReposition, [&](UGloamAIBehaviorGoto& _Goto) {
     _Goto.SetDestination(Position, TRUE);
     _Goto.SetMovementMode(Pawn->mCombatMovementMode);
+    if (Enemy) AimWalkAt(_Goto, Position, Enemy->Location, Radius);
   });
 }
 
@@ -575,6 +615,7 @@ void UGloamAIBehaviorGenericSupport::UpdateReposition() {
       Pawn->ResolveTargetLocation(HeroPositioning(), Position)) {
     // The position moves with the hero: the walk follows it.
     Goto->SetDestination(Position, TRUE);
+    if (AActor* Enemy = Pawn->GetCombatTarget()) AimWalkAt(*Goto, Position, Enemy->Location, Goto->mTargetPointRadius);
     return;
   }
   ChangeState(SUPPORTSTATE_Hold, TRUE);
@@ -583,24 +624,80 @@ void UGloamAIBehaviorGenericSupport::UpdateReposition() {
 void UGloamAIBehaviorGenericSupport::UpdateAimAndAlert(FLOAT _DeltaTime) {
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn) return;
-  // The alert is called out at once, without aiming first; once done the stage leaves it be.
-  if (mBarkStage == AIMSTAGE_None) {
-    mAimTimer -= _DeltaTime;
-    RequestAlertBark();
-    mBarkStage = AIMSTAGE_Done;
+  AActor* Enemy = Pawn->GetCombatTarget();
+  const UGloamAIManager* Manager = GetRunningAIManager();
+  const FLOAT AimDistance = Manager ? Manager->mAimDistance : 0.f;
+  const FLOAT AimLimit = Manager ? Manager->mAimLimit : 0.f;
+  const FLOAT Distance = Enemy ? (Enemy->Location - Pawn->Location).Size2D() : 0.f;
+  // How far its focus still has to turn.
+  const FLOAT Offset = Abs(Pawn->GetFocusValue(NPCFOCUS_Both));
+  switch (mAimPhase) {
+    case AIMSTAGE_None:
+      mAimTimer -= _DeltaTime;
+      if (Enemy && Distance > AimDistance && mAimTimer > 0.f) {
+        // It aims once it faces the enemy nearly enough.
+        if (Offset > AimLimit) return;
+        mAimPhase = AIMSTAGE_Aiming;
+        StartAim(Pawn, Enemy);
+        return;
+      }
+      // Too close, or aimed long enough: the alert is called at once.
+      RequestAlertBark();
+      mAimPhase = AIMSTAGE_Done;
+      FinishAimAndAlert(Pawn);
+      return;
+    case AIMSTAGE_Aiming:
+      if (Enemy && Distance > AimDistance && !(Offset > AimLimit)) return;
+      FinishAimAndAlert(Pawn);
+      return;
+    default:
+      // The alert has been spoken while it aimed.
+      FinishAimAndAlert(Pawn);
+      return;
   }
-  if (mBarkStage == AIMSTAGE_Done) {
-    Pawn->mFightFlags |= FightFlagAlertDone;
-    ChangeState(SUPPORTSTATE_Hold, TRUE);
+}
+
+void UGloamAIBehaviorGenericSupport::FinishAimAndAlert(AGloamPawn_NPC* _Pawn) {
+  StopAim();
+  _Pawn->mFightFlags |= FightFlagAlertDone;
+  ChangeState(SUPPORTSTATE_Hold, TRUE);
+}
+
+void UGloamAIBehaviorGenericSupport::StartAim(AGloamPawn_NPC* _Pawn, AActor* _Enemy) {
+  if (FGloamNPCLookRequest* Look = NPCAnimGetLookRequest(_Pawn->mAnimComponent)) {
+    const FVector ToEnemy = _Enemy->Location - _Pawn->GetPawnViewLocation();
+    Look->mKind = AimRequestCode;
+    Look->mMode = AimRequestMode;
+    Look->mParameter = AimRequestFlag;
+    Look->mSpare = 0;
+    // Up close the pitch swings with every step: the aim stays level.
+    Look->mPitch = ToEnemy.SizeSquared() < Square(LevelAimDistance) ? 0.f : ToEnemy.Rotation().Pitch * (PI / 32768.f);
   }
+  if (const AWorldInfo* Info = _Pawn->GetWorldInfo()) _Pawn->mAimTime = Info->TimeSeconds;
+  RequestAlertBark();
+  auto* Request = ConstructObject<UGloamPawnARAnimActionRequest>(_Pawn);
+  Request->mLookRequest = NPCAnimGetLookRequest(_Pawn->mAnimComponent);
+  Request->mBarkRequest = mBarkRequest;
+  mAimRequest = Request;
+  if (!Request->QueueOn(_Pawn)) mAimRequest = nullptr;
+}
+
+void UGloamAIBehaviorGenericSupport::StopAim() {
+  UGloamPawnARAnimActionRequest* Request = mAimRequest;
+  mAimRequest = nullptr;
+  if (Request && !Request->IsEnded()) Request->Leave(0);
 }
 
 void UGloamAIBehaviorGenericSupport::RequestAlertBark() {
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn) return;
   FGloamBarkParams Params;
-  Params.SetKindTwelve(0);
+  // The first alert of the fight, unless it was called already (the boss always calls it anew).
+  const UBOOL bCalled = (Pawn->mFightFlags & FightFlagAlertFirstTime) && Pawn->mDefinitionType != SupportBossDefinitionType;
+  Params.SetKindTwelve(bCalled ? 0 : 1);
   Params.ExtraFlag = 2;
+  Params.PriorityType = 3;
+  Params.TimingType = 1;
   UGloamAIBarkRequest* Bark = CreateNPCBarkRequest(Params, Pawn, this);
   mBarkRequest = Bark;
   if (Bark && !Bark->Submit()) mBarkRequest = nullptr;
@@ -684,209 +781,4 @@ void UGloamAIBehaviorGenericCommandSlave::StartMove(AGloamPawn_NPC* _Pawn) {
                                     Positioning->GetSectorOfLocation(_Pawn->mCommander->Location));
   }
   StartRoleChild<UGloamAIBehaviorCombatMove>(mMove, [&](UGloamAIBehaviorCombatMove& _Move) { _Move.SetDirectionMode(Direction); });
-}
-
-// == Hide ============================================================================================
-
-AGloamAIHidingSpot* UGloamAIBehaviorHide::FindHidingSpot(AGloamPawn_NPC* _Pawn, const FVector& _Location, INT _RoomId) {
-  UGloamAIManager* Manager = GetRunningAIManager();
-  if (!_Pawn || !Manager) return nullptr;
-  TArray<FGloamRoomListener> Entries;
-  // Gathered nearest first.
-  Manager->GatherRoomActorsOfClass(AGloamAIHidingSpot::StaticClass(), Entries, _Location, SearchRadius, _RoomId > 0 ? _RoomId : -1);
-  for (const FGloamRoomListener& Entry : Entries) {
-    auto* Spot = Cast<AGloamAIHidingSpot>(Entry.mListener);
-    if (Spot && !Spot->IsPendingKillActor() && !Spot->mOccupant) return Spot;
-  }
-  return nullptr;
-}
-
-void UGloamAIBehaviorHide::Start() {
-  ChangeState(HIDESTATE_ChooseSpot, TRUE);
-  if (AGloamPawn_NPC* Pawn = GetPawn()) Pawn->AddActionRequestListenerPair(this, this);
-  UGloamAIBehaviorGenericRole::Start();
-}
-
-INT UGloamAIBehaviorHide::HandleOverrideEvent(UGloamAIEventOverride* /*_Event*/) {
-  const INT State = GetState();
-  return State == HIDESTATE_ChooseSpot || State == HIDESTATE_RunToSpot || State == HIDESTATE_Done ? 0 : 2;
-}
-
-void UGloamAIBehaviorHide::Complete(INT _Result) {
-  if (!IsEnded()) {
-    mHideFlags |= HIDEFLAG_Leaving;
-    ShowNPC(TRUE);
-    if (AGloamPawn_NPC* Pawn = GetPawn()) Pawn->SetPhysics(PHYS_Walking);
-    ReleaseHidingSpot();
-    if (GetState() == HIDESTATE_Hidden) {
-      CompleteChild(mFirstChild);
-      CompleteChild(mSecondChild);
-      mTimer = CompletedWhileHidden;
-      MarkEnded();
-    } else {
-      CompleteWithSubBehaviors(_Result, {&mFirstChild, &mSecondChild}, nullptr);
-      if (IsSucceeded()) ReleaseHidingSpot();
-    }
-  }
-  ChangeState(HIDESTATE_Done, TRUE);
-}
-
-void UGloamAIBehaviorHide::OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) {
-  const UBOOL bWalk = _Behavior && _Behavior == mFirstChild;
-  UGloamAIBehaviorGenericRole::OnBehaviorEnded(_Behavior, _EndCode);
-  if (!bWalk) return;
-  const AGloamPawn_NPC* Pawn = GetPawn();
-  if (_EndCode == GLOAMAIBEHAVIOREND_Finished && Pawn && !(Pawn->mStateFlags & StateFlagNoHide)) {
-    ChangeState(HIDESTATE_EnterSpot, TRUE);
-  } else {
-    mHideFlags |= HIDEFLAG_Leaving;
-    ChangeState(HIDESTATE_Done, TRUE);
-  }
-}
-
-UBOOL UGloamAIBehaviorHide::UpdateRoleState(BYTE _Kind, INT _State, FLOAT _DeltaTime) {
-  const UBOOL bLeaving = (mHideFlags & HIDEFLAG_Leaving) != 0;
-  switch (_State) {
-    case HIDESTATE_ChooseSpot:
-      if (_Kind == GloamFSMCall_Enter) EnterChooseSpot();
-      return _Kind != GloamFSMCall_Update;
-    case HIDESTATE_RunToSpot:
-      if (_Kind == GloamFSMCall_Enter) EnterRunToSpot();
-      else if (_Kind == GloamFSMCall_Exit && !bLeaving) ExitRunToSpot();
-      return TRUE;
-    case HIDESTATE_EnterSpot:
-      if (_Kind == GloamFSMCall_Enter) {
-        if (AGloamPawn_NPC* Pawn = GetPawn()) Pawn->SetPhysics(PHYS_None);
-        EnterSpotAnimation(FALSE);
-      } else if (_Kind == GloamFSMCall_Update) {
-        if (!mSecondChild && !bLeaving) ChangeState(HIDESTATE_Hidden, TRUE);
-      } else if (!bLeaving) {
-        ShowNPC(FALSE);
-      }
-      return TRUE;
-    case HIDESTATE_Hidden:
-      if (_Kind == GloamFSMCall_Enter) mTimer = HideTime;
-      else if (_Kind == GloamFSMCall_Update) UpdateHidden(_DeltaTime);
-      return TRUE;
-    case HIDESTATE_LeaveSpot:
-      if (_Kind == GloamFSMCall_Enter) EnterLeaveSpot();
-      else if (_Kind == GloamFSMCall_Update) UpdateLeaveSpot(_DeltaTime);
-      else ExitLeaveSpot();
-      return TRUE;
-    case HIDESTATE_Done:
-      if (_Kind == GloamFSMCall_Enter) EnterDone();
-      return _Kind != GloamFSMCall_Update;
-    default:
-      return FALSE;
-  }
-}
-
-void UGloamAIBehaviorHide::EnterChooseSpot() {
-  AGloamPawn_NPC* Pawn = GetPawn();
-  AGloamAIHidingSpot* Spot = Pawn ? FindHidingSpot(Pawn, Pawn->Location, Pawn->mCurrentRoomId) : nullptr;
-  if (!Spot) {
-    ChangeState(HIDESTATE_Done, TRUE);
-    return;
-  }
-  Spot->mOccupant = Pawn;
-  mHidingSpot = Spot;
-  ChangeState(HIDESTATE_RunToSpot, TRUE);
-}
-
-void UGloamAIBehaviorHide::EnterRunToSpot() {
-  AGloamAIHidingSpot* Spot = mHidingSpot;
-  if (!Spot) {
-    ChangeState(HIDESTATE_Done, TRUE);
-    return;
-  }
-  StartRoleChild<UGloamAIBehaviorGoto>(mFirstChild, [&](UGloamAIBehaviorGoto& _Goto) {
-    _Goto.SetDestination(Spot->Location, TRUE);
-    _Goto.SetFinalDirection(Spot->Rotation.Vector());
-  });
-}
-
-void UGloamAIBehaviorHide::ExitRunToSpot() {
-  AGloamPawn_NPC* Pawn = GetPawn();
-  AGloamAIHidingSpot* Spot = mHidingSpot;
-  if (!Pawn || !Spot) return;
-  if (UWorld* World = Pawn->GetWorld()) World->FarMoveActor(Pawn, Spot->Location, FALSE, TRUE);
-  Pawn->SetDesiredRotation(Spot->Rotation, TRUE, TRUE, -1.f);
-  Pawn->ClearFocus(NPCFOCUS_Both, GetFName());
-}
-
-void UGloamAIBehaviorHide::EnterSpotAnimation(UBOOL /*_bExit*/) {
-  // The spot's own animations are content the spot does not carry here: the child ends at once.
-  StartRoleChild(UGloamAIBehaviorPlayAnim::StaticClass(), mSecondChild);
-}
-
-void UGloamAIBehaviorHide::UpdateHidden(FLOAT _DeltaTime) {
-  mTimer -= _DeltaTime;
-  if (mTimer >= 0.f) return;
-  AGloamPawn_NPC* Pawn = GetPawn();
-  AActor* Target = Pawn ? Pawn->GetCombatTarget() : nullptr;
-  // It comes out near its enemy when a spot is free there, else where it went in.
-  AGloamAIHidingSpot* Spot = Target ? FindHidingSpot(Pawn, Target->Location, Pawn->mCurrentRoomId) : nullptr;
-  if (Spot) {
-    ReleaseHidingSpot();
-    Spot->mOccupant = Pawn;
-    mHidingSpot = Spot;
-  }
-  ChangeState(HIDESTATE_LeaveSpot, TRUE);
-}
-
-void UGloamAIBehaviorHide::EnterLeaveSpot() {
-  mTimer = 0.f;
-  if (mHideFlags & HIDEFLAG_Leaving) return;
-  AGloamPawn_NPC* Pawn = GetPawn();
-  if (Pawn && mHidingSpot) {
-    if (UWorld* World = Pawn->GetWorld()) World->FarMoveActor(Pawn, mHidingSpot->Location, FALSE, TRUE);
-    FRotator Facing = mHidingSpot->Rotation;
-    // It comes out facing away from the spot.
-    Facing.Yaw += 32767;
-    Pawn->SetRotation(Facing);
-  }
-  EnterSpotAnimation(TRUE);
-}
-
-void UGloamAIBehaviorHide::UpdateLeaveSpot(FLOAT _DeltaTime) {
-  if (!mSecondChild) {
-    ChangeState(HIDESTATE_Done, TRUE);
-    return;
-  }
-  const AGloamPawn_NPC* Pawn = GetPawn();
-  if (mTimer > RevealDelay && Pawn && Pawn->bHidden) ShowNPC(TRUE);
-  mTimer += _DeltaTime;
-}
-
-void UGloamAIBehaviorHide::ExitLeaveSpot() {
-  AGloamPawn_NPC* Pawn = GetPawn();
-  if (Pawn && Pawn->mDefensiveMoodTrigger) Pawn->mDefensiveMoodTrigger->Reset(FALSE);
-  if (Pawn) Pawn->SetPhysics(PHYS_Walking);
-  ReleaseHidingSpot();
-  mHidingSpot = nullptr;
-  ShowNPC(TRUE);
-}
-
-void UGloamAIBehaviorHide::EnterDone() {
-  AGloamPawn_NPC* Pawn = GetPawn();
-  if (Pawn) {
-    Pawn->SetFocusOnActor(Pawn->GetCombatTarget(), NPCFOCUS_Both, GetFName());
-    ShowNPC(TRUE);
-    Pawn->mFightStage = 0;
-  }
-  ReleaseHidingSpot();
-  mSecondChild = nullptr;
-  OnCompleted(0);
-}
-
-void UGloamAIBehaviorHide::ReleaseHidingSpot() {
-  const AGloamPawn_NPC* Pawn = GetPawn();
-  if (mHidingSpot && Pawn && mHidingSpot->mOccupant == Pawn) mHidingSpot->mOccupant = nullptr;
-}
-
-void UGloamAIBehaviorHide::ShowNPC(UBOOL _bShown) {
-  AGloamPawn_NPC* Pawn = GetPawn();
-  if (!Pawn) return;
-  Pawn->SetHidden(!_bShown);
-  Pawn->SetCollision(_bShown, _bShown, Pawn->bIgnoreEncroachers);
 }

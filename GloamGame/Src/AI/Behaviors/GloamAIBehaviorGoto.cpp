@@ -35,6 +35,8 @@ IMPLEMENT_CLASS(UGloamAIBehaviorGoto) {
   PROPERTY_INT(mGotoFlags, CPF_Transient);
   PROPERTY(mPaceFlag, CPF_Transient);
   PROPERTY(mMovementMode, CPF_Transient);
+  PROPERTY(mTargetPoint, CPF_Transient);
+  PROPERTY(mTargetPointRadius, CPF_Transient);
   NATIVE(OnPathNotFound);
   NATIVE(OnNavigationCompleted);
 }

@@ -13,6 +13,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
 #include "UnClassBuilder.h"
+#include "UnErrors.h"
 #include "UnObjPackage.h"
 
 IMPLEMENT_CLASS(UGloamAIBehaviorHSM) {
@@ -171,6 +172,17 @@ void UGloamAIBehaviorHSM::Abort() {
   // The sub-behaviours may end after the context is gone: nothing may still hear them here.
   UnregisterAsBehaviorListener();
   DeleteHSMContext();
+}
+
+void UGloamAIBehaviorHSM::InitHSMContext(FGameStateMachine& /*_Machine*/) {
+  ReportPureVirtual(TEXT("GloamAIBehaviorHSM::InitHSMContext"), PVS_Warning);
+}
+
+void UGloamAIBehaviorHSM::DeleteHSMContext() { ReportPureVirtual(TEXT("GloamAIBehaviorHSM::DeleteHSMContext"), PVS_Warning); }
+
+FBehaviorHsmContext* UGloamAIBehaviorHSM::GetBaseHSMContext() {
+  ReportPureVirtual(TEXT("GloamAIBehaviorHSM::GetBaseHSMContext"), PVS_Warning);
+  return nullptr;
 }
 
 void UGloamAIBehaviorHSM::ReleaseFocusListener(AGloamPawn_NPC* _Pawn) {

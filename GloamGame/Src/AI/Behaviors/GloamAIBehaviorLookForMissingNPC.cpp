@@ -17,6 +17,7 @@ void UGloamAIBehaviorLookForMissingNPC::Start() {
   AGloamPawn_NPC* Pawn = mController ? mController->GetGloamPawn_NPC() : nullptr;
   if (mMissingNPCEvent && Pawn) {
     Pawn->SetFocusOnLocation(mMissingNPCEvent->mLocation, 1, GetFName());
+    Pawn->SetFocusTrackingEnabled(TRUE);
     if (!mFocusListener) {
       mFocusListener = ConstructObject<UGloamPawn_NPCFocusListener>(Pawn);
       mFocusListener->__OnFocusReached__Delegate.Bind(this, FName(TEXT("OnFocusReached")));

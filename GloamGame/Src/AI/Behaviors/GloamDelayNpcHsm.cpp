@@ -1,35 +1,72 @@
 #include "Behaviors/GloamDelayNpcHsm.h"
 
 #include "GloamAIManager.h"
+#include "GloamNPCAnimComponent.h"
+#include "GloamNPCAnimRequests.h"
 #include "GloamPawnARAnimActionRequest.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
+#include "UnGC.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
-IMPLEMENT_CLASS(UGloamAIBehaviorDelayNpc) { CONFIG(AI); }
+IMPLEMENT_CLASS(UGloamAIBehaviorDelayNpc) { CONFIG(Engine); }
 
 namespace {
 constexpr BYTE BossNPCKind = 8;
-constexpr BYTE DelayActorNPCKind = 6;
-// The delaying action and the hold: the requested action's kinds.
-constexpr INT DelayActActionKind = 8;
-constexpr INT DelayHoldActionKind = 1;
+// Only a guard of the alert's kind takes the turn; with the alert's kind-six bit, only a kind six.
+constexpr BYTE ActingNPCType = 2;
+constexpr BYTE KindSixNPCSubType = 6;
+// The acting look and the wait: the look goal's modes.
+constexpr INT ActingLookMode = 8;
+constexpr INT WaitingLookMode = 1;
 constexpr BYTE DelayAlertLevel = 3;
 constexpr INT DelayMinAwareness = 4;
 constexpr FLOAT DelaySpacingSeconds = 2.f;
 // Closer to the hero than this (in the plane) an NPC is never held back.
 constexpr FLOAT DelayMinDistanceSquared = 200.f * 200.f;
+// 500 rotator units: the finest the orient request takes.
+constexpr FLOAT TurnAngleTolerance = 2.74658203125f;
 
 FLOAT WorldSeconds() {
   const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
   return Info ? Info->TimeSeconds : 0.f;
 }
+
+UBOOL IsGone(const AGloamPawn_NPC* _Pawn) { return !_Pawn || _Pawn->IsPendingKillActor(); }
+
+FGloamNPCOrientRequest* OrientRequestOf(const FDelayNpcHsmContext* _Context) {
+  return _Context && _Context->Pawn ? NPCAnimGetOrientRequest(_Context->Pawn->mAnimComponent) : nullptr;
+}
 }  // namespace
+
+// == The registry ======================================================================================
 
 FDelayNpcRegistry& FDelayNpcRegistry::Get() {
   static FDelayNpcRegistry Registry;
   return Registry;
+}
+
+void FDelayNpcRegistry::Remove(TArray<AGloamPawn_NPC*>& _List, AGloamPawn_NPC* _Pawn) {
+  const INT Index = _List.FindItemIndex(_Pawn);
+  if (Index != INDEX_NONE) _List.RemoveSwap(Index);
+}
+
+void FDelayNpcRegistry::DropGonePawns() {
+  for (TArray<AGloamPawn_NPC*>* List : {&WaitingDelayNpcs, &DelayingNpcs}) {
+    for (INT Index = List->Num() - 1; Index >= 0; --Index) {
+      if (IsGone((*List)(Index))) List->RemoveSwap(Index);
+    }
+  }
+}
+
+void RegisterDelayNpcRegistryHooks() {
+  static bool bRegistered = false;
+  if (bRegistered) return;
+  bRegistered = true;
+  UWorld::OnCleanup.AddPermanent([](UWorld*) { FDelayNpcRegistry::Get().Reset(); });
+  // A destroyed pawn is freed by the collection: it must not stay listed past it.
+  GPreGarbageCollectHook.AddPermanent([] { FDelayNpcRegistry::Get().DropGonePawns(); });
 }
 
 UBOOL ShouldDelayNpc(AGloamPawn_NPC* _Pawn, const FVector& _HeroLocation) {
@@ -37,7 +74,8 @@ UBOOL ShouldDelayNpc(AGloamPawn_NPC* _Pawn, const FVector& _HeroLocation) {
   const UGloamAIManager* Manager = GetRunningAIManager();
   if (!Manager || Manager->mAlertLevel != DelayAlertLevel) return FALSE;
   if (GetNPCAwareness(_Pawn) < DelayMinAwareness) return FALSE;
-  const FDelayNpcRegistry& Registry = FDelayNpcRegistry::Get();
+  FDelayNpcRegistry& Registry = FDelayNpcRegistry::Get();
+  Registry.DropGonePawns();
   // Delays are spaced out unless another NPC is being delayed already.
   if (Registry.DelayingNpcs.Num() == 0 && WorldSeconds() - Registry.LastDelayStartTime < DelaySpacingSeconds) return FALSE;
   const FLOAT DX = _Pawn->Location.X - _HeroLocation.X;
@@ -49,26 +87,26 @@ void FDelayNpcHsmContext::TearDown() {
   if (!Pawn) return;
   Pawn->mNPCFlags2 &= ~AGloamPawn_NPC::NPCFLAGS2_AnimDelayed;
   FDelayNpcRegistry& Registry = FDelayNpcRegistry::Get();
-  Registry.WaitingDelayNpcs.RemoveItem(Pawn);
-  Registry.DelayingNpcs.RemoveItem(Pawn);
+  FDelayNpcRegistry::Remove(Registry.WaitingDelayNpcs, Pawn);
+  FDelayNpcRegistry::Remove(Registry.DelayingNpcs, Pawn);
 }
 
 // -- The machine ---------------------------------------------------------------------------------------
 
 namespace {
-void RemoveFromWaiting(AGloamPawn_NPC* _Pawn) { FDelayNpcRegistry::Get().WaitingDelayNpcs.RemoveItem(_Pawn); }
+void LeaveTurn(FDelayNpcHsmContext& _Context) { FDelayNpcRegistry::Remove(FDelayNpcRegistry::Get().WaitingDelayNpcs, _Context.Pawn); }
 
-// Whether the NPC may queue for the delaying action now.
-UBOOL CanTakeDelayTurn(const FDelayNpcHsmContext& _Context) {
-  if (_Context.bOthersWaiting || _Context.QueueState != 0 || !_Context.bIntroDone) return FALSE;
+// Whether the NPC takes the free turn now.
+UBOOL MayTakeTurn(const FDelayNpcHsmContext& _Context) {
+  if (_Context.bOthersWaiting || _Context.QueueState != FDelayNpcHsmContext::QUEUE_None ||
+      !_Context.bIntroDone)
+    return FALSE;
   AGloamPawn_NPC* Pawn = _Context.Pawn;
   const UGloamAIManager* Manager = GetRunningAIManager();
   if (!Pawn || !Manager || !(Manager->mAlertFlags & UGloamAIManager::ALERTFLAG_SeveralParticipants)) return FALSE;
-  if (Pawn->IsInteracting()) return FALSE;
-  if ((Manager->mAlertFlags & UGloamAIManager::ALERTFLAG_KindSixParticipant) && Pawn->mNPCKind != DelayActorNPCKind) {
-    return FALSE;
-  }
-  return TRUE;
+  // One attached to a smart object stays with it.
+  if (Pawn->IsInteracting() || Pawn->mNPCVariant != ActingNPCType) return FALSE;
+  return !(Manager->mAlertFlags & UGloamAIManager::ALERTFLAG_KindSixParticipant) || Pawn->mNPCKind == KindSixNPCSubType;
 }
 }  // namespace
 
@@ -86,7 +124,7 @@ void DelayRootState::OnEnter() {
 
 void DelayRootState::OnExit() {
   FDelayNpcHsmContext* Context = Ctx();
-  if (Context && Context->QueueState == 1) RemoveFromWaiting(Context->Pawn);
+  if (Context && Context->QueueState == FDelayNpcHsmContext::QUEUE_Acting) LeaveTurn(*Context);
 }
 
 void DelayRootState::PostUpdate(FLOAT _DeltaTime) {
@@ -94,12 +132,13 @@ void DelayRootState::PostUpdate(FLOAT _DeltaTime) {
   if (!Context) return;
   Context->Duration -= _DeltaTime;
   FDelayNpcRegistry& Registry = FDelayNpcRegistry::Get();
+  Registry.DropGonePawns();
   if (Registry.WaitingDelayNpcs.Num() > 0) {
     Context->bOthersWaiting = 1;
     return;
   }
-  if (!CanTakeDelayTurn(*Context)) return;
-  Context->QueueState = 1;
+  if (!MayTakeTurn(*Context)) return;
+  Context->QueueState = FDelayNpcHsmContext::QUEUE_Acting;
   Registry.WaitingDelayNpcs.AddUniqueItem(Context->Pawn);
 }
 
@@ -108,9 +147,9 @@ void DelayRootState::CheckTransition(FHsmTransition& _Out, FLOAT /*_DeltaTime*/)
   FDelayNpcHsmContext* Context = Ctx();
   if (!Context) return;
   if (Context->IsBehaviorEnded()) {
-    if (Context->QueueState == 1) {
-      Context->QueueState = 2;
-      RemoveFromWaiting(Context->Pawn);
+    if (Context->QueueState == FDelayNpcHsmContext::QUEUE_Acting) {
+      Context->QueueState = FDelayNpcHsmContext::QUEUE_Left;
+      LeaveTurn(*Context);
     }
     Context->CompleteBehavior();
     return;
@@ -119,8 +158,9 @@ void DelayRootState::CheckTransition(FHsmTransition& _Out, FLOAT /*_DeltaTime*/)
     ChooseChild<DelayTurnState>(_Out);
     return;
   }
-  if (Context->Duration < 0.f && Context->QueueState != 1) Context->CompleteBehavior();
-  if (Context->QueueState == 1) {
+  const UBOOL bActing = Context->QueueState == FDelayNpcHsmContext::QUEUE_Acting;
+  if (Context->Duration < 0.f && !bActing) Context->CompleteBehavior();
+  if (bActing) {
     ChooseChild<DelayActState>(_Out);
   } else {
     ChooseChild<DelayHoldState>(_Out);
@@ -129,30 +169,37 @@ void DelayRootState::CheckTransition(FHsmTransition& _Out, FLOAT /*_DeltaTime*/)
 
 void DelayTurnState::OnEnter() {
   TurnTimer = TurnSeconds;
-  // The NPCs have no orient request yet: the turn is the behaviour's head focus on the target,
-  // finished when that focus reaches it.
-  if (FDelayNpcHsmContext* Context = Ctx()) {
-    Context->LookSpare = 0;
-    Context->LookAt(Context->Target);
-  }
+  FDelayNpcHsmContext* Context = Ctx();
+  FGloamNPCOrientRequest* Orient = OrientRequestOf(Context);
+  if (!Orient) return;
+  Orient->mMode = 1;
+  Orient->SetTargetLocation(Context->Target);
+  Orient->mTurn.mHandlerFlags = (Orient->mTurn.mHandlerFlags | 0xFu) & ~FGloamNPCTurnToTargetTask::TURN_RotatePawn;
+  Orient->SetAngleTolerance(TurnAngleTolerance);
+  RunNPCAnimRequest(Context->Pawn->mAnimComponent, *Orient);
 }
 
 void DelayTurnState::OnExit() {
-  if (FDelayNpcHsmContext* Context = Ctx()) Context->ClearLook();
+  FDelayNpcHsmContext* Context = Ctx();
+  if (FGloamNPCOrientRequest* Orient = OrientRequestOf(Context)) StopNPCAnimRequest(Context->Pawn->mAnimComponent, *Orient);
 }
 
 void DelayTurnState::PostUpdate(FLOAT _DeltaTime) {
   FDelayNpcHsmContext* Context = Ctx();
   if (!Context) return;
   TurnTimer -= _DeltaTime;
-  if (Context->IsBehaviorEnded()) Context->ClearLook();
-  if (TurnTimer < 0.f || Context->LookSpare) Context->bIntroDone = 1;
+  FGloamNPCOrientRequest* Orient = OrientRequestOf(Context);
+  if (Orient && Context->IsBehaviorEnded()) StopNPCAnimRequest(Context->Pawn->mAnimComponent, *Orient);
+  if (TurnTimer < 0.f || !Orient || !Orient->IsActive()) Context->bIntroDone = 1;
 }
 
 void DelayActState::OnEnter() {
   bWaitAction = 1;
   ActTimer = ActSeconds;
-  if (FDelayNpcHsmContext* Context = Ctx()) Context->SetLookGoal(DelayActActionKind, 1, -1.f, Context->Target, 1);
+  FDelayNpcHsmContext* Context = Ctx();
+  if (!Context) return;
+  Context->SetLookGoal(ActingLookMode, 1, -1.f, Context->Target, 1);
+  if (Context->Pawn) Context->Pawn->mLastReactionTime = WorldSeconds();
 }
 
 void DelayActState::CheckTransition(FHsmTransition& _Out, FLOAT /*_DeltaTime*/) {
@@ -166,14 +213,14 @@ void DelayActState::PostUpdate(FLOAT _DeltaTime) {
   ActTimer -= _DeltaTime;
   if (bWaitAction) bWaitAction = !Context->bActionDone;
   if (ActTimer <= 0.f) bWaitAction = 0;
-  if (!bWaitAction && Context->QueueState == 1) {
-    Context->QueueState = 2;
-    RemoveFromWaiting(Context->Pawn);
-  }
+  if (bWaitAction) return;
+  // The turn passes on.
+  Context->QueueState = FDelayNpcHsmContext::QUEUE_Left;
+  LeaveTurn(*Context);
 }
 
 void DelayHoldState::OnEnter() {
-  if (FDelayNpcHsmContext* Context = Ctx()) Context->SetLookGoal(DelayHoldActionKind, 1, -1.f, Context->Target, 1);
+  if (FDelayNpcHsmContext* Context = Ctx()) Context->SetLookGoal(WaitingLookMode, 1, -1.f, Context->Target, 1);
 }
 
 // -- The behaviour -------------------------------------------------------------------------------------
@@ -198,6 +245,7 @@ void UGloamAIBehaviorDelayNpc::DeleteHSMContext() {
 
 void UGloamAIBehaviorDelayNpc::SetDelayTarget(const FVector& _HeroLocation) {
   if (!mDelayContext) return;
-  const FLOAT FloorZ = mDelayContext->Pawn ? mDelayContext->Pawn->Location.Z : _HeroLocation.Z;
-  mDelayContext->Target = FVector(_HeroLocation.X, _HeroLocation.Y, FloorZ);
+  // At the height of the NPC's head: the look stays level.
+  const FLOAT HeadZ = mDelayContext->Pawn ? mDelayContext->Pawn->GetHeadBonePosition().Z : _HeroLocation.Z;
+  mDelayContext->Target = FVector(_HeroLocation.X, _HeroLocation.Y, HeadZ);
 }

@@ -319,8 +319,9 @@ TEST_F(GloamAIBehaviorClearAreaTest, AnInterruptForgetsWhereItSearchedAndTheChan
 }
 
 // The involved alert it breaks off to: forced, it never ends by itself; else it ends once its
-// decision time is over.
+// decision time is over, the NPC having a waypoint to go back to.
 TEST_F(GloamAIBehaviorClearAreaTest, TheInvolvedAlertEndsAfterItsDecisionTimeUnlessForced) {
+  Pawn->mCurrentWaypoint = Start;
   for (const UBOOL bForced : {FALSE, TRUE}) {
     SetForced(bForced);
     auto* Involved = Cast<UGloamAIBehaviorInvolvedAlert>(ConstructPooledObject(Pawn, UGloamAIBehaviorInvolvedAlert::StaticClass()));

@@ -1,12 +1,13 @@
-// The delay test: spacing of the delays, distance to the hero, the global alert level, the NPC's
-// awareness and the boss; and the context's tear-down.
+// The delay test (spacing of the delays, distance to the hero, the global alert level, the NPC's
+// awareness and the boss), the registry's care of gone pawns and map changes, and the delay machine:
+// who takes the acting turn, who waits, and when each completes.
 #include "Behaviors/GloamDelayNpcHsm.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
-#include "GloamFocusControlHead.h"
 #include "GloamAIPuppetController.h"
 #include "GloamGameInfo.h"
+#include "GloamNPCAnimRequests.h"
 #include "GloamPawn_NPC.h"
 #include "TestLevelBuilder.h"
 #include "UnWorld.h"
@@ -45,6 +46,8 @@ protected:
     if (!Pawn->mContainerManager) Pawn->mContainerManager = ConstructObject<UGloamAIContainerManager>(Pawn);
     Pawn->mContainerManager->mCurrentContainer = 4;
     Pawn->mContainerManager->mRequestedContainer = 4;
+    // A guard: the kind of NPC that may take the acting turn.
+    Pawn->mNPCVariant = 2;
     return Pawn;
   }
   void SetTime(FLOAT _Seconds) { GWorld->GetWorldInfo()->TimeSeconds = _Seconds; }
@@ -109,86 +112,206 @@ TEST_F(GloamDelayNpcTest, TearDownLeavesThePawnDelayedNowhere) {
   EXPECT_EQ(Registry.DelayingNpcs.Num(), 0);
 }
 
-// The delay machine on a real behaviour manager, ticked in half seconds.
+// A destroyed pawn that never left its delay, and a map change, leave nobody listed: a dead acting
+// pawn would hold the turn for good.
+TEST_F(GloamDelayNpcTest, GonePawnsAndAMapChangeLeaveTheListsEmpty) {
+  ASSERT_TRUE(Far && Other && Near);
+  FDelayNpcRegistry& Registry = FDelayNpcRegistry::Get();
+  Registry.WaitingDelayNpcs.AddUniqueItem(Far);
+  Registry.DelayingNpcs.AddUniqueItem(Far);
+  Registry.DelayingNpcs.AddUniqueItem(Other);
+  ASSERT_TRUE(GWorld->DestroyActor(Far));
+  Registry.DropGonePawns();
+  EXPECT_EQ(Registry.WaitingDelayNpcs.Num(), 0);
+  ASSERT_EQ(Registry.DelayingNpcs.Num(), 1);
+  EXPECT_EQ(Registry.DelayingNpcs(0), Other);
+
+  Registry.WaitingDelayNpcs.AddUniqueItem(Near);
+  Registry.LastDelayStartTime = 49.f;
+  GWorld->CleanupWorld();
+  EXPECT_EQ(Registry.WaitingDelayNpcs.Num(), 0);
+  EXPECT_EQ(Registry.DelayingNpcs.Num(), 0);
+  EXPECT_FLOAT_EQ(Registry.LastDelayStartTime, -100.f) << "the new map's first delay may start at once";
+}
+
+// Delay machines on real behaviour managers, ticked in half seconds; each NPC has its animation
+// component, whose orient request turns it (nothing ticks it here: a turn lasts its 1.5 seconds).
 class GloamDelayNpcMachineTest : public GloamDelayNpcTest {
 protected:
+  struct FDelayed {
+    AGloamPawn_NPC* Pawn = nullptr;
+    UGloamAIBehaviorManager* Manager = nullptr;
+    UGloamAIBehaviorDelayNpc* Delay = nullptr;
+    FDelayNpcHsmContext* Context() const { return Delay ? Delay->mDelayContext : nullptr; }
+    UBOOL IsIn(INT _StateTypeId) const { return Delay && Delay->mMachine && Delay->mMachine->IsInState(_StateTypeId); }
+  };
+
   void SetUp() override {
     GloamDelayNpcTest::SetUp();
-    ASSERT_TRUE(Far);
-    Controller = Cast<AGloamAIController>(Far->Controller);
-    ASSERT_TRUE(Controller);
-    Manager = ConstructObject<UGloamAIBehaviorManager>(Far);
-    Manager->Init(Controller);
-    Controller->mBehaviorManager = Manager;
-    Delay = Cast<UGloamAIBehaviorDelayNpc>(ConstructPooledObject(Far, UGloamAIBehaviorDelayNpc::StaticClass()));
-    ASSERT_TRUE(Delay);
-    Delay->Init(Controller);
-    ASSERT_TRUE(Delay->mDelayContext);
-    Delay->SetDelayTarget(FVector(0, 0, 400));
-    Manager->StartBehavior(Delay);
+    ASSERT_TRUE(Far && Other);
+    First = StartDelay(Far);
+    Second = StartDelay(Other);
+    ASSERT_TRUE(First.Context() && Second.Context());
   }
+  FDelayed StartDelay(AGloamPawn_NPC* _Pawn) {
+    FDelayed Run;
+    Run.Pawn = _Pawn;
+    _Pawn->EnsureAnimComponent();
+    _Pawn->mHeadBonePosition = _Pawn->Location + FVector(0, 0, 70);
+    auto* Controller = Cast<AGloamAIController>(_Pawn->Controller);
+    EXPECT_TRUE(Controller);
+    if (!Controller) return Run;
+    Run.Manager = ConstructObject<UGloamAIBehaviorManager>(_Pawn);
+    Run.Manager->Init(Controller);
+    Controller->mBehaviorManager = Run.Manager;
+    Run.Delay = Cast<UGloamAIBehaviorDelayNpc>(ConstructPooledObject(_Pawn, UGloamAIBehaviorDelayNpc::StaticClass()));
+    if (!Run.Delay) return Run;
+    Run.Delay->Init(Controller);
+    Run.Delay->SetDelayTarget(FVector(0, 0, 400));
+    Run.Manager->StartBehavior(Run.Delay);
+    return Run;
+  }
+  // One frame: the first NPC updates before the second.
   void Tick() {
     Time += 0.5f;
     SetTime(Time);
-    Manager->Update(0.5f);
+    for (FDelayed* Run : {&First, &Second}) {
+      if (Run->Manager) Run->Manager->Update(0.5f);
+    }
   }
-  UBOOL IsIn(INT _StateTypeId) const { return Delay->mMachine && Delay->mMachine->IsInState(_StateTypeId); }
+  void AllowTurns() { Game->AIManager->mAlertFlags = UGloamAIManager::ALERTFLAG_SeveralParticipants; }
 
-  AGloamAIController* Controller = nullptr;
-  UGloamAIBehaviorManager* Manager = nullptr;
-  UGloamAIBehaviorDelayNpc* Delay = nullptr;
+  FDelayed First;
+  FDelayed Second;
   FLOAT Time = 50.f;
 };
 
-TEST_F(GloamDelayNpcMachineTest, ATurningNPCOutlastsItsDelayThenHoldsCompletesAndLeavesTheRegistry) {
+TEST_F(GloamDelayNpcMachineTest, ATurningNPCOutlastsItsDelayThenWaitsCompletesAndLeavesTheRegistry) {
   FDelayNpcRegistry& Registry = FDelayNpcRegistry::Get();
-  FDelayNpcHsmContext& Context = *Delay->mDelayContext;
-  EXPECT_EQ(Context.Target, FVector(0, 0, Far->Location.Z)) << "the hero's place at the pawn's floor height";
-  EXPECT_EQ(Registry.DelayingNpcs.FindItemIndex(Far), 0);
+  FDelayNpcHsmContext& Context = *First.Context();
+  EXPECT_EQ(Context.Target, FVector(0, 0, Far->Location.Z + 70)) << "the hero's place at the NPC's head height";
+  EXPECT_NE(Registry.DelayingNpcs.FindItemIndex(Far), INDEX_NONE);
   EXPECT_NE(Far->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_AnimDelayed, 0u);
   EXPECT_FLOAT_EQ(Registry.LastDelayStartTime, 50.f);
-
   Tick();
+  const FGloamNPCOrientRequest* Orient = NPCAnimGetOrientRequest(Far->mAnimComponent);
+  ASSERT_TRUE(Orient);
+  EXPECT_TRUE(Orient->IsActive()) << "the turn runs the orient request";
+  EXPECT_EQ(Orient->mTurn.mHandlerFlags & 0x2Fu, 0xFu) << "bits 0 to 3 set, bit 5 clear";
+  EXPECT_FLOAT_EQ(Orient->mTurn.mAngleTolerance, 2.746582f);
+
   Tick();
   Tick();
   // 1.5 seconds: the delay ran out, but a turning NPC does not complete by it.
-  EXPECT_TRUE(IsIn(DelayTurnState::StaticStateTypeId()));
+  EXPECT_TRUE(First.IsIn(DelayTurnState::StaticStateTypeId()));
   EXPECT_LT(Context.Duration, 0.f);
-  EXPECT_FALSE(Delay->mIsSucceeded);
+  EXPECT_FALSE(First.Delay->mIsSucceeded);
 
   Tick();
   EXPECT_EQ(Context.bIntroDone, 1) << "the turn is over once its 1.5 seconds have passed";
-  EXPECT_FALSE(Delay->mIsSucceeded);
   // The next frame the root sees the turn over and the delay run out: the behaviour succeeds and
   // the manager ends it in the same update.
   Tick();
-  EXPECT_EQ(Delay->mDelayContext, nullptr);
-  EXPECT_EQ(Delay->mMachine, nullptr);
-  EXPECT_EQ(Registry.DelayingNpcs.Num(), 0);
+  EXPECT_FALSE(Orient->IsActive()) << "leaving the turn stops the orient request";
+  EXPECT_EQ(First.Delay->mDelayContext, nullptr);
+  EXPECT_EQ(Registry.DelayingNpcs.FindItemIndex(Far), INDEX_NONE);
   EXPECT_EQ(Far->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_AnimDelayed, 0u);
 }
 
-TEST_F(GloamDelayNpcMachineTest, WithTheAlertsTurnSwitchTheNPCQueuesActsAndLeavesTheQueue) {
-  Game->AIManager->mAlertFlags = UGloamAIManager::ALERTFLAG_SeveralParticipants;
+// Both turned in the same frame: the first to update takes the turn and looks (mode 8); the second
+// is blocked for the rest of its delay and completes once its timer is below 0.
+TEST_F(GloamDelayNpcMachineTest, OfTwoNPCsTheFirstTakesTheTurnAndTheBlockedSecondCompletesByItsTimer) {
+  AllowTurns();
   FDelayNpcRegistry& Registry = FDelayNpcRegistry::Get();
-  FDelayNpcHsmContext& Context = *Delay->mDelayContext;
-  // Already facing the target: the head focus reaches it at once, before the delay runs out.
+  FDelayNpcHsmContext& Acting = *First.Context();
+  FDelayNpcHsmContext& Blocked = *Second.Context();
+  Acting.Duration = Blocked.Duration = 3.f;
+  Acting.bIntroDone = Blocked.bIntroDone = 1;
   Tick();
-  Delay->OnFocusReached(ConstructObject<UGloamFocusControlHead>());
-  for (INT Step = 0; Step < 8 && !IsIn(DelayActState::StaticStateTypeId()); ++Step) Tick();
-  ASSERT_TRUE(IsIn(DelayActState::StaticStateTypeId()));
-  EXPECT_NE(Context.QueueState, 0);
-  EXPECT_EQ(Context.ActionKind, 8);
-  // This pawn has nothing to play the action with: it is over at once and the NPC leaves the queue.
-  EXPECT_EQ(Context.bActionDone, 1);
+  EXPECT_EQ(Acting.QueueState, FDelayNpcHsmContext::QUEUE_Acting);
+  ASSERT_EQ(Registry.WaitingDelayNpcs.Num(), 1);
+  EXPECT_EQ(Registry.WaitingDelayNpcs(0), Far);
+  EXPECT_EQ(Blocked.QueueState, FDelayNpcHsmContext::QUEUE_None);
+  EXPECT_EQ(Blocked.bOthersWaiting, 1);
+  Tick();
+  EXPECT_TRUE(First.IsIn(DelayActState::StaticStateTypeId()));
+  EXPECT_EQ(Acting.ActionKind, 8);
+  EXPECT_FLOAT_EQ(Far->mLastReactionTime, 51.f) << "acting is a reaction";
+  EXPECT_TRUE(Second.IsIn(DelayHoldState::StaticStateTypeId()));
+  EXPECT_EQ(Blocked.ActionKind, 1);
 
-  // The action runs out after 1.5 seconds: the NPC leaves the queue and, its delay long over,
-  // completes.
-  for (INT Step = 0; Step < 4 && Delay->mDelayContext && Context.QueueState == 1; ++Step) Tick();
+  // The act runs out after 1.5 seconds and the turn is free again; the second never takes it.
+  for (INT Step = 0; Step < 4; ++Step) Tick();
   EXPECT_EQ(Registry.WaitingDelayNpcs.Num(), 0);
-  for (INT Step = 0; Step < 2 && Delay->mDelayContext; ++Step) Tick();
-  EXPECT_EQ(Delay->mDelayContext, nullptr);
+  EXPECT_EQ(Acting.QueueState, FDelayNpcHsmContext::QUEUE_Left);
+  EXPECT_EQ(Blocked.QueueState, FDelayNpcHsmContext::QUEUE_None);
+  EXPECT_NE(Second.Delay->mDelayContext, nullptr) << "still within its 3 seconds";
+  for (INT Step = 0; Step < 2 && Second.Delay->mDelayContext; ++Step) Tick();
+  EXPECT_EQ(Second.Delay->mDelayContext, nullptr) << "completed once its timer fell below 0";
   EXPECT_EQ(Registry.DelayingNpcs.Num(), 0);
+}
+
+// Nobody acts without the alert's turn switch, nor an NPC that is no guard, holds a smart object,
+// or, with the alert's kind-six switch, is not of kind six; each completes by its timer.
+TEST_F(GloamDelayNpcMachineTest, WhoNeverTakesTheTurn) {
+  const struct {
+    const char* What;
+    DWORD Flags;
+    BYTE Variant;
+    BYTE Kind;
+    BYTE Expected;
+  } Cases[] = {
+      {"bit 23 clear", 0, 2, 0, FDelayNpcHsmContext::QUEUE_None},
+      {"not a guard", UGloamAIManager::ALERTFLAG_SeveralParticipants, 1, 0, FDelayNpcHsmContext::QUEUE_None},
+      {"bit 24 without kind six", UGloamAIManager::ALERTFLAG_SeveralParticipants | UGloamAIManager::ALERTFLAG_KindSixParticipant, 2,
+       0, FDelayNpcHsmContext::QUEUE_None},
+      {"bit 24 and kind six", UGloamAIManager::ALERTFLAG_SeveralParticipants | UGloamAIManager::ALERTFLAG_KindSixParticipant, 2, 6,
+       FDelayNpcHsmContext::QUEUE_Acting},
+  };
+  for (const auto& Case : Cases) {
+    FDelayNpcRegistry::Get() = FDelayNpcRegistry();
+    First = StartDelay(Far);
+    ASSERT_TRUE(First.Context()) << Case.What;
+    Game->AIManager->mAlertFlags = Case.Flags;
+    Far->mNPCVariant = Case.Variant;
+    Far->mNPCKind = Case.Kind;
+    First.Context()->bIntroDone = 1;
+    First.Manager->Update(0.5f);
+    EXPECT_EQ(First.Context()->QueueState, Case.Expected) << Case.What;
+    if (Case.Expected == FDelayNpcHsmContext::QUEUE_None) {
+      for (INT Step = 0; Step < 3 && First.Delay->mDelayContext; ++Step) First.Manager->Update(0.6f);
+      EXPECT_EQ(First.Delay->mDelayContext, nullptr) << Case.What << ": completed once its 1 second ran out";
+    }
+    First.Manager->DestroyAllBehaviors();
+  }
+}
+
+TEST_F(GloamDelayNpcMachineTest, DeletingTheActingNPCsContextFreesTheTurn) {
+  AllowTurns();
+  FDelayNpcRegistry& Registry = FDelayNpcRegistry::Get();
+  First.Context()->bIntroDone = 1;
+  Second.Context()->bIntroDone = 1;
+  Second.Context()->Duration = 5.f;
+  First.Manager->Update(0.5f);
+  ASSERT_EQ(Registry.WaitingDelayNpcs.FindItemIndex(Far), 0);
+  First.Delay->DeleteHSMContext();
+  EXPECT_EQ(Registry.WaitingDelayNpcs.Num(), 0);
+  EXPECT_EQ(Registry.DelayingNpcs.FindItemIndex(Far), INDEX_NONE);
+  Second.Manager->Update(0.5f);
+  EXPECT_EQ(Second.Context()->QueueState, FDelayNpcHsmContext::QUEUE_Acting) << "the turn was free";
+}
+
+// The fault the registry guards against: an acting pawn destroyed without leaving its delay.
+TEST_F(GloamDelayNpcMachineTest, ADestroyedActingPawnDoesNotHoldTheTurn) {
+  AllowTurns();
+  AGloamPawn_NPC* Gone = MakeNPC(FVector(-500, -500, 100));
+  ASSERT_TRUE(Gone);
+  FDelayNpcRegistry::Get().WaitingDelayNpcs.AddUniqueItem(Gone);
+  ASSERT_TRUE(GWorld->DestroyActor(Gone));
+  First.Context()->bIntroDone = 1;
+  First.Manager->Update(0.5f);
+  EXPECT_EQ(First.Context()->bOthersWaiting, 0);
+  EXPECT_EQ(First.Context()->QueueState, FDelayNpcHsmContext::QUEUE_Acting);
 }
 
 }  // namespace
