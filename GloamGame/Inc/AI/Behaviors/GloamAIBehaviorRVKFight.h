@@ -65,8 +65,6 @@ public:
   static constexpr FLOAT RetreatDiagonalStep = 50.f;
   static constexpr FLOAT RetreatTriggerStep = 0.05f;
   static constexpr FLOAT RetreatReachSq = 90000.f;
-  // Projectiles slower than this fly unled.
-  static constexpr FLOAT LeadMinSpeed = 1e-4f;
 
   UGloamAIBehavior* mAttack = nullptr;
   UGloamAIBehavior* mGoto = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Behaviors/GloamAIBehaviorGenericAttack.h"
 #include "Behaviors/GloamAIBehaviorGenericRanged.h"
+#include "Behaviors/GloamAIBehaviorGenericSupport.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "GloamAIController.h"
@@ -567,11 +568,8 @@ UBOOL UGloamAIBehaviorRVKFight::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTi
 
 FVector UGloamAIBehaviorRVKFight::LeadAimPoint(const AGloamPawn_NPC* _Shooter, const AActor* _Target, const FVector& _From,
                                               const FVector& _To, FLOAT _Speed) {
-  // A projectile without speed would lead without bound: it flies straight at the target.
-  if (!_Target || _Speed <= 0.f || _Target->Velocity.Size() < LeadMinSpeed) return _To;
-  const AWorldInfo* Info = _Shooter ? _Shooter->GetWorldInfo() : nullptr;
-  const FLOAT FrameTime = Info ? Info->DeltaSeconds : UGloamAIBehaviorGenericRangedFight::NoWorldFrameTime;
-  return _To + _Target->Velocity.SafeNormal() * ((_To - _From).Size() / (_Speed * 2.f * 100.f)) * FrameTime;
+  if (!_Target) return _To;
+  return LeadProjectileAimPoint(_From, _To, _Target->Velocity, _Speed, _Shooter ? _Shooter->GetWorldInfo() : nullptr);
 }
 
 void UGloamAIBehaviorRVKFight::OnProjectileActivated(AGloamPawn_NPC* /*_NPC*/) {
