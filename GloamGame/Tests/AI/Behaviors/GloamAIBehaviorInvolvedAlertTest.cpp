@@ -11,6 +11,7 @@
 #include "GloamBarkParams.h"
 #include "GloamCustomAction.h"
 #include "GloamGameInfo.h"
+#include "GloamKynapseRoom.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCAnimRequests.h"
 #include "GloamPawnARAnimActionRequest.h"
@@ -211,13 +212,25 @@ TEST_F(GloamAIBehaviorInvolvedAlertTest, AnAnimationIsChosenAtMostTwiceRunning) 
   }
 }
 
-// An expired decision ends the behaviour when the AI manager has a waypoint to leave the alert for;
-// the manager's reset expires it at once.
-TEST_F(GloamAIBehaviorInvolvedAlertTest, TheManagersResetLetsTheNextDecisionEndItWhenThereIsAWayBack) {
-  AWaypoint* Back = Level.Spawn<AWaypoint>(FVector(300, 0, 100));
-  ASSERT_TRUE(Back);
-  for (const UBOOL bWayBack : {FALSE, TRUE}) {
-    Pawn->mCurrentWaypoint = bWayBack ? Back : nullptr;
+// An expired decision ends the behaviour once the AI manager has a waypoint for the NPC to leave
+// the alert for: the next one worth clearing from its own. The manager's reset expires it at once.
+TEST_F(GloamAIBehaviorInvolvedAlertTest, TheManagersResetLetsTheNextDecisionEndItWhenThereIsAWaypointToClear) {
+  constexpr INT RoomId = 0x00020304;
+  auto* Room = Level.Spawn<AGloamKynapseRoom>(FVector(0, 0, 100));
+  ASSERT_TRUE(Room);
+  Room->mRoomId = RoomId;
+  Room->mActors.AddItem(Pawn);
+  GetSpatializationRegistry().Rebuild(GWorld);
+  auto* Current = Level.Spawn<AWaypointInvestigation>(FVector(0, 0, 100));
+  auto* Next = Level.Spawn<AWaypointInvestigation>(FVector(300, 0, 100));
+  ASSERT_TRUE(Current && Next);
+  Current->mRoomID = Next->mRoomID = RoomId;
+  Current->mNextWaypoints.AddItem(Next);
+  Next->mPreviousWaypoints.AddItem(Current);
+  Next->mInvestigationKind = 1;
+  Pawn->mCurrentWaypoint = Current;
+  for (const UBOOL bWorthClearing : {FALSE, TRUE}) {
+    Next->mInterest = bWorthClearing ? 0.5f : 0.f;
     UGloamAIBehaviorInvolvedAlert* Involved = Make();
     ASSERT_TRUE(Involved);
     Involved->mDecisionTimer = 5.f;
@@ -225,9 +238,9 @@ TEST_F(GloamAIBehaviorInvolvedAlertTest, TheManagersResetLetsTheNextDecisionEndI
     Involved->HandleInterrupt();
     EXPECT_EQ(Involved->mDecisionTimer, 0.f);
     Involved->UpdateFSM(0, UGloamAIBehaviorInvolvedAlert::INVOLVEDALERT_Decide, 0.f);
-    EXPECT_EQ(NextState(Involved), bWayBack ? UGloamAIBehaviorInvolvedAlert::INVOLVEDALERT_Completed
-                                            : UGloamAIBehaviorInvolvedAlert::INVOLVEDALERT_PlayAnimation)
-        << "way back " << bWayBack;
+    EXPECT_EQ(NextState(Involved), bWorthClearing ? UGloamAIBehaviorInvolvedAlert::INVOLVEDALERT_Completed
+                                                  : UGloamAIBehaviorInvolvedAlert::INVOLVEDALERT_PlayAnimation)
+        << "worth clearing " << bWorthClearing;
   }
 }
 
