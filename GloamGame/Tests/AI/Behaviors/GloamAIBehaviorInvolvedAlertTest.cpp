@@ -17,6 +17,9 @@
 #include "GloamPawnARAnimActionRequest.h"
 #include "GloamPawn_NPC.h"
 #include "TestLevelBuilder.h"
+#include "KynapseBot.h"
+#include "TestMapSupport.h"
+#include "KynapseEngine.h"
 #include "UnClassBuilder.h"
 #include "UnRandom.h"
 #include "UnWorld.h"
@@ -276,6 +279,45 @@ TEST_F(GloamAIBehaviorInvolvedAlertTest, TheBarkSetsItTakes) {
   EXPECT_EQ(Stored->Params.TimingType, 1) << "asked for by the behaviour";
   EXPECT_TRUE(Involved->TryHandleBark(Copied(6)));
   EXPECT_EQ(Involved->mBarkRequest, Stored) << "the stored bark said again";
+}
+
+}  // namespace
+
+namespace {
+
+// The free waypoint nearby, on the built-in map's chain of three investigation waypoints (250 units
+// apart) with its bot guard standing on the first: along the links within 400 units, the first
+// farther than 200 units, free, usable (on the navigation data) and with no other NPC within 300.
+TEST(GloamAIBehaviorInvolvedAlertMapTest, TheFreeWaypointNearbySkipsNearTakenAndCrowdedOnes) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  UKynapseWorld* Navigation = GetCurrentKynapseWorld(Map.Level.GetWorld());
+  ASSERT_NE(Navigation, nullptr);
+  if (!Navigation->GetKitWorld()) Navigation->CreateKitWorld();
+  Map.Level.BeginPlay();
+  Map.Level.Tick(1.f / 20.f);
+  AWaypointInvestigation* First = Map.Level.FindActor<AWaypointInvestigation>(TEXT("TestInvestigationWaypoint"));
+  AWaypointInvestigation* Mid = Map.Level.FindActor<AWaypointInvestigation>(TEXT("TestInvestigationWaypointMid"));
+  auto* Walker = Map.Level.FindActor<AGloamPawn_NPC>(TEXT("TestWalker"));
+  ASSERT_TRUE(First && Mid && Walker && Walker->GetKynapseBot());
+  Walker->SetLocation(FVector(First->Location.X, First->Location.Y, Walker->Location.Z));
+  Walker->mCurrentWaypoint = First;
+  EXPECT_EQ(FindFreeWaypointNearby(Walker, 400.f, 200.f), Mid) << "its own is too near, the last beyond 400 along the links";
+
+  APawn* Other = Map.Level.SpawnPawn(FVector(Mid->Location.X, Mid->Location.Y + 200.f, 100.f), 30.f, 80.f, NAME_None,
+                                     AGloamPawn_NPC::StaticClass());
+  ASSERT_TRUE(Other);
+  AGloamKynapseRoom* Room = GetRoomByID(Mid->mRoomID);
+  ASSERT_TRUE(Room);
+  Room->mActors.AddUniqueItem(Other);
+  EXPECT_EQ(FindFreeWaypointNearby(Walker, 400.f, 200.f), nullptr) << "another NPC 200 units from it";
+  ASSERT_TRUE(Map.Level.GetWorld()->DestroyActor(Other));
+  Mid->Reserve(Walker);
+  EXPECT_EQ(FindFreeWaypointNearby(Walker, 400.f, 200.f), nullptr) << "reserved";
+  Mid->Release();
+  Walker->mCurrentWaypoint = nullptr;
+  EXPECT_EQ(FindFreeWaypointNearby(Walker, 400.f, 200.f), nullptr) << "without a waypoint of its own";
 }
 
 }  // namespace
