@@ -306,9 +306,9 @@ public:
   FLOAT GetInvestigationCoolDownTime() const { return mInvestigationLockTime; }
   // Its reservation goes and it leaves the AI actors' index.
   void ForgetInvestigationWaypoint(AWaypointInvestigation* _Waypoint);
-  // Asked by the involved alert: the waypoint the NPC leaves the alert for, starting from its
-  // current one; none when there is none to go back to.
-  AWaypoint* FindAlertExitWaypoint(APawn* _NPC, AWaypoint* _Waypoint) const;
+  // Asked by the involved alert: the waypoint the NPC leaves the alert for, the next one worth
+  // clearing from its current one (FindNextClearAreaWaypoint); none while there is none.
+  AWaypoint* FindAlertExitWaypoint(APawn* _NPC, AWaypoint* _Waypoint);
 
   // -- Heard sounds -----------------------------------------------------------------------------------
   // The queue of the sound events meant for the AI, registered with the game's sound manager as the

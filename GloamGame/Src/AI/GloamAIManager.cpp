@@ -702,10 +702,9 @@ void UGloamAIManager::ForgetInvestigationWaypoint(AWaypointInvestigation* _Waypo
   UnregisterAIActor(_Waypoint);
 }
 
-AWaypoint* UGloamAIManager::FindAlertExitWaypoint(APawn* _NPC, AWaypoint* _Waypoint) const {
-  // The NPC's routine goes on from where the alert took it.
-  if (!_NPC || !_Waypoint || _Waypoint->IsPendingKillActor()) return nullptr;
-  return _Waypoint;
+AWaypoint* UGloamAIManager::FindAlertExitWaypoint(APawn* _NPC, AWaypoint* _Waypoint) {
+  // An NPC taking part in the alert leaves it for the next waypoint worth clearing.
+  return _NPC ? FindNextClearAreaWaypoint(_NPC, Cast<AWaypointInvestigation>(_Waypoint)) : nullptr;
 }
 
 AWaypointInvestigation* UGloamAIManager::FindNextClearAreaWaypoint(APawn* _NPC, AWaypointInvestigation* _LastSearched) {

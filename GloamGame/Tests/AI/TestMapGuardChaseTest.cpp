@@ -21,6 +21,7 @@
 #include "UnCoreGlobals.h"
 #include "UnLocalPlayer.h"
 #include "UnOutputDevice.h"
+#include "UnRandom.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "WaypointNPCSpawner.h"
@@ -35,7 +36,15 @@ namespace {
 constexpr FLOAT ChaseFrameTime = 1.f / 30.f;
 
 // The guard's chase plan is built by the combat step's builder as the game ships it.
-class TestMapGuardChaseTest : public ShippedBuilderPairsTest {};
+// The guard's chances (where his part in the alert takes him before the hero is shown to him) play
+// as in a run of their own, whatever tests ran before.
+class TestMapGuardChaseTest : public ShippedBuilderPairsTest {
+protected:
+  void SetUp() override {
+    ShippedBuilderPairsTest::SetUp();
+    appSrand(1);
+  }
+};
 
 TEST_F(TestMapGuardChaseTest, TheGuardChasesTheHeroHeIsShownLosesHimBehindThePillarAndGivesUp) {
   FTestMapWithHero Map;

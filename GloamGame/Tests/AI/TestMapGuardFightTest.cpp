@@ -13,6 +13,7 @@
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
+#include "UnRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,15 @@ namespace {
 
 constexpr FLOAT FightFrameTime = 1.f / 30.f;
 
-class TestMapGuardFightTest : public ShippedBuilderPairsTest {};
+// The guard's chances (where his part in the alert takes him before the hero is shown to him) play
+// as in a run of their own, whatever tests ran before.
+class TestMapGuardFightTest : public ShippedBuilderPairsTest {
+protected:
+  void SetUp() override {
+    ShippedBuilderPairsTest::SetUp();
+    appSrand(1);
+  }
+};
 
 TEST_F(TestMapGuardFightTest, TheSheathedGuardDrawsHisSwordAtTheBindNotifyThenTakesThePrimaryAttackersRole) {
   FTestMapWithHero Map;

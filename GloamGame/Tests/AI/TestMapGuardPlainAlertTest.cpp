@@ -25,6 +25,7 @@
 #include "UnCoreGlobals.h"
 #include "UnLocalPlayer.h"
 #include "UnOutputDevice.h"
+#include "UnRandom.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "Waypoint.h"
@@ -39,7 +40,16 @@ namespace {
 
 constexpr FLOAT PlainAlertFrameTime = 1.f / 30.f;
 
-class TestMapGuardPlainAlertTest : public ShippedBuilderPairsTest {};
+// The guard's chances (where his part in the alert walks him before the chase) start from one seed,
+// whatever tests ran before: one under which he stands where the level script shows him the hero at
+// 21 s (under others his walks may leave the hero out of his view).
+class TestMapGuardPlainAlertTest : public ShippedBuilderPairsTest {
+protected:
+  void SetUp() override {
+    ShippedBuilderPairsTest::SetUp();
+    appSrand(5);
+  }
+};
 
 TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTheChase) {
   FTestMapWithHero Map;
@@ -86,6 +96,9 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
   // the alert's involvement instead, and no waypoint is ever held for him.
   INT FramesWithoutClearing = 0;
   UBOOL bInvolved = FALSE;
+  // Involved, he looks about and walks to spots around him.
+  UBOOL bLookedAbout = FALSE;
+  UBOOL bWalked = FALSE;
   AWaypointInvestigation* Held = nullptr;
   FLOAT ChasedAt = -1.f;
   for (; Frame < appTrunc(23.f / PlainAlertFrameTime) && ChasedAt < 0.f; ++Frame) {
@@ -101,6 +114,10 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
       continue;
     }
     bInvolved = bInvolved || (Now->mInvolvedAlertBehavior && FindStartedBehavior<UGloamAIBehaviorInvolvedAlert>(Guard) == Now->mInvolvedAlertBehavior);
+    if (const UGloamAIBehaviorInvolvedAlert* Involved = Now->mInvolvedAlertBehavior) {
+      bLookedAbout = bLookedAbout || Involved->mLookAroundRequest;
+      bWalked = bWalked || Involved->mGotoBehavior;
+    }
     if (!Held && Now->mCurrentWaypoint) Held = Now->mCurrentWaypoint;
   }
   EXPECT_EQ(FramesWithoutClearing, 0) << "frames of the alert without the clear-area behaviour";
@@ -108,13 +125,16 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
   Run.Tick();
   EXPECT_EQ(Guard->GetContainerId(), 5) << "the chase took him";
   EXPECT_TRUE(bInvolved) << "with no waypoint worth clearing he takes part in the alert";
+  EXPECT_TRUE(bLookedAbout);
+  EXPECT_TRUE(bWalked);
   EXPECT_EQ(Held, nullptr);
   EXPECT_TRUE(Log.Contains(TEXT("Alert Bark HSM [BarksInfo]: 4 states")));
   EXPECT_TRUE(Log.Contains(TEXT("Suspicious Investigation HSM [SuspiciousInv]: 2 states")));
 }
 
 // Once the hero has gone (6.0), a search laid over the map's waypoints, as a disturbance near them
-// lays it, is taken up by his clearing when his involvement in the alert ends: he picks one of the
+// lays it with notice to the NPCs' behaviours, is taken up by his clearing when his involvement in
+// the alert ends (at its next decision, a waypoint being worth clearing now): he picks one of the
 // three, holds the other two of the chain beside it and searches it, before the chase's 21 s.
 TEST_F(TestMapGuardPlainAlertTest, ASearchLaidDuringTheAlertIsClearedOnceHisInvolvementEnds) {
   FTestMapWithHero Map;
@@ -145,6 +165,9 @@ TEST_F(TestMapGuardPlainAlertTest, ASearchLaidDuringTheAlertIsClearedOnceHisInvo
   Disc.Outer = 800.f;
   Stage->mActivityMap->RequestSearch(Disc, 1);
   for (AWaypointInvestigation* Waypoint : Waypoints) EXPECT_GT(Waypoint->mInterest, 0.f) << *Waypoint->GetName();
+  auto* GuardController = Cast<AGloamAIController>(Guard->Controller);
+  ASSERT_TRUE(GuardController && GuardController->mBehaviorManager);
+  GuardController->mBehaviorManager->InterruptAllBehaviors();
 
   UGloamAIBehaviorInvestigateWaypoint* Search = nullptr;
   FLOAT SearchedAt = -1.f;

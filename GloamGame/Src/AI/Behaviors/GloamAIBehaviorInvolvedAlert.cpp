@@ -255,7 +255,7 @@ void UGloamAIBehaviorInvolvedAlert::ChooseNextActivity() {
   AGloamPawn_NPC* Pawn = GetPawn();
   // Forced, it stays involved for good.
   if (!UGloamAIBehaviorClearAreaNew::IsInvolvedAlertForced() && mDecisionTimer <= 0.f) {
-    const UGloamAIManager* Manager = GetRunningAIManager();
+    UGloamAIManager* Manager = GetRunningAIManager();
     if (Manager && Manager->FindAlertExitWaypoint(Pawn, Pawn ? Pawn->mCurrentWaypoint : nullptr)) {
       GoTo(INVOLVEDALERT_Completed);
       return;

@@ -319,8 +319,10 @@ TEST_F(GloamAIBehaviorClearAreaTest, AnInterruptForgetsWhereItSearchedAndTheChan
 }
 
 // The involved alert it breaks off to: forced, it never ends by itself; else it ends once its
-// decision time is over, the NPC having a waypoint to go back to.
+// decision time is over (the manager's reset, every frame here, ends it) and a waypoint is worth
+// clearing.
 TEST_F(GloamAIBehaviorClearAreaTest, TheInvolvedAlertEndsAfterItsDecisionTimeUnlessForced) {
+  AddWaypoint(FVector(200, 0, 100), 1);
   Pawn->mCurrentWaypoint = Start;
   for (const UBOOL bForced : {FALSE, TRUE}) {
     SetForced(bForced);
@@ -328,7 +330,10 @@ TEST_F(GloamAIBehaviorClearAreaTest, TheInvolvedAlertEndsAfterItsDecisionTimeUnl
     Involved->Init(Controller);
     Involved->mDecisionDuration = 2.f;
     Manager->StartBehavior(Involved);
-    for (INT Step = 0; Step < 100 && !Involved->IsSucceeded(); ++Step) Tick(1);
+    for (INT Step = 0; Step < 100 && !Involved->IsSucceeded(); ++Step) {
+      Involved->HandleInterrupt();
+      Tick(1);
+    }
     EXPECT_EQ(static_cast<bool>(Involved->IsSucceeded()), !bForced) << "forced " << bForced;
     Manager->DestroyAllBehaviors();
   }

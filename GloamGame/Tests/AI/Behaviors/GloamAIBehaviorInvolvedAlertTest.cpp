@@ -11,11 +11,15 @@
 #include "GloamBarkParams.h"
 #include "GloamCustomAction.h"
 #include "GloamGameInfo.h"
+#include "GloamKynapseRoom.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCAnimRequests.h"
 #include "GloamPawnARAnimActionRequest.h"
 #include "GloamPawn_NPC.h"
 #include "TestLevelBuilder.h"
+#include "KynapseBot.h"
+#include "TestMapSupport.h"
+#include "KynapseEngine.h"
 #include "UnClassBuilder.h"
 #include "UnRandom.h"
 #include "UnWorld.h"
@@ -211,13 +215,25 @@ TEST_F(GloamAIBehaviorInvolvedAlertTest, AnAnimationIsChosenAtMostTwiceRunning) 
   }
 }
 
-// An expired decision ends the behaviour when the AI manager has a waypoint to leave the alert for;
-// the manager's reset expires it at once.
-TEST_F(GloamAIBehaviorInvolvedAlertTest, TheManagersResetLetsTheNextDecisionEndItWhenThereIsAWayBack) {
-  AWaypoint* Back = Level.Spawn<AWaypoint>(FVector(300, 0, 100));
-  ASSERT_TRUE(Back);
-  for (const UBOOL bWayBack : {FALSE, TRUE}) {
-    Pawn->mCurrentWaypoint = bWayBack ? Back : nullptr;
+// An expired decision ends the behaviour once the AI manager has a waypoint for the NPC to leave
+// the alert for: the next one worth clearing from its own. The manager's reset expires it at once.
+TEST_F(GloamAIBehaviorInvolvedAlertTest, TheManagersResetLetsTheNextDecisionEndItWhenThereIsAWaypointToClear) {
+  constexpr INT RoomId = 0x00020304;
+  auto* Room = Level.Spawn<AGloamKynapseRoom>(FVector(0, 0, 100));
+  ASSERT_TRUE(Room);
+  Room->mRoomId = RoomId;
+  Room->mActors.AddItem(Pawn);
+  GetSpatializationRegistry().Rebuild(GWorld);
+  auto* Current = Level.Spawn<AWaypointInvestigation>(FVector(0, 0, 100));
+  auto* Next = Level.Spawn<AWaypointInvestigation>(FVector(300, 0, 100));
+  ASSERT_TRUE(Current && Next);
+  Current->mRoomID = Next->mRoomID = RoomId;
+  Current->mNextWaypoints.AddItem(Next);
+  Next->mPreviousWaypoints.AddItem(Current);
+  Next->mInvestigationKind = 1;
+  Pawn->mCurrentWaypoint = Current;
+  for (const UBOOL bWorthClearing : {FALSE, TRUE}) {
+    Next->mInterest = bWorthClearing ? 0.5f : 0.f;
     UGloamAIBehaviorInvolvedAlert* Involved = Make();
     ASSERT_TRUE(Involved);
     Involved->mDecisionTimer = 5.f;
@@ -225,9 +241,9 @@ TEST_F(GloamAIBehaviorInvolvedAlertTest, TheManagersResetLetsTheNextDecisionEndI
     Involved->HandleInterrupt();
     EXPECT_EQ(Involved->mDecisionTimer, 0.f);
     Involved->UpdateFSM(0, UGloamAIBehaviorInvolvedAlert::INVOLVEDALERT_Decide, 0.f);
-    EXPECT_EQ(NextState(Involved), bWayBack ? UGloamAIBehaviorInvolvedAlert::INVOLVEDALERT_Completed
-                                            : UGloamAIBehaviorInvolvedAlert::INVOLVEDALERT_PlayAnimation)
-        << "way back " << bWayBack;
+    EXPECT_EQ(NextState(Involved), bWorthClearing ? UGloamAIBehaviorInvolvedAlert::INVOLVEDALERT_Completed
+                                                  : UGloamAIBehaviorInvolvedAlert::INVOLVEDALERT_PlayAnimation)
+        << "worth clearing " << bWorthClearing;
   }
 }
 
@@ -263,6 +279,45 @@ TEST_F(GloamAIBehaviorInvolvedAlertTest, TheBarkSetsItTakes) {
   EXPECT_EQ(Stored->Params.TimingType, 1) << "asked for by the behaviour";
   EXPECT_TRUE(Involved->TryHandleBark(Copied(6)));
   EXPECT_EQ(Involved->mBarkRequest, Stored) << "the stored bark said again";
+}
+
+}  // namespace
+
+namespace {
+
+// The free waypoint nearby, on the built-in map's chain of three investigation waypoints (250 units
+// apart) with its bot guard standing on the first: along the links within 400 units, the first
+// farther than 200 units, free, usable (on the navigation data) and with no other NPC within 300.
+TEST(GloamAIBehaviorInvolvedAlertMapTest, TheFreeWaypointNearbySkipsNearTakenAndCrowdedOnes) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  UKynapseWorld* Navigation = GetCurrentKynapseWorld(Map.Level.GetWorld());
+  ASSERT_NE(Navigation, nullptr);
+  if (!Navigation->GetKitWorld()) Navigation->CreateKitWorld();
+  Map.Level.BeginPlay();
+  Map.Level.Tick(1.f / 20.f);
+  AWaypointInvestigation* First = Map.Level.FindActor<AWaypointInvestigation>(TEXT("TestInvestigationWaypoint"));
+  AWaypointInvestigation* Mid = Map.Level.FindActor<AWaypointInvestigation>(TEXT("TestInvestigationWaypointMid"));
+  auto* Walker = Map.Level.FindActor<AGloamPawn_NPC>(TEXT("TestWalker"));
+  ASSERT_TRUE(First && Mid && Walker && Walker->GetKynapseBot());
+  Walker->SetLocation(FVector(First->Location.X, First->Location.Y, Walker->Location.Z));
+  Walker->mCurrentWaypoint = First;
+  EXPECT_EQ(FindFreeWaypointNearby(Walker, 400.f, 200.f), Mid) << "its own is too near, the last beyond 400 along the links";
+
+  APawn* Other = Map.Level.SpawnPawn(FVector(Mid->Location.X, Mid->Location.Y + 200.f, 100.f), 30.f, 80.f, NAME_None,
+                                     AGloamPawn_NPC::StaticClass());
+  ASSERT_TRUE(Other);
+  AGloamKynapseRoom* Room = GetRoomByID(Mid->mRoomID);
+  ASSERT_TRUE(Room);
+  Room->mActors.AddUniqueItem(Other);
+  EXPECT_EQ(FindFreeWaypointNearby(Walker, 400.f, 200.f), nullptr) << "another NPC 200 units from it";
+  ASSERT_TRUE(Map.Level.GetWorld()->DestroyActor(Other));
+  Mid->Reserve(Walker);
+  EXPECT_EQ(FindFreeWaypointNearby(Walker, 400.f, 200.f), nullptr) << "reserved";
+  Mid->Release();
+  Walker->mCurrentWaypoint = nullptr;
+  EXPECT_EQ(FindFreeWaypointNearby(Walker, 400.f, 200.f), nullptr) << "without a waypoint of its own";
 }
 
 }  // namespace
