@@ -90,7 +90,7 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
   EXPECT_TRUE(Cast<UGGA_ClearArea>(Controller->mActionSelector->mCurrentStep));
   EXPECT_TRUE(Clearing->mFlags & UGloamAIBehaviorClearAreaNew::CLEARAREAFLAG_MarkAreaCleared) << "built by the plan's step";
 
-  // He keeps clearing (his chain never empty) until the chase takes him at 21 s. The hero, seen
+  // He keeps clearing (his chain never empty) until the chase takes him, from 21 s. The hero, seen
   // standing at the start, gives the alert's search no heading, and every later sighting at the
   // full alert level resets the waypoints: none is worth clearing, so each choice takes him into
   // the alert's involvement instead, and no waypoint is ever held for him.
@@ -101,7 +101,9 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
   UBOOL bWalked = FALSE;
   AWaypointInvestigation* Held = nullptr;
   FLOAT ChasedAt = -1.f;
-  for (; Frame < appTrunc(23.f / PlainAlertFrameTime) && ChasedAt < 0.f; ++Frame) {
+  // Shown the hero at 21 s, he may be turned away by his walks: he has until 36 s, when the hero
+  // hides again, to look round and see him.
+  for (; Frame < appTrunc(36.f / PlainAlertFrameTime) && ChasedAt < 0.f; ++Frame) {
     Run.Tick();
     // The chase's request stops the plan in the frame before his container changes.
     if (Guard->GetContainerId() != 4 || Guard->mContainerManager->mRequestedContainer != 4) {
