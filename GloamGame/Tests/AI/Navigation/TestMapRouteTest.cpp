@@ -8,6 +8,7 @@
 #include "Navigation/ActionPath.h"
 #include "TestMapSupport.h"
 #include "Waypoint.h"
+#include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,16 @@ TEST(TestMapRouteTest, TheRootBuildsLabelsAndRegistersItsRouteAndTheRoomRecordKe
   FGloamKynapseRoomRecord Record;
   MainRoom->CreatePersistentRecord(Record);
   EXPECT_NE(Record.mActionPathStates.Find(A->GetFName()), nullptr);
+
+  // Once their spawners have spawned them, the room holds both route guards beside its waypoints.
+  AWaypointNPCSpawner* Spawners[] = {Level.FindActor<AWaypointNPCSpawner>(TEXT("RouteGuardSpawner")),
+                                     Level.FindActor<AWaypointNPCSpawner>(TEXT("NPCSpawner12"))};
+  for (INT Frame = 0; Frame < 150; ++Frame) Level.Tick();
+  EXPECT_TRUE(MainRoom->mActors.ContainsItem(A));
+  for (AWaypointNPCSpawner* Spawner : Spawners) {
+    ASSERT_TRUE(Spawner && Spawner->mSpawnedNPCs.Num() == 1);
+    EXPECT_TRUE(MainRoom->mActors.ContainsItem(Spawner->mSpawnedNPCs(0))) << *Spawner->GetName();
+  }
 }
 
 }  // namespace
