@@ -29,14 +29,6 @@ constexpr INT NumChasers = 12;
 constexpr INT HeroRoomId = 0x00000101;
 constexpr FLOAT FrameTime = 1.f / 30.f;
 
-void StartObjects() {
-  static const bool bStarted = [] {
-    StartGameObjectSystem();
-    return true;
-  }();
-  (void)bStarted;
-}
-
 struct FChaseRolesScene {
   FTestLevelBuilder Level{TEXT("ChaseRolesBenchmarkMap")};
   AGloamGameInfo* Game = nullptr;
@@ -88,7 +80,7 @@ struct FChaseRolesScene {
   }
 
   static FChaseRolesScene& Get() {
-    StartObjects();
+    StartGameObjectSystem();
     static std::unique_ptr<FChaseRolesScene> Scene(new FChaseRolesScene());
     return *Scene;
   }

@@ -20,14 +20,6 @@
 
 namespace {
 
-void StartObjects() {
-  static const bool bStarted = [] {
-    StartGameObjectSystem();
-    return true;
-  }();
-  (void)bStarted;
-}
-
 constexpr INT NumLines = 100;
 constexpr INT Side = 19;
 
@@ -79,7 +71,7 @@ struct FCloudScene {
   }
 
   static FCloudScene& Get() {
-    StartObjects();
+    StartGameObjectSystem();
     static std::unique_ptr<FCloudScene> Scene(new FCloudScene());
     return *Scene;
   }

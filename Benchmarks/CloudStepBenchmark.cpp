@@ -15,14 +15,6 @@
 
 namespace {
 
-void StartObjects() {
-  static const bool bStarted = [] {
-    StartGameObjectSystem();
-    return true;
-  }();
-  (void)bStarted;
-}
-
 // Warm smoke in a block of Side x Side x Depth cells, stepped once so that it is on the move.
 struct FStepScene {
   FTestLevelBuilder Level{TEXT("CloudStepBenchmarkMap")};
@@ -63,7 +55,7 @@ struct FStepScene {
     _Grid.Step(Params);
   }
   static FStepScene& Get() {
-    StartObjects();
+    StartGameObjectSystem();
     static std::unique_ptr<FStepScene> Scene(new FStepScene());
     return *Scene;
   }

@@ -37,14 +37,6 @@ struct FCond {
   UBOOL bValue;
 };
 
-void StartObjects() {
-  static const bool bStarted = [] {
-    StartGameObjectSystem();
-    return true;
-  }();
-  (void)bStarted;
-}
-
 // A guard in a world with a game info (and so the AI manager's block pool), its knowledge, its
 // container manager and a planner of seventeen actions and six goals.
 struct FGuard {
@@ -155,7 +147,7 @@ struct FGuard {
 };
 
 FGuard& Guard() {
-  StartObjects();
+  StartGameObjectSystem();
   static FGuard* Made = new FGuard();
   return *Made;
 }

@@ -7,10 +7,14 @@
 #include "UnName.h"
 #include "UnObject.h"
 
-// Call once (from a function-local static): the steps are not repeatable.
+// The steps are not repeatable: they run on the first call only.
 inline void StartGameObjectSystem() {
-  FName::StaticInit();
-  FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
-  UObject::StaticInit();
-  RegisterGloamGameNatives();
+  static const bool bStarted = [] {
+    FName::StaticInit();
+    FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
+    UObject::StaticInit();
+    RegisterGloamGameNatives();
+    return true;
+  }();
+  (void)bStarted;
 }

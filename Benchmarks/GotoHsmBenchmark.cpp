@@ -29,14 +29,6 @@ constexpr int Guards = 50;
 constexpr float Frame = 1.f / 30.f;
 constexpr float Side = 60.f;
 
-void StartObjects() {
-  static const bool bStarted = [] {
-    StartGameObjectSystem();
-    return true;
-  }();
-  (void)bStarted;
-}
-
 
 // A 60 m square floor with a wall across its middle that leaves a gap at one end, so that every
 // walk bends round it.
@@ -62,7 +54,7 @@ Ky::CookInput MakeLevel() {
 // of it.
 struct FGuards {
   // The object system comes before the level.
-  bool bStarted = (StartObjects(), true);
+  bool bStarted = (StartGameObjectSystem(), true);
   FTestLevelBuilder Level;
   FBotGuardsLevel Cooked;
   std::vector<AGloamPawn_NPC*> Pawns;

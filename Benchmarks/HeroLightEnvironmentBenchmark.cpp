@@ -25,14 +25,6 @@
 
 namespace {
 
-void StartObjects() {
-  static const bool bStarted = [] {
-    StartGameObjectSystem();
-    return true;
-  }();
-  (void)bStarted;
-}
-
 struct FLightScene {
   FTestLevelBuilder Level{TEXT("HeroLightBenchmarkMap")};
   AGloamPawn_Hero* Hero = nullptr;
@@ -82,7 +74,7 @@ struct FLightScene {
     }
   }
   static FLightScene& Get() {
-    StartObjects();
+    StartGameObjectSystem();
     static std::unique_ptr<FLightScene> Scene(new FLightScene());
     return *Scene;
   }

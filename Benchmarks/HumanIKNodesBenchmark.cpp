@@ -22,14 +22,6 @@
 
 namespace {
 
-void StartObjects() {
-  static const bool bStarted = [] {
-    StartGameObjectSystem();
-    return true;
-  }();
-  (void)bStarted;
-}
-
 constexpr INT NUM_CHARACTERS = 50;
 
 struct FCharacter {
@@ -98,7 +90,7 @@ struct FCrowd {
 };
 
 void BM_CrowdFeetAndLookAt(benchmark::State& State) {
-  StartObjects();
+  StartGameObjectSystem();
   FCrowd Crowd;
   // Past the blend-ins, so every node does its whole work.
   for (INT i = 0; i < 30; ++i) Crowd.Frame(1.f / 30.f);
@@ -114,7 +106,7 @@ BENCHMARK(BM_CrowdFeetAndLookAt)->Unit(benchmark::kMicrosecond);
 constexpr INT NUM_UPDATES = 1000;
 
 void BM_FloatAveragerUpdate(benchmark::State& State) {
-  StartObjects();
+  StartGameObjectSystem();
   UFloatAverager* Averager = ConstructObject<UFloatAverager>(UObject::GetTransientPackage());
   Averager->Reset();
   // The plain version alongside, for the largest difference between the two.

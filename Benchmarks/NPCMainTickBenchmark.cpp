@@ -32,14 +32,6 @@ namespace {
 constexpr INT NumGuards = 50;
 constexpr FLOAT FrameTime = 1.f / 30.f;
 
-void StartObjects() {
-  static const bool bStarted = [] {
-    StartGameObjectSystem();
-    return true;
-  }();
-  (void)bStarted;
-}
-
 struct FMainTickScene {
   FTestLevelBuilder Level{TEXT("NPCMainTickBenchmarkMap")};
   AGloamGameInfo* Game = nullptr;
@@ -130,7 +122,7 @@ struct FMainTickScene {
   }
 
   static FMainTickScene& Get() {
-    StartObjects();
+    StartGameObjectSystem();
     static std::unique_ptr<FMainTickScene> Scene(new FMainTickScene());
     return *Scene;
   }

@@ -37,14 +37,6 @@ namespace {
 constexpr INT NumGuards = 30;
 constexpr FLOAT FrameTime = 1.f / 30.f;
 
-void StartObjects() {
-  static const bool bStarted = [] {
-    StartGameObjectSystem();
-    return true;
-  }();
-  (void)bStarted;
-}
-
 void NotifyChanged(UObject* _Object, const TCHAR* _Property) {
   FPropertyChangedEvent Event;
   Event.Property = _Object->GetClass()->FindPropertyByName(FName(_Property));
@@ -159,7 +151,7 @@ struct FPerceptionScene {
   }
 
   static FPerceptionScene& Get() {
-    StartObjects();
+    StartGameObjectSystem();
     static std::unique_ptr<FPerceptionScene> Scene(new FPerceptionScene());
     return *Scene;
   }

@@ -207,21 +207,13 @@ constexpr int Walkers = 100;
 constexpr int StandingBodies = 300;
 constexpr float Frame = 1.f / 30.f;
 
-void StartObjects() {
-  static const bool bStarted = [] {
-    StartGameObjectSystem();
-    return true;
-  }();
-  (void)bStarted;
-}
-
 FVector KitToEngine(const Ky::Vec3& _Kit) { return KyKitToEngine(FVector(_Kit.X, _Kit.Y, _Kit.Z)); }
 
 // One navigation frame of a level: 100 pawns whose bots walk with go-to agents from the ends'
 // starts to their goals (each frame the pawns take the velocity their bots ask for), and 300
 // standing pawns with bodies; the navigation world holds the cooked level.
 void BM_TickNavigation(benchmark::State& _State) {
-  StartObjects();
+  StartGameObjectSystem();
   FLevel& Kit = GetLevel();
   std::vector<unsigned char> Blob;
   Ky::PathdataDescriptor Descriptor;

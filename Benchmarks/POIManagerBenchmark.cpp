@@ -24,14 +24,6 @@ namespace {
 constexpr INT GPOICount = 200;
 constexpr INT GObjectCount = 20000;
 
-void StartObjects() {
-  static const bool bStarted = [] {
-    StartGameObjectSystem();
-    return true;
-  }();
-  (void)bStarted;
-}
-
 struct FScene {
   FTestLevelBuilder Level{TEXT("POIBenchmarkMap")};
   AGloamPawn_Hero* Hero = nullptr;
@@ -70,7 +62,7 @@ struct FScene {
 };
 
 void BM_POIManagerTick(benchmark::State& State) {
-  StartObjects();
+  StartGameObjectSystem();
   FScene Scene;
   for (auto _ : State) {
     Scene.Manager->Tick(1.f / 30.f);
@@ -82,7 +74,7 @@ BENCHMARK(BM_POIManagerTick)->Unit(benchmark::kMicrosecond);
 
 // The same choice over the actors themselves.
 void BM_HeldPointerSelection(benchmark::State& State) {
-  StartObjects();
+  StartGameObjectSystem();
   FScene Scene;
   AGloamPawn_Hero* Hero = Scene.Hero;
   UWorld* World = Hero->GetWorld();

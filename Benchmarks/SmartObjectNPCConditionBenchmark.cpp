@@ -42,14 +42,6 @@ namespace {
 constexpr INT GNPCCount = 200;
 constexpr FLOAT GReach = 1500.f;
 
-void StartObjects() {
-  static const bool bStarted = [] {
-    StartGameObjectSystem();
-    return true;
-  }();
-  (void)bStarted;
-}
-
 struct FSelf : IGloamSmartObjectInterface {
   UObject* Implementor = nullptr;
   UObject* GetImplementor() override { return Implementor; }
@@ -106,7 +98,7 @@ void ReportAllocations(benchmark::State& _State, long long _Before) {
 }
 
 void BM_NPCPreventInteraction(benchmark::State& State) {
-  StartObjects();
+  StartGameObjectSystem();
   FScene Scene;
   if (Scene.NPCs.size() != (size_t)GNPCCount || !Scene.Hero) {
     State.SkipWithError("the scene was not built");
@@ -123,7 +115,7 @@ BENCHMARK(BM_NPCPreventInteraction)->Unit(benchmark::kMicrosecond);
 
 // The same answer from the NPCs and the hero held by pointer.
 void BM_BruteForceDistanceLoop(benchmark::State& State) {
-  StartObjects();
+  StartGameObjectSystem();
   FScene Scene;
   const AGloamPawn_Hero* Hero = Scene.Hero;
   const FLOAT RadiusSquared = GReach * GReach;

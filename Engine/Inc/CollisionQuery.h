@@ -257,6 +257,12 @@ struct FPrimitiveGather {
   DWORD GetTraceFlags() const;
 };
 
+// The collision elements of a gathered primitive, appended to Elements: the body shapes of a
+// record that stands for several (an instance's, chosen by TRACE_ComplexCollision in Flags and the
+// channel's usage), else the primitive's own shape. Appends nothing for a primitive without one.
+void AppendPrimitiveCollisionElements(const FCollisionHashElement& Primitive, TArray<FCollisionShape>& Elements,
+                                      DWORD Flags, INT Channel = COLLISIONCHANNEL_None);
+
 // A filter of candidate elements, one at a time (the iterator's) or in a batch (GatherHits',
 // which passes its trace flags with TRACE_Accurate as the argument).
 class FCollisionQueryFilter : public FCollisionElementFilter {

@@ -42,13 +42,19 @@ enum EPlatformProfileInvertFlags : BYTE {
   PROFILE_InvertPitch = 0x02,
 };
 
-// Bits of the profile's gameplay flags A: the game pad's inverted axes.
+// Bits of the profile's gameplay flags A: the focus ability is on; the game pad's inverted axes.
+inline constexpr DWORD PROFILE_FocusOption = 0x1;
 inline constexpr DWORD PROFILE_PadInvertY = 0x2;
 inline constexpr DWORD PROFILE_PadInvertX = 0x4;
 // The bow's aim assist is on.
 inline constexpr DWORD PROFILE_AimAssist = 0x8;
 
-// Bits of the profile's option flags (HUD flags B): interactive objects in reach are highlighted.
+// Bit of HUD flags A: the NPCs' awareness indicators are shown.
+inline constexpr DWORD PROFILE_NpcIndicators = 0x8;
+
+// Bits of the profile's option flags (HUD flags B): the hero speaks his optional lines (barks,
+// narrative lines flagged as optional); interactive objects in reach are highlighted.
+inline constexpr DWORD PROFILE_HeroVoice = 0x2;
 inline constexpr DWORD PROFILE_HighlightInteractive = 0x800;
 // Pick-ups glint at the hero.
 inline constexpr DWORD PROFILE_PickUpGlint = 0x1000;
@@ -75,7 +81,7 @@ struct FPlatformProfileSettingsData {
   DWORD HudFlagsA = 0;
   DWORD HudFlagsB = 0;
   INT HudValues[4] = {};
-  DWORD GameplayFlagsA = 0;
+  DWORD GameplayFlagsA = PROFILE_FocusOption;
   INT GameplayValues[3] = {};
   DWORD GameplayFlagsB = 0;
   FLOAT AudioVolumes[4] = {100.f, 100.f, 100.f, 100.f};
@@ -92,6 +98,9 @@ struct FPlatformProfileSettingsData {
     GameplayFlagsB = (GameplayFlagsB & ~(DWORD)(PROFILE_InvertYaw | PROFILE_InvertPitch)) |
                      (_Flags & (PROFILE_InvertYaw | PROFILE_InvertPitch));
   }
+  // Value 4: how the focus gauge shows (0 always, 1 fading out when idle, 2 hidden).
+  INT GetFocusDisplay() const { return HudValues[1]; }
+  void SetFocusDisplay(INT _Mode) { HudValues[1] = _Mode; }
   // Value 19: the control scheme the player chose (its index in the scheme list).
   INT GetActionMapSchemeIndex() const { return SystemValues[0]; }
   void SetActionMapSchemeIndex(INT _Index) { SystemValues[0] = _Index; }

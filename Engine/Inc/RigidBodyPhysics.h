@@ -9,7 +9,10 @@
 #include "UnVector.h"
 
 struct FPhysXScene;
+class PxRigidActor;
+class UPhysicalMaterial;
 class UPrimitiveComponent;
+class UStaticMesh;
 class UWorld;
 
 // Installs the world hooks (once; the engine's registration calls it).
@@ -31,3 +34,11 @@ struct FRigidBodyFollowState {
 UBOOL GetRootBodyState(const UPrimitiveComponent* Component, FRigidBodyFollowState& OutState);
 // The velocity of the component's own body; FALSE when it has no rigid body.
 UBOOL GetComponentBodyVelocity(const UPrimitiveComponent* Component, FVector& OutVelocity);
+
+// A fixed body of one instance that a component places itself (the game's IAV instances): the
+// mesh's simple collision (else its box) at the matrix, scale included, with the physical material,
+// its record naming the component and the body index. Null while the world has no physics scene,
+// or for a mesh without a shape.
+PxRigidActor* CreateFixedInstanceBody(UPrimitiveComponent* Owner, INT BodyIndex, UStaticMesh* Mesh,
+                                      const FMatrix& LocalToWorld, UPhysicalMaterial* PhysMaterial);
+void ReleaseFixedInstanceBody(PxRigidActor* Actor);

@@ -226,6 +226,10 @@ FLOAT* AWorldInfo::GetSwitchDistanceTable() {
   return IsNextGenerationShaderPlatform(GetRHIShaderPlatform()) ? SwitchDistancesHighEnd : SwitchDistances;
 }
 
+const FMassiveIAVCategorySettings* AWorldInfo::GetMassiveIAVCategoryTable() const {
+  return IsNextGenerationShaderPlatform(GetRHIShaderPlatform()) ? MassiveIAVCategoriesHighEnd : MassiveIAVCategories;
+}
+
 UBOOL AWorldInfo::ShouldSaveForPersistency() {
   const UWorld* World = GetWorld() ? GetWorld() : GWorld;
   return World && GetLevel() && GetLevel() == World->PersistentLevel;

@@ -545,6 +545,18 @@ void FPrimitiveGather::Free() {
   Num = 0;
 }
 
+void AppendPrimitiveCollisionElements(const FCollisionHashElement& Primitive, TArray<FCollisionShape>& Elements,
+                                      DWORD Flags, INT Channel) {
+  // Only records made by their creators carry several bodies; a component's own record answers
+  // with the shape the hash holds.
+  const FPhysicsObject* Object = Primitive.Component ? Primitive.Component->PeekPhysicsObject() : nullptr;
+  if (Object && (Object->Kind == PHYSOBJKIND_IAVInstance || Object->Kind == PHYSOBJKIND_OwnBounds)) {
+    Object->GatherCollisionGeometry(QueryMem(), Elements, Flags, Channel);
+    return;
+  }
+  if (Primitive.Shape.GetType() != FCollisionShape::Type_None) Elements.AddItem(Primitive.Shape);
+}
+
 // ----------------------------------------------------------------------------------------------
 // Filters.
 

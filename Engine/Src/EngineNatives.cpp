@@ -114,6 +114,7 @@ void RegisterEngineNatives() {
     P.Struct<FAudioComponentParam>();
     P.Struct<FCollisionImpactData>();
     P.Struct<FCopyMapSettings>();
+    P.Struct<FMassiveIAVCategorySettings>();
     P.Struct<FParticleSysParam>();
     P.Struct<FRigidBodyContactInfo>();
     P.Struct<FSkeletalMeshComponentStateRecord>();
@@ -301,6 +302,7 @@ void RegisterEngineNatives() {
     P.Class<USeqAct_Latent>();
     P.Class<USeqAct_LevelTickability>();
     P.Class<USeqAct_Log>();
+    P.Class<USeqAct_Toggle>();
     P.Class<USeqEvent_SequenceActivated>();
     P.Class<USeqEvent_LevelLoaded>();
     P.Class<USeqEvent_RemoteEvent>();

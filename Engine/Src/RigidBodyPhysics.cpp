@@ -362,6 +362,51 @@ void UPrimitiveComponent::TermComponentRBPhys(UObject*) {
   }
 }
 
+PxRigidActor* CreateFixedInstanceBody(UPrimitiveComponent* Owner, INT BodyIndex, UStaticMesh* Mesh,
+                                      const FMatrix& LocalToWorld, UPhysicalMaterial* PhysMaterial) {
+  if (!Owner || !Mesh || !GPhysXManager || !GPhysXManager->Physics) return nullptr;
+  FPhysXScene* Scene = GetWorldPhysXScene(Owner->GetWorld(), FALSE);
+  if (!Scene) return nullptr;
+  Scene->Stepper->WaitForStep();
+  PxRigidActor* Actor = GPhysXManager->Physics->createRigidStatic(ToPx(LocalToWorld));
+  const FVector Scale = LocalToWorld.GetScaleVector();
+  UPhysicalMaterial* EngineMaterial = PhysMaterial;
+  if (!EngineMaterial && Mesh->BodySetup) EngineMaterial = Mesh->BodySetup->PhysMaterial;
+  PxMaterial* Material = GPhysXManager->GetMaterial(EngineMaterial);
+  if (!Mesh->BodySetup || !AddSetupShapes(Actor, Mesh->BodySetup->AggGeom, Scale, *Material)) {
+    const FBox Bounds = Mesh->GetBounds();
+    if (!Bounds.IsValid) {
+      Actor->release();
+      return nullptr;
+    }
+    Actor->createShape(PxGeometry::Box(ToPx(Bounds.GetExtent() * Scale)), *Material,
+                       PxTransform(ToPx(Bounds.GetCenter() * Scale)));
+  }
+  for (PxU32 i = 0; i < Actor->getNbShapes(); ++i) Actor->getShape(i)->setSimulationFilterData(BodyFilterData(Owner));
+  URB_BodyInstance* Body = ConstructObject<URB_BodyInstance>(Owner);
+  Body->OwnerComponent = Owner;
+  Body->BodyIndex = BodyIndex;
+  Body->bHasActor = TRUE;
+  Body->bFixed = TRUE;
+  Body->bRigidDynamic = FALSE;
+  Body->GlobalPose = LocalToWorld;
+  Body->BodyActor = Actor;
+  // Only the physics holds the record, until the body is released.
+  Body->AddToRoot();
+  Actor->userData = Body;
+  Scene->Scene->addActor(*Actor);
+  Scene->Actors.AddItem(Actor);
+  return Actor;
+}
+
+void ReleaseFixedInstanceBody(PxRigidActor* Actor) {
+  if (!Actor) return;
+  URB_BodyInstance* Body = static_cast<URB_BodyInstance*>(Actor->userData);
+  if (FPhysXScene* Scene = GetPhysXScene(Actor)) Scene->Stepper->WaitForStep();
+  ReleasePhysXActor(Actor);
+  if (Body) Body->RemoveFromRoot();
+}
+
 void USkeletalMeshComponent::InitComponentRBPhys(UBOOL) {
   if (!PhysicsAsset || !GPhysXManager || !GPhysXManager->Physics || !GetWorld()) return;
   if (!GetWorldPhysXScene(GetWorld(), TRUE)) return;

@@ -15,7 +15,10 @@
 #include "WaypointNPCLiteRef.h"
 #include "GloamInvestigationGraph.h"
 #include "GloamNavigationObstacles.h"
+#include "GloamSODoorObstacleComponent.h"
 #include "Navigation/GloamRoomBoundaryVolume.h"
+#include "Navigation/GloamFreakDamageDealingVolume.h"
+#include "Navigation/GloamTogglableAvoidanceVolume.h"
 #include "GloamAIDisturbance.h"
 #include "GloamAIStimulusDb.h"
 #include "GloamASGPManager.h"
@@ -23,7 +26,7 @@
 #include "GloamAITypedKnowledge.h"
 
 #include "KynapseEngineNatives.h"
-#include "Navigation/GloamFpdDistanceAStarTraversal.h"
+#include "GloamFpdDistanceAStarTraversal.h"
 #include "GloamAIActionSelector.h"
 #include "GloamAIAwarenessManagers.h"
 #include "GloamAIContainerManager.h"
@@ -161,6 +164,8 @@
 #include "GloamSoundEmitter.h"
 #include "GloamSoundEmitterFactories.h"
 #include "GloamAudioOutside.h"
+#include "GloamGameVolumes.h"
+#include "GloamSpatialVolume.h"
 #include "GloamAudioPortal.h"
 #include "GloamCameraAnimComponent.h"
 #include "GloamMusicMgr.h"
@@ -186,6 +191,7 @@
 #include "GloamLightScatteringComponent.h"
 #include "GloamGuidanceMaterial.h"
 #include "GloamIAVComponent.h"
+#include "GloamMassiveIAVManager.h"
 #include "GloamHitBloodSpray.h"
 #include "GloamHurtReaction.h"
 #include "GloamDifficultyManager.h"
@@ -206,8 +212,14 @@
 #include "GloamHeroSettings.h"
 #include "GloamSeqAct_Teleport.h"
 #include "GloamSeqAct_IncrementTimer.h"
+#include "GloamSeqAct_MoviePlayer.h"
+#include "GloamSeqAct_Objectives.h"
+#include "GloamSeqCond_Objective.h"
+#include "GloamSeqEvt_ObjectiveCompleted.h"
+#include "GloamSeqVar_ObjectiveObject.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "GloamSeqEvt_ContainerChanged.h"
+#include "GloamSeqEvt_InventoryItemCountChanged.h"
 #include "GloamSeqEvt_NPCAnim.h"
 #include "GloamSeqEvt_WaypointEvent.h"
 #include "GloamSeqEvt_WaypointNPCSpawned.h"
@@ -292,7 +304,7 @@
 #include "GloamNPCDefinitionPackages.h"
 #include "GloamAICrittersconfig.h"
 #include "GloamNPCLightSourcePackages.h"
-#include "GloamObjective.h"
+#include "GloamObjectiveManager.h"
 #include "GloamObjectReference.h"
 #include "Gloam3CSettingsCornerLock.h"
 #include "Moves/GloamCornerLock.h"
@@ -391,7 +403,9 @@
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
 #include "Navigation/GloamKynapseKitClasses.h"
-#include "GloamMiniMapMarker.h"
+#include "GloamMiniMapIconComponent.h"
+#include "GloamMiniMapActor.h"
+#include "GloamLoot.h"
 #include "GloamUISubtitlesManager.h"
 #include "GloamUIAnimation.h"
 #include "GloamUIMainMenu.h"
@@ -471,8 +485,17 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamLightScatteringSettings>();
     P.Class<AGloamLightScatteringCollectionActor>();
     // Crowds of mesh instances.
+    P.Struct<FGloamIAVInstance>();
+    P.Struct<FGloamIAVLODMaterials>();
+    P.Struct<FGloamIAVMeshEntry>();
+    P.Struct<FGloamIAVPhysicsEntry>();
+    P.Struct<FGloamIAVDisplaySettings>();
+    P.Struct<FGloamIAVSpawnListener>();
+    P.Struct<FGloamIAVSpawnListenerList>();
     P.Class<UGloamIAVComponent>();
+    P.Class<UGloamIAVStaticMeshComponent>();
     P.Class<AGloamIAVActor>();
+    P.Class<UGloamMassiveIAVManager>();
     P.Class<AGloamSkeletalMeshActor>();
     P.Class<AGloamCorpse>();
     P.Class<AGloamCorpseSpawnable>();
@@ -540,6 +563,18 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamManager>();
     P.Class<UGloamGameEntrySubManager>();
     P.Class<UGloamChaseManager>();
+    // Loot tallies and minimap markers.
+    P.Struct<FGloamLootSpecialItem>();
+    P.Class<AGloamMiniMapActor>();
+    P.Class<AGloamHideoutMiniMapActor>();
+    P.Class<AGloamInventoryItemMiniMapActor>();
+    P.Class<AGloamQuestGiverMiniMapActor>();
+    P.Class<AGloamStationMiniMapActor>();
+    P.Class<AGloamStashMiniMapActor>();
+    P.Class<AGloamTolloMiniMapActor>();
+    P.Class<AGloamMorvellMiniMapActor>();
+    P.Class<AGloamDurnamMiniMapActor>();
+    P.Class<AGloamHollowdameMiniMapActor>();
     P.Class<UGloamPOIConfig>();
     P.Class<UGloamPOIDepthOfField>();
     P.Class<AGloamPointOfInterest>();
@@ -607,9 +642,12 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamKynapseRoomExtenderVolume>();
     P.Class<ADEPRECATED_GloamAISpatializationVolume>();
     P.Class<UGloamSODoorObstacleComponent>();
+    P.Struct<FGloamSOPathObjectUserState>();
     P.Class<UGloamSOPathObjectComponent>();
     P.Class<UGloamRoomBoundaryVolumeComponent>();
     P.Class<AGloamRoomBoundaryVolume>();
+    P.Class<AGloamTogglableAvoidanceVolume>();
+    P.Class<AGloamFreakDamageDealingVolume>();
     P.Class<UGloamRoomSystem>();
     P.Class<UGloamSeqEvt_Shortcut>();
     P.Class<UGloamShortcutManager>();
@@ -772,7 +810,12 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamOutdoorEffectParams>();
     P.Class<UGloamMapInfo>();
     P.Class<UGloamHeroRecord>();
+    P.Class<UGloamQuestTextSource>();
+    P.Class<UGloamQuestData>();
     P.Class<UGloamMissionData>();
+    P.Class<UGloamJobData>();
+    P.Class<UGloamSideContentData>();
+    P.Class<UGloamChallengeData>();
     P.Class<UGloamCheatManager>();
     P.Class<UGloamAchievements>();
     // Audio.
@@ -788,6 +831,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamSplineSoundEmitter>();
     P.Class<UActorFactorySoundEmitter>();
     P.Class<UActorFactorySplineSoundEmitter>();
+    P.Class<AGloamAudioVolume>();
     P.Class<AGloamAudioOutside>();
     P.Class<AGloamAudioPortal>();
     P.Class<UGloamCameraAnimComponent>();
@@ -879,6 +923,17 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamDrawAISensorComponent>();
     P.Class<UGloamDrawVisionConeComponent>();
     P.Class<AGloamBlockingVolume_Hero>();
+    // The game's volumes and the spatial-volume system's classes.
+    P.Class<AGloamFogVolume>();
+    P.Class<AGloamWindVolume>();
+    P.Class<AGloamIndoorVolume>();
+    P.Class<AGloamKillVolume>();
+    P.Class<AGloamNeutralZoneVolume>();
+    P.Class<AGloamPostProcessVolume>();
+    P.Class<UGloamSpatialVolumeComponent>();
+    P.Class<UGloamSpatialVolumeComponentAI>();
+    P.Class<UGloamSpatialVolumeManager>();
+    P.Class<UGloamSpatialVolumeGroup>();
     // Goal-based planning.
     P.Enum<EGloamBlackboard_Symbols>();
     P.Class<UGloamGOAPState>();
@@ -992,6 +1047,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamAIBarkCandidate>();
     P.Class<UGloamPoolableObject>();
     P.Class<UGGA_PoolManager>();
+    P.Class<UGloamGOAPActionBlock>();
     P.Class<UGloamAIBehaviorListener>();
     P.Class<UGloamAIBehaviorListenerInterface>();
     P.Class<UGloamAIBehaviorManager>();
@@ -999,6 +1055,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPawnActionRequestExecutor>();
     P.Struct<FGloamNPCHitReactionEntry>();
     P.Class<UGloamPawnARInteract>();
+    P.Class<UGloamPawnARNavigationInteract>();
     // The interact behaviour's interaction request and hips focus.
     P.Class<UGloamPawnARInteractResultListener>();
     P.Class<UGloamFocusControlHips>();
@@ -1399,6 +1456,20 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHeroVariation>();
     P.Class<UGloamSeqAct_Teleport>();
     P.Class<UGloamSeqAct_IncrementTimer>();
+    // Objective and movie level-script objects.
+    P.Class<UGloamSeqVar_ObjectiveObject>();
+    P.Class<UGloamSeqAct_AddQuestData>();
+    P.Class<UGloamSeqAct_ActivateObjective>();
+    P.Class<UGloamSeqAct_CompleteObjective>();
+    P.Class<UGloamSeqAct_ModifyObjective>();
+    P.Class<UGloamSeqAct_ResetObjective>();
+    P.Class<UGloamSeqAct_RemoveObjective>();
+    P.Class<UGloamSeqAct_SetObjectiveLocation>();
+    P.Class<UGloamSeqCond_ObjectiveState>();
+    P.Class<UGloamSeqCond_CurrentObjective>();
+    P.Class<UGloamSeqEvt_ObjectiveCompleted>();
+    P.Class<UGloamSeqAct_MoviePlayer>();
+    P.Class<UGloamSeqAct_BootMoviePlayer>();
     P.Class<UGloamSeqEvt_ChaseModeChanged>();
     P.Class<UGloamSeqEvt_ContainerChanged>();
     P.Class<UGloamSeqEvt_NPCAnim_Attack>();
@@ -1464,6 +1535,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_LocalizedCloudSpawner>();
     P.Class<UGloamInteractionComponent>();
     P.Class<UGloamArrowSettings>();
+    P.Class<UGloamFXComponentBase>();
     P.Class<UGloamFXElementInteraction>();
     P.Class<UGloamMarksmanSettings>();
     P.Class<UGloamMarksmanComponent>();
@@ -1476,6 +1548,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamDamageUIComponent>();
     P.Class<UGloamUIGem>();
     P.Struct<FGloamDifficultyOption>();
+    P.Class<UGloamDifficultySettingsAI>();
+    P.Class<UGloamDifficultySettingsGP>();
+    P.Class<UGloamDifficultySettings>();
     P.Class<UGloamDifficultyManager>();
     // NPC.
     P.Class<AGloamPawn_NPCInterface>();
@@ -1548,29 +1623,38 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamActionFilterCamera>();
     P.Class<UGloamActionMapStatus>();
     // Objectives.
-    P.Struct<FGloamTrackedObjective>();
+    P.Enum<EGloamObjectiveState>();
+    P.Struct<FGloamTessitId>();
     P.Class<UGloamObjectiveBase>();
-    P.Class<UGloamObjective>();
     P.Class<UGloamObjectiveGoal>();
+    P.Class<UGloamObjective>();
+    P.Class<UGloamObjectiveStep>();
+    P.Class<UGloamSideQuest>();
+    P.Class<UGloamSideQuestActivity>();
+    P.Class<UGloamSideQuestEcho>();
+    P.Class<UGloamSideQuestHunt>();
+    P.Class<UGloamSideQuestSpecialLoot>();
+    P.Class<UGloamGloamingObjective>();
+    P.Class<UGloamGloamingObjective_Quantitative>();
     P.Class<UGloamObjectiveManager>();
-    P.Class<UGloamObjectiveList>();
     // Tools.
-    P.Struct<FGloamInventoryItem>();
+    P.Struct<FInventoryItem>();
     P.Struct<FGloamShopStock>();
     P.Class<UGloamInventorySystem>();
     P.Class<UGloamInventorySystem_Shop>();
-    P.Struct<FGloamUpgradeList>();
     P.Class<UGloamUpgradeManagerBase>();
     P.Class<UGloamGearUpgradeManager>();
     P.Class<UGloamFocusUpgradeManager>();
     P.Class<UGloamItemUpgradeManager>();
-    P.Class<UGloamItemSettings>();
+    P.Class<UGloamInventoryItemSettings>();
     P.Struct<FGloamCollectionReward>();
     P.Class<UGloamUpgradeItemSettings>();
-    P.Class<UGloamUpgrade>();
     P.Class<UGloamUpgrades>();
     P.Class<UGSOCollection>();
+    P.Struct<FGloamInventoryItemCategory>();
+    P.Class<UGloamInventoryItemSettingsData>();
     P.Class<UGloamInventoryItemDatabase>();
+    P.Class<UGloamSeqEvt_InventoryItemCountChanged>();
     P.Class<UGloamElementInteractionManager>();
     P.Class<UGloamElementProbeComponent>();
     P.Struct<FGloamElementState>();
@@ -1579,11 +1663,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIWeaponSelector>();
     // UI.
     P.Class<UGloamUIComponent>();
-    // Subtitles and the inventory-item minimap marker.
+    // Subtitles and the minimap markers' icon.
     P.Struct<FGloamSubtitleRecord>();
     P.Class<UGloamUINotifierSystem>();
     P.Class<UGloamUISubtitlesManager>();
-    P.Class<AGloamInventoryItemMarker>();
+    P.Class<UGloamMiniMapIconComponent>();
     P.Class<UGloamUIDeathMenuComponent>();
     P.Class<UGloamUIObjectiveMenu>();
     P.Class<UGloamUIStationMenu>();
@@ -1608,6 +1692,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUINewlyUnlockedCollectionsScreen>();
     P.Class<UGloamUIMainMenuComponent>();
     P.Class<UGloamUIMenuScreen>();
+    P.Class<UGloamUIVideo>();
     P.Class<UGloamUIVideoManager>();
     P.Class<UGloamUITranslatorInterface>();
     P.Class<UGloamUIScreenManager>();
@@ -1731,5 +1816,7 @@ void RegisterGloamGameNatives() {
     RegisterPlacedWaypointItems();
     RegisterPlacedWaypointDialogs();
     RegisterDelayNpcRegistryHooks();
+    // Volumes that went leave the game info's registries before anything is marked.
+    GPreGarbageCollectHook.AddPermanent([] { PurgeGameVolumeRegistries(); });
   }
 }

@@ -5,6 +5,7 @@
 
 #include "GameContent.h"
 #include "GloamGameInfo.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamNPCDefinitionPackages.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_Hero.h"
@@ -22,6 +23,28 @@ struct FSavedGameInfo {
   ~FSavedGameInfo() { GCurrentGameInfo = Saved; }
 };
 
+// Reads the object's configuration from the shipped file ("DefaultEngine.ini", ...) as a run does;
+// FALSE, changing nothing, without GLOAM_SOURCE_DIR or the file.
+inline UBOOL LoadShippedConfig(UObject* _Object, const TCHAR* _File) {
+  const char* Source = std::getenv("GLOAM_SOURCE_DIR");
+  if (!_Object || !Source || !*Source) return FALSE;
+  const FString Ini = FString(Source) + TEXT("/GloamGame/Config/") + _File;
+  FConfigCacheIni* const SavedConfig = GConfig;
+  FConfigCacheIni Config;
+  GConfig = &Config;
+  const UBOOL bLoaded = Config.LoadFile(*Ini);
+  if (bLoaded) _Object->LoadConfig(nullptr, *Ini);
+  GConfig = SavedConfig;
+  return bLoaded;
+}
+
+// The game's item database as it ships (its categories and the items of the game's content), in
+// the game info's database.
+inline void UseShippedItemDatabase(AGloamGameInfo* _Game) {
+  if (!_Game || !_Game->ItemDatabase || !LoadShippedConfig(_Game->ItemDatabase, TEXT("DefaultGame.ini"))) return;
+  _Game->ItemDatabase->Initialize();
+}
+
 // The NPC definition package table as the game ships it (the engine settings a run reads): the
 // map's spawn points that name an NPC type resolve through it. Given back afterwards.
 struct FShippedNPCDefinitionPackages {
@@ -30,12 +53,7 @@ struct FShippedNPCDefinitionPackages {
     if (!Source || !*Source) return;
     Table = UGloamNPCDefinitionPackages::StaticClass()->GetDefaultObject<UGloamNPCDefinitionPackages>();
     Saved = Table->mNPCDefinitionPackages;
-    const FString Ini = FString(Source) + TEXT("/GloamGame/Config/DefaultEngine.ini");
-    FConfigCacheIni* const SavedConfig = GConfig;
-    FConfigCacheIni Config;
-    GConfig = &Config;
-    if (Config.LoadFile(*Ini)) Table->LoadConfig(nullptr, *Ini);
-    GConfig = SavedConfig;
+    LoadShippedConfig(Table, TEXT("DefaultEngine.ini"));
   }
   ~FShippedNPCDefinitionPackages() {
     if (Table) Table->mNPCDefinitionPackages = Saved;
@@ -51,8 +69,10 @@ public:
     if (!bLoaded) return;
     Game = Level.Spawn<AGloamGameInfo>(FVector());
     if (!Game) return;
-    Game->CreateManagers();
+    // Running before it makes its managers, as its start makes it: they join its manager list.
     GCurrentGameInfo = Game;
+    Game->CreateManagers();
+    UseShippedItemDatabase(Game);
     if (!PopulateLevel(Level.GetWorld(), Level.GetLevel())) return;
     Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(-700, 0, 100), _HeroRadius, _HeroHeight, NAME_None,
                                                  AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));

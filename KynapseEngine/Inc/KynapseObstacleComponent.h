@@ -1,10 +1,10 @@
 // The navigation obstacle component: while enabled, its owner's shape stands in the navigation
 // world as one or more obstacles (convex outlines in the ground plane with a base height, a
 // height and the owner's velocity), so that NPC paths go round it. The shape is a cylinder round
-// the owner, the collision of its static mesh, the physics bodies of a smart object's skeletal
-// mesh, or a linked door. The obstacles are made by the tick after enabling, follow the owner's
-// moves (rebuilt when it turns or is rescaled, shifted or only given its velocity when it moves)
-// and go on disable, detach or invalidation.
+// the owner, the collision of its static mesh, a volume's brush, the physics bodies of a smart
+// object's skeletal mesh, or a linked door. The obstacles are made by the tick after enabling,
+// follow the owner's moves (rebuilt when it turns or is rescaled, shifted or only given its
+// velocity when it moves) and go on disable, detach or invalidation.
 #pragma once
 
 #include "KynapseObstacleWorld.h"
@@ -14,6 +14,7 @@
 #include "UnScript.h"
 
 class AActor;
+class AVolume;
 class URB_BodySetup;
 class USkeletalMeshComponent;
 class UStaticMeshComponent;
@@ -61,8 +62,8 @@ public:
   // A door whose outline or collision gives the obstacle.
   AActor* mLinkedDoor = nullptr;
   // The volume whose shape the obstacle takes, set by the owner's behaviour tree; none: its own
-  // outlines.
-  class AVolume* mObstacleVolume = nullptr;
+  // outlines (a volume owner without other shapes gives its own brush).
+  AVolume* mObstacleVolume = nullptr;
 
   SCRIPT_NATIVE(void, SetObstacleEnabled, (UBOOL _bEnabled))
   // While enabled, drops the obstacles for the next tick to rebuild.
@@ -109,6 +110,8 @@ private:
   void BuildCollisionGeometry(const URB_BodySetup& _BodySetup, FName _BoneName, TArray<FKyObstacleShape>& _OutShapes) const;
   void BuildSkeletalBodies(TArray<FKyObstacleShape>& _OutShapes) const;
   void BuildDoor(TArray<FKyObstacleShape>& _OutShapes) const;
+  AVolume* GetShapeVolume() const;
+  void BuildVolume(const AVolume& _Volume, TArray<FKyObstacleShape>& _OutShapes) const;
   // An outline from engine points: hulled, converted, at the points' lowest Z with their Z span.
   void AddHullShape(const TArray<FVector>& _EnginePoints, FLOAT _MinZ, FLOAT _MaxZ, UBOOL _bInflate,
                     TArray<FKyObstacleShape>& _OutShapes) const;

@@ -11,13 +11,26 @@
 class FNativePackageContents;
 class UArrowComponent;
 class UKynapsePathdataFamily;
+#include "KyPathObjects.h"
+
 namespace Ky {
-class PathObject;
-class PathObjectConnection;
-class PathObjectControl;
-class PathObjectInfo;
 class World;
 }  // namespace Ky
+
+// The module's path object of a passage its user drives: its description, control space and
+// behaviour (none owned); the game's path-object classes stand on it.
+class KynapsePathObjectBase : public Ky::PathObject {
+public:
+  KynapsePathObjectBase(Ky::PathObjectInfo* _Description, Ky::PathObjectConnection* _Connection,
+                        Ky::PathObjectControl* _Behavior, Ky::ControlSpace* _ControlSpace)
+      : Ky::PathObject(_Description, _Connection, _Behavior), ControlSpace(_ControlSpace) {}
+  Ky::ControlSpace* GetControlSpace() const { return ControlSpace; }
+  // The game object it belongs to.
+  void* Owner = nullptr;
+
+private:
+  Ky::ControlSpace* ControlSpace;
+};
 
 // The bot handle's PathObjectState.
 enum EKynapsePathObjectState : INT {

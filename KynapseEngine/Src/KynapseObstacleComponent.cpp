@@ -249,7 +249,7 @@ void UKynapseObstacleComponent::Tick(FLOAT _DeltaSeconds) {
   const UPhysicsAsset* Physics = mSkeletalMeshComponent ? mSkeletalMeshComponent->PhysicsAsset : nullptr;
   if (mComponentNameTable.Num() && Physics && Physics->BodySetup.Num()) {
     for (const URB_BodySetup* Body : Physics->BodySetup) Count += ElementCount(Body);
-  } else if (mCylinderRadius != 0.f || mLinkedDoor) {
+  } else if (mCylinderRadius != 0.f || mLinkedDoor || GetShapeVolume()) {
     Count = 1;
   }
   if (Count == 0) return;
@@ -387,6 +387,21 @@ void UKynapseObstacleComponent::BuildSkeletalBodies(TArray<FKyObstacleShape>& _O
   }
 }
 
+AVolume* UKynapseObstacleComponent::GetShapeVolume() const {
+  AVolume* Volume = mObstacleVolume ? mObstacleVolume : Cast<AVolume>(Owner);
+  return Volume && Volume->BrushComponent ? Volume : nullptr;
+}
+
+void UKynapseObstacleComponent::BuildVolume(const AVolume& _Volume, TArray<FKyObstacleShape>& _OutShapes) const {
+  const UBrushComponent& Brush = *_Volume.BrushComponent;
+  TArray<FVector> Points;
+  for (const FVector& Vertex : Brush.GetHull().GetVertices()) Points.AddItem(Brush.LocalToWorld.TransformFVector(Vertex));
+  if (Points.Num() < 3) return;
+  FLOAT MinZ, MaxZ;
+  ZRange(Points, MinZ, MaxZ);
+  AddHullShape(Points, MinZ, MaxZ, ShouldInflate(), _OutShapes);
+}
+
 void UKynapseObstacleComponent::BuildDoor(TArray<FKyObstacleShape>& _OutShapes) const {
   TArray<FVector> Outline;
   if (OnGetDoorOutline.BroadcastUntilHandled(mLinkedDoor, Outline)) {
@@ -434,6 +449,7 @@ void UKynapseObstacleComponent::UpdateObstacles(UBOOL _bRebuild) {
     else if (mComponentNameTable.Num()) BuildSkeletalBodies(Shapes);
     else if (mLinkedDoor) BuildDoor(Shapes);
     else if (StaticBody) BuildCollisionGeometry(*StaticBody, NAME_None, Shapes);
+    else if (const AVolume* Volume = GetShapeVolume()) BuildVolume(*Volume, Shapes);
     while (mObstacles.Num() < Shapes.Num()) AddPair(*World);
     for (INT Index = 0; Index < mObstacles.Num(); ++Index) {
       *mObstacles[Index].Shape = Shapes.IsValidIndex(Index) ? Shapes[Index] : FKyObstacleShape();

@@ -244,11 +244,9 @@ void CreateProcessJobLists() {
   JobListCreate(&GCoreJobList, 1);
 }
 
-// The Steam overlay watcher, the bus's configured subscribers and the engine's test statistics,
-// once the engine object runs.
+// The Steam overlay watcher and the engine's test statistics, once the engine object runs.
 void CreateEngineServices() {
   CreateSteamOverlayWatcher();
-  LoadConfiguredSubscribers();
   RegisterEngineTestStats();
 }
 
@@ -501,6 +499,9 @@ INT EngineLoopInit(FEngineLoop& _Loop) {
   if (GloamEngine && Words.HasSwitch(TEXT("noailogging"))) GloamEngine->mbDisableAILogging = TRUE;
   if (Words.HasSwitch(TEXT("GSOUSETEMPLATEVALUE"))) SmartObjectTemplateValueFlag = 1;
 
+  // The bus's configured subscribers come first: the first map's level script joins them by name
+  // as the engine object loads it.
+  LoadConfiguredSubscribers();
   if (!Engine->Init()) {
     FDebugLog::Printf(TEXT("EngineLoop"), TEXT("The engine object failed to start"));
     return 1;

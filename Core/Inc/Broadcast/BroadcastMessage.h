@@ -56,13 +56,30 @@ enum EBroadcastChannel : INT {
   BROADCAST_GameMenuEvents = 0x06040000,
   BROADCAST_GameSaved = 0x06040001,
   BROADCAST_QuickLoaded = 0x06040003,
+  // The objective manager (each with Object: the objective, Boolean: the notify flag): the group,
+  // an objective registered, unregistered, canceled, switched to another text variant, failed,
+  // activated, completed, its locations changed, restored after a checkpoint load, made current,
+  // no longer current; and once per frame per changed objective the summary (Object: the
+  // objective, Pointer: its 32-bit mask of event bits, valid during delivery only).
+  BROADCAST_ObjectiveEvents = 0x02050000,
+  BROADCAST_ObjectiveAdded = 0x02050001,
+  BROADCAST_ObjectiveRemoved = 0x02050002,
+  BROADCAST_ObjectiveCanceled = 0x02050003,
+  BROADCAST_ObjectiveVariantChanged = 0x02050004,
+  BROADCAST_ObjectiveFailed = 0x02050005,
+  BROADCAST_ObjectiveActivated = 0x02050006,
+  BROADCAST_ObjectiveCompleted = 0x02050007,
+  BROADCAST_ObjectiveLocationsChanged = 0x02050008,
+  BROADCAST_ObjectiveRestored = 0x02050009,
+  BROADCAST_ObjectiveBecameCurrent = 0x0205000A,
+  BROADCAST_ObjectiveNoLongerCurrent = 0x0205000B,
+  BROADCAST_ObjectiveSummary = 0x0205000C,
   // Gameplay messages the hero turns into rewards and refreshes: a hit's result (Pointer: the hit
   // record, Float: health before, Float: health after), a search completed (_, Integer: kind),
   // loot taken (Object: the smart object, Pointer: the item handles), the hero caught by an NPC
   // (three fields: the NPC's name), a lock picked, a switch toggled (Object: the smart object,
   // Name: the switch configuration, Integer: the new state), a difficulty option changed
-  // (Integer: the option), a focus refill, a HUD refresh (three Integer flags) and an item count
-  // changed (Name: the item, two Integer counts).
+  // (Integer: the option), a focus refill, a HUD refresh (three Integer flags).
   BROADCAST_HitResult = 0x020B0001,
   BROADCAST_SearchCompleted = 0x02020002,
   // The hero's health changed (five Floats: new health, old health, location X, Y, Z) and the hero
@@ -99,6 +116,11 @@ enum EBroadcastChannel : INT {
   BROADCAST_DisturbanceInvestigated = 0x020D0006,
   BROADCAST_FocusRefill = 0x020B0008,
   BROADCAST_HUDRefresh = 0x02100001,
+  // An inventory: its publisher's group, an item that came in as new (Name: the item, Boolean:
+  // the change's flag), and a count changed (Name: the item, Integer: new count, Integer: old
+  // count, Boolean: the change's flag).
+  BROADCAST_InventoryItems = 0x04010000,
+  BROADCAST_ItemAcquired = 0x04010001,
   BROADCAST_ItemCountChanged = 0x04010002,
   // An NPC's news (Object: the NPC first): its override state changed (Integer: new, Integer:
   // previous), its duty changed (Object: new, Object: old), it reached a waypoint (three Floats),

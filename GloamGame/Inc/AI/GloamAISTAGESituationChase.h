@@ -156,8 +156,6 @@ public:
   // -- Role tick (GloamAISTAGESituationChaseRoles.cpp) ------------------------------------------------
   // The rings of the hero's positioning client the chasers ask for.
   enum : BYTE { POSITIONRING_Inner = 2, POSITIONRING_Outer = 3 };
-  // Bit of the difficulty's settings flags: an attack damps every other chaser, not only the first.
-  enum : DWORD { DIFFICULTYFLAG_DampAllChasers = 1u << 1 };
 
   void AssignCombatRanks(FLOAT _DeltaTime);
   void AssignAttackOrders();

@@ -190,12 +190,6 @@ class IGloamBarkListenerInterface {
 // hears of it; null without a requester.
 UGloamHeroBarkRequest* CreateHeroBarkRequest(const FGloamBarkDescription& _Description, AActor* _Speaker, UObject* _Outer,
                                              IGloamBarkRequesterInterface* _Requester);
-// The hero may bark: the profile's option for it is on and the running game's difficulty does not
-// mute him.
-UBOOL AreHeroBarksAllowed();
-// The profile option flag (HUD flags B) and the difficulty flag of hero barks.
-inline constexpr DWORD PROFILE_HeroBarks = 0x2;
-inline constexpr DWORD DIFFICULTYFLAG_NoHeroBarks = 0x2;
 
 // The game-wide queue of bark requests. Its tick starts the lines the voices have begun, refuses
 // and times out the ones that cannot play, and drops the ended ones in the tick after they end.

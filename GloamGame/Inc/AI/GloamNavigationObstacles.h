@@ -7,12 +7,3 @@
 #include "KynapseObstacleComponent.h"
 
 void ListenToNavigationObstacles();
-
-// The navigation obstacle of a smart-object door.
-class UGloamSODoorObstacleComponent : public UKynapseObstacleComponent {
-  DECLARE_CLASS(UGloamSODoorObstacleComponent, UKynapseObstacleComponent, 0, GloamGame)
-
-public:
-  // Set by the smart object that builds it for a door's avoidance descriptor.
-  BITFIELD mbDoor : 1 = 0;
-};

@@ -66,6 +66,16 @@ public:
   // The focus flag from the POI's own conditions (nothing here beyond the flag).
   virtual void RefreshFocusFlag() {}
   virtual UBOOL IsFocusable() const { return bFocusable; }
+
+  // -- Objective markers: the map shows one while a running objective names the POI as a location --
+  enum : BYTE { OBJMARKER_None = 0, OBJMARKER_Main = 2, OBJMARKER_Side = 3, OBJMARKER_Job = 4 };
+  BYTE mObjectiveMarker = OBJMARKER_None;
+  // The kind that follows from the running objectives that list the POI: a mission's (or a
+  // challenge's) first, else side content's, else a job's; none otherwise.
+  void RefreshObjectiveMarker();
+  void HideObjectiveMarker() { mObjectiveMarker = OBJMARKER_None; }
+  // A stored location may use the POI: it is not being deleted and it lies in a level.
+  UBOOL IsPlacedForObjectives() const;
 };
 
 // A POI is known by its path and class.

@@ -1,16 +1,18 @@
-// The collision a pawn can reach in one movement step, gathered once for the box it may sweep
-// through: pieces of the levels' geometry (the triangles of one surface, a simple shape) and the
-// shapes of the primitives in the box, each as a collision shape record. The movement steps then
-// sweep and test against these records only, with the world's own shape checks.
+// The collision a pawn's move can reach, gathered once for the whole move: the levels' static
+// geometry and the primitives around the move, each with its collision elements (records: the
+// triangles of one level surface, a level shape, a primitive's shape). The move's steps then
+// overlap and sweep against these records only, with the world's own shape checks, instead of
+// asking the world for every test.
 //
 // Records and lists live on the memory stack the cache was built on (the calling thread's), valid
 // until the caller's mark is popped. Nothing in the world may be moved by hand in between: a
-// record copies the primitive's shape as it stood.
+// record copies the primitive's shape as it stood. Game thread only.
 #pragma once
 
 #include "UnCollision.h"
 #include "UnCollisionShapes.h"
 
+struct FCollisionHashElement;
 class AActor;
 class APawn;
 class FLevelGeometry;
@@ -23,13 +25,16 @@ inline constexpr DWORD PHYSOBJ_Blocking = 0x1;     // the pawn is blocked by it 
 inline constexpr DWORD PHYSOBJ_CanStepUpOn = 0x2;  // walking climbs it as a step
 inline constexpr DWORD PHYSOBJ_CanBeFloor = 0x4;   // walking may stand on it
 
-// One collision shape record: a piece of the world near the pawn.
+// One collision element: a piece of the world near the pawn.
 struct FPawnCollisionShape {
   // Level pieces: the level, and either some of its triangles (all of one surface) or one shape.
   const FLevelGeometry* Level = nullptr;
   INT LevelIndex = INDEX_NONE;
   const INT* Triangles = nullptr;
   INT NumTriangles = 0;
+  // The bounds of each run of two of those triangles: a test passes over the runs it cannot
+  // reach instead of testing each triangle.
+  const FBox* RunBounds = nullptr;
   INT ShapeIndex = INDEX_NONE;
   // A primitive's piece: its shape where it stood when the cache was built.
   FCollisionShape Shape;
@@ -49,6 +54,17 @@ struct FPawnCollisionShape {
   UBOOL PointCheck(FCheckResult& Result, const FVector& Location, const FVector& Extent, DWORD TraceFlags) const;
 };
 
+// One primitive of the cache. Its collision elements lie together in the cache's element array,
+// from FirstElement on. A null primitive stands for the levels' static geometry.
+struct FPrimitiveCacheEntry {
+  const FCollisionHashElement* Primitive = nullptr;
+  WORD FirstElement = 0;
+  WORD NumElements = 0;
+};
+
+// What a pawn's move may run into, gathered once for the whole move: the primitives around it,
+// less the pawn's own, split into those that block the pawn and those it only touches, with every
+// listed primitive's collision elements.
 struct FPawnCollisionCache {
   UWorld* World = nullptr;
   APawn* Pawn = nullptr;
@@ -57,12 +73,19 @@ struct FPawnCollisionCache {
   DWORD TraceFlags = 0;
   BYTE Channel = COLLISIONCHANNEL_None;
   FBox Box;
-  FPawnCollisionShape** Blocking = nullptr;
-  INT NumBlocking = 0;
-  FPawnCollisionShape** Touching = nullptr;
-  INT NumTouching = 0;
+  // The gather, the pawn's own primitives removed.
+  const FCollisionHashElement** Primitives = nullptr;
+  INT NumPrimitives = 0;
+  FPrimitiveCacheEntry* TouchList = nullptr;
+  FPrimitiveCacheEntry* BlockList = nullptr;
+  DWORD TouchCount = 0;
+  DWORD BlockCount = 0;
+  FPawnCollisionShape* Elements = nullptr;
+  INT NumElements = 0;
 
-  UBOOL IsEmpty() const { return NumBlocking == 0 && NumTouching == 0; }
+  UBOOL IsEmpty() const { return BlockCount == 0 && TouchCount == 0; }
+  const FPrimitiveCacheEntry* GetList(UBOOL bBlockList) const { return bBlockList ? BlockList : TouchList; }
+  DWORD GetCount(UBOOL bBlockList) const { return bBlockList ? BlockCount : TouchCount; }
 };
 
 // What walking may do with what a hit found (PHYSOBJ_CanStepUpOn, PHYSOBJ_CanBeFloor): the record's
@@ -73,25 +96,27 @@ DWORD GetHitMoveFlags(const FCheckResult& Hit);
 // collides with the world, pawns, volumes and other actors when it collides with actors.
 DWORD GetPawnMoveTraceFlags(const APawn* Pawn);
 
-// Gathers the pieces that overlap the box around Center (half size Extent) on the calling thread's
-// memory stack: the levels' triangles and shapes when the pawn collides with the world, the
-// primitives its flags select (the hero's and the NPCs' game channels added), less the pawn, what
-// rides on it, what is being destroyed and what ignores Channel. What blocks the pawn goes to the
-// blocking list, what it only touches to the touch list.
-void BuildPawnCollisionCache(FPawnCollisionCache& Cache, APawn* Pawn, BYTE Channel, const FVector& Center,
-                             const FVector& Extent);
+// Builds the cache of a move on the calling thread's memory stack, for the box with corners Start
+// and End (the mover passes the box its step may sweep through): the levels' static geometry when
+// the pawn collides with the world, and the primitives its flags select (the hero's or the NPCs'
+// game channel added) that do not ignore its move channel, less the pawn's own (what rides on it,
+// its owners, what it owns) and what is being destroyed. ElementFlags choose the elements of
+// primitives that have several (TRACE_ComplexCollision). Primitives that block the pawn go to the
+// block list, the others to the touch list.
+void BuildPrimitiveCache(FPawnCollisionCache& Cache, APawn* Pawn, DWORD ElementFlags, const FVector& Start,
+                         const FVector& End);
 
-// A box of Extent at Location against the blocking list (and, with bWithDynamic, against the
-// world's moving blockers: movers and rigid bodies, which may have moved since) or the touch list:
-// one hit per overlapping record appended to OutHits. Hit normals that are not finite or too short
-// become the up vector, locations that are not finite the origin. TRUE when any hit was found.
-UBOOL PawnCollisionCacheOverlap(const FPawnCollisionCache& Cache, const FVector& Location, const FVector& Extent,
-                                UBOOL bBlocking, FCheckResultList& OutHits, UBOOL bWithDynamic = FALSE);
+// A box of Extent at Location against the block list or the touch list. Hits is emptied first.
+// With the block list in a world that simulates bodies, the world's moving blockers (movers, rigid
+// bodies) come first, where they stand now, and their cached copies are passed over; then one hit
+// per listed primitive, its first element overlapped. Hit normals that are not finite or too short become the up vector, locations that
+// are not finite the origin. TRUE when any hit was found.
+UBOOL OverlapCachedPrimitives(const FPawnCollisionCache& Cache, const FVector& Location, const FVector& Extent,
+                              UBOOL bUseBlockList, FCheckResultList& Hits);
 
-// A box of Extent (a line when zero) swept from Start to End through the blocking or the touch
-// list: with bAllHits every record hit, earliest first; else the earliest hit only (equal times
-// keep the record gathered first). Times are exact: the mover keeps its own distance from what it
-// hits. TRUE when something was hit.
-UBOOL PawnCollisionCacheSweep(const FPawnCollisionCache& Cache, const FVector& Start, const FVector& End,
-                              const FVector& Extent, UBOOL bBlocking, FCheckResultList& OutHits,
-                              UBOOL bAllHits = FALSE);
+// A box of Extent (a line when zero) swept from Start to End through the block list or the touch
+// list: as the overlap, the world's moving blockers first, then per primitive its closest element
+// hit; all hits sorted by time (equal times keep that order). Times are exact: the mover keeps its
+// own distance from what it hits. TRUE when something was hit.
+UBOOL LineCheckCachedPrimitives(const FPawnCollisionCache& Cache, const FVector& Start, const FVector& End,
+                                const FVector& Extent, UBOOL bUseBlockList, FCheckResultList& Hits);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "BlendedValues.h"
+#include "GloamMapInfo.h"
 #include "UnCamera.h"
 #include "UnMatrix.h"
 
@@ -117,8 +118,17 @@ public:
   FLOAT mHeadDistance = 30.f;
   // The behaviour classes of the slots the camera makes at start-up (configuration; empty: none).
   FString mBehaviorClassNames[GLOAMCAMERA_NumSlots];
+  // The outdoor lens as the map gives it: its emitter class, the curve that drives it and its
+  // parameters. No class: none runs (the hero is inside an indoor volume that switches it off).
+  UObject* mOutdoorLensClass = nullptr;
+  UObject* mOutdoorLensCurve = nullptr;
+  FGloamOutdoorEffectParams mOutdoorLensParams;
 
   AGloamCamera();
+
+  // The outdoor lens: the current one goes, the given one (when it has a class) takes its place.
+  void SetOutdoorLens(UObject* _EmitterClass, UObject* _Curve, const FGloamOutdoorEffectParams& _Params);
+  void ClearOutdoorLens();
 
   FVector GetViewLocation() const { return CameraCache.POV.Location; }
   // Row-vector convention: a world point p maps to p * M in clip space (x, y, z, w); the far plane

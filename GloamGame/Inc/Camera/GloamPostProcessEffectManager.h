@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UnArray.h"
+#include "UnCamera.h"
 #include "UnName.h"
 #include "UnString.h"
 #include "UnObject.h"
@@ -145,6 +146,9 @@ public:
     UBOOL bVisible = TRUE;
     // What its owner stores as enabled (the cloak its effect-visible bit); 1 at first.
     INT Enabled = 1;
+    // The engine's post-process values it blends in (a post-process volume's), when it has them.
+    UBOOL bHasPostProcess = FALSE;
+    FPostProcessSettings PostProcess;
   };
 
   // A new entry under the next handle, blending in when it has a blend-in time; the handle goes
@@ -161,6 +165,11 @@ public:
   void RemoveEffect(INT _Handle, FLOAT _BlendOutTime);
   // TRUE when no entry has the handle or its entry is blending out.
   UBOOL IsEffectInactive(INT _Handle) const;
+  // The entry's priority (its order word) changes, and its layers take their places by it in
+  // their lists; nothing for a handle it does not hold.
+  void SetEffectPriority(INT _Handle, INT _Priority);
+  // The entry takes the engine's post-process values; nothing for a handle it does not hold.
+  void SetEffectPostProcessSettings(INT _Handle, const FPostProcessSettings& _Settings);
   // Stores the value as the entry's enabled value; answers the entry's owner, null for a handle it
   // does not hold.
   UObject* SetEffectEnabled(INT _Handle, INT _Value);
@@ -212,3 +221,10 @@ const TCHAR* CameraEffectStackAddCloakChaseLayer(FGloamPostProcessEffectManager&
                                                  const DWORD (&_Parameters)[5], QWORD _LayerValue, INT _Kind);
 const TCHAR* CameraEffectStackAddColorCorrectionLayer(FGloamPostProcessEffectManager& _Manager, INT _Handle,
                                                       const DWORD (&_Parameters)[31], QWORD _LayerValue);
+// The fog and wind parameters of an entry, its "Fog" and "Wind" layers: written into the entry's
+// layer of the kind when it has one, else inserted. The fog block goes as it is; the wind's layer
+// is its flags, a weight of 1, the mask that lets its vector blend, and the three wind values.
+const TCHAR* CameraEffectStackSetFogParameters(FGloamPostProcessEffectManager& _Manager, INT _Handle,
+                                               const DWORD (&_Parameters)[33]);
+const TCHAR* CameraEffectStackSetWindParameters(FGloamPostProcessEffectManager& _Manager, INT _Handle, DWORD _Flags,
+                                                const FLOAT (&_Wind)[3]);

@@ -158,6 +158,9 @@ public:
   // The game's switches: GAMEFLAG_PhysicsPush lets the hero push smart objects resting on what it
   // runs into.
   enum : DWORD { GAMEFLAG_PhysicsPush = 0x200 };
+  // Mirrors whether the hero owns the upgrade settings' game-flag upgrade (the focus upgrade
+  // manager keeps it).
+  enum : DWORD { GAMEFLAG_FocusUpgradeOwned = 0x1000000 };
   DWORD mGameFlags = 0;
   // Deferred commands (the hero's physics pushes); made on first use.
   class UGloamCommandManager* CommandManager = nullptr;
@@ -175,6 +178,8 @@ public:
   AController* PendingSwitchController = nullptr;
   // The mesh drawn for crowd instances that cannot be merged.
   UStaticMesh* IAVSharedMesh = nullptr;
+  // Shows the IAV instances near the viewer as real mesh components.
+  class UGloamMassiveIAVManager* MassiveIAVManager = nullptr;
 
   // -- What the engine object's saves ask of the game ------------------------------------------
   // The story's maps (read from the default game info).
@@ -358,6 +363,12 @@ public:
   // The actor's entry, when it has one, takes state 3.
   void EndSpeakerFocus(AActor* _Speaker);
   const FSpeakerFocusEntry* FindSpeakerFocus(const AActor* _Speaker) const;
+
+  // -- Game volumes -----------------------------------------------------------------------------
+  // The neutral zones in play, each once (they join at pre-begin-play and leave when they go), and
+  // the instanced meshes whose instances wind volumes recolour (their owners keep them).
+  TArray<class AGloamNeutralZoneVolume*> mNeutralZones;
+  NOT_REFLECTED TArray<struct FGloamInstancedMeshCluster*> mInstancedMeshClusters;
 };
 
 // The running game info: set by Init, cleared when it goes; null outside gameplay.

@@ -9,6 +9,8 @@
 inline constexpr INT DIFFICULTYOPTION_RestrictedUpgrades = 2;
 // The second quick-select slot always holds item 8.
 inline constexpr INT DIFFICULTYOPTION_FixedQuickSelect2 = 3;
+// The focus ability is not available.
+inline constexpr INT DIFFICULTYOPTION_NoFocus = 4;
 // Takedowns are restricted (none from above or of kind 1, regular ones only on kind-8 NPCs).
 inline constexpr INT DIFFICULTYOPTION_RestrictedTakedowns = 6;
 // The weapon menus leave the marksman crosshairs hidden when they close.
@@ -23,6 +25,38 @@ struct FGloamDifficultyOption {
 };
 DECLARE_STRUCT(FGloamDifficultyOption)
 
+// A difficulty level's AI values.
+class UGloamDifficultySettingsAI : public UObject {
+  DECLARE_CLASS(UGloamDifficultySettingsAI, UObject, 0, GloamGame)
+
+public:
+  // Bit 0: the NPC awareness indicators are hidden; bit 1: an attack damps every other chaser.
+  enum : DWORD { AIFLAG_NoNpcIndicators = 0x1, AIFLAG_DampAllChasers = 0x2 };
+  DWORD AIFlags = 0;
+  // Seconds: an NPC acts on a deferred notice after the first, and drops it at the second.
+  FLOAT PerceptionShortTime = 8.f;
+  FLOAT PerceptionLongTime = 30.f;
+};
+
+// A difficulty level's gameplay values.
+class UGloamDifficultySettingsGP : public UObject {
+  DECLARE_CLASS(UGloamDifficultySettingsGP, UObject, 0, GloamGame)
+
+public:
+  // Bit 1: the hero's optional voice lines are off.
+  enum : DWORD { GPFLAG_NoHeroVoice = 0x2 };
+  DWORD GPFlags = 0;
+};
+
+// One difficulty level.
+class UGloamDifficultySettings : public UObject {
+  DECLARE_CLASS(UGloamDifficultySettings, UObject, 0, GloamGame)
+
+public:
+  UGloamDifficultySettingsAI* AISettings = nullptr;
+  UGloamDifficultySettingsGP* GPSettings = nullptr;
+};
+
 class UGloamDifficultyManager : public UObject {
   DECLARE_CLASS(UGloamDifficultyManager, UObject, 0, GloamGame)
 
@@ -30,16 +64,16 @@ public:
   FGloamDifficultyOption mCustomOptions[DIFFICULTYOPTION_Count];
   // The running game's difficulty level, 0 the first.
   INT mDifficultyIndex = 0;
-  // Flags of the current difficulty's settings (DIFFICULTYFLAG_..., bit 1: the hero does not bark).
-  DWORD mSettingsFlags = 0;
+  // The applied level's settings; null until a level is applied.
+  UGloamDifficultySettings* mCurrentSettings = nullptr;
   // The current difficulty's lock tolerance factor: it widens the lock-picking target zones.
   FLOAT mLockToleranceFactor = 1.f;
   // The current difficulty's time dilation while a weapon menu is open.
   FLOAT mWeaponsMenuTimeDilation = 0.2f;
-  // The current difficulty's wait before an NPC acts on a deferred notice, and its age at which the
-  // notice is dropped (seconds).
-  FLOAT mNoticeDelay = 8.f;
-  FLOAT mNoticeExpiry = 30.f;
+
+  // The applied level's AI and gameplay values; null without an applied level.
+  UGloamDifficultySettingsAI* GetCurrentAISettings() const { return mCurrentSettings ? mCurrentSettings->AISettings : nullptr; }
+  UGloamDifficultySettingsGP* GetCurrentGPSettings() const { return mCurrentSettings ? mCurrentSettings->GPSettings : nullptr; }
 
   // FALSE for an option number outside the table.
   UBOOL IsCustomOptionOn(INT _Option) const;
@@ -50,3 +84,7 @@ public:
 
 // The running game's difficulty level (0 the first); -1 without a running game or its manager.
 INT GetCurrentDifficultyIndex();
+// The running game's applied AI and gameplay values; null without a running game, its manager or
+// an applied level.
+const UGloamDifficultySettingsAI* GetRunningDifficultyAISettings();
+const UGloamDifficultySettingsGP* GetRunningDifficultyGPSettings();

@@ -21,11 +21,25 @@ struct FGloamGameFlowTexts {
 DECLARE_STRUCT(FGloamGameFlowTexts)
 
 class UGloamObjective;
+class UObjectReferencer;
+
+// The play styles a mission is rated by, and the statistics that weigh for each.
+inline constexpr INT GAMEFLOW_PlayStyleCount = 3;
+inline constexpr INT GAMEFLOW_PlayStyleInputs = 11;
 
 // A place of the flow (a mission, a district) and the objectives that complete it.
 struct FGloamGameFlowEntry {
   FName Name;
   TArray<UGloamObjective*> Objectives;
+  // The content the entry describes: item ContentIndex of ContentList's items.
+  UObjectReferencer* ContentList = nullptr;
+  INT ContentIndex = 0;
+  // Per play style ("ClassicGloam", "Opportunist", "Predator"), the weight of each of the
+  // mission's play-style statistics.
+  FLOAT PlayStyleWeights[GAMEFLOW_PlayStyleCount * GAMEFLOW_PlayStyleInputs] = {};
+
+  // The content object; null when the list is missing or the index is outside it.
+  UObject* GetContent() const;
 };
 DECLARE_STRUCT(FGloamGameFlowEntry)
 
@@ -43,7 +57,19 @@ public:
 
   // The flow's places in its seven categories (story missions, side content, challenges, ...).
   enum { NumEntryLists = 7 };
+  enum EEntryCategory : INT {
+    CATEGORY_Missions = 0,
+    CATEGORY_SideContent = 1,
+    CATEGORY_Challenges = 2,
+    // Further mission places: a mission found only here belongs to the hub.
+    CATEGORY_HubMissions = 4,
+  };
   TArray<FGloamGameFlowEntry> mEntryLists[NumEntryLists];
+
+  // The first entry of the list whose content is the object, with its place (-1 when none);
+  // null for no object.
+  static const FGloamGameFlowEntry* FindStatsEntryForObject(const TArray<FGloamGameFlowEntry>& _List, const UObject* _Object,
+                                                           INT* _OutIndex = nullptr);
 
   // The first entry of the name, the lists searched in category order; null when none has it.
   const FGloamGameFlowEntry* FindEntry(FName _Name) const;

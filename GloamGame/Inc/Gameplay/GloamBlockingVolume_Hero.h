@@ -1,5 +1,5 @@
 // A blocking volume meant for the hero alone (an invisible wall that keeps the player in the
-// playable space); guards look through it.
+// playable space); guards look through it and everything but the hero passes it.
 #pragma once
 
 #include "UnVolume.h"
@@ -10,4 +10,6 @@ class AGloamBlockingVolume_Hero : public ABlockingVolume {
 public:
   // A wall to lines too, as level geometry is.
   AGloamBlockingVolume_Hero();
+  // Blocks the hero only.
+  UBOOL IgnoreBlockingBy(const AActor* _Other) const override;
 };

@@ -73,6 +73,8 @@ struct FGloamHitRecord {
   BYTE mDirectionClass = 0;
   BYTE mHitOptions = 0;
   FLOAT mHoldTime = 0.f;
+  // The body zone struck, for senders that aim at zones rather than bones (0: none given).
+  BYTE mBodyZone = 0;
 
   // The damage word as a float, and the hit-type bit set ("EHitType" bits: the kind word).
   FLOAT GetDamage() const;

@@ -195,6 +195,14 @@ public:
   void Stop() override;
 };
 
+// The NPC's current move request: the way through a door, from its entry to its exit (world),
+// which the door crossing starts as the NPC comes up to the door and stops once he is through.
+class FGloamNPCMoveRequest : public FGloamNPCAnimRequest {
+public:
+  FVector mEntry = FVector(0.f, 0.f, 0.f);
+  FVector mExit = FVector(0.f, 0.f, 0.f);
+};
+
 // Slots of the runner, in tick order.
 enum ENPCAnimRequestSlot : INT {
   NPCANIMSLOT_Shared,
@@ -237,6 +245,7 @@ public:
   FGloamNPCLookRequest mLook;
   FGloamNPCAimRequest mAim;
   FGloamNPCAnimationRequest mAnimation;
+  FGloamNPCMoveRequest mMove;
 
   // Filled by BindRequestRunner.
   FGloamNPCAnimRequest* mSlots[NPCANIMSLOT_Count] = {};

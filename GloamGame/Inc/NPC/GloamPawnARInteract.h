@@ -65,3 +65,15 @@ private:
   // 4 cancelled, 5 not played).
   void EndRequest(INT _Code);
 };
+
+// An NPC's opening of a door on his way through it: the interaction on the reserved ticket, named
+// after the side he opens it from ("OpenFront", "OpenBack").
+class UGloamPawnARNavigationInteract : public UGloamPawnARInteract {
+  DECLARE_CLASS(UGloamPawnARNavigationInteract, UGloamPawnARInteract, 0, GloamGame)
+
+public:
+  FName mSide;
+
+  // Its reservation goes with it: the next NPC at the door reserves afresh.
+  void Finish() override;
+};

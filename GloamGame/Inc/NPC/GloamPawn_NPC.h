@@ -437,6 +437,8 @@ public:
   // The interaction request it runs on a smart object now (none when none); the behaviour manager
   // asks it to leave before a behaviour that cannot wait for the interaction starts.
   UGloamPawnARInteract* mCurrentInteractionRequest = nullptr;
+  // The handle of the animation sets the last door it opened gave it (0: none).
+  NOT_REFLECTED INT mDoorAnimSetsHandle = 0;
   // -- What the interact behaviour keeps on it -------------------------------------------------------
   // The slot ticket it holds on the object it is to use (none when none).
   class UGSOInteractionSlotTicket* mInteractionSlotTicket = nullptr;

@@ -5,6 +5,7 @@
 // AI manager holds (UGGA_PoolManager), which resets nothing.
 #pragma once
 
+#include "Planning/GloamGOAPActionPool.h"
 #include "UnArray.h"
 #include "UnObject.h"
 #include "UnSet.h"
@@ -52,45 +53,64 @@ const TArray<UProperty*>& GetPooledResetPropertiesOf(INT _PoolIndex);
 
 // -- The block pool of plans and GOAP actions ------------------------------------------------------
 // Blocks of 32 objects per class; each object knows its block and slot. Nothing is reset on
-// hand-out or return.
+// hand-out or return. Actions come from per-class pools of UGloamGOAPActionBlock objects
+// (Planning/GloamGOAPActionPool.h); plans from blocks of its own.
 class UGGA_PoolManager : public UObject {
   DECLARE_CLASS(UGGA_PoolManager, UObject, 0, GloamGame)
 
 public:
   static constexpr INT BlockSize = 32;
+  // Block numbers are 8 bits and a return ignores 32 or more: a class never has more blocks.
   static constexpr INT MaxBlocks = 32;
 
-  // One block: its objects and which of them are handed out (bit n: slot n).
+  // One plan block: its objects and which of them are handed out (bit n: slot n).
   struct FBlock {
     TArray<UGloamPoolableObject*> Objects;
     DWORD UsedMask = 0;
   };
-  // The blocks of one class.
+  // The plan blocks.
   struct FClassBlocks {
     UClass* Class = nullptr;
     TArray<FBlock> Blocks;
+  };
+  // One action class: its pool and the block objects made for it, kept here for the collector.
+  struct FActionClassPool {
+    UClass* Class = nullptr;
+    FGloamGOAPActionPool Pool;
+    TArray<UGloamGOAPActionBlock*> BlockObjects;
   };
 
   // The GOAP action classes it pools (exactly these classes; others answer none).
   TArray<UClass*> mActionClasses;
   // The class of its plans (UGloamAIPlan once the planner is there); none: no plans.
   UClass* mPlanClass = nullptr;
-  NOT_REFLECTED TArray<FClassBlocks> mActionBlocks;
+  NOT_REFLECTED TArray<FActionClassPool> mActionPools;
   NOT_REFLECTED FClassBlocks mPlanBlocks;
   // Every object it made, so that the collector keeps them.
   TArray<UGloamPoolableObject*> mAllObjects;
+  // Raised while a new action block makes its objects.
+  UBOOL mbBuildingBlock = FALSE;
 
   // The classes it pools; the blocks start empty.
   virtual void Initialize(UClass* _PlanClass, const TArray<UClass*>& _ActionClasses);
   // Forgets every block (the objects go to the collector).
   virtual void Reset();
+  void AddReferencedObjects(TArray<UObject*>& _Objects) override;
+
+  // An object of that class from the pool: the first block that has one gives it; when none does,
+  // a new block is set up, appended and handed back through _OutNewBlock (the caller keeps it).
+  // None when no block can be made (a class that is not a concrete poolable one, or MaxBlocks
+  // blocks full).
+  UGloamPoolableObject* Allocate(FGloamGOAPActionPool& _Pool, UClass* _Class, UGloamGOAPActionBlock*& _OutNewBlock);
+  // The pool of that action class; none for a class it does not pool.
+  FActionClassPool* FindActionPool(UClass* _Class);
 
   // A free object of exactly that class, marked in use, a new block made when needed; none for a
   // class it does not pool or when all 32 blocks are full.
   UGloamPoolableObject* GetAction(UClass* _Class);
   UGloamPoolableObject* GetPlan();
-  // Marks it free in its block; ignored for a class it does not pool and for block numbers of 32
-  // or more.
+  // Marks it free in its block; ignored for a class it does not pool, for block numbers of 32 or
+  // more and for an object that is free already.
   void ReturnAction(UGloamPoolableObject* _Action);
   void ReturnPlan(UGloamPoolableObject* _Plan);
 

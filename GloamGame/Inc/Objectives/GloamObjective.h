@@ -1,145 +1,225 @@
-// Objectives and the manager that tracks them with their states. An objective may have goals
-// (objectives of their own) and, for a side quest, the journal entry that shows it.
+// The objectives of the game: goals hold objectives, objectives hold steps, and side quests are
+// objectives of their own classes. These objects carry only their authored data (texts with
+// variants and placeholders, flags, children, watched items, rewards); their running state is the
+// objective manager's (GloamObjectiveManager.h), which they call for every state change.
 #pragma once
 
-#include "GloamObjectPathReference.h"
+#include "Broadcast/BroadcastMessage.h"
+#include "Broadcast/BroadcastSubscriber.h"
+#include "GloamInventorySystem.h"
+#include "GloamTessitId.h"
 #include "UnArray.h"
 #include "UnHook.h"
 #include "UnObject.h"
+#include "UnSet.h"
 #include "UnString.h"
 
 class AActor;
-class UBroadcastPublisher;
-class UGloamObjective;
+class UBroadcastSubscriber;
+class UGloamObjectiveManager;
+class UGloamQuestData;
+struct FGloamObjectiveRecord;
 
-// The objective manager's messages on the bus (Object: the objective or goal).
-enum EGloamObjectiveMessage : INT {
-  BROADCAST_ObjectiveEvents = 0x02050000,
-  BROADCAST_ObjectiveRemoved = 0x02050002,
-  BROADCAST_ObjectiveState1 = 0x02050003,
-  BROADCAST_ObjectiveStepChanged = 0x02050004,
-  BROADCAST_ObjectiveState2 = 0x02050005,
-  BROADCAST_ObjectiveActivated = 0x02050006,
-  BROADCAST_ObjectiveCompleted = 0x02050007,
-  BROADCAST_ObjectiveReannounced = 0x02050009,
+// The state of an objective in the running game.
+enum EGloamObjectiveState : BYTE {
+  GLOAMOBJ_Active = 0,     // started and open
+  GLOAMOBJ_Canceled = 1,   // closed, no longer relevant
+  GLOAMOBJ_Failed = 2,     // closed, failed
+  GLOAMOBJ_Completed = 3,  // closed, achieved
+  // Registered but not started; the queries also answer it for an objective that is not
+  // registered (and, as a filter, it means every state).
+  GLOAMOBJ_Inactive = 4,
+  GLOAMOBJ_MAX = 5,
+};
+DECLARE_ENUM(EGloamObjectiveState)
+
+// The play styles a goal's optional objectives belong to; 4 is none.
+enum : INT {
+  GLOAMPLAYSTYLE_ClassicGloam = 0,
+  GLOAMPLAYSTYLE_Opportunist = 1,
+  GLOAMPLAYSTYLE_Predator = 2,
+  GLOAMPLAYSTYLE_Hybrid = 3,
+  GLOAMPLAYSTYLE_None = 4,
+  GLOAMPLAYSTYLE_Count = 4,
 };
 
-// The tracked states of an objective.
-enum EGloamObjectiveState : INT {
-  GLOAMOBJ_InProgress = 0,
-  GLOAMOBJ_Completed = 3,
-  // Not registered with the manager; in the queries, every state.
-  GLOAMOBJ_NotRegistered = 4,
-};
-
-// What objectives and goals share: their child objectives, and the world actors they point at.
-class UGloamObjectiveBase : public UObject {
+// Everything objective-like: goals, objectives, steps, side quests and the optional play-style
+// objectives. It hears the inventory's item-count messages through mItemSubscriber while it is
+// registered and watches at least one item.
+class UGloamObjectiveBase : public UObject, public BroadcastReceiver {
   DECLARE_CLASS(UGloamObjectiveBase, UObject, 0, GloamGame)
 
 public:
-  // The child objectives, in order.
-  TArray<UGloamObjective*> mGoals;
+  // The children in order: a goal's objectives, an objective's steps.
+  TArray<UGloamObjectiveBase*> mChildren;
+  // Started right when registered.
+  BITFIELD mActivateWhenAdded : 1 = 0;
+  // Completed as soon as one of its children completes.
+  BITFIELD mCompleteWithAnyChild : 1 = 0;
+  // The default end state when the parent completes first: Completed, else Canceled, else Failed.
+  BITFIELD mEndsCompleted : 1 = 0;
+  BITFIELD mEndsCanceled : 1 = 0;
+  // Readiness counts mRequiredCount children instead of all.
+  BITFIELD mUseRequiredCount : 1 = 0;
+  // The objective's texts; each also identifies it.
+  TArray<FGloamTessitId> mTextVariants;
+  // Level-script variables whose values replace "%" followed by the name in the texts.
+  TArray<FName> mPlaceholderNames;
+  INT mRequiredCount = 0;
+  // Inventory items whose pick-up starts the objective.
+  TArray<UObject*> mWatchedItems;
+  // Their names, while the objective is registered.
+  NOT_REFLECTED TSet<FName> mWatchedItemNames;
+  // Handed to the hero's inventory when the level script asks for them on completion.
+  TArray<FInventoryItem> mRewards;
+  // Set by the class defaults; not owned.
+  UBroadcastSubscriber* mItemSubscriber = nullptr;
 
-  // Appends the live actors the objective's tracked record points at, in order (duplicates kept),
-  // then, when recursive, those of its child objectives; an objective that is not active in the
-  // current game collects nothing and does not recurse.
+  // Highlighted in the journal while an update notification about it runs.
+  enum : INT { FLAG_Highlight = 1 };
+  INT mFlags = 0;
+
+  // -- Virtual operations, in their fixed order ---------------------------------------------------
+  // A pick-up (newCount above oldCount) starts the objective silently.
+  SCRIPT_NATIVE(void, OnItemCountChanged, (FName _ItemName, INT _OldCount, INT _NewCount, UBOOL _bFlag))
+  SCRIPT_NATIVE(void, RegisterInventoryItemCountDelegate, ())
+  SCRIPT_NATIVE(void, UnregisterInventoryItemCountDelegate, ())
+  virtual void OnAddedToManager();
+  virtual void OnRemovedFromManager();
+  virtual void OnRestoredFromCheckpoint();
+  // Asks the running game's manager for the change; FALSE without a game or when refused.
+  virtual UBOOL SetState(BYTE _State, UBOOL _bNotify);
+  // The current text, with the captured placeholder values.
+  virtual FString GetText() const;
+  virtual void SubscribeToItemMessages();
+  virtual void UnsubscribeFromItemMessages();
+  // A hook for the optional objectives, called for every message while the objective runs.
+  virtual UBOOL OnObjectiveMessage(const FBroadcastMessage& _Message);
+  // The text of kind _TextKind of variant _VariantIndex, with the record's placeholder values at
+  // _ValueIndex (1: at the last capture, 0: before it) when a record is given.
+  virtual void FormatText(const FGloamObjectiveRecord* _Record, INT _ValueIndex, INT _VariantIndex, FString& _Text,
+                          INT _TextKind) const;
+
+  // -- Receiver interface -------------------------------------------------------------------------
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
+
+  // -- Non-virtual ----------------------------------------------------------------------------------
+  FString GetDescription() const;
+  // The text of the variant before the last change, with the values before the last capture.
+  FString GetPreviousText() const;
+  // A copy of the current variant; five empty strings when there is none.
+  FGloamTessitId GetCurrentVariant() const;
+  // The nearest quest data among the outers; null when none.
+  UGloamQuestData* GetQuestData() const;
+
+  // The object itself when it is a goal (an objective), else its nearest outer that is one.
+  static class UGloamObjectiveGoal* GetObjectiveGoalOf(const UObject* _Object);
+  static class UGloamObjective* GetObjectiveOf(const UObject* _Object);
+
+  // Appends the live actors the objective's record locates, in order (duplicates kept), then, when
+  // recursive, those of its children; an objective that is not Active in the running game
+  // collects nothing and does not recurse.
   void CollectTargets(TArray<AActor*>& _Out, UBOOL _bRecursive) const;
+
+  // Tells the journal of an update of the objective (the manager's hook), with the highlight bit.
+  void NotifyObjectiveUpdate(INT _State, UBOOL _bFlag);
+
+  void PostInitProperties() override;
+  void BeginDestroy() override;
 };
+
+class UGloamGloamingObjective;
+
+// The top level of a quest: objectives, and one optional objective per play style.
+class UGloamObjectiveGoal : public UGloamObjectiveBase {
+  DECLARE_CLASS(UGloamObjectiveGoal, UGloamObjectiveBase, 0, GloamGame)
+
+public:
+  TArray<class UGloamObjective*> mObjectives;
+  // Slot i belongs to play style i.
+  UGloamGloamingObjective* mGloamingObjectives[GLOAMPLAYSTYLE_Count] = {};
+  // The goal's play style is computed; without it the goal has none (4).
+  BITFIELD mRatePlayStyle : 1 = 0;
+
+  // Activation also starts the optional objectives that start when added; completion closes the
+  // running ones by the play style achieved.
+  UBOOL SetState(BYTE _State, UBOOL _bNotify) override;
+  // 0 to 3, or 4 for none.
+  INT GetPlayStyle() const;
+
+  void PostLoad() override;
+  void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;
+};
+
+class UGloamObjectiveStep;
 
 class UGloamObjective : public UGloamObjectiveBase {
   DECLARE_CLASS(UGloamObjective, UGloamObjectiveBase, 0, GloamGame)
 
 public:
+  TArray<UGloamObjectiveStep*> mSteps;
+  // Becomes the current objective when activated (for this class exactly).
+  BITFIELD mTrackWhenActivated : 1 = 0;
   // The side-quest journal entry this objective belongs to, if any.
   UGloamObjective* mJournalEntry = nullptr;
-  // Bit 0: highlighted while an update notification about it runs.
-  INT mFlags = 0;
 
-  enum : INT { FLAG_Highlight = 1 };
-  // The ids a smart object's objective reference names it by: its section of the mission data and
-  // its own.
-  FString mSectionGuid;
-  FString mUniqueID;
-
-  // The text the player reads (localized).
-  FString mDisplayText;
-
-  // Redraws or changes the objective (or goal) in the journal: the objective manager's hook
-  // tells the journal, which reads the highlight bit during the call.
-  void NotifyObjectiveUpdate(INT _State, UBOOL _bFlag);
-  const FString& GetDisplayText() const { return mDisplayText; }
-  // Tracks the state in the running game; with _bNotify the journal and the bus hear of it.
-  void SetState(INT _State, UBOOL _bNotify);
+  void PostLoad() override;
+  void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;
 };
 
-// A goal of an objective: a step the player is shown on its own (a tutorial's title).
-class UGloamObjectiveGoal : public UGloamObjective {
-  DECLARE_CLASS(UGloamObjectiveGoal, UGloamObjective, 0, GloamGame)
+class UGloamObjectiveStep : public UGloamObjectiveBase {
+  DECLARE_CLASS(UGloamObjectiveStep, UGloamObjectiveBase, 0, GloamGame)
 };
 
-// A list of objectives started together (the hero's tutorial lists); each entry's goals are its
-// sub-entries.
-class UGloamObjectiveList : public UObject {
-  DECLARE_CLASS(UGloamObjectiveList, UObject, 0, GloamGame)
+class UGloamSideQuest : public UGloamObjective {
+  DECLARE_CLASS(UGloamSideQuest, UGloamObjective, 0, GloamGame)
+};
+
+// The four kinds of side quest share all code; the journal, the map and the scripts tell them
+// apart by class.
+class UGloamSideQuestActivity : public UGloamSideQuest {
+  DECLARE_CLASS(UGloamSideQuestActivity, UGloamSideQuest, 0, GloamGame)
+};
+class UGloamSideQuestEcho : public UGloamSideQuest {
+  DECLARE_CLASS(UGloamSideQuestEcho, UGloamSideQuest, 0, GloamGame)
+};
+class UGloamSideQuestHunt : public UGloamSideQuest {
+  DECLARE_CLASS(UGloamSideQuestHunt, UGloamSideQuest, 0, GloamGame)
+};
+class UGloamSideQuestSpecialLoot : public UGloamSideQuest {
+  DECLARE_CLASS(UGloamSideQuestSpecialLoot, UGloamSideQuest, 0, GloamGame)
+};
+
+// The optional play-style objectives of a goal. Their own counting lives with the journal's
+// screens; here they keep their play style and close with their goal.
+class UGloamGloamingObjective : public UGloamObjectiveBase {
+  DECLARE_CLASS(UGloamGloamingObjective, UGloamObjectiveBase, 0, GloamGame)
 
 public:
-  TArray<UGloamObjective*> mEntries;
+  // 0 to 3; set by the goal's editor hook from the slot.
+  BYTE mPlayStyle = 0;
 };
 
-// One tracked objective.
-struct FGloamTrackedObjective {
-  UGloamObjective* mObjective = nullptr;
-  INT mState = GLOAMOBJ_InProgress;
-  // The world actors the objective points at (its HUD markers), by path so that they outlive
-  // their levels.
-  NOT_REFLECTED TArray<FGloamObjectPathReference> mTargets;
-};
-DECLARE_STRUCT(FGloamTrackedObjective)
-
-class UGloamObjectiveManager : public UObject {
-  DECLARE_CLASS(UGloamObjectiveManager, UObject, 0, GloamGame)
+// Counted optional objectives: they keep a progress entry in the manager.
+class UGloamGloamingObjective_Quantitative : public UGloamGloamingObjective {
+  DECLARE_CLASS(UGloamGloamingObjective_Quantitative, UGloamGloamingObjective, 0, GloamGame)
 
 public:
-  // In storage order.
-  TArray<FGloamTrackedObjective> mObjectives;
-
-  // Tracks the objective (again: its state changes) with the state; the bus hears of a new
-  // objective in progress and of every change of state.
-  void SetObjectiveState(UGloamObjective* _Objective, INT _State);
-  // The objective messages (BROADCAST_ObjectiveEvents), sent while anyone listens.
-  UBroadcastPublisher* mPublisher = nullptr;
-  void PublishObjectiveMessage(INT _Channel, UGloamObjective* _Objective);
-  void PostInitProperties() override;
-  // The tracked state, or GLOAMOBJ_NotRegistered.
-  INT GetObjectiveState(const UGloamObjective* _Objective) const;
-  // The objective's record; null when it is not tracked.
-  const FGloamTrackedObjective* FindRecord(const UGloamObjective* _Objective) const;
-  // The record of the tracked objective with both ids; null for an unset reference (an empty id)
-  // or one it does not track.
-  const FGloamTrackedObjective* FindRecordByReference(const FString& _SectionGuid, const FString& _UniqueID) const;
-  // Tracks the objective in progress unless it is tracked already.
-  void RegisterObjective(UGloamObjective* _Objective);
-  // Whether the focus ability may be taught now (the focus tutorial waits for it).
-  BITFIELD mbFocusAvailable : 1 = 1;
-  virtual UBOOL IsFocusAvailable() const { return mbFocusAvailable; }
-  // A turned-in side quest counts as completed.
-  void OnSideQuestTurnedIn(UGloamObjective* _SideQuest);
-
-  // Appends every tracked objective in the state (GLOAMOBJ_NotRegistered: any state) whose class
-  // is UGloamObjective itself (_bExactClass) or any objective class; the list is not emptied.
-  void CollectObjectives(TArray<UGloamObjective*>& _Out, INT _State, UBOOL _bExactClass) const;
-  // CollectObjectives, then drops, from the list's end to its start, every objective that has no
-  // mission data among its outers, earlier elements of the list included.
-  void CollectMissionObjectives(TArray<UGloamObjective*>& _Out, INT _State, UBOOL _bExactClass) const;
-
-  // Heard by the journal whenever an objective or goal is notified: the objective, its state,
-  // the flag, and whether its highlight bit was set.
-  static TMulticastHook<void(UGloamObjective*, INT, UBOOL, UBOOL)>& OnObjectiveUpdate();
+  void OnAddedToManager() override;
 };
 
-// The state of an objective in the current game: 0 in progress, 3 completed, 4 not registered
-// (also without a game).
-INT GetObjectiveState(const UGloamObjective* _Objective);
-UBOOL IsObjectiveCompleted(const UGloamObjective* _Objective);
-// In progress in the current game (tracked with state 0).
-UBOOL IsObjectiveActive(const UGloamObjective* _Objective);
+// -- Queries on the running game's manager (without a game: as for an unregistered objective) -----
+FGloamObjectiveRecord* FindObjectiveRecord(const UGloamObjectiveBase* _Objective);
+BYTE GetObjectiveState(const UGloamObjectiveBase* _Objective);
+UBOOL IsObjectiveActive(const UGloamObjectiveBase* _Objective);
+UBOOL IsObjectiveCanceled(const UGloamObjectiveBase* _Objective);
+UBOOL IsObjectiveCompleted(const UGloamObjectiveBase* _Objective);
+BYTE GetObjectiveEndState(const UGloamObjectiveBase* _Objective);
+void SetObjectiveEndState(const UGloamObjectiveBase* _Objective, BYTE _State);
+// The stored end state when set, else the objective's own default from its flags.
+BYTE GetDefaultEndState(const UGloamObjectiveBase* _Objective);
+// Whether the objective of one of the objects is the current one.
+UBOOL IsCurrentObjectiveAmong(const TArray<UObject*>& _Objects);
+// The running game's manager; null without one.
+UGloamObjectiveManager* GetObjectiveManager();

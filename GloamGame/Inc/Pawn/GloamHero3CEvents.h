@@ -186,3 +186,10 @@ class FGloam3CEvent_Teleport : public FGloam3CEvent_Interrupt {
 public:
   DECLARE_3C_EVENT_GROUP_MEMBER(FGloam3CEvent_Teleport, FGloam3CEvent_Interrupt)
 };
+
+// An NPC must open the door the hero peeks through: the peek ends.
+class FGloam3CEvent_PeekInterruption : public Gloam3CEvent {
+public:
+  DECLARE_3C_EVENT_KIND(FGloam3CEvent_PeekInterruption, Gloam3CEvent)
+  AActor* mDoor = nullptr;
+};

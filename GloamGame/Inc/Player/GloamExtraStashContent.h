@@ -5,12 +5,12 @@
 #include "UnArray.h"
 #include "UnObject.h"
 
-class UGloamItemSettings;
+class UGloamInventoryItemSettings;
 class UGloamObjective;
 class UGloamQuestData;
 
 struct FGloamExtraStashItem {
-  UGloamItemSettings* mItem = nullptr;
+  UGloamInventoryItemSettings* mItem = nullptr;
   INT mCount = 1;
   // The item goes to the stash only while this objective is shown (none: always).
   UGloamQuestData* mQuestData = nullptr;
@@ -20,7 +20,7 @@ DECLARE_STRUCT(FGloamExtraStashItem)
 
 struct FGloamExtraStashContent {
   BITFIELD mbSkip : 1 = 0;
-  UGloamItemSettings* mMarkerItem = nullptr;
+  UGloamInventoryItemSettings* mMarkerItem = nullptr;
   TArray<FGloamExtraStashItem> mItems;
 };
 DECLARE_STRUCT(FGloamExtraStashContent)

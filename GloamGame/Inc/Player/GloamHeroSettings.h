@@ -4,13 +4,14 @@
 // side only reads them (and scales the move speed by the difficulty).
 #pragma once
 
+#include "GloamLoot.h"
 #include "UnArray.h"
 #include "UnObject.h"
 #include "UnVector.h"
 
 class UAkEvent;
 class UCurve;
-class UGloamItemSettings;
+class UGloamInventoryItemSettings;
 class UGloam3CSettings_Dash;
 class UGloam3CSettings_Dodge;
 class UGloam3CSettings_CrossOver;
@@ -171,14 +172,15 @@ public:
   FLOAT mProbeExtentFast = 20.f;
   FLOAT mProbeExtentSlow = 10.f;
   // Item-count changes of these items refill health or focus.
-  TArray<UGloamItemSettings*> mHealthUpgradeItems;
-  TArray<UGloamItemSettings*> mFocusUpgradeItems;
+  TArray<UGloamInventoryItemSettings*> mHealthUpgradeItems;
+  TArray<UGloamInventoryItemSettings*> mFocusUpgradeItems;
   FLOAT mBaseMaxHealth = 100.f;
+  // The upgrade settings the hero's upgrade managers read.
+  class UGloamUpgrades* mUpgrades = nullptr;
   // -- The health component's tunables: regeneration in percent of the maximum per second and the
   // delay after a hit before it starts, when not chased and when chased; the low-health threshold;
   // the hurt phase after a hit (0: none) and the hit kinds that still hurt during it; burning
-  // damage per second and how long a burn lasts once nothing sustains it. The damage upgrade list
-  // of the damage upgrade manager, and the two max-health lists of the health upgrade manager.
+  // damage per second and how long a burn lasts once nothing sustains it.
   FLOAT mRegenRate = 2.f;
   FLOAT mRegenRateChased = 1.f;
   FLOAT mLowHealthThreshold = 25.f;
@@ -188,8 +190,6 @@ public:
   FLOAT mRegenDelay = 5.f;
   FLOAT mRegenDelayChased = 10.f;
   TArray<INT> mHurtPhaseHitKinds;
-  INT mDamageUpgradeList = 0;
-  INT mMaxHealthUpgradeLists[2] = {0, 1};
   // The rappel rope's tube: its sides, radius and length per texture repeat.
   INT mRopeSides = 8;
   FLOAT mRopeRadius = 1.5f;
@@ -266,6 +266,9 @@ public:
   // The thinnest body the ledge tests probe with, and how far past a ledge's rim the climb-out
   // looks for the drop behind it.
   FLOAT ClimbMinRadius = 30.f;
+  // -- Loot -----------------------------------------------------------------------------------
+  // The two items the loot tallies count on their own (the focus and the health potion).
+  FGloamLootSpecialItem mLootSpecialItems[2];
 
   // The base move speed, scaled by the speed factor of custom difficulty option 12 while a game
   // runs with that option on.

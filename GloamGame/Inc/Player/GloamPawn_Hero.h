@@ -56,6 +56,7 @@ class UBroadcastPublisher;
 class AGloamPawn_NPC;
 class UGloamHitReactionSettings;
 class UGloamUpgradeManagerBase;
+class UGloamUpgrades;
 class UGloamNotifierQueuer;
 class UGloamSeqAct_Teleport;
 class USequenceAction;
@@ -696,9 +697,9 @@ public:
 
   // == Per-frame update and state queries (GloamHeroTick.cpp, GloamHeroQueries.cpp) ================
   // The update keeps its state in the fields of the State section above.
-  // The single upgrade value of one of mUpgradeManagers (HEROUPGRADES_*); 1 (no change) without the
-  // manager or its owned upgrade.
-  FLOAT GetUpgradeValue(INT _Manager) const;
+  // The owned value of a list of the upgrade settings, asked of one of mUpgradeManagers
+  // (HEROUPGRADES_*); 1 (no change) without the manager or an owned step.
+  FLOAT GetUpgradeValue(INT _Manager, TArray<class UGloamInventoryItemSettings*> UGloamUpgrades::*_List) const;
   // The debug speed line while HEROFLAG_DebugVelocity is set (one per hero, replaced each frame).
   NOT_REFLECTED FString mDebugVelocityLine;
 

@@ -131,6 +131,8 @@ public:
   SCRIPT_EVENT(void, SetMaxAccel, (FLOAT MaxAccel))
   // The hero enters or leaves ghost mode (sent on both).
   SCRIPT_EVENT(void, ToggleGhostMode, ())
+  // The script's view point, asked instead of the engine's while the view follows its target.
+  SCRIPT_EVENT(void, GetPlayerViewPoint, (FVector & out_Location, FRotator & out_Rotation))
 
   // The engine's player input, then the game's input manager and the player's action map manager.
   void InitInputSystem() override;

@@ -13,9 +13,12 @@
 #include "UnTick.h"
 
 class FArchive;
+class UGloamGloamingObjective;
+class UGloamObjectiveBase;
 
 // The channels the tracker counts besides those named with their senders (the chase start, a
-// search completed, the hero's health, a lock picked, the map loaded, an item count changed).
+// search completed, the hero's health, a lock picked, a light put out, the map loaded, an item
+// count changed, an objective completed).
 // Parameters are read by position.
 enum EGloamStatsChannel : INT {
   STATSMSG_Counter26 = 0x02010002,
@@ -104,8 +107,9 @@ public:
   // None: the default record; "Global", "Profile", "CityHub": those; else the mission's record,
   // made when missing. The reference holds until the next record is made.
   FGloamStatsRecord& GetOrAddRecord(FName _Id);
-  // A copy of the record of the object's mission (the hub's for "CityHub"); FALSE without one.
-  UBOOL FindStatEntry(const UObject* _Object, FGloamStatsRecord& _OutRecord);
+  // A copy of the record of the objective's statistic id (the hub's for "CityHub"); FALSE without
+  // an id or a record.
+  UBOOL FindStatEntry(const UGloamObjectiveBase* _Objective, FGloamStatsRecord& _OutRecord);
   UBOOL CopyRecordById(FName _Id, FGloamStatsRecord& _OutRecord);
   // The record of the running game's play context.
   FGloamStatsRecord& GetCurrentRecord();
@@ -114,6 +118,12 @@ public:
   // Sets the collectible's bit in its mission's record and counts it; FALSE without a mission or
   // for an index outside the masks' 32 bits.
   UBOOL MarkCollected(const UObject* _Collectible, INT _CollectibleIndex);
+  // Sets the optional objective's play-style bit in its goal's record and counts it as
+  // MarkCollected does; FALSE when the goal has no statistic id.
+  UBOOL MarkOptionalObjectiveAchieved(const UGloamGloamingObjective* _Optional);
+  // A completed objective with a statistic id other than the hub's counts a completion in its
+  // record and, when its mission rates play style, sets the dominant style's bit.
+  void OnObjectiveCompleted(const UGloamObjectiveBase* _Objective);
 
   // The mission of a level package, from the game's mission table; None when it has no entry.
   virtual FName FindMissionId(FName _LevelPackage) const;
@@ -149,6 +159,9 @@ private:
   template <class T> void AddToAll(T FGloamStatsRecord::* _Field, T _Amount);
   // Adds the text to the list; FALSE when it was there.
   UBOOL AddOnce(INT _List, const FString& _Text);
+  // Sets the bit in both collectible masks of the record of the id and counts it in the profile,
+  // global and that record; FALSE for no id or a bit outside the masks.
+  UBOOL MarkRecordBit(FName _Id, INT _Bit);
 };
 
 // The online statistics receiver ("GloamStatsTrackerOnlineReceiverConfig"): it sends the

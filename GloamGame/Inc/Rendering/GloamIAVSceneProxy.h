@@ -114,7 +114,9 @@ private:
 
 class FIAVSceneProxy : public FPrimitiveSceneProxy {
 public:
-  FIAVSceneProxy(UGloamIAVComponent* _Component, UBOOL _bBatching, UStaticMesh* _SharedMesh);
+  // _bCategoryDisplayFlag: bit 0 of the display flags of the component's category.
+  FIAVSceneProxy(UGloamIAVComponent* _Component, UBOOL _bBatching, UStaticMesh* _SharedMesh,
+                 UBOOL _bCategoryDisplayFlag = FALSE);
   ~FIAVSceneProxy() override;
 
   // The engine's rendering setting that the filter bytes read (4 to 8: the high settings).
@@ -133,6 +135,7 @@ public:
   UBOOL IsInstanced() const { return mbInstanced; }
   const TArray<FIAVBatch*>& GetBatches() const { return mBatches; }
   const UGloamIAVComponent* GetComponent() const { return mComponent; }
+  UBOOL HasCategoryDisplayFlag() const { return mbCategoryDisplayFlag; }
 
   // The debug switch the cheat menu shows by these names.
   static constexpr const TCHAR* DebugSwitchName = TEXT("Render Occluded SM In Depth Pass");
@@ -148,8 +151,30 @@ private:
   UBOOL mbInstanced;
   UBOOL mbBatching;
   UStaticMesh* mSharedMesh;
+  UBOOL mbCategoryDisplayFlag;
   TArray<FIAVLightMapRecord> mLightCache;
   TArray<FIAVBatch*> mBatches;
+};
+
+// The proxy of a component that stands for one IAV instance. It starts unshown: until a view asks
+// for it, it submits no static elements (it remembers where it would), draws dynamically with the
+// IAV draw flag and reports dynamic relevance; the first view that asks shows it, and from then it
+// is an ordinary static-mesh proxy.
+class FGloamIAVStaticMeshSceneProxy : public FPrimitiveSceneProxy {
+public:
+  enum : DWORD { PDF_IAVInstance = 0x100 };
+  explicit FGloamIAVStaticMeshSceneProxy(const UPrimitiveComponent* _Component) : FPrimitiveSceneProxy(_Component) {}
+
+  FPrimitiveViewRelevance GetViewRelevance(const FSceneView* _View) override;
+  void DrawStaticElements(FPrimitiveDrawInterface* _PDI);
+  DWORD GetMemoryFootprint() const override { return sizeof(*this) + GetAllocatedSize(); }
+  UBOOL IsShownInstance() const { return mbShown; }
+  // Where the static elements go once it is shown (null before any draw).
+  FPrimitiveDrawInterface* GetPendingStaticPDI() const { return mPendingPDI; }
+
+private:
+  UBOOL mbShown = FALSE;
+  FPrimitiveDrawInterface* mPendingPDI = nullptr;
 };
 
 // The engine's float-to-half conversion: sign kept, mantissa truncated, below the smallest normal

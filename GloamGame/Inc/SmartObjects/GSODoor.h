@@ -41,6 +41,8 @@ public:
   void ComputePushVelocity(AGloamPawn* _Pawn, FName _SideMesh, FName _Socket);
   UBOOL IsOpening() const;
   UBOOL IsClosing() const;
+  // The door's plane through its location, facing its front (local X): positive in front.
+  FLOAT GetPlaneDot(const FVector& _Location) const;
 
   void TickSpecial(FLOAT _DeltaSeconds) override;
   void SetSOTickingPolicy(UBOOL _bTickable) override;

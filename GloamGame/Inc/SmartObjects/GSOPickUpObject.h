@@ -4,13 +4,13 @@
 
 #include "GloamSmartObject.h"
 
-class UGloamItemSettings;
+class UGloamInventoryItemSettings;
 class UGloamSmartObjectResultListener;
 class UParticleSystemComponent;
 
 // One item a smart object gives: its settings and how many.
 struct FGloamSOItemHandle {
-  UGloamItemSettings* mItem = nullptr;
+  UGloamInventoryItemSettings* mItem = nullptr;
   INT mCount = 1;
 };
 DECLARE_STRUCT(FGloamSOItemHandle)

@@ -106,7 +106,7 @@ public:
 enum : DWORD { GSOPROPEVT_OneVariableType = 0x2 };
 
 class UGloamSeqEvt_SOPropertyEventReceiver : public UGloamSeqEvt_SmartObjectCallback {
-  DECLARE_ABSTRACT_CLASS(UGloamSeqEvt_SOPropertyEventReceiver, UGloamSeqEvt_SmartObjectCallback, CLASS_Config, GloamGame)
+  DECLARE_CLASS(UGloamSeqEvt_SOPropertyEventReceiver, UGloamSeqEvt_SmartObjectCallback, CLASS_Config, GloamGame)
 
 public:
   // The smart-object property listened to.

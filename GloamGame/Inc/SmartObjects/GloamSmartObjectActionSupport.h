@@ -13,7 +13,7 @@ class APawn;
 class UClass;
 class UGSOBehaviorTreeInstance;
 class UGSOConfigSubDataAction;
-class UGloamItemSettings;
+class UGloamInventoryItemSettings;
 class UObject;
 class UPrimitiveComponent;
 struct FGloamSmartObjectHitEvent;
@@ -55,4 +55,4 @@ UBOOL FindTreeInstanceOf(IGloamSmartObjectInterface* _SmartObject, const UObject
                          FName& _OutGroup);
 
 // Whether the object the pawn interacts with lists the item in its "Default" loot list.
-UBOOL IsInLootListOfInteractingObject(APawn* _Pawn, const UGloamItemSettings* _Item);
+UBOOL IsInLootListOfInteractingObject(APawn* _Pawn, const UGloamInventoryItemSettings* _Item);

@@ -6,6 +6,7 @@
 #include "UnArray.h"
 #include "UnComponent.h"
 #include "UnInterface.h"
+#include "UnTick.h"
 #include "UnVector.h"
 
 // The element kinds' places in a record's amounts.
@@ -66,13 +67,30 @@ struct FGloamElementCell {
   DWORD Dirty = 0;
 };
 
+// A cell of the element grid by its lattice coordinates.
+struct FGloamElementCellCoords {
+  INT I = 0, J = 0, K = 0;
+};
+
+// A change of the element counters, queued for a list of cells: per element bit, what it adds.
+struct FGloamElementChange {
+  SWORD Counters[ELEMENT_AMOUNT_COUNT] = {};
+};
+
+// A queued change at one cell.
+struct FGloamElementPendingChange {
+  FGloamElementCellCoords Cell;
+  FGloamElementChange Change;
+};
+
 // Environment bits the manager measures at a point.
 inline constexpr DWORD ELEMENTENV_Wind = 0x1000;
 inline constexpr DWORD ELEMENTENV_Solid = 0x2000;
 inline constexpr DWORD ELEMENTENV_Fire = 0x4000;
 
 // The game info's manager of element interactions; smart objects append records to it directly.
-class UGloamElementInteractionManager : public UObject {
+// Producers queue counter changes at cells, which its tick merges into the sorted cells once a frame.
+class UGloamElementInteractionManager : public UObject, public FTickableObject {
   DECLARE_CLASS(UGloamElementInteractionManager, UObject, 0, GloamGame)
 
 public:
@@ -90,6 +108,8 @@ public:
   TArray<AGloamLocalizedCloud*> mClouds;
   AGloamLocalizedCloud* mSpecialCloud = nullptr;
   NOT_REFLECTED TArray<FGloamElementCell> mCells;
+  // One entry per cell of each queued change, merged by the next tick.
+  NOT_REFLECTED TArray<FGloamElementPendingChange> mPendingChanges;
   DWORD mDirty = 0;
   // Per element kind: the damage words of the hit the element deals to what it reaches.
   TArray<FGloamHitDamage> mElementReactions;
@@ -109,6 +129,12 @@ public:
   static FVector CellToWorld(INT _I, INT _J, INT _K);
   // The cell's index in mCells, or -1.
   INT FindCellIndex(INT _I, INT _J, INT _K) const;
+  // Queues the change for every listed cell. FALSE, queuing nothing, for no cells, a change of
+  // nothing, or a manager on its way out.
+  UBOOL QueueChange(const TArray<FGloamElementCellCoords>& _Cells, const FGloamElementChange& _Change);
+  // The free cell nearest the point on the element grid (FindNearestFreeCell with spacing 45 and
+  // radius 15); FALSE with the zero point and cell when it and its neighbours are all blocked.
+  static UBOOL SnapToElementGrid(const FVector& _Point, FVector& _OutPoint, FGloamElementCellCoords& _OutCell);
   // For an existing cell: its environment and element masks, and the value as its extra mask
   // (a cell with listeners is marked to call them). FALSE, changing nothing, for no cell.
   UBOOL SetCellExtra(INT _I, INT _J, INT _K, DWORD& _OutEnvironment, DWORD& _OutElement, DWORD _Value);
@@ -135,6 +161,9 @@ public:
   AGloamLocalizedCloud* FindCloudAt(const FVector& _Point) const;
 
   void BeginDestroy() override;
+  // Merges the queued changes into the cells.
+  void Tick(FLOAT _DeltaSeconds) override;
+  UBOOL IsTickable() const override;
 };
 
 // What elements reach: told when one does, and asked whether a point lies on its mesh.

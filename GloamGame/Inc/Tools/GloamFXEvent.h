@@ -2,6 +2,7 @@
 // belongs to, that plays the template's effects once started.
 #pragma once
 
+#include "GloamElements.h"
 #include "UnActor.h"
 #include "UnComponent.h"
 
@@ -55,7 +56,7 @@ public:
   UGloamFXDecal* GetDecal();
   UGloamFXAudioEvent* GetAudio();
 
-  // Plays the template's effects; once.
+  // Plays the template's effects and starts its effect components; once.
   virtual void Start();
 
   // An event of the template at the place, owned by the owner; null without a template or a world.
@@ -63,10 +64,41 @@ public:
                                      const FRotator& _Rotation, AActor* _Owner);
 };
 
-// The element an effect carries, which the actors it reaches react to.
-class UGloamFXElementInteraction : public UActorComponent {
-  DECLARE_CLASS(UGloamFXElementInteraction, UActorComponent, 0, GloamGame)
+// A piece of an effect that its event starts, then asks whether it has finished.
+class UGloamFXComponentBase : public UActorComponent {
+  DECLARE_CLASS(UGloamFXComponentBase, UActorComponent, CLASS_Abstract, GloamGame)
 
 public:
-  BYTE mElementType = 0;
+  virtual void Start() PURE_VIRTUAL_SEVERITY(UGloamFXEvent::Start, PVS_Error, )
+  virtual void Stop() {}
+  virtual UBOOL IsFinished() PURE_VIRTUAL_SEVERITY(UGloamFXEvent::IsFinished, PVS_Error, return TRUE;)
+};
+
+// The elements an effect carries: for its duration they occupy the element grid's cells around it
+// (out to its radius, around geometry), so that the element systems see them there. The bow's
+// aim asks the actors it reaches whether they react to them.
+class UGloamFXElementInteraction : public UGloamFXComponentBase {
+  DECLARE_CLASS(UGloamFXElementInteraction, UGloamFXComponentBase, 0, GloamGame)
+
+public:
+  // Bits 0 to 15: the elements it adds.
+  DWORD mElementMask = 0;
+  FLOAT mDuration = 0.f;
+  FLOAT mRadius = 0.f;
+  FLOAT mRemainingTime = 0.f;
+  // The cells holding its elements now.
+  NOT_REFLECTED TArray<FGloamElementCellCoords> mCells;
+
+  // Floods the cells around its owner and adds its elements to them. A start while it still
+  // holds cells takes them back first, so that each cell is counted once.
+  void Start() override;
+  // Takes its elements back from its cells; nothing when it holds none.
+  void Stop() override;
+  UBOOL IsFinished() override { return mRemainingTime <= 0.f; }
+  void Tick(FLOAT _DeltaSeconds) override;
+  void BeginDestroy() override;
+
+protected:
+  // Leaving its owner ends it (a re-attachment does not).
+  void Detach() override;
 };

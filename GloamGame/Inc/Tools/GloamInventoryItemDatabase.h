@@ -1,31 +1,43 @@
 // The item database: the settings object of every item the game knows, by the item's name (the
-// object's name: "Upgrades_Focus_...", "Upgrades_Gear_...", "Item_...").
+// object's name: "Consumables_BroadHeadArrow", "Core_Gold", "Upgrades_Focus_..."), the item
+// categories by their name prefixes, and the items' texts from "Tst_Global_UI".
 #pragma once
 
 #include "UnArray.h"
+#include "UnMap.h"
+#include "UnName.h"
 #include "UnObject.h"
+#include "UnScript.h"
 #include "UnString.h"
 
 class UAkEvent;
+class UGloamInventoryItemSettingsList;
 
-class UGloamItemSettings : public UObject {
-  DECLARE_CLASS(UGloamItemSettings, UObject, 0, GloamGame)
+class UGloamInventoryItemSettings : public UObject {
+  DECLARE_CLASS(UGloamInventoryItemSettings, UObject, CLASS_Config, GloamGame)
 
 public:
-  // What one of it is worth as loot.
+  // What one of it is worth in money ("Core_Gold"); shops treat 0 or less as free.
   INT mValue = 0;
+  // An upgrade item's data (its value is the upgrade's); none for other items.
+  UObject* mUpgradeData = nullptr;
+  // The items that go with this one (an arrow kind's quiver, ...).
+  TArray<UGloamInventoryItemSettings*> mRequiredItems;
   // How heavy it sounds when picked up (0 light, 1 medium, 2 heavy; heavier: silent), and its own
   // pick-up sound, which wins over the weight's.
   BYTE mWeightClass = 0;
   UAkEvent* mPickUpEvent = nullptr;
+
+  // Empties _Names, then appends the name of every set entry of mRequiredItems, in order.
+  void GetRequiredItemNames(TArray<FName>& _Names) const;
 };
 
-// What a loot entry of _Count items is worth; 0 without an item.
-inline INT GetLootEntryValue(const UGloamItemSettings* _Item, INT _Count) { return _Item ? _Count * _Item->mValue : 0; }
+// What a loot entry of _Count items is worth; 0 without an item. Saturates instead of wrapping.
+INT GetLootEntryValue(const UGloamInventoryItemSettings* _Item, INT _Count);
 
 // What completing a collection grants: a count of an item.
 struct FGloamCollectionReward {
-  UGloamItemSettings* mItem = nullptr;
+  UGloamInventoryItemSettings* mItem = nullptr;
   INT mCount = 0;
 };
 DECLARE_STRUCT(FGloamCollectionReward)
@@ -35,29 +47,109 @@ class UGSOCollection : public UObject {
   DECLARE_CLASS(UGSOCollection, UObject, 0, GloamGame)
 
 public:
-  TArray<UGloamItemSettings*> mItems;
+  enum { COLLECTIONFLAG_Skippable = 0x2 };
+
+  TArray<UGloamInventoryItemSettings*> mItems;
   // The key of its name in the UI's texts.
   FString mDisplayName;
   TArray<FGloamCollectionReward> mRewards;
+  // Bit 1: left out of the counts that skip flagged collections.
+  DWORD mCollectionFlags = 0;
+
+  // At least one item, and the hero holds some of each.
+  UBOOL IsComplete() const;
+};
+
+// An item category: the items whose names begin with Prefix, their texts in Section of
+// "Tst_Global_UI".
+struct FGloamInventoryItemCategory {
+  enum { CATEGORYFLAG_Valuable = 0x1 };
+
+  FString Prefix;
+  FString Section;
+  DWORD Flags = 0;
+};
+DECLARE_STRUCT(FGloamInventoryItemCategory)
+
+// Declared for the script side; nothing native of their own.
+class UGloamInventoryItemSettingsData : public UObject {
+  DECLARE_CLASS(UGloamInventoryItemSettingsData, UObject, 0, GloamGame)
 };
 
 class UGloamInventoryItemDatabase : public UObject {
-  DECLARE_CLASS(UGloamInventoryItemDatabase, UObject, 0, GloamGame)
+  DECLARE_CLASS(UGloamInventoryItemDatabase, UObject, CLASS_Config, GloamGame)
 
 public:
-  TArray<UGloamItemSettings*> mItems;
+  // In priority order: the first that matches an item gives its texts.
+  TArray<FGloamInventoryItemCategory> mCategories;
+  // Every item of the game, by name; filled by Initialize.
+  NOT_REFLECTED TMap<FName, UGloamInventoryItemSettings*> mItemsByName;
   TArray<UGSOCollection*> mCollections;
-
-  // The item of that name; null when the game has none.
-  UGloamItemSettings* FindItem(FName _Name) const;
-  // Whether one of the collections holds the item.
-  UBOOL IsInCollection(const UGloamItemSettings* _Item) const;
-  // The items whose name begins with _Filter (without regard to case; empty: every item).
-  void GetItems(TArray<UGloamItemSettings*>& _Out, const FString& _Filter = FString()) const;
+  // The arrow kinds the bow fires (gear-capacity upgrades raise their caps), the consumables
+  // (item-capacity upgrades raise theirs), and the list whose package holds every item.
+  UGloamInventoryItemSettingsList* mGearItems = nullptr;
+  UGloamInventoryItemSettingsList* mConsumableItems = nullptr;
+  UGloamInventoryItemSettingsList* mAllItems = nullptr;
 
   // The arrow items the editor offers where a behaviour-tree condition names an arrow.
-  TArray<UGloamItemSettings*> mArrows;
+  TArray<UGloamInventoryItemSettings*> mArrows;
+
+  // Builds mItemsByName: in the game every item object of mAllItems' package, listed or not; in
+  // the editor the list's own entries. An item met twice keeps one entry.
+  SCRIPT_NATIVE(void, Initialize, ())
+
+  // The item of that name; null when the game has none.
+  UGloamInventoryItemSettings* FindItem(FName _Name) const;
+  // Some gear item has that name.
+  UBOOL IsGearItem(FName _Name) const;
+  UBOOL IsInGearItems(const UGloamInventoryItemSettings* _Item) const;
+  UBOOL IsInConsumableItems(const UGloamInventoryItemSettings* _Item) const;
+  // Whether one of the collections holds the item.
+  UBOOL IsInCollection(const UGloamInventoryItemSettings* _Item) const;
+  // The collections, and the complete ones among them; with _bSkipFlagged without the
+  // collections of flag bit 1.
+  INT CountCollections(UBOOL _bSkipFlagged) const;
+  INT CountCompletedCollections(UBOOL _bSkipFlagged) const;
+
+  void Serialize(FArchive& Ar) override;
+  void AddReferencedObjects(TArray<UObject*>& _Objects) override;
 };
+
+// Walks a database's items in map order, only those whose name begins with the prefix (without
+// regard to case; an empty prefix: every item).
+class FGloamFilteredItemIterator {
+public:
+  FGloamFilteredItemIterator(const UGloamInventoryItemDatabase* _Database, const FString& _Prefix);
+  explicit operator bool() const { return mIndex < mItems.Num(); }
+  void operator++();
+  UGloamInventoryItemSettings* operator*() const { return mItems(mIndex); }
+  UGloamInventoryItemSettings* operator->() const { return mItems(mIndex); }
+
+private:
+  TArray<UGloamInventoryItemSettings*> mItems;
+  INT mIndex = 0;
+};
+using FilteredItemIterator = FGloamFilteredItemIterator;
+
+// The running game info's database, or the class's default object when no game runs.
+const UGloamInventoryItemDatabase* GetItemDatabaseOrDefault();
+
+// The item's texts: the first category whose prefix begins the key and whose section holds the
+// key gives the text; "?" and the key when none does (and without a running game).
+FString LocalizeItemKey(const UObject* _Item, const FString& _Key);
+// The display name (_bPlural: the key "<name>_P").
+FString LocalizeItemName(const UObject* _Item, UBOOL _bPlural = FALSE);
+FString LocalizeItemDescription(const UObject* _Item);
+FString LocalizeItemBoughtText(const UObject* _Item);
+FString LocalizeItemEffect(const UObject* _Item);
+FString LocalizeItemContent(const UObject* _Item);
+
+// The object's name begins with the text, without regard to case; never for an empty text.
+UBOOL ObjectNameBeginsWith(const UObject* _Object, const FString& _Prefix);
+// The same with a name; always for None.
+UBOOL ObjectNameBeginsWithName(const UObject* _Object, FName _Prefix);
+// The item is set and its name begins with the prefix of a valuable category.
+UBOOL IsValuableItem(const UObject* _Item);
 
 // The loot collections: the first of the list whose items hold the object, or null.
 UGSOCollection* FindCollectionContaining(const UObject* _Object, const TArray<UGSOCollection*>& _Collections);

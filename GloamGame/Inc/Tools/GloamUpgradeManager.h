@@ -1,111 +1,163 @@
-// Upgrade managers: ordered lists of upgrades, and what the player owns of them (the inventory).
+// Upgrade managers: which step of an upgrade list the hero owns (upgrades are items of the
+// inventory, named as their item settings), what it grants, and the caps the capacity steps raise.
 #pragma once
 
-#include "GloamInventoryItemDatabase.h"
+#include "Broadcast/BroadcastSubscriber.h"
 #include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
 
+class UBroadcastPublisher;
 class UGloamInventorySystem;
+class UGloamInventoryItemSettings;
+class UGloamInventoryItemSettingsList;
 
-// The item settings of an upgrade item: the effect it has.
-class UGloamUpgradeItemSettings : public UGloamItemSettings {
-  DECLARE_CLASS(UGloamUpgradeItemSettings, UGloamItemSettings, 0, GloamGame)
+// The upgrade data of an upgrade item (its item settings' mUpgradeData): the value of its step.
+class UGloamUpgradeItemSettings : public UObject {
+  DECLARE_CLASS(UGloamUpgradeItemSettings, UObject, 0, GloamGame)
 
 public:
   FLOAT Value = 0.f;
 };
 
-// One upgrade: the inventory item of its own object name, and that item's settings.
-class UGloamUpgrade : public UObject {
-  DECLARE_CLASS(UGloamUpgrade, UObject, 0, GloamGame)
-
-public:
-  UGloamUpgradeItemSettings* mItemSettings = nullptr;
-};
-
-inline constexpr INT GLOAM_NumUpgradeLists = 24;
-
-// The game's upgrade lists, cheapest first in each (what each list is for is the script's).
+// The upgrade settings: ordered lists of upgrade items (weakest step first) and single upgrades.
 class UGloamUpgrades : public UObject {
   DECLARE_CLASS(UGloamUpgrades, UObject, 0, GloamGame)
 
 public:
-  TArray<UGloamUpgrade*> mLists[GLOAM_NumUpgradeLists];
+  // The only usable upgrades while the custom hardest mode restricts them.
+  TArray<UGloamInventoryItemSettings*> mCustomModeAllowedUpgrades;
+  // Raise the caps of the database's gear items.
+  TArray<UGloamInventoryItemSettings*> mGearCapacityUpgrades;
+  // Unlocks the focus ability.
+  UGloamInventoryItemSettings* mFocusUpgrade = nullptr;
+  // Its ownership is mirrored in the game info's flag word.
+  UGloamInventoryItemSettings* mGameFlagUpgrade = nullptr;
+  // Raise the caps of the database's consumable items.
+  TArray<UGloamInventoryItemSettings*> mItemCapacityUpgrades;
+  // Scale both the first hero value (health) and the second (focus); then each alone.
+  TArray<UGloamInventoryItemSettings*> mSharedEffectUpgrades;
+  TArray<UGloamInventoryItemSettings*> mFirstEffectUpgrades;
+  TArray<UGloamInventoryItemSettings*> mSecondEffectUpgrades;
+  // One upgrade granting the three multipliers.
+  UGloamInventoryItemSettings* mBonusUpgrade = nullptr;
+  FLOAT mBonusMultipliers[3] = {1.f, 1.f, 1.f};
+
+  // What the hero's other systems read through the same queries.
+  // The bow: arrow steps, piercing-arrow steps and the piercing arrows' effect.
+  TArray<UGloamInventoryItemSettings*> mArrowUpgrades;
+  TArray<UGloamInventoryItemSettings*> mPiercingArrowUpgrades;
+  UGloamInventoryItemSettings* mPiercingArrowEffectUpgrade = nullptr;
+  // Gear: footstep noise, the focus shield, melee damage, the lock-pick target zones, hard landings.
+  TArray<UGloamInventoryItemSettings*> mFootstepNoiseUpgrades;
+  TArray<UGloamInventoryItemSettings*> mFocusShieldUpgrades;
+  TArray<UGloamInventoryItemSettings*> mMeleeDamageUpgrades;
+  TArray<UGloamInventoryItemSettings*> mLockPickTargetZoneUpgrades;
+  UGloamInventoryItemSettings* mFallDamageUpgrade = nullptr;
+  // Focus: noise while in focus mode, the focus-mode strength, melee in focus, focus lock-picking.
+  TArray<UGloamInventoryItemSettings*> mFocusNoiseUpgrades;
+  TArray<UGloamInventoryItemSettings*> mFocusModeUpgrades;
+  TArray<UGloamInventoryItemSettings*> mFocusMeleeUpgrades;
+  UGloamInventoryItemSettings* mFocusLockPickUpgrade = nullptr;
+  // Items: trap-arrow damage and the damage the hero takes.
+  TArray<UGloamInventoryItemSettings*> mTrapArrowDamageUpgrades;
+  TArray<UGloamInventoryItemSettings*> mDamageTakenUpgrades;
 };
 
-// One upgrade list: its upgrades in order (worst first) and the value each gives.
-struct FGloamUpgradeList {
-  INT mEntry = 0;
-  TArray<FName> mUpgrades;
-  TArray<FLOAT> mValues;
-};
-DECLARE_STRUCT(FGloamUpgradeList)
+// A list of upgrade items of the upgrade settings.
+using FGloamUpgradeListField = TArray<UGloamInventoryItemSettings*> UGloamUpgrades::*;
 
 class UGloamUpgradeManagerBase : public UObject {
   DECLARE_CLASS(UGloamUpgradeManagerBase, UObject, 0, GloamGame)
 
 public:
+  // Holds the owned upgrade items; not owned.
   UGloamInventorySystem* mInventory = nullptr;
-  TArray<FGloamUpgradeList> mLists;
+  // Not owned.
+  UGloamUpgrades* mUpgrades = nullptr;
 
-  // The index of the last upgrade of the entry's list the inventory holds, scanning from the end;
-  // -1 when none is owned or there is no such list.
-  INT FindLastOwnedUpgrade(INT _Entry) const;
-  // The value of that upgrade; 1.0 when none is owned.
-  FLOAT GetOwnedUpgradeValue(INT _Entry) const;
-  // The value of the manager's single upgrade (its first list's first) when owned, else 1.0.
-  FLOAT GetSingleUpgradeValue() const;
-  // Whether the inventory holds the upgrade item of that name (None: no).
-  UBOOL IsUpgradeOwned(FName _Upgrade) const;
-
-  // What stays available when the custom difficulty restricts upgrades.
-  TArray<UGloamUpgrade*> mAllowedUpgrades;
-  // Always, unless the running game's custom difficulty restricts upgrades to the allowed list.
-  UBOOL IsUpgradeAvailable(const UGloamUpgrade* _Upgrade) const;
+  // Always, unless the running game's custom hardest mode restricts upgrades to its allowed list;
+  // never for none.
+  UBOOL IsUpgradeAvailable(const UGloamInventoryItemSettings* _Upgrade) const;
   // Available, and the inventory holds the item of the upgrade's name.
-  UBOOL IsUpgradeOwned(const UGloamUpgrade* _Upgrade) const;
+  UBOOL IsUpgradeOwned(const UGloamInventoryItemSettings* _Upgrade) const;
   // The index of the list's last owned upgrade, scanning from the end; -1 when none.
-  INT FindLastOwnedUpgrade(const TArray<UGloamUpgrade*>& _List) const;
+  INT FindLastOwnedUpgrade(const TArray<UGloamInventoryItemSettings*>& _List) const;
   // Whether the list's last owned upgrade has that name.
-  UBOOL IsLastOwnedUpgrade(FName _UpgradeName, const TArray<UGloamUpgrade*>& _List) const;
-  // The value of the list's last owned upgrade; 0 when none is owned or it has no settings.
-  FLOAT GetLastOwnedUpgradeValue(const TArray<UGloamUpgrade*>& _List) const;
-  // What the last owned upgrade adds over the owned one before it (with settings); all of its
-  // value when there is none.
-  FLOAT GetLastOwnedUpgradeIncrement(const TArray<UGloamUpgrade*>& _List) const;
+  UBOOL IsLastOwnedUpgrade(FName _UpgradeName, const TArray<UGloamInventoryItemSettings*>& _List) const;
+  // The value of the list's last owned upgrade; 1.0, respectively 0.0, when none is owned or it
+  // has no upgrade data.
+  FLOAT GetOwnedUpgradeValue(const TArray<UGloamInventoryItemSettings*>& _List) const;
+  FLOAT GetOwnedUpgradeValueOrZero(const TArray<UGloamInventoryItemSettings*>& _List) const;
+  // What the last owned step adds over the nearest earlier owned step with upgrade data.
+  FLOAT GetOwnedUpgradeIncrement(const TArray<UGloamInventoryItemSettings*>& _List) const;
+  // The multipliers of the bonus upgrade when it is owned, else 1.0.
+  FLOAT GetBonusMultiplier1() const { return GetBonusMultiplier(0); }
+  FLOAT GetBonusMultiplier2() const { return GetBonusMultiplier(1); }
+  FLOAT GetBonusMultiplier3() const { return GetBonusMultiplier(2); }
+
+  // A list of the upgrade settings (an empty one without settings).
+  const TArray<UGloamInventoryItemSettings*>& GetList(FGloamUpgradeListField _List) const;
+
+  // Hears the inventory's messages (the receiving subclasses make it).
+  UBroadcastSubscriber* mSubscriber = nullptr;
+  // Sends the upgrade-effects message; used only when present and listened to.
+  UBroadcastPublisher* mPublisher = nullptr;
+
+protected:
+  // Subscribes the inventory's channels, and with _bPublisher makes the upgrade-effects publisher;
+  // nothing for templates.
+  void SetUpMessages(UBOOL _bPublisher);
+  void PublishUpgradeEffects(UBOOL _bFirst, UBOOL _bSecond, UBOOL _bGearCapacity);
+  // Adds the change to the cap of every item of the list that has one, held within 0 and the
+  // unlimited cap.
+  void ChangeItemCaps(const UGloamInventoryItemSettingsList* _Items, INT _Change);
+
+  // The upgrade value of the list's element; _None without one or without upgrade data.
+  FLOAT ValueAt(const TArray<UGloamInventoryItemSettings*>& _List, INT _Index, FLOAT _None) const;
 
 private:
-  const FGloamUpgradeList* FindList(INT _Entry) const;
-  FLOAT ValueAt(const FGloamUpgradeList& _List, INT _Index) const;
+  FLOAT GetBonusMultiplier(INT _Index) const;
 };
 
-// The hero's three upgrade managers, made at its begin play: gear, focus and items. What they do
-// when the inventory changes (capacity steps, the game's focus flag) is not theirs yet.
-class UGloamGearUpgradeManager : public UGloamUpgradeManagerBase {
+// Raises the caps of the gear items when a gear-capacity step is gained.
+class UGloamGearUpgradeManager : public UGloamUpgradeManagerBase, public BroadcastReceiver {
   DECLARE_CLASS(UGloamGearUpgradeManager, UGloamUpgradeManagerBase, 0, GloamGame)
 
 public:
-  // The upgrade that spares the hero the damage of hard landings.
-  FName mFallDamageUpgrade;
-  // The entry of the list whose upgrades widen the lock-pick target zones.
-  INT mLockPickTargetZoneEntry = 0;
+  void PostInitProperties() override;
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
 };
 
-class UGloamFocusUpgradeManager : public UGloamUpgradeManagerBase {
+// Keeps the game info's upgrade flag in step with the ownership of the game-flag upgrade.
+class UGloamFocusUpgradeManager : public UGloamUpgradeManagerBase, public BroadcastReceiver {
   DECLARE_CLASS(UGloamFocusUpgradeManager, UGloamUpgradeManagerBase, 0, GloamGame)
 
 public:
-  // The upgrade with which focus opens the locks that allow it.
-  FName mFocusLockPickUpgrade;
+  void PostInitProperties() override;
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
 };
 
-class UGloamItemUpgradeManager : public UGloamUpgradeManagerBase {
+// Raises and lowers the caps of the consumables with the item-capacity steps, and announces the
+// steps that scale the hero's values.
+class UGloamItemUpgradeManager : public UGloamUpgradeManagerBase, public BroadcastReceiver {
   DECLARE_CLASS(UGloamItemUpgradeManager, UGloamUpgradeManagerBase, 0, GloamGame)
+
+public:
+  void PostInitProperties() override;
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
+
+private:
+  void OnUpgradeGained(FName _Item);
+  void OnUpgradeLost(FName _Item);
 };
+
+// A count change of an upgrade step, rounded half up (2.5 -> 3, -2.5 -> -2) and held within the
+// 32-bit range.
+INT RoundUpgradeCountChange(FLOAT _Change);
 
 // The falls ask the hero's gear upgrade manager whether the fall-damage upgrade is owned.
 void RegisterFallUpgradeQuery();
-
-// The single upgrade value of a manager that may be missing (1.0 then).
-FLOAT GetSingleUpgradeValue(const UGloamUpgradeManagerBase* _Manager);

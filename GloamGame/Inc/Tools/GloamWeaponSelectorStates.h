@@ -11,7 +11,7 @@
 class AGloamPawn_Hero;
 class AGloamPlayerController;
 class UGloamActionMapManager;
-class UGloamItemSettings;
+class UGloamInventoryItemSettings;
 class UGloamUIWeaponSelector;
 class UGloamWeaponSelectorComponent;
 struct FGloamUIHiddenComponent;
@@ -32,7 +32,7 @@ public:
 
 // An entry of the selector: its item.
 struct FGloamWeaponSelectorEntry {
-  UGloamItemSettings* Item = nullptr;
+  UGloamInventoryItemSettings* Item = nullptr;
   // The item's name; "<uninitialized>" for an item without a valid name.
   FName GetItemName() const;
 };

@@ -87,3 +87,7 @@ public:
   void PlayMenuSound(INT Kind, UBOOL b2D);
   FString Translate(const FString& Key) const;
 };
+
+// The package name of the world's persistent streaming level (the first entry that is one), else
+// the world's outermost package name; empty without a world.
+FString GetPersistentMapName();

@@ -7,38 +7,15 @@
 #pragma once
 
 #include "Broadcast/BroadcastSubscriber.h"
-#include "GloamQuestData.h"
+#include "GloamMissionData.h"
 #include "GloamUIHUDComponent.h"
 #include "UnGFxObjects.h"
 
 class UBroadcastSubscriber;
-class UGloamObjective;
+class UGloamObjectiveBase;
 class UGloamObjectiveGoal;
 
 inline constexpr INT GLOAMUI_TutorialDialog = 40;
-
-// A tutorial: the quest data its goal and objective belong to.
-class UGloamTutorialData : public UGloamQuestData {
-  DECLARE_CLASS(UGloamTutorialData, UGloamQuestData, 0, GloamGame)
-
-public:
-  enum : DWORD { TUTORIAL_PopUp = 0x1 };
-
-  DWORD mTutorialFlags = 0;
-  // The input description: its key (its text is the key followed by "_txt" in the section) and a
-  // text that must be set for the tutorial to have one.
-  FString mLocalizationKey;
-  FString mInputText;
-  // The object whose name is the tutorial's localization section.
-  UObject* mLocalizationSection = nullptr;
-  // The picture the pop-up shows; none for a text-only tutorial.
-  UObject* mTexture = nullptr;
-
-  UBOOL IsPopUp() const { return (mTutorialFlags & TUTORIAL_PopUp) != 0; }
-  FString GetSection() const;
-  // The tutorial data on the object's outer chain; null when there is none.
-  static UGloamTutorialData* FindOwner(const UObject* _Object);
-};
 
 // The skip gauge's clip: its value is the clip's "value".
 class UGFxTimelineGauge : public UGFxObject {
@@ -73,10 +50,10 @@ public:
   FString FailText;
   BITFIELD bSkipped : 1 = 0;
   UGloamObjectiveGoal* CurrentGoal = nullptr;
-  UGloamObjective* CurrentObjective = nullptr;
+  UGloamObjectiveBase* CurrentObjective = nullptr;
   DWORD State = 0;
   UGloamObjectiveGoal* PendingGoal = nullptr;
-  UGloamObjective* PendingObjective = nullptr;
+  UGloamObjectiveBase* PendingObjective = nullptr;
   DWORD PendingState = 0;
   // Hears the objective manager's messages.
   UBroadcastSubscriber* mSubscriber = nullptr;
@@ -93,7 +70,7 @@ public:
   // -- The tutorials --------------------------------------------------------------------------------
   // The object fills the current pair, or waits in the pending pair while a pair is on screen (a
   // complete pending pair drops it); TRUE when it went to the current pair.
-  UBOOL QueueTutorial(UGloamObjective* _Object, UBOOL _bIsGoal);
+  UBOOL QueueTutorial(UGloamObjectiveBase* _Object, UBOOL _bIsGoal);
   void ShowNextTutorial();
   void ShowTutorialResult(UBOOL _bSuccess);
   void WriteTexts();
@@ -117,5 +94,5 @@ public:
 private:
   void PlayLabel(const TCHAR* _Label);
   void ForgetClips();
-  void OnObjectiveActive(UGloamObjective* _Object);
+  void OnObjectiveActive(UGloamObjectiveBase* _Object);
 };

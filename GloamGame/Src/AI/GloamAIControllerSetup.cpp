@@ -338,7 +338,7 @@ void SubmitDeadReaction(AGloamAIController* _Controller, AGloamPawn_NPC* _NPC) {
   if (!_Controller->mActionSelector) return;
   auto* Plan = Cast<UGloamAIPlan>(GetPlan());
   if (!Plan) return;
-  auto* Step = Cast<UGGA_ReactToOverride>(GetAction(UGGA_ReactToOverride::StaticClass()));
+  UGGA_ReactToOverride* Step = AllocateReactToOverride();
   if (!Step) {
     ReleasePlan(Plan);
     return;

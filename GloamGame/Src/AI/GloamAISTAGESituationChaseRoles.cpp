@@ -317,8 +317,8 @@ void UGloamAISTAGESituationChaseRefactor::AssignAttackOrders() {
 
 void UGloamAISTAGESituationChaseRefactor::DampenOtherChasers(AGloamPawn_NPC* _Attacker, INT _Reason, INT _Kind) {
   if (_Reason == 1) {
-    AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-    const UBOOL bDampAll = Game && Game->DifficultyManager && (Game->DifficultyManager->mSettingsFlags & DIFFICULTYFLAG_DampAllChasers);
+    const UGloamDifficultySettingsAI* Difficulty = GetRunningDifficultyAISettings();
+    const UBOOL bDampAll = Difficulty && (Difficulty->AIFlags & UGloamDifficultySettingsAI::AIFLAG_DampAllChasers);
     if (!bDampAll) {
       for (AGloamPawn_NPC* Other : mParticipants) {
         if (!Other || Other == _Attacker) continue;

@@ -62,7 +62,6 @@ constexpr BYTE BossNoRecruitState = 10;
 constexpr BYTE BossDisturbanceLevel = 3;
 constexpr BYTE BossHeroActivityGrace = 21;
 constexpr BYTE BossHeroSenseIndex = 8;
-constexpr DWORD BOSSNPC_LocalDisturbanceFired = 1u << 13;
 constexpr DWORD BOSSNPC_EndFight = 1u << 15;
 constexpr BYTE BossRingOuter = 3;
 constexpr BYTE BossKindChase = 3;
@@ -310,7 +309,7 @@ void UGloamAISTAGESituationRVK::UpdateThreatTracking(FLOAT _DeltaTime) {
   UGloamAIManager* Manager = GetManager();
   if (!(mFlags & BOSSSIT_HeroInSight)) {
     for (AGloamPawn_NPC* Pawn : mParticipants) {
-      if (IsPresentChaser(Pawn) && (Pawn->mNPCFlags & BOSSNPC_LocalDisturbanceFired)) {
+      if (IsPresentChaser(Pawn) && (Pawn->mStateFlags & GLOAM_NPCSTATE_DisturbanceTriggerFired)) {
         mFlags |= BOSSSIT_HeroInSight;
         mHero->mChaseState = 2;
         break;
@@ -325,7 +324,8 @@ void UGloamAISTAGESituationRVK::UpdateThreatTracking(FLOAT _DeltaTime) {
       AGloamPawn_RVK* Boss = IsPresentChaser(Pawn) ? Cast<AGloamPawn_RVK>(Pawn) : nullptr;
       if (!Boss) continue;
       FLOAT Value = 0.f;
-      if (Boss->mTargetPawn && Boss->FindSensorSensing(Boss->mTargetPawn)) {
+      AActor* Target = Boss->GetCombatTarget();
+      if (Target && Boss->FindSensorSensing(Target)) {
         if (!bSeersEmptied) {
           mSeers.Empty();
           bSeersEmptied = TRUE;
@@ -432,6 +432,10 @@ void UGloamAISTAGESituationRVK::UpdateBoss(FLOAT _DeltaTime) {
     Client->mbSecondaryRingWanted = TRUE;
   }
   Boss->mFightStage = 1;
+  // No chase ranks him: he stands as it ranks a lone ranged chaser, primary and free to attack,
+  // so his ranged role starts his own fight; his readiness alone paces his attacks.
+  Boss->SetRank(AGloamPawn_NPC::COMBATRANK_Primary);
+  Boss->mAttackOrder = AGloamPawn_NPC::ATTACKORDER_Attack;
   Boss->SetSituationRole(ROLE_Fighting, mKind);
 
   if (mFlags & BOSSSIT_AttackForbidden) Boss->mAttackReadiness *= ForbiddenAttackFactor;

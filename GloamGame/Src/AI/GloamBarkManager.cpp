@@ -4,9 +4,7 @@
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamBarkParams.h"
-#include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
-#include "PlatformManager.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
@@ -100,13 +98,6 @@ UGloamHeroBarkRequest* CreateHeroBarkRequest(const FGloamBarkDescription& _Descr
   Request->SetRequester(Requester);
   Request->SetListener(Requester);
   return Request;
-}
-
-UBOOL AreHeroBarksAllowed() {
-  UPlatformManager* Platform = UPlatformManager::Get();
-  if (!Platform || !(Platform->GetProfileSettingsData().HudFlagsB & PROFILE_HeroBarks)) return FALSE;
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return !(Game && Game->DifficultyManager && (Game->DifficultyManager->mSettingsFlags & DIFFICULTYFLAG_NoHeroBarks));
 }
 
 // == Requests ========================================================================================

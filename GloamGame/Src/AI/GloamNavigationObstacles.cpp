@@ -6,8 +6,6 @@
 #include "UnClass.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamSODoorObstacleComponent) { PROPERTY_BOOL(mbDoor); }
-
 namespace {
 // The burnable static-mesh actors' class belongs to the elements' code; it is known by its name.
 UBOOL IsBurnableStaticMeshActor(const AActor* _Actor) {

@@ -83,7 +83,7 @@ constexpr DWORD OverrideOptionNoDeathBark = 1u << 3;
 // Bit of the NPC's flag word the action's mark option sets.
 constexpr DWORD NPCFLAG_ScriptMarked = 0x40;
 // The message of a kill the game's statistics count.
-constexpr INT KillStatisticsChannel = 0x02030008;
+constexpr INT NPCKillStatisticsChannel = 0x02030008;
 // Dead modes: its death behaviour takes a ragdoll, or goes straight to a dead body.
 constexpr BYTE DeathModeRagdoll = 0;
 constexpr BYTE DeathModeBody = 2;
@@ -116,7 +116,7 @@ UBOOL UGloamSeqAct_SetDead::UpdateOp(FLOAT _DeltaTime) {
       NPC->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_DeathVariant;
     } else if (!NPC->IsDead()) {
       UBroadcastPublisher* Publisher = NPC->mStatePublisher;
-      if (Publisher && Publisher->IsSubscribed()) Publisher->PublishEmpty(KillStatisticsChannel);
+      if (Publisher && Publisher->IsSubscribed()) Publisher->PublishEmpty(NPCKillStatisticsChannel);
     }
     NPC->SendOverrideEvent(Event);
     NPC->mDeathMode = mbRagdoll ? DeathModeRagdoll : DeathModeBody;

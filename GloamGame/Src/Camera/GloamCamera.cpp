@@ -120,6 +120,9 @@ IMPLEMENT_CLASS(AGloamCamera) {
   PROPERTY(mZoomEffectHandle, CPF_Transient);
   PROPERTY(mHeadDistance, CPF_Config);
   PROPERTY(mBehaviorClassNames, CPF_Config);
+  PROPERTY(mOutdoorLensClass, CPF_Transient);
+  PROPERTY(mOutdoorLensCurve, CPF_Transient);
+  PROPERTY(mOutdoorLensParams, CPF_Transient);
 }
 
 namespace {
@@ -289,6 +292,20 @@ void AGloamCamera::InitCameraOrientation(const FRotator& _Rotation) {
   const AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;
   mReferenceBoneIndex = Hero && Hero->Mesh ? Hero->Mesh->MatchRefBone(mReferenceBone) : INDEX_NONE;
   mCameraFlags |= CAMFLAG_Initialised;
+}
+
+void AGloamCamera::SetOutdoorLens(UObject* _EmitterClass, UObject* _Curve, const FGloamOutdoorEffectParams& _Params) {
+  ClearOutdoorLens();
+  if (!_EmitterClass) return;
+  mOutdoorLensClass = _EmitterClass;
+  mOutdoorLensCurve = _Curve;
+  mOutdoorLensParams = _Params;
+}
+
+void AGloamCamera::ClearOutdoorLens() {
+  mOutdoorLensClass = nullptr;
+  mOutdoorLensCurve = nullptr;
+  mOutdoorLensParams = FGloamOutdoorEffectParams();
 }
 
 // -- Zoom and state changes -----------------------------------------------------------------------

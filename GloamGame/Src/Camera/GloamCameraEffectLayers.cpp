@@ -85,6 +85,23 @@ INT FGloamPostProcessEffectManager::FindInsertionIndex(INT _Kind, INT _Priority)
   return List.Num();
 }
 
+void FGloamPostProcessEffectManager::SetEffectPriority(INT _Handle, INT _Priority) {
+  FEntry* Entry = FindEntryMutable(_Handle);
+  if (!Entry) return;
+  Entry->Priority = _Priority;
+  Entry->Params.Flags = (DWORD)_Priority;
+  for (INT Kind = 0; Kind < CAMEFFECT_Count; ++Kind) {
+    TArray<FGloamCameraEffectLayerRecord>& List = mLayerLists[Kind];
+    TArray<FGloamCameraEffectLayerRecord> Own;
+    for (INT Index = List.Num() - 1; Index >= 0; --Index) {
+      if (List(Index).Handle != _Handle) continue;
+      Own.InsertItem(List(Index), 0);
+      List.Remove(Index);
+    }
+    for (const FGloamCameraEffectLayerRecord& Record : Own) List.InsertItem(Record, FindInsertionIndex(Kind, _Priority));
+  }
+}
+
 const TCHAR* FGloamPostProcessEffectManager::FinishInsertion(FEntry& _Entry, const TCHAR* _LayerName) {
   _Entry.bVisible = !IsLayerHidden(_LayerName);
   return *_Entry.Name;

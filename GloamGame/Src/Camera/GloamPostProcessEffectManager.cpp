@@ -98,6 +98,13 @@ UBOOL FGloamPostProcessEffectManager::IsEffectInactive(INT _Handle) const {
   return !Entry || Entry->State == STATE_BlendingOut;
 }
 
+void FGloamPostProcessEffectManager::SetEffectPostProcessSettings(INT _Handle, const FPostProcessSettings& _Settings) {
+  FEntry* Entry = FindEntryMutable(_Handle);
+  if (!Entry) return;
+  Entry->bHasPostProcess = TRUE;
+  Entry->PostProcess = _Settings;
+}
+
 void FGloamPostProcessEffectManager::BuildCameraEffectStack(INT _Handle, const FGloamCameraEffectStackParams& _Params,
                                                             DWORD /*_Flags*/) {
   FEntry* Entry = FindEntryMutable(_Handle);
@@ -178,4 +185,29 @@ INT AddBlindEffect(FGloamPostProcessEffectManager& _Manager, INT& _OutHandle, UO
   appMemcpy(Words, &_Params, sizeof(Words));
   _Manager.InsertCameraEffectLayer(Handle, CAMEFFECT_Blind, Words, 4, 0, GetCameraEffectLayerName(CAMEFFECT_Blind));
   return Handle;
+}
+
+namespace {
+const TCHAR* SetLayerParameters(FGloamPostProcessEffectManager& _Manager, INT _Handle, INT _Kind, const DWORD* _Words,
+                                INT _NumWords) {
+  if (TArray<DWORD>* Own = _Manager.FindLayerParameters(_Kind, _Handle)) {
+    for (INT Word = 0; Word < _NumWords && Word < Own->Num(); ++Word) (*Own)(Word) = _Words[Word];
+    return GetCameraEffectLayerName(_Kind);
+  }
+  return _Manager.InsertCameraEffectLayer(_Handle, _Kind, _Words, _NumWords, 0, GetCameraEffectLayerName(_Kind));
+}
+}  // namespace
+
+const TCHAR* CameraEffectStackSetFogParameters(FGloamPostProcessEffectManager& _Manager, INT _Handle,
+                                               const DWORD (&_Parameters)[33]) {
+  return SetLayerParameters(_Manager, _Handle, CAMEFFECT_Fog, _Parameters, 33);
+}
+
+const TCHAR* CameraEffectStackSetWindParameters(FGloamPostProcessEffectManager& _Manager, INT _Handle, DWORD _Flags,
+                                                const FLOAT (&_Wind)[3]) {
+  const FLOAT Weight = 1.f;
+  DWORD Words[6] = {_Flags, 0, 1, 0, 0, 0};
+  appMemcpy(&Words[1], &Weight, sizeof(DWORD));
+  appMemcpy(&Words[3], _Wind, sizeof(_Wind));
+  return SetLayerParameters(_Manager, _Handle, CAMEFFECT_Wind, Words, 6);
 }

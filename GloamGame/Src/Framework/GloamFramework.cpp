@@ -4,8 +4,6 @@
 #include "GloamMissionData.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamMissionData) {}
-
 namespace {
 const INT GGlobalGameplayMode = 1;
 constexpr INT AchievementsPerGroup = 32;

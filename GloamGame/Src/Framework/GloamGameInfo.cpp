@@ -35,13 +35,14 @@
 #include "GloamElements.h"
 #include "GloamGameplayManagers.h"
 #include "GloamManager.h"
+#include "GloamMassiveIAVManager.h"
 #include "GloamVerozada.h"
 #include "GloamGameEntrySubManager.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamGameFlow.h"
 #include "GloamHelpers.h"
-#include "GloamObjective.h"
+#include "GloamObjectiveManager.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPostProcessManagerWrapper.h"
@@ -129,6 +130,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY_BOOL(mbNavigationLayerTwoObstacles);
   PROPERTY(PendingSwitchController, CPF_Transient);
   PROPERTY(IAVSharedMesh);
+  PROPERTY(MassiveIAVManager);
   PROPERTY(mGameFlow);
   PROPERTY_BOOL(mbRetainCheckpointOverGC);
   PROPERTY(mCheckpointName);
@@ -141,6 +143,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mRegisteredPlayerControllers, CPF_Transient);
   PROPERTY(mGameStatisticsPublisher);
   PROPERTY_FORWARD(AudioRegistry, UGloamAudioDialogueRegistry, CPF_Transient);
+  PROPERTY_FORWARD(mNeutralZones, AGloamNeutralZoneVolume, CPF_Transient);
   NATIVE(PreSaveCheckpoint);
   NATIVE(PostSaveCheckpoint);
   NATIVE(PreLoadCheckpoint);
@@ -231,6 +234,7 @@ void AGloamGameInfo::CreateManagers() {
   if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
   PostProcessManagerWrapper->CreateEffectManager();
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
+  if (!MassiveIAVManager) MassiveIAVManager = ConstructObject<UGloamMassiveIAVManager>(this);
   if (!HeroPositionManager) {
     HeroPositionClient = ConstructObject<UGloamASGPClientHero>(this);
     HeroPositionManager = ConstructObject<UGloamASGPManager>(this);
@@ -244,7 +248,12 @@ void AGloamGameInfo::CreateManagers() {
   if (!LevelScriptTickets) LevelScriptTickets = ConstructObject<UGloamLevelScriptTicketRegistry>(this);
   if (!SmartObjectDebugSettings) SmartObjectDebugSettings = ConstructObject<UGloamSmartObjectDebugSettings>(this);
   if (!ContextualPrompts) ContextualPrompts = ConstructObject<UGloamContextualPromptRegistry>(this);
-  if (!ItemDatabase) ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(this);
+  if (!ItemDatabase) {
+    ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(this);
+    ItemDatabase->Initialize();
+  }
+  // The objectives of the running game.
+  if (!mObjectiveManager) mObjectiveManager = ConstructObject<UGloamObjectiveManager>(this);
   if (!FocusUpgradeInventory) FocusUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
   if (!GearUpgradeInventory) GearUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
   if (!UIComponentManager) UIComponentManager = ConstructObject<UGloamUIComponentManager>(this);
@@ -283,6 +292,9 @@ void AGloamGameInfo::CreateManagers() {
     UIComponentManager->AddComponent(UGloamUIDialogManager::StaticClass(), GLOAMUI_DialogManager);
   if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_TutorialDialog))
     UIComponentManager->AddComponent(UGloamUITutorialDialog::StaticClass(), GLOAMUI_TutorialDialog);
+  // The video player, through which the level scripts' movie actions play their videos.
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_VideoManager))
+    UIComponentManager->AddComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager);
 }
 
 UBOOL AGloamGameInfo::IsEventRecorderActive() const { return mEventRecorder && mEventRecorder->IsSubscribed(); }
@@ -469,7 +481,7 @@ void AGloamGameInfo::CheckpointWrite(FArchive& Ar) {
   BYTE StateFlag = bCheckpointStateFlag ? 1 : 0;
   Ar << StateFlag;
   for (UGloamInventorySystem* Inventory : {FocusUpgradeInventory, GearUpgradeInventory}) {
-    if (Inventory) Inventory->CheckpointWrite(Ar);
+    if (Inventory) Inventory->WriteCheckpointData(Ar);
   }
   if (UGloamStatsTracker* Tracker = ::GetStatsTracker()) Tracker->SaveTracker(Ar);
   for (UGloamManager* Manager : Managers) {
@@ -483,7 +495,7 @@ void AGloamGameInfo::CheckpointRead(FArchive& Ar) {
   Ar << StateFlag;
   bCheckpointStateFlag = StateFlag & 1;
   for (UGloamInventorySystem* Inventory : {FocusUpgradeInventory, GearUpgradeInventory}) {
-    if (Inventory) Inventory->CheckpointRead(Ar);
+    if (Inventory) Inventory->ReadCheckpointData(Ar);
   }
   if (UGloamStatsTracker* Tracker = ::GetStatsTracker()) {
     Tracker->TakeSnapshot();
@@ -574,9 +586,8 @@ UBOOL AGloamGameInfo::HasPendingSwitchController() { return PendingSwitchControl
 
 void AGloamGameInfo::InitUpgradeInventories() {
   if (bSkipUpgradeInventories || !ItemDatabase) return;
-  TArray<UGloamItemSettings*> Items;
-  ItemDatabase->GetItems(Items);
-  for (UGloamItemSettings* Item : Items) {
+  for (FGloamFilteredItemIterator It(ItemDatabase, FString()); It; ++It) {
+    UGloamInventoryItemSettings* Item = *It;
     const FString Name = Item->GetName();
     UGloamInventorySystem* Inventory = nullptr;
     if (Name.StartsWith(TEXT("Upgrades_Focus"))) {

@@ -8,6 +8,7 @@
 #include "GloamAIFillInManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamCheatMenuBase.h"
+#include "GloamConsoleReport.h"
 #include "Perception/GloamDrawAISensorComponent.h"
 #include "GloamElements.h"
 #include "GloamEngine.h"
@@ -15,6 +16,7 @@
 #include "GloamHelpers.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
+#include "GloamUICheatMenuCallbacks.h"
 #include "GloamUIComponentManager.h"
 #include "UnCommandLine.h"
 #include "UnConfig.h"
@@ -79,23 +81,6 @@ const FLevelSelectionRow LevelSelectionRows[] = {
     {nullptr, TEXT("Hub Revisit 7 - End of Game"), TEXT("HubRevisit7LevelSelected")},
 };
 
-// The first local player's console, which also logs every line; else the log.
-class FReportDevice : public FOutputDevice {
-public:
-  FReportDevice() {
-    const UGameViewportClient* Client = GEngine ? GEngine->GameViewport : nullptr;
-    Console = Client ? Client->ViewportConsole : nullptr;
-    if (Client && Client->GamePlayers.Num() == 0) Console = nullptr;
-  }
-  void Serialize(const TCHAR* _Text, EName _Event) override {
-    if (Console) Console->OutputText(FString(_Text));
-    GLog->Serialize(_Text, _Event);
-  }
-
-private:
-  UConsole* Console = nullptr;
-};
-
 }  // namespace
 
 FString AGloamGameInfo::GetCustomCheatFolder() {
@@ -133,6 +118,12 @@ void AGloamGameInfo::PostBeginPlay() {
   InitLevelSelectionCheatMenu();
   // The sensor debug drawing's switches.
   RegisterSensorDrawOptions(*CheatMenu);
+  // Every IAV instance as a real mesh component, or back to the manager's choice.
+  TArray<FString> IAVOptions;
+  IAVOptions.AddItem(TEXT("Off"));
+  IAVOptions.AddItem(TEXT("On"));
+  CheatMenu->AddEnumParameter(TEXT("Rendering"), TEXT("Force MIAV Instanciation"), IAVOptions, 0,
+                              GetDefault<UGloamUICheatMenuCallbacks>(), FName(TEXT("ForceMIAVInstanciation")));
 }
 
 void AGloamGameInfo::InitLevelVisibilityCheatMenu() {
@@ -232,7 +223,7 @@ UBOOL AGloamGameInfo::ConsoleExec(const TCHAR* _Cmd, FOutputDevice& _Ar) {
 }
 
 void AGloamGameInfo::ShowReferencedObjectsPendingKill() {
-  FReportDevice Report;
+  FGloamConsoleReport Report;
   // Who references whom, gathered once.
   std::vector<std::pair<UObject*, TArray<UObject*>>> References;
   for (FObjectIterator It; It; ++It) {

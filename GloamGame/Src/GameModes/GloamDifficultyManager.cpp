@@ -8,14 +8,30 @@ IMPLEMENT_STRUCT(FGloamDifficultyOption, GloamGame) {
   PROPERTY(SpeedFactor);
 }
 
+IMPLEMENT_CLASS(UGloamDifficultySettingsAI) {
+  CONFIG(Engine);
+  PROPERTY_INT(AIFlags, CPF_Edit);
+  PROPERTY(PerceptionShortTime, CPF_Edit);
+  PROPERTY(PerceptionLongTime, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamDifficultySettingsGP) {
+  CONFIG(Engine);
+  PROPERTY_INT(GPFlags, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamDifficultySettings) {
+  CONFIG(Engine);
+  PROPERTY(AISettings, CPF_Edit);
+  PROPERTY(GPSettings, CPF_Edit);
+}
+
 IMPLEMENT_CLASS(UGloamDifficultyManager) {
   PROPERTY(mCustomOptions);
   PROPERTY(mDifficultyIndex);
-  PROPERTY_INT(mSettingsFlags);
+  PROPERTY(mCurrentSettings);
   PROPERTY(mLockToleranceFactor);
   PROPERTY(mWeaponsMenuTimeDilation);
-  PROPERTY(mNoticeDelay);
-  PROPERTY(mNoticeExpiry);
 }
 
 namespace {
@@ -39,4 +55,14 @@ void UGloamDifficultyManager::SetCustomOption(INT _Option, UBOOL _bOn, FLOAT _Sp
 INT GetCurrentDifficultyIndex() {
   const AGloamGameInfo* Game = GCurrentGameInfo;
   return Game && Game->DifficultyManager ? Game->DifficultyManager->mDifficultyIndex : -1;
+}
+
+const UGloamDifficultySettingsAI* GetRunningDifficultyAISettings() {
+  const AGloamGameInfo* Game = GCurrentGameInfo;
+  return Game && Game->DifficultyManager ? Game->DifficultyManager->GetCurrentAISettings() : nullptr;
+}
+
+const UGloamDifficultySettingsGP* GetRunningDifficultyGPSettings() {
+  const AGloamGameInfo* Game = GCurrentGameInfo;
+  return Game && Game->DifficultyManager ? Game->DifficultyManager->GetCurrentGPSettings() : nullptr;
 }

@@ -3,6 +3,7 @@
 #include "GloamCloakComponent.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
+#include "GloamUpgradeManager.h"
 #include "UnClass.h"
 
 #include <type_traits>
@@ -127,10 +128,11 @@ FGloamFocusContext::FGloamFocusContext(AGloamPawn_Hero* _Hero, UGloamFocusModeCo
 
 FLOAT FGloamFocusContext::GetMaximum() const {
   FLOAT Maximum = SettingsOf(mComponent)->mBaseMaxFocus;
-  if (mHero) {
-    for (INT Manager : {HEROUPGRADES_First, HEROUPGRADES_Second, HEROUPGRADES_Third}) {
-      Maximum *= mHero->GetUpgradeValue(Manager);
-    }
+  // The second hero value: its own steps, the shared steps and the bonus.
+  if (const UGloamUpgradeManagerBase* Upgrades = mHero ? mHero->mUpgradeManagers[HEROUPGRADES_Second] : nullptr) {
+    Maximum *= Upgrades->GetOwnedUpgradeValue(Upgrades->GetList(&UGloamUpgrades::mSecondEffectUpgrades));
+    Maximum *= Upgrades->GetOwnedUpgradeValue(Upgrades->GetList(&UGloamUpgrades::mSharedEffectUpgrades));
+    Maximum *= Upgrades->GetBonusMultiplier2();
   }
   return Maximum;
 }

@@ -2,6 +2,7 @@
 
 #include "GloamObjective.h"
 #include "UnClassBuilder.h"
+#include "UnObjectReferencer.h"
 
 IMPLEMENT_STRUCT(FGloamGameFlowChapter, GloamGame) { PROPERTY(Maps); }
 
@@ -13,6 +14,9 @@ IMPLEMENT_STRUCT(FGloamGameFlowTexts, GloamGame) {
 IMPLEMENT_STRUCT(FGloamGameFlowEntry, GloamGame) {
   PROPERTY(Name);
   PROPERTY(Objectives);
+  PROPERTY(ContentList);
+  PROPERTY(ContentIndex);
+  PROPERTY(PlayStyleWeights);
 }
 
 IMPLEMENT_CLASS(UGloamGameFlow) {
@@ -72,4 +76,22 @@ UBOOL UGloamGameFlow::IsTargetComplete(FName _Name) const {
     if (!IsObjectiveCompleted(Objective)) return FALSE;
   }
   return TRUE;
+}
+
+UObject* FGloamGameFlowEntry::GetContent() const {
+  if (!ContentList || ContentIndex < 0 || ContentIndex >= ContentList->ReferencedObjects.Num()) return nullptr;
+  return ContentList->ReferencedObjects(ContentIndex);
+}
+
+const FGloamGameFlowEntry* UGloamGameFlow::FindStatsEntryForObject(const TArray<FGloamGameFlowEntry>& _List,
+                                                                   const UObject* _Object, INT* _OutIndex) {
+  if (_OutIndex) *_OutIndex = INDEX_NONE;
+  if (!_Object) return nullptr;
+  for (INT Index = 0; Index < _List.Num(); ++Index) {
+    if (_List(Index).GetContent() == _Object) {
+      if (_OutIndex) *_OutIndex = Index;
+      return &_List(Index);
+    }
+  }
+  return nullptr;
 }

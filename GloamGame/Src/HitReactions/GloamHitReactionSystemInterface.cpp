@@ -30,6 +30,7 @@ IMPLEMENT_STRUCT(FGloamHitRecord, GloamGame) {
   PROPERTY(mDirectionClass);
   PROPERTY(mHitOptions);
   PROPERTY(mHoldTime);
+  PROPERTY(mBodyZone);
 }
 
 IMPLEMENT_ENUM(EHitType, GloamGame, "HT_Directional", "HT_Melee", "HT_Projectile", "HT_Fire", "HT_FireExempt", "HT_Explosion",

@@ -124,7 +124,7 @@ UBOOL IsQuickSaveLoadBlocked() {
   if (const UGloamUIComponentManager* UI = GetUIComponentManager()) {
     if (UI->mUIState != GLOAMUISTATE_Game) return TRUE;
     const auto* Video = UI->GetComponent<UGloamUIVideoManager>(GLOAMUI_VideoManager);
-    if (Video && Video->IsPlayingVideo()) return TRUE;
+    if (Video && Video->IsVideoPlaying()) return TRUE;
     const auto* Menu = UI->GetComponent<UGloamUIMenuLevelComponent>(GLOAMUI_GameMenu);
     if (Menu && Menu->IsMenuOpen()) return TRUE;
   }

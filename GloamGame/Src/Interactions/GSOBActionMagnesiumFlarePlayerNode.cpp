@@ -60,7 +60,7 @@ void UGSOBActionMagnesiumFlarePlayerNode::OnPlayerStart(UGSOBehaviorTreeInstance
   auto* Owner = Cast<AGloamSmartObject>(_Instance ? _Instance->GetOwnerActor() : nullptr);
   if (const UGSOConfigDataPickUpInstance* PickUp = FindPickUp(Owner, GetActionGroup(_Instance, _Stack, nullptr))) {
     if (PickUp->mInventoryItems.Num() > 0 && Hero && Hero->mInventory) {
-      const UGloamItemSettings* Item = PickUp->mInventoryItems(0).mItem;
+      const UGloamInventoryItemSettings* Item = PickUp->mInventoryItems(0).mItem;
       Hero->mInventory->SelectItem(Item ? Item->GetFName() : FName(TEXT("<uninitialized>")));
     }
   }
@@ -187,8 +187,7 @@ void UGSOBActionMagnesiumFlarePlayerNode::OnAnimationEvent(UGSOBehaviorTreeInsta
     if (Inventory && PickUp) {
       for (const FGSOLootEntry& Entry : PickUp->mInventoryItems) {
         if (!Entry.mItem) continue;
-        const FName Item = Entry.mItem->GetFName();
-        Inventory->SetItemCount(Item, Max(0, Inventory->GetItemCount(Item) - Entry.mCount), FALSE);
+        if (Inventory->HasItem(Entry.mItem->GetFName())) Inventory->RemoveItem(Entry.mItem, Entry.mCount, FALSE);
       }
     }
   }

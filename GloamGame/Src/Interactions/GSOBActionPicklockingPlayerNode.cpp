@@ -108,12 +108,12 @@ FLOAT ReadTrigger(const FPicklockFrame& _Frame) {
 
 UBOOL OwnsFocusLockPick(const AGloamPawn_Hero* _Hero) {
   const auto* Focus = _Hero ? Cast<UGloamFocusUpgradeManager>(_Hero->mUpgradeManagers[HEROUPGRADES_Second]) : nullptr;
-  return Focus && Focus->IsUpgradeOwned(Focus->mFocusLockPickUpgrade);
+  return Focus && Focus->mUpgrades && Focus->IsUpgradeOwned(Focus->mUpgrades->mFocusLockPickUpgrade);
 }
 
 FLOAT TargetZoneUpgradeValue(const AGloamPawn_Hero* _Hero) {
   const auto* Gear = _Hero ? Cast<UGloamGearUpgradeManager>(_Hero->mUpgradeManagers[HEROUPGRADES_First]) : nullptr;
-  return Gear ? Gear->GetOwnedUpgradeValue(Gear->mLockPickTargetZoneEntry) : 1.f;
+  return Gear ? Gear->GetOwnedUpgradeValue(Gear->GetList(&UGloamUpgrades::mLockPickTargetZoneUpgrades)) : 1.f;
 }
 
 // Radians between two angles, the short way round (0 to pi).

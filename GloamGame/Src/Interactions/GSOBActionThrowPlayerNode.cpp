@@ -213,7 +213,7 @@ void UGSOBActionThrowPlayerNode::Release(FGSOBehaviorThrowFrame& _Frame, AGSOBre
   if (UGloamInventorySystem* Inventory = GetInventory(Hero)) {
     if (const UGSOConfigDataPickUpInstance* PickUp = FindPickUp(_Object)) {
       for (const FGSOLootEntry& Entry : PickUp->mInventoryItems) {
-        if (Entry.mItem) Inventory->RemoveItemByName(Entry.mItem->GetFName(), Entry.mCount);
+        if (Entry.mItem) Inventory->RemoveItem(Entry.mItem, Entry.mCount, FALSE);
       }
     }
   }

@@ -6,7 +6,7 @@
 #include "GloamInputManager.h"
 #include "GloamInventorySystem.h"
 #include "GloamNames.h"
-#include "GloamObjective.h"
+#include "GloamObjectiveManager.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -470,7 +470,7 @@ public:
     mLine = LineAt(mContext->GetObjectiveConfig()->mTurnInTalk, mContext->GetObjectiveConfig()->FindObjective(SideQuest));
     if (SideQuest) {
       if (UGloamObjective* Entry = SideQuest->mJournalEntry) {
-        if (Entry->mGoals.Num() > 0 && Entry->mGoals.Last()) Entry->mGoals.Last()->NotifyObjectiveUpdate(GLOAMOBJ_Completed, FALSE);
+        if (Entry->mChildren.Num() > 0 && Entry->mChildren.Last()) Entry->mChildren.Last()->NotifyObjectiveUpdate(GLOAMOBJ_Completed, FALSE);
         Entry->NotifyObjectiveUpdate(GLOAMOBJ_Completed, FALSE);
       }
       if (UGloamObjectiveManager* Manager = mContext->mInteraction ? mContext->mInteraction->GetObjectiveManager() : nullptr) {
@@ -576,12 +576,12 @@ protected:
   void NotifyFirstGoals(UBOOL _bJournalEntries, UBOOL _bFlag) {
     for (UGloamObjective* Objective : mContext->mGivenObjectives) {
       UGloamObjective* Holder = Objective && _bJournalEntries ? Objective->mJournalEntry : Objective;
-      if (!Holder || Holder->IsPendingKill() || Holder->mGoals.Num() == 0 || !Holder->mGoals(0)) continue;
-      UGloamObjective* Goal = Holder->mGoals(0);
+      if (!Holder || Holder->IsPendingKill() || Holder->mChildren.Num() == 0 || !Holder->mChildren(0)) continue;
+      UGloamObjectiveBase* Goal = Holder->mChildren(0);
       const UBOOL bSelected = Objective == mContext->mSelectedObjective;
       const INT SavedFlags = Goal->mFlags;
-      if (bSelected) Goal->mFlags |= UGloamObjective::FLAG_Highlight;
-      Goal->NotifyObjectiveUpdate(GLOAMOBJ_InProgress, _bFlag);
+      if (bSelected) Goal->mFlags |= UGloamObjectiveBase::FLAG_Highlight;
+      Goal->NotifyObjectiveUpdate(GLOAMOBJ_Active, _bFlag);
       Goal->mFlags = SavedFlags;
     }
   }
@@ -788,7 +788,7 @@ public:
       Manager->SetUIState(UIStateAfterPurchase);
     }
     AGloamPawn_Hero* Hero = HeroOf(mContext);
-    if (Hero && Hero->mInventory) Hero->mInventory->AddItemByName(NAME_Core_FocusPoint, 1);
+    if (Hero && Hero->mInventory) Hero->mInventory->AddItem(FName(NAME_Core_FocusPoint), 1, FALSE);
     mContext->WriteInt(NAME_mFocusPointSold, mContext->ReadInt(NAME_mFocusPointSold, 0) + 1);
     if (UGloamUITransitionScreen* Screen = GetTransitionScreen()) Screen->EndTransition(mContext->GetFenceConfig()->mTransition);
   }
@@ -849,9 +849,9 @@ FObjectiveGiverContext::FObjectiveGiverContext(UGSOConfigDataObjectiveGiverBaseI
   const INT Progress = mInteraction ? mInteraction->GetProgressIndex() : 0;
   for (const FGloamGiverObjective& Entry : _Config->mObjectives) {
     const INT State = GetObjectiveState(Entry.mObjective);
-    if (State == GLOAMOBJ_InProgress) ++mInProgressCount;
+    if (State == GLOAMOBJ_Active) ++mInProgressCount;
     if (State == GLOAMOBJ_Completed) ++mCompletedCount;
-    if (State == GLOAMOBJ_NotRegistered && Entry.mObjective && IsUnlocked(Entry, Progress)) ++mAvailableCount;
+    if (State == GLOAMOBJ_Inactive && Entry.mObjective && IsUnlocked(Entry, Progress)) ++mAvailableCount;
   }
 }
 
@@ -866,14 +866,15 @@ UGSOConfigDataObjectiveGiverBaseInstance* FObjectiveGiverContext::GetObjectiveCo
 }
 
 INT FObjectiveGiverContext::GetObjectiveState(const UGloamObjective* _Objective) const {
-  UGloamObjectiveManager* Manager = mInteraction ? mInteraction->GetObjectiveManager() : nullptr;
-  return Manager ? Manager->GetObjectiveState(_Objective) : GLOAMOBJ_NotRegistered;
+  const UGloamObjectiveManager* Manager = mInteraction ? mInteraction->GetObjectiveManager() : nullptr;
+  const FGloamObjectiveRecord* Record = Manager ? Manager->GetObjectiveRecordOf(_Objective) : nullptr;
+  return Record ? Record->mState : GLOAMOBJ_Inactive;
 }
 
 void FObjectiveGiverContext::GetAvailableObjectives(TArray<UGloamObjective*>& _Out) const {
   const INT Progress = mInteraction ? mInteraction->GetProgressIndex() : 0;
   for (const FGloamGiverObjective& Entry : GetObjectiveConfig()->mObjectives) {
-    if (Entry.mObjective && GetObjectiveState(Entry.mObjective) == GLOAMOBJ_NotRegistered && IsUnlocked(Entry, Progress)) {
+    if (Entry.mObjective && GetObjectiveState(Entry.mObjective) == GLOAMOBJ_Inactive && IsUnlocked(Entry, Progress)) {
       _Out.AddItem(Entry.mObjective);
     }
   }
@@ -928,9 +929,9 @@ UGloamInventorySystem* FStationGiverContext::GetExtraInventory() const {
 
 INT FStationGiverContext::CountItems() const {
   INT Count = 0;
-  if (const UGloamInventorySystem* Shop = GetShop()) Count += Shop->GetTotalItemCount();
+  if (const UGloamInventorySystem* Shop = GetShop()) Count += Shop->GetTotalItemCount(FString());
   if (GetStationConfig()->mbUseExtraInventory) {
-    if (const UGloamInventorySystem* Extra = GetExtraInventory()) Count += Extra->GetTotalItemCount();
+    if (const UGloamInventorySystem* Extra = GetExtraInventory()) Count += Extra->GetTotalItemCount(FString());
   }
   return Count;
 }

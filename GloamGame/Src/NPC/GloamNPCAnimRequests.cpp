@@ -61,6 +61,7 @@ void BindRequestRunner(FGloamNPCAnimRequestRunner& _Runner, UGloamNPCAnimCompone
       &_Runner.mOrient,
   };
   _Runner.mComponent = _Component;
+  _Runner.mMove.mComponent = _Component;
   for (INT i = 0; i < NPCANIMSLOT_Count; ++i) {
     _Runner.mSlots[i] = Slots[i];
     Slots[i]->mComponent = _Component;

@@ -10,6 +10,15 @@
 
 IMPLEMENT_CLASS(UGloamPawnARInteractResultListener) { PROPERTY(mRequest, CPF_Transient); }
 
+IMPLEMENT_CLASS(UGloamPawnARNavigationInteract) { PROPERTY(mSide, CPF_Transient); }
+
+void UGloamPawnARNavigationInteract::Finish() {
+  Super::Finish();
+  auto* Object = Cast<AGloamSmartObject>(mSmartObject);
+  if (UGSOInteractionSlotTicket* Ticket = Object && mPawn ? FindTicket() : nullptr)
+    Object->ReleaseInteractionSlot(mPawn, Ticket);
+}
+
 IMPLEMENT_CLASS(UGloamPawnARInteract) {
   PROPERTY(mSmartObject, CPF_Transient);
   PROPERTY_BOOL(mbLeaveRequested, CPF_Transient);

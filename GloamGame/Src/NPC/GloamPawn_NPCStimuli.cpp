@@ -6,12 +6,12 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
-#include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroStates.h"
 #include "GloamKynapseRoom.h"
 #include "GloamNPCData.h"
 #include "GloamPawn_Hero.h"
+#include "GloamPlayerOptions.h"
 #include "MetricAppender.h"
 #include "Moves/Gloam3CMelee.h"
 #include "Moves/Gloam3CPassive.h"
@@ -25,9 +25,6 @@
 
 namespace {
 
-// Notices wait this long and expire after this long when no difficulty says otherwise.
-constexpr FLOAT DefaultNoticeDelay = 8.f;
-constexpr FLOAT DefaultNoticeExpiry = 30.f;
 constexpr FLOAT BumpStimulusCooldown = 0.5f;
 
 FLOAT WorldSeconds(const AActor* _Actor) {
@@ -149,14 +146,8 @@ void AGloamPawn_NPC::UpdatePendingStimulus(FLOAT _DeltaSeconds) {
 UBOOL AGloamPawn_NPC::ProcessDeferredNotice(FGloamDeferredNotice* _Notice) {
   if (!_Notice || _Notice->mName.IsNone() || _Notice->mName == GetFName()) return FALSE;
   const DOUBLE Elapsed = (DOUBLE)WorldSeconds(this) - _Notice->mTime;
-  FLOAT Delay = DefaultNoticeDelay;
-  FLOAT Expiry = DefaultNoticeExpiry;
-  if (const AGloamGameInfo* Game = GCurrentGameInfo) {
-    if (const UGloamDifficultyManager* Difficulty = Game->DifficultyManager) {
-      Delay = Difficulty->mNoticeDelay;
-      Expiry = Difficulty->mNoticeExpiry;
-    }
-  }
+  const FLOAT Delay = GetDifficultyShortDelay();
+  const FLOAT Expiry = GetDifficultyLongDelay();
   if (Elapsed >= Expiry || GetContainerId() > 2) {
     _Notice->Clear();
     return TRUE;

@@ -4,6 +4,7 @@
 #include "GloamGameInfo.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
+#include "UnObjPackage.h"
 
 IMPLEMENT_CLASS(UGloamPoolableObject) {
   PROPERTY(mBlockNumber, CPF_Transient);
@@ -15,6 +16,7 @@ IMPLEMENT_CLASS(UGGA_PoolManager) {
   PROPERTY(mActionClasses, CPF_Transient);
   PROPERTY(mPlanClass, CPF_Transient);
   PROPERTY(mAllObjects, CPF_Transient);
+  PROPERTY_BOOL(mbBuildingBlock, CPF_Transient);
 }
 
 void UGGA_PoolManager::Initialize(UClass* _PlanClass, const TArray<UClass*>& _ActionClasses) {
@@ -24,14 +26,50 @@ void UGGA_PoolManager::Initialize(UClass* _PlanClass, const TArray<UClass*>& _Ac
 }
 
 void UGGA_PoolManager::Reset() {
-  mActionBlocks.Empty();
+  mActionPools.Empty();
   mPlanBlocks.Blocks.Empty();
   mAllObjects.Empty();
   for (UClass* Class : mActionClasses) {
-    FClassBlocks& Blocks = mActionBlocks(mActionBlocks.AddItem(FClassBlocks()));
-    Blocks.Class = Class;
+    FActionClassPool& Pool = mActionPools(mActionPools.AddItem(FActionClassPool()));
+    Pool.Class = Class;
   }
   mPlanBlocks.Class = mPlanClass;
+}
+
+void UGGA_PoolManager::AddReferencedObjects(TArray<UObject*>& _Objects) {
+  Super::AddReferencedObjects(_Objects);
+  for (const FActionClassPool& Pool : mActionPools) {
+    for (UGloamGOAPActionBlock* Block : Pool.BlockObjects) _Objects.AddItem(Block);
+  }
+}
+
+UGloamPoolableObject* UGGA_PoolManager::Allocate(FGloamGOAPActionPool& _Pool, UClass* _Class,
+                                                 UGloamGOAPActionBlock*& _OutNewBlock) {
+  _OutNewBlock = nullptr;
+  for (FGloamGOAPActionBlockRecord& Record : _Pool) {
+    if (UGloamPoolableObject* Object = AllocateFromBlock(Record, _Class)) return Object;
+  }
+  // Every block is full: grow by one. A block that cannot be made gives none rather than trying
+  // again for ever.
+  if (_Pool.Num() >= MaxBlocks) return nullptr;
+  UGloamGOAPActionBlock* Block = ConstructObject<UGloamGOAPActionBlock>(GetTransientPackage());
+  mbBuildingBlock = TRUE;
+  const UBOOL bMade = Block && Block->Setup(_Class);
+  mbBuildingBlock = FALSE;
+  if (!bMade) return nullptr;
+  const INT BlockNumber = _Pool.Num();
+  for (UGloamPoolableObject* Object : Block->mObjects) Object->mBlockNumber = (BYTE)BlockNumber;
+  FGloamGOAPActionBlockRecord& Record = _Pool(_Pool.AddItem(FGloamGOAPActionBlockRecord()));
+  Record.mBlock = Block;
+  _OutNewBlock = Block;
+  return AllocateFromBlock(Record, _Class);
+}
+
+UGGA_PoolManager::FActionClassPool* UGGA_PoolManager::FindActionPool(UClass* _Class) {
+  for (FActionClassPool& Pool : mActionPools) {
+    if (Pool.Class == _Class) return &Pool;
+  }
+  return nullptr;
 }
 
 UGloamPoolableObject* UGGA_PoolManager::Take(FClassBlocks& _Blocks) {
@@ -73,22 +111,31 @@ void UGGA_PoolManager::Give(FClassBlocks& _Blocks, UGloamPoolableObject* _Object
 }
 
 UGloamPoolableObject* UGGA_PoolManager::GetAction(UClass* _Class) {
-  for (FClassBlocks& Blocks : mActionBlocks) {
-    if (Blocks.Class == _Class) return Take(Blocks);
+  FActionClassPool* Pool = _Class ? FindActionPool(_Class) : nullptr;
+  if (!Pool) return nullptr;
+  UGloamGOAPActionBlock* NewBlock = nullptr;
+  UGloamPoolableObject* Object = Allocate(Pool->Pool, _Class, NewBlock);
+  if (NewBlock) {
+    Pool->BlockObjects.AddItem(NewBlock);
+    for (UGloamPoolableObject* Made : NewBlock->mObjects) mAllObjects.AddItem(Made);
   }
-  return nullptr;
+  if (Object) Object->SetInUse(TRUE);
+  return Object;
 }
 
 UGloamPoolableObject* UGGA_PoolManager::GetPlan() { return Take(mPlanBlocks); }
 
 void UGGA_PoolManager::ReturnAction(UGloamPoolableObject* _Action) {
-  if (!_Action) return;
-  for (FClassBlocks& Blocks : mActionBlocks) {
-    if (Blocks.Class == _Action->GetClass()) {
-      Give(Blocks, _Action);
-      return;
-    }
-  }
+  FActionClassPool* Pool = _Action ? FindActionPool(_Action->GetClass()) : nullptr;
+  if (!Pool || _Action->mBlockNumber >= MaxBlocks || _Action->mBlockNumber >= Pool->Pool.Num()) return;
+  FGloamGOAPActionBlockRecord& Record = Pool->Pool(_Action->mBlockNumber);
+  const INT Slot = _Action->mSlotNumber;
+  if (!Record.mBlock || Slot >= Record.mBlock->mObjects.Num() || Record.mBlock->mObjects(Slot) != _Action) return;
+  // A second return would raise the free count past the objects that are free.
+  if (!(Record.mOccupancy & (1u << Slot))) return;
+  Record.mOccupancy &= ~(1u << Slot);
+  ++Record.mFreeCount;
+  _Action->SetInUse(FALSE);
 }
 
 void UGGA_PoolManager::ReturnPlan(UGloamPoolableObject* _Plan) {

@@ -127,7 +127,8 @@ void SeedFloorFromBase(FPawnMoveContext& Context) {
 }
 
 void BuildStepCollisionCache(FPawnMoveContext& Context, const FBox& SweptBox) {
-  BuildPawnCollisionCache(Context.Cache, Context.Pawn, Context.Channel, SweptBox.GetCenter(), SweptBox.GetExtent());
+  // Simple collision for the elements: the mover sweeps boxes.
+  BuildPrimitiveCache(Context.Cache, Context.Pawn, 0, SweptBox.Min, SweptBox.Max);
 }
 
 void UpdateStepRotation(FPawnMoveContext& Context) {
@@ -366,9 +367,9 @@ UBOOL StepDownToFloor(FPawnMoveContext& Context, const FVector& Direction) {
 
 void GatherTouches(FPawnMoveContext& Context) {
   AGloamPawn* Pawn = Context.Pawn;
-  if (!IsNonZero(Context.Location - Pawn->Location) || Context.Cache.NumTouching == 0) return;
+  if (!IsNonZero(Context.Location - Pawn->Location) || Context.Cache.TouchCount == 0) return;
   FCheckResultList Hits;
-  if (!PawnCollisionCacheSweep(Context.Cache, Pawn->Location, Context.Location, Context.Extent, FALSE, Hits, TRUE)) {
+  if (!LineCheckCachedPrimitives(Context.Cache, Pawn->Location, Context.Location, Context.Extent, FALSE, Hits)) {
     return;
   }
   for (FCheckResult* Hit = Hits.GetHead(); Hit && Context.NumTouches < PAWNMOVE_MaxTouches; Hit = Hit->GetNext()) {
@@ -515,7 +516,7 @@ UBOOL FindFreeSpot(AGloamPawn* Pawn) {
   FPawnMoveContext Context;
   InitPawnMoveContext(Context, Pawn);
   const FVector Reach = Context.Extent + FVector(36.f, 36.f, 36.f);
-  BuildPawnCollisionCache(Context.Cache, Pawn, Context.Channel, Context.Location, Reach);
+  BuildPrimitiveCache(Context.Cache, Pawn, 0, Context.Location - Reach, Context.Location + Reach);
 
   static const FLOAT Scales[] = {0.01f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 0.95f, 1.f};
   constexpr INT NumScales = sizeof(Scales) / sizeof(Scales[0]);
@@ -529,7 +530,7 @@ UBOOL FindFreeSpot(AGloamPawn* Pawn) {
     const FLOAT Scale = Scales[ScaleIndex];
     const FVector Here = Context.Location + Offset;
     FPawnMoveHit Overlap;
-    if (!OverlapsAt(Context, Here, (Context.Extent + FVector(0.085f, 0.085f, 0.085f)) * Scale, &Overlap, TRUE)) {
+    if (!OverlapsAt(Context, Here, (Context.Extent + FVector(0.085f, 0.085f, 0.085f)) * Scale, &Overlap)) {
       if (ScaleIndex == NumScales - 1) {
         bFound = TRUE;
         break;
@@ -588,15 +589,14 @@ namespace PawnPhysicsPrivate {
 UBOOL CacheSweep(const FPawnMoveContext& Context, const FVector& Start, const FVector& End, const FVector& Extent,
                  FPawnMoveHit& OutHit) {
   FCheckResultList Hits;
-  if (!PawnCollisionCacheSweep(Context.Cache, Start, End, Extent, TRUE, Hits)) return FALSE;
+  if (!LineCheckCachedPrimitives(Context.Cache, Start, End, Extent, TRUE, Hits)) return FALSE;
   OutHit = FPawnMoveHit(*Hits.GetHead());
   return TRUE;
 }
 
-UBOOL OverlapsAt(const FPawnMoveContext& Context, const FVector& Location, const FVector& Extent, FPawnMoveHit* Hit,
-                 UBOOL bWithDynamic) {
+UBOOL OverlapsAt(const FPawnMoveContext& Context, const FVector& Location, const FVector& Extent, FPawnMoveHit* Hit) {
   FCheckResultList Hits;
-  if (!PawnCollisionCacheOverlap(Context.Cache, Location, Extent, TRUE, Hits, bWithDynamic)) return FALSE;
+  if (!OverlapCachedPrimitives(Context.Cache, Location, Extent, TRUE, Hits)) return FALSE;
   if (Hit) *Hit = FPawnMoveHit(*Hits.GetHead());
   return TRUE;
 }

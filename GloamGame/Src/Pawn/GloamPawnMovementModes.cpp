@@ -189,8 +189,8 @@ UBOOL CheckFloorSupport(FPawnMoveContext& Context, UBOOL bProbe, UBOOL& bOutProb
     const FVector Extent = Probe.mHalfSize < 1e-8f ? FVector()
                                                    : FVector(Probe.mHalfSize + 0.1f, Probe.mHalfSize + 0.1f, 0.1f);
     FCheckResultList Hits;
-    if (!PawnCollisionCacheSweep(Context.Cache, At + FVector(0.f, 0.f, 0.1f),
-                                 At - FVector(0.f, 0.f, Context.StepUpHeight + 2.f), Extent, TRUE, Hits, TRUE)) {
+    if (!LineCheckCachedPrimitives(Context.Cache, At + FVector(0.f, 0.f, 0.1f),
+                                   At - FVector(0.f, 0.f, Context.StepUpHeight + 2.f), Extent, TRUE, Hits)) {
       continue;
     }
     for (const FCheckResult* Hit = Hits.GetHead(); Hit; Hit = Hit->GetNext()) {
@@ -213,8 +213,8 @@ UBOOL PushOffLedge(FPawnMoveContext& Context, UBOOL bProbed) {
   AGloamPawn* Pawn = Context.Pawn;
   if (!Context.FloorHit.Shape) {
     FCheckResultList Hits;
-    PawnCollisionCacheSweep(Context.Cache, Context.Location, Context.Location - FVector(0.f, 0.f, 5.f),
-                            Context.Extent, TRUE, Hits, TRUE);
+    LineCheckCachedPrimitives(Context.Cache, Context.Location, Context.Location - FVector(0.f, 0.f, 5.f),
+                              Context.Extent, TRUE, Hits);
     const FCheckResult* Found = nullptr;
     for (const FCheckResult* Hit = Hits.GetHead(); Hit && !Found; Hit = Hit->GetNext()) {
       if (Context.FloorHit.Component ? Hit->Component == Context.FloorHit.Component : Hit->CollisionShape != nullptr) {

@@ -35,10 +35,9 @@ FVector GetAngularVelocity(const FRotator& From, const FRotator& To, FLOAT TimeS
 // The pawn's box swept through the step's cache: the earliest blocking hit.
 UBOOL CacheSweep(const FPawnMoveContext& Context, const FVector& Start, const FVector& End, const FVector& Extent,
                  FPawnMoveHit& OutHit);
-// Whether a box at Location overlaps something blocking in the cache (and, with bWithDynamic, the
-// world's moving blockers); the first overlap in Hit.
-UBOOL OverlapsAt(const FPawnMoveContext& Context, const FVector& Location, const FVector& Extent, FPawnMoveHit* Hit,
-                 UBOOL bWithDynamic = FALSE);
+// Whether a box at Location overlaps something blocking in the cache (the world's moving blockers
+// first, where it simulates bodies); the first overlap in Hit.
+UBOOL OverlapsAt(const FPawnMoveContext& Context, const FVector& Location, const FVector& Extent, FPawnMoveHit* Hit);
 // The level's geometry (the world info stands for it) or an actor flagged as world geometry.
 UBOOL IsWorldGeometry(const FPawnMoveContext& Context, const AActor* Actor);
 // A rotation difference per axis with the two lowest bits of each value dropped: turns too small

@@ -2,7 +2,7 @@
 
 #include "GloamInventoryItemDatabase.h"
 #include "GloamObjective.h"
-#include "GloamQuestData.h"
+#include "GloamMissionData.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_STRUCT(FGloamExtraStashItem, GloamGame) {

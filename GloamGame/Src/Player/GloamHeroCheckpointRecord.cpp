@@ -40,6 +40,13 @@ template <class T> void SerializeSubRecord(T* _Owner, FArchive& Ar) {
   else _Owner->CheckpointWrite(Ar);
 }
 
+// The inventory keeps its share as a game-wide manager does.
+void SerializeSubRecord(UGloamInventorySystem* _Inventory, FArchive& Ar) {
+  if (!_Inventory) return;
+  if (Ar.IsLoading()) _Inventory->ReadCheckpointData(Ar);
+  else _Inventory->WriteCheckpointData(Ar);
+}
+
 // A disabled stamina component keeps its own value.
 void SerializeStamina(UGloamStaminaComponent* _Stamina, FArchive& Ar) {
   FLOAT Value = _Stamina ? _Stamina->GetStamina() : 0.f;
@@ -201,6 +208,8 @@ UBOOL AGloamPawn_Hero::LoadCheckpointRecord(const TArray<BYTE>& _Record) {
   Trial.Focus = TrialCopy(mFocusComponent);
   Trial.Rotation = TrialCopy(mRotationControl);
   Trial.Inventory = TrialCopy(mInventory);
+  // A trial copy is no live manager: it must not join the game's checkpoint record.
+  if (Trial.Inventory) Trial.Inventory->UnregisterGloamManager();
   Trial.Equipment = TrialCopy(mEquipment);
   if (!Trial.Read(_Record) || !Trial.IsSane()) {
     debugf(NAME_Warning, TEXT("%s: damaged checkpoint record (%d bytes) ignored; the hero stays as it spawned"),

@@ -4,7 +4,6 @@
 #include "GloamPawn_Hero.h"
 
 #include "AkSoundAssets.h"
-#include "Broadcast/BroadcastPublisher.h"
 #include "ComponentAttachmentDeferral.h"
 #include "GSOPickUpObject.h"
 #include "GloamAudioDevice.h"
@@ -16,8 +15,11 @@
 #include "GloamHeroSettings.h"
 #include "GloamInteractionComponent.h"
 #include "GloamInventoryItemDatabase.h"
+#include "GloamLoot.h"
 #include "GloamObjective.h"
+#include "GloamObjectiveManager.h"
 #include "GloamPlayerController.h"
+#include "GloamPlayerOptions.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamSmartObject.h"
 #include "Moves/Gloam3CMelee.h"
@@ -309,43 +311,46 @@ void AGloamPawn_Hero::ShowBodyAfterExternalView() {
 
 namespace {
 
-UGloamObjectiveList* GetTutorialList(const UGloamHeroSettings* _Settings, INT _List) {
+// A tutorial list is an objective whose children are its entries.
+UGloamObjectiveBase* GetTutorialList(const UGloamHeroSettings* _Settings, INT _List) {
   if (!_Settings || _List < 0 || _List > 1) return nullptr;
-  return Cast<UGloamObjectiveList>(_Settings->mTutorialLists[_List]);
+  return Cast<UGloamObjectiveBase>(_Settings->mTutorialLists[_List]);
 }
 
 }  // namespace
 
 UBOOL AGloamPawn_Hero::IsTutorialListDone(INT _List) const {
-  const UGloamObjectiveList* List = GetTutorialList(mHeroSettings, _List);
+  const UGloamObjectiveBase* List = GetTutorialList(mHeroSettings, _List);
   if (!List) return TRUE;
-  for (const UGloamObjective* Entry : List->mEntries) {
+  for (const UGloamObjectiveBase* Entry : List->mChildren) {
     if (Entry && IsObjectiveCompleted(Entry)) return TRUE;
   }
   return FALSE;
 }
 
 UBOOL AGloamPawn_Hero::IsTutorialListActive(INT _List) const {
-  const UGloamObjectiveList* List = GetTutorialList(mHeroSettings, _List);
+  const UGloamObjectiveBase* List = GetTutorialList(mHeroSettings, _List);
   if (!List) return FALSE;
-  for (const UGloamObjective* Entry : List->mEntries) {
+  for (const UGloamObjectiveBase* Entry : List->mChildren) {
     if (Entry && IsObjectiveActive(Entry)) return TRUE;
   }
   return FALSE;
 }
 
 void AGloamPawn_Hero::StartTutorialList(INT _List) {
-  UGloamObjectiveList* List = GetTutorialList(mHeroSettings, _List);
+  UGloamObjectiveBase* List = GetTutorialList(mHeroSettings, _List);
   UGloamObjectiveManager* Objectives = GetObjectives();
   if (!List || !Objectives || IsTutorialListDone(_List)) return;
-  for (UGloamObjective* Entry : List->mEntries) {
+  // The list itself runs too, so that entries authored inside it may start.
+  Objectives->AddObjective(List, FALSE);
+  List->SetState(GLOAMOBJ_Active, FALSE);
+  const TArray<UGloamObjectiveBase*> Entries = List->mChildren;
+  for (UGloamObjectiveBase* Entry : Entries) {
     if (!Entry) continue;
-    Objectives->RegisterObjective(Entry);
-    Entry->NotifyObjectiveUpdate(0, FALSE);
-    for (UGloamObjective* Goal : Entry->mGoals) {
-      if (!Goal) continue;
-      Objectives->RegisterObjective(Goal);
-      Goal->NotifyObjectiveUpdate(0, FALSE);
+    Entry->SetState(GLOAMOBJ_Active, FALSE);
+    const TArray<UGloamObjectiveBase*> SubEntries = Entry->mChildren;
+    for (UGloamObjectiveBase* SubEntry : SubEntries) {
+      if (SubEntry) SubEntry->SetState(GLOAMOBJ_Active, FALSE);
     }
   }
 }
@@ -360,7 +365,7 @@ UAkEvent* AGloamPawn_Hero::GetPickUpSound(const TArray<FGloamSOItemHandle>& _Ite
   UBOOL bCollection = FALSE;
   INT Heaviest = -1;
   for (const FGloamSOItemHandle& Handle : _Items) {
-    const UGloamItemSettings* Item = Handle.mItem;
+    const UGloamInventoryItemSettings* Item = Handle.mItem;
     if (!Item) continue;
     if (Database && Database->IsInCollection(Item)) bCollection = TRUE;
     Heaviest = Max<INT>(Heaviest, Item->mWeightClass);
@@ -383,19 +388,15 @@ void AGloamPawn_Hero::HandlePickUp(AActor* _Object) {
   if (const AGSOPickUpObject* PickUp = Cast<AGSOPickUpObject>(_Object)) PickUp->GetItemHandles(Items);
 
   const UBOOL bNoTutorials = IsNoTutorialsOn();
-  const UGloamObjectiveManager* Objectives = GetObjectives();
   for (const FGloamSOItemHandle& Handle : Items) {
     if (!Handle.mItem || !mEquipment || bNoTutorials) continue;
     if (Handle.mItem == mEquipment->mTrackedItems[0]) StartTutorialList(0);
-    else if (Handle.mItem == mEquipment->mTrackedItems[1] && Objectives && Objectives->IsFocusAvailable()) {
+    else if (Handle.mItem == mEquipment->mTrackedItems[1] && IsFocusAvailable()) {
       StartTutorialList(1);
     }
   }
 
-  if (mBroadcastPublisher && mBroadcastPublisher->IsSubscribed()) {
-    const FBroadcastValue Values[2] = {FBroadcastValue::MakeObject(_Object), FBroadcastValue::MakePointer(&Items)};
-    mBroadcastPublisher->Publish(FBroadcastMessage{BROADCAST_LootTaken, 2, Values});
-  }
+  PublishLootPickup(this, Items, _Object);
   PostHeroEvent(this, GetPickUpSound(Items));
 }
 

@@ -103,7 +103,7 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   if (const AGloamProjectile* Projectile = Cast<AGloamProjectile>(Hit.mSource)) Damage = Projectile->mDamage;
   // The trap arrow is known by its name alone, whatever its number.
   if ((Flags & HITDAMAGE_UpgradeScaled) || Hit.mWeaponId.GetIndex() == NAME_Consumables_TrapArrow) {
-    Damage *= GetUpgradeValue(HEROUPGRADES_Third);
+    Damage *= GetUpgradeValue(HEROUPGRADES_Third, &UGloamUpgrades::mTrapArrowDamageUpgrades);
   }
 
   const FLOAT HealthBefore = mHealthComponent ? mHealthComponent->mHealth : 0.f;
@@ -112,7 +112,8 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   if (m3CComponentManager && m3CComponentManager->HandleEvent(Received)) return Received.mResult;
 
   if ((Flags & HITDAMAGE_FocusAbsorbable) && mFocusComponent && mFocusComponent->IsInFocusMode()) {
-    mFocusComponent->AddFocusResource(-(Computed.mMultiplier * Damage * GetUpgradeValue(HEROUPGRADES_First)));
+    mFocusComponent->AddFocusResource(-(Computed.mMultiplier * Damage *
+                                        GetUpgradeValue(HEROUPGRADES_First, &UGloamUpgrades::mFocusShieldUpgrades)));
   } else if (mHealthComponent) {
     // The health takes the hit as weighed here: the damage and the kind word this hero handles.
     FGloamHitRecord Taken = Hit;

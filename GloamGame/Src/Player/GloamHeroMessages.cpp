@@ -44,6 +44,12 @@ INT IntValue(const FBroadcastMessage& _Message, INT _Index) {
   return Value ? Value->GetInteger() : 0;
 }
 
+// A flag slot: senders put integers or booleans there.
+INT FlagValue(const FBroadcastMessage& _Message, INT _Index) {
+  const FBroadcastValue* Value = _Message.GetValue(_Index);
+  return Value && (Value->GetBoolean() || Value->GetInteger() != 0) ? 1 : 0;
+}
+
 FLOAT FloatValue(const FBroadcastMessage& _Message, INT _Index) {
   const FBroadcastValue* Value = _Message.GetValue(_Index);
   return Value ? Value->GetFloat() : 0.f;
@@ -108,7 +114,7 @@ UBOOL AGloamPawn_Hero::IsLiveForMessages() const { return !IsPendingKillActor() 
 
 void AGloamPawn_Hero::GrantXP(INT _Amount, const TCHAR* _Key) {
   if (_Amount <= 0 || !mInventory) return;
-  mInventory->AddItemByName(FName(NAME_Core_XP), _Amount, FName(_Key));
+  mInventory->AddRewardItem(FName(NAME_Core_XP), _Amount, FName(_Key));
 }
 
 void AGloamPawn_Hero::OnMessage(const FBroadcastMessage& _Message) {
@@ -146,7 +152,7 @@ void AGloamPawn_Hero::OnMessage(const FBroadcastMessage& _Message) {
       if (mFocusComponent) mFocusComponent->OnRefillFocusResource();
       break;
     case BROADCAST_HUDRefresh:
-      OnHUDRefreshMessage(IntValue(_Message, 0), IntValue(_Message, 1), IntValue(_Message, 2));
+      OnHUDRefreshMessage(FlagValue(_Message, 0), FlagValue(_Message, 1), FlagValue(_Message, 2));
       break;
     case BROADCAST_ItemCountChanged:
       OnItemCountChangedMessage(NameValue(_Message, 0), IntValue(_Message, 1), IntValue(_Message, 2));
@@ -228,7 +234,7 @@ void AGloamPawn_Hero::OnItemCountChangedMessage(FName _Item, INT _CountA, INT _C
   // Only a change between none and some.
   if ((_CountA >= 1) == (_CountB >= 1)) return;
   const UGloamInventoryItemDatabase* Database = GCurrentGameInfo ? GCurrentGameInfo->ItemDatabase : nullptr;
-  UGloamItemSettings* Item = Database ? Database->FindItem(_Item) : nullptr;
+  UGloamInventoryItemSettings* Item = Database ? Database->FindItem(_Item) : nullptr;
   if (!Item || !mHeroSettings) return;
   // A dead hero is not healed.
   if (mHeroSettings->mHealthUpgradeItems.ContainsItem(Item) && mHealthComponent && mHealthComponent->GetState() != HS_Dead) {

@@ -18,8 +18,6 @@ namespace {
 constexpr FLOAT TinyScore = 1.1920929e-7f;
 // The aim score's sight line: what hides the point from the camera.
 constexpr DWORD AimScoreTraceFlags = 0x8020DF;
-// The focus family's upgrade that the light sensor and the cloak ask about.
-constexpr INT FocusModeUpgradeEntry = 392;
 
 }  // namespace
 
@@ -51,19 +49,20 @@ UBOOL AGloamPawn_Hero::IsFocusSecondStateActive() const {
   return mFocusComponent && mFocusComponent->IsInSecondFocusState();
 }
 
-FLOAT AGloamPawn_Hero::GetUpgradeValue(INT _Manager) const {
-  return GetSingleUpgradeValue(_Manager >= 0 && _Manager < 3 ? mUpgradeManagers[_Manager] : nullptr);
+FLOAT AGloamPawn_Hero::GetUpgradeValue(INT _Manager, FGloamUpgradeListField _List) const {
+  const UGloamUpgradeManagerBase* Manager = _Manager >= 0 && _Manager < 3 ? mUpgradeManagers[_Manager] : nullptr;
+  return Manager ? Manager->GetOwnedUpgradeValue(Manager->GetList(_List)) : 1.f;
 }
 
 UBOOL AGloamPawn_Hero::IsFocusUpgradeActive() const {
   const UGloamUpgradeManagerBase* Focus = mUpgradeManagers[HEROUPGRADES_Second];
   return mFocusComponent && mFocusComponent->IsInFocusMode() && Focus &&
-         Focus->FindLastOwnedUpgrade(FocusModeUpgradeEntry) != INDEX_NONE;
+         Focus->FindLastOwnedUpgrade(Focus->GetList(&UGloamUpgrades::mFocusModeUpgrades)) != INDEX_NONE;
 }
 
 FLOAT AGloamPawn_Hero::GetFocusUpgradeValue() const {
   const UGloamUpgradeManagerBase* Focus = mUpgradeManagers[HEROUPGRADES_Second];
-  return Focus ? Focus->GetOwnedUpgradeValue(FocusModeUpgradeEntry) : 0.f;
+  return Focus ? Focus->GetOwnedUpgradeValue(Focus->GetList(&UGloamUpgrades::mFocusModeUpgrades)) : 0.f;
 }
 
 UBOOL AGloamPawn_Hero::IsVNAreaActive() const { return m3CComponentManager && m3CComponentManager->mActiveVNAreas > 0; }

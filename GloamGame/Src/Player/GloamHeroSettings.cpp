@@ -6,6 +6,7 @@
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
+#include "GloamUpgradeManager.h"
 #include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CDodge.h"
 #include "Moves/Gloam3CCrossOver.h"
@@ -107,6 +108,7 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mHealthUpgradeItems, CPF_Edit);
   PROPERTY(mFocusUpgradeItems, CPF_Edit);
   PROPERTY(mBaseMaxHealth, CPF_Edit);
+  PROPERTY(mUpgrades, CPF_Edit);
   PROPERTY(mRegenRate, CPF_Edit);
   PROPERTY(mRegenRateChased, CPF_Edit);
   PROPERTY(mLowHealthThreshold, CPF_Edit);
@@ -116,8 +118,6 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mRegenDelay, CPF_Edit);
   PROPERTY(mRegenDelayChased, CPF_Edit);
   PROPERTY(mHurtPhaseHitKinds, CPF_Edit);
-  PROPERTY(mDamageUpgradeList, CPF_Edit);
-  PROPERTY(mMaxHealthUpgradeLists, CPF_Edit);
   PROPERTY(mRopeSides, CPF_Edit);
   PROPERTY(mRopeRadius, CPF_Edit);
   PROPERTY(mRopeTextureLength, CPF_Edit);
@@ -169,6 +169,8 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mHeadHeightPitchCurve, CPF_Edit);
   PROPERTY(TraversalClearance, CPF_Edit);
   PROPERTY(ClimbMinRadius, CPF_Edit);
+  // Loot.
+  PROPERTY(mLootSpecialItems, CPF_Edit);
 }
 
 FLOAT UGloamHeroSettings::GetDifficultySpeedFactor() {

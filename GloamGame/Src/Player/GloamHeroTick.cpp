@@ -221,8 +221,10 @@ void AGloamPawn_Hero::UpdateFootstepNoise(FLOAT _DeltaTime) {
   const BYTE Kind = Noise ? (BYTE)Noise->mExtraValue : 0;
 
   // The noise upgrades scale it: their owned values, 1 while none is owned.
-  const FLOAT Steps = GetUpgradeValue(HEROUPGRADES_First);
-  const FLOAT Focus = mFocusComponent && mFocusComponent->IsInFocusMode() ? GetUpgradeValue(HEROUPGRADES_Second) : 1.f;
+  const FLOAT Steps = GetUpgradeValue(HEROUPGRADES_First, &UGloamUpgrades::mFootstepNoiseUpgrades);
+  const FLOAT Focus = mFocusComponent && mFocusComponent->IsInFocusMode()
+                          ? GetUpgradeValue(HEROUPGRADES_Second, &UGloamUpgrades::mFocusNoiseUpgrades)
+                          : 1.f;
   mRTPCScale = Steps * Focus;
   FLOAT Reach = Steps * Focus * Loudness;
 

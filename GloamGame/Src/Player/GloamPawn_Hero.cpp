@@ -379,7 +379,9 @@ void AGloamPawn_Hero::PostBeginPlay() {
   for (INT i = 0; i < 3; ++i) {
     if (!mUpgradeManagers[i])
       mUpgradeManagers[i] = Cast<UGloamUpgradeManagerBase>(StaticConstructObject(UpgradeClasses[i], this));
-    if (mUpgradeManagers[i]) mUpgradeManagers[i]->mInventory = mInventory;
+    if (!mUpgradeManagers[i]) continue;
+    mUpgradeManagers[i]->mInventory = mInventory;
+    if (!mUpgradeManagers[i]->mUpgrades && mHeroSettings) mUpgradeManagers[i]->mUpgrades = mHeroSettings->mUpgrades;
   }
   // No element hides a hero who has just come into the world.
   mHeroFlags &= ~HEROFLAG_HiddenByElement;

@@ -3,13 +3,23 @@
 #include "GloamChaseManager.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
+#include "GSOPickUpObject.h"
 #include "GloamHelpers.h"
+#include "GloamHeroSettings.h"
+#include "GloamInventoryItemDatabase.h"
+#include "GloamLoot.h"
+#include "GloamObjective.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayStyle.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
 #include "UnObjPackage.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
+
+#include <limits>
+#include <type_traits>
 
 IMPLEMENT_CLASS(UGloamStatsTracker) {
   CONFIG(Engine);
@@ -35,7 +45,7 @@ const INT TrackedChannels[] = {
     STATSMSG_ValueChanged,       STATSMSG_HeroCounter31,   BROADCAST_LockPicked,      STATSMSG_Counter10,
     STATSMSG_Counter11,          STATSMSG_Counter12,       STATSMSG_NewContextValue,  STATSMSG_NewContextAndTrackerValue,
     STATSMSG_Counter09,          STATSMSG_Counter03,       STATSMSG_Counter15,        BROADCAST_EngineMapLoaded,
-    BROADCAST_ItemCountChanged,
+    BROADCAST_ItemCountChanged,  BROADCAST_LightExtinguished, BROADCAST_ObjectiveCompleted, BROADCAST_LootTaken,
 };
 
 // The saved order of the name lists.
@@ -140,8 +150,8 @@ UBOOL UGloamStatsTracker::CopyRecordById(FName _Id, FGloamStatsRecord& _OutRecor
   return FALSE;
 }
 
-UBOOL UGloamStatsTracker::FindStatEntry(const UObject* _Object, FGloamStatsRecord& _OutRecord) {
-  const FName Id = _Object ? FindMissionId(_Object->GetOutermost()->GetFName()) : FName();
+UBOOL UGloamStatsTracker::FindStatEntry(const UGloamObjectiveBase* _Objective, FGloamStatsRecord& _OutRecord) {
+  const FName Id = GetStatisticId(_Objective);
   if (Id.IsNone()) return FALSE;
   if (Id == HubId()) {
     _OutRecord = HubRecord;
@@ -180,18 +190,35 @@ FName UGloamStatsTracker::GetCurrentRecordId() {
 
 FGloamStatsRecord& UGloamStatsTracker::GetCurrentRecord() { return GetOrAddRecord(GetCurrentRecordId()); }
 
-UBOOL UGloamStatsTracker::MarkCollected(const UObject* _Collectible, INT _CollectibleIndex) {
-  const FName Id = _Collectible ? FindMissionId(_Collectible->GetOutermost()->GetFName()) : FName();
+UBOOL UGloamStatsTracker::MarkRecordBit(FName _Id, INT _Bit) {
   // Each mask holds 32 bits.
-  if (Id.IsNone() || _CollectibleIndex < 0 || _CollectibleIndex >= 32) return FALSE;
-  const DWORD Bit = 1u << _CollectibleIndex;
-  FGloamStatsRecord& Mission = GetOrAddRecord(Id);
-  Mission.CollectibleMaskA |= Bit;
-  Mission.CollectibleMaskB |= Bit;
-  ++Mission.SpecialItemsCollected;
+  if (_Id.IsNone() || _Bit < 0 || _Bit >= 32) return FALSE;
+  const DWORD Bit = 1u << _Bit;
+  FGloamStatsRecord& Record = GetOrAddRecord(_Id);
+  Record.CollectibleMaskA |= Bit;
+  Record.CollectibleMaskB |= Bit;
+  ++Record.SpecialItemsCollected;
   ++ProfileRecord.SpecialItemsCollected;
   ++GlobalRecord.SpecialItemsCollected;
   return TRUE;
+}
+
+UBOOL UGloamStatsTracker::MarkCollected(const UObject* _Collectible, INT _CollectibleIndex) {
+  return MarkRecordBit(_Collectible ? FindMissionId(_Collectible->GetOutermost()->GetFName()) : FName(), _CollectibleIndex);
+}
+
+UBOOL UGloamStatsTracker::MarkOptionalObjectiveAchieved(const UGloamGloamingObjective* _Optional) {
+  if (!_Optional) return FALSE;
+  return MarkRecordBit(GetStatisticId(UGloamObjectiveBase::GetObjectiveGoalOf(_Optional)), _Optional->mPlayStyle);
+}
+
+void UGloamStatsTracker::OnObjectiveCompleted(const UGloamObjectiveBase* _Objective) {
+  const FName Id = GetStatisticId(_Objective);
+  if (Id.IsNone() || Id == HubId()) return;
+  FGloamStatsRecord& Record = GetOrAddRecord(Id);
+  ++Record.Completions;
+  FLOAT Scores[PLAYSTYLE_ScoreCount];
+  if (ComputePlayStyleScores(Record, _Objective, Scores)) Record.PlayStyleMask |= 1u << SelectDominantPlayStyle(Scores);
 }
 
 void UGloamStatsTracker::RestoreRunTimes() {
@@ -253,9 +280,16 @@ void UGloamStatsTracker::ApplyTracker(const FGloamSavedStats& _Saved) {
 }
 
 template <class T> void UGloamStatsTracker::AddToAll(T FGloamStatsRecord::* _Field, T _Amount) {
-  ProfileRecord.*_Field += _Amount;
-  GlobalRecord.*_Field += _Amount;
-  GetCurrentRecord().*_Field += _Amount;
+  for (FGloamStatsRecord* Record : {&ProfileRecord, &GlobalRecord, &GetCurrentRecord()}) {
+    T& Value = Record->*_Field;
+    if constexpr (std::is_integral_v<T>) {
+      // Totals near the unlimited item count stop at the largest value instead of wrapping.
+      const SQWORD Sum = (SQWORD)Value + (SQWORD)_Amount;
+      Value = (T)Clamp<SQWORD>(Sum, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    } else {
+      Value += _Amount;
+    }
+  }
 }
 
 UBOOL UGloamStatsTracker::AddOnce(INT _List, const FString& _Text) {
@@ -269,6 +303,12 @@ void UGloamStatsTracker::OnStatsMessage(const FBroadcastMessage& _Message) {
   switch (_Message.Channel) {
     case BROADCAST_ChaseStarted: AddToAll(&R::Stat08, 1); break;
     case STATSMSG_Counter26: AddToAll(&R::Stat26, 1); break;
+    case BROADCAST_LightExtinguished: AddToAll(&R::Stat27, 1); break;
+    case BROADCAST_ObjectiveCompleted: {
+      const FBroadcastValue* Value = _Message.GetValue(0);
+      OnObjectiveCompleted(Value ? Cast<UGloamObjectiveBase>(Value->GetObject()) : nullptr);
+      break;
+    }
     case BROADCAST_SearchCompleted: {
       const INT Kind = IntegerAt(_Message, 1);
       if (Kind == 0) AddToAll(&R::Stat29, 1);
@@ -339,6 +379,22 @@ void UGloamStatsTracker::OnStatsMessage(const FBroadcastMessage& _Message) {
     case STATSMSG_Counter09: AddToAll(&R::Stat09, 1); break;
     case STATSMSG_Counter03: AddToAll(&R::Stat03, 1); break;
     case STATSMSG_Counter15: AddToAll(&R::Stat15, 1); break;
+    case BROADCAST_LootTaken: {
+      // (the looted smart object, the items taken)
+      const FBroadcastValue* Object = _Message.GetValue(0);
+      const FBroadcastValue* Items = _Message.GetValue(1);
+      const auto* List = Items ? static_cast<const TArray<FGloamSOItemHandle>*>(Items->GetPointer()) : nullptr;
+      if (!Object || !List) break;
+      const AGloamPawn_Hero* Hero = GetHeroPawn();
+      const UGloamHeroSettings* Settings = Hero ? Hero->mHeroSettings : nullptr;
+      FLootTally Tally;
+      CountSmartObjectLoot(Cast<AActor>(Object->GetObject()), *List, Tally, GetGameLootCollections(),
+                           Settings ? Settings->mLootSpecialItems : nullptr);
+      for (FGloamStatsRecord* Record : {&ProfileRecord, &GlobalRecord, &GetCurrentRecord()}) {
+        for (INT Index = 0; Index < FLootTally::Count; ++Index) Record->LootCounts[Index] += Tally[Index];
+      }
+      break;
+    }
     // A new game starts with every map load.
     case BROADCAST_EngineMapLoaded: ResetGameRecords(); break;
     case BROADCAST_ItemCountChanged: {

@@ -112,7 +112,7 @@ void FIAVBatch::BuildMerged() {
   TriangleTotal = 0;
   VertexTotal = 0;
   for (INT Index : InstanceIndices) {
-    const FStaticMeshLODModel& LOD = Component->MeshEntries(Component->Instances(Index).MeshEntry).Mesh->LODModels.Last();
+    const FStaticMeshLODModel& LOD = Component->MeshEntries(Component->Instances(Index).MeshIndex).Mesh->LODModels.Last();
     TriangleTotal += LOD.GetNumTriangles();
     VertexTotal += LOD.GetNumVertices();
   }
@@ -123,7 +123,7 @@ void FIAVBatch::BuildMerged() {
   DWORD VertexBase = 0;
   for (INT Index : InstanceIndices) {
     const FGloamIAVInstance& Instance = Component->Instances(Index);
-    const FStaticMeshLODModel& LOD = Component->MeshEntries(Instance.MeshEntry).Mesh->LODModels.Last();
+    const FStaticMeshLODModel& LOD = Component->MeshEntries(Instance.MeshIndex).Mesh->LODModels.Last();
     // A mirroring transform turns the triangles over; swapping two corners turns them back.
     const UBOOL bMirrored = Instance.Transform.Determinant() < 0.f;
     for (INT Triangle = 0; Triangle + 2 < LOD.Indices.Num(); Triangle += 3) {
@@ -165,7 +165,7 @@ void FIAVBatch::BuildShared() {
   for (INT Index : InstanceIndices) {
     const FGloamIAVInstance& Instance = Component->Instances(Index);
     FVector OwnOrigin, OwnExtent;
-    Component->MeshEntries(Instance.MeshEntry).Mesh->GetRenderBounds().GetCenterAndExtents(OwnOrigin, OwnExtent);
+    Component->MeshEntries(Instance.MeshIndex).Mesh->GetRenderBounds().GetCenterAndExtents(OwnOrigin, OwnExtent);
     const FVector Scale(SafeRatio(OwnExtent.X, SharedExtent.X), SafeRatio(OwnExtent.Y, SharedExtent.Y),
                         SafeRatio(OwnExtent.Z, SharedExtent.Z));
     const FVector Shift = OwnOrigin - SharedOrigin * Scale;
@@ -251,13 +251,15 @@ FMeshElement FIAVBatch::MakeMeshElement() const {
   return Mesh;
 }
 
-FIAVSceneProxy::FIAVSceneProxy(UGloamIAVComponent* _Component, UBOOL _bBatching, UStaticMesh* _SharedMesh)
+FIAVSceneProxy::FIAVSceneProxy(UGloamIAVComponent* _Component, UBOOL _bBatching, UStaticMesh* _SharedMesh,
+                               UBOOL _bCategoryDisplayFlag)
     : FPrimitiveSceneProxy(_Component),
       mComponent(_Component),
       mOwnerActor(Cast<AGloamIAVActor>(_Component->GetOwner())),
-      mbInstanced(_Component->HiddenGame),
+      mbInstanced(_Component->HiddenGame || _Component->HasSpawnedComponents()),
       mbBatching(_bBatching),
-      mSharedMesh(_SharedMesh) {}
+      mSharedMesh(_SharedMesh),
+      mbCategoryDisplayFlag(_bCategoryDisplayFlag) {}
 
 FIAVSceneProxy::~FIAVSceneProxy() { ReleaseBatches(); }
 
@@ -293,10 +295,10 @@ void FIAVSceneProxy::BuildGroupsAndBuckets(TArray<FIAVInstanceGroup>& _Groups, T
   const UBOOL bHigh = IsHighRenderingSetting();
   for (INT Index = 0; Index < mComponent->Instances.Num(); ++Index) {
     const FGloamIAVInstance& Instance = mComponent->Instances(Index);
-    if (!mComponent->MeshEntries.IsValidIndex(Instance.MeshEntry)) continue;
-    const FGloamIAVMeshEntry& Entry = mComponent->MeshEntries(Instance.MeshEntry);
+    if (!mComponent->MeshEntries.IsValidIndex(Instance.MeshIndex)) continue;
+    const FGloamIAVMeshEntry& Entry = mComponent->MeshEntries(Instance.MeshIndex);
     if (!Entry.IsValid()) continue;
-    if ((Instance.FilterByte == 1 && bHigh) || (Instance.FilterByte == 2 && !bHigh)) continue;
+    if ((Instance.Availability == 1 && bHigh) || (Instance.Availability == 2 && !bHigh)) continue;
     if (Entry.BatchingIndex == FGloamIAVMeshEntry::BATCH_NotMergeable) {
       AppendToBuckets(Index);
       continue;
@@ -379,4 +381,24 @@ INT FIAVSceneProxy::GetLightInteraction(DWORD _LightFlags, FLOAT _Influence) con
   if (_LightFlags & 8) return 6;
   if (_LightFlags & 4) return 0;
   return 5;
+}
+
+FPrimitiveViewRelevance FGloamIAVStaticMeshSceneProxy::GetViewRelevance(const FSceneView* _View) {
+  FPrimitiveViewRelevance Relevance;
+  if (!IsShown(_View)) return Relevance;
+  Relevance.bOpaqueRelevance = TRUE;
+  Relevance.SetDPG(GetDepthPriorityGroup(_View), TRUE);
+  if (!mbShown) {
+    // Shown from this view on: its static elements go where they were to go.
+    mbShown = TRUE;
+    if (mPendingPDI) DrawStaticElements(mPendingPDI);
+    Relevance.bDynamicRelevance = TRUE;
+    return Relevance;
+  }
+  Relevance.bStaticRelevance = TRUE;
+  return Relevance;
+}
+
+void FGloamIAVStaticMeshSceneProxy::DrawStaticElements(FPrimitiveDrawInterface* _PDI) {
+  mPendingPDI = _PDI;
 }

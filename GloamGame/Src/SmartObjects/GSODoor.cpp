@@ -74,6 +74,10 @@ void AGSODoor::StopPushing() {
   mPushedPawns.Empty();
 }
 
+FLOAT AGSODoor::GetPlaneDot(const FVector& _Location) const {
+  return (_Location - Location) | Rotation.Vector();
+}
+
 UBOOL AGSODoor::IsOpening() const { return IsGSOPropertyTrue(mIsOpeningHandle.GetValue()); }
 UBOOL AGSODoor::IsClosing() const { return IsGSOPropertyTrue(mIsClosingHandle.GetValue()); }
 

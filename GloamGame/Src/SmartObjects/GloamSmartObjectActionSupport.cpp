@@ -165,7 +165,7 @@ UBOOL FindTreeInstanceOf(IGloamSmartObjectInterface* _SmartObject, const UObject
   return FALSE;
 }
 
-UBOOL IsInLootListOfInteractingObject(APawn* _Pawn, const UGloamItemSettings* _Item) {
+UBOOL IsInLootListOfInteractingObject(APawn* _Pawn, const UGloamInventoryItemSettings* _Item) {
   IGloamSmartObjectInteractant* Interactant = InterfaceCast<IGloamSmartObjectInteractant>(_Pawn);
   AGloamSmartObject* Object = Interactant ? Interactant->GetInteractingSmartObject() : nullptr;
   UGloamSmartObjectSystemComponent* Component = Object ? Object->mSystemComponent : nullptr;

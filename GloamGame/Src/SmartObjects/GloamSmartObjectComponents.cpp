@@ -12,6 +12,7 @@
 #include "GloamLightScatteringComponent.h"
 #include "GloamNames.h"
 #include "GloamNavigationObstacles.h"
+#include "GloamSODoorObstacleComponent.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectServices.h"
 #include "GloamSmartObjectSystemComponent.h"

@@ -118,6 +118,17 @@ UBOOL UGloamElementInteractionManager::FindNearestFreeCell(const FVector& _Point
   return FALSE;
 }
 
+UBOOL UGloamElementInteractionManager::SnapToElementGrid(const FVector& _Point, FVector& _OutPoint,
+                                                         FGloamElementCellCoords& _OutCell) {
+  if (!FindNearestFreeCell(_Point, _OutPoint, CellSpacing, CellRadius)) {
+    _OutPoint = FVector();
+    _OutCell = FGloamElementCellCoords();
+    return FALSE;
+  }
+  WorldToCell(_OutPoint, _OutCell.I, _OutCell.J, _OutCell.K);
+  return TRUE;
+}
+
 UBOOL UGloamElementInteractionManager::SnapToGrid(const FVector& _Point, FVector& _OutPoint, FLOAT _Spacing, FLOAT _Size) {
   return FindNearestFreeCell(_Point, _OutPoint, _Spacing, _Size * 0.5f);
 }
@@ -142,7 +153,97 @@ void UGloamElementInteractionManager::BeginDestroy() {
   mClouds.Empty();
   mSpecialCloud = nullptr;
   mCells.Empty();
+  mPendingChanges.Empty();
   Super::BeginDestroy();
+}
+
+namespace {
+
+INT CompareCells(const FGloamElementCellCoords& _A, INT _I, INT _J, INT _K) {
+  if (_A.I != _I) return _A.I < _I ? -1 : 1;
+  if (_A.J != _J) return _A.J < _J ? -1 : 1;
+  if (_A.K != _K) return _A.K < _K ? -1 : 1;
+  return 0;
+}
+
+// Bit n while counter n is non-zero.
+DWORD CounterMask(const SWORD (&_Counters)[ELEMENT_AMOUNT_COUNT]) {
+  DWORD Mask = 0;
+  for (INT Bit = 0; Bit < ELEMENT_AMOUNT_COUNT; ++Bit) {
+    if (_Counters[Bit] != 0) Mask |= 1u << Bit;
+  }
+  return Mask;
+}
+
+void AddCounters(SWORD (&_Into)[ELEMENT_AMOUNT_COUNT], const SWORD (&_Delta)[ELEMENT_AMOUNT_COUNT]) {
+  for (INT Bit = 0; Bit < ELEMENT_AMOUNT_COUNT; ++Bit) _Into[Bit] = (SWORD)(_Into[Bit] + _Delta[Bit]);
+}
+
+}  // namespace
+
+UBOOL UGloamElementInteractionManager::QueueChange(const TArray<FGloamElementCellCoords>& _Cells,
+                                                    const FGloamElementChange& _Change) {
+  if (HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed) || _Cells.Num() == 0 || CounterMask(_Change.Counters) == 0)
+    return FALSE;
+  for (const FGloamElementCellCoords& Cell : _Cells) mPendingChanges.AddItem(FGloamElementPendingChange{Cell, _Change});
+  return TRUE;
+}
+
+UBOOL UGloamElementInteractionManager::IsTickable() const {
+  return !HasAnyFlags(RF_ClassDefaultObject | RF_BeginDestroyed | RF_FinishDestroyed) && mPendingChanges.Num() > 0;
+}
+
+void UGloamElementInteractionManager::Tick(FLOAT /*_DeltaSeconds*/) {
+  if (mPendingChanges.Num() == 0) return;
+  TArray<FGloamElementPendingChange> Pending = std::move(mPendingChanges);
+  mPendingChanges.Empty();
+  Pending.Sort([](const FGloamElementPendingChange& _A, const FGloamElementPendingChange& _B) {
+    return CompareCells(_A.Cell, _B.Cell.I, _B.Cell.J, _B.Cell.K) < 0;
+  });
+  // One change per cell; those that add up to nothing are dropped.
+  TArray<FGloamElementPendingChange> Combined;
+  for (const FGloamElementPendingChange& Change : Pending) {
+    if (Combined.Num() > 0) {
+      const FGloamElementCellCoords& Last = Combined.Last().Cell;
+      if (CompareCells(Change.Cell, Last.I, Last.J, Last.K) == 0) {
+        AddCounters(Combined.Last().Change.Counters, Change.Change.Counters);
+        continue;
+      }
+      if (CounterMask(Combined.Last().Change.Counters) == 0) Combined.Pop();
+    }
+    Combined.AddItem(Change);
+  }
+  if (Combined.Num() > 0 && CounterMask(Combined.Last().Change.Counters) == 0) Combined.Pop();
+
+  // Both lists are sorted: one merge. Cells left with no element go; new cells measure their
+  // environment once.
+  TArray<FGloamElementCell> Merged;
+  Merged.Reserve(mCells.Num() + Combined.Num());
+  INT Next = 0;
+  for (const FGloamElementPendingChange& Change : Combined) {
+    const FGloamElementCellCoords& At = Change.Cell;
+    while (Next < mCells.Num() && CompareCells(At, mCells[Next].I, mCells[Next].J, mCells[Next].K) > 0) {
+      Merged.AddItem(mCells[Next++]);
+    }
+    if (Next < mCells.Num() && CompareCells(At, mCells[Next].I, mCells[Next].J, mCells[Next].K) == 0) {
+      FGloamElementCell Cell = mCells[Next++];
+      AddCounters(Cell.Counters, Change.Change.Counters);
+      Cell.ElementMask = (Cell.ElementMask & 0x8000u) | CounterMask(Cell.Counters);
+      if (Cell.ElementMask != 0) Merged.AddItem(Cell);
+      continue;
+    }
+    FGloamElementCell Cell;
+    Cell.I = At.I;
+    Cell.J = At.J;
+    Cell.K = At.K;
+    Cell.Point = CellToWorld(At.I, At.J, At.K);
+    AddCounters(Cell.Counters, Change.Change.Counters);
+    Cell.ElementMask = CounterMask(Cell.Counters);
+    Cell.EnvironmentMask = QueryEnvironment(Cell.Point, nullptr, TRUE, CellExtent, CellRadius);
+    Merged.AddItem(Cell);
+  }
+  while (Next < mCells.Num()) Merged.AddItem(mCells[Next++]);
+  mCells = std::move(Merged);
 }
 
 IMPLEMENT_CLASS(UGloamElementListenerInterface) {}

@@ -132,7 +132,7 @@ UBOOL UGloamMarksmanComponent::FireArrow() {
   const FRotator Aim = Hero && Hero->Controller ? Hero->Controller->Rotation : (Hero ? Hero->Rotation : FRotator());
   Arrow->Launch(Aim.Vector());
   if (UGloamInventorySystem* Inventory = GetInventory(this)) {
-    if (mArrowInUse) Inventory->RemoveItemByName(mArrowInUse->mItemName, 1);
+    if (mArrowInUse) Inventory->RemoveItem(mArrowInUse->mItemName, 1, FALSE);
   }
   mLastFiredArrow = Arrow;
   mNockedArrow = nullptr;

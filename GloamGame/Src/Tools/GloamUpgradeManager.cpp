@@ -1,124 +1,313 @@
 #include "GloamUpgradeManager.h"
 
+#include "Broadcast/BroadcastPublisher.h"
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawn_Hero.h"
+#include "GloamRestrictedClassObjectList.h"
 #include "Moves/Gloam3CFall.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_STRUCT(FGloamUpgradeList, GloamGame) {
-  PROPERTY(mEntry);
-  PROPERTY(mUpgrades);
-  PROPERTY(mValues);
-}
+#include <climits>
+#include <cmath>
 
 IMPLEMENT_CLASS(UGloamUpgradeItemSettings) { PROPERTY(Value, CPF_Edit); }
-IMPLEMENT_CLASS(UGloamUpgrade) { PROPERTY(mItemSettings, CPF_Edit); }
+
 IMPLEMENT_CLASS(UGloamUpgrades) {
   CONFIG(Engine);
-  PROPERTY(mLists, CPF_Edit);
+  PROPERTY(mCustomModeAllowedUpgrades, CPF_Edit);
+  PROPERTY(mGearCapacityUpgrades, CPF_Edit);
+  PROPERTY(mFocusUpgrade, CPF_Edit);
+  PROPERTY(mGameFlagUpgrade, CPF_Edit);
+  PROPERTY(mItemCapacityUpgrades, CPF_Edit);
+  PROPERTY(mSharedEffectUpgrades, CPF_Edit);
+  PROPERTY(mFirstEffectUpgrades, CPF_Edit);
+  PROPERTY(mSecondEffectUpgrades, CPF_Edit);
+  PROPERTY(mBonusUpgrade, CPF_Edit);
+  PROPERTY(mBonusMultipliers, CPF_Edit);
+  PROPERTY(mArrowUpgrades, CPF_Edit);
+  PROPERTY(mPiercingArrowUpgrades, CPF_Edit);
+  PROPERTY(mPiercingArrowEffectUpgrade, CPF_Edit);
+  PROPERTY(mFootstepNoiseUpgrades, CPF_Edit);
+  PROPERTY(mFocusShieldUpgrades, CPF_Edit);
+  PROPERTY(mMeleeDamageUpgrades, CPF_Edit);
+  PROPERTY(mLockPickTargetZoneUpgrades, CPF_Edit);
+  PROPERTY(mFallDamageUpgrade, CPF_Edit);
+  PROPERTY(mFocusNoiseUpgrades, CPF_Edit);
+  PROPERTY(mFocusModeUpgrades, CPF_Edit);
+  PROPERTY(mFocusMeleeUpgrades, CPF_Edit);
+  PROPERTY(mFocusLockPickUpgrade, CPF_Edit);
+  PROPERTY(mTrapArrowDamageUpgrades, CPF_Edit);
+  PROPERTY(mDamageTakenUpgrades, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamUpgradeManagerBase) {
+  CONFIG(Engine);
   PROPERTY(mInventory);
-  PROPERTY(mLists, CPF_Edit);
-  PROPERTY(mAllowedUpgrades, CPF_Edit);
+  PROPERTY(mUpgrades, CPF_Edit);
+  PROPERTY(mSubscriber, CPF_Transient);
+  PROPERTY(mPublisher, CPF_Transient);
 }
 
-UBOOL UGloamUpgradeManagerBase::IsUpgradeAvailable(const UGloamUpgrade* _Upgrade) const {
+INT RoundUpgradeCountChange(FLOAT _Change) {
+  // The nearest integer to 2x + 0.5, halved by an arithmetic shift: halves go up.
+  const DOUBLE Doubled = std::nearbyint(2.0 * (DOUBLE)_Change + 0.5);
+  if (!(Doubled == Doubled)) return 0;
+  const DOUBLE Halved = std::floor(Doubled / 2.0);
+  if (Halved >= (DOUBLE)INT_MAX) return INT_MAX;
+  if (Halved <= (DOUBLE)INT_MIN) return INT_MIN;
+  return (INT)Halved;
+}
+
+namespace {
+
+// A cap after a change, held within 0 and the unlimited cap instead of wrapping past them.
+INT ChangedCap(INT _Cap, INT _Change) {
+  const SQWORD Result = (SQWORD)_Cap + (SQWORD)_Change;
+  return (INT)Clamp<SQWORD>(Result, 0, INT_MAX);
+}
+
+const UGloamInventoryItemSettingsList* ItemList(const UGloamInventoryItemDatabase* _Database, UBOOL _bGear) {
+  if (!_Database) return nullptr;
+  return _bGear ? _Database->mGearItems : _Database->mConsumableItems;
+}
+
+const UGloamUpgradeItemSettings* UpgradeDataOf(const UGloamInventoryItemSettings* _Upgrade) {
+  return _Upgrade ? Cast<UGloamUpgradeItemSettings>(_Upgrade->mUpgradeData) : nullptr;
+}
+
+const UGloamInventoryItemDatabase* RunningItemDatabase() {
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game ? Game->ItemDatabase : nullptr;
+}
+
+FName NameValue(const FBroadcastMessage& _Message, INT _Index) {
+  const FBroadcastValue* Value = _Message.GetValue(_Index);
+  return Value ? Value->GetName() : FName();
+}
+
+INT IntValue(const FBroadcastMessage& _Message, INT _Index) {
+  const FBroadcastValue* Value = _Message.GetValue(_Index);
+  return Value ? Value->GetInteger() : 0;
+}
+
+}  // namespace
+
+// -- Queries -------------------------------------------------------------------------------------
+
+UBOOL UGloamUpgradeManagerBase::IsUpgradeAvailable(const UGloamInventoryItemSettings* _Upgrade) const {
   if (!_Upgrade) return FALSE;
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   const UGloamDifficultyManager* Difficulty = Game ? Game->DifficultyManager : nullptr;
   if (!Difficulty || !Difficulty->IsCustomOptionOn(DIFFICULTYOPTION_RestrictedUpgrades)) return TRUE;
-  return mAllowedUpgrades.ContainsItem(const_cast<UGloamUpgrade*>(_Upgrade));
+  return mUpgrades && mUpgrades->mCustomModeAllowedUpgrades.ContainsItem(const_cast<UGloamInventoryItemSettings*>(_Upgrade));
 }
 
-UBOOL UGloamUpgradeManagerBase::IsUpgradeOwned(const UGloamUpgrade* _Upgrade) const {
-  return IsUpgradeAvailable(_Upgrade) && IsUpgradeOwned(_Upgrade->GetFName());
+UBOOL UGloamUpgradeManagerBase::IsUpgradeOwned(const UGloamInventoryItemSettings* _Upgrade) const {
+  return IsUpgradeAvailable(_Upgrade) && mInventory && mInventory->HasItem(_Upgrade->GetFName());
 }
 
-INT UGloamUpgradeManagerBase::FindLastOwnedUpgrade(const TArray<UGloamUpgrade*>& _List) const {
+INT UGloamUpgradeManagerBase::FindLastOwnedUpgrade(const TArray<UGloamInventoryItemSettings*>& _List) const {
   for (INT Index = _List.Num() - 1; Index >= 0; --Index) {
     if (IsUpgradeOwned(_List(Index))) return Index;
   }
   return -1;
 }
 
-UBOOL UGloamUpgradeManagerBase::IsLastOwnedUpgrade(FName _UpgradeName, const TArray<UGloamUpgrade*>& _List) const {
+UBOOL UGloamUpgradeManagerBase::IsLastOwnedUpgrade(FName _UpgradeName, const TArray<UGloamInventoryItemSettings*>& _List) const {
   const INT Index = FindLastOwnedUpgrade(_List);
   return Index >= 0 && _List(Index)->GetFName() == _UpgradeName;
 }
 
-FLOAT UGloamUpgradeManagerBase::GetLastOwnedUpgradeValue(const TArray<UGloamUpgrade*>& _List) const {
-  const INT Index = FindLastOwnedUpgrade(_List);
-  const UGloamUpgradeItemSettings* Settings = Index >= 0 ? _List(Index)->mItemSettings : nullptr;
-  return Settings ? Settings->Value : 0.f;
+FLOAT UGloamUpgradeManagerBase::ValueAt(const TArray<UGloamInventoryItemSettings*>& _List, INT _Index, FLOAT _None) const {
+  const UGloamUpgradeItemSettings* Data = _List.IsValidIndex(_Index) ? UpgradeDataOf(_List(_Index)) : nullptr;
+  return Data ? Data->Value : _None;
 }
 
-FLOAT UGloamUpgradeManagerBase::GetLastOwnedUpgradeIncrement(const TArray<UGloamUpgrade*>& _List) const {
-  const FLOAT Last = GetLastOwnedUpgradeValue(_List);
-  for (INT Index = FindLastOwnedUpgrade(_List) - 1; Index >= 0; --Index) {
-    const UGloamUpgrade* Upgrade = _List(Index);
-    if (IsUpgradeOwned(Upgrade) && Upgrade->mItemSettings) return Last - Upgrade->mItemSettings->Value;
+FLOAT UGloamUpgradeManagerBase::GetOwnedUpgradeValue(const TArray<UGloamInventoryItemSettings*>& _List) const {
+  return ValueAt(_List, FindLastOwnedUpgrade(_List), 1.f);
+}
+
+FLOAT UGloamUpgradeManagerBase::GetOwnedUpgradeValueOrZero(const TArray<UGloamInventoryItemSettings*>& _List) const {
+  return ValueAt(_List, FindLastOwnedUpgrade(_List), 0.f);
+}
+
+FLOAT UGloamUpgradeManagerBase::GetOwnedUpgradeIncrement(const TArray<UGloamInventoryItemSettings*>& _List) const {
+  const INT Last = FindLastOwnedUpgrade(_List);
+  for (INT Index = Last - 1; Index >= 0; --Index) {
+    const UGloamUpgradeItemSettings* Earlier = UpgradeDataOf(_List(Index));
+    if (Earlier && IsUpgradeOwned(_List(Index))) return ValueAt(_List, Last, 0.f) - Earlier->Value;
   }
-  return Last;
+  return ValueAt(_List, Last, 0.f);
 }
 
-const FGloamUpgradeList* UGloamUpgradeManagerBase::FindList(INT _Entry) const {
-  for (const FGloamUpgradeList& List : mLists) {
-    if (List.mEntry == _Entry) return &List;
+FLOAT UGloamUpgradeManagerBase::GetBonusMultiplier(INT _Index) const {
+  return mUpgrades && IsUpgradeOwned(mUpgrades->mBonusUpgrade) ? mUpgrades->mBonusMultipliers[_Index] : 1.f;
+}
+
+const TArray<UGloamInventoryItemSettings*>& UGloamUpgradeManagerBase::GetList(FGloamUpgradeListField _List) const {
+  static const TArray<UGloamInventoryItemSettings*> None;
+  return mUpgrades && _List ? mUpgrades->*_List : None;
+}
+
+// -- Messages ------------------------------------------------------------------------------------
+
+void UGloamUpgradeManagerBase::SetUpMessages(UBOOL _bPublisher) {
+  if (IsTemplate()) return;
+  if (!mSubscriber) {
+    // The subscriber hands what it hears to its outer, the manager.
+    mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
+    mSubscriber->Subscribe(BROADCAST_ItemAcquired);
+    mSubscriber->Subscribe(BROADCAST_ItemCountChanged);
   }
-  return nullptr;
-}
-
-FLOAT UGloamUpgradeManagerBase::ValueAt(const FGloamUpgradeList& _List, INT _Index) const {
-  // A list without a value for the owned upgrade gives no change rather than a read past its end.
-  return _List.mValues.IsValidIndex(_Index) ? _List.mValues(_Index) : 1.f;
-}
-
-INT UGloamUpgradeManagerBase::FindLastOwnedUpgrade(INT _Entry) const {
-  const FGloamUpgradeList* List = FindList(_Entry);
-  if (!List || !mInventory) return -1;
-  for (INT Index = List->mUpgrades.Num() - 1; Index >= 0; --Index) {
-    if (mInventory->GetItemCount(List->mUpgrades(Index)) > 0) return Index;
+  if (_bPublisher && !mPublisher) {
+    mPublisher = ConstructObject<UBroadcastPublisher>(this);
+    mPublisher->SetChannel(BROADCAST_HUDRefresh);
   }
-  return -1;
 }
 
-FLOAT UGloamUpgradeManagerBase::GetOwnedUpgradeValue(INT _Entry) const {
-  const INT Index = FindLastOwnedUpgrade(_Entry);
-  return Index < 0 ? 1.f : ValueAt(*FindList(_Entry), Index);
+void UGloamUpgradeManagerBase::PublishUpgradeEffects(UBOOL _bFirst, UBOOL _bSecond, UBOOL _bGearCapacity) {
+  if (!mPublisher || !mPublisher->IsSubscribed()) return;
+  const FBroadcastValue Values[] = {FBroadcastValue::MakeBoolean(_bFirst), FBroadcastValue::MakeBoolean(_bSecond),
+                                    FBroadcastValue::MakeBoolean(_bGearCapacity)};
+  FBroadcastMessage Message;
+  Message.Channel = BROADCAST_HUDRefresh;
+  Message.ValueCount = 3;
+  Message.Values = Values;
+  mPublisher->Publish(Message);
 }
 
-FLOAT UGloamUpgradeManagerBase::GetSingleUpgradeValue() const {
-  if (!mInventory || mLists.Num() == 0 || mLists(0).mUpgrades.Num() == 0) return 1.f;
-  return mInventory->GetItemCount(mLists(0).mUpgrades(0)) > 0 ? ValueAt(mLists(0), 0) : 1.f;
+void UGloamUpgradeManagerBase::ChangeItemCaps(const UGloamInventoryItemSettingsList* _Items, INT _Change) {
+  if (!_Items || !mInventory) return;
+  for (UObject* Entry : _Items->ReferencedObjects) {
+    // An item without a cap keeps none: setting it adds no entry.
+    if (const auto* Item = Cast<UGloamInventoryItemSettings>(Entry)) {
+      mInventory->SetItemMaxCount(Item, ChangedCap(mInventory->GetItemMaxCount(Item), _Change));
+    }
+  }
 }
 
-UBOOL UGloamUpgradeManagerBase::IsUpgradeOwned(FName _Upgrade) const {
-  return !_Upgrade.IsNone() && mInventory && mInventory->GetItemCount(_Upgrade) > 0;
-}
+// -- Gear ----------------------------------------------------------------------------------------
 
 IMPLEMENT_CLASS(UGloamGearUpgradeManager) {
-  PROPERTY(mFallDamageUpgrade, CPF_Edit);
-  PROPERTY(mLockPickTargetZoneEntry, CPF_Edit);
+  CONFIG(Engine);
+  IMPLEMENTS(BroadcastReceiver);
 }
-IMPLEMENT_CLASS(UGloamFocusUpgradeManager) { PROPERTY(mFocusLockPickUpgrade, CPF_Edit); }
-IMPLEMENT_CLASS(UGloamItemUpgradeManager) {}
+
+void UGloamGearUpgradeManager::PostInitProperties() {
+  Super::PostInitProperties();
+  SetUpMessages(TRUE);
+}
+
+void UGloamGearUpgradeManager::OnMessage(const FBroadcastMessage& _Message) {
+  if (_Message.Channel != BROADCAST_ItemAcquired || !mUpgrades) return;
+  if (!IsLastOwnedUpgrade(NameValue(_Message, 0), mUpgrades->mGearCapacityUpgrades)) return;
+  ChangeItemCaps(ItemList(RunningItemDatabase(), TRUE),
+                 RoundUpgradeCountChange(GetOwnedUpgradeIncrement(mUpgrades->mGearCapacityUpgrades)));
+  PublishUpgradeEffects(FALSE, FALSE, TRUE);
+}
+
+// -- Focus ---------------------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(UGloamFocusUpgradeManager) {
+  CONFIG(Engine);
+  IMPLEMENTS(BroadcastReceiver);
+}
+
+void UGloamFocusUpgradeManager::PostInitProperties() {
+  Super::PostInitProperties();
+  SetUpMessages(FALSE);
+}
+
+void UGloamFocusUpgradeManager::OnMessage(const FBroadcastMessage& _Message) {
+  if (_Message.Channel != BROADCAST_ItemAcquired || !mUpgrades || !mUpgrades->mGameFlagUpgrade) return;
+  if (NameValue(_Message, 0) != mUpgrades->mGameFlagUpgrade->GetFName()) return;
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (!Game) return;
+  if (IsUpgradeOwned(mUpgrades->mGameFlagUpgrade)) Game->mGameFlags |= AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned;
+  else Game->mGameFlags &= ~AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned;
+}
+
+// -- Items ---------------------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(UGloamItemUpgradeManager) {
+  CONFIG(Engine);
+  IMPLEMENTS(BroadcastReceiver);
+}
+
+void UGloamItemUpgradeManager::PostInitProperties() {
+  Super::PostInitProperties();
+  SetUpMessages(TRUE);
+}
+
+void UGloamItemUpgradeManager::OnMessage(const FBroadcastMessage& _Message) {
+  if (_Message.Channel != BROADCAST_ItemCountChanged || !mUpgrades) return;
+  const FName Item = NameValue(_Message, 0);
+  const INT NewCount = IntValue(_Message, 1);
+  const INT OldCount = IntValue(_Message, 2);
+  if (OldCount <= 0 && NewCount > 0) OnUpgradeGained(Item);
+  else if (OldCount > 0 && NewCount <= 0) OnUpgradeLost(Item);
+}
+
+void UGloamItemUpgradeManager::OnUpgradeGained(FName _Item) {
+  const UGloamUpgrades& Upgrades = *mUpgrades;
+  if (IsLastOwnedUpgrade(_Item, Upgrades.mItemCapacityUpgrades)) {
+    ChangeItemCaps(ItemList(RunningItemDatabase(), FALSE),
+                   RoundUpgradeCountChange(GetOwnedUpgradeIncrement(Upgrades.mItemCapacityUpgrades)));
+    return;
+  }
+  UBOOL bFirst = FALSE;
+  UBOOL bSecond = FALSE;
+  if ((Upgrades.mBonusUpgrade && Upgrades.mBonusUpgrade->GetFName() == _Item && IsUpgradeOwned(Upgrades.mBonusUpgrade)) ||
+      IsLastOwnedUpgrade(_Item, Upgrades.mSharedEffectUpgrades)) {
+    bFirst = bSecond = TRUE;
+  } else {
+    bFirst = IsLastOwnedUpgrade(_Item, Upgrades.mFirstEffectUpgrades);
+    bSecond = IsLastOwnedUpgrade(_Item, Upgrades.mSecondEffectUpgrades);
+  }
+  if (bFirst || bSecond) PublishUpgradeEffects(bFirst, bSecond, FALSE);
+}
+
+void UGloamItemUpgradeManager::OnUpgradeLost(FName _Item) {
+  const UGloamUpgrades& Upgrades = *mUpgrades;
+  const TArray<UGloamInventoryItemSettings*>& Capacity = Upgrades.mItemCapacityUpgrades;
+  const INT LastOwned = FindLastOwnedUpgrade(Capacity);
+  UBOOL bMatched = FALSE;
+  for (INT Index = LastOwned + 1; Index < Capacity.Num(); ++Index) {
+    UGloamInventoryItemSettings* Step = Capacity(Index);
+    if (!Step || Step->GetFName() != _Item || !IsUpgradeAvailable(Step)) continue;
+    bMatched = TRUE;
+    // Back to the cap of the step still owned; a cap never falls below nothing.
+    const INT Drop = RoundUpgradeCountChange(ValueAt(Capacity, Index, 0.f) - GetOwnedUpgradeValueOrZero(Capacity));
+    ChangeItemCaps(ItemList(RunningItemDatabase(), FALSE), Drop == INT_MIN ? INT_MAX : -Drop);
+  }
+  if (bMatched) return;
+
+  const UGloamInventoryItemDatabase* Database = RunningItemDatabase();
+  UGloamInventoryItemSettings* Item = Database ? Database->FindItem(_Item) : nullptr;
+  if (!Item) return;
+  UBOOL bFirst = FALSE;
+  UBOOL bSecond = FALSE;
+  if (Item == Upgrades.mBonusUpgrade || Upgrades.mSharedEffectUpgrades.ContainsItem(Item)) {
+    bFirst = bSecond = TRUE;
+  } else {
+    bFirst = Upgrades.mFirstEffectUpgrades.ContainsItem(Item);
+    bSecond = Upgrades.mSecondEffectUpgrades.ContainsItem(Item);
+  }
+  if (bFirst || bSecond) PublishUpgradeEffects(bFirst, bSecond, FALSE);
+}
+
+// -- The hero's queries --------------------------------------------------------------------------
 
 void RegisterFallUpgradeQuery() {
   static const bool bRegistered = [] {
     FGloamFallUpgradeQuery::Hook().AddPermanent([](const AGloamPawn_Hero* _Hero) {
-      const UGloamGearUpgradeManager* Gear =
-          _Hero ? Cast<UGloamGearUpgradeManager>(_Hero->mUpgradeManagers[HEROUPGRADES_First]) : nullptr;
-      return Gear && Gear->IsUpgradeOwned(Gear->mFallDamageUpgrade);
+      const UGloamUpgradeManagerBase* Gear = _Hero ? _Hero->mUpgradeManagers[HEROUPGRADES_First] : nullptr;
+      return Gear && Gear->mUpgrades && Gear->IsUpgradeOwned(Gear->mUpgrades->mFallDamageUpgrade);
     });
     return true;
   }();
   (void)bRegistered;
-}
-
-FLOAT GetSingleUpgradeValue(const UGloamUpgradeManagerBase* _Manager) {
-  return _Manager ? _Manager->GetSingleUpgradeValue() : 1.f;
 }

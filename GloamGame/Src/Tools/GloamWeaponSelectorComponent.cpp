@@ -51,7 +51,8 @@ namespace {
 
 UBOOL ConsumeOne(UGloamInventorySystem* _Inventory, FName _Item) {
   if (!_Inventory || _Item.IsNone() || _Inventory->GetItemCount(_Item) <= 0) return FALSE;
-  return _Inventory->RemoveItemByName(_Item, 1);
+  _Inventory->RemoveItem(_Item, 1, FALSE);
+  return TRUE;
 }
 
 }  // namespace

@@ -1,15 +1,23 @@
 #include "GloamUICheatMenuCallbacks.h"
 
+#include "GloamMassiveIAVManager.h"
 #include "UnClassBuilder.h"
 
 namespace {
 FLOAT GSOStreamingAsyncLoadingMultiplier = 1.f;
 }
 
-IMPLEMENT_CLASS(UGloamUICheatMenuCallbacks) { NATIVE(ChangeSOStreamingAsyncLoadingMultiplier); }
+IMPLEMENT_CLASS(UGloamUICheatMenuCallbacks) {
+  NATIVE(ChangeSOStreamingAsyncLoadingMultiplier);
+  NATIVE(ForceMIAVInstanciation);
+}
 
 void UGloamUICheatMenuCallbacks::ChangeSOStreamingAsyncLoadingMultiplier(INT _Multiplier) {
   GSOStreamingAsyncLoadingMultiplier = (FLOAT)Clamp(_Multiplier, 1, 50);
 }
 
 FLOAT GetSOStreamingAsyncLoadingMultiplier() { return GSOStreamingAsyncLoadingMultiplier; }
+
+void UGloamUICheatMenuCallbacks::ForceMIAVInstanciation(INT _bForce) {
+  if (UGloamMassiveIAVManager* Manager = GetMassiveIAVManager()) Manager->ForceInstantiation(_bForce != 0);
+}

@@ -12,6 +12,10 @@
 #include "GloamUIText.h"
 #include "UnClassBuilder.h"
 #include "UnLocalize.h"
+#include "UnObjPackage.h"
+#include "UnStreaming.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(UGloamUITranslatorInterface) {}
 
@@ -129,3 +133,14 @@ void UGloamUIMenu::PlayMenuSound(INT Kind, UBOOL /*b2D*/) {
 }
 
 FString UGloamUIMenu::Translate(const FString& Key) const { return mTranslator ? mTranslator->Translate(Key) : Key; }
+
+FString GetPersistentMapName() {
+  if (!GWorld) return FString();
+  if (const AWorldInfo* Info = GWorld->GetWorldInfo()) {
+    for (const ULevelStreaming* Level : Info->StreamingLevels) {
+      if (Level && Level->IsA(ULevelStreamingPersistent::StaticClass())) return Level->PackageName.ToString();
+    }
+  }
+  const UPackage* Outermost = GWorld->GetOutermost();
+  return Outermost ? Outermost->GetName() : FString();
+}

@@ -14,14 +14,6 @@
 #include "UnInterface.h"
 #include "UnLocalize.h"
 
-IMPLEMENT_CLASS(UGloamTutorialData) {
-  PROPERTY_INT(mTutorialFlags, CPF_Edit);
-  PROPERTY(mLocalizationKey, CPF_Edit);
-  PROPERTY(mInputText, CPF_Edit);
-  PROPERTY(mLocalizationSection, CPF_Edit);
-  PROPERTY(mTexture, CPF_Edit);
-}
-
 IMPLEMENT_CLASS(UGFxTimelineGauge) { PROPERTY(mValue); }
 
 IMPLEMENT_CLASS(UGloamUITutorialDialog) {
@@ -57,15 +49,6 @@ constexpr FLOAT SkipGaugeFull = 1.f;
 }  // namespace
 
 // -- Data -------------------------------------------------------------------------------------------
-
-FString UGloamTutorialData::GetSection() const { return mLocalizationSection ? mLocalizationSection->GetName() : FString(); }
-
-UGloamTutorialData* UGloamTutorialData::FindOwner(const UObject* _Object) {
-  for (UObject* Outer = _Object ? _Object->GetOuter() : nullptr; Outer; Outer = Outer->GetOuter()) {
-    if (auto* Data = Cast<UGloamTutorialData>(Outer)) return Data;
-  }
-  return nullptr;
-}
 
 void UGFxTimelineGauge::SetValue(FLOAT _Value) {
   mValue = _Value;
@@ -106,7 +89,7 @@ void UGloamUITutorialDialog::ForgetClips() {
 
 // -- Messages ---------------------------------------------------------------------------------------
 
-void UGloamUITutorialDialog::OnObjectiveActive(UGloamObjective* _Object) {
+void UGloamUITutorialDialog::OnObjectiveActive(UGloamObjectiveBase* _Object) {
   const UBOOL bIsGoal = _Object->IsA(UGloamObjectiveGoal::StaticClass());
   if (QueueTutorial(_Object, bIsGoal) && !bIsGoal) ShowNextTutorial();
 }
@@ -114,22 +97,22 @@ void UGloamUITutorialDialog::OnObjectiveActive(UGloamObjective* _Object) {
 void UGloamUITutorialDialog::OnMessage(const FBroadcastMessage& _Message) {
   const FBroadcastValue* Payload = _Message.GetValue(0);
   if (!Payload || Payload->Kind != BVK_Object) return;
-  auto* Object = Cast<UGloamObjective>(Payload->GetObject());
+  auto* Object = Cast<UGloamObjectiveBase>(Payload->GetObject());
   if (!Object || !UGloamTutorialData::FindOwner(Object)) return;
   switch (_Message.Channel) {
     case BROADCAST_ObjectiveActivated: OnObjectiveActive(Object); break;
-    case BROADCAST_ObjectiveReannounced:
+    case BROADCAST_ObjectiveRestored:
       if (IsObjectiveActive(Object)) OnObjectiveActive(Object);
       break;
     case BROADCAST_ObjectiveCompleted:
       if (HasCurrentPair() && !(State & TUTORIALSTATE_Done)) ShowTutorialResult(TRUE);
       break;
     case BROADCAST_ObjectiveRemoved:
-    case BROADCAST_ObjectiveState1:
-    case BROADCAST_ObjectiveState2:
+    case BROADCAST_ObjectiveCanceled:
+    case BROADCAST_ObjectiveFailed:
       if (HasCurrentPair() && !(State & TUTORIALSTATE_Done)) ShowTutorialResult(FALSE);
       break;
-    case BROADCAST_ObjectiveStepChanged:
+    case BROADCAST_ObjectiveVariantChanged:
       if (!Object->IsA(UGloamObjectiveGoal::StaticClass()) && HasCurrentPair()) {
         CurrentObjective = Object;
         PlayLabel(TEXT("stepIn"));
@@ -141,7 +124,7 @@ void UGloamUITutorialDialog::OnMessage(const FBroadcastMessage& _Message) {
 
 // -- Queueing and showing ------------------------------------------------------------------------------
 
-UBOOL UGloamUITutorialDialog::QueueTutorial(UGloamObjective* _Object, UBOOL _bIsGoal) {
+UBOOL UGloamUITutorialDialog::QueueTutorial(UGloamObjectiveBase* _Object, UBOOL _bIsGoal) {
   const UGloamTutorialData* Data = UGloamTutorialData::FindOwner(_Object);
   const UBOOL bPopUp = Data && Data->IsPopUp();
   if (HasCurrentPair()) {
@@ -188,15 +171,15 @@ void UGloamUITutorialDialog::ShowNextTutorial() {
 
 void UGloamUITutorialDialog::WriteTexts() {
   if (!HasCurrentPair()) return;
-  if (TitleText) TitleText->SetText(CurrentGoal->GetDisplayText());
-  if (DescText) DescText->SetText(CurrentObjective->GetDisplayText());
+  if (TitleText) TitleText->SetText(CurrentGoal->GetText());
+  if (DescText) DescText->SetText(CurrentObjective->GetText());
 }
 
 void UGloamUITutorialDialog::ShowPopUp() {
   UGloamTutorialData* Data = GetCurrentTutorial();
   UGloamUIDialogManager* Dialogs = GetUIDialogManager();
   if (!HasCurrentPair() || !Dialogs) return;
-  UGloamUIDialog* Dialog = Dialogs->CreateDialog(GLOAMDIALOG_Ok, CurrentGoal->GetDisplayText(), 3, 3, UGFxPopUp::StaticClass(), 0.f);
+  UGloamUIDialog* Dialog = Dialogs->CreateDialog(GLOAMDIALOG_Ok, CurrentGoal->GetText(), 3, 3, UGFxPopUp::StaticClass(), 0.f);
   if (!Dialog) return;
   FASMemberList Fields;
   auto SetText = [&Fields](const TCHAR* _Name, const FString& _Text) {
@@ -206,7 +189,7 @@ void UGloamUITutorialDialog::ShowPopUp() {
     Fields.Set(_Name, Value);
   };
   SetText(TEXT("linkageId"), TEXT("TutorialPopUp"));
-  SetText(TEXT("desc"), CurrentObjective->GetDisplayText());
+  SetText(TEXT("desc"), CurrentObjective->GetText());
   if (Data && !Data->mLocalizationKey.IsEmpty() && !Data->mInputText.IsEmpty()) {
     const FString Key = Data->mLocalizationKey + TEXT("_txt");
     SetText(TEXT("inputDesc"), Localize(*Data->GetSection(), *Key, GLOAM_UI_TEXT_PACKAGE));

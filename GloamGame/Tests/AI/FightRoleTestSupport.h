@@ -3,6 +3,7 @@
 // a hero to fight.
 #pragma once
 
+#include "GameLevelTestSupport.h"
 #include "GloamAIController.h"
 #include "GloamAIPuppetController.h"
 #include "GloamAISchmittTrigger.h"
@@ -15,17 +16,15 @@
 
 #include <gtest/gtest.h>
 
-class FFightRoleTest : public testing::Test {
+class FFightRoleTest : public FGameLevelTest {
 protected:
+  FFightRoleTest() : FGameLevelTest(TEXT("FightRoleMap")) {}
+
   static constexpr FLOAT Frame = 0.1f;
 
   void SetUp() override {
-    Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
-    Level.Build();
-    Game = Level.Spawn<AGloamGameInfo>(FVector());
-    ASSERT_TRUE(Game);
-    GCurrentGameInfo = Game;
-    Game->CreateManagers();
+    StartGameLevel();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(Game->HeroPositionManager && Game->HeroPositionClient);
     NPC = Cast<AGloamPawn_NPC>(Level.SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(),
                                                AGloamAIPuppetController::StaticClass()));
@@ -37,7 +36,6 @@ protected:
     NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
     NPC->mNPCDefinition->mCombatProfiles.AddItem(FGloamNPCCombatProfile());
   }
-  void TearDown() override { GCurrentGameInfo = SavedGame; }
 
   // A behaviour of the class made and initialised as a parent would, not started yet.
   template <class T> T* Make(UClass* _Class = T::StaticClass()) {
@@ -67,9 +65,6 @@ protected:
     return Hero;
   }
 
-  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
-  FTestLevelBuilder Level{TEXT("FightRoleMap")};
-  AGloamGameInfo* Game = nullptr;
   AGloamPawn_NPC* NPC = nullptr;
   AGloamAIController* Controller = nullptr;
   UGloamAIBehaviorManager* Behaviors = nullptr;

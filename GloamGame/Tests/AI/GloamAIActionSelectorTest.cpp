@@ -252,9 +252,10 @@ TEST_F(GloamAIActionSelectorTest, ASecondSubmittedPlanGivesTheWaitingOneBackToTh
   const INT FirstID = Selector->SubmitPlan(First);
   const INT SecondID = Selector->SubmitPlan(MakePlan(1));
   EXPECT_EQ(GSelectorLog, (FLines{Ended(FirstID, 3)}));
-  // Back in the pool: the next plan and idle step taken are the dropped ones.
+  // Back in the pool: the next plan taken is the dropped one; its step is free again (a young
+  // action block hands out its never-used objects first).
   EXPECT_EQ(GetPlan(), First);
-  EXPECT_EQ(GetAction(UGGA_Idle::StaticClass()), FirstStep);
+  EXPECT_FALSE(FirstStep->IsInUse());
   Frame();
   EXPECT_EQ(GSelectorLog, (FLines{Ended(FirstID, 3), Started(SecondID)}));
 }

@@ -1,6 +1,7 @@
 // The chase's role tick: who of the chasers is primary, the crowding demotion, flanker positions,
 // the damping of the others when one attacks, and the freak chase's fixed slots around the hero.
 #include "WorldLifeTestSupport.h"
+#include "DifficultyTestSupport.h"
 
 #include "GloamAIControllerSTAGEActor.h"
 #include "GloamAIManager.h"
@@ -177,7 +178,7 @@ TEST_F(ChaseRolesTest, FlankerPositionsNeedTwoPrimaryMeleeChasers) {
 TEST_F(ChaseRolesTest, AnAttackDampsOnlyTheFirstOtherChaserUnlessTheDifficultyDampsThemAll) {
   for (const UBOOL bDampAll : {FALSE, TRUE}) {
     SCOPED_TRACE(bDampAll);
-    Game->DifficultyManager->mSettingsFlags = bDampAll ? 0x2u : 0u;
+    ApplyTestDifficultyLevel(Game->DifficultyManager, bDampAll ? UGloamDifficultySettingsAI::AIFLAG_DampAllChasers : 0u);
     AGloamPawn_NPC* Attacker = Chaser(100.f);
     AGloamPawn_NPC* First = Chaser(500.f);
     AGloamPawn_NPC* Second = Chaser(900.f);

@@ -2,6 +2,7 @@
 #include "WorldLifeTestSupport.h"
 
 #include "GloamAIAwarenessManagers.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "GloamAIControllerSTAGEActor.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
@@ -122,6 +123,8 @@ TEST_F(GloamAISTAGESituationRVKTest, OnlyABossPawnAtLevelFiveIsTakenAndTheSTAGER
   EXPECT_EQ(Boss->GetSituationRole(Fight->mKind), UGloamAISTAGESituationRVK::ROLE_Fighting);
   EXPECT_EQ(Boss->mFightStage, 1);
   EXPECT_EQ(Boss->mFightSubStage, 1);
+  EXPECT_EQ(Boss->mCombatRank, AGloamPawn_NPC::COMBATRANK_Primary) << "ranked as a lone ranged chaser, so his own fight runs";
+  EXPECT_EQ(Boss->mAttackOrder, AGloamPawn_NPC::ATTACKORDER_Attack);
   EXPECT_EQ(Manager->mChaserCount, 1);
   EXPECT_EQ(Hero->mChaseState, 1) << "hunted, not perceived";
   EXPECT_EQ(Stage->GetGlobalAwarenessLevel(), 5);
@@ -183,8 +186,9 @@ TEST_F(GloamAISTAGESituationRVKTest, AFeedbackSevenBarkIsAllowedOnceAndAgainOnly
   Fight->Update(0.1f);
   EXPECT_EQ(Fight->CanPlayBark(Seven, Boss), 2);
 
-  // The boss's senses caught him (his boss byte's bit 1, which the fight clears): perceived again.
-  Boss->mNPCFlags |= 1u << 13;
+  // His disturbance trigger fired and his senses caught him (his boss byte's bit 1, which the
+  // fight clears): perceived again.
+  Boss->mStateFlags |= GLOAM_NPCSTATE_DisturbanceTriggerFired;
   Boss->mBossFlags |= AGloamPawn_RVK::BOSSFLAG_HeroSensed;
   Fight->mLostTimer = 0.2f;
   Fight->Update(0.1f);
@@ -215,6 +219,8 @@ TEST_F(GloamAISTAGESituationRVKTest, ResetMarksEveryReleasedParticipantsAreaClea
     EXPECT_TRUE(Boss->GetBoolKnowledge(FName(TEXT("AreaCleared"))));
     EXPECT_EQ(Boss->GetSituationRole(Fight->mKind), 0);
     EXPECT_EQ(Boss->mFightSubStage, 0) << "his fight record was reset";
+    EXPECT_EQ(Boss->mCombatRank, 0);
+    EXPECT_EQ(Boss->mAttackOrder, 0);
   }
   EXPECT_EQ(Hero->mChaseState, 0);
   EXPECT_FALSE(Game->ChaseManager->IsChaseActive());

@@ -18,6 +18,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "LockPickTestSupport.h"
+#include "ShippedBuilderPairsTest.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
 #include "UnMatrix.h"
@@ -59,16 +60,8 @@ protected:
                                            [](FNativePackageContents& P) { P.Class<UAIDebugTestActionMap>(); });
     }
     // The selector's builder pairs as the game ships them (the engine settings a run reads).
-    auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
-    SavedBuilderClasses = Selector->mBuilderClasses;
-    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
-    FConfigCacheIni* const SavedConfig = GConfig;
-    FConfigCacheIni Config;
-    GConfig = &Config;
-    const UBOOL bRead = Config.LoadFile(*Ini);
-    Selector->LoadConfig(nullptr, *Ini);
-    GConfig = SavedConfig;
-    ASSERT_TRUE(bRead) << *Ini;
+    BuilderPairs.Load();
+    if (HasFatalFailure()) return;
     // The map as a run has it: its pawns register with the game's AI manager as they begin play.
     ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
     Player = Map.Player;
@@ -96,7 +89,6 @@ protected:
     }
     Map.Level.reset();
     GCurrentGameInfo = SavedGame;
-    UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
   }
 
   AGloamPawn_NPC* FindGuard() const {
@@ -153,7 +145,7 @@ protected:
   }
 
   AGloamGameInfo* const SavedGame = GCurrentGameInfo;
-  TArray<FGloamAIBuilderClassPair> SavedBuilderClasses;
+  FShippedBuilderPairs BuilderPairs;
   FLockPickTestMap Map;
   AGloamPlayerController* Player = nullptr;
   UAIDebugTestActionMap* Actions = nullptr;

@@ -18,6 +18,7 @@
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 #include "UnConfig.h"
+#include "UnRandom.h"
 #include "WaypointAttribute_SpawnPoint.h"
 #include "WaypointNPCSpawner.h"
 
@@ -52,6 +53,8 @@ void LoadShippedBarkTimings(UGloamAIBarkManagerSettings* _Settings) {
 }
 
 TEST_F(TestMapAlertBarkExchangeTest, OneAlertedGuardMakesTheFirstCallAndTheOtherAnswersIt) {
+  // The guards' chances start from one seed, whatever ran before and whatever else on the map draws.
+  appSrand(5);
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   FTestMapScriptRun Run(Map, ExchangeFrameTime);

@@ -1,16 +1,22 @@
 // The boss on the built-in map: no plain run brings him; the level script's spawn action lets his
-// spawner bring him with his fight settings, his light and his animations; in his fight he
-// lights his light (animation 140, twice) before his first shot, which is a lit one; the phase
-// action's second input moves him to phase 2 with his phase-change bark; the despawn action
-// takes him out and leaves the spawner spawned.
+// spawner bring him with his fight settings, his light and his animations; left to himself he
+// sees the hero, the STAGE's boss fight takes him and his ranged role starts his own fight, which
+// lights his light (animation 140, twice) before his three lit shots; the phase action's second
+// input moves him to phase 2 with his phase-change animation; the despawn action takes him out
+// and leaves the spawner spawned.
+#include "Behaviors/GloamAIBehaviorGenericRanged.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorRVKFight.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIController.h"
 #include "GloamAIRVKLightSource.h"
+#include "GloamAISTAGESituationRVK.h"
+#include "GloamBarkParams.h"
 #include "GloamCustomAction.h"
 #include "GloamPawn_NPC.h"
 #include "GloamProjectile.h"
+#include "ShippedBuilderPairsTest.h"
+#include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 #include "UnSequence.h"
 #include "UnWorld.h"
@@ -19,24 +25,34 @@
 
 #include <gtest/gtest.h>
 
-// Hears the boss's behaviours start: counts the plays of one animation.
-class UBossAnimationPlays : public UObject, public IGloamAIBehaviorListener {
-  DECLARE_CLASS(UBossAnimationPlays, UObject, 0, TestMapBossFightTest)
+// Hears the boss's behaviours start: his own fight, as his ranged role starts it, and the plays
+// of one animation.
+class UBossFightWatch : public UObject, public IGloamAIBehaviorListener {
+  DECLARE_CLASS(UBossFightWatch, UObject, 0, TestMapBossFightTest)
 
 public:
   UGloamCustomAction* mAnimation = nullptr;
   INT mPlays = 0;
+  UGloamAIBehaviorRVKFight* mFight = nullptr;
+  UBOOL mbFightUnderPrimaryRanged = FALSE;
   void OnBehaviorStarted(UGloamAIBehavior* _Behavior) override {
     auto* Play = Cast<UGloamAIBehaviorPlayAnim>(_Behavior);
     if (Play && mAnimation && Play->mAnimation == mAnimation) ++mPlays;
+    if (auto* Fight = Cast<UGloamAIBehaviorRVKFight>(_Behavior)) {
+      if (!mFight) mbFightUnderPrimaryRanged = Cast<UGloamAIBehaviorGenericPrimaryRanged>(Fight->mParentBehavior) != nullptr;
+      mFight = Fight;
+    }
   }
   void OnBehaviorEnded(UGloamAIBehavior* /*_Behavior*/, BYTE /*_EndCode*/) override {}
 };
-IMPLEMENT_CLASS(UBossAnimationPlays) { IMPLEMENTS(IGloamAIBehaviorListener); }
+IMPLEMENT_CLASS(UBossFightWatch) { IMPLEMENTS(IGloamAIBehaviorListener); }
 
 namespace {
 
 constexpr FLOAT GBossMapFrame = 1.f / 30.f;
+
+// The boss plans as the game ships his planner.
+class TestMapBossFightTest : public ShippedBuilderPairsTest {};
 
 USequenceOp* FindMainOp(FTestMapWithHero& _Map, const TCHAR* _Name) {
   for (USequence* Sequence : _Map.Level.GetLevel()->GameSequences) {
@@ -56,13 +72,14 @@ TArray<AGloamProjectile*> ShotsOf(AActor* _Owner) {
   return Out;
 }
 
-TEST(TestMapBossFightTest, TheSpawnedBossLightsHisLightBeforeHisFirstShotChangesPhaseAndIsDespawned) {
-  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+TEST_F(TestMapBossFightTest, TheSpawnedBossSeesTheHeroLightsHisLightBeforeHisFirstShotsChangesPhaseAndIsDespawned) {
   if (!UObject::IsNativePackageRegistered(TEXT("TestMapBossFightTest"))) {
-    UObject::StaticRegisterNativePackage(TEXT("TestMapBossFightTest"), [](FNativePackageContents& P) { P.Class<UBossAnimationPlays>(); });
+    UObject::StaticRegisterNativePackage(TEXT("TestMapBossFightTest"), [](FNativePackageContents& P) { P.Class<UBossFightWatch>(); });
   }
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
+  ASSERT_NE(Map.Game->AIManager, nullptr);
+  LoadShippedAIManagerSettings(Map.Game->AIManager);
   Map.Level.GetWorld()->GetWorldInfo()->Game = Map.Game;
   Map.Game->RegisterPawn(Map.Hero);
   Map.Level.BeginPlay();
@@ -90,52 +107,61 @@ TEST(TestMapBossFightTest, TheSpawnedBossLightsHisLightBeforeHisFirstShotChanges
   ASSERT_TRUE(Boss->mAnimationTable.IsValidIndex(UGloamAIBehaviorRVKFight::LightAnimationEntry));
   UGloamCustomAction* LightAnimation = Boss->mAnimationTable(UGloamAIBehaviorRVKFight::LightAnimationEntry);
   ASSERT_NE(LightAnimation, nullptr);
-
-  // His fight, as his ranged role starts it, against the hero, ready to shoot.
   auto* Controller = Cast<AGloamAIController>(Boss->Controller);
   ASSERT_TRUE(Controller && Controller->mBehaviorManager);
-  auto* Fight = Cast<UGloamAIBehaviorRVKFight>(ConstructPooledObject(Boss, UGloamAIBehaviorRVKFight::StaticClass()));
-  Fight->Init(Controller);
-  ASSERT_NE(Fight->mProjectileTemplates[UGloamAIBehaviorRVKFight::PROJECTILE_Lit], nullptr);
-  Boss->mTargetPawn = Map.Hero;
-  Controller->mBehaviorManager->StartBehavior(Fight);
-  Map.Level.Tick(GBossMapFrame);
-  Boss->mAttackReadiness = 10.f;
 
-  // The lighting's two halves each play animation 140.
-  auto* Plays = ConstructObject<UBossAnimationPlays>(UObject::GetTransientPackage());
-  Plays->mAnimation = LightAnimation;
-  Controller->mBehaviorManager->AddBehaviorListener(TScriptInterface<IGloamAIBehaviorListener>(Plays));
-  UBOOL bLitAtTheShot = FALSE;
-  for (INT Frame = 0; Frame < 30 * 15 && ShotsOf(Boss).Num() == 0; ++Frame) {
+  // Left to himself he sees the hero, the STAGE's boss fight takes him, and his ranged role
+  // starts his own fight; it lights his light (both halves play animation 140) before he shoots
+  // his three lit shots.
+  auto* Watch = ConstructObject<UBossFightWatch>(UObject::GetTransientPackage());
+  Watch->mAnimation = LightAnimation;
+  Controller->mBehaviorManager->AddBehaviorListener(TScriptInterface<IGloamAIBehaviorListener>(Watch));
+  UBOOL bLitAtEveryShot = TRUE;
+  INT PlaysBeforeFirstShot = -1;
+  for (INT Frame = 0; Frame < 30 * 30 && ShotsOf(Boss).Num() < 3; ++Frame) {
     Map.Level.Tick(GBossMapFrame);
-    bLitAtTheShot = Light->IsLightEnabled();
+    const INT Shots = ShotsOf(Boss).Num();
+    if (Shots > 0 && PlaysBeforeFirstShot < 0) PlaysBeforeFirstShot = Watch->mPlays;
+    if (Shots > 0 && !Light->IsLightEnabled()) bLitAtEveryShot = FALSE;
   }
-  const INT LightAnimations = Plays->mPlays;
+  Controller->mBehaviorManager->RemoveBehaviorListener(TScriptInterface<IGloamAIBehaviorListener>(Watch));
+  UGloamAISTAGE* Stage = Map.Game->AIManager->Stage;
+  ASSERT_NE(Stage, nullptr);
+  auto* Situation = FindRunningSituation<UGloamAISTAGESituationRVK>(Stage);
+  ASSERT_NE(Situation, nullptr) << "the STAGE runs his fight";
+  EXPECT_TRUE(Situation->mParticipants.ContainsItem(Boss));
+  UGloamAIBehaviorRVKFight* Fight = Watch->mFight;
+  ASSERT_NE(Fight, nullptr) << "his own fight started";
+  EXPECT_TRUE(Watch->mbFightUnderPrimaryRanged) << "started by his ranged role";
+  ASSERT_NE(Fight->mProjectileTemplates[UGloamAIBehaviorRVKFight::PROJECTILE_Lit], nullptr);
   const TArray<AGloamProjectile*> Shots = ShotsOf(Boss);
-  ASSERT_EQ(Shots.Num(), 1) << "he shoots";
-  EXPECT_EQ(LightAnimations, 2) << "both halves of the lighting before the shot";
-  EXPECT_TRUE(bLitAtTheShot);
-  EXPECT_EQ(Shots(0)->GetArchetype(), Fight->mProjectileTemplates[UGloamAIBehaviorRVKFight::PROJECTILE_Lit]);
-  EXPECT_EQ(Boss->mLitShots, 2) << "three lit shots, one spent";
+  ASSERT_EQ(Shots.Num(), 3) << "he shoots";
+  EXPECT_EQ(PlaysBeforeFirstShot, 2) << "both halves of the lighting before the first shot";
+  EXPECT_TRUE(bLitAtEveryShot);
+  for (AGloamProjectile* Shot : Shots) {
+    EXPECT_EQ(Shot->GetArchetype(), Fight->mProjectileTemplates[UGloamAIBehaviorRVKFight::PROJECTILE_Lit]);
+  }
+  EXPECT_EQ(Boss->mLitShots, 0) << "three lit shots, all spent";
 
-  Controller->mBehaviorManager->RemoveBehaviorListener(TScriptInterface<IGloamAIBehaviorListener>(Plays));
-
-  // The phase action's second input: phase 2, marked with his phase-change animation (139); its
-  // bark goes to the STAGE, whose running alert refuses it here (the fight test hears it).
+  // The phase action's second input: phase 2, marked with his phase-change animation (139) and
+  // his phase-change bark (kind 22, 7 past the first phase), which his fight's situation lets play.
   ASSERT_TRUE(ForcePhase->ActivateInput(nullptr, 1));
   UGloamCustomAction* PhaseAnimation = Boss->mAnimationTable(UGloamAIBehaviorRVKFight::TauntAnimationEntry);
   ASSERT_NE(PhaseAnimation, nullptr);
   UBOOL bPhaseAnimationPlayed = FALSE;
+  UBOOL bPhaseBarkSubmitted = FALSE;
   for (INT Frame = 0; Frame < 30 * 5 && Boss->mAcknowledgedPhase != 2; ++Frame) {
     Map.Level.Tick(GBossMapFrame);
+    if (Fight->GetState() != UGloamAIBehaviorRVKFight::RVKFIGHT_PhaseChange) continue;
     auto* Play = Cast<UGloamAIBehaviorPlayAnim>(Fight->mAnimation);
-    if (Play && Play->mAnimation == PhaseAnimation && Fight->GetState() == UGloamAIBehaviorRVKFight::RVKFIGHT_PhaseChange)
-      bPhaseAnimationPlayed = TRUE;
+    if (Play && Play->mAnimation == PhaseAnimation) bPhaseAnimationPlayed = TRUE;
+    auto* Bark = Cast<UGloamAIBarkRequest>(Fight->mBarkRequest);
+    if (Bark && Bark->Params.FeedbackType == 22 && Bark->Params.Type22Value == 7) bPhaseBarkSubmitted = TRUE;
   }
   EXPECT_EQ(Boss->mPhase, 2);
   EXPECT_EQ(Boss->mAcknowledgedPhase, 2) << "his fight marked it";
   EXPECT_TRUE(bPhaseAnimationPlayed);
+  EXPECT_TRUE(bPhaseBarkSubmitted);
 
   // The despawn action takes him out; his spawner stays spawned.
   ASSERT_TRUE(Despawn->ActivateInput(nullptr, 0));

@@ -20,6 +20,7 @@
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
 #include "Planning/GloamGOAPState.h"
+#include "ShippedBuilderPairsTest.h"
 #include "TestMapSupport.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
@@ -91,22 +92,13 @@ protected:
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
     GGuardLog.clear();
     // The selector's builder pairs as the game ships them (the engine settings a run reads).
-    auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
-    SavedBuilderClasses = Selector->mBuilderClasses;
-    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
-    FConfigCacheIni* const SavedConfig = GConfig;
-    FConfigCacheIni Config;
-    GConfig = &Config;
-    const UBOOL bRead = Config.LoadFile(*Ini);
-    Selector->LoadConfig(nullptr, *Ini);
-    GConfig = SavedConfig;
-    ASSERT_TRUE(bRead) << *Ini;
+    BuilderPairs.Load();
+    if (HasFatalFailure()) return;
   }
   void TearDown() override {
     GGuardLog.clear();
-    UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
   }
-  TArray<FGloamAIBuilderClassPair> SavedBuilderClasses;
+  FShippedBuilderPairs BuilderPairs;
 
   // The map's spawner and the guard pawns it spawned.
   static AWaypointNPCSpawner* FindSpawner(FTestMapWithHero& _Map) {

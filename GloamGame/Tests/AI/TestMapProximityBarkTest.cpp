@@ -12,6 +12,7 @@
 #include "GloamAISTAGESituationAlert.h"
 #include "UnObject.h"
 #include "UnOutputDevice.h"
+#include "UnRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,15 @@ constexpr FLOAT MoveTime = 62.f;
 constexpr FLOAT LapTime = 30.f;
 const FVector ProximitySpot(-850.f, -250.f, 86.f);
 
-// The route guard walks his lap by the plans the game ships.
-class TestMapProximityBarkTest : public ShippedBuilderPairsTest {};
+// The route guard walks his lap by the plans the game ships. How long the alert after the chase
+// lasts is the guards' chance: their draws start from one seed, whatever tests ran before.
+class TestMapProximityBarkTest : public ShippedBuilderPairsTest {
+protected:
+  void SetUp() override {
+    ShippedBuilderPairsTest::SetUp();
+    appSrand(4);
+  }
+};
 
 TEST_F(TestMapProximityBarkTest, TheRouteGuardComingNearTheMovedHeroFiresTheWatchAndIsAskedForAPriorityFourBark) {
   FTestMapWithHero Map;

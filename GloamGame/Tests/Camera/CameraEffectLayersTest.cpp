@@ -98,4 +98,25 @@ TEST(CameraEffectLayersTest, SettingsAddTheirEnabledBlocksOrAllEighteenInTheList
   EXPECT_EQ(Manager.GetLayerList(CAMEFFECT_Blind)(0).Handle, All);
 }
 
+TEST(CameraEffectLayersTest, ANewPriorityMovesTheEntrysLayersToTheirNewPlaces) {
+  FGloamPostProcessEffectManager Manager;
+  const INT Low = AddEntry(Manager, 100);
+  const INT Middle = AddEntry(Manager, 300);
+  const INT High = AddEntry(Manager, 500);
+  for (INT Handle : {Low, Middle, High}) CameraEffectStackAddDOFLayer(Manager, Handle, EnabledEight, 0, CAMEFFECT_Eye);
+  CameraEffectStackAddDOFLayer(Manager, Low, EnabledEight, 0, CAMEFFECT_MotionBlur);
+  CameraEffectStackAddDOFLayer(Manager, High, EnabledEight, 0, CAMEFFECT_MotionBlur);
+
+  Manager.SetEffectPriority(Low, 400);
+  EXPECT_EQ(Manager.FindEntry(Low)->Priority, 400);
+  EXPECT_EQ(Manager.FindEntry(Low)->Params.Flags, 400u);
+  EXPECT_EQ(Owners(Manager, CAMEFFECT_Eye), (std::vector<INT>{Middle, Low, High}));
+  EXPECT_EQ(Owners(Manager, CAMEFFECT_MotionBlur), (std::vector<INT>{Low, High}));
+  Manager.SetEffectPriority(Low, 900);
+  EXPECT_EQ(Owners(Manager, CAMEFFECT_MotionBlur), (std::vector<INT>{High, Low}));
+  // A handle of no entry changes nothing.
+  Manager.SetEffectPriority(-1, 0);
+  EXPECT_EQ(Owners(Manager, CAMEFFECT_Eye), (std::vector<INT>{Middle, High, Low}));
+}
+
 }  // namespace

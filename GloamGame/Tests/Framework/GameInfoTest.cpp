@@ -155,8 +155,8 @@ TEST_F(GameInfoTest, ItsCheckpointRecordReadsBackInOrder) {
   First->Value = 11;
   Second->Value = 22;
   Game->bCheckpointStateFlag = 1;
-  Game->FocusUpgradeInventory->AddItemByName(FName(TEXT("Upgrades_Focus_Sight")), 2);
-  Game->GearUpgradeInventory->AddItemByName(FName(TEXT("Item_Flask")), 3);
+  Game->FocusUpgradeInventory->mItemCounts.Set(FName(TEXT("Upgrades_Focus_Sight")), 2);
+  Game->GearUpgradeInventory->mItemCounts.Set(FName(TEXT("Item_Flask")), 3);
   GetStatsTracker()->MissionRecords.Empty();
   GetStatsTracker()->GetOrAddRecord(FName(TEXT("Mission40"))).Attempts = 5;
   TArray<BYTE> Record;
@@ -167,8 +167,8 @@ TEST_F(GameInfoTest, ItsCheckpointRecordReadsBackInOrder) {
 
   Game->bCheckpointStateFlag = 0;
   First->Value = Second->Value = 0;
-  Game->FocusUpgradeInventory->mItems.Empty();
-  Game->GearUpgradeInventory->mItems.Empty();
+  Game->FocusUpgradeInventory->mItemCounts.Empty();
+  Game->GearUpgradeInventory->mItemCounts.Empty();
   GetStatsTracker()->GetOrAddRecord(FName(TEXT("Mission40"))).Attempts = 0;
   Game->ApplyCheckpointRecord(Record);
   EXPECT_TRUE(Game->bCheckpointStateFlag);
@@ -184,11 +184,11 @@ TEST_F(GameInfoTest, ItsCheckpointRecordReadsBackInOrder) {
   EXPECT_EQ(Second->Value, 11);
   EXPECT_EQ(First->Value, 22);
 
-  // A record cut short reads no half inventory.
+  // A record cut short reads no half inventory: the inventory stays as it was.
   TArray<BYTE> Short = Record;
   Short.Remove(2, Short.Num() - 2);
   Game->ApplyCheckpointRecord(Short);
-  EXPECT_EQ(Game->FocusUpgradeInventory->mItems.Num(), 0);
+  EXPECT_EQ(Game->FocusUpgradeInventory->GetItemCount(FName(TEXT("Upgrades_Focus_Sight"))), 2);
 }
 
 TEST_F(GameInfoTest, TheFirstPendingControllerGetsTheNewPawnOnTheNextTick) {
@@ -221,13 +221,13 @@ TEST_F(GameInfoTest, UpgradeInventoriesTakeTheirItemsByNamePrefix) {
       {TEXT("Upgrades_Other"), 0, 0},       {TEXT("Loot_Ring"), 0, 0},
   };
   for (const FCase& Case : Cases) {
-    Game->ItemDatabase->mItems.AddItem(ConstructObject<UGloamItemSettings>(Game->ItemDatabase, FName(Case.Name)));
+    Game->ItemDatabase->mItemsByName.Set(FName(Case.Name), ConstructObject<UGloamInventoryItemSettings>(Game->ItemDatabase, FName(Case.Name)));
   }
-  Game->FocusUpgradeInventory->mItems.Empty();
-  Game->GearUpgradeInventory->mItems.Empty();
+  Game->FocusUpgradeInventory->mItemCounts.Empty();
+  Game->GearUpgradeInventory->mItemCounts.Empty();
   Game->bSkipUpgradeInventories = 1;
   Game->InitUpgradeInventories();
-  EXPECT_EQ(Game->FocusUpgradeInventory->GetTotalItemCount() + Game->GearUpgradeInventory->GetTotalItemCount(), 0);
+  EXPECT_EQ(Game->FocusUpgradeInventory->GetTotalItemCount(FString()) + Game->GearUpgradeInventory->GetTotalItemCount(FString()), 0);
   Game->bSkipUpgradeInventories = 0;
   Game->InitUpgradeInventories();
   for (const FCase& Case : Cases) {

@@ -25,6 +25,7 @@
 #include "LockPickTestSupport.h"
 #include "Moves/Gloam3CDrag.h"
 #include "Moves/Gloam3CPassive.h"
+#include "ShippedBuilderPairsTest.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "UnConfig.h"
 #include "PhysXIntegration.h"
@@ -49,17 +50,8 @@ protected:
   void SetUp() override {
     // The selector's builder pairs as the game ships them (the engine settings a run reads): the
     // guard's AI turns his overrides into behaviours through them.
-    auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
-    SavedBuilderClasses = Selector->mBuilderClasses;
-    ASSERT_TRUE(std::getenv("GLOAM_SOURCE_DIR")) << "GLOAM_SOURCE_DIR is not set";
-    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
-    FConfigCacheIni* const SavedConfig = GConfig;
-    FConfigCacheIni Config;
-    GConfig = &Config;
-    const UBOOL bRead = Config.LoadFile(*Ini);
-    Selector->LoadConfig(nullptr, *Ini);
-    GConfig = SavedConfig;
-    ASSERT_TRUE(bRead) << *Ini;
+    BuilderPairs.Load();
+    if (HasFatalFailure()) return;
     // The game starts its physics before the map: his ragdoll's bodies live in its scene.
     FPhysXManager::Init(0);
     ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
@@ -84,7 +76,6 @@ protected:
     Level.reset();
     FPhysXManager::Shutdown();
     GCurrentGameInfo = SavedGame;
-    UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
   }
 
   AGloamPawn_NPC* FindGuard() const {
@@ -123,7 +114,7 @@ protected:
   const FGloamRagdollRequest& RagdollLayer(INT _Layer) const { return Guard->mRagdollComponent->mRequests[_Layer]; }
 
   AGloamGameInfo* const SavedGame = GCurrentGameInfo;
-  TArray<FGloamAIBuilderClassPair> SavedBuilderClasses;
+  FShippedBuilderPairs BuilderPairs;
   FLockPickTestMap Map;
   std::unique_ptr<FTestLevelBuilder> Level;
   AGloamPawn_Hero* Hero = nullptr;

@@ -192,7 +192,7 @@ protected:
       const FName Item(*FString::Printf(TEXT("Item%d"), Slot));
       Selector->mSlotItems.AddItem(Item);
     }
-    for (INT Slot : _Selectable) Selector->mInventory->AddItemByName(Selector->mSlotItems(Slot), 1);
+    for (INT Slot : _Selectable) Selector->mInventory->mItemCounts.Set(Selector->mSlotItems(Slot), Selector->mInventory->GetItemCount(Selector->mSlotItems(Slot)) + 1);
   }
   INT After(const TCHAR* _Key, INT _Current) {
     Selector->mCurrentSlot = _Current;

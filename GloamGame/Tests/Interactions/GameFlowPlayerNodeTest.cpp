@@ -11,7 +11,7 @@
 #include "GloamEngine.h"
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
-#include "GloamObjective.h"
+#include "ObjectiveTestSupport.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlatformManagerUI.h"
 #include "GloamPlayerController.h"
@@ -264,7 +264,7 @@ TEST_F(GameFlowPlayerNodeTest, ACompleteTargetAsksTheCompleteQuestion) {
     Game->mObjectiveManager = ConstructObject<UGloamObjectiveManager>(Game);
     bMadeObjectives = TRUE;
   }
-  Game->mObjectiveManager->SetObjectiveState(Objective, GLOAMOBJ_Completed);
+  ForceObjectiveState(Game->mObjectiveManager, Objective, GLOAMOBJ_Completed);
   Game->mGameFlow = ConstructObject<UGloamGameFlow>(UObject::GetTransientPackage());
   FGloamGameFlowEntry Entry;
   Entry.Name = FName(TEXT("TestMapBeyond"));

@@ -9,9 +9,11 @@
 #include "GiverInteraction.h"
 #include "GloamAudioDevice.h"
 #include "GloamInputManager.h"
+#include "GloamGameInfo.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamNames.h"
-#include "GloamObjective.h"
+#include "ObjectiveTestSupport.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -70,7 +72,7 @@ protected:
     Interaction.mHero = Hero;
     Node = Keep(ConstructObject<UGSOBActionQuestGiverNode>());
     Sounds = UGloamAudioDevice::OnUISoundEventPosted().Add([this](DWORD _Id) { SoundIds.push_back(_Id); });
-    Notes = UGloamObjectiveManager::OnObjectiveUpdate().Add([this](UGloamObjective* _Objective, INT _State, UBOOL _bFlag, UBOOL _bHighlight) {
+    Notes = UGloamObjectiveManager::OnObjectiveUpdate().Add([this](UGloamObjectiveBase* _Objective, INT _State, UBOOL _bFlag, UBOOL _bHighlight) {
       Notified.push_back(std::string(*_Objective->GetName()) + " " + std::to_string(_State) + (_bFlag ? " flag" : "") +
                          (_bHighlight ? " highlighted" : ""));
     });
@@ -111,8 +113,8 @@ protected:
     INT Index = 0;
     for (INT State : _States) {
       auto* Objective = Keep(ConstructObject<UGloamObjective>(INVALID_OBJECT, FName(*FString::Printf("Objective%d", Index))));
-      Objective->mGoals.AddItem(ConstructObject<UGloamObjective>(Objective, FName(*FString::Printf("Goal%d", Index))));
-      if (State >= 0) Objectives->SetObjectiveState(Objective, State);
+      Objective->mChildren.AddItem(ConstructObject<UGloamObjective>(Objective, FName(*FString::Printf("Goal%d", Index))));
+      if (State >= 0) ForceObjectiveState(Objectives, Objective, (BYTE)State);
       Config->mObjectives.AddItem(FGloamGiverObjective{Objective, -1});
       Config->mOfferTalk[Index] = Line(("Offer" + std::to_string(Index)).c_str());
       Config->mReminderTalk[Index] = Line(("Reminder" + std::to_string(Index)).c_str());
@@ -209,7 +211,7 @@ TEST_F(GiverConversationTest, TheGreetingFollowsTheVisitAndTheCooldown) {
 }
 
 TEST_F(GiverConversationTest, AJobGiverHandsOutWhatThePlayerTakesAndSaysGoodbyeForIt) {
-  auto* Config = MakeObjectiveGiver<UGSOConfigDataJobGiverInstance>({-1, -1, GLOAMOBJ_InProgress});
+  auto* Config = MakeObjectiveGiver<UGSOConfigDataJobGiverInstance>({-1, -1, GLOAMOBJ_Active});
   Config->mObjectives(1).mUnlockIndex = 3;  // not yet
   SetLastVisit(10.f);
   ASSERT_TRUE(Start(Config));
@@ -237,7 +239,7 @@ TEST_F(GiverConversationTest, AJobGiverHandsOutWhatThePlayerTakesAndSaysGoodbyeF
   EXPECT_TRUE(ReadBool(NAME_mIsExiting));  // a job giver's menu ends the conversation
   EXPECT_EQ(UI->mHUD->mNotificationFlushes, 1);
   EXPECT_EQ(Notified, (Lines{"Goal0 0 flag highlighted"}));
-  EXPECT_EQ(ObjectiveOf(Config, 0)->mGoals(0)->mFlags, 0);  // highlighted only while notified
+  EXPECT_EQ(ObjectiveOf(Config, 0)->mChildren(0)->mFlags, 0);  // highlighted only while notified
   EXPECT_EQ(Controller->mLastObjectiveNotificationKind, 2);
   EXPECT_EQ(SoundIds, (std::vector<DWORD>{GLOAMSOUND_GiverGreeting, GLOAMSOUND_GiverGoodbye}));
   Node->EndConversation();
@@ -253,10 +255,10 @@ TEST_F(GiverConversationTest, TheGoodbyeLineFollowsWhatIsLeftOrEndsSilently) {
   };
   const FCase Cases[] = {
       {false, {GLOAMOBJ_Completed, GLOAMOBJ_Completed}, false, "NoJobAllDone"},
-      {false, {GLOAMOBJ_InProgress, GLOAMOBJ_InProgress}, false, "NoJobAllDone"},  // a job giver's last check holds
-      {false, {GLOAMOBJ_InProgress, -1}, false, "GoodbyeNothingGiven"},
-      {true, {GLOAMOBJ_InProgress, -1}, true, nullptr},  // busy with its side quest: silent
-      {true, {GLOAMOBJ_InProgress, GLOAMOBJ_InProgress}, false, "NoJobNothingLeft"},
+      {false, {GLOAMOBJ_Active, GLOAMOBJ_Active}, false, "NoJobAllDone"},  // a job giver's last check holds
+      {false, {GLOAMOBJ_Active, -1}, false, "GoodbyeNothingGiven"},
+      {true, {GLOAMOBJ_Active, -1}, true, nullptr},  // busy with its side quest: silent
+      {true, {GLOAMOBJ_Active, GLOAMOBJ_Active}, false, "NoJobNothingLeft"},
   };
   for (const FCase& Case : Cases) {
     Store = std::make_unique<FGSOPropertyList>(FName(TEXT("GiverProperties")));
@@ -272,7 +274,7 @@ TEST_F(GiverConversationTest, TheGoodbyeLineFollowsWhatIsLeftOrEndsSilently) {
     INT Index = 0;
     for (INT State : Case.States) {
       auto* Objective = Keep(ConstructObject<UGloamObjective>());
-      if (State >= 0) Objectives->SetObjectiveState(Objective, State);
+      if (State >= 0) ForceObjectiveState(Objectives, Objective, (BYTE)State);
       Config->mObjectives.AddItem(FGloamGiverObjective{Objective, -1});
       Config->mReminderTalk[Index++] = Line("Reminder");
     }
@@ -296,8 +298,8 @@ TEST_F(GiverConversationTest, ACompletedSideQuestIsTurnedInThenTheNextIsOffered)
   auto* Config = MakeObjectiveGiver<UGSOConfigDataSideQuestGiverInstance>({GLOAMOBJ_Completed, -1});
   UGloamObjective* Done = ObjectiveOf(Config, 0);
   auto* Journal = Keep(ConstructObject<UGloamObjective>(INVALID_OBJECT, FName(TEXT("Journal0"))));
-  Journal->mGoals.AddItem(ConstructObject<UGloamObjective>(Journal, FName(TEXT("JournalGoalA"))));
-  Journal->mGoals.AddItem(ConstructObject<UGloamObjective>(Journal, FName(TEXT("JournalGoalB"))));
+  Journal->mChildren.AddItem(ConstructObject<UGloamObjective>(Journal, FName(TEXT("JournalGoalA"))));
+  Journal->mChildren.AddItem(ConstructObject<UGloamObjective>(Journal, FName(TEXT("JournalGoalB"))));
   Done->mJournalEntry = Journal;
   Store->AddValue(new FGSOPropertyObject(NAME_mCurrentSideQuest, Done));
   SetLastVisit(10.f);
@@ -306,7 +308,7 @@ TEST_F(GiverConversationTest, ACompletedSideQuestIsTurnedInThenTheNextIsOffered)
   // Turned in at its position, then the offer at the completed count's (1).
   EXPECT_EQ(Played, (Lines{"Greet", "TurnIn0", "Offer1"}));
   EXPECT_EQ(Notified, (Lines{"JournalGoalB 3", "Journal0 3"}));
-  EXPECT_EQ(Objectives->GetObjectiveState(Done), GLOAMOBJ_Completed);
+  EXPECT_EQ(Objectives->GetObjectiveRecordOf(Done)->mState, GLOAMOBJ_Completed);
   EXPECT_EQ(Store->Find<FGSOPropertyObject>(NAME_mCurrentSideQuest)->Value, nullptr);
 
   // Taking the next one makes it the side quest out; the goodbye reminds of it.
@@ -322,6 +324,22 @@ TEST_F(GiverConversationTest, ACompletedSideQuestIsTurnedInThenTheNextIsOffered)
 
 class FenceConversationTest : public GiverConversationTest {
 protected:
+  // The focus points sold come in by name, through the running game's item database.
+  void SetUp() override {
+    GiverConversationTest::SetUp();
+    SavedGame = GCurrentGameInfo;
+    Game = Keep(ConstructObject<AGloamGameInfo>());
+    Game->ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(Game);
+    auto* Focus = ConstructObject<UGloamInventoryItemSettings>(Game->ItemDatabase, FName(NAME_Core_FocusPoint));
+    Game->ItemDatabase->mItemsByName.Set(Focus->GetFName(), Focus);
+    GCurrentGameInfo = Game;
+  }
+  void TearDown() override {
+    GCurrentGameInfo = SavedGame;
+    GiverConversationTest::TearDown();
+  }
+  AGloamGameInfo* SavedGame = nullptr;
+  AGloamGameInfo* Game = nullptr;
   UGSOConfigDataHollowdamesInstance* MakeFence() {
     auto* Config = MakeConfig<UGSOConfigDataHollowdamesInstance>();
     Config->mFocusPointPrices.AddItem(FGloamFocusPointOffer{100, 0});
@@ -421,7 +439,8 @@ TEST_F(FenceConversationTest, WithNothingLeftToSellTheFenceGoesStraightToItsGood
 TEST_F(GiverConversationTest, AStationRestocksOnceAndSaysGoodbyeByWhatWasBought) {
   auto* Config = MakeConfig<UGSOConfigDataStationInstance>();
   auto* Stock = Keep(ConstructObject<UGloamInventorySystem_Shop>());
-  Stock->mStock.AddItem(FGloamShopStock{2, {FGloamInventoryItem{NAME_Consumables_Health, 3}}});
+  auto* Health = ConstructObject<UGloamInventoryItemSettings>(Stock, FName(NAME_Consumables_Health));
+  Stock->mStock.AddItem(FGloamShopStock{2, {FInventoryItem{Health, 3}}});
   Store->AddValue(new FGSOPropertyObject(NAME_mInventory, Stock));
   Interaction.mProgress = 2;
   SetLastVisit(10.f);
@@ -430,7 +449,7 @@ TEST_F(GiverConversationTest, AStationRestocksOnceAndSaysGoodbyeByWhatWasBought)
   EXPECT_EQ(Store->Find<FGSOPropertyInt>(NAME_mLastRevisitIndex)->Value, 2);
   ASSERT_TRUE(PlayUntilMenu(Shop));
   EXPECT_EQ(Shop->mShop, Stock);
-  Stock->mItems(0).mCount = 1;  // the player bought two
+  Stock->mItemCounts.Set(FName(NAME_Consumables_Health), 1);  // the player bought two
   Shop->Close();
   ASSERT_TRUE(Play());
   EXPECT_EQ(Played, (Lines{"Greet", "GoodbyeGiven"}));

@@ -16,6 +16,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerInput.h"
+#include "TestMapSupport.h"
 #include "Moves/Gloam3CInteraction.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "UnCamera.h"
@@ -99,6 +100,7 @@ void LoadLockPickTestMap(FLockPickTestMap& _Out) {
   ASSERT_TRUE(_Out.Game);
   _Out.Level->GetWorldInfo()->Game = _Out.Game;
   _Out.Game->Init();
+  UseShippedItemDatabase(_Out.Game);
   ASSERT_TRUE(PopulateLevel(_Out.Level->GetWorld(), _Out.Level->GetLevel()));
   _Out.Hero = Cast<AGloamPawn_Hero>(_Out.Game->SpawnDefaultPawnFor(nullptr, _Out.Level->FindActor<APlayerStart>(TEXT("PlayerStart"))));
   ASSERT_TRUE(_Out.Hero);

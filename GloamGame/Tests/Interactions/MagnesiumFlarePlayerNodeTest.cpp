@@ -121,7 +121,7 @@ protected:
     ASSERT_TRUE(Flare);
     Flare->Loot = ConstructObject<UGSOConfigDataPickUpInstance>(Flare);
     FGSOLootEntry Entry;
-    Entry.mItem = ConstructObject<UGloamItemSettings>(UObject::GetTransientPackage(), FlareName(TEXT("MagnesiumFlare")));
+    Entry.mItem = ConstructObject<UGloamInventoryItemSettings>(UObject::GetTransientPackage(), FlareName(TEXT("MagnesiumFlare")));
     Entry.mCount = 2;
     Flare->Loot->mInventoryItems.AddItem(Entry);
 
@@ -267,7 +267,7 @@ TEST_F(MagnesiumFlarePlayerNodeTest, OnlyAFullyPressedTriggerKeepsTheThrowOpen) 
 }
 
 TEST_F(MagnesiumFlarePlayerNodeTest, TheThrowsEndSpawnsTheEffectTakesTheFlaresAndEndsOnce) {
-  Hero->mInventory->AddItemByName(FlareName(TEXT("MagnesiumFlare")), 3);
+  Hero->mInventory->mItemCounts.Set(FlareName(TEXT("MagnesiumFlare")), Hero->mInventory->GetItemCount(FlareName(TEXT("MagnesiumFlare"))) + 3);
   Start();
   ASSERT_TRUE(Input(TEXT("InteractThrowReady")));
   ASSERT_TRUE(Input(TEXT("InteractThrow")));
@@ -295,7 +295,7 @@ TEST_F(MagnesiumFlarePlayerNodeTest, TheThrowsEndSpawnsTheEffectTakesTheFlaresAn
 }
 
 TEST_F(MagnesiumFlarePlayerNodeTest, TakingMoreFlaresThanHeldLeavesNone) {
-  Hero->mInventory->AddItemByName(FlareName(TEXT("MagnesiumFlare")), 1);
+  Hero->mInventory->mItemCounts.Set(FlareName(TEXT("MagnesiumFlare")), Hero->mInventory->GetItemCount(FlareName(TEXT("MagnesiumFlare"))) + 1);
   Start();
   ASSERT_TRUE(Input(TEXT("InteractThrow")));
   EndAnimation(TEXT("ThrowMagnesiumFlare"));
@@ -303,7 +303,7 @@ TEST_F(MagnesiumFlarePlayerNodeTest, TakingMoreFlaresThanHeldLeavesNone) {
 }
 
 TEST_F(MagnesiumFlarePlayerNodeTest, AnOwnerThatIsNoSmartObjectSpawnsAndTakesNothingButStillEnds) {
-  Hero->mInventory->AddItemByName(FlareName(TEXT("MagnesiumFlare")), 3);
+  Hero->mInventory->mItemCounts.Set(FlareName(TEXT("MagnesiumFlare")), Hero->mInventory->GetItemCount(FlareName(TEXT("MagnesiumFlare"))) + 3);
   AActor* Plain = Level.Spawn<AGloamPlayerController>(FVector(80, 0, 100));
   ASSERT_TRUE(Plain);
   Instance->Owner = Plain;

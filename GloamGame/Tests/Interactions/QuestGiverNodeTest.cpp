@@ -193,7 +193,7 @@ TEST_F(QuestGiverNodeTest, EveryGiverKindStartsItsConversationAndEveryEndUndoesI
        [this] {
          auto* Config = Configure<UGSOConfigDataSideQuestGiver, UGSOConfigDataSideQuestGiverInstance>();
          auto* Quest = ConstructObject<UGloamObjective>(Component, FName(TEXT("SideQuest")));
-         Quest->mGoals.AddItem(ConstructObject<UGloamObjective>(Quest, FName(TEXT("SideQuestGoal"))));
+         Quest->mChildren.AddItem(ConstructObject<UGloamObjective>(Quest, FName(TEXT("SideQuestGoal"))));
          Config->mObjectives.AddItem(FGloamGiverObjective{Quest, -1});
        },
        0},

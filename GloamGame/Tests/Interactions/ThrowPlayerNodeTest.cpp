@@ -91,9 +91,9 @@ protected:
     Object->Loot = ConstructObject<UGSOConfigDataPickUpInstance>(Object);
     for (const TCHAR* Item : {TEXT("Vase"), TEXT("Coin")}) {
       FGSOLootEntry Entry;
-      Entry.mItem = ConstructObject<UGloamItemSettings>(UObject::GetTransientPackage(), FName(Item));
+      Entry.mItem = ConstructObject<UGloamInventoryItemSettings>(UObject::GetTransientPackage(), FName(Item));
       Object->Loot->mInventoryItems.AddItem(Entry);
-      Hero->mInventory->AddItemByName(FName(Item), 1);
+      Hero->mInventory->mItemCounts.Set(FName(Item), Hero->mInventory->GetItemCount(FName(Item)) + 1);
     }
     auto* Definition = ConstructObject<UGloamSmartObjectInstanceDefinition>(Object);
     HitSource = ConstructObject<UGSOComponentHitSourceInstanceDescriptor>(Definition);

@@ -1,5 +1,5 @@
 #include "GloamMissionData.h"
-#include "GloamObjective.h"
+#include "ObjectiveTestSupport.h"
 #include "UnClassBuilder.h"
 #include "UnGC.h"
 #include "UnPackage.h"
@@ -26,18 +26,19 @@ protected:
     Level = UPackage::CreatePackage(TEXT("ObjectiveListLevel"));
     // In storage order: a mission objective in progress, a completed subclass objective of the
     // mission (one group deeper), a level objective in progress, an entry without an objective.
-    InMission = Track(ConstructObject<UGloamObjective>(Mission, FName(TEXT("InMission"))), GLOAMOBJ_InProgress);
+    InMission = Track(ConstructObject<UGloamObjective>(Mission, FName(TEXT("InMission"))), GLOAMOBJ_Active);
     UObject* Group = ConstructObject<UGloamObjective>(Mission, FName(TEXT("Group")));
     SubDone = Track(ConstructObject<UObjectiveListTestSubObjective>(Group, FName(TEXT("SubDone"))), GLOAMOBJ_Completed);
-    InLevel = Track(ConstructObject<UGloamObjective>(Level, FName(TEXT("InLevel"))), GLOAMOBJ_InProgress);
-    Manager->mObjectives.AddItem(FGloamTrackedObjective());
+    InLevel = Track(ConstructObject<UGloamObjective>(Level, FName(TEXT("InLevel"))), GLOAMOBJ_Active);
+    // A goal in progress, which is no objective.
+    Track(ConstructObject<UGloamObjectiveGoal>(Mission, FName(TEXT("Goal"))), GLOAMOBJ_Active);
   }
   void TearDown() override {
     Manager->RemoveFromRoot();
     UObject::CollectGarbage();
   }
   template <class T> T* Track(T* _Objective, INT _State) {
-    Manager->SetObjectiveState(_Objective, _State);
+    ForceObjectiveState(Manager, _Objective, (BYTE)_State);
     return _Objective;
   }
 
@@ -56,8 +57,8 @@ TEST_F(ObjectiveListTest, CollectsByStateAndClassInStorageOrderAppendingToTheLis
     UBOOL bExact;
     std::vector<INT> Expected;
   } Cases[] = {
-      {GLOAMOBJ_InProgress, FALSE, {0, 2}}, {GLOAMOBJ_Completed, FALSE, {1}},       {GLOAMOBJ_Completed, TRUE, {}},
-      {GLOAMOBJ_NotRegistered, FALSE, {0, 1, 2}}, {GLOAMOBJ_NotRegistered, TRUE, {0, 2}},
+      {GLOAMOBJ_Active, FALSE, {0, 2}}, {GLOAMOBJ_Completed, FALSE, {1}},       {GLOAMOBJ_Completed, TRUE, {}},
+      {GLOAMOBJ_Inactive, FALSE, {0, 1, 2}}, {GLOAMOBJ_Inactive, TRUE, {0, 2}},
   };
   UGloamObjective* const Tracked[] = {InMission, SubDone, InLevel};
   for (const auto& Case : Cases) {
@@ -74,7 +75,7 @@ TEST_F(ObjectiveListTest, MissionObjectivesDropEverythingWithoutMissionDataAbove
   TArray<UGloamObjective*> List;
   List.AddItem(InLevel);
   List.AddItem(SubDone);
-  Manager->CollectMissionObjectives(List, GLOAMOBJ_NotRegistered, FALSE);
+  Manager->CollectMissionObjectives(List, GLOAMOBJ_Inactive, FALSE);
   // The earlier level objective goes too; the rest keep their order.
   ASSERT_EQ(List.Num(), 3);
   EXPECT_EQ(List(0), SubDone);
@@ -82,14 +83,11 @@ TEST_F(ObjectiveListTest, MissionObjectivesDropEverythingWithoutMissionDataAbove
   EXPECT_EQ(List(2), SubDone);
 }
 
-TEST_F(ObjectiveListTest, AnObjectiveIsNotRegisteredUntilTrackedAndWithoutAGame) {
-  auto* Loose = ConstructObject<UGloamObjective>();
-  EXPECT_EQ(Manager->GetObjectiveState(Loose), GLOAMOBJ_NotRegistered);
-  EXPECT_EQ(Manager->GetObjectiveState(SubDone), GLOAMOBJ_Completed);
+TEST_F(ObjectiveListTest, ATurnedInSideQuestIsCompletedAndNothingAnswersWithoutAGame) {
   Manager->OnSideQuestTurnedIn(InLevel);
-  EXPECT_EQ(Manager->GetObjectiveState(InLevel), GLOAMOBJ_Completed);
-  // No game is running in this test program.
-  EXPECT_EQ(GetObjectiveState(SubDone), GLOAMOBJ_NotRegistered);
+  EXPECT_EQ(Manager->GetObjectiveRecordOf(InLevel)->mState, GLOAMOBJ_Completed);
+  // No game is running in this test program: the queries answer as for an unregistered objective.
+  EXPECT_EQ(GetObjectiveState(SubDone), GLOAMOBJ_Inactive);
   EXPECT_FALSE(IsObjectiveCompleted(SubDone));
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 // A mission table of one entry: the package "StatsMissionMap" is mission "M01".
 class UTestMissionStatsTracker : public UGloamStatsTracker {
@@ -77,6 +78,7 @@ TEST_F(GloamStatsTrackerTest, EachChannelUpdatesTheProfileGlobalAndCurrentRecord
   } const Cases[] = {
       {"counter", STATSMSG_Counter01, {}, [](const FGloamStatsRecord& R) { return (FLOAT)R.Stat01; }, 1},
       {"counter 36", STATSMSG_Counter36, {}, [](const FGloamStatsRecord& R) { return (FLOAT)R.Stat36; }, 1},
+      {"a light put out", BROADCAST_LightExtinguished, {}, [](const FGloamStatsRecord& R) { return (FLOAT)R.Stat27; }, 1},
       {"kind 1", BROADCAST_SearchCompleted, {FV::MakeObject(nullptr), FV::MakeInteger(1)}, [](const FGloamStatsRecord& R) { return (FLOAT)R.Stat30; }, 1},
       {"kind 1 is not kind 0", BROADCAST_SearchCompleted, {FV::MakeObject(nullptr), FV::MakeInteger(1)},
        [](const FGloamStatsRecord& R) { return (FLOAT)R.Stat29; }, 0},
@@ -114,6 +116,16 @@ TEST_F(GloamStatsTrackerTest, EachChannelUpdatesTheProfileGlobalAndCurrentRecord
       EXPECT_FLOAT_EQ(Case.Field(Tracker->DefaultRecord), 0);
     }
   }
+}
+
+TEST_F(GloamStatsTrackerTest, GoldTotalsStopAtTheLargestCountInsteadOfWrapping) {
+  SetContext(GLOBALVAR_PlayerInHub);
+  Tracker->GlobalRecord.GoldGained = 100;
+  Send(BROADCAST_ItemCountChanged, {FV::MakeName(FName(TEXT("Core_Gold"))), FV::MakeInteger(std::numeric_limits<INT>::max()), FV::MakeInteger(0)});
+  EXPECT_EQ(Tracker->GlobalRecord.GoldGained, std::numeric_limits<INT>::max());
+  EXPECT_EQ(Tracker->HubRecord.GoldGained, std::numeric_limits<INT>::max());
+  Send(BROADCAST_ItemCountChanged, {FV::MakeName(FName(TEXT("Core_Gold"))), FV::MakeInteger(0), FV::MakeInteger(std::numeric_limits<INT>::max())});
+  EXPECT_EQ(Tracker->HubRecord.GoldSpent, std::numeric_limits<INT>::max());
 }
 
 TEST_F(GloamStatsTrackerTest, AnInitialisedTrackerHearsItsChannelsOnTheBus) {
@@ -183,12 +195,6 @@ TEST_F(GloamStatsTrackerTest, RecordsAreFoundByIdAndANewGameKeepsOnlyTheProfile)
   EXPECT_TRUE(Tracker->CopyRecordById(FName(TEXT("Global")), Copy));
   EXPECT_EQ(Copy.mStatId, FName(TEXT("Global")));
   EXPECT_EQ(Tracker->MissionRecords.Num(), 1) << "copies make no record";
-
-  // The level's own mission, found through its package.
-  EXPECT_FALSE(Tracker->FindStatEntry(Game, Copy)) << "no record for M01 yet";
-  Tracker->GetOrAddRecord(FName(TEXT("M01"))).Stat02 = 9;
-  ASSERT_TRUE(Tracker->FindStatEntry(Game, Copy));
-  EXPECT_EQ(Copy.Stat02, 9);
 
   Tracker->ProfileRecord.Stat01 = Tracker->GlobalRecord.Stat01 = 3;
   Tracker->GlobalRecord.RecordFlags = 0;

@@ -8,8 +8,8 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamUpgradeManager.h"
-#include "Moves/Gloam3CFall.h"
 #include "TestLevelBuilder.h"
+#include "TestMapSupport.h"
 #include "UnPackage.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,15 @@ TEST(HeroBeginPlayTest, AHeroOnTheMapOwnsAnInventoryItsUpgradeManagersReadAndThe
     EXPECT_EQ(Hero->mUpgradeManagers[i]->mInventory, Hero->mInventory);
   }
 
-  // A lock picked anywhere reaches him over the bus and pays the content's amount.
+  // A lock picked anywhere reaches him over the bus and pays the content's amount, in the item the
+  // game's database knows as "Core_XP".
+  FSavedGameInfo SavedGame;
+  AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+  ASSERT_TRUE(Game);
+  if (!Game->ItemDatabase) Game->ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(Game);
+  UseShippedItemDatabase(Game);
+  GCurrentGameInfo = Game;
+  ASSERT_TRUE(Game->ItemDatabase->FindItem(FName(NAME_Core_XP)));
   ASSERT_TRUE(Hero->mXPSettings);
   EXPECT_EQ(Hero->mXPSettings->GetPathName(), FString(TEXT("Prog_GP_Settings.Settings_XP")));
   ASSERT_GT(Hero->mXPSettings->PickLockCompleted, 0);
@@ -48,13 +56,6 @@ TEST(HeroBeginPlayTest, AHeroOnTheMapOwnsAnInventoryItsUpgradeManagersReadAndThe
   Locks->SetChannel(BROADCAST_LockPicked);
   Locks->PublishEmpty(BROADCAST_LockPicked);
   EXPECT_EQ(Hero->mInventory->GetItemCount(FName(NAME_Core_XP)), Hero->mXPSettings->PickLockCompleted);
-
-  // The falls ask his gear upgrade manager for the fall-damage upgrade.
-  UGloamGearUpgradeManager* Gear = Cast<UGloamGearUpgradeManager>(Hero->mUpgradeManagers[HEROUPGRADES_First]);
-  Gear->mFallDamageUpgrade = FName(TEXT("Upgrades_Gear_SoftLanding"));
-  EXPECT_FALSE(FGloamFallUpgradeQuery::Hook().BroadcastUntilHandled(Hero));
-  Hero->mInventory->AddItemByName(Gear->mFallDamageUpgrade, 1);
-  EXPECT_TRUE(FGloamFallUpgradeQuery::Hook().BroadcastUntilHandled(Hero));
 
   Defaults->mXPSettings = SavedXP;
 }

@@ -15,12 +15,14 @@
 #include "GloamHeroSettings.h"
 #include "GloamInteractionComponent.h"
 #include "GloamInventoryItemDatabase.h"
-#include "GloamObjective.h"
+#include "GloamInventorySystem.h"
+#include "ObjectiveTestSupport.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamPostProcessManagerWrapper.h"
+#include "GloamUpgradeManager.h"
 #include "HitsTestSupport.h"
 #include "UnAnimSequence.h"
 #include "UnParticleSystemComponent.h"
@@ -70,7 +72,7 @@ IMPLEMENT_CLASS(UHeldItemsTestLootReceiver) { IMPLEMENTS(BroadcastReceiver); }
 namespace {
 
 // A pick-up's loot list of one entry: its pick-up configuration data and the placement's instance.
-void GiveLoot(AGSOPickUpObject* _Loot, UGloamItemSettings* _Item, INT _Count) {
+void GiveLoot(AGSOPickUpObject* _Loot, UGloamInventoryItemSettings* _Item, INT _Count) {
   auto* System = ConstructObject<UGloamSmartObjectSystemComponent>(_Loot);
   auto* PickUp = ConstructObject<UGSOConfigDataPickUp>(System);
   PickUp->mInstanceClass = UGSOConfigDataPickUpInstance::StaticClass();
@@ -341,16 +343,16 @@ TEST_F(HeroHeldItemsTest, APickUpSoundsOfItsOwnItemOrCollectionElseOfItsHeaviest
   Hero->mSoundSettings->mPickUpCollectionEvent = Collection;
   for (INT i = 0; i < 3; ++i) Hero->mSoundSettings->mPickUpWeightEvents[i] = Classes[i];
   auto MakeItem = [&](BYTE _Weight, UAkEvent* _Event) {
-    UGloamItemSettings* Item = ConstructObject<UGloamItemSettings>(Level->GetPackage());
+    UGloamInventoryItemSettings* Item = ConstructObject<UGloamInventoryItemSettings>(Level->GetPackage());
     Item->mWeightClass = _Weight;
     Item->mPickUpEvent = _Event;
     return Item;
   };
-  UGloamItemSettings* Light = MakeItem(0, nullptr);
-  UGloamItemSettings* Heavy = MakeItem(2, nullptr);
-  UGloamItemSettings* Heavier = MakeItem(3, nullptr);
-  UGloamItemSettings* Voiced = MakeItem(0, Own);
-  UGloamItemSettings* Special = MakeItem(0, nullptr);
+  UGloamInventoryItemSettings* Light = MakeItem(0, nullptr);
+  UGloamInventoryItemSettings* Heavy = MakeItem(2, nullptr);
+  UGloamInventoryItemSettings* Heavier = MakeItem(3, nullptr);
+  UGloamInventoryItemSettings* Voiced = MakeItem(0, Own);
+  UGloamInventoryItemSettings* Special = MakeItem(0, nullptr);
   Game->ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(Level->GetPackage());
   UGSOCollection* Set = ConstructObject<UGSOCollection>(Level->GetPackage());
   Set->mItems.AddItem(Special);
@@ -358,7 +360,7 @@ TEST_F(HeroHeldItemsTest, APickUpSoundsOfItsOwnItemOrCollectionElseOfItsHeaviest
 
   struct FCase {
     const char* Name;
-    std::vector<UGloamItemSettings*> Items;
+    std::vector<UGloamInventoryItemSettings*> Items;
     UAkEvent* Expected;
   } const Cases[] = {
       {"classes 0 and 2", {Light, Heavy}, Classes[2]},
@@ -370,7 +372,7 @@ TEST_F(HeroHeldItemsTest, APickUpSoundsOfItsOwnItemOrCollectionElseOfItsHeaviest
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TArray<FGloamSOItemHandle> Handles;
-    for (UGloamItemSettings* Item : Case.Items) Handles.AddItem(FGloamSOItemHandle{Item, 1});
+    for (UGloamInventoryItemSettings* Item : Case.Items) Handles.AddItem(FGloamSOItemHandle{Item, 1});
     EXPECT_EQ(Hero->GetPickUpSound(Handles), Case.Expected);
   }
   Hero->mSoundSettings = nullptr;
@@ -379,21 +381,30 @@ TEST_F(HeroHeldItemsTest, APickUpSoundsOfItsOwnItemOrCollectionElseOfItsHeaviest
   EXPECT_EQ(Hero->GetPickUpSound(Handles), nullptr) << "no sound settings, no sound";
 }
 
+// The hero's focus upgrade manager finds its focus upgrade in the hero's inventory.
+void OwnFocusUpgrade(AGloamPawn_Hero* _Hero) {
+  auto* Focus = Cast<UGloamFocusUpgradeManager>(_Hero->mUpgradeManagers[HEROUPGRADES_Second]);
+  ASSERT_TRUE(Focus && _Hero->mInventory);
+  Focus->mUpgrades = ConstructObject<UGloamUpgrades>(_Hero, FName(TEXT("FocusTestUpgrades")));
+  Focus->mUpgrades->mFocusUpgrade = ConstructObject<UGloamInventoryItemSettings>(_Hero, FName(TEXT("Upgrade_Focus")));
+  _Hero->mInventory->AddItem(Focus->mUpgrades->mFocusUpgrade, 1, FALSE);
+}
+
 TEST_F(HeroHeldItemsTest, TrackedItemsStartTheirTutorialListsOnceUnlessTheOptionKeepsThemOff) {
   Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level->GetPackage());
   UGloamObjectiveManager* Objectives = ConstructObject<UGloamObjectiveManager>(Level->GetPackage());
   Game->mObjectiveManager = Objectives;
   Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Level->GetPackage());
-  UGloamObjectiveList* Lists[2];
-  UGloamObjective* Goal = ConstructObject<UGloamObjective>(Level->GetPackage());
+  UGloamObjectiveGoal* Lists[2];
+  UGloamObjectiveStep* Goal = ConstructObject<UGloamObjectiveStep>(Level->GetPackage());
   for (INT k = 0; k < 2; ++k) {
-    Lists[k] = ConstructObject<UGloamObjectiveList>(Level->GetPackage());
-    Lists[k]->mEntries.AddItem(ConstructObject<UGloamObjective>(Level->GetPackage()));
+    Lists[k] = ConstructObject<UGloamObjectiveGoal>(Level->GetPackage());
+    Lists[k]->mChildren.AddItem(ConstructObject<UGloamObjective>(Level->GetPackage()));
     Hero->mHeroSettings->mTutorialLists[k] = Lists[k];
   }
-  Lists[0]->mEntries(0)->mGoals.AddItem(Goal);
-  UGloamItemSettings* Tracked[2] = {ConstructObject<UGloamItemSettings>(Level->GetPackage()),
-                                    ConstructObject<UGloamItemSettings>(Level->GetPackage())};
+  Lists[0]->mChildren(0)->mChildren.AddItem(Goal);
+  UGloamInventoryItemSettings* Tracked[2] = {ConstructObject<UGloamInventoryItemSettings>(Level->GetPackage()),
+                                             ConstructObject<UGloamInventoryItemSettings>(Level->GetPackage())};
   Hero->mEquipment->mTrackedItems[0] = Tracked[0];
   Hero->mEquipment->mTrackedItems[1] = Tracked[1];
   AGSOPickUpObject* Loot[2];
@@ -413,28 +424,32 @@ TEST_F(HeroHeldItemsTest, TrackedItemsStartTheirTutorialListsOnceUnlessTheOption
   Game->DifficultyManager->SetCustomOption(5, FALSE);
   Hero->OnPickUpObject(Loot[0]);
   EXPECT_TRUE(Hero->IsTutorialListActive(0));
-  EXPECT_EQ(Objectives->GetObjectiveState(Goal), GLOAMOBJ_InProgress) << "sub-entries too";
+  EXPECT_EQ(Objectives->GetObjectiveRecordOf(Goal)->mState, GLOAMOBJ_Active) << "sub-entries too";
 
-  // The focus list waits for focus to be available.
-  Objectives->mbFocusAvailable = FALSE;
+  // The focus list waits for focus to be available: the hero owns its upgrade and the custom mode
+  // leaves it.
   Hero->OnPickUpObject(Loot[1]);
-  EXPECT_FALSE(Hero->IsTutorialListActive(1));
-  Objectives->mbFocusAvailable = TRUE;
+  EXPECT_FALSE(Hero->IsTutorialListActive(1)) << "without the focus upgrade";
+  OwnFocusUpgrade(Hero);
+  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_NoFocus, TRUE);
+  Hero->OnPickUpObject(Loot[1]);
+  EXPECT_FALSE(Hero->IsTutorialListActive(1)) << "custom switch 4";
+  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_NoFocus, FALSE);
   Hero->OnPickUpObject(Loot[1]);
   EXPECT_TRUE(Hero->IsTutorialListActive(1));
 
   // A list with a completed entry is done and not started again; a missing list is done.
-  Objectives->SetObjectiveState(Lists[0]->mEntries(0), GLOAMOBJ_Completed);
+  Lists[0]->mChildren(0)->SetState(GLOAMOBJ_Completed, FALSE);
   EXPECT_TRUE(Hero->IsTutorialListDone(0));
   Hero->OnPickUpObject(Loot[0]);
-  EXPECT_EQ(Objectives->GetObjectiveState(Lists[0]->mEntries(0)), GLOAMOBJ_Completed);
+  EXPECT_EQ(Objectives->GetObjectiveRecordOf(Lists[0]->mChildren(0))->mState, GLOAMOBJ_Completed);
   Hero->mHeroSettings->mTutorialLists[1] = nullptr;
   EXPECT_TRUE(Hero->IsTutorialListDone(1));
   EXPECT_FALSE(Hero->IsTutorialListActive(1));
 }
 
 TEST_F(HeroHeldItemsTest, APickUpTellsTheBusWhatWasTakenFromWhatWhileThePublisherIsOn) {
-  UGloamItemSettings* Key = ConstructObject<UGloamItemSettings>(Level->GetPackage());
+  UGloamInventoryItemSettings* Key = ConstructObject<UGloamInventoryItemSettings>(Level->GetPackage());
   AGSOPickUpObject* Loot = Cast<AGSOPickUpObject>(Level->Spawn(AGSOPickUpObject::StaticClass(), FVector(80, 0, 0)));
   ASSERT_NE(Loot, nullptr);
   GiveLoot(Loot, Key, 2);

@@ -32,6 +32,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamSurfaceTypes.h"
 #include "GloamUpgradeManager.h"
+#include "UpgradeTestSupport.h"
 #include "GloamVerozada.h"
 #include "TestFrames.h"
 #include "TestLevelBuilder.h"
@@ -43,6 +44,7 @@
 #include "UnWorldInfo.h"
 
 #include "GloamUpgradeManager.h"
+#include "UpgradeTestSupport.h"
 
 #include "FocusTestSupport.h"
 
@@ -176,6 +178,9 @@ protected:
     Hero->mXPSettings = ConstructObject<UGloamXPSettings>(Level.GetPackage());
     FillXP(Hero->mXPSettings);
     Hero->mInventory = ConstructObject<UGloamInventorySystem>(Hero);
+    // Rewards come in as the item "Core_XP", which the game's database must know.
+    auto* XP = ConstructObject<UGloamInventoryItemSettings>(Game->ItemDatabase, FName(NAME_Core_XP));
+    Game->ItemDatabase->mItemsByName.Set(XP->GetFName(), XP);
     Handler = ConstructObject<UTestHitEventHandler>();
     Hero->m3CComponentManager->AddEventHandler(Handler);
   }
@@ -266,7 +271,7 @@ TEST_F(HeroMessagesHitsTest, PlainMessagesGrantTheirRewardOnlyUnderTheirConditio
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Hero->mInventory->mNotices.Empty();
-    Hero->mInventory->mItems.Empty();
+    Hero->mInventory->mItemCounts.Empty();
     Hero->OnMessage(MakeMessage(Case.Channel, Case.Values));
     EXPECT_EQ(Rewards(Hero->mInventory), Case.Expected);
     const INT Expected = Case.Expected.empty() ? 0 : std::stoi(Case.Expected.substr(Case.Expected.find('=') + 1));
@@ -344,9 +349,9 @@ TEST_F(HeroMessagesHitsTest, LootGoesIntoTheInventoryWithPickupNoticesAndPickpoc
   AGloamPawn_NPC* Victim = SpawnNPC();
   AGloamSmartObject* Purse = Level.Spawn<AGloamSmartObject>(FVector(100, 0, 50));
   ASSERT_TRUE(Victim && Purse);
-  UGloamItemSettings* Gold = ConstructObject<UGloamItemSettings>(Level.GetPackage(), FName(TEXT("Core_Gold")));
-  UGloamItemSettings* XPItem = ConstructObject<UGloamItemSettings>(Level.GetPackage(), FName(TEXT("Core_XP")));
-  Hero->mInventory->AddItemByName(FName(TEXT("Core_Gold")), 5);
+  UGloamInventoryItemSettings* Gold = ConstructObject<UGloamInventoryItemSettings>(Level.GetPackage(), FName(TEXT("Core_Gold")));
+  UGloamInventoryItemSettings* XPItem = ConstructObject<UGloamInventoryItemSettings>(Level.GetPackage(), FName(TEXT("Core_XP")));
+  Hero->mInventory->mItemCounts.Set(FName(TEXT("Core_Gold")), Hero->mInventory->GetItemCount(FName(TEXT("Core_Gold"))) + 5);
 
   TArray<FGloamSOItemHandle> Handles;
   Handles.AddItem(FGloamSOItemHandle{Gold, 3});
@@ -378,7 +383,7 @@ TEST_F(HeroMessagesHitsTest, LootGoesIntoTheInventoryWithPickupNoticesAndPickpoc
 TEST_F(HeroMessagesHitsTest, AMessageCarryingTheWrongObjectIsIgnoredWithANoteAndNothingElse) {
   AGloamPawn_NPC* NotASmartObject = SpawnNPC();
   TArray<FGloamSOItemHandle> Handles;
-  Handles.AddItem(FGloamSOItemHandle{ConstructObject<UGloamItemSettings>(Level.GetPackage(), FName(TEXT("Core_Gold"))), 3});
+  Handles.AddItem(FGloamSOItemHandle{ConstructObject<UGloamInventoryItemSettings>(Level.GetPackage(), FName(TEXT("Core_Gold"))), 3});
   const std::string Fatal = appCaptureFatalReport([&] {
     Hero->OnMessage(MakeMessage(BROADCAST_LootTaken, {FBroadcastValue::MakeObject(NotASmartObject), FBroadcastValue::MakePointer(&Handles)}));
     Hero->OnMessage(MakeMessage(BROADCAST_SwitchToggled, {FBroadcastValue::MakeObject(NotASmartObject),
@@ -391,11 +396,11 @@ TEST_F(HeroMessagesHitsTest, AMessageCarryingTheWrongObjectIsIgnoredWithANoteAnd
 }
 
 TEST_F(HeroMessagesHitsTest, UpgradeItemsRefillOnlyWhenTheirCountCrossesBetweenNoneAndSome) {
-  UGloamItemSettings* HealthUpgrade = ConstructObject<UGloamItemSettings>(Level.GetPackage(), FName(TEXT("Upgrades_Gear_Health")));
-  UGloamItemSettings* FocusUpgrade = ConstructObject<UGloamItemSettings>(Level.GetPackage(), FName(TEXT("Upgrades_Focus_Pool")));
+  UGloamInventoryItemSettings* HealthUpgrade = ConstructObject<UGloamInventoryItemSettings>(Level.GetPackage(), FName(TEXT("Upgrades_Gear_Health")));
+  UGloamInventoryItemSettings* FocusUpgrade = ConstructObject<UGloamInventoryItemSettings>(Level.GetPackage(), FName(TEXT("Upgrades_Focus_Pool")));
   ASSERT_TRUE(Game->ItemDatabase);
-  Game->ItemDatabase->mItems.AddItem(HealthUpgrade);
-  Game->ItemDatabase->mItems.AddItem(FocusUpgrade);
+  Game->ItemDatabase->mItemsByName.Set(HealthUpgrade->GetFName(), HealthUpgrade);
+  Game->ItemDatabase->mItemsByName.Set(FocusUpgrade->GetFName(), FocusUpgrade);
   Hero->mHeroSettings->mHealthUpgradeItems.AddItem(HealthUpgrade);
   Hero->mHeroSettings->mFocusUpgradeItems.AddItem(FocusUpgrade);
 
@@ -433,15 +438,16 @@ TEST_F(HeroMessagesHitsTest, RefreshRefillAndDifficultyMessagesReachTheirCompone
   Hero->mFocusComponent->AddFocusResource(Hero->mFocusComponent->GetMaxFocusAmount() * 0.5f);
   Hero->mFocusComponent->mGemWidget->mFocusFill = 1.f;
   Hero->mEquipment->mHUDItems.AddItem(FName(TEXT("Core_Gold")));
-  Hero->mInventory->AddItemByName(FName(TEXT("Core_Gold")), 7);
+  Hero->mInventory->mItemCounts.Set(FName(TEXT("Core_Gold")), Hero->mInventory->GetItemCount(FName(TEXT("Core_Gold"))) + 7);
 
   Hero->OnMessage(MakeMessage(BROADCAST_HUDRefresh, {FBroadcastValue::MakeInteger(1), FBroadcastValue::MakeInteger(0),
                                                      FBroadcastValue::MakeInteger(0)}));
   EXPECT_EQ(Hero->mHealthComponent->mHUDGem->mFill, 0.25f);
   EXPECT_EQ(Hero->mFocusComponent->mGemWidget->mFocusFill, 1.f) << "flag 1 clear";
   EXPECT_EQ(Hero->mEquipment->mHUDCounts.Num(), 0) << "flag 2 clear";
-  Hero->OnMessage(MakeMessage(BROADCAST_HUDRefresh, {FBroadcastValue::MakeInteger(0), FBroadcastValue::MakeInteger(1),
-                                                     FBroadcastValue::MakeInteger(1)}));
+  // The upgrade managers send their flags as booleans.
+  Hero->OnMessage(MakeMessage(BROADCAST_HUDRefresh, {FBroadcastValue::MakeBoolean(FALSE), FBroadcastValue::MakeBoolean(TRUE),
+                                                     FBroadcastValue::MakeBoolean(TRUE)}));
   EXPECT_EQ(Hero->mFocusComponent->mGemWidget->mFocusFill, 0.5f);
   EXPECT_EQ(Hero->mFocusComponent->mGemWidget->mFocusKind, 0);
   ASSERT_EQ(Hero->mEquipment->mHUDCounts.Num(), 1);
@@ -515,17 +521,14 @@ TEST_F(HeroMessagesHitsTest, DamageGoesToHealthOrFocusScaledByProjectileAndUpgra
   ASSERT_TRUE(Arrow);
   Arrow->mDamage = 7.f;
   // Owned single upgrades: the focus shield absorbs at 0.1, trap-arrow damage is tripled.
-  auto OwnedUpgrade = [&](const TCHAR* _Item, FLOAT _Value) {
-    UGloamUpgradeManagerBase* Manager = ConstructObject<UGloamUpgradeManagerBase>(Hero);
-    Manager->mInventory = Hero->mInventory;
-    FGloamUpgradeList& List = Manager->mLists(Manager->mLists.AddZeroed());
-    List.mUpgrades.AddItem(FName(_Item));
-    List.mValues.AddItem(_Value);
-    Hero->mInventory->AddItemByName(FName(_Item), 1);
+  auto OwnedUpgrade = [&](const TCHAR* _Item, FLOAT _Value, FGloamUpgradeListField _List) {
+    UGloamUpgradeManagerBase* Manager = MakeUpgradeManager(Hero, Hero->mInventory);
+    Manager->mUpgrades->*_List = MakeUpgradeList(Hero, {_Item}, {_Value});
+    OwnUpgrade(Hero->mInventory, (Manager->mUpgrades->*_List)(0));
     return Manager;
   };
-  Hero->mUpgradeManagers[0] = OwnedUpgrade(TEXT("Upgrade_FocusShield"), 0.1f);
-  Hero->mUpgradeManagers[2] = OwnedUpgrade(TEXT("Upgrade_TrapArrowDamage"), 3.f);
+  Hero->mUpgradeManagers[0] = OwnedUpgrade(TEXT("Upgrade_FocusShield"), 0.1f, &UGloamUpgrades::mFocusShieldUpgrades);
+  Hero->mUpgradeManagers[2] = OwnedUpgrade(TEXT("Upgrade_TrapArrowDamage"), 3.f, &UGloamUpgrades::mTrapArrowDamageUpgrades);
   const DWORD Plain = 1u << 4;
   struct FCase {
     const char* Name;

@@ -835,7 +835,7 @@ TEST_F(HeroRecordTest, TheSubRecordsComeFirstInOrderThenTheCrouchWordInTheArchiv
       Hero->mFocusComponent->CheckpointWrite(Writer);
       Hero->mCameraAimComponent->SaveAim(Writer);
       Hero->mRotationControl->CheckpointWrite(Writer);
-      Hero->mInventory->CheckpointWrite(Writer);
+      Hero->mInventory->WriteCheckpointData(Writer);
       Hero->mEquipment->CheckpointWrite(Writer);
     }
     TArray<BYTE> Record;

@@ -16,6 +16,7 @@
 #include "GloamPlayerController.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamUpgradeManager.h"
+#include "UpgradeTestSupport.h"
 #include "GloamSoundManager.h"
 #include "GloamSurfaceTypes.h"
 #include "HitsTestSupport.h"
@@ -76,19 +77,14 @@ public:
 // An upgrade manager answered from its own inventory, and an entry's list of named upgrades with
 // their values.
 UGloamUpgradeManagerBase* MakeUpgradeManager(UObject* _Outer) {
-  UGloamUpgradeManagerBase* Manager = ConstructObject<UGloamUpgradeManagerBase>(_Outer);
-  Manager->mInventory = ConstructObject<UGloamInventorySystem>(_Outer);
-  return Manager;
+  return MakeUpgradeManager(_Outer, ConstructObject<UGloamInventorySystem>(_Outer));
 }
-void AddUpgradeList(UGloamUpgradeManagerBase* _Manager, INT _Entry, std::initializer_list<const TCHAR*> _Names,
+void AddUpgradeList(UGloamUpgradeManagerBase* _Manager, FGloamUpgradeListField _List, std::initializer_list<const TCHAR*> _Names,
                     std::initializer_list<FLOAT> _Values) {
-  FGloamUpgradeList& List = _Manager->mLists(_Manager->mLists.AddZeroed());
-  List.mEntry = _Entry;
-  for (const TCHAR* Name : _Names) List.mUpgrades.AddItem(FName(Name));
-  for (FLOAT Value : _Values) List.mValues.AddItem(Value);
+  _Manager->mUpgrades->*_List = MakeUpgradeList(_Manager, _Names, _Values);
 }
 void Own(UGloamUpgradeManagerBase* _Manager, const TCHAR* _Upgrade) {
-  _Manager->mInventory->AddItemByName(FName(_Upgrade), 1);
+  OwnUpgrade(_Manager->mInventory, FindObject<UGloamInventoryItemSettings>(_Manager, _Upgrade));
 }
 
 class HeroTickTest : public FHitsTest {
@@ -229,7 +225,7 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
 
   // A footstep-noise upgrade of 0.5 halves the reach, and the speed parameter's scale follows.
   UGloamUpgradeManagerBase* Quieter = MakeUpgradeManager(Hero);
-  AddUpgradeList(Quieter, 12, {TEXT("Upgrade_QuietSteps")}, {0.5f});
+  AddUpgradeList(Quieter, &UGloamUpgrades::mFootstepNoiseUpgrades, {TEXT("Upgrade_QuietSteps")}, {0.5f});
   Own(Quieter, TEXT("Upgrade_QuietSteps"));
   Hero->mUpgradeManagers[HEROUPGRADES_First] = Quieter;
   Hero->mNoiseTimer = 0.f;
@@ -485,8 +481,8 @@ TEST_F(HeroTickTest, TheFocusUpgradeCountsOnlyInFocusModeAndWhenOwned) {
   UGloamFocusModeComponent* Focus = ConstructObject<UGloamFocusModeComponent>(Hero);
   Hero->mFocusComponent = Focus;
   UGloamUpgradeManagerBase* Upgrades = MakeUpgradeManager(Hero);
-  AddUpgradeList(Upgrades, 391, {TEXT("Upgrade_Other")}, {9.f});
-  AddUpgradeList(Upgrades, 392, {TEXT("Upgrade_Focus_1"), TEXT("Upgrade_Focus_2")}, {1.5f, 2.5f});
+  AddUpgradeList(Upgrades, &UGloamUpgrades::mFocusNoiseUpgrades, {TEXT("Upgrade_Other")}, {9.f});
+  AddUpgradeList(Upgrades, &UGloamUpgrades::mFocusModeUpgrades, {TEXT("Upgrade_Focus_1"), TEXT("Upgrade_Focus_2")}, {1.5f, 2.5f});
   Hero->mUpgradeManagers[HEROUPGRADES_Second] = Upgrades;
   SetFocusState(Focus, 0, TRUE);
   EXPECT_FALSE(Hero->IsFocusUpgradeActive()) << "not owned";

@@ -506,9 +506,9 @@ TEST_F(PlayerControllerTest, OnlyAnUninterruptibleVideoKeepsTheGamePaused) {
   EXPECT_TRUE(PC->CanUnpauseVideo()) << "no game";
   StartGame();
   ASSERT_TRUE(Game->UIComponentManager);
-  UGloamUIVideoManager* Video = ConstructObject<UGloamUIVideoManager>(Game->UIComponentManager);
-  Video->mKind = GLOAMUI_VideoManager;
-  Game->UIComponentManager->mComponents.AddItem(Video);
+  auto* Video = Cast<UGloamUIVideoManager>(
+      Game->UIComponentManager->AddComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager));
+  ASSERT_TRUE(Video);
   struct FCase {
     INT State;
     UBOOL bUninterruptible, bCanUnpause;

@@ -50,7 +50,7 @@ protected:
     for (INT Index = 0; Index < _Count; ++Index) {
       FGloamIAVInstance Instance;
       Instance.Transform = _Transform;
-      Instance.MeshEntry = _Entry;
+      Instance.MeshIndex = _Entry;
       Instance.LightMaps[0].Kind = _LightMapKind;
       Component->Instances.AddItem(Instance);
     }
@@ -121,11 +121,11 @@ TEST_F(IAVSceneProxyTest, AMirroredInstanceKeepsItsTrianglesFacingOut) {
   EXPECT_EQ(Batch->InstanceData(3), 100.f);
 }
 
-TEST_F(IAVSceneProxyTest, FilterBytesFollowTheRenderingSetting) {
+TEST_F(IAVSceneProxyTest, AvailabilityFollowsTheRenderingSetting) {
   const INT Entry = AddEntry(Triangle);
   for (BYTE Filter : {0, 1, 2}) {
     AddInstances(1, Entry, FMatrix::Identity, 6);
-    Component->Instances.Last().FilterByte = Filter;
+    Component->Instances.Last().Availability = Filter;
   }
   FIAVSceneProxy::RenderingSetting() = 5;
   ASSERT_EQ(Draw().size(), 1u);

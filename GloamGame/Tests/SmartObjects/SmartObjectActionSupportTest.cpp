@@ -260,9 +260,9 @@ TEST_F(SmartObjectActionSupportTest, TheLootTestLooksAtTheDefaultListOfTheObject
   auto* Loot = ConstructObject<UGSOConfigDataPickUpInstance>(Object);
   Loot->mGroupName = SupportName(TEXT("Default"));
   Loot->mTemplate = Config;
-  auto* Coin = ConstructObject<UGloamItemSettings>(UObject::GetTransientPackage());
-  auto* Broken = ConstructObject<UGloamItemSettings>(UObject::GetTransientPackage());
-  auto* Elsewhere = ConstructObject<UGloamItemSettings>(UObject::GetTransientPackage());
+  auto* Coin = ConstructObject<UGloamInventoryItemSettings>(UObject::GetTransientPackage());
+  auto* Broken = ConstructObject<UGloamInventoryItemSettings>(UObject::GetTransientPackage());
+  auto* Elsewhere = ConstructObject<UGloamInventoryItemSettings>(UObject::GetTransientPackage());
   FGSOLootEntry Good;
   Good.mItem = Coin;
   FGSOLootEntry Bad;

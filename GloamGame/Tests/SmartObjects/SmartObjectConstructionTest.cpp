@@ -9,6 +9,7 @@
 #include "GloamDrawTextSmartObjectComponent.h"
 #include "GloamElements.h"
 #include "GloamNavigationObstacles.h"
+#include "GloamSODoorObstacleComponent.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "TestLevelBuilder.h"

@@ -1,7 +1,7 @@
 // World to map space, map rectangles and region scales, and the actors an objective points at.
 #include "GloamGameInfo.h"
 #include "GloamMapGeometry.h"
-#include "GloamObjective.h"
+#include "ObjectiveTestSupport.h"
 #include "UnGameInfo.h"
 #include "WorldLifeTestSupport.h"
 
@@ -61,14 +61,21 @@ TEST_F(ObjectiveTargetsTest, AnActiveObjectiveCollectsItsLiveTargetsThenItsChild
   AActor* Gone = Level->Spawn<APlayerStart>(FVector(300, 0, 50));
   UGloamObjective* Parent = ConstructObject<UGloamObjective>(Level->GetPackage(), FName(TEXT("Parent")));
   UGloamObjective* Child = ConstructObject<UGloamObjective>(Level->GetPackage(), FName(TEXT("Child")));
-  Parent->mGoals.AddItem(Child);
-  Objectives->SetObjectiveState(Parent, GLOAMOBJ_InProgress);
-  Objectives->SetObjectiveState(Child, GLOAMOBJ_InProgress);
-  Objectives->mObjectives(0).mTargets.AddItem(FGloamObjectPathReference::Of(A));
-  Objectives->mObjectives(0).mTargets.AddItem(FGloamObjectPathReference::Of(Gone));
-  Objectives->mObjectives(0).mTargets.AddItem(FGloamObjectPathReference());
-  Objectives->mObjectives(0).mTargets.AddItem(FGloamObjectPathReference::Of(A));
-  Objectives->mObjectives(1).mTargets.AddItem(FGloamObjectPathReference::Of(B));
+  Parent->mChildren.AddItem(Child);
+  ForceObjectiveState(Objectives, Parent, GLOAMOBJ_Active);
+  ForceObjectiveState(Objectives, Child, GLOAMOBJ_Active);
+  auto LocationOf = [](const AActor* _Actor) {
+    FGloamObjectiveLocation Location;
+    if (_Actor) Location.mPathName = _Actor->GetPathName();
+    if (_Actor) Location.mClass = _Actor->GetClass();
+    return Location;
+  };
+  TArray<FGloamObjectiveLocation>& Locations = Objectives->GetObjectiveRecordOf(Parent)->mLocations;
+  Locations.AddItem(LocationOf(A));
+  Locations.AddItem(LocationOf(Gone));
+  Locations.AddItem(LocationOf(nullptr));
+  Locations.AddItem(LocationOf(A));
+  Objectives->GetObjectiveRecordOf(Child)->mLocations.AddItem(LocationOf(B));
   ASSERT_TRUE(Gone->Destroy());
 
   TArray<AActor*> Targets;
@@ -81,7 +88,7 @@ TEST_F(ObjectiveTargetsTest, AnActiveObjectiveCollectsItsLiveTargetsThenItsChild
   EXPECT_EQ(Targets(4), B);
 
   Targets.Empty();
-  Objectives->SetObjectiveState(Parent, GLOAMOBJ_Completed);
+  Objectives->GetObjectiveRecordOf(Parent)->mState = GLOAMOBJ_Completed;
   Parent->CollectTargets(Targets, TRUE);
   EXPECT_EQ(Targets.Num(), 0) << "an inactive objective does not recurse either";
 }

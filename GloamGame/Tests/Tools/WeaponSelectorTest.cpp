@@ -5,6 +5,7 @@
 #include "GloamActionMapScheme.h"
 #include "GloamGameInfo.h"
 #include "GloamInputManager.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -101,7 +102,7 @@ protected:
     for (INT Index = 0; Index < 8; ++Index) {
       const FName Item(*FString::Printf(TEXT("Tool_%d"), Index));
       Selector->mSlotItems.AddItem(Item);
-      if (Index != 5) Selector->mInventory->AddItemByName(Item, 1);
+      if (Index != 5) Selector->mInventory->mItemCounts.Set(Item, Selector->mInventory->GetItemCount(Item) + 1);
     }
     Selector->mSavedQuickSelect[0] = 1;
     Selector->mSavedQuickSelect[1] = 12;  // saved with a longer list
@@ -254,8 +255,12 @@ TEST_F(WeaponSelectorTest, PotionsComeFromTheMenusWithAnyDeviceAndFromIdleOnlyWi
   const FName Health(TEXT("Potion_Health")), Focus(TEXT("Potion_Focus"));
   Selector->mHealthPotionItem = Health;
   Selector->mFocusPotionItem = Focus;
-  Selector->mInventory->AddItemByName(Health, 3);
-  Selector->mInventory->AddItemByName(Focus, 3);
+  // A potion is drunk by name, through the running game's item database.
+  for (FName Potion : {Health, Focus}) {
+    auto* Item = ConstructObject<UGloamInventoryItemSettings>(Map.Game->ItemDatabase, Potion);
+    Map.Game->ItemDatabase->mItemsByName.Set(Potion, Item);
+    Selector->mInventory->mItemCounts.Set(Potion, 3);
+  }
   const INT SavedDevice = GKeyboardMouseActive;
   GKeyboardMouseActive = 0;
   Press(TEXT("ConsumeHealthPotion"));

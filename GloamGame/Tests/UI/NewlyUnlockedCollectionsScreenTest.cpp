@@ -58,7 +58,7 @@ protected:
   }
   void TearDown() override { GCurrentGameInfo = SavedGame; }
 
-  UGloamItemSettings* Item(const TCHAR* _Name) { return ConstructObject<UGloamItemSettings>(Game, FName(_Name)); }
+  UGloamInventoryItemSettings* Item(const TCHAR* _Name) { return ConstructObject<UGloamInventoryItemSettings>(Game, FName(_Name)); }
   UGSOCollection* Collection(const TCHAR* _Name, std::initializer_list<FGloamCollectionReward> _Rewards) {
     auto* Result = ConstructObject<UGSOCollection>(Game, FName(_Name));
     Result->mDisplayName = _Name;
@@ -92,8 +92,8 @@ protected:
 };
 
 TEST_F(NewlyUnlockedCollectionsScreenTest, EachConfirmationShowsTheNextCollectionThenLeaves) {
-  UGloamItemSettings* Gold = Item(TEXT("Core_Gold"));
-  UGloamItemSettings* Ring = Item(TEXT("Ring"));
+  UGloamInventoryItemSettings* Gold = Item(TEXT("Core_Gold"));
+  UGloamInventoryItemSettings* Ring = Item(TEXT("Ring"));
   HideOut->QueueCollection(Collection(TEXT("Jewels"), {{Gold, 50}, {nullptr, 3}, {Ring, 1}}));
   HideOut->QueueCollection(Collection(TEXT("Paintings"), {{Gold, 20}}));
 

@@ -6,7 +6,7 @@
 #include "GFxMovie.h"
 #include "GSOBActionGameFlowPlayerNode.h"
 #include "GSOBActionQuestGiverNode.h"
-#include "GloamObjective.h"
+#include "ObjectiveTestSupport.h"
 #include "GloamPlatformManagerUI.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUITutorialDialog.h"
@@ -160,10 +160,14 @@ protected:
     FTutorial Tutorial;
     Tutorial.Data = ConstructObject<UGloamTutorialData>(UObject::GetTransientPackage(), FName(_Name));
     Tutorial.Data->mTutorialFlags = _bPopUp ? DWORD(UGloamTutorialData::TUTORIAL_PopUp) : 0u;
+    Tutorial.Data->mTextSource = ConstructObject<UGloamQuestTextSource>(Tutorial.Data);
+    Tutorial.Data->mTextSource->mPackage = TEXT("Tutorials");
     Tutorial.Goal = ConstructObject<UGloamObjectiveGoal>(Tutorial.Data);
-    Tutorial.Goal->mDisplayText = FString(_Name) + TEXT(" title");
+    Tutorial.Goal->mTextVariants.AddItem(FGloamTessitId(FString(_Name), TEXT("Title")));
+    Texts.Set(*(FString(_Name) + TEXT("_txt")), TEXT("Title"), *(FString(_Name) + TEXT(" title")));
     Tutorial.Objective = ConstructObject<UGloamObjective>(Tutorial.Data);
-    Tutorial.Objective->mDisplayText = FString(_Name) + TEXT(" text");
+    Tutorial.Objective->mTextVariants.AddItem(FGloamTessitId(FString(_Name), TEXT("Text")));
+    Texts.Set(*(FString(_Name) + TEXT("_txt")), TEXT("Text"), *(FString(_Name) + TEXT(" text")));
     return Tutorial;
   }
   void Send(INT _Channel, UObject* _Object) {
@@ -181,6 +185,7 @@ protected:
   FString Label() const { return DialogClip->GetCurrentLabel(); }
   FString ChildText(const TCHAR* _Child) const { return DialogClip->GetObject(_Child)->GetText(); }
 
+  FObjectiveTestTexts Texts;
   UGloamUITutorialDialog* Dialog = nullptr;
   UGFxMoviePlayer* Movie = nullptr;
   UGFxObject* DialogClip = nullptr;
@@ -232,7 +237,7 @@ TEST_F(UITutorialDialogTest, AResultIsShownOnceAndCloses) {
   EXPECT_EQ(ChildText(TEXT("resultTitleTxt_mc")), FString(TEXT("COMPLETE")));
   EXPECT_TRUE(Dialog->State & UGloamUITutorialDialog::TUTORIALSTATE_Done);
   // Shown already: a failure after it changes nothing.
-  Send(BROADCAST_ObjectiveState2, Tutorial.Objective);
+  Send(BROADCAST_ObjectiveFailed, Tutorial.Objective);
   EXPECT_EQ(Label(), FString(TEXT("complete")));
   EXPECT_EQ(ChildText(TEXT("resultTitleTxt_mc")), FString(TEXT("COMPLETE")));
 }
@@ -296,8 +301,11 @@ TEST_F(UITutorialInGameTest, AnObjectiveStartedInTheGameShowsItsTutorialAndHoldi
   auto* Data = ConstructObject<UGloamTutorialData>(UObject::GetTransientPackage());
   auto* Goal = ConstructObject<UGloamObjectiveGoal>(Data);
   auto* Objective = ConstructObject<UGloamObjective>(Data);
-  Map.Game->mObjectiveManager->RegisterObjective(Goal);
-  Map.Game->mObjectiveManager->RegisterObjective(Objective);
+  // The objective lies beside its goal in the tutorial, so each starts on its own.
+  Map.Game->mObjectiveManager->AddObjective(Goal, FALSE);
+  Map.Game->mObjectiveManager->AddObjective(Objective, FALSE);
+  Goal->SetState(GLOAMOBJ_Active, FALSE);
+  Objective->SetState(GLOAMOBJ_Active, FALSE);
   EXPECT_EQ(Tutorials->CurrentObjective, Objective) << "the objective manager's message reached it";
   EXPECT_EQ(DialogClip->GetCurrentLabel(), FString(TEXT("show")));
   ASSERT_TRUE(Tutorials->SkipGauge);

@@ -309,6 +309,14 @@ template <class R, class... A> struct TScriptParmsLayout<R(A...)> : ScriptPrivat
     TNativeThunk<&ThisClass::TName>::Call(Context, Stack, Result);                        \
   }
 
+// The same for a native that leaves its object as it is.
+#define SCRIPT_CONST_NATIVE(TReturn, TName, TParams)                                      \
+  virtual TReturn TName TParams const;                                                    \
+  static const TCHAR* TName##_ParmNames() { return TEXT(#TParams); }                      \
+  static void exec##TName(UObject* Context, FFrame& Stack, RESULT_DECL) {                 \
+    TNativeThunk<&ThisClass::TName>::Call(Context, Stack, Result);                        \
+  }
+
 #define SCRIPT_STATIC_NATIVE(TReturn, TName, TParams)                                     \
   static TReturn TName TParams;                                                           \
   static const TCHAR* TName##_ParmNames() { return TEXT(#TParams); }                      \

@@ -16,9 +16,50 @@ class World;
 struct TraversalDescriptor;
 
 // -- Traversals ----------------------------------------------------------------------------------
-// A Dijkstra exploration of a database's polygons from a start, within FirstLimit of path cost,
-// keeping the polygon that scores best.
-class Traversal : public Object {
+// A node of the path graph a search expands: a polygon of a database, numbered by its place there
+// (Database::GetPolyIndex).
+struct GraphNode {
+  const Database* Graph = nullptr;
+  int Index = -1;
+  PolyRef Poly = 0;
+};
+
+// The A* search run as a traversal: with no goal (so no estimate) it settles the graph's nodes from
+// a start, cheapest first, within a cost limit, and hands each settled node to OnVisitNode; its
+// cost table holds the path cost of every node reached. Costs are the lengths between polygon
+// centres.
+class AstarTraversal : public Object {
+public:
+  enum class VisitResult { Continue, Stop };
+  ~AstarTraversal() override = default;
+  static const ClassInfo* StaticClass();
+  const ClassInfo* GetClass() const override;
+  // The object the traversal works for (not owned).
+  virtual void SetOwner(void* InOwner) { Owner = InOwner; }
+  void* GetOwner() const { return Owner; }
+  // Ok; ErrorMissingData when the start is neither over nor beside the graph's mesh.
+  int Initialize(const Database& InGraph, const Vec3& Start, float CostLimit = LargestFloat);
+  // Searches until every reachable node is settled or a visit stops it; ErrorMissingData when not
+  // initialised.
+  int Run();
+  // The cost with which the search reached a node; LargestFloat when it did not.
+  float GetNodeCost(int Index) const;
+  const Database* GetGraph() const { return Graph; }
+
+protected:
+  virtual VisitResult OnVisitNode(const GraphNode& /*Node*/) { return VisitResult::Continue; }
+
+private:
+  void* Owner = nullptr;
+  const Database* Graph = nullptr;
+  int StartIndex = -1;
+  float Limit = LargestFloat;
+  std::vector<float> Costs;
+};
+
+// A traversal that chooses a point: the centre of the settled polygon that scores best, within
+// FirstLimit of path cost.
+class Traversal : public AstarTraversal {
 public:
   // Made by the class registry (no arguments): Bind gives it its world and limits.
   Traversal() = default;
@@ -34,8 +75,14 @@ public:
   float GetSecondLimit() const { return SecondLimit; }
 
 protected:
+  VisitResult OnVisitNode(const GraphNode& Node) override;
   World* OwnerWorld = nullptr;
   float FirstLimit = LargestFloat, SecondLimit = LargestFloat;
+
+private:
+  float BestScore = -1.f;
+  Vec3 BestPoint;
+  bool bFound = false;
 };
 
 // A danger: a point, or a body whose position it follows.

@@ -95,6 +95,15 @@ inline constexpr int PathFollowingStart = 1;
 inline constexpr int PathFollowingStop = 2;
 inline constexpr int PathFollowingClearPath = 3;
 
+// A part of a bot that its user adds through the class registry: every class registered under
+// ClassKind::BotComponent is created and attached to each bot as it joins a world, updated after the
+// bot's own step, and freed with the bot.
+class BotComponent : public Object {
+public:
+  virtual void OnAttach(Bot& /*InBot*/) {}
+  virtual void Update(Bot& /*InBot*/, float /*DeltaSeconds*/) {}
+};
+
 class Bot : public Object {
 public:
   Bot();
@@ -144,6 +153,17 @@ public:
   // The base class's registration ("Bot").
   static const ClassInfo* StaticClass();
 
+  // Its components (owned), in the order their classes were registered.
+  const std::vector<BotComponent*>& GetComponents() const { return Components; }
+  template <class T>
+  T* FindComponent() const {
+    for (BotComponent* Each : Components) {
+      if (auto* Found = dynamic_cast<T*>(Each)) return Found;
+    }
+    return nullptr;
+  }
+  void UpdateComponents(float DeltaSeconds);
+
   // Debug drawing of its path (nothing without a debug-draw interface).
   void DrawPath(int Flags) const;
 
@@ -167,6 +187,8 @@ private:
   std::vector<int> Requests;
   std::size_t AppliedRequests = 0;
   bool bPathFollowingEnabled = true;
+  std::vector<BotComponent*> Components;
+  void DestroyComponents();
 };
 
 // -- Path finder ---------------------------------------------------------------------------------

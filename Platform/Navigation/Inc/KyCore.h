@@ -120,7 +120,7 @@ bool IsMuted(int Severity, int Number);
 }  // namespace ReportMute
 
 // -- Objects and the class registry --------------------------------------------------------------
-enum class ClassKind { BotController, Modifier, Constraint, Traversal, Other };
+enum class ClassKind { BotController, Modifier, Constraint, Traversal, BotComponent, Other };
 
 class Object;
 using ObjectFactory = Object* (*)();

@@ -184,6 +184,12 @@ public:
     for (PolyRef Poly : All) Visit(Poly);
   }
   void GetAllPolys(std::vector<PolyRef>& Out) const;
+  // A polygon's place in GetAllPolys' order (-1 for one it does not hold), their count, and the
+  // polygon at a place (0 outside): the node numbers of a search's cost table. Rebuilt when the
+  // data changes.
+  int GetPolyIndex(PolyRef Poly) const;
+  int GetPolyCount() const;
+  PolyRef GetPolyAt(int Index) const;
 
   // -- Triangles (KyTriangles.h, KyTriangles.cpp) --
   // The triangle whose vertical projection holds Position, nearest in height within ReachBelow
@@ -265,6 +271,10 @@ private:
   std::vector<LockedEdge> LockedEdges;
   std::unordered_map<PolyRef, int> Components;
   int ComponentCount = 0;
+  void RefreshPolyIndices() const;
+  mutable std::vector<PolyRef> IndexedPolys;
+  mutable std::unordered_map<PolyRef, int> PolyIndices;
+  mutable int IndexedRevision = -1;
   int Revision = 0;
 };
 

@@ -100,6 +100,13 @@ public:
   virtual Vec3 ComputeVelocity(Bot& InBot, const Vec3& Target, float DeltaSeconds) = 0;
   // The speed it moves at (the user keeps it current).
   float Speed = 6.f;
+  // A suspended goto is not active: its user steers the bot meanwhile (a door's crossing).
+  void Suspend() { bSuspended = true; }
+  void Resume() { bSuspended = false; }
+  bool IsActive() const { return !bSuspended; }
+
+private:
+  bool bSuspended = false;
 };
 class RefineGoalModifier : public Modifier {
 public:

@@ -12,6 +12,7 @@
 namespace Ky {
 
 class Bot;
+class DebugDrawInterface;
 class PathObject;
 class World;
 
@@ -29,6 +30,9 @@ public:
   // The family whose database the path object belongs to, and its height (metres).
   std::string FamilyName;
   float FamilyHeight = 0.f;
+  // The description's own name and height (metres) of what it crosses, when its user gives them.
+  std::string ObjectName;
+  float ObjectHeight = 0.f;
 };
 
 // Kit space, metres.
@@ -53,6 +57,16 @@ public:
   // Ladders: the foot and head of the climb, its direction, and one segment per entrance.
   Vec3 Bottom, Top, ClimbDirection;
   std::vector<Segment> Entrances;
+  // Doors whose user drives it: closed, bots that reach it wait; opened through one gate (the
+  // index of its user's gate record, -1 through any). Bots held at it now.
+  bool bClosed = false;
+  int OpenGate = -1;
+  int WaitingBots = 0;
+  void Close() { bClosed = true; }
+  void OpenThrough(int Gate) {
+    bClosed = false;
+    OpenGate = Gate;
+  }
 
   // Two vertices, A to B (and back when bBothWays).
   static PathObjectConnection* CreateTwoVertex(const Vec3& A, const Vec3& B, bool bBothWays, float InHalfWidth,
@@ -77,6 +91,52 @@ struct PathObjectUse {
   // The approach has arrived at the entry (doors), the bot waits for the way to open.
   bool bArrived = false;
   bool bWaiting = false;
+  // A behaviour-driven crossing (PathObjectBehavior): four status bytes its callbacks write, in
+  // record order; the point the bot steers to; whether the bot went in, and whether the crossing
+  // was given up short of the exit (the brain then plans again rather than going on from it).
+  unsigned char StatusA = 0, StatusB = 0, StatusC = 0, StatusD = 0;
+  Vec3 Target;
+  bool bEntered = false;
+  bool bFinished = false;
+  bool bCancelled = false;
+};
+
+// The control space of a gated passage: two box gates at its ends, each facing along the passage,
+// the first linked to the second (and back when two-way), and two side links across its box.
+class ControlSpace : public Object {
+public:
+  struct BoxGate {
+    Vec3 Center, Direction;
+    float Size = 0.f;
+    float Extent = 0.f;
+    float Height = 0.f;
+    std::vector<int> LinkedGates;
+  };
+  struct SideLink {
+    Vec3 Center, Direction;
+    float Length = 0.f;
+    float Width = 0.f;
+    float Height = 0.f;
+  };
+  BoxGate Gates[2];
+  SideLink Sides[2];
+  bool bTwoWay = false;
+
+  // From the passage's end points, the box it runs through (all kit space), the height and the
+  // gates' depth.
+  void Build(const Vec3& E1, const Vec3& E2, const Vec3& BoxMin, const Vec3& BoxMax, bool bInTwoWay, float Height,
+             float Depth);
+};
+
+// What a path object knows of its connection beyond the links (doors with a back leaf): a
+// segment across the passage, and the handle of the database it was looked up in (-1: none).
+class PathObjectExtraConnection : public Object {
+public:
+  Vec3 Start, Direction;
+  float Length = 0.f;
+  float Depth = 0.f;
+  float Height = 0.f;
+  int DatabaseHandle = -1;
 };
 
 // Plain: the base control's straight crossing, for passages that need nothing else (boundaries).
@@ -130,6 +190,38 @@ public:
   static Vec3 GetCrossingTarget(const PathObjectUse& Use) { return Use.Exit; }
 };
 
+// A door crossed under its user's callbacks. The bot is taken over before the entry: the crossing
+// starts (SetTarget, StartCrossing) and the bot walks up to the entry; while CanCross refuses, the bot waits, steering to the target, until
+// Wait gives up (the crossing is cancelled); once let through it enters (Enter) and steers to the
+// target until IsCrossed (Finished). A crossing ended any other way is aborted (Abort). An enter
+// that leaves B, C and D at 1 holds the bot outside: it asks CanCross again.
+class PathObjectBehavior : public PathObjectControl {
+public:
+  PathObjectBehavior() : PathObjectControl(PathObjectControlKind::Door) {}
+  float GetTakeOverDistance() const override { return 1.5f; }
+  void Start(Bot& InBot, PathObjectUse& Use) override;
+  bool Update(Bot& InBot, PathObjectUse& Use, float DeltaSeconds) override;
+  void End(Bot& InBot, PathObjectUse& Use) override;
+
+  // The callbacks, in the order of the behaviour's table.
+  virtual void Abort(Bot& /*InBot*/, PathObjectUse& /*Use*/) {}
+  virtual void SetTarget(Bot& /*InBot*/, PathObjectUse& Use) { Use.Target = Use.Entry; }
+  virtual void StartCrossing(Bot& /*InBot*/, PathObjectUse& /*Use*/) {}
+  // True: the bot stops waiting (the crossing is cancelled).
+  virtual bool Wait(Bot& /*InBot*/, PathObjectUse& /*Use*/) { return false; }
+  virtual bool CanCross(Bot& /*InBot*/, PathObjectUse& /*Use*/) { return true; }
+  virtual void Enter(Bot& /*InBot*/, PathObjectUse& Use) { Use.Target = Use.Exit; }
+  virtual bool IsCrossed(Bot& InBot, PathObjectUse& Use);
+  virtual void Blocked(Bot& /*InBot*/, PathObjectUse& /*Use*/) {}
+  virtual void Finished(Bot& /*InBot*/, PathObjectUse& /*Use*/) {}
+  virtual bool Cancelled(Bot& /*InBot*/, PathObjectUse& /*Use*/) { return true; }
+
+  // Steers at a point on the floor at the bot's own height: the entry and exit lie on the floor,
+  // the body's position half a height above it, and aimed at as they are the walk's horizontal
+  // speed would shrink with the distance left until the mover dropped the steps.
+  static void DriveAlongFloor(Bot& InBot, const Vec3& Point);
+};
+
 class JumpControl : public PathObjectControl {
 public:
   JumpControl() : PathObjectControl(PathObjectControlKind::Jump) {}
@@ -160,6 +252,12 @@ public:
   // the service's add otherwise).
   PathObject(PathObjectInfo* InInfo, PathObjectConnection* InConnection, PathObjectControl* InControl)
       : Info(InInfo), Connection(InConnection), Control(InControl) {}
+
+  // Whether a bot may take a link of the connection now; the base takes every link. Extra (when
+  // given) carries what the check adds for its caller.
+  virtual bool CheckConnection(Bot& InBot, int Link, int* Extra);
+  // Its links (and whatever a subclass adds).
+  virtual void DrawDebug(DebugDrawInterface& Draw) const;
 
   PathObjectInfo* GetInfo() const { return Info; }
   PathObjectConnection* GetConnection() const { return Connection; }

@@ -22,40 +22,83 @@ void Traversal::Bind(World& InWorld, const TraversalDescriptor& Descriptor) {
 
 Vec3 Danger::GetPosition() const { return Source ? Source->Position : Position; }
 
-int Traversal::Run(const Database& InDatabase, const Vec3& Start, Vec3& OutPoint) {
+namespace {
+Object* CreateAstarTraversal() { return new AstarTraversal; }
+}  // namespace
+
+const ClassInfo* AstarTraversal::StaticClass() {
+  static const ClassInfo* Info = ClassRegistry::Register(ClassKind::Traversal, "AstarTraversal", &CreateAstarTraversal);
+  return Info;
+}
+
+const ClassInfo* AstarTraversal::GetClass() const { return StaticClass(); }
+
+int AstarTraversal::Initialize(const Database& InGraph, const Vec3& Start, float CostLimit) {
+  Graph = nullptr;
+  StartIndex = -1;
+  Costs.clear();
   NavPoint From;
-  if (InDatabase.Locate(Start, From, 1.f, 2.f) != LocateStatus::Inside && !From.Poly) return ErrorMissingData;
-  using Entry = std::pair<float, PolyRef>;
+  if (InGraph.Locate(Start, From, 1.f, 2.f) != LocateStatus::Inside && !From.Poly) return ErrorMissingData;
+  const int Index = InGraph.GetPolyIndex(From.Poly);
+  if (Index < 0) return ErrorMissingData;
+  Graph = &InGraph;
+  StartIndex = Index;
+  Limit = CostLimit;
+  Costs.assign(std::size_t(InGraph.GetPolyCount()), LargestFloat);
+  return Ok;
+}
+
+int AstarTraversal::Run() {
+  if (!Graph || StartIndex < 0) return ErrorMissingData;
+  using Entry = std::pair<float, int>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> Open;
-  std::unordered_map<PolyRef, float> Costs;
-  Open.push({0.f, From.Poly});
-  Costs[From.Poly] = 0.f;
-  float BestScore = -1.f;
-  bool bFound = false;
+  std::fill(Costs.begin(), Costs.end(), LargestFloat);
+  Costs[std::size_t(StartIndex)] = 0.f;
+  Open.push({0.f, StartIndex});
   std::vector<PolyRef> Neighbours;
   while (!Open.empty()) {
-    const auto [Cost, Poly] = Open.top();
+    const auto [Cost, Index] = Open.top();
     Open.pop();
-    if (Cost > Costs[Poly]) continue;
-    const Vec3 Center = InDatabase.GetPolyCenter(Poly);
-    const float Score = this->Score(Center, Cost);
-    if (Score >= 0.f && Score > BestScore) {
-      BestScore = Score;
-      OutPoint = Center;
-      bFound = true;
-    }
+    if (Cost > Costs[std::size_t(Index)]) continue;
+    const PolyRef Poly = Graph->GetPolyAt(Index);
+    if (OnVisitNode(GraphNode{Graph, Index, Poly}) == VisitResult::Stop) break;
+    const Vec3 Center = Graph->GetPolyCenter(Poly);
     Neighbours.clear();
-    InDatabase.GetNeighbours(Poly, Neighbours);
+    Graph->GetNeighbours(Poly, Neighbours);
     for (PolyRef Next : Neighbours) {
-      const float NextCost = Cost + (InDatabase.GetPolyCenter(Next) - Center).Size();
-      if (NextCost > FirstLimit) continue;
-      auto Known = Costs.find(Next);
-      if (Known != Costs.end() && Known->second <= NextCost) continue;
-      Costs[Next] = NextCost;
-      Open.push({NextCost, Next});
+      const int NextIndex = Graph->GetPolyIndex(Next);
+      if (NextIndex < 0) continue;
+      const float NextCost = Cost + (Graph->GetPolyCenter(Next) - Center).Size();
+      if (NextCost > Limit || Costs[std::size_t(NextIndex)] <= NextCost) continue;
+      Costs[std::size_t(NextIndex)] = NextCost;
+      Open.push({NextCost, NextIndex});
     }
   }
+  return Ok;
+}
+
+float AstarTraversal::GetNodeCost(int Index) const {
+  return Index >= 0 && Index < int(Costs.size()) ? Costs[std::size_t(Index)] : LargestFloat;
+}
+
+int Traversal::Run(const Database& InDatabase, const Vec3& Start, Vec3& OutPoint) {
+  BestScore = -1.f;
+  bFound = false;
+  if (const int Result = Initialize(InDatabase, Start, FirstLimit); Result < 0) return Result;
+  AstarTraversal::Run();
+  if (bFound) OutPoint = BestPoint;
   return bFound ? Ok : ErrorMissingData;
+}
+
+AstarTraversal::VisitResult Traversal::OnVisitNode(const GraphNode& Node) {
+  const Vec3 Center = Node.Graph->GetPolyCenter(Node.Poly);
+  const float Score = this->Score(Center, GetNodeCost(Node.Index));
+  if (Score >= 0.f && Score > BestScore) {
+    BestScore = Score;
+    BestPoint = Center;
+    bFound = true;
+  }
+  return VisitResult::Continue;
 }
 
 namespace {

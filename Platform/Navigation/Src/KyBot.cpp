@@ -79,6 +79,16 @@ Bot::Bot() { BotBody.OwnerBot = this; }
 Bot::~Bot() {
   Detach();
   DestroyBrain();
+  DestroyComponents();
+}
+
+void Bot::DestroyComponents() {
+  for (BotComponent* Each : Components) delete Each;
+  Components.clear();
+}
+
+void Bot::UpdateComponents(float DeltaSeconds) {
+  for (BotComponent* Each : Components) Each->Update(*this, DeltaSeconds);
 }
 
 int Bot::Initialize(World& InWorld, const char* InName, void* InUserData) {
@@ -90,6 +100,14 @@ int Bot::Initialize(World& InWorld, const char* InName, void* InUserData) {
   if (BodyResult < 0) return BodyResult;
   OwnerWorld = &InWorld;
   InWorld.AddBot(this);
+  if (Components.empty()) {
+    for (const ClassInfo* Info : ClassRegistry::GetClasses(ClassKind::BotComponent)) {
+      if (auto* Component = Info->Factory ? dynamic_cast<BotComponent*>(Info->Factory()) : nullptr) {
+        Components.push_back(Component);
+        Component->OnAttach(*this);
+      }
+    }
+  }
   const int Result = OnInitialize();
   if (Result < 0) Detach();
   return Result;

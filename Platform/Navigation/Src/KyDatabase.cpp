@@ -688,6 +688,31 @@ void Database::GetAllPolys(std::vector<PolyRef>& Out) const {
   }
 }
 
+void Database::RefreshPolyIndices() const {
+  if (IndexedRevision == Revision) return;
+  IndexedPolys.clear();
+  PolyIndices.clear();
+  GetAllPolys(IndexedPolys);
+  for (std::size_t Index = 0; Index < IndexedPolys.size(); ++Index) PolyIndices[IndexedPolys[Index]] = int(Index);
+  IndexedRevision = Revision;
+}
+
+int Database::GetPolyIndex(PolyRef Poly) const {
+  RefreshPolyIndices();
+  const auto Found = PolyIndices.find(Poly);
+  return Found == PolyIndices.end() ? -1 : Found->second;
+}
+
+int Database::GetPolyCount() const {
+  RefreshPolyIndices();
+  return int(IndexedPolys.size());
+}
+
+PolyRef Database::GetPolyAt(int Index) const {
+  RefreshPolyIndices();
+  return Index >= 0 && Index < int(IndexedPolys.size()) ? IndexedPolys[std::size_t(Index)] : 0;
+}
+
 int Database::GetComponent(PolyRef Poly) const {
   auto Found = Components.find(Poly);
   return Found == Components.end() ? -1 : Found->second;

@@ -56,17 +56,9 @@ void DrawMarker(const Vec3& Position, int ColorValue) {
 }
 
 void PathObjectService::Draw() const {
-  // Each path object as the links of its connection.
   DebugDrawInterface* Draw = GetDebugDrawInterface();
   if (!Draw) return;
-  for (const PathObject* Each : PathObjects) {
-    const PathObjectConnection* Connection = Each->GetConnection();
-    for (const PathObjectConnection::Link& Link : Connection->Links) {
-      if (std::size_t(Link.From) < Connection->Vertices.size() && std::size_t(Link.To) < Connection->Vertices.size())
-        Draw->Line(Connection->Vertices[std::size_t(Link.From)], Connection->Vertices[std::size_t(Link.To)],
-                   Color{255, 128, 0, 255});
-    }
-  }
+  for (const PathObject* Each : PathObjects) Each->DrawDebug(*Draw);
 }
 
 }  // namespace Ky

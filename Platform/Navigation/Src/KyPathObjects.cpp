@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "KyBot.h"
+#include "KyDebugDraw.h"
 #include "KyModifiers.h"
 #include "KyWorld.h"
 
@@ -72,6 +73,52 @@ PathObjectConnection* PathObjectConnection::CreateLift(const Vec3& BoxMin, const
   New->Height = InHeight;
   New->HeightDifference = std::fabs(UpperZ - LowerZ);
   return New;
+}
+
+// -- Control spaces ------------------------------------------------------------------------------
+void ControlSpace::Build(const Vec3& E1, const Vec3& E2, const Vec3& BoxMin, const Vec3& BoxMax, bool bInTwoWay,
+                         float Height, float Depth) {
+  const Vec3 Centre = (BoxMin + BoxMax) * 0.5f;
+  const Vec3 Diagonal = BoxMax - BoxMin;
+  const float DiagonalLength = Diagonal.Size();
+  const Vec3 Along = E2 - E1;
+  const float Distance = Along.Size();
+  const Vec3 Direction = Distance > 0.f ? Along * (1.f / Distance) : Along;
+  const float HalfLength = (Distance + Depth) * 0.5f;
+  const Vec3 Middle = (E1 + E2) * 0.5f;
+  bTwoWay = bInTwoWay;
+  for (int Index = 0; Index < 2; ++Index) {
+    BoxGate& Gate = Gates[Index];
+    Gate.Center = Index == 0 ? Middle - Direction * HalfLength : Middle + Direction * HalfLength;
+    Gate.Direction = Direction;
+    Gate.Size = Distance + Depth;
+    Gate.Extent = 2.f * Depth + DiagonalLength;
+    Gate.Height = Height;
+    Gate.LinkedGates.clear();
+  }
+  Gates[0].LinkedGates.push_back(1);
+  if (bTwoWay) Gates[1].LinkedGates.push_back(0);
+  const Vec3 Across = DiagonalLength > 0.f ? Diagonal * (1.f / DiagonalLength) : Diagonal;
+  for (SideLink& Side : Sides) {
+    Side.Center = Centre;
+    Side.Direction = Across;
+    Side.Length = DiagonalLength;
+    Side.Width = 0.1f;
+    Side.Height = Height;
+  }
+}
+
+// -- Path objects --------------------------------------------------------------------------------
+bool PathObject::CheckConnection(Bot&, int Link, int*) {
+  return Connection && Link >= 0 && std::size_t(Link) < Connection->Links.size();
+}
+
+void PathObject::DrawDebug(DebugDrawInterface& Draw) const {
+  for (const PathObjectConnection::Link& Link : Connection->Links) {
+    if (std::size_t(Link.From) < Connection->Vertices.size() && std::size_t(Link.To) < Connection->Vertices.size())
+      Draw.Line(Connection->Vertices[std::size_t(Link.From)], Connection->Vertices[std::size_t(Link.To)],
+                Color{255, 128, 0, 255});
+  }
 }
 
 // -- Controls ------------------------------------------------------------------------------------
@@ -155,6 +202,73 @@ bool DoorControl::Cross(Bot& InBot, PathObjectUse& Use, float DeltaSeconds) {
   return PathObjectControl::Update(InBot, Use, DeltaSeconds);
 }
 
+// A bot counts as waiting at the connection while it is held outside, so that its user does not
+// open the way under it.
+namespace {
+void SetWaiting(PathObjectUse& Use, bool bWaiting) {
+  if (Use.bWaiting == bWaiting) return;
+  Use.bWaiting = bWaiting;
+  if (PathObjectConnection* Connection = Use.Object ? Use.Object->GetConnection() : nullptr)
+    Connection->WaitingBots += bWaiting ? 1 : -1;
+}
+}  // namespace
+
+void PathObjectBehavior::DriveAlongFloor(Bot& InBot, const Vec3& Point) {
+  DriveTowards(InBot, Vec3(Point.X, Point.Y, InBot.GetBody().Position.Z));
+}
+
+void PathObjectBehavior::Start(Bot& InBot, PathObjectUse& Use) {
+  SetTarget(InBot, Use);
+  StartCrossing(InBot, Use);
+}
+
+bool PathObjectBehavior::Update(Bot& InBot, PathObjectUse& Use, float) {
+  // Up to the entry first: taken over well before it, a bot let in at once would cut across the
+  // jambs towards the exit.
+  if (!Use.bArrived) {
+    Use.bArrived = IsNear(InBot, Use.Entry, PathObjectControl::GetTakeOverDistance());
+    if (!Use.bArrived) {
+      DriveAlongFloor(InBot, Use.Entry);
+      return true;
+    }
+  }
+  if (!Use.bEntered) {
+    if (!CanCross(InBot, Use)) {
+      SetWaiting(Use, true);
+      if (Wait(InBot, Use)) {
+        Use.bCancelled = Cancelled(InBot, Use);
+        SetWaiting(Use, false);
+        return false;
+      }
+      // Up to the target, then held there facing the way through.
+      if (IsNear(InBot, Use.Target, 0.1f)) HoldFacing(InBot, Use.Exit - InBot.GetBody().Position);
+      else DriveAlongFloor(InBot, Use.Target);
+      return true;
+    }
+    SetWaiting(Use, false);
+    Enter(InBot, Use);
+    Use.bEntered = !(Use.StatusB == 1 && Use.StatusC == 1 && Use.StatusD == 1);
+    if (!Use.bEntered) {
+      HoldFacing(InBot, Use.Exit - InBot.GetBody().Position);
+      return true;
+    }
+  }
+  if (IsCrossed(InBot, Use)) {
+    Finished(InBot, Use);
+    Use.bFinished = true;
+    return false;
+  }
+  DriveAlongFloor(InBot, Use.Target);
+  return true;
+}
+
+bool PathObjectBehavior::IsCrossed(Bot& InBot, PathObjectUse& Use) { return IsNear(InBot, Use.Exit, 0.1f); }
+
+void PathObjectBehavior::End(Bot& InBot, PathObjectUse& Use) {
+  SetWaiting(Use, false);
+  if (!Use.bFinished) Abort(InBot, Use);
+}
+
 // -- The world's service -------------------------------------------------------------------------
 PathObjectService::~PathObjectService() {
   for (PathObject* Each : PathObjects) Each->OwnerWorld = nullptr;
@@ -234,11 +348,13 @@ bool Brain::UpdatePathObjectUse(float DeltaSeconds) {
   PathObject* Crossing = PathUse.Object;
   if (Crossing->GetControl()->Update(Me, PathUse, DeltaSeconds)) return true;
   Crossing->GetControl()->End(Me, PathUse);
+  const bool bGivenUp = PathUse.bCancelled;
   bUsingPathObject = false;
   PathUse = PathObjectUse();
   if (Crossing->Listener) Crossing->Listener->OnPathObjectEvent(*Crossing, PathObjectListener::UseEnded);
-  // On from the exit; a path planned again meanwhile is searched afresh from here.
-  if (CurrentPath.Id == PathUseId) CurrentNode = PathUseNode + 1;
+  // On from the exit; a path planned again meanwhile, or a crossing given up, is searched afresh
+  // from here.
+  if (CurrentPath.Id == PathUseId && !bGivenUp) CurrentNode = PathUseNode + 1;
   else Replan();
   return false;
 }

@@ -327,7 +327,10 @@ void World::Update(float DeltaSeconds) {
   const std::vector<Bot*> Updating = Bots;
   for (Bot* Each : Updating) {
     if (std::find(Bots.begin(), Bots.end(), Each) == Bots.end()) continue;
-    if (Each->IsUsable()) Each->Update(DeltaSeconds);
+    if (Each->IsUsable()) {
+      Each->Update(DeltaSeconds);
+      if (std::find(Bots.begin(), Bots.end(), Each) != Bots.end()) Each->UpdateComponents(DeltaSeconds);
+    }
   }
   // Local path-finding areas whose period is over take in the obstacles.
   if (auto* Lpf = FindService<LocalPathFindingService>(ServiceKind::LocalPathFinding)) Lpf->Update(DeltaSeconds);

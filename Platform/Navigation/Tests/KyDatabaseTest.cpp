@@ -346,3 +346,63 @@ TEST_F(KyLitRegionTest, TheOutlineOfTheLitRegionRunsWhereTheLightEndsAndNotAlong
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KyDatabaseTest, PolygonsAreNumberedInListOrderUntilTheDataChanges) {
+  std::vector<Ky::PolyRef> All;
+  Data->GetAllPolys(All);
+  ASSERT_FALSE(All.empty());
+  ASSERT_EQ(Data->GetPolyCount(), int(All.size()));
+  for (std::size_t Index = 0; Index < All.size(); ++Index) {
+    EXPECT_EQ(Data->GetPolyIndex(All[Index]), int(Index));
+    EXPECT_EQ(Data->GetPolyAt(int(Index)), All[Index]);
+  }
+  EXPECT_EQ(Data->GetPolyIndex(0), -1);
+  EXPECT_EQ(Data->GetPolyAt(-1), 0u);
+  EXPECT_EQ(Data->GetPolyAt(int(All.size())), 0u);
+  ASSERT_EQ(Data->RemovePathdata(Descriptor), Ky::Ok);
+  EXPECT_EQ(Data->GetPolyCount(), 0);
+  EXPECT_EQ(Data->GetPolyIndex(All[0]), -1);
+}
+
+// Settles nodes until it has seen a number of them.
+class FCountingSearch : public Ky::AstarTraversal {
+public:
+  int StopAfter = 1 << 30;
+  std::vector<int> Visited;
+
+protected:
+  VisitResult OnVisitNode(const Ky::GraphNode& Node) override {
+    Visited.push_back(Node.Index);
+    return int(Visited.size()) >= StopAfter ? VisitResult::Stop : VisitResult::Continue;
+  }
+};
+
+TEST_F(KyDatabaseTest, TheAStarTraversalSettlesNodesCheapestFirstUntilAVisitStopsIt) {
+  FCountingSearch Search;
+  EXPECT_EQ(Search.Run(), Ky::ErrorMissingData) << "not initialised";
+  EXPECT_EQ(Search.Initialize(*Data, Ky::Vec3(50.f, 50.f, 0.f)), Ky::ErrorMissingData);
+  ASSERT_EQ(Search.Initialize(*Data, Ky::Vec3(2.f, 18.f, 0.f)), Ky::Ok);
+  ASSERT_EQ(Search.Run(), Ky::Ok);
+  ASSERT_EQ(int(Search.Visited.size()), Data->GetPolyCount()) << "the U is one piece";
+  for (std::size_t Index = 1; Index < Search.Visited.size(); ++Index) {
+    EXPECT_LE(Search.GetNodeCost(Search.Visited[Index - 1]), Search.GetNodeCost(Search.Visited[Index]));
+  }
+  EXPECT_EQ(Search.GetNodeCost(Search.Visited[0]), 0.f);
+  const int Last = Search.Visited.back();
+  Search.StopAfter = 2;
+  Search.Visited.clear();
+  ASSERT_EQ(Search.Run(), Ky::Ok);
+  EXPECT_EQ(Search.Visited.size(), 2u);
+  EXPECT_EQ(Search.GetNodeCost(Last), Ky::LargestFloat) << "the far end is not reached once stopped";
+  // Within a cost limit only the near nodes are reached.
+  Search.StopAfter = 1 << 30;
+  Search.Visited.clear();
+  ASSERT_EQ(Search.Initialize(*Data, Ky::Vec3(2.f, 18.f, 0.f), 5.f), Ky::Ok);
+  ASSERT_EQ(Search.Run(), Ky::Ok);
+  EXPECT_LT(int(Search.Visited.size()), Data->GetPolyCount());
+  for (int Index : Search.Visited) EXPECT_LE(Search.GetNodeCost(Index), 5.f);
+}
+
+}  // namespace

@@ -9,6 +9,17 @@
 
 class APawn;
 class FGloamSOPathObject;
+class UGSOInteractionSlotTicket;
+
+// What the door keeps of an NPC crossing it: where he enters and leaves (world), and whether he is
+// crossing now.
+struct FGloamSOPathObjectUserState {
+  APawn* mPawn = nullptr;
+  FVector mEntry;
+  FVector mExit;
+  UBOOL mbCrossing = FALSE;
+};
+DECLARE_STRUCT(FGloamSOPathObjectUserState)
 
 // mPathObjectFlags.
 enum : DWORD {
@@ -68,6 +79,19 @@ public:
   virtual UBOOL GetEntryPoints(FVector& _OutFront, FVector& _OutBack);
   virtual void CreatePathObjects();
   virtual void DestroyPathObjects();
+
+  // The crossing's users. Accepting queues the pawn when it is not yet, then lets it in when its
+  // turn has come; leaving lets go of its turn and its place in the queue.
+  virtual UBOOL AcceptUser(APawn* _Pawn);
+  virtual void LeaveUser(APawn* _Pawn);
+  void SetUserPoints(APawn* _Pawn, const FVector& _Entry, const FVector& _Exit);
+  void MarkCrossingUser(APawn* _Pawn);
+  UBOOL IsCrossingUser(APawn* _Pawn) const;
+  void ResetUserState(APawn* _Pawn);
+  const FGloamSOPathObjectUserState* FindUserState(const APawn* _Pawn) const;
+  // The interactions NPCs opened the door with, while they run.
+  NOT_REFLECTED TArray<UGSOInteractionSlotTicket*> mInteractions;
+  TArray<FGloamSOPathObjectUserState> mUserStates;
 
   // Whether the door's state lets pawns through now.
   UBOOL ComputeOpenState() const;

@@ -7,7 +7,7 @@
 #include "UnPrimitiveComponent.h"
 
 class AActor;
-class UGloamItemSettings;
+class UGloamInventoryItemSettings;
 
 class UGSOConfigDataPickUp : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataPickUp, UGSOConfigData, 0, GloamGame)
@@ -29,7 +29,7 @@ class UGSOConfigDataMixedAmmo : public UGSOConfigDataPickUp {
 
 // An item and how many of it.
 struct FGSOLootEntry {
-  UGloamItemSettings* mItem = nullptr;
+  UGloamInventoryItemSettings* mItem = nullptr;
   INT mCount = 1;
   // Set once the editor has loaded it (mixed ammunition).
   BYTE mSeen = 0;
@@ -64,7 +64,7 @@ class UGSOConfigDataMixedAmmoInstance : public UGSOConfigDataPickUpInstance {
 public:
   // One entry per difficulty level.
   TArray<FGSODifficultyAmmo> mContainedAmmo;
-  UGloamItemSettings* mProjectile = nullptr;
+  UGloamInventoryItemSettings* mProjectile = nullptr;
   // The ammunition of the running game's difficulty; run-time only.
   NOT_REFLECTED TArray<FGSOLootEntry> mAmmoList;
 

@@ -10,7 +10,7 @@
 #include "UnObject.h"
 
 class UGloamBarkVoice;
-class UGloamItemSettings;
+class UGloamInventoryItemSettings;
 class UGloamObjective;
 
 class UGSOConfigDataGiverBase : public UGSOConfigData {
@@ -189,7 +189,7 @@ public:
 // An item of a station's stock: its settings and an index; valid with settings and an index of 0
 // or more.
 struct FGSOStationItem {
-  UGloamItemSettings* mItem = nullptr;
+  UGloamInventoryItemSettings* mItem = nullptr;
   INT mIndex = 0;
   UBOOL IsValid() const { return mItem && mIndex >= 0; }
 };

@@ -423,7 +423,7 @@ class UGSOConfigDataInventoryItemInstance : public UGSOConfigDataInstance {
   DECLARE_CLASS(UGSOConfigDataInventoryItemInstance, UGSOConfigDataInstance, 0, GloamGame)
 
 public:
-  class UGloamItemSettings* mItem = nullptr;
+  class UGloamInventoryItemSettings* mItem = nullptr;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
 };
 

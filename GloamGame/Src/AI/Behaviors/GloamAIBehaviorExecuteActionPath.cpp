@@ -11,6 +11,7 @@
 #include "GloamBarkParams.h"
 #include "GloamPawn_NPC.h"
 #include "GloamNPCActionTasks.h"
+#include "GloamNPCAnimComponent.h"
 #include "GloamPawn_NPCListeners.h"
 #include "GloamSeqEvt_WaypointInterrupted.h"
 #include "GloamWaypointDialog.h"
@@ -674,6 +675,10 @@ void UGloamAIBehaviorExecuteActionPath::Complete(INT _Result) {
     }
   }
   if (!mIsEnded) {
+    // The pawn's listeners hear that its routine broke off (the hub also sets its flag bit 10).
+    if (IsLive(Pawn) && Pawn->mAnimComponent) {
+      Pawn->mAnimComponent->DispatchKindedEventToListeners(FGloamNPCKindedEvent{11, 1});
+    }
     if (Run->mCurrentAction && Run->mStartTimer >= 0.f) Run->mCurrentAction->Abort(Run);
     StopAllItems();
     if (UGloamAIBehavior* Sub = GetRunningBehavior()) {

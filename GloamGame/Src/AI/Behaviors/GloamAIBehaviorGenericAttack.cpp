@@ -195,7 +195,7 @@ UBOOL UGloamAIBehaviorGenericAttack::UpdateRoleState(BYTE _Kind, INT _State, FLO
         if (Pawn) Pawn->mFightFlags |= ATTACKFIGHT_UnderWay;
         RequestAttackBark(21, 3, 1);
       } else if (_Kind == GloamFSMCall_Update) {
-        const BYTE BarkState = mBarkRequest ? mBarkRequest->mState : UGloamBarkRequestBase::BARKSTATE_Completed;
+        const BYTE BarkState = mBarkRequest ? mBarkRequest->mState : BYTE(UGloamBarkRequestBase::BARKSTATE_Completed);
         if (BarkState == UGloamBarkRequestBase::BARKSTATE_Completed || BarkState == UGloamBarkRequestBase::BARKSTATE_Failed) {
           ChangeState(CanUseRangedOpening() ? ATTACKSTATE_DropHeldObject : ATTACKSTATE_Strike, TRUE);
         }

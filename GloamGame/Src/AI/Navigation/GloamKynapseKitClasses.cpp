@@ -1,5 +1,6 @@
 #include "Navigation/GloamKynapseKitClasses.h"
 
+#include "Navigation/GloamSOPathObject.h"
 #include "Navigation/GloamSteeringSimpleBiped.h"
 
 #include "KyModifiers.h"
@@ -38,6 +39,7 @@ void RegisterGloamKynapseKitClasses() {
   FGloamSteeringSimpleBiped::StaticClassInfo() =
       Ky::ClassRegistry::Register(Ky::ClassKind::Modifier, FGloamSteeringSimpleBiped::ClassName, &FGloamSteeringSimpleBiped::Create);
   FGloamComputeTargetPoint::Register("GloamComputeTargetPoint");
+  RegisterGloamSOCornerCutComponent();
   FGloamDetectAccidentRootMotion::Register("GloamDetectAccident_RootMotion");
   FGloamGoalReachedFootStepsPlanner::Register("GloamGoalReached_FootStepsPlanner");
   FGloamGoalReachedPrecise::Register("GloamGoalReached_Precise");

@@ -15,6 +15,13 @@
 
 #include <cfloat>
 
+IMPLEMENT_STRUCT(FGloamSOPathObjectUserState, GloamGame) {
+  PROPERTY(mPawn);
+  PROPERTY(mEntry);
+  PROPERTY(mExit);
+  PROPERTY_BOOL(mbCrossing);
+}
+
 IMPLEMENT_CLASS(UGloamSOPathObjectComponent) {
   CONFIG(Engine);
   PROPERTY(mUser, CPF_Transient);
@@ -24,6 +31,7 @@ IMPLEMENT_CLASS(UGloamSOPathObjectComponent) {
   PROPERTY(mNextPawn, CPF_Transient);
   PROPERTY(mNextDistance, CPF_Transient);
   PROPERTY(mSide, CPF_Transient);
+  PROPERTY(mUserStates, CPF_Transient);
 }
 
 namespace {
@@ -125,11 +133,63 @@ void UGloamSOPathObjectComponent::RemovePawn(APawn* _Pawn) {
 
 void UGloamSOPathObjectComponent::DropGonePawns() {
   if (mUser && IsGonePawn(mUser)) mUser = nullptr;
+  for (INT i = mUserStates.Num() - 1; i >= 0; --i) {
+    if (IsGonePawn(mUserStates(i).mPawn)) mUserStates.Remove(i);
+  }
   for (INT i = mWaitingPawns.Num() - 1; i >= 0; --i) {
     if (IsGonePawn(mWaitingPawns[i])) RemovePawn(mWaitingPawns[i]);
   }
   // A next pawn gone while not queued, or taken by the collector, is chosen again.
   if (mNextPawn ? IsGonePawn(mNextPawn) : mNextDistance != FLT_MAX) ChooseNextPawn();
+}
+
+// -- Crossing users -----------------------------------------------------------------------------
+UBOOL UGloamSOPathObjectComponent::AcceptUser(APawn* _Pawn) {
+  if (!_Pawn) return FALSE;
+  if (IsUser(_Pawn)) return TRUE;
+  if (!IsWaiting(_Pawn)) AddPawn(_Pawn);
+  return OnPawnTraverse(_Pawn, TRUE) != SOPATHSIDE_None;
+}
+
+void UGloamSOPathObjectComponent::LeaveUser(APawn* _Pawn) { OnPawnTraverse(_Pawn, FALSE); }
+
+void UGloamSOPathObjectComponent::SetUserPoints(APawn* _Pawn, const FVector& _Entry, const FVector& _Exit) {
+  if (!_Pawn) return;
+  for (FGloamSOPathObjectUserState& State : mUserStates) {
+    if (State.mPawn != _Pawn) continue;
+    State.mEntry = _Entry;
+    State.mExit = _Exit;
+    return;
+  }
+  FGloamSOPathObjectUserState State;
+  State.mPawn = _Pawn;
+  State.mEntry = _Entry;
+  State.mExit = _Exit;
+  mUserStates.AddItem(State);
+}
+
+void UGloamSOPathObjectComponent::MarkCrossingUser(APawn* _Pawn) {
+  for (FGloamSOPathObjectUserState& State : mUserStates) {
+    if (State.mPawn == _Pawn) State.mbCrossing = TRUE;
+  }
+}
+
+const FGloamSOPathObjectUserState* UGloamSOPathObjectComponent::FindUserState(const APawn* _Pawn) const {
+  for (const FGloamSOPathObjectUserState& State : mUserStates) {
+    if (State.mPawn == _Pawn) return &State;
+  }
+  return nullptr;
+}
+
+UBOOL UGloamSOPathObjectComponent::IsCrossingUser(APawn* _Pawn) const {
+  const FGloamSOPathObjectUserState* State = FindUserState(_Pawn);
+  return State && State->mbCrossing;
+}
+
+void UGloamSOPathObjectComponent::ResetUserState(APawn* _Pawn) {
+  for (INT i = mUserStates.Num() - 1; i >= 0; --i) {
+    if (mUserStates(i).mPawn == _Pawn) mUserStates.Remove(i);
+  }
 }
 
 // -- Entry points and path objects ----------------------------------------------------------------
@@ -177,8 +237,9 @@ void UGloamSOPathObjectComponent::CreatePathObjects() {
     if (!Database || !Database->HasData()) continue;
     // This navigation layer keeps no per-object database entries: none is asked for the door's
     // identifier.
-    auto* PathObject = new FGloamSOPathObject(this, Name, Family->Height, Start, End, Height, HalfWidth, Door, TRUE,
-                                              Ky::TakePathObjectId(), nullptr);
+    // The door knows no outline of its own: the passage's ends stand for it.
+    auto* PathObject = new FGloamSOPathObject(this, Name, Door->GetName(), Family->Height, Start, End, Height,
+                                              HalfWidth, Door, TRUE, Ky::TakePathObjectId());
     mPathObjects.AddItem(PathObject);
     PathObject->Register(*KitWorld);
   }
@@ -216,11 +277,9 @@ void UGloamSOPathObjectComponent::Tick(FLOAT _DeltaSeconds) {
   DropGonePawns();
   const UBOOL bOpen = ComputeOpenState();
   for (FGloamSOPathObject* PathObject : mPathObjects) {
-    if (PathObject->IsOpen() == bOpen) continue;
     PathObject->SetOpen(bOpen);
-    PathObject->Refresh();
   }
-  for (FGloamSOPathObject* PathObject : mPathObjects) PathObject->Update(_DeltaSeconds);
+  for (FGloamSOPathObject* PathObject : mPathObjects) PathObject->UpdateDoorConnection();
 }
 
 void UGloamSOPathObjectComponent::Detach() {

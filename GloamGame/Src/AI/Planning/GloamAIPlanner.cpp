@@ -235,7 +235,7 @@ UGloamAIPlan* BuildReactionPlan(UGloamGOAPAction* _Step) {
 
 UGloamAIPlan* BuildOverrideReactionPlan(UGloamAIEventOverride* _Event) {
   if (!_Event) return nullptr;
-  auto* Step = Cast<UGGA_ReactToOverride>(GetAction(UGGA_ReactToOverride::StaticClass()));
+  UGGA_ReactToOverride* Step = AllocateReactToOverride();
   if (!Step) return nullptr;
   Step->mOverrideEvent = _Event;
   Step->mOverrideEventType = _Event->mType;
@@ -246,7 +246,7 @@ UGloamAIPlan* BuildOverrideReactionPlan(UGloamAIEventOverride* _Event) {
 }
 
 UGloamAIPlan* BuildStimulusReactionPlan(UGloamAIEventStimulus* _Event, UBOOL _bReactSwitch) {
-  auto* Step = Cast<UGGA_ReactToStimulus>(GetAction(UGGA_ReactToStimulus::StaticClass()));
+  UGGA_ReactToStimulus* Step = AllocateReactToStimulus();
   if (!Step) return nullptr;
   Step->mStimulusEvent = _Event;
   Step->mReactFlags = _bReactSwitch ? (Step->mReactFlags | 0x1u) : (Step->mReactFlags & ~0x1u);

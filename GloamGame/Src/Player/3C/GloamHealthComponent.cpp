@@ -133,10 +133,9 @@ EHealthState UGloamHealthComponent::GetState() {
 FLOAT UGloamHealthComponent::GetMaxHealth() {
   FLOAT MaxHealth = SettingsOf(mHero)->mBaseMaxHealth;
   if (const UGloamUpgradeManagerBase* Upgrades = mHero ? mHero->mHealthUpgradeManager : nullptr) {
-    const UGloamHeroSettings* Settings = SettingsOf(mHero);
-    MaxHealth *= Upgrades->GetOwnedUpgradeValue(Settings->mMaxHealthUpgradeLists[0]);
-    MaxHealth *= Upgrades->GetOwnedUpgradeValue(Settings->mMaxHealthUpgradeLists[1]);
-    MaxHealth *= Upgrades->GetSingleUpgradeValue();
+    MaxHealth *= Upgrades->GetOwnedUpgradeValue(Upgrades->GetList(&UGloamUpgrades::mFirstEffectUpgrades));
+    MaxHealth *= Upgrades->GetOwnedUpgradeValue(Upgrades->GetList(&UGloamUpgrades::mSharedEffectUpgrades));
+    MaxHealth *= Upgrades->GetBonusMultiplier1();
   }
   return MaxHealth;
 }
@@ -200,7 +199,7 @@ void UGloamHealthComponent::TakeDamage(const FGloamHitRecord& _Hit) {
   const DWORD Kind = Hit.mDamage.mWords[2];
   FLOAT Damage = WordAsFloat(Hit.mDamage.mWords[0]);
   if (const UGloamUpgradeManagerBase* Upgrades = mHero ? Cast<UGloamUpgradeManagerBase>(mHero->mDamageUpgrades) : nullptr) {
-    Damage *= Upgrades->GetOwnedUpgradeValue(SettingsOf(mHero)->mDamageUpgradeList);
+    Damage *= Upgrades->GetOwnedUpgradeValue(Upgrades->GetList(&UGloamUpgrades::mDamageTakenUpgrades));
   }
   // Negative or unreadable damage heals nothing.
   if (!(Damage > 0.f)) return;

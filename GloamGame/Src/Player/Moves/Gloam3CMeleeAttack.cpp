@@ -18,6 +18,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamSoundData.h"
+#include "GloamUpgradeManager.h"
 #include "Moves/Gloam3CMelee.h"
 #include "3C/Gloam3CHelpers.h"
 #include "Pawn/GloamHero3CEvents.h"
@@ -511,7 +512,8 @@ void FGloam3CMeleeSwingState::PlayHitEffects(AActor* _Actor) {
   Hit.mSource = Hero;
   Hit.mHitFlags = GLOAM_MeleeHitKind;
   const FLOAT Damage =
-      Settings->MeleeHit.Damage * Hero->GetUpgradeValue(HEROUPGRADES_First) * Hero->GetUpgradeValue(HEROUPGRADES_Second);
+      Settings->MeleeHit.Damage * Hero->GetUpgradeValue(HEROUPGRADES_First, &UGloamUpgrades::mMeleeDamageUpgrades) *
+      Hero->GetUpgradeValue(HEROUPGRADES_Second, &UGloamUpgrades::mFocusMeleeUpgrades);
   Hit.mDamage = UGloamHitReactionSettings::MakeDamage(Damage, Settings->MeleeHit.Multiplier, Settings->MeleeHit.TypeBits);
   Hit.mStruckComponent = CandidateHit.Component;
   Hit.mPhysicalMaterial = CandidateHit.PhysMaterial;

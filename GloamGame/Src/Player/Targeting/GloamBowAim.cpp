@@ -281,7 +281,8 @@ void UGloamTargetingComponent::FindAimedTarget(FGloam3CActionData& _Out, const F
   for (const UActorComponent* Component : Effect ? Effect->Components : TArray<UActorComponent*>()) {
     if ((Element = Cast<UGloamFXElementInteraction>(const_cast<UActorComponent*>(Component)))) break;
   }
-  if (!Element || !Reactor->IsReactingToElementType(Element->mElementType)) return;
+  // The reactors' test still takes a byte: the effect's first eight elements.
+  if (!Element || !Reactor->IsReactingToElementType((BYTE)(Element->mElementMask & 0xFF))) return;
   _Out = FGloam3CActionData();
   _Out.mTargetActor = Hit.Actor;
   _Out.mTargetMesh = Hit.Component;

@@ -54,7 +54,7 @@ namespace {
 constexpr INT CALLBACK_AttachmentsRefreshed = 38;
 
 // Items flagged as special loot belong to a collection.
-UBOOL IsSpecialLoot(const UGloamItemSettings* _Item) {
+UBOOL IsSpecialLoot(const UGloamInventoryItemSettings* _Item) {
   return _Item && _Item->GetClass()->FindPropertyByName(FName(TEXT("SpecialLoots"), FNAME_Find)) != nullptr;
 }
 
@@ -190,9 +190,7 @@ void UGSOConfigDataMixedAmmoInstance::GetPropertyValueChoices(const UProperty* P
   if (!Property || Property->GetFName() != FName(TEXT("mProjectile"))) return;
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (!Game || !Game->ItemDatabase) return;
-  for (const UGloamItemSettings* Item : Game->ItemDatabase->mItems) {
-    if (Item) OutChoices.AddItem(Item->GetName());
-  }
+  for (FGloamFilteredItemIterator It(Game->ItemDatabase, FString()); It; ++It) OutChoices.AddItem(It->GetName());
 }
 
 // ----------------------------------------------------------------------------------------------

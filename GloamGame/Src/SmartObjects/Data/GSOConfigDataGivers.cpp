@@ -143,6 +143,8 @@ void UGSOConfigDataStation::AddRuntimeProperties(FGSOPropertyList& _Group, IGloa
   UObject* Outer = _SmartObject ? _SmartObject->GetImplementor() : nullptr;
   if (!Outer) Outer = UObject::GetTransientPackage();
   auto* Shop = ConstructObject<UGloamInventorySystem_Shop>(Outer);
+  // It joins the game's managers and drops what completed objectives watched.
+  Shop->Initialize();
   _Group.AddValue(new FGSOPropertyInventory(FName(NAME_mInventory), Shop));
   AddGSOIntProperty(_Group, FName(NAME_mLastRevisitIndex), -1);
 }

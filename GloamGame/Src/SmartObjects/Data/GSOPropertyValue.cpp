@@ -164,13 +164,13 @@ UGloamInventorySystem* FGSOPropertyInventory::GetInventory() const { return Cast
 
 void FGSOPropertyInventory::Save(FArchive& Ar) {
   Ar << Value;
-  if (UGloamInventorySystem* Inventory = GetInventory()) Inventory->CheckpointWrite(Ar);
+  if (UGloamInventorySystem* Inventory = GetInventory()) Inventory->WriteCheckpointData(Ar);
 }
 
 void FGSOPropertyInventory::Load(FArchive& Ar) {
   UObject* Discarded = nullptr;
   Ar << Discarded;
-  if (UGloamInventorySystem* Inventory = GetInventory(); Inventory && !Ar.IsError()) Inventory->CheckpointRead(Ar);
+  if (UGloamInventorySystem* Inventory = GetInventory(); Inventory && !Ar.IsError()) Inventory->ReadCheckpointData(Ar);
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // of two sectors.
 #include "Behaviors/GloamAIBehaviorCombatMove.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
+#include "GameLevelTestSupport.h"
 #include "GloamAIController.h"
 #include "GloamAIPuppetController.h"
 #include "GloamASGPManager.h"
@@ -37,17 +38,15 @@ constexpr FLOAT CombatMoveFrame = 0.1f;
 // The outer ring: its slots grow on demand, so every NPC of a case holds one.
 constexpr BYTE CombatMoveRing = 3;
 
-class GloamAIBehaviorCombatMoveTest : public testing::Test {
+class GloamAIBehaviorCombatMoveTest : public FGameLevelTest {
 protected:
+  GloamAIBehaviorCombatMoveTest() : FGameLevelTest(TEXT("CombatMoveMap")) {}
+
   void SetUp() override {
     UObject::StaticRegisterNativePackage(TEXT("GloamAIBehaviorCombatMoveTest"),
                                          [](FNativePackageContents& P) { P.Class<UTestCombatMove>(); });
-    Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
-    Level.Build();
-    Game = Level.Spawn<AGloamGameInfo>(FVector());
-    ASSERT_TRUE(Game);
-    GCurrentGameInfo = Game;
-    Game->CreateManagers();
+    StartGameLevel();
+    if (HasFatalFailure()) return;
     Positioning = Game->HeroPositionManager;
     ASSERT_TRUE(Positioning && Positioning->mAnalyzer);
     // Every ring of every sector free round the origin, no wall marked.
@@ -56,7 +55,6 @@ protected:
     Analyzer.Rebuild({0.f, 0.f, 0.f});
     Analyzer.MarkWalls(nullptr, 0, nullptr, 0, {0.f, 0.f, 0.f}, 45.f, {1.f, 0.f, 0.f}, 45.f);
   }
-  void TearDown() override { GCurrentGameInfo = SavedGame; }
 
   // A point 300 units out in the middle of the sector, as the positioning classifies it.
   FVector InSector(INT _Sector) const {
@@ -109,9 +107,6 @@ protected:
     return Move;
   }
 
-  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
-  FTestLevelBuilder Level{TEXT("CombatMoveMap")};
-  AGloamGameInfo* Game = nullptr;
   UGloamASGPManager* Positioning = nullptr;
 };
 

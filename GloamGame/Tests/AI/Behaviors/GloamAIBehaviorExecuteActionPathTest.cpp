@@ -551,7 +551,10 @@ TEST_F(GloamAIBehaviorExecuteActionPathTest, AnEarlyEndTellsTheInterruptionEvent
   // Held by its smart object's reaction (first state off), its reaction word cleared (second on).
   NPC->mAIFlags |= AGloamPawn_NPC::NPCAI_ReactionInSmartObject;
   NPC->mAIFlags2 &= ~AGloamPawn_NPC::NPCAI2_ClearedByReaction;
+  NPC->EnsureAnimComponent();
+  NPC->mNPCFlags &= ~(1u << 10);
   Behavior->Complete(2);
+  EXPECT_TRUE(NPC->mNPCFlags & (1u << 10)) << "the pawn's hub hears the routine's break (kind 11)";
   std::vector<INT> Fired;
   for (INT Index = 0; Index < AtStart->OutputLinks.Num(); ++Index) {
     if (AtStart->OutputLinks[Index].bHasImpulse) Fired.push_back(Index);

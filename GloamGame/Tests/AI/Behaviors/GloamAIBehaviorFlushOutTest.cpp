@@ -4,6 +4,7 @@
 #include "Behaviors/GloamAIBehaviorFlushOut.h"
 #include "Behaviors/GloamAIBehaviorGenericSupport.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
+#include "GameLevelTestSupport.h"
 #include "GloamAIController.h"
 #include "GloamAIPuppetController.h"
 #include "GloamASGPManager.h"
@@ -32,22 +33,19 @@ namespace {
 
 constexpr FLOAT FlushOutFrame = 0.1f;
 
-class GloamAIBehaviorFlushOutTest : public testing::Test {
+class GloamAIBehaviorFlushOutTest : public FGameLevelTest {
 protected:
+  GloamAIBehaviorFlushOutTest() : FGameLevelTest(TEXT("FlushOutMap")) {}
+
   void SetUp() override {
     UObject::StaticRegisterNativePackage(TEXT("GloamAIBehaviorFlushOutTest"),
                                          [](FNativePackageContents& P) { P.Class<ATestHidingObject>(); });
-    Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
-    Level.Build();
-    Game = Level.Spawn<AGloamGameInfo>(FVector());
-    ASSERT_TRUE(Game);
-    GCurrentGameInfo = Game;
-    Game->CreateManagers();
+    StartGameLevel();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(Game->HeroPositionManager);
     Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 100), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass()));
     ASSERT_TRUE(Hero);
   }
-  void TearDown() override { GCurrentGameInfo = SavedGame; }
 
   AGloamPawn_NPC* MakeNPC(const FVector& _Where) {
     auto* NPC = Cast<AGloamPawn_NPC>(
@@ -84,9 +82,6 @@ protected:
     for (INT i = 0; i < _Frames; ++i) BehaviorsOf(_NPC)->Update(FlushOutFrame);
   }
 
-  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
-  FTestLevelBuilder Level{TEXT("FlushOutMap")};
-  AGloamGameInfo* Game = nullptr;
   AGloamPawn_Hero* Hero = nullptr;
 };
 

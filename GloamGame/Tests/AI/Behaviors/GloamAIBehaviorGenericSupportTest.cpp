@@ -7,6 +7,7 @@
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorHide.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "GameLevelTestSupport.h"
 #include "GloamAIController.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIHidingSpot.h"
@@ -56,17 +57,15 @@ namespace {
 constexpr FLOAT SupportFrame = 0.1f;
 constexpr INT HideRoomId = 0x01040001;
 
-class GloamAIBehaviorGenericSupportTest : public testing::Test {
+class GloamAIBehaviorGenericSupportTest : public FGameLevelTest {
 protected:
+  GloamAIBehaviorGenericSupportTest() : FGameLevelTest(TEXT("GenericSupportMap")) {}
+
   void SetUp() override {
     UObject::StaticRegisterNativePackage(TEXT("GloamAIBehaviorGenericSupportTest"),
                                          [](FNativePackageContents& P) { P.Class<UTestMoveRecorder>(); });
-    Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
-    Level.Build();
-    Game = Level.Spawn<AGloamGameInfo>(FVector());
-    ASSERT_TRUE(Game);
-    GCurrentGameInfo = Game;
-    Game->CreateManagers();
+    StartGameLevel();
+    if (HasFatalFailure()) return;
     Positioning = Game->HeroPositionManager;
     ASSERT_TRUE(Positioning && Positioning->mAnalyzer);
     // Every ring of every sector free round the origin, the frame unturned.
@@ -80,7 +79,6 @@ protected:
     // Round the hero, as an analysis of his area would centre it.
     Positioning->mAnalyzer->Centre = {0.f, 0.f, 0.f};
   }
-  void TearDown() override { GCurrentGameInfo = SavedGame; }
 
   // A point that far out in the middle of the sector, as the positioning classifies it.
   FVector InSector(INT _Sector, FLOAT _Distance = 300.f) const {
@@ -128,9 +126,6 @@ protected:
     return Recorder;
   }
 
-  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
-  FTestLevelBuilder Level{TEXT("GenericSupportMap")};
-  AGloamGameInfo* Game = nullptr;
   UGloamASGPManager* Positioning = nullptr;
   AGloamPawn_Hero* Hero = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "GloamSmartObject.h"
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
+#include "ShippedBuilderPairsTest.h"
 #include "TestMapSupport.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
@@ -64,16 +65,8 @@ protected:
     }
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
     // The selector's builder pairs as the game ships them.
-    auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
-    SavedBuilderClasses = Selector->mBuilderClasses;
-    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
-    FConfigCacheIni* const SavedConfig = GConfig;
-    FConfigCacheIni Config;
-    GConfig = &Config;
-    const UBOOL bRead = Config.LoadFile(*Ini);
-    Selector->LoadConfig(nullptr, *Ini);
-    GConfig = SavedConfig;
-    ASSERT_TRUE(bRead) << *Ini;
+    BuilderPairs.Load();
+    if (HasFatalFailure()) return;
 
     Map = std::make_unique<FTestMapWithHero>();
     ASSERT_TRUE(Map->IsReady());
@@ -106,7 +99,6 @@ protected:
   }
   void TearDown() override {
     Map.reset();
-    UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
   }
 
   // An interact behaviour of the guard's pool on the bench, started as a sub-behaviour of his
@@ -143,7 +135,7 @@ protected:
     return nullptr;
   }
 
-  TArray<FGloamAIBuilderClassPair> SavedBuilderClasses;
+  FShippedBuilderPairs BuilderPairs;
   std::unique_ptr<FTestMapWithHero> Map;
   AGloamPawn_NPC* Guard = nullptr;
   AGloamAIController* AI = nullptr;

@@ -3,6 +3,7 @@
 // takes for the NPC.
 #include "Behaviors/GloamAIBehaviorInvolvedAlert.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
+#include "GameLevelTestSupport.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
@@ -53,17 +54,15 @@ namespace {
 
 constexpr FLOAT Frame = 0.1f;
 
-class GloamAIBehaviorInvolvedAlertTest : public testing::Test {
+class GloamAIBehaviorInvolvedAlertTest : public FGameLevelTest {
 protected:
+  GloamAIBehaviorInvolvedAlertTest() : FGameLevelTest(TEXT("InvolvedAlertMap")) {}
+
   void SetUp() override {
     UObject::StaticRegisterNativePackage(TEXT("GloamAIBehaviorInvolvedAlertTest"),
                                          [](FNativePackageContents& P) { P.Class<AInvolvedAlertTestNPC>(); });
-    Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
-    Level.Build();
-    Game = Level.Spawn<AGloamGameInfo>(FVector());
-    ASSERT_TRUE(Game);
-    GCurrentGameInfo = Game;
-    Game->CreateManagers();
+    StartGameLevel();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(Game->AIManager);
     Pawn = Cast<AInvolvedAlertTestNPC>(Level.SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None,
                                                        AInvolvedAlertTestNPC::StaticClass(), AGloamAIPuppetController::StaticClass()));
@@ -78,7 +77,6 @@ protected:
     Controller->mBehaviorManager = Manager;
     appSrand(7);
   }
-  void TearDown() override { GCurrentGameInfo = SavedGame; }
 
   UGloamAIBehaviorInvolvedAlert* Make() {
     auto* Involved = Cast<UGloamAIBehaviorInvolvedAlert>(ConstructPooledObject(Pawn, UGloamAIBehaviorInvolvedAlert::StaticClass()));
@@ -98,9 +96,6 @@ protected:
     return Machine->mNextState != Machine->mCurrentState ? Machine->mNextState : Machine->mCurrentState;
   }
 
-  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
-  FTestLevelBuilder Level{TEXT("InvolvedAlertMap")};
-  AGloamGameInfo* Game = nullptr;
   AInvolvedAlertTestNPC* Pawn = nullptr;
   AGloamAIController* Controller = nullptr;
   UGloamAIBehaviorManager* Manager = nullptr;

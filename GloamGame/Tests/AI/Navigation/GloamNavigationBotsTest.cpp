@@ -3,6 +3,7 @@
 #include "Navigation/GloamNavigationBots.h"
 #include "GloamPawn_NPC.h"
 #include "KyWorld.h"
+#include "KynapseAIController.h"
 #include "KynapseBot.h"
 #include "KynapseEngine.h"
 #include "KynapseHandles.h"

@@ -1,11 +1,17 @@
 // The built-in map's level script, played as a run plays it: once TestWalker's go-to round the
 // pillar is over, it walks him through the partition door, where his bot takes its turn at the
-// door's path object, to the far side of the partition.
+// door's path object and he opens the closed door from his side, to the far side of the partition.
+#include "Data/GSOPropertyHandle.h"
+#include "Data/GSOPropertyValue.h"
 #include "GSODoor.h"
+#include "GloamNames.h"
+#include "GloamSODoorObstacleComponent.h"
 #include "KyBot.h"
 #include "KyPathObjects.h"
 #include "KynapseBot.h"
+#include "Data/GSOInteractionSlot.h"
 #include "Navigation/GloamSOPathObject.h"
+#include "Navigation/GloamSOPathObjectBehavior.h"
 #include "Navigation/GloamSOPathObjectComponent.h"
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapSupport.h"
@@ -42,6 +48,19 @@ TEST_F(TestMapDoorWalkTest, AfterTheGoToTheWalkerTakesHisTurnAtThePartitionDoorA
   FLOAT Time = 0.f;
   FLOAT GoToEndedAt = -1.f, MetDoorAt = -1.f;
   UBOOL bCrossedItsPathObject = FALSE;
+  FName OpenedFrom;
+  // The door's navigation obstacle, on while the door stands opened.
+  UBOOL bObstacleStood = FALSE, bDoorStoodOpen = FALSE;
+  auto WatchObstacle = [&] {
+    FGSOPropertyHandle Opened;
+    if (Door->FindProperty(Opened, FName(NAME_mIsOpened), FName(NAME_AI)) &&
+        static_cast<FGSOPropertyBool*>(Opened.GetValue())->Value)
+      bDoorStoodOpen = TRUE;
+    for (UActorComponent* Each : Door->Components) {
+      auto* Obstacle = Cast<UGloamSODoorObstacleComponent>(Each);
+      if (Obstacle && Obstacle->bObstacleEnabled) bObstacleStood = TRUE;
+    }
+  };
   while (Time < 60.f && !Log.Contains(TEXT("Walker through the partition door"))) {
     Map->Level.Tick(Frame);
     Time += Frame;
@@ -56,12 +75,20 @@ TEST_F(TestMapDoorWalkTest, AfterTheGoToTheWalkerTakesHisTurnAtThePartitionDoorA
     const Ky::PathObjectUse* Use = Bot->GetBrain()->GetPathObjectUse();
     if (Use && Component->mPathObjects.Num() == 1 && Use->Object == Component->mPathObjects[0]->GetPathObject())
       bCrossedItsPathObject = TRUE;
+    const UGSOInteractionSlotTicket* Opening =
+        Component->mPathObjects.Num() ? Component->mPathObjects[0]->GetBehavior()->GetInteraction() : nullptr;
+    if (Opening && OpenedFrom.IsNone()) OpenedFrom = Opening->mActionId;
+    WatchObstacle();
   }
   ASSERT_TRUE(Component) << "the door's template gives it the path-object component";
   ASSERT_TRUE(Log.Contains(TEXT("Walker through the partition door"))) << "after " << Time << " s";
   ASSERT_GT(GoToEndedAt, 0.f) << "the first go-to still ends on arrival";
   ASSERT_GT(MetDoorAt, GoToEndedAt) << "the door walk comes after the go-to, and the bot meets the door";
   EXPECT_TRUE(bCrossedItsPathObject) << "its path crosses the door's path object";
+  // The route guard on his laps and the walker both come from RouteB's side, behind the door's
+  // front: whoever meets it shut opens it from behind, and the level script logs its opening.
+  EXPECT_EQ(OpenedFrom, FName(TEXT("OpenBack")));
+  EXPECT_TRUE(Log.Contains(TEXT("PartitionDoor mIsOpening")));
   EXPECT_GT(Walker->Location.Y, -100.f) << "north of the partition";
   EXPECT_LT((Walker->Location - FVector(-250, 50, 86)).Size2D(), 100.f);
   // Through, he holds no turn and waits for none.
@@ -70,8 +97,13 @@ TEST_F(TestMapDoorWalkTest, AfterTheGoToTheWalkerTakesHisTurnAtThePartitionDoorA
 
   // Standing beyond the gap, he leaves the route guard's laps through it going on.
   Log.Clear();
-  for (INT i = 0; i < 30 * 15 && !Log.Contains(TEXT("Route guard at RouteC")); ++i) Map->Level.Tick(Frame);
+  for (INT i = 0; i < 30 * 15 && !Log.Contains(TEXT("Route guard at RouteC")); ++i) {
+    Map->Level.Tick(Frame);
+    WatchObstacle();
+  }
   EXPECT_TRUE(Log.Contains(TEXT("Route guard at RouteC")));
+  EXPECT_TRUE(bDoorStoodOpen);
+  EXPECT_TRUE(bObstacleStood) << "the door's navigation obstacle stands while it is opened";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Navigation/WaypointAction.h"
 #include "Navigation/WaypointAttributes.h"
 #include "SaveTestSupport.h"
+#include "ShippedBuilderPairsTest.h"
 #include "TestMapSupport.h"
 #include "UnConfig.h"
 #include "UnSequence.h"
@@ -36,16 +37,8 @@ protected:
     if (HasFatalFailure()) return;
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
     // The guards plan with the builder pairs the game ships.
-    auto* Selector = UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>();
-    SavedBuilderClasses = Selector->mBuilderClasses;
-    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultEngine.ini");
-    FConfigCacheIni* const SavedConfig = GConfig;
-    FConfigCacheIni Config;
-    GConfig = &Config;
-    const UBOOL bRead = Config.LoadFile(*Ini);
-    Selector->LoadConfig(nullptr, *Ini);
-    GConfig = SavedConfig;
-    ASSERT_TRUE(bRead) << *Ini;
+    BuilderPairs.Load();
+    if (HasFatalFailure()) return;
 
     Map = std::make_unique<FTestMapWithHero>();
     ASSERT_TRUE(Map->IsReady());
@@ -60,7 +53,6 @@ protected:
   }
   void TearDown() override {
     Map.reset();
-    UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>()->mBuilderClasses = SavedBuilderClasses;
     FSaveTest::TearDown();
   }
 
@@ -121,7 +113,7 @@ protected:
   }
 
   INT SavedRounds = -1;
-  TArray<FGloamAIBuilderClassPair> SavedBuilderClasses;
+  FShippedBuilderPairs BuilderPairs;
   std::unique_ptr<FTestMapWithHero> Map;
   AWaypoint* A = nullptr;
   AWaypoint* B = nullptr;

@@ -11,6 +11,7 @@
 #include "GloamUIGem.h"
 #include "GloamUIHealthComponent.h"
 #include "GloamUpgradeManager.h"
+#include "UpgradeTestSupport.h"
 #include "HeroAimTestSupport.h"
 #include "GloamRecordArchives.h"
 #include "UnController.h"
@@ -204,22 +205,21 @@ TEST_F(HealthComponentTest, TheStateFollowsHealthTheHurtTimerAndTheThreshold) {
 
 TEST_F(HealthComponentTest, UpgradesRaiseTheMaximumAndTheDamageButBeginPlayStartsAtTheBase) {
   UGloamInventorySystem* Inventory = ConstructObject<UGloamInventorySystem>(Hero);
-  auto MakeManager = [&](const TCHAR* _First, FLOAT _Value) {
-    UGloamUpgradeManagerBase* Manager = ConstructObject<UGloamUpgradeManagerBase>(Hero);
-    Manager->mInventory = Inventory;
-    FGloamUpgradeList List;
-    List.mEntry = 0;
-    List.mUpgrades.AddItem(FName(_First));
-    List.mValues.AddItem(_Value);
-    Manager->mLists.AddItem(List);
-    List.mEntry = 1;
-    Manager->mLists.AddItem(List);
-    Inventory->AddItemByName(FName(_First), 1);
-    return Manager;
-  };
-  Hero->mHealthUpgradeManager = MakeManager(TEXT("Upgrades_Gear_Health"), 1.5f);
-  Hero->mDamageUpgrades = MakeManager(TEXT("Upgrades_Gear_Armour"), 0.5f);
-  EXPECT_FLOAT_EQ(Health->GetMaxHealth(), 100.f * 1.5f * 1.5f * 1.5f) << "two lists and the single upgrade";
+  UGloamUpgradeManagerBase* Upgrades = MakeUpgradeManager(Hero, Inventory);
+  UGloamUpgrades* Settings = Upgrades->mUpgrades;
+  Settings->mFirstEffectUpgrades = MakeUpgradeList(Hero, {TEXT("Upgrades_Gear_Health")}, {1.5f});
+  Settings->mSharedEffectUpgrades = MakeUpgradeList(Hero, {TEXT("Upgrades_Gear_Spirit")}, {1.2f});
+  Settings->mBonusUpgrade = MakeUpgradeItem(Hero, TEXT("Upgrades_Gear_Bonus"), 0.f);
+  Settings->mBonusMultipliers[0] = 2.f;
+  Settings->mBonusMultipliers[1] = 3.f;
+  Settings->mDamageTakenUpgrades = MakeUpgradeList(Hero, {TEXT("Upgrades_Gear_Armour")}, {0.5f});
+  for (const UGloamInventoryItemSettings* Upgrade : {Settings->mFirstEffectUpgrades(0), Settings->mSharedEffectUpgrades(0),
+                                                     Settings->mBonusUpgrade, Settings->mDamageTakenUpgrades(0)}) {
+    OwnUpgrade(Inventory, Upgrade);
+  }
+  Hero->mHealthUpgradeManager = Upgrades;
+  Hero->mDamageUpgrades = Upgrades;
+  EXPECT_FLOAT_EQ(Health->GetMaxHealth(), 100.f * 1.5f * 1.2f * 2.f) << "its steps, the shared steps and the first bonus";
 
   Health->BeginPlay();
   EXPECT_EQ(Health->mHealth, 100.f);

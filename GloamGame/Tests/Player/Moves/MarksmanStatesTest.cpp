@@ -4,6 +4,8 @@
 #include "ConditionExpression.h"
 #include "GloamActionMapManager.h"
 #include "GloamHeroComponents.h"
+#include "GloamGameInfo.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamProjectile.h"
@@ -48,8 +50,16 @@ class MarksmanStatesTest : public FHeroScenarioFixture {
     Arrow = ConstructObject<UGloamArrowSettings>(Level.GetPackage());
     Arrow->mItemName = FName(ArrowItem);
     Marksman->mArrowKinds.AddItem(Arrow);
+    // A shot spends its arrow by name, through the running game's item database.
+    SavedGame = GCurrentGameInfo;
+    Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+    ASSERT_TRUE(Game);
+    Game->ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(Game);
+    auto* ArrowSettings = ConstructObject<UGloamInventoryItemSettings>(Game->ItemDatabase, FName(ArrowItem));
+    Game->ItemDatabase->mItemsByName.Set(ArrowSettings->GetFName(), ArrowSettings);
+    GCurrentGameInfo = Game;
     Hero->mInventory = ConstructObject<UGloamInventorySystem>(Hero);
-    Hero->mInventory->AddItemByName(FName(ArrowItem), 3);
+    Hero->mInventory->mItemCounts.Set(FName(ArrowItem), 3);
     if (!Player->mActionMapManager) Player->mActionMapManager = ConstructObject<UGloamActionMapManager>(Player);
     FGloamActionMapEntry Entry;
     Entry.Binding = std::make_unique<FTestDrawInput>(&DrawValue);
@@ -58,6 +68,14 @@ class MarksmanStatesTest : public FHeroScenarioFixture {
     Request = static_cast<FGloamMarksmanMoveRequest*>(Manager->Controller->GetMoveRequest(MOVEREQ_Marksman));
     ASSERT_TRUE(Request);
   }
+
+  void TearDown() override {
+    GCurrentGameInfo = SavedGame;
+    FHeroScenarioFixture::TearDown();
+  }
+
+  AGloamGameInfo* SavedGame = nullptr;
+  AGloamGameInfo* Game = nullptr;
 
   void Draw(FLOAT _Value) { DrawValue = _Value; }
   INT State() const {
@@ -149,7 +167,7 @@ TEST_F(MarksmanStatesTest, TheFullDrawHoldsForATenthOfASecondAfterTheInputLeaves
 
 TEST_F(MarksmanStatesTest, WithoutArrowsTheStringCannotBeDrawn) {
   ReadyToAim();
-  Hero->mInventory->RemoveItemByName(FName(ArrowItem), 3);
+  Hero->mInventory->mItemCounts.Set(FName(ArrowItem), Max(0, Hero->mInventory->GetItemCount(FName(ArrowItem)) - 3));
   Marksman->DestroyNockedArrow();
   Request->OutOfAmmo = 1;
   Draw(1.f);

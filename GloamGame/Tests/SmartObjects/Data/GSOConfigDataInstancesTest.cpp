@@ -582,7 +582,7 @@ TEST_F(GSOConfigDataInstancesTest, AStashHoldsOneObjectAtMost) {
 TEST_F(GSOConfigDataInstancesTest, MixedAmmunitionFollowsTheDifficultyAndTheLastOneBeyondIt) {
   AGloamSmartObject* Object = MakeObject();
   auto* Ammo = MakeInstance<UGSOConfigDataMixedAmmoInstance>(Object, Make<UGSOConfigDataMixedAmmo>(Object, TEXT("Default")));
-  auto* Arrow = ConstructObject<UGloamItemSettings>(Object);
+  auto* Arrow = ConstructObject<UGloamInventoryItemSettings>(Object);
   Ammo->mContainedAmmo.AddItem({{{Arrow, 3}}});
   Ammo->mContainedAmmo.AddItem({{{Arrow, 1}, {Arrow, 2}}});
   if (!Game->DifficultyManager) Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Game);
@@ -614,7 +614,7 @@ TEST_F(GSOConfigDataInstancesTest, AStationMovesItsSingleStockIntoItsListsOnceAn
   AGloamSmartObject* Object = MakeObject();
   auto* Station = MakeInstance<UGSOConfigDataStationInstance>(Object, Make<UGSOConfigDataStation>(Object, TEXT("Shop")));
   Station->mBarkVoiceDefinition = ConstructObject<UGloamBarkVoice>(Object);
-  auto* Item = ConstructObject<UGloamItemSettings>(Object);
+  auto* Item = ConstructObject<UGloamInventoryItemSettings>(Object);
   Station->mLegacyItemList = {{Item, 0}, {Item, 1}, {Item, 2}};
   Station->PostLoad();
   ASSERT_EQ(Station->mItemList.Num(), 1);

@@ -133,9 +133,9 @@ TEST_F(GSOEventNotificationTest, LightAndSwitchEventsOfTheGroupFireWithTheStates
 }
 
 TEST_F(GSOEventNotificationTest, APickUpSetsTheLootsWorthBeforeItsEventsFire) {
-  auto* Gold = ConstructObject<UGloamItemSettings>(UObject::GetTransientPackage());
+  auto* Gold = ConstructObject<UGloamInventoryItemSettings>(UObject::GetTransientPackage());
   Gold->mValue = 10;
-  auto* Ring = ConstructObject<UGloamItemSettings>(UObject::GetTransientPackage());
+  auto* Ring = ConstructObject<UGloamInventoryItemSettings>(UObject::GetTransientPackage());
   Ring->mValue = 5;
   Object->Loot = ConstructObject<UGSOConfigDataPickUpInstance>(Object);
   Object->Loot->mInventoryItems.AddItem(FGSOLootEntry{Gold, 2});

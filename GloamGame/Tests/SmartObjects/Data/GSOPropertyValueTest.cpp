@@ -128,7 +128,7 @@ TEST(GSOPropertyValueTest, AListFramesItsSavedValuesAndLoadsThoseThatStillMatch)
 
 TEST(GSOPropertyValueTest, AnInventoryValueKeepsItsInventoryAndReloadsItsContents) {
   auto* Shop = ConstructObject<UGloamInventorySystem_Shop>();
-  Shop->AddItemByName(N(TEXT("Arrow")), 3);
+  Shop->mItemCounts.Set(N(TEXT("Arrow")), Shop->GetItemCount(N(TEXT("Arrow"))) + 3);
   FGSOPropertyInventory Saved(N(TEXT("mInventory")), Shop);
   const TArray<BYTE> Bytes = SaveOf(Saved);
 

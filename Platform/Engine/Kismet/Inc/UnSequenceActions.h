@@ -1,6 +1,7 @@
 // The engine's standard level-script actions, the ones every level uses: waiting (Delay), writing
-// to the log (Log), running console commands (Console Command) and attaching events to actors so
-// that what an actor raises reaches the level's script (Attach To Event).
+// to the log (Log), running console commands (Console Command), attaching events to actors so
+// that what an actor raises reaches the level's script (Attach To Event) and switching things on
+// and off (Toggle).
 #pragma once
 
 #include "UnSequence.h"
@@ -72,4 +73,15 @@ public:
 
   USeqAct_AttachToEvent();
   void Activated() override;
+};
+
+// Switches its targets: inputs "Turn On", "Turn Off" and "Toggle". Each target's handler
+// ("OnToggle") reads which input has the impulse.
+class USeqAct_Toggle : public USequenceAction {
+  DECLARE_CLASS(USeqAct_Toggle, USequenceAction, 0, Engine)
+
+public:
+  enum { INPUT_TurnOn = 0, INPUT_TurnOff = 1, INPUT_Toggle = 2 };
+
+  USeqAct_Toggle();
 };

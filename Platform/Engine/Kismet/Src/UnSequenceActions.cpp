@@ -189,3 +189,15 @@ void USeqAct_AttachToEvent::Activated() {
     }
   }
 }
+
+// ----------------------------------------------------------------------------------------------
+// Toggle.
+
+IMPLEMENT_CLASS(USeqAct_Toggle) {}
+
+USeqAct_Toggle::USeqAct_Toggle() {
+  InputLinks.Empty();
+  AddInputLink(TEXT("Turn On"));
+  AddInputLink(TEXT("Turn Off"));
+  AddInputLink(TEXT("Toggle"));
+}

@@ -47,6 +47,18 @@ struct FWorldInfoPersistentRecord {
 };
 DECLARE_STRUCT(FWorldInfoPersistentRecord)
 
+// Game additions: one category of the massive IAV system's settings (one table per renderer
+// generation, three categories each): the category's overall instance budget, the budget of its
+// components visible now (below 1: no limit), the distance within which its components are spawned
+// (0 or less: no limit) and display flags (bit 0 goes to the batch proxies).
+struct FMassiveIAVCategorySettings {
+  INT InstanceBudget = 0;
+  INT VisibleBudget = 0;
+  FLOAT Distance = 0.f;
+  DWORD DisplayFlags = 0;
+};
+DECLARE_STRUCT(FMassiveIAVCategorySettings)
+
 // Map information of the game's own class; the engine only holds it.
 class UMapInfo : public UObject {
   DECLARE_CLASS(UMapInfo, UObject, 0, Engine)
@@ -125,6 +137,9 @@ public:
   UClass* NavigationWorldClass = nullptr;
   // World creation: NavigationWorldClass from NavigationWorldClassName.
   void LoadNavigationWorldClass();
+  // The first of the game's post-process volumes in the editor, by ascending priority; the volumes
+  // link and unlink themselves.
+  NOT_REFLECTED AActor* GamePostProcessVolumes = nullptr;
   // The map's localised texts (its section is GetMapIniSectionName's).
   UStringAsset* MapStringAsset = nullptr;
   // What the map check reports as out of date.
@@ -189,4 +204,18 @@ public:
   void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
   // Game additions: what every NPC difficulty curve of the map is multiplied by.
   FLOAT NPCCurveFactor = 1.f;
+  // Game additions: the massive IAV manager's settings, read every frame. The per-frame instance
+  // budget (0 or less: 1,000,000), the release delay in seconds (0 or less: no release by time),
+  // the distance the viewer moves before the components are sorted again, and the category tables
+  // of the older and the current-generation renderers (shader platforms 4 to 8).
+  static constexpr INT NumMassiveIAVCategories = 3;
+  INT MassiveIAVFrameBudget = 0;
+  FLOAT MassiveIAVReleaseDelay = 0.f;
+  FLOAT MassiveIAVRebuildDistance = 0.f;
+  FMassiveIAVCategorySettings MassiveIAVCategories[NumMassiveIAVCategories];
+  FMassiveIAVCategorySettings MassiveIAVCategoriesHighEnd[NumMassiveIAVCategories];
+  // While set the manager leaves the spawned components as they are.
+  BITFIELD bMassiveIAVSuspended : 1 = 0;
+  // The category table the renderer uses now.
+  const FMassiveIAVCategorySettings* GetMassiveIAVCategoryTable() const;
 };

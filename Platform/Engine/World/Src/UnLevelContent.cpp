@@ -135,6 +135,13 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
         // The game's.
         if (!InfoTemplate->KynapseWorldName.IsEmpty()) Info->KynapseWorldName = InfoTemplate->KynapseWorldName;
         if (InfoTemplate->MapStringAsset) Info->MapStringAsset = InfoTemplate->MapStringAsset;
+        Info->MassiveIAVFrameBudget = InfoTemplate->MassiveIAVFrameBudget;
+        Info->MassiveIAVReleaseDelay = InfoTemplate->MassiveIAVReleaseDelay;
+        Info->MassiveIAVRebuildDistance = InfoTemplate->MassiveIAVRebuildDistance;
+        for (INT Category = 0; Category < AWorldInfo::NumMassiveIAVCategories; ++Category) {
+          Info->MassiveIAVCategories[Category] = InfoTemplate->MassiveIAVCategories[Category];
+          Info->MassiveIAVCategoriesHighEnd[Category] = InfoTemplate->MassiveIAVCategoriesHighEnd[Category];
+        }
         // The level's own copies: they keep the streaming state of this level's life.
         for (ULevelStreaming* Streaming : InfoTemplate->StreamingLevels) {
           if (!Streaming) continue;

@@ -64,6 +64,13 @@ IMPLEMENT_CLASS(AWorldInfo) {
   PROPERTY(mCurrentSoftRevisitValue);
   // Game additions: the NPCs' curves.
   PROPERTY(NPCCurveFactor, CPF_Edit);
+  // Game additions: the massive IAV settings.
+  PROPERTY(MassiveIAVFrameBudget, CPF_Edit);
+  PROPERTY(MassiveIAVReleaseDelay, CPF_Edit);
+  PROPERTY(MassiveIAVRebuildDistance, CPF_Edit);
+  PROPERTY(MassiveIAVCategories, CPF_Edit);
+  PROPERTY(MassiveIAVCategoriesHighEnd, CPF_Edit);
+  PROPERTY_BOOL(bMassiveIAVSuspended, CPF_Transient);
   NATIVE(GetCurrentZazeRevisit);
   NATIVE(SetCurrentZazeRevisit);
   NATIVE(GetCurrentSoftRevisitValue);
@@ -80,6 +87,13 @@ IMPLEMENT_CLASS(AWorldInfo) {
   NATIVE(ApplyPersistentRecord);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
+}
+
+IMPLEMENT_STRUCT(FMassiveIAVCategorySettings, Engine) {
+  PROPERTY(InstanceBudget, CPF_Edit);
+  PROPERTY(VisibleBudget, CPF_Edit);
+  PROPERTY(Distance, CPF_Edit);
+  PROPERTY_INT(DisplayFlags, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FCopyMapSettings, Engine) {

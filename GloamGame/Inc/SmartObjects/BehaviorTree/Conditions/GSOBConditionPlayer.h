@@ -6,7 +6,7 @@
 
 #include "BehaviorTree/Conditions/GSOBCondition.h"
 
-class UGloamItemSettings;
+class UGloamInventoryItemSettings;
 
 // Each switch that is set runs its test, all of them every time; true when one of them held. The
 // link and content tests hold only when every actor they list is used by an interactant of the
@@ -68,7 +68,7 @@ class UGSOBConditionPlayerCurrentArrowType : public UGSOBCondition {
 
 public:
   // An arrow item; compared by name with the bow's selected arrow.
-  UGloamItemSettings* mArrow = nullptr;
+  UGloamInventoryItemSettings* mArrow = nullptr;
 
   UBOOL Evaluate(UGSOBehaviorTreeInstance* _Instance, FGloamSmartObjectEvent* _Event, IGloamSmartObjectInterface* _SmartObject) override;
   FString GetParamsString() override;
@@ -82,7 +82,7 @@ class UGSOBConditionPlayerArrowTypeSupportedByHitTypes : public UGSOBCondition {
   DECLARE_CLASS(UGSOBConditionPlayerArrowTypeSupportedByHitTypes, UGSOBCondition, 0, GloamGame)
 
 public:
-  UGloamItemSettings* mArrow = nullptr;
+  UGloamInventoryItemSettings* mArrow = nullptr;
   BITFIELD bUseArrow : 1 = 0;
 
   UBOOL Evaluate(UGSOBehaviorTreeInstance* _Instance, FGloamSmartObjectEvent* _Event, IGloamSmartObjectInterface* _SmartObject) override;
@@ -104,7 +104,7 @@ class UGSOBConditionInventoryItem : public UGSOBCondition {
   DECLARE_CLASS(UGSOBConditionInventoryItem, UGSOBCondition, 0, GloamGame)
 
 public:
-  UGloamItemSettings* mItem = nullptr;
+  UGloamInventoryItemSettings* mItem = nullptr;
 
   UBOOL Evaluate(UGSOBehaviorTreeInstance* _Instance, FGloamSmartObjectEvent* _Event, IGloamSmartObjectInterface* _SmartObject) override;
 };

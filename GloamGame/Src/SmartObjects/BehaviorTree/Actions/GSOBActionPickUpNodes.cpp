@@ -24,7 +24,8 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCInterface.h"
 #include "GloamPlayerController.h"
-#include "GloamQuestData.h"
+#include "GloamMissionData.h"
+#include "GloamObjective.h"
 #include "GloamSaveSlots.h"
 #include "GloamSeqEvt_NpcLooted.h"
 #include "GloamSmartObject.h"
@@ -78,7 +79,6 @@ void RegisterSmartObjectPickUpNatives(FNativePackageContents& P) {
   P.Class<UGloamUIStashMenuComponent>();
   P.Struct<FGloamExtraStashItem>();
   P.Struct<FGloamExtraStashContent>();
-  P.Class<UGloamQuestData>();
   P.Class<UGloamSeqEvt_NpcLooted>();
 }
 

@@ -11,9 +11,10 @@
 #include "GloamHelpers.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
-#include "GloamMiniMapMarker.h"
+#include "GloamMiniMapActor.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamPlayerOptions.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectInteractantInterface.h"
@@ -254,7 +255,7 @@ UBOOL UGSOBActionPlayHeroBark::CanStart(const UGSOBehaviorTreeInstance* _Instanc
   if (const FGSOBarkData* Entry = FindBarkEntry(Data, mBarkName)) {
     if (Entry->mDescription.mOptions[0] == 0 || Entry->mDescription.mOptions[1] == 0) return FALSE;
   }
-  return Super::CanStart(_Instance, _Event) && AreHeroBarksAllowed();
+  return Super::CanStart(_Instance, _Event) && IsHeroVoiceOptionInForce();
 }
 
 void UGSOBActionPlayHeroBark::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
@@ -381,10 +382,10 @@ UBOOL UGSOBActionRegisterMiniMapActor::CanStart(const UGSOBehaviorTreeInstance* 
 
 void UGSOBActionRegisterMiniMapActor::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   const auto* Data = FindPresentationData<UGSOConfigDataMiniMapInstance>(_Instance, GetActionGroup(_Instance, _Stack, nullptr), UGSOConfigDataMiniMap::StaticClass(), TRUE);
-  const auto* Marker = Data ? Cast<AGloamInventoryItemMarker>(Data->mMiniMapActor) : nullptr;
+  const auto* Marker = Data ? Cast<AGloamInventoryItemMiniMapActor>(Data->mMiniMapActor) : nullptr;
   auto* Hero = Cast<AGloamPawn_Hero>(PresentationInteractantObject(PresentationInteractant(_Instance, _Stack)));
-  if (Marker && Marker->mInventoryItem && Hero && Hero->mInventory) {
-    Hero->mInventory->SetItemCount(Marker->mInventoryItem->GetFName(), 1, TRUE);
+  if (Marker && Marker->Item && Hero && Hero->mInventory) {
+    Hero->mInventory->SetItemCount(Marker->Item->GetFName(), 1, TRUE);
   }
   CompleteAction(_Instance, _Stack, TRUE);
 }

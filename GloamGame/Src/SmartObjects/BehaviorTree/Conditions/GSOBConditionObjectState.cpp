@@ -101,7 +101,7 @@ UGSOConfigDataContainerInstance* FindContainer(IGloamSmartObjectInterface* _Smar
 }
 
 // Whether the item is one of the game's loot collections.
-UBOOL IsLootCollectionItem(const UGloamItemSettings* _Item) {
+UBOOL IsLootCollectionItem(const UGloamInventoryItemSettings* _Item) {
   const TArray<UGSOCollection*>* Collections = GetGameLootCollections();
   return Collections && FindCollectionContaining(_Item, *Collections) != nullptr;
 }

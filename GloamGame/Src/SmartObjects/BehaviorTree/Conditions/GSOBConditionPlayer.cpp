@@ -92,7 +92,7 @@ void AddArrowChoices(const UProperty* _Property, TArray<FString>& _OutChoices) {
   if (!_Property || _Property->GetFName() != FName(TEXT("mArrow"))) return;
   const auto* Database = UGloamInventoryItemDatabase::StaticClass()->GetDefaultObject<UGloamInventoryItemDatabase>();
   if (!Database) return;
-  for (const UGloamItemSettings* Arrow : Database->mArrows) {
+  for (const UGloamInventoryItemSettings* Arrow : Database->mArrows) {
     if (Arrow) _OutChoices.AddItem(Arrow->GetName());
   }
 }
@@ -111,7 +111,7 @@ UBOOL IsLootAtCaps(const UGSOConfigDataPickUpInstance* _PickUp) {
   const UGloamInventorySystem* Inventory = Hero ? Hero->mInventory : nullptr;
   if (!Inventory) return FALSE;
   for (const FGSOLootEntry& Entry : _PickUp->mInventoryItems) {
-    if (!Inventory->IsItemAtCap(Entry.mItem ? Entry.mItem->GetFName() : FName())) return FALSE;
+    if (!Inventory->IsItemAtMaxCount(Entry.mItem)) return FALSE;
   }
   return TRUE;
 }
@@ -260,7 +260,7 @@ UBOOL UGSOBConditionInventoryItem::Evaluate(UGSOBehaviorTreeInstance*, FGloamSma
                                             IGloamSmartObjectInterface* _SmartObject) {
   const AGloamPawn_Hero* Hero = GetHeroPawn();
   if (!Hero) return FALSE;
-  const UGloamItemSettings* Item = mItem;
+  const UGloamInventoryItemSettings* Item = mItem;
   if (!Item) {
     const UGloamSmartObjectSystemComponent* Component = GSOBPlayerCheck::ComponentOf(_SmartObject);
     const auto* Data = Component ? Cast<UGSOConfigDataInventoryItemInstance>(Component->FindConfigData(

@@ -9,7 +9,7 @@
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamKynapseRoom.h"
-#include "GloamObjective.h"
+#include "GloamObjectiveManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
@@ -156,7 +156,8 @@ UBOOL UGSOBConditionObjectiveState::Evaluate(UGSOBehaviorTreeInstance* _Instance
   const auto* Config = Cast<UGSOConfigDataObjectiveStateInstance>(FindConfigData(UGSOConfigDataObjectiveState::StaticClass(), _Instance, _Event));
   const UGloamObjectiveManager* Objectives = GCurrentGameInfo ? GCurrentGameInfo->mObjectiveManager : nullptr;
   if (!Config || !Objectives) return FALSE;
-  const FGloamTrackedObjective* Record = Objectives->FindRecordByReference(Config->mSectionGuid, Config->mUniqueID);
+  const UGloamObjectiveBase* Objective = Objectives->FindObjectiveByReference(FGloamTessitId(Config->mSectionGuid, Config->mUniqueID));
+  const FGloamObjectiveRecord* Record = Objectives->GetObjectiveRecordOf(Objective);
   return Record && Record->mState == (INT)Config->mState;
 }
 

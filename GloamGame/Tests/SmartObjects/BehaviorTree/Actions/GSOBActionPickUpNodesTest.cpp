@@ -130,7 +130,7 @@ protected:
     _Object->mSystemComponent->mConfigDataInstances.AddItem(Instance);
     return Instance;
   }
-  UGSOConfigDataPickUpInstance* AddLoot(AGloamSmartObject* _Object, UGloamItemSettings* _Item, INT _Count) {
+  UGSOConfigDataPickUpInstance* AddLoot(AGloamSmartObject* _Object, UGloamInventoryItemSettings* _Item, INT _Count) {
     auto* PickUp = AddConfig<UGSOConfigDataPickUp, UGSOConfigDataPickUpInstance>(_Object);
     FGSOLootEntry Entry;
     Entry.mItem = _Item;
@@ -145,8 +145,8 @@ protected:
     for (AActor* Content : _Contents) Contents->AddObject(Content, NAME_None);
     return Stash;
   }
-  UGloamItemSettings* MakeItem(const TCHAR* _Name) {
-    return ConstructObject<UGloamItemSettings>(UObject::GetTransientPackage(), FName(_Name));
+  UGloamInventoryItemSettings* MakeItem(const TCHAR* _Name) {
+    return ConstructObject<UGloamInventoryItemSettings>(UObject::GetTransientPackage(), FName(_Name));
   }
 
   // A tree instance running on the object, with one main flow.
@@ -305,7 +305,7 @@ TEST_F(GSOBActionPickUpNodesTest, AStashLendsTheGrabTypeOfWhatItHolds) {
 }
 
 TEST_F(GSOBActionPickUpNodesTest, StashContentIsTakenOnlyWhenTheStashHoldsOneObject) {
-  UGloamItemSettings* Relic = MakeItem(TEXT("Item_Relic"));
+  UGloamInventoryItemSettings* Relic = MakeItem(TEXT("Item_Relic"));
   auto* Collection = ConstructObject<UGSOCollection>(UObject::GetTransientPackage());
   Collection->mItems.AddItem(Relic);
   Game->ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(Game);
@@ -521,8 +521,8 @@ TEST_F(GSOBActionUsePlayerStashTest, EachRunKeepsItsOwnCloseAndAnAbortedRunStops
 }
 
 TEST_F(GSOBActionUsePlayerStashTest, ExtraStashContentIsGrantedOnce) {
-  UGloamItemSettings* Marker = MakeItem(TEXT("Item_StashMarker"));
-  UGloamItemSettings* Map = MakeItem(TEXT("Item_Map"));
+  UGloamInventoryItemSettings* Marker = MakeItem(TEXT("Item_StashMarker"));
+  UGloamInventoryItemSettings* Map = MakeItem(TEXT("Item_Map"));
   FGloamExtraStashContent Extra;
   Extra.mMarkerItem = Marker;
   FGloamExtraStashItem Item;

@@ -8,12 +8,13 @@
 #include "Data/GSOConfigDataKinds.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectDefinition.h"
+#include "DifficultyTestSupport.h"
 #include "GloamDifficultyManager.h"
 #include "GuidanceData.h"
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
-#include "GloamMiniMapMarker.h"
+#include "GloamMiniMapActor.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectSystemComponent.h"
@@ -40,7 +41,7 @@ protected:
     Subtitles = Cast<UGloamUISubtitlesManager>(Game->UIComponentManager->AddComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
     ASSERT_TRUE(Subtitles);
     SavedProfileFlags = UPlatformManager::Get()->GetProfileSettingsData().HudFlagsB;
-    UPlatformManager::Get()->GetProfileSettingsData().HudFlagsB |= PROFILE_HeroBarks;
+    UPlatformManager::Get()->GetProfileSettingsData().HudFlagsB |= PROFILE_HeroVoice;
 
     SmartObject = Level.Spawn<AGloamSmartObject>(FVector(200.f, 0.f, 50.f));
     ASSERT_TRUE(SmartObject);
@@ -186,14 +187,14 @@ TEST_F(GSOBActionPresentationNodesTest, AHeroBarkStartsOnlyWhenTheProfileAndDiff
   } Cases[] = {
       {TEXT("Gasp"), TRUE, 0, TRUE},
       {TEXT("Gasp"), FALSE, 0, FALSE},
-      {TEXT("Gasp"), TRUE, DIFFICULTYFLAG_NoHeroBarks, FALSE},
+      {TEXT("Gasp"), TRUE, UGloamDifficultySettingsGP::GPFLAG_NoHeroVoice, FALSE},
       {TEXT("Gasp"), TRUE, 0x1, TRUE},
       {TEXT("Mute"), TRUE, 0, FALSE},  // an option byte of 0
       {TEXT("Unlisted"), TRUE, 0, TRUE},
   };
   for (const auto& Case : Cases) {
-    Profile.HudFlagsB = Case.bProfileOn ? (Profile.HudFlagsB | PROFILE_HeroBarks) : (Profile.HudFlagsB & ~PROFILE_HeroBarks);
-    Game->DifficultyManager->mSettingsFlags = Case.DifficultyFlags;
+    Profile.HudFlagsB = Case.bProfileOn ? (Profile.HudFlagsB | PROFILE_HeroVoice) : (Profile.HudFlagsB & ~PROFILE_HeroVoice);
+    ApplyTestDifficultyLevel(Game->DifficultyManager, 0, Case.DifficultyFlags);
     EXPECT_EQ(Bark(Case.Bark, FALSE)->CanStart(Instance, &Event), Case.bExpected) << Case.Bark << Case.bProfileOn << Case.DifficultyFlags;
   }
 }
@@ -259,9 +260,12 @@ TEST_F(GSOBActionPresentationNodesTest, TheMiniMapMarkerBecomesKnownToTheHero) {
   Component->mConfigDataList.AddItem(MiniMap);
   auto* Placed = ConstructObject<UGSOConfigDataMiniMapInstance>(SmartObject);
   Placed->mGroupName = PresName(TEXT("Lid"));
-  auto* Marker = Level.Spawn<AGloamInventoryItemMarker>(FVector(0, 0, 0));
+  auto* Marker = Level.Spawn<AGloamInventoryItemMiniMapActor>(FVector(0, 0, 0));
   ASSERT_TRUE(Marker);
-  Marker->mInventoryItem = ConstructObject<UGloamItemSettings>(UObject::GetTransientPackage(), PresName(TEXT("MapOfTheCrypt")));
+  auto* Map = ConstructObject<UGloamInventoryItemSettings>(UObject::GetTransientPackage(), PresName(TEXT("MapOfTheCrypt")));
+  Marker->Item = Map;
+  Game->ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(Game);
+  Game->ItemDatabase->mItemsByName.Set(Map->GetFName(), Map);
   Placed->mMiniMapActor = Marker;
   Component->mConfigDataInstances.AddItem(Placed);
 
@@ -270,7 +274,7 @@ TEST_F(GSOBActionPresentationNodesTest, TheMiniMapMarkerBecomesKnownToTheHero) {
   EXPECT_TRUE(Start(Register));
   EXPECT_TRUE(Start(Register)) << "a second time keeps the count at 1";
   EXPECT_EQ(Hero->mInventory->GetItemCount(PresName(TEXT("MapOfTheCrypt"))), 1);
-  ASSERT_EQ(Hero->mInventory->mNotices.Num(), 1) << "noticed once, when it became known";
+  EXPECT_TRUE(Hero->mInventory->IsNewItem(PresName(TEXT("MapOfTheCrypt")))) << "it became known";
 }
 
 TEST_F(GSOBActionPresentationNodesTest, TheGuidanceOverrideNeedsItsNamedEntryAndReplacesWhatTheMeshHad) {

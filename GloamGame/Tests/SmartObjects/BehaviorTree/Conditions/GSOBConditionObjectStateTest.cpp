@@ -102,8 +102,8 @@ protected:
   UBOOL Raw(UGSOBCondition* _Condition) { return _Condition->Evaluate(Instance, &Event, Object); }
   UBOOL Check(UGSOBCondition* _Condition) { return _Condition->CheckCondition(Instance, &Event, Object); }
 
-  UGloamItemSettings* MakeItem(UBOOL _bSpecial) {
-    auto* Item = ConstructObject<UGloamItemSettings>(Level.GetPackage());
+  UGloamInventoryItemSettings* MakeItem(UBOOL _bSpecial) {
+    auto* Item = ConstructObject<UGloamInventoryItemSettings>(Level.GetPackage());
     if (_bSpecial) {
       if (!Game->ItemDatabase) Game->ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(Level.GetPackage());
       if (Game->ItemDatabase->mCollections.Num() == 0) Game->ItemDatabase->mCollections.AddItem(New<UGSOCollection>());
@@ -111,7 +111,7 @@ protected:
     }
     return Item;
   }
-  static FGSOLootEntry Loot(UGloamItemSettings* _Item, INT _Count = 1) {
+  static FGSOLootEntry Loot(UGloamInventoryItemSettings* _Item, INT _Count = 1) {
     FGSOLootEntry Entry;
     Entry.mItem = _Item;
     Entry.mCount = _Count;
@@ -259,7 +259,7 @@ TEST_F(GSOBConditionObjectStateTest, SpecialLootIsAValidLootEntryOfALootCollecti
   EXPECT_FALSE(Check(Condition)) << "no pick-up data";
   auto* PickUp = AddData<UGSOConfigDataPickUp, UGSOConfigDataPickUpInstance>(Object, TEXT("Lid"));
   EXPECT_FALSE(Check(Condition)) << "no loot";
-  UGloamItemSettings* Special = MakeItem(TRUE);
+  UGloamInventoryItemSettings* Special = MakeItem(TRUE);
   PickUp->mInventoryItems.AddItem(Loot(MakeItem(FALSE)));
   PickUp->mInventoryItems.AddItem(Loot(Special, -1));
   EXPECT_FALSE(Check(Condition)) << "the special entry has a negative count";

@@ -177,8 +177,8 @@ protected:
     Hero->mMarksmanComponent = ConstructObject<UGloamMarksmanComponent>(Hero);
     return Hero;
   }
-  UGloamItemSettings* MakeItem(const TCHAR* _Name) { return ConstructObject<UGloamItemSettings>(Level.GetPackage(), N(_Name)); }
-  static FGSOLootEntry Loot(UGloamItemSettings* _Item) {
+  UGloamInventoryItemSettings* MakeItem(const TCHAR* _Name) { return ConstructObject<UGloamInventoryItemSettings>(Level.GetPackage(), N(_Name)); }
+  static FGSOLootEntry Loot(UGloamInventoryItemSettings* _Item) {
     FGSOLootEntry Entry;
     Entry.mItem = _Item;
     return Entry;
@@ -340,7 +340,7 @@ TEST_F(GSOBConditionPlayerTest, ArrowsAreComparedByItemNameAndAskedForTheirEleme
 TEST_F(GSOBConditionPlayerTest, TheArrowChoicesAndTexts) {
   auto* Database = UGloamInventoryItemDatabase::StaticClass()->GetDefaultObject<UGloamInventoryItemDatabase>();
   ASSERT_TRUE(Database);
-  const TArray<UGloamItemSettings*> Saved = Database->mArrows;
+  const TArray<UGloamInventoryItemSettings*> Saved = Database->mArrows;
   Database->mArrows.Empty();
   Database->mArrows.AddItem(MakeItem(TEXT("Consumables_WaterArrow")));
   Database->mArrows.AddItem(MakeItem(TEXT("Consumables_RopeArrow")));
@@ -373,18 +373,18 @@ TEST_F(GSOBConditionPlayerTest, TheInventoryIsFullWhenEveryLootItemIsAtItsCap) {
   ASSERT_TRUE(Hero);
   EXPECT_TRUE(Check(Full)) << "a pick-up without loot";
 
-  UGloamItemSettings* Coin = MakeItem(TEXT("Core_Gold"));
-  UGloamItemSettings* Potion = MakeItem(TEXT("Consumables_Potion"));
+  UGloamInventoryItemSettings* Coin = MakeItem(TEXT("Core_Gold"));
+  UGloamInventoryItemSettings* Potion = MakeItem(TEXT("Consumables_Potion"));
   PickUp->mInventoryItems.AddItem(Loot(Coin));
   PickUp->mInventoryItems.AddItem(Loot(Potion));
   UGloamInventorySystem* Inventory = Hero->mInventory;
-  Inventory->mItemCaps.AddItem(FGloamInventoryItem{N(TEXT("Consumables_Potion")), 3});
-  Inventory->AddItemByName(N(TEXT("Consumables_Potion")), 3);
+  Inventory->mLimitedAmountItemList.AddItem(FInventoryItem{Potion, 3});
+  Inventory->mItemCounts.Set(N(TEXT("Consumables_Potion")), 3);
   EXPECT_FALSE(Check(Full)) << "gold has no cap";
-  Inventory->mItemCaps.AddItem(FGloamInventoryItem{N(TEXT("Core_Gold")), 2});
-  Inventory->AddItemByName(N(TEXT("Core_Gold")), 1);
+  Inventory->mLimitedAmountItemList.AddItem(FInventoryItem{Coin, 2});
+  Inventory->mItemCounts.Set(N(TEXT("Core_Gold")), 1);
   EXPECT_FALSE(Check(Full)) << "one more gold fits";
-  Inventory->AddItemByName(N(TEXT("Core_Gold")), 1);
+  Inventory->mItemCounts.Set(N(TEXT("Core_Gold")), 2);
   EXPECT_TRUE(Check(Full));
 }
 
@@ -413,26 +413,27 @@ TEST_F(GSOBConditionPlayerTest, AStashIsFullForItsFirstPickUpObject) {
   Stash->mObjectList.InsertItem(FGSOContainedObject{N(TEXT("Z")), Bare}, 0);
   EXPECT_FALSE(Check(Full));
   Stash->mObjectList.Remove(0);
-  Data->mInventoryItems.AddItem(Loot(MakeItem(TEXT("Core_Gold"))));
+  UGloamInventoryItemSettings* Gold = MakeItem(TEXT("Core_Gold"));
+  Data->mInventoryItems.AddItem(Loot(Gold));
   EXPECT_FALSE(Check(Full));
-  Hero->mInventory->mItemCaps.AddItem(FGloamInventoryItem{N(TEXT("Core_Gold")), 0});
+  Hero->mInventory->mLimitedAmountItemList.AddItem(FInventoryItem{Gold, 0});
   EXPECT_TRUE(Check(Full));
 }
 
 TEST_F(GSOBConditionPlayerTest, TheInventoryItemIsMItemElseTheConfiguredItem) {
   auto* Condition = New<UGSOBConditionInventoryItem>();
-  UGloamItemSettings* Key = MakeItem(TEXT("Key_Cellar"));
-  UGloamItemSettings* Map = MakeItem(TEXT("Map_Cellar"));
+  UGloamInventoryItemSettings* Key = MakeItem(TEXT("Key_Cellar"));
+  UGloamInventoryItemSettings* Map = MakeItem(TEXT("Map_Cellar"));
   AddData<UGSOConfigDataInventoryItem, UGSOConfigDataInventoryItemInstance>(Object, TEXT("Lid"))->mItem = Key;
   EXPECT_FALSE(Check(Condition)) << "no hero";
   ATestConditionHero* Hero = SpawnHero();
   ASSERT_TRUE(Hero);
   EXPECT_FALSE(Check(Condition));
-  Hero->mInventory->AddItemByName(N(TEXT("Key_Cellar")), 1);
+  Hero->mInventory->mItemCounts.Set(N(TEXT("Key_Cellar")), 1);
   EXPECT_TRUE(Check(Condition)) << "the configured item";
   Condition->mItem = Map;
   EXPECT_FALSE(Check(Condition)) << "mItem set: the configuration is not asked";
-  Hero->mInventory->AddItemByName(N(TEXT("Map_Cellar")), 1);
+  Hero->mInventory->mItemCounts.Set(N(TEXT("Map_Cellar")), 1);
   EXPECT_TRUE(Check(Condition));
   Condition->mItem = nullptr;
   Condition->mGroupName = N(TEXT("Drawer"));

@@ -11,7 +11,7 @@
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
-#include "GloamObjective.h"
+#include "ObjectiveTestSupport.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
@@ -243,17 +243,16 @@ TEST_F(GSOBConditionWorldStateTest, TheObjectiveInTheStateTheConfigurationExpect
 
   Game->mObjectiveManager = ConstructObject<UGloamObjectiveManager>(Game);
   auto* Objective = ConstructObject<UGloamObjective>(Game);
-  Objective->mSectionGuid = TEXT("Section-1");
-  Objective->mUniqueID = TEXT("Obj-7");
+  Objective->mTextVariants.AddItem(FGloamTessitId(TEXT("Section-1"), TEXT("Obj-7")));
   EXPECT_FALSE(Check(State)) << "not tracked";
-  Game->mObjectiveManager->SetObjectiveState(Objective, GLOAMOBJ_InProgress);
+  ForceObjectiveState(Game->mObjectiveManager, Objective, GLOAMOBJ_Active);
   EXPECT_FALSE(Check(State));
-  Game->mObjectiveManager->SetObjectiveState(Objective, GLOAMOBJ_Completed);
+  ForceObjectiveState(Game->mObjectiveManager, Objective, GLOAMOBJ_Completed);
   EXPECT_TRUE(Check(State));
   Config->mUniqueID = TEXT("Obj-8");
   EXPECT_FALSE(Check(State)) << "another objective";
   Config->mUniqueID.Empty();
-  Objective->mUniqueID.Empty();
+  Objective->mTextVariants(0).mKey.Empty();
   EXPECT_FALSE(Check(State)) << "an unset reference names nothing";
 }
 

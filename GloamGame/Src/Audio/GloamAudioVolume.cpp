@@ -1,0 +1,5 @@
+#include "GloamAudioVolume.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(AGloamAudioVolume) {}

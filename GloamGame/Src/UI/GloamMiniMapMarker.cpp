@@ -1,6 +1,0 @@
-#include "GloamMiniMapMarker.h"
-
-#include "GloamInventoryItemDatabase.h"
-#include "UnClassBuilder.h"
-
-IMPLEMENT_CLASS(AGloamInventoryItemMarker) { PROPERTY(mInventoryItem, CPF_Edit); }

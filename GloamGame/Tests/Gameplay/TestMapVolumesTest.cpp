@@ -1,0 +1,64 @@
+// The built-in map's fog and indoor volumes round the player start in a plain run: the level
+// script takes the hero away at once and brings him back at 3.5 s, into the fog (its effect fading
+// in over its 2 s) and indoors (no outdoor effects); the shortcut at 6.0 takes him out, and the fog
+// fades out over the same 2 s.
+#include "Camera/GloamPostProcessEffectManager.h"
+#include "GloamGameVolumes.h"
+#include "TestMapScriptRun.h"
+#include "TestMapSupport.h"
+#include "UnParticleSystemComponent.h"
+
+#include <gtest/gtest.h>
+
+// Named: the unity build puts this file beside others.
+namespace TestMapVolumes {
+
+constexpr FLOAT FrameTime = 1.f / 30.f;
+
+TEST(TestMapVolumesTest, TheHeroAtTheStartStandsInTheFogIndoors) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  AGloamFogVolume* Fog = Map.Level.FindActor<AGloamFogVolume>(TEXT("StartFogVolume"));
+  AGloamIndoorVolume* Indoor = Map.Level.FindActor<AGloamIndoorVolume>(TEXT("StartIndoorVolume"));
+  ASSERT_TRUE(Fog && Indoor);
+  EXPECT_EQ(Fog->mFadeTime, 2.f);
+  EXPECT_TRUE(Indoor->mIndoorFlags & AGloamIndoorVolume::INDOORFLAG_SwitchOutdoorEffects);
+  FTestMapScriptRun Run(Map, FrameTime);
+  ASSERT_TRUE(Run.Begin());
+  auto RunUntil = [&](FLOAT _Seconds) {
+    while (Map.Level.GetWorldInfo()->TimeSeconds < _Seconds) Run.Tick();
+  };
+
+  RunUntil(1.f);
+  EXPECT_FALSE(Fog->Encompasses(Map.Hero->Location)) << "behind the pillar";
+  EXPECT_EQ(Fog->mEffectHandle, -1);
+  // Outdoors the hero's outdoor particles play (the map's, when it gives them).
+  UParticleSystem* Rain = ConstructObject<UParticleSystem>(Map.Level.GetPackage(), FName(TEXT("Rain")));
+  Map.Hero->PlayEffect(Rain, TArray<FParticleSysParam>());
+  ASSERT_TRUE(Map.Hero->mEffectComponent && Map.Hero->mEffectComponent->bIsActive);
+
+  RunUntil(4.f);
+  ASSERT_TRUE(Fog->Encompasses(Map.Hero->Location) && Indoor->Encompasses(Map.Hero->Location));
+  const FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
+  ASSERT_NE(Effects, nullptr);
+  const FGloamPostProcessEffectManager::FEntry* Entry = Effects->FindEntry(Fog->mEffectHandle);
+  ASSERT_NE(Entry, nullptr);
+  EXPECT_EQ(Entry->Name, FString(TEXT("Fog")));
+  EXPECT_EQ(Entry->Owner, Map.Hero);
+  EXPECT_EQ(Entry->Params.Duration, 0.f);
+  EXPECT_EQ(Entry->Params.BlendInTime, 2.f);
+  EXPECT_EQ(Entry->Params.BlendOutTime, 0.f);
+  EXPECT_FALSE(Map.Hero->mEffectComponent->bIsActive) << "no outdoor particles indoors";
+
+  const INT Handle = Fog->mEffectHandle;
+  RunUntil(7.f);
+  EXPECT_FALSE(Fog->Encompasses(Map.Hero->Location)) << "the shortcut took him away";
+  EXPECT_EQ(Fog->mEffectHandle, -1);
+  const FGloamPostProcessEffectManager::FEntry* Leaving = Effects->FindEntry(Handle);
+  ASSERT_NE(Leaving, nullptr) << "still fading";
+  EXPECT_EQ(Leaving->State, FGloamPostProcessEffectManager::STATE_BlendingOut);
+  EXPECT_EQ(Leaving->Params.BlendOutTime, 2.f);
+}
+
+}  // namespace TestMapVolumes
