@@ -540,6 +540,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_CombatDefence>();
     P.Class<UGloamEngine>();
     P.Class<UGloamCookedUserData>();
+    P.Struct<FGloamGameInfoCheckpointRecord>();
     P.Class<AGloamGameInfo>();
     P.Class<UGloamLevelScriptTicketRegistry>();
     P.Class<UGloamContextualPromptRegistry>();

@@ -58,6 +58,12 @@ class UGloamActionMapManager;
 class UStaticMesh;
 struct FActorRecordSnapshot;
 
+// The game's checkpoint record as the checkpoints carry it: the bytes CheckpointWrite gives.
+struct FGloamGameInfoCheckpointRecord {
+  TArray<BYTE> Bytes;
+};
+DECLARE_STRUCT(FGloamGameInfoCheckpointRecord)
+
 // What the game knows of its hero.
 class UGloamHeroRecord : public UObject {
   DECLARE_CLASS(UGloamHeroRecord, UObject, 0, GloamGame)
@@ -252,8 +258,10 @@ public:
   SCRIPT_NATIVE(void, PreLoadCheckpoint, ())
   SCRIPT_NATIVE(void, PostLoadCheckpoint, ())
   SCRIPT_NATIVE(void, BeginSqueezeThrough, ())
-  SCRIPT_NATIVE(void, CreateCheckpointRecord, (TArray<BYTE> & Record))
-  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (TArray<BYTE> & Record))
+  // The checkpoint's share of the game (the class's "CheckpointRecord" structure), over the record
+  // archives: names by table, objects by path.
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (FGloamGameInfoCheckpointRecord & Record))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (FGloamGameInfoCheckpointRecord & Record))
   // Stores the snapshot (which may be null) in the slot at the time; a snapshot drops every one
   // taken later than the time (or at a time that does not compare). A slot outside 0 to 3 is
   // refused.

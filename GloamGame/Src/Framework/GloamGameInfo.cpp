@@ -14,6 +14,7 @@
 
 #include "Broadcast/BroadcastPublisher.h"
 #include "ActorRecordSnapshot.h"
+#include "GloamRecordArchives.h"
 #include "CoreSwitches.h"
 #include "GloamActionMapManager.h"
 #include "GloamActionMapStatus.h"
@@ -69,7 +70,6 @@
 #include "UnClassBuilder.h"
 #include "UnCommandLine.h"
 #include "UnController.h"
-#include "UnObjArchive.h"
 #include "UnObjPackage.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
@@ -79,7 +79,10 @@ AGloamGameInfo* GCurrentGameInfo = nullptr;
 
 IMPLEMENT_CLASS(UGloamHeroRecord) { PROPERTY(mHero); }
 
+IMPLEMENT_STRUCT(FGloamGameInfoCheckpointRecord, GloamGame) { PROPERTY(Bytes); }
+
 IMPLEMENT_CLASS(AGloamGameInfo) {
+  INNER_STRUCT(CheckpointRecord, FGloamGameInfoCheckpointRecord);
   PROPERTY(mHeroRecord);
   PROPERTY(mObjectiveManager);
   PROPERTY(mProgressIndex);
@@ -187,6 +190,8 @@ void DestroySnapshot(FCheckpointSnapshotSlot& _Slot) {
 // -- Life ---------------------------------------------------------------------------------------
 
 AGloamGameInfo::AGloamGameInfo() {
+  // Its managers (objectives, inventories, statistics) are in every checkpoint.
+  bAlwaysRecord = 1;
   PlayerControllerClass = AGloamPlayerController::StaticClass();
   DefaultPawnClass = AGloamPawn_Hero::StaticClass();
 }
@@ -516,15 +521,14 @@ void AGloamGameInfo::CheckpointRead(FArchive& Ar) {
   }
 }
 
-void AGloamGameInfo::CreateCheckpointRecord(TArray<BYTE>& Record) {
-  Record.Empty();
-  FObjectWriter Writer(Record);
-  CheckpointWrite(Writer);
+void AGloamGameInfo::CreateCheckpointRecord(FGloamGameInfoCheckpointRecord& Record) {
+  // The writer overwrites from the start and keeps what lies beyond.
+  Record.Bytes.Empty();
+  ::CreateCheckpointRecord(Record.Bytes, [this](FArchive& Ar) { CheckpointWrite(Ar); });
 }
 
-void AGloamGameInfo::ApplyCheckpointRecord(TArray<BYTE>& Record) {
-  FObjectReader Reader(Record);
-  CheckpointRead(Reader);
+void AGloamGameInfo::ApplyCheckpointRecord(FGloamGameInfoCheckpointRecord& Record) {
+  ::ApplyCheckpointRecord(Record.Bytes, [this](FArchive& Ar) { CheckpointRead(Ar); });
 }
 
 void AGloamGameInfo::SetCheckpointSnapshot(FLOAT _Time, INT _Slot, FActorRecordSnapshot* _Snapshot) {

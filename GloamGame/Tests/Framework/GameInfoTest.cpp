@@ -159,11 +159,11 @@ TEST_F(GameInfoTest, ItsCheckpointRecordReadsBackInOrder) {
   Game->GearUpgradeInventory->mItemCounts.Set(FName(TEXT("Item_Flask")), 3);
   GetStatsTracker()->MissionRecords.Empty();
   GetStatsTracker()->GetOrAddRecord(FName(TEXT("Mission40"))).Attempts = 5;
-  TArray<BYTE> Record;
+  FGloamGameInfoCheckpointRecord Record;
   Game->CreateCheckpointRecord(Record);
-  ASSERT_GT(Record.Num(), 0);
+  ASSERT_GT(Record.Bytes.Num(), 0);
   // The flag's byte comes first.
-  EXPECT_EQ(Record[0], 1);
+  EXPECT_EQ(Record.Bytes[0], 1);
 
   Game->bCheckpointStateFlag = 0;
   First->Value = Second->Value = 0;
@@ -185,8 +185,8 @@ TEST_F(GameInfoTest, ItsCheckpointRecordReadsBackInOrder) {
   EXPECT_EQ(First->Value, 22);
 
   // A record cut short reads no half inventory: the inventory stays as it was.
-  TArray<BYTE> Short = Record;
-  Short.Remove(2, Short.Num() - 2);
+  FGloamGameInfoCheckpointRecord Short = Record;
+  Short.Bytes.Remove(2, Short.Bytes.Num() - 2);
   Game->ApplyCheckpointRecord(Short);
   EXPECT_EQ(Game->FocusUpgradeInventory->GetItemCount(FName(TEXT("Upgrades_Focus_Sight"))), 2);
 }

@@ -1,16 +1,22 @@
 // The built-in map's test mission in a plain run: the level script registers it as the level
 // loads, starts its objective, which becomes the tracked one, and puts its location at
 // ObjectivePOI, logging the objective's activation and its becoming current; the objective event
-// also logs its completion. The game's checkpoint record brings the objectives back as they were.
+// also logs its completion. A checkpoint saved and loaded through the engine brings the
+// objectives and the hero's item counts back as they were, in the game's own record.
 #include "Broadcast/BroadcastChannelRegistry.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GameFlowTestSupport.h"
 #include "GloamMissionData.h"
+#include "GloamInventorySystem.h"
 #include "GloamNames.h"
 #include "GloamObjectiveManager.h"
+#include "GloamPawn_Hero.h"
+#include "GloamSaveSlots.h"
 #include "GloamSubscriberManager.h"
+#include "SaveTestSupport.h"
 #include "TestMapSupport.h"
 #include "UnOutputDevice.h"
+#include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +73,15 @@ UBOOL HasLine(const TArray<FString>& _Lines, const TCHAR* _Text) {
   return FALSE;
 }
 
-TEST(TestMapObjectiveTest, TheMissionIsRegisteredItsObjectiveTrackedAndACheckpointKeepsTheirStates) {
+class TestMapObjectiveTest : public FSaveTest {};
+
+TEST_F(TestMapObjectiveTest, TheMissionIsRegisteredItsObjectiveTrackedAndACheckpointKeepsTheirStates) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FScopedGameLocalization Texts;
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
+  // The world's game, as a map's start makes it: a checkpoint load gives it the game's record.
+  Map.Level.GetWorldInfo()->Game = Map.Game;
   FScopedLogCapture Log;
   Map.Level.BeginPlay();
   SubscribeShippedObjectiveChannels(Map.Game);
@@ -108,25 +118,31 @@ TEST(TestMapObjectiveTest, TheMissionIsRegisteredItsObjectiveTrackedAndACheckpoi
   EXPECT_TRUE(HasLine(Listed, TEXT("Added - GloamObjectiveStep: Find the dark corner")));
   EXPECT_EQ(Listed(Listed.Num() - 1), FString(TEXT("Current - GloamObjective: Look around the room")));
 
-  // The game's share of a checkpoint, written and read back as a checkpoint load applies it.
-  TArray<BYTE> Saved;
-  Map.Game->CreateCheckpointRecord(Saved);
+  UGloamInventorySystem* Inventory = Map.Hero->mInventory;
+  ASSERT_TRUE(Inventory);
+  const FName Arrows(TEXT("Consumables_BroadHeadArrow"));
+  ASSERT_EQ(Inventory->AddItem(Arrows, 2, FALSE), 2);
 
-  // Completed after the save: the event logs it, and the load takes it back.
+  Engine->SaveCheckpoint(Map.Hero->Location, SaveKind_Checkpoint, TEXT(""));
+  Engine->ServiceCheckpointRequest();
+  ASSERT_TRUE(Engine->GetSaveSlotEntry(0, SaveKind_Checkpoint)->bPresent);
+
+  // Completed after the save, and arrows spent: the event logs it, and the load takes both back.
   ASSERT_TRUE(Objective->SetState(GLOAMOBJ_Completed, TRUE));
+  Inventory->RemoveItem(Arrows, 2, FALSE);
   Map.Level.Tick(1.f / 30.f, 2);
   EXPECT_TRUE(Log.Contains(TEXT("Objective completed")));
   ASSERT_EQ(Manager->mCurrentObjective, nullptr);
 
-  Map.Game->PreLoadCheckpoint();
-  Map.Game->ApplyCheckpointRecord(Saved);
-  Map.Game->PostLoadCheckpoint();
+  Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Checkpoint);
+  Engine->ServiceCheckpointRequest();
   UGloamObjectiveManager* Loaded = GetObjectiveManager();
   ASSERT_TRUE(Loaded);
   EXPECT_EQ(GetObjectiveState(Objective), GLOAMOBJ_Active);
   EXPECT_EQ(GetObjectiveState(Objective->mSteps(1)), GLOAMOBJ_Inactive);
   EXPECT_EQ(Loaded->mCurrentObjective, Objective);
   EXPECT_EQ(ListObjectives(Loaded), Listed) << "the same states, locations and current mark";
+  EXPECT_EQ(Map.Hero->mInventory->GetItemCount(Arrows), 2);
 }
 
 }  // namespace

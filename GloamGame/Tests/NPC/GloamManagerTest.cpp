@@ -102,7 +102,7 @@ TEST_F(GloamManagerTest, ManagersHearOfCheckpointsAndCollectionsInTheOrderTheyJo
   A->Value = 1;
   B->Value = 2;
   C->Value = 3;
-  TArray<BYTE> Record;
+  FGloamGameInfoCheckpointRecord Record;
   Game->CreateCheckpointRecord(Record);
   A->Value = B->Value = C->Value = 0;
   Game->ApplyCheckpointRecord(Record);
@@ -216,16 +216,16 @@ TEST_F(GloamManagerTest, AManagerReadingPastTheRecordLeavesTheLaterOnesUnread) {
   B->Value = 2;
   B->Blob = {0x07, 0, 0, 0};
   C->Value = 3;
-  TArray<BYTE> Record;
+  FGloamGameInfoCheckpointRecord Record;
   Game->CreateCheckpointRecord(Record);
   // The record ends with B's count and blob (4 + 4 bytes), then C's value and count (4 + 4).
-  const INT CountOfB = Record.Num() - 16;
+  const INT CountOfB = Record.Bytes.Num() - 16;
   ASSERT_GT(CountOfB, 0);
   INT Count = 0;
-  std::memcpy(&Count, &Record[CountOfB], sizeof(Count));
+  std::memcpy(&Count, &Record.Bytes[CountOfB], sizeof(Count));
   ASSERT_EQ(Count, 4);
   Count = 1000;
-  std::memcpy(&Record[CountOfB], &Count, sizeof(Count));
+  std::memcpy(&Record.Bytes[CountOfB], &Count, sizeof(Count));
 
   A->Value = B->Value = 0;
   C->Value = 33;
@@ -247,7 +247,7 @@ TEST_F(GloamManagerTest, AManagerReadingPastTheRecordLeavesTheLaterOnesUnread) {
 
   // The record whole reads as before.
   Count = 4;
-  std::memcpy(&Record[CountOfB], &Count, sizeof(Count));
+  std::memcpy(&Record.Bytes[CountOfB], &Count, sizeof(Count));
   Game->ApplyCheckpointRecord(Record);
   EXPECT_EQ(C->Value, 3);
   EXPECT_EQ(B->Blob, TArray<BYTE>({0x07, 0, 0, 0}));
