@@ -1641,6 +1641,7 @@ void RegisterGloamGameNatives() {
     // Tools.
     P.Struct<FInventoryItem>();
     P.Struct<FGloamShopStock>();
+    P.Class<UGloamInventoryItemWorkshop>();
     P.Class<UGloamInventorySystem>();
     P.Class<UGloamInventorySystem_Shop>();
     P.Class<UGloamUpgradeManagerBase>();

@@ -85,6 +85,8 @@ public:
   // Every item of the game, by name; filled by Initialize.
   NOT_REFLECTED TMap<FName, UGloamInventoryItemSettings*> mItemsByName;
   TArray<UGSOCollection*> mCollections;
+  // Read by the menus only.
+  UGloamInventoryItemSettingsList* mSecondaryCollections = nullptr;
   // The arrow kinds the bow fires (gear-capacity upgrades raise their caps), the consumables
   // (item-capacity upgrades raise theirs), and the list whose package holds every item.
   UGloamInventoryItemSettingsList* mGearItems = nullptr;

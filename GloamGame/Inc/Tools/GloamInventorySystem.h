@@ -37,6 +37,11 @@ struct FGloamInventoryNotice {
 };
 DECLARE_STRUCT(FGloamInventoryNotice)
 
+// Declared for the script side; nothing native of its own.
+class UGloamInventoryItemWorkshop : public UGloamManager {
+  DECLARE_CLASS(UGloamInventoryItemWorkshop, UGloamManager, 0, GloamGame)
+};
+
 class UGloamInventorySystem : public UGloamManager {
   DECLARE_CLASS(UGloamInventorySystem, UGloamManager, CLASS_Config, GloamGame)
 

@@ -49,6 +49,7 @@ IMPLEMENT_CLASS(UGloamInventoryItemDatabase) {
   CONFIG(Game);
   PROPERTY(mCategories, CPF_Config);
   PROPERTY(mCollections, CPF_Edit);
+  PROPERTY(mSecondaryCollections, CPF_Config);
   PROPERTY(mGearItems, CPF_Config);
   PROPERTY(mConsumableItems, CPF_Config);
   PROPERTY(mAllItems, CPF_Config);

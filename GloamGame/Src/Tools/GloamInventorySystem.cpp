@@ -48,6 +48,8 @@ template <FAddByName TMethod> void ExecByName(UObject* _Context, FFrame& _Stack,
 
 }  // namespace
 
+IMPLEMENT_CLASS(UGloamInventoryItemWorkshop) {}
+
 IMPLEMENT_CLASS(UGloamInventorySystem) {
   CONFIG(Engine);
   PROPERTY(mPublisher);
