@@ -271,8 +271,8 @@ void FPathRouteState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_Delta
   UGloamAIBehaviorGoto* Goto = RunningGoto();
   const UBOOL bSkip = (Run->mActionTime != 0.f && !Goto) ||
                       (!Goto && (Run->mPathStatus & UActionPathExecutionContext::PATHSTATUS_MustWait));
-  if (!bSkip) {
-    if (mRecord->mReady != 0) return;
+  // A path made ready to execute runs its current action where the NPC stands, without a move.
+  if (!bSkip && mRecord->mReady == 0) {
     FGameStateFactory Factory = nullptr;
     INT Chosen = 0;
     if (Goto) {
@@ -292,7 +292,7 @@ void FPathRouteState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_Delta
   if (!NPC) return;
   // A dialogue holds the walk until it lets the NPC go.
   if (IsInDialogue(NPC)) return;
-  mRecord->mStepsLeft = 0;
+  if (bSkip) mRecord->mStepsLeft = 0;
   if (mRecord->mHold) return;
   _Out = FGameStateTransition::Replace(&ConstructGameState<FPathExecutingState>, GetRecordWord());
   ApplyMovementSpeed(mRecord, Run->mCurrentNode.mInterface, NPC);

@@ -187,6 +187,27 @@ TEST_F(GloamAIBehaviorExecuteActionPathTest, AGuardWalksItsRouteUnderTheMachineA
   EXPECT_EQ(NPC->mWaypointReachedListeners.Num(), 0);
 }
 
+// Made ready to execute, the route runs the current waypoint's actions where the NPC stands.
+TEST_F(GloamAIBehaviorExecuteActionPathTest, APathMadeReadyToExecuteRunsTheCurrentActionWithoutAMove) {
+  UActionPathObject* Path = MakeRoute(3);
+  ASSERT_TRUE(Path);
+  const FVector Start(200.f, 400.f, 100.f);
+  NPC->SetLocation(Start);
+  UGloamAIBehaviorExecuteActionPath* Behavior = RunPath(AI, Route(0));
+  ASSERT_TRUE(Behavior && Behavior->mMachine);
+  Behavior->SetReadyToExecute(NPC);
+  FString States;
+  for (INT Step = 0; Step < 10 && Log.Num() == 0 && Behavior->mMachine; ++Step) {
+    AI->mBehaviorManager->Update(0.1f);
+    NPC->UpdateActionRequests(0.1f);
+    States += ActiveStates(Behavior) + TEXT(" | ");
+  }
+  ASSERT_EQ(Log.Num(), 1) << *States;
+  EXPECT_EQ(Log(0), TEXT("PathTestWP0"));
+  EXPECT_EQ(States.InStr(TEXT("Moving")), INDEX_NONE) << *States;
+  EXPECT_EQ(NPC->Location, Start);
+}
+
 TEST_F(GloamAIBehaviorExecuteActionPathTest, GivingWayDuringAMoveEndsThePathWithItsResumeRecordAndCalmsTheMindsetOnce) {
   ASSERT_TRUE(AI->mAwarenessMindsetManager);
   struct Case {
