@@ -7,6 +7,7 @@
 #include "GloamHero3CEvents.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCAnimRequests.h"
+#include "GloamNPCNavigationHSM.h"
 #include "GloamNames.h"
 #include "GloamPawnARInteract.h"
 #include "GloamPawn_Hero.h"
@@ -24,6 +25,7 @@
 #include "TestMapSupport.h"
 #include "UnLevel.h"
 #include "UnObjPackage.h"
+#include "UnSkeletalMeshComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +308,38 @@ TEST_F(SOPathObjectMapTest, AnNPCAtTheClosedDoorOpensItFromHisSide) {
     Request->Leave(0);
     if (UGSOInteractionSlotTicket* Ticket = Door->GetInteractionSlot()->mCurrentTicket)
       Door->ReleaseInteractionSlot(Walker, Ticket);
+    for (INT Frame = 0; Frame < 3; ++Frame) Map->Level.Tick(1.f / 30.f);
+  }
+}
+
+// An NPC who starts opening the closed door sets its opening animation's start and rate on each
+// animated mesh whose tree reads them: from the start at rate 1 at the slow pace, else 4.3 s in at 3.
+TEST_F(SOPathObjectMapTest, OpeningTheDoorSetsItsAnimatedLeavesStartAndRateByThePace) {
+  const FName StartTime(TEXT("//NPC_OpenFront_StartTime"));
+  const FName Rate(TEXT("//NPC_OpenFront_Rate"));
+  auto* Leaf = ConstructObject<USkeletalMeshComponent>(Door);
+  ASSERT_TRUE(Leaf->SetAnimVariable(StartTime, -1.f) && Leaf->SetAnimVariable(Rate, -1.f));
+  Door->AttachComponent(Leaf);
+  auto* Other = ConstructObject<USkeletalMeshComponent>(Door);
+  Door->AttachComponent(Other);
+  FGloamNPCNavigationContext* Context = Walker->mAnimComponent->mStateContext;
+  ASSERT_TRUE(Context);
+  struct FCase {
+    INT Pace;
+    FLOAT StartTime;
+    FLOAT Rate;
+  };
+  for (const FCase& Case : {FCase{2, 0.f, 1.f}, FCase{1, 4.3f, 3.f}}) {
+    Context->mMovementState = Case.Pace;
+    Ky::PathObjectUse Use = UseAt(Door->Location + Door->Rotation.Vector() * 60.f + FVector(0, 0, 86));
+    Behavior->Start(*Bot, Use);
+    FLOAT Value = 0.f;
+    EXPECT_TRUE(Leaf->GetAnimVariable(StartTime, Value));
+    EXPECT_FLOAT_EQ(Value, Case.StartTime) << "pace " << Case.Pace;
+    EXPECT_TRUE(Leaf->GetAnimVariable(Rate, Value));
+    EXPECT_FLOAT_EQ(Value, Case.Rate) << "pace " << Case.Pace;
+    EXPECT_FALSE(Other->HasAnimVariable(StartTime) || Other->HasAnimVariable(Rate)) << "a tree that reads neither";
+    Behavior->Abort(*Bot, Use);
     for (INT Frame = 0; Frame < 3; ++Frame) Map->Level.Tick(1.f / 30.f);
   }
 }
