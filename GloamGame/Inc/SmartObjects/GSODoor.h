@@ -25,6 +25,9 @@ class AGSODoor : public AGloamSmartObject {
   DECLARE_CLASS(AGSODoor, AGloamSmartObject, CLASS_Config, GloamGame)
 
 public:
+  // The result listener's calls: the script's to answer, nothing native.
+  SCRIPT_EVENT(void, OnInteractionStarted, (AActor * SmartObject, FGloamSORequestResult Result))
+  SCRIPT_EVENT(void, OnInteractionCompleted, (AActor * SmartObject, FGloamSORequestResult Result))
   NOT_REFLECTED DWORD mDoorFlags = 0;
   AGloamPawn* mInteractant = nullptr;
   FName mCurrentGroup;

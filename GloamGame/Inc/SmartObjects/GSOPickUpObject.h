@@ -26,6 +26,9 @@ class AGSOPickUpObject : public AGloamSmartObject {
   DECLARE_CLASS(AGSOPickUpObject, AGloamSmartObject, CLASS_Config, GloamGame)
 
 public:
+  // The result listener's calls: the script's to answer, nothing native.
+  SCRIPT_EVENT(void, OnInteractionStarted, (AActor * SmartObject, FGloamSORequestResult Result))
+  SCRIPT_EVENT(void, OnInteractionCompleted, (AActor * SmartObject, FGloamSORequestResult Result))
   enum : DWORD {
     // It may be interacted with (cleared once picked up).
     PICKUPFLAG_Interactive = 0x1,

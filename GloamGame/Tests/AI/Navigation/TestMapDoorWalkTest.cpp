@@ -89,6 +89,8 @@ TEST_F(TestMapDoorWalkTest, AfterTheGoToTheWalkerTakesHisTurnAtThePartitionDoorA
   // front: whoever meets it shut opens it from behind, and the level script logs its opening.
   EXPECT_EQ(OpenedFrom, FName(TEXT("OpenBack")));
   EXPECT_TRUE(Log.Contains(TEXT("PartitionDoor mIsOpening")));
+  // The door hears its interactions through its own functions.
+  EXPECT_FALSE(Log.Contains(TEXT("which has no such function")));
   EXPECT_GT(Walker->Location.Y, -100.f) << "north of the partition";
   EXPECT_LT((Walker->Location - FVector(-250, 50, 86)).Size2D(), 100.f);
   // Through, he holds no turn and waits for none.
