@@ -16,6 +16,8 @@ class UGloamPawnARAttack : public UGloamPawnActionRequest, public IGloamPawnActi
   DECLARE_CLASS(UGloamPawnARAttack, UGloamPawnActionRequest, 0, GloamGame)
 
 public:
+  // Its custom action is a request of its own that starts under it.
+  UGloamPawnARAttack() { mbNonBlocking = 1; }
   enum : DWORD {
     // Bit of mAttackFlags: the NPC blends into the attack before its animation is queued.
     ATTACKREQ_BlendIn = 1u << 0,
@@ -24,7 +26,6 @@ public:
   UGloamPawnARPlayCA* mSubRequest = nullptr;
   AActor* mTarget = nullptr;
   // The announcement that goes with the strike (its owner cancels it with the attack).
-  UGloamBarkRequestBase* mBarkRequest = nullptr;
   UGloamNPCAttackInstance* mAttackInstance = nullptr;
   // 1 when a behaviour issued it.
   BYTE mIssuedByBehavior = 0;
