@@ -227,7 +227,7 @@ TEST_F(GloamAIBehaviorGenericMeleeTest, TheBehindTargetTriggerGainsOnlyCloseBehi
   FPrimary* Primary = Make<FPrimary>();
   UGloamAISchmittTrigger* Trigger = NPC->mBehindTargetTrigger;
   ASSERT_TRUE(Trigger);
-  Trigger->mHighThreshold = 100.f;
+  Trigger->mUpperThreshold = 100.f;
   Hero->SetRotation(FRotator(0, 0, 0));
   // Cosines of the way to the NPC against the hero's facing, at a distance.
   struct FCase {
@@ -257,7 +257,7 @@ TEST_F(GloamAIBehaviorGenericMeleeTest, TheBehindTargetTriggerGainsOnlyCloseBehi
   Hero->SetLocation(NPC->Location + FVector(100, 0, 0));
   Trigger->Reset(TRUE);
   Primary->UpdateBehindTarget(0.5f);
-  EXPECT_FALSE(Trigger->mbTriggered);
+  EXPECT_FALSE(Trigger->mbOn);
   EXPECT_EQ(Trigger->mValue, 0.f);
 
   // Only a primary measures it.
