@@ -512,9 +512,8 @@ protected:
       TryWithLocalManager(_Knowledge);
       return 1;
     }
-    const UBOOL bWasOn = Suspicion->mbOn;
-    const UBOOL bWasChanged = Suspicion->mbChanged;
-    const FLOAT SavedValue = Suspicion->mValue;
+    FGloamAISchmittTriggerSnapshot Saved;
+    Suspicion->TakeSnapshot(Saved);
     TryWithLocalManager(_Knowledge);
     if (_Knowledge->mType == 7 && LevelOf(_Knowledge) == 1 && HoldsLevelOneDisturbance()) {
       SetLevel(_Knowledge, 0);
@@ -529,9 +528,7 @@ protected:
         }
       }
     }
-    Suspicion->mbOn = bWasOn;
-    Suspicion->mbChanged = bWasChanged;
-    Suspicion->mValue = SavedValue;
+    Suspicion->RestoreSnapshot(Saved);
     return 1;
   }
   INT OnReaction(UGloamAIEvent* _Stimulus, FGloamAIReactionData& _Reaction) override {

@@ -256,9 +256,10 @@ TEST_F(GloamAIBehaviorGenericMeleeTest, TheBehindTargetTriggerGainsOnlyCloseBehi
   Hero->m3CComponentManager->Controller->BowMode = 2;
   Hero->SetLocation(NPC->Location + FVector(100, 0, 0));
   Trigger->Reset(TRUE);
+  Trigger->mValue = 5.f;
   Primary->UpdateBehindTarget(0.5f);
   EXPECT_FALSE(Trigger->mbOn);
-  EXPECT_EQ(Trigger->mValue, 0.f);
+  EXPECT_EQ(Trigger->mValue, Trigger->mLowerThreshold) << "reset";
 
   // Only a primary measures it.
   Hero->m3CComponentManager->Controller->BowMode = 0;

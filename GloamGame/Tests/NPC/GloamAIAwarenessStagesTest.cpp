@@ -218,6 +218,8 @@ TEST_F(GloamAIAwarenessStagesTest, TheSuspiciousStateHoldsTheTriggerUntilTheNPCL
   // calms down.
   NPC->mNPCFlags2 |= SuspicionFadesBit;
   Mindset->Update(1.f);
+  EXPECT_NEAR(Trigger->mValue, 1.96f, 1e-4f) << "set after the last frame's tick: this frame holds";
+  Mindset->Update(1.f);
   EXPECT_NEAR(Trigger->mValue, 1.91f, 1e-4f);
   INT Frames = 0;
   while (InStage(Mindset, 2) && Frames < 1000) {
@@ -250,12 +252,14 @@ TEST_F(GloamAIAwarenessStagesTest, TheSuspiciousTrialLeavesTheTriggerExactlyAsIt
     Trigger->mValue = Case.Value;
     Trigger->mbOn = Case.bOn;
     Trigger->mbChanged = Case.bChanged;
+    Trigger->mbUpdated = 0;
     UGloamAIEventStimulus* Event = Stimulus(NPC, 29, Case.Level);
     EXPECT_EQ(Mindset->TrackKnowledge(Event), 1);
     EXPECT_EQ(Event->mSeverity, Case.TriedLevel);
     EXPECT_FLOAT_EQ(Trigger->mValue, Case.Value);
     EXPECT_EQ((UBOOL)Trigger->mbOn, Case.bOn);
     EXPECT_EQ((UBOOL)Trigger->mbChanged, Case.bChanged);
+    EXPECT_FALSE(Trigger->mbUpdated) << "a trial must not hold this frame's drift back";
   }
 
   // A level-1 door noise (7) while a level-1 disturbance is held is no news: level 0.
