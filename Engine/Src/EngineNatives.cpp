@@ -38,6 +38,7 @@
 #include "UnGFxObjects.h"
 #include "AnimNotifySwitchShroudConf.h"
 #include "UnShroudAsset.h"
+#include "UnFaceFX.h"
 #include "MetricAppenders.h"
 #include "PrefabFunctions.h"
 #include "PdScreenSpaceReflection.h"
@@ -398,6 +399,9 @@ void RegisterEngineNatives() {
     // The skeletal meshes' force-control stack.
     P.Class<UShroudAsset>();
     P.Struct<FShroudClothEntry>();
+    P.Struct<FFaceFXAnimEntry>();
+    P.Class<UFaceFXAnimSet>();
+    P.Class<UFaceFXAsset>();
     P.Class<UAnimNotify_SwitchShroudConf>();
     P.Enum<EZudidBodyMode>();
     P.Struct<FZudidJointParams>();

@@ -45,6 +45,10 @@
 #include "GloamAIRVKLightSource.h"
 #include "GloamKitDefinition.h"
 #include "GloamNPCData.h"
+#include "GloamAIPointOfInterestComponent.h"
+#include "GloamIAVGridComponent.h"
+#include "GloamNPCAlertData.h"
+#include "GloamPawn_NPCDebug.h"
 #include "Data/GSOPropertyMetadata.h"
 #include "WaypointNPCSpawner.h"
 #include "WaypointNPCRef.h"
@@ -791,6 +795,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FWaypointDialogTrackEntry>();
     P.Struct<FWaypointDialogPhaseMark>();
     P.Class<AWaypointDialog>();
+    P.Struct<FGloamNPCFacialState>();
+    P.Class<UGloamNPCFacialStateData>();
     P.Class<UGloamNPCFaceFXComponent>();
     P.Class<UGloamAIBarkRequest>();
     P.Class<UGloamGiverInteraction>();
@@ -1027,6 +1033,11 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamNPCDisturbanceType>();
     P.Struct<FGloamNPCEventPriority>();
     P.Class<UGloamNPCDataSet>();
+    P.Class<UGloamPawn_NPCData>();
+    P.Class<UGloamPawn_NPCDebug>();
+    P.Class<UGloamIAVGridComponent>();
+    P.Struct<FGloamNPCAlertData>();
+    P.Class<UGloamAIPointOfInterestComponent>();
     P.Class<UGloamNPCDefinitionFreak>();
     P.Class<UGloamAIBehaviorInteract>();
     P.Class<UGloamAISTAGESituation>();

@@ -228,7 +228,8 @@ public:
   // The AI actors by their GUID.
   NOT_REFLECTED TMap<FGuid, AActor*> mAIActors;
   TArray<FGuid> mGUIDs;
-  TArray<AActor*> mPointsOfInterest;
+  // The AI's points of interest: components, listed from their BeginPlay to their Detach.
+  TArray<class UGloamAIPointOfInterestComponent*> mPointsOfInterest;
   TArray<FGloamTimedValue> mTimedValues;
   // The global cooldowns, in seconds; each tick lowers them, kept within [0, the settings' maximum].
   FLOAT mCooldowns[NumCooldowns] = {};
@@ -428,7 +429,9 @@ public:
   // Every live NPC farther from the hero than _Inner and not farther than _Outer, not in
   // override state 6.
   void CollectNPCsInBand(TArray<APawn*>& _Out, FLOAT _Outer, FLOAT _Inner) const;
-  // The first point of interest within 100 units (2D).
+  void AddPointOfInterest(class UGloamAIPointOfInterestComponent* _Point) { mPointsOfInterest.AddUniqueItem(_Point); }
+  void RemovePointOfInterest(class UGloamAIPointOfInterestComponent* _Point) { mPointsOfInterest.RemoveItem(_Point); }
+  // The owner of the first point of interest within 100 units (2D).
   AActor* FindPointOfInterest(const FVector& _Point) const;
   // A random entry of the reported burnables; null when there is none.
   AActor* GetRandomReportedBurnable() const;

@@ -32,8 +32,9 @@ class UGloamAIInitializedActorInterface : public UInterface {
 class IGloamAIInitializedActorInterface {
   DECLARE_NATIVE_INTERFACE(IGloamAIInitializedActorInterface, UGloamAIInitializedActorInterface)
 
+  // Its report reads without the native prefix.
   virtual void RegisterInitListener(const TScriptInterface<IGloamNPCInitializationListenerInterface>& /*_Listener*/)
-      PURE_VIRTUAL(IGloamAIInitializedActorInterface::RegisterInitListener, )
+      PURE_VIRTUAL(GloamAIInitializedActorInterface::RegisterInitListener, )
   // Every listener hears it, in order; the list is emptied.
   virtual void CallInitListeners() PURE_VIRTUAL(IGloamAIInitializedActorInterface::CallInitListeners, )
 };

@@ -5,6 +5,8 @@
 #include "GloamFocusImpactPoint.h"
 #include "GloamNPCDefinition.h"
 #include "UnArray.h"
+#include "UnMap.h"
+#include "UnMath.h"
 #include "UnObject.h"
 
 class APawn;
@@ -98,6 +100,21 @@ public:
   FLOAT mStrongDefensiveRates[2] = {1.f, 1.f};
   // The first entry listing a stimulus kind gives its disturbance type; unlisted kinds make none.
   TArray<FGloamNPCDisturbanceType> mDisturbanceTypes;
+  // The drift of the NPC's five perception triggers, and the upper thresholds of the last two
+  // (the first three switch on at 1).
+  FLOAT mPerceptionRates[5] = {0.f, 0.f, 0.f, 0.f, 0.f};
+  FLOAT mPerceptionUpperThresholds[2] = {0.f, 0.f};
+};
+
+// Per-NPC factors and scales that script looks up by a small key (0, 1, 2, 4 and 5 are there
+// from the start; 3 never is unless set).
+class UGloamPawn_NPCData : public UObject {
+  DECLARE_CLASS(UGloamPawn_NPCData, UObject, 0, GloamGame)
+
+public:
+  UGloamPawn_NPCData();
+  TMap<BYTE, FLOAT> mKeyFactors;
+  TMap<BYTE, FVector> mKeyScales;
 };
 
 // The disturbance type (0 none, 1 to 13) the NPC's data for the current difficulty gives a

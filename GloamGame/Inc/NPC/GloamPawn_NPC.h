@@ -5,6 +5,7 @@
 #include "GloamAIControllerRecord.h"
 #include "GloamAIFillInList.h"
 #include "GloamAISchmittTrigger.h"
+#include "GloamNPCAlertData.h"
 #include "GloamNPCAudioCue.h"
 #include "GloamPawn_NPCListeners.h"
 #include "GloamNPCWaypoint.h"
@@ -247,9 +248,9 @@ public:
     }
     return NAME_None;
   }
-  // The two alert triggers a hit from the NPC raises (by their value times mHitAlertFactor), the
-  // actor its target lock holds (none: no lock) and its pending alerts.
-  UGloamAISchmittTrigger* mAlertTriggers[2] = {nullptr, nullptr};
+  // Its alert data (a hit from the NPC raises its first two alert triggers by their value times
+  // mHitAlertFactor), the actor its target lock holds (none: no lock) and its pending alerts.
+  FGloamNPCAlertData mAlertData;
   FLOAT mHitAlertFactor = 1.f;
   AActor* mTargetLock = nullptr;
   FLOAT mPendingAlerts[3] = {0.f, 0.f, 0.f};
@@ -1767,6 +1768,10 @@ public:
   NOT_REFLECTED TArray<FInteractionGroup> mInteractionGroups;
   // Its smart-object debug drawing (bit 1 of mFlags: on).
   UGloamNPCSODebugObject* mSODebugObject = nullptr;
+  // The per-frame hook of its debug ticker (UGloamPawn_NPCDebug); nothing in the NPC itself.
+  virtual void UpdateDebug(FLOAT /*_DeltaTime*/) {}
+  // Its faces by state byte, which its FaceFX component plays; none: no state faces.
+  class UGloamNPCFacialStateData* mFacialStateData = nullptr;
   // Objects told when its smart-object play starts.
   TArray<FScriptInterface> mSOInitListeners;
   // Neither pending kill nor being destroyed.

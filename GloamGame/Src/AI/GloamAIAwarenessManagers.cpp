@@ -72,10 +72,10 @@ void UGloamAIAwarenessMindsetManager::Initialize(AGloamAIController* _Controller
     // in part: the defaults replace them whole.
     const UBOOL bValid =
         Settings && Settings->mRiseFactor > 0.f && Settings->mSuspicionThreshold >= 0.f && Settings->mDecayRate <= 0.f;
-    Trigger->mHighThreshold = bValid ? Settings->mRiseFactor : DefaultUpperThreshold;
+    Trigger->mUpperThreshold = bValid ? Settings->mRiseFactor : DefaultUpperThreshold;
     Trigger->mParam = bValid ? Settings->mSuspicionThreshold : DefaultSuspicionStep;
     Trigger->mRate = bValid ? Settings->mDecayRate : DefaultSuspicionRate;
-    Trigger->mLowThreshold = 0.f;
+    Trigger->mLowerThreshold = 0.f;
   }
 
   mKnowledgeFilterEvent = new FKnowledgeFilterEvent();

@@ -99,6 +99,8 @@ void AGloamAIController::SpawnPawn(FName _Name) {
   NPC->mNPCDefinition = Definition;
   // The definition stands in for the pawn class's own defaults here.
   if (Definition) NPC->mSenseMode = Definition->mSenseMode;
+  // Its triggers take their rates from the definition's data for the difficulty.
+  NPC->mAlertData.CreateTriggerSets(NPC);
 
   UActionLookAtSettings* LookAtTemplate = Definition ? Definition->mLookAtSettingsTemplate : nullptr;
   NPC->mLookAtSettings = ConstructObject<UActionLookAtSettings>(UActionLookAtSettings::StaticClass(), NPC, NAME_None,

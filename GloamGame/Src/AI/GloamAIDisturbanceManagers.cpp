@@ -426,8 +426,8 @@ void UGloamAILocalDisturbanceManager::Init(AGloamAIController* _Controller) {
 UGloamAISchmittTrigger* UGloamAILocalDisturbanceManager::GetTrigger() {
   if (!mDisturbanceTrigger) {
     mDisturbanceTrigger = ConstructObject<UGloamAISchmittTrigger>(this);
-    mDisturbanceTrigger->mHighThreshold = DefaultUpperThreshold;
-    mDisturbanceTrigger->mLowThreshold = DefaultLowerThreshold;
+    mDisturbanceTrigger->mUpperThreshold = DefaultUpperThreshold;
+    mDisturbanceTrigger->mLowerThreshold = DefaultLowerThreshold;
     mDisturbanceTrigger->mRate = DefaultRate;
     mDisturbanceTrigger->mbAutoChange = 1;
   }
@@ -448,9 +448,9 @@ void UGloamAILocalDisturbanceManager::Tick(FLOAT _DeltaTime) {
   UGloamAISchmittTrigger* Trigger = GetTrigger();
   Trigger->Tick(_DeltaTime);
   // A full trigger has done its work (the NPC broke off): it starts over.
-  if (Trigger->mHighThreshold <= Trigger->mValue) {
-    Trigger->mValue = Trigger->mLowThreshold;
-    Trigger->mbTriggered = 0;
+  if (Trigger->mUpperThreshold <= Trigger->mValue) {
+    Trigger->mValue = Trigger->mLowerThreshold;
+    Trigger->mbOn = 0;
   }
 }
 
@@ -485,11 +485,11 @@ void UGloamAILocalDisturbanceManager::AccumulateStimulus(UGloamAIEventStimulus* 
   const BYTE Kind = GetEffectiveKind(_Event);
   if (Kind == 0 || Kind == AISTIMULUS_HeroBump) return;
   UGloamAISchmittTrigger* Trigger = GetTrigger();
-  if (Trigger->mbTriggered && !FeedsTriggerWhileOn(Kind)) return;
+  if (Trigger->mbOn && !FeedsTriggerWhileOn(Kind)) return;
   AGloamPawn_NPC* Pawn = GetPawn();
   if (Pawn && Pawn->mAlertActivity == 5 && GetMindsetLevel() == 2) return;
   Trigger->AddValue(_Event->mStrength);
-  if (Trigger->mbTriggered && Pawn) Pawn->mStateFlags |= GLOAM_NPCSTATE_DisturbanceTriggerFired;
+  if (Trigger->mbOn && Pawn) Pawn->mStateFlags |= GLOAM_NPCSTATE_DisturbanceTriggerFired;
   Trigger->mbChanged = 0;
 }
 
@@ -499,10 +499,10 @@ UBOOL UGloamAILocalDisturbanceManager::EvaluateStimulus(UGloamAIEventStimulus* _
   if (Kind != AISTIMULUS_HeroBump) {
     _Event->mSeverity = 0;
     UGloamAISchmittTrigger* Trigger = GetTrigger();
-    if (Trigger->mbTriggered && Kind != 28 && Kind != 30) return TRUE;
+    if (Trigger->mbOn && Kind != 28 && Kind != 30) return TRUE;
     Trigger->AddValue(_Event->mStrength);
     // Below the threshold the stimulus is noticed but means nothing yet.
-    if (!(Trigger->mbTriggered && Trigger->mbChanged)) return TRUE;
+    if (!(Trigger->mbOn && Trigger->mbChanged)) return TRUE;
     Trigger->mbChanged = 0;
     _Event->mType = Kind;
   }
@@ -513,7 +513,7 @@ UBOOL UGloamAILocalDisturbanceManager::EvaluateStimulus(UGloamAIEventStimulus* _
 void UGloamAILocalDisturbanceManager::TryStimulus(UGloamAIEventStimulus* _Event) {
   if (!_Event) return;
   UGloamAISchmittTrigger* Trigger = GetTrigger();
-  mSavedTriggerState.mFlags = (Trigger->mbTriggered ? 0x1u : 0u) | (Trigger->mbChanged ? 0x2u : 0u);
+  mSavedTriggerState.mFlags = (Trigger->mbOn ? 0x1u : 0u) | (Trigger->mbChanged ? 0x2u : 0u);
   mSavedTriggerState.mValue = Trigger->mValue;
   mSavedTriggerState.mThird = 0;
   if (!EvaluateStimulus(_Event)) {
@@ -530,7 +530,7 @@ void UGloamAILocalDisturbanceManager::TryStimulus(UGloamAIEventStimulus* _Event)
       Classify(_Event);
     }
   }
-  Trigger->mbTriggered = (mSavedTriggerState.mFlags & 0x1u) != 0;
+  Trigger->mbOn = (mSavedTriggerState.mFlags & 0x1u) != 0;
   Trigger->mbChanged = (mSavedTriggerState.mFlags & 0x2u) != 0;
   Trigger->mValue = mSavedTriggerState.mValue;
 }

@@ -1,4 +1,6 @@
 #include "GloamAIManager.h"
+
+#include "GloamAIPointOfInterestComponent.h"
 #include "GloamWaypointDialog.h"
 
 #include "GloamASGPManager.h"
@@ -768,8 +770,10 @@ void UGloamAIManager::CollectNPCsInBand(TArray<APawn*>& _Out, FLOAT _Outer, FLOA
 }
 
 AActor* UGloamAIManager::FindPointOfInterest(const FVector& _Point) const {
-  for (AActor* Point : mPointsOfInterest) {
-    if (Point && Square(Point->Location.X - _Point.X) + Square(Point->Location.Y - _Point.Y) <= Square(100.f)) return Point;
+  for (const UGloamAIPointOfInterestComponent* Point : mPointsOfInterest) {
+    if (!Point) continue;
+    const FVector Where = Point->GetWorldLocation();
+    if (Square(Where.X - _Point.X) + Square(Where.Y - _Point.Y) <= Square(100.f)) return Point->GetOwner();
   }
   return nullptr;
 }

@@ -588,7 +588,7 @@ void UGloamAISTAGESituationChaseRefactor::UpdateUnreachableGauge(FLOAT _DeltaTim
   const UBOOL bNear = (Flags & UGloamAIManager::HERO_Near) != 0;
   if (bHeight || (bFar && !bNear)) mUnreachableTrigger->AddValue(_DeltaTime);
   else mUnreachableTrigger->SetValue(0.f);
-  Manager->mbHeroUnreachable = mUnreachableTrigger->mbTriggered;
+  Manager->mbHeroUnreachable = mUnreachableTrigger->mbOn;
 }
 
 void UGloamAISTAGESituationChaseRefactor::UpdateSightLossTimer(FLOAT _DeltaTime) {

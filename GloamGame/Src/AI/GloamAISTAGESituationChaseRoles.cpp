@@ -25,7 +25,7 @@ constexpr FLOAT Stage4MinStateAge = 10.f;
 
 UBOOL IsGone(const AGloamPawn_NPC* _NPC) { return !_NPC || _NPC->IsPendingKillActor() || _NPC->IsDead(); }
 
-UBOOL IsOn(const UGloamAISchmittTrigger* _Trigger) { return _Trigger && _Trigger->mbTriggered; }
+UBOOL IsOn(const UGloamAISchmittTrigger* _Trigger) { return _Trigger && _Trigger->mbOn; }
 
 // Missing, dying and dead NPCs go last; equal keys keep no particular order.
 template <typename KeyFn> void SortLiveFirst(TArray<AGloamPawn_NPC*>& _List, KeyFn _Key) {
@@ -216,10 +216,10 @@ void UGloamAISTAGESituationChaseRefactor::AssignCombatRanks(FLOAT _DeltaTime) {
     NPC->mFightFlags |= AGloamPawn_NPC::FIGHTFLAG_CrowdingTested;
     UGloamAISchmittTrigger* Trigger = NPC->mCrowdingTrigger;
     if (Trigger) Trigger->AddValue(_DeltaTime);
-    if (Trigger && Trigger->mbTriggered) {
+    if (Trigger && Trigger->mbOn) {
       NPC->SetRank(2);
       // Back to its lower threshold, off.
-      Trigger->SetValue(Trigger->mLowThreshold);
+      Trigger->SetValue(Trigger->mLowerThreshold);
     } else {
       NPC->mPreferredPositionKind = 2;
     }

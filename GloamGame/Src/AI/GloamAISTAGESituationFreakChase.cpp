@@ -95,8 +95,8 @@ void UGloamAISTAGESituationFreakChase::AssignFreakRanks() {
   const INT Quota = UpdateRoomLimits();
   for (AGloamPawn_NPC* NPC : Work) {
     if (!NPC) continue;
-    const UBOOL bDemoted = NPC->mDemotionTrigger && NPC->mDemotionTrigger->mbTriggered;
-    const UBOOL bDefensive = NPC->mDefensiveMoodTrigger && NPC->mDefensiveMoodTrigger->mbTriggered;
+    const UBOOL bDemoted = NPC->mDemotionTrigger && NPC->mDemotionTrigger->mbOn;
+    const UBOOL bDefensive = NPC->mDefensiveMoodTrigger && NPC->mDefensiveMoodTrigger->mbOn;
     if (bDemoted || (!NPC->IsWithinFreakThreshold() && bDefensive) || NPC->mFightStage == 6 || mPrimaryMeleeCount >= Quota) {
       NPC->SetRank(2);
       ++mSecondaryMeleeCount;
@@ -158,7 +158,7 @@ void UGloamAISTAGESituationFreakChase::AssignFreakAttackOrders() {
   for (AGloamPawn_NPC* NPC : Work) {
     if (!NPC || NPC == mStage4Chaser || NPC == mStage5Chaser || NPC->mAttackOrder != AGloamPawn_NPC::ATTACKORDER_HoldBack) continue;
     const FGloamNPCCombatProfile* Settings = NPC->GetCombatSettings();
-    const UBOOL bDefensive = NPC->mDefensiveMoodTrigger && NPC->mDefensiveMoodTrigger->mbTriggered;
+    const UBOOL bDefensive = NPC->mDefensiveMoodTrigger && NPC->mDefensiveMoodTrigger->mbOn;
     if (!NPC->IsWithinFreakThreshold() && bDefensive) {
       NPC->mFightStage = 6;
     } else if (Settings && NPC->mSupportTimer2 > Settings->mSupportThreshold2) {

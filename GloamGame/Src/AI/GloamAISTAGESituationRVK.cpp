@@ -417,7 +417,7 @@ void UGloamAISTAGESituationRVK::UpdateUnreachableGauge(FLOAT _DeltaTime) {
   if (!Manager || !mUnreachableTrigger) return;
   if (Manager->IsHeroOutsideHeightBand() || (Manager->IsHeroFar() && !Manager->IsHeroNear())) mUnreachableTrigger->AddValue(_DeltaTime);
   else mUnreachableTrigger->SetValue(0.f);
-  Manager->mbHeroUnreachable = mUnreachableTrigger->mbTriggered;
+  Manager->mbHeroUnreachable = mUnreachableTrigger->mbOn;
 }
 
 void UGloamAISTAGESituationRVK::UpdateBoss(FLOAT _DeltaTime) {

@@ -479,7 +479,7 @@ protected:
     if (NPC->GetContainerId() == 4 && NPC->mContainerManager) NPC->mContainerManager->PushChangeContainerRequest(2);
     // Until the NPC has looked into it, its suspicion stays just short of an alert.
     if (!(NPC->mNPCFlags2 & STATUS_SuspicionFades)) {
-      Suspicion->SetValue(0.98f * Suspicion->mHighThreshold);
+      Suspicion->SetValue(0.98f * Suspicion->mUpperThreshold);
       return;
     }
     if (Suspicion->mValue > 0.f) return;
@@ -512,9 +512,8 @@ protected:
       TryWithLocalManager(_Knowledge);
       return 1;
     }
-    const UBOOL bWasOn = Suspicion->mbTriggered;
-    const UBOOL bWasChanged = Suspicion->mbChanged;
-    const FLOAT SavedValue = Suspicion->mValue;
+    FGloamAISchmittTriggerSnapshot Saved;
+    Suspicion->TakeSnapshot(Saved);
     TryWithLocalManager(_Knowledge);
     if (_Knowledge->mType == 7 && LevelOf(_Knowledge) == 1 && HoldsLevelOneDisturbance()) {
       SetLevel(_Knowledge, 0);
@@ -522,16 +521,14 @@ protected:
       mTriggerFired = 0;
       if (LevelOf(_Knowledge) == 1) {
         Suspicion->AddValue(Suspicion->mParam);
-        if (Suspicion->mbTriggered && Suspicion->mbChanged) {
+        if (Suspicion->mbOn && Suspicion->mbChanged) {
           mTriggerFired = 1;
           SetLevel(_Knowledge, 2);
           Suspicion->mbChanged = 0;
         }
       }
     }
-    Suspicion->mbTriggered = bWasOn;
-    Suspicion->mbChanged = bWasChanged;
-    Suspicion->mValue = SavedValue;
+    Suspicion->RestoreSnapshot(Saved);
     return 1;
   }
   INT OnReaction(UGloamAIEvent* _Stimulus, FGloamAIReactionData& _Reaction) override {
@@ -587,7 +584,7 @@ public:
     // Alert holds the suspicion just below the top until the alert is over.
     if (UGloamAISchmittTrigger* Suspicion = Trigger()) {
       Suspicion->mbAutoChange = 0;
-      Suspicion->SetValue(0.99f * Suspicion->mHighThreshold);
+      Suspicion->SetValue(0.99f * Suspicion->mUpperThreshold);
     }
     SetStatus(Pawn(), STATUS_Alerted, TRUE);
     mTimer = 0.f;
@@ -663,7 +660,7 @@ public:
     if (!mRecord) return;
     if (UGloamAISchmittTrigger* Suspicion = Trigger()) {
       Suspicion->mbAutoChange = 0;
-      Suspicion->SetValue(0.99f * Suspicion->mHighThreshold);
+      Suspicion->SetValue(0.99f * Suspicion->mUpperThreshold);
     }
     AGloamPawn_NPC* NPC = Pawn();
     SetStatus(NPC, STATUS_ChaseCleared, FALSE);

@@ -713,7 +713,7 @@ DWORD Word(UBOOL _Flag) { return _Flag ? 1u : 0u; }
 DWORD Bit(DWORD _Word, DWORD _Mask) { return (_Word & _Mask) != 0 ? 1u : 0u; }
 
 FLOAT TriggerValue(const UGloamAISchmittTrigger* _Trigger) { return _Trigger ? _Trigger->mValue : 0.f; }
-UBOOL TriggerOn(const UGloamAISchmittTrigger* _Trigger) { return _Trigger && _Trigger->mbTriggered; }
+UBOOL TriggerOn(const UGloamAISchmittTrigger* _Trigger) { return _Trigger && _Trigger->mbOn; }
 
 // Every variable's 32-bit words (the vector takes two), in handle order.
 // The vector row's second word follows the 69.

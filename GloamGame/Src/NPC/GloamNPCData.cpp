@@ -55,6 +55,25 @@ IMPLEMENT_CLASS(UGloamNPCDataSet) {
   PROPERTY(mStrongDefensiveIncrement, CPF_Edit);
   PROPERTY(mStrongDefensiveRates, CPF_Edit);
   PROPERTY(mDisturbanceTypes, CPF_Edit);
+  PROPERTY(mPerceptionRates, CPF_Edit);
+  PROPERTY(mPerceptionUpperThresholds, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamPawn_NPCData) {
+  CONFIG(Engine);
+  PROPERTY(mKeyFactors);
+  PROPERTY(mKeyScales);
+}
+
+UGloamPawn_NPCData::UGloamPawn_NPCData() {
+  static const struct {
+    BYTE Key;
+    FLOAT Factor;
+  } Defaults[] = {{0, 0.f}, {1, 0.1f}, {2, 0.25f}, {4, 0.75f}, {5, 1.f}};
+  for (const auto& Entry : Defaults) {
+    mKeyFactors.Set(Entry.Key, Entry.Factor);
+    mKeyScales.Set(Entry.Key, FVector(1.f, 1.f, 1.f));
+  }
 }
 
 BYTE GetDisturbanceType(const APawn* _Pawn, BYTE _Kind) {

@@ -1,18 +1,121 @@
 #include "GloamNPCFaceFXComponent.h"
 
 #include "GloamBarkManager.h"
+#include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
+#include "UnFaceFX.h"
 #include "UnSkeletalMeshComponent.h"
+
+#include <cstring>
+
+IMPLEMENT_STRUCT(FGloamNPCFacialState, GloamGame) {
+  PROPERTY(mState);
+  PROPERTY(mAnimSet);
+  PROPERTY(mGroupName);
+  PROPERTY(mAnimNames);
+}
+
+IMPLEMENT_CLASS(UGloamNPCFacialStateData) { PROPERTY(mStates, CPF_Edit); }
 
 IMPLEMENT_CLASS(UGloamNPCFaceFXComponent) {
   CONFIG(AI);
-  PROPERTY(mMesh, CPF_Transient);
+  PROPERTY(mFaceMesh, CPF_Transient);
+  PROPERTY(mPlayMode);
+  PROPERTY(mLastAnimName);
+  PROPERTY(mMinInterval, CPF_Edit);
+  PROPERTY(mMaxInterval, CPF_Edit);
+  PROPERTY(mCountdown);
+  PROPERTY_BOOL(mbEnabled, CPF_Edit);
   PROPERTY(mPlayingBark, CPF_Transient);
   PROPERTY_BOOL(mbAnimPlaying, CPF_Transient);
 }
 
+namespace {
+
+// The game's own stream: x * 196314165 + 907633515, the low 23 bits of each new x the mantissa of
+// a float in [1, 2), minus 1.
+FLOAT NextFraction(DWORD& _Seed) {
+  _Seed = _Seed * 196314165u + 907633515u;
+  const DWORD Bits = 0x3F800000u | (_Seed & 0x007FFFFFu);
+  FLOAT Value;
+  std::memcpy(&Value, &Bits, sizeof(Value));
+  return Value - 1.f;
+}
+
+}  // namespace
+
+const FGloamNPCFacialState* UGloamNPCFacialStateData::FindState(BYTE _State) const {
+  for (const FGloamNPCFacialState& Entry : mStates) {
+    if (Entry.mState == _State) return &Entry;
+  }
+  return nullptr;
+}
+
+void UGloamNPCFaceFXComponent::Attach() {
+  UActorComponent::Attach();
+  if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(GetOwner())) mFaceMesh = NPC->Mesh;
+}
+
+UBOOL UGloamNPCFaceFXComponent::IsFacePlaying() const { return mFaceMesh && mFaceMesh->IsPlayingFaceFXAnim(); }
+
+void UGloamNPCFaceFXComponent::Tick(FLOAT _DeltaTime) {
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(GetOwner());
+  if (!NPC || !NPC->mFacialStateData || !mFaceMesh || !mFaceMesh->GetFaceFXInstance() || !mbEnabled) return;
+  if (!IsFacePlaying() && (mPlayMode == PLAYMODE_None || mPlayMode == PLAYMODE_Second)) StartRandomMode();
+  if (mPlayMode == PLAYMODE_None) return;
+  // Drawn anew on every tick of the random mode: the second face comes by chance, not after an
+  // interval that runs down.
+  if (mPlayMode == PLAYMODE_Random) {
+    mCountdown = Abs(mMinInterval + NextFraction(mRandomSeed) * (mMaxInterval - mMinInterval));
+  }
+  mCountdown -= _DeltaTime;
+  if (mCountdown < 0.f) {
+    PlayStateFacialAnim(FACIAL_Second);
+  } else if (mPlayMode == PLAYMODE_First || mPlayMode == PLAYMODE_Random) {
+    PlayStateFacialAnim(FACIAL_First);
+  }
+}
+
+void UGloamNPCFaceFXComponent::StartRandomMode() {
+  if (mPlayMode != PLAYMODE_None) return;
+  mPlayMode = PLAYMODE_Random;
+  mLastAnimName = NAME_None;
+  if (mFaceMesh) mFaceMesh->StopFaceFXAnim();
+}
+
+void UGloamNPCFaceFXComponent::StartRandomModeAndStopSound() {
+  if (mPlayMode != PLAYMODE_None) return;
+  if (mFaceMesh) mFaceMesh->StopFaceFXSound();
+  StartRandomMode();
+}
+
+void UGloamNPCFaceFXComponent::PlayStateFacialAnim(EWhich _Which) {
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(GetOwner());
+  if (IsFacePlaying() || !NPC || !NPC->mFacialStateData) return;
+  const FGloamNPCFacialState* Entry = NPC->mFacialStateData->FindState(NPC->mOverrideState);
+  if (!Entry) return;
+  const FString& Name = Entry->mAnimNames[_Which == FACIAL_Second ? 1 : 0];
+  if (Name.IsEmpty() || FName(*Name) == mLastAnimName) return;
+  PlayOnMesh(Entry->mAnimSet, Entry->mGroupName, Name, nullptr, _Which == FACIAL_Second ? PLAYMODE_Second : PLAYMODE_First);
+}
+
+UBOOL UGloamNPCFaceFXComponent::PlayFacialAnim(UFaceFXAnimSet* _AnimSet, const FString& _GroupName, const FString& _AnimName,
+                                               USoundCue* _Sound) {
+  return PlayOnMesh(_AnimSet, _GroupName, _AnimName, _Sound, PLAYMODE_None);
+}
+
+UBOOL UGloamNPCFaceFXComponent::PlayOnMesh(UFaceFXAnimSet* _AnimSet, const FString& _GroupName, const FString& _AnimName,
+                                           USoundCue* _Sound, BYTE _PlayMode) {
+  // Without a mesh there is nothing to play on, and nothing changes.
+  if (!mFaceMesh) return FALSE;
+  const UBOOL bPlayed = mFaceMesh->PlayFaceFXAnim(_AnimSet, _AnimName, _GroupName, _Sound);
+  mPlayMode = _PlayMode;
+  mLastAnimName = FName(*_AnimName);
+  return bPlayed;
+}
+
 UBOOL UGloamNPCFaceFXComponent::PlayBarkFaceFX(UGloamBarkRequestBase* _Request) {
-  if (!mMesh || !_Request) return FALSE;
+  if (!mFaceMesh || !_Request) return FALSE;
   mPlayingBark = _Request;
   mbAnimPlaying = 1;
   return TRUE;

@@ -19,6 +19,7 @@
 #include "AnimNotifyEvents.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCAnimComponent.h"
+#include "GloamNPCFaceFXComponent.h"
 #include "GloamNPCFreeTargeting.h"
 #include "Data/GSOInteractionSlot.h"
 #include "GloamPawnARInteract.h"
@@ -44,7 +45,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mPickPocketData);
   PROPERTY(mNPCKind);
   PROPERTY_INT(mNPCFlags);
-  PROPERTY(mAlertTriggers);
+  PROPERTY(mAlertData, CPF_Transient);
   PROPERTY(mHitAlertFactor);
   PROPERTY(mTargetLock);
   PROPERTY(mPendingAlerts, CPF_Transient);
@@ -273,6 +274,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mPickpocketNoticeDelay, CPF_Edit);
   PROPERTY_FORWARD(mSmartObjectDefinitionOverride, UGloamSmartObjectDefinition, CPF_Edit);
   PROPERTY(mSODebugObject, CPF_Transient);
+  PROPERTY(mFacialStateData);
   PROPERTY(mSOInitListeners, CPF_Transient);
   PROPERTY(mPropItems, CPF_Transient);
   PROPERTY(mPropComponents, CPF_Transient);
@@ -325,8 +327,10 @@ IMPLEMENT_CLASS(UGloamNPCSODebugObject) { PROPERTY_INT(mFlags, CPF_Transient); }
 
 void AGloamPawn_NPC::RaiseAlertFromHit() {
   if (!mTargetLock) {
-    for (UGloamAISchmittTrigger* Trigger : mAlertTriggers) {
-      if (Trigger && Trigger->mbEnabled) Trigger->SetValue(Trigger->mValue * mHitAlertFactor);
+    // A trigger whose drift is switched off is held by the perception code: the hit leaves it.
+    for (INT Index = 0; Index < 2; ++Index) {
+      UGloamAISchmittTrigger* Trigger = mAlertData.mAlertTriggers[Index];
+      if (Trigger && Trigger->mbAutoChange) Trigger->SetValue(Trigger->mValue * mHitAlertFactor);
     }
   }
   for (FLOAT& Alert : mPendingAlerts) Alert = 0.f;

@@ -16,23 +16,43 @@ IMPLEMENT_CLASS(UGloamPawn_NPCAIEventListener) {
 }
 
 IMPLEMENT_CLASS(UGloamPawn_NPCStateChangedListener) {
+  CONFIG(Engine);
   DELEGATE(OnGroupRoleChanged);
   DELEGATE(OnGoalChanged);
 }
 
-IMPLEMENT_CLASS(UGloamPawn_NPCDutyChangedListener) { DELEGATE(OnOccupationChanged); }
+IMPLEMENT_CLASS(UGloamPawn_NPCDutyChangedListener) {
+  CONFIG(Engine);
+  DELEGATE(OnOccupationChanged);
+}
 IMPLEMENT_CLASS(UGloamPawn_NPCFocusListener) {
   DELEGATE(OnFocusChanged);
   DELEGATE(OnFocusReached);
   DELEGATE(OnFocusRemoved);
 }
-IMPLEMENT_CLASS(UGloamPawn_NPCPhysicalHitListener) { DELEGATE(OnPhysicalHit); }
-IMPLEMENT_CLASS(UGloamPawn_NPCSOSubActionListener) { DELEGATE(OnSOSubActionDone); }
-IMPLEMENT_CLASS(UGloamPawn_NPCWaypointReachedListener) { DELEGATE(OnWaypointReached); }
-IMPLEMENT_CLASS(UGloamPawn_NPCRoomChangedListener) { DELEGATE(OnRoomEntered); }
-IMPLEMENT_CLASS(UGloamPawn_NPCRagdollRequestListener) { DELEGATE(OnRagdollRequest); }
+IMPLEMENT_CLASS(UGloamPawn_NPCPhysicalHitListener) {
+  CONFIG(Engine);
+  DELEGATE(OnPhysicalHit);
+}
+IMPLEMENT_CLASS(UGloamPawn_NPCSOSubActionListener) {
+  CONFIG(Engine);
+  DELEGATE(OnSOSubActionDone);
+}
+IMPLEMENT_CLASS(UGloamPawn_NPCWaypointReachedListener) {
+  CONFIG(Engine);
+  DELEGATE(OnWaypointReached);
+}
+IMPLEMENT_CLASS(UGloamPawn_NPCRoomChangedListener) {
+  CONFIG(Engine);
+  DELEGATE(OnRoomEntered);
+}
+IMPLEMENT_CLASS(UGloamPawn_NPCRagdollRequestListener) {
+  CONFIG(Engine);
+  DELEGATE(OnRagdollRequest);
+}
 
 IMPLEMENT_CLASS(UGloamPawn_NPCAttackListener) {
+  CONFIG(Engine);
   DELEGATE(OnAttackAllowed);
   DELEGATE(OnProjectileActivated);
   DELEGATE(OnAttackHit);

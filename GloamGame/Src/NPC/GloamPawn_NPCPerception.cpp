@@ -216,6 +216,12 @@ void AGloamPawn_NPC::UpdatePerception(FLOAT _DeltaSeconds) {
   if (mBumpStimulusCooldown > 0.f) mBumpStimulusCooldown -= _DeltaSeconds;
   UpdatePendingStimulus(_DeltaSeconds);
   if (!ProcessDeferredNotice(mDeferredNotices[0])) ProcessDeferredNotice(mDeferredNotices[1]);
+
+  // Perception trigger 3 is the sensing code's own; the others drift here, then the alert set.
+  for (INT Index : {0, 1, 2, 4}) {
+    if (UGloamAISchmittTrigger* Trigger = mAlertData.mPerceptionTriggers[Index]) Trigger->Tick(_DeltaSeconds);
+  }
+  mAlertData.TickAlertTriggers(_DeltaSeconds);
 }
 
 void AGloamPawn_NPC::TickVision(FLOAT _DeltaSeconds) {

@@ -63,7 +63,7 @@ BYTE NoticeFlagsOf(const UGloamNPCDataSet* /*_Data*/) { return 0; }
 // The hero's second posture test; the hero does not offer it yet, so it never holds.
 UBOOL HeroSecondPostureHolds(const AGloamPawn_Hero* /*_Hero*/) { return FALSE; }
 
-UBOOL IsLiveMoodOn(const UGloamAISchmittTrigger* _Trigger) { return _Trigger && _Trigger->mbTriggered; }
+UBOOL IsLiveMoodOn(const UGloamAISchmittTrigger* _Trigger) { return _Trigger && _Trigger->mbOn; }
 
 FLOAT WorldTimeOf(const AActor* _Actor) {
   const AWorldInfo* Info = _Actor->GetWorldInfo();

@@ -266,7 +266,7 @@ void AGloamPawn_NPC::OnAreaImpactClosest(const FVector& _ImpactPoint, FVector& /
 // Arrows.
 
 namespace {
-UBOOL IsOn(const UGloamAISchmittTrigger* _Trigger) { return _Trigger && _Trigger->mbTriggered; }
+UBOOL IsOn(const UGloamAISchmittTrigger* _Trigger) { return _Trigger && _Trigger->mbOn; }
 // A draw of the game's generator in [0, 1].
 FLOAT DrawUnit() { return (FLOAT)appRand() / 32767.f; }
 }  // namespace
@@ -334,20 +334,20 @@ void AGloamPawn_NPC::UpdateMoods(FLOAT _DeltaSeconds) {
     if (Trigger) Trigger->Tick(_DeltaSeconds);
   }
   for (UGloamAISchmittTrigger* Trigger : {mDefensiveMoodTrigger, mOffensiveMoodTrigger}) {
-    if (Trigger) Trigger->mbAutoChange = Trigger->mbTriggered;
+    if (Trigger) Trigger->mbAutoChange = Trigger->mbOn;
   }
   const UBOOL bAware = (mNPCFlags2 & NPCFLAGS2_Aware) != 0;
 
   UGloamAISchmittTrigger* Strong = mStrongDefensiveMoodTrigger;
-  if (Strong && Strong->mHighThreshold > 0.f) {
+  if (Strong && Strong->mUpperThreshold > 0.f) {
     // A dodge of the hero that is fighting it close up breaks its strong guard.
-    if (Strong->mbTriggered && mHero && IsHeroInDodgeState(mHero)) {
+    if (Strong->mbOn && mHero && IsHeroInDodgeState(mHero)) {
       const FGloamMeleeMoveRequest* Melee = GetMeleeMoveRequest(mHero);
       if (Melee && Melee->Target == this && (mHero->Location - Location).SizeSquared() < 62500.f) Strong->Reset(FALSE);
     }
     if (!bAware || IsOn(mDefensiveMoodTrigger) || IsOn(mOffensiveMoodTrigger)) Strong->SetValue(0.f);
     else Strong->Tick(_DeltaSeconds);
-    if (Strong->mbTriggered) {
+    if (Strong->mbOn) {
       Strong->mbAutoChange = 1;
     } else {
       Strong->mbAutoChange = 0;
@@ -359,12 +359,12 @@ void AGloamPawn_NPC::UpdateMoods(FLOAT _DeltaSeconds) {
   if (Cinematic) {
     const UGloamNPCDataSet* Data = GetNPCData();
     const FLOAT UIFactor = Data ? Data->mUIFactor : 1.f;
-    SetUIRegistered(bAware && Cinematic->mValue > Cinematic->mHighThreshold * UIFactor && !Cinematic->mbAutoChange);
+    SetUIRegistered(bAware && Cinematic->mValue > Cinematic->mUpperThreshold * UIFactor && !Cinematic->mbAutoChange);
   }
   if (IsOn(Cinematic)) {
     Cinematic->Reset(FALSE);
     // No cinematic fight can start here yet: the switch waits half-way up to try again.
-    Cinematic->mValue = 0.51f * Cinematic->mHighThreshold;
+    Cinematic->mValue = 0.51f * Cinematic->mUpperThreshold;
   }
 }
 

@@ -96,11 +96,11 @@ TEST_F(GloamAIAwarenessMindsetTest, TheTriggerTakesValidSettingsAndOtherwiseTheD
     UGloamAIAwarenessMindsetManager* Mindset = MakeMindset(1, Case.Settings);
     const UGloamAISchmittTrigger* Trigger = Mindset->mAwarenessTrigger;
     ASSERT_NE(Trigger, nullptr);
-    EXPECT_FLOAT_EQ(Trigger->mHighThreshold, Case.Expected.Upper);
+    EXPECT_FLOAT_EQ(Trigger->mUpperThreshold, Case.Expected.Upper);
     EXPECT_FLOAT_EQ(Trigger->mParam, Case.Expected.Step);
     EXPECT_FLOAT_EQ(Trigger->mRate, Case.Expected.Rate);
     // The trigger's own default is 0.3: the mindset always starts from 0.
-    EXPECT_FLOAT_EQ(Trigger->mLowThreshold, 0.f);
+    EXPECT_FLOAT_EQ(Trigger->mLowerThreshold, 0.f);
   }
 }
 
@@ -212,7 +212,7 @@ TEST_F(GloamAIAwarenessMindsetTest, ASuspiciousNPCTracksAStimulusThatWouldTipItO
   EXPECT_EQ(Mindset->TrackKnowledge(Noise), 1);
   EXPECT_EQ(Noise->mSeverity, 2);
   EXPECT_FLOAT_EQ(Trigger->mValue, 0.6f);
-  EXPECT_FALSE(Trigger->mbTriggered);
+  EXPECT_FALSE(Trigger->mbOn);
   EXPECT_EQ(Mindset->GetCurrentLevel(), 2) << "tracking never steps the machine";
 
   FGloamAIReactionData Reaction;
@@ -223,7 +223,7 @@ TEST_F(GloamAIAwarenessMindsetTest, ASuspiciousNPCTracksAStimulusThatWouldTipItO
 
   // A stimulus that would not tip it over stays level 1 and answers in mode 3.
   UGloamAIAwarenessMindsetManager* Calmer = MakeMindset(2);
-  Calmer->mAwarenessTrigger->mHighThreshold = 5.f;
+  Calmer->mAwarenessTrigger->mUpperThreshold = 5.f;
   UGloamAIEventStimulus* Faint = Stimulus(29, 1);
   Calmer->TrackKnowledge(Faint);
   EXPECT_EQ(Faint->mSeverity, 1);

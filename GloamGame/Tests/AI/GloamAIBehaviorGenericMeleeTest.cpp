@@ -227,7 +227,7 @@ TEST_F(GloamAIBehaviorGenericMeleeTest, TheBehindTargetTriggerGainsOnlyCloseBehi
   FPrimary* Primary = Make<FPrimary>();
   UGloamAISchmittTrigger* Trigger = NPC->mBehindTargetTrigger;
   ASSERT_TRUE(Trigger);
-  Trigger->mHighThreshold = 100.f;
+  Trigger->mUpperThreshold = 100.f;
   Hero->SetRotation(FRotator(0, 0, 0));
   // Cosines of the way to the NPC against the hero's facing, at a distance.
   struct FCase {
@@ -256,9 +256,10 @@ TEST_F(GloamAIBehaviorGenericMeleeTest, TheBehindTargetTriggerGainsOnlyCloseBehi
   Hero->m3CComponentManager->Controller->BowMode = 2;
   Hero->SetLocation(NPC->Location + FVector(100, 0, 0));
   Trigger->Reset(TRUE);
+  Trigger->mValue = 5.f;
   Primary->UpdateBehindTarget(0.5f);
-  EXPECT_FALSE(Trigger->mbTriggered);
-  EXPECT_EQ(Trigger->mValue, 0.f);
+  EXPECT_FALSE(Trigger->mbOn);
+  EXPECT_EQ(Trigger->mValue, Trigger->mLowerThreshold) << "reset";
 
   // Only a primary measures it.
   Hero->m3CComponentManager->Controller->BowMode = 0;

@@ -140,7 +140,7 @@ TEST_F(GloamAIBehaviorGenericRangedTest, AHeroPressingWithin500UnitsTurnsThePres
   UGloamAIBehaviorGenericRangedFight* Fight = RunFight(TRUE);
   UGloamAISchmittTrigger* Pressure = Fight->mPressureTrigger;
   INT Presses = 0;
-  for (INT i = 0; i < 100 && !Pressure->mbTriggered; ++i) {
+  for (INT i = 0; i < 100 && !Pressure->mbOn; ++i) {
     const FLOAT Before = Pressure->mValue;
     Tick();
     if (Pressure->mValue > Before) {
@@ -148,7 +148,7 @@ TEST_F(GloamAIBehaviorGenericRangedTest, AHeroPressingWithin500UnitsTurnsThePres
       EXPECT_NEAR(Pressure->mValue - Before, 0.05f, 1e-5f) << "frame " << i;
     }
   }
-  ASSERT_TRUE(Pressure->mbTriggered);
+  ASSERT_TRUE(Pressure->mbOn);
   EXPECT_EQ(Presses, 61) << "0.05 sixty times stays short of 3.0 in single precision";
   EXPECT_FALSE(Pressure->mbAutoChange) << "while pressed the pressure does not fall back";
 
@@ -183,7 +183,7 @@ TEST_F(GloamAIBehaviorGenericRangedTest, ThePressureTriggerOfTheClassDefaultsIsN
   ASSERT_TRUE(First->mPressureTrigger && Second->mPressureTrigger);
   EXPECT_NE(First->mPressureTrigger, Shared);
   EXPECT_NE(First->mPressureTrigger, Second->mPressureTrigger);
-  EXPECT_FLOAT_EQ(First->mPressureTrigger->mHighThreshold, 3.f);
+  EXPECT_FLOAT_EQ(First->mPressureTrigger->mUpperThreshold, 3.f);
 }
 
 TEST_F(GloamAIBehaviorGenericRangedTest, StepAwayPointsGoBackThenSidewaysAndNeverBackToTheOtherSideOfTheLastStep) {

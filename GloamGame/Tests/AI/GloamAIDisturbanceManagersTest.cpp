@@ -426,7 +426,7 @@ protected:
 };
 
 TEST_F(GloamAILocalDisturbanceManagerTest, TheTriggerCountsOnlyItsKindsAndWhileOnOnlyTheHerosSight) {
-  EXPECT_FLOAT_EQ(Trigger->mHighThreshold, UGloamAILocalDisturbanceManager::DefaultUpperThreshold);
+  EXPECT_FLOAT_EQ(Trigger->mUpperThreshold, UGloamAILocalDisturbanceManager::DefaultUpperThreshold);
   struct FCase {
     BYTE Kind;
     UBOOL bOn;
@@ -438,7 +438,7 @@ TEST_F(GloamAILocalDisturbanceManagerTest, TheTriggerCountsOnlyItsKindsAndWhileO
       {32, TRUE, 0.25f},
   };
   for (const FCase& Case : Cases) {
-    Trigger->mbTriggered = Case.bOn;
+    Trigger->mbOn = Case.bOn;
     Trigger->mValue = 0.1f;
     Local->AccumulateStimulus(Felt(Case.Kind, 0.25f));
     EXPECT_FLOAT_EQ(Trigger->mValue, 0.1f + Case.Added) << "kind " << (INT)Case.Kind << (Case.bOn ? " on" : " off");
@@ -447,21 +447,21 @@ TEST_F(GloamAILocalDisturbanceManagerTest, TheTriggerCountsOnlyItsKindsAndWhileO
 
 TEST_F(GloamAILocalDisturbanceManagerTest, AFiredTriggerMarksThePawnAndTheTickStartsItOver) {
   // Two such stimuli fill the trigger, one does not.
-  const FLOAT Step = 0.6f * Trigger->mHighThreshold;
+  const FLOAT Step = 0.6f * Trigger->mUpperThreshold;
   Guard->mStateFlags = 0;
   Local->AccumulateStimulus(Felt(8, Step));
   EXPECT_EQ(Guard->mStateFlags & GLOAM_NPCSTATE_DisturbanceTriggerFired, 0u);
   Local->AccumulateStimulus(Felt(8, Step));
-  EXPECT_TRUE(Trigger->mbTriggered);
+  EXPECT_TRUE(Trigger->mbOn);
   EXPECT_FALSE(Trigger->mbChanged) << "the manager takes the switch in";
   EXPECT_NE(Guard->mStateFlags & GLOAM_NPCSTATE_DisturbanceTriggerFired, 0u);
   Local->Tick(0.f);
-  EXPECT_FALSE(Trigger->mbTriggered);
-  EXPECT_FLOAT_EQ(Trigger->mValue, Trigger->mLowThreshold);
+  EXPECT_FALSE(Trigger->mbOn);
+  EXPECT_FLOAT_EQ(Trigger->mValue, Trigger->mLowerThreshold);
 }
 
 TEST_F(GloamAILocalDisturbanceManagerTest, EvaluationGivesSeverityOnlyWhenTheTriggerFiresAndATrialLeavesNoTrace) {
-  const FLOAT Step = 0.6f * Trigger->mHighThreshold;
+  const FLOAT Step = 0.6f * Trigger->mUpperThreshold;
   // Below the threshold: noticed, but of no severity yet.
   UGloamAIEventStimulus* Glimpse = Felt(29, Step);
   EXPECT_TRUE(Local->EvaluateStimulus(Glimpse));
@@ -485,7 +485,7 @@ TEST_F(GloamAILocalDisturbanceManagerTest, EvaluationGivesSeverityOnlyWhenTheTri
   UGloamAIEventStimulus* Trial = Felt(8, 0.7f);
   Local->TryStimulus(Trial);
   EXPECT_FLOAT_EQ(Trigger->mValue, 0.5f);
-  EXPECT_FALSE(Trigger->mbTriggered);
+  EXPECT_FALSE(Trigger->mbOn);
   EXPECT_FALSE(Trigger->mbChanged);
   EXPECT_EQ(Trial->mType, 8) << "nor did the trial make it fire for good";
 }

@@ -132,8 +132,8 @@ TEST_F(ChaseRolesTest, ACrowdedPrimaryGainsItsTriggerByTheFrameTimeAndDropsToRan
   AGloamPawn_NPC* Apart = Chaser(-900.f);
   ASSERT_TRUE(First && Second && Apart);
   UGloamAISchmittTrigger* Crowding = First->mCrowdingTrigger;
-  Crowding->mLowThreshold = 0.f;
-  Crowding->mHighThreshold = 1.f;
+  Crowding->mLowerThreshold = 0.f;
+  Crowding->mUpperThreshold = 1.f;
   auto* Chase = RunningChase<UGloamAISTAGESituationChaseRefactor>({First, Second, Apart});
 
   Chase->UpdateRoles(0.25f);
@@ -148,8 +148,8 @@ TEST_F(ChaseRolesTest, ACrowdedPrimaryGainsItsTriggerByTheFrameTimeAndDropsToRan
   Chase->UpdateRoles(1.f);
   EXPECT_EQ(First->mCombatRank, 2);
   EXPECT_FLOAT_EQ(First->mDemotionTrigger->mValue, DemotionBefore + 1.f);
-  EXPECT_FALSE(Crowding->mbTriggered);
-  EXPECT_FLOAT_EQ(Crowding->mValue, Crowding->mLowThreshold);
+  EXPECT_FALSE(Crowding->mbOn);
+  EXPECT_FLOAT_EQ(Crowding->mValue, Crowding->mLowerThreshold);
 }
 
 TEST_F(ChaseRolesTest, FlankerPositionsNeedTwoPrimaryMeleeChasers) {

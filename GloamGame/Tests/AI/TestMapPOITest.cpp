@@ -1,5 +1,7 @@
 // The built-in map's point of interest and shortcut: the POI registers itself with its action as
 // play begins, and a hero at the player start sees it and carries its action's name.
+#include "GloamAIManager.h"
+#include "GloamAIPointOfInterestComponent.h"
 #include "GloamGameInfo.h"
 #include "GloamGameplayManagers.h"
 #include "GloamPOIManager.h"
@@ -26,6 +28,13 @@ TEST(TestMapPOITest, ThePOINearTheStartGivesTheHeroItsActionAndTheShortcutStands
     const FGloamPOIEntry* Entry = Game->POIManager->FindEntry(POI);
     ASSERT_TRUE(Entry) << "registered as play began";
     EXPECT_EQ(Entry->mActionName, FName(TEXT("FocusOnPOI")));
+    // The AI knows it too, at its foot.
+    ASSERT_TRUE(Game->AIManager);
+    ASSERT_EQ(Game->AIManager->mPointsOfInterest.Num(), 1);
+    const UGloamAIPointOfInterestComponent* AIPoint = Game->AIManager->mPointsOfInterest(0);
+    ASSERT_TRUE(AIPoint);
+    EXPECT_EQ(AIPoint->GetOwner(), POI);
+    EXPECT_EQ(AIPoint->GetWorldLocation(), FVector(-450.f, -150.f, 20.f));
     Game->POIManager->Tick(1.f / 30.f);
     EXPECT_EQ(Game->POIManager->mNearestPOI, POI);
     EXPECT_EQ(Hero->mPOIActionName, FName(TEXT("FocusOnPOI")));

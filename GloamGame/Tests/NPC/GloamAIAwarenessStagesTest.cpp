@@ -204,7 +204,7 @@ TEST_F(GloamAIAwarenessStagesTest, TheSuspiciousStateHoldsTheTriggerUntilTheNPCL
   UGloamAIAwarenessMindsetManager* Mindset = MakeMindset(NPC, 2);
   UGloamAISchmittTrigger* Trigger = Mindset->mAwarenessTrigger;
   Trigger->mbAutoChange = 1;
-  Trigger->mHighThreshold = 2.f;
+  Trigger->mUpperThreshold = 2.f;
   Trigger->SetValue(0.1f);
   NPC->mNPCFlags2 &= ~SuspicionFadesBit;
   for (INT Frame = 0; Frame < 200; ++Frame) {
@@ -212,11 +212,13 @@ TEST_F(GloamAIAwarenessStagesTest, TheSuspiciousStateHoldsTheTriggerUntilTheNPCL
     ASSERT_FLOAT_EQ(Trigger->mValue, 1.96f) << "frame " << Frame;
   }
   EXPECT_TRUE(InStage(Mindset, 2));
-  EXPECT_FALSE(Trigger->mbTriggered) << "held short of the alert";
+  EXPECT_FALSE(Trigger->mbOn) << "held short of the alert";
 
   // Let go, it fades by its rate (-0.05/s); once empty the reaction delay runs out and the NPC
   // calms down.
   NPC->mNPCFlags2 |= SuspicionFadesBit;
+  Mindset->Update(1.f);
+  EXPECT_NEAR(Trigger->mValue, 1.96f, 1e-4f) << "set after the last frame's tick: this frame holds";
   Mindset->Update(1.f);
   EXPECT_NEAR(Trigger->mValue, 1.91f, 1e-4f);
   INT Frames = 0;
@@ -248,14 +250,16 @@ TEST_F(GloamAIAwarenessStagesTest, TheSuspiciousTrialLeavesTheTriggerExactlyAsIt
     UGloamAIAwarenessMindsetManager* Mindset = MakeMindset(NPC, 2);
     UGloamAISchmittTrigger* Trigger = Mindset->mAwarenessTrigger;
     Trigger->mValue = Case.Value;
-    Trigger->mbTriggered = Case.bOn;
+    Trigger->mbOn = Case.bOn;
     Trigger->mbChanged = Case.bChanged;
+    Trigger->mbUpdated = 0;
     UGloamAIEventStimulus* Event = Stimulus(NPC, 29, Case.Level);
     EXPECT_EQ(Mindset->TrackKnowledge(Event), 1);
     EXPECT_EQ(Event->mSeverity, Case.TriedLevel);
     EXPECT_FLOAT_EQ(Trigger->mValue, Case.Value);
-    EXPECT_EQ((UBOOL)Trigger->mbTriggered, Case.bOn);
+    EXPECT_EQ((UBOOL)Trigger->mbOn, Case.bOn);
     EXPECT_EQ((UBOOL)Trigger->mbChanged, Case.bChanged);
+    EXPECT_FALSE(Trigger->mbUpdated) << "a trial must not hold this frame's drift back";
   }
 
   // A level-1 door noise (7) while a level-1 disturbance is held is no news: level 0.
@@ -451,7 +455,7 @@ TEST_F(GloamAIAwarenessStagesTest, TheChaseStateMarksTheNPCAwareOnlyWhileItChase
   Mindset->OnGoalChanged(0x0005, 0x0001);
   EXPECT_EQ(NPC->mNPCFlags2 & AGloamPawn_NPC::NPCFLAGS2_Aware, 0u);
   EXPECT_EQ(Mindset->mRecord->mRoutine, 1);
-  EXPECT_FALSE(Mindset->mAwarenessTrigger->mbTriggered);
+  EXPECT_FALSE(Mindset->mAwarenessTrigger->mbOn);
 }
 
 TEST_F(GloamAIAwarenessStagesTest, AnAIEventAboutTheNPCItselfRaisesNothingAndBlackjackOrItsEnemyRaiseAChase) {

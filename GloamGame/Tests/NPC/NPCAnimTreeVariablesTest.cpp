@@ -53,7 +53,7 @@ protected:
   }
   UGloamAISchmittTrigger* Trigger(UBOOL _bOn, FLOAT _Value) {
     UGloamAISchmittTrigger* T = ConstructObject<UGloamAISchmittTrigger>(NPC);
-    T->mbTriggered = _bOn ? 1 : 0;
+    T->mbOn = _bOn ? 1 : 0;
     T->mValue = _Value;
     return T;
   }

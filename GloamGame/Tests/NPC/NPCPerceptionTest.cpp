@@ -471,7 +471,7 @@ TEST_F(NPCPerceptionTest, AHeldArrowBlockRanksTheNPCByItsStateTuningAndAReactedO
   Data->mStateTuningValues[2] = 4.f;
   NPC->mNPCDefinition->mDefaultData = Data;
   NPC->mStrongDefensiveMoodTrigger = ConstructObject<UGloamAISchmittTrigger>(NPC);
-  NPC->mStrongDefensiveMoodTrigger->mbTriggered = 1;
+  NPC->mStrongDefensiveMoodTrigger->mbOn = 1;
   NPC->mNPCFlags2 |= AGloamPawn_NPC::NPCFLAGS2_Aware;
   NPC->mHero = Hero;
   NPC->SetRotation((Hero->Location - NPC->Location).Rotation());
@@ -499,8 +499,8 @@ TEST_F(NPCPerceptionTest, AHeldArrowBlockRanksTheNPCByItsStateTuningAndAReactedO
 TEST_F(NPCPerceptionTest, MoodsTickTheirSwitchesAndACinematicSwitchThatTripsWaitsHalfWayUp) {
   auto Make = [&](FLOAT _Rate, UBOOL _bAuto) {
     auto* Trigger = ConstructObject<UGloamAISchmittTrigger>(NPC);
-    Trigger->mLowThreshold = 0.2f;
-    Trigger->mHighThreshold = 1.f;
+    Trigger->mLowerThreshold = 0.2f;
+    Trigger->mUpperThreshold = 1.f;
     Trigger->mRate = _Rate;
     Trigger->mbAutoChange = _bAuto;
     return Trigger;
@@ -519,7 +519,7 @@ TEST_F(NPCPerceptionTest, MoodsTickTheirSwitchesAndACinematicSwitchThatTripsWait
   // Not aware: the strong switch is emptied, then takes the frame time.
   EXPECT_FLOAT_EQ(NPC->mStrongDefensiveMoodTrigger->mValue, 0.25f);
   // The cinematic switch reached its threshold and tripped: off again, half-way up.
-  EXPECT_FALSE(NPC->mCinematicCombatTrigger->mbTriggered);
+  EXPECT_FALSE(NPC->mCinematicCombatTrigger->mbOn);
   EXPECT_FLOAT_EQ(NPC->mCinematicCombatTrigger->mValue, 0.51f);
 
   // Aware, and the cinematic switch beyond its threshold times the UI factor without automatic

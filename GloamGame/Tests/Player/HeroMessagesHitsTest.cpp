@@ -664,11 +664,13 @@ TEST_F(HeroMessagesHitsTest, ALethalHitPushesDeathAndSkipsTheLevelEventsAndTheGa
 TEST_F(HeroMessagesHitsTest, AnNPCsHitAlertsItUnlessItHoldsATargetAndClearsItsPendingAlerts) {
   AGloamPawn_NPC* Guard = SpawnNPC();
   ASSERT_TRUE(Guard);
-  for (UGloamAISchmittTrigger*& Trigger : Guard->mAlertTriggers) Trigger = ConstructObject<UGloamAISchmittTrigger>(Guard);
-  Guard->mAlertTriggers[1]->mbEnabled = 0;
+  Guard->mAlertData.CreateTriggerSets(Guard);
+  UGloamAISchmittTrigger** Triggers = Guard->mAlertData.mAlertTriggers;
+  // Its drift held by the perception code: the hit leaves it; the third is no hit's.
+  Triggers[1]->mbAutoChange = 0;
   Guard->mHitAlertFactor = 2.f;
   auto Strike = [&](DWORD _Flags) {
-    for (UGloamAISchmittTrigger* Trigger : Guard->mAlertTriggers) Trigger->mValue = 0.4f;
+    for (INT i = 0; i < 3; ++i) Triggers[i]->mValue = 0.4f;
     for (FLOAT& Alert : Guard->mPendingAlerts) Alert = 1.f;
     Hero->mCombatAccumulator = 5.f;
     FGloamHitRecord Hit = DamageHit(1.f, _Flags);
@@ -677,15 +679,16 @@ TEST_F(HeroMessagesHitsTest, AnNPCsHitAlertsItUnlessItHoldsATargetAndClearsItsPe
   };
 
   Strike(HITDAMAGE_EvadableB);
-  EXPECT_FLOAT_EQ(Guard->mAlertTriggers[0]->mValue, 0.8f);
-  EXPECT_TRUE(Guard->mAlertTriggers[0]->mbTriggered);
-  EXPECT_FLOAT_EQ(Guard->mAlertTriggers[1]->mValue, 0.4f) << "disabled";
+  EXPECT_FLOAT_EQ(Triggers[0]->mValue, 0.8f);
+  EXPECT_FALSE(Triggers[0]->mbOn) << "below its threshold of 1";
+  EXPECT_FLOAT_EQ(Triggers[1]->mValue, 0.4f) << "not drifting";
+  EXPECT_FLOAT_EQ(Triggers[2]->mValue, 0.4f);
   EXPECT_EQ(Guard->mPendingAlerts[2], 0.f);
   EXPECT_EQ(Hero->mCombatAccumulator, 0.f);
 
   Guard->mTargetLock = Hero;
   Strike(HITDAMAGE_EvadableB);
-  EXPECT_FLOAT_EQ(Guard->mAlertTriggers[0]->mValue, 0.4f) << "it holds a target";
+  EXPECT_FLOAT_EQ(Triggers[0]->mValue, 0.4f) << "it holds a target";
   EXPECT_EQ(Guard->mPendingAlerts[0], 0.f);
 
   Strike(1u << 4);

@@ -120,7 +120,7 @@ protected:
 TEST_F(QuestGiverTest, SetUpFindsItsComponentsAndMakesItsVoice) {
   EXPECT_EQ(Giver->mMesh, Mesh);
   EXPECT_EQ(Giver->mFaceFXComponent, FaceFX);
-  EXPECT_EQ(FaceFX->mMesh, Mesh);
+  EXPECT_EQ(FaceFX->mFaceMesh, Mesh);
   EXPECT_EQ(Giver->mConfig, Config);
   EXPECT_EQ(Giver->GetLookAtNode(), Node);
   ASSERT_TRUE(Giver->mBarkVoice);

@@ -127,7 +127,7 @@ TEST_F(SmartObjectComponentsTest, ATalkingSkeletalMeshBringsItsFaceFXComponent) 
   ASSERT_TRUE(Head) << "a talking mesh is the game's skeletal mesh";
   auto* FaceFX = Cast<UGloamNPCFaceFXComponent>(Prop->FindComponentByName(FName(NAME_FaceFXComponent)));
   ASSERT_TRUE(FaceFX);
-  EXPECT_EQ(FaceFX->mMesh, Head);
+  EXPECT_EQ(FaceFX->mFaceMesh, Head);
   EXPECT_TRUE(Prop->mCreatedComponents.ContainsItem(FaceFX));
   EXPECT_LT(Prop->FindComponentIndex(FName(NAME_FaceFXComponent)), Prop->FindComponentIndex(FName(TEXT("Head"))));
   UActorComponent* Arm = Prop->FindComponentByName(FName(TEXT("Arm")));

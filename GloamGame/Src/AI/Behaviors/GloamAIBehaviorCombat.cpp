@@ -49,7 +49,7 @@ constexpr BYTE RelayedKindElevenValue = 22;
 // The relayed bark's urgency.
 constexpr BYTE RelayedBarkPriority = 3;
 
-UBOOL IsOn(const UGloamAISchmittTrigger* _Trigger) { return _Trigger && _Trigger->mbTriggered; }
+UBOOL IsOn(const UGloamAISchmittTrigger* _Trigger) { return _Trigger && _Trigger->mbOn; }
 
 }  // namespace
 

@@ -438,8 +438,8 @@ void UGloamAIBehaviorGenericRangedFight::Start() {
     mPressureTrigger = ConstructObject<UGloamAISchmittTrigger>(this);
   }
   if (mPressureTrigger) {
-    mPressureTrigger->mHighThreshold = PressureOnThreshold;
-    mPressureTrigger->mLowThreshold = 0.f;
+    mPressureTrigger->mUpperThreshold = PressureOnThreshold;
+    mPressureTrigger->mLowerThreshold = 0.f;
     mPressureTrigger->mRate = -PressureStep;
     mPressureTrigger->mParam = PressureStep;
     mPressureTrigger->Reset(FALSE);
@@ -508,7 +508,7 @@ UBOOL UGloamAIBehaviorGenericRangedFight::CheckCloseCombat() {
   if (Pawn->NavRaycast(Target->Location, Pawn->Location, Reached) && (bClose || (bNear && DistanceSq < LastDistanceSq))) {
     mPressureTrigger->mbAutoChange = 0;
     mPressureTrigger->AddValue(PressureStep);
-    if (mPressureTrigger->mbTriggered) mRangedFlags |= RANGEDFLAG_StepAway;
+    if (mPressureTrigger->mbOn) mRangedFlags |= RANGEDFLAG_StepAway;
   } else {
     mPressureTrigger->mbAutoChange = 1;
     mStepDirection = STEP_Back;

@@ -76,10 +76,10 @@ void UGloamAIBehaviorGenericRole::GatherAttackReadiness(FLOAT _DeltaTime, DWORD 
   Gain *= appFRandRange(Settings->mReadinessMin, Settings->mReadinessMax);
   const UGloamAISchmittTrigger* Exhausted = Pawn->mExhaustedMoodTrigger;
   const UGloamAISchmittTrigger* Offensive = Pawn->mOffensiveMoodTrigger;
-  if (Exhausted && Exhausted->mbTriggered) Gain *= Settings->mExhaustedReadinessFactor;
-  else if (Offensive && Offensive->mbTriggered) Gain *= Settings->mOffensiveReadinessFactor;
+  if (Exhausted && Exhausted->mbOn) Gain *= Settings->mExhaustedReadinessFactor;
+  else if (Offensive && Offensive->mbOn) Gain *= Settings->mOffensiveReadinessFactor;
   const UGloamAISchmittTrigger* Defensive = Pawn->mDefensiveMoodTrigger;
-  if (!(Defensive && Defensive->mbTriggered) || (Settings->mFlags & FGloamNPCCombatProfile::COMBATSETTING_AttackWhileDefensive))
+  if (!(Defensive && Defensive->mbOn) || (Settings->mFlags & FGloamNPCCombatProfile::COMBATSETTING_AttackWhileDefensive))
     Pawn->mAttackReadiness += Gain;
 }
 

@@ -92,7 +92,6 @@ void UGloamAIBehaviorRVKFight::Start() {
                                                                Defaults->mRetreatTrigger);
   }
   if (mRetreatTrigger) {
-    mRetreatTrigger->mbEnabled = 1;
     mRetreatTrigger->mbAutoChange = 1;
     mRetreatTrigger->mParam = RetreatTriggerStep;
     mRetreatTrigger->mRate = -RetreatTriggerStep;
@@ -251,7 +250,7 @@ void UGloamAIBehaviorRVKFight::ApplyRetreatRule(AGloamPawn_RVK* _Boss) {
   if ((Reached - _Boss->Location).SizeSquared() <= RetreatReachSq && bPressed) {
     mRetreatTrigger->mbAutoChange = 0;
     mRetreatTrigger->AddValue(RetreatTriggerStep);
-    if (mRetreatTrigger->mbTriggered) mFightFlags |= RVKFIGHTFLAG_RetreatWanted;
+    if (mRetreatTrigger->mbOn) mFightFlags |= RVKFIGHTFLAG_RetreatWanted;
   } else {
     mRetreatTrigger->mbAutoChange = 1;
     mRetreatSearchIndex = RETREAT_Back;

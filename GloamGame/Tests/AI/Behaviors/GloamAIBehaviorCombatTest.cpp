@@ -460,10 +460,10 @@ TEST_F(GloamAIBehaviorCombatTest, TheMoodBarksWaitTheirTurnAndOnlyThePressureDem
 
     Combat->UpdateCombatBarks();
     if (Flags) {
-      EXPECT_FALSE(NPC->mExhaustedMoodTrigger->mbTriggered) << "the defensive mood ends the exhausted one";
+      EXPECT_FALSE(NPC->mExhaustedMoodTrigger->mbOn) << "the defensive mood ends the exhausted one";
       EXPECT_EQ(Combat->mPendingBarks, UGloamAIBehaviorCombat::PENDINGBARK_Defensive | UGloamAIBehaviorCombat::PENDINGBARK_Offensive);
     } else {
-      EXPECT_TRUE(NPC->mExhaustedMoodTrigger->mbTriggered);
+      EXPECT_TRUE(NPC->mExhaustedMoodTrigger->mbOn);
       EXPECT_EQ(Combat->mPendingBarks, UGloamAIBehaviorCombat::PENDINGBARK_Offensive);
     }
     EXPECT_FLOAT_EQ(NPC->mAttackPressure, 0.5f) << Flags;

@@ -203,7 +203,7 @@ TEST_F(GloamAIBehaviorGenericAttackTest, ADodgedStrikeWaitsTheRecoveryTimeAndAnU
 TEST_F(GloamAIBehaviorGenericAttackTest, TheHerosDefenceTakesOverTheAttackUntilItsReactionEnds) {
   Settings().mDefenceExhaustionIncrement = 0.25f;
   NPC->mExhaustedMoodTrigger = ConstructObject<UGloamAISchmittTrigger>(NPC);
-  NPC->mExhaustedMoodTrigger->mHighThreshold = 10.f;
+  NPC->mExhaustedMoodTrigger->mUpperThreshold = 10.f;
   UGloamAIBehaviorGenericAttack* Behavior = RunAttack();
   Behaviors->Update(AttackFrame);
   UGloamPawnARAttack* Request = Behavior->mAttackRequest;

@@ -17,6 +17,7 @@
 #include "UnBoneAtom.h"
 #include "UnPrimitiveComponent.h"
 #include "UnQuat.h"
+#include "FaceFX.h"
 #include "ShroudCloth.h"
 
 #include "UnSkeletalMeshHumanIK.h"
@@ -57,6 +58,9 @@ DECLARE_STRUCT(FSocketTransformRecord)
 class UTraceCollisionMeshUsage;
 class UZudidState;
 class UShroudAsset;
+class UFaceFXAnimSet;
+class UFaceFXAsset;
+class USoundCue;
 class UMaterialInterface;
 namespace Shroud {
 struct FClothInstance;
@@ -133,6 +137,8 @@ public:
   // The number of drawn sections of each LOD (one entry per LOD); a mesh without entries draws one
   // LOD of one section per material of its component.
   TArray<INT> LODSectionCounts;
+  // Its facial actor: components wearing the mesh carry an instance of it while attached.
+  UFaceFXAsset* FaceFXAsset = nullptr;
 
 private:
   FAnimSkeleton AnimSkeleton;
@@ -324,6 +330,18 @@ public:
   void Tick(FLOAT DeltaSeconds) override;
   void BeginDestroy() override;
 
+  // Facial animation. The instance of the mesh's facial actor; null without one or detached.
+  FaceFX::FActorInstance* GetFaceFXInstance() const { return FaceFXInstance.get(); }
+  // Mounts AnimSet first when one is given, then plays the animation with its sound (the
+  // dialogue line and its listener, when it voices one). FALSE without an instance or when no
+  // mounted set has the animation.
+  UBOOL PlayFaceFXAnim(UFaceFXAnimSet* AnimSet, const FString& AnimName, const FString& GroupName, USoundCue* Sound,
+                       QWORD DialogueId = 0, FaceFX::IAnimListener* Listener = nullptr);
+  void StopFaceFXAnim();
+  UBOOL IsPlayingFaceFXAnim() const;
+  // The sound of the playing animation stops and is let go; the animation plays on.
+  void StopFaceFXSound();
+
   void UpdateBounds() override;
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
@@ -362,6 +380,9 @@ private:
 
   std::unique_ptr<FAnimIKRig> IKRig;
   std::unique_ptr<FSkeletalMeshHumanIK> HumanIK;
+  std::unique_ptr<FaceFX::FActorInstance> FaceFXInstance;
+  // Made on attach when the mesh has a facial actor (kept when there is one already).
+  void CreateFaceFXInstance();
   NOT_REFLECTED INT AnimSkeletonVersion = -1;
 
 public:

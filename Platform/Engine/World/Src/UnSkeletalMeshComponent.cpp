@@ -2,6 +2,8 @@
 // bones, and the meshes' view distances.
 #include "UnSkeletalMeshComponent.h"
 
+#include "UnFaceFX.h"
+
 #include "UnMaterial.h"
 #include "UnShroudAsset.h"
 
@@ -55,6 +57,7 @@ IMPLEMENT_CLASS(USkeletalMesh) {
   PROPERTY(mShroudMaterials, CPF_Edit);
   PROPERTY(ShroudEntries, CPF_Edit);
   PROPERTY(LODSectionCounts, CPF_Edit);
+  PROPERTY(FaceFXAsset, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FShroudClothEntry, Engine) {
@@ -213,9 +216,13 @@ void USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* NewMesh) {
   HumanIK.reset();
   // The cloth is the mesh's: an attached component wears the new mesh's at once.
   ReleaseClothInstances();
+  FaceFXInstance.reset();
   SkeletalMesh = NewMesh;
   InitLODStates();
-  if (IsAttached()) CreateClothInstances();
+  if (IsAttached()) {
+    CreateClothInstances();
+    CreateFaceFXInstance();
+  }
   ResetToRefPose();
   // What hangs on bones the new mesh lacks falls off.
   for (INT i = Attachments.Num() - 1; i >= 0; --i) {
@@ -558,10 +565,12 @@ void USkeletalMeshComponent::Tick(FLOAT DeltaSeconds) {
   PendingBoneForces.Empty();
   AdvanceClothBlend(DeltaSeconds);
   UpdateCloth();
+  if (FaceFXInstance) FaceFXInstance->Tick(DeltaSeconds);
 }
 
 void USkeletalMeshComponent::BeginDestroy() {
   ReleaseClothInstances();
+  FaceFXInstance.reset();
   ReleaseZudidStack();
   AnimTree.Release();
   IKRig.reset();
@@ -618,6 +627,7 @@ void USkeletalMeshComponent::Attach() {
   UpdateAttachments();
   UpdateZudidStack();
   CreateClothInstances();
+  CreateFaceFXInstance();
 }
 
 void USkeletalMeshComponent::Detach() {
@@ -625,6 +635,8 @@ void USkeletalMeshComponent::Detach() {
     if (Attachment.Component) Attachment.Component->ConditionalDetach();
   }
   ReleaseClothInstances();
+  // A re-attachment keeps the face playing.
+  if (!IsDetachingToReattach()) FaceFXInstance.reset();
   Super::Detach();
 }
 
@@ -821,4 +833,31 @@ UBOOL USkeletalMeshComponent::IsMaterialVisible(INT MaterialIndex) {
 void USkeletalMeshComponent::RefreshLOD(INT LODIndex) {
   while (LODRefreshCounts.Num() < LODStates.Num()) LODRefreshCounts.AddItem(0);
   if (LODRefreshCounts.IsValidIndex(LODIndex)) ++LODRefreshCounts[LODIndex];
+}
+
+// ---- facial animation ----
+
+void USkeletalMeshComponent::CreateFaceFXInstance() {
+  if (FaceFXInstance || !SkeletalMesh || !SkeletalMesh->FaceFXAsset) return;
+  FaceFXInstance = std::make_unique<FaceFX::FActorInstance>(this);
+  for (UFaceFXAnimSet* Set : SkeletalMesh->FaceFXAsset->DefaultAnimSets) {
+    if (Set) FaceFXInstance->MountAnimSet(&Set->GetKitSet());
+  }
+}
+
+UBOOL USkeletalMeshComponent::PlayFaceFXAnim(UFaceFXAnimSet* AnimSet, const FString& AnimName, const FString& GroupName,
+                                             USoundCue* Sound, QWORD DialogueId, FaceFX::IAnimListener* Listener) {
+  if (!FaceFXInstance) return FALSE;
+  if (AnimSet) FaceFXInstance->MountAnimSet(&AnimSet->GetKitSet());
+  return FaceFXInstance->Play(GroupName.GetStdString(), AnimName.GetStdString(), Sound, DialogueId, Listener);
+}
+
+void USkeletalMeshComponent::StopFaceFXAnim() {
+  if (FaceFXInstance) FaceFXInstance->Stop();
+}
+
+UBOOL USkeletalMeshComponent::IsPlayingFaceFXAnim() const { return FaceFXInstance && FaceFXInstance->IsPlaying(); }
+
+void USkeletalMeshComponent::StopFaceFXSound() {
+  if (FaceFXInstance) FaceFXInstance->ReleaseSound();
 }

@@ -1,0 +1,5 @@
+#include "GloamIAVGridComponent.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamIAVGridComponent) { CONFIG(Engine); }
