@@ -78,6 +78,8 @@ public:
   void EnterRunning(FLOAT _DeltaTime) override;
   void UpdateRunning(FLOAT _DeltaTime) override;
   void Cancel(INT _Reason) override;
+  // Cancels it while it is queued or running.
+  void Stop(INT _Reason, INT /*_Remaining*/ = 0) override;
   void BeginDestroy() override;
 
   UBOOL IsFinished() const { return IsEnded() || GetState() == ARSTATE_Ended; }

@@ -258,6 +258,10 @@ void UGloamPawnARPlayCA::Cancel(INT _Reason) {
   UGloamPawnActionRequest::Cancel(_Reason);
 }
 
+void UGloamPawnARPlayCA::Stop(INT _Reason, INT /*_Remaining*/) {
+  if (IsQueued() || IsActive()) Cancel(_Reason);
+}
+
 void UGloamPawnARPlayCA::BeginDestroy() {
   delete mAnimInstance;
   mAnimInstance = nullptr;
