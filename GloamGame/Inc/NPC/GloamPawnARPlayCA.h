@@ -60,8 +60,10 @@ public:
   BITFIELD mbHasOverlayEntry : 1 = 0;
   // It may take over barks.
   BITFIELD mbBarkOption : 1 = 0;
-  // The contextual action handed over by Execute is playing.
+  // Its clip plays on the pawn.
   BITFIELD mbPlaying : 1 = 0;
+  // The contextual action handed over by Execute is under way.
+  BITFIELD mbContextual : 1 = 0;
   // The clip being played; owned.
   NOT_REFLECTED FGloamNPCCustomActionClipRequest* mAnimInstance = nullptr;
 
@@ -87,7 +89,8 @@ public:
   void SetAdditionalAnimSets(const TArray<UAnimSet*>& _Sets) { mAdditionalAnimSets = _Sets; }
   void SetLoop(UBOOL _bLooped);
   void SetRate(FLOAT _Rate);
-  void SetCurrentTime(FLOAT _Time) { mCurrentTime = _Time; }
+  // Also moves the playing clip on to that time.
+  void SetCurrentTime(FLOAT _Time);
   // Takes effect once a clip plays.
   void SetPaused(UBOOL _bPaused);
   // A playing, paused or finished request goes back to its start; the state it is then in.

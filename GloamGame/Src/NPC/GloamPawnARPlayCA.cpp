@@ -33,6 +33,7 @@ IMPLEMENT_CLASS(UGloamPawnARPlayCA) {
   PROPERTY_BOOL(mbHasOverlayEntry, CPF_Transient);
   PROPERTY_BOOL(mbBarkOption, CPF_Transient);
   PROPERTY_BOOL(mbPlaying, CPF_Transient);
+  PROPERTY_BOOL(mbContextual, CPF_Transient);
 }
 
 namespace {
@@ -45,12 +46,12 @@ constexpr INT PLAYCA_MaxStepsPerFrame = 11;
 UBOOL UGloamPawnARPlayCA::Execute(AGloamPawn_NPC* _Pawn) {
   if (!_Pawn || !_Pawn->IsLivePawn() || _Pawn->IsDead() || mContextualAction.IsNone()) return FALSE;
   mPawn = _Pawn;
-  mbPlaying = 1;
+  mbContextual = 1;
   return TRUE;
 }
 
 void UGloamPawnARPlayCA::Finish() {
-  if (!mbPlaying) {
+  if (!mbContextual) {
     UGloamPawnActionRequest::Finish();
     return;
   }
@@ -58,11 +59,11 @@ void UGloamPawnARPlayCA::Finish() {
 }
 
 void UGloamPawnARPlayCA::Abort() {
-  if (mbPlaying) EndContextualAction(4);
+  if (mbContextual) EndContextualAction(4);
 }
 
 void UGloamPawnARPlayCA::EndContextualAction(INT _Code) {
-  mbPlaying = 0;
+  mbContextual = 0;
   AGloamPawn_NPC* Pawn = mPawn;
   mPawn = nullptr;
   if (!Pawn) return;
@@ -103,6 +104,11 @@ void UGloamPawnARPlayCA::SetRate(FLOAT _Rate) {
   if (mAnimInstance) mAnimInstance->mRate = _Rate;
 }
 
+void UGloamPawnARPlayCA::SetCurrentTime(FLOAT _Time) {
+  mCurrentTime = _Time;
+  if (mAnimInstance) mAnimInstance->mTime = _Time;
+}
+
 void UGloamPawnARPlayCA::SetPaused(UBOOL _bPaused) {
   if (_bPaused && mPlayState == PLAYCA_Playing) {
     mPlayState = PLAYCA_Paused;
@@ -131,11 +137,15 @@ UBOOL UGloamPawnARPlayCA::HasAnimationFinished() const {
 }
 
 FLOAT UGloamPawnARPlayCA::GetTimeLeft() const {
-  if (!mAnimInstance || !mAnimInstance->IsActive() || !mPawn || !mAnimation) return 0.f;
-  const INT Clip = mAnimInstance->mClipIndex;
-  if (!mAnimation->Anims.IsValidIndex(Clip)) return 0.f;
-  const FGloamCustomAnimSlot* Slot = mPawn->GetPlayingCustomAnim(mAnimation->Anims(Clip).Node, mAnimation->Anims(Clip).AnimName);
-  return Slot && Slot->PlayLength > Slot->Position ? Slot->PlayLength - Slot->Position : 0.f;
+  if (!mAnimation) return 0.f;
+  const INT Clip = mAnimInstance ? mAnimInstance->mClipIndex : -1;
+  const FGloamCustomAnimSlot* Slot =
+      mPawn && mAnimInstance && mAnimInstance->IsActive() && mAnimation->Anims.IsValidIndex(Clip)
+          ? mPawn->GetPlayingCustomAnim(mAnimation->Anims(Clip).Node, mAnimation->Anims(Clip).AnimName)
+          : nullptr;
+  if (Slot) return Slot->PlayLength > Slot->Position ? Slot->PlayLength - Slot->Position : 0.f;
+  // No node plays it (an action timed by its own duration): what is left of that.
+  return mAnimation->Duration > mCurrentTime ? mAnimation->Duration - mCurrentTime : 0.f;
 }
 
 void UGloamPawnARPlayCA::EnterRunning(FLOAT /*_DeltaTime*/) {
@@ -156,8 +166,8 @@ void UGloamPawnARPlayCA::UpdateRunning(FLOAT _DeltaTime) {
   for (INT Step = 0; Step < PLAYCA_MaxStepsPerFrame && GetState() == ARSTATE_Running && !IsStopped(); ++Step) {
     const BYTE Before = mPlayState;
     StepClipMachine(DeltaTime);
-    // The frame's time is spent once.
-    DeltaTime = 0.f;
+    // The frame's time is spent once, by the playing clip.
+    if (Before == PLAYCA_Playing) DeltaTime = 0.f;
     if (mPlayState == Before) break;
   }
 }
@@ -179,14 +189,14 @@ void UGloamPawnARPlayCA::StepClipMachine(FLOAT _DeltaTime) {
       mAnimInstance->Tick(_DeltaTime);
       mCurrentTime = mAnimInstance->mTime;
       const INT State = mAnimInstance->mState;
-      if (State != NPCANIMREQ_Idle && State != NPCANIMREQ_Ended) {
+      mbPlaying = State != NPCANIMREQ_Idle && State != NPCANIMREQ_Ended;
+      if (mbPlaying) {
         if (mbPaused) {
           mAnimInstance->Pause();
           mPlayState = PLAYCA_Paused;
         }
         break;
       }
-      mCurrentTime = 0.f;
       if (FGloamNPCCustomActionClipRequest::IsPlayedClipByClip(mAnimation)) {
         if (mAnimation && mAnimation->Anims.IsValidIndex(mClipIndex + 1)) {
           ++mClipIndex;
@@ -200,6 +210,7 @@ void UGloamPawnARPlayCA::StepClipMachine(FLOAT _DeltaTime) {
       } else {
         mPlayState = mbLooped ? PLAYCA_Pending : PLAYCA_Finished;
       }
+      if (mPlayState != PLAYCA_Finished) mCurrentTime = 0.f;
       break;
     }
     case PLAYCA_Paused:
@@ -227,7 +238,10 @@ void UGloamPawnARPlayCA::StartClip() {
   Clip.mRate = mRate;
   Clip.mAnimSets = mAdditionalAnimSets;
   mClipIndex = Clip.Prepare(mAnimation, mClipIndex);
+  // A time set before the clip plays is where it starts (0 for every further clip).
+  Clip.mTime = mCurrentTime;
   RunNPCAnimRequest(Pawn->mAnimComponent, Clip);
+  mbPlaying = Clip.IsActive();
   // Saved once: the second clip would find the option already off.
   if (!mbPawnOptionChanged) {
     mbSavedPawnOption = Pawn->mbCustomActionOption;
@@ -245,6 +259,7 @@ void UGloamPawnARPlayCA::StopAnimation() {
     mbPawnOptionChanged = 0;
   }
   if (mbHipsFocus && Pawn->mFocusManager) Pawn->mFocusManager->ClearFocus(NPCFOCUS_Body, GetFName());
+  mbPlaying = 0;
   if (mAnimInstance) {
     StopNPCAnimRequest(Pawn->mAnimComponent, *mAnimInstance);
     delete mAnimInstance;

@@ -1,11 +1,12 @@
-// The requests that animate an NPC in place: a custom action played clip after clip, beside other
-// requests when it plays on the overlay, and the attack that plays its custom action as a request
-// of its own and strikes once it has ended.
+// The requests that animate an NPC in place: an animation request, a custom action
+// played clip after clip (beside other requests when it plays on the overlay), and the attack that
+// plays its custom action as a request of its own and strikes once it has ended.
 #include "WorldLifeTestSupport.h"
 
 #include "GloamCustomAction.h"
 #include "GloamNPCAnimRequests.h"
 #include "GloamNPCDefinition.h"
+#include "GloamPawnARAnimActionRequest.h"
 #include "GloamPawnARAttack.h"
 #include "GloamPawnARPlayCA.h"
 #include "GloamPawnActionRequest.h"
@@ -274,4 +275,31 @@ TEST_F(NPCAttackRequestTest, ABlendOfNoDurationIsInAtOnce) {
     }
     Request->Cancel(0);
   }
+}
+
+TEST_F(NPCCustomActionRequestsTest, AnAnimationRequestCompletesOnceItsAnimationIsDone) {
+  auto* Request = ConstructObject<UGloamPawnARAnimActionRequest>(NPC);
+  EXPECT_TRUE(Request->IsAnimationDone()) << "nothing to play";
+  FGloamNPCAnimRequest Animation;
+  Request->mAnimRequest = &Animation;
+  ASSERT_TRUE(Request->QueueOn(NPC));
+  EXPECT_FALSE(Request->IsAnimationDone()) << "queued";
+  Frame();
+  EXPECT_EQ(Animation.mState, NPCANIMREQ_Started) << "run through the pawn's holder";
+  EXPECT_TRUE(Request->IsActive());
+  Frame();
+  EXPECT_TRUE(Request->IsActive());
+  Animation.mState = NPCANIMREQ_Ended;
+  Frame();
+  EXPECT_FALSE(Request->IsActive()) << "completed";
+
+  // Cancelled, it stops its animation.
+  auto* Cancelled = ConstructObject<UGloamPawnARAnimActionRequest>(NPC);
+  Cancelled->mAnimRequest = &Animation;
+  ASSERT_TRUE(Cancelled->QueueOn(NPC));
+  Frame();
+  ASSERT_EQ(Animation.mState, NPCANIMREQ_Started);
+  Cancelled->Cancel(1);
+  EXPECT_EQ(Animation.mState, NPCANIMREQ_Idle);
+  EXPECT_FALSE(Cancelled->IsActive());
 }
