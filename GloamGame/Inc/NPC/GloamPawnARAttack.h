@@ -21,8 +21,6 @@ public:
     // Bit of mAttackFlags: the NPC blends into the attack before its animation is queued.
     ATTACKREQ_BlendIn = 1u << 0,
   };
-  // It runs beside its own animation request.
-  UGloamPawnARAttack() { mbNonBlocking = 1; }
 
   // The attack's animation, queued on the same NPC; gone once it has ended.
   UGloamPawnARPlayCA* mSubRequest = nullptr;
