@@ -520,6 +520,7 @@ void RegisterGloamGameNatives() {
     P.Enum<ELockLevel>();
     P.Class<UGloamHitReactionSystemInterface>();
     P.Class<UGloamHitReactionListenerInterface>();
+    P.Class<UGloamHitSourceInterface>();
     P.Struct<FGloamHitDamage>();
     P.Class<UGloamHitReactionSettings>();
     // The hero's messages, hits, elements and barks.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnArray.h"
 #include "GloamNPCActionTasks.h"
 #include "UnVector.h"
 
@@ -201,6 +202,29 @@ class FGloamNPCMoveRequest : public FGloamNPCAnimRequest {
 public:
   FVector mEntry = FVector(0.f, 0.f, 0.f);
   FVector mExit = FVector(0.f, 0.f, 0.f);
+};
+
+// One clip of a custom action played on the NPC (a custom-action request's running clip). An action
+// played clip by clip (the one-entry mode) plays the chosen entry; any other plays as one sequence.
+// It is ended once the pawn no longer plays the action.
+class FGloamNPCCustomActionClipRequest : public FGloamNPCAnimRequest {
+public:
+  class AGloamPawn* mPawn = nullptr;
+  class UGloamCustomAction* mAction = nullptr;
+  INT mClipIndex = 0;
+  UBOOL mbLoop = FALSE;
+  FLOAT mRate = 1.f;
+  FLOAT mTime = 0.f;
+  TArray<class UAnimSet*> mAnimSets;
+
+  static UBOOL IsPlayedClipByClip(const UGloamCustomAction* _Action);
+  // The clip it will play: _ClipIndex when it is one of the action's, else the first; 0 for an
+  // action played as one sequence.
+  INT Prepare(UGloamCustomAction* _Action, INT _ClipIndex);
+  void Start() override;
+  void Stop() override;
+  // Advances its time and notices the end.
+  void Tick(FLOAT _DeltaSeconds) override;
 };
 
 // Slots of the runner, in tick order.

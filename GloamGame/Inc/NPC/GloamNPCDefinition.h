@@ -3,6 +3,7 @@
 
 #include "GloamAIActionSelector.h"
 #include "GloamNPCDefinitionBase.h"
+#include "HitReactions/GloamHitSourceInterface.h"
 #include "UnObject.h"
 #include "UnVector.h"
 
@@ -44,9 +45,9 @@ class UGloamNPCAttack : public UObject {
   DECLARE_CLASS(UGloamNPCAttack, UObject, 0, GloamGame)
 
 public:
-  // Attack types: 0, 1, 2, 4, 5 and 6 close attacks; 3 the ranged attack (traced from the neck, its
-  // range test ignores height).
-  enum : BYTE { ATTACKTYPE_Ranged = 3 };
+  // Attack types: 0, 1, 4, 5 and 6 close attacks; 2 the close attack of ranged fighters; 3 the
+  // ranged shot (traced from the neck, its range test ignores height).
+  enum : BYTE { ATTACKTYPE_RangedFighter = 2, ATTACKTYPE_Ranged = 3 };
   FLOAT mOrder = 0.f;
   BYTE mAttackType = 0;
   // The radius its line is swept with (a line up to 2).
@@ -55,18 +56,23 @@ public:
   FLOAT mMinRange = 0.f;
   FLOAT mMaxRange = 0.f;
   // The melee blow: the full angle of its cone (degrees), how far it reaches from the head, what it
-  // deals and the hit types it inflicts (bit n: hit type n).
+  // deals and the hit types it inflicts (bit n: hit type n). Damage, multiplier and mask are the
+  // three words of the hit it deals.
   FLOAT mConeAngle = 90.f;
   FLOAT mMeleeReach = 150.f;
   FLOAT mDamage = 0.f;
+  FLOAT mDamageMultiplier = 1.f;
   DWORD mHitTypeMask = 1u << 1;
   // Seconds before it can be used again, and how often it may be used (negative: unlimited).
   FLOAT mCooldown = 0.f;
   INT mMaxUses = -1;
-  // The animation the attack plays (none: the blow falls at once).
-  class UGloamCustomAction* mCustomAction = nullptr;
+  // The entry of the NPC's animation table that the attack plays, and the attack kind the NPC
+  // shows while it runs.
+  INT mActionIndex = -1;
+  BYTE mAttackMode = 0;
 
   UBOOL IsRangedType() const { return mAttackType == ATTACKTYPE_Ranged; }
+  FGloamHitDamage GetHitSourceRecord() const;
 };
 
 // A ranged attack: its projectile leaves from the muzzle offset, taken in a frame 90 units below
@@ -83,23 +89,26 @@ public:
   class AGloamProjectile* mProjectileArchetype = nullptr;
 };
 
-// An attack of one pawn: its definition, its uses and the cooldown left.
-class UGloamNPCAttackInstance : public UObject {
+// An attack of one pawn: its definition, its uses and the cooldown left. The hit reactions ask it,
+// as the hit's source, what the blow deals.
+class UGloamNPCAttackInstance : public UObject, public IGloamHitSourceInterface {
   DECLARE_CLASS(UGloamNPCAttackInstance, UObject, 0, GloamGame)
 
 public:
   UGloamNPCAttack* mAttack = nullptr;
   FLOAT mCooldownRemaining = 0.f;
   INT mUseCount = 0;
-  // The attack's animation as this NPC plays it (made from the attack's on first use).
-  UGloamCustomAction* mOwnCustomAction = nullptr;
 
-  // The attack's custom action owned by the pawn; null when the attack has none.
-  UGloamCustomAction* GetOwnCustomAction(class AGloamPawn* _Owner);
+  UObject* GetHitSourceObject() override { return this; }
+  // FALSE for a type outside the mask's 32 bits.
+  UBOOL IsInflictingHitType(INT _HitType) override;
+  FLOAT GetInflictingDamage() override { return mAttack ? mAttack->mDamage : 0.f; }
+  FGloamHitDamage GetHitTypeSource() override { return mAttack ? mAttack->GetHitSourceRecord() : FGloamHitDamage(); }
 
-  // Cooled down, uses left, the ground distance strictly inside the range band and, but for the
-  // ranged type, the height difference below the AI manager's limit.
-  UBOOL IsUsableAt(const FVector& _From, const FVector& _To) const;
+  // Cooled down, uses left, the ground distance strictly inside the range band and, but for
+  // type 3, the height difference below the AI manager's limit.
+  UBOOL CanAttackTarget(const FVector& _From, const FVector& _To) const;
+  UBOOL IsUsableAt(const FVector& _From, const FVector& _To) const { return CanAttackTarget(_From, _To); }
   // May end below 0.
   void TickCooldown(FLOAT _DeltaTime) {
     if (mCooldownRemaining > 0.f) mCooldownRemaining -= _DeltaTime;
@@ -114,7 +123,14 @@ public:
   }
   void ResetUses() { mUseCount = 0; }
   BYTE GetAttackType() const { return mAttack ? mAttack->mAttackType : 0; }
+  UBOOL IsCloseAttack() const {
+    const BYTE Type = GetAttackType();
+    return mAttack && (Type <= 1 || (Type >= 4 && Type <= 6));
+  }
+  UBOOL IsRangedAttack() const { return mAttack && mAttack->mAttackType == UGloamNPCAttack::ATTACKTYPE_RangedFighter; }
+  // Type 3: the shot that leaves as a projectile.
   UBOOL IsRangedType() const { return mAttack && mAttack->IsRangedType(); }
+  UBOOL IsAttackTypeThree() const { return IsRangedType(); }
 };
 
 // How an NPC fights at one difficulty: two tuning bytes and its attacks.

@@ -10,6 +10,7 @@
 class AGloamPawn_NPC;
 class UGloamBarkRequestBase;
 class FGloamNPCAimRequest;
+class FGloamNPCAnimRequest;
 class FGloamNPCDamageRequest;
 class FGloamNPCLookRequest;
 class FGloamNPCOrientRequest;
@@ -20,6 +21,9 @@ class UGloamPawnARAnimActionRequest : public UGloamPawnActionRequest {
   DECLARE_CLASS(UGloamPawnARAnimActionRequest, UGloamPawnActionRequest, 0, GloamGame)
 
 public:
+  // The request it runs through the pawn's animation holder until it is done; owned by whoever
+  // prepared it.
+  NOT_REFLECTED FGloamNPCAnimRequest* mAnimRequest = nullptr;
   // The component's request it plays (at most one is set); owned by the component.
   NOT_REFLECTED FGloamNPCStanceRequest* mStanceRequest = nullptr;
   NOT_REFLECTED FGloamNPCReactionRequest* mReactionRequest = nullptr;
@@ -40,8 +44,12 @@ public:
   // Ends it (once): out of the pawn's lists, the listeners told it ended.
   virtual void Leave(BYTE _Mode);
 
+  // TRUE without an animation request; FALSE while queued; else whether it is done.
+  UBOOL IsAnimationDone() const;
   void Start() override;
   void Tick(FLOAT _DeltaSeconds) override;
+  // Its animation request stops with it.
+  void Cancel(INT _Reason) override;
 
 protected:
   void EndRequest();

@@ -1,4 +1,6 @@
-// A pawn action request that has the NPC play a contextual animation. The NPC tells the end or
+// A pawn action request that has the NPC play a custom action, clip after clip (with looping,
+// pausing, rate and time), optionally turning its hips to a point meanwhile. It also plays a
+// contextual action handed to the NPC directly (Execute, Finish, Abort). The NPC tells the end or
 // the cancellation of a request to its action-request listeners.
 #pragma once
 
@@ -7,62 +9,107 @@
 #include "UnVector.h"
 
 class AGloamPawn_NPC;
-class UGloamBarkRequestBase;
+class FGloamNPCCustomActionClipRequest;
+class UAnimSet;
 class UGloamCustomAction;
 
 class UGloamPawnARPlayCA : public UGloamPawnActionRequest {
   DECLARE_CLASS(UGloamPawnARPlayCA, UGloamPawnActionRequest, 0, GloamGame)
 
 public:
+  // Values of mPlayState.
+  enum : BYTE {
+    PLAYCA_Pending = 1,
+    PLAYCA_StartClip = 2,
+    PLAYCA_Playing = 3,
+    PLAYCA_Paused = 4,
+    PLAYCA_Held = 5,
+    PLAYCA_Finished = 6,
+  };
+  // Bits of a custom action's flags that the request reads.
+  enum : DWORD {
+    CUSTOMACTION_KeepsPawnFlag = 1u << 1,
+    CUSTOMACTION_HoldsHeadFocus = 1u << 4,
+  };
+
   BYTE mRequestFlag = 0;
   FName mContextualAction;
 
-  // -- What a behaviour asks it to play through the pawn's action requests ------------------------
+  // The custom action it plays, and the animation sets handed to each clip.
   UGloamCustomAction* mAnimation = nullptr;
+  TArray<UAnimSet*> mAdditionalAnimSets;
+  // Only script reads it.
   FString mAnimName;
-  // The first sequence; -1 lets the animation choose.
+  // The first clip; -1 lets the action choose.
   INT mStartIndex = -1;
-  FVector mHipsFocusParams;
+  INT mClipIndex = 0;
+  BYTE mPlayState = PLAYCA_Pending;
   FLOAT mCurrentTime = 0.f;
   FLOAT mRate = 1.f;
-  BITFIELD mbHipsFocus : 1 = 0;
-  // An entry of the animation plays on the overlay node.
-  BITFIELD mbHasOverlayEntry : 1 = 0;
+  // The point the hips turn to while it plays (with mbHipsFocus).
+  FVector mHipsFocusParams;
+  // It suspended the NPC's head focus; it paused; the pawn's custom-action option before it
+  // started, and that it changed it.
+  BITFIELD mbHoldsFocus : 1 = 0;
   BITFIELD mbPaused : 1 = 0;
+  BITFIELD mbSavedPawnOption : 1 = 0;
+  BITFIELD mbPawnOptionChanged : 1 = 0;
   BITFIELD mbLooped : 1 = 0;
+  BITFIELD mbHipsFocus : 1 = 0;
+  // A clip of the action plays on the overlay node, beside other requests.
+  BITFIELD mbHasOverlayEntry : 1 = 0;
   // It may take over barks.
   BITFIELD mbBarkOption : 1 = 0;
-  // The animation is playing on the pawn.
+  // Its clip plays on the pawn.
   BITFIELD mbPlaying : 1 = 0;
+  // The contextual action handed over by Execute is under way.
+  BITFIELD mbContextual : 1 = 0;
+  // The clip being played; owned.
+  NOT_REFLECTED FGloamNPCCustomActionClipRequest* mAnimInstance = nullptr;
 
   // FALSE when the NPC refuses it: none, being destroyed, dead, or no action to play.
   UBOOL Execute(AGloamPawn_NPC* _Pawn);
-  // The animation played out: the NPC's listeners hear that it ended.
+  // The contextual action played out: the NPC's listeners hear that it ended.
   void Finish() override;
-  // Stops a running request; its NPC's listeners hear that it was cancelled.
+  // Stops a contextual action; its NPC's listeners hear that it was cancelled.
   void Abort();
   UBOOL IsRunning() const { return mPawn != nullptr; }
 
-  // Stores the pawn and queues it with the pawn's action requests.
-  void Queue(AGloamPawn_NPC* _Pawn);
-  // Plays mAnimation; a pawn that cannot play it ends it as not played.
-  void Start() override;
-  // Advances its time; ends it once the pawn no longer plays the animation.
-  void Tick(FLOAT _DeltaSeconds) override;
-  // Stops the animation and ends it as cancelled (queued or running).
-  void Stop(INT _Reason, INT _Remaining = 0) override;
-  UBOOL IsFinished() const { return IsEnded(); }
-  void Restart();
-  void SetPaused(UBOOL _bPaused) { mbPaused = _bPaused ? 1 : 0; }
-  void SetLoop(UBOOL _bLooped) { mbLooped = _bLooped ? 1 : 0; }
-  void SetCurrentTime(FLOAT _Time) { mCurrentTime = _Time; }
-  void SetRate(FLOAT _Rate) { mRate = _Rate; }
+  // Knows before it is queued whether it runs beside other requests.
+  UBOOL Queue(IGloamPawnActionRequestExecutor* _Executor) override;
+  void EnterRunning(FLOAT _DeltaTime) override;
+  void UpdateRunning(FLOAT _DeltaTime) override;
+  void Cancel(INT _Reason) override;
+  // Cancels it while it is queued or running.
+  void Stop(INT _Reason, INT /*_Remaining*/ = 0) override;
+  void BeginDestroy() override;
+
+  UBOOL IsFinished() const { return IsEnded() || GetState() == ARSTATE_Ended; }
+  void SetCustomAction(UGloamCustomAction* _Action);
+  void SetAdditionalAnimSets(const TArray<UAnimSet*>& _Sets) { mAdditionalAnimSets = _Sets; }
+  void SetLoop(UBOOL _bLooped);
+  void SetRate(FLOAT _Rate);
+  // Also moves the playing clip on to that time.
+  void SetCurrentTime(FLOAT _Time);
+  // Takes effect once a clip plays.
+  void SetPaused(UBOOL _bPaused);
+  // A playing, paused or finished request goes back to its start; the state it is then in.
+  BYTE RestartAnim();
+  void Restart() { RestartAnim(); }
+  FLOAT GetRate() const { return mRate; }
   FLOAT GetCurrentTime() const { return mCurrentTime; }
-  // What is left of the animation's duration; 0 when it has none.
+  UBOOL GetIsLooped() const { return mbLooped; }
+  UBOOL HasAnimationFinished() const;
+  UBOOL HasAnimInstanceEnded() const;
+  // What is left of the playing clip; 0 when none plays.
   FLOAT GetTimeLeft() const;
 
 private:
-  // Marks it ended, takes it off the pawn's lists and tells the pawn's listeners (code 3 ended,
-  // 4 cancelled, 5 will not play).
-  void EndRequest(INT _Code);
+  // One step of the clip machine.
+  void StepClipMachine(FLOAT _DeltaTime);
+  void StartClip();
+  void StopAnimation();
+  UBOOL HasLayeredClip() const;
+  // Marks the contextual action ended and tells the pawn's listeners (3 ended, 4 cancelled).
+  void EndContextualAction(INT _Code);
 };

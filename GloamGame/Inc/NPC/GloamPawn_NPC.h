@@ -2164,6 +2164,9 @@ public:
   // The attack chosen for the next strike, and the one being carried out (both among mAttacks).
   NOT_REFLECTED UGloamNPCAttackInstance* mSelectedAttack = nullptr;
   NOT_REFLECTED UGloamNPCAttackInstance* mCurrentAttack = nullptr;
+  // How far the NPC has blended into its attack (0 to 1).
+  NOT_REFLECTED FLOAT mAttackRatio = 0.f;
+  void SetAttackRatio(FLOAT _Ratio) { mAttackRatio = _Ratio; }
 
   // Set by the fight loop
   // The incoming-attack record: a blow aimed at the NPC (pending, with its kind), whether a fight

@@ -326,6 +326,8 @@ public:
   virtual UBOOL PlayCustomActionByKind(BYTE _Kind, INT _A = 0, INT _B = 0);
   // Starts the action (asking the one that runs to stop); TRUE when it runs. Listeners hear it.
   virtual UBOOL PlayCustomAction(UGloamCustomAction* _Action, INT _A = 0, INT _B = 0);
+  // The same with the entry a one-entry action plays (-1: its own choice).
+  UBOOL PlayCustomActionEntry(UGloamCustomAction* _Action, INT _Index);
   virtual UBOOL StopCustomActionByKind(BYTE _Kind, INT _A = 0, INT _B = 0);
   // Asks the action to stop when it is the current one.
   virtual UBOOL StopCustomAction(UGloamCustomAction* _Action, INT _A = 0, INT _B = 0);

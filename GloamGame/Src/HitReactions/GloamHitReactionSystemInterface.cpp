@@ -1,4 +1,5 @@
 #include "GloamHitReactionSystemInterface.h"
+#include "GloamHitSourceInterface.h"
 
 #include "UnActor.h"
 #include "UnClassBuilder.h"
@@ -55,3 +56,4 @@ void FGloamHitRecord::AddReferencedObjects(TArray<UObject*>& _Out) const {
 
 IMPLEMENT_CLASS(UGloamHitReactionSystemInterface) {}
 IMPLEMENT_CLASS(UGloamHitReactionListenerInterface) {}
+IMPLEMENT_CLASS(UGloamHitSourceInterface) {}

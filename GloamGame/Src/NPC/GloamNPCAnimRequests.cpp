@@ -1,5 +1,6 @@
 #include "GloamNPCAnimRequests.h"
 
+#include "GloamCustomAction.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamPawn_NPC.h"
 
@@ -51,6 +52,37 @@ void FGloamNPCAnimationRequest::SetAnimRequestFlag5(UBOOL _bOn) {
   } else {
     mRequestFlags &= ~ANIMREQ_Bit5;
   }
+}
+
+UBOOL FGloamNPCCustomActionClipRequest::IsPlayedClipByClip(const UGloamCustomAction* _Action) {
+  return _Action && (_Action->PlayMode == CUSTOMACTION_ModeRandom || _Action->PlayMode == CUSTOMACTION_ModeRandomOld);
+}
+
+INT FGloamNPCCustomActionClipRequest::Prepare(UGloamCustomAction* _Action, INT _ClipIndex) {
+  mAction = _Action;
+  mTime = 0.f;
+  mClipIndex = IsPlayedClipByClip(_Action) && _Action->Anims.IsValidIndex(_ClipIndex) ? _ClipIndex : 0;
+  return mClipIndex;
+}
+
+void FGloamNPCCustomActionClipRequest::Start() {
+  const UBOOL bPlayed = mPawn && mAction &&
+                        mPawn->PlayCustomActionEntry(mAction, IsPlayedClipByClip(mAction) ? mClipIndex : -1);
+  if (!bPlayed) mState = NPCANIMREQ_Ended;
+}
+
+void FGloamNPCCustomActionClipRequest::Stop() {
+  if (IsActive() && mPawn && mAction && mPawn->mCurrentCustomAction == mAction) mPawn->StopCustomAction(mAction);
+  FGloamNPCAnimRequest::Stop();
+}
+
+void FGloamNPCCustomActionClipRequest::Tick(FLOAT _DeltaSeconds) {
+  if (!IsActive()) return;
+  if (!mPawn || !mAction || mPawn->mCurrentCustomAction != mAction) {
+    mState = NPCANIMREQ_Ended;
+    return;
+  }
+  if (mState == NPCANIMREQ_Started) mTime += _DeltaSeconds * mRate;
 }
 
 void BindRequestRunner(FGloamNPCAnimRequestRunner& _Runner, UGloamNPCAnimComponent* _Component) {

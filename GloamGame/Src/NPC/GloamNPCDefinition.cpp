@@ -13,6 +13,7 @@
 #include "GloamNPCData.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPC.h"
+#include "HitReactions/GloamHitReactionSettings.h"
 #include "KynapseHandles.h"
 #include "UnAnimSequence.h"
 #include "UnCString.h"
@@ -27,10 +28,12 @@ IMPLEMENT_CLASS(UGloamNPCAttack) {
   PROPERTY(mConeAngle, CPF_Edit);
   PROPERTY(mMeleeReach, CPF_Edit);
   PROPERTY(mDamage, CPF_Edit);
+  PROPERTY(mDamageMultiplier, CPF_Edit);
   PROPERTY_INT(mHitTypeMask, CPF_Edit);
   PROPERTY(mCooldown, CPF_Edit);
   PROPERTY(mMaxUses, CPF_Edit);
-  PROPERTY(mCustomAction, CPF_Edit);
+  PROPERTY(mActionIndex, CPF_Edit);
+  PROPERTY(mAttackMode, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCRangedAttack) {
@@ -41,30 +44,28 @@ IMPLEMENT_CLASS(UGloamNPCRangedAttack) {
 }
 
 IMPLEMENT_CLASS(UGloamNPCAttackInstance) {
+  IMPLEMENTS(IGloamHitSourceInterface);
   PROPERTY(mAttack);
   PROPERTY(mCooldownRemaining);
   PROPERTY(mUseCount);
-  PROPERTY(mOwnCustomAction, CPF_Transient);
 }
 
-UGloamCustomAction* UGloamNPCAttackInstance::GetOwnCustomAction(AGloamPawn* _Owner) {
-  UGloamCustomAction* Shared = mAttack ? mAttack->mCustomAction : nullptr;
-  if (!Shared || !_Owner) return nullptr;
-  // The definition's action is shared by every NPC: each plays its own copy, which knows its pawn.
-  if (!mOwnCustomAction || mOwnCustomAction->Template != Shared) {
-    mOwnCustomAction = ConstructObject<UGloamCustomAction>(Shared->GetClass(), _Owner, NAME_None, RF_NoFlags, Shared);
-    mOwnCustomAction->Template = Shared;
-    mOwnCustomAction->SetOwner(_Owner);
-  }
-  return mOwnCustomAction;
+FGloamHitDamage UGloamNPCAttack::GetHitSourceRecord() const {
+  return UGloamHitReactionSettings::MakeDamage(mDamage, mDamageMultiplier, mHitTypeMask);
 }
 
-UBOOL UGloamNPCAttackInstance::IsUsableAt(const FVector& _From, const FVector& _To) const {
+UBOOL UGloamNPCAttackInstance::IsInflictingHitType(INT _HitType) {
+  // The mask is one word: a higher type is not one it inflicts.
+  if (!mAttack || _HitType < 0 || _HitType >= 32) return FALSE;
+  return (mAttack->mHitTypeMask >> _HitType) & 1u;
+}
+
+UBOOL UGloamNPCAttackInstance::CanAttackTarget(const FVector& _From, const FVector& _To) const {
   if (!mAttack || mCooldownRemaining > 0.f) return FALSE;
   if (mAttack->mMaxUses >= 0 && mUseCount >= mAttack->mMaxUses) return FALSE;
   const FLOAT Distance = FVector(_To.X - _From.X, _To.Y - _From.Y, 0.f).Size();
   if (!(Distance > mAttack->mMinRange && Distance < mAttack->mMaxRange)) return FALSE;
-  if (mAttack->IsRangedType()) return TRUE;
+  if (IsAttackTypeThree()) return TRUE;
   const UGloamAIManager* Manager = GetRunningAIManager();
   const FLOAT Limit = Manager ? Manager->mMaxAttackHeightDifference : UGloamAIManager::DefaultMaxAttackHeightDifference;
   return Abs(_To.Z - _From.Z) < Limit;

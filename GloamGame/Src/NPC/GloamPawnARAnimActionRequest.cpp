@@ -21,7 +21,15 @@ UBOOL UGloamPawnARAnimActionRequest::QueueOn(AGloamPawn_NPC* _Pawn) {
   return TRUE;
 }
 
+UBOOL UGloamPawnARAnimActionRequest::IsAnimationDone() const {
+  if (!mAnimRequest) return TRUE;
+  if (IsQueued()) return FALSE;
+  return !mAnimRequest->IsActive();
+}
+
 void UGloamPawnARAnimActionRequest::Start() {
+  // A paused request resumes, another running one is stopped first.
+  if (mPawn && mAnimRequest) RunNPCAnimRequest(mPawn->mAnimComponent, *mAnimRequest);
   // The stance goes through the animation component's stance request, which sets it on the pawn.
   if (mPawn && mStanceRequest) RunNPCAnimRequest(mPawn->mAnimComponent, *mStanceRequest);
   if (mPawn && mOrientRequest) RunNPCAnimRequest(mPawn->mAnimComponent, *mOrientRequest);
@@ -31,8 +39,14 @@ void UGloamPawnARAnimActionRequest::Tick(FLOAT /*_DeltaSeconds*/) {
   if (mDamageRequest && mDamageRequest->mbHeld) return;
   // The animation component's runner turns the NPC.
   if (mOrientRequest && mOrientRequest->IsActive()) return;
+  if (!IsAnimationDone()) return;
   Finish();
   EndRequest();
+}
+
+void UGloamPawnARAnimActionRequest::Cancel(INT _Reason) {
+  if (mPawn && mAnimRequest) StopNPCAnimRequest(mPawn->mAnimComponent, *mAnimRequest);
+  UGloamPawnActionRequest::Cancel(_Reason);
 }
 
 void UGloamPawnARAnimActionRequest::Leave(BYTE _Mode) {

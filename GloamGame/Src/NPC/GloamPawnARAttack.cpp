@@ -20,15 +20,17 @@ IMPLEMENT_CLASS(UGloamPawnARAttack) {
   PROPERTY(mBlendElapsed, CPF_Transient);
   PROPERTY_BOOL(mbStruck, CPF_Transient);
   PROPERTY_BOOL(mbAnimationCancelled, CPF_Transient);
+  PROPERTY_BOOL(mbAttackSpent, CPF_Transient);
 }
 
 UBOOL UGloamPawnARAttack::Execute(AGloamPawn_NPC* _Pawn) {
   if (!_Pawn || _Pawn->IsPendingKillActor()) return FALSE;
   mPawn = _Pawn;
-  return _Pawn->QueueActionRequest(this);
+  return Queue(_Pawn);
 }
 
-void UGloamPawnARAttack::Start() {
+void UGloamPawnARAttack::EnterRunning(FLOAT /*_DeltaTime*/) {
+  OnStateEntered();
   AGloamPawn_NPC* Pawn = mPawn;
   if (!Pawn) return;
   Pawn->AddActionRequestListenerPair(this, this);
@@ -38,19 +40,24 @@ void UGloamPawnARAttack::Start() {
   mBlendElapsed = 0.f;
   mbStruck = 0;
   mbAnimationCancelled = 0;
-  UGloamCustomAction* Action = mAttackInstance ? mAttackInstance->GetOwnCustomAction(Pawn) : nullptr;
-  if (!Action) return;
+  mbAttackSpent = 0;
+  const UGloamNPCAttack* Attack = mAttackInstance ? mAttackInstance->mAttack : nullptr;
+  if (Attack) Pawn->mAttackKind = Attack->mAttackMode;
+  // An index outside the NPC's table plays nothing: the animation request then ends at once.
   mSubRequest = ConstructObject<UGloamPawnARPlayCA>(this);
-  mSubRequest->mAnimation = Action;
-  mSubRequest->mContextualAction = Action->GetFName();
+  mSubRequest->SetCustomAction(Attack && Pawn->mAnimationTable.IsValidIndex(Attack->mActionIndex)
+                                   ? Pawn->mAnimationTable(Attack->mActionIndex)
+                                   : nullptr);
   if (!(mAttackFlags & ATTACKREQ_BlendIn)) mSubRequest->Queue(Pawn);
 }
 
-void UGloamPawnARAttack::Tick(FLOAT _DeltaSeconds) {
+void UGloamPawnARAttack::UpdateRunning(FLOAT _DeltaTime) {
   AGloamPawn_NPC* Pawn = mPawn;
-  if (!Pawn || IsEnded()) return;
+  if (!Pawn) return;
   if (mAttackFlags & ATTACKREQ_BlendIn) {
-    mBlendElapsed += _DeltaSeconds;
+    mBlendElapsed += _DeltaTime;
+    // No blend time: in at once.
+    Pawn->SetAttackRatio(mBlendDuration > 0.f ? Min(mBlendElapsed / mBlendDuration, 1.f) : 1.f);
     if (mBlendElapsed >= mBlendDuration) {
       mAttackFlags &= ~ATTACKREQ_BlendIn;
       if (mSubRequest) mSubRequest->Queue(Pawn);
@@ -62,23 +69,30 @@ void UGloamPawnARAttack::Tick(FLOAT _DeltaSeconds) {
     return;
   }
   if (!mbStruck && !mbAnimationCancelled) Strike();
+  mAttackFlags &= ~ATTACKREQ_BlendIn;
+  Pawn->SetAttackRatio(0.f);
   Pawn->RemoveActionRequestListenerPair(this);
-  EndAttack();
-  Pawn->CompleteActionRequest(this);
-  mActionRequestFlags |= ACTIONREQUEST_Ended;
+  Complete();
 }
 
-void UGloamPawnARAttack::Stop(INT _Reason, INT /*_Remaining*/) {
+void UGloamPawnARAttack::ExitRunning(FLOAT /*_DeltaTime*/) { EndAttack(); }
+
+void UGloamPawnARAttack::Cancel(INT _Reason) {
   AGloamPawn_NPC* Pawn = mPawn;
-  if (!Pawn || IsEnded()) return;
-  Pawn->RemoveActionRequestListenerPair(this);
-  Pawn->CancelActionRequest(this, _Reason);
+  if (IsStopped()) return;
+  UGloamPawnActionRequest::Cancel(_Reason);
+  EndAttack();
   mAttackFlags &= ~ATTACKREQ_BlendIn;
+  if (Pawn) Pawn->SetAttackRatio(0.f);
   if (UGloamPawnARPlayCA* Sub = mSubRequest) {
     mSubRequest = nullptr;
-    Sub->Stop(_Reason);
+    Sub->Cancel(_Reason);
   }
-  EndAttack();
+  if (Pawn) Pawn->RemoveActionRequestListenerPair(this);
+}
+
+void UGloamPawnARAttack::OnRequestedActionStarted(UObject* _Request) {
+  if (_Request && _Request == mSubRequest && mPawn) mPawn->SetAttackRatio(0.f);
 }
 
 void UGloamPawnARAttack::OnRequestedActionEnded(UObject* _Request) { ForgetSubRequest(_Request); }
@@ -111,7 +125,9 @@ void UGloamPawnARAttack::Strike() {
 }
 
 void UGloamPawnARAttack::EndAttack() {
-  if (!mAttackInstance) return;
+  // Once a run: the running state's exit may follow a cancellation.
+  if (!mAttackInstance || mbAttackSpent) return;
+  mbAttackSpent = 1;
   if (mPawn) mPawn->mCurrentAttack = mAttackInstance;
   mAttackInstance->CountUse();
   mAttackInstance->StartCooldown();

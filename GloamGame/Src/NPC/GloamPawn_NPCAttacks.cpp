@@ -80,7 +80,7 @@ UBOOL AGloamPawn_NPC::TestMeleeHit(UGloamNPCAttackInstance* _Instance) {
   Hit.mSource = _Instance;
   Hit.mInstigator = this;
   Hit.mHitFlags = HITFLAG_Blockable;
-  Hit.mDamage = UGloamHitReactionSettings::MakeDamage(Attack->mDamage, 1.f, Attack->mHitTypeMask);
+  Hit.mDamage = _Instance->GetHitTypeSource();
   Hit.mLocation = Line.Location;
   Hit.mNormal = Line.Normal;
   Hit.mDirection = (Spine - Eyes).SafeNormal();

@@ -426,11 +426,15 @@ void TellCustomActionListeners(const TArray<UObject*>& _Listeners, FName _EventN
 }  // namespace
 
 UBOOL AGloamPawn::PlayCustomAction(UGloamCustomAction* _Action, INT /*_A*/, INT /*_B*/) {
+  return PlayCustomActionEntry(_Action, -1);
+}
+
+UBOOL AGloamPawn::PlayCustomActionEntry(UGloamCustomAction* _Action, INT _Index) {
   if (!_Action) return FALSE;
   UBOOL bStarted = TRUE;
   if (_Action != mCurrentCustomAction) {
     if (mCurrentCustomAction) mCurrentCustomAction->Stop();
-    bStarted = _Action->Start(-1);
+    bStarted = _Action->Start(_Index);
     if (bStarted) mCurrentCustomAction = _Action;
   }
   static const FName StartedName(TEXT("OnCustomActionStarted"));

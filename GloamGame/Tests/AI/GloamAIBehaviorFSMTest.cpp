@@ -259,13 +259,13 @@ TEST_F(GloamAIBehaviorFSMTest, AVulnerableOverridePlaysItsAnimationAndTheFirstEn
   EXPECT_EQ(Pawn->mTakedownState, 9);
   EXPECT_TRUE(Pawn->IsTakedownTypeEnabled(0));
 
-  // The animation cannot play on this pawn: its request ends as not played and the sub-behaviour
-  // with it, which the override hears.
+  // The animation has no clip to play: its request completes at once and the sub-behaviour with
+  // it, which the override hears.
   Manager->Update(0.1f);
   EXPECT_EQ(EndCodeOf(Play), -1);
   Pawn->UpdateActionRequests(0.1f);
   Manager->Update(0.1f);
-  EXPECT_EQ(EndCodeOf(Play), 4);
+  EXPECT_EQ(EndCodeOf(Play), 3);
   EXPECT_FALSE(Pawn->IsVulnerable());
   EXPECT_EQ(Pawn->mTakedownState, 0);
   EXPECT_FALSE(Pawn->IsTakedownTypeEnabled(0));

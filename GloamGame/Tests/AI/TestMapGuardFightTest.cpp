@@ -109,6 +109,8 @@ struct FFightLog {
     UGloamAIBehaviorGenericAttack* Attack;
     INT Start;
     EOutcome Outcome = Pending;
+    // Frames in which the hero lost health while it was the latest strike.
+    INT HeroHits = 0;
   };
   std::vector<FSpan> Spans;
   std::vector<FStrike> Strikes;
@@ -170,6 +172,7 @@ struct FChaseFight {
   INT ChaseEnd = -1;
   // The nearest the guard came to the hero while the level script showed him.
   FLOAT NearestWhileShown = 1e9f;
+  FLOAT HeroHealth = 1e9f;
 
   void Play() {
     ASSERT_TRUE(Map.IsReady());
@@ -184,6 +187,9 @@ struct FChaseFight {
       auto* Chase = FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage);
       if (Chase && !Guard && Chase->mParticipants.Num()) Guard = Chase->mParticipants(0);
       if (Guard) Fight.Follow(Guard, Frame);
+      const FLOAT Health = Map.Hero->mHealthComponent ? Map.Hero->mHealthComponent->mHealth : 0.f;
+      if (Health < HeroHealth && !Fight.Strikes.empty()) ++Fight.Strikes.back().HeroHits;
+      HeroHealth = Health;
       if (Guard && Frame < FrameAt(36.f)) NearestWhileShown = Min(NearestWhileShown, (Guard->Location - Map.Hero->Location).Size2D());
       bChased = bChased || Chase;
       if (bChased && !Chase) {
@@ -257,6 +263,8 @@ TEST_F(TestMapGuardFightTest, TheSwordsmanStrikesBesideTheHeroAndEachStrikeHasIt
     EXPECT_GE(Strike.Start, Loop->Start) << "a strike before the order to attack";
     // The hero stands still: nothing dodges.
     EXPECT_TRUE(Strike.Outcome == FFightLog::Hit || Strike.Outcome == FFightLog::Missed) << Strike.Outcome;
+    // The blow of a swing reaches the hero once, and only when it hit.
+    EXPECT_EQ(Strike.HeroHits, Strike.Outcome == FFightLog::Hit ? 1 : 0) << "the strike of frame " << Strike.Start;
   }
 }
 

@@ -14,6 +14,8 @@
 #include "UnStaticMeshComponent.h"
 #include "UnTargetPoint.h"
 
+#include <cstring>
+
 class NPCAttacksTest : public FWorldLifeTest {
 protected:
   void SetUp() override {
@@ -109,6 +111,46 @@ TEST_F(NPCAttacksTest, CooldownsRunPastZeroAndOnlyLimitedAttacksCountTheirUses) 
   EXPECT_EQ(Attack->mUseCount, 2);
   NPC->ResetAttackUses();
   EXPECT_EQ(Attack->mUseCount, 0);
+}
+
+TEST_F(NPCAttacksTest, TheAttackTypesSortIntoCloseRangedAndTypeThree) {
+  UGloamNPCAttackInstance* Attack = GiveAttack(0, 0.f, 100.f);
+  struct FCase {
+    BYTE Type;
+    UBOOL bClose, bRanged, bTypeThree;
+  } Cases[] = {
+      {0, TRUE, FALSE, FALSE}, {1, TRUE, FALSE, FALSE}, {2, FALSE, TRUE, FALSE}, {3, FALSE, FALSE, TRUE},
+      {4, TRUE, FALSE, FALSE}, {5, TRUE, FALSE, FALSE}, {6, TRUE, FALSE, FALSE}, {7, FALSE, FALSE, FALSE},
+  };
+  for (const FCase& Case : Cases) {
+    Attack->mAttack->mAttackType = Case.Type;
+    EXPECT_EQ(Attack->IsCloseAttack(), Case.bClose) << "type " << INT(Case.Type);
+    EXPECT_EQ(Attack->IsRangedAttack(), Case.bRanged) << "type " << INT(Case.Type);
+    EXPECT_EQ(Attack->IsAttackTypeThree(), Case.bTypeThree) << "type " << INT(Case.Type);
+  }
+}
+
+TEST_F(NPCAttacksTest, AsAHitSourceTheAttackAnswersItsMaskDamageAndRecord) {
+  UGloamNPCAttackInstance* Attack = GiveAttack(0, 0.f, 100.f);
+  Attack->mAttack->mDamage = 12.5f;
+  Attack->mAttack->mHitTypeMask = (1u << HT_Melee) | (1u << 31);
+  IGloamHitSourceInterface* Source = InterfaceCast<IGloamHitSourceInterface>(Attack);
+  ASSERT_NE(Source, nullptr) << "the instance is found as a hit source";
+  EXPECT_EQ(Source->GetHitSourceObject(), Attack);
+  struct FCase {
+    INT HitType;
+    UBOOL bExpected;
+  } Cases[] = {{HT_Melee, TRUE}, {HT_Directional, FALSE}, {31, TRUE}, {32, FALSE}, {33, FALSE}, {255, FALSE}, {-1, FALSE}};
+  for (const FCase& Case : Cases) EXPECT_EQ(Source->IsInflictingHitType(Case.HitType), Case.bExpected) << Case.HitType;
+  EXPECT_FLOAT_EQ(Source->GetInflictingDamage(), 12.5f);
+  const FGloamHitDamage Record = Source->GetHitTypeSource();
+  FGloamHitRecord Hit;
+  Hit.mDamage = Record;
+  EXPECT_FLOAT_EQ(Hit.GetDamage(), 12.5f);
+  EXPECT_EQ(Hit.GetHitTypes(), Attack->mAttack->mHitTypeMask);
+  FLOAT Multiplier;
+  std::memcpy(&Multiplier, &Record.mWords[1], sizeof(Multiplier));
+  EXPECT_FLOAT_EQ(Multiplier, 1.f);
 }
 
 TEST_F(NPCAttacksTest, TheFilterBitsChooseTheFirstUsableAttackOfTheirTypes) {
@@ -207,6 +249,15 @@ TEST_F(NPCAttacksTest, ABlowHitsTheHeroOnceASwingWithinReachInItsConeAndInSight)
   NPC->SetAttackHitWindow(FALSE);
   EXPECT_EQ(NPC->mAttackHitActors.Num(), 0);
 
+  // Missed on the cone, the hero is not tested again in the same swing, even once in front.
+  Hero->SetLocation(NPC->Location + FVector(-100.f, 0.f, 0.f));
+  NPC->SetAttackHitWindow(TRUE);
+  EXPECT_FALSE(NPC->TestMeleeHit(Attack));
+  Hero->SetLocation(NPC->Location + FVector(100.f, 0.f, 0.f));
+  EXPECT_FALSE(NPC->TestMeleeHit(Attack)) << "the same swing";
+  NPC->SetAttackHitWindow(TRUE);
+  EXPECT_TRUE(NPC->TestMeleeHit(Attack)) << "a new swing";
+
   // A wall between the eyes and the hero's spine stops the blow.
   Hero->SetLocation(NPC->Location + FVector(120.f, 0.f, 0.f));
   ASSERT_NE(SpawnSolidBox(FBox(FVector(50.f, -100.f, 0.f), FVector(60.f, 100.f, 400.f))), nullptr);
@@ -233,11 +284,12 @@ TEST_F(NPCAttacksTest, TheAttackRequestStrikesWhenItRunsThenCoolsTheAttackDown) 
   Request->mTarget = Hero;
   Request->mAttackInstance = Attack;
   ASSERT_TRUE(Request->Execute(NPC));
+  // Its swing (none here) ends in the first frame, the blow falls in the next.
+  NPC->UpdateActionRequests(0.1f);
   NPC->UpdateActionRequests(0.1f);
   EXPECT_TRUE(Request->mbStruck);
   EXPECT_LT(Hero->mHealthComponent->mHealth, Health) << "the blow went through the hero's hit handling";
   EXPECT_TRUE(NPC->mAttackHitActors.Num() == 0) << "the window closed after the blow";
-  EXPECT_TRUE(Request->IsEnded());
   EXPECT_FALSE(NPC->IsActiveActionRequest(Request));
   EXPECT_EQ(NPC->mCurrentAttack, Attack);
   EXPECT_EQ(Previous->mUseCount, 0) << "another attack's uses start again";
@@ -251,7 +303,7 @@ TEST_F(NPCAttacksTest, TheAttackRequestStrikesWhenItRunsThenCoolsTheAttackDown) 
   Stopped->mAttackInstance = Attack;
   ASSERT_TRUE(Stopped->Execute(NPC));
   Stopped->Stop(0);
-  EXPECT_TRUE(Stopped->IsEnded());
+  EXPECT_TRUE(Stopped->IsStopped());
   EXPECT_FALSE(Stopped->mbStruck);
   EXPECT_FALSE(NPC->IsQueuedActionRequest(Stopped));
   EXPECT_EQ(Attack->mUseCount, 2);

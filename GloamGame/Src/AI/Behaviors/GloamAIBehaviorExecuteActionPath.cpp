@@ -9,6 +9,7 @@
 #include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
 #include "GloamBarkParams.h"
+#include "GloamPawnARAttack.h"
 #include "GloamPawn_NPC.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCAnimComponent.h"
@@ -823,8 +824,19 @@ void UGloamAIBehaviorExecuteActionPath::AttackPathTarget() {
   AActor* Target = mExecutionContext ? mExecutionContext->mAttackTarget : nullptr;
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Target || !Pawn) return;
-  // The strike itself waits for an attack request the pawn can carry out with the path's mode.
-  Pawn->mSelectedAttack = Pawn->SelectAttack(Target->Location, 6);
+  // One strike at a time: an attack still queued or running is let finish.
+  for (const TArray<UGloamPawnActionRequest*>* List : {&Pawn->mQueuedActionRequests, &Pawn->mActiveActionRequests}) {
+    for (UGloamPawnActionRequest* Request : *List) {
+      if (Cast<UGloamPawnARAttack>(Request)) return;
+    }
+  }
+  UGloamNPCAttackInstance* Attack = Pawn->SelectAttack(Target->Location, 6);
+  Pawn->mSelectedAttack = Attack;
+  if (!Attack) return;
+  auto* Strike = ConstructObject<UGloamPawnARAttack>(Pawn);
+  Strike->mTarget = Target;
+  Strike->mAttackInstance = Attack;
+  Strike->Execute(Pawn);
 }
 
 void UGloamAIBehaviorExecuteActionPath::OnBehaviorEnded(UGloamAIBehavior* _Behavior, BYTE _EndCode) {

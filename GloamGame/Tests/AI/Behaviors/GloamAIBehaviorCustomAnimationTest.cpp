@@ -100,6 +100,10 @@ protected:
     auto* Anim = ConstructObject<UTestTimedAnimation>(Pawn);
     Anim->SetOwner(Pawn);
     Anim->Duration = _Seconds;
+    // An action without clips plays nothing.
+    FCustomActionAnim Clip;
+    Clip.AnimName = FName(TEXT("Idle"));
+    Anim->Anims.AddItem(Clip);
     return Anim;
   }
   static FGloamCustomAnimationEntry Entry(UGloamCustomAction* _Animation, INT _LoopCount = 1) {
