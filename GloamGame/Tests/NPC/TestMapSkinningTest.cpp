@@ -5,6 +5,7 @@
 #include "GloamAudioDevice.h"
 #include "GloamEngine.h"
 #include "GloamKitDefinition.h"
+#include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSkeletalMeshActor.h"
