@@ -14,6 +14,11 @@
 
 class AActor;
 
+// The game's own 32-bit random stream, x <- x * 196314165 + 907633515, for draws that must repeat
+// from their seed: each draw is the low 23 bits of the new x as the mantissa of a float in [1, 2),
+// minus 1.
+FLOAT NextGameStreamFraction(DWORD& _Seed);
+
 // Script home of the linear value helpers; no fields of its own.
 class UGloamLinearValues : public UObject {
   DECLARE_CLASS(UGloamLinearValues, UObject, 0, GloamGame)

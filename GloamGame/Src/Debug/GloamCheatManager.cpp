@@ -1,4 +1,5 @@
 #include "GloamCheatManager.h"
+#include "GloamMathHelpers.h"
 
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamAchievements.h"
@@ -29,7 +30,6 @@
 #include "UnWorldInfo.h"
 
 #include <cmath>
-#include <cstring>
 
 IMPLEMENT_CLASS(UGloamCheatManager) {
   CONFIG(Engine);
@@ -192,16 +192,6 @@ ULevel* GetLevelOf(const UObject* _Object) {
   return nullptr;
 }
 
-// The stream the marker colours come from: seed * 196314165 + 907633515, each draw the low 23
-// bits of the new seed as the mantissa of a float in [1, 2), minus 1.
-FLOAT NextColourFraction(DWORD& _Seed) {
-  _Seed = _Seed * 196314165u + 907633515u;
-  const DWORD Bits = 0x3F800000u | (_Seed & 0x007FFFFFu);
-  FLOAT Value;
-  std::memcpy(&Value, &Bits, sizeof(Value));
-  return Value - 1.f;
-}
-
 }  // namespace
 
 FString DescribeExpensiveLight(const ULightComponent* _Light) {
@@ -270,9 +260,9 @@ void UGloamCheatManager::EnableScreenMessages(UBOOL _bEnable) { GAreScreenMessag
 
 FColor GetCurveBoneColour(const APawn* _Pawn, INT _BoneIndex) {
   DWORD Seed = (DWORD)((_Pawn ? (SQWORD)_Pawn->GetIndex() : 0) + _BoneIndex);
-  const FLOAT Blue = NextColourFraction(Seed) * 128.f;
-  const FLOAT Green = NextColourFraction(Seed) * 255.f;
-  const FLOAT Red = NextColourFraction(Seed) * 255.f;
+  const FLOAT Blue = NextGameStreamFraction(Seed) * 128.f;
+  const FLOAT Green = NextGameStreamFraction(Seed) * 255.f;
+  const FLOAT Red = NextGameStreamFraction(Seed) * 255.f;
   return FColor((BYTE)Red, (BYTE)Green, (BYTE)Blue, 255);
 }
 

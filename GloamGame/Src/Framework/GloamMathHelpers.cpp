@@ -8,6 +8,7 @@
 #include "UnWorld.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 IMPLEMENT_CLASS(UGloamLinearValues) {}
@@ -475,4 +476,12 @@ UBOOL FGloamPhysicsQueryFilter::Accept(const FCollisionHashElement& _Element, DW
   if (Actor && Actor == mOwnActor) return FALSE;
   if (mSecondActor && (Actor == mSecondActor || (Actor && mSecondActor->IgnoreBlockingBy(Actor)))) return FALSE;
   return !(Actor && Actor->IsA(AVolume::StaticClass()));
+}
+
+FLOAT NextGameStreamFraction(DWORD& _Seed) {
+  _Seed = _Seed * 196314165u + 907633515u;
+  const DWORD Bits = 0x3F800000u | (_Seed & 0x007FFFFFu);
+  FLOAT Value;
+  std::memcpy(&Value, &Bits, sizeof(Value));
+  return Value - 1.f;
 }

@@ -1,12 +1,11 @@
 #include "GloamNPCFaceFXComponent.h"
+#include "GloamMathHelpers.h"
 
 #include "GloamBarkManager.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 #include "UnFaceFX.h"
 #include "UnSkeletalMeshComponent.h"
-
-#include <cstring>
 
 IMPLEMENT_STRUCT(FGloamNPCFacialState, GloamGame) {
   PROPERTY(mState);
@@ -30,20 +29,6 @@ IMPLEMENT_CLASS(UGloamNPCFaceFXComponent) {
   PROPERTY_BOOL(mbAnimPlaying, CPF_Transient);
 }
 
-namespace {
-
-// The game's own stream: x * 196314165 + 907633515, the low 23 bits of each new x the mantissa of
-// a float in [1, 2), minus 1.
-FLOAT NextFraction(DWORD& _Seed) {
-  _Seed = _Seed * 196314165u + 907633515u;
-  const DWORD Bits = 0x3F800000u | (_Seed & 0x007FFFFFu);
-  FLOAT Value;
-  std::memcpy(&Value, &Bits, sizeof(Value));
-  return Value - 1.f;
-}
-
-}  // namespace
-
 const FGloamNPCFacialState* UGloamNPCFacialStateData::FindState(BYTE _State) const {
   for (const FGloamNPCFacialState& Entry : mStates) {
     if (Entry.mState == _State) return &Entry;
@@ -66,7 +51,7 @@ void UGloamNPCFaceFXComponent::Tick(FLOAT _DeltaTime) {
   // Drawn anew on every tick of the random mode: the second face comes by chance, not after an
   // interval that runs down.
   if (mPlayMode == PLAYMODE_Random) {
-    mCountdown = Abs(mMinInterval + NextFraction(mRandomSeed) * (mMaxInterval - mMinInterval));
+    mCountdown = Abs(mMinInterval + NextGameStreamFraction(mRandomSeed) * (mMaxInterval - mMinInterval));
   }
   mCountdown -= _DeltaTime;
   if (mCountdown < 0.f) {
