@@ -5,6 +5,7 @@
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCAnimRequests.h"
 #include "GloamPawn_NPC.h"
+#include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamAIAlarmGauge) {
