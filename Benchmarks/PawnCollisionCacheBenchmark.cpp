@@ -20,15 +20,6 @@ namespace {
 constexpr FLOAT Frame = 1.f / 30.f;
 constexpr INT NumMoves = 64;
 
-void StartObjects() {
-  static const bool bStarted = [] {
-    StartGameObjectSystem();
-    GDeltaTime = Frame;
-    return true;
-  }();
-  (void)bStarted;
-}
-
 // A 2000 x 2000 room: walls, low steps, a few standing pawns and mesh boxes around the path.
 struct FMoveLevel {
   FTestLevelBuilder Level{TEXT("PawnCollisionCacheBenchmark")};
@@ -114,7 +105,8 @@ void RunWorld(const FMoveLevel& Move, const FMoveTests& Tests) {
 }
 
 template <void (*Run)(const FMoveLevel&, const FMoveTests&)> void BM_MoveTests(benchmark::State& State) {
-  StartObjects();
+  StartGameObjectSystem();
+  GDeltaTime = Frame;
   FMoveLevel Move;
   // One round first, so that the memory stack's pages and the scratch lists are in place.
   for (INT i = 0; i < NumMoves; ++i) Run(Move, MakeTests(Move.Pawn, i));
