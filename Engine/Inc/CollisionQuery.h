@@ -355,3 +355,18 @@ struct FCollisionQueryIterator {
   // TRUE while a hit was written.
   UBOOL Next(FCollisionQueryHit& OutHit);
 };
+
+// Decides which physics object records an overlap query found are kept: writes 1 (kept) or 0
+// into OutKeep for each record in order and returns how many it kept.
+struct FPhysicsObject;
+class FOverlapShapeFilter {
+public:
+  virtual ~FOverlapShapeFilter() = default;
+  virtual INT Filter(const FPhysicsObject* const* Shapes, INT Count, BYTE* OutKeep) const = 0;
+};
+
+// The records of the world's primitives that Shape (a box or a cylinder) overlaps on Channels
+// (never the levels' static geometry) and that Filter keeps, appended to OutShapes in the hash's
+// order, each once; returns how many were appended. Primitives without a record are not offered.
+INT OverlapQueryWithFilter(const FGloamConvexShape& Shape, DWORD Channels, const FOverlapShapeFilter& Filter,
+                           TArray<FPhysicsObject*>& OutShapes);

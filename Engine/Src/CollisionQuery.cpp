@@ -728,3 +728,42 @@ FVector FCollisionQueryCylinder::LocalSupport(const FVector& Direction) const {
 }
 
 FVector FCollisionQueryCylinder::Support(const FVector& Direction) const { return Offset + LocalSupport(Direction); }
+
+// ----------------------------------------------------------------------------------------------
+// Overlaps through a record filter.
+
+INT OverlapQueryWithFilter(const FGloamConvexShape& Shape, DWORD Channels, const FOverlapShapeFilter& Filter,
+                           TArray<FPhysicsObject*>& OutShapes) {
+  // The levels' static geometry has no records to offer.
+  const FCollisionQuery Query = FCollisionQuery::ShapeOverlap(Shape, Channels & ~GCC_World);
+  FMemMark Mark(QueryMem());
+  const FPrimitiveGather* Gather = FCollisionQuery::GetGather(Query);
+  const INT NumElements = Gather ? Gather->Num : 0;
+  if (NumElements <= 0) return 0;
+  FPhysicsObject** Found = QueryMem().New<FPhysicsObject*>(NumElements);
+  INT NumFound = 0;
+  for (INT i = 0; i < NumElements; ++i) {
+    const FCollisionHashElement* Element = Gather->Elements[i];
+    FPhysicsObject* Object = Element && Element->Component ? Element->Component->GetPhysicsObject() : nullptr;
+    if (!Object) continue;
+    // A record stands for every element of its component: offered once.
+    UBOOL bSeen = FALSE;
+    for (INT k = 0; k < NumFound && !bSeen; ++k) bSeen = Found[k] == Object;
+    if (bSeen) continue;
+    FCheckResult Result(1.f);
+    Result.Item = INDEX_NONE;
+    Result.LevelIndex = INDEX_NONE;
+    if (FCollisionQuery::CheckElement(Result, *Element, Query)) Found[NumFound++] = Object;
+  }
+  if (NumFound == 0) return 0;
+  BYTE* Keep = QueryMem().New<BYTE>(NumFound);
+  std::memset(Keep, 0, NumFound);
+  Filter.Filter(Found, NumFound, Keep);
+  INT Added = 0;
+  for (INT i = 0; i < NumFound; ++i) {
+    if (Keep[i] != 1) continue;
+    OutShapes.AddItem(Found[i]);
+    ++Added;
+  }
+  return Added;
+}

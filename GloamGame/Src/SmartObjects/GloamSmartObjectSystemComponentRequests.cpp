@@ -15,6 +15,7 @@
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamNames.h"
+#include "GloamPawnOverlapFilter.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectEvent.h"
@@ -23,6 +24,7 @@
 #include "GloamSmartObjectListeners.h"
 #include "GloamSeqEvt_SOPropertyEventReceiver.h"
 #include "PhysicReactionBehavior.h"
+#include "PhysicsObject.h"
 #include "UnCollision.h"
 #include "UnPawn.h"
 #include "UnPrimitiveComponent.h"
@@ -898,12 +900,11 @@ void UGloamSmartObjectSystemComponent::OverlapTracker::Update(FLOAT _DeltaTime) 
   if (World) {
     const FVector Extent = mPawn->CylinderComponent ? mPawn->CylinderComponent->GetExtent() : FVector(0, 0, 0);
     const FLOAT Radius = Extent.X + mExtraRadius;
-    FMemMark Mark(GMainThreadMemStack);
-    for (FCheckResult* Hit = World->MultiPointCheck(GMainThreadMemStack, mPawn->Location, FVector(Radius, Radius, Extent.Z),
-                                                    TRACE_Pawns, mPawn);
-         Hit; Hit = Hit->GetNext()) {
-      if (Hit->Actor && Hit->Actor != mPawn && Hit->Actor->IsA(APawn::StaticClass())) mHits.AddUniqueItem(Hit->Actor);
-    }
+    const FCollisionQueryCylinder Cylinder(mPawn->Location, Radius, Extent.Z);
+    const FGloamPawnOverlapFilter Filter(mPawn);
+    TArray<FPhysicsObject*> Shapes;
+    OverlapQueryWithFilter(Cylinder, GCC_Pawns, Filter, Shapes);
+    for (FPhysicsObject* Shape : Shapes) mHits.AddUniqueItem(Shape->Component->GetOwner());
   }
   mRunningTime = mHits.Num() > 0 ? mRunningTime + _DeltaTime : 0.f;
 }
