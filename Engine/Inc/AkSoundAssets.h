@@ -29,6 +29,8 @@ public:
   FString mEventName;
   // Seconds the event lasts (content); 0 or less: unknown.
   FLOAT mDuration = 0.f;
+  // How far it carries at most (content); 0 or less: no limit known.
+  FLOAT mMaxAttenuationRadius = 0.f;
 
   UBOOL IsAudible() const override { return TRUE; }
   // mEventName, or the object's name while it is empty.

@@ -19,6 +19,7 @@ IMPLEMENT_CLASS(UAkEvent) {
   PROPERTY_INT(mEventFlags);
   PROPERTY(mEventName);
   PROPERTY(mDuration);
+  PROPERTY(mMaxAttenuationRadius);
 }
 
 FString UAkEvent::GetEventName() const { return mEventName.IsEmpty() ? GetName() : mEventName; }

@@ -2,27 +2,28 @@
 // and the emitter whose sound follows a spline.
 #pragma once
 
+#include "GloamAudioComponent.h"
 #include "UnActor.h"
-#include "UnComponent.h"
 
-class UAkEvent;
-
-// The game's audio component: the events its emitter plays and stops with.
-class UGloamAudioComponent : public UActorComponent {
-  DECLARE_CLASS(UGloamAudioComponent, UActorComponent, 0, GloamGame)
-
+// What the audio component asks of an actor that is a sound emitter.
+class UGloamSoundEmitterBase {
 public:
-  UAkEvent* mPlayEvent = nullptr;
-  UAkEvent* mStopEvent = nullptr;
+  virtual ~UGloamSoundEmitterBase() = default;
+  // Its point nearest to _Location (the listener's, for the distance modes).
+  virtual FVector GetNearestPoint(const FVector& _Location) = 0;
 };
 
-class AGloamSoundEmitter : public AActor {
+class AGloamSoundEmitter : public AActor, public UGloamSoundEmitterBase {
   DECLARE_CLASS(AGloamSoundEmitter, AActor, CLASS_Config, GloamGame)
 
 public:
   UGloamAudioComponent* mAudioComponent = nullptr;
 
   AGloamSoundEmitter();
+  // A placed emitter sounds from where it stands.
+  FVector GetNearestPoint(const FVector& _Location) override;
+  // Its components again, after its audio component's event names changed (the editor's).
+  void RefreshSoundEmitter();
 };
 
 class AGloamSplineSoundEmitter : public AGloamSoundEmitter {

@@ -45,6 +45,8 @@ struct FSoundEventRecord {
   BYTE mSource = 0;
   // Handed to the room finder as it is.
   INT mRoomSearchHint[3] = {};
+  // The sender's tag (an audio component's noise tag), passed through unchanged.
+  NOT_REFLECTED QWORD mTag = 0;
 
   BYTE GetSoundType() const { return (BYTE)(mExtraValue & 0xFF); }
   UBOOL HasRoomPoint() const {

@@ -3,11 +3,6 @@
 #include "AkSoundAssets.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamAudioComponent) {
-  PROPERTY(mPlayEvent, CPF_Edit);
-  PROPERTY(mStopEvent, CPF_Edit);
-}
-
 IMPLEMENT_CLASS(AGloamSoundEmitter) {
   PROPERTY(mAudioComponent);
 }
@@ -16,5 +11,9 @@ AGloamSoundEmitter::AGloamSoundEmitter() {
   mAudioComponent = CreateComponent<UGloamAudioComponent>(TEXT("AudioComponent0"));
   Components.AddItem(mAudioComponent);
 }
+
+FVector AGloamSoundEmitter::GetNearestPoint(const FVector& /*_Location*/) { return Location; }
+
+void AGloamSoundEmitter::RefreshSoundEmitter() { ForceUpdateComponents(FALSE); }
 
 IMPLEMENT_CLASS(AGloamSplineSoundEmitter) {}

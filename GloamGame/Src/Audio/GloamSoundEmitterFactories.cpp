@@ -33,7 +33,7 @@ AGloamSoundEmitter* GiveEvent(AActor* _Actor, UClass* _EmitterClass, UAkEvent* _
     if (!Outer) Outer = UObject::GetTransientPackage();
     // The emitter's own copy: editing or deleting the factory's event leaves the placed one alone.
     UAkEvent* Copy = ConstructObject<UAkEvent>(Outer, NAME_None, RF_Public);
-    Emitter->mAudioComponent->mPlayEvent = Copy;
+    Emitter->mAudioComponent->PlayEvent = Copy;
     Copy->mEventName = _Event->GetEventName();
     Emitter->ForceUpdateComponents(FALSE);
     UActorFactory::OnActorCreated.Broadcast(Emitter);

@@ -61,7 +61,7 @@ TEST_F(SoundEmitterFactoryTest, APlacedEmitterPlaysItsOwnCopyOfTheEvent) {
   ASSERT_NE(Emitter, nullptr);
   EXPECT_EQ(Emitter->Location, Where);
   ASSERT_NE(Emitter->mAudioComponent, nullptr);
-  UAkEvent* Copy = Emitter->mAudioComponent->mPlayEvent;
+  UAkEvent* Copy = Emitter->mAudioComponent->PlayEvent;
   ASSERT_NE(Copy, nullptr);
   EXPECT_NE(Copy, Event);
   EXPECT_EQ(Copy->GetEventName(), TEXT("Play_Wind_Loop"));

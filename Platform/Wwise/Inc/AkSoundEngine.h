@@ -364,6 +364,7 @@ namespace AK::Headless {
 enum class ECallKind {
   Register,
   Unregister,
+  // Id = the event, Flags and Cookie as posted.
   PostEvent,
   StopPlayingID,
   SetSwitch,

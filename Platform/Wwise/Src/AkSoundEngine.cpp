@@ -450,6 +450,7 @@ AkPlayingID PostEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkU
   Call.GameObject = in_gameObjectID;
   Call.Id = in_eventID;
   Call.Flags = in_uFlags;
+  Call.Cookie = in_pCookie;
   if (S.bInitialized && in_eventID != AK_INVALID_UNIQUE_ID && S.Objects.count(in_gameObjectID)) {
     FPlaying P;
     P.Id = S.NextPlayingId++;

@@ -13,6 +13,10 @@
 // that need a running engine check it (UAkAudioDevice::IsSoundEngineInitialized).
 UBOOL IsAkSoundEngineInitialized();
 void SetAkSoundEngineInitialized(UBOOL bInitialized);
+// The process's one audio lock: what the sound engine's callbacks and the game thread both change
+// is changed under it.
+class FCriticalSection;
+FCriticalSection& GetAkAudioLock();
 
 // One way a sound reaches the listener: its occlusion and obstruction (0 to 100), the point where
 // it enters the listener's space, the path's length (engine units) and its kind.

@@ -3,6 +3,7 @@
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnSync.h"
 
 IMPLEMENT_CLASS(UAkComponent) {
   PROPERTY(BoneName);
@@ -28,6 +29,11 @@ TArray<UAkComponent*>& LiveComponents() {
 // A sound engine stopped behind the device's back (a test's Term) counts as stopped.
 UBOOL IsAkSoundEngineInitialized() { return GAkSoundEngineInitialized && AK::SoundEngine::IsInitialized(); }
 void SetAkSoundEngineInitialized(UBOOL bInitialized) { GAkSoundEngineInitialized = bInitialized; }
+
+FCriticalSection& GetAkAudioLock() {
+  static FCriticalSection Lock;
+  return Lock;
+}
 
 const TArray<UAkComponent*>& UAkComponent::GetLiveComponents() { return LiveComponents(); }
 
