@@ -198,7 +198,7 @@ public:
   // Hands the hero's limb component the first four effectors' targets; FALSE when it did nothing.
   UBOOL UpdateVNavLimbs();
   // The node's frame while no HumanIK chain of the mesh evaluates it: bound to the mesh, the limbs
-  // placed and the held targets moved toward them.
+  // placed from their bones and the held targets moved toward them.
   void UpdateVNav(USkeletalMeshComponent& _Mesh, FLOAT _DeltaSeconds);
   UBOOL IsFrozen() const { return (mVNavFlags & VNAVREACH_Frozen) != 0; }
   // Where the node holds the entry's effector now (the origin for an unknown entry).

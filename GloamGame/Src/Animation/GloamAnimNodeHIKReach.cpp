@@ -450,15 +450,12 @@ void UGloamAnimNodeHIKReachVNav::UpdateVNav(USkeletalMeshComponent& _Mesh, FLOAT
   const UBOOL bWasActive = mbVNavActive;
   mbVNavActive = IsReachActive();
   if (!mbVNavActive) return;
-  // Without a pose the limbs start from their bones (the body's origin for a bone it lacks), then
-  // from where they were put.
-  if (!bWasActive || IsResetting()) {
-    for (FGloamReachEntry& Entry : mEntries) {
-      const INT Bone = Entry.mEndBone != INDEX_NONE ? Entry.mEndBone : Entry.mIKBone;
-      const FMatrix World = Bone != INDEX_NONE ? _Mesh.GetBoneMatrix(Bone) : _Mesh.LocalToWorld;
-      Entry.mReachTarget = AtomFromMatrix(World);
-    }
-    HumanIKFlags |= HIKNODEF_FirstEvaluation;
+  if (!bWasActive) HumanIKFlags |= HIKNODEF_FirstEvaluation;
+  // Without a solver's record each limb starts from its bone as the pose has it (the body's
+  // origin for a bone the mesh lacks).
+  for (FGloamReachEntry& Entry : mEntries) {
+    const INT Bone = Entry.mEndBone != INDEX_NONE ? Entry.mEndBone : Entry.mIKBone;
+    Entry.mReachTarget = AtomFromMatrix(Bone != INDEX_NONE ? _Mesh.GetBoneMatrix(Bone) : _Mesh.LocalToWorld);
   }
   if (!UpdateVNavLimbs()) return;
   for (FGloamReachEntry& Entry : mEntries) {

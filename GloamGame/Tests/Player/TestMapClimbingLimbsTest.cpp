@@ -59,10 +59,10 @@ TEST(TestMapClimbingLimbsTest, ClimbingTheEastLedgeTheHerosLimbsAreWrittenIntoTh
       EXPECT_EQ(Table->Num(), 4);
     }
 
-    // Standing, the node holds nothing for him.
-    for (INT i = 0; i < 4; ++i) Node->mEntries[i].mReachTarget = FBoneAtom();
+    // Standing, nothing is placed.
+    Limbs->mStoredContactCode = 99;
     Level.Tick(1.f / 30.f);
-    for (INT i = 0; i < 4; ++i) EXPECT_TRUE(Node->mEntries[i].mReachTarget.Translation.IsZero()) << i;
+    EXPECT_EQ(Limbs->mStoredContactCode, 99);
 
     UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
     ASSERT_EQ(CheckVNEntryInput(Hero, FName(TEXT("VN_GroundEntry"))), 1);
@@ -71,36 +71,53 @@ TEST(TestMapClimbingLimbsTest, ClimbingTheEastLedgeTheHerosLimbsAreWrittenIntoTh
     FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
     ASSERT_TRUE(VN);
 
-    // Each frame of the climb the four targets are what the component made of them: the
-    // frame's marker on a target is overwritten.
-    const FVector Marker(-12345.f, 0.f, 0.f);
+    // Each frame of the climb the component's update runs through the node: the kind of hold it
+    // keeps for the next frame is written afresh.
     INT Frames = 0;
     auto Climb = [&](INT _Frames) {
-      for (INT f = 0; f < _Frames; ++f) {
-        for (INT i = 0; i < 4; ++i) Node->mEntries[i].mReachTarget.Translation = Marker;
+      for (INT f = 0; f < _Frames; ++f, ++Frames) {
+        Limbs->mStoredContactCode = 99;
         Level.Tick(1.f / 30.f);
-        for (INT i = 0; i < 4; ++i) {
-          EXPECT_FALSE(Node->mEntries[i].mReachTarget.Translation.Equals(Marker, 1.f)) << "limb " << i << ", frame " << Frames;
-        }
-        ++Frames;
+        EXPECT_NE(Limbs->mStoredContactCode, 99) << "frame " << Frames;
       }
     };
-    Climb(10);
-    EXPECT_TRUE(IsHeroInVNLaunchState(Hero));
+    auto Target = [&](INT _Limb) { return Node->mEntries[_Limb].mReachTarget.Translation; };
+    // The grab starts with this frame's move; the limbs follow from the next one.
+    Level.Tick(1.f / 30.f);
+    ASSERT_TRUE(IsHeroInVNLaunchState(Hero));
+    Climb(5);
+    // Grabbing, the hands reach from where they hang at his sides to the wall before him.
+    for (INT i = 0; i < 2; ++i) {
+      EXPECT_NEAR(Target(i).X, 1000.f, 0.5f) << i;
+      EXPECT_NEAR(Target(i).Z, 91.7f, 1.f) << i;
+    }
     Notify(TEXT("VNEntryAnimEnd"));
     Climb(2);
     Notify(TEXT("VNLedgeAnimEnd"));
-    Climb(10);
+    Climb(1);
     ASSERT_TRUE(Manager->StateMachine->IsInState(FGloam3CState_VNHang::StaticStateTypeId()));
-
-    // Hanging, his hands hold the ledge's top edge (x 960, 200 up), shifted into the wall.
+    // Hanging, his hands hold the ledge's top edge (x 960, 200 up), shifted 15 into the wall,
+    // each on its side.
+    const FVector Hands[2] = {Target(0), Target(1)};
     for (INT i = 0; i < 2; ++i) {
-      const FVector Hand = Node->mEntries[i].mReachTarget.Translation;
-      EXPECT_NEAR(Hand.Z, 200.f, 0.5f) << i;
-      EXPECT_NEAR(Hand.X, 975.f, 0.5f) << i;
+      EXPECT_NEAR(Hands[i].X, 975.f, 0.5f) << i;
+      EXPECT_NEAR(Hands[i].Z, 200.f, 0.5f) << i;
     }
-    // The hands' targets keep to their sides.
-    EXPECT_LT(Node->mEntries[0].mReachTarget.Translation.Y, Node->mEntries[1].mReachTarget.Translation.Y);
+    EXPECT_LT(Hands[0].Y, Hands[1].Y);
+
+    // Along the ledge: the limbs are written while he moves and follow him there.
+    VN->QueuedTransferTarget = FGloam3CVerticalNavigation::MakeTarget(VN->CurrentEdge, FVector(960, 80, 200));
+    VN->bQueuedTransferRequested = 1;
+    Climb(3);
+    ASSERT_TRUE(VN->IsLimbTransferState());
+    Notify(TEXT("VNTransferAnimEnd"));
+    Climb(3);
+    EXPECT_FALSE(VN->IsLimbTransferState());
+    EXPECT_NEAR(Hero->Location.Y, 80.f, 1.f);
+    for (INT i = 0; i < 2; ++i) {
+      EXPECT_NEAR(Target(i).Y, Hands[i].Y + 80.f, 1.f) << i;
+      EXPECT_NEAR(Target(i).Z, 200.f, 0.5f) << i;
+    }
   }
   GCurrentGameInfo = SavedGame;
 }

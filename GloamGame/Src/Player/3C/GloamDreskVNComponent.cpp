@@ -46,12 +46,6 @@ UBOOL SamePoints(const FGloamTraversalEdge& _A, const FGloamTraversalEdge& _B) {
   return _A.Start == _B.Start && _A.End == _B.End && _A.Third == _B.Third;
 }
 
-FVector ClosestPointOnSegment(const FVector& _A, const FVector& _B, const FVector& _Point) {
-  FVector Out;
-  ProjectPointOnSegment(_A, _B, _Point, Out);
-  return Out;
-}
-
 // Where the two edges' lines cross in the ground plane; FALSE for lines as good as parallel.
 UBOOL CrossContactLines(const FGloamTraversalEdge& _A, const FGloamTraversalEdge& _B, FVector& _OutPoint) {
   const FVector DA = _A.End - _A.Start;
@@ -498,7 +492,7 @@ void UGloamDreskVNComponent::PlaceOnEdge(FBoneAtom& _Effector, UBOOL _bLeft, con
   const FVector Offset = Facing * 15.f + Up * (_bLeft ? -15.f : 15.f);
   A += Offset;
   B += Offset;
-  _Effector.Translation = ClosestPointOnSegment(A, B, _Effector.Translation);
+  _Effector.Translation = ClosestPointOnSegment(_Effector.Translation, A, B);
   if (mFlags & VNFLAG_DebugDraw) DrawDebugLine(A, B, FColor(255, 255, 0), FALSE, 0.f, 3.f);
 }
 
@@ -515,7 +509,7 @@ void UGloamDreskVNComponent::PlaceOnPole(FBoneAtom& _Effector, const FGloamTrave
   const FLOAT Turn = Cross > 0.f ? 0.5f * PI : Cross < 0.f ? -0.5f * PI : 0.f;
   const FQuat Facing = FacingQuat((-Normal).SafeNormal());
   _Effector.Rotation = Turn != 0.f ? (FQuat(Along, Turn) * Facing).GetNormalized() : Facing;
-  _Effector.Translation = ClosestPointOnSegment(A, B, _Effector.Translation);
+  _Effector.Translation = ClosestPointOnSegment(_Effector.Translation, A, B);
   if (mFlags & VNFLAG_DebugDraw) {
     DrawDebugLine(A, B, FColor(0, 255, 255), FALSE, 0.f);
     DrawDebugLine(A, A + Normal * 50.f, FColor(0, 255, 255), FALSE, 0.f);

@@ -30,13 +30,22 @@ class DreskVNComponentTest : public FHeroScenarioFixture {
     Transfer->SequenceLength = 1.f;
     Mesh->AnimSets.AddItem(Set);
     Mesh->SetSkeletalMesh(Skeleton);
+    Set->AddSequence(FName(TEXT("GA_VN_Entry")))->SequenceLength = 1.f;
+    // Without the claw's idle the climb lets go at once.
+    Set->AddSequence(FName(TEXT("GA_VN_Claw_Closed_Idle")))->SequenceLength = 1.f;
     UAnimTree* Tree = ConstructObject<UAnimTree>(Level.GetPackage());
+    UAnimNodeBlend* Blend = ConstructObject<UAnimNodeBlend>(Tree);
+    UAnimNodeSequence* Entry = ConstructObject<UAnimNodeSequence>(Tree);
+    Entry->NodeName = FName(TEXT("//VNEntryNodeMostRelevant"));
+    Entry->AnimSeqName = FName(TEXT("GA_VN_Entry"));
+    Entry->bPlaying = 1;
     UAnimNodeSequence* Move = ConstructObject<UAnimNodeSequence>(Tree);
     Move->NodeName = GetVNContextMostRelevantName(VNC_Ledge);
     Move->AnimSeqName = FName(TEXT("GA_VN_Transfer"));
-    Tree->Children[0].Anim = Move;
+    Blend->Children[0].Anim = Entry;
+    Blend->Children[1].Anim = Move;
+    Tree->Children[0].Anim = Blend;
     Mesh->SetAnimTreeTemplate(Tree);
-    ASSERT_TRUE(Mesh->InitAnimTree());
 
     Limbs = Hero->mVNComponent;
     ASSERT_TRUE(Limbs) << "the hero makes his limb component";
@@ -46,6 +55,8 @@ class DreskVNComponentTest : public FHeroScenarioFixture {
     Limbs->FindReachNode({Node});
     ASSERT_EQ(Limbs->mReachNode, Node);
     ASSERT_EQ(Limbs->mHero, Hero);
+    // The tests hand the component its effectors themselves.
+    Limbs->bTickComponent = 0;
 
     Wall = Level.Spawn(AInterpActor::StaticClass(), FVector(150, 0, 100));
     ASSERT_TRUE(Wall);
@@ -70,8 +81,15 @@ class DreskVNComponentTest : public FHeroScenarioFixture {
     VN->EntryKind = VNE_Ground;
     ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry"))));
     Step();
+    ASSERT_TRUE(In(FGloam3CVNLaunchState::StaticStateTypeId()));
+    ASSERT_TRUE(In(FGloam3CState_VNEntryAnim::StaticStateTypeId()));
+    Step(10);
+    ASSERT_TRUE(In(FGloam3CState_VNEntryAnim::StaticStateTypeId()));
     Notify(TEXT("VNEntryAnimEnd"));
     Step();
+    ASSERT_TRUE(In(FGloam3CState_VNEntryGrab::StaticStateTypeId()));
+    VN->SetFeetOnWall(1);
+    VN->bFeetOnWallLast = 1;
     Notify(TEXT("VNLedgeAnimEnd"));
     Step();
     ASSERT_TRUE(In(FGloam3CState_VNHang::StaticStateTypeId()));
