@@ -102,6 +102,7 @@ public:
   // Drives the node's frame when no HumanIK chain of the mesh does.
   void Tick(FLOAT DeltaSeconds) override;
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+  void BeginDestroy() override;
 
   // 3 for a claw surface, 2 for a ledge or pipe segment whose surface stands within 30 degrees of
   // the vertical, else 1.

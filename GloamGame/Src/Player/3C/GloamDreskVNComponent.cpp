@@ -97,6 +97,11 @@ void UGloamDreskVNComponent::BeginPlay() {
   if (!mHero || !mReachNode) bTickComponent = 0;
 }
 
+void UGloamDreskVNComponent::BeginDestroy() {
+  ForgetHero();
+  Super::BeginDestroy();
+}
+
 UBOOL UGloamDreskVNComponent::ForgetHero() {
   mHero = nullptr;
   mReachNode = nullptr;
