@@ -8,6 +8,7 @@
 #include "UnBoneAtom.h"
 #include "UnComponent.h"
 
+class AActor;
 class AGloamPawn_Hero;
 class FGloam3CVerticalNavigation;
 class UAnimNode;
@@ -78,6 +79,8 @@ public:
   FVector mStoredContactNormal;
   BYTE mStoredContactCode = 0;
   NOT_REFLECTED FBoneAtom mBasePlacement;
+  // Whose placement that is (only compared: a new base has not moved yet).
+  NOT_REFLECTED const AActor* mBasePlacementOf = nullptr;
   // What plays the current move's animation (its node's state in the hero's tree), and the
   // animation it plays; resolved afresh each update.
   NOT_REFLECTED const FAnimSequenceInstance* mTransferRecord = nullptr;

@@ -251,11 +251,13 @@ UBOOL UGloamDreskVNComponent::ResolveTransferAnimation(const FGloam3CVerticalNav
 
 void UGloamDreskVNComponent::UpdateMovingBase(const FGloam3CVerticalNavigation& _VN, FBoneAtom* _Effectors[4]) {
   AActor* Base = mHero ? mHero->Base : nullptr;
+  const UBOOL bSameBase = Base && Base == mBasePlacementOf;
+  mBasePlacementOf = Base;
   if (!Base) return;
   const FBoneAtom Current(FQuat(Base->Rotation).GetNormalized(), Base->Location);
   const FBoneAtom Last = mBasePlacement;
   mBasePlacement = Current;
-  if (!_VN.IsOnMovingBase() || !DiffersInAnyAxis(Current, Last, 0.0001f)) return;
+  if (!bSameBase || !_VN.IsOnMovingBase() || !DiffersInAnyAxis(Current, Last, 0.0001f)) return;
   for (INT i = 0; i < VNLIMB_Count; ++i) {
     FGloamVNLimbRecord& Limb = mLimbs[i];
     Rebase(Last, Current, Limb.StartLocation, Limb.StartRotation);

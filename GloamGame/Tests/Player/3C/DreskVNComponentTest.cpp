@@ -212,6 +212,36 @@ TEST_F(DreskVNComponentTest, AlongAnEdgeEachLimbFollowsItsCurveAndALimbTheTableL
   }
 }
 
+TEST_F(DreskVNComponentTest, OnABaseThatMovesTheLimbsWaysMoveWithIt) {
+  EnterTransfer();
+  ASSERT_EQ(Hero->Base, Wall);
+  ASSERT_TRUE(VN->IsOnMovingBase());
+  FBoneAtom Effectors[4];
+  // The first sight of the base moves nothing.
+  for (INT i = 0; i < VNLIMB_Count; ++i) Limbs->mLimbs[i].StartLocation = FVector(1, 2, 3);
+  ASSERT_TRUE(Update(Effectors));
+  EXPECT_EQ(Limbs->mLimbs[4].StartLocation, FVector(1, 2, 3));
+  const struct {
+    FVector Move;
+    INT Yaw;
+    FVector Start;
+  } Cases[] = {{FVector(0, 50, 0), 0, FVector(10, 0, 0)}, {FVector(), 16384, FVector(0, 10, 0)}};
+  for (const auto& Case : Cases) {
+    for (INT i = 0; i < VNLIMB_Count; ++i) {
+      Limbs->mLimbs[i].StartLocation = Wall->Location + FVector(10, 0, 0);
+      Limbs->mLimbs[i].EndLocation = Wall->Location + FVector(0, 0, 20);
+    }
+    Wall->SetLocation(Wall->Location + Case.Move);
+    Wall->SetRotation(Wall->Rotation + FRotator(0, Case.Yaw, 0));
+    ASSERT_TRUE(Update(Effectors));
+    // The spare limbs keep both ends on the base; a hand's start (the transfer's) too.
+    for (const INT i : {(INT)VNLIMB_LeftHand, 4, 5}) {
+      EXPECT_TRUE(Limbs->mLimbs[i].StartLocation.Equals(Wall->Location + Case.Start, 0.01f)) << i << " yaw " << Case.Yaw;
+    }
+    EXPECT_TRUE(Limbs->mLimbs[5].EndLocation.Equals(Wall->Location + FVector(0, 0, 20), 0.01f)) << Case.Yaw;
+  }
+}
+
 TEST_F(DreskVNComponentTest, ALimbGoesOntoItsEdgeItsPointOrItsPlane) {
   Hero->SetRotation(FRotator(0, 16384, 0));
   const FQuat HeroFacing = FQuat(Hero->Rotation).GetNormalized();
