@@ -7,6 +7,7 @@
 #include "Moves/Gloam3CVNClimbStates.h"
 #include "Moves/Gloam3CVNStates.h"
 #include "HeroScenarioFixture.h"
+#include "HumanIKTestSupport.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "UnAnimNode.h"
 #include "UnAnimNodeHandlers.h"
@@ -240,6 +241,23 @@ TEST_F(DreskVNComponentTest, OnABaseThatMovesTheLimbsWaysMoveWithIt) {
     }
     EXPECT_TRUE(Limbs->mLimbs[5].EndLocation.Equals(Wall->Location + FVector(0, 0, 20), 0.01f)) << Case.Yaw;
   }
+}
+
+TEST_F(DreskVNComponentTest, UnderTheSolverTheNodeHandsItsFourEffectorsToTheComponentAndKeepsItsTargets) {
+  EnterTransfer();
+  // Round a corner: the hands stay on their edge (no blend along it).
+  VN->TransitionKind = 3;
+  Limbs->mStoredContactCode = 99;
+  for (INT i = 0; i < 4; ++i) Node->mEntries[i].mReachTarget = FBoneAtom(FQuat::Identity, FVector(120, 20, 170));
+  Node->TickHumanIK(Frame);
+  FHumanIKTestBody Body;
+  FHumanIKRecord Record(Body.Character, Body.State, Body.Effectors);
+  Node->EvaluateHumanIK(Record);
+  EXPECT_EQ(Limbs->mStoredContactCode, 5) << "the component ran, in the transfer";
+  // The left hand's effector is where the component put it on the ledge, not the guidance's.
+  const FHumanIKEffectorValue& Hand = Node->Values[Node->mEntries[VNLIMB_LeftHand].mEffectorIndex];
+  EXPECT_TRUE(Hand.Translation.Equals(Node->mEntries[VNLIMB_LeftHand].mReachTarget.Translation, 0.01f));
+  EXPECT_NEAR(Hand.Translation.Z, 200.f, 0.01f);
 }
 
 TEST_F(DreskVNComponentTest, ALimbGoesOntoItsEdgeItsPointOrItsPlane) {
