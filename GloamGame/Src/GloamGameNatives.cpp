@@ -118,6 +118,7 @@
 #include "Moves/Gloam3CDash.h"
 #include "3C/GloamDefault3CComponent.h"
 #include "3C/GloamDreskHandsComponent.h"
+#include "3C/GloamDreskVNComponent.h"
 #include "3C/GloamHandReachNode.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "Moves/GloamClawImpact.h"
@@ -1519,6 +1520,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHandWallTargetingSettings>();
     P.Class<UGloamAnimNodeHIKReachHands>();
     P.Class<UGloamDreskHandsComponent>();
+    P.Class<UGloamDreskVNComponent>();
     P.Class<UGloamFocusModeSettings>();
     P.Class<UGloamFocusModeManager>();
     P.Class<UGloamNPCFocusPointSettings>();

@@ -176,13 +176,31 @@ class UGloamAnimNodeHIKReachVNav : public UGloamAnimNodeHIKBaseReach {
   DECLARE_CLASS(UGloamAnimNodeHIKReachVNav, UGloamAnimNodeHIKBaseReach, 0, GloamGame)
 
 public:
+  enum : DWORD {
+    // The limbs' targets are still written, but no limb blends anew.
+    VNAVREACH_Frozen = 1u << 0,
+  };
   AGloamPawn_Hero* mHero = nullptr;
   // The guidance of the four entries, as last handed to the vertical-navigation reach tracker.
   NOT_REFLECTED FBoneAtom mTrackedGuidance[HIKREACH_EntryCount];
+  DWORD mVNavFlags = 0;
+  // How long a limb takes to blend onto a new target.
+  FLOAT mLimbBlendTime = 0.2f;
+  // Whether the last UpdateVNav found the hero climbing.
+  NOT_REFLECTED UBOOL mbVNavActive = FALSE;
 
+  // The entries' targets are the limb component's, not the guidance's.
   void InitHumanIK(USkeletalMeshComponent* _MeshComponent) override;
   // Its state shows on the hero's mesh ("VN_bActive").
   UBOOL IsHeroInVerticalNavigation() const;
   UBOOL IsReachActive() const override;
   void OnReachTargetsUpdated(const TArray<FBoneAtom>& _Pose) override;
+  // Hands the hero's limb component the first four effectors' targets; FALSE when it did nothing.
+  UBOOL UpdateVNavLimbs();
+  // The node's frame while no HumanIK chain of the mesh evaluates it: bound to the mesh, the limbs
+  // placed from their bones and the held targets moved toward them.
+  void UpdateVNav(USkeletalMeshComponent& _Mesh, FLOAT _DeltaSeconds);
+  UBOOL IsFrozen() const { return (mVNavFlags & VNAVREACH_Frozen) != 0; }
+  // Where the node holds the entry's effector now (the origin for an unknown entry).
+  FVector GetReachEntryHeldLocation(INT _EntryIndex) const;
 };

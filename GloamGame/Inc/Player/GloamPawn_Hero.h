@@ -26,6 +26,7 @@ class UGloamDefault3CComponent;
 class UGloamHeadHeightComponent;
 class UGloamTargetingComponent;
 class UGloamDreskHandsComponent;
+class UGloamDreskVNComponent;
 class UGloamEquipment;
 class UGloamFirstPersonBody;
 class UGloamFocusModeComponent;
@@ -893,6 +894,8 @@ public:
   UGloamTargetingComponent* GetTargetingComponent() const { return mTargetingComponent; }
   // The first-person hands: what the body and each hand do, published for the animation tree.
   UGloamDreskHandsComponent* mHandsComponent = nullptr;
+  // Places his hands and feet on what he holds while he climbs.
+  UGloamDreskVNComponent* mVNComponent = nullptr;
   // The cloak: hidden or visible, its screen effects and the body points NPCs test for sight; the
   // light sensor whose points the hero's own light environment lights.
   UGloamCloakComponent* mCloakComponent = nullptr;

@@ -1,5 +1,6 @@
 #include "GloamAnimNodeHIKReach.h"
 
+#include "3C/GloamDreskVNComponent.h"
 #include "Averagers.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -418,6 +419,7 @@ void UGloamAnimNodeHIKNPCReach::PreSmoothReachEntry(INT _EntryIndex, const TArra
 void UGloamAnimNodeHIKReachVNav::InitHumanIK(USkeletalMeshComponent* _MeshComponent) {
   Super::InitHumanIK(_MeshComponent);
   mHero = _MeshComponent ? Cast<AGloamPawn_Hero>(_MeshComponent->Owner) : nullptr;
+  for (FGloamReachEntry& Entry : mEntries) Entry.mUseGuidance = FALSE;
 }
 
 UBOOL UGloamAnimNodeHIKReachVNav::IsHeroInVerticalNavigation() const {
@@ -432,6 +434,44 @@ UBOOL UGloamAnimNodeHIKReachVNav::IsReachActive() const {
 void UGloamAnimNodeHIKReachVNav::OnReachTargetsUpdated(const TArray<FBoneAtom>& _Pose) {
   (void)_Pose;
   for (INT i = 0; i < HIKREACH_EntryCount && i < mEntries.Num(); ++i) mTrackedGuidance[i] = mEntries[i].mGuidance;
+  UpdateVNavLimbs();
+}
+
+UBOOL UGloamAnimNodeHIKReachVNav::UpdateVNavLimbs() {
+  UGloamDreskVNComponent* Limbs = mHero ? mHero->mVNComponent : nullptr;
+  if (!Limbs || mEntries.Num() < HIKREACH_EntryCount) return FALSE;
+  return Limbs->UpdateLimbs(mEntries[HIKREACH_LeftWrist].mReachTarget, mEntries[HIKREACH_RightWrist].mReachTarget,
+                            mEntries[HIKREACH_LeftFoot].mReachTarget, mEntries[HIKREACH_RightFoot].mReachTarget);
+}
+
+void UGloamAnimNodeHIKReachVNav::UpdateVNav(USkeletalMeshComponent& _Mesh, FLOAT _DeltaSeconds) {
+  if (SkelComponent != &_Mesh || mEntries.Num() < HIKREACH_EntryCount) InitHumanIK(&_Mesh);
+  mLastDeltaTime = _DeltaSeconds;
+  const UBOOL bWasActive = mbVNavActive;
+  mbVNavActive = IsReachActive();
+  if (!mbVNavActive) return;
+  if (!bWasActive) HumanIKFlags |= HIKNODEF_FirstEvaluation;
+  // Without a solver's record each limb starts from its bone as the pose has it (the body's
+  // origin for a bone the mesh lacks).
+  for (FGloamReachEntry& Entry : mEntries) {
+    const INT Bone = Entry.mEndBone != INDEX_NONE ? Entry.mEndBone : Entry.mIKBone;
+    Entry.mReachTarget = AtomFromMatrix(Bone != INDEX_NONE ? _Mesh.GetBoneMatrix(Bone) : _Mesh.LocalToWorld);
+  }
+  if (!UpdateVNavLimbs()) return;
+  for (FGloamReachEntry& Entry : mEntries) {
+    if (IsResetting()) {
+      Entry.mTargetAverager->Init(Entry.mReachTarget, Entry.mReachTarget);
+    } else {
+      Entry.mTargetAverager->SetTarget(Entry.mReachTarget);
+    }
+    Entry.mTargetAverager->Update(_DeltaSeconds);
+  }
+  HumanIKFlags &= ~HIKNODEF_FirstEvaluation;
+}
+
+FVector UGloamAnimNodeHIKReachVNav::GetReachEntryHeldLocation(INT _EntryIndex) const {
+  if (!IsValidReachEntry(_EntryIndex) || !mEntries[_EntryIndex].mTargetAverager) return FVector();
+  return mEntries[_EntryIndex].mTargetAverager->mCurrent.Translation;
 }
 
 
@@ -441,4 +481,8 @@ IMPLEMENT_CLASS(UGloamAnimNodeHIKBaseReach) {
   PROPERTY(mLastDeltaTime, CPF_Transient);
 }
 IMPLEMENT_CLASS(UGloamAnimNodeHIKNPCReach) { PROPERTY(mNPC, CPF_Transient); }
-IMPLEMENT_CLASS(UGloamAnimNodeHIKReachVNav) { PROPERTY(mHero, CPF_Transient); }
+IMPLEMENT_CLASS(UGloamAnimNodeHIKReachVNav) {
+  PROPERTY(mHero, CPF_Transient);
+  PROPERTY_INT(mVNavFlags, CPF_Edit);
+  PROPERTY(mLimbBlendTime, CPF_Edit);
+}

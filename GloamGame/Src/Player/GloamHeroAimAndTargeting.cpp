@@ -4,6 +4,7 @@
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamDefault3CComponent.h"
 #include "3C/GloamDreskHandsComponent.h"
+#include "3C/GloamDreskVNComponent.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "3C/GloamLockToNPCComponent.h"
 #include "GloamCloakComponent.h"
@@ -25,6 +26,7 @@ void AGloamPawn_Hero::MakeAimAndTargetingComponents() {
   mDefault3CComponent = MakeHeroComponent<UGloamDefault3CComponent>(TEXT("Default3C0"));
   mTargetingComponent = MakeHeroComponent<UGloamTargetingComponent>(TEXT("Targeting0"));
   mHandsComponent = MakeHeroComponent<UGloamDreskHandsComponent>(TEXT("Hands0"));
+  mVNComponent = MakeHeroComponent<UGloamDreskVNComponent>(TEXT("DreskVN0"));
   // The light environment lights the sensors before the sensor sums them and the cloak reads them.
   mLightEnvironment = MakeHeroComponent<UDynamicLightEnvironmentComponent>(TEXT("LightEnvironment0"));
   mLightSensorComponent = MakeHeroComponent<UGloamLightSensorComponent>(TEXT("LightSensor0"));

@@ -2,6 +2,7 @@
 #include "3C/GloamDreskStressComponent.h"
 
 #include "3C/GloamDreskHandsComponent.h"
+#include "3C/GloamDreskVNComponent.h"
 #include "GloamSkeletalMeshComponent.h"
 
 #include "Camera/GloamShakeSystem.h"
@@ -250,6 +251,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mHandBoneNames, CPF_Edit);
   PROPERTY_FORWARD(mTargetingComponent, UGloamTargetingComponent);
   PROPERTY_FORWARD(mHandsComponent, UGloamDreskHandsComponent);
+  PROPERTY_FORWARD(mVNComponent, UGloamDreskVNComponent);
   PROPERTY_FORWARD(mCloakComponent, UGloamCloakComponent);
   PROPERTY_FORWARD(mLightSensorComponent, UGloamLightSensorComponent);
   PROPERTY_FORWARD(mEyeComponent, UGloamEyeComponent);
@@ -768,6 +770,11 @@ void AGloamPawn_Hero::CacheAnimNodes() {
   HandAnimNodesTo(mAnimationSubTrees);
   HandAnimNodesTo(mAnimationListener);
   if (mHandsComponent) mHandsComponent->FindReachNodeIn(Mesh);
+  if (mVNComponent) {
+    TArray<UAnimNode*> Nodes;
+    UGloamDreskHandsComponent::GatherTreeNodes(Mesh, Nodes);
+    mVNComponent->FindReachNode(Nodes);
+  }
 }
 
 FVector AGloamPawn_Hero::GetReferenceBoneLocation(const AActor* _Observer) const {

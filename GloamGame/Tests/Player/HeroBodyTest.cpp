@@ -80,7 +80,7 @@ TEST_F(HeroBodyTest, TheSpawnedHeroHasHisBodyTreeAndTheNodesTheGameLooksUp) {
       {TEXT("Hands Reach"), UGloamAnimNodeHIKReachHands::StaticClass()},
       {TEXT("LookAt"), UGloamAnimNodeHIKLookAt::StaticClass()},
       {TEXT("FeetOnFloor"), UGloamAnimNodeHIKFeetOnFloor::StaticClass()},
-      {TEXT("VNavReach"), UGloamAnimNodeHIKReachVNav::StaticClass()},
+      {TEXT("VNav Reach"), UGloamAnimNodeHIKReachVNav::StaticClass()},
       {TEXT("HumanIKBlend"), UGloamAnimNodeHIKBlendList::StaticClass()},
       {TEXT("FullBody"), UAnimNodeSlot::StaticClass()},
       {TEXT("Locomotion"), UGloamAnimNode_BlendByBoolean::StaticClass()},

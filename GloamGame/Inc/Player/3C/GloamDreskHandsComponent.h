@@ -188,6 +188,8 @@ public:
   void FindReachNode(const TArray<UAnimNode*>& _Nodes);
   // The same over the editor nodes of the mesh's animation tree.
   void FindReachNodeIn(const USkeletalMeshComponent* _Mesh);
+  // The editor nodes of the mesh's animation tree, each once.
+  static void GatherTreeNodes(const USkeletalMeshComponent* _Mesh, TArray<UAnimNode*>& _OutNodes);
   // Active while a usable player controller holds the hero.
   virtual void ChangeController(AController* _NewController);
 

@@ -346,6 +346,33 @@ public:
   FName GetContextMostRelevantName() const { return GetVNContextMostRelevantName(Context); }
   const UGloam3CSettings_VN* GetSettings() const;
 
+  // -- What the hero's limb placement (UGloamDreskVNComponent) asks each frame.
+  // The limbs look for the wall afresh while the hero grabs an edge or catches one again.
+  UBOOL IsLimbRetraceState() const { return IsInVNAttachState() || IsInVNReattachState(); }
+  // The limbs keep what they hold while the hero lets go or climbs off.
+  UBOOL IsLimbHoldState() const { return IsInVNExitState() || IsInVNFallState(); }
+  UBOOL IsLimbTransferState() const { return IsInVNTransferState() || IsInVNLedgeHopState() || IsInVNClawJumpState(); }
+  // The feet hold the hands' edge: on a pipe, and as a hop lands on a ledge.
+  UBOOL AreFeetOnPipe() const { return Context == VNC_Pipe; }
+  UBOOL AreFeetOnHopLedge() const { return IsInVNLedgeHopState(); }
+  // The hero hangs on something that may move under him (a mover, not the level).
+  UBOOL IsOnMovingBase() const;
+  UBOOL IsLimbIndexMirrored() const { return bMirrorTransfer != 0; }
+  // 0 along the held edge, 3 and 4 round a corner onto another (ClassifyTransition's kinds).
+  INT GetLimbTransferKind() const { return IsInVNTransferState() || IsInVNClawJumpState() ? TransitionKind : 0; }
+  UBOOL HasLimbContact() const { return CurrentEdge.Element != nullptr || CurrentEdge.Owner != nullptr; }
+  FVector GetLimbContactNormal() const { return HasLimbContact() ? CurrentEdge.Normal : FVector(); }
+  // The edge the hero leaves and the one he holds or reaches.
+  const FGloamTraversalEdge& GetLimbFromContact() const { return PreviousEdge; }
+  const FGloamTraversalEdge& GetLimbToContact() const { return CurrentEdge; }
+  // The hero's animation variable that plays the animation of the current move.
+  FName GetTransferAnimVariableName() const { return GetMostRelevantNodeName(); }
+  // The edge a limb at the effector holds now (the hands' attach target).
+  void FillLimbContact(const FBoneAtom& _Effector, FGloamTraversalEdge& _OutContact) const;
+  // How far the feet keep from where two edges cross: the wall gap less the grab clearance
+  // less the ledge step.
+  FLOAT GetFeetClearanceDistance() const;
+
   // The message bus's animation-set announcements: "Dresk_VN" counted once per message.
   static void OnBroadcastMessage(DWORD _Channel, const TArray<UObject*>& _Objects);
   static UBOOL IsVNAnimSetLoaded();

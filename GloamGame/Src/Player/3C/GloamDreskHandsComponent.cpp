@@ -184,6 +184,13 @@ void UGloamDreskHandsComponent::FindReachNode(const TArray<UAnimNode*>& _Nodes) 
 
 void UGloamDreskHandsComponent::FindReachNodeIn(const USkeletalMeshComponent* _Mesh) {
   TArray<UAnimNode*> Nodes;
+  GatherTreeNodes(_Mesh, Nodes);
+  FindReachNode(Nodes);
+}
+
+void UGloamDreskHandsComponent::GatherTreeNodes(const USkeletalMeshComponent* _Mesh, TArray<UAnimNode*>& _OutNodes) {
+  TArray<UAnimNode*>& Nodes = _OutNodes;
+  Nodes.Empty();
   TArray<UAnimNode*> Open;
   if (_Mesh && _Mesh->AnimTreeTemplate) Open.AddItem(_Mesh->AnimTreeTemplate);
   // Nodes shared by two parents are listed once.
@@ -195,7 +202,6 @@ void UGloamDreskHandsComponent::FindReachNodeIn(const USkeletalMeshComponent* _M
     Node->GetChildSources(Children);
     for (const FAnimNodeChildSource& Child : Children) Open.AddItem(Child.Node);
   }
-  FindReachNode(Nodes);
 }
 
 void UGloamDreskHandsComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {

@@ -492,6 +492,22 @@ FLOAT FGloam3CVerticalNavigation::GetReachSetting() const {
   return Context == VNC_Pipe && FacingDirection.Z < 0.f ? Settings->PipeDownEdgeReach : Settings->EdgeReach;
 }
 
+UBOOL FGloam3CVerticalNavigation::IsOnMovingBase() const {
+  const AActor* Base = Pawn ? Pawn->Base : nullptr;
+  return Base && !Base->bStatic && Base->bMovable && Cast<AActor>(CurrentEdge.Owner) == Base;
+}
+
+void FGloam3CVerticalNavigation::FillLimbContact(const FBoneAtom& _Effector, FGloamTraversalEdge& _OutContact) const {
+  FGloamTraversalTarget Target = MakeTarget(CurrentEdge, _Effector.Translation);
+  GetAttachTarget(_Effector, Target);
+  _OutContact = Target.Edge;
+}
+
+FLOAT FGloam3CVerticalNavigation::GetFeetClearanceDistance() const {
+  const UGloam3CSettings_VN* Settings = GetSettings();
+  return Settings ? Settings->WallGap - Settings->GrabClearance - Settings->LedgeStepOffset : 0.f;
+}
+
 UBOOL FGloam3CVerticalNavigation::ApplyEdgeRootMotion(FBoneAtom& _RootMotion) {
   if (!Pawn) return FALSE;
   const FRotationMatrix Frame(Pawn->Rotation);
