@@ -37,6 +37,8 @@ IMPLEMENT_CLASS(UGloamCameraFirstPersonConfig) {
   PROPERTY(CrouchedFOV, CPF_Edit);
   PROPERTY(CrouchedLowYawSpeed, CPF_Edit);
   PROPERTY(CrouchedHighYawSpeed, CPF_Edit);
+  PROPERTY(TurnAngle, CPF_Edit);
+  PROPERTY(TurnTime, CPF_Edit);
   PROPERTY(FOVBlendTime, CPF_Edit);
   PROPERTY(CrouchedCornerLockFOV, CPF_Edit);
   PROPERTY(CornerLockFOV, CPF_Edit);
