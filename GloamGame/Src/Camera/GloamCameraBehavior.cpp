@@ -37,13 +37,13 @@ IMPLEMENT_CLASS(UGloamCameraFirstPersonConfig) {
   PROPERTY(CrouchedFOV, CPF_Edit);
   PROPERTY(CrouchedLowYawSpeed, CPF_Edit);
   PROPERTY(CrouchedHighYawSpeed, CPF_Edit);
-  PROPERTY(TurnAngle, CPF_Edit);
-  PROPERTY(TurnTime, CPF_Edit);
   PROPERTY(FOVBlendTime, CPF_Edit);
   PROPERTY(CrouchedCornerLockFOV, CPF_Edit);
   PROPERTY(CornerLockFOV, CPF_Edit);
   PROPERTY(CrouchedComponentStateFOV, CPF_Edit);
   PROPERTY(ComponentStateFOV, CPF_Edit);
+  PROPERTY(TurnAngle, CPF_Edit);
+  PROPERTY(TurnTime, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGloamCameraRushConfig) { PROPERTY(SpeedToFOVCurve, CPF_Edit); }
 IMPLEMENT_CLASS(UGloamCameraCinematicSecondPersonConfig) {}

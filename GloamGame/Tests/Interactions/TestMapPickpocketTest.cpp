@@ -33,6 +33,7 @@
 #include "LockPickTestSupport.h"
 #include "Moves/Gloam3CInteraction.h"
 #include "Moves/Gloam3CLockToNPC.h"
+#include "3C/GloamLockToNPCComponent.h"
 #include "GloamHeroSettings.h"
 #include "UnSkeletalMeshComponent.h"
 #include "Targeting/GloamTargetingComponent.h"
