@@ -53,6 +53,11 @@ class UGloamMarksmanSettings : public UObject {
   DECLARE_CLASS(UGloamMarksmanSettings, UObject, CLASS_Config, GloamGame)
 
 public:
+  // The slow aiming look: from which look input it starts, for how long and how slow.
+  FLOAT mLookThreshold = 0.f;
+  FLOAT mSlowLookTime = 0.f;
+  FLOAT mSlowLookBlend = 1.f;
+
   // How far around a target's box (times half its x size) the aim is still helped.
   FLOAT mAimAssistRadiusScale = 1.f;
   // The strength by squared distance from the box over the squared reach (0 to 1); none: no help
@@ -108,6 +113,8 @@ public:
   UGloamMarksmanSettings* mSettings = nullptr;
   // How much the aim is helped this frame (0 to 1), which the targeting writes.
   FLOAT mAimAssistStrength = 0.f;
+  // How much of the look the aim lets through (1: all of it).
+  FLOAT mLookBlend = 1.f;
 
   DWORD mMarksmanFlags = 0;
   // The arrow kinds the hero may shoot and the one selected (none: no arrow).

@@ -30,6 +30,9 @@ UBOOL UGloamArrowSettings::AcceptsSurfaceType(INT _SurfaceType) const {
 
 IMPLEMENT_CLASS(UGloamMarksmanSettings) {
   CONFIG(Game);
+  PROPERTY(mLookThreshold, CPF_Edit | CPF_Config);
+  PROPERTY(mSlowLookTime, CPF_Edit | CPF_Config);
+  PROPERTY(mSlowLookBlend, CPF_Edit | CPF_Config);
   PROPERTY(mAimAssistRadiusScale, CPF_Edit | CPF_Config);
   PROPERTY(mAimAssistStrengthCurve, CPF_Edit);
   PROPERTY(MoveSpeed, CPF_Edit | CPF_Config);
@@ -60,6 +63,7 @@ IMPLEMENT_CLASS(UGloamMarksmanComponent) {
   PROPERTY(mBowMesh, CPF_Transient);
   PROPERTY(mSettings, CPF_Edit);
   PROPERTY(mAimAssistStrength, CPF_Transient);
+  PROPERTY(mLookBlend, CPF_Transient);
   PROPERTY_INT(mMarksmanFlags, CPF_Transient);
   PROPERTY(mArrowKinds, CPF_Edit);
   PROPERTY(mSelectedArrow, CPF_Transient);
