@@ -145,12 +145,12 @@ IMPLEMENT_CLASS(AGloamHUD) {
   PROPERTY(DebugDrawComponents, CPF_Transient);
   PROPERTY(mScriptDebugObjects, CPF_Transient);
   PROPERTY(mLoadedWidgets, CPF_Transient);
-  PROPERTY(mKeptTextures, CPF_Transient);
   PROPERTY(mHUDMovie, CPF_Transient);
   PROPERTY(mHUDMoviePath);
   PROPERTY(mMovieWidth);
   PROPERTY(mMovieHeight);
   PROPERTY(mPendingWidgets, CPF_Transient);
+  PROPERTY(mKeptTextures, CPF_Transient);
 }
 
 UBOOL AGloamHUD::LoadWidget(FName _WidgetName) {

@@ -85,12 +85,12 @@ protected:
 };
 
 TEST_F(QTEManagerTest, TheDisplaySwitchesOnceEachWayAndStampsTheTimeItEnded) {
-  ShowAt(FVector2D(100.f, 100.f));
+  ShowAt(FVector2D(160.f, 90.f));
   EXPECT_TRUE(Manager->mCrosshair->IsForced());
   EXPECT_EQ(Manager->mDisplayTimeStamp, QTE_NoDisplayTimeStamp);
   // Already on: the cursor stays where it is.
   Manager->ShowCrosshairAt(TRUE, FVector2D(0.9f, 0.9f));
-  EXPECT_EQ(Manager->mCursor, FVector2D(100.f, 100.f));
+  EXPECT_EQ(Manager->mCursor, FVector2D(160.f, 90.f));
   Level.GetWorldInfo()->TimeSeconds = 7.f;
   Manager->SetCrosshairDisplayed(FALSE);
   EXPECT_FALSE(Manager->IsDisplayed() || Manager->mCrosshair->IsForced());
@@ -111,16 +111,16 @@ TEST_F(QTEManagerTest, UnderTimeDilationTheCursorAndTheGlideMoveInRealTime) {
   for (const auto& Case : Cases) {
     Level.GetWorldInfo()->TimeDilation = Case.Dilation;
     Manager->SetCrosshairDisplayed(FALSE);
-    const FVector2D Start(500.f, 300.f);
+    const FVector2D Start(500.f, 360.f);
     ShowAt(Start);
-    UGloamTargetingQTE* Target = MakeTarget(FVector2D(520.f, 300.f));
+    UGloamTargetingQTE* Target = MakeTarget(FVector2D(520.f, 360.f));
     SetStick(1.f, 0.f);
     Manager->Tick(Case.Tick);
     EXPECT_FLOAT_EQ(Manager->mCursor.X, Start.X + 100.f * Case.Real) << Case.Dilation;
     EXPECT_EQ(Manager->mCursorTarget, Target) << Case.Dilation;
     FGloamTween2D Expected;
     Expected.Set(Start);
-    Expected.Start(FVector2D(520.f, 300.f), 0.1f, TRUE);
+    Expected.Start(FVector2D(520.f, 360.f), 0.1f, TRUE);
     Expected.Advance(Case.Real);
     EXPECT_FLOAT_EQ(Manager->mCrosshairGlide.GetValue().X, Expected.GetValue().X) << Case.Dilation;
     EXPECT_EQ(Manager->mCrosshair->mPixelPosition, Manager->mCrosshairGlide.GetValue());
@@ -129,13 +129,13 @@ TEST_F(QTEManagerTest, UnderTimeDilationTheCursorAndTheGlideMoveInRealTime) {
 }
 
 TEST_F(QTEManagerTest, OfTwoAtOneDistanceTheFirstOfferedStaysAndTheRadiusItselfCounts) {
-  ShowAt(FVector2D(500.f, 300.f));
-  UGloamTargetingQTE* Right = MakeTarget(FVector2D(540.f, 300.f));
-  UGloamTargetingQTE* Left = MakeTarget(FVector2D(460.f, 300.f));
+  ShowAt(FVector2D(500.f, 360.f));
+  UGloamTargetingQTE* Right = MakeTarget(FVector2D(525.f, 360.f));
+  UGloamTargetingQTE* Left = MakeTarget(FVector2D(475.f, 360.f));
   Manager->Tick(0.01f);
   EXPECT_EQ(Manager->mCursorTarget, Right);
   EXPECT_EQ(Manager->mCrosshairTarget, Right);
-  EXPECT_EQ(Manager->mCursorTargetDistSq, 1600.f);
+  EXPECT_EQ(Manager->mCursorTargetDistSq, 625.f);
   Manager->UnregisterQTE(Right);
   EXPECT_EQ(Manager->mCursorTarget, nullptr) << "unregistering clears the references to it";
   Manager->UnregisterQTE(Left);
@@ -147,7 +147,7 @@ TEST_F(QTEManagerTest, OfTwoAtOneDistanceTheFirstOfferedStaysAndTheRadiusItselfC
     UBOOL bChosen;
   } Cases[] = {{50.f, 1, TRUE}, {50.5f, 1, FALSE}, {30.f, 7, TRUE}, {31.f, 7, FALSE}, {30.f, 0, TRUE}};
   for (const auto& Case : Cases) {
-    UGloamTargetingQTE* Target = MakeTarget(FVector2D(500.f, 300.f + Case.Offset), Case.Kind);
+    UGloamTargetingQTE* Target = MakeTarget(FVector2D(500.f, 360.f + Case.Offset), Case.Kind);
     Manager->Tick(0.01f);
     EXPECT_EQ(Manager->mCursorTarget == Target, Case.bChosen) << Case.Offset << " kind " << (INT)Case.Kind;
     Target->Stop();
@@ -156,11 +156,11 @@ TEST_F(QTEManagerTest, OfTwoAtOneDistanceTheFirstOfferedStaysAndTheRadiusItselfC
 
 TEST_F(QTEManagerTest, WithoutTheScriptsSettingsNoCursorMovesAndNoTargetIsChosen) {
   Manager->mSettings = nullptr;
-  ShowAt(FVector2D(500.f, 300.f));
-  MakeTarget(FVector2D(500.f, 300.f));
+  ShowAt(FVector2D(500.f, 360.f));
+  MakeTarget(FVector2D(500.f, 360.f));
   SetStick(1.f, 1.f);
   Manager->Tick(0.1f);
-  EXPECT_EQ(Manager->mCursor, FVector2D(500.f, 300.f));
+  EXPECT_EQ(Manager->mCursor, FVector2D(500.f, 360.f));
   EXPECT_EQ(Manager->mCursorTarget, nullptr);
   EXPECT_EQ(Manager->mCrosshairTarget, nullptr);
 }
@@ -171,10 +171,10 @@ TEST_F(QTEManagerTest, UnderRightStickControlTheCameraAxesMoveTheCursorAndTheCur
   UGloamTargetingQTE* Late = MakeTarget(FVector2D(0.f, 0.f));
   EXPECT_FALSE(Early->mWidget->GetBool(TEXT("buttonPrompt")) || Late->mWidget->GetBool(TEXT("buttonPrompt")));
   EXPECT_TRUE(Early->mWidget->GetValue()->Find(L"buttonPrompt") && Late->mWidget->GetValue()->Find(L"buttonPrompt"));
-  ShowAt(FVector2D(500.f, 300.f));
+  ShowAt(FVector2D(500.f, 360.f));
   SetStick(-1.f, -1.f, 1.f, 1.f);
   Manager->Tick(0.1f);
-  EXPECT_EQ(Manager->mCursor, FVector2D(510.f, 290.f)) << "yaw right, pitch up; the move axes count for nothing";
+  EXPECT_EQ(Manager->mCursor, FVector2D(510.f, 350.f)) << "yaw right, pitch up; the move axes count for nothing";
 
   SetStick(0.f, 0.f, -1.f, -1.f);
   Settings->mCursorSpeed = 100000.f;
@@ -194,8 +194,8 @@ TEST_F(QTEManagerTest, TheTargetUnderTheCrosshairSucceedsByItsButtonOrBitFourUnd
   } Cases[] = {{FALSE, 1u << 2, TRUE}, {FALSE, QTEBUTTON_RightStickBit, FALSE}, {TRUE, 1u << 2, FALSE}, {TRUE, QTEBUTTON_RightStickBit, TRUE}};
   for (const auto& Case : Cases) {
     Manager->SetTargetingQTERightStickControlled(Case.bRightStick);
-    ShowAt(FVector2D(500.f, 300.f));
-    UGloamTargetingQTE* Target = MakeTarget(FVector2D(500.f, 300.f), 0, 2);
+    ShowAt(FVector2D(500.f, 360.f));
+    UGloamTargetingQTE* Target = MakeTarget(FVector2D(500.f, 360.f), 0, 2);
     Target->Update(0.01f, Case.Mask);
     EXPECT_FALSE(Target->HasSucceeded()) << "not before it is selected";
     Target->SetSelected(TRUE);
@@ -205,17 +205,17 @@ TEST_F(QTEManagerTest, TheTargetUnderTheCrosshairSucceedsByItsButtonOrBitFourUnd
     Manager->SetCrosshairDisplayed(FALSE);
   }
   // Outside the display its own button is enough.
-  UGloamTargetingQTE* Target = MakeTarget(FVector2D(500.f, 300.f), 0, 2);
+  UGloamTargetingQTE* Target = MakeTarget(FVector2D(500.f, 360.f), 0, 2);
   Manager->SetTargetingQTERightStickControlled(FALSE);
   Target->Update(0.01f, 1u << 2);
   EXPECT_TRUE(Target->HasSucceeded());
 }
 
 TEST_F(QTEManagerTest, WhenTheTargetGoesTheCrosshairGlidesBackAndThenFollowsTheCursor) {
-  ShowAt(FVector2D(500.f, 300.f));
-  UGloamTargetingQTE* Target = MakeTarget(FVector2D(520.f, 300.f));
+  ShowAt(FVector2D(500.f, 360.f));
+  UGloamTargetingQTE* Target = MakeTarget(FVector2D(520.f, 360.f));
   for (INT Frame = 0; Frame < 20; ++Frame) Manager->Tick(0.01f);
-  EXPECT_EQ(Manager->mCrosshairGlide.GetValue(), FVector2D(520.f, 300.f));
+  EXPECT_EQ(Manager->mCrosshairGlide.GetValue(), FVector2D(520.f, 360.f));
   EXPECT_TRUE(Manager->mFlags & UGloamQTEManager::QTEFLAG_OnTarget);
   Target->Stop();
   Manager->Tick(0.05f);
@@ -224,10 +224,10 @@ TEST_F(QTEManagerTest, WhenTheTargetGoesTheCrosshairGlidesBackAndThenFollowsTheC
   EXPECT_GT(Halfway, 500.f);
   EXPECT_LT(Halfway, 520.f);
   Manager->Tick(0.06f);
-  EXPECT_EQ(Manager->mCrosshairGlide.GetValue(), FVector2D(500.f, 300.f));
+  EXPECT_EQ(Manager->mCrosshairGlide.GetValue(), FVector2D(500.f, 360.f));
   SetStick(1.f, 0.f);
   Manager->Tick(0.1f);
-  EXPECT_EQ(Manager->mCrosshairGlide.GetValue(), FVector2D(510.f, 300.f)) << "at rest it follows the cursor directly";
+  EXPECT_EQ(Manager->mCrosshairGlide.GetValue(), FVector2D(510.f, 360.f)) << "at rest it follows the cursor directly";
 }
 
 // The buttons as the window layer reports them.
