@@ -5,6 +5,7 @@
 #include "GloamDebugDraw.h"
 #include "GloamHelpers.h"
 #include "GloamPlayerController.h"
+#include "GloamUIComponentManager.h"
 #include "GloamUIHUDComponent.h"
 #include "GloamUIText.h"
 #include "Targeting/GloamTargetingScreen.h"
@@ -169,6 +170,11 @@ UBOOL AGloamHUD::UnloadWidget(FName _WidgetName) {
 void AGloamHUD::PostBeginPlay() {
   Super::PostBeginPlay();
   StartHUDMovie();
+}
+
+void AGloamHUD::PostScriptDestroyed() {
+  CloseHUDMovie(GetUIComponentManager());
+  Super::PostScriptDestroyed();
 }
 
 UBOOL AGloamHUD::StartHUDMovie() {
