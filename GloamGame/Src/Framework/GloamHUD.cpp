@@ -151,6 +151,8 @@ IMPLEMENT_CLASS(AGloamHUD) {
   PROPERTY(mMovieWidth);
   PROPERTY(mMovieHeight);
   PROPERTY(mPendingWidgets, CPF_Transient);
+  PROPERTY(mViewportWidth, CPF_Transient);
+  PROPERTY(mViewportHeight, CPF_Transient);
   PROPERTY(mKeptTextures, CPF_Transient);
 }
 
