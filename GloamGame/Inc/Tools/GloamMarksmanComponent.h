@@ -128,6 +128,12 @@ public:
   // What the aiming line hit this frame.
   BITFIELD mbAimingHit : 1 = 0;
   FVector mAimingHitPoint;
+  // The crosshair on the screen, -1 to 1 per axis; how steady the aim is (1 fully); the point and
+  // the actor aimed at.
+  FVector2D mAimScreenPoint;
+  FLOAT mSteadiness = 0.f;
+  FVector mAimPoint;
+  AActor* mAimTarget = nullptr;
   // The crosshair: its spread (0 to 1), shown, in shot mode, and how often its target was updated.
   FLOAT mCrosshairSpread = 0.f;
   BITFIELD mbCrosshairShown : 1 = 0;
@@ -172,7 +178,15 @@ public:
   // The targeting's bow target goes (its smart object is told).
   virtual void ClearAimTarget();
   virtual void ResetAimProbe() { mbAimingHit = 0; }
-  void UpdateCrosshairTarget() { ++mCrosshairTargetUpdates; }
+  // The HUD's crosshair (UI kind 2), driven from GloamMarksmanCrosshair.cpp; each does nothing
+  // on the HUD without it. Unless custom option 11 hides it, it shows at the aim's height.
+  virtual void ShowCrosshair();
+  virtual void HideCrosshair();
+  // Stores the steadiness and scales between the crosshair's smallest and largest.
+  virtual void SetCrosshairScale(FLOAT _Steadiness);
+  virtual void SetCrosshairShooting(UBOOL _bShooting);
+  // The aim target is in the reticule once fully steady; NPCs, critters and light NPCs are kind 1.
+  virtual void UpdateCrosshairTarget();
   void MarkAnimNode(FName _Node) { mMarkedAnimNode = _Node; }
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 

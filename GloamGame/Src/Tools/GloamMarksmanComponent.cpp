@@ -72,6 +72,10 @@ IMPLEMENT_CLASS(UGloamMarksmanComponent) {
   PROPERTY(mArrowClass, CPF_Edit);
   PROPERTY_BOOL(mbAimingHit, CPF_Transient);
   PROPERTY(mAimingHitPoint, CPF_Transient);
+  PROPERTY(mAimScreenPoint, CPF_Transient);
+  PROPERTY(mSteadiness, CPF_Transient);
+  PROPERTY(mAimPoint, CPF_Transient);
+  PROPERTY(mAimTarget, CPF_Transient);
   PROPERTY(mCrosshairSpread, CPF_Transient);
   PROPERTY_BOOL(mbCrosshairShown, CPF_Transient);
   PROPERTY_BOOL(mbCrosshairShotMode, CPF_Transient);
