@@ -699,8 +699,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIAlarmGauge>();
     P.Struct<FGloamNPCAudioCue>();
     P.Class<UGloamNPCAnimComponent>();
-    P.Class<UGloamPawn_NPCFocusManagementComponent>();
     P.Class<UGloamPawn_NPCFocusComponent>();
+    P.Class<UGloamPawn_NPCFocusManagementComponent>();
+    P.Class<UGloamFocusControl>();
     P.Struct<FGloamNPCStanceEntry>();
     P.Class<UGloamNPCStanceTable>();
     P.Class<UWaypointContainee>();
@@ -1306,6 +1307,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorExecuteDialogAction>();
     // The bystanders' behaviours and the head focus control they use.
     P.Class<UGloamFocusControlHead>();
+    P.Class<UGloamFocusControlHeadRange>();
+    P.Class<UGloamNPCHeadLookAtControl>();
     P.Class<UGloamAIBehaviorInvolved>();
     P.Class<UGloamAIBehaviorNoticeHeroPresence>();
     P.Class<UGloamAIBehaviorDontHurtMe>();

@@ -52,7 +52,7 @@ TEST_F(NPCFreeTargetingTest, TheMachineCyclesIdleAimAttackAndBackThroughTheAttac
   EXPECT_TRUE(Request->IsRunning());
   EXPECT_EQ(Request->mTargetingContext.GetTypeTag(), FGloamNPCFreeTargetingRequest::StaticTypeTag());
   EXPECT_TRUE(NPC->GetFocusManager()->HasActiveFocus(0));
-  EXPECT_EQ(NPC->GetFocusManager()->mHeadFocus->mName, FName(TEXT("AAR_FreeTargetting")));
+  EXPECT_EQ(NPC->GetFocusManager()->mHeadControl->mFocusName, FName(TEXT("AAR_FreeTargetting")));
   Tick();
   EXPECT_TRUE(InState(FGloamFTState_Idle::StaticStateTypeId())) << "nothing ended yet";
   EXPECT_EQ(Holder->mFreeTargetingMode, FTMODE_Idle);

@@ -104,7 +104,7 @@ TEST_F(GloamAIBehaviorDontHurtMeTest, StopLoopCancelsTheLoopOfItsChild) {
 }
 
 TEST_F(GloamAIBehaviorDontHurtMeTest, CompletingStopsTheChildAndTheHandedFocusWhileAbortOnlyForgetsIt) {
-  UGloamPawn_NPCFocusComponent* Focus = ConstructObject<UGloamPawn_NPCFocusComponent>(Pawn);
+  UGloamFocusControl* Focus = ConstructObject<UGloamFocusControl>(Pawn);
   Pawn->ActivateFocus(Focus, FName(TEXT("Cower")));
   FCower* Behavior = Start(1, 2, 3, 100.f);
   Behavior->mFocus = Focus;

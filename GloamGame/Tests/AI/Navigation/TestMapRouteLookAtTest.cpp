@@ -34,7 +34,7 @@ protected:
   // The guard's head control while a waypoint look-at holds it.
   UGloamFocusControlHead* LookAtControl() const {
     auto* Head = Cast<UGloamFocusControlHead>(Guard->GetFocusComponent(NPCFOCUS_Head));
-    return Head && Head->mName == FName(TEXT("WaypointAction_HeadLookAt")) ? Head : nullptr;
+    return Head && Head->mFocusName == FName(TEXT("WaypointAction_HeadLookAt")) ? Head : nullptr;
   }
   FLOAT DistanceFromA() const { return (Guard->Location - A->Location).Size2D(); }
 
@@ -56,8 +56,8 @@ TEST_F(TestMapRouteLookAtTest, AtRouteATheGuardLooksAtTheHeroForThreeSecondsBefo
     UGloamFocusControlHead* Control = LookAtControl();
     if (Control && LookStart < 0.f) {
       LookStart = Time;
-      EXPECT_EQ(Control->mTargetActor, Map->Hero);
-      EXPECT_EQ(Control->mWeight, 1.f);
+      EXPECT_EQ(Control->mFocusActor, Map->Hero);
+      EXPECT_EQ(Control->mLookAtScale, 1.f);
     }
     if (Control) FarthestWhileLooking = Max(FarthestWhileLooking, DistanceFromA());
     if (!Control && LookStart >= 0.f && LookEnd < 0.f) LookEnd = Time;
