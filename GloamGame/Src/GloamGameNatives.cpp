@@ -266,6 +266,8 @@
 #include "Behaviors/GloamAIBehaviorInvolvedAlert.h"
 #include "Behaviors/GloamAIBehaviorNoticeHeroPresence.h"
 #include "GloamFocusControlHead.h"
+#include "GloamPawnARFocus.h"
+#include "GloamPawn_NPCFocusComponent.h"
 #include "Behaviors/GloamAIBehaviorTest.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "Behaviors/GloamAIBehaviorCombatMove.h"
@@ -1309,6 +1311,7 @@ void RegisterGloamGameNatives() {
     // The bystanders' behaviours and the head focus control they use.
     P.Class<UGloamFocusControlHead>();
     P.Class<UGloamFocusControlHeadRange>();
+    P.Class<UGloamPawnARFocus>();
     P.Class<UGloamNPCHeadLookAtControl>();
     P.Class<UGloamAIBehaviorInvolved>();
     P.Class<UGloamAIBehaviorNoticeHeroPresence>();
