@@ -763,8 +763,8 @@ public:
   // started.
   virtual INT StartQueuedActionRequests();
   // Starts what can start and ticks the running requests, last to first. Another pass, ticking
-  // only the blocking ones, while requests are queued, no running one blocks and the pass before
-  // started one.
+  // only the blocking ones, while requests are queued, no running one blocks and a request started
+  // or ended in the pass before.
   virtual void UpdateActionRequests(FLOAT _DeltaSeconds);
   // Its AI starts (OnActivated) or stops: each active action request is told, last to first.
   virtual void ActivateActionRequests();
@@ -1514,6 +1514,8 @@ public:
   };
   // The last id handed to a queued request.
   INT mActionRequestIdCounter = 0;
+  // Counts every start and end of a request: the tick's passes stop once it stands still.
+  NOT_REFLECTED INT mActionRequestChanges = 0;
   UObject* GetActionRequestExecutorObject() override { return this; }
   // Ids count on from the last one (from 0 after a negative count); queued twice, a request keeps
   // its one entry and takes the new id.

@@ -197,6 +197,7 @@ INT AGloamPawn_NPC::StartQueuedActionRequests() {
     mQueuedActionRequests.Remove(i);
     mActiveActionRequests.AddUniqueItem(Request);
     ++Started;
+    ++mActionRequestChanges;
     Request->Begin();
     NotifyActionRequestListeners(ACTIONREQUESTCODE_Started, Request);
   }
@@ -205,20 +206,27 @@ INT AGloamPawn_NPC::StartQueuedActionRequests() {
 
 void AGloamPawn_NPC::UpdateActionRequests(FLOAT _DeltaSeconds) {
   for (UBOOL bFirstPass = TRUE;; bFirstPass = FALSE) {
-    const INT Started = StartQueuedActionRequests();
+    const INT ChangesBefore = mActionRequestChanges;
+    StartQueuedActionRequests();
     for (INT i = mActiveActionRequests.Num() - 1; i >= 0; --i) {
       // A tick may end other requests: the list can shrink under the walk.
       if (i >= mActiveActionRequests.Num()) continue;
       UGloamPawnActionRequest* Request = mActiveActionRequests(i);
       if (!Request || (!bFirstPass && Request->mbNonBlocking)) continue;
       Request->Tick(_DeltaSeconds);
+      if (i < mActiveActionRequests.Num() && mActiveActionRequests(i) == Request) continue;
+      // Requests below it left: go on below where it stands now, so that none is ticked twice.
+      INT At = Min(i, mActiveActionRequests.Num() - 1);
+      while (At >= 0 && mActiveActionRequests(At) != Request) --At;
+      i = At >= 0 ? At : Min(i, mActiveActionRequests.Num());
     }
     UBOOL bBlocking = FALSE;
     for (UGloamPawnActionRequest* Request : mActiveActionRequests) {
       if (Request && !Request->mbNonBlocking) bBlocking = TRUE;
     }
-    // A queued request that nothing lets start stays queued: a pass that starts nothing ends it.
-    if (bBlocking || mQueuedActionRequests.Num() == 0 || Started == 0) break;
+    // A queued request that nothing lets start stays queued: a pass in which no request started or
+    // ended would only repeat itself.
+    if (bBlocking || mQueuedActionRequests.Num() == 0 || mActionRequestChanges == ChangesBefore) break;
   }
 }
 
@@ -271,8 +279,10 @@ void AGloamPawn_NPC::CompleteActionRequest(UGloamPawnActionRequest* _Request) {
   NotifyRequestedActionEnded(_Request);
   NotifyActionRequestListeners(ACTIONREQUESTCODE_Completed, _Request);
   if (Cast<UGloamPawnARGoto>(_Request)) NotifyNavigationCompleted(_Request->mID);
+  ++mActionRequestChanges;
   _Request->End();
-  mActiveActionRequests.RemoveItem(_Request);
+  // One completed while still queued must not start later.
+  if (mActiveActionRequests.RemoveItem(_Request) == 0) mQueuedActionRequests.RemoveItem(_Request);
 }
 
 void AGloamPawn_NPC::EndActionRequest(UGloamPawnActionRequest* _Request, UBOOL _bNotPlayed, INT /*_Reason*/) {
@@ -284,7 +294,8 @@ void AGloamPawn_NPC::EndActionRequest(UGloamPawnActionRequest* _Request, UBOOL _
     Code = ACTIONREQUESTCODE_Cancelled;
   }
   NotifyActionRequestListeners(Code, _Request);
-  _Request->mActionRequestFlags |= UGloamPawnActionRequest::ACTIONREQUEST_Ended;
+  _Request->mActionRequestFlags |= UGloamPawnActionRequest::ACTIONREQUEST_Stopped;
+  ++mActionRequestChanges;
   _Request->End();
   if (mActiveActionRequests.RemoveItem(_Request) == 0) mQueuedActionRequests.RemoveItem(_Request);
 }

@@ -1,0 +1,133 @@
+// One frame of 50 NPCs' action requests and focus: each NPC runs one blocking and one non-blocking
+// request through its executor's tick and has a head focus following another NPC and a hips focus,
+// updated through its focus management (per_npc is one NPC's share). Beside it the anchor: the
+// bare state-machine updates of the same requests and the bare updates of the same focus controls.
+// The executor's frame reports the heap allocations it makes per iteration.
+#include "CountingAllocator.h"
+#include "GameObjectsStart.h"
+#include "GloamFocusControlHead.h"
+#include "GloamFocusControlHips.h"
+#include "GloamPawnActionRequest.h"
+#include "GloamPawn_NPC.h"
+#include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
+#include "UnController.h"
+#include "UnObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+// A request that keeps running: a little work per running update.
+class UARBenchRequest : public UGloamPawnActionRequest {
+  DECLARE_CLASS(UARBenchRequest, UGloamPawnActionRequest, 0, NPCActionRequestsBenchmark)
+
+public:
+  FLOAT mElapsed = 0.f;
+  void UpdateRunning(FLOAT _DeltaTime) override { mElapsed += _DeltaTime; }
+};
+IMPLEMENT_CLASS(UARBenchRequest) {}
+
+namespace {
+
+constexpr INT NPCCount = 50;
+constexpr FLOAT Frame = 1.f / 30.f;
+
+void StartObjects() {
+  static const bool bStarted = [] {
+    StartGameObjectSystem();
+    UObject::StaticRegisterNativePackage(TEXT("NPCActionRequestsBenchmark"),
+                                         [](FNativePackageContents& P) { P.Class<UARBenchRequest>(); });
+    return true;
+  }();
+  (void)bStarted;
+}
+
+struct FNPCs {
+  FTestLevelBuilder Level{TEXT("NPCActionRequestsBenchmark")};
+  std::vector<AGloamPawn_NPC*> NPCs;
+  std::vector<UGloamPawnActionRequest*> Requests;
+  std::vector<UGloamPawn_NPCFocusComponent*> Controls;
+  bool bReady = true;
+
+  FNPCs() {
+    Level.AddFloor(FVector(0, 0, 0), 5000.f, 5000.f);
+    Level.Build();
+    for (INT i = 0; i < NPCCount; ++i) {
+      const FVector At(-4000.f + (i % 10) * 800.f, -4000.f + (i / 10) * 800.f, 90.f);
+      AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(
+          Level.SpawnPawn(At, 30.f, 86.f, NAME_None, AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
+      if (!NPC) {
+        bReady = false;
+        continue;
+      }
+      NPCs.push_back(NPC);
+    }
+    for (size_t i = 0; i < NPCs.size(); ++i) {
+      AGloamPawn_NPC* NPC = NPCs[i];
+      for (UBOOL bNonBlocking : {FALSE, TRUE}) {
+        UARBenchRequest* Request = ConstructObject<UARBenchRequest>(NPC);
+        Request->mbNonBlocking = bNonBlocking ? 1 : 0;
+        if (!Request->Queue(NPC)) bReady = false;
+        Requests.push_back(Request);
+      }
+      UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
+      UGloamFocusControlHead* Head = ConstructObject<UGloamFocusControlHead>(NPC);
+      Head->Start(FName(TEXT("Bench")), NPCs[(i + 1) % NPCs.size()], UGloamFocusControlHead::NoLimit);
+      Focus->ActivateFocus(Head);
+      UGloamFocusControlHips* Hips = ConstructObject<UGloamFocusControlHips>(NPC);
+      Hips->AimAt(NPCs[(i + 2) % NPCs.size()], FVector(0, 0, 0), FName(TEXT("Bench")), nullptr);
+      Focus->ActivateFocus(Hips);
+      Controls.push_back(Head);
+      Controls.push_back(Hips);
+      // The first frame starts both requests.
+      NPC->UpdateActionRequests(Frame);
+    }
+    for (UGloamPawnActionRequest* Request : Requests) {
+      if (!Request->IsActive() || Request->GetState() != UGloamPawnActionRequest::ARSTATE_Running) bReady = false;
+    }
+  }
+};
+
+void Report(benchmark::State& State) {
+  State.counters["npcs"] = NPCCount;
+  State.counters["per_npc"] =
+      benchmark::Counter((double)NPCCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_RequestsAndFocusFrame(benchmark::State& State) {
+  StartObjects();
+  FNPCs NPCs;
+  if (!NPCs.bReady) State.SkipWithError("the requests did not all start");
+  long long Allocations = 0;
+  for (auto _ : State) {
+    const long long Before = GAllocations.load(std::memory_order_relaxed);
+    for (AGloamPawn_NPC* NPC : NPCs.NPCs) {
+      NPC->UpdateActionRequests(Frame);
+      NPC->mFocusManager->UpdateFocuses(Frame, NPC);
+    }
+    Allocations += GAllocations.load(std::memory_order_relaxed) - Before;
+  }
+  State.counters["allocs_per_frame"] = benchmark::Counter((double)Allocations, benchmark::Counter::kAvgIterations);
+  Report(State);
+}
+BENCHMARK(BM_RequestsAndFocusFrame)->Unit(benchmark::kMicrosecond);
+
+// The anchor: the same requests' machine updates and the same controls' updates, nothing else.
+void BM_BareMachinesAndFocusControls(benchmark::State& State) {
+  StartObjects();
+  FNPCs NPCs;
+  if (!NPCs.bReady) State.SkipWithError("the requests did not all start");
+  for (auto _ : State) {
+    for (UGloamPawnActionRequest* Request : NPCs.Requests) benchmark::DoNotOptimize(Request->mFSM->Update(Frame));
+    for (size_t i = 0; i < NPCs.Controls.size(); ++i) {
+      benchmark::DoNotOptimize(NPCs.Controls[i]->Update(Frame, NPCs.NPCs[i / 2]));
+    }
+  }
+  Report(State);
+}
+BENCHMARK(BM_BareMachinesAndFocusControls)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
