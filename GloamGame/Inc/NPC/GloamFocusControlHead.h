@@ -29,7 +29,9 @@ public:
   FVector mTarget;
   // Degrees either side of the pawn's facing.
   FLOAT mRangeYaw = 120.f;
+  // Aims so far, and the last head-aim direction handed to the mesh (pawn frame, y and z).
   INT mAimCount = 0;
+  FLOAT mAimDirection[2] = {0.f, 0.f};
 
   void SetEnabled(UBOOL _bOn) { mbEnabled = _bOn ? TRUE : FALSE; }
   void SetParams(FLOAT _ParamA, FLOAT _ParamC, FLOAT _Weight);

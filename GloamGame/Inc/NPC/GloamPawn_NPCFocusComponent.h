@@ -27,6 +27,8 @@ class UGloamPawn_NPCFocusComponent : public UActorComponent {
 public:
   AGloamPawn_NPC* mPawn = nullptr;
   TArray<UGloamPawn_NPCFocusListener*> mListeners;
+  // Not reflected (a copy of the defaults would point the channels at the defaults); the active
+  // controls are reported to the collector by Serialize.
   NOT_REFLECTED FGloamFocusChannel mChannels[NPCFOCUS_NumChannels];
 
   UGloamPawn_NPCFocusComponent() { SetupChannels(); }
@@ -56,6 +58,7 @@ public:
   void NotifyReached(UGloamFocusControl* _Control);
 
   void Tick(FLOAT _DeltaTime) override;
+  void Serialize(FArchive& _Ar) override;
 
 protected:
   enum { MaxChannelPasses = 4 };

@@ -17,6 +17,7 @@ IMPLEMENT_CLASS(UGloamNPCHeadLookAtControl) {
   PROPERTY(mTarget, CPF_Transient);
   PROPERTY(mRangeYaw, CPF_Config);
   PROPERTY(mAimCount, CPF_Transient);
+  PROPERTY(mAimDirection, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamFocusControlHead) {
@@ -196,6 +197,8 @@ UBOOL UGloamFocusControlHead::Update(FLOAT _DeltaTime, AGloamPawn_NPC* _Pawn) {
           LookAt->AimAt(mCurrentFocusPosition);
           const FVector Aim = FInverseRotationMatrix(_Pawn->Rotation)
                                   .TransformNormal((mCurrentFocusPosition - _Pawn->GetHeadBonePosition()).SafeNormal());
+          LookAt->mAimDirection[0] = Aim.Y;
+          LookAt->mAimDirection[1] = Aim.Z;
           if (_Pawn->Mesh) _Pawn->Mesh->SetAnimVariable2D(HeadAimVariableName(), FVector2D(Aim.Y, Aim.Z));
         }
       } else {
@@ -275,9 +278,6 @@ void UGloamFocusControlHead::InitFromLookAtSettings(FName _Name, const UActionLo
   for (INT Index = 0; Index < NumLookAtLimits; ++Index) mLookAtLimits[Index] = Limits[Index];
   mLookAtParamA = _Settings->mFirstTuning;
   mLookAtParamC = _Settings->mSecondTuning;
-  // Set-up settings aim the head exactly where they say.
-  mNoiseAmplitude = 0.f;
-  mHeadFlags |= HEADFLAG_SettingsApplied;
 }
 
 void UGloamFocusControlHead::SetWeight(FLOAT _Weight) { mLookAtScale = Clamp(_Weight, 0.f, 1.f); }

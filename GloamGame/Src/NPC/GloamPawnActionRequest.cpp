@@ -5,6 +5,7 @@
 #include "GloamPawnARGoto.h"
 #include "GloamPawnARInteract.h"
 #include "UnClassBuilder.h"
+#include "UnObjPackage.h"
 
 IMPLEMENT_CLASS(UGloamPawnActionRequest) {
   CONFIG(Engine);

@@ -68,6 +68,16 @@ void UGloamPawn_NPCFocusComponent::SetupChannels() {
   }
 }
 
+void UGloamPawn_NPCFocusComponent::Serialize(FArchive& _Ar) {
+  UActorComponent::Serialize(_Ar);
+  if (!_Ar.IsObjectReferenceCollector()) return;
+  for (FGloamFocusChannel& Channel : mChannels) {
+    UObject* Active = Channel.mActive;
+    _Ar << Active;
+    Channel.mActive = static_cast<UGloamFocusControl*>(Active);
+  }
+}
+
 void UGloamPawn_NPCFocusComponent::Attach() {
   UActorComponent::Attach();
   mPawn = Cast<AGloamPawn_NPC>(GetOwner());
@@ -361,7 +371,8 @@ void UGloamPawn_NPCFocusManagementComponent::StopFocus(UGloamFocusControl* _Cont
   if (!_Control) return;
   RemoveFocus(_Control);
   _Control->Reset();
-  ++_Control->mStopCount;
+  // What it held is let go as well: a stopped control keeps no actor alive.
+  _Control->Stop();
 }
 
 void UGloamPawn_NPCFocusManagementComponent::ApplySensorLook() {

@@ -211,7 +211,7 @@ TEST_F(ActionLookAtSettingsTest, WithoutATargetTheHeadTurnsByTheClampedAnglesRel
   for (INT i = 0; i < 3; ++i) Pawn->GetFocusManager()->Tick(10.f);
   ASSERT_EQ(Head(), Control);
   const FVector Expected = Pawn->GetHeadBonePosition() + FRotator(0, 16384 + 13653, 0).Vector() * 500.f;
-  EXPECT_TRUE(Control->mCurrentFocusPosition.Equals(Expected, 0.01f)) << "turned with the body";
+  EXPECT_TRUE(Control->ComputeFocusPosition(Pawn).Equals(Expected, 0.01f)) << "turned with the body";
 }
 
 TEST_F(ActionLookAtSettingsTest, ABlockingLookAtRunsUntilItsControlsTimeIsUpOrAnotherFocusTakesTheHead) {

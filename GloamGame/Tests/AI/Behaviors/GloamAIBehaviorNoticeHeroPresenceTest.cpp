@@ -67,7 +67,8 @@ TEST_F(GloamAIBehaviorNoticeHeroPresenceTest, TheNoticeModePicksOneOfTheThreeTun
     BYTE Mode;
     FLOAT First, Second;
   };
-  const FCase Cases[] = {{0, 0.f, 0.f}, {1, 100.f, 101.f}, {2, 102.f, 103.f}, {3, 104.f, 105.f}, {4, 0.f, 0.f}};
+  // Left alone, the pair keeps the control's own values (45 and 0 after its set-up).
+  const FCase Cases[] = {{0, 45.f, 0.f}, {1, 100.f, 101.f}, {2, 102.f, 103.f}, {3, 104.f, 105.f}, {4, 45.f, 0.f}};
   for (const FCase& Case : Cases) {
     HoldFlag(TRUE);
     Pawn->mNoticeFocusMode = Case.Mode;
