@@ -179,7 +179,7 @@ TEST_F(ActionLookAtSettingsTest, StartedPutsANamedWeightedHeadControlOnTheNPCFin
   EXPECT_EQ(Control->mLookAtLimits[0], 20.f) << "the settings' limits";
   EXPECT_EQ(Control->mLookAtParamA, 8.f);
   Pawn->GetFocusManager()->Tick(0.5f);
-  EXPECT_EQ(Control->mCurrentFocusPosition, Hero->Location + FVector(0, 0, 50)) << "the offset added";
+  EXPECT_EQ(Control->ComputeFocusPosition(Pawn), Hero->Location + FVector(0, 0, 50)) << "the offset added";
   EXPECT_EQ(Control->GetRemainingTime(), 2.5f);
 
   UActionLookAtSettings* Glance = Settings(3.f, FALSE);
