@@ -16,6 +16,8 @@ class UGloamPawnARAttack : public UGloamPawnActionRequest, public IGloamPawnActi
   DECLARE_CLASS(UGloamPawnARAttack, UGloamPawnActionRequest, 0, GloamGame)
 
 public:
+  // Its custom action is a request of its own that starts under it.
+  UGloamPawnARAttack() { mbNonBlocking = 1; }
   enum : DWORD {
     // Bit of mAttackFlags: the NPC blends into the attack before its animation is queued.
     ATTACKREQ_BlendIn = 1u << 0,

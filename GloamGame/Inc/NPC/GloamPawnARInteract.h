@@ -26,6 +26,8 @@ class UGloamPawnARInteract : public UGloamPawnActionRequest {
   DECLARE_CLASS(UGloamPawnARInteract, UGloamPawnActionRequest, 0, GloamGame)
 
 public:
+  // It starts under the walk that brings the pawn to the object (or through the door).
+  UGloamPawnARInteract() { mbNonBlocking = 1; }
   // The smart object it interacts with.
   AActor* mSmartObject = nullptr;
   // Set by the first leave request; the interaction ends on its own time after that.

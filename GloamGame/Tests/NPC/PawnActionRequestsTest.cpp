@@ -314,6 +314,42 @@ TEST_F(PawnActionRequestsTest, AnAudioCueReachesARequestWhileItRunsAndOnlyFromIt
   EXPECT_EQ(B->mAudioCueListener, nullptr);
 }
 
+TEST_F(PawnActionRequestsTest, ACueMakesARequestBarkOnlyWhenAllowedAndAWaitingBarkTakesTheCuesTarget) {
+  auto* A = Request("A");
+  A->mPawn = NPC;
+  FGloamBarkParams Params;
+  Params.FeedbackType = 3;
+  Params.PriorityType = 4;
+  // Not allowed to bark on cues: nothing.
+  A->UGloamPawnActionRequest::HandleAudioCue(NPC, Params, nullptr);
+  EXPECT_EQ(A->mBarkRequest, nullptr);
+  // Allowed, but the cue carries no bark: nothing.
+  A->mActionRequestFlags |= UGloamPawnActionRequest::ACTIONREQUEST_BarkOnAudioCue;
+  FGloamBarkParams Empty;
+  A->UGloamPawnActionRequest::HandleAudioCue(NPC, Empty, nullptr);
+  EXPECT_EQ(A->mBarkRequest, nullptr);
+  // Allowed with a bark: the parameters become cue-driven and the new bark is the pawn's.
+  A->UGloamPawnActionRequest::HandleAudioCue(NPC, Params, nullptr);
+  auto* Made = Cast<UGloamAIBarkRequest>(A->mBarkRequest);
+  ASSERT_NE(Made, nullptr);
+  EXPECT_EQ(Params.PriorityType, 0);
+  EXPECT_EQ(Params.TimingType, 1);
+  EXPECT_EQ(Made->Params.TimingType, 1);
+  EXPECT_EQ(Made->mRequester, NPC);
+
+  // A bark of its own that waits for a cue takes the cue's target, and no other bark is made.
+  auto* Waiting = ConstructObject<UGloamAIBarkRequest>(UObject::GetTransientPackage());
+  A->mBarkRequest = Waiting;
+  EXPECT_TRUE(A->WantsAudioCues());
+  A->mActionRequestFlags &= ~UGloamPawnActionRequest::ACTIONREQUEST_BarkOnAudioCue;
+  EXPECT_TRUE(A->WantsAudioCues()) << "a bark waiting for a cue wants cues";
+  A->UGloamPawnActionRequest::HandleAudioCue(NPC, Params, NPC);
+  EXPECT_EQ(A->mBarkRequest, Waiting);
+  EXPECT_EQ(Waiting->Target, NPC);
+  Waiting->Params.TimingType = 1;
+  EXPECT_FALSE(A->WantsAudioCues());
+}
+
 TEST_F(PawnActionRequestsTest, AStoppedRequestCancelsItsBarkAndAnEndedOneOnlyABarkNeverSubmitted) {
   struct FCase {
     BYTE BarkState;
