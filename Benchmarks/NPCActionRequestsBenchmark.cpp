@@ -47,7 +47,7 @@ struct FNPCs {
   FTestLevelBuilder Level{TEXT("NPCActionRequestsBenchmark")};
   std::vector<AGloamPawn_NPC*> NPCs;
   std::vector<UGloamPawnActionRequest*> Requests;
-  std::vector<UGloamPawn_NPCFocusComponent*> Controls;
+  std::vector<UGloamFocusControl*> Controls;
   bool bReady = true;
 
   FNPCs() {
@@ -74,10 +74,10 @@ struct FNPCs {
       UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
       UGloamFocusControlHead* Head = ConstructObject<UGloamFocusControlHead>(NPC);
       Head->Start(FName(TEXT("Bench")), NPCs[(i + 1) % NPCs.size()], UGloamFocusControlHead::NoLimit);
-      Focus->ActivateFocus(Head);
+      Focus->SetFocus(Head);
       UGloamFocusControlHips* Hips = ConstructObject<UGloamFocusControlHips>(NPC);
       Hips->AimAt(NPCs[(i + 2) % NPCs.size()], FVector(0, 0, 0), FName(TEXT("Bench")), nullptr);
-      Focus->ActivateFocus(Hips);
+      Focus->SetFocus(Hips);
       Controls.push_back(Head);
       Controls.push_back(Hips);
       // The first frame starts both requests.
@@ -104,7 +104,7 @@ void BM_RequestsAndFocusFrame(benchmark::State& State) {
     const long long Before = GAllocations.load(std::memory_order_relaxed);
     for (AGloamPawn_NPC* NPC : NPCs.NPCs) {
       NPC->UpdateActionRequests(Frame);
-      NPC->mFocusManager->UpdateFocuses(Frame, NPC);
+      NPC->mFocusManager->Tick(Frame);
     }
     Allocations += GAllocations.load(std::memory_order_relaxed) - Before;
   }

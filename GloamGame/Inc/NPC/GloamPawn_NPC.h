@@ -36,7 +36,8 @@ class AGloamHotspot;
 class IGloamPawnActionRequestListenerInterface;
 class UGloamNPCAnimComponent;
 class UGloamPawn_NPCFocusManagementComponent;
-class UGloamPawn_NPCFocusComponent;
+class UGloamFocusControl;
+class UGloamNPCHeadLookAtControl;
 class UGloamNPCStanceTable;
 struct FGloamNPCStanceEntry;
 class UGloamFocusImpactPoint;
@@ -823,6 +824,8 @@ public:
   // Focus: every call forwards to the focus manager (made on first use).
   UGloamPawn_NPCFocusManagementComponent* mFocusManager = nullptr;
   UGloamPawn_NPCFocusManagementComponent* GetFocusManager();
+  // What the head focus turns the head through (made with the focus manager).
+  UGloamNPCHeadLookAtControl* mHeadLookAtControl = nullptr;
   void SetFocusOnActor(AActor* _Actor, INT _Kind, FName _FocusName, const FGloamNPCFocusParams* _Params = nullptr);
   void SetFocusOnLocation(const FVector& _Point, INT _Kind, FName _FocusName,
                           const FGloamNPCFocusParams* _Params = nullptr);
@@ -835,14 +838,17 @@ public:
   void SetRandomLookAt(UBOOL _bOn);
   void SetSensorLookAt(UBOOL _bOn);
   UBOOL IsSensorLookAtOn() const;
-  UGloamPawn_NPCFocusComponent* GetFocusComponent(INT _Channel) const;
-  UBOOL IsActiveFocus(const UGloamPawn_NPCFocusComponent* _Focus) const;
-  void StopFocus(UGloamPawn_NPCFocusComponent* _Focus);
-  virtual void ActivateFocus(UGloamPawn_NPCFocusComponent* _Focus, FName _Name);
+  UGloamFocusControl* GetFocusComponent(INT _Channel) const;
+  UBOOL IsActiveFocus(const UGloamFocusControl* _Focus) const;
+  void StopFocus(UGloamFocusControl* _Focus);
+  virtual void ActivateFocus(UGloamFocusControl* _Focus, FName _Name);
   // Channel 0 or 1 resets that channel (0 also raises the manager's focus-changed bit), 2 or more both.
   virtual void ResetFocusChannel(INT _Channel);
   virtual void AddFocusObject(UObject* _Object);
   virtual void RemoveFocusObject(UObject* _Object);
+  // The idle glances' point of interest service: a point the AI knows near the pawn, or none.
+  static constexpr FLOAT GlanceInterestRadius = 1500.f;
+  virtual class UGloamAIPointOfInterestComponent* FindGlanceInterest();
 
   // Stance: numbered by the NPC data; the table of the data, or the override while one is set.
   enum EStance : BYTE { STANCE_Default = 0, STANCE_Two = 2 };
@@ -2001,14 +2007,13 @@ public:
   void EnsureRagdollComponent();
 
   // -- Focus listeners of the machine-driven behaviours ----------------------------------------------
-  // Who hears when a focus control reaches or loses its target, and whether a focus was asked
-  // with that notification.
-  TArray<UGloamPawn_NPCFocusListener*> mFocusListeners;
+  // Whether a focus was asked with the focus listeners' notification (they live on the focus
+  // component).
   UBOOL mbFocusNotify = FALSE;
   void AddFocusListener(UGloamPawn_NPCFocusListener* _Listener);
   void RemoveFocusListener(UGloamPawn_NPCFocusListener* _Listener);
   // A focus control reached its focus: every focus listener hears it, in list order.
-  void NotifyFocusReached(UObject* _FocusControl);
+  void NotifyFocusReached(UGloamFocusControl* _FocusControl);
   // Name-filtered: only a focus aimed under _FocusName is let go.
   void ClearFocus(INT _Kind, FName _FocusName);
   // Set by the behaviours that follow a point with their focus (the look-for-missing one).

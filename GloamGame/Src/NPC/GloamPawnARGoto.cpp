@@ -162,8 +162,8 @@ void UGloamPawnARGoto::Start() {
 void UGloamPawnARGoto::StartMachine() {
   StopMachine();
   if (!mHipsFocus) mHipsFocus = ConstructObject<UGloamFocusControlHips>(this);
-  mHipsFocus->mStateFlags = 0;
-  mHipsFocus->mName = GetFName();
+  mHipsFocus->mStateFlags &= ~UGloamFocusControl::FOCUS_Reached;
+  mHipsFocus->mFocusName = GetFName();
   mHipsFocus->mHipsFlags &= ~UGloamFocusControlHips::HIPS_EndWhenReached;
   mPathObject = new Ky::Path;
   mNavContext = new FGotoHsmContext;

@@ -1,4 +1,5 @@
 #include "GloamPawn_NPC.h"
+#include "GloamFocusControlHead.h"
 
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamAIBehavior.h"
@@ -149,6 +150,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mInvolvedAnimation, CPF_Edit);
   // Focus, stance and state flags.
   PROPERTY(mFocusManager, CPF_Transient);
+  PROPERTY(mHeadLookAtControl, CPF_Transient);
   PROPERTY(mStance, CPF_Transient);
   PROPERTY(mPreviousStance, CPF_Transient);
   PROPERTY(mRequestedStance, CPF_Transient);
@@ -307,7 +309,6 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mSecondBoneIndex, CPF_Transient);
   PROPERTY(mThirdBoneIndex, CPF_Transient);
   PROPERTY(mDeathMode, CPF_Transient);
-  PROPERTY(mFocusListeners, CPF_Transient);
   PROPERTY_BOOL(mbFocusNotify, CPF_Transient);
   // The chase's fight record.
   PROPERTY(mDemotionTrigger, CPF_Transient);

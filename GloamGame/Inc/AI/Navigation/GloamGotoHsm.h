@@ -11,7 +11,7 @@ class AGloamPawn_NPC;
 class KynapseBot;
 class UGloamFocusControlHips;
 class UGloamPawnARGoto;
-class UGloamPawn_NPCFocusComponent;
+class UGloamFocusControl;
 class UObject;
 namespace Ky {
 class Brain;
@@ -48,11 +48,11 @@ public:
 };
 class FocusReachedEvent final : public TGameStateEvent<FocusReachedEvent> {
 public:
-  UGloamPawn_NPCFocusComponent* mFocus = nullptr;
+  UGloamFocusControl* mFocus = nullptr;
 };
 class FocusEndedEvent final : public TGameStateEvent<FocusEndedEvent> {
 public:
-  UGloamPawn_NPCFocusComponent* mFocus = nullptr;
+  UGloamFocusControl* mFocus = nullptr;
 };
 class HipsFocusEvent final : public TGameStateEvent<HipsFocusEvent> {
 public:
@@ -153,7 +153,7 @@ public:
   // No child, or one that has finished (an empty state stands above this one).
   UBOOL IsFree() const;
 
-  UGloamPawn_NPCFocusComponent* mFocus = nullptr;
+  UGloamFocusControl* mFocus = nullptr;
   FVector mGoal;
   DWORD mOptions = 0;
   BYTE mStopAtGoal = 0;

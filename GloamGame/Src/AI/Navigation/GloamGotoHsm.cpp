@@ -25,10 +25,10 @@ FVector GotoPointAlong(const AGloamPawn_NPC* _Pawn, const FRotator& _Rotation) {
   return _Pawn->Location + Flat.Vector() * 1000.f;
 }
 
-void GotoAimFocus(AGloamPawn_NPC* _Pawn, UGloamPawn_NPCFocusComponent* _Focus, const FRotator& _Rotation) {
+void GotoAimFocus(AGloamPawn_NPC* _Pawn, UGloamFocusControl* _Focus, const FRotator& _Rotation) {
   if (!_Pawn || !_Focus) return;
-  _Focus->AimAt(nullptr, GotoPointAlong(_Pawn, _Rotation), _Focus->mName, nullptr);
-  _Focus->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
+  _Focus->AimAt(nullptr, GotoPointAlong(_Pawn, _Rotation), _Focus->mFocusName, nullptr);
+  _Focus->mStateFlags &= ~UGloamFocusControl::FOCUS_Reached;
 }
 
 FVector GotoToKit(const FVector& _World) { return KyEngineToKit(_World); }
@@ -117,7 +117,7 @@ void GotoRotateState::OnEnter() {
   mTargetRotation = mRequest ? mRequest->GetFinalRotation() : GotoHsmUnsetRotation;
   if (mFocus && mPawn && mPawn->GetFocusComponent(NPCFOCUS_Body) != mFocus) {
     GotoAimFocus(mPawn, mFocus, mTargetRotation);
-    mPawn->ActivateFocus(mFocus, mFocus->mName);
+    mPawn->ActivateFocus(mFocus, mFocus->mFocusName);
   }
   bFocusDone = 0;
 }
@@ -167,7 +167,7 @@ void GotoFollowState::OnEnter() {
   mOptions &= FOLLOW_MovementOption;
   mFocus = nullptr;
   if (!mRequest) return;
-  if (mRequest->mHipsFocus) mRequest->mHipsFocus->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
+  if (mRequest->mHipsFocus) mRequest->mHipsFocus->mStateFlags &= ~UGloamFocusControl::FOCUS_Reached;
   UpdateGoal();
   if (mRequest->mPathPoints.Num() > 0) mOptions |= FOLLOW_WaypointsPending;
   mRequest->SetPawnMovementState(mRequest->mMovementState);
@@ -204,8 +204,8 @@ void GotoFollowState::RefreshFocus() {
       // It stays held for the next time a final rotation is asked.
       if (mFocus && mPawn) mPawn->StopFocus(mFocus);
     } else if (mFocus && mPawn) {
-      mFocus->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
-      mPawn->ActivateFocus(mFocus, mFocus->mName);
+      mFocus->mStateFlags &= ~UGloamFocusControl::FOCUS_Reached;
+      mPawn->ActivateFocus(mFocus, mFocus->mFocusName);
     }
     if (bWanted) mOptions |= FOLLOW_Focus;
     else mOptions &= ~FOLLOW_Focus;
