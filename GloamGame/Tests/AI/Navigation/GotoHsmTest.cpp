@@ -197,7 +197,7 @@ TEST_F(GotoHsmMapTest, AWaypointListWhoseFirstPointLiesWithin25UnitsStartsFromIt
   }
 }
 
-TEST_F(GotoHsmMapTest, Result2DropsThePathObjectWithoutFinishingTheMachineAndResult1EndsTheWalk) {
+TEST_F(GotoHsmMapTest, AGracefulStopDropsThePathObjectWithoutFinishingTheMachineAndAnImmediateOneEndsTheWalk) {
   UGloamPawnARGoto* Request = MakeRequest();
   Request->SetDestination(FVector(Far.X, Far.Y, Walker->Location.Z), FALSE);
   Request->Queue();
@@ -206,8 +206,8 @@ TEST_F(GotoHsmMapTest, Result2DropsThePathObjectWithoutFinishingTheMachineAndRes
   ASSERT_EQ(StateOf(Request), GotoFollowState::StaticStateTypeId());
   EXPECT_EQ(Bot->GetBrain()->GetPathObject(), Request->mPathObject);
 
-  GotoResultEvent Stop;
-  Stop.mValue = 2;
+  StopEvent Stop;
+  Stop.mStopMode = StopEvent::STOP_Graceful;
   EXPECT_EQ(Request->SendHsmEvent(Stop), 1);
   Tick(3);
   EXPECT_EQ(Bot->GetBrain()->GetPathObject(), nullptr);
@@ -218,8 +218,8 @@ TEST_F(GotoHsmMapTest, Result2DropsThePathObjectWithoutFinishingTheMachineAndRes
   EXPECT_TRUE(Walker->mDesiredVelocity.IsNearlyZero());
   EXPECT_FALSE(Walker->mNPCFlags & AGloamPawn_NPC::NPCFLAG_GotoFinished);
 
-  GotoResultEvent Finish;
-  Finish.mValue = 1;
+  StopEvent Finish;
+  Finish.mStopMode = StopEvent::STOP_Immediate;
   Request->SendHsmEvent(Finish);
   Tick(2);
   EXPECT_TRUE(Walker->mNPCFlags & AGloamPawn_NPC::NPCFLAG_GotoFinished);
