@@ -1053,6 +1053,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorListenerInterface>();
     P.Class<UGloamAIBehaviorManager>();
     P.Class<UGloamPawnActionRequest>();
+    P.Class<UGloamPawnARBark>();
     P.Class<UGloamPawnActionRequestExecutor>();
     P.Struct<FGloamNPCHitReactionEntry>();
     P.Class<UGloamPawnARInteract>();

@@ -32,7 +32,6 @@ public:
   // A held damage request keeps it running until the request is let go.
   NOT_REFLECTED FGloamNPCDamageRequest* mDamageRequest = nullptr;
   // The bark that goes with it, which the asking behaviour compares with its own.
-  UGloamBarkRequestBase* mBarkRequest = nullptr;
   // How it was asked to leave (0: normal leave, 1: leave on completion).
   BYTE mLeaveMode = 0;
 

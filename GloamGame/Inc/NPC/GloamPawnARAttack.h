@@ -24,7 +24,6 @@ public:
   UGloamPawnARPlayCA* mSubRequest = nullptr;
   AActor* mTarget = nullptr;
   // The announcement that goes with the strike (its owner cancels it with the attack).
-  UGloamBarkRequestBase* mBarkRequest = nullptr;
   UGloamNPCAttackInstance* mAttackInstance = nullptr;
   // 1 when a behaviour issued it.
   BYTE mIssuedByBehavior = 0;

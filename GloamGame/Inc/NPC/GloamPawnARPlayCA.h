@@ -25,7 +25,6 @@ public:
   FVector mHipsFocusParams;
   FLOAT mCurrentTime = 0.f;
   FLOAT mRate = 1.f;
-  UGloamBarkRequestBase* mBarkRequest = nullptr;
   BITFIELD mbHipsFocus : 1 = 0;
   // An entry of the animation plays on the overlay node.
   BITFIELD mbHasOverlayEntry : 1 = 0;

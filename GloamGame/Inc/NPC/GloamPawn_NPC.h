@@ -773,14 +773,16 @@ public:
   // -- Its action requests: waiting to start, and running -------------------------------------------
   TArray<class UGloamPawnActionRequest*> mQueuedActionRequests;
   TArray<class UGloamPawnActionRequest*> mActiveActionRequests;
-  // Every running request accepts it.
+  // It is live and every running request accepts it.
   virtual UBOOL CanStartActionRequest(class UGloamPawnActionRequest* _Request);
-  // Starts each queued request that can start; the others stay queued.
-  virtual void StartQueuedActionRequests();
-  // Starts what can start and ticks the running requests, last to first; another pass only while
-  // every running one has finished and some are still queued.
+  // Starts each queued request that can start, in queue order; the others stay queued. The number
+  // started.
+  virtual INT StartQueuedActionRequests();
+  // Starts what can start and ticks the running requests, last to first. Another pass, ticking
+  // only the blocking ones, while requests are queued, no running one blocks and the pass before
+  // started one.
   virtual void UpdateActionRequests(FLOAT _DeltaSeconds);
-  // Its AI starts or stops: each active action request is told, from the last to the first.
+  // Its AI starts (OnActivated) or stops: each active action request is told, last to first.
   virtual void ActivateActionRequests();
   virtual void DeactivateActionRequests();
   // The first pass with the frame time, the others with 0, each further one only when the
@@ -1534,7 +1536,7 @@ public:
   virtual INT NextActionRequestId();
   // Ends it as not played (code 5) or cancelled (code 4): off the running list, else off the queue.
   virtual void EndActionRequest(UGloamPawnActionRequest* _Request, UBOOL _bNotPlayed, INT _Reason);
-  // Stops the running requests, the last first.
+  // Stops the running requests with one reason, the last first.
   virtual void CancelAllActionRequests(INT _Reason);
   // A queued goto request, else the running one while it is not spent, else a new one (not queued).
   UGloamPawnARGoto* GetGotoRequest();

@@ -6,7 +6,6 @@
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamPawnARAnimActionRequest) {
-  PROPERTY(mBarkRequest, CPF_Transient);
   PROPERTY(mLeaveMode, CPF_Transient);
 }
 IMPLEMENT_CLASS(UGloamPawnARReact) {

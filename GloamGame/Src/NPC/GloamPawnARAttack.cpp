@@ -13,7 +13,6 @@ IMPLEMENT_CLASS(UGloamPawnARAttack) {
   IMPLEMENTS(IGloamPawnActionRequestListenerInterface);
   PROPERTY(mSubRequest, CPF_Transient);
   PROPERTY(mTarget, CPF_Transient);
-  PROPERTY(mBarkRequest, CPF_Transient);
   PROPERTY(mAttackInstance, CPF_Transient);
   PROPERTY(mIssuedByBehavior, CPF_Transient);
   PROPERTY(mBlendDuration);

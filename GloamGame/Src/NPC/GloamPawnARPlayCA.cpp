@@ -19,7 +19,6 @@ IMPLEMENT_CLASS(UGloamPawnARPlayCA) {
   PROPERTY(mHipsFocusParams, CPF_Transient);
   PROPERTY(mCurrentTime, CPF_Transient);
   PROPERTY(mRate, CPF_Transient);
-  PROPERTY(mBarkRequest, CPF_Transient);
   PROPERTY_BOOL(mbHipsFocus, CPF_Transient);
   PROPERTY_BOOL(mbHasOverlayEntry, CPF_Transient);
   PROPERTY_BOOL(mbPaused, CPF_Transient);

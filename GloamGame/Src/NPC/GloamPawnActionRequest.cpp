@@ -1,61 +1,230 @@
 #include "GloamPawnActionRequest.h"
 
+#include "GloamBarkParams.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawnARGoto.h"
 #include "GloamPawnARInteract.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamPawnActionRequest) {
-  PROPERTY(mPawn, CPF_Transient);
-  PROPERTY_INT(mActionRequestFlags, CPF_Transient);
-  PROPERTY(mFinished, CPF_Transient);
+  CONFIG(Engine);
+  IMPLEMENTS(IGloamFSMInterface);
+  PROPERTY(mFSM, CPF_Transient);
+  PROPERTY(mScriptByte);
+  PROPERTY(mbNonBlocking);
   PROPERTY(mID, CPF_Transient);
+  PROPERTY_INT(mActionRequestFlags);
+  PROPERTY(mPawn, CPF_Transient);
+  PROPERTY(mBarkRequest, CPF_Transient);
+  PROPERTY(mAudioCueListener, CPF_Transient);
+  PROPERTY(mTimeLeft, CPF_Transient);
+  PROPERTY(mExpirationLength);
+  PROPERTY(mFinished, CPF_Transient);
+  NATIVE(IsQueued);
+  NATIVE(IsActive);
+  NATIVE(ValidateNewActionRequest);
+  NATIVE(SetExpirationLength);
+  NATIVE(OnAudioCue);
+  NATIVE(UpdateFSM);
 }
 
-// A queued request that is always refused leaves both lists as they are: bound the passes.
-static constexpr INT NPC_MaxActionRequestPasses = 8;
+IMPLEMENT_CLASS(UGloamPawnARBark) {}
+
+// ----------------------------------------------------------------------------------------------
+// The request's side.
+
+IGloamPawnActionRequestExecutor* UGloamPawnActionRequest::GetLiveExecutor() const {
+  if (!mPawn || mPawn->IsPendingKill() || mPawn->IsPendingKillActor()) return nullptr;
+  return mPawn;
+}
+
+UBOOL UGloamPawnActionRequest::IsQueued() const {
+  return GetLiveExecutor() && mPawn->IsQueuedActionRequest(const_cast<UGloamPawnActionRequest*>(this));
+}
+
+UBOOL UGloamPawnActionRequest::IsActive() const {
+  return GetLiveExecutor() && mPawn->IsActiveActionRequest(const_cast<UGloamPawnActionRequest*>(this));
+}
+
+UBOOL UGloamPawnActionRequest::ValidateNewActionRequest(UGloamPawnActionRequest* _NewRequest) {
+  if (!_NewRequest || _NewRequest->IsPendingKill()) return FALSE;
+  return _NewRequest->mbNonBlocking || mbNonBlocking;
+}
+
+UBOOL UGloamPawnActionRequest::Queue(IGloamPawnActionRequestExecutor* _Executor) {
+  UObject* Object = _Executor ? _Executor->GetActionRequestExecutorObject() : nullptr;
+  AGloamPawn_NPC* Pawn = Cast<AGloamPawn_NPC>(Object);
+  if (!Pawn || Pawn->IsPendingKill() || Pawn->IsPendingKillActor()) return FALSE;
+  mPawn = Pawn;
+  return _Executor->QueueActionRequest(this);
+}
+
+void UGloamPawnActionRequest::SetExpirationLength(FLOAT _Length) {
+  mExpirationLength = _Length;
+  mTimeLeft = _Length;
+}
+
+void UGloamPawnActionRequest::OnAudioCue(AGloamPawn_NPC* _Pawn, FGloamNPCAudioCue& _Cue, UObject* _Target) {
+  if (!_Pawn || _Pawn != mPawn) return;
+  HandleAudioCue(_Pawn, _Cue.mBark, _Target);
+}
+
+void UGloamPawnActionRequest::EnterStarting(FLOAT /*_DeltaTime*/) {
+  OnStateEntered();
+  if (mFSM) mFSM->SetNextState(ARSTATE_Running, FALSE);
+}
+
+void UGloamPawnActionRequest::UpdateStarting(FLOAT _DeltaTime) {
+  mTimeLeft -= _DeltaTime;
+  if (IsExpired() && mFSM) mFSM->SetNextState(ARSTATE_Expired, FALSE);
+}
+
+void UGloamPawnActionRequest::EnterExpired(FLOAT /*_DeltaTime*/) {
+  OnExpired();
+  OnStateEntered();
+}
+
+UBOOL UGloamPawnActionRequest::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) {
+  if (_Kind > GloamFSMCall_Exit || _State < 0 || _State >= ARSTATE_Count) return FALSE;
+  if (!mFSM) return TRUE;
+  using FCallback = void (UGloamPawnActionRequest::*)(FLOAT);
+  static constexpr FCallback Callbacks[ARSTATE_Count][3] = {
+      {&UGloamPawnActionRequest::EnterStarting, &UGloamPawnActionRequest::UpdateStarting, &UGloamPawnActionRequest::ExitStarting},
+      {&UGloamPawnActionRequest::EnterRunning, &UGloamPawnActionRequest::UpdateRunning, &UGloamPawnActionRequest::ExitRunning},
+      {&UGloamPawnActionRequest::EnterEnded, &UGloamPawnActionRequest::UpdateEnded, &UGloamPawnActionRequest::ExitEnded},
+      {&UGloamPawnActionRequest::EnterExpired, &UGloamPawnActionRequest::UpdateExpired, &UGloamPawnActionRequest::ExitExpired},
+  };
+  (this->*Callbacks[_State][_Kind])(_DeltaTime);
+  return TRUE;
+}
+
+void UGloamPawnActionRequest::Begin() {
+  if (!mFSM) mFSM = ConstructObject<UGloamFSM>(UObject::GetTransientPackage());
+  mFSM->mOwner = this;
+  // Forced: a reused machine may already stand in state 0.
+  mFSM->SetNextState(ARSTATE_Starting, TRUE);
+  if (!mAudioCueListener && WantsAudioCues() && GetLiveExecutor()) {
+    mAudioCueListener = ConstructObject<UGloamPawn_AudioCueListener>(UObject::GetTransientPackage());
+    mAudioCueListener->__OnAudioCue__Delegate.Bind(this, FName(TEXT("OnAudioCue")));
+    mPawn->AddAudioCueListener(mAudioCueListener);
+  }
+  OnActivated();
+  Start();
+}
+
+void UGloamPawnActionRequest::Tick(FLOAT _DeltaSeconds) {
+  if (mFSM) mFSM->Update(_DeltaSeconds);
+}
+
+void UGloamPawnActionRequest::Complete() {
+  if (IGloamPawnActionRequestExecutor* Executor = GetLiveExecutor()) Executor->CompleteActionRequest(this);
+}
+
+void UGloamPawnActionRequest::Cancel(INT _Reason) {
+  mActionRequestFlags |= ACTIONREQUEST_Stopped;
+  if (IGloamPawnActionRequestExecutor* Executor = GetLiveExecutor()) Executor->CancelActionRequest(this, _Reason);
+}
+
+void UGloamPawnActionRequest::WillNotPlay() {
+  if (IGloamPawnActionRequestExecutor* Executor = GetLiveExecutor()) Executor->ActionRequestWillNotPlay(this);
+}
+
+void UGloamPawnActionRequest::End() {
+  if (mFSM) mFSM->SetNextState(ARSTATE_Ended, FALSE);
+  if (UGloamBarkRequestBase* Bark = mBarkRequest) {
+    const BYTE State = Bark->mState;
+    if (IsStopped() && State != UGloamBarkRequestBase::BARKSTATE_Completed && State != UGloamBarkRequestBase::BARKSTATE_Failed) {
+      Bark->Cancel(TRUE);
+    } else if (State == UGloamBarkRequestBase::BARKSTATE_Waiting) {
+      // Never submitted: nobody else would let it go.
+      Bark->Cancel(TRUE);
+    }
+    mBarkRequest = nullptr;
+  }
+  if (mAudioCueListener) {
+    if (mPawn) mPawn->RemoveAudioCueListener(mAudioCueListener);
+    mAudioCueListener = nullptr;
+  }
+  Finish();
+  OnEnded();
+}
+
+UBOOL UGloamPawnActionRequest::WantsAudioCues() const {
+  if (mActionRequestFlags & ACTIONREQUEST_BarkOnAudioCue) return TRUE;
+  return mBarkRequest && mBarkRequest->GetTimingType() == 0;
+}
+
+// The bark parameters' two cue bytes are their priority and timing bytes: a bark that waits for a
+// cue has its timing byte clear, and a cue-driven one plays as soon as it is submitted.
+void UGloamPawnActionRequest::HandleAudioCue(AGloamPawn_NPC* _Pawn, FGloamBarkParams& _Params, UObject* _Target) {
+  UGloamBarkRequestBase* Bark = mBarkRequest;
+  if (Bark && Bark->GetTimingType() == 0 && Bark->mState == UGloamBarkRequestBase::BARKSTATE_Waiting) {
+    if (_Target) {
+      if (UGloamAIBarkRequest* AIBark = Cast<UGloamAIBarkRequest>(Bark)) AIBark->Target = _Target;
+    }
+    Bark->AskRequesterToPlay();
+    return;
+  }
+  if ((mActionRequestFlags & ACTIONREQUEST_BarkOnAudioCue) == 0 || _Params.FeedbackType == 0) return;
+  _Params.PriorityType = 0;
+  _Params.TimingType = 1;
+  UGloamAIBarkRequest* Made =
+      _Target ? CreateNPCBarkRequest(_Params, _Pawn, nullptr, _Target) : _Params.CreateBarkRequest(_Pawn, nullptr);
+  mBarkRequest = Made;
+  if (Made) Made->Submit();
+}
+
+// ----------------------------------------------------------------------------------------------
+// The executor's tick.
 
 UBOOL AGloamPawn_NPC::CanStartActionRequest(UGloamPawnActionRequest* _Request) {
   if (!_Request || _Request->IsPendingKill()) return FALSE;
   for (INT i = 0; i < mActiveActionRequests.Num(); ++i) {
     UGloamPawnActionRequest* Active = mActiveActionRequests(i);
-    if (Active && Active != _Request && !Active->AcceptsRequest(_Request)) return FALSE;
+    if (Active && Active != _Request && !Active->ValidateNewActionRequest(_Request)) return FALSE;
   }
   return TRUE;
 }
 
-void AGloamPawn_NPC::StartQueuedActionRequests() {
+INT AGloamPawn_NPC::StartQueuedActionRequests() {
+  INT Started = 0;
   for (INT i = 0; i < mQueuedActionRequests.Num();) {
     UGloamPawnActionRequest* Request = mQueuedActionRequests(i);
     if (!CanStartActionRequest(Request)) {
       ++i;
       continue;
     }
-    mActiveActionRequests.AddUniqueItem(Request);
     mQueuedActionRequests.Remove(i);
-    Request->Start();
-    NotifyActionRequestListeners(0, Request);
+    mActiveActionRequests.AddUniqueItem(Request);
+    ++Started;
+    Request->Begin();
+    NotifyActionRequestListeners(ACTIONREQUESTCODE_Started, Request);
   }
+  return Started;
 }
 
 void AGloamPawn_NPC::UpdateActionRequests(FLOAT _DeltaSeconds) {
-  for (INT Pass = 0; Pass < NPC_MaxActionRequestPasses; ++Pass) {
-    StartQueuedActionRequests();
-    UBOOL AllFinished = TRUE;
+  for (UBOOL bFirstPass = TRUE;; bFirstPass = FALSE) {
+    const INT Started = StartQueuedActionRequests();
     for (INT i = mActiveActionRequests.Num() - 1; i >= 0; --i) {
+      // A tick may end other requests: the list can shrink under the walk.
       if (i >= mActiveActionRequests.Num()) continue;
       UGloamPawnActionRequest* Request = mActiveActionRequests(i);
-      if (!Request) continue;
-      if (Pass == 0 || Request->mFinished == 0) Request->Tick(_DeltaSeconds);
-      if (i < mActiveActionRequests.Num() && mActiveActionRequests(i) == Request && Request->mFinished == 0) AllFinished = FALSE;
+      if (!Request || (!bFirstPass && Request->mbNonBlocking)) continue;
+      Request->Tick(_DeltaSeconds);
     }
-    if (!AllFinished || mQueuedActionRequests.Num() == 0) break;
+    UBOOL bBlocking = FALSE;
+    for (UGloamPawnActionRequest* Request : mActiveActionRequests) {
+      if (Request && !Request->mbNonBlocking) bBlocking = TRUE;
+    }
+    // A queued request that nothing lets start stays queued: a pass that starts nothing ends it.
+    if (bBlocking || mQueuedActionRequests.Num() == 0 || Started == 0) break;
   }
 }
 
 void AGloamPawn_NPC::ActivateActionRequests() {
   for (INT i = mActiveActionRequests.Num() - 1; i >= 0; --i) {
-    if (i < mActiveActionRequests.Num() && mActiveActionRequests(i)) mActiveActionRequests(i)->OnAIActivated();
+    if (i < mActiveActionRequests.Num() && mActiveActionRequests(i)) mActiveActionRequests(i)->OnActivated();
   }
 }
 
@@ -102,7 +271,7 @@ void AGloamPawn_NPC::CompleteActionRequest(UGloamPawnActionRequest* _Request) {
   NotifyRequestedActionEnded(_Request);
   NotifyActionRequestListeners(ACTIONREQUESTCODE_Completed, _Request);
   if (Cast<UGloamPawnARGoto>(_Request)) NotifyNavigationCompleted(_Request->mID);
-  _Request->Finish();
+  _Request->End();
   mActiveActionRequests.RemoveItem(_Request);
 }
 
@@ -116,7 +285,7 @@ void AGloamPawn_NPC::EndActionRequest(UGloamPawnActionRequest* _Request, UBOOL _
   }
   NotifyActionRequestListeners(Code, _Request);
   _Request->mActionRequestFlags |= UGloamPawnActionRequest::ACTIONREQUEST_Ended;
-  _Request->Finish();
+  _Request->End();
   if (mActiveActionRequests.RemoveItem(_Request) == 0) mQueuedActionRequests.RemoveItem(_Request);
 }
 

@@ -28,11 +28,11 @@ public:
     mLog->push_back("tick " + mTag);
     if (mTicksLeft > 0 && --mTicksLeft == 0) mFinished = 1;
   }
-  UBOOL AcceptsRequest(UGloamPawnActionRequest*) override { return !mbRefusesOthers; }
+  UBOOL ValidateNewActionRequest(UGloamPawnActionRequest*) override { return !mbRefusesOthers; }
   void Stop(INT _Reason, INT _Remaining) override {
     mLog->push_back("stop " + mTag + " " + std::to_string(_Reason) + " " + std::to_string(_Remaining));
   }
-  void OnAIActivated() override { mLog->push_back("on " + mTag); }
+  void OnActivated() override { mLog->push_back("on " + mTag); }
   void OnAIDeactivated() override { mLog->push_back("off " + mTag); }
 };
 
