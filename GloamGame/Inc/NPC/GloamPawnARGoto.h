@@ -182,25 +182,24 @@ public:
   virtual UBOOL IsFinishing() const { return mbFinishing; }
   UBOOL IsStopping() const { return (mGotoFlags & GOTOREQ_Stopping) != 0; }
 
-  UBOOL IsActive() const;
-  UBOOL IsQueued() const;
+  using Super::Queue;
   // On the pawn's executor once more, unless it is there already.
   void Queue();
   // Dropped by its behaviour: off the pawn's lists and ended at once, nobody told.
   void Cancel();
   // Reason 0 on an active walk brakes first: the walk ends with reason 3 once the pawn stands (a
   // second 0 while braking ends it at once). Any other ends it now.
-  void Cancel(INT _Reason);
-  void Complete();
+  void Cancel(INT _Reason) override;
+  void Complete() override;
 
   // -- The walk, as the pawn's executor runs it --
   void StartWalk();
   void UpdateWalk(FLOAT _DeltaSeconds);
   // Releases the machine, the target, the focus and the pawn's movement.
   void EndWalk();
-  void Start() override { StartWalk(); }
-  void Tick(FLOAT _DeltaSeconds) override { UpdateWalk(_DeltaSeconds); }
-  void Finish() override;
+  void EnterRunning(FLOAT _DeltaTime) override;
+  void UpdateRunning(FLOAT _DeltaTime) override { UpdateWalk(_DeltaTime); }
+  void End() override;
   void Stop(INT _Reason, INT _Remaining) override;
   void BeginDestroy() override;
   void AddReferencedObjects(TArray<UObject*>& _Objects) override;

@@ -34,12 +34,12 @@ public:
   // The pawn stops; the request completes now, or once it stands with MOVEREQ_WaitForStop.
   void Stop();
   // The pawn stops, then it ends on its pawn (cancelled, with the reason) when queued or running there.
-  void Cancel(INT _Reason);
-  void Complete();
+  void Cancel(INT _Reason) override;
+  void Complete() override;
   UBOOL IsQueuedOrActive() const;
 
-  void Start() override;
-  void Tick(FLOAT _DeltaSeconds) override;
+  void EnterRunning(FLOAT _DeltaTime) override;
+  void UpdateRunning(FLOAT _DeltaTime) override;
 
 private:
   void ApplyMoveState();

@@ -265,14 +265,6 @@ UBOOL UGloamPawnARGoto::TakeNextDestination(const FVector& _Location) {
 
 // -- On the executor -------------------------------------------------------------------------------
 
-UBOOL UGloamPawnARGoto::IsActive() const {
-  return mPawn && mPawn->mActiveActionRequests.FindItemIndex(const_cast<UGloamPawnARGoto*>(this)) != INDEX_NONE;
-}
-
-UBOOL UGloamPawnARGoto::IsQueued() const {
-  return mPawn && mPawn->mQueuedActionRequests.FindItemIndex(const_cast<UGloamPawnARGoto*>(this)) != INDEX_NONE;
-}
-
 void UGloamPawnARGoto::Queue() {
   if (!mPawn || mPawn->IsPendingKillActor() || IsActive() || IsQueued()) return;
   mActionRequestFlags &= ~ACTIONREQUEST_Ended;
@@ -315,21 +307,21 @@ void UGloamPawnARGoto::Cancel(INT _Reason) {
     Stop.mStopMode = StopEvent::STOP_Immediate;
     SendHsmEvent(Stop);
   }
-  mActionRequestFlags |= ACTIONREQUEST_Ended;
-  if (Pawn && (IsActive() || IsQueued())) Pawn->CancelActionRequest(this, _Reason);
+  if (Pawn && (IsActive() || IsQueued())) Super::Cancel(_Reason);
   else Cancel();
 }
 
 void UGloamPawnARGoto::Complete() {
   mGotoFlags |= GOTOREQ_Completed;
-  if (mPawn && !mPawn->IsPendingKillActor() && IsActive()) mPawn->CompleteActionRequest(this);
+  if (mPawn && !mPawn->IsPendingKillActor() && IsActive()) Super::Complete();
   else Cancel();
 }
 
-void UGloamPawnARGoto::Finish() {
-  Super::Finish();
+void UGloamPawnARGoto::End() {
   EndWalk();
+  // Completed too: its behaviours read any end as ended.
   mActionRequestFlags |= ACTIONREQUEST_Ended;
+  Super::End();
 }
 
 void UGloamPawnARGoto::Stop(INT _Reason, INT /*_Remaining*/) {
@@ -341,6 +333,11 @@ void UGloamPawnARGoto::Stop(INT _Reason, INT /*_Remaining*/) {
 
 FVector UGloamPawnARGoto::GetCurrentTarget() const {
   return mWaypoints.IsValidIndex(mPathIndex) ? mWaypoints(mPathIndex).mLocation : mDestination;
+}
+
+void UGloamPawnARGoto::EnterRunning(FLOAT /*_DeltaTime*/) {
+  OnStateEntered();
+  StartWalk();
 }
 
 void UGloamPawnARGoto::StartWalk() {

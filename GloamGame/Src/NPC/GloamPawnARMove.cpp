@@ -46,11 +46,11 @@ void UGloamPawnARMove::Stop() {
 
 void UGloamPawnARMove::Cancel(INT _Reason) {
   if (mPawn && !mPawn->IsPendingKillActor()) mPawn->ClearDesiredVelocity();
-  if (IsQueuedOrActive()) mPawn->CancelActionRequest(this, _Reason);
+  if (IsQueuedOrActive()) Super::Cancel(_Reason);
 }
 
 void UGloamPawnARMove::Complete() {
-  if (mPawn && mPawn->IsActiveActionRequest(this)) mPawn->CompleteActionRequest(this);
+  if (mPawn && mPawn->IsActiveActionRequest(this)) Super::Complete();
 }
 
 void UGloamPawnARMove::ApplyMoveState() {
@@ -61,12 +61,13 @@ void UGloamPawnARMove::ApplyMoveState() {
   mAppliedMoveState = mRequestedMoveState;
 }
 
-void UGloamPawnARMove::Start() {
+void UGloamPawnARMove::EnterRunning(FLOAT /*_DeltaTime*/) {
+  OnStateEntered();
   if (mPawn) mPawn->SetMovementState(mRequestedMoveState);
   mAppliedMoveState = mRequestedMoveState;
 }
 
-void UGloamPawnARMove::Tick(FLOAT /*_DeltaSeconds*/) {
+void UGloamPawnARMove::UpdateRunning(FLOAT /*_DeltaTime*/) {
   if (mAppliedMoveState != mRequestedMoveState) ApplyMoveState();
   if ((mMoveFlags & MOVEREQ_CompleteWhenStopped) && mPawn && mPawn->HasStopped()) {
     mMoveFlags &= ~MOVEREQ_CompleteWhenStopped;
