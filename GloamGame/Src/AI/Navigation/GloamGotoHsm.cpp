@@ -383,7 +383,8 @@ void GotoFollowState::AddReferencedObjects(TArray<UObject*>& _Objects) const {
 // -- Arrive --------------------------------------------------------------------------------------
 
 UBOOL GotoArriveState::IsDone() const {
-  return mContext->Result || (mRequest && mRequest->GetPawnMovementState() == 1);
+  // Arrived once the pawn stands, not while its last step still carries it.
+  return mContext->Result || (mRequest && mRequest->GetPawnMovementState() == 1 && (!mPawn || mPawn->HasStopped()));
 }
 
 void GotoArriveState::OnEnter() {
