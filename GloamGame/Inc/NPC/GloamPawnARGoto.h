@@ -267,5 +267,5 @@ private:
   // Off the lists at once when no executor is there to do it.
   void DropFromPawn();
   // The pawn's path index while it walks straight (no bot).
-  INT mPathIndex = 0;
+  NOT_REFLECTED INT mPathIndex = 0;
 };
