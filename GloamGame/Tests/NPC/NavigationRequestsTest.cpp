@@ -1,12 +1,16 @@
-// The goto request: what its setters keep, the texts of the path-finding results, where an off-mesh
-// destination is placed, and, on the built-in map, TestWalker's walk round the pillar: the goto
-// completes when he stands there, and a graceful cancel brakes him and ends the goto only once he
-// stands.
+// The navigation-side requests. The goto: what its setters keep, the texts of the path-finding
+// results, where an off-mesh destination is placed, and, on the built-in map, TestWalker's walk
+// round the pillar: the goto completes when he stands there, and a graceful cancel brakes him and
+// ends the goto only once he stands. The move request's facing and stop, and the interaction
+// request that is refused.
 #include "GloamNPCAnimComponent.h"
 #include "GloamPawnARGoto.h"
+#include "GloamPawnARInteract.h"
+#include "GloamPawnARMove.h"
 #include "KynapseAgents.h"
 #include "Navigation/GloamGotoHsm.h"
 #include "GloamPawnActionRequestListenerInterface.h"
+#include "GloamPawnActionRequestExecutor.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
 #include "KyBot.h"
@@ -137,6 +141,74 @@ TEST_F(GotoRequestSettersTest, TheFinalDirectionKeepsOnlyTheYawAndTheMoveStateKe
   Request->SetMoveState(2, 55);
   EXPECT_EQ(Request->mMoveState, 2);
   EXPECT_EQ(Request->mMoveStatePayload, 0u);
+}
+
+// -- Move and interaction requests ------------------------------------------------------------------
+
+class MoveAndInteractRequestsTest : public GotoRequestSettersTest {
+protected:
+  void SetUp() override {
+    RegisterTestClasses();
+    GotoRequestSettersTest::SetUp();
+    if (HasFatalFailure()) return;
+    Listener = ConstructObject<UGotoRequestTestListener>(NPC);
+    Listener->mPawn = NPC;
+    NPC->AddActionRequestListenerPair(Listener, Listener);
+  }
+  UGotoRequestTestListener* Listener = nullptr;
+};
+
+TEST_F(MoveAndInteractRequestsTest, ADirectionChangeTooSmallToSeeLeavesTheFacingAlone) {
+  auto* Move = ConstructObject<UGloamPawnARMove>(NPC);
+  Move->SetPawn(NPC);
+  Move->SetDirection(FVector(0.f, 1.f, 0.f));
+  ASSERT_EQ(NPC->DesiredRotation.Yaw & 0xFFFF, 16384);
+  NPC->DesiredRotation = FRotator(0, 0, 0);
+  Move->SetDirection(FVector(0.00005f, 1.00005f, -0.00005f));
+  EXPECT_EQ(NPC->DesiredRotation.Yaw, 0) << "below the tolerance on every axis";
+  Move->SetDirection(FVector(0.0002f, 1.f, 0.f));
+  EXPECT_NE(NPC->DesiredRotation.Yaw, 0);
+}
+
+TEST_F(MoveAndInteractRequestsTest, AStopThatWaitsCompletesOnlyOnceThePawnStands) {
+  auto* Move = ConstructObject<UGloamPawnARMove>(NPC);
+  Move->SetPawn(NPC);
+  Move->mMoveFlags |= UGloamPawnARMove::MOVEREQ_WaitForStop;
+  Move->SetMoveParameters(2);
+  Level.Tick(0.05f);
+  ASSERT_TRUE(Move->IsActive());
+  EXPECT_EQ(Move->GetAppliedMoveState(), 2);
+  NPC->Velocity = FVector(100.f, 0.f, 0.f);
+  Move->Stop();
+  EXPECT_TRUE(Move->IsActive());
+  NPC->Velocity = FVector(100.f, 0.f, 0.f);
+  Move->UpdateRunning(0.05f);
+  EXPECT_TRUE(Move->IsActive()) << "still moving";
+  NPC->Velocity = FVector();
+  Move->UpdateRunning(0.05f);
+  EXPECT_FALSE(Move->IsActive());
+  EXPECT_EQ(Listener->mLog.back(), "completed standing");
+
+  // Without waiting it completes at once.
+  Move->mMoveFlags = 0;
+  Move->SetMoveParameters(2);
+  Level.Tick(0.05f);
+  ASSERT_TRUE(Move->IsActive());
+  Move->Stop();
+  EXPECT_FALSE(Move->IsActive());
+}
+
+TEST_F(MoveAndInteractRequestsTest, AnInteractionRefusedAtOnceIsCancelledAtItsFirstUpdate) {
+  auto* Interact = ConstructObject<UGloamPawnARInteract>(NPC);
+  // No smart object to ask: refused.
+  ASSERT_TRUE(Interact->QueueOn(NPC));
+  Level.Tick(0.05f);
+  EXPECT_FALSE(NPC->IsActiveActionRequest(Interact));
+  EXPECT_FALSE(NPC->IsQueuedActionRequest(Interact));
+  EXPECT_TRUE(Interact->IsStopped());
+  EXPECT_FALSE(NPC->mbInteractionDone) << "its end clears the flag";
+  ASSERT_FALSE(Listener->mLog.empty());
+  EXPECT_EQ(Listener->mLog.back(), "cancelled standing") << "cancelled, not dropped as not played";
 }
 
 // -- On the built-in map ---------------------------------------------------------------------------
