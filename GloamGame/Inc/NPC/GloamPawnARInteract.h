@@ -32,10 +32,6 @@ public:
   BITFIELD mbLeaveRequested : 1 = 0;
   // How it was asked to leave (0: normal leave, 1: leave on completion).
   BYTE mLeaveMode = 0;
-  // What its cancel asked of the object: a forced cancellation, a requested one, or nothing (there
-  // was nothing to cancel).
-  enum : BYTE { CANCEL_Forced = 0, CANCEL_Requested = 1, CANCEL_Nothing = 3 };
-  BYTE mCancelMode = CANCEL_Forced;
   // The interaction asked for, and the number of the slot ticket it runs on.
   FName mInteractionName;
   NOT_REFLECTED QWORD mTicketId = 0;
@@ -57,10 +53,6 @@ public:
 
   void Start() override;
   void Tick(FLOAT _DeltaSeconds) override;
-  // Reason 2 after a requested cancellation forces it; otherwise the object is asked to cancel.
-  // Either way the request ends at the update that finds the pawn's interaction-done flag set.
-  void Cancel(INT _Reason) override;
-  void End() override;
   // The object's answer about this pawn's interaction.
   void OnInteractionResult(const FGloamSmartObjectEvent& _Event, const FGloamSORequestResult& _Result);
 
@@ -69,10 +61,9 @@ public:
 
 private:
   IGloamSmartObjectInterface* GetSmartObjectInterface() const;
-  // The interaction is over: the pawn's interaction-done flag ends the request at its next update.
-  void MarkInteractionDone();
-  // Ends it through its pawn: cancelled with reason 0 once stopped, else completed.
-  void EndRequest();
+  // Off the pawn's lists, the pawn no longer interacting, the listeners told the code (3 ended,
+  // 4 cancelled, 5 not played).
+  void EndRequest(INT _Code);
 };
 
 // An NPC's opening of a door on his way through it: the interaction on the reserved ticket, named

@@ -437,9 +437,6 @@ public:
   // The interaction request it runs on a smart object now (none when none); the behaviour manager
   // asks it to leave before a behaviour that cannot wait for the interaction starts.
   UGloamPawnARInteract* mCurrentInteractionRequest = nullptr;
-  // Set when its smart object reports the interaction over (or refuses it); its interaction request
-  // ends at its next update and clears it.
-  NOT_REFLECTED UBOOL mbInteractionDone = FALSE;
   // The handle of the animation sets the last door it opened gave it (0: none).
   NOT_REFLECTED INT mDoorAnimSetsHandle = 0;
   // -- What the interact behaviour keeps on it -------------------------------------------------------

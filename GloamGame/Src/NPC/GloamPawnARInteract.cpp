@@ -23,7 +23,6 @@ IMPLEMENT_CLASS(UGloamPawnARInteract) {
   PROPERTY(mSmartObject, CPF_Transient);
   PROPERTY_BOOL(mbLeaveRequested, CPF_Transient);
   PROPERTY(mLeaveMode, CPF_Transient);
-  PROPERTY(mCancelMode, CPF_Transient);
   PROPERTY(mInteractionName, CPF_Transient);
   PROPERTY_BOOL(mbSnap, CPF_Transient);
   PROPERTY_BOOL(mbRequested, CPF_Transient);
@@ -55,7 +54,6 @@ UBOOL UGloamPawnARInteract::QueueOn(AGloamPawn_NPC* _Pawn) {
 }
 
 void UGloamPawnARInteract::Start() {
-  mCancelMode = CANCEL_Forced;
   IGloamSmartObjectInterface* Object = GetSmartObjectInterface();
   UGSOInteractionSlotTicket* Ticket = FindTicket();
   if (!mPawn || !Object || !Ticket) {
@@ -74,22 +72,11 @@ void UGloamPawnARInteract::Start() {
     mbRefused = 1;
     return;
   }
-  mPawn->mbInteractionDone = FALSE;
   mbRequested = 1;
 }
 
-void UGloamPawnARInteract::MarkInteractionDone() {
-  if (mPawn) mPawn->mbInteractionDone = TRUE;
-}
-
 void UGloamPawnARInteract::Tick(FLOAT /*_DeltaSeconds*/) {
-  if (IsEnded() || !mPawn) return;
-  if (mbRefused) {
-    // Refused at once: it cancels.
-    mActionRequestFlags |= ACTIONREQUEST_Stopped;
-    MarkInteractionDone();
-  }
-  if (mPawn->mbInteractionDone) EndRequest();
+  if (mbRefused) EndRequest(mbLeaveRequested ? 4 : 5);
 }
 
 void UGloamPawnARInteract::OnInteractionResult(const FGloamSmartObjectEvent& _Event, const FGloamSORequestResult& _Result) {
@@ -97,13 +84,10 @@ void UGloamPawnARInteract::OnInteractionResult(const FGloamSmartObjectEvent& _Ev
   if (_Result.mTicket != 0 && _Result.mTicket != mTicketId) return;
   if (_Result.mResultCode == 0) {
     // Started: the interaction runs. Refused once queued: it never runs.
-    if (_Result.mStatus != 0) {
-      mbRefused = 1;
-      MarkInteractionDone();
-    }
+    if (_Result.mStatus != 0) EndRequest(mbLeaveRequested ? 4 : 5);
     return;
   }
-  if (_Result.mResultCode == 1 || _Result.mResultCode == 2) MarkInteractionDone();
+  if (_Result.mResultCode == 1 || _Result.mResultCode == 2) EndRequest(mbLeaveRequested ? 4 : 3);
 }
 
 void UGloamPawnARInteract::Leave(BYTE _Mode) {
@@ -111,63 +95,32 @@ void UGloamPawnARInteract::Leave(BYTE _Mode) {
   mbLeaveRequested = TRUE;
   mLeaveMode = _Mode;
   if (IsEnded()) return;
-  Cancel(_Mode == 0 ? 0 : 1);
-}
-
-void UGloamPawnARInteract::Cancel(INT _Reason) {
-  if (IsEnded()) return;
   IGloamSmartObjectInterface* Object = GetSmartObjectInterface();
   UGSOInteractionSlotTicket* Ticket = FindTicket();
-  // Nothing runs on the object (not started yet, refused, or the object is gone): it ends at the
-  // next update that finds the pawn done, or now when it never ran.
-  if (!mbRequested && mPawn && (mPawn->IsQueuedActionRequest(this) || mPawn->IsActiveActionRequest(this))) {
-    // Never asked of the object: nothing to wait for.
-    mCancelMode = CANCEL_Nothing;
-    Super::Cancel(_Reason);
-    return;
-  }
+  // Nothing runs on the object (not started yet, refused, or the object is gone): it ends now.
   if (!mbRequested || mbRefused || !Object || !Ticket) {
-    if (!IsStopped()) mCancelMode = CANCEL_Nothing;
-    mActionRequestFlags |= ACTIONREQUEST_Stopped;
-    if (mbRefused) MarkInteractionDone();
+    EndRequest(4);
     return;
   }
-  if (_Reason == 2 && mCancelMode != CANCEL_Forced) {
-    const FGloamSORequestResult Result = Object->RequestInteractionCancellation(Ticket, 0, SOEVENTMODE_OwnedByFlow);
-    if (Result.ResultMatchesMode(0)) {
-      mActionRequestFlags |= ACTIONREQUEST_Stopped;
-      mCancelMode = CANCEL_Forced;
-    }
-    return;
-  }
-  if (IsStopped()) return;
-  const FGloamSORequestResult Result = Object->RequestInteractionCancellation(Ticket, mLeaveMode, SOEVENTMODE_OwnedByFlow);
-  mActionRequestFlags |= ACTIONREQUEST_Stopped;
-  mCancelMode = CANCEL_Requested;
+  const FGloamSORequestResult Result = Object->RequestInteractionCancellation(Ticket, _Mode, SOEVENTMODE_OwnedByFlow);
   // An object that does not take the cancellation lets the pawn go at once; one that does lets
   // him go when its flow ends.
-  if (!Result.ResultMatchesMode(0)) MarkInteractionDone();
+  if (!Result.ResultMatchesMode(0)) EndRequest(4);
 }
 
-void UGloamPawnARInteract::EndRequest() {
-  AGloamPawn_NPC* Pawn = mPawn;
-  if (!Pawn || (!Pawn->IsQueuedActionRequest(this) && !Pawn->IsActiveActionRequest(this))) return;
-  Pawn->mbInteractionDone = FALSE;
-  if (IsStopped()) {
-    if (Pawn->IsQueuedActionRequest(this) || Pawn->IsActiveActionRequest(this)) Pawn->CancelActionRequest(this, 0);
-  } else {
-    Complete();
-  }
-}
-
-void UGloamPawnARInteract::End() {
+void UGloamPawnARInteract::EndRequest(INT _Code) {
+  if (IsEnded()) return;
+  mActionRequestFlags |= ACTIONREQUEST_Ended;
   if (IGloamSmartObjectInterface* Object = GetSmartObjectInterface()) {
     if (mResultListener) Object->UnregisterResultListener(mResultListener);
   }
   if (mResultListener) mResultListener->mRequest = nullptr;
   mResultListener = nullptr;
-  if (mPawn && mPawn->mInteractingSmartObject == mSmartObject) mPawn->mInteractingSmartObject = nullptr;
-  // Whatever ended it, it counts as ended for those who poll it.
-  mActionRequestFlags |= ACTIONREQUEST_Stopped;
-  Super::End();
+  Finish();
+  AGloamPawn_NPC* Pawn = mPawn;
+  if (!Pawn) return;
+  if (Pawn->mInteractingSmartObject == mSmartObject) Pawn->mInteractingSmartObject = nullptr;
+  Pawn->mQueuedActionRequests.RemoveItem(this);
+  Pawn->mActiveActionRequests.RemoveItem(this);
+  Pawn->NotifyActionRequestListeners(_Code, this);
 }

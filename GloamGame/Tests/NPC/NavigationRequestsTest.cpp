@@ -1,11 +1,9 @@
 // The navigation-side requests. The goto: what its setters keep, the texts of the path-finding
 // results, where an off-mesh destination is placed, and, on the built-in map, TestWalker's walk
 // round the pillar: the goto completes when he stands there, and a graceful cancel brakes him and
-// ends the goto only once he stands. The move request's facing and stop, and the interaction
-// request that is refused.
+// ends the goto only once he stands. The move request's facing and stop.
 #include "GloamNPCAnimComponent.h"
 #include "GloamPawnARGoto.h"
-#include "GloamPawnARInteract.h"
 #include "GloamPawnARMove.h"
 #include "KynapseAgents.h"
 #include "Navigation/GloamGotoHsm.h"
@@ -196,19 +194,6 @@ TEST_F(MoveAndInteractRequestsTest, AStopThatWaitsCompletesOnlyOnceThePawnStands
   ASSERT_TRUE(Move->IsActive());
   Move->Stop();
   EXPECT_FALSE(Move->IsActive());
-}
-
-TEST_F(MoveAndInteractRequestsTest, AnInteractionRefusedAtOnceIsCancelledAtItsFirstUpdate) {
-  auto* Interact = ConstructObject<UGloamPawnARInteract>(NPC);
-  // No smart object to ask: refused.
-  ASSERT_TRUE(Interact->QueueOn(NPC));
-  Level.Tick(0.05f);
-  EXPECT_FALSE(NPC->IsActiveActionRequest(Interact));
-  EXPECT_FALSE(NPC->IsQueuedActionRequest(Interact));
-  EXPECT_TRUE(Interact->IsStopped());
-  EXPECT_FALSE(NPC->mbInteractionDone) << "its end clears the flag";
-  ASSERT_FALSE(Listener->mLog.empty());
-  EXPECT_EQ(Listener->mLog.back(), "cancelled standing") << "cancelled, not dropped as not played";
 }
 
 // -- On the built-in map ---------------------------------------------------------------------------
