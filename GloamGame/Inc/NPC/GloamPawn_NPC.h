@@ -590,6 +590,23 @@ public:
     NPCFLAG_GotoFinished = 1u << 30,
   };
   NOT_REFLECTED BYTE mMovementHold = 0;
+  // Its movement flag bits: bit 1 while a goto walks it, bit 2 cleared by a freak's run out of the
+  // light, bit 4 the goto behaviour's movement option.
+  NOT_REFLECTED DWORD mMovementFlags = 0;
+  // The movement state its move requests ask for, and the one before it (state 3 goes back to it).
+  NOT_REFLECTED BYTE mRequestedMovementState = 0;
+  NOT_REFLECTED BYTE mPreviousMovementState = 0;
+  void SetMovementState(BYTE _State) {
+    if (_State == 3) {
+      mRequestedMovementState = mPreviousMovementState;
+      return;
+    }
+    if (_State == mRequestedMovementState) return;
+    mPreviousMovementState = mRequestedMovementState;
+    mRequestedMovementState = _State;
+  }
+  // It stands still: nothing carries it into its next step.
+  UBOOL HasStopped() const;
   enum : DWORD {
     // Bits of mNPCFlags2: the duty selection tries alert level 2 first; the current duty's alert bit.
     NPCFLAGS2_AlertDutyFirst = 1u << 0,
@@ -2299,9 +2316,8 @@ public:
   // Its light state; LIGHT_Fleeing while it already runs from light.
   enum : BYTE { LIGHT_Fleeing = 3 };
   NOT_REFLECTED BYTE mLightState = 0;
-  // Movement flags; bit 2 is cleared by a run out of the light.
+  // Of the pawn's movement flags, bit 2 is cleared by a run out of the light.
   enum : DWORD { FREAKMOVE_Bit2 = 1u << 2 };
-  NOT_REFLECTED DWORD mMovementFlags = 0;
 };
 
 // What the boss fight reads of one difficulty level.

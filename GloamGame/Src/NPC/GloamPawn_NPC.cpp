@@ -502,3 +502,13 @@ UBOOL AGloamPawn_NPC::IsReadyForInitialization() {
   CallInitListeners();
   return TRUE;
 }
+
+UBOOL AGloamPawn_NPC::HasStopped() const {
+  // Its mover walks it at the desired velocity plus any push, so once neither is left it stands;
+  // Velocity is the last step's and would hold a stop back a frame. Root motion carries it by
+  // the animation, and only a root-motion step of no speed is a stand.
+  if (!mDesiredVelocity.IsNearlyZero() || !mForcedVelocity.IsNearlyZero()) return FALSE;
+  const UBOOL bRootMotion = Mesh && (Mesh->RootMotionMode == RMM_Velocity || Mesh->RootMotionMode == RMM_Accel) &&
+                            Mesh->PreviousRootMotionMode != RMM_Ignore;
+  return !bRootMotion || Velocity.SizeSquared2D() < 1.f;
+}
