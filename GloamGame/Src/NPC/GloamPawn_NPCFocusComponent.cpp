@@ -221,7 +221,8 @@ void UGloamPawn_NPCFocusManagementComponent::CreateControls() {
   if (!mHipsControl) mHipsControl = ConstructObject<UGloamFocusControlHips>(this);
   if (!mNavigationControl) {
     mNavigationControl = ConstructObject<UGloamFocusControlHead>(this);
-    mNavigationControl->SetFocusRotation(NavigationName(), FRotator(0, 0, 0), UGloamFocusControl::NoLimit);
+    // Its rotation stays unset until a walk points it.
+    mNavigationControl->SetFocusRotation(NavigationName(), FRotator(0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF), UGloamFocusControl::NoLimit);
     mNavigationControl->mFocusLocation = UGloamFocusControl::UnsetPoint;
     mNavigationControl->mNoiseAmplitude = 0.f;
     mNavigationControl->mLookAtScale = 0.f;
