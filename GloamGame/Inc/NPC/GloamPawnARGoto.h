@@ -207,8 +207,8 @@ public:
   // The pawn's focus news, relayed by its focus listener.
   SCRIPT_NATIVE(void, OnFocusReached, (UObject * _Focus))
   SCRIPT_NATIVE(void, OnFocusRemoved, (UObject * _Focus))
-  void OnFocusWillNotPlay(UObject* _Focus) { OnFocusRemoved(_Focus); }
-  void OnFocusAdded(UObject* _Focus);
+  SCRIPT_NATIVE(void, OnFocusWillNotPlay, (UObject * _Focus))
+  SCRIPT_NATIVE(void, OnFocusAdded, (UObject * _Focus))
 
   // -- What the machine uses --
   // Offers an event to the machine; its result, 0 without a machine.

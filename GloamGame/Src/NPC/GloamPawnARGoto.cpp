@@ -47,6 +47,8 @@ IMPLEMENT_CLASS(UGloamPawnARGoto) {
   PROPERTY(mMovementState, CPF_Transient);
   NATIVE(OnFocusReached);
   NATIVE(OnFocusRemoved);
+  NATIVE(OnFocusWillNotPlay);
+  NATIVE(OnFocusAdded);
 }
 
 namespace {
@@ -419,8 +421,8 @@ void UGloamPawnARGoto::StartMachine() {
   mHipsFocus->mHipsFlags &= ~UGloamFocusControlHips::HIPS_EndWhenReached;
   if (!mFocusListener) {
     mFocusListener = ConstructObject<UGloamPawn_NPCFocusListener>(UObject::GetTransientPackage());
-    mFocusListener->__OnFocusReached__Delegate.Bind(this, FName(TEXT("OnFocusReached")));
-    mFocusListener->__OnFocusRemoved__Delegate.Bind(this, FName(TEXT("OnFocusRemoved")));
+    // All four: a refused hips focus counts as a removed one, and the machine hears additions.
+    mFocusListener->Bind(this);
   }
   if (mPawn) mPawn->AddFocusListener(mFocusListener);
   mPathObject = new Ky::Path;
@@ -595,6 +597,8 @@ void UGloamPawnARGoto::OnFocusRemoved(UObject* _Focus) {
   Removed.mFocus = mHipsFocus;
   if (SendHsmEvent(Removed)) Cancel(1);
 }
+
+void UGloamPawnARGoto::OnFocusWillNotPlay(UObject* _Focus) { OnFocusRemoved(_Focus); }
 
 void UGloamPawnARGoto::OnFocusAdded(UObject* _Focus) {
   if (!mNavHSM) return;

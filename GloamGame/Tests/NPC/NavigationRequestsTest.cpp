@@ -10,6 +10,8 @@
 #include "GloamPawnActionRequestListenerInterface.h"
 #include "GloamPawnActionRequestExecutor.h"
 #include "GloamPawn_NPC.h"
+#include "GloamFocusControlHips.h"
+#include "GloamPawn_NPCFocusComponent.h"
 #include "GloamPawn_NPCListeners.h"
 #include "KyBot.h"
 #include "TestLevelBuilder.h"
@@ -323,6 +325,23 @@ TEST_F(GotoRequestMapTest, ASecondGracefulCancelWhileBrakingEndsTheGotoAtOnce) {
   EXPECT_TRUE(Request->IsEnded());
   EXPECT_FALSE(Request->IsActive());
   EXPECT_EQ(Request->mNavHSM, nullptr);
+}
+
+// The walk hears the hips channel: its own hips focus put there is taken up by the walk, and a
+// refusal of it counts as its loss, which ends the goto.
+TEST_F(GotoRequestMapTest, ARefusedHipsFocusEndsTheWalk) {
+  UGloamPawnARGoto* Request = SendBeyondThePillar();
+  for (INT Frame = 0; Frame < 30; ++Frame) Level.Tick(Step);
+  ASSERT_TRUE(Request->IsActive());
+  ASSERT_NE(Request->mHipsFocus, nullptr);
+  UGloamPawn_NPCFocusManagementComponent* Focus = Walker->GetFocusManager();
+  Listener->mLog.clear();
+  Focus->SetFocus(Request->mHipsFocus);
+  EXPECT_TRUE(Request->IsActive()) << "added, it walks on";
+  Focus->SetFocus(Request->mHipsFocus);
+  EXPECT_TRUE(Request->IsEnded());
+  ASSERT_FALSE(Listener->mLog.empty());
+  EXPECT_EQ(Listener->mLog.front().rfind("cancelled", 0), 0u) << Listener->mLog.front();
 }
 
 TEST_F(GotoRequestMapTest, ADestinationOffTheMeshIsReportedToTheNavigationListenersAndCancelsTheGoto) {
