@@ -1,7 +1,7 @@
 // One frame of 50 NPCs' action requests and focus: each NPC runs one blocking and one non-blocking
-// request through its executor's tick and has a head focus following another NPC and a hips focus,
-// updated through its focus management (per_npc is one NPC's share). Beside it the anchor: the
-// bare state-machine updates of the same requests and the bare updates of the same focus controls.
+// request through its executor's tick and has a noisy head focus following another NPC and a hips
+// focus, updated through its focus management (per_npc is one NPC's share). Beside it the anchor:
+// the bare state-machine updates of the same requests and the bare noise evaluations of the heads.
 // The executor's frame reports the heap allocations it makes per iteration.
 #include "CountingAllocator.h"
 #include "GameObjectsStart.h"
@@ -47,7 +47,7 @@ struct FNPCs {
   FTestLevelBuilder Level{TEXT("NPCActionRequestsBenchmark")};
   std::vector<AGloamPawn_NPC*> NPCs;
   std::vector<UGloamPawnActionRequest*> Requests;
-  std::vector<UGloamPawn_NPCFocusComponent*> Controls;
+  std::vector<UGloamFocusControlHead*> Heads;
   bool bReady = true;
 
   FNPCs() {
@@ -74,12 +74,14 @@ struct FNPCs {
       UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
       UGloamFocusControlHead* Head = ConstructObject<UGloamFocusControlHead>(NPC);
       Head->Start(FName(TEXT("Bench")), NPCs[(i + 1) % NPCs.size()], UGloamFocusControlHead::NoLimit);
-      Focus->ActivateFocus(Head);
+      Head->mNoiseAmplitude = 0.1f;
+      Head->mNoiseFrequency = 0.4f;
+      Head->mNoisePersistence = 0.3f;
+      Focus->SetFocus(Head);
       UGloamFocusControlHips* Hips = ConstructObject<UGloamFocusControlHips>(NPC);
       Hips->AimAt(NPCs[(i + 2) % NPCs.size()], FVector(0, 0, 0), FName(TEXT("Bench")), nullptr);
-      Focus->ActivateFocus(Hips);
-      Controls.push_back(Head);
-      Controls.push_back(Hips);
+      Focus->SetFocus(Hips);
+      Heads.push_back(Head);
       // The first frame starts both requests.
       NPC->UpdateActionRequests(Frame);
     }
@@ -104,7 +106,7 @@ void BM_RequestsAndFocusFrame(benchmark::State& State) {
     const long long Before = GAllocations.load(std::memory_order_relaxed);
     for (AGloamPawn_NPC* NPC : NPCs.NPCs) {
       NPC->UpdateActionRequests(Frame);
-      NPC->mFocusManager->UpdateFocuses(Frame, NPC);
+      NPC->mFocusManager->Tick(Frame);
     }
     Allocations += GAllocations.load(std::memory_order_relaxed) - Before;
   }
@@ -113,20 +115,20 @@ void BM_RequestsAndFocusFrame(benchmark::State& State) {
 }
 BENCHMARK(BM_RequestsAndFocusFrame)->Unit(benchmark::kMicrosecond);
 
-// The anchor: the same requests' machine updates and the same controls' updates, nothing else.
-void BM_BareMachinesAndFocusControls(benchmark::State& State) {
+// The anchor: the same requests' machine updates and the same heads' noise, nothing else.
+void BM_BareMachinesAndHeadNoise(benchmark::State& State) {
   StartObjects();
   FNPCs NPCs;
   if (!NPCs.bReady) State.SkipWithError("the requests did not all start");
+  FLOAT Time = 0.f;
   for (auto _ : State) {
     for (UGloamPawnActionRequest* Request : NPCs.Requests) benchmark::DoNotOptimize(Request->mFSM->Update(Frame));
-    for (size_t i = 0; i < NPCs.Controls.size(); ++i) {
-      benchmark::DoNotOptimize(NPCs.Controls[i]->Update(Frame, NPCs.NPCs[i / 2]));
-    }
+    for (UGloamFocusControlHead* Head : NPCs.Heads) benchmark::DoNotOptimize(Head->ComputeNoiseRotation(Time));
+    Time += Frame;
   }
   Report(State);
 }
-BENCHMARK(BM_BareMachinesAndFocusControls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareMachinesAndHeadNoise)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -271,6 +271,8 @@
 #include "Behaviors/GloamAIBehaviorInvolvedAlert.h"
 #include "Behaviors/GloamAIBehaviorNoticeHeroPresence.h"
 #include "GloamFocusControlHead.h"
+#include "GloamPawnARFocus.h"
+#include "GloamPawn_NPCFocusComponent.h"
 #include "Behaviors/GloamAIBehaviorTest.h"
 #include "Builders/GloamAIBehaviorBuilder.h"
 #include "Behaviors/GloamAIBehaviorCombatMove.h"
@@ -708,8 +710,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIAlarmGauge>();
     P.Struct<FGloamNPCAudioCue>();
     P.Class<UGloamNPCAnimComponent>();
-    P.Class<UGloamPawn_NPCFocusManagementComponent>();
     P.Class<UGloamPawn_NPCFocusComponent>();
+    P.Class<UGloamPawn_NPCFocusManagementComponent>();
+    P.Class<UGloamFocusControl>();
     P.Struct<FGloamNPCStanceEntry>();
     P.Class<UGloamNPCStanceTable>();
     P.Class<UWaypointContainee>();
@@ -1323,6 +1326,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIBehaviorExecuteDialogAction>();
     // The bystanders' behaviours and the head focus control they use.
     P.Class<UGloamFocusControlHead>();
+    P.Class<UGloamFocusControlHeadRange>();
+    P.Class<UGloamPawnARFocus>();
+    P.Class<UGloamNPCHeadLookAtControl>();
     P.Class<UGloamAIBehaviorInvolved>();
     P.Class<UGloamAIBehaviorNoticeHeroPresence>();
     P.Class<UGloamAIBehaviorDontHurtMe>();

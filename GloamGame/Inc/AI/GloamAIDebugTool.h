@@ -14,7 +14,7 @@
 class AGloamPawn_NPC;
 class APawn;
 class UGloamAIBehavior;
-class UGloamPawn_NPCFocusComponent;
+class UGloamFocusControl;
 
 // What "DebugMenuSelect1" does (the cursor label shows the value's name).
 enum GloamAIDebugToolMode : BYTE {
@@ -58,7 +58,7 @@ public:
   BYTE mMode = AIDEBUGMODE_Goto;
   UGloamAIBehaviorListener* mBehaviorListener = nullptr;
   // The head or hips focus modes 8 and 9 started.
-  UGloamPawn_NPCFocusComponent* mFocusControl = nullptr;
+  UGloamFocusControl* mFocusControl = nullptr;
   // Started here and not yet ended.
   TArray<UGloamAIBehavior*> mDebugBehaviors;
 

@@ -1,11 +1,11 @@
-// A focus of the NPC's body channel that turns its hips toward an actor while an interaction or a
-// played animation asks for it.
+// The hips' focus control: turns the body toward the focus and tells the focus listeners each
+// frame the hips face it.
 #pragma once
 
-#include "GloamNPCActionTasks.h"
+#include "GloamFocusControl.h"
 
-class UGloamFocusControlHips : public UGloamPawn_NPCFocusComponent {
-  DECLARE_CLASS(UGloamFocusControlHips, UGloamPawn_NPCFocusComponent, 0, GloamGame)
+class UGloamFocusControlHips : public UGloamFocusControl {
+  DECLARE_CLASS(UGloamFocusControlHips, UGloamFocusControl, 0, GloamGame)
 
 public:
   // Bits of mHipsFlags.
@@ -16,7 +16,14 @@ public:
   DWORD mHipsFlags = 0;
 
   UGloamFocusControlHips() { mChannel = NPCFOCUS_Body; }
-  // Tells the pawn's focus listeners each frame the hips face the focus (always while the pawn
-  // stands on the point itself), unless the pawn's animation is in its states 4 or 7.
+  // Unless the pawn's animation is in its states 4 or 7, the hips face the focus within the
+  // tolerance (always while the pawn stands on the point itself).
   UBOOL Update(FLOAT _DeltaTime, AGloamPawn_NPC* _Pawn) override;
+  FVector ComputeFocusPosition_RotationMode(AGloamPawn_NPC* _Pawn) override;
+
+  // The absolute difference of the two yaws, each wrapped to one turn first: 0..65535.
+  static INT WrappedYawDifference(INT _YawA, INT _YawB) {
+    const INT Difference = (_YawA & 0xFFFF) - (_YawB & 0xFFFF);
+    return Difference < 0 ? -Difference : Difference;
+  }
 };

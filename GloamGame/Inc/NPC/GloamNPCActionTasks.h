@@ -1,9 +1,10 @@
-// The NPC's focus (what it looks at, by focus kind) and the tasks of its action set: the queued
+// The tasks of the NPC's action set: the queued
 // pawn action requests it runs, each bound to the NPC and carrying a status word. The handlers
 // here are the turn-to-target request, the animation-feedback counter, the animation actions and
 // a plain task.
 #pragma once
 
+#include "GloamPawn_NPCFocusComponent.h"
 #include "UnComponent.h"
 #include "UnMath.h"
 #include "UnName.h"
@@ -11,104 +12,6 @@
 class AActor;
 class AController;
 class AGloamPawn_NPC;
-
-// Focus kinds: 0 the head, 1 the body, 2 both.
-inline constexpr INT NPCFOCUS_Head = 0;
-inline constexpr INT NPCFOCUS_Body = 1;
-inline constexpr INT NPCFOCUS_Both = 2;
-inline constexpr INT NPCFOCUS_NumChannels = 2;
-// The value of a focus that holds none.
-inline constexpr FLOAT NPCFOCUS_NoValue = 3.4e38f;
-
-// What an aim at a focus may carry; none clears the focus's own block.
-struct FGloamNPCFocusParams {
-  FLOAT mSpeed = 0.f;
-  FLOAT mValue = NPCFOCUS_NoValue;
-  DWORD mFlags = 0;
-};
-
-// One focus of the NPC (its head's or its body's): where it aims, under which name, on which channel.
-class UGloamPawn_NPCFocusComponent : public UObject {
-  DECLARE_CLASS(UGloamPawn_NPCFocusComponent, UObject, 0, GloamGame)
-
-public:
-  enum : DWORD { FOCUS_Reached = 1u << 0 };
-  enum : DWORD { FOCUS_Locked = 1u << 0 };
-  INT mChannel = 0;
-  AActor* mTargetActor = nullptr;
-  FVector mPosition;
-  FName mName;
-  FLOAT mValue = NPCFOCUS_NoValue;
-  FLOAT mSpeed = 0.f;
-  INT mTimeout = 0;
-  // Bit 0: the body reached its focus.
-  DWORD mStateFlags = 0;
-  // Bit 0: the body focus is locked.
-  DWORD mFlags = 0;
-  NOT_REFLECTED FGloamNPCFocusParams mParams;
-  // Stopped: what it held is let go.
-  INT mStopCount = 0;
-
-  void AimAt(AActor* _Actor, const FVector& _Point, FName _Name, const FGloamNPCFocusParams* _Params);
-  void Stop();
-  // The point it aims at: its actor's location, else its point.
-  FVector ComputeFocusPosition() const;
-  // One frame while it is its channel's active focus; TRUE: the focus is over and leaves its
-  // channel. Nothing in the base.
-  virtual UBOOL Update(FLOAT /*_DeltaTime*/, AGloamPawn_NPC* /*_Pawn*/) { return FALSE; }
-};
-
-// The NPC's focuses: the head and body focuses, the active focus of each channel, the random and
-// sensor look-at switches, and what the action tasks' turns keep.
-class UGloamPawn_NPCFocusManagementComponent : public UActorComponent {
-  DECLARE_CLASS(UGloamPawn_NPCFocusManagementComponent, UActorComponent, 0, GloamGame)
-
-public:
-  enum : DWORD { FOCUSMGR_RandomLookAt = 1u << 0, FOCUSMGR_SensorLookAt = 1u << 1 };
-  UGloamPawn_NPCFocusComponent* mHeadFocus = nullptr;
-  UGloamPawn_NPCFocusComponent* mBodyFocus = nullptr;
-  // The active focus of each channel (none: the channel is idle), and whether it is blocked.
-  UGloamPawn_NPCFocusComponent* mActiveFocus[NPCFOCUS_NumChannels] = {nullptr, nullptr};
-  NOT_REFLECTED UBOOL mbChannelBlocked[NPCFOCUS_NumChannels] = {FALSE, FALSE};
-  DWORD mManagerFlags = 0;
-  FLOAT mRandomLookAtMin = 2.f;
-  FLOAT mRandomLookAtMax = 5.f;
-  FLOAT mRandomLookAtTimer = 0.f;
-  // Raised when channel 0 was reset, for the owner to pick up.
-  UBOOL mbFocusChanged = FALSE;
-  // The actor the NPC follows with its focus (none: a point or nothing).
-  AActor* mTargetActor = nullptr;
-  BYTE mMode = 0;
-  // The two enabling switches and the one the turn clears.
-  UBOOL mbEnabledA = FALSE;
-  UBOOL mbEnabledB = FALSE;
-  UBOOL mbHoldTurn = FALSE;
-  // The turn rate the NPC's focus uses (rotator units per second), and the confirmed focus.
-  INT mTurnRate = 0;
-  INT mConfirmed = 0;
-  // What other code put on the focus's object list.
-  TArray<UObject*> mObjects;
-
-  // Makes the head and body focuses on first use.
-  void EnsureFocuses();
-  void SetFocusOnActor(AActor* _Actor, INT _Kind, FName _Name, const FGloamNPCFocusParams* _Params);
-  void SetFocusOnLocation(INT _Kind, const FVector& _Point, FName _Name, const FGloamNPCFocusParams* _Params = nullptr);
-  // Kind 0 or 2 the head, 1 or 2 the body, each only while it is its channel's active one. With a
-  // name, only a focus aimed under that name.
-  void ClearFocus(INT _Kind, FName _Name = NAME_None);
-  UBOOL HasActiveFocus(INT _Kind) const;
-  FVector GetFocusLocation(INT _Kind) const;
-  FLOAT GetFocusValue(INT _Kind) const;
-  AActor* GetFocusTarget(INT _Kind) const;
-  UBOOL IsActiveFocus(const UGloamPawn_NPCFocusComponent* _Focus) const;
-  void ActivateFocus(UGloamPawn_NPCFocusComponent* _Focus);
-  void DeactivateFocus(UGloamPawn_NPCFocusComponent* _Focus);
-  void StopFocus(UGloamPawn_NPCFocusComponent* _Focus);
-  void ResetChannel(INT _Channel);
-  UGloamPawn_NPCFocusComponent* GetFocusComponent(INT _Channel) const;
-  // Runs the active focus of each channel for the frame; a focus that is over leaves its channel.
-  void UpdateFocuses(FLOAT _DeltaTime, AGloamPawn_NPC* _Pawn);
-};
 
 // Status words of a task.
 enum : INT {

@@ -105,6 +105,8 @@ public:
     NPCANIMFLAG_RunStartNode = 1u << 22,
     NPCANIMFLAG_RunStopNode = 1u << 23,
     NPCANIMFLAG_MachineMayRun = 1u << 25,
+    // A goto brakes the pawn to a stand.
+    NPCANIMFLAG_Braking = 1u << 26,
   };
   enum : INT { NumKindedEventKinds = 15, NumAngleSettings = 6 };
 

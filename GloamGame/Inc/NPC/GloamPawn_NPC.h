@@ -36,7 +36,8 @@ class AGloamHotspot;
 class IGloamPawnActionRequestListenerInterface;
 class UGloamNPCAnimComponent;
 class UGloamPawn_NPCFocusManagementComponent;
-class UGloamPawn_NPCFocusComponent;
+class UGloamFocusControl;
+class UGloamNPCHeadLookAtControl;
 class UGloamNPCStanceTable;
 struct FGloamNPCStanceEntry;
 class UGloamFocusImpactPoint;
@@ -589,6 +590,23 @@ public:
     NPCFLAG_GotoFinished = 1u << 30,
   };
   NOT_REFLECTED BYTE mMovementHold = 0;
+  // Its movement flag bits: bit 1 while a goto walks it, bit 2 cleared by a freak's run out of the
+  // light, bit 4 the goto behaviour's movement option.
+  NOT_REFLECTED DWORD mMovementFlags = 0;
+  // The movement state its move requests ask for, and the one before it (state 3 goes back to it).
+  NOT_REFLECTED BYTE mRequestedMovementState = 0;
+  NOT_REFLECTED BYTE mPreviousMovementState = 0;
+  void SetMovementState(BYTE _State) {
+    if (_State == 3) {
+      mRequestedMovementState = mPreviousMovementState;
+      return;
+    }
+    if (_State == mRequestedMovementState) return;
+    mPreviousMovementState = mRequestedMovementState;
+    mRequestedMovementState = _State;
+  }
+  // It stands still: nothing carries it into its next step.
+  UBOOL HasStopped() const;
   enum : DWORD {
     // Bits of mNPCFlags2: the duty selection tries alert level 2 first; the current duty's alert bit.
     NPCFLAGS2_AlertDutyFirst = 1u << 0,
@@ -823,6 +841,8 @@ public:
   // Focus: every call forwards to the focus manager (made on first use).
   UGloamPawn_NPCFocusManagementComponent* mFocusManager = nullptr;
   UGloamPawn_NPCFocusManagementComponent* GetFocusManager();
+  // What the head focus turns the head through (made with the focus manager).
+  UGloamNPCHeadLookAtControl* mHeadLookAtControl = nullptr;
   void SetFocusOnActor(AActor* _Actor, INT _Kind, FName _FocusName, const FGloamNPCFocusParams* _Params = nullptr);
   void SetFocusOnLocation(const FVector& _Point, INT _Kind, FName _FocusName,
                           const FGloamNPCFocusParams* _Params = nullptr);
@@ -835,14 +855,17 @@ public:
   void SetRandomLookAt(UBOOL _bOn);
   void SetSensorLookAt(UBOOL _bOn);
   UBOOL IsSensorLookAtOn() const;
-  UGloamPawn_NPCFocusComponent* GetFocusComponent(INT _Channel) const;
-  UBOOL IsActiveFocus(const UGloamPawn_NPCFocusComponent* _Focus) const;
-  void StopFocus(UGloamPawn_NPCFocusComponent* _Focus);
-  virtual void ActivateFocus(UGloamPawn_NPCFocusComponent* _Focus, FName _Name);
+  UGloamFocusControl* GetFocusComponent(INT _Channel) const;
+  UBOOL IsActiveFocus(const UGloamFocusControl* _Focus) const;
+  void StopFocus(UGloamFocusControl* _Focus);
+  virtual void ActivateFocus(UGloamFocusControl* _Focus, FName _Name);
   // Channel 0 or 1 resets that channel (0 also raises the manager's focus-changed bit), 2 or more both.
   virtual void ResetFocusChannel(INT _Channel);
   virtual void AddFocusObject(UObject* _Object);
   virtual void RemoveFocusObject(UObject* _Object);
+  // The idle glances' point of interest service: a point the AI knows near the pawn, or none.
+  static constexpr FLOAT GlanceInterestRadius = 1500.f;
+  virtual class UGloamAIPointOfInterestComponent* FindGlanceInterest();
 
   // Stance: numbered by the NPC data; the table of the data, or the override while one is set.
   enum EStance : BYTE { STANCE_Default = 0, STANCE_Two = 2 };
@@ -2001,14 +2024,13 @@ public:
   void EnsureRagdollComponent();
 
   // -- Focus listeners of the machine-driven behaviours ----------------------------------------------
-  // Who hears when a focus control reaches or loses its target, and whether a focus was asked
-  // with that notification.
-  TArray<UGloamPawn_NPCFocusListener*> mFocusListeners;
+  // Whether a focus was asked with the focus listeners' notification (they live on the focus
+  // component).
   UBOOL mbFocusNotify = FALSE;
   void AddFocusListener(UGloamPawn_NPCFocusListener* _Listener);
   void RemoveFocusListener(UGloamPawn_NPCFocusListener* _Listener);
   // A focus control reached its focus: every focus listener hears it, in list order.
-  void NotifyFocusReached(UObject* _FocusControl);
+  void NotifyFocusReached(UGloamFocusControl* _FocusControl);
   // Name-filtered: only a focus aimed under _FocusName is let go.
   void ClearFocus(INT _Kind, FName _FocusName);
   // Set by the behaviours that follow a point with their focus (the look-for-missing one).
@@ -2294,9 +2316,8 @@ public:
   // Its light state; LIGHT_Fleeing while it already runs from light.
   enum : BYTE { LIGHT_Fleeing = 3 };
   NOT_REFLECTED BYTE mLightState = 0;
-  // Movement flags; bit 2 is cleared by a run out of the light.
+  // Of the pawn's movement flags, bit 2 is cleared by a run out of the light.
   enum : DWORD { FREAKMOVE_Bit2 = 1u << 2 };
-  NOT_REFLECTED DWORD mMovementFlags = 0;
 };
 
 // What the boss fight reads of one difficulty level.

@@ -40,15 +40,18 @@ public:
   SCRIPT_DELEGATE(void, OnOccupationChanged, (AGloamPawn_NPC * _NPC, UObject* _NewDuty, UObject* _OldDuty))
 };
 
-// Where its focus goes (the focus management hears it).
+// What becomes of a focus control handed to the NPC's focus component.
 class UGloamPawn_NPCFocusListener : public UObject {
   DECLARE_CLASS(UGloamPawn_NPCFocusListener, UObject, 0, GloamGame)
 
 public:
-  SCRIPT_DELEGATE(void, OnFocusChanged, (AGloamPawn_NPC * _NPC, AActor* _Target))
-  // A focus control (head or hips) reached its target, or was taken off it.
-  SCRIPT_DELEGATE(void, OnFocusReached, (UObject * _FocusControl))
+  SCRIPT_DELEGATE(void, OnFocusWillNotPlay, (UObject * _FocusControl))
+  SCRIPT_DELEGATE(void, OnFocusAdded, (UObject * _FocusControl))
   SCRIPT_DELEGATE(void, OnFocusRemoved, (UObject * _FocusControl))
+  SCRIPT_DELEGATE(void, OnFocusReached, (UObject * _FocusControl))
+
+  // The four delegates to the functions of the same names on a live target.
+  virtual void Bind(UObject* _Target);
 };
 
 class UGloamPawn_NPCPhysicalHitListener : public UObject {

@@ -280,7 +280,7 @@ void UGloamAIDebugTool::SendKnockBack() {
 
 void UGloamAIDebugTool::StartFocus(UBOOL _bHead) {
   StopFocusControl(mDebugPawn);
-  UGloamPawn_NPCFocusComponent* Focus = nullptr;
+  UGloamFocusControl* Focus = nullptr;
   if (_bHead) {
     auto* Head = ConstructObject<UGloamFocusControlHead>(UObject::GetTransientPackage());
     Head->mChannel = NPCFOCUS_Head;

@@ -2,6 +2,7 @@
 
 #include "GloamGameCollisionShape.h"
 #include "GloamMapInfo.h"
+#include "GloamMathHelpers.h"
 #include "GloamNavigationObstacles.h"
 #include "GloamTimedGameplayEvents.h"
 #include "Navigation/GloamNavigationBots.h"
@@ -27,6 +28,8 @@ void InitGloamGameExtensions() {
     ListenToNavigationBots();
     // The engine's extent line checks sweep the game's cylinder for the game's pawns.
     ListenToExtentLineChecks();
+    // The look and glance noise is seeded once, before play draws from appRand.
+    InitGloamNoiseGenerators();
     return true;
   }();
   (void)bInstalled;

@@ -54,7 +54,7 @@ FLOAT SplitAngle(FLOAT _Angle, FLOAT _Factor, FLOAT _JointLow, FLOAT _JointHigh,
 UGloamFocusControlHead* FindOwnHeadControl(AGloamPawn_NPC* _NPC) {
   if (!_NPC) return nullptr;
   auto* Head = Cast<UGloamFocusControlHead>(_NPC->GetFocusComponent(NPCFOCUS_Head));
-  return Head && Head->mName == UActionLookAtSettings::HeadLookAtControlName() ? Head : nullptr;
+  return Head && Head->mFocusName == UActionLookAtSettings::HeadLookAtControlName() ? Head : nullptr;
 }
 
 }  // namespace

@@ -4,28 +4,35 @@
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 
-#include <cstdlib>
-
 IMPLEMENT_CLASS(UGloamFocusControlHips) {
-  PROPERTY(mAngleTolerance, CPF_Transient);
-  PROPERTY_INT(mHipsFlags, CPF_Transient);
+  CONFIG(AI);
+  PROPERTY(mAngleTolerance, CPF_Config);
+  PROPERTY_INT(mHipsFlags, CPF_Config);
 }
 
 UBOOL UGloamFocusControlHips::Update(FLOAT /*_DeltaTime*/, AGloamPawn_NPC* _Pawn) {
   if (!_Pawn) return FALSE;
   const UGloamNPCAnimComponent* Anim = _Pawn->mAnimComponent;
   if (!Anim || (!Anim->IsMovementState4() && !Anim->IsMovementState7())) {
-    const FVector Point = ComputeFocusPosition();
+    const FVector Point = ComputeFocusPosition(_Pawn);
+    mCurrentFocusPosition = Point;
     const FVector Flat(Point.X - _Pawn->Location.X, Point.Y - _Pawn->Location.Y, 0.f);
-    if (Flat.SizeSquared() > 1e-8f) {
-      const INT Difference = std::abs((Flat.Rotation().Yaw & 0xFFFF) - (_Pawn->Rotation.Yaw & 0xFFFF));
+    if (!IsUnset(Point) && Flat.SizeSquared() > 1e-8f) {
+      // Yaws are not bounded to one turn: compare them on the 16-bit circle.
+      const INT Difference = WrappedYawDifference(Flat.Rotation().Yaw, _Pawn->Rotation.Yaw);
       if (Difference < mAngleTolerance || Difference > 0xFFFF - mAngleTolerance) mStateFlags |= FOCUS_Reached;
       else mStateFlags &= ~FOCUS_Reached;
     } else {
       mStateFlags |= FOCUS_Reached;
     }
   }
-  const UBOOL bReached = (mStateFlags & FOCUS_Reached) != 0;
-  if (bReached) _Pawn->NotifyFocusReached(this);
+  const UBOOL bReached = IsReached();
+  if (bReached && !IsPendingKill()) NotifyReached(_Pawn);
   return bReached && (mHipsFlags & HIPS_EndWhenReached);
+}
+
+FVector UGloamFocusControlHips::ComputeFocusPosition_RotationMode(AGloamPawn_NPC* _Pawn) {
+  if (!_Pawn) return UnsetPoint;
+  const FVector Along = GetFocusRotationFor(_Pawn).Vector() * RotationFocusDistance;
+  return FVector(_Pawn->Location.X + Along.X, _Pawn->Location.Y + Along.Y, _Pawn->Location.Z);
 }

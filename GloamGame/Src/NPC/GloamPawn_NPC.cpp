@@ -1,4 +1,5 @@
 #include "GloamPawn_NPC.h"
+#include "GloamFocusControlHead.h"
 
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamAIBehavior.h"
@@ -149,6 +150,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mInvolvedAnimation, CPF_Edit);
   // Focus, stance and state flags.
   PROPERTY(mFocusManager, CPF_Transient);
+  PROPERTY(mHeadLookAtControl, CPF_Transient);
   PROPERTY(mStance, CPF_Transient);
   PROPERTY(mPreviousStance, CPF_Transient);
   PROPERTY(mRequestedStance, CPF_Transient);
@@ -307,7 +309,6 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mSecondBoneIndex, CPF_Transient);
   PROPERTY(mThirdBoneIndex, CPF_Transient);
   PROPERTY(mDeathMode, CPF_Transient);
-  PROPERTY(mFocusListeners, CPF_Transient);
   PROPERTY_BOOL(mbFocusNotify, CPF_Transient);
   // The chase's fight record.
   PROPERTY(mDemotionTrigger, CPF_Transient);
@@ -500,4 +501,14 @@ UBOOL AGloamPawn_NPC::IsReadyForInitialization() {
   if (bDrivenByAI && !(mNPCFlags3 & NPCFLAGS3_AIInitialised)) return FALSE;
   CallInitListeners();
   return TRUE;
+}
+
+UBOOL AGloamPawn_NPC::HasStopped() const {
+  // Its mover walks it at the desired velocity plus any push, so once neither is left it stands;
+  // Velocity is the last step's and would hold a stop back a frame. Root motion carries it by
+  // the animation, and only a root-motion step of no speed is a stand.
+  if (!mDesiredVelocity.IsNearlyZero() || !mForcedVelocity.IsNearlyZero()) return FALSE;
+  const UBOOL bRootMotion = Mesh && (Mesh->RootMotionMode == RMM_Velocity || Mesh->RootMotionMode == RMM_Accel) &&
+                            Mesh->PreviousRootMotionMode != RMM_Ignore;
+  return !bRootMotion || Velocity.SizeSquared2D() < 1.f;
 }

@@ -5,6 +5,8 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
+#include "GloamAIPointOfInterestComponent.h"
+#include "GloamFocusControlHead.h"
 #include "GloamFocusControlHips.h"
 #include "GloamFocusModeManager.h"
 #include "GloamGameInfo.h"
@@ -31,39 +33,6 @@ IMPLEMENT_STRUCT(FGloamNPCStanceEntry, GloamGame) {
 
 IMPLEMENT_CLASS(UGloamNPCStanceTable) { PROPERTY(mEntries, CPF_Edit); }
 
-IMPLEMENT_CLASS(UGloamPawn_NPCFocusComponent) {
-  CONFIG(AI);
-  PROPERTY(mChannel, CPF_Transient);
-  PROPERTY(mTargetActor, CPF_Transient);
-  PROPERTY(mPosition, CPF_Transient);
-  PROPERTY(mName, CPF_Transient);
-  PROPERTY(mValue, CPF_Transient);
-  PROPERTY(mSpeed, CPF_Transient);
-  PROPERTY(mTimeout, CPF_Transient);
-  PROPERTY_INT(mStateFlags, CPF_Transient);
-  PROPERTY_INT(mFlags, CPF_Transient);
-  PROPERTY(mStopCount, CPF_Transient);
-}
-
-IMPLEMENT_CLASS(UGloamPawn_NPCFocusManagementComponent) {
-  PROPERTY(mHeadFocus, CPF_Transient);
-  PROPERTY(mBodyFocus, CPF_Transient);
-  PROPERTY(mActiveFocus, CPF_Transient);
-  PROPERTY_INT(mManagerFlags, CPF_Transient);
-  PROPERTY(mRandomLookAtMin, CPF_Edit);
-  PROPERTY(mRandomLookAtMax, CPF_Edit);
-  PROPERTY(mRandomLookAtTimer, CPF_Transient);
-  PROPERTY_BOOL(mbFocusChanged, CPF_Transient);
-  PROPERTY(mTargetActor, CPF_Transient);
-  PROPERTY(mMode, CPF_Transient);
-  PROPERTY_BOOL(mbEnabledA, CPF_Transient);
-  PROPERTY_BOOL(mbEnabledB, CPF_Transient);
-  PROPERTY_BOOL(mbHoldTurn, CPF_Transient);
-  PROPERTY(mTurnRate, CPF_Transient);
-  PROPERTY(mConfirmed, CPF_Transient);
-  PROPERTY(mObjects, CPF_Transient);
-}
-
 const FGloamNPCStanceEntry* UGloamNPCStanceTable::FindEntry(BYTE _Stance) const {
   for (const FGloamNPCStanceEntry& Entry : mEntries) {
     if (Entry.mStance == _Stance) return &Entry;
@@ -71,182 +40,15 @@ const FGloamNPCStanceEntry* UGloamNPCStanceTable::FindEntry(BYTE _Stance) const 
   return nullptr;
 }
 
-namespace {
-FName RandomLookAtName() {
-  static const FName Name(TEXT("RandomLookAt"));
-  return Name;
-}
-FName SensorLookAtName() {
-  static const FName Name(TEXT("SensorLookAt"));
-  return Name;
-}
-// A new aim of the hips: the default tolerance, and the focus stays once it is reached.
-void ResetHips(UGloamPawn_NPCFocusComponent* _Focus) {
-  if (auto* Hips = Cast<UGloamFocusControlHips>(_Focus)) {
-    Hips->mAngleTolerance = UGloamFocusControlHips::DefaultAngleTolerance;
-    Hips->mHipsFlags &= ~UGloamFocusControlHips::HIPS_EndWhenReached;
-  }
-}
-UBOOL AimsHead(INT _Kind) { return _Kind == NPCFOCUS_Head || _Kind == NPCFOCUS_Both; }
-UBOOL AimsBody(INT _Kind) { return _Kind == NPCFOCUS_Body || _Kind == NPCFOCUS_Both; }
-}  // namespace
-
-// == One focus ====================================================================================
-
-void UGloamPawn_NPCFocusComponent::AimAt(AActor* _Actor, const FVector& _Point, FName _Name,
-                                          const FGloamNPCFocusParams* _Params) {
-  mTargetActor = _Actor;
-  mPosition = _Actor ? _Actor->Location : _Point;
-  mName = _Name;
-  mParams = _Params ? *_Params : FGloamNPCFocusParams();
-  mValue = mParams.mValue;
-}
-
-void UGloamPawn_NPCFocusComponent::Stop() {
-  mTargetActor = nullptr;
-  mName = NAME_None;
-  ++mStopCount;
-}
-
-FVector UGloamPawn_NPCFocusComponent::ComputeFocusPosition() const { return mTargetActor ? mTargetActor->Location : mPosition; }
-
-// == The focus manager =============================================================================
-
-void UGloamPawn_NPCFocusManagementComponent::EnsureFocuses() {
-  if (!mHeadFocus) {
-    mHeadFocus = ConstructObject<UGloamPawn_NPCFocusComponent>(this);
-    mHeadFocus->mChannel = 0;
-  }
-  if (!mBodyFocus) {
-    // The body's focus turns the hips: it tells the focus listeners when they face it.
-    mBodyFocus = ConstructObject<UGloamFocusControlHips>(this);
-    mBodyFocus->mChannel = 1;
-  }
-}
-
-void UGloamPawn_NPCFocusManagementComponent::SetFocusOnActor(AActor* _Actor, INT _Kind, FName _Name,
-                                                              const FGloamNPCFocusParams* _Params) {
-  EnsureFocuses();
-  const FVector Point = _Actor ? _Actor->Location : FVector();
-  if (AimsHead(_Kind)) {
-    mHeadFocus->AimAt(_Actor, Point, _Name, _Params);
-    ActivateFocus(mHeadFocus);
-  }
-  if (AimsBody(_Kind)) {
-    mBodyFocus->AimAt(_Actor, Point, _Name, _Params);
-    ResetHips(mBodyFocus);
-    mBodyFocus->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
-    mBodyFocus->mTimeout = 500;
-    ActivateFocus(mBodyFocus);
-  }
-}
-
-void UGloamPawn_NPCFocusManagementComponent::SetFocusOnLocation(INT _Kind, const FVector& _Point, FName _Name,
-                                                                 const FGloamNPCFocusParams* _Params) {
-  EnsureFocuses();
-  if (AimsHead(_Kind)) {
-    mHeadFocus->AimAt(nullptr, _Point, _Name, _Params);
-    ActivateFocus(mHeadFocus);
-  }
-  if (AimsBody(_Kind)) {
-    mBodyFocus->AimAt(nullptr, _Point, _Name, _Params);
-    ResetHips(mBodyFocus);
-    mBodyFocus->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
-    mBodyFocus->mTimeout = 500;
-    ActivateFocus(mBodyFocus);
-  }
-}
-
-void UGloamPawn_NPCFocusManagementComponent::ClearFocus(INT _Kind, FName _Name) {
-  auto Named = [&_Name](const UGloamPawn_NPCFocusComponent* _Focus) { return _Name.IsNone() || _Focus->mName == _Name; };
-  if (AimsHead(_Kind) && IsActiveFocus(mHeadFocus) && Named(mHeadFocus)) DeactivateFocus(mHeadFocus);
-  if (AimsBody(_Kind) && IsActiveFocus(mBodyFocus) && Named(mBodyFocus)) {
-    DeactivateFocus(mBodyFocus);
-    mBodyFocus->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
-  }
-}
-
-UBOOL UGloamPawn_NPCFocusManagementComponent::HasActiveFocus(INT _Kind) const {
-  return (AimsHead(_Kind) && IsActiveFocus(mHeadFocus)) || (AimsBody(_Kind) && IsActiveFocus(mBodyFocus));
-}
-
-FVector UGloamPawn_NPCFocusManagementComponent::GetFocusLocation(INT _Kind) const {
-  const FVector Head = mHeadFocus ? mHeadFocus->mPosition : FVector();
-  const FVector Body = mBodyFocus ? mBodyFocus->mPosition : FVector();
-  switch (_Kind) {
-    case NPCFOCUS_Head: return Head;
-    case NPCFOCUS_Both: return Head.IsZero() ? Body : Head;
-    case NPCFOCUS_Body: return Body;
-    default: return FVector();
-  }
-}
-
-FLOAT UGloamPawn_NPCFocusManagementComponent::GetFocusValue(INT _Kind) const {
-  const FLOAT Head = mHeadFocus ? mHeadFocus->mValue : NPCFOCUS_NoValue;
-  const FLOAT Body = mBodyFocus ? mBodyFocus->mValue : NPCFOCUS_NoValue;
-  switch (_Kind) {
-    case NPCFOCUS_Head: return Head;
-    case NPCFOCUS_Both: return Head < NPCFOCUS_NoValue ? Head : Body;
-    case NPCFOCUS_Body: return Body;
-    default: return NPCFOCUS_NoValue;
-  }
-}
-
-AActor* UGloamPawn_NPCFocusManagementComponent::GetFocusTarget(INT _Kind) const {
-  AActor* Head = mHeadFocus ? mHeadFocus->mTargetActor : nullptr;
-  AActor* Body = mBodyFocus ? mBodyFocus->mTargetActor : nullptr;
-  switch (_Kind) {
-    case NPCFOCUS_Head: return Head;
-    case NPCFOCUS_Both: return Head ? Head : Body;
-    case NPCFOCUS_Body: return Body;
-    default: return nullptr;
-  }
-}
-
-UBOOL UGloamPawn_NPCFocusManagementComponent::IsActiveFocus(const UGloamPawn_NPCFocusComponent* _Focus) const {
-  if (!_Focus || _Focus->IsPendingKill() || _Focus->HasAnyFlags(RF_Unreachable)) return FALSE;
-  const INT Channel = _Focus->mChannel;
-  return Channel >= 0 && Channel < NPCFOCUS_NumChannels && mActiveFocus[Channel] == _Focus;
-}
-
-void UGloamPawn_NPCFocusManagementComponent::ActivateFocus(UGloamPawn_NPCFocusComponent* _Focus) {
-  if (!_Focus || _Focus->mChannel < 0 || _Focus->mChannel >= NPCFOCUS_NumChannels) return;
-  mActiveFocus[_Focus->mChannel] = _Focus;
-}
-
-void UGloamPawn_NPCFocusManagementComponent::DeactivateFocus(UGloamPawn_NPCFocusComponent* _Focus) {
-  if (IsActiveFocus(_Focus)) mActiveFocus[_Focus->mChannel] = nullptr;
-}
-
-void UGloamPawn_NPCFocusManagementComponent::StopFocus(UGloamPawn_NPCFocusComponent* _Focus) {
-  if (!_Focus) return;
-  DeactivateFocus(_Focus);
-  _Focus->Stop();
-}
-
-void UGloamPawn_NPCFocusManagementComponent::ResetChannel(INT _Channel) {
-  if (_Channel < 0 || _Channel >= NPCFOCUS_NumChannels) return;
-  mActiveFocus[_Channel] = nullptr;
-  if (_Channel == 0) mbFocusChanged = TRUE;
-}
-
-UGloamPawn_NPCFocusComponent* UGloamPawn_NPCFocusManagementComponent::GetFocusComponent(INT _Channel) const {
-  return _Channel >= 0 && _Channel < NPCFOCUS_NumChannels ? mActiveFocus[_Channel] : nullptr;
-}
-
-void UGloamPawn_NPCFocusManagementComponent::UpdateFocuses(FLOAT _DeltaTime, AGloamPawn_NPC* _Pawn) {
-  for (INT Channel = 0; Channel < NPCFOCUS_NumChannels; ++Channel) {
-    UGloamPawn_NPCFocusComponent* Focus = mActiveFocus[Channel];
-    // A listener told of the reach may have replaced the focus already.
-    if (Focus && Focus->Update(_DeltaTime, _Pawn) && mActiveFocus[Channel] == Focus) mActiveFocus[Channel] = nullptr;
-  }
-}
-
 // == The pawn's focus calls =======================================================================
 
 UGloamPawn_NPCFocusManagementComponent* AGloamPawn_NPC::GetFocusManager() {
-  if (!mFocusManager) mFocusManager = ConstructObject<UGloamPawn_NPCFocusManagementComponent>(this);
-  mFocusManager->EnsureFocuses();
+  if (!mFocusManager) {
+    mFocusManager = ConstructObject<UGloamPawn_NPCFocusManagementComponent>(this);
+    mFocusManager->mPawn = this;
+    if (!mHeadLookAtControl) mHeadLookAtControl = ConstructObject<UGloamNPCHeadLookAtControl>(this);
+  }
+  mFocusManager->CreateControls();
   return mFocusManager;
 }
 
@@ -256,7 +58,7 @@ void AGloamPawn_NPC::SetFocusOnActor(AActor* _Actor, INT _Kind, FName _FocusName
 
 void AGloamPawn_NPC::SetFocusOnLocation(const FVector& _Point, INT _Kind, FName _FocusName,
                                         const FGloamNPCFocusParams* _Params) {
-  GetFocusManager()->SetFocusOnLocation(_Kind, _Point, _FocusName, _Params);
+  GetFocusManager()->SetFocusOnLocation(_Point, _Kind, _FocusName, _Params);
 }
 
 void AGloamPawn_NPC::ClearFocus(INT _Kind) {
@@ -268,7 +70,8 @@ void AGloamPawn_NPC::ClearFocus(INT _Kind, FName _FocusName) {
 }
 
 FVector AGloamPawn_NPC::GetFocusLocation(INT _Kind) const {
-  return mFocusManager ? mFocusManager->GetFocusLocation(_Kind) : FVector();
+  if (!mFocusManager) return UGloamFocusControl::UnsetPoint;
+  return mFocusManager->GetFocusPositionByKind(_Kind);
 }
 
 FLOAT AGloamPawn_NPC::GetFocusValue(INT _Kind) const {
@@ -276,77 +79,50 @@ FLOAT AGloamPawn_NPC::GetFocusValue(INT _Kind) const {
 }
 
 AActor* AGloamPawn_NPC::GetFocusTarget(INT _Kind) const {
-  return mFocusManager ? mFocusManager->GetFocusTarget(_Kind) : nullptr;
+  return mFocusManager ? mFocusManager->GetFocusActorByKind(_Kind) : nullptr;
 }
 
-void AGloamPawn_NPC::SetHeadFocusSpeed(FLOAT _Value) { GetFocusManager()->mHeadFocus->mSpeed = _Value; }
+void AGloamPawn_NPC::SetHeadFocusSpeed(FLOAT _Value) { GetFocusManager()->mHeadControl->mSpeed = _Value; }
 
 void AGloamPawn_NPC::SetBodyFocusLocked(UBOOL _bLocked) {
-  UGloamPawn_NPCFocusComponent* Body = GetFocusManager()->mBodyFocus;
+  UGloamFocusControl* Body = GetFocusManager()->mHipsControl;
   if (_bLocked) {
-    Body->mFlags |= UGloamPawn_NPCFocusComponent::FOCUS_Locked;
+    Body->mFlags |= UGloamFocusControl::FOCUS_Locked;
   } else {
-    Body->mFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Locked;
+    Body->mFlags &= ~UGloamFocusControl::FOCUS_Locked;
   }
 }
 
-void AGloamPawn_NPC::SetRandomLookAt(UBOOL _bOn) {
-  UGloamPawn_NPCFocusManagementComponent* Focus = GetFocusManager();
-  const UBOOL bWasOn = (Focus->mManagerFlags & UGloamPawn_NPCFocusManagementComponent::FOCUSMGR_RandomLookAt) != 0;
-  if (!_bOn == !bWasOn) return;
-  if (_bOn) {
-    // The game's one generator, so that a seeded run draws the same delays.
-    const FLOAT Unit = (FLOAT)appRand() / 32767.f;
-    Focus->mRandomLookAtTimer = Focus->mRandomLookAtMin + (Focus->mRandomLookAtMax - Focus->mRandomLookAtMin) * Unit;
-    Focus->mManagerFlags |= UGloamPawn_NPCFocusManagementComponent::FOCUSMGR_RandomLookAt;
-  } else {
-    if (Focus->mHeadFocus->mName == RandomLookAtName()) Focus->DeactivateFocus(Focus->mHeadFocus);
-    Focus->mManagerFlags &= ~UGloamPawn_NPCFocusManagementComponent::FOCUSMGR_RandomLookAt;
-  }
+void AGloamPawn_NPC::SetRandomLookAt(UBOOL _bOn) { GetFocusManager()->SetRandomLookAt(_bOn); }
+
+void AGloamPawn_NPC::SetSensorLookAt(UBOOL _bOn) { GetFocusManager()->SetSensorLookAt(_bOn); }
+
+UBOOL AGloamPawn_NPC::IsSensorLookAtOn() const { return mFocusManager && mFocusManager->IsSensorLookAtOn(); }
+
+UGloamFocusControl* AGloamPawn_NPC::GetFocusComponent(INT _Channel) const {
+  return mFocusManager ? mFocusManager->GetActiveControl(_Channel) : nullptr;
 }
 
-void AGloamPawn_NPC::SetSensorLookAt(UBOOL _bOn) {
-  UGloamPawn_NPCFocusManagementComponent* Focus = GetFocusManager();
-  if (!_bOn == !IsSensorLookAtOn()) return;
-  if (_bOn) {
-    Focus->mHeadFocus->AimAt(this, Location, SensorLookAtName(), nullptr);
-    Focus->ActivateFocus(Focus->mHeadFocus);
-    Focus->mManagerFlags |= UGloamPawn_NPCFocusManagementComponent::FOCUSMGR_SensorLookAt;
-  } else {
-    if (Focus->mHeadFocus->mName == SensorLookAtName()) Focus->DeactivateFocus(Focus->mHeadFocus);
-    Focus->mManagerFlags &= ~UGloamPawn_NPCFocusManagementComponent::FOCUSMGR_SensorLookAt;
-  }
-}
-
-UBOOL AGloamPawn_NPC::IsSensorLookAtOn() const {
-  return mFocusManager && (mFocusManager->mManagerFlags & UGloamPawn_NPCFocusManagementComponent::FOCUSMGR_SensorLookAt) != 0;
-}
-
-UGloamPawn_NPCFocusComponent* AGloamPawn_NPC::GetFocusComponent(INT _Channel) const {
-  return mFocusManager ? mFocusManager->GetFocusComponent(_Channel) : nullptr;
-}
-
-UBOOL AGloamPawn_NPC::IsActiveFocus(const UGloamPawn_NPCFocusComponent* _Focus) const {
+UBOOL AGloamPawn_NPC::IsActiveFocus(const UGloamFocusControl* _Focus) const {
   return mFocusManager && mFocusManager->IsActiveFocus(_Focus);
 }
 
-void AGloamPawn_NPC::StopFocus(UGloamPawn_NPCFocusComponent* _Focus) {
+void AGloamPawn_NPC::StopFocus(UGloamFocusControl* _Focus) {
   if (mFocusManager) mFocusManager->StopFocus(_Focus);
 }
 
-void AGloamPawn_NPC::ActivateFocus(UGloamPawn_NPCFocusComponent* _Focus, FName _Name) {
+void AGloamPawn_NPC::ActivateFocus(UGloamFocusControl* _Focus, FName _Name) {
   if (!_Focus) return;
-  if (!_Name.IsNone()) _Focus->mName = _Name;
-  GetFocusManager()->ActivateFocus(_Focus);
+  if (!_Name.IsNone()) _Focus->mFocusName = _Name;
+  GetFocusManager()->SetFocus(_Focus);
 }
 
 void AGloamPawn_NPC::ResetFocusChannel(INT _Channel) {
   if (!mFocusManager || _Channel < 0) return;
-  if (_Channel >= NPCFOCUS_NumChannels) {
-    mFocusManager->ResetChannel(0);
-    mFocusManager->ResetChannel(1);
-  } else {
-    mFocusManager->ResetChannel(_Channel);
+  for (INT Channel = 0; Channel < NPCFOCUS_NumChannels; ++Channel) {
+    if (_Channel != Channel && _Channel < NPCFOCUS_NumChannels) continue;
+    mFocusManager->ClearChannel(Channel);
+    if (Channel == NPCFOCUS_Head) mFocusManager->mbFocusChanged = TRUE;
   }
 }
 
@@ -354,6 +130,20 @@ void AGloamPawn_NPC::AddFocusObject(UObject* _Object) { GetFocusManager()->mObje
 
 void AGloamPawn_NPC::RemoveFocusObject(UObject* _Object) {
   if (mFocusManager) mFocusManager->mObjects.RemoveItem(_Object);
+}
+
+UGloamAIPointOfInterestComponent* AGloamPawn_NPC::FindGlanceInterest() {
+  // A point of interest the AI knows, within glancing distance; one of them at random.
+  const UGloamAIManager* Manager = GCurrentGameInfo ? GCurrentGameInfo->AIManager : nullptr;
+  if (!Manager) return nullptr;
+  TArray<UGloamAIPointOfInterestComponent*> Near;
+  for (UGloamAIPointOfInterestComponent* Point : Manager->mPointsOfInterest) {
+    const AActor* PointOwner = Point ? Point->GetOwner() : nullptr;
+    if (!PointOwner || PointOwner == this || Point->IsPendingKill() || PointOwner->IsPendingKill() || PointOwner->bHidden)
+      continue;
+    if ((Point->GetWorldLocation() - Location).SizeSquared() <= Square(GlanceInterestRadius)) Near.AddItem(Point);
+  }
+  return Near.Num() > 0 ? Near(appRand() % Near.Num()) : nullptr;
 }
 
 // == Stance ======================================================================================
@@ -591,7 +381,7 @@ void AGloamPawn_NPC::UpdateFocusChannelBlock() {
   const UBOOL bBlock = mAIConfig && (mAIConfig->mFlags & UGloamNPCAIConfig::AICONFIG_BlockHeadFocus) != 0;
   // Only a change is applied: the flag records what the manager was last told.
   if (!mFocusManager || bBlock == ((mNPCFlags & NPCFLAG_FocusChannel0Blocked) != 0)) return;
-  mFocusManager->mbChannelBlocked[NPCFOCUS_Head] = bBlock;
+  mFocusManager->SuspendChannel(NPCFOCUS_Head, bBlock);
   SetBit(mNPCFlags, NPCFLAG_FocusChannel0Blocked, bBlock);
 }
 

@@ -106,7 +106,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   RunControllerPasses(_DeltaSeconds);
   if (IsPendingKillActor()) return;
   UpdateFocusChannelBlock();
-  if (mFocusManager) mFocusManager->UpdateFocuses(_DeltaSeconds, this);
+  if (mFocusManager) mFocusManager->Tick(_DeltaSeconds);
   UpdateProximityWatch();
   UGloamNPCAnimComponent* Anim = EnsureAnimComponent();
   if (Anim && IsControllerRunning()) Anim->Tick(_DeltaSeconds);

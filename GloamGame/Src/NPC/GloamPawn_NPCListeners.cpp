@@ -7,6 +7,7 @@
 #include "GloamAINPCObjects.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawn_NPCFocusComponent.h"
 #include "UnClassBuilder.h"
 #include "UnPrimitiveComponent.h"
 
@@ -26,9 +27,19 @@ IMPLEMENT_CLASS(UGloamPawn_NPCDutyChangedListener) {
   DELEGATE(OnOccupationChanged);
 }
 IMPLEMENT_CLASS(UGloamPawn_NPCFocusListener) {
-  DELEGATE(OnFocusChanged);
-  DELEGATE(OnFocusReached);
+  CONFIG(Engine);
+  DELEGATE(OnFocusWillNotPlay);
+  DELEGATE(OnFocusAdded);
   DELEGATE(OnFocusRemoved);
+  DELEGATE(OnFocusReached);
+}
+
+void UGloamPawn_NPCFocusListener::Bind(UObject* _Target) {
+  if (!_Target || _Target->IsPendingKill() || _Target->HasAnyFlags(RF_Unreachable)) return;
+  __OnFocusWillNotPlay__Delegate.Bind(_Target, FName(TEXT("OnFocusWillNotPlay")));
+  __OnFocusAdded__Delegate.Bind(_Target, FName(TEXT("OnFocusAdded")));
+  __OnFocusRemoved__Delegate.Bind(_Target, FName(TEXT("OnFocusRemoved")));
+  __OnFocusReached__Delegate.Bind(_Target, FName(TEXT("OnFocusReached")));
 }
 IMPLEMENT_CLASS(UGloamPawn_NPCPhysicalHitListener) {
   CONFIG(Engine);
@@ -295,14 +306,15 @@ void AGloamPawn_NPC::NotifyAudioCue(FGloamNPCAudioCue& _Cue, UObject* _CueObject
 
 // ---- focus ----
 
-void AGloamPawn_NPC::AddFocusListener(UGloamPawn_NPCFocusListener* _Listener) { AddListener(mFocusListeners, _Listener); }
+// The listeners live on the focus component, which tells them what becomes of its controls.
+void AGloamPawn_NPC::AddFocusListener(UGloamPawn_NPCFocusListener* _Listener) { GetFocusManager()->AddListener(_Listener); }
 
 void AGloamPawn_NPC::RemoveFocusListener(UGloamPawn_NPCFocusListener* _Listener) {
-  RemoveListenerSwap(mFocusListeners, _Listener);
+  if (mFocusManager) mFocusManager->RemoveListener(_Listener);
 }
 
-void AGloamPawn_NPC::NotifyFocusReached(UObject* _FocusControl) {
-  NotifyEach(mFocusListeners, [&](UGloamPawn_NPCFocusListener* _Listener) { _Listener->delegateOnFocusReached(_FocusControl); });
+void AGloamPawn_NPC::NotifyFocusReached(UGloamFocusControl* _FocusControl) {
+  if (mFocusManager) mFocusManager->NotifyReached(_FocusControl);
 }
 
 // ---- navigation ----

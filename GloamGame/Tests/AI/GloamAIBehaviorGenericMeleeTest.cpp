@@ -93,7 +93,7 @@ TEST_F(GloamAIBehaviorGenericMeleeTest, TheLookAtTheTargetGoesAtTheFirstEndNotic
   Behaviors->Update(Frame);
   UGloamPawn_NPCFocusManagementComponent* Focus = NPC->mFocusManager;
   ASSERT_TRUE(Focus);
-  EXPECT_EQ(Focus->GetFocusTarget(NPCFOCUS_Both), Hero) << "set at its start";
+  EXPECT_EQ(Focus->GetFocusActorByKind(NPCFOCUS_Both), Hero) << "set at its start";
   // The draw animation (without an animation to play) ends at once.
   Tick(3);
   EXPECT_FALSE(Focus->HasActiveFocus(NPCFOCUS_Both));

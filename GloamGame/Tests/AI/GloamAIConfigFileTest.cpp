@@ -86,7 +86,7 @@ TEST_F(GloamAIConfigFileTest, TheAIClassesReadTheGeneratedAIFile) {
       UGloamAIDisturbance::StaticClass(),
       UGloamAIGlobalDisturbancesManager::StaticClass(),
       AGloamPawn_NPC::StaticClass(),
-      UGloamPawn_NPCFocusComponent::StaticClass(),
+      UGloamFocusControl::StaticClass(),
       UGloamNPCFaceFXComponent::StaticClass(),
       UGloamAIBehaviorStunnedGround::StaticClass(),
       UGloamAIBehaviorUnbalanced::StaticClass(),

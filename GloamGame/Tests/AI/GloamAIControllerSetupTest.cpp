@@ -636,9 +636,9 @@ TEST_F(GloamAIControllerSetupTest, TheMainTickKeepsTheHeadFocusBlockedWhileTheCo
   for (const FCase& Case : Cases) {
     NPC->ApplyAIConfig(Case.Config);
     Map->Level.Tick();
-    EXPECT_EQ(Focus->mbChannelBlocked[NPCFOCUS_Head], Case.bBlocked);
+    EXPECT_EQ(Focus->IsChannelSuspended(NPCFOCUS_Head), Case.bBlocked);
     EXPECT_EQ((NPC->mNPCFlags & AGloamPawn_NPC::NPCFLAG_FocusChannel0Blocked) != 0, Case.bBlocked);
-    EXPECT_FALSE(Focus->mbChannelBlocked[NPCFOCUS_Body]);
+    EXPECT_FALSE(Focus->IsChannelSuspended(NPCFOCUS_Body));
   }
 }
 

@@ -365,28 +365,28 @@ TEST_F(TestMapAIDebugToolTest, TheOtherModesKnockTheGuardBackTeleportHimAndFocus
   UGloamPawn_NPCFocusManagementComponent* Focus = Guard->GetFocusManager();
   Press(TEXT("DebugMenuSelect2"));
   Hold(TEXT("DebugMenuSelect1"), 1.f);
-  UGloamPawn_NPCFocusComponent* Hips = Tool->mFocusControl;
+  UGloamFocusControl* Hips = Tool->mFocusControl;
   ASSERT_TRUE(Cast<UGloamFocusControlHips>(Hips));
-  EXPECT_EQ(Focus->mActiveFocus[NPCFOCUS_Body], Hips);
-  EXPECT_EQ(Hips->mPosition, Tool->mCursorLocation);
-  EXPECT_EQ(Hips->mName, Tool->GetFName());
-  Focus->DeactivateFocus(Hips);
+  EXPECT_EQ(Focus->GetActiveControl(NPCFOCUS_Body), Hips);
+  EXPECT_EQ(Hips->mFocusLocation, Tool->mCursorLocation);
+  EXPECT_EQ(Hips->mFocusName, Tool->GetFName());
+  Focus->RemoveFocus(Hips);
   Map.Level->Tick(DebugToolFrameTime);
-  EXPECT_EQ(Focus->mActiveFocus[NPCFOCUS_Body], Hips) << "taken again when something else let it go";
+  EXPECT_EQ(Focus->GetActiveControl(NPCFOCUS_Body), Hips) << "taken again when something else let it go";
 
   Press(TEXT("DebugMenuSelect2"));
   Hold(TEXT("DebugMenuSelect1"), 1.f);
   auto* Head = Cast<UGloamFocusControlHead>(Tool->mFocusControl);
   ASSERT_TRUE(Head);
-  EXPECT_NE(Focus->mActiveFocus[NPCFOCUS_Body], Hips) << "the hips focus was stopped";
-  EXPECT_EQ(Focus->mActiveFocus[NPCFOCUS_Head], Head);
+  EXPECT_NE(Focus->GetActiveControl(NPCFOCUS_Body), Hips) << "the hips focus was stopped";
+  EXPECT_EQ(Focus->GetActiveControl(NPCFOCUS_Head), Head);
   EXPECT_EQ(Head->mDuration, -1.f);
 
   Press(TEXT("DebugMenuSelect2"));
   ASSERT_EQ(Tool->mMode, AIDEBUGMODE_StopFocus);
   Hold(TEXT("DebugMenuSelect1"), 1.f);
   EXPECT_EQ(Tool->mFocusControl, nullptr);
-  EXPECT_NE(Focus->mActiveFocus[NPCFOCUS_Head], Head);
+  EXPECT_NE(Focus->GetActiveControl(NPCFOCUS_Head), Head);
 }
 
 }  // namespace

@@ -172,14 +172,14 @@ TEST_F(ActionLookAtSettingsTest, StartedPutsANamedWeightedHeadControlOnTheNPCFin
   EXPECT_FALSE(Blocking->OnLookAtStarted(Context, Step)) << "a blocking look-at lasts";
   UGloamFocusControlHead* Control = Head();
   ASSERT_NE(Control, nullptr);
-  EXPECT_EQ(Control->mName, FName(TEXT("WaypointAction_HeadLookAt")));
-  EXPECT_EQ(Control->mTargetActor, Hero);
+  EXPECT_EQ(Control->mFocusName, FName(TEXT("WaypointAction_HeadLookAt")));
+  EXPECT_EQ(Control->mFocusActor, Hero);
   EXPECT_EQ(Control->GetRemainingTime(), 3.f);
-  EXPECT_EQ(Control->mWeight, 1.f) << "clamped";
-  EXPECT_EQ(Control->mHeadSettings[0], 20.f) << "the settings' limits";
-  EXPECT_EQ(Control->mTuningSettings[0], 8.f);
-  Pawn->GetFocusManager()->UpdateFocuses(0.5f, Pawn);
-  EXPECT_EQ(Control->mPosition, Hero->Location + FVector(0, 0, 50)) << "the offset added";
+  EXPECT_EQ(Control->mLookAtScale, 1.f) << "clamped";
+  EXPECT_EQ(Control->mLookAtLimits[0], 20.f) << "the settings' limits";
+  EXPECT_EQ(Control->mLookAtParamA, 8.f);
+  Pawn->GetFocusManager()->Tick(0.5f);
+  EXPECT_EQ(Control->ComputeFocusPosition(Pawn), Hero->Location + FVector(0, 0, 50)) << "the offset added";
   EXPECT_EQ(Control->GetRemainingTime(), 2.5f);
 
   UActionLookAtSettings* Glance = Settings(3.f, FALSE);
@@ -188,7 +188,7 @@ TEST_F(ActionLookAtSettingsTest, StartedPutsANamedWeightedHeadControlOnTheNPCFin
   EXPECT_TRUE(Glance->OnLookAtStarted(Context, Step)) << "done at once";
   ASSERT_NE(Head(), nullptr);
   EXPECT_NE(Head(), Control) << "the later look-at takes the head";
-  EXPECT_EQ(Head()->mWeight, 0.f);
+  EXPECT_EQ(Head()->mLookAtScale, 0.f);
 
   UActionPathExecutionContext* Empty = ConstructObject<UActionPathExecutionContext>(Pawn);
   EXPECT_TRUE(Blocking->OnLookAtStarted(Empty, Step)) << "no NPC";
@@ -204,23 +204,23 @@ TEST_F(ActionLookAtSettingsTest, WithoutATargetTheHeadTurnsByTheClampedAnglesRel
   Look->OnLookAtStarted(Context, Step);
   UGloamFocusControlHead* Control = Head();
   ASSERT_NE(Control, nullptr);
-  EXPECT_EQ(Control->mTargetActor, nullptr);
+  EXPECT_EQ(Control->mFocusActor, nullptr);
   EXPECT_EQ(Control->mFocusMode, UGloamFocusControlHead::FOCUSMODE_Rotation);
   EXPECT_EQ(Control->mFocusRotation, FRotator(0, 13653, 0));
   // A negative duration never runs out.
-  for (INT i = 0; i < 3; ++i) Pawn->GetFocusManager()->UpdateFocuses(10.f, Pawn);
+  for (INT i = 0; i < 3; ++i) Pawn->GetFocusManager()->Tick(10.f);
   ASSERT_EQ(Head(), Control);
   const FVector Expected = Pawn->GetHeadBonePosition() + FRotator(0, 16384 + 13653, 0).Vector() * 500.f;
-  EXPECT_TRUE(Control->mPosition.Equals(Expected, 0.01f)) << "turned with the body";
+  EXPECT_TRUE(Control->ComputeFocusPosition(Pawn).Equals(Expected, 0.01f)) << "turned with the body";
 }
 
 TEST_F(ActionLookAtSettingsTest, ABlockingLookAtRunsUntilItsControlsTimeIsUpOrAnotherFocusTakesTheHead) {
   UActionLookAtSettings* Look = Settings(1.f, TRUE);
   Look->OnLookAtStarted(Context, Step);
   EXPECT_TRUE(Look->OnLookAtUpdate(Context, FALSE, FALSE));
-  Pawn->GetFocusManager()->UpdateFocuses(0.6f, Pawn);
+  Pawn->GetFocusManager()->Tick(0.6f);
   EXPECT_TRUE(Look->OnLookAtUpdate(Context, FALSE, FALSE));
-  Pawn->GetFocusManager()->UpdateFocuses(0.6f, Pawn);
+  Pawn->GetFocusManager()->Tick(0.6f);
   EXPECT_EQ(Head(), nullptr) << "its time up, the control leaves the head";
   EXPECT_FALSE(Look->OnLookAtUpdate(Context, FALSE, FALSE));
 

@@ -3,6 +3,8 @@
 #include "GloamFocusModeManager.h"
 #include "GloamFocusModeSettings.h"
 #include "GloamGameInfo.h"
+#include "GloamFocusControlHead.h"
+#include "GloamFocusControlHips.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCDefinition.h"
@@ -132,11 +134,11 @@ TEST_F(NPCFocusStanceTest, ClearingFocusByKind) {
   for (const FCase& Case : Cases) {
     NPC->SetFocusOnLocation(FVector(100, 0, 0), 2, FName(TEXT("Look")));
     UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
-    Focus->mBodyFocus->mStateFlags = UGloamPawn_NPCFocusComponent::FOCUS_Reached;
+    Focus->mHipsControl->mStateFlags = UGloamFocusControl::FOCUS_Reached;
     NPC->ClearFocus(Case.Kind);
-    EXPECT_EQ(NPC->IsActiveFocus(Focus->mHeadFocus), Case.bHeadAfter) << Case.Kind;
-    EXPECT_EQ(NPC->IsActiveFocus(Focus->mBodyFocus), Case.bBodyAfter) << Case.Kind;
-    EXPECT_EQ(Focus->mBodyFocus->mStateFlags == 0, !Case.bBodyAfter) << "clearing the body clears its reached bit";
+    EXPECT_EQ(NPC->IsActiveFocus(Focus->mHeadControl), Case.bHeadAfter) << Case.Kind;
+    EXPECT_EQ(NPC->IsActiveFocus(Focus->mHipsControl), Case.bBodyAfter) << Case.Kind;
+    EXPECT_EQ(!Focus->mHipsControl->IsReached(), !Case.bBodyAfter) << "clearing the body clears its reached bit";
   }
 }
 
@@ -146,16 +148,17 @@ TEST_F(NPCFocusStanceTest, FocusLocationsValuesAndBodyAim) {
   Params.mValue = 5.f;
   NPC->SetFocusOnLocation(FVector(0, 200, 0), 1, FName(TEXT("Turn")), &Params);
   UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
-  EXPECT_EQ(Focus->mBodyFocus->mTimeout, 500);
-  EXPECT_EQ(NPC->GetFocusLocation(2), FVector(0, 200, 0)) << "the head holds none";
+  EXPECT_EQ(Focus->mHipsControl->mTimeout, 500);
+  EXPECT_TRUE(UGloamFocusControl::IsUnset(NPC->GetFocusLocation(2))) << "the head's own point, though unset";
+  EXPECT_EQ(NPC->GetFocusLocation(1), FVector(0, 200, 0));
   EXPECT_EQ(NPC->GetFocusValue(2), 5.f);
   NPC->SetFocusOnLocation(FVector(50, 0, 0), 0, FName(TEXT("Look")));
   EXPECT_EQ(NPC->GetFocusLocation(2), FVector(50, 0, 0));
   EXPECT_EQ(NPC->GetFocusValue(2), 5.f) << "the head's value is unset, so the body's";
-  EXPECT_EQ(NPC->GetFocusLocation(7), FVector());
+  EXPECT_TRUE(UGloamFocusControl::IsUnset(NPC->GetFocusLocation(7)));
   EXPECT_EQ(NPC->GetFocusValue(7), NPCFOCUS_NoValue);
-  EXPECT_EQ(NPC->GetFocusComponent(1), Focus->mBodyFocus);
-  NPC->StopFocus(Focus->mBodyFocus);
+  EXPECT_EQ(NPC->GetFocusComponent(1), Focus->mHipsControl);
+  NPC->StopFocus(Focus->mHipsControl);
   EXPECT_EQ(NPC->GetFocusComponent(1), nullptr);
   NPC->StopFocus(nullptr);
   // Channel 0 reset raises the focus-changed bit; 2 resets both.
@@ -179,10 +182,10 @@ TEST_F(NPCFocusStanceTest, TheHipsReachTheirFocusWithinTheirToleranceEitherWay) 
     NPC->Rotation = FRotator(0, Case.PawnYaw, 0);
     NPC->SetFocusOnLocation(Case.Point, NPCFOCUS_Body, FName(TEXT("Turn")));
     UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
-    Focus->UpdateFocuses(0.1f, NPC);
-    EXPECT_EQ((Focus->mBodyFocus->mStateFlags & UGloamPawn_NPCFocusComponent::FOCUS_Reached) != 0, Case.bReached)
+    Focus->Tick(0.1f);
+    EXPECT_EQ((Focus->mHipsControl->mStateFlags & UGloamFocusControl::FOCUS_Reached) != 0, Case.bReached)
         << "yaw " << Case.PawnYaw;
-    EXPECT_EQ(NPC->GetFocusComponent(NPCFOCUS_Body), Focus->mBodyFocus) << "yaw " << Case.PawnYaw;
+    EXPECT_EQ(NPC->GetFocusComponent(NPCFOCUS_Body), Focus->mHipsControl) << "yaw " << Case.PawnYaw;
   }
 }
 
@@ -191,33 +194,33 @@ TEST_F(NPCFocusStanceTest, LookAtSwitchesLetGoOnlyOfTheirOwnFocus) {
   UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
   EXPECT_TRUE(NPC->IsSensorLookAtOn());
   EXPECT_EQ(NPC->GetFocusTarget(0), NPC);
-  EXPECT_TRUE(NPC->IsActiveFocus(Focus->mHeadFocus));
+  EXPECT_TRUE(NPC->IsActiveFocus(Focus->mHeadControl));
   NPC->SetFocusOnLocation(FVector(1, 2, 3), 0, FName(TEXT("Other")));
   NPC->SetSensorLookAt(FALSE);
   EXPECT_FALSE(NPC->IsSensorLookAtOn());
-  EXPECT_TRUE(NPC->IsActiveFocus(Focus->mHeadFocus)) << "another focus owns the head now";
+  EXPECT_TRUE(NPC->IsActiveFocus(Focus->mHeadControl)) << "another focus owns the head now";
   NPC->SetFocusOnLocation(FVector(1, 2, 3), 0, FName(TEXT("RandomLookAt")));
   NPC->SetRandomLookAt(TRUE);
   NPC->SetRandomLookAt(FALSE);
-  EXPECT_FALSE(NPC->IsActiveFocus(Focus->mHeadFocus));
+  EXPECT_FALSE(NPC->IsActiveFocus(Focus->mHeadControl));
 }
 
 TEST_F(NPCFocusStanceTest, TheRandomLookAtDelayComesFromTheGameGenerator) {
   UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
-  Focus->mRandomLookAtMin = 1.f;
-  Focus->mRandomLookAtMax = 3.f;
+  Focus->mMinGlanceDelay = 1.f;
+  Focus->mMaxGlanceDelay = 3.f;
   appSrand(1234);
   const FLOAT Expected = 1.f + 2.f * ((FLOAT)appRand() / 32767.f);
   appSrand(1234);
   srand(99);
   NPC->SetRandomLookAt(TRUE);
-  EXPECT_FLOAT_EQ(Focus->mRandomLookAtTimer, Expected);
-  EXPECT_GE(Focus->mRandomLookAtTimer, 1.f);
-  EXPECT_LE(Focus->mRandomLookAtTimer, 3.f);
+  EXPECT_FLOAT_EQ(Focus->mTimeToNextGlance, Expected);
+  EXPECT_GE(Focus->mTimeToNextGlance, 1.f);
+  EXPECT_LE(Focus->mTimeToNextGlance, 3.f);
   // Already on: no new draw.
-  Focus->mRandomLookAtTimer = 0.f;
+  Focus->mTimeToNextGlance = 0.f;
   NPC->SetRandomLookAt(TRUE);
-  EXPECT_EQ(Focus->mRandomLookAtTimer, 0.f);
+  EXPECT_EQ(Focus->mTimeToNextGlance, 0.f);
 }
 
 TEST_F(NPCFocusStanceTest, BehaviorFlagsIgnoreNumbersOutsideTheWord) {

@@ -1,5 +1,6 @@
 // The NPC's free-targeting request: its machine's cycle through aiming and attacks, the target
 // point it moves the aim to, and the two level actions that feed it.
+#include "GloamFocusControlHead.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCFreeTargeting.h"
 #include "GloamPawn_NPC.h"
@@ -52,7 +53,7 @@ TEST_F(NPCFreeTargetingTest, TheMachineCyclesIdleAimAttackAndBackThroughTheAttac
   EXPECT_TRUE(Request->IsRunning());
   EXPECT_EQ(Request->mTargetingContext.GetTypeTag(), FGloamNPCFreeTargetingRequest::StaticTypeTag());
   EXPECT_TRUE(NPC->GetFocusManager()->HasActiveFocus(0));
-  EXPECT_EQ(NPC->GetFocusManager()->mHeadFocus->mName, FName(TEXT("AAR_FreeTargetting")));
+  EXPECT_EQ(NPC->GetFocusManager()->mHeadControl->mFocusName, FName(TEXT("AAR_FreeTargetting")));
   Tick();
   EXPECT_TRUE(InState(FGloamFTState_Idle::StaticStateTypeId())) << "nothing ended yet";
   EXPECT_EQ(Holder->mFreeTargetingMode, FTMODE_Idle);

@@ -148,7 +148,8 @@ TEST_F(NPCHooksTest, AGotoRequestWalksANPCWithoutABotStraightToItsDestinationAnd
   INT Frames = 0;
   for (; Frames < 150 && !Request->IsEnded(); ++Frames) {
     Level.Tick(1.f / 30.f);
-    if (!Request->IsEnded()) {
+    // Within the arrival radius it stands before the goto ends.
+    if (!Request->IsEnded() && (NPC->Location - Destination).Size2D() > UGloamPawnARGoto::ArrivalRadius) {
       EXPECT_GT(NPC->mDesiredVelocity.X, 0.f) << "frame " << Frames;
     }
   }

@@ -359,6 +359,10 @@ public:
   Path* GetPathObject() const { return UserPath; }
   void DropPathObject();
   PathFinder& GetPathFinder() { return Finder; }
+  // The result of the last search for the bot's goal (0 none failed; 1 no start node, 2 no
+  // destination node, 4 no path), as its users report it.
+  int GetLastPathResult() const { return LastPathResult; }
+  void SetLastPathResult(int Result) { LastPathResult = Result; }
 
 private:
   void TakeUserPath(int StartNode);
@@ -372,6 +376,7 @@ private:
   bool bFollowerStopped = false;
   bool bUserPath = false;
   bool bLastSearchFailed = false;
+  int LastPathResult = 0;
 
   // -- Path objects (KyPathObjects.cpp) --
 public:

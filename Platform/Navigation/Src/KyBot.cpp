@@ -351,13 +351,22 @@ void Brain::Update(float DeltaSeconds) {
       NewPath.Id = InWorld ? InWorld->NextPathId() : 0;
       NewPath.Nodes = {Own.Position, Goal};
       NewPath.Cost = (Goal - Own.Position).Size();
+      LastPathResult = 0;
     } else {
       PathQuery Query;
       Query.Cost = SearchConstraint;
       Query.CostFactor = PlayerConstraint;
       Query.AllowedTerrain &= ~Me.ExcludedTerrain;
-      if (!FindNodes->FindNodes(Me, Own.Position, Goal, Query) || BrainDatabase->ComputePath(Query, NewPath) < 0)
+      if (!FindNodes->FindNodes(Me, Own.Position, Goal, Query) || BrainDatabase->ComputePath(Query, NewPath) < 0) {
         NewPath = Path();
+        // Which end the search could not place, else no way between them.
+        NavPoint End;
+        if (BrainDatabase->Locate(Own.Position, End, 0.f) != LocateStatus::Inside && !End.Poly) LastPathResult = 1;
+        else if (BrainDatabase->Locate(Goal, End, 0.f) != LocateStatus::Inside && !End.Poly) LastPathResult = 2;
+        else LastPathResult = 4;
+      } else {
+        LastPathResult = 0;
+      }
     }
     ++SearchCount;
     if (Time) Time->Spend(ComputePathTask, WallSeconds() - Start);

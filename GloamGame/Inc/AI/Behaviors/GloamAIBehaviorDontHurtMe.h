@@ -6,7 +6,7 @@
 #include "UnScript.h"
 
 class UGloamAIBehaviorInLoopOut;
-class UGloamPawn_NPCFocusComponent;
+class UGloamFocusControl;
 
 class UGloamAIBehaviorDontHurtMe : public UGloamAIBehaviorFSM {
   DECLARE_CLASS(UGloamAIBehaviorDontHurtMe, UGloamAIBehaviorFSM, CLASS_Config, GloamGame)
@@ -20,7 +20,7 @@ public:
   BYTE mOutAnimID = 0;
   FLOAT mLoopDuration = 0.f;
   // A focus the starter may hand over; let go when the behaviour completes or ends.
-  UGloamPawn_NPCFocusComponent* mFocus = nullptr;
+  UGloamFocusControl* mFocus = nullptr;
 
   // Also a script native: SCRIPT_NATIVE's own declaration would not mark the override.
   UBOOL Update(FLOAT _DeltaTime) override;

@@ -17,7 +17,7 @@ class UGloamAIBehaviorExecuteActionPath;
 class UGloamAIEvent;
 class UGloamAIEventStimulus;
 class UGloamPawn_NPCAttackListener;
-class UGloamPawn_NPCFocusComponent;
+class UGloamFocusControl;
 class UGloamPawn_NPCWaypointReachedListener;
 
 // A move the path wants its NPC to make: the behaviour to run, or none with a status (3 ends the
@@ -71,7 +71,7 @@ public:
   BYTE mSavedReason = 0;
   DWORD mPathFlags = 0;
   FString mPathName;
-  UGloamPawn_NPCFocusComponent* mAnimationRequest = nullptr;
+  UGloamFocusControl* mAnimationRequest = nullptr;
 
   // The duty's set-up: the path the waypoint gives, the creator's data, and Init.
   virtual void Setup(AGloamAIController* _Controller, AWaypoint* _Source, UObject* _CreatorData);

@@ -3,21 +3,13 @@
 #pragma once
 
 #include "GloamAIBehavior.h"
+#include "GloamPawnARGoto.h"
 #include "UnScript.h"
 #include "UnRotator.h"
 #include "UnVector.h"
 
-class UGloamPawnARGoto;
 class UGloamPawnActionRequest;
 class UGloamPawn_NPCNavigationListener;
-
-// One of successive destinations: where, and the facing to take there when set.
-struct FGloamGotoWaypoint {
-  FVector mLocation;
-  FVector mFinalDirection;
-  INT mbFinalDirectionSet = 0;
-};
-DECLARE_STRUCT(FGloamGotoWaypoint)
 
 class UGloamAIBehaviorGoto : public UGloamAIBehavior {
   DECLARE_CLASS(UGloamAIBehaviorGoto, UGloamAIBehavior, CLASS_Config, GloamGame)

@@ -11,7 +11,7 @@ class AGloamPawn_NPC;
 class KynapseBot;
 class UGloamFocusControlHips;
 class UGloamPawnARGoto;
-class UGloamPawn_NPCFocusComponent;
+class UGloamFocusControl;
 class UObject;
 namespace Ky {
 class Brain;
@@ -34,27 +34,48 @@ struct FGotoHsmContext : public FHsmContext {
   INT bFinalRotation = 0;
   INT bArrived = 0;
   INT bSplicing = 0;
+  // The walk is over: the request completes at its next update.
+  INT bFinished = 0;
+  // Set while a move-to-point step runs; 0 when none does.
+  INT Phase = 0;
+  // The move state last handed by the request (MoveStateEvent), and its payload.
+  BYTE MoveState = 0;
+  QWORD MoveStatePayload = 0;
+  // The point a move-to-point event asked for.
+  FVector MovePoint;
+  INT bMovePoint = 0;
 };
 
 // -- Events the request raises -------------------------------------------------------------------
 
-class GotoResultEvent final : public TGameStateEvent<GotoResultEvent> {
+// A stop: immediate (the walk is finished) or graceful (the pawn stops where it is first).
+class StopEvent final : public TGameStateEvent<StopEvent> {
 public:
+  enum : INT { STOP_Immediate = 1, STOP_Graceful = 2 };
   INT mValue = 0;
+  INT mStopMode = STOP_Graceful;
 };
-class MovementStateEvent final : public TGameStateEvent<MovementStateEvent> {
+class MoveStateEvent final : public TGameStateEvent<MoveStateEvent> {
 public:
-  INT mMovementState = 0;
+  const QWORD* mPayload = nullptr;
+  BYTE mMoveState = 0;
+};
+class MoveToPointEvent final : public TGameStateEvent<MoveToPointEvent> {
+public:
+  FVector mLocation;
+  INT mValue = 0;
+  FVector mSecond;
+  INT mbHasSecond = 0;
 };
 class FocusReachedEvent final : public TGameStateEvent<FocusReachedEvent> {
 public:
-  UGloamPawn_NPCFocusComponent* mFocus = nullptr;
+  UGloamFocusControl* mFocus = nullptr;
 };
-class FocusEndedEvent final : public TGameStateEvent<FocusEndedEvent> {
+class FocusRemovedEvent final : public TGameStateEvent<FocusRemovedEvent> {
 public:
-  UGloamPawn_NPCFocusComponent* mFocus = nullptr;
+  UGloamFocusControl* mFocus = nullptr;
 };
-class HipsFocusEvent final : public TGameStateEvent<HipsFocusEvent> {
+class FocusAddedEvent final : public TGameStateEvent<FocusAddedEvent> {
 public:
   UObject* mObject = nullptr;
 };
@@ -153,7 +174,7 @@ public:
   // No child, or one that has finished (an empty state stands above this one).
   UBOOL IsFree() const;
 
-  UGloamPawn_NPCFocusComponent* mFocus = nullptr;
+  UGloamFocusControl* mFocus = nullptr;
   FVector mGoal;
   DWORD mOptions = 0;
   BYTE mStopAtGoal = 0;

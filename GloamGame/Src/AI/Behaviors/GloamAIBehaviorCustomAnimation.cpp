@@ -219,7 +219,7 @@ void UGloamAIBehaviorCustomAnimation::MoveHead() {
   if (mMindset == 5) {
     if (!mHeadRequest) return;
     mHeadRequest->Start(Name, Pawn->mTargetPawn, UGloamFocusControlHead::NoLimit);
-    mHeadRequest->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
+    mHeadRequest->mStateFlags &= ~UGloamFocusControl::FOCUS_Reached;
     Pawn->ActivateFocus(mHeadRequest, Name);
   } else if (mMindset == 1) {
     StopHead();

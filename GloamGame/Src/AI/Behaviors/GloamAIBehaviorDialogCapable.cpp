@@ -199,7 +199,7 @@ UBOOL UGloamAIBehaviorDialogCapable::Update(FLOAT _DeltaTime) {
   // control never reports its target reached, so its own look would otherwise hold the line for ever.
   if (mLookAtItem && !mLookAtDone && mNPC &&
       mLookAtItem->mElapsedTime > (mLookAtItem->mLookAt ? mLookAtItem->mLookAt->mDuration : 0.f)) {
-    UGloamPawn_NPCFocusComponent* Head = mNPC->GetFocusComponent(0);
+    UGloamFocusControl* Head = mNPC->GetFocusComponent(0);
     if (!Head || Head == mLookAtFocus) {
       if (Head) mNPC->StopFocus(mLookAtFocus);
       mLookAtDone = 1;
@@ -428,7 +428,7 @@ UBOOL UGloamAIBehaviorDialogCapable::JoinDialogue(UWaypointAction_Dialog* _Actio
     mFocusListener->__OnFocusRemoved__Delegate = FScriptDelegate(this, FName(TEXT("OnFocusRemoved")));
   }
   // A clean-up took it off the NPC; a later join puts it back once.
-  if (mNPC && !mNPC->mFocusListeners.ContainsItem(mFocusListener)) mNPC->AddFocusListener(mFocusListener);
+  if (mNPC && !mNPC->GetFocusManager()->mListeners.ContainsItem(mFocusListener)) mNPC->AddFocusListener(mFocusListener);
   if (!mDialogueListener) {
     mDialogueListener = ConstructObject<UGloamAudioDialogueListener>(this);
     mDialogueListener->__OnDialogueEnded__Delegate = FScriptDelegate(this, FName(TEXT("OnDialogueEnded")));

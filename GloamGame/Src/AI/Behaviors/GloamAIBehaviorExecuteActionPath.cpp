@@ -1,3 +1,4 @@
+#include "GloamFocusControlHead.h"
 #include "Behaviors/GloamAIBehaviorExecuteActionPath.h"
 
 #include "Behaviors/GloamAIBehaviorGoto.h"
@@ -543,7 +544,7 @@ void UGloamAIBehaviorExecuteActionPath::RunIdleLook(AGloamPawn_NPC* _Pawn) {
       _Pawn->mWaypointLookDone = 1;
       Complete(0);
     } else if (_Pawn->mWaypointMoveMode == 2) {
-      if (!mAnimationRequest) mAnimationRequest = ConstructObject<UGloamPawn_NPCFocusComponent>(_Pawn);
+      if (!mAnimationRequest) mAnimationRequest = ConstructObject<UGloamFocusControlHead>(_Pawn);
       if (mAnimationRequest && !_Pawn->IsActiveFocus(mAnimationRequest)) _Pawn->ActivateFocus(mAnimationRequest, GetFName());
     }
   } else if (_Pawn->mWaypointMoveMode == 2 && mAnimationRequest && _Pawn->IsActiveFocus(mAnimationRequest)) {

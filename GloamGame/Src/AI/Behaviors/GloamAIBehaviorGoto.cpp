@@ -8,12 +8,6 @@
 #include "UnObjPackage.h"
 #include "UnRandom.h"
 
-IMPLEMENT_STRUCT(FGloamGotoWaypoint, GloamGame) {
-  PROPERTY(mLocation);
-  PROPERTY(mFinalDirection);
-  PROPERTY_INT(mbFinalDirectionSet);
-}
-
 IMPLEMENT_CLASS(UGloamAIBehaviorGoto) {
   CONFIG(AI);
   PROPERTY(mNavigationListener, CPF_Transient);

@@ -27,14 +27,14 @@ UBOOL UGloamAIBehaviorNoticeHeroPresence::Update(FLOAT _DeltaTime) {
     if (!mHeroFocus) {
       mHeroFocus = ConstructObject<UGloamFocusControlHead>(Pawn);
       mHeroFocus->Start(FocusName, Manager->mHero, UGloamFocusControlHead::NoLimit);
-      for (INT i = 0; i < UGloamFocusControlHead::NumHeadSettings; ++i)
-        mHeroFocus->mHeadSettings[i] = Manager->mHeadFocusSettings[i];
+      for (INT i = 0; i < UGloamFocusControlHead::NumLookAtLimits; ++i)
+        mHeroFocus->mLookAtLimits[i] = Manager->mHeadFocusSettings[i];
     }
     // Modes 1 to 3 pick one of the manager's three pairs; any other leaves the tuning as it is.
     const BYTE Mode = Pawn->mNoticeFocusMode;
     if (Mode >= 1 && Mode <= 3) {
-      mHeroFocus->mTuningSettings[0] = Manager->mNoticeFocusSettings[(Mode - 1) * 2];
-      mHeroFocus->mTuningSettings[1] = Manager->mNoticeFocusSettings[(Mode - 1) * 2 + 1];
+      mHeroFocus->mLookAtParamA = Manager->mNoticeFocusSettings[(Mode - 1) * 2];
+      mHeroFocus->mLookAtParamC = Manager->mNoticeFocusSettings[(Mode - 1) * 2 + 1];
     }
     if (!Pawn->IsActiveFocus(mHeroFocus)) Pawn->ActivateFocus(mHeroFocus, FocusName);
     bKeepNoticing = (Pawn->mNPCFlags2 & NoticeHeroPresenceFlag) != 0;

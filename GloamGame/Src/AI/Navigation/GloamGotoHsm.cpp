@@ -25,10 +25,10 @@ FVector GotoPointAlong(const AGloamPawn_NPC* _Pawn, const FRotator& _Rotation) {
   return _Pawn->Location + Flat.Vector() * 1000.f;
 }
 
-void GotoAimFocus(AGloamPawn_NPC* _Pawn, UGloamPawn_NPCFocusComponent* _Focus, const FRotator& _Rotation) {
+void GotoAimFocus(AGloamPawn_NPC* _Pawn, UGloamFocusControl* _Focus, const FRotator& _Rotation) {
   if (!_Pawn || !_Focus) return;
-  _Focus->AimAt(nullptr, GotoPointAlong(_Pawn, _Rotation), _Focus->mName, nullptr);
-  _Focus->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
+  _Focus->AimAt(nullptr, GotoPointAlong(_Pawn, _Rotation), _Focus->mFocusName, nullptr);
+  _Focus->mStateFlags &= ~UGloamFocusControl::FOCUS_Reached;
 }
 
 FVector GotoToKit(const FVector& _World) { return KyEngineToKit(_World); }
@@ -78,16 +78,18 @@ KynapseBot* FGotoHsmState::GetBot() const { return mPawn ? mPawn->GetKynapseBot(
 Ky::Brain* FGotoHsmState::GetBrain() const { return mRequest ? mRequest->GetBotBrain() : nullptr; }
 
 INT FGotoHsmState::HandleEvent(const FGameStateEvent& _Event) {
-  if (const auto* Result = GameStateEventCast<GotoResultEvent>(_Event)) {
-    mContext->Result = Result->mValue;
+  if (const auto* Stop = GameStateEventCast<StopEvent>(_Event)) {
+    const INT Result = Stop->mStopMode == StopEvent::STOP_Immediate ? 1 : 2;
+    mContext->Result = Result;
     if (mPawn) {
-      if (Result->mValue == 1) mPawn->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_GotoFinished;
+      if (Result == 1) mPawn->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_GotoFinished;
       else mPawn->mNPCFlags &= ~AGloamPawn_NPC::NPCFLAG_GotoFinished;
     }
     return 1;
   }
-  if (const auto* Movement = GameStateEventCast<MovementStateEvent>(_Event)) {
-    if (mRequest) mRequest->SetPawnMovementState(Movement->mMovementState);
+  if (const auto* Movement = GameStateEventCast<MoveStateEvent>(_Event)) {
+    mContext->MoveState = Movement->mMoveState;
+    mContext->MoveStatePayload = Movement->mPayload ? *Movement->mPayload : 0;
     return 1;
   }
   return 0;
@@ -99,13 +101,20 @@ void GotoRootState::OnEnter() { mContext->bSplicing = 0; }
 
 void GotoRootState::CheckTransition(FHsmTransition& _Out, FLOAT /*_DeltaTime*/) {
   _Out = FHsmTransition();
-  if (!mRequest || (mPawn && (mPawn->mMovementHold & 1))) return;
+  if (!mRequest) return;
+  // A walk stopped by result 2 waits here for the result that finishes it.
+  if (mContext->Result == 1) {
+    mContext->bFinished = 1;
+    return;
+  }
+  if (mPawn && (mPawn->mMovementHold & 1)) return;
   if (IsGoalFar(*mContext, mRequest->GetGoal())) {
     _Out = FHsmTransition::Replace(&ConstructGameState<GotoFollowState>, GetContextWord());
   } else if (NeedsFinalRotation(*mContext)) {
     _Out = FHsmTransition::Replace(&ConstructGameState<GotoRotateState>, GetContextWord());
   } else {
     mContext->bArrived = 1;
+    if (mContext->Result == 0) mContext->bFinished = 1;
   }
 }
 
@@ -117,7 +126,7 @@ void GotoRotateState::OnEnter() {
   mTargetRotation = mRequest ? mRequest->GetFinalRotation() : GotoHsmUnsetRotation;
   if (mFocus && mPawn && mPawn->GetFocusComponent(NPCFOCUS_Body) != mFocus) {
     GotoAimFocus(mPawn, mFocus, mTargetRotation);
-    mPawn->ActivateFocus(mFocus, mFocus->mName);
+    mPawn->ActivateFocus(mFocus, mFocus->mFocusName);
   }
   bFocusDone = 0;
 }
@@ -137,8 +146,10 @@ void GotoRotateState::CheckTransition(FHsmTransition& _Out, FLOAT /*_DeltaTime*/
 }
 
 void GotoRotateState::OnExit() {
-  if (mFocus && mPawn) mPawn->StopFocus(mFocus);
+  // Let go first: the removal's news comes back to this state, which must not take it as a loss.
+  UGloamFocusControlHips* Focus = mFocus;
   mFocus = nullptr;
+  if (Focus && mPawn) mPawn->StopFocus(Focus);
 }
 
 INT GotoRotateState::HandleEvent(const FGameStateEvent& _Event) {
@@ -147,7 +158,7 @@ INT GotoRotateState::HandleEvent(const FGameStateEvent& _Event) {
     bFocusDone = 1;
     return 1;
   }
-  if (const auto* Ended = GameStateEventCast<FocusEndedEvent>(_Event)) {
+  if (const auto* Ended = GameStateEventCast<FocusRemovedEvent>(_Event)) {
     if (!mFocus || Ended->mFocus != mFocus) return 0;
     mFocus = nullptr;
     mContext->Result = 1;
@@ -167,9 +178,9 @@ void GotoFollowState::OnEnter() {
   mOptions &= FOLLOW_MovementOption;
   mFocus = nullptr;
   if (!mRequest) return;
-  if (mRequest->mHipsFocus) mRequest->mHipsFocus->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
+  if (mRequest->mHipsFocus) mRequest->mHipsFocus->mStateFlags &= ~UGloamFocusControl::FOCUS_Reached;
   UpdateGoal();
-  if (mRequest->mPathPoints.Num() > 0) mOptions |= FOLLOW_WaypointsPending;
+  if (mRequest->mWaypoints.Num() > 0) mOptions |= FOLLOW_WaypointsPending;
   mRequest->SetPawnMovementState(mRequest->mMovementState);
   if (mPawn) mPawn->mNPCFlags &= ~AGloamPawn_NPC::NPCFLAG_GotoFarPath;
   mRequest->mGotoFlags &= ~UGloamPawnARGoto::GOTOREQ_NearEnd;
@@ -204,8 +215,8 @@ void GotoFollowState::RefreshFocus() {
       // It stays held for the next time a final rotation is asked.
       if (mFocus && mPawn) mPawn->StopFocus(mFocus);
     } else if (mFocus && mPawn) {
-      mFocus->mStateFlags &= ~UGloamPawn_NPCFocusComponent::FOCUS_Reached;
-      mPawn->ActivateFocus(mFocus, mFocus->mName);
+      mFocus->mStateFlags &= ~UGloamFocusControl::FOCUS_Reached;
+      mPawn->ActivateFocus(mFocus, mFocus->mFocusName);
     }
     if (bWanted) mOptions |= FOLLOW_Focus;
     else mOptions &= ~FOLLOW_Focus;
@@ -333,21 +344,31 @@ void GotoFollowState::Update(FLOAT /*_DeltaTime*/) {
 
 void GotoFollowState::OnExit() {
   if (mRequest) mRequest->mGotoFlags &= ~UGloamPawnARGoto::GOTOREQ_NearEnd;
-  if (mFocus && mPawn) mPawn->StopFocus(mFocus);
+  // Let go first: the removal's news comes back to this state, which must not take it as a loss.
+  UGloamFocusControl* Focus = mFocus;
   mFocus = nullptr;
+  if (Focus && mPawn) mPawn->StopFocus(Focus);
 }
 
 INT GotoFollowState::HandleEvent(const FGameStateEvent& _Event) {
-  if (const auto* Ended = GameStateEventCast<FocusEndedEvent>(_Event)) {
+  if (const auto* Ended = GameStateEventCast<FocusRemovedEvent>(_Event)) {
     if (!mFocus || Ended->mFocus != mFocus) return 0;
     mFocus = nullptr;
     if (mRequest && mRequest->GetPawnMovementState() == 7) mContext->Result = 1;
     return 1;
   }
-  if (const auto* Hips = GameStateEventCast<HipsFocusEvent>(_Event)) {
+  if (const auto* Hips = GameStateEventCast<FocusAddedEvent>(_Event)) {
     UGloamFocusControlHips* Focus = Cast<UGloamFocusControlHips>(Hips->mObject);
     if (!Focus || mFocus) return 0;
     mFocus = Focus;
+    return 1;
+  }
+  if (const auto* Move = GameStateEventCast<MoveToPointEvent>(_Event)) {
+    // Only a walk under way, between splices, takes a new point.
+    if ((mOptions & FOLLOW_SplicePending) || !IsFree() || !mRequest || mContext->Result) return 0;
+    mContext->MovePoint = Move->mLocation;
+    mContext->bMovePoint = 1;
+    mRequest->TakeNextDestination(Move->mbHasSecond ? Move->mSecond : Move->mLocation);
     return 1;
   }
   if (const auto* Route = GameStateEventCast<PathObjectEvent>(_Event)) {
@@ -366,7 +387,8 @@ void GotoFollowState::AddReferencedObjects(TArray<UObject*>& _Objects) const {
 // -- Arrive --------------------------------------------------------------------------------------
 
 UBOOL GotoArriveState::IsDone() const {
-  return mContext->Result || (mRequest && mRequest->GetPawnMovementState() == 1);
+  // Arrived once the pawn stands, not while its last step still carries it.
+  return mContext->Result || (mRequest && mRequest->GetPawnMovementState() == 1 && (!mPawn || mPawn->HasStopped()));
 }
 
 void GotoArriveState::OnEnter() {
@@ -385,8 +407,8 @@ void GotoWaypointsState::OnEnter() {
   KynapseBot* Bot = GetBot();
   if (!Brain || !Bot || !mRequest) return;
   Brain->ClearPath();
-  for (INT Index = 0; Index < mRequest->mPathPoints.Num(); ++Index) {
-    Brain->AppendProjectedNode(ToKyVec3(GotoToKit(mRequest->mPathPoints(Index))));
+  for (INT Index = 0; Index < mRequest->mWaypoints.Num(); ++Index) {
+    Brain->AppendProjectedNode(ToKyVec3(GotoToKit(mRequest->mWaypoints(Index).mLocation)));
   }
   Brain->ClosePath();
   const Ky::Path& Path = Brain->GetPath();
@@ -491,14 +513,8 @@ void GotoSpliceState::Splice() {
   mPawn->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_GotoPathSpliced;
   mRequest->SetGoalFromSplice(mContext->Goal, mContext->bRun);
   mRequest->UpdateDestination(UGloamPawnARGoto::PATHUPDATE_MoveGoal, mRequest->mDestination);
-  if (mContext->bFinalRotation) {
-    mRequest->mFinalDirection = FRotator(0, mContext->FinalRotation.Yaw, 0).Vector();
-    mRequest->mbFinalDirectionSet = 1;
-    mRequest->mGotoFlags |= UGloamPawnARGoto::GOTOREQ_FinalRotation;
-  } else {
-    mRequest->mbFinalDirectionSet = 0;
-    mRequest->mGotoFlags &= ~UGloamPawnARGoto::GOTOREQ_FinalRotation;
-  }
+  if (mContext->bFinalRotation) mRequest->SetFinalDirection(mContext->FinalRotation);
+  else mRequest->ClearFinalDirection();
   bSpliced = 1;
 }
 

@@ -409,9 +409,9 @@ TEST_F(GloamAIBehaviorCustomAnimationTest, BetweenAnimationsTheHeadLooksAheadOrA
   UGloamFocusControlHead* Own = Behavior->mOwnHeadRequest;
   ASSERT_NE(Own, nullptr);
   EXPECT_TRUE(Pawn->IsActiveFocus(Own));
-  EXPECT_EQ(Own->mName, Behavior->GetFName());
+  EXPECT_EQ(Own->mFocusName, Behavior->GetFName());
   const FVector Ahead = Pawn->GetPawnViewLocation() + Pawn->GetViewRotation().Vector() * 100.f;
-  EXPECT_LT((Own->ComputeFocusPosition() - Ahead).Size(), 0.01f);
+  EXPECT_LT((Own->ComputeFocusPosition(Pawn) - Ahead).Size(), 0.01f);
   Behavior->Complete(0);
   Frame();
   EXPECT_EQ(Behavior->mOwnHeadRequest, nullptr);
@@ -427,13 +427,13 @@ TEST_F(GloamAIBehaviorCustomAnimationTest, BetweenAnimationsTheHeadLooksAheadOrA
   Frame();
   EXPECT_EQ(Behavior->mOwnHeadRequest, nullptr);
   EXPECT_TRUE(Pawn->IsActiveFocus(Given));
-  EXPECT_EQ(Given->mTargetActor, Target);
-  EXPECT_EQ(Given->mName, Behavior->GetFName());
+  EXPECT_EQ(Given->mFocusActor, Target);
+  EXPECT_EQ(Given->mFocusName, Behavior->GetFName());
   Behavior->Complete(0);
   Frame();
   EXPECT_EQ(Behavior->mHeadRequest, Given);
   EXPECT_FALSE(Pawn->IsActiveFocus(Given));
-  EXPECT_EQ(Given->mTargetActor, nullptr);
+  EXPECT_EQ(Given->mFocusActor, nullptr);
 }
 
 TEST_F(GloamAIBehaviorCustomAnimationTest, ThePauseIsDrawnFromTheMindsetsRangeWithTheGamesRandomNumbers) {

@@ -177,9 +177,9 @@ TEST_F(GloamAIBehaviorDialogCapableTest, ALookAtItemTurnsTheHeadAsItsSettingsSay
   auto* Head = Cast<UGloamFocusControlHead>(Pawn->GetFocusComponent(0));
   ASSERT_NE(Head, nullptr);
   EXPECT_EQ(Head, Behavior->mLookAtFocus);
-  EXPECT_EQ(Head->mName, LookAt->GetFName());
-  EXPECT_EQ(Head->mTargetActor, Other);
-  EXPECT_FLOAT_EQ(Head->mWeight, 1.f);
+  EXPECT_EQ(Head->mFocusName, LookAt->GetFName());
+  EXPECT_EQ(Head->mFocusActor, Other);
+  EXPECT_FLOAT_EQ(Head->mLookAtScale, 1.f);
   EXPECT_TRUE(Behavior->IsItemPlaying(LookAt));
   // The settings' time, not the item's: 0.25 s is up after the third frame.
   LookAt->mDuration = 100.f;

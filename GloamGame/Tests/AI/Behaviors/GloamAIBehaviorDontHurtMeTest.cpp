@@ -1,5 +1,6 @@
 // The don't-hurt-me behaviour: its in-loop-out child and the animations it is given, the stimuli it
 // claims, the loop's end (area cleared or stopped by its starter) and the focus it lets go.
+#include "GloamFocusControlHead.h"
 #include "Behaviors/GloamAIBehaviorDontHurtMe.h"
 #include "Behaviors/GloamAIBehaviorInLoopOut.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
@@ -104,7 +105,7 @@ TEST_F(GloamAIBehaviorDontHurtMeTest, StopLoopCancelsTheLoopOfItsChild) {
 }
 
 TEST_F(GloamAIBehaviorDontHurtMeTest, CompletingStopsTheChildAndTheHandedFocusWhileAbortOnlyForgetsIt) {
-  UGloamPawn_NPCFocusComponent* Focus = ConstructObject<UGloamPawn_NPCFocusComponent>(Pawn);
+  UGloamFocusControl* Focus = ConstructObject<UGloamFocusControlHead>(Pawn);
   Pawn->ActivateFocus(Focus, FName(TEXT("Cower")));
   FCower* Behavior = Start(1, 2, 3, 100.f);
   Behavior->mFocus = Focus;

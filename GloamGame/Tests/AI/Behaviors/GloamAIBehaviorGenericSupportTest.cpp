@@ -2,6 +2,7 @@
 // waiting for its commander and choosing the side it steps to, the support sent back to its
 // position whatever its fight stage asks, its walk's target point, its aim and alert, and the hide
 // behaviour's spots, its hiding time, where it comes out and when it shows itself again.
+#include "GloamFocusControlHead.h"
 #include "Behaviors/GloamAIBehaviorCombatMove.h"
 #include "Behaviors/GloamAIBehaviorGenericSupport.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
@@ -491,7 +492,7 @@ TEST_F(GloamAIBehaviorGenericSupportTest, TheAlertIsCalledAtOnceWithinTheAimDist
     AGloamPawn_NPC* NPC = MakeNPC(FVector(-Case.Distance, Y, 100));
     ASSERT_TRUE(NPC);
     NPC->SetRotation(FRotator(0, 0, 0));
-    NPC->GetFocusManager()->mHeadFocus->mValue = Case.FocusOffset;
+    NPC->GetFocusManager()->mHeadControl->mValue = Case.FocusOffset;
     auto* Support = Cast<USupport>(ConstructPooledObject(NPC, USupport::StaticClass()));
     Support->Init(Cast<AGloamAIController>(NPC->Controller));
     Support->mAimDuration = 0.5f;

@@ -70,7 +70,7 @@ TEST_F(GloamAIBehaviorGotoTest, TheSecondWaypointFollowsWithTheFinalLegOnceTheFi
     ASSERT_TRUE(Request->IsActive());
     EXPECT_EQ(Request->mDestination, First);
     EXPECT_FALSE(Request->mbFinalLeg);
-    EXPECT_FALSE(Request->mbFinalDirectionSet);
+    EXPECT_FALSE(Request->mGotoFlags & UGloamPawnARGoto::GOTOREQ_FinalRotation);
 
     // Just outside the reach, height ignored: still the first.
     NPC->SetLocation(FVector(First.X - 151.f, 0.f, 300.f));
@@ -82,8 +82,8 @@ TEST_F(GloamAIBehaviorGotoTest, TheSecondWaypointFollowsWithTheFinalLegOnceTheFi
     Goto->Update(0.f);
     EXPECT_EQ(Request->mDestination, Second);
     EXPECT_TRUE(Request->mbFinalLeg);
-    EXPECT_TRUE(Request->mbFinalDirectionSet);
-    EXPECT_EQ(Request->mFinalDirection, Facing);
+    EXPECT_TRUE(Request->mGotoFlags & UGloamPawnARGoto::GOTOREQ_FinalRotation);
+    EXPECT_EQ(Request->mFinalDirection, FRotator(0, Facing.Rotation().Yaw, 0));
     EXPECT_FALSE(Request->IsFinishing());
     EXPECT_EQ(Goto->mWaypoints.Num(), 0);
 
@@ -108,7 +108,7 @@ TEST_F(GloamAIBehaviorGotoTest, OnlyAPathNotFoundOfItsOwnRequestWithCode5EndsItT
     UGloamPawnARGoto* Request = StartMoving(Goto);
     ASSERT_TRUE(Request);
     EXPECT_EQ(Request->mDestination, Destination);
-    EXPECT_TRUE(Request->mbDestinationFlag);
+    EXPECT_TRUE(Request->mGotoFlags & UGloamPawnARGoto::GOTOREQ_Run);
 
     NPC->NotifyPathNotFound(Request->mID + C.IdOffset, 0, C.Code);
     EXPECT_TRUE(Goto->mGotoFlags & UGloamAIBehaviorGoto::GOTO_PathNotFoundReported);

@@ -272,13 +272,13 @@ TEST_F(GloamAIBehaviorHSMTest, FocusWithoutNotifyMakesNoListenerAndClearsThePawn
   Behavior->FocusOnActorWithNotify(Pawn, FALSE);
   EXPECT_EQ(Behavior->mFocusListener, nullptr);
   EXPECT_FALSE(Pawn->mbFocusNotify);
-  EXPECT_EQ(Pawn->mFocusListeners.Num(), 0);
+  EXPECT_EQ(Pawn->GetFocusManager()->mListeners.Num(), 0);
 
   Behavior->FocusOnActorWithNotify(Pawn, TRUE);
   UGloamPawn_NPCFocusListener* Listener = Behavior->mFocusListener;
   ASSERT_NE(Listener, nullptr);
   EXPECT_TRUE(Pawn->mbFocusNotify);
-  EXPECT_EQ(Pawn->mFocusListeners.FindItemIndex(Listener), 0);
+  EXPECT_EQ(Pawn->GetFocusManager()->mListeners.FindItemIndex(Listener), 0);
 
   // The listener's delegates reach the behaviour: the hips set bLookDone, the head LookSpare.
   Listener->delegateOnFocusReached(ConstructObject<UGloamFocusControlHead>());
@@ -288,7 +288,7 @@ TEST_F(GloamAIBehaviorHSMTest, FocusWithoutNotifyMakesNoListenerAndClearsThePawn
   EXPECT_EQ(Record.bLookDone, 1);
 
   Behavior->End();
-  EXPECT_EQ(Pawn->mFocusListeners.Num(), 0);
+  EXPECT_EQ(Pawn->GetFocusManager()->mListeners.Num(), 0);
   EXPECT_EQ(Behavior->mFocusListener, nullptr);
   EXPECT_EQ(Behavior->mRecord, nullptr);
 }

@@ -197,7 +197,7 @@ TEST_F(GloamAIBehaviorInteractTest, APlanStepHasTheGuardReserveTheSeatWalkThereS
       bUsed = TRUE;
       EXPECT_EQ(Interact->mInteractState, UGloamAIBehaviorInteract::INTERACT_Interacting);
       EXPECT_TRUE(Interact->IsWalkingOrResting());
-      if ((Hips = Interact->mHipsFocus) != nullptr) bHipsOnBench = Guard->IsActiveFocus(Hips) && Hips->mTargetActor == Bench;
+      if ((Hips = Interact->mHipsFocus) != nullptr) bHipsOnBench = Guard->IsActiveFocus(Hips) && Hips->mFocusActor == Bench;
     }
   }
   EXPECT_TRUE(bUsed) << "the bench never took his interaction";

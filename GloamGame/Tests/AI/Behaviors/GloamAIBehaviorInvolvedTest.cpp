@@ -60,7 +60,7 @@ TEST_F(GloamAIBehaviorInvolvedTest, WithoutTheAnimationBitItOnlyWatchesAndNeverP
   EXPECT_EQ(Behavior->mDisturbance, Disturbance);
   EXPECT_EQ(Play(Behavior), nullptr);
   EXPECT_EQ(Pawn->GetFocusTarget(NPCFOCUS_Body), Noise);
-  EXPECT_EQ(Pawn->GetFocusComponent(NPCFOCUS_Body)->mName, Behavior->GetFName());
+  EXPECT_EQ(Pawn->GetFocusComponent(NPCFOCUS_Body)->mFocusName, Behavior->GetFName());
   for (INT i = 0; i < 5; ++i) Manager->Update(0.1f);
   EXPECT_EQ(Play(Behavior), nullptr);
   EXPECT_EQ(EndCodeOf(Behavior), -1);

@@ -51,7 +51,7 @@ TEST_F(GloamAIBehaviorLookForMissingNPCTest, WithoutAnEventItOnlyStarts) {
   Look->Start();
   EXPECT_TRUE(Look->IsStarted());
   EXPECT_EQ(Look->mFocusListener, nullptr);
-  EXPECT_EQ(Pawn->mFocusListeners.Num(), 0);
+  EXPECT_EQ(Pawn->GetFocusManager()->mListeners.Num(), 0);
   EXPECT_FALSE(Pawn->mbFocusTracking);
   Look->ForwardMissingNPCEvent();
   EXPECT_EQ(Pawn->mSent.Num(), 0);
@@ -65,7 +65,7 @@ TEST_F(GloamAIBehaviorLookForMissingNPCTest, ItFocusesOnTheEventListensUntilItEn
   EXPECT_EQ(Pawn->GetFocusLocation(1), Event->mLocation) << "the body focus on where the NPC went missing";
   EXPECT_TRUE(Pawn->mbFocusTracking);
   ASSERT_TRUE(Look->mFocusListener);
-  EXPECT_EQ(Pawn->mFocusListeners.FindItemIndex(Look->mFocusListener), 0);
+  EXPECT_EQ(Pawn->GetFocusManager()->mListeners.FindItemIndex(Look->mFocusListener), 0);
 
   Look->ForwardMissingNPCEvent();
   Look->ForwardMissingNPCEvent();
@@ -75,9 +75,9 @@ TEST_F(GloamAIBehaviorLookForMissingNPCTest, ItFocusesOnTheEventListensUntilItEn
 
   Look->End();
   EXPECT_EQ(Look->mFocusListener, nullptr);
-  EXPECT_EQ(Pawn->mFocusListeners.Num(), 0);
+  EXPECT_EQ(Pawn->GetFocusManager()->mListeners.Num(), 0);
   Look->End();
-  EXPECT_EQ(Pawn->mFocusListeners.Num(), 0);
+  EXPECT_EQ(Pawn->GetFocusManager()->mListeners.Num(), 0);
 }
 
 }  // namespace

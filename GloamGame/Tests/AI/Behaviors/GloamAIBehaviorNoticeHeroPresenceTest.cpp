@@ -45,10 +45,10 @@ TEST_F(GloamAIBehaviorNoticeHeroPresenceTest, WhileTheFlagHoldsTheHeadFollowsThe
   EXPECT_EQ(Focus->GetOuter(), Pawn);
   EXPECT_TRUE(Pawn->IsActiveFocus(Focus));
   EXPECT_EQ(Pawn->GetFocusComponent(NPCFOCUS_Head), Focus);
-  EXPECT_EQ(Focus->mTargetActor, Hero);
-  EXPECT_EQ(Focus->mName, Behavior->GetFName());
+  EXPECT_EQ(Focus->mFocusActor, Hero);
+  EXPECT_EQ(Focus->mFocusName, Behavior->GetFName());
   EXPECT_EQ(Focus->mDuration, -1.f);
-  for (INT i = 0; i < UGloamFocusControlHead::NumHeadSettings; ++i) EXPECT_EQ(Focus->mHeadSettings[i], 10.f + i) << i;
+  for (INT i = 0; i < UGloamFocusControlHead::NumLookAtLimits; ++i) EXPECT_EQ(Focus->mLookAtLimits[i], 10.f + i) << i;
 
   // Another focus took the head: the next update takes it back, with the same control.
   Pawn->ResetFocusChannel(0);
@@ -67,14 +67,15 @@ TEST_F(GloamAIBehaviorNoticeHeroPresenceTest, TheNoticeModePicksOneOfTheThreeTun
     BYTE Mode;
     FLOAT First, Second;
   };
-  const FCase Cases[] = {{0, 0.f, 0.f}, {1, 100.f, 101.f}, {2, 102.f, 103.f}, {3, 104.f, 105.f}, {4, 0.f, 0.f}};
+  // Left alone, the pair keeps the control's own values (45 and 0 after its set-up).
+  const FCase Cases[] = {{0, 45.f, 0.f}, {1, 100.f, 101.f}, {2, 102.f, 103.f}, {3, 104.f, 105.f}, {4, 45.f, 0.f}};
   for (const FCase& Case : Cases) {
     HoldFlag(TRUE);
     Pawn->mNoticeFocusMode = Case.Mode;
     FNotice* Behavior = Start();
     ASSERT_TRUE(Behavior->mHeroFocus) << INT(Case.Mode);
-    EXPECT_EQ(Behavior->mHeroFocus->mTuningSettings[0], Case.First) << INT(Case.Mode);
-    EXPECT_EQ(Behavior->mHeroFocus->mTuningSettings[1], Case.Second) << INT(Case.Mode);
+    EXPECT_EQ(Behavior->mHeroFocus->mLookAtParamA, Case.First) << INT(Case.Mode);
+    EXPECT_EQ(Behavior->mHeroFocus->mLookAtParamC, Case.Second) << INT(Case.Mode);
     HoldFlag(FALSE);
     Manager->Update(0.1f);
   }
@@ -99,7 +100,7 @@ TEST_F(GloamAIBehaviorNoticeHeroPresenceTest, ItsEndStopsTheFocusAndGivesBackThe
   Manager->Update(0.1f);
   ASSERT_NE(EndCodeOf(Behavior), -1);
   EXPECT_FALSE(Pawn->IsActiveFocus(Focus));
-  EXPECT_EQ(Focus->mTargetActor, nullptr);
+  EXPECT_EQ(Focus->mFocusActor, nullptr);
   EXPECT_FALSE(Behavior->IsInUse()) << "the pool's object must be free again";
   EXPECT_EQ(Pawn->RemoveActionRequestListenerPair(Behavior), 0) << "its listener entries must be gone";
   // The pool hands the same object out again.

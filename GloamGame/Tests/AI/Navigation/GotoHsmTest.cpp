@@ -46,7 +46,7 @@ protected:
     Request->Init(NPC);
     Request->SetDestination(NPC->Location + _Offset, FALSE);
     if (_FinalYaw) Request->SetFinalDirection(FRotator(0, *_FinalYaw, 0).Vector());
-    Request->Start();
+    Request->StartWalk();
     return Request;
   }
 
@@ -76,7 +76,7 @@ TEST_F(GotoHsmTest, AGoalWithinTheArrivalRadiusAtTheSameHeightLeavesTheRootIdleA
     EXPECT_EQ((Request->mGotoFlags & UGloamPawnARGoto::GOTOREQ_ArrivedAtStart) != 0, Each.bArrived != 0);
     EXPECT_EQ(StateOf(Request), Each.bArrived ? GotoRootState::StaticStateTypeId() : GotoFollowState::StaticStateTypeId());
     // An arrived walk ends at its next frame.
-    Request->Tick(0.05f);
+    Request->UpdateWalk(0.05f);
     EXPECT_EQ(Request->IsEnded(), Each.bArrived != 0);
     Request->Cancel();
     EXPECT_EQ(Request->mNavHSM, nullptr);
@@ -99,7 +99,7 @@ TEST_F(GotoHsmTest, AFinalYawWithinTheToleranceDoesNotTurnThePawn) {
     if (Each.bTurns) {
       // The hips bring it round; the turn ends on the focus reached and the walk with it.
       EXPECT_EQ(NPC->GetFocusComponent(NPCFOCUS_Body), Request->mHipsFocus);
-      for (INT Frame = 0; Frame < 20 && !Request->IsEnded(); ++Frame) Request->Tick(0.05f);
+      for (INT Frame = 0; Frame < 20 && !Request->IsEnded(); ++Frame) Request->UpdateWalk(0.05f);
       EXPECT_TRUE(Request->IsEnded());
       EXPECT_NE(NPC->GetFocusComponent(NPCFOCUS_Body), Request->mHipsFocus) << "the turn let go of the hips";
     }
@@ -186,7 +186,7 @@ TEST_F(GotoHsmMapTest, AWaypointListWhoseFirstPointLiesWithin25UnitsStartsFromIt
     Points.AddItem(FVector(Far.X, Far.Y, From.Z));
     UGloamPawnARGoto* Request = MakeRequest();
     Request->SetPath(Points, FALSE);
-    Request->Start();
+    Request->StartWalk();
     const Ky::Brain* Brain = Bot->GetBrain();
     ASSERT_EQ(Brain->GetPath().GetNodeCount(), 3);
     EXPECT_TRUE(Brain->GetPath().bClosed);
@@ -197,7 +197,7 @@ TEST_F(GotoHsmMapTest, AWaypointListWhoseFirstPointLiesWithin25UnitsStartsFromIt
   }
 }
 
-TEST_F(GotoHsmMapTest, Result2DropsThePathObjectWithoutFinishingTheMachineAndResult1EndsTheWalk) {
+TEST_F(GotoHsmMapTest, AGracefulStopDropsThePathObjectWithoutFinishingTheMachineAndAnImmediateOneEndsTheWalk) {
   UGloamPawnARGoto* Request = MakeRequest();
   Request->SetDestination(FVector(Far.X, Far.Y, Walker->Location.Z), FALSE);
   Request->Queue();
@@ -206,8 +206,8 @@ TEST_F(GotoHsmMapTest, Result2DropsThePathObjectWithoutFinishingTheMachineAndRes
   ASSERT_EQ(StateOf(Request), GotoFollowState::StaticStateTypeId());
   EXPECT_EQ(Bot->GetBrain()->GetPathObject(), Request->mPathObject);
 
-  GotoResultEvent Stop;
-  Stop.mValue = 2;
+  StopEvent Stop;
+  Stop.mStopMode = StopEvent::STOP_Graceful;
   EXPECT_EQ(Request->SendHsmEvent(Stop), 1);
   Tick(3);
   EXPECT_EQ(Bot->GetBrain()->GetPathObject(), nullptr);
@@ -218,8 +218,8 @@ TEST_F(GotoHsmMapTest, Result2DropsThePathObjectWithoutFinishingTheMachineAndRes
   EXPECT_TRUE(Walker->mDesiredVelocity.IsNearlyZero());
   EXPECT_FALSE(Walker->mNPCFlags & AGloamPawn_NPC::NPCFLAG_GotoFinished);
 
-  GotoResultEvent Finish;
-  Finish.mValue = 1;
+  StopEvent Finish;
+  Finish.mStopMode = StopEvent::STOP_Immediate;
   Request->SendHsmEvent(Finish);
   Tick(2);
   EXPECT_TRUE(Walker->mNPCFlags & AGloamPawn_NPC::NPCFLAG_GotoFinished);

@@ -23,8 +23,8 @@ TEST_F(TestMapGotoRequestTest, ANPCWithABotWalksItsGotoRequestThroughItsBotsAgen
   Request->Queue();
   Level.Tick(1.f / 20.f);
   ASSERT_TRUE(Request->IsActive());
-  ASSERT_NE(Request->mBotAgent, nullptr) << "the bot walks it";
-  EXPECT_EQ(Bot->GetCurrentAgent(), Request->mBotAgent) << "the level script's agent made way for it";
+  ASSERT_NE(Request->mPathTarget, nullptr) << "the bot walks it";
+  EXPECT_EQ(Bot->GetCurrentAgent(), Request->mPathTarget) << "the level script's agent made way for it";
   // At the pace the pawn walks without a bot, not the bot's own limit of a runner's.
   const FLOAT WalkSpeed = Walker->GroundSpeed * UGloamPawnARGoto::WalkSpeedShare;
   EXPECT_NEAR(Bot->MaxSpeedKit, WalkSpeed * 0.01f, 1e-4f);
@@ -37,7 +37,7 @@ TEST_F(TestMapGotoRequestTest, ANPCWithABotWalksItsGotoRequestThroughItsBotsAgen
   EXPECT_LE(Fastest, WalkSpeed * 1.01f);
   EXPECT_TRUE(Request->IsEnded());
   EXPECT_LT((Walker->Location - Destination).Size2D(), 100.f);
-  EXPECT_EQ(Request->mBotAgent, nullptr);
+  EXPECT_EQ(Request->mPathTarget, nullptr);
   EXPECT_EQ(Bot->GetCurrentAgent(), nullptr) << "its agent went with the walk";
   EXPECT_TRUE(Walker->mDesiredVelocity.IsNearlyZero());
 }
@@ -50,7 +50,7 @@ TEST_F(TestMapGotoRequestTest, AMapTornDownWhileTheRequestWalksLeavesItsFreedBot
   Request->SetDestination(FVector(-700.f, 600.f, Walker->Location.Z), FALSE);
   Request->Queue();
   Level.Tick(1.f / 20.f);
-  ASSERT_NE(Request->mBotAgent, nullptr);
+  ASSERT_NE(Request->mPathTarget, nullptr);
   ASSERT_FALSE(Request->IsEnded());
 }
 

@@ -34,7 +34,7 @@ protected:
   // The guard's head control while a waypoint look-at holds it.
   UGloamFocusControlHead* LookAtControl() const {
     auto* Head = Cast<UGloamFocusControlHead>(Guard->GetFocusComponent(NPCFOCUS_Head));
-    return Head && Head->mName == FName(TEXT("WaypointAction_HeadLookAt")) ? Head : nullptr;
+    return Head && Head->mFocusName == FName(TEXT("WaypointAction_HeadLookAt")) ? Head : nullptr;
   }
   FLOAT DistanceFromA() const { return (Guard->Location - A->Location).Size2D(); }
 
@@ -49,6 +49,7 @@ TEST_F(TestMapRouteLookAtTest, AtRouteATheGuardLooksAtTheHeroForThreeSecondsBefo
   FLOAT Time = 0.f;
   FLOAT ArrivedAt = -1.f, LookStart = -1.f, LookEnd = -1.f, LeftAt = -1.f;
   FLOAT FarthestWhileLooking = 0.f;
+  INT LookFrames = 0, AimedFrames = 0, LastAims = 0;
   for (INT Frame = 0; Frame < 15 * 15 && LeftAt < 0.f; ++Frame) {
     Map->Level.Tick(LookAtFrameTime);
     Time += LookAtFrameTime;
@@ -56,10 +57,18 @@ TEST_F(TestMapRouteLookAtTest, AtRouteATheGuardLooksAtTheHeroForThreeSecondsBefo
     UGloamFocusControlHead* Control = LookAtControl();
     if (Control && LookStart < 0.f) {
       LookStart = Time;
-      EXPECT_EQ(Control->mTargetActor, Map->Hero);
-      EXPECT_EQ(Control->mWeight, 1.f);
+      EXPECT_EQ(Control->mFocusActor, Map->Hero);
+      EXPECT_EQ(Control->mLookAtScale, 1.f);
+      EXPECT_GT(Control->mNoiseAmplitude, 0.f) << "the head follows him with noise";
     }
+    // The head's aim goes to the look-at control every frame it holds the hero.
+    const INT AimsBefore = LastAims;
+    LastAims = Guard->mHeadLookAtControl ? Guard->mHeadLookAtControl->mAimCount : 0;
     if (Control) FarthestWhileLooking = Max(FarthestWhileLooking, DistanceFromA());
+    if (Control && Guard->mHeadLookAtControl) {
+      ++LookFrames;
+      if (Guard->mHeadLookAtControl->mAimCount > AimsBefore) ++AimedFrames;
+    }
     if (!Control && LookStart >= 0.f && LookEnd < 0.f) LookEnd = Time;
     if (LookEnd >= 0.f && DistanceFromA() > 100.f) LeftAt = Time;
   }
@@ -70,6 +79,8 @@ TEST_F(TestMapRouteLookAtTest, AtRouteATheGuardLooksAtTheHeroForThreeSecondsBefo
   EXPECT_NEAR(LookEnd - LookStart, 3.f, 3.f * LookAtFrameTime);
   EXPECT_LT(FarthestWhileLooking, 60.f) << "he stands at RouteA while he looks";
   EXPECT_GE(LeftAt, 0.f) << "he never walked on";
+  EXPECT_GT(LookFrames, 0);
+  EXPECT_GE(AimedFrames, LookFrames - 1) << "the first frame may be the one that hands him the focus";
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ TEST_F(WaypointLookAtActionTest, AGlanceFinishesInItsStepAndTheNPCKeepsLookingUn
   EXPECT_TRUE(Executor->Step()) << "the waypoint is done in one step";
   UGloamFocusControlHead* First = Head();
   ASSERT_NE(First, nullptr) << "finishing the action left the head turned";
-  EXPECT_EQ(First->mName, FName(TEXT("WaypointAction_HeadLookAt")));
-  EXPECT_EQ(First->mTargetActor, Hero);
+  EXPECT_EQ(First->mFocusName, FName(TEXT("WaypointAction_HeadLookAt")));
+  EXPECT_EQ(First->mFocusActor, Hero);
   ASSERT_EQ(Steps.Num(), 1);
   EXPECT_EQ(Steps(0).NothingToReport, 0);
 
@@ -83,7 +83,7 @@ TEST_F(WaypointLookAtActionTest, AGlanceFinishesInItsStepAndTheNPCKeepsLookingUn
   EXPECT_TRUE(Executor->Step());
   ASSERT_NE(Head(), nullptr);
   EXPECT_NE(Head(), First);
-  EXPECT_EQ(Head()->mTargetActor, Pawn);
+  EXPECT_EQ(Head()->mFocusActor, Pawn);
   EXPECT_FALSE(Pawn->IsActiveFocus(First)) << "the earlier control no longer holds the head";
 }
 
@@ -92,7 +92,7 @@ TEST_F(WaypointLookAtActionTest, ABlockingLookAtLastsUntilItsTimeIsUpAndThenTake
   EXPECT_FALSE(Executor->Step());
   UGloamFocusControlHead* Control = Head();
   ASSERT_NE(Control, nullptr);
-  Pawn->GetFocusManager()->UpdateFocuses(0.5f, Pawn);
+  Pawn->GetFocusManager()->Tick(0.5f);
   EXPECT_FALSE(Executor->Step()) << "half its time";
   // Its time runs out while the head still holds it; the action ends and takes it off.
   Control->mDuration = 0.f;
