@@ -224,6 +224,7 @@
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "GloamSeqEvt_ContainerChanged.h"
 #include "GloamSeqEvt_InventoryItemCountChanged.h"
+#include "GloamSeqEvt_EquippedItem.h"
 #include "GloamSeqEvt_NPCAnim.h"
 #include "GloamSeqEvt_WaypointEvent.h"
 #include "GloamSeqEvt_WaypointNPCSpawned.h"
@@ -1676,6 +1677,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamElementNotificationInterface>();
     P.Class<UGloamWeaponSelectorComponent>();
     P.Class<UGloamUIWeaponSelector>();
+    P.Class<UGloamWeaponSelectorSettings>();
+    P.Struct<FGloamWeaponSelectorEntry>();
+    P.Struct<FGloamWeaponSelectorItemSound>();
+    P.Struct<FGloamWeaponSelectorSounds>();
+    P.Class<UGloamSeqEvt_EquippedItem>();
+    P.Class<UGloamSeqEvt_EquippedThrowableItem>();
+    P.Class<UGloamSeqEvt_EquippedArrowChanged>();
     // UI.
     P.Class<UGloamUIComponent>();
     // Subtitles and the minimap markers' icon.
