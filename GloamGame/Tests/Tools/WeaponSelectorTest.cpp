@@ -522,6 +522,22 @@ TEST_F(WeaponSelectorTest, ASlotOutsideTheWidgetsListSelectsNothing) {
   EXPECT_EQ(HUD->mSelectedSlot, 2);
 }
 
+// The hero's checkpoint record carries the chosen slot and the two quick-select slots.
+TEST_F(WeaponSelectorTest, TheHerosCheckpointRecordRestoresTheSelectorsSlots) {
+  Selector->SelectSlot(3, FALSE);
+  Selector->mContext->mQuickSelect01Slot = 6;
+  Selector->mContext->mQuickSelect02Slot = 2;
+  FGloamHeroCheckpointRecord Record;
+  Hero->CreateCheckpointRecord(Record);
+  Selector->SelectSlot(0, FALSE);
+  Selector->mContext->mQuickSelect01Slot = Selector->mContext->mQuickSelect02Slot = -1;
+  Hero->ApplyCheckpointRecord(Record);
+  EXPECT_EQ(Selector->GetCurrentSlot(), 3);
+  EXPECT_EQ(HUD->mSelectedSlot, 3) << "the restored slot is chosen again";
+  EXPECT_EQ(HUD->mQuickSelectSlots[0], 6);
+  EXPECT_EQ(HUD->mQuickSelectSlots[1], 2);
+}
+
 TEST_F(WeaponSelectorTest, CustomHardestSwitch3PutsTheSecondQuickSelectOnSlot8) {
   Map.Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_FixedQuickSelect2, TRUE);
   UGloamInventoryItemSettings* Ninth = MakeItem(TEXT("Tool_8"));
