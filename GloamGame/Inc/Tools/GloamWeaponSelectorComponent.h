@@ -171,8 +171,8 @@ public:
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
   // The device-change latch of the HUD display; the first tick counts as a change.
-  BITFIELD mbDeviceChanged : 1 = 1;
-  INT mLastKeyboardMouseActive = -1;
+  NOT_REFLECTED BITFIELD mbDeviceChanged : 1 = 1;
+  NOT_REFLECTED INT mLastKeyboardMouseActive = -1;
 
 protected:
   // Binds the two widgets.
@@ -180,7 +180,7 @@ protected:
 
 private:
   // Hears the inventory and the hero's messages from begin-play on.
-  UBroadcastSubscriber* mSubscriber = nullptr;
+  NOT_REFLECTED UBroadcastSubscriber* mSubscriber = nullptr;
   // The owner the machine was made for (compared only: it may be gone).
   NOT_REFLECTED AActor* mMachineOwner = nullptr;
   void FillWatchedItemNames();

@@ -144,8 +144,8 @@ void AGloamPawn_Hero::SerializeCheckpointRecord(FArchive& Ar) {
   Ar << Materials << SkeletalMesh;
   INT VariationIndex = GetVariationIndex();
   Ar << VariationIndex;
-  SerializeBodyVariation(mBodyVariation, Ar);
   SerializeSelector(mWeaponSelectorComponent, Ar);
+  SerializeBodyVariation(mBodyVariation, Ar);
 }
 
 void AGloamPawn_Hero::WriteCheckpointRecord(TArray<BYTE>& _Record) {
@@ -189,8 +189,8 @@ struct FGloamHeroRecordTargets {
       SerializeSubRecord(Inventory, Ar);
       SerializeSubRecord(Equipment, Ar);
       Ar << bCrouched << Level << Facing << Materials << SkeletalMesh << VariationIndex;
-      SerializeBodyVariation(Variation, Ar);
       SerializeSelector(Selector, Ar);
+      SerializeBodyVariation(Variation, Ar);
     });
   }
   // What a damaged save could hold that the reads above cannot refuse on their own.
