@@ -388,6 +388,9 @@
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSeqAct_ToggleAnimSounds.h"
+#include "GloamSeqAct_FocusMoment.h"
+#include "GloamQTEInterface.h"
+#include "GloamQTEManager.h"
 #include "GloamSeqAct_Persistency.h"
 #include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSeqAct_SOBase.h"
@@ -1530,6 +1533,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIFocusImpactPoint>();
     P.Class<UGloamUIFocusModeComponent>();
     P.Class<UGloamUIMarksmanCrosshairs>();
+    P.Class<UGloamQTESettings>();
+    P.Class<UGloamQTEManager>();
+    P.Class<UGloamQTEInterface>();
+    P.Class<UGloamTargetingQTEBase>();
+    P.Class<UGloamTargetingQTE>();
+    P.Class<UGloamFixedTargetingQTE>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamCloakEffectSettings>();
     P.Class<UGloamCloakLightLayerSettings>();
@@ -1757,6 +1766,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SOSimulatePickUp>();
     P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_ToggleAnimSounds>();
+    P.Class<UGloamSeqAct_FocusMoment>();
     P.Class<UGloamSeqAct_Persistency>();
     P.Class<UGloamSeqAct_PersistencyReset>();
     P.Class<UGloamSeqAct_EndVerozada>();

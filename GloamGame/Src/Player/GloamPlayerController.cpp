@@ -7,6 +7,7 @@
 #include "3C/GloamActionRequest.h"
 #include "3C/GloamMoveState.h"
 #include "GloamFocusModeComponent.h"
+#include "GloamQTEManager.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GloamWeaponSelectorStates.h"
 #include "GloamHeroStates.h"
@@ -157,6 +158,8 @@ void AGloamPlayerController::InitInputSystem() {
     mActionMapManager = ConstructObject<UGloamActionMapManager>(this);
     mActionMapManager->Initialize(mInputManager);
   }
+  // The focus moments' cursor follows this player's sticks.
+  if (UGloamQTEManager* QTE = GetQTEManager()) QTE->RegisterActionMapManager(mActionMapManager);
 }
 
 void AGloamPlayerController::PlayerTick(FLOAT _DeltaTime) {
