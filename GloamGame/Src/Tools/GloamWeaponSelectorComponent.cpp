@@ -19,7 +19,7 @@
 #include "GloamSeqEvt_EquippedItem.h"
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIFocusModeComponent.h"
+#include "GloamUIMarksmanCrosshairs.h"
 #include "GloamUIWeaponSelector.h"
 #include "GloamUpgradeManager.h"
 #include "GloamWeaponSelectorStates.h"
@@ -365,6 +365,7 @@ void UGloamWeaponSelectorComponent::SetArrowItem(FName _Item, UBOOL _bNotify) {
   if (Slot == -1) return;
   mArrowSlot = Slot;
   mSelectorWidget->SetCurrentSlot(Slot);
+  if (mCrosshairWidget) mCrosshairWidget->SetDefaultArrow(_Item);
   if (AActor* Hero = _bNotify ? GetHero() : nullptr) {
     TArray<USequenceEvent*> Events;
     USequenceEvent::FindActorEvents(Hero, UGloamSeqEvt_EquippedArrowChanged::StaticClass(), Events);
@@ -660,7 +661,7 @@ void UGloamWeaponSelectorComponent::BindWidgets() {
   UGloamUIComponentManager* UI = GetUIComponentManager();
   if (!UI) return;
   if (!mSelectorWidget) mSelectorWidget = UI->GetComponent<UGloamUIWeaponSelector>(GLOAMUI_WeaponSelector);
-  if (!mCrosshairWidget) mCrosshairWidget = UI->GetComponent(GLOAMUI_MarksmanCrosshairs);
+  if (!mCrosshairWidget) mCrosshairWidget = UI->GetComponent<UGloamUIMarksmanCrosshairs>(GLOAMUI_MarksmanCrosshairs);
 }
 
 void UGloamWeaponSelectorComponent::Attach() {
