@@ -6,7 +6,7 @@
 #include "GloamAIReactionRuleSet.h"
 #include "GloamGameInfo.h"
 #include "GloamHitReactionSystemInterface.h"
-#include "GloamMarksmanComponent.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "GloamProjectile.h"
@@ -73,8 +73,8 @@ TEST_F(GloamAIDamageSystemFixture, HealthStartsAtTheCombatSettingsMaximumElseAtO
 }
 
 TEST_F(GloamAIDamageSystemFixture, ALaterHitRefreshesTheEarlierAndExpiredRecordsGiveWayToTheLast) {
-  UObject* First = ConstructObject<UGloamArrowSettings>(NPC);
-  UObject* Second = ConstructObject<UGloamArrowSettings>(NPC);
+  UObject* First = ConstructObject<UGloamInventoryItemSettings>(NPC);
+  UObject* Second = ConstructObject<UGloamInventoryItemSettings>(NPC);
   Damage->ApplyDamage(Hit(First, 1.f), 60);
   Damage->Tick(1.f);
   Damage->ApplyDamage(Hit(Second, 1.f), 60);
@@ -91,7 +91,7 @@ TEST_F(GloamAIDamageSystemFixture, ALaterHitRefreshesTheEarlierAndExpiredRecords
   Damage->mFlags &= ~UGloamAIDamageSystem::DAMAGEFLAG_HoldHitRecords;
 
   // Three records whose first expires: the last takes its place.
-  UObject* Third = ConstructObject<UGloamArrowSettings>(NPC);
+  UObject* Third = ConstructObject<UGloamInventoryItemSettings>(NPC);
   Damage->ApplyDamage(Hit(Second, 1.f), 60);
   Damage->ApplyDamage(Hit(Third, 1.f), 60);
   ASSERT_EQ(Damage->mHitRecords.Num(), 3);
@@ -145,7 +145,7 @@ protected:
     NPC->Mesh = Body;
     Body->RefreshBoneTransforms();
 
-    Weapon = ConstructObject<UGloamArrowSettings>(Level->GetPackage(), FName(TEXT("Broadhead")));
+    Weapon = ConstructObject<UGloamInventoryItemSettings>(Level->GetPackage(), FName(TEXT("Broadhead")));
     Rules->mObjectWeights.AddItem({Weapon, 12.f});
     Arrow = Cast<AGloamProjectile>(Level->Spawn(AGloamProjectile::StaticClass(), FVector(200, 0, 140)));
     ASSERT_NE(Arrow, nullptr);
