@@ -130,7 +130,7 @@ UBOOL UGloamMarksmanComponent::FireArrow() {
   if (!Arrow || Arrow->IsPendingKillActor()) return FALSE;
   const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
   const FRotator Aim = Hero && Hero->Controller ? Hero->Controller->Rotation : (Hero ? Hero->Rotation : FRotator());
-  Arrow->Launch(Aim.Vector());
+  Arrow->LaunchWithRotation(Aim);
   if (UGloamInventorySystem* Inventory = GetInventory(this)) {
     if (mArrowInUse) Inventory->RemoveItem(mArrowInUse->mItemName, 1, FALSE);
   }

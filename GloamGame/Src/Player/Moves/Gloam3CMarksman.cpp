@@ -637,7 +637,7 @@ void FGloam3CBowAimState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_D
     if (Marksman->mNockedArrow && Request && Flick > Settings->ReleaseFlick && PassesReleaseTest() &&
         !Request->ReleaseBlocked) {
       Marksman->mbCrosshairShotMode = 1;
-      if (Settings->ArrowSpeedCurve) Marksman->mNockedArrow->mSpeed *= Settings->ArrowSpeedCurve->Eval(Draw.Value);
+      if (Settings->ArrowSpeedCurve) Marksman->mNockedArrow->ScaleSpeed(Settings->ArrowSpeedCurve->Eval(Draw.Value));
       _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CBowReleaseState>(), Self);
       return;
     }
