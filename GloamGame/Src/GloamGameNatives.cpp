@@ -245,6 +245,8 @@
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamProjectile.h"
+#include "GloamHitSensorVolume.h"
+#include "GloamClothActor.h"
 #include "GloamEyeComponent.h"
 #include "GloamSurfaceTypes.h"
 #include "GloamCheatManager.h"
@@ -1268,6 +1270,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHurtReactionComponent>();
     // Tools.
     P.Class<AGloamProjectile>();
+    P.Class<UGloamProjectileSettings>();
+    P.Class<UGloamProjectileHitSettings>();
+    P.Struct<FGloamProjectileShootSettings>();
+    P.Struct<FGloamProjectileHitSettings>();
+    P.Class<AGloamHitSensorVolume>();
+    P.Class<AGloamClothActor>();
     // HUD and level-script checkers.
     P.Class<UGloamDebugDrawComponent>();
     P.Class<UGloamLinearValues>();

@@ -1,4 +1,5 @@
 #include "GloamGameInfo.h"
+#include "GloamProjectile.h"
 #include "GloamASGPManager.h"
 
 #include "GloamAchievements.h"
@@ -123,6 +124,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(NPCReactionGate, CPF_Transient);
   PROPERTY(Achievements);
   PROPERTY(FocusHero, CPF_Transient);
+  PROPERTY(FlyingProjectiles, CPF_Transient);
+  PROPERTY(LastProjectileFlightTime, CPF_Transient);
   PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
   PROPERTY_BOOL(bCheckpointStateFlag);
   PROPERTY_INT(mGameFlags);
@@ -706,3 +709,11 @@ const AGloamGameInfo::FSpeakerFocusEntry* AGloamGameInfo::FindSpeakerFocus(const
   }
   return nullptr;
 }
+
+void AGloamGameInfo::NotifyProjectileFlight(AGloamProjectile* _Projectile, FLOAT _Time) {
+  if (!_Projectile) return;
+  FlyingProjectiles.AddUniqueItem(_Projectile);
+  LastProjectileFlightTime = _Time;
+}
+
+void AGloamGameInfo::NotifyProjectileStopped(AGloamProjectile* _Projectile) { FlyingProjectiles.RemoveItem(_Projectile); }

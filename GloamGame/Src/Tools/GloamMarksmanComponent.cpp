@@ -61,6 +61,7 @@ IMPLEMENT_CLASS(UGloamMarksmanSettings) {
   PROPERTY(ShakeDelay, CPF_Edit | CPF_Config);
   PROPERTY(ShakeRecoverTime, CPF_Edit | CPF_Config);
   PROPERTY(ShakeBuildTime, CPF_Edit | CPF_Config);
+  PROPERTY(ArrowSpeedCurve, CPF_Edit);
   PROPERTY(AimConeSettings, CPF_Edit);
 }
 

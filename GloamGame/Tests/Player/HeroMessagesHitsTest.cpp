@@ -194,7 +194,7 @@ protected:
     UPhysicalMaterial* Material = ConstructObject<UPhysicalMaterial>(Level.GetPackage());
     if (_bProperty) {
       auto* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Material);
-      Property->BodyPart = _BodyPart;
+      Property->mImpactKind = _BodyPart;
       Material->PhysicalMaterialProperty = Property;
     }
     Hit.mPhysicalMaterial = Material;

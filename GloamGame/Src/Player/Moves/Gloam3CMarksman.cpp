@@ -648,6 +648,7 @@ void FGloam3CBowAimState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_D
     if (Marksman->mNockedProjectile && Request && Flick > Settings->ReleaseFlick && PassesReleaseTest() &&
         !Request->ReleaseBlocked) {
       Marksman->SetCrosshairShooting(TRUE);
+      if (Settings->ArrowSpeedCurve) Marksman->mNockedProjectile->ScaleSpeed(Settings->ArrowSpeedCurve->Eval(Draw.Value));
       _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CBowReleaseState>(), Self);
       return;
     }
