@@ -1,6 +1,7 @@
 #include "GloamMarksmanComponent.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "Camera/GloamShakeSystem.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "CollisionQuery.h"
 #include "FMemStack.h"
@@ -29,6 +30,7 @@
 #include "UnMath.h"
 #include "UnParticleSystemComponent.h"
 #include "UnPrimitiveComponent.h"
+#include "UnRandom.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
@@ -445,7 +447,7 @@ void UGloamMarksmanComponent::Fire() {
   }
   UGloam3CComponentManager* Manager3C = Manager ? Manager : Hero->m3CComponentManager;
   if (Manager3C) {
-    FGloam3CEvent_ArrowFired Event(Hero, Manager3C->Controller);
+    FGloam3CEvent_ArrowFired Event(Hero, Manager3C);
     Event.mArrow = Arrow;
     Manager3C->HandleEvent(Event);
   }

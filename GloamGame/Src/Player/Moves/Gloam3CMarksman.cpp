@@ -10,6 +10,7 @@
 #include "GloamHeroComponents.h"
 #include "GloamHeroHeldItems.h"
 #include "GloamHeroSettings.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"

@@ -8,6 +8,7 @@
 #include "GloamFXEvent.h"
 #include "GloamGameInfo.h"
 #include "GloamHitReactionSystemInterface.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamNPCLite.h"
 #include "GloamPawn_Hero.h"
