@@ -144,7 +144,7 @@ TEST_F(MarksmanStatesTest, AQuickReleaseOfADrawnStringFiresAndASlowOneDoesNot) {
   EXPECT_TRUE(In(FGloam3CBowReleaseState::StaticStateTypeId()));
   EXPECT_EQ(State(), 2);
   ASSERT_TRUE(Marksman->mLastFiredArrow);
-  EXPECT_TRUE(Marksman->mLastFiredArrow->mbMoving);
+  EXPECT_TRUE(Marksman->mLastFiredArrow->IsInFlight());
   EXPECT_FALSE(Marksman->mNockedArrow);
 
   Notify(TEXT("OnAnimEnd"));
