@@ -1272,8 +1272,8 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamProjectile>();
     P.Class<UGloamProjectileSettings>();
     P.Class<UGloamProjectileHitSettings>();
-    P.Struct<FGloamProjectileShootSettings>();
-    P.Struct<FGloamProjectileHitSettings>();
+    P.Struct<FGloamRemoteShootSettings>();
+    P.Struct<FGloamRemoteHitSettings>();
     P.Class<AGloamHitSensorVolume>();
     P.Class<AGloamClothActor>();
     // HUD and level-script checkers.

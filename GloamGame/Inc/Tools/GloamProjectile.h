@@ -40,24 +40,24 @@ public:
 };
 
 // The shot as a remote copy replays it.
-struct FGloamProjectileShootSettings {
+struct FGloamRemoteShootSettings {
   FVector mStartLocation;
   FRotator mRotation;
   FVector mTarget;
-  bool operator==(const FGloamProjectileShootSettings& _Other) const {
+  bool operator==(const FGloamRemoteShootSettings& _Other) const {
     return mStartLocation == _Other.mStartLocation && mRotation == _Other.mRotation && mTarget == _Other.mTarget;
   }
 };
-DECLARE_STRUCT(FGloamProjectileShootSettings)
+DECLARE_STRUCT(FGloamRemoteShootSettings)
 
-struct FGloamProjectileHitSettings {
+struct FGloamRemoteHitSettings {
   FVector mLocation;
   FVector mNormal;
-  bool operator==(const FGloamProjectileHitSettings& _Other) const {
+  bool operator==(const FGloamRemoteHitSettings& _Other) const {
     return mLocation == _Other.mLocation && mNormal == _Other.mNormal;
   }
 };
-DECLARE_STRUCT(FGloamProjectileHitSettings)
+DECLARE_STRUCT(FGloamRemoteHitSettings)
 
 class AGloamProjectile : public ADynamicSMActor {
   DECLARE_CLASS(AGloamProjectile, ADynamicSMActor, CLASS_Config, GloamGame)
@@ -112,8 +112,8 @@ public:
   FSurfaceEffectRow mPawnImpactEffects;
   FSurfaceEffectRow mSpecialSurfaceImpactEffects;
   DWORD mImpactValue = 0;
-  FGloamProjectileShootSettings mRemoteShootSettings;
-  FGloamProjectileHitSettings mRemoteHitSettings;
+  FGloamRemoteShootSettings mRemoteShootSettings;
+  FGloamRemoteHitSettings mRemoteHitSettings;
   FGuid mGuid;
   BYTE mState = PROJECTILESTATE_Ready;
   UParticleSystem* mHeldEffectTemplate = nullptr;
@@ -144,7 +144,7 @@ public:
   FGuid* GetGuid() override;
   // The properties to send to a connection: the two records when they differ from what it was
   // sent last (all of them with bFullSend).
-  void GetReplicatedProperties(const FGloamProjectileShootSettings* _LastShoot, const FGloamProjectileHitSettings* _LastHit,
+  void GetReplicatedProperties(const FGloamRemoteShootSettings* _LastShoot, const FGloamRemoteHitSettings* _LastHit,
                                UBOOL _bFullSend, TArray<FName>& _Out) const;
 
   // -- Script natives --

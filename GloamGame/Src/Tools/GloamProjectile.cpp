@@ -95,13 +95,13 @@ IMPLEMENT_CLASS(UGloamProjectileSettings) {
 
 IMPLEMENT_CLASS(UGloamProjectileHitSettings) { PROPERTY(mValue, CPF_Edit); }
 
-IMPLEMENT_STRUCT(FGloamProjectileShootSettings, GloamGame) {
+IMPLEMENT_STRUCT(FGloamRemoteShootSettings, GloamGame) {
   PROPERTY(mStartLocation);
   PROPERTY(mRotation);
   PROPERTY(mTarget);
 }
 
-IMPLEMENT_STRUCT(FGloamProjectileHitSettings, GloamGame) {
+IMPLEMENT_STRUCT(FGloamRemoteHitSettings, GloamGame) {
   PROPERTY(mLocation);
   PROPERTY(mNormal);
 }
@@ -582,8 +582,8 @@ void AGloamProjectile::ProcessRemoteHit(const FVector& _HitLocation, const FVect
 // ----------------------------------------------------------------------------------------------
 // Replication.
 
-void AGloamProjectile::GetReplicatedProperties(const FGloamProjectileShootSettings* _LastShoot,
-                                               const FGloamProjectileHitSettings* _LastHit, UBOOL _bFullSend,
+void AGloamProjectile::GetReplicatedProperties(const FGloamRemoteShootSettings* _LastShoot,
+                                               const FGloamRemoteHitSettings* _LastHit, UBOOL _bFullSend,
                                                TArray<FName>& _Out) const {
   if (Role != ROLE_Authority) return;
   UClass* Class = GetClass();

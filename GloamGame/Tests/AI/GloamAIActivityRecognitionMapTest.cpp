@@ -6,6 +6,7 @@
 #include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamKynapseRoom.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"

@@ -3,10 +3,10 @@
 #include "GloamAIDamageSystem.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamHitReactionSystemInterface.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
-#include "GloamInventoryItemDatabase.h"
 #include "GloamProjectile.h"
 #include "TestMapSupport.h"
 #include "UnCoreGlobals.h"
@@ -58,11 +58,9 @@ TEST(TestMapGuardArrowTest, AKillingArrowStaysInTheGuardAtTheBoneItHit) {
     auto* Arrow = Cast<AGloamProjectile>(Map.Level.Spawn(AGloamProjectile::StaticClass(), Impact - FVector(80.f, 0.f, 0.f)));
     ASSERT_NE(Arrow, nullptr);
     Arrow->mItemSettings = Weapon;
-    Arrow->mSettings = ConstructObject<UGloamProjectileSettings>(Arrow);
     Arrow->mLength = 80.f;
     Arrow->mArrowMesh = ConstructObject<UStaticMeshComponent>(Arrow);
     Arrow->AttachComponent(Arrow->mArrowMesh);
-    Arrow->LaunchWithRotation(FRotator(0, 0, 0));
 
     FGloamHitRecord Shot;
     Shot.mInstigator = Map.Hero;
