@@ -157,7 +157,7 @@ TEST_F(MarksmanStatesTest, AQuickReleaseOfADrawnStringFiresAndASlowOneDoesNot) {
   EXPECT_TRUE(In(FGloam3CBowReleaseState::StaticStateTypeId()));
   EXPECT_EQ(State(), 2);
   ASSERT_TRUE(Marksman->mLastFiredArrow);
-  EXPECT_TRUE(Marksman->mLastFiredArrow->IsInFlight());
+  EXPECT_TRUE(Marksman->mLastFiredArrow->IsInFlight()) << "its archer does not stop it";
   EXPECT_FALSE(Marksman->mNockedProjectile);
 
   Notify(TEXT("OnAnimEnd"));
@@ -357,6 +357,8 @@ TEST_F(MarksmanShotTest, FullSteadinessShootsStraightAndHomesOnTheTargetsBoneLes
     Target(NPC, NPC->Mesh);
     Marksman->mMarksmanFlags |= UGloamMarksmanComponent::MARKSMANFLAG_AimAtPoint;
     Marksman->mAimPoint = NPC->Location;
+    Marksman->UpdateAimPoint();
+    ASSERT_EQ(Marksman->mAimTarget, NPC);
     Marksman->SetCrosshairScale(Case.Steadiness);
     AGloamProjectile* Shot = Marksman->mNockedProjectile;
     ASSERT_TRUE(Shot);
@@ -365,16 +367,17 @@ TEST_F(MarksmanShotTest, FullSteadinessShootsStraightAndHomesOnTheTargetsBoneLes
     Marksman->Fire();
     EXPECT_EQ(Shot->mState, AGloamProjectile::PROJECTILESTATE_Flying);
     EXPECT_NEAR(Shot->Velocity.Size(), 2000.f, 0.1f) << "at its settings' speed";
-    const FLOAT Astray = DegreesBetween(Shot->Velocity, Marksman->mAimPoint - From);
+    const FLOAT Astray = DegreesBetween(Shot->Velocity, Marksman->mAimPoint - Shot->mStartLocation);
+    EXPECT_EQ(Shot->mStartLocation, From) << "the line to the aim point is clear";
     const FLOAT Cone = Bow->mSpreadPercent * 0.01f * FOV * (1.f - Case.Steadiness);
     if (Case.bHoming) {
-      EXPECT_LT(Astray, 0.01f);
+      EXPECT_LT(Astray, 0.05f) << "straight, but for the rotator's steps";
       EXPECT_EQ(Shot->mHomingActor, NPC);
       EXPECT_EQ(Shot->mHomingBone, 1);
       EXPECT_EQ(Shot->mHomingOffset, FVector(0.f, 3.f, 4.f));
     } else {
-      EXPECT_GT(Astray, 0.01f) << "spread";
-      EXPECT_LE(Astray, Cone * 0.5f + 0.01f) << "within half the cone";
+      EXPECT_GT(Astray, 0.05f) << "spread";
+      EXPECT_LE(Astray, Cone * 0.5f + 0.05f) << "within half the cone";
       EXPECT_EQ(Shot->mHomingActor, nullptr);
     }
     NPC->Destroy();
@@ -401,6 +404,8 @@ TEST_F(MarksmanShotTest, AnArrowNockedWithin90UnitsOfTheAimPointStartsOnTheViewL
     ASSERT_TRUE(Shot);
     const FVector From = Shot->Location;
     Marksman->mAimPoint = From + FVector(Case.Ahead, 0.f, 0.f);
+    // The eyes above and behind the bow hand.
+    Camera->CameraCache.POV.Location = From + FVector(-20.f, 0.f, 60.f);
     Marksman->Fire();
     const FVector View = Camera->CameraCache.POV.Location;
     const FVector Expected = Case.bPulled ? Marksman->mAimPoint - (Marksman->mAimPoint - View).SafeNormal() * 90.f : From;

@@ -300,7 +300,7 @@ TEST_F(GSOBConditionPlayerTest, ArrowsAreComparedByItemNameAndAskedForTheirEleme
   UGloamMarksmanComponent* Bow = Hero->mMarksmanComponent;
   // An arrow kind's element is that of its default impact effect.
   auto MakeArrow = [&](const TCHAR* _Item, DWORD _Element) {
-    auto* Effect = ConstructObject<AActor>(AActor::StaticClass(), Level.GetPackage(), NAME_None, RF_ArchetypeObject);
+    auto* Effect = ConstructObject<AActor>(AStaticMeshActor::StaticClass(), Level.GetPackage(), NAME_None, RF_ArchetypeObject);
     auto* Element = ConstructObject<UGloamFXElementInteraction>(Effect);
     Element->mElementMask = _Element;
     Effect->Components.AddItem(Element);
