@@ -1556,7 +1556,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamLocalizedCloudTrailComponent>();
     P.Class<UGloamSeqAct_LocalizedCloudSpawner>();
     P.Class<UGloamInteractionComponent>();
-    P.Class<UGloamArrowSettings>();
+    P.Class<UGloamMarksmanSoundSet>();
     P.Class<UGloamFXComponentBase>();
     P.Class<UGloamFXElementInteraction>();
     P.Class<UGloamMarksmanSettings>();

@@ -34,6 +34,10 @@ public:
   BYTE mBusyState = 0;
   UBOOL IsBusy() const { return mBusyState >= 1 && mBusyState <= 3; }
   INT GetNumSlots() const { return mSlotItems.Num(); }
+  // The bow's arrow kind changed: the slot holding it becomes current (none holding it: nothing).
+  virtual void SetArrowItem(FName _Item, UBOOL _bNotify);
+  // The item of the first slot, the last excluded, that is one of the database's gear items.
+  virtual class UGloamInventoryItemSettings* GetFirstArrowItem() const;
 
   // -- The menus' side ----------------------------------------------------------------------------
   // The quick-select slots saved with the player's choices (-1: none).

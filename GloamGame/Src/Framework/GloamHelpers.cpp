@@ -6,10 +6,12 @@
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamGamePause.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamPlayerOptions.h"
 #include "GloamTraversalEdge.h"
 #include "UnCString.h"
 #include "UnClass.h"
@@ -205,6 +207,19 @@ UBOOL HeroHasAllItems(const TArray<FName>& _Items) {
   for (const FName& Item : _Items) {
     const FName Name = Item.IsNone() ? Uninitialized : Item;
     if (!Hero->mInventory || Hero->mInventory->GetItemCount(Name) <= 0) return FALSE;
+  }
+  return TRUE;
+}
+
+UBOOL CanUseInventoryObject(const UGloamInventorySystem* _Owner, const UObject* _Object) {
+  if (!_Object) return FALSE;
+  if (_Object->GetFName() == FName(TEXT("Consumables_Focus")) && !IsFocusAvailable()) return FALSE;
+  const UGloamInventoryItemSettings* Item = Cast<UGloamInventoryItemSettings>(const_cast<UObject*>(_Object));
+  if (!Item) return TRUE;
+  TArray<FName> Required;
+  Item->GetRequiredItemNames(Required);
+  for (const FName& Name : Required) {
+    if (!_Owner || !_Owner->HasItem(Name)) return FALSE;
   }
   return TRUE;
 }

@@ -382,11 +382,11 @@ void AGloamProjectile::TickSpecial(FLOAT DeltaSeconds) {
     case PROJECTILESTATE_Ready:
       if (UGloamMarksmanComponent* Marksman = ProjectileMarksmanOf(Owner)) {
         if (auto* Instance = Cast<UMaterialInstanceConstant>(MaterialInstance)) {
-          Instance->SetScalarParameterValue(FName(PROJECTILE_HeldValueParameter), Marksman->mAimValue);
+          Instance->SetScalarParameterValue(FName(PROJECTILE_HeldValueParameter), Marksman->mDrawRatio);
         }
         if (mProjectileFlags & PROJECTILEFLAG_DebugIdle) {
-          DrawDebugLine(Location, Marksman->mAimingHitPoint, FColor(0, 255, 0), FALSE, 0.f);
-          DrawDebugSphere(Marksman->mAimingHitPoint, 5.f, 8, FColor(0, 255, 0), FALSE, 0.f);
+          DrawDebugLine(Location, Marksman->mAimPoint, FColor(0, 255, 0), FALSE, 0.f);
+          DrawDebugSphere(Marksman->mAimPoint, 5.f, 8, FColor(0, 255, 0), FALSE, 0.f);
         }
       }
       break;

@@ -2,6 +2,7 @@
 
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -115,4 +116,18 @@ void UGloamWeaponSelectorComponent::AddReferencedObjects(TArray<UObject*>& Objec
   Super::AddReferencedObjects(ObjectArray);
   if (mContext) mContext->AddReferencedObjects(ObjectArray);
   if (mMachine) mMachine->BroadcastToStates(ObjectArray);
+}
+
+void UGloamWeaponSelectorComponent::SetArrowItem(FName _Item, UBOOL /*_bNotify*/) {
+  const INT Slot = mSlotItems.FindItemIndex(_Item);
+  if (Slot != INDEX_NONE) mCurrentSlot = Slot;
+}
+
+UGloamInventoryItemSettings* UGloamWeaponSelectorComponent::GetFirstArrowItem() const {
+  const UGloamInventoryItemDatabase* Database = GetItemDatabaseOrDefault();
+  if (!Database) return nullptr;
+  for (INT Slot = 0; Slot + 1 < mSlotItems.Num(); ++Slot) {
+    if (Database->IsGearItem(mSlotItems(Slot))) return Database->FindItem(mSlotItems(Slot));
+  }
+  return nullptr;
 }

@@ -11,6 +11,7 @@
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamProjectile.h"
 #include "TestMapSupport.h"
 #include "UnCoreGlobals.h"

@@ -74,8 +74,8 @@ TEST_F(GloamAIDamageSystemFixture, HealthStartsAtTheCombatSettingsMaximumElseAtO
 }
 
 TEST_F(GloamAIDamageSystemFixture, ALaterHitRefreshesTheEarlierAndExpiredRecordsGiveWayToTheLast) {
-  UObject* First = ConstructObject<UGloamArrowSettings>(NPC);
-  UObject* Second = ConstructObject<UGloamArrowSettings>(NPC);
+  UObject* First = ConstructObject<UGloamInventoryItemSettings>(NPC);
+  UObject* Second = ConstructObject<UGloamInventoryItemSettings>(NPC);
   Damage->ApplyDamage(Hit(First, 1.f), 60);
   Damage->Tick(1.f);
   Damage->ApplyDamage(Hit(Second, 1.f), 60);
@@ -92,7 +92,7 @@ TEST_F(GloamAIDamageSystemFixture, ALaterHitRefreshesTheEarlierAndExpiredRecords
   Damage->mFlags &= ~UGloamAIDamageSystem::DAMAGEFLAG_HoldHitRecords;
 
   // Three records whose first expires: the last takes its place.
-  UObject* Third = ConstructObject<UGloamArrowSettings>(NPC);
+  UObject* Third = ConstructObject<UGloamInventoryItemSettings>(NPC);
   Damage->ApplyDamage(Hit(Second, 1.f), 60);
   Damage->ApplyDamage(Hit(Third, 1.f), 60);
   ASSERT_EQ(Damage->mHitRecords.Num(), 3);
