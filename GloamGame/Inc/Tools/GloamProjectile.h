@@ -191,6 +191,10 @@ protected:
   // The homing point now (the bone's frame applied to mHomingOffset); FALSE without a valid bone.
   UBOOL GetHomingPoint(FVector& _Out, FVector* _BoneOrigin = nullptr) const;
   // Stopped on a touch or at expiry: the trail goes out and the game info hears it.
+  // The surface-dependent impact of mSurfaceEffects with these values.
+  void PlayImpactEffect(const FVector& _HitLocation, const FRotator& _Rotation, const FSurfaceEffectRow& _Row,
+                        UObject* _SoundData, AActor* _HitActor, UPhysicalMaterial* _Material, const FVector& _HitNormal,
+                        const FCheckResult* _HitInfo);
   void ReportStop();
   void DeliverTouch(AActor* _Other, UPrimitiveComponent* _OtherComp, const FCheckResult& _Hit);
   void HideMeshes();

@@ -515,8 +515,11 @@ void AGloamProjectile::ProcessTouch(AActor* _Other, UPrimitiveComponent* _OtherC
   SoundData->mItemName = mItemSettings ? mItemSettings->GetFName() : NAME_None;
 
   if (IGloamHitReactionSystemInterface* Reaction = InterfaceCast<IGloamHitReactionSystemInterface>(_Other)) {
-    mState = PROJECTILESTATE_Hit;
-    ReportStop();
+    // A sensor takes the hit and the arrow flies on: it neither lands nor reports a stop.
+    if (!bSensor) {
+      mState = PROJECTILESTATE_Hit;
+      ReportStop();
+    }
     FGloamHitRecord Hit;
     Hit.mSource = this;
     Hit.mInstigator = Instigator;
@@ -538,6 +541,11 @@ void AGloamProjectile::ProcessTouch(AActor* _Other, UPrimitiveComponent* _OtherC
     if (bSensor || IsPendingKillActor()) return;
   } else {
     if (bSensor) return;
+    // Cloth shows the impact and lets the arrow through still flying.
+    if (bCloth) {
+      PlayImpactEffect(Location, Rotation, Row, SoundData, _Other, Material, Normal, mCurrentHitInfo);
+      return;
+    }
     ProcessImpact(Location, Rotation, Row, SoundData, _Other, Component, Material, Normal, mCurrentHitInfo);
     if (IsPendingKillActor()) return;
   }
@@ -552,6 +560,12 @@ void AGloamProjectile::ProcessImpact(const FVector& _HitLocation, const FRotator
                                      UObject* _SoundData, AActor* _HitActor, UPrimitiveComponent* /*_HitComponent*/,
                                      UPhysicalMaterial* _Material, const FVector& _HitNormal, const FCheckResult* _HitInfo) {
   SetState(PROJECTILESTATE_Hit);
+  PlayImpactEffect(_HitLocation, _Rotation, _Row, _SoundData, _HitActor, _Material, _HitNormal, _HitInfo);
+}
+
+void AGloamProjectile::PlayImpactEffect(const FVector& _HitLocation, const FRotator& _Rotation, const FSurfaceEffectRow& _Row,
+                                        UObject* _SoundData, AActor* _HitActor, UPhysicalMaterial* _Material,
+                                        const FVector& _HitNormal, const FCheckResult* _HitInfo) {
   FSurfaceDependentEffectArgs Args;
   Args.Table = mSurfaceEffects;
   Args.Location = _HitLocation;
