@@ -42,6 +42,8 @@ IMPLEMENT_CLASS(UGloamCameraFirstPersonConfig) {
   PROPERTY(CornerLockFOV, CPF_Edit);
   PROPERTY(CrouchedComponentStateFOV, CPF_Edit);
   PROPERTY(ComponentStateFOV, CPF_Edit);
+  PROPERTY(TurnAngle, CPF_Edit);
+  PROPERTY(TurnTime, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGloamCameraRushConfig) { PROPERTY(SpeedToFOVCurve, CPF_Edit); }
 IMPLEMENT_CLASS(UGloamCameraCinematicSecondPersonConfig) {}
