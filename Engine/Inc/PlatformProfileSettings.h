@@ -48,6 +48,8 @@ inline constexpr DWORD PROFILE_PadInvertY = 0x2;
 inline constexpr DWORD PROFILE_PadInvertX = 0x4;
 // The bow's aim assist is on.
 inline constexpr DWORD PROFILE_AimAssist = 0x8;
+// The bow's crosshair shows hit feedback.
+inline constexpr DWORD PROFILE_CrosshairFeedback = 0x20;
 
 // Bit of HUD flags A: the NPCs' awareness indicators are shown.
 inline constexpr DWORD PROFILE_NpcIndicators = 0x8;

@@ -224,6 +224,7 @@
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "GloamSeqEvt_ContainerChanged.h"
 #include "GloamSeqEvt_InventoryItemCountChanged.h"
+#include "GloamSeqEvt_EquippedItem.h"
 #include "GloamSeqEvt_NPCAnim.h"
 #include "GloamSeqEvt_WaypointEvent.h"
 #include "GloamSeqEvt_WaypointNPCSpawned.h"
@@ -389,6 +390,9 @@
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSeqAct_ToggleAnimSounds.h"
+#include "GloamSeqAct_FocusMoment.h"
+#include "GloamQTEInterface.h"
+#include "GloamQTEManager.h"
 #include "GloamSeqAct_Persistency.h"
 #include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSeqAct_SOBase.h"
@@ -1537,6 +1541,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIFocusImpactPoint>();
     P.Class<UGloamUIFocusModeComponent>();
     P.Class<UGloamUIMarksmanCrosshairs>();
+    P.Class<UGloamQTESettings>();
+    P.Class<UGloamQTEManager>();
+    P.Class<UGloamQTEInterface>();
+    P.Class<UGloamTargetingQTEBase>();
+    P.Class<UGloamTargetingQTE>();
+    P.Class<UGloamFixedTargetingQTE>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamCloakEffectSettings>();
     P.Class<UGloamCloakLightLayerSettings>();
@@ -1684,6 +1694,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamElementNotificationInterface>();
     P.Class<UGloamWeaponSelectorComponent>();
     P.Class<UGloamUIWeaponSelector>();
+    P.Class<UGloamWeaponSelectorSettings>();
+    P.Struct<FGloamWeaponSelectorEntry>();
+    P.Struct<FGloamWeaponSelectorItemSound>();
+    P.Struct<FGloamWeaponSelectorSounds>();
+    P.Class<UGloamSeqEvt_EquippedItem>();
+    P.Class<UGloamSeqEvt_EquippedThrowableItem>();
+    P.Class<UGloamSeqEvt_EquippedArrowChanged>();
     // UI.
     P.Class<UGloamUIComponent>();
     // Subtitles and the minimap markers' icon.
@@ -1757,6 +1774,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SOSimulatePickUp>();
     P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_ToggleAnimSounds>();
+    P.Class<UGloamSeqAct_FocusMoment>();
     P.Class<UGloamSeqAct_Persistency>();
     P.Class<UGloamSeqAct_PersistencyReset>();
     P.Class<UGloamSeqAct_EndVerozada>();

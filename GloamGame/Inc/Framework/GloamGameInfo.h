@@ -32,6 +32,7 @@ class UGloamBarkManager;
 class UGloamChallengeModeManager;
 class UGloamChaseManager;
 class UGloamPOIManager;
+class UGloamQTEManager;
 class UGloamCheatMenuBase;
 class UGloamAchievements;
 class UGloamDifficultyManager;
@@ -157,6 +158,8 @@ public:
   UGloamNPCReactionGate* NPCReactionGate = nullptr;
   // Unlocks achievements; made with the other managers.
   UGloamAchievements* Achievements = nullptr;
+  // The focus moments' quick-time events and the crosshair they force on.
+  UGloamQTEManager* QTEManager = nullptr;
   // The hero whose focus mode runs (its focus component records it when it starts).
   AActor* FocusHero = nullptr;
   // The projectile service: the projectiles whose flight was reported (oldest first), until they

@@ -16,7 +16,6 @@ class AGloamGameInfo;
 class AGloamPawn_Hero;
 class AGloamPlayerController;
 class UGloamCustomAction;
-class UGloamInventorySystem;
 class ULevelStreaming;
 class UObject;
 class UWorld;
@@ -96,9 +95,9 @@ void GameModulePreExit();
 // Whether the hero holds every item of the list (an item without a name counts as
 // "<uninitialized>"); FALSE without a hero or with an empty list.
 UBOOL HeroHasAllItems(const TArray<FName>& _Items);
-// Whether the owner may use the inventory object: never for none; "Consumables_Focus" only while
-// focus is available; every item it requires must be held by the owner.
-UBOOL CanUseInventoryObject(const UGloamInventorySystem* _Owner, const UObject* _Object);
+// Whether the item may be used now: it is set, "Consumables_Focus" only while focus is available,
+// and the inventory holds every item it requires.
+UBOOL CanUseInventoryObject(const class UGloamInventorySystem* _Inventory, const class UGloamInventoryItemSettings* _Item);
 
 // Of the candidates (but the reference itself, and those sharing no bit with a non-zero flag
 // filter), the edge whose up vector lies best along the reference's, the dot product within

@@ -13,7 +13,8 @@ inline constexpr INT DIFFICULTYOPTION_FixedQuickSelect2 = 3;
 inline constexpr INT DIFFICULTYOPTION_NoFocus = 4;
 // Takedowns are restricted (none from above or of kind 1, regular ones only on kind-8 NPCs).
 inline constexpr INT DIFFICULTYOPTION_RestrictedTakedowns = 6;
-// The weapon menus leave the marksman crosshairs hidden when they close.
+// The marksman crosshairs stay hidden: the bow never shows them and the weapon menus leave them
+// hidden when they close.
 inline constexpr INT DIFFICULTYOPTION_KeepCrosshairsHidden = 11;
 inline constexpr INT DIFFICULTYOPTION_HeroSpeed = 12;
 inline constexpr INT DIFFICULTYOPTION_Count = 32;

@@ -315,8 +315,12 @@ public:
   void HideShownComponentsExcept(const TArray<INT>& _Kinds, TArray<FGloamUIHiddenComponent>& _OutHidden);
   void ShowHiddenComponents(const TArray<FGloamUIHiddenComponent>& _Hidden);
 
-  // The HUD components' frame, in registration order.
+  // The HUD components' frame, in registration order, after the HUD movie's.
   void UpdateHUDComponents(FLOAT _DeltaTime);
+  // The HUD components of the kind update their visibility.
+  void RequestVisibilityUpdate(INT _Kind);
+  // The HUD shown: the manager's, else the local player's.
+  AGloamHUD* FindHUD() const;
 
   // The menu messages go out on the UI's channels.
   void PublishMenuChange(INT _Kind, UBOOL _bOpened);

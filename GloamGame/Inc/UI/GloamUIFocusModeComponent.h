@@ -1,15 +1,15 @@
 // The focus mode's HUD: the focus HUD (UI kind 13) with its focus-target markers and the impact
-// indicators it makes, and the marksman crosshairs (kind 2). The movie side is the UI kit's; these
-// keep what they were told.
+// indicators it makes, beside the marksman crosshairs (kind 2) it works with. The movie side is the
+// UI kit's; these keep what they were told.
 #pragma once
 
 #include "GloamUIComponentManager.h"
+#include "GloamUIMarksmanCrosshairs.h"
 #include "UnVector.h"
 
 class AActor;
 class UGloamFocusImpactPoint;
 
-inline constexpr INT GLOAMUI_MarksmanCrosshairs = 2;
 inline constexpr INT GLOAMUI_FocusMode = 13;
 
 // One impact point's indicator on the focus HUD.
@@ -71,11 +71,4 @@ public:
   virtual void RemoveTargetMarker(AActor* _Target) { mTargetMarkers.RemoveItem(_Target); }
   // A new indicator for the point, kept on the HUD until released.
   virtual UGloamUIFocusImpactPoint* CreateImpactIndicator(UGloamFocusImpactPoint* _Point);
-};
-
-class UGloamUIMarksmanCrosshairs : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUIMarksmanCrosshairs, UGloamUIComponent, 0, GloamGame)
-
-public:
-  UGloamUIMarksmanCrosshairs() { mKind = GLOAMUI_MarksmanCrosshairs; }
 };

@@ -27,6 +27,9 @@
 #include "GloamBarkManager.h"
 #include "GloamBarkAssetDB.h"
 #include "GloamPOIManager.h"
+#include "GloamHUD.h"
+#include "GloamQTEManager.h"
+#include "GloamUIMarksmanCrosshairs.h"
 #include "GloamDifficultyManager.h"
 #include "GloamFocusModeManager.h"
 #include "GloamEngine.h"
@@ -123,6 +126,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(SubscriberManager, CPF_Transient);
   PROPERTY(NPCReactionGate, CPF_Transient);
   PROPERTY(Achievements);
+  PROPERTY(QTEManager);
   PROPERTY(FocusHero, CPF_Transient);
   PROPERTY(FlyingProjectiles, CPF_Transient);
   PROPERTY(LastProjectileFlightTime, CPF_Transient);
@@ -197,6 +201,8 @@ AGloamGameInfo::AGloamGameInfo() {
   bAlwaysRecord = 1;
   PlayerControllerClass = AGloamPlayerController::StaticClass();
   DefaultPawnClass = AGloamPawn_Hero::StaticClass();
+  // The HUD plays the HUD movie that the HUD components show on.
+  HUDType = AGloamHUD::StaticClass();
 }
 
 void AGloamGameInfo::Init() {
@@ -303,6 +309,13 @@ void AGloamGameInfo::CreateManagers() {
   // The video player, through which the level scripts' movie actions play their videos.
   if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_VideoManager))
     UIComponentManager->AddComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager);
+  // The bow's crosshair, then the quick-time event manager that takes it.
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_MarksmanCrosshairs))
+    UIComponentManager->AddComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs);
+  if (!QTEManager) {
+    QTEManager = ConstructObject<UGloamQTEManager>(this);
+    QTEManager->Initialize();
+  }
 }
 
 UBOOL AGloamGameInfo::IsEventRecorderActive() const { return mEventRecorder && mEventRecorder->IsSubscribed(); }

@@ -8,10 +8,10 @@
 #include "GloamGamePause.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
+#include "GloamPlayerOptions.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
-#include "GloamPlayerOptions.h"
 #include "GloamTraversalEdge.h"
 #include "UnCString.h"
 #include "UnClass.h"
@@ -211,15 +211,14 @@ UBOOL HeroHasAllItems(const TArray<FName>& _Items) {
   return TRUE;
 }
 
-UBOOL CanUseInventoryObject(const UGloamInventorySystem* _Owner, const UObject* _Object) {
-  if (!_Object) return FALSE;
-  if (_Object->GetFName() == FName(TEXT("Consumables_Focus")) && !IsFocusAvailable()) return FALSE;
-  const UGloamInventoryItemSettings* Item = Cast<UGloamInventoryItemSettings>(const_cast<UObject*>(_Object));
-  if (!Item) return TRUE;
+UBOOL CanUseInventoryObject(const UGloamInventorySystem* _Inventory, const UGloamInventoryItemSettings* _Item) {
+  if (!_Item) return FALSE;
+  static const FName FocusPotion(TEXT("Consumables_Focus"));
+  if (_Item->GetFName() == FocusPotion && !IsFocusAvailable()) return FALSE;
   TArray<FName> Required;
-  Item->GetRequiredItemNames(Required);
+  _Item->GetRequiredItemNames(Required);
   for (const FName& Name : Required) {
-    if (!_Owner || !_Owner->HasItem(Name)) return FALSE;
+    if (!_Inventory || !_Inventory->HasItem(Name)) return FALSE;
   }
   return TRUE;
 }

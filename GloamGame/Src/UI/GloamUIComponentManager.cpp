@@ -370,7 +370,22 @@ FVector2D GetGameViewportMousePosition() {
   return Viewport ? FVector2D((FLOAT)Viewport->GetMouseX(), (FLOAT)Viewport->GetMouseY()) : FVector2D(0.f, 0.f);
 }
 
+AGloamHUD* UGloamUIComponentManager::FindHUD() const {
+  if (mHUD) return mHUD;
+  const AGloamPlayerController* Player = GetLocalGloamPlayerController();
+  return Player ? Cast<AGloamHUD>(Player->myHUD) : nullptr;
+}
+
+void UGloamUIComponentManager::RequestVisibilityUpdate(INT _Kind) {
+  const TArray<UGloamUIComponent*> Components = mComponents;
+  for (UGloamUIComponent* Component : Components) {
+    auto* HUDComponent = Cast<UGloamUIHUDComponent>(Component);
+    if (HUDComponent && HUDComponent->mKind == _Kind) HUDComponent->UpdateVisibility(_Kind);
+  }
+}
+
 void UGloamUIComponentManager::UpdateHUDComponents(FLOAT _DeltaTime) {
+  if (AGloamHUD* HUD = FindHUD()) HUD->UpdateHUDMovie(this);
   // A component's update may add or replace components: walk a copy.
   const TArray<UGloamUIComponent*> Components = mComponents;
   for (UGloamUIComponent* Component : Components) {
@@ -386,6 +401,32 @@ AGloamHUD* UGloamUIHUDComponent::GetHUD() const {
   if (AGloamHUD* HUD = mManager ? mManager->GetHUD() : nullptr) return HUD;
   const AGloamPlayerController* Player = GetLocalGloamPlayerController();
   return Player ? Cast<AGloamHUD>(Player->myHUD) : nullptr;
+}
+
+void UGloamUIHUDComponent::ShowComponent(INT _Reason) {
+  Super::ShowComponent(_Reason);
+  Show();
+}
+
+void UGloamUIHUDComponent::HideComponent(INT _Reason) {
+  Super::HideComponent(_Reason);
+  Hide();
+}
+
+void UGloamUIHUDComponent::GetViewportSize(FLOAT& _OutWidth, FLOAT& _OutHeight) const {
+  if (const AGloamHUD* HUD = GetHUD()) {
+    HUD->GetViewportSize(_OutWidth, _OutHeight);
+    return;
+  }
+  // Without a HUD the movie is shown at its own size.
+  const AGloamHUD* Defaults = AGloamHUD::StaticClass()->GetDefaultObject<AGloamHUD>();
+  _OutWidth = Defaults->mMovieWidth;
+  _OutHeight = Defaults->mMovieHeight;
+}
+
+FVector2D UGloamUIHUDComponent::ViewportToMovie(const FVector2D& _Pixel) const {
+  const AGloamHUD* HUD = GetHUD();
+  return HUD ? HUD->ViewportToMovie(_Pixel) : _Pixel;
 }
 
 UBOOL UGloamUIHUDComponent::LoadWidget(FName _WidgetName) const {

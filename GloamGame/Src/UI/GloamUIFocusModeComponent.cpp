@@ -25,8 +25,6 @@ IMPLEMENT_CLASS(UGloamUIFocusModeComponent) {
   PROPERTY(mIndicators, CPF_Transient);
 }
 
-IMPLEMENT_CLASS(UGloamUIMarksmanCrosshairs) {}
-
 UGloamUIFocusImpactPoint* UGloamUIFocusModeComponent::CreateImpactIndicator(UGloamFocusImpactPoint* _Point) {
   UGloamUIFocusImpactPoint* Indicator = ConstructObject<UGloamUIFocusImpactPoint>(this);
   Indicator->mPoint = _Point;

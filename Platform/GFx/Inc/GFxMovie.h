@@ -92,8 +92,9 @@ public:
   const std::wstring& GetName() const { return Name; }
   const std::wstring& GetClassName() const { return ClassName; }
 
-  // Members. "x", "y", "width", "height", "_visible" and "text" are the display properties: setting
-  // them moves, shows or writes the object as the kit does.
+  // Members. "x", "y", "width", "height", "_xscale", "_yscale" (percent), "_visible" and "text"
+  // are the display properties: setting them moves, scales, shows or writes the object as the kit
+  // does.
   void Set(const std::wstring& Member, const FGFxValue& Value);
   void SetFloat(const std::wstring& Member, float Value) { Set(Member, FGFxValue::MakeNumber(Value)); }
   void SetString(const std::wstring& Member, const std::wstring& Value) { Set(Member, FGFxValue::MakeString(Value)); }
@@ -109,6 +110,9 @@ public:
   float GetX() const { return GetFloat(L"x"); }
   void SetX(float X) { SetFloat(L"x", X); }
   bool IsVisible() const;
+  // A clip is at its own size (100 percent) until scaled.
+  float GetXScale() const;
+  float GetYScale() const;
   void SetVisible(bool bVisible) { SetBool(L"_visible", bVisible); }
   std::wstring GetText() const { return GetString(L"text"); }
   void SetText(const std::wstring& Text);

@@ -43,6 +43,9 @@ bool FGFxDisplayObject::IsVisible() const {
   return !Value || Value->Type != GFXVALUE_Boolean || Value->Boolean;
 }
 
+float FGFxDisplayObject::GetXScale() const { return Find(L"_xscale") ? GetFloat(L"_xscale") : 100.f; }
+float FGFxDisplayObject::GetYScale() const { return Find(L"_yscale") ? GetFloat(L"_yscale") : 100.f; }
+
 void FGFxDisplayObject::SetText(const std::wstring& Text) {
   Members[L"text"] = FGFxValue::MakeString(Text);
   if (FGFxCallRecorder::IsRecording()) Calls.push_back({L"SetText", L"text", FGFxValue::MakeString(Text)});

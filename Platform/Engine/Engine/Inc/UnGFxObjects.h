@@ -48,6 +48,13 @@ public:
   // Display state: the x position, visibility and text of a clip or text field.
   FLOAT GetDisplayX() const;
   void SetDisplayX(FLOAT X);
+  FLOAT GetDisplayY() const;
+  // Both coordinates, in movie units.
+  void SetPosition(FLOAT X, FLOAT Y);
+  // The display info's scale, in percent (100 is the clip's own size).
+  FLOAT GetXScale() const;
+  FLOAT GetYScale() const;
+  void SetScale(FLOAT XScale, FLOAT YScale);
   UBOOL GetVisible() const;
   void SetVisible(UBOOL bVisible);
   FString GetText() const;

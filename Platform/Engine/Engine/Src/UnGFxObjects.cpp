@@ -44,6 +44,23 @@ void UGFxObject::SetDisplayX(FLOAT X) {
   if (mValue) mValue->SetX(X);
 }
 
+FLOAT UGFxObject::GetDisplayY() const { return mValue ? mValue->GetFloat(L"y") : 0.f; }
+
+void UGFxObject::SetPosition(FLOAT X, FLOAT Y) {
+  if (!mValue) return;
+  mValue->SetFloat(L"x", X);
+  mValue->SetFloat(L"y", Y);
+}
+
+FLOAT UGFxObject::GetXScale() const { return mValue ? mValue->GetXScale() : 0.f; }
+FLOAT UGFxObject::GetYScale() const { return mValue ? mValue->GetYScale() : 0.f; }
+
+void UGFxObject::SetScale(FLOAT XScale, FLOAT YScale) {
+  if (!mValue) return;
+  mValue->SetFloat(L"_xscale", XScale);
+  mValue->SetFloat(L"_yscale", YScale);
+}
+
 UBOOL UGFxObject::GetVisible() const { return mValue && mValue->IsVisible() ? TRUE : FALSE; }
 
 void UGFxObject::SetVisible(UBOOL bVisible) {

@@ -1,0 +1,80 @@
+// Quick-time events: what the quick-time event manager asks of every running one, and the
+// targeting ones of a focus moment, each a widget on screen that succeeds when the player presses
+// its button while the crosshair rests on it (or at once, outside a focus moment's display).
+#pragma once
+
+#include "UnInterface.h"
+#include "UnObject.h"
+#include "UnVector.h"
+
+class IGloamQTEInterface;
+class UGFxObject;
+
+class UGloamQTEInterface : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamQTEInterface, UInterface, GloamGame, IGloamQTEInterface)
+};
+
+class IGloamQTEInterface {
+public:
+  DECLARE_NATIVE_INTERFACE(IGloamQTEInterface, UGloamQTEInterface)
+
+  // In slot order.
+  virtual void Stop() = 0;
+  // _ButtonMask: bit k for the k-th button of the manager's list.
+  virtual void Update(FLOAT _DeltaTime, DWORD _ButtonMask) = 0;
+  virtual UBOOL HasSucceeded() const = 0;
+  virtual UBOOL HasFailed() const = 0;
+  virtual void EnableButtonPrompt(UBOOL _bEnable) = 0;
+};
+
+// The mask bit that right-stick control succeeds by.
+inline constexpr DWORD QTEBUTTON_RightStickBit = 1u << 4;
+
+class UGloamTargetingQTEBase : public UObject, public IGloamQTEInterface {
+  DECLARE_CLASS(UGloamTargetingQTEBase, UObject, 0, GloamGame)
+
+public:
+  enum : BYTE { QTESTATE_None = 0, QTESTATE_Running = 1, QTESTATE_Succeeded = 2, QTESTATE_Failed = 3 };
+
+  BYTE mState = QTESTATE_None;
+  FLOAT mTimeLeft = 0.f;
+  FLOAT mTotalTime = 0.f;
+  // Picks the target radius of the manager's settings.
+  BYTE mKind = 0;
+  // The bit of the button mask that is its button (0 to 7).
+  BYTE mButtonIndex = 0;
+  UGFxObject* mWidget = nullptr;
+  DWORD mLastButtonMask = 0;
+
+  // Runs for _Duration seconds from now and joins the manager.
+  virtual void Start(FLOAT _Duration);
+  void Stop() override;
+  void Update(FLOAT _DeltaTime, DWORD _ButtonMask) override;
+  UBOOL HasSucceeded() const override { return mState == QTESTATE_Succeeded; }
+  UBOOL HasFailed() const override { return mState == QTESTATE_Failed; }
+  void EnableButtonPrompt(UBOOL _bEnable) override;
+  // Under the crosshair or no longer; under it, its button (bit 4 under right-stick control) in
+  // the last mask succeeds.
+  virtual void SetSelected(UBOOL _bSelected);
+  // Its widget's position in pixels; (0, 0) without a widget.
+  FVector2D GetScreenPosition() const;
+  BYTE GetKind() const { return mKind; }
+
+protected:
+  DWORD GetButtonBit() const;
+};
+
+class UGloamTargetingQTE : public UGloamTargetingQTEBase {
+  DECLARE_CLASS(UGloamTargetingQTE, UGloamTargetingQTEBase, 0, GloamGame)
+};
+
+// A target that stays at one point of the screen.
+class UGloamFixedTargetingQTE : public UGloamTargetingQTEBase {
+  DECLARE_CLASS(UGloamFixedTargetingQTE, UGloamTargetingQTEBase, 0, GloamGame)
+
+public:
+  // Pixels.
+  FVector2D mFixedPoint = FVector2D(0.f, 0.f);
+  // The widget goes to the point first.
+  void Update(FLOAT _DeltaTime, DWORD _ButtonMask) override;
+};

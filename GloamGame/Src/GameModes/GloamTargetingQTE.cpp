@@ -1,0 +1,71 @@
+#include "GloamQTEInterface.h"
+
+#include "GloamQTEManager.h"
+#include "UnClassBuilder.h"
+#include "UnGFxObjects.h"
+
+IMPLEMENT_CLASS(UGloamQTEInterface) { CONFIG(Engine); }
+
+IMPLEMENT_CLASS(UGloamTargetingQTEBase) {
+  IMPLEMENTS(IGloamQTEInterface);
+  PROPERTY(mState, CPF_Transient);
+  PROPERTY(mTimeLeft, CPF_Transient);
+  PROPERTY(mTotalTime, CPF_Transient);
+  PROPERTY(mKind, CPF_Edit);
+  PROPERTY(mButtonIndex, CPF_Edit);
+  PROPERTY(mWidget, CPF_Transient);
+  PROPERTY_INT(mLastButtonMask, CPF_Transient);
+}
+IMPLEMENT_CLASS(UGloamTargetingQTE) {}
+IMPLEMENT_CLASS(UGloamFixedTargetingQTE) { PROPERTY(mFixedPoint, CPF_Edit); }
+
+void UGloamTargetingQTEBase::Start(FLOAT _Duration) {
+  mState = QTESTATE_Running;
+  mTimeLeft = mTotalTime = _Duration;
+  mLastButtonMask = 0;
+  if (UGloamQTEManager* Manager = GetQTEManager()) Manager->RegisterQTE(TScriptInterface<IGloamQTEInterface>(this));
+}
+
+void UGloamTargetingQTEBase::Stop() {
+  if (mState == QTESTATE_Running) mState = QTESTATE_Failed;
+  if (UGloamQTEManager* Manager = GetQTEManager()) Manager->UnregisterQTE(this);
+}
+
+DWORD UGloamTargetingQTEBase::GetButtonBit() const {
+  const UGloamQTEManager* Manager = GetQTEManager();
+  if (Manager && Manager->IsRightStickControlled()) return QTEBUTTON_RightStickBit;
+  return mButtonIndex < 32 ? 1u << mButtonIndex : 0u;
+}
+
+void UGloamTargetingQTEBase::Update(FLOAT _DeltaTime, DWORD _ButtonMask) {
+  if (mState != QTESTATE_Running) return;
+  if (mTimeLeft < 0.f) {
+    mState = QTESTATE_Failed;
+    return;
+  }
+  mLastButtonMask = _ButtonMask;
+  UGloamQTEManager* Manager = GetQTEManager();
+  if (Manager) Manager->ConsiderTarget(this);
+  mTimeLeft -= _DeltaTime;
+  if (mWidget) mWidget->SetFloat(TEXT("progress"), mTotalTime > 0.f ? Clamp(mTimeLeft / mTotalTime, 0.f, 1.f) : 0.f);
+  // Outside a focus moment's display its own button is enough.
+  if ((!Manager || !Manager->IsDisplayed()) && (_ButtonMask & GetButtonBit())) mState = QTESTATE_Succeeded;
+}
+
+void UGloamTargetingQTEBase::SetSelected(UBOOL _bSelected) {
+  if (mWidget) mWidget->SetBool(TEXT("selected"), _bSelected);
+  if (_bSelected && mState == QTESTATE_Running && (mLastButtonMask & GetButtonBit())) mState = QTESTATE_Succeeded;
+}
+
+void UGloamTargetingQTEBase::EnableButtonPrompt(UBOOL _bEnable) {
+  if (mWidget) mWidget->SetBool(TEXT("buttonPrompt"), _bEnable);
+}
+
+FVector2D UGloamTargetingQTEBase::GetScreenPosition() const {
+  return mWidget ? FVector2D(mWidget->GetDisplayX(), mWidget->GetDisplayY()) : FVector2D(0.f, 0.f);
+}
+
+void UGloamFixedTargetingQTE::Update(FLOAT _DeltaTime, DWORD _ButtonMask) {
+  if (mWidget) mWidget->SetPosition(mFixedPoint.X, mFixedPoint.Y);
+  Super::Update(_DeltaTime, _ButtonMask);
+}

@@ -1,0 +1,168 @@
+#include "GloamUIMarksmanCrosshairs.h"
+
+#include "PlatformManager.h"
+#include "PlatformProfileSettings.h"
+#include "UnClassBuilder.h"
+#include "UnGFxObjects.h"
+
+IMPLEMENT_CLASS(UGloamUIMarksmanCrosshairs) {
+  CONFIG(UI);
+  PROPERTY(mReticuleClip, CPF_Transient);
+  PROPERTY(mDefaultArrow);
+  PROPERTY(mScreenPosition, CPF_Transient);
+  PROPERTY(mPixelPosition, CPF_Transient);
+  PROPERTY_INT(mCrosshairFlags, CPF_Transient);
+  PROPERTY(mScale, CPF_Transient);
+  PROPERTY(mActiveArrow, CPF_Transient);
+  PROPERTY(mMaxScale, CPF_Config);
+  PROPERTY(mMinScale, CPF_Config);
+}
+
+namespace {
+const TCHAR* const GReticuleWidget = TEXT("Reticule_mc");
+}  // namespace
+
+UGloamUIMarksmanCrosshairs::UGloamUIMarksmanCrosshairs() { mKind = GLOAMUI_MarksmanCrosshairs; }
+
+void UGloamUIMarksmanCrosshairs::SetFlag(DWORD _Flag, UBOOL _bOn) {
+  if (_bOn) mCrosshairFlags |= _Flag;
+  else mCrosshairFlags &= ~_Flag;
+}
+
+void UGloamUIMarksmanCrosshairs::SetAiming(UBOOL _bAiming) {
+  if (IsAiming() == (_bAiming != FALSE)) return;
+  SetFlag(CROSSHAIR_Aiming, _bAiming);
+  if (mReticuleClip) mReticuleClip->SetBool(TEXT("bIsAiming"), _bAiming);
+}
+
+void UGloamUIMarksmanCrosshairs::SetShooting(UBOOL _bShooting) {
+  if (((mCrosshairFlags & CROSSHAIR_Shooting) != 0) == (_bShooting != FALSE)) return;
+  SetFlag(CROSSHAIR_Shooting, _bShooting);
+  if (mReticuleClip) mReticuleClip->SetBool(TEXT("bIsShooting"), _bShooting);
+}
+
+void UGloamUIMarksmanCrosshairs::SetTarget(UBOOL _bInReticule, INT _Kind) {
+  if (IsForced()) return;
+  if (((mCrosshairFlags & CROSSHAIR_TargetInReticule) != 0) == (_bInReticule != FALSE)) return;
+  SetFlag(CROSSHAIR_TargetInReticule, _bInReticule);
+  if (!mReticuleClip) return;
+  mReticuleClip->SetFloat(TEXT("targetType"), (FLOAT)(_bInReticule ? _Kind : TARGETTYPE_None));
+  mReticuleClip->SetBool(TEXT("bIsTargetInReticule"), _bInReticule);
+}
+
+void UGloamUIMarksmanCrosshairs::SetActiveArrow(FName _Arrow) {
+  if (!mReticuleClip || _Arrow == mActiveArrow) return;
+  mActiveArrow = _Arrow;
+  mReticuleClip->SetString(TEXT("activeWeapon"), _Arrow.ToString());
+  Hide();
+}
+
+void UGloamUIMarksmanCrosshairs::SetDefaultArrow(FName _Arrow) {
+  if (_Arrow == mDefaultArrow) return;
+  mDefaultArrow = _Arrow;
+  SetActiveArrow(_Arrow);
+}
+
+void UGloamUIMarksmanCrosshairs::SetFeedbackEnabled() {
+  if (!mReticuleClip) return;
+  const DWORD Flags = UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA;
+  mReticuleClip->SetBool(TEXT("feedbackEnabled"), (Flags & PROFILE_CrosshairFeedback) != 0);
+}
+
+void UGloamUIMarksmanCrosshairs::SetForced(UBOOL _bForced, FName _Arrow) {
+  SetFlag(CROSSHAIR_Forced, _bForced);
+  if (_bForced) {
+    SetScale(1.f);
+    SetActiveArrow(_Arrow);
+    Show();
+  } else if (IsAiming()) {
+    SetActiveArrow(mDefaultArrow);
+    Show();
+  } else {
+    Hide();
+  }
+}
+
+void UGloamUIMarksmanCrosshairs::SetScreenPosition(const FVector2D& _Position, UBOOL _bForce) {
+  if (!_bForce && _Position == mScreenPosition) return;
+  mScreenPosition = _Position;
+  FLOAT Width, Height;
+  GetViewportSize(Width, Height);
+  MoveTo(FVector2D(Width * 0.5f * _Position.X + Width * 0.5f, Height * 0.5f * _Position.Y + Height * 0.5f));
+}
+
+void UGloamUIMarksmanCrosshairs::SetPixelPosition(const FVector2D& _Position, UBOOL _bForce) {
+  if (!_bForce && _Position == mPixelPosition) return;
+  MoveTo(_Position);
+}
+
+void UGloamUIMarksmanCrosshairs::MoveTo(const FVector2D& _Pixel) {
+  mPixelPosition = _Pixel;
+  if (!mReticuleClip) return;
+  const FVector2D At = ViewportToMovie(_Pixel);
+  mReticuleClip->SetPosition(At.X, At.Y);
+}
+
+void UGloamUIMarksmanCrosshairs::SetScale(FLOAT _Scale) {
+  if (_Scale == mScale) return;
+  mScale = _Scale;
+  if (mReticuleClip) mReticuleClip->SetScale(_Scale * 100.f, _Scale * 100.f);
+}
+
+// -- HUD component ----------------------------------------------------------------------------------
+
+UBOOL UGloamUIMarksmanCrosshairs::ReleaseMovie() {
+  const UBOOL bUnloaded = Super::ReleaseMovie();
+  mCrosshairFlags &= ~(CROSSHAIR_Forced | CROSSHAIR_Aiming | CROSSHAIR_TargetInReticule | CROSSHAIR_Shooting);
+  if (mReticuleClip) {
+    mReticuleClip->SetBool(TEXT("bIsAiming"), FALSE);
+    mReticuleClip->SetBool(TEXT("bIsTargetInReticule"), FALSE);
+    mReticuleClip->SetBool(TEXT("bIsShooting"), FALSE);
+  }
+  Hide();
+  if (mManager) mManager->RequestVisibilityUpdate(GLOAMUI_MarksmanCrosshairs);
+  return bUnloaded;
+}
+
+void UGloamUIMarksmanCrosshairs::Show() {
+  if (!IsForced() && IsAiming()) SetActiveArrow(mDefaultArrow);
+  if (!mReticuleClip || mDisplayState != DISPLAY_Hidden || !(IsAiming() || IsForced())) return;
+  mReticuleClip->SetBool(TEXT("displayCrosshair"), TRUE);
+  mDisplayState = DISPLAY_Shown;
+}
+
+void UGloamUIMarksmanCrosshairs::Hide() {
+  if (mReticuleClip && mDisplayState == DISPLAY_Shown) {
+    mReticuleClip->SetBool(TEXT("displayCrosshair"), FALSE);
+    mDisplayState = DISPLAY_Hidden;
+  }
+  if (IsForced()) Show();
+}
+
+UBOOL UGloamUIMarksmanCrosshairs::OnWidgetInitialized(FName _WidgetName, UGFxObject* _Clip) {
+  if (_WidgetName != FName(GReticuleWidget)) return FALSE;
+  mReticuleClip = _Clip;
+  SetScreenPosition(mScreenPosition, TRUE);
+  SetFeedbackEnabled();
+  if (mManager) mManager->RequestVisibilityUpdate(GLOAMUI_MarksmanCrosshairs);
+  return TRUE;
+}
+
+void UGloamUIMarksmanCrosshairs::OnWidgetUnloaded(FName _WidgetName) {
+  if (_WidgetName == FName(GReticuleWidget)) mReticuleClip = nullptr;
+}
+
+void UGloamUIMarksmanCrosshairs::UpdateVisibility(INT _Kind) {
+  if (mReticuleClip) {
+    mReticuleClip->SetVisible(_Kind == GLOAMUI_MarksmanCrosshairs && mDisplayState == DISPLAY_Shown && (IsAiming() || IsForced()));
+  }
+  Super::UpdateVisibility(_Kind);
+}
+
+void UGloamUIMarksmanCrosshairs::OnViewportResized() { SetScreenPosition(mScreenPosition, TRUE); }
+
+void UGloamUIMarksmanCrosshairs::Update(FLOAT _DeltaTime) {
+  Super::Update(_DeltaTime);
+  // The HUD reports the clip on a later frame.
+  if (!mReticuleClip) LoadWidget(FName(GReticuleWidget));
+}
