@@ -211,11 +211,15 @@ public:
   void PlayNockSound();
 
   // -- The crosshair ------------------------------------------------------------------------------------
-  virtual void ShowCrosshair() { mbCrosshairShown = 1; }
-  virtual void HideCrosshair() { mbCrosshairShown = 0; }
+  // The HUD's crosshair (UI kind 2), driven from GloamMarksmanCrosshair.cpp; each does nothing
+  // on the HUD without it. Unless custom option 11 hides it, it shows at the aim's height.
+  virtual void ShowCrosshair();
+  virtual void HideCrosshair();
+  // Stores the steadiness and scales between the crosshair's smallest and largest.
   virtual void SetCrosshairScale(FLOAT _Steadiness);
-  virtual void SetCrosshairShooting(UBOOL _bShooting) { mbCrosshairShotMode = _bShooting ? 1 : 0; }
-  virtual void UpdateCrosshairTarget() { ++mCrosshairTargetUpdates; }
+  virtual void SetCrosshairShooting(UBOOL _bShooting);
+  // The aim target is in the reticule once fully steady; NPCs, critters and light NPCs are kind 1.
+  virtual void UpdateCrosshairTarget();
 
   // -- BroadcastReceiver --------------------------------------------------------------------------------
   UObject* GetReceiverObject() override { return this; }

@@ -288,7 +288,10 @@ FRotator UGloamMarksmanComponent::GetDesiredPawnRotation() const {
   const AGloamPlayerController* Controller = ControllerOf(this);
   FRotator Result = Owner ? Owner->Rotation : FRotator();
   Result.Pitch = 0;
-  (void)Controller;
+  if (Controller) {
+    Result.Yaw += Controller->mYawStep;
+    Result.Roll += Controller->mRollStep;
+  }
   return Result;
 }
 
@@ -559,11 +562,4 @@ void UGloamMarksmanComponent::PlayNockSound() {
     UGloamAudioDevice::SetActorSwitch(Hero, NockSwitchGroup, AK::SoundEngine::GetIDFromString(Name.c_str()), NAME_None);
   }
   PostSound(Hero, mSoundSet, 2);
-}
-
-// == The crosshair ===================================================================================
-
-void UGloamMarksmanComponent::SetCrosshairScale(FLOAT _Steadiness) {
-  mSteadiness = _Steadiness;
-  mCrosshairSpread = _Steadiness;
 }
