@@ -246,6 +246,8 @@
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamProjectile.h"
+#include "GloamHitSensorVolume.h"
+#include "GloamClothActor.h"
 #include "GloamEyeComponent.h"
 #include "GloamSurfaceTypes.h"
 #include "GloamCheatManager.h"
@@ -1272,6 +1274,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHurtReactionComponent>();
     // Tools.
     P.Class<AGloamProjectile>();
+    P.Class<UGloamProjectileSettings>();
+    P.Class<UGloamProjectileHitSettings>();
+    P.Struct<FGloamRemoteShootSettings>();
+    P.Struct<FGloamRemoteHitSettings>();
+    P.Class<AGloamHitSensorVolume>();
+    P.Class<AGloamClothActor>();
     // HUD and level-script checkers.
     P.Class<UGloamDebugDrawComponent>();
     P.Class<UGloamLinearValues>();
@@ -1558,7 +1566,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamLocalizedCloudTrailComponent>();
     P.Class<UGloamSeqAct_LocalizedCloudSpawner>();
     P.Class<UGloamInteractionComponent>();
-    P.Class<UGloamArrowSettings>();
+    P.Class<UGloamMarksmanSoundSet>();
     P.Class<UGloamFXComponentBase>();
     P.Class<UGloamFXElementInteraction>();
     P.Class<UGloamMarksmanSettings>();

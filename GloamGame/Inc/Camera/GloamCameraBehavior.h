@@ -59,6 +59,10 @@ public:
   FLOAT CornerLockFOV = 90.f;
   FLOAT CrouchedComponentStateFOV = 90.f;
   FLOAT ComponentStateFOV = 90.f;
+  // A turn is sustained (the fast yaw speeds) once the look's yaw has stayed past the cosine of
+  // the angle (degrees) for the time (seconds).
+  FLOAT TurnAngle = 30.f;
+  FLOAT TurnTime = 0.5f;
 };
 class UGloamCameraRushConfig : public UGloamCameraFirstPersonConfig {
   DECLARE_CLASS(UGloamCameraRushConfig, UGloamCameraFirstPersonConfig, 0, GloamGame)
@@ -139,6 +143,8 @@ public:
   UAkEvent* StopSound = nullptr;
   // From the projectile, in its frame: the point the view turns to once it has landed.
   FVector TrailOffset;
+  // Nearer than this to his aim point the hero's shots never start the camera.
+  FLOAT MinDistance = 0.f;
 };
 
 class UGloamCameraMotionBlurSettings : public UObject {

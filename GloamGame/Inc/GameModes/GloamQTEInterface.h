@@ -57,7 +57,7 @@ public:
   // the last mask succeeds.
   virtual void SetSelected(UBOOL _bSelected);
   // Its widget's position in pixels; (0, 0) without a widget.
-  FVector2D GetScreenPosition() const;
+  virtual FVector2D GetScreenPosition() const;
   BYTE GetKind() const { return mKind; }
 
 protected:

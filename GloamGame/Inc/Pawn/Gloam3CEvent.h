@@ -32,7 +32,12 @@ public:
 
   AGloamPawn_Hero* mHero = nullptr;
   UObject* m3CController = nullptr;
+  // Bit 0 (GLOAM3CEVENT_InnermostFirst): the state machine offers the event to its innermost
+  // state first.
+  DWORD mFlags = 0;
 };
+
+inline constexpr DWORD GLOAM3CEVENT_InnermostFirst = 1u << 0;
 
 // The tag and identity test of an event kind derived from TBase; a kind answers its own tag only.
 #define DECLARE_3C_EVENT_KIND(TKind, TBase)                                                   \

@@ -128,6 +128,8 @@ public:
   virtual FVector GetCrouchedCollisionExtent() const;
   // Whether its state may go into a record now: alive and in play.
   virtual UBOOL PassesRecordCheck() const { return IsAliveAndWell(); }
+  // Where its eyes are: its view location.
+  FVector GetEyeLocation() const { return GetPawnViewLocation(); }
   // Whether it is the player's character (an AGloamPawn_Hero).
   UBOOL IsHero() const;
 

@@ -261,6 +261,10 @@ public:
   // camera aim adds at each eye height; no pitch without it.
   FLOAT mCrouchedEyeHeight = 40.f;
   UCurve* mHeadHeightPitchCurve = nullptr;
+  // The game pad's look speed factor over the player's sensitivity setting; none: 1.
+  UCurve* mLookCurve = nullptr;
+  // The peek prompt's priority is the corner's weight to this power (at most 0.1).
+  FLOAT mPeekPriorityExponent = 1.f;
   // The length every traversal query adds to radii and heights.
   FLOAT TraversalClearance = 5.f;
   // The thinnest body the ledge tests probe with, and how far past a ledge's rim the climb-out

@@ -88,6 +88,7 @@ inline constexpr DWORD HEROFLAG_AimHelperUpdate = 1u << 11;
 inline constexpr DWORD HEROFLAG_Crouched = 1u << 12;
 inline constexpr DWORD HEROFLAG_StandingSpaceFree = 1u << 13;
 inline constexpr DWORD HEROFLAG_HiddenByElement = 1u << 14;
+inline constexpr DWORD HEROFLAG_YawCorrection = 1u << 15;
 inline constexpr DWORD HEROFLAG_DesiredRotationFix = 1u << 21;
 inline constexpr DWORD HEROFLAG_DutyArea = 1u << 24;
 inline constexpr DWORD HEROFLAG_HiddenFromAI = 1u << 25;
@@ -354,6 +355,12 @@ public:
   UBroadcastSubscriber* mBroadcastSubscriber = nullptr;
   // The view rotation the hero gave its player controller last (UpdateViewRotation).
   FRotator mViewRotation;
+  // The filters his look and his move input pass through (none: the input as it is).
+  class UGloamActionFilter* mLookInputFilter = nullptr;
+  class UGloamActionFilter* mMoveInputFilter = nullptr;
+  // While HEROFLAG_YawCorrection is set the player's turn goes to this yaw, less the two offsets.
+  INT mCorrectionYaw = 0;
+  INT mCorrectionYawOffsets[2] = {0, 0};
 
   // -- State of the hurt reactions and the variations (kept from before) --------------------------
   // The push speed of the hero's 3C state (-1: no push), and the state's mode value.

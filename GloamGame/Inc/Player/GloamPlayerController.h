@@ -22,9 +22,14 @@ class USeqAct_Checkpoint;
 inline constexpr DWORD PCFLAG_FollowViewTarget = 1u << 0;
 // Set while the hero holds an object to throw.
 inline constexpr DWORD PCFLAG_HoldingThrowable = 1u << 2;
+// The look reads the ghost camera's axes.
+inline constexpr DWORD PCFLAG_GhostCamera = 1u << 4;
+// The first-person camera's turn condition held for its turn time.
+inline constexpr DWORD PCFLAG_SustainedTurn = 1u << 6;
 inline constexpr DWORD PCFLAG_CheckpointAtActor = 1u << 8;
 inline constexpr DWORD PCFLAG_FrameByFrame = 1u << 12;
 inline constexpr DWORD PCFLAG_FrameStepPending = 1u << 13;
+// The hero's yaw correction applies to the player's turn.
 inline constexpr DWORD PCFLAG_RotationUpdate = 1u << 14;
 // The NPCs' vision passes over the controller's pawn.
 inline constexpr DWORD PCFLAG_HiddenFromNPCVision = 1u << 25;
@@ -61,6 +66,14 @@ DECLARE_STRUCT(FGloamPlayerCheckpointRecord)
 class AGloamPawn_Hero;
 class UGloamAIEventStimulus;
 class UGloamActionFilter;
+
+// The named axes of the look and the move.
+inline constexpr const TCHAR* GLOAMAXIS_CameraYaw = TEXT("Camera_Yaw");
+inline constexpr const TCHAR* GLOAMAXIS_CameraPitch = TEXT("Camera_Pitch");
+inline constexpr const TCHAR* GLOAMAXIS_GhostYaw = TEXT("Ghost_Yaw");
+inline constexpr const TCHAR* GLOAMAXIS_GhostPitch = TEXT("Ghost_Pitch");
+inline constexpr const TCHAR* GLOAMAXIS_MoveStrafe = TEXT("Move_Strafe");
+inline constexpr const TCHAR* GLOAMAXIS_MoveForward = TEXT("Move_Forward");
 
 class AGloamPlayerController : public AGamePlayerController, public IGloamActionRequestRules {
   DECLARE_CLASS(AGloamPlayerController, AGamePlayerController, CLASS_Config, GloamGame)
@@ -102,10 +115,23 @@ public:
   // mesh; kept fixed while the hero interacts.
   FVector BaseTrackedPointA;
   FVector BaseTrackedPointB;
-  // Movement input (x strafe, y forward) after and before filtering.
-  FVector2D FilteredMoveInput;
+  // Movement input (x strafe, y forward) after filtering, the one of the frame before, and before
+  // filtering.
+  FVector2D mMoveInput;
+  FVector2D mMoveInputPrev;
   FVector2D RawMoveInput;
-  FLOAT GroundAccelerationScale = 1.f;
+  // Scale of the desired ground acceleration.
+  FLOAT mMoveSpeedScale = 1.f;
+  // -- The look: this frame's rates (yaw, pitch; degrees per second) and rotation steps (rotator
+  // units), how long the raw look has been at least the bow's look threshold, how long the
+  // first-person turn condition has held, and the look's output factor.
+  FVector2D mLookRate;
+  INT mPitchStep = 0;
+  INT mYawStep = 0;
+  INT mRollStep = 0;
+  FLOAT mLookHoldTime = 0.f;
+  FLOAT mTurnHoldTime = 0.f;
+  FLOAT mLookBlend = 0.f;
   // Where the last checkpoint was saved, while PCFLAG_CheckpointAtActor is set.
   FVector CheckpointSpawnLocation;
   FRotator CheckpointSpawnRotation;
@@ -179,8 +205,36 @@ public:
   // The game's configuration files made again from their defaults where those changed, then every
   // configured object reads its configuration again.
   SCRIPT_NATIVE(void, ReloadIniFiles, ())
-  // The movement input before filtering (the sticks, else the keys) and after (the same here).
-  virtual void GetMovementInputs(FVector2D& _OutRaw, FVector2D& _InOutFiltered, FLOAT _DeltaTime);
+  // -- Look and move ------------------------------------------------------------------------------
+  // The movement input before filtering (the keys plus the stick) and after (through the hero's
+  // move filter; the same without one).
+  virtual void GetMoveInput(FVector2D& _OutRaw, FVector2D& _InOutFiltered, FLOAT _DeltaTime);
+  // The look axes turned into this frame's steps, and the view (and the hero) turned by them;
+  // nothing without a pawn or while paused for a cinematic.
+  void UpdateRotation(FLOAT _DeltaTime) override;
+  // The ground acceleration the hero's 3C move asks for; the pawn is given it. Returns what takes
+  // the pawn's velocity there within the frame (zero for a frame of no time).
+  virtual FVector UpdateGroundAcceleration(FLOAT _DeltaTime);
+  // The move input into the 3C move's desired directions in the world.
+  virtual void ApplyMoveInput(FLOAT _DeltaTime);
+  // The frame's turn, then the move input and the ground acceleration it asks of the pawn.
+  void PlayerMove(FLOAT _DeltaTime) override;
+  // The look axes (x yaw, y pitch) and the rates they give (degrees per second).
+  void GetLookInput(FVector2D& _OutInput, FVector2D& _OutRates, FLOAT _DeltaTime);
+  // The move axes are given the scaler (a weight over time) and the stored move input is scaled by
+  // its value; without one the stored move input is dropped.
+  void ScaleMoveInput(class UCurve* _Scaler);
+  // How high the point is above the hero's eyes; 0 without a live pawn in play.
+  FLOAT GetHeightAboveEye(const FVector& _Point) const;
+  // The point in the hero's frame at his head height (first) and at his location (second), each
+  // turned by his mesh's yaw; FALSE, leaving both, without a live pawn in play.
+  UBOOL GetCameraSpacePoints(const FVector& _Point, UBOOL _bFlag, FVector& _OutFirst, FVector& _OutSecond) const;
+  // Takes the motion of the pawn's base off both points, when the base takes them.
+  void RemoveBaseMotion(FVector& _A, FVector& _B, FLOAT _C) const;
+  // The named axis of this frame (0 without one).
+  FLOAT GetAxisValue(FName _Axis) const;
+  // The world is paused for a cinematic.
+  UBOOL IsPausedForCinematics() const;
   UBOOL IsActionRequestAvailable(FName _Action);
   // Changes the prompt of a registered action; nothing for another.
   void SetActionRequestContextualAction(FName _Action, FName _Prompt);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Data/GSOPropertyHandle.h"
+#include "GloamLockCheck.h"
 #include "UnComponent.h"
 #include "UnHook.h"
 #include "UnInterface.h"
@@ -313,17 +314,7 @@ public:
   ~UGloamSmartObjectSystemComponent() override;
 
   // Pawns that stay close to a pawn, and for how long.
-  struct OverlapTracker {
-    FLOAT mExtraRadius = 0.f;
-    FLOAT mRunningTime = 0.f;
-    TArray<AActor*> mHits;
-    APawn* mPawn = nullptr;
-    INT mValue = 0;
-
-    OverlapTracker() = default;
-    OverlapTracker(APawn* _Pawn, FLOAT _ExtraRadius, FLOAT _RunningTime);
-    void Update(FLOAT _DeltaTime);
-  };
+  using OverlapTracker = FGloamOverlapTracker;
 
 private:
   // The queues taken whole for one pass, and the records that pass runs, kept for their storage.

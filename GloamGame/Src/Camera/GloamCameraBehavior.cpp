@@ -42,6 +42,8 @@ IMPLEMENT_CLASS(UGloamCameraFirstPersonConfig) {
   PROPERTY(CornerLockFOV, CPF_Edit);
   PROPERTY(CrouchedComponentStateFOV, CPF_Edit);
   PROPERTY(ComponentStateFOV, CPF_Edit);
+  PROPERTY(TurnAngle, CPF_Edit);
+  PROPERTY(TurnTime, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGloamCameraRushConfig) { PROPERTY(SpeedToFOVCurve, CPF_Edit); }
 IMPLEMENT_CLASS(UGloamCameraCinematicSecondPersonConfig) {}
@@ -89,6 +91,7 @@ IMPLEMENT_CLASS(UGloamCameraFollowObjectConfig) {
   PROPERTY(StartSound, CPF_Edit);
   PROPERTY(StopSound, CPF_Edit);
   PROPERTY(TrailOffset, CPF_Edit);
+  PROPERTY(MinDistance, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamCameraMotionBlurSettings) {

@@ -59,9 +59,6 @@ IMPLEMENT_CLASS(UGloamCameraLockpick) {
 
 namespace {
 
-// Bit 6 of the controller's state flags: the player turns fast.
-constexpr DWORD ControllerFastTurn = 1u << 6;
-
 UBOOL IsCrouched(const AGloamPawn_Hero* _Hero) { return _Hero && _Hero->bIsCrouched; }
 
 INT ShortWrap(INT _Angle) { return FRotator::NormalizeAxis(_Angle); }
@@ -179,7 +176,7 @@ void UGloamCameraFirstPerson::ComputeView(FLOAT _DeltaTime, FTPOV& _View) {
   const UGloamCameraFirstPersonConfig* Config = GetFirstPersonConfig();
   const AGloamPawn_Hero* Hero = GetHero();
   const UBOOL bCrouched = IsCrouched(Hero);
-  const UBOOL bFast = mPlayerController && (mPlayerController->mControllerFlags & ControllerFastTurn);
+  const UBOOL bFast = mPlayerController && (mPlayerController->mControllerFlags & PCFLAG_SustainedTurn);
   if (Config) {
     mStanceSpeed = bFast ? (bCrouched ? Config->CrouchedHighYawSpeed : Config->StandingHighYawSpeed)
                          : (bCrouched ? Config->CrouchedLowYawSpeed : Config->StandingLowYawSpeed);
@@ -226,7 +223,7 @@ void UGloamCameraFirstPerson::UpdateMotionBlur(FLOAT _DeltaTime) {
   const UBOOL bCrouched = IsCrouched(GetHero());
   const FLOAT Low = bCrouched ? Config->CrouchedLowYawSpeed : Config->StandingLowYawSpeed;
   const FLOAT High = bCrouched ? Config->CrouchedHighYawSpeed : Config->StandingHighYawSpeed;
-  const UBOOL bFast = mPlayerController && (mPlayerController->mControllerFlags & ControllerFastTurn);
+  const UBOOL bFast = mPlayerController && (mPlayerController->mControllerFlags & PCFLAG_SustainedTurn);
   const INT Turn = mYawChange;
   if (bFast && Low < High) {
     const FLOAT Rate = Abs((FLOAT)Turn * UNR_ROT_TO_DEG / _DeltaTime);

@@ -167,6 +167,8 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   // Head height and aim.
   PROPERTY(mCrouchedEyeHeight, CPF_Edit);
   PROPERTY(mHeadHeightPitchCurve, CPF_Edit);
+  PROPERTY(mLookCurve, CPF_Edit);
+  PROPERTY(mPeekPriorityExponent, CPF_Edit);
   PROPERTY(TraversalClearance, CPF_Edit);
   PROPERTY(ClimbMinRadius, CPF_Edit);
   // Loot.

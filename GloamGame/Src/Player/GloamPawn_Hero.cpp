@@ -215,6 +215,10 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mStoredLevelName);
   PROPERTY(mBroadcastSubscriber);
   PROPERTY(mViewRotation, CPF_Transient);
+  PROPERTY_FORWARD(mLookInputFilter, UGloamActionFilter, CPF_Edit);
+  PROPERTY_FORWARD(mMoveInputFilter, UGloamActionFilter, CPF_Edit);
+  PROPERTY(mCorrectionYaw, CPF_Transient);
+  PROPERTY(mCorrectionYawOffsets, CPF_Transient);
   PROPERTY(mPushSpeed, CPF_Transient);
   PROPERTY(m3CStateMode, CPF_Transient);
   PROPERTY_BOOL(mbFirstPersonMode);

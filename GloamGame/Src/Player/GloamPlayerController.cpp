@@ -11,6 +11,7 @@
 #include "GloamWeaponSelectorComponent.h"
 #include "GloamWeaponSelectorStates.h"
 #include "GloamHeroStates.h"
+#include "GloamHeroSettings.h"
 #include "GloamHurtReaction.h"
 #include "GloamTakedownComponent.h"
 #include "GloamTakedownStates.h"
@@ -21,6 +22,7 @@
 #include "Moves/Gloam3CInteraction.h"
 #include "3C/GloamDreskHandsComponent.h"
 #include "Moves/Gloam3CLadder.h"
+#include "Moves/GloamCornerLock.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "GloamHeroComponents.h"
 #include "Moves/Gloam3CMelee.h"
@@ -103,9 +105,17 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   PROPERTY(MoveInputSize, CPF_Transient);
   PROPERTY(BaseTrackedPointA, CPF_Transient);
   PROPERTY(BaseTrackedPointB, CPF_Transient);
-  PROPERTY(FilteredMoveInput, CPF_Transient);
+  PROPERTY(mMoveInput, CPF_Transient);
+  PROPERTY(mMoveInputPrev, CPF_Transient);
   PROPERTY(RawMoveInput, CPF_Transient);
-  PROPERTY(GroundAccelerationScale, CPF_Transient);
+  PROPERTY(mMoveSpeedScale, CPF_Transient);
+  PROPERTY(mLookRate, CPF_Transient);
+  PROPERTY(mPitchStep, CPF_Transient);
+  PROPERTY(mYawStep, CPF_Transient);
+  PROPERTY(mRollStep, CPF_Transient);
+  PROPERTY(mLookHoldTime, CPF_Transient);
+  PROPERTY(mTurnHoldTime, CPF_Transient);
+  PROPERTY(mLookBlend, CPF_Transient);
   PROPERTY(CheckpointSpawnLocation, CPF_Transient);
   PROPERTY(CheckpointSpawnRotation, CPF_Transient);
   PROPERTY(ControllerGuid, CPF_Transient);
@@ -270,12 +280,6 @@ void AGloamPlayerController::ProcessPlayerInput() {
   MoveStrafeInput = Map->GetAnalogAction(Strafe);
   MoveInputSize = appSqrt(MoveForwardInput * MoveForwardInput + MoveStrafeInput * MoveStrafeInput);
   if (Map->IsActionRequested(NameShout)) Shout();
-}
-
-void AGloamPlayerController::GetMovementInputs(FVector2D& _OutRaw, FVector2D& _InOutFiltered, FLOAT /*_DeltaTime*/) {
-  _OutRaw = FVector2D(MoveStrafeInput, MoveForwardInput);
-  if (_OutRaw.X * _OutRaw.X + _OutRaw.Y * _OutRaw.Y <= 1e-8f) _OutRaw = GetKeyboardInputDirection();
-  _InOutFiltered = _OutRaw;
 }
 
 UBOOL AGloamPlayerController::IsActionRequestAvailable(FName _Action) {
@@ -607,6 +611,16 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
       FGloam3CRopeMove* Rope = GetRopeMove(C);
       return Rope && Rope->CanUseRopeInput(_Action);
     }
+    case ACTIONRULE_CornerLock: {
+      // A corner the hero may peek round.
+      FGloamCornerLockRequest* Corner = GetHeroCornerLockRequest(Hero);
+      FGloamCornerCandidate Storage;
+      return Corner && GetCornerLockCandidate(*Corner, Storage) != nullptr;
+    }
+    case ACTIONRULE_CornerSwitch: {
+      const FGloamCornerLockRequest* Corner = GetHeroCornerLockRequest(Hero);
+      return Corner && IsCornerSwitchAvailable(*Corner);
+    }
     case ACTIONRULE_DragNpc: {
       FGloamDragRequest* Drag = GetDragRequest(C);
       return Drag && Drag->IsDragOffered();
@@ -628,7 +642,21 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
   }
 }
 
-FLOAT AGloamPlayerController::GetActionRulePriority(EGloamActionPriority /*_Priority*/, FName /*_Action*/) { return 0.f; }
+FLOAT AGloamPlayerController::GetActionRulePriority(EGloamActionPriority _Priority, FName /*_Action*/) {
+  const AGloamPawn_Hero* Hero = GetHero();
+  FGloamCornerLockRequest* Corner = GetHeroCornerLockRequest(Hero);
+  if (!Corner) return 0.f;
+  switch (_Priority) {
+    case ACTIONPRIORITY_CornerLock: {
+      FGloamCornerCandidate Storage;
+      const FGloamCornerCandidate* Candidate = GetCornerLockCandidate(*Corner, Storage);
+      const FLOAT Power = Hero->mHeroSettings ? Hero->mHeroSettings->mPeekPriorityExponent : 1.f;
+      return Candidate ? Min(0.1f, appPow(Candidate->Weight, Power)) : 0.f;
+    }
+    case ACTIONPRIORITY_CornerSwitch: return Corner->SwitchCandidate.Weight;
+    default: return 0.f;
+  }
+}
 
 UBOOL AGloamPlayerController::GetInteractionScore(FName /*_Action*/, FLOAT& _OutScore) {
   _OutScore = 0.f;
@@ -710,7 +738,7 @@ void AGloamPlayerController::PostLoadCheckpoint() {
   if (AGloamPawn_Hero* Hero = GetHero()) Hero->PostLoadCheckpoint();
   BaseTrackedPointA = FVector();
   BaseTrackedPointB = FVector();
-  GroundAccelerationScale = 1.f;
+  mMoveSpeedScale = 1.f;
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (Game && Game->CheatMenu) {
     const FGloamCheatParameter* DemoMode = Game->CheatMenu->FindParameter(TEXT("General"), TEXT("Demo Mode"));

@@ -205,7 +205,7 @@ void UGloamPlayerInput::InternalPlayerInput(FLOAT _DeltaTime) {
     if (UGloamCheatManager* Cheats = Cast<UGloamCheatManager>(PC->CheatManager)) Cheats->StoreCamera();
   }
   if (PC->mControllerFlags & PCFLAG_FrameByFrame) PC->ConsumeFrameStep();
-  PC->GetMovementInputs(PC->RawMoveInput, PC->FilteredMoveInput, _DeltaTime);
+  PC->GetMoveInput(PC->RawMoveInput, PC->mMoveInput, _DeltaTime);
 
   AGloamPawn_Hero* Hero = PC->GetHero();
   if (!Hero || Hero->IsPendingKill() || !Hero->IsAliveAndWell()) return;

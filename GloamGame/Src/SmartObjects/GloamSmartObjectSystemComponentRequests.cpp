@@ -889,10 +889,10 @@ void UGloamSmartObjectSystemComponent::HandleHitEvent(FGloamSmartObjectEvent& _E
 
 // -- Overlap tracking ------------------------------------------------------------------------------------
 
-UGloamSmartObjectSystemComponent::OverlapTracker::OverlapTracker(APawn* _Pawn, FLOAT _ExtraRadius, FLOAT _RunningTime)
-    : mExtraRadius(_ExtraRadius), mRunningTime(_RunningTime), mPawn(_Pawn) {}
+FGloamOverlapTracker::FGloamOverlapTracker(APawn* _Pawn, FLOAT _ExtraRadius, FLOAT _Duration)
+    : mExtraRadius(_ExtraRadius), mPawn(_Pawn), mDuration(_Duration) {}
 
-void UGloamSmartObjectSystemComponent::OverlapTracker::Update(FLOAT _DeltaTime) {
+void FGloamOverlapTracker::Update(FLOAT _DeltaTime) {
   mHits.Reset();
   UWorld* World = mPawn ? mPawn->GetWorld() : nullptr;
   if (World) {

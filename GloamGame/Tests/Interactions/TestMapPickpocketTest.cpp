@@ -32,6 +32,10 @@
 #include "GloamUIPickPocket.h"
 #include "LockPickTestSupport.h"
 #include "Moves/Gloam3CInteraction.h"
+#include "Moves/Gloam3CLockToNPC.h"
+#include "3C/GloamLockToNPCComponent.h"
+#include "GloamHeroSettings.h"
+#include "UnSkeletalMeshComponent.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "UnGameInfo.h"
 #include "UnOutputDevice.h"
@@ -274,6 +278,36 @@ TEST_F(TestMapPickpocketTest, AStealHeldItsTwoSecondsTakesThePurse) {
   EXPECT_EQ(Succeeded(), 1);
   for (INT Frames = 0; Frames < 90 && Controller3C->CurrentMoveKind != 0; ++Frames) Tick();
   EXPECT_EQ(Controller3C->CurrentMoveKind, 0) << "his hands back, he walks on";
+}
+
+TEST_F(TestMapPickpocketTest, TheStealAtTheGuardLocksTheHeroToHimUntilItEnds) {
+  ASSERT_NO_FATAL_FAILURE(StartSteal());
+  for (INT Frames = 0; Frames < 10 && !IsHeroInLockToNPCState(Hero); ++Frames) Tick();
+  ASSERT_TRUE(IsHeroInLockToNPCState(Hero)) << "the steal opens the lock";
+  const FGloamLockToNPCMoveData* Lock = GetLockToNPCMoveData(Controller3C);
+  ASSERT_TRUE(Lock);
+  EXPECT_EQ(Lock->mTarget.mTargetActor, Victim);
+  ASSERT_TRUE(Lock->mSettings) << "the hero's component gives the map's settings";
+  EXPECT_TRUE(Lock->mCheck);
+  const INT YawRange = (INT)(Lock->mSettings->ViewYawRange * 182.04445f);
+  EXPECT_EQ(Controller3C->ViewLimits[2], -YawRange);
+  EXPECT_EQ(Controller3C->ViewLimits[3], YawRange);
+  INT Active = -1;
+  ASSERT_TRUE(Hero->Mesh && Hero->Mesh->GetAnimVariableInt(FName(GLOAM_LockToNPCActiveVariable), Active));
+  EXPECT_EQ(Active, 1);
+
+  TickWhileStealing(120);
+  for (INT Frames = 0; Frames < 30 && IsHeroInLockToNPCState(Hero); ++Frames) Tick();
+  EXPECT_FALSE(IsHeroInLockToNPCState(Hero));
+  EXPECT_EQ(Succeeded(), 1) << "the lock held for the whole steal";
+  ASSERT_TRUE(Hero->Mesh->GetAnimVariableInt(FName(GLOAM_LockToNPCActiveVariable), Active));
+  EXPECT_EQ(Active, 0);
+  const UGloamHeroSettings* Settings = Hero->mHeroSettings;
+  ASSERT_TRUE(Settings);
+  EXPECT_EQ(Controller3C->ViewLimits[3], Gloam3CDegreesToRotatorUnits(Settings->m3CViewYawMax)) << "the hero's own limits";
+  EXPECT_EQ(Controller3C->ViewLimits[0], Gloam3CDegreesToRotatorUnits(Settings->m3CViewPitchMin));
+  EXPECT_EQ(Lock->mSettings, nullptr);
+  EXPECT_EQ(Lock->mCheck, nullptr);
 }
 
 TEST_F(TestMapPickpocketTest, StealingTheLootAtHisHipTakesItFromItsSlotAndTheLevelScriptLogsIt) {

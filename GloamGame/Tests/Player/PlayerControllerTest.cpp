@@ -196,13 +196,13 @@ TEST_F(PlayerControllerTest, TheSticksComeUnchangedAndTheKeysStandInWhenTheyRest
   EXPECT_FLOAT_EQ(PC->MoveInputSize, 1.f);
   EXPECT_FLOAT_EQ(PC->CameraInputSize, 0.5f);
   FVector2D Raw, Filtered;
-  PC->GetMovementInputs(Raw, Filtered, 1.f / 30.f);
+  PC->GetMoveInput(Raw, Filtered, 1.f / 30.f);
   EXPECT_FLOAT_EQ(Raw.X, -0.8f);
   EXPECT_FLOAT_EQ(Raw.Y, 0.6f);
   Keys->Analog.clear();
   Hold({TEXT("Move_KB_Forward")});
   PC->ProcessPlayerInput();
-  PC->GetMovementInputs(Raw, Filtered, 1.f / 30.f);
+  PC->GetMoveInput(Raw, Filtered, 1.f / 30.f);
   EXPECT_FLOAT_EQ(Raw.Y, 1.f);
   EXPECT_FLOAT_EQ(Filtered.Y, 1.f);
 }

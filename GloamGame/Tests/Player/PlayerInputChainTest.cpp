@@ -110,3 +110,28 @@ TEST_F(PlayerInputChainTest, AForcedRushRunsRushHoldWhileItsWindowLastsWithoutAK
 }
 
 }  // namespace
+
+namespace {
+
+// The mouse, through the input manager and the player's action map, turns the hero by the frame's
+// yaw step, raw: the step is the axis value in degrees a second over the frame, truncated.
+TEST_F(PlayerInputChainTest, TheMouseTurnsTheHeroByTheFramesYawStep) {
+  MakeActionMaps(MakeSchemeList({{{"Camera_Yaw", "XboxTypeS_RightX[Analog]"}}}, TEXT("InputChainLookControls")));
+  Controller->SetRotation(FRotator(0, 0, 0));
+  Hero->SetRotation(FRotator(0, 0, 0));
+  const FLOAT DeltaTime = 1.f / 60.f;
+  MoveMouse(12.f, 0.f);
+  Manager->UpdateDirectionalInput();
+  Controller->mActionMapManager->UpdateActionMap(DeltaTime);
+  const FLOAT Yaw = Controller->mActionMapManager->GetAnalogAction(FName(TEXT("Camera_Yaw")));
+  ASSERT_GT(Yaw, 0.f) << "the mouse reaches the look axis";
+  Controller->PlayerMove(DeltaTime);
+  const INT Step = appTrunc(DeltaTime * Yaw * 182.04445f);
+  ASSERT_GT(Step, 0);
+  EXPECT_EQ(Controller->mYawStep, Step);
+  EXPECT_EQ(Controller->Rotation.Yaw, Step);
+  EXPECT_EQ(Hero->Rotation.Yaw, Step) << "the hero turns with the view";
+  Manager->Tick(DeltaTime);
+}
+
+}  // namespace

@@ -92,6 +92,12 @@ public:
   FLOAT RawMoveMagnitude = 0.f;
   FLOAT TurnAngle = NoTurnAngle;
   DWORD FlagsB = 0;
+  // The player's move in the world, as the player controller turns the stick into it each frame:
+  // the filtered stick, and the stick shaped as the locomotion reads it (unit length, or zero).
+  FVector DesiredDirection;
+  FVector ShapedDirection;
+  // 3: the raw stick stands in while the filtered one rests.
+  INT MoveMode = 0;
 };
 
 // Entry 2: the bow (Moves/Gloam3CMarksman.h runs it). An animation asks for the next arrow to be

@@ -13,7 +13,8 @@ class FGloam3CController;
 // A hero event (Gloam3CEvent) on its way through the machine.
 class FGloam3CPawnEvent : public TGameStateEvent<FGloam3CPawnEvent> {
 public:
-  explicit FGloam3CPawnEvent(const Gloam3CEvent& _Event) : mEvent(&_Event) {}
+  explicit FGloam3CPawnEvent(const Gloam3CEvent& _Event)
+      : TGameStateEvent((_Event.mFlags & GLOAM3CEVENT_InnermostFirst) ? FLAG_InnermostFirst : 0), mEvent(&_Event) {}
   const Gloam3CEvent* mEvent;
 };
 

@@ -29,6 +29,10 @@ public:
   FLOAT ViewYawRange = 60.f;
   FLOAT ViewPitchMax = 30.f;
   FLOAT ViewPitchMin = -30.f;
+  // The lock's check of the surroundings: someone within this far (cm) beyond the hero's cylinder
+  // for longer than the time (seconds) ends it.
+  FLOAT OverlapRadius = 5.f;
+  FLOAT OverlapTime = 0.5f;
 };
 
 inline constexpr DWORD LOCKFLAG_Approaching = 1u << 0;
@@ -52,6 +56,8 @@ public:
   INT mBearing = 0;
   DWORD mLockFlags = 0;
   NOT_REFLECTED FGloamLockToNPCMoveData* mLockRecord = nullptr;
+  // What the interactions that start a lock give it (the class's defaults without them).
+  UGloamLockToNPCSettings* mSettings = nullptr;
 
   void BeginPlay() override;
   void Tick(FLOAT DeltaSeconds) override;
@@ -65,8 +71,9 @@ public:
   virtual void GetLockRotation(FRotator& _OutRotation, FLOAT _DeltaTime);
   // The targeting's NPC target, when it is valid and unaware of the hero, becomes the record's.
   virtual UBOOL AcquireTargetFromTargeting();
-  // A new target starts the entry dash; the same target only takes the new offset.
-  void StartLock(const FGloam3CActionData& _Target, const FVector& _AnchorOffset);
+  // Adopts the target and point; a new target starts the entry dash, the same target only takes
+  // the new offset.
+  void LockOn(const FGloam3CActionData& _Target, const FVector& _AnchorOffset);
 
   // The distance of a point from the anchor in the horizontal plane, and its clearance: that
   // distance less the stretch inside the NPC's cylinder and the hero's radius. Neither below 0.

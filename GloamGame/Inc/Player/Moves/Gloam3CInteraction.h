@@ -35,6 +35,8 @@ enum EGloam3CInteractionPhase : INT {
   INTERACTIONPHASE_Follow = 4,
   INTERACTIONPHASE_Placement = 5,
   INTERACTIONPHASE_None = 6,
+  // The hero's movement locked to an NPC (the pickpocketing nodes fill the lock first).
+  INTERACTIONPHASE_LockToNPC = 7,
 };
 
 // The move kinds the request stands for: a plain interaction, and one a player-interaction

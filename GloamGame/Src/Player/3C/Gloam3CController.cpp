@@ -176,7 +176,7 @@ void FGloam3CController::CreateMoveRequests() {
   }
   // The moves beyond the request entries.
   MoveRequests.AddItem(new FGloam3CPlacementTarget(Hero, this));
-  MoveRequests.AddItem(new FGloamLockToNPCMoveData(Hero, this));
+  MoveRequests.AddItem(new FGloamLockToNPCMoveData(Hero, this, Hero ? Hero->mLockToNPCComponent : nullptr));
   MoveRequests.AddItem(new FGloam3CSlide(Hero, this));
   RegisterSlideRoute();
   MoveRequests.AddItem(new FGloam3CRushMove(Hero, this));

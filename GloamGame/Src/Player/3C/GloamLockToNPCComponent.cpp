@@ -27,6 +27,8 @@ IMPLEMENT_CLASS(UGloamLockToNPCSettings) {
   PROPERTY(ViewYawRange, CPF_Edit | CPF_Config);
   PROPERTY(ViewPitchMax, CPF_Edit | CPF_Config);
   PROPERTY(ViewPitchMin, CPF_Edit | CPF_Config);
+  PROPERTY(OverlapRadius, CPF_Edit | CPF_Config);
+  PROPERTY(OverlapTime, CPF_Edit | CPF_Config);
 }
 
 IMPLEMENT_CLASS(UGloamLockToNPCComponent) {
@@ -41,6 +43,7 @@ IMPLEMENT_CLASS(UGloamLockToNPCComponent) {
   PROPERTY(mClearance, CPF_Transient);
   PROPERTY(mBearing, CPF_Transient);
   PROPERTY_INT(mLockFlags, CPF_Transient);
+  PROPERTY(mSettings, CPF_Edit);
 }
 
 namespace {
@@ -49,6 +52,7 @@ INT ToUnits(FLOAT _Degrees) { return (INT)(_Degrees * DEG_TO_UNR_ROT); }
 
 const UGloamLockToNPCSettings* GetSettings(const FGloamLockToNPCMoveData* _Record) {
   if (_Record && _Record->mSettings) return _Record->mSettings;
+  if (_Record && _Record->mComponent && _Record->mComponent->mSettings) return _Record->mComponent->mSettings;
   return UGloamLockToNPCSettings::StaticClass()->GetDefaultObject<UGloamLockToNPCSettings>();
 }
 
@@ -86,7 +90,7 @@ UBOOL UGloamLockToNPCComponent::Handle3CStateEvent(const FGameStateEvent& _Event
     Record->mTarget = Message->mData;
     Record->mLockPoint = Message->mOffset;
   }
-  StartLock(Message->mData, Message->mOffset);
+  LockOn(Message->mData, Message->mOffset);
   return TRUE;
 }
 
@@ -99,7 +103,7 @@ UBOOL UGloamLockToNPCComponent::IsBusy() {
 }
 
 void UGloamLockToNPCComponent::Start3C() {
-  if (FGloamLockToNPCMoveData* Record = GetLockRecord()) StartLock(Record->mTarget, Record->mLockPoint);
+  if (FGloamLockToNPCMoveData* Record = GetLockRecord()) LockOn(Record->mTarget, Record->mLockPoint);
 }
 
 void UGloamLockToNPCComponent::Stop3C() {
@@ -136,7 +140,7 @@ UBOOL UGloamLockToNPCComponent::AcquireTargetFromTargeting() {
   return TRUE;
 }
 
-void UGloamLockToNPCComponent::StartLock(const FGloam3CActionData& _Target, const FVector& _AnchorOffset) {
+void UGloamLockToNPCComponent::LockOn(const FGloam3CActionData& _Target, const FVector& _AnchorOffset) {
   const UBOOL bSame = mTarget.IsSameTarget(_Target) && mTarget.mFlags == _Target.mFlags &&
                       mTarget.mBoneIndex == _Target.mBoneIndex;
   mTarget = _Target;

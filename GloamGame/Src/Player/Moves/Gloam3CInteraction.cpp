@@ -19,6 +19,7 @@
 #include "GloamSmartObject.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Moves/Gloam3CBlendedMove.h"
+#include "Moves/Gloam3CLockToNPC.h"
 #include "Moves/Gloam3CMelee.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "Targeting/GloamTargetingComponent.h"
@@ -815,6 +816,9 @@ void FGloam3CInteractionState::CheckTransition(FGameStateTransition& _Out, FLOAT
       break;
     case INTERACTIONPHASE_Follow:
       _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CInteractionFollowState>(), ContextWord(Controller));
+      break;
+    case INTERACTIONPHASE_LockToNPC:
+      _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloamLockToNPCState>(), ContextWord(Controller));
       break;
     default:
       // The smart-object driven and the placement children are the smart object's and the

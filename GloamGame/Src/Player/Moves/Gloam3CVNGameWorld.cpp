@@ -165,7 +165,7 @@ FVector2D FGloamVNGameWorld::GetRawMoveInput() const {
 
 FVector2D FGloamVNGameWorld::GetFilteredMoveInput() const {
   const AGloamPlayerController* PC = GetPlayerController();
-  return PC ? PC->FilteredMoveInput : FVector2D();
+  return PC ? PC->mMoveInput : FVector2D();
 }
 
 FLOAT FGloamVNGameWorld::GetSpeedRatio() const {

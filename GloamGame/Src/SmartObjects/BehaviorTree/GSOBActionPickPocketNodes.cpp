@@ -5,6 +5,10 @@
 #include "3C/Gloam3CMessages.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "3C/GloamCameraAimComponent.h"
+#include "3C/GloamLockToNPCComponent.h"
+#include "GloamLockCheck.h"
+#include "Moves/Gloam3CInteraction.h"
+#include "Moves/Gloam3CLockToNPC.h"
 #include "3C/Gloam3CHelpers.h"
 #include "BehaviorTree/Actions/GSOBActionPlayerControlNodes.h"
 #include "Camera/GloamPostProcessEffectManager.h"
@@ -130,6 +134,33 @@ void PrepareVictimAction(AGloamPawn_Hero* _Hero, FGloam3CController& _Controller
   Pending.mHotspotName = Socket;
   _Controller.PendingPickPocket.DataBlock = _DataBlock;
   _Controller.PendingPickPocket.RelativeYaw = _Hero && _Victim ? WrapYaw(_Hero->Rotation.Yaw - _Victim->Rotation.Yaw) : 0;
+}
+
+// The hero's movement locks to the victim while he steals: the lock takes his action data aimed
+// at the victim, his yaw relative to the victim's, the component's settings and its own check of
+// the surroundings; then the interaction opens the lock.
+void StartVictimLock(AGloamPawn_Hero* _Hero, FGloam3CController& _Controller) {
+  FGloamLockToNPCMoveData* Lock = GetLockToNPCMoveData(&_Controller);
+  if (!Lock) return;
+  Lock->mTarget = _Controller.PendingActionData;
+  Lock->mYawOffset = _Controller.PendingPickPocket.RelativeYaw;
+  Lock->mSettings = Lock->mComponent ? Lock->mComponent->mSettings : nullptr;
+  if (Lock->mSettings && _Hero) {
+    const FGloamOverlapTracker Prototype(_Hero, Lock->mSettings->OverlapRadius, Lock->mSettings->OverlapTime);
+    Lock->SetLockCheck(&Prototype);
+  }
+  if (FGloam3CInteractionRequest* Request = GetInteractionRequest(&_Controller)) Request->Phase = INTERACTIONPHASE_LockToNPC;
+}
+
+// The lock moves to the point of the victim the hero works on now (in the victim's frame).
+void SendVictimLockTarget(AGloamPawn_Hero* _Hero, const AActor* _Victim, const FVector& _Point) {
+  const FGloam3CController* Controller3C = HeroController3C(_Hero);
+  if (!Controller3C || !_Victim) return;
+  FGloamLockToNPCTargetEvent Event(_Hero);
+  Event.mFlags |= GLOAM3CEVENT_InnermostFirst;
+  Event.mData = Controller3C->PendingActionData;
+  Event.mLockPoint = FRotationMatrix(_Victim->Rotation).InverseTransformNormal(_Point - _Victim->Location);
+  _Hero->m3CComponentManager->HandleEvent(Event);
 }
 
 // The single steal's template, when the configuration names one of the right class.
@@ -278,6 +309,7 @@ void UGSOBActionPickPocketPlayerNode::OnPlayerStart(UGSOBehaviorTreeInstance* _I
   ApplyPickPocketLocks(ActionMap(_Base), TRUE);
   if (UGloamPickPocketAudioSettings* Audio = FocusAudio(*Frame)) PostPickPocketSound(Audio->mStartEvent);
   PrepareVictimAction(Hero, *Controller3C, Victim, Victim->mPickPocketData);
+  StartVictimLock(Hero, *Controller3C);
 }
 
 void UGSOBActionPickPocketPlayerNode::AimAtLootSlot(FPickPocketFrame& _Frame) const {
@@ -328,6 +360,7 @@ void UGSOBActionPickPocketPlayerNode::OnPlayerUpdate(UGSOBehaviorTreeInstance* _
     Frame->mItemDuration += Settings.ExtraTime;
     Frame->mTimer = -Settings.Pause;
     AimAtLootSlot(*Frame);
+    if (const AActor* Next = Victim->GetLootInstance(Frame->mCurrentSlot)) SendVictimLockTarget(Hero, Victim, Next->Location);
   }
   if (const AActor* Loot = Frame->mCurrentSlot != -1 ? Victim->GetLootInstance(Frame->mCurrentSlot) : nullptr) {
     SendPickPocketReachEvent(Hero, Victim, Loot->Location);
@@ -443,6 +476,7 @@ void UGSOBActionSingleLootPickpocketNode::OnPlayerStart(UGSOBehaviorTreeInstance
       PrepareVictimAction(Hero, *Controller3C, Victim, nullptr);
       Controller3C->PendingActionData.mLocation = PickUp->Location;
       Controller3C->PickPocketKind = PICKPOCKETKIND_OnCharacter;
+      StartVictimLock(Hero, *Controller3C);
     } else {
       // The hands reach from where the hero will stand, out past his own width.
       FGloam3CController::FPickUpActionData& Reach = Controller3C->PendingPickUpAction;

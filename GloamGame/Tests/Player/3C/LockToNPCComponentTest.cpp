@@ -62,7 +62,7 @@ class LockToNPCTest : public FHeroAimFixture {
 };
 
 TEST_F(LockToNPCTest, TheGoalKeepsTheBearingInItsWindowAndTheClearanceBetweenItsLimits) {
-  Lock->StartLock(Record->mTarget, FVector());
+  Lock->LockOn(Record->mTarget, FVector());
   EXPECT_TRUE(Lock->mLockFlags & LOCKFLAG_Approaching);
   EXPECT_TRUE(Hero->mDashComponent->mbActive) << "a new target starts the entry dash";
   // 200 from the NPC's centre: 200 - 30 - 30 = 140 of clearance, brought down to the 60 allowed.
@@ -84,7 +84,7 @@ TEST_F(LockToNPCTest, TheGoalKeepsTheBearingInItsWindowAndTheClearanceBetweenIts
 }
 
 TEST_F(LockToNPCTest, ABearingExactlyTheBreakAngleAwayHoldsAndOneUnitMoreBreaks) {
-  Lock->StartLock(Record->mTarget, FVector());
+  Lock->LockOn(Record->mTarget, FVector());
   const INT Here = Lock->GetBearing(Hero->Location);
   const INT Limit = (INT)(45.f * 182.04445f);
   struct {
@@ -106,15 +106,15 @@ TEST_F(LockToNPCTest, ABearingExactlyTheBreakAngleAwayHoldsAndOneUnitMoreBreaks)
 }
 
 TEST_F(LockToNPCTest, TheSameTargetTakesTheNewOffsetWithoutANewDash) {
-  Lock->StartLock(Record->mTarget, FVector());
+  Lock->LockOn(Record->mTarget, FVector());
   Hero->mDashComponent->StopDash();
-  Lock->StartLock(Record->mTarget, FVector(0, 50, 0));
+  Lock->LockOn(Record->mTarget, FVector(0, 50, 0));
   EXPECT_EQ(Lock->mAnchorOffset, FVector(0, 50, 0));
   EXPECT_FALSE(Hero->mDashComponent->mbActive);
 }
 
 TEST_F(LockToNPCTest, TheHeroTurnsTowardTheAnchorAtMostItsStepAndOnlyWhileTheTargetLives) {
-  Lock->StartLock(Record->mTarget, FVector());
+  Lock->LockOn(Record->mTarget, FVector());
   Record->mApproachTurnRate = 90.f;
   Hero->SetRotation(FRotator(1000, 32768, 500));
   FRotator Turned;
