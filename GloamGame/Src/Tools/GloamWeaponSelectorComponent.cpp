@@ -104,19 +104,10 @@ constexpr INT BroadcastHealthPotionUsed = 0x0202000E;
 constexpr INT BroadcastFocusPotionUsed = 0x0202000F;
 constexpr INT BroadcastFocusChanged = 0x02040002;
 
-// The bow as the selector asks it: the arrow kind of an item, the item of its selected kind, and
-// its own choice of kind.
-void RequestArrow(UGloamMarksmanComponent* _Bow, FName _Item, UBOOL /*_bNotify*/) {
-  if (UGloamArrowSettings* Kind = _Bow ? _Bow->FindArrow(_Item) : nullptr) _Bow->SelectAmmo(Kind, FALSE);
-}
-
+// The bow's selected arrow kind as an item; none without a bow, a kind or the item.
 UGloamInventoryItemSettings* GetSelectedArrow(const UGloamMarksmanComponent* _Bow) {
   const UGloamInventoryItemDatabase* Items = Database();
-  return _Bow && _Bow->mSelectedArrow && Items ? Items->FindItem(_Bow->mSelectedArrow->mItemName) : nullptr;
-}
-
-void SyncSelectedArrow(UGloamMarksmanComponent* _Bow, UBOOL _bNotify) {
-  if (_Bow) _Bow->RefreshAmmoSelection(_bNotify);
+  return _Bow && Items ? Items->FindItem(_Bow->GetSelectedArrow()) : nullptr;
 }
 
 // The hero's smart-object target takes the item (a tool it is used on). No target of the hero
@@ -302,7 +293,7 @@ void UGloamWeaponSelectorComponent::SelectSlot(INT _Slot, UBOOL _bNotify) {
   const UGloamInventoryItemDatabase* Items = Database();
   if (Inventory && Inventory->GetItemCount(Name) > 0) {
     if (Items && Items->IsInGearItems(Item)) {
-      RequestArrow(Hero->mMarksmanComponent, Name, _bNotify);
+      if (Hero->mMarksmanComponent) Hero->mMarksmanComponent->RequestArrow(Name, _bNotify);
       const UBOOL bChanged = mContext && mContext->mSelectedSlot != _Slot;
       if (mContext) mContext->mSelectedSlot = _Slot;
       if (IsSelectedToolUsableOnTarget() || IsControllerInState(Hero, TEXT("Bow_Enter"))) RequestMove(Hero, TEXT("TakeOutBow"));
@@ -316,7 +307,7 @@ void UGloamWeaponSelectorComponent::SelectSlot(INT _Slot, UBOOL _bNotify) {
       const UBOOL bWasUsableOnTarget = IsSelectedToolUsableOnTarget();
       SetToolItem(Name, _bNotify);
       if (mContext) mContext->SelectEntryByName(Name);
-      const UBOOL bBowActive = Hero->mMarksmanComponent && Hero->mMarksmanComponent->IsMarksmanActive();
+      const UBOOL bBowActive = Hero->mMarksmanComponent && Hero->mMarksmanComponent->IsActive();
       if (bBowActive || bWasUsableOnTarget || IsControllerInState(Hero, TEXT("InteractThrowEnter"))) {
         RequestMove(Hero, TEXT("TakeOutThrowableItem"));
       }
@@ -549,7 +540,7 @@ void UGloamWeaponSelectorComponent::OnMessage(const FBroadcastMessage& _Message)
       if (Option == 3) {
         RefreshSlots(-1);
         const AGloamPawn_Hero* Hero = GetHero();
-        SyncSelectedArrow(Hero ? Hero->mMarksmanComponent : nullptr, TRUE);
+        if (Hero && Hero->mMarksmanComponent) Hero->mMarksmanComponent->SyncSelectedArrow(TRUE);
       } else if (Option == SwitchNoConsumables) {
         RefreshSlots(-1);
       }
@@ -650,7 +641,7 @@ void UGloamWeaponSelectorComponent::OnOwnerChanged(AActor* _NewOwner) {
   DestroyMachine();
   InitializeMachine();
   const AGloamPawn_Hero* Hero = GetHero();
-  SyncSelectedArrow(Hero ? Hero->mMarksmanComponent : nullptr, FALSE);
+  if (Hero && Hero->mMarksmanComponent) Hero->mMarksmanComponent->SyncSelectedArrow(FALSE);
 }
 
 UBOOL UGloamWeaponSelectorComponent::Handle3CStateEvent(const FGameStateEvent& _Event) {
