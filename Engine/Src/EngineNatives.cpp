@@ -146,6 +146,7 @@ void RegisterEngineNatives() {
     P.Class<UCinematicScriptEventPositionRenderingComponent>();
     P.Class<AInfo>();
     P.Class<AInterpActor>();
+    P.Class<ADynamicSMActor>();
     P.Class<APhysicsVolume>();
     P.Class<ASkeletalMeshActor>();
     P.Class<ASkeletalMeshActorSpawnable>();

@@ -225,6 +225,7 @@
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "GloamSeqEvt_ContainerChanged.h"
 #include "GloamSeqEvt_InventoryItemCountChanged.h"
+#include "GloamSeqEvt_EquippedItem.h"
 #include "GloamSeqEvt_NPCAnim.h"
 #include "GloamSeqEvt_WaypointEvent.h"
 #include "GloamSeqEvt_WaypointNPCSpawned.h"
@@ -246,6 +247,8 @@
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamProjectile.h"
+#include "GloamHitSensorVolume.h"
+#include "GloamClothActor.h"
 #include "GloamEyeComponent.h"
 #include "GloamSurfaceTypes.h"
 #include "GloamCheatManager.h"
@@ -1275,6 +1278,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHurtReactionComponent>();
     // Tools.
     P.Class<AGloamProjectile>();
+    P.Class<UGloamProjectileSettings>();
+    P.Class<UGloamProjectileHitSettings>();
+    P.Struct<FGloamRemoteShootSettings>();
+    P.Struct<FGloamRemoteHitSettings>();
+    P.Class<AGloamHitSensorVolume>();
+    P.Class<AGloamClothActor>();
     // HUD and level-script checkers.
     P.Class<UGloamDebugDrawComponent>();
     P.Class<UGloamLinearValues>();
@@ -1565,7 +1574,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamLocalizedCloudTrailComponent>();
     P.Class<UGloamSeqAct_LocalizedCloudSpawner>();
     P.Class<UGloamInteractionComponent>();
-    P.Class<UGloamArrowSettings>();
+    P.Class<UGloamMarksmanSoundSet>();
     P.Class<UGloamFXComponentBase>();
     P.Class<UGloamFXElementInteraction>();
     P.Class<UGloamMarksmanSettings>();
@@ -1693,6 +1702,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamElementNotificationInterface>();
     P.Class<UGloamWeaponSelectorComponent>();
     P.Class<UGloamUIWeaponSelector>();
+    P.Class<UGloamWeaponSelectorSettings>();
+    P.Struct<FGloamWeaponSelectorEntry>();
+    P.Struct<FGloamWeaponSelectorItemSound>();
+    P.Struct<FGloamWeaponSelectorSounds>();
+    P.Class<UGloamSeqEvt_EquippedItem>();
+    P.Class<UGloamSeqEvt_EquippedThrowableItem>();
+    P.Class<UGloamSeqEvt_EquippedArrowChanged>();
     // UI.
     P.Class<UGloamUIComponent>();
     // Subtitles and the minimap markers' icon.

@@ -13,6 +13,15 @@
 #include "GloamInputManager.h"
 #include "GloamCamera.h"
 #include "GloamPawn_Hero.h"
+#include "3C/Gloam3CComponentManager.h"
+#include "Broadcast/BroadcastSubscriber.h"
+#include "GameStateMachineBase.h"
+#include "GloamInventorySystem.h"
+#include "GloamMarksmanComponent.h"
+#include "GloamProjectile.h"
+#include "Moves/Gloam3CMarksman.h"
+#include "3C/GloamMoveState.h"
+#include "UnSkeletalMeshComponent.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
 #include "GloamCheatManager.h"
@@ -824,6 +833,114 @@ TEST_F(EngineLoopRunTest, ThePlayersActionsAnswerFromTheInputChainEachFrame) {
 TEST_F(EngineLoopRunTest, TheGameWindowsKeysAndMouseReachTheGamesInputInTheFrameTheyCome) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FPlayerInputLoop()), testing::ExitedWithCode(0),
               "^forward=1.0 back=0.0 yaw=40.0 prompt=W // S focused=1$");
+}
+
+// A run in which the player takes out the hero's bow before the pillar (the left trigger), draws it
+// fully (the right trigger) and lets go: the nocked arrow is the broadhead archetype's at the bow
+// socket, the draw reaches the hero's animation variable, the shot spends one of his ten arrows and
+// is heard on the hero's channel, and the arrow flies at its settings' speed into the pillar. The
+// bow's animations are not in the content: their ends are told to the hero's 3C at once.
+class FBowShotLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    ++Frames;
+    AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
+    UGameViewportClient* Viewport = GEngine ? GEngine->GameViewport : nullptr;
+    UGloam3CComponentManager* Manager = Hero ? Hero->m3CComponentManager : nullptr;
+    UGloamMarksmanComponent* Bow = Hero ? Hero->mMarksmanComponent : nullptr;
+    if (Frames == 5 && Hero && Viewport && Manager && Manager->StateMachine && Bow) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 60.f;
+      // Two hundred units south of the pillar's face, looking north at it.
+      Hero->SetLocation(FVector(400.f, 150.f, Hero->Location.Z));
+      Hero->SetRotation(FRotator(0, 16384, 0));
+      Player->SetRotation(FRotator(0, 16384, 0));
+      Subscriber = ConstructObject<UBroadcastSubscriber>();
+      Receiver = ConstructObject<UBroadcastFunctorReceiver>();
+      Subscriber->AddToRoot();
+      Receiver->AddToRoot();
+      Receiver->Bind(Subscriber, [](const FBroadcastMessage*, void* _Heard) { ++*static_cast<INT*>(_Heard); }, &Heard, FALSE);
+      Subscriber->Subscribe(BROADCAST_HeroArrowFired);
+      Arrows = Hero->mInventory ? Hero->mInventory->GetItemCount(FName(TEXT("Consumables_BroadHeadArrow"))) : -1;
+      Viewport->InputKey(nullptr, 0, FName(TEXT("XboxTypeS_LeftTrigger")), IE_Pressed, 1.f, TRUE);
+      Phase = 1;
+    } else if (Phase == 1 && Viewport) {
+      Viewport->InputKey(nullptr, 0, FName(TEXT("XboxTypeS_LeftTrigger")), IE_Released, 1.f, TRUE);
+      Phase = 2;
+    }
+    const FGameStateMachine* Machine = Manager ? Manager->StateMachine : nullptr;
+    if (Phase == 2 && Machine && Bow) {
+      if (Machine->IsInState(FGloam3CBowRaiseState::StaticStateTypeId()) || Machine->IsInState(FGloam3CBowNockState::StaticStateTypeId())) {
+        Manager->HandleEvent(FGloam3CAnimNotifyEvent(nullptr, FName(TEXT("OnAnimEnd"))));
+      } else if (Machine->IsInState(FGloam3CBowAimState::StaticStateTypeId()) && Bow->mNockedProjectile) {
+        AGloamProjectile* Nocked = Bow->mNockedProjectile;
+        FVector Socket;
+        const UBOOL bSocket = Hero->Mesh && Hero->Mesh->GetSocketWorldLocationAndRotation(Bow->mBowSocket, Socket);
+        snprintf(Nock, sizeof(Nock), "nocked=%s at-socket=%d", Nocked->GetArchetype() ? *Nocked->GetArchetype()->GetName() : "none",
+                 (int)(bSocket && Nocked->Location.Equals(Socket, 0.5f)));
+        Phase = 3;
+      }
+    }
+    if (Phase == 3 && Viewport) {
+      // The trigger held fully, then let go at once.
+      if (DrawFrames == 0) Viewport->InputKey(nullptr, 0, FName(TEXT("XboxTypeS_RightTrigger")), IE_Pressed, 1.f, TRUE);
+      if (DrawFrames == 50) Viewport->InputKey(nullptr, 0, FName(TEXT("XboxTypeS_RightTrigger")), IE_Released, 0.f, TRUE);
+      if (++DrawFrames == 50) {
+        FLOAT OnMesh = -1.f;
+        if (Hero->Mesh) Hero->Mesh->GetAnimVariable(FName(TEXT("Marksman_fDrawRatio")), OnMesh);
+        Draw = OnMesh;
+      }
+      if (Bow && Bow->mLastFiredArrow) {
+        Shot = Bow->mLastFiredArrow;
+        Speed = Shot->Velocity.Size();
+        Phase = 4;
+      }
+    }
+    FEngineLoop::Tick();
+    // A shot that has gone out of the world is read no more (its memory goes with the next collection).
+    UBOOL bShotInWorld = FALSE;
+    for (FActorIterator It(GWorld); Shot && It && !bShotInWorld; ++It) bShotInWorld = *It == Shot;
+    if (bShotInWorld) {
+      ShotState = Shot->mState;
+      Touched = Shot->mLastTouchedActor ? *Shot->mLastTouchedActor->GetName() : "none";
+    }
+    if (Phase == 4 && (!bShotInWorld || ShotState >= AGloamProjectile::PROJECTILESTATE_Hit || ++FlightFrames > 60)) Finish();
+    else if (Frames > 600 && Phase < 4) Finish();
+  }
+
+  void Finish() {
+    AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
+    char Text[300];
+    snprintf(Text, sizeof(Text), "%s draw=%.2f arrows=%d->%d heard=%d speed=%.0f state=%d hit=%s", Nock, Draw, Arrows,
+             Hero && Hero->mInventory ? Hero->mInventory->GetItemCount(FName(TEXT("Consumables_BroadHeadArrow"))) : -1, Heard,
+             Speed, ShotState, Touched.c_str());
+    if (Phase < 4) snprintf(Text + strlen(Text), sizeof(Text) - strlen(Text), " phase=%d", Phase);
+    if (Receiver) Receiver->Unbind();
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+
+  INT Frames = 0;
+  INT Phase = 0;
+  INT DrawFrames = 0;
+  INT FlightFrames = 0;
+  INT Arrows = -1;
+  INT Heard = 0;
+  FLOAT Draw = -1.f;
+  FLOAT Speed = 0.f;
+  char Nock[120] = "not nocked";
+  AGloamProjectile* Shot = nullptr;
+  INT ShotState = -1;
+  std::string Touched = "none";
+  UBroadcastSubscriber* Subscriber = nullptr;
+  UBroadcastFunctorReceiver* Receiver = nullptr;
+};
+
+TEST_F(EngineLoopRunTest, ThePlayersBowNocksDrawsAndShootsAnArrowIntoThePillar) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FBowShotLoop()), testing::ExitedWithCode(0),
+              "^nocked=BroadHeadArrow at-socket=1 draw=1.00 arrows=10->9 heard=1 speed=4000 state=5 hit=Pillar$");
 }
 
 // A run that ends once the engine log has a line holding the text it waits for (and says so), or

@@ -98,6 +98,8 @@ enum EBroadcastChannel : INT {
   // Float: seconds hidden, Integer: 1 when he rushed out).
   BROADCAST_HeroHidden = 0x02020008,
   BROADCAST_HeroUnhidden = 0x02020009,
+  // The hero's bow shot an arrow (no values).
+  BROADCAST_HeroArrowFired = 0x02020010,
   BROADCAST_LockPicked = 0x020A0002,
   // A breakable broke (Pointer: the hit, Object: the breakable).
   BROADCAST_BreakableBroken = 0x020A0003,

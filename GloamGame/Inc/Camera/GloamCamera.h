@@ -37,6 +37,10 @@ public:
   void UpdateCameraShake(FLOAT DeltaTime, FCameraShakeInstance& Shake, FTPOV& OutPOV) override;
   // Stops every shake's animation; immediately: the shakes go, else they blend out.
   virtual void StopAllShakes(UBOOL _bImmediately);
+  // The shakes the game plays by kind (the bow's shot is kind 2); null for none or a kind out of
+  // range.
+  UCameraShake* mShakesOfKind[13] = {};
+  UCameraShake* GetShakeOfKind(INT _Kind) const { return _Kind >= 0 && _Kind < 13 ? mShakesOfKind[_Kind] : nullptr; }
 };
 
 inline constexpr INT GLOAMCAMERA_NumStates = 43;
@@ -70,6 +74,8 @@ public:
     CAMFLAG_Initialised = 0x2,
     CAMFLAG_Debug = 0x4,
     CAMFLAG_Trail = 0x10,
+    // A shot may hand its arrow to the follow camera.
+    CAMFLAG_ArrowCamera = 0x20,
     CAMFLAG_MatineeCancelled = 0x40,
     CAMFLAG_WasCinematic = 0x80,
   };

@@ -143,6 +143,8 @@ public:
   UAkEvent* StopSound = nullptr;
   // From the projectile, in its frame: the point the view turns to once it has landed.
   FVector TrailOffset;
+  // Nearer than this to his aim point the hero's shots never start the camera.
+  FLOAT MinDistance = 0.f;
 };
 
 class UGloamCameraMotionBlurSettings : public UObject {

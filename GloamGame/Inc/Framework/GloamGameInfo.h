@@ -162,6 +162,12 @@ public:
   UGloamQTEManager* QTEManager = nullptr;
   // The hero whose focus mode runs (its focus component records it when it starts).
   AActor* FocusHero = nullptr;
+  // The projectile service: the projectiles whose flight was reported (oldest first), until they
+  // report that they stopped, and the time value of the last report.
+  TArray<class AGloamProjectile*> FlyingProjectiles;
+  FLOAT LastProjectileFlightTime = 0.f;
+  void NotifyProjectileFlight(class AGloamProjectile* _Projectile, FLOAT _Time);
+  void NotifyProjectileStopped(class AGloamProjectile* _Projectile);
   BITFIELD bSkipUpgradeInventories : 1 = 0;
   BITFIELD bCheckpointStateFlag : 1 = 0;
   // The game's switches: GAMEFLAG_PhysicsPush lets the hero push smart objects resting on what it

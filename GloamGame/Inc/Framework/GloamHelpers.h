@@ -95,6 +95,9 @@ void GameModulePreExit();
 // Whether the hero holds every item of the list (an item without a name counts as
 // "<uninitialized>"); FALSE without a hero or with an empty list.
 UBOOL HeroHasAllItems(const TArray<FName>& _Items);
+// Whether the item may be used now: it is set, "Consumables_Focus" only while focus is available,
+// and the inventory holds every item it requires.
+UBOOL CanUseInventoryObject(const class UGloamInventorySystem* _Inventory, const class UGloamInventoryItemSettings* _Item);
 
 // Of the candidates (but the reference itself, and those sharing no bit with a non-zero flag
 // filter), the edge whose up vector lies best along the reference's, the dot product within

@@ -34,11 +34,13 @@ class UGloamPhysicalMaterialProperty : public UPhysicalMaterialPropertyBase {
   DECLARE_CLASS(UGloamPhysicalMaterialProperty, UPhysicalMaterialPropertyBase, 0, GloamGame)
 
 public:
-  BYTE SurfaceType = SURFACE_Default;
-  BYTE bUseSoundValue = 0;
-  FLOAT SoundValue = 0.f;
-  // The body part a hit on the material strikes (1 and 10: the head).
-  BYTE BodyPart = 0;
+  // What a projectile makes of the surface: 0 no game surface (on an NPC it looks for another
+  // part), 1 the special surface (a head), 10 special for projectiles that ask for it.
+  BYTE mImpactKind = 0;
+  // The row of a surface-dependent event; the flag and value go into the resolved row.
+  BYTE mSurfaceType = SURFACE_Default;
+  BYTE mSurfaceFlag = 0;
+  FLOAT mSurfaceValue = 0.f;
 };
 
 // An object reference and its 24 bytes of parameters, copied as a whole.

@@ -13,6 +13,9 @@ UBOOL IsFocusAvailable();
 // available, else hidden (2).
 void SetFocusOption(UBOOL _bOn);
 
+// How the weapon selector's bar shows (0 to 3), the HUD settings' value 5; 0 without a profile.
+INT GetSelectorHUDDisplayMode();
+
 // FALSE while the running game's rules fix the option.
 UBOOL CanChangeFocusOption();
 UBOOL CanChangeHeroVoiceOption();

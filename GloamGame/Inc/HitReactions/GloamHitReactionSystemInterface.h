@@ -8,6 +8,7 @@
 #include "UnVector.h"
 
 class AActor;
+struct FSurfaceEffectRow;
 class UPhysicalMaterial;
 class UPrimitiveComponent;
 
@@ -75,6 +76,11 @@ struct FGloamHitRecord {
   FLOAT mHoldTime = 0.f;
   // The body zone struck, for senders that aim at zones rather than bones (0: none given).
   BYTE mBodyZone = 0;
+  // A projectile's hit: the sound data of its impact, its impact value, and the surface-effect row
+  // it chose (its own copy: valid only while the hit is being received).
+  UObject* mSoundData = nullptr;
+  DWORD mImpactValue = 0;
+  NOT_REFLECTED const FSurfaceEffectRow* mSurfaceRow = nullptr;
 
   // The damage word as a float, and the hit-type bit set ("EHitType" bits: the kind word).
   FLOAT GetDamage() const;

@@ -193,3 +193,11 @@ public:
   DECLARE_3C_EVENT_KIND(FGloam3CEvent_PeekInterruption, Gloam3CEvent)
   AActor* mDoor = nullptr;
 };
+
+class AGloamProjectile;
+// The bow shoots its nocked arrow.
+class FGloam3CEvent_ArrowFired : public Gloam3CEvent {
+public:
+  DECLARE_3C_EVENT_KIND(FGloam3CEvent_ArrowFired, Gloam3CEvent)
+  AGloamProjectile* mArrow = nullptr;
+};

@@ -76,6 +76,8 @@ public:
   AGloamPawn_NPC* SelectTargetInDirection(const FVector& _Direction);
   void UpdateHighlights(FLOAT _DeltaTime);
   void SetFocusSoundState(UBOOL _bOn);
+  // The hero's projectiles in flight hear of the frame (the game info's projectile service keeps them).
+  void NotifyProjectileFlights(FLOAT _Time);
   // The hero's look stick, horizontal and vertical; zero without a controller's input.
   virtual FVector2D GetLookStickDeflection() const;
 

@@ -1,58 +1,47 @@
-// The hero's bow: whether it aims now (the hero's height, velocity and camera read it), its
-// tuning, the arrow kinds and the ammunition in use, the nocked arrow, the crosshair's state and
-// what the aiming line hit. The bow-mode states drive it; the arrows' flight lives in
-// AGloamProjectile.
+// The hero's bow: the nocked arrow, the arrow kind in use kept in step with the weapon selector and
+// the inventory, the aim point (led on moving targets), the shot with a spread that closes as the
+// aim steadies, the arrow camera's chance, and the crosshair's state. The bow-mode states drive it;
+// the arrows' flight lives in AGloamProjectile, whose archetypes describe the arrow kinds.
 #pragma once
 
-#include "UnComponent.h"
+#include "3C/Gloam3CComponentBase.h"
+#include "Broadcast/BroadcastSubscriber.h"
 #include "UnMap.h"
 #include "UnMath.h"
 
 class AGloamProjectile;
+class UAkEvent;
+class UBroadcastSubscriber;
 class UCurve;
 class UGloamAimConeSettings;
+class UGloamInventoryItemSettings;
+class UGloamInventorySystem;
 class UGloamShakeEvent;
-class UGloamSurfaceDependentEvent;
 class UPrimitiveComponent;
 
-// One arrow kind: its inventory item, item number, range and what it reacts on.
-class UGloamArrowSettings : public UObject {
-  DECLARE_CLASS(UGloamArrowSettings, UObject, 0, GloamGame)
-
-public:
-  enum : DWORD {
-    // The arrow also takes to surfaces of type 10.
-    ARROWFLAG_SecondSurface = 0x2,
-  };
-  // The inventory item it spends ("Consumables_RopeArrow", ...) and its item number.
-  FName mItemName;
-  INT mItemNumber = 0;
-  FLOAT mRange = 3000.f;
-  DWORD mArrowFlags = 0;
-  // Scales the draw time of a nocked arrow of this kind.
-  FLOAT mDrawScale = 1.f;
-  // The arrow's impact effect by surface; its element decides which actors react to it.
-  UGloamSurfaceDependentEvent* mImpactEvent = nullptr;
-
-  // Surface type 1 always; 10 with ARROWFLAG_SecondSurface.
-  UBOOL AcceptsSurfaceType(INT _SurfaceType) const;
-
-  // The element its hits carry, as the hit reactions' IsReactingToElementType takes it.
-  BYTE mElementType = 0;
-};
-
-// Item numbers of the two arrows that need an aimed object.
-inline constexpr INT GLOAMARROW_Rope = 2424;
-inline constexpr INT GLOAMARROW_Special = 2417;
-// The inventory names of the arrows that never make NPCs their target.
+// The inventory names of the arrows that never make NPCs their target and are spent only on
+// something they can work on.
 inline constexpr const TCHAR* GLOAMARROW_RopeName = TEXT("Consumables_RopeArrow");
 inline constexpr const TCHAR* GLOAMARROW_DryIceName = TEXT("Consumables_DryIceArrow");
+// The arrows whose hits the piercing upgrades strengthen.
+inline constexpr const TCHAR* GLOAMARROW_BroadHeadName = TEXT("Consumables_BroadHeadArrow");
+inline constexpr const TCHAR* GLOAMARROW_SawtoothName = TEXT("Consumables_SawtoothArrow");
+// The name the bow gives an arrow kind it cannot name.
+inline constexpr const TCHAR* GLOAMARROW_Uninitialized = TEXT("<uninitialized>");
 
 // The bow's tuning.
 class UGloamMarksmanSettings : public UObject {
   DECLARE_CLASS(UGloamMarksmanSettings, UObject, CLASS_Config, GloamGame)
 
 public:
+  // Share of the target's travel during the arrow's flight added to the aim point (0: no lead).
+  FLOAT mLeadFactor = 0.f;
+  // The spread cone's angle in percent of the camera's field of view.
+  FLOAT mSpreadPercent = 0.f;
+  // The arrow camera's chance after attach and after each start, and what each shot that could
+  // have started it and did not adds.
+  FLOAT mArrowCamBaseChance = 0.f;
+  FLOAT mArrowCamChanceStep = 0.f;
   // The slow aiming look: from which look input it starts, for how long and how slow.
   FLOAT mLookThreshold = 0.f;
   FLOAT mSlowLookTime = 0.f;
@@ -86,54 +75,72 @@ public:
   UGloamAimConeSettings* AimConeSettings = nullptr;
 };
 
-class UGloamMarksmanComponent : public UActorComponent {
-  DECLARE_CLASS(UGloamMarksmanComponent, UActorComponent, 0, GloamGame)
+// The bow's four sound events: draw, release, nock, and the release's second part.
+class UGloamMarksmanSoundSet : public UObject {
+  DECLARE_CLASS(UGloamMarksmanSoundSet, UObject, 0, GloamGame)
+
+public:
+  UAkEvent* mEvents[4] = {nullptr, nullptr, nullptr, nullptr};
+};
+
+class UGloamMarksmanComponent : public UGloam3CComponentBase, public BroadcastReceiver {
+  DECLARE_CLASS(UGloamMarksmanComponent, UGloam3CComponentBase, CLASS_Config, GloamGame)
 
 public:
   enum : DWORD {
     MARKSMANFLAG_QuickAnimation = 0x1,
-    // The follow camera plays no after-hit animation.
+    // The shot flies at mAimPoint (else along the camera).
+    MARKSMANFLAG_AimAtPoint = 0x2,
+    // The arrow camera may start (the targeting's bit, copied at every shot). The follow camera
+    // reads the same bit as its after-hit animation's veto.
+    MARKSMANFLAG_ArrowCamera = 0x4,
     MARKSMANFLAG_NoAfterHitAnim = 0x4,
     // A shot turns the camera's zoom off.
     MARKSMANFLAG_ZoomOffOnShot = 0x8,
     MARKSMANFLAG_AllowZoom = 0x10,
+    // Spawned arrows never expire by distance, and draw their idle debug shapes.
+    MARKSMANFLAG_NoRangeLimit = 0x20,
+    MARKSMANFLAG_DebugArrows = 0x40,
   };
 
+  UGloamMarksmanSettings* mSettings = nullptr;
+  AGloamProjectile* mNockedProjectile = nullptr;
+  FLOAT mArrowCamChance = 0.f;
+  DWORD mMarksmanFlags = 0;
+  // How far the bow is drawn (0 to 1); the cameras read mAimRatio, which follows it.
+  FLOAT mDrawRatio = 0.f;
+  // The crosshair on the screen, -1 to 1 per axis.
+  FVector2D mAimScreenPoint;
+  // 1 is fully steady.
+  FLOAT mSteadiness = 0.f;
+  FLOAT mLookBlend = 1.f;
+  FVector mAimPoint;
+  AActor* mAimTarget = nullptr;
+  // The hero's socket that holds the nocked arrow, and the arrow's first mesh's socket whose
+  // place gives the arrow's other parts theirs.
+  FName mBowSocket;
+  FName mArrowSocket;
+  // The arrow kind in use, and the one asked for (they differ while a switch waits).
+  FName mSelectedArrow;
+  FName mRequestedArrow;
+  // One per arrow kind; an archetype's item settings name its kind.
+  TArray<AGloamProjectile*> mProjectileArchetypes;
+  // The weapon selector's current entry.
+  UGloamInventoryItemSettings* mWeaponSelection = nullptr;
+  UGloamMarksmanSoundSet* mSoundSet = nullptr;
+
+  // -- What the hero's other systems read ----------------------------------------------------------
+  // Kept in step by the bow states: the bow is out and not lowered.
   BITFIELD mbAiming : 1 = 0;
-  // How far the aim has come (the cameras read both).
-  FLOAT mAimValue = 0.f;
   FLOAT mAimRatio = 0.f;
-  // The bow is drawn at all (the aim value is not within 1e-8 of zero).
-  UBOOL IsAimValueNonZero() const { return Abs(mAimValue) >= 1.0e-8f; }
   // The bow the hero carries (none while it has none) and the bow's mesh.
   AActor* mBow = nullptr;
   UPrimitiveComponent* mBowMesh = nullptr;
-
-  // The tuning in force; class defaults without one.
-  UGloamMarksmanSettings* mSettings = nullptr;
   // How much the aim is helped this frame (0 to 1), which the targeting writes.
   FLOAT mAimAssistStrength = 0.f;
-  // How much of the look the aim lets through (1: all of it).
-  FLOAT mLookBlend = 1.f;
-
-  DWORD mMarksmanFlags = 0;
-  // The arrow kinds the hero may shoot and the one selected (none: no arrow).
-  TArray<UGloamArrowSettings*> mArrowKinds;
-  UGloamArrowSettings* mSelectedArrow = nullptr;
-  // The kind the nocked arrow is of (the ammunition in use).
-  UGloamArrowSettings* mArrowInUse = nullptr;
-  AGloamProjectile* mNockedArrow = nullptr;
-  // The arrow class spawned when nocking; none: a plain projectile.
-  UClass* mArrowClass = nullptr;
   // What the aiming line hit this frame.
   BITFIELD mbAimingHit : 1 = 0;
   FVector mAimingHitPoint;
-  // The crosshair on the screen, -1 to 1 per axis; how steady the aim is (1 fully); the point and
-  // the actor aimed at.
-  FVector2D mAimScreenPoint;
-  FLOAT mSteadiness = 0.f;
-  FVector mAimPoint;
-  AActor* mAimTarget = nullptr;
   // The crosshair: its spread (0 to 1), shown, in shot mode, and how often its target was updated.
   FLOAT mCrosshairSpread = 0.f;
   BITFIELD mbCrosshairShown : 1 = 0;
@@ -142,8 +149,6 @@ public:
   // The arrows fired since the start, and the last one.
   INT mArrowsFired = 0;
   AGloamProjectile* mLastFiredArrow = nullptr;
-  // The node the nock marks on the upper body.
-  FName mMarkedAnimNode;
   // The bow is out of its holster; the hero's bow sections are shown.
   BITFIELD mbBowOut : 1 = 0;
   BITFIELD mbBowSectionsShown : 1 = 0;
@@ -151,33 +156,61 @@ public:
   BITFIELD mbFollowCameraActive : 1 = 0;
   // The sound parameters the aim writes on the hero, by id.
   NOT_REFLECTED TMap<DWORD, FLOAT> mSoundParameters;
+  UBroadcastSubscriber* mSubscriber = nullptr;
 
+  // -- Queries --------------------------------------------------------------------------------------
+  // The hero's 3C machine is in the bow mode and the bow is not lowered.
+  virtual UBOOL IsActive() const;
+  // The flag the bow states keep for the same question.
   virtual UBOOL IsMarksmanActive() const { return mbAiming; }
-  // What the bow asks of the hero this tick while it holds the aim: no velocity of its own and
-  // the owner's rotation, until the bow's states drive them.
-  virtual FVector GetDesiredVelocity(FLOAT _DeltaTime) const;
-  virtual FRotator GetDesiredRotation(FLOAT _DeltaTime) const;
+  UBOOL IsAimValueNonZero() const { return Abs(mDrawRatio) >= 1.0e-8f; }
+  virtual FName GetSelectedArrow() const;
+  UBOOL IsArrowSwitchPending() const { return mRequestedArrow != mSelectedArrow; }
+  AGloamProjectile* FindProjectileArchetype(FName _ItemName) const;
+  // The nocked arrow's kind, else the selected one's; null without an archetype.
+  AGloamProjectile* GetArchetypeInUse() const;
+  // The range of the kind in use, else the fallback.
+  FLOAT GetArrowRange(FLOAT _Fallback) const;
+  // The inventory's count of the kind (0 without an inventory).
+  INT GetAmmoCount(FName _ItemName) const;
   const UGloamMarksmanSettings* GetSettings() const;
-  // The selected arrow's range, else the fallback.
-  FLOAT GetArrowRange(FLOAT _Fallback) const { return mSelectedArrow ? mSelectedArrow->mRange : _Fallback; }
-  // The selected kind's inventory count (0 without one).
-  INT GetAmmoCount(const UGloamArrowSettings* _Kind) const;
+  // No pitch; the pawn's yaw and roll with the controller's steps of this frame.
+  virtual FRotator GetDesiredPawnRotation() const;
+  // What the bow asks of the hero this tick while it holds the aim: no velocity of its own.
+  virtual FVector GetDesiredVelocity(FLOAT _DeltaTime) const;
 
-  // Makes the kind the selected one (it must be one of mArrowKinds; none clears it).
-  virtual void SelectAmmo(UGloamArrowSettings* _Kind, UBOOL _bForce);
-  // Picks the first kind the inventory holds when the selection is empty or spent.
-  virtual void RefreshAmmoSelection(UBOOL _bForce);
-  // Destroys the nocked arrow and nocks one of the selected kind while the inventory holds it.
+  // -- The arrow kind ---------------------------------------------------------------------------------
+  // A kind the inventory holds and may use; the switch waits for the next nock while the bow is in
+  // use with an arrow at hand.
+  virtual void RequestArrow(FName _ItemName, UBOOL _bNotify);
+  // The selector's entry when usable, else its first arrow; with neither the request follows the
+  // selection.
+  virtual void SyncSelectedArrow(UBOOL _bNotify);
+
+  // -- The shot -----------------------------------------------------------------------------------------
   virtual void NockArrow();
-  // Sends the nocked arrow on its way along the owner's view, spending one of its kind. FALSE
-  // without a nocked arrow.
-  virtual UBOOL FireArrow();
+  // The nocked arrow flies; without one nothing is launched or spent.
+  virtual void Fire();
+  // The targeting's target, then the aim point.
+  virtual void UpdateAim();
+  // The aim point led on a moving target; kept when leading does not apply.
+  virtual void UpdateAimPoint();
+  virtual UBOOL IsAimLineClear() const;
   virtual void DestroyNockedArrow();
-  // The cameras read how far the string is drawn as both values.
-  virtual void SetDrawRatio(FLOAT _Ratio) { mAimValue = mAimRatio = _Ratio; }
-  // The targeting's bow target goes (its smart object is told).
+  virtual void SetDrawRatio(FLOAT _Ratio);
+  void EnableUpperBodyBlend();
+  // The targeting forgets its target (its smart object is told) and so does the bow: the detach
+  // step the bow states run.
   virtual void ClearAimTarget();
   virtual void ResetAimProbe() { mbAimingHit = 0; }
+
+  // -- Sounds ---------------------------------------------------------------------------------------------
+  void PlayDrawSound();
+  void PlayReleaseSound();
+  void PlayReleaseSoundB();
+  void PlayNockSound();
+
+  // -- The crosshair ------------------------------------------------------------------------------------
   // The HUD's crosshair (UI kind 2), driven from GloamMarksmanCrosshair.cpp; each does nothing
   // on the HUD without it. Unless custom option 11 hides it, it shows at the aim's height.
   virtual void ShowCrosshair();
@@ -187,11 +220,16 @@ public:
   virtual void SetCrosshairShooting(UBOOL _bShooting);
   // The aim target is in the reticule once fully steady; NPCs, critters and light NPCs are kind 1.
   virtual void UpdateCrosshairTarget();
-  void MarkAnimNode(FName _Node) { mMarkedAnimNode = _Node; }
-  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
-  // What the behaviour trees ask of the bow: the selected arrow's item name (None without one),
-  // and the arrow kind whose item has that name (null when the bow has none).
-  FName GetCurrentArrowName() const;
-  UGloamArrowSettings* FindArrow(FName _ItemName) const;
+  // -- BroadcastReceiver --------------------------------------------------------------------------------
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
+
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+  void BeginDestroy() override;
+
+protected:
+  // The base's links, the arrow camera's chance reset, and the bus joined.
+  void Attach() override;
+  void Detach() override;
 };

@@ -62,6 +62,8 @@ public:
   // Items: trap-arrow damage and the damage the hero takes.
   TArray<UGloamInventoryItemSettings*> mTrapArrowDamageUpgrades;
   TArray<UGloamInventoryItemSettings*> mDamageTakenUpgrades;
+  // Scale the health a potion gives.
+  TArray<UGloamInventoryItemSettings*> mHealthPotionUpgrades;
 };
 
 // A list of upgrade items of the upgrade settings.

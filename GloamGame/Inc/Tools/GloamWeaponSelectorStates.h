@@ -1,10 +1,11 @@
-// The weapon selector's machine ("WeaponSelector HSM"): the idle state waits for the player to
+// The weapon selector's machine ("Weapon Selector HSM"): the idle state waits for the player to
 // open the weapons menu or a quick-select menu; a menu state slows time, mutes gameplay input and
 // highlights the slot the right stick points at; closing applies the choice and keeps the camera
 // still until the stick lets go.
 #pragma once
 
 #include "GameStateMachineBase.h"
+#include "GloamWeaponSelectorComponent.h"
 #include "UnArray.h"
 #include "UnName.h"
 
@@ -17,7 +18,7 @@ class UGloamWeaponSelectorComponent;
 struct FGloamUIHiddenComponent;
 
 inline constexpr const TCHAR* WEAPONSELECTOR_ContextName = TEXT("WeaponSelectorHSMContext");
-inline constexpr const TCHAR* WEAPONSELECTOR_StateMachineName = TEXT("WeaponSelector HSM");
+inline constexpr const TCHAR* WEAPONSELECTOR_StateMachineName = TEXT("Weapon Selector HSM");
 // The level the menus lock gameplay input at, and the camera while the menu closes.
 inline constexpr BYTE WEAPONSELECTOR_LockLevel = 7;
 // The audio game-mode state while a menu is open.
@@ -30,39 +31,45 @@ public:
   TArray<FName> mNames;
 };
 
-// An entry of the selector: its item.
-struct FGloamWeaponSelectorEntry {
-  UGloamInventoryItemSettings* Item = nullptr;
-  // The item's name; "<uninitialized>" for an item without a valid name.
-  FName GetItemName() const;
+// An inventory count of a watched item changed (name, old count, new count, the change's flag).
+class FGloamItemCountChangedEvent : public TGameStateEvent<FGloamItemCountChangedEvent> {
+public:
+  FGloamItemCountChangedEvent(FName _Item, INT _OldCount, INT _NewCount, UBOOL _bFlag)
+      : mItem(_Item), mOldCount(_OldCount), mNewCount(_NewCount), mbFlag(_bFlag) {}
+  FName mItem;
+  INT mOldCount;
+  INT mNewCount;
+  UBOOL mbFlag;
 };
 
-// What the selector's states share; one per hero.
+// What the selector's states share; one per hero, made with the selector's machine.
 struct FGloamWeaponSelectorContext {
-  enum : INT { ENTRY_None = -1, ENTRY_Default = -2 };
-
   FName Name;
   AGloamPlayerController* Controller = nullptr;
   UGloamWeaponSelectorComponent* Selector = nullptr;
-  // Item indices of the quick-select slots (-1: none).
-  INT QuickSelectSlot1 = -1;
-  INT QuickSelectSlot2 = -1;
-  // The entry selected: an index into the selector's items, ENTRY_Default or ENTRY_None.
-  INT SelectedEntry = ENTRY_None;
-  FGloamWeaponSelectorEntry DefaultEntry;
+  // The tool list's entry of the current tool, the breakable entry, or none.
+  const FGloamWeaponSelectorEntry* mCurrentEntry = nullptr;
+  // The generic breakable ("Consumables_Breakable_Generic"); its smart object is the breakable
+  // the hero carries (none at start).
+  FGloamWeaponSelectorEntry mBreakableEntry;
+  // The slot last chosen, and the slots of the two quick-select actions; -1 for none.
+  INT mSelectedSlot = -1;
+  INT mQuickSelect01Slot = -1;
+  INT mQuickSelect02Slot = -1;
   // The last right-stick angle a menu state saw (radians), and the magnitude that selects.
   FLOAT StickAngle = 0.f;
   FLOAT StickThreshold = 0.5f;
+  // A state asked for from outside the machine; the root takes it on its next choice.
+  FGameStateFactory mRequestedState = nullptr;
 
-  // The quick-select slots from the selector's saved choice (a choice outside its items is none;
-  // the second is 8 under the fixed quick-select option), shown on the HUD; the default entry from
-  // the game's item database.
+  // The quick-select slots from the settings' defaults (the second is 8 under custom hardest
+  // switch 3), told to the widget; the breakable entry's item from the game's item database.
   FGloamWeaponSelectorContext(AGloamPlayerController* _Controller, UGloamWeaponSelectorComponent* _Selector);
   static const void* StaticContextType();
   const void* GetContextType() const { return StaticContextType(); }
 
-  // An invalid name clears the selection; the default entry's item name selects it; else the last
-  // item of that name, the selection staying as it was when none has it.
+  // An invalid name clears the current entry; the breakable entry's item name selects it; else the
+  // last tool-list entry of that name, the current entry staying as it was when none has it.
   void SelectEntryByName(FName _Name);
   AGloamPawn_Hero* GetHero() const;
   UGloamActionMapManager* GetActionMaps() const;

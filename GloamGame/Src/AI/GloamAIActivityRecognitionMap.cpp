@@ -10,6 +10,7 @@
 #include "GloamHeroStates.h"
 #include "GloamInvestigationGraph.h"
 #include "GloamKynapseRoom.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -103,8 +104,8 @@ INT Capacity(INT _Configured) { return Max(_Configured, 1); }
 
 UBOOL IsQuietArrow(const AActor* _Source) {
   const AGloamProjectile* Projectile = Cast<AGloamProjectile>(_Source);
-  if (!Projectile || !Projectile->mArrowType) return FALSE;
-  const FName Name = Projectile->mArrowType->mItemName;
+  if (!Projectile || !Projectile->mItemSettings) return FALSE;
+  const FName Name = Projectile->mItemSettings->GetFName();
   return Name == FName(TEXT("Consumables_DryIceArrow")) || Name == FName(TEXT("Consumables_ShatterArrow")) ||
          Name == FName(TEXT("Consumables_ChokeArrow"));
 }

@@ -3,6 +3,7 @@
 #include "GloamAIReactionRuleSet.h"
 #include "GloamGameInfo.h"
 #include "GloamHitReactionSystemInterface.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "GloamProjectile.h"
@@ -109,12 +110,12 @@ void UGloamAIDamageSystem::ApplyDamage(const FGloamHitRecord& _Hit, BYTE _Reacti
   auto* Projectile = Cast<AGloamProjectile>(_Hit.mSource);
   if (!Projectile || Projectile->IsPendingKillActor() || _Hit.mBoneName.IsNone()) return;
   const UGloamAIReactionRuleSet* Rules = GetReactionRules();
-  const FGloamAIObjectWeight* Weight = Rules ? Rules->FindObjectWeight(GetReactionObjectName(Projectile->mWeaponObject)) : nullptr;
+  const FGloamAIObjectWeight* Weight = Rules ? Rules->FindObjectWeight(GetReactionObjectName(Projectile->mItemSettings)) : nullptr;
   if (!Weight || Weight->mWeight <= 0.f) return;
 
   AttachProjectileToBone(Projectile, _Hit.mBoneName, _Hit.mDirection.Rotation(), _Hit.mLocation, Weight->mWeight);
   Projectile->SetBase(mOwner);
-  Projectile->SetProjectileState(4);
+  Projectile->SetState(AGloamProjectile::PROJECTILESTATE_Kept);
 }
 
 void UGloamAIDamageSystem::AttachProjectileToBone(AGloamProjectile* _Projectile, FName _BoneName, const FRotator& _HitRotation,
@@ -131,13 +132,13 @@ void UGloamAIDamageSystem::AttachProjectileToBone(AGloamProjectile* _Projectile,
   const FVector RelativeLocation = HitInBone.GetOrigin() - Forward * (_Projectile->mLength - _Depth);
 
   ULightEnvironmentComponent* Light = Mesh->LightEnvironment;
-  if (_Projectile->mMesh) {
-    _Projectile->mMesh->SetLightEnvironment(Light);
-    Mesh->AttachComponent(_Projectile->mMesh, _BoneName, RelativeLocation, RelativeRotation, FVector(1.f, 1.f, 1.f));
+  if (_Projectile->mArrowMesh) {
+    _Projectile->mArrowMesh->SetLightEnvironment(Light);
+    Mesh->AttachComponent(_Projectile->mArrowMesh, _BoneName, RelativeLocation, RelativeRotation, FVector(1.f, 1.f, 1.f));
   }
-  if (_Projectile->mSecondMesh && _Projectile->mSecondMesh->IsAttached()) {
-    _Projectile->mSecondMesh->SetLightEnvironment(Light);
-    Mesh->AttachComponent(_Projectile->mSecondMesh, _BoneName, RelativeLocation, RelativeRotation, FVector(1.f, 1.f, 1.f));
+  if (_Projectile->mArrowMeshSecondary && _Projectile->mArrowMeshSecondary->IsAttached()) {
+    _Projectile->mArrowMeshSecondary->SetLightEnvironment(Light);
+    Mesh->AttachComponent(_Projectile->mArrowMeshSecondary, _BoneName, RelativeLocation, RelativeRotation, FVector(1.f, 1.f, 1.f));
   }
   _Projectile->mAttachedBone = _BoneName;
   _Projectile->mAttachedLocation = RelativeLocation;

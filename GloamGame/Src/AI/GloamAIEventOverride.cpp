@@ -43,7 +43,7 @@ INT UGloamAIEventOverride::GetPriorityIndex() const { return mPriorityTypes.Find
 
 UBOOL UGloamAIEventOverride::IsOverrideActive() const {
   if (const auto* Projectile = Cast<AGloamProjectile>(mHit.mSource)) {
-    return mOverrideMode == 1 || (mOverrideMode == 10 && (Projectile->mProjectileFlags & (1u << 1)) != 0);
+    return mOverrideMode == 1 || (mOverrideMode == 10 && (Projectile->mProjectileFlags & AGloamProjectile::PROJECTILEFLAG_BodyPart10IsHead) != 0);
   }
   return mOverrideMode == 1;
 }

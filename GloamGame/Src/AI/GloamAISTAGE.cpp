@@ -151,7 +151,7 @@ UBOOL IsSmartObjectEvent(BYTE _Type) { return _Type == 22 || _Type == 23; }
 // Whether the later event is a projectile's hit on the smart object (or on one it is linked to).
 UBOOL IsHitOnSmartObject(AGloamSmartObject* _Object, const UGloamAIEventStimulus* _Later) {
   const AGloamProjectile* Projectile = Cast<AGloamProjectile>(_Later->mInstigator);
-  AGloamSmartObject* Hit = Projectile ? Cast<AGloamSmartObject>(Projectile->mHitObject) : nullptr;
+  AGloamSmartObject* Hit = Projectile ? Cast<AGloamSmartObject>(Projectile->mLastTouchedActor) : nullptr;
   if (!Hit) return FALSE;
   if (Hit == _Object) return TRUE;
   TArray<AActor*> Linked;

@@ -107,7 +107,7 @@ void UGloamAISTAGE::ProcessSounds() {
 
     const auto* Projectile = Cast<AGloamProjectile>(Sound.mInstigator);
     const UBOOL bProjectileImpact =
-        IsLiveActor(Projectile) && IsLiveActor(Projectile->mHitObject) && Projectile->mHitObject->IsA(AGloamSmartObject::StaticClass());
+        IsLiveActor(Projectile) && IsLiveActor(Projectile->mLastTouchedActor) && Projectile->mLastTouchedActor->IsA(AGloamSmartObject::StaticClass());
     // The projectile the instigator belongs to: its owner's hit is no news to that owner.
     const auto* OwningProjectile = Sound.mInstigator ? Cast<AGloamProjectile>(Sound.mInstigator->Owner) : nullptr;
 

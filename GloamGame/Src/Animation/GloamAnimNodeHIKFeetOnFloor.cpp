@@ -267,7 +267,7 @@ void UGloamAnimNodeHIKFeetOnFloor::ProbeFloor(FGloamHIKFoot& _Foot) {
   if (Hit.PhysMaterial) {
     if (const UGloamPhysicalMaterialProperty* Property =
             Hit.PhysMaterial->GetPhysicalMaterialProperty<UGloamPhysicalMaterialProperty>()) {
-      if (Property->bUseSoundValue) _Foot.mFlags |= HIKFOOT_SurfaceFlag;
+      if (Property->mSurfaceFlag) _Foot.mFlags |= HIKFOOT_SurfaceFlag;
     }
   }
 }

@@ -28,6 +28,7 @@ IMPLEMENT_CLASS(UGloamCameraModifier_CameraShake) {
   PROPERTY(mMaxLocationChange, CPF_Config);
   PROPERTY(mMaxRotationChange, CPF_Config);
   PROPERTY(mMaxFOVChange, CPF_Config);
+  PROPERTY(mShakesOfKind, CPF_Edit);
 }
 
 void UGloamCameraModifier_CameraShake::AddShake(UCameraShake* _Shake, FLOAT _Scale, FLOAT _ScaleA, FLOAT _ScaleB) {

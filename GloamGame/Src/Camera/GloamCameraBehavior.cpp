@@ -91,6 +91,7 @@ IMPLEMENT_CLASS(UGloamCameraFollowObjectConfig) {
   PROPERTY(StartSound, CPF_Edit);
   PROPERTY(StopSound, CPF_Edit);
   PROPERTY(TrailOffset, CPF_Edit);
+  PROPERTY(MinDistance, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamCameraMotionBlurSettings) {

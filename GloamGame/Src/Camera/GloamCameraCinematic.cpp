@@ -210,7 +210,7 @@ void UGloamCameraFollowObject::OnActivate() {
   if (const AGloamProjectile* Projectile = Cast<AGloamProjectile>(mFollowedActor)) {
     const FVector Aimed = Marksman ? Marksman->mAimingHitPoint : Projectile->Location;
     const FLOAT Bias = mFollowConfig ? mFollowConfig->DistanceBias : 0.f;
-    if (Projectile->mSpeed > 1e-4f) mRemainingTime = ((Aimed - Projectile->Location).Size() - Bias) / Projectile->mSpeed;
+    if (Projectile->GetSpeed() > 1e-4f) mRemainingTime = ((Aimed - Projectile->Location).Size() - Bias) / Projectile->GetSpeed();
   }
   if (Marksman) Marksman->mbFollowCameraActive = 1;
   mPhase = PHASE_Start;
@@ -246,7 +246,7 @@ void UGloamCameraFollowObject::ComputeView(FLOAT _DeltaTime, FTPOV& _View) {
   const FLOAT Rate = mFollowConfig ? mFollowConfig->TimeRate : 1.f;
   const AGloamProjectile* Projectile = Cast<AGloamProjectile>(mFollowedActor);
   if (mPhase == PHASE_Landing) {
-    if (!Projectile || Projectile->mFlightState == 3 || Projectile->mFlightState == 4) {
+    if (!Projectile || !Projectile->IsInFlight()) {
       EndSlowMotion();
       mPhase = PHASE_Hold;
     }
@@ -260,13 +260,12 @@ void UGloamCameraFollowObject::ComputeView(FLOAT _DeltaTime, FTPOV& _View) {
     case PHASE_Flying: {
       LookAtObject(_View);
       mRemainingTime -= _DeltaTime * Rate;
-      const UBOOL bFlying = IsFollowedAlive() && (!Projectile || Projectile->IsInFlight()) &&
-                            (Projectile ? Projectile->mbMoving : TRUE) && mRemainingTime > 0.f;
+      const UBOOL bFlying = IsFollowedAlive() && (!Projectile || Projectile->IsInFlight()) && mRemainingTime > 0.f;
       if (!bFlying) EndFlight();
       break;
     }
     default:
-      if (Projectile && IsFollowedAlive() && Projectile->mFlightState == 4) {
+      if (Projectile && IsFollowedAlive() && Projectile->mState == AGloamProjectile::PROJECTILESTATE_Kept) {
         const FVector Trail = mFollowConfig ? FRotationMatrix(Projectile->Rotation).TransformNormal(mFollowConfig->TrailOffset) : FVector();
         const FVector Point = Projectile->GetMeshPointFor(Projectile->Location + Trail);
         _View.Location = mLastView.Location;

@@ -39,7 +39,7 @@ BYTE UGloamCameraSelector::SelectCameraState(BYTE _Current) {
   if (!Hero) return CAMSTATE_Default;
   if (Hero->mMarksmanComponent && Hero->mMarksmanComponent->IsMarksmanActive()) {
     if (IsHeroInMarksmanState(Hero)) return CAMSTATE_Marksman;
-    if (Hero->mMarksmanComponent->mAimValue != 0.f && IsHeroInMarksmanAimState(Hero)) return CAMSTATE_MarksmanAim;
+    if (Hero->mMarksmanComponent->mDrawRatio != 0.f && IsHeroInMarksmanAimState(Hero)) return CAMSTATE_MarksmanAim;
     return CAMSTATE_Default;
   }
   if (IsHeroInVNavState(Hero)) {

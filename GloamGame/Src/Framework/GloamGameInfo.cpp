@@ -1,4 +1,5 @@
 #include "GloamGameInfo.h"
+#include "GloamProjectile.h"
 #include "GloamASGPManager.h"
 
 #include "GloamAchievements.h"
@@ -127,6 +128,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(Achievements);
   PROPERTY(QTEManager);
   PROPERTY(FocusHero, CPF_Transient);
+  PROPERTY(FlyingProjectiles, CPF_Transient);
+  PROPERTY(LastProjectileFlightTime, CPF_Transient);
   PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
   PROPERTY_BOOL(bCheckpointStateFlag);
   PROPERTY_INT(mGameFlags);
@@ -719,3 +722,11 @@ const AGloamGameInfo::FSpeakerFocusEntry* AGloamGameInfo::FindSpeakerFocus(const
   }
   return nullptr;
 }
+
+void AGloamGameInfo::NotifyProjectileFlight(AGloamProjectile* _Projectile, FLOAT _Time) {
+  if (!_Projectile) return;
+  FlyingProjectiles.AddUniqueItem(_Projectile);
+  LastProjectileFlightTime = _Time;
+}
+
+void AGloamGameInfo::NotifyProjectileStopped(AGloamProjectile* _Projectile) { FlyingProjectiles.RemoveItem(_Projectile); }

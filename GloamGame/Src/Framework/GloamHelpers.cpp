@@ -6,7 +6,9 @@
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamGamePause.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
+#include "GloamPlayerOptions.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -205,6 +207,18 @@ UBOOL HeroHasAllItems(const TArray<FName>& _Items) {
   for (const FName& Item : _Items) {
     const FName Name = Item.IsNone() ? Uninitialized : Item;
     if (!Hero->mInventory || Hero->mInventory->GetItemCount(Name) <= 0) return FALSE;
+  }
+  return TRUE;
+}
+
+UBOOL CanUseInventoryObject(const UGloamInventorySystem* _Inventory, const UGloamInventoryItemSettings* _Item) {
+  if (!_Item) return FALSE;
+  static const FName FocusPotion(TEXT("Consumables_Focus"));
+  if (_Item->GetFName() == FocusPotion && !IsFocusAvailable()) return FALSE;
+  TArray<FName> Required;
+  _Item->GetRequiredItemNames(Required);
+  for (const FName& Name : Required) {
+    if (!_Inventory || !_Inventory->HasItem(Name)) return FALSE;
   }
   return TRUE;
 }

@@ -16,10 +16,10 @@
 #include <cstring>
 
 IMPLEMENT_CLASS(UGloamPhysicalMaterialProperty) {
-  PROPERTY(SurfaceType, CPF_Edit);
-  PROPERTY(bUseSoundValue, CPF_Edit);
-  PROPERTY(SoundValue, CPF_Edit);
-  PROPERTY(BodyPart, CPF_Edit);
+  PROPERTY(mImpactKind, CPF_Edit);
+  PROPERTY(mSurfaceType, CPF_Edit);
+  PROPERTY(mSurfaceFlag, CPF_Edit);
+  PROPERTY(mSurfaceValue, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FSurfaceEffectBlock, GloamGame) {
@@ -95,8 +95,8 @@ void PlayNoSurfaceSound(AActor* _Actor, BYTE _SurfaceType) {
 INT GetPhysicalMaterialSurfaceType(const UPhysicalMaterial* _Material) {
   const UGloamPhysicalMaterialProperty* Own = GameProperty(_Material);
   if (!Own) return -1;
-  if (const UGloamPhysicalMaterialProperty* Parent = GameProperty(_Material->Parent)) return Parent->SurfaceType;
-  return Own->SurfaceType;
+  if (const UGloamPhysicalMaterialProperty* Parent = GameProperty(_Material->Parent)) return Parent->mSurfaceType;
+  return Own->mSurfaceType;
 }
 
 void GetSurfaceTypeEntry(const UPhysicalMaterial* _Material, const UGloamSurfaceDependentEvent* _Event,
@@ -115,14 +115,14 @@ void GetSurfaceTypeEntry(const UPhysicalMaterial* _Material, const UGloamSurface
   }
   if (!Child || !Parent) {
     const UGloamPhysicalMaterialProperty* Only = Child ? Child : Parent;
-    _Out = _Event->GetRow(Only->SurfaceType);
-    _Out.ResolvedSurfaceType = Only->SurfaceType;
-    _Out.ResolvedFlags = Only->bUseSoundValue;
-    _Out.ResolvedValue = Only->SoundValue;
+    _Out = _Event->GetRow(Only->mSurfaceType);
+    _Out.ResolvedSurfaceType = Only->mSurfaceType;
+    _Out.ResolvedFlags = Only->mSurfaceFlag;
+    _Out.ResolvedValue = Only->mSurfaceValue;
     return;
   }
-  const FSurfaceEffectRow& ChildRow = _Event->GetRow(Child->SurfaceType);
-  _Out = _Event->GetRow(Parent->SurfaceType);
+  const FSurfaceEffectRow& ChildRow = _Event->GetRow(Child->mSurfaceType);
+  _Out = _Event->GetRow(Parent->mSurfaceType);
   if (ChildRow.DirectSound) _Out.DirectSound = ChildRow.DirectSound;
   if (ChildRow.SoundEvent) _Out.SoundEvent = ChildRow.SoundEvent;
   if (ChildRow.SoundProperties) _Out.SoundProperties = ChildRow.SoundProperties;
@@ -134,10 +134,10 @@ void GetSurfaceTypeEntry(const UPhysicalMaterial* _Material, const UGloamSurface
     _Out.DecalInt = ChildRow.DecalInt;
   }
   if (ChildRow.EffectValue != 0.f) _Out.EffectValue = ChildRow.EffectValue;
-  const UGloamPhysicalMaterialProperty* SoundFrom = Child->bUseSoundValue ? Child : Parent;
-  _Out.ResolvedFlags = SoundFrom->bUseSoundValue;
-  _Out.ResolvedValue = SoundFrom->SoundValue;
-  _Out.ResolvedSurfaceType = Child->SurfaceType;
+  const UGloamPhysicalMaterialProperty* SoundFrom = Child->mSurfaceFlag ? Child : Parent;
+  _Out.ResolvedFlags = SoundFrom->mSurfaceFlag;
+  _Out.ResolvedValue = SoundFrom->mSurfaceValue;
+  _Out.ResolvedSurfaceType = Child->mSurfaceType;
 }
 
 void PlaySurfaceEntrySound(AActor* _Actor, FName _AttachName, const FVector& _Location, const FVector& _Normal,
@@ -258,7 +258,7 @@ void PlaySurfaceDependentEffect(const FSurfaceDependentEffectArgs& _Args, const 
       Impact->mParticles.bHasDirection = (_Row.RowFlags & 1u) == 0;
       Impact->mParticles.Direction = Impact->mParticles.bHasDirection ? _Args.Normal : FVector();
       const UGloamPhysicalMaterialProperty* Property = GameProperty(_Args.Surface);
-      if (Property && Property->SurfaceType != 0) Impact->mParticles.SurfaceType = Property->SurfaceType;
+      if (Property && Property->mSurfaceType != 0) Impact->mParticles.SurfaceType = Property->mSurfaceType;
       Impact->Start();
     }
   }
@@ -293,7 +293,7 @@ BYTE GetMeshSurfaceType(const UPrimitiveComponent* _Mesh) {
     const UPhysicalMaterial* Physical = Material ? Material->GetPhysicalMaterial() : nullptr;
     if (const UGloamPhysicalMaterialProperty* Own = GameProperty(Physical)) {
       const UGloamPhysicalMaterialProperty* Parent = GameProperty(Physical->Parent);
-      return (Parent ? Parent : Own)->SurfaceType;
+      return (Parent ? Parent : Own)->mSurfaceType;
     }
   }
   return SURFACE_Default;

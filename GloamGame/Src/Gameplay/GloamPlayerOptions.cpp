@@ -32,6 +32,11 @@ UBOOL IsFocusUpgradeOwned(const AGloamPawn_Hero* _Hero) {
 }
 }  // namespace
 
+INT GetSelectorHUDDisplayMode() {
+  UPlatformManager* Platform = UPlatformManager::Get();
+  return Platform ? Platform->GetProfileSettingsData().HudValues[2] : 0;
+}
+
 UBOOL CanChangeFocusOption() {
   const UGloamDifficultyManager* Difficulty = RunningDifficultyManager();
   return !Difficulty || !Difficulty->IsCustomOptionOn(DIFFICULTYOPTION_NoFocus);

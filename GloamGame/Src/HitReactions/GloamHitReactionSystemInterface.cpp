@@ -32,6 +32,8 @@ IMPLEMENT_STRUCT(FGloamHitRecord, GloamGame) {
   PROPERTY(mHitOptions);
   PROPERTY(mHoldTime);
   PROPERTY(mBodyZone);
+  PROPERTY(mSoundData);
+  PROPERTY_INT(mImpactValue);
 }
 
 IMPLEMENT_ENUM(EHitType, GloamGame, "HT_Directional", "HT_Melee", "HT_Projectile", "HT_Fire", "HT_FireExempt", "HT_Explosion",
@@ -52,6 +54,7 @@ void FGloamHitRecord::AddReferencedObjects(TArray<UObject*>& _Out) const {
   _Out.AddItem(mStruckComponent);
   _Out.AddItem(mPhysicalMaterial);
   _Out.AddItem(mSurfaceEventSource);
+  _Out.AddItem(mSoundData);
 }
 
 IMPLEMENT_CLASS(UGloamHitReactionSystemInterface) {}

@@ -59,7 +59,7 @@ BYTE AGloamPawn_NPC::ClassifyHitDirection(const FGloamHitRecord& _Hit) const {
   if (_Hit.mDirectionClass != 0) return _Hit.mDirectionClass;
   const UGloamPhysicalMaterialProperty* Property =
       _Hit.mPhysicalMaterial ? _Hit.mPhysicalMaterial->GetPhysicalMaterialProperty<UGloamPhysicalMaterialProperty>() : nullptr;
-  const BYTE Kind = Property ? Property->BodyPart : 0;
+  const BYTE Kind = Property ? Property->mImpactKind : 0;
   if (Kind == 0) return 2;
   if (Kind != 2) return Kind;
   // Front or back of the body: along the pawn's facing from its root.

@@ -14,6 +14,7 @@
 #include "GloamInventorySystem.h"
 #include "GloamRecordArchives.h"
 #include "GloamSkeletalMeshComponent.h"
+#include "GloamWeaponSelectorComponent.h"
 #include "UnMaterial.h"
 #include "UnObjPackage.h"
 #include "UnPrimitiveComponent.h"
@@ -38,6 +39,13 @@ template <class T> void SerializeSubRecord(T* _Owner, FArchive& Ar) {
   if (!_Owner) return;
   if (Ar.IsLoading()) _Owner->CheckpointRead(Ar);
   else _Owner->CheckpointWrite(Ar);
+}
+
+// The weapon selector's chosen and quick-select slots and the breakable he carries.
+void SerializeSelector(UGloamWeaponSelectorComponent* _Selector, FArchive& Ar) {
+  if (!_Selector) return;
+  if (Ar.IsLoading()) _Selector->LoadSelectorState(Ar);
+  else _Selector->SaveSelectorState(Ar);
 }
 
 // The inventory keeps its share as a game-wide manager does.
@@ -136,6 +144,7 @@ void AGloamPawn_Hero::SerializeCheckpointRecord(FArchive& Ar) {
   Ar << Materials << SkeletalMesh;
   INT VariationIndex = GetVariationIndex();
   Ar << VariationIndex;
+  SerializeSelector(mWeaponSelectorComponent, Ar);
   SerializeBodyVariation(mBodyVariation, Ar);
 }
 
@@ -158,6 +167,7 @@ struct FGloamHeroRecordTargets {
   UGloamRotationControl* Rotation = nullptr;
   UGloamInventorySystem* Inventory = nullptr;
   UGloamEquipment* Equipment = nullptr;
+  UGloamWeaponSelectorComponent* Selector = nullptr;
   INT bCrouched = 0;
   FName Level;
   FVector Facing;
@@ -179,6 +189,7 @@ struct FGloamHeroRecordTargets {
       SerializeSubRecord(Inventory, Ar);
       SerializeSubRecord(Equipment, Ar);
       Ar << bCrouched << Level << Facing << Materials << SkeletalMesh << VariationIndex;
+      SerializeSelector(Selector, Ar);
       SerializeBodyVariation(Variation, Ar);
     });
   }
@@ -211,6 +222,8 @@ UBOOL AGloamPawn_Hero::LoadCheckpointRecord(const TArray<BYTE>& _Record) {
   // A trial copy is no live manager: it must not join the game's checkpoint record.
   if (Trial.Inventory) Trial.Inventory->UnregisterGloamManager();
   Trial.Equipment = TrialCopy(mEquipment);
+  // A copy without its machine reads the selector's share past.
+  Trial.Selector = TrialCopy(mWeaponSelectorComponent);
   if (!Trial.Read(_Record) || !Trial.IsSane()) {
     debugf(NAME_Warning, TEXT("%s: damaged checkpoint record (%d bytes) ignored; the hero stays as it spawned"),
            *GetName(), _Record.Num());
@@ -227,7 +240,9 @@ UBOOL AGloamPawn_Hero::LoadCheckpointRecord(const TArray<BYTE>& _Record) {
   Real.Rotation = mRotationControl;
   Real.Inventory = mInventory;
   Real.Equipment = mEquipment;
+  Real.Selector = mWeaponSelectorComponent;
   Real.Read(_Record);
+  if (mWeaponSelectorComponent) mWeaponSelectorComponent->RefreshAll();
   mStoredLevelName = Real.Level;
   if (Real.bCrouched != 0) {
     // Crouching shrinks the cylinder, which must not move the hero off the saved place.

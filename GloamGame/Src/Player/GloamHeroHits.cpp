@@ -100,7 +100,7 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   }
 
   FLOAT Damage = Computed.mDamage;
-  if (const AGloamProjectile* Projectile = Cast<AGloamProjectile>(Hit.mSource)) Damage = Projectile->mDamage;
+  if (const AGloamProjectile* Projectile = Cast<AGloamProjectile>(Hit.mSource)) Damage = Projectile->GetHitAmount();
   // The trap arrow is known by its name alone, whatever its number.
   if ((Flags & HITDAMAGE_UpgradeScaled) || Hit.mWeaponId.GetIndex() == NAME_Consumables_TrapArrow) {
     Damage *= GetUpgradeValue(HEROUPGRADES_Third, &UGloamUpgrades::mTrapArrowDamageUpgrades);

@@ -89,7 +89,7 @@ BYTE BodyPartOf(const FGloamHitRecord& _Hit, UBOOL& _bHasProperty) {
                 _Hit.mPhysicalMaterial->GetPhysicalMaterialProperty(UGloamPhysicalMaterialProperty::StaticClass()))
           : nullptr;
   _bHasProperty = Property != nullptr;
-  return Property ? Property->BodyPart : 0;
+  return Property ? Property->mImpactKind : 0;
 }
 
 }  // namespace
@@ -177,7 +177,7 @@ void AGloamPawn_Hero::OnHitResultMessage(const FGloamHitRecord* _Hit, FLOAT _Hea
         GrantXP(mXPSettings->BarricadeShieldKilled, TEXT("HUD_XP_BarricadeShieldKilled"));
       }
       const AGloamProjectile* Projectile = Cast<AGloamProjectile>(_Hit->mSource);
-      if (bHasProperty && Projectile && Projectile->CountsAsHead(BodyPart) && bHeadFlag && !bNonLethal) {
+      if (bHasProperty && Projectile && Projectile->IsSpecialSurfaceKind(BodyPart) && bHeadFlag && !bNonLethal) {
         GrantXP(mXPSettings->HeadShotKill, TEXT("HUD_XP_HeadShotKill"));
       }
     } else if (bHasProperty && (BodyPart == AGloamProjectile::BODYPART_Head || BodyPart == AGloamProjectile::BODYPART_HeadAlt) &&

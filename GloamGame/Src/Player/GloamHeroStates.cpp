@@ -30,7 +30,7 @@ UBOOL IsHeroInDodgeState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, H
 UBOOL IsHeroInGhostState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Ghost); }
 UBOOL IsHeroInSpecialState(const AGloamPawn_Hero* _Hero) {
   const UGloamWeaponSelectorComponent* Selector = _Hero ? _Hero->mWeaponSelectorComponent : nullptr;
-  return Selector && Selector->mMachine && Selector->mMachine->IsInState(FWeaponsMenuState::StaticStateTypeId());
+  return Selector && Selector->mStateMachine && Selector->mStateMachine->IsInState(FWeaponsMenuState::StaticStateTypeId());
 }
 INT GetHeroCombatMode(const AGloamPawn_Hero* _Hero) {
   const UGloam3CComponentManager* Manager = _Hero ? _Hero->m3CComponentManager : nullptr;

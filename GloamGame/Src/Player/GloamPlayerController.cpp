@@ -513,11 +513,11 @@ UBOOL AGloamPlayerController::GatherRequestedActions(TArray<FName>& _OutActions)
 // Whether the hero's weapon selector has the menu state of that type open, or runs in another.
 static UBOOL IsWeaponMenuOpen(const AGloamPawn_Hero* _Hero, INT _StateType) {
   const UGloamWeaponSelectorComponent* Selector = _Hero ? _Hero->mWeaponSelectorComponent : nullptr;
-  return Selector && Selector->mMachine && Selector->mMachine->IsInState(_StateType);
+  return Selector && Selector->mStateMachine && Selector->mStateMachine->IsInState(_StateType);
 }
 static UBOOL IsWeaponMenuClosed(const AGloamPawn_Hero* _Hero, INT _StateType) {
   const UGloamWeaponSelectorComponent* Selector = _Hero ? _Hero->mWeaponSelectorComponent : nullptr;
-  return Selector && Selector->mMachine && !Selector->mMachine->IsInState(_StateType);
+  return Selector && Selector->mStateMachine && !Selector->mStateMachine->IsInState(_StateType);
 }
 
 UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Action) {

@@ -41,7 +41,7 @@ const FGSOPhysicsSoundEntry* UGSOPhysicsSoundSettings::GetEntry(BYTE _Kind) cons
 
 BYTE GetGSOSurfaceType(const UPhysicalMaterial* _Material) {
   const auto* Property = _Material ? _Material->GetPhysicalMaterialProperty<UGloamPhysicalMaterialProperty>() : nullptr;
-  return Property ? Property->SurfaceType : static_cast<BYTE>(SURFACE_Default);
+  return Property ? Property->mSurfaceType : static_cast<BYTE>(SURFACE_Default);
 }
 
 void AGSOSimplePhysic::CopyActorState(AActor* _Other) {

@@ -1,4 +1,6 @@
 #include "GloamFocusModeComponent.h"
+#include "GloamProjectile.h"
+#include "UnWorld.h"
 
 #include "GloamAudioManager.h"
 #include "GloamCamera.h"
@@ -125,6 +127,18 @@ void UGloamFocusModeComponent::Tick(FLOAT DeltaSeconds) {
   Super::Tick(DeltaSeconds);
   if (mStateMachine) mStateMachine->Tick(DeltaSeconds);
   UpdateHighlights(DeltaSeconds);
+  NotifyProjectileFlights(DeltaSeconds);
+}
+
+void UGloamFocusModeComponent::NotifyProjectileFlights(FLOAT _Time) {
+  UWorld* World = mHero ? mHero->GetWorld() : nullptr;
+  if (!World) return;
+  // The hero's own shots in flight; the list may change under the calls.
+  const TArray<AActor*> Registered = World->ActorRegistry;
+  for (AActor* Actor : Registered) {
+    auto* Projectile = Cast<AGloamProjectile>(Actor);
+    if (Projectile && !Projectile->IsPendingKillActor() && Projectile->Owner == mHero) Projectile->NotifyFlight(_Time);
+  }
 }
 
 void UGloamFocusModeComponent::BeginDestroy() {

@@ -1,35 +1,51 @@
 #include "GloamMarksmanComponent.h"
 
+#include "3C/Gloam3CComponentManager.h"
 #include "Camera/GloamShakeSystem.h"
+#include "Broadcast/BroadcastPublisher.h"
+#include "CollisionQuery.h"
+#include "FMemStack.h"
+#include "GloamAudioDevice.h"
+#include "GloamCamera.h"
+#include "GloamCameraBehavior.h"
+#include "GloamCameraCinematic.h"
+#include "GloamHelpers.h"
+#include "GloamHeroStates.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawn_Hero.h"
+#include "GloamPawn_NPC.h"
+#include "GloamPlayerController.h"
 #include "GloamProjectile.h"
-#include "GloamSurfaceTypes.h"
+#include "GloamUpgradeManager.h"
+#include "GloamWeaponSelectorComponent.h"
+#include "3C/Gloam3CController.h"
+#include "Moves/Gloam3CMarksman.h"
+#include "Pawn/GloamHero3CEvents.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingSettings.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnCurve.h"
-#include "UnActor.h"
+#include "UnMath.h"
+#include "UnParticleSystemComponent.h"
 #include "UnPrimitiveComponent.h"
+#include "UnRandom.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
+#include "AkSoundEngine.h"
 
-IMPLEMENT_CLASS(UGloamArrowSettings) {
-  PROPERTY(mItemName, CPF_Edit);
-  PROPERTY(mItemNumber, CPF_Edit);
-  PROPERTY(mRange, CPF_Edit);
-  PROPERTY_INT(mArrowFlags, CPF_Edit);
-  PROPERTY(mDrawScale, CPF_Edit);
-  PROPERTY(mImpactEvent, CPF_Edit);
-  PROPERTY(mElementType, CPF_Edit);
-}
-
-UBOOL UGloamArrowSettings::AcceptsSurfaceType(INT _SurfaceType) const {
-  return _SurfaceType == 1 || (_SurfaceType == 10 && (mArrowFlags & ARROWFLAG_SecondSurface));
-}
+#include <cmath>
+#include <cstring>
+#include <string>
 
 IMPLEMENT_CLASS(UGloamMarksmanSettings) {
-  CONFIG(Game);
+  CONFIG(Engine);
+  PROPERTY(mLeadFactor, CPF_Edit | CPF_Config);
+  PROPERTY(mSpreadPercent, CPF_Edit | CPF_Config);
+  PROPERTY(mArrowCamBaseChance, CPF_Edit | CPF_Config);
+  PROPERTY(mArrowCamChanceStep, CPF_Edit | CPF_Config);
   PROPERTY(mLookThreshold, CPF_Edit | CPF_Config);
   PROPERTY(mSlowLookTime, CPF_Edit | CPF_Config);
   PROPERTY(mSlowLookBlend, CPF_Edit | CPF_Config);
@@ -51,131 +67,499 @@ IMPLEMENT_CLASS(UGloamMarksmanSettings) {
   PROPERTY(AimConeSettings, CPF_Edit);
 }
 
-const UGloamMarksmanSettings* UGloamMarksmanComponent::GetSettings() const {
-  return mSettings ? mSettings : UGloamMarksmanSettings::StaticClass()->GetDefaultObject<UGloamMarksmanSettings>();
-}
+IMPLEMENT_CLASS(UGloamMarksmanSoundSet) { PROPERTY(mEvents, CPF_Edit); }
 
 IMPLEMENT_CLASS(UGloamMarksmanComponent) {
+  CONFIG(Game);
+  IMPLEMENTS(BroadcastReceiver);
+  PROPERTY(mSettings, CPF_Edit);
+  PROPERTY(mNockedProjectile, CPF_Transient);
+  PROPERTY(mArrowCamChance, CPF_Transient);
+  PROPERTY_INT(mMarksmanFlags, CPF_Edit);
+  PROPERTY(mDrawRatio, CPF_Transient);
+  PROPERTY(mAimScreenPoint, CPF_Transient);
+  PROPERTY(mSteadiness, CPF_Transient);
+  PROPERTY(mLookBlend, CPF_Transient);
+  PROPERTY(mAimPoint, CPF_Transient);
+  PROPERTY(mAimTarget, CPF_Transient);
+  PROPERTY(mBowSocket, CPF_Edit);
+  PROPERTY(mArrowSocket, CPF_Edit);
+  PROPERTY(mSelectedArrow, CPF_Transient);
+  PROPERTY(mRequestedArrow, CPF_Transient);
+  PROPERTY(mProjectileArchetypes, CPF_Edit);
+  PROPERTY(mWeaponSelection, CPF_Edit);
+  PROPERTY(mSoundSet, CPF_Edit);
   PROPERTY_BOOL(mbAiming, CPF_Transient);
-  PROPERTY(mAimValue, CPF_Transient);
   PROPERTY(mAimRatio, CPF_Transient);
   PROPERTY(mBow, CPF_Transient);
   PROPERTY(mBowMesh, CPF_Transient);
-  PROPERTY(mSettings, CPF_Edit);
   PROPERTY(mAimAssistStrength, CPF_Transient);
-  PROPERTY(mLookBlend, CPF_Transient);
-  PROPERTY_INT(mMarksmanFlags, CPF_Transient);
-  PROPERTY(mArrowKinds, CPF_Edit);
-  PROPERTY(mSelectedArrow, CPF_Transient);
-  PROPERTY(mArrowInUse, CPF_Transient);
-  PROPERTY(mNockedArrow, CPF_Transient);
-  PROPERTY(mArrowClass, CPF_Edit);
   PROPERTY_BOOL(mbAimingHit, CPF_Transient);
   PROPERTY(mAimingHitPoint, CPF_Transient);
-  PROPERTY(mAimScreenPoint, CPF_Transient);
-  PROPERTY(mSteadiness, CPF_Transient);
-  PROPERTY(mAimPoint, CPF_Transient);
-  PROPERTY(mAimTarget, CPF_Transient);
   PROPERTY(mCrosshairSpread, CPF_Transient);
   PROPERTY_BOOL(mbCrosshairShown, CPF_Transient);
   PROPERTY_BOOL(mbCrosshairShotMode, CPF_Transient);
   PROPERTY(mCrosshairTargetUpdates, CPF_Transient);
   PROPERTY(mArrowsFired, CPF_Transient);
   PROPERTY(mLastFiredArrow, CPF_Transient);
-  PROPERTY(mMarkedAnimNode, CPF_Transient);
   PROPERTY_BOOL(mbBowOut, CPF_Transient);
   PROPERTY_BOOL(mbBowSectionsShown, CPF_Transient);
   PROPERTY_BOOL(mbFollowCameraActive, CPF_Transient);
+  PROPERTY(mSubscriber, CPF_Transient);
 }
 
 namespace {
-UGloamInventorySystem* GetInventory(const UGloamMarksmanComponent* _Component) {
-  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(_Component->GetOwner());
+
+constexpr FLOAT MarksmanEpsilon = 1.0e-8f;
+// Nearer than this to the aim point the arrow starts on the view line, this far before it.
+constexpr FLOAT MinArrowToAimDistance = 90.f;
+// A hit this near the aim point on every axis still counts as reaching it.
+constexpr FLOAT AimPointTolerance = 5.f;
+// Without flag bit 1 the shot goes this far along the view.
+constexpr FLOAT ViewShotDistance = 1000.f;
+constexpr DWORD NockSwitchGroup = 0xc072e8acu;
+constexpr DWORD NockParameter = 0xbcd249b0u;
+constexpr INT NockParameterCurve = 4;
+constexpr INT ShotShakeKind = 2;
+// The hit-type flag of a hit that may start the arrow camera.
+constexpr INT ArrowCameraHitBit = 14;
+
+AGloamPawn_Hero* HeroOf(const UGloamMarksmanComponent* _Bow) {
+  return _Bow->HeroPawn ? _Bow->HeroPawn : Cast<AGloamPawn_Hero>(_Bow->GetOwner());
+}
+
+UGloamInventorySystem* InventoryOf(const UGloamMarksmanComponent* _Bow) {
+  const AGloamPawn_Hero* Hero = HeroOf(_Bow);
   return Hero ? Hero->mInventory : nullptr;
 }
+
+UGloamWeaponSelectorComponent* SelectorOf(const UGloamMarksmanComponent* _Bow) {
+  const AGloamPawn_Hero* Hero = HeroOf(_Bow);
+  return Hero ? Hero->mWeaponSelectorComponent : nullptr;
+}
+
+UGloamTargetingComponent* TargetingOf(const UGloamMarksmanComponent* _Bow) {
+  const AGloamPawn_Hero* Hero = HeroOf(_Bow);
+  return Hero ? Hero->GetTargetingComponent() : nullptr;
+}
+
+AGloamPlayerController* ControllerOf(const UGloamMarksmanComponent* _Bow) {
+  if (_Bow->PlayerController) return _Bow->PlayerController;
+  const AGloamPawn_Hero* Hero = HeroOf(_Bow);
+  return Hero ? Cast<AGloamPlayerController>(Hero->Controller) : nullptr;
+}
+
+UBOOL IsAliveInPlay(const AActor* _Actor) {
+  if (!IsLiveActor(_Actor)) return FALSE;
+  const APawn* Pawn = Cast<APawn>(const_cast<AActor*>(_Actor));
+  return !Pawn || Pawn->Health > 0;
+}
+
+const UGloamInventoryItemSettings* FindItem(FName _Name) {
+  const UGloamInventoryItemDatabase* Database = GetItemDatabaseOrDefault();
+  return Database ? Database->FindItem(_Name) : nullptr;
+}
+
+FName ItemNameOf(const UObject* _Item) { return _Item ? _Item->GetFName() : FName(GLOAMARROW_Uninitialized); }
+
+// The hit amount is the description's first word, as a float.
+FLOAT GetHitAmount(const FGloamHitDamage& _Hit) {
+  FLOAT Amount;
+  std::memcpy(&Amount, &_Hit.mWords[0], sizeof(Amount));
+  return Amount;
+}
+void SetHitAmount(FGloamHitDamage& _Hit, FLOAT _Amount) { std::memcpy(&_Hit.mWords[0], &_Amount, sizeof(_Amount)); }
+
+// The held display flag of the arrow's parts that show with the hero's mesh.
+void SetHeldDisplay(UPrimitiveComponent* _Component, UBOOL _bHeld) {
+  if (_Component) _Component->bHeldDisplay = _bHeld ? 1 : 0;
+}
+void SetArrowHeldDisplay(AGloamProjectile* _Arrow, UBOOL _bHeld) {
+  SetHeldDisplay(_Arrow->mArrowMesh, _bHeld);
+  SetHeldDisplay(_Arrow->mArrowMeshSecondary, _bHeld);
+}
+
+void SetDrawVariable(const AGloamPawn_Hero* _Hero, FLOAT _Value) {
+  static const FName Name(TEXT("Marksman_fDrawRatio"));
+  if (!_Hero) return;
+  if (_Hero->Mesh) _Hero->Mesh->SetAnimVariable(Name, _Value);
+  if (auto* Second = Cast<USkeletalMeshComponent>(_Hero->mHeldItems[HELDITEM_SecondaryMesh])) Second->SetAnimVariable(Name, _Value);
+}
+
+void PostSound(AGloamPawn_Hero* _Hero, const UGloamMarksmanSoundSet* _Set, INT _Index) {
+  if (_Hero && _Set && _Set->mEvents[_Index]) UGloamAudioDevice::PostSoundEvent(_Hero, _Set->mEvents[_Index], NAME_None);
+}
+
+UGloamCameraFollowObject* FindFollowCamera(const AGloamCamera* _Camera) {
+  if (!_Camera) return nullptr;
+  for (UGloamCameraBehavior* Behavior : _Camera->Behaviors) {
+    if (auto* Follow = Cast<UGloamCameraFollowObject>(Behavior)) return Follow;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-INT UGloamMarksmanComponent::GetAmmoCount(const UGloamArrowSettings* _Kind) const {
-  const UGloamInventorySystem* Inventory = GetInventory(this);
-  return _Kind && Inventory ? Inventory->GetItemCount(_Kind->mItemName) : 0;
+// == Life ============================================================================================
+
+void UGloamMarksmanComponent::Attach() {
+  Super::Attach();
+  mArrowCamChance = GetSettings()->mArrowCamBaseChance;
+  if (IsTemplate() || mSubscriber) return;
+  mSubscriber = ConstructObject<UBroadcastSubscriber>(this, FName(TEXT("MarksmanSubscriber")));
+  mSubscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(this), FALSE);
+  mSubscriber->Subscribe(BROADCAST_UIMenuClosed);
 }
 
-void UGloamMarksmanComponent::SelectAmmo(UGloamArrowSettings* _Kind, UBOOL /*_bForce*/) {
-  mSelectedArrow = _Kind && mArrowKinds.ContainsItem(_Kind) ? _Kind : nullptr;
+void UGloamMarksmanComponent::Detach() {
+  ClearAimTarget();
+  Super::Detach();
 }
 
-void UGloamMarksmanComponent::RefreshAmmoSelection(UBOOL _bForce) {
-  if (mSelectedArrow && GetAmmoCount(mSelectedArrow) > 0 && !_bForce) return;
-  for (UGloamArrowSettings* Kind : mArrowKinds) {
-    if (GetAmmoCount(Kind) > 0) {
-      mSelectedArrow = Kind;
-      return;
-    }
+void UGloamMarksmanComponent::BeginDestroy() {
+  if (mSubscriber) {
+    mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
+    mSubscriber->UnsubscribeAll();
+    mSubscriber = nullptr;
   }
-}
-
-void UGloamMarksmanComponent::DestroyNockedArrow() {
-  if (mNockedArrow && !mNockedArrow->IsPendingKillActor()) mNockedArrow->Destroy();
-  mNockedArrow = nullptr;
-  mArrowInUse = nullptr;
-}
-
-void UGloamMarksmanComponent::NockArrow() {
-  DestroyNockedArrow();
-  if (!mSelectedArrow || GetAmmoCount(mSelectedArrow) < 1) return;
-  AActor* Owner = GetOwner();
-  UWorld* World = GWorld;
-  if (!Owner || !World) return;
-  AActor* Spawned = World->SpawnActor(mArrowClass ? mArrowClass : AGloamProjectile::StaticClass(), NAME_None,
-                                      Owner->Location, Owner->Rotation, nullptr, TRUE, FALSE, Owner);
-  mNockedArrow = Cast<AGloamProjectile>(Spawned);
-  if (!mNockedArrow && Spawned) Spawned->Destroy();
-  if (mNockedArrow) mArrowInUse = mSelectedArrow;
-}
-
-UBOOL UGloamMarksmanComponent::FireArrow() {
-  AGloamProjectile* Arrow = mNockedArrow;
-  if (!Arrow || Arrow->IsPendingKillActor()) return FALSE;
-  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
-  const FRotator Aim = Hero && Hero->Controller ? Hero->Controller->Rotation : (Hero ? Hero->Rotation : FRotator());
-  Arrow->Launch(Aim.Vector());
-  if (UGloamInventorySystem* Inventory = GetInventory(this)) {
-    if (mArrowInUse) Inventory->RemoveItem(mArrowInUse->mItemName, 1, FALSE);
-  }
-  mLastFiredArrow = Arrow;
-  mNockedArrow = nullptr;
-  ++mArrowsFired;
-  return TRUE;
-}
-
-void UGloamMarksmanComponent::ClearAimTarget() {
-  // The aimed smart object hears that the bow left it; the hit point stays for the follow camera,
-  // which measures the arrow's flight to it.
-  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
-  if (UGloamTargetingComponent* Targeting = Hero ? Hero->GetTargetingComponent() : nullptr) Targeting->ClearAimedTarget();
+  Super::BeginDestroy();
 }
 
 void UGloamMarksmanComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
-  for (UGloamArrowSettings* Kind : mArrowKinds) {
-    if (Kind) ObjectArray.AddItem(Kind);
+  for (AGloamProjectile* Archetype : mProjectileArchetypes) {
+    if (Archetype) ObjectArray.AddItem(Archetype);
   }
   if (mLastFiredArrow) ObjectArray.AddItem(mLastFiredArrow);
 }
 
-FVector UGloamMarksmanComponent::GetDesiredVelocity(FLOAT /*_DeltaTime*/) const { return FVector(0.f, 0.f, 0.f); }
-
-FRotator UGloamMarksmanComponent::GetDesiredRotation(FLOAT /*_DeltaTime*/) const {
-  const AActor* Owner = GetOwner();
-  return Owner ? Owner->Rotation : FRotator();
+void UGloamMarksmanComponent::OnMessage(const FBroadcastMessage& _Message) {
+  if (_Message.Channel != BROADCAST_UIMenuClosed || !IsAimValueNonZero()) return;
+  // A menu closed while drawn: the shot is spoilt until the string is let go.
+  const UGloam3CComponentManager* Manager3C = Manager ? Manager : (HeroOf(this) ? HeroOf(this)->m3CComponentManager : nullptr);
+  FGloam3CController* Controller = Manager3C ? Manager3C->Controller : nullptr;
+  if (auto* Request = Controller ? static_cast<FGloamMarksmanMoveRequest*>(Controller->GetMoveRequest(MOVEREQ_Marksman)) : nullptr) {
+    Request->CancelHeld = 1;
+  }
 }
 
-FName UGloamMarksmanComponent::GetCurrentArrowName() const { return mSelectedArrow ? mSelectedArrow->mItemName : FName(); }
+// == Queries =========================================================================================
 
-UGloamArrowSettings* UGloamMarksmanComponent::FindArrow(FName _ItemName) const {
-  if (_ItemName.IsNone()) return nullptr;
-  for (UGloamArrowSettings* Kind : mArrowKinds) {
-    if (Kind && Kind->mItemName == _ItemName) return Kind;
+const UGloamMarksmanSettings* UGloamMarksmanComponent::GetSettings() const {
+  return mSettings ? mSettings : UGloamMarksmanSettings::StaticClass()->GetDefaultObject<UGloamMarksmanSettings>();
+}
+
+UBOOL UGloamMarksmanComponent::IsActive() const {
+  const AGloamPawn_Hero* Hero = HeroOf(this);
+  const FGameStateMachine* Machine = Hero && Hero->m3CComponentManager ? Hero->m3CComponentManager->StateMachine : nullptr;
+  return Machine && Machine->IsInState(FGloam3CMarksmanState::StaticStateTypeId()) && !IsHeroInBowLoweredState(Hero);
+}
+
+FName UGloamMarksmanComponent::GetSelectedArrow() const {
+  return mWeaponSelection && !mWeaponSelection->GetFName().IsNone() ? mSelectedArrow : FName(GLOAMARROW_Uninitialized);
+}
+
+AGloamProjectile* UGloamMarksmanComponent::FindProjectileArchetype(FName _ItemName) const {
+  for (AGloamProjectile* Archetype : mProjectileArchetypes) {
+    if (Archetype && Archetype->mItemSettings && Archetype->mItemSettings->GetFName() == _ItemName) return Archetype;
   }
   return nullptr;
+}
+
+AGloamProjectile* UGloamMarksmanComponent::GetArchetypeInUse() const {
+  if (mNockedProjectile && mNockedProjectile->mItemSettings) {
+    if (AGloamProjectile* Nocked = FindProjectileArchetype(mNockedProjectile->mItemSettings->GetFName())) return Nocked;
+  }
+  return FindProjectileArchetype(mSelectedArrow);
+}
+
+FLOAT UGloamMarksmanComponent::GetArrowRange(FLOAT _Fallback) const {
+  const AGloamProjectile* Archetype = GetArchetypeInUse();
+  return Archetype && Archetype->mSettings ? Archetype->mSettings->mMaxDistance : _Fallback;
+}
+
+INT UGloamMarksmanComponent::GetAmmoCount(FName _ItemName) const {
+  const UGloamInventorySystem* Inventory = InventoryOf(this);
+  return Inventory && !_ItemName.IsNone() ? Inventory->GetItemCount(_ItemName) : 0;
+}
+
+FRotator UGloamMarksmanComponent::GetDesiredPawnRotation() const {
+  const AActor* Owner = GetOwner();
+  const AGloamPlayerController* Controller = ControllerOf(this);
+  FRotator Result = Owner ? Owner->Rotation : FRotator();
+  Result.Pitch = 0;
+  if (Controller) {
+    Result.Yaw += Controller->mYawStep;
+    Result.Roll += Controller->mRollStep;
+  }
+  return Result;
+}
+
+FVector UGloamMarksmanComponent::GetDesiredVelocity(FLOAT /*_DeltaTime*/) const { return FVector(0.f, 0.f, 0.f); }
+
+// == The arrow kind ==================================================================================
+
+void UGloamMarksmanComponent::RequestArrow(FName _ItemName, UBOOL _bNotify) {
+  const UGloamInventorySystem* Inventory = InventoryOf(this);
+  const UGloamInventoryItemSettings* Item = FindItem(_ItemName);
+  if (!Inventory || !Item || !Inventory->HasItem(_ItemName) || !CanUseInventoryObject(Inventory, Item)) return;
+  mRequestedArrow = _ItemName;
+  if (IsActive() && (Inventory->HasItem(mSelectedArrow) || Inventory->HasItem(mRequestedArrow))) return;
+  mSelectedArrow = mRequestedArrow;
+  if (UGloamWeaponSelectorComponent* Selector = SelectorOf(this)) Selector->SetArrowItem(mSelectedArrow, _bNotify);
+}
+
+void UGloamMarksmanComponent::SyncSelectedArrow(UBOOL _bNotify) {
+  UGloamWeaponSelectorComponent* Selector = SelectorOf(this);
+  const UObject* Item = nullptr;
+  if (mWeaponSelection && CanUseInventoryObject(InventoryOf(this), mWeaponSelection)) {
+    Item = mWeaponSelection;
+  } else if (Selector) {
+    Item = Selector->GetFirstArrowItem();
+  }
+  if (!Item) {
+    mRequestedArrow = mSelectedArrow;
+    return;
+  }
+  mSelectedArrow = Item->GetFName().IsNone() ? FName(GLOAMARROW_Uninitialized) : Item->GetFName();
+  if (Selector) Selector->SetArrowItem(mSelectedArrow, _bNotify);
+  mRequestedArrow = mSelectedArrow;
+}
+
+// == The shot ========================================================================================
+
+void UGloamMarksmanComponent::DestroyNockedArrow() {
+  if (mNockedProjectile && !mNockedProjectile->IsPendingKillActor()) {
+    mNockedProjectile->SetBase(nullptr);
+    mNockedProjectile->Destroy();
+  }
+  mNockedProjectile = nullptr;
+}
+
+void UGloamMarksmanComponent::NockArrow() {
+  DestroyNockedArrow();
+  AGloamPawn_Hero* Hero = HeroOf(this);
+  if (!Hero || !Hero->IsAliveAndWell() || !IsActive()) return;
+  if (IsArrowSwitchPending()) {
+    mSelectedArrow = mRequestedArrow;
+    if (UGloamWeaponSelectorComponent* Selector = SelectorOf(this)) Selector->SetArrowItem(mSelectedArrow, TRUE);
+  }
+  AGloamProjectile* Archetype = FindProjectileArchetype(mRequestedArrow);
+  UGloamInventorySystem* Inventory = InventoryOf(this);
+  if (!Archetype || !Inventory || !Inventory->HasItem(Archetype->mItemSettings->GetFName())) return;
+  UWorld* World = Hero->GetWorld() ? Hero->GetWorld() : GWorld;
+  USkeletalMeshComponent* Mesh = Hero->Mesh;
+  if (!World) return;
+
+  FVector Location = Hero->Location;
+  FRotator Rotation = Hero->Rotation;
+  if (Mesh) Mesh->GetSocketWorldLocationAndRotation(mBowSocket, Location, &Rotation);
+  AGloamProjectile* Arrow = Cast<AGloamProjectile>(
+      World->SpawnActor(Archetype->GetClass(), NAME_None, Location, Rotation, Archetype, TRUE, FALSE, Hero));
+  if (!Arrow) return;
+  mNockedProjectile = Arrow;
+  Arrow->SetBase(Hero, FVector(0.f, 0.f, 1.f), TRUE, Mesh, mBowSocket);
+  if (Mesh && Arrow->mArrowMesh) Mesh->AttachComponentToSocket(Arrow->mArrowMesh, mBowSocket);
+  if (auto* First = Cast<UStaticMeshComponent>(Arrow->mArrowMesh)) {
+    if (const UStaticMeshSocket* Socket = First->GetSocketByName(mArrowSocket)) {
+      if (auto* Collision = Cast<UPrimitiveComponent>(Arrow->CollisionComponent)) Collision->SetTranslation(Socket->RelativeLocation);
+      if (UPrimitiveComponent* Second = Arrow->mArrowMeshSecondary) {
+        Second->SetTranslation(Socket->RelativeLocation);
+        Second->ConditionalDetach(TRUE);
+        Second->ConditionalAttach(Arrow->GetWorld(), Arrow, Arrow->LocalToWorld());
+      }
+    }
+  }
+  SetArrowHeldDisplay(Arrow, TRUE);
+  SetHeldDisplay(Arrow->mHeldEffect, TRUE);
+  UGloamAudioDevice::SetActorGameParameter(Hero, NockParameter, 0.f, NAME_None, 0, NockParameterCurve);
+
+  // The upgrades strengthen the hit.
+  FLOAT Amount = GetHitAmount(Arrow->mHitDescription);
+  const FName Kind = Arrow->mItemSettings ? Arrow->mItemSettings->GetFName() : FName();
+  const UGloamUpgradeManagerBase* First = Hero->mUpgradeManagers[HEROUPGRADES_First];
+  const UGloamUpgradeManagerBase* Second = Hero->mUpgradeManagers[HEROUPGRADES_Second];
+  if ((Kind == FName(GLOAMARROW_BroadHeadName) || Kind == FName(GLOAMARROW_SawtoothName)) && Second) {
+    Amount *= Second->GetOwnedUpgradeValue(Second->GetList(&UGloamUpgrades::mPiercingArrowUpgrades));
+    if (Second->mUpgrades && Second->IsUpgradeOwned(Second->mUpgrades->mPiercingArrowEffectUpgrade)) {
+      Arrow->mProjectileFlags |= AGloamProjectile::PROJECTILEFLAG_BodyPart10IsHead;
+    }
+  }
+  if (First) Amount *= First->GetOwnedUpgradeValue(First->GetList(&UGloamUpgrades::mArrowUpgrades));
+  if (Second) Amount *= Second->GetBonusMultiplier3();
+  SetHitAmount(Arrow->mHitDescription, Amount);
+
+  auto CopyFlag = [Arrow](UBOOL _bOn, DWORD _Flag) {
+    Arrow->mProjectileFlags = _bOn ? (Arrow->mProjectileFlags | _Flag) : (Arrow->mProjectileFlags & ~_Flag);
+  };
+  CopyFlag((mMarksmanFlags & MARKSMANFLAG_NoRangeLimit) != 0, AGloamProjectile::PROJECTILEFLAG_NoDistanceExpiry);
+  CopyFlag((mMarksmanFlags & MARKSMANFLAG_DebugArrows) != 0, AGloamProjectile::PROJECTILEFLAG_DebugIdle);
+}
+
+void UGloamMarksmanComponent::UpdateAim() {
+  if (UGloamTargetingComponent* Targeting = TargetingOf(this)) Targeting->UpdateAimedTarget(GetSettings()->AimConeSettings);
+  UpdateAimPoint();
+}
+
+void UGloamMarksmanComponent::UpdateAimPoint() {
+  mAimTarget = nullptr;
+  if (!mNockedProjectile) return;
+  const UGloamTargetingComponent* Targeting = TargetingOf(this);
+  FGloam3CActionData Target;
+  if (!Targeting || !Targeting->GetAimedTarget(Target)) return;
+  mAimTarget = Target.mTargetActor;
+  const FVector AimLocation = Target.mLocation;
+  const FLOAT Lead = GetSettings()->mLeadFactor;
+  if (Abs(Lead) < MarksmanEpsilon || !IsAliveInPlay(mAimTarget)) return;
+  const FVector Velocity = mAimTarget->Velocity;
+  if (Abs(Velocity.X) < 0.0001f && Abs(Velocity.Y) < 0.0001f && Abs(Velocity.Z) < 0.0001f) return;
+  // An arrow without speed never gets there: no lead.
+  const FLOAT Speed = mNockedProjectile->GetSpeed();
+  if (!(Speed > MarksmanEpsilon)) return;
+  const FLOAT Time = (mNockedProjectile->Location - AimLocation).Size() / Speed;
+  mAimPoint = AimLocation + Velocity * (Lead * Time);
+}
+
+UBOOL UGloamMarksmanComponent::IsAimLineClear() const {
+  if (!(mMarksmanFlags & MARKSMANFLAG_AimAtPoint) || !mNockedProjectile) return FALSE;
+  const AActor* Hero = HeroOf(this);
+  const UBOOL bTarget = IsAliveInPlay(mAimTarget);
+  FMemMark Mark(GetThreadMemStack());
+  TArray<FCollisionQueryHit> Hits;
+  FCollisionQuery::GatherHits(FCollisionQuery::Line(mNockedProjectile->Location, mAimPoint, GCC_BlockingAndWorld), nullptr, Hits);
+  for (const FCollisionQueryHit& Hit : Hits) {
+    const AActor* Owner = Hit.Component ? Hit.Component->GetOwner() : nullptr;
+    if (Owner && (Owner == Hero || Owner == mNockedProjectile)) continue;
+    if (bTarget) {
+      if (Owner == mAimTarget) continue;
+      return FALSE;
+    }
+    const FVector Delta = Hit.Location - mAimPoint;
+    return Abs(Delta.X) <= AimPointTolerance && Abs(Delta.Y) <= AimPointTolerance && Abs(Delta.Z) <= AimPointTolerance;
+  }
+  return TRUE;
+}
+
+void UGloamMarksmanComponent::Fire() {
+  AGloamProjectile* Arrow = mNockedProjectile;
+  AGloamPawn_Hero* Hero = HeroOf(this);
+  // A nock that found no archetype or no arrow left nothing to shoot.
+  if (!Arrow || Arrow->IsPendingKillActor() || !Hero) {
+    mNockedProjectile = nullptr;
+    return;
+  }
+  UGloam3CComponentManager* Manager3C = Manager ? Manager : Hero->m3CComponentManager;
+  if (Manager3C) {
+    FGloam3CEvent_ArrowFired Event(Hero, Manager3C);
+    Event.mArrow = Arrow;
+    Manager3C->HandleEvent(Event);
+  }
+  UGloamInventorySystem* Inventory = InventoryOf(this);
+  if (Inventory && Inventory->HasItem(mSelectedArrow) && ObjectNameBeginsWithName(FindItem(mSelectedArrow), FName(TEXT("Consumables")))) {
+    Inventory->RemoveItem(mSelectedArrow, 1, FALSE);
+  }
+
+  AGloamPlayerController* Controller = ControllerOf(this);
+  AGloamCamera* Camera = GetGloamCamera(Controller);
+  const FLOAT FOV = Camera ? Camera->GetFOVAngle() : 90.f;
+  const FLOAT Spread = GetSettings()->mSpreadPercent * 0.01f * FOV * (1.f - mSteadiness);
+  const UBOOL bSpreading = Abs(Spread) >= MarksmanEpsilon;
+  FVector ViewLocation = Hero->Location;
+  FRotator ViewRotation = Hero->Rotation;
+  if (Camera) {
+    Camera->GetCameraViewPoint(ViewLocation, ViewRotation);
+  } else if (Controller) {
+    Controller->GetPlayerViewPoint(ViewLocation, ViewRotation);
+  }
+  UGloamTargetingComponent* Targeting = TargetingOf(this);
+  Arrow->SetBase(nullptr);
+  if (mMarksmanFlags & MARKSMANFLAG_AimAtPoint) {
+    if (!IsAimLineClear()) Arrow->SetLocation(ViewLocation);
+    if ((Arrow->Location - mAimPoint).SizeSquared() < MinArrowToAimDistance * MinArrowToAimDistance) {
+      const FVector Line = mAimPoint - ViewLocation;
+      const FLOAT Length = Line.Size();
+      Arrow->SetLocation(Length > MarksmanEpsilon ? mAimPoint - Line * (MinArrowToAimDistance / Length) : ViewLocation);
+    }
+    Arrow->LaunchWithSpread(Spread, mAimPoint);
+    FGloam3CActionData Target;
+    if (!bSpreading && Targeting && Targeting->GetAimedTarget(Target) && (Target.mFlags & ACTIONDATA_Attached) &&
+        Cast<AGloamPawn>(Target.mTargetActor)) {
+      Arrow->SetHomingTarget(Target.mTargetActor, Target.mBoneIndex, Target.mAttachPoint);
+    }
+  } else {
+    if (!bSpreading) Arrow->SetLocation(ViewLocation);
+    Arrow->LaunchWithSpread(Spread, ViewLocation + ViewRotation.Vector() * ViewShotDistance);
+  }
+  const UBOOL bTargetingAllows = Targeting && (Targeting->mTargetingFlags & TARGETINGFLAG_ArrowCamera);
+  mMarksmanFlags = bTargetingAllows ? (mMarksmanFlags | MARKSMANFLAG_ArrowCamera) : (mMarksmanFlags & ~MARKSMANFLAG_ArrowCamera);
+  SetArrowHeldDisplay(Arrow, FALSE);
+  if (UParticleSystemComponent* Held = Arrow->mHeldEffect) {
+    SetHeldDisplay(Held, FALSE);
+    Held->SetTemplate(nullptr);
+    Held->DeactivateSystem();
+  }
+
+  // The arrow camera, now and then, on a live NPC the arrow may follow.
+  if (!IsHeroInGhostState(Hero) && Camera && (Camera->mCameraFlags & AGloamCamera::CAMFLAG_ArrowCamera) &&
+      IsHeroInMarksmanState(Hero) && (mMarksmanFlags & MARKSMANFLAG_AimAtPoint)) {
+    UGloamCameraFollowObject* Follow = FindFollowCamera(Camera);
+    const FLOAT MinDistance = Follow && Follow->mFollowConfig ? Follow->mFollowConfig->MinDistance : 0.f;
+    const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(mAimTarget);
+    if ((Hero->Location - mAimPoint).SizeSquared() >= MinDistance * MinDistance && IsAliveInPlay(mAimTarget) && NPC &&
+        NPC->GetClass() == AGloamPawn_NPC::StaticClass() && !NPC->IsDead() && Arrow->HasHitTypeBit(ArrowCameraHitBit) &&
+        (mMarksmanFlags & MARKSMANFLAG_ArrowCamera)) {
+      const FLOAT Draw = appRand() / 32767.f;
+      if (Draw > mArrowCamChance) {
+        mArrowCamChance += GetSettings()->mArrowCamChanceStep;
+      } else {
+        if (Follow) Follow->mFollowedActor = Arrow;
+        mArrowCamChance = GetSettings()->mArrowCamBaseChance;
+      }
+    }
+  }
+
+  if (UGloamCameraModifier_CameraShake* Shakes = GetGloamCameraShakeModifier(Controller)) {
+    if (UCameraShake* Shake = Shakes->GetShakeOfKind(ShotShakeKind)) Shakes->AddShake(Shake, 1.f);
+  }
+  if (UBroadcastPublisher* Publisher = Hero->mBroadcastPublisher; Publisher && Publisher->IsSubscribed()) {
+    Publisher->PublishEmpty(BROADCAST_HeroArrowFired);
+  }
+  mLastFiredArrow = Arrow;
+  ++mArrowsFired;
+  mNockedProjectile = nullptr;
+}
+
+void UGloamMarksmanComponent::SetDrawRatio(FLOAT _Ratio) {
+  mDrawRatio = mAimRatio = Clamp(_Ratio, 0.f, 1.f);
+  if (mNockedProjectile) mNockedProjectile->mDrawRatio = mDrawRatio;
+  SetDrawVariable(HeroOf(this), mDrawRatio);
+}
+
+void UGloamMarksmanComponent::EnableUpperBodyBlend() {
+  static const FName Name(TEXT("//MarksmanUpperBody"));
+  const AGloamPawn_Hero* Hero = HeroOf(this);
+  INT Value = 0;
+  if (Hero && Hero->Mesh && Hero->Mesh->GetAnimVariableInt(Name, Value)) Hero->Mesh->SetAnimVariableInt(Name, Value | 1);
+}
+
+void UGloamMarksmanComponent::ClearAimTarget() {
+  if (UGloamTargetingComponent* Targeting = TargetingOf(this)) Targeting->ClearAimedTarget();
+  mAimTarget = nullptr;
+}
+
+// == Sounds ==========================================================================================
+
+void UGloamMarksmanComponent::PlayDrawSound() { PostSound(HeroOf(this), mSoundSet, 0); }
+void UGloamMarksmanComponent::PlayReleaseSound() { PostSound(HeroOf(this), mSoundSet, 1); }
+void UGloamMarksmanComponent::PlayReleaseSoundB() { PostSound(HeroOf(this), mSoundSet, 3); }
+
+void UGloamMarksmanComponent::PlayNockSound() {
+  AGloamPawn_Hero* Hero = HeroOf(this);
+  if (!Hero || !mSoundSet) return;
+  if (mNockedProjectile) {
+    std::string Name(*mNockedProjectile->mNockSoundEvent);
+    for (char& Character : Name) Character = (char)std::tolower((unsigned char)Character);
+    UGloamAudioDevice::SetActorSwitch(Hero, NockSwitchGroup, AK::SoundEngine::GetIDFromString(Name.c_str()), NAME_None);
+  }
+  PostSound(Hero, mSoundSet, 2);
 }

@@ -41,6 +41,7 @@ IMPLEMENT_CLASS(UGloamUpgrades) {
   PROPERTY(mFocusLockPickUpgrade, CPF_Edit);
   PROPERTY(mTrapArrowDamageUpgrades, CPF_Edit);
   PROPERTY(mDamageTakenUpgrades, CPF_Edit);
+  PROPERTY(mHealthPotionUpgrades, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamUpgradeManagerBase) {

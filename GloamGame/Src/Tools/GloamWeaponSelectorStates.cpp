@@ -10,6 +10,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamUIFocusModeComponent.h"
+#include "GloamUIMarksmanCrosshairs.h"
 #include "GloamUIGem.h"
 #include "GloamUIWeaponSelector.h"
 #include "GloamWeaponSelectorComponent.h"
@@ -42,11 +43,11 @@ UBOOL ConsumePotion(UGloamWeaponSelectorComponent* _Selector, FName _Event) {
   WEAPONSELECTOR_NAME(HealthPotion, "ConsumeHealthPotion");
   WEAPONSELECTOR_NAME(FocusPotion, "ConsumeFocusPotion");
   if (_Event == HealthPotion) {
-    if (_Selector) _Selector->ConsumeHealthPotion();
+    if (_Selector) _Selector->UseQuickItem01();
     return TRUE;
   }
   if (_Event == FocusPotion) {
-    if (_Selector) _Selector->ConsumeFocusPotion();
+    if (_Selector) _Selector->UseQuickItem02();
     return TRUE;
   }
   return FALSE;
@@ -68,11 +69,18 @@ INT IdleInput(FGloamWeaponSelectorState& _State, FName _Event, FGameStateFactory
     if (_OutOpen) return 1;
   }
   if (_Event == QuickSelect1 || _Event == QuickSelect2) {
-    if (Context->Selector) Context->Selector->SelectItem(_Event == QuickSelect1 ? Context->QuickSelectSlot1 : Context->QuickSelectSlot2, TRUE);
+    if (Context->Selector) Context->Selector->SelectSlot(_Event == QuickSelect1 ? Context->mQuickSelect01Slot : Context->mQuickSelect02Slot, TRUE);
     return 0;
   }
-  // Potions from the idle state are the keyboard's keys; the pad reaches them through the menus.
-  if (GKeyboardMouseActive && ConsumePotion(Context->Selector, _Event)) return 1;
+  // The potions' own actions are the game pad's; keyboard and mouse drink through the slots.
+  WEAPONSELECTOR_NAME(HealthPotion, "ConsumeHealthPotion");
+  WEAPONSELECTOR_NAME(FocusPotion, "ConsumeFocusPotion");
+  if (_Event == HealthPotion || _Event == FocusPotion) {
+    if (GKeyboardMouseActive || !Context->Selector) return 0;
+    if (_Event == HealthPotion) Context->Selector->UseQuickItem01();
+    else Context->Selector->UseQuickItem02();
+    return 1;
+  }
   return 0;
 }
 
@@ -80,26 +88,22 @@ INT IdleInput(FGloamWeaponSelectorState& _State, FName _Event, FGameStateFactory
 
 // -- Context ------------------------------------------------------------------------------------
 
-FName FGloamWeaponSelectorEntry::GetItemName() const {
-  return Item && Item->GetFName().IsValid() ? Item->GetFName() : FName(TEXT("<uninitialized>"));
-}
-
 FGloamWeaponSelectorContext::FGloamWeaponSelectorContext(AGloamPlayerController* _Controller,
                                                          UGloamWeaponSelectorComponent* _Selector)
     : Name(WEAPONSELECTOR_ContextName), Controller(_Controller), Selector(_Selector) {
-  const INT Items = Selector ? Selector->GetNumSlots() : 0;
-  // A saved choice from a longer item list is no slot of this one.
-  if (Selector) {
-    QuickSelectSlot1 = Selector->mSavedQuickSelect[0] >= 0 && Selector->mSavedQuickSelect[0] < Items ? Selector->mSavedQuickSelect[0] : -1;
-    QuickSelectSlot2 = Selector->mSavedQuickSelect[1] >= 0 && Selector->mSavedQuickSelect[1] < Items ? Selector->mSavedQuickSelect[1] : -1;
+  const UGloamWeaponSelectorSettings* Settings = Selector ? Selector->mSettings : nullptr;
+  if (Settings) {
+    mQuickSelect01Slot = Settings->mDefaultQuickSelect01Index;
+    mQuickSelect02Slot = Settings->mDefaultQuickSelect02Index;
   }
-  if (IsOptionOn(DIFFICULTYOPTION_FixedQuickSelect2)) QuickSelectSlot2 = 8;
+  if (IsOptionOn(DIFFICULTYOPTION_FixedQuickSelect2)) mQuickSelect02Slot = 8;
+  // The widget shows none for a slot its list does not have.
   if (UGloamUIWeaponSelector* HUD = GetHUD()) {
-    HUD->SetQuickSelect(0, Selector && Selector->mSlotItems.IsValidIndex(QuickSelectSlot1) ? Selector->mSlotItems(QuickSelectSlot1) : NAME_None);
-    HUD->SetQuickSelect(1, Selector && Selector->mSlotItems.IsValidIndex(QuickSelectSlot2) ? Selector->mSlotItems(QuickSelectSlot2) : NAME_None);
+    if (mQuickSelect01Slot != -1) HUD->SetQuickSelect(0, mQuickSelect01Slot);
+    if (mQuickSelect02Slot != -1) HUD->SetQuickSelect(1, mQuickSelect02Slot);
   }
   const AGloamGameInfo* Info = Game();
-  if (Info && Info->ItemDatabase) DefaultEntry.Item = Info->ItemDatabase->FindItem(FName(TEXT("Consumables_Breakable_Generic")));
+  if (Info && Info->ItemDatabase) mBreakableEntry.Item = Info->ItemDatabase->FindItem(FName(TEXT("Consumables_Breakable_Generic")));
 }
 
 const void* FGloamWeaponSelectorContext::StaticContextType() {
@@ -109,15 +113,17 @@ const void* FGloamWeaponSelectorContext::StaticContextType() {
 
 void FGloamWeaponSelectorContext::SelectEntryByName(FName _Name) {
   if (!_Name.IsValid() || _Name.IsNone()) {
-    SelectedEntry = ENTRY_None;
+    mCurrentEntry = nullptr;
     return;
   }
-  if (_Name == DefaultEntry.GetItemName()) {
-    SelectedEntry = ENTRY_Default;
+  if (_Name == mBreakableEntry.GetItemName()) {
+    mCurrentEntry = &mBreakableEntry;
     return;
   }
-  for (INT Index = 0; Selector && Index < Selector->mSlotItems.Num(); ++Index) {
-    if (Selector->mSlotItems(Index) == _Name) SelectedEntry = Index;
+  const UGloamWeaponSelectorSettings* Settings = Selector ? Selector->mSettings : nullptr;
+  if (!Settings) return;
+  for (const FGloamWeaponSelectorEntry& Entry : Settings->mWeaponList) {
+    if (Entry.GetItemName() == _Name) mCurrentEntry = &Entry;
   }
 }
 
@@ -128,6 +134,7 @@ UGloamActionMapManager* FGloamWeaponSelectorContext::GetActionMaps() const {
 }
 
 UGloamUIWeaponSelector* FGloamWeaponSelectorContext::GetHUD() const {
+  if (Selector && Selector->mSelectorWidget) return Selector->mSelectorWidget;
   return GetHUDComponent<UGloamUIWeaponSelector>(GLOAMUI_WeaponSelector);
 }
 
@@ -150,7 +157,8 @@ UBOOL FGloamWeaponSelectorContext::AreMenusBlocked() const {
 void FGloamWeaponSelectorContext::AddReferencedObjects(TArray<UObject*>& _Objects) const {
   _Objects.AddItem(Controller);
   _Objects.AddItem(Selector);
-  _Objects.AddItem(DefaultEntry.Item);
+  _Objects.AddItem(mBreakableEntry.Item);
+  _Objects.AddItem(mBreakableEntry.mSpawnableSmartObject);
 }
 
 INT GetWeaponSelectorSlotForAngle(INT _ItemCount, FLOAT _Angle) {
@@ -201,6 +209,11 @@ void FGloamWeaponSelectorState::AppendDebugLines(TArray<FString>& _Lines) const 
 // -- Root and idle ------------------------------------------------------------------------------
 
 void FWeaponSelectorRootState::GetAutomaticTransition(FGameStateTransition& _Out) {
+  if (const FGameStateFactory Requested = mContext->mRequestedState) {
+    mContext->mRequestedState = nullptr;
+    _Out = FGameStateTransition::OpenChild(Requested, reinterpret_cast<QWORD>(mContext));
+    return;
+  }
   const UBOOL bDisabled = IsHeroInCinematicState(mContext->GetHero());
   const INT Target = bDisabled ? FGameTerminalState::StaticStateTypeId() : FWeaponSelectorIdleState::StaticStateTypeId();
   if (Target == CurrentChildType) return;
@@ -333,12 +346,12 @@ void FWeaponsMenuState::OnExitLast() {
 
 void FQuickSelect1State::OnExitFirst() {
   const INT Highlighted = mHUD ? mHUD->GetHighlightedIndex() : -1;
-  if (Highlighted != -1) mContext->QuickSelectSlot1 = Highlighted;
+  if (Highlighted != -1) mContext->mQuickSelect01Slot = Highlighted;
 }
 
 void FQuickSelect2State::OnExitFirst() {
   const INT Highlighted = mHUD ? mHUD->GetHighlightedIndex() : -1;
-  if (Highlighted != -1) mContext->QuickSelectSlot2 = Highlighted;
+  if (Highlighted != -1) mContext->mQuickSelect02Slot = Highlighted;
 }
 
 // -- Closing ------------------------------------------------------------------------------------

@@ -6,10 +6,12 @@
 #include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamKynapseRoom.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamProjectile.h"
 #include "TestMapSupport.h"
 #include "UnCoreGlobals.h"
@@ -167,17 +169,15 @@ TEST_F(GloamAIActivityRecognitionMapTest, QuietArrowsAndPickpocketingStartTheirA
   ASSERT_NE(Activity, nullptr);
   UGloamAIManager* Manager = Map.Game->AIManager;
   Map.Hero->mCurrentRoomId = MainRoomId;
-  auto* Choke = ConstructObject<UGloamArrowSettings>(Map.Level.GetPackage());
-  Choke->mItemName = FName(TEXT("Consumables_ChokeArrow"));
-  auto* Broadhead = ConstructObject<UGloamArrowSettings>(Map.Level.GetPackage());
-  Broadhead->mItemName = FName(TEXT("Consumables_BroadheadArrow"));
+  auto* Choke = ConstructObject<UGloamInventoryItemSettings>(Map.Level.GetPackage(), FName(TEXT("Consumables_ChokeArrow")));
+  auto* Broadhead = ConstructObject<UGloamInventoryItemSettings>(Map.Level.GetPackage(), FName(TEXT("Consumables_BroadheadArrow")));
   auto* Arrow = Map.Level.Spawn<AGloamProjectile>(FVector(-300.f, -450.f, 100.f));
   ASSERT_NE(Arrow, nullptr);
 
   struct FCase {
     const char* What;
     BYTE Type, Subtype;
-    UGloamArrowSettings* ArrowType;
+    UGloamInventoryItemSettings* ArrowType;
     BYTE Level, ExpectedLevel, SearchActivity;
   } Cases[] = {
       {"choke arrow at 2", 2, 2, Choke, 2, 2, 2},
@@ -193,7 +193,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, QuietArrowsAndPickpocketingStartTheirA
     Manager->mAlertLevel = Case.Level;
     Manager->mActivityClock = 9.f;
     Manager->mbFollowUp = 1;
-    Arrow->mArrowType = Case.ArrowType;
+    Arrow->mItemSettings = Case.ArrowType;
     Activity->OnDisturbance(Disturbance(Map, Case.Type, Case.Subtype, Arrow), 0, 0, 1);
     EXPECT_EQ(Manager->mAlertLevel, Case.ExpectedLevel) << Case.What;
     EXPECT_EQ(Manager->mActivityClock, 0.f) << Case.What << ": the activity started";

@@ -116,7 +116,8 @@ protected:
   }
   AGloamProjectile* MakeArchetype(FLOAT _Speed) {
     auto* Archetype = Level.Spawn<AGloamProjectile>(FVector(0, 0, -1000));
-    Archetype->mSpeed = _Speed;
+    Archetype->mSettings = ConstructObject<UGloamProjectileSettings>(UObject::GetTransientPackage());
+    Archetype->mSettings->mSpeed = _Speed;
     return Archetype;
   }
   TArray<AGloamProjectile*> Shots() const {

@@ -305,12 +305,12 @@ TEST_F(GloamAIBehaviorGenericRoleTest, WhileTheHerosWeaponsMenuSlowsTheWorldRead
   for (const FCase& Case : Cases) {
     FGameStateMachine Machine;
     if (Case.bMenuOpen) Machine.Start(FGameStateMachineDesc{&ConstructGameState<FTestWeaponsMenu>, 0, 0}, nullptr, 1024);
-    Selector->mMachine = &Machine;
+    Selector->mStateMachine = &Machine;
     Info->TimeDilation = Case.Dilation;
     NPC->mAttackReadiness = 0.f;
     Role->GatherAttackReadiness(Frame, UGloamAIBehaviorGenericRole::READINESSBLOCK_Melee);
     EXPECT_NEAR(NPC->mAttackReadiness, Case.Gain, 1e-6f) << Case.bMenuOpen << " " << Case.Dilation;
-    Selector->mMachine = nullptr;
+    Selector->mStateMachine = nullptr;
   }
   Info->TimeDilation = 1.f;
   Hero->mWeaponSelectorComponent = Saved;

@@ -6,6 +6,7 @@
 #include "GloamAIReactionRuleSet.h"
 #include "GloamGameInfo.h"
 #include "GloamHitReactionSystemInterface.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
@@ -73,8 +74,8 @@ TEST_F(GloamAIDamageSystemFixture, HealthStartsAtTheCombatSettingsMaximumElseAtO
 }
 
 TEST_F(GloamAIDamageSystemFixture, ALaterHitRefreshesTheEarlierAndExpiredRecordsGiveWayToTheLast) {
-  UObject* First = ConstructObject<UGloamArrowSettings>(NPC);
-  UObject* Second = ConstructObject<UGloamArrowSettings>(NPC);
+  UObject* First = ConstructObject<UGloamInventoryItemSettings>(NPC);
+  UObject* Second = ConstructObject<UGloamInventoryItemSettings>(NPC);
   Damage->ApplyDamage(Hit(First, 1.f), 60);
   Damage->Tick(1.f);
   Damage->ApplyDamage(Hit(Second, 1.f), 60);
@@ -91,7 +92,7 @@ TEST_F(GloamAIDamageSystemFixture, ALaterHitRefreshesTheEarlierAndExpiredRecords
   Damage->mFlags &= ~UGloamAIDamageSystem::DAMAGEFLAG_HoldHitRecords;
 
   // Three records whose first expires: the last takes its place.
-  UObject* Third = ConstructObject<UGloamArrowSettings>(NPC);
+  UObject* Third = ConstructObject<UGloamInventoryItemSettings>(NPC);
   Damage->ApplyDamage(Hit(Second, 1.f), 60);
   Damage->ApplyDamage(Hit(Third, 1.f), 60);
   ASSERT_EQ(Damage->mHitRecords.Num(), 3);
@@ -145,14 +146,14 @@ protected:
     NPC->Mesh = Body;
     Body->RefreshBoneTransforms();
 
-    Weapon = ConstructObject<UGloamArrowSettings>(Level->GetPackage(), FName(TEXT("Broadhead")));
+    Weapon = ConstructObject<UGloamInventoryItemSettings>(Level->GetPackage(), FName(TEXT("Broadhead")));
     Rules->mObjectWeights.AddItem({Weapon, 12.f});
     Arrow = Cast<AGloamProjectile>(Level->Spawn(AGloamProjectile::StaticClass(), FVector(200, 0, 140)));
     ASSERT_NE(Arrow, nullptr);
-    Arrow->mWeaponObject = Weapon;
+    Arrow->mItemSettings = Weapon;
     Arrow->mLength = 80.f;
-    Arrow->mMesh = ConstructObject<UStaticMeshComponent>(Arrow);
-    Arrow->AttachComponent(Arrow->mMesh);
+    Arrow->mArrowMesh = ConstructObject<UStaticMeshComponent>(Arrow);
+    Arrow->AttachComponent(Arrow->mArrowMesh);
   }
 
   FGloamHitRecord ArrowHit(FLOAT _Damage) {
@@ -164,7 +165,7 @@ protected:
   }
   const FSkelMeshAttachment* ArrowAttachment() const {
     for (const FSkelMeshAttachment& Attachment : Body->Attachments) {
-      if (Attachment.Component == Arrow->mMesh) return &Attachment;
+      if (Attachment.Component == Arrow->mArrowMesh) return &Attachment;
     }
     return nullptr;
   }
@@ -172,7 +173,7 @@ protected:
   const FName Spine = FName(TEXT("Spine"));
   USkeletalMesh* Skeleton = nullptr;
   USkeletalMeshComponent* Body = nullptr;
-  UObject* Weapon = nullptr;
+  UGloamInventoryItemSettings* Weapon = nullptr;
   AGloamProjectile* Arrow = nullptr;
 };
 
@@ -189,7 +190,7 @@ TEST_F(GloamAIDamageSystemArrowTest, AKillingReactionSticksTheArrowItsTipDepthPa
   EXPECT_EQ(Arrow->mAttachedBone, Spine);
   EXPECT_NEAR((Arrow->mAttachedLocation - Attachment->RelativeLocation).Size(), 0.f, 1e-3f);
   EXPECT_EQ(Arrow->Base, NPC);
-  EXPECT_EQ(Arrow->mFlightState, 4);
+  EXPECT_EQ(Arrow->mState, 4);
 
   // It goes with the damage system.
   Damage->DestroyStuckProjectiles();
@@ -215,13 +216,13 @@ TEST_F(GloamAIDamageSystemArrowTest, OnlyAHitThatKillsOrIsAKillingReactionWithAB
   for (const FCase& Case : Cases) {
     Damage->Reset();
     Rules->mObjectWeights(0).mWeight = Case.Weight;
-    Body->DetachComponent(Arrow->mMesh);
-    Arrow->mFlightState = 1;
+    Body->DetachComponent(Arrow->mArrowMesh);
+    Arrow->mState = 1;
     FGloamHitRecord Record = ArrowHit(Case.Damage);
     if (!Case.bBone) Record.mBoneName = NAME_None;
     Damage->ApplyDamage(Record, Case.Kind);
     EXPECT_EQ((UBOOL)(ArrowAttachment() != nullptr), Case.bSticks) << Case.What;
-    EXPECT_EQ((UBOOL)(Arrow->mFlightState == 4), Case.bSticks) << Case.What;
+    EXPECT_EQ((UBOOL)(Arrow->mState == 4), Case.bSticks) << Case.What;
     EXPECT_EQ(Damage->mHitRecords.Num(), 1) << Case.What << ": the hit counts all the same";
   }
 }

@@ -2,7 +2,7 @@
 // whole word, the earlier of two candidates wins; object weights by name; direction overrides.
 #include "GloamAIReactionRuleSet.h"
 #include "GloamHitReactionSystemInterface.h"
-#include "GloamMarksmanComponent.h"
+#include "GloamInventoryItemDatabase.h"
 #include "UnObjPackage.h"
 #include "UnObject.h"
 
@@ -121,8 +121,8 @@ TEST(GloamAIReactionRuleSetTest, FindObjectWeightMatchesTheObjectNameAndSkipsEmp
   EXPECT_EQ(Rules->FindObjectWeight(FName(TEXT("Broadhead"))), nullptr) << "only empty references";
   EXPECT_EQ(Rules->FindObjectWeight(FName()), nullptr) << "an empty reference is not a nameless object";
 
-  UObject* Broadhead = ConstructObject<UGloamArrowSettings>(UObject::GetTransientPackage(), FName(TEXT("Broadhead")));
-  UObject* Blunt = ConstructObject<UGloamArrowSettings>(UObject::GetTransientPackage(), FName(TEXT("Blunt")));
+  UObject* Broadhead = ConstructObject<UGloamInventoryItemSettings>(UObject::GetTransientPackage(), FName(TEXT("Broadhead")));
+  UObject* Blunt = ConstructObject<UGloamInventoryItemSettings>(UObject::GetTransientPackage(), FName(TEXT("Blunt")));
   Rules->mObjectWeights.AddItem({Blunt, 2.f});
   Rules->mObjectWeights.AddItem({Broadhead, 12.f});
   Rules->mObjectWeights.AddItem({Broadhead, 20.f});

@@ -287,7 +287,7 @@ TEST_F(GloamAISTAGESoundsTest, AProjectileHittingASmartObjectIsHeardAfterTheStim
   auto* Missed = Level->Spawn<AGloamProjectile>(FVector(0, 0, 60));
   ASSERT_TRUE(NPC && Critter && Object && Arrow && Missed);
   GetRoomByID(RoomA)->AddActor(Critter);
-  Arrow->mHitObject = Object;
+  Arrow->mLastTouchedActor = Object;
   auto* Data = ConstructObject<UGloamSoundDataDisturbance>(Level->GetPackage());
   Data->mDisturbanceValue = 17;
 

@@ -239,8 +239,8 @@ TEST_F(GloamAISTAGETest, ASmartObjectsEventTakesThePlaceOfTheProjectileHitOnIt) 
   auto* Arrow = Level->Spawn<AGloamProjectile>(FVector(0, 290, 50));
   auto* Stray = Level->Spawn<AGloamProjectile>(FVector(0, -290, 50));
   ASSERT_TRUE(NPC && Object && Other && Arrow && Stray);
-  Arrow->mHitObject = Object;
-  Stray->mHitObject = Other;
+  Arrow->mLastTouchedActor = Object;
+  Stray->mLastTouchedActor = Other;
   UGloamAIEventStimulus* ObjectEvent = Stimulus(22, 5, Object);
   UGloamAIEventStimulus* Hit = Stimulus(2, 5, Arrow);
   UGloamAIEventStimulus* StrayHit = Stimulus(3, 2, Stray);
@@ -266,7 +266,7 @@ TEST_F(GloamAISTAGETest, AnObjectsOwnEventDropsTheHeldHitOnItForTheSameNPC) {
   auto* Object = Level->Spawn<AGloamSmartObject>(FVector(0, 300, 50));
   auto* Arrow = Level->Spawn<AGloamProjectile>(FVector(0, 290, 50));
   ASSERT_TRUE(NPC && Bystander && Object && Arrow);
-  Arrow->mHitObject = Object;
+  Arrow->mLastTouchedActor = Object;
   UGloamAIEventStimulus* Hit = Stimulus(2, 6, Arrow);
   UGloamAIEventStimulus* BystanderHit = Stimulus(2, 6, Arrow);
   Stage->ReceiveStimulusEvent(Hit, NPC);

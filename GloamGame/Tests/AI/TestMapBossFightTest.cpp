@@ -64,13 +64,19 @@ USequenceOp* FindMainOp(FTestMapWithHero& _Map, const TCHAR* _Name) {
   return nullptr;
 }
 
-TArray<AGloamProjectile*> ShotsOf(AActor* _Owner) {
-  TArray<AGloamProjectile*> Out;
-  for (TActorIterator<AGloamProjectile> It(GWorld); It; ++It) {
-    if (It->Owner == _Owner) Out.AddItem(*It);
+// His shots fly and land (and go once they have hit): each is noted with its archetype when it
+// first shows.
+struct FShotLog {
+  TArray<AGloamProjectile*> Seen;
+  TArray<UObject*> Archetypes;
+  void Gather(AActor* _Owner) {
+    for (TActorIterator<AGloamProjectile> It(GWorld); It; ++It) {
+      if (It->Owner != _Owner || Seen.ContainsItem(*It)) continue;
+      Seen.AddItem(*It);
+      Archetypes.AddItem(It->GetArchetype());
+    }
   }
-  return Out;
-}
+};
 
 TEST_F(TestMapBossFightTest, TheSpawnedBossSeesTheHeroLightsHisLightBeforeHisFirstShotsChangesPhaseAndIsDespawned) {
   if (!UObject::IsNativePackageRegistered(TEXT("TestMapBossFightTest"))) {
@@ -118,9 +124,11 @@ TEST_F(TestMapBossFightTest, TheSpawnedBossSeesTheHeroLightsHisLightBeforeHisFir
   Controller->mBehaviorManager->AddBehaviorListener(TScriptInterface<IGloamAIBehaviorListener>(Watch));
   UBOOL bLitAtEveryShot = TRUE;
   INT PlaysBeforeFirstShot = -1;
-  for (INT Frame = 0; Frame < 30 * 30 && ShotsOf(Boss).Num() < 3; ++Frame) {
+  FShotLog Log;
+  for (INT Frame = 0; Frame < 30 * 30 && Log.Seen.Num() < 3; ++Frame) {
     Map.Level.Tick(GBossMapFrame);
-    const INT Shots = ShotsOf(Boss).Num();
+    Log.Gather(Boss);
+    const INT Shots = Log.Seen.Num();
     if (Shots > 0 && PlaysBeforeFirstShot < 0) PlaysBeforeFirstShot = Watch->mPlays;
     if (Shots > 0 && !Light->IsLightEnabled()) bLitAtEveryShot = FALSE;
   }
@@ -134,12 +142,11 @@ TEST_F(TestMapBossFightTest, TheSpawnedBossSeesTheHeroLightsHisLightBeforeHisFir
   ASSERT_NE(Fight, nullptr) << "his own fight started";
   EXPECT_TRUE(Watch->mbFightUnderPrimaryRanged) << "started by his ranged role";
   ASSERT_NE(Fight->mProjectileTemplates[UGloamAIBehaviorRVKFight::PROJECTILE_Lit], nullptr);
-  const TArray<AGloamProjectile*> Shots = ShotsOf(Boss);
-  ASSERT_EQ(Shots.Num(), 3) << "he shoots";
+  ASSERT_EQ(Log.Seen.Num(), 3) << "he shoots";
   EXPECT_EQ(PlaysBeforeFirstShot, 2) << "both halves of the lighting before the first shot";
   EXPECT_TRUE(bLitAtEveryShot);
-  for (AGloamProjectile* Shot : Shots) {
-    EXPECT_EQ(Shot->GetArchetype(), Fight->mProjectileTemplates[UGloamAIBehaviorRVKFight::PROJECTILE_Lit]);
+  for (UObject* Archetype : Log.Archetypes) {
+    EXPECT_EQ(Archetype, Fight->mProjectileTemplates[UGloamAIBehaviorRVKFight::PROJECTILE_Lit]);
   }
   EXPECT_EQ(Boss->mLitShots, 0) << "three lit shots, all spent";
 

@@ -55,9 +55,9 @@ protected:
   UPhysicalMaterial* Material(BYTE _SurfaceType, BYTE _bUseValue = 0, FLOAT _Value = 0.f) {
     UPhysicalMaterial* Physical = ConstructObject<UPhysicalMaterial>(Level->GetPackage());
     UGloamPhysicalMaterialProperty* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Physical);
-    Property->SurfaceType = _SurfaceType;
-    Property->bUseSoundValue = _bUseValue;
-    Property->SoundValue = _Value;
+    Property->mSurfaceType = _SurfaceType;
+    Property->mSurfaceFlag = _bUseValue;
+    Property->mSurfaceValue = _Value;
     Physical->PhysicalMaterialProperty = Property;
     return Physical;
   }
@@ -97,8 +97,8 @@ TEST_F(SurfaceSoundsTest, AParentsPropertyGivesTheTypeWhileTheRowMergesTheChilds
   EXPECT_EQ(Out.ResolvedValue, 0.25f);
 
   // Without its own sound value the child takes both from the parent.
-  Cast<UGloamPhysicalMaterialProperty>(Child->PhysicalMaterialProperty)->bUseSoundValue = 0;
-  Cast<UGloamPhysicalMaterialProperty>(Child->Parent->PhysicalMaterialProperty)->bUseSoundValue = 1;
+  Cast<UGloamPhysicalMaterialProperty>(Child->PhysicalMaterialProperty)->mSurfaceFlag = 0;
+  Cast<UGloamPhysicalMaterialProperty>(Child->Parent->PhysicalMaterialProperty)->mSurfaceFlag = 1;
   GetSurfaceTypeEntry(Child, Event, Out);
   EXPECT_EQ(Out.ResolvedFlags, 1);
   EXPECT_EQ(Out.ResolvedValue, 0.75f);

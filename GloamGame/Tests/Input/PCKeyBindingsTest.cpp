@@ -1,11 +1,28 @@
 // Key bindings: their layout-aware defaults, their registry values and the version that resets
 // them, values the registry should not hold, key names, and the weapon keys.
-#include "GloamInventorySystem.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "PCInputTestSupport.h"
+#include "UnClassBuilder.h"
 
 #include <string>
 #include <vector>
+
+// A selector whose slots are the test's: which slot a key reaches is what these tests look at.
+class UPCKeysTestSelector : public UGloamWeaponSelectorComponent {
+  DECLARE_CLASS(UPCKeysTestSelector, UGloamWeaponSelectorComponent, CLASS_Transient, PCKeyBindingsTests)
+
+public:
+  INT Slots = 0;
+  TArray<INT> Selectable;
+  INT Current = -1;
+  UBOOL CanSelectSlot(INT _Slot) const override { return Selectable.FindItemIndex(_Slot) != INDEX_NONE; }
+  void SelectSlot(INT _Slot, UBOOL) override {
+    if (_Slot != -1) Current = _Slot;
+  }
+  INT GetCurrentSlot() const override { return Current; }
+  INT GetNumSlots() const override { return Slots; }
+};
+IMPLEMENT_CLASS(UPCKeysTestSelector) {}
 
 namespace {
 
@@ -177,7 +194,10 @@ protected:
   void SetUp() override {
     FPCInputTest::SetUp();
     MakeInput();
-    Selector = ConstructObject<UGloamWeaponSelectorComponent>();
+    if (!UObject::IsNativePackageRegistered(TEXT("PCKeyBindingsTests"))) {
+      UObject::StaticRegisterNativePackage(TEXT("PCKeyBindingsTests"), [](FNativePackageContents& P) { P.Class<UPCKeysTestSelector>(); });
+    }
+    Selector = ConstructObject<UPCKeysTestSelector>();
     Selector->AddToRoot();
   }
   void TearDown() override {
@@ -186,23 +206,19 @@ protected:
   }
   // Slots 0..n-1; those listed hold an item the inventory has.
   void MakeSlots(INT _Count, std::initializer_list<INT> _Selectable) {
-    Selector->mSlotItems.Empty();
-    Selector->mInventory = ConstructObject<UGloamInventorySystem>(Selector);
-    for (INT Slot = 0; Slot < _Count; ++Slot) {
-      const FName Item(*FString::Printf(TEXT("Item%d"), Slot));
-      Selector->mSlotItems.AddItem(Item);
-    }
-    for (INT Slot : _Selectable) Selector->mInventory->mItemCounts.Set(Selector->mSlotItems(Slot), Selector->mInventory->GetItemCount(Selector->mSlotItems(Slot)) + 1);
+    Selector->Slots = _Count;
+    Selector->Selectable.Empty();
+    for (INT Slot : _Selectable) Selector->Selectable.AddItem(Slot);
   }
   INT After(const TCHAR* _Key, INT _Current) {
-    Selector->mCurrentSlot = _Current;
+    Selector->Current = _Current;
     Press(_Key);
     Input->HandleWeaponSelectionKeys(Selector);
     Release(_Key);
     EndFrame();
-    return Selector->mCurrentSlot;
+    return Selector->Current;
   }
-  UGloamWeaponSelectorComponent* Selector = nullptr;
+  UPCKeysTestSelector* Selector = nullptr;
 };
 
 TEST_F(PCWeaponKeysTest, NextAndPreviousStepThroughTheSelectableSlotsInKeyOrder) {
@@ -244,20 +260,20 @@ TEST_F(PCWeaponKeysTest, ANumberKeySelectsItsSlotWhenSelectable) {
   EXPECT_EQ(After(TEXT("One"), 4), 9);
   EXPECT_EQ(After(TEXT("Two"), 4), 4) << "slot 1 holds nothing the inventory has";
   // The wheel wins over the number keys.
-  Selector->mCurrentSlot = 9;
+  Selector->Current = 9;
   Press(TEXT("One"));
   Press(TEXT("MouseScrollUp"));
   Input->HandleWeaponSelectionKeys(Selector);
-  EXPECT_EQ(Selector->mCurrentSlot, 0);
+  EXPECT_EQ(Selector->Current, 0);
 }
 
 TEST_F(PCWeaponKeysTest, TheSelectorsTickReadsTheKeysUnlessQuickSavesAreBlocked) {
   MakeSlots(10, {0, 9});
-  Selector->mCurrentSlot = 4;
+  Selector->Current = 4;
   Press(TEXT("Three"));
   // Without a local player quick saves are blocked, and so are the weapon keys.
   Selector->Tick(1.f / 60.f);
-  EXPECT_EQ(Selector->mCurrentSlot, 4);
+  EXPECT_EQ(Selector->Current, 4);
 }
 
 }  // namespace

@@ -315,7 +315,8 @@ TEST_F(NPCAttacksTest, ARangedAttackWithNobodyToTakeTheReleaseShootsItsProjectil
   Ranged->mMuzzleOffset = FVector(0.f, 0.f, 150.f);
   auto* Archetype = Level->Spawn<AGloamProjectile>(FVector(0.f, 0.f, -500.f));
   ASSERT_NE(Archetype, nullptr);
-  Archetype->mSpeed = 1234.f;
+  Archetype->mSettings = ConstructObject<UGloamProjectileSettings>(UObject::GetTransientPackage());
+  Archetype->mSettings->mSpeed = 1234.f;
   Ranged->mProjectileArchetype = Archetype;
   AActor* Target = Level->Spawn<ATargetPoint>(NPC->Location + FVector(1000.f, 0.f, 60.f));
   ASSERT_NE(Target, nullptr);
@@ -327,9 +328,9 @@ TEST_F(NPCAttacksTest, ARangedAttackWithNobodyToTakeTheReleaseShootsItsProjectil
   }
   ASSERT_NE(Shot, nullptr);
   EXPECT_EQ(Shot->Instigator, NPC);
-  EXPECT_FLOAT_EQ(Shot->mSpeed, 1234.f) << "made from the archetype";
+  EXPECT_FLOAT_EQ(Shot->GetSpeed(), 1234.f) << "made from the archetype";
   const FVector Muzzle = NPC->Location + FVector(0.f, 0.f, 150.f - 90.f);
   EXPECT_NEAR((Shot->Location - Muzzle).Size(), 0.f, 0.01f);
   EXPECT_LT((Shot->Velocity.SafeNormal() - (Target->Location - Muzzle).SafeNormal()).Size(), 1e-3f);
-  EXPECT_TRUE(Shot->mbMoving);
+  EXPECT_TRUE(Shot->IsInFlight());
 }

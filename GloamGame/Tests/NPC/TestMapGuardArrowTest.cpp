@@ -3,6 +3,7 @@
 #include "GloamAIDamageSystem.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamHitReactionSystemInterface.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -49,19 +50,17 @@ TEST(TestMapGuardArrowTest, AKillingArrowStaysInTheGuardAtTheBoneItHit) {
     EXPECT_FLOAT_EQ(Damage->GetHealth(), 70.f);
     EXPECT_EQ(Damage->mHitRecords.Num(), 1);
 
-    auto* Weapon = FindObject<UGloamArrowSettings>(ANY_PACKAGE, TEXT("Prog_GP_Settings.Consumables_BroadheadArrow"));
+    auto* Weapon = FindObject<UGloamInventoryItemSettings>(ANY_PACKAGE, TEXT("Prog_GP_Items.Consumables_BroadHeadArrow"));
     ASSERT_NE(Weapon, nullptr);
     const FName Spine(TEXT("Bone-Spine"));
     ASSERT_NE(Guard->Mesh->MatchRefBone(Spine), INDEX_NONE);
     const FVector Impact = Guard->Mesh->GetBoneLocation(Spine) + FVector(-15.f, 0.f, 0.f);
     auto* Arrow = Cast<AGloamProjectile>(Map.Level.Spawn(AGloamProjectile::StaticClass(), Impact - FVector(80.f, 0.f, 0.f)));
     ASSERT_NE(Arrow, nullptr);
-    Arrow->mArrowType = Weapon;
-    Arrow->mWeaponObject = Weapon;
+    Arrow->mItemSettings = Weapon;
     Arrow->mLength = 80.f;
-    Arrow->mMesh = ConstructObject<UStaticMeshComponent>(Arrow);
-    Arrow->AttachComponent(Arrow->mMesh);
-    Arrow->Launch(FVector(1.f, 0.f, 0.f));
+    Arrow->mArrowMesh = ConstructObject<UStaticMeshComponent>(Arrow);
+    Arrow->AttachComponent(Arrow->mArrowMesh);
 
     FGloamHitRecord Shot;
     Shot.mInstigator = Map.Hero;
@@ -73,10 +72,10 @@ TEST(TestMapGuardArrowTest, AKillingArrowStaysInTheGuardAtTheBoneItHit) {
     Shot.mDamage = UGloamHitReactionSettings::MakeDamage(100.f, 1.f, 0x1);
     EXPECT_TRUE(Target->OnHitReceived(Shot));
     EXPECT_TRUE(Damage->IsDead());
-    EXPECT_EQ(Arrow->mFlightState, 4) << "stuck in a body";
+    EXPECT_EQ(Arrow->mState, AGloamProjectile::PROJECTILESTATE_Kept) << "stuck in a body";
     EXPECT_EQ(Arrow->Base, Guard);
     EXPECT_EQ(Arrow->mAttachedBone, Spine);
-    EXPECT_TRUE(Guard->Mesh->IsComponentAttached(Arrow->mMesh, Spine));
+    EXPECT_TRUE(Guard->Mesh->IsComponentAttached(Arrow->mArrowMesh, Spine));
 
     // Dead, he keeps the arrow however long he lies there.
     for (INT Frame = 0; Frame < 90; ++Frame) {

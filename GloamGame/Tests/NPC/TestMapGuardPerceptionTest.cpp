@@ -172,7 +172,7 @@ TEST_F(TestMapGuardPerceptionTest, TheHerosFootstepsInTheGuardsRoomAreHeardAtIts
   // stands 15 m away).
   UPhysicalMaterial* Stone = ConstructObject<UPhysicalMaterial>(Map.Level.GetPackage());
   auto* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Stone);
-  Property->SurfaceType = 3;
+  Property->mSurfaceType = 3;
   Stone->PhysicalMaterialProperty = Property;
   const FVector Feet = Map.Hero->Location - FVector(0.f, 0.f, Map.Hero->GetCylinderExtent().Z);
   Map.Level.SpawnStaticMeshBox(FBox(Feet - FVector(100.f, 100.f, 20.f), Feet + FVector(100.f, 100.f, -2.f)), Stone);

@@ -47,7 +47,7 @@ protected:
     // A raised slab of surface type 13 east of the origin.
     UPhysicalMaterial* Mud = ConstructObject<UPhysicalMaterial>(Level->GetPackage());
     UGloamPhysicalMaterialProperty* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Mud);
-    Property->SurfaceType = 13;
+    Property->mSurfaceType = 13;
     Mud->PhysicalMaterialProperty = Property;
     Level->AddFloor(FVector(500, 0, 10), 100.f, 100.f, 10.f, Level->AddSurface(Mud));
     Level->Build();

@@ -194,7 +194,7 @@ protected:
     UPhysicalMaterial* Material = ConstructObject<UPhysicalMaterial>(Level.GetPackage());
     if (_bProperty) {
       auto* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Material);
-      Property->BodyPart = _BodyPart;
+      Property->mImpactKind = _BodyPart;
       Material->PhysicalMaterialProperty = Property;
     }
     Hit.mPhysicalMaterial = Material;
@@ -519,7 +519,7 @@ TEST_F(HeroMessagesHitsTest, InstantKillsVerozadasAndIgnoredHitsComeFirst) {
 TEST_F(HeroMessagesHitsTest, DamageGoesToHealthOrFocusScaledByProjectileAndUpgrades) {
   AGloamProjectile* Arrow = Level.Spawn<AGloamProjectile>(FVector(0, 100, 100));
   ASSERT_TRUE(Arrow);
-  Arrow->mDamage = 7.f;
+  Arrow->mHitDescription.mWords[0] = 0x40E00000;  // 7.0f
   // Owned single upgrades: the focus shield absorbs at 0.1, trap-arrow damage is tripled.
   auto OwnedUpgrade = [&](const TCHAR* _Item, FLOAT _Value, FGloamUpgradeListField _List) {
     UGloamUpgradeManagerBase* Manager = MakeUpgradeManager(Hero, Hero->mInventory);

@@ -191,7 +191,7 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   // Stone under the hero whose footsteps carry a noise of kind 8 and loudness 1000.
   UPhysicalMaterial* Stone = ConstructObject<UPhysicalMaterial>(Level->GetPackage());
   UGloamPhysicalMaterialProperty* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Stone);
-  Property->SurfaceType = 3;
+  Property->mSurfaceType = 3;
   Stone->PhysicalMaterialProperty = Property;
   Level->SpawnStaticMeshBox(FBox(FVector(-500, -500, -10), FVector(500, 500, 10)), Stone);
   UGloamSurfaceDependentEvent* Steps = ConstructObject<UGloamSurfaceDependentEvent>(Level->GetPackage());

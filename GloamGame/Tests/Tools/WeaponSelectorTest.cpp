@@ -2,6 +2,11 @@
 // menu slows time under the machine's name and mutes gameplay input, closing equips the highlight
 // and holds the camera until the stick lets go; the quick-select menus fill their slots.
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/GloamHealthComponent.h"
+#include "Broadcast/BroadcastPublisher.h"
+#include "Broadcast/BroadcastSubscriber.h"
+#include "GloamDifficultyManager.h"
+#include "GloamSeqEvt_EquippedItem.h"
 #include "GloamActionMapScheme.h"
 #include "GloamGameInfo.h"
 #include "GloamInputManager.h"
@@ -12,6 +17,7 @@
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIFocusModeComponent.h"
+#include "GloamUIMarksmanCrosshairs.h"
 #include "GloamUIWeaponSelector.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GloamWeaponSelectorStates.h"
@@ -20,6 +26,7 @@
 #include "UnClassBuilder.h"
 #include "UnWorldInfo.h"
 #include "WindowDriverFlags.h"
+#include "UnArchiveMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +75,59 @@ TEST(WeaponSelectorSlotTest, TheStickAngleGoesAroundTheCircleOfSlots) {
   }
 }
 
+// What the bus carried on one channel: each message's values as the test reads them.
+struct FHeardMessage {
+  FName Name;
+  INT First = 0;
+  INT Second = 0;
+  UBOOL bFlag = FALSE;
+};
+struct FChannelRecorder {
+  UBroadcastSubscriber* Subscriber = nullptr;
+  UBroadcastFunctorReceiver* Receiver = nullptr;
+  TArray<FHeardMessage> Heard;
+  void Listen(INT _Channel) {
+    Subscriber = ConstructObject<UBroadcastSubscriber>();
+    Subscriber->bReceiveInOuter = 0;
+    Subscriber->AddToRoot();
+    Subscriber->Subscribe(_Channel);
+    Receiver = ConstructObject<UBroadcastFunctorReceiver>();
+    Receiver->AddToRoot();
+    Receiver->Bind(
+        Subscriber,
+        [](const FBroadcastMessage* _Message, void* _Context) {
+          FHeardMessage Heard;
+          if (const FBroadcastValue* V = _Message->GetValue(0)) Heard.Name = V->GetName();
+          if (const FBroadcastValue* V = _Message->GetValue(1)) Heard.First = V->GetInteger();
+          if (const FBroadcastValue* V = _Message->GetValue(2)) Heard.Second = V->GetInteger();
+          if (const FBroadcastValue* V = _Message->GetValue(3)) Heard.bFlag = V->GetBoolean();
+          static_cast<FChannelRecorder*>(_Context)->Heard.AddItem(Heard);
+        },
+        this, FALSE);
+  }
+  ~FChannelRecorder() {
+    if (Receiver) {
+      Receiver->Unbind();
+      Receiver->RemoveFromRoot();
+    }
+    if (Subscriber) {
+      Subscriber->UnsubscribeAll();
+      Subscriber->RemoveFromRoot();
+    }
+  }
+  const FHeardMessage* Find(const TCHAR* _Item) const {
+    for (const FHeardMessage& Message : Heard) {
+      if (Message.Name == FName(_Item)) return &Message;
+    }
+    return nullptr;
+  }
+};
+
 class WeaponSelectorTest : public testing::Test {
 protected:
   void SetUp() override {
     SavedGame = GCurrentGameInfo;
+    SavedDevice = GKeyboardMouseActive;
     if (!UObject::IsNativePackageRegistered(TEXT("WeaponSelectorTests"))) {
       UObject::StaticRegisterNativePackage(TEXT("WeaponSelectorTests"),
                                            [](FNativePackageContents& P) { P.Class<UWeaponSelectorTestInput>(); });
@@ -96,27 +152,44 @@ protected:
 
     Selector = Hero->mWeaponSelectorComponent;
     ASSERT_TRUE(Selector);
-    Selector->mInventory = ConstructObject<UGloamInventorySystem>(Hero);
-    // Eight tools of the test's own in place of what the hero's archetype gives him.
-    Selector->mSlotItems.Empty();
+    Inventory = ConstructObject<UGloamInventorySystem>(Hero);
+    Selector->mInventory = Inventory;
+    // Eight tools of the test's own in place of what the hero's settings give him; he has none of
+    // the sixth.
+    Settings = ConstructObject<UGloamWeaponSelectorSettings>(Hero);
     for (INT Index = 0; Index < 8; ++Index) {
-      const FName Item(*FString::Printf(TEXT("Tool_%d"), Index));
-      Selector->mSlotItems.AddItem(Item);
-      if (Index != 5) Selector->mInventory->mItemCounts.Set(Item, Selector->mInventory->GetItemCount(Item) + 1);
+      UGloamInventoryItemSettings* Item = MakeItem(*FString::Printf(TEXT("Tool_%d"), Index));
+      Settings->mSelectorItems.AddItem(Item);
+      if (Index != 5) Inventory->mItemCounts.Set(Item->GetFName(), 1);
     }
-    Selector->mSavedQuickSelect[0] = 1;
-    Selector->mSavedQuickSelect[1] = 12;  // saved with a longer list
+    Settings->mDefaultQuickSelect01Index = 1;
+    Settings->mDefaultQuickSelect02Index = 12;  // beyond the eight slots
+    Selector->mSettings = Settings;
     Map.Level->BeginPlay();
     HUD = GetHUDComponent<UGloamUIWeaponSelector>(GLOAMUI_WeaponSelector);
     ASSERT_TRUE(HUD) << "the game makes the weapon menus' HUD";
     Crosshairs = Map.Game->UIComponentManager->AddComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs);
     Tick();
-    ASSERT_TRUE(Selector->mMachine && Selector->mContext);
-    ASSERT_TRUE(Selector->mMachine->IsInState(FWeaponSelectorIdleState::StaticStateTypeId()));
+    ASSERT_EQ(Selector->mSelectorWidget, HUD);
+    ASSERT_TRUE(Selector->mStateMachine && Selector->mContext);
+    ASSERT_TRUE(Selector->mStateMachine->IsInState(FWeaponSelectorIdleState::StaticStateTypeId()));
   }
   void TearDown() override {
+    GKeyboardMouseActive = SavedDevice;
     Map.Level.reset();
     GCurrentGameInfo = SavedGame;
+  }
+  // An item of the running game's database.
+  UGloamInventoryItemSettings* MakeItem(const TCHAR* _Name) {
+    auto* Item = ConstructObject<UGloamInventoryItemSettings>(Map.Game->ItemDatabase, FName(_Name));
+    Map.Game->ItemDatabase->mItemsByName.Set(Item->GetFName(), Item);
+    return Item;
+  }
+  UGloamInventoryItemSettings* FindItem(const TCHAR* _Name) const { return Map.Game->ItemDatabase->FindItem(FName(_Name)); }
+  // The selector takes new settings as its begin-play does.
+  void UseSettings(UGloamWeaponSelectorSettings* _Settings) {
+    Selector->mSettings = _Settings;
+    Selector->BeginPlay();
   }
   void Tick(INT _Frames = 1) {
     for (INT Index = 0; Index < _Frames; ++Index) Map.Level->Tick(Frame);
@@ -125,7 +198,7 @@ protected:
     Hero->m3CComponentManager->RequestAction(FName(_Action));
     Tick();
   }
-  UBOOL IsIn(INT _StateType) const { return Selector->mMachine->IsInState(_StateType); }
+  UBOOL IsIn(INT _StateType) const { return Selector->mStateMachine->IsInState(_StateType); }
   UBOOL IsLocked(const TCHAR* _Action) const { return Actions->IsActionLocked(FName(_Action)); }
   UBOOL IsDilated() const {
     const UTimeDilationManager* Dilation = Map.Game->TimeDilationManager;
@@ -136,21 +209,25 @@ protected:
     }
     return TRUE;
   }
+  INT Count(const TCHAR* _Item) const { return Inventory->GetItemCount(FName(_Item)); }
 
   FLockPickTestMap Map;
   AGloamGameInfo* SavedGame = nullptr;
+  INT SavedDevice = 1;
   AGloamPawn_Hero* Hero = nullptr;
   ULockPickTestActionMap* Actions = nullptr;
   UWeaponSelectorTestInput* Stick = nullptr;
   UGloamWeaponSelectorComponent* Selector = nullptr;
+  UGloamInventorySystem* Inventory = nullptr;
+  UGloamWeaponSelectorSettings* Settings = nullptr;
   UGloamUIWeaponSelector* HUD = nullptr;
   UGloamUIComponent* Crosshairs = nullptr;
 };
 
 TEST_F(WeaponSelectorTest, TheWheelSlowsTimeHighlightsByTheStickAndEquipsTheChoiceOnClose) {
-  EXPECT_EQ(Selector->mContext->QuickSelectSlot1, 1);
-  EXPECT_EQ(Selector->mContext->QuickSelectSlot2, -1) << "a saved slot past the items is none";
-  EXPECT_EQ(HUD->mQuickSelectItems[0], FName(TEXT("Tool_1")));
+  EXPECT_EQ(Selector->mContext->mQuickSelect01Slot, 1);
+  EXPECT_EQ(HUD->mQuickSelectSlots[0], 1);
+  EXPECT_EQ(HUD->mQuickSelectSlots[1], -1) << "the widget shows no slot past its items";
 
   Press(TEXT("OpenWeaponsMenu"));
   ASSERT_TRUE(IsIn(FWeaponsMenuState::StaticStateTypeId()));
@@ -181,7 +258,9 @@ TEST_F(WeaponSelectorTest, TheWheelSlowsTimeHighlightsByTheStickAndEquipsTheChoi
   Press(TEXT("CloseWeaponsMenu"));
   ASSERT_TRUE(IsIn(FWeaponSelectorClosingState::StaticStateTypeId()));
   EXPECT_EQ(Selector->GetCurrentSlot(), 4);
-  EXPECT_EQ(Selector->mContext->SelectedEntry, 4);
+  EXPECT_EQ(Selector->mToolSlot, 4);
+  EXPECT_EQ(HUD->mCurrentSlot, 4) << "the chosen tool is marked current";
+  EXPECT_EQ(HUD->mSelectedSlot, 4);
   EXPECT_FALSE(IsDilated());
   EXPECT_FALSE(IsLocked(TEXT("Move_Forward")));
   EXPECT_TRUE(IsLocked(TEXT("Camera_Yaw"))) << "the camera waits for the stick";
@@ -225,10 +304,10 @@ TEST_F(WeaponSelectorTest, QuickSelectMenusFillTheirSlotsAndTheSlotsSelectEvenWh
   Stick->Magnitude = 1.f;
   Stick->Angle = 3.f * Pi / 4.f + 0.1f;  // slot 3
   Tick();
-  EXPECT_EQ(HUD->mQuickSelectItems[1], FName(TEXT("Tool_3")));
+  EXPECT_EQ(HUD->mQuickSelectSlots[1], 3);
   Stick->Magnitude = 0.f;
   Press(TEXT("CloseWeaponQS02Selector"));
-  EXPECT_EQ(Selector->mContext->QuickSelectSlot2, 3);
+  EXPECT_EQ(Selector->mContext->mQuickSelect02Slot, 3);
   EXPECT_EQ(Selector->GetCurrentSlot(), -1) << "a quick-select menu equips nothing";
   Tick();
   ASSERT_TRUE(IsIn(FWeaponSelectorIdleState::StaticStateTypeId()));
@@ -236,7 +315,7 @@ TEST_F(WeaponSelectorTest, QuickSelectMenusFillTheirSlotsAndTheSlotsSelectEvenWh
   // Closed with nothing highlighted: the slot keeps its item.
   Press(TEXT("OpenWeaponQS02Selector"));
   Press(TEXT("CloseWeaponQS02Selector"));
-  EXPECT_EQ(Selector->mContext->QuickSelectSlot2, 3);
+  EXPECT_EQ(Selector->mContext->mQuickSelect02Slot, 3);
   Tick();
 
   // While the hero interacts, no menu opens, but the slots still select.
@@ -251,62 +330,337 @@ TEST_F(WeaponSelectorTest, QuickSelectMenusFillTheirSlotsAndTheSlotsSelectEvenWh
   Hero->mInteractingSmartObject = nullptr;
 }
 
-TEST_F(WeaponSelectorTest, PotionsComeFromTheMenusWithAnyDeviceAndFromIdleOnlyWithTheKeyboard) {
-  const FName Health(TEXT("Potion_Health")), Focus(TEXT("Potion_Focus"));
-  Selector->mHealthPotionItem = Health;
-  Selector->mFocusPotionItem = Focus;
-  // A potion is drunk by name, through the running game's item database.
-  for (FName Potion : {Health, Focus}) {
-    auto* Item = ConstructObject<UGloamInventoryItemSettings>(Map.Game->ItemDatabase, Potion);
-    Map.Game->ItemDatabase->mItemsByName.Set(Potion, Item);
-    Selector->mInventory->mItemCounts.Set(Potion, 3);
-  }
-  const INT SavedDevice = GKeyboardMouseActive;
-  GKeyboardMouseActive = 0;
-  Press(TEXT("ConsumeHealthPotion"));
-  EXPECT_EQ(Selector->mInventory->GetItemCount(Health), 3) << "the pad's potions are the menus'";
+// The two potions: the pad drinks through their own actions in any state, the keyboard and mouse
+// only through the menus (the keys reach the potions' slots).
+TEST_F(WeaponSelectorTest, PotionActionsWorkWithThePadAndDoNothingWithKeyboardAndMouseOutsideTheMenus) {
+  UGloamInventoryItemSettings* Health = FindItem(TEXT("Consumables_Health"));
+  ASSERT_TRUE(Health);
+  Settings->mQuickItem01 = Health;
+  Settings->mQuickAmount01 = 10.f;
+  Inventory->mItemCounts.Set(Health->GetFName(), 3);
+  UGloamHealthComponent* Life = Hero->mHealthComponent;
+  ASSERT_TRUE(Life);
+  Life->mHealth = 1.f;
+
   GKeyboardMouseActive = 1;
   Press(TEXT("ConsumeHealthPotion"));
-  EXPECT_EQ(Selector->mInventory->GetItemCount(Health), 2);
+  Press(TEXT("ConsumeFocusPotion"));
+  EXPECT_EQ(Count(TEXT("Consumables_Health")), 3) << "keyboard and mouse: the action does nothing";
+  EXPECT_LT(Life->mHealth, 2.f) << "only his own regeneration";
 
   GKeyboardMouseActive = 0;
+  Press(TEXT("ConsumeHealthPotion"));
+  EXPECT_EQ(Count(TEXT("Consumables_Health")), 2);
+  EXPECT_GT(Life->mHealth, 11.f);
+  EXPECT_LT(Life->mHealth, 12.f);
+
+  // A menu drinks with either device; death closes it.
+  GKeyboardMouseActive = 1;
   Press(TEXT("OpenWeaponQS01Selector"));
   ASSERT_TRUE(IsIn(FQuickSelect1State::StaticStateTypeId()));
-  Press(TEXT("ConsumeFocusPotion"));
   Press(TEXT("ConsumeHealthPotion"));
-  EXPECT_EQ(Selector->mInventory->GetItemCount(Focus), 2);
-  EXPECT_EQ(Selector->mInventory->GetItemCount(Health), 1);
-  // Death closes any menu.
+  EXPECT_EQ(Count(TEXT("Consumables_Health")), 1);
   Press(TEXT("Death"));
   EXPECT_FALSE(IsIn(FQuickSelect1State::StaticStateTypeId()));
   EXPECT_FALSE(IsDilated());
-  GKeyboardMouseActive = SavedDevice;
+}
+
+TEST_F(WeaponSelectorTest, AHealthPotionHealsByItsAmountOnlyWhenOneIsHeldAndHealingMayHappen) {
+  UGloamInventoryItemSettings* Health = FindItem(TEXT("Consumables_Health"));
+  ASSERT_TRUE(Health);
+  Settings->mQuickItem01 = Health;
+  UGloamHealthComponent* Life = Hero->mHealthComponent;
+  ASSERT_TRUE(Life);
+  const FLOAT Max = Life->GetMaxHealth();
+  ASSERT_GT(Max, 30.f);
+  UGloamDifficultyManager* Difficulty = Map.Game->DifficultyManager;
+  ASSERT_TRUE(Difficulty);
+  UBroadcastPublisher* SavedPublisher = Hero->mBroadcastPublisher;
+  Hero->mBroadcastPublisher = ConstructObject<UBroadcastPublisher>(Hero);
+  Hero->mBroadcastPublisher->SetChannel(0x0202000E);
+  const struct {
+    const char* What;
+    INT Held;  // -1: no entry at all
+    FLOAT Amount;
+    FLOAT Health;
+    UBOOL bNoConsumables;
+    INT CountAfter;
+    FLOAT HealthAfter;
+    UBOOL bZeroAnnounced;
+    UBOOL bPublished;
+  } Cases[] = {
+      {"one held heals", 2, 20.f, 5.f, FALSE, 1, 25.f, FALSE, TRUE},
+      {"none held: 0 -> 0 announced, no healing", 0, 20.f, 5.f, FALSE, 0, 5.f, TRUE, FALSE},
+      {"never held: nothing", -1, 20.f, 5.f, FALSE, 0, 5.f, FALSE, FALSE},
+      {"full health keeps the potion", 2, 20.f, Max, FALSE, 2, Max, FALSE, FALSE},
+      {"dead: no healing", 2, 20.f, 0.f, FALSE, 2, 0.f, FALSE, FALSE},
+      {"no amount: nothing", 2, 0.f, 5.f, FALSE, 2, 5.f, FALSE, FALSE},
+      {"custom hardest switch 5 forbids it", 2, 20.f, 5.f, TRUE, 2, 5.f, FALSE, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    Inventory->mItemCounts.Remove(Health->GetFName());
+    if (Case.Held >= 0) Inventory->mItemCounts.Set(Health->GetFName(), Case.Held);
+    Settings->mQuickAmount01 = Case.Amount;
+    Life->mHealth = Case.Health;
+    Difficulty->SetCustomOption(5, Case.bNoConsumables);
+    FChannelRecorder Counts, Used;
+    Counts.Listen(BROADCAST_ItemCountChanged);
+    Used.Listen(0x0202000E);
+    Selector->UseQuickItem01();
+    EXPECT_EQ(Count(TEXT("Consumables_Health")), Case.CountAfter);
+    EXPECT_FLOAT_EQ(Life->mHealth, Case.HealthAfter);
+    const FHeardMessage* Heard = Counts.Find(TEXT("Consumables_Health"));
+    if (Case.bZeroAnnounced) {
+      ASSERT_TRUE(Heard);
+      EXPECT_EQ(Heard->First, 0);
+      EXPECT_EQ(Heard->Second, 0);
+    } else if (Case.CountAfter == Case.Held || Case.Held < 0) {
+      EXPECT_FALSE(Heard) << "nothing was taken";
+    }
+    EXPECT_EQ(Used.Heard.Num(), Case.bPublished ? 1 : 0);
+  }
+  Difficulty->SetCustomOption(5, FALSE);
+  Hero->mBroadcastPublisher = SavedPublisher;
+}
+
+TEST_F(WeaponSelectorTest, AnAcquiredWatchedItemBringsEachMissingRequiredItemOnceWithTheFlag) {
+  UGloamInventoryItemSettings* Quiver = MakeItem(TEXT("Req_Quiver"));
+  UGloamInventoryItemSettings* Bowstring = MakeItem(TEXT("Req_Bowstring"));
+  UGloamInventoryItemSettings* Watched = MakeItem(TEXT("Consumables_TestArrow"));
+  UGloamInventoryItemSettings* Unwatched = MakeItem(TEXT("Gadget_TestArrow"));
+  for (UGloamInventoryItemSettings* Item : {Watched, Unwatched}) {
+    Item->mRequiredItems.AddItem(Quiver);
+    Item->mRequiredItems.AddItem(Bowstring);
+  }
+  UGloamWeaponSelectorSettings* Own = ConstructObject<UGloamWeaponSelectorSettings>(Hero);
+  Own->mSelectorItems.AddItem(Watched);
+  Own->mSelectorItems.AddItem(Unwatched);
+  UseSettings(Own);
+  EXPECT_NE(Selector->mWatchedItemNames.FindItemIndex(Watched->GetFName()), INDEX_NONE);
+  EXPECT_EQ(Selector->mWatchedItemNames.FindItemIndex(Unwatched->GetFName()), INDEX_NONE) << "only \"Consumables\" items";
+  EXPECT_TRUE(HUD->IsItemDisabled(0)) << "its requirements are not met yet";
+
+  Inventory->mItemCounts.Set(Bowstring->GetFName(), 2);
+  FChannelRecorder Counts;
+  Counts.Listen(BROADCAST_ItemCountChanged);
+  Inventory->AddItem(Unwatched->GetFName(), 1, FALSE);
+  EXPECT_EQ(Count(TEXT("Req_Quiver")), 0) << "an unwatched item brings nothing";
+
+  Inventory->AddItem(Watched->GetFName(), 1, FALSE);
+  EXPECT_EQ(Count(TEXT("Req_Quiver")), 1);
+  EXPECT_EQ(Count(TEXT("Req_Bowstring")), 2) << "one held is not added";
+  const FHeardMessage* Added = Counts.Find(TEXT("Req_Quiver"));
+  ASSERT_TRUE(Added);
+  EXPECT_EQ(Added->First, 1);
+  EXPECT_TRUE(Added->bFlag);
+  EXPECT_FALSE(HUD->IsItemDisabled(0)) << "the slots are refreshed";
+}
+
+TEST_F(WeaponSelectorTest, AToolUsedUpHandsTheCurrentSlotBackToTheArrow) {
+  UGloamInventoryItemSettings* Arrow = FindItem(TEXT("Consumables_BroadHeadArrow"));
+  ASSERT_TRUE(Arrow && Map.Game->ItemDatabase->IsInGearItems(Arrow));
+  UGloamInventoryItemSettings* Tool = MakeItem(TEXT("Consumables_TestFlare"));
+  UGloamWeaponSelectorSettings* Own = ConstructObject<UGloamWeaponSelectorSettings>(Hero);
+  Own->mSelectorItems.AddItem(Arrow);
+  Own->mSelectorItems.AddItem(Tool);
+  UseSettings(Own);
+  Inventory->mItemCounts.Set(Arrow->GetFName(), 5);
+  Inventory->mItemCounts.Set(Tool->GetFName(), 2);
+  Selector->SetArrowItem(Arrow->GetFName(), FALSE);
+  ASSERT_EQ(Selector->mArrowSlot, 0);
+  Selector->SelectSlot(1, TRUE);
+  ASSERT_EQ(Selector->mToolSlot, 1);
+  ASSERT_EQ(HUD->mCurrentSlot, 1);
+
+  Inventory->RemoveItem(Tool->GetFName(), 1, FALSE);
+  EXPECT_EQ(HUD->mCurrentSlot, 1) << "one left";
+  EXPECT_EQ(HUD->mSlots(1).Count, 1);
+  Inventory->RemoveItem(Tool->GetFName(), 1, FALSE);
+  EXPECT_EQ(HUD->mCurrentSlot, 0) << "the arrow's slot again";
+  EXPECT_EQ(HUD->mSlots(1).OldCount, 1);
+  EXPECT_EQ(HUD->mSlots(1).Count, 0);
+  EXPECT_EQ(Selector->mContext->mCurrentEntry, nullptr);
+}
+
+// A slot number from outside the widget's list (a save of a longer list, the fixed second
+// quick-select slot 8, a caller's) holds no item and selects nothing.
+TEST_F(WeaponSelectorTest, ASlotOutsideTheWidgetsListSelectsNothing) {
+  UGloamWeaponSelectorSettings* Own = ConstructObject<UGloamWeaponSelectorSettings>(Hero);
+  for (INT Index = 0; Index < 3; ++Index) Own->mSelectorItems.AddItem(Settings->mSelectorItems(Index));
+  UseSettings(Own);
+  Selector->SelectSlot(2, FALSE);
+  ASSERT_EQ(Selector->GetCurrentSlot(), 2);
+  for (const INT Slot : {3, 8, 12, -2}) {
+    SCOPED_TRACE(Slot);
+    Selector->SelectSlot(Slot, TRUE);
+    EXPECT_EQ(Selector->GetCurrentSlot(), 2);
+    EXPECT_EQ(HUD->mSelectedSlot, 2);
+    EXPECT_EQ(Selector->mToolSlot, 2);
+  }
+
+  // Restored from a save made with a longer list.
+  TArray<BYTE> Bytes;
+  {
+    FMemoryWriter Writer(Bytes);
+    Selector->mContext->mSelectedSlot = 7;
+    Selector->mContext->mQuickSelect01Slot = 9;
+    Selector->mContext->mQuickSelect02Slot = 8;
+    Selector->SaveSelectorState(Writer);
+  }
+  Selector->mContext->mSelectedSlot = Selector->mContext->mQuickSelect01Slot = Selector->mContext->mQuickSelect02Slot = 0;
+  FMemoryReader Reader(Bytes);
+  Selector->LoadSelectorState(Reader);
+  EXPECT_EQ(Selector->mContext->mSelectedSlot, 7);
+  EXPECT_EQ(Selector->mContext->mQuickSelect01Slot, 9);
+  EXPECT_EQ(Selector->mContext->mQuickSelect02Slot, 8);
+  Selector->RefreshAll();
+  EXPECT_EQ(HUD->mSelectedSlot, 2) << "the restored slot chose nothing";
+  EXPECT_EQ(HUD->mQuickSelectSlots[0], -1);
+  EXPECT_EQ(HUD->mQuickSelectSlots[1], -1);
+  Press(TEXT("QuickSelectWeapon01"));
+  Press(TEXT("QuickSelectWeapon02"));
+  EXPECT_EQ(HUD->mSelectedSlot, 2);
+}
+
+// The hero's checkpoint record carries the chosen slot and the two quick-select slots.
+TEST_F(WeaponSelectorTest, TheHerosCheckpointRecordRestoresTheSelectorsSlots) {
+  Selector->SelectSlot(3, FALSE);
+  Selector->mContext->mQuickSelect01Slot = 6;
+  Selector->mContext->mQuickSelect02Slot = 2;
+  FGloamHeroCheckpointRecord Record;
+  Hero->CreateCheckpointRecord(Record);
+  Selector->SelectSlot(0, FALSE);
+  Selector->mContext->mQuickSelect01Slot = Selector->mContext->mQuickSelect02Slot = -1;
+  Hero->ApplyCheckpointRecord(Record);
+  EXPECT_EQ(Selector->GetCurrentSlot(), 3);
+  EXPECT_EQ(HUD->mSelectedSlot, 3) << "the restored slot is chosen again";
+  EXPECT_EQ(HUD->mQuickSelectSlots[0], 6);
+  EXPECT_EQ(HUD->mQuickSelectSlots[1], 2);
+}
+
+TEST_F(WeaponSelectorTest, CustomHardestSwitch3PutsTheSecondQuickSelectOnSlot8) {
+  Map.Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_FixedQuickSelect2, TRUE);
+  UGloamInventoryItemSettings* Ninth = MakeItem(TEXT("Tool_8"));
+  Inventory->mItemCounts.Set(Ninth->GetFName(), 1);
+  for (const INT Slots : {9, 3}) {
+    SCOPED_TRACE(Slots);
+    UGloamWeaponSelectorSettings* Own = ConstructObject<UGloamWeaponSelectorSettings>(Hero);
+    for (INT Index = 0; Index < Slots; ++Index) Own->mSelectorItems.AddItem(Index < 8 ? Settings->mSelectorItems(Index) : Ninth);
+    UseSettings(Own);
+    Selector->OnOwnerChanged(Hero);
+    Tick();
+    ASSERT_TRUE(Selector->mContext);
+    EXPECT_EQ(Selector->mContext->mQuickSelect02Slot, 8);
+    EXPECT_EQ(HUD->mQuickSelectSlots[1], Slots > 8 ? 8 : -1);
+    Press(TEXT("QuickSelectWeapon02"));
+    EXPECT_EQ(Selector->GetCurrentSlot(), Slots > 8 ? 8 : -1);
+  }
+  Map.Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_FixedQuickSelect2, FALSE);
+}
+
+TEST_F(WeaponSelectorTest, ToolAndArrowChoicesFireTheirOwnLevelScriptEventsWhenNotified) {
+  UGloamInventoryItemSettings* Arrow = FindItem(TEXT("Consumables_BroadHeadArrow"));
+  ASSERT_TRUE(Arrow);
+  UGloamInventoryItemSettings* Tool = Settings->mSelectorItems(0);
+  UGloamWeaponSelectorSettings* Own = ConstructObject<UGloamWeaponSelectorSettings>(Hero);
+  Own->mSelectorItems.AddItem(Arrow);
+  Own->mSelectorItems.AddItem(Tool);
+  UseSettings(Own);
+  auto* ToolEvent = ConstructObject<UGloamSeqEvt_EquippedThrowableItem>(Hero);
+  auto* ArrowEvent = ConstructObject<UGloamSeqEvt_EquippedArrowChanged>(Hero);
+  Hero->GeneratedEvents.AddItem(ToolEvent);
+  Hero->GeneratedEvents.AddItem(ArrowEvent);
+  Selector->SetToolItem(Tool->GetFName(), FALSE);
+  EXPECT_EQ(ToolEvent->mItem, nullptr) << "not notified";
+  Selector->SetToolItem(Tool->GetFName(), TRUE);
+  EXPECT_EQ(ToolEvent->mItem, Tool);
+  EXPECT_EQ(ArrowEvent->mItem, nullptr);
+  EXPECT_EQ(Selector->mContext->mSelectedSlot, 1);
+  Selector->SetArrowItem(Arrow->GetFName(), TRUE);
+  EXPECT_EQ(ArrowEvent->mItem, Arrow);
+  EXPECT_EQ(Selector->mContext->mSelectedSlot, 0);
+  // An item without a slot changes nothing.
+  Selector->SetToolItem(FName(TEXT("Tool_7")), TRUE);
+  EXPECT_EQ(Selector->mToolSlot, 1);
+  EXPECT_EQ(Selector->mContext->mSelectedSlot, 0);
 }
 
 TEST_F(WeaponSelectorTest, EntriesAreSelectedByTheirItemNames) {
   FGloamWeaponSelectorContext& Context = *Selector->mContext;
-  Selector->mSlotItems(6) = FName(TEXT("Tool_2"));
+  Settings->mWeaponList.AddZeroed(3);
+  Settings->mWeaponList(0).Item = Settings->mSelectorItems(2);
+  Settings->mWeaponList(1).Item = Settings->mSelectorItems(4);
+  Settings->mWeaponList(2).Item = Settings->mSelectorItems(2);
   Context.SelectEntryByName(FName(TEXT("Tool_2")));
-  EXPECT_EQ(Context.SelectedEntry, 6) << "the last of that name";
+  EXPECT_EQ(Context.mCurrentEntry, &Settings->mWeaponList(2)) << "the last of that name";
   Context.SelectEntryByName(FName(TEXT("NoSuchTool")));
-  EXPECT_EQ(Context.SelectedEntry, 6) << "no match keeps the selection";
+  EXPECT_EQ(Context.mCurrentEntry, &Settings->mWeaponList(2)) << "no match keeps the entry";
   Context.SelectEntryByName(NAME_None);
-  EXPECT_EQ(Context.SelectedEntry, FGloamWeaponSelectorContext::ENTRY_None);
-  Context.SelectEntryByName(Context.DefaultEntry.GetItemName());
-  EXPECT_EQ(Context.SelectedEntry, FGloamWeaponSelectorContext::ENTRY_Default);
+  EXPECT_EQ(Context.mCurrentEntry, nullptr);
+  Context.SelectEntryByName(Context.mBreakableEntry.GetItemName());
+  EXPECT_EQ(Context.mCurrentEntry, &Context.mBreakableEntry);
 }
 
-// The hero as the game makes him: his wheel offers the flares he starts with.
-TEST(WeaponSelectorContentTest, TheHerosWheelOffersTheFlaresHeCarries) {
+TEST(WeaponSelectorSettingsTest, EditingTheToolListKeepsTheDefaultIndexesOnTheirEntries) {
+  const struct {
+    DWORD Change;
+    INT Index;
+    INT Before[2];
+    INT After[2];
+  } Cases[] = {
+      {PCT_ArrayRemove, 1, {1, 3}, {-1, 2}},
+      {PCT_ArrayRemove, 3, {1, 2}, {1, 2}},
+      {PCT_ArrayCopyBefore, 2, {1, 2}, {2, 1}},  // entry 2 moved up
+      {PCT_ArrayCopyAfter, 2, {2, 3}, {3, 2}},   // entry 2 moved down
+      {PCT_ArrayCopyAfter, 0, {4, -1}, {4, -1}},
+      {PCT_ArrayInsert, 0, {1, 2}, {1, 2}},
+  };
+  auto* Settings = ConstructObject<UGloamWeaponSelectorSettings>();
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << Case.Change << " at " << Case.Index);
+    Settings->mDefaultQuickSelect01Index = Case.Before[0];
+    Settings->mDefaultQuickSelect02Index = Case.Before[1];
+    Settings->OnWeaponListChanged(Case.Change, Case.Index);
+    EXPECT_EQ(Settings->mDefaultQuickSelect01Index, Case.After[0]);
+    EXPECT_EQ(Settings->mDefaultQuickSelect02Index, Case.After[1]);
+  }
+}
+
+// The hero as the game makes him: his selector lists his arrows, flares and potions with their
+// counts and caps.
+TEST(WeaponSelectorContentTest, TheHerosSelectorListsHisItemsWithCountsAndCaps) {
   AGloamGameInfo* SavedGame = GCurrentGameInfo;
   {
     FLockPickTestMap Map;
     ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
+    Map.Level->BeginPlay();
+    Map.Level->Tick(Frame);
     UGloamWeaponSelectorComponent* Selector = Map.Hero->mWeaponSelectorComponent;
-    ASSERT_TRUE(Selector);
-    ASSERT_EQ(Selector->mSlotItems.Num(), 1);
-    EXPECT_EQ(Selector->mSlotItems(0), FName(TEXT("MagnesiumFlare")));
-    EXPECT_TRUE(Selector->CanSelectSlot(0));
+    ASSERT_TRUE(Selector && Selector->mSettings && Selector->mContext);
+    UGloamUIWeaponSelector* Widget = Selector->mSelectorWidget;
+    ASSERT_TRUE(Widget);
+    const struct {
+      const TCHAR* Item;
+      INT Count;
+      INT Cap;
+    } Slots[] = {{TEXT("Consumables_BroadHeadArrow"), 10, 20}, {TEXT("MagnesiumFlare"), 3, -1}, {TEXT("Consumables_Health"), 2, 3}};
+    ASSERT_EQ(Widget->GetItemCount(), 3);
+    for (INT Slot = 0; Slot < 3; ++Slot) {
+      SCOPED_TRACE(Slot);
+      ASSERT_TRUE(Widget->GetItem(Slot));
+      EXPECT_EQ(Widget->GetItem(Slot)->GetFName(), FName(Slots[Slot].Item));
+      EXPECT_EQ(Widget->mSlots(Slot).Count, Slots[Slot].Count);
+      EXPECT_EQ(Widget->mSlots(Slot).Cap, Slots[Slot].Cap);
+      EXPECT_TRUE(Widget->mSlots(Slot).bFlag);
+      EXPECT_FALSE(Widget->IsItemDisabled(Slot));
+      EXPECT_TRUE(Selector->CanSelectSlot(Slot));
+    }
+    EXPECT_EQ(Widget->mQuickItems[0], Widget->GetItem(2));
+    EXPECT_EQ(Widget->mQuickItemCounts[0], 2);
+    EXPECT_EQ(Widget->mQuickSelectSlots[0], 0);
+    EXPECT_EQ(Widget->mQuickSelectSlots[1], 1);
+    EXPECT_NE(Selector->mWatchedItemNames.FindItemIndex(FName(TEXT("Consumables_Health"))), INDEX_NONE);
   }
   GCurrentGameInfo = SavedGame;
 }

@@ -82,6 +82,8 @@ public:
   // Up to the maximum, never below 0; the gem follows, and a full health is restored as such.
   void AddHealth(FLOAT _Amount);
   UBOOL IsAtFullHealth() { return mHealth == GetMaxHealth(); }
+  // Whether a potion of the selector's settings may heal now: alive and below the maximum.
+  UBOOL IsReadyForHealing(const UObject* _SelectorSettings);
   FLOAT GetHealthFraction();
   void UpdateHealthGem();
   UBOOL IsBurning() const { return (mFlags & bBurning) != 0; }

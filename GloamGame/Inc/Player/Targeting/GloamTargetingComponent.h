@@ -28,6 +28,8 @@ inline constexpr DWORD TARGETINGFLAG_AimedSurfaceAccepted = 1u << 0;
 inline constexpr DWORD TARGETINGFLAG_HasTarget = 1u << 1;
 inline constexpr DWORD TARGETINGFLAG_InteractionEnabled = 1u << 2;
 inline constexpr DWORD TARGETINGFLAG_AimedLineOnly = 1u << 6;
+// The bow's shots may start the arrow camera.
+inline constexpr DWORD TARGETINGFLAG_ArrowCamera = 1u << 7;
 
 // The debug switches of the aim assist (category "Targeting").
 extern UBOOL GGloamEnableAimAssist;

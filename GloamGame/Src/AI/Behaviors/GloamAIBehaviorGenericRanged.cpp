@@ -810,7 +810,7 @@ void UGloamAIBehaviorGenericRangedFight::OnProjectileActivated(AGloamPawn_NPC* /
   const FVector From = RangedBoneOf(Pawn, Pawn->mCombatClass == AGloamPawn_NPC::COMBATCLASS_Melee ? TEXT("Bone-L-Hand") : TEXT("Bone-R-Hand"));
   // The lead of a moving target; a projectile without speed is shot straight.
   const FVector To =
-      LeadProjectileAimPoint(From, RangedNeckOf(Target), Target->Velocity, Archetype->mSpeed, Pawn->GetWorldInfo());
+      LeadProjectileAimPoint(From, RangedNeckOf(Target), Target->Velocity, Archetype->GetSpeed(), Pawn->GetWorldInfo());
 
   if (!Pawn->mAttacks.ContainsItem(Pawn->mCurrentAttack)) return;
   const auto* Ranged = Cast<UGloamNPCRangedAttack>(Pawn->mCurrentAttack->mAttack);

@@ -468,7 +468,7 @@ void UGloamAIBehaviorGenericRangedFightOverRail::OnProjectileActivated(AGloamPaw
                               Pawn->Location);
   FVector To = TargetNeck(Target);
   // Lead a moving target by the flight time; a projectile without speed flies unled.
-  const FLOAT Speed = mProjectileArchetype->mSpeed;
+  const FLOAT Speed = mProjectileArchetype->GetSpeed();
   if (Speed > 0.f) {
     const FLOAT FlightTime = (To - From).Size() / (Speed * 2.f * 100.f);
     const FLOAT SpeedSq = Target->Velocity.SizeSquared();

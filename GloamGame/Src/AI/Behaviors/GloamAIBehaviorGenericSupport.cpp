@@ -211,7 +211,7 @@ void UGloamAIBehaviorGenericSupport::OnProjectileActivated(AGloamPawn_NPC* /*_NP
   const FVector From = SupportBoneOf(Pawn, Pawn->mCombatStyle == AGloamPawn_NPC::COMBATSTYLE_Ranged ? TEXT("Bone-L-Hand")
                                                                                                   : TEXT("Bone-R-Hand"));
   const FVector To = LeadProjectileAimPoint(From, SupportBoneOf(Target, TEXT("Bone-Neck")), Target->Velocity,
-                                            mProjectileTemplate->mSpeed, Pawn->GetWorldInfo());
+                                            mProjectileTemplate->GetSpeed(), Pawn->GetWorldInfo());
   // The muzzle offset is taken below the NPC, turned to the shot's direction.
   const FVector Flat(To.X - From.X, To.Y - From.Y, 0.f);
   const FVector Origin = Pawn->Location - FVector(0.f, 0.f, UGloamAIBehaviorGenericRangedFight::SpawnFrameDrop);

@@ -581,7 +581,7 @@ void UGloamAIBehaviorRVKFight::OnProjectileActivated(AGloamPawn_NPC* /*_NPC*/) {
   const auto* Ranged = Cast<UGloamNPCRangedAttack>(Boss->mCurrentAttack->mAttack);
   if (!Template || !Ranged) return;
   const FVector From = BossNeckOf(Boss);
-  const FVector To = LeadAimPoint(Boss, Enemy, From, BossNeckOf(Enemy), Template->mSpeed);
+  const FVector To = LeadAimPoint(Boss, Enemy, From, BossNeckOf(Enemy), Template->GetSpeed());
   // The launch offset is taken below him, turned to the shot's direction.
   const FVector Flat(To.X - From.X, To.Y - From.Y, 0.f);
   const FRotator Frame(0, Flat.SizeSquared() > 0.f ? Flat.Rotation().Yaw : Boss->Rotation.Yaw, 0);

@@ -159,8 +159,8 @@ FVector UGloamAIBehaviorRVKFireExplosiveArrow::GetLaunchPoint() const {
 
 FVector UGloamAIBehaviorRVKFireExplosiveArrow::GetLedAimPoint(const FVector& _From) const {
   if (!mTarget) return _From;
-  const FLOAT Speed = mProjectileTemplate ? mProjectileTemplate->mSpeed
-                                          : AGloamProjectile::StaticClass()->GetDefaultObject<AGloamProjectile>()->mSpeed;
+  const FLOAT Speed = mProjectileTemplate ? mProjectileTemplate->GetSpeed()
+                                          : AGloamProjectile::StaticClass()->GetDefaultObject<AGloamProjectile>()->GetSpeed();
   return UGloamAIBehaviorRVKFight::LeadAimPoint(GetPawn(), mTarget, _From, mTarget->Location, Speed);
 }
 

@@ -140,6 +140,10 @@ FLOAT UGloamHealthComponent::GetMaxHealth() {
   return MaxHealth;
 }
 
+UBOOL UGloamHealthComponent::IsReadyForHealing(const UObject* /*_SelectorSettings*/) {
+  return mHealth > 0.f && mHealth < GetMaxHealth();
+}
+
 FLOAT UGloamHealthComponent::GetLowHealthThreshold() const { return SettingsOf(mHero)->mLowHealthThreshold; }
 
 FLOAT UGloamHealthComponent::GetHealthFraction() {

@@ -10,6 +10,7 @@
 #include "GloamHeroComponents.h"
 #include "GloamHeroHeldItems.h"
 #include "GloamHeroSettings.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -358,17 +359,23 @@ const UGloamMarksmanSettings* FGloam3CBowState::GetSettings() const {
 }
 
 namespace {
-UBOOL IsOutOfAmmo(const UGloamMarksmanComponent* _Marksman, const UGloamArrowSettings* _Kind) {
+UBOOL IsOutOfAmmo(const UGloamMarksmanComponent* _Marksman, FName _Kind) {
   return !_Marksman || _Marksman->GetAmmoCount(_Kind) < 1;
 }
 void SetOutOfAmmo(FGloamMarksmanMoveRequest* _Request, const AGloamPawn_Hero* _Hero, UBOOL _bOut) {
   _Request->OutOfAmmo = _bOut ? 1 : 0;
   SetBothFloat(_Hero, TEXT("Marksman_bOutOfAmmo"), _bOut ? 1.f : 0.f);
 }
+// The nocked arrow's kind; None without one.
+FName NockedKind(const UGloamMarksmanComponent* _Marksman) {
+  const AGloamProjectile* Arrow = _Marksman ? _Marksman->mNockedProjectile : nullptr;
+  return Arrow && Arrow->mItemSettings ? Arrow->mItemSettings->GetFName() : FName();
+}
 // The kind in use: the nocked arrow's, else the selected one.
-const UGloamArrowSettings* KindInUse(const UGloamMarksmanComponent* _Marksman) {
-  if (!_Marksman) return nullptr;
-  return _Marksman->mArrowInUse ? _Marksman->mArrowInUse : _Marksman->mSelectedArrow;
+FName KindInUse(const UGloamMarksmanComponent* _Marksman) {
+  if (!_Marksman) return FName();
+  const FName Nocked = NockedKind(_Marksman);
+  return Nocked.IsNone() ? _Marksman->mSelectedArrow : Nocked;
 }
 }  // namespace
 
@@ -401,12 +408,8 @@ void FGloam3CBowIdleState::OnEnter() {
   Request->ExitTypeId = FGloam3CDefaultState::StaticStateTypeId();
   if (Marksman) {
     Marksman->mbBowOut = 1;
-    if (Marksman->mSelectedArrow) {
-      Marksman->SelectAmmo(Marksman->mSelectedArrow, TRUE);
-    } else {
-      Marksman->RefreshAmmoSelection(FALSE);
-    }
-    Marksman->mCrosshairSpread = 0.f;
+    Marksman->SyncSelectedArrow(FALSE);
+    Marksman->SetCrosshairScale(0.f);
   }
   SetOutOfAmmo(Request, Hero, IsOutOfAmmo(Marksman, KindInUse(Marksman)));
   Request->LowerRequested = 0;
@@ -416,8 +419,8 @@ void FGloam3CBowIdleState::OnEnter() {
 
 void FGloam3CBowIdleState::OnExit() {
   if (UGloamMarksmanComponent* Marksman = GetMarksman()) {
-    Marksman->mAimValue = 0.f;
-    Marksman->mCrosshairSpread = 0.f;
+    Marksman->SetDrawRatio(0.f);
+    Marksman->SetCrosshairScale(0.f);
     Marksman->mbBowOut = 0;
   }
   if (AGloamPawn_Hero* Hero = GetHero()) Hero->SetFootIKActivation(0.f);
@@ -456,9 +459,9 @@ void FGloam3CBowRaiseState::OnEnter() {
   AGloamPawn_Hero* Hero = GetHero();
   SetBothInt(Hero, TEXT("Marksman_eState"), 0);
   if (UGloamMarksmanComponent* Marksman = GetMarksman()) {
-    Marksman->mCrosshairSpread = 0.f;
+    Marksman->SetCrosshairScale(0.f);
     Marksman->UpdateCrosshairTarget();
-    Marksman->mbCrosshairShown = 1;
+    Marksman->ShowCrosshair();
     Marksman->mbAiming = 1;
     SetBothFloat(Hero, TEXT("Marksman_bQuickAnimation"), IsQuickAnimation(Marksman) ? 1.f : 0.f);
   }
@@ -479,11 +482,15 @@ void FGloam3CBowAimState::OnEnter() {
   const UGloamMarksmanSettings* Settings = GetSettings();
   HoldTimer = ShakeTimer = IdleTimer = SmoothedInput = Flick = 0.f;
   Request->CancelHeld = 0;
-  DrawScale = Marksman && Marksman->mNockedArrow && Marksman->mArrowInUse ? Marksman->mArrowInUse->mDrawScale : 1.f;
+  DrawScale = 1.f;
   ShakeRatio = 0.f;
   BlendedFloatSet(Draw, 0.f, 0.f);
   AddShake(Hero, Settings->IdleShake);
-  if (Marksman) Marksman->SetDrawRatio(0.f);
+  if (Marksman) {
+    Marksman->SetDrawRatio(0.f);
+    Marksman->PlayDrawSound();
+    Marksman->PlayNockSound();
+  }
   SetHeroFloat(Hero, TEXT("Marksman_fAimShakeRatio"), 0.f);
   AddShake(Hero, Settings->AimShake);
   SetBothInt(Hero, TEXT("Marksman_eState"), 1);
@@ -495,6 +502,8 @@ void FGloam3CBowAimState::OnExit() {
   if (UGloamMarksmanComponent* Marksman = GetMarksman()) {
     Marksman->ClearAimTarget();
     Marksman->UpdateCrosshairTarget();
+    Marksman->PlayReleaseSound();
+    Marksman->PlayReleaseSoundB();
   }
   RemoveShake(Hero, Settings->AimShake);
   SetHeroFloat(Hero, TEXT("Marksman_fAimShakeRatio"), 0.f);
@@ -597,7 +606,9 @@ void FGloam3CBowAimState::Update(FLOAT _DeltaTime) {
   const UGloamFocusModeComponent* Focus = Hero ? Hero->mFocusComponent : nullptr;
   SetShakeScale(Hero, Settings->IdleShake, Focus && Focus->IsInSecondFocusState() ? 0.f : DrawValue);
   if (Marksman) {
-    Marksman->mCrosshairSpread = (1.f - ShakeRatio) * DrawValue;
+    // A full draw without shake is fully steady: no spread.
+    Marksman->SetCrosshairScale((1.f - ShakeRatio) * DrawValue);
+    Marksman->UpdateAim();
     Marksman->UpdateCrosshairTarget();
     Marksman->mSoundParameters.Set(SOUNDPARAM_Flick, Flick);
     Marksman->mSoundParameters.Set(SOUNDPARAM_Draw, DrawScale * DrawValue);
@@ -610,8 +621,8 @@ UBOOL FGloam3CBowAimState::PassesReleaseTest() {
   if (UGloamActionMapManager* Maps = GetActionMaps(Hero)) {
     if (Maps->IsActionLocked(FName(TEXT("Bow_Hold")))) return FALSE;
   }
-  const INT Kind = Marksman && Marksman->mSelectedArrow ? Marksman->mSelectedArrow->mItemNumber : 0;
-  if (Kind != GLOAMARROW_Rope && Kind != GLOAMARROW_Special) return TRUE;
+  const FName Kind = Marksman ? Marksman->mSelectedArrow : FName();
+  if (Kind != FName(GLOAMARROW_RopeName) && Kind != FName(GLOAMARROW_DryIceName)) return TRUE;
   // These two arrows are spent only on something they can work on.
   UGloamTargetingComponent* Targeting = Hero ? Hero->GetTargetingComponent() : nullptr;
   FGloam3CActionData Aimed;
@@ -628,16 +639,17 @@ void FGloam3CBowAimState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_D
   const UGloamMarksmanSettings* Settings = GetSettings();
   const QWORD Self = ContextWord(Context);
   if (Marksman) {
-    const UBOOL bOtherKind = Marksman->mArrowInUse && Marksman->mSelectedArrow != Marksman->mArrowInUse;
-    const UBOOL bNeedsArrow = !Marksman->mNockedArrow && Marksman->GetAmmoCount(KindInUse(Marksman)) >= 1;
+    const FName Nocked = NockedKind(Marksman);
+    const UBOOL bOtherKind = Marksman->IsArrowSwitchPending() || (!Nocked.IsNone() && Marksman->mSelectedArrow != Nocked);
+    const UBOOL bNeedsArrow = !Marksman->mNockedProjectile && Marksman->GetAmmoCount(KindInUse(Marksman)) >= 1;
     if (bOtherKind || bNeedsArrow) {
       _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CBowNockState>(), Self);
       return;
     }
-    if (Marksman->mNockedArrow && Request && Flick > Settings->ReleaseFlick && PassesReleaseTest() &&
+    if (Marksman->mNockedProjectile && Request && Flick > Settings->ReleaseFlick && PassesReleaseTest() &&
         !Request->ReleaseBlocked) {
-      Marksman->mbCrosshairShotMode = 1;
-      if (Settings->ArrowSpeedCurve) Marksman->mNockedArrow->mSpeed *= Settings->ArrowSpeedCurve->Eval(Draw.Value);
+      Marksman->SetCrosshairShooting(TRUE);
+      if (Settings->ArrowSpeedCurve) Marksman->mNockedProjectile->ScaleSpeed(Settings->ArrowSpeedCurve->Eval(Draw.Value));
       _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CBowReleaseState>(), Self);
       return;
     }
@@ -658,12 +670,13 @@ void FGloam3CBowReleaseState::OnEnter() {
   FGloamMarksmanMoveRequest* Request = GetRequest();
   if (!Marksman || !Request) return;
   Marksman->ResetAimProbe();
-  const UGloamArrowSettings* Kind = KindInUse(Marksman);
-  Marksman->FireArrow();
+  const FName Kind = KindInUse(Marksman);
+  Marksman->UpdateAim();
+  Marksman->Fire();
   SetOutOfAmmo(Request, Hero, IsOutOfAmmo(Marksman, Kind));
-  Marksman->mCrosshairSpread = 0.f;
+  Marksman->SetCrosshairScale(0.f);
   Marksman->UpdateCrosshairTarget();
-  Marksman->mbCrosshairShown = 0;
+  Marksman->HideCrosshair();
   Marksman->SetDrawRatio(0.f);
   if (Marksman->mMarksmanFlags & UGloamMarksmanComponent::MARKSMANFLAG_ZoomOffOnShot) {
     if (AGloamCamera* Camera = GetCamera(Hero)) {
@@ -675,8 +688,8 @@ void FGloam3CBowReleaseState::OnEnter() {
 void FGloam3CBowReleaseState::OnExit() {
   if (UGloamMarksmanComponent* Marksman = GetMarksman()) {
     Marksman->ClearAimTarget();
-    Marksman->mbCrosshairShotMode = 0;
-    Marksman->mbCrosshairShown = 1;
+    Marksman->SetCrosshairShooting(FALSE);
+    Marksman->ShowCrosshair();
   }
 }
 
@@ -690,17 +703,16 @@ void FGloam3CBowNockState::OnEnter() {
   UGloamMarksmanComponent* Marksman = GetMarksman();
   FGloamMarksmanMoveRequest* Request = GetRequest();
   if (!Request) return;
-  if (Marksman) Marksman->MarkAnimNode(FName(TEXT("//MarksmanUpperBody")));
+  if (Marksman) Marksman->EnableUpperBodyBlend();
   SetBothFloat(Hero, TEXT("Marksman_bHadAmmo"), Request->OutOfAmmo ? 0.f : 1.f);
-  SetOutOfAmmo(Request, Hero, IsOutOfAmmo(Marksman, Marksman ? Marksman->mSelectedArrow : nullptr));
+  SetOutOfAmmo(Request, Hero, IsOutOfAmmo(Marksman, Marksman ? Marksman->mSelectedArrow : FName()));
 }
 
 void FGloam3CBowNockState::OnExit() {
   UGloamMarksmanComponent* Marksman = GetMarksman();
   if (!Marksman) return;
-  Marksman->mbCrosshairShown = 1;
-  const FGloamMarksmanMoveRequest* Request = GetRequest();
-  if (Request && Request->OutOfAmmo) Marksman->NockArrow();
+  Marksman->ShowCrosshair();
+  Marksman->NockArrow();
 }
 
 // -- Lowered and lower.
@@ -714,9 +726,9 @@ void FGloam3CBowLoweredState::OnEnter() {
   if (UGloamActionMapManager* Maps = GetActionMaps(Hero)) Maps->LockAction(FName(TEXT("Cancel")), 1);
   ReRaise = 0;
   if (UGloamMarksmanComponent* Marksman = GetMarksman()) {
-    Marksman->mCrosshairSpread = 0.f;
+    Marksman->SetCrosshairScale(0.f);
     Marksman->UpdateCrosshairTarget();
-    Marksman->mbCrosshairShown = 0;
+    Marksman->HideCrosshair();
     Marksman->mbAiming = 0;
   }
   TurnZoomOffIfRequested(Hero, Request, TRUE);

@@ -214,7 +214,7 @@ void FGloam3CFocusHoldState::Update(FLOAT _DeltaTime) {
   UGloamMarksmanComponent* Marksman = Hero ? Hero->mMarksmanComponent : nullptr;
   if (!Controller || !Marksman) return;
   Controller->DesiredVelocity = Marksman->GetDesiredVelocity(_DeltaTime);
-  Controller->DesiredRotation = Marksman->GetDesiredRotation(_DeltaTime);
+  Controller->DesiredRotation = Marksman->GetDesiredPawnRotation();
 }
 
 void FGloam3CFocusHoldState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {

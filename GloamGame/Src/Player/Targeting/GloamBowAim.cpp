@@ -8,10 +8,12 @@
 #include "GloamFXEvent.h"
 #include "GloamGameInfo.h"
 #include "GloamHitReactionSystemInterface.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamNPCLite.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamProjectile.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectInterface.h"
 #include "GloamSurfaceTypes.h"
@@ -64,8 +66,9 @@ UBOOL FirstHitPastHero(const FCollisionQuery& _Query, const AActor* _Hero, FAimL
   return FALSE;
 }
 
-UBOOL IsNPCProofArrow(const UGloamArrowSettings* _Arrow) {
-  return _Arrow && (_Arrow->mItemName == FName(GLOAMARROW_RopeName) || _Arrow->mItemName == FName(GLOAMARROW_DryIceName));
+UBOOL IsNPCProofArrow(const AGloamProjectile* _Arrow) {
+  const FName Kind = _Arrow && _Arrow->mItemSettings ? _Arrow->mItemSettings->GetFName() : FName();
+  return Kind == FName(GLOAMARROW_RopeName) || Kind == FName(GLOAMARROW_DryIceName);
 }
 
 // The squared distance from the point to the segment.
@@ -120,7 +123,7 @@ void UGloamTargetingComponent::FindAimedTarget(FGloam3CActionData& _Out, const F
   UGloamMarksmanComponent* Marksman = mHero ? mHero->mMarksmanComponent : nullptr;
   if (Marksman) Marksman->mbAimingHit = 0;
   mTargetingFlags &= ~(TARGETINGFLAG_AimedSurfaceAccepted | TARGETINGFLAG_HasTarget);
-  const UGloamArrowSettings* Arrow = Marksman ? Marksman->mSelectedArrow : nullptr;
+  const AGloamProjectile* Arrow = Marksman ? Marksman->GetArchetypeInUse() : nullptr;
   const FLOAT Range = Marksman ? Marksman->GetArrowRange(_Settings ? _Settings->mRange : 0.f)
                                : (_Settings ? _Settings->mRange : 0.f);
 
@@ -134,7 +137,9 @@ void UGloamTargetingComponent::FindAimedTarget(FGloam3CActionData& _Out, const F
       Marksman->mAimingHitPoint = Hit.Location;
     }
     const INT SurfaceType = GetPhysicalMaterialSurfaceType(Hit.Material);
-    if (SurfaceType >= 0 && Arrow && Arrow->AcceptsSurfaceType(SurfaceType)) mTargetingFlags |= TARGETINGFLAG_AimedSurfaceAccepted;
+    if (SurfaceType >= 0 && SurfaceType <= 255 && Arrow && Arrow->IsSpecialSurfaceKind((BYTE)SurfaceType)) {
+      mTargetingFlags |= TARGETINGFLAG_AimedSurfaceAccepted;
+    }
   }
   const UBOOL bLineOnly = (mTargetingFlags & TARGETINGFLAG_AimedLineOnly) != 0;
   if (!Hit.bHit && bLineOnly) return;
@@ -273,9 +278,9 @@ void UGloamTargetingComponent::FindAimedTarget(FGloam3CActionData& _Out, const F
   // An actor that reacts to the arrow's element.
   if (!Hit.Actor || Cast<AGloamSmartObject>(Hit.Actor) || !Marksman || !Marksman->IsMarksmanActive() || !Arrow) return;
   IGloamHitReactionSystemInterface* Reactor = InterfaceCast<IGloamHitReactionSystemInterface>(Hit.Actor);
-  if (!Reactor || !Arrow->mImpactEvent) return;
+  if (!Reactor || !Arrow->mSurfaceEffects) return;
   FSurfaceEventEntry Entry;
-  GetSurfaceTypeEntry(Hit.Material, Arrow->mImpactEvent, Entry);
+  GetSurfaceTypeEntry(Hit.Material, Arrow->mSurfaceEffects, Entry);
   const AActor* Effect = Cast<AActor>(Entry.ImpactActorTemplate);
   const UGloamFXElementInteraction* Element = nullptr;
   for (const UActorComponent* Component : Effect ? Effect->Components : TArray<UActorComponent*>()) {

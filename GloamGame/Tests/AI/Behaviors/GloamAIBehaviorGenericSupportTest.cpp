@@ -396,7 +396,8 @@ TEST_F(GloamAIBehaviorGenericSupportTest, ASupportShotFliesOnlyForACurrentShotAn
     AGloamProjectile* Template = nullptr;
     if (Case.Speed >= 0) {
       Template = Level.Spawn<AGloamProjectile>(FVector(0, 0, -1000));
-      Template->mSpeed = (FLOAT)Case.Speed;
+      Template->mSettings = ConstructObject<UGloamProjectileSettings>(UObject::GetTransientPackage());
+      Template->mSettings->mSpeed = (FLOAT)Case.Speed;
     }
     Support->mProjectileTemplate = Template;
     NPC->mCurrentAttack = Case.Current;
@@ -584,7 +585,8 @@ TEST_F(GloamAIBehaviorGenericSupportTest, ASpreadShotTurnsEitherWayBetweenItsFlo
   auto* Support = Run<USupport>(NPC);
   Support->mProjectileTemplate = Level.Spawn<AGloamProjectile>(FVector(0, 0, -1000));
   ASSERT_TRUE(Support->mProjectileTemplate);
-  Support->mProjectileTemplate->mSpeed = 0.f;
+  Support->mProjectileTemplate->mSettings = ConstructObject<UGloamProjectileSettings>(UObject::GetTransientPackage());
+  Support->mProjectileTemplate->mSettings->mSpeed = 0.f;
   NPC->mCurrentAttack = Shot;
   NPC->mFightFlags |= AGloamPawn_NPC::FIGHTFLAG_ForcedMiss;
   const FRotator Straight = (Hero->Location - (NPC->Location - FVector(0, 0, 90))).Rotation();

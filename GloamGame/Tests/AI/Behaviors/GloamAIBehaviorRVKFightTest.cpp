@@ -116,7 +116,8 @@ protected:
   }
   AGloamProjectile* MakeTemplate(FLOAT _Speed) {
     auto* Template = Level.Spawn<AGloamProjectile>(FVector(0, 0, -1000));
-    Template->mSpeed = _Speed;
+    Template->mSettings = ConstructObject<UGloamProjectileSettings>(UObject::GetTransientPackage());
+    Template->mSettings->mSpeed = _Speed;
     return Template;
   }
   UGloamNPCAttackInstance* GiveShot() {
@@ -174,7 +175,7 @@ TEST_F(GloamAIBehaviorRVKFightTest, LitShotsGoStraightToTheShotAndAfterThreeLaun
   }
   const TArray<AGloamProjectile*> Fired = Shots();
   ASSERT_EQ(Fired.Num(), Before + 3);
-  for (INT i = Before; i < Fired.Num(); ++i) EXPECT_EQ(Fired(i)->mSpeed, 2000.f) << "template slot 3 while lit";
+  for (INT i = Before; i < Fired.Num(); ++i) EXPECT_EQ(Fired(i)->GetSpeed(), 2000.f) << "template slot 3 while lit";
   EXPECT_EQ(Boss->mLitShots, 0);
 
   // The light goes out: the next ranged choice lights it again (both parts) before shooting.
@@ -210,7 +211,7 @@ TEST_F(GloamAIBehaviorRVKFightTest, LitShotsGoStraightToTheShotAndAfterThreeLaun
   Boss->mCurrentAttack = Shot;
   Fight->OnProjectileActivated(Boss);
   ASSERT_EQ(Shots().Num(), Before + 4);
-  EXPECT_EQ(Shots().Last()->mSpeed, 1000.f);
+  EXPECT_EQ(Shots().Last()->GetSpeed(), 1000.f);
   EXPECT_EQ(Boss->mLitShots, 0);
   // Nothing flies without an attack under way.
   Boss->mCurrentAttack = nullptr;

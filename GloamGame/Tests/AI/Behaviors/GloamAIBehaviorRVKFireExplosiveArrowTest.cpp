@@ -135,7 +135,8 @@ TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, TheShotLeavesFromTheLaunchOffse
   auto* Template = Level.Spawn<AGloamProjectile>(FVector(0, 0, -500));
   ASSERT_TRUE(Template);
   // A slow arrow and a long frame make the lead large enough to see.
-  Template->mSpeed = 0.05f;
+  Template->mSettings = ConstructObject<UGloamProjectileSettings>(UObject::GetTransientPackage());
+  Template->mSettings->mSpeed = 0.05f;
   GWorld->GetWorldInfo()->DeltaSeconds = 0.5f;
   Target->Velocity = FVector(0, 300, 0);
   auto* Ranged = Cast<UGloamNPCRangedAttack>(GiveAttack(3, UGloamNPCRangedAttack::StaticClass()));
@@ -172,7 +173,7 @@ TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, TheShotLeavesFromTheLaunchOffse
   const FVector Led = Target->Location + FVector(0, 1, 0) * Lead;
   ASSERT_GT(Lead, 20.f);
   EXPECT_LT((Shot->Velocity.SafeNormal() - (Led - Muzzle).SafeNormal()).Size(), 1e-3f) << "flies at the led target";
-  EXPECT_TRUE(Shot->mbMoving);
+  EXPECT_TRUE(Shot->IsInFlight());
   EXPECT_EQ(Boss->mLitShots, 1);
   EXPECT_EQ(Boss->mExplosiveArrowCounter, 5.f);
 

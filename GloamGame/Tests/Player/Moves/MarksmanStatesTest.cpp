@@ -14,7 +14,13 @@
 #include "MoveRouteTestSupport.h"
 #include "Moves/Gloam3CMarksman.h"
 
+#include "Broadcast/BroadcastPublisher.h"
+#include "Broadcast/BroadcastSubscriber.h"
+#include "GloamCameraCinematic.h"
+#include "GloamPawn_NPC.h"
+#include "Targeting/GloamTargetingComponent.h"
 #include "UnArchiveMemory.h"
+#include "UnRandom.h"
 
 #include <memory>
 
@@ -47,17 +53,22 @@ class MarksmanStatesTest : public FHeroScenarioFixture {
     Marksman = ConstructObject<UGloamMarksmanComponent>(Hero);
     Hero->AttachComponent(Marksman);
     Hero->mMarksmanComponent = Marksman;
-    Arrow = ConstructObject<UGloamArrowSettings>(Level.GetPackage());
-    Arrow->mItemName = FName(ArrowItem);
-    Marksman->mArrowKinds.AddItem(Arrow);
     // A shot spends its arrow by name, through the running game's item database.
     SavedGame = GCurrentGameInfo;
     Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
     ASSERT_TRUE(Game);
     Game->ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(Game);
-    auto* ArrowSettings = ConstructObject<UGloamInventoryItemSettings>(Game->ItemDatabase, FName(ArrowItem));
+    ArrowSettings = ConstructObject<UGloamInventoryItemSettings>(Game->ItemDatabase, FName(ArrowItem));
     Game->ItemDatabase->mItemsByName.Set(ArrowSettings->GetFName(), ArrowSettings);
     GCurrentGameInfo = Game;
+    // The arrow kind: an archetype whose item settings name it, flying at its settings' speed.
+    Flight = ConstructObject<UGloamProjectileSettings>(Level.GetPackage());
+    Flight->mSpeed = 2000.f;
+    Arrow = ConstructObject<AGloamProjectile>(Level.GetPackage(), NAME_None, RF_ArchetypeObject);
+    Arrow->mSettings = Flight;
+    Arrow->mItemSettings = ArrowSettings;
+    Marksman->mProjectileArchetypes.AddItem(Arrow);
+    Marksman->mWeaponSelection = ArrowSettings;
     Hero->mInventory = ConstructObject<UGloamInventorySystem>(Hero);
     Hero->mInventory->mItemCounts.Set(FName(ArrowItem), 3);
     if (!Player->mActionMapManager) Player->mActionMapManager = ConstructObject<UGloamActionMapManager>(Player);
@@ -98,7 +109,7 @@ class MarksmanStatesTest : public FHeroScenarioFixture {
     ASSERT_TRUE(In(FGloam3CBowNockState::StaticStateTypeId())) << "no arrow on the string yet";
     Request->NockRequested = 1;  // as the nock animation's notify does
     Step();
-    ASSERT_TRUE(Marksman->mNockedArrow);
+    ASSERT_TRUE(Marksman->mNockedProjectile);
     Notify(TEXT("OnAnimEnd"));
     Step();
     ASSERT_TRUE(In(FGloam3CBowAimState::StaticStateTypeId()));
@@ -119,7 +130,9 @@ class MarksmanStatesTest : public FHeroScenarioFixture {
 
   FLOAT DrawValue = 0.f;
   UGloamMarksmanComponent* Marksman = nullptr;
-  UGloamArrowSettings* Arrow = nullptr;
+  UGloamInventoryItemSettings* ArrowSettings = nullptr;
+  UGloamProjectileSettings* Flight = nullptr;
+  AGloamProjectile* Arrow = nullptr;
   FGloamMarksmanMoveRequest* Request = nullptr;
 };
 
@@ -144,8 +157,8 @@ TEST_F(MarksmanStatesTest, AQuickReleaseOfADrawnStringFiresAndASlowOneDoesNot) {
   EXPECT_TRUE(In(FGloam3CBowReleaseState::StaticStateTypeId()));
   EXPECT_EQ(State(), 2);
   ASSERT_TRUE(Marksman->mLastFiredArrow);
-  EXPECT_TRUE(Marksman->mLastFiredArrow->mbMoving);
-  EXPECT_FALSE(Marksman->mNockedArrow);
+  EXPECT_TRUE(Marksman->mLastFiredArrow->IsInFlight()) << "its archer does not stop it";
+  EXPECT_FALSE(Marksman->mNockedProjectile);
 
   Notify(TEXT("OnAnimEnd"));
   Step();
@@ -253,6 +266,306 @@ TEST_F(MarksmanStatesTest, ACheckpointResumesTheBowWithTheSavedView) {
   Short.Remove(Short.Num() - 2, 2);
   FMemoryReader Cut(Short);
   EXPECT_FALSE(Manager->Controller->LoadCurrentMove(Cut)) << "a record cut short restores nothing";
+}
+
+// == The bow's shot ===================================================================================
+
+class MarksmanShotTest : public MarksmanStatesTest {
+protected:
+  void SetUp() override {
+    MarksmanStatesTest::SetUp();
+    Bow = ConstructObject<UGloamMarksmanSettings>(Level.GetPackage());
+    Marksman->mSettings = Bow;
+    Camera = SpawnPlayerCamera();
+    ASSERT_TRUE(Camera);
+  }
+
+  // A guard with a two-bone body, standing where the bow aims.
+  AGloamPawn_NPC* SpawnTarget(const FVector& _At) {
+    auto* NPC = Cast<AGloamPawn_NPC>(Level.SpawnPawn(_At, 30.f, 86.f, NAME_None, AGloamPawn_NPC::StaticClass()));
+    if (!NPC) return nullptr;
+    auto* Body = ConstructObject<USkeletalMesh>(Level.GetPackage());
+    Body->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+    Body->AddBone(FName(TEXT("Head")), FName(TEXT("Root")), FVector(0.f, 0.f, 70.f));
+    auto* BodyMesh = ConstructObject<USkeletalMeshComponent>(NPC);
+    BodyMesh->SetSkeletalMesh(Body);
+    NPC->AttachComponent(BodyMesh);
+    NPC->Mesh = BodyMesh;
+    NPC->Health = 100;
+    return NPC;
+  }
+  // The targeting's record, as its aim cone would have found the head.
+  void Target(AActor* _Actor, UPrimitiveComponent* _Mesh, DWORD _Flags = ACTIONDATA_Attached) {
+    UGloamTargetingComponent* Targeting = Hero->GetTargetingComponent();
+    Targeting->mAimedTarget = FGloam3CActionData();
+    Targeting->mAimedTarget.mTargetActor = _Actor;
+    Targeting->mAimedTarget.mTargetMesh = _Mesh;
+    Targeting->mAimedTarget.mLocation = _Actor->Location;
+    Targeting->mAimedTarget.mFlags = _Flags;
+    Targeting->mAimedTarget.mBoneIndex = 1;
+    Targeting->mAimedTarget.mAttachPoint = FVector(0.f, 3.f, 4.f);
+    Targeting->mTargetingFlags |= TARGETINGFLAG_HasTarget;
+  }
+  FLOAT DegreesBetween(const FVector& _A, const FVector& _B) const {
+    return std::acos(Clamp(_A.SafeNormal() | _B.SafeNormal(), -1.f, 1.f)) * 180.f / 3.1415926f;
+  }
+
+  UGloamMarksmanSettings* Bow = nullptr;
+  AGloamCamera* Camera = nullptr;
+};
+
+TEST_F(MarksmanShotTest, TheNockSpawnsTheArchetypeAtTheBowSocketAndTheDrawFollowsOnTheMesh) {
+  ASSERT_TRUE(Skeleton->AddSocket(FName(TEXT("BowGrip")), FName(TEXT("Root")), FVector(10.f, 20.f, 30.f)));
+  Mesh->SetSkeletalMesh(Skeleton);
+  Marksman->mBowSocket = FName(TEXT("BowGrip"));
+  ReadyToAim();
+  AGloamProjectile* Nocked = Marksman->mNockedProjectile;
+  ASSERT_TRUE(Nocked);
+  EXPECT_EQ(Nocked->GetArchetype(), Arrow);
+  EXPECT_EQ(Nocked->mItemSettings, ArrowSettings);
+  EXPECT_EQ(Nocked->Owner, Hero);
+  FVector Socket;
+  ASSERT_TRUE(Mesh->GetSocketWorldLocationAndRotation(FName(TEXT("BowGrip")), Socket));
+  EXPECT_TRUE(Nocked->Location.Equals(Socket, 0.01f)) << Nocked->Location.X << " " << Nocked->Location.Y << " " << Nocked->Location.Z;
+  EXPECT_EQ(Nocked->Base, Hero);
+  EXPECT_EQ(Nocked->mState, AGloamProjectile::PROJECTILESTATE_Ready);
+
+  Draw(0.5f);
+  Step(10);
+  FLOAT OnMesh = -1.f;
+  ASSERT_TRUE(Mesh->GetAnimVariable(FName(TEXT("Marksman_fDrawRatio")), OnMesh));
+  EXPECT_GT(Marksman->mDrawRatio, 0.1f);
+  EXPECT_FLOAT_EQ(OnMesh, Marksman->mDrawRatio);
+  EXPECT_FLOAT_EQ(Nocked->mDrawRatio, Marksman->mDrawRatio);
+  Marksman->SetDrawRatio(1.5f);
+  EXPECT_FLOAT_EQ(Marksman->mDrawRatio, 1.f) << "clamped";
+  EXPECT_EQ(Arrows(), 3) << "nocking spends nothing";
+}
+
+TEST_F(MarksmanShotTest, FullSteadinessShootsStraightAndHomesOnTheTargetsBoneLessShootsInTheCone) {
+  Bow->mSpreadPercent = 10.f;
+  const FLOAT FOV = Camera->GetFOVAngle();
+  struct FCase {
+    FLOAT Steadiness;
+    bool bHoming;
+  };
+  for (const FCase& Case : {FCase{1.f, true}, FCase{0.5f, false}, FCase{0.f, false}}) {
+    SCOPED_TRACE(Case.Steadiness);
+    ReadyToAim();
+    AGloamPawn_NPC* NPC = SpawnTarget(FVector(600.f, 0.f, 90.f));
+    ASSERT_TRUE(NPC);
+    Target(NPC, NPC->Mesh);
+    Marksman->mMarksmanFlags |= UGloamMarksmanComponent::MARKSMANFLAG_AimAtPoint;
+    Marksman->mAimPoint = NPC->Location;
+    Marksman->UpdateAimPoint();
+    ASSERT_EQ(Marksman->mAimTarget, NPC);
+    Marksman->SetCrosshairScale(Case.Steadiness);
+    AGloamProjectile* Shot = Marksman->mNockedProjectile;
+    ASSERT_TRUE(Shot);
+    const FVector From = Shot->Location;
+    appSrand(7);
+    Marksman->Fire();
+    EXPECT_EQ(Shot->mState, AGloamProjectile::PROJECTILESTATE_Flying);
+    EXPECT_NEAR(Shot->Velocity.Size(), 2000.f, 0.1f) << "at its settings' speed";
+    const FLOAT Astray = DegreesBetween(Shot->Velocity, Marksman->mAimPoint - Shot->mStartLocation);
+    EXPECT_EQ(Shot->mStartLocation, From) << "the line to the aim point is clear";
+    const FLOAT Cone = Bow->mSpreadPercent * 0.01f * FOV * (1.f - Case.Steadiness);
+    if (Case.bHoming) {
+      EXPECT_LT(Astray, 0.05f) << "straight, but for the rotator's steps";
+      EXPECT_EQ(Shot->mHomingActor, NPC);
+      EXPECT_EQ(Shot->mHomingBone, 1);
+      EXPECT_EQ(Shot->mHomingOffset, FVector(0.f, 3.f, 4.f));
+    } else {
+      EXPECT_GT(Astray, 0.05f) << "spread";
+      EXPECT_LE(Astray, Cone * 0.5f + 0.05f) << "within half the cone";
+      EXPECT_EQ(Shot->mHomingActor, nullptr);
+    }
+    NPC->Destroy();
+    Manager->Restart3CMachine(TRUE);
+    Mesh->SetAnimVariable(FName(TEXT("Marksman_bActive")), 0.f);
+  }
+}
+
+TEST_F(MarksmanShotTest, AnArrowNockedWithin90UnitsOfTheAimPointStartsOnTheViewLine90UnitsBeforeIt) {
+  ReadyToAim();
+  AGloamProjectile* Shot = Marksman->mNockedProjectile;
+  ASSERT_TRUE(Shot);
+  Marksman->ClearAimTarget();
+  Marksman->mMarksmanFlags |= UGloamMarksmanComponent::MARKSMANFLAG_AimAtPoint;
+  Marksman->SetCrosshairScale(1.f);
+  struct FCase {
+    FLOAT Ahead;
+    bool bPulled;
+  };
+  for (const FCase& Case : {FCase{50.f, true}, FCase{89.9f, true}, FCase{200.f, false}}) {
+    SCOPED_TRACE(Case.Ahead);
+    if (!Marksman->mNockedProjectile) Marksman->NockArrow();
+    Shot = Marksman->mNockedProjectile;
+    ASSERT_TRUE(Shot);
+    const FVector From = Shot->Location;
+    Marksman->mAimPoint = From + FVector(Case.Ahead, 0.f, 0.f);
+    // The eyes above and behind the bow hand.
+    Camera->CameraCache.POV.Location = From + FVector(-20.f, 0.f, 60.f);
+    Marksman->Fire();
+    const FVector View = Camera->CameraCache.POV.Location;
+    const FVector Expected = Case.bPulled ? Marksman->mAimPoint - (Marksman->mAimPoint - View).SafeNormal() * 90.f : From;
+    EXPECT_TRUE(Shot->mStartLocation.Equals(Expected, 0.01f))
+        << Shot->mStartLocation.X << " " << Shot->mStartLocation.Y << " " << Shot->mStartLocation.Z;
+  }
+}
+
+TEST_F(MarksmanShotTest, TheArrowCameraStartsWhenTheDrawIsNotGreaterThanTheChanceEvenAtZero) {
+  Bow->mArrowCamBaseChance = 0.3f;
+  Bow->mArrowCamChanceStep = 0.25f;
+  Arrow->mHitDescription.mWords[2] |= 0x4000;
+  auto* Follow = ConstructObject<UGloamCameraFollowObject>(Camera);
+  Camera->Behaviors[7] = Follow;
+  Camera->mCameraFlags |= AGloamCamera::CAMFLAG_ArrowCamera;
+  Hero->GetTargetingComponent()->mTargetingFlags |= TARGETINGFLAG_ArrowCamera;
+  ReadyToAim();
+  // The first shot leaves the bow in its release state, where the next one is made by hand.
+  Draw(1.f);
+  Step(30);
+  Draw(0.f);
+  Step();
+  ASSERT_TRUE(In(FGloam3CBowReleaseState::StaticStateTypeId()));
+  AGloamPawn_NPC* NPC = SpawnTarget(FVector(800.f, 0.f, 90.f));
+  ASSERT_TRUE(NPC);
+  struct FCase {
+    INT Seed;  // its first draw: 0, then 32767
+    bool bStarts;
+    FLOAT ChanceAfter;
+  };
+  for (const FCase& Case : {FCase{20057, true, 0.3f}, FCase{30091, false, 0.25f}}) {
+    SCOPED_TRACE(Case.Seed);
+    Follow->mFollowedActor = nullptr;
+    Marksman->mArrowCamChance = 0.f;
+    Marksman->NockArrow();
+    AGloamProjectile* Shot = Marksman->mNockedProjectile;
+    ASSERT_TRUE(Shot);
+    Target(NPC, NPC->Mesh);
+    Marksman->mAimTarget = NPC;
+    Marksman->mMarksmanFlags |= UGloamMarksmanComponent::MARKSMANFLAG_AimAtPoint;
+    Marksman->mAimPoint = NPC->Location;
+    Marksman->SetCrosshairScale(1.f);
+    appSrand(Case.Seed);
+    Marksman->Fire();
+    EXPECT_EQ(Follow->mFollowedActor, Case.bStarts ? Shot : nullptr);
+    EXPECT_FLOAT_EQ(Marksman->mArrowCamChance, Case.ChanceAfter);
+    EXPECT_TRUE(Marksman->mMarksmanFlags & UGloamMarksmanComponent::MARKSMANFLAG_ArrowCamera) << "copied from the targeting";
+  }
+}
+
+TEST_F(MarksmanShotTest, TheAimPointIsLedOnlyWhenLeadingApplies) {
+  ReadyToAim();
+  AGloamPawn_NPC* NPC = SpawnTarget(FVector(1000.f, 0.f, 90.f));
+  ASSERT_TRUE(NPC);
+  const FVector Kept(1.f, 2.f, 3.f);
+  struct FCase {
+    const char* What;
+    FLOAT Lead;
+    FVector Velocity;
+    FLOAT Speed;
+    bool bTarget;
+    INT Health;
+    bool bLed;
+  };
+  const FCase Cases[] = {
+      {"leading", 0.5f, FVector(100.f, 0.f, 0.f), 2000.f, true, 100, true},
+      {"no lead factor", 0.f, FVector(100.f, 0.f, 0.f), 2000.f, true, 100, false},
+      {"a target at rest", 0.5f, FVector(0.00005f, 0.f, 0.f), 2000.f, true, 100, false},
+      {"an arrow without speed", 0.5f, FVector(100.f, 0.f, 0.f), 0.f, true, 100, false},
+      {"a dead target", 0.5f, FVector(100.f, 0.f, 0.f), 2000.f, true, 0, false},
+      {"no target", 0.5f, FVector(100.f, 0.f, 0.f), 2000.f, false, 100, false},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    Bow->mLeadFactor = Case.Lead;
+    Flight->mSpeed = Case.Speed;
+    NPC->Velocity = Case.Velocity;
+    NPC->Health = Case.Health;
+    if (Case.bTarget) {
+      Target(NPC, NPC->Mesh);
+    } else {
+      Marksman->ClearAimTarget();
+    }
+    Marksman->mAimPoint = Kept;
+    Marksman->UpdateAimPoint();
+    EXPECT_EQ(Marksman->mAimTarget, Case.bTarget ? NPC : nullptr);
+    if (Case.bLed) {
+      const FLOAT Time = (Marksman->mNockedProjectile->Location - NPC->Location).Size() / Case.Speed;
+      EXPECT_TRUE(Marksman->mAimPoint.Equals(NPC->Location + Case.Velocity * (Case.Lead * Time), 0.01f));
+    } else {
+      EXPECT_EQ(Marksman->mAimPoint, Kept);
+    }
+  }
+}
+
+TEST_F(MarksmanShotTest, AShotSpendsOneArrowAndIsHeardWhileFiringWithoutAnArrowDoesNothing) {
+  if (!Hero->mBroadcastPublisher) {
+    Hero->mBroadcastPublisher = ConstructObject<UBroadcastPublisher>(Hero);
+    Hero->mBroadcastPublisher->SetChannel(BROADCAST_HeroEvents);
+  }
+  auto* Subscriber = ConstructObject<UBroadcastSubscriber>();
+  auto* Receiver = ConstructObject<UBroadcastFunctorReceiver>();
+  INT Heard = 0;
+  Receiver->Bind(Subscriber, [](const FBroadcastMessage* _Message, void* _Context) {
+    if (_Message->Channel == BROADCAST_HeroArrowFired) ++*static_cast<INT*>(_Context);
+  }, &Heard, FALSE);
+  Subscriber->Subscribe(BROADCAST_HeroArrowFired);
+  ReadyToAim();
+
+  // A nock that found nothing: no arrow on the string.
+  Marksman->DestroyNockedArrow();
+  Marksman->Fire();
+  EXPECT_EQ(Arrows(), 3);
+  EXPECT_EQ(Marksman->mArrowsFired, 0);
+  EXPECT_EQ(Heard, 0);
+
+  Marksman->NockArrow();
+  AGloamProjectile* Shot = Marksman->mNockedProjectile;
+  ASSERT_TRUE(Shot);
+  Marksman->Fire();
+  EXPECT_EQ(Arrows(), 2);
+  EXPECT_EQ(Heard, 1);
+  EXPECT_EQ(Marksman->mNockedProjectile, nullptr);
+  EXPECT_EQ(Marksman->mLastFiredArrow, Shot);
+  Receiver->Unbind();
+}
+
+TEST_F(MarksmanShotTest, ASwitchAskedForWhileTheBowIsInUseWaitsForTheNextNock) {
+  auto* Other = ConstructObject<UGloamInventoryItemSettings>(Game->ItemDatabase, FName(TEXT("Consumables_WaterArrow")));
+  Game->ItemDatabase->mItemsByName.Set(Other->GetFName(), Other);
+  Hero->mInventory->mItemCounts.Set(Other->GetFName(), 2);
+  auto* Water = ConstructObject<AGloamProjectile>(Level.GetPackage(), NAME_None, RF_ArchetypeObject);
+  Water->mSettings = Flight;
+  Water->mItemSettings = Other;
+  Marksman->mProjectileArchetypes.AddItem(Water);
+  ReadyToAim();
+  ASSERT_EQ(Marksman->mSelectedArrow, FName(ArrowItem));
+  Marksman->RequestArrow(FName(TEXT("Consumables_NoSuchArrow")), FALSE);
+  EXPECT_FALSE(Marksman->IsArrowSwitchPending()) << "an item the game does not know";
+  Marksman->RequestArrow(Other->GetFName(), FALSE);
+  EXPECT_TRUE(Marksman->IsArrowSwitchPending());
+  EXPECT_EQ(Marksman->mSelectedArrow, FName(ArrowItem));
+  Marksman->NockArrow();
+  EXPECT_FALSE(Marksman->IsArrowSwitchPending());
+  EXPECT_EQ(Marksman->mSelectedArrow, Other->GetFName());
+  ASSERT_TRUE(Marksman->mNockedProjectile);
+  EXPECT_EQ(Marksman->mNockedProjectile->mItemSettings, Other);
+}
+
+TEST_F(MarksmanShotTest, AMenuClosingWhileTheBowIsDrawnSpoilsTheShotUntilTheStringIsLetGo) {
+  ReadyToAim();
+  auto* Publisher = ConstructObject<UBroadcastPublisher>();
+  Publisher->SetChannel(BROADCAST_UIMenuClosed);
+  Publisher->PublishInteger(BROADCAST_UIMenuClosed, 3);
+  EXPECT_EQ(Request->CancelHeld, 0) << "not drawn";
+  Draw(1.f);
+  Step(5);
+  ASSERT_TRUE(Marksman->IsAimValueNonZero());
+  Publisher->PublishInteger(BROADCAST_UIMenuClosed, 3);
+  EXPECT_EQ(Request->CancelHeld, 1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // NPC, and the line-only flag.
 #include "GloamCamera.h"
 #include "GloamMarksmanComponent.h"
+#include "GloamProjectile.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamNPCLite.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
@@ -117,9 +119,11 @@ class BowAimedTargetTest : public FHeroAimFixture {
     Settings = ConstructObject<UGloamMarksmanSettings>(Level.GetPackage());
     Settings->AimConeSettings = Cone;
     Marksman->mSettings = Settings;
-    Arrow = ConstructObject<UGloamArrowSettings>(Level.GetPackage());
-    Arrow->mRange = 1500.f;
-    Marksman->mSelectedArrow = Arrow;
+    Flight = ConstructObject<UGloamProjectileSettings>(Level.GetPackage());
+    Flight->mMaxDistance = 1500.f;
+    Arrow = ConstructObject<AGloamProjectile>(Level.GetPackage(), NAME_None, RF_ArchetypeObject);
+    Arrow->mSettings = Flight;
+    Marksman->mProjectileArchetypes.AddItem(Arrow);
     NPC = Cast<ATestBowNPC>(Level.SpawnPawn(FVector(400, 0, 90), 30.f, 86.f, NAME_None, ATestBowNPC::StaticClass()));
     ASSERT_TRUE(NPC);
   }
@@ -131,7 +135,15 @@ class BowAimedTargetTest : public FHeroAimFixture {
   UGloamAimConeSettings* Cone = nullptr;
   UGloamMarksmanComponent* Marksman = nullptr;
   UGloamMarksmanSettings* Settings = nullptr;
-  UGloamArrowSettings* Arrow = nullptr;
+  // The bow's arrow kind is the item of that name.
+  void UseArrow(const TCHAR* _Item) {
+    const FName Name(_Item);
+    auto* Item = FindObject<UGloamInventoryItemSettings>(Level.GetPackage(), _Item);
+    Arrow->mItemSettings = Item ? Item : ConstructObject<UGloamInventoryItemSettings>(Level.GetPackage(), Name);
+    Marksman->mSelectedArrow = Marksman->mRequestedArrow = Name;
+  }
+  UGloamProjectileSettings* Flight = nullptr;
+  AGloamProjectile* Arrow = nullptr;
   ATestBowNPC* NPC = nullptr;
 };
 
@@ -146,7 +158,7 @@ TEST_F(BowAimedTargetTest, AnArrowTakesTheNPCTheLineHitsUnlessItIsTheRopeOrTheDr
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Item);
-    Arrow->mItemName = FName(Case.Item);
+    UseArrow(Case.Item);
     Targeting->ClearAimedTarget();
     Targeting->UpdateAimedTarget(Cone);
     EXPECT_TRUE(Marksman->mbAimingHit) << "the line hits the NPC either way";
@@ -164,7 +176,7 @@ TEST_F(BowAimedTargetTest, AnArrowTakesTheNPCTheLineHitsUnlessItIsTheRopeOrTheDr
 }
 
 TEST_F(BowAimedTargetTest, TheNPCHearsOfTheTargetOnlyWhenItChanges) {
-  Arrow->mItemName = FName(TEXT("Consumables_BroadheadArrow"));
+  UseArrow(TEXT("Consumables_BroadheadArrow"));
   Targeting->UpdateAimedTarget(Cone);
   Targeting->UpdateAimedTarget(Cone);
   EXPECT_EQ(NPC->Calls, (std::vector<std::string>{"in"})) << "aimed at for two frames, told once";
@@ -181,7 +193,7 @@ TEST_F(BowAimedTargetTest, TheNPCHearsOfTheTargetOnlyWhenItChanges) {
 }
 
 TEST_F(BowAimedTargetTest, WithTheLineOnlyFlagAndNoHitThereIsNoTarget) {
-  Arrow->mItemName = FName(TEXT("Consumables_BroadheadArrow"));
+  UseArrow(TEXT("Consumables_BroadheadArrow"));
   Targeting->mTargetingFlags |= TARGETINGFLAG_AimedLineOnly;
   Camera->CameraCache.POV.Rotation = FRotator(0, 16384, 0);  // along +Y, past the NPC
   Targeting->UpdateAimedTarget(Cone);
@@ -195,13 +207,13 @@ TEST_F(BowAimedTargetTest, WithTheLineOnlyFlagAndNoHitThereIsNoTarget) {
 }
 
 TEST_F(BowAimedTargetTest, TheArrowRangeBoundsTheLineAndTheTargetingTickAimsWhileTheBowDoes) {
-  Arrow->mItemName = FName(TEXT("Consumables_BroadheadArrow"));
-  Arrow->mRange = 300.f;
+  UseArrow(TEXT("Consumables_BroadheadArrow"));
+  Flight->mMaxDistance = 300.f;
   Targeting->UpdateAimedTarget(Cone);
   EXPECT_FALSE(Marksman->mbAimingHit) << "the NPC is beyond the arrow's range";
   EXPECT_FALSE(HasTarget());
 
-  Arrow->mRange = 1500.f;
+  Flight->mMaxDistance = 1500.f;
   Marksman->mbAiming = 0;
   Targeting->Tick(0.03f);
   EXPECT_FALSE(HasTarget()) << "no aim, no bow target";
@@ -212,7 +224,7 @@ TEST_F(BowAimedTargetTest, TheArrowRangeBoundsTheLineAndTheTargetingTickAimsWhil
 }
 
 TEST_F(BowAimedTargetTest, ABowHotspotIsTakenInsideTheNarrowConeWithTheHitPointWhenTheLineHitsItsObject) {
-  Arrow->mItemName = FName(TEXT("Consumables_BroadheadArrow"));
+  UseArrow(TEXT("Consumables_BroadheadArrow"));
   NPC->SetLocation(FVector(-400, 800, 90));
   const struct {
     const char* Name;
@@ -262,7 +274,7 @@ TEST_F(BowAimedTargetTest, AnNPCLiteIsTakenWithoutAnInterfaceUnlessTheArrowSpare
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Item);
-    Arrow->mItemName = FName(Case.Item);
+    UseArrow(Case.Item);
     Lite->mStateFlags = Case.Flags;
     Targeting->UpdateAimedTarget(Cone);
     FGloam3CActionData Record;

@@ -15,6 +15,8 @@ class UParticleSystem : public UObject {
 public:
   // Seconds a system of this template plays before it completes by itself; 0 for ever.
   FLOAT Duration = 0.f;
+  // Seconds the system is run ahead when it starts.
+  FLOAT WarmupTime = 0.f;
 };
 
 enum EParticleSysParamType : BYTE {
@@ -51,6 +53,8 @@ public:
   BITFIELD bWasDeactivated : 1 = 0;
   // Seconds it has played since it was activated.
   FLOAT AccumTickTime = 0.f;
+  // Seconds it is run ahead when activated (its template's, as its owner copies it).
+  FLOAT WarmupTime = 0.f;
 
   SCRIPT_DELEGATE(void, OnSystemFinished, (UParticleSystemComponent * PSystem))
 

@@ -77,6 +77,8 @@ public:
   BITFIELD CastShadow : 1 = 1;
   BITFIELD bOnlyOwnerSee : 1 = 0;
   BITFIELD bOwnerNoSee : 1 = 0;
+  // Shown as the skeletal mesh it hangs on is (an arrow held at the bow).
+  BITFIELD bHeldDisplay : 1 = 0;
   UPhysicalMaterial* PhysMaterialOverride = nullptr;
   // The light environment it is lit by; none: the scene's lights directly.
   ULightEnvironmentComponent* LightEnvironment = nullptr;

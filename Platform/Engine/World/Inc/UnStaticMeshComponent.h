@@ -267,6 +267,19 @@ public:
   UBOOL MayRecord() const override { return TRUE; }
 };
 
+// A static mesh spawned and moved at run time (thrown objects, projectiles): not part of the level's
+// geometry, and it may be placed with a different mesh than its archetype's.
+class ADynamicSMActor : public AActor {
+  DECLARE_CLASS(ADynamicSMActor, AActor, 0, Engine)
+
+public:
+  UStaticMeshComponent* StaticMeshComponent = nullptr;
+  // The material instance its mesh draws with, whose parameters gameplay drives; none by default.
+  UMaterialInterface* MaterialInstance = nullptr;
+
+  ADynamicSMActor();
+};
+
 // Game additions: an interp actor's mesh record (the leading words are its script side's).
 struct FInterpActorMeshRecord {
   INT ScriptWords[8] = {};

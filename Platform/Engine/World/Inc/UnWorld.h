@@ -67,6 +67,12 @@ public:
   // even at the same address, starts without them. The purge drops what is pending kill.
   NOT_REFLECTED TArray<AController*> ControllerList;
   NOT_REFLECTED TArray<AActor*> PendingInitializationActors;
+  // The engine's actor registry: actors that joined it (each once) until they leave it; the
+  // destruction of an actor takes it out.
+  NOT_REFLECTED TArray<AActor*> ActorRegistry;
+  void AddToActorRegistry(AActor* Actor);
+  void RemoveFromActorRegistry(AActor* Actor);
+  UBOOL IsInActorRegistry(const AActor* Actor) const;
 
   // Game additions.
   // The checkpoint code's state of a checkpoint load: 0 while one begins, -1 after a map load that

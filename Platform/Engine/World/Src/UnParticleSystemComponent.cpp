@@ -4,7 +4,10 @@
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UParticleSystem) { PROPERTY(Duration, CPF_Edit); }
+IMPLEMENT_CLASS(UParticleSystem) {
+  PROPERTY(Duration, CPF_Edit);
+  PROPERTY(WarmupTime, CPF_Edit);
+}
 
 IMPLEMENT_ENUM(EParticleSysParamType, Engine, "PSPT_None", "PSPT_Scalar", "PSPT_Vector", "PSPT_Color", "PSPT_Actor",
                "PSPT_Material")
@@ -27,6 +30,7 @@ IMPLEMENT_CLASS(UParticleSystemComponent) {
   PROPERTY_BOOL(bWasCompleted, CPF_Transient);
   PROPERTY_BOOL(bWasDeactivated, CPF_Transient);
   PROPERTY(AccumTickTime, CPF_Transient);
+  PROPERTY(WarmupTime);
   DELEGATE(OnSystemFinished);
 }
 

@@ -213,6 +213,10 @@ IMPLEMENT_CLASS(AStaticMeshActor) {
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
 }
+IMPLEMENT_CLASS(ADynamicSMActor) {
+  PROPERTY(StaticMeshComponent, CPF_Edit | CPF_EditConst);
+  PROPERTY(MaterialInstance, CPF_Transient);
+}
 IMPLEMENT_CLASS(AInterpActor) {
   PROPERTY(StaticMeshComponent, CPF_Edit | CPF_EditConst);
   // Game additions.
@@ -229,6 +233,13 @@ AStaticMeshActor::AStaticMeshActor() {
   bMovable = 0;
   bCollideActors = 1;
   bBlockActors = 1;
+}
+
+ADynamicSMActor::ADynamicSMActor() {
+  StaticMeshComponent = CreateComponent<UStaticMeshComponent>(TEXT("StaticMeshComponent0"));
+  Components.AddItem(StaticMeshComponent);
+  CollisionComponent = StaticMeshComponent;
+  bCollideActors = 1;
 }
 
 AInterpActor::AInterpActor() {

@@ -348,6 +348,14 @@ AActor* UWorld::SpawnActor(UClass* Class, FName InName, const FVector& Location,
   return Actor->IsPendingKillActor() ? nullptr : Actor;
 }
 
+void UWorld::AddToActorRegistry(AActor* Actor) {
+  if (Actor && !Actor->IsPendingKillActor()) ActorRegistry.AddUniqueItem(Actor);
+}
+
+void UWorld::RemoveFromActorRegistry(AActor* Actor) { ActorRegistry.RemoveItem(Actor); }
+
+UBOOL UWorld::IsInActorRegistry(const AActor* Actor) const { return ActorRegistry.ContainsItem(const_cast<AActor*>(Actor)); }
+
 UBOOL UWorld::DestroyActor(AActor* Actor, UBOOL bNetForce, UBOOL /*bShouldModifyLevel*/) {
   if (!Actor) return FALSE;
   if (Actor->bDeleteMe) return TRUE;
@@ -377,6 +385,7 @@ UBOOL UWorld::DestroyActor(AActor* Actor, UBOOL bNetForce, UBOOL /*bShouldModify
     }
   }
   Actor->PostScriptDestroyed();
+  RemoveFromActorRegistry(Actor);
   Actor->ClearComponents();
   RemovePriorityTick(Actor);
   NewlySpawned.RemoveItem(Actor);

@@ -5,6 +5,7 @@
 #include "Data/GSOConfigDataContainers.h"
 #include "Data/GSOConfigDataKinds.h"
 #include "GSOPickUpObject.h"
+#include "GloamFXEvent.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamHelpers.h"
 #include "GloamHeroStates.h"
@@ -13,6 +14,8 @@
 #include "GloamInventorySystem.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
+#include "GloamProjectile.h"
+#include "GloamSurfaceTypes.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectInteractantInterface.h"
 #include "GloamSmartObjectInterface.h"
@@ -87,6 +90,21 @@ UBOOL AreAllUsedByInteractantOfType(const TArray<AActor*>& _Actors, BYTE _Type) 
 }
 
 FString QuotedObjectName(const UObject* _Object) { return FString::Printf(TEXT("\"%s\""), _Object ? *_Object->GetName() : TEXT("None")); }
+
+// The element an arrow kind's impact carries: that of the element interaction of its default surface
+// effect (its first eight elements, as the reactors' test takes them); 0 without one.
+BYTE ArrowElementType(const AGloamProjectile* _Arrow) {
+  if (!_Arrow || !_Arrow->mSurfaceEffects) return 0;
+  FSurfaceEventEntry Entry;
+  GetSurfaceTypeEntry(nullptr, _Arrow->mSurfaceEffects, Entry);
+  const AActor* Effect = Cast<AActor>(Entry.ImpactActorTemplate);
+  for (const UActorComponent* Component : Effect ? Effect->Components : TArray<UActorComponent*>()) {
+    if (const auto* Element = Cast<UGloamFXElementInteraction>(const_cast<UActorComponent*>(Component))) {
+      return (BYTE)(Element->mElementMask & 0xFF);
+    }
+  }
+  return 0;
+}
 
 void AddArrowChoices(const UProperty* _Property, TArray<FString>& _OutChoices) {
   if (!_Property || _Property->GetFName() != FName(TEXT("mArrow"))) return;
@@ -202,7 +220,7 @@ UBOOL UGSOBConditionPlayerCurrentArrowType::Evaluate(UGSOBehaviorTreeInstance* _
                                                      IGloamSmartObjectInterface*) {
   if (!mArrow) return FALSE;
   const AGloamPawn_Hero* Hero = GSOBPlayerCheck::InteractantHero(_Instance, _Event);
-  return Hero && Hero->mMarksmanComponent && Hero->mMarksmanComponent->GetCurrentArrowName() == mArrow->GetFName();
+  return Hero && Hero->mMarksmanComponent && Hero->mMarksmanComponent->mSelectedArrow == mArrow->GetFName();
 }
 
 FString UGSOBConditionPlayerCurrentArrowType::GetParamsString() { return GSOBPlayerCheck::QuotedObjectName(mArrow); }
@@ -219,9 +237,9 @@ UBOOL UGSOBConditionPlayerArrowTypeSupportedByHitTypes::Evaluate(UGSOBehaviorTre
   IGloamHitReactionSystemInterface* Reaction =
       _SmartObject ? InterfaceCast<IGloamHitReactionSystemInterface>(_SmartObject->GetImplementor()) : nullptr;
   if (!Bow || !Reaction) return FALSE;
-  const FName ArrowName = bUseArrow && mArrow ? mArrow->GetFName() : Bow->GetCurrentArrowName();
-  const UGloamArrowSettings* Arrow = Bow->FindArrow(ArrowName);
-  return Arrow && Reaction->IsReactingToElementType(Arrow->mElementType);
+  const FName ArrowName = bUseArrow && mArrow ? mArrow->GetFName() : Bow->mSelectedArrow;
+  const AGloamProjectile* Arrow = ArrowName.IsNone() ? nullptr : Bow->FindProjectileArchetype(ArrowName);
+  return Arrow && Reaction->IsReactingToElementType(GSOBPlayerCheck::ArrowElementType(Arrow));
 }
 
 FString UGSOBConditionPlayerArrowTypeSupportedByHitTypes::GetParamsString() {

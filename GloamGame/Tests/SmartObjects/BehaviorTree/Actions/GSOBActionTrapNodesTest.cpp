@@ -45,8 +45,14 @@ class UTestTrapStatistics : public UObject, public BroadcastReceiver {
 
 public:
   NOT_REFLECTED std::vector<UBOOL> Switched;
+  // The target pawn of each arrow shot (none when it shot straight).
+  NOT_REFLECTED std::vector<UObject*> ShotTargets;
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override {
+    if (_Message.Channel == BROADCAST_ArrowShot) {
+      ShotTargets.push_back(_Message.GetValue(1)->GetObject());
+      return;
+    }
     if (_Message.Channel != BROADCAST_SwitchToggled) return;
     ASSERT_EQ(_Message.ValueCount, 3);
     EXPECT_EQ(_Message.GetValue(1)->Kind, (DWORD)BVK_Name);
@@ -91,6 +97,12 @@ protected:
     if (!Stack->PushFrame(_Node->GetFrameType(), _Node)) return FALSE;
     _Node->OnActionStart(Instance, Stack);
     return Completed(_Node);
+  }
+  // An arrow to spawn the trap's shots from, with the settings that launch it, far below.
+  AGloamProjectile* ArrowTemplate() {
+    auto* Template = Level.Spawn<AGloamProjectile>(FVector(0, 0, -5000));
+    Template->mSettings = ConstructObject<UGloamProjectileSettings>(UObject::GetTransientPackage());
+    return Template;
   }
   template <class T> T* MakeNode() {
     T* Node = ConstructObject<T>(UObject::GetTransientPackage());
@@ -281,6 +293,7 @@ TEST_F(GSOBActionTrapNodesTest, TheArrowTargetsAHeroWithin25DegreesOfItsDirectio
     TArray<AGloamProjectile*> Before;
     for (TObjectIterator<AGloamProjectile> It; It; ++It) Before.AddItem(*It);
     auto* Node = MakeNode<UGSOBActionShootArrowNode>();
+    Node->mProjectileTemplate = ArrowTemplate();
     FGloamSmartObjectEvent Request;
     Request.mType = SOAET_Request;
     EXPECT_TRUE(Run(Node, &Request));
@@ -293,11 +306,11 @@ TEST_F(GSOBActionTrapNodesTest, TheArrowTargetsAHeroWithin25DegreesOfItsDirectio
     EXPECT_TRUE(Arrow->IsInFlight());
     EXPECT_EQ(Arrow->Owner, Object);
     const FVector Heading = Arrow->Velocity.SafeNormal();
+    // The hero here has no skeleton: there is no bone to home on, the arrow is only aimed.
+    EXPECT_EQ(Arrow->mHomingActor, nullptr) << Case.Degrees;
     if (Case.bTargeted) {
-      EXPECT_EQ(Arrow->mHomingTarget, Hero) << Case.Degrees;
       EXPECT_NEAR(Heading | (Hero->Location - Object->Location).SafeNormal(), 1.f, 1e-3f) << Case.Degrees;
     } else {
-      EXPECT_EQ(Arrow->mHomingTarget, nullptr) << Case.Degrees;
       EXPECT_NEAR(Heading.X, 1.f, 1e-3f) << "along the trap's rotation";
     }
     Object->GetWorld()->DestroyActor(Hero);
@@ -309,20 +322,27 @@ TEST_F(GSOBActionTrapNodesTest, TheArrowPassesOverADeadGuardToTheHeroBehind) {
   auto* Guard = Cast<AGloamPawn_NPC>(Level.SpawnPawn(Object->Location + FVector(200, 0, 0), 30.f, 50.f, NAME_None, AGloamPawn_NPC::StaticClass()));
   auto* Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(Object->Location + FVector(500, 0, 0), 30.f, 50.f, NAME_None, AGloamPawn_Hero::StaticClass()));
   ASSERT_TRUE(Guard && Hero);
+  auto* Receiver = ConstructObject<UTestTrapStatistics>(Level.GetPackage());
+  auto* Subscriber = ConstructObject<UBroadcastSubscriber>(Level.GetPackage());
+  Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
+  Subscriber->Subscribe(BROADCAST_ArrowShot);
   for (const INT Health : {100, 0}) {
     Guard->Health = Health;
     TArray<AGloamProjectile*> Before;
     for (TObjectIterator<AGloamProjectile> It; It; ++It) Before.AddItem(*It);
     FGloamSmartObjectEvent Request;
     Request.mType = SOAET_Request;
-    EXPECT_TRUE(Run(MakeNode<UGSOBActionShootArrowNode>(), &Request));
+    auto* Node = MakeNode<UGSOBActionShootArrowNode>();
+    Node->mProjectileTemplate = ArrowTemplate();
+    EXPECT_TRUE(Run(Node, &Request));
     AGloamProjectile* Arrow = nullptr;
     for (TObjectIterator<AGloamProjectile> It; It; ++It) {
       // The first spawn of the class makes its default object too, in whichever slot is free.
       if (!Before.ContainsItem(*It) && !It->HasAnyFlags(RF_ClassDefaultObject)) Arrow = *It;
     }
     ASSERT_TRUE(Arrow);
-    EXPECT_EQ(Arrow->mHomingTarget, Health > 0 ? static_cast<APawn*>(Guard) : static_cast<APawn*>(Hero)) << Health;
+    ASSERT_FALSE(Receiver->ShotTargets.empty());
+    EXPECT_EQ(Receiver->ShotTargets.back(), Health > 0 ? static_cast<UObject*>(Guard) : static_cast<UObject*>(Hero)) << Health;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "GSOPickUpObject.h"
+#include "GloamFXEvent.h"
 #include "GloamHeroStates.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamInventoryItemDatabase.h"
@@ -17,6 +18,7 @@
 #include "GloamNames.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamProjectile.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectInteractantInterface.h"
@@ -279,7 +281,7 @@ TEST_F(GSOBConditionPlayerTest, TheHeroStatesAreAskedOfTheInteractantHero) {
   };
   for (const auto& Case : Bow) {
     Hero->StateKind = Case.State;
-    Hero->mMarksmanComponent->mAimValue = Case.Aim;
+    Hero->mMarksmanComponent->mDrawRatio = Case.Aim;
     EXPECT_EQ(Check(BowMode), Case.bExpected) << Case.State << " " << Case.Aim;
   }
 
@@ -296,14 +298,21 @@ TEST_F(GSOBConditionPlayerTest, ArrowsAreComparedByItemNameAndAskedForTheirEleme
   ATestConditionHero* Hero = SpawnHero();
   ASSERT_TRUE(Hero);
   UGloamMarksmanComponent* Bow = Hero->mMarksmanComponent;
-  auto MakeArrow = [&](const TCHAR* _Item, BYTE _Element) {
-    auto* Arrow = ConstructObject<UGloamArrowSettings>(Level.GetPackage());
-    Arrow->mItemName = N(_Item);
-    Arrow->mElementType = _Element;
-    Bow->mArrowKinds.AddItem(Arrow);
+  // An arrow kind's element is that of its default impact effect.
+  auto MakeArrow = [&](const TCHAR* _Item, DWORD _Element) {
+    auto* Effect = ConstructObject<AActor>(AStaticMeshActor::StaticClass(), Level.GetPackage(), NAME_None, RF_ArchetypeObject);
+    auto* Element = ConstructObject<UGloamFXElementInteraction>(Effect);
+    Element->mElementMask = _Element;
+    Effect->Components.AddItem(Element);
+    auto* Surfaces = ConstructObject<UGloamSurfaceDependentEvent>(Level.GetPackage());
+    Surfaces->Rows[SURFACE_Default].ImpactActorTemplate = Effect;
+    auto* Arrow = ConstructObject<AGloamProjectile>(Level.GetPackage(), NAME_None, RF_ArchetypeObject);
+    Arrow->mItemSettings = MakeItem(_Item);
+    Arrow->mSurfaceEffects = Surfaces;
+    Bow->mProjectileArchetypes.AddItem(Arrow);
     return Arrow;
   };
-  UGloamArrowSettings* Water = MakeArrow(TEXT("Consumables_WaterArrow"), 3);
+  MakeArrow(TEXT("Consumables_WaterArrow"), 3);
   MakeArrow(TEXT("Consumables_FireArrow"), 1);
   Event.mSource = Hero;
 
@@ -311,7 +320,7 @@ TEST_F(GSOBConditionPlayerTest, ArrowsAreComparedByItemNameAndAskedForTheirEleme
   EXPECT_FALSE(Check(Current)) << "no arrow named";
   Current->mArrow = MakeItem(TEXT("Consumables_WaterArrow"));
   EXPECT_FALSE(Check(Current)) << "no arrow selected";
-  Bow->mSelectedArrow = Water;
+  Bow->mSelectedArrow = N(TEXT("Consumables_WaterArrow"));
   EXPECT_TRUE(Check(Current));
   Current->mArrow = MakeItem(TEXT("Consumables_FireArrow"));
   EXPECT_FALSE(Check(Current));

@@ -1,0 +1,7 @@
+#include "GloamClothActor.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(AGloamClothActor) {}
+
+AGloamClothActor::AGloamClothActor() { bCollideActors = 1; }
