@@ -24,6 +24,8 @@ TEST(TestMapArrowFlightTest, TheBroadheadFliesAtItsSpeedAndStrikesThePillarWithI
   ASSERT_NE(Archetype->mSettings, nullptr);
   const FLOAT Speed = Archetype->mSettings->mSpeed;
   EXPECT_EQ(Speed, 4000.f);
+  EXPECT_EQ(Archetype->GetHitAmount(), 25.f) << "the content's hit description";
+  EXPECT_TRUE(Archetype->HasHitTypeBit(14));
   auto* Dust = FindObject<UParticleSystem>(ANY_PACKAGE, TEXT("Dresk_Pawn.ArrowImpactDust"));
   ASSERT_NE(Dust, nullptr);
 
