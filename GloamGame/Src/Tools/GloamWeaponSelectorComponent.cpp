@@ -104,19 +104,19 @@ constexpr INT BroadcastHealthPotionUsed = 0x0202000E;
 constexpr INT BroadcastFocusPotionUsed = 0x0202000F;
 constexpr INT BroadcastFocusChanged = 0x02040002;
 
-// The bow as the selector asks it: the arrow kind of an item, the item of its selected kind, and
+// The bow as the selector asks it: the arrow kind asked for, the item of its selected kind, and
 // its own choice of kind.
-void RequestArrow(UGloamMarksmanComponent* _Bow, FName _Item, UBOOL /*_bNotify*/) {
-  if (UGloamArrowSettings* Kind = _Bow ? _Bow->FindArrow(_Item) : nullptr) _Bow->SelectAmmo(Kind, FALSE);
+void RequestArrow(UGloamMarksmanComponent* _Bow, FName _Item, UBOOL _bNotify) {
+  if (_Bow) _Bow->RequestArrow(_Item, _bNotify);
 }
 
 UGloamInventoryItemSettings* GetSelectedArrow(const UGloamMarksmanComponent* _Bow) {
   const UGloamInventoryItemDatabase* Items = Database();
-  return _Bow && _Bow->mSelectedArrow && Items ? Items->FindItem(_Bow->mSelectedArrow->mItemName) : nullptr;
+  return _Bow && !_Bow->mSelectedArrow.IsNone() && Items ? Items->FindItem(_Bow->mSelectedArrow) : nullptr;
 }
 
 void SyncSelectedArrow(UGloamMarksmanComponent* _Bow, UBOOL _bNotify) {
-  if (_Bow) _Bow->RefreshAmmoSelection(_bNotify);
+  if (_Bow) _Bow->SyncSelectedArrow(_bNotify);
 }
 
 // The hero's smart-object target takes the item (a tool it is used on). No target of the hero
