@@ -454,8 +454,8 @@ void AGloamProjectile::NotifyBump(AActor* Other, UPrimitiveComponent* OtherComp,
 void AGloamProjectile::ProcessTouch(AActor* _Other, UPrimitiveComponent* _OtherComp, const FCheckResult* _HitInfo,
                                     const FVector& _HitLocation, const FVector& _HitNormal) {
   if (IsPendingKillActor() || Velocity.IsZero() || !_Other) return;
-  // The hero's arrows leave from inside him (his view): a shot never touches its own archer.
-  if (_Other == Owner) return;
+  // It leaves from inside its shooter (the bow's hand, an archer's): the shooter is never struck.
+  if (_Other == Owner || _Other == Instigator) return;
   mLastTouchedActor = _Other;
 
   const UBOOL bSensor = _Other->IsA(AGloamHitSensorVolume::StaticClass());

@@ -140,6 +140,19 @@ TEST_F(ProjectileTest, ALaunchFliesAtTheSettingsSpeedTowardItsTarget) {
   }
 }
 
+TEST_F(ProjectileTest, ItNeverStrikesTheOneWhoShotIt) {
+  auto* Shooter = Level.Spawn<ATestProjectileTarget>(FVector(0, 0, 100));
+  AGloamProjectile* Arrow = Spawn();
+  Arrow->SetOwner(Shooter);
+  Arrow->Shoot(Arrow->Location + FVector(100, 0, 0), TRUE);
+  Touch(Arrow, Shooter, nullptr, Arrow->Location);
+  EXPECT_EQ(Shooter->mHits, 0);
+  EXPECT_EQ(Arrow->mState, AGloamProjectile::PROJECTILESTATE_Flying);
+  auto* Target = Level.Spawn<ATestProjectileTarget>(FVector(100, 0, 100));
+  Touch(Arrow, Target, nullptr);
+  EXPECT_EQ(Target->mHits, 1);
+}
+
 TEST_F(ProjectileTest, AProjectileThatDoesNotMoveIgnoresItsTouches) {
   AGloamProjectile* Arrow = Spawn();
   Arrow->Shoot(Arrow->Location, TRUE);

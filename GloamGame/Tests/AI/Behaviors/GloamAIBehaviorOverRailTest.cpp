@@ -178,6 +178,7 @@ TEST_F(GloamAIBehaviorOverRailTest, WithNoRailTheArcherAimsFromWhereItStandsAndI
   // The animation lets a shot go: without a projectile to make, nothing leaves.
   AGloamProjectile* Archetype = Level.Spawn<AGloamProjectile>(FVector(0.f, 0.f, -500.f));
   ASSERT_TRUE(Archetype);
+  Archetype->mSettings = ConstructObject<UGloamProjectileSettings>(UObject::GetTransientPackage());
   Fight->mRailAttack = Shot;
   NPC->mCurrentAttack = Shot;
   const INT Before = CountProjectiles();
