@@ -18,7 +18,7 @@ class FGameStateMachine;
 class UAkEvent;
 class UGloamInventoryItemSettings;
 class UGloamInventorySystem;
-class UGloamUIComponent;
+class UGloamUIMarksmanCrosshairs;
 class UGloamUIWeaponSelector;
 struct FGloamWeaponSelectorContext;
 
@@ -92,7 +92,7 @@ public:
   INT mToolSlot = -1;
   INT mArrowSlot = -1;
   UGloamUIWeaponSelector* mSelectorWidget = nullptr;
-  UGloamUIComponent* mCrosshairWidget = nullptr;
+  UGloamUIMarksmanCrosshairs* mCrosshairWidget = nullptr;
   UGloamWeaponSelectorSettings* mSettings = nullptr;
   FGloamWeaponSelectorSounds mSelectSounds;
   // How long the widget's bar stays open after the game pad path opened it.

@@ -19,7 +19,7 @@
 #include "GloamSeqEvt_EquippedItem.h"
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIFocusModeComponent.h"
+#include "GloamUIMarksmanCrosshairs.h"
 #include "GloamUIWeaponSelector.h"
 #include "GloamUpgradeManager.h"
 #include "GloamWeaponSelectorStates.h"
@@ -104,19 +104,10 @@ constexpr INT BroadcastHealthPotionUsed = 0x0202000E;
 constexpr INT BroadcastFocusPotionUsed = 0x0202000F;
 constexpr INT BroadcastFocusChanged = 0x02040002;
 
-// The bow as the selector asks it: the arrow kind asked for, the item of its selected kind, and
-// its own choice of kind.
-void RequestArrow(UGloamMarksmanComponent* _Bow, FName _Item, UBOOL _bNotify) {
-  if (_Bow) _Bow->RequestArrow(_Item, _bNotify);
-}
-
+// The bow's selected arrow kind as an item; none without a bow, a kind or the item.
 UGloamInventoryItemSettings* GetSelectedArrow(const UGloamMarksmanComponent* _Bow) {
   const UGloamInventoryItemDatabase* Items = Database();
-  return _Bow && !_Bow->mSelectedArrow.IsNone() && Items ? Items->FindItem(_Bow->mSelectedArrow) : nullptr;
-}
-
-void SyncSelectedArrow(UGloamMarksmanComponent* _Bow, UBOOL _bNotify) {
-  if (_Bow) _Bow->SyncSelectedArrow(_bNotify);
+  return _Bow && Items ? Items->FindItem(_Bow->GetSelectedArrow()) : nullptr;
 }
 
 // The hero's smart-object target takes the item (a tool it is used on). No target of the hero
@@ -302,7 +293,7 @@ void UGloamWeaponSelectorComponent::SelectSlot(INT _Slot, UBOOL _bNotify) {
   const UGloamInventoryItemDatabase* Items = Database();
   if (Inventory && Inventory->GetItemCount(Name) > 0) {
     if (Items && Items->IsInGearItems(Item)) {
-      RequestArrow(Hero->mMarksmanComponent, Name, _bNotify);
+      if (Hero->mMarksmanComponent) Hero->mMarksmanComponent->RequestArrow(Name, _bNotify);
       const UBOOL bChanged = mContext && mContext->mSelectedSlot != _Slot;
       if (mContext) mContext->mSelectedSlot = _Slot;
       if (IsSelectedToolUsableOnTarget() || IsControllerInState(Hero, TEXT("Bow_Enter"))) RequestMove(Hero, TEXT("TakeOutBow"));
@@ -316,7 +307,7 @@ void UGloamWeaponSelectorComponent::SelectSlot(INT _Slot, UBOOL _bNotify) {
       const UBOOL bWasUsableOnTarget = IsSelectedToolUsableOnTarget();
       SetToolItem(Name, _bNotify);
       if (mContext) mContext->SelectEntryByName(Name);
-      const UBOOL bBowActive = Hero->mMarksmanComponent && Hero->mMarksmanComponent->IsMarksmanActive();
+      const UBOOL bBowActive = Hero->mMarksmanComponent && Hero->mMarksmanComponent->IsActive();
       if (bBowActive || bWasUsableOnTarget || IsControllerInState(Hero, TEXT("InteractThrowEnter"))) {
         RequestMove(Hero, TEXT("TakeOutThrowableItem"));
       }
@@ -365,6 +356,7 @@ void UGloamWeaponSelectorComponent::SetArrowItem(FName _Item, UBOOL _bNotify) {
   if (Slot == -1) return;
   mArrowSlot = Slot;
   mSelectorWidget->SetCurrentSlot(Slot);
+  if (mCrosshairWidget) mCrosshairWidget->SetDefaultArrow(_Item);
   if (AActor* Hero = _bNotify ? GetHero() : nullptr) {
     TArray<USequenceEvent*> Events;
     USequenceEvent::FindActorEvents(Hero, UGloamSeqEvt_EquippedArrowChanged::StaticClass(), Events);
@@ -548,7 +540,7 @@ void UGloamWeaponSelectorComponent::OnMessage(const FBroadcastMessage& _Message)
       if (Option == 3) {
         RefreshSlots(-1);
         const AGloamPawn_Hero* Hero = GetHero();
-        SyncSelectedArrow(Hero ? Hero->mMarksmanComponent : nullptr, TRUE);
+        if (Hero && Hero->mMarksmanComponent) Hero->mMarksmanComponent->SyncSelectedArrow(TRUE);
       } else if (Option == SwitchNoConsumables) {
         RefreshSlots(-1);
       }
@@ -649,7 +641,7 @@ void UGloamWeaponSelectorComponent::OnOwnerChanged(AActor* _NewOwner) {
   DestroyMachine();
   InitializeMachine();
   const AGloamPawn_Hero* Hero = GetHero();
-  SyncSelectedArrow(Hero ? Hero->mMarksmanComponent : nullptr, FALSE);
+  if (Hero && Hero->mMarksmanComponent) Hero->mMarksmanComponent->SyncSelectedArrow(FALSE);
 }
 
 UBOOL UGloamWeaponSelectorComponent::Handle3CStateEvent(const FGameStateEvent& _Event) {
@@ -660,7 +652,7 @@ void UGloamWeaponSelectorComponent::BindWidgets() {
   UGloamUIComponentManager* UI = GetUIComponentManager();
   if (!UI) return;
   if (!mSelectorWidget) mSelectorWidget = UI->GetComponent<UGloamUIWeaponSelector>(GLOAMUI_WeaponSelector);
-  if (!mCrosshairWidget) mCrosshairWidget = UI->GetComponent(GLOAMUI_MarksmanCrosshairs);
+  if (!mCrosshairWidget) mCrosshairWidget = UI->GetComponent<UGloamUIMarksmanCrosshairs>(GLOAMUI_MarksmanCrosshairs);
 }
 
 void UGloamWeaponSelectorComponent::Attach() {

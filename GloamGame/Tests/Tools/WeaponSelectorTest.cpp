@@ -17,6 +17,7 @@
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIFocusModeComponent.h"
+#include "GloamUIMarksmanCrosshairs.h"
 #include "GloamUIWeaponSelector.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GloamWeaponSelectorStates.h"
