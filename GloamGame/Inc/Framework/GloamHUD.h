@@ -141,6 +141,8 @@ public:
   void GetViewportSize(FLOAT& _OutWidth, FLOAT& _OutHeight) const;
   FVector2D ViewportToMovie(const FVector2D& _Pixel) const;
   void PostBeginPlay() override;
+  // The HUD leaves the world: its components let go of the movie.
+  void PostScriptDestroyed() override;
   // Textures the HUD's movie shows by path name, kept until released.
   TArray<UObject*> mKeptTextures;
   virtual void KeepTexture(UObject* _Texture, const FString& _PathName);

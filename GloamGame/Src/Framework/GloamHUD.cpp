@@ -5,6 +5,7 @@
 #include "GloamDebugDraw.h"
 #include "GloamHelpers.h"
 #include "GloamPlayerController.h"
+#include "GloamUIComponentManager.h"
 #include "GloamUIHUDComponent.h"
 #include "GloamUIText.h"
 #include "Targeting/GloamTargetingScreen.h"
@@ -150,6 +151,8 @@ IMPLEMENT_CLASS(AGloamHUD) {
   PROPERTY(mMovieWidth);
   PROPERTY(mMovieHeight);
   PROPERTY(mPendingWidgets, CPF_Transient);
+  PROPERTY(mViewportWidth, CPF_Transient);
+  PROPERTY(mViewportHeight, CPF_Transient);
   PROPERTY(mKeptTextures, CPF_Transient);
 }
 
@@ -169,6 +172,11 @@ UBOOL AGloamHUD::UnloadWidget(FName _WidgetName) {
 void AGloamHUD::PostBeginPlay() {
   Super::PostBeginPlay();
   StartHUDMovie();
+}
+
+void AGloamHUD::PostScriptDestroyed() {
+  CloseHUDMovie(GetUIComponentManager());
+  Super::PostScriptDestroyed();
 }
 
 UBOOL AGloamHUD::StartHUDMovie() {

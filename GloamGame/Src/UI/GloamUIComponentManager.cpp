@@ -395,7 +395,7 @@ void UGloamUIComponentManager::UpdateHUDComponents(FLOAT _DeltaTime) {
 
 // -- HUD components -----------------------------------------------------------------------------
 
-IMPLEMENT_CLASS(UGloamUIHUDComponent) {}
+IMPLEMENT_CLASS(UGloamUIHUDComponent) { PROPERTY(mDisplayState, CPF_Transient); }
 
 AGloamHUD* UGloamUIHUDComponent::GetHUD() const {
   if (AGloamHUD* HUD = mManager ? mManager->GetHUD() : nullptr) return HUD;

@@ -163,6 +163,6 @@ void UGloamUIMarksmanCrosshairs::OnViewportResized() { SetScreenPosition(mScreen
 
 void UGloamUIMarksmanCrosshairs::Update(FLOAT _DeltaTime) {
   Super::Update(_DeltaTime);
-  // The HUD reports the clip on a later frame.
-  if (!mReticuleClip) LoadWidget(FName(GReticuleWidget));
+  // The HUD reports the clip on a later frame; a clip whose movie has gone is asked for again.
+  if (!mReticuleClip || !mReticuleClip->IsValid()) LoadWidget(FName(GReticuleWidget));
 }

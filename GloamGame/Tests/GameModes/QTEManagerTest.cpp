@@ -99,6 +99,10 @@ TEST_F(QTEManagerTest, TheDisplaySwitchesOnceEachWayAndStampsTheTimeItEnded) {
   Manager->SetCrosshairDisplayed(FALSE);
   EXPECT_FLOAT_EQ(Manager->mDisplayTimeStamp, 8.f) << "off while off changes nothing";
 
+  Manager->SetCrosshairDisplayed(TRUE);
+  Manager->PreLoadCheckpoint();
+  EXPECT_FALSE(Manager->IsDisplayed() || Manager->mCrosshair->IsForced()) << "a checkpoint load ends the moment";
+
   Manager->mCrosshair = nullptr;
   Manager->SetCrosshairDisplayed(TRUE);
   EXPECT_FALSE(Manager->IsDisplayed()) << "without the crosshair the display cannot come on";

@@ -39,6 +39,12 @@ TEST(TestMapFocusMomentTest, TheLevelScriptForcesTheCrosshairOnAndReleasesItThre
   FTestMapScriptRun Run(Map, Frame);
   UGloamQTEManager* Manager = Map.Game->QTEManager;
   ASSERT_TRUE(Manager && Manager->mCrosshair);
+  // The tuning the configuration names, from the shared settings content.
+  ASSERT_TRUE(LoadShippedConfig(Manager, TEXT("DefaultEngine.ini")));
+  Manager->Initialize();
+  ASSERT_TRUE(Manager->mSettings);
+  EXPECT_EQ(Manager->mSettings->GetTargetRadius(1), 80.f);
+  EXPECT_EQ(Manager->mSettings->mCursorSpeed, 600.f);
   auto* Player = Cast<AGloamPlayerController>(Map.Hero->Controller);
   ASSERT_TRUE(Player);
   // As a login gives it: the game's HUD.
