@@ -4,6 +4,7 @@
 // 3C move's directions and the ground acceleration, and the move scaler.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
+#include "3C/GloamHeadHeightComponent.h"
 #include "GloamActionFilter.h"
 #include "GloamActionMapManager.h"
 #include "GloamCamera.h"
@@ -287,6 +288,26 @@ TEST_F(PlayerControllerLookTest, TheHeightAboveTheEyesNeedsALiveHero) {
   EXPECT_FLOAT_EQ(PC->GetHeightAboveEye(Point), 300.f - Hero->GetEyeLocation().Z);
   Hero->Health = 0;
   EXPECT_EQ(PC->GetHeightAboveEye(Point), 0.f);
+}
+
+TEST_F(PlayerControllerLookTest, CameraSpacePointsTurnWithTheHerosYawFromHisHeadAndFromHisFeet) {
+  Hero->SetRotation(FRotator(0, 16384, 0));
+  const UGloamHeadHeightComponent* Head = Hero->mHeadHeightComponent;
+  ASSERT_TRUE(Head);
+  const FLOAT Height = Head->GetCurrentHeight();
+  // 50 ahead of him (he faces +Y) and 100 above his location.
+  const FVector Point = Hero->Location + FVector(0.f, 50.f, 100.f);
+  FVector First, Second;
+  ASSERT_TRUE(PC->GetCameraSpacePoints(Point, FALSE, First, Second));
+  EXPECT_NEAR(Second.X, 50.f, 1e-3f);
+  EXPECT_NEAR(Second.Y, 0.f, 1e-3f);
+  EXPECT_NEAR(Second.Z, 100.f, 1e-3f);
+  EXPECT_NEAR(First.X, 50.f, 1e-3f);
+  EXPECT_NEAR(First.Z, 100.f - Height, 1e-3f);
+  Hero->Health = 0;
+  FVector Untouched(7.f, 7.f, 7.f);
+  EXPECT_FALSE(PC->GetCameraSpacePoints(Point, FALSE, Untouched, Untouched));
+  EXPECT_EQ(Untouched, FVector(7.f, 7.f, 7.f));
 }
 
 }  // namespace
