@@ -568,4 +568,11 @@ TEST_F(MarksmanShotTest, AMenuClosingWhileTheBowIsDrawnSpoilsTheShotUntilTheStri
   EXPECT_EQ(Request->CancelHeld, 1);
 }
 
+TEST_F(MarksmanShotTest, TheDesiredRotationIsLevelAndTurnsByTheControllersStepsOfTheFrame) {
+  Hero->SetRotation(FRotator(1000, 2000, 30));
+  Player->mYawStep = 100;
+  Player->mRollStep = 5;
+  EXPECT_EQ(Marksman->GetDesiredPawnRotation(), FRotator(0, 2100, 35));
+}
+
 }  // namespace

@@ -60,6 +60,7 @@ IMPLEMENT_CLASS(UPrimitiveComponent) {
   PROPERTY_BOOL(CastShadow, CPF_Edit);
   PROPERTY_BOOL(bOnlyOwnerSee, CPF_Edit);
   PROPERTY_BOOL(bOwnerNoSee, CPF_Edit);
+  PROPERTY_BOOL(bHeldDisplay, CPF_Transient);
   PROPERTY(PhysMaterialOverride, CPF_Edit);
   PROPERTY(LightEnvironment);
   PROPERTY(ShadowParent);

@@ -300,7 +300,7 @@ TEST_F(GSOBActionTrapNodesTest, TheArrowTargetsAHeroWithin25DegreesOfItsDirectio
     AGloamProjectile* Arrow = nullptr;
     for (TObjectIterator<AGloamProjectile> It; It; ++It) {
       // The first spawn of a projectile class makes its default object too.
-      if (!Before.ContainsItem(*It) && !It->HasAnyFlags(RF_ClassDefaultObject)) Arrow = *It;
+      if (!Before.ContainsItem(*It) && !It->HasAnyFlags(RF_ClassDefaultObject) && *It != Node->mProjectileTemplate) Arrow = *It;
     }
     ASSERT_TRUE(Arrow) << Case.Degrees;
     EXPECT_TRUE(Arrow->IsInFlight());
