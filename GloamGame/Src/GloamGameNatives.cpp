@@ -376,6 +376,9 @@
 #include "GloamCritterBase.h"
 #include "GloamBurnableSMActor.h"
 #include "GloamSoundPropagation.h"
+#include "GloamAudioOcclusion.h"
+#include "GloamElevationDetectionVolume.h"
+#include "GloamFoleyDefinition.h"
 #include "GloamSeqEvt_ActionHandled.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
@@ -1388,6 +1391,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<AGloamAnimLoader>();
     P.Class<UGloamAnimNotify_AkEvent>();
+    P.Class<UGloamAnimNotify_Foley>();
     P.Class<UGloamAnimNotify_AttachObject>();
     P.Class<UGloamAnimNotify_DetachObject>();
     P.Class<UGloam3CSettings_CornerLock>();
@@ -1601,6 +1605,11 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamDog>();
     P.Class<AGloamSecurityCamera>();
     P.Class<UGloamSoundPropagation>();
+    P.Class<AGloamAudioObstructionVolume>();
+    P.Class<UGloamAudioOcclusionManager>();
+    P.Class<AGloamElevationDetectionVolume>();
+    P.Enum<EFoleyType>();
+    P.Class<UGloamFoleyDefinition>();
     P.Class<UGloamSeqEvt_ActionHandled>();
     P.Struct<FGloamNPCDefinitionPackage>();
     P.Class<UGloamNPCDefinitionPackagesBase>();
