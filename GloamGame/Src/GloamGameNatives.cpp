@@ -382,6 +382,9 @@
 #include "GloamCritterBase.h"
 #include "GloamBurnableSMActor.h"
 #include "GloamSoundPropagation.h"
+#include "GloamAudioOcclusion.h"
+#include "GloamElevationDetectionVolume.h"
+#include "GloamFoleyDefinition.h"
 #include "GloamSeqEvt_ActionHandled.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
@@ -1407,6 +1410,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<AGloamAnimLoader>();
     P.Class<UGloamAnimNotify_AkEvent>();
+    P.Class<UGloamAnimNotify_Foley>();
     P.Class<UGloamAnimNotify_AttachObject>();
     P.Class<UGloamAnimNotify_DetachObject>();
     P.Class<UGloam3CSettings_CornerLock>();
@@ -1627,6 +1631,11 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamDog>();
     P.Class<AGloamSecurityCamera>();
     P.Class<UGloamSoundPropagation>();
+    P.Class<AGloamAudioObstructionVolume>();
+    P.Class<UGloamAudioOcclusionManager>();
+    P.Class<AGloamElevationDetectionVolume>();
+    P.Enum<EFoleyType>();
+    P.Class<UGloamFoleyDefinition>();
     P.Class<UGloamSeqEvt_ActionHandled>();
     P.Struct<FGloamNPCDefinitionPackage>();
     P.Class<UGloamNPCDefinitionPackagesBase>();

@@ -1,6 +1,7 @@
 // The animation notifies that make sounds: the sound-engine event that NPCs can also hear (it is
 // announced through the game info's sound manager), and what the foot-on-floor notify shares with
-// it: the play direction it fires in and the level-scripted switch that silences animations.
+// it: the play direction it fires in and the level-scripted switch that silences animations; and
+// the foley notify, whose sound the character's foley definition gives.
 #pragma once
 
 #include "AnimNotifyAkEvent.h"
@@ -30,4 +31,19 @@ public:
   void Notify(const FAnimNotifyEventRecord& _Record) override;
   FString GetEditorComment() const override;
   FColor GetEditorColor() const override;
+};
+
+class UGloamAnimNotify_Foley : public UAnimNotify {
+  DECLARE_CLASS(UGloamAnimNotify_Foley, UAnimNotify, 0, GloamGame)
+
+public:
+  // An EFoleyType: the index into the character's foley definition.
+  BYTE FoleyType = 0;
+  // The character's emitter it sounds on (none: the default one).
+  FName FoleyEmitterId;
+  // The editor's text: the type's name without its prefix.
+  FString FoleyTypeName;
+
+  void Notify(const FAnimNotifyEventRecord& _Record) override;
+  void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;
 };

@@ -7,6 +7,7 @@
 #include "UnObject.h"
 #include "UnScript.h"
 
+class AGloamElevationDetectionVolume;
 class UAkEvent;
 class UGloamMusicMgr;
 
@@ -64,4 +65,16 @@ public:
     if (mGameModeStates.Num() > 0) mGameModeStates.Pop();
   }
   INT GetGameModeState() const { return mGameModeStates.Num() > 0 ? mGameModeStates.Last() : -1; }
+
+  // The elevation volumes the hero touches, in the order he touched them, and the one he is in
+  // (null: none).
+  TArray<AGloamElevationDetectionVolume*> mElevationVolumes;
+  AGloamElevationDetectionVolume* mCurrentElevationVolume = nullptr;
+  // Adds the volume once and chooses again.
+  virtual void AddElevationVolume(AGloamElevationDetectionVolume* _Volume);
+  // Removes it; chooses again only when it was the current one.
+  virtual void RemoveElevationVolume(AGloamElevationDetectionVolume* _Volume);
+  // Of the listed volumes that hold the hero, the highest priority, the later of equals; none
+  // without a hero.
+  void ChooseElevationVolume();
 };

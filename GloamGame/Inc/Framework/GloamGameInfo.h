@@ -107,6 +107,8 @@ public:
   UGloamSoundManager* SoundManager = nullptr;
   // Which actors a sound reaches (the hero's shout asks it).
   UGloamSoundPropagation* SoundPropagation = nullptr;
+  // The occlusion side of the sound propagation (its debug rendering switch).
+  class UGloamAudioOcclusionManager* AudioOcclusionManager = nullptr;
   UGloamAIManager* AIManager = nullptr;
   // The registry of the running game's hotspots; made with the managers.
   UGloamHotspotManager* HotspotManager = nullptr;

@@ -68,6 +68,8 @@ public:
   FLOAT mStressWeight = 0.f;
   // How far the hero may be for the NPC to reach him.
   FLOAT mReachDistance = 0.f;
+  // How far from its foley reference pawn the NPC's foley is still played.
+  FLOAT mFoleyDistance = 0.f;
   // -- Arrow blocks: the factor while exhausted, the factors while not defensive and while
   // defensive, and the chance that a block is held without the block reaction.
   FLOAT mArrowBlockExhaustedFactor = 1.f;

@@ -277,6 +277,8 @@ public:
   UGloamNPCHitAreaSet* mHitAreas = nullptr;
   // The NPC as a smart object (an edition definition builds its smart-object runtime).
   UGloamSmartObjectDefinition* mSmartObjectDefinition = nullptr;
+  // What its pawns' movements sound like (the pawn's own, when the content gives it none).
+  class UGloamFoleyDefinition* mFoleyDefinition = nullptr;
 
   // The data set of the difficulty level; none for a level the list has no entry for.
   const FGloamNPCCombatProfile* GetCombatProfile(INT _Difficulty) const;

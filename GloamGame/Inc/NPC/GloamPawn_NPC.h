@@ -206,6 +206,10 @@ public:
     (void)_PlayRate;
     return TRUE;
   }
+  // The pawn its foley is played for (none: always played); farther than its data's foley
+  // distance from it, the NPC's foley is silent.
+  APawn* mFoleyReferencePawn = nullptr;
+  UBOOL CanPlayFoley() override;
   // What its announced sounds carry for the listeners: an index (-1: none) and a vector (the
   // lowest float three times: unset).
   INT mSoundIndex = -1;

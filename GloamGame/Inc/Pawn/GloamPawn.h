@@ -14,6 +14,7 @@ class UGloamAnimNodeHIKFeetOnFloor;
 class UGloamAnimNotify_FootOnFloor;
 class UGloamRagdollComponent;
 class UGloamSurfaceDependentEvent;
+class UGloamFoleyDefinition;
 class UPhysicalMaterial;
 struct FAnimNotifyEventRecord;
 struct FCollisionQueryHit;
@@ -132,6 +133,10 @@ public:
   FVector GetEyeLocation() const { return GetPawnViewLocation(); }
   // Whether it is the player's character (an AGloamPawn_Hero).
   UBOOL IsHero() const;
+  // What its movements sound like (the foley notifies' events); none: silent.
+  UGloamFoleyDefinition* mFoleyDefinition = nullptr;
+  // Whether its foley notifies play now; NPCs far from the one they sound for stay silent.
+  virtual UBOOL CanPlayFoley() { return TRUE; }
 
   // -- Movement (the game's own mover, GloamPawnPhysics.h) ----------------------------------------
   // The two scales of the smallest walking move worth making (negative: 0.5): a walking step that

@@ -48,6 +48,8 @@ public:
   INT SocketVariation = 0;
   // The voice the facial animation is kept in step with; none when there is none.
   UObject* VoicePlayer = nullptr;
+  // The foley definition of an owner that has none of its own (a foley definition, else ignored).
+  UObject* mFoleyDefinition = nullptr;
   // Blend parameters of the mesh, by index: the value each moves to and over how long; applied
   // together (ApplyBlendParameters counts how often).
   TArray<FLOAT> BlendParameterTargets;

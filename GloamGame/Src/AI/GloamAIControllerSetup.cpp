@@ -185,6 +185,7 @@ void AGloamAIController::Configure() {
 
   NPC->mDefinitionValue = Definition->mPawnValue;
   NPC->mNPCVariant = Definition->mNPCVariant;
+  if (!NPC->mFoleyDefinition) NPC->mFoleyDefinition = Definition->mFoleyDefinition;
   NPC->mNPCKind = Definition->mNPCSubType;
   // Set by the fill-in rules: an NPC starts where its spawner stands and takes that waypoint's
   // fill-ins (its kind, just set, picks the list), as a route does on its first waypoint.

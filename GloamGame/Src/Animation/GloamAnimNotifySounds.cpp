@@ -1,9 +1,11 @@
 #include "GloamAnimNotifySounds.h"
 
 #include "GloamAudioManager.h"
+#include "GloamFoleyDefinition.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamSkeletalMeshComponent.h"
 #include "GloamSmartObject.h"
 #include "GloamSoundManager.h"
 #include "UnClassBuilder.h"
@@ -12,6 +14,12 @@
 IMPLEMENT_CLASS(UGloamAnimNotify_AkEvent) {
   PROPERTY(mSoundProperties, CPF_Edit);
   PROPERTY(mPlayDirection, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamAnimNotify_Foley) {
+  PROPERTY_ENUM(FoleyType, EFoleyType, CPF_Edit);
+  PROPERTY(FoleyEmitterId, CPF_Edit);
+  PROPERTY(FoleyTypeName, CPF_Edit);
 }
 
 UBOOL PassesNotifyPlayDirection(BYTE _Direction, const FAnimNotifyEventRecord& _Record) {
@@ -72,4 +80,26 @@ FColor UGloamAnimNotify_AkEvent::GetEditorColor() const {
   if (mPlayDirection == NOTIFYDIR_Forward) return FColor(208, 0, 0, 255);
   if (mPlayDirection == NOTIFYDIR_Backward) return FColor(160, 0, 0, 255);
   return FColor(240, 0, 0, 255);
+}
+
+void UGloamAnimNotify_Foley::Notify(const FAnimNotifyEventRecord& _Record) {
+  if (AreAnimationSoundsOff()) return;
+  const UActorComponent* Component = Cast<UActorComponent>(_Record.MeshComponent);
+  AActor* Owner = Component ? Component->GetOwner() : nullptr;
+  AGloamPawn* Pawn = Cast<AGloamPawn>(Owner);
+  if (Pawn && !Pawn->CanPlayFoley()) return;
+  UGloamFoleyDefinition* Definition = nullptr;
+  if (Pawn) {
+    Definition = Pawn->mFoleyDefinition;
+  } else if (const UGloamSkeletalMeshComponent* Mesh = Cast<UGloamSkeletalMeshComponent>(_Record.MeshComponent)) {
+    Definition = Cast<UGloamFoleyDefinition>(Mesh->mFoleyDefinition);
+  }
+  if (Definition) Definition->PlayFoley(FoleyType, Pawn, FoleyEmitterId);
+}
+
+void UGloamAnimNotify_Foley::PostEditChangeProperty(FPropertyChangedEvent& _Event) {
+  const UEnum* Types = TEnumTraits<EFoleyType>::StaticEnum();
+  const FName Entry = Types && FoleyType < Types->NumEnums() ? Types->GetEnum(FoleyType) : FName(NAME_None);
+  FoleyTypeName = Entry.IsNone() ? FString() : Entry.ToString().Mid(5);
+  Super::PostEditChangeProperty(_Event);
 }

@@ -2,6 +2,9 @@
 
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
+#include "GloamElevationDetectionVolume.h"
+#include "GloamHelpers.h"
+#include "GloamPawn_Hero.h"
 #include "GloamMusicMgr.h"
 #include "UnClassBuilder.h"
 
@@ -22,6 +25,8 @@ IMPLEMENT_CLASS(UGloamAudioManager) {
   PROPERTY(mImpactFeedbackEvent, CPF_Config);
   PROPERTY(mImpactRefusedEvent, CPF_Config);
   PROPERTY(mAudioMode, CPF_Transient);
+  PROPERTY(mElevationVolumes, CPF_Transient);
+  PROPERTY(mCurrentElevationVolume, CPF_Transient);
   NATIVE(Initialize);
   NATIVE(Terminate);
 }
@@ -53,4 +58,29 @@ void UGloamAudioManager::PlayNoSurfaceSound() {
   UGloamAudioDevice* Device = UGloamAudioDevice::GetGameAudioDevice();
   if (!Device || !mNoSurfaceSoundEvent) return;
   Device->PostGlobalEvent(mNoSurfaceSoundEvent->GetEventID());
+}
+
+void UGloamAudioManager::AddElevationVolume(AGloamElevationDetectionVolume* _Volume) {
+  if (!_Volume) return;
+  mElevationVolumes.AddUniqueItem(_Volume);
+  ChooseElevationVolume();
+}
+
+void UGloamAudioManager::RemoveElevationVolume(AGloamElevationDetectionVolume* _Volume) {
+  if (!_Volume) return;
+  mElevationVolumes.RemoveItem(_Volume);
+  if (mCurrentElevationVolume == _Volume) ChooseElevationVolume();
+}
+
+void UGloamAudioManager::ChooseElevationVolume() {
+  mCurrentElevationVolume = nullptr;
+  const AGloamPawn_Hero* Hero = GetHeroPawn();
+  if (!Hero) return;
+  INT Best = 0;
+  for (AGloamElevationDetectionVolume* Volume : mElevationVolumes) {
+    if (!Volume || Volume->mPriority < Best) continue;
+    if (!Volume->Encompasses(Hero->Location)) continue;
+    mCurrentElevationVolume = Volume;
+    Best = Volume->mPriority;
+  }
 }

@@ -12,6 +12,7 @@
 #include "GloamKynapseRoom.h"
 
 #include "GloamSoundPropagation.h"
+#include "GloamAudioOcclusion.h"
 
 #include "Broadcast/BroadcastPublisher.h"
 #include "ActorRecordSnapshot.h"
@@ -95,6 +96,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(Managers);
   PROPERTY(SoundManager);
   PROPERTY(SoundPropagation, CPF_Transient);
+  PROPERTY(AudioOcclusionManager, CPF_Transient);
   PROPERTY(AIManager);
   PROPERTY(HotspotManager);
   PROPERTY(RoomSystem);
@@ -223,6 +225,7 @@ void AGloamGameInfo::CreateManagers() {
   if (!RoomSystem) RoomSystem = ConstructObject<UGloamRoomSystem>(this);
   if (!SoundManager) SoundManager = ConstructObject<UGloamSoundManager>(this);
   if (!SoundPropagation) SoundPropagation = ConstructObject<UGloamSoundPropagation>(this);
+  if (!AudioOcclusionManager) AudioOcclusionManager = ConstructObject<UGloamAudioOcclusionManager>(this);
   // Before the AI manager: its STAGE listens to the verozadas.
   if (!VerozadaManager) {
     VerozadaManager = ConstructObject<UGloamVerozadaManager>(this);

@@ -37,6 +37,7 @@ IMPLEMENT_CLASS(UGloamNPCDataSet) {
   PROPERTY(mDamageFactor, CPF_Edit);
   PROPERTY(mStressWeight, CPF_Edit);
   PROPERTY(mReachDistance, CPF_Edit);
+  PROPERTY(mFoleyDistance, CPF_Edit);
   PROPERTY(mArrowBlockExhaustedFactor, CPF_Edit);
   PROPERTY(mArrowBlockFactor, CPF_Edit);
   PROPERTY(mArrowBlockDefensiveFactor, CPF_Edit);

@@ -144,6 +144,7 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mBehaviorBuilders, CPF_Edit);
   PROPERTY(mHitAreas, CPF_Edit);
   PROPERTY_FORWARD(mSmartObjectDefinition, UGloamSmartObjectDefinition, CPF_Edit);
+  PROPERTY_FORWARD(mFoleyDefinition, UGloamFoleyDefinition, CPF_Edit);
   PROPERTY(mControllerClass, CPF_Edit);
   PROPERTY(mAssetPackages, CPF_Edit);
   PROPERTY(mLookAtSettingsTemplate, CPF_Edit);

@@ -37,6 +37,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbInterpInitialTransformCached, CPF_Transient);
   PROPERTY(mAttackKind, CPF_Transient);
   PROPERTY(mReactionSource, CPF_Transient);
+  PROPERTY(mFoleyReferencePawn, CPF_Transient);
   PROPERTY(mSoundIndex, CPF_Edit);
   PROPERTY(mSoundVector, CPF_Edit);
   PROPERTY(mHeroSenseBoneIndex, CPF_Edit);

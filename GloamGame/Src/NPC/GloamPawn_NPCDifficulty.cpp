@@ -93,3 +93,10 @@ UBOOL AGloamPawn_NPC::CanAssist(const AGloamPawn_NPC* _Requester, const AGloamPa
   if (!_Requester || !_Candidate || _Candidate == _Requester) return FALSE;
   return !_Candidate->IsPendingKillActor() && _Candidate->IsAliveAndWell() && _Candidate->GetOverrideState() == 0;
 }
+
+UBOOL AGloamPawn_NPC::CanPlayFoley() {
+  if (!mFoleyReferencePawn) return TRUE;
+  const UGloamNPCDataSet* Data = GetNPCData();
+  const FLOAT Distance = Data ? Data->mFoleyDistance : 0.f;
+  return (Location - mFoleyReferencePawn->Location).SizeSquared() <= Distance * Distance;
+}

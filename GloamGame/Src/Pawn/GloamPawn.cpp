@@ -57,6 +57,7 @@ IMPLEMENT_CLASS(AGloamPawn) {
   IMPLEMENTS(IGloamSmartObjectInteractant);
   PROPERTY(mInteractingSmartObject);
   PROPERTY(mSmartObjectUse);
+  PROPERTY_FORWARD(mFoleyDefinition, UGloamFoleyDefinition, CPF_Edit);
   PROPERTY(mMinMoveScale, CPF_Edit);
   PROPERTY(mMinMoveScaleAlt, CPF_Edit);
   PROPERTY(mGravityScale, CPF_Edit);

@@ -21,6 +21,7 @@ IMPLEMENT_CLASS(UGloamSkeletalMeshComponent) {
   PROPERTY(VariationIndex, CPF_Edit);
   PROPERTY(SocketVariation, CPF_Edit);
   PROPERTY(VoicePlayer, CPF_Transient);
+  PROPERTY(mFoleyDefinition, CPF_Edit);
   PROPERTY(BlendParameterTargets, CPF_Transient);
   PROPERTY(BlendParameterTimes, CPF_Transient);
   PROPERTY(BlendParameterApplyCount, CPF_Transient);

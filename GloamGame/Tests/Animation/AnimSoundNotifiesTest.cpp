@@ -1,10 +1,16 @@
-// The sound, foot-on-floor and attachment notifies: which firings play and are announced, where
-// the announced sound is, the mirrored contact types, the level-scripted silence, and what the
-// attach and detach notifies hang on and take off the mesh.
+// The sound, foot-on-floor, foley and attachment notifies: which firings play and are announced,
+// where the announced sound is, the mirrored contact types, the level-scripted silence, the foley
+// definition that gives a notify its sound, and what the attach and detach notifies hang on and
+// take off the mesh.
 #include "GloamAnimNotifyAttachments.h"
 #include "GloamAnimNotifySounds.h"
 #include "GloamAnimNotify_FootOnFloor.h"
 #include "GloamAudioManager.h"
+#include "GloamFoleyDefinition.h"
+#include "GloamNPCData.h"
+#include "GloamNPCDefinition.h"
+#include "GloamPawn_NPC.h"
+#include "GloamSkeletalMeshComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamSeqAct_ToggleAnimSounds.h"
@@ -12,6 +18,7 @@
 #include "HitsTestSupport.h"
 #include "UnClassBuilder.h"
 
+#include "UnAkComponent.h"
 #include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
@@ -320,6 +327,158 @@ TEST_F(AnimSoundNotifiesTest, DetachingByNameSocketOrBone) {
   EXPECT_EQ(Mesh->SocketComponents.Num(), 0);
   Hang(TEXT("A"), TEXT("Grip"));
   EXPECT_EQ(Mesh->Attachments.Num(), 1);
+}
+
+// -- Foley ----------------------------------------------------------------------------------------
+
+class AnimFoleyNotifyTest : public AnimSoundNotifiesTest {
+protected:
+  void SetUp() override {
+    AnimSoundNotifiesTest::SetUp();
+    Foley = ConstructObject<UGloamFoleyDefinition>(Level->GetPackage());
+    Foley->mFoleyEvents.AddItem(MakeEvent(TEXT("Foley_Generic")));
+    Foley->mFoleyEvents.AddItem(nullptr);
+    Foley->mFoleyEvents.AddItem(MakeEvent(TEXT("Foley_ClothHeavy")));
+    Hero->mFoleyDefinition = Foley;
+    AK::Headless::ClearCalls();
+  }
+  UGloamAnimNotify_Foley* MakeFoley(BYTE _Type, FName _EmitterId = NAME_None) {
+    auto* Notify = ConstructObject<UGloamAnimNotify_Foley>(Level->GetPackage());
+    Notify->FoleyType = _Type;
+    Notify->FoleyEmitterId = _EmitterId;
+    return Notify;
+  }
+  // The firing on another mesh than the hero's.
+  FAnimNotifyEventRecord FiringOn(UObject* _Mesh) {
+    FAnimNotifyEventRecord Record = Firing();
+    Record.MeshComponent = _Mesh;
+    return Record;
+  }
+  static AkUniqueID Id(const TCHAR* _Name) { return AK::SoundEngine::GetIDFromString(_Name); }
+
+  UGloamFoleyDefinition* Foley = nullptr;
+};
+
+TEST_F(AnimFoleyNotifyTest, TheTypePlaysItsEventOnThePawnsEmitter) {
+  const struct {
+    const char* What;
+    BYTE Type;
+    UBOOL bSoundsOff;
+    AkUniqueID Expected;  // 0: nothing posted
+  } Cases[] = {
+      {"type 0", 0, FALSE, Id(TEXT("Foley_Generic"))},
+      {"type 2", 2, FALSE, Id(TEXT("Foley_ClothHeavy"))},
+      {"a type without an event", 1, FALSE, 0},
+      {"a type past the list", 7, FALSE, 0},
+      {"animation sounds off", 0, TRUE, 0},
+  };
+  const AkGameObjectID DefaultEmitter = Device->FindOrCreateEmitter(Hero, NAME_None)->GetGameObjectID();
+  for (const auto& Case : Cases) {
+    Game->AudioManager->mAudioFlags = Case.bSoundsOff ? (DWORD)UGloamAudioManager::AUDIOFLAG_AnimSoundsOff : 0u;
+    AK::Headless::ClearCalls();
+    MakeFoley(Case.Type)->Notify(Firing());
+    const auto Posts = CallsOf(ECallKind::PostEvent);
+    if (!Case.Expected) {
+      EXPECT_TRUE(Posts.empty()) << Case.What;
+      continue;
+    }
+    ASSERT_EQ(Posts.size(), 1u) << Case.What;
+    EXPECT_EQ(Posts[0].Id, Case.Expected) << Case.What;
+    EXPECT_EQ(Posts[0].GameObject, DefaultEmitter) << Case.What;
+  }
+}
+
+TEST_F(AnimFoleyNotifyTest, AnEmitterIdPlaysOnItsOwnEmitter) {
+  MakeFoley(0, FName(TEXT("Hand_R")))->Notify(Firing());
+  const auto Posts = CallsOf(ECallKind::PostEvent);
+  ASSERT_EQ(Posts.size(), 1u);
+  EXPECT_EQ(Posts[0].GameObject, Device->FindOrCreateEmitter(Hero, FName(TEXT("Hand_R")))->GetGameObjectID());
+  EXPECT_NE(Posts[0].GameObject, Device->FindOrCreateEmitter(Hero, NAME_None)->GetGameObjectID());
+}
+
+TEST_F(AnimFoleyNotifyTest, AnNPCFarFromItsReferencePawnStaysSilent) {
+  AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(0, 600, 100), 30.f, 80.f, NAME_None,
+                                                              AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
+  ASSERT_NE(NPC, nullptr);
+  USkeletalMeshComponent* NPCMesh = ConstructObject<USkeletalMeshComponent>(NPC);
+  NPCMesh->SetSkeletalMesh(Asset);
+  NPC->AttachComponent(NPCMesh);
+  NPC->mFoleyDefinition = Foley;
+  auto* Definition = ConstructObject<UGloamNPCDefinition>(Level->GetPackage());
+  Definition->mDefaultData = ConstructObject<UGloamNPCDataSet>(Level->GetPackage());
+  Definition->mDefaultData->mFoleyDistance = 1000.f;
+  NPC->mNPCDefinition = Definition;
+  const struct {
+    const char* What;
+    APawn* Reference;
+    FLOAT Distance;
+    size_t ExpectedPosts;
+  } Cases[] = {
+      {"no reference pawn", nullptr, 0.f, 1},
+      {"the hero 600 away, within 1000", Hero, 1000.f, 1},
+      {"at exactly the distance", Hero, 600.f, 1},
+      {"the hero 600 away, beyond 500", Hero, 500.f, 0},
+  };
+  for (const auto& Case : Cases) {
+    NPC->mFoleyReferencePawn = Case.Reference;
+    Definition->mDefaultData->mFoleyDistance = Case.Distance;
+    AK::Headless::ClearCalls();
+    MakeFoley(0)->Notify(FiringOn(NPCMesh));
+    EXPECT_EQ(Posts(), Case.ExpectedPosts) << Case.What;
+  }
+}
+
+TEST_F(AnimFoleyNotifyTest, AMeshOfNoPawnPlaysItsOwnDefinitionActorLess) {
+  ASkeletalMeshActor* Prop = Level->Spawn<ASkeletalMeshActor>(FVector(0, 0, 0));
+  ASSERT_NE(Prop, nullptr);
+  auto* PropMesh = ConstructObject<UGloamSkeletalMeshComponent>(Prop);
+  PropMesh->SetSkeletalMesh(Asset);
+  Prop->AttachComponent(PropMesh);
+
+  MakeFoley(0)->Notify(FiringOn(PropMesh));
+  EXPECT_EQ(Posts(), 0u) << "no definition on the mesh";
+  PropMesh->mFoleyDefinition = Sound;
+  MakeFoley(0)->Notify(FiringOn(PropMesh));
+  EXPECT_EQ(Posts(), 0u) << "a reference that is no foley definition";
+  PropMesh->mFoleyDefinition = Foley;
+  MakeFoley(2)->Notify(FiringOn(PropMesh));
+  const auto Played = CallsOf(ECallKind::PostEvent);
+  ASSERT_EQ(Played.size(), 1u);
+  EXPECT_EQ(Played[0].Id, Id(TEXT("Foley_ClothHeavy")));
+  EXPECT_EQ(Played[0].GameObject, UAkAudioDevice::GlobalGameObject);
+
+  // The pawn's own definition wins over its mesh's, even when it has none.
+  auto* HeroMesh = ConstructObject<UGloamSkeletalMeshComponent>(Hero);
+  Hero->AttachComponent(HeroMesh);
+  HeroMesh->mFoleyDefinition = Foley;
+  Hero->mFoleyDefinition = nullptr;
+  AK::Headless::ClearCalls();
+  MakeFoley(0)->Notify(FiringOn(HeroMesh));
+  EXPECT_EQ(Posts(), 0u);
+}
+
+TEST_F(AnimFoleyNotifyTest, WithoutAnAudioDeviceNothingPlays) {
+  Engine->AudioDevice = nullptr;
+  MakeFoley(0)->Notify(Firing());
+  Foley->PlayFoley(0, nullptr, NAME_None);
+  Engine->AudioDevice = Device;
+  EXPECT_EQ(Posts(), 0u);
+}
+
+TEST(FoleyNotifyEditorTest, TheTypeNameDropsItsPrefix) {
+  auto* Notify = ConstructObject<UGloamAnimNotify_Foley>(UObject::GetTransientPackage());
+  const struct {
+    BYTE Type;
+    const TCHAR* Expected;
+  } Cases[] = {{FOLT_Generic, TEXT("Generic")}, {FOLT_ClothLight, TEXT("ClothLight")}, {FOLT_BodyFall, TEXT("BodyFall")},
+               {200, TEXT("")}};
+  for (const auto& Case : Cases) {
+    Notify->FoleyType = Case.Type;
+    Notify->FoleyTypeName = TEXT("stale");
+    FPropertyChangedEvent Event;
+    Notify->PostEditChangeProperty(Event);
+    EXPECT_EQ(Notify->FoleyTypeName, FString(Case.Expected)) << (INT)Case.Type;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 // The hero as the game spawns him, from his archetype in the game's content: his body with its
 // animation tree, the nodes the game's code looks up in it, the hands that keep their reach node,
-// and footsteps that come from his walk's foot notifies.
+// footsteps that come from his walk's foot notifies, and his walk's foley through his foley
+// definition.
 #include "3C/GloamDreskHandsComponent.h"
 #include "3C/GloamHandReachNode.h"
+#include "AkSoundEngine.h"
 #include "GameContent.h"
+#include "GloamAudioDevice.h"
+#include "GloamAudioManager.h"
+#include "GloamEngine.h"
+#include "GloamFoleyDefinition.h"
 #include "GloamAnimNodeHIKFeetOnFloor.h"
 #include "GloamAnimNotify_FootOnFloor.h"
 #include "GloamAnimNodeHIKLookAt.h"
@@ -119,6 +125,37 @@ TEST_F(HeroBodyTest, HisFootstepsComeFromTheWalksFootNotifies) {
   ASSERT_GE(Kinds.size(), 2u) << "a step at each foot of the cycle";
   EXPECT_NE(Kinds[0], Kinds[1]) << "one foot, then the other";
   EXPECT_EQ(Hero->mFootstepDistance, 0.f) << "no stride steps beside the animation's";
+}
+
+TEST_F(HeroBodyTest, HisWalkPlaysHisFoleyUnlessAnimationSoundsAreOff) {
+  ASSERT_TRUE(Hero->mFoleyDefinition);
+  EXPECT_EQ(Hero->mFoleyDefinition->GetPathName(), FString(TEXT("Dresk_Pawn.HeroFoley")));
+  // A game engine with the game's audio device, for the time of the test.
+  AK::Headless::FCallRecorder Recorder;
+  AK::SoundEngine::Term();
+  UGloamEngine* Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
+  UGloamAudioDevice* Device = ConstructObject<UGloamAudioDevice>(UObject::GetTransientPackage());
+  ASSERT_TRUE(Device->Init());
+  Engine->AudioDevice = Device;
+  GEngine = Engine;
+  Game->AudioManager = ConstructObject<UGloamAudioManager>(Level.GetPackage());
+  const AkUniqueID Cloth = AK::SoundEngine::GetIDFromString("Play_Foley_Hero_ClothLight");
+  auto ClothPosts = [&](INT _Frames) {
+    AK::Headless::ClearCalls();
+    for (INT i = 0; i < _Frames; ++i) Level.Tick(1.f / 30.f);
+    INT Count = 0;
+    for (const AK::Headless::FCall& Call : AK::Headless::GetCalls(AK::Headless::ECallKind::PostEvent))
+      Count += Call.Id == Cloth;
+    return Count;
+  };
+  Player->PlayerInput->SetBind(FName(TEXT("W")), FString(TEXT("Axis aBaseY Speed=1.0")));
+  Player->PlayerInput->InputKey(0, FName(TEXT("W")), IE_Pressed);
+  EXPECT_GE(ClothPosts(45), 2) << "one between each pair of steps";
+  Game->AudioManager->mAudioFlags |= UGloamAudioManager::AUDIOFLAG_AnimSoundsOff;
+  EXPECT_EQ(ClothPosts(45), 0);
+  GEngine = nullptr;
+  Engine->AudioDevice = nullptr;
+  Device->Teardown();
 }
 
 TEST_F(HeroBodyTest, HisBodiesFollowTheAnimationInHisThirdPersonPhysicsState) {

@@ -1,0 +1,59 @@
+// The built-in map's audio zones in a plain run: the start's elevation volume is the audio
+// manager's current one only while the hero stands at the start (the level script takes him away
+// at once, brings him back at 3.5 s and the shortcut at 6.0 takes him out again), and the pillar's
+// obstruction volume stops only the sound system's obstruction rays.
+#include "GloamAudioManager.h"
+#include "GloamAudioOcclusion.h"
+#include "GloamElevationDetectionVolume.h"
+#include "TestMapScriptRun.h"
+#include "TestMapSupport.h"
+#include "UnCollision.h"
+#include "UnWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace TestMapAudioZones {
+
+constexpr FLOAT FrameTime = 1.f / 30.f;
+
+TEST(TestMapAudioZonesTest, TheStartsElevationZoneIsCurrentWhileTheHeroStandsThere) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  auto* Zone = Map.Level.FindActor<AGloamElevationDetectionVolume>(TEXT("StartElevationVolume"));
+  ASSERT_NE(Zone, nullptr);
+  EXPECT_EQ(Zone->mElevationId, 1);
+  if (!Map.Game->AudioManager) Map.Game->AudioManager = ConstructObject<UGloamAudioManager>(Map.Level.GetPackage());
+  UGloamAudioManager* Audio = Map.Game->AudioManager;
+  FTestMapScriptRun Run(Map, FrameTime);
+  ASSERT_TRUE(Run.Begin());
+  auto RunUntil = [&](FLOAT _Seconds) {
+    while (Map.Level.GetWorldInfo()->TimeSeconds < _Seconds) Run.Tick();
+  };
+  RunUntil(1.f);
+  EXPECT_NE(Audio->mCurrentElevationVolume, Zone) << "behind the pillar";
+  RunUntil(4.f);
+  ASSERT_TRUE(Zone->Encompasses(Map.Hero->Location));
+  EXPECT_EQ(Audio->mCurrentElevationVolume, Zone);
+  RunUntil(7.f);
+  EXPECT_NE(Audio->mCurrentElevationVolume, Zone) << "the shortcut took him away";
+}
+
+TEST(TestMapAudioZonesTest, OnlySoundObstructionRaysStopAtThePillarsVolume) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  auto* Volume = Map.Level.FindActor<AGloamAudioObstructionVolume>(TEXT("PillarObstructionVolume"));
+  ASSERT_NE(Volume, nullptr);
+  const FVector Start(200, 400, 150), End(600, 400, 150);
+  FCheckResult Sound(1.f);
+  EXPECT_FALSE(Map.Level.GetWorld()->SingleLineCheck(Sound, nullptr, End, Start, TRACE_SoundObstruction | TRACE_Volumes,
+                                                     FVector(0, 0, 0)));
+  EXPECT_EQ(Sound.Actor, Volume);
+  FCheckResult Sight(1.f);
+  const UBOOL bClear = Map.Level.GetWorld()->SingleLineCheck(Sight, nullptr, End, Start, TRACE_Visible | TRACE_Volumes,
+                                                             FVector(0, 0, 0));
+  EXPECT_TRUE(bClear || Sight.Actor != Volume);
+}
+
+}  // namespace TestMapAudioZones
