@@ -6,7 +6,8 @@
 #include "AkSoundEngine.h"
 #include "GloamAudioDevice.h"
 #include "GloamEngine.h"
-#include "UnObjBase.h"
+#include "UnObject.h"
+#include "UnPackage.h"
 
 struct FTestMapAudio {
   FTestMapAudio() {
