@@ -18,6 +18,7 @@
 #include "PlatformManager.h"
 #include "UnCurve.h"
 #include "UnMath.h"
+#include "UnPlayerInput.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"

@@ -34,6 +34,7 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
+#include "AkSoundAssets.h"
 #include "AkSoundEngine.h"
 
 #include <cmath>
@@ -160,7 +161,6 @@ const UGloamInventoryItemSettings* FindItem(FName _Name) {
   return Database ? Database->FindItem(_Name) : nullptr;
 }
 
-FName ItemNameOf(const UObject* _Item) { return _Item ? _Item->GetFName() : FName(GLOAMARROW_Uninitialized); }
 
 // The hit amount is the description's first word, as a float.
 FLOAT GetHitAmount(const FGloamHitDamage& _Hit) {

@@ -8,6 +8,7 @@
 #include "GloamInputManager.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamPawn_Hero.h"
+#include "GloamSmartObject.h"
 #include "GloamPlayerController.h"
 #include "GloamUIFocusModeComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
