@@ -6,19 +6,10 @@
 #include "GloamSoundEmitter.h"
 #include "GloamSoundManager.h"
 #include "HitsTestSupport.h"
+#include "SoundTestSupport.h"
 #include "UnAkComponent.h"
-#include "UnClassBuilder.h"
 
 #include <gtest/gtest.h>
-
-class UAudioComponentNoiseListener : public UObject, public IGloamSoundListener {
-  DECLARE_CLASS(UAudioComponentNoiseListener, UObject, 0, AudioComponentTest)
-
-public:
-  NOT_REFLECTED TArray<SoundEventRecord> Records;
-  void OnSoundEvent(SoundEventRecord _Record) override { Records.AddItem(_Record); }
-};
-IMPLEMENT_CLASS(UAudioComponentNoiseListener) { IMPLEMENTS(IGloamSoundListener); }
 
 namespace {
 
@@ -28,8 +19,6 @@ class AudioComponentTest : public FHitsTest {
 protected:
   void SetUp() override {
     FHitsTest::SetUp();
-    UObject::StaticRegisterNativePackage(TEXT("AudioComponentTest"),
-                                         [](FNativePackageContents& P) { P.Class<UAudioComponentNoiseListener>(); });
     Emitter = Cast<AGloamSoundEmitter>(Level->Spawn(AGloamSoundEmitter::StaticClass(), FVector(0, 0, 100)));
     ASSERT_NE(Emitter, nullptr);
     Audio = Emitter->mAudioComponent;
@@ -165,8 +154,7 @@ TEST_F(AudioComponentTest, SettingsWaitForTheEmitterAndApplyOnTheFirstTickThatFi
 }
 
 TEST_F(AudioComponentTest, PlayAnnouncesItsNoiseToTheAI) {
-  auto* Listener = ConstructObject<UAudioComponentNoiseListener>(Level->GetPackage());
-  Game->SoundManager->RegisterSoundListener(Listener);
+  FSoundEventRecording Heard(Game->SoundManager);
   Audio->AISoundSettings = ConstructObject<UGloamSoundProperties>(Level->GetPackage());
   Audio->AISoundSettings->mFlags = 3;
   Audio->AISoundSettings->mRadius = 800.f;
@@ -183,8 +171,9 @@ TEST_F(AudioComponentTest, PlayAnnouncesItsNoiseToTheAI) {
   Audio->NoiseLocation = FVector(0, 0, 0);
   Audio->SetOverrideAISource(Thrower);
   Audio->Play();
-  ASSERT_EQ(Listener->Records.Num(), 4);
-  const SoundEventRecord& First = Listener->Records[0];
+  const std::vector<SoundEventRecord>& Records = Heard.Heard();
+  ASSERT_EQ(Records.size(), 4u);
+  const SoundEventRecord& First = Records[0];
   EXPECT_EQ(First.mFlags, 1u);
   EXPECT_EQ(First.mRadius, 800.f);
   EXPECT_EQ(First.mExtraValue, 7);
@@ -194,10 +183,10 @@ TEST_F(AudioComponentTest, PlayAnnouncesItsNoiseToTheAI) {
   EXPECT_EQ(First.mInstigator, Emitter);
   EXPECT_EQ(First.mIndex, -1);
   EXPECT_EQ(First.mTag, 0x1122334455667788ull);
-  EXPECT_EQ(Listener->Records[1].mLocation, Emitter->Location);
-  EXPECT_EQ(Listener->Records[2].mLocation, FVector(10, 20, 30));
-  EXPECT_EQ(Listener->Records[3].mInstigator, Thrower);
-  EXPECT_EQ(Listener->Records[3].mLocation, Thrower->Location);
+  EXPECT_EQ(Records[1].mLocation, Emitter->Location);
+  EXPECT_EQ(Records[2].mLocation, FVector(10, 20, 30));
+  EXPECT_EQ(Records[3].mInstigator, Thrower);
+  EXPECT_EQ(Records[3].mLocation, Thrower->Location);
 }
 
 TEST_F(AudioComponentTest, ADetachHardStopsAndCancelsItsCallbacks) {

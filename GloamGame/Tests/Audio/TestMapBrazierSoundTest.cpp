@@ -3,21 +3,12 @@
 #include "AkSoundAssets.h"
 #include "GloamSoundEmitter.h"
 #include "GloamSoundManager.h"
-#include "TestMapAudioSupport.h"
+#include "GloamAudioDevice.h"
+#include "SoundTestSupport.h"
 #include "TestMapSupport.h"
 #include "UnAkComponent.h"
-#include "UnClassBuilder.h"
 
 #include <gtest/gtest.h>
-
-class UBrazierNoiseListener : public UObject, public IGloamSoundListener {
-  DECLARE_CLASS(UBrazierNoiseListener, UObject, 0, TestMapBrazierSoundTest)
-
-public:
-  NOT_REFLECTED TArray<SoundEventRecord> Records;
-  void OnSoundEvent(SoundEventRecord _Record) override { Records.AddItem(_Record); }
-};
-IMPLEMENT_CLASS(UBrazierNoiseListener) { IMPLEMENTS(IGloamSoundListener); }
 
 namespace {
 
@@ -25,19 +16,20 @@ using AK::Headless::ECallKind;
 
 TEST(TestMapBrazierSoundTest, TheBrazierPlaysByItselfAndFallsSilentFarAway) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-  UObject::StaticRegisterNativePackage(TEXT("TestMapBrazierSoundTest"),
-                                       [](FNativePackageContents& P) { P.Class<UBrazierNoiseListener>(); });
-  FTestMapAudio Audio;
-  ASSERT_TRUE(Audio.bReady);
+  FTestAudioDevice Audio;
+  struct FStop {
+    FTestAudioDevice& Audio;
+    ~FStop() { Audio.Stop(); }
+  } Stop{Audio};
+  ASSERT_TRUE(Audio.Start());
   AK::Headless::FCallRecorder Recorder;
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   auto* Brazier = Map.Level.FindActor<AGloamSoundEmitter>(TEXT("BrazierSound"));
   ASSERT_TRUE(Brazier && Brazier->mAudioComponent && Brazier->mAudioComponent->PlayEvent);
   UGloamAudioComponent* Sound = Brazier->mAudioComponent;
-  auto* Listener = ConstructObject<UBrazierNoiseListener>(Map.Level.GetPackage());
   ASSERT_TRUE(Map.Game->SoundManager);
-  Map.Game->SoundManager->RegisterSoundListener(Listener);
+  FSoundEventRecording Heard(Map.Game->SoundManager);
   Map.Level.BeginPlay();
   Audio.Device->mListenerLocation = Brazier->Location + FVector(300, 0, 0);
   const AkUniqueID Crackle = Sound->PlayEvent->GetEventID();
@@ -53,9 +45,9 @@ TEST(TestMapBrazierSoundTest, TheBrazierPlaysByItselfAndFallsSilentFarAway) {
   ASSERT_EQ(PostsOfCrackle(), 1u);
   EXPECT_TRUE(Sound->bPlaying);
   ASSERT_TRUE(Sound->FindEmitter(Brazier));
-  ASSERT_EQ(Listener->Records.Num(), 1);
-  EXPECT_EQ(Listener->Records[0].mInstigator, Brazier);
-  EXPECT_EQ(Listener->Records[0].mFlags, 0u) << "a noise the AI leaves alone";
+  ASSERT_EQ(Heard.Heard().size(), 1u);
+  EXPECT_EQ(Heard.Heard()[0].mInstigator, Brazier);
+  EXPECT_EQ(Heard.Heard()[0].mFlags, 0u) << "a noise the AI leaves alone";
 
   // Beyond its radius it is stopped and its sound object goes; it returns with the listener.
   Audio.Device->mListenerLocation = Brazier->Location + FVector(2000, 0, 0);
