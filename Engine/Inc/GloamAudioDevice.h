@@ -155,6 +155,10 @@ public:
   // The switch of the surface type; 0 for types above 34.
   DWORD GetSurfaceSwitch(BYTE _SurfaceType) const;
 
+  // The streaming statistics the debug display shows: gathered while on.
+  NOT_REFLECTED UBOOL mbStreamStatistics = FALSE;
+  void SetStreamStatistics(UBOOL _bOn) { mbStreamStatistics = _bOn ? TRUE : FALSE; }
+
   static void PostUISoundEvent(DWORD _EventId);
   // Heard for every UI sound event posted.
   static TMulticastHook<void(DWORD)>& OnUISoundEventPosted();

@@ -24,7 +24,15 @@ public:
   enum : DWORD {
     // Animation notifies play no sounds (level scripting toggles it).
     AUDIOFLAG_AnimSoundsOff = 0x1,
-    // The hero's steps on no known surface play mNoSurfaceSoundEvent.
+    // The debug switches: a general one nothing reads, the occlusion, sound-bank and streaming
+    // displays of the update, and the FOF switch nothing reads.
+    AUDIOFLAG_Debug = 0x2,
+    AUDIOFLAG_DebugOcclusion = 0x4,
+    AUDIOFLAG_BankDebugInfo = 0x8,
+    AUDIOFLAG_StreamingDebugInfo = 0x10,
+    AUDIOFLAG_DebugFOF = 0x20,
+    // The hero's steps on no known surface play mNoSurfaceSoundEvent (the missing-surface debug
+    // sound).
     AUDIOFLAG_NoSurfaceSound = 0x40,
   };
   DWORD mAudioFlags = 0;
@@ -34,7 +42,18 @@ public:
   UGloamMusicMgr* mMusicManager = nullptr;
 
   SCRIPT_NATIVE(void, Initialize, (UBOOL bInWorld))
+  // Lets the sound engine do what is pending once (with an audio device), then stops the music.
   SCRIPT_NATIVE(void, Terminate, ())
+  // Each stores its switch's bit from the argument's lowest bit, the other bits kept.
+  SCRIPT_NATIVE(void, AudioSetDebug, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetDebugOcclusion, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetBankDebugInfo, (UBOOL bOn))
+  // Turns the audio device's stream statistics on or off first, when there is a device.
+  SCRIPT_NATIVE(void, SetStreamingDebugInfo, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetDebugFOF, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetDebugMissingSurface, (UBOOL bOn))
+  // Going away always stops the music first.
+  void BeginDestroy() override;
   // The sound events that pause and resume every sound (configured).
   FName mPauseAllEvent;
   FName mResumeAllEvent;

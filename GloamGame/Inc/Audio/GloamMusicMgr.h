@@ -20,4 +20,13 @@ public:
   // Posts the event's sound globally when the table has one and an audio device runs; FALSE for a
   // number outside the table or an empty slot (it is still remembered as the last one asked).
   SCRIPT_NATIVE(UBOOL, PlayMusicEvent, (INT Event))
+
+  // The music's start and stop, and whether it runs.
+  UAkEvent* StartEvent = nullptr;
+  UAkEvent* StopEvent = nullptr;
+  BITFIELD bStarted : 1 = 0;
+  // When not started: posts the start event (with an audio device) and marks it started.
+  void StartMusic();
+  // When started: posts the stop event (with an audio device) and marks it stopped.
+  void StopMusic();
 };

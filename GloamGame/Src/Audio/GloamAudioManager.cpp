@@ -1,6 +1,7 @@
 #include "GloamAudioManager.h"
 
 #include "AkSoundAssets.h"
+#include "AkSoundEngine.h"
 #include "GloamAudioDevice.h"
 #include "GloamElevationDetectionVolume.h"
 #include "GloamHelpers.h"
@@ -29,14 +30,47 @@ IMPLEMENT_CLASS(UGloamAudioManager) {
   PROPERTY(mCurrentElevationVolume, CPF_Transient);
   NATIVE(Initialize);
   NATIVE(Terminate);
+  NATIVE(AudioSetDebug);
+  NATIVE(SetDebugOcclusion);
+  NATIVE(SetBankDebugInfo);
+  NATIVE(SetStreamingDebugInfo);
+  NATIVE(SetDebugFOF);
+  NATIVE(SetDebugMissingSurface);
 }
+
+namespace {
+
+void StoreFlag(DWORD& _Flags, DWORD _Bit, UBOOL _bOn) { _Flags = (_bOn & 1) ? (_Flags | _Bit) : (_Flags & ~_Bit); }
+
+}  // namespace
 
 void UGloamAudioManager::Initialize(UBOOL bInWorld) {
   mbInitialized = 1;
   mbStartedInWorld = bInWorld ? 1 : 0;
 }
 
-void UGloamAudioManager::Terminate() { mbInitialized = 0; }
+void UGloamAudioManager::Terminate() {
+  mbInitialized = 0;
+  if (UGloamAudioDevice::GetEngineAudioDevice() && AK::SoundEngine::IsInitialized()) AK::SoundEngine::RenderAudio();
+  if (mMusicManager) mMusicManager->StopMusic();
+}
+
+void UGloamAudioManager::BeginDestroy() {
+  Terminate();
+  Super::BeginDestroy();
+}
+
+void UGloamAudioManager::AudioSetDebug(UBOOL bOn) { StoreFlag(mAudioFlags, AUDIOFLAG_Debug, bOn); }
+void UGloamAudioManager::SetDebugOcclusion(UBOOL bOn) { StoreFlag(mAudioFlags, AUDIOFLAG_DebugOcclusion, bOn); }
+void UGloamAudioManager::SetBankDebugInfo(UBOOL bOn) { StoreFlag(mAudioFlags, AUDIOFLAG_BankDebugInfo, bOn); }
+
+void UGloamAudioManager::SetStreamingDebugInfo(UBOOL bOn) {
+  if (UGloamAudioDevice* Device = UGloamAudioDevice::GetGameAudioDevice()) Device->SetStreamStatistics(bOn & 1);
+  StoreFlag(mAudioFlags, AUDIOFLAG_StreamingDebugInfo, bOn);
+}
+
+void UGloamAudioManager::SetDebugFOF(UBOOL bOn) { StoreFlag(mAudioFlags, AUDIOFLAG_DebugFOF, bOn); }
+void UGloamAudioManager::SetDebugMissingSurface(UBOOL bOn) { StoreFlag(mAudioFlags, AUDIOFLAG_NoSurfaceSound, bOn); }
 
 void UGloamAudioManager::PlayMapTransitionSound() {
   if (!mbInitialized || mMapTransitionEvent.IsNone()) return;

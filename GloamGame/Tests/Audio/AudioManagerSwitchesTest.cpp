@@ -1,0 +1,98 @@
+// The audio manager's debug switches and its shutdown: each switch owns one bit of the flag word,
+// the streaming switch also tells the device, and terminating stops only music that was started.
+#include "AkSoundAssets.h"
+#include "AkSoundEngine.h"
+#include "GloamAudioDevice.h"
+#include "GloamAudioManager.h"
+#include "GloamMusicMgr.h"
+#include "SoundTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using AK::Headless::ECallKind;
+
+TEST(AudioManagerSwitchesTest, EachSwitchSetsAndClearsOnlyItsBit) {
+  using FSwitch = void (UGloamAudioManager::*)(UBOOL);
+  const struct {
+    FSwitch Switch;
+    DWORD Bit;
+  } Switches[] = {
+      {&UGloamAudioManager::AudioSetDebug, 1u << 1},          {&UGloamAudioManager::SetDebugOcclusion, 1u << 2},
+      {&UGloamAudioManager::SetBankDebugInfo, 1u << 3},       {&UGloamAudioManager::SetStreamingDebugInfo, 1u << 4},
+      {&UGloamAudioManager::SetDebugFOF, 1u << 5},            {&UGloamAudioManager::SetDebugMissingSurface, 1u << 6},
+  };
+  auto* Manager = ConstructObject<UGloamAudioManager>();
+  for (const DWORD Others : {0u, 0xFFFFFFFFu, 0xA5A5A5A5u}) {
+    for (const auto& Each : Switches) {
+      SCOPED_TRACE(Each.Bit);
+      Manager->mAudioFlags = Others;
+      (Manager->*Each.Switch)(TRUE);
+      EXPECT_EQ(Manager->mAudioFlags, Others | Each.Bit);
+      (Manager->*Each.Switch)(FALSE);
+      EXPECT_EQ(Manager->mAudioFlags, Others & ~Each.Bit);
+      // Only the argument's lowest bit counts.
+      (Manager->*Each.Switch)(2);
+      EXPECT_EQ(Manager->mAudioFlags, Others & ~Each.Bit);
+    }
+  }
+}
+
+TEST(AudioManagerSwitchesTest, TheStreamingSwitchTellsTheDeviceWhenThereIsOne) {
+  auto* Manager = ConstructObject<UGloamAudioManager>();
+  // None: the bit is still stored.
+  ASSERT_EQ(UGloamAudioDevice::GetEngineAudioDevice(), nullptr);
+  Manager->SetStreamingDebugInfo(TRUE);
+  EXPECT_TRUE(Manager->mAudioFlags & UGloamAudioManager::AUDIOFLAG_StreamingDebugInfo);
+
+  FTestAudioDevice Audio;
+  ASSERT_TRUE(Audio.Start());
+  Manager->SetStreamingDebugInfo(TRUE);
+  EXPECT_TRUE(Audio.Device->mbStreamStatistics);
+  Manager->SetStreamingDebugInfo(FALSE);
+  EXPECT_FALSE(Audio.Device->mbStreamStatistics);
+  EXPECT_FALSE(Manager->mAudioFlags & UGloamAudioManager::AUDIOFLAG_StreamingDebugInfo);
+  Audio.Stop();
+}
+
+TEST(AudioManagerSwitchesTest, TerminatingStopsOnlyStartedMusic) {
+  auto* Manager = ConstructObject<UGloamAudioManager>();
+  // Neither a device nor a music manager: nothing to do.
+  Manager->Terminate();
+
+  FTestAudioDevice Audio;
+  ASSERT_TRUE(Audio.Start());
+  AK::Headless::FCallRecorder Recorder;
+  auto* Music = ConstructObject<UGloamMusicMgr>(Manager);
+  Music->StartEvent = ConstructObject<UAkEvent>(Music);
+  Music->StartEvent->mEventName = TEXT("Play_Music_Start");
+  Music->StopEvent = ConstructObject<UAkEvent>(Music);
+  Music->StopEvent->mEventName = TEXT("Stop_Music_All");
+  Manager->mMusicManager = Music;
+  AK::Headless::ClearCalls();
+  Manager->Terminate();
+  EXPECT_TRUE(AK::Headless::GetCalls(ECallKind::PostEvent).empty()) << "not started: nothing posted";
+  EXPECT_EQ(AK::Headless::GetCalls(ECallKind::RenderAudio).size(), 1u);
+
+  Music->StartMusic();
+  AK::Headless::ClearCalls();
+  Manager->Terminate();
+  std::vector<AK::Headless::FCall> Posts = AK::Headless::GetCalls(ECallKind::PostEvent);
+  ASSERT_EQ(Posts.size(), 1u);
+  EXPECT_EQ(Posts[0].Id, Music->StopEvent->GetEventID());
+  EXPECT_FALSE(Music->bStarted);
+  Manager->Terminate();
+  EXPECT_EQ(AK::Headless::GetCalls(ECallKind::PostEvent).size(), 1u);
+
+  // Going away passes through the same stop.
+  Music->StartMusic();
+  AK::Headless::ClearCalls();
+  Manager->ConditionalBeginDestroy();
+  Posts = AK::Headless::GetCalls(ECallKind::PostEvent);
+  ASSERT_EQ(Posts.size(), 1u);
+  EXPECT_EQ(Posts[0].Id, Music->StopEvent->GetEventID());
+  Audio.Stop();
+}
+
+}  // namespace
