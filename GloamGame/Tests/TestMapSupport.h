@@ -15,6 +15,7 @@
 #include "UnLevelContent.h"
 #include "UnConfig.h"
 #include "UnPackage.h"
+#include "UnWorldInfo.h"
 
 #include <cstdlib>
 
@@ -98,4 +99,30 @@ public:
   FTestLevelBuilder Level;
   AGloamGameInfo* Game = nullptr;
   AGloamPawn_Hero* Hero = nullptr;
+};
+
+// The built-in map as a run plays it: its game info started, its actors made, and the hero spawned
+// from his archetype at the player start, possessed by the game's player controller.
+class FTestMapWithArchetypeHero : private FSavedGameInfo {
+public:
+  FTestMapWithArchetypeHero()
+      : bLoaded(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None) != nullptr), Level(TEXT("GloamTestMap")) {
+    if (!bLoaded) return;
+    Game = Level.Spawn<AGloamGameInfo>(FVector());
+    if (!Game) return;
+    Level.GetWorldInfo()->Game = Game;
+    Game->Init();
+    if (!PopulateLevel(Level.GetWorld(), Level.GetLevel())) return;
+    Hero = Cast<AGloamPawn_Hero>(Game->SpawnDefaultPawnFor(nullptr, Level.FindActor<APlayerStart>(TEXT("PlayerStart"))));
+    if (!Hero) return;
+    Player = Cast<AGloamPlayerController>(Level.Spawn(AGloamPlayerController::StaticClass(), Hero->Location));
+    if (Player) Player->Possess(Hero);
+  }
+  UBOOL IsReady() const { return bLoaded && Game && Hero && Player; }
+
+  const UBOOL bLoaded;
+  FTestLevelBuilder Level;
+  AGloamGameInfo* Game = nullptr;
+  AGloamPawn_Hero* Hero = nullptr;
+  AGloamPlayerController* Player = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingSettings.h"
 #include "TestLevelBuilder.h"
+#include "TestMapSupport.h"
 #include "UnLevelContent.h"
 #include "UnOutputDevice.h"
 #include "UnPackage.h"
@@ -30,20 +31,12 @@ INT CountLines(const FScopedLogCapture& _Log, const TCHAR* _Text) {
 
 TEST(TestMapChestInRangeTest, TheHeroAtTheStartTargetsTheChestsLidOnceAndTheChestOpensASecondLater) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
-  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
   {
-    FTestLevelBuilder Level(TEXT("GloamTestMap"));
-    auto* Game = Level.Spawn<AGloamGameInfo>(FVector());
-    ASSERT_TRUE(Game);
-    Level.GetWorldInfo()->Game = Game;
-    Game->Init();
-    ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
-    auto* Hero = Cast<AGloamPawn_Hero>(Game->SpawnDefaultPawnFor(nullptr, Level.FindActor<APlayerStart>(TEXT("PlayerStart"))));
-    ASSERT_TRUE(Hero);
-    auto* Player = Cast<AGloamPlayerController>(Level.Spawn(AGloamPlayerController::StaticClass(), Hero->Location));
-    ASSERT_TRUE(Player);
-    Player->Possess(Hero);
+    FTestMapWithArchetypeHero Map;
+    ASSERT_TRUE(Map.IsReady());
+    FTestLevelBuilder& Level = Map.Level;
+    AGloamPawn_Hero* const Hero = Map.Hero;
+    AGloamPlayerController* const Player = Map.Player;
     Player->SpawnPlayerCamera();
     ASSERT_TRUE(Player->PlayerCamera);
     Hero->SetPhysics(PHYS_Falling);
@@ -92,7 +85,6 @@ TEST(TestMapChestInRangeTest, TheHeroAtTheStartTargetsTheChestsLidOnceAndTheChes
     for (const FGloam3CActionData& Interest : Targeting->mInterestTargets) bCoinNoticed |= Interest.mTargetActor == Coin;
     EXPECT_TRUE(bCoinNoticed);
   }
-  GCurrentGameInfo = SavedGame;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "TestLevelBuilder.h"
+#include "TestMapSupport.h"
 #include "UnLevelContent.h"
 #include "UnPackage.h"
 #include "UnPlayerInput.h"
@@ -25,20 +26,12 @@ namespace {
 
 TEST(TestMapClimbingLimbsTest, ClimbingTheEastLedgeTheHerosLimbsAreWrittenIntoTheReachNodeEachFrame) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
-  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
   {
-    FTestLevelBuilder Level(TEXT("GloamTestMap"));
-    auto* Game = Level.Spawn<AGloamGameInfo>(FVector());
-    ASSERT_TRUE(Game);
-    Level.GetWorldInfo()->Game = Game;
-    Game->Init();
-    ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
-    auto* Hero = Cast<AGloamPawn_Hero>(Game->SpawnDefaultPawnFor(nullptr, Level.FindActor<APlayerStart>(TEXT("PlayerStart"))));
-    ASSERT_TRUE(Hero);
-    auto* Player = Cast<AGloamPlayerController>(Level.Spawn(AGloamPlayerController::StaticClass(), Hero->Location));
-    ASSERT_TRUE(Player);
-    Player->Possess(Hero);
+    FTestMapWithArchetypeHero Map;
+    ASSERT_TRUE(Map.IsReady());
+    FTestLevelBuilder& Level = Map.Level;
+    AGloamPawn_Hero* const Hero = Map.Hero;
+    AGloamPlayerController* const Player = Map.Player;
     if (!Player->PlayerInput) Player->PlayerInput = ConstructObject<UPlayerInput>(Player);
     // Where the level script puts him before the ledge, facing it.
     ASSERT_TRUE(Hero->SetLocation(FVector(900, 0, 86)));
@@ -119,7 +112,6 @@ TEST(TestMapClimbingLimbsTest, ClimbingTheEastLedgeTheHerosLimbsAreWrittenIntoTh
       EXPECT_NEAR(Target(i).Z, 200.f, 0.5f) << i;
     }
   }
-  GCurrentGameInfo = SavedGame;
 }
 
 }  // namespace
