@@ -544,7 +544,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAISchmittTrigger>();
     P.Class<AGloamPawn_Critter>();
     P.Class<UGloamElementListenerInterface>();
-    P.Struct<FGloamBarkDescription>();
+    P.Struct<FGloamHeroBarkDescriptor>();
     P.Class<UGloamBarkRequestBase>();
     P.Class<UGloamHeroBarkRequest>();
     P.Class<UGloamBarkVoice>();

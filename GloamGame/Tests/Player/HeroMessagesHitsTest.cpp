@@ -737,6 +737,9 @@ TEST_F(HeroMessagesHitsTest, BarksPlayThroughTheVoiceOneAtATimeAndOwnBarksOnlyPa
   EXPECT_FALSE(Hero->mBarkVoice->IsPlaying());
   EXPECT_FALSE(Hero->PlayBarkFaceFX(Second));
 
+  // The voice knows the line of kind 7 only: other kinds' keys become 0.
+  const INT KnownKey = 21 + 1 * 32 + 7 * 128;
+  Hero->mBarkVoice->mLineKeys.AddItem(KnownKey);
   struct FCase {
     BYTE Kind;
     bool bOwnOnly, bPlays;
@@ -751,7 +754,9 @@ TEST_F(HeroMessagesHitsTest, BarksPlayThroughTheVoiceOneAtATimeAndOwnBarksOnlyPa
     if (!Playing) continue;
     auto* Hero_ = Cast<UGloamHeroBarkRequest>(const_cast<UGloamBarkRequestBase*>(Playing));
     ASSERT_TRUE(Hero_);
-    EXPECT_EQ(Hero_->mDescription.mKind, Case.Kind);
+    EXPECT_EQ(Hero_->GetFeedBackType(), 21);
+    EXPECT_EQ(Hero_->mDescriptor.Group1Index, Case.Kind);
+    EXPECT_EQ(Hero_->GetContextKey(), Case.Kind == 7 ? KnownKey : 0);
     EXPECT_EQ(Hero_->GetPriorityType(), 3);
     EXPECT_EQ(Hero_->GetTimingType(), 1) << "played as soon as it is submitted";
   }
@@ -793,7 +798,7 @@ TEST_F(HeroMessagesHitsTest, BeingCaughtStartsTheDeathWithTheNPCAsKillerAndTells
   ASSERT_EQ(Heard.size(), 1u);
   EXPECT_EQ(Heard[0], "3 " + std::string(*Guard->GetName()));
   ASSERT_TRUE(Hero->mBarkVoice->mCurrent);
-  EXPECT_EQ(Cast<UGloamHeroBarkRequest>(Hero->mBarkVoice->mCurrent)->mDescription.mKind, 15);
+  EXPECT_EQ(Cast<UGloamHeroBarkRequest>(Hero->mBarkVoice->mCurrent)->mDescriptor.Group1Index, 15);
   Receiver->Unbind();
 }
 

@@ -480,8 +480,8 @@ struct FGSOBarkData {
   FName mBarkName;
   // 0: on its audio cue (not supported yet).
   BYTE mTiming = 0;
-  // What the hero's bark of that name asks for; either option byte 0 keeps it from starting.
-  FGloamBarkDescription mDescription;
+  // What the hero's bark of that name asks for; a priority or timing type 0 keeps it from starting.
+  FGloamHeroBarkDescriptor mDescription;
 };
 DECLARE_STRUCT(FGSOBarkData)
 
