@@ -857,6 +857,8 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamAudioPortal>();
     P.Class<UGloamCameraAnimComponent>();
     P.Class<UGloamMusicMgr>();
+    P.Struct<FGloamMusicStinger>();
+    P.Struct<FGloamMusicEventEntry>();
     // AI.
     P.Class<UGloamAIManager>();
     P.Class<UGloamAIAlertStrategy>();

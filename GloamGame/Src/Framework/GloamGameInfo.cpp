@@ -25,6 +25,7 @@
 #include "WaypointNPCSpawner.h"
 #include "GloamHotspotManager.h"
 #include "GloamAudioManager.h"
+#include "GloamMusicMgr.h"
 #include "GloamBarkManager.h"
 #include "GloamBarkAssetDB.h"
 #include "GloamPOIManager.h"
@@ -216,6 +217,8 @@ void AGloamGameInfo::Init() {
   }
   if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
   CreateManagers();
+  // The one music manager hears of this game's checkpoints.
+  if (AudioManager && AudioManager->mMusicManager) AudioManager->mMusicManager->RegisterGloamManager();
   // So did the roots of its routes, before there was a manager to register with.
   if (ActionPathManager) ActionPathManager->RegisterRoutesInPlay(GetWorld());
   InitUpgradeInventories();
