@@ -252,10 +252,10 @@ TEST_F(GloamAIActionSelectorTest, ASecondSubmittedPlanGivesTheWaitingOneBackToTh
   const INT FirstID = Selector->SubmitPlan(First);
   const INT SecondID = Selector->SubmitPlan(MakePlan(1));
   EXPECT_EQ(GSelectorLog, (FLines{Ended(FirstID, 3)}));
-  // Back in the pool: the next plan taken is the dropped one; its step is free again (a young
-  // action block hands out its never-used objects first).
-  EXPECT_EQ(GetPoolManager()->GetPlan(), First);
+  // Back in the pool, and its step with it (a young block hands out its never-used objects first).
+  EXPECT_FALSE(First->IsInUse());
   EXPECT_FALSE(FirstStep->IsInUse());
+  EXPECT_NE(GetPoolManager()->GetPlan(), First);
   Frame();
   EXPECT_EQ(GSelectorLog, (FLines{Ended(FirstID, 3), Started(SecondID)}));
 }

@@ -131,7 +131,9 @@ TEST_F(GloamGOAPActionPoolTest, ASecondReleaseOfTheSameObjectIsIgnored) {
   EXPECT_EQ(IdleRecord(0).ScanMode, (DWORD)FGloamPoolRecord::MODE_Scan);
   EXPECT_EQ(Idle(), Taken(1));
   EXPECT_EQ(IdleRecord(0).FreeCount, 0);
-  EXPECT_EQ(Idle(), IdleBlockObject(1, 0)) << "block 0 is out again";
+  UGGA_Idle* Next = Idle();
+  ASSERT_EQ(IdleSlot().BlockObjects.Num(), 2) << "block 0 is out again";
+  EXPECT_EQ(Next, IdleBlockObject(1, 0));
 }
 
 TEST_F(GloamGOAPActionPoolTest, ObjectsOfBlocksFromThe32ndOnAreNeverTakenBackEvenWhenTheIndexWraps) {
