@@ -612,6 +612,7 @@ void RegisterGloamGameNatives() {
     P.Class<UDEPRECATED_GloamSeqAct_SetNPCContainer>();
     P.Class<UGloamSeqAct_NpcEvalDeath>();
     P.Class<UGloamSeqAct_SendStimulus>();
+    P.Class<UGloamSeqAct_SetReflectionIntensity>();
     P.Class<UGloamSeqAct_NPCDebug_PlayBark>();
     P.Class<UGloamSeqAct_ProximityTrigger>();
     // Level-script actions and events of spawners, props, critters and the boss fight.
@@ -1076,6 +1077,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPoolableObject>();
     P.Class<UGGA_PoolManager>();
     P.Class<UGloamGOAPActionBlock>();
+    P.Class<UGloamAIPlanBlock>();
+    P.Class<UGloamPool>();
     P.Class<UGloamAIBehaviorListener>();
     P.Class<UGloamAIBehaviorListenerInterface>();
     P.Class<UGloamAIBehaviorManager>();

@@ -267,11 +267,9 @@ void UGloamAIManager::CreateSubObjects() {
     mGlobalDisturbancesManager->SetOwner(this);
   }
   if (!mPoolManager) {
-    mPoolManager = ConstructObject<UGGA_PoolManager>(GetTransientPackage());
-    // The planner's plans and its seventeen action classes.
-    TArray<UClass*> ActionClasses;
-    GetGOAPActionClasses(ActionClasses);
-    mPoolManager->Initialize(UGloamAIPlan::StaticClass(), ActionClasses);
+    // The planner's plans and actions.
+    mPoolManager = ConstructObject<UGGA_PoolManager>(this);
+    mPoolManager->Init();
   }
   // The alert raise of the smart objects' actions.
   if (!AlertManager) {
@@ -300,7 +298,7 @@ void UGloamAIManager::BeginDestroy() {
   mNPCsOfSecondKind.Empty();
   mPlayers.Empty();
   mHero = nullptr;
-  if (mPoolManager) mPoolManager->Reset();
+  if (mPoolManager) mPoolManager->Clear();
   mRoomLookup = nullptr;
   // The registry's caches may point into the groups.
   GetSpatializationRegistry().Reset();
@@ -1037,7 +1035,10 @@ void UGloamAIManager::ResetSituations() {
 // == Checkpoints and map changes ===============================================================================
 
 void UGloamAIManager::PreLoadCheckpoint() {
-  if (mPoolManager) mPoolManager->Reset();
+  if (mPoolManager) {
+    mPoolManager->Clear();
+    mPoolManager->Init();
+  }
   mHero = nullptr;
   if (Stage) Stage->PreLoadCheckpoint();
   if (mGlobalDisturbancesManager) mGlobalDisturbancesManager->Clear();

@@ -95,8 +95,9 @@ void UGloamAISTAGE::ProcessSounds() {
     if (IsUnheardSoundType(Type)) continue;
 
     Entries.Reset();
+    // Found first, so that what a room volume carries still tells the room it was made in.
+    const INT RoomId = FindSoundRoom(Sound, Hero);
     if (!GatherFromRoomVolume(Manager, Sound, Entries)) {
-      const INT RoomId = FindSoundRoom(Sound, Hero);
       FLOAT Loudness = Sound.mRadius;
       const AGloamKynapseRoom* Room = RoomId == -1 ? nullptr : GetRoomByID(RoomId);
       if (IsLiveActor(Room)) {

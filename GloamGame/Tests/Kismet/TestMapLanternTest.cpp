@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr FLOAT Frame = 1.f / 30.f;
+constexpr FLOAT LanternFrame = 1.f / 30.f;
 
 // Ticks on to _Time seconds of play.
 void TickTo(FTestLevelBuilder& _Level, FLOAT& _Now, FLOAT _Time) {
-  for (; _Now < _Time; _Now += Frame) _Level.Tick(Frame);
+  for (; _Now < _Time; _Now += LanternFrame) _Level.Tick(LanternFrame);
 }
 
 // The lantern the matinee hangs on the bearer: registered at his hand's socket, attached there.

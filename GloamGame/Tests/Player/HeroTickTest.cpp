@@ -6,6 +6,7 @@
 #include "GameStateMachineBase.h"
 #include "GloamCamera.h"
 #include "GloamCameraAnimComponent.h"
+#include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroSettings.h"
 #include "GloamInventorySystem.h"
@@ -236,6 +237,49 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   FLOAT Speed = -1.f;
   ASSERT_TRUE(AK::Headless::GetRTPCValue(0x751253E6, AK_INVALID_GAME_OBJECT, Speed));
   EXPECT_NEAR(Speed, Hero->GetSpeedRatio() * 0.5f, 1e-4f);
+}
+
+TEST_F(HeroTickTest, InARoomVolumeHisStepsReachTheRoomsItNamesInsteadOfHisOwn) {
+  AGloamPawn_NPC* InOwnRoom = MakeRoomWithListener(FVector(300, 0, 100));
+  AGloamKynapseRoom* Named = Level->Spawn<AGloamKynapseRoom>(FVector(0, 0, 0));
+  Named->mRoomId = 9;
+  Named->mExtent = FVector(10, 10, 10);
+  AGloamPawn_NPC* InNamedRoom =
+      Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(-300, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass()));
+  Named->AddActor(InNamedRoom);
+  Hero->Velocity = FVector();
+  for (INT Frame_ = 0; Frame_ < 30; ++Frame_) Hero->TickSpecial(Frame10Hz);
+  InOwnRoom->mSenseMode = InNamedRoom->mSenseMode = 1;
+  UPhysicalMaterial* Stone = ConstructObject<UPhysicalMaterial>(Level->GetPackage());
+  UGloamPhysicalMaterialProperty* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Stone);
+  Property->mSurfaceType = 3;
+  Stone->PhysicalMaterialProperty = Property;
+  Level->SpawnStaticMeshBox(FBox(FVector(-500, -500, -10), FVector(500, 500, 10)), Stone);
+  UGloamSurfaceDependentEvent* Steps = ConstructObject<UGloamSurfaceDependentEvent>(Level->GetPackage());
+  UGloamSoundProperties* Noise = ConstructObject<UGloamSoundProperties>(Level->GetPackage());
+  Noise->mFlags = 1;
+  Noise->mRadius = 1000.f;
+  Noise->mExtraValue = 8;
+  Steps->Rows[3].SoundProperties = Noise;
+  for (INT Template = 0; Template < 5; ++Template) Hero->mFootstepEffects[Template] = Steps;
+  Hero->UpdateRoom();
+  ASSERT_EQ(Hero->GetCurrentRoomId(), 7);
+  ASSERT_TRUE(Game->AIManager);
+  auto* Volume = Level->Spawn<AGloamKynapseRoomVolume>(FVector(0, 5000, 0));
+  ASSERT_TRUE(Volume);
+  Volume->Rooms[3] = Named;
+  Game->AIManager->HeroRoomVolume = Volume;
+
+  Hero->mNoiseTimer = 0.f;
+  Hero->Velocity = FVector(0, 200, 0);
+  Hero->TickSpecial(Frame10Hz);
+  EXPECT_NE(InNamedRoom->mHeardSounds.Find(Hero), nullptr);
+  EXPECT_EQ(InOwnRoom->mHeardSounds.Find(Hero), nullptr);
+  // Out of it again: his own room.
+  Game->AIManager->HeroRoomVolume = nullptr;
+  Hero->mNoiseTimer = 0.f;
+  Hero->TickSpecial(Frame10Hz);
+  EXPECT_NE(InOwnRoom->mHeardSounds.Find(Hero), nullptr);
 }
 
 TEST_F(HeroTickTest, MonstersInTheRoomNoticeTheHeroOncePerIntervalWhileFocusModeIsOn) {
