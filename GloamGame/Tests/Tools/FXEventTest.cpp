@@ -150,7 +150,8 @@ TEST_F(FXEventTest, PawnDamageMeasuresToTheCylindersEdgeAndTheThrowersBaseIsAtTh
     Damage->Start();
     EXPECT_TRUE(Near->mReactions.empty() && Carrier->mReactions.empty()) << Flags;
   }
-  // B reaches both: the near one by its cylinder's edge, the thrower's base wherever it is.
+  // B's reach takes both in; each is at distance 0, so C: the near one by its cylinder's edge, the
+  // thrower's base wherever it stands.
   Damage->mEffectFlags = FXDAMAGE_ReactionB | FXDAMAGE_ReactionC;
   Damage->mRadiusB = 450.f;
   Damage->Start();
