@@ -26,6 +26,8 @@ public:
   // critters have no curves), and the stimulus itself (no critter reacts to one yet).
   virtual FLOAT EvaluateStimulusCurve(BYTE /*_Type*/, FLOAT /*_X*/) const { return 0.f; }
   virtual void ReceiveStimulus(class UGloamAIEventStimulus* /*_Stimulus*/) {}
+  // Explosions and blasts kill it.
+  virtual void Kill() {}
 };
 
 // The dog among the critters: a class of its own so that content and scripts place and recognise
