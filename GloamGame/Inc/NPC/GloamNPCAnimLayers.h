@@ -219,7 +219,7 @@ private:
 };
 
 // The NPC's layer controller of that class, or null.
-template <class T> T* FindNPCLayerController(AActor* _NPC) {
+template <class T, class TActor> T* FindNPCLayerController(TActor* _NPC) {
   if (!_NPC) return nullptr;
   for (UActorComponent* Component : _NPC->Components) {
     if (T* Found = Cast<T>(Component)) return Found;

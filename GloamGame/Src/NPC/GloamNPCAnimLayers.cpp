@@ -6,7 +6,6 @@
 #include "UnClassBuilder.h"
 #include "UnCollision.h"
 #include "UnMapCheck.h"
-#include "UnParticleSystem.h"
 #include "UnParticleSystemComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"

@@ -10,6 +10,7 @@
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
 #include "UnMath.h"
+#include "UnRandom.h"
 #include "UnSkeletalMeshComponent.h"
 
 IMPLEMENT_CLASS(AGloamPawn_Freak) {
@@ -56,7 +57,7 @@ void AGloamPawn_Freak::TickSpecial(FLOAT _DeltaSeconds) {
       const UGloamNPCDataSet* Data = GetNPCData();
       const FLOAT Low = Data ? Data->mAccumulator0Bounds[0] : 0.f;
       const FLOAT High = Data ? Data->mAccumulator0Bounds[1] : 0.f;
-      const FLOAT R = (FLOAT)appRand() / 32767.f;
+      const FLOAT R = appFrand();
       mAlertData.mAccumulator0 += _DeltaSeconds * (Low + R * (High - Low));
     } else {
       Perception->mbAutoChange = 1;

@@ -24,8 +24,8 @@ IMPLEMENT_STRUCT(FGloamRVKPhaseSettings, GloamGame) {
 IMPLEMENT_CLASS(UGloamAIRVKFightSettings) {
   CONFIG(Engine);
   PROPERTY(mLightOutTime, CPF_Edit);
-  PROPERTY(mTrickAnimSet, CPF_Edit);
   PROPERTY(mPhaseSettings, CPF_Edit);
+  PROPERTY(mTrickAnimSet, CPF_Edit);
   PROPERTY(mCloseCombatSpreadFactor, CPF_Edit);
   PROPERTY(mLightSourceTemplate, CPF_Edit);
 }

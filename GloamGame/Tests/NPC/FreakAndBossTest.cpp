@@ -4,6 +4,7 @@
 #include "GloamAIActor.h"
 #include "GloamAISchmittTrigger.h"
 #include "GloamCameraAnimComponent.h"
+#include "GloamDifficultyManager.h"
 #include "GloamNPCData.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
@@ -273,7 +274,7 @@ TEST_F(FreakAndBossTest, TheBossSetUpRepeatedUntilHeIsReadySpawnsOneHotspot) {
 TEST_F(FreakAndBossTest, TheBossTakesHisPerDifficultySettingsFromThePhaseEntryAndNoneWhenItLacksTheLevel) {
   AGloamPawn_RVK* Boss = SpawnBoss(0.5f);
   ASSERT_NE(Boss, nullptr);
-  const INT Level = Boss->GetCurrentDifficultyIndex();
+  const INT Level = GetCurrentDifficultyIndex();
   ASSERT_GE(Level, 0);
   for (INT Index = 0; Index <= Level; ++Index) {
     Boss->mFightSettings->mPhaseSettings[0].mDifficultyEntries.AddItem(FGloamRVKDifficultyEntry{0.1f});

@@ -35,12 +35,14 @@ protected:
     Layer->BeginPlay();
     return Layer;
   }
-  // A node's request record in the input table, and what the node plays in the output table.
-  FGloamLayerNodeRecord* AddNodeRecord(const TCHAR* _Node) {
+  // A node's request record in the input table (found again at each use: the table's storage
+  // moves as variables are added), and what the node plays in the output table.
+  void AddNodeRecord(const TCHAR* _Node) {
     const FGloamLayerNodeRecord Initial;
     NPC->GetAnimationInputBlackboard()->FindOrAdd(GetAnimInputKey(FName(_Node)), sizeof(Initial), &Initial);
-    return FindLayerNodeRecord(NPC, FName(_Node));
+    ASSERT_NE(Record(_Node), nullptr);
   }
+  FGloamLayerNodeRecord* Record(const TCHAR* _Node) { return FindLayerNodeRecord(NPC, FName(_Node)); }
   void SetNodePlaying(const TCHAR* _Node, const TCHAR* _Anim) {
     FGloamLayerNodeState State;
     State.mPlaying = _Anim ? FName(_Anim) : FName();
@@ -71,15 +73,15 @@ protected:
 
 TEST_F(NPCAnimLayersTest, AHitOnTheHubRestartsTheHurtLayerAtFullWeightAndItPublishesItsFourVariables) {
   auto* Hurt = AddLayer<UGloamNPCAnim_HurtLayerController>();
-  FGloamLayerNodeRecord* Root = AddNodeRecord(TEXT("//HurtLayerRoot"));
-  ASSERT_NE(Root, nullptr);
+  AddNodeRecord(TEXT("//HurtLayerRoot"));
+  auto Root = [&] { return Record(TEXT("//HurtLayerRoot")); };
 
   FGloamHitRecord Hit;
   Hit.mDirectionClass = 4;
   Hit.mBodyZone = 3;
   NPC->EnsureAnimComponent()->DispatchHitEvent(Hit, 8, 60);
   EXPECT_EQ(Hurt->Weight.Current, 1.f);
-  EXPECT_TRUE(Root->mFlags & FGloamLayerNodeRecord::LAYERNODE_Restart);
+  EXPECT_TRUE(Root()->mFlags & FGloamLayerNodeRecord::LAYERNODE_Restart);
   Hurt->Tick(0.1f);
   EXPECT_EQ(ReadFloat(TEXT("HurtLayer_fWeight")), 1.f);
   EXPECT_EQ(ReadInt(TEXT("HurtLayer_eState")), 2);
@@ -87,13 +89,13 @@ TEST_F(NPCAnimLayersTest, AHitOnTheHubRestartsTheHurtLayerAtFullWeightAndItPubli
   EXPECT_EQ(ReadInt(TEXT("HurtLayer_eLocId")), 3);
 
   // Again while it is up: the root restarts and the weight stays at 1.
-  Root->mFlags = 0;
+  Root()->mFlags = 0;
   Hurt->Stop(TRUE);
   Hurt->Tick(0.1f);
   ASSERT_LT(Hurt->Weight.Current, 1.f);
   Hit.mBodyZone = 5;
   NPC->EnsureAnimComponent()->DispatchHitEvent(Hit, 8, 60);
-  EXPECT_TRUE(Root->mFlags & FGloamLayerNodeRecord::LAYERNODE_Restart);
+  EXPECT_TRUE(Root()->mFlags & FGloamLayerNodeRecord::LAYERNODE_Restart);
   Hurt->Tick(0.1f);
   EXPECT_EQ(ReadFloat(TEXT("HurtLayer_fWeight")), 1.f);
   EXPECT_EQ(ReadInt(TEXT("HurtLayer_eLocId")), 5);
@@ -130,8 +132,8 @@ TEST_F(NPCAnimLayersTest, AnAnimEndOfAnotherAnimationLeavesTheLayerRunningAndIts
 TEST_F(NPCAnimLayersTest, PlayAnimWritesTheSlotRecordAndStartsTheLayerEvenWithoutASlot) {
   auto* Upper = AddLayer<UGloamNPCAnim_UpperBodyLayerController>();
   auto* Hurt = AddLayer<UGloamNPCAnim_HurtLayerController>();
-  FGloamLayerNodeRecord* Slot = AddNodeRecord(TEXT("//UpperBodyLayer/CustomSlot"));
-  ASSERT_NE(Slot, nullptr);
+  AddNodeRecord(TEXT("//UpperBodyLayer/CustomSlot"));
+  FGloamLayerNodeRecord* Slot = Record(TEXT("//UpperBodyLayer/CustomSlot"));
   auto* Anim = ConstructObject<UAnimSequence>(NPC);
   Anim->SequenceName = FName(TEXT("Upper_Wave"));
   Slot->mPlayRate = 3.f;
@@ -184,14 +186,14 @@ TEST_F(NPCAnimLayersTest, AStanceAt3OverAnOverridableOneAt1DeactivatesItAndPoppi
 
 TEST_F(NPCAnimLayersTest, TheSpineStartCheckRestartsABlendingOutLayerAndStopsOneOnItsWay) {
   auto* Spine = AddLayer<UGloamNPCAnim_SpineLayerController>();
-  FGloamLayerNodeRecord* Root = AddNodeRecord(TEXT("//SpineLayerRoot"));
-  ASSERT_NE(Root, nullptr);
+  AddNodeRecord(TEXT("//SpineLayerRoot"));
+  auto Root = [&] { return Record(TEXT("//SpineLayerRoot")); };
   SetNodePlaying(TEXT("//SpineLayer/MoveStart"), TEXT("Spine_MoveStart"));
   Spine->LayerId = UGloamNPCAnim_BaseLayerController::LAYER_MoveStart;
   Spine->Weight = FGloamRampedValue{0.4f, 0.f, 2.f};
   Dispatch(1);
   EXPECT_EQ(Spine->Weight.Target, 1.f) << "target 0: it starts again";
-  EXPECT_TRUE(Root->mFlags & FGloamLayerNodeRecord::LAYERNODE_Restart);
+  EXPECT_TRUE(Root()->mFlags & FGloamLayerNodeRecord::LAYERNODE_Restart);
 
   Dispatch(1);
   EXPECT_EQ(Spine->Weight.Current, 0.f) << "already on its way in: stopped at once";
