@@ -247,7 +247,7 @@ public:
   // What the spine layer keeps on the hub: its ramp (driven by event kind 9) and its parameter
   // (event kind 10, and the stance's movement data).
   NOT_REFLECTED FGloamRampedValue mSpineRamp;
-  FLOAT mSpineParameter = 0.f;
+  NOT_REFLECTED FLOAT mSpineParameter = 0.f;
 
   // -- Action requests ---------------------------------------------------------------------------
   // The NPC the last animation action was started for, that action's two byte values and its
