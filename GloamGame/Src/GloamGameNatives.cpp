@@ -376,6 +376,7 @@
 #include "GloamAIAlarmGauge.h"
 #include "GloamNPCLite.h"
 #include "GloamNPCAnimComponent.h"
+#include "GloamNPCAnimLayers.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventManager.h"
@@ -717,6 +718,16 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIAlarmGauge>();
     P.Struct<FGloamNPCAudioCue>();
     P.Class<UGloamNPCAnimComponent>();
+    // The NPC's animation layers.
+    P.Class<UGloamNPCAnim_BaseLayerSettings>();
+    P.Class<UGloamNPCAnim_BaseLayerController>();
+    P.Class<UGloamNPCAnim_BaseArmLayerController>();
+    P.Class<UGloamNPCAnim_LeftArmLayerController>();
+    P.Class<UGloamNPCAnim_RightArmLayerController>();
+    P.Class<UGloamNPCAnim_HurtLayerController>();
+    P.Class<UGloamNPCAnim_NoiseLayerController>();
+    P.Class<UGloamNPCAnim_SpineLayerController>();
+    P.Class<UGloamNPCAnim_UpperBodyLayerController>();
     P.Class<UGloamPawn_NPCFocusComponent>();
     P.Class<UGloamPawn_NPCFocusManagementComponent>();
     P.Class<UGloamFocusControl>();

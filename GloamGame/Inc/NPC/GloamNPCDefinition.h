@@ -328,6 +328,9 @@ public:
   // mindset 2 and any other mindset.
   INT mCustomAnimationValues[4] = {0, 0, 0, 0};
   INT mCustomAnimationPauseRanges[6] = {0, 0, 0, 0, 0, 0};
+  // -- Its animation layers: one controller of each class on its pawns, blending by the settings --
+  TArray<UClass*> mAnimLayerClasses;
+  class UGloamNPCAnim_BaseLayerSettings* mAnimLayerSettings = nullptr;
 
   // A value set of mNPCSubType gives the pawn class of the sub-type.
   void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;

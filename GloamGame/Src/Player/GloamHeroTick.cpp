@@ -261,7 +261,7 @@ void AGloamPawn_Hero::UpdatePresenceNotice(FLOAT _DeltaTime) {
                                  Monsters);
   for (const FGloamGatheredActor& Monster : Monsters) {
     auto* Freak = Cast<AGloamPawn_Freak>(Monster.Actor);
-    if (Freak && Freak->IsAliveAndWell()) Freak->NoticeHeroPresence(Monster.Distance * 0.01f, Monster.Value, this);
+    if (Freak && Freak->IsAliveAndWell()) Freak->ReceiveProximityStimulus(Monster.Distance * 0.01f, Monster.Value, this);
   }
 }
 

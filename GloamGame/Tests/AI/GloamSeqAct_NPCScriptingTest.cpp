@@ -405,6 +405,8 @@ TEST_F(GloamSeqActRVKTest, ForcingAPhaseTakesInputOneOverInputZero) {
     std::vector<INT> Inputs;
     BYTE Phase;
   } Cases[] = {{{0}, 1}, {{1}, 2}, {{0, 1}, 2}, {{1, 0}, 2}};
+  // Without fight settings a boss has no phases to force.
+  Boss->mFightSettings = ConstructObject<UGloamAIRVKFightSettings>(Boss);
   for (const auto& Case : Cases) {
     Boss->mPhase = 0;
     Boss->mForcedPhase = AGloamPawn_RVK::PHASE_None;
@@ -415,8 +417,8 @@ TEST_F(GloamSeqActRVKTest, ForcingAPhaseTakesInputOneOverInputZero) {
     Step();
     EXPECT_FALSE(Force->bActive);
     EXPECT_EQ(Force->mRVK, Boss);
-    EXPECT_EQ(Boss->mForcedPhase, Case.Phase) << INT(&Case - Cases);
     EXPECT_EQ(Boss->mPhase, Case.Phase) << INT(&Case - Cases);
+    EXPECT_EQ(Boss->mForcedPhase, AGloamPawn_RVK::PHASE_None) << "used by the phase update";
   }
 }
 

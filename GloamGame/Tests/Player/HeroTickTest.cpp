@@ -2,6 +2,8 @@
 // headless sound engine and the player's camera.
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamActionMapManager.h"
+#include "GloamAIEventStimulus.h"
+#include "GloamPawn_NPCListeners.h"
 #include "GloamAudioOutside.h"
 #include "GameStateMachineBase.h"
 #include "GloamCamera.h"
@@ -47,6 +49,19 @@ public:
   }
 };
 IMPLEMENT_CLASS(ATestRoomCountingHero) {}
+
+// The stimuli an NPC is sent.
+class UTestStimulusRecorder : public UObject {
+  DECLARE_CLASS(UTestStimulusRecorder, UObject, 0, HeroTickTest)
+
+public:
+  std::vector<UGloamAIEventStimulus*> Heard;
+  SCRIPT_NATIVE(void, HeardStimulus, (UObject * _Event, AGloamPawn_NPC* _NPC))
+};
+IMPLEMENT_CLASS(UTestStimulusRecorder) { NATIVE(HeardStimulus); }
+void UTestStimulusRecorder::HeardStimulus(UObject* _Event, AGloamPawn_NPC* /*_NPC*/) {
+  if (auto* Stimulus = Cast<UGloamAIEventStimulus>(_Event)) Heard.push_back(Stimulus);
+}
 
 namespace {
 
@@ -94,7 +109,10 @@ protected:
     FHitsTest::SetUp();
     if (!UObject::IsNativePackageRegistered(TEXT("HeroTickTest"))) {
       UObject::StaticRegisterNativePackage(TEXT("HeroTickTest"),
-                                           [](FNativePackageContents& P) { P.Class<ATestRoomCountingHero>(); });
+                                           [](FNativePackageContents& P) {
+                                             P.Class<ATestRoomCountingHero>();
+                                             P.Class<UTestStimulusRecorder>();
+                                           });
     }
     Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None,
                                                   AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
@@ -293,20 +311,33 @@ TEST_F(HeroTickTest, MonstersInTheRoomNoticeTheHeroOncePerIntervalWhileFocusMode
   ASSERT_TRUE(Near && Far);
   Room->AddActor(Near);
   Room->AddActor(Far);
+  auto Record = [](AGloamPawn_Freak* _Freak) {
+    auto* Recorder = ConstructObject<UTestStimulusRecorder>(_Freak);
+    auto* Listener = ConstructObject<UGloamPawn_NPCAIEventListener>(_Freak);
+    Listener->__OnNewStimulus__Delegate.Bind(Recorder, FName(TEXT("HeardStimulus")));
+    _Freak->AddAIEventListener(Listener);
+    return Recorder;
+  };
+  UTestStimulusRecorder* NearHeard = Record(Near);
+  UTestStimulusRecorder* FarHeard = Record(Far);
   UGloamFocusModeComponent* Focus = ConstructObject<UGloamFocusModeComponent>(Hero);
   Hero->mFocusComponent = Focus;
   Hero->mPresenceRadius = 1000.f;
   Hero->mPresenceInterval = 0.25f;
   Hero->mPresenceTimer = 0.f;
   Hero->TickSpecial(Frame10Hz);
-  EXPECT_EQ(Near->mPresenceNoticeCount, 0) << "not in focus mode";
+  EXPECT_EQ(NearHeard->Heard.size(), 0u) << "not in focus mode";
   EXPECT_EQ(Hero->mPresenceTimer, 0.f) << "the countdown waits for focus mode";
 
   SetFocusState(Focus, 0, TRUE);
   for (INT Frame_ = 0; Frame_ < 5; ++Frame_) Hero->TickSpecial(Frame10Hz);  // 0.5 s: at 0, 0.3 (0.25 + tiny) s
-  EXPECT_EQ(Near->mPresenceNoticeCount, 2);
-  EXPECT_NEAR(Near->mLastPresenceDistanceMetres, 5.f, 0.01f);
-  EXPECT_EQ(Far->mPresenceNoticeCount, 0) << "beyond the radius";
+  ASSERT_EQ(NearHeard->Heard.size(), 2u);
+  const UGloamAIEventStimulus* Stimulus = NearHeard->Heard.back();
+  EXPECT_EQ(Stimulus->mType, 47);
+  EXPECT_EQ(Stimulus->mSource, Hero);
+  EXPECT_EQ(Stimulus->mLocation, Hero->Location);
+  EXPECT_EQ(Stimulus->mRoomID, Hero->GetCurrentRoomId());
+  EXPECT_EQ(FarHeard->Heard.size(), 0u) << "beyond the radius";
 }
 
 TEST_F(HeroTickTest, UnderAcceleratingRootMotionTheAnimationFollowsThe3CMoveScaledByTheMultiplier) {
