@@ -64,6 +64,8 @@ public:
   AVolume* mElementInteractionVolume = nullptr;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
   UBOOL ReferencesOnlyStaticActors() override;
+  // The volume tells its owning smart object ("OnElementChange") when its cells' element changes.
+  void InitializeRuntime() override;
 };
 
 class UGSOConfigDataSoundOcclusion : public UGSOConfigData {
