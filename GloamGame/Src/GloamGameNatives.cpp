@@ -1029,7 +1029,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCAnimationDefinitionBase>();
     P.Class<UGloamNPCSkinningDefinition>();
     P.Class<UGloamNPCAnimationDefinition>();
-    P.Struct<FGloamNPCAnimationGroup>();
+    P.Struct<FGloamNPCLitePoseEntry>();
     P.Class<UGloamNPCAnimationDefinitionLite>();
     // What NPC spawning gives the pawn.
     P.Class<UActionLookAtSettingsBase>();
@@ -1619,7 +1619,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAICustomActionFillInList>();
     P.Class<UGloamAITessitFillInList>();
     P.Class<UGloamNPCProximityWatch>();
+    P.Struct<FGloamNPCLiteRecord>();
+    P.Struct<FGloamNPCLiteNodeRecord>();
+    P.Struct<FGloamNPCLiteProp>();
     P.Class<AGloamNPCLite>();
+    P.Class<UGloamNPCLiteBarkRequest>();
     // AI events and the event manager.
     P.Class<UGloamAIEvent>();
     P.Class<UGloamAIEventStimulus>();
