@@ -178,7 +178,8 @@ public:
 
   FString GetSpawnerTypeName() const override { return TEXT("NPCLite"); }
   // Places the spawn point's group (its size, each member one spacing on from the last, facing as
-  // the spawner does) and sets each up from the spawn point; the number placed.
+  // the spawner does) and sets each up from the spawn point; its spawned events are told of the
+  // last one placed. The number placed.
   INT SpawnNPCLites(UWaypointAttribute_SpawnPointNPCLite* _Point);
   AActor* GetDefaultSpawnedPawn() override;
   void AddSpawnedNPCLite(AGloamNPCLite* _NPCLite);

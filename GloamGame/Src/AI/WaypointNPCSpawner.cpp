@@ -384,6 +384,7 @@ INT AWaypointNPCSpawnerLite::SpawnNPCLites(UWaypointAttribute_SpawnPointNPCLite*
   UClass* Class = Archetype && Archetype->IsA(AGloamNPCLite::StaticClass()) ? Archetype->GetClass() : AGloamNPCLite::StaticClass();
   AActor* Template = Archetype && Archetype->GetClass() == Class && !Archetype->HasAnyFlags(RF_ClassDefaultObject) ? Archetype : nullptr;
   INT Placed = 0;
+  AGloamNPCLite* Last = nullptr;
   FVector Where = Location;
   for (INT Member = 0; Member < Max(_Point->mGroupSize, 1); ++Member) {
     FString Name;
@@ -392,9 +393,11 @@ INT AWaypointNPCSpawnerLite::SpawnNPCLites(UWaypointAttribute_SpawnPointNPCLite*
     Where += _Point->mGroupSpacing;
     if (!Lite) continue;
     Lite->InitFromSpawnData(_Point);
+    Last = Lite;
     ++Placed;
   }
-  if (Placed > 0) OnNPCSpawned(mSpawnedNPCLites.Num() > 0 ? mSpawnedNPCLites(0) : nullptr);
+  // The group is complete with its last member: the one its events are told of.
+  if (Last) OnNPCSpawned(Last);
   return Placed;
 }
 

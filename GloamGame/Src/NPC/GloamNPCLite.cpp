@@ -507,7 +507,7 @@ void AGloamNPCLite::AnimEndNotify(FName _Anim, UBOOL _bLoop) {
   if (!StateMachine) return;
   switch (StateMachine->mCurrentState) {
     case LITESTATE_Idle:
-      if (Timer < 0.f) {
+          if (Timer < 0.f) {
         StateMachine->SetNextState(LITESTATE_Variation, FALSE);
         Timer = 0.f;
       }
