@@ -423,7 +423,8 @@ UBOOL AGloamNPCLite::UpdateWatchfulIdle() {
   if (LiteFlags & LITEFLAG_HasReacted) {
     StateMachine->SetNextState(LITESTATE_Reacting, FALSE);
   } else {
-    const INT Percent = appRand() % 100;
+    // A threshold that every percent passes (or none does) draws nothing.
+    const INT Percent = fVariationThreshold <= 0.f ? 0 : (fVariationThreshold > 99.f ? 99 : appRand() % 100);
     StateMachine->SetNextState((FLOAT)Percent >= fVariationThreshold ? LITESTATE_Watching : LITESTATE_Reaction, FALSE);
   }
   return TRUE;
@@ -436,7 +437,8 @@ UBOOL AGloamNPCLite::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) {
     case LITESTATE_Idle:
       if (_Kind == GloamFSMCall_Enter) {
         PlayLiteAnim(FirstIdle, TRUE, FALSE);
-        Timer = fIdleMinTime + RandomFraction() * (fIdleMaxTime - fIdleMinTime);
+        // A range of one value draws nothing: the shared stream is left as it was.
+        Timer = fIdleMaxTime > fIdleMinTime ? fIdleMinTime + RandomFraction() * (fIdleMaxTime - fIdleMinTime) : fIdleMinTime;
       } else if (_Kind == GloamFSMCall_Update) {
         if (!UpdateWatchfulIdle()) Timer -= _DeltaTime;
       }
@@ -603,7 +605,8 @@ FName AGloamNPCLite::PickAnim(INT _List, UBOOL _bAvoidRepeat, INT* _InOutLastPic
     if (SharedPickIndex < 0) return FName();
     Index = SharedPickIndex % Count;
   } else {
-    Index = appRand() % Count;
+    // One to choose from: no draw.
+    Index = Count > 1 ? appRand() % Count : 0;
     if (_bAvoidRepeat && _InOutLastPick && Count > 1 && Index == *_InOutLastPick) Index = (Index + 1) % Count;
   }
   if (_InOutLastPick) *_InOutLastPick = Index;
