@@ -1043,7 +1043,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCAnimationDefinitionBase>();
     P.Class<UGloamNPCSkinningDefinition>();
     P.Class<UGloamNPCAnimationDefinition>();
-    P.Struct<FGloamNPCAnimationGroup>();
+    P.Struct<FGloamNPCLitePoseEntry>();
     P.Class<UGloamNPCAnimationDefinitionLite>();
     // What NPC spawning gives the pawn.
     P.Class<UActionLookAtSettingsBase>();
@@ -1652,7 +1652,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAICustomActionFillInList>();
     P.Class<UGloamAITessitFillInList>();
     P.Class<UGloamNPCProximityWatch>();
+    P.Struct<FGloamNPCLiteRecord>();
+    P.Struct<FGloamNPCLiteNodeRecord>();
+    P.Struct<FGloamNPCLiteProp>();
     P.Class<AGloamNPCLite>();
+    P.Class<UGloamNPCLiteBarkRequest>();
     // AI events and the event manager.
     P.Class<UGloamAIEvent>();
     P.Class<UGloamAIEventStimulus>();

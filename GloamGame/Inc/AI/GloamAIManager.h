@@ -273,6 +273,9 @@ public:
   TArray<AActor*> mUnsecuredObjects;
   TArray<AGloamDog*> mDogs;
   TArray<AActor*> mNPCLiteActors;
+  // The light NPCs dismissed for good, and how far the dismissal bark of kind 15 carries (0: 1250).
+  TArray<AActor*> mDismissedNPCLites;
+  FLOAT mNPCLiteBarkRadius = 0.f;
   // The notice-hero-presence behaviour's head focus, and the pairs an NPC's notice-focus byte
   // (1 to 3) selects.
   FLOAT mHeadFocusSettings[NumHeadFocusSettings] = {};
@@ -448,6 +451,8 @@ public:
   void UnregisterDog(AGloamDog* _Dog) { mDogs.RemoveItem(_Dog); }
   void RegisterNPCLite(AActor* _Actor) { if (_Actor) mNPCLiteActors.AddUniqueItem(_Actor); }
   void UnregisterNPCLite(AActor* _Actor) { mNPCLiteActors.RemoveItem(_Actor); }
+  void AddDismissedNPCLite(AActor* _Actor) { if (_Actor) mDismissedNPCLites.AddUniqueItem(_Actor); }
+  void RemoveDismissedNPCLite(AActor* _Actor) { mDismissedNPCLites.RemoveItem(_Actor); }
   void AddObjectOfType18(AActor* _SmartObject) { AddSmartObject(this, _SmartObject); }
   void RemoveObjectOfType18(AActor* _SmartObject) { mSmartObjects.RemoveItem(_SmartObject); }
   // The actor filed under the GUID; null when none.

@@ -215,6 +215,8 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mUnsecuredObjects, CPF_Transient);
   PROPERTY(mDogs, CPF_Transient);
   PROPERTY(mNPCLiteActors, CPF_Transient);
+  PROPERTY(mDismissedNPCLites, CPF_Transient);
+  PROPERTY(mNPCLiteBarkRadius, CPF_Config);
   PROPERTY(mHeadFocusSettings, CPF_Config);
   PROPERTY(mNoticeFocusSettings, CPF_Config);
   PROPERTY(Settings);
@@ -485,6 +487,14 @@ void UGloamAIManager::TickSpawnQueue() {
     AWaypointNPCSpawnerBase* Spawner = Point ? Point->GetOwnerSpawner() : nullptr;
     // A spawner that went away has nothing to spawn; nor has a point whose NPC has a controller
     // already (restored from a record, or spawned by other means).
+    // A light NPCs' spawner places its group at once.
+    if (auto* LitePoint = Cast<UWaypointAttribute_SpawnPointNPCLite>(Point)) {
+      if (auto* LiteSpawner = Cast<AWaypointNPCSpawnerLite>(Spawner); IsLiveActor(LiteSpawner) && LiteSpawner->SpawnNPCLites(LitePoint) > 0) {
+        ++mSpawnCount;
+      }
+      mSpawnQueue.Remove(Index);
+      continue;
+    }
     auto* NPCPoint = Cast<UWaypointAttribute_SpawnPointNPC>(Point);
     if (!IsLiveActor(Spawner) || !NPCPoint || Spawner->IsSpawnPointClaimed(NPCPoint)) {
       mSpawnQueue.Remove(Index);

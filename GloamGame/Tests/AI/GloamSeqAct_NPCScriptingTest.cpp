@@ -302,14 +302,14 @@ TEST_F(GloamSeqActNPCScriptingTest, ALightNPCsStateChangeFiresItsSpawnersEventOn
   AGloamNPCLite* Lite = SpawnLite();
   AWaypointNPCSpawnerLite* Spawner = LiteSpawnerOf({Lite});
   ASSERT_TRUE(Lite && Spawner);
-  EXPECT_EQ(Lite->mSpawner, Spawner);
+  EXPECT_EQ(Lite->Spawner, Spawner);
   auto* Event = Attach<UGloamSeqEvt_NPCLite>(Spawner);
   const struct {
     INT State;
     std::vector<INT> Fired;
   } Cases[] = {{3, {0}}, {4, {1}}, {5, {2}}, {7, {3}}, {6, {}}, {0, {}}, {8, {4}}};
   for (const auto& Case : Cases) {
-    Lite->ChangeState(Case.State);
+    Lite->FireLiteEvent(Case.State);
     EXPECT_EQ(TakeFired(Event), Case.Fired) << Case.State;
     EXPECT_EQ(Event->Originator, Spawner);
   }
@@ -317,7 +317,7 @@ TEST_F(GloamSeqActNPCScriptingTest, ALightNPCsStateChangeFiresItsSpawnersEventOn
   AGloamNPCLite* Placed = SpawnLite();
   ASSERT_NE(Placed, nullptr);
   const INT Count = Event->TriggerCount;
-  Placed->ChangeState(3);
+  Placed->FireLiteEvent(3);
   EXPECT_EQ(Event->TriggerCount, Count);
 }
 
