@@ -197,7 +197,6 @@ TEST_F(GloamLevelContentPatchesTest, ALevelOfAnotherPackageOrAMissingActorChange
   {
     FTestLevelBuilder Level(TEXT("SomeOtherMap"));
     ALevelStreamingVolume* Two = SpawnVolumeWithElements(Level, TEXT("LevelStreamingVolume_27"), 2);
-    auto* From = Spawn<ATargetPoint>(Level, TEXT("Waypoint_30"), FVector(300, 40, 100));
     auto* To = Spawn<ATargetPoint>(Level, TEXT("Waypoint_7"), FVector(-200, 0, 100));
     auto* Trigger = Spawn<ATriggerVolume>(Level, TEXT("TriggerVolume_3"));
     auto* Emitter = Spawn<AStaticEmitter>(Level, TEXT("StaticEmitter_2"));
