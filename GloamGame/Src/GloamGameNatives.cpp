@@ -379,6 +379,7 @@
 #include "GloamAIEventStimulus.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventManager.h"
+#include "GloamAICritterDefinition.h"
 #include "GloamCritterBase.h"
 #include "GloamBurnableSMActor.h"
 #include "GloamSoundPropagation.h"
@@ -542,7 +543,6 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamMainMenuCategory>();
     P.Class<UGloamNotifierQueuer>();
     P.Class<UGloamAISchmittTrigger>();
-    P.Class<AGloamPawn_Critter>();
     P.Class<UGloamElementListenerInterface>();
     P.Struct<FGloamBarkDescription>();
     P.Class<UGloamBarkRequestBase>();
@@ -1630,6 +1630,13 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamCritterBase>();
     P.Class<AGloamDog>();
     P.Class<AGloamSecurityCamera>();
+    P.Struct<FGloamCritterRecord>();
+    P.Class<AGloamBird>();
+    P.Struct<FGloamAICritterStimulusStrength>();
+    P.Class<UGloamAICritterAlertSettings>();
+    P.Class<UGloamAICritterSounds>();
+    P.Class<UGloamAICritterDefinition>();
+    P.Struct<FGloamAICritterGrade>();
     P.Class<UGloamSoundPropagation>();
     P.Class<AGloamAudioObstructionVolume>();
     P.Class<UGloamAudioOcclusionManager>();

@@ -272,6 +272,9 @@ public:
   TArray<AActor*> mSmartObjects;
   TArray<AActor*> mUnsecuredObjects;
   TArray<AGloamDog*> mDogs;
+  // The critters in play, and those of them that are dead.
+  TArray<class AGloamCritterBase*> mCritters;
+  TArray<class AGloamCritterBase*> mDeadCritters;
   TArray<AActor*> mNPCLiteActors;
   // The notice-hero-presence behaviour's head focus, and the pairs an NPC's notice-focus byte
   // (1 to 3) selects.
@@ -446,6 +449,10 @@ public:
   void RemoveReportedBurnable(AActor* _Burnable) { mReportedBurnables.RemoveItem(_Burnable); }
   void RegisterDog(AGloamDog* _Dog) { if (_Dog) mDogs.AddUniqueItem(_Dog); }
   void UnregisterDog(AGloamDog* _Dog) { mDogs.RemoveItem(_Dog); }
+  void RegisterCritter(class AGloamCritterBase* _Critter) { if (_Critter) mCritters.AddUniqueItem(_Critter); }
+  void UnregisterCritter(class AGloamCritterBase* _Critter) { mCritters.RemoveItem(_Critter); }
+  void AddDeadCritter(class AGloamCritterBase* _Critter) { if (_Critter) mDeadCritters.AddUniqueItem(_Critter); }
+  void RemoveDeadCritter(class AGloamCritterBase* _Critter) { mDeadCritters.RemoveItem(_Critter); }
   void RegisterNPCLite(AActor* _Actor) { if (_Actor) mNPCLiteActors.AddUniqueItem(_Actor); }
   void UnregisterNPCLite(AActor* _Actor) { mNPCLiteActors.RemoveItem(_Actor); }
   void AddObjectOfType18(AActor* _SmartObject) { AddSmartObject(this, _SmartObject); }

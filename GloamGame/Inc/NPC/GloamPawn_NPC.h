@@ -2434,11 +2434,3 @@ public:
 };
 
 
-// The small wildlife (rats, birds): a kill of one rewards the hero.
-class AGloamPawn_Critter : public AGloamPawn {
-  DECLARE_CLASS(AGloamPawn_Critter, AGloamPawn, 0, GloamGame)
-
-public:
-  // What scales the values its senses report.
-  UGloamAIReactionRuleSet* mReactionRules = nullptr;
-};
