@@ -102,8 +102,6 @@ constexpr DWORD ELEMENTHIT_DeadlyA = 0x200;
 constexpr DWORD ELEMENTHIT_DeadlyB = 0x400;
 constexpr DWORD ELEMENTHIT_Stun = 0x800;
 
-const FName NAME_CritterStance(TEXT("CritterStance"));
-
 }  // namespace
 
 AGloamCritterBase::AGloamCritterBase() {
@@ -182,7 +180,7 @@ UBOOL AGloamCritterBase::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
   if (!Manager || !(Manager->mStateFlags & AISTATE_CritterNervousHeld)) mNervousTrigger->Tick(_DeltaSeconds);
   mFearTrigger->Tick(_DeltaSeconds);
   if (mStateMachine) mStateMachine->Update(_DeltaSeconds);
-  if (mMesh) mMesh->SetAnimVariableInt(NAME_CritterStance, GetStanceForState(GetCritterState()));
+  if (mMesh) mMesh->SetAnimVariableInt(FName(TEXT("CritterStance")), GetStanceForState(GetCritterState()));
   return TRUE;
 }
 
