@@ -121,6 +121,13 @@ void AGloamCritterBase::PostLoad() {
 
 void AGloamCritterBase::PreBeginPlay() {
   Super::PreBeginPlay();
+  // Placed from content, its body is the skeletal mesh among its components.
+  if (!mMesh) {
+    for (UActorComponent* Component : Components) {
+      if ((mMesh = Cast<USkeletalMeshComponent>(Component)) != nullptr) break;
+    }
+    if (mMesh) ApplyDefinition();
+  }
   if (mDefinition && mMesh) {
     mMesh->PhysicsAsset = mDefinition->mPhysicsAsset;
     mMesh->AnimTreeTemplate = mDefinition->mAnimTree;
