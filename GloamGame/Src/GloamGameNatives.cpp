@@ -720,7 +720,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPawn_NPCFocusManagementComponent>();
     P.Class<UGloamFocusControl>();
     P.Struct<FGloamNPCStanceEntry>();
-    P.Class<UGloamNPCStanceTable>();
+    P.Class<UGloamNPCMovementDefinition>();
     P.Class<UWaypointContainee>();
     P.Class<UWaypointAttribute>();
     P.Class<UWaypointAttribute_Duty>();

@@ -144,7 +144,9 @@ void AGloamCritterBase::PostBeginPlay() {
   if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) AddActorToRoom(Game->RoomSystem, this, mRoomId);
   if (!mStateMachine) mStateMachine = ConstructObject<UGloamFSM>(this);
   mStateMachine->mOwner = this;
-  mStateMachine->__OnStateChanged__Delegate = FScriptDelegate(this, FName(TEXT("OnStateChanged")));
+  // Its script hears each change, when its class has the handler.
+  const FName Handler(TEXT("OnStateChanged"));
+  if (FindFunction(Handler)) mStateMachine->__OnStateChanged__Delegate = FScriptDelegate(this, Handler);
   if (!mHitReaction) mHitReaction = ConstructObject<UGloamHitReactionSettings>(this);
   // Every kind of hit but melee blows.
   mHitReaction->mReactingTypeMask = ~(1u << HT_Melee);

@@ -31,8 +31,8 @@ protected:
     NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
     NPC->mNPCDefinition->mStanceTable = Table({{1, 11}, {2, 22}, {4, 44}});
   }
-  UGloamNPCStanceTable* Table(std::initializer_list<std::pair<BYTE, INT>> _Entries) {
-    UGloamNPCStanceTable* Result = ConstructObject<UGloamNPCStanceTable>(NPC);
+  UGloamNPCMovementDefinition* Table(std::initializer_list<std::pair<BYTE, INT>> _Entries) {
+    UGloamNPCMovementDefinition* Result = ConstructObject<UGloamNPCMovementDefinition>(NPC);
     for (const auto& [Stance, Value] : _Entries) {
       FGloamNPCStanceEntry Entry;
       Entry.mStance = Stance;
@@ -80,7 +80,7 @@ TEST_F(NPCFocusStanceTest, ApplyingAStanceKeepsThePreviousAndSetsTheAnimationCom
 }
 
 TEST_F(NPCFocusStanceTest, TheOverrideTableReplacesTheDataTableUntilCleared) {
-  UGloamNPCStanceTable* Override = Table({{3, 33}});
+  UGloamNPCMovementDefinition* Override = Table({{3, 33}});
   NPC->SetStanceTableOverride(Override);
   EXPECT_EQ(NPC->GetStanceTable(), Override);
   NPC->SetStance(2, TRUE);
