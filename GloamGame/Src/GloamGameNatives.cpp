@@ -339,8 +339,8 @@
 #include "Moves/Gloam3CLadder.h"
 #include "Moves/Gloam3CPeekOver.h"
 #include "Moves/Gloam3CMelee.h"
+#include "GloamElementalCloud.h"
 #include "GloamFXEvent.h"
-#include "GloamFXEmitter.h"
 #include "Camera/GloamCameraCinematic.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamFocusControlHips.h"
@@ -1422,10 +1422,28 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_Rush>();
     P.Struct<FGloamMeleeHitTemplate>();
     P.Class<UGloam3CSettings_MeleeCombat>();
-    P.Class<UGloamFXDecal>();
-    P.Class<UGloamFXAudioEvent>();
     P.Class<AGloamFXEvent>();
     P.Class<AGloamFXEmitter>();
+    P.Class<UGloamFXAudioEvent>();
+    P.Class<UGloamFXCameraLensEffect>();
+    P.Class<UGloamFXDamagePawns>();
+    P.Class<UGloamFXDecal>();
+    P.Class<UGloamFXLocalizedCloud>();
+    P.Struct<FGloamFXParticleTemplateEntry>();
+    P.Class<UGloamFXParticleSystem>();
+    P.Class<UGloamFXPointLight>();
+    P.Class<UGloamFXRadialImpulse>();
+    P.Class<UGloamFXWorldShake>();
+    P.Class<UGloamElementalCloudExplosionDefinition>();
+    P.Class<AGloamElementalCloud>();
+    P.Class<AGloamElementalCloudDryIce>();
+    P.Class<AGloamElementalCloudDryIceFog>();
+    P.Class<AGloamElementalCloudDryIcePowder>();
+    P.Class<AGloamElementalCloudPhosphorous>();
+    P.Class<AGloamElementalCloudDryIceMineExplosion>();
+    P.Class<AGloamElementalCloudPhosphorousExplosion>();
+    P.Class<AGloamImpactLitPhosphorousExplosion>();
+    P.Class<AGloamElementalCloudPhosphorousMineExplosion>();
     P.Class<UGloamRopeSettings>();
     P.Class<UGloam3CSettings_Ladder>();
     P.Class<UGloam3CSettings_PeekOver>();

@@ -1248,6 +1248,9 @@ public:
   void OnAreaImpactMiddle(const FVector& _ImpactPoint, FVector& _OutLocation, INT _RoomID) override;
   void OnAreaImpactFar(const FVector& _ImpactPoint, FVector& _OutLocation, INT _RoomID) override;
   void OnAreaImpactClosest(const FVector& _ImpactPoint, FVector& _OutLocation, INT _RoomID) override;
+  // Where explosions went off while it lived, and where blinding flashes it was aware of were.
+  TArray<FVector> mExplosionPoints;
+  TArray<FVector> mFlashPositions;
   // An arrow struck it (the first argument is not used).
   virtual void OnArrowHit(UBOOL _bDirect, BYTE _Damage, FLOAT _Extra);
   FLOAT GetArrowBlockChance();

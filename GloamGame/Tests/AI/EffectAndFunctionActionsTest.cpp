@@ -1,7 +1,7 @@
 // The level-script actions that play effect events and emitters and call a function by name:
 // where the event is spawned and when the action lets go of it, which input starts or stops an
 // emitter, and which functions a name reaches.
-#include "GloamFXEmitter.h"
+#include "GloamFXEvent.h"
 #include "GloamFXEvent.h"
 #include "GloamSeqAct_FX.h"
 #include "GloamSeqAct_Function.h"
@@ -106,7 +106,7 @@ TEST_F(EffectAndFunctionActionsTest, AnEffectEventSpawnsAtTheSocketFiresOutAndFi
 
   ASSERT_TRUE(Action->ForceActivateInput(0));
   Tick();
-  AGloamFXEvent* Spawned = Action->SpawnedEvent;
+  AGloamFXEvent* Spawned = Cast<AGloamFXEvent>(Action->SpawnedEvent);
   ASSERT_TRUE(Spawned);
   EXPECT_TRUE(Spawned->mbStarted);
   EXPECT_EQ(Spawned->mTemplate, Effect) << "made from the archetype";

@@ -2,7 +2,7 @@
 // and takes it off three seconds later; while it hangs the level script keeps LanternGlow lit and
 // LanternPost shown, and it flares a spark at the lantern that dies a second later.
 #include "GameContent.h"
-#include "GloamFXEmitter.h"
+#include "GloamFXEvent.h"
 #include "GloamFXEvent.h"
 #include "GloamPatrolPoints.h"
 #include "TestLevelBuilder.h"
