@@ -380,6 +380,7 @@
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventManager.h"
 #include "GloamAICritterDefinition.h"
+#include "GloamNPCDefinitionLite.h"
 #include "GloamCritterBase.h"
 #include "GloamBurnableSMActor.h"
 #include "GloamSoundPropagation.h"
@@ -1654,6 +1655,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAICritterAlertSettings>();
     P.Class<UGloamAICritterSounds>();
     P.Class<UGloamAICritterDefinition>();
+    P.Class<UGloamNPCDefinitionLite>();
     P.Struct<FGloamAICritterGrade>();
     P.Class<UGloamSoundPropagation>();
     P.Class<AGloamAudioObstructionVolume>();

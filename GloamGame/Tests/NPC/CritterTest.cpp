@@ -2,6 +2,7 @@
 // stance the animation tree reads, and the birds' random thresholds.
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastSubscriber.h"
+#include "CritterFixture.h"
 #include "GloamAICritterDefinition.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
@@ -39,22 +40,13 @@ protected:
   // machine has run) unless asked not to be.
   template <class T = AGloamDog> T* SpawnCritter(BYTE _Kind = 1, BYTE _SavedState = AGloamCritterBase::CRITTERSTATE_None,
                                                  UBOOL _bRun = TRUE) {
-    const FVector At(200.f * (++Spawned), 0.f, 50.f);
-    T* Critter = Level->Spawn<T>(At);
+    FCritterSetUp SetUp;
+    SetUp.Kind = _Kind;
+    SetUp.SavedState = _SavedState;
+    SetUp.bInitialise = FALSE;
+    T* Critter = SpawnTestCritter<T>(*Level, FVector(200.f * (++Spawned), 0.f, 50.f), FRotator(), SetUp);
     EXPECT_NE(Critter, nullptr);
-    if (!Critter) return nullptr;
-    auto* Definition = ConstructObject<UGloamAICritterDefinition>(Critter);
-    Definition->meCritterKind = _Kind;
-    Definition->mAlertSettings = ConstructObject<UGloamAICritterAlertSettings>(Definition);
-    Definition->mAlertSettings->mNervousUpperThreshold = 1.f;
-    Definition->mAlertSettings->mFearUpperThreshold = 1.f;
-    Critter->mDefinition = Definition;
-    Critter->mMesh = ConstructObject<USkeletalMeshComponent>(Critter);
-    Critter->AttachComponent(Critter->mMesh);
-    Critter->CollisionComponent = Critter->mMesh;
-    Critter->ApplyDefinition();
-    Critter->mSavedState = _SavedState;
-    if (_bRun) Run(Critter);
+    if (Critter && _bRun) Run(Critter);
     return Critter;
   }
   void Run(AGloamCritterBase* _Critter) {
@@ -313,6 +305,27 @@ TEST_F(CritterTest, ABirdsRandomExtraIsAFractionOfTheGamesRandomStream) {
   EXPECT_FLOAT_EQ(Bird->mFearTrigger->mRate, -0.5f);
   Bird->Scare();
   EXPECT_TRUE(Bird->mFearTrigger->mbOn);
+}
+
+TEST_F(CritterTest, WithoutPerceptionItNeverSeesTheHeroButASightPieFillsBothTriggersByItsStrength) {
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_NE(Hero, nullptr);
+  Hero->SetLocation(FVector(300.f, 0.f, 100.f));
+  AGloamDog* Blind = SpawnCritter();
+  FCritterSetUp Seeing;
+  Seeing.bSight = TRUE;
+  AGloamDog* Dog = SpawnTestCritter<AGloamDog>(*Level, FVector(0.f, 0.f, 50.f), FRotator(), Seeing);
+  ASSERT_TRUE(Blind && Dog);
+  Blind->SenseHero(1.f);
+  EXPECT_EQ(Blind->mNervousTrigger->mValue, 0.f);
+  Dog->SenseHero(0.5f);
+  // 3 m away: 1.5 * (1 - 3/10) a second, for half a second.
+  EXPECT_NEAR(Dog->mNervousTrigger->mValue, 0.525f, 1e-4f);
+  EXPECT_NEAR(Dog->mFearTrigger->mValue, 0.525f, 1e-4f);
+  // Behind it he is not seen.
+  Hero->SetLocation(FVector(-300.f, 0.f, 100.f));
+  Dog->SenseHero(0.5f);
+  EXPECT_NEAR(Dog->mNervousTrigger->mValue, 0.525f, 1e-4f);
 }
 
 }  // namespace
