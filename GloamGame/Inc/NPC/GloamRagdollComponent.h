@@ -66,6 +66,8 @@ public:
 
   // Kept from the highest active slot: its kind and slot (GLOAMPAWN_NoRagdollState: none).
   FGloamRagdollState mCurrentState;
+
+  UGloamRagdollComponent();
   // Whether the mesh's physics is bound to the ragdoll, and the last request it was given.
   BITFIELD mbPhysicsBound : 1 = 0;
   INT mLastRequest[3] = {0, 0, 0};

@@ -31,6 +31,14 @@ IMPLEMENT_CLASS(UGloamRagdollComponent) {
 
 UBOOL UGloamRagdollComponent::GRagdollCollisionNotify = TRUE;
 
+UGloamRagdollComponent::UGloamRagdollComponent() {
+  // An empty slot asks for no body of its own: a body nobody asked to change stays as it is.
+  for (INT Slot = 0; Slot < NumPriorities; ++Slot) {
+    mRequests[Slot].mLayer = (BYTE)Slot;
+    mRequests[Slot].mRagdollState = RAGDOLLKIND_Default;
+  }
+}
+
 namespace {
 
 // Rigid-body channels of the mesh.
@@ -334,11 +342,12 @@ public:
 };
 
 // Whether the mesh, its force-control stack and the cylinder are there and the stack is ready.
-UBOOL IsBodyReady(FGloamRagdollContext& _Context) {
+// With _bPrepare, a mesh whose bodies are not in the world's scene yet joins it first.
+UBOOL IsBodyReady(FGloamRagdollContext& _Context, UBOOL _bPrepare) {
   USkeletalMeshComponent* Mesh = _Context.Mesh;
   if (!IsLive(Mesh) || !IsLive(_Context.Collision)) return FALSE;
-  // The bodies live in the world's scene: a mesh attached before it had its asset joins it now.
-  if (Mesh->PhysicsAsset && !Mesh->bPhysicsSceneLinked && Mesh->IsAttached()) {
+  // Made only once a body change is asked for: bodies in the scene stand in others' way.
+  if (_bPrepare && Mesh->PhysicsAsset && !Mesh->bPhysicsSceneLinked && Mesh->IsAttached()) {
     Mesh->InitComponentRBPhys(FALSE);
     Mesh->UpdateZudidStack();
   }
@@ -355,7 +364,8 @@ void FRagdollRootState::CheckTransition(FGameStateTransition& _Out, FLOAT) {
     }
     return;
   }
-  if (!IsBodyReady(Context)) {
+  const UBOOL bChange = Context.Current && Context.Current->mRagdollState != mLastKind;
+  if (!IsBodyReady(Context, bChange)) {
     if (mLastKind != RAGDOLLKIND_Default) {
       mLastKind = RAGDOLLKIND_Default;
       _Out = FGameStateTransition::OpenChild(&ConstructGameState<FRagdollDefaultState>);
@@ -442,6 +452,7 @@ void UGloamRagdollComponent::ClearRagdollRequest(BYTE _Layer) {
   const UBOOL bWasTop = GetHighestActiveSlot() == Slot;
   mRequests[Slot] = FGloamRagdollRequest();
   mRequests[Slot].mLayer = (BYTE)Slot;
+  mRequests[Slot].mRagdollState = RAGDOLLKIND_Default;
   SelectState();
   if (bWasTop) UpdateMachine(0.f);
 }

@@ -1,6 +1,7 @@
 #include "GloamElementalCloud.h"
 
 #include "FMemStack.h"
+#include "GloamAIManager.h"
 #include "GloamAudioComponent.h"
 #include "GloamCamera.h"
 #include "GloamCritterBase.h"
@@ -195,8 +196,9 @@ void AGloamElementalCloudPhosphorousExplosion::PostSpawnStrike() {
     }
   }
 
-  if (AGloamGameInfo* Game = Cast<AGloamGameInfo>(GCurrentGameInfo)) {
-    for (APawn* Pawn : Game->mRegisteredPawns) {
+  AGloamGameInfo* Game = Cast<AGloamGameInfo>(GCurrentGameInfo);
+  if (Game && Game->AIManager) {
+    for (APawn* Pawn : Game->AIManager->mNPCs) {
       AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn);
       if (NPC && NPC->IsLiveNPC()) NPC->mExplosionPoints.AddItem(Location);
     }

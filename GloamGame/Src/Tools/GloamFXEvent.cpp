@@ -1,5 +1,6 @@
 #include "GloamFXEvent.h"
 
+#include "GloamAIManager.h"
 #include "GloamAudioComponent.h"
 #include "GloamCamera.h"
 #include "GloamCritterBase.h"
@@ -500,8 +501,9 @@ void UGloamFXDamagePawns::Start() {
   }
 
   if ((mEffectFlags & FXDAMAGE_Blinding) && (mEffectFlags & FXDAMAGE_BlindMemory)) {
-    if (AGloamGameInfo* Game = Cast<AGloamGameInfo>(GCurrentGameInfo)) {
-      for (APawn* Pawn : Game->mRegisteredPawns) {
+    AGloamGameInfo* Game = Cast<AGloamGameInfo>(GCurrentGameInfo);
+    if (Game && Game->AIManager) {
+      for (APawn* Pawn : Game->AIManager->mNPCs) {
         AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn);
         if (NPC && NPC->IsLiveNPC() && NPC->IsAware()) NPC->mFlashPositions.AddItem(Centre);
       }

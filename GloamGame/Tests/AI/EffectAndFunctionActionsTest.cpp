@@ -9,6 +9,7 @@
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
 #include "UnSkeletalMeshActor.h"
+#include "UnParticleSystemComponent.h"
 #include "UnSkeletalMeshComponent.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,11 @@ TEST_F(EffectAndFunctionActionsTest, AnEffectEventSpawnsAtTheSocketFiresOutAndFi
   auto* Template = ConstructObject<AGloamFXEvent>(Level.GetPackage(), FName(TEXT("SparkTemplate")), RF_ArchetypeObject);
   UObject* Effect = ConstructObject<UObject>(Level.GetPackage());
   Template->mTemplate = Effect;
+  // Its particles have no time limit: it lives until destroyed.
+  auto* Particles = ConstructObject<UGloamFXParticleSystem>(Template, FName(TEXT("Particles")));
+  Particles->mDefaultTemplate = ConstructObject<UParticleSystem>(Level.GetPackage());
+  Template->mFXComponents.AddItem(Particles);
+  Template->Components.AddItem(Particles);
   auto* Action = Add<UGloamSeqAct_FXEvent>();
   Action->Template = Template;
   Action->SpawnAt = Figure;

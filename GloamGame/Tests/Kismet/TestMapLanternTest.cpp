@@ -3,7 +3,6 @@
 // LanternPost shown, and it flares a spark at the lantern that dies a second later.
 #include "GameContent.h"
 #include "GloamFXEvent.h"
-#include "GloamFXEvent.h"
 #include "GloamPatrolPoints.h"
 #include "TestLevelBuilder.h"
 #include "UnLevelContent.h"
@@ -36,8 +35,9 @@ UActorComponent* FindLantern(const USkeletalMeshComponent* _Body) {
 UINT CountSparks(FTestLevelBuilder& _Level) {
   UINT Count = 0;
   for (AActor* Actor : _Level.GetLevel()->Actors) {
+    // Placed emitters (the glow among them) are effect events too, but no sparks.
     auto* Event = Cast<AGloamFXEvent>(Actor);
-    if (Event && !Event->IsPendingKillActor() && Event->mbStarted) ++Count;
+    if (Event && !Event->IsA(AGloamFXEmitter::StaticClass()) && !Event->IsPendingKillActor() && Event->mbStarted) ++Count;
   }
   return Count;
 }

@@ -94,7 +94,7 @@ protected:
 };
 
 TEST_F(RagdollMapTest, TheHighestActiveSlotDecidesTheBodyAndPoppingItHandsOver) {
-  EXPECT_EQ(Ragdoll->GetCurrentBodyKind(), RAGDOLLKIND_FullAnim) << "no request: slot 0's kind, animated";
+  EXPECT_EQ(Ragdoll->GetCurrentBodyKind(), RAGDOLLKIND_Default) << "no request: his body as it is";
   Ragdoll->PushRagdollRequest(MakeRequest(2, 5));
   EXPECT_EQ(Ragdoll->GetCurrentBodyKind(), 5) << "at once";
   EXPECT_EQ(Top(), FName(TEXT("FullKinematic")));

@@ -1,5 +1,6 @@
 // Elemental clouds: the rings an explosion sorts pawns into, a cloud's growth along its curve and
 // its end after its lifetime, and the explosion's strike at spawn.
+#include "GloamAIManager.h"
 #include "GloamCritterBase.h"
 #include "GloamElementalCloud.h"
 #include "GloamGameInfo.h"
@@ -147,7 +148,8 @@ TEST_F(ElementalCloudTest, AnExplosionStrikesPawnsByRingKillsCrittersAndMarksEve
                                                              AGloamPawn_NPC::StaticClass()));
   ASSERT_TRUE(NPC);
   NPC->Health = 100;
-  Game->RegisterPawn(NPC);
+  if (!Game->AIManager) Game->AIManager = ConstructObject<UGloamAIManager>(Game);
+  Game->AIManager->mNPCs.AddUniqueItem(NPC);
 
   auto* Template = ConstructObject<AGloamElementalCloudPhosphorousExplosion>(Level.GetPackage(), FName(TEXT("Blast")),
                                                                             RF_ArchetypeObject);
