@@ -7,7 +7,7 @@
 
 #include "GloamAICritterDefinition.h"
 #include "GloamCritterBase.h"
-#include "GloamAIVisionShapes.h"
+#include "Perception/GloamAIVisionShapes.h"
 #include "Sensors/GloamAISensor.h"
 #include "TestLevelBuilder.h"
 #include "UnDistributions.h"

@@ -29,6 +29,9 @@ TEST(TestMapCritterTest, TheDogSeesTheHeroAtTheStartGoesCalmNervousAlarmedAndThe
       static_cast<std::vector<INT>*>(_Context)->push_back(Value->GetInteger());
   }, &Published, FALSE);
   Subscriber->Subscribe(0x020C0000);
+  // The level script's teleports collect garbage.
+  Subscriber->AddToRoot();
+  Receiver->AddToRoot();
   {
     FTestMapWithHero Map;
     ASSERT_TRUE(Map.IsReady());
@@ -85,6 +88,8 @@ TEST(TestMapCritterTest, TheDogSeesTheHeroAtTheStartGoesCalmNervousAlarmedAndThe
   }
   Receiver->Unbind();
   Subscriber->UnsubscribeAll();
+  Receiver->RemoveFromRoot();
+  Subscriber->RemoveFromRoot();
 }
 
 }  // namespace
