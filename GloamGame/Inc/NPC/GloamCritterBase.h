@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GloamFSM.h"
+#include "GloamElements.h"
 #include "HitReactions/GloamHitReactionSystemInterface.h"
 #include "UnActor.h"
 #include "UnGuid.h"
@@ -24,7 +25,6 @@ class UGloamElementProbeComponent;
 class UGloamHitReactionSettings;
 class UParticleSystemComponent;
 class USkeletalMeshComponent;
-struct FGloamElementState;
 
 // What a critter keeps in saves and checkpoints.
 struct FGloamCritterRecord {
@@ -35,7 +35,10 @@ struct FGloamCritterRecord {
 };
 DECLARE_STRUCT(FGloamCritterRecord)
 
-class AGloamCritterBase : public AActor, public IGloamFSMInterface, public IGloamHitReactionSystemInterface {
+class AGloamCritterBase : public AActor,
+                          public IGloamFSMInterface,
+                          public IGloamHitReactionSystemInterface,
+                          public IGloamElementProbeListener {
   DECLARE_CLASS(AGloamCritterBase, AActor, CLASS_Config, GloamGame)
 
 public:
@@ -134,8 +137,8 @@ public:
   static INT GetStanceForState(INT _State);
   void RequestState(INT _State);
 
-  // -- Its element probe's listener -----------------------------------------------------------------
-  void OnProbeAggregateChange(const FGloamElementState& _Old, const FGloamElementState& _New);
+  // -- IGloamElementProbeListener: deadly elements kill it, stunning ones stun it -------------------
+  void OnProbeAggregateChange(const FGloamElementState& _Old, const FGloamElementState& _New) override;
 
   // -- IGloamFSMInterface ---------------------------------------------------------------------------
   UBOOL UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;

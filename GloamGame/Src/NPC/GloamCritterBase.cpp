@@ -40,6 +40,7 @@ IMPLEMENT_CLASS(AGloamCritterBase) {
   CONFIG(Engine);
   IMPLEMENTS(IGloamFSMInterface);
   IMPLEMENTS(IGloamHitReactionSystemInterface);
+  IMPLEMENTS(IGloamElementProbeListener);
   PROPERTY(mDefinition, CPF_Edit);
   PROPERTY(mPublisher);
   PROPERTY(mStateMachine, CPF_Transient);
@@ -173,8 +174,8 @@ void AGloamCritterBase::NotifyActorInitialized() {
       mElementProbe = ConstructObject<UGloamElementProbeComponent>(this);
       AttachComponent(mElementProbe);
     }
-    const INT Probe = mElementProbe->AddProbeAtOffset(FVector(0.f, 0.f, SenseHeight), TRUE, 0);
-    if (Probe >= 0) mElementProbe->RegisterProbeListenerA(Probe, this);
+    mElementProbe->AddProbeAtOffset(FVector(0.f, 0.f, SenseHeight), TRUE, 0);
+    mElementProbe->AddListener(this);
   }
   // A record's state outside the machine's states is no state to come back to: calm.
   const INT Saved = mSavedState;

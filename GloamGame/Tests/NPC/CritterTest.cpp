@@ -8,6 +8,7 @@
 #include "GloamAIManager.h"
 #include "GloamAISchmittTrigger.h"
 #include "GloamCritterBase.h"
+#include "GloamElements.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -288,6 +289,27 @@ TEST_F(CritterTest, AHitOfTheHarmlessKindsOnAKind2CritterFrightensItWhenTheHeroC
   EXPECT_FALSE(Dog->OnHitReceived(Blow));
   Level->Tick();
   EXPECT_EQ(Dog->GetCritterState(), 1);
+}
+
+TEST_F(CritterTest, ADeadlyElementKillsItAndAStunningOneStunsItWhileAlive) {
+  if (!Game->ElementInteractionManager)
+    Game->ElementInteractionManager = ConstructObject<UGloamElementInteractionManager>(Game);
+  auto* Settings = ConstructObject<UGloamElementInteractionSettings>(Game);
+  Game->ElementInteractionManager->mSettings = Settings;
+  // Elements 5 (deadly, 0x400) and 1 (stunning, 0x800); element 0 does nothing.
+  Settings->mEntries[5].mWords[2] = 0x400;
+  Settings->mEntries[1].mWords[2] = 0x800;
+  const struct {
+    DWORD Mask;
+    INT State;
+  } Cases[] = {{1u << 5, 4}, {1u << 1, 6}, {1u << 0, 1}};
+  for (const auto& Case : Cases) {
+    AGloamDog* Dog = SpawnCritter();
+    ASSERT_NE(Dog, nullptr);
+    Dog->OnProbeAggregateChange(FGloamElementState(), FGloamElementState::Make(Case.Mask));
+    Level->Tick();
+    EXPECT_EQ(Dog->GetCritterState(), Case.State) << Case.Mask;
+  }
 }
 
 TEST_F(CritterTest, ABirdsRandomExtraIsAFractionOfTheGamesRandomStream) {
