@@ -381,6 +381,8 @@
 #include "GloamAIEventStimulus.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventManager.h"
+#include "GloamAICritterDefinition.h"
+#include "GloamNPCDefinitionLite.h"
 #include "GloamCritterBase.h"
 #include "GloamBurnableSMActor.h"
 #include "GloamSoundPropagation.h"
@@ -544,7 +546,6 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamMainMenuCategory>();
     P.Class<UGloamNotifierQueuer>();
     P.Class<UGloamAISchmittTrigger>();
-    P.Class<AGloamPawn_Critter>();
     P.Struct<FGloamHeroBarkDescriptor>();
     P.Class<UGloamBarkRequestBase>();
     P.Class<UGloamHeroBarkRequest>();
@@ -732,7 +733,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPawn_NPCFocusManagementComponent>();
     P.Class<UGloamFocusControl>();
     P.Struct<FGloamNPCStanceEntry>();
-    P.Class<UGloamNPCStanceTable>();
+    P.Class<UGloamNPCMovementDefinition>();
     P.Class<UWaypointContainee>();
     P.Class<UWaypointAttribute>();
     P.Class<UWaypointAttribute_Duty>();
@@ -1667,6 +1668,14 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamCritterBase>();
     P.Class<AGloamDog>();
     P.Class<AGloamSecurityCamera>();
+    P.Struct<FGloamCritterRecord>();
+    P.Class<AGloamBird>();
+    P.Struct<FGloamAICritterStimulusStrength>();
+    P.Class<UGloamAICritterAlertSettings>();
+    P.Class<UGloamAICritterSounds>();
+    P.Class<UGloamAICritterDefinition>();
+    P.Class<UGloamNPCDefinitionLite>();
+    P.Struct<FGloamAICritterGrade>();
     P.Class<UGloamSoundPropagation>();
     P.Class<AGloamAudioObstructionVolume>();
     P.Class<UGloamAudioOcclusionManager>();

@@ -272,6 +272,9 @@ public:
   TArray<AActor*> mSmartObjects;
   TArray<AActor*> mUnsecuredObjects;
   TArray<AGloamDog*> mDogs;
+  // The critters in play, and those of them that are dead.
+  TArray<class AGloamCritterBase*> mCritters;
+  TArray<class AGloamCritterBase*> mDeadCritters;
   TArray<AActor*> mNPCLiteActors;
   // The light NPCs dismissed for good, and how far the dismissal bark of kind 15 carries (0: 1250).
   TArray<AActor*> mDismissedNPCLites;
@@ -449,6 +452,10 @@ public:
   void RemoveReportedBurnable(AActor* _Burnable) { mReportedBurnables.RemoveItem(_Burnable); }
   void RegisterDog(AGloamDog* _Dog) { if (_Dog) mDogs.AddUniqueItem(_Dog); }
   void UnregisterDog(AGloamDog* _Dog) { mDogs.RemoveItem(_Dog); }
+  void RegisterCritter(class AGloamCritterBase* _Critter) { if (_Critter) mCritters.AddUniqueItem(_Critter); }
+  void UnregisterCritter(class AGloamCritterBase* _Critter) { mCritters.RemoveItem(_Critter); }
+  void AddDeadCritter(class AGloamCritterBase* _Critter) { if (_Critter) mDeadCritters.AddUniqueItem(_Critter); }
+  void RemoveDeadCritter(class AGloamCritterBase* _Critter) { mDeadCritters.RemoveItem(_Critter); }
   void RegisterNPCLite(AActor* _Actor) { if (_Actor) mNPCLiteActors.AddUniqueItem(_Actor); }
   void UnregisterNPCLite(AActor* _Actor) { mNPCLiteActors.RemoveItem(_Actor); }
   void AddDismissedNPCLite(AActor* _Actor) { if (_Actor) mDismissedNPCLites.AddUniqueItem(_Actor); }

@@ -38,7 +38,7 @@ class UGloamNPCAnimComponent;
 class UGloamPawn_NPCFocusManagementComponent;
 class UGloamFocusControl;
 class UGloamNPCHeadLookAtControl;
-class UGloamNPCStanceTable;
+class UGloamNPCMovementDefinition;
 struct FGloamNPCStanceEntry;
 class UGloamFocusImpactPoint;
 class UGloamPawnARInteract;
@@ -876,22 +876,22 @@ public:
   BYTE mStance = 0;
   BYTE mPreviousStance = 0;
   BYTE mRequestedStance = 0;
-  UGloamNPCStanceTable* mStanceTableOverride = nullptr;
+  UGloamNPCMovementDefinition* mStanceTableOverride = nullptr;
   // Per carried-prop slot: 1 in hand, 0 stowed, 2 dropped.
   BYTE mPropInHand[3] = {0, 0, 0};
   // Nothing happens for a stance the table lacks.
   void SetStance(BYTE _Stance, UBOOL _bApply);
   void ApplyStance(BYTE _Stance);
-  virtual void SetStanceTableOverride(UGloamNPCStanceTable* _Table);
+  virtual void SetStanceTableOverride(UGloamNPCMovementDefinition* _Table);
   void ClearStanceTableOverride();
-  UGloamNPCStanceTable* GetStanceTable() const;
+  UGloamNPCMovementDefinition* GetStanceTable() const;
   const FGloamNPCStanceEntry* GetCurrentStanceEntry() const;
   // The stance and whether prop slots 0 and 1 are in hand, in the form of the desired stances.
   void GetStanceDescriptor(FGloamAIStance& _OutStance) const;
   // The stance applied; its body is the NPC kind's.
   virtual void OnStanceChanged(BYTE /*_Stance*/) {}
   // The stance table was replaced (none: back to the data's).
-  virtual void OnStanceTableChanged(UGloamNPCStanceTable* /*_Table*/) {}
+  virtual void OnStanceTableChanged(UGloamNPCMovementDefinition* /*_Table*/) {}
 
   // Sense switches (script natives of the same names); switching on is refused at override state 6.
   enum : DWORD { NPCSENSE_Vision = 1u << 1, NPCSENSE_Hearing = 1u << 2, NPCSENSE_Touch = 1u << 4 };
@@ -2528,11 +2528,3 @@ private:
 };
 
 
-// The small wildlife (rats, birds): a kill of one rewards the hero.
-class AGloamPawn_Critter : public AGloamPawn {
-  DECLARE_CLASS(AGloamPawn_Critter, AGloamPawn, 0, GloamGame)
-
-public:
-  // What scales the values its senses report.
-  UGloamAIReactionRuleSet* mReactionRules = nullptr;
-};

@@ -214,6 +214,8 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mSmartObjects);
   PROPERTY(mUnsecuredObjects, CPF_Transient);
   PROPERTY(mDogs, CPF_Transient);
+  PROPERTY(mCritters, CPF_Transient);
+  PROPERTY(mDeadCritters, CPF_Transient);
   PROPERTY(mNPCLiteActors, CPF_Transient);
   PROPERTY(mDismissedNPCLites, CPF_Transient);
   PROPERTY(mNPCLiteBarkRadius, CPF_Config);

@@ -128,8 +128,8 @@ void UGloamAISTAGE::ProcessSounds() {
       if (auto* Critter = Cast<AGloamCritterBase>(Entry.mListener); IsLiveActor(Critter) && Critter != Sound.mInstigator) {
         UGloamAIEventStimulus* Stimulus = MakeHeardStimulus(Critter, Sound, Entry, bProjectileImpact, Manager);
         Stimulus->InitEvent(Critter, Type, Sound.mLocation, Sound.mSecondLocation, Sound.mIndex);
-        Stimulus->mStrength = Critter->EvaluateStimulusCurve(Type, Propagation);
-        Critter->ReceiveStimulus(Stimulus);
+        Stimulus->mStrength = Critter->GetStimulusStrength(Type, Propagation);
+        Critter->ReactToStimulus(Stimulus);
       }
     }
   }

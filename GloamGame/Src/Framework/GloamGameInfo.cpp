@@ -729,6 +729,32 @@ const AGloamGameInfo::FSpeakerFocusEntry* AGloamGameInfo::FindSpeakerFocus(const
   return nullptr;
 }
 
+void AGloamGameInfo::RegisterTrackedActor(AActor* _Actor, INT _Level) {
+  if (!_Actor) return;
+  for (FTrackedActorEntry& Entry : mTrackedActors) {
+    if (Entry.mActor != _Actor) continue;
+    Entry.mLevel = _Level;
+    return;
+  }
+  FTrackedActorEntry Entry;
+  Entry.mActor = _Actor;
+  Entry.mLevel = _Level;
+  mTrackedActors.AddItem(Entry);
+}
+
+void AGloamGameInfo::UnregisterTrackedActor(AActor* _Actor) {
+  for (INT Index = mTrackedActors.Num() - 1; Index >= 0; --Index) {
+    if (mTrackedActors(Index).mActor == _Actor) mTrackedActors.Remove(Index);
+  }
+}
+
+const AGloamGameInfo::FTrackedActorEntry* AGloamGameInfo::FindTrackedActor(const AActor* _Actor) const {
+  for (const FTrackedActorEntry& Entry : mTrackedActors) {
+    if (Entry.mActor == _Actor) return &Entry;
+  }
+  return nullptr;
+}
+
 void AGloamGameInfo::NotifyProjectileFlight(AGloamProjectile* _Projectile, FLOAT _Time) {
   if (!_Projectile) return;
   FlyingProjectiles.AddUniqueItem(_Projectile);

@@ -327,7 +327,6 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   NATIVE(ApplyAIConfig);
 }
 
-IMPLEMENT_CLASS(AGloamPawn_Critter) { PROPERTY(mReactionRules, CPF_Edit); }
 
 IMPLEMENT_CLASS(UGloamNPCSODebugObject) { PROPERTY_INT(mFlags, CPF_Transient); }
 

@@ -280,18 +280,19 @@ TEST_F(GloamSeqActNPCScriptingTest, ACameraEventFiresTheOutputOfTheCamerasStateA
   ASSERT_TRUE(Camera && Dog);
   auto* Event = Attach<UGloamSeqEvt_SecurityCameraStateChanged>(Camera);
   ASSERT_EQ(Event->OutputLinks.Num(), 4);
+  ASSERT_TRUE(Camera->mStateMachine && Dog->mStateMachine);
   const struct {
     BYTE State;
     std::vector<INT> Fired;
   } Cases[] = {{1, {0}}, {2, {1}}, {3, {2}}, {4, {3}}, {0, {}}, {5, {}}};
   for (const auto& Case : Cases) {
-    Camera->mCritterState = Case.State;
+    Camera->mStateMachine->mCurrentState = Case.State;
     const TArray<INT> Asked = {0, 1, 2, 3};
     EXPECT_EQ(Event->CheckActivate(Camera, Camera, FALSE, &Asked) != 0, !Case.Fired.empty()) << INT(Case.State);
     EXPECT_EQ(TakeFired(Event), Case.Fired) << INT(Case.State);
   }
   const INT Count = Event->TriggerCount;
-  Dog->mCritterState = 1;
+  Dog->mStateMachine->mCurrentState = 1;
   EXPECT_FALSE(Event->CheckActivate(Camera, Dog));
   EXPECT_FALSE(Event->CheckActivate(Camera, nullptr));
   EXPECT_EQ(Event->TriggerCount, Count);

@@ -484,7 +484,7 @@ TEST_F(NPCAnimComponentTest, LocomotionMetricsComeFromTheWalkNodeAndTheMeshsSets
 }
 
 TEST_F(NPCAnimComponentTest, StanceDataComesFromTheCurrentEntry) {
-  UGloamNPCStanceTable* Table = ConstructObject<UGloamNPCStanceTable>(NPC);
+  UGloamNPCMovementDefinition* Table = ConstructObject<UGloamNPCMovementDefinition>(NPC);
   FGloamNPCStanceEntry Entry;
   Entry.mStance = 2;
   Entry.mYawOffsets[1] = 90.f;
@@ -546,7 +546,7 @@ TEST_F(NPCAnimComponentTest, RebuildingTheAnimSetsOrdersChainDefinitionAndStance
   LinkA->mNext = LinkB;
   Definition->mFirstAnimSetLink = LinkA;
   Definition->mAnimSets = {Own};
-  UGloamNPCStanceTable* Table = ConstructObject<UGloamNPCStanceTable>(Definition);
+  UGloamNPCMovementDefinition* Table = ConstructObject<UGloamNPCMovementDefinition>(Definition);
   FGloamNPCStanceEntry Entry;
   Entry.mStance = 0;
   Entry.mAnimSets = {nullptr, Stance};
