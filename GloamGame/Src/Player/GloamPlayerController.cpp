@@ -425,7 +425,7 @@ UBOOL AGloamPlayerController::ShoutIntoRoomVolume(AGloamPawn_Hero* _Hero, FLOAT 
       Stimulus->InitEvent(Critter, AISTIMULUS_HeroShout, From, From, 0);
       Stimulus->mSource = _Hero;
       Stimulus->mInstigator = _Hero;
-      Critter->ReceiveStimulus(Stimulus);
+      Critter->ReactToStimulus(Stimulus);
     }
   }
   return TRUE;
