@@ -117,7 +117,7 @@ void UGloamMusicMgr::BuildEventTable() {
     for (const FGloamMusicEventEntry& Entry : mMusicEvents) {
       if (Entry.Index == Index) Event = Entry.Event;
     }
-    if (Index >= MUSICEVENT_FirstStinger && Index < MUSICEVENT_FirstStinger + NumStingers) {
+    if (Index >= MUSICEVENT_FirstStinger && Index < MUSICEVENT_FirstStinger + (INT)NumStingers) {
       Event = Stingers[Index - MUSICEVENT_FirstStinger].Event;
     } else if (Index == MUSICEVENT_Reset) {
       Event = ResetEvent;

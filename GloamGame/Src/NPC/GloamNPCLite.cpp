@@ -781,7 +781,7 @@ UBOOL AGloamNPCLite::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT 
     LiteFlags |= LITEFLAG_LeavesAfterHit;
     StateMachine->SetNextState(LITESTATE_Dismissed, FALSE);
   }
-  Ragdoll->ApplyHit(_Hit);
+  Ragdoll->ApplyDamageImpulse(_Hit);
   return TRUE;
 }
 
