@@ -9,6 +9,7 @@
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
 #include "UnErrors.h"
+#include "UnObjPackage.h"
 
 IMPLEMENT_STRUCT(FGloamHeroBarkDescriptor, GloamGame) {
   PROPERTY(BarkKey);

@@ -5,6 +5,7 @@
 #include "Planning/GloamGOAPAction.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
+#include "UnObjPackage.h"
 
 namespace {
 UGGA_PoolManager* GCurrentPoolManager = nullptr;
