@@ -206,7 +206,8 @@ public:
 
   UBOOL PlayLiteAnim(FName _Anim, UBOOL _bLoop, UBOOL _bStartAtEnd);
   void SetAdditiveWeight(FLOAT _Weight);
-  // The animation of a list picked as the Part of the group it plays; None when it has none.
+  // An animation of the list: the group's shared pick while it follows its group, else a random
+  // one; None when there is nothing to play.
   FName PickAnim(INT _List, UBOOL _bAvoidRepeat, INT* _InOutLastPick);
   // The list of its pose entry; null without a pose.
   const TArray<FName>* GetPoseList(INT _List) const;

@@ -27,17 +27,11 @@ TEST(TestMapGuardHurtLayerTest, AHitOnTheGuardWritesHisHurtLayerVariables) {
     Map.Level.BeginPlay();
     AWaypointNPCSpawner* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
     ASSERT_NE(Spawner, nullptr);
-    AGloamPawn_NPC* Guard = nullptr;
-    UGloamNPCAnim_HurtLayerController* Hurt = nullptr;
-    for (INT Frame = 0; !Hurt && Frame < 30; ++Frame) {
-      Map.Level.Tick(1.f / 30.f);
-      ++GFrameCounter;
-      for (AActor* Actor : Map.Level.GetLevel()->Actors) {
-        auto* NPC = Cast<AGloamPawn_NPC>(Actor);
-        if (NPC && !NPC->IsPendingKillActor() && NPC->Owner == Spawner && NPC->mEventManager) Guard = NPC;
-      }
-      Hurt = FindNPCLayerController<UGloamNPCAnim_HurtLayerController>(Guard);
-    }
+    AGloamPawn_NPC* Guard = Map.WaitForSpawnedNPC(Spawner, 1.f / 30.f, [](AGloamPawn_NPC* _NPC) {
+      return !_NPC->IsPendingKillActor() && _NPC->mEventManager && FindNPCLayerController<UGloamNPCAnim_HurtLayerController>(_NPC);
+    }, 30);
+    ASSERT_NE(Guard, nullptr) << "the spawner's guard was not set up";
+    UGloamNPCAnim_HurtLayerController* Hurt = FindNPCLayerController<UGloamNPCAnim_HurtLayerController>(Guard);
     ASSERT_NE(Hurt, nullptr) << "his definition gives him a hurt layer";
     ASSERT_NE(Guard->mDamageSystem, nullptr);
     Guard->mDamageSystem->mHealth = 100.f;

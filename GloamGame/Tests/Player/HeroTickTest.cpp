@@ -148,6 +148,24 @@ protected:
     return NPC;
   }
 
+  // Stone under the hero whose footsteps carry a noise of kind 8 and loudness 1000; his room is
+  // looked up again.
+  void PutHeroOnNoisyStone() {
+    UPhysicalMaterial* Stone = ConstructObject<UPhysicalMaterial>(Level->GetPackage());
+    UGloamPhysicalMaterialProperty* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Stone);
+    Property->mSurfaceType = 3;
+    Stone->PhysicalMaterialProperty = Property;
+    Level->SpawnStaticMeshBox(FBox(FVector(-500, -500, -10), FVector(500, 500, 10)), Stone);
+    UGloamSurfaceDependentEvent* Steps = ConstructObject<UGloamSurfaceDependentEvent>(Level->GetPackage());
+    UGloamSoundProperties* Noise = ConstructObject<UGloamSoundProperties>(Level->GetPackage());
+    Noise->mFlags = 1;
+    Noise->mRadius = 1000.f;
+    Noise->mExtraValue = 8;
+    Steps->Rows[3].SoundProperties = Noise;
+    for (INT Template = 0; Template < 5; ++Template) Hero->mFootstepEffects[Template] = Steps;
+    Hero->UpdateRoom();
+  }
+
   AGloamPawn_Hero* Hero = nullptr;
   AGloamPlayerController* Player = nullptr;
   AGloamCamera* Camera = nullptr;
@@ -207,20 +225,7 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   Listener->mSenseMode = 1;
   EXPECT_EQ(Listener->mHeardSounds.Num(), 0);
 
-  // Stone under the hero whose footsteps carry a noise of kind 8 and loudness 1000.
-  UPhysicalMaterial* Stone = ConstructObject<UPhysicalMaterial>(Level->GetPackage());
-  UGloamPhysicalMaterialProperty* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Stone);
-  Property->mSurfaceType = 3;
-  Stone->PhysicalMaterialProperty = Property;
-  Level->SpawnStaticMeshBox(FBox(FVector(-500, -500, -10), FVector(500, 500, 10)), Stone);
-  UGloamSurfaceDependentEvent* Steps = ConstructObject<UGloamSurfaceDependentEvent>(Level->GetPackage());
-  UGloamSoundProperties* Noise = ConstructObject<UGloamSoundProperties>(Level->GetPackage());
-  Noise->mFlags = 1;
-  Noise->mRadius = 1000.f;
-  Noise->mExtraValue = 8;
-  Steps->Rows[3].SoundProperties = Noise;
-  for (INT Template = 0; Template < 5; ++Template) Hero->mFootstepEffects[Template] = Steps;
-  Hero->UpdateRoom();
+  PutHeroOnNoisyStone();
   ASSERT_EQ(Hero->GetCurrentRoomId(), 7);
 
   Hero->Velocity = FVector(0, 200, 0);
@@ -268,19 +273,7 @@ TEST_F(HeroTickTest, InARoomVolumeHisStepsReachTheRoomsItNamesInsteadOfHisOwn) {
   Hero->Velocity = FVector();
   for (INT Frame_ = 0; Frame_ < 30; ++Frame_) Hero->TickSpecial(Frame10Hz);
   InOwnRoom->mSenseMode = InNamedRoom->mSenseMode = 1;
-  UPhysicalMaterial* Stone = ConstructObject<UPhysicalMaterial>(Level->GetPackage());
-  UGloamPhysicalMaterialProperty* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Stone);
-  Property->mSurfaceType = 3;
-  Stone->PhysicalMaterialProperty = Property;
-  Level->SpawnStaticMeshBox(FBox(FVector(-500, -500, -10), FVector(500, 500, 10)), Stone);
-  UGloamSurfaceDependentEvent* Steps = ConstructObject<UGloamSurfaceDependentEvent>(Level->GetPackage());
-  UGloamSoundProperties* Noise = ConstructObject<UGloamSoundProperties>(Level->GetPackage());
-  Noise->mFlags = 1;
-  Noise->mRadius = 1000.f;
-  Noise->mExtraValue = 8;
-  Steps->Rows[3].SoundProperties = Noise;
-  for (INT Template = 0; Template < 5; ++Template) Hero->mFootstepEffects[Template] = Steps;
-  Hero->UpdateRoom();
+  PutHeroOnNoisyStone();
   ASSERT_EQ(Hero->GetCurrentRoomId(), 7);
   ASSERT_TRUE(Game->AIManager);
   auto* Volume = Level->Spawn<AGloamKynapseRoomVolume>(FVector(0, 5000, 0));
