@@ -55,6 +55,8 @@
 #include "UnNavigationPoints.h"
 #include "UnTrigger.h"
 #include "UnEmitter.h"
+#include "UnGameplayEvents.h"
+#include "UnReplicationInfo.h"
 
 namespace {
 
@@ -258,6 +260,8 @@ void RegisterEngineNatives() {
     P.Class<AGamePawn>();
     P.Class<APlayerController>();
     P.Class<APlayerStart>();
+    P.Class<APlayerReplicationInfo>();
+    P.Class<ATeamInfo>();
     P.Class<UCameraAnim>();
     P.Class<UCameraAnimInst>();
     P.Class<UCameraModifier>();
@@ -347,6 +351,9 @@ void RegisterEngineNatives() {
     P.Class<UCookedUserData>();
     P.Class<UGameEngine>();
     P.Class<UGameViewportClient>();
+    P.Class<UGameplayEventsWriter>();
+    P.Struct<FGameplayPlayerInformation>();
+    P.Struct<FGameplayTeamInformation>();
     P.Class<UInteraction>();
     P.Class<UUIInteraction>();
     // Metric appenders.

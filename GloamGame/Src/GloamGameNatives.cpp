@@ -290,6 +290,8 @@
 #include "GloamGameLevelInfo.h"
 #include "GloamGhostRecDriver.h"
 #include "GloamGameplayManagers.h"
+#include "GloamGameplayEventsWriter.h"
+#include "GloamGameStatsReceivers.h"
 #include "GloamTakedownComponent.h"
 #include "GloamInterpAction_RequestRagdoll.h"
 #include "GloamInterpAction_AttachObject.h"
@@ -835,6 +837,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_NPCAnim_Feedback>();
     P.Class<UGloamSeqAct_NPCAnim_LookAt>();
     P.Class<UGloamGameplayEventsWriter>();
+    P.Class<UGloamGameStatsReceiver>();
+    P.Class<UGloamGameStatsOfflineReceiver>();
+    P.Class<UGloamGameStatsOnlineReceiver>();
     P.Class<UGloamSoundListenerInterface>();
     P.Class<UGloamSoundManager>();
     P.Class<UGloamSoundProperties>();

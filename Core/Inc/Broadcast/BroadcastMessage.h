@@ -138,6 +138,26 @@ enum EBroadcastChannel : INT {
   BROADCAST_NPCRoomEntered = 0x02030006,
   // It was killed or knocked out (Object: the override event).
   BROADCAST_NPCDeathEvent = 0x02030009,
+  // The gameplay-events writer's messages: the kind in the component byte, the writer's event id
+  // in the message bits. A session starts (event 1) and ends (event 2), each with Pointer: the
+  // session information; the event kinds carry their operation's arguments in order.
+  BROADCAST_GameplayEvents = 0x01000000,
+  BROADCAST_GameplaySession = 0x01010000,
+  BROADCAST_GameplaySessionStarted = 0x01010001,
+  BROADCAST_GameplaySessionEnded = 0x01010002,
+  BROADCAST_GameplayGameInt = 0x01020000,
+  BROADCAST_GameplayGameString = 0x01030000,
+  BROADCAST_GameplayTeamInt = 0x01040000,
+  BROADCAST_GameplayPlayerInt = 0x01050000,
+  BROADCAST_GameplayPlayerFloat = 0x01060000,
+  BROADCAST_GameplayPlayerString = 0x01070000,
+  BROADCAST_GameplayPlayerSpawn = 0x01080000,
+  BROADCAST_GameplayPlayerLogin = 0x01090000,
+  BROADCAST_GameplayPlayerPosition = 0x010A0000,
+  BROADCAST_GameplayPlayerKillDeath = 0x010B0000,
+  BROADCAST_GameplayPlayerPlayer = 0x010C0000,
+  BROADCAST_GameplayDamage = 0x010E0000,
+  BROADCAST_GameplayProjectileInt = 0x010F0000,
 };
 
 inline constexpr DWORD BroadcastSystemMask = 0xFF000000u;

@@ -149,7 +149,11 @@ public:
   TArray<FString> BarkDatabaseNames;
   TArray<class UGloamBarkAssetDB*> BarkDatabases;
   UGloamShortcutManager* ShortcutManager = nullptr;
+  // With bLogGameplayEvents the game makes its gameplay-events writer (publishing on the
+  // gameplay-events channel) and logs a session from its start to its end: its players' logins
+  // and spawns go into it.
   UGloamGameplayEventsWriter* GameplayEventsWriter = nullptr;
+  BITFIELD bLogGameplayEvents : 1 = 0;
   // The running game's difficulty and custom options; made with the other managers.
   UGloamDifficultyManager* DifficultyManager = nullptr;
   // The NPCs the focus mode shows, with their highlights.
@@ -254,6 +258,8 @@ public:
   // its animation) when the default pawn class is his and the archetype is one of it; other pawns
   // as the engine spawns them.
   APawn* SpawnDefaultPawnFor(AController* _NewPlayer, AActor* _StartSpot) override;
+  void PostLogin(APlayerController* _NewPlayer) override;
+  void RestartPlayer(AController* _NewPlayer) override;
 
   // -- Checkpoints ------------------------------------------------------------------------------
   // The record's format, in order: the engine's share, one byte of bCheckpointStateFlag, the focus

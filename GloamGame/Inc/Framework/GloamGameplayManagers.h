@@ -1,5 +1,5 @@
 // Managers of the running game the game info holds whose rules come with their systems: the chase
-// state, the shortcut routes and teleports, and the gameplay-events recording.
+// state, the shortcut routes and teleports.
 #pragma once
 
 #include "GloamChaseManager.h"
@@ -58,15 +58,4 @@ public:
   // Freezes and moves the pawn, drops the levels level scripting streamed in and collects them,
   // fires a live shortcut's events and resets the persistency; the tick finishes the move.
   void Teleport(const FVector& _Location, const FRotator& _Rotation, APawn* _Pawn);
-};
-
-class UGloamGameplayEventsWriter : public UObject {
-  DECLARE_CLASS(UGloamGameplayEventsWriter, UObject, 0, GloamGame)
-
-public:
-  BITFIELD mbLogging : 1 = 0;
-
-  void BeginLogging() { mbLogging = 1; }
-  // The recording ends (the game info goes).
-  virtual void EndLogging() { mbLogging = 0; }
 };

@@ -15,6 +15,8 @@
 #include "GloamAudioOcclusion.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "UnControllerPlayer.h"
+#include "UnPawn.h"
 #include "ActorRecordSnapshot.h"
 #include "GloamRecordArchives.h"
 #include "CoreSwitches.h"
@@ -41,6 +43,7 @@
 #include "GloamCheatMenuBase.h"
 #include "GloamElements.h"
 #include "GloamGameplayManagers.h"
+#include "GloamGameplayEventsWriter.h"
 #include "GloamManager.h"
 #include "GloamMassiveIAVManager.h"
 #include "GloamVerozada.h"
@@ -124,6 +127,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(BarkDatabases, CPF_Transient);
   PROPERTY(ShortcutManager);
   PROPERTY(GameplayEventsWriter);
+  PROPERTY_BOOL(bLogGameplayEvents, CPF_Config);
   PROPERTY(DifficultyManager);
   PROPERTY(FocusModeManager);
   PROPERTY(SubscriberManager, CPF_Transient);
@@ -222,6 +226,25 @@ void AGloamGameInfo::Init() {
   // So did the roots of its routes, before there was a manager to register with.
   if (ActionPathManager) ActionPathManager->RegisterRoutesInPlay(GetWorld());
   InitUpgradeInventories();
+  if (bLogGameplayEvents && !GameplayEventsWriter) {
+    GameplayEventsWriter = ConstructObject<UGloamGameplayEventsWriter>(this);
+    UBroadcastPublisher* Publisher = ConstructObject<UBroadcastPublisher>(GameplayEventsWriter);
+    Publisher->SetChannel(BROADCAST_GameplayEvents);
+    GameplayEventsWriter->mPublisher = Publisher;
+    GameplayEventsWriter->StartLogging();
+  }
+}
+
+void AGloamGameInfo::PostLogin(APlayerController* _NewPlayer) {
+  if (GameplayEventsWriter && _NewPlayer) GameplayEventsWriter->LogPlayerLoginChange(GAMEEVENT_PlayerLogin, _NewPlayer, TRUE);
+  Super::PostLogin(_NewPlayer);
+}
+
+void AGloamGameInfo::RestartPlayer(AController* _NewPlayer) {
+  Super::RestartPlayer(_NewPlayer);
+  if (GameplayEventsWriter && _NewPlayer && _NewPlayer->Pawn) {
+    GameplayEventsWriter->LogPlayerSpawnEvent(GAMEEVENT_PlayerSpawn, _NewPlayer, _NewPlayer->Pawn->GetClass(), 0);
+  }
 }
 
 void AGloamGameInfo::CreateManagers() {
@@ -352,6 +375,8 @@ void AGloamGameInfo::OnWorldCleanup() {
   if (CheatMenu) CheatMenu->ClearEntries();
   if (BarkManager) BarkManager->Reset();
   if (AIManager) AIManager->ResetSituations();
+  // The session ends with its world: the receivers finish their output while it still exists.
+  if (GameplayEventsWriter) GameplayEventsWriter->EndLogging();
   GetPortServices().EndFrameTimeCatchUp();
 }
 

@@ -115,5 +115,3 @@ void UGloamShortcutManager::Tick(FLOAT _DeltaSeconds) {
   }
   mCurrentShortcut = nullptr;
 }
-
-IMPLEMENT_CLASS(UGloamGameplayEventsWriter) { PROPERTY_BOOL(mbLogging); }

@@ -9,7 +9,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
 #include "GloamSmartObject.h"
-#include "MetricAppender.h"
+#include "MetricRecorderTestSupport.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnWorldInfo.h"
@@ -33,52 +33,6 @@ void UNPCInterfaceTestHandler::StateChanged(AGloamPawn_NPC* _NPC, BYTE _Previous
 
 namespace {
 
-// A metric record that writes what it is given as "key=value" lines.
-class FNPCInterfaceTestMetric : public FMetric {
-public:
-  std::string mName;
-  std::vector<std::string> mFields;
-  INT GetType() const override { return METRICTYPE_Debug; }
-  const ANSICHAR* GetName() const override { return mName.c_str(); }
-  void SetString(const ANSICHAR* _Key, const ANSICHAR* _Value) override { mFields.push_back(std::string(_Key) + "=" + _Value); }
-  using FMetric::SetString;
-  void SetBool(const ANSICHAR*, UBOOL) override {}
-  void SetInt(const ANSICHAR* _Key, INT _Value) override { mFields.push_back(std::string(_Key) + "=" + std::to_string(_Value)); }
-  void SetFloat(const ANSICHAR*, FLOAT) override {}
-  void SetDouble(const ANSICHAR*, DOUBLE) override {}
-  void SetInt64(const ANSICHAR*, SQWORD) override {}
-  void SetUInt64(const ANSICHAR*, QWORD) override {}
-};
-
-}  // namespace
-
-// Keeps every metric saved to it; while off it hands out no record.
-class UNPCInterfaceTestRecorder : public UMetricAppenderBase {
-  DECLARE_CLASS(UNPCInterfaceTestRecorder, UMetricAppenderBase, 0, NPCInterfaceTest)
-
-public:
-  UBOOL mbOn = TRUE;
-  std::vector<std::string> mSaved;
-  FNPCInterfaceTestMetric mRecord;
-  FMetric* NewMetric(const ANSICHAR* _Name) override {
-    if (!mbOn) return nullptr;
-    mRecord = FNPCInterfaceTestMetric();
-    mRecord.mName = _Name;
-    return &mRecord;
-  }
-  void SaveMetric(FMetric* _Metric) override {
-    auto* Record = static_cast<FNPCInterfaceTestMetric*>(_Metric);
-    std::string Line = Record->mName;
-    for (const std::string& Field : Record->mFields) Line += " " + Field;
-    mSaved.push_back(Line);
-  }
-  void DiscardMetric(FMetric*) override {}
-  void Flush() override {}
-};
-IMPLEMENT_CLASS(UNPCInterfaceTestRecorder) {}
-
-namespace {
-
 class NPCInterfaceTest : public FWorldLifeTest {
 protected:
   void SetUp() override {
@@ -86,9 +40,9 @@ protected:
     if (!UObject::IsNativePackageRegistered(TEXT("NPCInterfaceTest"))) {
       UObject::StaticRegisterNativePackage(TEXT("NPCInterfaceTest"), [](FNativePackageContents& P) {
         P.Class<UNPCInterfaceTestHandler>();
-        P.Class<UNPCInterfaceTestRecorder>();
       });
     }
+    UTestMetricRecorder::Register();
     ASSERT_NE(StartGame(), nullptr);
     NPC = Spawn<AGloamPawn_NPC>(FVector(0.f, 0.f, 100.f));
     ASSERT_NE(NPC, nullptr);
@@ -164,7 +118,7 @@ TEST_F(NPCInterfaceTest, AnOverrideStateChangeIsHeardWithPawnPreviousAndNewState
   auto* Listener = ConstructObject<UGloamPawn_NPCStateChangedListener>(NPC);
   Listener->__OnOverrideStateChanged__Delegate.Bind(Handler, FName(TEXT("StateChanged")));
   NPC->AddStateChangedListener(Listener);
-  auto* Recorder = ConstructObject<UNPCInterfaceTestRecorder>(NPC);
+  auto* Recorder = ConstructObject<UTestMetricRecorder>(NPC);
   NPC->mMetricRecorder = Recorder;
   const std::string Name = *NPC->GetName();
 

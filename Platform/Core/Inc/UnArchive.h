@@ -11,6 +11,8 @@ class UObject;
 enum : INT {
   GPackageFileVersion = 868,
   GPackageFileLicenseeVersion = 148,
+  // The engine's own build number, which files it writes outside packages carry.
+  GEngineVersion = 5860,
 };
 
 class FArchive {

@@ -9,6 +9,7 @@
 #include "UnActor.h"
 
 class APawn;
+class APlayerReplicationInfo;
 class UPhysicalMaterial;
 class UPrimitiveComponent;
 
@@ -27,6 +28,8 @@ public:
   BITFIELD bGodMode : 1 = 0;
   // The script state it is in (None: the class's own code, no state).
   FName StateName;
+  // Its player's name, team and bot flag; none for a controller that plays no one.
+  APlayerReplicationInfo* PlayerReplicationInfo = nullptr;
 
   AController();
 

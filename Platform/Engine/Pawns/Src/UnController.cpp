@@ -5,6 +5,7 @@
 #include "UnPawn.h"
 #include "UnPhysMaterial.h"
 #include "UnPrimitiveComponent.h"
+#include "UnReplicationInfo.h"
 #include "UnTick.h"
 #include "UnWorld.h"
 
@@ -16,6 +17,7 @@ IMPLEMENT_CLASS(AController) {
   PROPERTY_BOOL(bInitialized);
   PROPERTY_BOOL(bGodMode);
   PROPERTY(StateName, CPF_Transient);
+  PROPERTY_FORWARD(PlayerReplicationInfo, APlayerReplicationInfo);
 }
 
 void AController::GotoState(FName NewState) { StateName = NewState; }
