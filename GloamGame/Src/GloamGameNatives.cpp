@@ -381,6 +381,8 @@
 #include "GloamAIEventManager.h"
 #include "GloamCritterBase.h"
 #include "GloamBurnableSMActor.h"
+#include "GloamFirePropagationComponent.h"
+#include "GloamFirePropagationParticles.h"
 #include "GloamSoundPropagation.h"
 #include "GloamAudioOcclusion.h"
 #include "GloamElevationDetectionVolume.h"
@@ -1843,6 +1845,14 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSmartObjectSystemComponent>();
     // What the NPCs' perception sees besides pawns.
     P.Class<AGloamBurnableSMActor>();
+    P.Struct<FGloamBurnableSMActorRecord>();
+    P.Class<UGloamSeqEvt_Burnable>();
+    P.Class<UGloamSeqAct_IgniteBurnableSMActor>();
+    P.Class<UGloamSeqAct_ActivateBurnableSMActor>();
+    P.Class<UGloamFirePropagationComponent>();
+    P.Struct<FGloamFireCell>();
+    P.Class<UGloamFirePropagationParticleData>();
+    P.Class<UGloamFirePropagationParticleSpawn>();
     // The AI's heard sounds, what kind of sound an event is, and the AI module's data classes.
     P.Struct<FSoundEventRecord>();
     P.Class<UGloamAISoundManager>();
@@ -1870,6 +1880,7 @@ void RegisterGloamGameNatives() {
     RegisterFallUpgradeQuery();
     RegisterGuidanceRefresh();
     RegisterSmartObjectPlacement();
+    RegisterPlacedBurnables();
     RegisterPlacedRoutes();
     RegisterPlacedWaypointItems();
     RegisterPlacedWaypointDialogs();
