@@ -257,6 +257,7 @@
 #include "GloamCustomAction.h"
 #include "GloamDynamicMeshComponent.h"
 #include "GloamElements.h"
+#include "GloamElementInteractionVolume.h"
 #include "GloamEngine.h"
 #include "GloamGameExtensions.h"
 #include "GloamFSM.h"
@@ -545,7 +546,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNotifierQueuer>();
     P.Class<UGloamAISchmittTrigger>();
     P.Class<AGloamPawn_Critter>();
-    P.Class<UGloamElementListenerInterface>();
     P.Struct<FGloamBarkDescription>();
     P.Class<UGloamBarkRequestBase>();
     P.Class<UGloamHeroBarkRequest>();
@@ -1385,7 +1385,6 @@ void RegisterGloamGameNatives() {
     // Ragdoll episodes: their tuning and their behaviour.
     P.Struct<FGloamRagdollRegionSettings>();
     P.Class<UGloamAIRagDollSettings>();
-    P.Class<UGloamElementInteractionSettings>();
     P.Struct<FGloamRagdollSetup>();
     P.Class<UGloamAIBehaviorRagdoll>();
     // Deaths: the behaviour and the level script's event.
@@ -1710,7 +1709,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamElementInteractionManager>();
     P.Class<UGloamElementProbeComponent>();
     P.Struct<FGloamElementState>();
-    P.Class<UGloamElementNotificationInterface>();
+    P.Class<UGloamElementProbeListenerInterface>();
+    P.Class<UGloamElementInteractionSettings>();
+    P.Class<UGloamSeqAct_SetElementalVolume>();
+    P.Class<UGloamSeqAct_SetWindVelocity>();
     P.Class<UGloamWeaponSelectorComponent>();
     P.Class<UGloamUIWeaponSelector>();
     P.Class<UGloamWeaponSelectorSettings>();

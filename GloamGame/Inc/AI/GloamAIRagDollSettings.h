@@ -34,11 +34,3 @@ public:
   // The region's bones (one or a left and right pair) into _OutBones; their count (0 past the table).
   static INT GetRegionBones(INT _Region, FName (&_OutBones)[2]);
 };
-
-// Tuning of the same shape, for element interactions.
-class UGloamElementInteractionSettings : public UObject {
-  DECLARE_CLASS(UGloamElementInteractionSettings, UObject, CLASS_Config, GloamGame)
-
-public:
-  FGloamRagdollRegionSettings mRegions[GLOAMRAGDOLL_NumRegions];
-};

@@ -181,7 +181,7 @@ class AGloamPawn_NPC : public AGloamPawn_NPCInterface,
                        public IGloamPawnActionRequestExecutor,
                        public IGloamHitReactionSystemInterface,
                        public IGloamBarkRequesterInterface,
-                       public IGloamElementNotification,
+                       public IGloamElementProbeListener,
                        public IGloamAIInitializedActorInterface {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn_NPCInterface, 0, GloamGame)
 
@@ -1629,9 +1629,8 @@ public:
   // An element its probes reached: by the element's settings a hit on itself, or the two class bits
   // and, with either, a hit of the cloud element.
   virtual void OnElementProbeContact(const FGloamElementState& _Element);
-  UBOOL OnElementChanged(const FGloamElementState& _NewElement) override {
-    OnElementProbeContact(_NewElement);
-    return TRUE;
+  void OnProbeAggregateChange(const FGloamElementState& /*_Old*/, const FGloamElementState& _New) override {
+    OnElementProbeContact(_New);
   }
 
   // -- As an actor whose AI starts after it begins play ---------------------------------------------

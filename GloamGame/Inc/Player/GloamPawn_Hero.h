@@ -202,7 +202,7 @@ class AGloamPawn_Hero : public AGloamPawn,
                         public IGloamHitReactionSystemInterface,
                         public BroadcastReceiver,
                         public IGloamBarkRequesterInterface,
-                        public IGloamElementListener {
+                        public IGloamElementProbeListener {
   DECLARE_CLASS(AGloamPawn_Hero, AGloamPawn, CLASS_Config, GloamGame)
 
 public:
@@ -283,8 +283,9 @@ public:
   NOT_REFLECTED FLOAT mSeenTime = 0.f;
   // The health upgrade manager (the max-health lists and the single max-health upgrade).
   UGloamUpgradeManagerBase* mHealthUpgradeManager = nullptr;
-  // The elements affecting the hero now (what sustains its burning).
-  NOT_REFLECTED FGloamElementEffectList mElementEffects;
+  // Where he feels the elements: six probes at the sockets of his body (what sustains his burning).
+  UGloamElementProbeComponent* mElementProbe = nullptr;
+  FName mElementProbeSockets[6];
   UGloamStaminaComponent* mStaminaComponent = nullptr;
   UGloamBasedMovementComponent* mBasedMovementComponent = nullptr;
   // The smallest floor-normal z a falling hero slides on, and how long it has slid.
@@ -634,9 +635,9 @@ public:
   virtual const UObject* GetActiveDodgeSettings() const;
   virtual const UObject* GetActiveCombatDefenceSettings() const { return nullptr; }
 
-  UObject* GetElementListenerObject() override { return this; }
-  void OnElementReached(const FGloamElementContact& _Element) override;
-  UBOOL IsPointOnMesh(const FVector& _Point) override;
+  // An element reaching him at his first probe: its hit, and whether it hides him.
+  void OnProbeStateChange(INT _Probe, const FGloamElementState& _Old, const FGloamElementState& _New) override;
+  UBOOL IsPointOnMesh(const FVector& _Point);
 
   UObject* GetBarkRequesterObject() override { return this; }
   UBOOL IsBarkingAllowed() override { return TRUE; }

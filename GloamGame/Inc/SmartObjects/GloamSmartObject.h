@@ -220,7 +220,7 @@ class AGloamSmartObject : public AActor,
                           public IGloamSmartObjectInterface,
                           public IGloamSmartObjectInitializationListener,
                           public IGloamHitReactionSystemInterface,
-                          public IGloamElementNotification {
+                          public IGloamElementProbeListener {
   DECLARE_CLASS(AGloamSmartObject, AActor, CLASS_Config, GloamGame)
 
 public:
@@ -706,10 +706,12 @@ public:
   void SetElementalSensorsEnabled(UGSOComponentInstanceElementalSensorDescriptor* _Descriptor, UBOOL _bEnabled);
   // The first sensor of that descriptor name and element kind; FALSE when none.
   UBOOL IsElementalSensorEnabled(FName _DescriptorName, BYTE _ElementKind);
-  // IGloamElementNotification: a change of element reaches it as a hit; enabled sensors at a
-  // moved probe point follow it.
-  UBOOL OnElementChanged(const FGloamElementState& _NewElement) override;
-  void OnElementProbeMoved(const FVector& _OldPosition, const FVector& _NewPosition) override;
+  // A change of element reaches it as a hit; enabled sensors at a moved probe point follow it.
+  UBOOL OnElementChanged(const FGloamElementState& _NewElement);
+  void OnElementProbeMoved(const FVector& _OldPosition, const FVector& _NewPosition);
+  // IGloamElementProbeListener: its probes' states and cells.
+  void OnProbeStateChange(INT _Probe, const FGloamElementState& _Old, const FGloamElementState& _New) override;
+  void OnProbeCellChange(INT _Probe, const FGloamElementCellCoords& _Old, const FGloamElementCellCoords& _New) override;
 
 private:
   // The stage 0 steps: set-up; FALSE when the construction is not valid.

@@ -14,11 +14,6 @@ IMPLEMENT_CLASS(UGloamAIRagDollSettings) {
   PROPERTY(mRegions, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(UGloamElementInteractionSettings) {
-  CONFIG(Engine);
-  PROPERTY(mRegions, CPF_Edit);
-}
-
 namespace {
 
 // The bones of each region, in region order; single-bone regions leave the second empty.

@@ -267,7 +267,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   IMPLEMENTS(IGloamPawnActionRequestExecutor);
   IMPLEMENTS(IGloamHitReactionSystemInterface);
   IMPLEMENTS(IGloamBarkRequesterInterface);
-  IMPLEMENTS(IGloamElementNotification);
+  IMPLEMENTS(IGloamElementProbeListener);
   IMPLEMENTS(IGloamAIInitializedActorInterface);
   PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings, CPF_Transient);
   PROPERTY(mBlockEventReference, CPF_Transient);

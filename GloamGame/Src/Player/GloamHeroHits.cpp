@@ -174,14 +174,14 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
 
 // == Elements ========================================================================================
 
-void AGloamPawn_Hero::OnElementReached(const FGloamElementContact& _Element) {
+void AGloamPawn_Hero::OnProbeStateChange(INT /*_Probe*/, const FGloamElementState& /*_Old*/, const FGloamElementState& _New) {
   if (mHealthComponent) mHealthComponent->mFlags |= UGloamHealthComponent::bIgniteRequested;
   if (const UGloamElementInteractionManager* Elements = GCurrentGameInfo ? GCurrentGameInfo->ElementInteractionManager : nullptr) {
     FGloamHitRecord Hit;
-    Hit.mDamage = Elements->GetElementSettings(_Element.mKind);
+    Hit.mDamage = Elements->GetElementSettings(_New);
     OnHitReceived(Hit);
   }
-  if (_Element.mFlags & ELEMENTFLAG_Hides) {
+  if (_New.GetMask() & ELEMENTFLAG_Hides) {
     mHeroFlags |= HEROFLAG_HiddenByElement;
   } else {
     mHeroFlags &= ~HEROFLAG_HiddenByElement;

@@ -132,7 +132,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   IMPLEMENTS(BroadcastReceiver);
   IMPLEMENTS(IGloamBarkRequesterInterface);
   PROPERTY(mClawObject, CPF_Transient);
-  IMPLEMENTS(IGloamElementListener);
+  IMPLEMENTS(IGloamElementProbeListener);
   PROPERTY(m3CComponentManager);
   PROPERTY(mHeroSettings, CPF_Edit);
   PROPERTY(mXPSettings, CPF_Edit);
@@ -172,6 +172,8 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mHealthComponent);
   PROPERTY(mChaseState, CPF_Transient);
   PROPERTY(mHealthUpgradeManager);
+  PROPERTY(mElementProbe);
+  PROPERTY(mElementProbeSockets, CPF_Edit);
   PROPERTY(mStaminaComponent);
   PROPERTY(mBasedMovementComponent);
   PROPERTY(mSlopeSlideMinNormalZ, CPF_Edit);
@@ -333,6 +335,11 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mAnimationSubTrees = MakeHeroComponent<UGloamAnimationSubTreesComponent>(TEXT("AnimationSubTrees0"));
   mTakedownComponent = MakeHeroComponent<UGloamTakedownComponent>(TEXT("Takedown0"));
   mLookAtController = MakeHeroComponent<UGloamPlayerLookAtController>(TEXT("LookAtController0"));
+  mElementProbe = MakeHeroComponent<UGloamElementProbeComponent>(TEXT("ElementProbe0"));
+  static const TCHAR* const ProbeSockets[6] = {TEXT("Socket_Head"),      TEXT("Socket_Prop_Hand_Left"),
+                                               TEXT("Socket_Prop_Hand_Right"), TEXT("Socket_Foot_Left"),
+                                               TEXT("Socket_Foot_Right"), TEXT("Socket_Pelvis")};
+  for (INT Index = 0; Index < 6; ++Index) mElementProbeSockets[Index] = FName(ProbeSockets[Index]);
   // His body, with the values his archetype (Dresk_Pawn) gives it: a mesh, its animations and its
   // tree (PostInitProperties). A hero made from his class alone has none.
   CreateComponent<UGloamSkeletalMeshComponent>(HeroBodyName);
@@ -391,6 +398,11 @@ void AGloamPawn_Hero::PostBeginPlay() {
   }
   // No element hides a hero who has just come into the world.
   mHeroFlags &= ~HEROFLAG_HiddenByElement;
+  if (mElementProbe && Mesh) {
+    for (INT Index = 0; Index < 6; ++Index) mElementProbe->AddProbeAtSocket(Mesh, mElementProbeSockets[Index], Index);
+    mElementProbe->AddListener(this);
+    if (Mesh->IsAttached() && mElementProbe->IsProbeValid(0)) mElementProbe->AddStateListener(0, this);
+  }
   // The rope waits hidden for the first rappel.
   if (mRope) {
     mRope->InitAnchors();

@@ -83,7 +83,7 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   IMPLEMENTS(IGloamSmartObjectInterface);
   IMPLEMENTS(IGloamSmartObjectInitializationListener);
   IMPLEMENTS(IGloamHitReactionSystemInterface);
-  IMPLEMENTS(IGloamElementNotification);
+  IMPLEMENTS(IGloamElementProbeListener);
   PROPERTY(mTypeName);
   PROPERTY(mDefinition, CPF_Edit);
   PROPERTY(mExposedDescriptorList, CPF_Edit);
@@ -414,10 +414,11 @@ void AGloamSmartObject::BeginDestroy() {
           !Sensor.mDescriptor->mSensorList.IsValidIndex(Sensor.mPointIndex)) {
         continue;
       }
-      FGloamElementRecord Record;
-      Record.mPosition = Sensor.mPosition;
-      Record.mAmounts[ElementKindToSlot(Sensor.mDescriptor->mSensorList[Sensor.mPointIndex].mElementKind)] = -1;
-      Game->ElementInteractionManager->mElementRecords.AddItem(Record);
+      FGloamElementChange Change;
+      Change.Counters[ElementKindToSlot(Sensor.mDescriptor->mSensorList[Sensor.mPointIndex].mElementKind)] = -1;
+      TArray<FGloamElementCellCoords> Cells;
+      Cells.AddItem(UGloamElementInteractionManager::WorldToCell(Sensor.mPosition));
+      Game->ElementInteractionManager->QueueChange(Cells, Change);
       Sensor.mFlags &= ~SOSENSOR_Enabled;
     }
   }

@@ -24,10 +24,11 @@ namespace {
 void PostSensorChange(const FVector& _Position, BYTE _ElementKind, SWORD _Amount) {
   UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
   if (!Manager) return;
-  FGloamElementRecord Record;
-  Record.mPosition = _Position;
-  Record.mAmounts[ElementKindToSlot(_ElementKind)] = _Amount;
-  Manager->mElementRecords.AddItem(Record);
+  FGloamElementChange Change;
+  Change.Counters[ElementKindToSlot(_ElementKind)] = _Amount;
+  TArray<FGloamElementCellCoords> Cells;
+  Cells.AddItem(UGloamElementInteractionManager::WorldToCell(_Position));
+  Manager->QueueChange(Cells, Change);
 }
 
 const FGSOElementalSensorPoint* SensorPointOf(const FGloamSOElementSensor& _Sensor) {
@@ -41,7 +42,7 @@ const FGSOElementalSensorPoint* SensorPointOf(const FGloamSOElementSensor& _Sens
 void AGloamSmartObject::SetupElementProbes() {
   auto* Probe = Cast<UGloamElementProbeComponent>(FindComponentByName(FName(NAME_ElementProbe)));
   if (!Probe) return;
-  Probe->mProbeFlags &= ~ELEMENTPROBE_Laid;
+  Probe->mProbeFlags &= ~ELEMENTPROBE_Registered;
   // Laid out anew: the points are set up again from the first.
   mElementSensors.Empty();
   const auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(mDefinition);
@@ -58,14 +59,14 @@ void AGloamSmartObject::SetupElementProbes() {
         Sensor.mProbeIndex = ProbeIndex;
         Sensor.mPointIndex = Point;
         Sensor.mDescriptor = Descriptor;
-        Sensor.mPosition = Probe->mProbes[ProbeIndex].mPosition;
+        Sensor.mPosition = Probe->GetProbeLocation(ProbeIndex);
         mElementSensors.AddItem(Sensor);
-        Probe->RegisterProbeListenerA(ProbeIndex, this);
-        Probe->RegisterProbeListenerB(ProbeIndex, this);
+        Probe->AddStateListener(ProbeIndex, this);
+        Probe->AddCellListener(ProbeIndex, this);
       }
     }
   }
-  Probe->TrimProbeList();
+  Probe->CompactProbes();
 }
 
 void AGloamSmartObject::SetElementalSensorsEnabled(UGSOComponentInstanceElementalSensorDescriptor* _Descriptor,
@@ -100,6 +101,19 @@ void AGloamSmartObject::OnElementProbeMoved(const FVector& _OldPosition, const F
     PostSensorChange(_NewPosition, Point->mElementKind, 1);
     Sensor.mPosition = _NewPosition;
   }
+}
+
+// A probe's move to another cell: its enabled sensors count at the new cell's point.
+void AGloamSmartObject::OnProbeCellChange(INT _Probe, const FGloamElementCellCoords& /*_Old*/,
+                                          const FGloamElementCellCoords& _New) {
+  const FVector NewPosition = UGloamElementInteractionManager::CellToWorld(_New);
+  for (INT Index = 0; Index < mElementSensors.Num(); ++Index) {
+    if (mElementSensors[Index].mProbeIndex == _Probe) OnElementProbeMoved(mElementSensors[Index].mPosition, NewPosition);
+  }
+}
+
+void AGloamSmartObject::OnProbeStateChange(INT /*_Probe*/, const FGloamElementState& /*_Old*/, const FGloamElementState& _New) {
+  OnElementChanged(_New);
 }
 
 UBOOL AGloamSmartObject::OnElementChanged(const FGloamElementState& _NewElement) {

@@ -521,12 +521,14 @@ void FGloamCloudGrid::InitCell(FGloamCloudCell& _Cell, DWORD _Key, const UGloamL
     GetAbsoluteCoords(_Key, I, J, K);
     bCached = Manager->SetCellExtra(I, J, K, _Cell.Environment, _Cell.Environment2, _Cell.Mask);
   }
-  FVector Wind;
+  // The wind volumes' effect and their velocity; the cells drift with the velocity.
+  FVector WindPair[2];
+  const FVector& Wind = WindPair[1];
   UBOOL bWind = FALSE;
   if (!bCached) {
     const FLOAT Extent = bServed ? ManagerProbeExtent : CellSize * 0.5f;
     const FLOAT Radius = bServed ? ManagerProbeRadius : ProbeSize * 0.5f;
-    _Cell.Environment = UGloamElementInteractionManager::QueryEnvironment(_Cell.Position, &Wind, bServed, Extent, Radius);
+    _Cell.Environment = UGloamElementInteractionManager::QueryEnvironment(_Cell.Position, WindPair, bServed, Extent, Radius);
     bWind = (_Cell.Environment & CLOUDENV_Wind) != 0;
   }
   if (_Cell.Environment & CLOUDENV_Solid) {

@@ -1,37 +1,112 @@
 #include "GloamElements.h"
 
+#include "FMemStack.h"
+#include "GloamElementInteractionVolume.h"
 #include "GloamGameInfo.h"
+#include "GloamGameVolumes.h"
 #include "GloamLocalizedCloud.h"
 #include "UnClassBuilder.h"
+#include "UnCollision.h"
 #include "UnWorld.h"
 
 #include <algorithm>
 
+IMPLEMENT_CLASS(UGloamElementInteractionSettings) {}
+
 IMPLEMENT_CLASS(UGloamElementInteractionManager) {
+  CONFIG(Game);
   PROPERTY(mClouds);
   PROPERTY(mSpecialCloud);
+  PROPERTY(mSettings);
   PROPERTY_INT(mDirty, CPF_Transient);
-  PROPERTY(mElementReactions);
 }
 
 namespace {
 
-// The element grid's axes (neighbour distance 45) and their inverse.
+// The element grid's axes (neighbour distance 45).
 const FVector ElementAxisA(45.f, 0.f, 0.f);
 const FVector ElementAxisB(22.5f, 38.97114f, 0.f);
 const FVector ElementAxisC(0.f, 25.980762f, 36.742348f);
 
-// Halves round up.
-INT RoundHalfUp(FLOAT _Value) { return appFloor(_Value + 0.5f); }
+// Halves round up: round(2v + 0.5) shifted right by one.
+INT RoundHalfUp(FLOAT _Value) { return (INT)std::lrint(2.f * _Value + 0.5f) >> 1; }
 
 // What counts as solid for cells: the world's static geometry and movers.
 constexpr DWORD BlockingTraceFlags = TRACE_World;
+// What the environment looks at: volumes and the actors that carry fire.
+constexpr DWORD EnvironmentTraceFlags = TRACE_Actors | TRACE_Movers | TRACE_LevelGeometry | TRACE_PhysicsVolumes;
 
-// The unit directions of a lattice's 12 neighbours, in the clouds' neighbour order.
+// The lattice's 12 neighbours, in the grid's neighbour order.
 const INT NeighbourOffsets[12][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},  {0, -1, 0}, {-1, 1, 0}, {1, -1, 0},
                                      {0, 0, 1},  {0, -1, 1}, {1, -1, 1}, {0, 0, -1}, {0, 1, -1}, {-1, 1, -1}};
 
+const FName& FireComponentClassName() {
+  static const FName Name(TEXT("GloamFirePropagationComponent"));
+  return Name;
+}
+
+// Whether the actor carries a component of exactly the fire propagation class.
+template <class TVisit> void ForEachFireComponent(AActor* _Actor, TVisit&& _Visit) {
+  if (!_Actor || _Actor->IsPendingKill()) return;
+  for (UActorComponent* Component : _Actor->Components) {
+    if (Component && Component->GetClass()->GetFName() == FireComponentClassName()) _Visit(Component);
+  }
+}
+
+INT CompareCells(const FGloamElementCell& _A, const FGloamElementCell& _B) {
+  if (_A.I != _B.I) return _A.I < _B.I ? -1 : 1;
+  if (_A.J != _B.J) return _A.J < _B.J ? -1 : 1;
+  if (_A.K != _B.K) return _A.K < _B.K ? -1 : 1;
+  return 0;
+}
+
+void FreeNodes(FGloamElementListenerNode*& _List) {
+  while (_List) {
+    FGloamElementListenerNode* Next = _List->Next;
+    delete _List;
+    _List = Next;
+  }
+}
+
+// Moves the nodes of _From to the end of _Into; a node equal to one already there takes it away
+// instead (queuing a listener again withdraws it).
+void CombineNodes(FGloamElementListenerNode*& _Into, FGloamElementListenerNode*& _From) {
+  while (_From) {
+    FGloamElementListenerNode* Node = _From;
+    _From = Node->Next;
+    Node->Next = nullptr;
+    FGloamElementListenerNode** Link = &_Into;
+    UBOOL bCancelled = FALSE;
+    while (*Link) {
+      if ((*Link)->Matches(*Node)) {
+        FGloamElementListenerNode* Equal = *Link;
+        *Link = Equal->Next;
+        delete Equal;
+        delete Node;
+        bCancelled = TRUE;
+        break;
+      }
+      Link = &(*Link)->Next;
+    }
+    if (!bCancelled) *Link = Node;
+  }
+}
+
+void AddCounters(FGloamElementCell& _Into, const FGloamElementCell& _Delta) {
+  for (INT Bit = 0; Bit < ELEMENT_AMOUNT_COUNT; ++Bit) _Into.Counters[Bit] = (SWORD)(_Into.Counters[Bit] + _Delta.Counters[Bit]);
+}
+
 }  // namespace
+
+DWORD FGloamElementCell::ComputeElementMask() const {
+  DWORD Mask = Listeners ? ELEMENTMASK_Listeners : 0u;
+  for (INT Bit = 0; Bit < ELEMENT_AMOUNT_COUNT; ++Bit) {
+    if (Counters[Bit] != 0) Mask |= 1u << Bit;
+  }
+  return Mask;
+}
+
+// == The grid ========================================================================================
 
 void UGloamElementInteractionManager::WorldToCell(const FVector& _Point, INT& _OutI, INT& _OutJ, INT& _OutK) {
   _OutI = RoundHalfUp(0.022222223f * _Point.X - 0.012830006f * _Point.Y + 0.009072184f * _Point.Z);
@@ -39,16 +114,25 @@ void UGloamElementInteractionManager::WorldToCell(const FVector& _Point, INT& _O
   _OutK = RoundHalfUp(0.027216552f * _Point.Z);
 }
 
+FGloamElementCellCoords UGloamElementInteractionManager::WorldToCell(const FVector& _Point) {
+  FGloamElementCellCoords Cell;
+  WorldToCell(_Point, Cell.I, Cell.J, Cell.K);
+  return Cell;
+}
+
 FVector UGloamElementInteractionManager::CellToWorld(INT _I, INT _J, INT _K) {
   return ElementAxisA * (FLOAT)_I + ElementAxisB * (FLOAT)_J + ElementAxisC * (FLOAT)_K;
 }
 
 INT UGloamElementInteractionManager::FindCellIndex(INT _I, INT _J, INT _K) const {
+  FGloamElementCell Key;
+  Key.I = _I;
+  Key.J = _J;
+  Key.K = _K;
   INT Low = 0, High = mCells.Num() - 1;
   while (Low <= High) {
     const INT Mid = (Low + High) / 2;
-    const FGloamElementCell& Cell = mCells[Mid];
-    const INT Order = Cell.I != _I ? (Cell.I < _I ? -1 : 1) : Cell.J != _J ? (Cell.J < _J ? -1 : 1) : Cell.K != _K ? (Cell.K < _K ? -1 : 1) : 0;
+    const INT Order = CompareCells(mCells[Mid], Key);
     if (Order == 0) return Mid;
     if (Order < 0) Low = Mid + 1;
     else High = Mid - 1;
@@ -64,11 +148,7 @@ UBOOL UGloamElementInteractionManager::SetCellExtra(INT _I, INT _J, INT _K, DWOR
   _OutEnvironment = Cell.EnvironmentMask;
   _OutElement = Cell.ElementMask;
   Cell.ExtraMask = _Value;
-  // Bit 15 of the element mask: the cell has listeners, who must hear of it.
-  if (Cell.ElementMask & 0x8000) {
-    Cell.Dirty |= 1;
-    mDirty |= 1;
-  }
+  if (Cell.Listeners) MarkDirty(Cell);
   return TRUE;
 }
 
@@ -78,41 +158,94 @@ UBOOL UGloamElementInteractionManager::IsPointBlocked(const FVector& _Point, FLO
   return !GWorld->PointCheck(Hit, _Point, FVector(_Size, _Size, _Size), BlockingTraceFlags);
 }
 
-DWORD UGloamElementInteractionManager::QueryEnvironment(const FVector& _Point, FVector* _OutWind, UBOOL /*_bCheckFire*/,
-                                                        FLOAT /*_Extent*/, FLOAT _Radius) {
-  if (_OutWind) *_OutWind = FVector();
+DWORD UGloamElementInteractionManager::QueryEnvironment(const FVector& _Point, FVector* _OutWind, UBOOL _bCheckFire,
+                                                        FLOAT _Extent, FLOAT _Radius) {
+  if (_OutWind) _OutWind[0] = _OutWind[1] = FVector();
   if (IsPointBlocked(_Point, _Radius)) return ELEMENTENV_Solid;
-  return 0;
+  if (!GWorld) return 0;
+  DWORD Mask = 0;
+  FMemMark Mark(GMainThreadMemStack);
+  if (_bCheckFire) {
+    const FLOAT Half = 3.f * _Extent;
+    for (FCheckResult* Hit = GWorld->MultiPointCheck(GMainThreadMemStack, _Point, FVector(Half, Half, Half), EnvironmentTraceFlags);
+         Hit && !(Mask & ELEMENTENV_Fire); Hit = Hit->GetNext()) {
+      ForEachFireComponent(Hit->Actor, [&Mask](UActorComponent*) { Mask |= ELEMENTENV_Fire; });
+    }
+  }
+  // Only the wind volumes of the highest priority count; theirs is averaged.
+  INT WindCount = 0;
+  INT WindPriority = 0;
+  FVector WindSum[2];
+  TArray<AActor*> Seen;
+  for (FCheckResult* Hit = GWorld->MultiPointCheck(GMainThreadMemStack, _Point, FVector(_Radius, _Radius, _Radius), EnvironmentTraceFlags);
+       Hit; Hit = Hit->GetNext()) {
+    AActor* Actor = Hit->Actor;
+    if (!Actor || Actor->IsPendingKill() || Seen.ContainsItem(Actor)) continue;
+    Seen.AddItem(Actor);
+    if (const auto* Wind = Cast<AGloamWindVolume>(Actor)) {
+      Mask |= ELEMENTENV_Wind;
+      const INT Priority = Wind->mEffectPriority;
+      if (WindCount == 0 || Priority > WindPriority) {
+        WindCount = 0;
+        WindSum[0] = WindSum[1] = FVector();
+        WindPriority = Priority;
+      }
+      if (Priority == WindPriority) {
+        WindSum[0] += FVector(Wind->mWindEffectSettings[0], Wind->mWindEffectSettings[1], Wind->mWindEffectSettings[2]);
+        WindSum[1] += Wind->mWindVelocity;
+        ++WindCount;
+      }
+    } else if (const auto* Volume = Cast<AGloamElementInteractionVolume>(Actor)) {
+      if (!Volume->HasCellList()) {
+        static const DWORD KindBits[4] = {ELEMENTENV_VolumeKind0, ELEMENTENV_VolumeKind1, ELEMENTENV_VolumeKind2,
+                                          ELEMENTENV_VolumeKind3};
+        if (Volume->mElementKind < 4) Mask |= KindBits[Volume->mElementKind];
+      }
+    }
+  }
+  // The world has no wind of its own here: without wind volumes both vectors stay zero.
+  if (_OutWind && WindCount > 0) {
+    _OutWind[0] = WindSum[0] / (FLOAT)WindCount;
+    _OutWind[1] = WindSum[1] / (FLOAT)WindCount;
+  }
+  return Mask;
 }
 
-UBOOL UGloamElementInteractionManager::FindNearestFreeCell(const FVector& _Point, FVector& _OutPoint, FLOAT _Spacing,
-                                                           FLOAT _Radius) {
+void UGloamElementInteractionManager::GetWindAt(const FVector& _Point, FVector (&_OutWind)[2]) {
+  QueryEnvironment(_Point, _OutWind, FALSE, CellExtent, CellRadius);
+}
+
+UBOOL UGloamElementInteractionManager::FindNearestFreeCell(const FVector& _Point, FVector& _OutPoint,
+                                                           FGloamElementCellCoords& _OutCell, FLOAT _Spacing, FLOAT _Radius) {
   if (_Spacing <= 0.f) return FALSE;
-  const FVector A(_Spacing, 0.f, 0.f), B(0.5f * _Spacing, 0.8660254f * _Spacing, 0.f),
-      C(0.f, 0.57735026f * _Spacing, 0.8164966f * _Spacing);
-  const FLOAT K = _Point.Z / C.Z;
-  const FLOAT J = (_Point.Y - C.Y * K) / B.Y;
-  const FLOAT I = (_Point.X - B.X * J) / A.X;
-  const FVector Nearest = A * (FLOAT)RoundHalfUp(I) + B * (FLOAT)RoundHalfUp(J) + C * (FLOAT)RoundHalfUp(K);
+  // The element grid's lattice scaled to the spacing.
+  const FLOAT Scale = _Spacing / CellSpacing;
+  const FGloamElementCellCoords Cell = WorldToCell(_Point / Scale);
+  const FVector Nearest = CellToWorld(Cell) * Scale;
   if (!IsPointBlocked(Nearest, _Radius)) {
     _OutPoint = Nearest;
+    _OutCell = Cell;
     return TRUE;
   }
   const FVector Toward = (_Point - Nearest) / _Spacing;
   struct FCandidate {
     FLOAT Distance;
-    FVector Point;
+    INT Index;
   };
   FCandidate Candidates[12];
+  FVector Steps[12];
   for (INT Index = 0; Index < 12; ++Index) {
     const INT* Offset = NeighbourOffsets[Index];
-    const FVector Step = A * (FLOAT)Offset[0] + B * (FLOAT)Offset[1] + C * (FLOAT)Offset[2];
-    Candidates[Index] = FCandidate{(Step / _Spacing - Toward).SizeSquared(), Nearest + Step};
+    Steps[Index] = CellToWorld(Offset[0], Offset[1], Offset[2]) * Scale;
+    Candidates[Index] = FCandidate{(Steps[Index] / _Spacing - Toward).SizeSquared(), Index};
   }
   std::stable_sort(Candidates, Candidates + 12, [](const FCandidate& X, const FCandidate& Y) { return X.Distance < Y.Distance; });
   for (const FCandidate& Candidate : Candidates) {
-    if (IsPointBlocked(Candidate.Point, _Radius)) continue;
-    _OutPoint = Candidate.Point;
+    const FVector Point = Nearest + Steps[Candidate.Index];
+    if (IsPointBlocked(Point, _Radius)) continue;
+    const INT* Offset = NeighbourOffsets[Candidate.Index];
+    _OutPoint = Point;
+    _OutCell = FGloamElementCellCoords{Cell.I + Offset[0], Cell.J + Offset[1], Cell.K + Offset[2]};
     return TRUE;
   }
   return FALSE;
@@ -120,18 +253,223 @@ UBOOL UGloamElementInteractionManager::FindNearestFreeCell(const FVector& _Point
 
 UBOOL UGloamElementInteractionManager::SnapToElementGrid(const FVector& _Point, FVector& _OutPoint,
                                                          FGloamElementCellCoords& _OutCell) {
-  if (!FindNearestFreeCell(_Point, _OutPoint, CellSpacing, CellRadius)) {
+  if (!FindNearestFreeCell(_Point, _OutPoint, _OutCell, CellSpacing, CellRadius)) {
     _OutPoint = FVector();
     _OutCell = FGloamElementCellCoords();
     return FALSE;
   }
-  WorldToCell(_OutPoint, _OutCell.I, _OutCell.J, _OutCell.K);
   return TRUE;
 }
 
 UBOOL UGloamElementInteractionManager::SnapToGrid(const FVector& _Point, FVector& _OutPoint, FLOAT _Spacing, FLOAT _Size) {
   return FindNearestFreeCell(_Point, _OutPoint, _Spacing, _Size * 0.5f);
 }
+
+void UGloamElementInteractionManager::NotifyFireNearCell(const FGloamElementCellCoords& _Cell, const FVector& _Point,
+                                                         const FGloamElementState& _Element) {
+  if (!GWorld) return;
+  // The components are told after the query: a reaction may move or destroy things.
+  TArray<UActorComponent*> Reactors;
+  {
+    FMemMark Mark(GMainThreadMemStack);
+    for (FCheckResult* Hit = GWorld->MultiPointCheck(GMainThreadMemStack, _Point, FVector(67.5f, 67.5f, 67.5f), EnvironmentTraceFlags);
+         Hit; Hit = Hit->GetNext()) {
+      ForEachFireComponent(Hit->Actor, [&Reactors](UActorComponent* _Component) { Reactors.AddUniqueItem(_Component); });
+    }
+  }
+  for (UActorComponent* Component : Reactors) {
+    if (auto* Reactor = dynamic_cast<IGloamElementReactor*>(Component)) Reactor->ReactToElement(_Cell, _Point, _Element);
+  }
+}
+
+// == The queue =======================================================================================
+
+void UGloamElementInteractionManager::MakeListenerChange(FGloamElementChange& _Change, const FScriptDelegate& _Delegate,
+                                                         DWORD _Value) {
+  FreeNodes(_Change.Listeners);
+  _Change.Listeners = new FGloamElementListenerNode{_Value, _Delegate, nullptr};
+}
+
+void UGloamElementInteractionManager::ReleaseChange(FGloamElementChange& _Change) { FreeNodes(_Change.Listeners); }
+
+UBOOL UGloamElementInteractionManager::QueueChange(const TArray<FGloamElementCellCoords>& _Cells, FGloamElementChange& _Change) {
+  const UBOOL bRefused = HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed) || _Cells.Num() == 0 ||
+                         (!_Change.Listeners && (_Change.ComputeElementMask() & ELEMENTMASK_Counters) == 0);
+  if (bRefused) {
+    FreeNodes(_Change.Listeners);
+    return FALSE;
+  }
+  mPendingChanges.Reserve(mPendingChanges.Num() + _Cells.Num());
+  for (const FGloamElementCellCoords& At : _Cells) {
+    FGloamElementChange Copy = _Change;
+    Copy.I = At.I;
+    Copy.J = At.J;
+    Copy.K = At.K;
+    Copy.Listeners = _Change.Listeners ? new FGloamElementListenerNode{_Change.Listeners->Value, _Change.Listeners->Delegate, nullptr}
+                                       : nullptr;
+    mPendingChanges.AddItem(Copy);
+  }
+  FreeNodes(_Change.Listeners);
+  return TRUE;
+}
+
+void UGloamElementInteractionManager::AddDirtyRegion(const FBox& _Bounds) {
+  const FVector Widen(CellExtent, CellExtent, CellExtent);
+  mDirtyRegions.AddItem(FGloamElementDirtyRegion{_Bounds.Min - Widen, _Bounds.Max + Widen, 0});
+}
+
+// == The tick ========================================================================================
+
+UBOOL UGloamElementInteractionManager::IsTickable() const {
+  if (HasAnyFlags(RF_ClassDefaultObject | RF_BeginDestroyed | RF_FinishDestroyed)) return FALSE;
+  return mPendingChanges.Num() > 0 || mDirtyRegions.Num() > 0 || (mDirty & 1) || mSpecialCloud;
+}
+
+void UGloamElementInteractionManager::Tick(FLOAT /*_DeltaSeconds*/) {
+  if (mDirtyRegions.Num() > 0) MeasureDirtyRegions();
+  if (mPendingChanges.Num() > 0) MergePendingChanges();
+  if (mDirty & 1) CallListeners();
+}
+
+namespace {
+
+UBOOL IsStrictlyInside(const FVector& _Point, const FGloamElementDirtyRegion& _Region) {
+  return _Point.X > _Region.Min.X && _Point.X < _Region.Max.X && _Point.Y > _Region.Min.Y && _Point.Y < _Region.Max.Y &&
+         _Point.Z > _Region.Min.Z && _Point.Z < _Region.Max.Z;
+}
+
+}  // namespace
+
+void UGloamElementInteractionManager::MeasureDirtyRegions() {
+  auto InsideAny = [this](const FVector& _Point) {
+    for (const FGloamElementDirtyRegion& Region : mDirtyRegions) {
+      if (IsStrictlyInside(_Point, Region)) return TRUE;
+    }
+    return FALSE;
+  };
+  for (FGloamElementCell& Cell : mCells) {
+    if (!InsideAny(Cell.Point)) continue;
+    const DWORD Environment = QueryEnvironment(Cell.Point, nullptr, TRUE, CellExtent, CellRadius);
+    if (Environment == Cell.EnvironmentMask) continue;
+    Cell.EnvironmentMask = Environment;
+    if (Cell.Listeners) MarkDirty(Cell);
+  }
+  mDirtyRegions.Empty();
+}
+
+void UGloamElementInteractionManager::MergePendingChanges() {
+  TArray<FGloamElementChange> Pending = std::move(mPendingChanges);
+  mPendingChanges.Empty();
+  Pending.Sort([](const FGloamElementChange& _A, const FGloamElementChange& _B) { return CompareCells(_A, _B) < 0; });
+
+  // One record per cell; those that add up to nothing (no counts, no listener left) are dropped.
+  INT Combined = 0;
+  for (INT Index = 0; Index < Pending.Num(); ++Index) {
+    FGloamElementChange& Change = Pending[Index];
+    if (Combined > 0 && CompareCells(Pending[Combined - 1], Change) == 0) {
+      FGloamElementChange& Into = Pending[Combined - 1];
+      AddCounters(Into, Change);
+      CombineNodes(Into.Listeners, Change.Listeners);
+      continue;
+    }
+    if (Combined > 0 && Pending[Combined - 1].ComputeElementMask() == 0) --Combined;
+    if (Combined != Index) {
+      Pending[Combined] = Change;
+      Change.Listeners = nullptr;
+    }
+    ++Combined;
+  }
+  if (Combined > 0 && Pending[Combined - 1].ComputeElementMask() == 0) --Combined;
+
+  // Both lists are sorted: one merge. Cells left with no element go; new cells measure their
+  // environment once.
+  TArray<FGloamElementCell> Merged;
+  Merged.Reserve(mCells.Num() + Combined);
+  INT Next = 0;
+  for (INT Index = 0; Index < Combined; ++Index) {
+    FGloamElementChange& Change = Pending[Index];
+    while (Next < mCells.Num() && CompareCells(mCells[Next], Change) < 0) Merged.AddItem(mCells[Next++]);
+    if (Next < mCells.Num() && CompareCells(mCells[Next], Change) == 0) {
+      FGloamElementCell Cell = mCells[Next++];
+      if (Change.Listeners) MarkDirty(Cell);
+      const DWORD OldMask = Cell.ElementMask;
+      AddCounters(Cell, Change);
+      CombineNodes(Cell.Listeners, Change.Listeners);
+      Cell.ElementMask = Cell.ComputeElementMask();
+      if (Cell.ElementMask != OldMask) {
+        if (Cell.EnvironmentMask & ELEMENTENV_Fire) {
+          NotifyFireNearCell(Cell.GetCoords(), Cell.Point,
+                             FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask));
+        }
+        if (Cell.Listeners) MarkDirty(Cell);
+      }
+      if (Cell.ElementMask != 0) Merged.AddItem(Cell);
+      continue;
+    }
+    // A withdrawal that reaches no cell leaves nothing behind.
+    if (Change.ComputeElementMask() == 0) continue;
+    FGloamElementCell Cell = Change;
+    Change.Listeners = nullptr;
+    Cell.Point = CellToWorld(Cell.I, Cell.J, Cell.K);
+    Cell.ElementMask = Cell.ComputeElementMask();
+    Cell.EnvironmentMask = QueryEnvironment(Cell.Point, nullptr, TRUE, CellExtent, CellRadius);
+    Cell.ExtraMask = 0;
+    Cell.Dirty = 0;
+    if ((Cell.ElementMask & ~ELEMENTMASK_Listeners) && (Cell.EnvironmentMask & ELEMENTENV_Fire)) {
+      NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask));
+    }
+    if (Cell.Listeners) MarkDirty(Cell);
+    Merged.AddItem(Cell);
+  }
+  while (Next < mCells.Num()) Merged.AddItem(mCells[Next++]);
+  for (FGloamElementChange& Change : Pending) FreeNodes(Change.Listeners);
+  mCells = std::move(Merged);
+}
+
+void UGloamElementInteractionManager::CallListeners() {
+  static const FName NAME_ElementListener(TEXT("ElementListener"));
+  // A listener may queue changes, which wait for the next tick: the cells stay as they are.
+  for (INT Index = 0; Index < mCells.Num(); ++Index) {
+    if (!(mCells[Index].Dirty & 1)) continue;
+    mCells[Index].Dirty &= ~1u;
+    const FGloamElementCell& Cell = mCells[Index];
+    const FGloamElementState State = FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask);
+    for (const FGloamElementListenerNode* Node = Cell.Listeners; Node; Node = Node->Next) {
+      ScriptPrivate::TScriptCall<void(FGloamElementState, INT)>::CallDelegate(this, NAME_ElementListener, Node->Delegate,
+                                                                              State, (INT)Node->Value);
+    }
+  }
+  ClearDirty();
+}
+
+// == Element settings ================================================================================
+
+INT UGloamElementInteractionManager::GetElementSettingsIndex(const FGloamElementState& _Element) {
+  if (!_Element.IsValid()) return 15;
+  static const INT Order[] = {5, 1, 7, 6, 4, 0, 3, 2, 8};
+  for (const INT Bit : Order) {
+    if (_Element.GetMask() & (1u << Bit)) return Bit;
+  }
+  return 15;
+}
+
+FGloamHitDamage UGloamElementInteractionManager::GetElementSettings(const FGloamElementState& _Element) const {
+  return mSettings ? mSettings->mEntries[GetElementSettingsIndex(_Element)] : FGloamHitDamage();
+}
+
+UBOOL UGloamElementInteractionManager::IsExtinguishingElement(const FGloamElementState& _Element) {
+  const DWORD Mask = _Element.GetMask();
+  return (Mask & ((1u << 1) | (1u << 7))) && !(Mask & (1u << 5));
+}
+
+UBOOL UGloamElementInteractionManager::IsIgnitingElement(const FGloamElementState& _Element) {
+  const DWORD Mask = _Element.GetMask();
+  if (Mask & (1u << 5)) return TRUE;
+  if (Mask & ((1u << 1) | (1u << 7))) return FALSE;
+  return (Mask & ((1u << 6) | (1u << 4) | (1u << 3))) != 0;
+}
+
+// == Clouds and lifetime =============================================================================
 
 void UGloamElementInteractionManager::RegisterCloud(AGloamLocalizedCloud* _Cloud) {
   if (_Cloud) mClouds.AddUniqueItem(_Cloud);
@@ -149,144 +487,20 @@ AGloamLocalizedCloud* UGloamElementInteractionManager::FindCloudAt(const FVector
   return nullptr;
 }
 
+void UGloamElementInteractionManager::PostInitProperties() {
+  Super::PostInitProperties();
+  if (!HasAnyFlags(RF_ClassDefaultObject) && !mSettings) mSettings = ConstructObject<UGloamElementInteractionSettings>(this);
+}
+
 void UGloamElementInteractionManager::BeginDestroy() {
+  for (FGloamElementChange& Change : mPendingChanges) FreeNodes(Change.Listeners);
+  for (FGloamElementCell& Cell : mCells) FreeNodes(Cell.Listeners);
   mClouds.Empty();
   mSpecialCloud = nullptr;
   mCells.Empty();
   mPendingChanges.Empty();
+  mDirtyRegions.Empty();
   Super::BeginDestroy();
-}
-
-namespace {
-
-INT CompareCells(const FGloamElementCellCoords& _A, INT _I, INT _J, INT _K) {
-  if (_A.I != _I) return _A.I < _I ? -1 : 1;
-  if (_A.J != _J) return _A.J < _J ? -1 : 1;
-  if (_A.K != _K) return _A.K < _K ? -1 : 1;
-  return 0;
-}
-
-// Bit n while counter n is non-zero.
-DWORD CounterMask(const SWORD (&_Counters)[ELEMENT_AMOUNT_COUNT]) {
-  DWORD Mask = 0;
-  for (INT Bit = 0; Bit < ELEMENT_AMOUNT_COUNT; ++Bit) {
-    if (_Counters[Bit] != 0) Mask |= 1u << Bit;
-  }
-  return Mask;
-}
-
-void AddCounters(SWORD (&_Into)[ELEMENT_AMOUNT_COUNT], const SWORD (&_Delta)[ELEMENT_AMOUNT_COUNT]) {
-  for (INT Bit = 0; Bit < ELEMENT_AMOUNT_COUNT; ++Bit) _Into[Bit] = (SWORD)(_Into[Bit] + _Delta[Bit]);
-}
-
-}  // namespace
-
-UBOOL UGloamElementInteractionManager::QueueChange(const TArray<FGloamElementCellCoords>& _Cells,
-                                                    const FGloamElementChange& _Change) {
-  if (HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed) || _Cells.Num() == 0 || CounterMask(_Change.Counters) == 0)
-    return FALSE;
-  for (const FGloamElementCellCoords& Cell : _Cells) mPendingChanges.AddItem(FGloamElementPendingChange{Cell, _Change});
-  return TRUE;
-}
-
-UBOOL UGloamElementInteractionManager::IsTickable() const {
-  return !HasAnyFlags(RF_ClassDefaultObject | RF_BeginDestroyed | RF_FinishDestroyed) && mPendingChanges.Num() > 0;
-}
-
-void UGloamElementInteractionManager::Tick(FLOAT /*_DeltaSeconds*/) {
-  if (mPendingChanges.Num() == 0) return;
-  TArray<FGloamElementPendingChange> Pending = std::move(mPendingChanges);
-  mPendingChanges.Empty();
-  Pending.Sort([](const FGloamElementPendingChange& _A, const FGloamElementPendingChange& _B) {
-    return CompareCells(_A.Cell, _B.Cell.I, _B.Cell.J, _B.Cell.K) < 0;
-  });
-  // One change per cell; those that add up to nothing are dropped.
-  TArray<FGloamElementPendingChange> Combined;
-  for (const FGloamElementPendingChange& Change : Pending) {
-    if (Combined.Num() > 0) {
-      const FGloamElementCellCoords& Last = Combined.Last().Cell;
-      if (CompareCells(Change.Cell, Last.I, Last.J, Last.K) == 0) {
-        AddCounters(Combined.Last().Change.Counters, Change.Change.Counters);
-        continue;
-      }
-      if (CounterMask(Combined.Last().Change.Counters) == 0) Combined.Pop();
-    }
-    Combined.AddItem(Change);
-  }
-  if (Combined.Num() > 0 && CounterMask(Combined.Last().Change.Counters) == 0) Combined.Pop();
-
-  // Both lists are sorted: one merge. Cells left with no element go; new cells measure their
-  // environment once.
-  TArray<FGloamElementCell> Merged;
-  Merged.Reserve(mCells.Num() + Combined.Num());
-  INT Next = 0;
-  for (const FGloamElementPendingChange& Change : Combined) {
-    const FGloamElementCellCoords& At = Change.Cell;
-    while (Next < mCells.Num() && CompareCells(At, mCells[Next].I, mCells[Next].J, mCells[Next].K) > 0) {
-      Merged.AddItem(mCells[Next++]);
-    }
-    if (Next < mCells.Num() && CompareCells(At, mCells[Next].I, mCells[Next].J, mCells[Next].K) == 0) {
-      FGloamElementCell Cell = mCells[Next++];
-      AddCounters(Cell.Counters, Change.Change.Counters);
-      Cell.ElementMask = (Cell.ElementMask & 0x8000u) | CounterMask(Cell.Counters);
-      if (Cell.ElementMask != 0) Merged.AddItem(Cell);
-      continue;
-    }
-    FGloamElementCell Cell;
-    Cell.I = At.I;
-    Cell.J = At.J;
-    Cell.K = At.K;
-    Cell.Point = CellToWorld(At.I, At.J, At.K);
-    AddCounters(Cell.Counters, Change.Change.Counters);
-    Cell.ElementMask = CounterMask(Cell.Counters);
-    Cell.EnvironmentMask = QueryEnvironment(Cell.Point, nullptr, TRUE, CellExtent, CellRadius);
-    Merged.AddItem(Cell);
-  }
-  while (Next < mCells.Num()) Merged.AddItem(mCells[Next++]);
-  mCells = std::move(Merged);
-}
-
-IMPLEMENT_CLASS(UGloamElementListenerInterface) {}
-
-IMPLEMENT_STRUCT(FGloamElementState, GloamGame) {}
-IMPLEMENT_CLASS(UGloamElementNotificationInterface) {}
-
-IMPLEMENT_CLASS(UGloamElementProbeComponent) { PROPERTY_INT(mProbeFlags, CPF_Transient); }
-
-INT UGloamElementProbeComponent::AddProbeAtOffset(const FVector& _Offset, UBOOL _bLocal, INT _Index) {
-  AActor* Actor = GetOwner();
-  if (!Actor || _Index < 0 || _Index > mProbes.Num()) return INDEX_NONE;
-  if (_Index == mProbes.Num()) mProbes.AddItem(FGloamElementProbePoint());
-  FGloamElementProbePoint& Point = mProbes[_Index];
-  Point.mOffset = _Offset;
-  Point.mPosition = Actor->Location + (_bLocal ? FRotationMatrix(Actor->Rotation).TransformNormal(_Offset) : _Offset);
-  Point.mFlags |= ELEMENTPROBEPOINT_InUse;
-  return _Index;
-}
-
-void UGloamElementProbeComponent::RegisterProbeListenerA(INT _Index, UObject* _Listener) {
-  if (!mProbes.IsValidIndex(_Index) || !_Listener || !(mProbes[_Index].mFlags & ELEMENTPROBEPOINT_InUse)) return;
-  mProbes[_Index].mListenersA.AddUniqueItem(_Listener);
-}
-
-void UGloamElementProbeComponent::RegisterProbeListenerB(INT _Index, UObject* _Listener) {
-  if (!mProbes.IsValidIndex(_Index) || !_Listener || !(mProbes[_Index].mFlags & ELEMENTPROBEPOINT_InUse)) return;
-  FGloamElementProbePoint& Point = mProbes[_Index];
-  Point.mListenersB.AddUniqueItem(_Listener);
-  if (Point.mFlags & ELEMENTPROBEPOINT_MarksListeners) mProbeFlags |= ELEMENTPROBE_HasListeners;
-}
-
-void UGloamElementProbeComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
-  Super::AddReferencedObjects(ObjectArray);
-  for (const FGloamElementProbePoint& Point : mProbes) {
-    for (UObject* Listener : Point.mListenersA) ObjectArray.AddItem(Listener);
-    for (UObject* Listener : Point.mListenersB) ObjectArray.AddItem(Listener);
-  }
-}
-
-FGloamHitDamage UGloamElementInteractionManager::GetElementSettings(const FGloamElementState& _Element) const {
-  const INT Kind = (INT)_Element.mWords[1];
-  return mElementReactions.IsValidIndex(Kind) ? mElementReactions(Kind) : FGloamHitDamage();
 }
 
 UGloamElementInteractionManager* UGloamElementInteractionManager::GetCurrent() {

@@ -285,10 +285,10 @@ TEST_F(NPCHitsTest, AHitOnWhatItHoldsOrCarriesTakesTheChildsPart) {
 TEST_F(NPCHitsTest, AnElementsSettingsMakeAHitOrTheTwoClassBitsAndACloudHit) {
   if (!Game->ElementInteractionManager) Game->ElementInteractionManager = ConstructObject<UGloamElementInteractionManager>(Game);
   UGloamElementInteractionManager* Manager = Game->ElementInteractionManager;
-  // Element kinds 1 to 4 by their settings' flag words.
-  Manager->mElementReactions.Empty();
+  // Elements 1 to 4 (alone in a mask) by their settings' flag words.
+  INT Entry = 0;
   for (const DWORD Flags : {0u, 0x200u | 0x40u, 0x40u, 0x800u, 0x1u}) {
-    Manager->mElementReactions.AddItem(UGloamHitReactionSettings::MakeDamage(1.f, 1.f, Flags));
+    Manager->mSettings->mEntries[Entry++] = UGloamHitReactionSettings::MakeDamage(1.f, 1.f, Flags);
   }
   // The cloud's hits (by their weapon id) are stimuli of type 5, the direct hit of kind 1 (by its
   // hit types) of type 6.
@@ -300,8 +300,7 @@ TEST_F(NPCHitsTest, AnElementsSettingsMakeAHitOrTheTwoClassBitsAndACloudHit) {
   Cloud.mWeaponKey = FName(TEXT("Cloud_Element"));
   Rules->mRules.AddItem(Cloud);
   auto Contact = [&](DWORD _Kind) {
-    FGloamElementState Element;
-    Element.mWords[1] = _Kind;
+    const FGloamElementState Element = FGloamElementState::Make(1u << _Kind);
     Recorder->mStimuli.clear();
     NPC->OnElementProbeContact(Element);
   };

@@ -700,21 +700,16 @@ TEST_F(HeroMessagesHitsTest, AnNPCsHitAlertsItUnlessItHoldsATargetAndClearsItsPe
 
 TEST_F(HeroMessagesHitsTest, AnElementMarksTheHealthHitsByItsReactionEntryAndSetsTheHiddenBit) {
   ASSERT_TRUE(Game->ElementInteractionManager);
-  Game->ElementInteractionManager->mElementReactions.AddZeroed(3);
-  Game->ElementInteractionManager->mElementReactions(2) = UGloamHitReactionSettings::MakeDamage(4.f, 1.f, 1u << 4);
+  Game->ElementInteractionManager->mSettings->mEntries[2] = UGloamHitReactionSettings::MakeDamage(4.f, 1.f, 1u << 4);
 
-  FGloamElementContact Smoke;
-  Smoke.mKind = 2;
-  Smoke.mFlags = ELEMENTFLAG_Hides;
-  Hero->OnElementReached(Smoke);
+  // Element 2 with the hiding element beside it: entry 2 decides the hit.
+  Hero->OnProbeStateChange(0, FGloamElementState(), FGloamElementState::Make((1u << 2) | ELEMENTFLAG_Hides));
   EXPECT_TRUE(Hero->mHealthComponent->mFlags & UGloamHealthComponent::bIgniteRequested);
   EXPECT_EQ(Hero->mHealthComponent->mHealth, 96.f);
   EXPECT_TRUE(Hero->mHeroFlags & HEROFLAG_HiddenByElement);
 
-  FGloamElementContact Light;
-  Light.mKind = 7;
-  Hero->OnElementReached(Light);
-  EXPECT_EQ(Hero->mHealthComponent->mHealth, 96.f) << "a kind without an entry does nothing";
+  Hero->OnProbeStateChange(0, FGloamElementState(), FGloamElementState::Make(1u << 7));
+  EXPECT_EQ(Hero->mHealthComponent->mHealth, 96.f) << "an element whose entry is empty does nothing";
   EXPECT_FALSE(Hero->mHeroFlags & HEROFLAG_HiddenByElement);
 }
 

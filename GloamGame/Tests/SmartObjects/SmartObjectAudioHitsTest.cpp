@@ -327,28 +327,26 @@ TEST_F(SmartObjectAudioHitsTest, AHitReachesTheLevelScriptThenItsGroupsThenTheBu
 TEST_F(SmartObjectAudioHitsTest, AnElementChangeWithOtherReactionFlagsReachesItAsAHit) {
   UGloamElementInteractionManager* Manager = Game->ElementInteractionManager;
   ASSERT_TRUE(Manager);
-  Manager->mElementReactions.Empty();
-  FGloamHitDamage Quiet, Fire;
+  // No element (entry 15) is quiet; elements 1 and 2 burn alike.
+  FGloamHitDamage Fire;
   Fire.mWords[0] = 11;
   Fire.mWords[2] = 1u << HT_Fire;
-  Manager->mElementReactions.AddItem(Quiet);
-  Manager->mElementReactions.AddItem(Fire);
-  Manager->mElementReactions.AddItem(Fire);
+  Manager->mSettings->mEntries[1] = Fire;
+  Manager->mSettings->mEntries[2] = Fire;
 
   FGloamElementState Burning;
   Burning.mWords[0] = 0x3;
-  Burning.mWords[1] = 1;
+  Burning.mWords[1] = 1u << 1;
   EXPECT_TRUE(Object->OnElementChanged(Burning));
   EXPECT_EQ(Object->mElementState.mWords[0], 1u) << "bit 0 only";
-  EXPECT_EQ(Object->mElementState.mWords[1], 1u);
+  EXPECT_EQ(Object->mElementState.mWords[1], 2u);
   ASSERT_EQ(Logic->Damages.size(), 1u);
   EXPECT_EQ(Logic->Damages[0].mWords[0], 11u);
   EXPECT_EQ(Logic->Damages[0].mWords[2], 1u << HT_Fire);
 
-  FGloamElementState SameFlags;
-  SameFlags.mWords[1] = 2;
+  const FGloamElementState SameFlags = FGloamElementState::Make(1u << 2);
   EXPECT_FALSE(Object->OnElementChanged(SameFlags)) << "the same reaction flags";
-  EXPECT_EQ(Object->mElementState.mWords[1], 1u);
+  EXPECT_EQ(Object->mElementState.mWords[1], 2u);
   EXPECT_EQ(Logic->Damages.size(), 1u);
 }
 
@@ -524,15 +522,24 @@ TEST_F(SmartObjectAudioHitsTest, SensorsCountWithTheManagerOnlyWhenTheirStateCha
   ASSERT_EQ(Object->mElementSensors.Num(), 2);
   EXPECT_EQ(Object->mElementSensors[1].mPosition, FVector(100, 200, 70));
   EXPECT_FALSE(Object->IsElementalSensorEnabled(FName(TEXT("Wick")), 0));
-  TArray<FGloamElementRecord>& Records = Game->ElementInteractionManager->mElementRecords;
-  Records.Empty();
-
+  // The sensors' counts among the queued changes (the probes' own listeners aside).
+  TArray<FGloamElementChange>& Pending = Game->ElementInteractionManager->mPendingChanges;
+  for (FGloamElementChange& Change : Pending) UGloamElementInteractionManager::ReleaseChange(Change);
+  Pending.Empty();
+  TArray<FGloamElementChange> Records;
+  auto Gather = [&]() {
+    Records.Empty();
+    for (const FGloamElementChange& Change : Pending) {
+      if (!Change.Listeners) Records.AddItem(Change);
+    }
+  };
   auto ExpectRecord = [&](INT _Index, const FVector& _Position, INT _Slot, SWORD _Amount) {
     ASSERT_TRUE(Records.IsValidIndex(_Index));
-    EXPECT_EQ(Records[_Index].mPosition, _Position);
-    for (INT i = 0; i < ELEMENT_AMOUNT_COUNT; ++i) EXPECT_EQ(Records[_Index].mAmounts[i], i == _Slot ? _Amount : 0) << i;
+    EXPECT_EQ(Records[_Index].GetCoords(), UGloamElementInteractionManager::WorldToCell(_Position));
+    for (INT i = 0; i < ELEMENT_AMOUNT_COUNT; ++i) EXPECT_EQ(Records[_Index].Counters[i], i == _Slot ? _Amount : 0) << i;
   };
   Object->SetElementalSensorsEnabled(Sensor, TRUE);
+  Gather();
   ASSERT_EQ(Records.Num(), 2);
   ExpectRecord(0, FVector(100, 200, 60), 3, 1);
   ExpectRecord(1, FVector(100, 200, 70), 15, 1);
@@ -541,20 +548,24 @@ TEST_F(SmartObjectAudioHitsTest, SensorsCountWithTheManagerOnlyWhenTheirStateCha
   EXPECT_FALSE(Object->IsElementalSensorEnabled(FName(TEXT("Candle")), 0));
 
   Object->SetElementalSensorsEnabled(Sensor, TRUE);
+  Gather();
   EXPECT_EQ(Records.Num(), 2) << "enabling an enabled sensor posts nothing";
 
   // A moved probe point takes its enabled sensors along.
   Object->OnElementProbeMoved(FVector(100, 200, 60), FVector(0, 0, 5));
+  Gather();
   ASSERT_EQ(Records.Num(), 4);
   ExpectRecord(2, FVector(100, 200, 60), 3, -1);
   ExpectRecord(3, FVector(0, 0, 5), 3, 1);
   EXPECT_EQ(Object->mElementSensors[0].mPosition, FVector(0, 0, 5));
 
   Object->SetElementalSensorsEnabled(Sensor, FALSE);
+  Gather();
   ASSERT_EQ(Records.Num(), 6);
   ExpectRecord(4, FVector(0, 0, 5), 3, -1);
   ExpectRecord(5, FVector(100, 200, 70), 15, -1);
   Object->OnElementProbeMoved(FVector(100, 200, 70), FVector(0, 0, 0));
+  Gather();
   EXPECT_EQ(Records.Num(), 6) << "a disabled sensor stays";
 }
 

@@ -190,8 +190,8 @@ TEST_F(SmartObjectEngineHooksTest, AValidObjectPassesItsStagesAndJoinsTheGamesMa
   auto* Probe = Cast<UGloamElementProbeComponent>(Entry(Door, TEXT("ElementProbe"))->mComponent);
   ASSERT_TRUE(Probe);
   ASSERT_EQ(Probe->mProbes.Num(), 1);
-  EXPECT_EQ(Probe->mProbes[0].mListenersA, (TArray<UObject*>{Door}));
-  EXPECT_EQ(Probe->mProbes[0].mListenersB, (TArray<UObject*>{Door}));
+  EXPECT_EQ(Probe->mProbes[0].mStateListeners, (TArray<UObject*>{Door}));
+  EXPECT_EQ(Probe->mProbes[0].mCellListeners, (TArray<UObject*>{Door}));
   EXPECT_EQ(Game->AIManager->mSmartObjects.Num(), 1);
   EXPECT_EQ(AddSmartObject(Game->AIManager, Door), 0) << "once";
 
@@ -403,7 +403,9 @@ TEST_F(SmartObjectEngineHooksTest, ADestroyedObjectReportsItsElementsOnceAndLeav
   // Only an enabled sensor counts with the manager, and leaves with the object.
   ASSERT_EQ(Door->mElementSensors.Num(), 1);
   Door->SetElementalSensorsEnabled(Door->mElementSensors[0].mDescriptor, TRUE);
-  Game->ElementInteractionManager->mElementRecords.Empty();
+  TArray<FGloamElementChange>& Pending = Game->ElementInteractionManager->mPendingChanges;
+  for (FGloamElementChange& Change : Pending) UGloamElementInteractionManager::ReleaseChange(Change);
+  Pending.Empty();
   // Each side's configuration data, and its placement's instance listing the other.
   auto* SlaveConfig = ConstructObject<UGSOConfigDataObjectSlave>(Door);
   SlaveConfig->mInstanceClass = UGSOConfigDataObjectSlaveInstance::StaticClass();
@@ -448,10 +450,14 @@ TEST_F(SmartObjectEngineHooksTest, ADestroyedObjectReportsItsElementsOnceAndLeav
   UObject::CollectGarbage();
   EXPECT_FALSE(MainMesh->LightEnvironment);
   MainMesh->RemoveFromRoot();
-  const TArray<FGloamElementRecord>& Records = Game->ElementInteractionManager->mElementRecords;
-  ASSERT_EQ(Records.Num(), 1);
-  EXPECT_EQ(Records[0].mPosition, FVector(100, 0, 60));
-  for (INT i = 0; i < ELEMENT_AMOUNT_COUNT; ++i) EXPECT_EQ(Records[0].mAmounts[i], i == 5 ? -1 : 0) << i;
+  // Its probes withdraw their listeners too; one change takes the sensor's count back.
+  TArray<FGloamElementChange> Counts;
+  for (const FGloamElementChange& Change : Pending) {
+    if (Change.ComputeElementMask() & ELEMENTMASK_Counters & ~ELEMENTMASK_Listeners) Counts.AddItem(Change);
+  }
+  ASSERT_EQ(Counts.Num(), 1);
+  EXPECT_EQ(Counts[0].GetCoords(), UGloamElementInteractionManager::WorldToCell(FVector(100, 0, 60)));
+  for (INT i = 0; i < ELEMENT_AMOUNT_COUNT; ++i) EXPECT_EQ(Counts[0].Counters[i], i == 5 ? -1 : 0) << i;
   EXPECT_EQ(MasterData->mSlaveList.Num(), 0);
   EXPECT_FALSE(Master->IsAMaster());
   EXPECT_FALSE(PoolHolds(Pool, Instance)) << "unused once its object went";

@@ -103,7 +103,7 @@ UBOOL IsSightLineBlocked(const FVector& _A, const FVector& _B) {
   for (const FCheckResult* Hit = World->MultiLineCheck(GetThreadMemStack(), _B, _A, FVector(), TRACE_Volumes, nullptr);
        Hit; Hit = Hit->GetNext()) {
     const AGloamElementInteractionVolume* Volume = Cast<AGloamElementInteractionVolume>(Hit->Actor);
-    if (Volume && Volume->mElementType == SightBlockingElementKind) return TRUE;
+    if (Volume && Volume->mElementKind == SightBlockingElementKind) return TRUE;
   }
   return FALSE;
 }

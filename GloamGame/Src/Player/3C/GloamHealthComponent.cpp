@@ -286,8 +286,9 @@ void UGloamHealthComponent::TickBurning(FLOAT _DeltaTime) {
   if ((mFlags & bIgniteRequested) && !IsHeroInGhostState(mHero)) {
     mFlags &= ~(bIgniteRequested | bBurnSustained);
     const UGloamElementInteractionManager* Elements = GCurrentGameInfo ? GCurrentGameInfo->ElementInteractionManager : nullptr;
-    for (INT Index = 0; mHero && Elements && Index <= 5; ++Index) {
-      const BYTE* Element = mHero->mElementEffects.GetEntryElement(Index);
+    const UGloamElementProbeComponent* Probes = mHero ? mHero->mElementProbe : nullptr;
+    for (INT Index = 0; Probes && Elements && Index <= 5; ++Index) {
+      const FGloamElementState* Element = Probes->GetProbeState(Index);
       if (Element && IsBurnKind(Elements->GetElementSettings(*Element).mWords[2])) {
         mFlags |= bBurnSustained;
         break;

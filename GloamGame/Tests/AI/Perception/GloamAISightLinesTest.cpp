@@ -162,7 +162,7 @@ TEST_F(GloamAISightLinesTest, CloudsAboveTheLimitAndElementVolumesOfKindTwoBlock
         FBox(Between - FVector(50.f, 50.f, 50.f), Between + FVector(50.f, 50.f, 50.f)), NAME_None,
         AGloamElementInteractionVolume::StaticClass()));
     ASSERT_NE(Volume, nullptr);
-    Volume->mElementType = Kind;
+    Volume->mElementKind = Kind;
     EXPECT_EQ(IsSightLineBlocked(Eye, Target), Kind == 2);
     EXPECT_FALSE(IsSightLineBlocked(Eye, Eye + FVector(100.f, 0.f, 0.f))) << "a line that stops short of it";
     Volume->Destroy();
@@ -174,7 +174,7 @@ TEST_F(GloamAISightLinesTest, OnlyTheSensingUpdateAsksCloudsAndElementVolumes) {
       Level->SpawnVolume(FBox(Between - FVector(50.f, 50.f, 50.f), Between + FVector(50.f, 50.f, 50.f)), NAME_None,
                          AGloamElementInteractionVolume::StaticClass()));
   ASSERT_NE(Volume, nullptr);
-  Volume->mElementType = 2;
+  Volume->mElementKind = 2;
   UGloamAISensor* Shapes[] = {MakePie(1000.f, 90.f, 200.f, TRUE), MakePinchedPie(1000.f, 90.f, 30.f, 30.f, TRUE),
                               MakeCylinder(1000.f, 200.f, TRUE)};
   for (UGloamAISensor* Shape : Shapes) {
@@ -182,7 +182,7 @@ TEST_F(GloamAISightLinesTest, OnlyTheSensingUpdateAsksCloudsAndElementVolumes) {
     EXPECT_FALSE(SeesHero(Shape));
     EXPECT_TRUE(Shape->SensePosition(Config, Guard, GuardMatrix(), Hero->Location, Hero));
   }
-  Volume->mElementType = 1;
+  Volume->mElementKind = 1;
   for (UGloamAISensor* Shape : Shapes) EXPECT_TRUE(SeesHero(Shape)) << *Shape->GetClass()->GetName();
 }
 

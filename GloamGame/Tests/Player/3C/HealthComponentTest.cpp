@@ -296,9 +296,17 @@ TEST_F(HealthComponentTest, ACheckpointKeepsOneFloatAndNeverRestoresAtDeathsDoor
 
 TEST_F(HealthComponentTest, AnIgniteRequestBurnsOnlyWhileASustainingElementIsThere) {
   ASSERT_TRUE(Game->ElementInteractionManager);
-  Game->ElementInteractionManager->mElementReactions.AddZeroed(3);
-  Game->ElementInteractionManager->mElementReactions(1) = UGloamHitReactionSettings::MakeDamage(0.f, 0.f, 8 | 512);
-  Game->ElementInteractionManager->mElementReactions(2) = UGloamHitReactionSettings::MakeDamage(0.f, 0.f, 8 | 512 | 16);
+  FGloamHitDamage* Entries = Game->ElementInteractionManager->mSettings->mEntries;
+  Entries[1] = UGloamHitReactionSettings::MakeDamage(0.f, 0.f, 8 | 512);
+  Entries[2] = UGloamHitReactionSettings::MakeDamage(0.f, 0.f, 8 | 512 | 16);
+  // The hero's probes feel the elements: probe n in use with the element's bit.
+  UGloamElementProbeComponent* Probes = Hero->mElementProbe;
+  ASSERT_TRUE(Probes);
+  auto Feel = [Probes](INT _Probe, INT _Element) {
+    Probes->AllocateProbe(_Probe);
+    Probes->mProbes[_Probe].mFlags |= ELEMENTPROBEPOINT_InUse;
+    Probes->mProbes[_Probe].mState = FGloamElementState::Make(1u << _Element);
+  };
   UParticleSystem* Fire = ConstructObject<UParticleSystem>(Level.GetPackage());
   for (INT Index = 0; Index < UGloamHealthComponent::BURNFX_Count; ++Index) {
     Health->mBurnFX[Index] = ConstructObject<UParticleSystemComponent>(Hero);
@@ -309,12 +317,12 @@ TEST_F(HealthComponentTest, AnIgniteRequestBurnsOnlyWhileASustainingElementIsThe
   Health->mFlags = UGloamHealthComponent::bBurnAllowed | UGloamHealthComponent::bIgniteRequested;
 
   // An exempt element does not sustain a fire, and a hero not burning does not start to burn.
-  Hero->mElementEffects.mEntries.AddItem(FGloamElementEffect{TRUE, TRUE, 2});
+  Feel(0, 2);
   Health->Tick(0.1f);
   EXPECT_FALSE(Health->IsBurning());
   EXPECT_EQ(Health->mBurnTimer, 1.f);
 
-  Hero->mElementEffects.mEntries.AddItem(FGloamElementEffect{TRUE, TRUE, 1});
+  Feel(1, 1);
   Health->mFlags |= UGloamHealthComponent::bIgniteRequested;
   Health->Tick(0.5f);
   ASSERT_TRUE(Health->IsBurning());
@@ -325,7 +333,7 @@ TEST_F(HealthComponentTest, AnIgniteRequestBurnsOnlyWhileASustainingElementIsThe
   EXPECT_EQ(Health->mRegenDelay, 3.f);
 
   // The element is gone: the next ignite request lets the burn run out.
-  Hero->mElementEffects.mEntries.Empty();
+  Probes->mProbes.Empty();
   Health->mFlags |= UGloamHealthComponent::bIgniteRequested;
   Health->Tick(0.5f);
   EXPECT_TRUE(Health->IsBurning());

@@ -263,9 +263,9 @@ void UGSOBActionToggleElementInteractionAreaNode::OnActionStart(UGSOBehaviorTree
   const auto* Data = Cast<UGSOConfigDataElementInteractionAreaInstance>(
       FindGroupInstance(_Instance, GetActionGroup(_Instance, _Stack, nullptr), UGSOConfigDataElementInteractionArea::StaticClass()));
   if (auto* Area = Data ? Cast<AGloamElementInteractionVolume>(Data->mElementInteractionVolume) : nullptr) {
-    Area->SetElementAreaEnabled((mAreaFlags & GSOELEMAREA_Enable) != 0);
-    // Type 4 when the node names none.
-    Area->SetElementAreaType((mAreaFlags & GSOELEMAREA_UseType) ? mElementType : 4);
+    Area->SetEnabled((mAreaFlags & GSOELEMAREA_Enable) != 0);
+    // Kind 4 (none) when the node names none.
+    Area->SetElementKind((mAreaFlags & GSOELEMAREA_UseType) ? mElementType : ELEMENTKIND_None);
   }
   CompleteAction(_Instance, _Stack, TRUE);
 }

@@ -305,12 +305,12 @@ TEST_F(GSOBActionObjectStateNodesTest, TheAreasAndTheStreamingVolumeFollowTheirN
   AreaNode->mElementType = 2;
   AreaNode->mAreaFlags = GSOELEMAREA_Enable;
   EXPECT_TRUE(Run(AreaNode, &Event));
-  EXPECT_TRUE(ElementArea->IsElementAreaEnabled());
-  EXPECT_EQ(ElementArea->mElementType, 4) << "bit 1 clear: type 4";
+  EXPECT_TRUE(ElementArea->IsEnabled());
+  EXPECT_EQ(ElementArea->mElementKind, 4) << "bit 1 clear: type 4";
   AreaNode->mAreaFlags = GSOELEMAREA_UseType;
   EXPECT_TRUE(Run(AreaNode, &Event));
-  EXPECT_FALSE(ElementArea->IsElementAreaEnabled());
-  EXPECT_EQ(ElementArea->mElementType, 2);
+  EXPECT_FALSE(ElementArea->IsEnabled());
+  EXPECT_EQ(ElementArea->mElementKind, 2);
 
   auto* StreamNode = MakeNode<UGSOBActionToggleStreamingVolumeNode>();
   for (const UBOOL bBefore : {FALSE, TRUE}) {

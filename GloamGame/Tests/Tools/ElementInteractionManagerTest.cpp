@@ -1,0 +1,483 @@
+// The element grid: the lattice and its free-cell search, the environment of a cell, the change
+// queue with its listener nodes, the element settings by description; the probes and volumes
+// that read and write the cells.
+#include "GloamElementInteractionVolume.h"
+#include "GloamElements.h"
+#include "GloamFXEvent.h"
+#include "GloamGameInfo.h"
+#include "GloamGameVolumes.h"
+#include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
+#include "UnCoreGlobals.h"
+#include "UnObjPackage.h"
+
+#include <gtest/gtest.h>
+
+// Hears a cell's callbacks and a probe component's notifications.
+class UElementTestListener : public UObject, public IGloamElementProbeListener {
+  DECLARE_CLASS(UElementTestListener, UObject, 0, ElementInteractionManagerTest)
+
+public:
+  struct FCall {
+    FGloamElementState State;
+    INT Value;
+  };
+  NOT_REFLECTED TArray<FCall> Calls;
+  NOT_REFLECTED TArray<FGloamElementState> Aggregates;
+  NOT_REFLECTED TArray<FGloamElementState> States;
+  NOT_REFLECTED TArray<FGloamElementState> OldStates;
+
+  SCRIPT_NATIVE(void, OnCell, (FGloamElementState _State, INT _Value))
+  void OnProbeAggregateChange(const FGloamElementState& /*_Old*/, const FGloamElementState& _New) override {
+    Aggregates.AddItem(_New);
+  }
+  void OnProbeStateChange(INT /*_Probe*/, const FGloamElementState& _Old, const FGloamElementState& _New) override {
+    OldStates.AddItem(_Old);
+    States.AddItem(_New);
+  }
+};
+
+IMPLEMENT_CLASS(UElementTestListener) {
+  IMPLEMENTS(IGloamElementProbeListener);
+  NATIVE(OnCell);
+}
+
+void UElementTestListener::OnCell(FGloamElementState _State, INT _Value) { Calls.AddItem(FCall{_State, _Value}); }
+
+namespace {
+
+using FManager = UGloamElementInteractionManager;
+
+TArray<FGloamElementCellCoords> One(const FGloamElementCellCoords& _Cell) {
+  TArray<FGloamElementCellCoords> Cells;
+  Cells.AddItem(_Cell);
+  return Cells;
+}
+
+FGloamElementChange Counter(INT _Counter, SWORD _Delta) {
+  FGloamElementChange Change;
+  Change.Counters[_Counter] = _Delta;
+  return Change;
+}
+
+class ElementInteractionManagerTest : public testing::Test {
+protected:
+  void SetUp() override {
+    UObject::StaticRegisterNativePackage(TEXT("ElementInteractionManagerTest"),
+                                         [](FNativePackageContents& P) { P.Class<UElementTestListener>(); });
+    GIsGame = TRUE;
+    Level.AddFloor(FVector(0, 0, -400), 4000.f, 4000.f);
+    // A solid block far from the rest: its inside is blocked out to every neighbour.
+    Level.AddSolidBox(FBox(FVector(1000, 1000, -200), FVector(1400, 1400, 200)));
+    Level.Build();
+    Game = Level.Spawn<AGloamGameInfo>(FVector());
+    ASSERT_TRUE(Game);
+    if (!Game->ElementInteractionManager) Game->ElementInteractionManager = ConstructObject<FManager>(Game);
+    Grid = Game->ElementInteractionManager;
+    GCurrentGameInfo = Game;
+    Listener = ConstructObject<UElementTestListener>(Level.GetPackage());
+  }
+  void TearDown() override {
+    GCurrentGameInfo = SavedGameInfo;
+    GIsGame = bWasGame;
+  }
+
+  FScriptDelegate ListenerDelegate() const { return FScriptDelegate(Listener, FName(TEXT("OnCell"))); }
+  void QueueListener(const FGloamElementCellCoords& _Cell, DWORD _Value) {
+    FGloamElementChange Change;
+    FManager::MakeListenerChange(Change, ListenerDelegate(), _Value);
+    EXPECT_TRUE(Grid->QueueChange(One(_Cell), Change));
+  }
+
+  FTestLevelBuilder Level{TEXT("ElementGridMap")};
+  AGloamGameInfo* Game = nullptr;
+  FManager* Grid = nullptr;
+  UElementTestListener* Listener = nullptr;
+  AGloamGameInfo* SavedGameInfo = GCurrentGameInfo;
+  UBOOL bWasGame = GIsGame;
+  const FGloamElementCellCoords Cell{2, 1, 3};
+};
+
+// == Grid ============================================================================================
+
+TEST_F(ElementInteractionManagerTest, TheLatticeMapsCellsToPointsAndRoundsHalvesUp) {
+  const FVector Point = FManager::CellToWorld(1, 1, 1);
+  EXPECT_NEAR(Point.X, 67.5f, 1e-4f);
+  EXPECT_NEAR(Point.Y, 64.951902f, 1e-4f);
+  EXPECT_NEAR(Point.Z, 36.742348f, 1e-4f);
+  EXPECT_EQ(FManager::WorldToCell(Point), (FGloamElementCellCoords{1, 1, 1}));
+  EXPECT_EQ(FManager::WorldToCell(FManager::CellToWorld(-3, 5, -2)), (FGloamElementCellCoords{-3, 5, -2}));
+
+  struct FCase {
+    FLOAT X;
+    INT I;
+  };
+  // i = x / 45 on the x axis: exactly half-way goes up, also below zero.
+  const FCase Cases[] = {{22.5f, 1}, {-22.5f, 0}, {67.5f, 2}, {-67.5f, -1}, {22.4f, 0}, {-22.6f, -1}};
+  for (const FCase& Case : Cases) EXPECT_EQ(FManager::WorldToCell(FVector(Case.X, 0, 0)).I, Case.I) << Case.X;
+}
+
+TEST_F(ElementInteractionManagerTest, TheFreeCellSearchTakesTheNearestFreeNeighbourOrFailsToTheZeroCell) {
+  FVector Out;
+  FGloamElementCellCoords OutCell{9, 9, 9};
+  // Free where it stands.
+  const FVector Free = FManager::CellToWorld(4, 0, 2);
+  EXPECT_TRUE(FManager::SnapToElementGrid(Free + FVector(3, 0, 0), Out, OutCell));
+  EXPECT_EQ(OutCell, (FGloamElementCellCoords{4, 0, 2}));
+  EXPECT_EQ(Out, Free);
+
+  // Deep inside the block every neighbour is blocked too.
+  const FVector Inside(1200, 1200, 0);
+  EXPECT_FALSE(FManager::SnapToElementGrid(Inside, Out, OutCell));
+  EXPECT_EQ(Out, FVector());
+  EXPECT_EQ(OutCell, (FGloamElementCellCoords{0, 0, 0}));
+
+  // Just inside the block's top the cell above is free: +k is the only way out.
+  const FGloamElementCellCoords Below = FManager::WorldToCell(FVector(1200, 1200, 190));
+  const FVector BelowPoint = FManager::CellToWorld(Below);
+  ASSERT_TRUE(FManager::IsPointBlocked(BelowPoint, FManager::CellRadius));
+  ASSERT_TRUE(FManager::SnapToElementGrid(BelowPoint + FVector(0, 0, 5), Out, OutCell));
+  EXPECT_EQ(OutCell.K, Below.K + 1);
+  EXPECT_FALSE(FManager::IsPointBlocked(Out, FManager::CellRadius));
+}
+
+TEST_F(ElementInteractionManagerTest, ACellInSolidGeometryIsSolidAloneEvenInAWindVolume) {
+  auto* Wind = Cast<AGloamWindVolume>(
+      Level.SpawnVolume(FBox(FVector(-500, -500, -300), FVector(1500, 1500, 300)), NAME_None, AGloamWindVolume::StaticClass()));
+  ASSERT_TRUE(Wind);
+  Wind->mWindVelocity = FVector(2, 0, 0);
+  FVector Pair[2];
+  EXPECT_EQ(FManager::QueryEnvironment(FVector(0, 0, 0), Pair, TRUE, FManager::CellExtent, FManager::CellRadius),
+            ELEMENTENV_Wind);
+  EXPECT_EQ(Pair[1], FVector(2, 0, 0)) << "the wind volume's velocity";
+  EXPECT_EQ(FManager::QueryEnvironment(FVector(1200, 1200, 0), Pair, TRUE, FManager::CellExtent, FManager::CellRadius),
+            ELEMENTENV_Solid);
+}
+
+TEST_F(ElementInteractionManagerTest, WindVolumesOfTheHighestPriorityAverageTheirWind) {
+  auto Spawn = [&](const FVector& _Velocity, BYTE _Priority) {
+    auto* Wind = Cast<AGloamWindVolume>(
+        Level.SpawnVolume(FBox(FVector(-100, -100, -100), FVector(100, 100, 100)), NAME_None, AGloamWindVolume::StaticClass()));
+    Wind->mWindVelocity = _Velocity;
+    Wind->mEffectPriority = _Priority;
+  };
+  Spawn(FVector(8, 0, 0), 0);
+  Spawn(FVector(0, 4, 0), 2);
+  Spawn(FVector(0, 0, 2), 2);
+  FVector Pair[2];
+  FManager::GetWindAt(FVector(), Pair);
+  EXPECT_EQ(Pair[1], FVector(0, 2, 1));
+}
+
+// == Queue ===========================================================================================
+
+TEST_F(ElementInteractionManagerTest, TheSameListenerQueuedTwiceLeavesNone) {
+  // In one frame.
+  QueueListener(Cell, 4);
+  QueueListener(Cell, 4);
+  Grid->Tick(0.f);
+  EXPECT_EQ(Grid->mCells.Num(), 0);
+  EXPECT_EQ(Listener->Calls.Num(), 0);
+
+  // In two frames: the first registers it (and tells it the cell), the second takes it away.
+  QueueListener(Cell, 4);
+  Grid->Tick(0.f);
+  ASSERT_EQ(Grid->mCells.Num(), 1);
+  EXPECT_EQ(Grid->mCells[0].ElementMask, ELEMENTMASK_Listeners);
+  ASSERT_EQ(Listener->Calls.Num(), 1);
+  EXPECT_TRUE(Listener->Calls[0].State.IsValid());
+  EXPECT_EQ(Listener->Calls[0].Value, 4);
+  QueueListener(Cell, 4);
+  Grid->Tick(0.f);
+  EXPECT_EQ(Grid->mCells.Num(), 0);
+
+  // Another value is another listener.
+  QueueListener(Cell, 4);
+  QueueListener(Cell, 5);
+  Grid->Tick(0.f);
+  ASSERT_EQ(Grid->mCells.Num(), 1);
+  INT Nodes = 0;
+  for (const FGloamElementListenerNode* Node = Grid->mCells[0].Listeners; Node; Node = Node->Next) ++Nodes;
+  EXPECT_EQ(Nodes, 2);
+}
+
+TEST_F(ElementInteractionManagerTest, AChangeOfNothingOrForNoCellsIsRefusedAndItsNodeFreed) {
+  FGloamElementChange Nothing;
+  EXPECT_FALSE(Grid->QueueChange(One(Cell), Nothing));
+  FGloamElementChange ForNoCells = Counter(3, 1);
+  FManager::MakeListenerChange(ForNoCells, ListenerDelegate(), 1);
+  EXPECT_FALSE(Grid->QueueChange(TArray<FGloamElementCellCoords>(), ForNoCells));
+  EXPECT_EQ(ForNoCells.Listeners, nullptr);
+  EXPECT_EQ(Grid->mPendingChanges.Num(), 0);
+
+  // A listener alone is a change; a queued change gives its node up, each cell gets a copy.
+  FGloamElementChange ListenerOnly;
+  FManager::MakeListenerChange(ListenerOnly, ListenerDelegate(), 1);
+  TArray<FGloamElementCellCoords> Two = One(Cell);
+  Two.AddItem(FGloamElementCellCoords{0, 0, 0});
+  EXPECT_TRUE(Grid->QueueChange(Two, ListenerOnly));
+  EXPECT_EQ(ListenerOnly.Listeners, nullptr);
+  ASSERT_EQ(Grid->mPendingChanges.Num(), 2);
+  EXPECT_NE(Grid->mPendingChanges[0].Listeners, Grid->mPendingChanges[1].Listeners);
+  EXPECT_EQ(Grid->mPendingChanges[1].GetCoords(), (FGloamElementCellCoords{0, 0, 0}));
+}
+
+TEST_F(ElementInteractionManagerTest, ListenersHearAChangeOfMaskOrAChangeThatCarriedANode) {
+  EXPECT_TRUE(Grid->QueueChange(One(Cell), Counter(3, 1)));
+  QueueListener(Cell, 7);
+  Grid->Tick(0.f);
+  ASSERT_EQ(Listener->Calls.Num(), 1);
+  EXPECT_EQ(Listener->Calls[0].State.GetMask() & ELEMENTMASK_Counters, (1u << 3) | ELEMENTMASK_Listeners);
+
+  // The count changes, the mask does not: nobody is called...
+  EXPECT_TRUE(Grid->QueueChange(One(Cell), Counter(3, 1)));
+  Grid->Tick(0.f);
+  EXPECT_EQ(Listener->Calls.Num(), 1);
+  EXPECT_EQ(Grid->mCells[0].Counters[3], 2);
+  // ...unless the change carried a listener node (here another listener joining).
+  FGloamElementChange WithNode = Counter(3, -1);
+  FManager::MakeListenerChange(WithNode, ListenerDelegate(), 8);
+  EXPECT_TRUE(Grid->QueueChange(One(Cell), WithNode));
+  Grid->Tick(0.f);
+  ASSERT_EQ(Listener->Calls.Num(), 3) << "both listeners of the cell";
+  EXPECT_EQ(Listener->Calls[1].Value, 7);
+  EXPECT_EQ(Listener->Calls[2].Value, 8);
+
+  // A mask change reaches every listener; the cell goes once nothing is left in it.
+  EXPECT_TRUE(Grid->QueueChange(One(Cell), Counter(7, 1)));
+  Grid->Tick(0.f);
+  ASSERT_EQ(Listener->Calls.Num(), 5);
+  EXPECT_TRUE(Listener->Calls[4].State.GetMask() & (1u << 7));
+  EXPECT_TRUE(Grid->QueueChange(One(Cell), Counter(7, -1)));
+  EXPECT_TRUE(Grid->QueueChange(One(Cell), Counter(3, -1)));
+  QueueListener(Cell, 7);
+  QueueListener(Cell, 8);
+  Grid->Tick(0.f);
+  EXPECT_EQ(Grid->mCells.Num(), 0);
+  // A cell whose mask changes without listeners calls nobody.
+  EXPECT_TRUE(Grid->QueueChange(One(Cell), Counter(2, 1)));
+  Listener->Calls.Empty();
+  Grid->Tick(0.f);
+  EXPECT_EQ(Listener->Calls.Num(), 0);
+}
+
+TEST_F(ElementInteractionManagerTest, ChangesMergeIntoOneSortedArray) {
+  const FGloamElementCellCoords Cells[] = {{3, 0, 0}, {-1, 2, 0}, {0, 0, 1}, {0, 0, -1}, {3, -1, 0}};
+  for (const FGloamElementCellCoords& At : Cells) EXPECT_TRUE(Grid->QueueChange(One(At), Counter(1, 1)));
+  // Cancelled in the same frame: never a cell.
+  EXPECT_TRUE(Grid->QueueChange(One(FGloamElementCellCoords{5, 5, 5}), Counter(1, 1)));
+  EXPECT_TRUE(Grid->QueueChange(One(FGloamElementCellCoords{5, 5, 5}), Counter(1, -1)));
+  Grid->Tick(0.f);
+  ASSERT_EQ(Grid->mCells.Num(), 5);
+  for (INT Index = 1; Index < Grid->mCells.Num(); ++Index) {
+    const FGloamElementCell& A = Grid->mCells[Index - 1];
+    const FGloamElementCell& B = Grid->mCells[Index];
+    EXPECT_TRUE(A.I < B.I || (A.I == B.I && (A.J < B.J || (A.J == B.J && A.K < B.K)))) << Index;
+  }
+  for (const FGloamElementCellCoords& At : Cells) {
+    const FGloamElementCell* Found = Grid->FindCell(At);
+    ASSERT_TRUE(Found);
+    EXPECT_EQ(Found->Point, FManager::CellToWorld(At));
+  }
+  EXPECT_EQ(Grid->FindCellIndex(5, 5, 5), INDEX_NONE);
+  EXPECT_FALSE(Grid->IsTickable()) << "nothing left to do";
+}
+
+// == Element settings ================================================================================
+
+TEST_F(ElementInteractionManagerTest, TheSettingsEntryFollowsTheElementOrder) {
+  for (INT Entry = 0; Entry < ELEMENT_AMOUNT_COUNT; ++Entry) Grid->mSettings->mEntries[Entry].mWords[0] = 100 + Entry;
+  struct FCase {
+    DWORD Mask;
+    INT Entry;
+  };
+  const FCase Cases[] = {
+      {(1u << 5) | (1u << 1) | (1u << 7), 5}, {(1u << 1) | (1u << 7), 1}, {(1u << 7) | (1u << 6), 7},
+      {(1u << 6) | (1u << 4), 6},             {(1u << 4) | 1u, 4},         {1u | (1u << 3), 0},
+      {(1u << 3) | (1u << 2), 3},             {(1u << 2) | (1u << 8), 2},  {(1u << 8) | (1u << 9), 8},
+      {(1u << 9) | (1u << 12), 15},           {0u, 15},
+  };
+  for (const FCase& Case : Cases) {
+    EXPECT_EQ(Grid->GetElementSettings(FGloamElementState::Make(Case.Mask)).mWords[0], (DWORD)(100 + Case.Entry)) << Case.Mask;
+  }
+  FGloamElementState Invalid;
+  Invalid.mWords[1] = 1u << 5;
+  EXPECT_EQ(Grid->GetElementSettings(Invalid).mWords[0], 115u) << "an invalid description";
+}
+
+TEST_F(ElementInteractionManagerTest, WaterPutsOutAndFireIgnitesByTheirBits) {
+  struct FCase {
+    DWORD Mask;
+    UBOOL bIgniting;
+    UBOOL bExtinguishing;
+  };
+  const FCase Cases[] = {
+      {1u << 5, TRUE, FALSE},  {(1u << 5) | (1u << 1), TRUE, FALSE}, {(1u << 5) | (1u << 7), TRUE, FALSE},
+      {1u << 1, FALSE, TRUE},  {1u << 7, FALSE, TRUE},               {(1u << 7) | (1u << 3), FALSE, TRUE},
+      {1u << 3, TRUE, FALSE},  {1u << 4, TRUE, FALSE},               {1u << 6, TRUE, FALSE},
+      {(1u << 1) | (1u << 6), FALSE, TRUE}, {0u, FALSE, FALSE},      {1u << 2, FALSE, FALSE},
+  };
+  for (const FCase& Case : Cases) {
+    FGloamElementState State;
+    State.mWords[1] = Case.Mask;  // the valid bit is not looked at
+    EXPECT_EQ(FManager::IsIgnitingElement(State), Case.bIgniting) << Case.Mask;
+    EXPECT_EQ(FManager::IsExtinguishingElement(State), Case.bExtinguishing) << Case.Mask;
+  }
+}
+
+// == Probes and volumes ==============================================================================
+
+class ElementProbeTest : public ElementInteractionManagerTest {
+protected:
+  void SetUp() override {
+    ElementInteractionManagerTest::SetUp();
+    Owner = Level.Spawn<AGloamFXEvent>(FManager::CellToWorld(Cell));
+    ASSERT_TRUE(Owner);
+    Probe = ConstructObject<UGloamElementProbeComponent>(Owner);
+    Owner->AttachComponent(Probe);
+  }
+  AActor* Owner = nullptr;
+  UGloamElementProbeComponent* Probe = nullptr;
+};
+
+TEST_F(ElementProbeTest, ProbeNumbersReuseTheFirstFreeRecordAndAHugeNumberIsRefused) {
+  EXPECT_EQ(Probe->AddProbeAtOffset(FVector(), FALSE, 2), 2);
+  EXPECT_EQ(Probe->mProbes.Num(), 3);
+  EXPECT_EQ(Probe->AddProbeAtOffset(FVector(), FALSE, 2), INDEX_NONE) << "in use";
+  EXPECT_EQ(Probe->AddProbeAtOffset(FVector(), FALSE, -1), 0);
+  EXPECT_EQ(Probe->AddProbeAtOffset(FVector(), FALSE, -1), 1);
+  EXPECT_EQ(Probe->AddProbeAtOffset(FVector(), FALSE, -1), 3) << "none free: the end";
+  EXPECT_EQ(Probe->AddProbeAtSocket(nullptr, FName(TEXT("Head")), 5), INDEX_NONE);
+
+  EXPECT_EQ(Probe->AllocateProbe(UGloamElementProbeComponent::MaxProbes - 1), UGloamElementProbeComponent::MaxProbes - 1);
+  EXPECT_EQ(Probe->AllocateProbe(UGloamElementProbeComponent::MaxProbes), INDEX_NONE);
+  EXPECT_EQ(Probe->AllocateProbe(0x7FFFFFFF), INDEX_NONE);
+  EXPECT_EQ(Probe->mProbes.Num(), UGloamElementProbeComponent::MaxProbes);
+}
+
+TEST_F(ElementProbeTest, AProbeHearsItsCellAndIgnoresTheSolidFireAndListenerBits) {
+  ASSERT_EQ(Probe->AddProbeAtOffset(FVector(), FALSE, 0), 0);
+  Probe->AddListener(Listener);
+  Grid->Tick(0.f);
+  const FGloamElementCell* Found = Grid->FindCell(Probe->mProbes[0].mCell);
+  ASSERT_TRUE(Found) << "the probe listens at its cell";
+  EXPECT_TRUE(Found->Listeners);
+  ASSERT_TRUE(Probe->GetProbeState(0));
+  EXPECT_EQ(Probe->GetProbeState(0)->GetMask(), 0u) << "the listener bit is not the probe's";
+
+  EXPECT_TRUE(Grid->QueueChange(One(Probe->mProbes[0].mCell), Counter(7, 1)));
+  Grid->Tick(0.f);
+  Probe->Tick(0.f);
+  ASSERT_EQ(Listener->Aggregates.Num(), 1);
+  EXPECT_EQ(Listener->Aggregates[0].GetMask(), 1u << 7);
+
+  // Only bits 13 to 15 differ: nothing changes.
+  Probe->AddStateListener(0, Listener);
+  Probe->Tick(0.f);
+  ASSERT_EQ(Listener->States.Num(), 1) << "a new state listener hears the state on the next tick";
+  EXPECT_FALSE(Listener->OldStates[0].IsValid());
+  Probe->OnProbeChangeNotify(FGloamElementState::Make((1u << 7) | ELEMENTENV_Solid | ELEMENTENV_Fire | ELEMENTMASK_Listeners), 0);
+  EXPECT_EQ(Listener->States.Num(), 1);
+  Probe->OnProbeChangeNotify(FGloamElementState::Make((1u << 7) | ELEMENTENV_Wind), 0);
+  EXPECT_EQ(Listener->States.Num(), 2);
+}
+
+TEST_F(ElementProbeTest, AProbeFollowsItsOwnerToAnotherCell) {
+  ASSERT_EQ(Probe->AddProbeAtOffset(FVector(), FALSE, 0), 0);
+  Probe->BeginPlay();
+  Grid->Tick(0.f);
+  const FGloamElementCellCoords Before = Probe->mProbes[0].mCell;
+  Owner->SetLocation(FManager::CellToWorld(Before.I + 2, Before.J, Before.K));
+  Probe->Tick(0.f);
+  Grid->Tick(0.f);
+  EXPECT_EQ(Probe->mProbes[0].mCell, (FGloamElementCellCoords{Before.I + 2, Before.J, Before.K}));
+  EXPECT_FALSE(Grid->FindCell(Before)) << "withdrawn at the old cell";
+  EXPECT_TRUE(Grid->FindCell(Probe->mProbes[0].mCell));
+}
+
+class ElementVolumeTest : public ElementInteractionManagerTest {
+protected:
+  AGloamElementInteractionVolume* SpawnVolume(const FBox& _Box, FLOAT _Step = 22.5f) {
+    auto* Volume = Cast<AGloamElementInteractionVolume>(Level.SpawnVolume(_Box, NAME_None, AGloamElementInteractionVolume::StaticClass()));
+    EXPECT_TRUE(Volume);
+    // Its start of play registered it before it had its box: the grid forgets that.
+    Volume->mVolumeFlags &= ~(ELEMENTVOLUME_RegisteredEnabled | (ELEMENTVOLUME_RegisteredKind0 * 0xF));
+    for (FGloamElementChange& Change : Grid->mPendingChanges) FManager::ReleaseChange(Change);
+    for (FGloamElementCell& Cell : Grid->mCells) FManager::ReleaseChange(Cell);
+    Grid->mPendingChanges.Empty();
+    Grid->mCells.Empty();
+    Volume->mCellStep = _Step;
+    Volume->UpdateCoveredCells();
+    return Volume;
+  }
+};
+
+TEST_F(ElementVolumeTest, SwitchingKindMovesTheCountsInOneRecordPerCell) {
+  AGloamElementInteractionVolume* Volume = SpawnVolume(FBox(FVector(0, 0, 0), FVector(90, 90, 60)));
+  ASSERT_GT(Volume->mCells.Num(), 1);
+  Volume->mElementKind = 1;
+  Volume->UpdateRegistration();
+  Grid->Tick(0.f);
+  for (const FGloamElementCellCoords& At : Volume->mCells) {
+    const FGloamElementCell* Found = Grid->FindCell(At);
+    ASSERT_TRUE(Found);
+    EXPECT_EQ(Found->Counters[7], 1);
+    EXPECT_TRUE(Found->Listeners) << "its callback";
+  }
+
+  Volume->SetElementKind(2);
+  ASSERT_EQ(Grid->mPendingChanges.Num(), Volume->mCells.Num()) << "one record per cell";
+  for (const FGloamElementChange& Change : Grid->mPendingChanges) {
+    EXPECT_EQ(Change.Counters[7], -1);
+    EXPECT_EQ(Change.Counters[9], 1);
+    EXPECT_FALSE(Change.Listeners) << "still enabled: the callback stays";
+  }
+  Grid->Tick(0.f);
+  EXPECT_EQ(Grid->FindCell(Volume->mCells[0])->ElementMask, (1u << 9) | ELEMENTMASK_Listeners);
+
+  // Disabled: the callback goes, the counts stay; shut down, the cells go.
+  Volume->SetEnabled(FALSE);
+  Grid->Tick(0.f);
+  EXPECT_FALSE(Grid->FindCell(Volume->mCells[0])->Listeners);
+  EXPECT_EQ(Grid->FindCell(Volume->mCells[0])->Counters[9], 1);
+  Volume->SetElementKind(ELEMENTKIND_None);
+  Grid->Tick(0.f);
+  EXPECT_EQ(Grid->mCells.Num(), 0);
+}
+
+TEST_F(ElementVolumeTest, AStepLargerThanTheBoxSamplesOnlyItsMinimumCorner) {
+  AGloamElementInteractionVolume* Volume = SpawnVolume(FBox(FVector(10, 10, 10), FVector(200, 200, 100)), 500.f);
+  ASSERT_EQ(Volume->mCells.Num(), 1);
+  EXPECT_EQ(Volume->mCells[0], FManager::WorldToCell(FVector(10, 10, 10)));
+
+  // Too many cells: none, and the volume registers nothing.
+  AGloamElementInteractionVolume* Big = SpawnVolume(FBox(FVector(0, 0, 0), FVector(400, 400, 100)));
+  Big->mMaxCells = 4;
+  Big->UpdateCoveredCells();
+  EXPECT_EQ(Big->mCells.Num(), 0);
+  EXPECT_TRUE(Big->mVolumeFlags & ELEMENTVOLUME_Overflowed);
+  EXPECT_FALSE(Big->HasCellList());
+}
+
+TEST_F(ElementVolumeTest, AVolumeWithoutACellListMarksTheEnvironmentOfItsCells) {
+  AGloamElementInteractionVolume* Volume = SpawnVolume(FBox(FVector(-100, -100, -100), FVector(100, 100, 100)));
+  Volume->mVolumeFlags |= ELEMENTVOLUME_NoCellList;
+  Volume->mElementKind = 1;
+  EXPECT_EQ(FManager::QueryEnvironment(FVector(), nullptr, FALSE, FManager::CellExtent, FManager::CellRadius),
+            (DWORD)ELEMENTENV_VolumeKind1);
+  EXPECT_TRUE(Grid->QueueChange(One(FGloamElementCellCoords{0, 0, 0}), Counter(3, 1)));
+  Grid->Tick(0.f);
+  EXPECT_EQ(Grid->mCells[0].EnvironmentMask, (DWORD)ELEMENTENV_VolumeKind1);
+  Volume->SetElementKind(3);
+  EXPECT_EQ(Grid->mDirtyRegions.Num(), 1);
+  Grid->Tick(0.f);
+  EXPECT_EQ(Grid->mCells[0].EnvironmentMask, (DWORD)ELEMENTENV_VolumeKind3) << "measured again in the dirty region";
+}
+
+TEST_F(ElementVolumeTest, WithItsDelegateUnboundAVolumeNeitherReportsNorRemembers) {
+  AGloamElementInteractionVolume* Volume = SpawnVolume(FBox(FVector(0, 0, 0), FVector(40, 40, 40)));
+  Volume->OnEIVolumeProbeChange(FGloamElementState::Make(1u << 7), 0);
+  EXPECT_FALSE(Volume->mLastState.IsValid());
+}
+
+}  // namespace
