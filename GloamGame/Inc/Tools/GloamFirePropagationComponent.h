@@ -11,15 +11,6 @@
 #include "UnComponent.h"
 #include "UnScript.h"
 
-// An element description of the mask (valid), and the mask of one.
-inline FGloamElementState MakeElementState(DWORD _Mask) {
-  FGloamElementState State;
-  State.mWords[0] = 1u;
-  State.mWords[1] = _Mask;
-  return State;
-}
-inline DWORD ElementMaskOf(const FGloamElementState& _State) { return _State.mWords[1]; }
-
 class AGloamLocalizedCloud;
 class UCurve;
 class UGloamAudioComponent;
@@ -52,7 +43,7 @@ struct FGloamFireVertexState {
   FLOAT mThreshold = 0.f;
 };
 
-class UGloamFirePropagationComponent : public UActorComponent {
+class UGloamFirePropagationComponent : public UActorComponent, public IGloamElementReactor {
   DECLARE_CLASS(UGloamFirePropagationComponent, UActorComponent, CLASS_Config, GloamGame)
 
 public:
@@ -121,7 +112,7 @@ public:
   void IgniteCell(const FGloamElementCellCoords& _Cell);
   void IgniteAtPoint(const FGloamElementCellCoords& _Cell);
   // The element mask of a cell near it changed (the element interaction manager tells it).
-  void ReactToElement(const FGloamElementCellCoords& _Cell, const FVector& _Point, const FGloamElementState& _Element);
+  void ReactToElement(const FGloamElementCellCoords& _Cell, const FVector& _Point, const FGloamElementState& _Element) override;
   UBOOL IsReactingToElement(const FGloamElementState& _Element) const;
   void SetBurning(UBOOL _bBurning, UBOOL _bNotify);
   void ResetFire(UBOOL _bClearStates);

@@ -202,7 +202,7 @@ UBOOL AGloamBurnableSMActor::OnHitReceived(const FGloamHitRecord& _Hit, INT, INT
 }
 
 UBOOL AGloamBurnableSMActor::IsReactingToElementType(BYTE _ElementType) {
-  return mFirePropagation && mFirePropagation->IsReactingToElement(MakeElementState(_ElementType));
+  return mFirePropagation && mFirePropagation->IsReactingToElement(FGloamElementState::Make(_ElementType));
 }
 
 // -- Level scripting ----------------------------------------------------------------------------------

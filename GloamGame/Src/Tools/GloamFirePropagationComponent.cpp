@@ -95,17 +95,6 @@ BYTE ToColourByte(FLOAT _Value) { return (BYTE)Clamp(appFloor(_Value), 0, 255); 
 INT FireCounter(BYTE _FireKind) { return _FireKind == 0 ? 3 : _FireKind == 2 ? 5 : 4; }
 
 FLOAT RandUnit() { return appRand() / 32767.f; }
-
-// TEMP until the element manager's API lands.
-UBOOL TempIsExtinguishing(const FGloamElementState& _E) {
-  const DWORD M = ElementMaskOf(_E);
-  return (M & ((1u << 1) | (1u << 7))) && !(M & (1u << 5));
-}
-UBOOL TempIsIgniting(const FGloamElementState& _E) {
-  const DWORD M = ElementMaskOf(_E);
-  if (M & (1u << 5)) return TRUE;
-  return !(M & ((1u << 1) | (1u << 7))) && (M & ((1u << 6) | (1u << 4) | (1u << 3)));
-}
 }  // namespace
 
 FLOAT UGloamFirePropagationComponent::GetPropagationClock() { return (FLOAT)(appSeconds() + 16777216.0 - GStartTime); }
@@ -120,8 +109,8 @@ void UGloamFirePropagationComponent::ClampBurnDuration() {
 }
 
 void UGloamFirePropagationComponent::DeriveElementDescriptions() {
-  mIgniteDescription = MakeElementState(mIgniteElements);
-  mExtinguishDescription = MakeElementState(mReactElements & ~mIgniteElements);
+  mIgniteDescription = FGloamElementState::Make(mIgniteElements);
+  mExtinguishDescription = FGloamElementState::Make(mReactElements & ~mIgniteElements);
 }
 
 // -- Binding ------------------------------------------------------------------------------------------
@@ -250,14 +239,14 @@ void UGloamFirePropagationComponent::IgniteAtPoint(const FGloamElementCellCoords
 
 UBOOL UGloamFirePropagationComponent::PassesIgniteTest(const FGloamElementState& _Element) const {
   if (!mbReactToElements) return FALSE;
-  return mbUseElementMasks ? (ElementMaskOf(_Element) & ElementMaskOf(mIgniteDescription)) != 0
-                           : TempIsIgniting(_Element);
+  return mbUseElementMasks ? (_Element.GetMask() & mIgniteDescription.GetMask()) != 0
+                           : UGloamElementInteractionManager::IsIgnitingElement(_Element);
 }
 
 UBOOL UGloamFirePropagationComponent::PassesExtinguishTest(const FGloamElementState& _Element) const {
   if (!mbReactToElements) return FALSE;
-  return mbUseElementMasks ? (ElementMaskOf(_Element) & ElementMaskOf(mExtinguishDescription)) != 0
-                           : TempIsExtinguishing(_Element);
+  return mbUseElementMasks ? (_Element.GetMask() & mExtinguishDescription.GetMask()) != 0
+                           : UGloamElementInteractionManager::IsExtinguishingElement(_Element);
 }
 
 UBOOL UGloamFirePropagationComponent::IsReactingToElement(const FGloamElementState& _Element) const {

@@ -1,6 +1,7 @@
 // Fire on static meshes: the mesh's fire data and the editor's cells, the flame emitters, the fire
 // that spreads, burns out, lights, sounds, reports its cells and saves 2 bits a vertex, and the
 // burnable actor with its level-script actions.
+#include "AkSoundAssets.h"
 #include "AkSoundEngine.h"
 #include "GloamAIManager.h"
 #include "GloamAudioComponent.h"
@@ -292,8 +293,8 @@ TEST_F(FirePropagationTest, TheRecordHoldsTwoBitsAVertexAndRestoresThem) {
 TEST_F(FirePropagationTest, ElementInterest) {
   AGloamBurnableSMActor* Burnable = MakeBurnable(MakeStripMesh(2, 10.f));
   UGloamFirePropagationComponent* Fire = Burnable->mFirePropagation;
-  const FGloamElementState Igniting = MakeElementState(1u << 5);
-  const FGloamElementState Water = MakeElementState(1u << 1);
+  const FGloamElementState Igniting = FGloamElementState::Make(1u << 5);
+  const FGloamElementState Water = FGloamElementState::Make(1u << 1);
   EXPECT_TRUE(Burnable->IsReactingToElementType(1u << 5));
   EXPECT_FALSE(Fire->IsReactingToElement(Water)) << "nothing to put out";
   Fire->IgniteAll();
@@ -312,9 +313,9 @@ TEST_F(FirePropagationTest, ElementInterest) {
   Fire->mReactElements = (1u << 9) | (1u << 2);
   Fire->DeriveElementDescriptions();
   EXPECT_FALSE(Fire->IsReactingToElement(Igniting));
-  EXPECT_TRUE(Fire->IsReactingToElement(MakeElementState(1u << 9)));
+  EXPECT_TRUE(Fire->IsReactingToElement(FGloamElementState::Make(1u << 9)));
   Fire->mbReactToElements = 0;
-  EXPECT_FALSE(Fire->IsReactingToElement(MakeElementState(1u << 9)));
+  EXPECT_FALSE(Fire->IsReactingToElement(FGloamElementState::Make(1u << 9)));
 }
 
 TEST_F(FirePropagationTest, WaterPutsACellOutAndKeepsSpreadingOut) {
@@ -327,7 +328,7 @@ TEST_F(FirePropagationTest, WaterPutsACellOutAndKeepsSpreadingOut) {
   }
   const FGloamElementCellCoords Wet{1, 1, 1};
   Fire->IgniteAll();
-  Fire->ReactToElement(Wet, FVector(), MakeElementState(1u << 1));
+  Fire->ReactToElement(Wet, FVector(), FGloamElementState::Make(1u << 1));
   for (INT Vertex : {0, 1, 2, 3}) {
     EXPECT_EQ(Fire->mVertexStates(Vertex).mHeat, 0.f);
     EXPECT_EQ(Fire->mVertexStates(Vertex).mThreshold, UGloamFirePropagationComponent::BlockedThreshold);
@@ -336,7 +337,7 @@ TEST_F(FirePropagationTest, WaterPutsACellOutAndKeepsSpreadingOut) {
   TickFire(Fire, 20);
   for (INT Vertex : {0, 1, 2, 3}) EXPECT_EQ(Fire->mVertexStates(Vertex).mHeat, 0.f) << "water keeps it out";
   // Another element at the cell lifts the block; fire may cross again.
-  Fire->ReactToElement(Wet, FVector(), MakeElementState(1u << 9));
+  Fire->ReactToElement(Wet, FVector(), FGloamElementState::Make(1u << 9));
   EXPECT_LT(Fire->mVertexStates(0).mThreshold, UGloamFirePropagationComponent::BlockedThreshold);
 }
 
@@ -361,7 +362,9 @@ TEST_F(FirePropagationTest, BurningTrianglesEnterTheManagerAndLeaveIt) {
     Fire->ResetFire(TRUE);
     Manager->Tick(0.f);
     const INT After = Manager->FindCellIndex(2, 0, 0);
-    if (After != INDEX_NONE) EXPECT_EQ(Manager->mCells[After].Counters[Case.Counter], 0);
+    if (After != INDEX_NONE) {
+      EXPECT_EQ(Manager->mCells[After].Counters[Case.Counter], 0);
+    }
   }
 }
 

@@ -22,7 +22,7 @@
 namespace {
 
 using AK::Headless::ECallKind;
-constexpr FLOAT Frame = 0.1f;
+constexpr FLOAT CrateFrame = 0.1f;
 
 TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
@@ -35,7 +35,7 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   AK::Headless::FCallRecorder Recorder;
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
-  FTestMapScriptRun Run(Map, Frame);
+  FTestMapScriptRun Run(Map, CrateFrame);
   auto* Crate = Map.Level.FindActor<AGloamBurnableSMActor>(TEXT("BurnableCrate"));
   ASSERT_TRUE(Crate && Crate->mFirePropagation);
   UGloamFirePropagationComponent* Fire = Crate->mFirePropagation;
@@ -51,9 +51,9 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   const FStaticMeshLODModel& LOD = Mesh->LODModels(0);
 
   FLOAT Now = 0.f;
-  for (; Now < 0.85f; Now += Frame) Run.Tick();
+  for (; Now < 0.85f; Now += CrateFrame) Run.Tick();
   EXPECT_FALSE(Fire->mbBurning) << "not before the script's second";
-  for (; Now < 1.25f; Now += Frame) Run.Tick();
+  for (; Now < 1.25f; Now += CrateFrame) Run.Tick();
   ASSERT_TRUE(Fire->mbBurning);
   EXPECT_TRUE(Log.Contains(TEXT("Crate fire started")));
   EXPECT_TRUE(Crate->mObstacle->bObstacleEnabled);
@@ -65,7 +65,7 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   EXPECT_EQ(Posts, 1u);
 
   // A second later the fire has travelled about 40 units from the west end, not much further.
-  for (; Now < 2.25f; Now += Frame) Run.Tick();
+  for (; Now < 2.25f; Now += CrateFrame) Run.Tick();
   INT Near = 0, NearBurning = 0, Far = 0;
   for (INT Vertex = 0; Vertex < LOD.GetNumVertices(); ++Vertex) {
     const FLOAT FromWest = LOD.Positions(Vertex).X + 40.f;
@@ -101,7 +101,7 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   ASSERT_EQ(Record.mFireRecord.Num(), (LOD.GetNumVertices() + 3) / 4);
   const TArray<FGloamFireVertexState> Saved = Fire->mVertexStates;
 
-  for (; Now < 16.f && Fire->mbBurning; Now += Frame) Run.Tick();
+  for (; Now < 16.f && Fire->mbBurning; Now += CrateFrame) Run.Tick();
   EXPECT_FALSE(Fire->mbBurning) << "it burns out";
   // The level script runs the logs it was given on the next frame.
   Run.Tick();
