@@ -162,6 +162,99 @@ TEST_F(FirePropagationTest, AStaleMeshInTheGameLeavesTheFireUnbound) {
   EXPECT_TRUE(Burnable->mFirePropagation->HasMesh());
 }
 
+// == Editor preparation ===============================================================================
+
+class FireEditorPreparationTest : public testing::Test {
+protected:
+  void SetUp() override {
+    GIsEditor = TRUE;
+    Level.AddFloor(FVector(0, 0, -600), 4000.f, 4000.f);
+    // Solid round the west end of the strips: no lattice point near it is free.
+    Level.AddSolidBox(FBox(FVector(-150, -150, -150), FVector(70, 160, 150)));
+    Level.Build();
+  }
+  void TearDown() override { GIsEditor = bWasEditor; }
+  UGloamFirePropagationComponent* MakeFire(UStaticMesh* _Mesh) {
+    auto* Burnable = Level.Spawn<AGloamBurnableSMActor>(FVector());
+    Burnable->StaticMeshComponent->SetStaticMesh(_Mesh);
+    UGloamFirePropagationComponent* Fire = Burnable->mFirePropagation;
+    // In the editor binding marks the mesh for fire colours itself.
+    Fire->BindComponents();
+    EXPECT_TRUE(Fire->HasMesh());
+    return Fire;
+  }
+  static FGloamElementCellCoords CellOf(const FGloamFireCell& _Cell) {
+    return FGloamElementCellCoords{_Cell.mCellX, _Cell.mCellY, _Cell.mCellZ};
+  }
+  static UBOOL Same(const FGloamElementCellCoords& _A, const FGloamElementCellCoords& _B) {
+    return _A.I == _B.I && _A.J == _B.J && _A.K == _B.K;
+  }
+
+  FTestLevelBuilder Level{TEXT("FireEditorMap")};
+  const UBOOL bWasEditor = GIsEditor;
+};
+
+TEST_F(FireEditorPreparationTest, ATriangleThatCannotSnapTakesTheNearestSnappedCell) {
+  UStaticMesh* Mesh = MakeStripMesh(10, 30.f, FVector(0, 0, 0));
+  UGloamFirePropagationComponent* Fire = MakeFire(Mesh);
+  Fire->PrepareForEditor();
+  ASSERT_EQ(Fire->mCells.Num(), 20);
+  // Which centroids the grid can hold, and the snapped triangle nearest the blocked ones.
+  TArray<UBOOL> Snapped;
+  INT Nearest = INDEX_NONE;
+  for (INT Triangle = 0; Triangle < 20; ++Triangle) {
+    FVector Point;
+    FGloamElementCellCoords Cell;
+    Snapped.AddItem(FManager::SnapToElementGrid(Mesh->FireTriangles(Triangle).Centroid, Point, Cell));
+    if (Snapped.Last()) {
+      EXPECT_TRUE(Same(CellOf(Fire->mCells(Triangle)), Cell));
+      if (Nearest == INDEX_NONE) Nearest = Triangle;
+    }
+  }
+  ASSERT_FALSE(Snapped(0)) << "the solid holds the west end";
+  ASSERT_NE(Nearest, INDEX_NONE);
+  for (INT Triangle = 0; Triangle < Nearest; ++Triangle) {
+    SCOPED_TRACE(Triangle);
+    EXPECT_FALSE(Snapped(Triangle));
+    EXPECT_TRUE(Same(CellOf(Fire->mCells(Triangle)), CellOf(Fire->mCells(Nearest))));
+    EXPECT_FALSE(Fire->mCells(Triangle).mFlags & FIRECELL_SmokePointValid) << "no smoke point in the solid";
+  }
+  EXPECT_TRUE(Fire->mCells(19).mFlags & FIRECELL_SmokePointValid);
+}
+
+TEST_F(FireEditorPreparationTest, LinkedBurnablesShareTheCellsOfTheirClosestTriangles) {
+  // Two strips end to end with a gap of 20 on the free side: A from x 100 to 300, B from 320.
+  UGloamFirePropagationComponent* A = MakeFire(MakeStripMesh(20, 10.f, FVector(100, 0, 200)));
+  UGloamFirePropagationComponent* B = MakeFire(MakeStripMesh(20, 10.f, FVector(320, 0, 200)));
+  A->PrepareForEditor();
+  TArray<FGloamFireCell> Alone = A->mCells;
+  A->mLinkedComponents.AddItem(B);
+  A->PrepareForEditor();
+  const TArray<FStaticMeshFireTriangle>& Mine = A->mStaticMeshComponent->StaticMesh->FireTriangles;
+  const TArray<FStaticMeshFireTriangle>& Theirs = B->mStaticMeshComponent->StaticMesh->FireTriangles;
+  // The closest pair sets the limit: its distance plus 22.5.
+  FLOAT Closest = 1e30f;
+  for (const FStaticMeshFireTriangle& M : Mine)
+    for (const FStaticMeshFireTriangle& T : Theirs) Closest = Min(Closest, (M.Centroid - T.Centroid).Size());
+  const FLOAT Limit = Closest + 22.5f;
+  INT Moved = 0;
+  for (INT Triangle = 0; Triangle < Mine.Num(); ++Triangle) {
+    FLOAT Nearest = 1e30f;
+    for (const FStaticMeshFireTriangle& T : Theirs) Nearest = Min(Nearest, (Mine(Triangle).Centroid - T.Centroid).Size());
+    const UBOOL bChanged = !Same(CellOf(A->mCells(Triangle)), CellOf(Alone(Triangle)));
+    Moved += bChanged;
+    // A triangle beyond the limit from every one of B's is never paired.
+    if (Nearest >= Limit) EXPECT_FALSE(bChanged) << Triangle;
+  }
+  EXPECT_GT(Moved, 0) << "the triangles at the gap take the cells between the two";
+  // The nearest of A's triangles to B takes the cell of its pair's midpoint.
+  const INT Last = Mine.Num() - 1;
+  FVector Point;
+  FGloamElementCellCoords Mid;
+  ASSERT_TRUE(FManager::SnapToElementGrid((Mine(Last).Centroid + Theirs(0).Centroid) * 0.5f, Point, Mid));
+  EXPECT_TRUE(Same(CellOf(A->mCells(Last)), Mid));
+}
+
 // == Spreading and burning ============================================================================
 
 TEST_F(FirePropagationTest, FireSpreadsAlongTheEdgesAtItsSpeed) {
