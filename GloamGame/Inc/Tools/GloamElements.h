@@ -4,8 +4,10 @@
 
 #include "GloamHitReactionSystemInterface.h"
 #include "UnArray.h"
+#include "UnBox.h"
 #include "UnComponent.h"
 #include "UnInterface.h"
+#include "UnRotator.h"
 #include "UnScript.h"
 #include "UnTick.h"
 #include "UnVector.h"
@@ -228,6 +230,8 @@ public:
   UBOOL IsTickable() const override;
 
 private:
+  // The queue's other array: the batch being merged.
+  NOT_REFLECTED TArray<FGloamElementChange> mMergeScratch;
   void MeasureDirtyRegions();
   void MergePendingChanges();
   void CallListeners();

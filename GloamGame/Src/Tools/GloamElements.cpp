@@ -299,7 +299,6 @@ UBOOL UGloamElementInteractionManager::QueueChange(const TArray<FGloamElementCel
     FreeNodes(_Change.Listeners);
     return FALSE;
   }
-  mPendingChanges.Reserve(mPendingChanges.Num() + _Cells.Num());
   for (const FGloamElementCellCoords& At : _Cells) {
     FGloamElementChange Copy = _Change;
     Copy.I = At.I;
@@ -358,8 +357,11 @@ void UGloamElementInteractionManager::MeasureDirtyRegions() {
 }
 
 void UGloamElementInteractionManager::MergePendingChanges() {
+  // A burning mesh told of a cell may queue changes while the batch merges: they wait for the
+  // next tick in the emptied queue. The two arrays trade places to keep their memory.
   TArray<FGloamElementChange> Pending = std::move(mPendingChanges);
-  mPendingChanges.Empty();
+  mPendingChanges = std::move(mMergeScratch);
+  mPendingChanges.Reset();
   Pending.Sort([](const FGloamElementChange& _A, const FGloamElementChange& _B) { return CompareCells(_A, _B) < 0; });
 
   // One record per cell; those that add up to nothing (no counts, no listener left) are dropped.
@@ -381,16 +383,18 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   }
   if (Combined > 0 && Pending[Combined - 1].ComputeElementMask() == 0) --Combined;
 
-  // Both lists are sorted: one merge. Cells left with no element go; new cells measure their
-  // environment once.
-  TArray<FGloamElementCell> Merged;
-  Merged.Reserve(mCells.Num() + Combined);
-  INT Next = 0;
+  // Both lists are sorted: each record finds its cell searching on from the last one. Existing
+  // cells change in place; only when cells come or go is the array laid out again.
+  TArray<FGloamElementCell> NewCells;
+  INT Emptied = 0;
+  INT From = 0;
   for (INT Index = 0; Index < Combined; ++Index) {
     FGloamElementChange& Change = Pending[Index];
-    while (Next < mCells.Num() && CompareCells(mCells[Next], Change) < 0) Merged.AddItem(mCells[Next++]);
-    if (Next < mCells.Num() && CompareCells(mCells[Next], Change) == 0) {
-      FGloamElementCell Cell = mCells[Next++];
+    From = (INT)(std::lower_bound(mCells.begin() + From, mCells.end(), Change,
+                                  [](const FGloamElementCell& _A, const FGloamElementCell& _B) { return CompareCells(_A, _B) < 0; }) -
+                 mCells.begin());
+    if (From < mCells.Num() && CompareCells(mCells[From], Change) == 0) {
+      FGloamElementCell& Cell = mCells[From];
       if (Change.Listeners) MarkDirty(Cell);
       const DWORD OldMask = Cell.ElementMask;
       AddCounters(Cell, Change);
@@ -403,7 +407,7 @@ void UGloamElementInteractionManager::MergePendingChanges() {
         }
         if (Cell.Listeners) MarkDirty(Cell);
       }
-      if (Cell.ElementMask != 0) Merged.AddItem(Cell);
+      if (Cell.ElementMask == 0) ++Emptied;
       continue;
     }
     // A withdrawal that reaches no cell leaves nothing behind.
@@ -419,10 +423,25 @@ void UGloamElementInteractionManager::MergePendingChanges() {
       NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask));
     }
     if (Cell.Listeners) MarkDirty(Cell);
+    NewCells.AddItem(Cell);
+  }
+  for (FGloamElementChange& Change : Pending) FreeNodes(Change.Listeners);
+  // A frame's usual batch keeps its memory; an unusual one gives it back.
+  if (Pending.Num() > 4096) Pending.Empty();
+  else Pending.Reset();
+  mMergeScratch = std::move(Pending);
+  if (Emptied == 0 && NewCells.Num() == 0) return;
+
+  // Cells left with no element go; new ones take their sorted places.
+  TArray<FGloamElementCell> Merged;
+  Merged.Reserve(mCells.Num() - Emptied + NewCells.Num());
+  INT Next = 0;
+  for (const FGloamElementCell& Cell : mCells) {
+    if (Cell.ElementMask == 0) continue;
+    while (Next < NewCells.Num() && CompareCells(NewCells[Next], Cell) < 0) Merged.AddItem(NewCells[Next++]);
     Merged.AddItem(Cell);
   }
-  while (Next < mCells.Num()) Merged.AddItem(mCells[Next++]);
-  for (FGloamElementChange& Change : Pending) FreeNodes(Change.Listeners);
+  while (Next < NewCells.Num()) Merged.AddItem(NewCells[Next++]);
   mCells = std::move(Merged);
 }
 
@@ -495,6 +514,7 @@ void UGloamElementInteractionManager::PostInitProperties() {
 void UGloamElementInteractionManager::BeginDestroy() {
   for (FGloamElementChange& Change : mPendingChanges) FreeNodes(Change.Listeners);
   for (FGloamElementCell& Cell : mCells) FreeNodes(Cell.Listeners);
+  mMergeScratch.Empty();
   mClouds.Empty();
   mSpecialCloud = nullptr;
   mCells.Empty();
