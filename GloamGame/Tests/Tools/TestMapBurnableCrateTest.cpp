@@ -64,17 +64,54 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   for (const AK::Headless::FCall& Call : AK::Headless::GetCalls(ECallKind::PostEvent)) Posts += Call.Id == Crackle->GetEventID();
   EXPECT_EQ(Posts, 1u);
 
+  UGloamElementInteractionManager* Grid = UGloamElementInteractionManager::GetCurrent();
+  ASSERT_TRUE(Grid);
+  // The water over the crate's east half: the triangles in its cells never catch. The grid's cells
+  // are 45 apart, so the water's edge runs through the crate's cells, not along its middle.
+  INT Wet = 0;
+  TArray<UBOOL> WetTriangles;
+  for (INT Triangle = 0; Triangle < Fire->mCells.Num(); ++Triangle) {
+    const FGloamFireCell& Cell = Fire->mCells(Triangle);
+    const INT Index = Grid->FindCellIndex(Cell.mCellX, Cell.mCellY, Cell.mCellZ);
+    const UBOOL bWet = Index != INDEX_NONE && (Grid->mCells[Index].ElementMask & (1u << 7));
+    WetTriangles.AddItem(bWet);
+    Wet += bWet;
+  }
+  EXPECT_GT(Wet, 0) << "the water volume covers some of the crate's cells";
+  auto ExpectWetUnburnt = [&] {
+    for (INT Triangle = 0; Triangle < Fire->mCells.Num(); ++Triangle) {
+      if (!WetTriangles(Triangle)) continue;
+      SCOPED_TRACE(Triangle);
+      EXPECT_FALSE(Fire->mCells(Triangle).mFlags & FIRECELL_ReportedBurning);
+    }
+  };
+  ExpectWetUnburnt();
+  // A vertex of a wet triangle, or in the ring of one, is kept out.
+  TArray<UBOOL> WetVertices;
+  WetVertices.AddZeroed(LOD.GetNumVertices());
+  for (INT Triangle = 0; Triangle < WetTriangles.Num(); ++Triangle) {
+    if (!WetTriangles(Triangle)) continue;
+    for (INT Corner = 0; Corner < 3; ++Corner) {
+      const INT First = LOD.Indices(Triangle * 3 + Corner);
+      INT Vertex = First;
+      do {
+        WetVertices(Vertex) = 1;
+        Vertex = Mesh->GetFireRingNext(Vertex);
+      } while (Vertex != First);
+    }
+  }
+
   // A second later the fire has travelled about 40 units from the west end, not much further.
   for (; Now < 2.25f; Now += CrateFrame) Run.Tick();
   INT Near = 0, NearBurning = 0, Far = 0;
   for (INT Vertex = 0; Vertex < LOD.GetNumVertices(); ++Vertex) {
-    const FLOAT FromWest = LOD.Positions(Vertex).X + 40.f;
+    const FLOAT FromWest = LOD.Positions(Vertex).X + 80.f;
     const UBOOL bLit = Fire->mVertexStates(Vertex).mHeat != 0.f || Fire->mVertexStates(Vertex).mBurnt > 0.f;
-    if (FromWest <= 10.f) {
+    if (FromWest <= 10.f && !WetVertices(Vertex)) {
       ++Near;
       NearBurning += bLit;
     }
-    if (FromWest >= 70.f) Far += bLit;
+    if (FromWest >= 70.f && FromWest < 80.f) Far += bLit;
   }
   EXPECT_EQ(NearBurning, Near) << "the west end burns";
   EXPECT_EQ(Far, 0) << "the east end is beyond a second's spread";
@@ -83,8 +120,6 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   EXPECT_NEAR(Lamp->Brightness, LampBefore + Fire->mIntensity * Fire->mLightBrightness, 1e-4f);
 
   // The manager holds the cells of the triangles that burn whole, on counter 3.
-  UGloamElementInteractionManager* Grid = UGloamElementInteractionManager::GetCurrent();
-  ASSERT_TRUE(Grid);
   INT Reported = 0;
   for (const FGloamFireCell& Cell : Fire->mCells) {
     if (!(Cell.mFlags & FIRECELL_ReportedBurning)) continue;
@@ -101,8 +136,13 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   ASSERT_EQ(Record.mFireRecord.Num(), (LOD.GetNumVertices() + 3) / 4);
   const TArray<FGloamFireVertexState> Saved = Fire->mVertexStates;
 
-  for (; Now < 16.f && Fire->mbBurning; Now += CrateFrame) Run.Tick();
+
+  for (; Now < 16.f && Fire->mbBurning; Now += CrateFrame) {
+    Run.Tick();
+    ExpectWetUnburnt();
+  }
   EXPECT_FALSE(Fire->mbBurning) << "it burns out";
+  EXPECT_LT(Fire->mBurntFraction, 1.f) << "the wet half is left";
   // The level script runs the logs it was given on the next frame.
   Run.Tick();
   EXPECT_TRUE(Log.Contains(TEXT("Crate fire spreading")));
