@@ -16,6 +16,7 @@
 #include "UnCurve.h"
 #include "UnLightComponent.h"
 #include "UnParticleSystemComponent.h"
+#include "GloamMathHelpers.h"
 #include "UnRandom.h"
 #include "UnSequence.h"
 #include "UnStaticMeshComponent.h"
@@ -94,7 +95,7 @@ BYTE ToColourByte(FLOAT _Value) { return (BYTE)Clamp(appFloor(_Value), 0, 255); 
 // The manager's counter for a fire kind.
 INT FireCounter(BYTE _FireKind) { return _FireKind == 0 ? 3 : _FireKind == 2 ? 5 : 4; }
 
-FLOAT RandUnit() { return appRand() / 32767.f; }
+FLOAT RandUnit() { return AmbientRand() / 32767.f; }
 }  // namespace
 
 FLOAT UGloamFirePropagationComponent::GetPropagationClock() { return (FLOAT)(appSeconds() + 16777216.0 - GStartTime); }

@@ -1,6 +1,7 @@
 // Fire on static meshes: the mesh's fire data and the editor's cells, the flame emitters, the fire
 // that spreads, burns out, lights, sounds, reports its cells and saves 2 bits a vertex, and the
 // burnable actor with its level-script actions.
+#include "GloamMathHelpers.h"
 #include "AkSoundAssets.h"
 #include "AkSoundEngine.h"
 #include "GloamAIManager.h"
@@ -56,7 +57,7 @@ protected:
     ASSERT_TRUE(Game);
     if (!Game->ElementInteractionManager) Game->ElementInteractionManager = ConstructObject<FManager>(Game);
     GCurrentGameInfo = Game;
-    appSrand(7);
+    SeedAmbientRand(7);
   }
   void TearDown() override {
     GCurrentGameInfo = SavedGameInfo;
