@@ -54,6 +54,7 @@
 #include "GloamDebugGameComponent.h"
 #include "UnNavigationPoints.h"
 #include "UnTrigger.h"
+#include "UnEmitter.h"
 
 namespace {
 
@@ -160,6 +161,9 @@ void RegisterEngineNatives() {
     P.Class<AVolume>();
     P.Class<ABlockingVolume>();
     P.Class<ATrigger>();
+    P.Class<ATriggerVolume>();
+    P.Class<AEmitter>();
+    P.Class<AStaticEmitter>();
     // Navigation points: doors, ladders and lifts the AI's path objects stand on.
     P.Class<ANavigationPoint>();
     P.Class<ADoorMarker>();

@@ -558,6 +558,19 @@ FVector URB_BodyInstance::GetLinearVelocity() const {
   return LinearVelocity;
 }
 
+FVector URB_BodyInstance::GetAngularVelocity() const {
+  if (PxRigidDynamic* Actor = DynamicOf(this)) return ToVector(Actor->getAngularVelocity());
+  return AngularVelocity;
+}
+
+void URB_BodyInstance::PutToSleep() {
+  LinearVelocity = FVector();
+  AngularVelocity = FVector();
+  if (PxRigidDynamic* Actor = DynamicOf(this)) {
+    if (!(Actor->getRigidDynamicFlags() & PxRigidDynamicFlag_eKINEMATIC)) Actor->putToSleep();
+  }
+}
+
 void URB_BodyInstance::BeginDestroy() {
   if (BodyActor) TermBody();
   Super::BeginDestroy();

@@ -340,8 +340,8 @@
 #include "Moves/Gloam3CLadder.h"
 #include "Moves/Gloam3CPeekOver.h"
 #include "Moves/Gloam3CMelee.h"
+#include "GloamElementalCloud.h"
 #include "GloamFXEvent.h"
-#include "GloamFXEmitter.h"
 #include "Camera/GloamCameraCinematic.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamFocusControlHips.h"
@@ -377,9 +377,12 @@
 #include "GloamAIAlarmGauge.h"
 #include "GloamNPCLite.h"
 #include "GloamNPCAnimComponent.h"
+#include "GloamNPCAnimLayers.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventManager.h"
+#include "GloamAICritterDefinition.h"
+#include "GloamNPCDefinitionLite.h"
 #include "GloamCritterBase.h"
 #include "GloamBurnableSMActor.h"
 #include "GloamFirePropagationComponent.h"
@@ -545,8 +548,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamMainMenuCategory>();
     P.Class<UGloamNotifierQueuer>();
     P.Class<UGloamAISchmittTrigger>();
-    P.Class<AGloamPawn_Critter>();
-    P.Struct<FGloamBarkDescription>();
+    P.Struct<FGloamHeroBarkDescriptor>();
     P.Class<UGloamBarkRequestBase>();
     P.Class<UGloamHeroBarkRequest>();
     P.Class<UGloamBarkVoice>();
@@ -614,6 +616,7 @@ void RegisterGloamGameNatives() {
     P.Class<UDEPRECATED_GloamSeqAct_SetNPCContainer>();
     P.Class<UGloamSeqAct_NpcEvalDeath>();
     P.Class<UGloamSeqAct_SendStimulus>();
+    P.Class<UGloamSeqAct_SetReflectionIntensity>();
     P.Class<UGloamSeqAct_NPCDebug_PlayBark>();
     P.Class<UGloamSeqAct_ProximityTrigger>();
     // Level-script actions and events of spawners, props, critters and the boss fight.
@@ -718,11 +721,21 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIAlarmGauge>();
     P.Struct<FGloamNPCAudioCue>();
     P.Class<UGloamNPCAnimComponent>();
+    // The NPC's animation layers.
+    P.Class<UGloamNPCAnim_BaseLayerSettings>();
+    P.Class<UGloamNPCAnim_BaseLayerController>();
+    P.Class<UGloamNPCAnim_BaseArmLayerController>();
+    P.Class<UGloamNPCAnim_LeftArmLayerController>();
+    P.Class<UGloamNPCAnim_RightArmLayerController>();
+    P.Class<UGloamNPCAnim_HurtLayerController>();
+    P.Class<UGloamNPCAnim_NoiseLayerController>();
+    P.Class<UGloamNPCAnim_SpineLayerController>();
+    P.Class<UGloamNPCAnim_UpperBodyLayerController>();
     P.Class<UGloamPawn_NPCFocusComponent>();
     P.Class<UGloamPawn_NPCFocusManagementComponent>();
     P.Class<UGloamFocusControl>();
     P.Struct<FGloamNPCStanceEntry>();
-    P.Class<UGloamNPCStanceTable>();
+    P.Class<UGloamNPCMovementDefinition>();
     P.Class<UWaypointContainee>();
     P.Class<UWaypointAttribute>();
     P.Class<UWaypointAttribute_Duty>();
@@ -859,6 +872,8 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamAudioPortal>();
     P.Class<UGloamCameraAnimComponent>();
     P.Class<UGloamMusicMgr>();
+    P.Struct<FGloamMusicStinger>();
+    P.Struct<FGloamMusicEventEntry>();
     // AI.
     P.Class<UGloamAIManager>();
     P.Class<UGloamAIAlertStrategy>();
@@ -1031,7 +1046,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCAnimationDefinitionBase>();
     P.Class<UGloamNPCSkinningDefinition>();
     P.Class<UGloamNPCAnimationDefinition>();
-    P.Struct<FGloamNPCAnimationGroup>();
+    P.Struct<FGloamNPCLitePoseEntry>();
     P.Class<UGloamNPCAnimationDefinitionLite>();
     // What NPC spawning gives the pawn.
     P.Class<UActionLookAtSettingsBase>();
@@ -1076,6 +1091,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPoolableObject>();
     P.Class<UGGA_PoolManager>();
     P.Class<UGloamGOAPActionBlock>();
+    P.Class<UGloamAIPlanBlock>();
+    P.Class<UGloamPool>();
     P.Class<UGloamAIBehaviorListener>();
     P.Class<UGloamAIBehaviorListenerInterface>();
     P.Class<UGloamAIBehaviorManager>();
@@ -1423,10 +1440,28 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_Rush>();
     P.Struct<FGloamMeleeHitTemplate>();
     P.Class<UGloam3CSettings_MeleeCombat>();
-    P.Class<UGloamFXDecal>();
-    P.Class<UGloamFXAudioEvent>();
     P.Class<AGloamFXEvent>();
     P.Class<AGloamFXEmitter>();
+    P.Class<UGloamFXAudioEvent>();
+    P.Class<UGloamFXCameraLensEffect>();
+    P.Class<UGloamFXDamagePawns>();
+    P.Class<UGloamFXDecal>();
+    P.Class<UGloamFXLocalizedCloud>();
+    P.Struct<FGloamFXParticleTemplateEntry>();
+    P.Class<UGloamFXParticleSystem>();
+    P.Class<UGloamFXPointLight>();
+    P.Class<UGloamFXRadialImpulse>();
+    P.Class<UGloamFXWorldShake>();
+    P.Class<UGloamElementalCloudExplosionDefinition>();
+    P.Class<AGloamElementalCloud>();
+    P.Class<AGloamElementalCloudDryIce>();
+    P.Class<AGloamElementalCloudDryIceFog>();
+    P.Class<AGloamElementalCloudDryIcePowder>();
+    P.Class<AGloamElementalCloudPhosphorous>();
+    P.Class<AGloamElementalCloudDryIceMineExplosion>();
+    P.Class<AGloamElementalCloudPhosphorousExplosion>();
+    P.Class<AGloamImpactLitPhosphorousExplosion>();
+    P.Class<AGloamElementalCloudPhosphorousMineExplosion>();
     P.Class<UGloamRopeSettings>();
     P.Class<UGloam3CSettings_Ladder>();
     P.Class<UGloam3CSettings_PeekOver>();
@@ -1620,7 +1655,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAICustomActionFillInList>();
     P.Class<UGloamAITessitFillInList>();
     P.Class<UGloamNPCProximityWatch>();
+    P.Struct<FGloamNPCLiteRecord>();
+    P.Struct<FGloamNPCLiteNodeRecord>();
+    P.Struct<FGloamNPCLiteProp>();
     P.Class<AGloamNPCLite>();
+    P.Class<UGloamNPCLiteBarkRequest>();
     // AI events and the event manager.
     P.Class<UGloamAIEvent>();
     P.Class<UGloamAIEventStimulus>();
@@ -1631,6 +1670,14 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamCritterBase>();
     P.Class<AGloamDog>();
     P.Class<AGloamSecurityCamera>();
+    P.Struct<FGloamCritterRecord>();
+    P.Class<AGloamBird>();
+    P.Struct<FGloamAICritterStimulusStrength>();
+    P.Class<UGloamAICritterAlertSettings>();
+    P.Class<UGloamAICritterSounds>();
+    P.Class<UGloamAICritterDefinition>();
+    P.Class<UGloamNPCDefinitionLite>();
+    P.Struct<FGloamAICritterGrade>();
     P.Class<UGloamSoundPropagation>();
     P.Class<AGloamAudioObstructionVolume>();
     P.Class<UGloamAudioOcclusionManager>();

@@ -274,7 +274,13 @@ public:
   TArray<AActor*> mSmartObjects;
   TArray<AActor*> mUnsecuredObjects;
   TArray<AGloamDog*> mDogs;
+  // The critters in play, and those of them that are dead.
+  TArray<class AGloamCritterBase*> mCritters;
+  TArray<class AGloamCritterBase*> mDeadCritters;
   TArray<AActor*> mNPCLiteActors;
+  // The light NPCs dismissed for good, and how far the dismissal bark of kind 15 carries (0: 1250).
+  TArray<AActor*> mDismissedNPCLites;
+  FLOAT mNPCLiteBarkRadius = 0.f;
   // The notice-hero-presence behaviour's head focus, and the pairs an NPC's notice-focus byte
   // (1 to 3) selects.
   FLOAT mHeadFocusSettings[NumHeadFocusSettings] = {};
@@ -450,8 +456,14 @@ public:
   void RemoveBurningActor(AActor* _Actor) { mBurningActors.RemoveItem(_Actor); }
   void RegisterDog(AGloamDog* _Dog) { if (_Dog) mDogs.AddUniqueItem(_Dog); }
   void UnregisterDog(AGloamDog* _Dog) { mDogs.RemoveItem(_Dog); }
+  void RegisterCritter(class AGloamCritterBase* _Critter) { if (_Critter) mCritters.AddUniqueItem(_Critter); }
+  void UnregisterCritter(class AGloamCritterBase* _Critter) { mCritters.RemoveItem(_Critter); }
+  void AddDeadCritter(class AGloamCritterBase* _Critter) { if (_Critter) mDeadCritters.AddUniqueItem(_Critter); }
+  void RemoveDeadCritter(class AGloamCritterBase* _Critter) { mDeadCritters.RemoveItem(_Critter); }
   void RegisterNPCLite(AActor* _Actor) { if (_Actor) mNPCLiteActors.AddUniqueItem(_Actor); }
   void UnregisterNPCLite(AActor* _Actor) { mNPCLiteActors.RemoveItem(_Actor); }
+  void AddDismissedNPCLite(AActor* _Actor) { if (_Actor) mDismissedNPCLites.AddUniqueItem(_Actor); }
+  void RemoveDismissedNPCLite(AActor* _Actor) { mDismissedNPCLites.RemoveItem(_Actor); }
   void AddObjectOfType18(AActor* _SmartObject) { AddSmartObject(this, _SmartObject); }
   void RemoveObjectOfType18(AActor* _SmartObject) { mSmartObjects.RemoveItem(_SmartObject); }
   // The actor filed under the GUID; null when none.

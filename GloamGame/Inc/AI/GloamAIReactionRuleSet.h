@@ -60,6 +60,16 @@ struct FGloamAIObjectWeight {
 };
 DECLARE_STRUCT(FGloamAIObjectWeight)
 
+// How a critter takes a stimulus: for its grade (1 calm, 2 nervous or worse) and a listed type
+// within the distance, the level the stimulus gets.
+struct FGloamAICritterGrade {
+  BYTE mGrade = 1;
+  TArray<BYTE> mStimulusTypes;
+  FLOAT mMaxDistance = 0.f;
+  BYTE mLevel = 0;
+};
+DECLARE_STRUCT(FGloamAICritterGrade)
+
 class UGloamAIReactionRuleSet : public UObject {
   DECLARE_CLASS(UGloamAIReactionRuleSet, UObject, 0, GloamGame)
 
@@ -75,7 +85,12 @@ public:
   TArray<FGloamAIObjectWeight> mObjectWeights;
   // Seconds a hit is remembered after the NPC's latest hit.
   FLOAT mHitMemory = 0.f;
+  // Searched in order by GradeCritterStimulus.
+  TArray<FGloamAICritterGrade> mCritterGrades;
 
+  // Sets the stimulus's level from the first row of the grade that lists its type and reaches the
+  // distance (units); the level stays as it is without one.
+  void GradeCritterStimulus(class UGloamAIEventStimulus* _Stimulus, BYTE _Grade, FLOAT _Distance) const;
   UBOOL HandlesKind(BYTE _Kind) const { return mDisturbanceKinds.ContainsItem(_Kind); }
   // Grades the disturbance for the NPC in the container.
   virtual void EvaluateDisturbance(FGloamAIDisturbanceData& _Disturbance, BYTE _ContainerID, AGloamPawn_NPC* _NPC);

@@ -8,6 +8,7 @@
 #include "UnObject.h"
 #include "UnString.h"
 #include "UnTick.h"
+#include "GloamBarkAssetDB.h"
 #include "GloamManager.h"
 
 class AActor;
@@ -15,12 +16,21 @@ class UGloamBarkManager;
 class UGloamBarkVoice;
 class IGloamBarkRequesterInterface;
 
-// What a hero bark is: its kind and two option bytes (priority and timing).
-struct FGloamBarkDescription {
-  BYTE mKind = 0;
-  BYTE mOptions[2] = {0, 0};
+// What a hero bark is. Its key is computed from the group's line index when it is made; the
+// three bytes after the group hold one line index per group.
+struct FGloamHeroBarkDescriptor {
+  INT BarkKey = 0;
+  // Also the key's low five bits.
+  BYTE FeedbackType = 0;
+  // 1, 2 or 3: which GroupNIndex is the line index.
+  BYTE BarkGroup = 0;
+  BYTE Group1Index = 0;
+  BYTE Group2Index = 0;
+  BYTE Group3Index = 0;
+  BYTE PriorityType = 0;
+  BYTE TimingType = 0;
 };
-DECLARE_STRUCT(FGloamBarkDescription)
+DECLARE_STRUCT(FGloamHeroBarkDescriptor)
 
 // A bark asked of a requester (the speaker). Submitted to the game info's bark manager, which
 // numbers it, moves it through the states the voice and the requester cannot move themselves
@@ -90,22 +100,24 @@ public:
   void TickQueueTimeout(FLOAT _DeltaSeconds);
 };
 
-// The hero's own barks (its exclamations): its description, who speaks it and its six subtitle
+// The hero's own barks (its exclamations): its descriptor, who speaks it and its six subtitle
 // texts. It always allows its feedback.
 class UGloamHeroBarkRequest : public UGloamBarkRequestBase {
   DECLARE_CLASS(UGloamHeroBarkRequest, UGloamBarkRequestBase, 0, GloamGame)
 
 public:
   static constexpr INT NumTexts = 6;
-  FGloamBarkDescription mDescription;
+  FGloamHeroBarkDescriptor mDescriptor;
   AActor* mSpeaker = nullptr;
   FString mTexts[NumTexts];
+  // The lines the requester's voice found for the key.
+  TArray<FGloamBarkRecordName> mLines;
 
-  INT GetFeedBackType() override { return mDescription.mKind; }
-  INT GetPriorityType() override { return mDescription.mOptions[0]; }
-  INT GetTimingType() override { return mDescription.mOptions[1]; }
+  INT GetFeedBackType() override { return mDescriptor.FeedbackType; }
+  INT GetPriorityType() override { return mDescriptor.PriorityType; }
+  INT GetTimingType() override { return mDescriptor.TimingType; }
   INT IsBarkFeedbackAllowed() override { return 1; }
-  INT GetContextKey() override { return mDescription.mKind; }
+  INT GetContextKey() override { return mDescriptor.BarkKey; }
   INT GetContextualLevel() override { return 1; }
 };
 
@@ -186,9 +198,13 @@ class IGloamBarkListenerInterface {
   virtual void OnBarkRequestCancelled(UGloamBarkRequestBase* _Request);
 };
 
-// A hero bark of that description, spoken by the speaker, asked of the requester, which also
-// hears of it; null without a requester.
-UGloamHeroBarkRequest* CreateHeroBarkRequest(const FGloamBarkDescription& _Description, AActor* _Speaker, UObject* _Outer,
+// Feedback type 21, group 1, the kind as its line index; nothing else is touched.
+void InitHeroBarkDescriptor(FGloamHeroBarkDescriptor& _Descriptor, BYTE _Kind);
+// A hero bark of that descriptor made in the outer (the transient package for none). Its key is
+// computed with the requester's voice (the outer's when no requester is given) and written back
+// into the caller's descriptor; a key the voice does not know becomes 0. The request's requester
+// is the outer and its listener the listener, each only when it implements its interface.
+UGloamHeroBarkRequest* CreateHeroBarkRequest(FGloamHeroBarkDescriptor& _Descriptor, UObject* _Outer, UObject* _Listener,
                                              IGloamBarkRequesterInterface* _Requester);
 
 // The game-wide queue of bark requests. Its tick starts the lines the voices have begun, refuses

@@ -330,16 +330,24 @@ public:
   // The hero entering sets the AI manager's hero room volume; leaving any volume clears it.
   SCRIPT_NATIVE(void, ProcessTouch, (AActor * _Other))
   SCRIPT_NATIVE(void, ProcessUnTouch, (AActor * _Other))
+  // Its script: what starts and stops touching it is processed.
+  SCRIPT_NATIVE(void, Touch, (AActor * _Other, UPrimitiveComponent* _OtherComp, FVector _HitLocation, FVector _HitNormal))
+  SCRIPT_NATIVE(void, UnTouch, (AActor * _Other))
   // Joins the AI manager's room volumes before it begins play, and leaves them with its components.
   void PreBeginPlay() override;
   void ClearComponents() override;
 };
 
-// Level data only.
+// Level data only: the rooms it extends and how; nothing native reads them.
 class AGloamKynapseRoomExtenderVolume : public AVolume {
   DECLARE_CLASS(AGloamKynapseRoomExtenderVolume, AVolume, CLASS_Placeable, GloamGame)
 
 public:
+  TArray<AGloamKynapseRoom*> mExtendedRooms;
+  FLOAT mExtentMargin = 0.f;
+  BYTE mExtensionMode = 0;
+  BITFIELD mbEnabled : 1 = 1;
+
   SCRIPT_NATIVE(void, ProcessTouch, (AActor * _Other))
   SCRIPT_NATIVE(void, ProcessUnTouch, (AActor * _Other))
 };

@@ -12,7 +12,7 @@ class UGloamSeqAct_ChangeNPCLiteState : public UGloamSeqAct_AILatent {
 public:
   // The state each input sets.
   static constexpr INT InputStates[] = {3, 4, 5, 7, 8};
-  // The killed state also counts as a kill in the game's statistics.
+  // The dismissed state also counts as a kill in the game's statistics.
   BITFIELD mbReportKill : 1 = 0;
 
   UGloamSeqAct_ChangeNPCLiteState();

@@ -12,13 +12,14 @@ class UGloamSeqAct_FXEvent : public USequenceAction {
   DECLARE_CLASS(UGloamSeqAct_FXEvent, USequenceAction, 0, GloamGame)
 
 public:
-  // An AGloamFXEvent archetype.
-  AGloamFXEvent* Template = nullptr;
+  // An effect archetype: an AGloamFXEvent (started once spawned) or another effect actor that acts
+  // as it is placed (an explosion).
+  AActor* Template = nullptr;
   // A socket of SpawnAt's skeletal mesh to spawn at; None: at SpawnAt itself.
   FName SocketName;
   AActor* SpawnAt = nullptr;
-  // Set by the action: the event it spawned (null when the spawn failed).
-  AGloamFXEvent* SpawnedEvent = nullptr;
+  // Set by the action: the effect it spawned (null when the spawn failed).
+  AActor* SpawnedEvent = nullptr;
 
   UGloamSeqAct_FXEvent();
 

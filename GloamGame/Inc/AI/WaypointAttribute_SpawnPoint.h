@@ -105,11 +105,30 @@ private:
   void DropRegistration();
 };
 
-// The spawn point of a light-weight NPC.
+// The spawn point of a light-weight NPC: its spawn data. Its spawner places mGroupSize of them,
+// each mGroupSpacing from the one before, as one group.
 class UWaypointAttribute_SpawnPointNPCLite : public UWaypointAttribute_SpawnPoint {
   DECLARE_CLASS(UWaypointAttribute_SpawnPointNPCLite, UWaypointAttribute_SpawnPoint, 0, GloamGame)
 
 public:
+  // What its barks are drawn from (none: it has no voice).
+  UObject* mVoiceSet = nullptr;
+  // The pose entry of the animation definition it stands in.
+  FName mPoseKey;
+  // The hero is noticed within this many metres and this half angle (degrees; 180 all around).
+  FLOAT mNoticeRadius = 0.f;
+  FLOAT mNoticeAngle = 180.f;
+  // What it sees: units and half angle in degrees.
+  FLOAT mSightRange = 0.f;
+  FLOAT mSightAngle = 0.f;
+  // Bit 1: a dismissal restored from a save is played again; bit 2: blind.
+  DWORD mSpawnFlags = 0;
+  // Its navigation obstacle's radius, and bit 0 of mObstacleFlags switches it on.
+  FLOAT mObstacleRadius = 0.f;
+  DWORD mObstacleFlags = 0;
+  INT mGroupSize = 1;
+  FVector mGroupSpacing;
+
   // Its table is the light-weight NPCs' by default.
   void PostInitProperties() override;
 };

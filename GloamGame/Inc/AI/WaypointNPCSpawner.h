@@ -18,6 +18,8 @@ class UGloamNPCSkinningDefinition;
 class UPrimitiveComponent;
 class USkeletalMeshComponent;
 class UWaypointAttribute_SpawnPointNPC;
+class UWaypointAttribute_SpawnPointNPCLite;
+class ULightEnvironmentComponent;
 
 // What a spawner keeps in saves and checkpoints.
 struct FWaypointNPCSpawnerRecord {
@@ -167,9 +169,18 @@ class AWaypointNPCSpawnerLite : public AWaypointNPCSpawnerBase {
   DECLARE_CLASS(AWaypointNPCSpawnerLite, AWaypointNPCSpawnerBase, CLASS_Placeable, GloamGame)
 
 public:
+  // Its group, the first member first.
   TArray<AGloamNPCLite*> mSpawnedNPCLites;
+  // The room its light NPCs join (-1: each finds the room it stands in), and the light environment
+  // their meshes share (none: their own).
+  INT mRoomId = -1;
+  ULightEnvironmentComponent* mLightEnvironment = nullptr;
 
   FString GetSpawnerTypeName() const override { return TEXT("NPCLite"); }
+  // Places the spawn point's group (its size, each member one spacing on from the last, facing as
+  // the spawner does) and sets each up from the spawn point; its spawned events are told of the
+  // last one placed. The number placed.
+  INT SpawnNPCLites(UWaypointAttribute_SpawnPointNPCLite* _Point);
   AActor* GetDefaultSpawnedPawn() override;
   void AddSpawnedNPCLite(AGloamNPCLite* _NPCLite);
   INT RemoveSpawnedNPCLite(AGloamNPCLite* _NPCLite);

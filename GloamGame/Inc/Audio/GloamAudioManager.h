@@ -3,6 +3,7 @@
 #pragma once
 
 #include "UnArray.h"
+#include "UnExec.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnScript.h"
@@ -11,7 +12,10 @@ class AGloamElevationDetectionVolume;
 class UAkEvent;
 class UGloamMusicMgr;
 
-class UGloamAudioManager : public UObject {
+// Its link in the engine's command chain (after the engine object's own).
+inline constexpr const TCHAR* EXECLINK_AudioManager = TEXT("AudioManager");
+
+class UGloamAudioManager : public UObject, public FExec {
   DECLARE_CLASS(UGloamAudioManager, UObject, CLASS_Config, GloamGame)
 
 public:
@@ -34,14 +38,28 @@ public:
     // The hero's steps on no known surface play mNoSurfaceSoundEvent (the missing-surface debug
     // sound).
     AUDIOFLAG_NoSurfaceSound = 0x40,
+    // Set by Initialize: the next update starts the music.
+    AUDIOFLAG_MusicStartPending = 0x100,
   };
   DWORD mAudioFlags = 0;
   // What the hero's surface sounds on no known surface add (configured).
   UAkEvent* mNoSurfaceSoundEvent = nullptr;
-  // The music manager the game info takes (script default).
+  // The music manager the game info takes; made with the audio manager.
   UGloamMusicMgr* mMusicManager = nullptr;
+  // Posted globally (their scope is the sound project's): every sound stops as the audio starts,
+  // and the music's own start event goes with the music manager's.
+  FName mStopAllEvent;
+  FName mMusicStartEvent;
 
+  void PostInitProperties() override;
+  // With an audio device: the music is reset, every sound is stopped, and the next update starts
+  // the music.
   SCRIPT_NATIVE(void, Initialize, (UBOOL bInWorld))
+  // Once per frame (the engine object's tick).
+  void Update(FLOAT _DeltaSeconds);
+  // "BANKINFO", "DEBUGFOF", "DEBUGRT", "TOGGLECONVOLUTION"; any other command is the music
+  // manager's.
+  UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
   // Lets the sound engine do what is pending once (with an audio device), then stops the music.
   SCRIPT_NATIVE(void, Terminate, ())
   // Each stores its switch's bit from the argument's lowest bit, the other bits kept.

@@ -385,6 +385,17 @@ public:
   // The actor's entry, when it has one, takes state 3.
   void EndSpeakerFocus(AActor* _Speaker);
   const FSpeakerFocusEntry* FindSpeakerFocus(const AActor* _Speaker) const;
+  // -- The tracked-actor registry: actors the HUD and the game keep an eye on, each at a level ---------
+  struct FTrackedActorEntry {
+    AActor* mActor = nullptr;
+    INT mLevel = 0;
+  };
+  NOT_REFLECTED TArray<FTrackedActorEntry> mTrackedActors;
+  // Registers the actor at the level, or moves its entry to it.
+  void RegisterTrackedActor(AActor* _Actor, INT _Level);
+  void UnregisterTrackedActor(AActor* _Actor);
+  // The actor's entry; null when it is not tracked.
+  const FTrackedActorEntry* FindTrackedActor(const AActor* _Actor) const;
 
   // -- Game volumes -----------------------------------------------------------------------------
   // The neutral zones in play, each once (they join at pre-begin-play and leave when they go), and

@@ -81,6 +81,8 @@ struct FGloamHitRecord {
   UObject* mSoundData = nullptr;
   DWORD mImpactValue = 0;
   NOT_REFLECTED const FSurfaceEffectRow* mSurfaceRow = nullptr;
+  // Written by the target for its own reaction: bit 0, the boss has adapted to the hit's trick.
+  NOT_REFLECTED DWORD mTargetMarks = 0;
 
   // The damage word as a float, and the hit-type bit set ("EHitType" bits: the kind word).
   FLOAT GetDamage() const;

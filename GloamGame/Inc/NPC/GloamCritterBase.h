@@ -1,37 +1,192 @@
 // The critters: small creatures and devices that notice the hero without being full NPCs (dogs,
-// birds, security cameras). Only what the AI's events need of them so far.
+// birds, security cameras). A critter watches for the hero through its vision shape, fills a
+// nervous and a fear trigger, and moves through calm, nervous, alarmed and dead; guards, the HUD and
+// level scripts read its state.
 #pragma once
 
+#include "GloamFSM.h"
+#include "GloamElements.h"
+#include "HitReactions/GloamHitReactionSystemInterface.h"
 #include "UnActor.h"
+#include "UnGuid.h"
+#include "UnMap.h"
 
+class AGloamPawn_Hero;
+class UAkEvent;
+class UBroadcastPublisher;
+class UGloamAICritterAlertSettings;
+class UGloamAICritterDefinition;
+class UGloamAICritterSounds;
+class UGloamAIEventStimulus;
+class UGloamAIReactionRuleSet;
+class UGloamAISchmittTrigger;
 class UGloamAISensorConfig;
+class UGloamElementProbeComponent;
+class UGloamHitReactionSettings;
+class UParticleSystemComponent;
+class USkeletalMeshComponent;
 
-class AGloamCritterBase : public AActor {
+// What a critter keeps in saves and checkpoints.
+struct FGloamCritterRecord {
+  // Its state (1 when it had none); a state outside 1 to 6 restores as calm.
+  INT mState = 1;
+  // Bits 0 and 1 of its flags.
+  DWORD mFlags = 0;
+};
+DECLARE_STRUCT(FGloamCritterRecord)
+
+class AGloamCritterBase : public AActor,
+                          public IGloamFSMInterface,
+                          public IGloamHitReactionSystemInterface,
+                          public IGloamElementProbeListener {
   DECLARE_CLASS(AGloamCritterBase, AActor, CLASS_Config, GloamGame)
 
 public:
-  // Kinds 2 and 3 are the ones an NPC takes more seriously when it sees them.
-  BYTE mCritterKind = 0;
-  // Its one sense (the sensor debug drawing shows it in the critter's own frame).
-  UGloamAISensorConfig* mSensorConfig = nullptr;
-  // Its id among the critters, and its flag word (4: the AI's searches ignore what it does).
-  INT mCritterID = -1;
-  DWORD mCritterFlags = 0;
-  // The state of its state machine (1 calm, 2 nervous, 3 alarmed, 4 dead, 5 removed; 0 before it
-  // starts). Level-script events read it, and NPCs remember it.
-  BYTE mCritterState = 0;
-  BYTE GetCritterState() const { return mCritterState; }
+  // The states of its machine.
+  enum : INT {
+    CRITTERSTATE_Calm = 1,
+    CRITTERSTATE_Nervous = 2,
+    CRITTERSTATE_Alarmed = 3,
+    CRITTERSTATE_Dead = 4,
+    CRITTERSTATE_Removed = 5,
+    CRITTERSTATE_Stunned = 6,
+    // As mSavedState: nothing saved.
+    CRITTERSTATE_None = 7,
+  };
+  enum : DWORD {
+    // Set and cleared by script; saved with bit 1.
+    CRITTERFLAG_Script = 1u << 0,
+    CRITTERFLAG_Saved = 1u << 1,
+    // A type-7 stimulus forced fear on; the AI's searches ignore what the critter does meanwhile.
+    CRITTERFLAG_ForcedFear = 1u << 2,
+  };
+  // The level it is tracked at while nervous or alarmed.
+  static constexpr INT TrackedLevel = 2;
+  // Its sensing point and its element probe stand this high above it.
+  static constexpr FLOAT SenseHeight = 50.f;
 
-  // What it hears: the strength of a stimulus of the type at the fraction of its reach (0 while
-  // critters have no curves), and the stimulus itself (no critter reacts to one yet).
-  virtual FLOAT EvaluateStimulusCurve(BYTE /*_Type*/, FLOAT /*_X*/) const { return 0.f; }
-  virtual void ReceiveStimulus(class UGloamAIEventStimulus* /*_Stimulus*/) {}
+  UGloamAICritterDefinition* mDefinition = nullptr;
+  UBroadcastPublisher* mPublisher = nullptr;
+  UGloamFSM* mStateMachine = nullptr;
+  DWORD mCritterFlags = 0;
+  FGuid mGuid;
+  UGloamAIReactionRuleSet* mReactionRules = nullptr;
+  UGloamAICritterAlertSettings* mAlertSettings = nullptr;
+  // Holds its vision shape.
+  UGloamAISensorConfig* mPerception = nullptr;
+  UGloamAISchmittTrigger* mNervousTrigger = nullptr;
+  UGloamAISchmittTrigger* mFearTrigger = nullptr;
+  USkeletalMeshComponent* mMesh = nullptr;
+  UParticleSystemComponent* mDeathEffect = nullptr;
+  UGloamAICritterSounds* mSounds = nullptr;
+  INT mRoomId = -1;
+  BYTE mSavedState = CRITTERSTATE_None;
+  UGloamHitReactionSettings* mHitReaction = nullptr;
+  INT mSensePointIndex = 0;
+  INT mAlarmCount = 0;
+  // The AlarmCount of each other critter whose alarm it already took.
+  NOT_REFLECTED TMap<AGloamCritterBase*, INT> mKnownAlarms;
+  // Its id among the critters (the activity map remembers the last one it took).
+  INT mCritterID = -1;
+  // The probe that tells it of the elements around it (none for kind 3).
+  UGloamElementProbeComponent* mElementProbe = nullptr;
+
+  AGloamCritterBase();
+
+  // -- Engine hooks ---------------------------------------------------------------------------------
+  void PostLoad() override;
+  void PreBeginPlay() override;
+  void PostBeginPlay() override;
+  // The triggers, the room, the probe and the first state, once the actor is initialised.
+  void NotifyActorInitialized() override;
+  UBOOL Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) override;
+  void PostScriptDestroyed() override;
+  FGuid* GetGuid() override;
+
+  // -- Records --------------------------------------------------------------------------------------
+  UBOOL MayRecord() const override { return TRUE; }
+  SCRIPT_NATIVE(void, CreatePersistentRecord, (FGloamCritterRecord & _OutRecord))
+  SCRIPT_NATIVE(void, ApplyPersistentRecord, (const FGloamCritterRecord& _Record))
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (FGloamCritterRecord & _OutRecord))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (const FGloamCritterRecord& _Record))
+
+  // -- Its own operations ---------------------------------------------------------------------------
+  virtual void Remove();
+  virtual void ClearCritterFlag(DWORD _Flag) { mCritterFlags &= ~_Flag; }
+  virtual void SetCritterFlag(DWORD _Flag) { mCritterFlags |= _Flag; }
+  virtual void KillCritter() { Kill(); }
+  // On 0x020C0001: the critter and the value, while someone listens.
+  virtual void PublishMessage(INT _Value);
+  virtual UBOOL IsAlive() const;
+  // Death sound and effect, its CritterDead events, then state 4; only while alive.
+  virtual void Kill();
+  virtual void SenseHero(FLOAT _DeltaSeconds);
+  virtual void ApplyDefinition();
+  virtual void ReactToStimulus(UGloamAIEventStimulus* _Stimulus);
+
+  // The definition's kind; 0 without one.
+  BYTE GetCritterKind() const;
+  // The current state of its machine; 0 before it has one.
+  INT GetCritterState() const;
+  // The strength of a stimulus of the type at the distance (metres), by its settings' table and the
+  // world's curve factor; 0 without a row or a curve.
+  FLOAT GetStimulusStrength(BYTE _Type, FLOAT _Distance) const;
+  // A noise of a pawn reaching it (types 8 to 10 and 13 to 18 only), at the distance in metres.
+  void ReceiveStimulus(BYTE _Type, FLOAT _Distance, INT _Value, AActor* _Source);
+  // What the animation tree's "CritterStance" shows for a state.
+  static INT GetStanceForState(INT _State);
+  void RequestState(INT _State);
+
+  // -- IGloamElementProbeListener: deadly elements kill it, stunning ones stun it -------------------
+  void OnProbeAggregateChange(const FGloamElementState& _Old, const FGloamElementState& _New) override;
+
+  // -- IGloamFSMInterface ---------------------------------------------------------------------------
+  UBOOL UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
+
+  // -- IGloamHitReactionSystemInterface -------------------------------------------------------------
+  UObject* GetHitReactionObject() override { return this; }
+  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  UBOOL IsReactingToHitType(BYTE _HitType) override;
+  UBOOL IsReactingToHitType(FName _HitTypeName) override;
+  UBOOL IsReactingToHitType(UClass* _HitTypeClass) override;
+  UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
+  UBOOL IsReactingToElementType(BYTE /*_ElementType*/) override { return TRUE; }
+
+protected:
+  void EnterState(INT _State);
+  void UpdateState(INT _State);
+  void ExitState(INT _State);
+  void PlaySound(UAkEvent* _Sound);
+  // Sets the trigger on at once, then adds what it lacked to its threshold.
+  static void ForceTriggerOn(UGloamAISchmittTrigger* _Trigger);
+  // The hero behind a hit: its instigator, the instigator's owner, or the hero who broke what hit.
+  static AGloamPawn_Hero* FindHeroBehindHit(const FGloamHitRecord& _Hit);
 };
 
 // The dog among the critters: a class of its own so that content and scripts place and recognise
-// dogs; it behaves as any critter. The AI manager keeps the registered ones for the NPCs' senses.
+// dogs; it behaves as any critter.
 class AGloamDog : public AGloamCritterBase {
   DECLARE_CLASS(AGloamDog, AGloamCritterBase, CLASS_Config, GloamGame)
+};
+
+// A bird: its own thresholds and rates, with a random extra on each threshold, and a scare that
+// fills its fear at once.
+class AGloamBird : public AGloamCritterBase {
+  DECLARE_CLASS(AGloamBird, AGloamCritterBase, CLASS_Config, GloamGame)
+
+public:
+  // 0: keep the definition's.
+  FLOAT mNervousUpperThreshold = 0.f;
+  FLOAT mNervousUpperThresholdRandom = 0.f;
+  FLOAT mNervousRate = 0.f;
+  FLOAT mFearUpperThreshold = 0.f;
+  FLOAT mFearUpperThresholdRandom = 0.f;
+  FLOAT mFearRate = 0.f;
+  DWORD mBirdFlags = 0;
+
+  UBOOL IsBirdFlagSet() const { return (mBirdFlags & 1u) != 0; }
+  void NotifyActorInitialized() override;
+  virtual void Scare();
 };
 
 // A wall-mounted camera that watches for the hero as a critter does; level scripts hear of its

@@ -75,7 +75,7 @@ public:
   FLOAT mMinYawToTurn = 0.f;
   FLOAT mMinPitchToTurn = 0.f;
   FVector mStartLocation = UnsetPoint;
-  NOT_REFLECTED FGloamNPCBlendedWeight mWeightBlend;
+  NOT_REFLECTED FGloamRampedValue mWeightBlend;
 
   UGloamFocusControlHead() { mChannel = NPCFOCUS_Head; }
 
@@ -101,7 +101,7 @@ public:
   FLOAT GetWeight() const { return mLookAtScale; }
   FLOAT GetRemainingTime() const { return mDuration; }
   // The blended weight the look-at control gets (times the scale).
-  FLOAT GetBlendedWeight() const { return mWeightBlend.Value; }
+  FLOAT GetBlendedWeight() const { return mWeightBlend.Current; }
 
   // The noise rotation at a world time; zero without noise (amplitude or frequency 0).
   FRotator ComputeNoiseRotation(FLOAT _WorldTime) const;

@@ -33,23 +33,24 @@ public:
   const UGloamAnimNotify_FootPose* mNotify = nullptr;
 };
 
-// A blend value moved toward its target at a rate (units per second).
-struct FGloamNPCBlendedWeight {
-  FLOAT Value = 0.f;
+// A blend value moved toward its target at a rate (units per second); shared by the animation
+// component, the focus controls and the layer controllers.
+struct FGloamRampedValue {
+  FLOAT Current = 0.f;
   FLOAT Target = 0.f;
   FLOAT Rate = 0.f;
+  void SetNow(FLOAT _Value) {
+    Current = Target = _Value;
+    Rate = 0.f;
+  }
   void SetTarget(FLOAT _Target, FLOAT _Rate) {
     Target = _Target;
     Rate = _Rate;
   }
-  void Init(FLOAT _Value) {
-    Value = Target = _Value;
-    Rate = 0.f;
-  }
+  // Nothing when it stands at its target; else one step of rate x dt toward it, landing on the
+  // target (rate 0) when the step reaches or passes it.
+  void Advance(FLOAT _DeltaSeconds);
 };
-// Nothing when it stands at its target; else one step of rate x dt toward it, landing on the
-// target (rate 0) when less than a step remains.
-void AdvanceBlendValue(FGloamNPCBlendedWeight& _Blend, FLOAT _DeltaSeconds);
 
 class FGloamNPCFreeTargetingRequest;
 
@@ -69,8 +70,12 @@ protected:
 struct FGloamNPCKindedEvent {
   BYTE mKind = 0;
   INT mValue = 0;
-  // Kind 8 (a hit): the hit came from behind.
+  // Kind 8 (a hit): the hit came from behind; other kinds: the event's flag.
   UBOOL mbFromBehind = FALSE;
+  // Kind 8: where it struck (the hit's direction class and body zone); kind 10: its float.
+  INT mOrientation = 0;
+  INT mLocId = 0;
+  FLOAT mFloatValue = 0.f;
 };
 class IGloamNPCKindedListener {
 public:
@@ -206,7 +211,7 @@ public:
   void SetBotParameter(FLOAT _Value);
   // The pawn's navigation bot, when it has a valid one.
   class KynapseBot* GetValidBot() const;
-  UBOOL AreBlendWeightsIncomplete() const { return mLowerBodyBlend.Value < 1.f || mUpperBodyBlend.Value < 1.f; }
+  UBOOL AreBlendWeightsIncomplete() const { return mLowerBodyBlend.Current < 1.f || mUpperBodyBlend.Current < 1.f; }
 
   // The node of the locomotion node table in the pawn's animation output blackboard, or none.
   UAnimNodeSequence* FindLocomotionNode(INT _Kind, INT _Side, INT _Gait) const;
@@ -239,17 +244,22 @@ public:
   // The two value notify names.
   static FName GetValueNotifyName(INT _Index);
 
+  // What the spine layer keeps on the hub: its ramp (driven by event kind 9) and its parameter
+  // (event kind 10, and the stance's movement data).
+  NOT_REFLECTED FGloamRampedValue mSpineRamp;
+  NOT_REFLECTED FLOAT mSpineParameter = 0.f;
+
   // -- Action requests ---------------------------------------------------------------------------
   // The NPC the last animation action was started for, that action's two byte values and its
   // blended weight.
   AGloamPawn_NPC* mActionNPC = nullptr;
   BYTE mActionBytes[2] = {0, 0};
-  NOT_REFLECTED FGloamNPCBlendedWeight mActionWeight;
+  NOT_REFLECTED FGloamRampedValue mActionWeight;
   // The free-targeting values the animation reads: mode (FTMODE_*), sub-state (FTSUB_*), the aim
   // weight, the additive weight and the two aim values.
   BYTE mFreeTargetingMode = 0;
   BYTE mFreeTargetingSubState = 0;
-  NOT_REFLECTED FGloamNPCBlendedWeight mAimWeight;
+  NOT_REFLECTED FGloamRampedValue mAimWeight;
   FLOAT mAdditiveWeight = 0.f;
   FLOAT mAimHorizontal = 0.f;
   FLOAT mAimVertical = 0.f;
@@ -269,10 +279,10 @@ public:
   enum : INT { NumAnimTreeVariables = 69 };
   // A handle of no storage: writes through it are skipped.
   enum : WORD { AnimTreeNoHandle = 0xFFFF };
-  NOT_REFLECTED FGloamNPCBlendedWeight mUpperBodyBlend{1.f, 1.f, 0.f};
-  NOT_REFLECTED FGloamNPCBlendedWeight mLowerBodyBlend{1.f, 1.f, 0.f};
-  NOT_REFLECTED FGloamNPCBlendedWeight mPitchBlend;
-  NOT_REFLECTED FGloamNPCBlendedWeight mFreeTargetingBlend{1.f, 1.f, 0.f};
+  NOT_REFLECTED FGloamRampedValue mUpperBodyBlend{1.f, 1.f, 0.f};
+  NOT_REFLECTED FGloamRampedValue mLowerBodyBlend{1.f, 1.f, 0.f};
+  NOT_REFLECTED FGloamRampedValue mPitchBlend;
+  NOT_REFLECTED FGloamRampedValue mFreeTargetingBlend{1.f, 1.f, 0.f};
   // The plain values the movement states and the animation requests set for the tree.
   struct FTreeValues {
     BYTE FeedbackQuadrant = 0, ActionTreeState = 0, PlantTurnSpeed = 0, StartSpeed = 0, StopSpeed = 0,

@@ -64,6 +64,9 @@ public:
   BYTE GetEventCategory(BYTE _EventType) const;
   // What the freak threshold is scaled by.
   FLOAT mDamageFactor = 1.f;
+  // The low and high bounds of the rate at which a Freak's first random accumulator grows while
+  // the hero is exposed to it.
+  FLOAT mAccumulator0Bounds[2] = {0.f, 0.f};
   // Weighs the hero's stress for the NPC.
   FLOAT mStressWeight = 0.f;
   // How far the hero may be for the NPC to reach him.
@@ -123,12 +126,18 @@ public:
 // stimulus kind; 0 for anything but an NPC.
 BYTE GetDisturbanceType(const APawn* _Pawn, BYTE _Kind);
 
-// The freak NPC kind: a damage threshold and its hiding on top of the definition.
+// The freak NPC kind: its weakness and exposure and its hiding on top of the definition.
 class UGloamNPCDefinitionFreak : public UGloamNPCDefinition {
   DECLARE_CLASS(UGloamNPCDefinitionFreak, UGloamNPCDefinition, 0, GloamGame)
 
 public:
-  FLOAT mFreakThreshold = 0.f;
+  // The share of its maximum health at or below which it is weakened; its combat value's factor
+  // while weakened; how fast its first perception rises while the hero is exposed to it; what a
+  // rise of its first alert is cut back to.
+  FLOAT mWeakenedThreshold = 0.f;
+  FLOAT mWeakenedCombatFactor = 1.f;
+  FLOAT mExposureRate = 0.f;
+  FLOAT mAlertCutFactor = 0.35f;
   // Read by the hide behaviour: how far round a place it looks for a hiding spot, and how long it
   // stays hidden (seconds, drawn in the range).
   FLOAT mHidingSpotSearchRadius = 2000.f;

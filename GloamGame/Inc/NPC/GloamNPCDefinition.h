@@ -15,10 +15,11 @@ class UGloamSmartObjectDefinition;
 class UGloamNPCDataSet;
 class UKynapseBotHandle;
 
-// One stance of a stance table: its yaw offsets (degrees), the two values handed to the animation
-// component, the yaw used while turning, its animation value and flags.
+// One stance of a movement definition: its id, its yaw offsets (degrees), the two values handed to
+// the animation component, the yaw used while turning, its animation value and flags.
 struct FGloamNPCStanceEntry {
-  BYTE mStance = 0;
+  // The NPC's stance byte is looked up against it.
+  INT mStance = 0;
   FLOAT mYawOffsets[5] = {0.f, 0.f, 0.f, 0.f, 0.f};
   FLOAT mAnimParams[2] = {0.f, 0.f};
   FLOAT mTurnYaw = 0.f;
@@ -27,17 +28,26 @@ struct FGloamNPCStanceEntry {
   enum : DWORD { STANCEENTRY_Mirrored = 1u << 2 };
   // The animation sets the stance adds to the NPC's (null entries are skipped).
   TArray<UAnimSet*> mAnimSets;
+  // Degrees; the focus code turns it into a yaw offset in rotator units.
+  FLOAT mStanceYaw = 0.f;
+  // Copied into the NPC's listener hub as it enters the stance.
+  FLOAT mSpineParameter = 0.f;
+  // One byte per state of the NPC's stance logic (bit 0 read).
+  TArray<BYTE> mStateFlags;
 };
 DECLARE_STRUCT(FGloamNPCStanceEntry)
 
-// The stances an NPC can stand in, looked up by stance index.
-class UGloamNPCStanceTable : public UObject {
-  DECLARE_CLASS(UGloamNPCStanceTable, UObject, 0, GloamGame)
+// How an NPC stands and moves: its stances, looked up by stance id. The NPC walks by the one a level
+// script gives it, else by its definition's.
+class UGloamNPCMovementDefinition : public UObject {
+  DECLARE_CLASS(UGloamNPCMovementDefinition, UObject, CLASS_Config, GloamGame)
 
 public:
   TArray<FGloamNPCStanceEntry> mEntries;
-  // The first entry of that stance; none when absent.
-  const FGloamNPCStanceEntry* FindEntry(BYTE _Stance) const;
+  // The first entry of that stance; none when absent (also for no entries).
+  const FGloamNPCStanceEntry* FindStance(INT _StanceId) const;
+  // Appends the stance's animation sets but the null ones; FALSE, appending nothing, without the stance.
+  UBOOL GatherStanceAnimSets(INT _StanceId, TArray<UAnimSet*>& _Out) const;
 };
 
 // One attack an NPC can make; its attack list is ordered by mOrder, lowest first.
@@ -251,7 +261,7 @@ public:
   // neither the configuration nor the container has rules.
   UGloamAIReactionRuleSet* mReactionRules = nullptr;
   // Its stances (none: it keeps the stance it has).
-  UGloamNPCStanceTable* mStanceTable = nullptr;
+  UGloamNPCMovementDefinition* mStanceTable = nullptr;
 
   // -- What the controller's configuration copies into the pawn -------------------------------------
   enum : DWORD {
@@ -328,6 +338,9 @@ public:
   // mindset 2 and any other mindset.
   INT mCustomAnimationValues[4] = {0, 0, 0, 0};
   INT mCustomAnimationPauseRanges[6] = {0, 0, 0, 0, 0, 0};
+  // -- Its animation layers: one controller of each class on its pawns, blending by the settings --
+  TArray<UClass*> mAnimLayerClasses;
+  class UGloamNPCAnim_BaseLayerSettings* mAnimLayerSettings = nullptr;
 
   // A value set of mNPCSubType gives the pawn class of the sub-type.
   void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;
@@ -344,4 +357,4 @@ public:
 };
 
 // Appends the non-null sets of the table's first entry for the stance; nothing without one.
-void AppendStanceAnimSets(const class UGloamNPCStanceTable* _Table, BYTE _Stance, TArray<UAnimSet*>& _Out);
+void AppendStanceAnimSets(const class UGloamNPCMovementDefinition* _Table, BYTE _Stance, TArray<UAnimSet*>& _Out);

@@ -102,6 +102,9 @@ public:
   class UGloamNPCSkinningDefinition* mReplacementDefinition = nullptr;
   // The main mesh's force-control stack takes these states.
   TArray<UZudidState*> mZudidStates;
+  // The surface effects a light NPC's animations play underfoot: steps (kinds below 3), hands and
+  // landings (3 and 4), and kind 13.
+  class UGloamSurfaceDependentEvent* mLiteSurfaceEffects[3] = {nullptr, nullptr, nullptr};
 
   UBOOL IsEnabled() const { return (mOptions & SKINOPT_Enabled) != 0; }
 
@@ -177,17 +180,17 @@ class UGloamNPCAnimationDefinition : public UGloamNPCAnimationDefinitionBase {
   DECLARE_CLASS(UGloamNPCAnimationDefinition, UGloamNPCAnimationDefinitionBase, 0, GloamGame)
 };
 
-// A named group of a light-weight NPC's animations: how it enters, loops, leaves, varies and
-// reacts.
-struct FGloamNPCAnimationGroup {
-  FName mKey;
-  TArray<FName> mIntroAnims;
-  TArray<FName> mLoopAnims;
-  TArray<FName> mOutroAnims;
+// One pose of a light-weight NPC: the key spawn points ask for it by, and its five lists of
+// animation names: idles (A), variations (B), reactions (C), reacting loops (D) and dismissals (E).
+struct FGloamNPCLitePoseEntry {
+  FName mPoseKey;
+  TArray<FName> mIdleAnims;
   TArray<FName> mVariationAnims;
   TArray<FName> mReactionAnims;
+  TArray<FName> mLoopAnims;
+  TArray<FName> mDismissAnims;
 };
-DECLARE_STRUCT(FGloamNPCAnimationGroup)
+DECLARE_STRUCT(FGloamNPCLitePoseEntry)
 
 // Set by the light-weight NPC reference waypoint (found by name beside the light NPC's skinning):
 // the light-weight NPC's animation definition.
@@ -195,7 +198,12 @@ class UGloamNPCAnimationDefinitionLite : public UGloamNPCAnimationDefinitionBase
   DECLARE_CLASS(UGloamNPCAnimationDefinitionLite, UGloamNPCAnimationDefinitionBase, 0, GloamGame)
 
 public:
-  TArray<FGloamNPCAnimationGroup> mAnimationGroups;
+  TArray<FGloamNPCLitePoseEntry> mPoseEntries;
+  // How long an idle lasts (seconds), and the percent at and above which a noticed hero is watched
+  // rather than reacted to.
+  FLOAT fIdleMinTime = 0.f;
+  FLOAT fIdleMaxTime = 0.f;
+  FLOAT fVariationThreshold = 0.f;
 
   // After the engine's entries, the name of every sequence of its animation sets, set by set.
   void GetPropertyValueChoices(const UProperty* _Property, TArray<FString>& _OutChoices) override;

@@ -38,7 +38,7 @@ class UGloamNPCAnimComponent;
 class UGloamPawn_NPCFocusManagementComponent;
 class UGloamFocusControl;
 class UGloamNPCHeadLookAtControl;
-class UGloamNPCStanceTable;
+class UGloamNPCMovementDefinition;
 struct FGloamNPCStanceEntry;
 class UGloamFocusImpactPoint;
 class UGloamPawnARInteract;
@@ -876,22 +876,22 @@ public:
   BYTE mStance = 0;
   BYTE mPreviousStance = 0;
   BYTE mRequestedStance = 0;
-  UGloamNPCStanceTable* mStanceTableOverride = nullptr;
+  UGloamNPCMovementDefinition* mStanceTableOverride = nullptr;
   // Per carried-prop slot: 1 in hand, 0 stowed, 2 dropped.
   BYTE mPropInHand[3] = {0, 0, 0};
   // Nothing happens for a stance the table lacks.
   void SetStance(BYTE _Stance, UBOOL _bApply);
   void ApplyStance(BYTE _Stance);
-  virtual void SetStanceTableOverride(UGloamNPCStanceTable* _Table);
+  virtual void SetStanceTableOverride(UGloamNPCMovementDefinition* _Table);
   void ClearStanceTableOverride();
-  UGloamNPCStanceTable* GetStanceTable() const;
+  UGloamNPCMovementDefinition* GetStanceTable() const;
   const FGloamNPCStanceEntry* GetCurrentStanceEntry() const;
   // The stance and whether prop slots 0 and 1 are in hand, in the form of the desired stances.
   void GetStanceDescriptor(FGloamAIStance& _OutStance) const;
   // The stance applied; its body is the NPC kind's.
   virtual void OnStanceChanged(BYTE /*_Stance*/) {}
   // The stance table was replaced (none: back to the data's).
-  virtual void OnStanceTableChanged(UGloamNPCStanceTable* /*_Table*/) {}
+  virtual void OnStanceTableChanged(UGloamNPCMovementDefinition* /*_Table*/) {}
 
   // Sense switches (script natives of the same names); switching on is refused at override state 6.
   enum : DWORD { NPCSENSE_Vision = 1u << 1, NPCSENSE_Hearing = 1u << 2, NPCSENSE_Touch = 1u << 4 };
@@ -1248,6 +1248,9 @@ public:
   void OnAreaImpactMiddle(const FVector& _ImpactPoint, FVector& _OutLocation, INT _RoomID) override;
   void OnAreaImpactFar(const FVector& _ImpactPoint, FVector& _OutLocation, INT _RoomID) override;
   void OnAreaImpactClosest(const FVector& _ImpactPoint, FVector& _OutLocation, INT _RoomID) override;
+  // Where explosions went off while it lived, and where blinding flashes it was aware of were.
+  TArray<FVector> mExplosionPoints;
+  TArray<FVector> mFlashPositions;
   // An arrow struck it (the first argument is not used).
   virtual void OnArrowHit(UBOOL _bDirect, BYTE _Damage, FLOAT _Extra);
   FLOAT GetArrowBlockChance();
@@ -1317,8 +1320,28 @@ public:
   virtual class UGloamNPCDataSet* GetNPCData() const;
   // The event category of the curve set of the current level (as for curves); 0 without one.
   BYTE GetEventCategory(BYTE _EventType) const;
-  // Only a freak definition has a threshold.
+  // Weakened: only a Freak definition has a threshold; health not above the maximum times its
+  // WeakenedThreshold, or latched for good.
   UBOOL IsWithinFreakThreshold() const;
+  // Its AI damage record's health and maximum; the pawn's without one.
+  void GetHealthAndMax(FLOAT& _OutHealth, FLOAT& _OutMax) const;
+
+  // -- What the Freak and the boss answer apart (GloamPawn_Freak.cpp, GloamPawn_RVK.cpp) ----------
+  // Copied into its goto requests (GOTOREQ_ExcludeTerrain4).
+  virtual UBOOL ShouldExcludeTerrain4() const { return FALSE; }
+  // The hero's melee and focus code leave such NPCs out of their candidates.
+  virtual UBOOL IsUnavailableAsTarget() const { return FALSE; }
+  // The NPC's range test: the point within its attack reach.
+  virtual UBOOL IsInEngageRange(const FVector& _Point, UBOOL _bFlag);
+  // Override state 2, 3, 6, 8, 16, 21 or 22.
+  virtual UBOOL IsInSpecialState() const;
+  // The gate of its AI-event entry.
+  virtual UBOOL AcceptsEventKind(BYTE /*_Kind*/) const { return TRUE; }
+  // The hero calls it periodically on the live Freaks near him: a stimulus of kind 47 whose
+  // strength the difficulty curve of kind 47 gives at the distance.
+  virtual void ReceiveProximityStimulus(FLOAT _Distance, FLOAT _Value, AActor* _Source);
+  // On or off the damage indicator's list.
+  virtual void SetDamageIndicator(UBOOL _bOn);
   // One of the data's three state tuning values: the third for variant 3 or when forced, else the
   // second while the AI has noticed the hero in his room, else the first; 0 without data.
   virtual FLOAT GetStateTuningValue(UBOOL _bForceThird) const;
@@ -1956,6 +1979,11 @@ public:
   void TickSpecial(FLOAT _DeltaSeconds) override;
   // Its animation component, made (and owned by its tick) when it has none.
   UGloamNPCAnimComponent* EnsureAnimComponent();
+  // One controller of each layer class its definition names, once the definition is known.
+  void EnsureAnimLayerControllers();
+  NOT_REFLECTED UBOOL mbAnimLayersMade = FALSE;
+  // The left arm layer's hand block target is asked for only while it is set.
+  NOT_REFLECTED UBOOL mbLeftHandIK = FALSE;
   // The controller is valid, active and running behaviours, and the pawn has a definition: the
   // condition of the controller passes and of the animation component's tick.
   UBOOL IsControllerRunning() const;
@@ -2305,15 +2333,38 @@ void InitIndexTable(FGloamNPCIndexTable& _Table);
 // a smart object that supports object type 11.
 inline UBOOL IsNPCAccessFlagSet(const AGloamPawn_NPC* _Npc) { return _Npc && (_Npc->mStateFlags & 0x1) != 0; }
 
-// The monster NPCs: they notice the hero's presence while it is in focus mode.
+// The special creature NPCs (a Freak definition): they weaken below a share of their health, cut
+// back each rise of their first alert, dissolve once dead and take no AI event through the NPC's
+// event entry.
 class AGloamPawn_Freak : public AGloamPawn_NPC {
-  DECLARE_CLASS(AGloamPawn_Freak, AGloamPawn_NPC, 0, GloamGame)
+  DECLARE_CLASS(AGloamPawn_Freak, AGloamPawn_NPC, CLASS_Config, GloamGame)
 
 public:
-  NOT_REFLECTED INT mPresenceNoticeCount = 0;
-  NOT_REFLECTED FLOAT mLastPresenceDistanceMetres = 0.f;
-  virtual void NoticeHeroPresence(FLOAT _DistanceMetres, FLOAT _Value, AActor* _Hero);
+  enum : DWORD {
+    FREAKFLAG_IndicatorOn = 1u << 0,
+    FREAKFLAG_WeakenedHighlightPending = 1u << 1,
+    FREAKFLAG_WeakenedLatched = 1u << 2,
+    FREAKFLAG_AlertCutArmed = 1u << 3,
+    FREAKFLAG_SpecialStateCounts = 1u << 4,
+  };
+  DWORD mFreakFlags = 0;
+  // Grows after death and drives the mesh's parameter 12; the countdown falls meanwhile.
+  FLOAT mDeathValue = 0.f;
+  FLOAT mDeathCountdown = 0.f;
+
   UBOOL CanBark(BYTE /*_Priority*/) const override { return FALSE; }
+  void TickSpecial(FLOAT _DeltaSeconds) override;
+  UBOOL ShouldExcludeTerrain4() const override;
+  UBOOL IsUnavailableAsTarget() const override;
+  FLOAT GetStateTuningValue(UBOOL _bForceThird) const override;
+  UBOOL IsInEngageRange(const FVector& _Point, UBOOL _bFlag) override;
+  UBOOL IsInSpecialState() const override;
+  UBOOL AcceptsEventKind(BYTE /*_Kind*/) const override { return FALSE; }
+  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+
+  // The hero's test that leaves a Freak's exposure and engage range to its weakness: his camera
+  // state is active.
+  UBOOL IsHeroCameraActive() const;
 
   // -- Light (least form: what the light behaviours read and write) --
   // Its light state; LIGHT_Fleeing while it already runs from light.
@@ -2327,6 +2378,8 @@ public:
 struct FGloamRVKDifficultyEntry {
   // Chance (0 to 1) that the boss's attack draw of a frame succeeds.
   FLOAT mAttackChance = 0.f;
+  // The NPC data he fights with at this level and phase (none: his definition's).
+  class UGloamNPCDataSet* mData = nullptr;
 };
 DECLARE_STRUCT(FGloamRVKDifficultyEntry)
 
@@ -2346,10 +2399,10 @@ public:
   enum { NumPhaseSettings = 2 };
   FLOAT mLightOutTime = 0.f;
   FGloamRVKPhaseSettings mPhaseSettings[NumPhaseSettings];
+  // The animation set he takes on once he has adapted to trick 4 (none: nothing taken).
+  UAnimSet* mTrickAnimSet = nullptr;
   // What makes his close blows go astray, as the accuracy factor does his shots.
   FLOAT mCloseCombatSpreadFactor = 0.f;
-  // The animation set he loads once he has adapted to trick 4 (none: nothing loaded).
-  FString mExtraAnimSetName;
   // What the light he carries is made from when he enters play without one.
   class AGloamAIRVKLightSource* mLightSourceTemplate = nullptr;
 
@@ -2361,9 +2414,15 @@ public:
 
 class AGloamAIRVKLightSource;
 
-// The boss: while he lives the AI's activity map lays no searches.
+class AGloamHotspot;
+class UGloamAISchmittTrigger;
+struct FGloamElementState;
+
+// The boss: while he lives the AI's activity map lays no searches. He fights in phases by his
+// health, carries a light on his crossbow that elements put out, counts his shots with a
+// cool-down and adapts to the hero's tricks.
 class AGloamPawn_RVK : public AGloamPawn_NPC {
-  DECLARE_CLASS(AGloamPawn_RVK, AGloamPawn_NPC, 0, GloamGame)
+  DECLARE_CLASS(AGloamPawn_RVK, AGloamPawn_NPC, CLASS_Config, GloamGame)
 
 public:
   // Boss flags; with bit 4 set an escalating stimulus only makes him react. Bit 1 says his senses
@@ -2377,47 +2436,75 @@ public:
   // The tricks he adapts to; trick 4 brings an extra animation set.
   enum : INT { TRICK_ExtraAnimSet = 4, NumTricks = 32 };
   enum : BYTE { PHASE_First = 0, PHASE_Second = 1, PHASE_Last = 2, PHASE_None = 3 };
-  // Lit shots a lighting gives him.
+  // Shots a lighting gives him.
   static constexpr INT LitShotsPerLighting = 3;
 
   BYTE mBossFlags = 0;
   // What his explosive arrows aim at: moved to the place he clears.
   AActor* mArrowTarget = nullptr;
+  // One bit per trick he has adapted to.
+  DWORD mAdaptedTricks = 0;
   UGloamAIRVKFightSettings* mFightSettings = nullptr;
-  // The highest fight phase reached; it never goes down but by a forced change.
+  // The highest fight phase reached; it never goes down.
   BYTE mPhase = PHASE_First;
-  // The last forced phase; 3: none forced.
+  // A phase asked for through ForcePhase; 3: none.
   BYTE mForcedPhase = PHASE_None;
   // The phase his fight has marked with its phase-change animation.
   BYTE mAcknowledgedPhase = PHASE_First;
+  // Bit 0: a hit whose hit types have bit 0 reached him.
+  DWORD mBossHitFlags = 0;
+  // Shots counted down by his fight (never below 0), and the cool-down to his next one.
+  INT mShotCounter = 0;
+  FLOAT mShotCooldown = 0.f;
+  FLOAT mShotCooldownPeriod = 0.f;
+  // On while his light is out and its time has not run down.
+  UGloamAISchmittTrigger* mLightOutTrigger = nullptr;
+  // His element probe at the light (-1: none).
+  INT mLightProbeIndex = -1;
+  // What the light he carries is made from (none: his fight settings' template).
+  class AGloamAIRVKLightSource* mLightSourceTemplate = nullptr;
   // The light he carries, and a second one that lights his way when it is on.
   AGloamAIRVKLightSource* mLightSource = nullptr;
   AGloamAIRVKLightSource* mSecondLightSource = nullptr;
-  // Shots left that fly from a lit light.
-  INT mLitShots = 0;
+  // Spawned by his set-up, once.
+  AGloamHotspot* mHotspot = nullptr;
   // Counts down to his next explosive arrow; each one fired sets it back to the reset value.
   FLOAT mExplosiveArrowCounter = 0.f;
   FLOAT mExplosiveArrowCounterReset = 0.f;
-  // One bit per trick he has adapted to.
-  DWORD mAdaptedTricks = 0;
 
   AGloamPawn_RVK();
 
   // The fight settings' entry of the phase (0: entry 0, later: entry 1) for the current difficulty
-  // index; none without settings or such an entry.
+  // index; without settings or such an entry, none.
   const FGloamRVKDifficultyEntry* GetBossDifficultySettings() const;
+  // That entry's data; settings that lack it fall back to his definition's.
+  UGloamNPCDataSet* GetNPCData() const override;
 
-  // The phase his health gives (1 below phase 1's threshold, 2 without health, else 0); the phase
-  // only rises. TRUE when it changed.
+  // The phase his health gives (1 below entry 1's threshold, 2 at no health, else 0), or a forced
+  // one; the phase only rises, and each rise fires his phase events. TRUE when it rose.
   UBOOL UpdatePhase();
-  // Sets the trick's bit; TRUE when it was clear (trick 4 then loads the extra animation set).
+  // Sets the trick's bit (firing his adapted events the first time); trick 4 takes on the trick
+  // animation set. A trick outside 0 to 31 is refused (FALSE). TRUE when the bit was clear.
   UBOOL AdaptToTrick(INT _Trick);
-  // Phase 3 asks for nothing; any other is stored and becomes his phase.
-  void ForcePhaseChange(BYTE _Phase);
+  // Phase 3 asks for nothing; any other is stored and the phase updated.
+  void ForcePhase(BYTE _Phase);
+  UBOOL HasShotCooldown() const { return mShotCooldown > 0.f; }
+  void RestartShotCooldown() { mShotCooldown = mShotCooldownPeriod; }
+  void CountShot() { mShotCounter = Max(mShotCounter - 1, 0); }
+  // What a shot of his does to the count: one less, and the cool-down restarts.
+  void NotifyShotFired() {
+    CountShot();
+    RestartShotCooldown();
+  }
+  // His light is neither on nor still out.
+  UBOOL IsLightOutAndRecovered() const;
   // His light is on.
   UBOOL IsLightOn() const;
-  // One lit shot spent (none below 0).
-  void TakeLitShot() { mLitShots = Max(mLitShots - 1, 0); }
+  // An element reached his light's probe: one with flag 0x80, or 0x100 while the light is on or
+  // still out, puts it out for LightOutTime.
+  void OnLightProbeElement(const FGloamElementState& _Element);
+  // The trick a hit is (-1: none).
+  static INT GetHitTrick(const FGloamHitRecord& _Hit);
 
   // Set by the ranged fight
   // While his fight behaviour runs.
@@ -2425,19 +2512,19 @@ public:
 
   // The boss is never taken down with the simple takedown.
   UBOOL ShouldUseSimpleTakedown() override { return FALSE; }
-  // He takes his light from his settings' template.
+  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  // The NPC's step, then his set-up, whatever it answered.
+  UBOOL IsReadyForInitialization() override;
+  // He takes his light from his template.
   void PostBeginPlay() override;
-  // His light goes when he does.
+  // His light and his hotspot go when he does.
   void PostScriptDestroyed() override;
   void TickSpecial(FLOAT _DeltaSeconds) override;
+
+private:
+  // The trigger's thresholds and the hotspot; run again, it keeps the one hotspot.
+  void SetUpBoss();
+  void ActivateBossEvents(UClass* _Class, INT _Link);
 };
 
 
-// The small wildlife (rats, birds): a kill of one rewards the hero.
-class AGloamPawn_Critter : public AGloamPawn {
-  DECLARE_CLASS(AGloamPawn_Critter, AGloamPawn, 0, GloamGame)
-
-public:
-  // What scales the values its senses report.
-  UGloamAIReactionRuleSet* mReactionRules = nullptr;
-};

@@ -1,19 +1,23 @@
-// A pawn's ragdoll: the physics state its mesh takes, chosen among requests at four priorities.
-// The highest priority that holds a state wins; a request at a lower one waits behind it.
+// A pawn's ragdoll: the physics state its mesh takes, chosen among requests in four priority
+// slots. The highest active slot wins; a request in a lower one waits behind it. A state machine
+// ("Ragdoll HSM") carries the body from one state to the next through the mesh's force-control
+// stack, the owner's physics and its collision cylinder.
 #pragma once
 
 #include "GloamPawn.h"
 #include "UnName.h"
 #include "UnVector.h"
 
+class FGameStateMachine;
 class UPhysicsAssetInstance;
+class UPrimitiveComponent;
 class URB_BodyInstance;
 class USkeletalMeshComponent;
 struct FGloamHitRecord;
 
-// A ragdoll request as the component takes it: how long it lasts (the ragdoll behaviour writes
-// -1.0 once it is completed), its priority layer (0 to 3), the ragdoll state it asks for, and two
-// bytes of which the component uses the first as the request's active mark.
+// A ragdoll request: the blend time of its force-control change (the ragdoll behaviour writes -1.0
+// once it is completed: the state's own blend), its slot (0 to 3), the body state it asks for
+// (its kind), whether it is active, and the tag it answers as the current ragdoll state.
 struct FGloamRagdollRequest {
   FLOAT mDuration = 0.f;
   BYTE mLayer = 0;
@@ -23,43 +27,94 @@ struct FGloamRagdollRequest {
 };
 DECLARE_STRUCT(FGloamRagdollRequest)
 
+// The body kinds: 0 animated, 1 ragdoll, 2 and 3 motorized ragdoll (tight, loose), 4 motorized on
+// the feet, 5 kinematic, 6 animated and unmoved; 7 (and above) the mesh's default state.
+inline constexpr BYTE RAGDOLLKIND_FullAnim = 0;
+inline constexpr BYTE RAGDOLLKIND_Ragdoll = 1;
+inline constexpr BYTE RAGDOLLKIND_Default = 7;
+
+class UGloamRagdollComponent;
+
+// Drives a mesh's motorized physics (the motorized-on-feet state makes one).
+struct FGloamRagdollMotorDriver {
+  USkeletalMeshComponent* Mesh = nullptr;
+};
+
+// What the machine's states work on.
+struct FGloamRagdollContext {
+  // Tells the context from other records handed around as context words.
+  static constexpr DWORD TypeTag = 0x5244484D;
+  DWORD Tag = TypeTag;
+  AActor* Owner = nullptr;
+  USkeletalMeshComponent* Mesh = nullptr;
+  UPrimitiveComponent* Collision = nullptr;
+  UGloamRagdollComponent* Component = nullptr;
+  FGloamRagdollRequest* Requests = nullptr;
+  FGloamRagdollMotorDriver* MotorDriver = nullptr;
+  UBOOL bShutdown = FALSE;
+  // The request of the highest active slot (slot 0 when none is active).
+  FGloamRagdollRequest* Current = nullptr;
+  // The kind of the body state last entered; 7 at first and after the Off state.
+  INT CurrentKind = RAGDOLLKIND_Default;
+};
+
 class UGloamRagdollComponent : public UActorComponent {
-  DECLARE_CLASS(UGloamRagdollComponent, UActorComponent, 0, GloamGame)
+  DECLARE_CLASS(UGloamRagdollComponent, UActorComponent, CLASS_Config, GloamGame)
 
 public:
   enum { NumPriorities = 4 };
 
-  // The state in force (GLOAMPAWN_NoRagdollState: none) and its priority.
+  // Kept from the highest active slot: its kind and slot (GLOAMPAWN_NoRagdollState: none).
   FGloamRagdollState mCurrentState;
-  // The state asked for at each priority (GLOAMPAWN_NoRagdollState: none there).
-  BYTE mRequestedStates[NumPriorities] = {GLOAMPAWN_NoRagdollState, GLOAMPAWN_NoRagdollState,
-                                          GLOAMPAWN_NoRagdollState, GLOAMPAWN_NoRagdollState};
+
+  UGloamRagdollComponent();
   // Whether the mesh's physics is bound to the ragdoll, and the last request it was given.
   BITFIELD mbPhysicsBound : 1 = 0;
   INT mLastRequest[3] = {0, 0, 0};
-  // The request held at each layer (mActive set while it holds).
+  // The request held in each slot (mActive set while it holds).
   FGloamRagdollRequest mRequests[NumPriorities];
   // Set by the ragdoll behaviour when its episode is over.
   BITFIELD mbFinished : 1 = 0;
   // Bit 0 is cleared by the dead behaviour.
   DWORD mRagdollFlags = 0;
+  // Bodies that collide report it during a ragdoll's first moments when this allows it.
+  static UBOOL GRagdollCollisionNotify;
+  // Whether a ragdoll starts with the owner's velocity.
+  BITFIELD mbInheritVelocity : 1 = 1;
 
-  // Keeps the state at its priority (a priority above 3 counts as 3); the state in force becomes
-  // the one of the highest priority that holds one.
+  // The machine and its context (made when the component is first initialised).
+  NOT_REFLECTED FGameStateMachine* mRagdollHSM = nullptr;
+  NOT_REFLECTED FGloamRagdollContext* mRagdollContext = nullptr;
+
+  // -- Requests ---------------------------------------------------------------------------------
+  // Holds the request in its slot (a slot above 3 counts as 3), active; at or above the highest
+  // active slot the machine runs at once.
+  virtual void PushRagdollRequest(const FGloamRagdollRequest& _Request);
+  // The slot lets go; when it was the highest active one the machine runs at once.
+  virtual void PopRagdollRequest(BYTE _Slot);
+  // The same, the slot emptied.
+  virtual void ClearRagdollRequest(BYTE _Layer);
+  const FGloamRagdollRequest& GetRagdollRequest(BYTE _Slot) const { return mRequests[Min<INT>(_Slot, NumPriorities - 1)]; }
+  // The tag of the highest active slot, or of slot 0 when none is active.
+  BYTE GetCurrentRagdollTag() const;
+  // The highest active slot; INDEX_NONE when none is.
+  INT GetHighestActiveSlot() const;
+  // Keeps the state in its slot (a priority above 3 counts as 3; state 7 lets the slot go).
   virtual void SetRagdollState(const FGloamRagdollState& _State);
   BYTE GetState() const { return mCurrentState.State; }
+  // The kind asked for by the highest active slot; GLOAMPAWN_NoRagdollState without one.
+  BYTE GetRagdollState() const { return mCurrentState.State; }
+  // The kind of the body state the machine last entered (7: the default or off).
+  INT GetCurrentBodyKind() const;
   // The mesh's physics lets go of the ragdoll.
   virtual void ReleasePhysicsBinding();
   virtual void Request(INT _A, INT _B, INT _C);
+  // The meshes the machine works on.
+  void SetMeshes(USkeletalMeshComponent* _Mesh, UPrimitiveComponent* _Collision);
+  // Slot 3 takes the default state at once.
+  void ForceOff();
 
-  // -- Layered requests ---------------------------------------------------------------------------
-  // Holds the request on its layer (a layer above 3 counts as 3), marked active.
-  virtual void PushRagdollRequest(const FGloamRagdollRequest& _Request);
-  virtual void ClearRagdollRequest(BYTE _Layer);
-  // The state of the active request of the highest layer; GLOAMPAWN_NoRagdollState without one.
-  BYTE GetRagdollState() const { return mCurrentState.State; }
-
-  // -- The bodies ---------------------------------------------------------------------------------
+  // -- The bodies -------------------------------------------------------------------------------
   // A hit on the body: its push (direction times strength) at its location on the struck bone's body.
   NOT_REFLECTED INT mHitsTaken = 0;
   virtual void ApplyHit(const FGloamHitRecord& _Hit);
@@ -67,18 +122,32 @@ public:
   virtual void AddForceAtBone(FName _Bone, const FVector& _Location, const FVector& _Force);
   // The bone's body turns faster by _Torque (a change of its angular velocity).
   virtual void AddTorqueToBone(FName _Bone, const FVector& _Torque);
+  // The impulse at the location as a change of the bone's body's velocity, waking it.
+  void ApplyBoneImpulse(FName _Bone, const FVector& _Impulse, const FVector& _Location);
+  void SetBoneVelocityChange(FName _Bone, const FVector& _Delta);
+  // Point damage on its bone, radial damage on every body from the instigator outwards.
+  void ApplyDamageImpulse(const FGloamHitRecord& _Damage);
   // The physics body of the owner's mesh for that bone; none without one.
   URB_BodyInstance* FindBoneBody(FName _Bone) const;
   USkeletalMeshComponent* GetOwnerMesh() const;
   UPhysicsAssetInstance* GetPhysicsAssetInstance() const;
 
-  // The body state last given to the mesh (GLOAMPAWN_NoRagdollState: its default one).
-  NOT_REFLECTED BYTE mAppliedState = GLOAMPAWN_NoRagdollState;
+  // The machine with the frame time.
+  void Tick(FLOAT _DeltaSeconds) override;
+  void BeginDestroy() override;
+
+  // The machine and its context, once (the owner's mesh and cylinder are taken then); slot 3 lets
+  // go.
+  void InitializeRagdoll();
+  // The machine runs once more, shutting down, and goes with its context.
+  void TerminateRagdoll();
+  // The machine runs once (zero time for an immediate change).
+  void UpdateMachine(FLOAT _DeltaSeconds);
+
+protected:
+  void Attach() override;
 
 private:
-  // The state in force from the states held at each priority.
+  // mCurrentState from the highest active slot.
   void SelectState();
-  // The mesh takes the physics state of the ragdoll state in force (its bodies made, simulated or
-  // fixed) and the owner the matching physics; nothing while the mesh has no state for it.
-  void ApplyBodyState();
 };

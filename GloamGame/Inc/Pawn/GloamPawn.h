@@ -46,6 +46,8 @@ DECLARE_STRUCT(FGloamCustomAnimSlot)
 
 // Bits of AGloamPawn::mPawnFlags.
 inline constexpr DWORD GLOAMPAWN_DesiredVelocityActive = 1u << 3;
+// The hero: a level script makes NPCs perceive him (the send-stimulus action holds it).
+inline constexpr DWORD GLOAMPAWN_StimulusSent = 1u << 4;
 inline constexpr DWORD GLOAMPAWN_CollisionSizePending = 1u << 5;
 inline constexpr DWORD GLOAMPAWN_RoomTrackingOff = 1u << 6;
 

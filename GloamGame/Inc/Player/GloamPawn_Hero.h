@@ -459,6 +459,11 @@ public:
   // the base's reference bone without that component.
   using AGloamPawn::GetReferenceBoneLocation;
   FVector GetReferenceBoneLocation(const AActor* _Observer) const override;
+  // The points the critters sense him by, one a frame in turn: the bones of mCameraAnimComponent
+  // (none without it). The next index wraps; a point of an empty set is his location.
+  INT GetSensePointCount() const;
+  INT GetNextSensePointIndex(INT _Index) const;
+  FVector GetSensePointLocation(INT _Index) const;
   // Then, while an NPC is dragged and its body follows, the same switch on mDragTarget.
   void SetCollision(UBOOL bNewColActors, UBOOL bNewBlockActors, UBOOL bNewIgnoreEncroachers) override;
   // Only a hero the game's player controls is killed by the kill height.

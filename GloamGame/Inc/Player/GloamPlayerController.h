@@ -264,6 +264,8 @@ public:
   SCRIPT_NATIVE(void, Shout, ())
   // Hands a shout's stimulus to its receiver (NPC or NPC-lite).
   virtual void DeliverShoutStimulus(AActor* _Receiver, UGloamAIEventStimulus* _Stimulus);
+  // While the hero stands in a room volume: the NPCs and critters of its rooms hear him (TRUE).
+  UBOOL ShoutIntoRoomVolume(AGloamPawn_Hero* _Hero, FLOAT _Radius);
 
   // The player camera is the game's and the controller has a local player.
   UBOOL IsGameCameraReady() const;

@@ -49,6 +49,10 @@ public:
   DWORD StepFlags = 0;
   // Age steps of this frame, one per cloud type.
   TArray<BYTE> AgeCounters;
+  // How thick its gas is (elemental clouds grow it): its opacity scales with it.
+  FLOAT Density = 1.f;
+  // Its components redraw with the current density.
+  void UpdateRenderState();
 
   UBOOL IsStepDue() const { return (StepFlags & CLOUDSTEP_Due) != 0; }
   // Gas of the type (an index of the settings, or 254 for clear air) at the point: the component

@@ -4,6 +4,7 @@
 
 #include "GloamUIComponentManager.h"
 
+class AActor;
 class UMaterialInterface;
 class UPrimitiveComponent;
 
@@ -35,8 +36,20 @@ public:
   // The material parameter its hit feedback drives on the NPCs' meshes (None: it drives none).
   FName mFeedbackParameterName;
 
+  // The actors the indicator shows (flag bit 0 set: the entry is leaving).
+  struct FIndicatedActor {
+    AActor* mActor = nullptr;
+    DWORD mFlags = 0;
+  };
+  NOT_REFLECTED TArray<FIndicatedActor> mIndicatedActors;
+
   UGloamDamageUIComponent() { mKind = GLOAMUI_DamageIndicator; }
   virtual void ShowHit(UObject* _Source, UBOOL _bDirectional);
+  // On or off the list; nothing when it already is.
+  void SetIndicated(AActor* _Actor, UBOOL _bOn);
+  // An entry for it whose first flag bit is clear.
+  UBOOL ListsActor(const AActor* _Actor) const;
+  void AddReferencedObjects(TArray<UObject*>& _ObjectArray) override;
   // The first material of the mesh that carries the feedback parameter; null when none does.
   UMaterialInterface* FindFeedbackMaterial(const UPrimitiveComponent* _Mesh) const;
 };

@@ -45,7 +45,7 @@ namespace {
 // A plan step goes back to the action pool.
 void ReturnStep(UGloamGOAPAction*& _Step) {
   if (!_Step) return;
-  ReturnAction(_Step);
+  if (UGGA_PoolManager* Pool = GetPoolManager()) Pool->ReleaseAction(_Step);
   _Step->ResetForPool();
   _Step = nullptr;
 }

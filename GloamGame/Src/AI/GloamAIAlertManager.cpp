@@ -199,7 +199,7 @@ BYTE AlarmSeverity(const UGloamAIEventStimulus* _Event, const AActor* _Instigato
   const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Instigator);
   if (!NPC) {
     const AGloamCritterBase* Critter = Cast<AGloamCritterBase>(_Instigator);
-    return Critter && Critter->mCritterKind != 1 ? 2 : 1;
+    return Critter && Critter->GetCritterKind() != 1 ? 2 : 1;
   }
   if (_Event && _Event->mType == AlertStimulusType && NPC->IsDead()) return _Event->mSeverity ? _Event->mSeverity : 1;
   const AGloamAIController* Controller = Cast<AGloamAIController>(NPC->Controller);
@@ -269,8 +269,8 @@ void UGloamAIAlertManager::Propagate(BYTE _Severity, const TArray<APawn*>& _Aler
       UGloamAIEventStimulus* Stimulus = MakeStimulus(Critter);
       if (!_Event) Stimulus->InitEvent(Critter, AlertStimulusType, Location, RoomPoint, RoomId);
       Stimulus->mPathValue = Entry.mPathValue;
-      Stimulus->mStrength = Critter->EvaluateStimulusCurve(Stimulus->mType, Propagation);
-      Critter->ReceiveStimulus(Stimulus);
+      Stimulus->mStrength = Critter->GetStimulusStrength(Stimulus->mType, Propagation);
+      Critter->ReactToStimulus(Stimulus);
     }
   }
 

@@ -337,7 +337,8 @@ UBOOL IsAreaCleared(const AGloamPawn_NPC* _Pawn) {
 // A restored dead NPC reacts to its death again: a one-step "React" plan.
 void SubmitDeadReaction(AGloamAIController* _Controller, AGloamPawn_NPC* _NPC) {
   if (!_Controller->mActionSelector) return;
-  auto* Plan = Cast<UGloamAIPlan>(GetPlan());
+  UGGA_PoolManager* Pool = GetPoolManager();
+  UGloamAIPlan* Plan = Pool ? Pool->GetPlan() : nullptr;
   if (!Plan) return;
   UGGA_ReactToOverride* Step = AllocateReactToOverride();
   if (!Step) {

@@ -171,7 +171,7 @@ void UGloamAIDisturbance::UpdateFromStimulus(BYTE _Subtype, BYTE _Severity, cons
         const INT WaypointRoom = GetRoomIDAtLocation(Waypoint->Location, bFound, Looked);
         SetLocation(Waypoint->Location, Waypoint->Location, WaypointRoom);
       }
-      CritterKind = Critter->mCritterKind;
+      CritterKind = Critter->GetCritterKind();
     }
   }
   bInvestigated = 0;
@@ -303,8 +303,8 @@ BYTE UGloamAIDisturbance::GetSourceRelation(APawn* _NPC) const {
     return SourceNPC->mNPCKind == 6 ? 1 : 0;
   }
   if (const AGloamCritterBase* Critter = Cast<AGloamCritterBase>(Source)) {
-    if (Critter->mCritterKind == 1) return 2;
-    if (Critter->mCritterKind == 2) return 3;
+    if (Critter->GetCritterKind() == 1) return 2;
+    if (Critter->GetCritterKind() == 2) return 3;
   }
   return 0;
 }

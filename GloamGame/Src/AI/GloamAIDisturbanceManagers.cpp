@@ -298,7 +298,7 @@ UGloamAIDisturbance* UGloamAIGlobalDisturbancesManager::FindMatching(UGloamAIEve
       if (const AGloamCritterBase* Critter = Cast<AGloamCritterBase>(_Event->mSource)) {
         for (INT Index = mDisturbances.Num() - 1; Index >= 0; --Index) {
           UGloamAIDisturbance* Disturbance = mDisturbances(Index);
-          if (Disturbance && Disturbance->Source == Critter && Disturbance->CritterKind == Critter->mCritterKind) {
+          if (Disturbance && Disturbance->Source == Critter && Disturbance->CritterKind == Critter->GetCritterKind()) {
             return Disturbance;
           }
         }

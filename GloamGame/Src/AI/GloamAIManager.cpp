@@ -215,7 +215,11 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mSmartObjects);
   PROPERTY(mUnsecuredObjects, CPF_Transient);
   PROPERTY(mDogs, CPF_Transient);
+  PROPERTY(mCritters, CPF_Transient);
+  PROPERTY(mDeadCritters, CPF_Transient);
   PROPERTY(mNPCLiteActors, CPF_Transient);
+  PROPERTY(mDismissedNPCLites, CPF_Transient);
+  PROPERTY(mNPCLiteBarkRadius, CPF_Config);
   PROPERTY(mHeadFocusSettings, CPF_Config);
   PROPERTY(mNoticeFocusSettings, CPF_Config);
   PROPERTY(Settings);
@@ -268,11 +272,9 @@ void UGloamAIManager::CreateSubObjects() {
     mGlobalDisturbancesManager->SetOwner(this);
   }
   if (!mPoolManager) {
-    mPoolManager = ConstructObject<UGGA_PoolManager>(GetTransientPackage());
-    // The planner's plans and its seventeen action classes.
-    TArray<UClass*> ActionClasses;
-    GetGOAPActionClasses(ActionClasses);
-    mPoolManager->Initialize(UGloamAIPlan::StaticClass(), ActionClasses);
+    // The planner's plans and actions.
+    mPoolManager = ConstructObject<UGGA_PoolManager>(this);
+    mPoolManager->Init();
   }
   // The alert raise of the smart objects' actions.
   if (!AlertManager) {
@@ -301,7 +303,7 @@ void UGloamAIManager::BeginDestroy() {
   mNPCsOfSecondKind.Empty();
   mPlayers.Empty();
   mHero = nullptr;
-  if (mPoolManager) mPoolManager->Reset();
+  if (mPoolManager) mPoolManager->Clear();
   mRoomLookup = nullptr;
   // The registry's caches may point into the groups.
   GetSpatializationRegistry().Reset();
@@ -488,6 +490,14 @@ void UGloamAIManager::TickSpawnQueue() {
     AWaypointNPCSpawnerBase* Spawner = Point ? Point->GetOwnerSpawner() : nullptr;
     // A spawner that went away has nothing to spawn; nor has a point whose NPC has a controller
     // already (restored from a record, or spawned by other means).
+    // A light NPCs' spawner places its group at once.
+    if (auto* LitePoint = Cast<UWaypointAttribute_SpawnPointNPCLite>(Point)) {
+      if (auto* LiteSpawner = Cast<AWaypointNPCSpawnerLite>(Spawner); IsLiveActor(LiteSpawner) && LiteSpawner->SpawnNPCLites(LitePoint) > 0) {
+        ++mSpawnCount;
+      }
+      mSpawnQueue.Remove(Index);
+      continue;
+    }
     auto* NPCPoint = Cast<UWaypointAttribute_SpawnPointNPC>(Point);
     if (!IsLiveActor(Spawner) || !NPCPoint || Spawner->IsSpawnPointClaimed(NPCPoint)) {
       mSpawnQueue.Remove(Index);
@@ -1038,7 +1048,10 @@ void UGloamAIManager::ResetSituations() {
 // == Checkpoints and map changes ===============================================================================
 
 void UGloamAIManager::PreLoadCheckpoint() {
-  if (mPoolManager) mPoolManager->Reset();
+  if (mPoolManager) {
+    mPoolManager->Clear();
+    mPoolManager->Init();
+  }
   mHero = nullptr;
   if (Stage) Stage->PreLoadCheckpoint();
   if (mGlobalDisturbancesManager) mGlobalDisturbancesManager->Clear();

@@ -1,5 +1,6 @@
 #include "GloamAIReactionRuleSet.h"
 
+#include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHitReactionSystemInterface.h"
@@ -44,6 +45,23 @@ IMPLEMENT_CLASS(UGloamAIReactionRuleSet) {
   PROPERTY(mRules, CPF_Edit);
   PROPERTY(mObjectWeights, CPF_Edit);
   PROPERTY(mHitMemory, CPF_Edit);
+  PROPERTY(mCritterGrades, CPF_Edit);
+}
+
+IMPLEMENT_STRUCT(FGloamAICritterGrade, GloamGame) {
+  PROPERTY(mGrade, CPF_Edit);
+  PROPERTY(mStimulusTypes, CPF_Edit);
+  PROPERTY(mMaxDistance, CPF_Edit);
+  PROPERTY(mLevel, CPF_Edit);
+}
+
+void UGloamAIReactionRuleSet::GradeCritterStimulus(UGloamAIEventStimulus* _Stimulus, BYTE _Grade, FLOAT _Distance) const {
+  if (!_Stimulus) return;
+  for (const FGloamAICritterGrade& Row : mCritterGrades) {
+    if (Row.mGrade != _Grade || !Row.mStimulusTypes.ContainsItem(_Stimulus->mType) || _Distance > Row.mMaxDistance) continue;
+    _Stimulus->mSeverity = Row.mLevel;
+    return;
+  }
 }
 
 FGloamNPCHitReactionEntry& FGloamAIReactionRule::SelectDirectionVariant(DWORD _Direction) {

@@ -95,8 +95,9 @@ void UGloamAISTAGE::ProcessSounds() {
     if (IsUnheardSoundType(Type)) continue;
 
     Entries.Reset();
+    // Found first, so that what a room volume carries still tells the room it was made in.
+    const INT RoomId = FindSoundRoom(Sound, Hero);
     if (!GatherFromRoomVolume(Manager, Sound, Entries)) {
-      const INT RoomId = FindSoundRoom(Sound, Hero);
       FLOAT Loudness = Sound.mRadius;
       const AGloamKynapseRoom* Room = RoomId == -1 ? nullptr : GetRoomByID(RoomId);
       if (IsLiveActor(Room)) {
@@ -127,8 +128,8 @@ void UGloamAISTAGE::ProcessSounds() {
       if (auto* Critter = Cast<AGloamCritterBase>(Entry.mListener); IsLiveActor(Critter) && Critter != Sound.mInstigator) {
         UGloamAIEventStimulus* Stimulus = MakeHeardStimulus(Critter, Sound, Entry, bProjectileImpact, Manager);
         Stimulus->InitEvent(Critter, Type, Sound.mLocation, Sound.mSecondLocation, Sound.mIndex);
-        Stimulus->mStrength = Critter->EvaluateStimulusCurve(Type, Propagation);
-        Critter->ReceiveStimulus(Stimulus);
+        Stimulus->mStrength = Critter->GetStimulusStrength(Type, Propagation);
+        Critter->ReactToStimulus(Stimulus);
       }
     }
   }

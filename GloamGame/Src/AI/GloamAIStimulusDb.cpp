@@ -120,7 +120,7 @@ void UGloamAIStimulusDb::Classify(INT _MindsetLevel, APawn* _Pawn, UGloamAIEvent
 
   if (Kind == KIND_CritterFleeing) {
     const AGloamCritterBase* Critter = Cast<AGloamCritterBase>(_Event->mSource);
-    if (Critter && Critter->mCritterKind == 1) {
+    if (Critter && Critter->GetCritterKind() == 1) {
       _Event->mSeverity = 1;
       _Event->mReactionByte = 1;
     }

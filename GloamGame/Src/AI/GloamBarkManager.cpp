@@ -9,10 +9,17 @@
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
 #include "UnErrors.h"
+#include "UnObjPackage.h"
 
-IMPLEMENT_STRUCT(FGloamBarkDescription, GloamGame) {
-  PROPERTY(mKind);
-  PROPERTY(mOptions);
+IMPLEMENT_STRUCT(FGloamHeroBarkDescriptor, GloamGame) {
+  PROPERTY(BarkKey);
+  PROPERTY(FeedbackType);
+  PROPERTY(BarkGroup);
+  PROPERTY(Group1Index);
+  PROPERTY(Group2Index);
+  PROPERTY(Group3Index);
+  PROPERTY(PriorityType);
+  PROPERTY(TimingType);
 }
 
 IMPLEMENT_CLASS(UGloamBarkManager) {
@@ -30,7 +37,7 @@ IMPLEMENT_CLASS(UGloamBarkRequestBase) {
 }
 
 IMPLEMENT_CLASS(UGloamHeroBarkRequest) {
-  PROPERTY(mDescription);
+  PROPERTY(mDescriptor);
   PROPERTY(mSpeaker);
   PROPERTY(mTexts);
 }
@@ -88,15 +95,26 @@ void IGloamBarkListenerInterface::OnBarkRequestCancelled(UGloamBarkRequestBase* 
   ReportListenerDefault(TEXT("OnBarkRequestCancelled"), _Request);
 }
 
-UGloamHeroBarkRequest* CreateHeroBarkRequest(const FGloamBarkDescription& _Description, AActor* _Speaker, UObject* _Outer,
+void InitHeroBarkDescriptor(FGloamHeroBarkDescriptor& _Descriptor, BYTE _Kind) {
+  _Descriptor.FeedbackType = 21;
+  _Descriptor.BarkGroup = 1;
+  _Descriptor.Group1Index = _Kind;
+}
+
+UGloamHeroBarkRequest* CreateHeroBarkRequest(FGloamHeroBarkDescriptor& _Descriptor, UObject* _Outer, UObject* _Listener,
                                              IGloamBarkRequesterInterface* _Requester) {
-  UObject* Requester = _Requester ? _Requester->GetBarkRequesterObject() : nullptr;
-  if (!Requester) return nullptr;
-  auto* Request = ConstructObject<UGloamHeroBarkRequest>(_Outer);
-  Request->mDescription = _Description;
-  Request->mSpeaker = _Speaker;
-  Request->SetRequester(Requester);
-  Request->SetListener(Requester);
+  auto* Request = ConstructObject<UGloamHeroBarkRequest>(_Outer ? _Outer : UObject::GetTransientPackage());
+  if (!Request) return nullptr;
+  IGloamBarkRequesterInterface* Requester = _Requester ? _Requester : InterfaceCast<IGloamBarkRequesterInterface>(_Outer);
+  const BYTE Groups[3] = {_Descriptor.Group1Index, _Descriptor.Group2Index, _Descriptor.Group3Index};
+  UGloamBarkVoice* Voice = Requester ? Requester->GetBarkVoice() : nullptr;
+  if (Voice && _Descriptor.BarkGroup >= 1 && _Descriptor.BarkGroup <= 3) {
+    const INT Key = _Descriptor.FeedbackType + (_Descriptor.BarkGroup << 5) + (Groups[_Descriptor.BarkGroup - 1] << 7);
+    _Descriptor.BarkKey = Voice->SelectLine(Key, 1, &Request->mLines) ? Key : 0;
+  }
+  Request->mDescriptor = _Descriptor;
+  Request->SetRequester(_Outer);
+  Request->SetListener(_Listener);
   return Request;
 }
 

@@ -1506,9 +1506,15 @@ IMPLEMENT_CLASS(AGloamKynapseRoomVolume) {
   PROPERTY(Rooms, CPF_Edit);
   NATIVE(ProcessTouch);
   NATIVE(ProcessUnTouch);
+  NATIVE(Touch);
+  NATIVE(UnTouch);
 }
 IMPLEMENT_CLASS(AGloamKynapseRoomExtenderVolume) {
   CONFIG(Game);
+  PROPERTY(mExtendedRooms, CPF_Edit);
+  PROPERTY(mExtentMargin, CPF_Edit);
+  PROPERTY(mExtensionMode, CPF_Edit);
+  PROPERTY_BOOL(mbEnabled, CPF_Edit);
   NATIVE(ProcessTouch);
   NATIVE(ProcessUnTouch);
 }
@@ -1530,6 +1536,13 @@ void AGloamKynapseRoomVolume::ClearComponents() {
   }
   Super::ClearComponents();
 }
+
+void AGloamKynapseRoomVolume::Touch(AActor* _Other, UPrimitiveComponent* /*_OtherComp*/, FVector /*_HitLocation*/,
+                                    FVector /*_HitNormal*/) {
+  ProcessTouch(_Other);
+}
+
+void AGloamKynapseRoomVolume::UnTouch(AActor* _Other) { ProcessUnTouch(_Other); }
 
 void AGloamKynapseRoomVolume::ProcessTouch(AActor* _Other) {
   UGloamAIManager* Manager = GetRunningAIManager();

@@ -45,14 +45,13 @@ UBOOL UGloamSeqAct_ChangeNPCLiteState::UpdateOp(FLOAT _DeltaTime) {
   GatherNPCLites(NPCs);
   for (AGloamNPCLite* NPC : NPCs) {
     if (!NPC || NPC->IsPendingKillActor()) continue;
-    const UBOOL bCountsKill = State == AGloamNPCLite::NPCLITESTATE_Killed && mbReportKill &&
-                              !(NPC->mStateFlags & AGloamNPCLite::NPCLITEFLAG_Dead);
-    UBroadcastPublisher* Statistics = NPC->mStatePublisher;
+    const UBOOL bCountsKill = State == AGloamNPCLite::LITESTATE_Dismissed && mbReportKill && !NPC->IsDismissed();
+    UBroadcastPublisher* Statistics = NPC->Publisher;
     if (bCountsKill && Statistics && Statistics->IsSubscribed()) {
       Statistics->PublishEmpty(KillStatisticsChannel);
       Statistics->PublishObject(KilledNPCLiteStatisticsChannel, NPC);
     }
-    NPC->ChangeState(State);
+    NPC->RequestLiteState(State);
   }
   return TRUE;
 }

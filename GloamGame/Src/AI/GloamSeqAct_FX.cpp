@@ -1,6 +1,6 @@
 #include "GloamSeqAct_FX.h"
 
-#include "GloamFXEmitter.h"
+#include "GloamFXEvent.h"
 #include "GloamFXEvent.h"
 #include "GloamHelpers.h"
 #include "UnClassBuilder.h"
@@ -63,10 +63,9 @@ void UGloamSeqAct_FXEvent::PostActivated() {
     }
     // An effect plays where it is asked to, room or not.
     UWorld* World = SpawnAt->GetWorld();
-    SpawnedEvent = World ? Cast<AGloamFXEvent>(World->SpawnActor(Template->GetClass(), NAME_None, Location, Rotation,
-                                                                 Template, TRUE, FALSE, SpawnAt))
+    SpawnedEvent = World ? World->SpawnActor(Template->GetClass(), NAME_None, Location, Rotation, Template, TRUE, FALSE, SpawnAt)
                          : nullptr;
-    if (IsLiveActor(SpawnedEvent)) SpawnedEvent->Start();
+    if (AGloamFXEvent* Event = Cast<AGloamFXEvent>(SpawnedEvent); IsLiveActor(Event)) Event->Start();
   }
   Super::PostActivated();
   ActivateOutputLink(0);

@@ -128,6 +128,6 @@ UBOOL UGloamSeqAct_RVK_ForcePhaseChange::UpdateOp(FLOAT _DeltaTime) {
   if (!Super::UpdateOp(_DeltaTime)) return FALSE;
   if (Targets.Num() == 0) return TRUE;
   mRVK = ResolveRVKTarget(Targets);
-  if (mRVK) mRVK->ForcePhaseChange(GetRequestedPhase());
+  if (mRVK) mRVK->ForcePhase(GetRequestedPhase());
   return TRUE;
 }

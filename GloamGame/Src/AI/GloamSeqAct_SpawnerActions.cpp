@@ -48,7 +48,7 @@ UBOOL UGloamSeqAct_DespawnNPC::UpdateOp(FLOAT _DeltaTime) {
       if (Pawn->mSpawner) Spawners.AddUniqueItem(Pawn->mSpawner);
     } else if (AGloamNPCLite* Lite = Cast<AGloamNPCLite>(Target)) {
       Lites.AddUniqueItem(Lite);
-      if (Lite->mSpawner) Spawners.AddUniqueItem(Lite->mSpawner);
+      if (Lite->Spawner) Spawners.AddUniqueItem(Lite->Spawner);
     } else if (AWaypointNPCSpawnerBase* Spawner = Cast<AWaypointNPCSpawnerBase>(Target)) {
       Spawners.AddUniqueItem(Spawner);
       // A spawner stands for what it spawned, in place of the NPCs listed before it.

@@ -52,7 +52,7 @@ void UGloamSeqEvt_NPCLite::TriggerNPCLiteState(AActor* _Instigator, INT _State) 
 }
 
 void NotifyNPCLiteStateChanged(AGloamNPCLite* _NPC, INT _State) {
-  AWaypointNPCSpawnerBase* Spawner = _NPC ? _NPC->mSpawner : nullptr;
+  AWaypointNPCSpawnerBase* Spawner = _NPC ? _NPC->Spawner : nullptr;
   if (!Spawner || Spawner->IsPendingKillActor()) return;
   TArray<USequenceEvent*> Events;
   USequenceEvent::FindActorEvents(Spawner, UGloamSeqEvt_NPCLite::StaticClass(), Events);

@@ -29,7 +29,19 @@ IMPLEMENT_CLASS(UWaypointAttribute_SpawnPoint) {
   PROPERTY_BOOL(mRequested, CPF_Transient);
 }
 
-IMPLEMENT_CLASS(UWaypointAttribute_SpawnPointNPCLite) {}
+IMPLEMENT_CLASS(UWaypointAttribute_SpawnPointNPCLite) {
+  PROPERTY(mVoiceSet, CPF_Edit);
+  PROPERTY(mPoseKey, CPF_Edit);
+  PROPERTY(mNoticeRadius, CPF_Edit);
+  PROPERTY(mNoticeAngle, CPF_Edit);
+  PROPERTY(mSightRange, CPF_Edit);
+  PROPERTY(mSightAngle, CPF_Edit);
+  PROPERTY_INT(mSpawnFlags, CPF_Edit);
+  PROPERTY(mObstacleRadius, CPF_Edit);
+  PROPERTY_INT(mObstacleFlags, CPF_Edit);
+  PROPERTY(mGroupSize, CPF_Edit);
+  PROPERTY(mGroupSpacing, CPF_Edit);
+}
 
 UGloamNPCDefinitionPackagesBase* UWaypointAttribute_SpawnPoint::GetDefinitionPackages() const {
   UClass* Class = mDefinitionPackagesClass;

@@ -16,6 +16,7 @@
 #include "UnCollision.h"
 #include "UnController.h"
 #include "UnLevel.h"
+#include "UnLightComponent.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnTrigger.h"
@@ -53,7 +54,11 @@ IMPLEMENT_CLASS(AWaypointNPCSpawnerBase) {
 
 IMPLEMENT_CLASS(AWaypointNPCSpawner) { PROPERTY(mReserved); }
 
-IMPLEMENT_CLASS(AWaypointNPCSpawnerLite) { PROPERTY(mSpawnedNPCLites, CPF_Transient); }
+IMPLEMENT_CLASS(AWaypointNPCSpawnerLite) {
+  PROPERTY(mSpawnedNPCLites, CPF_Transient);
+  PROPERTY(mRoomId, CPF_Edit);
+  PROPERTY(mLightEnvironment, CPF_Edit);
+}
 
 IMPLEMENT_STRUCT(FGloamNPCAttachment, GloamGame) {
   PROPERTY(mSlot, CPF_Edit);
@@ -366,9 +371,34 @@ INT AWaypointNPCSpawnerBase::RemoveSpawnedNPC(AGloamPawn_NPC* _Pawn) {
 }
 
 void AWaypointNPCSpawnerLite::AddSpawnedNPCLite(AGloamNPCLite* _NPCLite) {
-  mSpawnedNPCLites.AddItem(_NPCLite);
-  if (_NPCLite) _NPCLite->mSpawner = this;
+  if (!_NPCLite) return;
+  mSpawnedNPCLites.AddUniqueItem(_NPCLite);
+  _NPCLite->Spawner = this;
   CallInitListeners();
+}
+
+INT AWaypointNPCSpawnerLite::SpawnNPCLites(UWaypointAttribute_SpawnPointNPCLite* _Point) {
+  UWorld* World = GetWorld();
+  if (!World || !_Point) return 0;
+  AActor* Archetype = GetSpawnedPawnArchetype();
+  UClass* Class = Archetype && Archetype->IsA(AGloamNPCLite::StaticClass()) ? Archetype->GetClass() : AGloamNPCLite::StaticClass();
+  AActor* Template = Archetype && Archetype->GetClass() == Class && !Archetype->HasAnyFlags(RF_ClassDefaultObject) ? Archetype : nullptr;
+  INT Placed = 0;
+  AGloamNPCLite* Last = nullptr;
+  FVector Where = Location;
+  for (INT Member = 0; Member < Max(_Point->mGroupSize, 1); ++Member) {
+    FString Name;
+    GetSpawnedNPCName(Name);
+    auto* Lite = Cast<AGloamNPCLite>(World->SpawnActor(Class, FName(*Name), Where, Rotation, Template, TRUE, FALSE, this));
+    Where += _Point->mGroupSpacing;
+    if (!Lite) continue;
+    Lite->InitFromSpawnData(_Point);
+    Last = Lite;
+    ++Placed;
+  }
+  // The group is complete with its last member: the one its events are told of.
+  if (Last) OnNPCSpawned(Last);
+  return Placed;
 }
 
 INT AWaypointNPCSpawnerLite::RemoveSpawnedNPCLite(AGloamNPCLite* _NPCLite) {

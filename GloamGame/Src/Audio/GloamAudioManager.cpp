@@ -4,10 +4,13 @@
 #include "AkSoundEngine.h"
 #include "GloamAudioDevice.h"
 #include "GloamElevationDetectionVolume.h"
+#include "GloamAudioOcclusion.h"
+#include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamPawn_Hero.h"
 #include "GloamMusicMgr.h"
 #include "UnClassBuilder.h"
+#include "UnCommandLine.h"
 
 IMPLEMENT_CLASS(UGloamAudioManager) {
   CONFIG(Game);
@@ -18,6 +21,8 @@ IMPLEMENT_CLASS(UGloamAudioManager) {
   PROPERTY_INT(mAudioFlags, CPF_Config);
   PROPERTY(mNoSurfaceSoundEvent, CPF_Config);
   PROPERTY(mMusicManager);
+  PROPERTY(mStopAllEvent, CPF_Config);
+  PROPERTY(mMusicStartEvent, CPF_Config);
   PROPERTY(mPauseAllEvent, CPF_Config);
   PROPERTY(mResumeAllEvent, CPF_Config);
   PROPERTY(mFocusOnEvent, CPF_Config);
@@ -42,11 +47,58 @@ namespace {
 
 void StoreFlag(DWORD& _Flags, DWORD _Bit, UBOOL _bOn) { _Flags = (_bOn & 1) ? (_Flags | _Bit) : (_Flags & ~_Bit); }
 
+void PostGlobalByName(FName _Event) {
+  UAkAudioDevice* Device = UGloamAudioDevice::GetEngineAudioDevice();
+  if (Device && !_Event.IsNone()) Device->PostGlobalEvent(UAkAudioDevice::GetIDFromString(_Event.ToString()));
+}
+
 }  // namespace
+
+void UGloamAudioManager::PostInitProperties() {
+  Super::PostInitProperties();
+  if (!IsTemplate() && !mMusicManager) mMusicManager = ConstructObject<UGloamMusicMgr>(this);
+}
 
 void UGloamAudioManager::Initialize(UBOOL bInWorld) {
   mbInitialized = 1;
   mbStartedInWorld = bInWorld ? 1 : 0;
+  if (!UGloamAudioDevice::GetEngineAudioDevice()) return;
+  if (mMusicManager) mMusicManager->ResetMusic();
+  PostGlobalByName(mStopAllEvent);
+  mAudioFlags |= AUDIOFLAG_MusicStartPending;
+}
+
+void UGloamAudioManager::Update(FLOAT /*_DeltaSeconds*/) {
+  if (mMusicManager && (mAudioFlags & AUDIOFLAG_MusicStartPending)) {
+    mAudioFlags &= ~AUDIOFLAG_MusicStartPending;
+    PostGlobalByName(mMusicStartEvent);
+    mMusicManager->StartMusic();
+  }
+}
+
+UBOOL UGloamAudioManager::Exec(const TCHAR* Cmd, FOutputDevice& Ar) {
+  const TCHAR* Command = Cmd;
+  if (ParseCommand(&Command, TEXT("BANKINFO"))) {
+    SetBankDebugInfo(!(mAudioFlags & AUDIOFLAG_BankDebugInfo));
+    return TRUE;
+  }
+  if (ParseCommand(&Command, TEXT("DEBUGFOF"))) {
+    mAudioFlags ^= AUDIOFLAG_DebugFOF;
+    return TRUE;
+  }
+  if (ParseCommand(&Command, TEXT("DEBUGRT"))) {
+    AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+    if (UGloamAudioOcclusionManager* Occlusion = Game ? Game->AudioOcclusionManager : nullptr) {
+      Occlusion->SetDebugRT(!Occlusion->IsDebugRendering());
+    }
+    return TRUE;
+  }
+  if (ParseCommand(&Command, TEXT("TOGGLECONVOLUTION"))) {
+    // The device hands the reverb switch to the sound engine every frame.
+    if (UGloamAudioDevice* Device = UGloamAudioDevice::GetGameAudioDevice()) Device->mbReverbEnabled = !Device->mbReverbEnabled;
+    return TRUE;
+  }
+  return mMusicManager && mMusicManager->Exec(Cmd, Ar);
 }
 
 void UGloamAudioManager::Terminate() {

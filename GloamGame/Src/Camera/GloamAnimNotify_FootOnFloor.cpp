@@ -45,6 +45,6 @@ void UGloamAnimNotify_FootOnFloor::Notify(const FAnimNotifyEventRecord& Record) 
   if (AGloamPawn* Pawn = Cast<AGloamPawn>(Owner)) {
     if (!Pawn->IsPendingKillActor()) Pawn->PlayFootstep(this, Type);
   } else if (AGloamNPCLite* Lite = Cast<AGloamNPCLite>(Owner)) {
-    Lite->PlayFootOnFloor(Type);
+    Lite->PlaySurfaceEffect(Type);
   }
 }

@@ -6,6 +6,7 @@
 #include "FMemStack.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
+#include "GloamNPCLite.h"
 #include "GloamHelpers.h"
 #include "GloamPersistency.h"
 #include "GloamPlayerController.h"
@@ -143,6 +144,8 @@ UCheckpoint::UCheckpoint() {
   mClassesToRecord.AddItem(AActor::StaticClass());
   // Spawned NPC controllers come back from their records (they make their pawns again).
   mClassesToDestroy.AddItem(AGloamAIController::StaticClass());
+  // So do light NPCs: set up again from their spawner, a dismissed one is dismissed again.
+  mClassesToDestroy.AddItem(AGloamNPCLite::StaticClass());
   mRecordStructName = FName(TEXT("CheckpointRecord"));
   mRecordTestEventName = FName(TEXT("ShouldSaveForCheckpoint"));
   mCreateRecordFunctionName = FName(TEXT("CreateCheckpointRecord"));

@@ -115,6 +115,8 @@ UBOOL UGloamEngine::Init() {
 void UGloamEngine::InitExecChain() {
   Super::InitExecChain();
   ExecChain.InsertBefore(FName(EXECLINK_Game), FName(EXECLINK_GloamEngine), &mCommandLink);
+  ExecChain.InsertAfter(FName(EXECLINK_GloamEngine), FName(EXECLINK_AudioManager),
+                        FExecChain::FResolver([this]() -> FExec* { return mAudioManager; }));
 }
 
 void UGloamEngine::PreExit() {
@@ -186,6 +188,7 @@ void UGloamEngine::Tick(FLOAT _DeltaSeconds) {
     }
     if (bLoading && GFullScreenMovie && GFullScreenMovie->IsMoviePlaying()) FlushAsyncLoading();
   }
+  if (mAudioManager) mAudioManager->Update(_DeltaSeconds);
   Super::Tick(_DeltaSeconds);
 }
 

@@ -1,6 +1,7 @@
 #include "GloamGameExtensions.h"
 
 #include "GloamGameCollisionShape.h"
+#include "GloamLevelLoadHook.h"
 #include "GloamMapInfo.h"
 #include "GloamMathHelpers.h"
 #include "GloamNavigationObstacles.h"
@@ -18,6 +19,8 @@ constexpr INT TimedEventsPriority = -10;
 void InitGloamGameExtensions() {
   static const bool bInstalled = [] {
     GLevelLoadedHook.AddPermanent([](UWorld*, ULevel* _Level) { OnWorldInfoLoaded(_Level->WorldInfo); });
+    // Shipped levels are corrected as they come in.
+    InstallGloamLevelLoadHook();
     UGameEngine::OnCommitMapChangeCopyWorldInfo.AddPermanent(
         [](UGameEngine*, AWorldInfo* _CurrentInfo, AWorldInfo* _NewInfo) { CopyMapInfo(_CurrentInfo, _NewInfo); });
     // Every frame, paused or not, before the debug render groups merge.

@@ -25,6 +25,7 @@
 #include "WaypointNPCSpawner.h"
 #include "GloamHotspotManager.h"
 #include "GloamAudioManager.h"
+#include "GloamMusicMgr.h"
 #include "GloamBarkManager.h"
 #include "GloamBarkAssetDB.h"
 #include "GloamPOIManager.h"
@@ -218,6 +219,8 @@ void AGloamGameInfo::Init() {
   }
   if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
   CreateManagers();
+  // The one music manager hears of this game's checkpoints.
+  if (AudioManager && AudioManager->mMusicManager) AudioManager->mMusicManager->RegisterGloamManager();
   // So did the roots of its routes, before there was a manager to register with.
   if (ActionPathManager) ActionPathManager->RegisterRoutesInPlay(GetWorld());
   InitUpgradeInventories();
@@ -724,6 +727,32 @@ void AGloamGameInfo::EndSpeakerFocus(AActor* _Speaker) {
 const AGloamGameInfo::FSpeakerFocusEntry* AGloamGameInfo::FindSpeakerFocus(const AActor* _Speaker) const {
   for (const FSpeakerFocusEntry& Entry : mSpeakerFocus) {
     if (Entry.mSpeaker == _Speaker) return &Entry;
+  }
+  return nullptr;
+}
+
+void AGloamGameInfo::RegisterTrackedActor(AActor* _Actor, INT _Level) {
+  if (!_Actor) return;
+  for (FTrackedActorEntry& Entry : mTrackedActors) {
+    if (Entry.mActor != _Actor) continue;
+    Entry.mLevel = _Level;
+    return;
+  }
+  FTrackedActorEntry Entry;
+  Entry.mActor = _Actor;
+  Entry.mLevel = _Level;
+  mTrackedActors.AddItem(Entry);
+}
+
+void AGloamGameInfo::UnregisterTrackedActor(AActor* _Actor) {
+  for (INT Index = mTrackedActors.Num() - 1; Index >= 0; --Index) {
+    if (mTrackedActors(Index).mActor == _Actor) mTrackedActors.Remove(Index);
+  }
+}
+
+const AGloamGameInfo::FTrackedActorEntry* AGloamGameInfo::FindTrackedActor(const AActor* _Actor) const {
+  for (const FTrackedActorEntry& Entry : mTrackedActors) {
+    if (Entry.mActor == _Actor) return &Entry;
   }
   return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "GloamSurfaceTypes.h"
 
+#include "UnParticleSystemComponent.h"
+
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
 #include "GloamAudioManager.h"
@@ -187,24 +189,26 @@ namespace {
 UBOOL IsLive(const UObject* _Object) { return _Object && !_Object->IsPendingKill(); }
 
 void FillExtraEffect(AGloamFXEvent* _Event, const FSurfaceDependentEffectArgs& _Args, const FSurfaceEffectRow& _Row) {
-  _Event->mInstigatorClass = _Args.Instigator ? _Args.Instigator->GetClass() : nullptr;
+  _Event->mSourceClass = _Args.Instigator ? _Args.Instigator->GetClass() : nullptr;
   UGloamFXDecal* Decal = _Event->GetDecal();
   Decal->mDirection = _Args.Direction;
-  Decal->mIntensity = _Args.Intensity;
+  Decal->mIntensity = (FLOAT)_Args.Intensity;
   Decal->mName = _Args.Name;
-  Decal->mMaterial = _Row.DecalParams.Reference;
-  static_assert(sizeof(Decal->mValues) <= sizeof(_Row.DecalParams.Parameters));
-  std::memcpy(Decal->mValues, _Row.DecalParams.Parameters, sizeof(Decal->mValues));
-  Decal->mDecalInt = _Row.DecalInt;
-  Decal->mbFlag = (_Args.FlagsC & 1u) != 0;
+  Decal->mDecalMaterial = _Row.DecalParams.Reference;
+  // The row's decal words, then its own decal value.
+  constexpr INT RowWords = 5;
+  static_assert(RowWords * sizeof(INT) <= sizeof(_Row.DecalParams.Parameters));
+  std::memcpy(Decal->mDecalValues, _Row.DecalParams.Parameters, RowWords * sizeof(INT));
+  Decal->mDecalValues[RowWords] = (INT)_Row.DecalInt;
+  if (_Args.FlagsC & 1u) Decal->mDecalFlags |= 1u;
+  else Decal->mDecalFlags &= ~1u;
   UGloamFXAudioEvent* Audio = _Event->GetAudio();
   Audio->mValue = _Row.EffectValue;
   Audio->mSounds[0] = _Row.AudioEventSounds[0];
   Audio->mSounds[1] = _Row.AudioEventSounds[1];
-  _Event->mParticles.Template = _Row.ParticleTemplate;
-  _Event->mParticles.Value = _Row.EffectValue;
-  _Event->mParticles.Direction = _Args.Normal;
-  _Event->mParticles.bHasDirection = TRUE;
+  UGloamFXParticleSystem* Particles = _Event->GetParticles();
+  Particles->mChosenTemplate = Cast<UParticleSystem>(_Row.ParticleTemplate);
+  Particles->mDirection = _Args.Normal;
 }
 
 // The shared sound with the table's switches, the row's surface switch and its surface value.
@@ -255,10 +259,11 @@ void PlaySurfaceDependentEffect(const FSurfaceDependentEffectArgs& _Args, const 
       UGloamFXDecal* Decal = Impact->GetDecal();
       Decal->mDirection = _Args.Normal;
       Decal->mName = _Args.Name;
-      Impact->mParticles.bHasDirection = (_Row.RowFlags & 1u) == 0;
-      Impact->mParticles.Direction = Impact->mParticles.bHasDirection ? _Args.Normal : FVector();
+      // Without a direction (a zero one) the particles keep the event's facing.
+      UGloamFXParticleSystem* Particles = Impact->GetParticles();
+      Particles->mDirection = (_Row.RowFlags & 1u) == 0 ? _Args.Normal : FVector();
       const UGloamPhysicalMaterialProperty* Property = GameProperty(_Args.Surface);
-      if (Property && Property->mSurfaceType != 0) Impact->mParticles.SurfaceType = Property->mSurfaceType;
+      if (Property && Property->mSurfaceType != 0) Particles->mKey = Property->mSurfaceType;
       Impact->Start();
     }
   }

@@ -551,9 +551,9 @@ void UGSOBActionInteractantNPCPlayAnim::OnActionStart(UGSOBehaviorTreeInstance* 
     if (Entry.mBarkName != mBarkId) continue;
     // The entry's kind with its priority and timing options.
     FGloamBarkParams Params;
-    Params.FeedbackType = Entry.mDescription.mKind;
-    Params.PriorityType = Entry.mDescription.mOptions[0];
-    Params.TimingType = Entry.mDescription.mOptions[1];
+    Params.FeedbackType = Entry.mDescription.FeedbackType;
+    Params.PriorityType = Entry.mDescription.PriorityType;
+    Params.TimingType = Entry.mDescription.TimingType;
     if (UGloamAIBarkRequest* Request = Params.CreateBarkRequest(NPC, nullptr)) Request->Submit();
     return;
   }

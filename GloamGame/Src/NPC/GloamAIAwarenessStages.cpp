@@ -294,9 +294,9 @@ protected:
     if (Critter && NPC) {
       const UBOOL bIgnored = (Critter->mCritterFlags & 0x4) != 0;
       const INT* Seen = NPC->mCritterMemory.Find(Critter);
-      const UBOOL bSameState = Seen && *Seen == Critter->mCritterState;
+      const UBOOL bSameState = Seen && *Seen == Critter->GetCritterState();
       if (bIgnored || bSameState) bCovered = TRUE;
-      if (bIgnored || !bSameState) NPC->mCritterMemory.Set(Critter, Critter->mCritterState);
+      if (bIgnored || !bSameState) NPC->mCritterMemory.Set(Critter, Critter->GetCritterState());
     }
     return bCovered;
   }
@@ -390,7 +390,7 @@ protected:
     }
     if (Type == AISTIMULUS_CritterSeen && _Stimulus) {
       if (auto* Critter = Cast<AGloamCritterBase>(_Stimulus->mSource)) {
-        Critter->ReceiveStimulus(Cast<UGloamAIEventStimulus>(_Stimulus));
+        Critter->ReactToStimulus(Cast<UGloamAIEventStimulus>(_Stimulus));
       } else if (auto* Lite = Cast<AGloamNPCLite>(_Stimulus->mSource)) {
         if (auto* Stimulus = Cast<UGloamAIEventStimulus>(_Stimulus)) Lite->SendStimulusEvent(Stimulus);
       }

@@ -121,7 +121,7 @@ void UGloamFocusControlHead::Reset() {
   mBoneIndex = -1;
   mElapsed = 0.f;
   mStartLocation = UnsetPoint;
-  mWeightBlend.Init(0.f);
+  mWeightBlend.SetNow(0.f);
 }
 
 void UGloamFocusControlHead::OnRemoved(AGloamPawn_NPC* _Pawn) {
@@ -178,10 +178,10 @@ UBOOL UGloamFocusControlHead::Update(FLOAT _DeltaTime, AGloamPawn_NPC* _Pawn) {
       mCurrentFocusPosition = _Pawn->Location + FRotationMatrix(Frame).TransformNormal(Turned);
     }
     if (UGloamNPCHeadLookAtControl* LookAt = _Pawn->mHeadLookAtControl) {
-      AdvanceBlendValue(mWeightBlend, _DeltaTime);
+      mWeightBlend.Advance(_DeltaTime);
       const FLOAT Target = ComputeBlendTarget(_Pawn);
-      if (Target != mWeightBlend.Target) mWeightBlend.SetTarget(Target, Abs(Target - mWeightBlend.Value) / WeightBlendTime);
-      LookAt->SetParams(mLookAtParamA, mLookAtParamC, mLookAtScale * mWeightBlend.Value);
+      if (Target != mWeightBlend.Target) mWeightBlend.SetTarget(Target, Abs(Target - mWeightBlend.Current) / WeightBlendTime);
+      LookAt->SetParams(mLookAtParamA, mLookAtParamC, mLookAtScale * mWeightBlend.Current);
       if ((mHeadFlags & HEADFLAG_StopWhenPawnMoves) && !(_Pawn->Location - mStartLocation).IsNearlyZero()) {
         LookAt->SetEnabled(FALSE);
         bOver = TRUE;
@@ -208,7 +208,7 @@ UBOOL UGloamFocusControlHead::Update(FLOAT _DeltaTime, AGloamPawn_NPC* _Pawn) {
   if (UpdateDuration(_DeltaTime, _Pawn)) bOver = TRUE;
   if (bOver) {
     TellAnimListeners(_Pawn, ANIMEVENT_HeadFocusEnded);
-    if (mWeightBlend.Target != 0.f) mWeightBlend.SetTarget(0.f, Abs(mWeightBlend.Value) / WeightBlendTime);
+    if (mWeightBlend.Target != 0.f) mWeightBlend.SetTarget(0.f, Abs(mWeightBlend.Current) / WeightBlendTime);
   }
   return bOver;
 }

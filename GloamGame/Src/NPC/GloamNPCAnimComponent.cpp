@@ -111,15 +111,15 @@ FLOAT SignedYawTo(const FVector& _Direction, const FRotator& _Rotation) {
   return Clamp(Angle, -PI, PI);
 }
 
-void AdvanceBlendValue(FGloamNPCBlendedWeight& _Blend, FLOAT _DeltaSeconds) {
-  if (_Blend.Value == _Blend.Target) return;
-  const FLOAT Difference = _Blend.Target - _Blend.Value;
-  const FLOAT Step = Abs(_Blend.Rate * _DeltaSeconds);
-  if (Abs(Difference) < Step) {
-    _Blend.Value = _Blend.Target;
-    _Blend.Rate = 0.f;
+void FGloamRampedValue::Advance(FLOAT _DeltaSeconds) {
+  if (Current == Target) return;
+  const FLOAT Difference = Target - Current;
+  const FLOAT Step = Abs(Rate * _DeltaSeconds);
+  if (Abs(Difference) <= Step) {
+    Current = Target;
+    Rate = 0.f;
   } else {
-    _Blend.Value += Difference >= 0.f ? Step : -Step;
+    Current += Difference >= 0.f ? Step : -Step;
   }
 }
 
@@ -233,7 +233,7 @@ void UGloamNPCAnimComponent::Attach() {
     mStateMachine->Start(Desc, this, 1024);
     RegisterGameStateMachine(TEXT("Navigation HSM"), mStateMachine);
   }
-  mFreeTargetingBlend.Init(1.f);
+  mFreeTargetingBlend.SetNow(1.f);
   mNavigationScaleFactor = 1.f;
 }
 
@@ -256,8 +256,8 @@ void UGloamNPCAnimComponent::Initialize() {
     mAngleSettings[4] = Abs(mAngleSettings[5] * DegToRad);
     mbAnglesConverted = TRUE;
   }
-  mUpperBodyBlend.Init(1.f);
-  mLowerBodyBlend.Init(1.f);
+  mUpperBodyBlend.SetNow(1.f);
+  mLowerBodyBlend.SetNow(1.f);
   mTreeValues.UpperBodyOverrideRatio = 1.f;
   const UGloamAIManager* Manager = GCurrentGameInfo ? GCurrentGameInfo->AIManager : nullptr;
   if (Manager) SetNavigationMode((Manager->mOptionFlags & UGloamAIManager::OPTION_AnimNavigation) != 0);
@@ -271,20 +271,20 @@ void UGloamNPCAnimComponent::Tick(FLOAT _DeltaSeconds) {
   if (mFreeTargeting && (mFreeTargeting->mStatus == NPCTASK_Running || mFreeTargeting->mStatus == NPCTASK_Finishing)) {
     mFreeTargeting->Tick(_DeltaSeconds);
   }
-  AdvanceBlendValue(mAimWeight, _DeltaSeconds);
-  AdvanceBlendValue(mActionWeight, _DeltaSeconds);
+  mAimWeight.Advance(_DeltaSeconds);
+  mActionWeight.Advance(_DeltaSeconds);
   if (IsPawnGone(mOwnerPawn)) return;
   if (mRequestRunner) {
     const DWORD Bits = TickRequestRunner(*mRequestRunner, _DeltaSeconds);
-    FGloamNPCBlendedWeight* const Blends[2] = {&mUpperBodyBlend, &mLowerBodyBlend};
+    FGloamRampedValue* const Blends[2] = {&mUpperBodyBlend, &mLowerBodyBlend};
     for (INT i = 0; i < 2; ++i) {
       // Leaving full weight is quicker than coming back to it.
       const FLOAT Rate = Blends[i]->Target == 1.f ? 5.f : 10.f;
       Blends[i]->SetTarget((Bits & (1u << i)) ? 0.f : 1.f, Rate);
-      AdvanceBlendValue(*Blends[i], _DeltaSeconds);
+      Blends[i]->Advance(_DeltaSeconds);
     }
   }
-  AdvanceBlendValue(mPitchBlend, _DeltaSeconds);
+  mPitchBlend.Advance(_DeltaSeconds);
   if (mStateMachine && mStateMachine->IsStarted() && GetValidBot()) mStateMachine->Tick(_DeltaSeconds);
   if (mVariableHandles.Num() == 0) BindAnimTreeVariables();
   WriteAnimTreeVariables();
@@ -582,6 +582,8 @@ void UGloamNPCAnimComponent::DispatchHitEvent(const FGloamHitDescription& _Hit, 
     const FVector Facing = mOwnerPawn ? mOwnerPawn->Rotation.Vector() : FVector(1.f, 0.f, 0.f);
     Event.mbFromBehind = (_Hit.mDirection | Facing) <= 0.f;
     Event.mValue = _Value;
+    Event.mOrientation = _Hit.mDirectionClass;
+    Event.mLocId = _Hit.mBodyZone;
   }
   DispatchKindedEventToListeners(Event);
 }
@@ -729,7 +731,7 @@ void GatherAnimTreeWords(const UGloamNPCAnimComponent& _C, DWORD (&_Out)[NumGath
   const BYTE Override = P ? P->GetOverrideState() : 0;
   const DWORD Words[NumGatheredWords] = {
       V.FeedbackQuadrant,
-      Word(_C.mPitchBlend.Value),
+      Word(_C.mPitchBlend.Current),
       Word(V.SlopeAngle),
       V.ActionTreeState,
       _C.mStateByte,
@@ -769,11 +771,11 @@ void GatherAnimTreeWords(const UGloamNPCAnimComponent& _C, DWORD (&_Out)[NumGath
       V.SourceStance,
       V.TargetStance,
       V.WeaponRequestStance,
-      Word(_C.mUpperBodyBlend.Value),
-      Word(_C.mLowerBodyBlend.Value),
+      Word(_C.mUpperBodyBlend.Current),
+      Word(_C.mLowerBodyBlend.Current),
       Word(V.UpperBodyOverrideRatio),
       V.FeedbackType,
-      Word(_C.mFreeTargetingBlend.Value),
+      Word(_C.mFreeTargetingBlend.Current),
       _C.mFreeTargetingMode,
       V.TargetingState,
       _C.mFreeTargetingSubState,

@@ -35,6 +35,7 @@ IMPLEMENT_CLASS(UGloamNPCDataSet) {
   PROPERTY(mCurves, CPF_Edit);
   PROPERTY(mEventPriorities, CPF_Edit);
   PROPERTY(mDamageFactor, CPF_Edit);
+  PROPERTY(mAccumulator0Bounds, CPF_Edit);
   PROPERTY(mStressWeight, CPF_Edit);
   PROPERTY(mReachDistance, CPF_Edit);
   PROPERTY(mFoleyDistance, CPF_Edit);
@@ -88,7 +89,10 @@ BYTE GetDisturbanceType(const APawn* _Pawn, BYTE _Kind) {
 }
 
 IMPLEMENT_CLASS(UGloamNPCDefinitionFreak) {
-  PROPERTY(mFreakThreshold, CPF_Edit);
+  PROPERTY(mWeakenedThreshold, CPF_Edit);
+  PROPERTY(mWeakenedCombatFactor, CPF_Edit);
+  PROPERTY(mExposureRate, CPF_Edit);
+  PROPERTY(mAlertCutFactor, CPF_Edit);
   PROPERTY(mHidingSpotSearchRadius, CPF_Edit);
   PROPERTY(mHideTimeMin, CPF_Edit);
   PROPERTY(mHideTimeMax, CPF_Edit);

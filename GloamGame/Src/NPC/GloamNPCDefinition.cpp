@@ -162,6 +162,8 @@ IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mStimulusDb, CPF_Edit);
   PROPERTY(mCustomAnimationValues, CPF_Edit);
   PROPERTY(mCustomAnimationPauseRanges, CPF_Edit);
+  PROPERTY(mAnimLayerClasses, CPF_Edit);
+  PROPERTY_FORWARD(mAnimLayerSettings, UGloamNPCAnim_BaseLayerSettings, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamNPCAnimSetLink) {

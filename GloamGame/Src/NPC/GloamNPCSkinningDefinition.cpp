@@ -4,6 +4,7 @@
 #include "GloamCustomAction.h"
 #include "GloamKitDefinition.h"
 #include "GloamNPCDefinition.h"
+#include "GloamSurfaceTypes.h"
 #include "UnArchive.h"
 #include "UnPackage.h"
 #include "ZudidStack.h"
@@ -51,6 +52,7 @@ IMPLEMENT_CLASS(UGloamNPCSkinningDefinitionBase) {
   PROPERTY(mDefaultNPCDefinition, CPF_Edit);
   PROPERTY(mReplacementDefinition, CPF_Edit);
   PROPERTY(mZudidStates, CPF_Edit);
+  PROPERTY(mLiteSurfaceEffects, CPF_Edit);
 }
 
 const TCHAR* const UGloamNPCSkinningDefinitionBase::GenericHelmetName = TEXT("PROG_AI_SO.Generic-Helmet");
@@ -137,16 +139,21 @@ IMPLEMENT_CLASS(UGloamNPCSkinningDefinition) {
 
 IMPLEMENT_CLASS(UGloamNPCAnimationDefinition) {}
 
-IMPLEMENT_STRUCT(FGloamNPCAnimationGroup, GloamGame) {
-  PROPERTY(mKey, CPF_Edit);
-  PROPERTY(mIntroAnims, CPF_Edit);
-  PROPERTY(mLoopAnims, CPF_Edit);
-  PROPERTY(mOutroAnims, CPF_Edit);
+IMPLEMENT_STRUCT(FGloamNPCLitePoseEntry, GloamGame) {
+  PROPERTY(mPoseKey, CPF_Edit);
+  PROPERTY(mIdleAnims, CPF_Edit);
   PROPERTY(mVariationAnims, CPF_Edit);
   PROPERTY(mReactionAnims, CPF_Edit);
+  PROPERTY(mLoopAnims, CPF_Edit);
+  PROPERTY(mDismissAnims, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(UGloamNPCAnimationDefinitionLite) { PROPERTY(mAnimationGroups, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamNPCAnimationDefinitionLite) {
+  PROPERTY(mPoseEntries, CPF_Edit);
+  PROPERTY(fIdleMinTime, CPF_Edit);
+  PROPERTY(fIdleMaxTime, CPF_Edit);
+  PROPERTY(fVariationThreshold, CPF_Edit);
+}
 
 void UGloamNPCAnimationDefinitionLite::GetPropertyValueChoices(const UProperty* _Property, TArray<FString>& _OutChoices) {
   Super::GetPropertyValueChoices(_Property, _OutChoices);

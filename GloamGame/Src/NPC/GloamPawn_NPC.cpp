@@ -1,4 +1,8 @@
 #include "GloamPawn_NPC.h"
+#include "GloamNPCAnimLayers.h"
+#include "GloamNPCData.h"
+#include "GloamUIHealthComponent.h"
+#include "GloamGameInfo.h"
 #include "GloamFocusControlHead.h"
 
 #include "Broadcast/BroadcastPublisher.h"
@@ -323,7 +327,6 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   NATIVE(ApplyAIConfig);
 }
 
-IMPLEMENT_CLASS(AGloamPawn_Critter) { PROPERTY(mReactionRules, CPF_Edit); }
 
 IMPLEMENT_CLASS(UGloamNPCSODebugObject) { PROPERTY_INT(mFlags, CPF_Transient); }
 
@@ -347,11 +350,23 @@ FLOAT AGloamPawn_NPC::GetNoiseLoudness(BYTE /*_Kind*/, FLOAT _DistanceMetres) co
 
 FVector AGloamPawn_NPC::GetMeshTranslationOffset() const { return Mesh ? Mesh->Translation : FVector(); }
 
-IMPLEMENT_CLASS(AGloamPawn_Freak) {}
+void AGloamPawn_NPC::SetDamageIndicator(UBOOL _bOn) {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  UGloamUIComponentManager* UI = Game ? Game->UIComponentManager : nullptr;
+  if (auto* Indicator = UI ? UI->GetComponent<UGloamDamageUIComponent>(GLOAMUI_DamageIndicator) : nullptr) {
+    Indicator->SetIndicated(this, _bOn);
+  }
+}
 
-void AGloamPawn_Freak::NoticeHeroPresence(FLOAT _DistanceMetres, FLOAT /*_Value*/, AActor* /*_Hero*/) {
-  mLastPresenceDistanceMetres = _DistanceMetres;
-  ++mPresenceNoticeCount;
+UBOOL AGloamPawn_NPC::IsInSpecialState() const {
+  const BYTE State = mOverrideState;
+  return State == 2 || State == 3 || State == 6 || State == 8 || State == 16 || State == 21 || State == 22;
+}
+
+UBOOL AGloamPawn_NPC::IsInEngageRange(const FVector& _Point, UBOOL /*_bFlag*/) {
+  const UGloamNPCDataSet* Data = GetNPCData();
+  const FLOAT Reach = Data ? Data->mReachDistance : 0.f;
+  return Reach > 0.f && (_Point - Location).SizeSquared() <= Reach * Reach;
 }
 
 UBOOL AGloamPawn_NPC::AcceptsCatch(const FVector& _NPCLocation, const FVector& _HeroLocation) {
@@ -464,6 +479,12 @@ void AGloamPawn_NPC::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAni
   // A sequence's end and the "OnAnimLoopEnd" notify reach the controller, then the component.
   static const FName NAME_OnAnimLoopEnd(TEXT("OnAnimLoopEnd"));
   if (Cast<UAnimNotify_OnAnimEndEvent>(_Notify) || _Event.EventName == NAME_OnAnimLoopEnd) ForwardAnimEnd(_Event);
+  // The animation layers hear every anim-end by its name.
+  if (Cast<UAnimNotify_OnAnimEndEvent>(_Notify)) {
+    for (UActorComponent* Component : TArray<UActorComponent*>(Components)) {
+      if (auto* Layer = Cast<UGloamNPCAnim_BaseLayerController>(Component)) Layer->OnAnimEnd(_Event.EventName);
+    }
+  }
   // The animation component hands it to its machine, its requests and its listeners.
   if (mAnimComponent) mAnimComponent->OnAnimNotify(_Notify, _Event);
   static const FName NAME_ActionRequestAnimEnd(TEXT("ActionRequestAnimEnd"));

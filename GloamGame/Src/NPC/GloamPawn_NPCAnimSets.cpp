@@ -10,12 +10,8 @@
 
 #include <cstring>
 
-void AppendStanceAnimSets(const UGloamNPCStanceTable* _Table, BYTE _Stance, TArray<UAnimSet*>& _Out) {
-  const FGloamNPCStanceEntry* Entry = _Table ? _Table->FindEntry(_Stance) : nullptr;
-  if (!Entry) return;
-  for (UAnimSet* Set : Entry->mAnimSets) {
-    if (Set) _Out.AddItem(Set);
-  }
+void AppendStanceAnimSets(const UGloamNPCMovementDefinition* _Table, BYTE _Stance, TArray<UAnimSet*>& _Out) {
+  if (_Table) _Table->GatherStanceAnimSets(_Stance, _Out);
 }
 
 void AGloamPawn_NPC::RebuildAnimSets() {

@@ -53,12 +53,21 @@ UBOOL AGloamPawn_NPC::IsWithinFreakThreshold() const {
   const auto* Freak = Cast<UGloamNPCDefinitionFreak>(mNPCDefinition);
   if (!Freak) return FALSE;
   if (mFreakForced) return TRUE;
-  FLOAT DamageFactor = 1.f;
-  if (AGloamGameInfo::GetCurrent()) {
-    if (const UGloamNPCDataSet* Data = GetNPCData()) DamageFactor = Data->mDamageFactor;
+  const auto* Self = Cast<AGloamPawn_Freak>(this);
+  if (Self && (Self->mFreakFlags & AGloamPawn_Freak::FREAKFLAG_WeakenedLatched)) return TRUE;
+  FLOAT Health = 0.f, MaxHealth = 0.f;
+  GetHealthAndMax(Health, MaxHealth);
+  return Health <= MaxHealth * Freak->mWeakenedThreshold;
+}
+
+void AGloamPawn_NPC::GetHealthAndMax(FLOAT& _OutHealth, FLOAT& _OutMax) const {
+  if (mDamageSystem) {
+    _OutHealth = mDamageSystem->GetHealth();
+    _OutMax = mDamageSystem->GetMaxHealth();
+  } else {
+    _OutHealth = (FLOAT)Health;
+    _OutMax = (FLOAT)HealthMax;
   }
-  const FLOAT Damage = mDamageSystem ? mDamageSystem->GetHealth() : 0.f;
-  return Damage <= DamageFactor * Freak->mFreakThreshold;
 }
 
 FLOAT AGloamPawn_NPC::GetStateTuningValue(UBOOL _bForceThird) const {

@@ -29,15 +29,30 @@ IMPLEMENT_STRUCT(FGloamNPCStanceEntry, GloamGame) {
   PROPERTY(mAnimValue, CPF_Edit);
   PROPERTY_INT(mFlags, CPF_Edit);
   PROPERTY(mAnimSets, CPF_Edit);
+  PROPERTY(mStanceYaw, CPF_Edit);
+  PROPERTY(mSpineParameter, CPF_Edit);
+  PROPERTY(mStateFlags, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(UGloamNPCStanceTable) { PROPERTY(mEntries, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamNPCMovementDefinition) {
+  CONFIG(Engine);
+  PROPERTY(mEntries, CPF_Edit);
+}
 
-const FGloamNPCStanceEntry* UGloamNPCStanceTable::FindEntry(BYTE _Stance) const {
+const FGloamNPCStanceEntry* UGloamNPCMovementDefinition::FindStance(INT _StanceId) const {
   for (const FGloamNPCStanceEntry& Entry : mEntries) {
-    if (Entry.mStance == _Stance) return &Entry;
+    if (Entry.mStance == _StanceId) return &Entry;
   }
   return nullptr;
+}
+
+UBOOL UGloamNPCMovementDefinition::GatherStanceAnimSets(INT _StanceId, TArray<UAnimSet*>& _Out) const {
+  const FGloamNPCStanceEntry* Entry = FindStance(_StanceId);
+  if (!Entry) return FALSE;
+  for (UAnimSet* Set : Entry->mAnimSets) {
+    if (Set) _Out.AddItem(Set);
+  }
+  return TRUE;
 }
 
 // == The pawn's focus calls =======================================================================
@@ -148,19 +163,21 @@ UGloamAIPointOfInterestComponent* AGloamPawn_NPC::FindGlanceInterest() {
 
 // == Stance ======================================================================================
 
-UGloamNPCStanceTable* AGloamPawn_NPC::GetStanceTable() const {
+UGloamNPCMovementDefinition* AGloamPawn_NPC::GetStanceTable() const {
   if (mStanceTableOverride) return mStanceTableOverride;
+  // A level script's movement definition, while it holds.
+  if (auto* Scripted = Cast<UGloamNPCMovementDefinition>(mScriptedMovementDefinition)) return Scripted;
   return mNPCDefinition ? mNPCDefinition->mStanceTable : nullptr;
 }
 
 const FGloamNPCStanceEntry* AGloamPawn_NPC::GetCurrentStanceEntry() const {
-  const UGloamNPCStanceTable* Table = GetStanceTable();
-  return Table ? Table->FindEntry(mStance) : nullptr;
+  const UGloamNPCMovementDefinition* Table = GetStanceTable();
+  return Table ? Table->FindStance(mStance) : nullptr;
 }
 
 void AGloamPawn_NPC::SetStance(BYTE _Stance, UBOOL _bApply) {
-  const UGloamNPCStanceTable* Table = GetStanceTable();
-  if (!Table || !Table->FindEntry(_Stance)) return;
+  const UGloamNPCMovementDefinition* Table = GetStanceTable();
+  if (!Table || !Table->FindStance(_Stance)) return;
   mRequestedStance = _Stance;
   if (_bApply) ApplyStance(_Stance);
 }
@@ -178,7 +195,7 @@ void AGloamPawn_NPC::ApplyStance(BYTE _Stance) {
   OnStanceChanged(_Stance);
 }
 
-void AGloamPawn_NPC::SetStanceTableOverride(UGloamNPCStanceTable* _Table) {
+void AGloamPawn_NPC::SetStanceTableOverride(UGloamNPCMovementDefinition* _Table) {
   mStanceTableOverride = _Table;
   OnStanceTableChanged(_Table);
 }

@@ -1,6 +1,7 @@
 // The NPC pawn's engine hooks: its per-frame tick in its order, its start of play and destruction,
 // the step smoothing of its mesh, its room copy, its dead state and the dead body's physics.
 #include "GloamPawn_NPC.h"
+#include "GloamNPCAnimLayers.h"
 
 #include "Averagers.h"
 #include "GSODoor.h"
@@ -78,6 +79,23 @@ UGloamNPCAnimComponent* AGloamPawn_NPC::EnsureAnimComponent() {
   return Component;
 }
 
+void AGloamPawn_NPC::EnsureAnimLayerControllers() {
+  // Made once its definition is known (spawners set it after the spawn).
+  if (mbAnimLayersMade || !mNPCDefinition || !bHasBegunPlay || IsTemplate()) return;
+  mbAnimLayersMade = TRUE;
+  for (UClass* Class : mNPCDefinition->mAnimLayerClasses) {
+    if (!Class || !Class->IsChildOf(UGloamNPCAnim_BaseLayerController::StaticClass())) continue;
+    UBOOL bHas = FALSE;
+    for (UActorComponent* Component : Components) bHas |= Component && Component->GetClass() == Class;
+    if (bHas) continue;
+    auto* Layer = ConstructObject<UGloamNPCAnim_BaseLayerController>(Class, this);
+    if (!Layer->Settings) Layer->Settings = mNPCDefinition->mAnimLayerSettings;
+    AttachComponent(Layer);
+    // Play began before it came: it subscribes now.
+    if (Layer->IsAttached()) Layer->BeginPlay();
+  }
+}
+
 UBOOL AGloamPawn_NPC::IsControllerRunning() const {
   const AGloamAIController* AI = Cast<AGloamAIController>(Controller);
   return AI && !AI->IsPendingKillActor() && AI->bInitialized && AI->mIsActive && mNPCDefinition;
@@ -110,6 +128,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   UpdateProximityWatch();
   UGloamNPCAnimComponent* Anim = EnsureAnimComponent();
   if (Anim && IsControllerRunning()) Anim->Tick(_DeltaSeconds);
+  EnsureAnimLayerControllers();
   UpdateMoods(_DeltaSeconds);
   UpdateOnScreenTimers(_DeltaSeconds);
   TickAttackCooldowns(_DeltaSeconds);

@@ -464,7 +464,7 @@ void AGloamPawn_NPC::SendSensedStimuli() {
       }
       BYTE Severity = 2;
       if (bCritter) {
-        const BYTE Kind = static_cast<AGloamCritterBase*>(Actor)->mCritterKind;
+        const BYTE Kind = static_cast<AGloamCritterBase*>(Actor)->GetCritterKind();
         Severity = (Kind == 2 || Kind == 3) ? 2 : 1;
       }
       UGloamAIEventStimulus* Stimulus =

@@ -31,4 +31,6 @@ UGloamAIRagDollSettings* AGloamPawn_NPC::GetRagdollSettings() const {
 
 void AGloamPawn_NPC::EnsureRagdollComponent() {
   if (!mRagdollComponent) mRagdollComponent = ConstructObject<UGloamRagdollComponent>(this);
+  // Attached, it runs its machine each frame.
+  if (!mRagdollComponent->IsAttached() && GetWorld()) AttachComponent(mRagdollComponent);
 }

@@ -3,6 +3,8 @@
 // fall, an area impact, a deferred notice, an arrow).
 #include "GloamPawn_NPC.h"
 
+#include "Sensors/GloamAISensor.h"
+
 #include "GloamAIContainerManager.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
@@ -64,6 +66,21 @@ void FGloamDeferredNotice::Fill(AActor* _Actor) {
 void AGloamPawn_NPC::SendStimulusEvent(UGloamAIEventStimulus* _Event) {
   if (_Event) _Event->SetReceiver(this);
   NotifyNewStimulus(_Event);
+}
+
+void AGloamPawn_NPC::ReceiveProximityStimulus(FLOAT _Distance, FLOAT _Value, AActor* _Source) {
+  static constexpr BYTE ProximityKind = 47;
+  static constexpr BYTE ProximitySense = 9;
+  const FLOAT Strength = EvaluateDifficultyCurve(ProximityKind, _Distance);
+  if (_Source && FindSensorSensing(_Source)) AddSensedActor(_Source, _Source->Location, Strength, mSensedActors, ProximitySense);
+  const auto* SourcePawn = Cast<AGloamPawn>(_Source);
+  UGloamAIEventStimulus* Stimulus = ConstructObject<UGloamAIEventStimulus>(this);
+  Stimulus->InitEvent(this, ProximityKind, _Source ? _Source->Location : Location, SourcePawn ? SourcePawn->mRoomLocation : FVector(),
+                      SourcePawn ? SourcePawn->GetCurrentRoomId() : 0);
+  Stimulus->mSource = _Source;
+  Stimulus->mStrength = Strength;
+  Stimulus->mValue = (INT)_Value;
+  SendStimulusEvent(Stimulus);
 }
 
 void AGloamPawn_NPC::SendOverrideEvent(UGloamAIEventOverride* _Event) {

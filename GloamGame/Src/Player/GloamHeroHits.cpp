@@ -214,12 +214,11 @@ void AGloamPawn_Hero::RequestBark(BYTE _Kind) {
     for (BYTE Kind : OwnBarkKinds) bPasses |= Kind == _Kind;
     if (!bPasses) return;
   }
-  UGloamHeroBarkRequest* Request = ConstructObject<UGloamHeroBarkRequest>(this);
-  Request->mDescription.mKind = _Kind;
-  Request->mDescription.mOptions[0] = 3;
-  Request->mDescription.mOptions[1] = 1;
-  Request->SetRequester(this);
-  Request->Submit();
+  FGloamHeroBarkDescriptor Descriptor;
+  InitHeroBarkDescriptor(Descriptor, _Kind);
+  Descriptor.PriorityType = 3;
+  Descriptor.TimingType = 1;
+  if (UGloamHeroBarkRequest* Request = CreateHeroBarkRequest(Descriptor, this, nullptr, this)) Request->Submit();
 }
 
 UBOOL AGloamPawn_Hero::OnCaughtByNPC(AGloamPawn_NPC* _NPC) {

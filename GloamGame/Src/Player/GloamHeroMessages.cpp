@@ -17,6 +17,7 @@
 #include "GloamHitReactionSettings.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
+#include "GloamCritterBase.h"
 #include "GloamNames.h"
 #include "GloamNotifierQueuer.h"
 #include "GloamPawn_NPC.h"
@@ -186,7 +187,7 @@ void AGloamPawn_Hero::OnHitResultMessage(const FGloamHitRecord* _Hit, FLOAT _Hea
     }
     return;
   }
-  if (!Victim->IsA(AGloamPawn_Critter::StaticClass())) return;
+  if (!Victim->IsA(AGloamCritterBase::StaticClass())) return;
   if (bKilled) GrantXP(mXPSettings->CritterKilled, TEXT("HUD_XP_CritterKilled"));
 }
 

@@ -8,7 +8,9 @@
 #include "GloamEngine.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamControllerInput.h"
+#include "GloamAIManager.h"
 #include "GloamGameInfo.h"
+#include "GloamHelpers.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
@@ -232,7 +234,16 @@ void AGloamPawn_Hero::UpdateFootstepNoise(FLOAT _DeltaTime) {
   if (!Room) return;
   Reach *= Rooms->GetNoiseFactor(*Room, Reach);
   TArray<FGloamGatheredActor> Hearers;
-  Rooms->GatherRoomActorsOfClass(GetCurrentRoomId(), AGloamPawn_NPC::StaticClass(), Location, Reach, Hearers);
+  // In a room volume his steps reach the rooms it names instead of his own.
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  const AGloamKynapseRoomVolume* Volume = Game && Game->AIManager ? Game->AIManager->HeroRoomVolume : nullptr;
+  if (IsLiveActor(Volume)) {
+    for (const AGloamKynapseRoom* Named : Volume->Rooms) {
+      if (IsLiveActor(Named)) Rooms->GatherRoomActorsOfClass((INT)Named->mRoomId, AGloamPawn_NPC::StaticClass(), Location, Reach, Hearers);
+    }
+  } else {
+    Rooms->GatherRoomActorsOfClass(GetCurrentRoomId(), AGloamPawn_NPC::StaticClass(), Location, Reach, Hearers);
+  }
   for (const FGloamGatheredActor& Hearer : Hearers) {
     auto* NPC = Cast<AGloamPawn_NPC>(Hearer.Actor);
     if (NPC && NPC->IsAliveAndWell()) NPC->OnNoiseHeard(Kind, Hearer.Distance * 0.01f, Hearer.Distance, this);
@@ -250,7 +261,7 @@ void AGloamPawn_Hero::UpdatePresenceNotice(FLOAT _DeltaTime) {
                                  Monsters);
   for (const FGloamGatheredActor& Monster : Monsters) {
     auto* Freak = Cast<AGloamPawn_Freak>(Monster.Actor);
-    if (Freak && Freak->IsAliveAndWell()) Freak->NoticeHeroPresence(Monster.Distance * 0.01f, Monster.Value, this);
+    if (Freak && Freak->IsAliveAndWell()) Freak->ReceiveProximityStimulus(Monster.Distance * 0.01f, Monster.Value, this);
   }
 }
 

@@ -801,6 +801,20 @@ FVector AGloamPawn_Hero::GetReferenceBoneLocation(const AActor* _Observer) const
   return mCameraAnimComponent->GetBoneMatrix(Bone).GetOrigin();
 }
 
+INT AGloamPawn_Hero::GetSensePointCount() const {
+  return mCameraAnimComponent ? mCameraAnimComponent->SpaceBases.Num() : 0;
+}
+
+INT AGloamPawn_Hero::GetNextSensePointIndex(INT _Index) const {
+  const INT Count = GetSensePointCount();
+  return Count > 0 ? (Max(_Index, -1) + 1) % Count : 0;
+}
+
+FVector AGloamPawn_Hero::GetSensePointLocation(INT _Index) const {
+  if (_Index < 0 || _Index >= GetSensePointCount()) return Location;
+  return mCameraAnimComponent->GetBoneMatrix(_Index).GetOrigin();
+}
+
 UBOOL AGloamPawn_Hero::CheckStillInWorld() {
   if (!FindGloamPlayerController()) return TRUE;
   return Super::CheckStillInWorld();

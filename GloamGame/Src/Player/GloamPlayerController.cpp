@@ -61,6 +61,9 @@
 #include "GloamPawn_NPC.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSoundPropagation.h"
+#include "GloamAIManager.h"
+#include "GloamCritterBase.h"
+#include "GloamKynapseRoom.h"
 #include "PortServices.h"
 #include "UnMath.h"
 
@@ -366,6 +369,8 @@ void AGloamPlayerController::Shout() {
   if (!Propagation || !Hero) return;
   const FVector From = Hero->Location;
   const FLOAT Radius = 2000.f;
+  // In a room volume his voice reaches the rooms it names.
+  if (ShoutIntoRoomVolume(Hero, Radius)) return;
   TArray<FGloamSoundPropagationResult> Results;
   Propagation->QuerySoundPropagation(AGloamPawn_NPC::StaticClass(), From, Radius, Results);
   for (const FGloamSoundPropagationResult& Result : Results) {
@@ -392,6 +397,38 @@ void AGloamPlayerController::Shout() {
     Stimulus->mStrength = Lite->GetNoiseLoudness(AISTIMULUS_NPCLiteNoise, Result.PathLength * 0.01f);
     DeliverShoutStimulus(Lite, Stimulus);
   }
+}
+
+UBOOL AGloamPlayerController::ShoutIntoRoomVolume(AGloamPawn_Hero* _Hero, FLOAT _Radius) {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  UGloamAIManager* Manager = Game ? Game->AIManager : nullptr;
+  const AGloamKynapseRoomVolume* Volume = Manager ? Manager->HeroRoomVolume : nullptr;
+  if (!IsLiveActor(Volume)) return FALSE;
+  const FVector From = _Hero->Location;
+  TArray<FGloamRoomListener> Listeners;
+  for (const AGloamKynapseRoom* Room : Volume->Rooms) {
+    if (!IsLiveActor(Room)) continue;
+    Manager->GatherRoomActorsOfClass(AGloamPawn_NPC::StaticClass(), Listeners, From, _Radius, (INT)Room->mRoomId);
+    Manager->GatherRoomActorsOfClass(AGloamCritterBase::StaticClass(), Listeners, From, _Radius, (INT)Room->mRoomId);
+  }
+  for (const FGloamRoomListener& Listener : Listeners) {
+    if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Listener.mListener)) {
+      if (!NPC->CanHear()) continue;
+      UGloamAIEventStimulus* Stimulus = ConstructObject<UGloamAIEventStimulus>(NPC);
+      Stimulus->InitEvent(NPC, AISTIMULUS_HeroShout, From, From, 0);
+      Stimulus->mSource = _Hero;
+      Stimulus->mInstigator = _Hero;
+      Stimulus->mStrength = NPC->GetNoiseLoudness(AISTIMULUS_HeroShout, Listener.mPathValue * 0.01f);
+      DeliverShoutStimulus(NPC, Stimulus);
+    } else if (AGloamCritterBase* Critter = Cast<AGloamCritterBase>(Listener.mListener)) {
+      UGloamAIEventStimulus* Stimulus = ConstructObject<UGloamAIEventStimulus>(Critter);
+      Stimulus->InitEvent(Critter, AISTIMULUS_HeroShout, From, From, 0);
+      Stimulus->mSource = _Hero;
+      Stimulus->mInstigator = _Hero;
+      Critter->ReactToStimulus(Stimulus);
+    }
+  }
+  return TRUE;
 }
 
 void AGloamPlayerController::DeliverShoutStimulus(AActor* _Receiver, UGloamAIEventStimulus* _Stimulus) {

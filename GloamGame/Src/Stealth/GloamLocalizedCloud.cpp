@@ -35,6 +35,13 @@ IMPLEMENT_CLASS(AGloamLocalizedCloud) {
   PROPERTY(ElapsedTime, CPF_Transient);
   PROPERTY_INT(StepFlags);
   PROPERTY(AgeCounters, CPF_Transient);
+  PROPERTY(Density, CPF_Edit);
+}
+
+void AGloamLocalizedCloud::UpdateRenderState() {
+  for (UGloamLocalizedCloudComponent* Component : CloudComponents) {
+    if (Component) Component->BeginDeferredReattach();
+  }
 }
 
 UGloamLocalizedCloudComponent* AGloamLocalizedCloud::TakeComponent(const FVector& _Point) {

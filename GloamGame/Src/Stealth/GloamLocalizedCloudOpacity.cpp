@@ -186,6 +186,10 @@ FLOAT AGloamLocalizedCloud::Opacity(const FVector& _Start, const FVector& _End, 
   Query.StopLevel = 1.f - _StopOpacity;
   Query.ElementMask = _ElementMask;
   FillDensities(*Settings, Query);
+  // A cloud thinned or thickened by whoever drives its density hides that much less or more.
+  if (Density != 1.f) {
+    for (FLOAT& Value : Query.Densities) Value *= Max(Density, 0.f);
+  }
   Walk(*this, _Start, _End, Query, _Method);
   return 1.f - Query.Transmittance;
 }

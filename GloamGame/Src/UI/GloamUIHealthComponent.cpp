@@ -1,5 +1,7 @@
 #include "GloamUIHealthComponent.h"
 
+#include "UnActor.h"
+
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
 #include "UnPrimitiveComponent.h"
@@ -19,6 +21,28 @@ IMPLEMENT_CLASS(UGloamDamageUIComponent) {
   PROPERTY_BOOL(mbLastDirectional, CPF_Transient);
   PROPERTY(mHitsShown, CPF_Transient);
   PROPERTY(mFeedbackParameterName, CPF_Edit);
+}
+
+void UGloamDamageUIComponent::SetIndicated(AActor* _Actor, UBOOL _bOn) {
+  if (!_Actor) return;
+  for (INT Index = 0; Index < mIndicatedActors.Num(); ++Index) {
+    if (mIndicatedActors(Index).mActor != _Actor) continue;
+    if (!_bOn) mIndicatedActors.Remove(Index);
+    return;
+  }
+  if (_bOn) mIndicatedActors.AddItem(FIndicatedActor{_Actor, 0});
+}
+
+UBOOL UGloamDamageUIComponent::ListsActor(const AActor* _Actor) const {
+  for (const FIndicatedActor& Entry : mIndicatedActors) {
+    if (Entry.mActor == _Actor && (Entry.mFlags & 0x1) == 0) return TRUE;
+  }
+  return FALSE;
+}
+
+void UGloamDamageUIComponent::AddReferencedObjects(TArray<UObject*>& _ObjectArray) {
+  Super::AddReferencedObjects(_ObjectArray);
+  for (FIndicatedActor& Entry : mIndicatedActors) _ObjectArray.AddItem(Entry.mActor);
 }
 
 void UGloamDamageUIComponent::ShowHit(UObject* _Source, UBOOL _bDirectional) {

@@ -6,6 +6,7 @@
 #include "GloamGameInfo.h"
 #include "GloamHotspotManager.h"
 #include "GloamKynapseRoom.h"
+#include "GloamPawn_NPC.h"
 #include "GloamPatrolPoints.h"
 #include "UnObjArchive.h"
 #include "UnObjPackage.h"

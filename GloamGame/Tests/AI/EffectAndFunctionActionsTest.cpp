@@ -1,7 +1,7 @@
 // The level-script actions that play effect events and emitters and call a function by name:
 // where the event is spawned and when the action lets go of it, which input starts or stops an
 // emitter, and which functions a name reaches.
-#include "GloamFXEmitter.h"
+#include "GloamFXEvent.h"
 #include "GloamFXEvent.h"
 #include "GloamSeqAct_FX.h"
 #include "GloamSeqAct_Function.h"
@@ -9,6 +9,7 @@
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
 #include "UnSkeletalMeshActor.h"
+#include "UnParticleSystemComponent.h"
 #include "UnSkeletalMeshComponent.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,11 @@ TEST_F(EffectAndFunctionActionsTest, AnEffectEventSpawnsAtTheSocketFiresOutAndFi
   auto* Template = ConstructObject<AGloamFXEvent>(Level.GetPackage(), FName(TEXT("SparkTemplate")), RF_ArchetypeObject);
   UObject* Effect = ConstructObject<UObject>(Level.GetPackage());
   Template->mTemplate = Effect;
+  // Its particles have no time limit: it lives until destroyed.
+  auto* Particles = ConstructObject<UGloamFXParticleSystem>(Template, FName(TEXT("Particles")));
+  Particles->mDefaultTemplate = ConstructObject<UParticleSystem>(Level.GetPackage());
+  Template->mFXComponents.AddItem(Particles);
+  Template->Components.AddItem(Particles);
   auto* Action = Add<UGloamSeqAct_FXEvent>();
   Action->Template = Template;
   Action->SpawnAt = Figure;
@@ -106,7 +112,7 @@ TEST_F(EffectAndFunctionActionsTest, AnEffectEventSpawnsAtTheSocketFiresOutAndFi
 
   ASSERT_TRUE(Action->ForceActivateInput(0));
   Tick();
-  AGloamFXEvent* Spawned = Action->SpawnedEvent;
+  AGloamFXEvent* Spawned = Cast<AGloamFXEvent>(Action->SpawnedEvent);
   ASSERT_TRUE(Spawned);
   EXPECT_TRUE(Spawned->mbStarted);
   EXPECT_EQ(Spawned->mTemplate, Effect) << "made from the archetype";

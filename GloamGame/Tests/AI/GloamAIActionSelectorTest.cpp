@@ -130,12 +130,12 @@ protected:
 
   // A pooled plan of that many idle steps, ending with an override reaction when asked.
   UGloamAIPlan* MakePlan(INT _Idles, UBOOL _bReaction = FALSE) {
-    auto* Plan = Cast<UGloamAIPlan>(GetPlan());
+    auto* Plan = Cast<UGloamAIPlan>(GetPoolManager()->GetPlan());
     EXPECT_NE(Plan, nullptr);
     if (!Plan) return nullptr;
-    for (INT i = 0; i < _Idles; ++i) Plan->mSteps.AddItem(Cast<UGGA_Idle>(GetAction(UGGA_Idle::StaticClass())));
+    for (INT i = 0; i < _Idles; ++i) Plan->mSteps.AddItem(Cast<UGGA_Idle>(GetPoolManager()->GetAction(UGGA_Idle::StaticClass())));
     if (_bReaction) {
-      Plan->mSteps.AddItem(Cast<UGGA_ReactToOverride>(GetAction(UGGA_ReactToOverride::StaticClass())));
+      Plan->mSteps.AddItem(Cast<UGGA_ReactToOverride>(GetPoolManager()->GetAction(UGGA_ReactToOverride::StaticClass())));
     }
     return Plan;
   }
@@ -239,7 +239,7 @@ TEST_F(GloamAIActionSelectorTest, EmptyPlansMissingBuildersAndNoPlanEndWithThree
   // A step no builder serves: started, then ended with 3.
   GSelectorLog.clear();
   auto* Plan = MakePlan(0);
-  Plan->mSteps.AddItem(Cast<UGGA_Hide>(GetAction(UGGA_Hide::StaticClass())));
+  Plan->mSteps.AddItem(Cast<UGGA_Hide>(GetPoolManager()->GetAction(UGGA_Hide::StaticClass())));
   const INT Unserved = Selector->SubmitPlan(Plan);
   Frame();
   EXPECT_EQ(GSelectorLog, (FLines{Started(Unserved), Ended(Unserved, 3)}));
@@ -252,10 +252,10 @@ TEST_F(GloamAIActionSelectorTest, ASecondSubmittedPlanGivesTheWaitingOneBackToTh
   const INT FirstID = Selector->SubmitPlan(First);
   const INT SecondID = Selector->SubmitPlan(MakePlan(1));
   EXPECT_EQ(GSelectorLog, (FLines{Ended(FirstID, 3)}));
-  // Back in the pool: the next plan taken is the dropped one; its step is free again (a young
-  // action block hands out its never-used objects first).
-  EXPECT_EQ(GetPlan(), First);
+  // Back in the pool, and its step with it (a young block hands out its never-used objects first).
+  EXPECT_FALSE(First->IsInUse());
   EXPECT_FALSE(FirstStep->IsInUse());
+  EXPECT_NE(GetPoolManager()->GetPlan(), First);
   Frame();
   EXPECT_EQ(GSelectorLog, (FLines{Ended(FirstID, 3), Started(SecondID)}));
 }
@@ -295,7 +295,7 @@ TEST_F(GloamAIBehaviorBuilderTest, PlayAnimTakesTheStepsAnimationOrTheTableEntry
   auto* Own = ConstructObject<UGloamCustomAction>(NPC);
   NPC->mAnimationTable.AddItem(Table0);
   NPC->mAnimationTable.AddItem(Table1);
-  auto* Step = Cast<UGGA_PlayAnim>(GetAction(UGGA_PlayAnim::StaticClass()));
+  auto* Step = Cast<UGGA_PlayAnim>(GetPoolManager()->GetAction(UGGA_PlayAnim::StaticClass()));
   ASSERT_NE(Step, nullptr);
   Step->mAnimationIndex = 1;
   Step->mUseHipsFocus = 1;
@@ -318,14 +318,14 @@ TEST_F(GloamAIBehaviorBuilderTest, PlayAnimTakesTheStepsAnimationOrTheTableEntry
   Step->mAnimation = nullptr;
   EXPECT_EQ(Builder->Build(Step), nullptr);
   // Another step class builds nothing either.
-  EXPECT_EQ(Builder->Build(Cast<UGGA_Idle>(GetAction(UGGA_Idle::StaticClass()))), nullptr);
+  EXPECT_EQ(Builder->Build(Cast<UGGA_Idle>(GetPoolManager()->GetAction(UGGA_Idle::StaticClass()))), nullptr);
 }
 
 TEST_F(GloamAIBehaviorBuilderTest, TheSwordStepsGiveTheirBehavioursTheHipsFocusSourceAndTheStartingDelay) {
-  auto* Source = Cast<UGGA_PlayAnim>(GetAction(UGGA_PlayAnim::StaticClass()));
+  auto* Source = Cast<UGGA_PlayAnim>(GetPoolManager()->GetAction(UGGA_PlayAnim::StaticClass()));
   ASSERT_NE(Source, nullptr);
   Source->mHipsFocusParams = FVector(4.f, 5.f, 6.f);
-  auto* Draw = Cast<UGGA_DrawSword>(GetAction(UGGA_DrawSword::StaticClass()));
+  auto* Draw = Cast<UGGA_DrawSword>(GetPoolManager()->GetAction(UGGA_DrawSword::StaticClass()));
   ASSERT_NE(Draw, nullptr);
   UGloamAIBehaviorBuilder* DrawBuilder = Make<UGloamAIBehaviorBuilderDrawSword>();
   auto* Plain = Cast<UGloamAIBehaviorDrawSword>(DrawBuilder->Build(Draw));
@@ -337,7 +337,7 @@ TEST_F(GloamAIBehaviorBuilderTest, TheSwordStepsGiveTheirBehavioursTheHipsFocusS
   EXPECT_EQ(Focused->mPlayFlags & 8u, 8u);
   EXPECT_EQ(Focused->mHipsFocusParams, FVector(4.f, 5.f, 6.f));
 
-  auto* Sheathe = Cast<UGGA_SheatheSword>(GetAction(UGGA_SheatheSword::StaticClass()));
+  auto* Sheathe = Cast<UGGA_SheatheSword>(GetPoolManager()->GetAction(UGGA_SheatheSword::StaticClass()));
   ASSERT_NE(Sheathe, nullptr);
   Sheathe->mStartingDelay = 0.4f;
   auto* Behavior = Cast<UGloamAIBehaviorSheatheSword>(Make<UGloamAIBehaviorBuilderSheatheSword>()->Build(Sheathe));
@@ -349,7 +349,7 @@ TEST_F(GloamAIBehaviorBuilderTest, TheSwordStepsGiveTheirBehavioursTheHipsFocusS
 TEST_F(GloamAIBehaviorBuilderTest, AnIdleStepHoldsThePlanUntilItsIdleBehaviourIsCompleted) {
   UGloamAIBehaviorBuilder* Builder = Make<UGloamAIBehaviorBuilderIdle>();
   Selector->mBuilders.Set(UGGA_Idle::StaticClass(), Builder);
-  EXPECT_EQ(Builder->Build(Cast<UGloamGOAPAction>(GetAction(UGGA_PlayAnim::StaticClass()))), nullptr);
+  EXPECT_EQ(Builder->Build(Cast<UGloamGOAPAction>(GetPoolManager()->GetAction(UGGA_PlayAnim::StaticClass()))), nullptr);
 
   const INT ID = Selector->SubmitPlan(MakePlan(1));
   for (INT i = 0; i < 5; ++i) Frame();
@@ -366,7 +366,7 @@ TEST_F(GloamAIBehaviorBuilderTest, AnIdleStepHoldsThePlanUntilItsIdleBehaviourIs
   EXPECT_EQ(GSelectorLog, (FLines{Started(ID), Ended(ID, 3)}));
   EXPECT_FALSE(Selector->IsBusy());
   // Its End lets go of nothing, yet the pool has it back for the next idle step.
-  EXPECT_EQ(Builder->Build(Cast<UGloamGOAPAction>(GetAction(UGGA_Idle::StaticClass()))), Idle);
+  EXPECT_EQ(Builder->Build(Cast<UGloamGOAPAction>(GetPoolManager()->GetAction(UGGA_Idle::StaticClass()))), Idle);
 }
 
 TEST_F(GloamAIBehaviorBuilderTest, AnOverrideReactionOfType72ForANonFreakBuildsNothingAndThePlanEndsWithThree) {
@@ -384,8 +384,8 @@ TEST_F(GloamAIBehaviorBuilderTest, AnOverrideReactionOfType72ForANonFreakBuildsN
 TEST_F(GloamAIBehaviorBuilderTest, CombatAndOverrideType75BuildTheCombatBehaviourOnlyWithCombatData) {
   UGloamAIBehaviorBuilder* Combat = Make<UGloamAIBehaviorBuilderCombat>();
   UGloamAIBehaviorBuilder* React = Make<UGloamAIBehaviorBuilderReactToOverride>();
-  auto* CombatStep = GetAction(UGGA_Combat::StaticClass());
-  auto* ReactStep = Cast<UGGA_ReactToOverride>(GetAction(UGGA_ReactToOverride::StaticClass()));
+  auto* CombatStep = GetPoolManager()->GetAction(UGGA_Combat::StaticClass());
+  auto* ReactStep = Cast<UGGA_ReactToOverride>(GetPoolManager()->GetAction(UGGA_ReactToOverride::StaticClass()));
   ASSERT_NE(CombatStep, nullptr);
   ASSERT_NE(ReactStep, nullptr);
   ReactStep->mOverrideEventType = 75;
@@ -418,9 +418,9 @@ TEST_F(GloamAIBehaviorBuilderTest, TheShippedPairsRunAPlayAnimStepAsAPlayAnimBeh
   EXPECT_EQ((*Builder)->mController, AI);
 
   NPC->mAnimationTable.AddItem(ConstructObject<UGloamCustomAction>(NPC));
-  auto* Plan = Cast<UGloamAIPlan>(GetPlan());
+  auto* Plan = Cast<UGloamAIPlan>(GetPoolManager()->GetPlan());
   ASSERT_NE(Plan, nullptr);
-  Plan->mSteps.AddItem(Cast<UGGA_PlayAnim>(GetAction(UGGA_PlayAnim::StaticClass())));
+  Plan->mSteps.AddItem(Cast<UGGA_PlayAnim>(GetPoolManager()->GetAction(UGGA_PlayAnim::StaticClass())));
   Shipped->SubmitPlan(Plan);
   Shipped->Update(0.f);
   auto* Behavior = Cast<UGloamAIBehaviorPlayAnim>(Shipped->mCurrentBehavior);

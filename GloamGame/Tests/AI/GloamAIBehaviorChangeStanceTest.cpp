@@ -46,7 +46,7 @@ protected:
   }
   // A pawn that can take stances 0 and 3 and has an animation component.
   void GiveStances(AGloamPawn_NPC* _Pawn) {
-    auto* Table = ConstructObject<UGloamNPCStanceTable>(_Pawn);
+    auto* Table = ConstructObject<UGloamNPCMovementDefinition>(_Pawn);
     for (BYTE Stance : {0, 3}) {
       FGloamNPCStanceEntry Entry;
       Entry.mStance = Stance;

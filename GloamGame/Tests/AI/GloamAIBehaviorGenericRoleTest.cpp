@@ -5,6 +5,7 @@
 #include "FightRoleTestSupport.h"
 #include "GameStateMachineBase.h"
 #include "GloamWeaponSelectorComponent.h"
+#include "UnPrimitiveComponent.h"
 #include "GloamWeaponSelectorStates.h"
 #include "UnClassBuilder.h"
 #include "UnRandom.h"

@@ -122,8 +122,8 @@ protected:
   }
 
   // A stance table knowing stances 1 to 3.
-  UGloamNPCStanceTable* MakeStanceTable(UObject* _Outer) {
-    auto* Table = ConstructObject<UGloamNPCStanceTable>(_Outer);
+  UGloamNPCMovementDefinition* MakeStanceTable(UObject* _Outer) {
+    auto* Table = ConstructObject<UGloamNPCMovementDefinition>(_Outer);
     for (BYTE Stance = 1; Stance <= 3; ++Stance) {
       FGloamNPCStanceEntry Entry;
       Entry.mStance = Stance;

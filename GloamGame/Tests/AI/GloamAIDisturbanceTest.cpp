@@ -13,6 +13,7 @@
 #include "GloamAIDisturbance.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAITypedKnowledge.h"
+#include "GloamAICritterDefinition.h"
 #include "GloamCritterBase.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
@@ -321,8 +322,9 @@ TEST_F(GloamAIDisturbanceTest, SourceRelationAndKind) {
   EXPECT_EQ(Disturbance->GetSourceRelation(Other), 1);
   AGloamCritterBase* Critter = Level->Spawn<AGloamCritterBase>(FVector(0.f, 0.f, 0.f));
   Disturbance->Source = Critter;
+  Critter->mDefinition = ConstructObject<UGloamAICritterDefinition>(Critter);
   for (const auto& [Kind, Relation] : {std::pair{1, 2}, {2, 3}, {3, 0}}) {
-    Critter->mCritterKind = Kind;
+    Critter->mDefinition->meCritterKind = (BYTE)Kind;
     EXPECT_EQ(Disturbance->GetSourceRelation(Guard), Relation) << Kind;
   }
   EXPECT_EQ(Disturbance->GetSourceKind(), 0) << "not a smart object";

@@ -306,9 +306,9 @@ TEST_F(GloamAIPuppetControllerTest, AMoveCutShortByAReactionLeavesItsDestination
     NPC->mDebugGoal = Far;
     NPC->mShowDebugGoal = Case.bShowDebugGoal;
     Builder->mDestination = FVector(300, -200, 100);
-    auto* Plan = Cast<UGloamAIPlan>(GetPlan());
+    auto* Plan = Cast<UGloamAIPlan>(GetPoolManager()->GetPlan());
     ASSERT_TRUE(Plan);
-    Plan->mSteps.AddItem(Cast<UGGA_MoveTo>(GetAction(UGGA_MoveTo::StaticClass())));
+    Plan->mSteps.AddItem(Cast<UGGA_MoveTo>(GetPoolManager()->GetAction(UGGA_MoveTo::StaticClass())));
     Selector->SubmitPlan(Plan);
     Selector->Update(GPuppetTestFrame);
     auto* Goto = Cast<UGloamAIBehaviorGoto>(Selector->mCurrentBehavior);

@@ -42,7 +42,7 @@ class ASoundsTestCritter : public AGloamCritterBase {
 
 public:
   std::vector<UGloamAIEventStimulus*> Heard;
-  void ReceiveStimulus(UGloamAIEventStimulus* _Stimulus) override { Heard.push_back(_Stimulus); }
+  void ReactToStimulus(UGloamAIEventStimulus* _Stimulus) override { Heard.push_back(_Stimulus); }
 };
 IMPLEMENT_CLASS(ASoundsTestCritter) {}
 

@@ -7,6 +7,7 @@
 #include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
 #include "GloamAIStimulusDb.h"
+#include "GloamAICritterDefinition.h"
 #include "GloamCritterBase.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
@@ -157,12 +158,13 @@ TEST_F(GloamAIStimulusDbTest, ABossWithTheFlagAndAFleeingHarmlessCritterOnlyReac
   EXPECT_EQ(BytesOf(Event), (FBytes{2, 1, 0}));
 
   AGloamCritterBase* Critter = Level->Spawn<AGloamCritterBase>(FVector(100.f, 0.f, 0.f));
-  Critter->mCritterKind = 1;
+  Critter->mDefinition = ConstructObject<UGloamAICritterDefinition>(Critter);
+  Critter->mDefinition->meCritterKind = 1;
   Event = Stimulus(52, 0, 100.f);
   Event->mSource = Critter;
   Db->Classify(1, Guard, Event);
   EXPECT_EQ(BytesOf(Event), (FBytes{1, 1, 1}));
-  Critter->mCritterKind = 2;
+  Critter->mDefinition->meCritterKind = 2;
   Event = Stimulus(52, 0, 100.f);
   Event->mSource = Critter;
   Db->Classify(1, Guard, Event);

@@ -60,8 +60,8 @@ protected:
   // A hero request: it always allows its feedback and says its priority and timing itself.
   UGloamHeroBarkRequest* Request(BYTE _Timing = 0, FLOAT _QueueTime = 3.f) {
     auto* Made = ConstructObject<UGloamHeroBarkRequest>(Speaker);
-    Made->mDescription.mKind = 4;
-    Made->mDescription.mOptions[1] = _Timing;
+    Made->mDescriptor.FeedbackType = 4;
+    Made->mDescriptor.TimingType = _Timing;
     Made->mQueueTimeout = _QueueTime;
     Made->SetRequester(Speaker);
     Made->SetListener(Speaker);
@@ -216,6 +216,55 @@ TEST_F(GloamBarkTest, WithoutAGameInfoOrASTAGEAnAIBarkIsRefused) {
 
   UGloamAISTAGE* Stage = ConstructObject<UGloamAISTAGE>(UObject::GetTransientPackage());
   EXPECT_EQ(Stage->CanPlayBark(Made->Params, nullptr), 1);
+}
+
+TEST_F(GloamBarkTest, AHeroBarkKeyComesFromItsGroupsLineWhenTheVoiceKnowsIt) {
+  // Group 2's line 5: 21 + 2 * 32 + 5 * 128.
+  const INT Key = 21 + 64 + 640;
+  Speaker->mVoice->mLineKeys.AddItem(Key);
+  struct FCase {
+    const char* Name;
+    BYTE Group;
+    UBOOL bOuterSpeaker, bRequester;
+    INT Expected;
+  } const Cases[] = {
+      {"known key, computed and written back", 2, TRUE, TRUE, Key},
+      {"the outer's voice when no requester is given", 2, TRUE, FALSE, Key},
+      {"group 0 keeps the descriptor's key", 0, TRUE, TRUE, 77},
+      {"group 4 keeps it too", 4, TRUE, TRUE, 77},
+      {"no outer and no requester: no key is computed", 2, FALSE, FALSE, 77},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    FGloamHeroBarkDescriptor Descriptor;
+    Descriptor.BarkKey = 77;
+    Descriptor.FeedbackType = 21;
+    Descriptor.BarkGroup = Case.Group;
+    Descriptor.Group1Index = 9;
+    Descriptor.Group2Index = 5;
+    Descriptor.PriorityType = 3;
+    UGloamHeroBarkRequest* Made =
+        CreateHeroBarkRequest(Descriptor, Case.bOuterSpeaker ? Speaker : nullptr, Speaker, Case.bRequester ? Speaker : nullptr);
+    ASSERT_TRUE(Made);
+    EXPECT_EQ(Made->GetContextKey(), Case.Expected);
+    EXPECT_EQ(Descriptor.BarkKey, Case.Expected) << "the caller's descriptor holds the key";
+    EXPECT_EQ(Made->GetPriorityType(), 3);
+    EXPECT_EQ(Made->mRequester, Case.bOuterSpeaker ? Speaker : nullptr) << "the requester is the outer";
+    EXPECT_EQ(Made->GetListener(), Speaker);
+    EXPECT_EQ(Made->GetOuter(), Case.bOuterSpeaker ? static_cast<UObject*>(Speaker) : UObject::GetTransientPackage());
+  }
+
+  // A key the voice does not know becomes 0; the request is still made.
+  FGloamHeroBarkDescriptor Unknown;
+  InitHeroBarkDescriptor(Unknown, 3);
+  EXPECT_EQ(Unknown.FeedbackType, 21);
+  EXPECT_EQ(Unknown.BarkGroup, 1);
+  EXPECT_EQ(Unknown.Group1Index, 3);
+  Unknown.BarkKey = 12;
+  UGloamHeroBarkRequest* Made = CreateHeroBarkRequest(Unknown, Speaker, nullptr, Speaker);
+  ASSERT_TRUE(Made);
+  EXPECT_EQ(Made->GetContextKey(), 0);
+  EXPECT_EQ(Made->GetListener(), nullptr);
 }
 
 // -- Queue ------------------------------------------------------------------------------------------

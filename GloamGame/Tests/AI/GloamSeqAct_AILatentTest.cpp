@@ -34,9 +34,9 @@ class AAILatentTestLite : public AGloamNPCLite {
 
 public:
   std::vector<INT> Asked;
-  void ChangeState(INT _State) override {
+  void RequestLiteState(INT _State) override {
     Asked.push_back(_State);
-    Super::ChangeState(_State);
+    Super::RequestLiteState(_State);
   }
 };
 IMPLEMENT_CLASS(AAILatentTestLite) {}
@@ -90,6 +90,8 @@ protected:
   AAILatentTestLite* SpawnLite() {
     auto* Lite = Level->Spawn<AAILatentTestLite>(FVector(-200.f * (++Spawned), 0.f, 100.f));
     EXPECT_NE(Lite, nullptr);
+    // Without spawn data: its state machine, waiting in state 0.
+    if (Lite) Lite->InitFromSpawnData(nullptr);
     return Lite;
   }
   template <class T> T* Add() {
@@ -241,10 +243,10 @@ TEST_F(GloamSeqActAILatentTest, ALightNPCWaitsInTheInitialisationPassAndTellsIts
   StartAt(Action, {0});
   Step();
   EXPECT_TRUE(Action->bActive);
-  ASSERT_EQ(Lite->mInitListeners.Num(), 1);
+  ASSERT_EQ(Lite->InitListeners.Num(), 1);
   Level->Tick();
   EXPECT_TRUE(Lite->IsActorInitialized()) << "the world's pass found it ready";
-  EXPECT_EQ(Lite->mInitListeners.Num(), 0);
+  EXPECT_EQ(Lite->InitListeners.Num(), 0);
   Step();
   EXPECT_FALSE(Action->bActive);
 }
@@ -299,7 +301,7 @@ TEST_F(GloamSeqActChangeNPCLiteStateTest, TheLowestInputThatFiredPicksTheOneStat
     for (INT Input : Case.Inputs) ASSERT_TRUE(Action->ActivateInput(nullptr, Input));
     Step();
     EXPECT_EQ(Lite->Asked, std::vector<INT>({Case.State})) << Case.Inputs[0];
-    EXPECT_EQ(Lite->mState, Case.State);
+    EXPECT_EQ(Lite->StateMachine->mNextState, Case.State);
     EXPECT_FALSE(Action->bActive);
   }
 }
@@ -327,7 +329,7 @@ TEST_F(GloamSeqActChangeNPCLiteStateTest, SpawnersStandForTheirLightNPCsInTheirO
   EXPECT_EQ(Own->Asked.size(), 2u);
 }
 
-TEST_F(GloamSeqActChangeNPCLiteStateTest, TheKilledStateCountsAKillOnlyWhenAskedAndForALightNPCNotDeadYet) {
+TEST_F(GloamSeqActChangeNPCLiteStateTest, TheDismissedStateCountsAKillOnlyWhenAskedAndForALightNPCNotDismissedYet) {
   std::vector<std::pair<INT, UObject*>> Heard;
   auto* Subscriber = ConstructObject<UBroadcastSubscriber>(UObject::GetTransientPackage());
   auto* Receiver = ConstructObject<UBroadcastFunctorReceiver>(UObject::GetTransientPackage());
@@ -347,9 +349,9 @@ TEST_F(GloamSeqActChangeNPCLiteStateTest, TheKilledStateCountsAKillOnlyWhenAsked
   for (const auto& Case : Cases) {
     Heard.clear();
     AAILatentTestLite* Lite = ReadyLite();
-    ASSERT_TRUE(Lite->mStatePublisher && Lite->mStatePublisher->IsSubscribed()) << Case.What;
-    Lite->mState = 5;
-    if (Case.bDead) Lite->mStateFlags |= AGloamNPCLite::NPCLITEFLAG_Dead;
+    ASSERT_TRUE(Lite->Publisher && Lite->Publisher->IsSubscribed()) << Case.What;
+    Lite->StateMachine->SetNextState(5, FALSE);
+    if (Case.bDead) Lite->LiteFlags |= AGloamNPCLite::LITEFLAG_Dismissed;
     auto* Action = Add<UGloamSeqAct_ChangeNPCLiteState>();
     Action->mbReportKill = Case.bReportKill;
     Link(Action, {Lite});
@@ -358,8 +360,8 @@ TEST_F(GloamSeqActChangeNPCLiteStateTest, TheKilledStateCountsAKillOnlyWhenAsked
     const std::vector<std::pair<INT, UObject*>> Kill = {{0x02030008, nullptr}, {0x02110002, Lite}};
     const std::vector<std::pair<INT, UObject*>> None;
     EXPECT_EQ(Heard, Case.bCounted ? Kill : None) << Case.What;
-    EXPECT_EQ(Lite->mState, Case.bDead ? 5 : 8) << Case.What << ": a dead one keeps its state";
-    EXPECT_EQ((Lite->mStateFlags & AGloamNPCLite::NPCLITEFLAG_Killed) != 0, !Case.bDead) << Case.What;
+    EXPECT_EQ(Lite->StateMachine->mNextState, Case.bDead ? 5 : 8) << Case.What << ": a dismissed one keeps its state";
+    EXPECT_EQ((Lite->LiteFlags & AGloamNPCLite::LITEFLAG_LeavesAfterHit) != 0, !Case.bDead) << Case.What;
   }
   Receiver->Unbind();
   Subscriber->UnsubscribeAll();

@@ -494,7 +494,7 @@ protected:
 
 TEST_F(GloamSeqActNPCDebugBarkTest, AGuardPlayingAHigherPriorityLineCannotBarkAndTheActionEndsAtOnce) {
   auto* Playing = ConstructObject<UGloamHeroBarkRequest>(Guard);
-  Playing->mDescription.mOptions[0] = 5;
+  Playing->mDescriptor.PriorityType = 5;
   Playing->mState = UGloamBarkRequestBase::BARKSTATE_Playing;
   Guard->mBarkVoice->mCurrent = Playing;
   Start(Bark);

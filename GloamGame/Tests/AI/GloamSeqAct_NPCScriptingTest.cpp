@@ -280,18 +280,19 @@ TEST_F(GloamSeqActNPCScriptingTest, ACameraEventFiresTheOutputOfTheCamerasStateA
   ASSERT_TRUE(Camera && Dog);
   auto* Event = Attach<UGloamSeqEvt_SecurityCameraStateChanged>(Camera);
   ASSERT_EQ(Event->OutputLinks.Num(), 4);
+  ASSERT_TRUE(Camera->mStateMachine && Dog->mStateMachine);
   const struct {
     BYTE State;
     std::vector<INT> Fired;
   } Cases[] = {{1, {0}}, {2, {1}}, {3, {2}}, {4, {3}}, {0, {}}, {5, {}}};
   for (const auto& Case : Cases) {
-    Camera->mCritterState = Case.State;
+    Camera->mStateMachine->mCurrentState = Case.State;
     const TArray<INT> Asked = {0, 1, 2, 3};
     EXPECT_EQ(Event->CheckActivate(Camera, Camera, FALSE, &Asked) != 0, !Case.Fired.empty()) << INT(Case.State);
     EXPECT_EQ(TakeFired(Event), Case.Fired) << INT(Case.State);
   }
   const INT Count = Event->TriggerCount;
-  Dog->mCritterState = 1;
+  Dog->mStateMachine->mCurrentState = 1;
   EXPECT_FALSE(Event->CheckActivate(Camera, Dog));
   EXPECT_FALSE(Event->CheckActivate(Camera, nullptr));
   EXPECT_EQ(Event->TriggerCount, Count);
@@ -302,14 +303,14 @@ TEST_F(GloamSeqActNPCScriptingTest, ALightNPCsStateChangeFiresItsSpawnersEventOn
   AGloamNPCLite* Lite = SpawnLite();
   AWaypointNPCSpawnerLite* Spawner = LiteSpawnerOf({Lite});
   ASSERT_TRUE(Lite && Spawner);
-  EXPECT_EQ(Lite->mSpawner, Spawner);
+  EXPECT_EQ(Lite->Spawner, Spawner);
   auto* Event = Attach<UGloamSeqEvt_NPCLite>(Spawner);
   const struct {
     INT State;
     std::vector<INT> Fired;
   } Cases[] = {{3, {0}}, {4, {1}}, {5, {2}}, {7, {3}}, {6, {}}, {0, {}}, {8, {4}}};
   for (const auto& Case : Cases) {
-    Lite->ChangeState(Case.State);
+    Lite->FireLiteEvent(Case.State);
     EXPECT_EQ(TakeFired(Event), Case.Fired) << Case.State;
     EXPECT_EQ(Event->Originator, Spawner);
   }
@@ -317,7 +318,7 @@ TEST_F(GloamSeqActNPCScriptingTest, ALightNPCsStateChangeFiresItsSpawnersEventOn
   AGloamNPCLite* Placed = SpawnLite();
   ASSERT_NE(Placed, nullptr);
   const INT Count = Event->TriggerCount;
-  Placed->ChangeState(3);
+  Placed->FireLiteEvent(3);
   EXPECT_EQ(Event->TriggerCount, Count);
 }
 
@@ -405,6 +406,8 @@ TEST_F(GloamSeqActRVKTest, ForcingAPhaseTakesInputOneOverInputZero) {
     std::vector<INT> Inputs;
     BYTE Phase;
   } Cases[] = {{{0}, 1}, {{1}, 2}, {{0, 1}, 2}, {{1, 0}, 2}};
+  // Without fight settings a boss has no phases to force.
+  Boss->mFightSettings = ConstructObject<UGloamAIRVKFightSettings>(Boss);
   for (const auto& Case : Cases) {
     Boss->mPhase = 0;
     Boss->mForcedPhase = AGloamPawn_RVK::PHASE_None;
@@ -415,8 +418,8 @@ TEST_F(GloamSeqActRVKTest, ForcingAPhaseTakesInputOneOverInputZero) {
     Step();
     EXPECT_FALSE(Force->bActive);
     EXPECT_EQ(Force->mRVK, Boss);
-    EXPECT_EQ(Boss->mForcedPhase, Case.Phase) << INT(&Case - Cases);
     EXPECT_EQ(Boss->mPhase, Case.Phase) << INT(&Case - Cases);
+    EXPECT_EQ(Boss->mForcedPhase, AGloamPawn_RVK::PHASE_None) << "used by the phase update";
   }
 }
 

@@ -39,8 +39,8 @@ public:
     ++mRuns;
     mLastFlags = _Blackboard.mFlags;
     mLastMaxLength = _Blackboard.mMaxPlanLength;
-    auto* Plan = Cast<UGloamAIPlan>(GetPlan());
-    if (Plan) Plan->mSteps.AddItem(Cast<UGGA_Idle>(GetAction(UGGA_Idle::StaticClass())));
+    auto* Plan = Cast<UGloamAIPlan>(GetPoolManager()->GetPlan());
+    if (Plan) Plan->mSteps.AddItem(Cast<UGGA_Idle>(GetPoolManager()->GetAction(UGGA_Idle::StaticClass())));
     return Plan;
   }
 };

@@ -178,8 +178,9 @@ TEST_F(RoomRegistryTest, OnlyTheHeroSetsTheHeroRoomVolumeAndLeavingAnyClearsIt) 
   UGloamAIManager* Manager = Game->AIManager;
   auto* First = Level->Spawn<AGloamKynapseRoomVolume>(FVector(0, 0, 0));
   auto* Second = Level->Spawn<AGloamKynapseRoomVolume>(FVector(0, 0, 0));
-  auto* Hero = Level->Spawn<AGloamPawn_Hero>(FVector(0, 0, 0));
-  auto* Other = Level->Spawn<AGloamBasePatrolPoint>(FVector(0, 0, 0));
+  // Away from the volumes, so that only the calls below touch them.
+  auto* Hero = Level->Spawn<AGloamPawn_Hero>(FVector(0, 5000, 0));
+  auto* Other = Level->Spawn<AGloamBasePatrolPoint>(FVector(0, 5000, 0));
   ASSERT_TRUE(First && Second && Hero && Other);
   EXPECT_TRUE(Manager->mRoomVolumes.ContainsItem(First) && Manager->mRoomVolumes.ContainsItem(Second));
 

@@ -240,8 +240,8 @@ TEST_F(SensorDebugDrawTest, ACritterDrawsItsOneConfigurationInItsOwnFrame) {
   ASSERT_NE(Critter, nullptr);
   TArray<UGloamAISensorConfig*> One;
   // Its sensor need not ask for drawing, nor its configuration be enabled.
-  Critter->mSensorConfig = AddConfig(One, MakeCylinder(50.f, 20.f), 1, 0);
-  Critter->mSensorConfig->mSensor->mSensorFlags = 0;
+  Critter->mPerception = AddConfig(One, MakeCylinder(50.f, 20.f), 1, 0);
+  Critter->mPerception->mSensor->mSensorFlags = 0;
   auto* Drawing = ConstructObject<UGloamDrawAISensorComponent>(Critter);
   Critter->AttachComponent(Drawing);
   ASSERT_NE(Drawing->GetSceneProxy(), nullptr);

@@ -148,7 +148,7 @@ TEST_F(TestMapBossFightTest, TheSpawnedBossSeesTheHeroLightsHisLightBeforeHisFir
   for (UObject* Archetype : Log.Archetypes) {
     EXPECT_EQ(Archetype, Fight->mProjectileTemplates[UGloamAIBehaviorRVKFight::PROJECTILE_Lit]);
   }
-  EXPECT_EQ(Boss->mLitShots, 0) << "three lit shots, all spent";
+  EXPECT_EQ(Boss->mShotCounter, 0) << "three lit shots, all spent";
 
   // The phase action's second input: phase 2, marked with his phase-change animation (139) and
   // his phase-change bark (kind 22, 7 past the first phase), which his fight's situation lets play.

@@ -52,8 +52,8 @@ TEST(TestMapBossScriptTest, TheLevelScriptBringsTheBossForcesHisSecondPhaseAndTa
   ASSERT_TRUE(Force->ActivateInput(nullptr, 1));
   for (INT Frame = 0; Frame < 10 && (Force->bActive || Force->ActivateCount == 0); ++Frame) Map.Level.Tick(GBossScriptFrame);
   EXPECT_FALSE(Force->bActive);
-  EXPECT_EQ(Boss->mForcedPhase, 2);
   EXPECT_EQ(Boss->mPhase, 2);
+  EXPECT_EQ(Boss->mForcedPhase, AGloamPawn_RVK::PHASE_None) << "the forced phase is used by the phase update";
 
   ASSERT_TRUE(Despawn->ActivateInput(nullptr, 0));
   for (INT Frame = 0; Frame < 10 && (Despawn->bActive || Despawn->ActivateCount == 0); ++Frame) Map.Level.Tick(GBossScriptFrame);

@@ -78,7 +78,7 @@ protected:
     Lite = Level->Spawn<AGloamNPCLite>(FVector(600, 0, 100));
     ASSERT_TRUE(Hero && NPC && Lite);
     // Stances 0 to 3.
-    UGloamNPCStanceTable* Table = ConstructObject<UGloamNPCStanceTable>(Game);
+    UGloamNPCMovementDefinition* Table = ConstructObject<UGloamNPCMovementDefinition>(Game);
     for (BYTE Stance = 0; Stance < 4; ++Stance) {
       FGloamNPCStanceEntry Entry;
       Entry.mStance = Stance;

@@ -8,6 +8,7 @@
 #include "GloamSurfaceTypes.h"
 #include "HitsTestSupport.h"
 #include "UnClassBuilder.h"
+#include "UnParticleSystemComponent.h"
 #include "UnMaterial.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
@@ -310,22 +311,23 @@ protected:
 TEST_F(SurfaceEffectTest, AParentsSoundAndTheMaterialsOwnParticlesPlayTogether) {
   UPhysicalMaterial* Child = Material(30);
   Child->Parent = Material(8);
-  Event->Rows[30].ParticleTemplate = Marker(50);
+  UParticleSystem* Dust = ConstructObject<UParticleSystem>(Level->GetPackage());
+  Event->Rows[30].ParticleTemplate = Dust;
   Event->Rows[8].DirectSound = MakeEvent(TEXT("Impact_Stone"));
   Event->Rows[8].EffectValue = 3.f;
   Play(Child, TRUE);
 
   const TArray<AGloamFXEvent*> Effects = Spawned();
   ASSERT_EQ(Effects.Num(), 1) << "no impact template: only the extra effect actor";
-  const AGloamFXEvent* Extra = Effects(0);
+  AGloamFXEvent* Extra = Effects(0);
   EXPECT_TRUE(Extra->mbStarted);
-  EXPECT_EQ(Extra->mParticles.Template, Marker(50));
-  EXPECT_EQ(Extra->mParticles.Direction, FVector(0, 0, 1));
-  EXPECT_EQ(Extra->mInstigatorClass, AGloamProjectile::StaticClass());
-  ASSERT_TRUE(Extra->mDecal && Extra->mAudio);
-  EXPECT_EQ(Extra->mDecal->mIntensity, 0) << "the event plays with intensity 0";
-  EXPECT_TRUE(Extra->mDecal->mbFlag);
-  EXPECT_EQ(Extra->mAudio->mValue, 3.f);
+  EXPECT_EQ(Extra->GetParticles()->mChosenTemplate, Dust);
+  EXPECT_EQ(Extra->GetParticles()->mDirection, FVector(0, 0, 1));
+  EXPECT_EQ(Extra->mSourceClass, AGloamProjectile::StaticClass());
+  EXPECT_EQ(Extra->mFXComponents.Num(), 3) << "its decal, sound and particles";
+  EXPECT_EQ(Extra->GetDecal()->mIntensity, 0.f) << "the event plays with intensity 0";
+  EXPECT_TRUE(Extra->GetDecal()->mDecalFlags & 1u);
+  EXPECT_EQ(Extra->GetAudio()->mValue, 3.f);
   const auto Posts = CallsOf(ECallKind::PostEvent);
   ASSERT_EQ(Posts.size(), 1u);
   EXPECT_EQ(Posts[0].Id, AK::SoundEngine::GetIDFromString("Impact_Stone"));
@@ -347,8 +349,8 @@ TEST_F(SurfaceEffectTest, WithoutExtrasOnlyTheImpactActorComesAndItsFlagDropsThe
     ASSERT_EQ(Effects.Num(), 1);
     EXPECT_EQ(Effects(0)->mTemplate, Marker(60));
     EXPECT_EQ(Effects(0)->Location, FVector(0.f, 0.f, 100.1f));
-    EXPECT_EQ(Effects(0)->mParticles.bHasDirection, Flags == 0u);
-    EXPECT_EQ(Effects(0)->mParticles.SurfaceType, 34);
+    EXPECT_EQ(!Effects(0)->GetParticles()->mDirection.IsZero(), Flags == 0u);
+    EXPECT_EQ(Effects(0)->GetParticles()->mKey, 34);
     EXPECT_TRUE(CallsOf(ECallKind::PostEvent).empty());
   }
 }

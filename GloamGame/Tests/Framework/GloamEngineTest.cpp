@@ -351,8 +351,9 @@ TEST_F(FGloamEngineTest, TheCommandLinkReadsTheStoredSlotOnceAndPassesTheCommand
   const TArray<FName> Links = Engine->ExecChain.GetLinkNames();
   const INT Ours = Engine->ExecChain.FindIndex(FName(EXECLINK_GloamEngine));
   ASSERT_NE(Ours, INDEX_NONE);
-  EXPECT_EQ(Ours + 1, Engine->ExecChain.FindIndex(FName(EXECLINK_Game)));
-  EXPECT_EQ(Links.Num(), 3) << "inserted, nothing replaced";
+  EXPECT_EQ(Ours + 1, Engine->ExecChain.FindIndex(FName(EXECLINK_AudioManager)));
+  EXPECT_EQ(Ours + 2, Engine->ExecChain.FindIndex(FName(EXECLINK_Game)));
+  EXPECT_EQ(Links.Num(), 4) << "inserted, nothing replaced";
 
   WriteSave(7, SaveKind_Regular, MakeSaveInfo(SaveKind_Regular, TEXT("Map_A"), 2014, 2, 25));
   UGloamEngine::SetCommandSaveSlot(7);

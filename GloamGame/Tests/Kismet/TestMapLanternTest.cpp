@@ -2,7 +2,6 @@
 // and takes it off three seconds later; while it hangs the level script keeps LanternGlow lit and
 // LanternPost shown, and it flares a spark at the lantern that dies a second later.
 #include "GameContent.h"
-#include "GloamFXEmitter.h"
 #include "GloamFXEvent.h"
 #include "GloamPatrolPoints.h"
 #include "TestLevelBuilder.h"
@@ -18,11 +17,11 @@
 
 namespace {
 
-constexpr FLOAT Frame = 1.f / 30.f;
+constexpr FLOAT LanternFrame = 1.f / 30.f;
 
 // Ticks on to _Time seconds of play.
 void TickTo(FTestLevelBuilder& _Level, FLOAT& _Now, FLOAT _Time) {
-  for (; _Now < _Time; _Now += Frame) _Level.Tick(Frame);
+  for (; _Now < _Time; _Now += LanternFrame) _Level.Tick(LanternFrame);
 }
 
 // The lantern the matinee hangs on the bearer: registered at his hand's socket, attached there.
@@ -36,8 +35,9 @@ UActorComponent* FindLantern(const USkeletalMeshComponent* _Body) {
 UINT CountSparks(FTestLevelBuilder& _Level) {
   UINT Count = 0;
   for (AActor* Actor : _Level.GetLevel()->Actors) {
+    // Placed emitters (the glow among them) are effect events too, but no sparks.
     auto* Event = Cast<AGloamFXEvent>(Actor);
-    if (Event && !Event->IsPendingKillActor() && Event->mbStarted) ++Count;
+    if (Event && !Event->IsA(AGloamFXEmitter::StaticClass()) && !Event->IsPendingKillActor() && Event->mbStarted) ++Count;
   }
   return Count;
 }

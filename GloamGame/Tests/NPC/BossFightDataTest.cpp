@@ -130,24 +130,28 @@ TEST_F(BossFightDataWorldTest, TheBossPhaseFollowsHisHealthUpwardsOnlyAndForcedP
     EXPECT_EQ(Boss->mPhase, S.Phase) << S.Health;
   }
 
-  Boss->ForcePhaseChange(3);
+  Boss->ForcePhase(3);
   EXPECT_EQ(Boss->mPhase, 2);
   EXPECT_EQ(Boss->mForcedPhase, 3) << "3 asks for nothing";
-  Boss->ForcePhaseChange(1);
-  EXPECT_EQ(Boss->mPhase, 1);
-  EXPECT_EQ(Boss->mForcedPhase, 1);
+  Boss->ForcePhase(1);
+  EXPECT_EQ(Boss->mPhase, 2) << "the phase never goes down";
+  EXPECT_EQ(Boss->mForcedPhase, 3) << "the forced phase is used up";
 
   EXPECT_TRUE(Boss->AdaptToTrick(2));
   EXPECT_FALSE(Boss->AdaptToTrick(2)) << "once only";
-  EXPECT_TRUE(Boss->AdaptToTrick(4)) << "no animation set named: nothing to load";
+  EXPECT_TRUE(Boss->AdaptToTrick(4)) << "no trick animation set: nothing taken on";
   EXPECT_EQ(Boss->mAdaptedTricks, (1u << 2) | (1u << 4));
   EXPECT_FALSE(Boss->AdaptToTrick(-1));
   EXPECT_FALSE(Boss->AdaptToTrick(32));
+  EXPECT_EQ(Boss->mAdaptedTricks, (1u << 2) | (1u << 4));
 
-  Boss->mLitShots = 1;
-  Boss->TakeLitShot();
-  Boss->TakeLitShot();
-  EXPECT_EQ(Boss->mLitShots, 0);
+  Boss->mShotCounter = 1;
+  Boss->mShotCooldownPeriod = 2.f;
+  Boss->NotifyShotFired();
+  Boss->mShotCooldown = 0.f;
+  Boss->NotifyShotFired();
+  EXPECT_EQ(Boss->mShotCounter, 0);
+  EXPECT_EQ(Boss->mShotCooldown, 2.f) << "a shot at a count of 0 still restarts the cool-down";
 }
 
 TEST(BossFightDataTest, TheLiteDefinitionListsItsSetsSequencesAfterTheEngineEntries) {

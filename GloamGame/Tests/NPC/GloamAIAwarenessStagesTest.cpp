@@ -351,19 +351,20 @@ TEST_F(GloamAIAwarenessStagesTest, ACritterDoingWhatItDidLastTimeIsNoNews) {
   UGloamAIAwarenessMindsetManager* Mindset = MakeMindset(NPC, 1);
   AGloamCritterBase* Critter = Level.Spawn<AGloamCritterBase>(FVector(200, 0, 50));
   ASSERT_NE(Critter, nullptr);
+  ASSERT_NE(Critter->mStateMachine, nullptr);
   auto Filtered = [&](BYTE _Type) {
     UGloamAIEventStimulus* Event = Stimulus(NPC, _Type, 1, 0, Critter);
     Mindset->FilterKnowledge(Event);
     return Event->mType == 0;
   };
-  Critter->mCritterState = 2;
+  Critter->mStateMachine->mCurrentState = 2;
   EXPECT_FALSE(Filtered(52)) << "first heard";
   EXPECT_TRUE(Filtered(53)) << "the same state again";
-  Critter->mCritterState = 3;
+  Critter->mStateMachine->mCurrentState = 3;
   EXPECT_FALSE(Filtered(52)) << "a new state";
   EXPECT_EQ(NPC->mCritterMemory.FindRef(Critter), 3);
   Critter->mCritterFlags |= 0x4;
-  Critter->mCritterState = 4;
+  Critter->mStateMachine->mCurrentState = 4;
   EXPECT_TRUE(Filtered(52)) << "an ignored critter";
   EXPECT_EQ(NPC->mCritterMemory.FindRef(Critter), 4);
 

@@ -124,8 +124,8 @@ TEST_F(GloamBehaviorPoolTest, PooledClassesSortOrdinallyAndEveryConcreteBehaviou
   EXPECT_TRUE(Names.ContainsItem(FString(TEXT("mCount"))));
   EXPECT_TRUE(Names.ContainsItem(FString(TEXT("mController"))));
   EXPECT_FALSE(Names.ContainsItem(FString(TEXT("VfTable_IPoolTestInterface"))));
-  EXPECT_FALSE(Names.ContainsItem(FString(TEXT("mPoolFlags"))));
-  EXPECT_FALSE(Names.ContainsItem(FString(TEXT("mBlockNumber"))));
+  EXPECT_FALSE(Names.ContainsItem(FString(TEXT("PoolFlags"))));
+  EXPECT_FALSE(Names.ContainsItem(FString(TEXT("PoolBlockIndex"))));
 }
 
 TEST_F(GloamBehaviorPoolTest, AHandOutResetsEveryScriptPropertyToTheClassDefaultsButKeepsThePlaceholders) {
@@ -148,7 +148,7 @@ TEST_F(GloamBehaviorPoolTest, AHandOutResetsEveryScriptPropertyToTheClassDefault
   Behavior->mBehaviorID = 9;
   Behavior->mIsStarted = 1;
   Behavior->VfTable_IPoolTestInterface = 1234;
-  Behavior->mBlockNumber = 5;
+  Behavior->PoolBlockIndex = 5;
   Behavior->mNativeState = 0;
   Behavior->End();
   EXPECT_FALSE(Behavior->IsInUse());
@@ -167,7 +167,7 @@ TEST_F(GloamBehaviorPoolTest, AHandOutResetsEveryScriptPropertyToTheClassDefault
   EXPECT_EQ(Again->mBehaviorID, 0);
   EXPECT_EQ(Again->mIsStarted, 0u);
   EXPECT_EQ(Again->VfTable_IPoolTestInterface, 1234) << "a native placeholder keeps its value";
-  EXPECT_EQ(Again->mBlockNumber, 5) << "the poolable bookkeeping is not reset";
+  EXPECT_EQ(Again->PoolBlockIndex, 5) << "the poolable bookkeeping is not reset";
   EXPECT_EQ(Again->mNativeState, 42) << "the native constructor callback ran";
   EXPECT_EQ(Again->GetOuter(), NPC);
 }
@@ -218,35 +218,6 @@ TEST_F(GloamBehaviorPoolTest, RequestsThePoolCannotServeConstructNewObjects) {
   AGloamPawn_NPC* Third = SpawnNPC(FVector(-500, 0, 90));
   ASSERT_TRUE(Third);
   EXPECT_EQ(Third->mBehaviorPool.Num(), GPooledBehaviorClasses.Num());
-}
-
-TEST_F(GloamBehaviorPoolTest, TheGOAPBlockPoolHandsOutExactClassesByBlocksOf32) {
-  UGGA_PoolManager* Pool = ConstructObject<UGGA_PoolManager>(UObject::GetTransientPackage());
-  TArray<UClass*> Actions;
-  Actions.AddItem(UPoolTestBehavior_a::StaticClass());
-  Pool->Initialize(UPoolTestBehavior_B::StaticClass(), Actions);
-  EXPECT_EQ(Pool->GetAction(UPoolTestBehavior::StaticClass()), nullptr) << "a class it does not pool";
-  TArray<UGloamPoolableObject*> Taken;
-  for (INT Index = 0; Index < 33; ++Index) Taken.AddItem(Pool->GetAction(UPoolTestBehavior_a::StaticClass()));
-  for (INT Index = 0; Index < 33; ++Index) {
-    ASSERT_TRUE(Taken(Index));
-    EXPECT_EQ(Taken(Index)->GetClass(), UPoolTestBehavior_a::StaticClass());
-    EXPECT_EQ(Taken(Index)->mBlockNumber, Index / 32);
-    EXPECT_EQ(Taken(Index)->mSlotNumber, Index % 32);
-    EXPECT_TRUE(Taken(Index)->IsInUse());
-  }
-  // Given back, a slot is handed out again; a block number of 32 or more is ignored.
-  Pool->ReturnAction(Taken(3));
-  EXPECT_FALSE(Taken(3)->IsInUse());
-  EXPECT_EQ(Pool->GetAction(UPoolTestBehavior_a::StaticClass()), Taken(3));
-  Taken(4)->mBlockNumber = 32;
-  Pool->ReturnAction(Taken(4));
-  EXPECT_TRUE(Taken(4)->IsInUse());
-  UGloamPoolableObject* Plan = Pool->GetPlan();
-  ASSERT_TRUE(Plan);
-  EXPECT_EQ(Plan->GetClass(), UPoolTestBehavior_B::StaticClass());
-  Pool->ReturnPlan(Plan);
-  EXPECT_EQ(Pool->GetPlan(), Plan);
 }
 
 }  // namespace

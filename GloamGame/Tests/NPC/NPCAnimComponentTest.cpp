@@ -138,18 +138,18 @@ TEST_F(NPCAnimComponentTest, TheRunnerBindsElevenSlotsAndItsBitsDriveTheBodyBlen
 
   // The component's tick: the upper body leaves full weight at 5 per second, the lower stays.
   Upper.mState = NPCANIMREQ_Started;
-  Component->mUpperBodyBlend.Init(1.f);
-  Component->mLowerBodyBlend.Init(1.f);
+  Component->mUpperBodyBlend.SetNow(1.f);
+  Component->mLowerBodyBlend.SetNow(1.f);
   Component->Tick(0.1f);
-  EXPECT_FLOAT_EQ(Component->mUpperBodyBlend.Value, 0.5f);
+  EXPECT_FLOAT_EQ(Component->mUpperBodyBlend.Current, 0.5f);
   EXPECT_EQ(Component->mUpperBodyBlend.Target, 0.f);
-  EXPECT_EQ(Component->mLowerBodyBlend.Value, 1.f);
+  EXPECT_EQ(Component->mLowerBodyBlend.Current, 1.f);
   EXPECT_TRUE(Component->AreBlendWeightsIncomplete());
   // Once it ends the weight comes back at 10 per second.
   Upper.mState = NPCANIMREQ_Idle;
   Component->Tick(0.02f);
   EXPECT_EQ(Component->mUpperBodyBlend.Rate, 10.f);
-  EXPECT_FLOAT_EQ(Component->mUpperBodyBlend.Value, 0.7f);
+  EXPECT_FLOAT_EQ(Component->mUpperBodyBlend.Current, 0.7f);
   Runner.mSlots[NPCANIMSLOT_LookAt] = &Runner.mLookAt;
 }
 
@@ -169,9 +169,9 @@ TEST(NPCBlendValueTest, AdvanceStepsTowardTheTargetAndLandsOnIt) {
       {0.f, 1.f, 0.f, 0.1f, 0.f, 0.f},
   };
   for (const FCase& Case : Cases) {
-    FGloamNPCBlendedWeight Blend{Case.Value, Case.Target, Case.Rate};
-    AdvanceBlendValue(Blend, Case.Dt);
-    EXPECT_FLOAT_EQ(Blend.Value, Case.ValueAfter) << Case.Value << " -> " << Case.Target;
+    FGloamRampedValue Blend{Case.Value, Case.Target, Case.Rate};
+    Blend.Advance(Case.Dt);
+    EXPECT_FLOAT_EQ(Blend.Current, Case.ValueAfter) << Case.Value << " -> " << Case.Target;
     EXPECT_EQ(Blend.Rate, Case.RateAfter) << Case.Value << " -> " << Case.Target;
   }
 }
@@ -236,7 +236,7 @@ TEST_F(NPCAnimComponentTest, AttachBuildsTheNavigationMachineAndItsRootTakesTheF
   ASSERT_TRUE(Component->IsStateMachineRunning());
   EXPECT_EQ(Context().mScale, 1.f);
   EXPECT_EQ(Context().mStartByte, 4);
-  EXPECT_EQ(Component->mFreeTargetingBlend.Value, 1.f);
+  EXPECT_EQ(Component->mFreeTargetingBlend.Current, 1.f);
   const TArray<FGameStateMachine*> Machines = FindGameStateMachines(TEXT("Navigation HSM"));
   EXPECT_NE(Machines.FindItemIndex(Component->mStateMachine), INDEX_NONE);
   FGloamNPCNavigationRootState* Root = static_cast<FGloamNPCNavigationRootState*>(Component->mStateMachine->GetRootState());
@@ -413,7 +413,7 @@ TEST_F(NPCAnimComponentTest, InitializeConvertsTheAngleSettingsOnceAndChoosesThe
   EXPECT_EQ(Component->mAngleSettings[5], -60.f) << "kept in degrees";
   EXPECT_NEAR(Component->mLeanSine, 0.5f, 1e-5f);
   ASSERT_NE(Component->mRequestRunner, nullptr);
-  EXPECT_EQ(Component->mUpperBodyBlend.Value, 1.f);
+  EXPECT_EQ(Component->mUpperBodyBlend.Current, 1.f);
   EXPECT_EQ(Component->mTreeValues.UpperBodyOverrideRatio, 1.f);
   // The AI manager's option switched animation-driven navigation on.
   EXPECT_TRUE(Component->IsAnimNavigationEnabled());
@@ -484,7 +484,7 @@ TEST_F(NPCAnimComponentTest, LocomotionMetricsComeFromTheWalkNodeAndTheMeshsSets
 }
 
 TEST_F(NPCAnimComponentTest, StanceDataComesFromTheCurrentEntry) {
-  UGloamNPCStanceTable* Table = ConstructObject<UGloamNPCStanceTable>(NPC);
+  UGloamNPCMovementDefinition* Table = ConstructObject<UGloamNPCMovementDefinition>(NPC);
   FGloamNPCStanceEntry Entry;
   Entry.mStance = 2;
   Entry.mYawOffsets[1] = 90.f;
@@ -546,7 +546,7 @@ TEST_F(NPCAnimComponentTest, RebuildingTheAnimSetsOrdersChainDefinitionAndStance
   LinkA->mNext = LinkB;
   Definition->mFirstAnimSetLink = LinkA;
   Definition->mAnimSets = {Own};
-  UGloamNPCStanceTable* Table = ConstructObject<UGloamNPCStanceTable>(Definition);
+  UGloamNPCMovementDefinition* Table = ConstructObject<UGloamNPCMovementDefinition>(Definition);
   FGloamNPCStanceEntry Entry;
   Entry.mStance = 0;
   Entry.mAnimSets = {nullptr, Stance};

@@ -143,7 +143,7 @@ TEST_F(NPCAnimTreeVariablesTest, VariablesWithoutStorageAreSkippedAndBindingHapp
   // A variable the tree already holds with another size gets no handle and keeps its value.
   const FLOAT Pair[2] = {5.f, 6.f};
   ASSERT_TRUE(Inputs().Write(Key(TEXT("Feedback_fPitchAngle")), Pair, sizeof(Pair)));
-  Holder->mPitchBlend.Value = 0.5f;
+  Holder->mPitchBlend.Current = 0.5f;
   Holder->Tick(0.f);
   EXPECT_EQ(Holder->mVariableHandles(1), UGloamNPCAnimComponent::AnimTreeNoHandle);
   EXPECT_EQ(Float(TEXT("Feedback_fPitchAngle"), 0), 5.f);

@@ -140,21 +140,21 @@ TEST_F(NPCDifficultyTest, EventPrioritiesComeFromTheDataElseFromTheOverrideDefau
   EXPECT_EQ(NPC->GetEventCategory(63), 0) << "no data set";
 }
 
-TEST_F(NPCDifficultyTest, AFreakIsWithinItsThresholdUpToTheScaledValue) {
+TEST_F(NPCDifficultyTest, AFreakIsWithinItsThresholdUpToItsShareOfTheDamageRecordsMaximum) {
   NPC->mDamageSystem = ConstructObject<UGloamAIDamageSystem>(NPC);
-  NPC->mDamageSystem->mHealth = 30.f;
+  NPC->mDamageSystem->mHealth = 0.3f;
   NPC->mFreakForced = 1;
   EXPECT_FALSE(NPC->IsWithinFreakThreshold()) << "not a freak, even forced";
 
   auto* Freak = ConstructObject<UGloamNPCDefinitionFreak>(NPC);
-  Freak->mFreakThreshold = 20.f;
+  Freak->mWeakenedThreshold = 0.3f;
   Freak->mDefaultData = Data();
-  Freak->mDefaultData->mDamageFactor = 1.5f;
   NPC->mNPCDefinition = Freak;
   EXPECT_TRUE(NPC->IsWithinFreakThreshold()) << "forced";
   NPC->mFreakForced = 0;
-  EXPECT_TRUE(NPC->IsWithinFreakThreshold()) << "equal to 1.5 x 20";
-  NPC->mDamageSystem->mHealth = 30.5f;
+  ASSERT_EQ(NPC->mDamageSystem->GetMaxHealth(), 1.f) << "no combat settings to read";
+  EXPECT_TRUE(NPC->IsWithinFreakThreshold()) << "equal to 0.3 x 1";
+  NPC->mDamageSystem->mHealth = 0.31f;
   EXPECT_FALSE(NPC->IsWithinFreakThreshold());
 }
 

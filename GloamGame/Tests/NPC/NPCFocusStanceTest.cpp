@@ -11,6 +11,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamUIFocusModeComponent.h"
 #include "TestLevelBuilder.h"
+#include "UnAnimSequence.h"
 #include "UnMaterial.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnRandom.h"
@@ -31,8 +32,8 @@ protected:
     NPC->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(NPC);
     NPC->mNPCDefinition->mStanceTable = Table({{1, 11}, {2, 22}, {4, 44}});
   }
-  UGloamNPCStanceTable* Table(std::initializer_list<std::pair<BYTE, INT>> _Entries) {
-    UGloamNPCStanceTable* Result = ConstructObject<UGloamNPCStanceTable>(NPC);
+  UGloamNPCMovementDefinition* Table(std::initializer_list<std::pair<BYTE, INT>> _Entries) {
+    UGloamNPCMovementDefinition* Result = ConstructObject<UGloamNPCMovementDefinition>(NPC);
     for (const auto& [Stance, Value] : _Entries) {
       FGloamNPCStanceEntry Entry;
       Entry.mStance = Stance;
@@ -80,7 +81,7 @@ TEST_F(NPCFocusStanceTest, ApplyingAStanceKeepsThePreviousAndSetsTheAnimationCom
 }
 
 TEST_F(NPCFocusStanceTest, TheOverrideTableReplacesTheDataTableUntilCleared) {
-  UGloamNPCStanceTable* Override = Table({{3, 33}});
+  UGloamNPCMovementDefinition* Override = Table({{3, 33}});
   NPC->SetStanceTableOverride(Override);
   EXPECT_EQ(NPC->GetStanceTable(), Override);
   NPC->SetStance(2, TRUE);
@@ -369,3 +370,34 @@ TEST_F(NPCFocusStanceTest, TheFocusHUDHearsOfAPawnOnlyWhenItsRegistrationChanges
   EXPECT_EQ(NPC->mNPCFlags3 & AGloamPawn_NPC::NPCFLAGS3_UIRegistered, 0u);
   GCurrentGameInfo = Saved;
 }
+
+namespace {
+
+TEST_F(NPCFocusStanceTest, AMovementDefinitionFindsTheFirstEntryOfAStanceAndGathersItsAnimationSets) {
+  UGloamNPCMovementDefinition* Definition = Table({{5, 1}, {5, 2}});
+  auto* SetA = ConstructObject<UAnimSet>(NPC);
+  auto* SetB = ConstructObject<UAnimSet>(NPC);
+  Definition->mEntries(0).mAnimSets = {SetA, nullptr, SetB};
+  Definition->mEntries(1).mAnimSets = {SetB};
+  ASSERT_NE(Definition->FindStance(5), nullptr);
+  EXPECT_EQ(Definition->FindStance(5)->mAnimValue, 1) << "the first of two of the same id";
+  EXPECT_EQ(Definition->FindStance(6), nullptr);
+  EXPECT_EQ(Table({})->FindStance(0), nullptr);
+  TArray<UAnimSet*> Sets = {SetB};
+  EXPECT_TRUE(Definition->GatherStanceAnimSets(5, Sets));
+  EXPECT_EQ(Sets, (TArray<UAnimSet*>{SetB, SetA, SetB})) << "appended, the null one left out";
+  EXPECT_FALSE(Definition->GatherStanceAnimSets(6, Sets));
+  EXPECT_EQ(Sets.Num(), 3);
+}
+
+TEST_F(NPCFocusStanceTest, ALevelScriptsMovementDefinitionIsWalkedByUntilItIsTakenBack) {
+  UGloamNPCMovementDefinition* Scripted = Table({{6, 66}});
+  NPC->SetScriptedMovementDefinition(Scripted);
+  EXPECT_EQ(NPC->GetStanceTable(), Scripted);
+  NPC->SetStance(6, TRUE);
+  EXPECT_EQ(NPC->mStance, 6);
+  NPC->SetScriptedMovementDefinition(nullptr);
+  EXPECT_EQ(NPC->GetStanceTable(), NPC->mNPCDefinition->mStanceTable);
+}
+
+}  // namespace

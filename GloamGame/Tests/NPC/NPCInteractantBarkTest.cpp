@@ -33,7 +33,7 @@ protected:
   }
   UGloamBarkRequestBase* Bark(BYTE _Priority) {
     auto* Request = ConstructObject<UGloamHeroBarkRequest>(NPC);
-    Request->mDescription.mOptions[0] = _Priority;
+    Request->mDescriptor.PriorityType = _Priority;
     Request->SetRequester(NPC);
     return Request;
   }

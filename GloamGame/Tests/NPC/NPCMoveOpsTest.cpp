@@ -282,7 +282,7 @@ TEST_F(NPCMoveOpsTest, FeedbackEndsCountDownAndAnimationActionsHandTheirValuesOv
   EXPECT_EQ(Action.mDuration, 1.f);
   EXPECT_EQ(NPC->Mesh->GetAnimNodeFlags(FName(TEXT("//ActionRequests"))) & 1u, 1u);
   Holder->Tick(0.2f);
-  EXPECT_FLOAT_EQ(Holder->mActionWeight.Value, 0.25f) << "1.25 per second";
+  EXPECT_FLOAT_EQ(Holder->mActionWeight.Current, 0.25f) << "1.25 per second";
 }
 
 // -- Routine helpers --------------------------------------------------------------------------------

@@ -23,7 +23,9 @@
 #include "GloamInventorySystem.h"
 #include "GloamNames.h"
 #include "GloamNotifierQueuer.h"
+#include "GloamCritterBase.h"
 #include "GloamPawn_Hero.h"
+#include "UnSkeletalMeshComponent.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamProjectile.h"
@@ -201,6 +203,16 @@ protected:
     return Hit;
   }
 
+  // A critter is struck through its body.
+  AActor* SpawnCritter(const FVector& _Location) {
+    AGloamDog* Dog = Level.Spawn<AGloamDog>(_Location);
+    if (!Dog) return nullptr;
+    Dog->mMesh = ConstructObject<USkeletalMeshComponent>(Dog);
+    Dog->AttachComponent(Dog->mMesh);
+    Dog->CollisionComponent = Dog->mMesh;
+    return Dog;
+  }
+
   void SendHitResult(const FGloamHitRecord& _Hit, FLOAT _Before, FLOAT _After) {
     const std::vector<FBroadcastValue> Values = {FBroadcastValue::MakePointer(const_cast<FGloamHitRecord*>(&_Hit)),
                                                  FBroadcastValue::MakeFloat(_Before), FBroadcastValue::MakeFloat(_After)};
@@ -291,7 +303,7 @@ TEST_F(HeroMessagesHitsTest, HitResultsRewardKillsHeadShotsAndStunsByTheTable) {
   Shield->mNPCKind = AGloamPawn_NPC::NPCKIND_BarricadeShield;
   AGloamPawn_NPC* Exempt = SpawnNPC();
   Exempt->mNPCFlags |= AGloamPawn_NPC::NPCFLAG_NoReward;
-  AActor* Critter = Level.SpawnPawn(FVector(-300, 0, 80.5f), 10.f, 10.f, NAME_None, AGloamPawn_Critter::StaticClass());
+  AActor* Critter = SpawnCritter(FVector(-300, 0, 80.5f));
   AActor* Crate = Level.SpawnPawn(FVector(-300, 300, 80.5f), 10.f, 10.f, NAME_None, AGloamPawn::StaticClass());
   AGloamProjectile* Arrow = Level.Spawn<AGloamProjectile>(FVector(0, 100, 100));
   AGloamProjectile* SharpArrow = Level.Spawn<AGloamProjectile>(FVector(0, 100, 100));
@@ -473,7 +485,7 @@ TEST_F(HeroMessagesHitsTest, TheHeroHearsTheBusWhileItLivesAndAHitOnACritterCome
   EXPECT_EQ(Rewards(Hero->mInventory), "HUD_XP_PickLockCompleted=16");
 
   // The game rules' notice of a kill travels the bus back to the hero.
-  AActor* Critter = Level.SpawnPawn(FVector(-300, 0, 80.5f), 10.f, 10.f, NAME_None, AGloamPawn_Critter::StaticClass());
+  AActor* Critter = SpawnCritter(FVector(-300, 0, 80.5f));
   ASSERT_TRUE(Critter);
   Hero->mInventory->mNotices.Empty();
   Hero->GetHitReactionSettings()->NotifyHitToGameRules(HitOn(Critter, nullptr, 0, 0), 5.f, 0.f);
@@ -732,6 +744,9 @@ TEST_F(HeroMessagesHitsTest, BarksPlayThroughTheVoiceOneAtATimeAndOwnBarksOnlyPa
   EXPECT_FALSE(Hero->mBarkVoice->IsPlaying());
   EXPECT_FALSE(Hero->PlayBarkFaceFX(Second));
 
+  // The voice knows the line of kind 7 only: other kinds' keys become 0.
+  const INT KnownKey = 21 + 1 * 32 + 7 * 128;
+  Hero->mBarkVoice->mLineKeys.AddItem(KnownKey);
   struct FCase {
     BYTE Kind;
     bool bOwnOnly, bPlays;
@@ -746,7 +761,9 @@ TEST_F(HeroMessagesHitsTest, BarksPlayThroughTheVoiceOneAtATimeAndOwnBarksOnlyPa
     if (!Playing) continue;
     auto* Hero_ = Cast<UGloamHeroBarkRequest>(const_cast<UGloamBarkRequestBase*>(Playing));
     ASSERT_TRUE(Hero_);
-    EXPECT_EQ(Hero_->mDescription.mKind, Case.Kind);
+    EXPECT_EQ(Hero_->GetFeedBackType(), 21);
+    EXPECT_EQ(Hero_->mDescriptor.Group1Index, Case.Kind);
+    EXPECT_EQ(Hero_->GetContextKey(), Case.Kind == 7 ? KnownKey : 0);
     EXPECT_EQ(Hero_->GetPriorityType(), 3);
     EXPECT_EQ(Hero_->GetTimingType(), 1) << "played as soon as it is submitted";
   }
@@ -788,7 +805,7 @@ TEST_F(HeroMessagesHitsTest, BeingCaughtStartsTheDeathWithTheNPCAsKillerAndTells
   ASSERT_EQ(Heard.size(), 1u);
   EXPECT_EQ(Heard[0], "3 " + std::string(*Guard->GetName()));
   ASSERT_TRUE(Hero->mBarkVoice->mCurrent);
-  EXPECT_EQ(Cast<UGloamHeroBarkRequest>(Hero->mBarkVoice->mCurrent)->mDescription.mKind, 15);
+  EXPECT_EQ(Cast<UGloamHeroBarkRequest>(Hero->mBarkVoice->mCurrent)->mDescriptor.Group1Index, 15);
   Receiver->Unbind();
 }
 

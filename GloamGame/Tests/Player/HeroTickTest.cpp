@@ -2,10 +2,13 @@
 // headless sound engine and the player's camera.
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamActionMapManager.h"
+#include "GloamAIEventStimulus.h"
+#include "GloamPawn_NPCListeners.h"
 #include "GloamAudioOutside.h"
 #include "GameStateMachineBase.h"
 #include "GloamCamera.h"
 #include "GloamCameraAnimComponent.h"
+#include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroSettings.h"
 #include "GloamInventorySystem.h"
@@ -46,6 +49,19 @@ public:
   }
 };
 IMPLEMENT_CLASS(ATestRoomCountingHero) {}
+
+// The stimuli an NPC is sent.
+class UTestStimulusRecorder : public UObject {
+  DECLARE_CLASS(UTestStimulusRecorder, UObject, 0, HeroTickTest)
+
+public:
+  std::vector<UGloamAIEventStimulus*> Heard;
+  SCRIPT_NATIVE(void, HeardStimulus, (UObject * _Event, AGloamPawn_NPC* _NPC))
+};
+IMPLEMENT_CLASS(UTestStimulusRecorder) { NATIVE(HeardStimulus); }
+void UTestStimulusRecorder::HeardStimulus(UObject* _Event, AGloamPawn_NPC* /*_NPC*/) {
+  if (auto* Stimulus = Cast<UGloamAIEventStimulus>(_Event)) Heard.push_back(Stimulus);
+}
 
 namespace {
 
@@ -93,7 +109,10 @@ protected:
     FHitsTest::SetUp();
     if (!UObject::IsNativePackageRegistered(TEXT("HeroTickTest"))) {
       UObject::StaticRegisterNativePackage(TEXT("HeroTickTest"),
-                                           [](FNativePackageContents& P) { P.Class<ATestRoomCountingHero>(); });
+                                           [](FNativePackageContents& P) {
+                                             P.Class<ATestRoomCountingHero>();
+                                             P.Class<UTestStimulusRecorder>();
+                                           });
     }
     Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None,
                                                   AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
@@ -127,6 +146,24 @@ protected:
     AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Level->SpawnPawn(_At, 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass()));
     Room->AddActor(NPC);
     return NPC;
+  }
+
+  // Stone under the hero whose footsteps carry a noise of kind 8 and loudness 1000; his room is
+  // looked up again.
+  void PutHeroOnNoisyStone() {
+    UPhysicalMaterial* Stone = ConstructObject<UPhysicalMaterial>(Level->GetPackage());
+    UGloamPhysicalMaterialProperty* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Stone);
+    Property->mSurfaceType = 3;
+    Stone->PhysicalMaterialProperty = Property;
+    Level->SpawnStaticMeshBox(FBox(FVector(-500, -500, -10), FVector(500, 500, 10)), Stone);
+    UGloamSurfaceDependentEvent* Steps = ConstructObject<UGloamSurfaceDependentEvent>(Level->GetPackage());
+    UGloamSoundProperties* Noise = ConstructObject<UGloamSoundProperties>(Level->GetPackage());
+    Noise->mFlags = 1;
+    Noise->mRadius = 1000.f;
+    Noise->mExtraValue = 8;
+    Steps->Rows[3].SoundProperties = Noise;
+    for (INT Template = 0; Template < 5; ++Template) Hero->mFootstepEffects[Template] = Steps;
+    Hero->UpdateRoom();
   }
 
   AGloamPawn_Hero* Hero = nullptr;
@@ -188,20 +225,7 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   Listener->mSenseMode = 1;
   EXPECT_EQ(Listener->mHeardSounds.Num(), 0);
 
-  // Stone under the hero whose footsteps carry a noise of kind 8 and loudness 1000.
-  UPhysicalMaterial* Stone = ConstructObject<UPhysicalMaterial>(Level->GetPackage());
-  UGloamPhysicalMaterialProperty* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Stone);
-  Property->mSurfaceType = 3;
-  Stone->PhysicalMaterialProperty = Property;
-  Level->SpawnStaticMeshBox(FBox(FVector(-500, -500, -10), FVector(500, 500, 10)), Stone);
-  UGloamSurfaceDependentEvent* Steps = ConstructObject<UGloamSurfaceDependentEvent>(Level->GetPackage());
-  UGloamSoundProperties* Noise = ConstructObject<UGloamSoundProperties>(Level->GetPackage());
-  Noise->mFlags = 1;
-  Noise->mRadius = 1000.f;
-  Noise->mExtraValue = 8;
-  Steps->Rows[3].SoundProperties = Noise;
-  for (INT Template = 0; Template < 5; ++Template) Hero->mFootstepEffects[Template] = Steps;
-  Hero->UpdateRoom();
+  PutHeroOnNoisyStone();
   ASSERT_EQ(Hero->GetCurrentRoomId(), 7);
 
   Hero->Velocity = FVector(0, 200, 0);
@@ -238,6 +262,37 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   EXPECT_NEAR(Speed, Hero->GetSpeedRatio() * 0.5f, 1e-4f);
 }
 
+TEST_F(HeroTickTest, InARoomVolumeHisStepsReachTheRoomsItNamesInsteadOfHisOwn) {
+  AGloamPawn_NPC* InOwnRoom = MakeRoomWithListener(FVector(300, 0, 100));
+  AGloamKynapseRoom* Named = Level->Spawn<AGloamKynapseRoom>(FVector(0, 0, 0));
+  Named->mRoomId = 9;
+  Named->mExtent = FVector(10, 10, 10);
+  AGloamPawn_NPC* InNamedRoom =
+      Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(-300, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass()));
+  Named->AddActor(InNamedRoom);
+  Hero->Velocity = FVector();
+  for (INT Frame_ = 0; Frame_ < 30; ++Frame_) Hero->TickSpecial(Frame10Hz);
+  InOwnRoom->mSenseMode = InNamedRoom->mSenseMode = 1;
+  PutHeroOnNoisyStone();
+  ASSERT_EQ(Hero->GetCurrentRoomId(), 7);
+  ASSERT_TRUE(Game->AIManager);
+  auto* Volume = Level->Spawn<AGloamKynapseRoomVolume>(FVector(0, 5000, 0));
+  ASSERT_TRUE(Volume);
+  Volume->Rooms[3] = Named;
+  Game->AIManager->HeroRoomVolume = Volume;
+
+  Hero->mNoiseTimer = 0.f;
+  Hero->Velocity = FVector(0, 200, 0);
+  Hero->TickSpecial(Frame10Hz);
+  EXPECT_NE(InNamedRoom->mHeardSounds.Find(Hero), nullptr);
+  EXPECT_EQ(InOwnRoom->mHeardSounds.Find(Hero), nullptr);
+  // Out of it again: his own room.
+  Game->AIManager->HeroRoomVolume = nullptr;
+  Hero->mNoiseTimer = 0.f;
+  Hero->TickSpecial(Frame10Hz);
+  EXPECT_NE(InOwnRoom->mHeardSounds.Find(Hero), nullptr);
+}
+
 TEST_F(HeroTickTest, MonstersInTheRoomNoticeTheHeroOncePerIntervalWhileFocusModeIsOn) {
   AGloamKynapseRoom* Room = Level->Spawn<AGloamKynapseRoom>(FVector(0, 0, 0));
   Room->mRoomId = 9;
@@ -249,20 +304,33 @@ TEST_F(HeroTickTest, MonstersInTheRoomNoticeTheHeroOncePerIntervalWhileFocusMode
   ASSERT_TRUE(Near && Far);
   Room->AddActor(Near);
   Room->AddActor(Far);
+  auto Record = [](AGloamPawn_Freak* _Freak) {
+    auto* Recorder = ConstructObject<UTestStimulusRecorder>(_Freak);
+    auto* Listener = ConstructObject<UGloamPawn_NPCAIEventListener>(_Freak);
+    Listener->__OnNewStimulus__Delegate.Bind(Recorder, FName(TEXT("HeardStimulus")));
+    _Freak->AddAIEventListener(Listener);
+    return Recorder;
+  };
+  UTestStimulusRecorder* NearHeard = Record(Near);
+  UTestStimulusRecorder* FarHeard = Record(Far);
   UGloamFocusModeComponent* Focus = ConstructObject<UGloamFocusModeComponent>(Hero);
   Hero->mFocusComponent = Focus;
   Hero->mPresenceRadius = 1000.f;
   Hero->mPresenceInterval = 0.25f;
   Hero->mPresenceTimer = 0.f;
   Hero->TickSpecial(Frame10Hz);
-  EXPECT_EQ(Near->mPresenceNoticeCount, 0) << "not in focus mode";
+  EXPECT_EQ(NearHeard->Heard.size(), 0u) << "not in focus mode";
   EXPECT_EQ(Hero->mPresenceTimer, 0.f) << "the countdown waits for focus mode";
 
   SetFocusState(Focus, 0, TRUE);
   for (INT Frame_ = 0; Frame_ < 5; ++Frame_) Hero->TickSpecial(Frame10Hz);  // 0.5 s: at 0, 0.3 (0.25 + tiny) s
-  EXPECT_EQ(Near->mPresenceNoticeCount, 2);
-  EXPECT_NEAR(Near->mLastPresenceDistanceMetres, 5.f, 0.01f);
-  EXPECT_EQ(Far->mPresenceNoticeCount, 0) << "beyond the radius";
+  ASSERT_EQ(NearHeard->Heard.size(), 2u);
+  const UGloamAIEventStimulus* Stimulus = NearHeard->Heard.back();
+  EXPECT_EQ(Stimulus->mType, 47);
+  EXPECT_EQ(Stimulus->mSource, Hero);
+  EXPECT_EQ(Stimulus->mLocation, Hero->Location);
+  EXPECT_EQ(Stimulus->mRoomID, Hero->GetCurrentRoomId());
+  EXPECT_EQ(FarHeard->Heard.size(), 0u) << "beyond the radius";
 }
 
 TEST_F(HeroTickTest, UnderAcceleratingRootMotionTheAnimationFollowsThe3CMoveScaledByTheMultiplier) {

@@ -37,7 +37,8 @@ protected:
 
   // An effect event at the point, facing +x, carrying the elements.
   UGloamFXElementInteraction* MakeEffect(const FVector& _At, DWORD _Mask, FLOAT _Radius, FLOAT _Duration = 10.f) {
-    AGloamFXEvent* Event = Level.Spawn<AGloamFXEvent>(_At);
+    // An emitter: it stays when its effect ends, so that it can be started again.
+    AGloamFXEvent* Event = Level.Spawn<AGloamFXEmitter>(_At);
     EXPECT_TRUE(Event);
     if (!Event) return nullptr;
     auto* Effect = ConstructObject<UGloamFXElementInteraction>(Event);
@@ -45,6 +46,7 @@ protected:
     Effect->mRadius = _Radius;
     Effect->mDuration = _Duration;
     Event->AttachComponent(Effect);
+    Event->mFXComponents.AddItem(Effect);
     return Effect;
   }
   // The grid's cell of the coordinates, or null.

@@ -93,7 +93,7 @@ protected:
       auto* Effect = Cast<AGloamFXEvent>(*It);
       if (!Effect || Effect->IsPendingKill() || Seen.ContainsItem(Effect)) continue;
       Seen.AddItem(Effect);
-      Out.AddItem(Effect->mParticles.Template);
+      Out.AddItem(Effect->GetParticles()->mChosenTemplate);
     }
     return Out;
   }

@@ -49,7 +49,7 @@ TEST(TestMapArrowFlightTest, TheBroadheadFliesAtItsSpeedAndStrikesThePillarWithI
     Map.Level.Tick(Frame);
     for (FActorIterator It(GWorld); It; ++It) {
       auto* Effect = Cast<AGloamFXEvent>(*It);
-      if (Effect && Effect->mParticles.Template == Dust) Impact = Effect;
+      if (Effect && Effect->GetParticles()->mChosenTemplate == Dust) Impact = Effect;
     }
   }
   ASSERT_NE(Impact, nullptr) << "the pillar's impact";

@@ -4,6 +4,7 @@
 #include "GloamUIMarksmanCrosshairs.h"
 #include "PlatformManager.h"
 #include "PlatformProfileSettings.h"
+#include "UnObjPackage.h"
 #include "UnGFxObjects.h"
 #include "UnStringConv.h"
 

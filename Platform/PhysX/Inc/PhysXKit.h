@@ -208,6 +208,8 @@ public:
   PxVec3 getAngularVelocity() const;
   void setAngularVelocity(const PxVec3& V);
   void wakeUp();
+  // Asleep until something wakes it.
+  void putToSleep();
   void setRigidDynamicFlag(PxRigidDynamicFlags Flag, bool bValue);
   PxRigidDynamicFlags getRigidDynamicFlags() const { return DynamicFlags; }
   // Where a kinematic body is at the end of the next simulation step.

@@ -343,6 +343,11 @@ void PxRigidDynamic::setAngularVelocity(const PxVec3& V) {
   Body->Rigid->activate(true);
 }
 void PxRigidDynamic::wakeUp() { Body->Rigid->activate(true); }
+void PxRigidDynamic::putToSleep() {
+  Body->Rigid->setLinearVelocity(btVector3(0, 0, 0));
+  Body->Rigid->setAngularVelocity(btVector3(0, 0, 0));
+  Body->Rigid->setActivationState(ISLAND_SLEEPING);
+}
 bool PxRigidDynamic::isSleeping() const { return !Body->Rigid->isActive(); }
 
 void PxRigidDynamic::setRigidDynamicFlag(PxRigidDynamicFlags Flag, bool bValue) {

@@ -359,6 +359,17 @@ void CancelBankCallbackCookie(void* in_pCookie);
 
 }  // namespace AK::SoundEngine
 
+// What the game asks of the sound engine's current values.
+namespace AK::SoundEngine::Query {
+// The group's current state (0 when never set); AK_NotInitialized before Init.
+AKRESULT GetState(AkStateGroupID in_stateGroup, AkStateID& out_rState);
+// The parameter's value on the object (AK_INVALID_GAME_OBJECT: the global one); AK_IDNotFound,
+// leaving the output, when never set.
+AKRESULT GetRTPCValue(AkRtpcID in_rtpcID, AkGameObjectID in_gameObjectID, AkRtpcValue& out_rValue);
+// Whether anything plays on the registered object.
+bool GetIsGameObjectActive(AkGameObjectID in_gameObjectID);
+}  // namespace AK::SoundEngine::Query
+
 // What tests read and drive.
 namespace AK::Headless {
 

@@ -1026,6 +1026,39 @@ AKRESULT SeekOnEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkTi
 
 }  // namespace AK::SoundEngine
 
+namespace AK::SoundEngine::Query {
+
+AKRESULT GetState(AkStateGroupID in_stateGroup, AkStateID& out_rState) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  auto It = S.States.find(in_stateGroup);
+  out_rState = It == S.States.end() ? 0 : It->second;
+  return AK_Success;
+}
+
+AKRESULT GetRTPCValue(AkRtpcID in_rtpcID, AkGameObjectID in_gameObjectID, AkRtpcValue& out_rValue) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  auto It = S.Rtpcs.find({in_gameObjectID, in_rtpcID});
+  if (It == S.Rtpcs.end()) return AK_IDNotFound;
+  out_rValue = It->second;
+  return AK_Success;
+}
+
+bool GetIsGameObjectActive(AkGameObjectID in_gameObjectID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.Objects.count(in_gameObjectID)) return false;
+  for (const FPlaying& Playing : S.Playing) {
+    if (Playing.GameObject == in_gameObjectID) return true;
+  }
+  return false;
+}
+
+}  // namespace AK::SoundEngine::Query
+
 namespace AK::Headless {
 
 void SetThreadedMode(bool in_bThreaded) {

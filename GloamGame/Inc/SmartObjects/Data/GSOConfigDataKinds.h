@@ -64,6 +64,8 @@ public:
   AVolume* mElementInteractionVolume = nullptr;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
   UBOOL ReferencesOnlyStaticActors() override;
+  // The volume tells its owning smart object ("OnElementChange") when its cells' element changes.
+  void InitializeRuntime() override;
 };
 
 class UGSOConfigDataSoundOcclusion : public UGSOConfigData {
@@ -480,8 +482,8 @@ struct FGSOBarkData {
   FName mBarkName;
   // 0: on its audio cue (not supported yet).
   BYTE mTiming = 0;
-  // What the hero's bark of that name asks for; either option byte 0 keeps it from starting.
-  FGloamBarkDescription mDescription;
+  // What the hero's bark of that name asks for; a priority or timing type 0 keeps it from starting.
+  FGloamHeroBarkDescriptor mDescription;
 };
 DECLARE_STRUCT(FGSOBarkData)
 

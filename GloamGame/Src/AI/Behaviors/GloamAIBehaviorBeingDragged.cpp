@@ -29,8 +29,8 @@ void UGloamAIBehaviorBeingDragged::Start() {
     NotifyNpcReady(Pawn->mHero, Pawn);
     if (UGloamNPCAnimComponent* Anim = Pawn->mAnimComponent) {
       if (FGloamNPCDraggedRequest* Dragged = NPCAnimGetDraggedRequest(Anim)) RunNPCAnimRequest(Anim, *Dragged);
-      Anim->mUpperBodyBlend.Init(0.f);
-      Anim->mLowerBodyBlend.Init(0.f);
+      Anim->mUpperBodyBlend.SetNow(0.f);
+      Anim->mLowerBodyBlend.SetNow(0.f);
     }
   }
   UGloamAIBehavior::Start();

@@ -139,6 +139,9 @@ void UGloamAIBehaviorGoto::Start() {
     Request->mbPawnMovementFlag = (mGotoFlags & GOTO_PawnMovementFlagAtStart) ? 1 : 0;
     Request->mMoveType = mMoveType;
     Request->Init(Pawn);
+    // Whether its paths keep off terrain 4 is the pawn's to say.
+    if (Pawn->ShouldExcludeTerrain4()) Request->mGotoFlags |= UGloamPawnARGoto::GOTOREQ_ExcludeTerrain4;
+    else Request->mGotoFlags &= ~UGloamPawnARGoto::GOTOREQ_ExcludeTerrain4;
   }
   SubmitToRequest();
   UGloamAIBehavior::Start();

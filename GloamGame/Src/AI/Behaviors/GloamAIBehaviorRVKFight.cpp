@@ -116,7 +116,7 @@ void UGloamAIBehaviorRVKFight::Complete(INT _Result) {
     AGloamPawn_RVK* Boss = GetBoss();
     if (Boss && (State == RVKFIGHT_LightFirst || State == RVKFIGHT_LightSecond)) {
       if (Boss->mLightSource) Boss->mLightSource->SetLightEnabled(TRUE);
-      Boss->mLitShots = AGloamPawn_RVK::LitShotsPerLighting;
+      Boss->mShotCounter = AGloamPawn_RVK::LitShotsPerLighting;
     }
     for (UGloamAIBehavior** Slot : {&mAttack, &mGoto, &mAnimation, &mBlock}) {
       if (*Slot && !(*Slot)->IsEnded()) (*Slot)->Complete(0);
@@ -202,7 +202,7 @@ UBOOL UGloamAIBehaviorRVKFight::CheckExplosiveArrow(AGloamPawn_RVK* _Boss) {
   UGloamNPCAttackInstance* Attack = _Boss->SelectAttack(BossNeckOf(_Boss), ShotFilter);
   if (!Attack && !IsBossShot(_Boss->mCurrentAttack)) return FALSE;
   TakePendingAttack(_Boss, Attack);
-  ChangeState(_Boss->mLitShots == 0 ? RVKFIGHT_LightFirst : RVKFIGHT_RangedAttack, TRUE);
+  ChangeState(_Boss->mShotCounter == 0 ? RVKFIGHT_LightFirst : RVKFIGHT_RangedAttack, TRUE);
   return TRUE;
 }
 
@@ -276,7 +276,7 @@ void UGloamAIBehaviorRVKFight::ChooseDefault(AGloamPawn_RVK* _Boss) {
     TakePendingAttack(_Boss, Attack);
     UGloamNPCAttackInstance* Chosen = _Boss->mCurrentAttack ? _Boss->mCurrentAttack : _Boss->mSelectedAttack;
     if (!IsBossShot(Chosen)) ChangeState(RVKFIGHT_OtherAttack, TRUE);
-    else ChangeState(_Boss->mLitShots > 0 ? RVKFIGHT_RangedAttack : RVKFIGHT_LightFirst, TRUE);
+    else ChangeState(_Boss->mShotCounter > 0 ? RVKFIGHT_RangedAttack : RVKFIGHT_LightFirst, TRUE);
     return;
   }
 
@@ -424,7 +424,7 @@ void UGloamAIBehaviorRVKFight::EnterLighting(INT _State) {
   if (!Boss) return;
   ReleaseBehaviorHandle(Boss->mEngagementHandle, 1);
   const UBOOL bLit = _State == RVKFIGHT_LightFirst
-                         ? Boss->mLitShots > 0
+                         ? Boss->mShotCounter > 0
                          : Boss->IsLightOn() || (Boss->mSecondLightSource && Boss->mSecondLightSource->IsLightEnabled());
   if (bLit) {
     ChangeState(RVKFIGHT_Reposition, TRUE);
@@ -502,7 +502,7 @@ UBOOL UGloamAIBehaviorRVKFight::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTi
         if (!mAnimation) ChangeState(_State == RVKFIGHT_LightFirst ? RVKFIGHT_LightSecond : RVKFIGHT_Idle, TRUE);
       } else if (_State == RVKFIGHT_LightSecond && Boss) {
         if (Boss->mLightSource) Boss->mLightSource->SetLightEnabled(TRUE);
-        Boss->mLitShots = AGloamPawn_RVK::LitShotsPerLighting;
+        Boss->mShotCounter = AGloamPawn_RVK::LitShotsPerLighting;
       }
       return TRUE;
     case RVKFIGHT_CloseAttack:
@@ -598,5 +598,5 @@ void UGloamAIBehaviorRVKFight::OnProjectileActivated(AGloamPawn_NPC* /*_NPC*/) {
       Cast<AGloamProjectile>(World->SpawnActor(Template->GetClass(), NAME_None, Muzzle, Aim, Template, TRUE, FALSE, Boss, Boss));
   if (!Projectile) return;
   Projectile->LaunchWithRotation(Aim);
-  Boss->TakeLitShot();
+  Boss->NotifyShotFired();
 }

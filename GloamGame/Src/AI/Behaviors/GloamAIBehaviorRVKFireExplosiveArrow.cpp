@@ -186,7 +186,7 @@ void UGloamAIBehaviorRVKFireExplosiveArrow::OnProjectileActivated(AGloamPawn_NPC
   if (!Projectile) return;
   Projectile->LaunchWithRotation(Aim);
   if (auto* Boss = Cast<AGloamPawn_RVK>(Pawn)) {
-    Boss->TakeLitShot();
+    Boss->NotifyShotFired();
     Boss->mExplosiveArrowCounter = Boss->mExplosiveArrowCounterReset;
   }
 }

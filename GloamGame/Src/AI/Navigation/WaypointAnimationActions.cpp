@@ -133,6 +133,7 @@ UBOOL UWaypointAction_TriggerAnimEvent::Start(UActionPathExecutionContext* _Cont
     Event.mKind = EventKind;
     // The receiver's record keeps whole values.
     Event.mValue = (INT)EventValue;
+    Event.mFloatValue = EventValue;
     Event.mbFromBehind = (EventFlags & EVENTFLAG_Flag) != 0;
     NPC->mAnimComponent->DispatchKindedEventToListeners(Event);
   }

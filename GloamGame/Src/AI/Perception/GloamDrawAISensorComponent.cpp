@@ -236,9 +236,9 @@ void FGloamDrawAISensorSceneProxy::DrawDynamicElements(FPrimitiveDrawInterface* 
   AActor* Owner = mComponent ? mComponent->GetOwner() : nullptr;
   if (!_PDI || !Owner || Owner->IsPendingKill()) return;
   if (const AGloamCritterBase* Critter = Cast<AGloamCritterBase>(Owner)) {
-    if (Critter->mSensorConfig && Critter->mSensorConfig->mSensor) {
+    if (Critter->mPerception && Critter->mPerception->mSensor) {
       const FMatrix Matrix = Critter->LocalToWorld();
-      DrawSensor(_PDI, Critter->mSensorConfig->mSensor, Critter->mSensorConfig, &Matrix);
+      DrawSensor(_PDI, Critter->mPerception->mSensor, Critter->mPerception, &Matrix);
     }
     return;
   }

@@ -5,6 +5,7 @@
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
 #include "Planning/GloamGOAPAction.h"
+#include "Planning/GloamGOAPActionPool.h"
 #include "Planning/GloamGOAPState.h"
 #include "UnClassBuilder.h"
 #include "UnErrors.h"
@@ -27,6 +28,16 @@ IMPLEMENT_CLASS(UGloamAIPlannerContainer) { PROPERTY(mPlanner, CPF_Edit); }
 
 namespace {
 
+UGloamAIPlan* TakePlan() {
+  UGGA_PoolManager* Pool = GetPoolManager();
+  return Pool ? Pool->GetPlan() : nullptr;
+}
+
+void GiveStepBack(UGloamGOAPAction* _Step) {
+  if (UGGA_PoolManager* Pool = GetPoolManager()) Pool->ReleaseAction(_Step);
+  _Step->ResetForPool();
+}
+
 // A list on the frame memory stack: room for every entry it can take, made with its bound. Planning
 // nodes collect their steps in these; the whole run's lists go with the run's mark.
 template <class T> struct TFrameList {
@@ -45,10 +56,7 @@ template <class T> struct TFrameList {
 
 // Gives a failed branch's steps back.
 void ReturnSteps(const TFrameList<UGloamGOAPAction*>& _Steps) {
-  for (UGloamGOAPAction* Step : _Steps) {
-    ReturnAction(Step);
-    Step->ResetForPool();
-  }
+  for (UGloamGOAPAction* Step : _Steps) GiveStepBack(Step);
 }
 
 struct FSearch {
@@ -177,7 +185,7 @@ UGloamAIPlan* UGloamAIPlanner::PlanForGoal(AGloamAIController* /*_Controller*/, 
   TFrameList<UGloamGOAPAction*> Steps(Mem, Search.ListBound);
   Search.Run(_Goal, _Goal->mGoalStates, nullptr, 0, Steps);
   if (Steps.Num == 0) return nullptr;
-  UGloamAIPlan* Plan = Cast<UGloamAIPlan>(GetPlan());
+  UGloamAIPlan* Plan = TakePlan();
   if (!Plan) {
     ReturnSteps(Steps);
     return nullptr;
@@ -190,11 +198,9 @@ UGloamAIPlan* UGloamAIPlanner::PlanForGoal(AGloamAIController* /*_Controller*/, 
 
 void ReleasePlan(UGloamAIPlan*& _Plan) {
   if (!_Plan) return;
-  ReturnPlan(_Plan);
+  if (UGGA_PoolManager* Pool = GetPoolManager()) Pool->ReleasePlan(_Plan);
   for (UGloamGOAPAction* Step : _Plan->mSteps) {
-    if (!Step) continue;
-    ReturnAction(Step);
-    Step->ResetForPool();
+    if (Step) GiveStepBack(Step);
   }
   _Plan->mSteps.Empty();
   _Plan = nullptr;
@@ -217,10 +223,9 @@ BYTE GetPlanKind(const UGloamAIPlan* _Plan) {
 namespace {
 UGloamAIPlan* BuildReactionPlan(UGloamGOAPAction* _Step) {
   if (!_Step) return nullptr;
-  UGloamAIPlan* Plan = Cast<UGloamAIPlan>(GetPlan());
+  UGloamAIPlan* Plan = TakePlan();
   if (!Plan) {
-    ReturnAction(_Step);
-    _Step->ResetForPool();
+    GiveStepBack(_Step);
     return nullptr;
   }
   UGloamGOAPGoal* Goal = ConstructObject<UGloamGOAPGoal>(UObject::GetTransientPackage());

@@ -5,6 +5,7 @@
 #include "GloamAITypedKnowledge.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
+#include "Planning/GloamGOAPActionPool.h"
 #include "Planning/GloamGOAPState.h"
 #include "UnClassBuilder.h"
 
@@ -90,7 +91,8 @@ void GetGOAPActionClasses(TArray<UClass*>& _OutClasses) {
 
 UGloamGOAPAction* InstantiateForPlan(UGloamGOAPAction* _Template, FGloamPlanningBlackboard& _Blackboard) {
   if (!_Template) return nullptr;
-  UGloamGOAPAction* Step = Cast<UGloamGOAPAction>(GetAction(_Template->GetClass()));
+  UGGA_PoolManager* Pool = GetPoolManager();
+  UGloamGOAPAction* Step = Pool ? Pool->GetAction(_Template->GetClass()) : nullptr;
   if (!Step) return nullptr;
   AGloamPawn_NPC* Pawn = Cast<AGloamPawn_NPC>(_Blackboard.mPawn);
 

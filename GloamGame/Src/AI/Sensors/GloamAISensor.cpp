@@ -123,8 +123,6 @@ FLOAT UGloamAISensor::ComputeSensedValue(AGloamPawn* _Npc, UGloamAISensorConfig*
     if (const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Npc)) {
       if (!Answers(NPC->mContainerManager ? NPC->mContainerManager->GetReactionRules() : nullptr))
         Answers(NPC->mNPCDefinition ? NPC->mNPCDefinition->mReactionRules : nullptr);
-    } else if (const AGloamPawn_Critter* Critter = Cast<AGloamPawn_Critter>(_Npc)) {
-      Answers(Critter->mReactionRules);
     }
   }
   return Value * Scale;

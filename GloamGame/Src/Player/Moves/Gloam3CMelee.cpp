@@ -193,7 +193,7 @@ UBOOL FGloamMeleeMoveRequest::SelectMeleeTarget() {
     AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Actor);
     if (!Reaction || !NPC) continue;
     if (!Reaction->IsReactingToHitTypeBits(Settings->MeleeHit.TypeBits)) continue;
-    if (NPC->IsDead() || NPC->IsInMeleeUntargetableState()) continue;
+    if (NPC->IsDead() || NPC->IsInMeleeUntargetableState() || NPC->IsUnavailableAsTarget()) continue;
     // An NPC seen from behind is no target unless the fight is on.
     if (!bInCombat && !((GetMeleeFlatDirection(NPC->Rotation.Vector()) | ToCandidate) < 0.f)) continue;
     const UBOOL bCrippled = NPC->IsCrippled();

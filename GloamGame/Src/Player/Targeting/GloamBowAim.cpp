@@ -196,7 +196,7 @@ void UGloamTargetingComponent::FindAimedTarget(FGloam3CActionData& _Out, const F
       }
     }
   } else if (AGloamNPCLite* Lite = Cast<AGloamNPCLite>(Hit.Actor)) {
-    if (!(Lite->mStateFlags & AGloamNPCLite::NPCLITEFLAG_Untargetable) && bNPCArrow) {
+    if (!(Lite->LiteFlags & AGloamNPCLite::LITEFLAG_Untargetable) && bNPCArrow) {
       _Out = FGloam3CActionData();
       _Out.mTargetActor = Lite;
       _Out.mTargetMesh = Hit.Component;

@@ -6,6 +6,7 @@
 #include "GloamRestrictedClassObjectList.h"
 #include "GSOPrefabActor.h"
 #include "GloamBarkManager.h"
+#include "GloamElementInteractionVolume.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamLevelStreaming.h"
 #include "GloamNames.h"
@@ -272,6 +273,16 @@ void UGSOConfigDataElementInteractionAreaInstance::Validate(TArray<FGSOValidatio
 
 UBOOL UGSOConfigDataElementInteractionAreaInstance::ReferencesOnlyStaticActors() {
   return IsAbsentOrStatic(mElementInteractionVolume);
+}
+
+void UGSOConfigDataElementInteractionAreaInstance::InitializeRuntime() {
+  Super::InitializeRuntime();
+  auto* Volume = Cast<AGloamElementInteractionVolume>(mElementInteractionVolume);
+  if (!Volume) return;
+  AGloamSmartObject* Owner = nullptr;
+  for (UObject* Outer = GetOuter(); Outer && !Owner; Outer = Outer->GetOuter()) Owner = Cast<AGloamSmartObject>(Outer);
+  static const FName NAME_OnElementChange(TEXT("OnElementChange"));
+  Volume->SetOnElementChange(Owner, NAME_OnElementChange);
 }
 
 UBOOL UGSOConfigDataSoundOcclusionInstance::ReferencesOnlyStaticActors() { return IsAbsentOrStatic(mPortal); }

@@ -7,6 +7,7 @@
 #include "Behaviors/GloamAIBehaviorCombat.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorRVKFireExplosiveArrow.h"
+#include "Navigation/GloamASGPAnalyzer.h"
 #include "GloamAIActivityRecognitionMap.h"
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"

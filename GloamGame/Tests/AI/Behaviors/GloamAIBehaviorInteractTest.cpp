@@ -146,9 +146,9 @@ protected:
 };
 
 TEST_F(GloamAIBehaviorInteractTest, APlanStepHasTheGuardReserveTheSeatWalkThereSitAndGiveTheSlotBack) {
-  auto* Plan = Cast<UGloamAIPlan>(GetPlan());
+  auto* Plan = Cast<UGloamAIPlan>(GetPoolManager()->GetPlan());
   ASSERT_NE(Plan, nullptr);
-  auto* Step = Cast<UGGA_Interact>(GetAction(UGGA_Interact::StaticClass()));
+  auto* Step = Cast<UGGA_Interact>(GetPoolManager()->GetAction(UGGA_Interact::StaticClass()));
   ASSERT_NE(Step, nullptr);
   Step->mTarget = Bench;
   const FName Occupy = NameOccupy;
@@ -328,7 +328,7 @@ TEST_F(GloamAIBehaviorInteractTest, TheBuilderTakesTheStepsObjectOrTheOneItsKeyN
   for (const FCase Case : {FCase{Bench, TEXT("None"), Bench}, FCase{nullptr, TEXT("InteractTestBench"), Bench},
                            FCase{nullptr, TEXT("NothingKnown"), nullptr}}) {
     SCOPED_TRACE(Case.Key);
-    auto* Step = Cast<UGGA_Interact>(GetAction(UGGA_Interact::StaticClass()));
+    auto* Step = Cast<UGGA_Interact>(GetPoolManager()->GetAction(UGGA_Interact::StaticClass()));
     ASSERT_NE(Step, nullptr);
     Step->mTarget = Case.Target;
     Step->mTargetKey = FName(Case.Key);
@@ -338,9 +338,9 @@ TEST_F(GloamAIBehaviorInteractTest, TheBuilderTakesTheStepsObjectOrTheOneItsKeyN
     EXPECT_EQ(Interact->mSmartObject.GetObject(), Case.Expected);
     EXPECT_EQ(Interact->mInteractionName, Case.Expected ? Occupy : FName());
     Interact->SetInUse(FALSE);
-    ReturnAction(Step);
+    GetPoolManager()->ReleaseAction(Step);
   }
-  EXPECT_EQ(Builder->Build(Cast<UGGA_Idle>(GetAction(UGGA_Idle::StaticClass()))), nullptr) << "a step of another class";
+  EXPECT_EQ(Builder->Build(Cast<UGGA_Idle>(GetPoolManager()->GetAction(UGGA_Idle::StaticClass()))), nullptr) << "a step of another class";
 }
 
 }  // namespace

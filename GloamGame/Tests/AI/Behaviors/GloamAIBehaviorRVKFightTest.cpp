@@ -156,7 +156,7 @@ protected:
 
 TEST_F(GloamAIBehaviorRVKFightTest, LitShotsGoStraightToTheShotAndAfterThreeLaunchesHeLightsHisLampFirst) {
   UGloamNPCAttackInstance* Shot = GiveShot();
-  Boss->mLitShots = 3;
+  Boss->mShotCounter = 3;
   Light->SetLightEnabled(TRUE);
   Boss->mAttackReadiness = 10.f;
   UFight* Fight = RunFight();
@@ -176,7 +176,7 @@ TEST_F(GloamAIBehaviorRVKFightTest, LitShotsGoStraightToTheShotAndAfterThreeLaun
   const TArray<AGloamProjectile*> Fired = Shots();
   ASSERT_EQ(Fired.Num(), Before + 3);
   for (INT i = Before; i < Fired.Num(); ++i) EXPECT_EQ(Fired(i)->GetSpeed(), 2000.f) << "template slot 3 while lit";
-  EXPECT_EQ(Boss->mLitShots, 0);
+  EXPECT_EQ(Boss->mShotCounter, 0);
 
   // The light goes out: the next ranged choice lights it again (both parts) before shooting.
   Light->SetLightEnabled(FALSE);
@@ -191,7 +191,7 @@ TEST_F(GloamAIBehaviorRVKFightTest, LitShotsGoStraightToTheShotAndAfterThreeLaun
     Behaviors->Update(FightFrame);
     if (Fight->mEntered.ContainsItem(UFight::RVKFIGHT_RangedAttack)) {
       bLitAtTheShot = Light->IsLightEnabled();
-      LitShotsAtTheShot = Boss->mLitShots;
+      LitShotsAtTheShot = Boss->mShotCounter;
     }
   }
   States = Fight->mEntered;
@@ -207,12 +207,12 @@ TEST_F(GloamAIBehaviorRVKFightTest, LitShotsGoStraightToTheShotAndAfterThreeLaun
 
   // Unlit, a shot takes the plain template; no lit shot is left below 0.
   Light->SetLightEnabled(FALSE);
-  Boss->mLitShots = 0;
+  Boss->mShotCounter = 0;
   Boss->mCurrentAttack = Shot;
   Fight->OnProjectileActivated(Boss);
   ASSERT_EQ(Shots().Num(), Before + 4);
   EXPECT_EQ(Shots().Last()->GetSpeed(), 1000.f);
-  EXPECT_EQ(Boss->mLitShots, 0);
+  EXPECT_EQ(Boss->mShotCounter, 0);
   // Nothing flies without an attack under way.
   Boss->mCurrentAttack = nullptr;
   Fight->OnProjectileActivated(Boss);
@@ -222,14 +222,14 @@ TEST_F(GloamAIBehaviorRVKFightTest, LitShotsGoStraightToTheShotAndAfterThreeLaun
 TEST_F(GloamAIBehaviorRVKFightTest, CompletedWhileLightingTheLampIsLitAndThreeShotsGiven) {
   for (const INT State : {UFight::RVKFIGHT_LightFirst, UFight::RVKFIGHT_LightSecond}) {
     Light->SetLightEnabled(FALSE);
-    Boss->mLitShots = 0;
+    Boss->mShotCounter = 0;
     UFight* Fight = RunFight();
     Fight->ChangeState(State, FALSE);
     Fight->mStateMachine->Update(FightFrame);
     ASSERT_EQ(Fight->GetState(), State);
     Fight->Complete(0);
     EXPECT_TRUE(Light->IsLightEnabled()) << State;
-    EXPECT_EQ(Boss->mLitShots, 3) << State;
+    EXPECT_EQ(Boss->mShotCounter, 3) << State;
     EXPECT_FALSE(Boss->mbFightActive) << State;
     Behaviors->DestroyAllBehaviors();
   }
@@ -238,7 +238,7 @@ TEST_F(GloamAIBehaviorRVKFightTest, CompletedWhileLightingTheLampIsLitAndThreeSh
 TEST_F(GloamAIBehaviorRVKFightTest, APhaseChangeComesBeforeEvenAnExplosiveArrowAndIsMarkedOnce) {
   UGloamNPCAttackInstance* Shot = GiveShot();
   Boss->mBossFlags |= AGloamPawn_RVK::BOSSFLAG_FireExplosiveArrow;
-  Boss->mLitShots = 3;
+  Boss->mShotCounter = 3;
   Boss->mPhase = AGloamPawn_RVK::PHASE_Second;
   UFight* Fight = RunFight();
   TArray<INT> States = Fight->mEntered;

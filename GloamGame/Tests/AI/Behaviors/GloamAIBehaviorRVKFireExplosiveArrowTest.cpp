@@ -144,7 +144,7 @@ TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, TheShotLeavesFromTheLaunchOffse
 
   // Spread shots have no say here; the arrow takes a lit shot and rearms the arrow counter.
   Boss->mFightFlags |= AGloamPawn_NPC::FIGHTFLAG_ForcedMiss;
-  Boss->mLitShots = 2;
+  Boss->mShotCounter = 2;
   Boss->mExplosiveArrowCounterReset = 5.f;
 
   UGloamAIBehaviorRVKFireExplosiveArrow* Arrow = Run(UArrowTestFireArrow::StaticClass(), Target);
@@ -174,7 +174,7 @@ TEST_F(GloamAIBehaviorRVKFireExplosiveArrowTest, TheShotLeavesFromTheLaunchOffse
   ASSERT_GT(Lead, 20.f);
   EXPECT_LT((Shot->Velocity.SafeNormal() - (Led - Muzzle).SafeNormal()).Size(), 1e-3f) << "flies at the led target";
   EXPECT_TRUE(Shot->IsInFlight());
-  EXPECT_EQ(Boss->mLitShots, 1);
+  EXPECT_EQ(Boss->mShotCounter, 1);
   EXPECT_EQ(Boss->mExplosiveArrowCounter, 5.f);
 
   // Once the attack is over the behaviour finishes and stops listening.

@@ -5,6 +5,7 @@
 #include "GloamAIContainerManager.h"
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
+#include "GloamNPCAnimComponent.h"
 #include "GloamAIPuppetController.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCAnimRequests.h"

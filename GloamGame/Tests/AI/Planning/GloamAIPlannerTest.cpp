@@ -14,6 +14,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamPoolableObject.h"
+#include "Planning/GloamGOAPActionPool.h"
 #include "GloamSmartObject.h"
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
@@ -91,8 +92,19 @@ protected:
   // The pooled objects handed out and not given back.
   INT InUse() const {
     INT Count = 0;
-    for (UGloamPoolableObject* Object : Pool->mAllObjects) Count += Object->IsInUse() ? 1 : 0;
+    for (UGloamPoolableObject* Object : Pooled()) Count += Object->IsInUse() ? 1 : 0;
     return Count;
+  }
+  // Every object of the pool's blocks.
+  TArray<UGloamPoolableObject*> Pooled() const {
+    TArray<UGloamPoolableObject*> Out;
+    for (const UGGA_PoolManager::FSlot& Slot : Pool->mSlots) {
+      for (UObject* Block : Slot.BlockObjects) {
+        if (auto* Plans = Cast<UGloamAIPlanBlock>(Block)) Out += Plans->Objects;
+        if (auto* Actions = Cast<UGloamGOAPActionBlock>(Block)) Out += Actions->Objects;
+      }
+    }
+    return Out;
   }
   // The classes of the plan's steps, in order.
   static std::vector<std::string> StepsOf(const UGloamAIPlan* _Plan) {
@@ -296,12 +308,12 @@ TEST_F(GloamAIPlannerTest, AStepIsAPooledInstanceWithOnlyItsRunTimeParametersBou
 }
 
 TEST_F(GloamAIPlannerTest, ReleasingAPlanGivesEveryStepBackResetAndKindFollowsTheLastReactionStep) {
-  auto* Plan = Cast<UGloamAIPlan>(GetPlan());
+  auto* Plan = Cast<UGloamAIPlan>(GetPoolManager()->GetPlan());
   ASSERT_NE(Plan, nullptr);
   EXPECT_EQ(GetPlanKind(Plan), 0);
-  auto* Stimulus = Cast<UGGA_ReactToStimulus>(GetAction(UGGA_ReactToStimulus::StaticClass()));
-  auto* Override = Cast<UGGA_ReactToOverride>(GetAction(UGGA_ReactToOverride::StaticClass()));
-  auto* Idle = Cast<UGGA_Idle>(GetAction(UGGA_Idle::StaticClass()));
+  auto* Stimulus = Cast<UGGA_ReactToStimulus>(GetPoolManager()->GetAction(UGGA_ReactToStimulus::StaticClass()));
+  auto* Override = Cast<UGGA_ReactToOverride>(GetPoolManager()->GetAction(UGGA_ReactToOverride::StaticClass()));
+  auto* Idle = Cast<UGGA_Idle>(GetPoolManager()->GetAction(UGGA_Idle::StaticClass()));
   Stimulus->mStimulusEvent = ConstructObject<UGloamAIEventStimulus>(Game);
   Plan->mSteps.AddItem(Idle);
   EXPECT_EQ(GetPlanKind(Plan), 0);
@@ -328,6 +340,37 @@ TEST_F(GloamAIPlannerTest, TheCheaperCandidateIsTriedFirstAndIsThePlan) {
   ASSERT_NE(Plan, nullptr);
   EXPECT_EQ(Plan->mGoal, G);
   EXPECT_EQ(StepsOf(Plan), (Steps{"GGA_ClearArea"}));
+}
+
+TEST_F(GloamAIPlannerTest, PlanningMakesWholeBlocksOfThePoolAndNoOtherPlanOrActionObject) {
+  Act<UGGA_ChangeStance>(1.f, {}, {{BBS_InDesiredStance, TRUE}});
+  Act<UGGA_ClearArea>(1.f, {{BBS_InDesiredStance, TRUE}}, {{BBS_AreaCleared, TRUE}});
+  Goal(TEXT("Clear"), 1.f, {}, {{BBS_AreaCleared, TRUE}});
+  EXPECT_EQ(GetPoolManager(), Pool);
+  auto CountAll = [] {
+    INT Count = 0;
+    for (TObjectIterator<UGloamPoolableObject> It; It; ++It) {
+      if ((It->IsA(UGloamAIPlan::StaticClass()) || It->IsA(UGloamGOAPAction::StaticClass())) &&
+          !It->HasAnyFlags(RF_ClassDefaultObject | RF_Unreachable))
+        ++Count;
+    }
+    return Count;
+  };
+  const INT Before = CountAll();
+  const INT PooledBefore = Pooled().Num();
+  UGloamAIPlan* Plan = RunPlan();
+  ASSERT_NE(Plan, nullptr);
+  EXPECT_EQ(StepsOf(Plan), (Steps{"GGA_ChangeStance", "GGA_ClearArea"}));
+  EXPECT_TRUE(Pooled().ContainsItem(Plan));
+  for (UGloamGOAPAction* Step : Plan->mSteps) EXPECT_TRUE(Pooled().ContainsItem(Step));
+  const INT Made = Pooled().Num() - PooledBefore;
+  EXPECT_EQ(Made % 32, 0);
+  EXPECT_GT(Made, 0);
+  EXPECT_EQ(CountAll() - Before, Made) << "every new plan or action is a block's";
+  // Planning again takes from the same blocks.
+  ReleasePlan(Plan);
+  ASSERT_NE(RunPlan(), nullptr);
+  EXPECT_EQ(Pooled().Num() - PooledBefore, Made);
 }
 
 TEST_F(GloamAIPlannerTest, ACandidateThatCannotBeMetFallsBackToTheNextAndItsEffectStaysWritten) {
@@ -421,13 +464,13 @@ TEST_F(GloamAIPlannerTest, NoPawnNoActionsOrNoGoalsPlanNothing) {
   Goal(TEXT("Idle"), 1.f, {}, {{BBS_GroupRole1, TRUE}});
   FGloamPlanningBlackboard NoPawn(nullptr);
   EXPECT_EQ(Planner->Plan(nullptr, NoPawn), nullptr);
-  EXPECT_EQ(Pool->mAllObjects.Num(), 0);
+  EXPECT_EQ(Pooled().Num(), 0);
   TArray<UGloamGOAPAction*> NoActions;
   TArray<UGloamGOAPGoal*> NoGoals;
   FGloamPlanningBlackboard Blackboard(NPC);
   EXPECT_EQ(Planner->Plan(nullptr, Blackboard, &NoActions), nullptr);
   EXPECT_EQ(Planner->Plan(nullptr, Blackboard, nullptr, &NoGoals), nullptr);
-  EXPECT_EQ(Pool->mAllObjects.Num(), 0);
+  EXPECT_EQ(Pooled().Num(), 0);
   // The planner's own lists plan; the plan length comes from the planner.
   Planner->mMaxPlanLength = 3;
   UGloamAIPlan* Plan = Planner->Plan(nullptr, Blackboard);

@@ -1,128 +1,220 @@
-// The GOAP action pools: blocks of 32 handed out in order, then lowest free first; a pool grows by
-// one block when every block is full and gives none when no block can be made; the global holder
-// routes the reaction allocations.
+// The planner's object pool: blocks of 32 handed out in order, then lowest free first, growing by a
+// block; releases by exact class, ignoring a second release and objects of blocks it does not take
+// back; the AI manager's pool is the current one from its Init on and survives a collection.
 #include "WorldLifeTestSupport.h"
 
 #include "GloamAIManager.h"
 #include "GloamPoolableObject.h"
+#include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
 #include "Planning/GloamGOAPActionPool.h"
+#include "UnClassBuilder.h"
+
+// An action class derived from a pooled one: not pooled itself.
+class UPoolTestIdle : public UGGA_Idle {
+  DECLARE_CLASS(UPoolTestIdle, UGGA_Idle, 0, GloamGOAPActionPoolTest)
+};
+IMPLEMENT_CLASS(UPoolTestIdle) {}
 
 namespace {
 
 class GloamGOAPActionPoolTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Holder = ConstructObject<UGGA_PoolManager>(UObject::GetTransientPackage());
-    TArray<UClass*> Classes;
-    Classes.AddItem(UGGA_Idle::StaticClass());
-    Holder->Initialize(nullptr, Classes);
+    UObject::StaticRegisterNativePackage(TEXT("GloamGOAPActionPoolTest"),
+                                         [](FNativePackageContents& P) { P.Class<UPoolTestIdle>(); });
+    Pool = ConstructObject<UGGA_PoolManager>(UObject::GetTransientPackage());
+    Pool->Init();
   }
-  UGloamPoolableObject* Take(UGloamGOAPActionBlock** _OutNewBlock = nullptr) {
-    UGloamGOAPActionBlock* NewBlock = nullptr;
-    UGloamPoolableObject* Object = Holder->Allocate(Pool, UGGA_Idle::StaticClass(), NewBlock);
-    if (_OutNewBlock) *_OutNewBlock = NewBlock;
-    return Object;
-  }
+  void TearDown() override { Pool->Clear(); }
 
-  UGGA_PoolManager* Holder = nullptr;
-  FGloamGOAPActionPool Pool;
+  UGGA_Idle* Idle() { return static_cast<UGGA_Idle*>(Pool->GetAction(UGGA_Idle::StaticClass())); }
+  const UGGA_PoolManager::FSlot& IdleSlot() const { return Pool->mSlots[UGGA_PoolManager::FindSlot(UGGA_Idle::StaticClass())]; }
+  UGloamPoolableObject* IdleBlockObject(INT _Block, INT _Slot) const {
+    return Cast<UGloamGOAPActionBlock>(IdleSlot().BlockObjects(_Block))->Objects(_Slot);
+  }
+  const FGloamPoolRecord& IdleRecord(INT _Block) const { return IdleSlot().BlockList->Records(_Block); }
+
+  UGGA_PoolManager* Pool = nullptr;
 };
 
-TEST_F(GloamGOAPActionPoolTest, AFreshPoolHandsOutItsFirstBlockInOrderThenGrowsByOne) {
-  UGloamGOAPActionBlock* First = nullptr;
-  ASSERT_NE(Take(&First), nullptr);
-  ASSERT_NE(First, nullptr) << "the first allocation makes the first block";
+TEST_F(GloamGOAPActionPoolTest, TheFirst32ComeInOrderFromOneBlockAndThe33rdMakesASecond) {
+  EXPECT_EQ(GetPoolManager(), Pool);
+  TArray<UGGA_Idle*> Taken;
+  for (INT Index = 0; Index < 33; ++Index) Taken.AddItem(Idle());
+  ASSERT_EQ(IdleSlot().BlockObjects.Num(), 2);
+  UObject* First = IdleSlot().BlockObjects(0);
+  EXPECT_TRUE(First->IsA(UGloamGOAPActionBlock::StaticClass()));
   EXPECT_EQ(First->GetOuter(), UObject::GetTransientPackage());
-  EXPECT_FALSE(Holder->mbBuildingBlock);
-  for (INT Index = 1; Index < 32; ++Index) {
-    UGloamGOAPActionBlock* NewBlock = nullptr;
-    UGloamPoolableObject* Object = Take(&NewBlock);
-    EXPECT_EQ(NewBlock, nullptr) << Index;
-    ASSERT_EQ(Object, First->mObjects(Index)) << Index;
-    EXPECT_EQ(Object->mSlotNumber, Index);
-    EXPECT_EQ(Object->mBlockNumber, 0);
+  for (INT Index = 0; Index < 32; ++Index) {
+    ASSERT_EQ(Taken(Index), IdleBlockObject(0, Index)) << Index;
+    EXPECT_EQ(Taken(Index)->PoolSlotIndex, Index);
+    EXPECT_EQ(Taken(Index)->PoolBlockIndex, 0);
+    EXPECT_TRUE(Taken(Index)->IsInUse());
+    EXPECT_EQ(Taken(Index)->GetOuter(), UObject::GetTransientPackage());
   }
-  EXPECT_EQ(Pool(0).mFreeCount, 0);
-  EXPECT_EQ(Pool(0).mOccupancy, 0xFFFFFFFFu);
-  UGloamGOAPActionBlock* Second = nullptr;
-  UGloamPoolableObject* Object = Take(&Second);
-  ASSERT_NE(Second, nullptr) << "the 33rd allocation makes a second block";
-  EXPECT_NE(Second, First);
-  ASSERT_EQ(Pool.Num(), 2);
-  EXPECT_EQ(Object, Second->mObjects(0));
-  EXPECT_EQ(Object->mBlockNumber, 1);
-  EXPECT_EQ(Object->GetClass(), UGGA_Idle::StaticClass());
+  EXPECT_EQ(Taken(32), IdleBlockObject(1, 0));
+  EXPECT_EQ(Taken(32)->PoolBlockIndex, 1);
+  EXPECT_EQ(IdleRecord(0).Peak, 32u);
+  // Plans have blocks of their own class.
+  UGloamAIPlan* Plan = Pool->GetPlan();
+  ASSERT_NE(Plan, nullptr);
+  EXPECT_TRUE(Pool->mSlots[UGGA_PoolManager::PlanSlot].BlockObjects(0)->IsA(UGloamAIPlanBlock::StaticClass()));
+  Pool->ReleasePlan(Plan);
+  EXPECT_FALSE(Plan->IsInUse());
+  EXPECT_EQ(Pool->GetPlan(), Plan);
 }
 
-TEST_F(GloamGOAPActionPoolTest, AfterItsFirstRoundABlockGivesItsLowestFreeObject) {
-  // Returns through the holder: its own class pool.
-  TArray<UGloamPoolableObject*> Taken;
-  for (INT Index = 0; Index < 32; ++Index) Taken.AddItem(Holder->GetAction(UGGA_Idle::StaticClass()));
-  Holder->ReturnAction(Taken(9));
-  Holder->ReturnAction(Taken(5));
-  Holder->ReturnAction(Taken(5));
-  EXPECT_FALSE(Taken(5)->IsInUse());
-  FGloamGOAPActionPool& Own = Holder->FindActionPool(UGGA_Idle::StaticClass())->Pool;
-  EXPECT_EQ(Own(0).mFreeCount, 2) << "a second return of one object frees nothing more";
-  EXPECT_EQ(Holder->GetAction(UGGA_Idle::StaticClass()), Taken(5));
-  EXPECT_EQ(Holder->GetAction(UGGA_Idle::StaticClass()), Taken(9));
-  UGloamPoolableObject* Next = Holder->GetAction(UGGA_Idle::StaticClass());
-  ASSERT_NE(Next, nullptr);
-  EXPECT_EQ(Next->mBlockNumber, 1) << "5 was handed out once, not twice";
-  EXPECT_EQ(Holder->FindActionPool(UGGA_Idle::StaticClass())->BlockObjects.Num(), 2);
+TEST_F(GloamGOAPActionPoolTest, TheLastHandedOutComesBackNextThenTheLowestFreeOnceTheBlockWasOut) {
+  TArray<UGGA_Idle*> Taken;
+  for (INT Index = 0; Index < 10; ++Index) Taken.AddItem(Idle());
+  Pool->ReleaseAction(Taken(9));
+  EXPECT_FALSE(Taken(9)->IsInUse());
+  EXPECT_EQ(Idle(), Taken(9)) << "the cursor steps back";
+  // A release that is not the last leaves the order as it is.
+  Pool->ReleaseAction(Taken(3));
+  EXPECT_EQ(Idle(), IdleBlockObject(0, 10));
+  for (INT Index = 11; Index < 32; ++Index) Idle();
+  // Sequential order is used up: the lowest free one.
+  EXPECT_EQ(Idle(), Taken(3));
+  Pool->ReleaseAction(Taken(7));
+  Pool->ReleaseAction(Taken(5));
+  EXPECT_EQ(Idle(), Taken(5));
+  EXPECT_EQ(Idle(), Taken(7));
+  // All back: order from 0 again.
+  for (INT Index = 0; Index < 32; ++Index) Pool->ReleaseAction(static_cast<UGGA_Idle*>(IdleBlockObject(0, Index)));
+  EXPECT_EQ(IdleRecord(0).FreeCount, 32);
+  EXPECT_EQ(Idle(), Taken(0));
+  EXPECT_EQ(Idle(), Taken(1));
+  EXPECT_EQ(IdleSlot().BlockObjects.Num(), 1);
 }
 
-TEST_F(GloamGOAPActionPoolTest, WhileABlockIsNewItsNeverUsedObjectsComeBeforeFreedOnes) {
-  TArray<UGloamPoolableObject*> Taken;
-  for (INT Index = 0; Index < 10; ++Index) Taken.AddItem(Holder->GetAction(UGGA_Idle::StaticClass()));
-  Holder->ReturnAction(Taken(3));
-  UGloamPoolableObject* Next = Holder->GetAction(UGGA_Idle::StaticClass());
-  ASSERT_NE(Next, nullptr);
-  EXPECT_EQ(Next->mSlotNumber, 10);
-}
-
-TEST_F(GloamGOAPActionPoolTest, APoolThatCannotGrowGivesNone) {
-  // An abstract class cannot be made: no block is appended, no endless retry.
-  UGloamGOAPActionBlock* NewBlock = nullptr;
-  EXPECT_EQ(Holder->Allocate(Pool, UGloamGOAPAction::StaticClass(), NewBlock), nullptr);
-  EXPECT_EQ(NewBlock, nullptr);
-  EXPECT_EQ(Pool.Num(), 0);
-  EXPECT_EQ(Holder->GetAction(UGGA_Combat::StaticClass()), nullptr) << "a class it does not pool";
-  // Block numbers are 8 bits and returns ignore 32 or more: the pool stops at 32 blocks.
-  for (INT Index = 0; Index < UGGA_PoolManager::MaxBlocks * UGloamGOAPActionBlock::BlockSize; ++Index) {
-    ASSERT_NE(Take(), nullptr) << Index;
+TEST_F(GloamGOAPActionPoolTest, OnlyExactPooledClassesAreHandedOutOrTakenBack) {
+  EXPECT_EQ(Pool->GetAction(UPoolTestIdle::StaticClass()), nullptr) << "derived from a pooled class";
+  EXPECT_EQ(Pool->GetAction(UGloamGOAPAction::StaticClass()), nullptr);
+  EXPECT_EQ(Pool->GetAction(UGloamAIPlan::StaticClass()), nullptr) << "plans come through GetPlan";
+  EXPECT_EQ(Pool->GetAction(nullptr), nullptr);
+  Pool->ReleaseAction(nullptr);
+  Pool->ReleasePlan(nullptr);
+  // Every one of the seventeen has its own slot.
+  for (INT Slot = 1; Slot < UGGA_PoolManager::NumSlots; ++Slot) {
+    UClass* Class = UGGA_PoolManager::GetSlotClass(Slot);
+    UGloamGOAPAction* Action = Pool->GetAction(Class);
+    ASSERT_NE(Action, nullptr) << *Class->GetName();
+    EXPECT_EQ(Action->GetClass(), Class);
+    EXPECT_EQ(Pool->mSlots[Slot].BlockObjects.Num(), 1);
   }
-  EXPECT_EQ(Take(&NewBlock), nullptr);
-  EXPECT_EQ(NewBlock, nullptr);
-  EXPECT_EQ(Pool.Num(), UGGA_PoolManager::MaxBlocks);
+  // An action handed to the plan slot, or a plan to an action's, is not taken back there.
+  UGGA_Idle* Step = Idle();
+  UGloamAIPlan* Plan = Pool->GetPlan();
+  Pool->ReleasePlan(reinterpret_cast<UGloamAIPlan*>(Step));
+  EXPECT_TRUE(Step->IsInUse());
+  Pool->ReleaseAction(reinterpret_cast<UGloamGOAPAction*>(Plan));
+  EXPECT_TRUE(Plan->IsInUse());
+}
+
+TEST_F(GloamGOAPActionPoolTest, ASecondReleaseOfTheSameObjectIsIgnored) {
+  TArray<UGGA_Idle*> Taken;
+  for (INT Index = 0; Index < 4; ++Index) Taken.AddItem(Idle());
+  Pool->ReleaseAction(Taken(3));
+  Pool->ReleaseAction(Taken(3));
+  EXPECT_EQ(IdleRecord(0).FreeCount, 29);
+  EXPECT_EQ(IdleRecord(0).Cursor, 3) << "not stepped back onto object 2, still out";
+  EXPECT_EQ(Idle(), Taken(3));
+  EXPECT_EQ(Idle(), IdleBlockObject(0, 4));
+  EXPECT_TRUE(Taken(2)->IsInUse());
+  // In scan mode the count would climb past 32 and leave the mode.
+  for (INT Index = 5; Index < 32; ++Index) Idle();
+  Pool->ReleaseAction(Taken(1));
+  Pool->ReleaseAction(Taken(1));
+  EXPECT_EQ(IdleRecord(0).FreeCount, 1);
+  EXPECT_EQ(IdleRecord(0).ScanMode, (DWORD)FGloamPoolRecord::MODE_Scan);
+  EXPECT_EQ(Idle(), Taken(1));
+  EXPECT_EQ(IdleRecord(0).FreeCount, 0);
+  UGGA_Idle* Next = Idle();
+  ASSERT_EQ(IdleSlot().BlockObjects.Num(), 2) << "block 0 is out again";
+  EXPECT_EQ(Next, IdleBlockObject(1, 0));
+}
+
+TEST_F(GloamGOAPActionPoolTest, ObjectsOfBlocksFromThe32ndOnAreNeverTakenBackEvenWhenTheIndexWraps) {
+  // 257 blocks: block 256 carries index 0, as block 0 does.
+  TArray<UGGA_Idle*> Taken;
+  for (INT Index = 0; Index < 257 * 32; ++Index) Taken.AddItem(Idle());
+  ASSERT_EQ(IdleSlot().BlockObjects.Num(), 257);
+  UGGA_Idle* OfBlock31 = Taken(31 * 32 + 4);
+  UGGA_Idle* OfBlock32 = Taken(32 * 32 + 4);
+  UGGA_Idle* OfBlock256 = Taken(256 * 32 + 4);
+  EXPECT_EQ(OfBlock32->PoolBlockIndex, 32);
+  EXPECT_EQ(OfBlock256->PoolBlockIndex, 0);
+  Pool->ReleaseAction(OfBlock31);
+  EXPECT_FALSE(OfBlock31->IsInUse());
+  Pool->ReleaseAction(OfBlock32);
+  EXPECT_TRUE(OfBlock32->IsInUse());
+  Pool->ReleaseAction(OfBlock256);
+  EXPECT_TRUE(OfBlock256->IsInUse());
+  EXPECT_EQ(IdleRecord(0).FreeCount, 0) << "block 0's record is untouched";
+  EXPECT_TRUE(Taken(4)->IsInUse());
+  EXPECT_EQ(Idle(), OfBlock31);
+}
+
+TEST_F(GloamGOAPActionPoolTest, AClearedPoolHandsOutNothingUntilInitAndItsEndStopsBeingCurrent) {
+  UGGA_Idle* Step = Idle();
+  UGloamAIPlan* Plan = Pool->GetPlan();
+  Pool->Clear();
+  EXPECT_EQ(Pool->GetPlan(), nullptr);
+  EXPECT_EQ(Idle(), nullptr);
+  Pool->ReleaseAction(Step);
+  Pool->ReleasePlan(Plan);
+  EXPECT_TRUE(Step->IsInUse());
+  for (const UGGA_PoolManager::FSlot& Slot : Pool->mSlots) {
+    EXPECT_EQ(Slot.BlockList, nullptr);
+    EXPECT_EQ(Slot.BlockObjects.Num(), 0);
+  }
+  Pool->Init();
+  UGGA_Idle* Fresh = Idle();
+  ASSERT_NE(Fresh, nullptr);
+  EXPECT_NE(Fresh, Step) << "new blocks";
+  EXPECT_EQ(Fresh->PoolSlotIndex, 0);
+
+  // A newer pool takes over; the older one's end leaves it current.
+  UGGA_PoolManager* Newer = ConstructObject<UGGA_PoolManager>(UObject::GetTransientPackage());
+  Newer->Init();
+  EXPECT_EQ(GetPoolManager(), Newer);
+  Pool->ConditionalBeginDestroy();
+  EXPECT_EQ(GetPoolManager(), Newer);
+  Newer->ConditionalBeginDestroy();
+  EXPECT_EQ(GetPoolManager(), nullptr);
+  EXPECT_EQ(AllocateReactToOverride(), nullptr);
 }
 
 class GloamGOAPActionPoolGameTest : public FWorldLifeTest {};
 
-TEST_F(GloamGOAPActionPoolGameTest, TheGameHolderHandsOutReactionsAndKeepsTheBlocksItMade) {
+TEST_F(GloamGOAPActionPoolGameTest, TheAIManagersPoolIsCurrentKeepsItsBlocksAndACheckpointLoadRenewsIt) {
   AWorldLifeTestGameInfo* Game = StartGame();
   ASSERT_TRUE(Game && Game->AIManager && Game->AIManager->mPoolManager);
-  UGGA_PoolManager* Holder = Game->AIManager->mPoolManager;
-  // Without a holder there is nothing to allocate from.
-  Game->AIManager->mPoolManager = nullptr;
-  EXPECT_EQ(AllocateReactToOverride(), nullptr);
-  EXPECT_EQ(AllocateReactToStimulus(), nullptr);
-  Game->AIManager->mPoolManager = Holder;
+  UGGA_PoolManager* Pool = Game->AIManager->mPoolManager;
+  EXPECT_EQ(GetPoolManager(), Pool);
+  EXPECT_EQ(Pool->GetOuter(), Game->AIManager);
   UGGA_ReactToOverride* Override = AllocateReactToOverride();
   UGGA_ReactToStimulus* Stimulus = AllocateReactToStimulus();
   ASSERT_TRUE(Override && Stimulus);
   EXPECT_TRUE(Override->IsInUse());
-  const UGGA_PoolManager::FActionClassPool* Pool = Holder->FindActionPool(UGGA_ReactToOverride::StaticClass());
-  ASSERT_NE(Pool, nullptr);
-  ASSERT_EQ(Pool->BlockObjects.Num(), 1);
-  EXPECT_EQ(Pool->BlockObjects(0)->mObjects(0), Override);
-  // The holder keeps its blocks through a collection.
-  const FString BlockName = Pool->BlockObjects(0)->GetName();
+  const UGGA_PoolManager::FSlot& Slot = Pool->mSlots[UGGA_PoolManager::FindSlot(UGGA_ReactToOverride::StaticClass())];
+  ASSERT_EQ(Slot.BlockObjects.Num(), 1);
+  const FString BlockName = Slot.BlockObjects(0)->GetName();
   UObject::CollectGarbage();
-  EXPECT_EQ(UObject::StaticFindObject(UGloamGOAPActionBlock::StaticClass(), UObject::GetTransientPackage(), *BlockName),
-            Pool->BlockObjects(0));
-  EXPECT_EQ(AllocateReactToOverride()->mSlotNumber, 1);
+  UObject* Block = UObject::StaticFindObject(UGloamGOAPActionBlock::StaticClass(), UObject::GetTransientPackage(), *BlockName);
+  ASSERT_EQ(Block, Slot.BlockObjects(0));
+  EXPECT_EQ(Cast<UGloamGOAPActionBlock>(Block)->Objects(0), Override);
+  EXPECT_EQ(AllocateReactToOverride()->PoolSlotIndex, 1);
+  // The AI's reset starts over with new blocks.
+  Game->AIManager->PreLoadCheckpoint();
+  EXPECT_EQ(GetPoolManager(), Pool);
+  EXPECT_EQ(Slot.BlockObjects.Num(), 0);
+  UGGA_ReactToOverride* Again = AllocateReactToOverride();
+  ASSERT_NE(Again, nullptr);
+  EXPECT_EQ(Again->PoolSlotIndex, 0);
+  EXPECT_NE(Again, Override);
 }
 
 }  // namespace

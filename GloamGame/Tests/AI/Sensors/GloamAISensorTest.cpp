@@ -335,12 +335,6 @@ TEST_F(GloamAISensorTest, TheScaleComesFromTheFirstRulesThatAnswer) {
     NPC->mNPCDefinition->mReactionRules = Case.Definition;
     EXPECT_NEAR(Vision->ComputeSensedValue(NPC, Config, M, At, 1.f), Case.Expected, 1e-5f);
   }
-  auto* Critter = Cast<AGloamPawn_Critter>(Level->SpawnPawn(FVector(0.f, 300.f, 100.f), 20.f, 20.f, NAME_None,
-                                                            AGloamPawn_Critter::StaticClass(), AController::StaticClass()));
-  ASSERT_NE(Critter, nullptr);
-  Config->mScaleTable = nullptr;
-  Critter->mReactionRules = Rules({2}, 6.f);
-  EXPECT_NEAR(Vision->ComputeSensedValue(Critter, Config, M, At, 1.f), 6.f, 1e-5f) << "a critter's own rules";
 }
 
 TEST_F(GloamAISensorTest, TheFirstRowWithTheActivityDecidesByItsBands) {

@@ -270,12 +270,12 @@ TEST_F(BowAimedTargetTest, AnNPCLiteIsTakenWithoutAnInterfaceUnlessTheArrowSpare
   } Cases[] = {
       {TEXT("Consumables_BroadheadArrow"), 0, TRUE},
       {TEXT("Consumables_RopeArrow"), 0, FALSE},
-      {TEXT("Consumables_BroadheadArrow"), AGloamNPCLite::NPCLITEFLAG_Untargetable, FALSE},
+      {TEXT("Consumables_BroadheadArrow"), AGloamNPCLite::LITEFLAG_Untargetable, FALSE},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Item);
     UseArrow(Case.Item);
-    Lite->mStateFlags = Case.Flags;
+    Lite->LiteFlags = Case.Flags;
     Targeting->UpdateAimedTarget(Cone);
     FGloam3CActionData Record;
     EXPECT_EQ(Targeting->GetAimedTarget(Record), Case.bTaken);

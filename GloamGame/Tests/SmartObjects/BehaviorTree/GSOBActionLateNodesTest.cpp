@@ -317,8 +317,7 @@ TEST_F(GSOBActionLateNodesTest, ASurfaceEventPlaysTheHitsSurfaceEffectWithTheExt
     ASSERT_TRUE(Run(Node, &Hit));
     TArray<AGloamFXEvent*> Effects = Played();
     ASSERT_EQ(Effects.Num(), 1);
-    ASSERT_TRUE(Effects(0)->mDecal);
-    EXPECT_EQ(Effects(0)->mDecal->mIntensity, Flags ? 7 : 0);
+    EXPECT_EQ(Effects(0)->GetDecal()->mIntensity, Flags ? 7.f : 0.f);
     Level.GetWorld()->DestroyActor(Effects(0));
   }
 }

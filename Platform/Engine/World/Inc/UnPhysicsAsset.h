@@ -140,6 +140,9 @@ public:
   // The angular velocity changes by Delta (the actor's, else the state's).
   virtual void AddAngularVelocity(const FVector& Delta);
   virtual FVector GetLinearVelocity() const;
+  virtual FVector GetAngularVelocity() const;
+  // Still and asleep until something wakes it.
+  virtual void PutToSleep();
   NOT_REFLECTED FVector PendingForce;
   NOT_REFLECTED FVector PendingTorque;
   // Its actor goes with it.

@@ -7,6 +7,17 @@
 #include "UnCollisionShapes.h"
 #include "UnPrimitiveComponent.h"
 
+// One element of a brush's cooked geometry, twenty 32-bit words: a placement in the component's
+// space, the box's full size along its axes and a flag word.
+struct FBrushElement {
+  FMatrix TM = FMatrix::Identity;
+  FLOAT X = 0.f;
+  FLOAT Y = 0.f;
+  FLOAT Z = 0.f;
+  DWORD Flags = 0;
+};
+static_assert(sizeof(FBrushElement) == 20 * sizeof(DWORD));
+
 // A volume's shape: a convex hull in the component's own space (a box by default).
 class UBrushComponent : public UPrimitiveComponent {
   DECLARE_CLASS(UBrushComponent, UPrimitiveComponent, 0, Engine)
@@ -23,6 +34,9 @@ public:
   UBOOL SetPlanes(const TArray<FPlane>& LocalPlanes);
   // Makes the hull again from an edited BrushBox (a region given by planes stays as it is).
   void RefreshCachedShape();
+  // The cooked geometry's elements; InitBrushElements makes the region the box round them.
+  NOT_REFLECTED TArray<FBrushElement> BrushElements;
+  void InitBrushElements();
   const FCollisionConvexHull& GetHull() const { return Hull; }
 
   UBOOL GetCollisionShape(FCollisionShape& OutShape) const override;
@@ -77,6 +91,14 @@ class ABlockingVolume : public AVolume {
 
 public:
   DWORD GetTraceKind(const UPrimitiveComponent* Primitive) const override;
+};
+
+// Fires its touch events on what enters; its flag word's bits belong to the level's designers.
+class ATriggerVolume : public AVolume {
+  DECLARE_CLASS(ATriggerVolume, AVolume, 0, Engine)
+
+public:
+  DWORD TriggerFlags = 0;
 };
 
 class ULevelStreaming;

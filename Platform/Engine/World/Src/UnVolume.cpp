@@ -38,6 +38,18 @@ void UBrushComponent::RefreshCachedShape() {
   if (BrushBox.IsValid) SetBox(BrushBox);
 }
 
+void UBrushComponent::InitBrushElements() {
+  FBox Bounds(0);
+  for (const FBrushElement& Element : BrushElements) {
+    const FVector Half(Element.X * 0.5f, Element.Y * 0.5f, Element.Z * 0.5f);
+    for (INT Corner = 0; Corner < 8; ++Corner) {
+      const FVector Local((Corner & 1) ? Half.X : -Half.X, (Corner & 2) ? Half.Y : -Half.Y, (Corner & 4) ? Half.Z : -Half.Z);
+      Bounds += Element.TM.TransformFVector(Local);
+    }
+  }
+  if (Bounds.IsValid) SetBox(Bounds);
+}
+
 UBOOL UBrushComponent::SetPlanes(const TArray<FPlane>& LocalPlanes) {
   FCollisionConvexHull NewHull;
   if (!NewHull.SetPlanes(LocalPlanes)) return FALSE;
@@ -105,6 +117,7 @@ DWORD APhysicsVolume::GetTraceKind(const UPrimitiveComponent* /*Primitive*/) con
 IMPLEMENT_CLASS(ADefaultPhysicsVolume) {}
 
 IMPLEMENT_CLASS(ABlockingVolume) {}
+IMPLEMENT_CLASS(ATriggerVolume) { PROPERTY_INT(TriggerFlags, CPF_Edit); }
 
 DWORD ABlockingVolume::GetTraceKind(const UPrimitiveComponent* /*Primitive*/) const {
   return TRACE_Volumes | TRACE_LevelGeometry;

@@ -253,7 +253,7 @@ void UGSOBActionReadDocument::OnActionStart(UGSOBehaviorTreeInstance* _Instance,
 UBOOL UGSOBActionPlayHeroBark::CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
   const auto* Data = FindPresentationData<UGSOConfigDataHeroBarkInstance>(_Instance, GetActionGroup(_Instance, nullptr, _Event), UGSOConfigDataHeroBark::StaticClass(), TRUE);
   if (const FGSOBarkData* Entry = FindBarkEntry(Data, mBarkName)) {
-    if (Entry->mDescription.mOptions[0] == 0 || Entry->mDescription.mOptions[1] == 0) return FALSE;
+    if (Entry->mDescription.PriorityType == 0 || Entry->mDescription.TimingType == 0) return FALSE;
   }
   return Super::CanStart(_Instance, _Event) && IsHeroVoiceOptionInForce();
 }
@@ -283,7 +283,9 @@ void UGSOBActionPlayHeroBark::OnActionStart(UGSOBehaviorTreeInstance* _Instance,
   Run->mVoice = mBarkVoice;
   Run->mbDone = FALSE;
   AActor* Speaker = Cast<AActor>(PresentationInteractantObject(PresentationInteractant(_Instance, _Stack)));
-  UGloamHeroBarkRequest* Request = CreateHeroBarkRequest(Entry->mDescription, Speaker, this, this);
+  FGloamHeroBarkDescriptor Descriptor = Entry->mDescription;
+  UGloamHeroBarkRequest* Request = CreateHeroBarkRequest(Descriptor, this, this, this);
+  if (Request) Request->mSpeaker = Speaker;
   Run->mRequest = Request;
   // The node is its own speaker's schedule: a line not played at submission plays now.
   if (Request && Request->Submit() && Request->mState == UGloamBarkRequestBase::BARKSTATE_Waiting) Request->AskRequesterToPlay();

@@ -59,7 +59,7 @@ protected:
     SmartObject->mSystemComponent = Component;
     Component->mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(Component);
 
-    // The hero's barks of the "Lid" group: "Gasp" may be spoken, "Mute" has an option byte 0.
+    // The hero's barks of the "Lid" group: "Gasp" may be spoken, "Mute" has a timing type 0.
     BarkData = ConstructObject<UGSOConfigDataHeroBark>(SmartObject);
     BarkData->mGroupName = PresName(TEXT("Lid"));
     BarkData->mInstanceClass = UGSOConfigDataHeroBarkInstance::StaticClass();
@@ -69,11 +69,11 @@ protected:
     BarkInstance->mGroupName = PresName(TEXT("Lid"));
     FGSOBarkData Gasp;
     Gasp.mBarkName = PresName(TEXT("Gasp"));
-    Gasp.mDescription.mOptions[0] = 1;
-    Gasp.mDescription.mOptions[1] = 2;
+    Gasp.mDescription.PriorityType = 1;
+    Gasp.mDescription.TimingType = 2;
     FGSOBarkData Mute = Gasp;
     Mute.mBarkName = PresName(TEXT("Mute"));
-    Mute.mDescription.mOptions[1] = 0;
+    Mute.mDescription.TimingType = 0;
     BarkInstance->BarkDataList.AddItem(Gasp);
     BarkInstance->BarkDataList.AddItem(Mute);
     Component->mConfigDataInstances.AddItem(BarkInstance);
@@ -206,7 +206,7 @@ TEST_F(GSOBActionPresentationNodesTest, AHeroBarkPostsItsSubtitleAndWaitsForItsE
   UGloamHeroBarkRequest* Request = Spoken(Quick);
   ASSERT_TRUE(Request) << "the bark manager handed the request to the node's voice";
   EXPECT_EQ(Request->mSpeaker, Hero);
-  EXPECT_EQ(Request->mDescription.mOptions[1], 2);
+  EXPECT_EQ(Request->mDescriptor.TimingType, 2);
   EXPECT_TRUE(Quick->mBarkVoice->mObjectNames.ContainsItem(PresName(TEXT("HeroVoiceBank"))));
   EXPECT_EQ(Subtitles->mNotifications.Num(), 0) << "the subtitle waits for the line's start";
   Game->BarkManager->Tick(0.f);

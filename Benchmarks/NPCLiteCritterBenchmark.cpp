@@ -1,0 +1,187 @@
+// A frame of the light population: 100 townspeople around the hero (a third of them within their
+// notice radius and angle), each ticking its state machine with its idle and its notice test.
+// Beside it, the same actors' bare UGloamFSM::Update calls (an owner that does nothing) and the
+// same ground-plane distance and angle tests done inline. "ratio_vs_bare" is the full frame's
+// time over the bare one's; the aim is at most 3.
+//
+// The critters' half (20 critters, one sense point and two awareness triggers each, their state
+// machine) is to be added beside it once the critter base lands: a frame of their UpdateFSM and
+// sensing against the same bare state machine calls and distance tests.
+#include "GameObjectsStart.h"
+#include "GloamAIManager.h"
+#include "GloamFSM.h"
+#include "GloamGameInfo.h"
+#include "GloamNPCLite.h"
+#include "GloamNPCSkinningDefinition.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "TestLevelBuilder.h"
+#include "UnAnimSequence.h"
+#include "UnClassBuilder.h"
+#include "UnCoreGlobals.h"
+#include "UnMath.h"
+#include "UnWorldInfo.h"
+#include "WaypointAttribute_SpawnPoint.h"
+#include "WaypointNPCSpawner.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+// A state machine owner that handles every call and does nothing.
+class UBMLiteBareOwner : public UObject, public IGloamFSMInterface {
+  DECLARE_CLASS(UBMLiteBareOwner, UObject, 0, NPCLiteCritterBenchmark)
+
+public:
+  UBOOL UpdateFSM(BYTE, INT, FLOAT) override { return TRUE; }
+};
+IMPLEMENT_CLASS(UBMLiteBareOwner) { IMPLEMENTS(IGloamFSMInterface); }
+
+namespace {
+
+constexpr INT NumTownspeople = 100;
+constexpr FLOAT FrameTime = 1.f / 30.f;
+
+void StartObjects() {
+  static const bool bStarted = [] {
+    StartGameObjectSystem();
+    UObject::StaticRegisterNativePackage(TEXT("NPCLiteCritterBenchmark"),
+                                         [](FNativePackageContents& P) { P.Class<UBMLiteBareOwner>(); });
+    return true;
+  }();
+  (void)bStarted;
+}
+
+struct FTownScene {
+  FTestLevelBuilder Level{TEXT("NPCLiteCritterBenchmarkMap")};
+  AGloamGameInfo* Game = nullptr;
+  AGloamPawn_Hero* Hero = nullptr;
+  std::vector<AGloamNPCLite*> Townspeople;
+  std::vector<UGloamFSM*> BareMachines;
+
+  FTownScene() {
+    Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
+    Level.Build();
+    Game = Level.Spawn<AGloamGameInfo>(FVector());
+    Game->CreateManagers();
+    GCurrentGameInfo = Game;
+    Level.GetWorld()->GetWorldInfo()->Game = Game;
+    Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 100), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+                                                 AGloamPlayerController::StaticClass()));
+    Game->AIManager->mHero = Hero;
+
+    UAnimSet* Anims = ConstructObject<UAnimSet>(Level.GetPackage());
+    FGloamNPCLitePoseEntry Pose;
+    Pose.mPoseKey = FName(TEXT("Standing"));
+    const struct {
+      const TCHAR* Name;
+      TArray<FName>* List;
+    } Entries[] = {{TEXT("Idle"), &Pose.mIdleAnims},      {TEXT("Shift"), &Pose.mIdleAnims},
+                   {TEXT("Stretch"), &Pose.mVariationAnims}, {TEXT("React"), &Pose.mReactionAnims},
+                   {TEXT("Watch"), &Pose.mLoopAnims},       {TEXT("Bow"), &Pose.mDismissAnims}};
+    for (const auto& Entry : Entries) {
+      Anims->AddSequence(FName(Entry.Name))->SequenceLength = 2.f;
+      Entry.List->AddItem(FName(Entry.Name));
+    }
+    auto* Animations = ConstructObject<UGloamNPCAnimationDefinitionLite>(Level.GetPackage());
+    Animations->mAnimSets.AddItem(Anims);
+    Animations->fIdleMinTime = 2.f;
+    Animations->fIdleMaxTime = 4.f;
+    Animations->fVariationThreshold = 50.f;
+    Animations->mPoseEntries.AddItem(Pose);
+
+    auto* Spawner = Level.Spawn<AWaypointNPCSpawnerLite>(FVector(0, 0, 100));
+    auto* Point = ConstructObject<UWaypointAttribute_SpawnPointNPCLite>(Spawner);
+    Point->mSkinningDefinition = ConstructObject<UGloamNPCSkinningDefinition>(Level.GetPackage());
+    Point->mAnimationDefinition = Animations;
+    Point->mPoseKey = Pose.mPoseKey;
+    Point->mNoticeRadius = 6.f;
+    Point->mNoticeAngle = 60.f;
+    Spawner->mAttributes.AddItem(Point);
+
+    // A ring of rows round the hero, every one facing him: the inner rows notice him.
+    for (INT Index = 0; Index < NumTownspeople; ++Index) {
+      const FLOAT Angle = 2.f * PI * (Index % 20) / 20.f;
+      const FLOAT Distance = 300.f + 250.f * (Index / 20);
+      const FVector At(Distance * std::cos(Angle), Distance * std::sin(Angle), 100.f);
+      auto* Lite = Level.Spawn<AGloamNPCLite>(At, (FVector(0, 0, 100) - At).Rotation());
+      if (!Lite) continue;
+      Lite->InitFromSpawnData(Point);
+      Townspeople.push_back(Lite);
+      auto* Bare = ConstructObject<UGloamFSM>(Level.GetPackage());
+      Bare->mOwner = TScriptInterface<IGloamFSMInterface>(ConstructObject<UBMLiteBareOwner>(Level.GetPackage()));
+      Bare->SetNextState(1, FALSE);
+      BareMachines.push_back(Bare);
+    }
+    // Past their first frame: spawned and settled.
+    for (AGloamNPCLite* Lite : Townspeople) Lite->Tick(FrameTime, LEVELTICK_All);
+  }
+
+  static FTownScene& Get() {
+    StartObjects();
+    static std::unique_ptr<FTownScene> Scene(new FTownScene());
+    return *Scene;
+  }
+
+  void FullFrame() {
+    for (AGloamNPCLite* Lite : Townspeople) Lite->Tick(FrameTime, LEVELTICK_All);
+  }
+  // The bare machines and the same tests, counted so that the compiler keeps them.
+  INT BareFrame() {
+    INT Noticed = 0;
+    const FVector HeroAt = Hero->Location;
+    for (size_t Index = 0; Index < Townspeople.size(); ++Index) {
+      BareMachines[Index]->Update(FrameTime);
+      const AGloamNPCLite* Lite = Townspeople[Index];
+      const FVector D = HeroAt - Lite->Location;
+      const UBOOL bInRadius = D.X * D.X + D.Y * D.Y <= Lite->fNoticeRadius * Lite->fNoticeRadius;
+      FLOAT Yaw = appAtan2(D.Y, D.X) * (180.f / PI) - Lite->Rotation.Yaw * (360.f / 65536.f);
+      while (Yaw > 180.f) Yaw -= 360.f;
+      while (Yaw < -180.f) Yaw += 360.f;
+      Noticed += (bInRadius && Abs(Yaw) < Lite->fNoticeAngle) ? 1 : 0;
+    }
+    return Noticed;
+  }
+};
+
+void BM_Townspeople_Frame(benchmark::State& State) {
+  FTownScene& Scene = FTownScene::Get();
+  GCurrentGameInfo = Scene.Game;
+  for (auto _ : State) Scene.FullFrame();
+  State.counters["townspeople"] = (double)Scene.Townspeople.size();
+}
+
+void BM_Townspeople_BareMachinesAndTests(benchmark::State& State) {
+  FTownScene& Scene = FTownScene::Get();
+  GCurrentGameInfo = Scene.Game;
+  for (auto _ : State) benchmark::DoNotOptimize(Scene.BareFrame());
+}
+
+// Both frames in turn, timed apart, so that the ratio comes from the same run.
+void BM_Townspeople_RatioToBare(benchmark::State& State) {
+  FTownScene& Scene = FTownScene::Get();
+  GCurrentGameInfo = Scene.Game;
+  using FClock = std::chrono::steady_clock;
+  FClock::duration Full{}, Bare{};
+  for (auto _ : State) {
+    const FClock::time_point Start = FClock::now();
+    Scene.FullFrame();
+    const FClock::time_point Middle = FClock::now();
+    benchmark::DoNotOptimize(Scene.BareFrame());
+    const FClock::time_point End = FClock::now();
+    Full += Middle - Start;
+    Bare += End - Middle;
+  }
+  State.counters["ratio_vs_bare"] = Bare.count() > 0 ? (double)Full.count() / (double)Bare.count() : 0.0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_Townspeople_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Townspeople_BareMachinesAndTests)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Townspeople_RatioToBare)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

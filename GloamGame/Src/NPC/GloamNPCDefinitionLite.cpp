@@ -1,0 +1,5 @@
+#include "GloamNPCDefinitionLite.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamNPCDefinitionLite) { CONFIG(Engine); }

@@ -1,0 +1,162 @@
+// Effect events: a plain event goes once every component has finished, an emitter stays; the
+// particle and light components' timing; the pawn damage's flags and its ring distances.
+#include "GloamFXEvent.h"
+#include "GloamGameInfo.h"
+#include "GloamPawn.h"
+#include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
+#include "UnDistributions.h"
+#include "UnLightComponent.h"
+#include "UnObjPackage.h"
+#include "UnParticleSystemComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// A pawn that remembers the reactions effects asked of it: 1 closest (C), 2 middle (B), 3 far (D).
+class ATestFXReactionPawn : public AGloamPawn {
+  DECLARE_CLASS(ATestFXReactionPawn, AGloamPawn, 0, FXEventTest)
+
+public:
+  std::vector<INT> mReactions;
+  void OnAreaImpactClosest(const FVector&, FVector&, INT) override { mReactions.push_back(1); }
+  void OnAreaImpactMiddle(const FVector&, FVector&, INT) override { mReactions.push_back(2); }
+  void OnAreaImpactFar(const FVector&, FVector&, INT) override { mReactions.push_back(3); }
+};
+IMPLEMENT_CLASS(ATestFXReactionPawn) {}
+
+namespace {
+
+class FXEventTest : public testing::Test {
+protected:
+  void SetUp() override {
+    UObject::StaticRegisterNativePackage(TEXT("FXEventTest"),
+                                         [](FNativePackageContents& P) { P.Class<ATestFXReactionPawn>(); });
+    Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
+    Level.Build();
+  }
+  ATestFXReactionPawn* SpawnPawn(const FVector& _At) {
+    return Cast<ATestFXReactionPawn>(Level.SpawnPawn(_At, 30.f, 50.f, NAME_None, ATestFXReactionPawn::StaticClass()));
+  }
+  UParticleSystem* Template() { return ConstructObject<UParticleSystem>(Level.GetPackage()); }
+
+  FTestLevelBuilder Level{TEXT("FXEventMap")};
+};
+
+TEST_F(FXEventTest, AnEventGoesOnTheTickAfterAllItsComponentsFinishedAnEmitterNever) {
+  for (UClass* Class : {AGloamFXEvent::StaticClass(), AGloamFXEmitter::StaticClass()}) {
+    auto* Event = Cast<AGloamFXEvent>(Level.Spawn(Class, FVector(0, 0, 100)));
+    ASSERT_TRUE(Event);
+    auto* Light = Event->FindOrAddFXComponent<UGloamFXPointLight>();
+    Light->mLight = ConstructObject<UPointLightComponent>(Event);
+    Light->mDuration = 0.2f;
+    Event->GetDecal();
+    Event->Start();
+    ASSERT_EQ(Event->mFXComponents.Num(), 2);
+    EXPECT_FALSE(Event->mFXComponents[0]->IsFinished());
+    EXPECT_TRUE(Event->mFXComponents[1]->IsFinished()) << "a decal is done once spawned";
+    Level.Tick(0.1f, 1);
+    EXPECT_FALSE(Event->IsPendingKillActor()) << "its light still fades";
+    Level.Tick(0.15f, 2);
+    const UBOOL bPlain = Class == AGloamFXEvent::StaticClass();
+    EXPECT_EQ(Event->IsPendingKillActor() != 0, bPlain) << *Class->GetName();
+  }
+  auto* Empty = Level.Spawn<AGloamFXEvent>(FVector(0, 0, 100));
+  ASSERT_TRUE(Empty);
+  Level.Tick(0.01f, 1);
+  EXPECT_TRUE(Empty->IsPendingKillActor()) << "nothing to play: gone on its first tick";
+}
+
+TEST_F(FXEventTest, ParticlesOfDurationZeroPlayForEverALightOfDurationZeroIsDoneAtOnce) {
+  auto* Event = Level.Spawn<AGloamFXEmitter>(FVector(0, 0, 100));
+  ASSERT_TRUE(Event);
+  UGloamFXParticleSystem* Particles = Event->GetParticles();
+  Particles->mDefaultTemplate = Template();
+  Particles->Start();
+  ASSERT_TRUE(Particles->mParticleSystem);
+  EXPECT_TRUE(Particles->mParticleSystem->bIsActive);
+  Level.Tick(1.f, 30);
+  EXPECT_FALSE(Particles->IsFinished()) << "no time limit";
+
+  Particles->mDuration = 0.5f;
+  Particles->Start();
+  Level.Tick(0.2f, 2);
+  EXPECT_FALSE(Particles->IsFinished());
+  Level.Tick(0.2f, 1);
+  EXPECT_TRUE(Particles->IsFinished());
+  EXPECT_FALSE(Particles->mParticleSystem->bIsActive) << "finishing stops it";
+
+  auto* Light = Event->FindOrAddFXComponent<UGloamFXPointLight>();
+  Light->mLight = ConstructObject<UPointLightComponent>(Event);
+  Light->mDuration = 0.f;
+  Light->Start();
+  EXPECT_TRUE(Light->IsFinished());
+}
+
+TEST_F(FXEventTest, ALightFadesByItsCurveOverItsDuration) {
+  auto* Event = Level.Spawn<AGloamFXEmitter>(FVector(0, 0, 100));
+  ASSERT_TRUE(Event);
+  auto* Light = Event->FindOrAddFXComponent<UGloamFXPointLight>();
+  Light->mLight = ConstructObject<UPointLightComponent>(Event);
+  Light->mLight->Brightness = 4.f;
+  Light->mDuration = 1.f;
+  auto* Fade = ConstructObject<UDistributionFloatConstantCurve>(Level.GetPackage());
+  Fade->Points.AddItem(FCurveKey{0.f, 1.f});
+  Fade->Points.AddItem(FCurveKey{1.f, 0.f});
+  Light->mBrightnessCurve = Fade;
+  Light->Start();
+  Light->Tick(0.25f);
+  EXPECT_NEAR(Light->mLight->Brightness, 3.f, 1e-4f);
+  Light->Tick(0.75f);
+  EXPECT_NEAR(Light->mLight->Brightness, 0.f, 1e-4f);
+  EXPECT_TRUE(Light->IsFinished());
+}
+
+TEST_F(FXEventTest, PawnDamageMeasuresToTheCylindersEdgeAndTheThrowersBaseIsAtTheCentre) {
+  struct {
+    const char* Case;
+    FLOAT Distance, Radius;
+    UBOOL bBase;
+    FLOAT Squared;
+  } Cases[] = {
+      {"outside its cylinder", 130.f, 30.f, FALSE, 100.f * 100.f},
+      {"its cylinder holds the centre", 10.f, 30.f, FALSE, 0.f},
+      {"the thrower stands on it", 500.f, 30.f, TRUE, 0.f},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(UGloamFXDamagePawns::RingDistanceSquared(Case.Distance, Case.Radius, Case.bBase), Case.Squared) << Case.Case;
+  }
+
+  ATestFXReactionPawn* Near = SpawnPawn(FVector(20, 0, 51));
+  ATestFXReactionPawn* Carrier = SpawnPawn(FVector(400, 0, 51));
+  ASSERT_TRUE(Near && Carrier);
+  AActor* Thrower = Level.Spawn<AGloamFXEmitter>(FVector(400, 0, 150));
+  ASSERT_TRUE(Thrower);
+  Thrower->Base = Carrier;
+  auto* Event = Cast<AGloamFXEvent>(
+      Level.GetWorld()->SpawnActor(AGloamFXEmitter::StaticClass(), NAME_None, FVector(0, 0, 51), FRotator(), nullptr, TRUE,
+                                   FALSE, Thrower));
+  ASSERT_TRUE(Event);
+  auto* Damage = Event->FindOrAddFXComponent<UGloamFXDamagePawns>();
+  Damage->mRadiusB = 50.f;
+  Damage->mRadiusC = 50.f;
+  Damage->mRadiusD = 500.f;
+
+  // Reaction C alone, and the flash memory alone, reach nobody.
+  for (DWORD Flags : {(DWORD)FXDAMAGE_ReactionC, (DWORD)FXDAMAGE_BlindMemory}) {
+    Damage->mEffectFlags = Flags;
+    EXPECT_EQ(Damage->GetSearchRadius(), 0.f);
+    Damage->Start();
+    EXPECT_TRUE(Near->mReactions.empty() && Carrier->mReactions.empty()) << Flags;
+  }
+  // B's reach takes both in; each is at distance 0, so C: the near one by its cylinder's edge, the
+  // thrower's base wherever it stands.
+  Damage->mEffectFlags = FXDAMAGE_ReactionB | FXDAMAGE_ReactionC;
+  Damage->mRadiusB = 450.f;
+  Damage->Start();
+  EXPECT_EQ(Near->mReactions, std::vector<INT>{1}) << "inside C, which comes before B";
+  EXPECT_EQ(Carrier->mReactions, std::vector<INT>{1}) << "the thrower's base counts as at the centre";
+}
+
+}  // namespace
