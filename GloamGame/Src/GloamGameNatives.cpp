@@ -1930,6 +1930,7 @@ void RegisterGloamGameNatives() {
     RegisterGuidanceRefresh();
     RegisterSmartObjectPlacement();
     RegisterPlacedBurnables();
+    RegisterPlacedElementVolumes();
     RegisterPlacedRoutes();
     RegisterPlacedWaypointItems();
     RegisterPlacedWaypointDialogs();

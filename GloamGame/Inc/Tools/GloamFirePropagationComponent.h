@@ -151,6 +151,9 @@ private:
   void ClampBurnDuration();
   // Lights the vertex when spreading may: not burning and past its threshold.
   UBOOL TrySpreadTo(INT _Vertex, FLOAT _Elapsed);
+  // Marks (1) every vertex in the rings of the corners of triangles whose cell now holds an
+  // element that puts fire out; _Wet holds one byte per vertex, zeroed. FALSE when none is.
+  UBOOL MarkWetVertices(BYTE* _Wet) const;
   UBOOL PassesIgniteTest(const FGloamElementState& _Element) const;
   UBOOL PassesExtinguishTest(const FGloamElementState& _Element) const;
   FLOAT GetVertexIntensity(INT _Vertex, FLOAT _Full) const;

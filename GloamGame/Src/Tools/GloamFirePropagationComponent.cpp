@@ -205,6 +205,10 @@ void UGloamFirePropagationComponent::IgniteCell(const FGloamElementCellCoords& _
   if (!mStaticMeshComponent) return;
   const UStaticMesh* Mesh = mStaticMeshComponent->StaticMesh;
   const FStaticMeshLODModel& LOD = Mesh->LODModels(0);
+  // A ring's corners of triangles under water do not catch.
+  FMemMark Mark(GMainThreadMemStack);
+  BYTE* Wet = GMainThreadMemStack.New<BYTE>(Max(mVertexStates.Num(), 1), MEM_Zeroed);
+  MarkWetVertices(Wet);
   UBOOL bIgnited = FALSE;
   for (INT Triangle = 0; Triangle < mCells.Num(); ++Triangle) {
     const FGloamFireCell& Cell = mCells(Triangle);
@@ -213,12 +217,14 @@ void UGloamFirePropagationComponent::IgniteCell(const FGloamElementCellCoords& _
     GetCorners(LOD, Triangle, Corners[0], Corners[1], Corners[2]);
     for (INT Corner : Corners) {
       const FGloamFireVertexState& State = mVertexStates(Corner);
-      if (State.mHeat != 0.f || State.mBurnt >= 1.f) continue;
+      if (State.mHeat != 0.f || State.mBurnt >= 1.f || Wet[Corner]) continue;
       INT Vertex = Corner;
       do {
         FGloamFireVertexState& Ring = mVertexStates(Vertex);
-        if (Ring.mBurnt < 1.f) Ring.mHeat = IgnitionHeat;
-        Ring.mThreshold = 0.f;
+        if (!Wet[Vertex]) {
+          if (Ring.mBurnt < 1.f) Ring.mHeat = IgnitionHeat;
+          Ring.mThreshold = 0.f;
+        }
         Vertex = Mesh->GetFireRingNext(Vertex);
       } while (Vertex != Corner);
       bIgnited = TRUE;
@@ -248,6 +254,33 @@ UBOOL UGloamFirePropagationComponent::PassesExtinguishTest(const FGloamElementSt
   if (!mbReactToElements) return FALSE;
   return mbUseElementMasks ? (_Element.GetMask() & mExtinguishDescription.GetMask()) != 0
                            : UGloamElementInteractionManager::IsExtinguishingElement(_Element);
+}
+
+UBOOL UGloamFirePropagationComponent::MarkWetVertices(BYTE* _Wet) const {
+  const UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
+  if (!Manager || !mStaticMeshComponent) return FALSE;
+  const UStaticMesh* Mesh = mStaticMeshComponent->StaticMesh;
+  const FStaticMeshLODModel& LOD = Mesh->LODModels(0);
+  UBOOL bAny = FALSE;
+  for (INT Triangle = 0; Triangle < mCells.Num(); ++Triangle) {
+    const FGloamFireCell& Record = mCells(Triangle);
+    const INT Index = Manager->FindCellIndex(Record.mCellX, Record.mCellY, Record.mCellZ);
+    if (Index == INDEX_NONE) continue;
+    // The element state the manager tells of the cell.
+    const FGloamElementCell& Cell = Manager->mCells[Index];
+    if (!PassesExtinguishTest(FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask))) continue;
+    INT Corners[3];
+    GetCorners(LOD, Triangle, Corners[0], Corners[1], Corners[2]);
+    for (INT Corner : Corners) {
+      INT Vertex = Corner;
+      do {
+        _Wet[Vertex] = 1;
+        Vertex = Mesh->GetFireRingNext(Vertex);
+      } while (Vertex != Corner);
+    }
+    bAny = TRUE;
+  }
+  return bAny;
 }
 
 UBOOL UGloamFirePropagationComponent::IsReactingToElement(const FGloamElementState& _Element) const {
@@ -281,8 +314,12 @@ void UGloamFirePropagationComponent::ReactToElement(const FGloamElementCellCoord
     }
     return;
   }
-  // Another element reached the cell: water no longer keeps the fire out of it.
+  // Another element reached the cell: water no longer keeps the fire out of it. A ring also
+  // holds corners of triangles still under water elsewhere: those stay out.
   const FLOAT Now = GetPropagationClock();
+  FMemMark Mark(GMainThreadMemStack);
+  BYTE* Wet = GMainThreadMemStack.New<BYTE>(Max(mVertexStates.Num(), 1), MEM_Zeroed);
+  MarkWetVertices(Wet);
   UBOOL bReported = FALSE;
   for (INT Triangle = 0; Triangle < mCells.Num(); ++Triangle) {
     if (!AtCell(mCells(Triangle))) continue;
@@ -294,8 +331,10 @@ void UGloamFirePropagationComponent::ReactToElement(const FGloamElementCellCoord
       INT Vertex = Corner;
       do {
         FGloamFireVertexState& State = mVertexStates(Vertex);
-        if (State.mBurnt < 1.f) State.mHeat = 0.f;
-        State.mThreshold = Now;
+        if (!Wet[Vertex]) {
+          if (State.mBurnt < 1.f) State.mHeat = 0.f;
+          State.mThreshold = Now;
+        }
         Vertex = Mesh->GetFireRingNext(Vertex);
       } while (Vertex != Corner);
     }

@@ -435,6 +435,48 @@ TEST_F(FirePropagationTest, WaterPutsACellOutAndKeepsSpreadingOut) {
   EXPECT_LT(Fire->mVertexStates(0).mThreshold, UGloamFirePropagationComponent::BlockedThreshold);
 }
 
+TEST_F(FirePropagationTest, CornersSharedWithTrianglesUnderWaterStayOut) {
+  // Quad 0 (vertices 0 to 3) stands in water, quad 1 (2 to 5) beside it: 2 and 3 are shared.
+  AGloamBurnableSMActor* Burnable = MakeBurnable(MakeStripMesh(2, 10.f));
+  UGloamFirePropagationComponent* Fire = Burnable->mFirePropagation;
+  FManager* Manager = Game->ElementInteractionManager;
+  const FGloamElementCellCoords Wet{1, 1, 1}, Dry{5, 5, 5};
+  for (INT Triangle = 0; Triangle < 4; ++Triangle) {
+    FGloamFireCell& Cell = Fire->mCells(Triangle);
+    const FGloamElementCellCoords& At = Triangle < 2 ? Wet : Dry;
+    Cell.mCellX = At.I;
+    Cell.mCellY = At.J;
+    Cell.mCellZ = At.K;
+  }
+  auto QueueWater = [&](INT _Delta) {
+    TArray<FGloamElementCellCoords> Cells;
+    Cells.AddItem(Wet);
+    FGloamElementChange Change;
+    Change.Counters[7] = (SWORD)_Delta;
+    Manager->QueueChange(Cells, Change);
+    Manager->Tick(0.f);
+  };
+  QueueWater(1);
+  Fire->ReactToElement(Wet, FVector(), FGloamElementState::Make(1u << 7));
+  for (INT Vertex : {0, 1, 2, 3}) EXPECT_EQ(Fire->mVertexStates(Vertex).mThreshold, UGloamFirePropagationComponent::BlockedThreshold);
+
+  // Fire reaches the dry cell: the shared corners still belong to the wet quad.
+  const FGloamElementState Fiery = FGloamElementState::Make(1u << 3);
+  Fire->ReactToElement(Dry, FVector(), Fiery);
+  for (INT Vertex : {2, 3}) EXPECT_EQ(Fire->mVertexStates(Vertex).mThreshold, UGloamFirePropagationComponent::BlockedThreshold) << Vertex;
+  Fire->IgniteCell(Dry);
+  TickFire(Fire, 20);
+  for (INT Vertex : {0, 1, 2, 3}) EXPECT_EQ(Fire->mVertexStates(Vertex).mHeat, 0.f) << Vertex;
+  EXPECT_NE(Fire->mVertexStates(4).mHeat, 0.f) << "the dry quad burns";
+
+  // The water gone, another element at its cell lets the fire in again.
+  QueueWater(-1);
+  Fire->ReactToElement(Wet, FVector(), Fiery);
+  for (INT Vertex : {0, 1, 2, 3}) EXPECT_LT(Fire->mVertexStates(Vertex).mThreshold, UGloamFirePropagationComponent::BlockedThreshold) << Vertex;
+  TickFire(Fire, 20);
+  for (INT Vertex : {0, 1, 2, 3}) EXPECT_NE(Fire->mVertexStates(Vertex).mHeat, 0.f) << Vertex;
+}
+
 TEST_F(FirePropagationTest, BurningTrianglesEnterTheManagerAndLeaveIt) {
   AGloamBurnableSMActor* Burnable = MakeBurnable(MakeStripMesh(1, 10.f));
   UGloamFirePropagationComponent* Fire = Burnable->mFirePropagation;

@@ -7,6 +7,7 @@
 #include "AkSoundEngine.h"
 #include "GloamAudioComponent.h"
 #include "GloamBurnableSMActor.h"
+#include "GloamElementInteractionVolume.h"
 #include "GloamElements.h"
 #include "GloamFirePropagationComponent.h"
 #include "KynapseObstacleComponent.h"
@@ -45,6 +46,14 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   ASSERT_EQ(Fire->mIgnitionPoints.Num(), 1);
   ASSERT_EQ(Fire->mLights.Num(), 1) << "its lamp";
   ASSERT_TRUE(Crate->mObstacle);
+  // The water's cells are those the whole placed level leaves free (the crate's inside is not
+  // water), whatever order the level's actors were placed in.
+  auto* Water = Map.Level.FindActor<AGloamElementInteractionVolume>(TEXT("CrateWaterVolume"));
+  ASSERT_TRUE(Water);
+  const TArray<FGloamElementCellCoords> WaterCells = Water->mCells;
+  Water->mCells.Empty();
+  Water->UpdateCoveredCells();
+  EXPECT_TRUE(WaterCells == Water->mCells);
   ULightComponent* Lamp = Fire->mLights(0);
   const FLOAT LampBefore = Lamp->Brightness;
   const UStaticMesh* Mesh = Crate->StaticMeshComponent->StaticMesh;
@@ -78,14 +87,6 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
     Wet += bWet;
   }
   EXPECT_GT(Wet, 0) << "the water volume covers some of the crate's cells";
-  auto ExpectWetUnburnt = [&] {
-    for (INT Triangle = 0; Triangle < Fire->mCells.Num(); ++Triangle) {
-      if (!WetTriangles(Triangle)) continue;
-      SCOPED_TRACE(Triangle);
-      EXPECT_FALSE(Fire->mCells(Triangle).mFlags & FIRECELL_ReportedBurning);
-    }
-  };
-  ExpectWetUnburnt();
   // A vertex of a wet triangle, or in the ring of one, is kept out.
   TArray<UBOOL> WetVertices;
   WetVertices.AddZeroed(LOD.GetNumVertices());
@@ -100,9 +101,22 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
       } while (Vertex != First);
     }
   }
+  auto ExpectWetUnburnt = [&] {
+    for (INT Triangle = 0; Triangle < Fire->mCells.Num(); ++Triangle) {
+      if (WetTriangles(Triangle)) EXPECT_FALSE(Fire->mCells(Triangle).mFlags & FIRECELL_ReportedBurning) << Triangle;
+    }
+    for (INT Vertex = 0; Vertex < WetVertices.Num(); ++Vertex) {
+      const FGloamFireVertexState& State = Fire->mVertexStates(Vertex);
+      if (WetVertices(Vertex)) EXPECT_TRUE(State.mHeat == 0.f && State.mBurnt == 0.f) << Vertex;
+    }
+  };
+  ExpectWetUnburnt();
 
   // A second later the fire has travelled about 40 units from the west end, not much further.
-  for (; Now < 2.25f; Now += CrateFrame) Run.Tick();
+  for (; Now < 2.25f; Now += CrateFrame) {
+    Run.Tick();
+    ExpectWetUnburnt();
+  }
   INT Near = 0, NearBurning = 0, Far = 0;
   for (INT Vertex = 0; Vertex < LOD.GetNumVertices(); ++Vertex) {
     const FLOAT FromWest = LOD.Positions(Vertex).X + 40.f;
@@ -119,15 +133,24 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   EXPECT_GT(Fire->mIntensity, 0.f);
   EXPECT_NEAR(Lamp->Brightness, LampBefore + Fire->mIntensity * Fire->mLightBrightness, 1e-4f);
 
-  // The manager holds the cells of the triangles that burn whole, on counter 3.
+  // The manager holds the cells of the triangles that burn whole, counter 3 raised once for each.
+  // (It merges what was queued on its next tick.)
+  Run.Tick();
+  Now += CrateFrame;
   INT Reported = 0;
   for (const FGloamFireCell& Cell : Fire->mCells) {
     if (!(Cell.mFlags & FIRECELL_ReportedBurning)) continue;
     ++Reported;
+    INT Here = 0;
+    for (const FGloamFireCell& Other : Fire->mCells) {
+      Here += (Other.mFlags & FIRECELL_ReportedBurning) && Other.mCellX == Cell.mCellX && Other.mCellY == Cell.mCellY &&
+              Other.mCellZ == Cell.mCellZ;
+    }
     const INT Index = Grid->FindCellIndex(Cell.mCellX, Cell.mCellY, Cell.mCellZ);
     ASSERT_NE(Index, INDEX_NONE);
-    EXPECT_GT(Grid->mCells[Index].Counters[3], 0);
+    EXPECT_EQ(Grid->mCells[Index].Counters[3], Here);
   }
+  EXPECT_GT(Reported, 0) << "the dry west end burns whole";
 
   // A checkpoint of the crate now keeps its fire, 2 bits a vertex.
   FGloamBurnableSMActorRecord Record;
@@ -144,6 +167,7 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   EXPECT_LT(Fire->mBurntFraction, 1.f) << "the wet half is left";
   // The level script runs the logs it was given on the next frame.
   Run.Tick();
+  EXPECT_TRUE(Log.Contains(TEXT("Crate fire spreading")));
   EXPECT_TRUE(Log.Contains(TEXT("Crate fire out")));
   EXPECT_FALSE(Crate->mObstacle->bObstacleEnabled);
   EXPECT_NEAR(Lamp->Brightness, LampBefore, 1e-4f);
