@@ -19,6 +19,8 @@
 #include "UnDistributions.h"
 #include "UnLight.h"
 #include "UnLightComponent.h"
+#include "UnLevel.h"
+#include "UnMapCheck.h"
 #include "UnParticleSystemComponent.h"
 #include "UnRandom.h"
 #include "UnSequence.h"
@@ -645,6 +647,47 @@ TEST_F(FirePropagationTest, BoundLightsBrightenWithTheFireAndFollowItsCentre) {
   Fire->ResetFire(TRUE);
   EXPECT_FLOAT_EQ(Light->Brightness, Before);
   EXPECT_FALSE(Burnable->mObstacle->bObstacleEnabled);
+}
+
+TEST_F(FirePropagationTest, TheMapCheckWarnsOfLightsThatCannotBind) {
+  AGloamBurnableSMActor* Burnable = MakeBurnable(MakeStripMesh(1, 10.f));
+  auto MakeLight = [&](const FVector& _At, ULevel* _In = nullptr) {
+    auto* Light = Cast<APointLight>(Level.GetWorld()->SpawnActor(APointLight::StaticClass(), NAME_None, _At, FRotator(), nullptr,
+                                                                 TRUE, FALSE, nullptr, nullptr, TRUE, _In));
+    EXPECT_TRUE(Light);
+    Light->bStatic = 0;
+    Burnable->mLightActors.AddItem(Light);
+    return Light;
+  };
+  MakeLight(FVector(5, 5, 50));
+  APointLight* Static = MakeLight(FVector(5, 5, 50));
+  Static->bStatic = 1;
+  APointLight* Far = MakeLight(FVector(50000, 0, 0));
+  auto* Other = ConstructObject<ULevel>(Level.GetPackage());
+  ASSERT_TRUE(Level.GetWorld()->AddLevel(Other));
+  APointLight* Elsewhere = MakeLight(FVector(5, 5, 50), Other);
+
+  FMapCheck::Clear();
+  Burnable->CheckForErrors();
+  const FString Name = Burnable->GetName();
+  const FString Expected[] = {
+      FString::Printf(TEXT("%s : Can't bind with a static light (%s)!"), *Name, *Static->GetName()),
+      FString::Printf(TEXT("%s : Can't bind with a light not affecting it (%s)!"), *Name, *Far->GetName()),
+      FString::Printf(TEXT("%s : Can't bind with a light from another level (%s)!"), *Name, *Elsewhere->GetName()),
+  };
+  TArray<FString> Warnings;
+  for (const FMapCheckEntry& Entry : FMapCheck::GetEntries()) {
+    if (Entry.Object != Burnable) continue;
+    EXPECT_EQ(Entry.Severity, MCTYPE_WARNING);
+    EXPECT_STREQ(*Entry.Category, MAPCHECK_Category);
+    Warnings.AddItem(Entry.Message);
+  }
+  ASSERT_EQ(Warnings.Num(), 3) << "the good light is not named";
+  for (const FString& Text : Expected) EXPECT_TRUE(Warnings.ContainsItem(Text)) << *Text;
+  FMapCheck::Clear();
+  // Play binds only the good one.
+  Burnable->PreBeginPlay();
+  EXPECT_EQ(Burnable->mFirePropagation->mLights.Num(), 1);
 }
 
 TEST_F(FirePropagationTest, FullyBurntItHidesAndLeavesCollision) {
