@@ -101,6 +101,7 @@ void RegisterEngineNatives() {
     // Render: materials.
     P.Enum<EBlendMode>();
     P.Enum<EStaticMeshCategory>();
+    P.Enum<EParticleSubUVInterpMethod>();
     P.Enum<ELoadPriorityType>();
     P.Class<UMaterial>();
     P.Class<UMaterialInstanceConstant>();
@@ -137,6 +138,8 @@ void RegisterEngineNatives() {
     P.Struct<FVectorParameterValue>();
     P.Struct<FScalarParameterValue>();
     P.Struct<FPhongTesselationParam>();
+    P.Struct<FStaticMeshFireTriangle>();
+    P.Struct<FStaticMeshNamedPoint>();
     P.Struct<FSMBoundingBox>();
     P.Struct<FStaticMeshRenderData>();
     P.Struct<FStaticMeshLODElement>();
@@ -198,6 +201,13 @@ void RegisterEngineNatives() {
     P.Struct<FSocketTransformRecord>();
     P.Class<UParticleSystem>();
     P.Class<UParticleSystemComponent>();
+    P.Class<UParticleModule>();
+    P.Class<UParticleModuleRequired>();
+    P.Class<UParticleModuleSpawn>();
+    P.Class<UParticleModuleSpawnBase>();
+    P.Class<UParticleModuleTypeDataBase>();
+    P.Class<UParticleLODLevel>();
+    P.Class<UParticleEmitter>();
     P.Class<UPhysicalMaterial>();
     P.Class<UPhysicsAsset>();
     P.Class<UPhysicsAssetInstance>();

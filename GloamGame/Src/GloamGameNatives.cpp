@@ -387,6 +387,8 @@
 #include "GloamNPCDefinitionLite.h"
 #include "GloamCritterBase.h"
 #include "GloamBurnableSMActor.h"
+#include "GloamFirePropagationComponent.h"
+#include "GloamFirePropagationParticles.h"
 #include "GloamSoundPropagation.h"
 #include "GloamAudioOcclusion.h"
 #include "GloamElevationDetectionVolume.h"
@@ -1897,6 +1899,14 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSmartObjectSystemComponent>();
     // What the NPCs' perception sees besides pawns.
     P.Class<AGloamBurnableSMActor>();
+    P.Struct<FGloamBurnableSMActorRecord>();
+    P.Class<UGloamSeqEvt_Burnable>();
+    P.Class<UGloamSeqAct_IgniteBurnableSMActor>();
+    P.Class<UGloamSeqAct_ActivateBurnableSMActor>();
+    P.Class<UGloamFirePropagationComponent>();
+    P.Struct<FGloamFireCell>();
+    P.Class<UGloamFirePropagationParticleData>();
+    P.Class<UGloamFirePropagationParticleSpawn>();
     // The AI's heard sounds, what kind of sound an event is, and the AI module's data classes.
     P.Struct<FSoundEventRecord>();
     P.Class<UGloamAISoundManager>();
@@ -1924,6 +1934,8 @@ void RegisterGloamGameNatives() {
     RegisterFallUpgradeQuery();
     RegisterGuidanceRefresh();
     RegisterSmartObjectPlacement();
+    RegisterPlacedBurnables();
+    RegisterPlacedElementVolumes();
     RegisterPlacedRoutes();
     RegisterPlacedWaypointItems();
     RegisterPlacedWaypointDialogs();

@@ -258,6 +258,8 @@ public:
   FLOAT mActivityClock = 0.f;
   // Burnables that NPCs in chase report.
   TArray<AActor*> mReportedBurnables;
+  // Burnables on fire whose fire asks to be seen (NPCs look at them).
+  TArray<AActor*> mBurningActors;
   // The most NPCs that investigate a room, by room category 1 to 8.
   INT mInvestigatorLimits[NumInvestigatorCategories] = {1, 1, 1, 1, 1, 1, 1, 1};
   // The thresholds of the hero checks, in this order.
@@ -450,6 +452,8 @@ public:
   INT GetInvestigatorLimit(BYTE _Category) const;
   void AddReportedBurnable(AActor* _Burnable) { if (_Burnable) mReportedBurnables.AddUniqueItem(_Burnable); }
   void RemoveReportedBurnable(AActor* _Burnable) { mReportedBurnables.RemoveItem(_Burnable); }
+  void AddBurningActor(AActor* _Actor) { if (_Actor) mBurningActors.AddUniqueItem(_Actor); }
+  void RemoveBurningActor(AActor* _Actor) { mBurningActors.RemoveItem(_Actor); }
   void RegisterDog(AGloamDog* _Dog) { if (_Dog) mDogs.AddUniqueItem(_Dog); }
   void UnregisterDog(AGloamDog* _Dog) { mDogs.RemoveItem(_Dog); }
   void RegisterCritter(class AGloamCritterBase* _Critter) { if (_Critter) mCritters.AddUniqueItem(_Critter); }

@@ -117,6 +117,9 @@ public:
   // The engine object's, from Init on.
   UGloamAudioManager* AudioManager = nullptr;
   UGloamElementInteractionManager* ElementInteractionManager = nullptr;
+  // What burning meshes play and stop when they take the default fire sounds.
+  class UAkEvent* mDefaultFirePlayEvent = nullptr;
+  class UAkEvent* mDefaultFireStopEvent = nullptr;
   // The smart objects' pools; null until their system makes them.
   UGloamSmartObjectPoolsManager* SmartObjectPoolsManager = nullptr;
   // The smart objects' debug switches.

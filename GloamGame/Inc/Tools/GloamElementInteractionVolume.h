@@ -57,14 +57,21 @@ public:
   // The manager's callback at the volume's cells.
   SCRIPT_NATIVE(void, OnEIVolumeProbeChange, (FGloamElementState _State, INT _Probe))
 
+  // Samples its cells when it has none yet, then registers.
+  void PrepareAndRegister();
   void PostBeginPlay() override;
   void PostScriptDestroyed() override;
   void BeginDestroy() override;
   void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;
 
 private:
+  // Spawned by PopulateLevel from the level's content, before the level is placed whole.
+  UBOOL IsBeingPlacedFromContent() const;
   void Withdraw();
 };
+
+// Placed volumes prepare their cells once their level's content is placed whole.
+void RegisterPlacedElementVolumes();
 
 // Switches the element of every targeted element interaction volume.
 class UGloamSeqAct_SetElementalVolume : public USequenceAction {

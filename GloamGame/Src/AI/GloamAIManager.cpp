@@ -203,6 +203,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mDoorProgress, CPF_Transient);
   PROPERTY(mActivityClock, CPF_Transient);
   PROPERTY(mReportedBurnables, CPF_Transient);
+  PROPERTY(mBurningActors, CPF_Transient);
   PROPERTY(mInvestigatorLimits, CPF_Config);
   PROPERTY(HeroMinHeightAboveNav, CPF_Config);
   PROPERTY(HeroMaxHeightAboveNav, CPF_Config);

@@ -106,6 +106,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(RoomSystem);
   PROPERTY(AudioManager);
   PROPERTY(ElementInteractionManager);
+  PROPERTY_FORWARD(mDefaultFirePlayEvent, UAkEvent);
+  PROPERTY_FORWARD(mDefaultFireStopEvent, UAkEvent);
   PROPERTY(SmartObjectPoolsManager);
   PROPERTY(SmartObjectManager);
   PROPERTY(PostProcessManagerWrapper);

@@ -295,6 +295,7 @@ void AGloamPawn_NPC::RunEnvironmentPass(FLOAT _DeltaSeconds, UBOOL _bBuildLists,
   for (const auto& Pair : mKnownHotspots) Targets.AddItem(static_cast<AActor*>(Pair.Key));
   if (Manager) {
     for (AActor* Burnable : Manager->mReportedBurnables) Targets.AddItem(Burnable);
+    for (AActor* Burnable : Manager->mBurningActors) AddUnique(Targets, Burnable);
   }
   for (UGloamAISensorConfig* Config : mEnvSensorConfigs) {
     UGloamAISensor* Sensor = Config ? Config->mSensor : nullptr;

@@ -3,6 +3,8 @@
 #include "GloamGameInfo.h"
 #include "GloamGameVolumes.h"
 #include "UnClassBuilder.h"
+#include "UnLevel.h"
+#include "UnLevelContent.h"
 
 IMPLEMENT_CLASS(AGloamElementInteractionVolume) {
   PROPERTY(mCellStep, CPF_Edit);
@@ -94,12 +96,39 @@ void AGloamElementInteractionVolume::OnEIVolumeProbeChange(FGloamElementState _S
   delegateOnElementChange(Old, _State);
 }
 
-void AGloamElementInteractionVolume::PostBeginPlay() {
-  Super::PostBeginPlay();
+void AGloamElementInteractionVolume::PrepareAndRegister() {
   // Levels here carry no prepared cell lists: a volume that should keep one prepares it now.
   if (mCells.Num() == 0 && !(mVolumeFlags & (ELEMENTVOLUME_Overflowed | ELEMENTVOLUME_NoCellList))) UpdateCoveredCells();
   UpdateRegistration();
 }
+
+UBOOL AGloamElementInteractionVolume::IsBeingPlacedFromContent() const {
+  const UObject* Template = GetArchetype();
+  return !bLoadedWithLevel && Template && !Template->HasAnyFlags(RF_ClassDefaultObject) && GetLevel() &&
+         Template->GetOutermost() == GetLevel()->GetOutermost();
+}
+
+void AGloamElementInteractionVolume::PostBeginPlay() {
+  Super::PostBeginPlay();
+  // A level's own volume waits for the rest of the level: the actors placed after it would
+  // otherwise not yet stand in its box, and its cells would hang on the order they come in.
+  if (IsBeingPlacedFromContent()) return;
+  PrepareAndRegister();
+}
+
+namespace {
+// Once a level from content is placed whole, its volumes sample their boxes, as the editor would
+// have with every actor there.
+void PreparePlacedElementVolumes(UWorld* /*_World*/, ULevel* /*_Level*/, const TArray<AActor*>& /*_Templates*/,
+                                 const TArray<AActor*>& _Placed) {
+  for (AActor* Actor : _Placed) {
+    auto* Volume = Cast<AGloamElementInteractionVolume>(Actor);
+    if (Volume && !Volume->IsPendingKillActor() && Volume->bHasBegunPlay) Volume->PrepareAndRegister();
+  }
+}
+}  // namespace
+
+void RegisterPlacedElementVolumes() { GPopulateLevelHook.AddPermanent(&PreparePlacedElementVolumes); }
 
 void AGloamElementInteractionVolume::Withdraw() {
   if (HasCellList()) {

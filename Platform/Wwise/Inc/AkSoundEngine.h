@@ -11,7 +11,8 @@
 // (registered objects, playing ids, switch states, parameter values) and records every request in
 // order, so tests can drive it (end a playing id) and read what was asked. Thread safe; end
 // callbacks run on the thread that ends the playing id, outside the layer's lock; an event with a
-// known length ends by itself as the audio renders.
+// known length ends by itself as the audio renders (then, in the threaded mode, its callback runs
+// on the layer's sound thread).
 #pragma once
 
 #include <cstdint>
@@ -474,6 +475,15 @@ void FinishPlayingID(AkPlayingID in_playingID);
 
 // The calls of one kind, in order.
 std::vector<FCall> GetCalls(ECallKind in_eKind);
+
+// The threaded mode: what RenderAudio ends (bank requests, events played out) is called back on
+// the layer's own sound thread, in order, as the kit's thread would, instead of on the caller's.
+// Cancelling a cookie or a playing id drops its callbacks queued there and waits for one that
+// runs. Off by default; Term ends it.
+void SetThreadedMode(bool in_bThreaded);
+bool IsThreadedMode();
+// Returns once the sound thread has run everything handed to it (at once without one).
+void WaitForSoundThread();
 
 // Start-up steps that fail from now on (until Term), as a kit fails them on a machine without
 // memory, a device or a sound card.

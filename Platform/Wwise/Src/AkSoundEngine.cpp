@@ -1,8 +1,11 @@
 #include "AkSoundEngine.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <set>
 #include <string>
 #include <utility>
@@ -122,6 +125,106 @@ void RunEndCallback(const FPlaying& Ended) {
   Info.playingID = Ended.Id;
   Info.eventID = Ended.EventId;
   Ended.Callback(AK_EndOfEvent, &Info);
+}
+
+// The threaded mode's sound thread: what RenderAudio ended is called back here, in order. A
+// cancelled cookie's queued callbacks are dropped, and the cancel waits for one that runs.
+class FSoundThread {
+public:
+  ~FSoundThread() { Stop(); }
+  void Start() {
+    std::lock_guard<std::mutex> Guard(Lock);
+    if (Thread.joinable()) return;
+    bStop = false;
+    Thread = std::thread([this] { Run(); });
+  }
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> Guard(Lock);
+      if (!Thread.joinable()) return;
+      bStop = true;
+    }
+    Wake.notify_all();
+    if (Thread.get_id() != std::this_thread::get_id()) Thread.join();
+    else Thread.detach();
+    std::lock_guard<std::mutex> Guard(Lock);
+    Queue.clear();
+  }
+  bool IsRunning() {
+    std::lock_guard<std::mutex> Guard(Lock);
+    return Thread.joinable() && !bStop;
+  }
+  void Push(std::vector<FEndedBank>&& Banks, std::vector<FPlaying>&& Events) {
+    {
+      std::lock_guard<std::mutex> Guard(Lock);
+      for (const FEndedBank& Bank : Banks) Queue.push_back(FJob{Bank, FPlaying(), true});
+      for (const FPlaying& Event : Events) Queue.push_back(FJob{FEndedBank(), Event, false});
+    }
+    Wake.notify_all();
+  }
+  void Cancel(void* Cookie, AkPlayingID Id) {
+    std::unique_lock<std::mutex> Guard(Lock);
+    Queue.erase(std::remove_if(Queue.begin(), Queue.end(),
+                               [&](const FJob& Job) {
+                                 return !Job.bBank && ((Cookie && Job.Event.Cookie == Cookie) || (Id && Job.Event.Id == Id));
+                               }),
+                Queue.end());
+    if (Thread.get_id() == std::this_thread::get_id()) return;
+    Done.wait(Guard, [&] { return !bRunning || !((Cookie && Running.Cookie == Cookie) || (Id && Running.Id == Id)); });
+  }
+  void CancelBank(void* Cookie) {
+    std::lock_guard<std::mutex> Guard(Lock);
+    Queue.erase(std::remove_if(Queue.begin(), Queue.end(), [&](const FJob& Job) { return Job.bBank && Job.Bank.Cookie == Cookie; }),
+                Queue.end());
+  }
+  void WaitIdle() {
+    std::unique_lock<std::mutex> Guard(Lock);
+    if (Thread.get_id() == std::this_thread::get_id()) return;
+    Done.wait(Guard, [&] { return (Queue.empty() && !bRunning) || !Thread.joinable(); });
+  }
+
+private:
+  struct FJob {
+    FEndedBank Bank;
+    FPlaying Event;
+    bool bBank = false;
+  };
+  void Run() {
+    std::unique_lock<std::mutex> Guard(Lock);
+    for (;;) {
+      Wake.wait(Guard, [&] { return bStop || !Queue.empty(); });
+      if (bStop) break;
+      FJob Job = Queue.front();
+      Queue.pop_front();
+      bRunning = true;
+      Running = Job.Event;
+      Guard.unlock();
+      if (Job.bBank)
+        Job.Bank.Callback(Job.Bank.Id, Job.Bank.Memory, Job.Bank.Result, AK_DEFAULT_POOL_ID, Job.Bank.Cookie);
+      else
+        RunEndCallback(Job.Event);
+      Guard.lock();
+      bRunning = false;
+      Running = FPlaying();
+      Done.notify_all();
+    }
+    bRunning = false;
+    Done.notify_all();
+  }
+
+  std::mutex Lock;
+  std::condition_variable Wake;
+  std::condition_variable Done;
+  std::deque<FJob> Queue;
+  FPlaying Running;
+  bool bRunning = false;
+  bool bStop = false;
+  std::thread Thread;
+};
+
+FSoundThread& SoundThread() {
+  static FSoundThread Thread;
+  return Thread;
 }
 
 void EndPlaying(AkPlayingID Id, bool bRecord) {
@@ -324,6 +427,7 @@ void GetDefaultInitSettings(AkInitSettings& out_settings) { out_settings = AkIni
 void GetDefaultPlatformInitSettings(AkPlatformInitSettings& out_settings) { out_settings = AkPlatformInitSettings(); }
 
 void Term() {
+  SoundThread().Stop();
   FState& S = State();
   std::lock_guard<std::mutex> Guard(S.Lock);
   S.bInitialized = false;
@@ -477,27 +581,34 @@ AkPlayingID PostEvent(const char* in_pszEventName, AkGameObjectID in_gameObjectI
 void StopPlayingID(AkPlayingID in_playingID) { EndPlaying(in_playingID, true); }
 
 void CancelEventCallbackCookie(void* in_pCookie) {
-  FState& S = State();
-  std::lock_guard<std::mutex> Guard(S.Lock);
-  AK::Headless::FCall Call;
-  Call.Kind = AK::Headless::ECallKind::CancelEventCallback;
-  Call.Cookie = in_pCookie;
-  Record(S, Call);
-  for (FPlaying& P : S.Playing) {
-    if (P.Cookie == in_pCookie) P.Callback = nullptr;
+  {
+    FState& S = State();
+    std::lock_guard<std::mutex> Guard(S.Lock);
+    AK::Headless::FCall Call;
+    Call.Kind = AK::Headless::ECallKind::CancelEventCallback;
+    Call.Cookie = in_pCookie;
+    Record(S, Call);
+    for (FPlaying& P : S.Playing) {
+      if (P.Cookie == in_pCookie) P.Callback = nullptr;
+    }
   }
+  // Ended already and handed to the sound thread: dropped, or waited for while it runs.
+  SoundThread().Cancel(in_pCookie, AK_INVALID_PLAYING_ID);
 }
 
 void CancelEventCallback(AkPlayingID in_playingID) {
-  FState& S = State();
-  std::lock_guard<std::mutex> Guard(S.Lock);
-  AK::Headless::FCall Call;
-  Call.Kind = AK::Headless::ECallKind::CancelEventCallback;
-  Call.PlayingId = in_playingID;
-  Record(S, Call);
-  for (FPlaying& P : S.Playing) {
-    if (P.Id == in_playingID) P.Callback = nullptr;
+  {
+    FState& S = State();
+    std::lock_guard<std::mutex> Guard(S.Lock);
+    AK::Headless::FCall Call;
+    Call.Kind = AK::Headless::ECallKind::CancelEventCallback;
+    Call.PlayingId = in_playingID;
+    Record(S, Call);
+    for (FPlaying& P : S.Playing) {
+      if (P.Id == in_playingID) P.Callback = nullptr;
+    }
   }
+  SoundThread().Cancel(nullptr, in_playingID);
 }
 
 void SetEventDuration(AkUniqueID in_eventID, AkTimeMs in_iDurationMs) {
@@ -598,6 +709,10 @@ AKRESULT RenderAudio(AkReal32 in_fElapsedSeconds) {
         It = S.Playing.erase(It);
       }
     }
+  }
+  if (SoundThread().IsRunning()) {
+    SoundThread().Push(std::move(Ended), std::move(PlayedOut));
+    return AK_Success;
   }
   for (const FEndedBank& E : Ended) E.Callback(E.Id, E.Memory, E.Result, AK_DEFAULT_POOL_ID, E.Cookie);
   for (const FPlaying& P : PlayedOut) RunEndCallback(P);
@@ -819,6 +934,7 @@ void CancelBankCallbackCookie(void* in_pCookie) {
   for (FPendingBank& P : S.PendingBanks) {
     if (P.Cookie == in_pCookie) P.Callback = nullptr;
   }
+  SoundThread().CancelBank(in_pCookie);
 }
 
 AKRESULT StopEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID) {
@@ -944,6 +1060,17 @@ bool GetIsGameObjectActive(AkGameObjectID in_gameObjectID) {
 }  // namespace AK::SoundEngine::Query
 
 namespace AK::Headless {
+
+void SetThreadedMode(bool in_bThreaded) {
+  if (in_bThreaded)
+    SoundThread().Start();
+  else
+    SoundThread().Stop();
+}
+
+bool IsThreadedMode() { return SoundThread().IsRunning(); }
+
+void WaitForSoundThread() { SoundThread().WaitIdle(); }
 
 std::vector<FCall> GetCalls() {
   FState& S = State();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -91,6 +93,49 @@ TEST_F(AkSoundEngineTest, AnEventWithALengthEndsOnceThatMuchAudioHasRendered) {
   const AkPlayingID C = AK::SoundEngine::PostEvent(5u, 3);
   AK::SoundEngine::RenderAudio(10.f);
   EXPECT_TRUE(AK::Headless::IsPlaying(C));
+}
+
+// Where the end was heard, and how often.
+struct FEndedOn {
+  std::atomic<int> Count{0};
+  std::thread::id Thread;
+};
+
+void OnEndedOn(AkCallbackType, AkCallbackInfo* Info) {
+  auto* Ended = static_cast<FEndedOn*>(Info->pCookie);
+  Ended->Thread = std::this_thread::get_id();
+  ++Ended->Count;
+}
+
+TEST_F(AkSoundEngineTest, TheThreadedModeCallsBackOnTheSoundThreadAndCancelsWhatItHolds) {
+  AK::SoundEngine::RegisterGameObj(3);
+  AK::SoundEngine::SetEventDuration(5u, 100);
+  AK::Headless::SetThreadedMode(true);
+  ASSERT_TRUE(AK::Headless::IsThreadedMode());
+  FEndedOn Heard, Cancelled;
+  AK::SoundEngine::PostEvent(5u, 3, AK_EndOfEvent, &OnEndedOn, &Heard);
+  AK::SoundEngine::RenderAudio(0.2f);
+  AK::Headless::WaitForSoundThread();
+  EXPECT_EQ(Heard.Count.load(), 1);
+  EXPECT_NE(Heard.Thread, std::this_thread::get_id()) << "on the layer's own thread";
+  // Two ended in one frame; while the first holds the thread, the second's cookie is cancelled:
+  // it is never called.
+  static std::atomic<bool> Release{false};
+  auto Blocking = [](AkCallbackType, AkCallbackInfo* Info) {
+    while (!Release.load()) std::this_thread::yield();
+    ++static_cast<FEndedOn*>(Info->pCookie)->Count;
+  };
+  FEndedOn Blocker;
+  AK::SoundEngine::PostEvent(5u, 3, AK_EndOfEvent, Blocking, &Blocker);
+  AK::SoundEngine::PostEvent(5u, 3, AK_EndOfEvent, &OnEndedOn, &Cancelled);
+  AK::SoundEngine::RenderAudio(0.2f);
+  AK::SoundEngine::CancelEventCallbackCookie(&Cancelled);
+  Release = true;
+  AK::Headless::WaitForSoundThread();
+  EXPECT_EQ(Blocker.Count.load(), 1);
+  EXPECT_EQ(Cancelled.Count.load(), 0);
+  AK::SoundEngine::Term();
+  EXPECT_FALSE(AK::Headless::IsThreadedMode()) << "Term ends it";
 }
 
 TEST_F(AkSoundEngineTest, ACancelledCallbackIsNeverCalledAndTheSoundPlaysOn) {

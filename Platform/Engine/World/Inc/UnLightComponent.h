@@ -72,7 +72,9 @@ public:
   INT NumVolumes = 0;
 
   // The light's world place and direction (its parent's, while attached).
-  FVector GetOrigin() const { return GetParentToWorld().GetOrigin(); }
+  // Where it shines from: its own offset (point lights) carried by its parent's transform.
+  FVector GetOrigin() const { return GetParentToWorld().TransformFVector(GetLocalTranslation()); }
+  virtual FVector GetLocalTranslation() const { return FVector(0.f, 0.f, 0.f); }
   FVector GetDirection() const { return GetParentToWorld().GetUnitAxis(AXIS_X); }
 
   void SetEnabled(UBOOL bNewEnabled) { bEnabled = bNewEnabled ? 1 : 0; }
@@ -131,6 +133,10 @@ class UPointLightComponent : public ULightComponent {
 public:
   FLOAT Radius = 1024.f;
   FLOAT FalloffExponent = 2.f;
+  // Its offset from its parent (a prefab's lights and lights that follow a fire move it).
+  FVector Translation;
+
+  FVector GetLocalTranslation() const override { return Translation; }
 
   UBOOL AffectsPoint(const FVector& Point) const override;
   // Falls off as (1 - (distance / radius)^2)^FalloffExponent.
@@ -145,8 +151,7 @@ public:
   // Degrees from the axis: full light inside the inner cone, none outside the outer.
   FLOAT InnerConeAngle = 0.f;
   FLOAT OuterConeAngle = 44.f;
-  // The light's own place and direction relative to its owner (a prefab's lights carry one).
-  FVector Translation;
+  // The light's own direction relative to its owner (a prefab's lights carry one).
   FRotator Rotation;
 
   UBOOL AffectsPoint(const FVector& Point) const override;

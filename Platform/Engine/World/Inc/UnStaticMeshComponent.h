@@ -90,6 +90,26 @@ struct FStaticMeshLODInfo {
 };
 DECLARE_STRUCT(FStaticMeshLODInfo)
 
+// Game additions: what fire needs of one triangle of the most detailed level (index order): the
+// mean of its corners, its unit normal, the lengths of its edges (corner 0 to 1, 1 to 2, 2 to 0)
+// and its area.
+struct FStaticMeshFireTriangle {
+  FVector Centroid;
+  FVector Normal;
+  FLOAT Edge01 = 0.f;
+  FLOAT Edge12 = 0.f;
+  FLOAT Edge20 = 0.f;
+  FLOAT Area = 0.f;
+};
+DECLARE_STRUCT(FStaticMeshFireTriangle)
+
+// Game additions: a named place on the mesh, in its own space.
+struct FStaticMeshNamedPoint {
+  FString Name;
+  FVector Position;
+};
+DECLARE_STRUCT(FStaticMeshNamedPoint)
+
 class UStaticMesh : public UObject {
   DECLARE_CLASS(UStaticMesh, UObject, 0, Engine)
 
@@ -181,6 +201,35 @@ public:
   SCRIPT_NATIVE(INT, GetLOD3TriangleCount, ())
   // The editor's tool tip of a property, from the "UnrealEd" localisation; empty for none.
   static FString GetPropertyToolTip(const TCHAR* PropertyName);
+
+  // Game additions (Engine/Src/StaticMeshFireData.cpp): the fire data of the most detailed level,
+  // built by the editor and kept with the mesh: one record per triangle, and per vertex the next
+  // vertex of its ring (the vertices within 1 unit of it on every axis; a lone vertex names
+  // itself). The game only uses it while it still matches the level.
+  BITFIELD bFireDataBuilt : 1 = 0;
+  TArray<FStaticMeshFireTriangle> FireTriangles;
+  TArray<INT> FireRingLinks;
+  TArray<FStaticMeshNamedPoint> NamedPoints;
+  // Boxes whose faces give the most detailed level when content has no other render data, each
+  // face cut into that many strips a side.
+  TArray<FBox> RenderBoxes;
+  INT RenderBoxSubdivisions = 1;
+  // Builds the fire data from the level and marks the mesh changed.
+  void BuildFireData();
+  // The data does not describe the level (never built, other counts, a level that fails its check).
+  UBOOL IsFireDataStale() const;
+  // The level's vertex buffer is usable: vertices, whole triangles, indices in range, finite
+  // positions.
+  UBOOL IsFireVertexBufferValid() const;
+  // The next vertex of the ring; a link outside the vertices names the vertex itself.
+  INT GetFireRingNext(INT VertexIndex) const {
+    const INT Next = FireRingLinks.IsValidIndex(VertexIndex) ? FireRingLinks(VertexIndex) : VertexIndex;
+    return Next >= 0 && Next < FireRingLinks.Num() ? Next : VertexIndex;
+  }
+  // The positions of the named points whose names contain the text, in order.
+  void GetNamedPointPositions(const TCHAR* Substring, TArray<FVector>& OutPositions) const;
+  // The level made of RenderBoxes (faces outwards, four vertices a quad).
+  void BuildRenderBoxes();
 };
 
 // Game additions: what a static mesh component saves of itself for a level record (its place in
@@ -235,6 +284,23 @@ protected:
   void Attach() override;
 
 public:
+  // Game additions (Engine/Src/StaticMeshFireData.cpp): the per-instance vertex colours of the most
+  // detailed level (one colour per vertex), as the editor left them, with the mark that the
+  // renderer must take them, and the two flags of fire painting; RenderInstanceColors is what the
+  // rendering thread draws with, and RenderColorUpdates counts its replacements.
+  TArray<FColor> InstanceVertexColors;
+  BITFIELD bInstanceColorsNeedUpdate : 1 = 0;
+  BITFIELD bFireColors : 1 = 0;
+  BITFIELD bFireDiagnostics : 1 = 0;
+  NOT_REFLECTED TArray<FColor> RenderInstanceColors;
+  NOT_REFLECTED INT RenderColorUpdates = 0;
+  NOT_REFLECTED UBOOL bColorUpdateEnqueued = FALSE;
+  // Replaces the rendered colours of the most detailed level ("UpdatePrimitiveColorsCmd"), at once
+  // without a rendering thread.
+  void UpdateInstanceVertexColors(const FColor* Colors, INT Count);
+  // Waits for a colour command still on its way to it.
+  void BeginDestroy() override;
+
   // A mesh that takes part in rigid-body physics may have moved: it has state to save.
   UBOOL HasStateToSave() const { return BlockRigidBody; }
   void SaveState(FStaticMeshComponentStateRecord& OutRecord) const;

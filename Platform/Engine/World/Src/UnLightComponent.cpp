@@ -78,6 +78,7 @@ void ULightComponent::SetLightProperties(FLOAT NewBrightness, const FColor& NewL
 IMPLEMENT_CLASS(UPointLightComponent) {
   PROPERTY(Radius, CPF_Edit);
   PROPERTY(FalloffExponent, CPF_Edit);
+  PROPERTY(Translation, CPF_Edit);
 }
 
 FLinearColor ULightComponent::GetDirectIntensity(const FVector& Point) const {
@@ -103,7 +104,6 @@ UBOOL UPointLightComponent::AffectsPoint(const FVector& Point) const {
 IMPLEMENT_CLASS(USpotLightComponent) {
   PROPERTY(InnerConeAngle, CPF_Edit);
   PROPERTY(OuterConeAngle, CPF_Edit);
-  PROPERTY(Translation, CPF_Edit);
   PROPERTY(Rotation, CPF_Edit);
 }
 

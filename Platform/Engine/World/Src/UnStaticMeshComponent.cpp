@@ -61,6 +61,12 @@ IMPLEMENT_CLASS(UStaticMesh) {
   PROPERTY(BoundingBox, CPF_Edit);
   PROPERTY(SourceFilePath, CPF_Edit | CPF_EditConst | CPF_EditorOnly);
   PROPERTY(SourceFileTimestamp, CPF_Edit | CPF_EditConst | CPF_EditorOnly);
+  PROPERTY_BOOL(bFireDataBuilt);
+  PROPERTY(FireTriangles);
+  PROPERTY(FireRingLinks);
+  PROPERTY(NamedPoints, CPF_Edit);
+  PROPERTY(RenderBoxes, CPF_Edit);
+  PROPERTY(RenderBoxSubdivisions, CPF_Edit);
   NATIVE(GetLOD0TriangleCount);
   NATIVE(GetLOD1TriangleCount);
   NATIVE(GetLOD2TriangleCount);
@@ -130,8 +136,44 @@ void UStaticMesh::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   }
 }
 
+void UStaticMesh::BuildRenderBoxes() {
+  LODModels.Empty();
+  FStaticMeshLODModel& LOD = LODModels(LODModels.Add());
+  const INT Steps = Max(RenderBoxSubdivisions, 1);
+  for (const FBox& Box : RenderBoxes) {
+    for (INT Axis = 0; Axis < 3; ++Axis) {
+      const INT U = (Axis + 1) % 3;
+      const INT V = (Axis + 2) % 3;
+      for (INT Side = 0; Side < 2; ++Side) {
+        FVector Normal(0.f, 0.f, 0.f);
+        Normal[Axis] = Side ? 1.f : -1.f;
+        for (INT StepU = 0; StepU < Steps; ++StepU) {
+          for (INT StepV = 0; StepV < Steps; ++StepV) {
+            const INT First = LOD.Positions.Num();
+            for (INT Corner = 0; Corner < 4; ++Corner) {
+              const INT CornerU = StepU + (Corner == 1 || Corner == 2 ? 1 : 0);
+              const INT CornerV = StepV + (Corner >= 2 ? 1 : 0);
+              FVector Point;
+              Point[Axis] = Side ? Box.Max[Axis] : Box.Min[Axis];
+              Point[U] = Box.Min[U] + (Box.Max[U] - Box.Min[U]) * CornerU / Steps;
+              Point[V] = Box.Min[V] + (Box.Max[V] - Box.Min[V]) * CornerV / Steps;
+              LOD.Positions.AddItem(Point);
+              LOD.TangentZ.AddItem(Normal);
+            }
+            // Corners go round the quad counter-clockwise seen from outside.
+            static const INT Outward[6] = {0, 1, 2, 0, 2, 3};
+            static const INT Inward[6] = {0, 2, 1, 0, 3, 2};
+            for (INT Index : Side ? Outward : Inward) LOD.Indices.AddItem(First + Index);
+          }
+        }
+      }
+    }
+  }
+}
+
 void UStaticMesh::PostLoad() {
   Super::PostLoad();
+  if (RenderBoxes.Num() > 0 && LODModels.Num() == 0) BuildRenderBoxes();
   if (CollisionBoxes.Num() == 0) return;
   for (const FBox& Box : CollisionBoxes) AddBox(Box);
   Build();
@@ -164,6 +206,10 @@ IMPLEMENT_CLASS(UStaticMeshComponent) {
   PROPERTY_BOOL(bCityHubMesh);
   PROPERTY(MeshFullName);
   PROPERTY_FORWARD(mLODPolicy, ULODPolicy);
+  PROPERTY(InstanceVertexColors);
+  PROPERTY_BOOL(bInstanceColorsNeedUpdate);
+  PROPERTY_BOOL(bFireColors);
+  PROPERTY_BOOL(bFireDiagnostics);
 }
 
 UBOOL UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh) {

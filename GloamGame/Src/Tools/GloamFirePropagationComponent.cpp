@@ -1,0 +1,952 @@
+#include "GloamFirePropagationComponent.h"
+
+#include "FMemStack.h"
+#include "GloamAIManager.h"
+#include "GloamAudioComponent.h"
+#include "GloamAudioDevice.h"
+#include "GloamBurnableSMActor.h"
+#include "GloamFirePropagationParticles.h"
+#include "GloamGameInfo.h"
+#include "GloamLocalizedCloud.h"
+#include "GloamLocalizedCloudParticle.h"
+#include "KynapseObstacleComponent.h"
+#include "UnAkComponent.h"
+#include "UnClassBuilder.h"
+#include "UnClock.h"
+#include "UnCurve.h"
+#include "UnLightComponent.h"
+#include "UnParticleSystemComponent.h"
+#include "GloamMathHelpers.h"
+#include "UnRandom.h"
+#include "UnSequence.h"
+#include "UnStaticMeshComponent.h"
+
+#include <algorithm>
+
+IMPLEMENT_STRUCT(FGloamFireCell, GloamGame) {
+  PROPERTY(mCellX);
+  PROPERTY(mCellY);
+  PROPERTY(mCellZ);
+  PROPERTY(mSmokePoint);
+  PROPERTY_INT(mFlags);
+}
+
+IMPLEMENT_CLASS(UGloamFirePropagationComponent) {
+  CONFIG(Game);
+  PROPERTY(mStaticMeshComponent, CPF_Transient);
+  PROPERTY(mParticleSystemComponent, CPF_Transient);
+  PROPERTY(mLights, CPF_Transient);
+  PROPERTY(mAudioComponent, CPF_Transient);
+  PROPERTY(mLinkedComponents, CPF_Edit);
+  PROPERTY(mPropagationSpeed, CPF_Edit);
+  PROPERTY(mIntensityRampTime, CPF_Edit);
+  PROPERTY(mBurnDuration, CPF_Edit);
+  PROPERTY(mFlickerCurve, CPF_Edit);
+  PROPERTY(mCellOffset, CPF_Edit);
+  PROPERTY_BOOL(mbRegisterWhenBurning, CPF_Edit);
+  PROPERTY_BOOL(mbHideWhenBurnt, CPF_Edit);
+  PROPERTY_BOOL(mbOutputIgnition, CPF_Edit);
+  PROPERTY_BOOL(mbPropagate, CPF_Edit);
+  PROPERTY_BOOL(mbReactToElements, CPF_Edit);
+  PROPERTY_BOOL(mbUseElementMasks, CPF_Edit);
+  PROPERTY_BOOL(mbLightsOnPlane, CPF_Edit);
+  PROPERTY_BOOL(mbUseDefaultFireSounds, CPF_Edit);
+  PROPERTY_BOOL(mbBurning, CPF_Transient);
+  PROPERTY_BOOL(mbSoundPlaying, CPF_Transient);
+  PROPERTY_INT(mIgniteElements, CPF_Edit);
+  PROPERTY_INT(mReactElements, CPF_Edit);
+  PROPERTY(mFireKind, CPF_Edit);
+  PROPERTY(mTimeBase, CPF_Edit);
+  PROPERTY(mSmokeRate, CPF_Edit);
+  PROPERTY(mSmokeCloud, CPF_Edit);
+  PROPERTY(mSmokeType, CPF_Edit);
+  PROPERTY(mSmokeFloatParam, CPF_Edit);
+  PROPERTY(mSmokeIntParam, CPF_Edit);
+  PROPERTY(mSmokeOffset, CPF_Edit);
+  PROPERTY(mSmokeIntensityCurve, CPF_Edit);
+  PROPERTY(mLightBrightness, CPF_Edit);
+  PROPERTY(mLightOffset, CPF_Edit);
+  PROPERTY(mParticleTemplate, CPF_Edit);
+  PROPERTY(mParticleSpawnScale, CPF_Edit);
+  PROPERTY(mAudioIntensityScale, CPF_Edit);
+  PROPERTY(mIgnitionPoints, CPF_Transient);
+  PROPERTY(mBurntFraction);
+  PROPERTY(mNotifiedBurntFraction);
+  PROPERTY(mIntensity, CPF_Transient);
+  PROPERTY(mFireCentre, CPF_Transient);
+  PROPERTY(mCells);
+  NATIVE(CreateFirePropagationComponentPersistentRecord);
+  NATIVE(ApplyFirePropagationComponentPersistentRecord);
+}
+
+namespace {
+constexpr FLOAT MinWeight = 0.00000001f;
+constexpr FLOAT MinTotal = 0.0001f;
+
+// The three corners of a triangle of the most detailed level.
+void GetCorners(const FStaticMeshLODModel& _LOD, INT _Triangle, INT& _A, INT& _B, INT& _C) {
+  _A = _LOD.Indices(_Triangle * 3 + 0);
+  _B = _LOD.Indices(_Triangle * 3 + 1);
+  _C = _LOD.Indices(_Triangle * 3 + 2);
+}
+
+BYTE ToColourByte(FLOAT _Value) { return (BYTE)Clamp(appFloor(_Value), 0, 255); }
+
+// The manager's counter for a fire kind.
+INT FireCounter(BYTE _FireKind) { return _FireKind == 0 ? 3 : _FireKind == 2 ? 5 : 4; }
+
+FLOAT RandUnit() { return AmbientRand() / 32767.f; }
+}  // namespace
+
+FLOAT UGloamFirePropagationComponent::GetPropagationClock() { return (FLOAT)(appSeconds() + 16777216.0 - GStartTime); }
+
+AActor* UGloamFirePropagationComponent::GetFireOwner() const {
+  if (Owner) return Owner;
+  return Cast<AActor>(GetOuter());
+}
+
+void UGloamFirePropagationComponent::ClampBurnDuration() {
+  if (mBurnDuration < 0.f || mBurnDuration >= 99.f) mBurnDuration = 0.f;
+}
+
+void UGloamFirePropagationComponent::DeriveElementDescriptions() {
+  mIgniteDescription = FGloamElementState::Make(mIgniteElements);
+  mExtinguishDescription = FGloamElementState::Make(mReactElements & ~mIgniteElements);
+}
+
+// -- Binding ------------------------------------------------------------------------------------------
+
+void UGloamFirePropagationComponent::BindComponents() {
+  AActor* FireOwner = GetFireOwner();
+  mStaticMeshComponent = nullptr;
+  mParticleSystemComponent = nullptr;
+  mAudioComponent = nullptr;
+  if (!FireOwner || !FireOwner->Components.ContainsItem(this)) return;
+  for (UActorComponent* Component : FireOwner->Components) {
+    if (!Component || Component == this) continue;
+    if (UStaticMeshComponent* Mesh = Cast<UStaticMeshComponent>(Component)) {
+      if (mStaticMeshComponent || !Mesh->StaticMesh) continue;
+      UStaticMesh* StaticMesh = Mesh->StaticMesh;
+      if (StaticMesh->IsFireDataStale()) {
+        if (!GIsEditor) continue;
+        StaticMesh->BuildFireData();
+      }
+      const INT NumVertices = StaticMesh->LODModels(0).GetNumVertices();
+      if (GIsEditor) {
+        if (Mesh->InstanceVertexColors.Num() != NumVertices) {
+          Mesh->InstanceVertexColors.Empty();
+          for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) Mesh->InstanceVertexColors.AddItem(FColor(255, 255, 255, 255));
+        }
+        Mesh->bInstanceColorsNeedUpdate = 1;
+        Mesh->bFireColors = 1;
+        Mesh->bFireDiagnostics = mbOutputIgnition;
+      }
+      if (!Mesh->bInstanceColorsNeedUpdate || !Mesh->bFireColors || Mesh->bFireDiagnostics != mbOutputIgnition) continue;
+      mStaticMeshComponent = Mesh;
+    } else if (Cast<UGloamFirePropagationComponent>(Component)) {
+      continue;
+    } else if (UParticleSystemComponent* Particles = Cast<UParticleSystemComponent>(Component)) {
+      mParticleSystemComponent = Particles;
+    } else if (UGloamAudioComponent* Audio = Cast<UGloamAudioComponent>(Component)) {
+      mAudioComponent = Audio;
+    }
+  }
+  if (mStaticMeshComponent) {
+    const UStaticMesh* Mesh = mStaticMeshComponent->StaticMesh;
+    const FStaticMeshLODModel& LOD = Mesh->LODModels(0);
+    if (mCells.Num() != LOD.GetNumTriangles()) {
+      mCells.Empty();
+      mCells.AddZeroed(LOD.GetNumTriangles());
+    }
+    mVertexStates.Empty();
+    mVertexStates.AddZeroed(LOD.GetNumVertices());
+    Mesh->GetNamedPointPositions(TEXT("IgnitionPoint"), mIgnitionPoints);
+  }
+  if (mParticleSystemComponent) {
+    mParticleSystemComponent->bAutoActivate = 0;
+    mParticleSystemComponent->SetTemplate(mParticleTemplate);
+    mParticleSystemComponent->DeactivateSystem();
+    mSpawnAccumulators.Empty();
+    mSpawnAccumulators.AddZeroed(mParticleSystemComponent->EmitterInstances.Num());
+  }
+  if (mAudioComponent) mbSoundPlaying = 0;
+  mFireCentre = FireOwner->Location;
+  mIntensity = 0.f;
+}
+
+// -- Ignition -----------------------------------------------------------------------------------------
+
+void UGloamFirePropagationComponent::IgniteAll() {
+  if (!AGloamGameInfo::GetCurrent() || !mStaticMeshComponent) return;
+  for (FGloamFireVertexState& State : mVertexStates) {
+    if (State.mHeat == 0.f && State.mBurnt < 1.f) State.mHeat = IgnitionHeat;
+  }
+  SetBurning(TRUE, TRUE);
+}
+
+void UGloamFirePropagationComponent::IgniteNearestVertex(const FVector& _Point) {
+  if (!mStaticMeshComponent) return;
+  const FStaticMeshLODModel& LOD = mStaticMeshComponent->StaticMesh->LODModels(0);
+  INT Nearest = INDEX_NONE;
+  FLOAT NearestDistance = 0.f;
+  for (INT Vertex = 0; Vertex < LOD.GetNumVertices() && Vertex < mVertexStates.Num(); ++Vertex) {
+    const FLOAT Distance = (LOD.Positions(Vertex) - _Point).SizeSquared();
+    if (Nearest == INDEX_NONE || Distance < NearestDistance) {
+      Nearest = Vertex;
+      NearestDistance = Distance;
+    }
+  }
+  if (Nearest == INDEX_NONE || mVertexStates(Nearest).mHeat != 0.f) return;
+  mVertexStates(Nearest).mHeat = IgnitionHeat;
+  SetBurning(TRUE, TRUE);
+}
+
+void UGloamFirePropagationComponent::IgniteCell(const FGloamElementCellCoords& _Cell) {
+  if (!mStaticMeshComponent) return;
+  const UStaticMesh* Mesh = mStaticMeshComponent->StaticMesh;
+  const FStaticMeshLODModel& LOD = Mesh->LODModels(0);
+  // A ring's corners of triangles under water do not catch.
+  FMemMark Mark(GMainThreadMemStack);
+  BYTE* Wet = GMainThreadMemStack.New<BYTE>(Max(mVertexStates.Num(), 1), MEM_Zeroed);
+  MarkWetVertices(Wet);
+  UBOOL bIgnited = FALSE;
+  for (INT Triangle = 0; Triangle < mCells.Num(); ++Triangle) {
+    const FGloamFireCell& Cell = mCells(Triangle);
+    if (Cell.mCellX != _Cell.I || Cell.mCellY != _Cell.J || Cell.mCellZ != _Cell.K) continue;
+    INT Corners[3];
+    GetCorners(LOD, Triangle, Corners[0], Corners[1], Corners[2]);
+    for (INT Corner : Corners) {
+      const FGloamFireVertexState& State = mVertexStates(Corner);
+      if (State.mHeat != 0.f || State.mBurnt >= 1.f || Wet[Corner]) continue;
+      INT Vertex = Corner;
+      do {
+        FGloamFireVertexState& Ring = mVertexStates(Vertex);
+        if (!Wet[Vertex]) {
+          if (Ring.mBurnt < 1.f) Ring.mHeat = IgnitionHeat;
+          Ring.mThreshold = 0.f;
+        }
+        Vertex = Mesh->GetFireRingNext(Vertex);
+      } while (Vertex != Corner);
+      bIgnited = TRUE;
+    }
+  }
+  if (bIgnited) SetBurning(TRUE, TRUE);
+}
+
+void UGloamFirePropagationComponent::IgniteAtPoint(const FGloamElementCellCoords& _Cell) {
+  if (mIgnitionPoints.Num() == 0) {
+    IgniteCell(_Cell);
+    return;
+  }
+  if (mbBurning || IsFullyBurnt()) return;
+  for (const FVector& Point : mIgnitionPoints) IgniteNearestVertex(Point);
+}
+
+// -- Elements -------------------------------------------------------------------------------------------
+
+UBOOL UGloamFirePropagationComponent::PassesIgniteTest(const FGloamElementState& _Element) const {
+  if (!mbReactToElements) return FALSE;
+  return mbUseElementMasks ? (_Element.GetMask() & mIgniteDescription.GetMask()) != 0
+                           : UGloamElementInteractionManager::IsIgnitingElement(_Element);
+}
+
+UBOOL UGloamFirePropagationComponent::PassesExtinguishTest(const FGloamElementState& _Element) const {
+  if (!mbReactToElements) return FALSE;
+  return mbUseElementMasks ? (_Element.GetMask() & mExtinguishDescription.GetMask()) != 0
+                           : UGloamElementInteractionManager::IsExtinguishingElement(_Element);
+}
+
+UBOOL UGloamFirePropagationComponent::MarkWetVertices(BYTE* _Wet) const {
+  const UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
+  if (!Manager || !mStaticMeshComponent) return FALSE;
+  const UStaticMesh* Mesh = mStaticMeshComponent->StaticMesh;
+  const FStaticMeshLODModel& LOD = Mesh->LODModels(0);
+  UBOOL bAny = FALSE;
+  for (INT Triangle = 0; Triangle < mCells.Num(); ++Triangle) {
+    const FGloamFireCell& Record = mCells(Triangle);
+    const INT Index = Manager->FindCellIndex(Record.mCellX, Record.mCellY, Record.mCellZ);
+    if (Index == INDEX_NONE) continue;
+    // The element state the manager tells of the cell.
+    const FGloamElementCell& Cell = Manager->mCells[Index];
+    if (!PassesExtinguishTest(FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask))) continue;
+    INT Corners[3];
+    GetCorners(LOD, Triangle, Corners[0], Corners[1], Corners[2]);
+    for (INT Corner : Corners) {
+      INT Vertex = Corner;
+      do {
+        _Wet[Vertex] = 1;
+        Vertex = Mesh->GetFireRingNext(Vertex);
+      } while (Vertex != Corner);
+    }
+    bAny = TRUE;
+  }
+  return bAny;
+}
+
+UBOOL UGloamFirePropagationComponent::IsReactingToElement(const FGloamElementState& _Element) const {
+  if (mbBurning) return PassesExtinguishTest(_Element);
+  return mBurntFraction == 0.f && PassesIgniteTest(_Element);
+}
+
+void UGloamFirePropagationComponent::ReactToElement(const FGloamElementCellCoords& _Cell, const FVector& /*_Point*/,
+                                                    const FGloamElementState& _Element) {
+  if (!mStaticMeshComponent || !mbReactToElements) return;
+  const UStaticMesh* Mesh = mStaticMeshComponent->StaticMesh;
+  const FStaticMeshLODModel& LOD = Mesh->LODModels(0);
+  auto AtCell = [&](const FGloamFireCell& _Record) {
+    return _Record.mCellX == _Cell.I && _Record.mCellY == _Cell.J && _Record.mCellZ == _Cell.K;
+  };
+  // Water puts the cell out and keeps spreading from lighting it again.
+  if (PassesExtinguishTest(_Element)) {
+    for (INT Triangle = 0; Triangle < mCells.Num(); ++Triangle) {
+      if (!AtCell(mCells(Triangle))) continue;
+      INT Corners[3];
+      GetCorners(LOD, Triangle, Corners[0], Corners[1], Corners[2]);
+      for (INT Corner : Corners) {
+        INT Vertex = Corner;
+        do {
+          FGloamFireVertexState& State = mVertexStates(Vertex);
+          if (State.mBurnt < 1.f) State.mHeat = 0.f;
+          State.mThreshold = BlockedThreshold;
+          Vertex = Mesh->GetFireRingNext(Vertex);
+        } while (Vertex != Corner);
+      }
+    }
+    return;
+  }
+  // Another element reached the cell: water no longer keeps the fire out of it. A ring also
+  // holds corners of triangles still under water elsewhere: those stay out.
+  const FLOAT Now = GetPropagationClock();
+  FMemMark Mark(GMainThreadMemStack);
+  BYTE* Wet = GMainThreadMemStack.New<BYTE>(Max(mVertexStates.Num(), 1), MEM_Zeroed);
+  MarkWetVertices(Wet);
+  UBOOL bReported = FALSE;
+  for (INT Triangle = 0; Triangle < mCells.Num(); ++Triangle) {
+    if (!AtCell(mCells(Triangle))) continue;
+    if (mCells(Triangle).mFlags & FIRECELL_ReportedBurning) bReported = TRUE;
+    INT Corners[3];
+    GetCorners(LOD, Triangle, Corners[0], Corners[1], Corners[2]);
+    for (INT Corner : Corners) {
+      if (mVertexStates(Corner).mThreshold != BlockedThreshold) continue;
+      INT Vertex = Corner;
+      do {
+        FGloamFireVertexState& State = mVertexStates(Vertex);
+        if (!Wet[Vertex]) {
+          if (State.mBurnt < 1.f) State.mHeat = 0.f;
+          State.mThreshold = Now;
+        }
+        Vertex = Mesh->GetFireRingNext(Vertex);
+      } while (Vertex != Corner);
+    }
+  }
+  if (bReported) return;
+  if (PassesIgniteTest(_Element)) IgniteAtPoint(_Cell);
+}
+
+// -- State ----------------------------------------------------------------------------------------------
+
+void UGloamFirePropagationComponent::SetBurning(UBOOL _bBurning, UBOOL _bNotify) {
+  if ((mbBurning != 0) == (_bBurning != 0)) return;
+  mbBurning = _bBurning ? 1 : 0;
+  if (_bNotify) NotifyBurnEvent(_bBurning ? 0 : 2);
+  AActor* FireOwner = GetFireOwner();
+  AGloamBurnableSMActor* Burnable = Cast<AGloamBurnableSMActor>(FireOwner);
+  if (mbRegisterWhenBurning && Burnable) {
+    AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+    if (UGloamAIManager* AI = Game ? Game->AIManager : nullptr) {
+      if (_bBurning)
+        AI->AddBurningActor(Burnable);
+      else
+        AI->RemoveBurningActor(Burnable);
+    }
+  }
+  if (Burnable && Burnable->mObstacle) Burnable->mObstacle->SetObstacleEnabled(_bBurning);
+  if (!_bBurning && mbHideWhenBurnt && mBurntFraction == 1.f && mStaticMeshComponent) {
+    UStaticMeshComponent* Mesh = mStaticMeshComponent;
+    Mesh->SetActorCollision(FALSE, FALSE);
+    Mesh->BlockRigidBody = 0;
+    Mesh->CaptureCollisionFlags();
+    Mesh->TermComponentRBPhys(nullptr);
+    Mesh->SetHiddenGame(TRUE);
+  }
+  UpdateFireLights(0.f, FireOwner ? FireOwner->Location : FVector(0.f, 0.f, 0.f));
+}
+
+void UGloamFirePropagationComponent::QueueFireChange(const FGloamFireCell& _Cell, INT _Delta) const {
+  UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
+  if (!Manager) return;
+  TArray<FGloamElementCellCoords> Cells;
+  FGloamElementCellCoords& Coords = Cells(Cells.Add());
+  Coords.I = _Cell.mCellX;
+  Coords.J = _Cell.mCellY;
+  Coords.K = _Cell.mCellZ;
+  FGloamElementChange Change;
+  Change.Counters[FireCounter(mFireKind)] = (SWORD)_Delta;
+  Manager->QueueChange(Cells, Change);
+}
+
+void UGloamFirePropagationComponent::ResetFire(UBOOL _bClearStates) {
+  if (AGloamGameInfo::GetCurrent()) {
+    for (FGloamFireCell& Cell : mCells) {
+      if (!(Cell.mFlags & FIRECELL_ReportedBurning)) continue;
+      QueueFireChange(Cell, -1);
+      Cell.mFlags &= ~FIRECELL_ReportedBurning;
+    }
+  }
+  if (_bClearStates && mStaticMeshComponent) {
+    for (FGloamFireVertexState& State : mVertexStates) State = FGloamFireVertexState();
+    mBurntFraction = 0.f;
+  }
+  SetBurning(FALSE, _bClearStates);
+}
+
+void UGloamFirePropagationComponent::NotifyBurnEvent(INT _Output) {
+  AActor* FireOwner = GetFireOwner();
+  if (!FireOwner || FireOwner->GeneratedEvents.Num() == 0) return;
+  if (_Output == 1 && mBurntFraction <= mNotifiedBurntFraction + 0.1f) return;
+  mNotifiedBurntFraction = mBurntFraction;
+  UGloamSeqEvt_Burnable::NotifyBurnable(FireOwner, this, _Output);
+}
+
+// -- Tick ------------------------------------------------------------------------------------------------
+
+UBOOL UGloamFirePropagationComponent::TrySpreadTo(INT _Vertex, FLOAT _Elapsed) {
+  FGloamFireVertexState& State = mVertexStates(_Vertex);
+  if (State.mHeat != 0.f || _Elapsed < State.mThreshold) return FALSE;
+  State.mHeat = IgnitionHeat;
+  return TRUE;
+}
+
+FLOAT UGloamFirePropagationComponent::GetVertexIntensity(INT _Vertex, FLOAT _Full) const {
+  const FGloamFireVertexState& State = mVertexStates(_Vertex);
+  return (1.f - State.mBurnt) * Min(1.f, State.mHeat / _Full);
+}
+
+FVector UGloamFirePropagationComponent::RandomFirePoint(INT _Triangle) const {
+  const FStaticMeshLODModel& LOD = mStaticMeshComponent->StaticMesh->LODModels(0);
+  const FLOAT Full = Max(mIntensityRampTime * mPropagationSpeed, 0.0001f);
+  INT Corners[3];
+  GetCorners(LOD, _Triangle, Corners[0], Corners[1], Corners[2]);
+  FLOAT Intensity[3];
+  for (INT Corner = 0; Corner < 3; ++Corner) Intensity[Corner] = GetVertexIntensity(Corners[Corner], Full);
+  FVector Sum(0.f, 0.f, 0.f);
+  FLOAT WeightSum = 0.f;
+  for (INT Corner = 0; Corner < 3; ++Corner) {
+    const FLOAT Weight = Intensity[Corner] >= 0.0001f
+                             ? 1.f
+                             : Max(Intensity[(Corner + 1) % 3], Intensity[(Corner + 2) % 3]);
+    const FLOAT Draw = RandUnit() * Weight;
+    Sum += LOD.Positions(Corners[Corner]) * Draw;
+    WeightSum += Draw;
+  }
+  // Every weight or every draw may be zero: the centre is a point of the triangle too.
+  if (WeightSum <= 0.f)
+    return (LOD.Positions(Corners[0]) + LOD.Positions(Corners[1]) + LOD.Positions(Corners[2])) / 3.f;
+  return Sum / WeightSum;
+}
+
+void UGloamFirePropagationComponent::SendColours(const FColor* _Colours, INT _Count) {
+  if (mStaticMeshComponent) mStaticMeshComponent->UpdateInstanceVertexColors(_Colours, _Count);
+}
+
+void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
+  Super::Tick(_DeltaSeconds);
+  if (!mStaticMeshComponent || !mbBurning) {
+    // The fire went out: its sound goes with it.
+    if (mbSoundPlaying) UpdateFireAudio();
+    if (mParticleSystemComponent) mParticleSystemComponent->DeactivateSystem();
+    return;
+  }
+  UpdateFireAudio();
+  if (mParticleSystemComponent && !mParticleSystemComponent->bIsActive) mParticleSystemComponent->ActivateSystem();
+
+  const FLOAT Now = GetPropagationClock();
+  const FLOAT Elapsed = Now - mTimeBase;
+  const FLOAT Full = Max(mIntensityRampTime * mPropagationSpeed, 0.0001f);
+  const UStaticMesh* Mesh = mStaticMeshComponent->StaticMesh;
+  const FStaticMeshLODModel& LOD = Mesh->LODModels(0);
+  const INT NumVertices = mVertexStates.Num();
+  const INT NumTriangles = Min(mCells.Num(), Mesh->FireTriangles.Num());
+
+  // Scratch of this tick only: the frame stack gives it back when the mark goes.
+  FMemMark Mark(GMainThreadMemStack);
+  FLOAT* Intensity = GMainThreadMemStack.New<FLOAT>(Max(NumVertices, 1));
+  FLOAT* Weights = GMainThreadMemStack.New<FLOAT>(Max(NumTriangles, 1));
+  FColor* Colours = GMainThreadMemStack.New<FColor>(Max(NumVertices, 1));
+
+  // Vertices: heat grows, rings light up, burning burns down; then the paint.
+  UBOOL bSomethingBurns = FALSE;
+  INT BurntOut = 0;
+  for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
+    FGloamFireVertexState& State = mVertexStates(Vertex);
+    if (State.mHeat != 0.f) {
+      bSomethingBurns = TRUE;
+      if (mbPropagate) {
+        const INT Next = Mesh->GetFireRingNext(Vertex);
+        FGloamFireVertexState& Ring = mVertexStates(Next);
+        if (Ring.mHeat == 0.f && Ring.mBurnt < 1.f && Elapsed >= Ring.mThreshold) Ring.mHeat = IgnitionHeat;
+        State.mHeat += _DeltaSeconds * mPropagationSpeed;
+        if (mBurnDuration != 0.f) {
+          State.mBurnt = Min(1.f, State.mBurnt + _DeltaSeconds / mBurnDuration);
+          if (State.mBurnt >= 1.f) State.mHeat = 0.f;
+        }
+      }
+    }
+    Intensity[Vertex] = GetVertexIntensity(Vertex, Full);
+    FColor& Colour = Colours[Vertex];
+    const UBOOL bBurntOut = State.mBurnt >= 1.f;
+    if (!mbOutputIgnition) {
+      const BYTE Char = bBurntOut ? 0 : ToColourByte(255.f - State.mBurnt * 255.f);
+      Colour = FColor(Char, Char, Char, Char);
+    } else if (!bBurntOut) {
+      Colour.B = ToColourByte(State.mBurnt * 255.f);
+      Colour.G = ToColourByte(Intensity[Vertex] * 255.f);
+      Colour.R = ToColourByte((1.f - Intensity[Vertex] - State.mBurnt) * 255.f);
+      Colour.A = 255;
+    } else {
+      Colour = FColor(0, 0, 255, 255);
+    }
+    if (bBurntOut) ++BurntOut;
+  }
+
+  // Edges: a corner lights its neighbours once its heat has crossed the edge between them.
+  for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
+    INT A, B, C;
+    GetCorners(LOD, Triangle, A, B, C);
+    const FStaticMeshFireTriangle& Record = Mesh->FireTriangles(Triangle);
+    if (mVertexStates(A).mHeat != 0.f) {
+      if (mVertexStates(A).mHeat >= Record.Edge01) TrySpreadTo(B, Elapsed);
+      if (mVertexStates(A).mHeat >= Record.Edge20) TrySpreadTo(C, Elapsed);
+    }
+    if (mVertexStates(B).mHeat != 0.f) {
+      if (mVertexStates(B).mHeat >= Record.Edge12) TrySpreadTo(C, Elapsed);
+      if (mVertexStates(B).mHeat >= Record.Edge01) TrySpreadTo(A, Elapsed);
+    }
+    if (mVertexStates(C).mHeat != 0.f) {
+      if (mVertexStates(C).mHeat >= Record.Edge20) TrySpreadTo(A, Elapsed);
+      if (mVertexStates(C).mHeat >= Record.Edge12) TrySpreadTo(B, Elapsed);
+    }
+  }
+
+  // The manager hears of triangles that start and stop burning whole.
+  if (AGloamGameInfo::GetCurrent()) {
+    for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
+      INT A, B, C;
+      GetCorners(LOD, Triangle, A, B, C);
+      FGloamFireCell& Cell = mCells(Triangle);
+      const UBOOL bBurnsA = mVertexStates(A).mHeat != 0.f;
+      const UBOOL bBurnsB = mVertexStates(B).mHeat != 0.f;
+      const UBOOL bBurnsC = mVertexStates(C).mHeat != 0.f;
+      if (!(Cell.mFlags & FIRECELL_ReportedBurning)) {
+        if (bBurnsA && bBurnsB && bBurnsC) {
+          QueueFireChange(Cell, 1);
+          Cell.mFlags |= FIRECELL_ReportedBurning;
+        }
+      } else if (!bBurnsA && !bBurnsB && !bBurnsC) {
+        QueueFireChange(Cell, -1);
+        Cell.mFlags &= ~FIRECELL_ReportedBurning;
+      }
+    }
+  }
+
+  // Weights: how much of the fire each triangle holds.
+  FLOAT Total = 0.f;
+  FLOAT AreaSum = 0.f;
+  FVector WeightedCentroids(0.f, 0.f, 0.f);
+  for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
+    INT A, B, C;
+    GetCorners(LOD, Triangle, A, B, C);
+    const FStaticMeshFireTriangle& Record = Mesh->FireTriangles(Triangle);
+    const FLOAT Average = (Intensity[A] + Intensity[B] + Intensity[C]) * 0.33333334f;
+    FLOAT Weight = Average * Record.Area;
+    if (Weight < MinWeight) Weight = 0.f;
+    Weights[Triangle] = Weight;
+    Total += Weight;
+    AreaSum += Record.Area;
+    WeightedCentroids += Record.Centroid * Weight;
+  }
+
+  FLOAT Flicker = 1.f;
+  if (mFlickerCurve) {
+    // A curve whose keys all lie at 0 has no period: it stands still at 0.
+    const FLOAT Period = mFlickerCurve->GetLastKeyTime();
+    Flicker = mFlickerCurve->Eval(Period > 0.f ? appFmod(Now, Period) : 0.f);
+  }
+
+  AActor* FireOwner = GetFireOwner();
+  FVector Centre;
+  FLOAT FireIntensity = 0.f;
+  if (Total > MinTotal) {
+    Centre = WeightedCentroids / Total;
+    FireIntensity = AreaSum > 0.f ? Flicker * Total / AreaSum : 0.f;
+  } else {
+    Centre = FireOwner ? FireOwner->Location : FVector(0.f, 0.f, 0.f);
+  }
+  UpdateFireLights(FireIntensity, Centre);
+
+  // Flames: each fire emitter gets its share of particles on triangles picked by weight.
+  if (mParticleSystemComponent && mIntensity != 0.f) {
+    TArray<FParticleEmitterInstance*>& Instances = mParticleSystemComponent->EmitterInstances;
+    if (mSpawnAccumulators.Num() != Instances.Num()) {
+      mSpawnAccumulators.Empty();
+      mSpawnAccumulators.AddZeroed(Instances.Num());
+    }
+    for (INT Index = 0; Index < Instances.Num(); ++Index) {
+      FParticleEmitterInstance* Instance = Instances(Index);
+      FGloamFirePropagationSpawnData* Fire = FGloamFirePropagationSpawnData::Get(Instance);
+      if (!Fire || !Instance->SpriteTemplate) continue;
+      const FLOAT Accumulated = mIntensity * mParticleSpawnScale * _DeltaSeconds * Fire->mSpawnRate + mSpawnAccumulators(Index);
+      if (Accumulated < 1.f) {
+        mSpawnAccumulators(Index) = Accumulated;
+        continue;
+      }
+      const INT Count = appFloor(Accumulated);
+      mSpawnAccumulators(Index) = Accumulated - Count;
+      Fire->mSpawnPositions.Empty();
+      FMemMark DrawMark(GMainThreadMemStack);
+      FLOAT* Draws = GMainThreadMemStack.New<FLOAT>(Count);
+      for (INT Draw = 0; Draw < Count; ++Draw) Draws[Draw] = RandUnit() * Total;
+      std::sort(Draws, Draws + Count);
+      INT Triangle = 0;
+      FLOAT Running = NumTriangles > 0 ? Weights[0] + MinWeight : 0.f;
+      for (INT Draw = 0; Draw < Count && NumTriangles > 0; ++Draw) {
+        while (Running < Draws[Draw] && Triangle + 1 < NumTriangles) Running += Weights[++Triangle];
+        if (Running < Draws[Draw]) break;
+        INT A, B, C;
+        GetCorners(LOD, Triangle, A, B, C);
+        const FLOAT Average = (Intensity[A] + Intensity[B] + Intensity[C]) * 0.33333334f;
+        if (Average < Fire->mIntensityMin || Average > Fire->mIntensityMax) continue;
+        const FVector Point = RandomFirePoint(Triangle);
+        Fire->mSpawnPositions.AddItem(Instance->UsesLocalSpace() ? Point
+                                                                 : mStaticMeshComponent->LocalToWorld.TransformFVector(Point));
+      }
+    }
+  }
+
+  // Smoke rises from the burning triangles' smoke points.
+  if (mSmokeCloud && !mSmokeCloud->IsPendingKillActor() && mSmokeRate > 0.0001f && mIntensity != 0.f && Total > 0.f) {
+    const UGloamLocalizedCloudParticle* Settings = mSmokeCloud->Settings;
+    const INT Type = Settings ? Settings->FindType(mSmokeType) : 255;
+    FLOAT Factor = mIntensity * mSmokeRate / Total;
+    if (mSmokeIntensityCurve && AreaSum > 0.f) {
+      const FLOAT Average = Total / AreaSum;
+      Factor *= mSmokeIntensityCurve->Eval(Average) / Average;
+    }
+    for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
+      const FLOAT Amount = Factor * Weights[Triangle];
+      const FGloamFireCell& Cell = mCells(Triangle);
+      if (Amount > MinWeight && (Cell.mFlags & FIRECELL_SmokePointValid))
+        mSmokeCloud->AddGas(Cell.mSmokePoint, Type, Amount, mSmokeFloatParam, (FLOAT)mSmokeIntParam);
+    }
+  }
+
+  mBurntFraction = NumVertices > 0 ? (FLOAT)BurntOut / NumVertices : 1.f;
+  NotifyBurnEvent(1);
+  SetBurning(bSomethingBurns, TRUE);
+  if (NumVertices > 0) SendColours(Colours, NumVertices);
+}
+
+// -- Lights and sound -------------------------------------------------------------------------------------
+
+void UGloamFirePropagationComponent::UpdateFireLights(FLOAT _Intensity, const FVector& _Point) {
+  if (_Intensity > 0.0001f) {
+    if (Abs(_Intensity - mIntensity) <= 0.0001f && mLightOffset.IsZero()) {
+      mFireCentre = _Point;
+      return;
+    }
+    for (ULightComponent* Light : mLights) {
+      if (!Light) continue;
+      Light->Brightness += (_Intensity - mIntensity) * mLightBrightness;
+      UPointLightComponent* PointLight = Cast<UPointLightComponent>(Light);
+      if (PointLight && !PointLight->HasStaticShadowing()) {
+        FVector Target = mStaticMeshComponent ? mStaticMeshComponent->LocalToWorld.TransformFVector(_Point) : _Point;
+        if (mbLightsOnPlane) {
+          const FVector Normal = mLightOffset.SafeNormal();
+          Target -= Normal * ((Target - PointLight->GetOrigin()) | Normal);
+        } else {
+          Target += mLightOffset;
+        }
+        const FVector Move = PointLight->GetParentToWorld().InverseTransformFVector(Target) - PointLight->Translation;
+        if (Move.Size() > 1.f) {
+          // The move re-registers it, with the new brightness too.
+          PointLight->Translation += Move;
+          PointLight->BeginDeferredUpdateTransform();
+          continue;
+        }
+      }
+      if (_Intensity != mIntensity) Light->BeginDeferredReattach();
+    }
+    mIntensity = _Intensity;
+  } else {
+    for (ULightComponent* Light : mLights) {
+      if (!Light) continue;
+      Light->Brightness -= mIntensity * mLightBrightness;
+      Light->BeginDeferredReattach();
+    }
+    mIntensity = 0.f;
+  }
+  mFireCentre = _Point;
+}
+
+void UGloamFirePropagationComponent::UpdateFireAudio() {
+  if (!mAudioComponent || !mStaticMeshComponent) return;
+  AActor* FireOwner = GetFireOwner();
+  if (mbBurning && !mbSoundPlaying) {
+    if (mbUseDefaultFireSounds) {
+      if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) {
+        mAudioComponent->PlayEvent = Game->mDefaultFirePlayEvent;
+        mAudioComponent->StopEvent = Game->mDefaultFireStopEvent;
+      }
+    }
+    mAudioComponent->Play();
+    mbSoundPlaying = 1;
+  } else if (!mbBurning && mbSoundPlaying) {
+    mAudioComponent->Stop();
+    mbSoundPlaying = 0;
+  }
+  if (!mbBurning || !FireOwner) return;
+  UGloamAudioDevice::SetActorGameParameter(FireOwner, IntensityParameterId,
+                                           100.f * Clamp(mIntensity * mAudioIntensityScale, 0.f, 1.f), NAME_None, 0, 0);
+  if (UAkComponent* Emitter = mAudioComponent->FindEmitter(FireOwner)) {
+    Emitter->mFixedLocation = mStaticMeshComponent->LocalToWorld.TransformFVector(mFireCentre);
+    Emitter->mFixedRotation = FireOwner->Rotation;
+    Emitter->mComponentFlags |= UAkComponent::AKCOMP_FixedPlacement;
+  }
+}
+
+// -- Colours and records ------------------------------------------------------------------------------------
+
+void UGloamFirePropagationComponent::RestoreFromColours() {
+  if (!mStaticMeshComponent) return;
+  const TArray<FColor>& Colours = mStaticMeshComponent->InstanceVertexColors;
+  if (Colours.Num() != mVertexStates.Num()) return;
+  UBOOL bAnyBurning = FALSE;
+  for (INT Vertex = 0; Vertex < Colours.Num(); ++Vertex) {
+    FGloamFireVertexState& State = mVertexStates(Vertex);
+    State.mBurnt = Colours(Vertex).B * 0.003921569f;
+    State.mHeat = 0.f;
+    if (!mbOutputIgnition) continue;
+    const FLOAT Left = 1.f - State.mBurnt;
+    if (Left <= 0.0001f) continue;
+    const FLOAT Heat = mIntensityRampTime * mPropagationSpeed * Min(Left, Colours(Vertex).G / 255.f) / Left;
+    if (Heat > 0.0001f) {
+      State.mHeat = Heat;
+      bAnyBurning = TRUE;
+    }
+  }
+  SetBurning(bAnyBurning, TRUE);
+}
+
+void UGloamFirePropagationComponent::PaintUniformColour() {
+  if (!mStaticMeshComponent) return;
+  FColor Colour;
+  if (!IsFullyBurnt())
+    Colour = mbOutputIgnition ? FColor(255, 0, 0, 255) : FColor(255, 255, 255, 255);
+  else if (!mbOutputIgnition)
+    Colour = FColor(0, 0, 0, 255);
+  else
+    Colour = mBurnDuration != 0.f ? FColor(0, 0, 255, 255) : FColor(0, 255, 0, 255);
+  TArray<FColor> Colours;
+  for (INT Vertex = 0; Vertex < mVertexStates.Num(); ++Vertex) Colours.AddItem(Colour);
+  SendColours(Colours.GetData(), Colours.Num());
+}
+
+void UGloamFirePropagationComponent::CreateFirePropagationComponentPersistentRecord(TArray<BYTE>& _Record) {
+  if (!mStaticMeshComponent) return;
+  _Record.Empty();
+  if (mBurntFraction <= 0.5f && !mbBurning) return;
+  const INT NumVertices = mVertexStates.Num();
+  _Record.AddZeroed((NumVertices + 3) / 4);
+  for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
+    const FGloamFireVertexState& State = mVertexStates(Vertex);
+    const UBOOL bBurning = State.mHeat >= IgnitionHeat;
+    const UBOOL bMostlyBurnt = State.mBurnt > 0.5f;
+    const BYTE Code = bBurning ? (bMostlyBurnt ? 3 : 1) : (bMostlyBurnt ? 2 : 0);
+    _Record(Vertex / 4) |= Code << (2 * (Vertex % 4));
+  }
+}
+
+void UGloamFirePropagationComponent::ApplyFirePropagationComponentPersistentRecord(TArray<BYTE>& _Record) {
+  if (!mStaticMeshComponent) return;
+  mBurntFraction = _Record.Num() > 0 ? 1.f : 0.f;
+  PaintUniformColour();
+  const INT NumVertices = mVertexStates.Num();
+  if (_Record.Num() * 4 < NumVertices) {
+    // Saved for another version of the mesh.
+    for (FGloamFireVertexState& State : mVertexStates) State = FGloamFireVertexState();
+    return;
+  }
+  INT Counted = 0;
+  UBOOL bAnyBurning = FALSE;
+  for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
+    FGloamFireVertexState& State = mVertexStates(Vertex);
+    switch ((_Record(Vertex / 4) >> (2 * (Vertex % 4))) & 3) {
+      case 3: State.mBurnt = 0.75f; State.mHeat = IgnitionHeat; bAnyBurning = TRUE; break;
+      case 1: State.mBurnt = 0.25f; State.mHeat = IgnitionHeat; bAnyBurning = TRUE; break;
+      case 2: State.mBurnt = 1.f; State.mHeat = 0.f; ++Counted; break;
+      default: State.mHeat = 0.f; State.mBurnt = 0.f; break;
+    }
+    State.mThreshold = 0.f;
+  }
+  mBurntFraction = NumVertices > 0 ? (FLOAT)Counted / NumVertices : 1.f;
+  SetBurning(bAnyBurning, TRUE);
+}
+
+// -- Editor preparation -----------------------------------------------------------------------------------
+
+void UGloamFirePropagationComponent::PrepareForEditor() {
+  if (!GIsEditor || IsTemplate() || !mStaticMeshComponent) return;
+  const UStaticMesh* Mesh = mStaticMeshComponent->StaticMesh;
+  const INT NumTriangles = Mesh->FireTriangles.Num();
+  if (mCells.Num() != NumTriangles) {
+    mCells.Empty();
+    mCells.AddZeroed(NumTriangles);
+  }
+  auto WorldCentroids = [](const UGloamFirePropagationComponent& _Component, TArray<FVector>& _Out) {
+    _Out.Empty();
+    const FMatrix& ToWorld = _Component.mStaticMeshComponent->LocalToWorld;
+    for (const FStaticMeshFireTriangle& Triangle : _Component.mStaticMeshComponent->StaticMesh->FireTriangles)
+      _Out.AddItem(ToWorld.TransformFVector(Triangle.Centroid) + _Component.mCellOffset);
+  };
+  TArray<FVector> Centroids;
+  WorldCentroids(*this, Centroids);
+  const FMatrix& ToWorld = mStaticMeshComponent->LocalToWorld;
+  TArray<FGloamElementCellCoords> Failed;
+  auto SameCell = [](const FGloamFireCell& _Cell, const FGloamElementCellCoords& _Coords) {
+    return _Cell.mCellX == _Coords.I && _Cell.mCellY == _Coords.J && _Cell.mCellZ == _Coords.K;
+  };
+  for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
+    FGloamFireCell& Cell = mCells(Triangle);
+    FVector Snapped;
+    FGloamElementCellCoords Coords;
+    if (!UGloamElementInteractionManager::SnapToElementGrid(Centroids(Triangle), Snapped, Coords)) {
+      UGloamElementInteractionManager::WorldToCell(Centroids(Triangle), Coords.I, Coords.J, Coords.K);
+      UBOOL bKnown = FALSE;
+      for (const FGloamElementCellCoords& Other : Failed) bKnown |= Other.I == Coords.I && Other.J == Coords.J && Other.K == Coords.K;
+      if (!bKnown) Failed.AddItem(Coords);
+    }
+    Cell.mCellX = Coords.I;
+    Cell.mCellY = Coords.J;
+    Cell.mCellZ = Coords.K;
+    const FVector SmokeFrom = ToWorld.TransformFVector(Mesh->FireTriangles(Triangle).Centroid) + mSmokeOffset;
+    FGloamElementCellCoords SmokeCell;
+    FVector SmokePoint;
+    const UBOOL bSmoke = UGloamElementInteractionManager::SnapToElementGrid(SmokeFrom, SmokePoint, SmokeCell);
+    Cell.mSmokePoint = SmokePoint;
+    Cell.mFlags = bSmoke ? FIRECELL_SmokePointValid : 0;
+  }
+  // A triangle in a cell the grid cannot hold burns in the nearest cell that could.
+  for (const FGloamElementCellCoords& Bad : Failed) {
+    const FVector BadPoint = UGloamElementInteractionManager::CellToWorld(Bad.I, Bad.J, Bad.K);
+    INT Best = INDEX_NONE;
+    FLOAT BestDistance = 0.f;
+    for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
+      const FGloamFireCell& Cell = mCells(Triangle);
+      UBOOL bFailedCell = FALSE;
+      for (const FGloamElementCellCoords& Other : Failed) bFailedCell |= SameCell(Cell, Other);
+      if (bFailedCell) continue;
+      const FLOAT Distance =
+          (UGloamElementInteractionManager::CellToWorld(Cell.mCellX, Cell.mCellY, Cell.mCellZ) - BadPoint).SizeSquared();
+      if (Best == INDEX_NONE || Distance < BestDistance) {
+        Best = Triangle;
+        BestDistance = Distance;
+      }
+    }
+    if (Best == INDEX_NONE) continue;
+    const FGloamFireCell Replacement = mCells(Best);
+    for (FGloamFireCell& Cell : mCells) {
+      if (!SameCell(Cell, Bad)) continue;
+      Cell.mCellX = Replacement.mCellX;
+      Cell.mCellY = Replacement.mCellY;
+      Cell.mCellZ = Replacement.mCellZ;
+    }
+  }
+  // Touching burnables share the cells of their closest triangles, so fire crosses between them.
+  for (UGloamFirePropagationComponent* Linked : mLinkedComponents) {
+    if (!Linked || Linked == this || Linked->IsPendingKill() || !Linked->mStaticMeshComponent) continue;
+    TArray<FVector> Others;
+    WorldCentroids(*Linked, Others);
+    TArray<BYTE> UsedMine, UsedTheirs;
+    UsedMine.AddZeroed(Centroids.Num());
+    UsedTheirs.AddZeroed(Others.Num());
+    FLOAT Limit = -1.f;
+    for (;;) {
+      INT Mine = INDEX_NONE, Theirs = INDEX_NONE;
+      FLOAT Closest = 0.f;
+      for (INT A = 0; A < Centroids.Num(); ++A) {
+        if (UsedMine(A)) continue;
+        for (INT B = 0; B < Others.Num(); ++B) {
+          if (UsedTheirs(B)) continue;
+          const FLOAT Distance = (Centroids(A) - Others(B)).SizeSquared();
+          if (Mine == INDEX_NONE || Distance < Closest) {
+            Mine = A;
+            Theirs = B;
+            Closest = Distance;
+          }
+        }
+      }
+      if (Mine == INDEX_NONE) break;
+      if (Limit < 0.f) Limit = Square(appSqrt(Closest) + 22.5f);
+      if (Closest >= Limit) break;
+      UsedMine(Mine) = 1;
+      UsedTheirs(Theirs) = 1;
+      FVector Snapped;
+      FGloamElementCellCoords Coords;
+      if (UGloamElementInteractionManager::SnapToElementGrid((Centroids(Mine) + Others(Theirs)) * 0.5f, Snapped, Coords)) {
+        mCells(Mine).mCellX = Coords.I;
+        mCells(Mine).mCellY = Coords.J;
+        mCells(Mine).mCellZ = Coords.K;
+      }
+    }
+  }
+  MarkPackageDirty();
+}
+
+// -- Life cycle ----------------------------------------------------------------------------------------------
+
+void UGloamFirePropagationComponent::PostLoad() {
+  Super::PostLoad();
+  ClampBurnDuration();
+  if (IsTemplate())
+    mCells.Empty();
+  else
+    BindComponents();
+  DeriveElementDescriptions();
+}
+
+void UGloamFirePropagationComponent::PostEditImport() {
+  BindComponents();
+  PrepareForEditor();
+  DeriveElementDescriptions();
+}
+
+void UGloamFirePropagationComponent::PostEditChangeProperty(FPropertyChangedEvent& _Event) {
+  Super::PostEditChangeProperty(_Event);
+  ResetFire(TRUE);
+  ClampBurnDuration();
+  if (_Event.Property && _Event.Property->GetFName() == FName(TEXT("mbOutputIgnition"))) {
+    BindComponents();
+    if (mStaticMeshComponent) mStaticMeshComponent->bFireDiagnostics = mbOutputIgnition;
+    PaintUniformColour();
+  }
+  DeriveElementDescriptions();
+}
+
+void UGloamFirePropagationComponent::BeginPlay() {
+  Super::BeginPlay();
+  // Bound at load, it may hold its template's components (a placed copy) or none yet.
+  BindComponents();
+  RestoreFromColours();
+}
+
+void UGloamFirePropagationComponent::UpdateTransform() {
+  Super::UpdateTransform();
+  ResetFire(TRUE);
+}
+
+void UGloamFirePropagationComponent::OnOwnerDestroyed() { ResetFire(FALSE); }
+
+void UGloamFirePropagationComponent::BeginDestroy() {
+  if (!IsTemplate()) ResetFire(FALSE);
+  Super::BeginDestroy();
+}
