@@ -92,6 +92,13 @@ enum EGloamNoiseGenerator {
 void InitGloamNoiseGenerators();
 // Null before InitGloamNoiseGenerators or for an index out of range.
 FractalValueNoise* GetGloamNoiseGenerator(INT _Index);
+// The draws of what only dresses the world (flames, the townspeople's picks and timers): a stream
+// of their own, seeded from appRand with the noise generators, so that they never move the game's
+// sequence that the guards' chances follow. 0..32767, as appRand.
+INT AmbientRand();
+// 0 <= value < 1.
+FLOAT AmbientFrand();
+void SeedAmbientRand(INT _Seed);
 // Look noise is sampled in radians, head-range noise in degrees; rotator units per each.
 inline constexpr FLOAT NOISE_RadiansToRotator = 10430.219f;
 inline constexpr FLOAT NOISE_DegreesToRotator = 182.04445f;

@@ -106,8 +106,17 @@ namespace {
 FractalValueNoise* GNoiseGenerators[GLOAMNOISE_Count] = {};
 }  // namespace
 
+namespace {
+FRandomStream GAmbientRandom(1);
+}  // namespace
+
+INT AmbientRand() { return GAmbientRandom.RandRange(0, APP_RAND_MAX); }
+FLOAT AmbientFrand() { return GAmbientRandom.GetFraction(); }
+void SeedAmbientRand(INT _Seed) { GAmbientRandom.Initialize(_Seed); }
+
 void InitGloamNoiseGenerators() {
   if (GNoiseGenerators[0]) return;
+  SeedAmbientRand(appRand());
   // They live as long as the program.
   GNoiseGenerators[GLOAMNOISE_Look] = new FractalValueNoise(0.1f, 8);
   GNoiseGenerators[GLOAMNOISE_LookVaried] = new FractalValueNoise(0.1f, 8);
