@@ -10,6 +10,7 @@
 #include "GloamAIManager.h"
 #include "GloamFSM.h"
 #include "GloamGameInfo.h"
+#include "GloamKynapseRoom.h"
 #include "GloamNPCLite.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamPawn_Hero.h"
@@ -77,6 +78,11 @@ struct FTownScene {
     Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 100), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
                                                  AGloamPlayerController::StaticClass()));
     Game->AIManager->mHero = Hero;
+    // One room round the whole scene, the spawner's: the townspeople join it as they are placed,
+    // as they do on a map, instead of looking for one every frame.
+    auto* Room = Level.Spawn<AGloamKynapseRoom>(FVector(0, 0, 100));
+    Room->mRoomId = 1;
+    Room->mExtent = FVector(4000, 4000, 400);
 
     UAnimSet* Anims = ConstructObject<UAnimSet>(Level.GetPackage());
     FGloamNPCLitePoseEntry Pose;
@@ -106,6 +112,7 @@ struct FTownScene {
     Point->mNoticeRadius = 6.f;
     Point->mNoticeAngle = 60.f;
     Spawner->mAttributes.AddItem(Point);
+    Spawner->mRoomId = Room->mRoomId;
 
     // A ring of rows round the hero, every one facing him: the inner rows notice him.
     for (INT Index = 0; Index < NumTownspeople; ++Index) {
