@@ -1,16 +1,16 @@
 // A frame of the light population: 100 townspeople around the hero (a third of them within their
-// notice radius and angle), each ticking its state machine with its idle and its notice test.
-// Beside it, the same actors' bare UGloamFSM::Update calls (an owner that does nothing) and the
-// same ground-plane distance and angle tests done inline. "ratio_vs_bare" is the full frame's
-// time over the bare one's; the aim is at most 3.
-//
-// The critters' half (20 critters, one sense point and two awareness triggers each, their state
-// machine) is to be added beside it once the critter base lands: a frame of their UpdateFSM and
-// sensing against the same bare state machine calls and distance tests.
+// notice radius and angle), each ticking its state machine with its idle and its notice test, and
+// 20 critters round him (dogs with a sight pie of 600 units and 120 degrees, half of them near
+// enough to see him), each sensing one of his sense points, filling its two triggers and running
+// its state machine. Beside each, the same actors' bare UGloamFSM::Update calls (an owner that
+// does nothing) and the same distance and angle tests done inline. "ratio_vs_bare" is the full
+// frame's time over the bare one's; the aim is at most 3.
+#include "CritterFixture.h"
 #include "GameObjectsStart.h"
 #include "GloamAIManager.h"
 #include "GloamFSM.h"
 #include "GloamGameInfo.h"
+#include "GloamKynapseRoom.h"
 #include "GloamNPCLite.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamPawn_Hero.h"
@@ -43,6 +43,10 @@ IMPLEMENT_CLASS(UBMLiteBareOwner) { IMPLEMENTS(IGloamFSMInterface); }
 namespace {
 
 constexpr INT NumTownspeople = 100;
+constexpr INT NumCritters = 20;
+// The critters' sight pie (CritterFixture): its reach and half its opening.
+constexpr FLOAT CritterSightRange = 600.f;
+constexpr FLOAT CritterSightHalfAngle = 60.f;
 constexpr FLOAT FrameTime = 1.f / 30.f;
 
 void StartObjects() {
@@ -61,6 +65,8 @@ struct FTownScene {
   AGloamPawn_Hero* Hero = nullptr;
   std::vector<AGloamNPCLite*> Townspeople;
   std::vector<UGloamFSM*> BareMachines;
+  std::vector<AGloamDog*> Critters;
+  std::vector<UGloamFSM*> BareCritterMachines;
 
   FTownScene() {
     Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
@@ -72,6 +78,11 @@ struct FTownScene {
     Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 100), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
                                                  AGloamPlayerController::StaticClass()));
     Game->AIManager->mHero = Hero;
+    // One room round the whole scene, the spawner's: the townspeople join it as they are placed,
+    // as they do on a map, instead of looking for one every frame.
+    auto* Room = Level.Spawn<AGloamKynapseRoom>(FVector(0, 0, 100));
+    Room->mRoomId = 1;
+    Room->mExtent = FVector(4000, 4000, 400);
 
     UAnimSet* Anims = ConstructObject<UAnimSet>(Level.GetPackage());
     FGloamNPCLitePoseEntry Pose;
@@ -101,6 +112,7 @@ struct FTownScene {
     Point->mNoticeRadius = 6.f;
     Point->mNoticeAngle = 60.f;
     Spawner->mAttributes.AddItem(Point);
+    Spawner->mRoomId = Room->mRoomId;
 
     // A ring of rows round the hero, every one facing him: the inner rows notice him.
     for (INT Index = 0; Index < NumTownspeople; ++Index) {
@@ -111,13 +123,30 @@ struct FTownScene {
       if (!Lite) continue;
       Lite->InitFromSpawnData(Point);
       Townspeople.push_back(Lite);
-      auto* Bare = ConstructObject<UGloamFSM>(Level.GetPackage());
-      Bare->mOwner = TScriptInterface<IGloamFSMInterface>(ConstructObject<UBMLiteBareOwner>(Level.GetPackage()));
-      Bare->SetNextState(1, FALSE);
-      BareMachines.push_back(Bare);
+      BareMachines.push_back(MakeBareMachine());
+    }
+    // A ring of critters inside the townspeople's, every one facing him: the inner half sees him.
+    FCritterSetUp Seeing;
+    Seeing.bSight = TRUE;
+    for (INT Index = 0; Index < NumCritters; ++Index) {
+      const FLOAT Angle = 2.f * PI * (Index + 0.5f) / NumCritters;
+      const FLOAT Distance = (Index % 2) ? 900.f : 400.f;
+      const FVector At(Distance * std::cos(Angle), Distance * std::sin(Angle), 50.f);
+      AGloamDog* Dog = SpawnTestCritter<AGloamDog>(Level, At, (FVector(0, 0, 50) - At).Rotation(), Seeing);
+      if (!Dog) continue;
+      Critters.push_back(Dog);
+      BareCritterMachines.push_back(MakeBareMachine());
     }
     // Past their first frame: spawned and settled.
     for (AGloamNPCLite* Lite : Townspeople) Lite->Tick(FrameTime, LEVELTICK_All);
+    for (AGloamDog* Dog : Critters) Dog->Tick(FrameTime, LEVELTICK_All);
+  }
+
+  UGloamFSM* MakeBareMachine() {
+    auto* Bare = ConstructObject<UGloamFSM>(Level.GetPackage());
+    Bare->mOwner = TScriptInterface<IGloamFSMInterface>(ConstructObject<UBMLiteBareOwner>(Level.GetPackage()));
+    Bare->SetNextState(1, FALSE);
+    return Bare;
   }
 
   static FTownScene& Get() {
@@ -144,6 +173,27 @@ struct FTownScene {
       Noticed += (bInRadius && Abs(Yaw) < Lite->fNoticeAngle) ? 1 : 0;
     }
     return Noticed;
+  }
+
+  void CritterFrame() {
+    for (AGloamDog* Dog : Critters) Dog->Tick(FrameTime, LEVELTICK_All);
+  }
+  // The bare machines and each critter's test of one of the hero's sense points against its reach
+  // and opening, from its sensing point.
+  INT BareCritterFrame() {
+    INT Seen = 0;
+    for (size_t Index = 0; Index < Critters.size(); ++Index) {
+      BareCritterMachines[Index]->Update(FrameTime);
+      AGloamDog* Dog = Critters[Index];
+      const INT Point = Hero->GetNextSensePointIndex(Dog->mSensePointIndex);
+      const FVector D = Hero->GetSensePointLocation(Point) - (Dog->Location + FVector(0.f, 0.f, AGloamCritterBase::SenseHeight));
+      const UBOOL bInReach = D.SizeSquared() <= CritterSightRange * CritterSightRange;
+      FLOAT Yaw = appAtan2(D.Y, D.X) * (180.f / PI) - Dog->Rotation.Yaw * (360.f / 65536.f);
+      while (Yaw > 180.f) Yaw -= 360.f;
+      while (Yaw < -180.f) Yaw += 360.f;
+      Seen += (bInReach && Abs(Yaw) <= CritterSightHalfAngle) ? 1 : 0;
+    }
+    return Seen;
   }
 };
 
@@ -178,10 +228,43 @@ void BM_Townspeople_RatioToBare(benchmark::State& State) {
   State.counters["ratio_vs_bare"] = Bare.count() > 0 ? (double)Full.count() / (double)Bare.count() : 0.0;
 }
 
+void BM_Critters_Frame(benchmark::State& State) {
+  FTownScene& Scene = FTownScene::Get();
+  GCurrentGameInfo = Scene.Game;
+  for (auto _ : State) Scene.CritterFrame();
+  State.counters["critters"] = (double)Scene.Critters.size();
+}
+
+void BM_Critters_BareMachinesAndTests(benchmark::State& State) {
+  FTownScene& Scene = FTownScene::Get();
+  GCurrentGameInfo = Scene.Game;
+  for (auto _ : State) benchmark::DoNotOptimize(Scene.BareCritterFrame());
+}
+
+void BM_Critters_RatioToBare(benchmark::State& State) {
+  FTownScene& Scene = FTownScene::Get();
+  GCurrentGameInfo = Scene.Game;
+  using FClock = std::chrono::steady_clock;
+  FClock::duration Full{}, Bare{};
+  for (auto _ : State) {
+    const FClock::time_point Start = FClock::now();
+    Scene.CritterFrame();
+    const FClock::time_point Middle = FClock::now();
+    benchmark::DoNotOptimize(Scene.BareCritterFrame());
+    const FClock::time_point End = FClock::now();
+    Full += Middle - Start;
+    Bare += End - Middle;
+  }
+  State.counters["ratio_vs_bare"] = Bare.count() > 0 ? (double)Full.count() / (double)Bare.count() : 0.0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Townspeople_Frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Townspeople_BareMachinesAndTests)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Townspeople_RatioToBare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Critters_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Critters_BareMachinesAndTests)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Critters_RatioToBare)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

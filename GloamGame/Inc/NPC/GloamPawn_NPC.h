@@ -2459,8 +2459,9 @@ public:
   FLOAT mShotCooldownPeriod = 0.f;
   // On while his light is out and its time has not run down.
   UGloamAISchmittTrigger* mLightOutTrigger = nullptr;
-  // His element probe at the light (-1: none).
+  // His element probe at the light (-1: none), on his own probe component.
   INT mLightProbeIndex = -1;
+  class UGloamElementProbeComponent* mElementProbe = nullptr;
   // What the light he carries is made from (none: his fight settings' template).
   class AGloamAIRVKLightSource* mLightSourceTemplate = nullptr;
   // The light he carries, and a second one that lights his way when it is on.
@@ -2503,6 +2504,8 @@ public:
   // An element reached his light's probe: one with flag 0x80, or 0x100 while the light is on or
   // still out, puts it out for LightOutTime.
   void OnLightProbeElement(const FGloamElementState& _Element);
+  // The NPC's own handling, then what reached the light's probe.
+  void OnProbeAggregateChange(const FGloamElementState& _Old, const FGloamElementState& _New) override;
   // The trick a hit is (-1: none).
   static INT GetHitTrick(const FGloamHitRecord& _Hit);
 
@@ -2524,6 +2527,9 @@ public:
 private:
   // The trigger's thresholds and the hotspot; run again, it keeps the one hotspot.
   void SetUpBoss();
+  // A probe where his light is: its socket on his mesh when it has one, else his centre, which the
+  // light rides on.
+  void PlaceLightProbe();
   void ActivateBossEvents(UClass* _Class, INT _Link);
 };
 

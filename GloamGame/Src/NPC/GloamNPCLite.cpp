@@ -412,7 +412,9 @@ void AGloamNPCLite::RequestLiteState(INT _State) {
 
 UBOOL AGloamNPCLite::IsRoomAlerted() const { return Room && Room->mIsAlerted; }
 
-FLOAT AGloamNPCLite::RandomFraction() { return (FLOAT)appRand() / (FLOAT)(APP_RAND_MAX + 1); }
+// A townsperson's draws only dress the scene: they come from the ambient stream, never from the
+// game's, so that the guards' chances stay what they were without townspeople.
+FLOAT AGloamNPCLite::RandomFraction() { return AmbientFrand(); }
 
 UBOOL AGloamNPCLite::UpdateWatchfulIdle() {
   if (IsRoomAlerted()) {
@@ -424,7 +426,7 @@ UBOOL AGloamNPCLite::UpdateWatchfulIdle() {
     StateMachine->SetNextState(LITESTATE_Reacting, FALSE);
   } else {
     // A threshold that every percent passes (or none does) draws nothing.
-    const INT Percent = fVariationThreshold <= 0.f ? 0 : (fVariationThreshold > 99.f ? 99 : appRand() % 100);
+    const INT Percent = fVariationThreshold <= 0.f ? 0 : (fVariationThreshold > 99.f ? 99 : AmbientRand() % 100);
     StateMachine->SetNextState((FLOAT)Percent >= fVariationThreshold ? LITESTATE_Watching : LITESTATE_Reaction, FALSE);
   }
   return TRUE;
@@ -437,7 +439,7 @@ UBOOL AGloamNPCLite::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) {
     case LITESTATE_Idle:
       if (_Kind == GloamFSMCall_Enter) {
         PlayLiteAnim(FirstIdle, TRUE, FALSE);
-        // A range of one value draws nothing: the shared stream is left as it was.
+        // A range of one value draws nothing.
         Timer = fIdleMaxTime > fIdleMinTime ? fIdleMinTime + RandomFraction() * (fIdleMaxTime - fIdleMinTime) : fIdleMinTime;
       } else if (_Kind == GloamFSMCall_Update) {
         if (!UpdateWatchfulIdle()) Timer -= _DeltaTime;
@@ -606,7 +608,7 @@ FName AGloamNPCLite::PickAnim(INT _List, UBOOL _bAvoidRepeat, INT* _InOutLastPic
     Index = SharedPickIndex % Count;
   } else {
     // One to choose from: no draw.
-    Index = Count > 1 ? appRand() % Count : 0;
+    Index = Count > 1 ? AmbientRand() % Count : 0;
     if (_bAvoidRepeat && _InOutLastPick && Count > 1 && Index == *_InOutLastPick) Index = (Index + 1) % Count;
   }
   if (_InOutLastPick) *_InOutLastPick = Index;
@@ -620,9 +622,9 @@ UBOOL AGloamNPCLite::PlayPick(INT _List, UBOOL _bLoop, UBOOL _bStartAtEnd, UBOOL
 }
 
 FLOAT AGloamNPCLite::SmoothRandomFraction() {
-  if (NoisePosition < 0.f) NoisePosition = appFRandRange(0.f, 4.f);
+  if (NoisePosition < 0.f) NoisePosition = 4.f * AmbientFrand();
   const FLOAT Value = PerlinNoise1D(NoisePosition);
-  NoisePosition += appFRandRange(0.f, 4.f);
+  NoisePosition += 4.f * AmbientFrand();
   return Clamp((Value + 1.f) * 0.5f, 0.f, 1.f);
 }
 

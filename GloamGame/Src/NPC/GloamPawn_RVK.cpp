@@ -45,6 +45,7 @@ IMPLEMENT_CLASS(AGloamPawn_RVK) {
   PROPERTY(mShotCooldownPeriod, CPF_Edit);
   PROPERTY(mLightOutTrigger);
   PROPERTY(mLightProbeIndex, CPF_Transient);
+  PROPERTY(mElementProbe, CPF_Transient);
   PROPERTY(mLightSourceTemplate, CPF_Edit);
   PROPERTY(mLightSource);
   PROPERTY(mSecondLightSource);
@@ -81,6 +82,11 @@ constexpr INT TRICKITEM_Trick8 = 2416;
 // The boss's element-probe answers: put out at once, or only while lit or still out.
 constexpr DWORD LIGHTOUT_Always = 0x80;
 constexpr DWORD LIGHTOUT_WhileLit = 0x100;
+// Where the crossbow's light sits on a mesh that carries it.
+const FName& NAME_CrossbowLightSource() {
+  static const FName Name(TEXT("Crossbow_LightSource"));
+  return Name;
+}
 
 }  // namespace
 
@@ -165,6 +171,25 @@ void AGloamPawn_RVK::OnLightProbeElement(const FGloamElementState& _Element) {
   if (mLightOutTrigger) mLightOutTrigger->SetValue(mFightSettings ? mFightSettings->mLightOutTime : 0.f);
 }
 
+void AGloamPawn_RVK::OnProbeAggregateChange(const FGloamElementState& _Old, const FGloamElementState& _New) {
+  Super::OnProbeAggregateChange(_Old, _New);
+  const FGloamElementState* AtLight = mElementProbe ? mElementProbe->GetProbeState(mLightProbeIndex) : nullptr;
+  if (AtLight) OnLightProbeElement(*AtLight);
+}
+
+void AGloamPawn_RVK::PlaceLightProbe() {
+  if (!mElementProbe) {
+    mElementProbe = ConstructObject<UGloamElementProbeComponent>(this);
+    AttachComponent(mElementProbe);
+  }
+  if (Mesh && Mesh->GetSocketByName(NAME_CrossbowLightSource())) {
+    mLightProbeIndex = mElementProbe->AddProbeAtSocket(Mesh, NAME_CrossbowLightSource(), mLightProbeIndex);
+  } else {
+    mLightProbeIndex = mElementProbe->AddProbeAtOffset(FVector(), FALSE, mLightProbeIndex);
+  }
+  mElementProbe->AddListener(this);
+}
+
 INT AGloamPawn_RVK::GetHitTrick(const FGloamHitRecord& _Hit) {
   const DWORD Types = _Hit.GetHitTypes();
   if (Types & TRICKBIT_Trick2) return 2;
@@ -230,7 +255,9 @@ void AGloamPawn_RVK::PostBeginPlay() {
   if (mLightSource || !Template || !World) return;
   mLightSource = Cast<AGloamAIRVKLightSource>(
       World->SpawnActor(Template->GetClass(), NAME_None, Location, Rotation, Template, TRUE, FALSE, this, this));
-  if (mLightSource) mLightSource->SetBase(this);
+  if (!mLightSource) return;
+  mLightSource->SetBase(this);
+  PlaceLightProbe();
 }
 
 void AGloamPawn_RVK::PostScriptDestroyed() {

@@ -1,10 +1,10 @@
-// The built-in map's townspeople: let spawn by the level script's Townsfolk_Spawn (a plain run
-// holds it), TownsfolkSpawner places two of them as one group; they idle on
-// list A, notice the hero back at the start (or, once the guard's alert reaches the room, are
-// alerted), and at 5.5 s the level script dismisses the second with its list-E animation and a
-// bark heard 500 units round. A checkpoint saved after it brings both back, the second dismissed
-// again.
+// The built-in map's townspeople: let spawn by the level script as the level loads,
+// TownsfolkSpawner places two of them as one group; they idle on list A, notice the hero back at
+// the start (or, once the guard's alert reaches the room, are alerted), and at 5.5 s the level
+// script dismisses the second with its list-E animation and a bark heard 500 units round. A
+// checkpoint saved after it brings both back, the second dismissed again.
 #include "GloamEngine.h"
+#include "GloamMathHelpers.h"
 #include "GloamNPCLite.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamPawn_Hero.h"
@@ -38,18 +38,6 @@ TArray<AGloamNPCLite*> TownspeopleOf(FTestMapWithHero& _Map, AActor* _Spawner) {
 }
 
 // Watching, reacting to the hero, or alerted with the room.
-// The level script's action that lets the spawner spawn, fired as play begins.
-UBOOL LetTownsfolkSpawn(FTestMapWithHero& _Map) {
-  for (USequence* Sequence : _Map.Level.GetLevel()->GameSequences) {
-    if (!Sequence || Sequence->GetName() != TEXT("Main_Sequence")) continue;
-    TArray<USequenceObject*> Found;
-    Sequence->FindSeqObjectsByName(TEXT("Townsfolk_Spawn"), Found, FALSE);
-    auto* Spawn = Found.Num() == 1 ? Cast<USequenceOp>(Found(0)) : nullptr;
-    return Spawn && Spawn->ActivateInput(nullptr, 0);
-  }
-  return FALSE;
-}
-
 UBOOL IsAware(INT _State) {
   return _State == AGloamNPCLite::LITESTATE_Watching || _State == AGloamNPCLite::LITESTATE_Reaction ||
          _State == AGloamNPCLite::LITESTATE_Alerted || _State == AGloamNPCLite::LITESTATE_Reacting;
@@ -58,6 +46,7 @@ UBOOL IsAware(INT _State) {
 TEST(TestMapTownsfolkTest, TwoTownspeopleIdleNoticeTheHeroAsAGroupAndOneIsDismissedWithABark) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   appSrand(7);
+  SeedAmbientRand(7);
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   FTestMapScriptRun Run(Map, TownsfolkFrame);
@@ -66,9 +55,6 @@ TEST(TestMapTownsfolkTest, TwoTownspeopleIdleNoticeTheHeroAsAGroupAndOneIsDismis
   ASSERT_TRUE(Run.Begin());
   AActor* Spawner = Map.Level.FindActor<AWaypointNPCSpawnerLite>(TEXT("TownsfolkSpawner"));
   ASSERT_NE(Spawner, nullptr);
-  Run.Tick();
-  EXPECT_EQ(TownspeopleOf(Map, Spawner).Num(), 0) << "held in a plain run";
-  ASSERT_TRUE(LetTownsfolkSpawn(Map));
 
   INT Frame = 0;
   for (; Frame < appTrunc(3.f / TownsfolkFrame); ++Frame) Run.Tick();
@@ -125,7 +111,6 @@ TEST_F(TestMapTownsfolkCheckpointTest, ADismissalSavedInACheckpointIsPlayedAgain
   Map.Level.BeginPlay();
   AActor* Spawner = Map.Level.FindActor<AWaypointNPCSpawnerLite>(TEXT("TownsfolkSpawner"));
   ASSERT_NE(Spawner, nullptr);
-  ASSERT_TRUE(LetTownsfolkSpawn(Map));
   for (INT Frame = 0; Frame < appTrunc(6.f / TownsfolkFrame); ++Frame) Map.Level.Tick(TownsfolkFrame);
   TArray<AGloamNPCLite*> Folk = TownspeopleOf(Map, Spawner);
   ASSERT_EQ(Folk.Num(), 2);

@@ -2,9 +2,11 @@
 // per-difficulty settings, on pawns spawned into a bare world (the test map has neither).
 #include "GameStateMachineBase.h"
 #include "GloamAIActor.h"
+#include "GloamAIRVKLightSource.h"
 #include "GloamAISchmittTrigger.h"
 #include "GloamCameraAnimComponent.h"
 #include "GloamDifficultyManager.h"
+#include "GloamElements.h"
 #include "GloamNPCData.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
@@ -300,6 +302,59 @@ TEST_F(FreakAndBossTest, TheBossTakesHisPerDifficultySettingsFromThePhaseEntryAn
   Boss->mFightSettings->mPhaseSettings[1].mDifficultyEntries.Empty();
   EXPECT_EQ(Boss->GetBossDifficultySettings(), nullptr);
   EXPECT_EQ(Boss->GetNPCData(), Definition->mDefaultData);
+}
+
+// What reaches his light's probe through the element grid: by its settings' flag word 0x80 puts
+// the light out always, 0x100 only while it is lit or still out; out, it stays out for LightOutTime.
+TEST_F(FreakAndBossTest, AnElementAtHisLightsProbePutsTheLightOutByItsSettingsFlags) {
+  UGloamElementInteractionManager* Grid = UGloamElementInteractionManager::GetCurrent();
+  ASSERT_NE(Grid, nullptr);
+  Grid->mSettings = ConstructObject<UGloamElementInteractionSettings>(Grid);
+  // His class's defaults bring the light, as his content does.
+  auto* Defaults = AGloamPawn_RVK::StaticClass()->GetDefaultObject<AGloamPawn_RVK>();
+  AGloamAIRVKLightSource* const SavedTemplate = Defaults->mLightSourceTemplate;
+  Defaults->mLightSourceTemplate = ConstructObject<AGloamAIRVKLightSource>(Level->GetPackage(), NAME_None, RF_ArchetypeObject);
+  constexpr INT Water = 7;
+  const struct {
+    DWORD Flags;
+    UBOOL bLit;
+    UBOOL bStillOut;
+    UBOOL bPutOut;
+  } Cases[] = {
+      {0x80, TRUE, FALSE, TRUE},   {0x80, FALSE, FALSE, TRUE},  {0x100, TRUE, FALSE, TRUE},
+      {0x100, FALSE, TRUE, TRUE},  {0x100, FALSE, FALSE, FALSE}, {0x40, TRUE, FALSE, FALSE},
+  };
+  FLOAT X = 400.f;
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << Case.Flags << " lit " << Case.bLit << " still out " << Case.bStillOut);
+    Grid->mSettings->mEntries[Water].mWords[2] = Case.Flags;
+    auto* Boss = Spawn<AGloamPawn_RVK>(FVector(X += 300.f, 0.f, 100.f));
+    ASSERT_NE(Boss, nullptr);
+    Boss->mFightSettings = ConstructObject<UGloamAIRVKFightSettings>(Boss);
+    Boss->mFightSettings->mLightOutTime = 4.f;
+    Boss->IsReadyForInitialization();
+    ASSERT_NE(Boss->mLightSource, nullptr);
+    ASSERT_NE(Boss->mElementProbe, nullptr);
+    ASSERT_GE(Boss->mLightProbeIndex, 0);
+    Boss->mLightSource->SetLightEnabled(Case.bLit);
+    if (Case.bStillOut) {
+      Boss->mLightOutTrigger->SetValue(4.f);
+      Boss->mLightOutTrigger->Tick(1.f);
+      ASSERT_TRUE(Boss->mLightOutTrigger->mbOn);
+    }
+    Grid->Tick(0.f);
+    TArray<FGloamElementCellCoords> Cells;
+    Cells.AddItem(Boss->mElementProbe->mProbes[Boss->mLightProbeIndex].mCell);
+    FGloamElementChange Change;
+    Change.Counters[Water] = 1;
+    ASSERT_TRUE(Grid->QueueChange(Cells, Change));
+    Grid->Tick(0.f);
+    Boss->mElementProbe->Tick(0.f);
+    EXPECT_EQ(Boss->IsLightOn(), Case.bLit && !Case.bPutOut);
+    EXPECT_EQ((UBOOL)Boss->mLightOutTrigger->mbOn, Case.bPutOut || Case.bStillOut);
+    if (Case.bPutOut) EXPECT_EQ(Boss->mLightOutTrigger->mValue, 4.f);
+  }
+  Defaults->mLightSourceTemplate = SavedTemplate;
 }
 
 TEST_F(FreakAndBossTest, ShotsCountDownToZeroAndTheCooldownRunsWhilePositive) {

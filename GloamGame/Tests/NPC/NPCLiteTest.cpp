@@ -5,6 +5,7 @@
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamAIManager.h"
 #include "GloamBarkManager.h"
+#include "GloamMathHelpers.h"
 #include "GloamNPCLite.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamPawn_Hero.h"
@@ -12,7 +13,6 @@
 #include "GloamRagdollComponent.h"
 #include "SoundTestSupport.h"
 #include "UnAnimSequence.h"
-#include "UnRandom.h"
 #include "WaypointAttribute_SpawnPoint.h"
 #include "WaypointNPCSpawner.h"
 #include "WorldLifeTestSupport.h"
@@ -168,7 +168,7 @@ TEST_F(NPCLiteTest, AReactionWithNothingToPlayFallsBackToWatching) {
 }
 
 TEST_F(NPCLiteTest, ItIdlesForItsDrawnTimeThenVariesOnListAAndComesBack) {
-  appSrand(11);
+  SeedAmbientRand(11);
   AGloamNPCLite* Lite = SpawnLite(FVector(0, 0, 100));
   ASSERT_TRUE(Lite);
   EXPECT_GE(Lite->Timer, 2.f);
@@ -194,10 +194,13 @@ TEST_F(NPCLiteTest, AMemberCopiesTheFirstMembersPickAndBothPlayTheSameReaction) 
   AGloamNPCLite* First = SpawnLite(FVector(0, 0, 100));
   ASSERT_TRUE(First);
   for (INT Seed = 1; Seed <= 6; ++Seed) {
-    appSrand(Seed);
-    AGloamNPCLite* Member = SpawnLite(FVector(0, 100, 100));
-    AGloamNPCLite* Caller = SpawnLite(FVector(0, 200, 100));
+    SeedAmbientRand(Seed);
+    // Out of the hero's notice until linked, they idle: one that had drawn a reaction of its own
+    // would keep it, as asking for the state it is in changes nothing.
+    AGloamNPCLite* Member = SpawnLite(FVector(0, 1000, 100));
+    AGloamNPCLite* Caller = SpawnLite(FVector(0, 1100, 100));
     ASSERT_TRUE(Member && Caller);
+    ASSERT_EQ(Member->GetLiteState(), AGloamNPCLite::LITESTATE_Idle);
     Member->GroupLink = First;
     Caller->GroupLink = Member;
     First->StateMachine->SetNextState(AGloamNPCLite::LITESTATE_Reaction, TRUE);
