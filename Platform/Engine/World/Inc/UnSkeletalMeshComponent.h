@@ -361,10 +361,10 @@ public:
     void OnFaceFXAudioStart(const FaceFX::FPlayback& Playback) override;
   };
   NOT_REFLECTED FFaceFXDialogueLink FaceFXDialogueLink;
-  IGloamDialogueManagerInterface* FaceFXDialogue = nullptr;
-  // The dialogue's object, kept alive while the animation runs.
-  UObject* FaceFXDialogueObject = nullptr;
-  INT FaceFXDialogueId = -1;
+  NOT_REFLECTED IGloamDialogueManagerInterface* FaceFXDialogue = nullptr;
+  // The dialogue's object, kept alive (AddReferencedObjects) while the animation runs.
+  NOT_REFLECTED UObject* FaceFXDialogueObject = nullptr;
+  NOT_REFLECTED INT FaceFXDialogueId = -1;
   // The skeletal component's own flag word as the game writes it (opaque here).
   DWORD SkeletalFlags = 0;
   // A component with a mesh has an animation state to save.
