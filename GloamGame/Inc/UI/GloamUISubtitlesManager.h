@@ -48,6 +48,8 @@ public:
   static FGloamSubtitleRecord MakeRecord(const FGloamNotification& _Line);
   UGloamAudioDialogueListener* mDialogueListener = nullptr;
   SCRIPT_NATIVE(void, OnDialogueLineEnded, (UObject * _Dialogue, UBOOL _bInterrupted))
+  // Lines skipped on the way (not posted) end with their dialogue.
+  SCRIPT_NATIVE(void, OnDialogueOver, (UObject * _Dialogue, UBOOL _bInterrupted))
 };
 
 // The UI kind of the HUD's notifier.

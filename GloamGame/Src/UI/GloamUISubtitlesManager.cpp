@@ -18,6 +18,7 @@ IMPLEMENT_CLASS(UGloamUINotifierSystem) {
   PROPERTY_BOOL(mbCurrentNotificationShown, CPF_Transient);
   PROPERTY(mDialogueListener, CPF_Transient);
   NATIVE(OnDialogueLineEnded);
+  NATIVE(OnDialogueOver);
 }
 
 void UGloamUINotifierSystem::SkipCurrentNotification() {
@@ -68,6 +69,7 @@ void UGloamUINotifierSystem::PostNotification(const FGloamNotification& _Line) {
   if (!mDialogueListener) {
     mDialogueListener = ConstructObject<UGloamAudioDialogueListener>(this);
     mDialogueListener->__OnLineEnded__Delegate = FScriptDelegate(this, FName(TEXT("OnDialogueLineEnded")));
+    mDialogueListener->__OnDialogueEnded__Delegate = FScriptDelegate(this, FName(TEXT("OnDialogueOver")));
   }
   if (UGloamAudioDialogueManager* Dialogues = GetDialogueManager()) Dialogues->AddListener(mDialogueListener);
   PostNotification(MakeRecord(_Line));
@@ -77,6 +79,12 @@ void UGloamUINotifierSystem::OnDialogueLineEnded(UObject* _Dialogue, UBOOL /*_bI
   const auto* Dialogue = Cast<UGloamAudioDialogue>(_Dialogue);
   const FGloamNotification* Line = Dialogue ? Dialogue->GetCurrentLine() : nullptr;
   if (Line) RetractNotification(MakeRecord(*Line));
+}
+
+void UGloamUINotifierSystem::OnDialogueOver(UObject* _Dialogue, UBOOL /*_bInterrupted*/) {
+  const auto* Dialogue = Cast<UGloamAudioDialogue>(_Dialogue);
+  if (!Dialogue) return;
+  for (const FGloamNotification& Line : Dialogue->mLines) RetractNotification(MakeRecord(Line));
 }
 
 UGloamUINotifierSystem* GetDialogueNotifier() {

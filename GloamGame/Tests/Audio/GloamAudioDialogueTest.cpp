@@ -337,12 +337,22 @@ TEST_F(GloamAudioDialogueTest, ASilentLineOfAFarNPCEndsTheDialogueAndAtExactly15
   }
 }
 
-TEST_F(GloamAudioDialogueTest, WithoutASoundDeviceEveryLineIsAnnouncedAndTheLastEndsItInterrupted) {
-  UGloamAudioDialogue* Dialogue = MakeDialogue({Line(Event(TEXT("Play_A"))), Line(Event(TEXT("Play_B")))});
+TEST_F(GloamAudioDialogueTest, WithoutASoundDeviceEveryLineIsShownAndTheLastEndsItInterrupted) {
+  AGloamGameInfo* Game = GCurrentGameInfo;
+  Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
+  auto* Notifier = Cast<UGloamUINotifierSystem>(
+      Game->UIComponentManager->AddComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
+  ASSERT_NE(Notifier, nullptr);
+  FGloamNotification A = Line(Event(TEXT("Play_A")));
+  A.mTexts.mSubtitleText = TEXT("A");
+  FGloamNotification B = Line(Event(TEXT("Play_B")));
+  B.mTexts.mSubtitleText = TEXT("B");
+  UGloamAudioDialogue* Dialogue = MakeDialogue({A, B});
   Manager()->StartDialogue(Dialogue);
   EXPECT_EQ(Hearer->Heard, (FHeard{"DialogueStarted", "LineStarted", "LineStarted", "LineEnded!", "DialogueEnded!"}));
   EXPECT_EQ(Dialogue->mRetryCount, 2);
   EXPECT_FALSE(Manager()->IsAnyDialogueSpeakingFirstTry());
+  EXPECT_EQ(Notifier->mNotifications.Num(), 0) << "the skipped line's subtitle went with the dialogue";
 }
 
 TEST_F(GloamAudioDialogueTest, ACheckpointLoadEndsTheLineOfEveryDialogueOfBothListsButNoDialogue) {
