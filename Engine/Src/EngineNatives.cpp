@@ -18,6 +18,7 @@
 #include "CinematicScriptEventPosition.h"
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
+#include "GloamDialogueManagerInterface.h"
 #include "InterpTrackAkEvent.h"
 #include "GuidanceData.h"
 #include "UnAkAudioDevice.h"
@@ -397,6 +398,7 @@ void RegisterEngineNatives() {
     P.Class<UAnimNotify_AkEvent>();
     P.Class<UAkDialogueEvent>();
     P.Class<UAkIR>();
+    P.Class<UGloamDialogueManagerInterface>();
     P.Class<UAkExternalSourceBank>();
     P.Class<UAkExternalSource>();
     P.Class<UAkBank>();

@@ -165,6 +165,7 @@
 #include "GloamUISound.h"
 #include "GloamControllerInput.h"
 #include "GloamAudioDialogue.h"
+#include "GloamAudioDialogueManager.h"
 #include "GloamAudioManager.h"
 #include "GloamSoundEmitter.h"
 #include "GloamSoundEmitterFactories.h"
@@ -404,6 +405,7 @@
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSeqAct_ToggleAnimSounds.h"
+#include "GloamSeqAct_NarrativeDialog.h"
 #include "GloamSeqAct_FocusMoment.h"
 #include "GloamQTEInterface.h"
 #include "GloamQTEManager.h"
@@ -864,10 +866,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUISoundHolder>();
     P.Class<UGloamAudioComponent>();
     P.Struct<FGloamDialogueLineTexts>();
-    P.Struct<FGloamDialogueLine>();
+    P.Struct<FGloamNotification>();
     P.Class<UGloamAudioDialogueListener>();
     P.Class<UGloamAudioDialogue>();
-    P.Class<UGloamAudioDialogueRegistry>();
+    P.Class<UGloamAudioDialogueManager>();
     P.Class<AGloamSoundEmitter>();
     P.Class<AGloamSplineSoundEmitter>();
     P.Class<UActorFactorySoundEmitter>();
@@ -1847,6 +1849,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SOSimulatePickUp>();
     P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_ToggleAnimSounds>();
+    P.Class<UGloamSeqAct_NarrativeDialog>();
     P.Class<UGloamSeqAct_FocusMoment>();
     P.Class<UGloamSeqAct_Persistency>();
     P.Class<UGloamSeqAct_PersistencyReset>();

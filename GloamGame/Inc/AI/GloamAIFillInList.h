@@ -82,7 +82,7 @@ public:
 // One fill-in of the content-id database: the content it refers to and its lines.
 struct FGloamAITessitFillInEntry {
   UObject* mContent = nullptr;
-  TArray<FGloamDialogueLine> mLines;
+  TArray<FGloamNotification> mLines;
 };
 DECLARE_STRUCT(FGloamAITessitFillInEntry)
 
@@ -105,7 +105,7 @@ struct FGloamAIAnimTreeFillInEntry {
   FName Name;
   INT Caps = 0;
   FLOAT Weight = 1.f;
-  TArray<FGloamDialogueLine> Lines;
+  TArray<FGloamNotification> Lines;
   // FILLINENTRY_Added: the entry came from UpdateContent.
   INT Flags = 0;
 };

@@ -376,8 +376,8 @@ public:
   void RecordPickedUpObject(const FString& _PathName, INT _State, INT _Value);
   const FPickedUpObjectRecord* FindPickedUpObject(const FString& _PathName) const;
 
-  // Set by the audio dialogue code: the dialogues playing now (made on first need).
-  class UGloamAudioDialogueRegistry* AudioRegistry = nullptr;
+  // Plays the game's dialogues line by line (made with the game's services, or on first need).
+  class UGloamAudioDialogueManager* DialogueManager = nullptr;
   // -- The speaker focus registry: who speaks now, and the bone the listeners look at ----------------
   enum : BYTE { SPEAKERFOCUS_Speaking = 1, SPEAKERFOCUS_Ended = 3 };
   struct FSpeakerFocusEntry {

@@ -1,7 +1,9 @@
 // The subtitles on screen: records posted by who speaks them and retracted when the line ends.
 #pragma once
 
+#include "GloamAudioDialogue.h"
 #include "GloamUIComponentManager.h"
+#include "UnScript.h"
 #include "UnString.h"
 
 class AActor;
@@ -39,6 +41,15 @@ public:
   INT mCurrentNotificationKind = -1;
   BITFIELD mbCurrentNotificationShown : 1 = 0;
   virtual void SkipCurrentNotification();
+
+  // A dialogue's line, shown until the dialogue manager reports its end (the notifier listens to
+  // the manager from its first line on).
+  void PostNotification(const FGloamNotification& _Line);
+  static FGloamSubtitleRecord MakeRecord(const FGloamNotification& _Line);
+  UGloamAudioDialogueListener* mDialogueListener = nullptr;
+  SCRIPT_NATIVE(void, OnDialogueLineEnded, (UObject * _Dialogue, UBOOL _bInterrupted))
+  // Lines skipped on the way (not posted) end with their dialogue.
+  SCRIPT_NATIVE(void, OnDialogueOver, (UObject * _Dialogue, UBOOL _bInterrupted))
 };
 
 // The UI kind of the HUD's notifier.
@@ -51,3 +62,5 @@ class UGloamUISubtitlesManager : public UGloamUINotifierSystem {
 
 // The running game's subtitles manager (UI kind 6); null without one.
 UGloamUISubtitlesManager* GetSubtitlesManager();
+// The UI kind 6 as the dialogue manager reaches it: any notifier there; null without one.
+UGloamUINotifierSystem* GetDialogueNotifier();

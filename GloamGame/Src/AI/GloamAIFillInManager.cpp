@@ -6,7 +6,7 @@
 #include "GloamAIController.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
-#include "GloamAudioDialogue.h"
+#include "GloamAudioDialogueManager.h"
 #include "GloamBarkManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -285,10 +285,8 @@ UBOOL UGloamAIFillInManager::IsBlocked() const {
   AGloamPawn_Hero* Hero = GetHeroPawn();
   if (!Hero || !Game) return TRUE;
   // A dialogue the game plays, then a cinematic insert.
-  if (const UGloamAudioDialogueRegistry* Dialogues = Game->AudioRegistry) {
-    for (const FGloamPlayingDialogue& Entry : Dialogues->mPlaying) {
-      if (Entry.mDialogue) return TRUE;
-    }
+  if (const UGloamAudioDialogueManager* Dialogues = Game->DialogueManager) {
+    if (Dialogues->HasActiveDialogue()) return TRUE;
   }
   if (const UGloamVerozadaManager* Inserts = Game->VerozadaManager) {
     if (Inserts->IsVerozadaActive()) return TRUE;

@@ -64,7 +64,9 @@
 #include "GloamSubscriberManager.h"
 #include "GloamNPCReactionGate.h"
 #include "GloamContextualPrompts.h"
+#include "GloamAudioDialogueManager.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUISubtitlesManager.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUILockpick.h"
 #include "GloamUITutorialDialog.h"
@@ -161,7 +163,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mRegisteredPawns, CPF_Transient);
   PROPERTY(mRegisteredPlayerControllers, CPF_Transient);
   PROPERTY(mGameStatisticsPublisher);
-  PROPERTY_FORWARD(AudioRegistry, UGloamAudioDialogueRegistry, CPF_Transient);
+  PROPERTY_FORWARD(DialogueManager, UGloamAudioDialogueManager, CPF_Transient);
   PROPERTY_FORWARD(mNeutralZones, AGloamNeutralZoneVolume, CPF_Transient);
   NATIVE(PreSaveCheckpoint);
   NATIVE(PostSaveCheckpoint);
@@ -347,6 +349,10 @@ void AGloamGameInfo::CreateManagers() {
     QTEManager = ConstructObject<UGloamQTEManager>(this);
     QTEManager->Initialize();
   }
+  // The dialogues, and the subtitles that show their lines.
+  if (!DialogueManager) DialogueManager = ConstructObject<UGloamAudioDialogueManager>(this);
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Subtitles))
+    UIComponentManager->AddComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles);
 }
 
 UBOOL AGloamGameInfo::IsEventRecorderActive() const { return mEventRecorder && mEventRecorder->IsSubscribed(); }

@@ -1,5 +1,7 @@
 #include "GloamUISubtitlesManager.h"
 
+#include "GloamAudioDialogue.h"
+#include "GloamAudioDialogueManager.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_STRUCT(FGloamSubtitleRecord, GloamGame) {
@@ -14,6 +16,9 @@ IMPLEMENT_CLASS(UGloamUINotifierSystem) {
   PROPERTY(mNotifications, CPF_Transient);
   PROPERTY(mCurrentNotificationKind, CPF_Transient);
   PROPERTY_BOOL(mbCurrentNotificationShown, CPF_Transient);
+  PROPERTY(mDialogueListener, CPF_Transient);
+  NATIVE(OnDialogueLineEnded);
+  NATIVE(OnDialogueOver);
 }
 
 void UGloamUINotifierSystem::SkipCurrentNotification() {
@@ -44,4 +49,45 @@ UBOOL UGloamUINotifierSystem::RetractNotification(const FGloamSubtitleRecord& _R
 UGloamUISubtitlesManager* GetSubtitlesManager() {
   UGloamUIComponentManager* Manager = GetUIComponentManager();
   return Manager ? Manager->GetComponent<UGloamUISubtitlesManager>(GLOAMUI_Subtitles) : nullptr;
+}
+
+FGloamSubtitleRecord UGloamUINotifierSystem::MakeRecord(const FGloamNotification& _Line) {
+  FGloamSubtitleRecord Record;
+  Record.mTexts[0] = _Line.mTexts.mSubtitleText;
+  Record.mTexts[1] = _Line.mTexts.mSpeakerText;
+  Record.mTexts[2] = _Line.mTexts.mKey;
+  Record.mTexts[3] = _Line.mTexts.mSection;
+  Record.mTexts[4] = _Line.mTexts.mSoundEventName;
+  Record.mTexts[5] = _Line.mLineKey;
+  Record.mSpeaker = _Line.mSpeaker;
+  Record.mbDisplay = TRUE;
+  Record.mDisplayTime = FLOAT(_Line.mDurationMs) * 0.001f;
+  return Record;
+}
+
+void UGloamUINotifierSystem::PostNotification(const FGloamNotification& _Line) {
+  if (!mDialogueListener) {
+    mDialogueListener = ConstructObject<UGloamAudioDialogueListener>(this);
+    mDialogueListener->__OnLineEnded__Delegate = FScriptDelegate(this, FName(TEXT("OnDialogueLineEnded")));
+    mDialogueListener->__OnDialogueEnded__Delegate = FScriptDelegate(this, FName(TEXT("OnDialogueOver")));
+  }
+  if (UGloamAudioDialogueManager* Dialogues = GetDialogueManager()) Dialogues->AddListener(mDialogueListener);
+  PostNotification(MakeRecord(_Line));
+}
+
+void UGloamUINotifierSystem::OnDialogueLineEnded(UObject* _Dialogue, UBOOL /*_bInterrupted*/) {
+  const auto* Dialogue = Cast<UGloamAudioDialogue>(_Dialogue);
+  const FGloamNotification* Line = Dialogue ? Dialogue->GetCurrentLine() : nullptr;
+  if (Line) RetractNotification(MakeRecord(*Line));
+}
+
+void UGloamUINotifierSystem::OnDialogueOver(UObject* _Dialogue, UBOOL /*_bInterrupted*/) {
+  const auto* Dialogue = Cast<UGloamAudioDialogue>(_Dialogue);
+  if (!Dialogue) return;
+  for (const FGloamNotification& Line : Dialogue->mLines) RetractNotification(MakeRecord(Line));
+}
+
+UGloamUINotifierSystem* GetDialogueNotifier() {
+  UGloamUIComponentManager* Manager = GetUIComponentManager();
+  return Manager ? Manager->GetComponent<UGloamUINotifierSystem>(GLOAMUI_Subtitles) : nullptr;
 }

@@ -34,6 +34,8 @@ class IAnimListener {
 public:
   virtual ~IAnimListener() = default;
   virtual void OnFaceFXAnimEnded(const FPlayback& Playback, bool bStopped) = 0;
+  // An animation played without a sound of its own wants its audio now (once, at its first tick).
+  virtual void OnFaceFXAudioStart(const FPlayback& /*Playback*/) {}
 };
 
 struct FPlayback {
@@ -46,6 +48,7 @@ struct FPlayback {
   const void* Sound = nullptr;
   std::uint64_t DialogueId = 0;
   IAnimListener* Listener = nullptr;
+  bool bAudioStarted = false;
 };
 
 // One per skeletal mesh that has a facial actor.
@@ -70,6 +73,9 @@ public:
   void Stop();
   // Runs the playing animation's time; it ends when its length has run.
   void Tick(float DeltaSeconds);
+  // Keeps the animation in step with the audio it voices: its time becomes the audio's position
+  // (seconds; a negative position changes nothing).
+  void SyncToAudio(float PositionSeconds);
   bool IsPlaying() const { return bPlaying; }
   // The playing animation; null when none plays.
   const FPlayback* GetPlayback() const { return bPlaying ? &Playback : nullptr; }

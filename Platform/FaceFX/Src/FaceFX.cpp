@@ -68,8 +68,18 @@ void FActorInstance::Stop() {
 
 void FActorInstance::Tick(float DeltaSeconds) {
   if (!bPlaying) return;
+  if (!Playback.Sound && Playback.Listener && !Playback.bAudioStarted) {
+    Playback.bAudioStarted = true;
+    Playback.Listener->OnFaceFXAudioStart(Playback);
+    // The listener may have stopped it.
+    if (!bPlaying) return;
+  }
   Playback.Elapsed += DeltaSeconds;
   if (Playback.Duration > 0.f && Playback.Elapsed >= Playback.Duration) End(false);
+}
+
+void FActorInstance::SyncToAudio(float PositionSeconds) {
+  if (bPlaying && PositionSeconds >= 0.f) Playback.Elapsed = PositionSeconds;
 }
 
 void FActorInstance::End(bool bStopped) {

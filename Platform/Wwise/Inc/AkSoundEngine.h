@@ -165,6 +165,10 @@ enum AkCurveInterpolation : int {
 // Callback flags of PostEvent.
 enum AkCallbackType : AkUInt32 {
   AK_EndOfEvent = 0x1,
+  // The length of what the event plays, once it starts (an AkDurationCallbackInfo).
+  AK_Duration = 0x8,
+  // Not a callback: lets GetSourcePlayPosition answer for the playing id.
+  AK_EnableGetSourcePlayPosition = 0x10000,
 };
 
 struct AkCallbackInfo {
@@ -172,6 +176,15 @@ struct AkCallbackInfo {
   AkGameObjectID gameObjID = AK_INVALID_GAME_OBJECT;
   AkPlayingID playingID = AK_INVALID_PLAYING_ID;
   AkUniqueID eventID = AK_INVALID_UNIQUE_ID;
+};
+
+// Milliseconds; 0 for a sound whose length nobody knows (it plays until stopped).
+struct AkDurationCallbackInfo : AkCallbackInfo {
+  AkReal32 fDuration = 0.f;
+  AkReal32 fEstimatedDuration = 0.f;
+  AkUniqueID audioNodeID = AK_INVALID_UNIQUE_ID;
+  AkUniqueID mediaID = AK_INVALID_UNIQUE_ID;
+  bool bStreaming = false;
 };
 
 using AkCallbackFunc = void (*)(AkCallbackType in_eType, AkCallbackInfo* in_pCallbackInfo);
@@ -290,6 +303,10 @@ void CancelEventCallback(AkPlayingID in_playingID);
 // the content that knows says it. A playing id of an event with a length ends by itself once that
 // much audio has rendered (RenderAudio with the elapsed time); 0 or less: it plays until stopped.
 void SetEventDuration(AkUniqueID in_eventID, AkTimeMs in_iDurationMs);
+// How far the playing id has played, in ms of rendered audio. AK_Fail when it does not play or
+// was posted without AK_EnableGetSourcePlayPosition. Extrapolating changes nothing here: the
+// position moves only as the audio renders.
+AKRESULT GetSourcePlayPosition(AkPlayingID in_PlayingID, AkTimeMs* out_puPosition, bool in_bExtrapolate = true);
 // Ends what plays of the event on the object (every object: AK_INVALID_GAME_OBJECT).
 AKRESULT StopEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID);
 // What an action on an event does to what plays of it.
@@ -316,7 +333,8 @@ AKRESULT SetRTPCValue(AkRtpcID in_rtpcID, AkRtpcValue in_value, AkGameObjectID i
                       AkTimeMs in_uValueChangeDuration = 0,
                       AkCurveInterpolation in_eFadeCurve = AkCurveInterpolation_Linear);
 // Processes the pending requests (a frame of audio): bank loads and unloads asked with a callback
-// end now, and their callbacks run (outside the layer's lock).
+// end now, and their callbacks run (outside the layer's lock); playing ids posted since the last
+// frame with AK_Duration hear their length.
 AKRESULT RenderAudio();
 // The same for a frame of that length: playing ids whose length has rendered end too, and their
 // end callbacks run here, on the caller's thread (the engine's, which renders every tick).

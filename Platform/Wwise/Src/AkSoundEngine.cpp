@@ -21,6 +21,11 @@ struct FPlaying {
   void* Cookie = nullptr;
   // Milliseconds left to play; below 0: until stopped.
   double RemainingMs = -1.0;
+  // Rendered so far.
+  double PlayedMs = 0.0;
+  // Its length as posted (RemainingMs at the start); below 0: unknown.
+  double LengthMs = -1.0;
+  bool bDurationSent = false;
 };
 
 struct FPendingBank {
@@ -566,6 +571,7 @@ AkPlayingID PostEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkU
     P.Cookie = in_pCookie;
     auto Duration = S.EventDurations.find(in_eventID);
     if (Duration != S.EventDurations.end()) P.RemainingMs = Duration->second;
+    P.LengthMs = P.RemainingMs;
     S.Playing.push_back(P);
     Call.PlayingId = P.Id;
   }
@@ -623,6 +629,19 @@ void SetEventDuration(AkUniqueID in_eventID, AkTimeMs in_iDurationMs) {
   else S.EventDurations.erase(in_eventID);
 }
 
+AKRESULT GetSourcePlayPosition(AkPlayingID in_PlayingID, AkTimeMs* out_puPosition, bool /*in_bExtrapolate*/) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  for (const FPlaying& P : S.Playing) {
+    if (P.Id != in_PlayingID) continue;
+    if (!(P.Flags & AK_EnableGetSourcePlayPosition)) return AK_Fail;
+    if (out_puPosition) *out_puPosition = AkTimeMs(P.PlayedMs);
+    return AK_Success;
+  }
+  return AK_Fail;
+}
+
 AKRESULT SetSwitch(AkSwitchGroupID in_switchGroup, AkSwitchStateID in_switchState, AkGameObjectID in_gameObjectID) {
   FState& S = State();
   std::lock_guard<std::mutex> Guard(S.Lock);
@@ -672,9 +691,22 @@ AKRESULT SetRTPCValue(AkRtpcID in_rtpcID, AkRtpcValue in_value, AkGameObjectID i
 
 AKRESULT RenderAudio() { return RenderAudio(0.f); }
 
+static void RunDurationCallback(const FPlaying& Started) {
+  if (!Started.Callback) return;
+  AkDurationCallbackInfo Info;
+  Info.pCookie = Started.Cookie;
+  Info.gameObjID = Started.GameObject;
+  Info.playingID = Started.Id;
+  Info.eventID = Started.EventId;
+  Info.fDuration = Started.LengthMs > 0.0 ? AkReal32(Started.LengthMs) : 0.f;
+  Info.fEstimatedDuration = Info.fDuration;
+  Started.Callback(AK_Duration, &Info);
+}
+
 AKRESULT RenderAudio(AkReal32 in_fElapsedSeconds) {
   std::vector<FEndedBank> Ended;
   std::vector<FPlaying> PlayedOut;
+  std::vector<FPlaying> Started;
   {
     FState& S = State();
     std::lock_guard<std::mutex> Guard(S.Lock);
@@ -693,9 +725,15 @@ AKRESULT RenderAudio(AkReal32 in_fElapsedSeconds) {
       E.Result = P.bUnload ? DoUnloadBank(S, P.Id) : DoLoadBank(S, P.Id, P.Name);
       if (E.Callback) Ended.push_back(E);
     }
+    for (FPlaying& P : S.Playing) {
+      if (!(P.Flags & AK_Duration) || P.bDurationSent) continue;
+      P.bDurationSent = true;
+      Started.push_back(P);
+    }
     if (in_fElapsedSeconds > 0.f) {
       const double ElapsedMs = double(in_fElapsedSeconds) * 1000.0;
       for (auto It = S.Playing.begin(); It != S.Playing.end();) {
+        It->PlayedMs += ElapsedMs;
         if (It->RemainingMs < 0.0) {
           ++It;
           continue;
@@ -716,6 +754,7 @@ AKRESULT RenderAudio(AkReal32 in_fElapsedSeconds) {
   }
   for (const FEndedBank& E : Ended) E.Callback(E.Id, E.Memory, E.Result, AK_DEFAULT_POOL_ID, E.Cookie);
   for (const FPlaying& P : PlayedOut) RunEndCallback(P);
+  for (const FPlaying& P : Started) RunDurationCallback(P);
   return AK_Success;
 }
 

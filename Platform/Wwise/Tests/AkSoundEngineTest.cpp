@@ -200,6 +200,45 @@ TEST_F(AkSoundEngineTest, AStopActionEndsTheEventOnTheObjectAndKeepsItsFade) {
   EXPECT_EQ(Calls[1].TransitionMs, 250);
 }
 
+struct FHeardDuration {
+  int Count = 0;
+  float Ms = -1.f;
+  AkPlayingID Id = 0;
+};
+
+void OnDuration(AkCallbackType Type, AkCallbackInfo* Info) {
+  if (Type != AK_Duration) return;
+  auto* Heard = static_cast<FHeardDuration*>(Info->pCookie);
+  ++Heard->Count;
+  Heard->Ms = static_cast<AkDurationCallbackInfo*>(Info)->fEstimatedDuration;
+  Heard->Id = Info->playingID;
+}
+
+TEST_F(AkSoundEngineTest, ALengthIsToldOnceAtTheFirstFrameAndThePositionFollowsTheRenderedAudio) {
+  AK::SoundEngine::RegisterGameObj(3);
+  AK::SoundEngine::SetEventDuration(5u, 2500);
+  FHeardDuration Timed, Endless, Unasked;
+  const AkUInt32 Flags = AK_Duration | AK_EnableGetSourcePlayPosition;
+  const AkPlayingID A = AK::SoundEngine::PostEvent(5u, 3, Flags, &OnDuration, &Timed);
+  const AkPlayingID B = AK::SoundEngine::PostEvent(6u, 3, Flags, &OnDuration, &Endless);
+  const AkPlayingID C = AK::SoundEngine::PostEvent(5u, 3, AK_EndOfEvent, &OnDuration, &Unasked);
+  EXPECT_EQ(Timed.Count, 0) << "not before the sound starts";
+  AK::SoundEngine::RenderAudio(0.25f);
+  AK::SoundEngine::RenderAudio(0.25f);
+  EXPECT_EQ(Timed.Count, 1);
+  EXPECT_EQ(Timed.Id, A);
+  EXPECT_FLOAT_EQ(Timed.Ms, 2500.f);
+  EXPECT_EQ(Endless.Count, 1);
+  EXPECT_FLOAT_EQ(Endless.Ms, 0.f) << "a length nobody knows";
+  EXPECT_EQ(Unasked.Count, 0);
+  AkTimeMs Position = -1;
+  ASSERT_EQ(AK::SoundEngine::GetSourcePlayPosition(A, &Position), AK_Success);
+  EXPECT_EQ(Position, 500);
+  EXPECT_EQ(AK::SoundEngine::GetSourcePlayPosition(C, &Position), AK_Fail) << "posted without the position flag";
+  AK::SoundEngine::StopPlayingID(B);
+  EXPECT_EQ(AK::SoundEngine::GetSourcePlayPosition(B, &Position), AK_Fail) << "no longer playing";
+}
+
 TEST_F(AkSoundEngineTest, SwitchesAndParametersAreKeptPerObjectUntilItGoes) {
   AK::SoundEngine::RegisterGameObj(1);
   AK::SoundEngine::RegisterGameObj(2);

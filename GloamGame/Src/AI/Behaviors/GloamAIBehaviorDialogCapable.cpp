@@ -9,6 +9,7 @@
 #include "GloamAIEventStimulus.h"
 #include "GloamAudioDevice.h"
 #include "GloamAudioDialogue.h"
+#include "GloamAudioDialogueManager.h"
 #include "GloamFocusControlHead.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -171,7 +172,7 @@ void UGloamAIBehaviorDialogCapable::ReleaseCurrentDialogue() {
   UGloamAudioDialogue* Dialogue = mCurrentDialogue;
   mCurrentDialogue = nullptr;
   if (!Dialogue) return;
-  AudioRegistryUnregister(Dialogue);
+  if (UGloamAudioDialogueManager* Dialogues = GetDialogueManager()) Dialogues->RemoveDialogue(Dialogue);
   Dialogue->RemoveListener(mDialogueListener);
 }
 
@@ -346,7 +347,8 @@ void UGloamAIBehaviorDialogCapable::OnDialogueEnded(UGloamAudioDialogue* _Dialog
     mTessitDialogue = nullptr;
     if (mCurrentDialogue && GCurrentGameInfo) GCurrentGameInfo->EndSpeakerFocus(mNPC);
   }
-  AudioRegistryUnregister(_Dialogue);
+  // An ended dialogue stays active until its owner lets it go.
+  if (UGloamAudioDialogueManager* Dialogues = GetDialogueManager()) Dialogues->RemoveDialogue(_Dialogue);
   if (mCurrentDialogue == _Dialogue) mCurrentDialogue = nullptr;
   _Dialogue->RemoveListener(mDialogueListener);
 }
@@ -519,10 +521,10 @@ UBOOL UGloamAIBehaviorDialogCapable::PlaySoundItem(UWaypointDialog_SoundItem* _I
 
 UBOOL UGloamAIBehaviorDialogCapable::PlayTessitItem(UWaypointDialog_TessitItem* _Item) {
   if (!_Item || !_Item->IsPlayable() || !mNPC || !IsControllerAlive()) return FALSE;
-  TArray<FGloamDialogueLine> Lines;
+  TArray<FGloamNotification> Lines;
   for (FWaypointDialogLine& Entry : _Item->mLines) {
     Entry.mSpeaker = mNPC;
-    FGloamDialogueLine Line;
+    FGloamNotification Line;
     Line.mSpeaker = mNPC;
     Line.mValues[0] = Entry.mContentID;
     Line.mValues[1] = Entry.mSecondContentID;
@@ -536,12 +538,12 @@ UBOOL UGloamAIBehaviorDialogCapable::PlayTessitItem(UWaypointDialog_TessitItem* 
   Dialogue->AppendLines(Lines);
   Dialogue->AddListener(mDialogueListener);
   if (_Item->mTessitFlags & UWaypointDialog_TessitItem::TESSITFLAG_PassOn)
-    Dialogue->mDialogueFlags |= UGloamAudioDialogue::DIALOGUEFLAG_ItemFlag;
+    Dialogue->mDialogueFlags |= UGloamAudioDialogue::DIALOGUEFLAG_FaceAnimation;
   mCurrentDialogue = Dialogue;
   mTessitDialogue = Dialogue;
   mTessitItem = _Item;
   mTessitDone = 0;
-  AudioRegistryPlay(Dialogue);
+  if (UGloamAudioDialogueManager* Dialogues = GetDialogueManager()) Dialogues->StartDialogue(Dialogue);
   if ((Dialogue->mDialogueFlags & UGloamAudioDialogue::DIALOGUEFLAG_Playing) && GCurrentGameInfo) {
     GCurrentGameInfo->SetSpeakerFocus(mNPC, AGloamGameInfo::SPEAKERFOCUS_Speaking, NameHeadBone());
   }

@@ -1,6 +1,6 @@
 #include "Navigation/WaypointConditionExpression.h"
 
-#include "GloamAudioDialogue.h"
+#include "GloamAudioDialogueManager.h"
 #include "GloamGameInfo.h"
 #include "Navigation/ActionPath.h"
 #include "Navigation/WaypointActionExecution.h"
@@ -704,9 +704,9 @@ UBOOL UWaypointActionConditionExpression::ApplyOperatorToValues(BYTE _Operator, 
       _OutResult = IsPing(GConditionContext);
       return TRUE;
     case WOP_IsDialogActive: {
-      UGloamAudioDialogueRegistry* Dialogues = GetAudioRegistry();
+      UGloamAudioDialogueManager* Dialogues = GetDialogueManager();
       if (!Dialogues) return FALSE;
-      _OutResult = Dialogues->IsAnyDialogueActive();
+      _OutResult = Dialogues->IsAnyDialogueSpeakingFirstTry();
       return TRUE;
     }
     default:

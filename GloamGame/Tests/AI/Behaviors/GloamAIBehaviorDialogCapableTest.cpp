@@ -11,6 +11,7 @@
 #include "GloamAudioDevice.h"
 #include "SoundTestSupport.h"
 #include "GloamAudioDialogue.h"
+#include "GloamAudioDialogueManager.h"
 #include "GloamFocusControlHead.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCDefinition.h"
@@ -348,40 +349,40 @@ TEST_F(GloamAIBehaviorDialogCapableTest, OnlyAnInteractionWithADurationIsCutShor
   }
 }
 
-TEST_F(GloamAIBehaviorDialogCapableTest, AnAbortWhileALineIsSpokenStopsItAndLeavesTheDialogue) {
+TEST_F(GloamAIBehaviorDialogCapableTest, AnAbortWhileALineWaitsForTheManagerTakesItBackAndLeavesTheDialogue) {
+  // Eight dialogues hold the manager: the line has to wait.
+  UGloamAudioDialogueManager* Dialogues = GetDialogueManager();
+  ASSERT_NE(Dialogues, nullptr);
+  for (INT Index = 0; Index < UGloamAudioDialogueManager::MaxActiveDialogues; ++Index)
+    Dialogues->mActiveDialogues.AddItem(ConstructObject<UGloamAudioDialogue>(Dialogues));
   UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
   UWaypointDialog_TessitItem* Line = MakeTessitItem();
   ASSERT_TRUE(Behavior->PlayTessitItem(Line));
   UGloamAudioDialogue* Spoken = Behavior->mCurrentDialogue;
   ASSERT_NE(Spoken, nullptr);
-  EXPECT_TRUE(Spoken->IsPlaying());
+  EXPECT_TRUE(Dialogues->mPendingDialogues.ContainsItem(Spoken));
+  EXPECT_TRUE(Behavior->IsItemPlaying(Line));
   EXPECT_EQ(Spoken->mLines(0).mSpeaker, Pawn);
   EXPECT_EQ(Line->mLines(0).mSpeaker, Pawn) << "the item's lines name the NPC as speaker";
-  const AGloamGameInfo::FSpeakerFocusEntry* Focus = GCurrentGameInfo->FindSpeakerFocus(Pawn);
-  ASSERT_NE(Focus, nullptr);
-  EXPECT_EQ(Focus->mState, AGloamGameInfo::SPEAKERFOCUS_Speaking);
-  EXPECT_EQ(Focus->mBoneName, FName(TEXT("Bone-Head")));
 
   Behavior->Abort();
-  EXPECT_FALSE(Spoken->IsPlaying());
-  EXPECT_FALSE(GCurrentGameInfo->AudioRegistry->IsRegistered(Spoken));
+  EXPECT_FALSE(Dialogues->mPendingDialogues.ContainsItem(Spoken));
   EXPECT_FALSE(Spoken->mListeners.ContainsItem(Behavior->mDialogueListener));
   EXPECT_FALSE(Dialog->IsParticipant(Behavior));
   EXPECT_EQ(Behavior->mCurrentDialogue, nullptr);
   EXPECT_EQ(Behavior->mDialogAction, nullptr);
+  Dialogues->mActiveDialogues.Empty();
 }
 
-TEST_F(GloamAIBehaviorDialogCapableTest, ASpokenLineThatEndsMarksItsItemDoneAndTheSpeakerEnded) {
+TEST_F(GloamAIBehaviorDialogCapableTest, ASilentLineEndsAtOnceAndMarksItsItemDone) {
   UGloamAIBehaviorExecuteDialogAction* Behavior = JoinAlone();
   UWaypointDialog_TessitItem* Line = MakeTessitItem();
   ASSERT_TRUE(Behavior->PlayTessitItem(Line));
-  EXPECT_TRUE(Behavior->IsItemPlaying(Line));
-  // The silent line ends at the registry's next update.
-  GCurrentGameInfo->AudioRegistry->Tick(FrameTime);
+  // Nothing to post: the manager ends it as it starts it, and the behaviour lets it go.
   EXPECT_TRUE(Behavior->IsItemFinished(Line));
   EXPECT_FALSE(Behavior->IsItemPlaying(Line));
   EXPECT_EQ(Behavior->mCurrentDialogue, nullptr);
-  EXPECT_EQ(GCurrentGameInfo->FindSpeakerFocus(Pawn)->mState, AGloamGameInfo::SPEAKERFOCUS_Ended);
+  EXPECT_FALSE(GetDialogueManager()->HasActiveDialogue());
   EXPECT_TRUE(Behavior->Update(FrameTime));
 }
 

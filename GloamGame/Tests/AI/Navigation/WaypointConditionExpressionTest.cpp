@@ -2,6 +2,7 @@
 // owner's, another waypoint's, brace references), literals, malformed texts, the functions, the
 // result cache and the limits of the operator stack and the token pool.
 #include "GloamAudioDialogue.h"
+#include "GloamAudioDialogueManager.h"
 #include "GloamGameInfo.h"
 #include "Navigation/ActionPath.h"
 #include "Navigation/WaypointConditionExpression.h"
@@ -365,19 +366,20 @@ TEST_F(WaypointConditionExpressionTest, IsPingReadsTheContextOfTheEvaluation) {
   EXPECT_EQ(UWaypointActionConditionExpression::GetCurrentContext(), nullptr);
 }
 
-TEST_F(WaypointConditionExpressionTest, IsDialogActiveAsksTheGamesDialogues) {
+TEST_F(WaypointConditionExpressionTest, IsDialogActiveAsksWhetherADialogueSpeaksOnItsFirstTry) {
   UWaypointActionConditionExpression* Condition = Expression(TEXT("IsDialogActive()"));
   UBOOL bValue = TRUE;
   ASSERT_TRUE(Condition->GetValue(bValue, nullptr));
   EXPECT_FALSE(bValue);
   auto* Dialogue = ConstructObject<UGloamAudioDialogue>(Game);
   Dialogue->mDialogueFlags |= UGloamAudioDialogue::DIALOGUEFLAG_Playing;
-  FGloamPlayingDialogue Entry;
-  Entry.mDialogue = Dialogue;
-  GetAudioRegistry()->mPlaying.AddItem(Entry);
+  GetDialogueManager()->mActiveDialogues.AddItem(Dialogue);
   ASSERT_TRUE(Condition->GetValue(bValue, nullptr));
   EXPECT_TRUE(bValue);
-  GetAudioRegistry()->mPlaying.Empty();
+  Dialogue->mRetryCount = 1;
+  ASSERT_TRUE(Condition->GetValue(bValue, nullptr));
+  EXPECT_FALSE(bValue) << "a line that could not be posted is no first try";
+  GetDialogueManager()->mActiveDialogues.Empty();
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ class UTraceCollisionMeshUsage;
 class UZudidState;
 class UShroudAsset;
 class UFaceFXAnimSet;
+class IGloamDialogueManagerInterface;
 class UFaceFXAsset;
 class USoundCue;
 class UMaterialInterface;
@@ -346,6 +347,24 @@ public:
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
   // Game additions.
+  // A facial animation that voices a dialogue line without a sound of its own: the dialogue's ID
+  // and who voices it are kept; each frame the animation follows the audio's position, its wish
+  // for audio becomes Play(ID) and its end a stop with the cancel request. FALSE as the plain play.
+  UBOOL PlayFaceFXDialogueAnim(UFaceFXAnimSet* AnimSet, const FString& AnimName, const FString& GroupName,
+                               INT DialogueId, IGloamDialogueManagerInterface* Dialogue);
+  // Stops the animation; with the cancel request a kept dialogue hears Cancel(ID).
+  void StopFaceFXAnim(UBOOL bCancelRequest);
+  void TickFaceFXDialogue();
+  struct FFaceFXDialogueLink final : FaceFX::IAnimListener {
+    USkeletalMeshComponent* Mesh = nullptr;
+    void OnFaceFXAnimEnded(const FaceFX::FPlayback& Playback, bool bStopped) override;
+    void OnFaceFXAudioStart(const FaceFX::FPlayback& Playback) override;
+  };
+  NOT_REFLECTED FFaceFXDialogueLink FaceFXDialogueLink;
+  NOT_REFLECTED IGloamDialogueManagerInterface* FaceFXDialogue = nullptr;
+  // The dialogue's object, kept alive (AddReferencedObjects) while the animation runs.
+  NOT_REFLECTED UObject* FaceFXDialogueObject = nullptr;
+  NOT_REFLECTED INT FaceFXDialogueId = -1;
   // The skeletal component's own flag word as the game writes it (opaque here).
   DWORD SkeletalFlags = 0;
   // A component with a mesh has an animation state to save.

@@ -566,6 +566,7 @@ void USkeletalMeshComponent::Tick(FLOAT DeltaSeconds) {
   AdvanceClothBlend(DeltaSeconds);
   UpdateCloth();
   if (FaceFXInstance) FaceFXInstance->Tick(DeltaSeconds);
+  TickFaceFXDialogue();
 }
 
 void USkeletalMeshComponent::BeginDestroy() {
@@ -598,6 +599,7 @@ void USkeletalMeshComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray)
   for (const FSocketComponentEntry& Entry : SocketComponents) {
     if (Entry.Component) ObjectArray.AddItem(Entry.Component);
   }
+  if (FaceFXDialogueObject) ObjectArray.AddItem(FaceFXDialogueObject);
 }
 
 FMatrix USkeletalMeshComponent::AttachmentParentToWorld(const FSkelMeshAttachment& Attachment) const {
