@@ -28,6 +28,7 @@
 #include "EngineTestStats.h"
 #include "Data/GSOConfig.h"
 #include "GloamEngine.h"
+#include "UnWorld.h"
 #include "GloamGamePause.h"
 #include "GloamNames.h"
 #include "GlobalShader.h"
@@ -257,6 +258,7 @@ void CreateEngineServices() {
 INT FEngineLoop::PreInit(const TCHAR* _CmdLine) { return EngineLoopPreInit(*this, _CmdLine); }
 INT FEngineLoop::Init() { return EngineLoopInit(*this); }
 void FEngineLoop::Tick() { EngineLoopTick(*this); }
+void FEngineLoop::EndPlay() { EngineLoopEndPlay(*this); }
 
 bool FEngineLoop::IsGameRunningNormally() const { return ShouldSuspendInBackground() != FALSE; }
 
@@ -545,6 +547,10 @@ INT EngineLoopInit(FEngineLoop& _Loop) {
 
   FDebugLog::Printf(TEXT("EngineLoop"), TEXT("Initialized"));
   return 0;
+}
+
+void EngineLoopEndPlay(FEngineLoop& /*_Loop*/) {
+  if (GWorld) GWorld->CleanupWorld();
 }
 
 void EngineLoopTick(FEngineLoop& _Loop) {

@@ -23,6 +23,9 @@ public:
   virtual INT Init();
   // One frame (EngineLoopTick).
   virtual void Tick();
+  // The main loop has ended normally: play ends with the world's clean-up, so that what the game
+  // records (its statistics session) is finished before the process goes (EngineLoopEndPlay).
+  virtual void EndPlay();
 
   // What the guarded main asks while deciding on and running the focus-loss suspension: whether
   // the game could be suspended (its window has lost the focus and the engine object reports the
@@ -58,6 +61,7 @@ INT EngineLoopPreInit(FEngineLoop& _Loop, const TCHAR* _CmdLine);
 INT EngineLoopInit(FEngineLoop& _Loop);
 // Does nothing once an exit was requested.
 void EngineLoopTick(FEngineLoop& _Loop);
+void EngineLoopEndPlay(FEngineLoop& _Loop);
 
 // ---- Pre-initialisation's values ----
 

@@ -125,6 +125,7 @@ void RunGuardedMain(const TCHAR* _CmdLine, FEngineLoop& _EngineLoop) {
       ExitCode = ExitCodeStartFailed;
     } else {
       RunMainLoop(_EngineLoop);
+      _EngineLoop.EndPlay();
     }
   }
   FPhysXManager::Shutdown();
