@@ -135,6 +135,10 @@
 #include "Navigation/ActionPath.h"
 #include "Navigation/AjudstedStart_PathRefinerControl.h"
 #include "Navigation/GloamSteeringSimpleBiped.h"
+#include "GloamDetectAccident_RootMotion.h"
+#include "GloamGoalReached_FootStepsPlanner.h"
+#include "GloamGoalReached_Precise.h"
+#include "GloamPathNodeReached_FootStepsPlanner.h"
 #include "Navigation/WaypointAction.h"
 #include "Navigation/WaypointAttributes.h"
 #include "Navigation/WaypointCondition.h"
@@ -701,6 +705,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamHotspotVisible>();
     P.Class<AGloamNPCHelpSpot>();
     P.Struct<FWaypointFillInCaps>();
+    P.Struct<FWaypointRecord>();
     P.Class<AWaypoint>();
     P.Class<AWaypointInvestigation>();
     P.Class<AWaypointNPCLiteRef>();
@@ -709,7 +714,11 @@ void RegisterGloamGameNatives() {
     P.Class<UActionPathObject>();
     P.Class<UActionPathExecutionContext>();
     P.Class<UGloamKynapseModifier_PathRefinerControl_AdjustStart>();
-    P.Class<UGloamKynapseModifier_Steering_SimpleBiped>();
+    P.Class<UGloamKynapseModifierSteering_SimpleBiped>();
+    P.Class<UGloamKynapseModifierDetectAccident_RootMotion>();
+    P.Class<UGloamKynapseModifierDetectGoalReached_FootStepsPlanner>();
+    P.Class<UGloamKynapseModifierDetectGoalReached_Precise>();
+    P.Class<UGloamKynapseModifierDetectPathNodeReached_FootStepsPlanner>();
     P.Class<UInvestigationGraph>();
     P.Class<UGloamPawn_AudioCueListener>();
     P.Class<UGloamNPCFocusLootSettings>();

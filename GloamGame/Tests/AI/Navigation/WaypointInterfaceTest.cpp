@@ -376,17 +376,17 @@ TEST_F(WaypointInterfaceTest, OnlyTheRoutesOwnDutyStaysWhenFlaggedAttributesAreC
   B->AddWaypointAttribute(Variable);
   B->AddWaypointAttribute(KeptDuty);
 
-  EXPECT_FALSE(Root->RemoveUnacceptedAttributes());
+  EXPECT_FALSE(Root->PruneAttributes());
   EXPECT_EQ(Root->GetWaypointAttributeCount(), 1);
-  EXPECT_TRUE(B->RemoveUnacceptedAttributes());
+  EXPECT_TRUE(B->PruneAttributes());
   ASSERT_EQ(B->GetWaypointAttributeCount(), 2);
   EXPECT_EQ(B->GetWaypointAttribute(0), Variable);
   EXPECT_EQ(B->GetWaypointAttribute(1), KeptDuty);
   // The route's duty on a waypoint led to by another that is no spawner is refused too.
   AWaypoint* Before = Waypoint(-100, 0);
   Link(Before, Root);
-  EXPECT_FALSE(Root->AcceptsAttribute(RootDuty));
-  EXPECT_TRUE(Root->AcceptsAttribute(nullptr));
+  EXPECT_FALSE(Root->IsAttributeValid(RootDuty));
+  EXPECT_TRUE(Root->IsAttributeValid(nullptr));
 }
 
 TEST_F(WaypointInterfaceTest, ALinkChangeRedrawsTheWaypointAndWithPropagationItsNeighboursOnly) {
