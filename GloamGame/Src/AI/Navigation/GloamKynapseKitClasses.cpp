@@ -4,6 +4,7 @@
 #include "GloamGoalReached_FootStepsPlanner.h"
 #include "GloamGoalReached_Precise.h"
 #include "GloamPathNodeReached_FootStepsPlanner.h"
+#include "Navigation/GloamAvoidHeroRules.h"
 #include "Navigation/GloamSOPathObject.h"
 #include "Navigation/GloamSteeringSimpleBiped.h"
 
@@ -28,12 +29,10 @@ public:
 };
 
 using FGloamComputeTargetPoint = TGloamKitClass<Ky::ComputeTargetPointShortCut, Ky::ClassKind::Modifier, 2>;
-using FGloamPlayerConstraint = TGloamKitClass<Ky::Constraint, Ky::ClassKind::Constraint, 7>;
-using FGloamPlayerConstraintAvoidSphere = TGloamKitClass<KynapseAvoidSphereConstraint, Ky::ClassKind::Constraint, 8>;
 
 // A kit class of the game's that keeps its own registration.
-template <class T> void RegisterKitClass() {
-  T::StaticClassInfo() = Ky::ClassRegistry::Register(Ky::ClassKind::Modifier, T::ClassName, &T::Create);
+template <class T> void RegisterKitClass(Ky::ClassKind _Kind = Ky::ClassKind::Modifier) {
+  T::StaticClassInfo() = Ky::ClassRegistry::Register(_Kind, T::ClassName, &T::Create);
 }
 
 }  // namespace
@@ -48,6 +47,6 @@ void RegisterGloamKynapseKitClasses() {
   RegisterKitClass<FGloamGoalReachedFootStepsPlanner>();
   RegisterKitClass<FGloamGoalReachedPrecise>();
   RegisterKitClass<FGloamPathNodeReachedFootStepsPlanner>();
-  FGloamPlayerConstraint::Register("GloamPlayerConstraint");
-  FGloamPlayerConstraintAvoidSphere::Register("GloamPlayerConstraint_AvoidSphere");
+  RegisterKitClass<FGloamAvoidHeroEndRule>(Ky::ClassKind::Constraint);
+  RegisterKitClass<FGloamAvoidHeroCostRule>(Ky::ClassKind::Constraint);
 }
