@@ -139,6 +139,8 @@
 #include "GloamGoalReached_FootStepsPlanner.h"
 #include "GloamGoalReached_Precise.h"
 #include "GloamPathNodeReached_FootStepsPlanner.h"
+#include "Navigation/GloamKynapsePathData.h"
+#include "GloamKynapseModifierComputeTargetPoint.h"
 #include "Navigation/WaypointAction.h"
 #include "Navigation/WaypointAttributes.h"
 #include "Navigation/WaypointCondition.h"
@@ -719,6 +721,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamKynapseModifierDetectGoalReached_FootStepsPlanner>();
     P.Class<UGloamKynapseModifierDetectGoalReached_Precise>();
     P.Class<UGloamKynapseModifierDetectPathNodeReached_FootStepsPlanner>();
+    P.Class<AGloamKynapsePathData>();
+    P.Class<UGloamKynapseModifierComputeTargetPoint>();
     P.Class<UInvestigationGraph>();
     P.Class<UGloamPawn_AudioCueListener>();
     P.Class<UGloamNPCFocusLootSettings>();

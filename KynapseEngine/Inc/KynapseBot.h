@@ -81,8 +81,6 @@ public:
   static TMulticastHook<bool(const APawn*)> OnIsDirectWayForced;
   // Whether the NPC avoids others by velocity obstacles.
   static TMulticastHook<bool(const APawn*)> OnIsAvoidanceEnabled;
-  // A bot whose brain is built (its constraints may be chosen now).
-  static TMulticastHook<void(KynapseBot&)> OnBotInitialized;
 
   APawn* Pawn = nullptr;
   UKynapseBotHandle* Handle = nullptr;

@@ -45,7 +45,6 @@ UBOOL AskGame(TMulticastHook<bool(const APawn*)>& _Hook, const APawn* _Pawn) {
 TMulticastHook<bool(const APawn*)> KynapseBot::OnIsGamePawn;
 TMulticastHook<bool(const APawn*)> KynapseBot::OnIsDirectWayForced;
 TMulticastHook<bool(const APawn*)> KynapseBot::OnIsAvoidanceEnabled;
-TMulticastHook<void(KynapseBot&)> KynapseBot::OnBotInitialized;
 
 Ky::World* GetCurrentKitWorld(UWorld* _World) {
   UKynapseWorld* Navigation = GetCurrentKynapseWorld(_World);
@@ -126,7 +125,6 @@ int KynapseBot::OnInitialize() {
     Brain->SetParameter(BrainParameter);
   }
   SetKyAvoidRadius(AvoidSphereConstraint, PlayerAvoidRadius);
-  OnBotInitialized.Broadcast(*this);
   return Result;
 }
 

@@ -3,6 +3,7 @@
 #include "GloamDetectAccident_RootMotion.h"
 #include "GloamGoalReached_FootStepsPlanner.h"
 #include "GloamGoalReached_Precise.h"
+#include "GloamKynapseModifierComputeTargetPoint.h"
 #include "GloamPathNodeReached_FootStepsPlanner.h"
 #include "Navigation/GloamAvoidHeroRules.h"
 #include "Navigation/GloamSOPathObject.h"
@@ -28,7 +29,6 @@ public:
   const Ky::ClassInfo* GetClass() const override { return Info(); }
 };
 
-using FGloamComputeTargetPoint = TGloamKitClass<Ky::ComputeTargetPointShortCut, Ky::ClassKind::Modifier, 2>;
 
 // A kit class of the game's that keeps its own registration.
 template <class T> void RegisterKitClass(Ky::ClassKind _Kind = Ky::ClassKind::Modifier) {
@@ -41,7 +41,7 @@ void RegisterGloamKynapseKitClasses() {
   if (FGloamSteeringSimpleBiped::StaticClassInfo()) return;
   FGloamSteeringSimpleBiped::StaticClassInfo() =
       Ky::ClassRegistry::Register(Ky::ClassKind::Modifier, FGloamSteeringSimpleBiped::ClassName, &FGloamSteeringSimpleBiped::Create);
-  FGloamComputeTargetPoint::Register("GloamComputeTargetPoint");
+  RegisterKitClass<FGloamComputeTargetPoint>();
   RegisterGloamSOCornerCutComponent();
   RegisterKitClass<FGloamDetectAccidentRootMotion>();
   RegisterKitClass<FGloamGoalReachedFootStepsPlanner>();

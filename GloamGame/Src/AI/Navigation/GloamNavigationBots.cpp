@@ -23,10 +23,6 @@ void ListenToNavigationBots() {
   KynapseBot::OnIsGamePawn.AddPermanent([](const APawn* _Pawn) { return Cast<AGloamPawn>(_Pawn) != nullptr; });
   KynapseBot::OnIsDirectWayForced.AddPermanent([](const APawn* _Pawn) { return IsDirectWayForced(_Pawn) != FALSE; });
   KynapseBot::OnIsAvoidanceEnabled.AddPermanent([](const APawn* _Pawn) { return IsAvoidanceEnabled(_Pawn) != FALSE; });
-  // NPCs' paths give the hero a wide berth: edges passing near him cost ten times more.
-  KynapseBot::OnBotInitialized.AddPermanent([](KynapseBot& _Bot) {
-    if (Cast<AGloamPawn_NPC>(_Bot.Pawn)) _Bot.SelectPlayerConstraint(1);
-  });
   // A navigation-driven pawn of the game walks through its mover at its bot's velocity.
   AKynapseAIController::OnMovePawn.AddPermanent([](APawn* _Pawn, const FVector& _Velocity) {
     AGloamPawn* Pawn = Cast<AGloamPawn>(_Pawn);
