@@ -29,8 +29,8 @@ struct FPathScene {
   FTestLevelBuilder* Level = nullptr;
   const Ky::Database* Database = nullptr;
   std::vector<std::pair<Ky::Vec3, Ky::Vec3>> Ends;
-  FGloamAvoidHeroEndRule EndRule;
-  FGloamAvoidHeroCostRule CostRule;
+  AvoidHeroEndRule EndRule;
+  AvoidHeroCostRule CostRule;
   const char* Error = nullptr;
 
   FPathScene() {

@@ -140,6 +140,7 @@
 #include "GloamGoalReached_Precise.h"
 #include "GloamPathNodeReached_FootStepsPlanner.h"
 #include "Navigation/GloamKynapsePathData.h"
+#include "Navigation/GloamRoomBoundary.h"
 #include "GloamKynapseModifierComputeTargetPoint.h"
 #include "Navigation/WaypointAction.h"
 #include "Navigation/WaypointAttributes.h"
@@ -1934,6 +1935,7 @@ void RegisterGloamGameNatives() {
     RegisterSmartObjectPlacement();
     RegisterPlacedRoutes();
     RegisterPlacedWaypointItems();
+    RegisterNavWorldRecords();
     RegisterPlacedWaypointDialogs();
     RegisterDelayNpcRegistryHooks();
     // Volumes that went leave the game info's registries before anything is marked.

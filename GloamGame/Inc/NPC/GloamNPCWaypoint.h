@@ -68,16 +68,16 @@ class UWaypointItem : public UWaypointContainee {
 
 public:
   // Both parts null until the item is bound.
-  FGloamWaypointRef mOwnerWaypoint;
+  FGloamWaypointRef OwnerWaypoint;
 
-  virtual void SetOwnerWaypoint(const FGloamWaypointRef& _Owner) { mOwnerWaypoint = _Owner; }
+  virtual void SetOwnerWaypoint(const FGloamWaypointRef& _Owner) { OwnerWaypoint = _Owner; }
   virtual FString GetDescription() const;
 
   // The object behind the view becomes the owner when it is a waypoint; else the owner is cleared.
   void BindToWaypoint(IWaypointInterface* _Waypoint);
 
-  UObject* GetOwnerObject() const { return mOwnerWaypoint.mObject; }
-  IWaypointInterface* GetOwnerWaypoint() const { return mOwnerWaypoint.mInterface; }
+  UObject* GetOwnerObject() const { return OwnerWaypoint.mObject; }
+  IWaypointInterface* GetOwnerWaypoint() const { return OwnerWaypoint.mInterface; }
 };
 
 // The name of the Bool variable that records that an item ran: "<name>_Executed"; empty for none.

@@ -8,7 +8,7 @@
 #include "KynapseBot.h"
 
 // Radius in navigation units (metres). A radius of 0 refuses every edge.
-class FGloamAvoidHeroEndRule : public Ky::Constraint {
+class AvoidHeroEndRule : public Ky::Constraint {
 public:
   static constexpr const char* ClassName = "GloamPlayerConstraint";
 
@@ -26,7 +26,7 @@ private:
 };
 
 // AvoidRadius, the avoid sphere's radius, in world units; 0 leaves every edge its cost.
-class FGloamAvoidHeroCostRule : public KynapseAvoidSphereConstraint {
+class AvoidHeroCostRule : public KynapseAvoidSphereConstraint {
 public:
   static constexpr const char* ClassName = "GloamPlayerConstraint_AvoidSphere";
   static constexpr float NearHeroFactor = 10.f;

@@ -21,18 +21,18 @@ constexpr float WorldUnitsPerKitUnit = 100.f;
 
 // -- The end rule -----------------------------------------------------------------------------------
 
-const Ky::ClassInfo*& FGloamAvoidHeroEndRule::StaticClassInfo() {
+const Ky::ClassInfo*& AvoidHeroEndRule::StaticClassInfo() {
   static const Ky::ClassInfo* Info = nullptr;
   return Info;
 }
 
-Ky::Object* FGloamAvoidHeroEndRule::Create() { return new FGloamAvoidHeroEndRule; }
+Ky::Object* AvoidHeroEndRule::Create() { return new AvoidHeroEndRule; }
 
-const Ky::ClassInfo* FGloamAvoidHeroEndRule::GetClass() const { return StaticClassInfo(); }
+const Ky::ClassInfo* AvoidHeroEndRule::GetClass() const { return StaticClassInfo(); }
 
-void FGloamAvoidHeroEndRule::BeginSearch() const { mbHero = FindHeroInKitSpace(mHero); }
+void AvoidHeroEndRule::BeginSearch() const { mbHero = FindHeroInKitSpace(mHero); }
 
-bool FGloamAvoidHeroEndRule::AcceptsSegment(const Ky::Vec3& _From, const Ky::Vec3& _To, std::uint32_t _TerrainMask) const {
+bool AvoidHeroEndRule::AcceptsSegment(const Ky::Vec3& _From, const Ky::Vec3& _To, std::uint32_t _TerrainMask) const {
   if (Radius == 0.f) return false;
   if (!mbHero) return Ky::Constraint::AcceptsSegment(_From, _To, _TerrainMask);
   if ((_To - mHero).SizeSquared() <= Radius * Radius) return false;
@@ -41,28 +41,28 @@ bool FGloamAvoidHeroEndRule::AcceptsSegment(const Ky::Vec3& _From, const Ky::Vec
 
 // -- The cost rule ----------------------------------------------------------------------------------
 
-const Ky::ClassInfo*& FGloamAvoidHeroCostRule::StaticClassInfo() {
+const Ky::ClassInfo*& AvoidHeroCostRule::StaticClassInfo() {
   static const Ky::ClassInfo* Info = nullptr;
   return Info;
 }
 
-Ky::Object* FGloamAvoidHeroCostRule::Create() { return new FGloamAvoidHeroCostRule; }
+Ky::Object* AvoidHeroCostRule::Create() { return new AvoidHeroCostRule; }
 
-const Ky::ClassInfo* FGloamAvoidHeroCostRule::GetClass() const { return StaticClassInfo(); }
+const Ky::ClassInfo* AvoidHeroCostRule::GetClass() const { return StaticClassInfo(); }
 
-void FGloamAvoidHeroCostRule::BeginSearch() const { mbHero = FindHeroInKitSpace(mHero); }
+void AvoidHeroCostRule::BeginSearch() const { mbHero = FindHeroInKitSpace(mHero); }
 
-bool FGloamAvoidHeroCostRule::IsNearHero(const Ky::Vec3& _From, const Ky::Vec3& _To) const {
+bool AvoidHeroCostRule::IsNearHero(const Ky::Vec3& _From, const Ky::Vec3& _To) const {
   if (AvoidRadius == 0.f || !mbHero) return false;
   return Ky::DistancePointSegment(mHero, _From, _To) * WorldUnitsPerKitUnit < AvoidRadius;
 }
 
-float FGloamAvoidHeroCostRule::GetCost(const Ky::Vec3& _From, const Ky::Vec3& _To, std::uint32_t _TerrainMask) const {
+float AvoidHeroCostRule::GetCost(const Ky::Vec3& _From, const Ky::Vec3& _To, std::uint32_t _TerrainMask) const {
   const float Cost = Ky::Constraint::GetCost(_From, _To, _TerrainMask);
   return IsNearHero(_From, _To) ? Cost * NearHeroFactor : Cost;
 }
 
-float FGloamAvoidHeroCostRule::GetCostFactor(const Ky::Vec3& _From, const Ky::Vec3& _To, std::uint32_t _TerrainMask) const {
+float AvoidHeroCostRule::GetCostFactor(const Ky::Vec3& _From, const Ky::Vec3& _To, std::uint32_t _TerrainMask) const {
   const float Factor = Ky::Constraint::GetCostFactor(_From, _To, _TerrainMask);
   return IsNearHero(_From, _To) ? Factor * NearHeroFactor : Factor;
 }

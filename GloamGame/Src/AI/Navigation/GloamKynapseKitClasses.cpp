@@ -47,6 +47,6 @@ void RegisterGloamKynapseKitClasses() {
   RegisterKitClass<FGloamGoalReachedFootStepsPlanner>();
   RegisterKitClass<FGloamGoalReachedPrecise>();
   RegisterKitClass<FGloamPathNodeReachedFootStepsPlanner>();
-  RegisterKitClass<FGloamAvoidHeroEndRule>(Ky::ClassKind::Constraint);
-  RegisterKitClass<FGloamAvoidHeroCostRule>(Ky::ClassKind::Constraint);
+  RegisterKitClass<AvoidHeroEndRule>(Ky::ClassKind::Constraint);
+  RegisterKitClass<AvoidHeroCostRule>(Ky::ClassKind::Constraint);
 }

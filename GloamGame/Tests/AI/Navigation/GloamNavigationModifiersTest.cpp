@@ -29,7 +29,7 @@ TEST_F(GloamNavigationModifiersTest, TheGuardsBotsCarryTheGamesArrivalModifiersA
   EXPECT_NE(dynamic_cast<FGloamPathNodeReachedFootStepsPlanner*>(Brain->GetModifier(Ky::ModifierRole::DetectPathNodeReached)),
             nullptr);
   // The avoid-sphere player constraint a bot may select is the game's cost rule, at the bot's radius.
-  const auto* CostRule = dynamic_cast<const FGloamAvoidHeroCostRule*>(Bot->AvoidSphereConstraint);
+  const auto* CostRule = dynamic_cast<const AvoidHeroCostRule*>(Bot->AvoidSphereConstraint);
   ASSERT_NE(CostRule, nullptr);
   EXPECT_FLOAT_EQ(CostRule->AvoidRadius, KynapseBot::PlayerAvoidRadius);
   Bot->SelectPlayerConstraint(1);
@@ -121,7 +121,7 @@ protected:
 };
 
 TEST_F(GloamAvoidHeroRulesTest, AnEdgeEndingWithinTheRadiusOfTheHeroIsRefusedAndOneBeyondItTaken) {
-  FGloamAvoidHeroEndRule Rule;
+  AvoidHeroEndRule Rule;
   const Ky::Vec3 From(-4.f, 0.f, 1.f);
   Rule.BeginSearch();
   EXPECT_TRUE(Rule.AcceptsSegment(From, Ky::Vec3(0.f, 0.f, 1.f), 1u)) << "without a hero the default rule decides";
@@ -148,7 +148,7 @@ TEST_F(GloamAvoidHeroRulesTest, AnEdgeEndingWithinTheRadiusOfTheHeroIsRefusedAnd
 }
 
 TEST_F(GloamAvoidHeroRulesTest, AnEdgePassingCloserThanTheRadiusCostsTenTimesAndOneAtTheRadiusKeepsItsCost) {
-  FGloamAvoidHeroCostRule Rule;
+  AvoidHeroCostRule Rule;
   Rule.AvoidRadius = 200.f;  // world units: 2 in the kit's
   const Ky::Vec3 A(-1.f, 2.f, 1.f), B(1.f, 2.f, 1.f);
   Rule.BeginSearch();
@@ -177,7 +177,7 @@ TEST_F(GloamNavigationModifiersTest, ASearchTakesNoEdgeItsRuleRefuses) {
   Query.Start = Ky::Vec3(-8.f, 0.f, Floor);
   Query.End = Ky::Vec3(7.f, 7.f, Floor);
   Ky::Path Found;
-  FGloamAvoidHeroEndRule Rule;
+  AvoidHeroEndRule Rule;
   Query.Cost = &Rule;
   ASSERT_GE(Database->ComputePath(Query, Found), 0) << "without a hero every edge is taken";
   Rule.Radius = 0.f;

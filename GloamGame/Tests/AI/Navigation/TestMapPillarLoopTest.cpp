@@ -5,7 +5,9 @@
 #include "GloamEngine.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSaveSlots.h"
+#include "KynapseEngine.h"
 #include "Navigation/ActionPath.h"
+#include "Navigation/GloamRoomBoundary.h"
 #include "SaveTestSupport.h"
 #include "TestMapRouteTest.h"
 #include "TestMapSupport.h"
@@ -55,6 +57,10 @@ TEST_F(TestMapPillarLoopTest, TheLoopsRootRegistersOnLoadAndWithEachCheckpointRe
   EXPECT_EQ(Path->mRootWaypoint, Loop[0]);
   EXPECT_TRUE(IsRegistered(Loop[0]));
   for (INT Index = 1; Index < 4; ++Index) EXPECT_FALSE(IsRegistered(Loop[Index])) << "only the root";
+  // The map's loading keeps its navigation world under its name.
+  ASSERT_NE(GetNavWorldRecord(), nullptr);
+  EXPECT_EQ(GetNavWorldRecord()->Name, FString(TEXT("GloamTestMap")));
+  EXPECT_EQ(GetNavWorldRecord()->NavigationWorld, GetCurrentKynapseWorld(Map->Level.GetWorld()));
 
   // A checkpoint's records register the root again (and nothing else).
   Manager->mRegisteredWaypoints.Empty();

@@ -653,12 +653,12 @@ TEST_F(WaypointInterfaceTest, BindingGivesEveryNestedActionConditionAndAttribute
   const FGloamWaypointRef Owner{Post, Post};
   for (UWaypointItem* Item : {static_cast<UWaypointItem*>(If), static_cast<UWaypointItem*>(Then), static_cast<UWaypointItem*>(Else),
                               static_cast<UWaypointItem*>(Nested), static_cast<UWaypointItem*>(Variable)}) {
-    EXPECT_EQ(Item->mOwnerWaypoint, Owner) << *Item->GetName();
+    EXPECT_EQ(Item->OwnerWaypoint, Owner) << *Item->GetName();
   }
   EXPECT_EQ(Condition->mOwner, Owner);
   EXPECT_EQ(Variable->mIndex, 1);
 
   Nested->BindToWaypoint(nullptr);
-  EXPECT_TRUE(Nested->mOwnerWaypoint.IsEmpty());
-  EXPECT_EQ(Nested->mOwnerWaypoint.mObject, nullptr);
+  EXPECT_TRUE(Nested->OwnerWaypoint.IsEmpty());
+  EXPECT_EQ(Nested->OwnerWaypoint.mObject, nullptr);
 }
