@@ -135,6 +135,13 @@
 #include "Navigation/ActionPath.h"
 #include "Navigation/AjudstedStart_PathRefinerControl.h"
 #include "Navigation/GloamSteeringSimpleBiped.h"
+#include "GloamDetectAccident_RootMotion.h"
+#include "GloamGoalReached_FootStepsPlanner.h"
+#include "GloamGoalReached_Precise.h"
+#include "GloamPathNodeReached_FootStepsPlanner.h"
+#include "Navigation/GloamKynapsePathData.h"
+#include "Navigation/GloamRoomBoundary.h"
+#include "GloamKynapseModifierComputeTargetPoint.h"
 #include "Navigation/WaypointAction.h"
 #include "Navigation/WaypointAttributes.h"
 #include "Navigation/WaypointCondition.h"
@@ -707,6 +714,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamHotspotVisible>();
     P.Class<AGloamNPCHelpSpot>();
     P.Struct<FWaypointFillInCaps>();
+    P.Struct<FWaypointRecord>();
     P.Class<AWaypoint>();
     P.Class<AWaypointInvestigation>();
     P.Class<AWaypointNPCLiteRef>();
@@ -715,7 +723,13 @@ void RegisterGloamGameNatives() {
     P.Class<UActionPathObject>();
     P.Class<UActionPathExecutionContext>();
     P.Class<UGloamKynapseModifier_PathRefinerControl_AdjustStart>();
-    P.Class<UGloamKynapseModifier_Steering_SimpleBiped>();
+    P.Class<UGloamKynapseModifierSteering_SimpleBiped>();
+    P.Class<UGloamKynapseModifierDetectAccident_RootMotion>();
+    P.Class<UGloamKynapseModifierDetectGoalReached_FootStepsPlanner>();
+    P.Class<UGloamKynapseModifierDetectGoalReached_Precise>();
+    P.Class<UGloamKynapseModifierDetectPathNodeReached_FootStepsPlanner>();
+    P.Class<AGloamKynapsePathData>();
+    P.Class<UGloamKynapseModifierComputeTargetPoint>();
     P.Class<UInvestigationGraph>();
     P.Class<UGloamPawn_AudioCueListener>();
     P.Class<UGloamNPCFocusLootSettings>();
@@ -1941,6 +1955,7 @@ void RegisterGloamGameNatives() {
     RegisterPlacedElementVolumes();
     RegisterPlacedRoutes();
     RegisterPlacedWaypointItems();
+    RegisterNavWorldRecords();
     RegisterPlacedWaypointDialogs();
     RegisterDelayNpcRegistryHooks();
     // Volumes that went leave the game info's registries before anything is marked.

@@ -38,7 +38,7 @@ class UKynapseModifier : public UKynapseObject {
 public:
   // Makes a new kit modifier with this object's values and keeps it as the kit object; FALSE
   // when it cannot be made (no memory, or a world service it needs is missing).
-  virtual UBOOL BuildKynapseModifier() { return FALSE; }
+  virtual UBOOL CreateNativeModifier() { return FALSE; }
   // The kit modifier of the last build.
   Ky::Modifier* GetBuiltModifier() const;
   // Frees the kit modifier of the last build and forgets it: only for one that no set took.
@@ -106,7 +106,7 @@ public:
   DECLARE_CLASS(TClass, TRole, CLASS_Config, KynapseEngine)                     \
                                                                                 \
 public:                                                                         \
-  UBOOL BuildKynapseModifier() override;
+  UBOOL CreateNativeModifier() override;
 
 class UKynapseModifierCanGo_NavMesh : public UKynapseModifierCanGo {
   DECLARE_KYNAPSE_MODIFIER(UKynapseModifierCanGo_NavMesh, UKynapseModifierCanGo)

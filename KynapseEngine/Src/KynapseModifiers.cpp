@@ -243,18 +243,18 @@ void UKynapseModifier::DestroyBuiltModifier() {
   mKitObject = nullptr;
 }
 
-UBOOL UKynapseModifierCanGo_NavMesh::BuildKynapseModifier() { return KeepBuilt(new KynapseCanGo_NavMesh()); }
-UBOOL UKynapseModifierCanGo_RayCast::BuildKynapseModifier() { return KeepBuilt(new KynapseCanGo_RayCast()); }
+UBOOL UKynapseModifierCanGo_NavMesh::CreateNativeModifier() { return KeepBuilt(new KynapseCanGo_NavMesh()); }
+UBOOL UKynapseModifierCanGo_RayCast::CreateNativeModifier() { return KeepBuilt(new KynapseCanGo_RayCast()); }
 
-UBOOL UKynapseModifierCheckDirectWay_Distance::BuildKynapseModifier() {
+UBOOL UKynapseModifierCheckDirectWay_Distance::CreateNativeModifier() {
   auto* Kit = new GloamKYnapseCheckDirectWay_Distance();
   if (DirectWayDistance >= 0.f) Kit->DirectWayDistance = DirectWayDistance;
   Kit->bDirectWayFlag = bDirectWayFlag != 0;
   return KeepBuilt(Kit);
 }
-UBOOL UKynapseModifierCheckDirectWay_Trivial::BuildKynapseModifier() { return KeepBuilt(new Ky::CheckDirectWayTrivial()); }
+UBOOL UKynapseModifierCheckDirectWay_Trivial::CreateNativeModifier() { return KeepBuilt(new Ky::CheckDirectWayTrivial()); }
 
-UBOOL UKynapseModifierComputeTargetPoint_Queue::BuildKynapseModifier() {
+UBOOL UKynapseModifierComputeTargetPoint_Queue::CreateNativeModifier() {
   auto* Kit = new Ky::ComputeTargetPointQueue();
   Kit->QueueDistance = QueueDistance;
   Kit->Tuning2 = QueueTuning2;
@@ -262,7 +262,7 @@ UBOOL UKynapseModifierComputeTargetPoint_Queue::BuildKynapseModifier() {
   Kit->Tuning4 = QueueTuning4;
   return KeepBuilt(Kit);
 }
-UBOOL UKynapseModifierComputeTargetPoint_ShortCut::BuildKynapseModifier() {
+UBOOL UKynapseModifierComputeTargetPoint_ShortCut::CreateNativeModifier() {
   auto* Kit = new Ky::ComputeTargetPointShortCut();
   Kit->Tuning1 = ShortCutTuning1;
   Kit->ShortCutDistanceSquared = ShortCutDistance * ShortCutDistance;
@@ -270,110 +270,110 @@ UBOOL UKynapseModifierComputeTargetPoint_ShortCut::BuildKynapseModifier() {
   Kit->Tuning4 = ShortCutTuning4;
   return KeepBuilt(Kit);
 }
-UBOOL UKynapseModifierComputeTargetPoint_Trivial::BuildKynapseModifier() {
+UBOOL UKynapseModifierComputeTargetPoint_Trivial::CreateNativeModifier() {
   return KeepBuilt(new Ky::ComputeTargetPointTrivial());
 }
 
-UBOOL UKynapseModifierDetectAccident_PredictMove::BuildKynapseModifier() {
+UBOOL UKynapseModifierDetectAccident_PredictMove::CreateNativeModifier() {
   auto* Kit = new Ky::DetectAccidentPredictMove();
   Kit->PredictionFactor = PredictionFactor;
   return KeepBuilt(Kit);
 }
 
-UBOOL UKynapseModifierDetectGoalChanged_Distance3D::BuildKynapseModifier() {
+UBOOL UKynapseModifierDetectGoalChanged_Distance3D::CreateNativeModifier() {
   auto* Kit = new Ky::DetectGoalChangedDistance3D();
   Kit->GoalChangedDistance = GoalChangedDistance;
   return KeepBuilt(Kit);
 }
 
-UBOOL UKynapseModifierDetectGoalReached_Distance2D5::BuildKynapseModifier() {
+UBOOL UKynapseModifierDetectGoalReached_Distance2D5::CreateNativeModifier() {
   return KeepBuilt(new Ky::DetectGoalReachedDistance2D5());
 }
-UBOOL UKynapseModifierDetectGoalReached_Distance3D::BuildKynapseModifier() {
+UBOOL UKynapseModifierDetectGoalReached_Distance3D::CreateNativeModifier() {
   return KeepBuilt(new Ky::DetectGoalReachedDistance3D());
 }
-UBOOL UKynapseModifierDetectGoalReached_DontQueue::BuildKynapseModifier() {
+UBOOL UKynapseModifierDetectGoalReached_DontQueue::CreateNativeModifier() {
   auto* Kit = new Ky::DetectGoalReachedDontQueue();
   Kit->GoalReachedDistance = GoalReachedDistance;
   return KeepBuilt(Kit);
 }
 
-UBOOL UKynapseModifierDetectPathNodeReached_Distance2D5::BuildKynapseModifier() {
+UBOOL UKynapseModifierDetectPathNodeReached_Distance2D5::CreateNativeModifier() {
   auto* Kit = new Ky::DetectPathNodeReachedDistance2D5();
   Kit->NodeReachedDistance = NodeReachedDistance;
   Kit->NodeReachedMaxHeight = NodeReachedMaxHeight;
   return KeepBuilt(Kit);
 }
-UBOOL UKynapseModifierDetectPathNodeReached_Distance3D::BuildKynapseModifier() {
+UBOOL UKynapseModifierDetectPathNodeReached_Distance3D::CreateNativeModifier() {
   auto* Kit = new Ky::DetectPathNodeReachedDistance3D();
   Kit->NodeReachedDistance = NodeReachedDistance;
   return KeepBuilt(Kit);
 }
 
-UBOOL UKynapseModifierFindNodesFromPositions_NearestReachable::BuildKynapseModifier() {
+UBOOL UKynapseModifierFindNodesFromPositions_NearestReachable::CreateNativeModifier() {
   return KeepBuilt(new Ky::FindNodesNearestReachable());
 }
-UBOOL UKynapseModifierFindNodesFromPositions_AsyncNearestReachable::BuildKynapseModifier() {
+UBOOL UKynapseModifierFindNodesFromPositions_AsyncNearestReachable::CreateNativeModifier() {
   void* Channel = GetCurrentAsyncChannel(Ky::AsyncChannel::NearestReachable);
   return Channel && KeepBuilt(new Ky::FindNodesAsyncNearestReachable(Channel));
 }
 
-UBOOL UKynapseModifierGoto_Trivial::BuildKynapseModifier() { return KeepBuilt(new Ky::GotoTrivial()); }
-UBOOL UKynapseModifierGoto_GapDynamicAvoidance::BuildKynapseModifier() {
+UBOOL UKynapseModifierGoto_Trivial::CreateNativeModifier() { return KeepBuilt(new Ky::GotoTrivial()); }
+UBOOL UKynapseModifierGoto_GapDynamicAvoidance::CreateNativeModifier() {
   Ky::GapService* Gaps = GetCurrentGapService();
   return Gaps && KeepBuilt(new Ky::GotoGapDynamicAvoidance(Gaps));
 }
-UBOOL UKynapseModifierGoto_AsyncGapDA::BuildKynapseModifier() {
+UBOOL UKynapseModifierGoto_AsyncGapDA::CreateNativeModifier() {
   Ky::GapService* Gaps = GetCurrentGapService();
   void* Channel = GetCurrentAsyncChannel(Ky::AsyncChannel::Gap);
   return Gaps && Channel && KeepBuilt(new Ky::GotoAsyncGapDynamicAvoidance(Gaps, Channel));
 }
-UBOOL UKynapseModifierGoto_RepulsorDynamicAvoidance::BuildKynapseModifier() {
+UBOOL UKynapseModifierGoto_RepulsorDynamicAvoidance::CreateNativeModifier() {
   return KeepBuilt(new Ky::GotoRepulsorDynamicAvoidance(0.5f, 0.1f, -1.f, 10.f, 0.5f, 0.25f, 5.f, 0.7f, 5.f));
 }
-UBOOL UKynapseModifierGoto_VelocityObstacles::BuildKynapseModifier() {
+UBOOL UKynapseModifierGoto_VelocityObstacles::CreateNativeModifier() {
   return KeepBuilt(new GloamKynapseGoto_VelocityObstacles());
 }
 
-UBOOL UKynapseModifierGraphStatusAwareness_LPFDistance2D::BuildKynapseModifier() {
+UBOOL UKynapseModifierGraphStatusAwareness_LPFDistance2D::CreateNativeModifier() {
   auto* Kit = new Ky::GraphStatusAwarenessLpfDistance2D();
   Kit->AwarenessDistance = AwarenessDistance;
   return KeepBuilt(Kit);
 }
 
-UBOOL UKynapseModifierPathRefiningControl_PathRefiner::BuildKynapseModifier() {
+UBOOL UKynapseModifierPathRefiningControl_PathRefiner::CreateNativeModifier() {
   auto* Kit = new Ky::PathRefiner();
   Kit->RefinerLevel = RefinerLevel;
   return KeepBuilt(Kit);
 }
 
-UBOOL UKynapseModifierRefineGoal_AdjustAltitude::BuildKynapseModifier() {
+UBOOL UKynapseModifierRefineGoal_AdjustAltitude::CreateNativeModifier() {
   return KeepBuilt(new Ky::RefineGoalAdjustAltitude());
 }
-UBOOL UKynapseModifierRefineGoal_NearestInsideNavMesh::BuildKynapseModifier() {
+UBOOL UKynapseModifierRefineGoal_NearestInsideNavMesh::CreateNativeModifier() {
   return KeepBuilt(new Ky::RefineGoalNearestInsideNavMesh());
 }
-UBOOL UKynapseModifierRefineGoal_ToOutsideNavMesh::BuildKynapseModifier() {
+UBOOL UKynapseModifierRefineGoal_ToOutsideNavMesh::CreateNativeModifier() {
   auto* Kit = new Ky::RefineGoalToOutsideNavMesh();
   Kit->OutsideDistance = OutsideDistance;
   return KeepBuilt(Kit);
 }
-UBOOL UKynapseModifierRefineGoal_Trivial::BuildKynapseModifier() { return KeepBuilt(new Ky::RefineGoalTrivial()); }
+UBOOL UKynapseModifierRefineGoal_Trivial::CreateNativeModifier() { return KeepBuilt(new Ky::RefineGoalTrivial()); }
 
-UBOOL UKynapseModifierSelectPathNodeCandidate_NextPathNode::BuildKynapseModifier() {
+UBOOL UKynapseModifierSelectPathNodeCandidate_NextPathNode::CreateNativeModifier() {
   auto* Kit = new Ky::SelectNextPathNode();
   Kit->CandidateDistance = CandidateDistance;
   Kit->CandidateTestsPerUpdate = CandidateTestsPerUpdate;
   Kit->CandidateTestLimit = CandidateTestLimit;
   return KeepBuilt(Kit);
 }
-UBOOL UKynapseModifierSelectPathNodeCandidate_AsyncNextPathNode::BuildKynapseModifier() {
+UBOOL UKynapseModifierSelectPathNodeCandidate_AsyncNextPathNode::CreateNativeModifier() {
   void* Channel = GetCurrentAsyncChannel(Ky::AsyncChannel::Candidate);
   return Channel && KeepBuilt(new Ky::SelectAsyncNextPathNode(Channel));
 }
 
-UBOOL UKynapseModifierSteering_Fly::BuildKynapseModifier() { return KeepBuilt(new Ky::SteeringFly()); }
-UBOOL UKynapseModifierSteering_SimpleBiped::BuildKynapseModifier() {
+UBOOL UKynapseModifierSteering_Fly::CreateNativeModifier() { return KeepBuilt(new Ky::SteeringFly()); }
+UBOOL UKynapseModifierSteering_SimpleBiped::CreateNativeModifier() {
   auto* Kit = new Ky::SteeringSimpleBiped();
   Kit->SteeringDistance = SteeringDistance;
   Kit->SteeringCosine = std::clamp(std::cos(SteeringAngle * DegreesToRadians), -1.f, 1.f);
@@ -407,7 +407,7 @@ UBOOL UKynapseModifierSetting::BuildModifierSet() {
   Ky::ModifierSet* Set = new Ky::ModifierSet();
   constexpr INT RoleCount = INT(ARRAY_COUNT(Roles));
   INT Built = 0;
-  while (Built < RoleCount && Roles[Built].Modifier && Roles[Built].Modifier->BuildKynapseModifier()) ++Built;
+  while (Built < RoleCount && Roles[Built].Modifier && Roles[Built].Modifier->CreateNativeModifier()) ++Built;
   if (Built < RoleCount) {
     // No set took what this attempt built: free it rather than leave it to the script objects.
     for (INT Index = 0; Index < Built; ++Index) Roles[Index].Modifier->DestroyBuiltModifier();

@@ -23,14 +23,14 @@ TEST_F(KynapseModifiersTest, TuningValuesReachTheKitAsItTakesThem) {
   for (const FCase& Case : Steering) {
     auto* Modifier = ConstructObject<UKynapseModifierSteering_SimpleBiped>(Level.GetPackage());
     Modifier->SteeringAngle = Case.Value;
-    ASSERT_TRUE(Modifier->BuildKynapseModifier());
+    ASSERT_TRUE(Modifier->CreateNativeModifier());
     auto* Kit = static_cast<Ky::SteeringSimpleBiped*>(Modifier->GetBuiltModifier());
     EXPECT_NEAR(Kit->SteeringCosine, Case.Expected, 1e-6f) << Case.Name;
     Modifier->DestroyBuiltModifier();
   }
   auto* ShortCut = ConstructObject<UKynapseModifierComputeTargetPoint_ShortCut>(Level.GetPackage());
   ShortCut->ShortCutDistance = 2.f;
-  ASSERT_TRUE(ShortCut->BuildKynapseModifier());
+  ASSERT_TRUE(ShortCut->CreateNativeModifier());
   EXPECT_FLOAT_EQ(static_cast<Ky::ComputeTargetPointShortCut*>(ShortCut->GetBuiltModifier())->ShortCutDistanceSquared, 4.f);
   ShortCut->DestroyBuiltModifier();
 
@@ -38,7 +38,7 @@ TEST_F(KynapseModifiersTest, TuningValuesReachTheKitAsItTakesThem) {
   for (const FCase& Case : DirectWay) {
     auto* Modifier = ConstructObject<UKynapseModifierCheckDirectWay_Distance>(Level.GetPackage());
     Modifier->DirectWayDistance = Case.Value;
-    ASSERT_TRUE(Modifier->BuildKynapseModifier());
+    ASSERT_TRUE(Modifier->CreateNativeModifier());
     EXPECT_FLOAT_EQ(static_cast<Ky::CheckDirectWayDistance*>(Modifier->GetBuiltModifier())->DirectWayDistance,
                     Case.Expected)
         << Case.Name;

@@ -12,6 +12,12 @@ class FPlacedActorReferences;
 class ULevel;
 class UActorComponent;
 
+// What a waypoint keeps in records: nothing of its own (the record's occasion is what counts).
+struct FWaypointRecord {
+  DWORD mReserved = 0;
+};
+DECLARE_STRUCT(FWaypointRecord)
+
 // A waypoint placed in a level: its links, actions and attributes, its route's action path and
 // how the editor draws it. The subclasses keep its waypoint behaviour.
 class AWaypoint : public AGloamAIActor, public IWaypointInterface {
@@ -55,18 +61,37 @@ public:
   INT GetInteractionKind();
   // Its editor labels: one per action (at most four) and one for its duty attribute.
   void RefreshEditorLabels();
-  // Whether it keeps the attribute (spawners have their own rules).
-  virtual UBOOL AcceptsAttribute(UWaypointAttribute* _Attribute);
-  // Drops the flagged attributes it does not accept; TRUE when it dropped any.
-  UBOOL RemoveUnacceptedAttributes();
+  // Whether the attribute may stay here: only the route's own duty, and only on a route's first
+  // waypoint or right after a spawner (spawners have their own rules besides).
+  virtual UBOOL IsAttributeValid(UWaypointAttribute* _Attribute);
+  // Drops the flagged attributes that may not stay, from the last; TRUE when it dropped any.
+  virtual UBOOL PruneAttributes();
+  virtual void RequestPruneAttributes() { PruneAttributes(); }
   // Its route's set-up: after loading the route gets its action path; its root registers with the
   // game's action-path manager then and when play begins.
   void PostLoad() override;
   void PostBeginPlay() override;
+  // A spawned waypoint drops what may not stay on it.
+  void Spawned() override;
+  // Its links and attributes go (its actions stay until it is deleted).
+  void BeginDestroy() override;
+  // A route's first waypoint leaves the action-path manager.
+  void PostScriptDestroyed() override;
+
+  // -- Saved state: nothing of its own; a route's first waypoint registers with each record ------
+  UBOOL MayRecord() const override { return TRUE; }
+  SCRIPT_NATIVE(void, CreatePersistentRecord, (FWaypointRecord & _OutRecord))
+  SCRIPT_NATIVE(void, ApplyPersistentRecord, (const FWaypointRecord& _Record))
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (FWaypointRecord & _OutRecord))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (const FWaypointRecord& _Record))
+  // Registers it with the action-path manager when it is the first waypoint of its action path
+  // and the game has its AI and action-path managers.
+  void RegisterPathHead();
 
   // -- Set by loading: the waypoint's items are its own --
-  // Its actions (sub-actions and branches too) and attributes take it as their owner.
-  virtual void AdoptItems();
+  // Its actions (nested ones depth first, a flow action's condition before it and its branches
+  // after) and then its attributes are bound to it.
+  virtual void BindItems();
   // A waypoint placed from another (a level's waypoint spawned from its content) holds that one's
   // items: it takes copies of its own, recorded in _Copies so that references can follow.
   void TakeOwnItems(FPlacedActorReferences& _Copies);
@@ -144,7 +169,7 @@ public:
   UWaypointAttribute_Duty* GetActionPathOccupation() override;
   void UpdateActionPath() override;
   void SetActionPath(UActionPathObject* _ActionPath) override;
-  UBOOL GetMovementPath(UActionPathExecutionContext* _Context, TArray<FWaypointLocation>& _OutPath, INT _Extra, UBOOL _bForce) override;
+  INT GetMovementPath(UActionPathExecutionContext* _Context, TArray<FWaypointLocation>& _OutPath, INT _Extra, UBOOL _bForce) override;
   UBOOL NeedMovementStop(UActionPathExecutionContext* _Context, INT& _OutStopKind) override;
   UBOOL IsEnabled() const override { return (mStateFlags & WAYPOINTSTATE_Disabled) == 0; }
   FWaypointFillInCaps GetFillInCaps() const override { return mFillInCaps; }

@@ -73,7 +73,7 @@ public:
   // -- Actor and waypoint life ----------------------------------------------------------------
   void PostLoad() override;
   // Its spawn points name their NPC types: they resolve their definitions once they are its own.
-  void AdoptItems() override;
+  void BindItems() override;
   // The waypoint's rule, and only once its spawn point is ready (its package loaded).
   UBOOL MayInitialize() override;
   // Keeps the on-demand levels of its NPC's definitions loaded while it lives.
@@ -85,7 +85,7 @@ public:
   // Forgets its NPCs and listeners, leaves the spawn queue and lets its on-demand levels go.
   void ClearComponents() override;
   void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;
-  UBOOL AcceptsAttribute(UWaypointAttribute* _Attribute) override;
+  UBOOL IsAttributeValid(UWaypointAttribute* _Attribute) override;
 
   // -- Saved state: mSpawned, mSpawnDelay and mSpawnEnabled ------------------------------------
   UBOOL MayRecord() const override { return TRUE; }
@@ -185,7 +185,7 @@ public:
   void AddSpawnedNPCLite(AGloamNPCLite* _NPCLite);
   INT RemoveSpawnedNPCLite(AGloamNPCLite* _NPCLite);
   void ClearComponents() override;
-  UBOOL AcceptsAttribute(UWaypointAttribute* _Attribute) override;
+  UBOOL IsAttributeValid(UWaypointAttribute* _Attribute) override;
 
 protected:
   UBOOL AcceptsSpawnPoint(const UWaypointAttribute_SpawnPoint* _Point) const override;

@@ -62,19 +62,26 @@ public:
   DWORD mItemFlags = 0;
 };
 
-// An item a waypoint adopted: it knows its owner once attached.
+// An item a waypoint holds (an action or an attribute): it knows the waypoint once bound.
 class UWaypointItem : public UWaypointContainee {
   DECLARE_CLASS(UWaypointItem, UWaypointContainee, 0, GloamGame)
 
 public:
-  FGloamWaypointRef mOwner;
+  // Both parts null until the item is bound.
+  FGloamWaypointRef OwnerWaypoint;
 
-  virtual void SetOwner(const FGloamWaypointRef& _Owner) { mOwner = _Owner; }
+  virtual void SetOwnerWaypoint(const FGloamWaypointRef& _Owner) { OwnerWaypoint = _Owner; }
   virtual FString GetDescription() const;
 
-  UObject* GetOwnerObject() const { return mOwner.mObject; }
-  IWaypointInterface* GetOwnerWaypoint() const { return mOwner.mInterface; }
+  // The object behind the view becomes the owner when it is a waypoint; else the owner is cleared.
+  void BindToWaypoint(IWaypointInterface* _Waypoint);
+
+  UObject* GetOwnerObject() const { return OwnerWaypoint.mObject; }
+  IWaypointInterface* GetOwnerWaypoint() const { return OwnerWaypoint.mInterface; }
 };
+
+// The name of the Bool variable that records that an item ran: "<name>_Executed"; empty for none.
+FString MakeExecutedVariableName(const UObject* _Object);
 
 // How the tools describe an attribute kind; attributes keep it as they are given it.
 struct FWaypointAttributeDescriptor {
@@ -271,9 +278,9 @@ class IWaypointInterface {
   virtual UWaypointAttribute_Duty* GetActionPathOccupation() WAYPOINT_NOT_IMPLEMENTED(GetActionPathOccupation, return nullptr;)
   virtual void UpdateActionPath() WAYPOINT_NOT_IMPLEMENTED(UpdateActionPath)
   virtual void SetActionPath(UActionPathObject* /*_ActionPath*/) WAYPOINT_NOT_IMPLEMENTED(SetActionPath)
-  // The points an NPC walks through without stopping; TRUE when there are any.
-  virtual UBOOL GetMovementPath(UActionPathExecutionContext* /*_Context*/, TArray<FWaypointLocation>& /*_OutPath*/, INT /*_Extra*/,
-                                UBOOL /*_bForce*/) WAYPOINT_NOT_IMPLEMENTED(GetMovementPath, return FALSE;)
+  // The points an NPC walks through without stopping; their number.
+  virtual INT GetMovementPath(UActionPathExecutionContext* /*_Context*/, TArray<FWaypointLocation>& /*_OutPath*/, INT /*_Extra*/,
+                                UBOOL /*_bForce*/) WAYPOINT_NOT_IMPLEMENTED(GetMovementPath, return 0;)
   virtual UBOOL NeedMovementStop(UActionPathExecutionContext* /*_Context*/, INT& /*_OutStopKind*/)
       WAYPOINT_NOT_IMPLEMENTED(NeedMovementStop, return FALSE;)
   virtual UBOOL IsEnabled() const WAYPOINT_NOT_IMPLEMENTED(IsEnabled, return FALSE;)

@@ -1719,6 +1719,15 @@ public:
   virtual UBOOL IsMovementStateIdle() const;
   virtual UBOOL IsMovingOrIdle(UBOOL useState) const;
   virtual UBOOL IsMovementState7() const;
+  // The precise goal-reached modifier's calls while it plays its stop (world units): an arrival
+  // whose height difference lies within the step limits, and one beyond them. Nothing for NPCs.
+  virtual void OnPreciseArrival(const FVector& /*_Current*/, const FVector& /*_Goal*/) {}
+  virtual void OnPreciseArrivalBeyondStep(const FVector& /*_Goal*/, const FVector& /*_Current*/) {}
+  // A step down and a step up: its step height either way.
+  virtual void GetPreciseStepLimits(FLOAT& _OutLower, FLOAT& _OutUpper) const {
+    _OutLower = -MaxStepHeight;
+    _OutUpper = MaxStepHeight;
+  }
   // Set by its navigation bot's steering: the movement controller's steering target (world units)
   // and its stopped bit, which resuming clears and stopping sets (mode 0: where it stands).
   NOT_REFLECTED FVector mSteeringTarget;

@@ -59,7 +59,15 @@ IMPLEMENT_CLASS(AWaypoint) {
   // Set by the level's designer: what the fill-in manager reads of an NPC standing here.
   PROPERTY(mFillInCaps, CPF_Edit);
   PROPERTY(mPathRenderer, CPF_Transient);
+  INNER_STRUCT(CheckpointRecord, FWaypointRecord);
+  INNER_STRUCT(PersistentRecord, FWaypointRecord);
+  NATIVE(CreatePersistentRecord);
+  NATIVE(ApplyPersistentRecord);
+  NATIVE(CreateCheckpointRecord);
+  NATIVE(ApplyCheckpointRecord);
 }
+
+IMPLEMENT_STRUCT(FWaypointRecord, GloamGame) { PROPERTY_INT(mReserved); }
 
 IMPLEMENT_STRUCT(FWaypointFillInCaps, GloamGame) {
   PROPERTY(mCaps, CPF_Edit);

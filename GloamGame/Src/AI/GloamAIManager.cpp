@@ -28,7 +28,9 @@
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
 #include "GloamInteractionComponent.h"
+#include "GloamKynapseModifierComputeTargetPoint.h"
 #include "GloamKynapseRoom.h"
+#include "KynapseBot.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamAudioPortal.h"
@@ -270,6 +272,9 @@ void UGloamAIManager::CreateSubObjects() {
   if (!mGlobalDisturbancesManager) {
     mGlobalDisturbancesManager = ConstructObject<UGloamAIGlobalDisturbancesManager>(GetTransientPackage());
     mGlobalDisturbancesManager->SetOwner(this);
+  }
+  if (!HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)) {
+    if (Ky::World* Kit = GetCurrentKitWorld()) RegisterClearAreaTraversal(*Kit);
   }
   if (!mPoolManager) {
     // The planner's plans and actions.

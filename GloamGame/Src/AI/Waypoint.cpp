@@ -7,6 +7,8 @@
 #include "Navigation/WaypointAction.h"
 #include "Navigation/WaypointActionExecution.h"
 #include "Navigation/WaypointAttributes.h"
+#include "Navigation/WaypointConditionExpression.h"
+#include "Navigation/WaypointFlowActions.h"
 #include "UnCString.h"
 #include "UnComponent.h"
 #include "UnLevel.h"
@@ -59,17 +61,17 @@ void AWaypoint::RefreshEditorLabels() {
   if (UWaypointAttribute_Duty* Duty = FindAttributeOfClass<UWaypointAttribute_Duty>(this)) mEditorLabels.AddItem(Duty->GetDescription());
 }
 
-UBOOL AWaypoint::AcceptsAttribute(UWaypointAttribute* _Attribute) {
+UBOOL AWaypoint::IsAttributeValid(UWaypointAttribute* _Attribute) {
   if (!_Attribute || _Attribute->GetClass() != UWaypointAttribute_Duty::StaticClass()) return TRUE;
   if (_Attribute != GetActionPathOccupation()) return FALSE;
   return mPreviousWaypoints.Num() == 0 || Cast<AWaypointNPCSpawnerBase>(mPreviousWaypoints(0)) != nullptr;
 }
 
-UBOOL AWaypoint::RemoveUnacceptedAttributes() {
+UBOOL AWaypoint::PruneAttributes() {
   UBOOL bRemoved = FALSE;
   for (INT Index = mAttributes.Num() - 1; Index >= 0; --Index) {
     UWaypointAttribute* Attribute = mAttributes(Index);
-    if (!Attribute || !(Attribute->mItemFlags & (1u << 2)) || AcceptsAttribute(Attribute)) continue;
+    if (!Attribute || !(Attribute->mItemFlags & (1u << 2)) || IsAttributeValid(Attribute)) continue;
     mAttributes.Remove(Index);
     bRemoved = TRUE;
   }
@@ -347,7 +349,7 @@ INT AWaypoint::AddWaypointAttribute(UWaypointAttribute* _Attribute) {
   FGloamWaypointRef Owner;
   Owner.mObject = this;
   Owner.mInterface = this;
-  _Attribute->SetOwner(Owner);
+  _Attribute->SetOwnerWaypoint(Owner);
   const INT Index = mAttributes.AddItem(_Attribute);
   _Attribute->mIndex = Index;
   return Index;
@@ -411,10 +413,13 @@ void AWaypoint::SetActionPath(UActionPathObject* _ActionPath) {
   RefreshEditorLabels();
 }
 
-UBOOL AWaypoint::GetMovementPath(UActionPathExecutionContext* _Context, TArray<FWaypointLocation>& _OutPath, INT _Extra, UBOOL _bForce) {
+INT AWaypoint::GetMovementPath(UActionPathExecutionContext* _Context, TArray<FWaypointLocation>& _OutPath, INT _Extra, UBOOL _bForce) {
   APawn* Pawn = _Context && _Context->mPawns.Num() > 0 ? _Context->mPawns(0) : nullptr;
   if (IGloamSmartObjectInteractant* Interactant = InterfaceCast<IGloamSmartObjectInteractant>(Pawn)) {
-    if (Interactant->IsInteracting()) return FALSE;
+    if (Interactant->IsInteracting()) {
+      _OutPath.Empty();
+      return 0;
+    }
   }
   const BYTE Direction = _Context ? _Context->mDirection : UActionPathExecutionContext::DIRECTION_Forwards;
   IWaypointInterface* Current = this;
@@ -432,7 +437,7 @@ UBOOL AWaypoint::GetMovementPath(UActionPathExecutionContext* _Context, TArray<F
     Visited.AddItem(Next);
     Current = Next;
   }
-  return _OutPath.Num() > 0;
+  return _OutPath.Num();
 }
 
 UBOOL AWaypoint::NeedMovementStop(UActionPathExecutionContext* _Context, INT& _OutStopKind) {
@@ -474,15 +479,43 @@ void AWaypointInvestigation::SetActionPath(UActionPathObject* _ActionPath) {
 
 // -- The items' owner ---------------------------------------------------------------------------
 
-void AWaypoint::AdoptItems() {
-  FGloamWaypointRef Self;
-  Self.mObject = this;
-  Self.mInterface = this;
-  TArray<UWaypointItem*> Items;
-  GetWaypointItems(Items, TRUE, TRUE);
-  for (UWaypointItem* Item : Items) Item->SetOwner(Self);
+namespace {
+
+void BindActionList(const TArray<UWaypointAction*>& _Actions, IWaypointInterface* _Waypoint, TArray<UWaypointAction*>& _Bound);
+
+// A flow action's condition first, then the action and what it holds; an action listed twice (or
+// holding itself) is walked once.
+void BindAction(UWaypointAction* _Action, IWaypointInterface* _Waypoint, TArray<UWaypointAction*>& _Bound) {
+  if (!_Action || _Bound.ContainsItem(_Action)) return;
+  _Bound.AddItem(_Action);
+  auto* Condition = Cast<UWaypointActionConditionExpression>(_Action->GetCondition());
+  if (Condition) {
+    FGloamWaypointRef Owner;
+    Owner.mObject = _Waypoint->GetWaypointObject();
+    Owner.mInterface = _Waypoint;
+    Condition->SetExpressionOwner(Owner);
+  }
+  _Action->BindToWaypoint(_Waypoint);
+  BindActionList(_Action->SubActions, _Waypoint, _Bound);
+  if (auto* If = Cast<UWaypointAction_If>(_Action)) {
+    BindActionList(If->mThenActions, _Waypoint, _Bound);
+    BindActionList(If->mElseActions, _Waypoint, _Bound);
+  }
+}
+
+void BindActionList(const TArray<UWaypointAction*>& _Actions, IWaypointInterface* _Waypoint, TArray<UWaypointAction*>& _Bound) {
+  for (UWaypointAction* Action : _Actions) BindAction(Action, _Waypoint, _Bound);
+}
+
+}  // namespace
+
+void AWaypoint::BindItems() {
+  TArray<UWaypointAction*> Bound;
+  BindActionList(mActions, this, Bound);
   for (INT Index = 0; Index < mAttributes.Num(); ++Index) {
-    if (mAttributes(Index)) mAttributes(Index)->mIndex = Index;
+    if (!mAttributes(Index)) continue;
+    mAttributes(Index)->BindToWaypoint(this);
+    mAttributes(Index)->mIndex = Index;
   }
 }
 
@@ -536,7 +569,7 @@ void TakePlacedWaypointItems(UWorld* /*_World*/, ULevel* _Level, const TArray<AA
   for (FObjectIterator It; It; ++It) {
     if (PlacedWaypointOf(*It, Waypoints)) It->Serialize(Copies);
   }
-  for (AWaypoint* Waypoint : Waypoints) Waypoint->AdoptItems();
+  for (AWaypoint* Waypoint : Waypoints) Waypoint->BindItems();
 }
 
 }  // namespace

@@ -118,8 +118,8 @@ void AWaypointNPCSpawnerBase::PostLoad() {
   Components.Empty();
 }
 
-void AWaypointNPCSpawnerBase::AdoptItems() {
-  Super::AdoptItems();
+void AWaypointNPCSpawnerBase::BindItems() {
+  Super::BindItems();
   // A spawner of a level (not its content's template) has its own points now: those naming an
   // NPC type resolve their definitions before it spawns from them; the others keep what their
   // content gives them.
@@ -182,9 +182,9 @@ void AWaypointNPCSpawnerBase::PostEditChangeProperty(FPropertyChangedEvent& _Eve
   if (GetWorld()) CheckSpawnLocation();
 }
 
-UBOOL AWaypointNPCSpawnerBase::AcceptsAttribute(UWaypointAttribute* _Attribute) {
+UBOOL AWaypointNPCSpawnerBase::IsAttributeValid(UWaypointAttribute* _Attribute) {
   if (auto* Point = Cast<UWaypointAttribute_SpawnPoint>(_Attribute); Point && !AcceptsSpawnPoint(Point)) return FALSE;
-  return Super::AcceptsAttribute(_Attribute);
+  return Super::IsAttributeValid(_Attribute);
 }
 
 UBOOL AWaypointNPCSpawner::AcceptsSpawnPoint(const UWaypointAttribute_SpawnPoint* _Point) const {
@@ -195,10 +195,10 @@ UBOOL AWaypointNPCSpawnerLite::AcceptsSpawnPoint(const UWaypointAttribute_SpawnP
   return _Point->IsA(UWaypointAttribute_SpawnPointNPCLite::StaticClass());
 }
 
-UBOOL AWaypointNPCSpawnerLite::AcceptsAttribute(UWaypointAttribute* _Attribute) {
+UBOOL AWaypointNPCSpawnerLite::IsAttributeValid(UWaypointAttribute* _Attribute) {
   // Light NPCs have no duties.
   if (_Attribute && _Attribute->IsA(UWaypointAttribute_Duty::StaticClass())) return FALSE;
-  return Super::AcceptsAttribute(_Attribute);
+  return Super::IsAttributeValid(_Attribute);
 }
 
 // == Saved state ===========================================================================================
@@ -207,6 +207,7 @@ void AWaypointNPCSpawnerBase::CreatePersistentRecord(FWaypointNPCSpawnerRecord& 
   _OutRecord.mSpawnFlags = (_OutRecord.mSpawnFlags & ~1u) | (mSpawned ? 1u : 0u);
   _OutRecord.mSpawnDelay = mSpawnDelay;
   _OutRecord.mEnableFlags = (_OutRecord.mEnableFlags & ~1u) | (mSpawnEnabled ? 1u : 0u);
+  RegisterPathHead();
 }
 
 void AWaypointNPCSpawnerBase::ApplyPersistentRecord(const FWaypointNPCSpawnerRecord& _Record) {
@@ -214,6 +215,7 @@ void AWaypointNPCSpawnerBase::ApplyPersistentRecord(const FWaypointNPCSpawnerRec
   mSpawnDelay = _Record.mSpawnDelay;
   mSpawnEnabled = (_Record.mEnableFlags & 1u) ? 1 : 0;
   SetTickIsDisabled(mSpawned);
+  RegisterPathHead();
 }
 
 void AWaypointNPCSpawnerBase::CreateCheckpointRecord(FWaypointNPCSpawnerRecord& _OutRecord) { CreatePersistentRecord(_OutRecord); }

@@ -35,6 +35,21 @@ IMPLEMENT_CLASS(UWaypointInterface) {}
 
 FString UWaypointItem::GetDescription() const { return FString(TEXT("None")); }
 
+void UWaypointItem::BindToWaypoint(IWaypointInterface* _Waypoint) {
+  FGloamWaypointRef Owner;
+  UObject* Object = _Waypoint ? _Waypoint->GetWaypointObject() : nullptr;
+  if (IWaypointInterface* View = Object ? InterfaceCast<IWaypointInterface>(Object) : nullptr) {
+    Owner.mObject = Object;
+    Owner.mInterface = View;
+  }
+  SetOwnerWaypoint(Owner);
+}
+
+FString MakeExecutedVariableName(const UObject* _Object) {
+  if (!_Object) return FString();
+  return _Object->GetName() + TEXT("_Executed");
+}
+
 const INT& UWaypointAttribute::GetAttributeKey() const {
   static const INT NoKey = -1;
   return NoKey;

@@ -62,7 +62,7 @@ protected:
   template <class T> T* Action(DWORD _Flags = Startable) {
     T* New = ConstructObject<T>(Own);
     New->ActionFlags = _Flags;
-    New->SetOwner(FGloamWaypointRef{Own, Own});
+    New->SetOwnerWaypoint(FGloamWaypointRef{Own, Own});
     return New;
   }
 

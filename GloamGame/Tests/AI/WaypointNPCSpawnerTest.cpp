@@ -208,17 +208,17 @@ TEST_F(WaypointNPCSpawnerTest, EachSpawnerKindKeepsOnlyItsOwnSpawnPoints) {
   auto* NPCPoint = ConstructObject<UWaypointAttribute_SpawnPointNPC>(Full);
   auto* LitePoint = ConstructObject<UWaypointAttribute_SpawnPointNPCLite>(Full);
   auto* Other = ConstructObject<UWaypointAttribute>(Full);
-  EXPECT_FALSE(Lite->AcceptsAttribute(Duty));
-  EXPECT_FALSE(Lite->AcceptsAttribute(NPCPoint));
-  EXPECT_TRUE(Lite->AcceptsAttribute(LitePoint));
-  EXPECT_TRUE(Lite->AcceptsAttribute(Other));
-  EXPECT_TRUE(Lite->AcceptsAttribute(nullptr));
-  EXPECT_FALSE(Full->AcceptsAttribute(LitePoint));
-  EXPECT_TRUE(Full->AcceptsAttribute(NPCPoint));
-  EXPECT_TRUE(Full->AcceptsAttribute(Other));
-  EXPECT_TRUE(Full->AcceptsAttribute(nullptr));
+  EXPECT_FALSE(Lite->IsAttributeValid(Duty));
+  EXPECT_FALSE(Lite->IsAttributeValid(NPCPoint));
+  EXPECT_TRUE(Lite->IsAttributeValid(LitePoint));
+  EXPECT_TRUE(Lite->IsAttributeValid(Other));
+  EXPECT_TRUE(Lite->IsAttributeValid(nullptr));
+  EXPECT_FALSE(Full->IsAttributeValid(LitePoint));
+  EXPECT_TRUE(Full->IsAttributeValid(NPCPoint));
+  EXPECT_TRUE(Full->IsAttributeValid(Other));
+  EXPECT_TRUE(Full->IsAttributeValid(nullptr));
   // A duty goes to the waypoint's own rule: kept when it is the spawner's occupation.
-  EXPECT_EQ(Full->AcceptsAttribute(Duty), Full->AWaypoint::AcceptsAttribute(Duty));
+  EXPECT_EQ(Full->IsAttributeValid(Duty), Full->AWaypoint::IsAttributeValid(Duty));
 }
 
 TEST_F(WaypointNPCSpawnerTest, ListenersAreToldOnceOfTheNextNPCAndNoMore) {

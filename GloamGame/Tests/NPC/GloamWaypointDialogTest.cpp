@@ -101,7 +101,7 @@ protected:
     Waypoint->mActionPath = ConstructObject<UActionPathObject>(Level.GetPackage());
     for (UWaypointAction_Dialog* Action : Actions) {
       Action->ActionFlags = UWaypointAction::ACTIONFLAG_CanStart;
-      Action->SetOwner(FGloamWaypointRef{Waypoint, Waypoint});
+      Action->SetOwnerWaypoint(FGloamWaypointRef{Waypoint, Waypoint});
     }
     return Waypoint;
   }

@@ -26,6 +26,33 @@ struct TriangleRef;
 inline constexpr std::uint32_t PathdataMagic = 0x4450594Bu;  // "KYPD"
 inline constexpr std::uint32_t PathdataVersion = 1;
 
+// A blob may carry custom per-vertex data after its tiles: a 32-bit record count, then the records.
+// A record is its header (a byte-order mark, the kind's name as a 32-bit length and the name padded
+// to 4 bytes, the size of the payload) and its payload: a 32-bit value and the kind's arrays, each a
+// 32-bit count and a 32-bit offset to its first element counted from the offset field itself. A
+// mark that reads swapped says the record was written for the other byte order.
+inline constexpr std::uint32_t CustomDataByteOrderMark = 0x01020304u;
+
+struct CustomDataRecord {
+  std::string Kind;
+  bool bSwapped = false;
+  // The payload, in this machine's byte order once its kind has read it.
+  std::vector<unsigned char> Payload;
+};
+
+// The custom kinds a load understands. A reader checks every count and offset of a payload against
+// its size before it reads or swaps, and swaps it in place when the record was written for the other
+// byte order; false refuses the blob. Kinds without a reader are kept as they are.
+class CustomDataRegistry {
+public:
+  using Reader = bool (*)(unsigned char* Payload, std::size_t Size, bool bSwapped);
+  void Register(const char* Name, Reader InReader);
+  Reader Find(const std::string& Name) const;
+
+private:
+  std::vector<std::pair<std::string, Reader>> Readers;
+};
+
 // A parsed blob: owns copies of its tiles, so the blob may go once parsed.
 struct PathdataDescriptor {
   struct Tile {
@@ -34,12 +61,19 @@ struct PathdataDescriptor {
   };
   std::uint32_t Id = 0;
   std::vector<Tile> Tiles;
+  std::vector<CustomDataRecord> CustomData;
   bool IsValid() const { return !Tiles.empty(); }
 };
 
 // Checks magic, version, every size and count against the blob before copying anything, and each
 // tile's Detour header (magic, version, polygon count); Ok, or ErrorInvalidArgument with Out empty.
-int ParsePathdata(const void* Data, std::size_t Size, PathdataDescriptor& Out);
+// Custom records after the tiles are read by the registry's kinds (none without a registry).
+int ParsePathdata(const void* Data, std::size_t Size, PathdataDescriptor& Out, const CustomDataRegistry* Registry = nullptr);
+
+// The kit's memory mode while it loads (0 by default); loaders that want another set it and put
+// the old one back.
+int GetMemoryMode();
+void SetMemoryMode(int Mode);
 
 // What Recast cooks: triangles in kit space (Z up), a terrain mask per triangle (1 when none given).
 struct CookInput {

@@ -62,6 +62,10 @@ public:
   // Whether a path being followed is still acceptable at time Now (seconds of the world's clock);
   // false asks for a new search.
   virtual bool IsPathAcceptable(const Path& InPath, double Now);
+  // Whether a search may take the segment at all (every one by default).
+  virtual bool AcceptsSegment(const Vec3& From, const Vec3& To, std::uint32_t TerrainMask) const;
+  // Once before each search that uses it: what it measures against may have moved since the last.
+  virtual void BeginSearch() const {}
 };
 
 // What a search is asked.

@@ -324,6 +324,11 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
     if (Query.CostFactor) Cost *= Query.CostFactor->GetCostFactor(A, B, Mask);
     return Cost;
   };
+  if (Query.Cost) Query.Cost->BeginSearch();
+  if (Query.CostFactor) Query.CostFactor->BeginSearch();
+  auto SegmentAccepted = [&](const Vec3& A, const Vec3& B, std::uint32_t Mask) {
+    return (!Query.Cost || Query.Cost->AcceptsSegment(A, B, Mask)) && (!Query.CostFactor || Query.CostFactor->AcceptsSegment(A, B, Mask));
+  };
 
   // Nodes are polygons, entered at the midpoint of the portal crossed.
   const std::uint32_t Stamp = ++Mesh->SearchStamp;
@@ -421,6 +426,7 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
       const Vec3 To = Next == EndNode ? EndPoint.Position : FromDetour(Entry);
       if (bObstacles && Obstacles.IsSegmentBlocked(From, To)) continue;
       if (bLpf && Lpf->IsSegmentBlocked(this, From, To)) continue;
+      if (!SegmentAccepted(From, To, Mask)) continue;
       float Cost = FromCost + SegmentCost(From, To, Mask);
       if (Cost >= Mesh->Cost[std::size_t(Next)]) continue;
       Mesh->Cost[std::size_t(Next)] = Cost;
@@ -434,6 +440,7 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
       if (Edge.FromNode != Node) continue;
       Touch(Edge.ToNode);
       if (Mesh->Closed[std::size_t(Edge.ToNode)]) continue;
+      if (!SegmentAccepted(From, Edge.From, Mask) || !SegmentAccepted(Edge.From, Edge.To, Mask)) continue;
       const float Cost = FromCost + SegmentCost(From, Edge.From, Mask) + SegmentCost(Edge.From, Edge.To, Mask);
       if (Cost >= Mesh->Cost[std::size_t(Edge.ToNode)]) continue;
       Mesh->Cost[std::size_t(Edge.ToNode)] = Cost;

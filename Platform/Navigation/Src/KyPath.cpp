@@ -8,6 +8,8 @@ float Constraint::GetCost(const Vec3& From, const Vec3& To, std::uint32_t) const
 
 float Constraint::GetCostFactor(const Vec3&, const Vec3&, std::uint32_t) const { return 1.f; }
 
+bool Constraint::AcceptsSegment(const Vec3&, const Vec3&, std::uint32_t) const { return true; }
+
 bool Constraint::IsPathAcceptable(const Path&, double) { return true; }
 
 std::uint32_t Path::GetNodeFlags(int Index) const {

@@ -98,7 +98,69 @@ bool TileIndexesValid(const unsigned char* Data, const dtMeshHeader& Header) {
 
 }  // namespace
 
-int ParsePathdata(const void* Data, std::size_t Size, PathdataDescriptor& Out) {
+void CustomDataRegistry::Register(const char* Name, Reader InReader) {
+  if (!Name || !InReader || Find(Name)) return;
+  Readers.emplace_back(Name, InReader);
+}
+
+CustomDataRegistry::Reader CustomDataRegistry::Find(const std::string& Name) const {
+  for (const auto& Entry : Readers) {
+    if (Entry.first == Name) return Entry.second;
+  }
+  return nullptr;
+}
+
+namespace {
+
+int GMemoryMode = 0;
+
+std::uint32_t SwapU32(std::uint32_t Value) {
+  return (Value >> 24) | ((Value >> 8) & 0xFF00u) | ((Value << 8) & 0xFF0000u) | (Value << 24);
+}
+
+// The custom records from At to the end of the blob; false on any size that does not fit.
+bool ParseCustomData(const unsigned char* Bytes, std::size_t Size, std::size_t At, const CustomDataRegistry* Registry,
+                     std::vector<CustomDataRecord>& Out) {
+  if (Size - At < 4) return false;
+  const std::uint32_t Count = GetU32(Bytes + At);
+  At += 4;
+  // Every record takes at least its mark, name length and payload size.
+  if (Count > (Size - At) / 12) return false;
+  for (std::uint32_t Index = 0; Index < Count; ++Index) {
+    if (Size - At < 8) return false;
+    const std::uint32_t Mark = GetU32(Bytes + At);
+    const bool bSwapped = Mark == SwapU32(CustomDataByteOrderMark);
+    if (!bSwapped && Mark != CustomDataByteOrderMark) return false;
+    auto Read = [&](std::size_t Offset) { return bSwapped ? SwapU32(GetU32(Bytes + Offset)) : GetU32(Bytes + Offset); };
+    const std::uint64_t NameLength = Read(At + 4);
+    At += 8;
+    if (NameLength == 0 || NameLength > Size - At || Align4(std::size_t(NameLength)) > Size - At) return false;
+    CustomDataRecord Record;
+    Record.Kind.assign(reinterpret_cast<const char*>(Bytes + At), std::size_t(NameLength));
+    At += Align4(std::size_t(NameLength));
+    if (Size - At < 4) return false;
+    const std::uint64_t PayloadSize = Read(At);
+    At += 4;
+    if (PayloadSize > Size - At || PayloadSize % 4 != 0) return false;
+    Record.bSwapped = bSwapped;
+    Record.Payload.assign(Bytes + At, Bytes + At + PayloadSize);
+    At += std::size_t(PayloadSize);
+    if (const CustomDataRegistry::Reader Reader = Registry ? Registry->Find(Record.Kind) : nullptr) {
+      if (!Reader(Record.Payload.data(), Record.Payload.size(), bSwapped)) return false;
+      Record.bSwapped = false;
+    }
+    Out.push_back(std::move(Record));
+  }
+  return At == Size;
+}
+
+}  // namespace
+
+int GetMemoryMode() { return GMemoryMode; }
+
+void SetMemoryMode(int Mode) { GMemoryMode = Mode; }
+
+int ParsePathdata(const void* Data, std::size_t Size, PathdataDescriptor& Out, const CustomDataRegistry* Registry) {
   Out = PathdataDescriptor();
   const unsigned char* Bytes = static_cast<const unsigned char*>(Data);
   if (!Bytes || Size < BlobHeaderSize) return ErrorInvalidArgument;
@@ -143,7 +205,7 @@ int ParsePathdata(const void* Data, std::size_t Size, PathdataDescriptor& Out) {
     At += std::size_t(PolyCount) * 4;
     Parsed.Tiles.push_back(std::move(Copy));
   }
-  if (At != Size) return ErrorInvalidArgument;
+  if (At != Size && !ParseCustomData(Bytes, Size, At, Registry, Parsed.CustomData)) return ErrorInvalidArgument;
   Out = std::move(Parsed);
   return Ok;
 }

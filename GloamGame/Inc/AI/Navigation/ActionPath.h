@@ -303,6 +303,7 @@ public:
 
   // Registers a route's root once; a pending record under its name is applied and dropped.
   void RegisterWaypoint(AWaypoint* _Waypoint);
+  void UnregisterWaypoint(AWaypoint* _Waypoint);
   // The first node of a registered route in the level (any when null) with that name.
   IWaypointInterface* FindNodeByName(FName _Name, ULevel* _Level);
   IWaypointInterface* FindNodeByName(const FString& _Name, ULevel* _Level);

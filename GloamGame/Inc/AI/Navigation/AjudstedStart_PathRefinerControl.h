@@ -36,5 +36,5 @@ class UGloamKynapseModifier_PathRefinerControl_AdjustStart : public UKynapseModi
                 CLASS_Config, GloamGame)
 
 public:
-  UBOOL BuildKynapseModifier() override;
+  UBOOL CreateNativeModifier() override;
 };

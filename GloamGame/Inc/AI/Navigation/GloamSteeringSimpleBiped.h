@@ -35,9 +35,9 @@ public:
 
 // The guards' steering modifier: its build makes "GloamSteering_SimpleBiped" from the kit's
 // registry.
-class UGloamKynapseModifier_Steering_SimpleBiped : public UKynapseModifierSteering {
-  DECLARE_CLASS(UGloamKynapseModifier_Steering_SimpleBiped, UKynapseModifierSteering, CLASS_Config, GloamGame)
+class UGloamKynapseModifierSteering_SimpleBiped : public UKynapseModifierSteering {
+  DECLARE_CLASS(UGloamKynapseModifierSteering_SimpleBiped, UKynapseModifierSteering, CLASS_Config, GloamGame)
 
 public:
-  UBOOL BuildKynapseModifier() override;
+  UBOOL CreateNativeModifier() override;
 };

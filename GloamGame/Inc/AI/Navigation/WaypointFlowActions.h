@@ -36,7 +36,7 @@ public:
   BYTE mEvaluationMode = 0;
 
   // The condition expression learns its owner waypoint with the action.
-  void SetOwner(const FGloamWaypointRef& _Owner) override;
+  void SetOwnerWaypoint(const FGloamWaypointRef& _Owner) override;
   // The condition's text.
   FString GetDescription() const override;
   // The expression's text; empty when the condition is no expression.
@@ -63,7 +63,7 @@ class UWaypointAction_RepeatWhile : public UWaypointAction {
 public:
   UWaypointActionConditionExpression* mCondition = nullptr;
 
-  void SetOwner(const FGloamWaypointRef& _Owner) override;
+  void SetOwnerWaypoint(const FGloamWaypointRef& _Owner) override;
   FString GetDescription() const override;
   // Always finished; a true condition asks the executor to restart the list.
   UBOOL Start(UActionPathExecutionContext* _Context, FWaypointActionStep& _OutStep) override;
@@ -81,7 +81,7 @@ class UWaypointAction_WaitUntil : public UWaypointAction_AnimationBase {
 public:
   UWaypointActionCondition* mCondition = nullptr;
 
-  void SetOwner(const FGloamWaypointRef& _Owner) override;
+  void SetOwnerWaypoint(const FGloamWaypointRef& _Owner) override;
   // "<animations> (<condition>)", or the condition's text alone without animations.
   FString GetDescription() const override;
   // Finished at once when the condition is already true or cannot be told; otherwise hands the

@@ -538,6 +538,10 @@ void UActionPathManager::RegisterWaypoint(AWaypoint* _Waypoint) {
   mPendingRecords.Remove(_Waypoint->GetFName());
 }
 
+void UActionPathManager::UnregisterWaypoint(AWaypoint* _Waypoint) {
+  if (_Waypoint) mRegisteredWaypoints.RemoveItem(_Waypoint);
+}
+
 IWaypointInterface* UActionPathManager::FindNodeByName(FName _Name, ULevel* _Level) {
   for (AWaypoint* Waypoint : mRegisteredWaypoints) {
     if (!Waypoint || (_Level && Waypoint->GetLevel() != _Level) || !Waypoint->GetActionPath()) continue;
@@ -566,27 +570,68 @@ IWaypointInterface* UActionPathManager::FindNodeByNameInRoom(FName _Name, INT _R
 
 namespace {
 
-// Only the root of a route registers, and only while the game has the managers that keep routes.
-void RegisterRouteRoot(AWaypoint* _Waypoint) {
-  UActionPathObject* Path = _Waypoint->GetActionPath();
-  if (!Path || Path->mRootWaypoint != _Waypoint) return;
-  if (!GCurrentGameInfo || !GCurrentGameInfo->AIManager || !GCurrentGameInfo->ActionPathManager) return;
-  GCurrentGameInfo->ActionPathManager->RegisterWaypoint(_Waypoint);
+// The game's action-path manager while it also has its AI manager; null otherwise.
+UActionPathManager* GetRouteManager() {
+  if (!GCurrentGameInfo || !GCurrentGameInfo->AIManager) return nullptr;
+  return GCurrentGameInfo->ActionPathManager;
 }
+
+// Whether the waypoint is the first waypoint of its action path.
+UBOOL IsPathHead(AWaypoint* _Waypoint) {
+  UActionPathObject* Path = _Waypoint->GetActionPath();
+  IWaypointInterface* Head = Path ? Path->GetWaypointInterface() : nullptr;
+  return Head && Head->GetWaypointObject() == _Waypoint;
+}
+
+// Only the root of a route registers, and only while the game has the managers that keep routes.
+void RegisterRouteRoot(AWaypoint* _Waypoint) { _Waypoint->RegisterPathHead(); }
 
 }  // namespace
 
+void AWaypoint::RegisterPathHead() {
+  if (!IsPathHead(this)) return;
+  if (UActionPathManager* Manager = GetRouteManager()) Manager->RegisterWaypoint(this);
+}
+
 void AWaypoint::PostLoad() {
   Super::PostLoad();
-  AdoptItems();
+  BindItems();
   UpdateActionPath();
-  RegisterRouteRoot(this);
+  if (!HasAnyFlags(RF_ClassDefaultObject)) RegisterPathHead();
 }
 
 void AWaypoint::PostBeginPlay() {
   Super::PostBeginPlay();
-  RegisterRouteRoot(this);
+  RegisterPathHead();
 }
+
+void AWaypoint::Spawned() {
+  Super::Spawned();
+  RequestPruneAttributes();
+}
+
+void AWaypoint::BeginDestroy() {
+  mNextWaypoints.Empty();
+  mPreviousWaypoints.Empty();
+  mAttributes.Empty();
+  mActionPath = nullptr;
+  Super::BeginDestroy();
+}
+
+void AWaypoint::PostScriptDestroyed() {
+  if (!HasAnyFlags(RF_ClassDefaultObject) && IsPathHead(this)) {
+    if (UActionPathManager* Manager = GetRouteManager()) Manager->UnregisterWaypoint(this);
+  }
+  Super::PostScriptDestroyed();
+}
+
+void AWaypoint::CreatePersistentRecord(FWaypointRecord& /*_OutRecord*/) { RegisterPathHead(); }
+
+void AWaypoint::ApplyPersistentRecord(const FWaypointRecord& /*_Record*/) { RegisterPathHead(); }
+
+void AWaypoint::CreateCheckpointRecord(FWaypointRecord& _OutRecord) { CreatePersistentRecord(_OutRecord); }
+
+void AWaypoint::ApplyCheckpointRecord(const FWaypointRecord& _Record) { ApplyPersistentRecord(_Record); }
 
 namespace {
 // A level filled from content: its placed waypoints came with the route their templates built as

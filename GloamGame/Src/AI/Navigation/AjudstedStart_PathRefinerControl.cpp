@@ -95,7 +95,7 @@ bool AdjustedStart_PathRefinerControl::AdjustStart(Ky::Bot& _Bot, Ky::Path& _Pat
   return true;
 }
 
-UBOOL UGloamKynapseModifier_PathRefinerControl_AdjustStart::BuildKynapseModifier() {
+UBOOL UGloamKynapseModifier_PathRefinerControl_AdjustStart::CreateNativeModifier() {
   auto* Control = new AdjustedStart_PathRefinerControl();
   if (!Control) return FALSE;
   Control->RefinerLevel = AdjustedStart_PathRefinerControl::EnableAdjustStart;

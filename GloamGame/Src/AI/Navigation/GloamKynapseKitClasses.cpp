@@ -1,5 +1,11 @@
 #include "Navigation/GloamKynapseKitClasses.h"
 
+#include "GloamDetectAccident_RootMotion.h"
+#include "GloamGoalReached_FootStepsPlanner.h"
+#include "GloamGoalReached_Precise.h"
+#include "GloamKynapseModifierComputeTargetPoint.h"
+#include "GloamPathNodeReached_FootStepsPlanner.h"
+#include "Navigation/GloamAvoidHeroRules.h"
 #include "Navigation/GloamSOPathObject.h"
 #include "Navigation/GloamSteeringSimpleBiped.h"
 
@@ -23,14 +29,11 @@ public:
   const Ky::ClassInfo* GetClass() const override { return Info(); }
 };
 
-using FGloamComputeTargetPoint = TGloamKitClass<Ky::ComputeTargetPointShortCut, Ky::ClassKind::Modifier, 2>;
-using FGloamDetectAccidentRootMotion = TGloamKitClass<Ky::DetectAccidentPredictMove, Ky::ClassKind::Modifier, 3>;
-using FGloamGoalReachedFootStepsPlanner = TGloamKitClass<Ky::DetectGoalReachedDistance2D5, Ky::ClassKind::Modifier, 4>;
-using FGloamGoalReachedPrecise = TGloamKitClass<Ky::DetectGoalReachedDistance3D, Ky::ClassKind::Modifier, 5>;
-using FGloamPathNodeReachedFootStepsPlanner =
-    TGloamKitClass<Ky::DetectPathNodeReachedDistance2D5, Ky::ClassKind::Modifier, 6>;
-using FGloamPlayerConstraint = TGloamKitClass<Ky::Constraint, Ky::ClassKind::Constraint, 7>;
-using FGloamPlayerConstraintAvoidSphere = TGloamKitClass<KynapseAvoidSphereConstraint, Ky::ClassKind::Constraint, 8>;
+
+// A kit class of the game's that keeps its own registration.
+template <class T> void RegisterKitClass(Ky::ClassKind _Kind = Ky::ClassKind::Modifier) {
+  T::StaticClassInfo() = Ky::ClassRegistry::Register(_Kind, T::ClassName, &T::Create);
+}
 
 }  // namespace
 
@@ -38,12 +41,12 @@ void RegisterGloamKynapseKitClasses() {
   if (FGloamSteeringSimpleBiped::StaticClassInfo()) return;
   FGloamSteeringSimpleBiped::StaticClassInfo() =
       Ky::ClassRegistry::Register(Ky::ClassKind::Modifier, FGloamSteeringSimpleBiped::ClassName, &FGloamSteeringSimpleBiped::Create);
-  FGloamComputeTargetPoint::Register("GloamComputeTargetPoint");
+  RegisterKitClass<FGloamComputeTargetPoint>();
   RegisterGloamSOCornerCutComponent();
-  FGloamDetectAccidentRootMotion::Register("GloamDetectAccident_RootMotion");
-  FGloamGoalReachedFootStepsPlanner::Register("GloamGoalReached_FootStepsPlanner");
-  FGloamGoalReachedPrecise::Register("GloamGoalReached_Precise");
-  FGloamPathNodeReachedFootStepsPlanner::Register("GloamPathNodeReached_FootStepsPlanner");
-  FGloamPlayerConstraint::Register("GloamPlayerConstraint");
-  FGloamPlayerConstraintAvoidSphere::Register("GloamPlayerConstraint_AvoidSphere");
+  RegisterKitClass<FGloamDetectAccidentRootMotion>();
+  RegisterKitClass<FGloamGoalReachedFootStepsPlanner>();
+  RegisterKitClass<FGloamGoalReachedPrecise>();
+  RegisterKitClass<FGloamPathNodeReachedFootStepsPlanner>();
+  RegisterKitClass<AvoidHeroEndRule>(Ky::ClassKind::Constraint);
+  RegisterKitClass<AvoidHeroCostRule>(Ky::ClassKind::Constraint);
 }

@@ -11,7 +11,7 @@
 #include "KynapseHandles.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamKynapseModifier_Steering_SimpleBiped) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamKynapseModifierSteering_SimpleBiped) { CONFIG(Engine); }
 
 namespace {
 
@@ -116,7 +116,7 @@ bool FGloamSteeringSimpleBiped::NeedsSteering(Ky::Bot& _Bot) {
   return _Bot.GetBody().Position != CurrentTargetPoint(_Bot);
 }
 
-UBOOL UGloamKynapseModifier_Steering_SimpleBiped::BuildKynapseModifier() {
+UBOOL UGloamKynapseModifierSteering_SimpleBiped::CreateNativeModifier() {
   Ky::Object* Made = Ky::ClassRegistry::Create(Ky::ClassKind::Modifier, FGloamSteeringSimpleBiped::ClassName);
   auto* Steering = dynamic_cast<Ky::SteeringModifier*>(Made);
   if (!Steering) {

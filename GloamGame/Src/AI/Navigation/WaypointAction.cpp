@@ -65,8 +65,8 @@ INT UWaypointAction::Accept(WaypointActionVisitor& _Visitor) const { return _Vis
 
 UBOOL UWaypointAction::CanStart() {
   if (!(ActionFlags & ACTIONFLAG_CanStart)) return FALSE;
-  if (!mOwner.mObject || !mOwner.mInterface) return FALSE;
-  const UActionPathObject* Path = mOwner.mInterface->GetActionPath();
+  if (!OwnerWaypoint.mObject || !OwnerWaypoint.mInterface) return FALSE;
+  const UActionPathObject* Path = OwnerWaypoint.mInterface->GetActionPath();
   if (!Path) return FALSE;
   return MaxExecutions == 0 || Path->IsBelowExecutionLimit(this);
 }
@@ -140,14 +140,14 @@ FName UWaypointAction::GetExecutedVariableName() {
 }
 
 void UWaypointAction::MarkActionExecuted() {
-  if (!mOwner.mObject || !mOwner.mInterface) return;
-  if (UActionPathObject* Path = mOwner.mInterface->GetActionPath()) Path->IncrementActionExecutions(this);
-  UWaypointAttribute* Attribute = mOwner.mInterface->GetWaypointAttributeToModify(GetExecutedVariableName());
+  if (!OwnerWaypoint.mObject || !OwnerWaypoint.mInterface) return;
+  if (UActionPathObject* Path = OwnerWaypoint.mInterface->GetActionPath()) Path->IncrementActionExecutions(this);
+  UWaypointAttribute* Attribute = OwnerWaypoint.mInterface->GetWaypointAttributeToModify(GetExecutedVariableName());
   if (UWaypointVariableAttributeBool* Executed = Cast<UWaypointVariableAttributeBool>(Attribute)) Executed->mValue = TRUE;
 }
 
 UWaypointVariableAttribute* UWaypointAction::FindWaypointVariable(FName _Name, IWaypointInterface* _Waypoint) {
-  if (!mOwner.mObject || !mOwner.mInterface) return nullptr;
-  IWaypointInterface* Waypoint = _Waypoint ? _Waypoint : mOwner.mInterface;
+  if (!OwnerWaypoint.mObject || !OwnerWaypoint.mInterface) return nullptr;
+  IWaypointInterface* Waypoint = _Waypoint ? _Waypoint : OwnerWaypoint.mInterface;
   return Cast<UWaypointVariableAttribute>(Waypoint->GetWaypointAttributeToModify(_Name));
 }

@@ -46,7 +46,7 @@ INT FirstStopKind(const TArray<FWaypointAnimationEntry>& _Entries) {
 UGloamAIBehaviorCustomAnimation* UWaypointAction_AnimationBase::CreateAnimationBehaviour(
     UActionPathExecutionContext* /*_Context*/, AGloamPawn_NPC* _NPC, UBOOL _bUseDefinitionDefaults,
     const TArray<FWaypointAnimationEntry>* _Entries) {
-  if (!_NPC || !mOwner.mObject || !_NPC->mNPCDefinition) return nullptr;
+  if (!_NPC || !OwnerWaypoint.mObject || !_NPC->mNPCDefinition) return nullptr;
   auto* Controller = Cast<AGloamAIController>(_NPC->Controller);
   auto* Behavior = ConstructPooledObject<UGloamAIBehaviorCustomAnimation>(_NPC);
   if (!Behavior) return nullptr;

@@ -43,8 +43,8 @@ UBOOL CanStartAll(const TArray<UWaypointAction*>& _Actions) {
 
 // -- UWaypointAction_If ---------------------------------------------------------------------------
 
-void UWaypointAction_If::SetOwner(const FGloamWaypointRef& _Owner) {
-  Super::SetOwner(_Owner);
+void UWaypointAction_If::SetOwnerWaypoint(const FGloamWaypointRef& _Owner) {
+  Super::SetOwnerWaypoint(_Owner);
   GiveOwnerToExpression(mCondition, _Owner);
 }
 
@@ -95,8 +95,8 @@ const TArray<UWaypointAction*>* UWaypointAction_If::GetBranch(BYTE _Outcome) con
 
 // -- UWaypointAction_RepeatWhile ------------------------------------------------------------------
 
-void UWaypointAction_RepeatWhile::SetOwner(const FGloamWaypointRef& _Owner) {
-  Super::SetOwner(_Owner);
+void UWaypointAction_RepeatWhile::SetOwnerWaypoint(const FGloamWaypointRef& _Owner) {
+  Super::SetOwnerWaypoint(_Owner);
   if (mCondition) mCondition->SetExpressionOwner(_Owner);
 }
 
@@ -129,8 +129,8 @@ INT UWaypointAction_RepeatWhile::Accept(WaypointActionVisitor& _Visitor) const {
 
 // -- UWaypointAction_WaitUntil --------------------------------------------------------------------
 
-void UWaypointAction_WaitUntil::SetOwner(const FGloamWaypointRef& _Owner) {
-  Super::SetOwner(_Owner);
+void UWaypointAction_WaitUntil::SetOwnerWaypoint(const FGloamWaypointRef& _Owner) {
+  Super::SetOwnerWaypoint(_Owner);
   GiveOwnerToExpression(mCondition, _Owner);
 }
 

@@ -70,11 +70,11 @@ FString UWaypointAction_TurnOnSpot::GetDescription() const {
 }
 
 FRotator UWaypointAction_TurnOnSpot::GetTargetRotation(UActionPathExecutionContext* _Context) const {
-  if (mMode != MODE_FaceNextWaypoint || !_Context || !mOwner.mInterface) return mRotation;
+  if (mMode != MODE_FaceNextWaypoint || !_Context || !OwnerWaypoint.mInterface) return mRotation;
   // At a routine's end there may be no next waypoint: the action's own facing stands in for it.
   const FGloamWaypointRef Next = _Context->GetNextWaypoint();
   if (Next.IsEmpty()) return mRotation;
-  FVector Direction = Next.mInterface->GetLocation() - mOwner.mInterface->GetLocation();
+  FVector Direction = Next.mInterface->GetLocation() - OwnerWaypoint.mInterface->GetLocation();
   Direction.Z = 0.f;
   FRotator Facing = Direction.Rotation();
   Facing.Roll = 0;
@@ -84,11 +84,11 @@ FRotator UWaypointAction_TurnOnSpot::GetTargetRotation(UActionPathExecutionConte
 UBOOL UWaypointAction_TurnOnSpot::Start(UActionPathExecutionContext* _Context, FWaypointActionStep& _OutStep) {
   Super::Start(_Context, _OutStep);
   AGloamPawn_NPC* NPC = _Context ? _Context->GetNPC() : nullptr;
-  if (!NPC || !mOwner.mInterface) return TRUE;
+  if (!NPC || !OwnerWaypoint.mInterface) return TRUE;
   UGloamAIBehaviorGoto* Goto = ConstructPooledObject<UGloamAIBehaviorGoto>(NPC);
   if (!Goto) return TRUE;
   Goto->Init(Cast<AGloamAIController>(NPC->Controller));
-  Goto->SetDestination(mOwner.mInterface->GetLocation(), TRUE);
+  Goto->SetDestination(OwnerWaypoint.mInterface->GetLocation(), TRUE);
   const FRotator Target = GetTargetRotation(_Context);
   Goto->SetGoalRotation(Target);
   // The walking physics holds a pawn to its desired rotation and would undo the go-to's turn each

@@ -390,7 +390,7 @@ TEST_F(GloamAIBehaviorDialogCapableTest, ADialogueActionWhoseHolderIsReadyOrWhos
   // Ready at start: its one role is filled by the NPC itself.
   SetRoles({Action});
   Pawn->mNPCDefinition = ConstructObject<UGloamNPCDefinition>(Pawn);
-  Action->mOwner.mObject = Dialog;
+  Action->OwnerWaypoint.mObject = Dialog;
   auto* Alone = ConstructPooledObject<UGloamAIBehaviorExecuteDialogAction>(Pawn);
   Alone->InitForDialog(Controller, Action, nullptr);
   Alone->mRecords.AddItem(FGloamAIDialogRecord());

@@ -82,7 +82,7 @@ protected:
       // The NPC stops at each waypoint.
       Action->ActionFlags = UWaypointAction::ACTIONFLAG_CanStart | UWaypointAction::ACTIONFLAG_RequiresMovementStop;
       Action->mLog = &Log;
-      Action->SetOwner({Waypoint, Waypoint});
+      Action->SetOwnerWaypoint({Waypoint, Waypoint});
       Waypoint->mActions.AddItem(Action);
       if (Previous) {
         Previous->mNextWaypoints.AddItem(Waypoint);
@@ -153,7 +153,7 @@ TEST_F(GloamAIBehaviorExecuteActionPathTest, AGuardWalksItsRouteUnderTheMachineA
   auto* Duty = ConstructObject<UWaypointAttribute_Duty>(Map->Level.GetPackage());
   Duty->mEndOfRoutineMode = 2;
   Duty->mRouteStartMode = 2;
-  Duty->SetOwner({Route(0), Route(0)});
+  Duty->SetOwnerWaypoint({Route(0), Route(0)});
   Route(0)->mAttributes.AddItem(Duty);
   NPC->SetLocation(FVector(200.f, 400.f, 100.f));
   UGloamAIBehaviorExecuteActionPath* Behavior = RunPath(AI, Route(0));
@@ -264,7 +264,7 @@ TEST_F(GloamAIBehaviorExecuteActionPathTest, TwoDialoguePartnersAskedToGiveWayAs
   ASSERT_TRUE(Dialog);
   auto* DialogAction = ConstructObject<UWaypointAction_Dialog>(Map->Level.GetPackage());
   DialogAction->mDialog = Dialog;
-  DialogAction->SetOwner({Route(0), Route(0)});
+  DialogAction->SetOwnerWaypoint({Route(0), Route(0)});
   Route(0)->mActions.AddItem(DialogAction);
   auto* Mine = RunPath<UCountingPathBehavior>(AI, Route(0));
   auto* Theirs = RunPath<UCountingPathBehavior>(OtherAI, Route(0));

@@ -414,7 +414,7 @@ TEST_F(GloamInvestigateWaypointTest, TheActPlaysTheFirstPlayAnimationThatAccepts
   auto AddPlayAnim = [&](UBOOL _bInSmartObject, BYTE _Type, const TCHAR* _Name) {
     auto* Action = ConstructObject<UWaypointAction_PlayAnim>(Waypoint);
     Action->ActionFlags = UWaypointAction::ACTIONFLAG_CanStart;
-    Action->SetOwner(FGloamWaypointRef{Waypoint, Waypoint});
+    Action->SetOwnerWaypoint(FGloamWaypointRef{Waypoint, Waypoint});
     Action->mSmartObjectInUseRequired = _bInSmartObject;
     Action->mAcceptedSkinningTypes.AddItem(_Type);
     FWaypointAnimationEntry Entry;

@@ -97,7 +97,7 @@ protected:
       if (!Route[Index]) return nullptr;
       for (INT Action = 0; Action < 2; ++Action) {
         UWaypointAction* Made = ConstructObject<UWaypointAction_JoinPatrol>(Level.GetPackage());
-        Made->SetOwner({Route[Index], Route[Index]});
+        Made->SetOwnerWaypoint({Route[Index], Route[Index]});
         Route[Index]->mActions.AddItem(Made);
       }
       if (Index > 0) Link(Route[Index - 1], Route[Index]);

@@ -94,7 +94,7 @@ TEST_F(AdjustedStartTest, AFactoryControlNeverAdjustsAndTheModifiersOneDoes) {
   delete Made;
 
   auto* Modifier = ConstructObject<UGloamKynapseModifier_PathRefinerControl_AdjustStart>(UObject::GetTransientPackage());
-  ASSERT_TRUE(Modifier->BuildKynapseModifier());
+  ASSERT_TRUE(Modifier->CreateNativeModifier());
   auto* Built = static_cast<Ky::PathRefiner*>(Modifier->GetBuiltModifier());
   ASSERT_NE(Built, nullptr);
   EXPECT_EQ(Built->GetClass(), FControl::StaticClass());

@@ -114,7 +114,7 @@ protected:
   template <class T = UExecutorTestAction> T* Action(const TCHAR* _Name, DWORD _Flags = Startable) {
     T* New = ConstructObject<T>(Level.GetPackage(), FName(_Name));
     New->ActionFlags = _Flags;
-    New->SetOwner(FGloamWaypointRef{Waypoint, Waypoint});
+    New->SetOwnerWaypoint(FGloamWaypointRef{Waypoint, Waypoint});
     if constexpr (std::is_base_of_v<UExecutorTestAction, T>) New->mLog = &Log;
     return New;
   }
@@ -194,7 +194,7 @@ TEST_F(WaypointActionExecutorTest, ResumeCountSkipsEntriesThenDownToAResumePoint
 TEST_F(WaypointActionExecutorTest, ActionsThatCannotStartLeaveTheWaypointDoneInOneStep) {
   UExecutorTestAction* Disabled = Action(TEXT("Disabled"), 0);
   UExecutorTestAction* Orphan = Action(TEXT("Orphan"));
-  Orphan->SetOwner(FGloamWaypointRef());
+  Orphan->SetOwnerWaypoint(FGloamWaypointRef());
   Waypoint->mActions = {Disabled, nullptr, Orphan};
   Context->mPendingAction = Disabled;
 
@@ -371,7 +371,7 @@ TEST_F(WaypointActionExecutorTest, AFinishedActionSetsItsExecutedVariable) {
   EXPECT_TRUE(Executed->mValue);
   EXPECT_EQ(NotABool->mValue, 0) << "only a Bool variable is set";
   EXPECT_EQ(Guard->FindWaypointVariable(FName(TEXT("Other_Executed")), nullptr), NotABool);
-  Guard->SetOwner(FGloamWaypointRef());
+  Guard->SetOwnerWaypoint(FGloamWaypointRef());
   EXPECT_EQ(Guard->FindWaypointVariable(FName(TEXT("Other_Executed")), Waypoint), nullptr) << "no owner, no variable";
 }
 

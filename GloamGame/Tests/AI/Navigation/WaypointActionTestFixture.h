@@ -40,7 +40,7 @@ protected:
   template <class T> T* Action(DWORD _Flags = Startable) {
     T* New = ConstructObject<T>(Level.GetPackage());
     New->ActionFlags = _Flags;
-    New->SetOwner(FGloamWaypointRef{Waypoint, Waypoint});
+    New->SetOwnerWaypoint(FGloamWaypointRef{Waypoint, Waypoint});
     return New;
   }
 

@@ -49,7 +49,7 @@ protected:
   template <class T> T* Action() {
     T* New = ConstructObject<T>(Level.GetPackage());
     New->ActionFlags = UWaypointAction::ACTIONFLAG_CanStart;
-    New->SetOwner(FGloamWaypointRef{Waypoint, Waypoint});
+    New->SetOwnerWaypoint(FGloamWaypointRef{Waypoint, Waypoint});
     return New;
   }
 

@@ -85,9 +85,9 @@ TEST_F(WaypointFlowActionsTest, FlowActionsDescribeThemselvesByTheirExpressionAn
   auto* Until = Action<UWaypointAction_WaitUntil>();
   Until->mCondition = Expression(TEXT("Ready && !Late"));
   const FGloamWaypointRef Owner{Waypoint, Waypoint};
-  If->SetOwner(Owner);
-  Repeat->SetOwner(Owner);
-  Until->SetOwner(Owner);
+  If->SetOwnerWaypoint(Owner);
+  Repeat->SetOwnerWaypoint(Owner);
+  Until->SetOwnerWaypoint(Owner);
 
   EXPECT_STREQ(*If->GetDescription(), TEXT("IsPing()"));
   EXPECT_STREQ(*Repeat->GetDescription(), TEXT("Again"));

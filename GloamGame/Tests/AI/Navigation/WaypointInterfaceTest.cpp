@@ -11,7 +11,10 @@
 #include "UnComponent.h"
 #include "UnErrors.h"
 #include "UnOutputDevice.h"
+#include "Navigation/WaypointConditionExpression.h"
+#include "Navigation/WaypointFlowActions.h"
 #include "Waypoint.h"
+#include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,11 @@ public:
   INT GetInteractionKind() override { return mInteractionKind; }
 };
 IMPLEMENT_CLASS(UWaypointInterfaceTestSubAction) {}
+// A kind derived from the duty.
+class UWaypointAttribute_DutyTestKind : public UWaypointAttribute_Duty {
+  DECLARE_CLASS(UWaypointAttribute_DutyTestKind, UWaypointAttribute_Duty, 0, WaypointInterfaceTest)
+};
+IMPLEMENT_CLASS(UWaypointAttribute_DutyTestKind) {}
 // Stands for the component that draws a waypoint's links.
 class UWaypointInterfaceTestRenderer : public UActorComponent {
   DECLARE_CLASS(UWaypointInterfaceTestRenderer, UActorComponent, 0, WaypointInterfaceTest)
@@ -49,6 +57,7 @@ protected:
         P.Class<UWaypointInterfaceTestOtherAction>();
         P.Class<UWaypointInterfaceTestSubAction>();
         P.Class<UWaypointInterfaceTestRenderer>();
+        P.Class<UWaypointAttribute_DutyTestKind>();
       });
     }
     Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
@@ -376,17 +385,17 @@ TEST_F(WaypointInterfaceTest, OnlyTheRoutesOwnDutyStaysWhenFlaggedAttributesAreC
   B->AddWaypointAttribute(Variable);
   B->AddWaypointAttribute(KeptDuty);
 
-  EXPECT_FALSE(Root->RemoveUnacceptedAttributes());
+  EXPECT_FALSE(Root->PruneAttributes());
   EXPECT_EQ(Root->GetWaypointAttributeCount(), 1);
-  EXPECT_TRUE(B->RemoveUnacceptedAttributes());
+  EXPECT_TRUE(B->PruneAttributes());
   ASSERT_EQ(B->GetWaypointAttributeCount(), 2);
   EXPECT_EQ(B->GetWaypointAttribute(0), Variable);
   EXPECT_EQ(B->GetWaypointAttribute(1), KeptDuty);
   // The route's duty on a waypoint led to by another that is no spawner is refused too.
   AWaypoint* Before = Waypoint(-100, 0);
   Link(Before, Root);
-  EXPECT_FALSE(Root->AcceptsAttribute(RootDuty));
-  EXPECT_TRUE(Root->AcceptsAttribute(nullptr));
+  EXPECT_FALSE(Root->IsAttributeValid(RootDuty));
+  EXPECT_TRUE(Root->IsAttributeValid(nullptr));
 }
 
 TEST_F(WaypointInterfaceTest, ALinkChangeRedrawsTheWaypointAndWithPropagationItsNeighboursOnly) {
@@ -581,3 +590,75 @@ TEST_F(WaypointInterfaceTest, TakingANodeGivesTheNPCTheFillInListsOfItsCategoryO
 }
 
 }  // namespace
+
+// -- Upkeep ------------------------------------------------------------------------------------------
+
+TEST_F(WaypointInterfaceTest, ARouteDutyRightAfterASpawnerSurvivesPruningAndAfterAnOrdinaryWaypointGoesWhenFlagged) {
+  const struct {
+    bool bAfterSpawner;
+    bool bFlagged;
+    bool bKept;
+  } Cases[] = {{true, true, true}, {false, true, false}, {false, false, true}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << (Case.bAfterSpawner ? "after a spawner" : "after a waypoint") << (Case.bFlagged ? ", flagged" : ""));
+    AWaypoint* Before = Case.bAfterSpawner ? Level.Spawn<AWaypointNPCSpawner>(FVector(-100, 900, 100)) : Waypoint(-100, 900);
+    ASSERT_NE(Before, nullptr);
+    AWaypoint* Post = Waypoint(0, 900);
+    Link(Before, Post);
+    UActionPathObject* Path = Make<UActionPathObject>();
+    Path->mRootWaypoint = Post;
+    Post->mActionPath = Path;
+    UWaypointAttribute_Duty* RouteDuty = Duty(0);
+    if (Case.bFlagged) RouteDuty->mItemFlags |= 1u << 2;
+    Post->AddWaypointAttribute(RouteDuty);
+    ASSERT_EQ(Post->GetActionPathOccupation(), RouteDuty);
+    EXPECT_EQ(!!Post->PruneAttributes(), !Case.bKept);
+    EXPECT_EQ(Post->GetWaypointAttributeCount(), Case.bKept ? 1 : 0);
+  }
+  // A kind derived from the duty is no duty to check.
+  AWaypoint* Lone = Waypoint(500, 900);
+  Link(Waypoint(400, 900), Lone);
+  UWaypointAttribute_Duty* Subclassed = Make<UWaypointAttribute_DutyTestKind>();
+  Subclassed->mItemFlags |= 1u << 2;
+  Lone->AddWaypointAttribute(Subclassed);
+  EXPECT_TRUE(Lone->IsAttributeValid(Subclassed));
+  EXPECT_FALSE(Lone->PruneAttributes());
+}
+
+TEST_F(WaypointInterfaceTest, TheExecutedVariableIsTheItemsNameWithExecutedAppended) {
+  UWaypointInterfaceTestAction* Action = ConstructObject<UWaypointInterfaceTestAction>(Level.GetPackage(), TEXT("Guard_Wait"));
+  EXPECT_EQ(MakeExecutedVariableName(Action), FString(TEXT("Guard_Wait_Executed")));
+  EXPECT_EQ(MakeExecutedVariableName(nullptr), FString());
+}
+
+// Binding walks the actions depth first (a flow action's condition, the action, what it holds and
+// its branches) and then the attributes; an item of no waypoint is unbound.
+TEST_F(WaypointInterfaceTest, BindingGivesEveryNestedActionConditionAndAttributeTheWaypoint) {
+  AWaypoint* Post = Waypoint(0, 1200);
+  UWaypointAction_If* If = Make<UWaypointAction_If>();
+  UWaypointActionConditionExpression* Condition = Make<UWaypointActionConditionExpression>();
+  If->mCondition = Condition;
+  UWaypointInterfaceTestAction* Then = Make<UWaypointInterfaceTestAction>();
+  UWaypointInterfaceTestAction* Else = Make<UWaypointInterfaceTestAction>();
+  UWaypointInterfaceTestAction* Nested = Make<UWaypointInterfaceTestAction>();
+  If->mThenActions.AddItem(Then);
+  If->mElseActions.AddItem(Else);
+  Then->SubActions.AddItem(Nested);
+  Post->mActions.AddItem(If);
+  UWaypointVariableAttributeInt* Variable = Make<UWaypointVariableAttributeInt>();
+  Post->mAttributes.AddItem(nullptr);
+  Post->mAttributes.AddItem(Variable);
+
+  Post->BindItems();
+  const FGloamWaypointRef Owner{Post, Post};
+  for (UWaypointItem* Item : {static_cast<UWaypointItem*>(If), static_cast<UWaypointItem*>(Then), static_cast<UWaypointItem*>(Else),
+                              static_cast<UWaypointItem*>(Nested), static_cast<UWaypointItem*>(Variable)}) {
+    EXPECT_EQ(Item->OwnerWaypoint, Owner) << *Item->GetName();
+  }
+  EXPECT_EQ(Condition->mOwner, Owner);
+  EXPECT_EQ(Variable->mIndex, 1);
+
+  Nested->BindToWaypoint(nullptr);
+  EXPECT_TRUE(Nested->OwnerWaypoint.IsEmpty());
+  EXPECT_EQ(Nested->OwnerWaypoint.mObject, nullptr);
+}

@@ -30,7 +30,7 @@ protected:
   UWaypointAction_LookAt* LookAt(UActionLookAtSettingsBase* _Settings) {
     auto* Action = ConstructObject<UWaypointAction_LookAt>(Level.GetPackage());
     Action->ActionFlags = UWaypointAction::ACTIONFLAG_CanStart;
-    Action->SetOwner(FGloamWaypointRef{Waypoint, Waypoint});
+    Action->SetOwnerWaypoint(FGloamWaypointRef{Waypoint, Waypoint});
     Action->mSettings = _Settings;
     return Action;
   }
