@@ -10,6 +10,7 @@
 #include "GloamKynapseRoom.h"
 #include "GloamAIActor.h"
 #include "GloamAIHidingSpot.h"
+#include "GloamHelpers.h"
 #include "GloamHotspotManager.h"
 #include "Waypoint.h"
 #include "WaypointNPCLiteRef.h"
@@ -433,6 +434,7 @@
 #include "GloamUIMenuScreen.h"
 #include "GloamUILockpick.h"
 #include "GloamUIPickPocket.h"
+#include "GloamUIStaminaComponent.h"
 #include "GFxDualGauge.h"
 #include "GloamUIWeaponSelector.h"
 #include "GloamWeaponSelectorComponent.h"
@@ -498,6 +500,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamLightScatteringEntry>();
     P.Class<UGloamCustomAction>();
     P.Class<UGloamDynamicMeshComponent>();
+    P.Class<UGloamRopeMeshComponent>();
     P.Class<AGloamDynamicMeshCube>();
     P.Class<UGloamGuidanceMaterial>();
     P.Class<UGloamFlameComponent>();
@@ -1387,12 +1390,14 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamGuidanceMode>();
     P.Struct<FGloamGuidanceQueryShape>();
     P.Struct<FGloamGuidance>();
+    P.Struct<FGSOTargetingFeedbackEntry>();
     P.Class<UGSOTargetingFeedback>();
     P.Class<UGloamSmartObjectInteractantInterface>();
     P.Class<UGloamAnimNodeCacheInterface>();
     P.Class<AGloamPawn>();
     P.Struct<FGloamMeshVariationMaterials>();
     P.Struct<FGloamMeshVariationSockets>();
+    P.Struct<FGloamMeshVariantPose>();
     P.Class<UGloamSkeletalMesh>();
     P.Class<UGloamSkeletalMeshComponent>();
     P.Struct<FGloamRagdollRequest>();
@@ -1720,6 +1725,7 @@ void RegisterGloamGameNatives() {
     // Objectives.
     P.Enum<EGloamObjectiveState>();
     P.Struct<FGloamTessitId>();
+    P.Struct<FGloamStringPair>();
     P.Class<UGloamObjectiveBase>();
     P.Class<UGloamObjectiveGoal>();
     P.Class<UGloamObjective>();
@@ -1794,6 +1800,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGFxDualGauge>();
     P.Class<UGloamUITimerComponent>();
     P.Class<UGloamUIPickPocket>();
+    P.Class<UGloamUIStaminaComponent>();
     P.Class<UGloamUIHideOutMenuComponent>();
     P.Class<UGloamUINewlyUnlockedCollectionsScreen>();
     P.Class<UGloamUIMainMenuComponent>();
