@@ -128,7 +128,8 @@ AGloamRopeActor* FGloamGuidance::SpawnRopeActor(AActor* _Owner, const FVector& _
   UWorld* World = _Owner ? _Owner->GetWorld() : GWorld;
   if (!World) return nullptr;
   UClass* Class = Cast<AGloamRopeActor>(_Template) ? _Template->GetClass() : AGloamRopeActor::StaticClass();
-  AActor* Spawned = World->SpawnActor(Class, NAME_None, _Location, _Direction.Rotation(), _Template, FALSE, FALSE, _Owner,
+  // Its anchor lies in what it hangs from: the spawn does not test for room.
+  AActor* Spawned = World->SpawnActor(Class, NAME_None, _Location, _Direction.Rotation(), _Template, TRUE, FALSE, _Owner,
                                       nullptr);
   if (!Spawned) return nullptr;
   auto* Rope = Cast<AGloamRopeActor>(Spawned);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -139,10 +140,11 @@ TEST_F(TargetSearchTest, TheHangPointFacesIntoTheContactAndRisesByTheStandingHei
 TEST_F(TargetSearchTest, ThePathAndTheSpotAreTestedAgainstTheWorldButThePawnAndWhatIsIgnored) {
   EXPECT_FALSE(IsPathToPointBlocked(FVector(300, 0, 90), nullptr, Hero));
   EXPECT_TRUE(IsPathToPointBlocked(FVector(700, 0, 90), nullptr, Hero)) << "the block is in the way";
-  AStaticMeshActor* Crate = Level.SpawnStaticMeshBox(FBox(FVector(150, -40, 0), FVector(230, 40, 120)));
-  ASSERT_TRUE(Crate);
+  // Another pawn halfway there blocks the way, unless it is the object to ignore.
+  APawn* Other = Level.SpawnPawn(FVector(190, 0, 90), 30.f, 86.f);
+  ASSERT_TRUE(Other);
   EXPECT_TRUE(IsPathToPointBlocked(FVector(300, 0, 90), nullptr, Hero));
-  EXPECT_FALSE(IsPathToPointBlocked(FVector(300, 0, 90), Crate, Hero)) << "the ignored object's own";
+  EXPECT_FALSE(IsPathToPointBlocked(FVector(300, 0, 90), Other, Hero)) << "the ignored object's own";
 
   // Spots where the pawn's centre would be: its half height above what it stands on.
   FGloamTargetCandidate Spot;
@@ -157,7 +159,7 @@ TEST_F(TargetSearchTest, ThePathAndTheSpotAreTestedAgainstTheWorldButThePawnAndW
       {"free and held up by the floor", FVector(-300, 0, H), FALSE},
       {"just within the probe's reach of the floor", FVector(-300, 0, H + 15), FALSE},
       {"over a gap deeper than the pawn and its probe", FVector(-300, 0, H + 25), TRUE},
-      {"inside the crate", FVector(190, 0, 60), TRUE},
+      {"where the other pawn stands", FVector(190, 0, 90), TRUE},
       {"where the pawn itself stands", Hero->Location, FALSE},
   };
   for (const auto& Case : Cases) {
@@ -169,8 +171,8 @@ TEST_F(TargetSearchTest, ThePathAndTheSpotAreTestedAgainstTheWorldButThePawnAndW
 TEST(SharedHelpersTest, AChainOffsetMovesEachElementByItsShareAndTurnsItsCompanions) {
   auto* Mesh = ConstructObject<USkeletalMeshComponent>();
   Mesh->SpaceBases.Empty();
-  const FVector Places[] = {FVector(0, 0, 0), FVector(0, 0, 50), FVector(0, 0, 100), FVector(10, 0, 50),
-                            FVector(-10, 0, 50), FVector(10, 0, 100), FVector(-10, 0, 100)};
+  const FVector Places[] = {FVector(0, 0, 0), FVector(0, 0, 50), FVector(0, 0, 100), FVector(0, 10, 50),
+                            FVector(0, -10, 50), FVector(0, 10, 100), FVector(0, -10, 100)};
   for (const FVector& Place : Places) {
     FMatrix Bone = FMatrix::Identity;
     Bone.SetOrigin(Place);
@@ -186,11 +188,16 @@ TEST(SharedHelpersTest, AChainOffsetMovesEachElementByItsShareAndTurnsItsCompani
   ApplyChainOffset(Control, FVector(0, 20, 0));
   EXPECT_TRUE(Mesh->SpaceBases(1).GetOrigin().Equals(FVector(0, 10, 50), 1e-4f)) << "half the offset";
   EXPECT_TRUE(Mesh->SpaceBases(2).GetOrigin().Equals(FVector(0, 20, 100), 1e-4f)) << "the whole offset";
-  // The first element's companions keep their distance to their moved chain bone, turned about it.
-  for (INT Companion : {3, 4}) {
-    const FVector Arm = Mesh->SpaceBases(Companion).GetOrigin() - Mesh->SpaceBases(1).GetOrigin();
-    EXPECT_NEAR(Arm.Size(), 10.f, 1e-3f) << Companion;
-    EXPECT_GT(Abs(Arm.Z), 0.1f) << "turned with the chain's bend";
+  // The first element's companions move with it and turn about it as the chain bends: by the arc
+  // sine of the bend (10 across 50 up), in whole 16-bit turn units, about -X.
+  // 2058 units, 0.19731 radians.
+  const struct {
+    INT Bone;
+    FVector Arm;
+  } Companions[] = {{3, FVector(0, 9.8060f, -1.9603f)}, {4, FVector(0, -9.8060f, 1.9603f)}};
+  for (const auto& Companion : Companions) {
+    const FVector Arm = Mesh->SpaceBases(Companion.Bone).GetOrigin() - Mesh->SpaceBases(1).GetOrigin();
+    EXPECT_TRUE(Arm.Equals(Companion.Arm, 1e-3f)) << Companion.Bone << ": " << Arm.X << " " << Arm.Y << " " << Arm.Z;
   }
   // Nothing for a chain without elements.
   Control.ChainLength = 0;

@@ -223,9 +223,12 @@ TEST_F(SkeletalMeshActorTest, ASpawnableRecordBringsBackItsLoadedMeshPhysicsAsse
   ASSERT_EQ(Mesh->LocalAtoms.Num(), 2);
   EXPECT_TRUE(Mesh->LocalAtoms(1).Equals(Bent)) << "the atoms after the mesh was set";
 
-  // Without bit 0 the mesh stays as it is; without bit 3 the pose too.
+  // Without bit 0 the mesh stays as it is; without bit 3 the pose too (the plain record's own
+  // mesh name and pose left out).
   USkeletalMesh* Other = TwoBoneMesh(Level.GetPackage(), TEXT("OtherBody"));
   Mesh->SetSkeletalMesh(Other);
+  Record.SkeletalMeshComponentRecord.SkeletalMeshName = NAME_None;
+  Record.SkeletalMeshComponentRecord.LocalBoneTransforms.Empty();
   Record.SpawnFlags = 0x2;
   Restored->ApplyPersistentRecord(Record);
   EXPECT_EQ(Mesh->SkeletalMesh, Other);

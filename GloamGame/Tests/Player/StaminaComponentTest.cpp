@@ -11,7 +11,6 @@
 #include "HitsTestSupport.h"
 #include "UnArchiveMemory.h"
 #include "UnCamera.h"
-#include "UnObjIterator.h"
 
 #include <gtest/gtest.h>
 

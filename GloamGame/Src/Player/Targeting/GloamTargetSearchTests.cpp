@@ -5,6 +5,7 @@
 #include "GloamHeroSettings.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
+#include "UnCollision.h"
 #include "UnCollisionHash.h"
 
 namespace {
@@ -51,6 +52,9 @@ private:
   const UObject* Ignored;
 };
 
+// The levels' geometry and every blocking actor.
+DWORD SearchChannels() { return MapTraceFlagsToCollisionChannels(TRACE_AllBlocking); }
+
 UBOOL AnyHit(const FCollisionQuery& _Query, const FCollisionQueryFilter& _Filter) {
   FMemMark Mark(GMainThreadMemStack);
   TArray<FCollisionQueryHit> Hits;
@@ -96,7 +100,7 @@ UBOOL IsPathToPointBlocked(const FVector& _Target, const UObject* _Ignored, AGlo
   const FVector Raise(0.f, 0.f, Half);
   const FCollisionQueryCylinder Shape(FVector(), Extent.X, Extent.Z - Half);
   const FCollisionQuery Query =
-      FCollisionQuery::ShapeSweep(_Pawn->Location + Raise, _Target + Raise, Shape, GCC_BlockingAndWorld);
+      FCollisionQuery::ShapeSweep(_Pawn->Location + Raise, _Target + Raise, Shape, SearchChannels());
   return AnyHit(Query, FTargetSearchFilter(_Pawn, _Ignored));
 }
 
@@ -108,7 +112,7 @@ UBOOL IsStandSpotRejected(const FGloamTargetCandidate& _Candidate, FLOAT _Radius
   const FVector Spot = _Candidate.ContactPoint + FVector(0.f, 0.f, Half);
   const FTargetSearchFilter Filter(_Pawn, nullptr);
   const FCollisionQueryCylinder Shape(Spot, _Radius, Extent.Z - Half);
-  if (AnyHit(FCollisionQuery::ShapeOverlap(Shape, GCC_BlockingAndWorld), Filter)) return TRUE;
+  if (AnyHit(FCollisionQuery::ShapeOverlap(Shape, SearchChannels()), Filter)) return TRUE;
   const FVector Below = Spot - FVector(0.f, 0.f, Extent.Z + ProbeHeight);
-  return !AnyHit(FCollisionQuery::Line(Spot, Below, GCC_BlockingAndWorld), Filter);
+  return !AnyHit(FCollisionQuery::Line(Spot, Below, SearchChannels()), Filter);
 }

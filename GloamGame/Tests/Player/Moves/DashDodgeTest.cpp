@@ -156,7 +156,7 @@ TEST_F(DashDodgeTest, TheFirstDashWithTheStickAtRestTargetsTheHerosOwnPlaceAndEn
   EXPECT_EQ(DashRequest->LastDashEndTime, 3.f) << "it ran, and its blend had nothing to do";
   Tick();
   EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId())) << "nothing to cover: the dash is over";
-  EXPECT_EQ(Hero->mStaminaComponent->mTotal, 0.f) << "a dash of no length spends nothing (and no 0/0)";
+  EXPECT_EQ(Hero->mStaminaComponent->mPendingCost, 0.f) << "a dash of no length spends nothing (and no 0/0)";
   EXPECT_FALSE(AnimBool(TEXT("Dash_bSwooping")));
   EXPECT_EQ(Manager->Controller->MaxSpeed, Hero->mHeroSettings->GetScaledMoveSpeed()) << "the walking speed is back";
 }
