@@ -1,5 +1,9 @@
 // Skeletal-mesh actors that hits push, and corpses that switch their ragdoll by visibility.
+#include "GloamFXEvent.h"
 #include "GloamSkeletalMeshActor.h"
+#include "GloamSurfaceTypes.h"
+#include "UnParticleSystemComponent.h"
+#include "UnWorld.h"
 #include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
@@ -185,6 +189,33 @@ TEST_F(SkeletalMeshActorTest, AHitPushesTheMeshAndTellsItsListenerAndNoKindOfHit
     EXPECT_FALSE(Each->IsReactingToHitType(AGloamCorpse::StaticClass()));
     EXPECT_TRUE(Each->IsReactingToElementType(2)) << "elements always reach it";
   }
+}
+
+TEST_F(SkeletalMeshActorTest, AHitCarryingImpactEffectsPlaysItsSurfaceEffectAtTheHit) {
+  AGloamSkeletalMeshActor* Actor = Level.Spawn<AGloamSkeletalMeshActor>(FVector(0.f, 0.f, 50.f));
+  ASSERT_TRUE(Actor);
+  auto* Table = ConstructObject<UGloamSurfaceDependentEvent>(Level.GetPackage());
+  Table->FXEventArchetype = GetDefault<AGloamFXEvent>();
+  Table->Rows[SURFACE_Default].ParticleTemplate = ConstructObject<UParticleSystem>(Level.GetPackage());
+  auto Played = [&]() {
+    TArray<AGloamFXEvent*> Out;
+    for (FActorIterator It(Level.GetWorld()); It; ++It) {
+      if (auto* Effect = Cast<AGloamFXEvent>(*It); Effect && !Effect->IsPendingKill()) Out.AddItem(Effect);
+    }
+    return Out;
+  };
+  FGloamHitRecord Hit;
+  Hit.mLocation = FVector(5.f, 0.f, 60.f);
+  Hit.mNormal = FVector(-1.f, 0.f, 0.f);
+  Hit.mDirection = FVector(1.f, 0.f, 0.f);
+  Actor->OnHitReceived(Hit);
+  EXPECT_EQ(Played().Num(), 0) << "no impact effects, no effect";
+  Hit.mSurfaceEventSource = Table;
+  Actor->OnHitReceived(Hit);
+  TArray<AGloamFXEvent*> Effects = Played();
+  ASSERT_EQ(Effects.Num(), 1);
+  EXPECT_EQ(Effects(0)->Location, Hit.mLocation);
+  EXPECT_EQ(Effects(0)->Owner, Actor);
 }
 
 // A mesh of two bones in the map's package, and a physics asset beside it.
