@@ -10,6 +10,7 @@
 #include "GloamKynapseRoom.h"
 #include "GloamAIActor.h"
 #include "GloamAIHidingSpot.h"
+#include "GloamHelpers.h"
 #include "GloamHotspotManager.h"
 #include "Waypoint.h"
 #include "WaypointNPCLiteRef.h"
@@ -446,6 +447,7 @@
 #include "GloamUIMenuScreen.h"
 #include "GloamUILockpick.h"
 #include "GloamUIPickPocket.h"
+#include "GloamUIStaminaComponent.h"
 #include "GFxDualGauge.h"
 #include "GloamUIWeaponSelector.h"
 #include "GloamWeaponSelectorComponent.h"
@@ -511,6 +513,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamLightScatteringEntry>();
     P.Class<UGloamCustomAction>();
     P.Class<UGloamDynamicMeshComponent>();
+    P.Class<UGloamRopeMeshComponent>();
     P.Class<AGloamDynamicMeshCube>();
     P.Class<UGloamGuidanceMaterial>();
     P.Class<UGloamFlameComponent>();
@@ -1410,12 +1413,14 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamGuidanceMode>();
     P.Struct<FGloamGuidanceQueryShape>();
     P.Struct<FGloamGuidance>();
+    P.Struct<FGSOTargetingFeedbackEntry>();
     P.Class<UGSOTargetingFeedback>();
     P.Class<UGloamSmartObjectInteractantInterface>();
     P.Class<UGloamAnimNodeCacheInterface>();
     P.Class<AGloamPawn>();
     P.Struct<FGloamMeshVariationMaterials>();
     P.Struct<FGloamMeshVariationSockets>();
+    P.Struct<FGloamMeshVariantPose>();
     P.Class<UGloamSkeletalMesh>();
     P.Class<UGloamSkeletalMeshComponent>();
     P.Struct<FGloamRagdollRequest>();
@@ -1743,6 +1748,7 @@ void RegisterGloamGameNatives() {
     // Objectives.
     P.Enum<EGloamObjectiveState>();
     P.Struct<FGloamTessitId>();
+    P.Struct<FGloamStringPair>();
     P.Class<UGloamObjectiveBase>();
     P.Class<UGloamObjectiveGoal>();
     P.Class<UGloamObjective>();
@@ -1817,6 +1823,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGFxDualGauge>();
     P.Class<UGloamUITimerComponent>();
     P.Class<UGloamUIPickPocket>();
+    P.Class<UGloamUIStaminaComponent>();
     P.Class<UGloamUIHideOutMenuComponent>();
     P.Class<UGloamUINewlyUnlockedCollectionsScreen>();
     P.Class<UGloamUIMainMenuComponent>();

@@ -122,3 +122,21 @@ void RebuildConfigFile(const TCHAR* _Name);
 void RebuildGameConfigFiles();
 // Every object of a configured class in memory reads its configuration again.
 void ReloadAllObjectConfigs();
+
+// A key and its value (objectives' identifiers and the like).
+struct FGloamStringPair {
+  FString Key;
+  FString Value;
+};
+DECLARE_STRUCT(FGloamStringPair)
+// The first pair at or after _Start whose key and value both equal the sought ones, without regard
+// to case; -1 when none, or when _Start is not below the list's length.
+INT FindStringPair(const TArray<FGloamStringPair>& _Pairs, const FGloamStringPair& _Sought, INT _Start);
+
+struct FGloamTessitId;
+// The localised text under the content id's section and _Key, in _Package or (none) the current
+// map's; the output is left as it is without a world.
+void FormatMapQualifiedName(const FGloamTessitId& _Record, FString& _Out, const FString& _Key, const TCHAR* _Package);
+// A dialogue line's derived texts from its base key: the sound event ("_snd"), the speaker
+// ("_char") and the subtitle ("_txt", else the base key alone when that is empty).
+void FillDialogueKeys(FGloamTessitId& _Record, const TCHAR* _Package);

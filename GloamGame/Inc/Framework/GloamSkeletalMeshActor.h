@@ -11,13 +11,14 @@ class AGloamSkeletalMeshActor : public ASkeletalMeshActor, public IGloamHitReact
 
 public:
   UObject* GetHitReactionObject() override { return this; }
-  // An impulse on the mesh along the hit's direction scaled by its strength, at its place and bone;
-  // then the hit's listener hears of it.
+  // Whatever the hit's type: an impulse on the mesh along the hit's direction scaled by its
+  // strength, at its place and bone; the hit's surface effect when it carries one; then the hit's
+  // listener hears of it.
   UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
   UBOOL IsReactingToHitType(BYTE) override { return FALSE; }
   UBOOL IsReactingToHitType(FName) override { return FALSE; }
   UBOOL IsReactingToHitType(UClass*) override { return FALSE; }
-  UBOOL IsReactingToElementType(BYTE) override { return FALSE; }
+  UBOOL IsReactingToElementType(BYTE) override { return TRUE; }
 };
 
 // Corpse flags.
@@ -41,15 +42,29 @@ public:
   void TickSpecial(FLOAT DeltaSeconds) override;
 };
 
-// A corpse that may be spawned while the game runs.
-class AGloamCorpseSpawnable : public AGloamCorpse {
-  DECLARE_CLASS(AGloamCorpseSpawnable, AGloamCorpse, CLASS_Config, GloamGame)
+// The game's skeletal-mesh actor spawned at run time: its record names its mesh and physics asset
+// by path (only ones already loaded are taken back) and, when asked, keeps its bone atoms.
+class AGloamSkeletalMeshActorSpawnable : public AGloamSkeletalMeshActor {
+  DECLARE_CLASS(AGloamSkeletalMeshActorSpawnable, AGloamSkeletalMeshActor, CLASS_Config, GloamGame)
+
+public:
+  BITFIELD bSaveBoneAtoms : 1 = 0;
+
+  void CreatePersistentRecord(FSkeletalMeshActorPersistentRecord& Record) override;
+  void ApplyPersistentRecord(FSkeletalMeshActorPersistentRecord& Record) override;
+  // The component's local pose from the atoms, when they are one per bone of its mesh.
+  SCRIPT_NATIVE(void, RestoreBoneAtoms, (const TArray<FBoneAtom>& _Atoms))
 };
 
-// The game's skeletal-mesh actor spawned at run time: its records name its mesh, physics asset and
-// pose by path, as the engine's spawnable kind does.
-class AGloamSkeletalMeshActorSpawnable : public ASkeletalMeshActorSpawnable {
-  DECLARE_CLASS(AGloamSkeletalMeshActorSpawnable, ASkeletalMeshActorSpawnable, CLASS_Config, GloamGame)
+// A corpse spawned while the game runs: its record is the plain skeletal-mesh actor's.
+class AGloamCorpseSpawnable : public AGloamSkeletalMeshActorSpawnable {
+  DECLARE_CLASS(AGloamCorpseSpawnable, AGloamSkeletalMeshActorSpawnable, CLASS_Config, GloamGame)
+
+public:
+  INT mCorpseWord = 0;
+
+  void CreatePersistentRecord(FSkeletalMeshActorPersistentRecord& Record) override;
+  void ApplyPersistentRecord(FSkeletalMeshActorPersistentRecord& Record) override;
 };
 
 class UGloamNPCSkinningDefinition;

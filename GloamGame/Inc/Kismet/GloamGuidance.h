@@ -1,6 +1,7 @@
 // A pawn's guidance: sets of tuning values, one per mode, of which one is active at a time.
 #pragma once
 
+#include "GloamTessitId.h"
 #include "GloamTraversalEdge.h"
 #include "Moves/Gloam3CLadderRecord.h"
 #include "SmartObjects/GloamSmartObjectCandidates.h"
@@ -104,6 +105,19 @@ struct FGloamGuidance {
                const FVector& _Direction, FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight,
                const FGloamMoveRequest& _Scorer, INT _PointMode, UBOOL _bDebug) const;
 
+  // -- Points added while the game runs (a deployed rope's edge). They stay through the refresh.
+  // Appended unless an entry of the same kind, owner, element and index is there.
+  void AddRuntimePoint(const FGloamTraversalEdge& _Point);
+  // The first entry of the same kind, owner, element and index goes.
+  void RemoveRuntimePoint(const FGloamTraversalEdge& _Point);
+  // A rope hanging from the placement for the guidance: spawned from the template (owned by
+  // _Owner) along the direction, its length (never negative) stored, its deploy animation played
+  // unless it is deployed already, and its edge from the anchor down the unclamped length added
+  // as a runtime point, carrying the rope material's type and flags. None when nothing spawned.
+  class AGloamRopeActor* SpawnRopeActor(AActor* _Owner, const FVector& _Location, const FVector& _Direction, FLOAT _Length,
+                                        const class UGloamGuidanceMaterial* _RopeSettings, AActor* _Template,
+                                        UBOOL _bAlreadyDeployed);
+
   // -- The ladders the level gives the guidance, and the two ladder searches.
   NOT_REFLECTED TArray<FGloamLadderRecord> Ladders;
   // How far from a ladder's line (horizontally) and beyond its ends (vertically) the search reaches.
@@ -151,14 +165,22 @@ DECLARE_STRUCT(FGloamGuidance)
 // jump-down move takes its target from the hero's guidance.
 void RegisterGuidanceRefresh();
 
-// What a smart object shows while the hero targets it: a list of feedback entries (script
-// objects), read by the targeting code.
+// One feedback the targeting shows: a value and the text it names.
+struct FGSOTargetingFeedbackEntry {
+  INT mValue = 0;
+  FGloamTessitId mTessitId;
+};
+DECLARE_STRUCT(FGSOTargetingFeedbackEntry)
+
+// What a smart object shows while the hero targets it: a list of feedback entries, read by the
+// targeting code.
 class UGSOTargetingFeedback : public UObject {
-  DECLARE_CLASS(UGSOTargetingFeedback, UObject, 0, GloamGame)
+  DECLARE_CLASS(UGSOTargetingFeedback, UObject, CLASS_Config, GloamGame)
 
 public:
-  TArray<UObject*> mFeedbackList;
+  TArray<FGSOTargetingFeedbackEntry> mFeedbackList;
 };
 
-// Appends its editor messages (an empty feedback list) to _Messages; nothing for none.
+// Appends its editor messages (an empty feedback list, one per entry naming no text) to
+// _Messages; nothing for none.
 void ValidateTargetingFeedback(const UGSOTargetingFeedback* _Feedback, TArray<FGSOValidationMessage>& _Messages);

@@ -19,18 +19,39 @@ struct FGloamMeshVariationSockets {
 };
 DECLARE_STRUCT(FGloamMeshVariationSockets)
 
+// One reference-pose variant of a game mesh: every bone's local transform, in skeleton order.
+struct FGloamMeshVariantPose {
+  TArray<FBoneAtom> Bones;
+};
+DECLARE_STRUCT(FGloamMeshVariantPose)
+
+// The inverses of a variant's component-space reference transforms, by bone.
+struct FGloamMeshVariantInverses {
+  TArray<FMatrix> Bones;
+};
+
+// A skeletal mesh whose skeleton several bodies share: each variant has its own reference pose
+// (and so its own inverse reference transforms) and sockets searched first.
 class UGloamSkeletalMesh : public USkeletalMesh {
-  DECLARE_CLASS(UGloamSkeletalMesh, USkeletalMesh, 0, GloamGame)
+  DECLARE_CLASS(UGloamSkeletalMesh, USkeletalMesh, CLASS_Config, GloamGame)
 
 public:
+  // Only released here.
+  TArray<UObject*> mReleasedList;
   TArray<UMaterialInterface*> mMaterials;
-  TArray<UMaterialInterface*> mFirstPersonMaterials;
+  // Drawn instead of the mesh's own when a component asks for the variant materials.
+  TArray<UMaterialInterface*> mVariantMaterials;
+  NOT_REFLECTED TArray<FGloamMeshVariantInverses> mVariantRefBasesInv;
+  TArray<FGloamMeshVariantPose> mVariantRefPoses;
+  TArray<FGloamMeshVariationSockets> mVariantSockets;
   TArray<FGloamMeshVariationMaterials> mVariationMaterials;
-  TArray<FGloamMeshVariationSockets> mVariationSockets;
 
-  // The variation's socket of that name, else the mesh's own; a variation outside the lists (or
-  // -1) has only the mesh's.
-  USkeletalMeshSocket* FindSocketForVariation(FName _SocketName, INT _Variation) const;
+  // The variants' inverses first, then the engine's for the default pose.
+  void CalculateInvRefMatrices() override { ComputeVariantInverseReferences(); }
+  void ComputeVariantInverseReferences();
+  // The variant's first socket of that name, else the mesh's own; an index of -1 or outside the
+  // lists has only the mesh's.
+  USkeletalMeshSocket* FindSocketInVariant(FName _SocketName, INT _Variant) const;
 };
 
 class UGloamSkeletalMeshComponent : public USkeletalMeshComponent {
@@ -38,7 +59,7 @@ class UGloamSkeletalMeshComponent : public USkeletalMeshComponent {
 
 public:
   // Use the mesh's first-person materials instead of its normal ones.
-  BITFIELD bFirstPersonMaterials : 1 = 0;
+  BITFIELD bUseVariantMaterials : 1 = 0;
   // The feet-on-floor node may plant the feet of this mesh.
   BITFIELD bFootIK : 1 = 1;
   // Searched for sequences before the engine's sets, the last entry first.

@@ -7,8 +7,11 @@
 #include "UnComponent.h"
 #include "UnName.h"
 #include "UnRotator.h"
+#include "UnScript.h"
 
+class AGloamPawn_Hero;
 class FArchive;
+class UGloam3CSettings_Stamina;
 class UAnimSet;
 class UAnimTree;
 
@@ -57,29 +60,49 @@ public:
   virtual void CheckpointRead(FArchive& Ar);
 };
 
-// The hero's stamina: the value a checkpoint keeps, and the total its runs add to.
+// The hero's stamina: costly moves add their cost for the frame, the tick spends it, waits out the
+// refill delay and refills. Emptying it exhausts the hero (a bark and a camera shake) until a
+// refill takes it above the recovery threshold; the HUD's warning follows that threshold.
 class UGloamStaminaComponent : public UActorComponent {
-  DECLARE_CLASS(UGloamStaminaComponent, UActorComponent, 0, GloamGame)
+  DECLARE_CLASS(UGloamStaminaComponent, UActorComponent, CLASS_Config, GloamGame)
 
 public:
-  enum : DWORD { STAMINA_Exhausted = 0x1, STAMINA_Enabled = 0x2 };
+  AGloamPawn_Hero* mHero = nullptr;
+  UGloam3CSettings_Stamina* mSettings = nullptr;
   FLOAT mStamina = 1.f;
-  FLOAT mTotal = 0.f;
-  DWORD mStaminaFlags = STAMINA_Enabled;
-
-  // What a rush spends per second at its full speed.
+  // Written by the moves, spent by the next tick.
+  FLOAT mPendingCost = 0.f;
+  FLOAT mRegenDelayTimer = 0.f;
+  BITFIELD bExhausted : 1 = 0;
+  // Off until scripted gameplay switches it on.
+  BITFIELD bEnabled : 1 = 0;
+  BITFIELD bDebugDraw : 1 = 0;
+  // What a rush spends per second at its full speed (the rush's tuning, kept with the reserve it
+  // drains).
   FLOAT mDrainRate = 0.1f;
+  // The debug bar's opacity (0 to 255), shared by every component.
+  static FLOAT sDebugBarOpacity;
+
+  // The owner is cached as the hero; any other owner is a content error.
+  void Attach() override;
+  void BeginPlay() override;
+  void Tick(FLOAT DeltaSeconds) override;
+  // An enabled component is refilled first, so it comes back on full.
+  SCRIPT_NATIVE(void, SetEnabled, (UBOOL _bEnabled))
+  // Adds up the frame's costs while enabled; the next tick spends them together.
+  void AddCost(FLOAT _Cost);
+  UBOOL IsExhausted() const { return bExhausted; }
+  void SaveCheckpointRecord(FArchive& Ar);
+  // Read in any case (the record stays in step); kept only while enabled.
+  void LoadCheckpointRecord(FArchive& Ar);
 
   FLOAT GetStamina() const { return mStamina; }
   void SetStamina(FLOAT _Value) { mStamina = _Value; }
-  // Never below 0.
-  void Spend(FLOAT _Amount) { mStamina = mStamina > _Amount ? mStamina - _Amount : 0.f; }
-  void AddToTotal(FLOAT _Amount) { mTotal += _Amount; }
-  UBOOL IsExhausted() const { return (mStaminaFlags & STAMINA_Exhausted) != 0; }
-  // Counts toward the usage total while the component is enabled.
-  void AddUsage(FLOAT _Amount) {
-    if (mStaminaFlags & STAMINA_Enabled) mTotal += _Amount;
-  }
+  // The settings' full stamina; 1 without settings.
+  FLOAT GetMaxStamina() const;
+
+private:
+  void DrawDebugBar(FLOAT _DeltaTime);
 };
 
 // The hero's movement on a base it is carried by. Bit 1 of its state: the based move lets go (the

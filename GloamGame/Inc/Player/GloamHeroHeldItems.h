@@ -6,6 +6,7 @@
 #include "UnName.h"
 #include "UnObject.h"
 
+class AActor;
 class AGloamPawn_Hero;
 
 // Held-item kinds are 1..13; index 0 stays empty.
@@ -86,3 +87,7 @@ inline constexpr DWORD HEROLIGHT_Flags = 640;
 // Light states: none applied yet, the default set-up, the alternate one.
 inline constexpr BYTE HEROLIGHTSTATE_Default = 1;
 inline constexpr BYTE HEROLIGHTSTATE_Alternate = 2;
+
+// The hero's attachment switch on an attached actor: bit 1 of its game flags and bits 2 and 5 of
+// its main mesh's flag word (its collision component's, else its first mesh's) take the value.
+void SetAttachedActorFlags(AActor* _Actor, UBOOL _bOn);

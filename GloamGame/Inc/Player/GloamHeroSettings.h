@@ -119,11 +119,21 @@ public:
   FLOAT mPushImpulse = 1.f;
 };
 
-// What the moves cost in stamina: the dash and the dodge over their whole length.
+// The hero's stamina: its reserve, the refill after a pause, the recovery from exhaustion and the
+// shake that plays meanwhile; and what the moves cost (the dash and the dodge over their whole
+// length, the gap jump once).
 class UGloam3CSettings_Stamina : public UObject {
   DECLARE_CLASS(UGloam3CSettings_Stamina, UObject, CLASS_Config, GloamGame)
 
 public:
+  FLOAT MaxStamina = 1.f;
+  // Per second while refilling.
+  FLOAT RegenRate = 0.25f;
+  // Seconds after a spend before the refill starts.
+  FLOAT RegenDelay = 1.5f;
+  // Exhaustion ends above it; the HUD warning switches at it.
+  FLOAT RecoverThreshold = 0.3f;
+  class UCameraShake* ExhaustedCameraShake = nullptr;
   FLOAT mDashCost = 0.f;
   FLOAT mDodgeCost = 0.f;
   FLOAT mGapJumpCost = 0.f;
@@ -162,6 +172,10 @@ public:
   FLOAT JumpEntryReachSlow = 150.f;
   FLOAT JumpEntryReachFast = 300.f;
   FLOAT mStandingHalfHeight = 86.f;
+  // Where the target search puts him at a hang point: the offset from the contact (turned to face
+  // into it) and how much higher than his standing half height.
+  FVector mHangPointOffset;
+  FLOAT mHangPointHeight = 0.f;
   FLOAT mCrouchedHalfHeight = 52.f;
   // Climbing: how far back along its facing a detached hero starts looking for an edge to catch.
   FLOAT mReattachStep = 20.f;

@@ -58,6 +58,20 @@ public:
   UMaterialInterface* GetMaterial(INT _ElementIndex) const override;
 };
 
+// The rope's tube: a dynamic mesh in its own space that the rope actor hands its geometry to.
+class UGloamRopeMeshComponent : public UGloamDynamicMeshComponent {
+  DECLARE_CLASS(UGloamRopeMeshComponent, UGloamDynamicMeshComponent, 0, GloamGame)
+
+public:
+  UGloamRopeMeshComponent() { bLocalBounds = 1; }
+  // An empty pair clears the tube; the lists are taken over unless _bCopy.
+  void SetGeometry(TArray<FGloamDynamicMeshVertex>& _Vertices, TArray<INT>& _Indices, UBOOL _bCopy) {
+    SetMeshData(_Vertices, _Indices, _bCopy);
+  }
+  // World seconds.
+  FLOAT GetLastRenderTime() const { return LastRenderTime; }
+};
+
 // The rendering thread's copy of a dynamic mesh.
 class FGloamDynamicMeshSceneProxy : public FPrimitiveSceneProxy {
 public:

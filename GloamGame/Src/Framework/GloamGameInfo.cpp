@@ -71,6 +71,7 @@
 #include "GloamUILockpick.h"
 #include "GloamUITutorialDialog.h"
 #include "GloamUIPickPocket.h"
+#include "GloamUIStaminaComponent.h"
 #include "GloamUIWeaponSelector.h"
 #include "KynapseEngine.h"
 #include "KynapsePathdata.h"
@@ -345,6 +346,9 @@ void AGloamGameInfo::CreateManagers() {
   // The bow's crosshair, then the quick-time event manager that takes it.
   if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_MarksmanCrosshairs))
     UIComponentManager->AddComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs);
+  // The HUD's stamina warning, which the hero's stamina switches.
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Stamina))
+    UIComponentManager->AddComponent(UGloamUIStaminaComponent::StaticClass(), GLOAMUI_Stamina);
   if (!QTEManager) {
     QTEManager = ConstructObject<UGloamQTEManager>(this);
     QTEManager->Initialize();

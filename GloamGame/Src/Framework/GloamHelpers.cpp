@@ -6,6 +6,7 @@
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamGamePause.h"
+#include "GloamTessitId.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamPlayerOptions.h"
@@ -15,9 +16,11 @@
 #include "GloamTraversalEdge.h"
 #include "UnCString.h"
 #include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnConfig.h"
 #include "UnFile.h"
 #include "UnLevel.h"
+#include "UnLocalize.h"
 #include "UnMoviePlayer.h"
 #include "UnObjPackage.h"
 #include "UnProp.h"
@@ -296,4 +299,39 @@ FMatrix& MakeTraversalEdgeFrame(FMatrix& _Out, const FGloamTraversalEdge& _Edge,
   _Out = FMatrix(FPlane(_Edge.Up, 0.f), FPlane(_Edge.GetDirection(), 0.f), FPlane(_Edge.SideAxis, 0.f),
                  FPlane(_Origin, 1.f));
   return _Out;
+}
+
+IMPLEMENT_STRUCT(FGloamStringPair, GloamGame) {
+  PROPERTY(Key, CPF_Edit);
+  PROPERTY(Value, CPF_Edit);
+}
+
+INT FindStringPair(const TArray<FGloamStringPair>& _Pairs, const FGloamStringPair& _Sought, INT _Start) {
+  for (INT Index = Max(_Start, 0); Index < _Pairs.Num(); ++Index) {
+    const FGloamStringPair& Pair = _Pairs(Index);
+    if (Pair.Key.Equals(_Sought.Key) && Pair.Value.Equals(_Sought.Value)) {
+      return Index;
+    }
+  }
+  return -1;
+}
+
+void FormatMapQualifiedName(const FGloamTessitId& _Record, FString& _Out, const FString& _Key, const TCHAR* _Package) {
+  if (!GWorld) return;
+  FString Package;
+  if (_Package) {
+    Package = _Package;
+  } else if (GWorld->PersistentLevel) {
+    Package = StripEditorMapPrefix(GWorld->PersistentLevel->GetOutermost()->GetName());
+  }
+  // Optional: a missing entry reads as no text rather than as the key.
+  _Out = Localize(*_Record.mSection, *_Key, *Package, nullptr, TRUE);
+}
+
+void FillDialogueKeys(FGloamTessitId& _Record, const TCHAR* _Package) {
+  FormatMapQualifiedName(_Record, _Record.mSoundText, FString::Printf(TEXT("%s%s"), *_Record.mKey, TEXT("_snd")), _Package);
+  FormatMapQualifiedName(_Record, _Record.mCharacterText, FString::Printf(TEXT("%s%s"), *_Record.mKey, TEXT("_char")),
+                         _Package);
+  FormatMapQualifiedName(_Record, _Record.mText, FString::Printf(TEXT("%s%s"), *_Record.mKey, TEXT("_txt")), _Package);
+  if (_Record.mText.Len() == 0) FormatMapQualifiedName(_Record, _Record.mText, _Record.mKey, _Package);
 }

@@ -2,7 +2,9 @@
 
 #include "GloamNPCSkinningBuilder.h"
 #include "GloamNPCSkinningDefinition.h"
+#include "GloamSurfaceTypes.h"
 #include "UnClassBuilder.h"
+#include "UnPhysicsAsset.h"
 #include "UnPrimitiveComponent.h"
 #include "UnProp.h"
 #include "UnSkeletalMeshComponent.h"
@@ -17,8 +19,11 @@ IMPLEMENT_CLASS(AGloamCorpse) {
   PROPERTY_INT(mCorpseFlags, CPF_Transient);
   PROPERTY(mUnseenTime, CPF_Transient);
 }
-IMPLEMENT_CLASS(AGloamCorpseSpawnable) {}
-IMPLEMENT_CLASS(AGloamSkeletalMeshActorSpawnable) {}
+IMPLEMENT_CLASS(AGloamSkeletalMeshActorSpawnable) {
+  PROPERTY_BOOL(bSaveBoneAtoms, CPF_Edit);
+  NATIVE(RestoreBoneAtoms);
+}
+IMPLEMENT_CLASS(AGloamCorpseSpawnable) { PROPERTY(mCorpseWord); }
 IMPLEMENT_CLASS(AGloamSkeletalMeshNPC) {
   PROPERTY(mSkinningDefinition, CPF_Edit);
   PROPERTY(mSecondaryComponent, CPF_Edit);
@@ -85,10 +90,96 @@ UBOOL AGloamSkeletalMeshActor::OnHitReceived(const FGloamHitRecord& _Hit, INT /*
   if (SkeletalMeshComponent) {
     SkeletalMeshComponent->AddImpulse(_Hit.mDirection * _Hit.mStrength, _Hit.mLocation, _Hit.mBoneName);
   }
+  if (auto* Table = Cast<UGloamSurfaceDependentEvent>(_Hit.mSurfaceEventSource)) {
+    FSurfaceEffectRow Row;
+    if (_Hit.mSurfaceRow) Row = *_Hit.mSurfaceRow;
+    else GetSurfaceTypeEntry(_Hit.mPhysicalMaterial, Table, Row);
+    FSurfaceDependentEffectArgs Args;
+    Args.Table = Table;
+    Args.Location = _Hit.mLocation;
+    Args.SecondLocation = _Hit.mNormal;
+    Args.Rotation = _Hit.mDirection.Rotation();
+    Args.Normal = _Hit.mNormal;
+    Args.Instigator = Cast<AActor>(_Hit.mSource);
+    Args.Owner = this;
+    Args.Extra = _Hit.mStruckComponent;
+    Args.Surface = _Hit.mPhysicalMaterial;
+    Args.Name = _Hit.mBoneName;
+    Args.Object = _Hit.mSoundData;
+    Args.FlagsC = 0;
+    Args.bSpawnExtras = TRUE;
+    PlaySurfaceDependentEvent(Args, Row);
+  }
   if (IGloamHitReactionListener* Listener = InterfaceCast<IGloamHitReactionListener>(_Hit.mReactionListener)) {
     Listener->OnHitReaction(_Hit.mSource, _Hit.mLocation, _Hit.mDirection, _Hit.mBoneName, _Hit.mInstigator);
   }
   return TRUE;
+}
+
+// == Spawnable actors ==================================================================================
+
+namespace {
+
+using FRecord = FSkeletalMeshActorPersistentRecord;
+
+// Save data names the asset by its full path: only an asset of that class already loaded at that
+// path is taken, never one found by its bare name elsewhere.
+template <class T> T* FindLoadedAsset(const FString& _Path) {
+  return _Path.IsEmpty() ? nullptr : FindObject<T>(nullptr, *_Path);
+}
+
+}  // namespace
+
+void AGloamSkeletalMeshActorSpawnable::CreatePersistentRecord(FSkeletalMeshActorPersistentRecord& Record) {
+  ASkeletalMeshActor::CreatePersistentRecord(Record);
+  Record.SpawnFlags = 0;
+  USkeletalMeshComponent* Component = SkeletalMeshComponent;
+  if (!Component) return;
+  if (Component->bPauseAnims) Record.SpawnFlags |= FRecord::Spawn_PauseAnims;
+  if (Component->SkeletalMesh) {
+    Record.SkeletalMeshPath = Component->SkeletalMesh->GetPathName();
+    Record.SpawnFlags |= FRecord::Spawn_MeshPath;
+  }
+  if (Component->PhysicsAsset) {
+    Record.PhysicsAssetPath = Component->PhysicsAsset->GetPathName();
+    Record.SpawnFlags |= FRecord::Spawn_PhysicsAssetPath;
+  }
+  if (bSaveBoneAtoms) {
+    Record.SpawnFlags |= FRecord::Spawn_BoneTransforms;
+    Record.SpawnedBoneTransforms = Component->LocalAtoms;
+  }
+}
+
+void AGloamSkeletalMeshActorSpawnable::ApplyPersistentRecord(FSkeletalMeshActorPersistentRecord& Record) {
+  ASkeletalMeshActor::ApplyPersistentRecord(Record);
+  USkeletalMeshComponent* Component = SkeletalMeshComponent;
+  if (!Component) return;
+  Component->bPauseAnims = (Record.SpawnFlags & FRecord::Spawn_PauseAnims) ? 1 : 0;
+  if (Record.SpawnFlags & FRecord::Spawn_MeshPath) {
+    if (USkeletalMesh* Mesh = FindLoadedAsset<USkeletalMesh>(Record.SkeletalMeshPath)) {
+      if (Mesh != Component->SkeletalMesh) Component->SetSkeletalMesh(Mesh);
+    }
+  }
+  if (Record.SpawnFlags & FRecord::Spawn_PhysicsAssetPath) {
+    if (UPhysicsAsset* Asset = FindLoadedAsset<UPhysicsAsset>(Record.PhysicsAssetPath)) Component->PhysicsAsset = Asset;
+  }
+  if (Record.SpawnFlags & FRecord::Spawn_BoneTransforms) RestoreBoneAtoms(Record.SpawnedBoneTransforms);
+}
+
+void AGloamSkeletalMeshActorSpawnable::RestoreBoneAtoms(const TArray<FBoneAtom>& _Atoms) {
+  USkeletalMeshComponent* Component = SkeletalMeshComponent;
+  // Atoms of another skeleton (a damaged record, another mesh) would pose bones that are not there.
+  if (!Component || !Component->SkeletalMesh || _Atoms.Num() != Component->SkeletalMesh->RefSkeleton.Num()) return;
+  Component->LocalAtoms = _Atoms;
+  Component->RefreshBoneTransforms();
+}
+
+void AGloamCorpseSpawnable::CreatePersistentRecord(FSkeletalMeshActorPersistentRecord& Record) {
+  ASkeletalMeshActor::CreatePersistentRecord(Record);
+}
+
+void AGloamCorpseSpawnable::ApplyPersistentRecord(FSkeletalMeshActorPersistentRecord& Record) {
+  ASkeletalMeshActor::ApplyPersistentRecord(Record);
 }
 
 void AGloamCorpse::InitRagdollFlags() {

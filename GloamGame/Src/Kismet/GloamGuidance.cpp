@@ -2,6 +2,8 @@
 
 #include "Data/GSOValidationMessage.h"
 #include "GloamHitReactionSystemInterface.h"
+#include "3C/GloamRopeActor.h"
+#include "GloamGuidanceMaterial.h"
 #include "GloamPawn_Hero.h"
 #include "GuidanceData.h"
 #include "GloamHeroSettings.h"
@@ -101,6 +103,66 @@ void FGloamGuidance::RefreshFromWorld(const AActor* _Owner) {
       if (Data && Mesh->Bounds.GetBox().Intersect(Around)) ReadComponentGuidance(*Mesh, *Data, List);
     }
   }
+}
+
+void FGloamGuidance::AddRuntimePoint(const FGloamTraversalEdge& _Point) {
+  for (const FGloamTraversalEdge& Edge : Edges.Edges) {
+    if (Edge.IsSameEdge(_Point)) return;
+  }
+  Edges.Edges.AddItem(_Point);
+}
+
+void FGloamGuidance::RemoveRuntimePoint(const FGloamTraversalEdge& _Point) {
+  TArray<FGloamTraversalEdge>& List = Edges.Edges;
+  for (INT Index = 0; Index < List.Num(); ++Index) {
+    if (List(Index).IsSameEdge(_Point)) {
+      List.Remove(Index);
+      return;
+    }
+  }
+}
+
+AGloamRopeActor* FGloamGuidance::SpawnRopeActor(AActor* _Owner, const FVector& _Location, const FVector& _Direction,
+                                                FLOAT _Length, const UGloamGuidanceMaterial* _RopeSettings,
+                                                AActor* _Template, UBOOL _bAlreadyDeployed) {
+  UWorld* World = _Owner ? _Owner->GetWorld() : GWorld;
+  if (!World) return nullptr;
+  UClass* Class = Cast<AGloamRopeActor>(_Template) ? _Template->GetClass() : AGloamRopeActor::StaticClass();
+  // Its anchor lies in what it hangs from: the spawn does not test for room.
+  AActor* Spawned = World->SpawnActor(Class, NAME_None, _Location, _Direction.Rotation(), _Template, TRUE, FALSE, _Owner,
+                                      nullptr);
+  if (!Spawned) return nullptr;
+  auto* Rope = Cast<AGloamRopeActor>(Spawned);
+  if (!Rope) {
+    debugf(NAME_Warning, TEXT("Cast of %s to %s failed"), *Spawned->GetName(), *AGloamRopeActor::StaticClass()->GetName());
+    return nullptr;
+  }
+  Rope->bProceduralMesh = 1;
+  USkeletalMeshComponent* Mesh = Rope->SkeletalMeshComponent;
+  if (Mesh) Mesh->SkeletalFlags |= 0x24u;
+  Rope->mLength = Max(_Length, 0.f);
+  if (Mesh) Mesh->SetAnimVariableInt(FName(TEXT("Rope_bPlayDeploy")), _bAlreadyDeployed ? 0 : 1);
+
+  // The rope as an edge from its anchor down its length (the length as asked for: a negative one
+  // reaches up).
+  FGloamTraversalEdge Point;
+  Point.Kind = TEK_Segment;
+  Point.Owner = nullptr;
+  Point.SubKind = _RopeSettings ? _RopeSettings->GuidanceFlag : 0;
+  Point.Flags0 = 0;
+  Point.Start = _Location;
+  Point.End = FVector(_Location.X, _Location.Y, _Location.Z - _Length);
+  const FVector Side = (Point.End - Point.Start) ^ _Direction;
+  const FLOAT SideSquared = Side.SizeSquared();
+  Point.SideAxis = SideSquared < 1e-8f ? FVector(0.f, 0.f, 0.f) : SideSquared == 1.f ? Side : Side * (1.f / std::sqrt(SideSquared));
+  Point.Normal = _Direction;
+  Point.Flags = _RopeSettings ? _RopeSettings->GuidanceTag : 0;
+  Point.Element = Mesh ? Mesh->GuidanceKey : nullptr;
+  Point.ElementIndex = -1;
+  Point.bOverride = 0;
+  AddRuntimePoint(Point);
+  Rope->mGuidancePoint = Point;
+  return Rope;
 }
 
 UBOOL FGloamGuidance::GetJumpDownTarget(const AGloamPawn* _Owner, FVector& _OutTarget) {
@@ -424,10 +486,23 @@ UBOOL FGloamGuidance::GetCurrentCandidateEdge(const FVector& _Origin, const FVec
 // ----------------------------------------------------------------------------------------------
 // Targeting feedback.
 
-IMPLEMENT_CLASS(UGSOTargetingFeedback) { PROPERTY(mFeedbackList, CPF_Edit); }
+IMPLEMENT_STRUCT(FGSOTargetingFeedbackEntry, GloamGame) {
+  PROPERTY(mValue, CPF_Edit);
+  PROPERTY(mTessitId, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGSOTargetingFeedback) {
+  CONFIG(Engine);
+  PROPERTY(mFeedbackList, CPF_Edit);
+}
 
 void ValidateTargetingFeedback(const UGSOTargetingFeedback* _Feedback, TArray<FGSOValidationMessage>& _Messages) {
-  if (_Feedback && _Feedback->mFeedbackList.Num() == 0) {
+  if (!_Feedback) return;
+  if (_Feedback->mFeedbackList.Num() == 0) {
     AddValidationMessage(_Messages, 1, TEXT("GSOTargetingFeedback mFeedbackList can't be empty"));
+  }
+  for (const FGSOTargetingFeedbackEntry& Entry : _Feedback->mFeedbackList) {
+    if (Entry.mTessitId.mSection.IsEmpty() || Entry.mTessitId.mKey.IsEmpty()) {
+      AddValidationMessage(_Messages, 1, TEXT("GSOTargetingFeedback mFeedbackList can't contain invalid tessit id"));
+    }
   }
 }

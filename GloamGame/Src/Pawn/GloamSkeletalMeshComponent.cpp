@@ -6,16 +6,38 @@
 IMPLEMENT_STRUCT(FGloamMeshVariationMaterials, GloamGame) { PROPERTY(Materials); }
 IMPLEMENT_STRUCT(FGloamMeshVariationSockets, GloamGame) { PROPERTY(Sockets); }
 
+IMPLEMENT_STRUCT(FGloamMeshVariantPose, GloamGame) { PROPERTY(Bones); }
+
 IMPLEMENT_CLASS(UGloamSkeletalMesh) {
+  CONFIG(Engine);
+  PROPERTY(mReleasedList);
   PROPERTY(mMaterials, CPF_Edit);
-  PROPERTY(mFirstPersonMaterials, CPF_Edit);
+  PROPERTY(mVariantMaterials, CPF_Edit);
+  PROPERTY(mVariantRefPoses, CPF_Edit);
+  PROPERTY(mVariantSockets, CPF_Edit);
   PROPERTY(mVariationMaterials, CPF_Edit);
-  PROPERTY(mVariationSockets, CPF_Edit);
+}
+
+void UGloamSkeletalMesh::ComputeVariantInverseReferences() {
+  mVariantRefBasesInv.Empty();
+  for (INT Variant = 0; Variant < mVariantRefPoses.Num(); ++Variant) {
+    mVariantRefBasesInv.AddItem(FGloamMeshVariantInverses());
+    const TArray<FBoneAtom>& Pose = mVariantRefPoses(Variant).Bones;
+    TArray<FMatrix> ComponentSpace;
+    for (INT Bone = 0; Bone < Pose.Num(); ++Bone) {
+      // Parents come before their children; a bone the skeleton lacks stands on its own.
+      const INT Parent = Bone > 0 && Bone < RefSkeleton.Num() ? RefSkeleton(Bone).ParentIndex : INDEX_NONE;
+      const FMatrix Local = Pose(Bone).ToMatrix();
+      ComponentSpace.AddItem(Parent >= 0 && Parent < Bone ? Local * ComponentSpace(Parent) : Local);
+      mVariantRefBasesInv(Variant).Bones.AddItem(ComponentSpace(Bone).Inverse());
+    }
+  }
+  Super::CalculateInvRefMatrices();
 }
 
 IMPLEMENT_CLASS(UGloamSkeletalMeshComponent) {
   CONFIG(Engine);
-  PROPERTY_BOOL(bFirstPersonMaterials, CPF_Edit);
+  PROPERTY_BOOL(bUseVariantMaterials, CPF_Edit);
   PROPERTY_BOOL(bFootIK, CPF_Edit);
   PROPERTY(ExtraAnimSets, CPF_Edit);
   PROPERTY(VariationIndex, CPF_Edit);
@@ -37,10 +59,10 @@ void UGloamSkeletalMeshComponent::SetBlendParameter(INT _Index, FLOAT _Value, FL
   BlendParameterTimes(_Index) = _BlendTime;
 }
 
-USkeletalMeshSocket* UGloamSkeletalMesh::FindSocketForVariation(FName _SocketName, INT _Variation) const {
+USkeletalMeshSocket* UGloamSkeletalMesh::FindSocketInVariant(FName _SocketName, INT _Variant) const {
   if (_SocketName.IsNone()) return nullptr;
-  if (mVariationSockets.IsValidIndex(_Variation)) {
-    for (USkeletalMeshSocket* Socket : mVariationSockets(_Variation).Sockets) {
+  if (_Variant != -1 && mVariantSockets.IsValidIndex(_Variant)) {
+    for (USkeletalMeshSocket* Socket : mVariantSockets(_Variant).Sockets) {
       if (Socket && Socket->SocketName == _SocketName) return Socket;
     }
   }
@@ -66,7 +88,7 @@ void UGloamSkeletalMeshComponent::GetSearchedAnimSets(TArray<UAnimSet*>& OutSets
 USkeletalMeshSocket* UGloamSkeletalMeshComponent::GetSocketByName(FName SocketName) const {
   if (!SkeletalMesh || SocketName.IsNone()) return nullptr;
   if (const UGloamSkeletalMesh* Game = Cast<UGloamSkeletalMesh>(SkeletalMesh)) {
-    return Game->FindSocketForVariation(SocketName, SocketVariation);
+    return Game->FindSocketInVariant(SocketName, SocketVariation);
   }
   return SkeletalMesh->FindSocket(SocketName);
 }
@@ -89,8 +111,8 @@ const TArray<UMaterialInterface*>* UGloamSkeletalMeshComponent::GetVariationMate
 const TArray<USkeletalMeshSocket*>* UGloamSkeletalMeshComponent::GetVariationSockets() const {
   if (!SkeletalMesh) return nullptr;
   const UGloamSkeletalMesh* Game = Cast<UGloamSkeletalMesh>(SkeletalMesh);
-  if (Game && VariationIndex != -1 && Game->mVariationSockets.IsValidIndex(VariationIndex)) {
-    return &Game->mVariationSockets(VariationIndex).Sockets;
+  if (Game && VariationIndex != -1 && Game->mVariantSockets.IsValidIndex(VariationIndex)) {
+    return &Game->mVariantSockets(VariationIndex).Sockets;
   }
   return &SkeletalMesh->Sockets;
 }
@@ -98,5 +120,5 @@ const TArray<USkeletalMeshSocket*>* UGloamSkeletalMeshComponent::GetVariationSoc
 const TArray<UMaterialInterface*>* UGloamSkeletalMeshComponent::GetDrawnMaterials() const {
   const UGloamSkeletalMesh* Game = Cast<UGloamSkeletalMesh>(SkeletalMesh);
   if (!Game) return nullptr;
-  return bFirstPersonMaterials ? &Game->mFirstPersonMaterials : &Game->mMaterials;
+  return bUseVariantMaterials ? &Game->mVariantMaterials : &Game->mMaterials;
 }

@@ -55,13 +55,15 @@ void SerializeSubRecord(UGloamInventorySystem* _Inventory, FArchive& Ar) {
   else _Inventory->WriteCheckpointData(Ar);
 }
 
-// A disabled stamina component keeps its own value.
+// Without a component the value is still written and read past, so the record keeps one layout.
 void SerializeStamina(UGloamStaminaComponent* _Stamina, FArchive& Ar) {
-  FLOAT Value = _Stamina ? _Stamina->GetStamina() : 0.f;
-  Ar << Value;
-  if (Ar.IsLoading() && !Ar.IsError() && _Stamina && (_Stamina->mStaminaFlags & UGloamStaminaComponent::STAMINA_Enabled)) {
-    _Stamina->SetStamina(Value);
+  if (_Stamina) {
+    if (Ar.IsLoading()) _Stamina->LoadCheckpointRecord(Ar);
+    else _Stamina->SaveCheckpointRecord(Ar);
+    return;
   }
+  FLOAT Value = 0.f;
+  Ar << Value;
 }
 
 // The head height and the aim are plain values: a missing component still writes and reads its

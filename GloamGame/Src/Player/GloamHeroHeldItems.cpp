@@ -576,3 +576,12 @@ void AGloamPawn_Hero::PlayEffect(UParticleSystem* _Template, const TArray<FParti
   mEffectComponent->InstanceParameters = _Parameters;
   mEffectComponent->ActivateSystem();
 }
+
+void SetAttachedActorFlags(AActor* _Actor, UBOOL _bOn) {
+  if (!_Actor) return;
+  auto Assign = [_bOn](DWORD& _Word, DWORD _Bits) { _Word = _bOn ? (_Word | _Bits) : (_Word & ~_Bits); };
+  Assign(_Actor->mGameActorFlags, 1u << 1);
+  UMeshComponent* Main = Cast<UMeshComponent>(_Actor->CollisionComponent);
+  for (INT Index = 0; !Main && Index < _Actor->Components.Num(); ++Index) Main = Cast<UMeshComponent>(_Actor->Components(Index));
+  if (Main) Assign(Main->mMeshFlags, (1u << 2) | (1u << 5));
+}

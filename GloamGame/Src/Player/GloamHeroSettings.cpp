@@ -19,6 +19,7 @@
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CMelee.h"
 #include "Moves/Gloam3CRopeMove.h"
+#include "UnCamera.h"
 #include "UnMaterial.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
@@ -98,6 +99,8 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(JumpEntryReachSlow, CPF_Edit);
   PROPERTY(JumpEntryReachFast, CPF_Edit);
   PROPERTY(mStandingHalfHeight, CPF_Edit);
+  PROPERTY(mHangPointOffset, CPF_Edit);
+  PROPERTY(mHangPointHeight, CPF_Edit);
   PROPERTY(mCrouchedHalfHeight, CPF_Edit);
   PROPERTY(mReattachStep, CPF_Edit);
   PROPERTY(mPushSettings, CPF_Edit);
@@ -186,6 +189,11 @@ FLOAT UGloamHeroSettings::GetScaledMoveSpeed() const { return mBaseMoveSpeed * G
 
 IMPLEMENT_CLASS(UGloam3CSettings_Stamina) {
   CONFIG(Engine);
+  PROPERTY(MaxStamina, CPF_Edit);
+  PROPERTY(RegenRate, CPF_Edit);
+  PROPERTY(RegenDelay, CPF_Edit);
+  PROPERTY(RecoverThreshold, CPF_Edit);
+  PROPERTY(ExhaustedCameraShake, CPF_Edit);
   PROPERTY(mDashCost, CPF_Edit);
   PROPERTY(mDodgeCost, CPF_Edit);
   PROPERTY(mGapJumpCost, CPF_Edit);

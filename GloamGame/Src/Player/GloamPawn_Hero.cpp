@@ -975,7 +975,7 @@ UBOOL AGloamPawn_Hero::SetVariationIndex(INT _Index) {
   // rather than met by every later list query.
   const UGloamSkeletalMesh* Asset = Game ? Cast<UGloamSkeletalMesh>(Game->SkeletalMesh) : nullptr;
   if (!Asset || _Index < 0 ||
-      (!Asset->mVariationMaterials.IsValidIndex(_Index) && !Asset->mVariationSockets.IsValidIndex(_Index))) {
+      (!Asset->mVariationMaterials.IsValidIndex(_Index) && !Asset->mVariantSockets.IsValidIndex(_Index))) {
     return FALSE;
   }
   Game->VariationIndex = _Index;
@@ -985,7 +985,7 @@ UBOOL AGloamPawn_Hero::SetVariationIndex(INT _Index) {
 void AGloamPawn_Hero::SetMaterialSlotParams(const FGloamBodyVariation& _Body) {
   mBodyVariation = _Body;
   UGloamSkeletalMeshComponent* Game = Cast<UGloamSkeletalMeshComponent>(Mesh);
-  if (Game) Game->bFirstPersonMaterials = mbFirstPersonMode;
+  if (Game) Game->bUseVariantMaterials = mbFirstPersonMode;
   // Seen from outside the whole body is drawn: the third-person materials, no slot section hidden.
   ApplyMaterialSlotParams(mbFirstPersonMode);
 }

@@ -15,6 +15,7 @@ IMPLEMENT_CLASS(UGloamDynamicMeshComponent) {
   PROPERTY(LocalBoundsMax, CPF_Edit);
   PROPERTY(Indices);
 }
+IMPLEMENT_CLASS(UGloamRopeMeshComponent) {}
 
 UGloamDynamicMeshComponent::~UGloamDynamicMeshComponent() = default;
 

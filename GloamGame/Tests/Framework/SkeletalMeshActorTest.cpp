@@ -1,8 +1,14 @@
 // Skeletal-mesh actors that hits push, and corpses that switch their ragdoll by visibility.
+#include "GloamFXEvent.h"
 #include "GloamSkeletalMeshActor.h"
+#include "GloamSurfaceTypes.h"
+#include "UnParticleSystemComponent.h"
+#include "UnWorld.h"
 #include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
+#include "UnMaterial.h"
+#include "UnObjPackage.h"
 #include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"
@@ -181,8 +187,136 @@ TEST_F(SkeletalMeshActorTest, AHitPushesTheMeshAndTellsItsListenerAndNoKindOfHit
     EXPECT_FALSE(Each->IsReactingToHitType(BYTE(1)));
     EXPECT_FALSE(Each->IsReactingToHitType(FName(TEXT("Arrow"))));
     EXPECT_FALSE(Each->IsReactingToHitType(AGloamCorpse::StaticClass()));
-    EXPECT_FALSE(Each->IsReactingToElementType(2));
+    EXPECT_TRUE(Each->IsReactingToElementType(2)) << "elements always reach it";
   }
+}
+
+TEST_F(SkeletalMeshActorTest, AHitCarryingImpactEffectsPlaysItsSurfaceEffectAtTheHit) {
+  AGloamSkeletalMeshActor* Actor = Level.Spawn<AGloamSkeletalMeshActor>(FVector(0.f, 0.f, 50.f));
+  ASSERT_TRUE(Actor);
+  auto* Table = ConstructObject<UGloamSurfaceDependentEvent>(Level.GetPackage());
+  Table->FXEventArchetype = GetDefault<AGloamFXEvent>();
+  Table->Rows[SURFACE_Default].ParticleTemplate = ConstructObject<UParticleSystem>(Level.GetPackage());
+  auto Played = [&]() {
+    TArray<AGloamFXEvent*> Out;
+    for (FActorIterator It(Level.GetWorld()); It; ++It) {
+      if (auto* Effect = Cast<AGloamFXEvent>(*It); Effect && !Effect->IsPendingKill()) Out.AddItem(Effect);
+    }
+    return Out;
+  };
+  FGloamHitRecord Hit;
+  Hit.mLocation = FVector(5.f, 0.f, 60.f);
+  Hit.mNormal = FVector(-1.f, 0.f, 0.f);
+  Hit.mDirection = FVector(1.f, 0.f, 0.f);
+  Actor->OnHitReceived(Hit);
+  EXPECT_EQ(Played().Num(), 0) << "no impact effects, no effect";
+  Hit.mSurfaceEventSource = Table;
+  Actor->OnHitReceived(Hit);
+  TArray<AGloamFXEvent*> Effects = Played();
+  ASSERT_EQ(Effects.Num(), 1);
+  EXPECT_EQ(Effects(0)->Location, Hit.mLocation);
+  EXPECT_EQ(Effects(0)->Owner, Actor);
+}
+
+// A mesh of two bones in the map's package, and a physics asset beside it.
+USkeletalMesh* TwoBoneMesh(UObject* _Outer, const TCHAR* _Name) {
+  USkeletalMesh* Mesh = ConstructObject<USkeletalMesh>(_Outer, FName(_Name));
+  Mesh->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  Mesh->AddBone(FName(TEXT("Arm")), FName(TEXT("Root")), FVector(0, 0, 40));
+  return Mesh;
+}
+
+TEST_F(SkeletalMeshActorTest, ASpawnableRecordBringsBackItsLoadedMeshPhysicsAssetAndPose) {
+  USkeletalMesh* Body = TwoBoneMesh(Level.GetPackage(), TEXT("SpawnedBody"));
+  UPhysicsAsset* Physics = ConstructObject<UPhysicsAsset>(Level.GetPackage(), FName(TEXT("SpawnedPhysics")));
+  auto* Source = Level.Spawn<AGloamSkeletalMeshActorSpawnable>(FVector(0, 0, 50));
+  ASSERT_TRUE(Source);
+  Source->SkeletalMeshComponent->SetSkeletalMesh(Body);
+  Source->SkeletalMeshComponent->PhysicsAsset = Physics;
+  Source->SkeletalMeshComponent->bPauseAnims = 1;
+  Source->bSaveBoneAtoms = 1;
+  const FBoneAtom Bent(FQuat::Identity, FVector(5, 0, 35));
+  Source->SkeletalMeshComponent->LocalAtoms(1) = Bent;
+  FSkeletalMeshActorPersistentRecord Record;
+  Source->CreatePersistentRecord(Record);
+  EXPECT_EQ(Record.SpawnFlags, 0xF);
+  EXPECT_EQ(Record.SkeletalMeshPath, Body->GetPathName());
+  EXPECT_EQ(Record.PhysicsAssetPath, Physics->GetPathName());
+  ASSERT_EQ(Record.SpawnedBoneTransforms.Num(), 2);
+
+  auto* Restored = Level.Spawn<AGloamSkeletalMeshActorSpawnable>(FVector(100, 0, 50));
+  ASSERT_TRUE(Restored);
+  Restored->ApplyPersistentRecord(Record);
+  USkeletalMeshComponent* Mesh = Restored->SkeletalMeshComponent;
+  EXPECT_EQ(Mesh->SkeletalMesh, Body);
+  EXPECT_EQ(Mesh->PhysicsAsset, Physics);
+  EXPECT_TRUE(Mesh->bPauseAnims);
+  ASSERT_EQ(Mesh->LocalAtoms.Num(), 2);
+  EXPECT_TRUE(Mesh->LocalAtoms(1).Equals(Bent)) << "the atoms after the mesh was set";
+
+  // Without bit 0 the mesh stays as it is; without bit 3 the pose too (the plain record's own
+  // mesh name and pose left out).
+  USkeletalMesh* Other = TwoBoneMesh(Level.GetPackage(), TEXT("OtherBody"));
+  Mesh->SetSkeletalMesh(Other);
+  Record.SkeletalMeshComponentRecord.SkeletalMeshName = NAME_None;
+  Record.SkeletalMeshComponentRecord.LocalBoneTransforms.Empty();
+  Record.SpawnFlags = 0x2;
+  Restored->ApplyPersistentRecord(Record);
+  EXPECT_EQ(Mesh->SkeletalMesh, Other);
+  EXPECT_TRUE(Mesh->LocalAtoms(1).Equals(Other->RefSkeleton(1).BonePos));
+}
+
+TEST_F(SkeletalMeshActorTest, ASpawnableRecordTakesOnlyWhatItsPathNamesAndAPoseOfItsSkeleton) {
+  USkeletalMesh* Body = TwoBoneMesh(Level.GetPackage(), TEXT("KeptBody"));
+  TwoBoneMesh(Level.GetPackage(), TEXT("Decoy"));
+  UMaterial* NotAMesh = ConstructObject<UMaterial>(Level.GetPackage(), FName(TEXT("Painted")));
+  auto* Actor = Level.Spawn<AGloamSkeletalMeshActorSpawnable>(FVector(0, 0, 50));
+  ASSERT_TRUE(Actor);
+  USkeletalMeshComponent* Mesh = Actor->SkeletalMeshComponent;
+  Mesh->SetSkeletalMesh(Body);
+  const struct {
+    const char* Name;
+    FString Path;
+  } Cases[] = {
+      {"a bare name found in some package", TEXT("Decoy")},
+      {"a path to nothing loaded", Level.GetPackage()->GetName() + TEXT(".NotLoaded")},
+      {"a path to another class", NotAMesh->GetPathName()},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    FSkeletalMeshActorPersistentRecord Record;
+    Actor->CreatePersistentRecord(Record);
+    Record.SkeletalMeshPath = Case.Path;
+    Record.PhysicsAssetPath = Case.Path;
+    Record.SpawnFlags |= 0x3;
+    Actor->ApplyPersistentRecord(Record);
+    EXPECT_EQ(Mesh->SkeletalMesh, Body);
+    EXPECT_EQ(Mesh->PhysicsAsset, nullptr);
+  }
+  // Atoms of another skeleton leave the pose alone.
+  FSkeletalMeshActorPersistentRecord Record;
+  Actor->CreatePersistentRecord(Record);
+  Record.SpawnFlags |= 0x8;
+  Record.SpawnedBoneTransforms.Empty();
+  Record.SpawnedBoneTransforms.AddItem(FBoneAtom(FQuat::Identity, FVector(9, 9, 9)));
+  Actor->ApplyPersistentRecord(Record);
+  ASSERT_EQ(Mesh->LocalAtoms.Num(), 2);
+  EXPECT_TRUE(Mesh->LocalAtoms(0).Equals(Body->RefSkeleton(0).BonePos));
+}
+
+TEST_F(SkeletalMeshActorTest, ACorpseRecordIsThePlainActorsOnly) {
+  auto* Corpse = Level.Spawn<AGloamCorpseSpawnable>(FVector(0, 0, 50));
+  ASSERT_TRUE(Corpse);
+  Corpse->SkeletalMeshComponent->SetSkeletalMesh(TwoBoneMesh(Level.GetPackage(), TEXT("CorpseBody")));
+  Corpse->SkeletalMeshComponent->PhysicsAsset = ConstructObject<UPhysicsAsset>(Level.GetPackage());
+  Corpse->bSaveBoneAtoms = 1;
+  FSkeletalMeshActorPersistentRecord Record;
+  Corpse->CreatePersistentRecord(Record);
+  EXPECT_EQ(Record.SpawnFlags, 0);
+  EXPECT_TRUE(Record.SkeletalMeshPath.IsEmpty());
+  EXPECT_TRUE(Record.PhysicsAssetPath.IsEmpty());
+  EXPECT_EQ(Record.SpawnedBoneTransforms.Num(), 0);
+  EXPECT_NE(Record.Flags & FSkeletalMeshActorPersistentRecord::Flag_Placement, 0);
 }
 
 TEST_F(SkeletalMeshActorTest, TheInterfacesOwnBodiesReportThemselvesAsNotImplemented) {

@@ -41,14 +41,14 @@ TEST(GloamSkeletalMeshComponentTest, AVariationPicksItsMaterialsAndSocketsAndNon
   UMaterialInterface* Plain = ConstructObject<UMaterial>();
   UMaterialInterface* Cloak = ConstructObject<UMaterial>();
   Asset->mMaterials = {Plain};
-  Asset->mFirstPersonMaterials = {Cloak};
+  Asset->mVariantMaterials = {Cloak};
   Asset->mVariationMaterials.AddZeroed(2);
   Asset->mVariationMaterials(1).Materials = {Cloak};
   USkeletalMeshSocket* MovedHand = ConstructObject<USkeletalMeshSocket>();
   MovedHand->SocketName = FName(TEXT("Hand"));
   MovedHand->BoneName = FName(TEXT("Root"));
-  Asset->mVariationSockets.AddZeroed(2);
-  Asset->mVariationSockets(1).Sockets = {MovedHand};
+  Asset->mVariantSockets.AddZeroed(2);
+  Asset->mVariantSockets(1).Sockets = {MovedHand};
 
   UGloamSkeletalMeshComponent* Mesh = ConstructObject<UGloamSkeletalMeshComponent>();
   Mesh->SkeletalMesh = Asset;
@@ -64,8 +64,55 @@ TEST(GloamSkeletalMeshComponentTest, AVariationPicksItsMaterialsAndSocketsAndNon
   Mesh->SocketVariation = 1;
   EXPECT_EQ(Mesh->GetSocketByName(FName(TEXT("Hand"))), MovedHand);
   EXPECT_EQ(Mesh->GetSocketByName(NAME_None), nullptr);
-  Mesh->bFirstPersonMaterials = 1;
+  Mesh->bUseVariantMaterials = 1;
   EXPECT_EQ(*Mesh->GetDrawnMaterials(), TArray<UMaterialInterface*>({Cloak}));
+}
+
+TEST(GloamSkeletalMeshComponentTest, EachVariantGetsTheInversesOfItsOwnPoseBeforeTheDefaultPose) {
+  UGloamSkeletalMesh* Asset = ConstructObject<UGloamSkeletalMesh>();
+  Asset->AddBone(FName(TEXT("Root")), NAME_None, FVector(0, 0, 10));
+  Asset->AddBone(FName(TEXT("Spine")), FName(TEXT("Root")), FVector(0, 0, 50));
+  Asset->AddBone(FName(TEXT("Head")), FName(TEXT("Spine")), FVector(0, 0, 30));
+
+  // Without variants only the default pose's inverses are made.
+  Asset->CalculateInvRefMatrices();
+  EXPECT_EQ(Asset->mVariantRefBasesInv.Num(), 0);
+  ASSERT_EQ(Asset->RefBasesInvMatrix.Num(), 3);
+  EXPECT_TRUE(Asset->RefBasesInvMatrix(2).TransformFVector(FVector(0, 0, 90)).Equals(FVector(), 1e-4f));
+
+  // A taller variant, its spine turned a quarter about Z: each bone's parent's transform applies.
+  FGloamMeshVariantPose Tall;
+  Tall.Bones.AddItem(FBoneAtom(FQuat::Identity, FVector(0, 0, 10)));
+  Tall.Bones.AddItem(FBoneAtom(FQuat(FVector(0, 0, 1), PI * 0.5f), FVector(0, 0, 60)));
+  Tall.Bones.AddItem(FBoneAtom(FQuat::Identity, FVector(20, 0, 40)));
+  Asset->mVariantRefPoses.AddItem(FGloamMeshVariantPose());
+  Asset->mVariantRefPoses.AddItem(Tall);
+  Asset->CalculateInvRefMatrices();
+  ASSERT_EQ(Asset->mVariantRefBasesInv.Num(), 2);
+  EXPECT_EQ(Asset->mVariantRefBasesInv(0).Bones.Num(), 0) << "an empty pose, an empty list";
+  const TArray<FMatrix>& Inverses = Asset->mVariantRefBasesInv(1).Bones;
+  ASSERT_EQ(Inverses.Num(), 3);
+  // The head sits at the spine's place plus its offset turned by the spine: (0, 20, 110).
+  EXPECT_TRUE(Inverses(2).TransformFVector(FVector(0, 20, 110)).Equals(FVector(), 1e-3f));
+  EXPECT_TRUE(Inverses(1).TransformFVector(FVector(0, 0, 70)).Equals(FVector(), 1e-3f));
+  EXPECT_TRUE(Asset->RefBasesInvMatrix(2).TransformFVector(FVector(0, 0, 90)).Equals(FVector(), 1e-4f))
+      << "the default pose's own stay";
+}
+
+TEST(GloamSkeletalMeshComponentTest, AVariantsSocketsComeFirstAndEveryMissFallsBackToTheMeshs) {
+  UGloamSkeletalMesh* Asset = ConstructObject<UGloamSkeletalMesh>();
+  Asset->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  USkeletalMeshSocket* Own = Asset->AddSocket(FName(TEXT("Hand")), FName(TEXT("Root")));
+  USkeletalMeshSocket* Moved = ConstructObject<USkeletalMeshSocket>(Asset);
+  Moved->SocketName = FName(TEXT("Hand"));
+  FGloamMeshVariationSockets Variant;
+  Variant.Sockets = {nullptr, Moved};
+  Asset->mVariantSockets.AddItem(Variant);
+  const FName Hand(TEXT("Hand")), Foot(TEXT("Foot"));
+  EXPECT_EQ(Asset->FindSocketInVariant(Hand, 0), Moved);
+  EXPECT_EQ(Asset->FindSocketInVariant(Hand, -1), Own);
+  EXPECT_EQ(Asset->FindSocketInVariant(Hand, 3), Own);
+  EXPECT_EQ(Asset->FindSocketInVariant(Foot, 0), nullptr) << "the mesh has none either";
 }
 
 }  // namespace

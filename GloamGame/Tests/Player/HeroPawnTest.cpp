@@ -671,6 +671,8 @@ TEST_F(HeroRecordTest, TheRecordReadsBackIntoAFreshHero) {
 
   AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
   ASSERT_TRUE(Loaded);
+  // Play has switched its stamina on: only then does a record restore it.
+  Loaded->mStaminaComponent->SetEnabled(TRUE);
   const FVector Placed = Loaded->Location;
   ASSERT_TRUE(Loaded->LoadCheckpointRecord(Record));
   EXPECT_EQ(Loaded->Location, Placed) << "crouching back down must not move the hero";
@@ -717,7 +719,8 @@ TEST_F(HeroRecordTest, ADisabledStaminaComponentKeepsItsOwnValue) {
   AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
   ASSERT_TRUE(Loaded);
   Loaded->mStaminaComponent->mStamina = 0.9f;
-  Loaded->mStaminaComponent->mStaminaFlags &= ~UGloamStaminaComponent::STAMINA_Enabled;
+  Loaded->mStaminaComponent->SetEnabled(FALSE);
+  Loaded->mStaminaComponent->mStamina = 0.9f;
   ASSERT_TRUE(Loaded->LoadCheckpointRecord(Record));
   EXPECT_EQ(Loaded->mStaminaComponent->mStamina, 0.9f);
   EXPECT_EQ(Loaded->mFocusComponent->GetFocusAmount(), 25.f) << "what follows still reads";

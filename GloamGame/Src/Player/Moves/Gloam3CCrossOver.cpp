@@ -456,7 +456,7 @@ void FGloamCrossOverMainState::OnEnter() {
   // A slide needs the speed of a rush; slower, it is a low step-up.
   if (Info.Type == CROSSOVER_Slide && !Request->bRush) Info.Type = CROSSOVER_StepUp;
   if (UGloamStaminaComponent* Stamina = Pawn->mStaminaComponent; Stamina && HeroSettings) {
-    Stamina->SetStamina(Stamina->GetStamina() - HeroSettings->mCrossOverStaminaCost[Info.Height ? 1 : 0]);
+    Stamina->AddCost(HeroSettings->mCrossOverStaminaCost[Info.Height ? 1 : 0]);
   }
   Request->NextTransition = FGameStateTransition();
   Request->NextTransitionTypeId = 0;

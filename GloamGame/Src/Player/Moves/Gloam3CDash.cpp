@@ -261,7 +261,7 @@ void FGloam3CDashState::Update(FLOAT _DeltaTime) {
   // at rest) covers none of it.
   const FLOAT Length = (Request->DashTarget - Request->DashStart).Size();
   UGloamStaminaComponent* Stamina = Hero->mStaminaComponent;
-  if (Stamina && Length >= 1e-4f && _DeltaTime > 0.f) Stamina->AddUsage(Speed * _DeltaTime / Length * Request->GetStaminaCost());
+  if (Stamina && Length >= 1e-4f && _DeltaTime > 0.f) Stamina->AddCost(Speed * _DeltaTime / Length * Request->GetStaminaCost());
 }
 
 INT FGloam3CDashState::HandleEvent(const FGameStateEvent& _Event) {

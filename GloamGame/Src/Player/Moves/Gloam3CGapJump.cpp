@@ -179,7 +179,7 @@ void FGloam3CGapJumpGroupState::OnEnter() {
 
   const UGloamHeroSettings* HeroSettings = Hero->mHeroSettings;
   if (Hero->mStaminaComponent && HeroSettings && HeroSettings->mStaminaSettings) {
-    Hero->mStaminaComponent->AddUsage(HeroSettings->mStaminaSettings->mGapJumpCost);
+    Hero->mStaminaComponent->AddCost(HeroSettings->mStaminaSettings->mGapJumpCost);
   }
 
   AcceptInput(FName(TEXT("GapJump")));

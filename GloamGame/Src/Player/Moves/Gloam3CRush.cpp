@@ -398,7 +398,7 @@ void FGloam3CState_RushRun::PostUpdate(FLOAT _DeltaTime) {
   const FLOAT DefaultSpeed = Pawn->mHeroSettings ? Pawn->mHeroSettings->GetScaledMoveSpeed() : 0.f;
   const FLOAT Limit = Controller->GetEffectiveMaxSpeed();
   UGloamStaminaComponent* Stamina = Pawn->mStaminaComponent;
-  if (Stamina && Speed > DefaultSpeed && Limit > 0.f) Stamina->Spend(Speed / Limit * Stamina->mDrainRate * _DeltaTime);
+  if (Stamina && Speed > DefaultSpeed && Limit > 0.f) Stamina->AddCost(Speed / Limit * Stamina->mDrainRate * _DeltaTime);
 }
 
 INT FGloam3CState_RushRun::HandleEvent(const FGameStateEvent& _Event) {

@@ -693,7 +693,7 @@ void FGloamCornerLockSwitchState::OnEnter() {
   SetYawLimits(Request->Controller, Settings, GetCornerSide(*Request));
   if (Request->SwitchKind == FGloamCornerLockRequest::SWITCH_LongSide && Settings && Request->Pawn) {
     if (UGloamStaminaComponent* Stamina = Request->Pawn->mStaminaComponent) {
-      Stamina->SetStamina(Stamina->GetStamina() - Settings->LongSwitchStaminaCost);
+      Stamina->AddCost(Settings->LongSwitchStaminaCost);
     }
   }
   SetVariableInt(Request->Pawn, TEXT("CornerLock_eState"), 1);

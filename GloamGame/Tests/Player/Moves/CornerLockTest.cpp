@@ -248,6 +248,7 @@ TEST_F(CornerLockTest, SwitchingMovesTheLockToTheFoundCornerAndSpendsTheLongSwit
   Tick();
   EXPECT_TRUE(InState(FGloamCornerLockIdleState::StaticStateTypeId())) << "nothing to switch to";
 
+  Hero->mStaminaComponent->SetEnabled(TRUE);
   Hero->mStaminaComponent->SetStamina(1.f);
   SetStick(-1.f, 0.f);
   Tick();
@@ -256,6 +257,9 @@ TEST_F(CornerLockTest, SwitchingMovesTheLockToTheFoundCornerAndSpendsTheLongSwit
   Tick();
   EXPECT_TRUE(IsHeroInCornerLockVerticalPeekTransitionState(Hero));
   EXPECT_EQ(AnimInt(TEXT("CornerLock_eTransitionType")), FGloamCornerLockRequest::SWITCH_LongSide);
+  // The long switch's cost, spent at the stamina's next tick.
+  EXPECT_FLOAT_EQ(Hero->mStaminaComponent->mPendingCost, 0.5f);
+  Hero->mStaminaComponent->Tick(1.f / 30.f);
   EXPECT_FLOAT_EQ(Hero->mStaminaComponent->GetStamina(), 0.5f);
   EXPECT_EQ(Request->Locked.CornerPoint.Y, -200.f);
   EXPECT_FALSE(Request->SwitchCandidate.bFound);

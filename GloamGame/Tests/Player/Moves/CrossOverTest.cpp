@@ -135,6 +135,7 @@ TEST_F(CrossOverTest, AStepUpRunsPrepMainInAndOutThenWalksOnWithItsTriggersFired
   Climbing->Originator = Hero;
   Climbing->RegisterEvent();
   ASSERT_TRUE(Hero->mStaminaComponent);
+  Hero->mStaminaComponent->SetEnabled(TRUE);
   Hero->mStaminaComponent->SetStamina(1.f);
   Start();
   ASSERT_TRUE(In(FGloamCrossOverPrepState::StaticStateTypeId()));
@@ -146,7 +147,10 @@ TEST_F(CrossOverTest, AStepUpRunsPrepMainInAndOutThenWalksOnWithItsTriggersFired
   EXPECT_EQ(AnimInt(TEXT("CrossOver_eState")), 1);
   EXPECT_EQ(AnimInt(TEXT("CrossOver_eCurrent")), CROSSOVER_StepUp);
   EXPECT_EQ(Hero->Physics, PHYS_Flying);
-  EXPECT_FLOAT_EQ(Hero->mStaminaComponent->GetStamina(), 0.9f) << "a low crossing's cost";
+  // A low crossing's cost, spent at the stamina's next tick.
+  EXPECT_FLOAT_EQ(Hero->mStaminaComponent->mPendingCost, 0.1f);
+  Hero->mStaminaComponent->Tick(1.f / 30.f);
+  EXPECT_FLOAT_EQ(Hero->mStaminaComponent->GetStamina(), 0.9f);
   EXPECT_EQ(Trigger->TriggerCount, 1);
   EXPECT_TRUE(Trigger->OutputLinks(0).bHasImpulse) << "started";
   EXPECT_TRUE(IsHeroInCrossOverBodyPhase(Hero));

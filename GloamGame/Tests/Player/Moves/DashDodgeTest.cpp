@@ -156,7 +156,7 @@ TEST_F(DashDodgeTest, TheFirstDashWithTheStickAtRestTargetsTheHerosOwnPlaceAndEn
   EXPECT_EQ(DashRequest->LastDashEndTime, 3.f) << "it ran, and its blend had nothing to do";
   Tick();
   EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId())) << "nothing to cover: the dash is over";
-  EXPECT_EQ(Hero->mStaminaComponent->mTotal, 0.f) << "a dash of no length spends nothing (and no 0/0)";
+  EXPECT_EQ(Hero->mStaminaComponent->mPendingCost, 0.f) << "a dash of no length spends nothing (and no 0/0)";
   EXPECT_FALSE(AnimBool(TEXT("Dash_bSwooping")));
   EXPECT_EQ(Manager->Controller->MaxSpeed, Hero->mHeroSettings->GetScaledMoveSpeed()) << "the walking speed is back";
 }
@@ -164,8 +164,9 @@ TEST_F(DashDodgeTest, TheFirstDashWithTheStickAtRestTargetsTheHerosOwnPlaceAndEn
 TEST_F(DashDodgeTest, ADashGoesItsLengthAlongTheStickAndIsShorterButAsLongWhenExhausted) {
   for (const UBOOL bExhausted : {FALSE, TRUE}) {
     SCOPED_TRACE(bExhausted ? "exhausted" : "fresh");
-    Hero->mStaminaComponent->mStaminaFlags =
-        UGloamStaminaComponent::STAMINA_Enabled | (bExhausted ? UGloamStaminaComponent::STAMINA_Exhausted : 0u);
+    Hero->mStaminaComponent->bEnabled = 1;
+    Hero->mStaminaComponent->bExhausted = bExhausted ? 1 : 0;
+    Hero->mStaminaComponent->mPendingCost = 0.f;
     Restart();
     Stick(0.f, 1.f);
     Start(TEXT("Dash"));
@@ -178,8 +179,8 @@ TEST_F(DashDodgeTest, ADashGoesItsLengthAlongTheStickAndIsShorterButAsLongWhenEx
     EXPECT_TRUE(FGloamVNGameWorld(Hero).IsInRushOrDashState()) << "the climbing entries see the dash";
     Tick();
     EXPECT_GT(Manager->Controller->DesiredVelocity.X, 0.f) << "the blend's rate drives the hero";
-    EXPECT_GT(Hero->mStaminaComponent->mTotal, 0.f);
-    EXPECT_LE(Hero->mStaminaComponent->mTotal, Stamina->mDashCost);
+    EXPECT_GT(Hero->mStaminaComponent->mPendingCost, 0.f);
+    EXPECT_LE(Hero->mStaminaComponent->mPendingCost, Stamina->mDashCost);
   }
 }
 

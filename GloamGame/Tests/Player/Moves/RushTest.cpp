@@ -158,18 +158,23 @@ TEST_F(RushTest, TheRushWaitsForTheStickAcceleratesAndDeceleratesBackToWaiting) 
 }
 
 TEST_F(RushTest, StaminaDrainsAboveTheDefaultSpeedAndAtZeroEndsTheRushWithTheStickHeld) {
-  Hero->mStaminaComponent->mDrainRate = 0.5f;
-  Hero->mStaminaComponent->SetStamina(1.f);
+  UGloamStaminaComponent* Stamina = Hero->mStaminaComponent;
+  Stamina->mDrainRate = 0.5f;
+  Stamina->SetEnabled(TRUE);
+  Stamina->SetStamina(1.f);
   StartRush();
   Stick(1.f);
   Tick(2);
   ASSERT_TRUE(InState(FGloam3CState_RushAccelerate::StaticStateTypeId()));
+  Stamina->mPendingCost = 0.f;
   Hero->Velocity = FVector(Hero->mHeroSettings->GetScaledMoveSpeed(), 0.f, 0.f);
   Tick();
-  EXPECT_FLOAT_EQ(Hero->mStaminaComponent->GetStamina(), 1.f) << "at the default speed nothing drains";
+  EXPECT_EQ(Stamina->mPendingCost, 0.f) << "at the default speed nothing drains";
   Hero->Velocity = FVector(550.f, 0.f, 0.f);
   Tick();
-  EXPECT_NEAR(Hero->mStaminaComponent->GetStamina(), 1.f - 0.5f * Frame30Hz, 1e-5f) << "full speed over the limit";
+  EXPECT_NEAR(Stamina->mPendingCost, 0.5f * Frame30Hz, 1e-5f) << "full speed over the limit";
+  Stamina->Tick(Frame30Hz);
+  EXPECT_NEAR(Stamina->GetStamina(), 1.f - 0.5f * Frame30Hz, 1e-5f);
 
   Hero->mStaminaComponent->SetStamina(0.f);
   Tick(2);

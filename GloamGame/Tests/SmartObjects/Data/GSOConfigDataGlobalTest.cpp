@@ -135,16 +135,19 @@ TEST_F(GSOConfigDataGlobalTest, ValidationChecksTheDistanceTheInputAndTheTargeti
     const char* What;
     FLOAT Distance;
     const TCHAR* Input;
-    INT FeedbackEntries;  // -1: no feedback object
+    INT FeedbackEntries;  // -1: no feedback object; the last entry names no key when InvalidLast
+    UBOOL bInvalidLast;
     std::vector<std::string> Texts;
   };
   const FCase Cases[] = {
-      {"a distance of 1 and an input", 1.f, TEXT("Interact"), -1, {}},
-      {"a distance below 1 truncated", 0.5f, TEXT("Interact"), -1,
+      {"a distance of 1 and an input", 1.f, TEXT("Interact"), -1, FALSE, {}},
+      {"a distance below 1 truncated", 0.5f, TEXT("Interact"), -1, FALSE,
        {"UGSOConfigDataGlobal: mIdentifyStateChangeDistance must be >= 1, current value: 0"}},
-      {"no input", 3.f, TEXT("None"), -1, {"mInputActionName cannot be set to None"}},
-      {"an empty feedback list", 1.f, TEXT("Interact"), 0, {"GSOTargetingFeedback mFeedbackList can't be empty"}},
-      {"a feedback list", 1.f, TEXT("Interact"), 1, {}},
+      {"no input", 3.f, TEXT("None"), -1, FALSE, {"mInputActionName cannot be set to None"}},
+      {"an empty feedback list", 1.f, TEXT("Interact"), 0, FALSE, {"GSOTargetingFeedback mFeedbackList can't be empty"}},
+      {"a feedback list", 1.f, TEXT("Interact"), 1, FALSE, {}},
+      {"an entry without its key", 1.f, TEXT("Interact"), 2, TRUE,
+       {"GSOTargetingFeedback mFeedbackList can't contain invalid tessit id"}},
   };
   for (const FCase& Case : Cases) {
     auto* Global = ConstructObject<UGSOConfigDataGlobal>(Level.GetPackage());
@@ -153,7 +156,11 @@ TEST_F(GSOConfigDataGlobalTest, ValidationChecksTheDistanceTheInputAndTheTargeti
     Global->mInputActionName = N(Case.Input);
     if (Case.FeedbackEntries >= 0) {
       Global->mTargetingFeedback = ConstructObject<UGSOTargetingFeedback>(Global);
-      for (INT i = 0; i < Case.FeedbackEntries; ++i) Global->mTargetingFeedback->mFeedbackList.AddItem(Global);
+      for (INT i = 0; i < Case.FeedbackEntries; ++i) {
+        FGSOTargetingFeedbackEntry Entry;
+        Entry.mTessitId = FGloamTessitId(TEXT("Feedback"), i + 1 == Case.FeedbackEntries && Case.bInvalidLast ? TEXT("") : TEXT("Key"));
+        Global->mTargetingFeedback->mFeedbackList.AddItem(Entry);
+      }
     }
     TArray<FGSOValidationMessage> Messages;
     Global->Validate(Messages);

@@ -95,6 +95,10 @@ public:
   // The skeleton of a mesh read from content, added bone by bone (AddBone) when it loads; a bone
   // AddBone refuses is reported and left out with what hangs on it.
   TArray<FMeshBoneDescription> Bones;
+  // The inverse of every bone's reference transform in component space, by bone; made on load
+  // (CalculateInvRefMatrices) and whenever the skeleton changes.
+  TArray<FMatrix> RefBasesInvMatrix;
+  virtual void CalculateInvRefMatrices();
   void PostLoad() override;
 
   // Adds a bone under ParentName (NAME_None: a root, allowed only as the first bone). INDEX_NONE,

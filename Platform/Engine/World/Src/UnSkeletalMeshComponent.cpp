@@ -67,12 +67,26 @@ IMPLEMENT_STRUCT(FShroudClothEntry, Engine) {
 
 void USkeletalMesh::PostLoad() {
   Super::PostLoad();
-  if (RefSkeleton.Num() > 0) return;
-  for (const FMeshBoneDescription& Bone : Bones) {
-    if (AddBone(Bone.Name, Bone.ParentName, Bone.Position) == INDEX_NONE) {
-      debugf(NAME_Warning, TEXT("%s: the bone %s cannot be added under '%s'"), *GetPathName(), *Bone.Name.ToString(),
-             *Bone.ParentName.ToString());
+  if (RefSkeleton.Num() == 0) {
+    for (const FMeshBoneDescription& Bone : Bones) {
+      if (AddBone(Bone.Name, Bone.ParentName, Bone.Position) == INDEX_NONE) {
+        debugf(NAME_Warning, TEXT("%s: the bone %s cannot be added under '%s'"), *GetPathName(), *Bone.Name.ToString(),
+               *Bone.ParentName.ToString());
+      }
     }
+  }
+  CalculateInvRefMatrices();
+}
+
+void USkeletalMesh::CalculateInvRefMatrices() {
+  const INT Count = RefSkeleton.Num();
+  TArray<FMatrix> ComponentSpace;
+  RefBasesInvMatrix.Empty();
+  for (INT Bone = 0; Bone < Count; ++Bone) {
+    const INT Parent = RefSkeleton(Bone).ParentIndex;
+    const FMatrix Local = RefSkeleton(Bone).BonePos.ToMatrix();
+    ComponentSpace.AddItem(Parent >= 0 && Parent < Bone ? Local * ComponentSpace(Parent) : Local);
+    RefBasesInvMatrix.AddItem(ComponentSpace(Bone).Inverse());
   }
 }
 

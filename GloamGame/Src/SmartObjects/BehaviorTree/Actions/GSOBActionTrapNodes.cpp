@@ -14,6 +14,7 @@
 #include "GSOGameplaySettings.h"
 #include "GloamAudioDevice.h"
 #include "GloamGameInfo.h"
+#include "GloamGuidanceMaterial.h"
 #include "GloamHelpers.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
@@ -128,15 +129,14 @@ void UGSOBActionSpawnRopeNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance
     FVector SocketLocation;
     FRotator SocketRotation;
     UWorld* World = Object->GetWorld();
-    if (Template && World && GetHeroPawn() && Component->GetSocketTransform(Group, Template->mRopeSpawnSocketName, SocketLocation, SocketRotation)) {
+    AGloamPawn_Hero* Hero = GetHeroPawn();
+    if (Template && World && Hero && Component->GetSocketTransform(Group, Template->mRopeSpawnSocketName, SocketLocation, SocketRotation)) {
       const FMatrix Transform = FRotationTranslationMatrix(SocketRotation, SocketLocation) * Object->LocalToWorld();
-      auto* Archetype = Cast<AGloamRopeActor>(Rope->mRopeArchetype);
-      UClass* Class = Archetype ? Archetype->GetClass() : AGloamRopeActor::StaticClass();
-      auto* Spawned = Cast<AGloamRopeActor>(World->SpawnActor(Class, NAME_None, Transform.GetOrigin(), Transform.Rotator(), Archetype, FALSE, FALSE, Object, nullptr));
+      // The rope hangs for the hero's guidance; played unless the event sets it up as it was.
+      auto* Spawned = Hero->mGuidance.SpawnRopeActor(Object, Transform.GetOrigin(), Transform.Rotator().Vector(), Rope->mRopeLength,
+                                                     Cast<UGloamGuidanceMaterial>(Template->mRopeGuidanceMaterial),
+                                                     Cast<AActor>(Rope->mRopeArchetype), mRopeAnimationFlag ? FALSE : TRUE);
       if (Spawned) {
-        Spawned->mRopeLength = Max(Rope->mRopeLength, 0.f);
-        Spawned->mbSkipRopeAnimation = mRopeAnimationFlag ? 0 : 1;
-        Spawned->mRopeFlags &= ~AGloamRopeActor::ROPEACTORFLAG_Pending;
         if (RopeActor) QueueTrapChange(Handle, SetObjectValue(*RopeActor, Spawned, TRUE), RopeActor);
         // The immediate events set the rope up as it was; only a played one counts.
         if (!IsActionEventOf(TrapFlowEvent(_Instance, _Stack), {0, 1})) {
