@@ -132,6 +132,8 @@ public:
   FGJKGeomConvexHull& operator=(const FGJKGeomConvexHull& Other);
   ~FGJKGeomConvexHull() override;
   FVector Support(const FVector& Direction) const override;
+  // The vertices' centre, placed: the portal tests need a point inside.
+  FVector GetCenter() const override { return Matrix.TransformFVector(LocalCenter); }
   void Draw(const FColor& Color, INT Segments, UBOOL bPersistent, FLOAT LifeTime, FLOAT Thickness, BYTE DepthPriority,
             FDebugDrawRecorder* LineBatcher) const override;
 
@@ -142,6 +144,7 @@ private:
   FVector* Vertices = nullptr;
   INT NumVertices = 0;
   UBOOL bOwnsVertices = TRUE;
+  FVector LocalCenter;
 };
 
 // A physics convex element by reference.
@@ -150,11 +153,14 @@ public:
   FGJKGeomConvexMesh(const FCollisionConvexHull& InHull, const FMatrix& InMatrix);
   FGJKGeomConvexMesh(const FKConvexElem& Elem, const FMatrix& InMatrix);
   FVector Support(const FVector& Direction) const override;
+  // The element's centre, placed.
+  FVector GetCenter() const override { return Matrix.TransformFVector(LocalCenter); }
   void Draw(const FColor& Color, INT Segments, UBOOL bPersistent, FLOAT LifeTime, FLOAT Thickness, BYTE DepthPriority,
             FDebugDrawRecorder* LineBatcher) const override;
 
   const FCollisionConvexHull* Hull;
   FLOAT Determinant;
+  FVector LocalCenter;
 };
 
 // An upright cylinder around its centre, without a frame: a disc when its half height is 0.

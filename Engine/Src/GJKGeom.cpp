@@ -236,7 +236,7 @@ FGJKGeomConvexHull::FGJKGeomConvexHull(const FVector* InVertices, INT InNumVerti
     Sum += InVertices[i];
   }
   // The centre of the vertices, in the world.
-  FVector LocalCenter = NumVertices > 0 ? Sum / (FLOAT)NumVertices : FVector(0.f, 0.f, 0.f);
+  LocalCenter = NumVertices > 0 ? Sum / (FLOAT)NumVertices : FVector(0.f, 0.f, 0.f);
   if (ScaleDiffersFromOne(Taken)) {
     LocalCenter *= Taken;
     for (INT i = 0; i < NumVertices; ++i) Vertices[i] *= Taken;
@@ -245,6 +245,7 @@ FGJKGeomConvexHull::FGJKGeomConvexHull(const FVector* InVertices, INT InNumVerti
 }
 
 FGJKGeomConvexHull::FGJKGeomConvexHull(const FGJKGeomConvexHull& Other) : FGJKGeomTransformed(Other) {
+  LocalCenter = Other.LocalCenter;
   NumVertices = Other.NumVertices;
   Vertices = NumVertices > 0 ? new FVector[NumVertices] : nullptr;
   for (INT i = 0; i < NumVertices; ++i) Vertices[i] = Other.Vertices[i];
@@ -252,6 +253,7 @@ FGJKGeomConvexHull::FGJKGeomConvexHull(const FGJKGeomConvexHull& Other) : FGJKGe
 
 FGJKGeomConvexHull::FGJKGeomConvexHull(const FGJKGeomConvexHull& Other, FMemStack& Mem)
     : FGJKGeomTransformed(Other) {
+  LocalCenter = Other.LocalCenter;
   NumVertices = Other.NumVertices;
   Vertices = NumVertices > 0 ? new (Mem) FVector[NumVertices] : nullptr;
   bOwnsVertices = FALSE;
@@ -263,6 +265,7 @@ FGJKGeomConvexHull& FGJKGeomConvexHull::operator=(const FGJKGeomConvexHull& Othe
   FGJKGeomTransformed::operator=(Other);
   if (bOwnsVertices) delete[] Vertices;
   bOwnsVertices = TRUE;
+  LocalCenter = Other.LocalCenter;
   NumVertices = Other.NumVertices;
   Vertices = NumVertices > 0 ? new FVector[NumVertices] : nullptr;
   for (INT i = 0; i < NumVertices; ++i) Vertices[i] = Other.Vertices[i];
@@ -305,7 +308,8 @@ FGJKGeomConvexMesh::FGJKGeomConvexMesh(const FCollisionConvexHull& InHull, const
   const TArray<FVector>& Points = InHull.GetVertices();
   FVector Sum(0.f, 0.f, 0.f);
   for (const FVector& Point : Points) Sum += Point;
-  Center = Matrix.TransformFVector(Points.Num() > 0 ? Sum / (FLOAT)Points.Num() : Sum);
+  LocalCenter = Points.Num() > 0 ? Sum / (FLOAT)Points.Num() : Sum;
+  Center = Matrix.TransformFVector(LocalCenter);
 }
 
 FGJKGeomConvexMesh::FGJKGeomConvexMesh(const FKConvexElem& Elem, const FMatrix& InMatrix)

@@ -37,9 +37,11 @@ FLOAT ClosestFractionToLine(const FVector& A, const FVector& B, const FVector& D
 // The portal.
 
 void FMPRPortal::MakeVertex(INT Index, const FVector& InDirection) {
-  Direction = InDirection;
-  OnA[Index] = A->SupportWorld(-InDirection);
-  OnB[Index] = B->SupportWorld(InDirection);
+  // Unit length: the shapes' support functions treat very short directions as none.
+  const FLOAT LengthSquared = InDirection.SizeSquared();
+  Direction = LengthSquared > 0.f ? InDirection / appSqrt(LengthSquared) : InDirection;
+  OnA[Index] = A->SupportWorld(-Direction);
+  OnB[Index] = B->SupportWorld(Direction);
   V[Index] = OnB[Index] - OnA[Index];
 }
 

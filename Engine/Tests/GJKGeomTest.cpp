@@ -143,7 +143,9 @@ TEST(MPRTest, SpheresWithOneCentreOverlapAndStillGiveAContact) {
   // Along the small X that stands in for the missing direction between the centres.
   EXPECT_NEAR(Abs(Normal.X), 1.f, 1e-3f);
   EXPECT_NEAR(Depth, -14.f, 0.05f);
-  EXPECT_FALSE(MPRIntersect(A, B, MPR_Tolerance, 0)) << "no budget, no answer";
+  const FGJKGeomBox BoxA(10, 10, 10, FMatrix::Identity), BoxB(10, 10, 10, FTranslationMatrix(FVector(5, 3, 1)));
+  EXPECT_TRUE(MPRIntersect(BoxA, BoxB, MPR_Tolerance, MPR_OverlapIterations));
+  EXPECT_FALSE(MPRIntersect(BoxA, BoxB, MPR_Tolerance, 0)) << "no budget, no answer";
 }
 
 // Every pair of spheres and of world-axis boxes on a grid of offsets: the portal test agrees with
@@ -431,7 +433,8 @@ TEST_F(WorldShapeChecksTest, TheIgnoredActorTheSourceAndItsOwnersAreNeverReporte
   AStaticMeshActor* Far = SpawnMeshBox(FBox(FVector(300, -50, 50), FVector(320, 50, 150)));
   APawn* Source = Level.SpawnPawn(FVector(-300, 0, 100), 20.f, 40.f);
   const FGJKGeomSphere Ball(10.f, FMatrix::Identity);
-  const DWORD Flags = TRACE_AllBlocking & ~TRACE_Level;
+  // Not only what blocks the source: static meshes as sources block nothing.
+  const DWORD Flags = TRACE_AllBlocking & ~(TRACE_Level | TRACE_Blocking);
   auto FirstHit = [&](AActor* SourceActor, AActor* Ignored) -> AActor* {
     FCheckResult Hit(1.f);
     return World->GloamMultiLineCheck(Hit, SourceActor, FVector(500, 0, 100), FVector(0, 0, 100), Ball, Flags, 3,
