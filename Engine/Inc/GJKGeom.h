@@ -178,6 +178,9 @@ public:
   FLOAT HalfHeight;
 };
 
+// The query layer's name of it.
+using FCollisionQueryCylinder = FGJKGeomExtentCylinder;
+
 class FGJKGeomPoint : public FGJKGeom {
 public:
   explicit FGJKGeomPoint(const FVector& InCenter) { Center = InCenter; }

@@ -174,6 +174,11 @@ struct FTraversal {
     const FGJKGeomConvexHull& Hull = LeafHull(iNode);
     const FVector HullExtent = Hull.GetExtent();
     if (HullExtent.X < LargestPortalLeaf && HullExtent.Y < LargestPortalLeaf && HullExtent.Z < LargestPortalLeaf) {
+      // A probe that already overlaps the leaf where it starts is let out of it, as the engine's
+      // checks let a box out of what it starts in: the hero's body probes start a few units into
+      // the floor he stands on.
+      const FGJKGeomSwept AtStart(*Shape, Start, Start);
+      if (MPRIntersect(Hull, AtStart, MPR_Tolerance, MPR_OverlapIterations)) return;
       FLOAT Time = 1.f;
       FVector Normal, Location;
       if (!GJKGeomSweep(Hull, *Shape, Start, End, &Normal, &Location, &Time, MPR_Tolerance, MPR_SweepIterations))

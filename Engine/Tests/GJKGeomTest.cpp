@@ -299,6 +299,10 @@ TEST_F(LevelShapesTest, OverlapsAndSweepsFindTheSolidLeavesOnly) {
   ExpectNear(Hit.Location, FVector(-10, 20, 20), 0.5f);
   EXPECT_TRUE(Model->GJKGeomSweep(Hit, nullptr, nullptr, FVector(290, 50, 250), FVector(-100, 50, 250), Ball, 0))
       << "above everything";
+  // A ball sunk 2 into the third block's top is let out of it, and stopped by it from above.
+  EXPECT_TRUE(Model->GJKGeomSweep(Hit, nullptr, nullptr, FVector(350, 50, 200), FVector(350, 50, 108), Ball, TRACE_Accurate));
+  ASSERT_FALSE(Model->GJKGeomSweep(Hit, nullptr, nullptr, FVector(350, 50, 108), FVector(350, 50, 200), Ball, TRACE_Accurate));
+  EXPECT_NEAR(Hit.Time, 90.f / 92.f, 2e-3f);
   // Hulls of the leaves the probe overlaps, as copies on the stack.
   TArray<FGJKGeomConvexHull*> Hulls;
   Model->CollectLeafHulls(GMainThreadMemStack, nullptr, nullptr, FGJKGeomBox(5, 5, 5, FTranslationMatrix(FVector(75, 75, 75))), Hulls);
