@@ -12,6 +12,7 @@
 #include "UnOutputDevice.h"
 #include "UnPawn.h"
 #include "UnPhysicsAsset.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
 
@@ -104,6 +105,40 @@ TEST_F(StaticMeshShapesTest, ComplexTracesGetNoShapesUnlessTheChannelAsksForSimp
   EXPECT_EQ(ShapesAt(FVector(1, 1, 1), TRACE_ComplexCollision).Num(), 4);
   Component->ChannelResponse.SetResponse(3, COLLISIONRESPONSE_Ignore);
   EXPECT_EQ(ShapesAt(FVector(1, 1, 1)).Num(), 0);
+}
+
+TEST(SkeletalShapesTest, BodiesFollowTheirBonesUnlessFlaggedOffOrCollapsed) {
+  FTestLevelBuilder Level;
+  FMemMark Mark(GMainThreadMemStack);
+  USkeletalMesh* Mesh = ConstructObject<USkeletalMesh>(Level.GetPackage());
+  Mesh->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  UPhysicsAsset* Asset = ConstructObject<UPhysicsAsset>(Level.GetPackage());
+  URB_BodySetup* Body = ConstructObject<URB_BodySetup>(Asset);
+  Body->BoneName = FName(TEXT("Root"));
+  FKBoxElem Box;
+  Box.HalfExtent = FVector(20, 20, 20);
+  Body->AggGeom.BoxElems.AddItem(Box);
+  Asset->BodySetup.AddItem(Body);
+  USkeletalMeshComponent* Component = ConstructObject<USkeletalMeshComponent>(Level.GetPackage());
+  Component->SetSkeletalMesh(Mesh);
+  Component->PhysicsAsset = Asset;
+  Component->LocalToWorld = FTranslationMatrix(FVector(200, 0, 100));
+  ASSERT_EQ(Component->SpaceBases.Num(), 1);
+  auto Shapes = [&]() {
+    TArray<FGJKGeom*> Out;
+    Component->GetGJKGeoms(GMainThreadMemStack, Out, 0, 3);
+    return Out;
+  };
+  Component->SpaceBases[0] = FMatrix::Identity;
+  TArray<FGJKGeom*> Found = Shapes();
+  ASSERT_EQ(Found.Num(), 1);
+  ExpectNear(Found[0]->GetCenter(), FVector(200, 0, 100));
+  ExpectNear(Found[0]->GetExtent(), FVector(20, 20, 20));
+  Body->mBodyFlags &= ~BODYSETUP_ShapeCollision;
+  EXPECT_EQ(Shapes().Num(), 0) << "a body not flagged for shape collision";
+  Body->mBodyFlags |= BODYSETUP_ShapeCollision;
+  Component->SpaceBases[0] = FScaleMatrix(FVector(0, 0, 0));
+  EXPECT_EQ(Shapes().Num(), 0) << "a bone collapsed to no scale";
 }
 
 TEST(GJKGeomDrawTest, TheDefaultDrawingKeepsDistinctSupportPointsOnly) {
