@@ -276,7 +276,11 @@ struct FGJKGeomCapsule {
 // The vertices of the convex volume the planes bound (normal . p <= W inside), within Tolerance.
 void BuildConvexHullFromPlanes(const FPlane* Planes, INT NumPlanes, TArray<FVector>& OutVertices, FLOAT Tolerance);
 // The hull's outer edges as pairs of vertex indices; FALSE when the points span no volume.
-UBOOL BuildConvexHullEdges(const FVector* Points, INT NumPoints, TArray<INT>& OutEdges);
+UBOOL BuildConvexHullFromPoints(const FVector* Points, INT NumPoints, TArray<INT>& OutEdges);
+
+// The matrix with its axis rows made unit length (those not longer than Tolerance kept), and the
+// lengths taken out.
+FMatrix MatrixExtractScale(const FMatrix& Matrix, FVector& OutScale, FLOAT Tolerance = 1e-8f);
 
 // The shapes of an aggregate's elements (boxes, convex elements, then spheres and capsules unless
 // the scale is not uniform), on Mem, appended to Shapes.

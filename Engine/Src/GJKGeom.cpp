@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr FLOAT SCALE_TOLERANCE = 1e-8f;
-
 FLOAT SignOf(FLOAT Value) { return Value >= 0.f ? 1.f : -1.f; }
 
 // Where a debug line goes: the caller's batcher, else the world's by its life.
@@ -25,22 +23,6 @@ FDebugDrawRecorder* PickBatcher(FDebugDrawRecorder* LineBatcher, UBOOL bPersiste
   return GWorld ? &GWorld->DebugDraw.GetBatcher(bPersistent, LifeTime) : nullptr;
 }
 
-// The matrix's axis rows made unit length; Scale gets their lengths.
-FMatrix ExtractScale(const FMatrix& Matrix, FVector& OutScale) {
-  FMatrix Result = Matrix;
-  for (INT Axis = 0; Axis < 3; ++Axis) {
-    const FVector Row = Matrix.GetAxis(Axis);
-    const FLOAT LengthSquared = Row.SizeSquared();
-    if (LengthSquared > SCALE_TOLERANCE) {
-      const FLOAT Length = appSqrt(LengthSquared);
-      Result.SetAxis(Axis, Row / Length);
-      OutScale[Axis] = Length;
-    } else {
-      OutScale[Axis] = 0.f;
-    }
-  }
-  return Result;
-}
 
 FLOAT RotationDeterminant(const FMatrix& M) {
   return M.M[0][0] * (M.M[1][1] * M.M[2][2] - M.M[1][2] * M.M[2][1]) -
@@ -56,7 +38,7 @@ UBOOL ScaleDiffersFromOne(const FVector& Scale) {
 void DrawHull(const FVector* Points, INT NumPoints, const FMatrix& Matrix, const FLinearColor& Color, BYTE Depth,
               FLOAT Thickness, FLOAT LifeTime, FDebugDrawRecorder& Lines, UBOOL bEdgesOnly) {
   TArray<INT> Edges;
-  if (BuildConvexHullEdges(Points, NumPoints, Edges)) {
+  if (BuildConvexHullFromPoints(Points, NumPoints, Edges)) {
     for (INT i = 0; i + 1 < Edges.Num(); i += 2) {
       const FVector A = Matrix.TransformFVector(Points[Edges(i)]);
       const FVector B = Matrix.TransformFVector(Points[Edges(i + 1)]);
@@ -74,6 +56,22 @@ void DrawHull(const FVector* Points, INT NumPoints, const FMatrix& Matrix, const
 }
 
 }  // namespace
+
+FMatrix MatrixExtractScale(const FMatrix& Matrix, FVector& OutScale, FLOAT Tolerance) {
+  FMatrix Result = Matrix;
+  for (INT Axis = 0; Axis < 3; ++Axis) {
+    const FVector Row = Matrix.GetAxis(Axis);
+    const FLOAT LengthSquared = Row.SizeSquared();
+    if (LengthSquared > Tolerance) {
+      const FLOAT Length = appSqrt(LengthSquared);
+      Result.SetAxis(Axis, Row / Length);
+      OutScale[Axis] = Length;
+    } else {
+      OutScale[Axis] = 0.f;
+    }
+  }
+  return Result;
+}
 
 // ----------------------------------------------------------------------------------------------
 // The base.
@@ -151,7 +149,7 @@ FGJKGeomSphere::FGJKGeomSphere(const FKSphereElem& Elem, const FMatrix& InMatrix
     : Radius(Elem.Radius * InMatrix.GetAxis(0).Size()) {
   // The radius carries the scale: the frame must not stretch it again.
   FVector Taken;
-  Matrix = ExtractScale(Elem.TM * InMatrix, Taken);
+  Matrix = MatrixExtractScale(Elem.TM * InMatrix, Taken);
 }
 
 FVector FGJKGeomSphere::Support(const FVector& Direction) const {
@@ -168,7 +166,7 @@ void FGJKGeomSphere::Draw(const FColor& Color, INT /*Segments*/, UBOOL bPersiste
 
 FGJKGeomBox::FGJKGeomBox(FLOAT HalfX, FLOAT HalfY, FLOAT HalfZ, const FMatrix& InMatrix)
     : HalfSize(HalfX, HalfY, HalfZ) {
-  Matrix = ExtractScale(InMatrix, Scale);
+  Matrix = MatrixExtractScale(InMatrix, Scale);
 }
 
 FGJKGeomBox::FGJKGeomBox(const FKBoxElem& Elem, const FMatrix& InMatrix)
@@ -190,7 +188,7 @@ void FGJKGeomBox::Draw(const FColor& Color, INT /*Segments*/, UBOOL bPersistent,
 
 FGJKGeomCylinder::FGJKGeomCylinder(FLOAT InRadius, FLOAT InHalfHeight, const FMatrix& InMatrix) {
   FVector Taken;
-  Matrix = ExtractScale(InMatrix, Taken);
+  Matrix = MatrixExtractScale(InMatrix, Taken);
   Radius = InRadius * Taken.X;
   HalfHeight = InHalfHeight * Taken.Z;
 }
@@ -227,7 +225,7 @@ void FGJKGeomRect::Draw(const FColor& Color, INT /*Segments*/, UBOOL bPersistent
 
 FGJKGeomConvexHull::FGJKGeomConvexHull(const FVector* InVertices, INT InNumVertices, const FMatrix& InMatrix) {
   FVector Taken;
-  Matrix = ExtractScale(InMatrix, Taken);
+  Matrix = MatrixExtractScale(InMatrix, Taken);
   NumVertices = Max(InNumVertices, 0);
   Vertices = NumVertices > 0 ? new FVector[NumVertices] : nullptr;
   FVector Sum(0.f, 0.f, 0.f);
@@ -463,7 +461,7 @@ void BuildConvexHullFromPlanes(const FPlane* Planes, INT NumPlanes, TArray<FVect
   }
 }
 
-UBOOL BuildConvexHullEdges(const FVector* Points, INT NumPoints, TArray<INT>& OutEdges) {
+UBOOL BuildConvexHullFromPoints(const FVector* Points, INT NumPoints, TArray<INT>& OutEdges) {
   OutEdges.Empty();
   if (NumPoints < 4) return FALSE;
   btConvexHullComputer Computer;

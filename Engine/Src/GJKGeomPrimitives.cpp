@@ -15,25 +15,6 @@
 
 namespace {
 
-constexpr FLOAT PrimitiveScaleTolerance = 1e-8f;
-
-// A matrix's axis rows made unit length; their lengths into OutScale.
-FMatrix SplitScale(const FMatrix& Matrix, FVector& OutScale) {
-  FMatrix Result = Matrix;
-  for (INT Axis = 0; Axis < 3; ++Axis) {
-    const FVector Row = Matrix.GetAxis(Axis);
-    const FLOAT LengthSquared = Row.SizeSquared();
-    if (LengthSquared > PrimitiveScaleTolerance) {
-      const FLOAT Length = appSqrt(LengthSquared);
-      Result.SetAxis(Axis, Row / Length);
-      OutScale[Axis] = Length;
-    } else {
-      OutScale[Axis] = 0.f;
-    }
-  }
-  return Result;
-}
-
 FLOAT BoneRotationDeterminant(const FMatrix& M) {
   return M.M[0][0] * (M.M[1][1] * M.M[2][2] - M.M[1][2] * M.M[2][1]) -
          M.M[0][1] * (M.M[1][0] * M.M[2][2] - M.M[1][2] * M.M[2][0]) +
@@ -97,7 +78,7 @@ void UStaticMeshComponent::GetGJKGeoms(FMemStack& Mem, TArray<FGJKGeom*>& Shapes
   if (!GJKUsesSimpleCollision(*this, TraceFlags, Channel)) return;
   if (!StaticMesh || !StaticMesh->BodySetup) return;
   FVector Scale;
-  const FMatrix Unscaled = SplitScale(LocalToWorld, Scale);
+  const FMatrix Unscaled = MatrixExtractScale(LocalToWorld, Scale);
   AppendAggGeomGJKGeoms(StaticMesh->BodySetup->AggGeom, Mem, Shapes, Unscaled, Scale);
 }
 
@@ -105,7 +86,7 @@ void UBrushComponent::GetGJKGeoms(FMemStack& Mem, TArray<FGJKGeom*>& Shapes, DWO
   if (!GJKUsesSimpleCollision(*this, TraceFlags, Channel) || Hull.IsEmpty()) return;
   // The brush's aggregate is its one convex region.
   FVector Scale;
-  const FMatrix Unscaled = SplitScale(LocalToWorld, Scale);
+  const FMatrix Unscaled = MatrixExtractScale(LocalToWorld, Scale);
   Shapes.AddItem(new (Mem) FGJKGeomConvexMesh(Hull, FScaleMatrix(Scale) * Unscaled));
 }
 
@@ -130,7 +111,7 @@ void UPhysicsAsset::GetGJKGeoms(FMemStack& Mem, USkeletalMeshComponent* Componen
     if (Abs(BoneRotationDeterminant(BoneMatrix)) <= 1e-4f) continue;
     FVector Unused;
     const INT First = Shapes.Num();
-    AppendAggGeomGJKGeoms(Body->AggGeom, Mem, Shapes, SplitScale(BoneMatrix, Unused), Scale);
+    AppendAggGeomGJKGeoms(Body->AggGeom, Mem, Shapes, MatrixExtractScale(BoneMatrix, Unused), Scale);
     if (OutBodyIndices) {
       for (INT i = First; i < Shapes.Num(); ++i) OutBodyIndices->AddItem(BodyIndex);
     }
