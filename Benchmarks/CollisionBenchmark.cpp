@@ -2,10 +2,16 @@
 // as the game runs them hundreds of times a frame; and the game's collision queries (line traces
 // and box sweeps) over a world of 10,000 static mesh primitives (and of 1,024 at the same
 // density), beside a brute-force loop that tests every primitive's record for each query whose
-// bounds the query's swept box reaches, as a plain scan would.
+// bounds the query's swept box reaches, as a plain scan would. And the shape checks' portal tests
+// between a capsule and 32-vertex hulls beside the physics kit's GJK on the same pairs, and capsule
+// sweeps through a level of 2,000 solid leaves beside a loop over every leaf's hull.
 #include "CollisionQuery.h"
 #include "EngineNatives.h"
 #include "FMemStack.h"
+#include "GJKGeom.h"
+#include "GJKGeomLevel.h"
+#include "GJKGeomMPR.h"
+#include "UnLevelContent.h"
 #include "GloamNames.h"
 #include "PhysicsObject.h"
 #include "TestLevelBuilder.h"
@@ -14,6 +20,12 @@
 #include "UnPhysicsAsset.h"
 #include "UnStaticMeshComponent.h"
 
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btMinkowskiPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -332,6 +344,229 @@ void BM_QueryBruteForce(benchmark::State& State) {
   State.counters["queries/s"] = benchmark::Counter((DOUBLE)State.iterations(), benchmark::Counter::kIsRate);
 }
 
+// -- Convex shapes ---------------------------------------------------------------------------------
+
+// 256 pairs of a capsule (radius 20, 50 between the caps' centres, upright) and a hull of 32 points
+// on a sphere of radius 30 to 60, the hull 40 to 140 from the capsule, about half of them touching.
+struct FConvexPairs {
+  static constexpr INT Count = 256;
+  std::vector<std::vector<FVector>> Points;
+  std::vector<FGJKGeomConvexHull> Hulls;
+  std::vector<btConvexHullShape> BulletHulls;
+  std::vector<FVector> Places;
+
+  FConvexPairs() {
+    FRandom Random(4242);
+    for (INT i = 0; i < Count; ++i) {
+      const FLOAT Radius = Random.Range(30, 60);
+      std::vector<FVector> Hull;
+      for (INT k = 0; k < 32; ++k) {
+        Hull.push_back(Random.Vector(FVector(-1, -1, -1), FVector(1, 1, 1)).SafeNormal() * Radius);
+      }
+      const FVector Place = Random.Vector(FVector(-1, -1, -0.5f), FVector(1, 1, 0.5f)).SafeNormal() *
+                            Random.Range(40, 140);
+      Points.push_back(Hull);
+      Places.push_back(Place);
+    }
+    Hulls.reserve(Count);
+    BulletHulls.reserve(Count);
+    for (INT i = 0; i < Count; ++i) {
+      Hulls.emplace_back(Points[i].data(), (INT)Points[i].size(), FTranslationMatrix(Places[i]));
+      BulletHulls.emplace_back();
+      for (const FVector& P : Points[i]) BulletHulls.back().addPoint(btVector3(P.X, P.Y, P.Z), false);
+      BulletHulls.back().recalcLocalAabb();
+      BulletHulls.back().setMargin(0.f);
+    }
+  }
+};
+
+const FConvexPairs& ConvexPairs() {
+  static const FConvexPairs Pairs;
+  return Pairs;
+}
+
+void BM_MPRIntersect(benchmark::State& State) {
+  const FConvexPairs& Pairs = ConvexPairs();
+  const FGJKGeomCapsule Capsule(FVector(0, 0, 0), FVector(0, 0, 25), 20.f);
+  size_t i = 0;
+  INT Overlaps = 0;
+  for (auto _ : State) {
+    Overlaps += MPRIntersect(Capsule, Pairs.Hulls[i++ % FConvexPairs::Count], MPR_Tolerance, MPR_OverlapIterations);
+  }
+  State.counters["overlapping"] = Overlaps / (DOUBLE)State.iterations();
+}
+
+// The kit's GJK (with its Minkowski depth solver for the pairs that touch) on the same pairs.
+void BM_BulletGjkPairDetector(benchmark::State& State) {
+  const FConvexPairs& Pairs = ConvexPairs();
+  btCapsuleShapeZ Capsule(20.f, 50.f);
+  btVoronoiSimplexSolver Simplex;
+  btMinkowskiPenetrationDepthSolver Depth;
+  btTransform Identity;
+  Identity.setIdentity();
+  size_t i = 0;
+  INT Overlaps = 0;
+  // The anchor must decide as the portal test does.
+  const FGJKGeomCapsule Probe(FVector(0, 0, 0), FVector(0, 0, 25), 20.f);
+  INT Disagreements = 0;
+  for (INT Pair = 0; Pair < FConvexPairs::Count; ++Pair) {
+    btConvexHullShape& Hull = const_cast<btConvexHullShape&>(Pairs.BulletHulls[Pair]);
+    btGjkPairDetector Detector(&Capsule, &Hull, &Simplex, &Depth);
+    btGjkPairDetector::ClosestPointInput Input;
+    Input.m_transformA = Identity;
+    Input.m_transformB.setIdentity();
+    Input.m_transformB.setOrigin(btVector3(Pairs.Places[Pair].X, Pairs.Places[Pair].Y, Pairs.Places[Pair].Z));
+    btPointCollector Output;
+    Detector.getClosestPoints(Input, Output, nullptr);
+    const UBOOL bKit = Output.m_hasResult && Output.m_distance < 0.f;
+    const FLOAT Gap = Output.m_hasResult ? Abs(Output.m_distance) : 1.f;
+    if (Gap > 0.05f && bKit != MPRIntersect(Probe, Pairs.Hulls[Pair], MPR_Tolerance, MPR_OverlapIterations))
+      ++Disagreements;
+  }
+  if (Disagreements > 0) {
+    State.SkipWithError("the kit's GJK and the portal test disagree on a pair");
+    return;
+  }
+  for (auto _ : State) {
+    const INT Pair = (INT)(i++ % FConvexPairs::Count);
+    btConvexHullShape& Hull = const_cast<btConvexHullShape&>(Pairs.BulletHulls[Pair]);
+    btGjkPairDetector Detector(&Capsule, &Hull, &Simplex, &Depth);
+    btGjkPairDetector::ClosestPointInput Input;
+    Input.m_transformA = Identity;
+    Input.m_transformB.setIdentity();
+    Input.m_transformB.setOrigin(btVector3(Pairs.Places[Pair].X, Pairs.Places[Pair].Y, Pairs.Places[Pair].Z));
+    btPointCollector Output;
+    Detector.getClosestPoints(Input, Output, nullptr);
+    Overlaps += Output.m_hasResult && Output.m_distance < 0.f;
+  }
+  State.counters["overlapping"] = Overlaps / (DOUBLE)State.iterations();
+}
+
+// The capsule swept 300 towards each hull from the far side of the origin.
+void BM_GJKGeomSweep(benchmark::State& State) {
+  const FConvexPairs& Pairs = ConvexPairs();
+  const FGJKGeomCapsule Capsule(FVector(0, 0, 0), FVector(0, 0, 25), 20.f);
+  size_t i = 0;
+  INT Hits = 0;
+  for (auto _ : State) {
+    const INT Pair = (INT)(i++ % FConvexPairs::Count);
+    const FVector Direction = Pairs.Places[Pair].SafeNormal();
+    FLOAT Time = 1.f;
+    Hits += GJKGeomSweep(Pairs.Hulls[Pair], Capsule, -Direction * 150.f, Direction * 150.f, nullptr, nullptr, &Time);
+    benchmark::DoNotOptimize(Time);
+  }
+  State.counters["hitting"] = Hits / (DOUBLE)State.iterations();
+}
+
+// -- Level geometry ------------------------------------------------------------------------------
+
+// 2,000 solid blocks on a 50 x 40 grid, 200 apart, 60 to 160 wide and 50 to 300 high, their hulls
+// built once for the loop that tests every one.
+struct FLeafLevel {
+  FTestLevelBuilder* Level = nullptr;
+  UModel* Model = nullptr;
+  std::vector<FGJKGeomConvexHull> Hulls;
+
+  FLeafLevel() {
+    static const bool bStarted = [] {
+      FName::StaticInit();
+      FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
+      UObject::StaticInit();
+      RegisterEngineNatives();
+      return true;
+    }();
+    (void)bStarted;
+    Level = new FTestLevelBuilder(TEXT("LeafBenchmark"));
+    Model = ConstructObject<UModel>(Level->GetPackage());
+    FRandom Random(99);
+    for (INT i = 0; i < 2000; ++i) {
+      const FVector Corner((i % 50) * 200.f, (i / 50) * 200.f, 0.f);
+      const FVector Size(Random.Range(60, 160), Random.Range(60, 160), Random.Range(50, 300));
+      Model->Boxes.AddItem(FBox(Corner, Corner + Size));
+    }
+    Model->BuildBSP();
+    Hulls.reserve(2000);
+    TArray<FPlane> Planes;
+    TArray<FVector> Vertices;
+    for (INT i = 0; i < Model->Nodes.Num(); ++i) {
+      if (Model->Nodes[i].iCollisionBound == INDEX_NONE) continue;
+      GatherLeafPlanes(*Model, Model->Nodes[i].iCollisionBound, nullptr, Planes);
+      BuildConvexHullFromPlanes(Planes.GetData(), Planes.Num(), Vertices, 0.1f);
+      Hulls.emplace_back(Vertices.GetData(), Vertices.Num(), FMatrix::Identity);
+    }
+  }
+
+  // Sweeps of 100 to 1500 at block height, anywhere over the grid.
+  std::vector<FLine> MakeSweeps() const {
+    FRandom Random(2024);
+    std::vector<FLine> Sweeps;
+    for (INT i = 0; i < 512; ++i) {
+      const FVector Start = Random.Vector(FVector(0, 0, 60), FVector(10000, 8000, 60));
+      const FVector Direction = Random.Vector(FVector(-1, -1, 0), FVector(1, 1, 0)).SafeNormal();
+      Sweeps.push_back({Start, Start + Direction * Random.Range(100, 1500)});
+    }
+    return Sweeps;
+  }
+};
+
+FLeafLevel& LeafLevel() {
+  static FLeafLevel* Level = new FLeafLevel;
+  GWorld = Level->Level->GetWorld();
+  return *Level;
+}
+
+void BM_LeafSweepBSP(benchmark::State& State) {
+  FLeafLevel& Leaves = LeafLevel();
+  const std::vector<FLine> Sweeps = Leaves.MakeSweeps();
+  const FGJKGeomCapsule Capsule(FVector(0, 0, 0), FVector(0, 0, 40), 20.f);
+  size_t i = 0;
+  INT Hits = 0;
+  for (auto _ : State) {
+    const FLine& Sweep = Sweeps[i++ % Sweeps.size()];
+    FCheckResult Hit(1.f);
+    Hits += !Leaves.Model->GJKGeomSweep(Hit, nullptr, nullptr, Sweep.End, Sweep.Start, Capsule, TRACE_Accurate);
+    // The cache ages a frame per sweep, as a game frame would between the hero's sweeps.
+    FGJKGeomLeafHullCache::Get().Tick(0.f);
+  }
+  State.counters["hits/sweep"] = Hits / (DOUBLE)State.iterations();
+}
+
+// The anchor: every leaf hull swept, the earliest time kept.
+void BM_LeafSweepBruteForce(benchmark::State& State) {
+  FLeafLevel& Leaves = LeafLevel();
+  const std::vector<FLine> Sweeps = Leaves.MakeSweeps();
+  const FGJKGeomCapsule Capsule(FVector(0, 0, 0), FVector(0, 0, 40), 20.f);
+  auto BruteForce = [&](const FLine& Sweep) {
+    FLOAT Best = 1.f;
+    UBOOL bHit = FALSE;
+    for (const FGJKGeomConvexHull& Hull : Leaves.Hulls) {
+      FLOAT Time = 1.f;
+      if (GJKGeomSweep(Hull, Capsule, Sweep.Start, Sweep.End, nullptr, nullptr, &Time) && (!bHit || Time < Best)) {
+        Best = Time;
+        bHit = TRUE;
+      }
+    }
+    return bHit ? Best : 2.f;
+  };
+  // The anchor must find what the traversal finds.
+  for (INT k = 0; k < 32; ++k) {
+    FCheckResult Hit(1.f);
+    const UBOOL bTraversal = !Leaves.Model->GJKGeomSweep(Hit, nullptr, nullptr, Sweeps[k].End, Sweeps[k].Start,
+                                                         Capsule, TRACE_Accurate);
+    const FLOAT Time = BruteForce(Sweeps[k]);
+    if (bTraversal != (Time < 1.f) || (bTraversal && Abs(Hit.Time - Time) > 1e-3f)) {
+      State.SkipWithError("the traversal and the loop over every leaf found different hits");
+      return;
+    }
+  }
+  size_t i = 0;
+  INT Hits = 0;
+  for (auto _ : State) {
+    Hits += BruteForce(Sweeps[i++ % Sweeps.size()]) < 1.f;
+  }
+  State.counters["hits/sweep"] = Hits / (DOUBLE)State.iterations();
+}
+
 }  // namespace
 
 BENCHMARK(BM_QueryGatherHits)->Name("Query10kPrimitives/GatherHits/Line")->Args({QUERY_Line, 100});
@@ -354,4 +589,9 @@ BENCHMARK(BM_HashMultiLine)->Name("Hash500/MultiLine/Line");
 BENCHMARK(BM_HashGatherBox)->Name("Hash500/GatherBox");
 BENCHMARK(BM_HashMove)->Name("Hash500/MoveElement");
 
+BENCHMARK(BM_MPRIntersect)->Name("CapsuleHull32/MPRIntersect");
+BENCHMARK(BM_BulletGjkPairDetector)->Name("CapsuleHull32/BulletGjkPairDetector");
+BENCHMARK(BM_GJKGeomSweep)->Name("CapsuleHull32/GJKGeomSweep");
+BENCHMARK(BM_LeafSweepBSP)->Name("Level2000Leaves/CapsuleSweep/BSP");
+BENCHMARK(BM_LeafSweepBruteForce)->Name("Level2000Leaves/CapsuleSweep/BruteForce");
 BENCHMARK_MAIN();

@@ -1,9 +1,8 @@
 // The verozada placement solver against 256 candidate boxes (the search space of a scene set in a
-// cluttered room): whole solves with the game's convex overlap test (support points, tolerance
-// 1e-6, limit 40) beside the same solves with a plain oriented-box separating-axis test, and one
+// cluttered room): whole solves with the game's portal contact test (support points, tolerance
+// 1e-4, budget 40) beside the same solves with a plain oriented-box separating-axis test, and one
 // box's overlaps with every candidate by each test.
 #include "CollisionQuery.h"
-#include "GloamConvexOverlap.h"
 #include "GloamVerozadaPlacement.h"
 #include "UnRandom.h"
 
@@ -30,8 +29,8 @@ private:
 // Boxes of 5 to 30 half size, turned any way about the vertical, between 40 and 260 from the
 // placement's start: the ones near it overlap the full box, most do not.
 struct FScene {
-  std::vector<FGloamBoxShape> Boxes;
-  TArray<const FGloamConvexShape*> Candidates;
+  std::vector<FGJKGeomBox> Boxes;
+  TArray<const FGJKGeom*> Candidates;
   FGloamVerozadaPlacementParams Params;
 
   FScene() {
@@ -45,7 +44,7 @@ struct FScene {
       Boxes.emplace_back(Random.Range(5.f, 30.f), Random.Range(5.f, 30.f), Random.Range(5.f, 30.f),
                          FRotationTranslationMatrix(Turn, Centre));
     }
-    for (const FGloamBoxShape& Box : Boxes) Candidates.AddItem(&Box);
+    for (const FGJKGeomBox& Box : Boxes) Candidates.AddItem(&Box);
     Params.mExtents = FVector(60, 40, 50);
     Params.mScaleSteps = 4;
     Params.mMinPush = 2.f;
@@ -62,14 +61,14 @@ const FScene& Scene() {
 }
 
 // The plain test: the fifteen axes of two oriented boxes; the depth is the least overlap.
-UBOOL SeparatingAxisOverlap(const FGloamConvexShape& _A, const FGloamConvexShape& _B, FLOAT& _OutPenetration) {
-  const FGloamBoxShape& A = static_cast<const FGloamBoxShape&>(_A);
-  const FGloamBoxShape& B = static_cast<const FGloamBoxShape&>(_B);
-  const FVector AxesA[3] = {A.Transform.GetAxis(0), A.Transform.GetAxis(1), A.Transform.GetAxis(2)};
-  const FVector AxesB[3] = {B.Transform.GetAxis(0), B.Transform.GetAxis(1), B.Transform.GetAxis(2)};
-  const FVector HalfA = A.HalfExtents * A.Scale;
-  const FVector HalfB = B.HalfExtents * B.Scale;
-  const FVector Between = B.Transform.GetOrigin() - A.Transform.GetOrigin();
+UBOOL SeparatingAxisOverlap(const FGJKGeom& _A, const FGJKGeom& _B, FLOAT& _OutPenetration) {
+  const FGJKGeomBox& A = static_cast<const FGJKGeomBox&>(_A);
+  const FGJKGeomBox& B = static_cast<const FGJKGeomBox&>(_B);
+  const FVector AxesA[3] = {A.Matrix.GetAxis(0), A.Matrix.GetAxis(1), A.Matrix.GetAxis(2)};
+  const FVector AxesB[3] = {B.Matrix.GetAxis(0), B.Matrix.GetAxis(1), B.Matrix.GetAxis(2)};
+  const FVector HalfA = A.HalfSize * A.Scale;
+  const FVector HalfB = B.HalfSize * B.Scale;
+  const FVector Between = B.Matrix.GetOrigin() - A.Matrix.GetOrigin();
   FLOAT Least = BIG_NUMBER;
   auto Test = [&](const FVector& _Axis) {
     const FLOAT Length = _Axis.Size();
@@ -116,12 +115,12 @@ void BM_PlacementSolve_SeparatingAxes(benchmark::State& _State) { RunSolves(_Sta
 // One full-size box at the start against every candidate.
 void RunOverlaps(benchmark::State& _State, FGloamPlacementOverlapTest _Test) {
   const FScene& World = Scene();
-  const FGloamBoxShape Box(World.Params.mExtents.X, World.Params.mExtents.Y, World.Params.mExtents.Z,
+  const FGJKGeomBox Box(World.Params.mExtents.X, World.Params.mExtents.Y, World.Params.mExtents.Z,
                            FMatrix::Identity);
   INT Overlapping = 0;
   for (auto _ : _State) {
     Overlapping = 0;
-    for (const FGloamConvexShape* Candidate : World.Candidates) {
+    for (const FGJKGeom* Candidate : World.Candidates) {
       FLOAT Depth = 0.f;
       if (_Test(Box, *Candidate, Depth) && Depth > 0.0001f) ++Overlapping;
     }

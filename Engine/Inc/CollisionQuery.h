@@ -8,6 +8,7 @@
 // memory stack until the caller's mark is released. Game thread only; the world is GWorld.
 #pragma once
 
+#include "GJKGeom.h"
 #include "UnCollision.h"
 #include "UnCollisionHash.h"
 #include "UnColor.h"
@@ -58,88 +59,6 @@ enum ECollisionQueryKind : BYTE {
   CQK_MAX = 5,  // this and above: invalid
 };
 
-// The game's convex shapes, owned by the caller and described by their support points (the
-// shape's farthest point in a direction). The query layer reads a shape's centre and world
-// extent: the checks test it as the box of that extent around its centre (a sweep moves the
-// centre from start to end); the game's own overlap test uses the support points.
-class FGloamConvexShape {
-public:
-  FGloamConvexShape() : CachedExtent(-1.f, -1.f, -1.f) {}
-  FGloamConvexShape(const FGloamConvexShape&) = default;
-  FGloamConvexShape& operator=(const FGloamConvexShape&) = default;
-
-  // The farthest point along Direction, in the shape's own frame and in the world.
-  virtual FVector LocalSupport(const FVector& Direction) const = 0;
-  virtual FVector Support(const FVector& Direction) const = 0;
-  // Shapes without a placement: the centre is Offset, the transform the identity, the scale one.
-  virtual FVector GetCenter() const;
-  virtual void SetTransform(const FMatrix& Matrix);
-  virtual FMatrix GetTransform() const;
-  virtual void SetScale(const FVector& InScale);
-  virtual FVector GetScale() const;
-  // Lines between the support points toward the eight corners, into the world's frame lines.
-  virtual void DebugDraw(const FColor& Color) const;
-  virtual ~FGloamConvexShape() = default;
-  // Fills CachedExtent with half the spans of the world support points along X, Y and Z.
-  virtual void ComputeExtent() const;
-
-  // The half sizes of the world-axis box, computed on first use after a change.
-  const FVector& GetHalfExtent() const {
-    if (!IsExtentComputed()) ComputeExtent();
-    return CachedExtent;
-  }
-  UBOOL IsExtentComputed() const { return CachedExtent.X != -1.f; }
-  // Makes the next GetHalfExtent compute the extent again.
-  void InvalidateExtent() const { CachedExtent.X = -1.f; }
-
-  FVector Offset;
-  // -1 in X: not computed.
-  mutable FVector CachedExtent;
-};
-
-// A shape with a placement: Transform's rows 0 to 2 are its axes, row 3 its translation; Scale
-// stretches it along its own axes.
-class FGloamTransformedShape : public FGloamConvexShape {
-public:
-  explicit FGloamTransformedShape(const FMatrix& InTransform = FMatrix::Identity)
-      : Transform(InTransform), Scale(1.f, 1.f, 1.f) {}
-
-  FVector GetCenter() const override;
-  void SetTransform(const FMatrix& Matrix) override;
-  FMatrix GetTransform() const override;
-  void SetScale(const FVector& InScale) override;
-  FVector GetScale() const override;
-
-  FMatrix Transform;
-  FVector Scale;
-};
-
-// A box of HalfExtents (times Scale) along the axes of its transform. The constructor takes the
-// scaling out of the transform's axes and into the half extents.
-class FGloamBoxShape : public FGloamTransformedShape {
-public:
-  FGloamBoxShape(FLOAT ExtentX, FLOAT ExtentY, FLOAT ExtentZ, const FMatrix& InTransform);
-
-  FVector LocalSupport(const FVector& Direction) const override;
-  FVector Support(const FVector& Direction) const override;
-
-  FVector HalfExtents;
-};
-
-// An upright cylinder around Offset: a disc when its half-height is 0.
-class FCollisionQueryCylinder : public FGloamConvexShape {
-public:
-  FCollisionQueryCylinder(const FVector& InCenter, FLOAT InRadius, FLOAT InHalfHeight);
-  FVector LocalSupport(const FVector& Direction) const override;
-  FVector Support(const FVector& Direction) const override;
-  FLOAT GetRadius() const { return Radius; }
-  FLOAT GetHalfHeight() const { return HalfHeight; }
-
-private:
-  FLOAT Radius;
-  FLOAT HalfHeight;
-};
-
 struct FPrimitiveGather;
 
 // One query. Made by the named constructors; the pre-built gather, when given, replaces the
@@ -155,7 +74,7 @@ struct FCollisionQuery {
   FVector Start;
   FVector End;     // the end point (line, sweeps)
   FVector Extent;  // the box half-extent (box, swept box)
-  const FGloamConvexShape* Shape = nullptr;
+  const FGJKGeom* Shape = nullptr;
 
   static FCollisionQuery Line(const FVector& Start, const FVector& End, DWORD Channels, DWORD SecondWord = 0,
                               BYTE TracePurpose = 0, FPrimitiveGather* Gather = nullptr);
@@ -163,9 +82,9 @@ struct FCollisionQuery {
                              BYTE TracePurpose = 0, FPrimitiveGather* Gather = nullptr);
   static FCollisionQuery SweptBox(const FVector& Start, const FVector& End, const FVector& HalfExtent, DWORD Channels,
                                   DWORD SecondWord = 0, BYTE TracePurpose = 0, FPrimitiveGather* Gather = nullptr);
-  static FCollisionQuery ShapeOverlap(const FGloamConvexShape& Shape, DWORD Channels, DWORD SecondWord = 0,
+  static FCollisionQuery ShapeOverlap(const FGJKGeom& Shape, DWORD Channels, DWORD SecondWord = 0,
                                       BYTE TracePurpose = 0, FPrimitiveGather* Gather = nullptr);
-  static FCollisionQuery ShapeSweep(const FVector& Start, const FVector& End, const FGloamConvexShape& Shape,
+  static FCollisionQuery ShapeSweep(const FVector& Start, const FVector& End, const FGJKGeom& Shape,
                                     DWORD Channels, DWORD SecondWord = 0, BYTE TracePurpose = 0,
                                     FPrimitiveGather* Gather = nullptr);
 
@@ -235,7 +154,7 @@ struct FPrimitiveGather {
   FVector Start;
   FVector End;
   FVector Extent;
-  const FGloamConvexShape* Shape = nullptr;
+  const FGJKGeom* Shape = nullptr;
 
   static FPrimitiveGather* ConstructForLine(const FVector& Start, const FVector& End, DWORD Channels, BYTE Storage);
   static FPrimitiveGather* ConstructForPoint(const FVector& Location, const FVector& Extent, DWORD Channels,
@@ -243,7 +162,7 @@ struct FPrimitiveGather {
   static FPrimitiveGather* ConstructForExtentLine(const FVector& Start, const FVector& End, const FVector& Extent,
                                                   DWORD Channels, BYTE Storage);
   static FPrimitiveGather* ConstructForShapeSweep(const FVector& Start, const FVector& End,
-                                                  const FGloamConvexShape& Shape, DWORD Channels, BYTE Storage);
+                                                  const FGJKGeom& Shape, DWORD Channels, BYTE Storage);
   // A line gather of the elements of Source that the line meets and their owners accept.
   static FPrimitiveGather* ConstructFromGather(const FVector& Start, const FVector& End, DWORD Channels,
                                                const FPrimitiveGather& Source, BYTE Storage);
@@ -303,6 +222,21 @@ private:
   UObject* LightObject;
   UBOOL bBlocking;
   UBOOL bLine;
+};
+
+// The world checks' candidate filter: drops primitives without an owner, of the source or the
+// ignored actor, not colliding, or whose owner refuses the trace (with TRACE_Blocking for
+// bBlocking); a sweep's also drops owners that own the source or are owned by it, however far.
+class FTraceCandidateFilter : public FCollisionQueryFilter {
+public:
+  FTraceCandidateFilter(AActor* InSourceActor, AActor* InIgnoredActor, UBOOL bInBlocking, UBOOL bInSweep)
+      : SourceActor(InSourceActor), IgnoredActor(InIgnoredActor), bBlocking(bInBlocking), bSweep(bInSweep) {}
+  UBOOL Accept(const FCollisionHashElement& Element, DWORD TraceFlags) const override;
+
+  AActor* SourceActor;
+  AActor* IgnoredActor;
+  UBOOL bBlocking;
+  UBOOL bSweep;
 };
 
 // The pre-filter of sweep and overlap queries by an actor: the candidates' physics object records
@@ -368,5 +302,5 @@ public:
 // The records of the world's primitives that Shape (a box or a cylinder) overlaps on Channels
 // (never the levels' static geometry) and that Filter keeps, appended to OutShapes in the hash's
 // order, each once; returns how many were appended. Primitives without a record are not offered.
-INT OverlapQueryWithFilter(const FGloamConvexShape& Shape, DWORD Channels, const FOverlapShapeFilter& Filter,
+INT OverlapQueryWithFilter(const FGJKGeom& Shape, DWORD Channels, const FOverlapShapeFilter& Filter,
                            TArray<FPhysicsObject*>& OutShapes);

@@ -66,6 +66,14 @@ UBOOL SegmentMeetsBox(const FVector& Start, const FVector& End, const FBox& Box)
   return TRUE;
 }
 
+// The world-axis box of a shape's support points.
+FBox ShapeBox(const FGJKGeom& Shape) {
+  return FBox(FVector(Shape.SupportWorld(FVector(-1.f, 0.f, 0.f)).X, Shape.SupportWorld(FVector(0.f, -1.f, 0.f)).Y,
+                      Shape.SupportWorld(FVector(0.f, 0.f, -1.f)).Z),
+              FVector(Shape.SupportWorld(FVector(1.f, 0.f, 0.f)).X, Shape.SupportWorld(FVector(0.f, 1.f, 0.f)).Y,
+                      Shape.SupportWorld(FVector(0.f, 0.f, 1.f)).Z));
+}
+
 FBox Grow(const FBox& Box, const FVector& Extent) {
   return Box.IsValid ? FBox(Box.Min - Extent, Box.Max + Extent) : Box;
 }
@@ -165,14 +173,14 @@ FCollisionQuery FCollisionQuery::SweptBox(const FVector& Start, const FVector& E
   return Query;
 }
 
-FCollisionQuery FCollisionQuery::ShapeOverlap(const FGloamConvexShape& Shape, DWORD Channels, DWORD SecondWord,
+FCollisionQuery FCollisionQuery::ShapeOverlap(const FGJKGeom& Shape, DWORD Channels, DWORD SecondWord,
                                               BYTE TracePurpose, FPrimitiveGather* Gather) {
   FCollisionQuery Query = MakeQuery(CQK_ShapeOverlap, Channels, SecondWord, TracePurpose, Gather);
   Query.Shape = &Shape;
   return Query;
 }
 
-FCollisionQuery FCollisionQuery::ShapeSweep(const FVector& Start, const FVector& End, const FGloamConvexShape& Shape,
+FCollisionQuery FCollisionQuery::ShapeSweep(const FVector& Start, const FVector& End, const FGJKGeom& Shape,
                                             DWORD Channels, DWORD SecondWord, BYTE TracePurpose,
                                             FPrimitiveGather* Gather) {
   FCollisionQuery Query = MakeQuery(CQK_ShapeSweep, Channels, SecondWord, TracePurpose, Gather);
@@ -189,7 +197,7 @@ FVector FCollisionQuery::GetCheckExtent() const {
     case CQK_Box:
     case CQK_SweptBox: return Extent;
     case CQK_ShapeOverlap:
-    case CQK_ShapeSweep: return Shape ? Shape->GetHalfExtent() : FVector();
+    case CQK_ShapeSweep: return Shape ? Shape->GetExtent() : FVector();
     default: return FVector();
   }
 }
@@ -224,6 +232,24 @@ FPrimitiveGather* FCollisionQuery::GetGather(const FCollisionQuery& Query) {
 FCheckResult* FCollisionQuery::SingleWorldCheck(const FCollisionQuery& Query) {
   UWorld* World = GWorld;
   if (!Query.IsValid() || !HasWorldStage(Query, World)) return nullptr;
+  if (Query.Kind == CQK_ShapeOverlap || Query.Kind == CQK_ShapeSweep) {
+    // Shapes meet the levels' BSP leaves; sweeps keep their exact time.
+    if (!Query.Shape) return nullptr;
+    FMemStack& Mem = QueryMem();
+    if (Query.Kind == CQK_ShapeOverlap) {
+      FCheckResult* List = World->GJKGeomLevelOverlap(Mem, nullptr, *Query.Shape, FALSE);
+      for (FCheckResult* Entry = List; Entry; Entry = Entry->Next) Entry->Actor = World->GetWorldInfo();
+      return List;
+    }
+    FCheckResult* Result = NewClearedResult(Mem);
+    if (World->GJKGeomLevelSweep(*Result, nullptr, Query.End, Query.Start, *Query.Shape,
+                                 Query.GetTraceFlags() | TRACE_Accurate)) {
+      return nullptr;
+    }
+    Result->Actor = World->GetWorldInfo();
+    Result->Next = nullptr;
+    return Result;
+  }
   const TArray<const FLevelGeometry*>& Levels = World->GetLevelGeometry();
   if (Levels.Num() == 0) return nullptr;
   FMemStack& Mem = QueryMem();
@@ -453,7 +479,7 @@ FPrimitiveGather* FPrimitiveGather::ConstructForExtentLine(const FVector& Start,
 }
 
 FPrimitiveGather* FPrimitiveGather::ConstructForShapeSweep(const FVector& Start, const FVector& End,
-                                                           const FGloamConvexShape& Shape, DWORD Channels,
+                                                           const FGJKGeom& Shape, DWORD Channels,
                                                            BYTE Storage) {
   FPrimitiveGather* Gather = NewGather(CQK_ShapeSweep, Channels, Storage);
   Gather->Start = Start;
@@ -487,12 +513,14 @@ void FPrimitiveGather::Build() {
       case CQK_SweptBox: return Hash.GatherExtentLine(Mem, End, Start, Extent, TraceFlags);
       case CQK_ShapeOverlap: {
         if (!Shape) return FCollisionGather();
-        return Hash.GatherBox(Mem, Shape->GetCenter(), Shape->GetHalfExtent(), TraceFlags);
+        const FBox Box = ShapeBox(*Shape);
+        return Hash.GatherBox(Mem, Box.GetCenter(), Box.GetExtent(), TraceFlags);
       }
       default: {
         if (!Shape) return FCollisionGather();
-        const FVector Center = Shape->GetCenter();
-        const FVector Half = Shape->GetHalfExtent();
+        const FBox Box = ShapeBox(*Shape);
+        const FVector Center = Box.GetCenter();
+        const FVector Half = Box.GetExtent();
         return Hash.GatherShapeSweep(Mem, End + Center, Start + Center,
                                      FBox(Start + Center - Half, Start + Center + Half), TraceFlags);
       }
@@ -527,12 +555,16 @@ void FPrimitiveGather::FilterInto(const FPrimitiveGather& Source) {
       case CQK_Line: bMeets = SegmentMeetsBox(Start, End, Bounds); break;
       case CQK_Box: bMeets = Bounds.IsValid && Bounds.Intersect(FBox(Start - Extent, Start + Extent)); break;
       case CQK_SweptBox: bMeets = SegmentMeetsBox(Start, End, Grow(Bounds, Extent)); break;
-      case CQK_ShapeOverlap:
-        bMeets = Shape && Bounds.IsValid &&
-                 Bounds.Intersect(FBox(Shape->GetCenter() - Shape->GetHalfExtent(),
-                                       Shape->GetCenter() + Shape->GetHalfExtent()));
+      case CQK_ShapeOverlap: bMeets = Shape && Bounds.IsValid && Bounds.Intersect(ShapeBox(*Shape)); break;
+      case CQK_ShapeSweep: {
+        if (!Shape) {
+          bMeets = FALSE;
+          break;
+        }
+        const FBox Box = ShapeBox(*Shape);
+        bMeets = SegmentMeetsBox(Start + Box.GetCenter(), End + Box.GetCenter(), Grow(Bounds, Box.GetExtent()));
         break;
-      case CQK_ShapeSweep: bMeets = Shape && SegmentMeetsBox(Start, End, Grow(Bounds, Shape->GetHalfExtent())); break;
+      }
       default: bMeets = FALSE; break;
     }
     if (bMeets && OwnerAccepts(*Element, nullptr, TraceFlags)) Elements[Num++] = Element;
@@ -619,6 +651,26 @@ UBOOL FCollisionActorFilter::Accept(const FCollisionHashElement& Element, DWORD 
   return Owner->ShouldTrace(Component, SourceActor, TraceFlags | (bBlocking ? TRACE_Blocking : 0u));
 }
 
+namespace {
+
+UBOOL InOwnerChain(const AActor* Start, const AActor* Actor) {
+  INT Depth = 0;
+  for (const AActor* Link = Start ? Start->Owner : nullptr; Link && Depth < 256; Link = Link->Owner, ++Depth) {
+    if (Link == Actor) return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+UBOOL FTraceCandidateFilter::Accept(const FCollisionHashElement& Element, DWORD TraceFlags) const {
+  UPrimitiveComponent* Component = Element.Component;
+  AActor* Owner = Component ? Component->GetOwner() : nullptr;
+  if (!Owner || Owner == SourceActor || Owner == IgnoredActor || !Component->CollideActors) return FALSE;
+  if (bSweep && SourceActor && (InOwnerChain(SourceActor, Owner) || InOwnerChain(Owner, SourceActor))) return FALSE;
+  return Owner->ShouldTrace(Component, SourceActor, TraceFlags | (bBlocking ? TRACE_Blocking : 0u));
+}
+
 UBOOL FIgnoreActorFilter::Accept(const FCollisionHashElement& Item, DWORD /*Argument*/) const {
   UPrimitiveComponent* Component = Item.Component;
   const AActor* Owner = Component ? Component->GetOwner() : nullptr;
@@ -633,106 +685,9 @@ UBOOL FChannelFilter::Accept(const FCollisionHashElement& Item, DWORD Argument) 
 }
 
 // ----------------------------------------------------------------------------------------------
-// Shapes.
-
-FVector FGloamConvexShape::GetCenter() const { return Offset; }
-
-void FGloamConvexShape::SetTransform(const FMatrix& /*Matrix*/) {}
-
-FMatrix FGloamConvexShape::GetTransform() const { return FMatrix::Identity; }
-
-void FGloamConvexShape::SetScale(const FVector& /*InScale*/) { InvalidateExtent(); }
-
-FVector FGloamConvexShape::GetScale() const { return FVector(1.f, 1.f, 1.f); }
-
-void FGloamConvexShape::ComputeExtent() const {
-  CachedExtent = FVector((Support(FVector(1.f, 0.f, 0.f)).X - Support(FVector(-1.f, 0.f, 0.f)).X) * 0.5f,
-                         (Support(FVector(0.f, 1.f, 0.f)).Y - Support(FVector(0.f, -1.f, 0.f)).Y) * 0.5f,
-                         (Support(FVector(0.f, 0.f, 1.f)).Z - Support(FVector(0.f, 0.f, -1.f)).Z) * 0.5f);
-}
-
-void FGloamConvexShape::DebugDraw(const FColor& Color) const {
-  UWorld* World = GWorld;
-  if (!World) return;
-  // The corner directions' support points, joined as a box's edges: a box shows as itself, any
-  // other shape as the box its support points span.
-  FVector Corners[8];
-  for (INT i = 0; i < 8; ++i) {
-    Corners[i] = Support(FVector(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f));
-  }
-  FDebugDrawRecorder& Lines = World->DebugDraw.LineBatcher;
-  const FLinearColor LineColor(Color);
-  for (INT i = 0; i < 8; ++i) {
-    for (INT Bit = 1; Bit < 8; Bit <<= 1) {
-      if (!(i & Bit)) Lines.DrawLine(Corners[i], Corners[i | Bit], LineColor);
-    }
-  }
-}
-
-FVector FGloamTransformedShape::GetCenter() const { return Transform.GetOrigin(); }
-
-void FGloamTransformedShape::SetTransform(const FMatrix& Matrix) {
-  Transform = Matrix;
-  InvalidateExtent();
-}
-
-FMatrix FGloamTransformedShape::GetTransform() const { return Transform; }
-
-void FGloamTransformedShape::SetScale(const FVector& InScale) {
-  Scale = InScale;
-  InvalidateExtent();
-}
-
-FVector FGloamTransformedShape::GetScale() const { return Scale; }
-
-FGloamBoxShape::FGloamBoxShape(FLOAT ExtentX, FLOAT ExtentY, FLOAT ExtentZ, const FMatrix& InTransform)
-    : FGloamTransformedShape(InTransform) {
-  FLOAT AxisScale[3];
-  for (INT Axis = 0; Axis < 3; ++Axis) {
-    const FVector Row = Transform.GetAxis(Axis);
-    const FLOAT LengthSquared = Row.SizeSquared();
-    if (LengthSquared > 1e-8f) {
-      const FLOAT Length = appSqrt(LengthSquared);
-      Transform.SetAxis(Axis, Row / Length);
-      AxisScale[Axis] = Length;
-    } else {
-      AxisScale[Axis] = 0.f;
-    }
-  }
-  HalfExtents = FVector(ExtentX * AxisScale[0], ExtentY * AxisScale[1], ExtentZ * AxisScale[2]);
-}
-
-FVector FGloamBoxShape::LocalSupport(const FVector& Direction) const {
-  return FVector(Direction.X >= 0.f ? HalfExtents.X * Scale.X : -HalfExtents.X * Scale.X,
-                 Direction.Y >= 0.f ? HalfExtents.Y * Scale.Y : -HalfExtents.Y * Scale.Y,
-                 Direction.Z >= 0.f ? HalfExtents.Z * Scale.Z : -HalfExtents.Z * Scale.Z);
-}
-
-FVector FGloamBoxShape::Support(const FVector& Direction) const {
-  // Into the box's frame by its axes (the inverse of its rotation), and back out.
-  const FVector Local(Direction | Transform.GetAxis(0), Direction | Transform.GetAxis(1),
-                      Direction | Transform.GetAxis(2));
-  return Transform.TransformFVector(LocalSupport(Local));
-}
-
-FCollisionQueryCylinder::FCollisionQueryCylinder(const FVector& InCenter, FLOAT InRadius, FLOAT InHalfHeight)
-    : Radius(Abs(InRadius)), HalfHeight(Abs(InHalfHeight)) {
-  Offset = InCenter;
-  CachedExtent = FVector(Radius, Radius, HalfHeight);
-}
-
-FVector FCollisionQueryCylinder::LocalSupport(const FVector& Direction) const {
-  const FLOAT Horizontal = appSqrt(Direction.X * Direction.X + Direction.Y * Direction.Y);
-  const FLOAT Rim = Horizontal > 1e-8f ? Radius / Horizontal : 0.f;
-  return FVector(Direction.X * Rim, Direction.Y * Rim, Direction.Z >= 0.f ? HalfHeight : -HalfHeight);
-}
-
-FVector FCollisionQueryCylinder::Support(const FVector& Direction) const { return Offset + LocalSupport(Direction); }
-
-// ----------------------------------------------------------------------------------------------
 // Overlaps through a record filter.
 
-INT OverlapQueryWithFilter(const FGloamConvexShape& Shape, DWORD Channels, const FOverlapShapeFilter& Filter,
+INT OverlapQueryWithFilter(const FGJKGeom& Shape, DWORD Channels, const FOverlapShapeFilter& Filter,
                            TArray<FPhysicsObject*>& OutShapes) {
   // The levels' static geometry has no records to offer.
   const FCollisionQuery Query = FCollisionQuery::ShapeOverlap(Shape, Channels & ~GCC_World);

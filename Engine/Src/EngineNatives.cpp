@@ -1,6 +1,8 @@
 // Every native enum, struct and class of the Engine library, one a line, by area (UnObjBase.h).
 #include "EngineNatives.h"
 
+#include "GJKGeomLevel.h"
+
 #include "AnimNodeInputDriven.h"
 #include "AnimNotifyAkEvent.h"
 #include "AnimNodeParametricBlend.h"
@@ -67,6 +69,8 @@ void InstallPortChanges() {
   PdRegisterMantleShaderPlatformNames();
   InitEngineExtensions();
   InitRigidBodyPhysics();
+  // The shape checks' leaf-hull cache ticks from the start.
+  FGJKGeomLeafHullCache::Get();
 }
 
 }  // namespace

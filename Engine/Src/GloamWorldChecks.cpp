@@ -1,70 +1,102 @@
-// The game's shaped checks: convex shapes placed or swept through the world by the collision
-// query layer, and the engine's extent line check turned to the game's cylinder for the actors
-// the game names.
+// The game's shape checks: convex shapes placed or swept through the world by the collision query
+// layer, and the engine's extent line check turned to the game's cylinder for the actors the game
+// names.
 #include "CollisionQuery.h"
 
 #include "FMemStack.h"
 #include "UnActor.h"
+#include "UnMaterial.h"
+#include "UnOutputDevice.h"
 #include "UnWorld.h"
 
 TMulticastHook<bool(const AActor*)> UWorld::OnUsesGameCollisionShape;
 
 namespace {
 
-// The query's hits over the primitives its channel filter passes: never the source, only what its
-// trace test lets by, and with TRACE_Blocking only what blocks it.
-void GatherShapeHits(const FCollisionQuery& Query, AActor* SourceActor, DWORD TraceFlags,
-                     TArray<FCollisionQueryHit>& Hits) {
-  const FCollisionActorFilter Test(FCollisionActorFilter::Variant_Plain, SourceActor, nullptr,
-                                   (TraceFlags & TRACE_Blocking) ? TRUE : FALSE);
-  const FChannelFilter Filter(Test);
-  FCollisionQuery::GatherHits(Query, &Filter, Hits);
+// Every result of the query, converted on Mem, in the order given.
+FCheckResult* LinkResults(FMemStack& Mem, const TArray<FCollisionQueryHit>& Hits, INT MaxResults) {
+  FCheckResult* Head = nullptr;
+  FCheckResult** Tail = &Head;
+  const INT Count = Min(Hits.Num(), MaxResults);
+  for (INT i = 0; i < Count; ++i) {
+    FCheckResult* Result = NewCheckResult(Mem);
+    Hits[i].ToCheckResult(*Result);
+    Result->Next = nullptr;
+    *Tail = Result;
+    Tail = &Result->Next;
+  }
+  return Head;
 }
 
-INT FirstHit(const TArray<FCollisionQueryHit>& Hits, FCheckResult& Hit) {
-  if (Hits.Num() == 0) return 1;
-  Hits(0).ToCheckResult(Hit);
-  return 0;
+FCheckResult* RunQuery(FMemStack& Mem, const FCollisionQuery& Query, DWORD TraceFlags, AActor* SourceActor,
+                       AActor* IgnoreActor, UBOOL bSweep) {
+  // The filter may outlive this frame inside the iterator: it lives on Mem.
+  const FTraceCandidateFilter* Filter = new (Mem)
+      FTraceCandidateFilter(SourceActor, IgnoreActor, (TraceFlags & TRACE_Blocking) ? TRUE : FALSE, bSweep);
+  if (TraceFlags & TRACE_StopAtAnyHit) {
+    FCollisionQueryIterator* Iterator = FCollisionQuery::CreateIterator(Query);
+    if (!Iterator) return nullptr;
+    Iterator->Filter = Filter;
+    FCollisionQueryHit Hit;
+    if (!Iterator->Next(Hit)) return nullptr;
+    FCheckResult* Result = NewCheckResult(Mem);
+    Hit.ToCheckResult(*Result);
+    Result->Next = nullptr;
+    return Result;
+  }
+  TArray<FCollisionQueryHit> Hits;
+  FCollisionQuery::GatherHits(Query, Filter, Hits);
+  return LinkResults(Mem, Hits, (TraceFlags & TRACE_SingleResult) ? 1 : Hits.Num());
+}
+
+// The first result into Hit (its material as the base material), or time 1 and no actor.
+UBOOL TakeFirst(FCheckResult& Hit, const FCheckResult* First) {
+  if (!First) {
+    Hit.Time = 1.f;
+    Hit.Actor = nullptr;
+    return TRUE;
+  }
+  Hit = *First;
+  // The rest of the list goes with the caller's mark.
+  Hit.Next = nullptr;
+  if (Hit.Material) Hit.Material = Hit.Material->GetMaterial();
+  return FALSE;
 }
 
 }  // namespace
 
-INT UWorld::GloamSingleLineCheck(FCheckResult& Hit, const FGloamConvexShape& Shape, DWORD TraceFlags, INT Mode,
-                                 AActor* SourceActor) {
-  FMemMark Mark(GetThreadMemStack());
-  TArray<FCollisionQueryHit> Hits;
-  GatherShapeHits(FCollisionQuery::ShapeOverlap(Shape, MapTraceFlagsToCollisionChannels(TraceFlags), (DWORD)Mode),
-                  SourceActor, TraceFlags, Hits);
-  return FirstHit(Hits, Hit);
+FCheckResult* UWorld::MultiLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start,
+                                     const FGJKGeom& _GJKGeom, DWORD TraceFlags, AActor* SourceActor, BYTE Channel,
+                                     void* /*Reserved*/, AActor* IgnoreActor) {
+  if (bShowLineChecks || bShowExtentLineChecks) {
+    DebugDraw.LineBatcher.DrawLine(Start, End, FLinearColor(FColor(0, 255, 255, 255)), 1, 0.f);
+    debugf(TEXT("MultiLineCheck: Drawing of the _GJKGeom not implemented"));
+  }
+  const FCollisionQuery Query =
+      FCollisionQuery::ShapeSweep(Start, End, _GJKGeom, MapTraceFlagsToCollisionChannels(TraceFlags), 0, Channel);
+  return RunQuery(Mem, Query, TraceFlags, SourceActor, IgnoreActor, TRUE);
 }
 
-INT UWorld::GloamMultiLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start,
-                                const FGloamConvexShape& Shape, DWORD TraceFlags, INT Mode) {
-  FMemMark Mark(GetThreadMemStack());
-  TArray<FCollisionQueryHit> Hits;
-  GatherShapeHits(
-      FCollisionQuery::ShapeSweep(Start, End, Shape, MapTraceFlagsToCollisionChannels(TraceFlags), (DWORD)Mode),
-      SourceActor, TraceFlags, Hits);
-  return FirstHit(Hits, Hit);
+FCheckResult* UWorld::MultiShapeOverlapCheck(FMemStack& Mem, const FGJKGeom& Shape, DWORD TraceFlags, BYTE Channel,
+                                             void* /*Reserved*/, AActor* IgnoreActor) {
+  const FCollisionQuery Query =
+      FCollisionQuery::ShapeOverlap(Shape, MapTraceFlagsToCollisionChannels(TraceFlags), 0, Channel);
+  return RunQuery(Mem, Query, TraceFlags, nullptr, IgnoreActor, FALSE);
 }
 
-FCheckResult* UWorld::GloamMultiLineCheckHits(FMemStack& Mem, AActor* SourceActor, const FVector& End,
-                                              const FVector& Start, const FGloamConvexShape& Shape, DWORD TraceFlags,
-                                              INT Mode) {
-  TArray<FCollisionQueryHit> Hits;
-  {
-    FMemMark Mark(GetThreadMemStack());
-    GatherShapeHits(
-        FCollisionQuery::ShapeSweep(Start, End, Shape, MapTraceFlagsToCollisionChannels(TraceFlags), (DWORD)Mode),
-        SourceActor, TraceFlags, Hits);
-  }
-  FCheckResultList List;
-  for (const FCollisionQueryHit& QueryHit : Hits) {
-    FCheckResult Result(1.f);
-    QueryHit.ToCheckResult(Result);
-    List.Add(Mem, Result);
-  }
-  return List.GetHead();
+UBOOL UWorld::GloamMultiLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start,
+                                  const FGJKGeom& Shape, DWORD TraceFlags, BYTE Channel, void* Reserved,
+                                  AActor* IgnoreActor) {
+  FMemMark Mark(GMainThreadMemStack);
+  return TakeFirst(Hit, MultiLineCheck(GMainThreadMemStack, End, Start, Shape, TraceFlags | TRACE_SingleResult,
+                                       SourceActor, Channel, Reserved, IgnoreActor));
+}
+
+UBOOL UWorld::GloamSingleLineCheck(FCheckResult& Hit, const FGJKGeom& Shape, DWORD TraceFlags, BYTE Channel,
+                                   void* Reserved, AActor* IgnoreActor) {
+  FMemMark Mark(GMainThreadMemStack);
+  return TakeFirst(Hit, MultiShapeOverlapCheck(GMainThreadMemStack, Shape, TraceFlags | TRACE_SingleResult, Channel,
+                                               Reserved, IgnoreActor));
 }
 
 UBOOL UWorld::UsesGameShapeForExtentCheck(const AActor* SourceActor, DWORD TraceFlags, const FVector& Extent) {
@@ -75,9 +107,9 @@ UBOOL UWorld::UsesGameShapeForExtentCheck(const AActor* SourceActor, DWORD Trace
 
 UBOOL UWorld::GameShapeSingleLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVector& End,
                                        const FVector& Start, DWORD TraceFlags, const FVector& Extent) {
-  const FCollisionQueryCylinder Cylinder(FVector(), Extent.X, Extent.Z);
+  const FGJKGeomExtentCylinder Cylinder(FVector(), Extent.X, Extent.Z);
   FCheckResult Result(1.f);
-  if (GloamMultiLineCheck(Result, SourceActor, End, Start, Cylinder, TraceFlags, 0)) return TRUE;
+  if (GloamMultiLineCheck(Result, SourceActor, End, Start, Cylinder, TraceFlags, COLLISIONCHANNEL_None)) return TRUE;
   Result.Next = Hit.Next;
   Hit = Result;
   return FALSE;
@@ -85,8 +117,6 @@ UBOOL UWorld::GameShapeSingleLineCheck(FCheckResult& Hit, AActor* SourceActor, c
 
 FCheckResult* UWorld::GameShapeMultiLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start,
                                               const FVector& Extent, DWORD TraceFlags, AActor* SourceActor) {
-  const FCollisionQueryCylinder Cylinder(FVector(), Extent.X, Extent.Z);
-  FCheckResult* Head = GloamMultiLineCheckHits(Mem, SourceActor, End, Start, Cylinder, TraceFlags, 0);
-  if (Head && (TraceFlags & TRACE_SingleResult)) Head->Next = nullptr;
-  return Head;
+  const FGJKGeomExtentCylinder Cylinder(FVector(), Extent.X, Extent.Z);
+  return MultiLineCheck(Mem, End, Start, Cylinder, TraceFlags, SourceActor, COLLISIONCHANNEL_None);
 }

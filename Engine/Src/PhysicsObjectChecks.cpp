@@ -3,6 +3,8 @@
 // bodies, brushes and cylinders by their shapes, and how element and body hits combine.
 #include "CollisionQuery.h"
 #include "FMemStack.h"
+#include "GJKGeom.h"
+#include "GJKGeomMPR.h"
 #include "PhysicsObject.h"
 #include "UnActor.h"
 #include "UnEngine.h"
@@ -380,8 +382,114 @@ UBOOL CheckPhysicsAssetBodies(FCheckResult& Result, UPhysicsAsset* PhysicsAsset,
   return TRUE;
 }
 
+// ----------------------------------------------------------------------------------------------
+// Shape queries: the primitive's simple collision as convex shapes, tested by portal refinement.
+
+namespace {
+
+UBOOL CheckShapeQuery(FCheckResult& Result, const FPhysicsObject& Object, const FCollisionQuery& Query) {
+  UPrimitiveComponent* Component = Object.Component;
+  const FGJKGeom& Probe = *Query.Shape;
+  // The engine's flags the query stands for; TRACE_Accurate only where the caller asked for it.
+  const DWORD TraceFlags = MapCollisionChannelsToTraceFlags(Query.Channels);
+  const BYTE Channel = Query.TracePurpose;
+  const UBOOL bSweep = Query.Kind == CQK_ShapeSweep;
+  FCheckResult Hit(1.f);
+  if (Object.Kind == PHYSOBJKIND_Cylinder) {
+    UCylinderComponent* Cylinder = Cast<UCylinderComponent>(Component);
+    if (!Cylinder) return FALSE;
+    const UBOOL bClear = bSweep ? Cylinder->GJKGeomSweep(Hit, Query.End, Query.Start, Probe, TraceFlags, Channel)
+                                : Cylinder->GJKGeomOverlap(Hit, Probe, TraceFlags, Channel);
+    if (bClear) return FALSE;
+    Hit.PhysMaterial = Component->PhysMaterialOverride ? Component->PhysMaterialOverride : GetDefaultPhysMaterial();
+  } else {
+    FMemStack& Mem = GetThreadMemStack();
+    FMemMark Mark(Mem);
+    TArray<FGJKGeom*> Shapes;
+    TArray<INT> Bodies;
+    switch (Object.Kind) {
+      case PHYSOBJKIND_Primitive:
+      case PHYSOBJKIND_MeshInstance:
+      case PHYSOBJKIND_IAVInstance:
+      case PHYSOBJKIND_OwnBounds: {
+        // The record's own place, so that instances answer where they stand.
+        UBOOL bSimple = (TraceFlags & TRACE_ComplexCollision) ? FALSE : TRUE;
+        UBOOL bIgnore = FALSE;
+        Component->GetTraceCollisionUsage(Channel, bSimple, bIgnore);
+        if (bIgnore || !bSimple || !Object.Mesh.BodySetup) return FALSE;
+        FVector Scale;
+        const FMatrix Unscaled = TakeScaleOut(Object.GetCheckTransform(), Scale);
+        AppendAggGeomGJKGeoms(Object.Mesh.BodySetup->AggGeom, Mem, Shapes, Unscaled, Scale);
+        break;
+      }
+      case PHYSOBJKIND_SkeletalMesh: {
+        USkeletalMeshComponent* Skeletal = Cast<USkeletalMeshComponent>(Component);
+        UBOOL bSimple = TRUE, bIgnore = FALSE;
+        Component->GetTraceCollisionUsage(Channel, bSimple, bIgnore);
+        if (!Skeletal || bIgnore || !Object.Skeletal.PhysicsAsset) return FALSE;
+        Object.Skeletal.PhysicsAsset->GetGJKGeoms(Mem, Skeletal, Shapes, &Bodies);
+        break;
+      }
+      case PHYSOBJKIND_Brush: Component->GetGJKGeoms(Mem, Shapes, TraceFlags, Channel); break;
+      default: return FALSE;
+    }
+    INT Found = INDEX_NONE;
+    FLOAT BestTime = 1.f;
+    for (INT i = 0; i < Shapes.Num(); ++i) {
+      if (bSweep) {
+        FLOAT Time = BestTime;
+        FVector Normal, Location;
+        if (!GJKGeomSweep(*Shapes[i], Probe, Query.Start, Query.End, &Normal, &Location, &Time)) continue;
+        if (Found != INDEX_NONE && !(Time < BestTime)) continue;
+        BestTime = Time;
+        Hit.Time = Time;
+        Hit.Normal = Normal;
+        Found = i;
+      } else if (GJKGeomOverlapContact(Hit, *Shapes[i], Probe)) {
+        Found = i;
+        break;
+      }
+    }
+    if (Found == INDEX_NONE) return FALSE;
+    if (bSweep) {
+      Hit.Time = ClampTime(Hit.Time);
+      Hit.Location = Query.Start + (Query.End - Query.Start) * Hit.Time;
+    }
+    Hit.Actor = Component->GetOwner();
+    Hit.Component = Component;
+    if (Object.Kind == PHYSOBJKIND_SkeletalMesh) {
+      USkeletalMeshComponent* Skeletal = static_cast<USkeletalMeshComponent*>(Component);
+      const INT Body = Bodies.IsValidIndex(Found) ? Bodies[Found] : INDEX_NONE;
+      const URB_BodySetup* Setup = Body != INDEX_NONE ? Object.Skeletal.PhysicsAsset->BodySetup[Body] : nullptr;
+      Hit.Item = Body;
+      if (Setup) Hit.BoneName = Setup->BoneName;
+      Hit.PhysMaterial = Skeletal->PhysicsAssetInstance && Body != INDEX_NONE
+                             ? Skeletal->PhysicsAssetInstance->GetBodyPhysMaterialOverride(Body)
+                             : nullptr;
+      if (!Hit.PhysMaterial) Hit.PhysMaterial = Component->PhysMaterialOverride;
+      if (!Hit.PhysMaterial && Setup) Hit.PhysMaterial = Setup->PhysMaterial;
+    } else if (Object.Kind == PHYSOBJKIND_Brush) {
+      Hit.PhysMaterial = Component->PhysMaterialOverride;
+    } else {
+      Hit.PhysMaterial = Object.GetPhysicalMaterial();
+      if (!Hit.PhysMaterial) Hit.PhysMaterial = Object.Mesh.BodySetup->PhysMaterial;
+    }
+    if (!Hit.PhysMaterial) Hit.PhysMaterial = GetDefaultPhysMaterial();
+  }
+  Hit.bStartPenetrating = bSweep ? Hit.Time <= 0.f : TRUE;
+  Hit.PhysicsObject = const_cast<FPhysicsObject*>(&Object);
+  Hit.Next = Result.Next;
+  Result = Hit;
+  return TRUE;
+}
+
+}  // namespace
+
 UBOOL FPhysicsObject::CheckQuery(FCheckResult& Result, const FPhysicsObject& Object, const FCollisionQuery& Query) {
   if (!Object.Component || !Query.IsValid()) return FALSE;
+  if (Query.Kind == CQK_ShapeOverlap || Query.Kind == CQK_ShapeSweep) {
+    return Query.Shape ? CheckShapeQuery(Result, Object, Query) : FALSE;
+  }
   switch (Object.Kind) {
     case PHYSOBJKIND_Primitive:
     case PHYSOBJKIND_MeshInstance:

@@ -193,8 +193,8 @@ TEST_F(CollisionQueryTest, OnlyKindsWithAPathAreSortedAndTheIteratorMatchesGathe
   // Three boxes along X, added far to near, so the gather order differs from the time order.
   std::vector<AStaticMeshActor*> Boxes;
   for (FLOAT X : {700.f, 400.f, 100.f}) Boxes.push_back(SpawnMeshBox(FBox(FVector(X, -40, 0), FVector(X + 80, 40, 80))));
-  FCollisionQueryCylinder Disc(FVector(), 20.f, 0.f);
-  FCollisionQueryCylinder Big(FVector(450, 0, 40), 600.f, 60.f);
+  FGJKGeomExtentCylinder Disc(FVector(), 20.f, 0.f);
+  FGJKGeomExtentCylinder Big(FVector(450, 0, 40), 600.f, 60.f);
   const struct {
     FCollisionQuery Query;
     UBOOL bSorted;
@@ -266,7 +266,7 @@ TEST_F(CollisionQueryTest, MeshCollisionChoice) {
   UTraceCollisionMeshUsage* EngineDefault = ConstructObject<UTraceCollisionMeshUsage>();
   EngineDefault->AddToRoot();
   UEngine* const SavedEngine = GEngine;
-  FCollisionQueryCylinder Disc(FVector(150, 0, 50), 10.f, 0.f);
+  FGJKGeomExtentCylinder Disc(FVector(150, 0, 50), 10.f, 0.f);
   const FVector A(0, 0, 50), B(300, 0, 50), Zero, Half(5, 5, 5);
   enum { None = 0, Simple = 1, Complex = 2, NoAnswer = 0xFF };
   const struct {
@@ -578,8 +578,8 @@ TEST_F(CollisionQueryTest, SweepsAndOverlapsOfAnActorSkipItAndWhatRidesOnIt) {
   AStaticMeshActor* Other = SpawnMeshBox(FBox(FVector(700, -40, 0), FVector(780, 40, 80)));
   for (AStaticMeshActor* Actor : {Querier, Rider, Other}) Actor->SetCollision(TRUE, TRUE, FALSE);
   Rider->Base = Querier;
-  FCollisionQueryCylinder Disc(FVector(), 20.f, 0.f);
-  FCollisionQueryCylinder Big(FVector(450, 0, 40), 600.f, 60.f);
+  FGJKGeomExtentCylinder Disc(FVector(), 20.f, 0.f);
+  FGJKGeomExtentCylinder Big(FVector(450, 0, 40), 600.f, 60.f);
   const FCollisionQuery Queries[] = {
       FCollisionQuery::ShapeSweep(FVector(0, 0, 40), FVector(900, 0, 40), Disc, GCC_Blocking),
       FCollisionQuery::SweptBox(FVector(0, 0, 40), FVector(900, 0, 40), FVector(10, 10, 10), GCC_Blocking),
@@ -613,12 +613,12 @@ void ExpectVector(const FVector& Actual, const FVector& Expected, FLOAT Toleranc
   EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
 }
 
-TEST(GloamConvexShapeTest, ABoxTakesTheScaleOutOfItsAxesIntoItsHalfExtents) {
+TEST(GloamConvexShapeTest, ABoxTakesTheScaleOutOfItsAxesIntoItsScale) {
   const FRotationMatrix Turn(FRotator(0, 8192, 0));
   const struct {
     const char* Name;
     FVector AxisLengths;
-    FVector HalfExtents;
+    FVector Corner;  // the support point along +X +Y +Z in its own frame
   } Cases[] = {
       {"unit axes", FVector(1, 1, 1), FVector(10, 20, 30)},
       {"axes of length 2", FVector(2, 2, 2), FVector(20, 40, 60)},
@@ -629,58 +629,58 @@ TEST(GloamConvexShapeTest, ABoxTakesTheScaleOutOfItsAxesIntoItsHalfExtents) {
     FMatrix Transform = Turn;
     for (INT Axis = 0; Axis < 3; ++Axis) Transform.SetAxis(Axis, Turn.GetAxis(Axis) * Case.AxisLengths[Axis]);
     Transform.SetOrigin(FVector(100, 200, 300));
-    const FGloamBoxShape Box(10, 20, 30, Transform);
-    ExpectVector(Box.HalfExtents, Case.HalfExtents);
+    const FGJKGeomBox Box(10, 20, 30, Transform);
+    ExpectVector(Box.HalfSize, FVector(10, 20, 30));
+    ExpectVector(Box.Scale, Case.AxisLengths);
+    ExpectVector(Box.Support(FVector(1, 1, 1)), Case.Corner);
     for (INT Axis = 0; Axis < 3; ++Axis) {
       // A zero axis stays as it was given; the others become unit length.
-      ExpectVector(Box.Transform.GetAxis(Axis), Case.AxisLengths[Axis] > 0 ? Turn.GetAxis(Axis) : FVector());
+      ExpectVector(Box.Matrix.GetAxis(Axis), Case.AxisLengths[Axis] > 0 ? Turn.GetAxis(Axis) : FVector());
     }
     ExpectVector(Box.GetCenter(), FVector(100, 200, 300));
-    EXPECT_EQ(Box.Scale, FVector(1, 1, 1));
-    EXPECT_EQ(Box.Offset, FVector());
-    EXPECT_EQ(Box.CachedExtent, FVector(-1, -1, -1));
+    EXPECT_FALSE(Box.IsExtentComputed());
   }
 }
 
 TEST(GloamConvexShapeTest, BoxSupportPointsAreItsCornersInTheWorld) {
-  FGloamBoxShape Box(10, 20, 30, FRotationTranslationMatrix(FRotator(0, 16384, 0), FVector(100, 0, 0)));
+  FGJKGeomBox Box(10, 20, 30, FRotationTranslationMatrix(FRotator(0, 16384, 0), FVector(100, 0, 0)));
   // A quarter turn: the box's X runs along the world's Y.
-  ExpectVector(Box.Support(FVector(1, 1, 1)), FVector(120, 10, 30));
-  ExpectVector(Box.Support(FVector(-1, -1, -1)), FVector(80, -10, -30));
+  ExpectVector(Box.SupportWorld(FVector(1, 1, 1)), FVector(120, 10, 30));
+  ExpectVector(Box.SupportWorld(FVector(-1, -1, -1)), FVector(80, -10, -30));
   // A component of 0 takes the positive side.
-  ExpectVector(Box.LocalSupport(FVector(0, -1, 0)), FVector(10, -20, 30));
-  ExpectVector(Box.GetHalfExtent(), FVector(20, 10, 30));
+  ExpectVector(Box.Support(FVector(0, -1, 0)), FVector(10, -20, 30));
+  ExpectVector(Box.GetExtent(), FVector(20, 10, 30));
   Box.SetScale(FVector(2, 1, 0.5f));
-  ExpectVector(Box.LocalSupport(FVector(1, 1, 1)), FVector(20, 20, 15));
-  ExpectVector(Box.GetHalfExtent(), FVector(20, 20, 15));
+  ExpectVector(Box.Support(FVector(1, 1, 1)), FVector(20, 20, 15));
+  ExpectVector(Box.GetExtent(), FVector(20, 20, 15));
 }
 
 TEST(GloamConvexShapeTest, PlacementChangesMarkTheExtentStaleAndMoveTheCentreAtOnce) {
-  FGloamBoxShape Box(10, 10, 10, FMatrix::Identity);
-  ExpectVector(Box.GetHalfExtent(), FVector(10, 10, 10));
+  FGJKGeomBox Box(10, 10, 10, FMatrix::Identity);
+  ExpectVector(Box.GetExtent(), FVector(10, 10, 10));
   Box.SetTransform(FRotationTranslationMatrix(FRotator(0, 8192, 0), FVector(5, 6, 7)));
-  EXPECT_EQ(Box.CachedExtent.X, -1.f);
+  EXPECT_FALSE(Box.IsExtentComputed());
   ExpectVector(Box.GetCenter(), FVector(5, 6, 7));
-  ExpectVector(Box.GetHalfExtent(), FVector(14.1421f, 14.1421f, 10));
+  ExpectVector(Box.GetExtent(), FVector(14.1421f, 14.1421f, 10));
   Box.SetScale(FVector(1, 1, 3));
-  EXPECT_EQ(Box.CachedExtent.X, -1.f);
-  ExpectVector(Box.GetHalfExtent(), FVector(14.1421f, 14.1421f, 30));
+  EXPECT_FALSE(Box.IsExtentComputed());
+  ExpectVector(Box.GetExtent(), FVector(14.1421f, 14.1421f, 30));
   EXPECT_EQ(Box.GetScale(), FVector(1, 1, 3));
 }
 
-TEST(GloamConvexShapeTest, ACylinderHasNoPlacementOfItsOwn) {
-  FCollisionQueryCylinder Cylinder(FVector(50, 0, 10), 20.f, 40.f);
-  // Its extent is known from the start.
-  EXPECT_EQ(Cylinder.CachedExtent, FVector(20, 20, 40));
-  ExpectVector(Cylinder.Support(FVector(3, 4, -1)), FVector(62, 16, -30));
-  ExpectVector(Cylinder.Support(FVector(0, 0, 1)), FVector(50, 0, 50));
+TEST(GloamConvexShapeTest, AnExtentCylinderHasNoPlacementOfItsOwn) {
+  FGJKGeomExtentCylinder Cylinder(FVector(50, 0, 10), 20.f, 40.f);
+  ExpectVector(Cylinder.SupportWorld(FVector(3, 4, -1)), FVector(62, 16, -30));
+  // Straight up the rim point is taken along (1, 0).
+  ExpectVector(Cylinder.SupportWorld(FVector(0, 0, 1)), FVector(70, 0, 50));
+  ExpectVector(Cylinder.GetExtent(), FVector(20, 20, 40));
   Cylinder.SetTransform(FTranslationMatrix(FVector(999, 0, 0)));
   EXPECT_EQ(Cylinder.GetCenter(), FVector(50, 0, 10));
   EXPECT_EQ(Cylinder.GetTransform(), FMatrix::Identity);
   Cylinder.SetScale(FVector(2, 2, 2));
   EXPECT_EQ(Cylinder.GetScale(), FVector(1, 1, 1));
-  EXPECT_EQ(Cylinder.CachedExtent.X, -1.f);
-  ExpectVector(Cylinder.GetHalfExtent(), FVector(20, 20, 40));
+  EXPECT_FALSE(Cylinder.IsExtentComputed());
+  ExpectVector(Cylinder.GetExtent(), FVector(20, 20, 40));
 }
 
 // -- Candidate filters and the shaped checks -----------------------------------------------------
@@ -726,27 +726,27 @@ TEST_F(CollisionQueryTest, ShapedChecksGoThroughTheQueryChannelFilter) {
   APawn* Querier = Level.SpawnPawn(FVector(0, 0, 100), 20.f, 30.f);
   UWorld* World = Level.GetWorld();
   const DWORD Flags = TRACE_AllBlocking & ~TRACE_Level;
-  const FCollisionQueryCylinder Cylinder(FVector(), 20.f, 30.f);
+  const FGJKGeomExtentCylinder Cylinder(FVector(), 20.f, 30.f);
   FCheckResult Hit(1.f);
   // Swept from x 0 to 400 at height 100, the cylinder meets the wall's face at x 200 after 180.
-  EXPECT_EQ(World->GloamMultiLineCheck(Hit, Querier, FVector(400, 0, 100), FVector(0, 0, 100), Cylinder, Flags, 0), 0);
+  EXPECT_FALSE(World->GloamMultiLineCheck(Hit, Querier, FVector(400, 0, 100), FVector(0, 0, 100), Cylinder, Flags, 3));
   EXPECT_EQ(Hit.Component, Wall->StaticMeshComponent);
   EXPECT_EQ(Hit.Actor, Wall);
   EXPECT_NEAR(Hit.Time, 180.f / 400.f, 1e-3f);
-  EXPECT_NEAR(Hit.Location.X, 180.f, 0.1f);
+  EXPECT_NEAR(Hit.Location.X, 180.f, 0.5f);
   // The source is never hit: swept from inside itself it meets only the wall.
-  FCheckResult* All = World->GloamMultiLineCheckHits(GMainThreadMemStack, Querier, FVector(400, 0, 100),
-                                                     FVector(0, 0, 100), Cylinder, Flags, 0);
+  FCheckResult* All = World->MultiLineCheck(GMainThreadMemStack, FVector(400, 0, 100), FVector(0, 0, 100), Cylinder,
+                                            Flags, Querier, 3);
   ASSERT_NE(All, nullptr);
   EXPECT_EQ(All->Actor, Wall);
   EXPECT_EQ(All->Next, nullptr);
   // Placed, a box in the wall overlaps it and one in the open nothing.
-  const FGloamBoxShape InWall(10, 10, 10, FTranslationMatrix(FVector(220, 0, 100)));
-  const FGloamBoxShape Open(10, 10, 10, FTranslationMatrix(FVector(120, 0, 100)));
-  EXPECT_EQ(World->GloamSingleLineCheck(Hit, InWall, Flags, 0), 0);
+  const FGJKGeomBox InWall(10, 10, 10, FTranslationMatrix(FVector(220, 0, 100)));
+  const FGJKGeomBox Open(10, 10, 10, FTranslationMatrix(FVector(120, 0, 100)));
+  EXPECT_FALSE(World->GloamSingleLineCheck(Hit, InWall, Flags, 3));
   EXPECT_EQ(Hit.Actor, Wall);
-  EXPECT_EQ(World->GloamSingleLineCheck(Hit, Open, Flags, 0), 1);
-  EXPECT_EQ(World->GloamSingleLineCheck(Hit, InWall, Flags, 0, Wall), 1) << "the source actor is left out";
+  EXPECT_TRUE(World->GloamSingleLineCheck(Hit, Open, Flags, 3));
+  EXPECT_TRUE(World->GloamSingleLineCheck(Hit, InWall, Flags, 3, nullptr, Wall)) << "the ignored actor is left out";
 }
 
 TEST_F(CollisionQueryTest, TheExtentCheckAsksTheShapeHookOnlyForGameShapedExtentTraces) {

@@ -9,7 +9,7 @@
 #include "UnRotator.h"
 
 class AActor;
-class FGloamConvexShape;
+class FGJKGeom;
 
 // Given by the caller (the verozada set-up action), read in this order.
 struct FGloamVerozadaPlacementParams {
@@ -39,17 +39,18 @@ struct FGloamVerozadaPlacementPose {
 };
 
 // The overlap test of the box against one candidate: TRUE, with how deep, when they overlap.
-typedef UBOOL (*FGloamPlacementOverlapTest)(const FGloamConvexShape& _Box, const FGloamConvexShape& _Candidate,
+typedef UBOOL (*FGloamPlacementOverlapTest)(const FGJKGeom& _Box, const FGJKGeom& _Candidate,
                                             FLOAT& _OutPenetration);
-// The game's convex overlap test with the solver's tolerance (1e-6) and limit (40).
-UBOOL GloamPlacementConvexOverlap(const FGloamConvexShape& _Box, const FGloamConvexShape& _Candidate,
+// The portal contact of the shape checks (their tolerance and overlap budget): the depth is
+// measured along the line between the two centres.
+UBOOL GloamPlacementConvexOverlap(const FGJKGeom& _Box, const FGJKGeom& _Candidate,
                                   FLOAT& _OutPenetration);
 
 // Grows, pushes and turns _Pose against the candidates (steps 4 to 6 of the solve); _BaseScale is
 // the actor's scale vector that the extents are measured in. TRUE when it ends free at full
 // scale. _OutOverlapTests, when given, counts the overlap tests run.
 UBOOL SolveVerozadaPlacementPose(FGloamVerozadaPlacementPose& _Pose, const FVector& _BaseScale,
-                                 const TArray<const FGloamConvexShape*>& _Candidates,
+                                 const TArray<const FGJKGeom*>& _Candidates,
                                  const FGloamVerozadaPlacementParams& _Params,
                                  FGloamPlacementOverlapTest _OverlapTest = &GloamPlacementConvexOverlap,
                                  INT* _OutOverlapTests = nullptr);

@@ -227,11 +227,11 @@ UBOOL UGloamTakedownComponent::IsPlacementBlocked(const FVector& _Point, APawn* 
   const FLOAT Top = _Pawn->Location.Z + (_Pawn->CylinderComponent ? _Pawn->CylinderComponent->CollisionHeight : 0.f);
   const FLOAT HalfHeight = Max(0.f, (Top - Feet.Z) * 0.5f);
   const FVector Center(_Point.X, _Point.Y, Feet.Z + HalfHeight);
-  const FCollisionQueryCylinder Shape(Center, _Radius, HalfHeight);
+  const FGJKGeomExtentCylinder Shape(Center, _Radius, HalfHeight);
   TArray<FCollisionQueryHit> Hits;
   if (FCollisionQuery::GatherHitsFor(FCollisionQuery::ShapeOverlap(Shape, GCC_BlockingAndWorld), _Pawn, Hits)) return TRUE;
   const FVector Start(Feet.X, Feet.Y, Feet.Z + HalfHeight);
-  const FCollisionQueryCylinder Moving(Start, _Radius, HalfHeight);
+  const FGJKGeomExtentCylinder Moving(Start, _Radius, HalfHeight);
   return FCollisionQuery::GatherHitsFor(FCollisionQuery::ShapeSweep(Start, Center, Moving, GCC_BlockingAndWorld), _Pawn,
                                         Hits);
 }

@@ -149,7 +149,7 @@ UBOOL IsStuck(APawn* _Pawn, DWORD _Channels, AActor* _AllowedOnlyHit) {
   if (!Cylinder) return FALSE;
   const AGloamPawn* GloamPawn = Cast<AGloamPawn>(_Pawn);
   const FLOAT Probe = GloamPawn ? GloamPawn->GetProbeDepth() : 0.f;
-  const FCollisionQueryCylinder Shape(_Pawn->Location + FVector(0.f, 0.f, Probe * 0.5f),
+  const FGJKGeomExtentCylinder Shape(_Pawn->Location + FVector(0.f, 0.f, Probe * 0.5f),
                                       Cylinder->CollisionRadius + 0.1f,
                                       Cylinder->CollisionHeight + 0.1f - Probe * 0.5f);
   TArray<FCollisionQueryHit> Hits;

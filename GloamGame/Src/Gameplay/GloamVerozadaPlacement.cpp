@@ -4,7 +4,7 @@
 
 #include "CollisionQuery.h"
 #include "FMemStack.h"
-#include "GloamConvexOverlap.h"
+#include "GJKGeomMPR.h"
 #include "GloamDebugDraw.h"
 #include "PhysicsObject.h"
 #include "UnActor.h"
@@ -35,46 +35,24 @@ const FColor PushColor(255, 128, 0);
 const FColor FreeColor(0, 255, 0);
 
 struct FOverlapRecord {
-  const FGloamConvexShape* mCandidate = nullptr;
+  const FGJKGeom* mCandidate = nullptr;
   FVector mCenter;
   FLOAT mPenetration = 0.f;
 };
+
+// The world's frame lines, where the placement's debug shapes go.
+FDebugDrawRecorder* DebugLines() { return GWorld ? &GWorld->DebugDraw.LineBatcher : nullptr; }
 
 UBOOL NearlyEqual(const FVector& _A, const FVector& _B, FLOAT _Tolerance) {
   return Abs(_A.X - _B.X) < _Tolerance && Abs(_A.Y - _B.Y) < _Tolerance && Abs(_A.Z - _B.Z) < _Tolerance;
 }
 
-FGloamBoxShape MakePlacementBox(const FVector& _Extents, const FVector& _Location, const FRotator& _Rotation,
+FGJKGeomBox MakePlacementBox(const FVector& _Extents, const FVector& _Location, const FRotator& _Rotation,
                                 const FVector& _Scale) {
-  FGloamBoxShape Box(_Extents.X, _Extents.Y, _Extents.Z, FRotationTranslationMatrix(_Rotation, _Location));
+  FGJKGeomBox Box(_Extents.X, _Extents.Y, _Extents.Z, FRotationTranslationMatrix(_Rotation, _Location));
   Box.SetScale(_Scale);
   return Box;
 }
-
-// Points whose hull is the candidate: a triangle of the level, a collision hull's corners.
-class FPlacementPointHull : public FGloamConvexShape {
-public:
-  explicit FPlacementPointHull(const TArray<FVector>& _Points) : mPoints(_Points) {
-    for (const FVector& Point : mPoints) Offset += Point;
-    if (mPoints.Num() > 0) Offset /= (FLOAT)mPoints.Num();
-  }
-  FVector LocalSupport(const FVector& _Direction) const override { return Support(_Direction) - Offset; }
-  FVector Support(const FVector& _Direction) const override {
-    INT Best = 0;
-    FLOAT BestDot = -BIG_NUMBER;
-    for (INT Index = 0; Index < mPoints.Num(); ++Index) {
-      const FLOAT Dot = mPoints(Index) | _Direction;
-      if (Dot > BestDot) {
-        BestDot = Dot;
-        Best = Index;
-      }
-    }
-    return mPoints.Num() > 0 ? mPoints(Best) : Offset;
-  }
-
-private:
-  TArray<FVector> mPoints;
-};
 
 // The candidate list: its shapes stay where they are once gathered.
 class FCandidateStore {
@@ -86,12 +64,12 @@ public:
       case FCollisionShape::Type_None: return;
       case FCollisionShape::Type_Box: {
         const FCollisionBox& Box = _Shape.GetBox();
-        mBoxes.AddItem(FGloamBoxShape(Box.Extent.X, Box.Extent.Y, Box.Extent.Z, FTranslationMatrix(Box.Center)));
+        mBoxes.AddItem(FGJKGeomBox(Box.Extent.X, Box.Extent.Y, Box.Extent.Z, FTranslationMatrix(Box.Center)));
         return;
       }
       case FCollisionShape::Type_OrientedBox: {
         const FCollisionOrientedBox& Box = _Shape.GetOrientedBox();
-        mBoxes.AddItem(FGloamBoxShape(Box.Extent.X, Box.Extent.Y, Box.Extent.Z,
+        mBoxes.AddItem(FGJKGeomBox(Box.Extent.X, Box.Extent.Y, Box.Extent.Z,
                                       FMatrix(Box.Axes[0], Box.Axes[1], Box.Axes[2], Box.Center)));
         return;
       }
@@ -100,7 +78,7 @@ public:
         for (const FVector& Vertex : _Shape.GetConvexHull()->GetVertices()) {
           Points.AddItem(_Shape.GetLocalToWorld().TransformFVector(Vertex));
         }
-        if (Points.Num() > 0) mHulls.AddItem(FPlacementPointHull(Points));
+        if (Points.Num() > 0) mHulls.AddItem(FGJKGeomConvexHull(Points.GetData(), Points.Num(), FMatrix::Identity));
         return;
       }
       case FCollisionShape::Type_TriangleMesh: {
@@ -112,7 +90,7 @@ public:
         // Round shapes test as the box that holds them.
         const FBox Bounds = _Shape.GetBounds();
         const FVector Half = Bounds.GetExtent();
-        mBoxes.AddItem(FGloamBoxShape(Half.X, Half.Y, Half.Z, FTranslationMatrix(Bounds.GetCenter())));
+        mBoxes.AddItem(FGJKGeomBox(Half.X, Half.Y, Half.Z, FTranslationMatrix(Bounds.GetCenter())));
         return;
       }
     }
@@ -129,10 +107,10 @@ public:
 
   INT Num() const { return mBoxes.Num() + mHulls.Num(); }
 
-  void GetCandidates(TArray<const FGloamConvexShape*>& _Out) const {
+  void GetCandidates(TArray<const FGJKGeom*>& _Out) const {
     _Out.Empty(Num());
-    for (const FGloamBoxShape& Box : mBoxes) _Out.AddItem(&Box);
-    for (const FPlacementPointHull& Hull : mHulls) _Out.AddItem(&Hull);
+    for (const FGJKGeomBox& Box : mBoxes) _Out.AddItem(&Box);
+    for (const FGJKGeomConvexHull& Hull : mHulls) _Out.AddItem(&Hull);
   }
 
 private:
@@ -148,12 +126,12 @@ private:
         const FVector& Vertex = Vertices(Triangle.Vertex[Corner]);
         Points.AddItem(_ToWorld ? _ToWorld->TransformFVector(Vertex) : Vertex);
       }
-      mHulls.AddItem(FPlacementPointHull(Points));
+      mHulls.AddItem(FGJKGeomConvexHull(Points.GetData(), Points.Num(), FMatrix::Identity));
     }
   }
 
-  TArray<FGloamBoxShape> mBoxes;
-  TArray<FPlacementPointHull> mHulls;
+  TArray<FGJKGeomBox> mBoxes;
+  TArray<FGJKGeomConvexHull> mHulls;
 };
 
 UBOOL IsAttachmentOf(const AActor* _Owner, const TArray<AActor*>& _Actors) {
@@ -172,7 +150,7 @@ void GatherCandidates(const AActor* _Actor, const FBox& _Bounds, const FGloamVer
   const UBOOL bAttachedMode = (Flags & TRACE_Blocking) ? TRUE : FALSE;
   const DWORD GatherFlags = Flags & ~TRACE_Blocking;
   const FVector Half = _Bounds.GetExtent();
-  const FGloamBoxShape Query(Half.X, Half.Y, Half.Z, FTranslationMatrix(_Bounds.GetCenter()));
+  const FGJKGeomBox Query(Half.X, Half.Y, Half.Z, FTranslationMatrix(_Bounds.GetCenter()));
   // The query's channel test: what collides and lets the placement's traces see it.
   const FCollisionActorFilter Test(FCollisionActorFilter::Variant_Plain, const_cast<AActor*>(_Actor));
   const FChannelFilter Filter(Test);
@@ -209,18 +187,18 @@ void GatherCandidates(const AActor* _Actor, const FBox& _Bounds, const FGloamVer
 
 }  // namespace
 
-UBOOL GloamPlacementConvexOverlap(const FGloamConvexShape& _Box, const FGloamConvexShape& _Candidate,
-                                  FLOAT& _OutPenetration) {
-  FGloamConvexOverlap Overlap;
-  if (!GloamConvexOverlapTest(_Box, _Candidate, GLOAM_ConvexOverlapTolerance, GLOAM_ConvexOverlapLimit, &Overlap)) {
+UBOOL GloamPlacementConvexOverlap(const FGJKGeom& _Box, const FGJKGeom& _Candidate, FLOAT& _OutPenetration) {
+  FLOAT Depth = 0.f;
+  if (!MPRContact(nullptr, nullptr, nullptr, &Depth, _Candidate, _Box, nullptr, TRUE, MPR_Tolerance,
+                  MPR_OverlapIterations)) {
     return FALSE;
   }
-  _OutPenetration = Overlap.Penetration;
+  _OutPenetration = -Depth;
   return TRUE;
 }
 
 UBOOL SolveVerozadaPlacementPose(FGloamVerozadaPlacementPose& _Pose, const FVector& _BaseScale,
-                                 const TArray<const FGloamConvexShape*>& _Candidates,
+                                 const TArray<const FGJKGeom*>& _Candidates,
                                  const FGloamVerozadaPlacementParams& _Params,
                                  FGloamPlacementOverlapTest _OverlapTest, INT* _OutOverlapTests) {
   if (!_OverlapTest) _OverlapTest = &GloamPlacementConvexOverlap;
@@ -242,9 +220,9 @@ UBOOL SolveVerozadaPlacementPose(FGloamVerozadaPlacementPose& _Pose, const FVect
   };
   auto TestOverlaps = [&]() {
     Overlaps.Reset();
-    const FGloamBoxShape Box = MakePlacementBox(_Params.mExtents, _Pose.mLocation, _Pose.mRotation,
+    const FGJKGeomBox Box = MakePlacementBox(_Params.mExtents, _Pose.mLocation, _Pose.mRotation,
                                                 _BaseScale * _Pose.mScale);
-    for (const FGloamConvexShape* Candidate : _Candidates) {
+    for (const FGJKGeom* Candidate : _Candidates) {
       if (!Candidate) continue;
       if (_OutOverlapTests) ++*_OutOverlapTests;
       FLOAT Penetration = 0.f;
@@ -254,7 +232,7 @@ UBOOL SolveVerozadaPlacementPose(FGloamVerozadaPlacementPose& _Pose, const FVect
       Record.mCenter = Candidate->GetCenter();
       Record.mPenetration = Penetration;
       Overlaps.AddItem(Record);
-      if (bDebug) Candidate->DebugDraw(OverlapColor);
+      if (bDebug) Candidate->Draw(OverlapColor, 8, FALSE, 0.f, 0.f, 0, DebugLines());
     }
   };
   // Up a step at a time until something is in the way or the box is full size.
@@ -349,12 +327,12 @@ UBOOL SolveVerozadaPlacement(AActor* _Actor, const FGloamVerozadaPlacementParams
   Left.Yaw -= YawRange;
   Right.Yaw += YawRange;
   const FVector Scale = BaseScale * Pose.mScale;
-  const FVector LeftHalf = MakePlacementBox(_Params.mExtents, Pose.mLocation, Left, Scale).GetHalfExtent();
-  const FVector RightHalf = MakePlacementBox(_Params.mExtents, Pose.mLocation, Right, Scale).GetHalfExtent();
+  const FVector LeftHalf = MakePlacementBox(_Params.mExtents, Pose.mLocation, Left, Scale).GetExtent();
+  const FVector RightHalf = MakePlacementBox(_Params.mExtents, Pose.mLocation, Right, Scale).GetExtent();
   const FVector Half(Max(LeftHalf.X, RightHalf.X), Max(LeftHalf.Y, RightHalf.Y), Max(LeftHalf.Z, RightHalf.Z));
   const FBox Bounds(Pose.mLocation - Half, Pose.mLocation + Half);
   if (_Params.mDebug) {
-    FGloamBoxShape(Half.X, Half.Y, Half.Z, FTranslationMatrix(Pose.mLocation)).DebugDraw(BoundsColor);
+    FGJKGeomBox(Half.X, Half.Y, Half.Z, FTranslationMatrix(Pose.mLocation)).Draw(BoundsColor, 8, FALSE, 0.f, 0.f, 0, DebugLines());
     const FLOAT Reach = (_Params.mExtents * Scale).Size();
     DrawDebugLine(Pose.mLocation, Pose.mLocation + Left.Vector() * Reach, HeadingColor, FALSE, 0.f);
     DrawDebugLine(Pose.mLocation, Pose.mLocation + Right.Vector() * Reach, HeadingColor, FALSE, 0.f);
@@ -363,7 +341,7 @@ UBOOL SolveVerozadaPlacement(AActor* _Actor, const FGloamVerozadaPlacementParams
   FCandidateStore Store;
   GatherCandidates(_Actor, Bounds, _Params, Store);
   if (Store.Num() == 0) return TRUE;
-  TArray<const FGloamConvexShape*> Candidates;
+  TArray<const FGJKGeom*> Candidates;
   Store.GetCandidates(Candidates);
 
   const UBOOL bFree = SolveVerozadaPlacementPose(Pose, BaseScale, Candidates, _Params);
@@ -372,7 +350,7 @@ UBOOL SolveVerozadaPlacement(AActor* _Actor, const FGloamVerozadaPlacementParams
   _Actor->ForceUpdateComponents();
   if (_Params.mDebug) {
     MakePlacementBox(_Params.mExtents, Pose.mLocation, Pose.mRotation, BaseScale * Pose.mScale)
-        .DebugDraw(bFree ? FreeColor : OverlapColor);
+        .Draw(bFree ? FreeColor : OverlapColor, 8, FALSE, 0.f, 0.f, 0, DebugLines());
   }
   return bFree;
 }

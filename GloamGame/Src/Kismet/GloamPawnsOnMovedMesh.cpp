@@ -13,7 +13,7 @@ void NotifyPawnsOnMovedMesh(UPrimitiveComponent* _Mesh) {
   TArray<APawn*> Pawns;
   {
     const FVector Extent = _Mesh->Bounds.BoxExtent + FVector(1.f, 1.f, 1.f);
-    const FGloamBoxShape Box(Extent.X, Extent.Y, Extent.Z, FTranslationMatrix(_Mesh->Bounds.Origin));
+    const FGJKGeomBox Box(Extent.X, Extent.Y, Extent.Z, FTranslationMatrix(_Mesh->Bounds.Origin));
     const FGloamPawnOverlapFilter Filter(_Mesh->GetOwner());
     TArray<FPhysicsObject*> Shapes;
     OverlapQueryWithFilter(Box, GCC_Pawns, Filter, Shapes);

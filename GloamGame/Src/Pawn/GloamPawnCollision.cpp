@@ -31,7 +31,7 @@ DWORD GetResizeChannels() { return MapTraceFlagsToCollisionChannels(GLOAMPAWN_Re
 UBOOL GatherCylinderHits(AGloamPawn* _Pawn, const FVector& _Centre, FLOAT _Radius, FLOAT _Height,
                          TArray<FCollisionQueryHit>& _Hits) {
   FMemMark Mark(GetThreadMemStack());
-  const FCollisionQueryCylinder Shape(_Centre, _Radius, _Height);
+  const FGJKGeomExtentCylinder Shape(_Centre, _Radius, _Height);
   return FCollisionQuery::GatherHitsFor(FCollisionQuery::ShapeOverlap(Shape, GetResizeChannels()), _Pawn, _Hits);
 }
 
@@ -143,7 +143,7 @@ UBOOL AGloamPawn::ApplyCollisionSize() {
     const FVector Mirrored(Target.X, Target.Y, 2.f * Location.Z - Target.Z);
     if (Abs(Mirrored.Z - Target.Z) >= MoveTolerance) {
       FMemMark Mark(GetThreadMemStack());
-      const FCollisionQueryCylinder Shape(Target, NewRadius, NewHeight);
+      const FGJKGeomExtentCylinder Shape(Target, NewRadius, NewHeight);
       TArray<FCollisionQueryHit> Sweep;
       FCollisionQuery::GatherHitsFor(FCollisionQuery::ShapeSweep(Target, Mirrored, Shape, GetResizeChannels()), this,
                                      Sweep);
@@ -230,7 +230,7 @@ UBOOL AGloamPawn::QueryPawnOverlaps(const FVector& _Location, DWORD _TraceFlags,
   TArray<FCollisionQueryHit> Hits;
   {
     FMemMark Mark(GetThreadMemStack());
-    const FCollisionQueryCylinder Shape(_Location, CylinderComponent->CollisionRadius, CylinderComponent->CollisionHeight);
+    const FGJKGeomExtentCylinder Shape(_Location, CylinderComponent->CollisionRadius, CylinderComponent->CollisionHeight);
     FCollisionQuery::GatherHitsFor(FCollisionQuery::ShapeOverlap(Shape, Channels), this, Hits);
   }
   TArray<AActor*> Seen;

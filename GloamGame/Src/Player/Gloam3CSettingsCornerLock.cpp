@@ -179,14 +179,14 @@ UBOOL UGloam3CSettings_CornerLock::ProbeFloor(const FVector& _Start, const FVect
   const DWORD Channels = Cache.mFloorChannels[0] | Cache.mFloorChannels[1];
   const FFloorProbeFilter Filter(_IgnoredActor);
 
-  const FCollisionQueryCylinder ProbeDisc(FVector(), mProbeRadius, 0.f);
+  const FGJKGeomExtentCylinder ProbeDisc(FVector(), mProbeRadius, 0.f);
   TArray<FCollisionQueryHit> Hits;
   if (!FCollisionQuery::GatherHits(FCollisionQuery::ShapeSweep(_Start, _End, ProbeDisc, Channels), &Filter, Hits)) {
     return Fail(FLOORPROBE_FirstSweepMissed);
   }
   const FVector H = Hits[0].Location;
 
-  const FCollisionQueryCylinder HeroDisc(FVector(), Cache.mCollisionRadius, 0.f);
+  const FGJKGeomExtentCylinder HeroDisc(FVector(), Cache.mCollisionRadius, 0.f);
   const FLOAT Rise = Cache.mSlopeCos != 0.f ? Cache.mCollisionRadius * Cache.mSlopeSin / Cache.mSlopeCos : 0.f;
   const FVector Top(H.X, H.Y, H.Z + Rise + Cache.mGuidanceHeight);
   const FVector Bottom(H.X, H.Y, H.Z - Cache.mGuidanceHeight);

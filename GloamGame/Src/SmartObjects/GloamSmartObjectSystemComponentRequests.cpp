@@ -900,7 +900,7 @@ void FGloamOverlapTracker::Update(FLOAT _DeltaTime) {
   if (World) {
     const FVector Extent = mPawn->CylinderComponent ? mPawn->CylinderComponent->GetExtent() : FVector(0, 0, 0);
     const FLOAT Radius = Extent.X + mExtraRadius;
-    const FCollisionQueryCylinder Cylinder(mPawn->Location, Radius, Extent.Z);
+    const FGJKGeomExtentCylinder Cylinder(mPawn->Location, Radius, Extent.Z);
     const FGloamPawnOverlapFilter Filter(mPawn);
     TArray<FPhysicsObject*> Shapes;
     OverlapQueryWithFilter(Cylinder, GCC_Pawns, Filter, Shapes);

@@ -26,9 +26,9 @@ constexpr FLOAT NormalLineLength = 25.f;
 
 // The volume between the hero's cylinder and where the light's rays to him end, as the box the
 // collision queries test.
-FGloamBoxShape MakeLightVolumeShape(const FBox& _Box) {
+FGJKGeomBox MakeLightVolumeShape(const FBox& _Box) {
   const FVector Half = (_Box.Max - _Box.Min) * 0.5f;
-  return FGloamBoxShape(Half.X, Half.Y, Half.Z, FTranslationMatrix((_Box.Min + _Box.Max) * 0.5f));
+  return FGJKGeomBox(Half.X, Half.Y, Half.Z, FTranslationMatrix((_Box.Min + _Box.Max) * 0.5f));
 }
 
 // The first hit of the segment, if any, into _OutHit.
@@ -133,7 +133,7 @@ FLOAT FGloamHeroLightEnvironmentState::ComputeLightVisibility(ULightComponent* _
   if (bShadowed && GCloakEnablePreliminaryShapeTest && bAnyDue) {
     FBox Volume(Hero->Location - Hero->GetCylinderExtent(), Hero->Location + Hero->GetCylinderExtent());
     Volume += _Light->GetTraceEnd(Hero->Location);
-    const FGloamBoxShape Shape = MakeLightVolumeShape(Volume);
+    const FGJKGeomBox Shape = MakeLightVolumeShape(Volume);
     const FCollisionQuery Query = FCollisionQuery::ShapeOverlap(Shape, CandidateChannels);
     Candidates = FCollisionQuery::GetGather(Query);
     // Only what the volume really touches, the hero aside, can shadow him.

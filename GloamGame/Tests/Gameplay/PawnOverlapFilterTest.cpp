@@ -21,7 +21,7 @@ protected:
     Level.Build();
   }
 
-  std::vector<AActor*> Owners(const FGloamConvexShape& Shape, AActor* Querier) {
+  std::vector<AActor*> Owners(const FGJKGeom& Shape, AActor* Querier) {
     const FGloamPawnOverlapFilter Filter(Querier);
     TArray<FPhysicsObject*> Shapes;
     const INT Added = OverlapQueryWithFilter(Shape, GCC_Blocking, Filter, Shapes);
@@ -52,7 +52,7 @@ TEST_F(PawnOverlapFilterTest, OnlyFreeBlockingPawnsThroughTheirCylinderCount) {
   NoCylinder->CylinderComponent = nullptr;
   Passive->SetCollision(TRUE, FALSE, FALSE);
 
-  const FGloamBoxShape Box(320.f, 320.f, 200.f, FTranslationMatrix(FVector(0, 0, 100)));
+  const FGJKGeomBox Box(320.f, 320.f, 200.f, FTranslationMatrix(FVector(0, 0, 100)));
   const std::vector<AActor*> Found = Owners(Box, Lift);
   EXPECT_EQ(Found, (std::vector<AActor*>{Free})) << "of " << Found.size();
   (void)Far;
@@ -70,7 +70,7 @@ TEST_F(PawnOverlapFilterTest, OnlyFreeBlockingPawnsThroughTheirCylinderCount) {
 TEST_F(PawnOverlapFilterTest, TheQueryingPawnNeverCountsAndNoShapesWriteNothing) {
   APawn* Hero = Level.SpawnPawn(FVector(0, 0, 100), 30.f, 50.f);
   APawn* Guard = Level.SpawnPawn(FVector(60, 0, 100), 30.f, 50.f);
-  const FCollisionQueryCylinder Around(Hero->Location, 30.f + 50.f, 50.f);
+  const FGJKGeomExtentCylinder Around(Hero->Location, 30.f + 50.f, 50.f);
   EXPECT_EQ(Owners(Around, Hero), (std::vector<AActor*>{Guard}));
 
   const FGloamPawnOverlapFilter Filter(Hero);

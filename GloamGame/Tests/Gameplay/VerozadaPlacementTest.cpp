@@ -1,7 +1,6 @@
 // The verozada placement solver: the convex overlap test under it, growth, pushes and turns
 // against candidate boxes, and the whole solve for an actor in a level.
 #include "CollisionQuery.h"
-#include "GloamConvexOverlap.h"
 #include "GloamVerozadaPlacement.h"
 #include "TestLevelBuilder.h"
 #include "UnActor.h"
@@ -16,40 +15,34 @@
 
 namespace {
 
-FGloamBoxShape AxisBox(const FVector& _Center, const FVector& _Half) {
-  return FGloamBoxShape(_Half.X, _Half.Y, _Half.Z, FTranslationMatrix(_Center));
+FGJKGeomBox AxisBox(const FVector& _Center, const FVector& _Half) {
+  return FGJKGeomBox(_Half.X, _Half.Y, _Half.Z, FTranslationMatrix(_Center));
 }
 
-TEST(GloamConvexOverlapTest, DepthOfOverlappingShapesAndNoneForSeparatedOnes) {
-  const FGloamBoxShape Unit = AxisBox(FVector(), FVector(10, 10, 10));
-  const FGloamBoxShape Turned(10, 10, 10, FRotationTranslationMatrix(FRotator(0, 8192, 0), FVector(22, 0, 0)));
-  const FCollisionQueryCylinder Cylinder(FVector(0, 0, 25), 5.f, 20.f);
-  // The depth is exact along a face; the kit's EPA may take less for a corner in a face (it only
-  // orders the overlaps), never more.
+TEST(GloamPlacementConvexOverlapTest, DepthAlongTheCentresLineAndNoneForSeparatedShapes) {
+  const FGJKGeomBox Unit = AxisBox(FVector(), FVector(10, 10, 10));
+  const FGJKGeomBox Turned(10, 10, 10, FRotationTranslationMatrix(FRotator(0, 8192, 0), FVector(22, 0, 0)));
+  const FGJKGeomExtentCylinder Cylinder(FVector(0, 0, 25), 5.f, 20.f);
   const struct {
     const char* Name;
-    const FGloamConvexShape& Other;
+    const FGJKGeom& Other;
     UBOOL bOverlaps;
     FLOAT Depth;
-    FLOAT DepthTolerance;
   } Cases[] = {
-      {"boxes 5 deep along X", AxisBox(FVector(15, 3, 0), FVector(10, 10, 10)), TRUE, 5.f, 0.01f},
-      {"a box turned by 45 degrees, corner 2.14 deep", Turned, TRUE, 10.f + 14.1421f - 22.f, 0.5f},
-      {"a cylinder standing 5 into the top", Cylinder, TRUE, 5.f, 0.01f},
-      {"boxes 0.5 apart", AxisBox(FVector(20.5f, 0, 0), FVector(10, 10, 10)), FALSE, 0.f, 0.f},
+      {"boxes 5 deep along X", AxisBox(FVector(15, 0, 0), FVector(10, 10, 10)), TRUE, 5.f},
+      // Off the axis the depth is where the centres' line leaves the difference: 5 * |(15, 3)| / 15.
+      {"boxes 5 deep along X, off the axis", AxisBox(FVector(15, 3, 0), FVector(10, 10, 10)), TRUE, 5.0990f},
+      {"a box turned by 45 degrees, corner 2.14 deep", Turned, TRUE, 10.f + 14.1421f - 22.f},
+      {"a cylinder standing 5 into the top", Cylinder, TRUE, 5.f},
+      {"boxes 0.5 apart", AxisBox(FVector(20.5f, 0, 0), FVector(10, 10, 10)), FALSE, 0.f},
       {"a box turned by 45 degrees, 1 apart",
-       FGloamBoxShape(10, 10, 10, FRotationTranslationMatrix(FRotator(0, 8192, 0), FVector(25.1421f, 0, 0))), FALSE, 0.f,
-       0.f},
+       FGJKGeomBox(10, 10, 10, FRotationTranslationMatrix(FRotator(0, 8192, 0), FVector(25.1421f, 0, 0))), FALSE, 0.f},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    FGloamConvexOverlap Overlap;
-    EXPECT_EQ(GloamConvexOverlapTest(Unit, Case.Other, GLOAM_ConvexOverlapTolerance, GLOAM_ConvexOverlapLimit, &Overlap),
-              Case.bOverlaps);
-    if (Case.bOverlaps) {
-      EXPECT_GT(Overlap.Penetration, Case.Depth - Case.DepthTolerance);
-      EXPECT_LT(Overlap.Penetration, Case.Depth + 0.01f);
-    }
+    FLOAT Penetration = -1.f;
+    EXPECT_EQ(GloamPlacementConvexOverlap(Unit, Case.Other, Penetration), Case.bOverlaps);
+    if (Case.bOverlaps) EXPECT_NEAR(Penetration, Case.Depth, 0.01f);
   }
 }
 
@@ -63,8 +56,8 @@ protected:
     Params.mIterations = 10;
   }
   UBOOL Solve(FGloamVerozadaPlacementPose& _Pose) {
-    TArray<const FGloamConvexShape*> Candidates;
-    for (const FGloamBoxShape& Box : Boxes) Candidates.AddItem(&Box);
+    TArray<const FGJKGeom*> Candidates;
+    for (const FGJKGeomBox& Box : Boxes) Candidates.AddItem(&Box);
     return SolveVerozadaPlacementPose(_Pose, FVector(1, 1, 1), Candidates, Params);
   }
   // Walls 40 thick round a room of half size _Half about the origin.
@@ -75,7 +68,7 @@ protected:
     Boxes.push_back(AxisBox(FVector(0, -_Half - 40, 0), FVector(200, 40, 200)));
   }
   FGloamVerozadaPlacementParams Params;
-  std::vector<FGloamBoxShape> Boxes;
+  std::vector<FGJKGeomBox> Boxes;
 };
 
 TEST_F(VerozadaPlacementPoseTest, AWallMetAtHalfSizePushesTheBoxAwayBeforeItGrowsFurther) {
@@ -126,8 +119,8 @@ TEST_F(VerozadaPlacementPoseTest, WithNoYawRangeTheBoxNeverTurnsAndFailsAfterThe
     FGloamVerozadaPlacementPose Pose;
     Pose.mRotation = FRotator(0, 1000, 0);
     INT Tests = 0;
-    TArray<const FGloamConvexShape*> Candidates;
-    for (const FGloamBoxShape& Box : Boxes) Candidates.AddItem(&Box);
+    TArray<const FGJKGeom*> Candidates;
+    for (const FGJKGeomBox& Box : Boxes) Candidates.AddItem(&Box);
     EXPECT_FALSE(SolveVerozadaPlacementPose(Pose, FVector(1, 1, 1), Candidates, Params,
                                             &GloamPlacementConvexOverlap, &Tests));
     EXPECT_EQ(Pose.mRotation.Yaw != 1000, Case.bTurns);

@@ -42,7 +42,7 @@ void AGloamClawImpact::PlaceImpact(const FVector& _Location, const FRotator& _Ro
   UWorld* World = GetWorld();
   if (World) {
     const FVector D = _Rotation.Vector();
-    const FGloamBoxShape Probe(1.f, 1.f, 1.f, FRotationMatrix(_Rotation));
+    const FGJKGeomBox Probe(1.f, 1.f, 1.f, FRotationMatrix(_Rotation));
     FCheckResult Hit(1.f);
     if (!World->GloamMultiLineCheck(Hit, this, _Location + D * ProbeReach, _Location - D * ProbeReach, Probe,
                                     TRACE_World, ProbeChannel)) {

@@ -88,7 +88,7 @@ void SortByScore(TArray<FGloamTraversalTargetRecord>& _Records) {
 
 // The shape of the hotspot-point query: the box round the hull of the cone origin and the disc
 // across the cone at the search distance, which the collision checks take as it is.
-FGloamBoxShape MakeConeHullShape(const FVector& _Apex, const FVector& _Axis, FLOAT _Distance, FLOAT _Radius) {
+FGJKGeomBox MakeConeHullShape(const FVector& _Apex, const FVector& _Axis, FLOAT _Distance, FLOAT _Radius) {
   const FVector Centre = _Apex + _Axis * _Distance;
   // A disc's extent along each world axis is its radius times the sine of that axis' angle to
   // its normal.
@@ -98,7 +98,7 @@ FGloamBoxShape MakeConeHullShape(const FVector& _Apex, const FVector& _Axis, FLO
   const FVector Min3(Min(_Apex.X, Centre.X - Disc.X), Min(_Apex.Y, Centre.Y - Disc.Y), Min(_Apex.Z, Centre.Z - Disc.Z));
   const FVector Max3(Max(_Apex.X, Centre.X + Disc.X), Max(_Apex.Y, Centre.Y + Disc.Y), Max(_Apex.Z, Centre.Z + Disc.Z));
   const FVector Half = (Max3 - Min3) * 0.5f;
-  return FGloamBoxShape(Half.X, Half.Y, Half.Z, FTranslationMatrix((Min3 + Max3) * 0.5f));
+  return FGJKGeomBox(Half.X, Half.Y, Half.Z, FTranslationMatrix((Min3 + Max3) * 0.5f));
 }
 
 // The first point-flagged, enabled targeting hotspot of the smart object.
@@ -312,7 +312,7 @@ UBOOL UGloamTargetingComponent::FindHotspotPointTarget(FCollisionQueryHit& _OutH
                                                       const UGloamAimConeSettings* _Settings) const {
   FTargetingCone Cone;
   if (!BuildTargetingCone(_Settings, FALSE, Cone) || _Distance <= 0.f) return FALSE;
-  const FGloamBoxShape Shape = MakeConeHullShape(Cone.Apex, Cone.Axis, _Distance, appTan(Cone.Angle) * _Distance);
+  const FGJKGeomBox Shape = MakeConeHullShape(Cone.Apex, Cone.Axis, _Distance, appTan(Cone.Angle) * _Distance);
 
   FMemMark Mark(GetThreadMemStack());
   TArray<FCollisionQueryHit> Hits;

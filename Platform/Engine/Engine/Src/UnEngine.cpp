@@ -24,6 +24,7 @@
 #include "UnStreamingManager.h"
 #include "UnTemplate.h"
 #include "UnViewport.h"
+#include "UnWorld.h"
 
 #include <mutex>
 
@@ -233,6 +234,15 @@ UBOOL UEngine::ExecEngineCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
     } else if (!ExecCommandFile(*FileName, Ar)) {
       Ar.Logf("Can't find file '%s'", *FileName);
     }
+    return TRUE;
+  }
+  // Shape sweeps draw their path while either is on.
+  if (ParseCommand(&Str, TEXT("SHOWLINECHECK"))) {
+    if (GWorld) GWorld->bShowLineChecks = !GWorld->bShowLineChecks;
+    return TRUE;
+  }
+  if (ParseCommand(&Str, TEXT("SHOWEXTENTLINECHECK"))) {
+    if (GWorld) GWorld->bShowExtentLineChecks = !GWorld->bShowExtentLineChecks;
     return TRUE;
   }
   if (ParseCommand(&Str, TEXT("DEFER"))) {

@@ -7,6 +7,7 @@
 #include "UnObject.h"
 
 class UMaterialInterface;
+class UMaterial;
 class UPhysicalMaterial;
 
 // How a material blends. Values are the engine's.
@@ -52,6 +53,9 @@ public:
   virtual FMaterialRenderProxy* GetRenderProxy() const = 0;
   virtual UPhysicalMaterial* GetPhysicalMaterial() const { return PhysMaterial; }
   virtual FMaterialViewRelevance GetViewRelevance() const = 0;
+  // The base material it is drawn as on the platform (an instance's, through its parents); null
+  // for an instance without one.
+  virtual UMaterial* GetMaterial(INT MaterialPlatform = 0) = 0;
 };
 
 class UMaterial : public UMaterialInterface {
@@ -69,6 +73,7 @@ public:
   virtual UBOOL CheckMaterialUsage(INT Usage);
   FMaterialRenderProxy* GetRenderProxy() const override { return const_cast<FMaterialRenderProxy*>(&RenderProxy); }
   FMaterialViewRelevance GetViewRelevance() const override;
+  UMaterial* GetMaterial(INT /*MaterialPlatform*/ = 0) override { return this; }
 
 private:
   NOT_REFLECTED FMaterialRenderProxy RenderProxy;
@@ -108,6 +113,7 @@ public:
   FMaterialRenderProxy* GetRenderProxy() const override {
     return const_cast<FInstanceRenderProxy*>(&RenderProxy);
   }
+  UMaterial* GetMaterial(INT MaterialPlatform = 0) override;
   // The parent's (an instance without a parent draws as an opaque lit material).
   FMaterialViewRelevance GetViewRelevance() const override;
   UPhysicalMaterial* GetPhysicalMaterial() const override;

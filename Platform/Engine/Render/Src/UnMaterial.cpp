@@ -48,6 +48,19 @@ FMaterialViewRelevance UMaterial::GetViewRelevance() const {
 
 UMaterialInstanceConstant::UMaterialInstanceConstant() : RenderProxy(this) {}
 
+UMaterial* UMaterialInstanceConstant::GetMaterial(INT MaterialPlatform) {
+  // A chain of parents that loops ends nowhere.
+  UMaterialInterface* Link = Parent;
+  for (INT Depth = 0; Link && Depth < 64; ++Depth) {
+    if (UMaterialInstanceConstant* Instance = Cast<UMaterialInstanceConstant>(Link)) {
+      Link = Instance->Parent;
+      continue;
+    }
+    return Link->GetMaterial(MaterialPlatform);
+  }
+  return nullptr;
+}
+
 void UMaterialInstanceConstant::SetVectorParameterValue(FName ParameterName, const FLinearColor& Value) {
   for (FVectorParameterValue& Parameter : VectorParameterValues) {
     if (Parameter.ParameterName == ParameterName) {

@@ -492,6 +492,12 @@ public:
   virtual void PreviewBeginAnimControl(UInterpGroup* InInterpGroup) { MAT_BeginAnimControl(InInterpGroup); }
 
   // Game additions.
+  // A convex shape swept from Start to End against this actor's primitives only (Engine/Src/
+  // GJKGeomPrimitives.cpp): TRUE at once for the source actor or without components, else FALSE
+  // with Result filled at the first primitive hit.
+  virtual UBOOL GJKGeomSweepComponents(FCheckResult& Result, const FVector& End, const FVector& Start,
+                                       const class FGJKGeom& Shape, DWORD TraceFlags, BYTE Channel,
+                                       AActor* SourceActor);
   // The actor stays out of the navigation rooms' registration of actors.
   virtual UBOOL IsRoomRegistrationSkipped() const { return FALSE; }
   // A named animation event of one of its skeletal meshes, from an animation-event notify; the

@@ -12,6 +12,7 @@ class AActor;
 class AWorldInfo;
 class FArchive;
 class ULevelInfo;
+class UModel;
 class USequence;
 class UWorld;
 
@@ -36,6 +37,11 @@ public:
 
   // Static collision; the world checks it while the level is in the world.
   FLevelGeometry Geometry;
+  // The BSP of the geometry's solid boxes (the shape checks' level geometry), made and rebuilt by
+  // GetModel when the boxes changed; null before.
+  NOT_REFLECTED UModel* Model = nullptr;
+  NOT_REFLECTED INT ModelRevision = -1;
+  UModel* GetModel();
 
   ULevel();
 

@@ -22,6 +22,7 @@
 #include "UnBox.h"
 #include "UnHook.h"
 #include "UnObject.h"
+#include "UnPlane.h"
 
 class AActor;
 class UPackage;
@@ -29,13 +30,68 @@ class ULevel;
 class UPhysicalMaterial;
 class UWorld;
 
-// Static geometry as content describes it: boxes of one surface (its physical material).
+class FGJKGeom;
+class FGJKGeomConvexHull;
+class FMemStack;
+struct FCheckResult;
+class FMatrix;
+
+// One node of a model's BSP. Its plane's front is outside what it bounds; a child of
+// INDEX_NONE is a leaf. A node with vertices is a face of the geometry (a CSG node).
+struct FBspNode {
+  FPlane Plane;
+  INT iBack = INDEX_NONE;
+  INT iFront = INDEX_NONE;
+  // Into the model's leaf-hull data, for the solid leaf behind it; INDEX_NONE for none.
+  INT iCollisionBound = INDEX_NONE;
+  BYTE NumVertices = 0;
+  BYTE NodeFlags = 0;
+};
+
+// Node flags.
+inline constexpr BYTE NF_NotCsg = 0x01;
+inline constexpr BYTE NF_NotVisBlocking = 0x04;  // sight lines pass
+inline constexpr BYTE NF_IsNew = 0x20;
+// Leaf-hull entries: a node index with this bit names its plane flipped.
+inline constexpr INT LEAFHULL_Flipped = 0x40000000;
+
+// Static geometry as content describes it: boxes of one surface (its physical material). A level's
+// own model also holds the BSP of its solid boxes: each box a chain of six face nodes ending in a
+// solid leaf, the boxes kept apart by axis-aligned split nodes.
 class UModel : public UObject {
   DECLARE_CLASS(UModel, UObject, 0, Engine)
 
 public:
   TArray<FBox> Boxes;
   UPhysicalMaterial* PhysMaterial = nullptr;
+
+  NOT_REFLECTED TArray<FBspNode> Nodes;
+  // Per solid leaf: the indices of the nodes whose planes bound it (LEAFHULL_Flipped when the plane
+  // faces in), INDEX_NONE, then its box as six floats (minimum X, Y, Z, maximum X, Y, Z).
+  NOT_REFLECTED TArray<INT> LeafHulls;
+  // Whether a point in front of every plane is outside (empty space).
+  NOT_REFLECTED UBOOL RootOutside = TRUE;
+  // Distinct for every build in the process, so that what was made from an old BSP is known stale.
+  NOT_REFLECTED INT BuildSerial = 0;
+
+  // Rebuilds the BSP from Boxes; NodeFlags[i] (may be null) goes to the faces of box i.
+  void BuildBSP(const BYTE* NodeFlags = nullptr);
+  UBOOL IsCsg(INT iNode, BYTE ExtraMask = 0) const {
+    const FBspNode& Node = Nodes[iNode];
+    return Node.NumVertices > 0 && !(Node.NodeFlags & (NF_NotCsg | NF_IsNew | ExtraMask));
+  }
+  // The box of the leaf hull at an index.
+  FBox GetLeafHullBox(INT iCollisionBound) const;
+
+  // Game additions (Engine/Src/GJKGeomLevel.cpp): shape checks against the solid leaves, placed by
+  // the owner's local-to-world matrix (else Matrix, else none). Results live on Mem.
+  FCheckResult* GJKGeomOverlap(FMemStack& Mem, AActor* Owner, const FMatrix* Matrix, const FGJKGeom& Shape) const;
+  // TRUE when nothing was hit.
+  UBOOL GJKGeomSweep(FCheckResult& Result, AActor* Owner, const FMatrix* Matrix, const FVector& End,
+                     const FVector& Start, const FGJKGeom& Shape, DWORD TraceFlags) const;
+  // Copies (on Mem) of the hulls of the solid leaves Shape overlaps.
+  void CollectLeafHulls(FMemStack& Mem, AActor* Owner, const FMatrix* Matrix, const FGJKGeom& Shape,
+                        TArray<FGJKGeomConvexHull*>& Hulls) const;
 };
 
 // A level was filled (PopulateLevel) and is in play: the level-load completion of the makers'

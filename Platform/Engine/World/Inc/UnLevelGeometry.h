@@ -55,6 +55,11 @@ public:
                         DWORD TraceFlags) const;
 
   FBox GetBounds() const;
+  // The solid boxes among its geometry (AddBox, box shapes) with their surfaces' flags: the level's
+  // model builds its BSP from them. The revision grows with every change to them.
+  const TArray<FBox>& GetSolidBoxes() const { return SolidBoxes; }
+  const TArray<DWORD>& GetSolidBoxSurfaceFlags() const { return SolidBoxFlags; }
+  INT GetRevision() const { return Revision; }
   const FCollisionTriangleMesh& GetMesh() const { return Mesh; }
   const TArray<FCollisionSurface>& GetSurfaces() const { return Surfaces; }
   INT GetNumShapes() const { return Shapes.Num(); }
@@ -75,9 +80,14 @@ private:
   UBOOL PointCheckShapeRaw(INT ShapeIndex, FCheckResult& Hit, const FVector& Location, const FVector& Extent,
                            DWORD TraceFlags) const;
 
+  void AddSolidBox(const FBox& Box, INT SurfaceIndex);
+
   FCollisionTriangleMesh Mesh;
   TArray<FCollisionSurface> Surfaces;
   TArray<FLevelShape> Shapes;
+  TArray<FBox> SolidBoxes;
+  TArray<DWORD> SolidBoxFlags;
+  INT Revision = 0;
 };
 
 // The checks over several levels: the earliest hit wins, an equal time goes to the earlier level;

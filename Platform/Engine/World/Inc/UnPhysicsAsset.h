@@ -9,6 +9,12 @@
 #include "UnObject.h"
 
 class UPhysicalMaterial;
+class USkeletalMeshComponent;
+class FGJKGeom;
+class FMemStack;
+
+// Body flags.
+inline constexpr DWORD BODYSETUP_ShapeCollision = 0x8;
 
 class URB_BodySetup : public UObject {
   DECLARE_CLASS(URB_BodySetup, UObject, 0, Engine)
@@ -18,6 +24,8 @@ public:
   FName BoneName;
   UPhysicalMaterial* PhysMaterial = nullptr;
   FKAggregateGeom AggGeom;
+  // Game addition: BODYSETUP_ShapeCollision lets the game's shape checks test the body.
+  NOT_REFLECTED DWORD mBodyFlags = BODYSETUP_ShapeCollision;
 
   void PostLoad() override;
 };
@@ -64,6 +72,11 @@ public:
   INT FindBodyIndex(FName BoneName) const;
   // The constraint of that joint name; INDEX_NONE when there is none.
   INT FindConstraintIndex(FName JointName) const;
+
+  // Game addition (Engine/Src/GJKGeomPrimitives.cpp): the bodies that take part in shape checks,
+  // placed by the component's bones, as convex shapes on Mem (OutBodyIndices: each shape's body).
+  void GetGJKGeoms(FMemStack& Mem, USkeletalMeshComponent* Component, TArray<FGJKGeom*>& Shapes,
+                   TArray<INT>* OutBodyIndices = nullptr);
 };
 
 // Units. Bodies, shapes, poses and velocities are in engine units, as the physics kit simulates

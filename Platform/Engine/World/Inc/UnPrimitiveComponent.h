@@ -16,6 +16,8 @@
 #include "UnString.h"
 
 class FPrimitiveSceneProxy;
+class FGJKGeom;
+class FMemStack;
 struct FPhysicsObject;
 class UMaterialInterface;
 class ULightEnvironmentComponent;
@@ -205,6 +207,9 @@ public:
   // What its body's record reports to pawns: whether it may be stepped onto and stood on.
   virtual UBOOL CanBeSteppedOn() const;
   virtual UBOOL CanBeFloorForPawns() const;
+  // Its simple collision as convex shapes on Mem (the caller's mark releases them; their
+  // destructors are not run), appended to Shapes. The base appends nothing.
+  virtual void GetGJKGeoms(FMemStack& Mem, TArray<FGJKGeom*>& Shapes, DWORD TraceFlags, BYTE Channel);
   void BeginDestroy() override;
 
 protected:
@@ -239,6 +244,14 @@ public:
   FVector GetExtent() const { return FVector(CollisionRadius, CollisionRadius, CollisionHeight); }
 
   UBOOL GetCollisionShape(FCollisionShape& OutShape) const override;
+
+  // Game additions (Engine/Src/GJKGeomPrimitives.cpp): the cylinder as a convex shape, and the
+  // query shape tested against it in place or swept (the sweep's time pulled back unless
+  // TRACE_Accurate). TRUE when nothing was hit; a hit names the owner and the component.
+  void GetGJKGeoms(FMemStack& Mem, TArray<FGJKGeom*>& Shapes, DWORD TraceFlags, BYTE Channel) override;
+  UBOOL GJKGeomOverlap(FCheckResult& Result, const FGJKGeom& Shape, DWORD TraceFlags, BYTE Channel);
+  UBOOL GJKGeomSweep(FCheckResult& Result, const FVector& End, const FVector& Start, const FGJKGeom& Shape,
+                     DWORD TraceFlags, BYTE Channel);
 };
 
 // Game additions (Engine/Src/MeshComponentRecords.cpp): a mesh parameter fading from its value to

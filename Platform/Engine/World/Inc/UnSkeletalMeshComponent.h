@@ -277,6 +277,8 @@ public:
   FQuat GetBoneQuaternion(FName BoneName) const;
   // The mesh's socket of that name (a game mesh may answer per variation).
   virtual USkeletalMeshSocket* GetSocketByName(FName SocketName) const;
+  // Game addition: its physics asset's bodies as convex shapes (Engine/Src/GJKGeomPrimitives.cpp).
+  void GetGJKGeoms(FMemStack& Mem, TArray<FGJKGeom*>& Shapes, DWORD TraceFlags, BYTE Channel) override;
   // A socket's world transform; FALSE, leaving the outputs, when the socket or its bone is unknown.
   UBOOL GetSocketWorldLocationAndRotation(FName SocketName, FVector& OutLocation,
                                           FRotator* OutRotation = nullptr) const;

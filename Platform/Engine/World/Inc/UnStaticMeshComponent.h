@@ -255,6 +255,8 @@ public:
   UBOOL SetStaticMesh(UStaticMesh* NewMesh);
 
   UBOOL GetCollisionShape(FCollisionShape& OutShape) const override;
+  // Game addition: its body set-up's elements as convex shapes (Engine/Src/GJKGeomPrimitives.cpp).
+  void GetGJKGeoms(FMemStack& Mem, TArray<FGJKGeom*>& Shapes, DWORD TraceFlags, BYTE Channel) override;
   void UpdateBounds() override;
   // The override, else the material of the surface hit.
   UPhysicalMaterial* GetHitPhysMaterial(const FCheckResult& Hit) const override;

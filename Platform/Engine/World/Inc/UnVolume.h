@@ -40,6 +40,8 @@ public:
   const FCollisionConvexHull& GetHull() const { return Hull; }
 
   UBOOL GetCollisionShape(FCollisionShape& OutShape) const override;
+  // Game addition: its region as a convex element (Engine/Src/GJKGeomPrimitives.cpp).
+  void GetGJKGeoms(FMemStack& Mem, TArray<FGJKGeom*>& Shapes, DWORD TraceFlags, BYTE Channel) override;
   void PostInitProperties() override;
   void PostLoad() override;
 

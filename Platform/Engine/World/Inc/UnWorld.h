@@ -23,7 +23,7 @@ class UGloamDebugGameComponent;
 class AWorldInfo;
 class APawn;
 class FMemStack;
-class FGloamConvexShape;
+class FGJKGeom;
 
 // How MoveActor moves.
 inline constexpr DWORD MOVE_IgnoreBases = 0x1;       // pass through the actor's bases
@@ -81,21 +81,33 @@ public:
   // The debug line batcher with render groups, in the place of a third batcher (made by the
   // world's component update, Engine/Src/GloamDebugGameComponent.cpp).
   NOT_REFLECTED UGloamDebugGameComponent* DebugGameComponent = nullptr;
-  // The game's shaped checks over its collision query layer (Engine/Src/GloamWorldChecks.cpp):
-  // the levels' geometry and the primitives that pass the query's channel filter (SourceActor and
-  // what its trace test refuses left out; TRACE_Blocking: only what blocks it). Mode travels with
-  // the query for its caller. The shape where it stands: 1 when it overlaps nothing, else 0 with
-  // the first contact in Hit.
-  INT GloamSingleLineCheck(FCheckResult& Hit, const FGloamConvexShape& Shape, DWORD TraceFlags, INT Mode,
-                           AActor* SourceActor = nullptr);
-  // The shape swept along the path from Start to End (its centre is an offset from the path): 1
-  // when it hits nothing, else 0 with the first hit (location, normal, time, material, component,
-  // actor) in Hit.
-  INT GloamMultiLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start,
-                          const FGloamConvexShape& Shape, DWORD TraceFlags, INT Mode);
-  // Every hit of that sweep, earliest first, on Mem; null when it hits nothing.
-  FCheckResult* GloamMultiLineCheckHits(FMemStack& Mem, AActor* SourceActor, const FVector& End, const FVector& Start,
-                                        const FGloamConvexShape& Shape, DWORD TraceFlags, INT Mode);
+  // The game's shape checks over its collision query layer (Engine/Src/GloamWorldChecks.cpp): any
+  // convex shape tested in place or swept (its points then relative to the moving point) against
+  // the levels' BSP and the primitives the trace flags name. Channel goes to every primitive's
+  // channel response; Reserved is not used; IgnoreActor is never reported, nor, for sweeps, the
+  // source actor, its owners and what it owns. The single-result checks return TRUE when nothing
+  // was hit (time 1, no actor) and leave the frame memory stack as they found it.
+  UBOOL GloamMultiLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start,
+                            const FGJKGeom& Shape, DWORD TraceFlags, BYTE Channel, void* Reserved = nullptr,
+                            AActor* IgnoreActor = nullptr);
+  UBOOL GloamSingleLineCheck(FCheckResult& Hit, const FGJKGeom& Shape, DWORD TraceFlags, BYTE Channel,
+                             void* Reserved = nullptr, AActor* IgnoreActor = nullptr);
+  // Every hit on Mem (the caller's mark releases them): the sweep's earliest first, the overlap's in
+  // the order met; with TRACE_StopAtAnyHit the first met only. Null when nothing was hit.
+  FCheckResult* MultiLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start, const FGJKGeom& _GJKGeom,
+                               DWORD TraceFlags, AActor* SourceActor, BYTE Channel, void* Reserved = nullptr,
+                               AActor* IgnoreActor = nullptr);
+  FCheckResult* MultiShapeOverlapCheck(FMemStack& Mem, const FGJKGeom& Shape, DWORD TraceFlags, BYTE Channel,
+                                       void* Reserved = nullptr, AActor* IgnoreActor = nullptr);
+  // The shape against every level's BSP (Engine/Src/GJKGeomLevel.cpp): the overlaps of all levels
+  // (or of the first that has any) tagged with their level, and the earliest sweep hit (ties keep
+  // the earlier level; TRUE when nothing was hit).
+  FCheckResult* GJKGeomLevelOverlap(FMemStack& Mem, AActor* Owner, const FGJKGeom& Shape, UBOOL bStopAtFirst);
+  UBOOL GJKGeomLevelSweep(FCheckResult& Result, AActor* Owner, const FVector& End, const FVector& Start,
+                          const FGJKGeom& Shape, DWORD TraceFlags);
+  // "SHOWLINECHECK" and "SHOWEXTENTLINECHECK": shape sweeps draw their path.
+  NOT_REFLECTED UBOOL bShowLineChecks = FALSE;
+  NOT_REFLECTED UBOOL bShowExtentLineChecks = FALSE;
   // The extent line check (SingleLineCheck and MultiLineCheck with an extent that is not zero and
   // TRACE_GameShape) asks about its source actor; when a listener answers true it sweeps the
   // upright cylinder of the extent (radius X, half-height Z) through GloamMultiLineCheck instead of

@@ -3,6 +3,7 @@
 
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "UnLevelContent.h"
 #include "UnPhysMaterial.h"
 #include "UnWorldInfo.h"
 
@@ -64,8 +65,22 @@ void ULevel::BeginDestroy() {
   Super::BeginDestroy();
 }
 
+UModel* ULevel::GetModel() {
+  if (Model && ModelRevision == Geometry.GetRevision()) return Model;
+  if (!Model) Model = ConstructObject<UModel>(this, NAME_None, RF_Transient);
+  if (!Model) return nullptr;
+  const TArray<DWORD>& SurfaceFlags = Geometry.GetSolidBoxSurfaceFlags();
+  TArray<BYTE> NodeFlags;
+  for (DWORD Flags : SurfaceFlags) NodeFlags.AddItem((Flags & SURFACE_NoVisibilityBlock) ? NF_NotVisBlocking : 0);
+  Model->Boxes = Geometry.GetSolidBoxes();
+  Model->BuildBSP(NodeFlags.GetData());
+  ModelRevision = Geometry.GetRevision();
+  return Model;
+}
+
 void ULevel::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
+  if (Model) ObjectArray.AddItem(Model);
   for (const FCollisionSurface& Surface : Geometry.GetSurfaces()) {
     if (Surface.PhysMaterial) ObjectArray.AddItem(Surface.PhysMaterial);
   }

@@ -24,8 +24,11 @@ constinit TMulticastHook<void(UWorld* World, ULevel* Level, const TArray<AActor*
                               const TArray<AActor*>& Placed)>
     GPopulateLevelHook;
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -203,4 +206,161 @@ FPlacedActorReferences::FPlacedActorReferences(const TArray<AActor*>& Templates,
 void FPlacedActorReferences::HandleObjectReference(UObject*& Object) {
   auto Found = Map.find(Object);
   if (Found != Map.end()) Object = Found->second;
+}
+
+// ----------------------------------------------------------------------------------------------
+// The model's BSP.
+
+namespace {
+
+struct FBspBox {
+  FBox Box;
+  BYTE Flags = 0;
+};
+
+UBOOL BoxContains(const FBox& Outer, const FBox& Inner) {
+  return Outer.Min.X <= Inner.Min.X && Outer.Min.Y <= Inner.Min.Y && Outer.Min.Z <= Inner.Min.Z &&
+         Outer.Max.X >= Inner.Max.X && Outer.Max.Y >= Inner.Max.Y && Outer.Max.Z >= Inner.Max.Z;
+}
+
+class FBspBuilder {
+public:
+  explicit FBspBuilder(UModel& InModel) : Model(InModel) {}
+
+  INT Build(std::vector<FBspBox>& List) {
+    // A box inside another adds nothing (the first of equal ones stays).
+    for (size_t i = 0; i < List.size(); ++i) {
+      for (size_t j = 0; j < List.size(); ++j) {
+        if (i == j || !BoxContains(List[j].Box, List[i].Box)) continue;
+        if (BoxContains(List[i].Box, List[j].Box) && i < j) continue;
+        List.erase(List.begin() + (long)i);
+        --i;
+        break;
+      }
+    }
+    if (List.empty()) return INDEX_NONE;
+    if (List.size() == 1) return BuildChain(List[0]);
+    FBox Region(0);
+    for (const FBspBox& Entry : List) Region += Entry.Box;
+    // The face plane strictly inside the region that splits the list most evenly.
+    INT BestAxis = -1;
+    FLOAT BestValue = 0.f;
+    size_t BestCost = ~(size_t)0;
+    for (INT Axis = 0; Axis < 3; ++Axis) {
+      std::vector<FLOAT> Values;
+      for (const FBspBox& Entry : List) {
+        Values.push_back(Entry.Box.Min[Axis]);
+        Values.push_back(Entry.Box.Max[Axis]);
+      }
+      std::sort(Values.begin(), Values.end());
+      Values.erase(std::unique(Values.begin(), Values.end()), Values.end());
+      // A few candidates spread over the sorted faces keep large levels fast to build.
+      const size_t Step = Max<size_t>(1, Values.size() / 16);
+      for (size_t k = 0; k < Values.size(); k += Step) {
+        const FLOAT Value = Values[k];
+        if (!(Value > Region.Min[Axis] && Value < Region.Max[Axis])) continue;
+        size_t Back = 0, Front = 0;
+        for (const FBspBox& Entry : List) {
+          if (Entry.Box.Max[Axis] <= Value) {
+            ++Back;
+          } else if (Entry.Box.Min[Axis] >= Value) {
+            ++Front;
+          } else {
+            ++Back;
+            ++Front;
+          }
+        }
+        const size_t Cost = Max(Back, Front) * 4 + (Back + Front - List.size());
+        if (Cost < BestCost) {
+          BestCost = Cost;
+          BestAxis = Axis;
+          BestValue = Value;
+        }
+      }
+    }
+    if (BestAxis < 0) return BuildChain(List[0]);
+    std::vector<FBspBox> BackList, FrontList;
+    for (const FBspBox& Entry : List) {
+      if (Entry.Box.Max[BestAxis] <= BestValue) {
+        BackList.push_back(Entry);
+      } else if (Entry.Box.Min[BestAxis] >= BestValue) {
+        FrontList.push_back(Entry);
+      } else {
+        FBspBox Lower = Entry, Upper = Entry;
+        Lower.Box.Max[BestAxis] = BestValue;
+        Upper.Box.Min[BestAxis] = BestValue;
+        BackList.push_back(Lower);
+        FrontList.push_back(Upper);
+      }
+    }
+    FBspNode Split;
+    FVector Normal(0.f, 0.f, 0.f);
+    Normal[BestAxis] = 1.f;
+    Split.Plane = FPlane(Normal, BestValue);
+    const INT Index = Model.Nodes.AddItem(Split);
+    const INT Back = Build(BackList);
+    const INT Front = Build(FrontList);
+    Model.Nodes[Index].iBack = Back;
+    Model.Nodes[Index].iFront = Front;
+    return Index;
+  }
+
+private:
+  // Six faces, each facing out, the next behind the one before; behind the last is solid.
+  INT BuildChain(const FBspBox& Entry) {
+    const FBox& Box = Entry.Box;
+    const FPlane Planes[6] = {
+        FPlane(1.f, 0.f, 0.f, Box.Max.X),  FPlane(-1.f, 0.f, 0.f, -Box.Min.X), FPlane(0.f, 1.f, 0.f, Box.Max.Y),
+        FPlane(0.f, -1.f, 0.f, -Box.Min.Y), FPlane(0.f, 0.f, 1.f, Box.Max.Z),  FPlane(0.f, 0.f, -1.f, -Box.Min.Z),
+    };
+    const INT First = Model.Nodes.Num();
+    const INT Hull = Model.LeafHulls.Num();
+    for (INT i = 0; i < 6; ++i) {
+      FBspNode Node;
+      Node.Plane = Planes[i];
+      Node.NumVertices = 4;
+      Node.NodeFlags = Entry.Flags;
+      Node.iFront = INDEX_NONE;
+      Node.iBack = i < 5 ? First + i + 1 : INDEX_NONE;
+      Node.iCollisionBound = i == 5 ? Hull : INDEX_NONE;
+      Model.Nodes.AddItem(Node);
+      Model.LeafHulls.AddItem(First + i);
+    }
+    Model.LeafHulls.AddItem(INDEX_NONE);
+    const FLOAT Corners[6] = {Box.Min.X, Box.Min.Y, Box.Min.Z, Box.Max.X, Box.Max.Y, Box.Max.Z};
+    for (FLOAT Value : Corners) {
+      INT Bits;
+      std::memcpy(&Bits, &Value, sizeof(Bits));
+      Model.LeafHulls.AddItem(Bits);
+    }
+    return First;
+  }
+
+  UModel& Model;
+};
+
+}  // namespace
+
+void UModel::BuildBSP(const BYTE* NodeFlags) {
+  static INT GBuildSerial = 0;
+  BuildSerial = ++GBuildSerial;
+  Nodes.Empty();
+  LeafHulls.Empty();
+  RootOutside = TRUE;
+  std::vector<FBspBox> List;
+  for (INT i = 0; i < Boxes.Num(); ++i) {
+    const FBox& Box = Boxes[i];
+    if (!Box.IsValid || !(Box.Max.X > Box.Min.X && Box.Max.Y > Box.Min.Y && Box.Max.Z > Box.Min.Z)) continue;
+    List.push_back(FBspBox{Box, NodeFlags ? NodeFlags[i] : (BYTE)0});
+  }
+  FBspBuilder(*this).Build(List);
+}
+
+FBox UModel::GetLeafHullBox(INT iCollisionBound) const {
+  INT i = iCollisionBound;
+  while (LeafHulls.IsValidIndex(i) && LeafHulls[i] != INDEX_NONE) ++i;
+  if (!LeafHulls.IsValidIndex(i + 6)) return FBox(0);
+  FLOAT Values[6];
+  for (INT k = 0; k < 6; ++k) std::memcpy(&Values[k], &LeafHulls[i + 1 + k], sizeof(FLOAT));
+  return FBox(FVector(Values[0], Values[1], Values[2]), FVector(Values[3], Values[4], Values[5]));
 }

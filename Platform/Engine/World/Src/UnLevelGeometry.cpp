@@ -23,7 +23,15 @@ UBOOL FLevelGeometry::AddBox(const FBox& Box, INT SurfaceIndex) {
   if (SurfaceFlags & SURFACE_TwoSided) Flags |= CTF_TwoSided;
   if (SurfaceFlags & SURFACE_NoVisibilityBlock) Flags |= CTF_NoVisibilityBlock;
   Mesh.AddBox(Box, (WORD)SurfaceIndex, Flags);
-  return Mesh.GetNumTriangles() == First + 12;
+  if (Mesh.GetNumTriangles() != First + 12) return FALSE;
+  AddSolidBox(Box, SurfaceIndex);
+  return TRUE;
+}
+
+void FLevelGeometry::AddSolidBox(const FBox& Box, INT SurfaceIndex) {
+  SolidBoxes.AddItem(Box);
+  SolidBoxFlags.AddItem(Surfaces[SurfaceIndex].Flags);
+  ++Revision;
 }
 
 INT FLevelGeometry::AddShape(const FCollisionShape& Shape, INT SurfaceIndex) {
@@ -31,6 +39,7 @@ INT FLevelGeometry::AddShape(const FCollisionShape& Shape, INT SurfaceIndex) {
   FLevelShape Entry;
   Entry.Shape = Shape;
   Entry.SurfaceIndex = SurfaceIndex;
+  if (Shape.GetType() == FCollisionShape::Type_Box) AddSolidBox(Shape.GetBox().GetBounds(), SurfaceIndex);
   return Shapes.AddItem(Entry);
 }
 
@@ -38,6 +47,9 @@ void FLevelGeometry::Empty() {
   Mesh.Empty();
   Surfaces.Empty();
   Shapes.Empty();
+  SolidBoxes.Empty();
+  SolidBoxFlags.Empty();
+  ++Revision;
 }
 
 FBox FLevelGeometry::GetBounds() const {

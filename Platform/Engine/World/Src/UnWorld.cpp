@@ -184,7 +184,10 @@ void UWorld::RemoveLight(ULightComponent* Light) {
 void UWorld::RefreshLevelGeometry() {
   LevelGeometry.Empty();
   for (ULevel* Level : Levels) {
-    if (Level) LevelGeometry.AddItem(&Level->Geometry);
+    if (!Level) continue;
+    LevelGeometry.AddItem(&Level->Geometry);
+    // The BSP of its solid boxes, for the shape checks.
+    Level->GetModel();
   }
 }
 

@@ -365,7 +365,7 @@ void UGSOBActionShootArrowNode::OnActionStart(UGSOBehaviorTreeInstance* _Instanc
   {
     FMemMark Mark(GetThreadMemStack());
     const FVector SweepEnd = SpawnLocation + Object->Rotation.Vector().SafeNormal() * ARROW_Reach;
-    const FGloamBoxShape Box(1.f, 100.f, 100.f, FRotationMatrix(SpawnRotation));
+    const FGJKGeomBox Box(1.f, 100.f, 100.f, FRotationMatrix(SpawnRotation));
     FPrimitiveGather* Candidates = FPrimitiveGather::ConstructForShapeSweep(SpawnLocation, SweepEnd, Box, GCC_BlockingAndWorld, 0);
     if (Candidates) {
       // The trap's own primitives are no target and no cover.
