@@ -36,7 +36,7 @@ AWorldInfo* RunningWorldInfo() {
   return World ? World->GetWorldInfo() : nullptr;
 }
 
-FLOAT WorldTime() {
+FLOAT SessionWorldTime() {
   const AWorldInfo* Info = RunningWorldInfo();
   return Info ? Info->TimeSeconds : 0.f;
 }
@@ -83,7 +83,7 @@ void UGloamGameplayEventsWriter::StartLogging(FLOAT /*_HeartbeatDelta*/) {
 
 void UGloamGameplayEventsWriter::EndLogging() {
   if (!IsLogging()) return;
-  CurrentSessionInfo.SessionEndTime = WorldTime();
+  CurrentSessionInfo.SessionEndTime = SessionWorldTime();
   CurrentSessionInfo.SessionFlags &= ~1u;
   Publish(BROADCAST_GameplaySession, 2, FValues().Add(FBroadcastValue::MakePointer(&CurrentSessionInfo)));
 }
