@@ -302,6 +302,7 @@
 #include "GloamGameplayEventsWriter.h"
 #include "GloamGameStatsReceivers.h"
 #include "GloamTakedownComponent.h"
+#include "GloamGaugeComponent.h"
 #include "GloamInterpAction_RequestRagdoll.h"
 #include "GloamInterpAction_AttachObject.h"
 #include "GloamGameCrowdAgent.h"
@@ -661,6 +662,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPickpocketVerozadaComponent>();
     P.Class<UGloamVerozadaManager>();
     P.Class<UGloamTakedownComponent>();
+    // Gauges and what changes them each frame.
+    P.Class<UGloamGaugeComponent>();
+    P.Class<UGloamGaugeModifier>();
+    P.Class<UGloamLinearGaugeModifier>();
+    P.Class<UGloamRestrictGaugeModifier>();
+    P.Class<UGloamRechargeGaugeModifier>();
     P.Class<AGloamShortcut>();
     P.Class<AGloamKynapseRoom>();
     P.Class<AGloamKynapseRoomDelimiter>();
