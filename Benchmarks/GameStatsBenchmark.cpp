@@ -55,3 +55,5 @@ void BM_MemoryArchiveSameRecords(benchmark::State& State) {
 BENCHMARK(BM_MemoryArchiveSameRecords)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
