@@ -646,7 +646,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqEvt_CritterDead>();
     P.Class<UGloamSeqEvt_NPCLite>();
     P.Class<UGloamSeqEvt_SecurityCameraStateChanged>();
-    P.Struct<FVerozadaParameters>();
+    P.Struct<FVerozadaParams>();
     P.Struct<FGloamVerozadaSTAGEReaction>();
     P.Struct<FPickpocketStep>();
     P.Struct<FFocusCombatPartner>();

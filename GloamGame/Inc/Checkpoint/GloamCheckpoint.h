@@ -10,6 +10,7 @@
 #include "UnVector.h"
 
 class AActor;
+class FArchive;
 class UBroadcastPublisher;
 class ArchiveChunkedReader;
 class ArchiveChunkedStream;
@@ -33,7 +34,8 @@ public:
   // What the header's first word holds.
   static constexpr INT CHECKPOINT_Version = 25;
 
-  INT mSlot = -1;
+  // The slot whose file this checkpoint writes or reads.
+  INT mSaveSlot = -1;
   // Announces saves and loads (BROADCAST_Checkpoint...) while somebody listens; made on first use.
   UBroadcastPublisher* mPublisher = nullptr;
   NOT_REFLECTED FCheckpointInfo mInfo;
@@ -55,14 +57,19 @@ public:
 
   UCheckpoint();
 
-  // Fills mInfo for a save of the kind now and writes the checkpoint into mSlot's file. FALSE when
+  // Fills mInfo for a save of the kind now and writes the checkpoint into mSaveSlot's file. FALSE when
   // the file was not stored (the slot's file is as it was).
   virtual UBOOL Save(const DWORD* _RequestData, BYTE _Kind, const FString& _ContextName);
   // The checkpoint as mInfo describes it, with the request's words (null: zeros) and the records
   // of the world in play, into an empty chunk list.
   void WriteArchive(FChunkedData& _Chunks, const DWORD* _RequestData);
-  // The header's words: the version, then the archive's chunk count.
-  UBOOL CheckHeader(ArchiveChunkedReader& _Reader) const;
+  // The header's first words: the version, then a placeholder whose place the writer fills with the
+  // chunk count once the data is whole.
+  void WriteHeaderStart(FArchive& _Ar, INT& _OutPosition);
+  // TRUE only for the version followed by the chunk count of the reader's data.
+  UBOOL ReadHeaderStart(ArchiveChunkedReader& _Reader) const;
+  // No check: the engine hands the slot it saves to or loads from.
+  void SetSaveSlot(INT _Slot) { mSaveSlot = _Slot; }
   // The information record after the header; FALSE when it does not read back whole.
   UBOOL ReadInfo(ArchiveChunkedReader& _Reader, FCheckpointInfo& _OutInfo) const;
   // Keeps the reader and the chunk list it reads for Apply; the checkpoint owns both from now on.

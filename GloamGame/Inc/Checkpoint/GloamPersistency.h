@@ -13,27 +13,30 @@ class FArchive;
 class FMemStack;
 
 struct FLevelRecord {
-  // Bits of Flags.
-  static constexpr DWORD Flag_Protected = 0x1;
-  static constexpr DWORD Flag_LevelDestroyed = 0x2;
-
   FName LevelName;
   // The engine's time (appSeconds) when the record was last written.
-  DOUBLE TimeUnloaded = 0.0;
-  DWORD NumActorRecords = 0;
+  DOUBLE UnloadTime = 0.0;
+  INT NumActorRecords = 0;
   INT KismetSize = 0;
   INT ActorsSize = 0;
   INT KismetOffset = 0;
-  DWORD ActorsOffset = 0;
+  INT ActorsOffset = 0;
   // The stream; null only while the record is rebuilt. Owned.
   FChunkedData* RawData = nullptr;
-  DWORD Flags = 0;
+  // ResetLevels and RemoveLevel never remove it.
+  BITFIELD bProtected : 1 = 0;
+  // Read back from a checkpoint, or its level was destroyed since: the level's return also gets
+  // back the actors it had spawned and its level scripts' state.
+  BITFIELD bFromCheckpoint : 1 = 0;
 
-  UBOOL IsProtected() const { return (Flags & Flag_Protected) != 0; }
-  UBOOL IsLevelDestroyed() const { return (Flags & Flag_LevelDestroyed) != 0; }
   // Lets go of the chunk list.
   void ReleaseData();
 };
+
+// The one encoding of a level record, both ways: the name, the five counts and places, the
+// protected bit. A record read back is marked as from a checkpoint; its time and data travel
+// apart.
+FArchive& SerializeLevelRecord(FArchive& _Ar, FLevelRecord& _Record);
 
 class UGloamPersistency : public UPersistency {
   DECLARE_CLASS(UGloamPersistency, UPersistency, CLASS_Config, GloamGame)

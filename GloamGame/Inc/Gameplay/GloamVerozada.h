@@ -37,10 +37,11 @@ enum EVerozadaKind : BYTE {
 
 inline constexpr INT VEROZADA_ParameterCount = 7;
 
-struct FVerozadaParameters {
+// What the level script's set-up hands a verozada: seven words that each component reads its own way.
+struct FVerozadaParams {
   INT Values[VEROZADA_ParameterCount] = {};
 };
-DECLARE_STRUCT(FVerozadaParameters)
+DECLARE_STRUCT(FVerozadaParams)
 
 // How the AI takes part in a verozada: what the NPCs around the main NPC do (group reaction 2 or
 // 3 face it, 4 takes the main NPC's own reaction; 0 and 1 nothing) within the group radius, what the
@@ -72,7 +73,7 @@ public:
   INT mState = VEROZADA_Idle;
   // The remote event that plays it; None: not set up.
   FName mVerozadaName;
-  FVerozadaParameters mParameters;
+  FVerozadaParams mParams;
   // The manager that made it.
   UGloamVerozadaManager* mManager = nullptr;
   // Read by the AI's verozada situation.
@@ -100,8 +101,9 @@ public:
   virtual FLOAT GetPartnerValue() const { return 0.f; }
   // The override type the NPC held by this verozada takes when it asks for a ragdoll (0: none).
   virtual BYTE GetRagdollOverrideType() const { return 0; }
-  virtual void SetParameters(const FVerozadaParameters& _Parameters) { mParameters = _Parameters; }
-  virtual FVerozadaParameters GetParameters() const { return mParameters; }
+  virtual void SetVerozadaParams(const FVerozadaParams& _Params);
+  // The component's own record: a caller may change it in place.
+  virtual FVerozadaParams* GetVerozadaParams() { return &mParams; }
 
 protected:
   // Puts hero and partner back where they stood at the start when either is stuck.
@@ -233,7 +235,7 @@ public:
   void SetVariant(BYTE _Variant) override { mVariant = _Variant; }
   BYTE GetVariant() const override { return mVariant; }
   FLOAT GetPartnerValue() const override { return mbHasPartnerRecord ? mPartnerRecord.Timing : 0.f; }
-  void SetParameters(const FVerozadaParameters& _Parameters) override;
+  void SetVerozadaParams(const FVerozadaParams& _Params) override;
   AActor* GetPartner() const override;
 
   // Whether the partner acts on the timing (its script answers "PlayFocusCombatPart").

@@ -23,7 +23,7 @@ public:
   DWORD mSetupFlags = 0;
   BYTE mVerozadaType = 0;
   BYTE mVerozadaMode = 0;
-  FVerozadaParameters mVerozadaParams;
+  FVerozadaParams mVerozadaParams;
   UBOOL mLastVerozada = FALSE;
 
   UGloamSeqAct_SetupVerozada();

@@ -30,7 +30,7 @@
 #include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(UCheckpoint) {
-  PROPERTY(mSlot);
+  PROPERTY(mSaveSlot);
   PROPERTY(mPublisher);
   PROPERTY(mClassesToRecord);
   PROPERTY(mClassesToExclude);
@@ -44,8 +44,6 @@ IMPLEMENT_CLASS(UCheckpoint) {
 
 namespace {
 
-// Where the chunk count follows the version: after the first chunk's header and one word.
-constexpr SQWORD ChunkCountPosition = sizeof(ArchiveChunkHeader) + sizeof(INT);
 // Words of the request handed with the save (the player's location, bit for bit).
 constexpr INT RequestWords = 3;
 
@@ -208,7 +206,7 @@ void UCheckpoint::FillInfo(BYTE _Kind, const FString& _ContextName) {
 
 UBOOL UCheckpoint::Save(const DWORD* _RequestData, BYTE _Kind, const FString& _ContextName) {
   IGloamSaveService* Service = GetGloamSaveService();
-  if (!Service || mSlot < 0 || mSlot >= SAVESLOT_Count) return FALSE;
+  if (!Service || mSaveSlot < 0 || mSaveSlot >= SAVESLOT_Count) return FALSE;
   // The level records go into the save as they are: memory gone bad must not be saved as sound.
   if (UGloamPersistency* Persistency = UGloamPersistency::GetGloamPersistency()) Persistency->VerifyLevelRecordCRCs();
   if (IsPublishing()) mPublisher->PublishObject(BROADCAST_CheckpointSaveBegins, this);
@@ -216,8 +214,8 @@ UBOOL UCheckpoint::Save(const DWORD* _RequestData, BYTE _Kind, const FString& _C
   FillInfo(_Kind, _ContextName);
   FChunkedData Chunks;
   WriteArchive(Chunks, _RequestData);
-  const UBOOL bStored = Service->WriteSaveFile(UGloamEngine::GetSaveFileName(mSlot, _Kind), Chunks);
-  if (!bStored) warnf(TEXT("The checkpoint of slot %d could not be stored"), mSlot);
+  const UBOOL bStored = Service->WriteSaveFile(UGloamEngine::GetSaveFileName(mSaveSlot, _Kind), Chunks);
+  if (!bStored) warnf(TEXT("The checkpoint of slot %d could not be stored"), mSaveSlot);
   if (IsPublishing()) {
     FCheckpointHeader Header;
     if (_RequestData) std::memcpy(&Header.Location.X, _RequestData, sizeof(FLOAT) * RequestWords);
@@ -231,9 +229,8 @@ UBOOL UCheckpoint::Save(const DWORD* _RequestData, BYTE _Kind, const FString& _C
 
 void UCheckpoint::WriteArchive(FChunkedData& _Chunks, const DWORD* _RequestData) {
   ArchiveChunkedWriter Writer(&_Chunks);
-  INT Version = CHECKPOINT_Version;
-  INT ChunkCount = 0;
-  Writer << Version << ChunkCount;
+  INT ChunkCountPosition = 0;
+  WriteHeaderStart(Writer, ChunkCountPosition);
   Writer << mInfo;
   for (INT Word = 0; Word < RequestWords; ++Word) {
     DWORD Value = _RequestData ? _RequestData[Word] : 0;
@@ -293,13 +290,24 @@ void UCheckpoint::WriteArchive(FChunkedData& _Chunks, const DWORD* _RequestData)
   SaveLevelRecords(Writer);
   mInfo.SerializeDetails(Writer);
 
-  ChunkCount = _Chunks.Num();
+  INT ChunkCount = _Chunks.Num();
+  const SQWORD End = Writer.Tell();
   Writer.Seek(ChunkCountPosition);
   Writer << ChunkCount;
+  Writer.Seek(End);
   Writer.Close();
 }
 
-UBOOL UCheckpoint::CheckHeader(ArchiveChunkedReader& _Reader) const {
+void UCheckpoint::WriteHeaderStart(FArchive& _Ar, INT& _OutPosition) {
+  INT Version = CHECKPOINT_Version;
+  _Ar << Version;
+  _OutPosition = (INT)_Ar.Tell();
+  // The chunk count is known only once the whole checkpoint is written.
+  INT Placeholder = 0;
+  _Ar << Placeholder;
+}
+
+UBOOL UCheckpoint::ReadHeaderStart(ArchiveChunkedReader& _Reader) const {
   INT Version = 0;
   INT ChunkCount = 0;
   _Reader << Version << ChunkCount;
@@ -454,7 +462,7 @@ UBOOL UCheckpoint::Check() {
   }
   FCheckpointContent* Content = new FCheckpointContent();
   if (!ReadContent(*mCheckpointArchive, *Content)) {
-    warnf(TEXT("The checkpoint of slot %d is damaged: nothing of it is applied"), mSlot);
+    warnf(TEXT("The checkpoint of slot %d is damaged: nothing of it is applied"), mSaveSlot);
     delete Content;
     return FALSE;
   }
@@ -662,10 +670,7 @@ void UCheckpoint::SaveLevelRecords(ArchiveChunkedStream& _Ar) {
   _Ar << ActiveWord << Count;
   for (FLevelRecord& Record : Persistency->mPersistentLevels) {
     checkf(Record.RawData && Record.RawData->GetNumOwnedChunks() == Record.RawData->Num(), "GetNumOwnedChunks() == Num()");
-    FString Name = Record.LevelName.ToString();
-    DWORD Protected = Record.IsProtected() ? 1u : 0u;
-    _Ar << Name << Record.NumActorRecords << Record.KismetSize << Record.ActorsSize << Record.KismetOffset
-        << Record.ActorsOffset << Protected;
+    SerializeLevelRecord(_Ar, Record);
     WriteChunkReferences(_Ar, *Record.RawData);
   }
 }
@@ -686,14 +691,7 @@ UBOOL UCheckpoint::ReadLevelRecords(ArchiveChunkedStream& _Ar, UBOOL& _bOutHasRe
   UBOOL bSound = TRUE;
   for (INT Index = 0; Index < Count && bSound; ++Index) {
     FLevelRecord Record;
-    FString Name;
-    DWORD Protected = 0;
-    _Ar << Name << Record.NumActorRecords << Record.KismetSize << Record.ActorsSize << Record.KismetOffset
-        << Record.ActorsOffset << Protected;
-    // A level's name no package can have is no level's record.
-    if (!FName::IsValidNameText(*Name)) _Ar.SetError();
-    Record.LevelName = _Ar.IsError() ? FName() : FName(*Name);
-    Record.Flags = FLevelRecord::Flag_LevelDestroyed | ((Protected & 1) ? FLevelRecord::Flag_Protected : 0);
+    SerializeLevelRecord(_Ar, Record);
     Record.RawData = new FChunkedData();
     ReadChunkReferences(_Ar, *Record.RawData);
     // What a file holds is checked, not trusted: a record that is no stream this service writes is

@@ -82,6 +82,23 @@ using CheckpointHelpers::SamePath;
 
 }  // namespace
 
+FArchive& SerializeLevelRecord(FArchive& _Ar, FLevelRecord& _Record) {
+  // The save stream keeps names as their text; one no package can have is no level's record.
+  FString Name = _Ar.IsSaving() ? _Record.LevelName.ToString() : FString();
+  _Ar << Name;
+  if (!_Ar.IsSaving()) {
+    if (!_Ar.IsError() && !FName::IsValidNameText(*Name)) _Ar.SetError();
+    _Record.LevelName = _Ar.IsError() ? FName() : FName(*Name);
+  }
+  _Ar << _Record.NumActorRecords << _Record.KismetSize << _Record.ActorsSize << _Record.KismetOffset
+      << _Record.ActorsOffset;
+  DWORD Protected = _Record.bProtected ? 1u : 0u;
+  _Ar << Protected;
+  _Record.bProtected = Protected & 1;
+  if (!_Ar.IsSaving()) _Record.bFromCheckpoint = 1;
+  return _Ar;
+}
+
 void FLevelRecord::ReleaseData() {
   if (RawData) {
     RawData->ReleaseChunks();
@@ -98,9 +115,9 @@ UGloamPersistency::UGloamPersistency() {
 }
 
 void UGloamPersistency::BeginDestroy() {
-  for (FLevelRecord& Record : mPersistentLevels) Record.ReleaseData();
-  mPersistentLevels.Empty();
   Super::BeginDestroy();
+  // Protected records go too: nothing outlives the service.
+  Reset(TRUE);
 }
 
 UGloamPersistency* UGloamPersistency::GetGloamPersistency() {
@@ -162,7 +179,7 @@ UBOOL UGloamPersistency::IsSoundRecord(FLevelRecord& _Record) {
     Reader.Seek(_Record.ActorsOffset);
     INT Count = 0;
     Reader << Count;
-    bSound = !Reader.IsError() && Count >= 0 && (DWORD)Count == _Record.NumActorRecords;
+    bSound = !Reader.IsError() && Count >= 0 && Count == _Record.NumActorRecords;
     FMemMark Mark(GMainThreadMemStack);
     for (INT Index = 0; bSound && Index < Count; ++Index) {
       FScriptObjectRecord Actor = {};
@@ -215,7 +232,7 @@ void UGloamPersistency::RemoveLevel(ULevel* _Level) {
   const FName Name = GetLevelRecordName(_Level);
   for (INT Index = 0; Index < mPersistentLevels.Num(); ++Index) {
     if (mPersistentLevels[Index].LevelName != Name) continue;
-    if (!mPersistentLevels[Index].IsProtected()) RemoveLevelRecord(Index);
+    if (!mPersistentLevels[Index].bProtected) RemoveLevelRecord(Index);
     return;
   }
 }
@@ -224,13 +241,13 @@ void UGloamPersistency::ResetLevels(const TArray<FName>& _LevelNames, UBOOL _bKe
   for (INT Index = 0; Index < mPersistentLevels.Num();) {
     const FLevelRecord& Record = mPersistentLevels[Index];
     const UBOOL bListed = _LevelNames.ContainsItem(Record.LevelName);
-    if (!Record.IsProtected() && bListed != _bKeepListed) RemoveLevelRecord(Index);
+    if (!Record.bProtected && bListed != _bKeepListed) RemoveLevelRecord(Index);
     else ++Index;
   }
 }
 
 void UGloamPersistency::OnLevelDestroyed(ULevel* _Level) {
-  if (FLevelRecord* Record = FindLevelRecord(_Level)) Record->Flags |= FLevelRecord::Flag_LevelDestroyed;
+  if (FLevelRecord* Record = FindLevelRecord(_Level)) Record->bFromCheckpoint = 1;
 }
 
 UBOOL UGloamPersistency::ReadActorSection(FLevelRecord& _Record, TArray<FScriptObjectRecord*>& _OutRecords,
@@ -255,7 +272,7 @@ UBOOL UGloamPersistency::ReadActorSection(FLevelRecord& _Record, TArray<FScriptO
     if (Value >= 0 && Value < _OutRecords.Num()) _OutIndices.AddItem(Value);
   }
   const UBOOL bRead = Reader.Close();
-  checkf(_OutRecords.Num() == (INT)_Record.NumActorRecords, "lActorRecords.Num() == LevelRecord.NumActorRecords");
+  checkf(_OutRecords.Num() == _Record.NumActorRecords, "lActorRecords.Num() == LevelRecord.NumActorRecords");
   if (_OutVersion) *_OutVersion = Version;
   return bRead;
 }
@@ -276,14 +293,14 @@ void UGloamPersistency::SaveLevel(ULevel* _Level) {
   }
   checkf(!Record->RawData, "A record being rebuilt has no data");
   Record->LevelName = GetLevelRecordName(_Level);
-  Record->TimeUnloaded = appSeconds();
-  if (_Level->bProtectedPersistency) Record->Flags |= FLevelRecord::Flag_Protected;
+  Record->UnloadTime = appSeconds();
+  Record->bProtected = _Level->bProtectedPersistency ? 1 : 0;
 
   Record->RawData = new FChunkedData();
   ArchiveChunkedWriter Writer(Record->RawData);
   INT Version = RECORD_Version;
   Writer << Version;
-  Record->ActorsOffset = (DWORD)Writer.Tell();
+  Record->ActorsOffset = (INT)Writer.Tell();
   INT Count = 0;
   Writer << Count;
   TArray<INT> AlwaysRestore;
@@ -314,7 +331,7 @@ void UGloamPersistency::SaveLevel(ULevel* _Level) {
   Writer << Count;
   Writer.Seek(End);
   Writer.Close();
-  Record->NumActorRecords = (DWORD)Count;
+  Record->NumActorRecords = Count;
   CheckRecordChunks(*Record->RawData);
   ComputeChunkCRCs(*Record->RawData);
 }
@@ -330,7 +347,7 @@ void UGloamPersistency::LoadLevelActors(ULevel* _Level) {
   INT Version = RECORD_Version;
   ReadActorSection(*Record, Records, Indices, GMainThreadMemStack, &Version);
 
-  const UBOOL bDestroyed = Record->IsLevelDestroyed();
+  const UBOOL bDestroyed = Record->bFromCheckpoint;
   TArray<INT> Candidates;
   if (bDestroyed) {
     for (INT Index = 0; Index < Records.Num(); ++Index) Candidates.AddItem(Index);
@@ -401,7 +418,7 @@ void UGloamPersistency::LoadLevelActors(ULevel* _Level) {
 void UGloamPersistency::LoadLevelKismet(ULevel* _Level) {
   if (!CanUseLevel(_Level)) return;
   FLevelRecord* Record = FindLevelRecord(_Level);
-  if (!Record || !Record->IsLevelDestroyed() || _Level->GameSequences.Num() == 0 || !_Level->GameSequences[0]) return;
+  if (!Record || !Record->bFromCheckpoint || _Level->GameSequences.Num() == 0 || !_Level->GameSequences[0]) return;
   if (!Record->RawData || Record->KismetSize <= 0) return;
   CheckRecordChunks(*Record->RawData);
   ArchiveChunkedReader Reader(Record->RawData);
@@ -430,7 +447,7 @@ INT UGloamPersistency::DebugDisplay(FViewport*, UCanvas* _Canvas, INT _X, INT _Y
   TArray<const FLevelRecord*> Sorted;
   for (const FLevelRecord& Record : mPersistentLevels) Sorted.AddItem(&Record);
   std::stable_sort(Sorted.begin(), Sorted.end(),
-                   [](const FLevelRecord* A, const FLevelRecord* B) { return A->TimeUnloaded < B->TimeUnloaded; });
+                   [](const FLevelRecord* A, const FLevelRecord* B) { return A->UnloadTime < B->UnloadTime; });
   INT TotalActorsSize = 0;
   INT TotalActors = 0;
   INT TotalKismetSize = 0;
@@ -443,7 +460,7 @@ INT UGloamPersistency::DebugDisplay(FViewport*, UCanvas* _Canvas, INT _X, INT _Y
   for (const FLevelRecord* Record : Sorted) {
     Draw(FString::Printf(TEXT("%-60.60s   ActorsSize(b):%4i NbActors:%3i   KismetSize(b):%6i   TimeUnloaded(s):%.2f"),
                          *Record->LevelName.ToString(), Record->ActorsSize, (INT)Record->NumActorRecords,
-                         Record->KismetSize, Record->TimeUnloaded - GStartTime));
+                         Record->KismetSize, Record->UnloadTime - GStartTime));
     TotalActorsSize += Record->ActorsSize;
     TotalActors += (INT)Record->NumActorRecords;
     TotalKismetSize += Record->KismetSize;

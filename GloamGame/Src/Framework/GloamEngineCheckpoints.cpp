@@ -174,7 +174,7 @@ void UGloamEngine::SaveCheckpointNow(const DWORD* _RequestData) {
   }
   if (!mCurrentCheckpoint) {
     mCurrentCheckpoint = ConstructObject<UCheckpoint>(this);
-    if (mCurrentCheckpoint) mCurrentCheckpoint->mSlot = mCurrentSaveSlot;
+    if (mCurrentCheckpoint) mCurrentCheckpoint->SetSaveSlot(mCurrentSaveSlot);
   }
   UCheckpoint* Checkpoint = mCurrentCheckpoint;
   const BYTE Kind = mRequestedSaveKind;

@@ -223,7 +223,7 @@ UBOOL UGloamEngine::ReadSaveSlotEntry(INT _SaveSlot, UBOOL _bRefresh, INT _Kind,
 
   UCheckpoint* Checkpoint = ConstructObject<UCheckpoint>(this);
   if (!_bRefresh) mCurrentCheckpoint = Checkpoint;
-  if (Checkpoint) Checkpoint->mSlot = _SaveSlot;
+  if (Checkpoint) Checkpoint->SetSaveSlot(_SaveSlot);
 
   // The list this read works on; it goes with the reader the checkpoint keeps, else here.
   std::unique_ptr<FChunkedData> Chunks = std::make_unique<FChunkedData>();
@@ -240,7 +240,7 @@ UBOOL UGloamEngine::ReadSaveSlotEntry(INT _SaveSlot, UBOOL _bRefresh, INT _Kind,
   if (Checkpoint && Chunks->Num() > 0) {
     std::unique_ptr<ArchiveChunkedReader> Reader = std::make_unique<ArchiveChunkedReader>(Chunks.get());
     FCheckpointInfo Info;
-    bValid = Checkpoint->CheckHeader(*Reader) && Checkpoint->ReadInfo(*Reader, Info);
+    bValid = Checkpoint->ReadHeaderStart(*Reader) && Checkpoint->ReadInfo(*Reader, Info);
     if (bValid) {
       Checkpoint->mInfo = Info;
       Entry->Info = Info;

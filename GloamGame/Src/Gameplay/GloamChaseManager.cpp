@@ -2,60 +2,63 @@
 
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamHelpers.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "UnClassBuilder.h"
-#include "UnPawn.h"
 
 IMPLEMENT_CLASS(UGloamChaseManager) {
-  PROPERTY_BOOL(mbChaseModeActive, CPF_Transient);
-  PROPERTY(mChaseTime, CPF_Transient);
-  PROPERTY(mHeroPawn, CPF_Transient);
-  PROPERTY(mHeroController, CPF_Transient);
+  PROPERTY_BOOL(bChaseActive, CPF_Transient);
+  PROPERTY(mChaseKind, CPF_Transient);
+  PROPERTY(mChaseDuration, CPF_Transient);
+  PROPERTY(mChaseHero, CPF_Transient);
+  PROPERTY(mChaseController, CPF_Transient);
   PROPERTY(mChaseLocation, CPF_Transient);
   PROPERTY(mPublisher, CPF_Transient);
   PROPERTY(mState, CPF_Transient);
-  PROPERTY(mChaseDuration, CPF_Transient);
-  PROPERTY(mEndPublisher, CPF_Transient);
+}
+
+UBroadcastPublisher* UGloamChaseManager::GetPublisher() {
+  if (!mPublisher && !IsTemplate()) {
+    mPublisher = ConstructObject<UBroadcastPublisher>(this);
+    mPublisher->SetChannel(BROADCAST_ChaseMessages);
+  }
+  return mPublisher;
 }
 
 void UGloamChaseManager::StartChase(const FVector& _Location) {
-  mbChaseModeActive = 1;
+  bChaseActive = 1;
   mChaseLocation = _Location;
-  mChaseTime = 0.f;
-  AGloamPlayerController* Controller = GetLocalGloamPlayerController();
-  mHeroController = Controller;
-  mHeroPawn = Controller ? Controller->Pawn : nullptr;
-  if (!mPublisher) {
-    mPublisher = ConstructObject<UBroadcastPublisher>(this);
-    mPublisher->SetChannel(BROADCAST_ChaseStarted);
-  }
-  if (mPublisher->IsSubscribed()) mPublisher->PublishInteger(BROADCAST_ChaseStarted, 1);
+  mChaseDuration = 0.f;
+  mChaseHero = GetHeroPawn();
+  mChaseController = mChaseHero ? Cast<AGloamPlayerController>(mChaseHero->Controller) : nullptr;
+  UBroadcastPublisher* Publisher = GetPublisher();
+  if (Publisher && Publisher->IsSubscribed()) Publisher->PublishInteger(BROADCAST_ChaseStarted, 1);
 }
 
 void UGloamChaseManager::EndChase() {
-  mbChaseModeActive = 0;
-  mChaseDuration = mChaseTime;
-  if (!mEndPublisher) {
-    mEndPublisher = ConstructObject<UBroadcastPublisher>(this);
-    mEndPublisher->SetChannel(BROADCAST_ChaseEnded);
-  }
-  if (mEndPublisher->IsSubscribed()) mEndPublisher->PublishInteger(BROADCAST_ChaseEnded, 0);
+  // No test of a running chase: the listeners hear every end.
+  UBroadcastPublisher* Publisher = GetPublisher();
+  if (Publisher && Publisher->IsSubscribed()) Publisher->PublishInteger(BROADCAST_ChaseEnded, 1);
+  bChaseActive = 0;
+  mChaseLocation = FVector(0.f, 0.f, 0.f);
+  mChaseDuration = 0.f;
 }
 
 void UGloamChaseManager::PreLoadCheckpoint() {
-  mbChaseModeActive = 0;
-  mHeroPawn = nullptr;
+  Super::PreLoadCheckpoint();
+  bChaseActive = 0;
+  mChaseHero = nullptr;
 }
 
 void UGloamChaseManager::Tick(FLOAT _DeltaSeconds) {
-  if (mbChaseModeActive) mChaseTime += _DeltaSeconds;
+  if (bChaseActive) mChaseDuration += _DeltaSeconds;
 }
 
 UBOOL UGloamChaseManager::IsTickable() const {
-  return mbChaseModeActive && !HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed);
+  return bChaseActive && !HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed);
 }
 
 void UGloamChaseManager::BeginDestroy() {
-  mHeroPawn = nullptr;
+  mChaseHero = nullptr;
   Super::BeginDestroy();
 }

@@ -28,7 +28,7 @@
 #include "GloamPawn_NPC.h"
 #include "UnStringConv.h"
 
-IMPLEMENT_STRUCT(FVerozadaParameters, GloamGame) { PROPERTY(Values); }
+IMPLEMENT_STRUCT(FVerozadaParams, GloamGame) { PROPERTY(Values); }
 IMPLEMENT_STRUCT(FGloamVerozadaSTAGEReaction, GloamGame) {
   PROPERTY(mGroupReaction);
   PROPERTY(mGroupRadius);
@@ -75,7 +75,7 @@ IMPLEMENT_CLASS(UGloamVerozadaComponent) {
   CONFIG(Engine);
   PROPERTY(mState, CPF_Transient);
   PROPERTY(mVerozadaName);
-  PROPERTY(mParameters, CPF_Transient);
+  PROPERTY(mParams, CPF_Transient);
   PROPERTY(mManager, CPF_Transient);
   PROPERTY(mStageReaction, CPF_Config);
   NATIVE(PreLoadCheckpoint);
@@ -252,9 +252,13 @@ void UGloamVerozadaComponent::StartVerozada() {
   if (!mManager->BeginVerozada(this)) mManager->EndCurrentVerozada();
 }
 
+void UGloamVerozadaComponent::SetVerozadaParams(const FVerozadaParams& _Params) {
+  for (INT Word = 0; Word < VEROZADA_ParameterCount; ++Word) mParams.Values[Word] = _Params.Values[Word];
+}
+
 void UGloamVerozadaComponent::EndVerozada() {
   mState = VEROZADA_Idle;
-  mParameters = FVerozadaParameters();
+  mParams = FVerozadaParams();
   if (mManager && ShouldRestorePlacement(mManager)) RestorePlacement();
 }
 
@@ -511,14 +515,14 @@ void UGloamFocusCombatVerozadaComponent::EndVerozada() {
   }
 }
 
-void UGloamFocusCombatVerozadaComponent::SetParameters(const FVerozadaParameters& _Parameters) {
-  Super::SetParameters(_Parameters);
+void UGloamFocusCombatVerozadaComponent::SetVerozadaParams(const FVerozadaParams& _Params) {
+  Super::SetVerozadaParams(_Params);
   if (!mbHasPartnerRecord) return;
   FLOAT Timing = mPartnerRecord.Timing;
-  appMemcpy(&mParameters.Values[VEROZADA_ParameterCount - 1], &Timing, sizeof(Timing));
+  appMemcpy(&mParams.Values[VEROZADA_ParameterCount - 1], &Timing, sizeof(Timing));
   // The block's tenth byte (the second byte of its third value) asks for the partner's takedown
   // state to be cleared.
-  const BYTE* Bytes = reinterpret_cast<const BYTE*>(mParameters.Values);
+  const BYTE* Bytes = reinterpret_cast<const BYTE*>(mParams.Values);
   if (Bytes[9] == 4) {
     if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(mPartnerRecord.Pawn)) NPC->mTakedownState = 0;
   }

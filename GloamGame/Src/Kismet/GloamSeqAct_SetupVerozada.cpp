@@ -36,7 +36,7 @@ void UGloamSeqAct_SetupVerozada::Activated() {
   if (UGloamVerozadaComponent* Current = Manager ? Manager->mCurrent : nullptr) {
     mVerozadaTarget = Current->GetPartner();
     mVerozadaSecondTarget = nullptr;
-    Current->SetParameters(mVerozadaParams);
+    Current->SetVerozadaParams(mVerozadaParams);
     mVerozadaHero = Current->GetHero();
     FVector Location(0.f, 0.f, 0.f);
     FRotator Rotation(0, 0, 0);

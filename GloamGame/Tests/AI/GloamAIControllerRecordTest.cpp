@@ -330,7 +330,7 @@ TEST_F(GloamAIControllerRecordTest, ALevelStreamedOutAndBackGivesItsControllersT
   ASSERT_TRUE(World->RemoveLevel(Streamed));
   FLevelRecord* Record = Persistency->FindLevelRecord(FName(StreamedName));
   ASSERT_TRUE(Record);
-  EXPECT_EQ(Record->NumActorRecords, 1u);
+  EXPECT_EQ(Record->NumActorRecords, 1);
   World->DestroyActor(AI);
   AI = nullptr;
   Streamed = nullptr;

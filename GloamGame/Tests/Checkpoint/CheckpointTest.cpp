@@ -284,7 +284,7 @@ TEST_F(FCheckpointTest, ASaveIsAnnouncedBeforeAndAfterAndCarriesTheLastMovieAndT
             SaveRead_Success);
   UCheckpoint* Checkpoint = ConstructObject<UCheckpoint>(Engine);
   ArchiveChunkedReader* Reader = new ArchiveChunkedReader(Chunks);
-  ASSERT_TRUE(Checkpoint->CheckHeader(*Reader));
+  ASSERT_TRUE(Checkpoint->ReadHeaderStart(*Reader));
   ASSERT_TRUE(Checkpoint->ReadInfo(*Reader, Checkpoint->mInfo));
   Checkpoint->KeepArchive(Reader, Chunks);
   Game->mVisitedMaps.Empty();

@@ -229,7 +229,7 @@ protected:
     FChunkedData* Chunks = new FChunkedData();
     Checkpoint->WriteArchive(*Chunks, nullptr);
     ArchiveChunkedReader* Reader = new ArchiveChunkedReader(Chunks);
-    EXPECT_TRUE(Checkpoint->CheckHeader(*Reader));
+    EXPECT_TRUE(Checkpoint->ReadHeaderStart(*Reader));
     FCheckpointInfo Info;
     EXPECT_TRUE(Checkpoint->ReadInfo(*Reader, Info));
     Checkpoint->KeepArchive(Reader, Chunks);
@@ -265,15 +265,15 @@ TEST_F(FPersistencyTest, ALevelStreamedOutAndBackKeepsItsActorsStateAndGetsItsSp
   const FName Name(StreamedLevelName);
   FLevelRecord* Record = Persistency->FindLevelRecord(Name);
   ASSERT_TRUE(Record);
-  EXPECT_EQ(Record->NumActorRecords, 3u);
-  EXPECT_EQ(Record->ActorsOffset, 36u);
+  EXPECT_EQ(Record->NumActorRecords, 3);
+  EXPECT_EQ(Record->ActorsOffset, 36);
   // The unload takes the level's actors with it; then the level is collected, which marks it.
   World()->DestroyActor(Spawned);
   Streamed = nullptr;
   CrateA = nullptr;
   Spawned = nullptr;
   UObject::CollectGarbage();
-  ASSERT_TRUE(Persistency->FindLevelRecord(Name)->IsLevelDestroyed());
+  ASSERT_TRUE(Persistency->FindLevelRecord(Name)->bFromCheckpoint);
 
   // It comes back as its content made it, and gets its state and its spawned crate back.
   Streamed = AddStreamedLevel();
@@ -334,10 +334,10 @@ TEST_F(FPersistencyTest, AnEmptyLevelsStreamHasItsFixedOffsetsAndEveryChunkItsCR
   Persistency->SaveLevel(Empty);
   const FLevelRecord* Record = Persistency->FindLevelRecord(Empty);
   ASSERT_TRUE(Record && Record->RawData);
-  EXPECT_EQ(Record->ActorsOffset, 36u);
+  EXPECT_EQ(Record->ActorsOffset, 36);
   EXPECT_EQ(Record->ActorsSize, 8);
   EXPECT_EQ(Record->KismetSize, 0);
-  EXPECT_EQ(Record->NumActorRecords, 0u);
+  EXPECT_EQ(Record->NumActorRecords, 0);
   EXPECT_STREQ(*Record->LevelName.ToString(), "PersistencyEmptyLevel");
   const FChunk* Chunk = Record->RawData->GetChunk(0);
   EXPECT_EQ(Chunk->Header->usedSize, 32u + 12u);
@@ -764,7 +764,7 @@ TEST_F(FPersistencyTest, ACheckpointCarriesTheLevelRecordsAndALoadMarksThemAllDe
 
   Persistency->Reset(TRUE);
   ArchiveChunkedReader* Reader = new ArchiveChunkedReader(Chunks);
-  ASSERT_TRUE(Checkpoint->CheckHeader(*Reader));
+  ASSERT_TRUE(Checkpoint->ReadHeaderStart(*Reader));
   FCheckpointInfo Info;
   ASSERT_TRUE(Checkpoint->ReadInfo(*Reader, Info));
   Checkpoint->KeepArchive(Reader, Chunks);
@@ -773,12 +773,12 @@ TEST_F(FPersistencyTest, ACheckpointCarriesTheLevelRecordsAndALoadMarksThemAllDe
 
   ASSERT_EQ(Persistency->mPersistentLevels.Num(), 2);
   for (const FLevelRecord& Record : Persistency->mPersistentLevels) {
-    EXPECT_TRUE(Record.IsLevelDestroyed()) << *Record.LevelName.ToString();
-    EXPECT_EQ(Record.TimeUnloaded, 0.0);
+    EXPECT_TRUE(Record.bFromCheckpoint) << *Record.LevelName.ToString();
+    EXPECT_EQ(Record.UnloadTime, 0.0);
     EXPECT_EQ(Record.ActorsSize, 8);
   }
-  EXPECT_FALSE(Persistency->mPersistentLevels[0].IsProtected());
-  EXPECT_TRUE(Persistency->mPersistentLevels[1].IsProtected());
+  EXPECT_FALSE(Persistency->mPersistentLevels[0].bProtected);
+  EXPECT_TRUE(Persistency->mPersistentLevels[1].bProtected);
   // The records' chunks outlive the checkpoint's archive and still check out.
   Persistency->VerifyLevelRecordCRCs();
 }
@@ -793,7 +793,7 @@ TEST_F(FPersistencyTest, ACheckpointOfAnotherWorldIsRefusedAndAppliesNothing) {
   Persistency->Reset(TRUE);
 
   ArchiveChunkedReader* Reader = new ArchiveChunkedReader(Chunks);
-  ASSERT_TRUE(Checkpoint->CheckHeader(*Reader));
+  ASSERT_TRUE(Checkpoint->ReadHeaderStart(*Reader));
   FCheckpointInfo Info;
   ASSERT_TRUE(Checkpoint->ReadInfo(*Reader, Info));
   Checkpoint->KeepArchive(Reader, Chunks);
@@ -999,7 +999,7 @@ TEST_F(FPersistencyTest, ARecordableActorSpawnedAtRunTimeIsReportedAndTakesItsRe
   World()->FarMoveActor(Spawned, FVector(400, 0, 50), FALSE, TRUE);
 
   ArchiveChunkedReader* Reader = new ArchiveChunkedReader(Chunks);
-  ASSERT_TRUE(Checkpoint->CheckHeader(*Reader));
+  ASSERT_TRUE(Checkpoint->ReadHeaderStart(*Reader));
   FCheckpointInfo Info;
   ASSERT_TRUE(Checkpoint->ReadInfo(*Reader, Info));
   Checkpoint->KeepArchive(Reader, Chunks);
@@ -1047,7 +1047,7 @@ TEST_F(FPersistencyTest, ACheckpointRestoresThePersistentLevelsScriptsAndLeavesT
   Counter->mOther = nullptr;
 
   ArchiveChunkedReader* Reader = new ArchiveChunkedReader(Chunks);
-  ASSERT_TRUE(Checkpoint->CheckHeader(*Reader));
+  ASSERT_TRUE(Checkpoint->ReadHeaderStart(*Reader));
   FCheckpointInfo Info;
   ASSERT_TRUE(Checkpoint->ReadInfo(*Reader, Info));
   Checkpoint->KeepArchive(Reader, Chunks);

@@ -88,7 +88,7 @@ void FSaveTest::TearDown() {
 
 void FSaveTest::WriteSave(INT _Slot, INT _Kind, const FCheckpointInfo& _Info) {
   UCheckpoint* Checkpoint = ConstructObject<UCheckpoint>();
-  Checkpoint->mSlot = _Slot;
+  Checkpoint->SetSaveSlot(_Slot);
   Checkpoint->mInfo = _Info;
   FChunkedData Chunks;
   Checkpoint->WriteArchive(Chunks, nullptr);

@@ -1,4 +1,5 @@
-// The chase manager: starting and restarting a chase, its clock, and a checkpoint load ending it.
+// The chase manager: starting and restarting a chase, its clock, its end, and a checkpoint load
+// ending it.
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamChaseManager.h"
 #include "GloamPawn_Hero.h"
@@ -12,10 +13,11 @@ class UChaseTestPublisher : public UBroadcastPublisher {
 
 public:
   UBOOL bTestSubscribed = TRUE;
+  // Channel and value of each message.
   TArray<INT> Sent;
   UBOOL IsSubscribed() override { return bTestSubscribed; }
   void PublishInteger(INT InChannel, INT Value) override {
-    EXPECT_EQ(InChannel, BROADCAST_ChaseStarted);
+    Sent.AddItem(InChannel);
     Sent.AddItem(Value);
   }
 };
@@ -49,37 +51,69 @@ protected:
 TEST_F(ChaseManagerTest, StartKeepsTheHeroAndRestartsTheClockEachTime) {
   Chase->StartChase(FVector(1, 2, 3));
   EXPECT_TRUE(Chase->IsChaseModeActive());
-  EXPECT_EQ(Chase->mHeroPawn, Hero);
-  EXPECT_EQ(Chase->mHeroController, Hero->Controller);
+  EXPECT_EQ(Chase->mChaseHero, Hero);
+  EXPECT_EQ(Chase->mChaseController, Hero->Controller);
+  EXPECT_NE(Chase->mChaseController, nullptr);
   EXPECT_EQ(Chase->mChaseLocation, FVector(1, 2, 3));
   FTickableObject::TickObjects(0.5f, FALSE);
   FTickableObject::TickObjects(0.25f, FALSE);
-  EXPECT_FLOAT_EQ(Chase->mChaseTime, 0.75f);
+  EXPECT_FLOAT_EQ(Chase->mChaseDuration, 0.75f);
 
   Chase->StartChase(FVector(0, 0, 0));
-  EXPECT_FLOAT_EQ(Chase->mChaseTime, 0.f);
-  EXPECT_EQ(Publisher->Sent, (TArray<INT>{1, 1}));
+  EXPECT_FLOAT_EQ(Chase->mChaseDuration, 0.f);
+  EXPECT_EQ(Publisher->Sent, (TArray<INT>{BROADCAST_ChaseStarted, 1, BROADCAST_ChaseStarted, 1}));
 }
 
-TEST_F(ChaseManagerTest, NothingIsSentWithoutSubscribers) {
+TEST_F(ChaseManagerTest, EveryEndIsAnnouncedAndResetsPlaceAndTimeButKeepsWhoWasChased) {
+  Chase->StartChase(FVector(1, 2, 3));
+  Chase->mChaseKind = 4;
+  FTickableObject::TickObjects(2.f, FALSE);
+  Publisher->Sent.Empty();
+  Chase->EndChase();
+  EXPECT_FALSE(Chase->IsChaseActive());
+  EXPECT_EQ(Chase->mChaseLocation, FVector(0, 0, 0));
+  EXPECT_FLOAT_EQ(Chase->mChaseDuration, 0.f);
+  EXPECT_EQ(Chase->mChaseHero, Hero);
+  EXPECT_EQ(Chase->mChaseController, Hero->Controller);
+  EXPECT_EQ(Chase->mChaseKind, 4);
+  FTickableObject::TickObjects(1.f, FALSE);
+  EXPECT_FLOAT_EQ(Chase->mChaseDuration, 0.f) << "no chase runs: the clock stands";
+
+  // No chase runs: the end is announced all the same.
+  Chase->EndChase();
+  EXPECT_FALSE(Chase->IsChaseActive());
+  EXPECT_EQ(Publisher->Sent, (TArray<INT>{BROADCAST_ChaseEnded, 1, BROADCAST_ChaseEnded, 1}));
+}
+
+TEST_F(ChaseManagerTest, NothingIsSentWithoutSubscribersAndTheEndStillResets) {
   Publisher->bTestSubscribed = FALSE;
-  Chase->StartChase(FVector(0, 0, 0));
+  Chase->StartChase(FVector(1, 1, 1));
   EXPECT_TRUE(Chase->IsChaseModeActive());
+  FTickableObject::TickObjects(1.f, FALSE);
+  Chase->EndChase();
+  EXPECT_FALSE(Chase->IsChaseActive());
+  EXPECT_EQ(Chase->mChaseLocation, FVector(0, 0, 0));
+  EXPECT_FLOAT_EQ(Chase->mChaseDuration, 0.f);
   EXPECT_EQ(Publisher->Sent.Num(), 0);
 }
 
-TEST_F(ChaseManagerTest, ACheckpointLoadEndsTheChaseUntilTheNextStart) {
-  Chase->StartChase(FVector(0, 0, 0));
+TEST_F(ChaseManagerTest, ACheckpointLoadEndsTheChaseSilentlyKeepingItsTimeUntilTheNextStart) {
+  Chase->StartChase(FVector(5, 6, 7));
+  FTickableObject::TickObjects(12.5f, FALSE);
+  Publisher->Sent.Empty();
   Chase->PreLoadCheckpoint();
   EXPECT_FALSE(Chase->IsChaseModeActive());
-  EXPECT_EQ(Chase->mHeroPawn, nullptr);
-  const FLOAT Before = Chase->mChaseTime;
+  EXPECT_EQ(Chase->mChaseHero, nullptr);
+  EXPECT_EQ(Chase->mChaseController, Hero->Controller);
+  EXPECT_EQ(Chase->mChaseLocation, FVector(5, 6, 7));
   FTickableObject::TickObjects(1.f, FALSE);
-  EXPECT_FLOAT_EQ(Chase->mChaseTime, Before);
+  EXPECT_FLOAT_EQ(Chase->mChaseDuration, 12.5f);
+  EXPECT_EQ(Publisher->Sent.Num(), 0);
 
   Chase->StartChase(FVector(0, 0, 0));
   EXPECT_TRUE(Chase->IsChaseModeActive());
-  EXPECT_EQ(Chase->mHeroPawn, Hero);
+  EXPECT_FLOAT_EQ(Chase->mChaseDuration, 0.f);
+  EXPECT_EQ(Chase->mChaseHero, Hero);
 }
 
 }  // namespace

@@ -102,14 +102,28 @@ TEST_F(VerozadaTest, TheFirstEnabledEventOfTheNameFiresAndASecondStartIsIgnored)
                                                        "ended " + std::string(*First->GetName())}));
 }
 
+TEST_F(VerozadaTest, TheParamsHandedOverAreTheComponentsOwnCopy) {
+  UGloamTakedownVerozadaComponent* Kind = Takedown(TEXT("TD_Params"));
+  FVerozadaParams Given;
+  for (INT Word = 0; Word < VEROZADA_ParameterCount; ++Word) Given.Values[Word] = 100 * (Word + 1) - 3;
+  Kind->SetVerozadaParams(Given);
+  FVerozadaParams* Own = Kind->GetVerozadaParams();
+  ASSERT_EQ(Own, &Kind->mParams);
+  for (INT Word = 0; Word < VEROZADA_ParameterCount; ++Word) EXPECT_EQ(Own->Values[Word], Given.Values[Word]) << Word;
+  Given.Values[0] = 1;
+  EXPECT_EQ(Kind->mParams.Values[0], 97) << "a copy, not the caller's record";
+  Own->Values[6] = -5;
+  EXPECT_EQ(Kind->GetVerozadaParams()->Values[6], -5);
+}
+
 TEST_F(VerozadaTest, AVerozadaWithoutItsEventEndsAtOnce) {
   AddEvent(TEXT("Other"));
   UGloamTakedownVerozadaComponent* Kind = Takedown(TEXT("TD_Missing"));
-  Kind->mParameters.Values[2] = 7;
+  Kind->mParams.Values[2] = 7;
   Kind->StartVerozada();
   EXPECT_FALSE(Manager->IsVerozadaActive());
   EXPECT_EQ(Kind->mState, VEROZADA_Idle);
-  EXPECT_EQ(Kind->mParameters.Values[2], 0);
+  EXPECT_EQ(Kind->mParams.Values[2], 0);
   const std::string Name(*Kind->GetName());
   EXPECT_EQ(Listener->Calls, (std::vector<std::string>{"started " + Name, "ended " + Name}));
 }

@@ -105,7 +105,7 @@ TEST_F(FrustumCheckerTest, EachTestCanHideTheChecker) {
     Checker->bUseMaxDistance = Case.bDistance;
     Checker->MaxDistance = Case.MaxDistance;
     Checker->bHiddenDuringChase = Case.bChase;
-    Game->ChaseManager->mbChaseModeActive = Case.bChase;
+    Game->ChaseManager->bChaseActive = Case.bChase;
     Tick();
     EXPECT_EQ(Event->Fired.Num(), Case.bVisible ? 1 : 0);
     EXPECT_EQ(Checker->TimeInView > 0.f, Case.bVisible);

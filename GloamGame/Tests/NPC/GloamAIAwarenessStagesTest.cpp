@@ -434,11 +434,11 @@ TEST_F(GloamAIAwarenessStagesTest, AChasingNPCIsAlertOnceTheChaseItSawHasEnded) 
   Chase->mState = UGloamChaseManager::CHASE_Ended;
   Mindset->Update(0.1f);
   EXPECT_TRUE(InStage(Mindset, 5));
-  Chase->mbChaseModeActive = 1;
+  Chase->bChaseActive = 1;
   Chase->mState = UGloamChaseManager::CHASE_Running;
   Mindset->Update(0.1f);
   EXPECT_EQ(Mindset->mRecord->mChaseSeen, 1);
-  Chase->mbChaseModeActive = 0;
+  Chase->bChaseActive = 0;
   Chase->mState = UGloamChaseManager::CHASE_Ended;
   Mindset->Update(0.1f);
   Mindset->Update(0.f);

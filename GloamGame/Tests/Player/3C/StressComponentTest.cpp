@@ -72,14 +72,14 @@ TEST_F(StressComponentTest, StressFallsTowardsZeroAtTheFallTimeAndOverridesAnswe
 
 TEST_F(StressComponentTest, TheChaseValueRisesWithTheRiseTimeAndFallsTenTimesFasterAfterTheChase) {
   ASSERT_TRUE(Game->ChaseManager);
-  Game->ChaseManager->mbChaseModeActive = 1;
+  Game->ChaseManager->bChaseActive = 1;
   Stress->SetInChase(TRUE);
   Stress->Tick(0.2f);
   // 1.2 / 6 = 0.2.
   EXPECT_NEAR(Stress->mChase, 0.5f, 1e-5f);
   EXPECT_EQ(Stress->mChaseTarget, 1.f);
 
-  Game->ChaseManager->mbChaseModeActive = 0;
+  Game->ChaseManager->bChaseActive = 0;
   Stress->SetInChase(FALSE);
   Stress->Tick(0.01f);
   // 0.6 x 0.1 / 6 = 0.01.
