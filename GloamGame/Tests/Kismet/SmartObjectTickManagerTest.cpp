@@ -1,6 +1,8 @@
 // The smart-object tick manager: requests queue and apply once a frame, sleepers are visited 25 a
 // frame and woken when drawn lately, the tick groups tick actors and catch up with their
 // components, the priority list's insertion rule, and the purge of what went.
+#include "GameTick.h"
+#include "GloamGameInfo.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectTickManager.h"
 #include "TestLevelBuilder.h"
@@ -12,6 +14,8 @@
 
 #include <type_traits>
 #include <vector>
+
+extern AGloamGameInfo* GCurrentGameInfo;
 
 // Notes its ticks and component updates.
 class ATestTickManagedActor : public AActor {
@@ -278,6 +282,36 @@ TEST_F(SmartObjectTickManagerTest, ThePurgeDropsWhatWentAndTheNormalListKeepsIts
   ASSERT_EQ(Manager->mDormantActors.Num(), 1);
   EXPECT_EQ(Manager->mDormantActors[0], Actors[6]);
   EXPECT_EQ(Manager->mPendingChanges.Num(), 0) << "the request of one that went goes too";
+}
+
+TEST(SmartObjectTickManagerGameTest, TheRunningGamesManagerIsPurgedBeforeEachCollection) {
+  UObject::StaticRegisterNativePackage(TEXT("SmartObjectTickManagerTest"), [](FNativePackageContents& P) {
+    P.Class<ATestTickManagedActor>();
+    P.Class<ATestSleepySmartObject>();
+    P.Class<UTestGroupComponent>();
+  });
+  AGloamGameInfo* const Saved = GCurrentGameInfo;
+  {
+    FTestLevelBuilder Level(TEXT("TickManagerPurgeMap"));
+    auto* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+    Level.GetWorldInfo()->Game = Game;
+    Game->Init();
+    ASSERT_TRUE(GetSmartObjectTickManager(Level.GetWorld()));
+    auto* Manager = Cast<UGloamSmartObjectTickManager>(Game->SmartObjectTickManager);
+    ASSERT_TRUE(Manager);
+    auto* Gone = Level.Spawn<ATestTickManagedActor>(FVector(0, 0, 0));
+    auto* Stays = Level.Spawn<ATestTickManagedActor>(FVector(0, 0, 0));
+    Gone->bHasBegunPlay = Stays->bHasBegunPlay = 1;
+    Manager->SetIsTickable(Gone, TRUE);
+    Manager->SetIsTickable(Stays, TRUE);
+    Manager->Update();
+    ASSERT_EQ(Manager->mTickableActors.Num(), 2);
+    ASSERT_TRUE(Gone->Destroy());
+    UObject::CollectGarbage();
+    ASSERT_EQ(Manager->mTickableActors.Num(), 1) << "the collector's hook purged the list first";
+    EXPECT_EQ(Manager->mTickableActors[0], Stays);
+  }
+  GCurrentGameInfo = Saved;
 }
 
 }  // namespace
