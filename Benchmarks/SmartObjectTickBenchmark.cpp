@@ -1,6 +1,7 @@
-// 2,000 resting smart objects: the smart-object tick manager's frame (its update, the three tick
-// groups' idle ticks and the component pass), the NeedsTick test it asks of every ticking object,
-// and the anchor: a loop that reads one flag word per object.
+// 2,000 resting smart objects, all asleep in the smart-object tick manager: its frame (its update
+// with the visit of a few sleepers, the three tick groups and the component pass), the
+// NeedsTicking test it asks of every ticking object, and the anchor: a loop that reads one flag
+// word per object.
 #include "GameObjectsStart.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
@@ -68,7 +69,7 @@ FTickBenchScene& Scene() {
 void BM_TickManagerFrame(benchmark::State& State) {
   FTickBenchScene& Bench = Scene();
   for (auto _ : State) Bench.Frame();
-  if (Bench.Manager->mTickingActors.Num() != GObjectCount) State.SkipWithError("objects left the manager");
+  if (Bench.Manager->mDormantActors.Num() != GObjectCount) State.SkipWithError("a resting object woke or left");
   State.SetItemsProcessed(State.iterations() * GObjectCount);
 }
 BENCHMARK(BM_TickManagerFrame)->Unit(benchmark::kMicrosecond);
@@ -79,7 +80,7 @@ void BM_NeedsTick(benchmark::State& State) {
   INT Needing = 0;
   for (auto _ : State) {
     Needing = 0;
-    for (AGloamSmartObject* Object : Bench.Objects) Needing += Object->NeedsTick() ? 1 : 0;
+    for (AGloamSmartObject* Object : Bench.Objects) Needing += Object->NeedsTicking() ? 1 : 0;
     benchmark::DoNotOptimize(Needing);
   }
   if (Needing != 0) State.SkipWithError("a resting object needs ticking");

@@ -1959,6 +1959,8 @@ void RegisterGloamGameNatives() {
     bHooksInstalled = true;
     GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
     GPreGarbageCollectHook.AddPermanent([] { UGloamSODefinitionInstancePool::PurgeRunningGamePool(); }, PREGC_HOOK_SmartObjectPoolPurge);
+    GPreGarbageCollectHook.AddPermanent([] { UGloamSmartObjectTickManager::PurgeRunningGameManager(); },
+                                        PREGC_HOOK_TickManagerPurge);
     UGloamManager::InstallGarbageCollectHooks();
     RegisterCornerTargetProvider();
     RegisterHeroLightEnvironment();

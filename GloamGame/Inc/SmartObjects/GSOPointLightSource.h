@@ -91,7 +91,7 @@ public:
   void OnToggleLight(const FGSOBActionNodeEvent& _Event, INT _Value) override { OnLightSwitchRequest(_Event, _Value != 0); }
   // It keeps ticking while its light plays a transition.
   UBOOL IsLightTransitionRunning() const;
-  UBOOL NeedsTick() override { return AGloamSmartObject::NeedsTick() || IsLightTransitionRunning(); }
+  UBOOL NeedsTicking() override { return AGloamSmartObject::NeedsTicking() || IsLightTransitionRunning(); }
 };
 
 // A light source that never moves; nothing of its own.
@@ -128,7 +128,7 @@ public:
   void OnPutBack(const FGSOBActionNodeEvent& _Event) override { OnLightPutBack(_Event); }
   void OnToggleLight(const FGSOBActionNodeEvent& _Event, INT _Value) override { OnLightSwitchRequest(_Event, _Value != 0); }
   UBOOL IsLightTransitionRunning() const;
-  UBOOL NeedsTick() override { return AGloamSmartObject::NeedsTick() || IsLightTransitionRunning(); }
+  UBOOL NeedsTicking() override { return AGloamSmartObject::NeedsTicking() || IsLightTransitionRunning(); }
 };
 
 void RegisterSmartObjectLightSourceNatives(FNativePackageContents& P);

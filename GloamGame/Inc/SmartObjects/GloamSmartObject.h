@@ -619,7 +619,7 @@ public:
   void PerformPhysics(FLOAT DeltaSeconds) override;
   // Whether it still has per-frame work: seen within SOTICK_RenderedGrace seconds, moving, reacting,
   // with pending work or running effects. Never while its construction is not valid.
-  virtual UBOOL NeedsTick();
+  virtual UBOOL NeedsTicking();
   // Pawns pass through it unless SOF_PawnsBlock is set.
   UBOOL IgnoreBlockingBy(const AActor* Other) const override;
   // A monostatic reaction has ended and its component was let go.

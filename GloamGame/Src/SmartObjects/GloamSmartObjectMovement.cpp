@@ -123,7 +123,7 @@ void AGloamSmartObject::PerformPhysics(FLOAT DeltaSeconds) {
   }
 }
 
-UBOOL AGloamSmartObject::NeedsTick() {
+UBOOL AGloamSmartObject::NeedsTicking() {
   if (!IsConstructionValid()) return FALSE;
   const AWorldInfo* Info = GetWorldInfo();
   if (Info && Info->TimeSeconds - LastRenderTime < SOTICK_RenderedGrace) return TRUE;

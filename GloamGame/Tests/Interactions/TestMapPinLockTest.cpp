@@ -33,6 +33,7 @@
 #include "Moves/Gloam3CInteraction.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "TestLevelBuilder.h"
+#include "UnWorld.h"
 #include "UnClassBuilder.h"
 #include "UnGameInfo.h"
 #include "UnSkeletalMeshComponent.h"
@@ -69,11 +70,19 @@ protected:
     Receiver = ConstructObject<ULockPickTestReceiver>(UObject::GetTransientPackage());
     Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
     Subscriber->Subscribe(BROADCAST_LockPicked);
+    // The lock's animation has no track for the pick: the test holds it where it put it through
+    // the whole frame, also when the lock's tree runs in a later tick group than the view's mesh.
+    HoldPick = UWorld::OnTickGroupPass.Add(
+        [this](UWorld*, ETickingGroup, UBOOL, ELevelTick, FLOAT) {
+          if (PickTumblerIndex >= 0 && View()) PosePinLockPick(View(), PickTumblerIndex, PickHeight);
+        },
+        -1);
     Level->BeginPlay();
     ASSERT_TRUE(Hero->m3CComponentManager);
     Hero->m3CComponentManager->mEventHandlers.AddItem(Witness);
   }
   void TearDown() override {
+    HoldPick.Reset();
     if (Subscriber) Subscriber->UnsubscribeAll();
     Level.reset();
     Sound.Stop();
@@ -176,6 +185,7 @@ protected:
   UGSOInteractionSlotTicket* Ticket = nullptr;
   INT PickTumblerIndex = -1;
   FLOAT PickHeight = 0.f;
+  FHookRegistration HoldPick;
 };
 
 TEST_F(TestMapPinLockTest, TheHeroPicksTheThreeTumblersInTheCloseViewAndTheCabinetOpens) {

@@ -301,26 +301,39 @@ TEST_F(GloamSmartObjectForwardingTest, TheGatesDefaultsOfTargetingAndTheHitRecei
 TEST_F(GloamSmartObjectForwardingTest, TickingGoesThroughTheTickManagerWhenTheObjectIsBuilt) {
   auto* Ticks = static_cast<UGloamSmartObjectTickManager*>(GetSmartObjectTickManager(Level.GetWorld()));
   ASSERT_TRUE(Ticks);
-  EXPECT_TRUE(Ticks->mTickingActors.ContainsItem(Object)) << "its begin-play made it tickable";
+  // The request the object queued this frame, if any.
+  const auto Queued = [&]() -> const FSmartObjectTickChange* {
+    for (const FSmartObjectTickChange& Change : Ticks->mPendingChanges) {
+      if (Change.Actor == Object) return &Change;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(Queued()) << "its begin-play asked to tick";
+  EXPECT_TRUE(Queued()->bTickable);
+  EXPECT_TRUE(Object->bTickedApart) << "the world's own passes leave it to the manager";
+  Ticks->mPendingChanges.Empty();
   // Unseen for a while: only its policy keeps it ticking.
   Level.GetWorldInfo()->TimeSeconds = 10.f;
   MakeReady(FALSE, TRUE);
   Object->SetSOTickingPolicy(FALSE);
-  EXPECT_TRUE(Ticks->mTickingActors.ContainsItem(Object)) << "gate A: an invalid object's policy stays";
+  EXPECT_FALSE(Queued()) << "gate A: an invalid object's policy is not passed on";
   MakeReady();
   Object->SetTickIsDisabled(TRUE);
-  EXPECT_FALSE(Ticks->mTickingActors.ContainsItem(Object));
+  ASSERT_TRUE(Queued());
+  EXPECT_FALSE(Queued()->bTickable) << "the tick switch stands for the policy";
+  EXPECT_FALSE(Object->bTickIsDisabled);
   Object->SetTickIsDisabled(FALSE);
-  EXPECT_TRUE(Ticks->mTickingActors.ContainsItem(Object)) << "the tick switch stands for the policy";
+  EXPECT_TRUE(Queued()->bTickable);
   Object->SetSOTickingPriority(2);
-  EXPECT_TRUE(Ticks->mPriorityActors.ContainsItem(Object));
+  EXPECT_EQ(Queued()->Priority, 2);
   Object->SetSOTickingPriority(0);
-  EXPECT_FALSE(Ticks->mPriorityActors.ContainsItem(Object));
+  EXPECT_EQ(Queued()->Priority, 0);
   Object->SetSOTickingPolicy(FALSE);
   Object->SetHidden(TRUE);
-  EXPECT_FALSE(Ticks->mTickingActors.ContainsItem(Object)) << "hiding leaves ticking as it is";
+  EXPECT_FALSE(Queued()->bTickable) << "hiding leaves ticking as it is";
   Object->SetHidden(FALSE);
-  EXPECT_TRUE(Ticks->mTickingActors.ContainsItem(Object)) << "shown again, it ticks";
+  EXPECT_TRUE(Queued()->bTickable) << "shown again, it ticks";
+  EXPECT_EQ(Ticks->mPendingChanges.Num(), 1) << "one request for the frame";
 }
 
 }  // namespace

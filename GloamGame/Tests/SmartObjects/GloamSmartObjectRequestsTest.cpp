@@ -754,7 +754,8 @@ TEST_F(GloamSmartObjectRequestRoadTest, ARequestIsProbedQueuedTickedAndRunAndIts
   // The chest rests: nothing makes it tick until a request comes.
   ASSERT_TRUE(TickManager());
   TickManager()->SetIsTickable(Chest, FALSE);
-  ASSERT_FALSE(TickManager()->mTickingActors.ContainsItem(Chest));
+  TickManager()->Update();
+  ASSERT_FALSE(TickManager()->mTickableActors.ContainsItem(Chest));
 
   // Level scripts open the chest's lid by hand.
   Interactant->mInteractantType = 2;
@@ -765,7 +766,8 @@ TEST_F(GloamSmartObjectRequestRoadTest, ARequestIsProbedQueuedTickedAndRunAndIts
   ASSERT_EQ(Logic->Calls.size(), 1u);
   EXPECT_EQ(Logic->Calls[0].Kind, SOEVENTKIND_ActionRequest);
   EXPECT_EQ(Logic->Calls[0].Mode, 0) << "probed first";
-  EXPECT_TRUE(TickManager()->mTickingActors.ContainsItem(Chest)) << "the request makes the chest tick";
+  TickManager()->Update();
+  EXPECT_TRUE(TickManager()->mTickableActors.ContainsItem(Chest)) << "the request makes the chest tick";
   EXPECT_TRUE(Logic->Runs().empty());
 
   Level->Tick(1.f / 30.f, 1);

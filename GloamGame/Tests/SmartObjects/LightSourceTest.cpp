@@ -190,11 +190,11 @@ TEST_F(LightSourceTest, AFadingLightKeepsItsSourceTickingWhenNothingElseWould) {
   Torch->OnLightSwitchRequest(Request(Torch), TRUE);
   Torch->mLightConfig->mLightOffTransition = Fade;
   Map().Level.GetWorldInfo()->TimeSeconds = Torch->LastRenderTime + 10.f;
-  ASSERT_FALSE(Torch->NeedsTick()) << "unseen and at rest";
+  ASSERT_FALSE(Torch->NeedsTicking()) << "unseen and at rest";
   Torch->OnLightSwitchRequest(Request(Torch), FALSE);
-  EXPECT_TRUE(Torch->NeedsTick());
+  EXPECT_TRUE(Torch->NeedsTicking());
   Torch->mLightComponent->TickTransition(0.6f);
-  EXPECT_FALSE(Torch->NeedsTick());
+  EXPECT_FALSE(Torch->NeedsTicking());
   Torch->mLightConfig->mLightOffTransition = nullptr;
 }
 

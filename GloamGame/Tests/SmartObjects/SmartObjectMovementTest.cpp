@@ -175,7 +175,7 @@ TEST_F(SmartObjectMovementTest, ItsMeshesTurnDynamicOnTheFirstMove) {
 TEST_F(SmartObjectMovementTest, AFinishedOrDetachedReactionIsLetGo) {
   auto* Mover = ConstructObject<UGloamPhysicsMeshMoverComponent>(Object);
   Object->mReactingComponent = Mover;
-  EXPECT_TRUE(Object->NeedsTick()) << "a held reaction keeps it ticking";
+  EXPECT_TRUE(Object->NeedsTicking()) << "a held reaction keeps it ticking";
   Tick();
   EXPECT_EQ(Object->mReactingComponent, nullptr) << "a mover that is not attached is let go";
   EXPECT_EQ(Object->ReactionsEnded, 0) << "only a monostatic reaction's end runs the hook";
@@ -218,23 +218,28 @@ TEST_F(SmartObjectMovementTest, NeedsTickWhileSeenMovingOrBusy) {
     Object->Base = Case.bBaseMoving ? Base : nullptr;
     Base->bIsMoving = Case.bBaseMoving;
     Particles->bIsActive = Case.bParticlesRunning;
-    EXPECT_EQ(Object->NeedsTick() != 0, Case.bExpected) << Case.What;
+    EXPECT_EQ(Object->NeedsTicking() != 0, Case.bExpected) << Case.What;
   }
   Particles->bIsActive = TRUE;
   Particles->bWasCompleted = TRUE;
-  EXPECT_FALSE(Object->NeedsTick()) << "completed particles";
+  EXPECT_FALSE(Object->NeedsTicking()) << "completed particles";
   Object->Base = nullptr;
 }
 
 TEST_F(SmartObjectMovementTest, TheTickManagerKeepsTickingWhatStillNeedsIt) {
   auto* Manager = ConstructObject<UGloamSmartObjectTickManager>(UObject::GetTransientPackage());
-  Manager->SetIsTickable(Object, TRUE);
   Object->LastRenderTime = Level.GetWorldInfo()->TimeSeconds;
+  Manager->SetIsTickable(Object, TRUE);
+  Manager->Update();
+  ASSERT_TRUE(Manager->mTickableActors.ContainsItem(Object));
   Manager->SetIsTickable(Object, FALSE);
-  EXPECT_TRUE(Manager->mTickingActors.ContainsItem(Object));
-  Object->LastRenderTime = 0.f;
+  Manager->Update();
+  EXPECT_TRUE(Manager->mTickableActors.ContainsItem(Object)) << "seen just now";
+  Object->LastRenderTime = Level.GetWorldInfo()->TimeSeconds - 1.f;
   Manager->SetIsTickable(Object, FALSE);
-  EXPECT_FALSE(Manager->mTickingActors.ContainsItem(Object));
+  Manager->Update();
+  EXPECT_FALSE(Manager->mTickableActors.ContainsItem(Object));
+  EXPECT_TRUE(Manager->mDormantActors.ContainsItem(Object));
 }
 
 TEST_F(SmartObjectMovementTest, PawnsPassUnlessItsPawnBlockingBitIsSet) {
@@ -298,7 +303,7 @@ TEST_F(SmartObjectFallTest, ALandingHitsItAsAWorldImpact) {
   // Once its body sleeps it stays put, and nothing keeps it ticking.
   Level.Tick(1.f / 30.f, 150);
   EXPECT_FALSE(Object->bIsMoving);
-  EXPECT_FALSE(Object->NeedsTick());
+  EXPECT_FALSE(Object->NeedsTicking());
 }
 
 }  // namespace

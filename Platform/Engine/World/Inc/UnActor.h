@@ -198,6 +198,9 @@ public:
   // Set once destroyed; the actor is pending kill and waits for collection.
   BITFIELD bDeleteMe : 1 = 0;
   BITFIELD bTickIsDisabled : 1 = 0;
+  // Ticked by another ticker (the game's tick manager), never in the world's passes; that ticker
+  // also ticks its components, so its Tick leaves them alone.
+  NOT_REFLECTED BITFIELD bTickedApart : 1 = 0;
   // Ticks in its group's priority pass, before the other actors of the group.
   BITFIELD bTickPriority : 1 = 0;
   // Ticks (LEVELTICK_PauseTick) while the game is paused.

@@ -56,6 +56,10 @@ public:
 
   // Called by the owner's tick while attached and bTickComponent.
   virtual void Tick(FLOAT /*DeltaSeconds*/) {}
+  // Ticks it when it would be by its owner's tick: attached and bTickComponent.
+  void ConditionalTick(FLOAT DeltaSeconds) {
+    if (bAttached && bTickComponent) Tick(DeltaSeconds);
+  }
   // Play began for its owner (after the owner's PostBeginPlay), while it is attached.
   virtual void BeginPlay() {}
   // Whether it may be attached.

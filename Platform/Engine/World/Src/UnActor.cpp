@@ -264,7 +264,7 @@ UBOOL AActor::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
     CheckStillInWorld();
     if (IsPendingKillActor()) return TRUE;
   }
-  for (INT i = 0; i < Components.Num(); ++i) {
+  for (INT i = 0; !bTickedApart && i < Components.Num(); ++i) {
     UActorComponent* Component = Components[i];
     if (!Component || !Component->IsAttached() || !Component->bTickComponent) continue;
     Component->Tick(Delta);

@@ -96,7 +96,7 @@ void UWorld::TickGroup(ETickingGroup Group, ELevelTick TickType, FLOAT DeltaSeco
       for (AActor* Actor : Spawned) {
         if (!Actor || Actor->IsPendingKillActor() || Actor->TickGroup != Group || Actor->TickFrame == FrameCounter)
           continue;
-        if (Actor->bStatic || Actor->bTickIsDisabled) continue;
+        if (Actor->bStatic || Actor->bTickIsDisabled || Actor->bTickedApart) continue;
         const ULevel* Level = Actor->GetLevel();
         if (!Level || !Level->bIsTickable) continue;
         Actor->TickFrame = FrameCounter;
@@ -113,7 +113,7 @@ void UWorld::TickActorsOfGroup(ETickingGroup Group, UBOOL bPriorityPass, ELevelT
                                UBOOL bPausedOnly) {
   auto TickOne = [&](AActor* Actor) {
     if (!Actor || Actor->IsPendingKillActor() || Actor->TickGroup != Group || Actor->TickFrame == FrameCounter) return;
-    if (Actor->bStatic || Actor->bTickIsDisabled || (bPausedOnly && !Actor->bTickWhenPaused)) return;
+    if (Actor->bStatic || Actor->bTickIsDisabled || Actor->bTickedApart || (bPausedOnly && !Actor->bTickWhenPaused)) return;
     const ULevel* Level = Actor->GetLevel();
     if (!Level || !Level->bIsTickable || Level->GetOwningWorld() != this) return;
     Actor->TickFrame = FrameCounter;
