@@ -418,6 +418,8 @@
 #include "GloamQTEInterface.h"
 #include "GloamQTEManager.h"
 #include "GloamSeqAct_Persistency.h"
+#include "GloamSeqAct_ShowCreditsMenu.h"
+#include "GloamUICreditsMenuComponent.h"
 #include "GloamSeqAct_EnableFreakLevel.h"
 #include "GloamSeqAct_ForceCrouchMode.h"
 #include "GloamSeqAct_GetInventoryItemFromCollection.h"
@@ -1901,6 +1903,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqCond_CompareString>();
     P.Class<UGloamSeqAct_DrawText>();
     P.Class<UGloamSeqAct_SetPostProcess>();
+    P.Class<UGloamSeqAct_ShowCreditsMenu>();
+    P.Class<UGloamUICreditsMenuComponent>();
     P.Class<UGloamSeqAct_GhostChallengePhaseManager>();
     P.Class<UGloamSeqAct_EnableFreakLevel>();
     P.Class<UGloamSeqAct_SetLoadingMapDuringTransition>();

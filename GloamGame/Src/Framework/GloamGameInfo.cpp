@@ -33,6 +33,7 @@
 #include "GloamPOIManager.h"
 #include "GloamHUD.h"
 #include "GloamQTEManager.h"
+#include "GloamUICreditsMenuComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "GloamDifficultyManager.h"
 #include "GloamFocusModeManager.h"
@@ -349,6 +350,9 @@ void AGloamGameInfo::CreateManagers() {
   // The HUD's stamina warning, which the hero's stamina switches.
   if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Stamina))
     UIComponentManager->AddComponent(UGloamUIStaminaComponent::StaticClass(), GLOAMUI_Stamina);
+  // The credits menu, which the level scripts open.
+  if (UIComponentManager && !UIComponentManager->GetComponent(UIKIND_CreditsMenu))
+    UIComponentManager->AddComponent(UGloamUICreditsMenuComponent::StaticClass(), UIKIND_CreditsMenu);
   if (!QTEManager) {
     QTEManager = ConstructObject<UGloamQTEManager>(this);
     QTEManager->Initialize();

@@ -1,6 +1,10 @@
 // Level-flow objects: the hurt that cannot kill, the position and string conditions, the takedown
 // state's output, the level post-process switch, persistency's inputs and the streaming target.
+#include "Broadcast/BroadcastPublisher.h"
+#include "Broadcast/BroadcastSubscriber.h"
 #include "GloamHealthComponent.h"
+#include "GloamPlayerController.h"
+#include "GloamSeqAct_KillPlayer.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPostProcessEffectManager.h"
@@ -37,6 +41,26 @@ public:
 };
 IMPLEMENT_CLASS(ATestHurtHero) {}
 
+// Keeps the values of the hero's death messages.
+class UTestDeathReceiver : public UObject, public BroadcastReceiver {
+  DECLARE_CLASS(UTestDeathReceiver, UObject, 0, LevelFlowObjectsTest)
+
+public:
+  struct FHeard {
+    FLOAT Value;
+    FName Name;
+    UObject* Object;
+  };
+  std::vector<FHeard> Heard;
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override {
+    if (_Message.Channel == 0x2020004 && _Message.ValueCount == 3) {
+      Heard.push_back({_Message.GetValue(0)->GetFloat(), _Message.GetValue(1)->GetName(), _Message.GetValue(2)->GetObject()});
+    }
+  }
+};
+IMPLEMENT_CLASS(UTestDeathReceiver) { IMPLEMENTS(BroadcastReceiver); }
+
 namespace {
 
 class LevelFlowObjectsTest : public FWorldLifeTest {
@@ -45,7 +69,10 @@ protected:
     FWorldLifeTest::SetUp();
     if (!UObject::IsNativePackageRegistered(TEXT("LevelFlowObjectsTest"))) {
       UObject::StaticRegisterNativePackage(TEXT("LevelFlowObjectsTest"),
-                                           [](FNativePackageContents& P) { P.Class<ATestHurtHero>(); });
+                                           [](FNativePackageContents& P) {
+                                             P.Class<ATestHurtHero>();
+                                             P.Class<UTestDeathReceiver>();
+                                           });
     }
     Game = StartGame();
     ASSERT_TRUE(Game);
@@ -112,6 +139,41 @@ TEST_F(LevelFlowObjectsTest, AHurtThatMayNotKillLeavesTheHeroAPointAndNeverHeals
     EXPECT_EQ((Hit.mHitFlags & HITFLAG_NonLethal) != 0, !Case.bLethal);
     EXPECT_EQ(Hit.mSource, nullptr);
   }
+}
+
+TEST_F(LevelFlowObjectsTest, KillingTheHeroTellsTheBusAndPlaysTheNamedDeathSequence) {
+  auto* Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+                                                      AGloamPlayerController::StaticClass()));
+  ASSERT_TRUE(Hero);
+  auto* Player = Cast<AGloamPlayerController>(Hero->Controller);
+  ASSERT_TRUE(Player);
+  if (!Hero->mBroadcastPublisher) Hero->mBroadcastPublisher = ConstructObject<UBroadcastPublisher>(Hero);
+  Hero->mBroadcastPublisher->SetChannel(0x2020004);
+  auto* Receiver = ConstructObject<UTestDeathReceiver>(Game);
+  auto* Subscriber = ConstructObject<UBroadcastSubscriber>(Game);
+  Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
+  Subscriber->Subscribe(0x2020004);
+  auto* Manager = ConstructObject<UGloamVerozadaManager>(Game);
+  Game->VerozadaManager = Manager;
+  auto* Death = Cast<UGloamDeathVerozadaComponent>(Manager->CreateKind(VEROZADAKIND_Death, UGloamDeathVerozadaComponent::StaticClass()));
+  ASSERT_TRUE(Death);
+  auto* Action = Make<UGloamSeqAct_KillPlayer>();
+  Action->mDeathVerozadaName = FName(TEXT("Flow_Death"));
+
+  // Hidden from the guards' sight (a cinematic): no kill.
+  Player->mControllerFlags |= PCFLAG_HiddenFromNPCVision;
+  Action->Activated();
+  EXPECT_TRUE(Receiver->Heard.empty());
+  Player->mControllerFlags &= ~PCFLAG_HiddenFromNPCVision;
+
+  Action->Activated();
+  ASSERT_EQ(Receiver->Heard.size(), 1u);
+  EXPECT_EQ(Receiver->Heard[0].Value, 0.f);
+  EXPECT_EQ(Receiver->Heard[0].Name, Action->GetFName());
+  EXPECT_EQ(Receiver->Heard[0].Object, Action);
+  EXPECT_EQ(Death->mVictim, Hero);
+  EXPECT_EQ(Death->mVerozadaName, FName(TEXT("Flow_Death")));
+  Manager->mCurrent = nullptr;
 }
 
 TEST_F(LevelFlowObjectsTest, ThePositionConditionFiresTheQuarterSeenFromTheReference) {

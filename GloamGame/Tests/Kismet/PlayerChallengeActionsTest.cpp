@@ -13,6 +13,8 @@
 #include "GloamSeqAct_GetInventoryItemFromCollection.h"
 #include "GloamSeqAct_GhostChallengePhaseManager.h"
 #include "GloamSeqAct_SetLoadingMapDuringTransition.h"
+#include "GloamSeqAct_ShowCreditsMenu.h"
+#include "GloamUICreditsMenuComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnProp.h"
@@ -190,6 +192,36 @@ TEST_F(PlayerChallengeActionsTest, TheLoadingMapAndFreakLevelActionsSetTheirSwit
   EXPECT_TRUE(Game->AIManager->mbFreakLevelEnabled);
   Start(Freak, 1);
   EXPECT_FALSE(Game->AIManager->mbFreakLevelEnabled);
+}
+
+TEST_F(PlayerChallengeActionsTest, TheCreditsActionWaitsForItsOwnMenuToClose) {
+  UGloamUIComponentManager* UI = Game->UIComponentManager;
+  if (!UI) UI = Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
+  auto* Credits = Cast<UGloamUICreditsMenuComponent>(UI->AddComponent(UGloamUICreditsMenuComponent::StaticClass(), UIKIND_CreditsMenu));
+  ASSERT_TRUE(Credits);
+  auto* Action = Make<UGloamSeqAct_ShowCreditsMenu>();
+  auto Closed = [](INT _Kind) {
+    static FBroadcastValue Value;
+    Value = FBroadcastValue::MakeInteger(_Kind);
+    FBroadcastMessage Message;
+    Message.Channel = 0x6010002;
+    Message.ValueCount = 1;
+    Message.Values = &Value;
+    return Message;
+  };
+  Action->OnMessage(Closed(UIKIND_CreditsMenu));
+  EXPECT_FALSE(Action->bMenuClosed) << "heard only while active";
+
+  Action->bActive = 1;
+  Action->Activated();
+  EXPECT_TRUE(Credits->mbOpen);
+  EXPECT_FALSE(Action->UpdateOp(0.1f));
+  Action->OnMessage(Closed(37));
+  EXPECT_FALSE(Action->UpdateOp(0.1f)) << "another menu closing";
+  Action->OnMessage(Closed(UIKIND_CreditsMenu));
+  EXPECT_TRUE(Action->UpdateOp(0.1f));
+  EXPECT_TRUE(Action->OutputLinks(0).bHasImpulse);
+  Action->bActive = 0;
 }
 
 }  // namespace
