@@ -418,6 +418,8 @@
 #include "GloamQTEInterface.h"
 #include "GloamQTEManager.h"
 #include "GloamSeqAct_Persistency.h"
+#include "GloamSeqAct_ShowFailScreen.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamSeqAct_ShowCreditsMenu.h"
 #include "GloamUICreditsMenuComponent.h"
 #include "GloamSeqAct_EnableFreakLevel.h"
@@ -1903,6 +1905,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqCond_CompareString>();
     P.Class<UGloamSeqAct_DrawText>();
     P.Class<UGloamSeqAct_SetPostProcess>();
+    P.Class<UGloamSeqAct_ShowFailScreen>();
+    P.Class<UGloamCustomHardestModeManager>();
     P.Class<UGloamSeqAct_ShowCreditsMenu>();
     P.Class<UGloamUICreditsMenuComponent>();
     P.Class<UGloamSeqAct_GhostChallengePhaseManager>();

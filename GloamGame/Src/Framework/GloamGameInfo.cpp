@@ -33,6 +33,7 @@
 #include "GloamPOIManager.h"
 #include "GloamHUD.h"
 #include "GloamQTEManager.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamUICreditsMenuComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "GloamDifficultyManager.h"
@@ -127,6 +128,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(UIComponentManager);
   PROPERTY(CheatMenu);
   PROPERTY(ChallengeModeManager);
+  PROPERTY(CustomHardestModeManager);
   PROPERTY(ActionPathManager);
   PROPERTY(BarkManager);
   PROPERTY(BarkDatabaseNames, CPF_Config);

@@ -14,6 +14,8 @@
 #include "GloamSeqAct_GhostChallengePhaseManager.h"
 #include "GloamSeqAct_SetLoadingMapDuringTransition.h"
 #include "GloamSeqAct_ShowCreditsMenu.h"
+#include "GloamSeqAct_ShowFailScreen.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamUICreditsMenuComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
@@ -222,6 +224,26 @@ TEST_F(PlayerChallengeActionsTest, TheCreditsActionWaitsForItsOwnMenuToClose) {
   EXPECT_TRUE(Action->UpdateOp(0.1f));
   EXPECT_TRUE(Action->OutputLinks(0).bHasImpulse);
   Action->bActive = 0;
+}
+
+TEST_F(PlayerChallengeActionsTest, TheFailScreenIsShownAtTheFocusActorElseAtTheOrigin) {
+  auto* Action = Make<UGloamSeqAct_ShowFailScreen>();
+  Start(Action, 0);  // no custom hardest mode: nothing to show
+  auto* Hardest = ConstructObject<UGloamCustomHardestModeManager>(Game);
+  Game->CustomHardestModeManager = Hardest;
+  // A hero with no guard about: the origin.
+  ASSERT_TRUE(Level->SpawnPawn(FVector(50, 50, 100), 30.f, 80.f, NAME_None, AGloamPawn_Hero::StaticClass()));
+  Hardest->mLastFailLocation = FVector(1, 2, 3);
+  Start(Action, 0);
+  EXPECT_EQ(Hardest->mFailCount, 1);
+  EXPECT_EQ(Hardest->mLastFailLocation, FVector(0, 0, 0));
+  EXPECT_TRUE(Hardest->mbLastFailFlag);
+  Action->mFocusActor = Level->Spawn<AActor>(FVector(300, -200, 40));
+  ASSERT_TRUE(Action->mFocusActor);
+  Action->Activated();
+  EXPECT_EQ(Hardest->mLastFailLocation, FVector(300, -200, 40));
+  EXPECT_FALSE(Hardest->mbLastFailFlag) << "not through input 0";
+  Game->CustomHardestModeManager = nullptr;
 }
 
 }  // namespace
