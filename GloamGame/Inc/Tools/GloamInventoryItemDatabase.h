@@ -129,8 +129,7 @@ public:
   UGloamInventoryItemSettings* operator->() const { return mItems(mIndex); }
 
 private:
-  // Item settings, and collections whose items count as this one's.
-  TArray<UObject*> mItems;
+  TArray<UGloamInventoryItemSettings*> mItems;
   INT mIndex = 0;
 };
 using FilteredItemIterator = FGloamFilteredItemIterator;

@@ -1,6 +1,6 @@
 #include "GloamSeqAct_HurtPlayer.h"
 
-#include "GloamHealthComponent.h"
+#include "3C/GloamHealthComponent.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamPawn_Hero.h"
 #include "UnClassBuilder.h"

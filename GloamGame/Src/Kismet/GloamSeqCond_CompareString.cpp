@@ -1,5 +1,6 @@
 #include "GloamSeqCond_CompareString.h"
 
+#include "UnCString.h"
 #include "UnClassBuilder.h"
 #include "UnSequenceVariables.h"
 

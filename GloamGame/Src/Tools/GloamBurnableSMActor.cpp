@@ -233,7 +233,8 @@ void UGloamSeqEvt_Burnable::TriggerOutput(UGloamFirePropagationComponent* _Fire,
     if (bProgressFired || mProgressThreshold > _Fire->mBurntFraction) return;
     bProgressFired = 1;
   }
-  AActor* Owner = _Fire->GetFireOwner();
+  // A component not attached yet answers for the actor it was made in.
+  AActor* Owner = _Fire->GetOwner() ? _Fire->GetOwner() : Cast<AActor>(_Fire->GetOuter());
   TArray<INT> Output;
   Output.AddItem(_Output);
   CheckActivate(Owner, Owner, FALSE, &Output);

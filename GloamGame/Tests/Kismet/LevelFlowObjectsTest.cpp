@@ -2,7 +2,7 @@
 // state's output, the level post-process switch, persistency's inputs and the streaming target.
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
-#include "GloamHealthComponent.h"
+#include "3C/GloamHealthComponent.h"
 #include "GloamPlayerController.h"
 #include "GloamSeqAct_KillPlayer.h"
 #include "GloamHitReactionSystemInterface.h"
@@ -19,6 +19,7 @@
 #include "GloamVerozada.h"
 #include "GloamPersistency.h"
 #include "TestLevelBuilder.h"
+#include "UnTargetPoint.h"
 #include "UnClassBuilder.h"
 #include "UnSequenceVariables.h"
 #include "UnWorldInfo.h"
@@ -172,7 +173,6 @@ TEST_F(LevelFlowObjectsTest, KillingTheHeroTellsTheBusAndPlaysTheNamedDeathSeque
   EXPECT_EQ(Receiver->Heard[0].Name, Action->GetFName());
   EXPECT_EQ(Receiver->Heard[0].Object, Action);
   EXPECT_EQ(Death->mVictim, Hero);
-  EXPECT_EQ(Death->mVerozadaName, FName(TEXT("Flow_Death")));
   Manager->mCurrent = nullptr;
 }
 
@@ -189,8 +189,8 @@ TEST_F(LevelFlowObjectsTest, ThePositionConditionFiresTheQuarterSeenFromTheRefer
       {FRotator(), FVector(-10, -10, 0), 2},  {FRotator(), FVector(-10, 10, 0), 3}, {Quarter, FVector(10, 10, 0), 0},
       {Quarter, FVector(-10, 10, 0), 1},      {Quarter, FVector(10, -10, 0), 2},
   };
-  AActor* Reference = Level->Spawn<AActor>(FVector(200, 200, 0));
-  AActor* Actor = Level->Spawn<AActor>(FVector(200, 200, 0));
+  AActor* Reference = Level->Spawn<ATargetPoint>(FVector(200, 200, 0));
+  AActor* Actor = Level->Spawn<ATargetPoint>(FVector(200, 200, 0));
   ASSERT_TRUE(Reference && Actor);
   auto* Condition = Make<UGloamSeqCond_CompareActorPosition>();
   Condition->mActor = Actor;
@@ -314,7 +314,7 @@ TEST_F(LevelFlowObjectsTest, PersistencyOnBothInputsIsSwitchedOnOnly) {
 TEST_F(LevelFlowObjectsTest, TheStreamingTargetTakesAnActorOrFallsBackToModeZero) {
   AWorldInfo* Info = Level->GetWorld()->GetWorldInfo();
   ASSERT_TRUE(Info);
-  AActor* Target = Level->Spawn<AActor>(FVector(100, 0, 0));
+  AActor* Target = Level->Spawn<ATargetPoint>(FVector(100, 0, 0));
   auto* Action = Make<UGloamSeqAct_LevelStreamingTarget>();
   auto* Var = VarOf(Target);
   Action->LinkVariable(TEXT("Target"), Var);

@@ -18,6 +18,7 @@
 #include "GloamCustomHardestModeManager.h"
 #include "GloamUICreditsMenuComponent.h"
 #include "TestLevelBuilder.h"
+#include "UnTargetPoint.h"
 #include "UnClassBuilder.h"
 #include "UnProp.h"
 #include "UnSequenceVariables.h"
@@ -154,8 +155,8 @@ TEST_F(PlayerChallengeActionsTest, TheOwnedItemSearchGoesIntoNestedCollectionsAn
   auto* Unowned = ConstructObject<UGloamInventoryItemSettings>(Game, FName(TEXT("Flow_Unowned")));
   auto* Spent = ConstructObject<UGloamInventoryItemSettings>(Game, FName(TEXT("Flow_Spent")));
   auto* Owned = ConstructObject<UGloamInventoryItemSettings>(Game, FName(TEXT("Flow_Owned")));
-  Hero->mInventory->SetItemCount(Owned->GetFName(), 2, FALSE);
-  Hero->mInventory->SetItemCount(Spent->GetFName(), 0, FALSE);
+  Hero->mInventory->mItemCounts.Set(Owned->GetFName(), 2);
+  Hero->mInventory->mItemCounts.Set(Spent->GetFName(), 0);
 
   auto* Outer = ConstructObject<UGSOCollection>(Game);
   auto* Inner = ConstructObject<UGSOCollection>(Game);
@@ -238,7 +239,7 @@ TEST_F(PlayerChallengeActionsTest, TheFailScreenIsShownAtTheFocusActorElseAtTheO
   EXPECT_EQ(Hardest->mFailCount, 1);
   EXPECT_EQ(Hardest->mLastFailLocation, FVector(0, 0, 0));
   EXPECT_TRUE(Hardest->mbLastFailFlag);
-  Action->mFocusActor = Level->Spawn<AActor>(FVector(300, -200, 40));
+  Action->mFocusActor = Level->Spawn<ATargetPoint>(FVector(300, -200, 40));
   ASSERT_TRUE(Action->mFocusActor);
   Action->Activated();
   EXPECT_EQ(Hardest->mLastFailLocation, FVector(300, -200, 40));
