@@ -10,7 +10,7 @@ class UGloamCustomHardestModeManager : public UObject {
 
 public:
   FVector mLastFailLocation;
-  UBOOL mbLastFailFlag = FALSE;
+  NOT_REFLECTED UBOOL mbLastFailFlag = FALSE;
   INT mFailCount = 0;
 
   // The player failed at the location (the zero vector when nothing there says where).
