@@ -419,6 +419,26 @@
 #include "GloamQTEInterface.h"
 #include "GloamQTEManager.h"
 #include "GloamSeqAct_Persistency.h"
+#include "GloamSeqAct_ShowFailScreen.h"
+#include "GloamCustomHardestModeManager.h"
+#include "GloamSeqAct_ShowCreditsMenu.h"
+#include "GloamUICreditsMenuComponent.h"
+#include "GloamSeqAct_EnableFreakLevel.h"
+#include "GloamSeqAct_ForceCrouchMode.h"
+#include "GloamSeqAct_GetInventoryItemFromCollection.h"
+#include "GloamSeqAct_GhostChallengePhaseManager.h"
+#include "GloamSeqAct_RefillPlayerHealth.h"
+#include "GloamSeqAct_SetLoadingMapDuringTransition.h"
+#include "GloamSeqAct_DrawText.h"
+#include "GloamSeqAct_ExecAction.h"
+#include "GloamSeqAct_GetNPCTakedownState.h"
+#include "GloamSeqAct_HurtPlayer.h"
+#include "GloamSeqAct_KillPlayer.h"
+#include "GloamSeqAct_LevelStreamingTarget.h"
+#include "GloamSeqAct_SetPostProcess.h"
+#include "GloamSeqCond_ChaseModeActive.h"
+#include "GloamSeqCond_CompareActorPosition.h"
+#include "GloamSeqCond_CompareString.h"
 #include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSeqAct_SOBase.h"
 #include "GloamSeqAct_SetHeroVariation.h"
@@ -1881,6 +1901,27 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_FocusMoment>();
     P.Class<UGloamSeqAct_Persistency>();
     P.Class<UGloamSeqAct_PersistencyReset>();
+    P.Class<UGloamSeqAct_LevelStreamingTarget>();
+    P.Class<UGloamSeqAct_GetNPCTakedownState>();
+    P.Class<UGloamSeqAct_KillPlayer>();
+    P.Class<UGloamSeqAct_HurtPlayer>();
+    P.Class<UGloamExecutableAction>();
+    P.Class<UGloamSeqAct_ExecAction>();
+    P.Class<UGloamSeqCond_ChaseModeActive>();
+    P.Class<UGloamSeqCond_CompareActorPosition>();
+    P.Class<UGloamSeqCond_CompareString>();
+    P.Class<UGloamSeqAct_DrawText>();
+    P.Class<UGloamSeqAct_SetPostProcess>();
+    P.Class<UGloamSeqAct_ShowFailScreen>();
+    P.Class<UGloamCustomHardestModeManager>();
+    P.Class<UGloamSeqAct_ShowCreditsMenu>();
+    P.Class<UGloamUICreditsMenuComponent>();
+    P.Class<UGloamSeqAct_GhostChallengePhaseManager>();
+    P.Class<UGloamSeqAct_EnableFreakLevel>();
+    P.Class<UGloamSeqAct_SetLoadingMapDuringTransition>();
+    P.Class<UGloamSeqAct_ForceCrouchMode>();
+    P.Class<UGloamSeqAct_GetInventoryItemFromCollection>();
+    P.Class<UGloamSeqAct_RefillPlayerHealth>();
     P.Class<UGloamSeqAct_EndVerozada>();
     P.Class<UGloamSeqAct_SetupVerozada>();
     P.Class<UGloamSeqAct_SE_EnterGame>();

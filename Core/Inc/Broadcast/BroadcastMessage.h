@@ -51,6 +51,8 @@ enum EBroadcastChannel : INT {
   // The UI: a menu opened or closed, with the menu's UI kind (Integer).
   BROADCAST_UIMenuOpened = 0x06010001,
   BROADCAST_UIMenuClosed = 0x06010002,
+  // A ghost challenge's phase starts: the phase (Integer) and its pick-ups' list variable (Pointer).
+  BROADCAST_GhostPhaseStarted = 0x05020002,
   // The game's events the game menu follows (no value): the group, a save made, an instant save
   // loaded by its key.
   BROADCAST_GameMenuEvents = 0x06040000,

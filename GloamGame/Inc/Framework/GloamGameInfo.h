@@ -145,6 +145,8 @@ public:
   UGloamCheatMenuBase* CheatMenu = nullptr;
   // Null until InitializeChallengeMode.
   UGloamChallengeModeManager* ChallengeModeManager = nullptr;
+  // The custom hardest mode's rules (its fail screen); none outside that mode.
+  class UGloamCustomHardestModeManager* CustomHardestModeManager = nullptr;
   UActionPathManager* ActionPathManager = nullptr;
   UGloamBarkManager* BarkManager = nullptr;
   // Set by the configuration: the bark databases the game loads by full name ("Package.Object"),

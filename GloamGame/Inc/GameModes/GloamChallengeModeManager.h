@@ -4,6 +4,8 @@
 
 #include "UnObject.h"
 
+class UBroadcastPublisher;
+
 class UGloamChallengeModeManager : public UObject {
   DECLARE_CLASS(UGloamChallengeModeManager, UObject, 0, GloamGame)
 
@@ -12,6 +14,8 @@ public:
   INT mChallengeType = -1;
   BITFIELD mbEnded : 1 = 0;
   BYTE mEndReason = 0;
+  // What the challenge announces on the bus (the ghost phases among it); may be none.
+  UBroadcastPublisher* mBroadcaster = nullptr;
 
   // The challenge is over for the reason given.
   virtual void EndChallenge(BYTE _Reason, UBOOL _bFinal);

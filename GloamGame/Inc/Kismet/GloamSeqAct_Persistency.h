@@ -9,7 +9,7 @@ class UGloamSeqAct_Persistency : public USequenceAction {
   DECLARE_CLASS(UGloamSeqAct_Persistency, USequenceAction, 0, GloamGame)
 
 public:
-  // "Activate" and "Deactivate".
+  // "Activate" and "Deactivate"; with both at once only the first counts.
   UGloamSeqAct_Persistency();
   void Activated() override;
 };
@@ -18,9 +18,11 @@ class UGloamSeqAct_PersistencyReset : public USequenceAction {
   DECLARE_CLASS(UGloamSeqAct_PersistencyReset, USequenceAction, 0, GloamGame)
 
 public:
+  // The editor's pick of levels; what the native side reads is their names.
+  TArray<UObject*> mLevelList;
   // The levels' outermost package names.
-  TArray<FName> LevelNames;
-  UBOOL bKeepListed = FALSE;
+  TArray<FName> mLevelNames;
+  BITFIELD bKeepListedLevels : 1 = 0;
 
   void Activated() override;
 };

@@ -31,10 +31,10 @@ class UGloamSeqAct_SetReflectionIntensity : public USequenceAction {
   DECLARE_CLASS(UGloamSeqAct_SetReflectionIntensity, USequenceAction, 0, GloamGame)
 
 public:
-  enum : DWORD { SETREFLECTION_First = 1u << 0, SETREFLECTION_Second = 1u << 1 };
-  DWORD mFlags = 0;
-  FLOAT mFirstValue = 0.f;
-  FLOAT mSecondValue = 0.f;
+  BITFIELD bSetIntensity : 1 = 0;
+  BITFIELD bSetSecondIntensity : 1 = 0;
+  FLOAT mIntensity = 0.f;
+  FLOAT mSecondIntensity = 0.f;
 
   void Activated() override;
 };

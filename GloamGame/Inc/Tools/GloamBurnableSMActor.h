@@ -78,11 +78,14 @@ class UGloamSeqEvt_Burnable : public USequenceEvent {
 
 public:
   FLOAT mProgressThreshold = 0.f;
-  BITFIELD mbProgressFired : 1 = 0;
+  BITFIELD bProgressFired : 1 = 0;
 
   UGloamSeqEvt_Burnable();
   // Every burnable event of the owner, with the component's owner as instigator.
   static void NotifyBurnable(AActor* _Owner, UGloamFirePropagationComponent* _Fire, INT _Output);
+  // Output _Output fires when the event may (output 1 only once the burnt fraction reached the
+  // threshold, and only once), with the component's owner as originator and instigator.
+  void TriggerOutput(UGloamFirePropagationComponent* _Fire, INT _Output);
 };
 
 // Ignites the "Target" burnables: wholly, or at their ignition points (mPoint, in the mesh's own

@@ -49,7 +49,8 @@ class UGSOCollection : public UObject {
 public:
   enum { COLLECTIONFLAG_Skippable = 0x2 };
 
-  TArray<UGloamInventoryItemSettings*> mItems;
+  // Item settings, and collections whose items count as this one's.
+  TArray<UObject*> mItems;
   // The key of its name in the UI's texts.
   FString mDisplayName;
   TArray<FGloamCollectionReward> mRewards;

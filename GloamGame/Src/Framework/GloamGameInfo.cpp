@@ -33,6 +33,8 @@
 #include "GloamPOIManager.h"
 #include "GloamHUD.h"
 #include "GloamQTEManager.h"
+#include "GloamCustomHardestModeManager.h"
+#include "GloamUICreditsMenuComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "GloamDifficultyManager.h"
 #include "GloamFocusModeManager.h"
@@ -126,6 +128,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(UIComponentManager);
   PROPERTY(CheatMenu);
   PROPERTY(ChallengeModeManager);
+  PROPERTY(CustomHardestModeManager);
   PROPERTY(ActionPathManager);
   PROPERTY(BarkManager);
   PROPERTY(BarkDatabaseNames, CPF_Config);
@@ -349,6 +352,9 @@ void AGloamGameInfo::CreateManagers() {
   // The HUD's stamina warning, which the hero's stamina switches.
   if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Stamina))
     UIComponentManager->AddComponent(UGloamUIStaminaComponent::StaticClass(), GLOAMUI_Stamina);
+  // The credits menu, which the level scripts open.
+  if (UIComponentManager && !UIComponentManager->GetComponent(UIKIND_CreditsMenu))
+    UIComponentManager->AddComponent(UGloamUICreditsMenuComponent::StaticClass(), UIKIND_CreditsMenu);
   if (!QTEManager) {
     QTEManager = ConstructObject<UGloamQTEManager>(this);
     QTEManager->Initialize();

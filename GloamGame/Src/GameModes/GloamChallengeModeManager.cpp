@@ -1,4 +1,5 @@
 #include "GloamChallengeModeManager.h"
+#include "Broadcast/BroadcastPublisher.h"
 
 #include "UnClassBuilder.h"
 
@@ -6,6 +7,7 @@ IMPLEMENT_CLASS(UGloamChallengeModeManager) {
   PROPERTY(mChallengeType);
   PROPERTY_BOOL(mbEnded);
   PROPERTY(mEndReason);
+  PROPERTY(mBroadcaster);
 }
 
 void UGloamChallengeModeManager::EndChallenge(BYTE _Reason, UBOOL /*_bFinal*/) {

@@ -4,11 +4,13 @@
 #include "UnClassBuilder.h"
 #include "UnEngine.h"
 
-IMPLEMENT_CLASS(UGloamSeqAct_Persistency) {}
+IMPLEMENT_CLASS(UGloamSeqAct_Persistency) { CONFIG(Engine); }
 
 IMPLEMENT_CLASS(UGloamSeqAct_PersistencyReset) {
-  PROPERTY(LevelNames);
-  PROPERTY_BOOL(bKeepListed);
+  CONFIG(Engine);
+  PROPERTY(mLevelList, CPF_Edit);
+  PROPERTY(mLevelNames, CPF_Edit);
+  PROPERTY_BOOL(bKeepListedLevels, CPF_Edit);
 }
 
 UGloamSeqAct_Persistency::UGloamSeqAct_Persistency() {
@@ -21,10 +23,10 @@ void UGloamSeqAct_Persistency::Activated() {
   UPersistency* Persistency = UGameEngine::GetPersistency();
   if (!Persistency) return;
   if (InputLinks(0).bHasImpulse) Persistency->Activate();
-  if (InputLinks.IsValidIndex(1) && InputLinks(1).bHasImpulse) Persistency->Deactivate();
+  else if (InputLinks.IsValidIndex(1) && InputLinks(1).bHasImpulse) Persistency->Deactivate();
 }
 
 void UGloamSeqAct_PersistencyReset::Activated() {
   Super::Activated();
-  if (UPersistency* Persistency = UGameEngine::GetPersistency()) Persistency->ResetLevels(LevelNames, bKeepListed);
+  if (UPersistency* Persistency = UGameEngine::GetPersistency()) Persistency->ResetLevels(mLevelNames, bKeepListedLevels);
 }

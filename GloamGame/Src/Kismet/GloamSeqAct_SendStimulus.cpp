@@ -13,9 +13,11 @@
 IMPLEMENT_CLASS(UGloamSeqAct_SendStimulus) {}
 
 IMPLEMENT_CLASS(UGloamSeqAct_SetReflectionIntensity) {
-  PROPERTY_INT(mFlags, CPF_Edit);
-  PROPERTY(mFirstValue, CPF_Edit);
-  PROPERTY(mSecondValue, CPF_Edit);
+  CONFIG(Engine);
+  PROPERTY_BOOL(bSetIntensity, CPF_Edit);
+  PROPERTY_BOOL(bSetSecondIntensity, CPF_Edit);
+  PROPERTY(mIntensity, CPF_Edit);
+  PROPERTY(mSecondIntensity, CPF_Edit);
 }
 
 FLOAT UGloamSeqAct_SendStimulus::StimulusTimer = 0.f;
@@ -92,6 +94,6 @@ void UGloamSeqAct_SetReflectionIntensity::Activated() {
   Super::Activated();
   AWorldInfo* Info = GetWorldInfo();
   if (!Info) return;
-  if (mFlags & SETREFLECTION_First) Info->ReflectionValues[0] = mFirstValue;
-  if (mFlags & SETREFLECTION_Second) Info->ReflectionValues[1] = mSecondValue;
+  if (bSetIntensity) Info->ReflectionValues[0] = mIntensity;
+  if (bSetSecondIntensity) Info->ReflectionValues[1] = mSecondIntensity;
 }

@@ -209,7 +209,7 @@ UBOOL AGloamBurnableSMActor::IsReactingToElementType(BYTE _ElementType) {
 
 IMPLEMENT_CLASS(UGloamSeqEvt_Burnable) {
   PROPERTY(mProgressThreshold, CPF_Edit);
-  PROPERTY_BOOL(mbProgressFired, CPF_Transient);
+  PROPERTY_BOOL(bProgressFired, CPF_Transient);
 }
 
 UGloamSeqEvt_Burnable::UGloamSeqEvt_Burnable() {
@@ -223,16 +223,21 @@ void UGloamSeqEvt_Burnable::NotifyBurnable(AActor* _Owner, UGloamFirePropagation
   if (!_Owner || !_Fire || _Output < 0 || _Output > 2) return;
   TArray<USequenceEvent*> Events;
   USequenceEvent::FindActorEvents(_Owner, StaticClass(), Events);
+  for (USequenceEvent* Event : Events) static_cast<UGloamSeqEvt_Burnable*>(Event)->TriggerOutput(_Fire, _Output);
+}
+
+void UGloamSeqEvt_Burnable::TriggerOutput(UGloamFirePropagationComponent* _Fire, INT _Output) {
+  if (!_Fire) return;
+  if (_Output == 1) {
+    // The progress output is handed on once per event.
+    if (bProgressFired || mProgressThreshold > _Fire->mBurntFraction) return;
+    bProgressFired = 1;
+  }
+  // A component not attached yet answers for the actor it was made in.
+  AActor* Owner = _Fire->GetOwner() ? _Fire->GetOwner() : Cast<AActor>(_Fire->GetOuter());
   TArray<INT> Output;
   Output.AddItem(_Output);
-  for (USequenceEvent* Event : Events) {
-    auto* Burnable = static_cast<UGloamSeqEvt_Burnable*>(Event);
-    if (_Output == 1) {
-      if (Burnable->mbProgressFired || _Fire->mBurntFraction < Burnable->mProgressThreshold) continue;
-      Burnable->mbProgressFired = 1;
-    }
-    Burnable->CheckActivate(_Owner, _Owner, FALSE, &Output);
-  }
+  CheckActivate(Owner, Owner, FALSE, &Output);
 }
 
 IMPLEMENT_CLASS(UGloamSeqAct_IgniteBurnableSMActor) {

@@ -79,7 +79,8 @@ UBOOL UGSOCollection::IsComplete() const {
   const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetHeroPawn());
   const UGloamInventorySystem* Inventory = Hero ? Hero->mInventory : nullptr;
   if (!Inventory) return FALSE;
-  for (const UGloamInventoryItemSettings* Item : mItems) {
+  for (const UObject* Entry : mItems) {
+    const UGloamInventoryItemSettings* Item = Cast<UGloamInventoryItemSettings>(Entry);
     if (!Item || Inventory->GetItemCount(Item->GetFName()) <= 0) return FALSE;
   }
   return TRUE;
@@ -242,7 +243,7 @@ UGSOCollection* FindCollectionContaining(const UObject* _Object, const TArray<UG
   if (!_Object) return nullptr;
   for (UGSOCollection* Collection : _Collections) {
     if (!Collection) continue;
-    for (const UGloamInventoryItemSettings* Item : Collection->mItems) {
+    for (const UObject* Item : Collection->mItems) {
       if (Item == _Object) return Collection;
     }
   }

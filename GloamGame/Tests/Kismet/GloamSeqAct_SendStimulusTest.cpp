@@ -152,9 +152,10 @@ TEST(GloamSeqAct_SetReflectionIntensityTest, EachBitSetsItsValueAndNeitherChange
     auto* Sequence = ConstructObject<USequence>(Level.GetLevel());
     auto* Action = ConstructObject<UGloamSeqAct_SetReflectionIntensity>(Sequence);
     ASSERT_TRUE(Sequence->AddSequenceObject(Action));
-    Action->mFlags = Case.Flags;
-    Action->mFirstValue = 0.25f;
-    Action->mSecondValue = 0.5f;
+    Action->bSetIntensity = (Case.Flags & 1) != 0;
+    Action->bSetSecondIntensity = (Case.Flags & 2) != 0;
+    Action->mIntensity = 0.25f;
+    Action->mSecondIntensity = 0.5f;
     Action->Activated();
     EXPECT_EQ(Info->ReflectionValues[0], Case.First) << Case.Flags;
     EXPECT_EQ(Info->ReflectionValues[1], Case.Second) << Case.Flags;

@@ -204,6 +204,10 @@ public:
   void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
   // Game additions: what every NPC difficulty curve of the map is multiplied by.
   FLOAT NPCCurveFactor = 1.f;
+  // Game additions: what level streaming measures its distances from, as the level scripts choose
+  // it (mode 2: StreamingTargetActor).
+  AActor* StreamingTargetActor = nullptr;
+  BYTE StreamingTargetMode = 0;
   // Game additions: the massive IAV manager's settings, read every frame. The per-frame instance
   // budget (0 or less: 1,000,000), the release delay in seconds (0 or less: no release by time),
   // the distance the viewer moves before the components are sorted again, and the category tables

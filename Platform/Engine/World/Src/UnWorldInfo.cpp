@@ -64,6 +64,8 @@ IMPLEMENT_CLASS(AWorldInfo) {
   PROPERTY(mCurrentSoftRevisitValue);
   // Game additions: the NPCs' curves.
   PROPERTY(NPCCurveFactor, CPF_Edit);
+  PROPERTY(StreamingTargetActor, CPF_Transient);
+  PROPERTY(StreamingTargetMode, CPF_Transient);
   // Game additions: the massive IAV settings.
   PROPERTY(MassiveIAVFrameBudget, CPF_Edit);
   PROPERTY(MassiveIAVReleaseDelay, CPF_Edit);

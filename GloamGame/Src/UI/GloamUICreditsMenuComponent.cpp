@@ -1,0 +1,5 @@
+#include "GloamUICreditsMenuComponent.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamUICreditsMenuComponent) {}
