@@ -59,12 +59,4 @@ bool FGloamDetectAccidentRootMotion::DetectAccident(Ky::Bot& _Bot, const Ky::Pat
   return Check(Pawn, World ? World->GetLastDeltaSeconds() : 0.f);
 }
 
-UBOOL UGloamKynapseModifierDetectAccident_RootMotion::CreateNativeModifier() {
-  Ky::Object* Made = Ky::ClassRegistry::Create(Ky::ClassKind::Modifier, FGloamDetectAccidentRootMotion::ClassName);
-  auto* Accident = dynamic_cast<FGloamDetectAccidentRootMotion*>(Made);
-  if (!Accident) {
-    delete Made;
-    return FALSE;
-  }
-  return KeepBuilt(Accident);
-}
+UBOOL UGloamKynapseModifierDetectAccident_RootMotion::CreateNativeModifier() { return BuildRegistered<FGloamDetectAccidentRootMotion>(); }

@@ -31,12 +31,4 @@ bool FGloamGoalReachedFootStepsPlanner::IsGoalReached(Ky::Bot& _Bot, const Ky::V
   return Ky::DetectGoalReachedDistance2D5::IsGoalReached(_Bot, _Position, _Goal);
 }
 
-UBOOL UGloamKynapseModifierDetectGoalReached_FootStepsPlanner::CreateNativeModifier() {
-  Ky::Object* Made = Ky::ClassRegistry::Create(Ky::ClassKind::Modifier, FGloamGoalReachedFootStepsPlanner::ClassName);
-  auto* Reached = dynamic_cast<FGloamGoalReachedFootStepsPlanner*>(Made);
-  if (!Reached) {
-    delete Made;
-    return FALSE;
-  }
-  return KeepBuilt(Reached);
-}
+UBOOL UGloamKynapseModifierDetectGoalReached_FootStepsPlanner::CreateNativeModifier() { return BuildRegistered<FGloamGoalReachedFootStepsPlanner>(); }

@@ -39,12 +39,4 @@ bool FGloamGoalReachedPrecise::IsGoalReached(Ky::Bot& _Bot, const Ky::Vec3& _Pos
   return true;
 }
 
-UBOOL UGloamKynapseModifierDetectGoalReached_Precise::CreateNativeModifier() {
-  Ky::Object* Made = Ky::ClassRegistry::Create(Ky::ClassKind::Modifier, FGloamGoalReachedPrecise::ClassName);
-  auto* Reached = dynamic_cast<FGloamGoalReachedPrecise*>(Made);
-  if (!Reached) {
-    delete Made;
-    return FALSE;
-  }
-  return KeepBuilt(Reached);
-}
+UBOOL UGloamKynapseModifierDetectGoalReached_Precise::CreateNativeModifier() { return BuildRegistered<FGloamGoalReachedPrecise>(); }

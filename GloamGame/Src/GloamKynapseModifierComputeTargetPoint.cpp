@@ -134,15 +134,7 @@ bool FGloamComputeTargetPoint::ComputeQueued(FGloamTargetPointAgent& _Agent, con
   return true;
 }
 
-UBOOL UGloamKynapseModifierComputeTargetPoint::CreateNativeModifier() {
-  Ky::Object* Made = Ky::ClassRegistry::Create(Ky::ClassKind::Modifier, FGloamComputeTargetPoint::ClassName);
-  auto* TargetPoint = dynamic_cast<FGloamComputeTargetPoint*>(Made);
-  if (!TargetPoint) {
-    delete Made;
-    return FALSE;
-  }
-  return KeepBuilt(TargetPoint);
-}
+UBOOL UGloamKynapseModifierComputeTargetPoint::CreateNativeModifier() { return BuildRegistered<FGloamComputeTargetPoint>(); }
 
 // -- The clear-area agents' traversal -------------------------------------------------------------
 

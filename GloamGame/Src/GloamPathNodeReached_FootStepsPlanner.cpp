@@ -31,12 +31,4 @@ bool FGloamPathNodeReachedFootStepsPlanner::IsPathNodeReached(Ky::Bot& _Bot, con
   return Ky::DetectPathNodeReachedDistance2D5::IsPathNodeReached(_Bot, _Position, _Node);
 }
 
-UBOOL UGloamKynapseModifierDetectPathNodeReached_FootStepsPlanner::CreateNativeModifier() {
-  Ky::Object* Made = Ky::ClassRegistry::Create(Ky::ClassKind::Modifier, FGloamPathNodeReachedFootStepsPlanner::ClassName);
-  auto* Reached = dynamic_cast<FGloamPathNodeReachedFootStepsPlanner*>(Made);
-  if (!Reached) {
-    delete Made;
-    return FALSE;
-  }
-  return KeepBuilt(Reached);
-}
+UBOOL UGloamKynapseModifierDetectPathNodeReached_FootStepsPlanner::CreateNativeModifier() { return BuildRegistered<FGloamPathNodeReachedFootStepsPlanner>(); }

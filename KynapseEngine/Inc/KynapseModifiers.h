@@ -4,6 +4,7 @@
 // setting that cannot build every role leaves the bot to the world's default set.
 #pragma once
 
+#include "KyCore.h"
 #include "KynapseEngine.h"
 
 class KynapseBot;
@@ -47,6 +48,17 @@ public:
 protected:
   // Keeps a new build, or lets go of a failed one; TRUE when there is one.
   UBOOL KeepBuilt(Ky::Modifier* _Built);
+  // Makes the kit modifier registered under T's class name and keeps it; FALSE when the registry
+  // makes none or one of another class.
+  template <class T> UBOOL BuildRegistered() {
+    Ky::Object* Made = Ky::ClassRegistry::Create(Ky::ClassKind::Modifier, T::ClassName);
+    T* Built = dynamic_cast<T*>(Made);
+    if (!Built) {
+      delete Made;
+      return FALSE;
+    }
+    return KeepBuilt(Built);
+  }
 };
 
 // The fourteen roles.
