@@ -8,6 +8,7 @@
 #include "UnArray.h"
 #include "UnMath.h"
 #include "UnName.h"
+#include "UnObjBase.h"
 #include "UnString.h"
 
 class AActor;

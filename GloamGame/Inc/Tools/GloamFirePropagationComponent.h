@@ -8,6 +8,7 @@
 #pragma once
 
 #include "GloamElements.h"
+#include "UnColor.h"
 #include "UnComponent.h"
 #include "UnScript.h"
 
