@@ -48,6 +48,8 @@ protected:
   // The running game's writer, whose tables the records index into.
   static UGameplayEventsWriter* GetEventsWriter();
   static FLOAT GetWorldTime();
+  // The player's index in the writer's table (none without a writer) and where it is.
+  static FGameStatsPlayerData PlayerData(AController* _Player);
 };
 
 class UGloamGameStatsOfflineReceiver : public UGloamGameStatsReceiver {
@@ -83,7 +85,6 @@ public:
 private:
   // The record's head; the payload follows through the archive.
   FArchive* BeginRecord(WORD _Type, INT _MessageId, INT _PayloadSize);
-  FGameStatsPlayerData PlayerData(AController* _Player);
 };
 
 class UGloamGameStatsOnlineReceiver : public UGloamGameStatsReceiver {
@@ -111,6 +112,4 @@ public:
   UBOOL IsActive(const FBroadcastMessage& /*_Message*/) override { return mRecordWriter != nullptr; }
   void BeginDestroy() override;
 
-private:
-  FGameStatsPlayerData PlayerData(AController* _Player);
 };

@@ -95,6 +95,13 @@ UGameplayEventsWriter* UGloamGameStatsReceiver::GetEventsWriter() {
   return Game ? (UGameplayEventsWriter*)Game->GameplayEventsWriter : nullptr;
 }
 
+FGameStatsPlayerData UGloamGameStatsReceiver::PlayerData(AController* _Player) {
+  if (UGameplayEventsWriter* Writer = GetEventsWriter()) return Writer->MakePlayerData(_Player);
+  FGameStatsPlayerData Data;
+  UGameplayEventsWriter::GetPlayerLocationAndRotation(_Player, Data.Location, Data.Rotation);
+  return Data;
+}
+
 FLOAT UGloamGameStatsReceiver::GetWorldTime() {
   UWorld* World = GCurrentGameInfo ? GCurrentGameInfo->GetWorld() : GWorld;
   const AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr;
@@ -149,26 +156,7 @@ FArchive* UGloamGameStatsOfflineReceiver::BeginRecord(WORD _Type, INT _MessageId
   return mFileWriter;
 }
 
-FGameStatsPlayerData UGloamGameStatsOfflineReceiver::PlayerData(AController* _Player) {
-  FGameStatsPlayerData Data;
-  if (UGameplayEventsWriter* Writer = GetEventsWriter()) return Writer->MakePlayerData(_Player);
-  UGameplayEventsWriter::GetPlayerLocationAndRotation(_Player, Data.Location, Data.Rotation);
-  return Data;
-}
-
 namespace {
-
-void WriteLocation(FArchive& Ar, const FGameStatsPlayerData& Player) {
-  FVector Where = Player.Location;
-  Ar << Where.X << Where.Y << Where.Z;
-}
-
-// The player's two packed words without the location.
-void WritePlayerWords(FArchive& Ar, const FGameStatsPlayerData& Player) {
-  DWORD IndexAndYaw = ((DWORD)(Player.PlayerIndex & 0xFFFF) << 16) | (DWORD)(Player.Rotation.Yaw & 0xFFFF);
-  DWORD PitchAndRoll = ((DWORD)(Player.Rotation.Pitch & 0xFFFF) << 16) | (DWORD)(Player.Rotation.Roll & 0xFFFF);
-  Ar << IndexAndYaw << PitchAndRoll;
-}
 
 INT ResolveIndex(INT (UGameplayEventsWriter::*_Resolve)(UClass*), UGameplayEventsWriter* _Writer, UClass* _Class) {
   return _Writer ? (_Writer->*_Resolve)(_Class) : INDEX_NONE;
@@ -198,27 +186,27 @@ void UGloamGameStatsOfflineReceiver::OnPlayerIntEvent(INT _MessageId, AControlle
   if (!mFileWriter) return;
   const FGameStatsPlayerData Player = PlayerData(_Player);
   FArchive& Ar = *BeginRecord(GAMESTATS_PlayerInt, _MessageId, 24);
-  WritePlayerWords(Ar, Player);
+  Player.WriteWords(Ar);
   Ar << _Value;
-  WriteLocation(Ar, Player);
+  Player.WriteLocation(Ar);
 }
 
 void UGloamGameStatsOfflineReceiver::OnPlayerFloatEvent(INT _MessageId, AController* _Player, FLOAT _Value) {
   if (!mFileWriter) return;
   const FGameStatsPlayerData Player = PlayerData(_Player);
   FArchive& Ar = *BeginRecord(GAMESTATS_PlayerFloat, _MessageId, 24);
-  WritePlayerWords(Ar, Player);
+  Player.WriteWords(Ar);
   Ar << _Value;
-  WriteLocation(Ar, Player);
+  Player.WriteLocation(Ar);
 }
 
 void UGloamGameStatsOfflineReceiver::OnPlayerStringEvent(INT _MessageId, AController* _Player, const FString& _Value) {
   if (!mFileWriter) return;
   const FGameStatsPlayerData Player = PlayerData(_Player);
   FArchive& Ar = *BeginRecord(GAMESTATS_PlayerString, _MessageId, 20 + GetGameStatsStringSize(_Value));
-  WritePlayerWords(Ar, Player);
+  Player.WriteWords(Ar);
   SerializeGameStatsString(Ar, _Value);
-  WriteLocation(Ar, Player);
+  Player.WriteLocation(Ar);
 }
 
 void UGloamGameStatsOfflineReceiver::OnPlayerSpawnEvent(INT _MessageId, AController* _Player, UClass* _PawnClass,
@@ -231,17 +219,17 @@ void UGloamGameStatsOfflineReceiver::OnPlayerSpawnEvent(INT _MessageId, AControl
   INT TeamIndex = Writer ? Writer->ResolveTeamIndex(Team) : INDEX_NONE;
   if (TeamIndex == INDEX_NONE) TeamIndex = _TeamIndex;
   FArchive& Ar = *BeginRecord(GAMESTATS_PlayerSpawn, _MessageId, 28);
-  WritePlayerWords(Ar, Player);
+  Player.WriteWords(Ar);
   Ar << PawnClass << TeamIndex;
-  WriteLocation(Ar, Player);
+  Player.WriteLocation(Ar);
 }
 
 void UGloamGameStatsOfflineReceiver::OnPlayerLoginChange(INT _MessageId, AController* _Player) {
   if (!mFileWriter) return;
   const FGameStatsPlayerData Player = PlayerData(_Player);
   FArchive& Ar = *BeginRecord(GAMESTATS_PlayerLogin, _MessageId, 21);
-  WritePlayerWords(Ar, Player);
-  WriteLocation(Ar, Player);
+  Player.WriteWords(Ar);
+  Player.WriteLocation(Ar);
   BYTE Flag = 0;
   Ar << Flag;
 }
@@ -297,9 +285,9 @@ void UGloamGameStatsOfflineReceiver::OnProjectileIntEvent(INT _MessageId, AContr
   const FGameStatsPlayerData Player = PlayerData(_Player);
   INT Projectile = ResolveIndex(&UGameplayEventsWriter::ResolveProjectileClassIndex, Writer, _Projectile);
   FArchive& Ar = *BeginRecord(GAMESTATS_ProjectileInt, _MessageId, 28);
-  WritePlayerWords(Ar, Player);
+  Player.WriteWords(Ar);
   Ar << Projectile << _Value;
-  WriteLocation(Ar, Player);
+  Player.WriteLocation(Ar);
 }
 
 // -- The online receiver ----------------------------------------------------------------------------
@@ -328,13 +316,6 @@ void UGloamGameStatsOnlineReceiver::BeginDestroy() {
   delete mRecordWriter;
   mRecordWriter = nullptr;
   Super::BeginDestroy();
-}
-
-FGameStatsPlayerData UGloamGameStatsOnlineReceiver::PlayerData(AController* _Player) {
-  FGameStatsPlayerData Data;
-  if (UGameplayEventsWriter* Writer = GetEventsWriter()) return Writer->MakePlayerData(_Player);
-  UGameplayEventsWriter::GetPlayerLocationAndRotation(_Player, Data.Location, Data.Rotation);
-  return Data;
 }
 
 namespace {

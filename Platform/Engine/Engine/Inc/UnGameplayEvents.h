@@ -81,7 +81,10 @@ struct FGameStatsPlayerData {
   FRotator Rotation;
 
   enum { SerializedSize = 20 };
+  // The words and the location, in that order; records that put values between them write each.
   void Write(FArchive& Ar) const;
+  void WriteWords(FArchive& Ar) const;
+  void WriteLocation(FArchive& Ar) const;
 };
 
 // Strings in the stream are always wide: a count (negative, the terminator included) and the

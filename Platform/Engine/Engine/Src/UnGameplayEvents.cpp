@@ -114,10 +114,19 @@ FArchive& operator<<(FArchive& Ar, FGameEventHeader& Header) {
 }
 
 void FGameStatsPlayerData::Write(FArchive& Ar) const {
+  WriteWords(Ar);
+  WriteLocation(Ar);
+}
+
+void FGameStatsPlayerData::WriteWords(FArchive& Ar) const {
   DWORD IndexAndYaw = ((DWORD)(PlayerIndex & 0xFFFF) << 16) | (DWORD)(Rotation.Yaw & 0xFFFF);
   DWORD PitchAndRoll = ((DWORD)(Rotation.Pitch & 0xFFFF) << 16) | (DWORD)(Rotation.Roll & 0xFFFF);
+  Ar << IndexAndYaw << PitchAndRoll;
+}
+
+void FGameStatsPlayerData::WriteLocation(FArchive& Ar) const {
   FVector Where = Location;
-  Ar << IndexAndYaw << PitchAndRoll << Where.X << Where.Y << Where.Z;
+  Ar << Where.X << Where.Y << Where.Z;
 }
 
 // -- The writer's tables ----------------------------------------------------------------------------
