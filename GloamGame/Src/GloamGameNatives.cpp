@@ -129,6 +129,7 @@
 #include "Targeting/GloamTargetingSettings.h"
 #include "GloamActionFilter.h"
 #include "GloamAchievements.h"
+#include "GloamMissionRegistry.h"
 #include "GloamActionMapManager.h"
 #include "GloamActionMapScheme.h"
 #include "GloamRestrictedClassObjectList.h"
@@ -428,6 +429,7 @@
 #include "GloamSeqAct_GetInventoryItemFromCollection.h"
 #include "GloamSeqAct_GhostChallengePhaseManager.h"
 #include "GloamSeqAct_RefillPlayerHealth.h"
+#include "GloamSeqAct_UnlockAchievement.h"
 #include "GloamSeqAct_SetLoadingMapDuringTransition.h"
 #include "GloamSeqAct_DrawText.h"
 #include "GloamSeqAct_ExecAction.h"
@@ -904,7 +906,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSideContentData>();
     P.Class<UGloamChallengeData>();
     P.Class<UGloamCheatManager>();
-    P.Class<UGloamAchievements>();
+    P.Class<UGloamAchievement>();
+    P.Class<UGloamAchievementSettings>();
+    P.Class<UGloamAchievementTracker>();
+    P.Class<UGloamMissionRegistry>();
     // Audio.
     P.Class<UGloamAudioManager>();
     P.Class<UGloamUISoundHolder>();
@@ -1800,6 +1805,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamItemUpgradeManager>();
     P.Class<UGloamInventoryItemSettings>();
     P.Struct<FGloamCollectionReward>();
+    P.Struct<FGloamAchievementReward>();
+    P.Struct<FGloamMissionRegistryEntry>();
+    P.Struct<FGloamQuestRegistryEntry>();
+    P.Struct<FGloamRegistryItemEntry>();
     P.Class<UGloamUpgradeItemSettings>();
     P.Class<UGloamUpgrades>();
     P.Class<UGSOCollection>();
@@ -1922,6 +1931,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_ForceCrouchMode>();
     P.Class<UGloamSeqAct_GetInventoryItemFromCollection>();
     P.Class<UGloamSeqAct_RefillPlayerHealth>();
+    P.Class<UGloamSeqAct_UnlockAchievement>();
     P.Class<UGloamSeqAct_EndVerozada>();
     P.Class<UGloamSeqAct_SetupVerozada>();
     P.Class<UGloamSeqAct_SE_EnterGame>();

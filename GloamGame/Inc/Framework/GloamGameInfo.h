@@ -34,7 +34,8 @@ class UGloamChaseManager;
 class UGloamPOIManager;
 class UGloamQTEManager;
 class UGloamCheatMenuBase;
-class UGloamAchievements;
+class UGloamAchievementTracker;
+class UGloamMissionRegistry;
 class UGloamDifficultyManager;
 class UGloamFocusModeManager;
 class UGloamElementInteractionManager;
@@ -167,8 +168,10 @@ public:
   UGloamSubscriberManager* SubscriberManager = nullptr;
   // Holds NPC reactions back while an interaction asks it to.
   UGloamNPCReactionGate* NPCReactionGate = nullptr;
-  // Unlocks achievements; made with the other managers.
-  UGloamAchievements* Achievements = nullptr;
+  // Decides, records and announces achievements; made with the other managers.
+  UGloamAchievementTracker* Achievements = nullptr;
+  // The running game's quests as the achievements read them.
+  UGloamMissionRegistry* MissionRegistry = nullptr;
   // The focus moments' quick-time events and the crosshair they force on.
   UGloamQTEManager* QTEManager = nullptr;
   // The hero whose focus mode runs (its focus component records it when it starts).

@@ -2,6 +2,7 @@
 // carry. The game info holds the running game's manager.
 #pragma once
 
+#include "UnArray.h"
 #include "UnObject.h"
 
 // Custom options by number; 0 is none.
@@ -56,6 +57,8 @@ class UGloamDifficultySettings : public UObject {
 public:
   UGloamDifficultySettingsAI* AISettings = nullptr;
   UGloamDifficultySettingsGP* GPSettings = nullptr;
+  // What each of the custom hardest mode's switches (options 1 to 13) is worth at this level.
+  TArray<INT> mCustomHardestScores;
 };
 
 class UGloamDifficultyManager : public UObject {
@@ -89,3 +92,9 @@ INT GetCurrentDifficultyIndex();
 // an applied level.
 const UGloamDifficultySettingsAI* GetRunningDifficultyAISettings();
 const UGloamDifficultySettingsGP* GetRunningDifficultyGPSettings();
+
+// The custom hardest mode's switches are the custom options 1 to 13.
+inline constexpr INT CUSTOMHARDEST_NumSwitches = 13;
+// The sum, over the running game's switches that are on, of what each is worth at the level of
+// _Settings; 0 without a running game or settings.
+INT GetCustomHardestModeScore(const UGloamDifficultySettings* _Settings);

@@ -8,6 +8,7 @@
 
 class FString;
 class UGloamObjectiveBase;
+class UObject;
 struct FGloamStatsRecord;
 
 inline constexpr INT PLAYSTYLE_ScoreCount = 3;
@@ -16,6 +17,9 @@ inline constexpr INT PLAYSTYLE_NameCount = 4;
 // The id the stats tracker keeps the objective's statistics under: the name of its quest's game
 // flow entry, "CityHub" for the hub, None when it has none.
 FName GetStatisticId(const UGloamObjectiveBase* _Objective);
+// The statistic id of a place's content (a mission, side content, a challenge): the name of its
+// game-flow entry; None when the flow has none.
+FName GetContentStatisticId(const UObject* _Content);
 
 // The share of each of the three styles in the record's weighted statistics, from the objective's
 // story-mission entry; FALSE, with the scores untouched, when the objective has none.

@@ -111,6 +111,9 @@ public:
   // an id or a record.
   UBOOL FindStatEntry(const UGloamObjectiveBase* _Objective, FGloamStatsRecord& _OutRecord);
   UBOOL CopyRecordById(FName _Id, FGloamStatsRecord& _OutRecord);
+  // A copy of an objective's record (FindStatEntry) or of a place's content's; FALSE when it has
+  // none.
+  UBOOL GetRecordForObject(const UObject* _Object, FGloamStatsRecord& _OutRecord);
   // The record of the running game's play context.
   FGloamStatsRecord& GetCurrentRecord();
   // The id GetCurrentRecord resolves: None for the default record.

@@ -286,7 +286,9 @@ void UGloamCheatManager::StatTickingLog() {}
 
 void UGloamCheatManager::UnlockAchievement(FName _Achievement) {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  if (Game && Game->Achievements) Game->Achievements->Unlock(_Achievement);
+  if (!Game || !Game->Achievements) return;
+  // Without its condition: the cheat unlocks what it names.
+  if (const UGloamAchievement* Achievement = Game->Achievements->FindAchievement(_Achievement)) Game->Achievements->Unlock(Achievement);
 }
 
 void UGloamCheatManager::UnlockAllAchievements() {

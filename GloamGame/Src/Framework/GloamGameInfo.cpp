@@ -3,6 +3,7 @@
 #include "GloamASGPManager.h"
 
 #include "GloamAchievements.h"
+#include "GloamMissionRegistry.h"
 #include "GloamLevelScriptTickets.h"
 #include "GloamSmartObjectDebugSettings.h"
 
@@ -141,6 +142,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(SubscriberManager, CPF_Transient);
   PROPERTY(NPCReactionGate, CPF_Transient);
   PROPERTY(Achievements);
+  PROPERTY(MissionRegistry);
   PROPERTY(QTEManager);
   PROPERTY(FocusHero, CPF_Transient);
   PROPERTY(FlyingProjectiles, CPF_Transient);
@@ -316,7 +318,10 @@ void AGloamGameInfo::CreateManagers() {
   if (!FocusModeManager) FocusModeManager = ConstructObject<UGloamFocusModeManager>(this);
   if (!SubscriberManager) SubscriberManager = ConstructObject<UGloamSubscriberManager>(this);
   if (!NPCReactionGate) NPCReactionGate = ConstructObject<UGloamNPCReactionGate>(this);
-  if (!Achievements) Achievements = ConstructObject<UGloamAchievements>(this);
+  if (!Achievements) Achievements = ConstructObject<UGloamAchievementTracker>(this);
+  // Its script side's part: the unlock requests and the street-code counter reach it.
+  Achievements->SubscribeChannels();
+  if (!MissionRegistry) MissionRegistry = ConstructObject<UGloamMissionRegistry>(this);
   if (!mEventRecorder) {
     mEventRecorder = ConstructObject<UBroadcastPublisher>(this);
     mEventRecorder->SetChannel(BROADCAST_GameMenuEvents);

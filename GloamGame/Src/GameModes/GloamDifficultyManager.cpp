@@ -24,6 +24,7 @@ IMPLEMENT_CLASS(UGloamDifficultySettings) {
   CONFIG(Engine);
   PROPERTY(AISettings, CPF_Edit);
   PROPERTY(GPSettings, CPF_Edit);
+  PROPERTY(mCustomHardestScores, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamDifficultyManager) {
@@ -65,4 +66,14 @@ const UGloamDifficultySettingsAI* GetRunningDifficultyAISettings() {
 const UGloamDifficultySettingsGP* GetRunningDifficultyGPSettings() {
   const AGloamGameInfo* Game = GCurrentGameInfo;
   return Game && Game->DifficultyManager ? Game->DifficultyManager->GetCurrentGPSettings() : nullptr;
+}
+
+INT GetCustomHardestModeScore(const UGloamDifficultySettings* _Settings) {
+  const AGloamGameInfo* Game = GCurrentGameInfo;
+  if (!_Settings || !Game || !Game->DifficultyManager) return 0;
+  INT Score = 0;
+  for (INT Switch = 0; Switch < CUSTOMHARDEST_NumSwitches && Switch < _Settings->mCustomHardestScores.Num(); ++Switch) {
+    if (Game->DifficultyManager->IsCustomOptionOn(Switch + 1)) Score += _Settings->mCustomHardestScores(Switch);
+  }
+  return Score;
 }

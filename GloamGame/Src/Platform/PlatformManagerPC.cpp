@@ -1,5 +1,6 @@
 #include "PlatformManagerPC.h"
 
+#include "GloamNames.h"
 #include "GloamSaveSlots.h"
 #include "SaveLoadArchive/ArchiveChunk.h"
 #include "SteamApi.h"
@@ -22,18 +23,6 @@ IMPLEMENT_CLASS(UPlatformManagerPC) {}
 
 namespace {
 
-const TCHAR* const AchievementNames[PC_NumAchievements] = {
-    TEXT("ObsessiveCompulsive"), TEXT("HandPulse"), TEXT("FastFingers"), TEXT("AWalkontheBordersofNil"),
-    TEXT("Overtime"), TEXT("UbermenschNights"), TEXT("Unscathed"), TEXT("PocketsandTumblers"),
-    TEXT("CommunalGravesEmpty"), TEXT("DevicesSovereign"), TEXT("SojournintheShade"), TEXT("StarlessMidnight"),
-    TEXT("CodeoftheStreets"), TEXT("GhostAspect"), TEXT("HailofGlass"), TEXT("EnvironmentalDisaster"),
-    TEXT("TheSelfAboveMost"), TEXT("TheSelfAboveAll"), TEXT("SomethingWickedthisWayComes"),
-    TEXT("ConcealmentMechanisms"), TEXT("OccultedAffluences"), TEXT("Necessities"), TEXT("SidewalkStrolls"),
-    TEXT("DeedsPeddler"), TEXT("SuccumbtoEnvy"), TEXT("MustStash"), TEXT("TwoFacey"), TEXT("Recollection"),
-    TEXT("MakeHeist"), TEXT("MakingEnemies"), TEXT("SectAndTheCity"), TEXT("OutoftheFire"),
-    TEXT("EscapingtheMadness"), TEXT("DontMansionIt"), TEXT("OvertakingNemesis"), TEXT("BreakingDawn"),
-    TEXT("PredatoryDrive"),
-};
 
 constexpr INT SteamFileNameBytes = 260;
 
@@ -50,16 +39,16 @@ INT CountChar(const char* _Text, size_t _Length, char _Char) {
 
 }  // namespace
 
+// The achievements are the game's hard-coded names from the first on, in their order.
 const TCHAR* GetAchievementName(INT _Position) {
-  return _Position >= 0 && _Position < PC_NumAchievements ? AchievementNames[_Position] : nullptr;
+  if (_Position < 0 || _Position >= PC_NumAchievements) return nullptr;
+  const FNameEntry* Entry = FName::GetEntry(NAME_ObsessiveCompulsive + _Position);
+  return Entry ? Entry->GetText() : nullptr;
 }
 
 INT FindAchievementPosition(FName _Name) {
-  const FString Text = _Name.ToString();
-  for (INT Position = 0; Position < PC_NumAchievements; ++Position) {
-    if (Text == AchievementNames[Position]) return Position;
-  }
-  return -1;
+  const INT Position = _Name.GetIndex() - NAME_ObsessiveCompulsive;
+  return _Name.GetNumber() == 0 && Position >= 0 && Position < PC_NumAchievements ? Position : -1;
 }
 
 FString MakeAchievementApiName(INT _Position) {

@@ -33,6 +33,16 @@ FName EntryName(const UGloamGameFlow* _Flow, INT _Category, const UGloamObjectiv
 }
 }  // namespace
 
+FName GetContentStatisticId(const UObject* _Content) {
+  const UGloamGameFlow* Flow = RunningGameFlow();
+  if (!Flow || !_Content) return FName();
+  for (INT Category : {UGloamGameFlow::CATEGORY_Missions, UGloamGameFlow::CATEGORY_SideContent, UGloamGameFlow::CATEGORY_Challenges}) {
+    const FGloamGameFlowEntry* Entry = UGloamGameFlow::FindStatsEntryForObject(Flow->mEntryLists[Category], _Content);
+    if (Entry) return Entry->Name;
+  }
+  return FName();
+}
+
 FName GetStatisticId(const UGloamObjectiveBase* _Objective) {
   const UGloamGameFlow* Flow = RunningGameFlow();
   const UGloamQuestData* Quest = _Objective ? _Objective->GetQuestData() : nullptr;

@@ -1,5 +1,6 @@
 #include "GloamStatsTracker.h"
 
+#include "GloamAchievements.h"
 #include "GloamChaseManager.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
@@ -8,6 +9,7 @@
 #include "GloamHeroSettings.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamLoot.h"
+#include "GloamNames.h"
 #include "GloamObjective.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayStyle.h"
@@ -46,6 +48,7 @@ const INT TrackedChannels[] = {
     STATSMSG_Counter11,          STATSMSG_Counter12,       STATSMSG_NewContextValue,  STATSMSG_NewContextAndTrackerValue,
     STATSMSG_Counter09,          STATSMSG_Counter03,       STATSMSG_Counter15,        BROADCAST_EngineMapLoaded,
     BROADCAST_ItemCountChanged,  BROADCAST_LightExtinguished, BROADCAST_ObjectiveCompleted, BROADCAST_LootTaken,
+    BROADCAST_ItemAcquired,
 };
 
 // The saved order of the name lists.
@@ -134,6 +137,12 @@ FGloamStatsRecord& UGloamStatsTracker::GetOrAddRecord(FName _Id) {
   }
   MissionRecords.AddItem(FGloamStatsRecord(_Id));
   return MissionRecords.Last();
+}
+
+UBOOL UGloamStatsTracker::GetRecordForObject(const UObject* _Object, FGloamStatsRecord& _OutRecord) {
+  if (const UGloamObjectiveBase* Objective = Cast<UGloamObjectiveBase>(_Object)) return FindStatEntry(Objective, _OutRecord);
+  const FName Id = GetContentStatisticId(_Object);
+  return !Id.IsNone() && CopyRecordById(Id, _OutRecord);
 }
 
 UBOOL UGloamStatsTracker::CopyRecordById(FName _Id, FGloamStatsRecord& _OutRecord) {
@@ -300,13 +309,19 @@ UBOOL UGloamStatsTracker::AddOnce(INT _List, const FString& _Text) {
 
 void UGloamStatsTracker::OnStatsMessage(const FBroadcastMessage& _Message) {
   using R = FGloamStatsRecord;
+  // The achievements the event may have earned, checked once it is counted.
+  TArray<FName> Earned;
   switch (_Message.Channel) {
     case BROADCAST_ChaseStarted: AddToAll(&R::Stat08, 1); break;
     case STATSMSG_Counter26: AddToAll(&R::Stat26, 1); break;
     case BROADCAST_LightExtinguished: AddToAll(&R::Stat27, 1); break;
     case BROADCAST_ObjectiveCompleted: {
       const FBroadcastValue* Value = _Message.GetValue(0);
-      OnObjectiveCompleted(Value ? Cast<UGloamObjectiveBase>(Value->GetObject()) : nullptr);
+      UGloamObjectiveBase* Objective = Value ? Cast<UGloamObjectiveBase>(Value->GetObject()) : nullptr;
+      OnObjectiveCompleted(Objective);
+      AGloamGameInfo* Game = GCurrentGameInfo;
+      const FName Id = Objective ? GetStatisticId(Objective) : FName();
+      if (Game && Game->Achievements && !Id.IsNone() && Id != HubId()) Game->Achievements->OnObjectiveCompleted(Objective);
       break;
     }
     case BROADCAST_SearchCompleted: {
@@ -328,7 +343,11 @@ void UGloamStatsTracker::OnStatsMessage(const FBroadcastMessage& _Message) {
     case STATSMSG_Counter01: AddToAll(&R::Stat01, 1); break;
     case STATSMSG_NewName: {
       const FString Name = TextAt(_Message, 0);
-      if (Name.Len() && AddOnce(NAMELIST_FoundNames, Name)) AddToAll(&R::Stat33, 1);
+      if (Name.Len() && AddOnce(NAMELIST_FoundNames, Name)) {
+        AddToAll(&R::Stat33, 1);
+        Earned.AddItem(FName(NAME_ConcealmentMechanisms));
+        Earned.AddItem(FName(NAME_OccultedAffluences));
+      }
       break;
     }
     case STATSMSG_Counter36: AddToAll(&R::Stat36, 1); break;
@@ -336,7 +355,10 @@ void UGloamStatsTracker::OnStatsMessage(const FBroadcastMessage& _Message) {
     case STATSMSG_Counter20: AddToAll(&R::Stat20, 1); break;
     case STATSMSG_Counter34: AddToAll(&R::Stat34, 1); break;
     case STATSMSG_Counter35: AddToAll(&R::Stat35, 1); break;
-    case STATSMSG_Counter07: AddToAll(&R::Stat07, 1); break;
+    case STATSMSG_Counter07:
+      AddToAll(&R::Stat07, 1);
+      Earned.AddItem(FName(NAME_EnvironmentalDisaster));
+      break;
     case STATSMSG_ValueChanged: {
       const FLOAT Value = NumberAt(_Message, 0);
       if (Value > 0.f) AddToAll(&R::ValueGained, Value);
@@ -354,7 +376,9 @@ void UGloamStatsTracker::OnStatsMessage(const FBroadcastMessage& _Message) {
       AddToAll(&R::Stat24, 1);
       if (IntegerAt(_Message, 1)) {
         AddToAll(&R::Stat25, 1);
+        Earned.AddItem(FName(NAME_PocketsandTumblers));
       } else {
+        Earned.AddItem(FName(NAME_FastFingers));
         const FLOAT Time = NumberAt(_Message, 2);
         for (FGloamStatsRecord* Record : {&ProfileRecord, &GlobalRecord, &GetCurrentRecord()}) {
           if (Time < Record->BestTime) Record->BestTime = Time;
@@ -393,6 +417,9 @@ void UGloamStatsTracker::OnStatsMessage(const FBroadcastMessage& _Message) {
       for (FGloamStatsRecord* Record : {&ProfileRecord, &GlobalRecord, &GetCurrentRecord()}) {
         for (INT Index = 0; Index < FLootTally::Count; ++Index) Record->LootCounts[Index] += Tally[Index];
       }
+      Earned.AddItem(FName(NAME_SuccumbtoEnvy));
+      Earned.AddItem(FName(NAME_ObsessiveCompulsive));
+      Earned.AddItem(FName(NAME_HandPulse));
       break;
     }
     // A new game starts with every map load.
@@ -401,15 +428,27 @@ void UGloamStatsTracker::OnStatsMessage(const FBroadcastMessage& _Message) {
       const FString Item = TextAt(_Message, 0);
       const INT Delta = IntegerAt(_Message, 1) - IntegerAt(_Message, 2);
       if (Item == TEXT("Core_Gold")) {
-        if (Delta > 0) AddToAll(&R::GoldGained, Delta);
-        else AddToAll(&R::GoldSpent, -Delta);
+        if (Delta > 0) {
+          AddToAll(&R::GoldGained, Delta);
+        } else {
+          AddToAll(&R::GoldSpent, -Delta);
+          Earned.AddItem(FName(NAME_Necessities));
+        }
       } else if (Item == TEXT("Core_XP") && Delta > 0) {
         AddToAll(&R::ExperienceGained, Delta);
       }
       break;
     }
+    case BROADCAST_ItemAcquired:
+      Earned.AddItem(FName(NAME_TheSelfAboveMost));
+      Earned.AddItem(FName(NAME_TheSelfAboveAll));
+      break;
     default:
       break;
+  }
+  AGloamGameInfo* Game = GCurrentGameInfo;
+  if (Earned.Num() && Game && Game->Achievements && GetPlayerWorldContext(Game) <= PWC_Hub) {
+    Game->Achievements->CheckAchievementsByName(Earned);
   }
 }
 

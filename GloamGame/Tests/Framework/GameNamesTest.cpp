@@ -83,7 +83,7 @@ TEST(GameNames, ContentTitlesFillTheirBlocksOneNamePerIndex) {
     }
   }
   // Achievements are numbered by their place after the first.
-  EXPECT_EQ(NAME_Achievement37 - NAME_Achievement01, 36);
+  EXPECT_EQ(NAME_PredatoryDrive - NAME_ObsessiveCompulsive, 36);
   // Dynamic names never take an index of the game's block.
   EXPECT_GE(FName(TEXT("GameNamesDynamicProbe")).GetIndex(), 2780);
 }
