@@ -157,8 +157,9 @@ public:
 private:
   INT FindCellByKey(DWORD _Key) const;
   INT FindNeighbourCell(INT _Cell, INT _Neighbour) const;
+  // The pass's cells in batches, in the pass's order (EGloamCloudDrawPass).
   void DrawPass(FPrimitiveDrawInterface* _PDI, const FSceneView* _View, UINT _DPGIndex, const TArray<INT>& _CellsOfPass,
-                const FMaterialRenderProxy* _Material);
+                const FMaterialRenderProxy* _Material, INT _Pass);
   // The per-frame cache of neighbour light (per list), by cell.
   TArray<FLinearColor> mNeighbourLight[2];
   TArray<BYTE> mNeighbourLightKnown[2];

@@ -3,12 +3,14 @@
 #include "GloamElements.h"
 #include "GloamGameInfo.h"
 #include "GloamLocalizedCloudParticle.h"
+#include "GloamLocalizedCloudSorting.h"
 #include "UnCoreGlobals.h"
 #include "UnMathBase.h"
 #include "UnRandom.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -547,7 +549,7 @@ void FGloamCloudGrid::InitCell(FGloamCloudCell& _Cell, DWORD _Key, const UGloamL
 }
 
 void FGloamCloudGrid::InsertCells(TArray<DWORD>& _Keys, const UGloamLocalizedCloudParticle* _Settings) {
-  std::sort(_Keys.begin(), _Keys.end());
+  if (_Keys.Num() > 1) std::qsort(_Keys.GetData(), (size_t)_Keys.Num(), sizeof(DWORD), CompareUnsignedKeys);
   TArray<FGloamCloudCell> New;
   for (INT Index = 0; Index < _Keys.Num(); ++Index) {
     const DWORD Key = _Keys[Index];
@@ -849,8 +851,8 @@ void FGloamCloudGrid::MergeFrom(const FGloamCloudGrid& _Other) {
     BYTE& Cluster = Incoming.Last().Cluster;
     Cluster = Cluster == CLOUD_NoCluster || Cluster + Offset >= CLOUD_MaxClusters ? CLOUD_NoCluster : (BYTE)(Cluster + Offset);
   }
-  std::stable_sort(Incoming.begin(), Incoming.end(),
-                   [](const FGloamCloudCell& A, const FGloamCloudCell& B) { return A.Key < B.Key; });
+  // One grid's keys are unique: no order among equals to keep.
+  if (Incoming.Num() > 1) std::qsort(Incoming.GetData(), (size_t)Incoming.Num(), sizeof(FGloamCloudCell), CompareCloudParticleCellKeys);
   TArray<FGloamCloudCell> Merged;
   Merged.Empty(Cells.Num() + Incoming.Num());
   INT Mine = 0, Theirs = 0;

@@ -3,6 +3,7 @@
 #include "GloamLocalizedCloudComponent.h"
 #include "GloamLocalizedCloudLighting.h"
 #include "GloamLocalizedCloudParticle.h"
+#include "GloamLocalizedCloudSorting.h"
 #include "RenderingThread.h"
 #include "UnCurve.h"
 #include "UnEngine.h"
@@ -334,21 +335,22 @@ void FGloamLocalizedCloudSceneProxy::DrawDynamicElements(FPrimitiveDrawInterface
     }
   }
   const FMaterialRenderProxy* Material = Settings->LevelsOfDetail.Num() > 0 ? MaterialProxies[1] : MaterialProxies[0];
-  DrawPass(_PDI, _View, _DPGIndex, Drawn, Material);
+  DrawPass(_PDI, _View, _DPGIndex, Drawn, Material, CLOUDPASS_Any);
 }
 
 void FGloamLocalizedCloudSceneProxy::DrawPass(FPrimitiveDrawInterface* _PDI, const FSceneView* _View, UINT _DPGIndex,
-                                              const TArray<INT>& _CellsOfPass, const FMaterialRenderProxy* _Material) {
+                                              const TArray<INT>& _CellsOfPass, const FMaterialRenderProxy* _Material,
+                                              INT _Pass) {
   if (_CellsOfPass.Num() == 0 || Settings->RenderData.Num() == 0) return;
-  TArray<INT> Order = _CellsOfPass;
   const FVector Eye = _View->ViewOrigin;
-  std::stable_sort(Order.begin(), Order.end(), [&](INT _A, INT _B) {
-    return FDistSquared(Cells[_A].Position, Eye) < FDistSquared(Cells[_B].Position, Eye);
-  });
-  for (INT First = 0; First < Order.Num(); First += CLOUD_BatchSize) {
-    const INT Count = Min(CLOUD_BatchSize, Order.Num() - First);
+  TArray<FGloamCloudDrawRecord> Records;
+  Records.Empty(_CellsOfPass.Num());
+  for (INT Cell : _CellsOfPass) Records.AddItem({Cell, FDistSquared(Cells[Cell].Position, Eye)});
+  SortCloudDrawRecords(Records, _Pass);
+  for (INT First = 0; First < Records.Num(); First += CLOUD_BatchSize) {
+    const INT Count = Min(CLOUD_BatchSize, Records.Num() - First);
     // The batch's level of detail by its first cell's distance.
-    const FLOAT Distance = FDistSquared(Cells[Order[First]].Position, Eye);
+    const FLOAT Distance = Records[First].DistanceSquared;
     INT Level = Settings->LevelsOfDetail.Num() - 1;
     for (INT Index = 0; Index < Settings->LevelsOfDetail.Num(); ++Index) {
       if (Square(Settings->LevelsOfDetail(Index).LodDistance) > Distance) {
@@ -363,7 +365,7 @@ void FGloamLocalizedCloudSceneProxy::DrawPass(FPrimitiveDrawInterface* _PDI, con
     FGloamCloudShaderBlock& Block = Factory.Block;
     std::memset(&Block, 0, sizeof(Block));
     for (INT Instance = 0; Instance < Count; ++Instance) {
-      const INT CellIndex = Order[First + Instance];
+      const INT CellIndex = Records[First + Instance].ParticleIndex;
       const FGloamCloudCell& Cell = Cells[CellIndex];
       const FRenderRecord& Record = RenderRecords[RecordIndex[CellIndex]];
       const FLOAT Noise = Cell.Noise / 255.f;
@@ -383,6 +385,7 @@ void FGloamLocalizedCloudSceneProxy::DrawPass(FPrimitiveDrawInterface* _PDI, con
       O[0] = Cell.Offset.X, O[1] = Cell.Offset.Y, O[2] = Cell.Offset.Z, O[3] = 1.f;
     }
     Block.Properties[0] = Settings->OffsetDrift;
+    Block.Properties[2] = (FLOAT)GetCloudGridPointCount(LOD.Resolution);
     FMeshElement Mesh;
     Mesh.VertexFactory = &Factory;
     Mesh.IndexBuffer = &Data->SpriteIndexBuffer;
