@@ -1923,6 +1923,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SetPostProcess>();
     P.Class<UGloamSeqAct_ShowFailScreen>();
     P.Class<UGloamCustomHardestModeManager>();
+    P.Class<UGloamCustomHardestModeFailSequence>();
     P.Class<UGloamSeqAct_ShowCreditsMenu>();
     P.Class<UGloamUICreditsMenuComponent>();
     P.Class<UGloamSeqAct_GhostChallengePhaseManager>();

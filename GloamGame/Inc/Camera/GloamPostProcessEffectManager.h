@@ -41,6 +41,9 @@ public:
   FLOAT BlendInTime = 0.f;
   FLOAT BlendOutTime = 0.f;
   FGloamCameraEffectStackParams StackParams;
+  // Bit 0: an effect made from it is active.
+  enum : DWORD { EFFECTDESC_InUse = 0x1 };
+  NOT_REFLECTED DWORD EffectFlags = 0;
 };
 
 // The effect kinds whose layers the manager keeps, one list each, in this order.

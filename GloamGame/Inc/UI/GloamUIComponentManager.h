@@ -78,6 +78,10 @@ struct FGloamUIHiddenComponent {
 // The death menu (kind 28): offered when the hero dies at once; what it shows is the UI kit's.
 class UGloamUIDeathMenuComponent : public UGloamUIComponent {
   DECLARE_CLASS(UGloamUIDeathMenuComponent, UGloamUIComponent, 0, GloamGame)
+
+public:
+  // Bit 0: opened by the custom hardest mode's failure.
+  DWORD mDeathMenuFlags = 0;
 };
 
 // The objective menu (kind 37): a giver's objectives to take, or the fence's offer.

@@ -389,6 +389,7 @@ UBOOL AGloamGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
     PendingSwitchController = nullptr;
   }
   if (PostProcessManagerWrapper) PostProcessManagerWrapper->Tick(_DeltaSeconds);
+  if (CustomHardestModeManager) CustomHardestModeManager->Update(_DeltaSeconds);
   if (UIComponentManager) UIComponentManager->UpdateHUDComponents(_DeltaSeconds);
   return Super::Tick(_DeltaSeconds, _TickType);
 }

@@ -40,5 +40,5 @@ void UGloamSeqAct_ShowFailScreen::Activated() {
       }
     }
   }
-  Hardest->Fail(FailLocation, InputLinks(0).bHasImpulse);
+  Hardest->TriggerFailure(FailLocation, InputLinks(0).bHasImpulse);
 }

@@ -27,7 +27,7 @@ IMPLEMENT_CLASS(UGloamUIComponent) {
   PROPERTY(mManager);
   PROPERTY_INT(mShowReasons, CPF_Transient);
 }
-IMPLEMENT_CLASS(UGloamUIDeathMenuComponent) {}
+IMPLEMENT_CLASS(UGloamUIDeathMenuComponent) { PROPERTY_INT(mDeathMenuFlags, CPF_Transient); }
 
 IMPLEMENT_CLASS(UGloamUIObjectiveMenu) { PROPERTY(mObjectives); }
 IMPLEMENT_CLASS(UGloamUIStationMenu) {
