@@ -219,25 +219,42 @@ public:
 
   // The base tick, then the value goes back to zero.
   void Tick(FLOAT _DeltaTime) override;
-  // The frame's update: the input counts as released.
-  virtual void UpdateInput();
-  FVector GetValue() const { return mValue; }
+  // The device's frame: the input counts as released.
+  virtual void UpdateFromDevice();
+  virtual FVector GetVector() const { return mValue; }
 };
 
-// Head tracking: the raw position and rotation quaternion of the frame make the head's position
-// and rotation; a quaternion that is not of unit length gives none.
+// Head tracking: the device writes the tracker's position (metres) and orientation quaternion;
+// each frame turns them into the game's axes and smooths them, the more the slower the head moves.
+// A quaternion that is not of unit length (an idle tracker) puts the head back at zero.
 class UGloamHeadMatrixInput : public UGloamControllerInput {
   DECLARE_CLASS(UGloamHeadMatrixInput, UGloamControllerInput, CLASS_Config, GloamGame)
 
 public:
+  // The smoothed head, in world units and rotator units.
+  FVector mPosition = FVector(0.f, 0.f, 0.f);
+  FRotator mRotation = FRotator(0, 0, 0);
   FVector mRawPosition = FVector(0.f, 0.f, 0.f);
   // x, y, z, w.
   FLOAT mRawRotation[4] = {0.f, 0.f, 0.f, 0.f};
-  FVector mPosition = FVector(0.f, 0.f, 0.f);
-  FRotator mRotation = FRotator(0, 0, 0);
+  // Seconds of smoothing at or below the low speed, and at or above the high speed.
+  FLOAT mMaxSmoothingTime = 0.5f;
+  FLOAT mMinSmoothingTime = 0.05f;
+  FLOAT mLowPositionSpeed = 5.f;
+  FLOAT mHighPositionSpeed = 100.f;
+  // Rotator units per second.
+  FLOAT mLowRotationSpeed = 500.f;
+  FLOAT mHighRotationSpeed = 10000.f;
 
-  virtual void UpdateInput();
+  // Filters the tracker's pose over the engine's frame time, then the input counts as released.
+  virtual void UpdateFromDevice();
+  // The filter's step over _DeltaTime (0 or less keeps the smoothed pose).
+  void FilterPose(FLOAT _DeltaTime);
 };
+
+// The smoothing time of a speed: the maximum at or below the low speed, the minimum at or above
+// the high one, in a straight line between (the minimum when both speeds are equal).
+FLOAT GetHeadSmoothingTime(FLOAT _Speed, FLOAT _LowSpeed, FLOAT _HighSpeed, FLOAT _MinTime, FLOAT _MaxTime);
 
 // The level scripts' input event: fires when the input of the controller gets the state bit (and,
 // for the sticks and the mouse, in the octant).

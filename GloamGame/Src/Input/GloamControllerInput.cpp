@@ -93,10 +93,16 @@ IMPLEMENT_CLASS(UGloam3DInput) {
 }
 IMPLEMENT_CLASS(UGloamHeadMatrixInput) {
   CONFIG(Input);
-  PROPERTY(mRawPosition);
-  PROPERTY(mRawRotation);
   PROPERTY(mPosition);
   PROPERTY(mRotation);
+  PROPERTY(mRawPosition);
+  PROPERTY(mRawRotation);
+  PROPERTY(mMaxSmoothingTime, CPF_Config);
+  PROPERTY(mMinSmoothingTime, CPF_Config);
+  PROPERTY(mLowPositionSpeed, CPF_Config);
+  PROPERTY(mHighPositionSpeed, CPF_Config);
+  PROPERTY(mLowRotationSpeed, CPF_Config);
+  PROPERTY(mHighRotationSpeed, CPF_Config);
 }
 IMPLEMENT_CLASS(UGloamSeqEvt_InputEvent) {
   PROPERTY(mControllerId);
@@ -385,9 +391,23 @@ void UGloam3DInput::Tick(FLOAT _DeltaTime) {
   mValue = FVector(0.f, 0.f, 0.f);
 }
 
-void UGloam3DInput::UpdateInput() { UpdateState(CONTROLLEREVENT_Release, 0.f); }
+void UGloam3DInput::UpdateFromDevice() { UpdateState(CONTROLLEREVENT_Release, 0.f); }
 
-void UGloamHeadMatrixInput::UpdateInput() {
+FLOAT GetHeadSmoothingTime(FLOAT _Speed, FLOAT _LowSpeed, FLOAT _HighSpeed, FLOAT _MinTime, FLOAT _MaxTime) {
+  if (_HighSpeed == _LowSpeed) return _MinTime;
+  const FLOAT K = (_MinTime - _MaxTime) / (_HighSpeed - _LowSpeed);
+  const FLOAT Time = _Speed * K + (_MaxTime - _LowSpeed * K);
+  return Max(Min(Time, _MaxTime), _MinTime);
+}
+
+namespace {
+
+// Tracker axes to the game's: a tracker vector (x, y, z) is (-z, x, y) here.
+FVector TrackerToGame(const FVector& _V) { return FVector(-_V.Z, _V.X, _V.Y); }
+
+}  // namespace
+
+void UGloamHeadMatrixInput::FilterPose(FLOAT _DeltaTime) {
   const FQuat Rotation(mRawRotation[0], mRawRotation[1], mRawRotation[2], mRawRotation[3]);
   const FLOAT SizeSquared = Rotation.X * Rotation.X + Rotation.Y * Rotation.Y + Rotation.Z * Rotation.Z +
                             Rotation.W * Rotation.W;
@@ -396,8 +416,41 @@ void UGloamHeadMatrixInput::UpdateInput() {
     mRotation = FRotator(0, 0, 0);
     return;
   }
-  mPosition = mRawPosition;
-  mRotation = Rotation.Rotator();
+  // A paused frame moves nothing.
+  if (_DeltaTime <= 0.f) return;
+  // The pose times the basis (rows (0, 1, 0), (0, 0, 1), (-1, 0, 0)): its axes and its
+  // translation taken into the game's axes.
+  const FMatrix Pose = FQuatRotationTranslationMatrix(Rotation, FVector(0.f, 0.f, 0.f));
+  FMatrix Game = FMatrix::Identity;
+  Game.SetAxis(0, TrackerToGame(Pose.GetAxis(0)));
+  Game.SetAxis(1, TrackerToGame(Pose.GetAxis(1)));
+  Game.SetAxis(2, TrackerToGame(Pose.GetAxis(2)));
+  FMatrix Basis = FMatrix::Identity;
+  Basis.SetAxis(0, FVector(0.f, 1.f, 0.f));
+  Basis.SetAxis(1, FVector(0.f, 0.f, 1.f));
+  Basis.SetAxis(2, FVector(-1.f, 0.f, 0.f));
+  const FRotator R = Game.Rotator();
+  const FRotator R0 = Basis.Rotator();
+  const FVector NewPosition = TrackerToGame(mRawPosition) * 100.f;
+  const INT NewRotation[3] = {R.Roll - R0.Roll, -(R.Yaw - R0.Yaw), R0.Pitch - R.Pitch};
+
+  const FLOAT PositionSpeed = (NewPosition - mPosition).Size() / _DeltaTime;
+  const FLOAT PositionTime =
+      GetHeadSmoothingTime(PositionSpeed, mLowPositionSpeed, mHighPositionSpeed, mMinSmoothingTime, mMaxSmoothingTime);
+  mPosition += (NewPosition - mPosition) * (_DeltaTime / (PositionTime / 6.f + _DeltaTime));
+
+  INT* Smoothed[3] = {&mRotation.Pitch, &mRotation.Yaw, &mRotation.Roll};
+  for (INT Axis = 0; Axis < 3; ++Axis) {
+    const INT Difference = NewRotation[Axis] - *Smoothed[Axis];
+    const FLOAT Speed = std::fabs((FLOAT)Difference) / _DeltaTime;
+    const FLOAT Time = GetHeadSmoothingTime(Speed, mLowRotationSpeed, mHighRotationSpeed, mMinSmoothingTime, mMaxSmoothingTime);
+    *Smoothed[Axis] += (INT)((FLOAT)Difference * (_DeltaTime / (Time / 6.f + _DeltaTime)));
+  }
+}
+
+void UGloamHeadMatrixInput::UpdateFromDevice() {
+  FilterPose((FLOAT)GDeltaTime);
+  UpdateState(CONTROLLEREVENT_Release, 0.f);
 }
 
 UBOOL UGloamSeqEvt_InputEvent::MatchesInput(APawn* _Pawn, BYTE _ControllerId, BYTE _Input, DWORD _ChangedBits,

@@ -190,9 +190,9 @@ void UGloamInputManager::UpdateDirectionalInput() {
       if (auto* Directional = Cast<UGloamDirectionalInput>(GetInput(Input, Controller))) Directional->UpdateDirection();
     }
     for (INT Input = CI_FirstThreeAxis; Input <= CI_LastThreeAxis; ++Input) {
-      if (auto* ThreeAxis = Cast<UGloam3DInput>(GetInput(Input, Controller))) ThreeAxis->UpdateInput();
+      if (auto* ThreeAxis = Cast<UGloam3DInput>(GetInput(Input, Controller))) ThreeAxis->UpdateFromDevice();
     }
-    if (auto* Head = Cast<UGloamHeadMatrixInput>(GetInput(CI_HeadTracking, Controller))) Head->UpdateInput();
+    if (auto* Head = Cast<UGloamHeadMatrixInput>(GetInput(CI_HeadTracking, Controller))) Head->UpdateFromDevice();
   }
 }
 
@@ -475,7 +475,7 @@ FLOAT UGloamInputManager::GetAxisValue(BYTE _Input, BYTE _Axis, BYTE _Octant, BY
     return _Axis == 0 ? Value.X : Value.Y;
   }
   if (auto* ThreeAxis = Cast<UGloam3DInput>(Input)) {
-    FVector Value = ThreeAxis->GetValue();
+    FVector Value = ThreeAxis->GetVector();
     return _Axis <= 2 ? Component(Value, _Axis) : 0.f;
   }
   if (auto* Head = Cast<UGloamHeadMatrixInput>(Input)) {

@@ -97,3 +97,49 @@ TEST_F(GloamControllerInputTest, HoldsRaiseOnceAndTheRepeatFiresOnThePressThenEa
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GloamThreeAxisInputTest, AValueReadAfterItsFramesTickIsZero) {
+  auto* Input = ConstructObject<UGloam3DInput>();
+  Input->mValue = FVector(1.f, 2.f, 3.f);
+  Input->UpdateFromDevice();
+  EXPECT_EQ(Input->GetVector(), FVector(1.f, 2.f, 3.f));
+  Input->Tick(0.016f);
+  EXPECT_EQ(Input->GetVector(), FVector(0.f, 0.f, 0.f));
+}
+
+TEST(GloamHeadMatrixInputTest, SmoothingTimeRunsFromTheMaximumAtLowSpeedToTheMinimumAtHighSpeed) {
+  const struct {
+    FLOAT Speed;
+    FLOAT Expected;
+  } Cases[] = {{0.f, 0.5f}, {10.f, 0.5f}, {55.f, 0.275f}, {100.f, 0.05f}, {1000.f, 0.05f}};
+  for (const auto& Case : Cases) {
+    EXPECT_NEAR(GetHeadSmoothingTime(Case.Speed, 10.f, 100.f, 0.05f, 0.5f), Case.Expected, 1e-5f) << Case.Speed;
+  }
+  EXPECT_FLOAT_EQ(GetHeadSmoothingTime(50.f, 20.f, 20.f, 0.05f, 0.5f), 0.05f) << "equal speeds: the minimum";
+}
+
+TEST(GloamHeadMatrixInputTest, AnIdleTrackerResetsTheHeadAndAPoseMovesItTowardTheGamesAxes) {
+  auto* Head = ConstructObject<UGloamHeadMatrixInput>();
+  Head->mPosition = FVector(5.f, 5.f, 5.f);
+  Head->mRotation = FRotator(100, 100, 100);
+  Head->FilterPose(0.016f);  // a zero quaternion
+  EXPECT_EQ(Head->mPosition, FVector(0.f, 0.f, 0.f));
+  EXPECT_EQ(Head->mRotation, FRotator(0, 0, 0));
+
+  // Level, 0.1 m along the tracker's x: the game's y, 10 units; never past the target.
+  Head->mRawRotation[3] = 1.f;
+  Head->mRawPosition = FVector(0.1f, 0.f, 0.f);
+  for (INT Frame = 0; Frame < 200; ++Frame) Head->FilterPose(0.016f);
+  EXPECT_NEAR(Head->mPosition.Y, 10.f, 0.01f);
+  EXPECT_NEAR(Head->mPosition.X, 0.f, 0.01f);
+  EXPECT_EQ(Head->mRotation, FRotator(0, 0, 0)) << "the identity pose is the basis' own rotation";
+
+  const FVector Before = Head->mPosition;
+  Head->mRawPosition = FVector(0.f, 0.f, 1.f);
+  Head->FilterPose(0.f);
+  EXPECT_EQ(Head->mPosition, Before) << "a paused frame moves nothing";
+}
+
+}  // namespace

@@ -103,9 +103,16 @@ TEST_F(GloamInputManagerTest, AxesAreRoutedAndTheRightStickUpIsStoredNegated) {
   EXPECT_FLOAT_EQ(Manager->GetInputRawValue(0, 0).X, 0.4f);
   EXPECT_FLOAT_EQ(Manager->GetAxisValue(131, 2, OCTANT_None, 2), 9.8f);
   EXPECT_FLOAT_EQ(Manager->GetAxisValue(132, 1, OCTANT_None, 0), 0.3f);
+  // The tracker's y (metres) is the game's z (units), smoothed toward over the frame.
+  const DOUBLE SavedDelta = GDeltaTime;
+  GDeltaTime = 1.0 / 60.0;
   Manager->UpdateDirectionalInput();
-  EXPECT_FLOAT_EQ(Manager->GetHeadPosition(138, 0).Y, 12.f);
-  EXPECT_FLOAT_EQ(Manager->GetAxisValue(138, 1, OCTANT_None, 0), 12.f);
+  GDeltaTime = SavedDelta;
+  const FVector Head = Manager->GetHeadPosition(138, 0);
+  EXPECT_GT(Head.Z, 0.f);
+  EXPECT_LT(Head.Z, 1200.f);
+  EXPECT_FLOAT_EQ(Head.Y, 0.f);
+  EXPECT_FLOAT_EQ(Manager->GetAxisValue(138, 1, OCTANT_None, 0), Head.Y);
   // The frame's values last until the tick.
   Manager->Tick(1.f / 60.f);
   EXPECT_EQ(Manager->GetInputRawValue(1, 0).Y, 0.f);
