@@ -1283,6 +1283,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNotify_ShakeEvent>();
     P.Class<UGloamAnimNotify_ClawEvent>();
     P.Class<UGloamAnimNotify_SpawnArrow>();
+    P.Class<UGloamAnimNotify_HandsBlending>();
     P.Class<UGloamAnimNotify_Takedown>();
     P.Class<UGloamAnimNotify_TSensorControl>();
     P.Class<AGloamClawImpact>();

@@ -247,6 +247,18 @@ public:
   void Notify(const FAnimNotifyEventRecord& _Record) override;
 };
 
+// Placed in the hero's first-person animations: the hands blend to a state from here, over a time.
+// Nothing for an NPC or without a running game.
+class UGloamAnimNotify_HandsBlending : public UAnimNotify {
+  DECLARE_CLASS(UGloamAnimNotify_HandsBlending, UAnimNotify, 0, GloamGame)
+
+public:
+  FLOAT mBlendTime = 0.f;
+  BYTE mHandsState = 0;
+
+  void Notify(const FAnimNotifyEventRecord& _Record) override;
+};
+
 // The bow's draw reached the point where the next arrow is nocked.
 class UGloamAnimNotify_SpawnArrow : public UAnimNotify {
   DECLARE_CLASS(UGloamAnimNotify_SpawnArrow, UAnimNotify, 0, GloamGame)

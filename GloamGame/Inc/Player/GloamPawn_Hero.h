@@ -473,6 +473,16 @@ public:
   // The death menu of an instant death; FALSE when none opens (no menu, a challenge-mode game,
   // or an unattended start-up).
   UBOOL OpenDeathMenu();
+  // An animation asks the hands to blend to another state: the hands logic takes the pending
+  // request with its time and state.
+  void RequestHandsBlend(FLOAT _BlendTime, BYTE _HandsState) {
+    mbHandsBlendPending = TRUE;
+    mHandsBlendTime = _BlendTime;
+    mHandsBlendState = _HandsState;
+  }
+  NOT_REFLECTED UBOOL mbHandsBlendPending = FALSE;
+  NOT_REFLECTED FLOAT mHandsBlendTime = 0.f;
+  NOT_REFLECTED BYTE mHandsBlendState = 0;
   // Plays the music event on the game's music manager; FALSE without one.
   static UBOOL PlayHeroMusicEvent(INT _Event);
 

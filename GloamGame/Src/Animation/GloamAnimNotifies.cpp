@@ -13,6 +13,7 @@
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
 #include "UnClassBuilder.h"
+#include "UnWorldInfo.h"
 #include "UnController.h"
 #include "UnPrimitiveComponent.h"
 
@@ -78,6 +79,11 @@ IMPLEMENT_CLASS(UGloamAnimNotify_ShakeEvent) {
   PROPERTY(mScale, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGloamAnimNotify_ClawEvent) {}
+IMPLEMENT_CLASS(UGloamAnimNotify_HandsBlending) {
+  CONFIG(Engine);
+  PROPERTY(mBlendTime, CPF_Edit);
+  PROPERTY(mHandsState, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGloamAnimNotify_SpawnArrow) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNotify_Takedown) {
   CONFIG(Engine);
@@ -113,6 +119,13 @@ AGloamPawn_NPC* GetAnimNotifyPawnNPC(const FAnimNotifyEventRecord& _Record) {
 }
 
 // ---- NPC notifies ----
+
+void UGloamAnimNotify_HandsBlending::Notify(const FAnimNotifyEventRecord& _Record) {
+  AGloamPawn_Hero* Hero = GetAnimNotifyHero(_Record);
+  // An editor preview has no game to blend the hands of.
+  const AWorldInfo* Info = Hero ? Hero->GetWorldInfo() : nullptr;
+  if (Info && Info->Game) Hero->RequestHandsBlend(mBlendTime, mHandsState);
+}
 
 void UGloamAnimNotify_ActivateProjectile::Notify(const FAnimNotifyEventRecord& _Record) {
   if (AGloamPawn_NPC* NPC = GetAnimNotifyNPC(_Record)) NPC->NotifyProjectileActivated();

@@ -17,6 +17,7 @@
 #include "UnController.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
+#include "UnWorldInfo.h"
 #include "WorldLifeTestSupport.h"
 
 #include <vector>
@@ -447,3 +448,25 @@ TEST_F(AnimNotifiesTest, AShakeNotifyStartsThePlayersShakeOfItsKind) {
   ASSERT_EQ(Shakes->mEntries.Num(), 1);
   EXPECT_EQ(Shakes->mEntries(0).Event, Thud);
 }
+
+namespace {
+
+TEST_F(AnimNotifiesTest, AHandsBlendReachesOnlyTheHeroOfARunningGame) {
+  auto* Blend = New<UGloamAnimNotify_HandsBlending>();
+  Blend->mBlendTime = 0.4f;
+  Blend->mHandsState = 3;
+  Blend->Notify(On(NPC));
+  EXPECT_FALSE(Hero->mbHandsBlendPending);
+  // An editor preview: no game runs.
+  AGameInfo* Running = Level->GetWorldInfo()->Game;
+  Level->GetWorldInfo()->Game = nullptr;
+  Blend->Notify(On(Hero));
+  EXPECT_FALSE(Hero->mbHandsBlendPending);
+  Level->GetWorldInfo()->Game = Running;
+  Blend->Notify(On(Hero));
+  EXPECT_TRUE(Hero->mbHandsBlendPending);
+  EXPECT_FLOAT_EQ(Hero->mHandsBlendTime, 0.4f);
+  EXPECT_EQ(Hero->mHandsBlendState, 3);
+}
+
+}  // namespace
