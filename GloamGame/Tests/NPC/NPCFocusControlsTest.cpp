@@ -159,7 +159,9 @@ TEST_F(NPCFocusControlsTest, ADurationEndsTheControlWithReachedAndEndlessOnesSta
       if (!Focus->IsActiveFocus(Control)) Ended = Tick;
     }
     EXPECT_EQ(Ended, Case.TicksToEnd);
-    if (Case.TicksToEnd > 0) EXPECT_EQ(Heard(), (FHeard{"added", "reached", "removed"}));
+    if (Case.TicksToEnd > 0) {
+      EXPECT_EQ(Heard(), (FHeard{"added", "reached", "removed"}));
+    }
     Focus->ClearChannel(NPCFOCUS_Head);
   }
 }
