@@ -37,8 +37,7 @@ public:
   void SetParams(FLOAT _ParamA, FLOAT _ParamC, FLOAT _Weight);
   void SetLimits(const FLOAT (&_Limits)[NumLimits]);
   void AimAt(const FVector& _Target);
-  UBOOL IsTargetOutOfRange(const AActor* _Pawn, const FVector& _Target) const;
-  // The same with the pawn's rotation matrix already at hand.
+  // _PawnFrame: the pawn's rotation matrix.
   UBOOL IsTargetOutOfRange(const AActor* _Pawn, const FMatrix& _PawnFrame, const FVector& _Target) const;
 };
 
@@ -115,9 +114,9 @@ public:
 
 protected:
   void DrawRandomPhase();
-  // 1 once the start delay is over and the focus lies far enough off the pawn's facing.
-  FLOAT ComputeBlendTarget(AGloamPawn_NPC* _Pawn) const;
-  FLOAT ComputeBlendTarget(AGloamPawn_NPC* _Pawn, const FMatrix& _PawnFrame, const FVector& _HeadBone) const;
+  // 1 once the start delay is over and the focus lies far enough off the pawn's facing (_PawnFrame,
+  // the pawn's rotation matrix; _HeadBone, where its head is).
+  FLOAT ComputeBlendTarget(const FMatrix& _PawnFrame, const FVector& _HeadBone) const;
 };
 
 class UGloamFocusControlHeadRange : public UGloamFocusControlHead {

@@ -97,11 +97,6 @@ void UGloamNPCHeadLookAtControl::AimAt(const FVector& _Target) {
   ++mAimCount;
 }
 
-UBOOL UGloamNPCHeadLookAtControl::IsTargetOutOfRange(const AActor* _Pawn, const FVector& _Target) const {
-  if (!_Pawn) return FALSE;
-  return IsTargetOutOfRange(_Pawn, FRotationMatrix(_Pawn->Rotation), _Target);
-}
-
 UBOOL UGloamNPCHeadLookAtControl::IsTargetOutOfRange(const AActor* _Pawn, const FMatrix& _PawnFrame,
                                                     const FVector& _Target) const {
   const FVector Local = _PawnFrame.InverseTransformNormalNoScale(_Target - _Pawn->Location);
@@ -155,13 +150,7 @@ FRotator UGloamFocusControlHead::ComputeNoiseRotation(FLOAT _WorldTime) const {
   return FRotator(appTrunc(Pitch * NOISE_RadiansToRotator), appTrunc(Yaw * NOISE_RadiansToRotator), 0);
 }
 
-FLOAT UGloamFocusControlHead::ComputeBlendTarget(AGloamPawn_NPC* _Pawn) const {
-  if (!_Pawn) return 0.f;
-  return ComputeBlendTarget(_Pawn, FRotationMatrix(_Pawn->Rotation), _Pawn->GetHeadBonePosition());
-}
-
-FLOAT UGloamFocusControlHead::ComputeBlendTarget(AGloamPawn_NPC* /*_Pawn*/, const FMatrix& _PawnFrame,
-                                                 const FVector& _HeadBone) const {
+FLOAT UGloamFocusControlHead::ComputeBlendTarget(const FMatrix& _PawnFrame, const FVector& _HeadBone) const {
   if (mElapsed < mStartDelay || IsUnset(mCurrentFocusPosition)) return 0.f;
   const FVector Direction = (mCurrentFocusPosition - _HeadBone).SafeNormal();
   if (Direction.IsZero()) return 0.f;
@@ -192,7 +181,7 @@ UBOOL UGloamFocusControlHead::Update(FLOAT _DeltaTime, AGloamPawn_NPC* _Pawn) {
     if (UGloamNPCHeadLookAtControl* LookAt = _Pawn->mHeadLookAtControl) {
       const FVector HeadBone = _Pawn->GetHeadBonePosition();
       mWeightBlend.Advance(_DeltaTime);
-      const FLOAT Target = ComputeBlendTarget(_Pawn, Frame, HeadBone);
+      const FLOAT Target = ComputeBlendTarget(Frame, HeadBone);
       if (Target != mWeightBlend.Target) mWeightBlend.SetTarget(Target, Abs(Target - mWeightBlend.Current) / WeightBlendTime);
       LookAt->SetParams(mLookAtParamA, mLookAtParamC, mLookAtScale * mWeightBlend.Current);
       if ((mHeadFlags & HEADFLAG_StopWhenPawnMoves) && !(_Pawn->Location - mStartLocation).IsNearlyZero()) {
