@@ -18,11 +18,24 @@ inline constexpr INT NPCFOCUS_NumChannels = 2;
 // The value of a focus that holds none, and the angle to a focus that has no position.
 inline constexpr FLOAT NPCFOCUS_NoValue = 3.4e38f;
 
-// What an aim at a focus may carry; none clears the focus's own block.
+// What an aim at a focus may carry; none clears the focus's own block. A head focus takes its
+// look-at settings from it (the defaults are a head control's own).
 struct FGloamNPCFocusParams {
+  enum { NumLookAtLimits = 6 };
   FLOAT mSpeed = 0.f;
   FLOAT mValue = NPCFOCUS_NoValue;
   DWORD mFlags = 0;
+  // Clamped to [0, 1] when applied.
+  FLOAT mLookAtScale = 1.f;
+  FLOAT mLookAtParamA = 45.f;
+  FLOAT mLookAtParamC = 0.f;
+  BYTE mOutOfRangeMode = 0;
+  UBOOL mbStopWhenPawnMoves = FALSE;
+  FLOAT mLookAtLimits[NumLookAtLimits] = {};
+  FLOAT mStartDelay = 0.f;
+  // Degrees.
+  FLOAT mMinYawToTurn = 0.f;
+  FLOAT mMinPitchToTurn = 0.f;
 };
 
 // The game's 32-bit LCG (x <- x * 196314165 + 907633515); a fraction takes the low 23 bits as the

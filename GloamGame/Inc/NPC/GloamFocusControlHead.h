@@ -37,7 +37,8 @@ public:
   void SetParams(FLOAT _ParamA, FLOAT _ParamC, FLOAT _Weight);
   void SetLimits(const FLOAT (&_Limits)[NumLimits]);
   void AimAt(const FVector& _Target);
-  UBOOL IsTargetOutOfRange(const AActor* _Pawn, const FVector& _Target) const;
+  // _PawnFrame: the pawn's rotation matrix.
+  UBOOL IsTargetOutOfRange(const AActor* _Pawn, const FMatrix& _PawnFrame, const FVector& _Target) const;
 };
 
 class UGloamFocusControlHead : public UGloamFocusControl {
@@ -96,6 +97,9 @@ public:
   // Names the control and aims it as the look-at settings say: at their resolved target plus
   // their offset, else in the direction of their clamped angles, for their duration.
   void InitFromLookAtSettings(FName _Name, const UActionLookAtSettings* _Settings);
+  // Focus settings handed with a focus: they replace the look-at values, and a head so set
+  // follows its target without noise.
+  void ApplyFocusSettings(const FGloamNPCFocusParams& _Settings);
   // The look-at scale, clamped to [0, 1].
   void SetWeight(FLOAT _Weight);
   FLOAT GetWeight() const { return mLookAtScale; }
@@ -110,8 +114,9 @@ public:
 
 protected:
   void DrawRandomPhase();
-  // 1 once the start delay is over and the focus lies far enough off the pawn's facing.
-  FLOAT ComputeBlendTarget(AGloamPawn_NPC* _Pawn) const;
+  // 1 once the start delay is over and the focus lies far enough off the pawn's facing (_PawnFrame,
+  // the pawn's rotation matrix; _HeadBone, where its head is).
+  FLOAT ComputeBlendTarget(const FMatrix& _PawnFrame, const FVector& _HeadBone) const;
 };
 
 class UGloamFocusControlHeadRange : public UGloamFocusControlHead {

@@ -43,10 +43,10 @@ public:
   USkeletalMeshComponent* mFaceMesh = nullptr;
   BYTE mPlayMode = PLAYMODE_None;
   FName mLastAnimName;
-  FLOAT mMinInterval = 0.f;
-  FLOAT mMaxInterval = 0.f;
+  FLOAT mMinInterval = 3.f;
+  FLOAT mMaxInterval = 6.f;
   FLOAT mCountdown = 0.f;
-  BITFIELD mbEnabled : 1 = 0;
+  BITFIELD mbEnabled : 1 = 1;
   // The bark whose face animation plays; null when none does.
   UGloamBarkRequestBase* mPlayingBark = nullptr;
   BITFIELD mbAnimPlaying : 1 = 0;
@@ -54,7 +54,7 @@ public:
   void SetMesh(USkeletalMeshComponent* _Mesh) { mFaceMesh = _Mesh; }
   // Called by the NPC's tick.
   void Tick(FLOAT _DeltaTime) override;
-  // From mode 0 only: the random mode, the mesh's face stopped.
+  // From mode 0 (or 1, the second face over): the random mode, the mesh's face stopped.
   void StartRandomMode();
   // The same, stopping and letting go of the face's sound first (the animation code's entry).
   void StartRandomModeAndStopSound();

@@ -1830,6 +1830,9 @@ public:
   virtual void UpdateDebug(FLOAT /*_DeltaTime*/) {}
   // Its faces by state byte, which its FaceFX component plays; none: no state faces.
   class UGloamNPCFacialStateData* mFacialStateData = nullptr;
+  // Made once it has facial-state data; its tick runs from the NPC's.
+  class UGloamNPCFaceFXComponent* mFaceFXComponent = nullptr;
+  void TickFacialAnimation(FLOAT _DeltaSeconds);
   // Objects told when its smart-object play starts.
   TArray<FScriptInterface> mSOInitListeners;
   // Neither pending kill nor being destroyed.

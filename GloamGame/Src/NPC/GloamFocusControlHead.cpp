@@ -97,9 +97,9 @@ void UGloamNPCHeadLookAtControl::AimAt(const FVector& _Target) {
   ++mAimCount;
 }
 
-UBOOL UGloamNPCHeadLookAtControl::IsTargetOutOfRange(const AActor* _Pawn, const FVector& _Target) const {
-  if (!_Pawn) return FALSE;
-  const FVector Local = FInverseRotationMatrix(_Pawn->Rotation).TransformNormal(_Target - _Pawn->Location);
+UBOOL UGloamNPCHeadLookAtControl::IsTargetOutOfRange(const AActor* _Pawn, const FMatrix& _PawnFrame,
+                                                    const FVector& _Target) const {
+  const FVector Local = _PawnFrame.InverseTransformNormalNoScale(_Target - _Pawn->Location);
   if (Local.SizeSquared2D() <= 1e-8f) return FALSE;
   const FLOAT Yaw = Abs(appAtan2(Local.Y, Local.X)) * RAD_TO_DEG;
   return Yaw > mRangeYaw;
@@ -150,11 +150,11 @@ FRotator UGloamFocusControlHead::ComputeNoiseRotation(FLOAT _WorldTime) const {
   return FRotator(appTrunc(Pitch * NOISE_RadiansToRotator), appTrunc(Yaw * NOISE_RadiansToRotator), 0);
 }
 
-FLOAT UGloamFocusControlHead::ComputeBlendTarget(AGloamPawn_NPC* _Pawn) const {
-  if (!_Pawn || mElapsed < mStartDelay || IsUnset(mCurrentFocusPosition)) return 0.f;
-  const FVector Direction = (mCurrentFocusPosition - _Pawn->GetHeadBonePosition()).SafeNormal();
+FLOAT UGloamFocusControlHead::ComputeBlendTarget(const FMatrix& _PawnFrame, const FVector& _HeadBone) const {
+  if (mElapsed < mStartDelay || IsUnset(mCurrentFocusPosition)) return 0.f;
+  const FVector Direction = (mCurrentFocusPosition - _HeadBone).SafeNormal();
   if (Direction.IsZero()) return 0.f;
-  const FVector Facing = _Pawn->Rotation.Vector();
+  const FVector Facing = _PawnFrame.GetAxis(0);
   const FLOAT Turn = appAcos(Clamp(Facing | Direction, -1.f, 1.f)) * RAD_TO_DEG;
   const FLOAT Elevation = Abs(90.f - appAcos(Clamp(Direction.Z, -1.f, 1.f)) * RAD_TO_DEG);
   return (Turn >= mMinYawToTurn || Elevation >= mMinPitchToTurn) ? 1.f : 0.f;
@@ -167,34 +167,35 @@ UBOOL UGloamFocusControlHead::Update(FLOAT _DeltaTime, AGloamPawn_NPC* _Pawn) {
   UBOOL bOver = FALSE;
   if (_Pawn) {
     if (IsUnset(mStartLocation)) mStartLocation = _Pawn->Location;
+    // One frame of the pawn for the whole update: the heads of many NPCs run every frame.
+    const FRotationMatrix Frame(_Pawn->Rotation);
     if (mNoiseAmplitude > 0.f && !IsUnset(Raw)) {
       const FRotator Noise = ComputeNoiseRotation(WorldTimeOf(_Pawn));
-      const FRotator Frame = _Pawn->Rotation;
-      const FVector Local = FInverseRotationMatrix(Frame).TransformNormal(Raw - _Pawn->Location);
-      FVector Turned = FRotationMatrix(Noise).TransformNormal(Local);
+      const FVector Local = Frame.InverseTransformNormalNoScale(Raw - _Pawn->Location);
+      FVector Turned = Noise.IsZero() ? Local : FRotationMatrix(Noise).TransformNormal(Local);
       // Behind the pawn a small turn may swing the point through its back to the other side,
       // which would turn the head the long way round.
       if (Local.X < 0.f && (Local.Y < 0.f) != (Turned.Y < 0.f)) Turned.Y = Local.Y < 0.f ? -0.1f : 0.1f;
-      mCurrentFocusPosition = _Pawn->Location + FRotationMatrix(Frame).TransformNormal(Turned);
+      mCurrentFocusPosition = _Pawn->Location + Frame.TransformNormal(Turned);
     }
     if (UGloamNPCHeadLookAtControl* LookAt = _Pawn->mHeadLookAtControl) {
+      const FVector HeadBone = _Pawn->GetHeadBonePosition();
       mWeightBlend.Advance(_DeltaTime);
-      const FLOAT Target = ComputeBlendTarget(_Pawn);
+      const FLOAT Target = ComputeBlendTarget(Frame, HeadBone);
       if (Target != mWeightBlend.Target) mWeightBlend.SetTarget(Target, Abs(Target - mWeightBlend.Current) / WeightBlendTime);
       LookAt->SetParams(mLookAtParamA, mLookAtParamC, mLookAtScale * mWeightBlend.Current);
       if ((mHeadFlags & HEADFLAG_StopWhenPawnMoves) && !(_Pawn->Location - mStartLocation).IsNearlyZero()) {
         LookAt->SetEnabled(FALSE);
         bOver = TRUE;
       } else if (!IsUnset(Raw) && (Raw - _Pawn->Location).Size() > mMinDistance) {
-        if (mOutOfRangeMode != OUTOFRANGE_KeepAiming && LookAt->IsTargetOutOfRange(_Pawn, mCurrentFocusPosition)) {
+        if (mOutOfRangeMode != OUTOFRANGE_KeepAiming && LookAt->IsTargetOutOfRange(_Pawn, Frame, mCurrentFocusPosition)) {
           LookAt->SetEnabled(FALSE);
           bOver = mOutOfRangeMode == OUTOFRANGE_EndFocus;
         } else {
           if (!LookAt->mbEnabled) TellAnimListeners(_Pawn, ANIMEVENT_HeadFocusResumed);
           LookAt->SetLimits(mLookAtLimits);
           LookAt->AimAt(mCurrentFocusPosition);
-          const FVector Aim = FInverseRotationMatrix(_Pawn->Rotation)
-                                  .TransformNormal((mCurrentFocusPosition - _Pawn->GetHeadBonePosition()).SafeNormal());
+          const FVector Aim = Frame.InverseTransformNormalNoScale((mCurrentFocusPosition - HeadBone).SafeNormal());
           LookAt->mAimDirection[0] = Aim.Y;
           LookAt->mAimDirection[1] = Aim.Z;
           if (_Pawn->Mesh) _Pawn->Mesh->SetAnimVariable2D(HeadAimVariableName(), FVector2D(Aim.Y, Aim.Z));
@@ -276,6 +277,21 @@ void UGloamFocusControlHead::InitFromLookAtSettings(FName _Name, const UActionLo
   for (INT Index = 0; Index < NumLookAtLimits; ++Index) mLookAtLimits[Index] = Limits[Index];
   mLookAtParamA = _Settings->mFirstTuning;
   mLookAtParamC = _Settings->mSecondTuning;
+}
+
+void UGloamFocusControlHead::ApplyFocusSettings(const FGloamNPCFocusParams& _Settings) {
+  SetWeight(_Settings.mLookAtScale);
+  mLookAtParamA = _Settings.mLookAtParamA;
+  mLookAtParamC = _Settings.mLookAtParamC;
+  mOutOfRangeMode = _Settings.mOutOfRangeMode;
+  if (_Settings.mbStopWhenPawnMoves) mHeadFlags |= HEADFLAG_StopWhenPawnMoves;
+  else mHeadFlags &= ~HEADFLAG_StopWhenPawnMoves;
+  for (INT Index = 0; Index < NumLookAtLimits; ++Index) mLookAtLimits[Index] = _Settings.mLookAtLimits[Index];
+  mStartDelay = _Settings.mStartDelay;
+  mMinYawToTurn = _Settings.mMinYawToTurn;
+  mMinPitchToTurn = _Settings.mMinPitchToTurn;
+  mHeadFlags |= HEADFLAG_SettingsApplied;
+  mNoiseAmplitude = 0.f;
 }
 
 void UGloamFocusControlHead::SetWeight(FLOAT _Weight) { mLookAtScale = Clamp(_Weight, 0.f, 1.f); }

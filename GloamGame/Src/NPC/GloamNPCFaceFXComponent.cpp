@@ -21,10 +21,10 @@ IMPLEMENT_CLASS(UGloamNPCFaceFXComponent) {
   PROPERTY(mFaceMesh, CPF_Transient);
   PROPERTY(mPlayMode);
   PROPERTY(mLastAnimName);
-  PROPERTY(mMinInterval, CPF_Edit);
-  PROPERTY(mMaxInterval, CPF_Edit);
+  PROPERTY(mMinInterval, CPF_Edit | CPF_Config);
+  PROPERTY(mMaxInterval, CPF_Edit | CPF_Config);
   PROPERTY(mCountdown);
-  PROPERTY_BOOL(mbEnabled, CPF_Edit);
+  PROPERTY_BOOL(mbEnabled, CPF_Edit | CPF_Config);
   PROPERTY(mPlayingBark, CPF_Transient);
   PROPERTY_BOOL(mbAnimPlaying, CPF_Transient);
 }
@@ -62,14 +62,15 @@ void UGloamNPCFaceFXComponent::Tick(FLOAT _DeltaTime) {
 }
 
 void UGloamNPCFaceFXComponent::StartRandomMode() {
-  if (mPlayMode != PLAYMODE_None) return;
+  // Also once the second face is over: from mode 1 nothing else would ever start a face again.
+  if (mPlayMode != PLAYMODE_None && mPlayMode != PLAYMODE_Second) return;
   mPlayMode = PLAYMODE_Random;
   mLastAnimName = NAME_None;
   if (mFaceMesh) mFaceMesh->StopFaceFXAnim();
 }
 
 void UGloamNPCFaceFXComponent::StartRandomModeAndStopSound() {
-  if (mPlayMode != PLAYMODE_None) return;
+  if (mPlayMode != PLAYMODE_None && mPlayMode != PLAYMODE_Second) return;
   if (mFaceMesh) mFaceMesh->StopFaceFXSound();
   StartRandomMode();
 }
@@ -115,4 +116,17 @@ void UGloamNPCFaceFXComponent::StopBarkFaceFX() {
 void UGloamNPCFaceFXComponent::StopFaceFXAnim() {
   mPlayingBark = nullptr;
   mbAnimPlaying = 0;
+}
+
+// == The NPC's faces ================================================================================
+
+void AGloamPawn_NPC::TickFacialAnimation(FLOAT _DeltaSeconds) {
+  if (!mFacialStateData || IsTemplate()) return;
+  if (!mFaceFXComponent || mFaceFXComponent->IsPendingKill()) {
+    mFaceFXComponent = ConstructObject<UGloamNPCFaceFXComponent>(this);
+    // The NPC's tick runs it: the engine must not tick it again.
+    mFaceFXComponent->bTickComponent = 0;
+    AttachComponent(mFaceFXComponent);
+  }
+  mFaceFXComponent->Tick(_DeltaSeconds);
 }

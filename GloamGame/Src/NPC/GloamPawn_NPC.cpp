@@ -282,6 +282,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_FORWARD(mSmartObjectDefinitionOverride, UGloamSmartObjectDefinition, CPF_Edit);
   PROPERTY(mSODebugObject, CPF_Transient);
   PROPERTY(mFacialStateData);
+  PROPERTY(mFaceFXComponent, CPF_Transient);
   PROPERTY(mSOInitListeners, CPF_Transient);
   PROPERTY(mPropItems, CPF_Transient);
   PROPERTY(mPropComponents, CPF_Transient);

@@ -53,8 +53,21 @@ FLOAT RandomIn(FLOAT _Min, FLOAT _Max) { return _Min + appFrand() * (_Max - _Min
 
 template <class TCall> void NotifyEachListener(TArray<UGloamPawn_NPCFocusListener*>& _List, TCall&& _Call) {
   // A listener may leave the list while it hears: every one present at the start hears once.
-  TArray<UGloamPawn_NPCFocusListener*> Snapshot = _List;
-  for (UGloamPawn_NPCFocusListener* Listener : Snapshot) {
+  // The usual few are copied on the stack: the hips tell their listeners every frame they face
+  // their focus.
+  enum { InlineListeners = 16 };
+  const INT Count = _List.Num();
+  UGloamPawn_NPCFocusListener* Inline[InlineListeners];
+  TArray<UGloamPawn_NPCFocusListener*> Spilled;
+  UGloamPawn_NPCFocusListener** Snapshot = Inline;
+  if (Count > InlineListeners) {
+    Spilled = _List;
+    Snapshot = Spilled.GetData();
+  } else {
+    for (INT Index = 0; Index < Count; ++Index) Inline[Index] = _List(Index);
+  }
+  for (INT Index = 0; Index < Count; ++Index) {
+    UGloamPawn_NPCFocusListener* Listener = Snapshot[Index];
     if (IsLive(Listener) && _List.ContainsItem(Listener)) _Call(Listener);
   }
 }
@@ -238,7 +251,8 @@ namespace {
 void ApplyHeadParams(UGloamFocusControlHead* _Head, const FGloamNPCFocusParams* _Params) {
   _Head->mParams = _Params ? *_Params : FGloamNPCFocusParams();
   _Head->mValue = _Head->mParams.mValue;
-  if (!_Params) _Head->mLookAtScale = 0.f;
+  if (_Params) _Head->ApplyFocusSettings(*_Params);
+  else _Head->mLookAtScale = 0.f;
 }
 void PrepareHips(UGloamFocusControlHips* _Hips, const FGloamNPCFocusParams* _Params) {
   _Hips->mHipsFlags &= ~UGloamFocusControlHips::HIPS_EndWhenReached;

@@ -128,6 +128,7 @@ void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   UpdateProximityWatch();
   UGloamNPCAnimComponent* Anim = EnsureAnimComponent();
   if (Anim && IsControllerRunning()) Anim->Tick(_DeltaSeconds);
+  TickFacialAnimation(_DeltaSeconds);
   EnsureAnimLayerControllers();
   UpdateMoods(_DeltaSeconds);
   UpdateOnScreenTimers(_DeltaSeconds);

@@ -107,6 +107,19 @@ TEST_F(NPCFaceFXComponentTest, TheFirstFaceGivesWayToTheSecondOnceTheCountdownRu
   NPC->mFacialStateData = Faces;
 }
 
+TEST_F(NPCFaceFXComponentTest, OnceTheSecondFaceIsOverTheRandomModeStartsAgainWithTheFirst) {
+  Component->mMinInterval = Component->mMaxInterval = 0.05f;
+  Component->Tick(0.1f);
+  ASSERT_EQ(Playing(), FString(TEXT("Smirk")));
+  ASSERT_EQ(Component->mPlayMode, UGloamNPCFaceFXComponent::PLAYMODE_Second);
+  Face->GetFaceFXInstance()->Tick(1.f);
+  ASSERT_EQ(Playing(), FString());
+  Component->mMinInterval = Component->mMaxInterval = 1.f;
+  Component->Tick(0.1f);
+  EXPECT_EQ(Playing(), FString(TEXT("Idle"))) << "the face must not stay still for good after its second face";
+  EXPECT_EQ(Component->mPlayMode, UGloamNPCFaceFXComponent::PLAYMODE_First);
+}
+
 TEST_F(NPCFaceFXComponentTest, TheRandomIntervalsComeFromTheGamesStreamStartingAtZero) {
   // No face for the NPC's state: the countdown shows the draws.
   NPC->mFacialStateData->mStates(0).mState = NPC->mOverrideState + 1;

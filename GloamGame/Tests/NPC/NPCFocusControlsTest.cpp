@@ -159,7 +159,9 @@ TEST_F(NPCFocusControlsTest, ADurationEndsTheControlWithReachedAndEndlessOnesSta
       if (!Focus->IsActiveFocus(Control)) Ended = Tick;
     }
     EXPECT_EQ(Ended, Case.TicksToEnd);
-    if (Case.TicksToEnd > 0) EXPECT_EQ(Heard(), (FHeard{"added", "reached", "removed"}));
+    if (Case.TicksToEnd > 0) {
+      EXPECT_EQ(Heard(), (FHeard{"added", "reached", "removed"}));
+    }
     Focus->ClearChannel(NPCFOCUS_Head);
   }
 }
@@ -254,6 +256,33 @@ TEST_F(NPCFocusControlsTest, TheHeadAimsThroughTheLookAtControlUnlessTheTargetIs
   Focus->Tick(0.1f);
   EXPECT_FALSE(LookAt->mbEnabled) << "nearer than the least distance";
   EXPECT_TRUE(Focus->IsActiveFocus(Control)) << "but the focus goes on";
+}
+
+TEST_F(NPCFocusControlsTest, FocusSettingsReplaceTheHeadsLookAtValuesAndSilenceItsNoise) {
+  FGloamNPCFocusParams Settings;
+  Settings.mLookAtScale = 2.f;
+  Settings.mLookAtParamA = 12.f;
+  Settings.mLookAtLimits[5] = 7.f;
+  Settings.mOutOfRangeMode = UGloamFocusControlHead::OUTOFRANGE_StopAiming;
+  Settings.mbStopWhenPawnMoves = TRUE;
+  NPC->SetFocusOnLocation(FVector(800, 0, 150), NPCFOCUS_Head, FName(TEXT("Settled")), &Settings);
+  UGloamFocusControlHead* Control = Focus->mHeadControl;
+  ASSERT_TRUE(Focus->IsActiveFocus(Control));
+  EXPECT_EQ(Control->mLookAtScale, 1.f) << "clamped to 1";
+  EXPECT_EQ(Control->mNoiseAmplitude, 0.f);
+  EXPECT_NE(Control->mHeadFlags & UGloamFocusControlHead::HEADFLAG_SettingsApplied, 0u);
+  Focus->Tick(0.1f);
+  EXPECT_EQ(NPC->mHeadLookAtControl->mParamA, 12.f);
+  EXPECT_EQ(NPC->mHeadLookAtControl->mLimits[5], 7.f);
+  EXPECT_TRUE(Focus->IsActiveFocus(Control));
+  NPC->Location += FVector(50, 0, 0);
+  Focus->Tick(0.1f);
+  EXPECT_FALSE(Focus->IsActiveFocus(Control)) << "it ends once the pawn moves";
+
+  // Without settings the head has no weight of its own and a plain head's noise again.
+  NPC->SetFocusOnLocation(FVector(800, 0, 150), NPCFOCUS_Head, FName(TEXT("Plain")));
+  EXPECT_EQ(Control->mLookAtScale, 0.f);
+  EXPECT_FLOAT_EQ(Control->mNoiseAmplitude, 0.1f);
 }
 
 TEST_F(NPCFocusControlsTest, ATargetOutOfRangeEndsTheFocusOnlyInMode1) {

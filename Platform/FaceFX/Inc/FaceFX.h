@@ -91,7 +91,7 @@ private:
   bool bPlaying = false;
 };
 
-// What happened, in order, for tests.
+// What happened, in order, for tests: the latest few thousand events.
 struct FEvent {
   enum EKind { Play, End };
   EKind Kind = Play;

@@ -17,9 +17,16 @@ FEventLog& Log() {
   return Instance;
 }
 
+// NPCs play faces all through a run: the log keeps only the latest events, so it cannot grow for good.
+constexpr size_t MaxLoggedEvents = 4096;
+constexpr size_t DroppedAtOnce = 1024;
+
 void Record(FEvent::EKind Kind, const void* Owner, const FPlayback& Playback, bool bStopped) {
   FEventLog& Events = Log();
   std::lock_guard<std::mutex> Guard(Events.Lock);
+  if (Events.Events.size() >= MaxLoggedEvents) {
+    Events.Events.erase(Events.Events.begin(), Events.Events.begin() + DroppedAtOnce);
+  }
   Events.Events.push_back({Kind, Owner, Playback.Group, Playback.Name, Playback.DialogueId, bStopped});
 }
 

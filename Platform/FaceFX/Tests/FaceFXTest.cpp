@@ -108,4 +108,21 @@ TEST_F(FaceFXTest, AnInstanceThatGoesWhilePlayingTellsItsListener) {
   EXPECT_TRUE(Listener.Ended[0].second);
 }
 
+TEST_F(FaceFXTest, TheLogKeepsTheLatestEventsOnlyAndInOrder) {
+  FaceFX::FActorInstance Instance(&Mesh);
+  Instance.MountAnimSet(&Base);
+  // Play and stop: two events a round, far more than the log keeps.
+  for (int Round = 0; Round < 5000; ++Round) {
+    Instance.Play("Lines", Round % 2 ? "Second" : "First");
+    Instance.Stop();
+  }
+  const std::vector<FaceFX::FEvent>& Log = FaceFX::GetEventLog();
+  EXPECT_LE(Log.size(), 4096u);
+  EXPECT_GE(Log.size(), 3072u);
+  ASSERT_GE(Log.size(), 2u);
+  EXPECT_EQ(Log.back().Kind, FaceFX::FEvent::End);
+  EXPECT_EQ(Log.back().Name, "Second") << "the last round's, not an old one";
+  EXPECT_EQ(Log[Log.size() - 2].Kind, FaceFX::FEvent::Play);
+}
+
 }  // namespace
