@@ -430,3 +430,21 @@ TEST_F(InteractionRequestTest, ATakenInteractionRunsUntilThePawnsInteractionIsDo
   EXPECT_EQ(Guard->mInteractingSmartObject, nullptr);
   EXPECT_EQ(Request->mSmartObject, nullptr);
 }
+
+TEST_F(InteractionRequestTest, CancelledWithItsObjectGoneItEndsOnlyOnceThePawnsInteractionIsDone) {
+  UGloamPawnARInteract* Request = QueueOnTheBench(NameOccupy);
+  ASSERT_NE(Request, nullptr);
+  for (INT Frame = 0; Frame < 30 && !Slot->mCurrentTicket; ++Frame) Map->Level.Tick(FrameTime);
+  ASSERT_TRUE(Request->IsActive());
+  Request->mSmartObject = nullptr;
+  Request->Cancel(0);
+  EXPECT_EQ(Request->mCancelMode, UGloamPawnARInteract::INTERACTCANCEL_Nothing);
+  EXPECT_TRUE(Request->IsStopped());
+  Guard->mbSOInteractionDone = 0;
+  Guard->UpdateActionRequests(FrameTime);
+  EXPECT_TRUE(Request->IsActive()) << "nothing marked his interaction done";
+  Guard->mbSOInteractionDone = 1;
+  Guard->UpdateActionRequests(FrameTime);
+  EXPECT_FALSE(Request->IsActive());
+  EXPECT_EQ(Hearer->mLog, (std::vector<std::string>{"queued", "started", "cancelled"}));
+}
