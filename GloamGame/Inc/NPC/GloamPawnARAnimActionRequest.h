@@ -55,13 +55,38 @@ protected:
   void EndRequest();
 };
 
-// The reaction of reaction kind 1: its option byte, flags and parameter; queued and left as the
-// animation requests are.
-class UGloamPawnARReact : public UGloamPawnARAnimActionRequest {
-  DECLARE_CLASS(UGloamPawnARReact, UGloamPawnARAnimActionRequest, 0, GloamGame)
+// A timed reaction the pawn holds while a reaction of type 1 plays: updated with the time since the
+// reaction began while that is below its length.
+class FGloamNPCReactionObject {
+public:
+  virtual ~FGloamNPCReactionObject() = default;
+  virtual FLOAT GetLength() const = 0;
+  virtual void Update(FLOAT _Elapsed) = 0;
+};
+
+// The NPC turns its head toward its last reaction disturbance for a time: type 0 with the pawn's
+// reaction animation, type 1 with a timed reaction object; it ends on its own once the time is up.
+class UGloamPawnARReact : public UGloamPawnActionRequest {
+  DECLARE_CLASS(UGloamPawnARReact, UGloamPawnActionRequest, 0, GloamGame)
 
 public:
-  BYTE mReactOption = 0;
-  DWORD mReactFlags = 0;
-  FLOAT mReactParam = 0.f;
+  enum : BYTE {
+    REACT_Animation = 0,
+    REACT_Timed = 1,
+  };
+  BYTE mReactType = REACT_Animation;
+  // Handed to the pawn for type 1; owned by whoever made it.
+  NOT_REFLECTED FGloamNPCReactionObject* mReactionObject = nullptr;
+  FLOAT mDuration = 0.f;
+  class UGloamFocusControlHead* mHeadFocus = nullptr;
+
+  // The head looks at the disturbance from this far above it.
+  static constexpr FLOAT LookHeight = 75.f;
+
+  void EnterRunning(FLOAT _DeltaTime) override;
+  void UpdateRunning(FLOAT _DeltaTime) override;
+  void Cancel(INT _Reason) override;
+
+private:
+  void StopHeadFocus();
 };

@@ -1,7 +1,7 @@
-// The pawn action request that holds an NPC's interaction with a smart object: started on the
-// pawn, it asks the object for the interaction on the reserved slot's ticket and hears the
-// object's answer; the interaction ends when the object's flow does (the request ended), when the
-// object refuses it (not played), or after a leave request (cancelled).
+// The pawn action request that holds an NPC's interaction with a smart object: once running it
+// asks the object for the interaction on the reserved slot's ticket; the pawn's result listener
+// marks the interaction done when the object's flow ends or fails, and the request then completes
+// (or, when it was stopped, ends as cancelled). A refused interaction cancels it.
 #pragma once
 
 #include "GloamPawnActionRequest.h"
@@ -13,12 +13,13 @@ class IGloamSmartObjectInterface;
 class UGloamPawnARInteract;
 class UGSOInteractionSlotTicket;
 
-// Hears the smart object's results for one interaction request.
+// The pawn's smart-object result listener: it hears only the results of its own pawn's events and
+// hands them to the delegates bound to the pawn's interaction handlers.
 class UGloamPawnARInteractResultListener : public UGloamSmartObjectResultListener {
   DECLARE_CLASS(UGloamPawnARInteractResultListener, UGloamSmartObjectResultListener, 0, GloamGame)
 
 public:
-  UGloamPawnARInteract* mRequest = nullptr;
+  AGloamPawn_NPC* mListeningPawn = nullptr;
   void NotifyResult(AActor* _SmartObject, const FGloamSmartObjectEvent& _Event, const FGloamSORequestResult& _Result) override;
 };
 
@@ -28,48 +29,67 @@ class UGloamPawnARInteract : public UGloamPawnActionRequest {
 public:
   // It starts under the walk that brings the pawn to the object (or through the door).
   UGloamPawnARInteract() { mbNonBlocking = 1; }
-  // The smart object it interacts with.
+  // Values of mCancelMode.
+  enum : BYTE {
+    INTERACTCANCEL_Forced = 0,
+    INTERACTCANCEL_Requested = 1,
+    INTERACTCANCEL_Nothing = 3,
+  };
+  // Bits of mInteractFlags.
+  enum : DWORD {
+    INTERACTREQ_StopMovementFirst = 1u << 0,
+    // Handed to the object with the interaction.
+    INTERACTREQ_Option = 1u << 1,
+    INTERACTREQ_Bit2 = 1u << 2,
+  };
+
+  // The smart object it interacts with, and the same as an actor once it runs.
   AActor* mSmartObject = nullptr;
-  // Set by the first leave request; the interaction ends on its own time after that.
-  BITFIELD mbLeaveRequested : 1 = 0;
-  // How it was asked to leave (0: normal leave, 1: leave on completion).
-  BYTE mLeaveMode = 0;
+  AActor* mSmartObjectActor = nullptr;
   // The interaction asked for, and the number of the slot ticket it runs on.
   FName mInteractionName;
   NOT_REFLECTED QWORD mTicketId = 0;
+  // Non-zero once a cancellation was asked for (or there was nothing to cancel).
+  BYTE mCancelMode = INTERACTCANCEL_Forced;
+  DWORD mInteractFlags = 0;
   // The pawn was put onto the slot rather than walking there.
   BITFIELD mbSnap : 1 = 0;
-  // The object took the interaction; the object refused it (it ends at the next tick).
-  BITFIELD mbRequested : 1 = 0;
-  BITFIELD mbRefused : 1 = 0;
-  UGloamPawnARInteractResultListener* mResultListener = nullptr;
+  // Set by the first leave request; the interaction ends on its own time after that.
+  BITFIELD mbLeaveRequested : 1 = 0;
+  // How it was asked to leave (0: at once, 1: on completion).
+  BYTE mLeaveMode = 0;
 
-  // Asks the interaction to end; once asked, further requests change nothing.
+  // What the behaviours ask: the interaction ends. Once asked, further requests change nothing. One
+  // that nothing runs for on the object (queued, refused, the object gone or not taking the
+  // cancellation) ends at once; otherwise it ends once the object's flow lets the pawn go.
   virtual void Leave(BYTE _Mode);
   UBOOL IsLeaveRequested() const { return mbLeaveRequested; }
 
   // On the pawn's queue; FALSE (nothing queued) without a pawn or once it has ended.
   UBOOL QueueOn(AGloamPawn_NPC* _Pawn);
-  // It has ended, whoever heard of it.
-  UBOOL IsInteractionFinished() const { return IsEnded(); }
+  // It has left its pawn for good.
+  UBOOL IsInteractionFinished() const { return mFinished != 0; }
 
-  void Start() override;
-  void Tick(FLOAT _DeltaSeconds) override;
-  // The object's answer about this pawn's interaction.
-  void OnInteractionResult(const FGloamSmartObjectEvent& _Event, const FGloamSORequestResult& _Result);
+  void EnterRunning(FLOAT _DeltaTime) override;
+  void UpdateRunning(FLOAT _DeltaTime) override;
+  // Asks the object to cancel; the request ends in an update once the pawn's interaction is done.
+  void Cancel(INT _Reason) override;
+  void Stop(INT _Reason, INT _Remaining) override;
+  void OnEnded() override;
 
   // The ticket of mTicketId on the object's slot; null when gone.
   UGSOInteractionSlotTicket* FindTicket() const;
 
-private:
+protected:
   IGloamSmartObjectInterface* GetSmartObjectInterface() const;
-  // Off the pawn's lists, the pawn no longer interacting, the listeners told the code (3 ended,
-  // 4 cancelled, 5 not played).
-  void EndRequest(INT _Code);
+  // The object's owner is live, enabled and ready.
+  static UBOOL IsUsable(AActor* _Actor);
+  // Through the executor, whatever the request's own cancel does.
+  void ExecutorCancel(INT _Reason);
 };
 
-// An NPC's opening of a door on his way through it: the interaction on the reserved ticket, named
-// after the side he opens it from ("OpenFront", "OpenBack").
+// An interaction met on the way (a door): named after the side it is opened from ("OpenFront",
+// "OpenBack"); its slot goes with it.
 class UGloamPawnARNavigationInteract : public UGloamPawnARInteract {
   DECLARE_CLASS(UGloamPawnARNavigationInteract, UGloamPawnARInteract, 0, GloamGame)
 
@@ -77,5 +97,5 @@ public:
   FName mSide;
 
   // Its reservation goes with it: the next NPC at the door reserves afresh.
-  void Finish() override;
+  void End() override;
 };

@@ -443,6 +443,23 @@ public:
   // The interaction request it runs on a smart object now (none when none); the behaviour manager
   // asks it to leave before a behaviour that cannot wait for the interaction starts.
   UGloamPawnARInteract* mCurrentInteractionRequest = nullptr;
+  // Its smart-object result listener (made once), and the mark it sets when the object's flow of
+  // its interaction ends or fails; its interaction request ends on it (GloamPawnARInteract.cpp).
+  class UGloamPawnARInteractResultListener* mInteractionResultListener = nullptr;
+  BITFIELD mbSOInteractionDone : 1 = 0;
+  class UGloamPawnARInteractResultListener* GetInteractionResultListener();
+  SCRIPT_NATIVE(void, OnSOInteractionStarted, (AActor * _SmartObject, FGloamSORequestResult _Result))
+  SCRIPT_NATIVE(void, OnSOInteractionFailed, (AActor * _SmartObject, FGloamSORequestResult _Result))
+  SCRIPT_NATIVE(void, OnSOInteractionCompleted, (AActor * _SmartObject, FGloamSORequestResult _Result))
+  UBOOL IsCurrentInteractionResult(const FGloamSORequestResult& _Result) const;
+  // -- Its reactions (GloamPawnARAnimActionRequest.cpp) --------------------------------------------
+  // What a reaction request set: its time left and length, and the timed reaction it plays.
+  FLOAT mReactionTimeLeft = 0.f;
+  FLOAT mReactionDuration = 0.f;
+  NOT_REFLECTED class FGloamNPCReactionObject* mReactionObject = nullptr;
+  NOT_REFLECTED BITFIELD mbReactionAnimationPlaying : 1 = 0;
+  void StartReactionAnimation();
+  void EndReactionAnimation();
   // The handle of the animation sets the last door it opened gave it (0: none).
   NOT_REFLECTED INT mDoorAnimSetsHandle = 0;
   // -- What the interact behaviour keeps on it -------------------------------------------------------
@@ -1580,6 +1597,8 @@ public:
   UBOOL IsActiveActionRequest(UGloamPawnActionRequest* _Request) const;
   // An interaction request that ends lets go of the pawn's interaction.
   void ReleaseInteractionOf(UGloamPawnActionRequest* _Request);
+  // Once its listeners heard of its end, it is no longer the pawn's current interaction request.
+  void ForgetInteractionRequest(UGloamPawnActionRequest* _Request);
 
   // -- As a hit's target (GloamPawn_NPCHits.cpp) ---------------------------------------------------
   enum : BYTE {

@@ -249,6 +249,11 @@ void UGloamPawnARPlayCA::StartClip() {
     mbPawnOptionChanged = 1;
   }
   if (mAnimation->Flags & CUSTOMACTION_PawnOptionOff) Pawn->mbCustomActionOption = 0;
+  // Suspended once a run: the channel counts its suspensions, and the stop resumes it once.
+  if ((mAnimation->Flags & CUSTOMACTION_HoldsHeadFocus) && !mbHoldsFocus && Pawn->mFocusManager) {
+    Pawn->mFocusManager->SuspendFocus(NPCFOCUS_Head);
+    mbHoldsFocus = 1;
+  }
   mPlayState = PLAYCA_Playing;
 }
 
@@ -258,6 +263,10 @@ void UGloamPawnARPlayCA::StopAnimation() {
   if (mbPawnOptionChanged) {
     if (mAnimation && (mAnimation->Flags & CUSTOMACTION_PawnOptionOff)) Pawn->mbCustomActionOption = mbSavedPawnOption;
     mbPawnOptionChanged = 0;
+  }
+  if (mbHoldsFocus) {
+    if (Pawn->mFocusManager) Pawn->mFocusManager->ResumeFocus(NPCFOCUS_Head);
+    mbHoldsFocus = 0;
   }
   if (mbHipsFocus && Pawn->mFocusManager) Pawn->mFocusManager->ClearFocus(NPCFOCUS_Body, GetFName());
   mbPlaying = 0;

@@ -269,9 +269,17 @@ void AGloamPawn_NPC::CancelActionRequest(UGloamPawnActionRequest* _Request, INT 
 void AGloamPawn_NPC::ActionRequestWillNotPlay(UGloamPawnActionRequest* _Request) { EndActionRequest(_Request, TRUE, 0); }
 
 void AGloamPawn_NPC::ReleaseInteractionOf(UGloamPawnActionRequest* _Request) {
-  if (!Cast<UGloamPawnARInteract>(_Request)) return;
-  // The request no longer stands for the pawn's interaction.
-  if (mCurrentInteractionRequest == _Request) mCurrentInteractionRequest = nullptr;
+  auto* Interaction = Cast<UGloamPawnARInteract>(_Request);
+  if (!Interaction) return;
+  // The pawn no longer uses the object; which request it was stays known to its listeners.
+  if (Interaction->mSmartObject && mInteractingSmartObject == Interaction->mSmartObject) {
+    mInteractingSmartObject = nullptr;
+    mbSOInteractionDone = 0;
+  }
+}
+
+void AGloamPawn_NPC::ForgetInteractionRequest(UGloamPawnActionRequest* _Request) {
+  if (_Request && mCurrentInteractionRequest == _Request) mCurrentInteractionRequest = nullptr;
 }
 
 void AGloamPawn_NPC::CompleteActionRequest(UGloamPawnActionRequest* _Request) {
@@ -284,6 +292,7 @@ void AGloamPawn_NPC::CompleteActionRequest(UGloamPawnActionRequest* _Request) {
   _Request->End();
   // One completed while still queued must not start later.
   if (mActiveActionRequests.RemoveItem(_Request) == 0) mQueuedActionRequests.RemoveItem(_Request);
+  ForgetInteractionRequest(_Request);
 }
 
 void AGloamPawn_NPC::EndActionRequest(UGloamPawnActionRequest* _Request, UBOOL _bNotPlayed, INT /*_Reason*/) {
@@ -299,6 +308,7 @@ void AGloamPawn_NPC::EndActionRequest(UGloamPawnActionRequest* _Request, UBOOL _
   ++mActionRequestChanges;
   _Request->End();
   if (mActiveActionRequests.RemoveItem(_Request) == 0) mQueuedActionRequests.RemoveItem(_Request);
+  ForgetInteractionRequest(_Request);
 }
 
 void AGloamPawn_NPC::CancelAllActionRequests(INT _Reason) {
@@ -319,7 +329,8 @@ UGloamPawnARGoto* AGloamPawn_NPC::GetGotoRequest() {
     UGloamPawnARGoto* Goto = Cast<UGloamPawnARGoto>(Request);
     if (!Goto) continue;
     const DWORD Spent = UGloamPawnActionRequest::ACTIONREQUEST_Flagged | UGloamPawnActionRequest::ACTIONREQUEST_Ended;
-    if ((Goto->mActionRequestFlags & Spent) == 0) return Goto;
+    // One that brakes after a graceful cancel is on its way out too.
+    if ((Goto->mActionRequestFlags & Spent) == 0 && !Goto->IsStopping()) return Goto;
     Goto->Stop(1, 0);
     break;
   }

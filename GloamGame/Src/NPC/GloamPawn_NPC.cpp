@@ -87,6 +87,10 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mSOSubAnimTree, CPF_Transient);
   PROPERTY(mSOSubAnimTreeSets, CPF_Transient);
   PROPERTY(mCurrentInteractionRequest, CPF_Transient);
+  PROPERTY(mInteractionResultListener, CPF_Transient);
+  PROPERTY_BOOL(mbSOInteractionDone, CPF_Transient);
+  PROPERTY(mReactionTimeLeft, CPF_Transient);
+  PROPERTY(mReactionDuration, CPF_Transient);
   PROPERTY(mInteractionSlotTicket, CPF_Transient);
   PROPERTY(mInteractionPlacement, CPF_Transient);
   PROPERTY_INT(mInteractionMode, CPF_Transient);
@@ -297,6 +301,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   NATIVE(GetTakedownKismetEventName);
   NATIVE(ShouldUseSimpleTakedown);
   NATIVE(UpdateTakedownAvailableType);
+  NATIVE(OnSOInteractionStarted);
+  NATIVE(OnSOInteractionFailed);
+  NATIVE(OnSOInteractionCompleted);
   NATIVE(CanBeTakenDown);
   NATIVE(OnChildPickedUp);
   NATIVE(HasBeenMuggedBy);

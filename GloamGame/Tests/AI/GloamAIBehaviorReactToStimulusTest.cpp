@@ -10,6 +10,7 @@
 #include "GloamAIPuppetController.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamNames.h"
+#include "GloamFocusControlHead.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamPawnARAnimActionRequest.h"
 #include "GloamPawn_NPC.h"
@@ -135,22 +136,38 @@ TEST_F(GloamAIBehaviorReactToStimulusTest, AReactionRequestEndsTheBehaviorWhenIt
     Manager->StartBehavior(Behavior);
     Manager->Update(0.1f);
     Manager->Update(0.1f);
-    UGloamPawnARAnimActionRequest* Request =
-        Case.bReactRequest ? static_cast<UGloamPawnARAnimActionRequest*>(Behavior->mReactRequest) : Behavior->mAnimRequest;
+    UGloamPawnActionRequest* Request =
+        Case.bReactRequest ? static_cast<UGloamPawnActionRequest*>(Behavior->mReactRequest) : Behavior->mAnimRequest;
     ASSERT_NE(Request, nullptr) << (INT)Case.ReactionKind;
     EXPECT_EQ(Pawn->mQueuedActionRequests.Num(), 1);
     if (Case.bReactRequest) {
-      EXPECT_FLOAT_EQ(Behavior->mReactRequest->mReactParam, 0.8f);
+      EXPECT_FLOAT_EQ(Behavior->mReactRequest->mDuration, 0.8f);
     } else {
       const FGloamNPCReactionRequest& Anim = *NPCAnimGetReactionRequest(Pawn->mAnimComponent);
-      EXPECT_EQ(Request->mReactionRequest, &Anim);
+      EXPECT_EQ(Behavior->mAnimRequest->mReactionRequest, &Anim);
       EXPECT_EQ(Anim.mKind, 4);
       EXPECT_EQ(Anim.mStart, 1);
       EXPECT_NEAR(Anim.mAngle, -PI / 2.f, 1e-3f);
     }
     EXPECT_FALSE(Behavior->IsSucceeded()) << "while its request runs";
     Pawn->UpdateActionRequests(0.1f);
-    EXPECT_TRUE(Request->IsEnded());
+    if (Case.bReactRequest) {
+      // The reaction lasts its time, the head on the disturbance (75 above it) meanwhile.
+      UGloamPawnARReact* React = Behavior->mReactRequest;
+      ASSERT_NE(React, nullptr);
+      EXPECT_TRUE(React->IsActive());
+      ASSERT_NE(React->mHeadFocus, nullptr);
+      EXPECT_TRUE(Pawn->IsActiveFocus(React->mHeadFocus));
+      EXPECT_EQ(React->mHeadFocus->mFocusLocation, Reaction->GetLocation() + FVector(0.f, 0.f, 75.f));
+      for (INT Frame = 0; Frame < 6; ++Frame) Pawn->UpdateActionRequests(0.1f);
+      EXPECT_TRUE(React->IsActive()) << "0.7 s in";
+      Pawn->UpdateActionRequests(0.1f);
+      Pawn->UpdateActionRequests(0.1f);
+      EXPECT_FALSE(React->IsActive());
+      EXPECT_FALSE(Pawn->IsActiveFocus(React->mHeadFocus));
+    } else {
+      EXPECT_TRUE(Request->IsEnded());
+    }
     for (INT i = 0; i < 3 && !Behavior->IsSucceeded(); ++i) Manager->Update(0.1f);
     EXPECT_TRUE(Behavior->IsSucceeded()) << (INT)Case.ReactionKind;
     EXPECT_EQ(Suspicious->mDisturbance, Heard);

@@ -9,6 +9,7 @@
 #include "GloamPawnARAnimActionRequest.h"
 #include "GloamPawnARAttack.h"
 #include "GloamPawnARPlayCA.h"
+#include "GloamPawn_NPCFocusComponent.h"
 #include "GloamPawnActionRequest.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -150,6 +151,26 @@ TEST_F(NPCCustomActionRequestsTest, PausingWaitsForTheClipAndRestartingLeavesASt
   Frame();
   EXPECT_FALSE(Request->IsActive()) << "the clip had ended: it completes";
   EXPECT_EQ(Request->RestartAnim(), UGloamPawnARPlayCA::PLAYCA_Pending) << "a finished request starts again";
+}
+
+// An action that holds the head suspends the head channel once for its whole run, whatever its
+// number of clips, and gives it back once when it ends.
+TEST_F(NPCCustomActionRequestsTest, AnActionThatHoldsTheHeadSuspendsItsChannelOnceForAllItsClips) {
+  UGloamPawn_NPCFocusManagementComponent* Focus = NPC->GetFocusManager();
+  ASSERT_NE(Focus, nullptr);
+  UCustomActionRequestsTestAction* Action = MakeAction(2);
+  Action->Flags |= UGloamPawnARPlayCA::CUSTOMACTION_HoldsHeadFocus;
+  UGloamPawnARPlayCA* Request = Play(Action, FALSE);
+  Frame();
+  EXPECT_TRUE(Focus->IsChannelSuspended(NPCFOCUS_Head));
+  Action->End();
+  Frame();
+  ASSERT_TRUE(Request->IsActive()) << "its second clip";
+  EXPECT_EQ(Focus->mChannels[NPCFOCUS_Head].mSuspendCount, 1);
+  Action->End();
+  Frame();
+  EXPECT_FALSE(Request->IsActive());
+  EXPECT_FALSE(Focus->IsChannelSuspended(NPCFOCUS_Head));
 }
 
 TEST_F(NPCCustomActionRequestsTest, WithoutAnActionToPlayTheRequestCompletesAtOnce) {

@@ -402,14 +402,18 @@ TEST_F(PawnActionRequestsTest, ACompletedGotoTellsItsIdAndCancelAllStopsTheRunni
   EXPECT_EQ(Log, (FLog{"cancelled B", "end B", "cancelled A", "end A"}));
 }
 
-TEST_F(PawnActionRequestsTest, ASpentRunningGotoIsStoppedAndReplaced) {
-  UGloamPawnARGoto* Goto = NPC->GetGotoRequest();
-  NPC->mActiveActionRequests.AddItem(Goto);
-  EXPECT_EQ(NPC->GetGotoRequest(), Goto);
-  Goto->mActionRequestFlags |= UGloamPawnActionRequest::ACTIONREQUEST_Flagged;
-  UGloamPawnARGoto* Fresh = NPC->GetGotoRequest();
-  EXPECT_NE(Fresh, Goto);
-  EXPECT_EQ(Fresh->mPawn, NPC);
+TEST_F(PawnActionRequestsTest, ASpentOrBrakingRunningGotoIsStoppedAndReplaced) {
+  for (const UBOOL bBraking : {FALSE, TRUE}) {
+    UGloamPawnARGoto* Goto = NPC->GetGotoRequest();
+    NPC->mActiveActionRequests.AddItem(Goto);
+    EXPECT_EQ(NPC->GetGotoRequest(), Goto);
+    if (bBraking) Goto->mGotoFlags |= UGloamPawnARGoto::GOTOREQ_Stopping;
+    else Goto->mActionRequestFlags |= UGloamPawnActionRequest::ACTIONREQUEST_Flagged;
+    UGloamPawnARGoto* Fresh = NPC->GetGotoRequest();
+    EXPECT_NE(Fresh, Goto) << "braking " << bBraking;
+    EXPECT_EQ(Fresh->mPawn, NPC);
+    EXPECT_FALSE(NPC->IsActiveActionRequest(Goto)) << "cancelled";
+  }
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ INT UGloamAIBehaviorReactToStimulus::HandleStimulusEvent(UGloamAIEventStimulus* 
 
 void UGloamAIBehaviorReactToStimulus::Complete(INT /*_Result*/) {
   if (IsEnded()) return;
-  if (mReactRequest) mReactRequest->Leave(0);
+  if (mReactRequest && (mReactRequest->IsQueued() || mReactRequest->IsActive())) mReactRequest->Cancel(0);
   if (mAnimRequest) mAnimRequest->Leave(0);
   ReleaseBarkRequest();
   MarkEnded();
@@ -145,13 +145,12 @@ void UGloamAIBehaviorReactToStimulus::React() {
     }
   }
 
-  UGloamPawnARAnimActionRequest* Request = nullptr;
+  UGloamPawnActionRequest* Request = nullptr;
   FGloamNPCReactionRequest* AnimReaction = NPCAnimGetReactionRequest(Pawn->mAnimComponent);
   if (Kind == ReactionKindReact) {
     mReactRequest = ConstructObject<UGloamPawnARReact>(Pawn);
-    mReactRequest->mReactOption = 0;
-    mReactRequest->mReactFlags &= ~1u;
-    mReactRequest->mReactParam = ReactParam;
+    mReactRequest->mReactType = UGloamPawnARReact::REACT_Animation;
+    mReactRequest->mDuration = ReactParam;
     Request = mReactRequest;
   } else {
     if (Kind != ReactionKindPlain && bHasPoint && (Point - Pawn->Location).SizeSquared2D() <= DropHeldObjectDistance * DropHeldObjectDistance)
@@ -177,6 +176,7 @@ void UGloamAIBehaviorReactToStimulus::React() {
     AnimReaction->mStart = 1;
     mAnimRequest->mReactionRequest = AnimReaction;
   }
-  Request->QueueOn(Pawn);
+  if (Request == mAnimRequest) mAnimRequest->QueueOn(Pawn);
+  else Request->Queue(Pawn);
   mReactState = REACTSTATE_Reacting;
 }

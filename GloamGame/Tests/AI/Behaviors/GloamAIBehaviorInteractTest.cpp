@@ -17,6 +17,7 @@
 #include "GloamNPCAnimComponent.h"
 #include "GloamPawnARGoto.h"
 #include "GloamPawnARInteract.h"
+#include "GloamPawnActionRequestListenerInterface.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
 #include "GloamPoolableObject.h"
@@ -37,6 +38,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 // Hears the stimuli the guard is sent.
 class UInteractTestStimulusHearer : public UObject {
@@ -51,6 +54,24 @@ void UInteractTestStimulusHearer::HeardStimulus(UObject* _Event, AGloamPawn_NPC*
   if (auto* Stimulus = Cast<UGloamAIEventStimulus>(_Event)) mHeard.AddItem(Stimulus);
 }
 
+// Hears the guard's action requests' course.
+class UInteractTestRequestHearer : public UObject, public IGloamPawnActionRequestListenerInterface {
+  DECLARE_CLASS(UInteractTestRequestHearer, UObject, 0, GloamAIBehaviorInteractTest)
+
+public:
+  UObject* mWatched = nullptr;
+  std::vector<std::string> mLog;
+  void Hear(UObject* _Request, const char* _What) {
+    if (_Request == mWatched) mLog.push_back(_What);
+  }
+  void OnRequestedActionStarted(UObject* _Request) override { Hear(_Request, "started"); }
+  void OnRequestedActionQueued(UObject* _Request) override { Hear(_Request, "queued"); }
+  void OnRequestedActionEnded(UObject* _Request) override { Hear(_Request, "completed"); }
+  void OnRequestedActionCancelled(UObject* _Request) override { Hear(_Request, "cancelled"); }
+  void OnRequestedActionWillNotPlay(UObject* _Request) override { Hear(_Request, "not played"); }
+};
+IMPLEMENT_CLASS(UInteractTestRequestHearer) { IMPLEMENTS(IGloamPawnActionRequestListenerInterface); }
+
 namespace {
 
 constexpr FLOAT FrameTime = 1.f / 30.f;
@@ -61,7 +82,10 @@ protected:
   void SetUp() override {
     if (!UObject::IsNativePackageRegistered(TEXT("GloamAIBehaviorInteractTest"))) {
       UObject::StaticRegisterNativePackage(TEXT("GloamAIBehaviorInteractTest"),
-                                           [](FNativePackageContents& P) { P.Class<UInteractTestStimulusHearer>(); });
+                                           [](FNativePackageContents& P) {
+                                             P.Class<UInteractTestStimulusHearer>();
+                                             P.Class<UInteractTestRequestHearer>();
+                                           });
     }
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
     // The selector's builder pairs as the game ships them.
@@ -344,3 +368,83 @@ TEST_F(GloamAIBehaviorInteractTest, TheBuilderTakesTheStepsObjectOrTheOneItsKeyN
 }
 
 }  // namespace
+
+// -- The interaction request itself, on the guard and the bench ---------------------------------------
+
+class InteractionRequestTest : public GloamAIBehaviorInteractTest {
+protected:
+  // A request on the bench on a ticket of the guard's, queued on him and heard.
+  UGloamPawnARInteract* QueueOnTheBench(FName _Action) {
+    EXPECT_TRUE(Bench->CanReserveInteractionSlot(Guard, GSOTICKET_Shared, 2, NameOccupy, NAME_None));
+    Ticket = Bench->ReserveInteractionSlot(Guard, GSOTICKET_Shared, 2, NameOccupy, NAME_None);
+    EXPECT_NE(Ticket, nullptr);
+    if (!Ticket) return nullptr;
+    Ticket->mActionId = _Action;
+    auto* Request = ConstructObject<UGloamPawnARInteract>(Guard);
+    Request->mSmartObject = Bench;
+    Request->mTicketId = Ticket->mTicketId;
+    Request->mInteractionName = _Action;
+    Hearer = ConstructObject<UInteractTestRequestHearer>(Guard);
+    Hearer->mWatched = Request;
+    Guard->AddActionRequestListenerPair(Hearer, Hearer);
+    EXPECT_TRUE(Request->QueueOn(Guard));
+    return Request;
+  }
+  UGSOInteractionSlotTicket* Ticket = nullptr;
+  UInteractTestRequestHearer* Hearer = nullptr;
+};
+
+TEST_F(InteractionRequestTest, AnInteractionTheObjectRefusesEndsCancelledInItsFirstFrame) {
+  UGloamPawnARInteract* Request = QueueOnTheBench(FName(TEXT("NoSuchInteraction")));
+  ASSERT_NE(Request, nullptr);
+  Map->Level.Tick(FrameTime);
+  EXPECT_EQ(Hearer->mLog, (std::vector<std::string>{"queued", "started", "cancelled"}));
+  EXPECT_FALSE(Request->IsActive());
+  EXPECT_TRUE(Request->IsInteractionFinished());
+  EXPECT_EQ(Guard->mInteractingSmartObject, nullptr);
+  EXPECT_FALSE(Guard->mbSOInteractionDone);
+}
+
+TEST_F(InteractionRequestTest, ATakenInteractionRunsUntilThePawnsInteractionIsDoneAndACancelWaitsForIt) {
+  UGloamPawnARInteract* Request = QueueOnTheBench(NameOccupy);
+  ASSERT_NE(Request, nullptr);
+  for (INT Frame = 0; Frame < 30 && !Slot->mCurrentTicket; ++Frame) Map->Level.Tick(FrameTime);
+  ASSERT_EQ(Slot->mCurrentTicket, Ticket) << "the bench never took the interaction";
+  ASSERT_TRUE(Request->IsActive());
+  EXPECT_EQ(Guard->mInteractingSmartObject, Bench);
+  EXPECT_FALSE(Guard->mbSOInteractionDone);
+
+  // Asked to cancel, it asks the bench and runs on until the bench lets him go; a second, forced
+  // cancel asks the bench once more.
+  Request->Cancel(0);
+  EXPECT_TRUE(Request->IsActive());
+  EXPECT_TRUE(Request->IsStopped());
+  EXPECT_EQ(Request->mCancelMode, UGloamPawnARInteract::INTERACTCANCEL_Requested);
+  Request->Cancel(2);
+  EXPECT_EQ(Request->mCancelMode, UGloamPawnARInteract::INTERACTCANCEL_Forced);
+  EXPECT_TRUE(Request->IsActive());
+  INT Frame = 0;
+  for (; Frame < 150 && Request->IsActive(); ++Frame) Map->Level.Tick(FrameTime);
+  EXPECT_FALSE(Request->IsActive());
+  EXPECT_EQ(Hearer->mLog, (std::vector<std::string>{"queued", "started", "cancelled"}));
+  EXPECT_EQ(Guard->mInteractingSmartObject, nullptr);
+  EXPECT_EQ(Request->mSmartObject, nullptr);
+}
+
+TEST_F(InteractionRequestTest, CancelledWithItsObjectGoneItEndsOnlyOnceThePawnsInteractionIsDone) {
+  UGloamPawnARInteract* Request = QueueOnTheBench(NameOccupy);
+  ASSERT_NE(Request, nullptr);
+  for (INT Frame = 0; Frame < 30 && !Slot->mCurrentTicket; ++Frame) Map->Level.Tick(FrameTime);
+  ASSERT_TRUE(Request->IsActive());
+  Request->mSmartObject = nullptr;
+  Request->Cancel(0);
+  EXPECT_EQ(Request->mCancelMode, UGloamPawnARInteract::INTERACTCANCEL_Nothing);
+  EXPECT_TRUE(Request->IsStopped());
+  Guard->mbSOInteractionDone = 0;
+  Guard->UpdateActionRequests(FrameTime);
+  EXPECT_TRUE(Request->IsActive()) << "nothing marked his interaction done";
+  Guard->mbSOInteractionDone = 1;
+  Guard->UpdateActionRequests(FrameTime);
+  EXPECT_FALSE(Request->IsActive());
+  EXPECT_EQ(Hearer->mLog, (std::vector<std::string>{"queued", "started", "cancelled"}));
+}

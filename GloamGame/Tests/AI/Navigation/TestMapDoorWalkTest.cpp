@@ -4,6 +4,8 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
 #include "GSODoor.h"
+#include "GloamPawnARInteract.h"
+#include "GloamPawn_NPC.h"
 #include "GloamNames.h"
 #include "GloamSODoorObstacleComponent.h"
 #include "KyBot.h"
@@ -48,6 +50,9 @@ TEST_F(TestMapDoorWalkTest, AfterTheGoToTheWalkerTakesHisTurnAtThePartitionDoorA
   FLOAT Time = 0.f;
   FLOAT GoToEndedAt = -1.f, MetDoorAt = -1.f;
   UBOOL bCrossedItsPathObject = FALSE;
+  UGloamPawnARNavigationInteract* DoorInteraction = nullptr;
+  AGloamPawn_NPC* Opener = nullptr;
+  UBOOL bInteractionEnded = FALSE, bDoneSeen = FALSE, bDoneWhenEnded = FALSE;
   FName OpenedFrom;
   // The door's navigation obstacle, on while the door stands opened.
   UBOOL bObstacleStood = FALSE, bDoorStoodOpen = FALSE;
@@ -78,8 +83,38 @@ TEST_F(TestMapDoorWalkTest, AfterTheGoToTheWalkerTakesHisTurnAtThePartitionDoorA
     const UGSOInteractionSlotTicket* Opening =
         Component->mPathObjects.Num() ? Component->mPathObjects[0]->GetBehavior()->GetInteraction() : nullptr;
     if (Opening && OpenedFrom.IsNone()) OpenedFrom = Opening->mActionId;
+    // Whoever opens the door does it through an interaction request on it, running until he is
+    // through.
+    UGloamPawnARNavigationInteract* Running = nullptr;
+    for (AActor* Actor : Map->Level.GetLevel()->Actors) {
+      auto* NPC = Cast<AGloamPawn_NPC>(Actor);
+      if (!NPC || (Opener && NPC != Opener)) continue;
+      for (UGloamPawnActionRequest* Each : NPC->mActiveActionRequests) {
+        auto* Interaction = Cast<UGloamPawnARNavigationInteract>(Each);
+        if (Interaction && Interaction->mSmartObject == Door && Interaction->GetState() == UGloamPawnActionRequest::ARSTATE_Running) {
+          Running = Interaction;
+          Opener = NPC;
+        }
+      }
+    }
+    if (Running && !DoorInteraction) DoorInteraction = Running;
+    if (DoorInteraction && !Running && !bInteractionEnded) {
+      bInteractionEnded = TRUE;
+      bDoneWhenEnded = bDoneSeen;
+    }
+    if (Running) bDoneSeen = Opener->mbSOInteractionDone;
     WatchObstacle();
   }
+  ASSERT_NE(DoorInteraction, nullptr) << "the door was opened through no interaction request";
+  // Through, the opener lets go of the door before its flow has ended: his request ends as left
+  // (cancelled), and the door's later end of the opening no longer marks him.
+  EXPECT_TRUE(bInteractionEnded);
+  EXPECT_FALSE(bDoneWhenEnded);
+  EXPECT_TRUE(DoorInteraction->IsLeaveRequested());
+  EXPECT_TRUE(DoorInteraction->IsStopped());
+  EXPECT_TRUE(DoorInteraction->IsInteractionFinished());
+  EXPECT_FALSE(Opener->mbSOInteractionDone);
+  EXPECT_NE(Opener->mInteractingSmartObject, Door);
   ASSERT_TRUE(Component) << "the door's template gives it the path-object component";
   ASSERT_TRUE(Log.Contains(TEXT("Walker through the partition door"))) << "after " << Time << " s";
   ASSERT_GT(GoToEndedAt, 0.f) << "the first go-to still ends on arrival";

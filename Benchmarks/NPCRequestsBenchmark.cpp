@@ -20,7 +20,7 @@
 
 // A request that keeps running: a little work per running update.
 class UARBenchRequest : public UGloamPawnActionRequest {
-  DECLARE_CLASS(UARBenchRequest, UGloamPawnActionRequest, 0, NPCActionRequestsBenchmark)
+  DECLARE_CLASS(UARBenchRequest, UGloamPawnActionRequest, 0, NPCRequestsBenchmark)
 
 public:
   FLOAT mElapsed = 0.f;
@@ -36,7 +36,7 @@ constexpr FLOAT Frame = 1.f / 30.f;
 void StartObjects() {
   static const bool bStarted = [] {
     StartGameObjectSystem();
-    UObject::StaticRegisterNativePackage(TEXT("NPCActionRequestsBenchmark"),
+    UObject::StaticRegisterNativePackage(TEXT("NPCRequestsBenchmark"),
                                          [](FNativePackageContents& P) { P.Class<UARBenchRequest>(); });
     return true;
   }();
@@ -44,7 +44,7 @@ void StartObjects() {
 }
 
 struct FNPCs {
-  FTestLevelBuilder Level{TEXT("NPCActionRequestsBenchmark")};
+  FTestLevelBuilder Level{TEXT("NPCRequestsBenchmark")};
   std::vector<AGloamPawn_NPC*> NPCs;
   std::vector<UGloamPawnActionRequest*> Requests;
   std::vector<UGloamFocusControlHead*> Heads;
