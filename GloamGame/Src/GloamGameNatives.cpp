@@ -9,6 +9,7 @@
 
 #include "GloamKynapseRoom.h"
 #include "GloamAIActor.h"
+#include "GloamAI_SeqAct_TogglePressurePlate.h"
 #include "GloamAIHidingSpot.h"
 #include "GloamHelpers.h"
 #include "GloamHotspotManager.h"
@@ -1141,6 +1142,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_EnableFillins>();
     P.Class<UGloamAIBehaviorMonitorFillinPlayback>();
     P.Class<UGloamAIActivityRecognitionMap>();
+    P.Class<UGloamAIActivityMapDefinition>();
+    P.Struct<FGloamAIActivityMapEntry>();
+    P.Struct<FGloamAIActivityMapZone>();
+    P.Class<UGloamAI_SeqAct_TogglePressurePlate>();
     P.Struct<FGloamAISearchRecord>();
     P.Class<UGloamAIBehavior>();
     P.Struct<FGloamAIBarkCandidate>();

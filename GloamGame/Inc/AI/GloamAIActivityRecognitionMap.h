@@ -7,6 +7,7 @@
 #include "GloamAIDisturbanceManagers.h"
 #include "UnArray.h"
 #include "UnObject.h"
+#include "UnString.h"
 #include "UnVector.h"
 
 class AActor;
@@ -51,6 +52,30 @@ struct FGloamAISearchPattern {
   FVector Direction;
   FLOAT HalfAngle = 0.f;
   FLOAT Range = 0.f;
+};
+
+// An activity map as designers author it: two lists of named records and a few values, read by
+// the game's scripts only.
+struct FGloamAIActivityMapEntry {
+  FString mName;
+  INT mValue = 0;
+};
+DECLARE_STRUCT(FGloamAIActivityMapEntry)
+
+struct FGloamAIActivityMapZone {
+  FString mName;
+  FLOAT mWeight = 0.f;
+  FLOAT mRadius = 0.f;
+};
+DECLARE_STRUCT(FGloamAIActivityMapZone)
+
+class UGloamAIActivityMapDefinition : public UObject {
+  DECLARE_CLASS(UGloamAIActivityMapDefinition, UObject, 0, GloamGame)
+
+public:
+  TArray<FGloamAIActivityMapEntry> mEntries;
+  TArray<FGloamAIActivityMapZone> mZones;
+  FLOAT mValues[4] = {0.f, 0.f, 0.f, 0.f};
 };
 
 class UGloamAIActivityRecognitionMap : public UObject {

@@ -38,6 +38,22 @@ IMPLEMENT_STRUCT(FGloamAISearchRecord, GloamGame) {
   PROPERTY(mRoomID);
 }
 
+IMPLEMENT_STRUCT(FGloamAIActivityMapEntry, GloamGame) {
+  PROPERTY(mName);
+  PROPERTY(mValue);
+}
+IMPLEMENT_STRUCT(FGloamAIActivityMapZone, GloamGame) {
+  PROPERTY(mName);
+  PROPERTY(mWeight);
+  PROPERTY(mRadius);
+}
+IMPLEMENT_CLASS(UGloamAIActivityMapDefinition) {
+  CONFIG(Engine);
+  PROPERTY(mEntries, CPF_Edit);
+  PROPERTY(mZones, CPF_Edit);
+  PROPERTY(mValues, CPF_Edit);
+}
+
 IMPLEMENT_CLASS(UGloamAIActivityRecognitionMap) {
   CONFIG(AI);
   PROPERTY(mSamplePeriod, CPF_Config);
