@@ -1289,6 +1289,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNotify_ClawEvent>();
     P.Class<UGloamAnimNotify_SpawnArrow>();
     P.Class<UGloamAnimNotify_HandsBlending>();
+    P.Class<UGloamAnimNotify_NPCSpawnAmmo>();
+    P.Class<UGloamAnimNotify_NPCAttachAmmoToWeapon>();
     P.Class<UGloamAnimNotify_Takedown>();
     P.Class<UGloamAnimNotify_TSensorControl>();
     P.Class<AGloamClawImpact>();

@@ -247,6 +247,20 @@ public:
   void Notify(const FAnimNotifyEventRecord& _Record) override;
 };
 
+// An NPC archer's arrow: put in the hand (a held one is laid away first), and laid on the bow.
+class UGloamAnimNotify_NPCSpawnAmmo : public UAnimNotify {
+  DECLARE_CLASS(UGloamAnimNotify_NPCSpawnAmmo, UAnimNotify, 0, GloamGame)
+
+public:
+  void Notify(const FAnimNotifyEventRecord& _Record) override;
+};
+class UGloamAnimNotify_NPCAttachAmmoToWeapon : public UAnimNotify {
+  DECLARE_CLASS(UGloamAnimNotify_NPCAttachAmmoToWeapon, UAnimNotify, 0, GloamGame)
+
+public:
+  void Notify(const FAnimNotifyEventRecord& _Record) override;
+};
+
 // Placed in the hero's first-person animations: the hands blend to a state from here, over a time.
 // Nothing for an NPC or without a running game.
 class UGloamAnimNotify_HandsBlending : public UAnimNotify {

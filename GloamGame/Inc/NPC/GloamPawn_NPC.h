@@ -1533,6 +1533,11 @@ public:
   // The ranged attack lets go of its projectile at the target: a listener that takes the release
   // shoots; without one the NPC shoots the attack's projectile straight at the target's neck.
   void ReleaseAttackProjectile(UGloamNPCAttackInstance* _Instance, AActor* _Target);
+  // An archer's arrow in the hand, from the draw until it is laid on the bow: SpawnAmmo lays away one
+  // still held, then puts a new one of his ranged attack's kind in the hand; AttachAmmoToWeapon
+  // takes it away.
+  void SpawnAmmo();
+  void AttachAmmoToWeapon();
   // Closes the current attack's hit window and forgets what it struck.
   void ResetAttackState();
   virtual void ResetAttackRecords();
@@ -2327,6 +2332,8 @@ public:
   // Set by the action-path behaviour: the speed level of the last waypoint it reached that asks
   // for one (0 until then).
   NOT_REFLECTED BYTE mScriptedSpeedLevel = 0;
+  // The arrow in his hand (SpawnAmmo).
+  class AGloamProjectile* mHeldAmmo = nullptr;
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

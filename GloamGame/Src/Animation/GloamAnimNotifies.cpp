@@ -79,6 +79,8 @@ IMPLEMENT_CLASS(UGloamAnimNotify_ShakeEvent) {
   PROPERTY(mScale, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGloamAnimNotify_ClawEvent) {}
+IMPLEMENT_CLASS(UGloamAnimNotify_NPCSpawnAmmo) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNotify_NPCAttachAmmoToWeapon) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNotify_HandsBlending) {
   CONFIG(Engine);
   PROPERTY(mBlendTime, CPF_Edit);
@@ -119,6 +121,21 @@ AGloamPawn_NPC* GetAnimNotifyPawnNPC(const FAnimNotifyEventRecord& _Record) {
 }
 
 // ---- NPC notifies ----
+
+namespace {
+AGloamPawn_NPC* LiveNotifyNPC(const FAnimNotifyEventRecord& _Record) {
+  AGloamPawn_NPC* NPC = GetAnimNotifyNPC(_Record);
+  return NPC && !NPC->IsPendingKillActor() ? NPC : nullptr;
+}
+}  // namespace
+
+void UGloamAnimNotify_NPCSpawnAmmo::Notify(const FAnimNotifyEventRecord& _Record) {
+  if (AGloamPawn_NPC* NPC = LiveNotifyNPC(_Record)) NPC->SpawnAmmo();
+}
+
+void UGloamAnimNotify_NPCAttachAmmoToWeapon::Notify(const FAnimNotifyEventRecord& _Record) {
+  if (AGloamPawn_NPC* NPC = LiveNotifyNPC(_Record)) NPC->AttachAmmoToWeapon();
+}
 
 void UGloamAnimNotify_HandsBlending::Notify(const FAnimNotifyEventRecord& _Record) {
   AGloamPawn_Hero* Hero = GetAnimNotifyHero(_Record);

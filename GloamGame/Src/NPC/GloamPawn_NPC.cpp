@@ -328,6 +328,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mCrowdingTrigger, CPF_Transient);
   PROPERTY(mBehindTargetTrigger, CPF_Transient);
   PROPERTY(mMuzzleBones, CPF_Edit);
+  PROPERTY_FORWARD(mHeldAmmo, AGloamProjectile, CPF_Transient);
   NATIVE(OnContainerChanged);
   NATIVE(Clean);
   NATIVE(OnTouchWithGloamPawn);

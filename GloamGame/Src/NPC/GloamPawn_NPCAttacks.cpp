@@ -114,6 +114,30 @@ void AGloamPawn_NPC::ReleaseAttackProjectile(UGloamNPCAttackInstance* _Instance,
   if (Projectile) Projectile->LaunchWithRotation(Aim);
 }
 
+void AGloamPawn_NPC::SpawnAmmo() {
+  AttachAmmoToWeapon();
+  const UGloamNPCRangedAttack* Ranged = nullptr;
+  for (const UGloamNPCAttackInstance* Attack : mAttacks) {
+    if (Attack && (Ranged = Cast<UGloamNPCRangedAttack>(Attack->mAttack)) != nullptr) break;
+  }
+  UWorld* World = GetWorld();
+  if (!World) return;
+  AGloamProjectile* Archetype = Ranged ? Ranged->mProjectileArchetype : nullptr;
+  UClass* Class = Archetype ? Archetype->GetClass() : AGloamProjectile::StaticClass();
+  const FName Hand(TEXT("Bone-R-Hand"));
+  const FVector At = AttackBoneOr(this, TEXT("Bone-R-Hand"), Location);
+  mHeldAmmo = Cast<AGloamProjectile>(World->SpawnActor(Class, NAME_None, At, Rotation, Archetype, TRUE, FALSE, this, this));
+  if (mHeldAmmo) mHeldAmmo->SetBase(this, FVector(0.f, 0.f, 1.f), TRUE, Mesh, Mesh ? Hand : FName());
+}
+
+void AGloamPawn_NPC::AttachAmmoToWeapon() {
+  AGloamProjectile* Held = mHeldAmmo;
+  mHeldAmmo = nullptr;
+  if (!Held || Held->IsPendingKillActor()) return;
+  Held->SetBase(nullptr, FVector(0.f, 0.f, 1.f), TRUE, nullptr, FName());
+  Held->Destroy();
+}
+
 void AGloamPawn_NPC::ResetAttackState() {
   if (!mCurrentAttack) return;
   mAttackStateFlags &= ~ATTACKSTATE_HitWindow;

@@ -11,6 +11,7 @@
 #include "GloamNPCLite.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamProjectile.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
 #include "UnClassBuilder.h"
@@ -467,6 +468,33 @@ TEST_F(AnimNotifiesTest, AHandsBlendReachesOnlyTheHeroOfARunningGame) {
   EXPECT_TRUE(Hero->mbHandsBlendPending);
   EXPECT_FLOAT_EQ(Hero->mHandsBlendTime, 0.4f);
   EXPECT_EQ(Hero->mHandsBlendState, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimNotifiesTest, TwoSpawnAmmoNotifiesLeaveOneArrowInTheHandAndLayingItOnTheBowTakesIt) {
+  auto* Spawn = New<UGloamAnimNotify_NPCSpawnAmmo>();
+  auto* Lay = New<UGloamAnimNotify_NPCAttachAmmoToWeapon>();
+  Lay->Notify(On(NPC));  // nothing held: nothing happens
+  EXPECT_EQ(NPC->mHeldAmmo, nullptr);
+  Spawn->Notify(On(NPC));
+  AGloamProjectile* First = NPC->mHeldAmmo;
+  ASSERT_TRUE(First);
+  EXPECT_EQ(First->Owner, NPC);
+  Spawn->Notify(On(NPC));
+  ASSERT_TRUE(NPC->mHeldAmmo);
+  EXPECT_NE(NPC->mHeldAmmo, First);
+  EXPECT_TRUE(First->IsPendingKillActor()) << "the first one was laid away";
+  AGloamProjectile* Second = NPC->mHeldAmmo;
+  Lay->Notify(On(NPC));
+  EXPECT_EQ(NPC->mHeldAmmo, nullptr);
+  EXPECT_TRUE(Second->IsPendingKillActor());
+  // The hero's mesh and a prop's spawn nothing.
+  Spawn->Notify(On(Hero));
+  Spawn->Notify(On(nullptr));
+  EXPECT_EQ(NPC->mHeldAmmo, nullptr);
 }
 
 }  // namespace
