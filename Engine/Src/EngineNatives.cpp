@@ -38,6 +38,7 @@
 #include "UnFactory.h"
 #include "UnActorFactoryAI.h"
 #include "UnTargetPoint.h"
+#include "UnSplineComponent.h"
 #include "UnGFxObjects.h"
 #include "AnimNotifySwitchShroudConf.h"
 #include "UnShroudAsset.h"
@@ -122,6 +123,8 @@ void RegisterEngineNatives() {
     P.Enum<ERootMotionRotationMode>();
     P.Enum<ETickingGroup>();
     P.Struct<FAudioComponentParam>();
+    P.Struct<FInterpCurvePointVector>();
+    P.Struct<FInterpCurveVector>();
     P.Struct<FCollisionImpactData>();
     P.Struct<FCopyMapSettings>();
     P.Struct<FMassiveIAVCategorySettings>();
@@ -183,6 +186,8 @@ void RegisterEngineNatives() {
     P.Class<UActorComponent>();
     P.Class<UAkComponent>();
     P.Class<UAudioComponent>();
+    P.Class<USplineComponent>();
+    P.Class<UDrawSphereComponent>();
     P.Class<UBrushComponent>();
     P.Class<UCylinderComponent>();
     P.Class<USpriteComponent>();

@@ -916,6 +916,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAudioDialogueManager>();
     P.Class<AGloamSoundEmitter>();
     P.Class<AGloamSplineSoundEmitter>();
+    P.Class<AGloamGroupedSoundEmitter>();
+    P.Class<UGloamGlobalAudioSettings>();
+    P.Class<UGloamAudioEventSettings>();
     P.Class<UActorFactorySoundEmitter>();
     P.Class<UActorFactorySplineSoundEmitter>();
     P.Class<AGloamAudioVolume>();
@@ -1736,6 +1739,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAudioOcclusionManager>();
     P.Class<AGloamElevationDetectionVolume>();
     P.Enum<EFoleyType>();
+    P.Enum<GameModeState>();
     P.Class<UGloamFoleyDefinition>();
     P.Class<UGloamSeqEvt_ActionHandled>();
     P.Struct<FGloamNPCDefinitionPackage>();

@@ -369,3 +369,13 @@ public:
 
   UArrowComponent();
 };
+
+// A wire sphere the editor shows round its owner (a radius an actor is edited by).
+class UDrawSphereComponent : public UPrimitiveComponent {
+  DECLARE_CLASS(UDrawSphereComponent, UPrimitiveComponent, 0, Engine)
+
+public:
+  FColor SphereColor = FColor(255, 0, 0, 255);
+  FLOAT SphereRadius = 100.f;
+  INT SphereSides = 16;
+};

@@ -298,6 +298,12 @@ IMPLEMENT_CLASS(UArrowComponent) {
   PROPERTY(ArrowSize, CPF_Edit);
 }
 
+IMPLEMENT_CLASS(UDrawSphereComponent) {
+  PROPERTY(SphereColor, CPF_Edit);
+  PROPERTY(SphereRadius, CPF_Edit);
+  PROPERTY(SphereSides, CPF_Edit);
+}
+
 UArrowComponent::UArrowComponent() {
   CollideActors = 0;
   BlockActors = 0;
