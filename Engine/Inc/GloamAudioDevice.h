@@ -192,9 +192,28 @@ public:
   // The switch of the surface type; 0 for types above 34.
   DWORD GetSurfaceSwitch(BYTE _SurfaceType) const;
 
-  // The streaming statistics the debug display shows: gathered while on.
+  // -- 2D posts, global values and the stream monitor (the audio manager's) ---------------------
+  // On the fixed 2D object (the music manager's events on theirs), then one frame of audio.
+  // 0 without a running sound engine or an event.
+  static AkPlayingID PostEvent2D(UAkEvent* _Event);
+  // On the object (-1 / AK_INVALID_GAME_OBJECT: every object); 0 without a running sound engine.
+  static AkPlayingID PostEventOnGameObject(UAkEvent* _Event, AkGameObjectID _GameObject, DWORD _Flags = 0,
+                                           AkCallbackFunc _Callback = nullptr, void* _Cookie = nullptr);
+  // Stops the event on the object with a fade of _FadeSeconds; 1 without a running sound engine.
+  static INT StopEventOnGameObject(UAkEvent* _Event, AkGameObjectID _GameObject, FLOAT _FadeSeconds);
+  static void SetRTPCValueGlobal(DWORD _ParameterId, FLOAT _Value, AkGameObjectID _GameObject, INT _TransitionMs,
+                                 INT _Curve);
+  // The sound object's attenuation scale, passed on while the sound engine runs.
+  static void SetAttenuationScale(UAkComponent* _Component, FLOAT _Scale);
+  // Gathered while on: the stream manager's monitoring starts and stops with it.
   NOT_REFLECTED UBOOL mbStreamStatistics = FALSE;
-  void SetStreamStatistics(UBOOL _bOn) { mbStreamStatistics = _bOn ? TRUE : FALSE; }
+  void SetStreamsMonitoring(UBOOL _bOn);
+  // The stream manager's devices: 0 without one; -1 / empty for an index past them.
+  INT GetStreamDeviceCount() const;
+  INT GetStreamDeviceId(INT _Index) const;
+  FString GetStreamDeviceName(INT _Index) const;
+  // The device's open streams that are sound banks (".bnk" in their names), or the others.
+  INT CountStreams(INT _Index, UBOOL _bBanks) const;
 
   static void PostUISoundEvent(DWORD _EventId);
   // Heard for every UI sound event posted.

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "AkSoundEngine.h"
+#include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnString.h"
@@ -43,6 +44,9 @@ struct FAkBankStatus {
   INT Result = AK_Success;
   INT State = AKBANK_Unloaded;
   FLOAT LoadTime = 0.f;
+  // The name as first loaded, and the bank's bytes (its data, or its file's; 0 when unknown).
+  FString Name;
+  DWORD Size = 0;
 };
 
 // What LoadFilePackage answers.
@@ -120,6 +124,8 @@ public:
   // The entry's state; AKBANK_Unloaded for a bank never seen.
   INT GetBankState(const FString& Name) const;
   FAkBankStatus GetBankStatus(const FString& Name) const;
+  // The banks loaded or loading, in name order.
+  TArray<FAkBankStatus> GetLoadedBanks() const;
 
   // The bank folder (configured), with the platform's sub-folder and '/' at the end; the localised
   // one adds the audio language's folder.
