@@ -401,6 +401,8 @@ void RegisterEngineNatives() {
     P.Class<UAnimationInputBlackboardDesc>();
     // Sound: the engine's audio device, the game's, and the sound assets.
     P.Class<UAkAudioDevice>();
+    P.Class<UGloamAudioOccluder>();
+    P.Class<UGloamGroupedSoundEmitterBase>();
     P.Class<UGloamAudioDevice>();
     P.Class<UAkBaseSoundObject>();
     P.Class<UAkEvent>();

@@ -4,6 +4,9 @@
 #include "UnClassBuilder.h"
 #include "UnEngine.h"
 
+IMPLEMENT_CLASS(UGloamAudioOccluder) {}
+IMPLEMENT_CLASS(UGloamGroupedSoundEmitterBase) {}
+
 IMPLEMENT_CLASS(UGloamAudioDevice) {
   CONFIG(Engine);
   PROPERTY_INT(mSurfaceSwitches, CPF_Config);
@@ -13,6 +16,7 @@ IMPLEMENT_CLASS(UGloamAudioDevice) {
   PROPERTY(mLongSmoothingTime);
   PROPERTY_BOOL(mbGameTicking);
   PROPERTY(mDeviceScale);
+  PROPERTY(mDeviceEvent);
   PROPERTY(mPauseEvent);
   PROPERTY(mResumeEvent);
   PROPERTY(mClosingSoundEvent, CPF_Config);
