@@ -172,6 +172,7 @@
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUISound.h"
 #include "GloamControllerInput.h"
+#include "GloamAudioComponent.h"
 #include "GloamAudioDialogue.h"
 #include "GloamAudioDialogueManager.h"
 #include "GloamAudioManager.h"
@@ -181,6 +182,7 @@
 #include "GloamGameVolumes.h"
 #include "GloamSpatialVolume.h"
 #include "GloamAudioPortal.h"
+#include "GloamAudioRT.h"
 #include "GloamCameraAnimComponent.h"
 #include "GloamMusicMgr.h"
 #include "GloamCamera.h"
@@ -514,7 +516,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAchievementsList>();
     P.Class<UGloamInventoryItemSettingsList>();
     P.Class<UGloamIISCookingReferencer>();
-    P.Class<UGloamGlobalAudioSettings>();
     P.Class<UGloamSystemEventsSettings>();
     P.Class<UGloamEnvironmentAudioSettings>();
     P.Class<UGloamUIAudioSettings>();
@@ -921,6 +922,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAudioEventSettings>();
     P.Class<UActorFactorySoundEmitter>();
     P.Class<UActorFactorySplineSoundEmitter>();
+    P.Class<AGloamAudioVolumeBase>();
     P.Class<AGloamAudioVolume>();
     P.Class<AGloamAudioOutside>();
     P.Class<AGloamAudioPortal>();
@@ -1737,6 +1739,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSoundPropagation>();
     P.Class<AGloamAudioObstructionVolume>();
     P.Class<UGloamAudioOcclusionManager>();
+    P.Class<UGloamAudioRT>();
     P.Class<AGloamElevationDetectionVolume>();
     P.Enum<EFoleyType>();
     P.Enum<GameModeState>();

@@ -12,7 +12,6 @@
 #include "UnTick.h"
 
 class AActor;
-class AGloamElevationDetectionVolume;
 class UAkEvent;
 class UGloamFoleyDefinition;
 class UGloamMusicMgr;
@@ -218,16 +217,4 @@ public:
   INT mAudioMode = AUDIOMODE_None;
   void EnterAudioMode(INT _Mode) { mAudioMode = _Mode; }
   void LeaveAudioMode() { mAudioMode = AUDIOMODE_None; }
-
-  // The elevation volumes the hero touches, in the order he touched them, and the one he is in
-  // (null: none).
-  TArray<AGloamElevationDetectionVolume*> mElevationVolumes;
-  AGloamElevationDetectionVolume* mCurrentElevationVolume = nullptr;
-  // Adds the volume once and chooses again.
-  virtual void AddElevationVolume(AGloamElevationDetectionVolume* _Volume);
-  // Removes it; chooses again only when it was the current one.
-  virtual void RemoveElevationVolume(AGloamElevationDetectionVolume* _Volume);
-  // Of the listed volumes that hold the hero, the highest priority, the later of equals; none
-  // without a hero.
-  void ChooseElevationVolume();
 };

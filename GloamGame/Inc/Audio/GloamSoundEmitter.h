@@ -108,7 +108,7 @@ public:
   UBOOL Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) override;
 };
 
-class AGloamGroupedSoundEmitter : public AGloamSoundEmitter, public UGloamGroupedSoundEmitterBase {
+class AGloamGroupedSoundEmitter : public AGloamSoundEmitter, public IGloamGroupedSoundEmitterBase {
   DECLARE_CLASS(AGloamGroupedSoundEmitter, AGloamSoundEmitter, CLASS_Config, GloamGame)
 
 public:
@@ -123,16 +123,13 @@ public:
 
   UBOOL IsGrouped() override { return TRUE; }
 
+  UObject* GetGroupedEmitterObject() override { return this; }
   UBOOL PositionsInitialized() override { return (mGroupFlags & GROUPFLAG_PositionsInitialized) != 0; }
   // Once, on the audio device's first request: the children are not followed when they move.
   void InitializePositions() override;
-  const TArray<FVector>& GetChildrenPositions() { return mChildPositions; }
-  const TArray<FVector>& GetChildrenOrientations() { return mChildOrientations; }
-  UBOOL IsObstructionEnabled() { return (mGroupFlags & GROUPFLAG_ObstructionEnabled) != 0; }
-  // The device's reading of the same.
-  void GetChildrenPositions(TArray<FVector>& _OutPositions) override { _OutPositions = mChildPositions; }
-  void GetChildrenOrientations(TArray<FVector>& _OutOrientations) override { _OutOrientations = mChildOrientations; }
-  UBOOL IsOcclusionEnabled() override { return IsObstructionEnabled(); }
+  TArray<FVector>& GetChildrenPositions() override { return mChildPositions; }
+  TArray<FVector>& GetChildrenOrientations() override { return mChildOrientations; }
+  UBOOL IsObstructionEnabled() override { return (mGroupFlags & GROUPFLAG_ObstructionEnabled) != 0; }
 
   void UpdateGroupSprite();
   void BeginDestroy() override;

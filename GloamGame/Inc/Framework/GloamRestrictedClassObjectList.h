@@ -31,10 +31,8 @@ class UGloamIISCookingReferencer : public UGloamRestrictedClassObjectList {
   DECLARE_CLASS(UGloamIISCookingReferencer, UGloamRestrictedClassObjectList, CLASS_Config, GloamGame)
 };
 
-// The sound tuning assets: their fields are script properties the sound and UI code reads.
-class UGloamGlobalAudioSettings : public UObject {
-  DECLARE_CLASS(UGloamGlobalAudioSettings, UObject, CLASS_Config, GloamGame)
-};
+// The sound tuning assets: their fields are script properties the sound and UI code reads (the
+// global ones are the audio manager's, GloamAudioManager.h).
 class UGloamSystemEventsSettings : public UObject {
   DECLARE_CLASS(UGloamSystemEventsSettings, UObject, CLASS_Config, GloamGame)
 };

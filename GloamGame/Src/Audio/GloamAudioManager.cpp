@@ -85,8 +85,6 @@ IMPLEMENT_CLASS(UGloamAudioManager) {
   PROPERTY(mImpactFeedbackEvent, CPF_Config);
   PROPERTY(mImpactRefusedEvent, CPF_Config);
   PROPERTY(mAudioMode, CPF_Transient);
-  PROPERTY(mElevationVolumes, CPF_Transient);
-  PROPERTY(mCurrentElevationVolume, CPF_Transient);
   NATIVE(Initialize);
   NATIVE(FlushMusic);
   NATIVE(SetOptionBit1);
@@ -369,7 +367,7 @@ UBOOL UGloamAudioManager::Exec(const TCHAR* Cmd, FOutputDevice& Ar) {
   if (ParseCommand(&Command, TEXT("DEBUGRT"))) {
     AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
     if (UGloamAudioOcclusionManager* Occlusion = Game ? Game->AudioOcclusionManager : nullptr) {
-      Occlusion->SetDebugRT(!Occlusion->IsDebugRendering());
+      Occlusion->SetRoomToneDebug(!Occlusion->IsRoomToneDebugOn());
     }
     return TRUE;
   }
@@ -513,29 +511,4 @@ void UGloamAudioManager::PlayNoSurfaceSound() {
   UGloamAudioDevice* Device = GameDevice();
   if (!Device || !mNoSurfaceSoundEvent) return;
   Device->PostGlobalEvent(mNoSurfaceSoundEvent->GetEventID());
-}
-
-void UGloamAudioManager::AddElevationVolume(AGloamElevationDetectionVolume* _Volume) {
-  if (!_Volume) return;
-  mElevationVolumes.AddUniqueItem(_Volume);
-  ChooseElevationVolume();
-}
-
-void UGloamAudioManager::RemoveElevationVolume(AGloamElevationDetectionVolume* _Volume) {
-  if (!_Volume) return;
-  mElevationVolumes.RemoveItem(_Volume);
-  if (mCurrentElevationVolume == _Volume) ChooseElevationVolume();
-}
-
-void UGloamAudioManager::ChooseElevationVolume() {
-  mCurrentElevationVolume = nullptr;
-  const AGloamPawn_Hero* Hero = GetHeroPawn();
-  if (!Hero) return;
-  INT Best = 0;
-  for (AGloamElevationDetectionVolume* Volume : mElevationVolumes) {
-    if (!Volume || Volume->mPriority < Best) continue;
-    if (!Volume->Encompasses(Hero->Location)) continue;
-    mCurrentElevationVolume = Volume;
-    Best = Volume->mPriority;
-  }
 }

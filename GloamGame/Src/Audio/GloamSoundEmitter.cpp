@@ -4,6 +4,7 @@
 #include "GloamAudioComponent.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
+#include "UnPackage.h"
 #include "UnPrimitiveComponent.h"
 #include "UnRotator.h"
 #include "UnSplineComponent.h"
@@ -27,6 +28,7 @@ IMPLEMENT_CLASS(AGloamSplineSoundEmitter) {
 }
 
 IMPLEMENT_CLASS(AGloamGroupedSoundEmitter) {
+  IMPLEMENTS(IGloamGroupedSoundEmitterBase);
   PROPERTY(mChildren, CPF_Edit);
   PROPERTY_INT(mGroupFlags, CPF_Edit);
   PROPERTY(mChildPositions, CPF_Transient);

@@ -9,7 +9,6 @@ IMPLEMENT_CLASS(UGloamRestrictedClassObjectList) { PROPERTY(mAllowedClass); }
 IMPLEMENT_CLASS(UGloamAchievementsList) {}
 IMPLEMENT_CLASS(UGloamInventoryItemSettingsList) {}
 IMPLEMENT_CLASS(UGloamIISCookingReferencer) {}
-IMPLEMENT_CLASS(UGloamGlobalAudioSettings) {}
 IMPLEMENT_CLASS(UGloamSystemEventsSettings) {}
 IMPLEMENT_CLASS(UGloamEnvironmentAudioSettings) {}
 IMPLEMENT_CLASS(UGloamUIAudioSettings) { PROPERTY(mMenuSounds, CPF_Config); }
