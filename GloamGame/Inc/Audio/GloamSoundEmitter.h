@@ -6,6 +6,7 @@
 #include "GloamAudioDevice.h"
 #include "UnActor.h"
 #include "UnErrors.h"
+#include "UnInterface.h"
 
 class UDrawSphereComponent;
 class USplineComponent;
@@ -14,9 +15,14 @@ class UTexture;
 class UGloamAudioComponent;
 
 // What the audio code asks of an actor that is a sound emitter.
+class UGloamSoundEmitterBase : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamSoundEmitterBase, UInterface, GloamGame, IGloamSoundEmitterBase)
+};
+
 class IGloamSoundEmitterBase {
-public:
-  virtual ~IGloamSoundEmitterBase() = default;
+  DECLARE_NATIVE_INTERFACE(IGloamSoundEmitterBase, UGloamSoundEmitterBase)
+
+  virtual UObject* GetSoundEmitterObject() PURE_VIRTUAL(IGloamSoundEmitterBase::GetSoundEmitterObject, return nullptr;)
   virtual UBOOL IsGrouped() PURE_VIRTUAL(IGloamSoundEmitterBase::IsGrouped, return FALSE;)
   virtual UBOOL IsSpline() PURE_VIRTUAL(IGloamSoundEmitterBase::IsSpline, return FALSE;)
   virtual USplineComponent* GetSpline() PURE_VIRTUAL(IGloamSoundEmitterBase::GetSpline, return nullptr;)
@@ -55,6 +61,7 @@ public:
 
   AGloamSoundEmitter();
 
+  UObject* GetSoundEmitterObject() override { return this; }
   UBOOL IsGrouped() override { return FALSE; }
   UBOOL IsSpline() override { return FALSE; }
   FVector GetSoundPosition(const FVector& _Listener) override;
@@ -108,7 +115,7 @@ public:
   UBOOL Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) override;
 };
 
-class AGloamGroupedSoundEmitter : public AGloamSoundEmitter, public UGloamGroupedSoundEmitterBase {
+class AGloamGroupedSoundEmitter : public AGloamSoundEmitter, public IGloamGroupedSoundEmitterBase {
   DECLARE_CLASS(AGloamGroupedSoundEmitter, AGloamSoundEmitter, CLASS_Config, GloamGame)
 
 public:
@@ -123,16 +130,13 @@ public:
 
   UBOOL IsGrouped() override { return TRUE; }
 
+  UObject* GetGroupedEmitterObject() override { return this; }
   UBOOL PositionsInitialized() override { return (mGroupFlags & GROUPFLAG_PositionsInitialized) != 0; }
   // Once, on the audio device's first request: the children are not followed when they move.
   void InitializePositions() override;
-  const TArray<FVector>& GetChildrenPositions() { return mChildPositions; }
-  const TArray<FVector>& GetChildrenOrientations() { return mChildOrientations; }
-  UBOOL IsObstructionEnabled() { return (mGroupFlags & GROUPFLAG_ObstructionEnabled) != 0; }
-  // The device's reading of the same.
-  void GetChildrenPositions(TArray<FVector>& _OutPositions) override { _OutPositions = mChildPositions; }
-  void GetChildrenOrientations(TArray<FVector>& _OutOrientations) override { _OutOrientations = mChildOrientations; }
-  UBOOL IsOcclusionEnabled() override { return IsObstructionEnabled(); }
+  TArray<FVector>& GetChildrenPositions() override { return mChildPositions; }
+  TArray<FVector>& GetChildrenOrientations() override { return mChildOrientations; }
+  UBOOL IsObstructionEnabled() override { return (mGroupFlags & GROUPFLAG_ObstructionEnabled) != 0; }
 
   void UpdateGroupSprite();
   void BeginDestroy() override;

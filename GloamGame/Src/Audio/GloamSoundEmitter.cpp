@@ -9,7 +9,10 @@
 #include "UnSplineComponent.h"
 #include "UnTexture.h"
 
+IMPLEMENT_CLASS(UGloamSoundEmitterBase) {}
+
 IMPLEMENT_CLASS(AGloamSoundEmitter) {
+  IMPLEMENTS(IGloamSoundEmitterBase);
   PROPERTY(mAudioComponent);
   PROPERTY_INT(mEmitterFlags, CPF_Edit);
   PROPERTY(mGroupName, CPF_Edit);
@@ -27,6 +30,7 @@ IMPLEMENT_CLASS(AGloamSplineSoundEmitter) {
 }
 
 IMPLEMENT_CLASS(AGloamGroupedSoundEmitter) {
+  IMPLEMENTS(IGloamGroupedSoundEmitterBase);
   PROPERTY(mChildren, CPF_Edit);
   PROPERTY_INT(mGroupFlags, CPF_Edit);
   PROPERTY(mChildPositions, CPF_Transient);
