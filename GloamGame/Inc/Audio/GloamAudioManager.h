@@ -128,6 +128,8 @@ public:
   UAkEvent* mNoSurfaceSoundEvent = nullptr;
 
   void PostInitProperties() override;
+  // The start-up content's settings objects, when none are set.
+  void FindSettings();
 
   // -- In slot order --------------------------------------------------------------------------
   // With a sound-engine device: convolution on, the music reset, the settings' initialisation

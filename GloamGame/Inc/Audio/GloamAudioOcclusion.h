@@ -28,5 +28,7 @@ public:
   DWORD mOcclusionFlags = 0;
 
   SCRIPT_NATIVE(void, SetDebugRT, (UBOOL _bOn))
+  // A registered room's priority changed: it goes back to its place in the registry's order.
+  virtual void OnVolumePriorityChanged(class AGloamAudioVolume* /*_Volume*/) {}
   UBOOL IsDebugRendering() const { return (mOcclusionFlags & OCCLUSIONFLAG_DebugRender) != 0; }
 };

@@ -6,4 +6,8 @@
 
 class AGloamAudioVolume : public AVolume {
   DECLARE_CLASS(AGloamAudioVolume, AVolume, CLASS_Placeable, GloamGame)
+
+public:
+  // Of two rooms that hold a point, the smaller owns it.
+  INT mPriority = 0;
 };

@@ -159,12 +159,17 @@ void UGloamAudioManager::PostInitProperties() {
   Super::PostInitProperties();
   if (IsTemplate()) return;
   if (!mMusicManager) mMusicManager = ConstructObject<UGloamMusicMgr>(this);
+  FindSettings();
+}
+
+void UGloamAudioManager::FindSettings() {
   // The sound design's values come with the start-up content.
   if (!mGlobalAudioSettings) mGlobalAudioSettings = FindObject<UGloamGlobalAudioSettings>(ANY_PACKAGE, TEXT("GlobalAudioSettings"));
   if (!mEventSettings) mEventSettings = FindObject<UGloamAudioEventSettings>(ANY_PACKAGE, TEXT("AudioEventSettings"));
 }
 
 void UGloamAudioManager::Initialize(UBOOL bFlag) {
+  FindSettings();
   UGloamAudioDevice* Device = GameDevice();
   if (!Device) return;
   Device->mbReverbEnabled = TRUE;

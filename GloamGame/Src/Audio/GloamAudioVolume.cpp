@@ -2,4 +2,4 @@
 
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(AGloamAudioVolume) {}
+IMPLEMENT_CLASS(AGloamAudioVolume) { PROPERTY(mPriority, CPF_Edit); }
