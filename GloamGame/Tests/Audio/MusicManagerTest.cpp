@@ -109,14 +109,14 @@ using Strings = std::vector<std::string>;
 
 TEST_F(MusicManagerTest, TheAudioManagerStartsTheMusicAtItsFirstUpdateAndOnlyWithADevice) {
   Audio->Initialize(FALSE);
-  EXPECT_TRUE(Audio->mAudioFlags & UGloamAudioManager::AUDIOFLAG_MusicStartPending);
+  EXPECT_TRUE(Audio->mAudioManagerFlags & UGloamAudioManager::AUDIOFLAG_StartupPending);
   EXPECT_FALSE(Music->bStarted);
   Music->Tick(0.1f);
   EXPECT_TRUE(Posted().empty()) << "not started: the music does nothing";
-  Audio->Update(0.1f);
-  EXPECT_FALSE(Audio->mAudioFlags & UGloamAudioManager::AUDIOFLAG_MusicStartPending);
+  Audio->Tick(0.1f);
+  EXPECT_FALSE(Audio->mAudioManagerFlags & UGloamAudioManager::AUDIOFLAG_StartupPending);
   EXPECT_EQ(Posted(), Strings({"Start"}));
-  Audio->Update(0.1f);
+  Audio->Tick(0.1f);
   EXPECT_TRUE(Posted().empty()) << "started once";
   // The first started tick always enters a situation, calm here, and sets the search timer.
   Music->Tick(0.1f);
@@ -126,9 +126,9 @@ TEST_F(MusicManagerTest, TheAudioManagerStartsTheMusicAtItsFirstUpdateAndOnlyWit
   EXPECT_EQ(Timer, 0.f);
 
   Sound.Stop();
-  Audio->mAudioFlags = 0;
+  Audio->mAudioManagerFlags = 0;
   Audio->Initialize(FALSE);
-  EXPECT_FALSE(Audio->mAudioFlags & UGloamAudioManager::AUDIOFLAG_MusicStartPending) << "no device: no music";
+  EXPECT_FALSE(Audio->mAudioManagerFlags & UGloamAudioManager::AUDIOFLAG_StartupPending) << "no device: no music";
   EXPECT_TRUE(Music->bStarted) << "nor a reset";
 }
 

@@ -1131,6 +1131,15 @@ AKRESULT SeekOnEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkTi
   return AK_Success;
 }
 
+void SetEventMaxRadius(AkUniqueID in_eventID, AkReal32 in_fRadius) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (in_fRadius > 0.f)
+    S.EventRadii[in_eventID] = in_fRadius;
+  else
+    S.EventRadii.erase(in_eventID);
+}
+
 }  // namespace AK::SoundEngine
 
 namespace AK::SoundEngine::Query {
@@ -1458,15 +1467,6 @@ bool IsStreamMonitoring() {
   FState& S = State();
   std::lock_guard<std::mutex> Guard(S.Lock);
   return S.StreamMgr.bMonitoring;
-}
-
-void SetEventMaxRadius(AkUniqueID in_eventID, AkReal32 in_fRadius) {
-  FState& S = State();
-  std::lock_guard<std::mutex> Guard(S.Lock);
-  if (in_fRadius > 0.f)
-    S.EventRadii[in_eventID] = in_fRadius;
-  else
-    S.EventRadii.erase(in_eventID);
 }
 
 std::vector<std::string> GetLoadedBanks() {
