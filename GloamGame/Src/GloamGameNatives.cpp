@@ -175,6 +175,7 @@
 #include "GloamAudioDialogue.h"
 #include "GloamAudioDialogueManager.h"
 #include "GloamAudioManager.h"
+#include "GloamAudioComponent.h"
 #include "GloamSoundEmitter.h"
 #include "GloamSoundEmitterFactories.h"
 #include "GloamAudioOutside.h"
@@ -924,8 +925,6 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamSoundEmitter>();
     P.Class<AGloamSplineSoundEmitter>();
     P.Class<AGloamGroupedSoundEmitter>();
-    P.Class<UGloamGlobalAudioSettings>();
-    P.Class<UGloamAudioEventSettings>();
     P.Class<UActorFactorySoundEmitter>();
     P.Class<UActorFactorySplineSoundEmitter>();
     P.Class<AGloamAudioVolume>();

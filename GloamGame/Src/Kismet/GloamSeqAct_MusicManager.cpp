@@ -21,11 +21,11 @@ UGloamMusicMgr* RunningMusicManager() {
 }  // namespace
 
 void UGloamSeqAct_MMStart::Activated() {
-  if (UGloamMusicMgr* Music = RunningMusicManager()) Music->StartMusic();
+  if (UGloamMusicMgr* Music = RunningMusicManager()) Music->PostStartEvent();
 }
 
 void UGloamSeqAct_MMStop::Activated() {
-  if (UGloamMusicMgr* Music = RunningMusicManager()) Music->StopMusic();
+  if (UGloamMusicMgr* Music = RunningMusicManager()) Music->PostEndEvent();
 }
 
 void UGloamSeqAct_MMSetState::Activated() {

@@ -76,7 +76,7 @@ TEST(AudioManagerSwitchesTest, FlushingTheMusicStopsOnlyStartedMusic) {
   EXPECT_TRUE(AK::Headless::GetCalls(ECallKind::PostEvent).empty()) << "not started: nothing posted";
   EXPECT_EQ(AK::Headless::GetCalls(ECallKind::RenderAudio).size(), 1u);
 
-  Music->StartMusic();
+  Music->PostStartEvent();
   AK::Headless::ClearCalls();
   Manager->FlushMusic();
   std::vector<AK::Headless::FCall> Posts = AK::Headless::GetCalls(ECallKind::PostEvent);
@@ -87,7 +87,7 @@ TEST(AudioManagerSwitchesTest, FlushingTheMusicStopsOnlyStartedMusic) {
   EXPECT_EQ(AK::Headless::GetCalls(ECallKind::PostEvent).size(), 1u);
 
   // Going away passes through the same stop.
-  Music->StartMusic();
+  Music->PostStartEvent();
   AK::Headless::ClearCalls();
   Manager->ConditionalBeginDestroy();
   Posts = AK::Headless::GetCalls(ECallKind::PostEvent);

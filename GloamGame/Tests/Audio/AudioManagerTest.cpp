@@ -5,6 +5,7 @@
 #include "GloamAudioDevice.h"
 #include "GloamAudioManager.h"
 #include "GloamFoleyDefinition.h"
+#include "GloamRestrictedClassObjectList.h"
 #include "SoundTestSupport.h"
 #include "UnOutputDevice.h"
 

@@ -99,13 +99,13 @@ TEST_F(SoundEmitterTest, JoiningAGroupDropsTheEventsAndLeavingTakesTheGroups) {
   Group->mAudioComponent->PlayEvent = Play;
   Child->mAudioComponent->PlayEvent = ConstructObject<UAkEvent>(Child);
   Child->SetGroup(Group->GetName(), TRUE);
-  EXPECT_TRUE(Child->mEmitterFlags & AGloamSoundEmitter::EMITTERFLAG_GroupChild);
+  EXPECT_TRUE(Child->bGroupChild);
   EXPECT_EQ(Child->mGroupName, Group->GetName());
   EXPECT_EQ(Child->mAudioComponent->PlayEvent, nullptr);
   Group->mChildren.AddItem(Child);
   Group->mChildren.AddItem(Child);
   Child->SetGroup(FString(), FALSE);
-  EXPECT_FALSE(Child->mEmitterFlags & AGloamSoundEmitter::EMITTERFLAG_GroupChild);
+  EXPECT_FALSE(Child->bGroupChild);
   EXPECT_EQ(Group->mChildren.Num(), 0) << "every occurrence";
   EXPECT_EQ(Child->mAudioComponent->PlayEvent, Play);
   // A name that finds no group only skips the copying.
@@ -118,7 +118,8 @@ TEST_F(SoundEmitterTest, BeginPlayHandsTheEmittersOptionsToItsComponent) {
   auto* Emitter = Spawn<AGloamSoundEmitter>(FVector(0, 0, 0));
   ASSERT_TRUE(Emitter);
   Emitter->mAttenuationScale = 2.5f;
-  Emitter->mEmitterFlags = AGloamSoundEmitter::EMITTERFLAG_IgnoreObstruction | AGloamSoundEmitter::EMITTERFLAG_ThirdComponentOption;
+  Emitter->bIgnoreObstruction = 1;
+  Emitter->bThirdComponentOption = 1;
   Emitter->PreBeginPlay();
   EXPECT_EQ(Emitter->mAudioComponent->AttenuationScale, 2.5f);
   EXPECT_FALSE(Emitter->mAudioComponent->bEmitterDiscardPaths);
