@@ -176,6 +176,7 @@
 #include "GloamAudioDialogue.h"
 #include "GloamAudioDialogueManager.h"
 #include "GloamAudioManager.h"
+#include "GloamAudioComponent.h"
 #include "GloamSoundEmitter.h"
 #include "GloamSoundEmitterFactories.h"
 #include "GloamAudioOutside.h"
@@ -416,6 +417,12 @@
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSeqAct_ToggleAnimSounds.h"
+#include "GloamSeqAct_MusicManager.h"
+#include "GloamSeqAct_SoundEmitter.h"
+#include "GloamSeqAct_SetAttenuationScaling.h"
+#include "GloamSeqAct_PlayDialogue.h"
+#include "GloamSeqAct_SetAudioVolumePriority.h"
+#include "GloamInterpAction_Dialog.h"
 #include "GloamSeqAct_NarrativeDialog.h"
 #include "GloamSeqAct_FocusMoment.h"
 #include "GloamQTEInterface.h"
@@ -516,6 +523,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAchievementsList>();
     P.Class<UGloamInventoryItemSettingsList>();
     P.Class<UGloamIISCookingReferencer>();
+    P.Class<UGloamGlobalAudioSettings>();
     P.Class<UGloamSystemEventsSettings>();
     P.Class<UGloamEnvironmentAudioSettings>();
     P.Class<UGloamUIAudioSettings>();
@@ -915,11 +923,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAudioDialogueListener>();
     P.Class<UGloamAudioDialogue>();
     P.Class<UGloamAudioDialogueManager>();
+    P.Class<UGloamSoundEmitterBase>();
     P.Class<AGloamSoundEmitter>();
     P.Class<AGloamSplineSoundEmitter>();
     P.Class<AGloamGroupedSoundEmitter>();
-    P.Class<UGloamGlobalAudioSettings>();
-    P.Class<UGloamAudioEventSettings>();
     P.Class<UActorFactorySoundEmitter>();
     P.Class<UActorFactorySplineSoundEmitter>();
     P.Class<AGloamAudioVolumeBase>();
@@ -1904,6 +1911,19 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SOSimulatePickUp>();
     P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_ToggleAnimSounds>();
+    P.Class<UGloamSeqAct_MMStart>();
+    P.Class<UGloamSeqAct_MMStop>();
+    P.Class<UGloamSeqAct_MMSetState>();
+    P.Class<UGloamSeqAct_MMResetTimer>();
+    P.Class<UGloamSeqAct_SoundEmitterStart>();
+    P.Class<UGloamSeqAct_SoundEmitterStop>();
+    P.Class<UGloamSeqAct_SetAttenuationScaling>();
+    P.Class<UGloamDialogueArguments>();
+    P.Class<UGloamSeqAct_PlayDialogue>();
+    P.Class<UGloamSeqAct_SetAudioVolumePriority>();
+    P.Class<UGloamInterpAction_Dialog>();
+    P.Class<UGloamInterpAction_DreskThoughts>();
+    P.Class<UGloamInterpAction_ClearDialogs>();
     P.Class<UGloamSeqAct_NarrativeDialog>();
     P.Class<UGloamSeqAct_FocusMoment>();
     P.Class<UGloamSeqAct_Persistency>();

@@ -15,6 +15,8 @@ class AActor;
 class UAkEvent;
 class UGloamFoleyDefinition;
 class UGloamMusicMgr;
+class UGloamGlobalAudioSettings;
+class UGloamSystemEventsSettings;
 
 // Its link in the engine's command chain (after the engine object's own).
 inline constexpr const TCHAR* EXECLINK_AudioManager = TEXT("AudioManager");
@@ -29,52 +31,6 @@ enum GameModeState : BYTE {
   GMS_Pause = 5,
 };
 DECLARE_ENUM(GameModeState)
-
-// What the audio code reads of the sound design's global values.
-class UGloamGlobalAudioSettings : public UObject {
-  DECLARE_CLASS(UGloamGlobalAudioSettings, UObject, 0, GloamGame)
-
-public:
-  UAkEvent* mInitializationEvent = nullptr;
-  // 0..100.
-  FLOAT mGlobalOpenPortalOcclusion = 0.f;
-  FLOAT mGlobalOpenPortalObstruction = 0.f;
-  FLOAT mObstructionSmoothingTime = 0.f;
-  FLOAT mOcclusionSmoothingTime = 0.f;
-  FLOAT mDistancePenaltyScale1 = 0.f;
-  FLOAT mDistancePenaltyScale2 = 0.f;
-  FLOAT mDistancePenaltyScale3 = 0.f;
-  FLOAT mGlobalMeshOcclusion = 0.f;
-  FLOAT mGlobalMeshObstruction = 0.f;
-  // Centimetres.
-  FLOAT mMaxPropagationDistance = 0.f;
-  FLOAT mDeviceValue = 0.f;
-  FLOAT mGlobalRoomToneFadeTime = 0.f;
-  FLOAT mOutdoorSmoothingTime = 0.f;
-  UAkEvent* mCameraEvent = nullptr;
-  FLOAT mCameraFadeTime = 0.f;
-  // 0: the camera's stop event; 1: the game info's event.
-  TArray<UAkEvent*> mCameraEvents;
-  UAkEvent* mThreatStartEvent = nullptr;
-  UAkEvent* mThreatEndEvent = nullptr;
-  FLOAT mVolumeScale = 1.f;
-};
-
-// The events the manager posts by purpose.
-class UGloamAudioEventSettings : public UObject {
-  DECLARE_CLASS(UGloamAudioEventSettings, UObject, 0, GloamGame)
-
-public:
-  UAkEvent* mEvent1 = nullptr;
-  UAkEvent* mEvent2 = nullptr;
-  UAkEvent* mCinematicStartEvent = nullptr;
-  UAkEvent* mCinematicEndEvent = nullptr;
-  UAkEvent* mStartupEvent = nullptr;
-  UAkEvent* mUIEvent = nullptr;
-  UAkEvent* mDeviceEvent = nullptr;
-  UAkEvent* mPlayerEventA = nullptr;
-  UAkEvent* mPlayerEventB = nullptr;
-};
 
 class UGloamAudioManager : public UObject, public FTickableObject, public FExec {
   DECLARE_CLASS(UGloamAudioManager, UObject, CLASS_Config, GloamGame)
@@ -108,7 +64,7 @@ public:
   };
   DWORD mAudioManagerFlags = 0;
   UGloamGlobalAudioSettings* mGlobalAudioSettings = nullptr;
-  UGloamAudioEventSettings* mEventSettings = nullptr;
+  UGloamSystemEventsSettings* mEventSettings = nullptr;
   INT mPeakStreams = 0;
   // The music manager the game info takes; made with the audio manager.
   UGloamMusicMgr* mMusicManager = nullptr;
@@ -127,6 +83,8 @@ public:
   UAkEvent* mNoSurfaceSoundEvent = nullptr;
 
   void PostInitProperties() override;
+  // The start-up content's settings objects, when none are set.
+  void FindSettings();
 
   // -- In slot order --------------------------------------------------------------------------
   // With a sound-engine device: convolution on, the music reset, the settings' initialisation

@@ -6,6 +6,7 @@
 #include "GloamAudioDevice.h"
 #include "UnActor.h"
 #include "UnErrors.h"
+#include "UnInterface.h"
 
 class UDrawSphereComponent;
 class USplineComponent;
@@ -14,9 +15,14 @@ class UTexture;
 class UGloamAudioComponent;
 
 // What the audio code asks of an actor that is a sound emitter.
+class UGloamSoundEmitterBase : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamSoundEmitterBase, UInterface, GloamGame, IGloamSoundEmitterBase)
+};
+
 class IGloamSoundEmitterBase {
-public:
-  virtual ~IGloamSoundEmitterBase() = default;
+  DECLARE_NATIVE_INTERFACE(IGloamSoundEmitterBase, UGloamSoundEmitterBase)
+
+  virtual UObject* GetSoundEmitterObject() PURE_VIRTUAL(IGloamSoundEmitterBase::GetSoundEmitterObject, return nullptr;)
   virtual UBOOL IsGrouped() PURE_VIRTUAL(IGloamSoundEmitterBase::IsGrouped, return FALSE;)
   virtual UBOOL IsSpline() PURE_VIRTUAL(IGloamSoundEmitterBase::IsSpline, return FALSE;)
   virtual USplineComponent* GetSpline() PURE_VIRTUAL(IGloamSoundEmitterBase::GetSpline, return nullptr;)
@@ -34,17 +40,15 @@ class AGloamSoundEmitter : public AActor, public IGloamSoundEmitterBase {
 
 public:
   UGloamAudioComponent* mAudioComponent = nullptr;
-  enum : DWORD {
-    EMITTERFLAG_ShowsMissingSound = 0x1,
-    EMITTERFLAG_GroupChild = 0x2,
-    // Handed to the audio component: no portal propagation; no obstruction or occlusion.
-    EMITTERFLAG_IgnorePropagation = 0x4,
-    EMITTERFLAG_IgnoreObstruction = 0x8,
-    // The propagation tells the emitter its distance from the listener every frame.
-    EMITTERFLAG_ReportListenerDistance = 0x10,
-    EMITTERFLAG_ThirdComponentOption = 0x20,
-  };
-  DWORD mEmitterFlags = 0;
+  // The flag word, bit 0 first.
+  BITFIELD bShowsMissingSound : 1 = 0;
+  BITFIELD bGroupChild : 1 = 0;
+  // Handed to the audio component: no portal propagation; no obstruction or occlusion.
+  BITFIELD bIgnorePropagation : 1 = 0;
+  BITFIELD bIgnoreObstruction : 1 = 0;
+  // The propagation tells the emitter its distance from the listener every frame.
+  BITFIELD bReportListenerDistance : 1 = 0;
+  BITFIELD bThirdComponentOption : 1 = 0;
   FString mGroupName;
   FLOAT mAttenuationScale = 1.f;
   // An obstruction trace that hits it reports no obstruction.
@@ -55,6 +59,7 @@ public:
 
   AGloamSoundEmitter();
 
+  UObject* GetSoundEmitterObject() override { return this; }
   UBOOL IsGrouped() override { return FALSE; }
   UBOOL IsSpline() override { return FALSE; }
   FVector GetSoundPosition(const FVector& _Listener) override;
@@ -113,23 +118,20 @@ class AGloamGroupedSoundEmitter : public AGloamSoundEmitter, public IGloamGroupe
 
 public:
   TArray<AGloamSoundEmitter*> mChildren;
-  enum : DWORD {
-    GROUPFLAG_ObstructionEnabled = 0x1,
-    GROUPFLAG_PositionsInitialized = 0x2,
-  };
-  DWORD mGroupFlags = 0;
+  BITFIELD bObstructionEnabled : 1 = 0;
+  BITFIELD bPositionsInitialized : 1 = 0;
   TArray<FVector> mChildPositions;
   TArray<FVector> mChildOrientations;
 
   UBOOL IsGrouped() override { return TRUE; }
 
   UObject* GetGroupedEmitterObject() override { return this; }
-  UBOOL PositionsInitialized() override { return (mGroupFlags & GROUPFLAG_PositionsInitialized) != 0; }
+  UBOOL PositionsInitialized() override { return bPositionsInitialized; }
   // Once, on the audio device's first request: the children are not followed when they move.
   void InitializePositions() override;
   TArray<FVector>& GetChildrenPositions() override { return mChildPositions; }
   TArray<FVector>& GetChildrenOrientations() override { return mChildOrientations; }
-  UBOOL IsObstructionEnabled() override { return (mGroupFlags & GROUPFLAG_ObstructionEnabled) != 0; }
+  UBOOL IsObstructionEnabled() override { return bObstructionEnabled; }
 
   void UpdateGroupSprite();
   void BeginDestroy() override;

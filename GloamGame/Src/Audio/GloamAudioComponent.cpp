@@ -63,9 +63,11 @@ void SoundEngineCallback(AkCallbackType _Type, AkCallbackInfo* _Info) {
   UGloamAudioComponent::OnSoundEngineCallback(_Type, _Info);
 }
 
-AkPlayingID PostWithEndCallback(UGloamAudioComponent& _Component, UAkAudioDevice& _Device, AActor* _Owner) {
-  return _Device.PostEvent(_Owner, _Component.PlayEvent->GetEventID(), _Component.EmitterId, AK_EndOfEvent,
-                           &SoundEngineCallback, static_cast<IGloamAudioCallbackCookie*>(&_Component.mCookie));
+// Through the game's post, so that an event of known length ends when it has played.
+AkPlayingID PostWithEndCallback(UGloamAudioComponent& _Component, UAkAudioDevice& /*_Device*/, AActor* _Owner) {
+  return UGloamAudioDevice::PostSoundEvent(_Owner, _Component.PlayEvent, _Component.EmitterId, AK_EndOfEvent,
+                                           &SoundEngineCallback,
+                                           static_cast<IGloamAudioCallbackCookie*>(&_Component.mCookie));
 }
 
 void StopPlayEventWithFade(const UGloamAudioComponent& _Component, UAkComponent* _Emitter) {

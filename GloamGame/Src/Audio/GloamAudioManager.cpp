@@ -12,6 +12,7 @@
 #include "GloamHelpers.h"
 #include "GloamMusicMgr.h"
 #include "GloamPawn_Hero.h"
+#include "GloamRestrictedClassObjectList.h"
 #include "PlatformManager.h"
 #include "PlatformProfileSettings.h"
 #include "UnAkComponent.h"
@@ -23,41 +24,6 @@
 
 IMPLEMENT_ENUM(GameModeState, GloamGame, "GMS_Gameplay", "GMS_Menu", "GMS_Cinematic", "GMS_Focus", "GMS_WeaponMenu",
                "GMS_Pause")
-
-IMPLEMENT_CLASS(UGloamGlobalAudioSettings) {
-  PROPERTY(mInitializationEvent, CPF_Edit);
-  PROPERTY(mGlobalOpenPortalOcclusion, CPF_Edit);
-  PROPERTY(mGlobalOpenPortalObstruction, CPF_Edit);
-  PROPERTY(mObstructionSmoothingTime, CPF_Edit);
-  PROPERTY(mOcclusionSmoothingTime, CPF_Edit);
-  PROPERTY(mDistancePenaltyScale1, CPF_Edit);
-  PROPERTY(mDistancePenaltyScale2, CPF_Edit);
-  PROPERTY(mDistancePenaltyScale3, CPF_Edit);
-  PROPERTY(mGlobalMeshOcclusion, CPF_Edit);
-  PROPERTY(mGlobalMeshObstruction, CPF_Edit);
-  PROPERTY(mMaxPropagationDistance, CPF_Edit);
-  PROPERTY(mDeviceValue, CPF_Edit);
-  PROPERTY(mGlobalRoomToneFadeTime, CPF_Edit);
-  PROPERTY(mOutdoorSmoothingTime, CPF_Edit);
-  PROPERTY(mCameraEvent, CPF_Edit);
-  PROPERTY(mCameraFadeTime, CPF_Edit);
-  PROPERTY(mCameraEvents, CPF_Edit);
-  PROPERTY(mThreatStartEvent, CPF_Edit);
-  PROPERTY(mThreatEndEvent, CPF_Edit);
-  PROPERTY(mVolumeScale, CPF_Edit);
-}
-
-IMPLEMENT_CLASS(UGloamAudioEventSettings) {
-  PROPERTY(mEvent1, CPF_Edit);
-  PROPERTY(mEvent2, CPF_Edit);
-  PROPERTY(mCinematicStartEvent, CPF_Edit);
-  PROPERTY(mCinematicEndEvent, CPF_Edit);
-  PROPERTY(mStartupEvent, CPF_Edit);
-  PROPERTY(mUIEvent, CPF_Edit);
-  PROPERTY(mDeviceEvent, CPF_Edit);
-  PROPERTY(mPlayerEventA, CPF_Edit);
-  PROPERTY(mPlayerEventB, CPF_Edit);
-}
 
 IMPLEMENT_CLASS(UGloamAudioManager) {
   CONFIG(Game);
@@ -157,16 +123,21 @@ void UGloamAudioManager::PostInitProperties() {
   Super::PostInitProperties();
   if (IsTemplate()) return;
   if (!mMusicManager) mMusicManager = ConstructObject<UGloamMusicMgr>(this);
+  FindSettings();
+}
+
+void UGloamAudioManager::FindSettings() {
   // The sound design's values come with the start-up content.
   if (!mGlobalAudioSettings) mGlobalAudioSettings = FindObject<UGloamGlobalAudioSettings>(ANY_PACKAGE, TEXT("GlobalAudioSettings"));
-  if (!mEventSettings) mEventSettings = FindObject<UGloamAudioEventSettings>(ANY_PACKAGE, TEXT("AudioEventSettings"));
+  if (!mEventSettings) mEventSettings = FindObject<UGloamSystemEventsSettings>(ANY_PACKAGE, TEXT("SystemEventsSettings"));
 }
 
 void UGloamAudioManager::Initialize(UBOOL bFlag) {
+  FindSettings();
   UGloamAudioDevice* Device = GameDevice();
   if (!Device) return;
   Device->mbReverbEnabled = TRUE;
-  if (mMusicManager) mMusicManager->ResetMusic();
+  if (mMusicManager) mMusicManager->ResetPlayState();
   if (mGlobalAudioSettings && mGlobalAudioSettings->mInitializationEvent) {
     UGloamAudioDevice::PostEventOnGameObject(mGlobalAudioSettings->mInitializationEvent, AllGameObjects);
   }
@@ -177,7 +148,7 @@ void UGloamAudioManager::Initialize(UBOOL bFlag) {
 
 void UGloamAudioManager::FlushMusic() {
   if (UGloamAudioDevice::GetEngineAudioDevice() && AK::SoundEngine::IsInitialized()) AK::SoundEngine::RenderAudio();
-  if (mMusicManager) mMusicManager->StopMusic();
+  if (mMusicManager) mMusicManager->PostEndEvent();
 }
 
 void UGloamAudioManager::SetOptionBit1(UBOOL bOn) { StoreFlag(mAudioManagerFlags, AUDIOFLAG_OptionBit1, bOn); }
@@ -478,7 +449,7 @@ void UGloamAudioManager::Tick(FLOAT /*_DeltaSeconds*/) {
     if (GameDevice() && mEventSettings && mEventSettings->mStartupEvent) {
       UGloamAudioDevice::PostEvent2D(mEventSettings->mStartupEvent);
     }
-    mMusicManager->StartMusic();
+    mMusicManager->PostStartEvent();
   }
   UpdateThreatParameters();
   if (mAudioManagerFlags & AUDIOFLAG_FallOffDisplay) ShowFallOff();

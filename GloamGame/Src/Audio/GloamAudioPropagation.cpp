@@ -4,6 +4,7 @@
 #include "GloamAudioOcclusion.h"
 
 #include "GloamAudioManager.h"
+#include "GloamRestrictedClassObjectList.h"
 #include "GloamAudioOutside.h"
 #include "GloamAudioPortal.h"
 #include "GloamGameInfo.h"
@@ -93,7 +94,7 @@ void UGloamAudioOcclusionManager::CalculateObstructionOcclusion(const FVector& _
     }
     const FVector Position = SoundObject->GetSoundPosition();
     if (AGloamSoundEmitter* Emitter = Cast<AGloamSoundEmitter>(Owner);
-        Emitter && (Emitter->mEmitterFlags & AGloamSoundEmitter::EMITTERFLAG_ReportListenerDistance)) {
+        Emitter && Emitter->bReportListenerDistance) {
       UGloamAudioDevice::SetActorGameParameter(Emitter, ListenerDistanceRtpc, (Emitter->Location - _Listener).Size(),
                                                NAME_None, 0, 4);
     }

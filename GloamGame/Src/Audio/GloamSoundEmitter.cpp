@@ -3,6 +3,7 @@
 #include "AkSoundAssets.h"
 #include "GloamAudioComponent.h"
 #include "UnClassBuilder.h"
+#include "UnPackage.h"
 #include "UnCoreGlobals.h"
 #include "UnPackage.h"
 #include "UnPrimitiveComponent.h"
@@ -10,9 +11,17 @@
 #include "UnSplineComponent.h"
 #include "UnTexture.h"
 
+IMPLEMENT_CLASS(UGloamSoundEmitterBase) {}
+
 IMPLEMENT_CLASS(AGloamSoundEmitter) {
+  IMPLEMENTS(IGloamSoundEmitterBase);
   PROPERTY(mAudioComponent);
-  PROPERTY_INT(mEmitterFlags, CPF_Edit);
+  PROPERTY_BOOL(bShowsMissingSound, CPF_Transient);
+  PROPERTY_BOOL(bGroupChild, CPF_Edit);
+  PROPERTY_BOOL(bIgnorePropagation, CPF_Edit);
+  PROPERTY_BOOL(bIgnoreObstruction, CPF_Edit);
+  PROPERTY_BOOL(bReportListenerDistance, CPF_Edit);
+  PROPERTY_BOOL(bThirdComponentOption, CPF_Edit);
   PROPERTY(mGroupName, CPF_Edit);
   PROPERTY(mAttenuationScale, CPF_Edit);
   PROPERTY(mIgnoredObstructionActor, CPF_Edit);
@@ -30,7 +39,8 @@ IMPLEMENT_CLASS(AGloamSplineSoundEmitter) {
 IMPLEMENT_CLASS(AGloamGroupedSoundEmitter) {
   IMPLEMENTS(IGloamGroupedSoundEmitterBase);
   PROPERTY(mChildren, CPF_Edit);
-  PROPERTY_INT(mGroupFlags, CPF_Edit);
+  PROPERTY_BOOL(bObstructionEnabled, CPF_Edit);
+  PROPERTY_BOOL(bPositionsInitialized, CPF_Transient);
   PROPERTY(mChildPositions, CPF_Transient);
   PROPERTY(mChildOrientations, CPF_Transient);
 }
@@ -63,6 +73,15 @@ UBOOL IsInTemplate(const UObject* _Object) {
 AGloamSoundEmitter::AGloamSoundEmitter() {
   mAudioComponent = CreateComponent<UGloamAudioComponent>(TEXT("AudioComponent0"));
   Components.AddItem(mAudioComponent);
+  // The designers' speaker and the reach of its sound; neither is seen in game.
+  mSprite = CreateComponent<USpriteComponent>(TEXT("Sprite"));
+  Components.AddItem(mSprite);
+  mRadiusDisplay = CreateComponent<UDrawSphereComponent>(TEXT("RadiusDisplay"));
+  mRadiusDisplay->HiddenGame = 1;
+  mRadiusDisplay->CollideActors = 0;
+  mRadiusDisplay->BlockActors = 0;
+  mRadiusDisplay->SphereRadius = 0.f;
+  Components.AddItem(mRadiusDisplay);
 }
 
 FVector AGloamSoundEmitter::GetSoundPosition(const FVector& /*_Listener*/) { return Location; }
@@ -93,13 +112,10 @@ void AGloamSoundEmitter::SetGroup(const FString& _GroupName, UBOOL _bJoin) {
     }
     Picture = SpeakerPicture;
   }
-  if (_bJoin)
-    mEmitterFlags |= EMITTERFLAG_GroupChild;
-  else
-    mEmitterFlags &= ~EMITTERFLAG_GroupChild;
+  bGroupChild = _bJoin ? 1 : 0;
   mGroupName = _GroupName;
   UTexture* Texture = LoadPicture(Picture);
-  if (!(mEmitterFlags & EMITTERFLAG_ShowsMissingSound) && mSprite && Texture) mSprite->Sprite = Texture;
+  if (!bShowsMissingSound && mSprite && Texture) mSprite->Sprite = Texture;
   mSavedSprite = Texture;
   if (!mAudioComponent) return;
   // A member plays through its group: it drops its own events; leaving, it takes the group's.
@@ -122,16 +138,16 @@ void AGloamSoundEmitter::CheckMissingSound() {
   const UGloamAudioComponent& Sound = *mAudioComponent;
   const UBOOL bPlayBroken = !Sound.PlayEvent && IsBadRef(Sound.PlayEventName);
   const UBOOL bStopBroken = !Sound.StopEvent && IsBadRef(Sound.StopEventName);
-  if (!(mEmitterFlags & EMITTERFLAG_ShowsMissingSound)) {
+  if (!bShowsMissingSound) {
     if (!bPlayBroken && !bStopBroken) return;
-    mEmitterFlags |= EMITTERFLAG_ShowsMissingSound;
+    bShowsMissingSound = 1;
     mSavedSprite = mSprite ? mSprite->Sprite : nullptr;
     UTexture* Missing = LoadPicture(MissingSoundPicture);
     if (Missing && mSprite) mSprite->Sprite = Missing;
     return;
   }
   if (mSavedSprite && !IsBadRef(Sound.PlayEventName) && !IsBadRef(Sound.StopEventName)) {
-    mEmitterFlags &= ~EMITTERFLAG_ShowsMissingSound;
+    bShowsMissingSound = 0;
     if (mSprite) mSprite->Sprite = mSavedSprite;
   }
 }
@@ -147,7 +163,7 @@ void AGloamSoundEmitter::PostLoad() {
 }
 
 void AGloamSoundEmitter::PostEditChangeProperty(FPropertyChangedEvent& _Event) {
-  const UBOOL bAdvanced = (mEmitterFlags & (EMITTERFLAG_IgnorePropagation | EMITTERFLAG_IgnoreObstruction)) != 0;
+  const UBOOL bAdvanced = bIgnorePropagation || bIgnoreObstruction;
   SetSpriteTexture(bAdvanced ? AdvancedSpeakerPicture : SpeakerPicture);
   Super::PostEditChangeProperty(_Event);
 }
@@ -160,9 +176,9 @@ void AGloamSoundEmitter::PostEditChangeComponent(UActorComponent* _Component) {
 void AGloamSoundEmitter::PreBeginPlay() {
   if (mAudioComponent) {
     mAudioComponent->AttenuationScale = mAttenuationScale;
-    mAudioComponent->SetEmitterDiscardPaths((mEmitterFlags & EMITTERFLAG_IgnorePropagation) != 0);
-    mAudioComponent->SetEmitterNeverOccluded((mEmitterFlags & EMITTERFLAG_IgnoreObstruction) != 0);
-    mAudioComponent->SetSplineOption((mEmitterFlags & EMITTERFLAG_ThirdComponentOption) != 0);
+    mAudioComponent->SetEmitterDiscardPaths(bIgnorePropagation);
+    mAudioComponent->SetEmitterNeverOccluded(bIgnoreObstruction);
+    mAudioComponent->SetSplineOption(bThirdComponentOption);
   }
   Super::PreBeginPlay();
 }
@@ -241,7 +257,7 @@ void AGloamGroupedSoundEmitter::InitializePositions() {
     mChildPositions.AddItem(Child->Location);
     mChildOrientations.AddItem(Child->Rotation.Vector());
   }
-  mGroupFlags |= GROUPFLAG_PositionsInitialized;
+  bPositionsInitialized = 1;
 }
 
 void AGloamGroupedSoundEmitter::UpdateGroupSprite() { SetSpriteTexture(GroupedSpeakerPicture); }

@@ -322,6 +322,9 @@ void SetEventDuration(AkUniqueID in_eventID, AkTimeMs in_iDurationMs);
 // How far the playing id has played, in ms of rendered audio. AK_Fail when it does not play or
 // was posted without AK_EnableGetSourcePlayPosition. Extrapolating changes nothing here: the
 // position moves only as the audio renders.
+// How far the event carries, as its attenuation in its bank would tell (content says it, as for
+// SetEventDuration); 0 or less: no attenuation.
+void SetEventMaxRadius(AkUniqueID in_eventID, AkReal32 in_fRadius);
 AKRESULT GetSourcePlayPosition(AkPlayingID in_PlayingID, AkTimeMs* out_puPosition, bool in_bExtrapolate = true);
 // Ends what plays of the event on the object (every object: AK_INVALID_GAME_OBJECT).
 AKRESULT StopEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID);
@@ -600,10 +603,6 @@ FDynamicSequence GetDynamicSequence(AkPlayingID in_playingID);
 AkUInt32 OpenStream(AkDeviceID in_deviceID, const char* in_pszName);
 void CloseStream(AkUInt32 in_uStreamID);
 bool IsStreamMonitoring();
-
-// What the object's playing ids reach at most, as the event's attenuation in its bank tells
-// (content says it, as for SetEventDuration); 0 or less: no attenuation.
-void SetEventMaxRadius(AkUniqueID in_eventID, AkReal32 in_fRadius);
 
 // The banks loaded now, by name as loaded (from memory: "#<id>").
 std::vector<std::string> GetLoadedBanks();

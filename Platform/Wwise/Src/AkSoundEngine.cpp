@@ -75,6 +75,8 @@ struct FSequence {
   bool bPaused = false;
   bool bBroken = false;
   bool bLocked = false;
+  // The playlist's length at the lock: what follows was enqueued under it.
+  size_t LockedLength = 0;
   AK::SoundEngine::DynamicSequence::Playlist List;
 };
 
@@ -1129,6 +1131,15 @@ AKRESULT SeekOnEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkTi
   return AK_Success;
 }
 
+void SetEventMaxRadius(AkUniqueID in_eventID, AkReal32 in_fRadius) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (in_fRadius > 0.f)
+    S.EventRadii[in_eventID] = in_fRadius;
+  else
+    S.EventRadii.erase(in_eventID);
+}
+
 }  // namespace AK::SoundEngine
 
 namespace AK::SoundEngine::Query {
@@ -1247,6 +1258,7 @@ Playlist* LockPlaylist(AkPlayingID in_playingID) {
   auto It = S.Sequences.find(in_playingID);
   if (It == S.Sequences.end()) return nullptr;
   It->second.bLocked = true;
+  It->second.LockedLength = It->second.List.Items.size();
   return &It->second.List;
 }
 
@@ -1257,7 +1269,9 @@ AKRESULT UnlockPlaylist(AkPlayingID in_playingID) {
   if (It == S.Sequences.end() || !It->second.bLocked) return AK_Fail;
   It->second.bLocked = false;
   // What the caller enqueued since the lock shows in the record now.
-  for (AkUniqueID Node : It->second.List.Items) {
+  const std::vector<AkUniqueID>& Items = It->second.List.Items;
+  for (size_t Index = It->second.LockedLength; Index < Items.size(); ++Index) {
+    const AkUniqueID Node = Items[Index];
     AK::Headless::FCall Call;
     Call.Kind = AK::Headless::ECallKind::DynamicSequenceEnqueue;
     Call.PlayingId = in_playingID;
@@ -1453,15 +1467,6 @@ bool IsStreamMonitoring() {
   FState& S = State();
   std::lock_guard<std::mutex> Guard(S.Lock);
   return S.StreamMgr.bMonitoring;
-}
-
-void SetEventMaxRadius(AkUniqueID in_eventID, AkReal32 in_fRadius) {
-  FState& S = State();
-  std::lock_guard<std::mutex> Guard(S.Lock);
-  if (in_fRadius > 0.f)
-    S.EventRadii[in_eventID] = in_fRadius;
-  else
-    S.EventRadii.erase(in_eventID);
 }
 
 std::vector<std::string> GetLoadedBanks() {

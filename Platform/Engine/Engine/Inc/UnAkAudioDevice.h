@@ -104,6 +104,10 @@ public:
   // A state group's state (global: one for every object).
   void SetState(AkStateGroupID Group, AkStateID State);
 
+  // The actor's dynamic sequence (a playlist of dialogue lines on its default emitter), opened on
+  // first use when bOpen; 0 when it has none or the sound engine does not run.
+  AkPlayingID GetDynamicSequence(AActor* Actor, UBOOL bOpen);
+
   // The sound engine's id of a text (hashed); 0 for an empty text.
   static AkUInt32 GetIDFromString(const FString& Text);
 

@@ -161,6 +161,27 @@ FAkBankStatus UAkAudioDevice::GetBankStatus(const FString& Name) const {
 
 INT UAkAudioDevice::GetBankState(const FString& Name) const { return GetBankStatus(Name).State; }
 
+AkPlayingID UAkAudioDevice::GetDynamicSequence(AActor* Actor, UBOOL bOpen) {
+  // By game object: an emitter that goes takes its sequence with it in the sound engine.
+  static std::map<AkGameObjectID, AkPlayingID> Sequences;
+  if (!Actor || !IsSoundEngineInitialized()) return AK_INVALID_PLAYING_ID;
+  UAkComponent* Emitter = bOpen ? FindOrCreateEmitter(Actor, NAME_None) : nullptr;
+  if (!Emitter) {
+    for (UActorComponent* Component : Actor->Components) {
+      UAkComponent* Candidate = Cast<UAkComponent>(Component);
+      if (Candidate && Candidate->BoneName == NAME_None) Emitter = Candidate;
+    }
+  }
+  if (!Emitter) return AK_INVALID_PLAYING_ID;
+  const AkGameObjectID Object = Emitter->GetGameObjectID();
+  auto It = Sequences.find(Object);
+  if (It != Sequences.end()) return It->second;
+  if (!bOpen) return AK_INVALID_PLAYING_ID;
+  const AkPlayingID Id = AK::SoundEngine::DynamicSequence::Open(Object);
+  if (Id != AK_INVALID_PLAYING_ID) Sequences[Object] = Id;
+  return Id;
+}
+
 TArray<FAkBankStatus> UAkAudioDevice::GetLoadedBanks() const {
   FBankRegistry& Registry = Banks();
   FScopeLock Guard(&Registry.Lock);
