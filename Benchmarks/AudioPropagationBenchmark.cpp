@@ -144,7 +144,7 @@ FAudioBenchScene& Scene() {
 
 void BM_SoundObjectsThroughTheRoomGraph(benchmark::State& State) {
   FAudioBenchScene& Bench = Scene();
-  INT64 Due = 0;
+  SQWORD Due = 0;
   for (auto _ : State) {
     Due += Bench.DueThisFrame();
     Bench.DeviceFrame();
@@ -153,7 +153,7 @@ void BM_SoundObjectsThroughTheRoomGraph(benchmark::State& State) {
   for (const UAkComponent* Sound : Bench.Sounds) Reached += Sound->mPaths.Num() > 0;
   if (Reached != (INT)Bench.Sounds.size()) State.SkipWithError("a sound object was left without its seed path");
   State.counters["traces_due_per_frame"] = benchmark::Counter(FLOAT(Due) / FLOAT(State.iterations()));
-  State.SetItemsProcessed(State.iterations() * (INT64)Bench.Sounds.size());
+  State.SetItemsProcessed(State.iterations() * (SQWORD)Bench.Sounds.size());
 }
 BENCHMARK(BM_SoundObjectsThroughTheRoomGraph)->Unit(benchmark::kMicrosecond);
 
@@ -162,7 +162,7 @@ void BM_SoundObjectsTheNaiveWay(benchmark::State& State) {
   FAudioBenchScene& Bench = Scene();
   for (auto _ : State) Bench.NaiveFrame();
   State.counters["traces_due_per_frame"] = benchmark::Counter(FLOAT(Bench.Sounds.size()));
-  State.SetItemsProcessed(State.iterations() * (INT64)Bench.Sounds.size());
+  State.SetItemsProcessed(State.iterations() * (SQWORD)Bench.Sounds.size());
 }
 BENCHMARK(BM_SoundObjectsTheNaiveWay)->Unit(benchmark::kMicrosecond);
 
