@@ -11,6 +11,7 @@
 #include "GloamRestrictedClassObjectList.h"
 #include "UnClassBuilder.h"
 #include "UnCollision.h"
+#include "UnLevel.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -149,6 +150,18 @@ void UGloamAudioOcclusionManager::PreGarbageCollect() {
 
 // -- The registry -----------------------------------------------------------------------------
 
+namespace {
+
+UBOOL IsInWorldLevels(const AActor* _Actor) {
+  if (!GWorld) return FALSE;
+  for (ULevel* Level : GWorld->Levels) {
+    if (Level && Level->Actors.ContainsItem(const_cast<AActor*>(_Actor))) return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
 void UGloamAudioOcclusionManager::AddVolume(AGloamAudioVolume* _Volume) {
   if (!_Volume) return;
   INT Index = 0;
@@ -185,8 +198,8 @@ void UGloamAudioOcclusionManager::OnVolumePriorityChanged(AGloamAudioVolume* _Vo
 AGloamAudioOutside* UGloamAudioOcclusionManager::GetOutsideVolume() {
   if (mOutsideVolume) return mOutsideVolume;
   AGloamAudioOutside* Outside = FindObject<AGloamAudioOutside>(ANY_PACKAGE, OutsideVolumeName);
-  // One of an earlier map's world is not this level's.
-  if (Outside && (Outside->IsPendingKillActor() || Outside->GetWorld() != GWorld)) Outside = nullptr;
+  // One left by an earlier world of the same names is not among this world's actors.
+  if (Outside && (Outside->IsPendingKillActor() || !IsInWorldLevels(Outside))) Outside = nullptr;
   if (!Outside && GWorld) {
     Outside = Cast<AGloamAudioOutside>(
         GWorld->SpawnActor(AGloamAudioOutside::StaticClass(), FName(OutsideVolumeName), FVector(), FRotator(), nullptr, TRUE));

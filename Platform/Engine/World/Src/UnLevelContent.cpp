@@ -114,6 +114,12 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
     for (AActor* Template : Templates) {
       const AWorldInfo* InfoTemplate = Cast<AWorldInfo>(Template);
       if (InfoTemplate && !InfoTemplate->KynapseWorldName.IsEmpty()) Info->KynapseWorldName = InfoTemplate->KynapseWorldName;
+      // The sound world's outside room may be made as the first rooms are placed.
+      if (InfoTemplate) {
+        Info->OutsideEnvironmentName = InfoTemplate->OutsideEnvironmentName;
+        Info->OutsideRoomTone = InfoTemplate->OutsideRoomTone;
+        Info->OutsidePriority = InfoTemplate->OutsidePriority;
+      }
     }
     UClass* NavigationClass =
         Cast<UClass>(UObject::StaticFindObject(UClass::StaticClass(), ANY_PACKAGE, TEXT("KynapseWorld")));
@@ -145,9 +151,6 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
           Info->MassiveIAVCategories[Category] = InfoTemplate->MassiveIAVCategories[Category];
           Info->MassiveIAVCategoriesHighEnd[Category] = InfoTemplate->MassiveIAVCategoriesHighEnd[Category];
         }
-        Info->OutsideEnvironmentName = InfoTemplate->OutsideEnvironmentName;
-        Info->OutsideRoomTone = InfoTemplate->OutsideRoomTone;
-        Info->OutsidePriority = InfoTemplate->OutsidePriority;
         // The level's own copies: they keep the streaming state of this level's life.
         for (ULevelStreaming* Streaming : InfoTemplate->StreamingLevels) {
           if (!Streaming) continue;
