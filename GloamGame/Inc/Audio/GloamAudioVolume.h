@@ -20,6 +20,9 @@ public:
   FLOAT mOutdoorAmount = 0.f;
   NOT_REFLECTED INT mIndex = -1;
 
+  // Rooms and portals are found by point tests only: no actor collides with them and no check sees
+  // them (the hero's climbing probes would).
+  AGloamAudioVolumeBase();
   void PostLoad() override;
 };
 

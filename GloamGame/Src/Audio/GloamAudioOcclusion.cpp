@@ -23,6 +23,8 @@ IMPLEMENT_CLASS(AGloamAudioObstructionVolume) {
 }
 
 AGloamAudioObstructionVolume::AGloamAudioObstructionVolume() {
+  // The obstruction rays must meet it.
+  bCollideActors = 1;
   if (BrushComponent) BrushComponent->BlockZeroExtent = 1;
 }
 

@@ -22,6 +22,8 @@ IMPLEMENT_CLASS(AGloamAudioVolume) {
   PROPERTY(mSoundActors, CPF_Transient);
 }
 
+AGloamAudioVolumeBase::AGloamAudioVolumeBase() { bCollideActors = 0; }
+
 void AGloamAudioVolumeBase::PostLoad() { Super::PostLoad(); }
 
 void AGloamAudioVolume::AddSoundActor(AActor* _Actor) {

@@ -47,9 +47,18 @@ FCriticalSection& GetAkAudioLock() {
 
 const TArray<UAkComponent*>& UAkComponent::GetLiveComponents() { return LiveComponents(); }
 
+namespace {
+// The phases only spread the obstruction traces over frames: a stream of their own, so that making
+// sound objects never moves the game's sequence (the guards' chances draw from it).
+FRandomStream& PhaseStream() {
+  static FRandomStream Stream(0x5EED);
+  return Stream;
+}
+}  // namespace
+
 void UAkComponent::PostInitProperties() {
   Super::PostInitProperties();
-  if (!IsTemplate()) mFrameCounter = (DWORD)(appRand() % 10);
+  if (!IsTemplate()) mFrameCounter = PhaseStream().GetUnsignedInt() % 10;
 }
 
 QWORD UAkComponent::GetKey() const {
