@@ -11,6 +11,7 @@
 #include "CoreTypes.h"
 #include "UnAkAudioDevice.h"
 #include "UnHook.h"
+#include "UnInterface.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnVector.h"
@@ -21,34 +22,61 @@ class UAkEvent;
 class UPlatformProfileSettings;
 struct FPlatformProfileSettingsData;
 
-// The game's sound propagation, which registers with the device; the device asks it, in this order
-// each frame: the paths of every component, room tones, elevation, per component the penalty of a
-// longer path and the occlusion of a grouped emitter's child, the environment sends of an owner,
-// and at the end its debug drawing.
-class UGloamAudioOccluder {
-public:
-  virtual ~UGloamAudioOccluder() = default;
-  virtual void CalculateObstructionOcclusion(const FVector& _Listener, const TArray<UAkComponent*>& _Components) = 0;
-  virtual void ProcessRoomTones(FLOAT _DeltaTime) = 0;
-  virtual void ProcessElevation(FLOAT _DeltaTime) = 0;
-  virtual FLOAT CalculateObsOccPenalty(FLOAT _ExtraLength, BYTE _PathKind) = 0;
-  virtual void CalculateObstruction(INT _Listener, const FVector& _ListenerLocation, const FVector& _Position,
-                                    FLOAT& _OutObstruction, FLOAT& _OutOcclusion) = 0;
-  virtual void ProcessEnvironments(UAkComponent* _Component, DWORD& _OutAuxBus0, FLOAT& _OutSend0,
-                                   DWORD& _OutAuxBus1, FLOAT& _OutSend1) = 0;
-  virtual void RenderDebugInfo() = 0;
+// The game's sound propagation, which registers with the device. Each frame the device asks it
+// for every sound object's paths, then room tones and elevation, per sound object the penalty of a
+// longer path, the obstruction toward a grouped emitter's nearest child and the environment sends,
+// and at the end its debug drawing. Obstruction and occlusion are on a 0..100 scale.
+class UGloamAudioOccluder : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamAudioOccluder, UInterface, Engine, IGloamAudioOccluder)
+};
+
+class IGloamAudioOccluder {
+  DECLARE_NATIVE_INTERFACE(IGloamAudioOccluder, UGloamAudioOccluder)
+
+  virtual UObject* GetOccluderObject() PURE_VIRTUAL(IGloamAudioOccluder::GetOccluderObject, return nullptr;)
+  virtual void CalculateObstructionOcclusion(const FVector& /*_Listener*/, const TArray<UAkComponent*>& /*_SoundObjects*/)
+      PURE_VIRTUAL(IGloamAudioOccluder::CalculateObstructionOcclusion, )
+  // The reverb environments a sound object sends to and how much; a second send only when there
+  // is one (the caller's values stay otherwise).
+  virtual void ProcessEnvironments(UAkComponent* /*_SoundObject*/, DWORD& /*_OutAuxBus*/, FLOAT& /*_OutSend*/,
+                                   DWORD& /*_OutSecondAuxBus*/, FLOAT& /*_OutSecondSend*/)
+      PURE_VIRTUAL(IGloamAudioOccluder::ProcessEnvironments, )
+  virtual void ProcessRoomTones(FLOAT /*_DeltaSeconds*/) PURE_VIRTUAL(IGloamAudioOccluder::ProcessRoomTones, )
+  virtual void ProcessElevation(FLOAT /*_DeltaSeconds*/) PURE_VIRTUAL(IGloamAudioOccluder::ProcessElevation, )
+  virtual UBOOL IsVolumeValid(UObject* /*_Volume*/) PURE_VIRTUAL(IGloamAudioOccluder::IsVolumeValid, return FALSE;)
+  // What a path longer than the first by _ExtraDistance (cm) adds to both values.
+  virtual FLOAT CalculateObsOccPenalty(FLOAT /*_ExtraDistance*/, BYTE /*_PenaltyKind*/)
+      PURE_VIRTUAL(IGloamAudioOccluder::CalculateObsOccPenalty, return 0.f;)
+  virtual void RenderDebugInfo() PURE_VIRTUAL(IGloamAudioOccluder::RenderDebugInfo, )
+  // The obstruction and occlusion of the straight line from the listener to a sound position.
+  virtual void CalculateObstruction(AActor* /*_Source*/, const FVector& /*_Listener*/, const FVector& /*_SoundPosition*/,
+                                    FLOAT& /*_OutObstruction*/, FLOAT& /*_OutOcclusion*/)
+      PURE_VIRTUAL(IGloamAudioOccluder::CalculateObstruction, )
 };
 
 // An actor that sounds from many places at once (a river, a crowd): its children's positions.
-class UGloamGroupedSoundEmitterBase {
-public:
-  virtual ~UGloamGroupedSoundEmitterBase() = default;
-  virtual UBOOL PositionsInitialized() = 0;
-  virtual void InitializePositions() = 0;
-  virtual void GetChildrenPositions(TArray<FVector>& _OutPositions) = 0;
-  virtual void GetChildrenOrientations(TArray<FVector>& _OutOrientations) = 0;
-  // Whether the group is occluded (its nearest child decides).
-  virtual UBOOL IsOcclusionEnabled() = 0;
+class UGloamGroupedSoundEmitterBase : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamGroupedSoundEmitterBase, UInterface, Engine, IGloamGroupedSoundEmitterBase)
+};
+
+class IGloamGroupedSoundEmitterBase {
+  DECLARE_NATIVE_INTERFACE(IGloamGroupedSoundEmitterBase, UGloamGroupedSoundEmitterBase)
+
+  virtual UObject* GetGroupedEmitterObject() PURE_VIRTUAL(IGloamGroupedSoundEmitterBase::GetGroupedEmitterObject, return nullptr;)
+  virtual UBOOL PositionsInitialized() PURE_VIRTUAL(IGloamGroupedSoundEmitterBase::PositionsInitialized, return FALSE;)
+  virtual void InitializePositions() PURE_VIRTUAL(IGloamGroupedSoundEmitterBase::InitializePositions, )
+  virtual TArray<FVector>& GetChildrenPositions() PURE_VIRTUAL(IGloamGroupedSoundEmitterBase::GetChildrenPositions, return EmptyVectors();)
+  virtual TArray<FVector>& GetChildrenOrientations()
+      PURE_VIRTUAL(IGloamGroupedSoundEmitterBase::GetChildrenOrientations, return EmptyVectors();)
+  // Whether the device measures obstruction toward the child nearest the listener (else none).
+  virtual UBOOL IsObstructionEnabled() PURE_VIRTUAL(IGloamGroupedSoundEmitterBase::IsObstructionEnabled, return FALSE;)
+
+protected:
+  static TArray<FVector>& EmptyVectors() {
+    static TArray<FVector> Empty;
+    Empty.Empty();
+    return Empty;
+  }
 };
 
 // The convolution reverb option ("ConvolutionReverb" of the port's settings).
@@ -92,8 +120,10 @@ public:
   static UBOOL TrueAudioDetected;
 
   // -- Propagation and listener -----------------------------------------------------------------
-  NOT_REFLECTED UGloamAudioOccluder* mOccluder = nullptr;
-  DWORD mOccluderValue = 0;
+  NOT_REFLECTED IGloamAudioOccluder* mOccluder = nullptr;
+  // The occluder's device event; the player A and B events are posted as the game pauses and
+  // resumes.
+  UAkEvent* mDeviceEvent = nullptr;
   UAkEvent* mPauseEvent = nullptr;
   UAkEvent* mResumeEvent = nullptr;
   // Posted by name as the game shuts down (none when empty).
@@ -139,13 +169,20 @@ public:
   void ApplyProfileAudioSettings();
 
   // -- Per frame --------------------------------------------------------------------------------
-  // The propagation system with its smoothing times and pause and resume events; null leaves it.
-  void RegisterAudioOccluder(UGloamAudioOccluder* _Occluder, FLOAT _ObstructionTime, FLOAT _OcclusionTime,
-                             DWORD _Value, UAkEvent* _PauseEvent, UAkEvent* _ResumeEvent);
-  void UnregisterAudioOccluder(UGloamAudioOccluder* _Occluder);
+  // The propagation system with its smoothing times (the third is the long one) and its events;
+  // null leaves the device as it is.
+  void SetOccluder(IGloamAudioOccluder* _Occluder, FLOAT _ObstructionTime, FLOAT _OcclusionTime, FLOAT _LongTime,
+                   UAkEvent* _DeviceEvent, UAkEvent* _PlayerAEvent, UAkEvent* _PlayerBEvent);
+  // Forgets the occluder and its events.
+  void ClearOccluder();
+  // The actor's sound object of that key (0: its default one), made when missing for key 0; null
+  // without a world or an actor.
+  UAkComponent* GetSoundObject(AActor* _Actor, QWORD _Key, DWORD _Flags = 0);
   // The engine's frame: ticking while the world is not paused.
   void Update(FLOAT _DeltaSeconds) override;
   void Update(UBOOL _bGameTicking, FLOAT _DeltaSeconds);
+  // Every sound object through the occluder: paths, smoothed filters, positions and sends.
+  void UpdateSoundObjects(FLOAT _DeltaSeconds);
   // Whether the Steam overlay is open (the game module answers; closed without it). The game counts
   // as paused for sound while it is, or while the world is paused.
   static TMulticastHook<void(UBOOL& _bOverlayOpen)>& OnQueryOverlayOpen();
@@ -155,9 +192,28 @@ public:
   // The switch of the surface type; 0 for types above 34.
   DWORD GetSurfaceSwitch(BYTE _SurfaceType) const;
 
-  // The streaming statistics the debug display shows: gathered while on.
+  // -- 2D posts, global values and the stream monitor (the audio manager's) ---------------------
+  // On the fixed 2D object (the music manager's events on theirs), then one frame of audio.
+  // 0 without a running sound engine or an event.
+  static AkPlayingID PostEvent2D(UAkEvent* _Event);
+  // On the object (-1 / AK_INVALID_GAME_OBJECT: every object); 0 without a running sound engine.
+  static AkPlayingID PostEventOnGameObject(UAkEvent* _Event, AkGameObjectID _GameObject, DWORD _Flags = 0,
+                                           AkCallbackFunc _Callback = nullptr, void* _Cookie = nullptr);
+  // Stops the event on the object with a fade of _FadeSeconds; 1 without a running sound engine.
+  static INT StopEventOnGameObject(UAkEvent* _Event, AkGameObjectID _GameObject, FLOAT _FadeSeconds);
+  static void SetRTPCValueGlobal(DWORD _ParameterId, FLOAT _Value, AkGameObjectID _GameObject, INT _TransitionMs,
+                                 INT _Curve);
+  // The sound object's attenuation scale, passed on while the sound engine runs.
+  static void SetAttenuationScale(UAkComponent* _Component, FLOAT _Scale);
+  // Gathered while on: the stream manager's monitoring starts and stops with it.
   NOT_REFLECTED UBOOL mbStreamStatistics = FALSE;
-  void SetStreamStatistics(UBOOL _bOn) { mbStreamStatistics = _bOn ? TRUE : FALSE; }
+  void SetStreamsMonitoring(UBOOL _bOn);
+  // The stream manager's devices: 0 without one; -1 / empty for an index past them.
+  INT GetStreamDeviceCount() const;
+  INT GetStreamDeviceId(INT _Index) const;
+  FString GetStreamDeviceName(INT _Index) const;
+  // The device's open streams that are sound banks (".bnk" in their names), or the others.
+  INT CountStreams(INT _Index, UBOOL _bBanks) const;
 
   static void PostUISoundEvent(DWORD _EventId);
   // Heard for every UI sound event posted.

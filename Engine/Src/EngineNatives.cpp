@@ -38,6 +38,7 @@
 #include "UnFactory.h"
 #include "UnActorFactoryAI.h"
 #include "UnTargetPoint.h"
+#include "UnSplineComponent.h"
 #include "UnGFxObjects.h"
 #include "AnimNotifySwitchShroudConf.h"
 #include "UnShroudAsset.h"
@@ -122,6 +123,8 @@ void RegisterEngineNatives() {
     P.Enum<ERootMotionRotationMode>();
     P.Enum<ETickingGroup>();
     P.Struct<FAudioComponentParam>();
+    P.Struct<FInterpCurvePointVector>();
+    P.Struct<FInterpCurveVector>();
     P.Struct<FCollisionImpactData>();
     P.Struct<FCopyMapSettings>();
     P.Struct<FMassiveIAVCategorySettings>();
@@ -183,6 +186,8 @@ void RegisterEngineNatives() {
     P.Class<UActorComponent>();
     P.Class<UAkComponent>();
     P.Class<UAudioComponent>();
+    P.Class<USplineComponent>();
+    P.Class<UDrawSphereComponent>();
     P.Class<UBrushComponent>();
     P.Class<UCylinderComponent>();
     P.Class<USpriteComponent>();
@@ -396,6 +401,8 @@ void RegisterEngineNatives() {
     P.Class<UAnimationInputBlackboardDesc>();
     // Sound: the engine's audio device, the game's, and the sound assets.
     P.Class<UAkAudioDevice>();
+    P.Class<UGloamAudioOccluder>();
+    P.Class<UGloamGroupedSoundEmitterBase>();
     P.Class<UGloamAudioDevice>();
     P.Class<UAkBaseSoundObject>();
     P.Class<UAkEvent>();

@@ -4,6 +4,9 @@
 #include "UnClassBuilder.h"
 #include "UnEngine.h"
 
+IMPLEMENT_CLASS(UGloamAudioOccluder) {}
+IMPLEMENT_CLASS(UGloamGroupedSoundEmitterBase) {}
+
 IMPLEMENT_CLASS(UGloamAudioDevice) {
   CONFIG(Engine);
   PROPERTY_INT(mSurfaceSwitches, CPF_Config);
@@ -13,6 +16,7 @@ IMPLEMENT_CLASS(UGloamAudioDevice) {
   PROPERTY(mLongSmoothingTime);
   PROPERTY_BOOL(mbGameTicking);
   PROPERTY(mDeviceScale);
+  PROPERTY(mDeviceEvent);
   PROPERTY(mPauseEvent);
   PROPERTY(mResumeEvent);
   PROPERTY(mClosingSoundEvent, CPF_Config);
@@ -47,6 +51,7 @@ AkPlayingID UGloamAudioDevice::PostSoundEvent(AActor* _Actor, UAkEvent* _Event, 
   // The sound engine learns how long the event lasts from its content, so that its end (and the end
   // callback asked for) comes when it has played.
   if (_Event->mDuration > 0.f) AK::SoundEngine::SetEventDuration(EventId, AkTimeMs(_Event->mDuration * 1000.f + 0.5f));
+  if (_Event->mMaxAttenuationRadius > 0.f) AK::SoundEngine::SetEventMaxRadius(EventId, _Event->mMaxAttenuationRadius);
   return Device->PostEvent(_Actor, EventId, _AttachName, _Flags, _Callback, _Cookie);
 }
 

@@ -14,24 +14,23 @@
 
 namespace {
 
-constexpr INT MaxPaths = 4;
 constexpr INT MaxChildPositions = 16;
-constexpr DWORD RefreshInterval = 10;
-// Above this smoothed occlusion or obstruction an emitter gets no environment sends.
+constexpr DWORD ObstructionInterval = 10;
+// Above this smoothed occlusion or obstruction a sound object gets no environment sends.
 constexpr FLOAT SendLimit = 60.f;
 
 // The two pause conditions of the last frame.
 UBOOL GWasGamePaused = FALSE;
 UBOOL GWasOverlayOpen = FALSE;
 
-struct FOwnerSends {
-  DWORD Bus[2] = {};
-  FLOAT Level[2] = {};
-};
-// The owners' sends of one frame: the first component of an owner asks, the others reuse it.
-using FSendTable = std::map<const AActor*, FOwnerSends>;
-
 FLOAT Clamp100(FLOAT _Value) { return _Value < 0.f ? 0.f : (_Value > 100.f ? 100.f : _Value); }
+
+// A frame of dt 0 with a smoothing time of 0 would be 0 / 0: the target is taken then.
+FLOAT SmoothToward(FLOAT _Value, FLOAT _Target, FLOAT _Time, FLOAT _Dt) {
+  const FLOAT Denominator = _Time * 0.16666667f + _Dt;
+  if (!(Denominator > 0.f)) return _Target;
+  return _Value + (_Target - _Value) * _Dt / Denominator;
+}
 
 AkSoundPosition MakePosition(const FVector& _Location, const FVector& _Orientation) {
   return AkSoundPosition{UGloamAudioDevice::ToAkVector(_Location), UGloamAudioDevice::ToAkVector(_Orientation)};
@@ -41,155 +40,136 @@ void PostPauseEvent(UGloamAudioDevice& _Device, UAkEvent* _Event) {
   if (_Event) _Device.PostGlobalEvent(_Event->GetEventID());
 }
 
-struct FComponentContext {
+struct FSoundObjectContext {
   UGloamAudioDevice* Device;
-  UGloamAudioOccluder* Occluder;
+  IGloamAudioOccluder* Occluder;
   FVector Listener;
   FLOAT DeltaSeconds;
-  FSendTable* Sends;
 };
 
-void UpdateEmitter(const FComponentContext& _Context, UAkComponent* _Component) {
-  AActor* Owner = _Component->GetOwner();
-  UGloamAudioOccluder* Occluder = _Context.Occluder;
+void UpdateSoundObject(const FSoundObjectContext& _Context, UAkComponent* _SoundObject) {
+  AActor* Owner = _SoundObject->GetOwner();
+  IGloamAudioOccluder* Occluder = _Context.Occluder;
   const FVector& Listener = _Context.Listener;
 
-  FVector EmitterLocation;
-  FRotator EmitterRotation;
-  if (_Component->mComponentFlags & UAkComponent::AKCOMP_FixedPlacement) {
-    EmitterLocation = _Component->mFixedLocation;
-    EmitterRotation = _Component->mFixedRotation;
+  FVector SoundLocation;
+  FRotator SoundRotation;
+  if (_SoundObject->mComponentFlags & UAkComponent::AKCOMP_FixedPlacement) {
+    SoundLocation = _SoundObject->mFixedLocation;
+    SoundRotation = _SoundObject->mFixedRotation;
   } else {
-    _Component->GetPlacement(EmitterLocation, EmitterRotation);
+    _SoundObject->GetPlacement(SoundLocation, SoundRotation);
   }
-  const FVector EmitterOrientation = EmitterRotation.Vector();
+  const FVector Orientation = SoundRotation.Vector();
 
-  _Component->mComponentFlags &= ~UAkComponent::AKCOMP_Updated;
+  _SoundObject->mComponentFlags &= ~UAkComponent::AKCOMP_Updated;
+  TArray<FGloamSoundPath>& Paths = _SoundObject->mPaths;
+  // Without a propagation system nobody completes the seeded path: the object sounds direct.
+  if ((_SoundObject->mComponentFlags & UAkComponent::AKCOMP_DiscardPaths) || !Occluder) Paths.Empty();
+
   FLOAT OcclusionTarget = 100.f;
   FLOAT ObstructionTarget = 100.f;
-  UBOOL bDirect = FALSE;
-  TArray<FGloamEmitterPath>& Paths = _Component->mPaths;
-  // Without a propagation system nobody completes the seeded path: the emitter sounds direct.
-  if ((_Component->mComponentFlags & UAkComponent::AKCOMP_DiscardPaths) || !Occluder) Paths.Empty();
-  std::stable_sort(Paths.GetData(), Paths.GetData() + Paths.Num(),
-                   [](const FGloamEmitterPath& A, const FGloamEmitterPath& B) { return A.Length < B.Length; });
-
   TArray<AkSoundPosition> Positions;
-  const INT PathCount = std::min(Paths.Num(), MaxPaths);
-  for (INT Index = 0; Index < PathCount; ++Index) {
-    FGloamEmitterPath& Path = Paths[Index];
-    const FVector Toward = Path.Point - Listener;
-    const FLOAT Distance = Toward.Size();
-    const FVector SoundAt = Distance > 0.f ? Listener + Toward * (Path.Length / Distance) : Path.Point;
-    Positions.AddItem(MakePosition(SoundAt, EmitterOrientation));
-    if (Index > 0 && Occluder) {
-      const INT Penalty = (INT)Occluder->CalculateObsOccPenalty(Path.Length - Paths[0].Length, Path.Kind);
+  for (INT Index = 0; Index < Paths.Num(); ++Index) {
+    FGloamSoundPath& Path = Paths[Index];
+    if (Index > 0) {
+      const INT Penalty = (INT)Occluder->CalculateObsOccPenalty(Path.Distance - Paths[0].Distance, Path.PenaltyKind);
       Path.Obstruction = Clamp100(Path.Obstruction + (FLOAT)Penalty);
       Path.Occlusion = Clamp100(Path.Occlusion + (FLOAT)Penalty);
     }
     OcclusionTarget = std::min(OcclusionTarget, Path.Occlusion);
     ObstructionTarget = std::min(ObstructionTarget, Path.Obstruction);
+    const FVector Toward = Path.Position - Listener;
+    const FLOAT Length = Toward.Size();
+    const FVector SoundAt = Length > 0.f ? Listener + Toward * (Path.Distance / Length) : Path.Position;
+    Positions.AddItem(MakePosition(SoundAt, Orientation));
   }
-  if (PathCount > 0 && OcclusionTarget <= 0.f && ObstructionTarget <= 0.f) bDirect = TRUE;
-  if (PathCount == 0 || bDirect) {
+  if (Paths.Num() == 0 || (OcclusionTarget <= 0.f && ObstructionTarget <= 0.f)) {
     Positions.Empty();
-    Positions.AddItem(MakePosition(EmitterLocation, EmitterOrientation));
+    Positions.AddItem(MakePosition(SoundLocation, Orientation));
     OcclusionTarget = ObstructionTarget = 0.f;
   }
 
-  if (UGloamGroupedSoundEmitterBase* Group = dynamic_cast<UGloamGroupedSoundEmitterBase*>(Owner)) {
+  if (IGloamGroupedSoundEmitterBase* Group = InterfaceCast<IGloamGroupedSoundEmitterBase>(Owner)) {
     if (!Group->PositionsInitialized()) Group->InitializePositions();
-    TArray<FVector> Children;
-    TArray<FVector> Orientations;
-    Group->GetChildrenPositions(Children);
-    Group->GetChildrenOrientations(Orientations);
+    const TArray<FVector>& Children = Group->GetChildrenPositions();
+    const TArray<FVector>& Orientations = Group->GetChildrenOrientations();
     const INT ChildCount = std::min(Children.Num(), MaxChildPositions);
     if (ChildCount > 0) {
       Positions.Empty();
       for (INT Index = 0; Index < ChildCount; ++Index) {
-        const FVector Orientation = Index < Orientations.Num() ? Orientations[Index] : EmitterOrientation;
-        Positions.AddItem(MakePosition(Children[Index], Orientation));
+        const FVector ChildOrientation = Index < Orientations.Num() ? Orientations[Index] : Orientation;
+        Positions.AddItem(MakePosition(Children[Index], ChildOrientation));
       }
     }
-    // Tested without advancing it: the counter moves once per update (below), so the group's
-    // refresh and its environment sends fall on the same tenth updates.
-    const UBOOL bRefresh = (_Component->mUpdateCount % RefreshInterval) == 0;
-    const UBOOL bOcclusion = Group->IsOcclusionEnabled();
-    if (Occluder && bOcclusion) {
-      if (bRefresh && ChildCount > 0) {
+    if (Occluder && Group->IsObstructionEnabled()) {
+      // On the object's tenth frames, like the propagation's own traces.
+      if (_SoundObject->mFrameCounter % ObstructionInterval == 0 && ChildCount > 0) {
         INT Nearest = 0;
         for (INT Index = 1; Index < ChildCount; ++Index) {
           if ((Children[Index] - Listener).SizeSquared() < (Children[Nearest] - Listener).SizeSquared()) Nearest = Index;
         }
         FLOAT Obstruction = 0.f;
         FLOAT Occlusion = 0.f;
-        Occluder->CalculateObstruction(0, Listener, Children[Nearest], Obstruction, Occlusion);
-        _Component->mGroupObstruction = Obstruction;
-        _Component->mGroupOcclusion = Occlusion;
+        Occluder->CalculateObstruction(Owner, Listener, Children[Nearest], Obstruction, Occlusion);
+        _SoundObject->mGroupObstruction = Obstruction;
+        _SoundObject->mGroupOcclusion = Occlusion;
       }
-      ObstructionTarget = _Component->mGroupObstruction;
-      OcclusionTarget = _Component->mGroupOcclusion;
+      ObstructionTarget = _SoundObject->mGroupObstruction;
+      OcclusionTarget = _SoundObject->mGroupOcclusion;
     } else {
       ObstructionTarget = OcclusionTarget = 0.f;
     }
   }
 
-  if (_Component->mComponentFlags & UAkComponent::AKCOMP_NeverOccluded) {
-    _Component->mSmoothedOcclusion = _Component->mSmoothedObstruction = 0.f;
-  } else if (_Component->mComponentFlags & UAkComponent::AKCOMP_FirstUpdate) {
-    _Component->mSmoothedOcclusion = OcclusionTarget;
-    _Component->mSmoothedObstruction = ObstructionTarget;
-    _Component->mComponentFlags &= ~UAkComponent::AKCOMP_FirstUpdate;
+  if (_SoundObject->mComponentFlags & UAkComponent::AKCOMP_NeverOccluded) {
+    _SoundObject->mSmoothedOcclusion = _SoundObject->mSmoothedObstruction = 0.f;
+  } else if (_SoundObject->mComponentFlags & UAkComponent::AKCOMP_FirstUpdate) {
+    _SoundObject->mSmoothedOcclusion = OcclusionTarget;
+    _SoundObject->mSmoothedObstruction = ObstructionTarget;
+    _SoundObject->mComponentFlags &= ~UAkComponent::AKCOMP_FirstUpdate;
   } else {
     const FLOAT Dt = _Context.DeltaSeconds;
-    const FLOAT OccDenominator = _Context.Device->mOcclusionSmoothingTime / 6.f + Dt;
-    const FLOAT ObsDenominator = _Context.Device->mObstructionSmoothingTime / 6.f + Dt;
-    if (OccDenominator > 0.f) {
-      _Component->mSmoothedOcclusion += (OcclusionTarget - _Component->mSmoothedOcclusion) * Dt / OccDenominator;
-    }
-    if (ObsDenominator > 0.f) {
-      _Component->mSmoothedObstruction += (ObstructionTarget - _Component->mSmoothedObstruction) * Dt / ObsDenominator;
-    }
+    _SoundObject->mSmoothedOcclusion =
+        SmoothToward(_SoundObject->mSmoothedOcclusion, OcclusionTarget, _Context.Device->mOcclusionSmoothingTime, Dt);
+    _SoundObject->mSmoothedObstruction =
+        SmoothToward(_SoundObject->mSmoothedObstruction, ObstructionTarget, _Context.Device->mObstructionSmoothingTime, Dt);
   }
 
-  const AkGameObjectID Object = _Component->GetGameObjectID();
+  const AkGameObjectID Object = _SoundObject->GetGameObjectID();
   if (Object != AK_INVALID_GAME_OBJECT) {
     AK::SoundEngine::SetMultiplePositions(Object, Positions.GetData(), (AkUInt32)Positions.Num(),
                                           AkMultiPositionType::MultiDirections);
     for (AkUInt32 ListenerIndex = 0; ListenerIndex < 2; ++ListenerIndex) {
-      AK::SoundEngine::SetObjectObstructionAndOcclusion(Object, ListenerIndex, _Component->mSmoothedObstruction / 100.f,
-                                                        _Component->mSmoothedOcclusion / 100.f);
+      AK::SoundEngine::SetObjectObstructionAndOcclusion(Object, ListenerIndex, _SoundObject->mSmoothedObstruction / 100.f,
+                                                        _SoundObject->mSmoothedOcclusion / 100.f);
     }
-    if (_Component->mUpdateCount % RefreshInterval == 0) {
-      AkAuxSendValue Sends[2];
-      AkUInt32 SendCount = 0;
-      if (Occluder && _Component->mSmoothedOcclusion <= SendLimit && _Component->mSmoothedObstruction <= SendLimit) {
-        auto Found = _Context.Sends->find(Owner);
-        if (Found == _Context.Sends->end()) {
-          FOwnerSends OwnerSends;
-          Occluder->ProcessEnvironments(_Component, OwnerSends.Bus[0], OwnerSends.Level[0], OwnerSends.Bus[1],
-                                        OwnerSends.Level[1]);
-          Found = _Context.Sends->emplace(Owner, OwnerSends).first;
-        }
-        // Every valid send applies, in order.
-        for (INT Index = 0; Index < 2; ++Index) {
-          if (Found->second.Bus[Index] == 0) continue;
-          Sends[SendCount].auxBusID = Found->second.Bus[Index];
-          Sends[SendCount].fControlValue = Found->second.Level[Index];
-          ++SendCount;
-        }
+    AkAuxSendValue Sends[2];
+    AkUInt32 SendCount = 0;
+    if (Occluder && _SoundObject->mSmoothedOcclusion <= SendLimit && _SoundObject->mSmoothedObstruction <= SendLimit) {
+      DWORD Bus[2] = {};
+      FLOAT Level[2] = {};
+      Occluder->ProcessEnvironments(_SoundObject, Bus[0], Level[0], Bus[1], Level[1]);
+      // Every valid send applies, in order (an environment without a name has the id -1).
+      for (INT Index = 0; Index < 2; ++Index) {
+        if (Bus[Index] == 0 || Bus[Index] == (DWORD)-1) continue;
+        Sends[SendCount].auxBusID = Bus[Index];
+        Sends[SendCount].fControlValue = Level[Index];
+        ++SendCount;
       }
-      AK::SoundEngine::SetGameObjectAuxSendValues(Object, SendCount ? Sends : nullptr, SendCount);
-      AK::SoundEngine::SetGameObjectOutputBusVolume(Object, 1.f);
     }
+    AK::SoundEngine::SetGameObjectAuxSendValues(Object, SendCount ? Sends : nullptr, SendCount);
+    AK::SoundEngine::SetGameObjectOutputBusVolume(Object, 1.f);
   }
 
+  // Seeded for the next frame: a sound that no path reaches then is fully muffled; the first new
+  // path drops the seed.
   Paths.Empty();
-  FGloamEmitterPath Direct;
-  Direct.Point = EmitterLocation;
-  Direct.Length = (EmitterLocation - Listener).Size();
-  Paths.AddItem(Direct);
-  ++_Component->mUpdateCount;
+  FGloamSoundPath Seed;
+  Seed.Position = SoundLocation;
+  Seed.Distance = (SoundLocation - Listener).Size();
+  Paths.AddItem(Seed);
+  ++_SoundObject->mFrameCounter;
 }
 
 }  // namespace
@@ -201,22 +181,56 @@ TMulticastHook<void(UBOOL& _bOverlayOpen)>& UGloamAudioDevice::OnQueryOverlayOpe
 
 void UGloamAudioDevice::ResetPauseMemory() { GWasGamePaused = GWasOverlayOpen = FALSE; }
 
-void UGloamAudioDevice::RegisterAudioOccluder(UGloamAudioOccluder* _Occluder, FLOAT _ObstructionTime,
-                                              FLOAT _OcclusionTime, DWORD _Value, UAkEvent* _PauseEvent,
-                                              UAkEvent* _ResumeEvent) {
+void UGloamAudioDevice::SetOccluder(IGloamAudioOccluder* _Occluder, FLOAT _ObstructionTime, FLOAT _OcclusionTime,
+                                    FLOAT _LongTime, UAkEvent* _DeviceEvent, UAkEvent* _PlayerAEvent,
+                                    UAkEvent* _PlayerBEvent) {
   if (!_Occluder) return;
   mOccluder = _Occluder;
   mObstructionSmoothingTime = _ObstructionTime;
   mOcclusionSmoothingTime = _OcclusionTime;
-  mOccluderValue = _Value;
-  mPauseEvent = _PauseEvent;
-  mResumeEvent = _ResumeEvent;
+  mLongSmoothingTime = _LongTime;
+  mDeviceEvent = _DeviceEvent;
+  mPauseEvent = _PlayerAEvent;
+  mResumeEvent = _PlayerBEvent;
   // The player's stored choice decides, not the registration.
   mbReverbEnabled = ResolveConvolutionReverbOption(GetConvolutionReverbSetting()) > GLOAMREVERB_Off;
 }
 
-void UGloamAudioDevice::UnregisterAudioOccluder(UGloamAudioOccluder* _Occluder) {
-  if (_Occluder && mOccluder == _Occluder) mOccluder = nullptr;
+void UGloamAudioDevice::ClearOccluder() {
+  mOccluder = nullptr;
+  mDeviceEvent = nullptr;
+  mPauseEvent = nullptr;
+  mResumeEvent = nullptr;
+}
+
+UAkComponent* UGloamAudioDevice::GetSoundObject(AActor* _Actor, QWORD _Key, DWORD /*_Flags*/) {
+  if (!_Actor || !_Actor->GetWorld()) return nullptr;
+  if (_Key == 0) return FindOrCreateEmitter(_Actor, NAME_None);
+  for (UActorComponent* Component : _Actor->Components) {
+    UAkComponent* SoundObject = Cast<UAkComponent>(Component);
+    if (SoundObject && !SoundObject->IsPendingKill() && SoundObject->GetKey() == _Key) return SoundObject;
+  }
+  return nullptr;
+}
+
+void UGloamAudioDevice::UpdateSoundObjects(FLOAT _DeltaSeconds) {
+  IGloamAudioOccluder* Occluder = mOccluder;
+  const TArray<UAkComponent*>& SoundObjects = UAkComponent::GetLiveComponents();
+  if (Occluder) {
+    Occluder->CalculateObstructionOcclusion(mListenerLocation, SoundObjects);
+    Occluder->ProcessRoomTones(_DeltaSeconds);
+    Occluder->ProcessElevation(_DeltaSeconds);
+  }
+  const FSoundObjectContext Context{this, Occluder, mListenerLocation, _DeltaSeconds};
+  // A copy: what the propagation does may attach or detach sound objects.
+  const TArray<UAkComponent*> Snapshot = SoundObjects;
+  for (UAkComponent* SoundObject : Snapshot) {
+    if (!SoundObject || SoundObject->IsPendingKill()) continue;
+    AActor* Owner = SoundObject->GetOwner();
+    if (!Owner || Owner->IsPendingKillActor()) continue;
+    UpdateSoundObject(Context, SoundObject);
+  }
+  if (Occluder) Occluder->RenderDebugInfo();
 }
 
 void UGloamAudioDevice::Update(FLOAT _DeltaSeconds) {
@@ -238,27 +252,8 @@ void UGloamAudioDevice::Update(UBOOL _bGameTicking, FLOAT _DeltaSeconds) {
   if (!bPausedNow && bWasPaused && _bGameTicking) PostPauseEvent(*this, mResumeEvent);
 
   AK::SoundEngine::SetPosition(PreviewGameObject, AkSoundPosition{ToAkVector(mListenerLocation), AkVector()});
-  UGloamAudioOccluder* Occluder = mOccluder;
-  const TArray<UAkComponent*>& Components = UAkComponent::GetLiveComponents();
-  if (Occluder) {
-    Occluder->CalculateObstructionOcclusion(mListenerLocation, Components);
-    Occluder->ProcessRoomTones(_DeltaSeconds);
-    Occluder->ProcessElevation(_DeltaSeconds);
-  }
   AK::SoundEngine::SetRTPCValue(ConvolutionReverbRtpc, mbReverbEnabled ? 1.f : 0.f, AK_INVALID_GAME_OBJECT, 0,
                                 AkCurveInterpolation_Linear);
-
-  FSendTable Sends;
-  const FComponentContext Context{this, Occluder, mListenerLocation, _DeltaSeconds, &Sends};
-  // A copy: what the propagation system does may attach or detach emitters.
-  const TArray<UAkComponent*> Snapshot = Components;
-  for (UAkComponent* Component : Snapshot) {
-    if (!Component || Component->IsPendingKill()) continue;
-    AActor* Owner = Component->GetOwner();
-    if (!Owner || Owner->IsPendingKillActor()) continue;
-    UpdateEmitter(Context, Component);
-  }
-
-  if (Occluder) Occluder->RenderDebugInfo();
+  UpdateSoundObjects(_DeltaSeconds);
   AK::SoundEngine::RenderAudio(_DeltaSeconds);
 }

@@ -10,27 +10,29 @@
 
 #include <cmath>
 
-class ATestSoundGroup : public AActor, public UGloamGroupedSoundEmitterBase {
+class ATestSoundGroup : public AActor, public IGloamGroupedSoundEmitterBase {
   DECLARE_CLASS(ATestSoundGroup, AActor, 0, EngineAudioTest)
 
 public:
   TArray<FVector> Children;
   UBOOL bOcclusion = TRUE;
   UBOOL bInitialized = FALSE;
+  TArray<FVector> Orientations;
+  UObject* GetGroupedEmitterObject() override { return this; }
   UBOOL PositionsInitialized() override { return bInitialized; }
   void InitializePositions() override { bInitialized = TRUE; }
-  void GetChildrenPositions(TArray<FVector>& _Out) override { _Out = Children; }
-  void GetChildrenOrientations(TArray<FVector>& _Out) override { _Out.Empty(); }
-  UBOOL IsOcclusionEnabled() override { return bOcclusion; }
+  TArray<FVector>& GetChildrenPositions() override { return Children; }
+  TArray<FVector>& GetChildrenOrientations() override { return Orientations; }
+  UBOOL IsObstructionEnabled() override { return bOcclusion; }
 };
-IMPLEMENT_CLASS(ATestSoundGroup) {}
+IMPLEMENT_CLASS(ATestSoundGroup) { IMPLEMENTS(IGloamGroupedSoundEmitterBase); }
 
 namespace {
 
 using AK::Headless::ECallKind;
 
 // A propagation system that answers what the test sets and records what it was asked.
-class FTestOccluder : public UGloamAudioOccluder {
+class FTestOccluder : public IGloamAudioOccluder {
 public:
   FLOAT Penalty = 0.f;
   std::vector<std::pair<FLOAT, BYTE>> PenaltyAsks;
@@ -42,7 +44,10 @@ public:
   INT EnvironmentAsks = 0;
   std::vector<const char*> Order;
   // Paths given to every component when asked.
-  TArray<FGloamEmitterPath> Paths;
+  TArray<FGloamSoundPath> Paths;
+
+  UObject* GetOccluderObject() override { return nullptr; }
+  UBOOL IsVolumeValid(UObject*) override { return FALSE; }
 
   void CalculateObstructionOcclusion(const FVector&, const TArray<UAkComponent*>& _Components) override {
     Order.push_back("paths");
@@ -55,7 +60,7 @@ public:
     PenaltyAsks.push_back({_Extra, _Kind});
     return Penalty;
   }
-  void CalculateObstruction(INT, const FVector&, const FVector& _Position, FLOAT& _Obs, FLOAT& _Occ) override {
+  void CalculateObstruction(AActor*, const FVector&, const FVector& _Position, FLOAT& _Obs, FLOAT& _Occ) override {
     GroupAsks.push_back(_Position);
     _Obs = GroupObstruction;
     _Occ = GroupOcclusion;
@@ -70,13 +75,13 @@ public:
   void RenderDebugInfo() override { Order.push_back("debug"); }
 };
 
-FGloamEmitterPath MakePath(FLOAT _Length, FLOAT _Occlusion, FLOAT _Obstruction, BYTE _Kind = 0) {
-  FGloamEmitterPath Path;
-  Path.Length = _Length;
+FGloamSoundPath MakePath(FLOAT _Length, FLOAT _Occlusion, FLOAT _Obstruction, BYTE _Kind = 0) {
+  FGloamSoundPath Path;
+  Path.Distance = _Length;
   Path.Occlusion = _Occlusion;
   Path.Obstruction = _Obstruction;
-  Path.Point = FVector(_Length, 0.f, 0.f);
-  Path.Kind = _Kind;
+  Path.Position = FVector(_Length, 0.f, 0.f);
+  Path.PenaltyKind = _Kind;
   return Path;
 }
 
@@ -97,11 +102,11 @@ protected:
     AK::Headless::ClearCalls();
   }
   void TearDown() override {
-    Device->UnregisterAudioOccluder(&Occluder);
+    Device->ClearOccluder();
     Level.reset();
     FGloamAudioTest::TearDown();
   }
-  void Register() { Device->RegisterAudioOccluder(&Occluder, 0.133f, 0.133f, 0, nullptr, nullptr); }
+  void Register() { Device->SetOccluder(&Occluder, 0.133f, 0.133f, 0.267f, nullptr, nullptr, nullptr); }
   void Frame(FLOAT _Dt = 1.f / 60.f) { Device->Update(TRUE, _Dt); }
   void Occlusion(float& _Obs, float& _Occ, AkUInt32 _Listener = 0) {
     ASSERT_TRUE(AK::Headless::GetObstructionAndOcclusion(Object, _Listener, _Obs, _Occ));
@@ -130,28 +135,37 @@ TEST_F(FGloamAudioUpdateTest, AFrameAsksThePropagationInOrderAndSetsTheReverbPar
   EXPECT_FALSE(AK::Headless::GetCalls(ECallKind::RenderAudio).empty());
 }
 
-TEST_F(FGloamAudioUpdateTest, PathsAreUsedShortestFirstWithPenaltiesForTheLongerOnes) {
+TEST_F(FGloamAudioUpdateTest, PathsAfterTheFirstTakeThePenaltyOfTheirExtraLength) {
   Register();
-  Occluder.Paths.AddItem(MakePath(300.f, 50.f, 40.f, 3));
   Occluder.Paths.AddItem(MakePath(100.f, 80.f, 70.f, 1));
+  Occluder.Paths.AddItem(MakePath(300.f, 50.f, 40.f, 3));
   Occluder.Paths.AddItem(MakePath(200.f, 60.f, 90.f, 2));
   Occluder.Penalty = 5.7f;
   Emitter->mComponentFlags |= UAkComponent::AKCOMP_FirstUpdate;
   Frame();
-  const std::vector<std::pair<FLOAT, BYTE>> Asked = {{100.f, 2}, {200.f, 3}};
+  const std::vector<std::pair<FLOAT, BYTE>> Asked = {{200.f, 3}, {100.f, 2}};
   EXPECT_EQ(Occluder.PenaltyAsks, Asked);
   const auto Positions = AK::Headless::GetPositions(Object);
   ASSERT_EQ(Positions.size(), 3u);
   // Along the line from the listener (the origin) through each path's point, at its length.
   EXPECT_EQ(Positions[0].Position, (AkVector{-100.f, 0.f, 0.f}));
-  EXPECT_EQ(Positions[2].Position, (AkVector{-300.f, 0.f, 0.f}));
-  // Minima after the whole-number penalties: occlusion min(80, 65, 55), obstruction min(70, 95, 45).
+  EXPECT_EQ(Positions[1].Position, (AkVector{-300.f, 0.f, 0.f}));
+  // Minima after the whole-number penalties: occlusion min(80, 55, 65), obstruction min(70, 45, 95).
   EXPECT_FLOAT_EQ(Emitter->mSmoothedOcclusion, 55.f);
   EXPECT_FLOAT_EQ(Emitter->mSmoothedObstruction, 45.f);
   float Obs = 0.f, Occ = 0.f;
   Occlusion(Obs, Occ, 1);
   EXPECT_FLOAT_EQ(Obs, 0.45f);
   EXPECT_FLOAT_EQ(Occ, 0.55f);
+
+  // A penalty never lifts a value past 100.
+  Occluder.Paths.Empty();
+  Occluder.Paths.AddItem(MakePath(100.f, 98.f, 98.f));
+  Occluder.Paths.AddItem(MakePath(900.f, 97.f, 96.f, 1));
+  Occluder.Penalty = 50.f;
+  Emitter->mComponentFlags |= UAkComponent::AKCOMP_FirstUpdate;
+  Frame();
+  EXPECT_FLOAT_EQ(Emitter->mSmoothedOcclusion, 98.f);
 }
 
 TEST_F(FGloamAudioUpdateTest, AnUnblockedPathOrNoPropagationMakesOneDirectPosition) {
@@ -160,7 +174,7 @@ TEST_F(FGloamAudioUpdateTest, AnUnblockedPathOrNoPropagationMakesOneDirectPositi
     if (bRegistered) {
       Register();
     } else {
-      Device->UnregisterAudioOccluder(&Occluder);
+      Device->ClearOccluder();
     }
     Occluder.Paths.Empty();
     Occluder.Paths.AddItem(MakePath(500.f, 70.f, 70.f));
@@ -174,7 +188,7 @@ TEST_F(FGloamAudioUpdateTest, AnUnblockedPathOrNoPropagationMakesOneDirectPositi
     EXPECT_EQ(Emitter->mSmoothedOcclusion, 0.f);
     ASSERT_EQ(Emitter->mPaths.Num(), 1) << "seeded with the direct path for the next frame";
     EXPECT_EQ(Emitter->mPaths[0].Occlusion, 100.f);
-    EXPECT_FLOAT_EQ(Emitter->mPaths[0].Length, Speaker->Location.Size());
+    EXPECT_FLOAT_EQ(Emitter->mPaths[0].Distance, Speaker->Location.Size());
   }
 }
 
@@ -197,7 +211,23 @@ TEST_F(FGloamAudioUpdateTest, OcclusionIsSmoothedUnlessNeverOccluded) {
   EXPECT_EQ(Occ, 0.f);
 }
 
-TEST_F(FGloamAudioUpdateTest, EveryValidSendAppliesOnTenthUpdatesBelowTheLimit) {
+// A frame of no time with no smoothing time is 0 / 0: the values take their targets.
+TEST_F(FGloamAudioUpdateTest, AFrameOfNoTimeWithoutSmoothingTimeTakesTheTarget) {
+  Device->SetOccluder(&Occluder, 0.f, 0.f, 0.f, nullptr, nullptr, nullptr);
+  Occluder.Paths.AddItem(MakePath(100.f, 30.f, 20.f));
+  Emitter->mComponentFlags &= ~UAkComponent::AKCOMP_FirstUpdate;
+  Emitter->mSmoothedOcclusion = Emitter->mSmoothedObstruction = 100.f;
+  Frame(0.f);
+  EXPECT_EQ(Emitter->mSmoothedOcclusion, 30.f);
+  EXPECT_EQ(Emitter->mSmoothedObstruction, 20.f);
+  // With a smoothing time a frame of no time leaves them.
+  Device->mOcclusionSmoothingTime = 0.133f;
+  Occluder.Paths[0] = MakePath(100.f, 70.f, 20.f);
+  Frame(0.f);
+  EXPECT_EQ(Emitter->mSmoothedOcclusion, 30.f);
+}
+
+TEST_F(FGloamAudioUpdateTest, EveryValidSendAppliesEveryFrameBelowTheLimit) {
   Register();
   struct FCase {
     const char* Name;
@@ -208,7 +238,9 @@ TEST_F(FGloamAudioUpdateTest, EveryValidSendAppliesOnTenthUpdatesBelowTheLimit) 
   const FCase Cases[] = {
       {"both valid", {11, 22}, 0.f, {{11, 0.5f}, {22, 0.25f}}},
       {"second only", {0, 22}, 0.f, {{22, 0.25f}}},
+      {"an environment without a name", {(DWORD)-1, 22}, 0.f, {{22, 0.25f}}},
       {"none", {0, 0}, 0.f, {}},
+      {"at the limit", {11, 0}, 60.f, {{11, 0.5f}}},
       {"too occluded", {11, 22}, 61.f, {}},
   };
   for (const FCase& Case : Cases) {
@@ -219,29 +251,15 @@ TEST_F(FGloamAudioUpdateTest, EveryValidSendAppliesOnTenthUpdatesBelowTheLimit) 
     Occluder.Send[1] = 0.25f;
     Occluder.Paths.Empty();
     Occluder.Paths.AddItem(MakePath(100.f, Case.Occlusion, Case.Occlusion));
-    Emitter->mComponentFlags |= UAkComponent::AKCOMP_FirstUpdate;
-    Emitter->mUpdateCount = 20;
-    AK::Headless::ClearCalls();
-    Frame();
-    const auto Calls = AK::Headless::GetCalls(ECallKind::SetAuxSendValues);
-    ASSERT_EQ(Calls.size(), 1u);
-    EXPECT_EQ(Calls[0].Sends, Case.Expected);
-    ASSERT_EQ(AK::Headless::GetCalls(ECallKind::SetOutputBusVolume).size(), 1u);
-    // Not a tenth update: nothing.
-    AK::Headless::ClearCalls();
-    Frame();
-    EXPECT_TRUE(AK::Headless::GetCalls(ECallKind::SetAuxSendValues).empty());
+    for (INT Round = 0; Round < 2; ++Round) {
+      Emitter->mComponentFlags |= UAkComponent::AKCOMP_FirstUpdate;
+      AK::Headless::ClearCalls();
+      Frame();
+      const auto Calls = AK::Headless::GetCalls(ECallKind::SetAuxSendValues);
+      ASSERT_EQ(Calls.size(), 1u);
+      EXPECT_EQ(Calls[0].Sends, Case.Expected);
+    }
   }
-}
-
-TEST_F(FGloamAudioUpdateTest, ComponentsOfOneOwnerShareItsSendsInAFrame) {
-  Register();
-  Occluder.Bus[0] = 5;
-  UAkComponent* Second = Device->FindOrCreateEmitter(Speaker, FName(TEXT("Hand")));
-  ASSERT_NE(Second, nullptr);
-  Frame();
-  EXPECT_EQ(Occluder.EnvironmentAsks, 1);
-  EXPECT_EQ(AK::Headless::GetAuxSends(Second->GetGameObjectID()).size(), 1u);
 }
 
 TEST_F(FGloamAudioUpdateTest, AGroupedEmitterSoundsFromItsChildrenAndMeetsTheSendTest) {
@@ -254,13 +272,14 @@ TEST_F(FGloamAudioUpdateTest, AGroupedEmitterSoundsFromItsChildrenAndMeetsTheSen
   Occluder.GroupObstruction = 30.f;
   Occluder.GroupOcclusion = 40.f;
   Occluder.Bus[0] = 9;
+  GroupEmitter->mFrameCounter = 0;
   for (INT Update = 0; Update < 10; ++Update) Frame();
   EXPECT_TRUE(Group->bInitialized);
   EXPECT_EQ(AK::Headless::GetPositions(GroupObject).size(), 16u) << "at most sixteen children";
-  ASSERT_EQ(Occluder.GroupAsks.size(), 1u) << "refreshed on tenth updates only";
+  ASSERT_EQ(Occluder.GroupAsks.size(), 1u) << "refreshed on tenth frames only";
   EXPECT_EQ(Occluder.GroupAsks[0], FVector(850.f, 0.f, 0.f)) << "the nearest of the sixteen";
   EXPECT_FLOAT_EQ(GroupEmitter->mGroupOcclusion, 40.f);
-  EXPECT_EQ(GroupEmitter->mUpdateCount, 10u) << "one step per update";
+  EXPECT_EQ(GroupEmitter->mFrameCounter, 10u) << "one step per frame";
   EXPECT_EQ(AK::Headless::GetAuxSends(GroupObject).size(), 1u) << "its sends were set on the first update";
 
   Group->bOcclusion = FALSE;
@@ -272,7 +291,7 @@ TEST_F(FGloamAudioUpdateTest, AGroupedEmitterSoundsFromItsChildrenAndMeetsTheSen
 TEST_F(FGloamAudioUpdateTest, PauseAndResumeFollowTheGameAndTheOverlay) {
   UAkEvent* Pause = ConstructObject<UAkEvent>(Level->GetPackage(), FName(TEXT("Pause_All")));
   UAkEvent* Resume = ConstructObject<UAkEvent>(Level->GetPackage(), FName(TEXT("Resume_All")));
-  Device->RegisterAudioOccluder(&Occluder, 0.133f, 0.133f, 0, Pause, Resume);
+  Device->SetOccluder(&Occluder, 0.133f, 0.133f, 0.267f, nullptr, Pause, Resume);
   UBOOL bOverlay = FALSE;
   FHookRegistration Overlay = UGloamAudioDevice::OnQueryOverlayOpen().Add([&](UBOOL& _bOpen) { _bOpen = bOverlay; });
   auto Posted = [] {

@@ -174,15 +174,18 @@
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUISound.h"
 #include "GloamControllerInput.h"
+#include "GloamAudioComponent.h"
 #include "GloamAudioDialogue.h"
 #include "GloamAudioDialogueManager.h"
 #include "GloamAudioManager.h"
+#include "GloamAudioComponent.h"
 #include "GloamSoundEmitter.h"
 #include "GloamSoundEmitterFactories.h"
 #include "GloamAudioOutside.h"
 #include "GloamGameVolumes.h"
 #include "GloamSpatialVolume.h"
 #include "GloamAudioPortal.h"
+#include "GloamAudioRT.h"
 #include "GloamCameraAnimComponent.h"
 #include "GloamMusicMgr.h"
 #include "GloamCamera.h"
@@ -416,6 +419,12 @@
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSeqAct_ToggleAnimSounds.h"
+#include "GloamSeqAct_MusicManager.h"
+#include "GloamSeqAct_SoundEmitter.h"
+#include "GloamSeqAct_SetAttenuationScaling.h"
+#include "GloamSeqAct_PlayDialogue.h"
+#include "GloamSeqAct_SetAudioVolumePriority.h"
+#include "GloamInterpAction_Dialog.h"
 #include "GloamSeqAct_NarrativeDialog.h"
 #include "GloamSeqAct_FocusMoment.h"
 #include "GloamQTEInterface.h"
@@ -920,10 +929,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAudioDialogueListener>();
     P.Class<UGloamAudioDialogue>();
     P.Class<UGloamAudioDialogueManager>();
+    P.Class<UGloamSoundEmitterBase>();
     P.Class<AGloamSoundEmitter>();
     P.Class<AGloamSplineSoundEmitter>();
+    P.Class<AGloamGroupedSoundEmitter>();
     P.Class<UActorFactorySoundEmitter>();
     P.Class<UActorFactorySplineSoundEmitter>();
+    P.Class<AGloamAudioVolumeBase>();
     P.Class<AGloamAudioVolume>();
     P.Class<AGloamAudioOutside>();
     P.Class<AGloamAudioPortal>();
@@ -1747,8 +1759,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSoundPropagation>();
     P.Class<AGloamAudioObstructionVolume>();
     P.Class<UGloamAudioOcclusionManager>();
+    P.Class<UGloamAudioRT>();
     P.Class<AGloamElevationDetectionVolume>();
     P.Enum<EFoleyType>();
+    P.Enum<GameModeState>();
     P.Class<UGloamFoleyDefinition>();
     P.Class<UGloamSeqEvt_ActionHandled>();
     P.Struct<FGloamNPCDefinitionPackage>();
@@ -1914,6 +1928,19 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SOSimulatePickUp>();
     P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_ToggleAnimSounds>();
+    P.Class<UGloamSeqAct_MMStart>();
+    P.Class<UGloamSeqAct_MMStop>();
+    P.Class<UGloamSeqAct_MMSetState>();
+    P.Class<UGloamSeqAct_MMResetTimer>();
+    P.Class<UGloamSeqAct_SoundEmitterStart>();
+    P.Class<UGloamSeqAct_SoundEmitterStop>();
+    P.Class<UGloamSeqAct_SetAttenuationScaling>();
+    P.Class<UGloamDialogueArguments>();
+    P.Class<UGloamSeqAct_PlayDialogue>();
+    P.Class<UGloamSeqAct_SetAudioVolumePriority>();
+    P.Class<UGloamInterpAction_Dialog>();
+    P.Class<UGloamInterpAction_DreskThoughts>();
+    P.Class<UGloamInterpAction_ClearDialogs>();
     P.Class<UGloamSeqAct_NarrativeDialog>();
     P.Class<UGloamSeqAct_FocusMoment>();
     P.Class<UGloamSeqAct_Persistency>();

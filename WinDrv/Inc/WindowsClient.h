@@ -22,7 +22,18 @@ public:
   // Whether the mouse's movement drives the game's mouse input (the input manager copies it at
   // its start).
   UBOOL bRouteMouseToGame = TRUE;
+
+  // Reads the game pads' states (when the pad library is there); a pad whose state changed since
+  // the last read clears GLastInputWasKeyboardMouse.
+  void PollGamePads();
+  enum { MaxGamePads = 4 };
+  // The pads' last packet numbers; -1 for a pad not read yet or not connected.
+  SQWORD LastPadPackets[MaxGamePads] = {-1, -1, -1, -1};
 };
+
+// Which the player used last: set by a keyboard or mouse message, cleared when a pad's state
+// changes (the map viewer navigates by mouse or by pad after it).
+extern UBOOL GLastInputWasKeyboardMouse;
 
 // The engine's name of a key message's key: its virtual key (wParam), with the scan code and the
 // extended bit of its lParam telling left and right Shift, Ctrl and Alt apart; None for a key the

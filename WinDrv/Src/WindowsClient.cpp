@@ -6,6 +6,7 @@
 #include "UnGameViewportClient.h"
 #include "UnViewport.h"
 #include "WinDrv.h"
+#include "WinModules.h"
 #include "WinWindow.h"
 
 IMPLEMENT_CLASS(UWindowsClient) {
@@ -123,9 +124,41 @@ void UWindowsClient::Init() {
   RegisterRawInputDevices(&Mouse, 1, sizeof(Mouse));
 }
 
+UBOOL GLastInputWasKeyboardMouse = TRUE;
+
+namespace {
+
+// The pad library's state record: a packet number that changes with every change of the pad.
+struct FPadState {
+  DWORD PacketNumber = 0;
+  BYTE Gamepad[12] = {};
+};
+using FGetPadState = DWORD (*)(DWORD, FPadState*);
+constexpr const char* PadLibrary = "XInput9_1_0.dll";
+
+}  // namespace
+
+void UWindowsClient::PollGamePads() {
+  // Loaded once: the module stays with the process.
+  HMODULE Library = GetModuleHandle(PadLibrary);
+  if (!Library) Library = LoadLibrary(PadLibrary);
+  const FGetPadState GetState = Library ? reinterpret_cast<FGetPadState>(GetProcAddress(Library, "XInputGetState")) : nullptr;
+  if (!GetState) return;
+  for (INT Pad = 0; Pad < MaxGamePads; ++Pad) {
+    FPadState State;
+    if (GetState((DWORD)Pad, &State) != 0) {
+      LastPadPackets[Pad] = -1;
+      continue;
+    }
+    if (LastPadPackets[Pad] >= 0 && (DWORD)LastPadPackets[Pad] != State.PacketNumber) GLastInputWasKeyboardMouse = FALSE;
+    LastPadPackets[Pad] = State.PacketNumber;
+  }
+}
+
 void UWindowsClient::Tick(FLOAT _DeltaSeconds) {
   Super::Tick(_DeltaSeconds);
   GetWindowDriver().ApplyPendingViewportResize();
+  PollGamePads();
   TArray<FWindowInputMessage> Messages;
   GetWindowDriver().TakeInputMessages(Messages);
   FViewportInput Input;
@@ -138,6 +171,8 @@ void UWindowsClient::Tick(FLOAT _DeltaSeconds) {
   // Raw movement adds up over the frame: one axis event each, as a polled mouse gives.
   INT RawX = 0, RawY = 0;
   for (const FWindowInputMessage& Message : Messages) {
+    // Every message here is the keyboard's or the mouse's.
+    GLastInputWasKeyboardMouse = TRUE;
     switch (Message.Message) {
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN:

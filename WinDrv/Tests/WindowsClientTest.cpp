@@ -8,6 +8,7 @@
 #include "UnGameViewportClient.h"
 #include "UnViewport.h"
 #include "WinDrv.h"
+#include "WinModules.h"
 #include "WinWindow.h"
 #include "WindowsClient.h"
 
@@ -143,6 +144,38 @@ TEST_F(WindowsClientTest, TheMouseGivesButtonsWheelNotchesAndItsRawMovementOnceA
   UserKeyDown('E');
   Frame();
   EXPECT_EQ(GKeyboardMouseActive, 1);
+}
+
+// The pads' stand-in: pad 0 connected, its packet number as the test sets it.
+DWORD GPadPacket = 0;
+DWORD StandInGetPadState(DWORD _Pad, void* _State) {
+  if (_Pad != 0) return 1167;
+  *static_cast<DWORD*>(_State) = GPadPacket;
+  return 0;
+}
+
+TEST_F(WindowsClientTest, TheLastInputIsTheKeyboardAndMouseUntilAPadChanges) {
+  const FStandInExport Exports[] = {{"XInputGetState", ToFarProc(&StandInGetPadState)}};
+  FScopedStandInModule Pads("XInput9_1_0.dll", Exports, 1);
+  ASSERT_TRUE(Pads.IsRegistered());
+  GLastInputWasKeyboardMouse = TRUE;
+  GPadPacket = 5;
+  Frame();
+  EXPECT_TRUE(GLastInputWasKeyboardMouse) << "a pad read the first time has not changed";
+  Frame();
+  EXPECT_TRUE(GLastInputWasKeyboardMouse) << "nor when its state stays";
+  GPadPacket = 6;
+  Frame();
+  EXPECT_FALSE(GLastInputWasKeyboardMouse);
+  UserMoveMouseBy(3, 0);
+  Frame();
+  EXPECT_TRUE(GLastInputWasKeyboardMouse) << "the mouse";
+  GPadPacket = 7;
+  Frame();
+  EXPECT_FALSE(GLastInputWasKeyboardMouse);
+  UserKeyDown('E');
+  Frame();
+  EXPECT_TRUE(GLastInputWasKeyboardMouse) << "a key";
 }
 
 }  // namespace

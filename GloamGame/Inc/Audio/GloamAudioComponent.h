@@ -98,6 +98,11 @@ public:
   void SetEmitterNeverOccluded(UBOOL _bOn);
   void SetSplineOption(UBOOL _bOn);
   void SetAttenuationMultiplier(FLOAT _Value) { AttenuationMultiplier = _Value; }
+  // The emitter takes it now, or when it is made.
+  void SetAttenuationScale(FLOAT _Scale) {
+    AttenuationScale = _Scale;
+    ApplyEmitterSettings();
+  }
   // Places the emitter itself, away from its owner.
   void SetEmitterTransform(const FVector& _Position, const FRotator& _Orientation);
   // The owner's emitter of EmitterId; null when it has none yet.

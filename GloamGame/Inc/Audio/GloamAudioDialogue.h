@@ -73,6 +73,8 @@ public:
     DIALOGUEFLAG_FaceAnimation = 1u << 1,
     // The face animation started its audio (through the dialogue-manager interface).
     DIALOGUEFLAG_StartedByInterface = 1u << 2,
+    // The registration option its maker gives (a matinee dialogue line's).
+    DIALOGUEFLAG_RegistrationOption = 1u << 3,
   };
 
   // Sequential, from a counter shared by every dialogue of the process (the first is 0).

@@ -1,5 +1,7 @@
-// The game's audio manager, held by the engine object for the whole run: it starts with the
-// engine, plays the map-transition sound when a map loads, and shuts down at exit.
+// The game's audio manager, held by the engine object for the whole run: it holds the global audio
+// settings the propagation reads, plays the game's fixed 2D cues, turns the HUD's detection and
+// suspicion into sound-engine parameters each frame, mirrors a stack of game-mode states into a
+// state group, starts the music manager, and answers the audio console commands and displays.
 #pragma once
 
 #include "UnArray.h"
@@ -7,69 +9,148 @@
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnScript.h"
+#include "UnTick.h"
 
-class AGloamElevationDetectionVolume;
+class AActor;
 class UAkEvent;
+class UGloamFoleyDefinition;
 class UGloamMusicMgr;
+class UGloamGlobalAudioSettings;
+class UGloamSystemEventsSettings;
 
 // Its link in the engine's command chain (after the engine object's own).
 inline constexpr const TCHAR* EXECLINK_AudioManager = TEXT("AudioManager");
 
-class UGloamAudioManager : public UObject, public FExec {
+// The states the game-mode stack holds; the sound engine's state is the name without "GMS_".
+enum GameModeState : BYTE {
+  GMS_Gameplay = 0,
+  GMS_Menu = 1,
+  GMS_Cinematic = 2,
+  GMS_Focus = 3,
+  GMS_WeaponMenu = 4,
+  GMS_Pause = 5,
+};
+DECLARE_ENUM(GameModeState)
+
+class UGloamAudioManager : public UObject, public FTickableObject, public FExec {
   DECLARE_CLASS(UGloamAudioManager, UObject, CLASS_Config, GloamGame)
 
 public:
-  // The sound event of a map transition (configured).
-  FName mMapTransitionEvent;
-  BITFIELD mbInitialized : 1 = 0;
-  // The world information's flag the engine hands it at start-up.
-  BITFIELD mbStartedInWorld : 1 = 0;
-  INT mMapTransitionSoundsPlayed = 0;
+  // The sound engine's parameters and state group the manager drives.
+  static constexpr DWORD DetectionRtpc = 0x15126E5Au;
+  static constexpr DWORD SuspicionRtpc = 0xF46B3F02u;
+  static constexpr DWORD GameModeStateGroup = 0x7FE26E3Du;
+  // The fixed 2D game object and "every object".
+  static constexpr QWORD GameObject2D = 2;
+  static constexpr QWORD AllGameObjects = ~0ull;
+  enum { NumFoleyEvents = 14 };
+
+  FLOAT mSmoothedMotionA = 0.f;
+  FLOAT mSmoothedMotionB = 0.f;
   enum : DWORD {
-    // Animation notifies play no sounds (level scripting toggles it).
+    // Initialize's flag; while set, the animations' sound notifies play nothing.
     AUDIOFLAG_AnimSoundsOff = 0x1,
-    // The debug switches: a general one nothing reads, the occlusion, sound-bank and streaming
-    // displays of the update, and the FOF switch nothing reads.
-    AUDIOFLAG_Debug = 0x2,
-    AUDIOFLAG_DebugOcclusion = 0x4,
-    AUDIOFLAG_BankDebugInfo = 0x8,
-    AUDIOFLAG_StreamingDebugInfo = 0x10,
-    AUDIOFLAG_DebugFOF = 0x20,
+    AUDIOFLAG_OptionBit1 = 0x2,
+    AUDIOFLAG_FallOffDisplay = 0x4,
+    AUDIOFLAG_BankDisplay = 0x8,
+    AUDIOFLAG_StreamsDisplay = 0x10,
+    AUDIOFLAG_FallOffRequest = 0x20,
+    AUDIOFLAG_GameInfoEvent = 0x40,
     // The hero's steps on no known surface play mNoSurfaceSoundEvent (the missing-surface debug
     // sound).
-    AUDIOFLAG_NoSurfaceSound = 0x40,
-    // Set by Initialize: the next update starts the music.
-    AUDIOFLAG_MusicStartPending = 0x100,
+    AUDIOFLAG_NoSurfaceSound = 0x80,
+    // Set by Initialize: the first tick that sees the music manager starts it.
+    AUDIOFLAG_StartupPending = 0x100,
   };
-  DWORD mAudioFlags = 0;
-  // What the hero's surface sounds on no known surface add (configured).
-  UAkEvent* mNoSurfaceSoundEvent = nullptr;
+  DWORD mAudioManagerFlags = 0;
+  UGloamGlobalAudioSettings* mGlobalAudioSettings = nullptr;
+  UGloamSystemEventsSettings* mEventSettings = nullptr;
+  INT mPeakStreams = 0;
   // The music manager the game info takes; made with the audio manager.
   UGloamMusicMgr* mMusicManager = nullptr;
-  // Posted globally (their scope is the sound project's): every sound stops as the audio starts,
-  // and the music's own start event goes with the music manager's.
-  FName mStopAllEvent;
-  FName mMusicStartEvent;
+  BYTE mCurrentGameModeState = 0;
+  TArray<BYTE> mGameModeStateStack;
+  // 0..1: the frame's largest reports, and the values last sent.
+  FLOAT mAppliedSuspicion = 0.f;
+  FLOAT mFrameSuspicion = 0.f;
+  FLOAT mAppliedDetection = 0.f;
+  FLOAT mFrameDetection = 0.f;
+
+  // The sound event of a map transition (configured).
+  FName mMapTransitionEvent;
+  INT mMapTransitionSoundsPlayed = 0;
+  // What the hero's surface sounds on no known surface add (configured).
+  UAkEvent* mNoSurfaceSoundEvent = nullptr;
 
   void PostInitProperties() override;
-  // With an audio device: the music is reset, every sound is stopped, and the next update starts
-  // the music.
-  SCRIPT_NATIVE(void, Initialize, (UBOOL bInWorld))
-  // Once per frame (the engine object's tick).
-  void Update(FLOAT _DeltaSeconds);
+  // The start-up content's settings objects, when none are set.
+  void FindSettings();
+
+  // -- In slot order --------------------------------------------------------------------------
+  // With a sound-engine device: convolution on, the music reset, the settings' initialisation
+  // event on every object; bit 0 takes the flag, the start-up becomes pending, the game-mode state
+  // is sent again.
+  SCRIPT_NATIVE(void, Initialize, (UBOOL bFlag))
+  // One frame of audio, then the music's end event.
+  SCRIPT_NATIVE(void, FlushMusic, ())
+  SCRIPT_NATIVE(void, SetOptionBit1, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetFallOffDisplay, (UBOOL bOn))
+  // Setting it writes the bank list to the log once.
+  SCRIPT_NATIVE(void, SetBankDisplay, (UBOOL bOn))
+  // The device's stream monitoring follows it.
+  SCRIPT_NATIVE(void, SetStreamsDisplay, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetFallOffRequest, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetGameInfoEventEnabled, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetConvolution, (UBOOL bOn))
+  SCRIPT_NATIVE(void, ResetGameModeState, ())
+  SCRIPT_NATIVE(void, PlayEvent1, ())
+  SCRIPT_NATIVE(void, PlayEvent2AndResetGameModeState, ())
+
+  // -- 2D cues and reports --------------------------------------------------------------------
+  INT PlayUISound2D();
+  void PlayCinematicStartEvent();
+  void PlayCinematicEndEvent();
+  void PlayPlayerEventA();
+  void PlayPlayerEventB();
+  void PlayGameInfoEvent();
+  void PlayCameraEvent();
+  void StopCameraEvent();
+  void SmoothMotionValues(FLOAT _DeltaSeconds, FLOAT _A, FLOAT _B);
+  // The frame keeps the largest level, clamped to 0..1.
+  void ReportThreatDetection(FLOAT _Level);
+  void ReportSuspiciousBuildUp(FLOAT _Level);
+  FLOAT GetMaxVolumeScale() const;
+  // Each post in UpdateThreatParameters once per frame.
+  void UpdateThreatParameters();
+
+  // -- Game-mode states -----------------------------------------------------------------------
+  BYTE GetCurrentGameModeState() const { return mGameModeStateStack.Num() > 0 ? mGameModeStateStack.Last() : 0; }
+  void PushGameModeState(BYTE _State);
+  // The removed state; 0 when the stack was empty.
+  BYTE PopGameModeState();
+  void ApplyGameModeState(UBOOL _bForce);
+
+  // Nothing for an index outside the definition's fourteen; on the actor at the socket, else on the
+  // fixed 2D object.
+  static void PlayFoleyEvent(const UGloamFoleyDefinition* _Definition, AActor* _Actor, FName _SocketName, INT _Index);
+
+  // -- Debugging ------------------------------------------------------------------------------
   // "BANKINFO", "DEBUGFOF", "DEBUGRT", "TOGGLECONVOLUTION"; any other command is the music
   // manager's.
   UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
-  // Lets the sound engine do what is pending once (with an audio device), then stops the music.
-  SCRIPT_NATIVE(void, Terminate, ())
-  // Each stores its switch's bit from the argument's lowest bit, the other bits kept.
-  SCRIPT_NATIVE(void, AudioSetDebug, (UBOOL bOn))
-  SCRIPT_NATIVE(void, SetDebugOcclusion, (UBOOL bOn))
-  SCRIPT_NATIVE(void, SetBankDebugInfo, (UBOOL bOn))
-  // Turns the audio device's stream statistics on or off first, when there is a device.
-  SCRIPT_NATIVE(void, SetStreamingDebugInfo, (UBOOL bOn))
-  SCRIPT_NATIVE(void, SetDebugFOF, (UBOOL bOn))
-  SCRIPT_NATIVE(void, SetDebugMissingSurface, (UBOOL bOn))
+  // The bank list to the development log (one line per bank, then the total), or on screen.
+  void ShowBankInfo(UBOOL _bToLog);
+  void ShowStreamsInfo();
+  void ShowFallOff();
+  // 1234567 as "1,234,567".
+  static FString FormatThousands(QWORD _Value);
+  // The bank's family by its name ("Other" when none).
+  static const TCHAR* GetBankCategory(const FString& _BankName);
+
+  // -- Tickable -------------------------------------------------------------------------------
+  void Tick(FLOAT _DeltaSeconds) override;
+  UBOOL IsTickable() const override { return !IsTemplate() && !HasAnyFlags(RF_Unreachable | RF_PendingKill); }
+
   // Going away always stops the music first.
   void BeginDestroy() override;
   // The sound events that pause and resume every sound (configured).
@@ -82,6 +163,7 @@ public:
   // Posts the no-surface sound through the game's audio device, when there is one and the event is
   // set.
   virtual void PlayNoSurfaceSound();
+  SCRIPT_NATIVE(void, SetDebugMissingSurface, (UBOOL bOn))
 
   // The focus mode's sounds (any may be none) and the audio mode it holds while on.
   UAkEvent* mFocusOnEvent = nullptr;
@@ -93,25 +175,4 @@ public:
   INT mAudioMode = AUDIOMODE_None;
   void EnterAudioMode(INT _Mode) { mAudioMode = _Mode; }
   void LeaveAudioMode() { mAudioMode = AUDIOMODE_None; }
-
-  // The game-mode states pushed and not popped yet, the current last (4 while a weapon menu is
-  // open); none: the game's own.
-  NOT_REFLECTED TArray<INT> mGameModeStates;
-  void PushGameModeState(INT _State) { mGameModeStates.AddItem(_State); }
-  void PopGameModeState() {
-    if (mGameModeStates.Num() > 0) mGameModeStates.Pop();
-  }
-  INT GetGameModeState() const { return mGameModeStates.Num() > 0 ? mGameModeStates.Last() : -1; }
-
-  // The elevation volumes the hero touches, in the order he touched them, and the one he is in
-  // (null: none).
-  TArray<AGloamElevationDetectionVolume*> mElevationVolumes;
-  AGloamElevationDetectionVolume* mCurrentElevationVolume = nullptr;
-  // Adds the volume once and chooses again.
-  virtual void AddElevationVolume(AGloamElevationDetectionVolume* _Volume);
-  // Removes it; chooses again only when it was the current one.
-  virtual void RemoveElevationVolume(AGloamElevationDetectionVolume* _Volume);
-  // Of the listed volumes that hold the hero, the highest priority, the later of equals; none
-  // without a hero.
-  void ChooseElevationVolume();
 };

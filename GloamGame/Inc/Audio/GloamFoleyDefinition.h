@@ -30,10 +30,10 @@ class UGloamFoleyDefinition : public UObject {
   DECLARE_CLASS(UGloamFoleyDefinition, UObject, 0, GloamGame)
 
 public:
-  // By foley type; a type past the end or with none is silent.
+  // By foley type, fourteen at most; a type past the end or with none is silent.
   TArray<UAkEvent*> mFoleyEvents;
 
-  // Posts the type's event on the pawn's emitter of that name (none: its default one), or on the
-  // sound integration's object of no actor when no pawn is given; nothing without an audio device.
+  // The audio manager's foley post: on the pawn's emitter of that name (none: its default one), or
+  // on the fixed 2D object when no pawn is given; nothing without the game's audio device.
   virtual void PlayFoley(BYTE _FoleyType, AGloamPawn* _Pawn, FName _EmitterId) const;
 };

@@ -96,11 +96,11 @@ public:
   SCRIPT_NATIVE(void, ResetRunningTime, ())
   SCRIPT_NATIVE(void, SetDebug, (UBOOL bOn))
   // When not started: posts the start event and marks it started.
-  void StartMusic();
+  void PostStartEvent();
   // When started: posts the stop event and marks it stopped.
-  void StopMusic();
+  void PostEndEvent();
   // Not started, no situation, the timer at 0 (the level stays); the next audio update starts it.
-  void ResetMusic();
+  void ResetPlayState();
   void BuildEventTable();
   // The credits screen's two shortcuts.
   void PlayCreditsOpen() { PlayMusicEvent(MUSICEVENT_CreditsOpen); }

@@ -58,6 +58,10 @@ inline constexpr INT GLOAMNOTIFICATION_Skippable = 4;
 
 class UGloamUISubtitlesManager : public UGloamUINotifierSystem {
   DECLARE_CLASS(UGloamUISubtitlesManager, UGloamUINotifierSystem, 0, GloamGame)
+
+public:
+  // The shown line goes (a cut scene's end clears it).
+  void ClearSubtitles() { mbCurrentNotificationShown = 0; }
 };
 
 // The running game's subtitles manager (UI kind 6); null without one.

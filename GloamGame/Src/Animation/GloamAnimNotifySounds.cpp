@@ -32,7 +32,7 @@ UBOOL PassesNotifyPlayDirection(BYTE _Direction, const FAnimNotifyEventRecord& _
 
 UBOOL AreAnimationSoundsOff() {
   const UGloamAudioManager* Audio = GCurrentGameInfo ? GCurrentGameInfo->AudioManager : nullptr;
-  return Audio && (Audio->mAudioFlags & UGloamAudioManager::AUDIOFLAG_AnimSoundsOff) != 0;
+  return Audio && (Audio->mAudioManagerFlags & UGloamAudioManager::AUDIOFLAG_AnimSoundsOff) != 0;
 }
 
 void UGloamAnimNotify_AkEvent::Notify(const FAnimNotifyEventRecord& _Record) {

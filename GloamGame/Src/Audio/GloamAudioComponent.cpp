@@ -63,9 +63,11 @@ void SoundEngineCallback(AkCallbackType _Type, AkCallbackInfo* _Info) {
   UGloamAudioComponent::OnSoundEngineCallback(_Type, _Info);
 }
 
-AkPlayingID PostWithEndCallback(UGloamAudioComponent& _Component, UAkAudioDevice& _Device, AActor* _Owner) {
-  return _Device.PostEvent(_Owner, _Component.PlayEvent->GetEventID(), _Component.EmitterId, AK_EndOfEvent,
-                           &SoundEngineCallback, static_cast<IGloamAudioCallbackCookie*>(&_Component.mCookie));
+// Through the game's post, so that an event of known length ends when it has played.
+AkPlayingID PostWithEndCallback(UGloamAudioComponent& _Component, UAkAudioDevice& /*_Device*/, AActor* _Owner) {
+  return UGloamAudioDevice::PostSoundEvent(_Owner, _Component.PlayEvent, _Component.EmitterId, AK_EndOfEvent,
+                                           &SoundEngineCallback,
+                                           static_cast<IGloamAudioCallbackCookie*>(&_Component.mCookie));
 }
 
 void StopPlayEventWithFade(const UGloamAudioComponent& _Component, UAkComponent* _Emitter) {
@@ -210,11 +212,11 @@ FLOAT UGloamAudioComponent::GetDistanceRadiusSquared() const {
 
 void UGloamAudioComponent::DistanceUpdate() {
   AActor* MyOwner = GetOwner();
-  UGloamSoundEmitterBase* Emitter = MyOwner ? dynamic_cast<UGloamSoundEmitterBase*>(MyOwner) : nullptr;
+  IGloamSoundEmitterBase* Emitter = MyOwner ? dynamic_cast<IGloamSoundEmitterBase*>(MyOwner) : nullptr;
   UGloamAudioDevice* Device = UGloamAudioDevice::GetGameAudioDevice();
   if (!Emitter || !Device) return;
   const FVector Listener = Device->mListenerLocation;
-  const FLOAT DistanceSquared = (Emitter->GetNearestPoint(Listener) - Listener).SizeSquared();
+  const FLOAT DistanceSquared = (Emitter->GetSoundPosition(Listener) - Listener).SizeSquared();
   const FLOAT RadiusSquared = GetDistanceRadiusSquared();
   if (RadiusSquared >= 0.f) {
     const UBOOL bRestarts = DistanceMode == AUDIODIST_EventRadius || DistanceMode == AUDIODIST_CustomRadius;
@@ -312,8 +314,6 @@ void UGloamAudioComponent::SyncEventNames() {
   };
   Sync(PlayEvent, PlayEventName);
   Sync(StopEvent, StopEventName);
-  AActor* MyOwner = GetOwner();
-  if (bChanged && MyOwner && MyOwner->GetClass()->GetName() == TEXT("GloamSoundEmitter")) {
-    if (auto* Placed = Cast<AGloamSoundEmitter>(MyOwner)) Placed->RefreshSoundEmitter();
-  }
+  if (!bChanged) return;
+  if (auto* Placed = Cast<AGloamSoundEmitter>(GetOwner())) Placed->PostEditChangeComponent(this);
 }

@@ -1,7 +1,7 @@
 #include "GloamFoleyDefinition.h"
 
 #include "AkSoundAssets.h"
-#include "GloamAudioDevice.h"
+#include "GloamAudioManager.h"
 #include "GloamPawn.h"
 #include "UnClassBuilder.h"
 
@@ -12,12 +12,5 @@ IMPLEMENT_ENUM(EFoleyType, GloamGame, "FOLT_Generic", "FOLT_ClothLight", "FOLT_C
 IMPLEMENT_CLASS(UGloamFoleyDefinition) { PROPERTY(mFoleyEvents, CPF_Edit); }
 
 void UGloamFoleyDefinition::PlayFoley(BYTE _FoleyType, AGloamPawn* _Pawn, FName _EmitterId) const {
-  UAkEvent* Event = mFoleyEvents.IsValidIndex(_FoleyType) ? mFoleyEvents(_FoleyType) : nullptr;
-  UAkAudioDevice* Device = UGloamAudioDevice::GetEngineAudioDevice();
-  if (!Event || !Device) return;
-  if (_Pawn) {
-    UGloamAudioDevice::PostSoundEvent(_Pawn, Event, _EmitterId);
-  } else {
-    Device->PostGlobalEvent(Event->GetEventID());
-  }
+  UGloamAudioManager::PlayFoleyEvent(this, _Pawn, _EmitterId, _FoleyType);
 }

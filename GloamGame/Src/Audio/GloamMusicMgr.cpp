@@ -134,19 +134,19 @@ UBOOL UGloamMusicMgr::PlayMusicEvent(INT Event) {
   return PostOnMusicObject(EventTable(Event));
 }
 
-void UGloamMusicMgr::StartMusic() {
+void UGloamMusicMgr::PostStartEvent() {
   if (bStarted) return;
   PostOnMusicObject(StartEvent);
   bStarted = 1;
 }
 
-void UGloamMusicMgr::StopMusic() {
+void UGloamMusicMgr::PostEndEvent() {
   if (!bStarted) return;
   PostOnMusicObject(StopEvent);
   bStarted = 0;
 }
 
-void UGloamMusicMgr::ResetMusic() {
+void UGloamMusicMgr::ResetPlayState() {
   bStarted = 0;
   bDebug = 0;
   Situation = SITUATION_None;

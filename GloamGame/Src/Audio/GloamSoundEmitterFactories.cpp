@@ -1,6 +1,7 @@
 #include "GloamSoundEmitterFactories.h"
 
 #include "AkSoundAssets.h"
+#include "GloamAudioComponent.h"
 #include "GloamSoundEmitter.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"

@@ -122,7 +122,7 @@ void UGloamEngine::InitExecChain() {
 void UGloamEngine::PreExit() {
   Super::PreExit();
   GameModulePreExit();
-  if (mAudioManager) mAudioManager->Terminate();
+  if (mAudioManager) mAudioManager->FlushMusic();
   // A read still running writes into the engine object's requests.
   FlushSaveSlotReads();
   StopPlatformSaveService();
@@ -188,7 +188,6 @@ void UGloamEngine::Tick(FLOAT _DeltaSeconds) {
     }
     if (bLoading && GFullScreenMovie && GFullScreenMovie->IsMoviePlaying()) FlushAsyncLoading();
   }
-  if (mAudioManager) mAudioManager->Update(_DeltaSeconds);
   Super::Tick(_DeltaSeconds);
 }
 

@@ -9,8 +9,6 @@ IMPLEMENT_CLASS(UGloamRestrictedClassObjectList) { PROPERTY(mAllowedClass); }
 IMPLEMENT_CLASS(UGloamAchievementsList) {}
 IMPLEMENT_CLASS(UGloamInventoryItemSettingsList) {}
 IMPLEMENT_CLASS(UGloamIISCookingReferencer) {}
-IMPLEMENT_CLASS(UGloamGlobalAudioSettings) {}
-IMPLEMENT_CLASS(UGloamSystemEventsSettings) {}
 IMPLEMENT_CLASS(UGloamEnvironmentAudioSettings) {}
 IMPLEMENT_CLASS(UGloamUIAudioSettings) { PROPERTY(mMenuSounds, CPF_Config); }
 IMPLEMENT_CLASS(UGloamBowAudioSettings) {}
@@ -68,3 +66,38 @@ void UGloamRestrictedClassObjectList::PostEditChangeProperty(FPropertyChangedEve
 }
 
 void UGloamRestrictedClassObjectList::RemoveEmptyEntries() { ReferencedObjects.RemoveItem(nullptr); }
+
+IMPLEMENT_CLASS(UGloamGlobalAudioSettings) {
+  PROPERTY(mInitializationEvent, CPF_Edit);
+  PROPERTY(mGlobalOpenPortalOcclusion, CPF_Edit);
+  PROPERTY(mGlobalOpenPortalObstruction, CPF_Edit);
+  PROPERTY(mObstructionSmoothingTime, CPF_Edit);
+  PROPERTY(mOcclusionSmoothingTime, CPF_Edit);
+  PROPERTY(mDistancePenaltyScale1, CPF_Edit);
+  PROPERTY(mDistancePenaltyScale2, CPF_Edit);
+  PROPERTY(mDistancePenaltyScale3, CPF_Edit);
+  PROPERTY(mGlobalMeshOcclusion, CPF_Edit);
+  PROPERTY(mGlobalMeshObstruction, CPF_Edit);
+  PROPERTY(mMaxPropagationDistance, CPF_Edit);
+  PROPERTY(mDeviceValue, CPF_Edit);
+  PROPERTY(mGlobalRoomToneFadeTime, CPF_Edit);
+  PROPERTY(mOutdoorSmoothingTime, CPF_Edit);
+  PROPERTY(mCameraEvent, CPF_Edit);
+  PROPERTY(mCameraFadeTime, CPF_Edit);
+  PROPERTY(mCameraEvents, CPF_Edit);
+  PROPERTY(mThreatStartEvent, CPF_Edit);
+  PROPERTY(mThreatEndEvent, CPF_Edit);
+  PROPERTY(mVolumeScale, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamSystemEventsSettings) {
+  PROPERTY(mEvent1, CPF_Edit);
+  PROPERTY(mEvent2, CPF_Edit);
+  PROPERTY(mCinematicStartEvent, CPF_Edit);
+  PROPERTY(mCinematicEndEvent, CPF_Edit);
+  PROPERTY(mStartupEvent, CPF_Edit);
+  PROPERTY(mUIEvent, CPF_Edit);
+  PROPERTY(mDeviceEvent, CPF_Edit);
+  PROPERTY(mPlayerEventA, CPF_Edit);
+  PROPERTY(mPlayerEventB, CPF_Edit);
+}

@@ -89,7 +89,7 @@ void SetSurfaceValue(AActor* _Actor, FName _AttachName, BYTE _bUseSoundValue, FL
 void PlayNoSurfaceSound(AActor* _Actor, BYTE _SurfaceType) {
   if (!Cast<AGloamPawn_Hero>(_Actor) || _SurfaceType != SURFACE_Default) return;
   UGloamAudioManager* Audio = GCurrentGameInfo ? GCurrentGameInfo->AudioManager : nullptr;
-  if (Audio && (Audio->mAudioFlags & UGloamAudioManager::AUDIOFLAG_NoSurfaceSound)) Audio->PlayNoSurfaceSound();
+  if (Audio && (Audio->mAudioManagerFlags & UGloamAudioManager::AUDIOFLAG_NoSurfaceSound)) Audio->PlayNoSurfaceSound();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "GloamSeqAct_ToggleAnimSounds.h"
 
+#include "GloamAudioDevice.h"
 #include "GloamAudioManager.h"
 #include "GloamGameInfo.h"
 #include "UnClassBuilder.h"
@@ -12,11 +13,11 @@ UGloamSeqAct_ToggleAnimSounds::UGloamSeqAct_ToggleAnimSounds() {
 }
 
 void UGloamSeqAct_ToggleAnimSounds::Activated() {
-  Super::Activated();
+  if (!UGloamAudioDevice::GetGameAudioDevice()) return;
   UGloamAudioManager* Audio = GCurrentGameInfo ? GCurrentGameInfo->AudioManager : nullptr;
   if (!Audio) return;
-  if (InputLinks(0).bHasImpulse) Audio->mAudioFlags &= ~UGloamAudioManager::AUDIOFLAG_AnimSoundsOff;
+  if (InputLinks(0).bHasImpulse) Audio->mAudioManagerFlags &= ~UGloamAudioManager::AUDIOFLAG_AnimSoundsOff;
   if (InputLinks.IsValidIndex(1) && InputLinks(1).bHasImpulse) {
-    Audio->mAudioFlags |= UGloamAudioManager::AUDIOFLAG_AnimSoundsOff;
+    Audio->mAudioManagerFlags |= UGloamAudioManager::AUDIOFLAG_AnimSoundsOff;
   }
 }

@@ -47,7 +47,7 @@ protected:
     Listener = ConstructObject<UNotifySoundListener>(Level->GetPackage());
     Game->SoundManager->RegisterSoundListener(Listener);
     if (!Game->AudioManager) Game->AudioManager = ConstructObject<UGloamAudioManager>(Level->GetPackage());
-    Game->AudioManager->mAudioFlags = 0;
+    Game->AudioManager->mAudioManagerFlags = 0;
     Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None,
                                                   AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
     ASSERT_NE(Hero, nullptr);
@@ -148,7 +148,7 @@ TEST_F(AnimSoundNotifiesTest, FiringsThatStaySilent) {
     SCOPED_TRACE(Case.What);
     AK::Headless::ClearCalls();
     Listener->Records.Empty();
-    Game->AudioManager->mAudioFlags = Case.bSoundsOff ? (DWORD)UGloamAudioManager::AUDIOFLAG_AnimSoundsOff : 0u;
+    Game->AudioManager->mAudioManagerFlags = Case.bSoundsOff ? (DWORD)UGloamAudioManager::AUDIOFLAG_AnimSoundsOff : 0u;
     Hero->Role = Case.bRemote ? ROLE_AutonomousProxy : ROLE_Authority;
     UGloamAnimNotify_AkEvent* Notify = MakeAkNotify(Case.Direction);
     if (Case.bNoProperties) Notify->mSoundProperties = nullptr;
@@ -233,7 +233,7 @@ TEST_F(AnimSoundNotifiesTest, AContactReachesItsPawnMirroredOrSilenced) {
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.What);
-    Game->AudioManager->mAudioFlags = Case.bSoundsOff ? (DWORD)UGloamAudioManager::AUDIOFLAG_AnimSoundsOff : 0u;
+    Game->AudioManager->mAudioManagerFlags = Case.bSoundsOff ? (DWORD)UGloamAudioManager::AUDIOFLAG_AnimSoundsOff : 0u;
     auto* Notify = ConstructObject<UGloamAnimNotify_FootOnFloor>(Level->GetPackage());
     Notify->mFootstepKind = Case.Type;
     if (!Case.bActive) Notify->mNotifyFlags &= ~FOOTONFLOOR_Active;
@@ -374,7 +374,7 @@ TEST_F(AnimFoleyNotifyTest, TheTypePlaysItsEventOnThePawnsEmitter) {
   };
   const AkGameObjectID DefaultEmitter = Device->FindOrCreateEmitter(Hero, NAME_None)->GetGameObjectID();
   for (const auto& Case : Cases) {
-    Game->AudioManager->mAudioFlags = Case.bSoundsOff ? (DWORD)UGloamAudioManager::AUDIOFLAG_AnimSoundsOff : 0u;
+    Game->AudioManager->mAudioManagerFlags = Case.bSoundsOff ? (DWORD)UGloamAudioManager::AUDIOFLAG_AnimSoundsOff : 0u;
     AK::Headless::ClearCalls();
     MakeFoley(Case.Type)->Notify(Firing());
     const auto Posts = CallsOf(ECallKind::PostEvent);

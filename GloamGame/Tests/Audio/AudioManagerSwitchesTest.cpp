@@ -1,5 +1,5 @@
 // The audio manager's debug switches and its shutdown: each switch owns one bit of the flag word,
-// the streaming switch also tells the device, and terminating stops only music that was started.
+// the streaming switch also tells the device, and flushing the music stops only music that was started.
 #include "AkSoundAssets.h"
 #include "AkSoundEngine.h"
 #include "GloamAudioDevice.h"
@@ -19,22 +19,23 @@ TEST(AudioManagerSwitchesTest, EachSwitchSetsAndClearsOnlyItsBit) {
     FSwitch Switch;
     DWORD Bit;
   } Switches[] = {
-      {&UGloamAudioManager::AudioSetDebug, 1u << 1},          {&UGloamAudioManager::SetDebugOcclusion, 1u << 2},
-      {&UGloamAudioManager::SetBankDebugInfo, 1u << 3},       {&UGloamAudioManager::SetStreamingDebugInfo, 1u << 4},
-      {&UGloamAudioManager::SetDebugFOF, 1u << 5},            {&UGloamAudioManager::SetDebugMissingSurface, 1u << 6},
+      {&UGloamAudioManager::SetOptionBit1, 1u << 1},          {&UGloamAudioManager::SetFallOffDisplay, 1u << 2},
+      {&UGloamAudioManager::SetBankDisplay, 1u << 3},         {&UGloamAudioManager::SetStreamsDisplay, 1u << 4},
+      {&UGloamAudioManager::SetFallOffRequest, 1u << 5},      {&UGloamAudioManager::SetGameInfoEventEnabled, 1u << 6},
+      {&UGloamAudioManager::SetDebugMissingSurface, 1u << 7},
   };
   auto* Manager = ConstructObject<UGloamAudioManager>();
   for (const DWORD Others : {0u, 0xFFFFFFFFu, 0xA5A5A5A5u}) {
     for (const auto& Each : Switches) {
       SCOPED_TRACE(Each.Bit);
-      Manager->mAudioFlags = Others;
+      Manager->mAudioManagerFlags = Others;
       (Manager->*Each.Switch)(TRUE);
-      EXPECT_EQ(Manager->mAudioFlags, Others | Each.Bit);
+      EXPECT_EQ(Manager->mAudioManagerFlags, Others | Each.Bit);
       (Manager->*Each.Switch)(FALSE);
-      EXPECT_EQ(Manager->mAudioFlags, Others & ~Each.Bit);
+      EXPECT_EQ(Manager->mAudioManagerFlags, Others & ~Each.Bit);
       // Only the argument's lowest bit counts.
       (Manager->*Each.Switch)(2);
-      EXPECT_EQ(Manager->mAudioFlags, Others & ~Each.Bit);
+      EXPECT_EQ(Manager->mAudioManagerFlags, Others & ~Each.Bit);
     }
   }
 }
@@ -43,23 +44,23 @@ TEST(AudioManagerSwitchesTest, TheStreamingSwitchTellsTheDeviceWhenThereIsOne) {
   auto* Manager = ConstructObject<UGloamAudioManager>();
   // None: the bit is still stored.
   ASSERT_EQ(UGloamAudioDevice::GetEngineAudioDevice(), nullptr);
-  Manager->SetStreamingDebugInfo(TRUE);
-  EXPECT_TRUE(Manager->mAudioFlags & UGloamAudioManager::AUDIOFLAG_StreamingDebugInfo);
+  Manager->SetStreamsDisplay(TRUE);
+  EXPECT_TRUE(Manager->mAudioManagerFlags & UGloamAudioManager::AUDIOFLAG_StreamsDisplay);
 
   FTestAudioDevice Audio;
   ASSERT_TRUE(Audio.Start());
-  Manager->SetStreamingDebugInfo(TRUE);
+  Manager->SetStreamsDisplay(TRUE);
   EXPECT_TRUE(Audio.Device->mbStreamStatistics);
-  Manager->SetStreamingDebugInfo(FALSE);
+  Manager->SetStreamsDisplay(FALSE);
   EXPECT_FALSE(Audio.Device->mbStreamStatistics);
-  EXPECT_FALSE(Manager->mAudioFlags & UGloamAudioManager::AUDIOFLAG_StreamingDebugInfo);
+  EXPECT_FALSE(Manager->mAudioManagerFlags & UGloamAudioManager::AUDIOFLAG_StreamsDisplay);
   Audio.Stop();
 }
 
-TEST(AudioManagerSwitchesTest, TerminatingStopsOnlyStartedMusic) {
+TEST(AudioManagerSwitchesTest, FlushingTheMusicStopsOnlyStartedMusic) {
   auto* Manager = ConstructObject<UGloamAudioManager>();
   // Neither a device nor a music manager: nothing to do.
-  Manager->Terminate();
+  Manager->FlushMusic();
 
   FTestAudioDevice Audio;
   ASSERT_TRUE(Audio.Start());
@@ -71,22 +72,22 @@ TEST(AudioManagerSwitchesTest, TerminatingStopsOnlyStartedMusic) {
   Music->StopEvent->mEventName = TEXT("Stop_Music_All");
   Manager->mMusicManager = Music;
   AK::Headless::ClearCalls();
-  Manager->Terminate();
+  Manager->FlushMusic();
   EXPECT_TRUE(AK::Headless::GetCalls(ECallKind::PostEvent).empty()) << "not started: nothing posted";
   EXPECT_EQ(AK::Headless::GetCalls(ECallKind::RenderAudio).size(), 1u);
 
-  Music->StartMusic();
+  Music->PostStartEvent();
   AK::Headless::ClearCalls();
-  Manager->Terminate();
+  Manager->FlushMusic();
   std::vector<AK::Headless::FCall> Posts = AK::Headless::GetCalls(ECallKind::PostEvent);
   ASSERT_EQ(Posts.size(), 1u);
   EXPECT_EQ(Posts[0].Id, Music->StopEvent->GetEventID());
   EXPECT_FALSE(Music->bStarted);
-  Manager->Terminate();
+  Manager->FlushMusic();
   EXPECT_EQ(AK::Headless::GetCalls(ECallKind::PostEvent).size(), 1u);
 
   // Going away passes through the same stop.
-  Music->StartMusic();
+  Music->PostStartEvent();
   AK::Headless::ClearCalls();
   Manager->ConditionalBeginDestroy();
   Posts = AK::Headless::GetCalls(ECallKind::PostEvent);

@@ -109,14 +109,14 @@ using Strings = std::vector<std::string>;
 
 TEST_F(MusicManagerTest, TheAudioManagerStartsTheMusicAtItsFirstUpdateAndOnlyWithADevice) {
   Audio->Initialize(FALSE);
-  EXPECT_TRUE(Audio->mAudioFlags & UGloamAudioManager::AUDIOFLAG_MusicStartPending);
+  EXPECT_TRUE(Audio->mAudioManagerFlags & UGloamAudioManager::AUDIOFLAG_StartupPending);
   EXPECT_FALSE(Music->bStarted);
   Music->Tick(0.1f);
   EXPECT_TRUE(Posted().empty()) << "not started: the music does nothing";
-  Audio->Update(0.1f);
-  EXPECT_FALSE(Audio->mAudioFlags & UGloamAudioManager::AUDIOFLAG_MusicStartPending);
+  Audio->Tick(0.1f);
+  EXPECT_FALSE(Audio->mAudioManagerFlags & UGloamAudioManager::AUDIOFLAG_StartupPending);
   EXPECT_EQ(Posted(), Strings({"Start"}));
-  Audio->Update(0.1f);
+  Audio->Tick(0.1f);
   EXPECT_TRUE(Posted().empty()) << "started once";
   // The first started tick always enters a situation, calm here, and sets the search timer.
   Music->Tick(0.1f);
@@ -126,14 +126,14 @@ TEST_F(MusicManagerTest, TheAudioManagerStartsTheMusicAtItsFirstUpdateAndOnlyWit
   EXPECT_EQ(Timer, 0.f);
 
   Sound.Stop();
-  Audio->mAudioFlags = 0;
+  Audio->mAudioManagerFlags = 0;
   Audio->Initialize(FALSE);
-  EXPECT_FALSE(Audio->mAudioFlags & UGloamAudioManager::AUDIOFLAG_MusicStartPending) << "no device: no music";
+  EXPECT_FALSE(Audio->mAudioManagerFlags & UGloamAudioManager::AUDIOFLAG_StartupPending) << "no device: no music";
   EXPECT_TRUE(Music->bStarted) << "nor a reset";
 }
 
 TEST_F(MusicManagerTest, SituationsPostTheirEntryEventsAndLevelsFollowInside) {
-  Music->StartMusic();
+  Music->PostStartEvent();
   Posted();
   const struct {
     const char* Name;
@@ -185,7 +185,7 @@ TEST_F(MusicManagerTest, TheSuspicionLevelIsTheHighestBuildUpNearTheHero) {
   }
   Music->SuspicionMediumThreshold = 0.4f;
   Music->SuspicionHighThreshold = 0.8f;
-  Music->StartMusic();
+  Music->PostStartEvent();
   Posted();
   SetSituation(UGloamAISTAGE::STAGEFLAG_SuspiciousRuns);
   Gauges[1]->mValue = 0.7f;
@@ -204,7 +204,7 @@ TEST_F(MusicManagerTest, TheSuspicionLevelIsTheHighestBuildUpNearTheHero) {
 }
 
 TEST_F(MusicManagerTest, StingersAreDrawnOncePerPeriodByWeight) {
-  Music->StartMusic();
+  Music->PostStartEvent();
   Music->StingerPeriod = 10.f;
   Music->ResetDelay = 1000.f;
   Music->Tick(0.f);
@@ -248,7 +248,7 @@ TEST_F(MusicManagerTest, ACheckpointKeepsTheStateGroupsAndCombatComesBackAsAnInf
   EXPECT_EQ(Saved[1], 0u);
 
   AK::SoundEngine::SetState(Id("STGR_MU_MissionSpecific_Type"), Id("ST_MU_MST_01"));
-  Music->StartMusic();
+  Music->PostStartEvent();
   Music->Situation = UGloamMusicMgr::SITUATION_Alert;
   Posted();
   FMemoryReader Reader(Bytes);
@@ -275,7 +275,7 @@ TEST_F(MusicManagerTest, DebugMusicTogglesThePanelThroughTheEnginesCommands) {
   Engine->InitExecChain();
   EXPECT_TRUE(Engine->Exec(TEXT("DEBUGMUSIC"), *GLog));
   EXPECT_TRUE(Music->bDebug);
-  Music->StartMusic();
+  Music->PostStartEvent();
   Music->Tick(0.5f);
   std::vector<std::string> Lines;
   for (const FDebugRenderGroup& Group : Debug->mPendingRenderGroups) {

@@ -1,5 +1,6 @@
 // The sound-emitter factories: no placing without an event, the event taken from the selection,
 // the menu entry, and an emitter placed with its own copy of the event.
+#include "GloamAudioComponent.h"
 #include "GloamSoundEmitter.h"
 #include "GloamSoundEmitterFactories.h"
 

@@ -250,15 +250,15 @@ TEST_F(SurfaceSoundsTest, TheHeroOnNoKnownSurfaceAddsTheAudioManagersSound) {
     DWORD Flags;
     bool bNothingPlays;
   } Cases[] = {
-      {"hero, no surface, flag", Hero, 26, 0x40, true},
+      {"hero, no surface, flag", Hero, 26, UGloamAudioManager::AUDIOFLAG_NoSurfaceSound, true},
       {"hero, no surface, no flag", Hero, 26, 0, false},
-      {"hero, a surface", Hero, 3, 0x40, false},
-      {"another actor", Other, 26, 0x40, false},
+      {"hero, a surface", Hero, 3, UGloamAudioManager::AUDIOFLAG_NoSurfaceSound, false},
+      {"another actor", Other, 26, UGloamAudioManager::AUDIOFLAG_NoSurfaceSound, false},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     AK::Headless::ClearCalls();
-    Game->AudioManager->mAudioFlags = Case.Flags;
+    Game->AudioManager->mAudioManagerFlags = Case.Flags;
     Entry.ResolvedSurfaceType = Case.SurfaceType;
     PlaySurfaceEntrySound(Case.Actor, NAME_None, FVector(), FVector(), Entry);
     const auto Posts = CallsOf(ECallKind::PostEvent);

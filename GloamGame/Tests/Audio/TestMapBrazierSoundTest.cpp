@@ -1,6 +1,7 @@
 // The built-in map's brazier: its sound starts by itself half a second into play on the emitter's
 // own sound object, the world hears it start, and it goes silent while the listener is away.
 #include "AkSoundAssets.h"
+#include "GloamAudioComponent.h"
 #include "GloamSoundEmitter.h"
 #include "GloamSoundManager.h"
 #include "GloamAudioDevice.h"

@@ -553,7 +553,6 @@ protected:
 };
 
 TEST_F(FGloamEngineMapLoadTest, ALoadStartsThePerMapStateAfreshAndKeepsTheRunsWord) {
-  Engine->mAudioManager->mbInitialized = 1;
   Engine->mAudioManager->mMapTransitionEvent = FName(TEXT("Play_MapTransition"));
   for (DWORD& Word : Engine->mGameStateFlags) Word = 0x81;
   Engine->mPendingCheckpointRequest = CheckpointRequest_Save;

@@ -151,7 +151,7 @@ TEST_F(HeroBodyTest, HisWalkPlaysHisFoleyUnlessAnimationSoundsAreOff) {
   Player->PlayerInput->SetBind(FName(TEXT("W")), FString(TEXT("Axis aBaseY Speed=1.0")));
   Player->PlayerInput->InputKey(0, FName(TEXT("W")), IE_Pressed);
   EXPECT_GE(ClothPosts(45), 2) << "one between each pair of steps";
-  Game->AudioManager->mAudioFlags |= UGloamAudioManager::AUDIOFLAG_AnimSoundsOff;
+  Game->AudioManager->mAudioManagerFlags |= UGloamAudioManager::AUDIOFLAG_AnimSoundsOff;
   EXPECT_EQ(ClothPosts(45), 0);
   GEngine = nullptr;
   Engine->AudioDevice = nullptr;

@@ -250,6 +250,7 @@ TEST(NullRHI, InitFallsBackToTheNullRHI) {
     RHIInit(Case.bNullRHI);
     EXPECT_NE(GetNullRHI(), nullptr);
     EXPECT_TRUE(GUsingNullRHI);
+    EXPECT_EQ(GRendererFeatureLevel, 4) << "as the Direct3D 11 device";
     EXPECT_EQ(Log.Contains("using the null RHI"), Case.bExpectWarning);
     // A second init keeps the first RHI.
     FDynamicRHI* First = GDynamicRHI;
@@ -257,6 +258,7 @@ TEST(NullRHI, InitFallsBackToTheNullRHI) {
     EXPECT_EQ(GDynamicRHI, First);
     RHIExit();
     EXPECT_EQ(GDynamicRHI, nullptr);
+    EXPECT_EQ(GRendererFeatureLevel, 0);
     EXPECT_FALSE(GIsRHIInitialized);
   }
   RHIExit();  // without an RHI: nothing

@@ -212,10 +212,20 @@ struct AkDeviceDesc {
   std::string szDeviceName;
 };
 
+// One open stream of a device, as the monitor sees it.
+struct AkStreamRecord {
+  AkUInt32 uStreamID = 0;
+  AkDeviceID deviceID = AK_INVALID_DEVICE_ID;
+  std::string szStreamName;
+};
+
 class IAkDeviceProfile {
 public:
   virtual ~IAkDeviceProfile() = default;
   virtual void GetDesc(AkDeviceDesc& out_deviceDesc) = 0;
+  // Its open streams (what the monitor reports of them).
+  virtual AkUInt32 GetNumStreams() = 0;
+  virtual bool GetStreamRecord(AkUInt32 in_uStreamIndex, AkStreamRecord& out_record) = 0;
 };
 
 class IAkStreamMgrProfile {
@@ -224,6 +234,9 @@ public:
   virtual AkUInt32 GetNumDevices() = 0;
   // Null for a device that went.
   virtual IAkDeviceProfile* GetDeviceProfile(AkUInt32 in_uDeviceIndex) = 0;
+  // The profiler's monitoring of the streams.
+  virtual AKRESULT StartMonitoring() = 0;
+  virtual void StopMonitoring() = 0;
 };
 
 class IAkStreamMgr {
@@ -244,6 +257,8 @@ void GetDefaultSettings(AkStreamMgrSettings& out_settings);
 void GetDefaultDeviceSettings(AkDeviceSettings& out_settings);
 // Null without a memory manager; the one manager of the process.
 IAkStreamMgr* Create(const AkStreamMgrSettings& in_settings);
+// The one made by Create; null before, or after Term.
+IAkStreamMgr* Get();
 // AK_INVALID_DEVICE_ID without a stream manager or a hook.
 AkDeviceID CreateDevice(const AkDeviceSettings& in_settings, IAkLowLevelIOHook* in_pLowLevelHook,
                         const char* in_pszName = "Windows File System");
@@ -287,7 +302,8 @@ AKRESULT RegisterGameObj(AkGameObjectID in_gameObjectID, const char* in_pszObjNa
 AKRESULT UnregisterGameObj(AkGameObjectID in_gameObjectID);
 bool IsGameObjectRegistered(AkGameObjectID in_gameObjectID);
 
-// AK_INVALID_PLAYING_ID when not initialised, the event id is 0 or the object is not registered.
+// AK_INVALID_PLAYING_ID when not initialised, the event id is 0 or the object is not registered
+// (AK_INVALID_GAME_OBJECT posts on every object).
 AkPlayingID PostEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkUInt32 in_uFlags = 0,
                       AkCallbackFunc in_pfnCallback = nullptr, void* in_pCookie = nullptr);
 AkPlayingID PostEvent(const char* in_pszEventName, AkGameObjectID in_gameObjectID, AkUInt32 in_uFlags = 0,
@@ -306,6 +322,9 @@ void SetEventDuration(AkUniqueID in_eventID, AkTimeMs in_iDurationMs);
 // How far the playing id has played, in ms of rendered audio. AK_Fail when it does not play or
 // was posted without AK_EnableGetSourcePlayPosition. Extrapolating changes nothing here: the
 // position moves only as the audio renders.
+// How far the event carries, as its attenuation in its bank would tell (content says it, as for
+// SetEventDuration); 0 or less: no attenuation.
+void SetEventMaxRadius(AkUniqueID in_eventID, AkReal32 in_fRadius);
 AKRESULT GetSourcePlayPosition(AkPlayingID in_PlayingID, AkTimeMs* out_puPosition, bool in_bExtrapolate = true);
 // Ends what plays of the event on the object (every object: AK_INVALID_GAME_OBJECT).
 AKRESULT StopEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID);
@@ -386,7 +405,45 @@ AKRESULT GetState(AkStateGroupID in_stateGroup, AkStateID& out_rState);
 AKRESULT GetRTPCValue(AkRtpcID in_rtpcID, AkGameObjectID in_gameObjectID, AkRtpcValue& out_rValue);
 // Whether anything plays on the registered object.
 bool GetIsGameObjectActive(AkGameObjectID in_gameObjectID);
+// The largest attenuation radius of what plays on the object (0 when nothing does, or nothing
+// that plays has a radius); AK_IDNotFound for an object not registered.
+AKRESULT GetMaxRadius(AkGameObjectID in_gameObjectID, AkReal32& out_fRadius);
 }  // namespace AK::SoundEngine::Query
+
+// A playlist of dialogue lines played one after the other on a game object.
+namespace AK::SoundEngine::DynamicSequence {
+// What the caller enqueues: a resolved dialogue node.
+class Playlist {
+public:
+  AKRESULT Enqueue(AkUniqueID in_audioNodeID, AkTimeMs in_msDelay = 0, void* in_pCustomInfo = nullptr);
+  AkUInt32 Length() const { return static_cast<AkUInt32>(Items.size()); }
+  std::vector<AkUniqueID> Items;
+};
+// AK_INVALID_PLAYING_ID when not initialised or the object is not registered.
+AkPlayingID Open(AkGameObjectID in_gameObjectID, AkUInt32 in_uFlags = 0, AkCallbackFunc in_pfnCallback = nullptr,
+                 void* in_pCookie = nullptr);
+AKRESULT Close(AkPlayingID in_playingID);
+AKRESULT Play(AkPlayingID in_playingID, AkTimeMs in_uTransitionDuration = 0,
+              AkCurveInterpolation in_eFadeCurve = AkCurveInterpolation_Linear);
+AKRESULT Pause(AkPlayingID in_playingID, AkTimeMs in_uTransitionDuration = 0,
+               AkCurveInterpolation in_eFadeCurve = AkCurveInterpolation_Linear);
+AKRESULT Resume(AkPlayingID in_playingID, AkTimeMs in_uTransitionDuration = 0,
+                AkCurveInterpolation in_eFadeCurve = AkCurveInterpolation_Linear);
+// Stops after the line that plays.
+AKRESULT Break(AkPlayingID in_playingID);
+// Null for a sequence not open; every lock has its unlock.
+Playlist* LockPlaylist(AkPlayingID in_playingID);
+AKRESULT UnlockPlaylist(AkPlayingID in_playingID);
+}  // namespace AK::SoundEngine::DynamicSequence
+
+namespace AK::SoundEngine::DynamicDialogue {
+using AkArgumentValueID = AkUInt32;
+// The audio node the dialogue event's path of arguments leads to; 0 when not initialised or
+// without an event. The sound project decides here: the same event and arguments always give the
+// same node, other arguments another.
+AkUniqueID ResolveDialogueEvent(AkUniqueID in_eventID, const AkArgumentValueID* in_aArgumentValues,
+                                AkUInt32 in_uNumArguments, AkPlayingID in_idSequence = AK_INVALID_PLAYING_ID);
+}  // namespace AK::SoundEngine::DynamicDialogue
 
 // What tests read and drive.
 namespace AK::Headless {
@@ -444,7 +501,18 @@ enum class ECallKind {
   CancelEventCallback,
   // Id = the event, TransitionMs = its length.
   SetEventDuration,
+  // Dynamic sequences: PlayingId = the sequence, GameObject on Open; Enqueue: Id = the node.
+  // DynamicSequenceAction: State = EDynamicSequenceAction, TransitionMs = its transition.
+  DynamicSequenceOpen,
+  DynamicSequenceEnqueue,
+  DynamicSequenceAction,
+  // Id = the event, Value = the argument count, Flags = the node it resolved to.
+  ResolveDialogueEvent,
+  // State = 1 start, 0 stop.
+  StreamMonitoring,
 };
+
+enum class EDynamicSequenceAction : AkUInt32 { Play = 0, Pause = 1, Resume = 2, Break = 3, Close = 4 };
 
 // One request, in the order the layer received it. Fields a kind does not use stay 0.
 struct FCall {
@@ -519,6 +587,22 @@ AkInitSettings GetInitSettings();
 AkPlatformInitSettings GetPlatformInitSettings();
 AkDeviceSettings GetDeviceSettings();
 void SetSpeakerConfiguration(AkChannelMask in_mask);
+
+// A dynamic sequence as the layer keeps it; Open false when it is not (or no longer) open.
+struct FDynamicSequence {
+  bool bOpen = false;
+  AkGameObjectID GameObject = AK_INVALID_GAME_OBJECT;
+  bool bPlaying = false;
+  bool bPaused = false;
+  bool bBroken = false;
+  std::vector<AkUniqueID> Playlist;
+};
+FDynamicSequence GetDynamicSequence(AkPlayingID in_playingID);
+
+// Streams of the stream manager's devices (the open files a real device reads): an id for CloseStream.
+AkUInt32 OpenStream(AkDeviceID in_deviceID, const char* in_pszName);
+void CloseStream(AkUInt32 in_uStreamID);
+bool IsStreamMonitoring();
 
 // The banks loaded now, by name as loaded (from memory: "#<id>").
 std::vector<std::string> GetLoadedBanks();

@@ -49,17 +49,35 @@ struct FEndedBank {
 class FDeviceProfile final : public AK::IAkDeviceProfile {
 public:
   AK::AkDeviceDesc Desc;
+  std::vector<AK::AkStreamRecord> Streams;
   void GetDesc(AK::AkDeviceDesc& out_deviceDesc) override { out_deviceDesc = Desc; }
+  AkUInt32 GetNumStreams() override;
+  bool GetStreamRecord(AkUInt32 in_uStreamIndex, AK::AkStreamRecord& out_record) override;
 };
 
 class FStreamMgr final : public AK::IAkStreamMgr, public AK::IAkStreamMgrProfile {
 public:
   std::vector<FDeviceProfile> Devices;
+  bool bMonitoring = false;
+  AkUInt32 NextStreamId = 1;
   AK::IAkStreamMgrProfile* GetStreamMgrProfile() override { return this; }
   AkUInt32 GetNumDevices() override { return static_cast<AkUInt32>(Devices.size()); }
   AK::IAkDeviceProfile* GetDeviceProfile(AkUInt32 Index) override {
     return Index < Devices.size() ? &Devices[Index] : nullptr;
   }
+  AKRESULT StartMonitoring() override;
+  void StopMonitoring() override;
+};
+
+struct FSequence {
+  AkGameObjectID GameObject = AK_INVALID_GAME_OBJECT;
+  bool bPlaying = false;
+  bool bPaused = false;
+  bool bBroken = false;
+  bool bLocked = false;
+  // The playlist's length at the lock: what follows was enqueued under it.
+  size_t LockedLength = 0;
+  AK::SoundEngine::DynamicSequence::Playlist List;
 };
 
 struct FState {
@@ -91,6 +109,8 @@ struct FState {
   std::set<AkGameObjectID> Objects;
   std::vector<FPlaying> Playing;
   std::map<AkUniqueID, AkTimeMs> EventDurations;
+  std::map<AkUniqueID, float> EventRadii;
+  std::map<AkPlayingID, FSequence> Sequences;
   std::map<std::pair<AkGameObjectID, AkSwitchGroupID>, AkSwitchStateID> Switches;
   std::map<AkStateGroupID, AkStateID> States;
   std::map<std::pair<AkGameObjectID, AkRtpcID>, float> Rtpcs;
@@ -112,6 +132,42 @@ void Record(FState& S, AK::Headless::FCall&& Call) {
 void Record(FState& S, const AK::Headless::FCall& Call) {
   if (IsRecording(S)) S.Calls.push_back(Call);
 }
+
+}  // namespace
+
+AkUInt32 FDeviceProfile::GetNumStreams() {
+  std::lock_guard<std::mutex> Guard(State().Lock);
+  return static_cast<AkUInt32>(Streams.size());
+}
+
+bool FDeviceProfile::GetStreamRecord(AkUInt32 in_uStreamIndex, AK::AkStreamRecord& out_record) {
+  std::lock_guard<std::mutex> Guard(State().Lock);
+  if (in_uStreamIndex >= Streams.size()) return false;
+  out_record = Streams[in_uStreamIndex];
+  return true;
+}
+
+AKRESULT FStreamMgr::StartMonitoring() {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  bMonitoring = true;
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::StreamMonitoring;
+  Call.State = 1;
+  Record(S, Call);
+  return AK_Success;
+}
+
+void FStreamMgr::StopMonitoring() {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  bMonitoring = false;
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::StreamMonitoring;
+  Record(S, Call);
+}
+
+namespace {
 
 // Ends the playing id; the callback to run (outside the lock) goes to OutEnded.
 bool TakePlaying(FState& S, AkPlayingID Id, FPlaying& OutEnded) {
@@ -375,6 +431,12 @@ IAkFileLocationResolver* GetFileLocationResolver() {
   return S.Resolver;
 }
 
+IAkStreamMgr* Get() {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  return S.bStreamMgr ? &S.StreamMgr : nullptr;
+}
+
 }  // namespace StreamMgr
 
 namespace MusicEngine {
@@ -439,6 +501,9 @@ void Term() {
   S.Objects.clear();
   S.Playing.clear();
   S.EventDurations.clear();
+  S.EventRadii.clear();
+  S.Sequences.clear();
+  S.StreamMgr.bMonitoring = false;
   S.Switches.clear();
   S.States.clear();
   S.Rtpcs.clear();
@@ -531,6 +596,7 @@ AKRESULT UnregisterGameObj(AkGameObjectID in_gameObjectID) {
   if (!S.bInitialized) return AK_NotInitialized;
   if (!S.Objects.erase(in_gameObjectID)) return AK_IDNotFound;
   std::erase_if(S.Playing, [&](const FPlaying& P) { return P.GameObject == in_gameObjectID; });
+  std::erase_if(S.Sequences, [&](const auto& E) { return E.second.GameObject == in_gameObjectID; });
   std::erase_if(S.Switches, [&](const auto& E) { return E.first.first == in_gameObjectID; });
   std::erase_if(S.Rtpcs, [&](const auto& E) { return E.first.first == in_gameObjectID; });
   std::erase_if(S.ObsOcc, [&](const auto& E) { return E.first.first == in_gameObjectID; });
@@ -560,7 +626,9 @@ AkPlayingID PostEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkU
   Call.Id = in_eventID;
   Call.Flags = in_uFlags;
   Call.Cookie = in_pCookie;
-  if (S.bInitialized && in_eventID != AK_INVALID_UNIQUE_ID && S.Objects.count(in_gameObjectID)) {
+  // The invalid object addresses every object: a global post.
+  if (S.bInitialized && in_eventID != AK_INVALID_UNIQUE_ID &&
+      (S.Objects.count(in_gameObjectID) || in_gameObjectID == AK_INVALID_GAME_OBJECT)) {
     FPlaying P;
     P.Id = S.NextPlayingId++;
     if (S.NextPlayingId == AK_INVALID_PLAYING_ID) S.NextPlayingId = 1;
@@ -1063,6 +1131,15 @@ AKRESULT SeekOnEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkTi
   return AK_Success;
 }
 
+void SetEventMaxRadius(AkUniqueID in_eventID, AkReal32 in_fRadius) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (in_fRadius > 0.f)
+    S.EventRadii[in_eventID] = in_fRadius;
+  else
+    S.EventRadii.erase(in_eventID);
+}
+
 }  // namespace AK::SoundEngine
 
 namespace AK::SoundEngine::Query {
@@ -1096,7 +1173,141 @@ bool GetIsGameObjectActive(AkGameObjectID in_gameObjectID) {
   return false;
 }
 
+AKRESULT GetMaxRadius(AkGameObjectID in_gameObjectID, AkReal32& out_fRadius) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.Objects.count(in_gameObjectID)) return AK_IDNotFound;
+  out_fRadius = 0.f;
+  for (const FPlaying& Playing : S.Playing) {
+    if (Playing.GameObject != in_gameObjectID) continue;
+    auto Radius = S.EventRadii.find(Playing.EventId);
+    if (Radius != S.EventRadii.end()) out_fRadius = std::max(out_fRadius, Radius->second);
+  }
+  return AK_Success;
+}
+
 }  // namespace AK::SoundEngine::Query
+
+namespace {
+
+AKRESULT SequenceAction(AkPlayingID Id, AK::Headless::EDynamicSequenceAction Action, AkTimeMs Transition) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  auto It = S.Sequences.find(Id);
+  if (It == S.Sequences.end()) return AK_Fail;
+  FSequence& Seq = It->second;
+  using EAction = AK::Headless::EDynamicSequenceAction;
+  switch (Action) {
+    case EAction::Play: Seq.bPlaying = true; Seq.bPaused = false; Seq.bBroken = false; break;
+    case EAction::Pause: Seq.bPaused = true; break;
+    case EAction::Resume: Seq.bPaused = false; break;
+    case EAction::Break: Seq.bBroken = true; Seq.bPlaying = false; break;
+    case EAction::Close: S.Sequences.erase(It); break;
+  }
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::DynamicSequenceAction;
+  Call.PlayingId = Id;
+  Call.State = static_cast<AkUInt32>(Action);
+  Call.TransitionMs = Transition;
+  Record(S, Call);
+  return AK_Success;
+}
+
+}  // namespace
+
+namespace AK::SoundEngine::DynamicSequence {
+
+AKRESULT Playlist::Enqueue(AkUniqueID in_audioNodeID, AkTimeMs /*in_msDelay*/, void* /*in_pCustomInfo*/) {
+  if (in_audioNodeID == AK_INVALID_UNIQUE_ID) return AK_InvalidParameter;
+  Items.push_back(in_audioNodeID);
+  return AK_Success;
+}
+
+AkPlayingID Open(AkGameObjectID in_gameObjectID, AkUInt32 /*in_uFlags*/, AkCallbackFunc /*in_pfnCallback*/,
+                 void* /*in_pCookie*/) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized || !S.Objects.count(in_gameObjectID)) return AK_INVALID_PLAYING_ID;
+  const AkPlayingID Id = S.NextPlayingId++;
+  if (S.NextPlayingId == AK_INVALID_PLAYING_ID) S.NextPlayingId = 1;
+  S.Sequences[Id].GameObject = in_gameObjectID;
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::DynamicSequenceOpen;
+  Call.GameObject = in_gameObjectID;
+  Call.PlayingId = Id;
+  Record(S, Call);
+  return Id;
+}
+
+AKRESULT Close(AkPlayingID in_playingID) { return SequenceAction(in_playingID, AK::Headless::EDynamicSequenceAction::Close, 0); }
+AKRESULT Play(AkPlayingID in_playingID, AkTimeMs in_uTransitionDuration, AkCurveInterpolation /*in_eFadeCurve*/) {
+  return SequenceAction(in_playingID, AK::Headless::EDynamicSequenceAction::Play, in_uTransitionDuration);
+}
+AKRESULT Pause(AkPlayingID in_playingID, AkTimeMs in_uTransitionDuration, AkCurveInterpolation /*in_eFadeCurve*/) {
+  return SequenceAction(in_playingID, AK::Headless::EDynamicSequenceAction::Pause, in_uTransitionDuration);
+}
+AKRESULT Resume(AkPlayingID in_playingID, AkTimeMs in_uTransitionDuration, AkCurveInterpolation /*in_eFadeCurve*/) {
+  return SequenceAction(in_playingID, AK::Headless::EDynamicSequenceAction::Resume, in_uTransitionDuration);
+}
+AKRESULT Break(AkPlayingID in_playingID) { return SequenceAction(in_playingID, AK::Headless::EDynamicSequenceAction::Break, 0); }
+
+Playlist* LockPlaylist(AkPlayingID in_playingID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  auto It = S.Sequences.find(in_playingID);
+  if (It == S.Sequences.end()) return nullptr;
+  It->second.bLocked = true;
+  It->second.LockedLength = It->second.List.Items.size();
+  return &It->second.List;
+}
+
+AKRESULT UnlockPlaylist(AkPlayingID in_playingID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  auto It = S.Sequences.find(in_playingID);
+  if (It == S.Sequences.end() || !It->second.bLocked) return AK_Fail;
+  It->second.bLocked = false;
+  // What the caller enqueued since the lock shows in the record now.
+  const std::vector<AkUniqueID>& Items = It->second.List.Items;
+  for (size_t Index = It->second.LockedLength; Index < Items.size(); ++Index) {
+    const AkUniqueID Node = Items[Index];
+    AK::Headless::FCall Call;
+    Call.Kind = AK::Headless::ECallKind::DynamicSequenceEnqueue;
+    Call.PlayingId = in_playingID;
+    Call.Id = Node;
+    Record(S, Call);
+  }
+  return AK_Success;
+}
+
+}  // namespace AK::SoundEngine::DynamicSequence
+
+namespace AK::SoundEngine::DynamicDialogue {
+
+AkUniqueID ResolveDialogueEvent(AkUniqueID in_eventID, const AkArgumentValueID* in_aArgumentValues,
+                                AkUInt32 in_uNumArguments, AkPlayingID /*in_idSequence*/) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized || in_eventID == AK_INVALID_UNIQUE_ID) return AK_INVALID_UNIQUE_ID;
+  // FNV-1 over the event and its path of arguments.
+  AkUInt32 Hash = 2166136261u;
+  auto Mix = [&Hash](AkUInt32 Value) {
+    for (int Byte = 0; Byte < 4; ++Byte) Hash = (Hash * 16777619u) ^ ((Value >> (8 * Byte)) & 0xFFu);
+  };
+  Mix(in_eventID);
+  for (AkUInt32 Index = 0; in_aArgumentValues && Index < in_uNumArguments; ++Index) Mix(in_aArgumentValues[Index]);
+  if (Hash == AK_INVALID_UNIQUE_ID) Hash = 1;
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::ResolveDialogueEvent;
+  Call.Id = in_eventID;
+  Call.Value = static_cast<float>(in_uNumArguments);
+  Call.Flags = Hash;
+  Record(S, Call);
+  return Hash;
+}
+
+}  // namespace AK::SoundEngine::DynamicDialogue
 
 namespace AK::Headless {
 
@@ -1212,6 +1423,50 @@ void SetSpeakerConfiguration(AkChannelMask in_mask) {
   FState& S = State();
   std::lock_guard<std::mutex> Guard(S.Lock);
   S.SpeakerConfig = in_mask;
+}
+
+FDynamicSequence GetDynamicSequence(AkPlayingID in_playingID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  FDynamicSequence Out;
+  auto It = S.Sequences.find(in_playingID);
+  if (It == S.Sequences.end()) return Out;
+  Out.bOpen = true;
+  Out.GameObject = It->second.GameObject;
+  Out.bPlaying = It->second.bPlaying;
+  Out.bPaused = It->second.bPaused;
+  Out.bBroken = It->second.bBroken;
+  Out.Playlist = It->second.List.Items;
+  return Out;
+}
+
+AkUInt32 OpenStream(AkDeviceID in_deviceID, const char* in_pszName) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  for (FDeviceProfile& Device : S.StreamMgr.Devices) {
+    if (Device.Desc.deviceID != in_deviceID) continue;
+    AK::AkStreamRecord Record;
+    Record.uStreamID = S.StreamMgr.NextStreamId++;
+    Record.deviceID = in_deviceID;
+    Record.szStreamName = in_pszName ? in_pszName : "";
+    Device.Streams.push_back(Record);
+    return Record.uStreamID;
+  }
+  return 0;
+}
+
+void CloseStream(AkUInt32 in_uStreamID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  for (FDeviceProfile& Device : S.StreamMgr.Devices) {
+    std::erase_if(Device.Streams, [&](const AK::AkStreamRecord& R) { return R.uStreamID == in_uStreamID; });
+  }
+}
+
+bool IsStreamMonitoring() {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  return S.StreamMgr.bMonitoring;
 }
 
 std::vector<std::string> GetLoadedBanks() {

@@ -366,3 +366,81 @@ TEST(AkSoundEngineRecord, CallsAreKeptOnlyWhileARecorderLives) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AkSoundEngineTest, ADynamicSequenceKeepsWhatWasEnqueuedAndGoesWithItsObject) {
+  namespace Sequence = AK::SoundEngine::DynamicSequence;
+  EXPECT_EQ(Sequence::Open(7), AK_INVALID_PLAYING_ID) << "an object not registered";
+  ASSERT_EQ(AK::SoundEngine::RegisterGameObj(7), AK_Success);
+  const AkPlayingID Id = Sequence::Open(7);
+  ASSERT_NE(Id, AK_INVALID_PLAYING_ID);
+  const AkUInt32 Arguments[] = {11, 12};
+  const AkUniqueID Node = AK::SoundEngine::DynamicDialogue::ResolveDialogueEvent(99, Arguments, 2);
+  EXPECT_NE(Node, AK_INVALID_UNIQUE_ID);
+  EXPECT_EQ(AK::SoundEngine::DynamicDialogue::ResolveDialogueEvent(99, Arguments, 2), Node) << "the same path";
+  EXPECT_NE(AK::SoundEngine::DynamicDialogue::ResolveDialogueEvent(99, Arguments, 1), Node);
+  EXPECT_EQ(AK::SoundEngine::DynamicDialogue::ResolveDialogueEvent(0, Arguments, 2), AK_INVALID_UNIQUE_ID);
+  for (int Round = 0; Round < 2; ++Round) {
+    Sequence::Playlist* List = Sequence::LockPlaylist(Id);
+    ASSERT_NE(List, nullptr);
+    List->Enqueue(Node);
+    EXPECT_EQ(Sequence::UnlockPlaylist(Id), AK_Success);
+  }
+  EXPECT_EQ(AK::Headless::GetCalls(AK::Headless::ECallKind::DynamicSequenceEnqueue).size(), 2u) << "each once";
+  EXPECT_EQ(Sequence::Pause(Id, 250), AK_Success);
+  AK::Headless::FDynamicSequence State = AK::Headless::GetDynamicSequence(Id);
+  EXPECT_TRUE(State.bOpen && State.bPaused);
+  EXPECT_EQ(State.Playlist, (std::vector<AkUniqueID>{Node, Node}));
+  AK::SoundEngine::UnregisterGameObj(7);
+  EXPECT_FALSE(AK::Headless::GetDynamicSequence(Id).bOpen);
+  EXPECT_EQ(Sequence::Play(Id), AK_Fail);
+}
+
+TEST_F(AkSoundEngineTest, TheMaxRadiusIsTheLargestOfWhatPlaysOnTheObject) {
+  ASSERT_EQ(AK::SoundEngine::RegisterGameObj(5), AK_Success);
+  AK::SoundEngine::SetEventMaxRadius(1, 300.f);
+  AK::SoundEngine::SetEventMaxRadius(2, 800.f);
+  AkReal32 Radius = -1.f;
+  EXPECT_EQ(AK::SoundEngine::Query::GetMaxRadius(5, Radius), AK_Success);
+  EXPECT_EQ(Radius, 0.f) << "nothing plays";
+  AK::SoundEngine::PostEvent(1, 5);
+  AK::SoundEngine::PostEvent(2, 5);
+  AK::SoundEngine::PostEvent(3, 5);
+  EXPECT_EQ(AK::SoundEngine::Query::GetMaxRadius(5, Radius), AK_Success);
+  EXPECT_EQ(Radius, 800.f);
+  EXPECT_EQ(AK::SoundEngine::Query::GetMaxRadius(6, Radius), AK_IDNotFound);
+}
+
+TEST(AkSoundEngineStreams, TheMonitorSeesEachDevicesOpenStreams) {
+  AK::SoundEngine::Term();
+  AK::Headless::FCallRecorder Recorder;
+  EXPECT_EQ(AK::StreamMgr::Get(), nullptr);
+  AkMemSettings Memory;
+  ASSERT_EQ(AK::MemoryMgr::Init(&Memory), AK_Success);
+  AK::IAkStreamMgr* Manager = AK::StreamMgr::Create(AkStreamMgrSettings());
+  ASSERT_EQ(AK::StreamMgr::Get(), Manager);
+  struct FHook : IAkLowLevelIOHook {
+  } Hook;
+  const AkDeviceID Device = AK::StreamMgr::CreateDevice(AkDeviceSettings(), &Hook);
+  ASSERT_NE(Device, AK_INVALID_DEVICE_ID);
+  const AkUInt32 Bank = AK::Headless::OpenStream(Device, "Init.bnk");
+  AK::Headless::OpenStream(Device, "Music.wem");
+  AK::IAkDeviceProfile* Profile = Manager->GetStreamMgrProfile()->GetDeviceProfile(0);
+  ASSERT_NE(Profile, nullptr);
+  ASSERT_EQ(Profile->GetNumStreams(), 2u);
+  AK::AkStreamRecord Record;
+  ASSERT_TRUE(Profile->GetStreamRecord(0, Record));
+  EXPECT_EQ(Record.szStreamName, "Init.bnk");
+  EXPECT_FALSE(Profile->GetStreamRecord(2, Record));
+  AK::Headless::CloseStream(Bank);
+  EXPECT_EQ(Profile->GetNumStreams(), 1u);
+  Manager->GetStreamMgrProfile()->StartMonitoring();
+  EXPECT_TRUE(AK::Headless::IsStreamMonitoring());
+  Manager->GetStreamMgrProfile()->StopMonitoring();
+  EXPECT_FALSE(AK::Headless::IsStreamMonitoring());
+  AK::SoundEngine::Term();
+  EXPECT_EQ(AK::StreamMgr::Get(), nullptr);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "AkSoundEngine.h"
+#include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnString.h"
@@ -43,6 +44,9 @@ struct FAkBankStatus {
   INT Result = AK_Success;
   INT State = AKBANK_Unloaded;
   FLOAT LoadTime = 0.f;
+  // The name as first loaded, and the bank's bytes (its data, or its file's; 0 when unknown).
+  FString Name;
+  DWORD Size = 0;
 };
 
 // What LoadFilePackage answers.
@@ -100,6 +104,10 @@ public:
   // A state group's state (global: one for every object).
   void SetState(AkStateGroupID Group, AkStateID State);
 
+  // The actor's dynamic sequence (a playlist of dialogue lines on its default emitter), opened on
+  // first use when bOpen; 0 when it has none or the sound engine does not run.
+  AkPlayingID GetDynamicSequence(AActor* Actor, UBOOL bOpen);
+
   // The sound engine's id of a text (hashed); 0 for an empty text.
   static AkUInt32 GetIDFromString(const FString& Text);
 
@@ -120,6 +128,8 @@ public:
   // The entry's state; AKBANK_Unloaded for a bank never seen.
   INT GetBankState(const FString& Name) const;
   FAkBankStatus GetBankStatus(const FString& Name) const;
+  // The banks loaded or loading, in name order.
+  TArray<FAkBankStatus> GetLoadedBanks() const;
 
   // The bank folder (configured), with the platform's sub-folder and '/' at the end; the localised
   // one adds the audio language's folder.

@@ -31,6 +31,14 @@ FBankRegistry& Banks() {
 
 std::string BankKey(const FString& Name) { return std::string(*Name.ToLower()); }
 
+void SetBankSize(const FString& Name, DWORD Size) {
+  FBankRegistry& Registry = Banks();
+  FScopeLock Guard(&Registry.Lock);
+  FAkBankStatus& Status = Registry.Status[BankKey(Name)];
+  if (Status.Name.IsEmpty()) Status.Name = Name;
+  Status.Size = Size;
+}
+
 }  // namespace
 
 UBOOL UAkAudioDevice::IsSoundEngineInitialized() { return IsAkSoundEngineInitialized(); }
@@ -72,8 +80,19 @@ void UAkAudioDevice::Teardown() {
   bStarted = FALSE;
 }
 
+// The bank file's bytes in the bank folders (the localised one second); 0 without the file.
+static DWORD BankFileSize(UAkAudioDevice& Device, const FString& Name) {
+  if (!GFileManager) return 0;
+  for (const FString& Folder : {Device.GetBankDirectory(), Device.GetLocalizedBankDirectory()}) {
+    const SQWORD Size = GFileManager->FileSize(*(Folder + Name + TEXT(".bnk")));
+    if (Size >= 0) return (DWORD)Size;
+  }
+  return 0;
+}
+
 AKRESULT UAkAudioDevice::LoadBank(const FString& Name, AkMemPoolId Pool, AkBankID& OutBankID) {
   const AKRESULT Result = AK::SoundEngine::LoadBank(*Name, Pool, OutBankID);
+  SetBankSize(Name, BankFileSize(*this, Name));
   if (Result == AK_Success || Result == AK_BankAlreadyLoaded) {
     UpdateBankStatus(Name, AKBANKFIELD_All, Result, AKBANK_Loaded, 0.f);
   } else {
@@ -85,12 +104,14 @@ AKRESULT UAkAudioDevice::LoadBank(const FString& Name, AkMemPoolId Pool, AkBankI
 AKRESULT UAkAudioDevice::LoadBankAsync(const FString& Name, AkBankCallbackFunc Callback, void* Cookie,
                                        AkMemPoolId Pool, AkBankID& OutBankID) {
   const AKRESULT Result = AK::SoundEngine::LoadBank(*Name, Callback, Cookie, Pool, OutBankID);
+  SetBankSize(Name, BankFileSize(*this, Name));
   if (Result == AK_Success) UpdateBankStatus(Name, AKBANKFIELD_State, Result, AKBANK_Loading, 0.f);
   return Result;
 }
 
 AKRESULT UAkAudioDevice::LoadBankFromMemory(const FString& Name, const void* Data, DWORD Size, AkBankID& OutBankID) {
   const AKRESULT Result = AK::SoundEngine::LoadBank(Data, Size, OutBankID);
+  SetBankSize(Name, Size);
   if (Result == AK_Success || Result == AK_BankAlreadyLoaded) {
     UpdateBankStatus(Name, AKBANKFIELD_All, Result, AKBANK_Loaded, 0.f);
   }
@@ -100,6 +121,7 @@ AKRESULT UAkAudioDevice::LoadBankFromMemory(const FString& Name, const void* Dat
 AKRESULT UAkAudioDevice::LoadBankFromMemoryAsync(const FString& Name, const void* Data, DWORD Size,
                                                  AkBankCallbackFunc Callback, void* Cookie, AkBankID& OutBankID) {
   const AKRESULT Result = AK::SoundEngine::LoadBank(Data, Size, Callback, Cookie, OutBankID);
+  SetBankSize(Name, Size);
   if (Result == AK_Success) UpdateBankStatus(Name, AKBANKFIELD_State, Result, AKBANK_Loading, 0.f);
   return Result;
 }
@@ -124,6 +146,7 @@ void UAkAudioDevice::UpdateBankStatus(const FString& Name, DWORD FieldMask, INT 
   FBankRegistry& Registry = Banks();
   FScopeLock Guard(&Registry.Lock);
   FAkBankStatus& Status = Registry.Status[BankKey(Name)];
+  if (Status.Name.IsEmpty()) Status.Name = Name;
   if (FieldMask & AKBANKFIELD_Result) Status.Result = Result;
   if (FieldMask & AKBANKFIELD_State) Status.State = State;
   if (FieldMask & AKBANKFIELD_Time) Status.LoadTime = LoadTime;
@@ -137,6 +160,37 @@ FAkBankStatus UAkAudioDevice::GetBankStatus(const FString& Name) const {
 }
 
 INT UAkAudioDevice::GetBankState(const FString& Name) const { return GetBankStatus(Name).State; }
+
+AkPlayingID UAkAudioDevice::GetDynamicSequence(AActor* Actor, UBOOL bOpen) {
+  // By game object: an emitter that goes takes its sequence with it in the sound engine.
+  static std::map<AkGameObjectID, AkPlayingID> Sequences;
+  if (!Actor || !IsSoundEngineInitialized()) return AK_INVALID_PLAYING_ID;
+  UAkComponent* Emitter = bOpen ? FindOrCreateEmitter(Actor, NAME_None) : nullptr;
+  if (!Emitter) {
+    for (UActorComponent* Component : Actor->Components) {
+      UAkComponent* Candidate = Cast<UAkComponent>(Component);
+      if (Candidate && Candidate->BoneName == NAME_None) Emitter = Candidate;
+    }
+  }
+  if (!Emitter) return AK_INVALID_PLAYING_ID;
+  const AkGameObjectID Object = Emitter->GetGameObjectID();
+  auto It = Sequences.find(Object);
+  if (It != Sequences.end()) return It->second;
+  if (!bOpen) return AK_INVALID_PLAYING_ID;
+  const AkPlayingID Id = AK::SoundEngine::DynamicSequence::Open(Object);
+  if (Id != AK_INVALID_PLAYING_ID) Sequences[Object] = Id;
+  return Id;
+}
+
+TArray<FAkBankStatus> UAkAudioDevice::GetLoadedBanks() const {
+  FBankRegistry& Registry = Banks();
+  FScopeLock Guard(&Registry.Lock);
+  TArray<FAkBankStatus> Loaded;
+  for (const auto& Entry : Registry.Status) {
+    if (Entry.second.State != AKBANK_Unloaded) Loaded.AddItem(Entry.second);
+  }
+  return Loaded;
+}
 
 FString UAkAudioDevice::GetBankDirectory(const TCHAR* Platform) const {
   FString Folder = BankFolder;

@@ -519,6 +519,9 @@ public:
   FDynamicRHI& operator=(const FDynamicRHI&) = delete;
 
   virtual const TCHAR* GetName() const = 0;
+  // The device's feature level as GRendererFeatureLevel reports it: the null device answers as
+  // the Direct3D 11 one does.
+  virtual INT GetFeatureLevel() const { return 4; }
 
   virtual FSamplerStateRHIRef CreateSamplerState(const FSamplerStateInitializerRHI& Initializer) = 0;
   virtual FRasterizerStateRHIRef CreateRasterizerState(const FRasterizerStateInitializerRHI& Initializer) = 0;
@@ -598,6 +601,9 @@ extern FDynamicRHI* GDynamicRHI;
 extern UBOOL GIsRHIInitialized;
 // Set while the RHI is the null one.
 extern UBOOL GUsingNullRHI;
+// The device's feature level, set as the device is made (0 without one); 4 to 8 take the
+// high-end path.
+extern INT GRendererFeatureLevel;
 
 // Makes a back end other than the null one: start-up registers one once a back end is linked. The
 // first listener that makes its back end sets OutRHI and returns true.

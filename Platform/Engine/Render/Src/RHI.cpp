@@ -12,6 +12,7 @@
 FDynamicRHI* GDynamicRHI = nullptr;
 UBOOL GIsRHIInitialized = FALSE;
 UBOOL GUsingNullRHI = FALSE;
+INT GRendererFeatureLevel = 0;
 constinit TMulticastHook<bool(FDynamicRHI*& OutRHI)> GDynamicRHIFactory;
 
 // Name, block size X, Y, Z, bytes per block, components; the back end fills its own format.
@@ -175,6 +176,7 @@ void RHIInit(UBOOL bNullRHI) {
   }
   GUsingNullRHI = dynamic_cast<FNullDynamicRHI*>(RHI) != nullptr;
   GDynamicRHI = RHI;
+  GRendererFeatureLevel = RHI->GetFeatureLevel();
   debugf(NAME_Init, "RHI: %s", RHI->GetName());
   // Resources belong to the rendering thread, so they are created there.
   ENQUEUE_UNIQUE_RENDER_COMMAND(InitRHIResourcesCommand, {
@@ -193,5 +195,6 @@ void RHIExit() {
   FlushRenderingCommands();
   delete GDynamicRHI;
   GDynamicRHI = nullptr;
+  GRendererFeatureLevel = 0;
   GUsingNullRHI = FALSE;
 }

@@ -333,6 +333,11 @@ public:
   // Game additions: how the mesh reacts to physical hits (the game's physic-reaction behaviour;
   // none by default), which behaviour trees set.
   UObject* PhysicReactionSettings = nullptr;
+  // Game additions: what a sound obstruction ray that hits it reports (0..100), or the audio
+  // settings' global mesh values when bUseGlobalSoundValues is set.
+  FLOAT SoundObstruction = 0.f;
+  FLOAT SoundOcclusion = 0.f;
+  BITFIELD bUseGlobalSoundValues : 1 = 0;
 };
 
 // Game additions (Engine/Src/MeshComponentRecords.cpp): one of the 27 per-primitive rendering
@@ -368,4 +373,14 @@ public:
   FLOAT ArrowSize = 1.f;
 
   UArrowComponent();
+};
+
+// A wire sphere the editor shows round its owner (a radius an actor is edited by).
+class UDrawSphereComponent : public UPrimitiveComponent {
+  DECLARE_CLASS(UDrawSphereComponent, UPrimitiveComponent, 0, Engine)
+
+public:
+  FColor SphereColor = FColor(255, 0, 0, 255);
+  FLOAT SphereRadius = 100.f;
+  INT SphereSides = 16;
 };

@@ -1,6 +1,8 @@
 #include "UnAkComponent.h"
 
 #include "UnActor.h"
+#include "UnRandom.h"
+#include "UnVolume.h"
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnSync.h"
@@ -8,10 +10,18 @@
 IMPLEMENT_CLASS(UAkComponent) {
   PROPERTY(BoneName);
   PROPERTY_INT(mComponentFlags);
+  PROPERTY(mLookupPosition);
+  PROPERTY(mVolume);
+  PROPERTY(mOutsideRef);
   PROPERTY(mSmoothedOcclusion);
   PROPERTY(mSmoothedObstruction);
+  PROPERTY(mCachedObstruction);
+  PROPERTY(mCachedOcclusion);
   PROPERTY(mGroupOcclusion);
   PROPERTY(mGroupObstruction);
+  PROPERTY_INT(mFrameCounter);
+  PROPERTY(mEnvironmentPortal);
+  PROPERTY(mEnvironmentPortalDistance);
   PROPERTY(mFixedLocation);
   PROPERTY(mFixedRotation);
   PROPERTY(mAttenuationScale);
@@ -36,6 +46,31 @@ FCriticalSection& GetAkAudioLock() {
 }
 
 const TArray<UAkComponent*>& UAkComponent::GetLiveComponents() { return LiveComponents(); }
+
+namespace {
+// The phases only spread the obstruction traces over frames: a stream of their own, so that making
+// sound objects never moves the game's sequence (the guards' chances draw from it).
+FRandomStream& PhaseStream() {
+  static FRandomStream Stream(0x5EED);
+  return Stream;
+}
+}  // namespace
+
+void UAkComponent::PostInitProperties() {
+  Super::PostInitProperties();
+  if (!IsTemplate()) mFrameCounter = PhaseStream().GetUnsignedInt() % 10;
+}
+
+QWORD UAkComponent::GetKey() const {
+  if (BoneName == NAME_None) return 0;
+  return ((QWORD)(DWORD)BoneName.GetIndex() << 32 | (DWORD)BoneName.GetNumber()) + 1;
+}
+
+FVector UAkComponent::GetSoundPosition() const {
+  if (mComponentFlags & AKCOMP_FixedPlacement) return mFixedLocation;
+  const AActor* Owner = GetOwner();
+  return Owner ? Owner->Location : mFixedLocation;
+}
 
 void UAkComponent::Attach() {
   Super::Attach();

@@ -114,6 +114,12 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
     for (AActor* Template : Templates) {
       const AWorldInfo* InfoTemplate = Cast<AWorldInfo>(Template);
       if (InfoTemplate && !InfoTemplate->KynapseWorldName.IsEmpty()) Info->KynapseWorldName = InfoTemplate->KynapseWorldName;
+      // The sound world's outside room may be made as the first rooms are placed.
+      if (InfoTemplate) {
+        Info->OutsideEnvironmentName = InfoTemplate->OutsideEnvironmentName;
+        Info->OutsideRoomTone = InfoTemplate->OutsideRoomTone;
+        Info->OutsidePriority = InfoTemplate->OutsidePriority;
+      }
     }
     UClass* NavigationClass =
         Cast<UClass>(UObject::StaticFindObject(UClass::StaticClass(), ANY_PACKAGE, TEXT("KynapseWorld")));

@@ -33,6 +33,9 @@ IMPLEMENT_CLASS(UMeshComponent) {
   NATIVE(ShouldSaveForPersistency);
   NATIVE(ShouldSaveForCheckpoint);
   PROPERTY(PhysicReactionSettings);
+  PROPERTY(SoundObstruction, CPF_Edit);
+  PROPERTY(SoundOcclusion, CPF_Edit);
+  PROPERTY_BOOL(bUseGlobalSoundValues, CPF_Edit);
 }
 
 void UMeshComponent::SetMaterial(INT ElementIndex, UMaterialInterface* Material) {
@@ -296,6 +299,12 @@ USpriteComponent::USpriteComponent() {
 IMPLEMENT_CLASS(UArrowComponent) {
   PROPERTY(ArrowColor, CPF_Edit);
   PROPERTY(ArrowSize, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UDrawSphereComponent) {
+  PROPERTY(SphereColor, CPF_Edit);
+  PROPERTY(SphereRadius, CPF_Edit);
+  PROPERTY(SphereSides, CPF_Edit);
 }
 
 UArrowComponent::UArrowComponent() {
