@@ -172,6 +172,7 @@
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUISound.h"
 #include "GloamControllerInput.h"
+#include "GloamAudioComponent.h"
 #include "GloamAudioDialogue.h"
 #include "GloamAudioDialogueManager.h"
 #include "GloamAudioManager.h"
@@ -182,6 +183,7 @@
 #include "GloamGameVolumes.h"
 #include "GloamSpatialVolume.h"
 #include "GloamAudioPortal.h"
+#include "GloamAudioRT.h"
 #include "GloamCameraAnimComponent.h"
 #include "GloamMusicMgr.h"
 #include "GloamCamera.h"
@@ -927,6 +929,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamGroupedSoundEmitter>();
     P.Class<UActorFactorySoundEmitter>();
     P.Class<UActorFactorySplineSoundEmitter>();
+    P.Class<AGloamAudioVolumeBase>();
     P.Class<AGloamAudioVolume>();
     P.Class<AGloamAudioOutside>();
     P.Class<AGloamAudioPortal>();
@@ -1743,6 +1746,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSoundPropagation>();
     P.Class<AGloamAudioObstructionVolume>();
     P.Class<UGloamAudioOcclusionManager>();
+    P.Class<UGloamAudioRT>();
     P.Class<AGloamElevationDetectionVolume>();
     P.Enum<EFoleyType>();
     P.Enum<GameModeState>();

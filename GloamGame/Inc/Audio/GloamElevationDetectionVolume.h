@@ -1,5 +1,5 @@
-// A volume that tells the audio service which elevation zone the hero stands in: his touches are
-// reported to the running game's audio manager, which keeps the touched volumes and picks the
+// A volume that tells the sound world which elevation zone the hero stands in: his touches are
+// reported to the running game's occlusion manager, which keeps the touched volumes and picks the
 // current one.
 #pragma once
 
@@ -19,6 +19,6 @@ public:
   SCRIPT_NATIVE(void, ProcessUnTouch, (AActor * _Other))
   SCRIPT_NATIVE(void, Touch, (AActor * _Other, UPrimitiveComponent* _OtherComp, FVector _HitLocation, FVector _HitNormal))
   SCRIPT_NATIVE(void, UnTouch, (AActor * _Other))
-  // The audio manager outlives the map: a volume that goes leaves its list.
+  // A volume that goes leaves the occlusion manager's list.
   void BeginDestroy() override;
 };

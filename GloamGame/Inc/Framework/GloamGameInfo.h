@@ -107,8 +107,13 @@ public:
   UGloamSoundManager* SoundManager = nullptr;
   // Which actors a sound reaches (the hero's shout asks it).
   UGloamSoundPropagation* SoundPropagation = nullptr;
-  // The occlusion side of the sound propagation (its debug rendering switch).
+  // The sound world: rooms, portals and elevation volumes register with it; the audio device asks
+  // it where each sound is heard from.
   class UGloamAudioOcclusionManager* AudioOcclusionManager = nullptr;
+  // The occluder's outputs of each frame: how much the hero is out of doors (0..1) and how high he
+  // stands above the current elevation volume's floor (cm).
+  FLOAT mSmoothedOutdoorAmount = 0.f;
+  FLOAT mHeroHeightAboveElevation = 0.f;
   UGloamAIManager* AIManager = nullptr;
   // The registry of the running game's hotspots; made with the managers.
   UGloamHotspotManager* HotspotManager = nullptr;

@@ -569,7 +569,7 @@ void UGloamAIManager::UpdateDoorCheck() {
         const auto* Occlusion = Cast<UGSOConfigDataSoundOcclusionInstance>(
             Component->FindConfigData(UGSOConfigDataSoundOcclusion::StaticClass(), NAME_None, TRUE));
         if (const AGloamAudioPortal* Portal = Occlusion ? Cast<AGloamAudioPortal>(Occlusion->mPortal) : nullptr) {
-          mDoorProgress = Portal->mOcclusion;
+          mDoorProgress = Portal->mClosedAmount;
         }
       }
       UBOOL bFront = FALSE;

@@ -25,6 +25,29 @@
 IMPLEMENT_ENUM(GameModeState, GloamGame, "GMS_Gameplay", "GMS_Menu", "GMS_Cinematic", "GMS_Focus", "GMS_WeaponMenu",
                "GMS_Pause")
 
+IMPLEMENT_CLASS(UGloamGlobalAudioSettings) {
+  PROPERTY(mInitializationEvent, CPF_Edit);
+  PROPERTY(mGlobalOpenPortalOcclusion, CPF_Edit);
+  PROPERTY(mGlobalOpenPortalObstruction, CPF_Edit);
+  PROPERTY(mObstructionSmoothingTime, CPF_Edit);
+  PROPERTY(mOcclusionSmoothingTime, CPF_Edit);
+  PROPERTY(mDistancePenaltyScale1, CPF_Edit);
+  PROPERTY(mDistancePenaltyScale2, CPF_Edit);
+  PROPERTY(mDistancePenaltyScale3, CPF_Edit);
+  PROPERTY(mGlobalMeshOcclusion, CPF_Edit);
+  PROPERTY(mGlobalMeshObstruction, CPF_Edit);
+  PROPERTY(mMaxPropagationDistance, CPF_Edit);
+  PROPERTY(mDeviceValue, CPF_Edit);
+  PROPERTY(mGlobalRoomToneFadeTime, CPF_Edit);
+  PROPERTY(mOutdoorSmoothingTime, CPF_Edit);
+  PROPERTY(mCameraEvent, CPF_Edit);
+  PROPERTY(mCameraFadeTime, CPF_Edit);
+  PROPERTY(mCameraEvents, CPF_Edit);
+  PROPERTY(mThreatStartEvent, CPF_Edit);
+  PROPERTY(mThreatEndEvent, CPF_Edit);
+  PROPERTY(mVolumeScale, CPF_Edit);
+}
+
 IMPLEMENT_CLASS(UGloamAudioManager) {
   CONFIG(Game);
   PROPERTY(mSmoothedMotionA, CPF_Transient);
@@ -51,8 +74,6 @@ IMPLEMENT_CLASS(UGloamAudioManager) {
   PROPERTY(mImpactFeedbackEvent, CPF_Config);
   PROPERTY(mImpactRefusedEvent, CPF_Config);
   PROPERTY(mAudioMode, CPF_Transient);
-  PROPERTY(mElevationVolumes, CPF_Transient);
-  PROPERTY(mCurrentElevationVolume, CPF_Transient);
   NATIVE(Initialize);
   NATIVE(FlushMusic);
   NATIVE(SetOptionBit1);
@@ -340,7 +361,7 @@ UBOOL UGloamAudioManager::Exec(const TCHAR* Cmd, FOutputDevice& Ar) {
   if (ParseCommand(&Command, TEXT("DEBUGRT"))) {
     AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
     if (UGloamAudioOcclusionManager* Occlusion = Game ? Game->AudioOcclusionManager : nullptr) {
-      Occlusion->SetDebugRT(!Occlusion->IsDebugRendering());
+      Occlusion->SetRoomToneDebug(!Occlusion->IsRoomToneDebugOn());
     }
     return TRUE;
   }
@@ -429,6 +450,10 @@ void UGloamAudioManager::ShowFallOff() {
   const APawn* Pawn = GetHeroPawn();
   if (!Device || !Occlusion || !Pawn || !GWorld) return;
   const FVector Hero = Pawn->Location;
+  if (!Occlusion->FindVolumeAtPoint(Hero)) {
+    DrawText2D(FallOffTextKey + 1, FString::Printf(TEXT("Hero not in a volume: (%.2f, %.2f, %.2f)"), Hero.X, Hero.Y, Hero.Z),
+               150.f, 52.f, Grey);
+  }
   for (TObjectIterator<UAkComponent> It; It; ++It) {
     UAkComponent* Sound = *It;
     AActor* Owner = Sound->GetOwner();
@@ -484,29 +509,4 @@ void UGloamAudioManager::PlayNoSurfaceSound() {
   UGloamAudioDevice* Device = GameDevice();
   if (!Device || !mNoSurfaceSoundEvent) return;
   Device->PostGlobalEvent(mNoSurfaceSoundEvent->GetEventID());
-}
-
-void UGloamAudioManager::AddElevationVolume(AGloamElevationDetectionVolume* _Volume) {
-  if (!_Volume) return;
-  mElevationVolumes.AddUniqueItem(_Volume);
-  ChooseElevationVolume();
-}
-
-void UGloamAudioManager::RemoveElevationVolume(AGloamElevationDetectionVolume* _Volume) {
-  if (!_Volume) return;
-  mElevationVolumes.RemoveItem(_Volume);
-  if (mCurrentElevationVolume == _Volume) ChooseElevationVolume();
-}
-
-void UGloamAudioManager::ChooseElevationVolume() {
-  mCurrentElevationVolume = nullptr;
-  const AGloamPawn_Hero* Hero = GetHeroPawn();
-  if (!Hero) return;
-  INT Best = 0;
-  for (AGloamElevationDetectionVolume* Volume : mElevationVolumes) {
-    if (!Volume || Volume->mPriority < Best) continue;
-    if (!Volume->Encompasses(Hero->Location)) continue;
-    mCurrentElevationVolume = Volume;
-    Best = Volume->mPriority;
-  }
 }

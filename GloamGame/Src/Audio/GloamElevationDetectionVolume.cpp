@@ -1,7 +1,6 @@
 #include "GloamElevationDetectionVolume.h"
 
-#include "GloamAudioManager.h"
-#include "GloamEngine.h"
+#include "GloamAudioOcclusion.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "UnClassBuilder.h"
@@ -16,10 +15,6 @@ IMPLEMENT_CLASS(AGloamElevationDetectionVolume) {
   NATIVE(UnTouch);
 }
 
-namespace {
-UGloamAudioManager* GetRunningAudioManager() { return GCurrentGameInfo ? GCurrentGameInfo->AudioManager : nullptr; }
-}  // namespace
-
 void AGloamElevationDetectionVolume::Touch(AActor* _Other, UPrimitiveComponent* /*_OtherComp*/, FVector /*_HitLocation*/,
                                            FVector /*_HitNormal*/) {
   ProcessTouch(_Other);
@@ -29,18 +24,18 @@ void AGloamElevationDetectionVolume::UnTouch(AActor* _Other) { ProcessUnTouch(_O
 
 void AGloamElevationDetectionVolume::ProcessTouch(AActor* _Other) {
   if (!Cast<AGloamPawn_Hero>(_Other)) return;
-  if (UGloamAudioManager* Audio = GetRunningAudioManager()) Audio->AddElevationVolume(this);
+  if (UGloamAudioOcclusionManager* Occlusion = UGloamAudioOcclusionManager::GetRunning())
+    Occlusion->RegisterElevationVolume(this);
 }
 
 void AGloamElevationDetectionVolume::ProcessUnTouch(AActor* _Other) {
   if (!Cast<AGloamPawn_Hero>(_Other)) return;
-  if (UGloamAudioManager* Audio = GetRunningAudioManager()) Audio->RemoveElevationVolume(this);
+  if (UGloamAudioOcclusionManager* Occlusion = UGloamAudioOcclusionManager::GetRunning())
+    Occlusion->UnregisterElevationVolume(this);
 }
 
 void AGloamElevationDetectionVolume::BeginDestroy() {
-  // The game info may have gone before it: the manager is the engine object's.
-  UGloamAudioManager* Audio = GetRunningAudioManager();
-  if (const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine); !Audio && Engine) Audio = Engine->mAudioManager;
-  if (Audio) Audio->RemoveElevationVolume(this);
+  if (UGloamAudioOcclusionManager* Occlusion = UGloamAudioOcclusionManager::GetRunning())
+    Occlusion->UnregisterElevationVolume(this);
   Super::BeginDestroy();
 }

@@ -5,6 +5,7 @@
 #include "UnClassBuilder.h"
 #include "UnPackage.h"
 #include "UnCoreGlobals.h"
+#include "UnPackage.h"
 #include "UnPrimitiveComponent.h"
 #include "UnRotator.h"
 #include "UnSplineComponent.h"

@@ -106,6 +106,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(SoundManager);
   PROPERTY(SoundPropagation, CPF_Transient);
   PROPERTY(AudioOcclusionManager, CPF_Transient);
+  PROPERTY(mSmoothedOutdoorAmount, CPF_Transient);
+  PROPERTY(mHeroHeightAboveElevation, CPF_Transient);
   PROPERTY(AIManager);
   PROPERTY(HotspotManager);
   PROPERTY(RoomSystem);
@@ -259,7 +261,10 @@ void AGloamGameInfo::CreateManagers() {
   if (!RoomSystem) RoomSystem = ConstructObject<UGloamRoomSystem>(this);
   if (!SoundManager) SoundManager = ConstructObject<UGloamSoundManager>(this);
   if (!SoundPropagation) SoundPropagation = ConstructObject<UGloamSoundPropagation>(this);
-  if (!AudioOcclusionManager) AudioOcclusionManager = ConstructObject<UGloamAudioOcclusionManager>(this);
+  if (!AudioOcclusionManager) {
+    AudioOcclusionManager = ConstructObject<UGloamAudioOcclusionManager>(this);
+    AudioOcclusionManager->RegisterWithAudioDevice();
+  }
   // Before the AI manager: its STAGE listens to the verozadas.
   if (!VerozadaManager) {
     VerozadaManager = ConstructObject<UGloamVerozadaManager>(this);

@@ -309,7 +309,7 @@ void UGSOBActionObjectPlaySoundOccludingAnim::OnActionStart(UGSOBehaviorTreeInst
   Super::OnActionStart(_Instance, _Stack);
   if (!mForceLastAnimFrame) return;
   if (AGloamAudioPortal* Portal = FindGroupAudioPortal(_Instance, GetActionGroup(_Instance, _Stack, nullptr))) {
-    Portal->mOcclusion = FinalOcclusion(mIsOpening);
+    Portal->mClosedAmount = FinalOcclusion(mIsOpening);
   }
   SetOcclusionChangeRtpc(_Instance ? _Instance->GetOwnerActor() : nullptr, 0.f);
 }
@@ -325,10 +325,10 @@ void UGSOBActionObjectPlaySoundOccludingAnim::OnActionTick(UGSOBehaviorTreeInsta
   UBOOL bBackwards = FALSE;
   if (!Portal || !SmartObject || !GetAnimNodeProgress(GetGroupSkeletalMesh(_Instance, Group), mAnimNodeName, Progress, bBackwards)) return;
   const FLOAT Occlusion = mIsOpening || bBackwards ? 1.f - Progress : Progress;
-  FLOAT Change = std::fabs(Occlusion - Portal->mOcclusion) * 5.f;
+  FLOAT Change = std::fabs(Occlusion - Portal->mClosedAmount) * 5.f;
   // A change of a fifth or more in one tick reports the full value.
   Change = std::isnan(Change) ? 0.f : Clamp(Change, 0.f, 1.f);
-  Portal->mOcclusion = Occlusion;
+  Portal->mClosedAmount = Occlusion;
   SetOcclusionChangeRtpc(SmartObject, Change);
 }
 
@@ -498,7 +498,7 @@ void UGSOBActionInteractantPlaySoundOccludingAnim::OnActionStart(UGSOBehaviorTre
   Super::OnActionStart(_Instance, _Stack);
   if (!mForceLastAnimFrame) return;
   if (AGloamAudioPortal* Portal = FindGroupAudioPortal(_Instance, GetActionGroup(_Instance, _Stack, nullptr))) {
-    Portal->mOcclusion = FinalOcclusion(mIsOpening);
+    Portal->mClosedAmount = FinalOcclusion(mIsOpening);
   }
 }
 
@@ -512,12 +512,12 @@ void UGSOBActionInteractantPlaySoundOccludingAnim::OnActionTick(UGSOBehaviorTree
   FLOAT Progress = 0.f;
   UBOOL bBackwards = FALSE;
   if (!Portal || !bSmartObject || !GetAnimNodeProgress(GetGroupSkeletalMesh(_Instance, Group), mAnimNodeName, Progress, bBackwards)) return;
-  Portal->mOcclusion = mIsOpening || bBackwards ? 1.f - Progress : Progress;
+  Portal->mClosedAmount = mIsOpening || bBackwards ? 1.f - Progress : Progress;
 }
 
 void UGSOBActionInteractantPlaySoundOccludingAnim::OnActionEnd(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   if (AGloamAudioPortal* Portal = FindGroupAudioPortal(_Instance, GetActionGroup(_Instance, _Stack, nullptr))) {
-    Portal->mOcclusion = FinalOcclusion(mIsOpening);
+    Portal->mClosedAmount = FinalOcclusion(mIsOpening);
   }
   Super::OnActionEnd(_Instance, _Stack);
 }

@@ -1,7 +1,6 @@
-// The sound propagation's zones: the obstruction volume that only the sound system's obstruction
-// rays see, the occlusion manager's debug switch, and the elevation volumes the hero's touches
-// report to the audio manager, which picks the current one.
-#include "GloamAudioManager.h"
+// The sound world's zones: the obstruction volume that only the sound system's obstruction rays
+// see, the occlusion manager's room-tone display switch, and the elevation volumes the hero's
+// touches report to the occlusion manager, which picks the current one.
 #include "GloamAudioOcclusion.h"
 #include "GloamElevationDetectionVolume.h"
 #include "GloamPawn_Hero.h"
@@ -19,17 +18,19 @@ protected:
     FWorldLifeTest::SetUp();
     Game = StartGame();
     ASSERT_NE(Game, nullptr);
-    if (!Game->AudioManager) Game->AudioManager = ConstructObject<UGloamAudioManager>(Level->GetPackage());
-    Audio = Game->AudioManager;
+    Audio = Game->AudioOcclusionManager;
+    ASSERT_NE(Audio, nullptr) << "made with the managers";
     Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(2000, 0, 100), 30.f, 80.f, NAME_None,
                                                   AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
     ASSERT_NE(Hero, nullptr);
+    // The propagation records the listener's actor as it handles his sound object.
+    Audio->mHeroActor = Hero;
   }
   template <class T> T* Spawn(const FBox& _Box) { return Cast<T>(Level->SpawnVolume(_Box, NAME_None, T::StaticClass())); }
   void Put(APawn* _Pawn, const FVector& _Location) { ASSERT_TRUE(Level->GetWorld()->FarMoveActor(_Pawn, _Location)); }
 
   AWorldLifeTestGameInfo* Game = nullptr;
-  UGloamAudioManager* Audio = nullptr;
+  UGloamAudioOcclusionManager* Audio = nullptr;
   AGloamPawn_Hero* Hero = nullptr;
 };
 
@@ -55,15 +56,13 @@ TEST_F(AudioZonesTest, OnlyObstructionRaysStopAtTheObstructionVolume) {
   }
 }
 
-TEST_F(AudioZonesTest, TheDebugRenderSwitchTouchesOnlyItsBit) {
-  UGloamAudioOcclusionManager* Occlusion = Game->AudioOcclusionManager;
-  ASSERT_NE(Occlusion, nullptr) << "made with the managers";
-  Occlusion->mOcclusionFlags = 0xF0;
-  Occlusion->SetDebugRT(TRUE);
-  EXPECT_EQ(Occlusion->mOcclusionFlags, 0xF1u);
-  EXPECT_TRUE(Occlusion->IsDebugRendering());
-  Occlusion->SetDebugRT(FALSE);
-  EXPECT_EQ(Occlusion->mOcclusionFlags, 0xF0u);
+TEST_F(AudioZonesTest, TheRoomToneDisplaySwitchTouchesOnlyItsBit) {
+  Audio->mDebugFlags = 0xF0;
+  Audio->SetRoomToneDebug(TRUE);
+  EXPECT_EQ(Audio->mDebugFlags, 0xF1u);
+  EXPECT_TRUE(Audio->IsRoomToneDebugOn());
+  Audio->SetRoomToneDebug(FALSE);
+  EXPECT_EQ(Audio->mDebugFlags, 0xF0u);
 }
 
 // Two nested zones: the hero walks into the outer one, on into the inner one and out again.

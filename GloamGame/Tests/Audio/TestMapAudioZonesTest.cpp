@@ -1,10 +1,10 @@
-// The built-in map's audio zones in a plain run: the start's elevation volume is the audio
+// The built-in map's audio zones in a plain run: the start's elevation volume is the occlusion
 // manager's current one only while the hero stands at the start (the level script takes him away
 // at once, brings him back at 3.5 s and the shortcut at 6.0 takes him out again), and the pillar's
 // obstruction volume stops only the sound system's obstruction rays.
-#include "GloamAudioManager.h"
 #include "GloamAudioOcclusion.h"
 #include "GloamElevationDetectionVolume.h"
+#include "SoundTestSupport.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 #include "UnCollision.h"
@@ -18,13 +18,20 @@ constexpr FLOAT FrameTime = 1.f / 30.f;
 
 TEST(TestMapAudioZonesTest, TheStartsElevationZoneIsCurrentWhileTheHeroStandsThere) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  // The hero is known to the sound world by his sound object, which the device hands it.
+  FTestAudioDevice Device;
+  struct FStop {
+    FTestAudioDevice& Device;
+    ~FStop() { Device.Stop(); }
+  } Stop{Device};
+  ASSERT_TRUE(Device.Start());
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   auto* Zone = Map.Level.FindActor<AGloamElevationDetectionVolume>(TEXT("StartElevationVolume"));
   ASSERT_NE(Zone, nullptr);
   EXPECT_EQ(Zone->mElevationId, 1);
-  if (!Map.Game->AudioManager) Map.Game->AudioManager = ConstructObject<UGloamAudioManager>(Map.Level.GetPackage());
-  UGloamAudioManager* Audio = Map.Game->AudioManager;
+  UGloamAudioOcclusionManager* Audio = Map.Game->AudioOcclusionManager;
+  ASSERT_NE(Audio, nullptr);
   FTestMapScriptRun Run(Map, FrameTime);
   ASSERT_TRUE(Run.Begin());
   auto RunUntil = [&](FLOAT _Seconds) {

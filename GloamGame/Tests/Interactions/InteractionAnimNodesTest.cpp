@@ -92,7 +92,7 @@ protected:
   }
   AGloamAudioPortal* AddPortal(FLOAT _Occlusion) {
     auto* Portal = Level->Spawn<AGloamAudioPortal>(FVector(100.f, 0.f, 0.f));
-    Portal->mOcclusion = _Occlusion;
+    Portal->mClosedAmount = _Occlusion;
     auto* Data = ConstructObject<UGSOConfigDataSoundOcclusion>(Component);
     Data->mGroupName = AnimName(TEXT("Door"));
     Data->mInstanceClass = UGSOConfigDataSoundOcclusionInstance::StaticClass();
@@ -416,7 +416,7 @@ TEST_F(InteractionAnimOcclusionTest, OpeningTheDoorClearsTheOcclusionWithItsProg
   Node->mAnimNodeName = AnimName(TEXT("DoorSwing"));
   SetSwing(0.f);
   Start(Node);
-  EXPECT_FLOAT_EQ(Portal->mOcclusion, 1.f);
+  EXPECT_FLOAT_EQ(Portal->mClosedAmount, 1.f);
   TakeChanges();
   // Progress 0.05 then 0.4 then 0.45: changes of 0.05, 0.35 (at least a fifth: full) and 0.05.
   const struct {
@@ -427,7 +427,7 @@ TEST_F(InteractionAnimOcclusionTest, OpeningTheDoorClearsTheOcclusionWithItsProg
   for (const auto& Step : Steps) {
     SetSwing(Step.Time);
     Tick(Node, 0.f);
-    EXPECT_NEAR(Portal->mOcclusion, Step.Occlusion, 1e-4f) << Step.Time;
+    EXPECT_NEAR(Portal->mClosedAmount, Step.Occlusion, 1e-4f) << Step.Time;
     const std::vector<float> Changes = TakeChanges();
     ASSERT_EQ(Changes.size(), 1u) << Step.Time;
     EXPECT_NEAR(Changes[0], Step.Change, 1e-4f) << Step.Time;
@@ -436,7 +436,7 @@ TEST_F(InteractionAnimOcclusionTest, OpeningTheDoorClearsTheOcclusionWithItsProg
   Node->mIsOpening = 0;
   SetSwing(1.5f, -1.f);
   Tick(Node, 0.f);
-  EXPECT_NEAR(Portal->mOcclusion, 0.25f, 1e-4f);
+  EXPECT_NEAR(Portal->mClosedAmount, 0.25f, 1e-4f);
 }
 
 TEST_F(InteractionAnimOcclusionTest, AForcedRunPutsThePortalInItsFinalStateAtOnce) {
@@ -446,10 +446,10 @@ TEST_F(InteractionAnimOcclusionTest, AForcedRunPutsThePortalInItsFinalStateAtOnc
     Node->mForceLastAnimFrame = 1;
     Node->mIsOpening = bOpening;
     Node->mAnimNodeName = AnimName(TEXT("DoorSwing"));
-    Portal->mOcclusion = 0.5f;
+    Portal->mClosedAmount = 0.5f;
     SetSwing(0.5f);
     Start(Node);
-    EXPECT_FLOAT_EQ(Portal->mOcclusion, bOpening ? 0.f : 1.f) << "progress is not followed when forced";
+    EXPECT_FLOAT_EQ(Portal->mClosedAmount, bOpening ? 0.f : 1.f) << "progress is not followed when forced";
     const std::vector<float> Changes = TakeChanges();
     ASSERT_EQ(Changes.size(), 1u);
     EXPECT_EQ(Changes[0], 0.f);
@@ -466,10 +466,10 @@ TEST_F(InteractionAnimOcclusionTest, TheInteractantsOccludingNodeFollowsTheDoorA
   SetSwing(0.5f);
   Start(Node);
   Tick(Node);
-  EXPECT_NEAR(Portal->mOcclusion, 0.75f, 1e-4f);
+  EXPECT_NEAR(Portal->mClosedAmount, 0.75f, 1e-4f);
   EXPECT_TRUE(TakeChanges().empty()) << "only the object's kind reports the change";
   End(Node);
-  EXPECT_FLOAT_EQ(Portal->mOcclusion, 0.f);
+  EXPECT_FLOAT_EQ(Portal->mClosedAmount, 0.f);
 }
 
 TEST_F(InteractionAnimNodesTest, ParameterTextsFollowTheirSupersText) {

@@ -333,6 +333,11 @@ public:
   // Game additions: how the mesh reacts to physical hits (the game's physic-reaction behaviour;
   // none by default), which behaviour trees set.
   UObject* PhysicReactionSettings = nullptr;
+  // Game additions: what a sound obstruction ray that hits it reports (0..100), or the audio
+  // settings' global mesh values when bUseGlobalSoundValues is set.
+  FLOAT SoundObstruction = 0.f;
+  FLOAT SoundOcclusion = 0.f;
+  BITFIELD bUseGlobalSoundValues : 1 = 0;
 };
 
 // Game additions (Engine/Src/MeshComponentRecords.cpp): one of the 27 per-primitive rendering

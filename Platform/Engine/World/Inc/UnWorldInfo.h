@@ -222,4 +222,9 @@ public:
   BITFIELD bMassiveIAVSuspended : 1 = 0;
   // The category table the renderer uses now.
   const FMassiveIAVCategorySettings* GetMassiveIAVCategoryTable() const;
+  // Game additions: what the sound world's outside room takes when it is made: its reverb
+  // environment, its room tone (a UGloamAudioRT of the game) and its priority among the rooms.
+  FString OutsideEnvironmentName;
+  UObject* OutsideRoomTone = nullptr;
+  INT OutsidePriority = 0;
 };

@@ -33,6 +33,9 @@ IMPLEMENT_CLASS(UMeshComponent) {
   NATIVE(ShouldSaveForPersistency);
   NATIVE(ShouldSaveForCheckpoint);
   PROPERTY(PhysicReactionSettings);
+  PROPERTY(SoundObstruction, CPF_Edit);
+  PROPERTY(SoundOcclusion, CPF_Edit);
+  PROPERTY_BOOL(bUseGlobalSoundValues, CPF_Edit);
 }
 
 void UMeshComponent::SetMaterial(INT ElementIndex, UMaterialInterface* Material) {

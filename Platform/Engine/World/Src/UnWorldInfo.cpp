@@ -73,6 +73,9 @@ IMPLEMENT_CLASS(AWorldInfo) {
   PROPERTY(MassiveIAVCategories, CPF_Edit);
   PROPERTY(MassiveIAVCategoriesHighEnd, CPF_Edit);
   PROPERTY_BOOL(bMassiveIAVSuspended, CPF_Transient);
+  PROPERTY(OutsideEnvironmentName, CPF_Edit);
+  PROPERTY(OutsideRoomTone, CPF_Edit);
+  PROPERTY(OutsidePriority, CPF_Edit);
   NATIVE(GetCurrentZazeRevisit);
   NATIVE(SetCurrentZazeRevisit);
   NATIVE(GetCurrentSoftRevisitValue);
