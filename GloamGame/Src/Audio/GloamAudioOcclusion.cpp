@@ -8,6 +8,7 @@
 #include "GloamAudioRT.h"
 #include "GloamElevationDetectionVolume.h"
 #include "GloamGameInfo.h"
+#include "GloamRestrictedClassObjectList.h"
 #include "UnClassBuilder.h"
 #include "UnCollision.h"
 #include "UnWorld.h"
@@ -84,7 +85,7 @@ void UGloamAudioOcclusionManager::RegisterWithAudioDevice() {
   const UGloamAudioManager* Audio = GCurrentGameInfo ? GCurrentGameInfo->AudioManager : nullptr;
   if (Audio) {
     const UGloamGlobalAudioSettings* Settings = Audio->mGlobalAudioSettings;
-    const UGloamAudioEventSettings* Events = Audio->mEventSettings;
+    const UGloamSystemEventsSettings* Events = Audio->mEventSettings;
     const FLOAT MaxDistance = Settings ? Settings->mMaxPropagationDistance : 0.f;
     mMaxDistanceSquared = MaxDistance * MaxDistance;
     Device->SetOccluder(this, Settings ? Settings->mObstructionSmoothingTime : 0.f,

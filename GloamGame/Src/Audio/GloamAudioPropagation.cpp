@@ -93,7 +93,7 @@ void UGloamAudioOcclusionManager::CalculateObstructionOcclusion(const FVector& _
     }
     const FVector Position = SoundObject->GetSoundPosition();
     if (AGloamSoundEmitter* Emitter = Cast<AGloamSoundEmitter>(Owner);
-        Emitter && (Emitter->mEmitterFlags & AGloamSoundEmitter::EMITTERFLAG_ReportListenerDistance)) {
+        Emitter && Emitter->bReportListenerDistance) {
       UGloamAudioDevice::SetActorGameParameter(Emitter, ListenerDistanceRtpc, (Emitter->Location - _Listener).Size(),
                                                NAME_None, 0, 4);
     }

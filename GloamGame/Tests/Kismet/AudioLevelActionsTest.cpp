@@ -110,7 +110,7 @@ TEST_F(AudioLevelActionsTest, DialogueResolvesIntoTheSpeakersSequenceAndPausesIn
   Dialogue->Activated();
   const auto Resolved = AK::Headless::GetCalls(ECallKind::ResolveDialogueEvent);
   ASSERT_EQ(Resolved.size(), 1u);
-  EXPECT_EQ(Resolved[0].Id, UAkAudioDevice::GetIDFromString(TEXT("Guard_Greets")));
+  EXPECT_EQ(Resolved[0].Id, UAkAudioDevice::GetIDFromString(Dialogue->mDialogueEvent->GetName())) << "by its name";
   EXPECT_EQ(Resolved[0].Value, 1.f) << "a single argument 0";
   const AkPlayingID Sequence = Device->GetDynamicSequence(Speaker, FALSE);
   ASSERT_NE(Sequence, AK_INVALID_PLAYING_ID);
@@ -219,6 +219,10 @@ TEST_F(AudioLevelActionsTest, ARoomsNewPriorityPutsItBackInItsPlace) {
 TEST_F(AudioLevelActionsTest, AMatineeLineIsRegisteredUntilItsDialogueEnds) {
   auto* Line = ConstructObject<UGloamInterpAction_Dialog>(Level->GetPackage());
   Line->bDialogueOption = 1;
+  // A line that sounds, so that it lasts.
+  Line->mLine.mSpeaker = Level->Spawn(AGloamSoundEmitter::StaticClass(), FVector(0, 0, 0));
+  Line->mLine.mSoundEvent = MakeEvent(TEXT("Play_Line"));
+  Line->mLine.mSoundEvent->mDuration = 5.f;
   Line->Execute(nullptr, nullptr);
   ASSERT_TRUE(Line->mDialogue && Line->mListener);
   EXPECT_TRUE(Line->mDialogue->mDialogueFlags & UGloamAudioDialogue::DIALOGUEFLAG_RegistrationOption);
