@@ -15,6 +15,7 @@ class AActor;
 class UAkEvent;
 class UGloamFoleyDefinition;
 class UGloamMusicMgr;
+class UGloamGlobalAudioSettings;
 class UGloamSystemEventsSettings;
 
 // Its link in the engine's command chain (after the engine object's own).
@@ -30,36 +31,6 @@ enum GameModeState : BYTE {
   GMS_Pause = 5,
 };
 DECLARE_ENUM(GameModeState)
-
-// What the audio code reads of the sound design's global values.
-class UGloamGlobalAudioSettings : public UObject {
-  DECLARE_CLASS(UGloamGlobalAudioSettings, UObject, CLASS_Config, GloamGame)
-
-public:
-  UAkEvent* mInitializationEvent = nullptr;
-  // 0..100.
-  FLOAT mGlobalOpenPortalOcclusion = 0.f;
-  FLOAT mGlobalOpenPortalObstruction = 0.f;
-  FLOAT mObstructionSmoothingTime = 0.f;
-  FLOAT mOcclusionSmoothingTime = 0.f;
-  FLOAT mDistancePenaltyScale1 = 0.f;
-  FLOAT mDistancePenaltyScale2 = 0.f;
-  FLOAT mDistancePenaltyScale3 = 0.f;
-  FLOAT mGlobalMeshOcclusion = 0.f;
-  FLOAT mGlobalMeshObstruction = 0.f;
-  // Centimetres.
-  FLOAT mMaxPropagationDistance = 0.f;
-  FLOAT mDeviceValue = 0.f;
-  FLOAT mGlobalRoomToneFadeTime = 0.f;
-  FLOAT mOutdoorSmoothingTime = 0.f;
-  UAkEvent* mCameraEvent = nullptr;
-  FLOAT mCameraFadeTime = 0.f;
-  // 0: the camera's stop event; 1: the game info's event.
-  TArray<UAkEvent*> mCameraEvents;
-  UAkEvent* mThreatStartEvent = nullptr;
-  UAkEvent* mThreatEndEvent = nullptr;
-  FLOAT mVolumeScale = 1.f;
-};
 
 class UGloamAudioManager : public UObject, public FTickableObject, public FExec {
   DECLARE_CLASS(UGloamAudioManager, UObject, CLASS_Config, GloamGame)

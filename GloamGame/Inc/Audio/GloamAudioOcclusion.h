@@ -99,8 +99,9 @@ public:
   void AddVolume(AGloamAudioVolume* _Volume);
   void RemoveVolume(AGloamAudioVolume* _Volume);
   void RemovePortal(AGloamAudioPortal* _Portal);
-  // The room a priority change moved is put back in its place (point queries rely on the order).
-  void ResortVolume(AGloamAudioVolume* _Volume);
+  // A registered room's priority changed: it goes back to its place (point queries rely on the
+  // order).
+  virtual void OnVolumePriorityChanged(AGloamAudioVolume* _Volume);
   AGloamAudioOutside* GetOutsideVolume();
   AGloamAudioVolume* FindVolumeAtPoint(const FVector& _Point);
   // The portal among _Actors nearest to the point (its centre), and the distance; none: null and

@@ -32,9 +32,37 @@ class UGloamIISCookingReferencer : public UGloamRestrictedClassObjectList {
   DECLARE_CLASS(UGloamIISCookingReferencer, UGloamRestrictedClassObjectList, CLASS_Config, GloamGame)
 };
 
-// The sound tuning assets: their fields are script properties the sound and UI code reads (the
-// global ones are the audio manager's, GloamAudioManager.h).
+// The sound tuning assets: their fields are script properties the sound and UI code reads.
 class UAkEvent;
+// What the audio code reads of the sound design's global values.
+class UGloamGlobalAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamGlobalAudioSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  UAkEvent* mInitializationEvent = nullptr;
+  // 0..100.
+  FLOAT mGlobalOpenPortalOcclusion = 0.f;
+  FLOAT mGlobalOpenPortalObstruction = 0.f;
+  FLOAT mObstructionSmoothingTime = 0.f;
+  FLOAT mOcclusionSmoothingTime = 0.f;
+  FLOAT mDistancePenaltyScale1 = 0.f;
+  FLOAT mDistancePenaltyScale2 = 0.f;
+  FLOAT mDistancePenaltyScale3 = 0.f;
+  FLOAT mGlobalMeshOcclusion = 0.f;
+  FLOAT mGlobalMeshObstruction = 0.f;
+  // Centimetres.
+  FLOAT mMaxPropagationDistance = 0.f;
+  FLOAT mDeviceValue = 0.f;
+  FLOAT mGlobalRoomToneFadeTime = 0.f;
+  FLOAT mOutdoorSmoothingTime = 0.f;
+  UAkEvent* mCameraEvent = nullptr;
+  FLOAT mCameraFadeTime = 0.f;
+  // 0: the camera's stop event; 1: the game info's event.
+  TArray<UAkEvent*> mCameraEvents;
+  UAkEvent* mThreatStartEvent = nullptr;
+  UAkEvent* mThreatEndEvent = nullptr;
+  FLOAT mVolumeScale = 1.f;
+};
 // The events the audio manager posts by purpose.
 class UGloamSystemEventsSettings : public UObject {
   DECLARE_CLASS(UGloamSystemEventsSettings, UObject, CLASS_Config, GloamGame)

@@ -25,29 +25,6 @@
 IMPLEMENT_ENUM(GameModeState, GloamGame, "GMS_Gameplay", "GMS_Menu", "GMS_Cinematic", "GMS_Focus", "GMS_WeaponMenu",
                "GMS_Pause")
 
-IMPLEMENT_CLASS(UGloamGlobalAudioSettings) {
-  PROPERTY(mInitializationEvent, CPF_Edit);
-  PROPERTY(mGlobalOpenPortalOcclusion, CPF_Edit);
-  PROPERTY(mGlobalOpenPortalObstruction, CPF_Edit);
-  PROPERTY(mObstructionSmoothingTime, CPF_Edit);
-  PROPERTY(mOcclusionSmoothingTime, CPF_Edit);
-  PROPERTY(mDistancePenaltyScale1, CPF_Edit);
-  PROPERTY(mDistancePenaltyScale2, CPF_Edit);
-  PROPERTY(mDistancePenaltyScale3, CPF_Edit);
-  PROPERTY(mGlobalMeshOcclusion, CPF_Edit);
-  PROPERTY(mGlobalMeshObstruction, CPF_Edit);
-  PROPERTY(mMaxPropagationDistance, CPF_Edit);
-  PROPERTY(mDeviceValue, CPF_Edit);
-  PROPERTY(mGlobalRoomToneFadeTime, CPF_Edit);
-  PROPERTY(mOutdoorSmoothingTime, CPF_Edit);
-  PROPERTY(mCameraEvent, CPF_Edit);
-  PROPERTY(mCameraFadeTime, CPF_Edit);
-  PROPERTY(mCameraEvents, CPF_Edit);
-  PROPERTY(mThreatStartEvent, CPF_Edit);
-  PROPERTY(mThreatEndEvent, CPF_Edit);
-  PROPERTY(mVolumeScale, CPF_Edit);
-}
-
 IMPLEMENT_CLASS(UGloamAudioManager) {
   CONFIG(Game);
   PROPERTY(mSmoothedMotionA, CPF_Transient);

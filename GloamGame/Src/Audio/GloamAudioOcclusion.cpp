@@ -174,7 +174,7 @@ void UGloamAudioOcclusionManager::RemoveVolume(AGloamAudioVolume* _Volume) {
 
 void UGloamAudioOcclusionManager::RemovePortal(AGloamAudioPortal* _Portal) { mPortals.RemoveItem(_Portal); }
 
-void UGloamAudioOcclusionManager::ResortVolume(AGloamAudioVolume* _Volume) {
+void UGloamAudioOcclusionManager::OnVolumePriorityChanged(AGloamAudioVolume* _Volume) {
   if (!_Volume || mVolumes.FindItemIndex(_Volume) == INDEX_NONE) return;
   mVolumes.RemoveItem(_Volume);
   INT Index = 0;
@@ -185,7 +185,8 @@ void UGloamAudioOcclusionManager::ResortVolume(AGloamAudioVolume* _Volume) {
 AGloamAudioOutside* UGloamAudioOcclusionManager::GetOutsideVolume() {
   if (mOutsideVolume) return mOutsideVolume;
   AGloamAudioOutside* Outside = FindObject<AGloamAudioOutside>(ANY_PACKAGE, OutsideVolumeName);
-  if (Outside && Outside->IsPendingKillActor()) Outside = nullptr;
+  // One of an earlier map's world is not this level's.
+  if (Outside && (Outside->IsPendingKillActor() || Outside->GetWorld() != GWorld)) Outside = nullptr;
   if (!Outside && GWorld) {
     Outside = Cast<AGloamAudioOutside>(
         GWorld->SpawnActor(AGloamAudioOutside::StaticClass(), FName(OutsideVolumeName), FVector(), FRotator(), nullptr, TRUE));
@@ -195,7 +196,7 @@ AGloamAudioOutside* UGloamAudioOcclusionManager::GetOutsideVolume() {
         Outside->mRoomTone = Cast<UGloamAudioRT>(Info->OutsideRoomTone);
         // Its place among the rooms follows its priority.
         Outside->mPriority = Info->OutsidePriority;
-        ResortVolume(Outside);
+        OnVolumePriorityChanged(Outside);
       }
     }
   }

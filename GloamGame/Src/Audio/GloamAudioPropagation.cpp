@@ -4,6 +4,7 @@
 #include "GloamAudioOcclusion.h"
 
 #include "GloamAudioManager.h"
+#include "GloamRestrictedClassObjectList.h"
 #include "GloamAudioOutside.h"
 #include "GloamAudioPortal.h"
 #include "GloamGameInfo.h"

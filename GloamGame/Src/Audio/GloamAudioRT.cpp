@@ -3,6 +3,7 @@
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
 #include "GloamAudioManager.h"
+#include "GloamRestrictedClassObjectList.h"
 #include "GloamAudioOcclusion.h"
 #include "GloamHelpers.h"
 #include "GloamMathHelpers.h"

@@ -6,6 +6,7 @@
 
 #include "AkSoundAssets.h"
 #include "GloamAudioManager.h"
+#include "GloamRestrictedClassObjectList.h"
 #include "GloamAudioOutside.h"
 #include "GloamAudioPortal.h"
 #include "GloamAudioRT.h"

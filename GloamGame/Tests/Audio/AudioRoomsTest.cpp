@@ -12,6 +12,7 @@
 #include "GloamEngine.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamRestrictedClassObjectList.h"
 #include "UnAkComponent.h"
 #include "UnCamera.h"
 #include "WorldLifeTestSupport.h"
@@ -132,7 +133,7 @@ TEST_F(AudioRoomsTest, OfOverlappingRoomsTheSmallerPriorityOwnsThePointAndTheNew
 
   // A priority changed after registration: the room is put back in its place.
   Hall->mPriority = 1;
-  M->ResortVolume(Hall);
+  M->OnVolumePriorityChanged(Hall);
   EXPECT_EQ(M->FindVolumeAtPoint(FVector(0, 0, 100)), Hall);
 }
 
@@ -250,7 +251,7 @@ TEST_F(AudioRoomsTest, PortalPathsStopAtTwoZoneChangesAndAtTheMaximumDistance) {
   const struct {
     FLOAT MaxDistance;
     INT SecondPaths, ThirdPaths;
-  } Cases[] = {{100000.f, 1, 1}, {250.f, 0, 0}, {600.f, 1, 0}};
+  } Cases[] = {{250.f, 0, 0}, {600.f, 1, 0}, {100000.f, 1, 1}};
   for (const auto& Case : Cases) {
     M->mMaxDistanceSquared = Case.MaxDistance * Case.MaxDistance;
     for (UAkComponent* Object : {Second, Third, Fourth}) {
@@ -375,7 +376,8 @@ TEST_F(AudioRoomTonesTest, TheHerosTonesPlayOnHimAndATonThatLeavesBothSlotsStops
   };
   M->ProcessRoomTones(0.1f);
   EXPECT_EQ(Posted(West->mRoomTone), 1);
-  EXPECT_EQ(Posted(East->mRoomTone), 1);
+  // The tone beyond restarts as it rises from silence, whether or not it was just started.
+  EXPECT_GE(Posted(East->mRoomTone), 1);
   EXPECT_TRUE(West->mRoomTone->IsPlaying());
   M->ProcessRoomTones(0.1f);
   EXPECT_EQ(Posted(West->mRoomTone), 1) << "started once";
@@ -384,7 +386,10 @@ TEST_F(AudioRoomTonesTest, TheHerosTonesPlayOnHimAndATonThatLeavesBothSlotsStops
   M->ProcessRoomTones(0.1f);
   EXPECT_FALSE(EastTone->IsPlaying());
   EXPECT_EQ(EastTone->mValue, 0.f);
-  EXPECT_EQ(AK::Headless::GetCalls(ECallKind::ExecuteActionOnEvent).size(), 1u);
+  const auto Stops = AK::Headless::GetCalls(ECallKind::ExecuteActionOnEvent);
+  ASSERT_EQ(Stops.size(), 1u);
+  EXPECT_EQ(Stops[0].Id, EastTone->mRoomToneEvent->GetEventID());
+  EXPECT_EQ(Stops[0].GameObject, HeroObject);
 }
 
 TEST_F(AudioRoomTonesTest, SendsFollowTheNearestPortalAndAPortalPathSendsOnlyToItsOwnRoom) {

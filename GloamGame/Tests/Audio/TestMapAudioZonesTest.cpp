@@ -2,6 +2,7 @@
 // manager's current one only while the hero stands at the start (the level script takes him away
 // at once, brings him back at 3.5 s and the shortcut at 6.0 takes him out again), and the pillar's
 // obstruction volume stops only the sound system's obstruction rays.
+#include "GloamAudioDevice.h"
 #include "GloamAudioOcclusion.h"
 #include "GloamElevationDetectionVolume.h"
 #include "SoundTestSupport.h"
@@ -35,7 +36,11 @@ TEST(TestMapAudioZonesTest, TheStartsElevationZoneIsCurrentWhileTheHeroStandsThe
   FTestMapScriptRun Run(Map, FrameTime);
   ASSERT_TRUE(Run.Begin());
   auto RunUntil = [&](FLOAT _Seconds) {
-    while (Map.Level.GetWorldInfo()->TimeSeconds < _Seconds) Run.Tick();
+    while (Map.Level.GetWorldInfo()->TimeSeconds < _Seconds) {
+      Run.Tick();
+      UGloamAudioDevice::SetListener(0, Map.Hero->Location, FVector(0, 0, 1), FVector(1, 0, 0));
+      Device.Device->Update(TRUE, FrameTime);
+    }
   };
   RunUntil(1.f);
   EXPECT_NE(Audio->mCurrentElevationVolume, Zone) << "behind the pillar";

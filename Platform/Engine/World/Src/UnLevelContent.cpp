@@ -145,6 +145,9 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
           Info->MassiveIAVCategories[Category] = InfoTemplate->MassiveIAVCategories[Category];
           Info->MassiveIAVCategoriesHighEnd[Category] = InfoTemplate->MassiveIAVCategoriesHighEnd[Category];
         }
+        Info->OutsideEnvironmentName = InfoTemplate->OutsideEnvironmentName;
+        Info->OutsideRoomTone = InfoTemplate->OutsideRoomTone;
+        Info->OutsidePriority = InfoTemplate->OutsidePriority;
         // The level's own copies: they keep the streaming state of this level's life.
         for (ULevelStreaming* Streaming : InfoTemplate->StreamingLevels) {
           if (!Streaming) continue;
