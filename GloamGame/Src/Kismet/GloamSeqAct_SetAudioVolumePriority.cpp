@@ -15,6 +15,6 @@ void UGloamSeqAct_SetAudioVolumePriority::Activated() {
     if (!Volume || Volume->IsPendingKill() || Volume->HasAnyFlags(RF_Unreachable)) continue;
     Volume->mPriority = mPriority;
     // Point queries test the rooms in priority order: the room moves to its new place.
-    if (Occlusion) Occlusion->ResortVolume(Volume);
+    if (Occlusion) Occlusion->OnVolumePriorityChanged(Volume);
   }
 }
