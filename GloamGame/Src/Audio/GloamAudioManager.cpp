@@ -427,6 +427,10 @@ void UGloamAudioManager::ShowFallOff() {
   const APawn* Pawn = GetHeroPawn();
   if (!Device || !Occlusion || !Pawn || !GWorld) return;
   const FVector Hero = Pawn->Location;
+  if (!Occlusion->FindVolumeAtPoint(Hero)) {
+    DrawText2D(FallOffTextKey + 1, FString::Printf(TEXT("Hero not in a volume: (%.2f, %.2f, %.2f)"), Hero.X, Hero.Y, Hero.Z),
+               150.f, 52.f, Grey);
+  }
   for (TObjectIterator<UAkComponent> It; It; ++It) {
     UAkComponent* Sound = *It;
     AActor* Owner = Sound->GetOwner();

@@ -6,7 +6,11 @@
 #include "GloamSoundEmitter.h"
 #include "HitsTestSupport.h"
 #include "UnAkComponent.h"
+#include "UnCoreGlobals.h"
+#include "UnObjPackage.h"
+#include "UnPrimitiveComponent.h"
 #include "UnSplineComponent.h"
+#include "UnTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +129,30 @@ TEST_F(SoundEmitterTest, BeginPlayHandsTheEmittersOptionsToItsComponent) {
   EXPECT_FALSE(Emitter->mAudioComponent->bEmitterDiscardPaths);
   EXPECT_TRUE(Emitter->mAudioComponent->bEmitterNeverOccluded);
   EXPECT_TRUE(Emitter->mAudioComponent->bSplineOption);
+}
+
+TEST_F(SoundEmitterTest, ABrokenEventShowsTheMissingSoundPictureInTheEditorUntilItIsFixed) {
+  UTexture* Missing = ConstructObject<UTexture>(UPackage::CreatePackage(TEXT("PROG_MISC_Quessel")), FName(TEXT("MissingSound")));
+  auto* Emitter = Spawn<AGloamSoundEmitter>(FVector(0, 0, 0));
+  ASSERT_TRUE(Emitter && Emitter->mSprite);
+  UTexture* Speaker = ConstructObject<UTexture>(Emitter);
+  Emitter->mSprite->Sprite = Speaker;
+  UGloamAudioComponent* Sound = Emitter->mAudioComponent;
+  Sound->PlayEvent = nullptr;
+  Sound->PlayEventName = TEXT("**badref**Play_Gone");
+  Emitter->CheckMissingSound();
+  EXPECT_FALSE(Emitter->bShowsMissingSound) << "only in the editor";
+  const UBOOL SavedEditor = GIsEditor;
+  GIsEditor = TRUE;
+  Emitter->CheckMissingSound();
+  EXPECT_TRUE(Emitter->bShowsMissingSound);
+  EXPECT_EQ(Emitter->mSprite->Sprite, Missing);
+  EXPECT_EQ(Emitter->mSavedSprite, Speaker);
+  Sound->PlayEventName = TEXT("Play_Back");
+  Emitter->CheckMissingSound();
+  GIsEditor = SavedEditor;
+  EXPECT_FALSE(Emitter->bShowsMissingSound);
+  EXPECT_EQ(Emitter->mSprite->Sprite, Speaker);
 }
 
 }  // namespace

@@ -22,15 +22,6 @@
 
 #include <gtest/gtest.h>
 
-// Hears which rooms changed their priority.
-class UTestPriorityOcclusionManager : public UGloamAudioOcclusionManager {
-  DECLARE_CLASS(UTestPriorityOcclusionManager, UGloamAudioOcclusionManager, 0, AudioLevelActionsTest)
-
-public:
-  NOT_REFLECTED std::vector<AGloamAudioVolume*> Changed;
-  void OnVolumePriorityChanged(AGloamAudioVolume* _Volume) override { Changed.push_back(_Volume); }
-};
-IMPLEMENT_CLASS(UTestPriorityOcclusionManager) {}
 
 namespace {
 
@@ -40,10 +31,6 @@ class AudioLevelActionsTest : public FHitsTest {
 protected:
   void SetUp() override {
     FHitsTest::SetUp();
-    if (!UObject::IsNativePackageRegistered(TEXT("AudioLevelActionsTest"))) {
-      UObject::StaticRegisterNativePackage(TEXT("AudioLevelActionsTest"),
-                                           [](FNativePackageContents& P) { P.Class<UTestPriorityOcclusionManager>(); });
-    }
     Recorder = std::make_unique<AK::Headless::FCallRecorder>();
   }
   void TearDown() override {
@@ -123,7 +110,7 @@ TEST_F(AudioLevelActionsTest, DialogueResolvesIntoTheSpeakersSequenceAndPausesIn
   Dialogue->Activated();
   const auto Resolved = AK::Headless::GetCalls(ECallKind::ResolveDialogueEvent);
   ASSERT_EQ(Resolved.size(), 1u);
-  EXPECT_EQ(Resolved[0].Id, UAkAudioDevice::GetIDFromString(TEXT("Guard_Greets")));
+  EXPECT_EQ(Resolved[0].Id, UAkAudioDevice::GetIDFromString(Dialogue->mDialogueEvent->GetName())) << "by its name";
   EXPECT_EQ(Resolved[0].Value, 1.f) << "a single argument 0";
   const AkPlayingID Sequence = Device->GetDynamicSequence(Speaker, FALSE);
   ASSERT_NE(Sequence, AK_INVALID_PLAYING_ID);
@@ -198,27 +185,44 @@ TEST_F(AudioLevelActionsTest, AnimationSoundsStayMutedUntilAnEnableReachesAnyTog
 }
 
 TEST_F(AudioLevelActionsTest, ARoomsNewPriorityPutsItBackInItsPlace) {
-  auto* Occlusion = ConstructObject<UTestPriorityOcclusionManager>(Game);
-  UGloamAudioOcclusionManager* Saved = Game->AudioOcclusionManager;
-  Game->AudioOcclusionManager = Occlusion;
-  auto* Room = Cast<AGloamAudioVolume>(Level->Spawn(AGloamAudioVolume::StaticClass(), FVector(0, 0, 0)));
+  UGloamAudioOcclusionManager* Occlusion = Game->AudioOcclusionManager;
+  ASSERT_TRUE(Occlusion);
+  auto* First = Cast<AGloamAudioVolume>(Level->Spawn(AGloamAudioVolume::StaticClass(), FVector(0, 0, 0)));
+  auto* Second = Cast<AGloamAudioVolume>(Level->Spawn(AGloamAudioVolume::StaticClass(), FVector(0, 0, 0)));
   auto* Gone = Cast<AGloamAudioVolume>(Level->Spawn(AGloamAudioVolume::StaticClass(), FVector(0, 0, 0)));
-  ASSERT_TRUE(Room && Gone);
+  ASSERT_TRUE(First && Second && Gone);
+  for (AGloamAudioVolume* Room : {First, Second}) {
+    Occlusion->RemoveVolume(Room);
+    Room->mPriority = 5;
+  }
+  Occlusion->AddVolume(First);
+  Occlusion->AddVolume(Second);
   Gone->MarkPendingKill();
   auto* Priority = MakeAction<UGloamSeqAct_SetAudioVolumePriority>();
-  Priority->mPriority = -3;
-  Priority->Targets.AddItem(Room);
+  Priority->mPriority = 9;
+  Priority->Targets.AddItem(Second);
   Priority->Targets.AddItem(Gone);
   Priority->Activated();
-  EXPECT_EQ(Room->mPriority, -3);
-  EXPECT_EQ(Gone->mPriority, 0);
-  EXPECT_EQ(Occlusion->Changed, std::vector<AGloamAudioVolume*>{Room});
-  Game->AudioOcclusionManager = Saved;
+  EXPECT_EQ(Second->mPriority, 9);
+  EXPECT_NE(Gone->mPriority, 9) << "a room that is going is skipped";
+  // Point queries walk the rooms by ascending priority: the raised room moved behind the other.
+  const INT FirstAt = Occlusion->mVolumes.FindItemIndex(First);
+  const INT SecondAt = Occlusion->mVolumes.FindItemIndex(Second);
+  ASSERT_GE(FirstAt, 0);
+  ASSERT_GE(SecondAt, 0);
+  EXPECT_LT(FirstAt, SecondAt);
+  for (INT Index = 1; Index < Occlusion->mVolumes.Num(); ++Index) {
+    EXPECT_LE(Occlusion->mVolumes(Index - 1)->mPriority, Occlusion->mVolumes(Index)->mPriority) << Index;
+  }
 }
 
 TEST_F(AudioLevelActionsTest, AMatineeLineIsRegisteredUntilItsDialogueEnds) {
   auto* Line = ConstructObject<UGloamInterpAction_Dialog>(Level->GetPackage());
   Line->bDialogueOption = 1;
+  // A line that sounds, so that it lasts.
+  Line->mLine.mSpeaker = Level->Spawn(AGloamSoundEmitter::StaticClass(), FVector(0, 0, 0));
+  Line->mLine.mSoundEvent = MakeEvent(TEXT("Play_Line"));
+  Line->mLine.mSoundEvent->mDuration = 5.f;
   Line->Execute(nullptr, nullptr);
   ASSERT_TRUE(Line->mDialogue && Line->mListener);
   EXPECT_TRUE(Line->mDialogue->mDialogueFlags & UGloamAudioDialogue::DIALOGUEFLAG_RegistrationOption);

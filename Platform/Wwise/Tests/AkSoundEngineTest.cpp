@@ -417,6 +417,7 @@ TEST(AkSoundEngineStreams, TheMonitorSeesEachDevicesOpenStreams) {
   AK::Headless::FCallRecorder Recorder;
   EXPECT_EQ(AK::StreamMgr::Get(), nullptr);
   AkMemSettings Memory;
+  Memory.uMaxNumPools = 1;
   ASSERT_EQ(AK::MemoryMgr::Init(&Memory), AK_Success);
   AK::IAkStreamMgr* Manager = AK::StreamMgr::Create(AkStreamMgrSettings());
   ASSERT_EQ(AK::StreamMgr::Get(), Manager);

@@ -441,12 +441,14 @@ void UGameEngine::CreateAudioDevice() {
   }
   UAkAudioDevice* Device = Cast<UAkAudioDevice>(StaticConstructObject(DeviceClass, GetTransientPackage()));
   if (!Device) return;
+  // The engine's device already while it starts: the banks it loads at start-up ask for it.
+  AudioDevice = Device;
   if (!Device->Init()) {
+    AudioDevice = nullptr;
     debugf(NAME_Warning, "The sound engine did not start; the engine runs without sound");
     return;
   }
   Device->AddToRoot();
-  AudioDevice = Device;
 }
 
 void UGameEngine::ReleaseAudioDevice() {
