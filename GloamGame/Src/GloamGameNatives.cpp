@@ -259,6 +259,9 @@
 #include "GloamHitSensorVolume.h"
 #include "GloamClothActor.h"
 #include "GloamEyeComponent.h"
+#include "GloamEyeModeManager.h"
+#include "GloamEmitCameraLens.h"
+#include "GloamSplineActor.h"
 #include "GloamSurfaceTypes.h"
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
@@ -1658,6 +1661,14 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamCloakSensorSet>();
     P.Class<UGloamLightSensorComponent>();
     P.Class<UGloamEyeComponent>();
+    P.Class<UGloamEyeSettings>();
+    P.Class<UGloamPostProcessAssetEye>();
+    P.Class<UGloamEyeModeManager>();
+    P.Class<AGloamEmitCameraLensGeneric>();
+    P.Class<AGloamSplineActor>();
+    P.Class<UGloamSplineNavigationComponent>();
+    P.Class<UGloamSplineNavigationSettings>();
+    P.Class<UGloamPIDController>();
     P.Struct<FGloamLocalizedCloudLOD>();
     P.Struct<FGloamLocalizedCloudType>();
     P.Class<UGloamLocalizedCloudParticle>();

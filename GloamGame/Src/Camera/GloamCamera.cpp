@@ -92,6 +92,7 @@ void UGloamCameraModifier_CameraShake::StopAllShakes(UBOOL _bImmediately) {
 
 IMPLEMENT_CLASS(AGloamCamera) {
   CONFIG(Game);
+  PROPERTY_FORWARD(mCameraLensEffects, AEmitter);
   PROPERTY(mNearClipPlane, CPF_Config);
   PROPERTY(mEyeOffset, CPF_Config);
   PROPERTY(StateToSlot, CPF_Config);

@@ -59,6 +59,8 @@ public:
     AKCOMP_DiscardPaths = 1u << 5,
   };
   DWORD mComponentFlags = AKCOMP_FirstUpdate;
+  // The eye mode's value for an NPC's emitters (0 while the mode is closed).
+  FLOAT mEyeAudioValue = 0.f;
   FLOAT mSmoothedOcclusion = 0.f;
   FLOAT mSmoothedObstruction = 0.f;
   // A grouped emitter's values of its last refresh.
