@@ -92,7 +92,6 @@ void UGloamCameraModifier_CameraShake::StopAllShakes(UBOOL _bImmediately) {
 
 IMPLEMENT_CLASS(AGloamCamera) {
   CONFIG(Game);
-  PROPERTY_FORWARD(mCameraLensEffects, AEmitter);
   PROPERTY(mNearClipPlane, CPF_Config);
   PROPERTY(mEyeOffset, CPF_Config);
   PROPERTY(StateToSlot, CPF_Config);
@@ -125,6 +124,7 @@ IMPLEMENT_CLASS(AGloamCamera) {
   PROPERTY(mOutdoorLensClass, CPF_Transient);
   PROPERTY(mOutdoorLensCurve, CPF_Transient);
   PROPERTY(mOutdoorLensParams, CPF_Transient);
+  PROPERTY_FORWARD(mCameraLensEffects, AEmitter, CPF_Transient);
 }
 
 namespace {
