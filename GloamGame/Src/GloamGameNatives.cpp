@@ -262,6 +262,8 @@
 #include "GloamEyeModeManager.h"
 #include "GloamEmitCameraLens.h"
 #include "GloamSplineActor.h"
+#include "GloamInterpActions.h"
+#include "GloamInterpActor.h"
 #include "GloamSurfaceTypes.h"
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
@@ -410,6 +412,7 @@
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
 #include "GloamPlatformManagerUI.h"
+#include "GloamOnlineMonitorUI.h"
 #include "GloamSaveGameInfos.h"
 #include "PlatformManagerPC.h"
 #include "GloamPostProcessManagerWrapper.h"
@@ -511,6 +514,7 @@ void RegisterGloamGameNatives() {
     // The platform's dialogs, the save games' files, the restricted lists and the sound tuning assets.
     P.Class<UGloamPlatformMessageHandle>();
     P.Class<UGloamPlatformManagerUI>();
+    P.Class<UGloamOnlineMonitorUI>();
     P.Class<UGloamSaveGameInfos>();
     P.Class<UGloamSaveGameInfosPS3>();
     P.Class<UGloamRestrictedClassObjectList>();
@@ -1666,6 +1670,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamEyeModeManager>();
     P.Class<AGloamEmitCameraLensGeneric>();
     P.Class<AGloamSplineActor>();
+    P.Class<UGloamInterpAction_ReactToTeleportation>();
+    P.Class<UGloamInterpAction_CameraLensEffect>();
+    P.Class<UGloamInterpAction_HeadHeight>();
+    P.Class<AGloamInterpActor>();
     P.Class<UGloamSplineNavigationComponent>();
     P.Class<UGloamSplineNavigationSettings>();
     P.Class<UGloamPIDController>();

@@ -29,6 +29,10 @@ IMPLEMENT_CLASS(UGloamEyeComponent) {
   PROPERTY(mElapsed, CPF_Transient);
   PROPERTY(mBlinkEffect, CPF_Transient);
   PROPERTY(mBlinkMaterial, CPF_Transient);
+  PROPERTY(mScaleParameter, CPF_Transient);
+  PROPERTY(mIntensityParameter, CPF_Transient);
+  PROPERTY(mFillParameter, CPF_Transient);
+  PROPERTY(mColorParameter, CPF_Transient);
   PROPERTY(mSettings, CPF_Edit);
   NATIVE(ChangeController);
   NATIVE(StartBlink);

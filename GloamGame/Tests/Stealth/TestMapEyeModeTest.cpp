@@ -9,7 +9,10 @@
 #include "GloamEyeModeManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPostProcessEffectManager.h"
+#include "GloamInterpActor.h"
+#include "GloamSeqEvt_Hit.h"
 #include "GloamSplineActor.h"
+#include "UnSequence.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 #include "UnPostProcessChain.h"
@@ -98,6 +101,28 @@ TEST(TestMapEyeModeTest, TheScriptOpensTheModeBehindABlinkAndClosesItFourSeconds
     EXPECT_EQ(Cloak->HideCount, HidesBefore);
   }
   Audio.Stop();
+}
+
+TEST(TestMapInterpMoverTest, AMeleeHitOnTheNorthMoverReachesItsLevelScriptEventAProjectileDoesNot) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  auto* Mover = Map.Level.FindActor<AGloamInterpActor>(TEXT("NorthInterpMover"));
+  ASSERT_TRUE(Mover);
+  ASSERT_TRUE(Mover->mHitReaction);
+  FTestMapScriptRun Run(Map, FrameTime);
+  ASSERT_TRUE(Run.Begin());
+  TArray<USequenceEvent*> Events;
+  USequenceEvent::FindActorEvents(Mover, UGloamSeqEvt_Hit::StaticClass(), Events);
+  ASSERT_EQ(Events.Num(), 1);
+  FGloamHitRecord Hit;
+  Hit.mSource = Map.Hero;
+  Hit.SetHitTypes(1u << HT_Projectile);
+  Mover->OnHitReceived(Hit);
+  EXPECT_EQ(static_cast<UGloamSeqEvt_Hit*>(Events[0])->mHitCount, 0);
+  Hit.SetHitTypes(1u << HT_Melee);
+  Mover->OnHitReceived(Hit);
+  EXPECT_EQ(static_cast<UGloamSeqEvt_Hit*>(Events[0])->mHitCount, 1);
 }
 
 }  // namespace TestMapEyeMode

@@ -8,6 +8,7 @@
 IMPLEMENT_CLASS(UAkComponent) {
   PROPERTY(BoneName);
   PROPERTY_INT(mComponentFlags);
+  PROPERTY(mEyeAudioValue, CPF_Transient);
   PROPERTY(mSmoothedOcclusion);
   PROPERTY(mSmoothedObstruction);
   PROPERTY(mGroupOcclusion);
