@@ -99,6 +99,12 @@ public:
   virtual void Shutdown() = 0;
   // 1 ready, 0 offline or disabled, -1 failed, else pending.
   virtual INT CheckServiceState(INT _Mask) = 0;
+  // The services a screen requires (a mask): -1 unavailable, 0 pending, 1 available.
+  virtual INT GetRequiredServicesStatus(DWORD _Mask) { return _Mask ? -1 : 1; }
+  // Refreshes their state, or starts a reconnection or a retry of them.
+  virtual void RefreshServices() {}
+  virtual void ReconnectServices() {}
+  virtual void RetryServices() {}
   // The daily messages in the current language, once the daily-message service
   // (ONLINESERVICE_DailyMessages) is ready; none without the service.
   virtual void GetDailyMessages(TArray<FString>& _OutMessages) { _OutMessages.Empty(); }
@@ -234,6 +240,25 @@ public:
   void QuitGame(BYTE _Answer);
 
   UPlatformManagerUIInterface* GetUIInterface() const { return mUIInterface; }
+  // What the online monitor asks of the platform: a network connection, the player signed in
+  // online, online play permitted, the connection's state, and the sign-in (the listener's callback
+  // hears whether it succeeded). Headless: set by tests.
+  virtual UBOOL HasNetworkConnection() { return mbNetworkConnected; }
+  virtual UBOOL IsSignedInOnline() { return IsOnline(); }
+  virtual UBOOL IsOnlinePlayPermitted() { return mbOnlinePlayPermitted; }
+  virtual INT GetConnectionState() { return mConnectionState; }
+  virtual void StartOnlineSignIn(UObject* _Listener, FName _Callback) {
+    mSignInListener = _Listener;
+    mSignInCallback = _Callback;
+  }
+  // An online check of a screen ended.
+  virtual void OnOnlineCheckEnded() { ++mOnlineChecksEnded; }
+  NOT_REFLECTED UBOOL mbNetworkConnected = TRUE;
+  NOT_REFLECTED UBOOL mbOnlinePlayPermitted = TRUE;
+  NOT_REFLECTED INT mConnectionState = 0;
+  NOT_REFLECTED UObject* mSignInListener = nullptr;
+  NOT_REFLECTED FName mSignInCallback;
+  NOT_REFLECTED INT mOnlineChecksEnded = 0;
   IPlatformOnlineService* GetOnlinePlayer() const { return mOnline; }
   UPlatformProfileSettings* GetProfileSettings() const { return mProfileSettings; }
   UPlatformSave* GetSave() const { return mSave; }

@@ -9,6 +9,7 @@
 #include "AnimNotifyEvents.h"
 #include "AnimationAdditions.h"
 #include "UnSkelControl.h"
+#include "UnPostProcessChain.h"
 #include "UnAnimNodeHumanIK.h"
 #include "AsyncPackageRegistry.h"
 #include "CoreNatives.h"
@@ -59,6 +60,7 @@
 #include "UnNavigationPoints.h"
 #include "UnTrigger.h"
 #include "UnEmitter.h"
+#include "UnSplineActor.h"
 #include "UnGameplayEvents.h"
 #include "UnReplicationInfo.h"
 
@@ -113,6 +115,9 @@ void RegisterEngineNatives() {
     P.Class<UMaterialInstanceConstant>();
     P.Class<ULightFunction>();
     P.Class<UMaterialInterface>();
+    P.Class<UPostProcessEffect>();
+    P.Class<UMaterialEffect>();
+    P.Class<UPostProcessChain>();
     // World: actors, components, levels, streaming, ticking.
     P.Enum<ECollisionType>();
     P.Enum<ENetMode>();
@@ -173,6 +178,9 @@ void RegisterEngineNatives() {
     P.Class<ATrigger>();
     P.Class<ATriggerVolume>();
     P.Class<AEmitter>();
+    P.Struct<FSplineConnection>();
+    P.Class<USplineComponent>();
+    P.Class<ASplineActor>();
     P.Class<AStaticEmitter>();
     // Navigation points: doors, ladders and lifts the AI's path objects stand on.
     P.Class<ANavigationPoint>();

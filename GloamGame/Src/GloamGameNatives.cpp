@@ -264,6 +264,11 @@
 #include "GloamHitSensorVolume.h"
 #include "GloamClothActor.h"
 #include "GloamEyeComponent.h"
+#include "GloamEyeModeManager.h"
+#include "GloamEmitCameraLens.h"
+#include "GloamSplineActor.h"
+#include "GloamInterpActions.h"
+#include "GloamInterpActor.h"
 #include "GloamSurfaceTypes.h"
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
@@ -412,6 +417,7 @@
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
 #include "GloamPlatformManagerUI.h"
+#include "GloamOnlineMonitorUI.h"
 #include "GloamSaveGameInfos.h"
 #include "PlatformManagerPC.h"
 #include "GloamPostProcessManagerWrapper.h"
@@ -520,6 +526,7 @@ void RegisterGloamGameNatives() {
     // The platform's dialogs, the save games' files, the restricted lists and the sound tuning assets.
     P.Class<UGloamPlatformMessageHandle>();
     P.Class<UGloamPlatformManagerUI>();
+    P.Class<UGloamOnlineMonitorUI>();
     P.Class<UGloamSaveGameInfos>();
     P.Class<UGloamSaveGameInfosPS3>();
     P.Class<UGloamRestrictedClassObjectList>();
@@ -1683,6 +1690,18 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamCloakSensorSet>();
     P.Class<UGloamLightSensorComponent>();
     P.Class<UGloamEyeComponent>();
+    P.Class<UGloamEyeSettings>();
+    P.Class<UGloamPostProcessAssetEye>();
+    P.Class<UGloamEyeModeManager>();
+    P.Class<AGloamEmitCameraLensGeneric>();
+    P.Class<AGloamSplineActor>();
+    P.Class<UGloamInterpAction_ReactToTeleportation>();
+    P.Class<UGloamInterpAction_CameraLensEffect>();
+    P.Class<UGloamInterpAction_HeadHeight>();
+    P.Class<AGloamInterpActor>();
+    P.Class<UGloamSplineNavigationComponent>();
+    P.Class<UGloamSplineNavigationSettings>();
+    P.Class<UGloamPIDController>();
     P.Struct<FGloamLocalizedCloudLOD>();
     P.Struct<FGloamLocalizedCloudType>();
     P.Class<UGloamLocalizedCloudParticle>();

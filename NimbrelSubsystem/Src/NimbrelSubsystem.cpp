@@ -87,6 +87,11 @@ public:
   // The library is the subsystem's: it stops with it.
   void Shutdown() override { mPublisher = nullptr; }
   INT CheckServiceState(INT) override { return 0; }
+  // Nobody is logged in, so no required service can be reached; asking for none is answered.
+  INT GetRequiredServicesStatus(DWORD _Mask) override { return _Mask ? -1 : 1; }
+  void RefreshServices() override {}
+  void ReconnectServices() override {}
+  void RetryServices() override {}
   void WipeSave(INT) override {}
   FString GetDefaultPlayerName() override { return FString(); }
   UBOOL IsDefaultPlayerLoggedIn() override { return FALSE; }

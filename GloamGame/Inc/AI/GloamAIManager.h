@@ -258,6 +258,11 @@ public:
   FLOAT mActivityClock = 0.f;
   // Burnables that NPCs in chase report.
   TArray<AActor*> mReportedBurnables;
+  // What the eye mode shows while it is open (it copies both every update), and the sound it plays
+  // on the hero when it comes back at full intensity (none: none).
+  TArray<AActor*> mEyeSeenActors;
+  TArray<AActor*> mEyeMarkedActors;
+  class UAkEvent* mEyeSound = nullptr;
   // Burnables on fire whose fire asks to be seen (NPCs look at them).
   TArray<AActor*> mBurningActors;
   // The most NPCs that investigate a room, by room category 1 to 8.

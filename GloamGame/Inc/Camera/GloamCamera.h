@@ -10,7 +10,10 @@
 #include "UnCamera.h"
 #include "UnMatrix.h"
 
+class AEmitter;
+class AGloamEmitCameraLensGeneric;
 class AGloamPlayerController;
+class UParticleSystem;
 class UGloamCameraBehavior;
 class UGloamCameraSelector;
 class UGloamCameraTransitionManager;
@@ -130,7 +133,17 @@ public:
   UObject* mOutdoorLensCurve = nullptr;
   FGloamOutdoorEffectParams mOutdoorLensParams;
 
+  // The lens effects playing (each once).
+  TArray<AEmitter*> mCameraLensEffects;
+
   AGloamCamera();
+
+  // A generic lens emitter playing the system, added to the lens effects; null without a world.
+  AGloamEmitCameraLensGeneric* SpawnCameraLensEffect(UParticleSystem* _System, FLOAT _Parameter);
+  void AddCameraLensEffect(AEmitter* _Emitter);
+  void RemoveCameraLensEffect(AEmitter* _Emitter);
+  // The newest generic lens emitter still in play; null when none.
+  AGloamEmitCameraLensGeneric* GetCameraLensEmitter() const;
 
   // The outdoor lens: the current one goes, the given one (when it has a class) takes its place.
   void SetOutdoorLens(UObject* _EmitterClass, UObject* _Curve, const FGloamOutdoorEffectParams& _Params);

@@ -169,6 +169,10 @@ public:
   UGloamDifficultyManager* DifficultyManager = nullptr;
   // The NPCs the focus mode shows, with their highlights.
   UGloamFocusModeManager* FocusModeManager = nullptr;
+  // The hero's eye mode; made and started with the other managers.
+  class UGloamEyeModeManager* EyeModeManager = nullptr;
+  // Every spline actor in play, in the order they were spawned.
+  TArray<class AGloamSplineActor*> SplineActors;
   // The named bus subscribers that interactions join while they run.
   UGloamSubscriberManager* SubscriberManager = nullptr;
   // Holds NPC reactions back while an interaction asks it to.

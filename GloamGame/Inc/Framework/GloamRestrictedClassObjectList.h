@@ -103,6 +103,18 @@ public:
 };
 class UGloamEyeAudioSettings : public UObject {
   DECLARE_CLASS(UGloamEyeAudioSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  // The eye mode's sounds, posted on the hero: opening (the open event, then the second), closing
+  // (the first or the second close event, then the common one) and the final event alone.
+  UAkEvent* mOpenEvent = nullptr;
+  UAkEvent* mFirstCloseEvent = nullptr;
+  UAkEvent* mFinalEvent = nullptr;
+  UAkEvent* mSecondCloseEvent = nullptr;
+  UAkEvent* mSecondOpenEvent = nullptr;
+  UAkEvent* mCommonCloseEvent = nullptr;
+  // What NPCs' sound emitters take while the mode is open.
+  FLOAT mNPCEyeAudioValue = 1.25f;
 };
 class UGloamMainUIAudioSettings : public UObject {
   DECLARE_CLASS(UGloamMainUIAudioSettings, UObject, CLASS_Config, GloamGame)

@@ -923,8 +923,11 @@ public:
   // light sensor whose points the hero's own light environment lights.
   UGloamCloakComponent* mCloakComponent = nullptr;
   UGloamLightSensorComponent* mLightSensorComponent = nullptr;
-  // The eyes the smart objects make blink.
+  // The eyes the smart objects make blink, which open and close the eye mode.
   UGloamEyeComponent* mEyeComponent = nullptr;
+  // A level script's toggle of the hero opens ("Turn On") or closes ("Turn Off") the eye mode
+  // behind a blink; "Toggle" switches it.
+  SCRIPT_NATIVE(void, OnToggle, (class USeqAct_Toggle * _Action))
   // The tools' slots and the weapon menus.
   UGloamWeaponSelectorComponent* mWeaponSelectorComponent = nullptr;
   UDynamicLightEnvironmentComponent* mLightEnvironment = nullptr;

@@ -65,6 +65,12 @@ public:
   UGFxObject* mTitleClip = nullptr;
   // The buttons the contents laid out for the kind.
   INT mButtonCount = 0;
+  // How long it stays up at least (0: no minimum) unless it may close early, how long it has been
+  // up, and the result it closed with.
+  FLOAT mMinDisplayTime = 0.f;
+  BITFIELD mbMayCloseEarly : 1 = 0;
+  FLOAT mDisplayedTime = 0.f;
+  BYTE mCloseResult = 0;
 
   // Copies every member in, replacing the values of names already there.
   void AddParameters(const FASMemberList& List);

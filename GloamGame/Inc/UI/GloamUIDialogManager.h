@@ -36,6 +36,10 @@ public:
   UBOOL PushDialog(UGloamUIDialog* _Dialog);
   // Takes the dialog off the queue: the bus hears of the close, the next one shows.
   void CloseDialog(UGloamUIDialog* _Dialog);
+  // The same, the dialog keeping the result it closed with.
+  void CloseDialog(UGloamUIDialog* _Dialog, BYTE _Result);
+  // Closes every queued dialog, the one shown first.
+  void CloseAllDialogs();
   UGloamUIDialog* GetShownDialog() const { return mQueue.Num() > 0 ? mQueue(0) : nullptr; }
   UBOOL IsShowingDialog() const { return mQueue.Num() > 0; }
 

@@ -205,6 +205,9 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(mDoorProgress, CPF_Transient);
   PROPERTY(mActivityClock, CPF_Transient);
   PROPERTY(mReportedBurnables, CPF_Transient);
+  PROPERTY(mEyeSeenActors, CPF_Transient);
+  PROPERTY(mEyeMarkedActors, CPF_Transient);
+  PROPERTY_FORWARD(mEyeSound, UAkEvent);
   PROPERTY(mBurningActors, CPF_Transient);
   PROPERTY(mInvestigatorLimits, CPF_Config);
   PROPERTY(HeroMinHeightAboveNav, CPF_Config);

@@ -124,6 +124,7 @@ IMPLEMENT_CLASS(AGloamCamera) {
   PROPERTY(mOutdoorLensClass, CPF_Transient);
   PROPERTY(mOutdoorLensCurve, CPF_Transient);
   PROPERTY(mOutdoorLensParams, CPF_Transient);
+  PROPERTY_FORWARD(mCameraLensEffects, AEmitter, CPF_Transient);
 }
 
 namespace {

@@ -38,7 +38,9 @@
 #include "GloamUICreditsMenuComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "GloamDifficultyManager.h"
+#include "GloamEyeModeManager.h"
 #include "GloamFocusModeManager.h"
+#include "GloamSplineActor.h"
 #include "GloamEngine.h"
 #include "GloamPlayerController.h"
 #include "GloamStatsTracker.h"
@@ -141,6 +143,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY_BOOL(bLogGameplayEvents, CPF_Config);
   PROPERTY(DifficultyManager);
   PROPERTY(FocusModeManager);
+  PROPERTY(EyeModeManager);
+  PROPERTY(SplineActors, CPF_Transient);
   PROPERTY(SubscriberManager, CPF_Transient);
   PROPERTY(NPCReactionGate, CPF_Transient);
   PROPERTY(Achievements);
@@ -321,6 +325,10 @@ void AGloamGameInfo::CreateManagers() {
   if (!ShortcutManager) ShortcutManager = ConstructObject<UGloamShortcutManager>(this);
   if (!DifficultyManager) DifficultyManager = ConstructObject<UGloamDifficultyManager>(this);
   if (!FocusModeManager) FocusModeManager = ConstructObject<UGloamFocusModeManager>(this);
+  if (!EyeModeManager) {
+    EyeModeManager = ConstructObject<UGloamEyeModeManager>(this);
+    EyeModeManager->Start();
+  }
   if (!SubscriberManager) SubscriberManager = ConstructObject<UGloamSubscriberManager>(this);
   if (!NPCReactionGate) NPCReactionGate = ConstructObject<UGloamNPCReactionGate>(this);
   if (!Achievements) Achievements = ConstructObject<UGloamAchievementTracker>(this);

@@ -16,7 +16,16 @@ IMPLEMENT_CLASS(UGloamCloakAudioSettings) {
   PROPERTY(mFirstEffectEvent);
   PROPERTY(mSecondEffectEvent);
 }
-IMPLEMENT_CLASS(UGloamEyeAudioSettings) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamEyeAudioSettings) {
+  CONFIG(Engine);
+  PROPERTY(mOpenEvent);
+  PROPERTY(mFirstCloseEvent);
+  PROPERTY(mFinalEvent);
+  PROPERTY(mSecondCloseEvent);
+  PROPERTY(mSecondOpenEvent);
+  PROPERTY(mCommonCloseEvent);
+  PROPERTY(mNPCEyeAudioValue);
+}
 IMPLEMENT_CLASS(UGloamMainUIAudioSettings) {}
 IMPLEMENT_CLASS(UGloamNPCAudioSettings) {}
 IMPLEMENT_CLASS(UGloamBirdAudioSettings) {}

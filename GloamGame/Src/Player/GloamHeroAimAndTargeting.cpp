@@ -15,7 +15,9 @@
 #include "GloamPlayerController.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "Targeting/GloamTargetingComponent.h"
-#include "Tools/GloamEyeComponent.h"
+#include "Stealth/GloamEyeComponent.h"
+#include "Stealth/GloamEyeModeManager.h"
+#include "UnSequenceActions.h"
 #include "UnDynamicLightEnvironment.h"
 
 void AGloamPawn_Hero::MakeAimAndTargetingComponents() {
@@ -68,3 +70,15 @@ FLOAT AGloamPawn_Hero::GetDefaultEyeHeight() const {
 FLOAT AGloamPawn_Hero::GetExtraEyeHeight() const { return GetDefaultEyeHeight(); }
 
 UBOOL AGloamPawn_Hero::IsInMoveStateA() const { return IsHeroInFreeMoveState(this); }
+
+void AGloamPawn_Hero::OnToggle(USeqAct_Toggle* _Action) {
+  if (!_Action || !mEyeComponent) return;
+  auto HasImpulse = [_Action](INT _Input) {
+    return _Action->InputLinks.IsValidIndex(_Input) && _Action->InputLinks[_Input].bHasImpulse;
+  };
+  UGloamEyeModeManager* Manager = GetEyeModeManager();
+  const UBOOL bOpen = Manager && Manager->GetState() != EYESTATE_Idle;
+  if (HasImpulse(USeqAct_Toggle::INPUT_TurnOn)) mEyeComponent->StartBlink(TRUE, FALSE, FALSE);
+  else if (HasImpulse(USeqAct_Toggle::INPUT_TurnOff)) mEyeComponent->StartBlink(FALSE, FALSE, FALSE);
+  else if (HasImpulse(USeqAct_Toggle::INPUT_Toggle)) mEyeComponent->StartBlink(!bOpen, FALSE, FALSE);
+}

@@ -65,6 +65,7 @@
 #include "GloamUpgradeManager.h"
 #include "GloamActionMapManager.h"
 #include "UnClassBuilder.h"
+#include "UnSequenceActions.h"
 #include "UnLevel.h"
 #include "UnParticleSystemComponent.h"
 #include "UnPrimitiveComponent.h"
@@ -268,6 +269,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   NATIVE(ForceRenderToFakeForeground);
   NATIVE(SetTakedownToDrag);
   NATIVE(SetMotionAimAllowed);
+  NATIVE(OnToggle);
   NATIVE(CheatUnlockAllUpgrades);
   NATIVE(Get3CComponentManager);
   NATIVE(ResetCamera);

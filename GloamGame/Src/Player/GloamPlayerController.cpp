@@ -1,6 +1,7 @@
 #include "GloamPlayerController.h"
 
 #include "GloamActionFilter.h"
+#include "GloamEyeModeManager.h"
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
@@ -215,6 +216,7 @@ void AGloamPlayerController::PreBeginPlay() {
 void AGloamPlayerController::PostBeginPlay() {
   Super::PostBeginPlay();
   GameCamera = Cast<AGloamCamera>(PlayerCamera);
+  if (UGloamEyeModeManager* EyeMode = GetEyeModeManager()) EyeMode->mController = this;
   ToggleFrameByFrame(FALSE);
   UGloamCheatManager* Cheats = Cast<UGloamCheatManager>(CheatManager);
   if (Cheats && ParseParam(appCmdLine(), TEXT("ReportHitches"))) Cheats->ReportHitches(100.f);

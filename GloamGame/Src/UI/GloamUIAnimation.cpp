@@ -45,6 +45,10 @@ IMPLEMENT_CLASS(UGloamUIDialog) {
   PROPERTY(mManager);
   PROPERTY(mTitleClip);
   PROPERTY(mButtonCount);
+  PROPERTY(mMinDisplayTime);
+  PROPERTY_BOOL(mbMayCloseEarly);
+  PROPERTY(mDisplayedTime, CPF_Transient);
+  PROPERTY(mCloseResult, CPF_Transient);
   NATIVE(OnDialogButtonClicked);
 }
 

@@ -126,8 +126,24 @@ void UGloamUIDialogManager::CloseDialog(UGloamUIDialog* _Dialog) {
   if (mPublisher && mPublisher->IsSubscribed()) mPublisher->PublishObject(BROADCAST_UIDialogClosed, _Dialog);
 }
 
+void UGloamUIDialogManager::CloseDialog(UGloamUIDialog* _Dialog, BYTE _Result) {
+  if (_Dialog) _Dialog->mCloseResult = _Result;
+  CloseDialog(_Dialog);
+}
+
+void UGloamUIDialogManager::CloseAllDialogs() {
+  while (mQueue.Num() > 0) {
+    const INT Before = mQueue.Num();
+    CloseDialog(mQueue(0));
+    if (mQueue.Num() == Before) mQueue.Remove(0);
+  }
+}
+
 void UGloamUIDialogManager::Update(FLOAT _DeltaTime) {
-  if (UGloamUIDialog* Shown = GetShownDialog()) Shown->Tick(_DeltaTime);
+  if (UGloamUIDialog* Shown = GetShownDialog()) {
+    Shown->mDisplayedTime += _DeltaTime;
+    Shown->Tick(_DeltaTime);
+  }
 }
 
 UBOOL UGloamUIDialogManager::ReleaseMovie() {

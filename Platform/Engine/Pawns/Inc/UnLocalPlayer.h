@@ -8,6 +8,8 @@
 
 class APlayerController;
 class UGameViewportClient;
+class UPostProcessChain;
+class UPostProcessEffect;
 
 class UPlayer : public UObject {
   DECLARE_CLASS(UPlayer, UObject, CLASS_Transient | CLASS_Config, Engine)
@@ -39,4 +41,9 @@ public:
 
   // The view rectangle of the last frame drawn.
   FIntRect LastViewRect;
+
+  // The effects drawn over this player's view (none: none).
+  UPostProcessChain* PlayerPostProcess = nullptr;
+  // The chain's effect of that name; null when none.
+  UPostProcessEffect* FindPostProcessEffect(FName EffectName) const;
 };

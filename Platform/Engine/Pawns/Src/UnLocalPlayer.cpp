@@ -4,6 +4,7 @@
 #include "UnClassBuilder.h"
 #include "UnControllerPlayer.h"
 #include "UnGameInfo.h"
+#include "UnPostProcessChain.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -15,6 +16,11 @@ IMPLEMENT_CLASS(ULocalPlayer) {
   PROPERTY(ControllerId);
   PROPERTY(Origin);
   PROPERTY(Size);
+  PROPERTY(PlayerPostProcess);
+}
+
+UPostProcessEffect* ULocalPlayer::FindPostProcessEffect(FName EffectName) const {
+  return PlayerPostProcess ? PlayerPostProcess->FindPostProcessEffect(EffectName) : nullptr;
 }
 
 UBOOL ULocalPlayer::SpawnPlayActor(const FString& URL, FString& OutError) {

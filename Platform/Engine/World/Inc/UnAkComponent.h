@@ -71,6 +71,8 @@ public:
   FVector mLookupPosition;
   AVolume* mVolume = nullptr;
   AVolume* mOutsideRef = nullptr;
+  // The eye mode's value for an NPC's emitters (0 while the mode is closed).
+  FLOAT mEyeAudioValue = 0.f;
   FLOAT mSmoothedOcclusion = 100.f;
   FLOAT mSmoothedObstruction = 100.f;
   // The last obstruction trace's result, added on the frames between traces.

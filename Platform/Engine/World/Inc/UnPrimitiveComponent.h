@@ -296,6 +296,10 @@ public:
   // The element's material (none: the mesh's own); the list grows to reach the element.
   void SetMaterial(INT ElementIndex, UMaterialInterface* Material);
 
+  // Moved without passing the places between this frame (a cut in a cinematic): motion that
+  // follows the mesh's movement starts over.
+  BITFIELD bTeleported : 1 = 0;
+
   // Game additions: a flag word the game's code keeps on its meshes (bits 29 and 30: a held item
   // placed by offsets of its own).
   DWORD mMeshFlags = 0;

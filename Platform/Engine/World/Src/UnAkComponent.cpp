@@ -13,6 +13,7 @@ IMPLEMENT_CLASS(UAkComponent) {
   PROPERTY(mLookupPosition);
   PROPERTY(mVolume);
   PROPERTY(mOutsideRef);
+  PROPERTY(mEyeAudioValue, CPF_Transient);
   PROPERTY(mSmoothedOcclusion);
   PROPERTY(mSmoothedObstruction);
   PROPERTY(mCachedObstruction);

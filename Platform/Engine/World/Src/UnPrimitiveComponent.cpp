@@ -24,6 +24,7 @@ FBoxSphereBounds::FBoxSphereBounds(const FBox& Box) {
 
 IMPLEMENT_CLASS(UMeshComponent) {
   PROPERTY(Materials, CPF_Edit);
+  PROPERTY_BOOL(bTeleported, CPF_Transient);
   PROPERTY_INT(mMeshFlags, CPF_Transient);
   PROPERTY(BuiltReference, CPF_Transient);
   // Game additions.

@@ -15,7 +15,7 @@
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectInteractantInterface.h"
 #include "GloamSmartObjectSystemComponent.h"
-#include "Tools/GloamEyeComponent.h"
+#include "Stealth/GloamEyeComponent.h"
 #include "UnActor.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"

@@ -17,7 +17,9 @@
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "HeroScenarioFixture.h"
-#include "Tools/GloamEyeComponent.h"
+#include "Stealth/GloamEyeComponent.h"
+#include "UnCurve.h"
+#include "UnPostProcessChain.h"
 #include "UnClass.h"
 
 namespace {
@@ -279,15 +281,22 @@ TEST_F(GSOBActionAIHeroNodesTest, TheBlinkCompletesOnItsFirstTickUnlessItWaitsOu
   Event.mSource = Hero;
   UGloamEyeComponent* Eyes = Hero->mEyeComponent;
   ASSERT_TRUE(Eyes);
-  Eyes->mBlinkAnimLength = 0.25f;
+  // A blink of a quarter second, played on a blink effect of its own.
+  auto* Curve = ConstructObject<UCurve>();
+  Curve->AddKey(0.f, 0.f);
+  Curve->AddKey(0.1f, 1.f);
+  Curve->AddKey(0.25f, 0.f);
+  Eyes->mSettings = ConstructObject<UGloamEyeSettings>();
+  Eyes->mSettings->mCurve = Curve;
+  Eyes->mBlinkEffect = ConstructObject<UMaterialEffect>();
   auto* Blink = Node<UGSOBActionBlink>();
   ASSERT_TRUE(Blink->CanStart(Instance, &Event));
   // The start's update runs the first tick.
   EXPECT_TRUE(Start(Blink));
-  EXPECT_TRUE(Eyes->mbBlinking);
+  EXPECT_TRUE(Eyes->IsBlinkRunning());
 
   Blink->mWait = 1;
-  Eyes->mbBlinking = 0;
+  Eyes->StopBlink();
   EXPECT_FALSE(Start(Blink));
   EXPECT_FLOAT_EQ(Blink->GetRemainingTime(Stack), 0.25f);
   EXPECT_FALSE(Tick(Blink, 0.1f));
@@ -295,9 +304,9 @@ TEST_F(GSOBActionAIHeroNodesTest, TheBlinkCompletesOnItsFirstTickUnlessItWaitsOu
   EXPECT_FALSE(Tick(Blink, 0.1f));
   EXPECT_TRUE(Tick(Blink, 0.1f));
 
-  // Without an animation the wait has no length.
-  Eyes->mBlinkAnimLength = -1.f;
-  Eyes->mbBlinking = 0;
+  // Without a curve the wait has no length.
+  Eyes->mSettings->mCurve = nullptr;
+  Eyes->StopBlink();
   EXPECT_TRUE(Start(Blink));
 }
 

@@ -1,0 +1,24 @@
+// A level's moving mesh that reacts to hits: a hit of a type its hit reaction takes fires its
+// level-script hit events and reaches the game rules.
+#pragma once
+
+#include "HitReactions/GloamHitReactionSystemInterface.h"
+#include "UnStaticMeshComponent.h"
+
+class UGloamHitReactionSettings;
+
+class AGloamInterpActor : public AInterpActor, public IGloamHitReactionSystemInterface {
+  DECLARE_CLASS(AGloamInterpActor, AInterpActor, CLASS_Placeable, GloamGame)
+
+public:
+  // The hit types it reacts to (none: none).
+  UGloamHitReactionSettings* mHitReaction = nullptr;
+
+  UObject* GetHitReactionObject() override { return this; }
+  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  UBOOL IsReactingToHitType(BYTE _HitType) override;
+  UBOOL IsReactingToHitType(FName _HitTypeName) override;
+  UBOOL IsReactingToHitType(UClass* _HitTypeClass) override;
+  UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
+  UBOOL IsReactingToElementType(BYTE /*_ElementType*/) override { return FALSE; }
+};

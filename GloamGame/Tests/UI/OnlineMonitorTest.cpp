@@ -1,0 +1,87 @@
+// The online monitor's outcomes: each way a check ends reports its result to the delegate once,
+// and the online state messages are heard only while a prompt is up.
+#include "Broadcast/BroadcastMessage.h"
+#include "GloamOnlineMonitorUI.h"
+#include "UnClassBuilder.h"
+#include "WorldLifeTestSupport.h"
+
+#include <vector>
+
+class UOnlineMonitorTestListener : public UObject {
+  DECLARE_CLASS(UOnlineMonitorTestListener, UObject, 0, OnlineMonitorTest)
+
+public:
+  NOT_REFLECTED std::vector<INT> Results;
+  SCRIPT_NATIVE(void, OnResult, (BYTE _Result))
+};
+IMPLEMENT_CLASS(UOnlineMonitorTestListener) { NATIVE(OnResult); }
+void UOnlineMonitorTestListener::OnResult(BYTE _Result) { Results.push_back(_Result); }
+
+namespace OnlineMonitorTest {
+
+class OnlineMonitorTest : public FWorldLifeTest {
+protected:
+  void SetUp() override {
+    if (!UObject::IsNativePackageRegistered(TEXT("OnlineMonitorTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("OnlineMonitorTest"),
+                                           [](FNativePackageContents& P) { P.Class<UOnlineMonitorTestListener>(); });
+    }
+    FWorldLifeTest::SetUp();
+    Listener = ConstructObject<UOnlineMonitorTestListener>(Level->GetPackage());
+    Monitor = ConstructObject<UGloamOnlineMonitorUI>(Level->GetPackage());
+    Monitor->StartCheck(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
+  }
+  static FBroadcastMessage Message(INT _Channel, const FBroadcastValue* _Value) {
+    FBroadcastMessage Made;
+    Made.Channel = _Channel;
+    Made.ValueCount = _Value ? 1 : 0;
+    Made.Values = _Value;
+    return Made;
+  }
+
+  UOnlineMonitorTestListener* Listener = nullptr;
+  UGloamOnlineMonitorUI* Monitor = nullptr;
+};
+
+TEST_F(OnlineMonitorTest, EachEndingReportsItsResultOnceAndEndsTheCheck) {
+  const INT ChecksBefore = Platform->mOnlineChecksEnded;
+  Monitor->OnAnswerToGoOnline(TRUE);
+  Monitor->StartCheck(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
+  Monitor->OnWaitServicesCancelled();
+  Monitor->StartCheck(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
+  Monitor->OnOnlineSignInCompleted(FALSE);
+  Monitor->StartCheck(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
+  Monitor->OnServicesUnavailable(TRUE);
+  Monitor->StartCheck(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
+  Monitor->OnOnlineAccessRestrictionDismissed();
+  // Services ready while the wait is up: available.
+  Monitor->StartCheck(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
+  Monitor->ShowWaitServices();
+  const FBroadcastValue Ready = FBroadcastValue::MakeInteger(5);
+  Monitor->OnMessage(Message(0x3040006, &Ready));
+  EXPECT_EQ(Listener->Results, (std::vector<INT>{1, 1, 2, 3, 4, 0}));
+  EXPECT_EQ(Platform->mOnlineChecksEnded, ChecksBefore + 6);
+  EXPECT_EQ(Monitor->mMonitorFlags, 0u);
+  EXPECT_EQ(Monitor->mCurrentDialog, nullptr);
+}
+
+TEST_F(OnlineMonitorTest, OnlineMessagesAreIgnoredUnlessAPromptIsUp) {
+  const FBroadcastValue No = FBroadcastValue::MakeBoolean(FALSE);
+  const FBroadcastValue Starting = FBroadcastValue::MakeInteger(1);
+  for (INT Channel : {0x301000E, 0x3040003, 0x3040006}) {
+    Monitor->OnMessage(Message(Channel, Channel == 0x3040006 ? &Starting : &No));
+    EXPECT_EQ(Monitor->mCurrentDialog, nullptr) << Channel;
+  }
+  EXPECT_TRUE(Listener->Results.empty());
+  // Values 1 and 2 of the services' state are ignored while the wait is up; 7 asks again.
+  Monitor->ShowWaitServices();
+  Monitor->OnMessage(Message(0x3040006, &Starting));
+  EXPECT_TRUE(Listener->Results.empty());
+  EXPECT_TRUE(Monitor->mMonitorFlags & UGloamOnlineMonitorUI::MONITOR_PromptUp);
+  // A check without a mask does nothing.
+  Monitor->StartCheck(0, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
+  EXPECT_FALSE(Monitor->CheckOnlineAccess());
+  EXPECT_TRUE(Monitor->IsCheckingMask(0));
+}
+
+}  // namespace OnlineMonitorTest
