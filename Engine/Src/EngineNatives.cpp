@@ -179,7 +179,6 @@ void RegisterEngineNatives() {
     P.Class<ATriggerVolume>();
     P.Class<AEmitter>();
     P.Struct<FSplineConnection>();
-    P.Class<USplineComponent>();
     P.Class<ASplineActor>();
     P.Class<AStaticEmitter>();
     // Navigation points: doors, ladders and lifts the AI's path objects stand on.

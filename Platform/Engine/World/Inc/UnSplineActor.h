@@ -3,20 +3,9 @@
 #pragma once
 
 #include "UnActor.h"
-#include "UnComponent.h"
+#include "UnSplineComponent.h"
 
 class ASplineActor;
-
-class USplineComponent : public UActorComponent {
-  DECLARE_CLASS(USplineComponent, UActorComponent, 0, Engine)
-
-public:
-  // The spline's ends in world space and their tangents.
-  FVector StartLocation;
-  FVector StartTangent;
-  FVector EndLocation;
-  FVector EndTangent;
-};
 
 struct FSplineConnection {
   USplineComponent* SplineComponent = nullptr;
