@@ -73,6 +73,8 @@ public:
     DIALOGUEFLAG_FaceAnimation = 1u << 1,
     // The face animation started its audio (through the dialogue-manager interface).
     DIALOGUEFLAG_StartedByInterface = 1u << 2,
+    // Its owner's registration option (a narrated dialogue's "dialogue option"), kept for the manager.
+    DIALOGUEFLAG_RegistrationOption = 1u << 3,
   };
 
   // Sequential, from a counter shared by every dialogue of the process (the first is 0).
