@@ -61,13 +61,15 @@ void UGloamSeqAct_NarrativeDialog::RebuildLineTexts() {
   const FString Package = Info ? GetMapIniSectionName(Info) : FString();
   for (FGloamNotification& Line : mLines) {
     FGloamDialogueLineTexts& Texts = Line.mTexts;
-    auto Text = [&](const TCHAR* _Suffix) {
+    // A text the localisation does not have stays as the line was authored.
+    auto Rebuild = [&](const TCHAR* _Suffix, FString& _Text) {
       const FString Key = FString::Printf(TEXT("%s%s"), *Texts.mKey, _Suffix);
-      return Localize(*Texts.mSection, *Key, *Package, nullptr, TRUE);
+      const FString Found = Localize(*Texts.mSection, *Key, *Package, nullptr, TRUE);
+      if (Found.Len() > 0) _Text = Found;
     };
-    Texts.mSoundEventName = Text(TEXT("_snd"));
-    Texts.mSpeakerText = Text(TEXT("_char"));
-    Texts.mSubtitleText = Text(TEXT("_txt"));
+    Rebuild(TEXT("_snd"), Texts.mSoundEventName);
+    Rebuild(TEXT("_char"), Texts.mSpeakerText);
+    Rebuild(TEXT("_txt"), Texts.mSubtitleText);
   }
 }
 

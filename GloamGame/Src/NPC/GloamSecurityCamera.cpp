@@ -9,6 +9,7 @@
 #include "GloamAudioDevice.h"
 #include "GloamFSM.h"
 #include "GloamHelpers.h"
+#include "GloamMathHelpers.h"
 #include "GloamHeroStates.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamPawn_Hero.h"
@@ -96,7 +97,11 @@ FLOAT AngleBetween(const FVector& _A, const FVector& _B) {
   return appAcos(Clamp(A | B, -1.f, 1.f));
 }
 
-FLOAT RandomSigned() { return appFRandRange(-1.f, 1.f); }
+// Its looks around are its own: they draw from the ambient stream, so that the seeded scenes of
+// the AI keep theirs.
+FLOAT AmbientRange(FLOAT _Min, FLOAT _Max) { return _Min + (_Max - _Min) * AmbientFrand(); }
+
+FLOAT RandomSigned() { return AmbientRange(-1.f, 1.f); }
 
 // The engine's clamp of a rotation around a base: each axis within its limits either way.
 void ClampRotation(FRotator& _Rotation, const FRotator& _Base, const FRotator& _Upper, const FRotator& _Lower) {
@@ -258,7 +263,7 @@ void AGloamSecurityCamera::LookAround(const FVector& _Around) {
   const FVector Before = mDesiredRotation.Vector();
   const FVector ToTarget = _Around - Location;
   for (INT Try = 0; Try < LookAroundTries; ++Try) {
-    const FLOAT Angle = appFRandRange(0.f, mLookCone * 0.5f);
+    const FLOAT Angle = AmbientRange(0.f, mLookCone * 0.5f);
     const FVector Axis = DrawLookAroundAxis().SafeNormal();
     SetLookTarget(RotateDegrees(ToTarget, Angle, Axis).Rotation());
     if (AngleBetween(mDesiredRotation.Vector(), Before) > 0.3f) break;
@@ -439,7 +444,7 @@ void AGloamSecurityCamera::UpdateSuspicious(FLOAT _DeltaTime) {
   if (mLookTimer > 0.f) return;
   if (!MoveToDesiredRotationInterpolating(_DeltaTime, mLookInterpSpeed) || bHeroVisible) return;
   bConeTimerRunning = 1;
-  mLookTimer = appFRandRange(mLookPauseMin, mLookPauseMax);
+  mLookTimer = AmbientRange(mLookPauseMin, mLookPauseMax);
   LookAround(mLookAtLocation);
 }
 
@@ -462,7 +467,7 @@ void AGloamSecurityCamera::UpdateAlerted(FLOAT _DeltaTime) {
   }
   if (mLookTimer > 0.f || !MoveToDesiredRotationInterpolating(_DeltaTime, mLookInterpSpeed) || mAlarmTimer > 0.f) return;
   bConeTimerRunning = 1;
-  mLookTimer = appFRandRange(mLookPauseMin, mLookPauseMax);
+  mLookTimer = AmbientRange(mLookPauseMin, mLookPauseMax);
   if (!bHeroVisible && bHasLastKnownPosition) {
     LookAround(mLastKnownHeroLocation);
   } else if (bBodyAlarm && mSeenBodies.Num() > 0 && mSeenBodies.Last()) {

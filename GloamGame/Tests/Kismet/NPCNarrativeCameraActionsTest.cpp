@@ -19,6 +19,7 @@
 #include "UnTargetPoint.h"
 #include "UnWorldInfo.h"
 #include "Waypoint.h"
+#include "WaypointNPCSpawner.h"
 #include "WorldLifeTestSupport.h"
 
 namespace {
@@ -142,6 +143,35 @@ TEST_F(NPCNarrativeCameraActionsTest, SetDutyWithTwoVariableLinksFillsDutyEntry0
   EXPECT_EQ(NPC->mDutyContainer->GetDuty(1), Stored1);
   EXPECT_EQ(NPC->mDutyContainer->GetDuty(2), Stored2);
   EXPECT_EQ(NPC->mDutyContainer->GetDutyName(2), FName(TEXT("Kept")));
+}
+
+TEST_F(NPCNarrativeCameraActionsTest, OccupationReadsTheNPCsOrTheSpawnersFirstNPCsDutiesAndFiresOutput0Regardless) {
+  AGloamPawn_NPC* NPC = SpawnNPC();
+  auto* Spawner = Level->Spawn<AWaypointNPCSpawner>(FVector(0, 500, 0));
+  AWaypoint* Duty = Level->Spawn<AWaypoint>(FVector(100, 0, 0));
+  ASSERT_TRUE(NPC && Spawner && Duty);
+  NPC->mDutyContainer = ConstructObject<UGloamAIDutyContainer>(NPC);
+  NPC->mDutyContainer->SetDuty(1, Duty);
+  const struct {
+    const char* Name;
+    UObject* Linked;
+    UBOOL bSpawned;
+    AActor* Expected1;
+  } Cases[] = {
+      {"the NPC", NPC, FALSE, Duty},
+      {"a spawner that spawned nothing", Spawner, FALSE, nullptr},
+      {"a spawner's first NPC", Spawner, TRUE, Duty},
+  };
+  for (const auto& Case : Cases) {
+    Spawner->mSpawnedNPCs.Empty();
+    if (Case.bSpawned) Spawner->mSpawnedNPCs.AddItem(NPC);
+    auto* Action = Make<UGloamSeqAct_GetNPCOccupation>();
+    ASSERT_TRUE(Action->LinkVariable(0, ObjectVariable(Case.Linked)));
+    EXPECT_TRUE(Action->UpdateOp(0.f)) << Case.Name;
+    EXPECT_EQ(Action->mDutyWaypoints[1], Case.Expected1) << Case.Name;
+    EXPECT_EQ(Action->mDutyWaypoints[0], nullptr) << Case.Name;
+    EXPECT_TRUE(Action->OutputLinks(0).bHasImpulse) << Case.Name;
+  }
 }
 
 TEST_F(NPCNarrativeCameraActionsTest, SwitchDistanceEntriesGoToTheirSlotsAndASlotPastTheTableIsSkipped) {

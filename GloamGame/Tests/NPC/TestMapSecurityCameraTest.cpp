@@ -1,7 +1,8 @@
 // The built-in map's security camera as a run plays it: NorthWallCamera sweeps without seeing
 // anybody until the shortcut puts the hero in the north-east corner (6.0); then its state event
-// logs "Camera suspicious" and "Camera alerted", and its alarm reaches TestWalker, waiting at
-// GoToTarget within its reach, as a stimulus of kind 53 from the camera about the hero.
+// logs "Camera suspicious" and "Camera alerted". No guard comes within its reach in a plain run;
+// GuardSpawner's guard, put there, hears its alarm as a stimulus of kind 53 from the camera about
+// the hero.
 #include "GloamAIEventStimulus.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -9,6 +10,7 @@
 #include "GloamSecurityCamera.h"
 #include "TestMapScriptRun.h"
 #include "UnClassBuilder.h"
+#include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,7 @@ namespace {
 
 constexpr FLOAT Frame = 1.f / 30.f;
 
-TEST(TestMapSecurityCameraTest, TheCameraSeesTheHeroInTheNorthEastCornerLogsItsStatesAndItsAlarmReachesTheWalker) {
+TEST(TestMapSecurityCameraTest, TheCameraSeesTheHeroInTheNorthEastCornerLogsItsStatesAndItsAlarmReachesTheGuard) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   if (!UObject::IsNativePackageRegistered(TEXT("SecurityCameraMapTest"))) {
     UObject::StaticRegisterNativePackage(TEXT("SecurityCameraMapTest"),
@@ -49,18 +51,24 @@ TEST(TestMapSecurityCameraTest, TheCameraSeesTheHeroInTheNorthEastCornerLogsItsS
   FScopedLogCapture Log;
   ASSERT_TRUE(Run.Begin());
   auto* Camera = Map.Level.FindActor<AGloamSecurityCamera>(TEXT("NorthWallCamera"));
-  auto* Walker = Map.Level.FindActor<AGloamPawn_NPC>(TEXT("TestWalker"));
-  ASSERT_TRUE(Camera && Walker);
+  auto* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
+  ASSERT_TRUE(Camera && Spawner);
   ASSERT_TRUE(Camera->mPerception && Camera->mAudioSettings) << "its definition applied as it loaded";
-  auto* Recorder = ConstructObject<USecurityCameraMapRecorder>(Walker);
-  auto* Listener = ConstructObject<UGloamPawn_NPCAIEventListener>(Walker);
+  AGloamPawn_NPC* Guard = nullptr;
+  for (INT i = 0; i < 30 && !Guard; ++i) {
+    Run.Tick();
+    if (Spawner->mSpawnedNPCs.Num() > 0) Guard = Spawner->mSpawnedNPCs(0);
+  }
+  ASSERT_NE(Guard, nullptr) << "the spawner spawned no guard";
+  auto* Recorder = ConstructObject<USecurityCameraMapRecorder>(Guard);
+  auto* Listener = ConstructObject<UGloamPawn_NPCAIEventListener>(Guard);
   Listener->__OnNewStimulus__Delegate.Bind(Recorder, FName(TEXT("OnStimulus")));
-  Walker->AddAIEventListener(Listener);
+  Guard->AddAIEventListener(Listener);
 
   std::vector<INT> States;
   FLOAT SuspiciousAt = -1.f, AlertedAt = -1.f, MinYaw = 0.f, MaxYaw = -180.f;
   // Until just before the chase takes the hero away (21.0).
-  for (FLOAT Now = 0.f; Now < 20.5f; Now += Frame) {
+  for (FLOAT Now = 1.f; Now < 20.5f; Now += Frame) {
     Run.Tick();
     const INT State = Camera->GetCritterState();
     if (States.empty() || States.back() != State) States.push_back(State);
@@ -72,7 +80,7 @@ TEST(TestMapSecurityCameraTest, TheCameraSeesTheHeroInTheNorthEastCornerLogsItsS
       MaxYaw = Max(MaxYaw, Yaw);
     }
   }
-  // Sweeping from its base of 30 degrees east of south towards 75 first, until then.
+  // Sweeping from its base of yaw -30 towards -75 first, until then.
   EXPECT_LT(MinYaw, -60.f);
   EXPECT_LE(MaxYaw, -29.f);
   EXPECT_EQ(States, (std::vector<INT>{1, 2, 3}));
@@ -82,14 +90,22 @@ TEST(TestMapSecurityCameraTest, TheCameraSeesTheHeroInTheNorthEastCornerLogsItsS
   EXPECT_TRUE(Log.Contains(TEXT("Camera alerted")));
   EXPECT_TRUE(Camera->bHeroVisible);
 
-  std::vector<USecurityCameraMapRecorder::FHeard> Alarms;
-  for (const auto& Heard : Recorder->mHeard) {
-    if (Heard.Type == 53 && Heard.Source == Camera) Alarms.push_back(Heard);
-  }
-  ASSERT_FALSE(Alarms.empty()) << "the alarm reaches the walker";
+  // Nobody of its room was within its reach meanwhile; the guard, brought there, hears it.
+  auto AlarmsHeard = [&] {
+    std::vector<USecurityCameraMapRecorder::FHeard> Found;
+    for (const auto& Heard : Recorder->mHeard) {
+      if (Heard.Type == 53 && Heard.Source == Camera) Found.push_back(Heard);
+    }
+    return Found;
+  };
+  EXPECT_TRUE(AlarmsHeard().empty());
+  Guard->SetLocation(FVector(600.f, 500.f, Guard->Location.Z));
+  for (INT i = 0; i < 3; ++i) Run.Tick();
+  const std::vector<USecurityCameraMapRecorder::FHeard> Alarms = AlarmsHeard();
+  ASSERT_FALSE(Alarms.empty()) << "the alarm reaches the guard";
   EXPECT_EQ(Alarms.back().Instigator, Camera);
   EXPECT_LT((Alarms.back().Location - Map.Hero->Location).Size(), 50.f) << "about the hero";
-  Walker->RemoveAIEventListener(Listener);
+  Guard->RemoveAIEventListener(Listener);
 }
 
 }  // namespace
