@@ -139,6 +139,10 @@ UBOOL UGloamSeqAct_NarrativeDialog::UpdateOp(FLOAT /*_DeltaTime*/) {
 
 void UGloamSeqAct_NarrativeDialog::OnDialogueEnded(UObject* _Dialogue, UBOOL /*_bInterrupted*/) {
   if (_Dialogue != mDialogue) return;
+  // An ended dialogue stays with the registry until its owner lets it go: at once, so that it
+  // holds back nothing that waits for the dialogues to be over.
+  UGloamAudioDialogueManager* Dialogues = GetDialogueManager();
+  if (IsLive(mDialogue) && Dialogues) Dialogues->RemoveDialogue(mDialogue);
   ActivateOutputLink(1);
   mNarrativeFlags |= NARRATIVEFLAG_Finished;
 }
