@@ -406,6 +406,7 @@
 #include "GloamAICritterDefinition.h"
 #include "GloamNPCDefinitionLite.h"
 #include "GloamCritterBase.h"
+#include "GloamSecurityCamera.h"
 #include "GloamBurnableSMActor.h"
 #include "GloamFirePropagationComponent.h"
 #include "GloamFirePropagationParticles.h"
@@ -432,6 +433,14 @@
 #include "GloamSeqAct_SetAudioVolumePriority.h"
 #include "GloamInterpAction_Dialog.h"
 #include "GloamSeqAct_NarrativeDialog.h"
+#include "GloamSeqAct_SetSecurityCameraActive.h"
+#include "GloamSeqAct_CameraRequests.h"
+#include "GloamSeqAct_E3ToggleNPCBlocking.h"
+#include "GloamSeqAct_MIAVSetSwitchDistance.h"
+#include "GloamSeqAct_NPCDebug_PlayHeroBark.h"
+#include "GloamSeqAct_NPCDuties.h"
+#include "GloamSeqAct_NarrativeWalk.h"
+#include "GloamSeqAct_PrimitiveParams.h"
 #include "GloamSeqAct_FocusMoment.h"
 #include "GloamQTEInterface.h"
 #include "GloamQTEManager.h"
@@ -1767,6 +1776,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamCritterBase>();
     P.Class<AGloamDog>();
     P.Class<AGloamSecurityCamera>();
+    P.Class<UGloamAISecurityCameraDefinition>();
     P.Struct<FGloamCritterRecord>();
     P.Class<AGloamBird>();
     P.Struct<FGloamAICritterStimulusStrength>();
@@ -1961,6 +1971,22 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamInterpAction_DreskThoughts>();
     P.Class<UGloamInterpAction_ClearDialogs>();
     P.Class<UGloamSeqAct_NarrativeDialog>();
+    P.Class<UGloamSeqAct_SetSecurityCameraActive>();
+    P.Class<UGloamSeqAct_NarrativeWalk>();
+    P.Class<UGloamSeqAct_GetNPCOccupation>();
+    P.Class<UGloamSeqAct_GetNPCSpawnInfo>();
+    P.Class<UGloamSeqAct_SetDuty>();
+    P.Class<UGloamSeqAct_NPCDebug_PlayHeroBark>();
+    P.Class<UGloamSeqAct_E3ToggleNPCBlocking>();
+    P.Struct<FGloamSwitchDistanceEntry>();
+    P.Class<UGloamSeqAct_MIAVSetSwitchDistance>();
+    P.Class<UGloamSeqAct_RequestCameraTransition>();
+    P.Class<UGloamSeqAct_OverrideVNavCameraConfig>();
+    P.Struct<FGloamPrimitiveParamEntry>();
+    P.Class<UGloamSeqAct_SetHighlight>();
+    P.Class<UGloamSeqAct_SetPrimitiveParam>();
+    P.Class<UGloamSeqAct_ChangeFocusHighlight>();
+    P.Class<UGloamSeqAct_ActorShadow>();
     P.Class<UGloamSeqAct_FocusMoment>();
     P.Class<UGloamSeqAct_Persistency>();
     P.Class<UGloamSeqAct_PersistencyReset>();

@@ -38,6 +38,8 @@ public:
   // (1 and 2: the hero).
   INT mPathValue = 0;
   BYTE mSourceByte = 0;
+  // How far round its location its creator means it to carry (0: not said).
+  FLOAT mRadius = 0.f;
 
   // The priority of a type among equally severe stimuli (0 for a type not listed).
   static INT GetTypePriority(BYTE _Type);

@@ -91,6 +91,9 @@ public:
   // Sets the stimulus's level from the first row of the grade that lists its type and reaches the
   // distance (units); the level stays as it is without one.
   void GradeCritterStimulus(class UGloamAIEventStimulus* _Stimulus, BYTE _Grade, FLOAT _Distance) const;
+  // An event reaching _Owner at its level (1 calm, 2 aware): graded by kind and distance to the
+  // owner; an NPC's doing (kind 7) is at least of severity 1.
+  void ReactToEvent(BYTE _Level, const class AActor* _Owner, class UGloamAIEventStimulus* _Event) const;
   UBOOL HandlesKind(BYTE _Kind) const { return mDisturbanceKinds.ContainsItem(_Kind); }
   // Grades the disturbance for the NPC in the container.
   virtual void EvaluateDisturbance(FGloamAIDisturbanceData& _Disturbance, BYTE _ContainerID, AGloamPawn_NPC* _NPC);

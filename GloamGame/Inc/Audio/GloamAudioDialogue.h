@@ -73,7 +73,8 @@ public:
     DIALOGUEFLAG_FaceAnimation = 1u << 1,
     // The face animation started its audio (through the dialogue-manager interface).
     DIALOGUEFLAG_StartedByInterface = 1u << 2,
-    // The registration option its maker gives (a matinee dialogue line's).
+    // The registration option its maker gives (a matinee dialogue line's, a narrated dialogue's
+    // "dialogue option"), kept for the manager.
     DIALOGUEFLAG_RegistrationOption = 1u << 3,
   };
 

@@ -127,6 +127,13 @@ class UGloamBirdAudioSettings : public UObject {
 };
 class UGloamSecurityCameraAudioSettings : public UObject {
   DECLARE_CLASS(UGloamSecurityCameraAudioSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  UAkEvent* AlarmSound = nullptr;
+  UAkEvent* DestroyedSound = nullptr;
+  UAkEvent* MotorLoopSound = nullptr;
+  UAkEvent* MotorStartSound = nullptr;
+  UAkEvent* MotorStopSound = nullptr;
 };
 class UGloamLockPickAudioSettings : public UObject {
   DECLARE_CLASS(UGloamLockPickAudioSettings, UObject, CLASS_Config, GloamGame)

@@ -157,6 +157,8 @@ protected:
   void UpdateState(INT _State);
   void ExitState(INT _State);
   void PlaySound(UAkEvent* _Sound);
+  // The surface-dependent effect of a hit that carries an impact-effect table, where it struck.
+  void PlayHitSurfaceEffect(const FGloamHitRecord& _Hit);
   // Sets the trigger on at once, then adds what it lacked to its threshold.
   static void ForceTriggerOn(UGloamAISchmittTrigger* _Trigger);
   // The hero behind a hit: its instigator, the instigator's owner, or the hero who broke what hit.
@@ -187,10 +189,4 @@ public:
   UBOOL IsBirdFlagSet() const { return (mBirdFlags & 1u) != 0; }
   void NotifyActorInitialized() override;
   virtual void Scare();
-};
-
-// A wall-mounted camera that watches for the hero as a critter does; level scripts hear of its
-// state changes.
-class AGloamSecurityCamera : public AGloamCritterBase {
-  DECLARE_CLASS(AGloamSecurityCamera, AGloamCritterBase, CLASS_Config, GloamGame)
 };

@@ -933,6 +933,10 @@ public:
   BITFIELD mbAllowCalmDown : 1 = 1;
   void SetScriptedMovementDefinition(UObject* _Definition) { mScriptedMovementDefinition = _Definition; }
 
+  // Level scripts' highlight: bit 2 highlighted; the kind picks the game's colour of it.
+  enum : BYTE { NPCHIGHLIGHT_Highlighted = 1u << 2 };
+  BYTE mHighlightFlags = 0;
+  BYTE mHighlightKind = 0;
   // Focus mode: while registered, the mesh's highlight follows the pawn's container.
   virtual void RegisterWithFocusMode(UBOOL _bOn);
   SCRIPT_NATIVE(void, Clean, ())

@@ -220,6 +220,8 @@ public:
   UGloamXPSettings* mXPSettings = nullptr;
   DWORD mHeroFlags = 0;
   DWORD mHeroStateFlags = 0;
+  // The walk a level script's narrative walk holds him to; -1: none.
+  FLOAT mNarrativeWalkValue = -1.f;
   // The vertical-navigation rope actor and its class.
   AActor* mVNRope = nullptr;
   // The rope the hero rappels on.

@@ -18,6 +18,7 @@ IMPLEMENT_CLASS(UGloamAIEventStimulus) {
   PROPERTY(mDelayCounter);
   PROPERTY(mPathValue);
   PROPERTY(mSourceByte);
+  PROPERTY(mRadius);
 }
 
 namespace {

@@ -64,6 +64,12 @@ void UGloamAIReactionRuleSet::GradeCritterStimulus(UGloamAIEventStimulus* _Stimu
   }
 }
 
+void UGloamAIReactionRuleSet::ReactToEvent(BYTE _Level, const AActor* _Owner, UGloamAIEventStimulus* _Event) const {
+  if (!_Event || !_Owner) return;
+  GradeCritterStimulus(_Event, _Level, (_Event->mLocation - _Owner->Location).Size());
+  if (_Event->mType == 7 && _Event->mSeverity < 1) _Event->mSeverity = 1;
+}
+
 FGloamNPCHitReactionEntry& FGloamAIReactionRule::SelectDirectionVariant(DWORD _Direction) {
   if (_Direction == 0) return mReaction;
   for (const FGloamAIReactionDirectionOverride& Override : mDirectionOverrides) {

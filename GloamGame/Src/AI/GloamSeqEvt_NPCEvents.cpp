@@ -1,6 +1,7 @@
 #include "GloamSeqEvt_NPCEvents.h"
 
 #include "GloamCritterBase.h"
+#include "GloamSecurityCamera.h"
 #include "GloamNPCLite.h"
 #include "UnClassBuilder.h"
 #include "WaypointNPCSpawner.h"

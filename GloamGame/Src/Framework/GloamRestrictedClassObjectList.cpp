@@ -29,7 +29,13 @@ IMPLEMENT_CLASS(UGloamEyeAudioSettings) {
 IMPLEMENT_CLASS(UGloamMainUIAudioSettings) {}
 IMPLEMENT_CLASS(UGloamNPCAudioSettings) {}
 IMPLEMENT_CLASS(UGloamBirdAudioSettings) {}
-IMPLEMENT_CLASS(UGloamSecurityCameraAudioSettings) {}
+IMPLEMENT_CLASS(UGloamSecurityCameraAudioSettings) {
+  PROPERTY(AlarmSound, CPF_Edit);
+  PROPERTY(DestroyedSound, CPF_Edit);
+  PROPERTY(MotorLoopSound, CPF_Edit);
+  PROPERTY(MotorStartSound, CPF_Edit);
+  PROPERTY(MotorStopSound, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGloamLockPickAudioSettings) {
   PROPERTY(mTumblerSetEvent);
   PROPERTY(mPinClickEvent);

@@ -82,8 +82,6 @@ IMPLEMENT_CLASS(AGloamBird) {
   PROPERTY_INT(mBirdFlags, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(AGloamSecurityCamera) { CONFIG(Engine); }
-
 namespace {
 
 // The critters' channel: the critter (object) and a value (integer).
@@ -471,22 +469,25 @@ AGloamPawn_Hero* AGloamCritterBase::FindHeroBehindHit(const FGloamHitRecord& _Hi
   return nullptr;
 }
 
+void AGloamCritterBase::PlayHitSurfaceEffect(const FGloamHitRecord& _Hit) {
+  if (!_Hit.mPhysicalMaterial) return;
+  auto* Table = Cast<UGloamSurfaceDependentEvent>(_Hit.mSurfaceEventSource);
+  if (!Table) return;
+  FSurfaceEffectRow Row;
+  GetSurfaceTypeEntry(_Hit.mPhysicalMaterial, Table, Row);
+  FSurfaceDependentEffectArgs Args;
+  Args.Table = Table;
+  Args.Location = _Hit.mLocation;
+  Args.Normal = _Hit.mNormal;
+  Args.Instigator = Cast<AActor>(_Hit.mSource);
+  Args.Name = _Hit.mWeaponId;
+  Args.Owner = this;
+  Args.Surface = _Hit.mPhysicalMaterial;
+  PlaySurfaceDependentEvent(Args, Row);
+}
+
 UBOOL AGloamCritterBase::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
-  if (_Hit.mPhysicalMaterial) {
-    if (auto* Table = Cast<UGloamSurfaceDependentEvent>(_Hit.mSurfaceEventSource)) {
-      FSurfaceEffectRow Row;
-      GetSurfaceTypeEntry(_Hit.mPhysicalMaterial, Table, Row);
-      FSurfaceDependentEffectArgs Args;
-      Args.Table = Table;
-      Args.Location = _Hit.mLocation;
-      Args.Normal = _Hit.mNormal;
-      Args.Instigator = Cast<AActor>(_Hit.mSource);
-      Args.Name = _Hit.mWeaponId;
-      Args.Owner = this;
-      Args.Surface = _Hit.mPhysicalMaterial;
-      PlaySurfaceDependentEvent(Args, Row);
-    }
-  }
+  PlayHitSurfaceEffect(_Hit);
   if (!IsReactingToHitTypeBits(_Hit.GetHitTypes())) return FALSE;
   if (_Hit.mHitFlags & HITFLAG_Stun) RequestState(CRITTERSTATE_Stunned);
   const UBOOL bHarmless = GetCritterKind() == UGloamAICritterDefinition::CRITTERKIND_Harmless &&

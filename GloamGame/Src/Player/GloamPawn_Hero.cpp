@@ -139,6 +139,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mXPSettings, CPF_Edit);
   PROPERTY_INT(mHeroFlags, CPF_Transient);
   PROPERTY_INT(mHeroStateFlags, CPF_Transient);
+  PROPERTY(mNarrativeWalkValue, CPF_Transient);
   PROPERTY(mVNRope, CPF_Transient);
   PROPERTY(mRope);
   PROPERTY(mVNRopeClass, CPF_Edit);

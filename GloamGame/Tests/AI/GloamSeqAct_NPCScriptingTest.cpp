@@ -4,6 +4,7 @@
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIPuppetController.h"
 #include "GloamCritterBase.h"
+#include "GloamSecurityCamera.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCLite.h"
 #include "GloamPawn_NPC.h"

@@ -126,7 +126,9 @@ TEST_F(TestMapGuardDialogueTest, TheGuardSaysBothLinesFromHisHeadOneAfterTheOthe
   ASSERT_GT(Ended->ActivateCount, 0) << "the level script never heard the end";
 
   // Both on the guard's head emitter, with the end, duration and position callbacks.
-  AGloamPawn_NPC* Guard = Say->mDialogue ? Cast<AGloamPawn_NPC>(Say->mDialogue->mLines(0).mSpeaker) : nullptr;
+  // The finished action let its dialogue go: the guard is its one target, every line's speaker.
+  AGloamPawn_NPC* Guard = Say->Targets.Num() == 1 ? Cast<AGloamPawn_NPC>(Say->Targets(0)) : nullptr;
+  EXPECT_EQ(Say->mDialogue, nullptr);
   ASSERT_NE(Guard, nullptr);
   UAkComponent* Head = nullptr;
   for (UActorComponent* Component : Guard->Components) {

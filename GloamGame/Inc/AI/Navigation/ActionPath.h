@@ -87,6 +87,9 @@ public:
     PATHFLAG_RestoredPending = 1u << 0,
     // The restored run went forwards (clear: resume backwards).
     PATHFLAG_RestoredForwards = 1u << 1,
+    // A level script gave its NPC new duties: the behaviour walking it takes no more of its
+    // waypoints' actions.
+    PATHFLAG_StopWaypointActions = 1u << 6,
   };
 
   TArray<FActionPathAttributeEntry> mAttributeEntries;

@@ -77,6 +77,8 @@ public:
   BITFIELD HiddenGame : 1 = 0;
   BITFIELD HiddenEditor : 1 = 0;
   BITFIELD CastShadow : 1 = 1;
+  // Its second shadow switch, independent of CastShadow (dynamic shadows).
+  BITFIELD bCastDynamicShadow : 1 = 1;
   BITFIELD bOnlyOwnerSee : 1 = 0;
   BITFIELD bOwnerNoSee : 1 = 0;
   // Shown as the skeletal mesh it hangs on is (an arrow held at the bow).
@@ -191,6 +193,21 @@ public:
   // object gives every mesh it builds.
   DWORD SmartObjectFlags = 0;
   DWORD MeshOptionValue = 0;
+  // The float parameters its materials read by index (highlights, focus). A value other than 0
+  // set with a blend time above 0 comes in over that time, from the value it had
+  // (Engine/Src/PrimitiveGameParameters.cpp); an index outside the table sets nothing.
+  static constexpr INT NumGameParameters = 27;
+  void SetGameParameter(INT Index, FLOAT Value, FLOAT BlendTime);
+  // The value now (at appSeconds); 0 for an index outside the table.
+  FLOAT GetGameParameter(INT Index) const;
+  FLOAT GetGameParameterTarget(INT Index) const;
+  struct FGameParameter {
+    FLOAT From = 0.f;
+    FLOAT To = 0.f;
+    DOUBLE StartTime = 0.0;
+    FLOAT BlendTime = 0.f;
+  };
+  NOT_REFLECTED FGameParameter GameParameters[NumGameParameters];
   // CollideActors, BlockActors and BlockRigidBody from W2, and the collision hash follows; and
   // the other way, W2's collision bits from the switches as they are.
   void ApplyCollisionFlags();

@@ -62,6 +62,7 @@ IMPLEMENT_CLASS(UPrimitiveComponent) {
   PROPERTY_BOOL(HiddenGame, CPF_Edit);
   PROPERTY_BOOL(HiddenEditor, CPF_Edit);
   PROPERTY_BOOL(CastShadow, CPF_Edit);
+  PROPERTY_BOOL(bCastDynamicShadow, CPF_Edit);
   PROPERTY_BOOL(bOnlyOwnerSee, CPF_Edit);
   PROPERTY_BOOL(bOwnerNoSee, CPF_Edit);
   PROPERTY_BOOL(bHeldDisplay, CPF_Transient);
