@@ -4,6 +4,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPawnARGoto.h"
 #include "GloamPawnARInteract.h"
+#include "GloamSmartObject.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
 
