@@ -53,3 +53,5 @@ void BM_CloudDrawStdSortAnchor(benchmark::State& _State) {
 BENCHMARK(BM_CloudDrawStdSortAnchor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
