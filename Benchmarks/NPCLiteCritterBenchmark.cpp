@@ -211,21 +211,25 @@ void BM_Townspeople_BareMachinesAndTests(benchmark::State& State) {
 }
 
 // Both frames in turn, timed apart, so that the ratio comes from the same run.
-void BM_Townspeople_RatioToBare(benchmark::State& State) {
-  FTownScene& Scene = FTownScene::Get();
-  GCurrentGameInfo = Scene.Game;
+template <class FFull, class FBare> void MeasureRatioToBare(benchmark::State& State, FFull&& _Full, FBare&& _Bare) {
+  GCurrentGameInfo = FTownScene::Get().Game;
   using FClock = std::chrono::steady_clock;
   FClock::duration Full{}, Bare{};
   for (auto _ : State) {
     const FClock::time_point Start = FClock::now();
-    Scene.FullFrame();
+    _Full();
     const FClock::time_point Middle = FClock::now();
-    benchmark::DoNotOptimize(Scene.BareFrame());
+    benchmark::DoNotOptimize(_Bare());
     const FClock::time_point End = FClock::now();
     Full += Middle - Start;
     Bare += End - Middle;
   }
   State.counters["ratio_vs_bare"] = Bare.count() > 0 ? (double)Full.count() / (double)Bare.count() : 0.0;
+}
+
+void BM_Townspeople_RatioToBare(benchmark::State& State) {
+  FTownScene& Scene = FTownScene::Get();
+  MeasureRatioToBare(State, [&] { Scene.FullFrame(); }, [&] { return Scene.BareFrame(); });
 }
 
 void BM_Critters_Frame(benchmark::State& State) {
@@ -243,19 +247,7 @@ void BM_Critters_BareMachinesAndTests(benchmark::State& State) {
 
 void BM_Critters_RatioToBare(benchmark::State& State) {
   FTownScene& Scene = FTownScene::Get();
-  GCurrentGameInfo = Scene.Game;
-  using FClock = std::chrono::steady_clock;
-  FClock::duration Full{}, Bare{};
-  for (auto _ : State) {
-    const FClock::time_point Start = FClock::now();
-    Scene.CritterFrame();
-    const FClock::time_point Middle = FClock::now();
-    benchmark::DoNotOptimize(Scene.BareCritterFrame());
-    const FClock::time_point End = FClock::now();
-    Full += Middle - Start;
-    Bare += End - Middle;
-  }
-  State.counters["ratio_vs_bare"] = Bare.count() > 0 ? (double)Full.count() / (double)Bare.count() : 0.0;
+  MeasureRatioToBare(State, [&] { Scene.CritterFrame(); }, [&] { return Scene.BareCritterFrame(); });
 }
 
 }  // namespace

@@ -7,7 +7,26 @@
 #include "KyModifiers.h"
 #include "KynapseModifiers.h"
 
-class FGloamGoalReachedFootStepsPlanner : public Ky::DetectGoalReachedDistance2D5 {
+namespace Ky {
+class Bot;
+}
+
+// What both footstep-planner checks keep: the pawn's mark, and the pawn it belongs to, learnt at
+// the first check.
+struct FGloamFootStepsReachMark {
+  // Set by the pawn side; the next check reports it and clears it.
+  void MarkReached() { bReached = 1; }
+  // At the first check learns the bot's pawn; TRUE (and cleared) when the pawn marked it reached.
+  bool TakeReached(Ky::Bot& _Bot);
+
+  INT bReached = 0;
+  INT PawnId = 0;
+
+private:
+  bool mbStarted = false;
+};
+
+class FGloamGoalReachedFootStepsPlanner : public Ky::DetectGoalReachedDistance2D5, public FGloamFootStepsReachMark {
 public:
   static constexpr const char* ClassName = "GloamGoalReached_FootStepsPlanner";
 
@@ -16,14 +35,6 @@ public:
   static const Ky::ClassInfo*& StaticClassInfo();
   static Ky::Object* Create();
 
-  // Set by the pawn side; the next check reports it and clears it.
-  void MarkReached() { bReached = 1; }
-
-  INT bReached = 0;
-  INT PawnId = 0;
-
-private:
-  bool mbStarted = false;
 };
 
 class UGloamKynapseModifierDetectGoalReached_FootStepsPlanner : public UKynapseModifierDetectGoalReached {

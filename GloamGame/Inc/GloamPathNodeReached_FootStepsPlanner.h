@@ -4,10 +4,11 @@
 // navigation kit's class registry.
 #pragma once
 
+#include "GloamGoalReached_FootStepsPlanner.h"
 #include "KyModifiers.h"
 #include "KynapseModifiers.h"
 
-class FGloamPathNodeReachedFootStepsPlanner : public Ky::DetectPathNodeReachedDistance2D5 {
+class FGloamPathNodeReachedFootStepsPlanner : public Ky::DetectPathNodeReachedDistance2D5, public FGloamFootStepsReachMark {
 public:
   static constexpr const char* ClassName = "GloamPathNodeReached_FootStepsPlanner";
 
@@ -16,14 +17,6 @@ public:
   static const Ky::ClassInfo*& StaticClassInfo();
   static Ky::Object* Create();
 
-  // Set by the pawn side; the next check reports it and clears it.
-  void MarkReached() { bReached = 1; }
-
-  INT bReached = 0;
-  INT PawnId = 0;
-
-private:
-  bool mbStarted = false;
 };
 
 class UGloamKynapseModifierDetectPathNodeReached_FootStepsPlanner : public UKynapseModifierDetectPathNodeReached {

@@ -16,7 +16,7 @@ Ky::Object* FGloamGoalReachedFootStepsPlanner::Create() { return new FGloamGoalR
 
 const Ky::ClassInfo* FGloamGoalReachedFootStepsPlanner::GetClass() const { return StaticClassInfo(); }
 
-bool FGloamGoalReachedFootStepsPlanner::IsGoalReached(Ky::Bot& _Bot, const Ky::Vec3& _Position, const Ky::Vec3& _Goal) {
+bool FGloamFootStepsReachMark::TakeReached(Ky::Bot& _Bot) {
   if (!mbStarted) {
     mbStarted = true;
     bReached = 0;
@@ -24,11 +24,13 @@ bool FGloamGoalReachedFootStepsPlanner::IsGoalReached(Ky::Bot& _Bot, const Ky::V
     const APawn* Pawn = Class && Class->IsA(KynapseBot::StaticClass()) ? static_cast<KynapseBot&>(_Bot).Pawn : nullptr;
     PawnId = Pawn ? Pawn->mPawnId : 0;
   }
-  if (bReached) {
-    bReached = 0;
-    return true;
-  }
-  return Ky::DetectGoalReachedDistance2D5::IsGoalReached(_Bot, _Position, _Goal);
+  if (!bReached) return false;
+  bReached = 0;
+  return true;
+}
+
+bool FGloamGoalReachedFootStepsPlanner::IsGoalReached(Ky::Bot& _Bot, const Ky::Vec3& _Position, const Ky::Vec3& _Goal) {
+  return TakeReached(_Bot) || Ky::DetectGoalReachedDistance2D5::IsGoalReached(_Bot, _Position, _Goal);
 }
 
 UBOOL UGloamKynapseModifierDetectGoalReached_FootStepsPlanner::CreateNativeModifier() { return BuildRegistered<FGloamGoalReachedFootStepsPlanner>(); }
