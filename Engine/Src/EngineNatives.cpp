@@ -195,6 +195,7 @@ void RegisterEngineNatives() {
     P.Class<UAudioComponent>();
     P.Class<USplineComponent>();
     P.Class<UDrawSphereComponent>();
+    P.Class<UDrawLightRadiusComponent>();
     P.Class<UBrushComponent>();
     P.Class<UCylinderComponent>();
     P.Class<USpriteComponent>();

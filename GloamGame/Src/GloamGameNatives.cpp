@@ -14,6 +14,9 @@
 #include "GloamHelpers.h"
 #include "GloamHotspotManager.h"
 #include "Waypoint.h"
+#include "WaypointRenderingComponents.h"
+#include "GloamKynapseRoomRenderingComponent.h"
+#include "GloamIndoorBrushComponent.h"
 #include "WaypointNPCLiteRef.h"
 #include "GloamInvestigationGraph.h"
 #include "GloamNavigationObstacles.h"
@@ -717,6 +720,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamRestrictGaugeModifier>();
     P.Class<UGloamRechargeGaugeModifier>();
     P.Class<AGloamShortcut>();
+    P.Class<UGloamKynapseRoomRenderingComponent>();
     P.Class<AGloamKynapseRoom>();
     P.Class<AGloamKynapseRoomDelimiter>();
     P.Class<AGloamKynapseRoomDelimiterOOB>();
@@ -773,6 +777,10 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamNPCHelpSpot>();
     P.Struct<FWaypointFillInCaps>();
     P.Struct<FWaypointRecord>();
+    P.Class<UWaypointSocket>();
+    P.Class<UWaypointRenderingComponent>();
+    P.Class<UWaypointInteractionRenderingComponent>();
+    P.Class<USocketWaypointRenderingComponent>();
     P.Class<AWaypoint>();
     P.Class<AWaypointInvestigation>();
     P.Class<AWaypointNPCLiteRef>();
@@ -1049,6 +1057,7 @@ void RegisterGloamGameNatives() {
     // The game's volumes and the spatial-volume system's classes.
     P.Class<AGloamFogVolume>();
     P.Class<AGloamWindVolume>();
+    P.Class<UGloamIndoorBrushComponent>();
     P.Class<AGloamIndoorVolume>();
     P.Class<AGloamKillVolume>();
     P.Class<AGloamNeutralZoneVolume>();

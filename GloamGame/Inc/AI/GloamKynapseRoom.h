@@ -39,6 +39,9 @@ class AGloamKynapseRoom : public AKynapseSeedPoint {
   DECLARE_CLASS(AGloamKynapseRoom, AKynapseSeedPoint, CLASS_Placeable, GloamGame)
 
 public:
+  // Takes part in scene rendering through its rendering component.
+  AGloamKynapseRoom();
+
   // The room's id (ComputeRoomID of its path in the level's spatialization data); -1: none.
   DWORD mRoomId = 0;
   // The most the radius within which NPCs hear of a light change may be.

@@ -54,6 +54,9 @@ public:
   // Draws the links; marked dirty when they change.
   UActorComponent* mPathRenderer = nullptr;
 
+  // Its editor drawings: the links and the smart objects its interact actions use.
+  AWaypoint();
+
   // Its GUID; none for a class default object, an archetype or what lies inside one.
   FGuid* GetGuid() override;
 

@@ -65,6 +65,9 @@ public:
   };
   DWORD mIndoorFlags = 0;
 
+  // Its brush is the indoor brush, which draws in game with INDOORFLAG_DrawInGame.
+  AGloamIndoorVolume();
+
   SCRIPT_NATIVE(void, ProcessTouch, (AActor * _Other))
   SCRIPT_NATIVE(void, ProcessUnTouch, (AActor * _Other))
   SCRIPT_NATIVE(void, Touch, (AActor * _Other, UPrimitiveComponent* _OtherComp, FVector _HitLocation, FVector _HitNormal))

@@ -173,6 +173,9 @@ public:
   FString GetValueText() const override;
 };
 
+class UWaypointSocket;
+struct FWaypointSocketSelection;
+
 class UWaypointInterface : public UInterface {
   DECLARE_INTERFACE_CLASS(UWaypointInterface, UInterface, GloamGame, IWaypointInterface)
 };
@@ -234,7 +237,9 @@ class IWaypointInterface {
   virtual IWaypointInterface* UpdateWaypoint(TMap<UObject*, UObject*>& /*_Copies*/) WAYPOINT_NOT_IMPLEMENTED(UpdateWaypoint, return nullptr;)
   virtual IWaypointInterface* ResolveWaypointDependencies(TMap<UObject*, UObject*>& /*_Copies*/)
       WAYPOINT_NOT_IMPLEMENTED(ResolveWaypointDependencies, return nullptr;)
-  virtual void GetSockets() WAYPOINT_NOT_IMPLEMENTED(GetSockets)
+  // The sockets NPCs attach to, and the editor's socket selection.
+  virtual void GetSockets(TArray<UWaypointSocket*>& /*_OutSockets*/, FWaypointSocketSelection& /*_OutSelection*/)
+      WAYPOINT_NOT_IMPLEMENTED(GetSockets)
   virtual void UpdateConnectionsReachability() WAYPOINT_NOT_IMPLEMENTED(UpdateConnectionsReachability)
   virtual INT GetWaypointActionCount() const WAYPOINT_NOT_IMPLEMENTED(GetWaypointActionCount, return 0;)
   virtual UWaypointAction* GetWaypointAction(INT /*_Index*/) WAYPOINT_NOT_IMPLEMENTED(GetWaypointAction, return nullptr;)

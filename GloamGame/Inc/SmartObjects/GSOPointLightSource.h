@@ -63,6 +63,9 @@ class AGSOPointLightSource : public AGloamSmartObject, public IGSOBActionNodeLis
   DECLARE_CLASS(AGSOPointLightSource, AGloamSmartObject, CLASS_Config, GloamGame)
 
 public:
+  // The editor's drawing of its gameplay radius.
+  AGSOPointLightSource();
+
   // Its component "Light", when that is a smart-object point light.
   UGloamSmartObjectPointLightComponent* mLightComponent = nullptr;
   // The configuration whose transitions it plays.

@@ -1,5 +1,7 @@
 #include "GloamKynapseRoom.h"
 
+#include "GloamKynapseRoomRenderingComponent.h"
+
 #include "GloamHelpers.h"
 
 #include "GloamAIManager.h"
@@ -81,6 +83,10 @@ IMPLEMENT_CLASS(AGloamKynapseRoom) {
   NATIVE(ApplyCheckpointRecord);
   NATIVE(OnContainerChanged);
   NATIVE(OnAmbientLightChanged);
+}
+
+AGloamKynapseRoom::AGloamKynapseRoom() {
+  Components.AddItem(CreateComponent<UGloamKynapseRoomRenderingComponent>(TEXT("RoomRendering")));
 }
 
 // The routes' states are no reflected member: the record goes whole through its archive operator.

@@ -19,6 +19,7 @@
 #include "UnString.h"
 #include "UnWorld.h"
 #include "WaypointNPCSpawner.h"
+#include "WaypointRenderingComponents.h"
 
 #include <cmath>
 
@@ -78,7 +79,14 @@ UBOOL AWaypoint::PruneAttributes() {
   return bRemoved;
 }
 
+AWaypoint::AWaypoint() {
+  mPathRenderer = CreateComponent<UWaypointRenderingComponent>(TEXT("PathRenderer"));
+  Components.AddItem(mPathRenderer);
+  Components.AddItem(CreateComponent<UWaypointInteractionRenderingComponent>(TEXT("InteractionRenderer")));
+}
+
 void AWaypoint::MarkPathRendererDirty() {
+  if (UWaypointRenderingComponent* Renderer = Cast<UWaypointRenderingComponent>(mPathRenderer)) Renderer->mbRebuildLines = 1;
   if (mPathRenderer) mPathRenderer->BeginDeferredReattach();
 }
 

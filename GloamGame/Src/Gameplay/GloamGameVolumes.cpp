@@ -1,5 +1,7 @@
 #include "GloamGameVolumes.h"
 
+#include "GloamIndoorBrushComponent.h"
+
 #include "3C/Gloam3CComponentManager.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -198,6 +200,8 @@ void AGloamWindVolume::PostEditChangeProperty(FPropertyChangedEvent& _Event) {
 }
 
 // == Indoor ==========================================================================================
+
+AGloamIndoorVolume::AGloamIndoorVolume() : AVolume(UGloamIndoorBrushComponent::StaticClass()) {}
 
 void AGloamIndoorVolume::Touch(AActor* _Other, UPrimitiveComponent* /*_OtherComp*/, FVector /*_HitLocation*/,
                                FVector /*_HitNormal*/) {

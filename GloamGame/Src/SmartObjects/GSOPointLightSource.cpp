@@ -1,5 +1,7 @@
 #include "GSOPointLightSource.h"
 
+#include "GloamDrawLightGameplayRadiusComponent.h"
+
 #include "Data/GSOComponentDescriptor.h"
 #include "Data/GSOComponentInstance.h"
 #include "Data/GSOConfigDataContainers.h"
@@ -36,6 +38,10 @@ IMPLEMENT_CLASS(AGSOPointLightSource) {
   PROPERTY(mLightRecord, CPF_Transient);
   PROPERTY(mContainedListener, CPF_Transient);
   NATIVE(OnPropertyChanged);
+}
+
+AGSOPointLightSource::AGSOPointLightSource() {
+  Components.AddItem(CreateComponent<UGloamDrawLightGameplayRadiusComponent>(TEXT("GameplayRadius")));
 }
 IMPLEMENT_CLASS(AGSOPointLightStaticSource) { CONFIG(Engine); }
 IMPLEMENT_CLASS(AGSOPointLightSourceHolder) {
@@ -466,6 +472,7 @@ UBOOL AGSOPointLightSourceHolder::IsLightTransitionRunning() const { return mLig
 void RegisterSmartObjectLightSourceNatives(FNativePackageContents& P) {
   P.Struct<FGloamLightRecord>();
   P.Class<UGloamSmartObjectPointLightComponent>();
+  P.Class<UGloamDrawLightGameplayRadiusComponent>();
   P.Class<AGSOPointLightSource>();
   P.Class<AGSOPointLightStaticSource>();
   P.Class<AGSOPointLightSourceHolder>();

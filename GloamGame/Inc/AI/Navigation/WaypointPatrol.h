@@ -26,6 +26,8 @@ public:
   // Each NPC at most once; MemberInfo runs parallel to it.
   TArray<AGloamPawn_NPC*> Members;
   TArray<FWaypointPatrolMemberInfo> MemberInfo;
+  // The designers' list of the waypoints it walks, in order; only the editor's drawing reads it.
+  TArray<UObject*> Waypoints;
   FName LostMemberName;
   FVector LostMemberLocation;
   INT LostMemberValue = 0;

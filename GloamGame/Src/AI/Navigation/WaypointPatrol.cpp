@@ -18,6 +18,7 @@ IMPLEMENT_CLASS(AWaypointPatrol) {
   CONFIG(Engine);
   PROPERTY(Members, CPF_Transient);
   PROPERTY(MemberInfo, CPF_Transient);
+  PROPERTY(Waypoints, CPF_Edit);
   PROPERTY(LostMemberName, CPF_Transient);
   PROPERTY(LostMemberLocation, CPF_Transient);
   PROPERTY(LostMemberValue, CPF_Transient);

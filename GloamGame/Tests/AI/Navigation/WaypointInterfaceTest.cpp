@@ -1,5 +1,6 @@
 // The waypoint interface as placed waypoints answer it: links and the walk along them, actions and
 // attributes, the route's duty and the drawing of its links.
+#include "WaypointRenderingComponents.h"
 #include "GloamInvestigationGraph.h"
 #include "GloamNPCMoveOps.h"
 #include "GloamPawn_NPC.h"
@@ -448,7 +449,9 @@ TEST_F(WaypointInterfaceTest, WhatAWaypointLeavesOutReportsItselfAndAnswersNothi
   EXPECT_FALSE(A->IsSynchronized());
   EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (IWaypointInterface::IsSynchronized)");
   GErrorHist[0] = 0;
-  A->GetSockets();
+  TArray<UWaypointSocket*> Sockets;
+  FWaypointSocketSelection Selection;
+  A->GetSockets(Sockets, Selection);
   EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (IWaypointInterface::GetSockets)");
 }
 

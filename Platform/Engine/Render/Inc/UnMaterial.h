@@ -43,6 +43,16 @@ private:
   const UMaterialInterface* Material;
 };
 
+// A material drawn in one colour: its "Color" vector parameter.
+class FColoredMaterialRenderProxy : public FMaterialRenderProxy {
+public:
+  FColoredMaterialRenderProxy(const UMaterialInterface* InMaterial, const FLinearColor& InColor)
+      : FMaterialRenderProxy(InMaterial), Color(InColor) {}
+  UBOOL GetVectorValue(FName ParameterName, FLinearColor* OutValue) const override;
+
+  FLinearColor Color;
+};
+
 class UMaterialInterface : public UObject {
   DECLARE_ABSTRACT_CLASS(UMaterialInterface, UObject, 0, Engine)
 

@@ -145,3 +145,10 @@ UBOOL UMaterialInstanceConstant::FInstanceRenderProxy::GetVectorValue(FName Para
   }
   return FALSE;
 }
+
+UBOOL FColoredMaterialRenderProxy::GetVectorValue(FName ParameterName, FLinearColor* OutValue) const {
+  static const FName ColorName(TEXT("Color"));
+  if (ParameterName != ColorName) return FALSE;
+  if (OutValue) *OutValue = Color;
+  return TRUE;
+}

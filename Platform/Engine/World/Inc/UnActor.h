@@ -206,6 +206,8 @@ public:
   // Ticks (LEVELTICK_PauseTick) while the game is paused.
   BITFIELD bTickWhenPaused : 1 = 0;
   BITFIELD bHidden : 1 = 0;
+  // Selected in the editor (what its editor drawings show in full).
+  BITFIELD bSelected : 1 = 0;
   BITFIELD bOnlyOwnerSee : 1 = 0;
   // Collision: with other actors, and with the world's geometry; blocking other actors.
   BITFIELD bCollideActors : 1 = 0;

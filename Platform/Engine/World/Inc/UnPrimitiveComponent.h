@@ -405,3 +405,19 @@ public:
   FLOAT SphereRadius = 100.f;
   INT SphereSides = 16;
 };
+
+class UMaterialInterface;
+
+// The editor's drawing of a light's radius: wire circles and, with a material, a lit sphere.
+class UDrawLightRadiusComponent : public UDrawSphereComponent {
+  DECLARE_CLASS(UDrawLightRadiusComponent, UDrawSphereComponent, 0, Engine)
+
+public:
+  UMaterialInterface* SphereMaterial = nullptr;
+  BITFIELD bDrawWireSphere : 1 = 1;
+  BITFIELD bDrawLitSphere : 1 = 0;
+  // Left to subclasses; the engine's drawing does not read it.
+  DWORD LightRadiusFlags = 0;
+
+  UDrawLightRadiusComponent();
+};

@@ -61,6 +61,7 @@ struct FPrimitiveViewRelevance {
   UBOOL bMaskedRelevance = FALSE;
   UBOOL bTranslucentRelevance = FALSE;
   UBOOL bLitRelevance = FALSE;
+  UBOOL bShadowRelevance = FALSE;
   // Bit n: it draws in depth-priority group n.
   DWORD DepthPriorityGroupMask = 0;
 
@@ -95,10 +96,22 @@ enum : DWORD {
   PDF_DynamicElements = 0x40,
 };
 
+// What a click in the editor's viewport finds: the hit-proxy pass draws each part of a primitive
+// under the proxy that stands for it. Kinds are told apart by their type name.
+class HHitProxy {
+public:
+  virtual ~HHitProxy() = default;
+  virtual const TCHAR* GetTypeName() const { return TEXT("HHitProxy"); }
+};
+
 // What proxies draw into (the renderer's, or a test's recorder).
 class FPrimitiveDrawInterface {
 public:
   virtual ~FPrimitiveDrawInterface() = default;
+  // Whether this pass draws hit proxies rather than colours; what is drawn after SetHitProxy
+  // belongs to that proxy.
+  virtual UBOOL IsHitTesting() { return FALSE; }
+  virtual void SetHitProxy(HHitProxy* /*HitProxy*/) {}
   virtual void DrawMesh(const FMeshElement& Mesh) = 0;
   // Batched lines and points in world space (the debug-draw proxies').
   virtual void DrawLine(const FVector& /*Start*/, const FVector& /*End*/, const FLinearColor& /*Color*/,
@@ -124,6 +137,9 @@ private:
 };
 
 // Line shapes drawn through an interface's DrawLine.
+// A circle of NumSides lines round Base in the plane of X and Y, from Base + X * Radius.
+void DrawCircle(FPrimitiveDrawInterface* PDI, const FVector& Base, const FVector& X, const FVector& Y,
+                const FLinearColor& Color, FLOAT Radius, INT NumSides, BYTE DepthPriority);
 // Three circles of NumSides lines round Base, in the XY, XZ and YZ planes.
 void DrawWireSphere(FPrimitiveDrawInterface* PDI, const FVector& Base, const FLinearColor& Color, FLOAT Radius,
                     INT NumSides, BYTE DepthPriority);
@@ -138,6 +154,11 @@ void DrawWireBox(FPrimitiveDrawInterface* PDI, const FBox& Box, const FLinearCol
 void DrawWireCylinder(FPrimitiveDrawInterface* PDI, const FVector& Base, const FVector& X, const FVector& Y,
                       const FVector& Z, const FLinearColor& Color, FLOAT Radius, FLOAT HalfHeight, INT NumSides,
                       BYTE DepthPriority);
+
+// A shaded sphere (an ellipsoid of three radii) of NumSides by NumRings quads, drawn as one mesh
+// element with the material; nothing with fewer than 3 sides or 2 rings.
+void DrawSphere(FPrimitiveDrawInterface* PDI, const FVector& Center, const FVector& Radii, INT NumSides, INT NumRings,
+                const FMaterialRenderProxy* MaterialRenderProxy, BYTE DepthPriority);
 
 class UWorld;
 // The renderer's dynamic pass over a world's view: every attached primitive of its actors whose
@@ -155,6 +176,15 @@ public:
   // Whether the view shows the primitive (a primitive hidden in game is not shown).
   UBOOL IsShown(const FSceneView* View) const;
   virtual FPrimitiveViewRelevance GetViewRelevance(const FSceneView* View);
+  // The editor's hit proxies of the primitive, added to the list; the one its whole drawing is
+  // under when it has one (none here).
+  virtual HHitProxy* CreateHitProxies(const UPrimitiveComponent* /*Component*/, TArray<HHitProxy*>& /*OutHitProxies*/) {
+    return nullptr;
+  }
+  // Whether its owner was selected in the editor when the proxy was made.
+  UBOOL IsSelected() const { return bSelected; }
+  // Whether it casts shadows in the view.
+  UBOOL IsShadowCast(const FSceneView* /*View*/) const { return bCastShadow; }
   // Flags: the draw pass's (PDF_...).
   virtual void DrawDynamicElements(FPrimitiveDrawInterface* /*PDI*/, const FSceneView* /*View*/, UINT /*DPGIndex*/,
                                    DWORD /*Flags*/ = PDF_DynamicElements) {}
@@ -172,6 +202,29 @@ protected:
   FMatrix LocalToWorld;
   BYTE DepthPriorityGroup = SDPG_World;
   UBOOL bHiddenGame = FALSE;
+  UBOOL bSelected = FALSE;
+  UBOOL bCastShadow = FALSE;
+};
+
+class UBrushComponent;
+
+// A brush's faces: for each plane of its hull, the corners on it in order round the face.
+void GetBrushPolygons(const UBrushComponent* Brush, TArray<TArray<FVector>>& OutPolygons);
+
+// The editor's drawing of a brush: its faces' edges, in world space, in the volume's colour.
+class FBrushSceneProxy : public FPrimitiveSceneProxy {
+public:
+  explicit FBrushSceneProxy(const UBrushComponent* Component);
+  // Dynamic in the editor, when shown.
+  FPrimitiveViewRelevance GetViewRelevance(const FSceneView* View) override;
+  void DrawDynamicElements(FPrimitiveDrawInterface* PDI, const FSceneView* View, UINT DPGIndex,
+                           DWORD Flags = PDF_DynamicElements) override;
+  DWORD GetMemoryFootprint() const override;
+
+protected:
+  // World-space faces.
+  TArray<TArray<FVector>> Polygons;
+  FColor BrushColor;
 };
 
 // The engine's debug-draw proxy: lines and world texts that a debug-draw component (a component

@@ -40,6 +40,8 @@ public:
   const FCollisionConvexHull& GetHull() const { return Hull; }
 
   UBOOL GetCollisionShape(FCollisionShape& OutShape) const override;
+  // The editor's wire brush; none in the game.
+  FPrimitiveSceneProxy* CreateSceneProxy() override;
   // Game addition: its region as a convex element (Engine/Src/GJKGeomPrimitives.cpp).
   void GetGJKGeoms(FMemStack& Mem, TArray<FGJKGeom*>& Shapes, DWORD TraceFlags, BYTE Channel) override;
   void PostInitProperties() override;
@@ -54,12 +56,18 @@ class AVolume : public AActor {
 
 public:
   UBrushComponent* BrushComponent = nullptr;
+  // What the editor draws it in.
+  FColor BrushColor = FColor(255, 255, 255, 255);
 
   AVolume();
 
   // Whether the point lies inside the volume (strictly or on its faces).
   UBOOL Encompasses(const FVector& Point) const;
   DWORD GetTraceKind(const UPrimitiveComponent* Primitive) const override;
+
+protected:
+  // For volumes whose brush is a component of their own kind.
+  explicit AVolume(UClass* BrushComponentClass);
 };
 
 class APhysicsVolume : public AVolume {

@@ -79,6 +79,7 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY_BOOL(bTickPriority);
   PROPERTY_BOOL(bTickWhenPaused);
   PROPERTY_BOOL(bHidden, CPF_Edit);
+  PROPERTY_BOOL(bSelected, CPF_Transient);
   PROPERTY_BOOL(bOnlyOwnerSee, CPF_Edit);
   PROPERTY_BOOL(bCollideActors, CPF_Edit);
   PROPERTY_BOOL(bCollideWorld, CPF_Edit);

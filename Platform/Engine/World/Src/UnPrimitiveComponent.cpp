@@ -309,6 +309,19 @@ IMPLEMENT_CLASS(UDrawSphereComponent) {
   PROPERTY(SphereSides, CPF_Edit);
 }
 
+IMPLEMENT_CLASS(UDrawLightRadiusComponent) {
+  PROPERTY(SphereMaterial, CPF_Edit);
+  PROPERTY_BOOL(bDrawWireSphere, CPF_Edit);
+  PROPERTY_BOOL(bDrawLitSphere, CPF_Edit);
+  PROPERTY_INT(LightRadiusFlags, CPF_Transient);
+}
+
+UDrawLightRadiusComponent::UDrawLightRadiusComponent() {
+  CollideActors = 0;
+  BlockActors = 0;
+  HiddenGame = 1;
+}
+
 UArrowComponent::UArrowComponent() {
   CollideActors = 0;
   BlockActors = 0;

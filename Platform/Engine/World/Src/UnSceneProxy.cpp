@@ -4,7 +4,11 @@
 #include "UnCanvas.h"
 #include "UnMaterial.h"
 #include "UnPrimitiveComponent.h"
+#include "UnCoreGlobals.h"
+#include "UnVolume.h"
 #include "UnWorld.h"
+
+#include <algorithm>
 
 void FPrimitiveViewRelevance::AddMaterialRelevance(const FMaterialViewRelevance& Material) {
   bOpaqueRelevance = bOpaqueRelevance || Material.bOpaque;
@@ -16,7 +20,9 @@ void FPrimitiveViewRelevance::AddMaterialRelevance(const FMaterialViewRelevance&
 FPrimitiveSceneProxy::FPrimitiveSceneProxy(const UPrimitiveComponent* Component)
     : LocalToWorld(Component ? Component->LocalToWorld : FMatrix::Identity),
       DepthPriorityGroup(Component ? Component->DepthPriorityGroup : (BYTE)SDPG_World),
-      bHiddenGame(Component && Component->HiddenGame) {}
+      bHiddenGame(Component && Component->HiddenGame),
+      bSelected(Component && Component->Owner && Component->Owner->bSelected),
+      bCastShadow(Component && Component->CastShadow) {}
 
 UBOOL FPrimitiveSceneProxy::IsShown(const FSceneView* /*View*/) const { return !bHiddenGame; }
 
@@ -40,6 +46,25 @@ void DrawCircleLines(FPrimitiveDrawInterface* PDI, const FVector& Base, const FV
   }
 }
 }  // namespace
+
+void DrawCircle(FPrimitiveDrawInterface* PDI, const FVector& Base, const FVector& X, const FVector& Y,
+                const FLinearColor& Color, FLOAT Radius, INT NumSides, BYTE DepthPriority) {
+  if (!PDI || NumSides < 1) return;
+  DrawCircleLines(PDI, Base, X, Y, Color, Radius, NumSides, DepthPriority);
+}
+
+void DrawSphere(FPrimitiveDrawInterface* PDI, const FVector& Center, const FVector& Radii, INT NumSides, INT NumRings,
+                const FMaterialRenderProxy* MaterialRenderProxy, BYTE DepthPriority) {
+  if (!PDI || NumSides < 3 || NumRings < 2) return;
+  FMeshElement Mesh;
+  Mesh.MaterialRenderProxy = MaterialRenderProxy;
+  Mesh.LocalToWorld = FScaleMatrix(Radii) * FTranslationMatrix(Center);
+  Mesh.WorldToLocal = Mesh.LocalToWorld.Inverse();
+  Mesh.NumPrimitives = (UINT)(NumSides * NumRings * 2);
+  Mesh.MaxVertexIndex = (UINT)((NumSides + 1) * (NumRings + 1) - 1);
+  Mesh.DepthPriorityGroup = DepthPriority;
+  PDI->DrawMesh(Mesh);
+}
 
 void DrawWireSphere(FPrimitiveDrawInterface* PDI, const FVector& Base, const FLinearColor& Color, FLOAT Radius,
                     INT NumSides, BYTE DepthPriority) {
@@ -157,4 +182,65 @@ void FCanvasPrimitiveDrawInterface::DrawPoint(const FVector& Position, const FLi
   if (!Canvas || !View.WorldToScreen(Position, Screen)) return;
   const FLOAT Half = Max(PointSize, 1.f) * 0.5f;
   DrawBox2D(Canvas, Screen - FVector2D(Half, Half), Screen + FVector2D(Half, Half), Color);
+}
+
+void GetBrushPolygons(const UBrushComponent* Brush, TArray<TArray<FVector>>& OutPolygons) {
+  OutPolygons.Empty();
+  if (!Brush) return;
+  const FCollisionConvexHull& Hull = Brush->GetHull();
+  const TArray<FVector>& Corners = Hull.GetVertices();
+  for (const FPlane& Plane : Hull.GetPlanes()) {
+    const FVector Normal = FVector(Plane.X, Plane.Y, Plane.Z).SafeNormal();
+    const FLOAT Scale = FVector(Plane.X, Plane.Y, Plane.Z).Size();
+    if (Scale <= 0.f) continue;
+    TArray<FVector> Face;
+    FVector Centre;
+    for (const FVector& Corner : Corners) {
+      if (Abs(Plane.PlaneDot(Corner)) / Scale <= 0.01f) {
+        Face.AddItem(Corner);
+        Centre += Corner;
+      }
+    }
+    if (Face.Num() < 3) continue;
+    Centre /= (FLOAT)Face.Num();
+    // Round the face's centre, counter-clockwise seen from outside.
+    const FVector U = (Face(0) - Centre).SafeNormal();
+    const FVector V = Normal ^ U;
+    std::sort(Face.begin(), Face.end(), [&](const FVector& A, const FVector& B) {
+      return appAtan2((A - Centre) | V, (A - Centre) | U) < appAtan2((B - Centre) | V, (B - Centre) | U);
+    });
+    OutPolygons.AddItem(Face);
+  }
+}
+
+FBrushSceneProxy::FBrushSceneProxy(const UBrushComponent* Component)
+    : FPrimitiveSceneProxy(Component), BrushColor(255, 255, 255, 255) {
+  GetBrushPolygons(Component, Polygons);
+  for (TArray<FVector>& Face : Polygons) {
+    for (FVector& Corner : Face) Corner = LocalToWorld.TransformFVector(Corner);
+  }
+  if (const AVolume* Volume = Component ? Cast<AVolume>(Component->Owner) : nullptr) BrushColor = Volume->BrushColor;
+}
+
+FPrimitiveViewRelevance FBrushSceneProxy::GetViewRelevance(const FSceneView* View) {
+  FPrimitiveViewRelevance Relevance;
+  Relevance.bDynamicRelevance = GIsEditor;
+  Relevance.SetDPG(GetDepthPriorityGroup(View), TRUE);
+  return Relevance;
+}
+
+void FBrushSceneProxy::DrawDynamicElements(FPrimitiveDrawInterface* PDI, const FSceneView* View, UINT DPGIndex,
+                                           DWORD /*Flags*/) {
+  if (!PDI || DPGIndex != GetDepthPriorityGroup(View)) return;
+  for (const TArray<FVector>& Face : Polygons) {
+    for (INT Index = 0; Index < Face.Num(); ++Index) {
+      PDI->DrawLine(Face(Index), Face((Index + 1) % Face.Num()), FLinearColor(BrushColor), (BYTE)DPGIndex);
+    }
+  }
+}
+
+DWORD FBrushSceneProxy::GetMemoryFootprint() const {
+  DWORD Size = (DWORD)(sizeof(*this) + Polygons.Max() * sizeof(TArray<FVector>));
+  for (const TArray<FVector>& Face : Polygons) Size += (DWORD)(Face.Max() * sizeof(FVector));
+  return Size;
 }

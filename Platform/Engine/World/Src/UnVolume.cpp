@@ -1,4 +1,6 @@
 // Volumes and physics volumes.
+#include "UnSceneProxy.h"
+#include "UnCoreGlobals.h"
 #include "UnVolume.h"
 
 #include "UnClass.h"
@@ -67,10 +69,18 @@ UBOOL UBrushComponent::GetCollisionShape(FCollisionShape& OutShape) const {
 
 // ----------------------------------------------------------------------------------------------
 
-IMPLEMENT_CLASS(AVolume) { PROPERTY(BrushComponent, CPF_Edit | CPF_EditConst); }
+IMPLEMENT_CLASS(AVolume) {
+  PROPERTY(BrushComponent, CPF_Edit | CPF_EditConst);
+  PROPERTY(BrushColor, CPF_Edit);
+}
 
-AVolume::AVolume() {
-  BrushComponent = CreateComponent<UBrushComponent>(TEXT("BrushComponent0"));
+FPrimitiveSceneProxy* UBrushComponent::CreateSceneProxy() { return GIsEditor ? new FBrushSceneProxy(this) : nullptr; }
+
+AVolume::AVolume() : AVolume(UBrushComponent::StaticClass()) {}
+
+AVolume::AVolume(UClass* BrushComponentClass) {
+  BrushComponent = Cast<UBrushComponent>(CreateComponentObject(BrushComponentClass, FName(TEXT("BrushComponent0"))));
+  check(BrushComponent);
   Components.AddItem(BrushComponent);
   CollisionComponent = BrushComponent;
   bCollideActors = 1;
