@@ -81,6 +81,8 @@ public:
   void PostScriptDestroyed() override;
   void PreSave() override;
   void PostLoad() override;
+  // The actor's map check, then its settings'.
+  void CheckForErrors() override;
 
   // A component from the free pool, or a new one, initialised at the point and in the list.
   UGloamLocalizedCloudComponent* TakeComponent(const FVector& _Point);

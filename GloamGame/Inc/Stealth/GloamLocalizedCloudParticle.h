@@ -107,6 +107,8 @@ public:
   // The render data of every level of detail, made again.
   void BuildRenderData();
   void ReleaseRenderData();
+  // The clouds' map check of the settings (nothing to report yet).
+  virtual void CheckForErrors() {}
 
   void PostLoad() override;
   void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;

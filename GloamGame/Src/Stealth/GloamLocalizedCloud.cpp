@@ -265,6 +265,11 @@ void AGloamLocalizedCloud::RemapSavedTypes() {
   }
 }
 
+void AGloamLocalizedCloud::CheckForErrors() {
+  AActor::CheckForErrors();
+  if (Settings) Settings->CheckForErrors();
+}
+
 void AGloamLocalizedCloud::PostLoad() {
   Super::PostLoad();
   RemapSavedTypes();

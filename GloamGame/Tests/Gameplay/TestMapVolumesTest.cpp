@@ -4,6 +4,7 @@
 // fades out over the same 2 s.
 #include "Camera/GloamPostProcessEffectManager.h"
 #include "GloamGameVolumes.h"
+#include "GloamIndoorBrushComponent.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 #include "UnParticleSystemComponent.h"
@@ -24,6 +25,14 @@ TEST(TestMapVolumesTest, TheHeroAtTheStartStandsInTheFogIndoors) {
   ASSERT_TRUE(Fog && Indoor);
   EXPECT_EQ(Fog->mFadeTime, 2.f);
   EXPECT_TRUE(Indoor->mIndoorFlags & AGloamIndoorVolume::INDOORFLAG_SwitchOutdoorEffects);
+  // Its brush draws in the game: the box's six faces as one mesh.
+  ASSERT_TRUE(Indoor->mIndoorFlags & AGloamIndoorVolume::INDOORFLAG_DrawInGame);
+  UGloamIndoorBrushComponent* Brush = Cast<UGloamIndoorBrushComponent>(Indoor->BrushComponent);
+  ASSERT_TRUE(Brush);
+  auto* BrushProxy = static_cast<FGloamIndoorBrushSceneProxy*>(Brush->GetSceneProxy());
+  ASSERT_TRUE(BrushProxy) << "no brush proxy in the game";
+  EXPECT_TRUE(BrushProxy->GetViewRelevance(nullptr).bDynamicRelevance);
+  EXPECT_EQ(BrushProxy->mIndices.Num(), 6 * 2 * 3);
   FTestMapScriptRun Run(Map, FrameTime);
   ASSERT_TRUE(Run.Begin());
   auto RunUntil = [&](FLOAT _Seconds) {
