@@ -11,8 +11,11 @@ class UGloamSeqEvt_Hit : public USequenceEvent {
 
 public:
   UGloamSeqEvt_Hit();
-  // The hit's source as the instigator of the activation; how many hits it heard.
+  // The hit types it fires on ("EHitType" bits).
+  DWORD HitTypes = 0;
+  // How many hits it heard.
   INT mHitCount = 0;
+  // A hit of one of its types fires its first output, the hit's source as instigator.
   virtual void NotifyHit(AActor* _Target, const FGloamHitRecord& _Hit);
 };
 

@@ -29,6 +29,7 @@ void RegisterSmartObjectReactionNatives(FNativePackageContents& P) {
   P.Struct<FGloamImpulseRecord>();
   P.Class<UGloamPhysicsMeshMoverComponent>();
   P.Class<UGloamMonostaticMeshComponent>();
+  P.Struct<FGloamHitAreaTouch>();
   P.Class<AGloamHitAreaVolume>();
   P.Class<AGloamElementInteractionVolume>();
 }

@@ -5,7 +5,10 @@
 #include "UnClass.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamSeqEvt_Hit) { PROPERTY(mHitCount, CPF_Transient); }
+IMPLEMENT_CLASS(UGloamSeqEvt_Hit) {
+  PROPERTY_INT(HitTypes, CPF_Edit);
+  PROPERTY(mHitCount, CPF_Transient);
+}
 
 UGloamSeqEvt_Hit::UGloamSeqEvt_Hit() {
   // Every hit, every time.
@@ -14,8 +17,9 @@ UGloamSeqEvt_Hit::UGloamSeqEvt_Hit() {
 
 void UGloamSeqEvt_Hit::NotifyHit(AActor* _Target, const FGloamHitRecord& _Hit) {
   ++mHitCount;
-  AActor* Instigator = _Hit.mInstigator ? _Hit.mInstigator : Cast<AActor>(_Hit.mSource);
-  CheckActivate(_Target, Instigator ? Instigator : _Target, FALSE, nullptr);
+  if (!(_Hit.GetHitTypes() & HitTypes)) return;
+  const TArray<INT> FirstOutput = {0};
+  CheckActivate(_Target, Cast<AActor>(_Hit.mSource), FALSE, &FirstOutput);
 }
 
 FString HitTypesToString(DWORD _HitTypes) {

@@ -595,6 +595,7 @@ TEST_F(SmartObjectTestVaseHitTest, TheVasesHitEventLogsOnce) {
   FGloamHitRecord Hit;
   Hit.mSource = Vase;
   Hit.mLocation = Vase->Location;
+  Hit.SetHitTypes(1u << HT_Projectile);
   EXPECT_TRUE(Vase->OnHitReceived(Hit));
   Vase->OnHitReceived(Hit);
   EXPECT_EQ(static_cast<UGloamSeqEvt_Hit*>(Events[0])->mHitCount, 2);
