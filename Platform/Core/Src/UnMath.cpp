@@ -13,9 +13,11 @@ void appRotUnitsSinCos(INT Angle, FLOAT& OutSin, FLOAT& OutCos) {
   // Reduce to a quarter turn and rotate the result by the quadrant, so that whole quarter turns
   // give exact 0 and 1. "0.0 - x" rather than "-x" keeps zeros positive.
   const INT Unit = Angle & 0xFFFF;
-  const DOUBLE Rest = (DOUBLE)(Unit & 0x3FFF) * RotUnitToRadD;
-  const DOUBLE S = std::sin(Rest);
-  const DOUBLE C = std::cos(Rest);
+  // Whole quarter turns (a level pawn's pitch and roll) need no trigonometry.
+  const INT Quarter = Unit & 0x3FFF;
+  const DOUBLE Rest = (DOUBLE)Quarter * RotUnitToRadD;
+  const DOUBLE S = Quarter ? std::sin(Rest) : 0.0;
+  const DOUBLE C = Quarter ? std::cos(Rest) : 1.0;
   switch (Unit >> 14) {
     case 0: OutSin = (FLOAT)S; OutCos = (FLOAT)C; break;
     case 1: OutSin = (FLOAT)C; OutCos = (FLOAT)(0.0 - S); break;
