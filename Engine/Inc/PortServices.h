@@ -76,6 +76,10 @@ public:
   // kept here: off, 1/30 s.
   virtual void GetFixedTimeStep(UBOOL& _bOutOn, DOUBLE& _OutDeltaTime);
   virtual void SetFixedTimeStep(UBOOL _bOn, DOUBLE _DeltaTime);
+  // The game's language extension ("INT", "FRA", ...); without a port, the engine's.
+  virtual FString GetSteamLanguageExt();
+  // Start-up's "SEEKFREELOADINGPCCONSOLE" and "SEEKFREELOADINGSERVER" switches.
+  virtual void GetSeekFreeLoadingSwitches(UBOOL& _bOutPCConsole, UBOOL& _bOutServer);
 
 private:
   INT mCinematicDisplayMode = 0;

@@ -5,6 +5,7 @@
 #include "LaunchPackages.h"
 #include "PdApp.h"
 #include "PdBenchmark.h"
+#include "PdLanguage.h"
 #include "PdLog.h"
 #include "PdMonitor.h"
 #include "PdPresent.h"
@@ -41,6 +42,7 @@ public:
     GFrameTime.bUseFixedTimeStep = _bOn ? 1 : 0;
     GFrameTime.FixedDeltaTime = _DeltaTime;
   }
+  FString GetSteamLanguageExt() override { return ::GetSteamLanguageExt(); }
   FLOAT ApplyPlayerFOVOffset(FLOAT _FOV) override { return ApplyFovCorrection(_FOV); }
   void SetCinematicDisplayMode(INT _Mode) override { SetPortCinematicDisplayMode(_Mode); }
   INT GetCinematicDisplayMode() override { return GetPortCinematicDisplayMode(); }
