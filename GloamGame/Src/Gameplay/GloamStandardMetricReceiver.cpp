@@ -246,13 +246,19 @@ void UGloamStandardMetricReceiver::WriteGoalStatistics(FMetric& _Metric) {
   _Metric.SetInt("GoalReplay", Record.Completions);
   _Metric.SetInt("NPCKilled", Record.Stat03);
   _Metric.SetInt("NPCStunned", Record.Stat15);
+  // The profile has no light-gem or alert-icon settings: those two keys are left out.
+  UPlatformManager* Platform = GetPlatformManager();
+  _Metric.SetBool("FocusUsed", Platform && (Platform->GetProfileSettingsData().GameplayFlagsA & PROFILE_FocusOption));
   _Metric.SetInt("LightsOut", Record.Stat27);
   for (INT i = 0; i < 3; ++i) {
     const std::string Key = "GloamingObjective" + std::to_string(i + 1);
     _Metric.SetBool(Key.c_str(), bGloaming[i]);
   }
   _Metric.SetFloat("GoalTime", Record.ActivePlayTime);
+  _Metric.SetInt("BowUsed", Record.Stat34);
+  _Metric.SetInt("BlackJackUsed", Record.Stat35);
   _Metric.SetInt("SpecialLoot", Record.LootCounts[FLootTally::SpecialLootPickedUp]);
+  _Metric.SetInt("SecretArea", Record.Stat31);
   _Metric.SetInt("GoldFound", Record.GoldGained);
   _Metric.SetInt("AlertBroadcasted", Record.Stat10);
   const AGloamPawn_Hero* Hero = GetHeroPawn();
@@ -260,12 +266,16 @@ void UGloamStandardMetricReceiver::WriteGoalStatistics(FMetric& _Metric) {
   const UGloamInventoryItemDatabase* Database = GCurrentGameInfo ? GCurrentGameInfo->ItemDatabase : nullptr;
   _Metric.SetInt("ItemsOwnedEnd", Inventory && Database ? Inventory->GetTotalCountOfItems(Database->mConsumableItems) : 0);
   _Metric.SetInt("PoppyOwned", ItemCount(Hero, TEXT("Consumables_Focus")));
+  _Metric.SetInt("PoppyUsed", Record.Stat36);
   _Metric.SetInt("PoppyPickUp", Record.LootCounts[FLootTally::FocusPotionPickedUp]);
   _Metric.SetInt("FoodOwned", ItemCount(Hero, TEXT("Consumables_Health")));
+  _Metric.SetInt("FoodUsed", Record.Stat19);
   _Metric.SetInt("FoodPickUp", Record.LootCounts[FLootTally::HealthPotionPickedUp]);
   _Metric.SetInt("AmmoOwned", Inventory && Database ? Inventory->GetTotalCountOfItems(Database->mGearItems) : 0);
   _Metric.SetInt("Pickpocket", Record.LootCounts[FLootTally::PickPockets]);
   _Metric.SetInt("LockPicked", Record.Stat24);
+  _Metric.SetInt("TrapTriggered", Record.Stat28);
+  _Metric.SetInt("TrapDisabled", Record.Stat30);
 }
 
 UBOOL UGloamStandardMetricReceiver::BuildMetric(const FBroadcastMessage& _Message) {

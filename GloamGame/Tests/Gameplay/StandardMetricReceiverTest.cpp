@@ -6,6 +6,8 @@
 #include "GloamChallengeModeManager.h"
 #include "GloamCheckpoint.h"
 #include "GloamStandardMetricReceiver.h"
+#include "GloamStatsRecord.h"
+#include "PlatformManager.h"
 #include "MetricAppenders.h"
 #include "MetricRecorderTestSupport.h"
 
@@ -201,6 +203,47 @@ TEST_F(StandardMetricReceiverTest, TheConfigurationDescribesTheAppenderOrKeepsTh
   auto* Device = Cast<UJSONDeviceMetricAppender>(Receiver->mAppender);
   ASSERT_TRUE(Device);
   EXPECT_EQ(Device->Path, FString(TEXT("StandardMetricsTest.json")));
+}
+
+}  // namespace
+
+namespace {
+
+struct FStatsKeys : IOnlinePlayerStatistics {
+  std::vector<std::string> Keys;
+  std::vector<INT> Integers;
+  void AddInteger(const ANSICHAR* _Key, INT _Value) override {
+    Keys.push_back(std::string("i32_") + _Key);
+    Integers.push_back(_Value);
+  }
+  void AddFloat(const ANSICHAR* _Key, FLOAT) override { Keys.push_back(std::string("f_") + _Key); }
+  void AddBoolean(const ANSICHAR* _Key, UBOOL) override { Keys.push_back(std::string("b_") + _Key); }
+};
+
+TEST(StandardMetricPlayerStatsTest, TheRecordGoesOutUnderItsFiftySixKeysWithTheFloatsMarked) {
+  FGloamStatsRecord Record;
+  Record.Stat03 = 7;
+  Record.PlayStyleMask = 0x2A000000u;
+  FStatsKeys Stats;
+  AddStatsRecordToPlayerStats(Stats, Record);
+  ASSERT_EQ(Stats.Keys.size(), 56u);
+  EXPECT_EQ(Stats.Keys.front(), "i32_AirRecoveries");
+  EXPECT_EQ(Stats.Keys[2], "i32_Kills");
+  EXPECT_EQ(Stats.Keys.back(), "i32_BlackJackUsed");
+  std::vector<std::string> Floats;
+  for (const std::string& Key : Stats.Keys) {
+    if (Key.rfind("f_", 0) == 0) Floats.push_back(Key);
+  }
+  EXPECT_EQ(Floats, (std::vector<std::string>{"f_HealthGained", "f_HealthLost", "f_FocusGained", "f_FocusUsed",
+                                              "f_FastestNoFocusLockPickTime", "f_WorldTime", "f_TotalTime",
+                                              "f_CumulativeWorldTime", "f_CumulativeTotalTime"}));
+  EXPECT_EQ(Stats.Integers[2], 7);
+  // The fourth byte of the play-style flags.
+  for (size_t i = 0, Int = 0; i < Stats.Keys.size(); ++i) {
+    if (Stats.Keys[i].rfind("i32_", 0) != 0) continue;
+    if (Stats.Keys[i] == "i32_TrickyGloam") EXPECT_EQ(Stats.Integers[Int], 0x2A);
+    ++Int;
+  }
 }
 
 }  // namespace
