@@ -55,6 +55,8 @@ public:
     _OutRegion = FPortDisplayRegion();
     return FALSE;
   }
+  // The region's centred 16:9 rectangle (the HUD's); without a port, the region as it is.
+  virtual FPortDisplayRegion ComputeWideHudRect(const FPortDisplayRegion& _Region) { return _Region; }
   // The window driver's aspect-ratio constraint of the game viewport: TRUE with the aspect when
   // one holds; and the display region of its HUD.
   virtual UBOOL GetAspectConstraint(FLOAT& /*_OutAspect*/) { return FALSE; }

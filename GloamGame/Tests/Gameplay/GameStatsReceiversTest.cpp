@@ -11,6 +11,8 @@
 #include "UnArchive.h"
 #include "UnController.h"
 #include "UnFile.h"
+#include "UnCoreGlobals.h"
+#include "UnLocalize.h"
 #include "UnPawn.h"
 
 #include <cstring>
@@ -283,10 +285,14 @@ TEST_F(GameStatsReceiversTest, TheWriterPublishesItsMessagesAndRunsItsHeartbeat)
       &Heard, FALSE);
   Subscriber->Subscribe(BROADCAST_GameplayEvents);
 
-  // A heartbeat of 0 clears a poll timer the writer had.
+  // A heartbeat of 0 clears a poll timer the writer had. The start-up switches give the platform.
   Game->SetTimer(1.f, UGameplayEventsWriter::PollTimerName(), Writer, TRUE);
+  GEngineSwitches.bSeekFreeLoadingServer = TRUE;
   Writer->StartLogging(0.f);
+  GEngineSwitches.bSeekFreeLoadingServer = FALSE;
   EXPECT_FALSE(Game->IsTimerActive(UGameplayEventsWriter::PollTimerName(), Writer));
+  EXPECT_EQ(Writer->CurrentSessionInfo.PlatformType, 2);
+  EXPECT_STREQ(*Writer->CurrentSessionInfo.Language, appGetLanguageExt());
   Writer->EndLogging();
   Writer->StartLogging(0.5f);
   EXPECT_TRUE(Game->IsTimerActive(UGameplayEventsWriter::PollTimerName(), Writer));
