@@ -85,6 +85,29 @@ public:
 // The services CheckServiceState is asked about.
 inline constexpr INT ONLINESERVICE_DailyMessages = 2;
 
+// The user-data service (the leaderboards and statistics need it).
+inline constexpr INT ONLINESERVICE_UserData = 4;
+
+// An online player-statistics record: integer keys go out as "i32_<key>", floats as "f_<key>",
+// booleans as "b_<key>", in the order they were added.
+class IOnlinePlayerStatistics {
+public:
+  virtual ~IOnlinePlayerStatistics() = default;
+  virtual void AddInteger(const ANSICHAR* _Key, INT _Value) = 0;
+  virtual void AddFloat(const ANSICHAR* _Key, FLOAT _Value) = 0;
+  virtual void AddBoolean(const ANSICHAR* _Key, UBOOL _bValue) = 0;
+};
+
+// The leaderboard answers. Score reads and writes: (context, success, result flag, score, text);
+// friends' scores and top rankings, paged: (context, success, leaderboard id, first rank, count,
+// continuation (0 on the last part), entries text, entries); buckets: (context, success,
+// leaderboard id, minimum, maximum, bucket size, bucket list text).
+typedef void (*FOnlineScoreCallback)(void* _Context, UBOOL _bSuccess, INT _ResultFlag, INT _Score, const ANSICHAR* _Text);
+typedef void (*FOnlineRankingCallback)(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank, INT _Count,
+                                       INT _Continuation, const ANSICHAR* _EntriesText, const void* _Entries);
+typedef void (*FOnlineBucketsCallback)(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _MinScore, INT _MaxScore,
+                                       INT _BucketSize, const ANSICHAR* _Buckets);
+
 // The online layer the manager owns (the online subsystem, NimbrelSubsystem); made through
 // UPlatformManager::OnlineFactory. Without one the manager has no online player.
 class IPlatformOnlineService {
@@ -120,6 +143,26 @@ public:
   // A socket of the online library, and its release.
   virtual IMetricSocket* CreateSocket() = 0;
   virtual void ReleaseSocket(IMetricSocket* _Socket) = 0;
+  // The leaderboards. Without the service every call answers at once with failure and empty
+  // values.
+  virtual void GetScoreByChallenge(INT /*_LeaderboardId*/, FOnlineScoreCallback _Callback, void* _Context) {
+    if (_Callback) _Callback(_Context, FALSE, 0, 0, "");
+  }
+  virtual void UpdateScoreByChallenge(INT /*_LeaderboardId*/, INT /*_Score*/, const ANSICHAR* /*_Text*/,
+                                      FOnlineScoreCallback _Callback, void* _Context) {
+    if (_Callback) _Callback(_Context, FALSE, 0, 0, "");
+  }
+  virtual void GetFriendsScoresByChallenge(INT _LeaderboardId, INT /*_FirstRank*/, INT /*_Range*/,
+                                           FOnlineRankingCallback _Callback, void* _Context) {
+    if (_Callback) _Callback(_Context, FALSE, _LeaderboardId, 0, 0, 0, "", nullptr);
+  }
+  virtual void GetTopRankings(INT _LeaderboardId, INT /*_FirstRank*/, INT /*_Range*/, FOnlineRankingCallback _Callback,
+                              void* _Context) {
+    if (_Callback) _Callback(_Context, FALSE, _LeaderboardId, 0, 0, 0, "", nullptr);
+  }
+  virtual void GetLeaderboardBuckets(INT _LeaderboardId, FOnlineBucketsCallback _Callback, void* _Context) {
+    if (_Callback) _Callback(_Context, FALSE, _LeaderboardId, 0, 0, 0, nullptr);
+  }
 };
 
 // A callback of ResolvePlayerNames: once per resolved id, then once with null id and name.

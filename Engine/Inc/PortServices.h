@@ -55,6 +55,8 @@ public:
     _OutRegion = FPortDisplayRegion();
     return FALSE;
   }
+  // The region's centred 16:9 rectangle (the HUD's); without a port, the region as it is.
+  virtual FPortDisplayRegion ComputeWideHudRect(const FPortDisplayRegion& _Region) { return _Region; }
   // The window driver's aspect-ratio constraint of the game viewport: TRUE with the aspect when
   // one holds; and the display region of its HUD.
   virtual UBOOL GetAspectConstraint(FLOAT& /*_OutAspect*/) { return FALSE; }
@@ -76,6 +78,10 @@ public:
   // kept here: off, 1/30 s.
   virtual void GetFixedTimeStep(UBOOL& _bOutOn, DOUBLE& _OutDeltaTime);
   virtual void SetFixedTimeStep(UBOOL _bOn, DOUBLE _DeltaTime);
+  // The game's language extension ("INT", "FRA", ...); without a port, the engine's.
+  virtual FString GetSteamLanguageExt();
+  // Start-up's "SEEKFREELOADINGPCCONSOLE" and "SEEKFREELOADINGSERVER" switches.
+  virtual void GetSeekFreeLoadingSwitches(UBOOL& _bOutPCConsole, UBOOL& _bOutServer);
 
 private:
   INT mCinematicDisplayMode = 0;

@@ -1,5 +1,7 @@
 #include "PortServices.h"
 
+#include "UnCoreGlobals.h"
+#include "UnLocalize.h"
 #include "UnOutputDevice.h"
 #include "UnURL.h"
 
@@ -61,4 +63,11 @@ void IPortServices::GetFixedTimeStep(UBOOL& _bOutOn, DOUBLE& _OutDeltaTime) {
 void IPortServices::SetFixedTimeStep(UBOOL _bOn, DOUBLE _DeltaTime) {
   GStandInFixedTimeStep = _bOn;
   GStandInFixedDeltaTime = _DeltaTime;
+}
+
+FString IPortServices::GetSteamLanguageExt() { return FString(appGetLanguageExt()); }
+
+void IPortServices::GetSeekFreeLoadingSwitches(UBOOL& _bOutPCConsole, UBOOL& _bOutServer) {
+  _bOutPCConsole = GEngineSwitches.bSeekFreeLoadingPCConsole;
+  _bOutServer = GEngineSwitches.bSeekFreeLoadingServer;
 }

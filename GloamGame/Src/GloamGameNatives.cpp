@@ -313,7 +313,9 @@
 #include "GloamGhostRecDriver.h"
 #include "GloamGameplayManagers.h"
 #include "GloamGameplayEventsWriter.h"
+#include "Broadcast/BroadcastConfiguredSubscribers.h"
 #include "GloamGameStatsReceivers.h"
+#include "GloamStandardMetricReceiver.h"
 #include "GloamTakedownComponent.h"
 #include "GloamGaugeComponent.h"
 #include "GloamInterpAction_RequestRagdoll.h"
@@ -924,6 +926,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamGameStatsReceiver>();
     P.Class<UGloamGameStatsOfflineReceiver>();
     P.Class<UGloamGameStatsOnlineReceiver>();
+    P.Class<UGloamStandardMetricReceiver>();
     P.Class<UGloamSoundListenerInterface>();
     P.Class<UGloamSoundManager>();
     P.Class<UGloamSoundProperties>();
@@ -2029,7 +2032,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSmartObjectTickManager>();
     P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
-    P.Struct<FGloamHighScore>();
     P.Class<UGloamPlayerHighScores>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
@@ -2117,5 +2119,7 @@ void RegisterGloamGameNatives() {
     RegisterDelayNpcRegistryHooks();
     // Volumes that went leave the game info's registries before anything is marked.
     GPreGarbageCollectHook.AddPermanent([] { PurgeGameVolumeRegistries(); });
+    // Online bus configurations may make the telemetry receiver too.
+    AddConfigurableReceiverClass(UGloamStandardMetricReceiver::StaticClass());
   }
 }

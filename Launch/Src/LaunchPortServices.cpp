@@ -5,6 +5,7 @@
 #include "LaunchPackages.h"
 #include "PdApp.h"
 #include "PdBenchmark.h"
+#include "PdLanguage.h"
 #include "PdLog.h"
 #include "PdMonitor.h"
 #include "PdPresent.h"
@@ -40,6 +41,26 @@ public:
   void SetFixedTimeStep(UBOOL _bOn, DOUBLE _DeltaTime) override {
     GFrameTime.bUseFixedTimeStep = _bOn ? 1 : 0;
     GFrameTime.FixedDeltaTime = _DeltaTime;
+  }
+  FString GetSteamLanguageExt() override { return ::GetSteamLanguageExt(); }
+  FPortDisplayRegion ComputeWideHudRect(const FPortDisplayRegion& _Region) override {
+    PdRenderRect Rect;
+    Rect.X = _Region.X;
+    Rect.Y = _Region.Y;
+    Rect.Width = _Region.Width;
+    Rect.Height = _Region.Height;
+    Rect.Aspect = _Region.Aspect;
+    Rect.MinAspect = _Region.MinAspect;
+    Rect.MaxAspect = _Region.MaxAspect;
+    Rect.ParentID = _Region.ParentId;
+    const PdRenderRect Wide = ::ComputeWideHudRect(Rect);
+    FPortDisplayRegion Out = _Region;
+    Out.X = Wide.X;
+    Out.Y = Wide.Y;
+    Out.Width = Wide.Width;
+    Out.Height = Wide.Height;
+    Out.Aspect = Wide.Aspect;
+    return Out;
   }
   FLOAT ApplyPlayerFOVOffset(FLOAT _FOV) override { return ApplyFovCorrection(_FOV); }
   void SetCinematicDisplayMode(INT _Mode) override { SetPortCinematicDisplayMode(_Mode); }

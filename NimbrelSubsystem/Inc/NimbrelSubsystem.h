@@ -4,6 +4,8 @@
 
 #include "CoreTypes.h"
 #include "MetricOnlineServices.h"
+#include "PlatformManager.h"
+#include "UnArray.h"
 #include "UnString.h"
 
 // Where the services host is configured: [NimbrelSubsystem] ServicesHost of the engine ini.
@@ -36,6 +38,24 @@ public:
   // Sockets handed out and not yet released.
   INT NumSocketsOut() const { return mSocketsOut; }
 
+  // The leaderboard calls the platform layer passed on, one line each ("GetScoreByChallenge 4");
+  // the library has no leaderboard service yet, so each is answered at once as failed.
+  TArray<FString> mLeaderboardCalls;
+
 private:
   INT mSocketsOut = 0;
+};
+
+// A player-statistics record as the services take it: keys with their type prefix, in order.
+class FNimbrelPlayerStatistics : public IOnlinePlayerStatistics {
+public:
+  struct FEntry {
+    FString Key;
+    FString Value;
+  };
+  TArray<FEntry> mEntries;
+
+  void AddInteger(const ANSICHAR* _Key, INT _Value) override;
+  void AddFloat(const ANSICHAR* _Key, FLOAT _Value) override;
+  void AddBoolean(const ANSICHAR* _Key, UBOOL _bValue) override;
 };

@@ -106,8 +106,33 @@ public:
   void ReleaseSocket(IMetricSocket* _Socket) override {
     if (FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get()) Subsystem->ReleaseSocket(_Socket);
   }
+  void GetScoreByChallenge(INT _Id, FOnlineScoreCallback _Callback, void* _Context) override {
+    Record(FString::Printf(TEXT("GetScoreByChallenge %d"), _Id));
+    IPlatformOnlineService::GetScoreByChallenge(_Id, _Callback, _Context);
+  }
+  void UpdateScoreByChallenge(INT _Id, INT _Score, const ANSICHAR* _Text, FOnlineScoreCallback _Callback,
+                              void* _Context) override {
+    Record(FString::Printf(TEXT("UpdateScoreByChallenge %d %d"), _Id, _Score));
+    IPlatformOnlineService::UpdateScoreByChallenge(_Id, _Score, _Text, _Callback, _Context);
+  }
+  void GetFriendsScoresByChallenge(INT _Id, INT _First, INT _Range, FOnlineRankingCallback _Callback,
+                                   void* _Context) override {
+    Record(FString::Printf(TEXT("GetFriendsScoresByChallenge %d %d %d"), _Id, _First, _Range));
+    IPlatformOnlineService::GetFriendsScoresByChallenge(_Id, _First, _Range, _Callback, _Context);
+  }
+  void GetTopRankings(INT _Id, INT _First, INT _Range, FOnlineRankingCallback _Callback, void* _Context) override {
+    Record(FString::Printf(TEXT("GetTopRankings %d %d %d"), _Id, _First, _Range));
+    IPlatformOnlineService::GetTopRankings(_Id, _First, _Range, _Callback, _Context);
+  }
+  void GetLeaderboardBuckets(INT _Id, FOnlineBucketsCallback _Callback, void* _Context) override {
+    Record(FString::Printf(TEXT("GetLeaderboardBuckets %d"), _Id));
+    IPlatformOnlineService::GetLeaderboardBuckets(_Id, _Callback, _Context);
+  }
 
 private:
+  static void Record(const FString& _Line) {
+    if (FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get()) Subsystem->mLeaderboardCalls.AddItem(_Line);
+  }
   UBroadcastPublisher* mPublisher = nullptr;
 };
 
@@ -138,6 +163,18 @@ void FNimbrelSubsystem::StaticExit() {
 }
 
 FNimbrelSubsystem* FNimbrelSubsystem::Get() { return GSubsystem.get(); }
+
+void FNimbrelPlayerStatistics::AddInteger(const ANSICHAR* _Key, INT _Value) {
+  mEntries.AddItem(FEntry{FString(TEXT("i32_")) + _Key, FString::Printf(TEXT("%d"), _Value)});
+}
+
+void FNimbrelPlayerStatistics::AddFloat(const ANSICHAR* _Key, FLOAT _Value) {
+  mEntries.AddItem(FEntry{FString(TEXT("f_")) + _Key, FString::Printf(TEXT("%g"), _Value)});
+}
+
+void FNimbrelPlayerStatistics::AddBoolean(const ANSICHAR* _Key, UBOOL _bValue) {
+  mEntries.AddItem(FEntry{FString(TEXT("b_")) + _Key, FString(_bValue ? TEXT("true") : TEXT("false"))});
+}
 
 FString FNimbrelSubsystem::GetConfiguredServicesHost() const {
   FString Host;

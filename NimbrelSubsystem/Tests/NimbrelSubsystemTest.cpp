@@ -148,3 +148,31 @@ TEST_F(NimbrelSubsystemTest, TheServicesHostComesFromTheEngineSettings) {
   EXPECT_FALSE(FNimbrelSubsystem::Get()->IsLibraryRunning());
   EXPECT_EQ(FNimbrelSubsystem::Get()->ParseURL(TEXT("https://h/")), "");
 }
+
+TEST_F(NimbrelSubsystemTest, LeaderboardCallsAreRecordedAndAnsweredAsFailedAtOnce) {
+  IPlatformOnlineService* Online = nullptr;
+  ASSERT_TRUE(UPlatformManager::OnlineFactory.BroadcastUntilHandled(Online) && Online);
+  std::string Answers;
+  Online->GetScoreByChallenge(
+      4, [](void* _Out, UBOOL _bSuccess, INT, INT _Score, const ANSICHAR* _Text) {
+        *static_cast<std::string*>(_Out) += std::to_string(_bSuccess) + std::to_string(_Score) + "'" + _Text + "'";
+      },
+      &Answers);
+  Online->GetTopRankings(4, 1, 100, nullptr, nullptr);
+  EXPECT_EQ(Answers, "00''");
+  const TArray<FString>& Calls = FNimbrelSubsystem::Get()->mLeaderboardCalls;
+  ASSERT_EQ(Calls.Num(), 2);
+  EXPECT_STREQ(*Calls(0), "GetScoreByChallenge 4");
+  EXPECT_STREQ(*Calls(1), "GetTopRankings 4 1 100");
+  delete Online;
+
+  FNimbrelPlayerStatistics Stats;
+  Stats.AddInteger("Kills", 3);
+  Stats.AddFloat("WorldTime", 1.5f);
+  Stats.AddBoolean("Ghost", TRUE);
+  ASSERT_EQ(Stats.mEntries.Num(), 3);
+  EXPECT_STREQ(*Stats.mEntries(0).Key, "i32_Kills");
+  EXPECT_STREQ(*Stats.mEntries(1).Key, "f_WorldTime");
+  EXPECT_STREQ(*Stats.mEntries(1).Value, "1.5");
+  EXPECT_STREQ(*Stats.mEntries(2).Key, "b_Ghost");
+}

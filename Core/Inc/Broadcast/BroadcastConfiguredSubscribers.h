@@ -26,6 +26,9 @@ class UClass;
 
 // Engine initialisation calls this once, after the game's engine object has started.
 void LoadConfiguredSubscribers();
+// The one subscriber of that object name from the file, made as LoadConfiguredSubscribers makes it
+// (tools and tests that want one without the others); null when the file has no such section.
+class UBroadcastSubscriber* LoadConfiguredSubscriber(const TCHAR* _ObjectName);
 // A text that does not parse, or has no "Subscribers" array, creates nothing. Members that are
 // missing read as empty texts and arrays.
 void LoadSubscribersFromJson(const ANSICHAR* _Text);

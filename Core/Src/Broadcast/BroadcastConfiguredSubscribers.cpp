@@ -83,35 +83,53 @@ FString GetBroadcastConfigFilename() {
   return FString(Kind.GeneratedIni);
 }
 
+namespace {
+
+// Makes the subscriber of one section "<ObjectName> <SubscriberClass>" with its receivers; null
+// when the section names none.
+UBroadcastSubscriber* LoadConfiguredSection(const FString& _Section) {
+  FString ObjectName, ClassName;
+  if (!_Section.Split(TEXT(" "), &ObjectName, &ClassName)) return nullptr;
+  const FString ClassPath = ClassName.InStr(TEXT(".")) == INDEX_NONE ? FString(BroadcastPackage) + TEXT(".") + ClassName : ClassName;
+  UClass* Class = UObject::StaticLoadClass(UBroadcastSubscriber::StaticClass(), nullptr, *ClassPath, nullptr, LOAD_NoWarn);
+  if (!Class || !FitsName(ObjectName)) {
+    warnf(TEXT("Broadcast configuration: section [%s] names no subscriber class; skipped"), *_Section);
+    return nullptr;
+  }
+  // The engine fills the configurable properties from the section as the subscriber is made.
+  auto* Subscriber = Cast<UBroadcastSubscriber>(UObject::StaticConstructObject(
+      Class, UObject::GetTransientPackage(), FName(*ObjectName), RF_NoFlags, nullptr, GWarn));
+  if (!Subscriber) return nullptr;
+  Subscriber->AddToRoot();
+  // A copy: making receivers may change the subscriber.
+  const TArray<FBroadcastReceiverDescription> Descriptions = Subscriber->ReceiverDescriptions;
+  for (const FBroadcastReceiverDescription& Description : Descriptions) {
+    CreateReceiver(Subscriber, Description.ClassName.ToString(), Description.ObjectName.ToString(),
+                   Description.Configuration, FALSE);
+  }
+  AddConfiguredSubscriber(Subscriber);
+  Subscriber->Rename(nullptr, UBroadcastBroker::Get(), REN_DoNotDirty | REN_ForceNoResetLoaders);
+  return Subscriber;
+}
+
+}  // namespace
+
 void LoadConfiguredSubscribers() {
-  UBroadcastBroker* Broker = UBroadcastBroker::Get();
   const FString Filename = GetBroadcastConfigFilename();
   TArray<FString> Sections;
   if (!GConfig || Filename.IsEmpty() || !GConfig->GetSectionNames(*Filename, Sections)) return;
+  for (const FString& Section : Sections) LoadConfiguredSection(Section);
+}
 
+UBroadcastSubscriber* LoadConfiguredSubscriber(const TCHAR* _ObjectName) {
+  const FString Filename = GetBroadcastConfigFilename();
+  TArray<FString> Sections;
+  if (!_ObjectName || !GConfig || Filename.IsEmpty() || !GConfig->GetSectionNames(*Filename, Sections)) return nullptr;
+  const FString Prefix = FString(_ObjectName) + TEXT(" ");
   for (const FString& Section : Sections) {
-    FString ObjectName, ClassName;
-    if (!Section.Split(TEXT(" "), &ObjectName, &ClassName)) continue;
-    const FString ClassPath = ClassName.InStr(TEXT(".")) == INDEX_NONE ? FString(BroadcastPackage) + TEXT(".") + ClassName : ClassName;
-    UClass* Class = UObject::StaticLoadClass(UBroadcastSubscriber::StaticClass(), nullptr, *ClassPath, nullptr, LOAD_NoWarn);
-    if (!Class || !FitsName(ObjectName)) {
-      warnf(TEXT("Broadcast configuration: section [%s] names no subscriber class; skipped"), *Section);
-      continue;
-    }
-    // The engine fills the configurable properties from the section as the subscriber is made.
-    auto* Subscriber = Cast<UBroadcastSubscriber>(UObject::StaticConstructObject(
-        Class, UObject::GetTransientPackage(), FName(*ObjectName), RF_NoFlags, nullptr, GWarn));
-    if (!Subscriber) continue;
-    Subscriber->AddToRoot();
-    // A copy: making receivers may change the subscriber.
-    const TArray<FBroadcastReceiverDescription> Descriptions = Subscriber->ReceiverDescriptions;
-    for (const FBroadcastReceiverDescription& Description : Descriptions) {
-      CreateReceiver(Subscriber, Description.ClassName.ToString(), Description.ObjectName.ToString(),
-                     Description.Configuration, FALSE);
-    }
-    AddConfiguredSubscriber(Subscriber);
-    Subscriber->Rename(nullptr, Broker, REN_DoNotDirty | REN_ForceNoResetLoaders);
+    if (Section.StartsWith(Prefix)) return LoadConfiguredSection(Section);
   }
+  return nullptr;
 }
 
 void LoadSubscribersFromJson(const ANSICHAR* _Text) {

@@ -21,6 +21,8 @@ class UClass;
 struct FCheckpointHeader {
   FVector Location;
   FString Name;
+  // The save's kind (0 chapter, 1 backup before a quest, 2 regular, 3 instant).
+  BYTE Type = 2;
 };
 
 struct FCheckpointContent;

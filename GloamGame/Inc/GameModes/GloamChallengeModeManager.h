@@ -14,6 +14,8 @@ public:
   INT mChallengeType = -1;
   BITFIELD mbEnded : 1 = 0;
   BYTE mEndReason = 0;
+  // The running challenge's score.
+  INT mScore = 0;
   // What the challenge announces on the bus (the ghost phases among it); may be none.
   UBroadcastPublisher* mBroadcaster = nullptr;
 

@@ -1,36 +1,100 @@
-// The player's high scores, kept in the profile. The engine object holds the table for the whole
-// run (GetPlayerHighScores).
+// The player's high scores: the best score per leaderboard, kept in the profile, sent to the
+// online leaderboards, and the answers to the challenge and leaderboard screens' score, ranking
+// and bucket requests. Online answers come back through callbacks; offline, score requests are
+// answered from the local table and the others fail at once. The engine object holds the table
+// for the whole run (GetPlayerHighScores).
 #pragma once
 
+#include "Broadcast/BroadcastSubscriber.h"
 #include "UnArray.h"
-#include "UnName.h"
 #include "UnObject.h"
 
+#include <string>
+
 class FArchive;
+class IPlatformOnlineService;
+class UBroadcastSubscriber;
 
-// One high score of a mode on a map.
-struct FGloamHighScore {
-  FName Map;
-  INT Mode = 0;
+struct FGloamHighScoreEntry {
+  INT LeaderboardId = 0;
   INT Score = 0;
+  std::string ScoreText;
 };
-DECLARE_STRUCT(FGloamHighScore)
 
-class UGloamPlayerHighScores : public UObject {
-  DECLARE_CLASS(UGloamPlayerHighScores, UObject, 0, GloamGame)
+// (user data, success, leaderboard id, score, text)
+typedef void (*FGloamScoreCallback)(void* _UserData, UBOOL _bSuccess, INT _LeaderboardId, INT _Score,
+                                    const ANSICHAR* _Text);
+// (user data, success, the six values the online answer delivers)
+typedef void (*FGloamRankingCallback)(void* _UserData, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank, INT _Count,
+                                      INT _Continuation, const ANSICHAR* _EntriesText, const void* _Entries);
+// (user data, success, leaderboard id, minimum score, maximum score, bucket size, bucket list)
+typedef void (*FGloamBucketsCallback)(void* _UserData, UBOOL _bSuccess, INT _LeaderboardId, INT _MinScore,
+                                      INT _MaxScore, INT _BucketSize, const ANSICHAR* _Buckets);
+
+struct FGloamPendingScoreRequest {
+  struct FCaller {
+    void* Callback = nullptr;
+    void* UserData = nullptr;
+  };
+  INT LeaderboardId = 0;
+  TArray<FCaller> Callbacks;
+};
+
+class UGloamPlayerHighScores : public UObject, public BroadcastReceiver {
+  DECLARE_CLASS(UGloamPlayerHighScores, UObject, CLASS_Config, GloamGame)
 
 public:
-  TArray<FGloamHighScore> mScores;
-  // Derived from mScores: the highest score held (0 with none).
-  NOT_REFLECTED INT mHighestScore = 0;
+  NOT_REFLECTED TArray<FGloamHighScoreEntry> mScores;
+  NOT_REFLECTED TArray<FGloamPendingScoreRequest> mPendingScoreReads;
+  NOT_REFLECTED TArray<FGloamPendingScoreRequest> mPendingFriendReads;
+  NOT_REFLECTED TArray<FGloamPendingScoreRequest> mPendingRankingReads;
+  NOT_REFLECTED TArray<FGloamPendingScoreRequest> mPendingBucketReads;
+  // Score reads and submissions the online services have not answered yet.
+  INT mPendingOperations = 0;
+  // The table changed since it was last stored.
+  BITFIELD bScoresDirty : 1 = 0;
+  // Hears the online-status message.
+  UBroadcastSubscriber* mSubscriber = nullptr;
 
-  void Empty();
-  // Keeps the better of the score held and this one.
-  void SubmitScore(FName _Map, INT _Mode, INT _Score);
-  INT GetScore(FName _Map, INT _Mode) const;
-  // A load derives the highest score again; FALSE when the archive could not give the table.
+  void PostInitProperties() override;
+
+  // Without _bUpdate the entry or null. With it the entry holds the better of its score and this
+  // one (appended when missing); a change marks the table dirty.
+  FGloamHighScoreEntry* FindOrUpdateScore(UBOOL _bUpdate, INT _LeaderboardId, INT _Score, const ANSICHAR* _Text);
+  void RequestScore(INT _LeaderboardId, FGloamScoreCallback _Callback, void* _UserData);
+  void RequestFriendScores(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData);
+  void RequestTopRankings(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData);
+  void RequestLeaderboardBuckets(INT _LeaderboardId, FGloamBucketsCallback _Callback, void* _UserData);
+  // Records the score and sends the best one known.
+  void SubmitScore(INT _LeaderboardId, INT _Score, const ANSICHAR* _Text, FGloamScoreCallback _Callback,
+                   void* _UserData);
+  void ResubmitAllScores();
+  void ClearScores();
+  // The profile's part; FALSE when the archive could not give the table (it is left empty).
   virtual UBOOL SerializeScores(FArchive& _Ar);
 
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
+
+  // The online layer when its user-data service is ready; null otherwise.
+  static IPlatformOnlineService* GetReadyOnline();
+
 private:
-  void UpdateHighest();
+  struct FReadContext;
+  struct FSubmitContext;
+  static void OnScoreRead(void* _Context, UBOOL _bSuccess, INT _ResultFlag, INT _Score, const ANSICHAR* _Text);
+  static void OnScoreSubmitted(void* _Context, UBOOL _bSuccess, INT _ResultFlag, INT _Score, const ANSICHAR* _Text);
+  static void OnFriendScores(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank, INT _Count,
+                             INT _Continuation, const ANSICHAR* _EntriesText, const void* _Entries);
+  static void OnTopRankings(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank, INT _Count,
+                            INT _Continuation, const ANSICHAR* _EntriesText, const void* _Entries);
+  static void OnBuckets(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _MinScore, INT _MaxScore,
+                        INT _BucketSize, const ANSICHAR* _Buckets);
+  void OnRankings(TArray<FGloamPendingScoreRequest>& _List, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank,
+                  INT _Count, INT _Continuation, const ANSICHAR* _EntriesText, const void* _Entries);
+  // One online score operation ended: the profile is saved after the last when the table changed.
+  void EndOperation();
+  // Appends the caller to the leaderboard's pending record; TRUE when a record was there already.
+  static UBOOL MergeRequest(TArray<FGloamPendingScoreRequest>& _List, INT _LeaderboardId, void* _Callback,
+                            void* _UserData);
 };

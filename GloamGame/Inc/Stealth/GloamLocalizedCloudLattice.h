@@ -28,6 +28,25 @@ struct FGloamCloudNeighbours {
   static const FVector& Direction(INT _Index);
 };
 
+// The lattice of unit spacing every cloud and element grid shares: i·b1 + j·b2 + k·b3 with
+// b1 = (1, 0, 0), b2 = (0.5, 0.866, 0), b3 = (0, 0.577, 0.816); neighbours in the order above.
+class FMatrix;
+// The neighbour's direction, normalised (a near-zero offset stays as it is), and its raw offset.
+void GetLatticeNeighbourDirection(FVector& _OutDirection, INT _Index);
+void GetLatticeNeighbourOffset(FVector& _OutOffset, INT _Index);
+// The lattice of that scale with its origin at zero: rows s·b1, s·b2, s·b3 and the origin; the
+// inverse maps world points to lattice coordinates.
+void BuildLatticeMatrices(FLOAT _Scale, FMatrix& _OutInverse, FMatrix& _OutForward);
+// Halves round up: the nearest integer (ties to even) of 2c + 0.5, shifted right by one.
+INT RoundLatticeCoordinate(FLOAT _Value);
+// The point's nearest lattice coordinates; TRUE when the point is that node (within 1e-6 of its
+// length on every axis, or exactly).
+UBOOL IsLatticeNode(const FMatrix& _Inverse, const FVector& _Point, INT _OutCoords[3]);
+// Snaps the point to its nearest node of the lattice of that scale, and re-anchors the matrices on
+// that node.
+void SnapToLattice(const FVector& _Point, FLOAT _Scale, FMatrix& _InOutInverse, FMatrix& _InOutForward,
+                   FVector& _OutSnapped, INT _OutCoords[3]);
+
 // Bits of a cell's Flags.
 enum : DWORD {
   CLOUDCELL_Solid = 0x1,

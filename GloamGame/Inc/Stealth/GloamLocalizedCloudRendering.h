@@ -7,9 +7,13 @@
 #include "GloamLocalizedCloudLattice.h"
 #include "RenderResource.h"
 #include "UnSceneProxy.h"
+#include "UnMaterialShaderParameters.h"
 #include "UnVertexFactory.h"
 
+class FArchive;
 class FGloamCloudLightData;
+struct FMeshElement;
+struct FSceneView;
 class FMaterialRenderProxy;
 class ULightComponent;
 class UGloamLocalizedCloudComponent;
@@ -55,11 +59,28 @@ public:
   INT GetNumInstances() const { return NumInstances; }
   // The constants of the draw being made.
   FGloamCloudShaderBlock Block;
+  // The level of detail's grid resolution and sprite size, for the draw's properties.
+  INT GridResolution = 0;
+  FLOAT SpriteSize = 0.f;
 
 private:
   const FVertexBuffer* Sprites = nullptr;
   const FVertexBuffer* Instances = nullptr;
   INT NumInstances = 0;
+};
+
+// The factory's shader parameters, bound by name in the order of ParameterNames, and their upload
+// for one draw of the factory (at most one chunk per array).
+class FGloamLocalizedCloudVertexFactoryShaderParameters {
+public:
+  enum { PARAM_Positions, PARAM_Winds, PARAM_LitColors, PARAM_RandomOffsets, PARAM_Properties, PARAM_Color,
+         PARAM_WorldViewMatrix, PARAM_Count };
+  FShaderParameter Parameters[PARAM_Count];
+
+  void Bind(const FShaderParameterMap& _Map);
+  void Serialize(FArchive& _Ar);
+  // Nothing for a draw of another factory.
+  void SetMesh(const FMeshElement& _Mesh, const FSceneView& _View) const;
 };
 
 // One level of detail's sprite mesh: its vertices and indices, the instance indices and the 24

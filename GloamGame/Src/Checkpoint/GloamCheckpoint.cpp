@@ -220,6 +220,7 @@ UBOOL UCheckpoint::Save(const DWORD* _RequestData, BYTE _Kind, const FString& _C
     FCheckpointHeader Header;
     if (_RequestData) std::memcpy(&Header.Location.X, _RequestData, sizeof(FLOAT) * RequestWords);
     Header.Name = _ContextName;
+    Header.Type = _Kind;
     mPublisher->PublishPointer(BROADCAST_CheckpointSaved, &Header);
   }
   // The level scripts that waited for this save go on.
@@ -535,6 +536,7 @@ UBOOL UCheckpoint::Apply() {
     FCheckpointHeader Header;
     std::memcpy(&Header.Location.X, Content.RequestData, sizeof(FLOAT) * RequestWords);
     Header.Name = mInfo.ContextName;
+    Header.Type = mInfo.Kind;
     mPublisher->PublishPointer(BROADCAST_CheckpointLoaded, &Header);
   }
   if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) {

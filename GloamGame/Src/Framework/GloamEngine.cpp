@@ -358,7 +358,7 @@ FString UGloamEngine::PickGameFlowText(FName _Key) const {
 
 void UGloamEngine::ResetGameProgress() {
   if (UGloamStatsTracker* Tracker = GetStatsTracker()) Tracker->ResetProfileRecord();
-  if (UGloamPlayerHighScores* Scores = GetPlayerHighScores()) Scores->Empty();
+  if (UGloamPlayerHighScores* Scores = GetPlayerHighScores()) Scores->ClearScores();
   mProfileStrings.Empty();
 }
 

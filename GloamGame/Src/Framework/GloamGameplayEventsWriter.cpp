@@ -4,6 +4,7 @@
 #include "CoreSwitches.h"
 #include "MapAndWorldHooks.h"
 #include "MetricAppender.h"
+#include "PortServices.h"
 #include "UnClassBuilder.h"
 #include "UnClock.h"
 #include "UnController.h"
@@ -12,7 +13,6 @@
 #include "UnGameInfo.h"
 #include "UnGuid.h"
 #include "UnLocalize.h"
-#include "UnCommandLine.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -68,21 +68,37 @@ UBOOL UGloamGameplayEventsWriter::FillSessionInformation() {
   Session.MapName = GetCurrentMapName();
   const UGameEngine* GameEngine = Cast<UGameEngine>(GEngine);
   Session.MapURL = GameEngine ? GameEngine->LastURL.String() : FString();
-  Session.PlatformType = ParseParam(appCmdLine(), TEXT("SEEKFREELOADINGPCCONSOLE"))  ? 64
-                         : ParseParam(appCmdLine(), TEXT("SEEKFREELOADINGSERVER")) ? 2
-                                                                                    : 1;
-  Session.Language = appGetLanguageExt();
+  IPortServices& Port = GetPortServices();
+  UBOOL bPCConsole = FALSE, bServer = FALSE;
+  Port.GetSeekFreeLoadingSwitches(bPCConsole, bServer);
+  Session.PlatformType = bPCConsole ? 64 : bServer ? 2 : 1;
+  Session.Language = Port.GetSteamLanguageExt();
   return TRUE;
 }
 
-void UGloamGameplayEventsWriter::StartLogging(FLOAT /*_HeartbeatDelta*/) {
+void UGloamGameplayEventsWriter::StartLogging(FLOAT _HeartbeatDelta) {
   if (IsLogging() || !FillSessionInformation()) return;
   CurrentSessionInfo.SessionFlags |= 1;
   Publish(BROADCAST_GameplaySession, 1, FValues().Add(FBroadcastValue::MakePointer(&CurrentSessionInfo)));
+  PollTimerOwner = GCurrentGameInfo;
+  if (!PollTimerOwner) {
+    const AWorldInfo* Info = RunningWorldInfo();
+    PollTimerOwner = Info ? Info->Game : nullptr;
+  }
+  if (!PollTimerOwner) return;
+  if (_HeartbeatDelta > 0.f) {
+    PollTimerOwner->SetTimer(_HeartbeatDelta, PollTimerName(), this, TRUE);
+  } else {
+    PollTimerOwner->ClearTimer(PollTimerName(), this);
+  }
 }
 
 void UGloamGameplayEventsWriter::EndLogging() {
   if (!IsLogging()) return;
+  if (PollTimerOwner) {
+    PollTimerOwner->ClearTimer(PollTimerName(), this);
+    PollTimerOwner = nullptr;
+  }
   CurrentSessionInfo.SessionEndTime = SessionWorldTime();
   CurrentSessionInfo.SessionFlags &= ~1u;
   Publish(BROADCAST_GameplaySession, 2, FValues().Add(FBroadcastValue::MakePointer(&CurrentSessionInfo)));
@@ -118,11 +134,12 @@ void UGloamGameplayEventsWriter::LogPlayerStringEvent(INT _EventId, AController*
 
 void UGloamGameplayEventsWriter::LogPlayerSpawnEvent(INT _EventId, AController* _Player, UClass* _PawnClass,
                                                      INT _TeamId) {
+  const FString ClassName = _PawnClass ? FString(_PawnClass->GetName()) : FString(TEXT("UNKNOWN"));
   Publish(BROADCAST_GameplayPlayerSpawn, _EventId,
           FValues()
               .Add(FBroadcastValue::MakeObject(_Player))
-              .Add(FBroadcastValue::MakeObject((UObject*)_PawnClass))
-              .Add(FBroadcastValue::MakeInteger(_TeamId)));
+              .Add(FBroadcastValue::MakeInteger(_TeamId))
+              .Add(FBroadcastValue::MakeString(*ClassName)));
 }
 
 void UGloamGameplayEventsWriter::LogPlayerLoginChange(INT _EventId, AController* _Player, UBOOL /*_bWasLogin*/) {
@@ -144,10 +161,10 @@ void UGloamGameplayEventsWriter::LogPlayerKillDeath(INT _EventId, INT _KillType,
                                                     UClass* _DamageType, AController* _Dead) {
   Publish(BROADCAST_GameplayPlayerKillDeath, _EventId,
           FValues()
-              .Add(FBroadcastValue::MakeInteger(_KillType))
               .Add(FBroadcastValue::MakeObject(_Killer))
-              .Add(FBroadcastValue::MakeObject((UObject*)_DamageType))
-              .Add(FBroadcastValue::MakeObject(_Dead)));
+              .Add(FBroadcastValue::MakeObject(_Dead))
+              .Add(FBroadcastValue::MakeInteger(_KillType))
+              .Add(FBroadcastValue::MakeObject((UObject*)_DamageType)));
 }
 
 void UGloamGameplayEventsWriter::LogPlayerPlayerEvent(INT _EventId, AController* _Player, AController* _Target) {
@@ -160,8 +177,8 @@ void UGloamGameplayEventsWriter::LogDamageEvent(INT _EventId, AController* _Play
   Publish(BROADCAST_GameplayDamage, _EventId,
           FValues()
               .Add(FBroadcastValue::MakeObject(_Player))
-              .Add(FBroadcastValue::MakeObject((UObject*)_DamageType))
               .Add(FBroadcastValue::MakeObject(_Target))
+              .Add(FBroadcastValue::MakeObject((UObject*)_DamageType))
               .Add(FBroadcastValue::MakeInteger(_Amount)));
 }
 

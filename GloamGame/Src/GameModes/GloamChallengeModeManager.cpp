@@ -7,6 +7,7 @@ IMPLEMENT_CLASS(UGloamChallengeModeManager) {
   PROPERTY(mChallengeType);
   PROPERTY_BOOL(mbEnded);
   PROPERTY(mEndReason);
+  PROPERTY(mScore);
   PROPERTY(mBroadcaster);
 }
 

@@ -44,6 +44,13 @@ template <class T> T* Object(const FBroadcastMessage& _Message, INT _Slot) {
 AController* ControllerParam(const FBroadcastMessage& _Message, INT _Slot) { return Object<AController>(_Message, _Slot); }
 UClass* ClassParam(const FBroadcastMessage& _Message, INT _Slot) { return Object<UClass>(_Message, _Slot); }
 
+// The spawn carries its pawn class by name ("UNKNOWN" for none).
+UClass* ClassNamed(const FBroadcastMessage& _Message, INT _Slot) {
+  const FString Name = String(_Message, _Slot);
+  if (Name.IsEmpty() || Name == TEXT("UNKNOWN")) return nullptr;
+  return FindObject<UClass>(ANY_PACKAGE, *Name, TRUE);
+}
+
 }  // namespace
 
 void UGloamGameStatsReceiver::ReceiveMessage(const FBroadcastMessage& _Message) {
@@ -72,16 +79,16 @@ void UGloamGameStatsReceiver::ReceiveMessage(const FBroadcastMessage& _Message) 
     case BROADCAST_GameplayPlayerFloat: OnPlayerFloatEvent(Id, ControllerParam(_Message, 0), Float(_Message, 1)); return;
     case BROADCAST_GameplayPlayerString: OnPlayerStringEvent(Id, ControllerParam(_Message, 0), String(_Message, 1)); return;
     case BROADCAST_GameplayPlayerSpawn:
-      OnPlayerSpawnEvent(Id, ControllerParam(_Message, 0), ClassParam(_Message, 1), Integer(_Message, 2));
+      OnPlayerSpawnEvent(Id, ControllerParam(_Message, 0), ClassNamed(_Message, 2), Integer(_Message, 1));
       return;
     case BROADCAST_GameplayPlayerLogin: OnPlayerLoginChange(Id, ControllerParam(_Message, 0)); return;
     case BROADCAST_GameplayPlayerPosition: OnPlayerPositionEvent(Id, ControllerParam(_Message, 0)); return;
     case BROADCAST_GameplayPlayerKillDeath:
-      OnPlayerKillDeath(Id, Integer(_Message, 0), ControllerParam(_Message, 1), ClassParam(_Message, 2), ControllerParam(_Message, 3));
+      OnPlayerKillDeath(Id, Integer(_Message, 2), ControllerParam(_Message, 0), ClassParam(_Message, 3), ControllerParam(_Message, 1));
       return;
     case BROADCAST_GameplayPlayerPlayer: OnPlayerPlayerEvent(Id, ControllerParam(_Message, 0), ControllerParam(_Message, 1)); return;
     case BROADCAST_GameplayDamage:
-      OnDamageEvent(Id, ControllerParam(_Message, 0), ClassParam(_Message, 1), ControllerParam(_Message, 2), Integer(_Message, 3));
+      OnDamageEvent(Id, ControllerParam(_Message, 0), ClassParam(_Message, 2), ControllerParam(_Message, 1), Integer(_Message, 3));
       return;
     case BROADCAST_GameplayProjectileInt:
       OnProjectileIntEvent(Id, ControllerParam(_Message, 0), ClassParam(_Message, 1), Integer(_Message, 2));

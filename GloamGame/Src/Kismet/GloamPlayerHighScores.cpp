@@ -1,59 +1,372 @@
 #include "GloamPlayerHighScores.h"
 
+#include "Broadcast/BroadcastMessage.h"
+#include "PlatformManager.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_STRUCT(FGloamHighScore, GloamGame) {
-  PROPERTY(Map);
-  PROPERTY(Mode);
-  PROPERTY(Score);
+#include <cstring>
+
+IMPLEMENT_CLASS(UGloamPlayerHighScores) {
+  CONFIG(Engine);
+  IMPLEMENTS(BroadcastReceiver);
+  PROPERTY(mPendingOperations, CPF_Transient);
+  PROPERTY_BOOL(bScoresDirty, CPF_Transient);
+  PROPERTY(mSubscriber, CPF_Transient);
 }
 
-IMPLEMENT_CLASS(UGloamPlayerHighScores) { PROPERTY(mScores); }
+struct UGloamPlayerHighScores::FReadContext {
+  UGloamPlayerHighScores* Owner = nullptr;
+  INT LeaderboardId = 0;
+};
 
-void UGloamPlayerHighScores::Empty() {
+struct UGloamPlayerHighScores::FSubmitContext {
+  UGloamPlayerHighScores* Owner = nullptr;
+  INT LeaderboardId = 0;
+  FGloamScoreCallback Callback = nullptr;
+  void* UserData = nullptr;
+};
+
+namespace {
+
+INT FindPending(const TArray<FGloamPendingScoreRequest>& _List, INT _LeaderboardId) {
+  for (INT i = 0; i < _List.Num(); ++i) {
+    if (_List(i).LeaderboardId == _LeaderboardId) return i;
+  }
+  return INDEX_NONE;
+}
+
+void AnswerScore(FGloamScoreCallback _Callback, void* _UserData, INT _LeaderboardId,
+                 const FGloamHighScoreEntry* _Entry) {
+  if (!_Callback) return;
+  if (_Entry) {
+    _Callback(_UserData, TRUE, _LeaderboardId, _Entry->Score, _Entry->ScoreText.c_str());
+  } else {
+    _Callback(_UserData, FALSE, _LeaderboardId, 0, "");
+  }
+}
+
+}  // namespace
+
+void UGloamPlayerHighScores::PostInitProperties() {
+  Super::PostInitProperties();
+  if (IsTemplate() || mSubscriber) return;
+  mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
+  if (mSubscriber) mSubscriber->Subscribe(BROADCAST_OnlineConfigurationsReceived);
+}
+
+IPlatformOnlineService* UGloamPlayerHighScores::GetReadyOnline() {
+  UPlatformManager* Manager = GetPlatformManager();
+  IPlatformOnlineService* Online = Manager ? Manager->GetOnlinePlayer() : nullptr;
+  return Online && Online->CheckServiceState(ONLINESERVICE_UserData) == 1 ? Online : nullptr;
+}
+
+FGloamHighScoreEntry* UGloamPlayerHighScores::FindOrUpdateScore(UBOOL _bUpdate, INT _LeaderboardId, INT _Score,
+                                                                const ANSICHAR* _Text) {
+  FGloamHighScoreEntry* Found = nullptr;
+  for (FGloamHighScoreEntry& Entry : mScores) {
+    if (Entry.LeaderboardId == _LeaderboardId) {
+      Found = &Entry;
+      break;
+    }
+  }
+  if (!_bUpdate) return Found;
+  if (Found) {
+    if (Found->Score >= _Score) return Found;
+    Found->Score = _Score;
+    Found->ScoreText = _Text ? _Text : "";
+  } else {
+    FGloamHighScoreEntry& Entry = mScores(mScores.AddZeroed());
+    Entry.LeaderboardId = _LeaderboardId;
+    Entry.Score = _Score;
+    Entry.ScoreText = _Text ? _Text : "";
+    Found = &Entry;
+  }
+  bScoresDirty = 1;
+  return Found;
+}
+
+UBOOL UGloamPlayerHighScores::MergeRequest(TArray<FGloamPendingScoreRequest>& _List, INT _LeaderboardId,
+                                           void* _Callback, void* _UserData) {
+  const INT Index = FindPending(_List, _LeaderboardId);
+  if (Index == INDEX_NONE) return FALSE;
+  _List(Index).Callbacks.AddItem(FGloamPendingScoreRequest::FCaller{_Callback, _UserData});
+  return TRUE;
+}
+
+void UGloamPlayerHighScores::EndOperation() {
+  --mPendingOperations;
+  if (mPendingOperations > 0 || !bScoresDirty) return;
+  UPlatformManager* Manager = GetPlatformManager();
+  if (UPlatformProfileSettings* Profile = Manager ? Manager->GetProfileSettings() : nullptr) Profile->SaveProfile();
+}
+
+// -- Score reads --------------------------------------------------------------------------------------
+
+void UGloamPlayerHighScores::RequestScore(INT _LeaderboardId, FGloamScoreCallback _Callback, void* _UserData) {
+  if (MergeRequest(mPendingScoreReads, _LeaderboardId, (void*)_Callback, _UserData)) return;
+  if (IPlatformOnlineService* Online = GetReadyOnline()) {
+    ++mPendingOperations;
+    FGloamPendingScoreRequest& Pending = mPendingScoreReads(mPendingScoreReads.AddZeroed());
+    Pending.LeaderboardId = _LeaderboardId;
+    Pending.Callbacks.AddItem(FGloamPendingScoreRequest::FCaller{(void*)_Callback, _UserData});
+    Online->GetScoreByChallenge(_LeaderboardId, &OnScoreRead, new FReadContext{this, _LeaderboardId});
+    return;
+  }
+  AnswerScore(_Callback, _UserData, _LeaderboardId, FindOrUpdateScore(FALSE, _LeaderboardId, 0, nullptr));
+}
+
+void UGloamPlayerHighScores::OnScoreRead(void* _Context, UBOOL _bSuccess, INT /*_ResultFlag*/, INT _Score,
+                                         const ANSICHAR* _Text) {
+  FReadContext* Context = static_cast<FReadContext*>(_Context);
+  UGloamPlayerHighScores* Self = Context->Owner;
+  const INT Id = Context->LeaderboardId;
+  delete Context;
+  const FGloamHighScoreEntry* Entry = Self->FindOrUpdateScore(_bSuccess, Id, _Score, _Text);
+  // The answer is copied: a callback may submit and grow the table.
+  const UBOOL bHasEntry = Entry != nullptr;
+  const FGloamHighScoreEntry Answer = bHasEntry ? *Entry : FGloamHighScoreEntry();
+  Self->EndOperation();
+  const INT Index = FindPending(Self->mPendingScoreReads, Id);
+  if (Index == INDEX_NONE) return;
+  const TArray<FGloamPendingScoreRequest::FCaller> Callers = Self->mPendingScoreReads(Index).Callbacks;
+  Self->mPendingScoreReads.Remove(Index);
+  for (const FGloamPendingScoreRequest::FCaller& Caller : Callers) {
+    AnswerScore((FGloamScoreCallback)Caller.Callback, Caller.UserData, Id, bHasEntry ? &Answer : nullptr);
+  }
+}
+
+// -- Rankings and buckets -------------------------------------------------------------------------------
+
+void UGloamPlayerHighScores::RequestFriendScores(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData) {
+  if (MergeRequest(mPendingFriendReads, _LeaderboardId, (void*)_Callback, _UserData)) return;
+  IPlatformOnlineService* Online = GetReadyOnline();
+  if (!Online) {
+    if (_Callback) _Callback(_UserData, FALSE, 0, 0, 0, 0, nullptr, nullptr);
+    return;
+  }
+  FGloamPendingScoreRequest& Pending = mPendingFriendReads(mPendingFriendReads.AddZeroed());
+  Pending.LeaderboardId = _LeaderboardId;
+  Pending.Callbacks.AddItem(FGloamPendingScoreRequest::FCaller{(void*)_Callback, _UserData});
+  Online->GetFriendsScoresByChallenge(_LeaderboardId, 1, 2000, &OnFriendScores, new FReadContext{this, _LeaderboardId});
+}
+
+void UGloamPlayerHighScores::RequestTopRankings(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData) {
+  if (MergeRequest(mPendingRankingReads, _LeaderboardId, (void*)_Callback, _UserData)) return;
+  IPlatformOnlineService* Online = GetReadyOnline();
+  if (!Online) {
+    if (_Callback) _Callback(_UserData, FALSE, 0, 0, 0, 0, nullptr, nullptr);
+    return;
+  }
+  FGloamPendingScoreRequest& Pending = mPendingRankingReads(mPendingRankingReads.AddZeroed());
+  Pending.LeaderboardId = _LeaderboardId;
+  Pending.Callbacks.AddItem(FGloamPendingScoreRequest::FCaller{(void*)_Callback, _UserData});
+  Online->GetTopRankings(_LeaderboardId, 1, 100, &OnTopRankings, new FReadContext{this, _LeaderboardId});
+}
+
+void UGloamPlayerHighScores::OnFriendScores(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank,
+                                            INT _Count, INT _Continuation, const ANSICHAR* _EntriesText,
+                                            const void* _Entries) {
+  FReadContext* Context = static_cast<FReadContext*>(_Context);
+  UGloamPlayerHighScores* Self = Context->Owner;
+  const INT Id = Context->LeaderboardId;
+  // A paged answer keeps its context until its last part.
+  const UBOOL bLast = !_bSuccess || _Continuation == 0;
+  if (bLast) delete Context;
+  (void)_LeaderboardId;
+  Self->OnRankings(Self->mPendingFriendReads, _bSuccess, Id, _FirstRank, _Count, _Continuation, _EntriesText, _Entries);
+}
+
+void UGloamPlayerHighScores::OnTopRankings(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank,
+                                           INT _Count, INT _Continuation, const ANSICHAR* _EntriesText,
+                                           const void* _Entries) {
+  FReadContext* Context = static_cast<FReadContext*>(_Context);
+  UGloamPlayerHighScores* Self = Context->Owner;
+  const INT Id = Context->LeaderboardId;
+  const UBOOL bLast = !_bSuccess || _Continuation == 0;
+  if (bLast) delete Context;
+  (void)_LeaderboardId;
+  Self->OnRankings(Self->mPendingRankingReads, _bSuccess, Id, _FirstRank, _Count, _Continuation, _EntriesText, _Entries);
+}
+
+void UGloamPlayerHighScores::OnRankings(TArray<FGloamPendingScoreRequest>& _List, UBOOL _bSuccess, INT _LeaderboardId,
+                                        INT _FirstRank, INT _Count, INT _Continuation, const ANSICHAR* _EntriesText,
+                                        const void* _Entries) {
+  const INT Index = FindPending(_List, _LeaderboardId);
+  if (Index == INDEX_NONE) return;
+  const TArray<FGloamPendingScoreRequest::FCaller> Callers = _List(Index).Callbacks;
+  if (!_bSuccess || _Continuation == 0) _List.Remove(Index);
+  for (const FGloamPendingScoreRequest::FCaller& Caller : Callers) {
+    if (auto Callback = (FGloamRankingCallback)Caller.Callback) {
+      Callback(Caller.UserData, _bSuccess, _LeaderboardId, _FirstRank, _Count, _Continuation, _EntriesText, _Entries);
+    }
+  }
+}
+
+void UGloamPlayerHighScores::RequestLeaderboardBuckets(INT _LeaderboardId, FGloamBucketsCallback _Callback,
+                                                       void* _UserData) {
+  if (MergeRequest(mPendingBucketReads, _LeaderboardId, (void*)_Callback, _UserData)) return;
+  IPlatformOnlineService* Online = GetReadyOnline();
+  if (!Online) {
+    if (_Callback) _Callback(_UserData, FALSE, _LeaderboardId, 0, 0, 0, nullptr);
+    return;
+  }
+  FGloamPendingScoreRequest& Pending = mPendingBucketReads(mPendingBucketReads.AddZeroed());
+  Pending.LeaderboardId = _LeaderboardId;
+  Pending.Callbacks.AddItem(FGloamPendingScoreRequest::FCaller{(void*)_Callback, _UserData});
+  Online->GetLeaderboardBuckets(_LeaderboardId, &OnBuckets, new FReadContext{this, _LeaderboardId});
+}
+
+void UGloamPlayerHighScores::OnBuckets(void* _Context, UBOOL _bSuccess, INT /*_LeaderboardId*/, INT _MinScore,
+                                       INT _MaxScore, INT _BucketSize, const ANSICHAR* _Buckets) {
+  FReadContext* Context = static_cast<FReadContext*>(_Context);
+  UGloamPlayerHighScores* Self = Context->Owner;
+  const INT Id = Context->LeaderboardId;
+  delete Context;
+  const INT Index = FindPending(Self->mPendingBucketReads, Id);
+  if (Index == INDEX_NONE) return;
+  const TArray<FGloamPendingScoreRequest::FCaller> Callers = Self->mPendingBucketReads(Index).Callbacks;
+  Self->mPendingBucketReads.Remove(Index);
+  for (const FGloamPendingScoreRequest::FCaller& Caller : Callers) {
+    if (auto Callback = (FGloamBucketsCallback)Caller.Callback) {
+      Callback(Caller.UserData, _bSuccess, Id, _MinScore, _MaxScore, _BucketSize, _Buckets);
+    }
+  }
+}
+
+// -- Submissions ------------------------------------------------------------------------------------------
+
+void UGloamPlayerHighScores::SubmitScore(INT _LeaderboardId, INT _Score, const ANSICHAR* _Text,
+                                         FGloamScoreCallback _Callback, void* _UserData) {
+  const FGloamHighScoreEntry* Entry = FindOrUpdateScore(TRUE, _LeaderboardId, _Score, _Text);
+  if (IPlatformOnlineService* Online = GetReadyOnline()) {
+    ++mPendingOperations;
+    // The best score known goes out, not necessarily the one given.
+    const std::string Text = Entry->ScoreText;
+    Online->UpdateScoreByChallenge(_LeaderboardId, Entry->Score, Text.c_str(), &OnScoreSubmitted,
+                                   new FSubmitContext{this, _LeaderboardId, _Callback, _UserData});
+    return;
+  }
+  if (mPendingOperations == 0 && bScoresDirty) {
+    UPlatformManager* Manager = GetPlatformManager();
+    if (UPlatformProfileSettings* Profile = Manager ? Manager->GetProfileSettings() : nullptr) Profile->SaveProfile();
+  }
+  AnswerScore(_Callback, _UserData, _LeaderboardId, FindOrUpdateScore(FALSE, _LeaderboardId, 0, nullptr));
+}
+
+void UGloamPlayerHighScores::OnScoreSubmitted(void* _Context, UBOOL _bSuccess, INT /*_ResultFlag*/, INT _Score,
+                                              const ANSICHAR* _Text) {
+  FSubmitContext* Context = static_cast<FSubmitContext*>(_Context);
+  UGloamPlayerHighScores* Self = Context->Owner;
+  const INT Id = Context->LeaderboardId;
+  const FGloamScoreCallback Callback = Context->Callback;
+  void* UserData = Context->UserData;
+  delete Context;
+  const FGloamHighScoreEntry* Entry = Self->FindOrUpdateScore(_bSuccess, Id, _Score, _Text);
+  const UBOOL bHasEntry = Entry != nullptr;
+  const FGloamHighScoreEntry Answer = bHasEntry ? *Entry : FGloamHighScoreEntry();
+  Self->EndOperation();
+  // A failed submission keeps the local entry and still reports it.
+  AnswerScore(Callback, UserData, Id, bHasEntry ? &Answer : nullptr);
+}
+
+void UGloamPlayerHighScores::ResubmitAllScores() {
+  IPlatformOnlineService* Online = GetReadyOnline();
+  if (!Online) return;
+  // A copy: an answer that arrives at once may change the table.
+  const TArray<FGloamHighScoreEntry> Entries = mScores;
+  for (const FGloamHighScoreEntry& Entry : Entries) {
+    ++mPendingOperations;
+    Online->UpdateScoreByChallenge(Entry.LeaderboardId, Entry.Score, Entry.ScoreText.c_str(), &OnScoreSubmitted,
+                                   new FSubmitContext{this, Entry.LeaderboardId, nullptr, nullptr});
+  }
+}
+
+void UGloamPlayerHighScores::ClearScores() {
   mScores.Empty();
-  mHighestScore = 0;
+  bScoresDirty = 0;
 }
 
-void UGloamPlayerHighScores::SubmitScore(FName _Map, INT _Mode, INT _Score) {
-  for (FGloamHighScore& Entry : mScores) {
-    if (Entry.Map == _Map && Entry.Mode == _Mode) {
-      Entry.Score = Max(Entry.Score, _Score);
-      UpdateHighest();
-      return;
-    }
-  }
-  mScores.AddItem(FGloamHighScore{_Map, _Mode, _Score});
-  UpdateHighest();
+void UGloamPlayerHighScores::OnMessage(const FBroadcastMessage& _Message) {
+  if (_Message.Channel != BROADCAST_OnlineConfigurationsReceived) return;
+  const FBroadcastValue* Value = _Message.GetValue(0);
+  if (!Value) return;
+  // Any kind of value: the first parameter's payload word.
+  INT Word = 0;
+  std::memcpy(&Word, Value->Payload, sizeof(Word));
+  if (Word != 0) ResubmitAllScores();
 }
 
-INT UGloamPlayerHighScores::GetScore(FName _Map, INT _Mode) const {
-  for (const FGloamHighScore& Entry : mScores) {
-    if (Entry.Map == _Map && Entry.Mode == _Mode) return Entry.Score;
-  }
-  return 0;
-}
+// -- The profile's part -------------------------------------------------------------------------------------
 
-UBOOL UGloamPlayerHighScores::SerializeScores(FArchive& _Ar) {
-  INT Count = mScores.Num();
+namespace {
+
+// The engine's string form: a count with the terminator, negative for 16-bit characters. Wide
+// characters come back as 8-bit ones, those above 255 as 127. FALSE when the archive cannot hold
+// what the count says.
+UBOOL LoadScoreText(FArchive& _Ar, std::string& _Text) {
+  INT Count = 0;
   _Ar << Count;
-  if (_Ar.IsLoading()) {
-    mScores.Empty();
-    // Each score takes at least its mode and score; a count the data cannot hold is damage.
-    const SQWORD Left = _Ar.TotalSize() - _Ar.Tell();
-    if (Count < 0 || (Left >= 0 && (SQWORD)Count * 8 > Left)) {
-      _Ar.SetError();
-      return FALSE;
+  _Text.clear();
+  if (_Ar.IsError()) return FALSE;
+  const SQWORD Left = _Ar.TotalSize() - _Ar.Tell();
+  const SQWORD Units = Count < 0 ? -(SQWORD)Count : (SQWORD)Count;
+  if (Left >= 0 && Units * (Count < 0 ? 2 : 1) > Left) return FALSE;
+  for (SQWORD i = 0; i < Units; ++i) {
+    INT Char = 0;
+    if (Count < 0) {
+      WORD Wide = 0;
+      _Ar.ByteOrderSerialize(&Wide, sizeof(Wide));
+      Char = Wide > 255 ? 127 : Wide;
+    } else {
+      BYTE Narrow = 0;
+      _Ar.Serialize(&Narrow, 1);
+      Char = Narrow;
     }
-    mScores.AddZeroed(Count);
+    if (i + 1 < Units) _Text.push_back((ANSICHAR)Char);
   }
-  for (FGloamHighScore& Entry : mScores) _Ar << Entry.Map << Entry.Mode << Entry.Score;
-  if (_Ar.IsLoading()) UpdateHighest();
   return !_Ar.IsError();
 }
 
-void UGloamPlayerHighScores::UpdateHighest() {
-  mHighestScore = 0;
-  for (const FGloamHighScore& Entry : mScores) mHighestScore = Max(mHighestScore, Entry.Score);
+void SaveScoreText(FArchive& _Ar, const std::string& _Text) {
+  INT Count = _Text.empty() ? 0 : (INT)_Text.size() + 1;
+  _Ar << Count;
+  if (Count > 0) _Ar.Serialize(const_cast<ANSICHAR*>(_Text.c_str()), Count);
+}
+
+}  // namespace
+
+UBOOL UGloamPlayerHighScores::SerializeScores(FArchive& _Ar) {
+  bScoresDirty = 0;
+  if (!_Ar.IsLoading()) {
+    INT Count = mScores.Num();
+    _Ar << Count;
+    for (FGloamHighScoreEntry& Entry : mScores) {
+      _Ar << Entry.LeaderboardId << Entry.Score;
+      SaveScoreText(_Ar, Entry.ScoreText);
+    }
+    return !_Ar.IsError();
+  }
+  mScores.Empty();
+  INT Count = 0;
+  _Ar << Count;
+  // Each entry takes at least its id, score and text count: a count the profile cannot hold is
+  // damage, and a negative one an empty table.
+  const SQWORD Left = _Ar.TotalSize() - _Ar.Tell();
+  if (_Ar.IsError() || (Left >= 0 && (SQWORD)Count * 12 > Left)) {
+    _Ar.SetError();
+    return FALSE;
+  }
+  for (INT i = 0; i < Count; ++i) {
+    FGloamHighScoreEntry Entry;
+    _Ar << Entry.LeaderboardId << Entry.Score;
+    if (!LoadScoreText(_Ar, Entry.ScoreText)) {
+      _Ar.SetError();
+      mScores.Empty();
+      return FALSE;
+    }
+    mScores.AddItem(Entry);
+  }
+  ResubmitAllScores();
+  return TRUE;
 }

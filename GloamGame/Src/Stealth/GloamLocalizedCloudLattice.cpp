@@ -6,10 +6,12 @@
 #include "GloamLocalizedCloudSorting.h"
 #include "UnCoreGlobals.h"
 #include "UnMathBase.h"
+#include "UnMatrix.h"
 #include "UnRandom.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -353,6 +355,49 @@ const FVector& FGloamCloudNeighbours::Direction(INT _Index) {
     }
   } Directions;
   return Directions.Values[_Index];
+}
+
+void GetLatticeNeighbourOffset(FVector& _OutOffset, INT _Index) {
+  const INT* Offset = FGloamCloudNeighbours::Offsets[_Index];
+  _OutOffset = AxisA * (FLOAT)Offset[0] + AxisB * (FLOAT)Offset[1] + AxisC * (FLOAT)Offset[2];
+}
+
+void GetLatticeNeighbourDirection(FVector& _OutDirection, INT _Index) {
+  GetLatticeNeighbourOffset(_OutDirection, _Index);
+  if (_OutDirection.SizeSquared() > 1e-8f) _OutDirection = _OutDirection / _OutDirection.Size();
+}
+
+void BuildLatticeMatrices(FLOAT _Scale, FMatrix& _OutInverse, FMatrix& _OutForward) {
+  _OutForward = FMatrix(AxisA * _Scale, AxisB * _Scale, AxisC * _Scale, FVector(0.f, 0.f, 0.f));
+  _OutInverse = _OutForward.Inverse();
+}
+
+INT RoundLatticeCoordinate(FLOAT _Value) { return (INT)std::lrint(2.f * _Value + 0.5f) >> 1; }
+
+UBOOL IsLatticeNode(const FMatrix& _Inverse, const FVector& _Point, INT _OutCoords[3]) {
+  const FVector C = _Inverse.TransformFVector(_Point);
+  const FLOAT Coords[3] = {C.X, C.Y, C.Z};
+  const FLOAT Epsilon = _Point.Size() * 1e-6f;
+  UBOOL bNode = TRUE;
+  for (INT Axis = 0; Axis < 3; ++Axis) {
+    _OutCoords[Axis] = RoundLatticeCoordinate(Coords[Axis]);
+    const FLOAT Distance = Abs(Coords[Axis] - (FLOAT)_OutCoords[Axis]);
+    // An exact match counts: at the origin the tolerance is zero.
+    if (Distance != 0.f && !(Distance < Epsilon)) bNode = FALSE;
+  }
+  return bNode;
+}
+
+void SnapToLattice(const FVector& _Point, FLOAT _Scale, FMatrix& _InOutInverse, FMatrix& _InOutForward,
+                   FVector& _OutSnapped, INT _OutCoords[3]) {
+  BuildLatticeMatrices(_Scale, _InOutInverse, _InOutForward);
+  const FVector C = _InOutInverse.TransformFVector(_Point);
+  _OutCoords[0] = RoundLatticeCoordinate(C.X);
+  _OutCoords[1] = RoundLatticeCoordinate(C.Y);
+  _OutCoords[2] = RoundLatticeCoordinate(C.Z);
+  _OutSnapped = _InOutForward.TransformFVector(FVector((FLOAT)_OutCoords[0], (FLOAT)_OutCoords[1], (FLOAT)_OutCoords[2]));
+  _InOutForward.SetOrigin(_OutSnapped);
+  _InOutInverse = _InOutForward.Inverse();
 }
 
 // -- Cells ----------------------------------------------------------------------------------------

@@ -35,8 +35,8 @@ FLinearColor Mean(const FLinearColor& _A, const FLinearColor& _B, const FLinearC
 // -- Vertex factory and render data ---------------------------------------------------------------
 
 const TCHAR* const FGloamLocalizedCloudVertexFactory::ParameterNames[7] = {
-    TEXT("Positions"), TEXT("Winds"), TEXT("LitColors"), TEXT("RandomOffsets"), TEXT("WorldViewMatrix"),
-    TEXT("Properties"), TEXT("Color")};
+    TEXT("Positions"), TEXT("Winds"), TEXT("LitColors"), TEXT("RandomOffsets"), TEXT("Properties"),
+    TEXT("Color"), TEXT("WorldViewMatrix")};
 
 void FGloamLocalizedCloudVertexFactory::Setup(const FVertexBuffer* _Sprites, const FVertexBuffer* _Instances,
                                               INT _NumInstances) {
@@ -51,10 +51,48 @@ void FGloamLocalizedCloudVertexFactory::InitRHI() {
   FVertexDeclarationElementList Elements;
   constexpr UINT Stride = sizeof(FGloamCloudSpriteVertex);
   AccessStreamComponent(FVertexStreamComponent(Sprites, 0, Stride, VET_Float3), VEU_Position, 0, Elements);
-  AccessStreamComponent(FVertexStreamComponent(Sprites, sizeof(FVector), Stride, VET_Float3), VEU_TextureCoordinate, 0,
-                        Elements);
+  AccessStreamComponent(FVertexStreamComponent(Sprites, sizeof(FVector), Stride, VET_Float3), VEU_Color, 0, Elements);
   AccessStreamComponent(FVertexStreamComponent(Instances, 0, sizeof(DWORD), VET_UByte4), VEU_BlendIndices, 0, Elements);
   InitDeclaration(Elements);
+}
+
+void FGloamLocalizedCloudVertexFactoryShaderParameters::Bind(const FShaderParameterMap& _Map) {
+  for (INT Index = 0; Index < PARAM_Count; ++Index) {
+    Parameters[Index].Bind(_Map, FGloamLocalizedCloudVertexFactory::ParameterNames[Index]);
+  }
+}
+
+void FGloamLocalizedCloudVertexFactoryShaderParameters::Serialize(FArchive& _Ar) {
+  for (FShaderParameter& Parameter : Parameters) _Ar << Parameter;
+}
+
+namespace {
+
+// A bound parameter gets at most _Chunk bytes (one chunk) from _Data.
+void UploadChunk(const FShaderParameter& _Parameter, const void* _Data, UINT _Chunk) {
+  const FShaderParameterAllocation& Allocation = _Parameter.GetAllocation();
+  if (!_Parameter.IsBound() || Allocation.Size == 0) return;
+  RHISetVertexShaderParameter(Allocation.BufferIndex, Allocation.BaseIndex, Min<UINT>(Allocation.Size, _Chunk), _Data);
+}
+
+}  // namespace
+
+void FGloamLocalizedCloudVertexFactoryShaderParameters::SetMesh(const FMeshElement& _Mesh,
+                                                                const FSceneView& _View) const {
+  const auto* Factory = dynamic_cast<const FGloamLocalizedCloudVertexFactory*>(_Mesh.VertexFactory);
+  if (!Factory) return;
+  const FGloamCloudShaderBlock& Block = Factory->Block;
+  UploadChunk(Parameters[PARAM_Positions], Block.Positions, sizeof(Block.Positions));
+  UploadChunk(Parameters[PARAM_Winds], Block.Winds, sizeof(Block.Winds));
+  UploadChunk(Parameters[PARAM_RandomOffsets], Block.RandomOffsets, sizeof(Block.RandomOffsets));
+  UploadChunk(Parameters[PARAM_LitColors], Block.LitColors, sizeof(Block.LitColors));
+  UploadChunk(Parameters[PARAM_WorldViewMatrix], &_View.ViewMatrix, sizeof(FMatrix));
+  const DWORD Side = (DWORD)Factory->GridResolution + 1u;
+  const FLOAT Properties[4] = {0.5f * Factory->SpriteSize, Block.Properties[0], (FLOAT)(Side * Side),
+                               _View.CurrentWorldTime};
+  UploadChunk(Parameters[PARAM_Properties], Properties, sizeof(Properties));
+  const FLOAT Color[4] = {1.f, 1.f, 1.f, 1.f};
+  UploadChunk(Parameters[PARAM_Color], Color, sizeof(Color));
 }
 
 FGloamCloudRenderData::FGloamCloudRenderData(const FGloamLocalizedCloudLOD& _LOD) : Resolution(Max(_LOD.Resolution, 1)) {
@@ -386,6 +424,8 @@ void FGloamLocalizedCloudSceneProxy::DrawPass(FPrimitiveDrawInterface* _PDI, con
     }
     Block.Properties[0] = Settings->OffsetDrift;
     Block.Properties[2] = (FLOAT)GetCloudGridPointCount(LOD.Resolution);
+    Factory.GridResolution = LOD.Resolution;
+    Factory.SpriteSize = LOD.SpriteSize;
     FMeshElement Mesh;
     Mesh.VertexFactory = &Factory;
     Mesh.IndexBuffer = &Data->SpriteIndexBuffer;

@@ -5,6 +5,7 @@
 #include "GloamGameInfo.h"
 #include "GloamGameVolumes.h"
 #include "GloamLocalizedCloud.h"
+#include "GloamLocalizedCloudLattice.h"
 #include "UnClassBuilder.h"
 #include "UnCollision.h"
 #include "UnWorld.h"
@@ -28,8 +29,8 @@ const FVector ElementAxisA(45.f, 0.f, 0.f);
 const FVector ElementAxisB(22.5f, 38.97114f, 0.f);
 const FVector ElementAxisC(0.f, 25.980762f, 36.742348f);
 
-// Halves round up: round(2v + 0.5) shifted right by one.
-INT RoundHalfUp(FLOAT _Value) { return (INT)std::lrint(2.f * _Value + 0.5f) >> 1; }
+// Halves round up, as the cloud lattice rounds.
+INT RoundHalfUp(FLOAT _Value) { return RoundLatticeCoordinate(_Value); }
 
 // What counts as solid for cells: the world's static geometry and movers.
 constexpr DWORD BlockingTraceFlags = TRACE_World;
@@ -37,8 +38,7 @@ constexpr DWORD BlockingTraceFlags = TRACE_World;
 constexpr DWORD EnvironmentTraceFlags = TRACE_Actors | TRACE_Movers | TRACE_LevelGeometry | TRACE_PhysicsVolumes;
 
 // The lattice's 12 neighbours, in the grid's neighbour order.
-const INT NeighbourOffsets[12][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},  {0, -1, 0}, {-1, 1, 0}, {1, -1, 0},
-                                     {0, 0, 1},  {0, -1, 1}, {1, -1, 1}, {0, 0, -1}, {0, 1, -1}, {-1, 1, -1}};
+const auto& NeighbourOffsets = FGloamCloudNeighbours::Offsets;
 
 const FName& FireComponentClassName() {
   static const FName Name(TEXT("GloamFirePropagationComponent"));

@@ -419,7 +419,7 @@ TEST_F(FGloamEngineTest, AResetProgressReadsBackAsAFreshProfile) {
   Tracker->ProfileRecord.Stat30 = 99;
   Tracker->ProfileRecord.BestTime = 4.f;
   Tracker->ProfileRecord.mStrings.AddItem(TEXT("kept"));
-  GetPlayerHighScores()->SubmitScore(FName(TEXT("Map")), 1, 500);
+  GetPlayerHighScores()->SubmitScore(1, 500, "Map", nullptr, nullptr);
   Engine->mProfileStrings.AddItem(TEXT("Chapter1"));
   Engine->ResetGameProgress();
   TArray<BYTE> Bytes;
@@ -428,7 +428,7 @@ TEST_F(FGloamEngineTest, AResetProgressReadsBackAsAFreshProfile) {
   Tracker->ProfileRecord.LootCounts[0] = 1;
   Tracker->ProfileRecord.BestTime = 1.f;
   Tracker->ProfileRecord.mStrings.AddItem(TEXT("stale"));
-  GetPlayerHighScores()->SubmitScore(FName(TEXT("Map")), 1, 500);
+  GetPlayerHighScores()->SubmitScore(1, 500, "Map", nullptr, nullptr);
   Engine->mProfileStrings.AddItem(TEXT("Chapter2"));
   FMemoryReader Reader(Bytes);
   EXPECT_TRUE(Engine->SerializeGameProgress(Reader));
@@ -440,7 +440,6 @@ TEST_F(FGloamEngineTest, AResetProgressReadsBackAsAFreshProfile) {
   EXPECT_EQ(Tracker->ProfileRecord.Stat30, 0);
   EXPECT_EQ(Tracker->ProfileRecord.mStrings.Num(), 0);
   EXPECT_EQ(GetPlayerHighScores()->mScores.Num(), 0);
-  EXPECT_EQ(GetPlayerHighScores()->mHighestScore, 0) << "derived again on load";
   EXPECT_EQ(Engine->mProfileStrings.Num(), 0);
 
   // A profile cut short is refused, not half read.

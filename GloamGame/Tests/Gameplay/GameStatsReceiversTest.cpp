@@ -11,6 +11,8 @@
 #include "UnArchive.h"
 #include "UnController.h"
 #include "UnFile.h"
+#include "UnCoreGlobals.h"
+#include "UnLocalize.h"
 #include "UnPawn.h"
 
 #include <cstring>
@@ -245,3 +247,77 @@ TEST_F(GameStatsReceiversTest, TheOnlineReceiverWritesNamedRecordsToItsSink) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the writer published: each message's id and its values as text.
+struct FHeardEvents {
+  std::vector<INT> Ids;
+  std::vector<std::string> Values;
+};
+
+std::string ValueText(const FBroadcastValue& _Value) {
+  switch (_Value.Kind) {
+    case BVK_Integer: return "i" + std::to_string(_Value.GetInteger());
+    case BVK_Float: return "f" + std::to_string(_Value.GetFloat());
+    case BVK_String: return std::string("s") + *FString(_Value.GetString());
+    case BVK_Object: return _Value.GetObject() ? std::string("o") + *_Value.GetObject()->GetName() : "o-";
+    case BVK_Pointer: return "p";
+    default: return "?";
+  }
+}
+
+}  // namespace
+
+TEST_F(GameStatsReceiversTest, TheWriterPublishesItsMessagesAndRunsItsHeartbeat) {
+  auto* Subscriber = ConstructObject<UBroadcastSubscriber>(Game);
+  auto* Receiver = ConstructObject<UBroadcastFunctorReceiver>(Subscriber);
+  FHeardEvents Heard;
+  Receiver->Bind(
+      Subscriber,
+      [](const FBroadcastMessage* _Message, void* _Heard) {
+        auto& Into = *static_cast<FHeardEvents*>(_Heard);
+        Into.Ids.push_back(_Message->Channel);
+        std::string Text;
+        for (INT i = 0; i < _Message->ValueCount; ++i) Text += (i ? " " : "") + ValueText(_Message->Values[i]);
+        Into.Values.push_back(Text);
+      },
+      &Heard, FALSE);
+  Subscriber->Subscribe(BROADCAST_GameplayEvents);
+
+  // A heartbeat of 0 clears a poll timer the writer had. The start-up switches give the platform.
+  Game->SetTimer(1.f, UGameplayEventsWriter::PollTimerName(), Writer, TRUE);
+  GEngineSwitches.bSeekFreeLoadingServer = TRUE;
+  Writer->StartLogging(0.f);
+  GEngineSwitches.bSeekFreeLoadingServer = FALSE;
+  EXPECT_FALSE(Game->IsTimerActive(UGameplayEventsWriter::PollTimerName(), Writer));
+  EXPECT_EQ(Writer->CurrentSessionInfo.PlatformType, 2);
+  EXPECT_STREQ(*Writer->CurrentSessionInfo.Language, appGetLanguageExt());
+  Writer->EndLogging();
+  Writer->StartLogging(0.5f);
+  EXPECT_TRUE(Game->IsTimerActive(UGameplayEventsWriter::PollTimerName(), Writer));
+  Heard = FHeardEvents();
+
+  // The event id keeps its low 16 bits: 0x10005 must not turn a game integer into a game string.
+  Writer->LogGameIntEvent(0x10005, 7);
+  Writer->LogPlayerSpawnEvent(3, Player, nullptr, 4);
+  Writer->LogPlayerSpawnEvent(3, Player, APawn::StaticClass(), 4);
+  Writer->LogPlayerLoginChange(9, Player, TRUE);
+  Writer->LogPlayerKillDeath(8, 2, Player, nullptr, nullptr);
+  Writer->LogDamageEvent(5, Player, nullptr, nullptr, 12);
+  const std::string Controller = std::string("o") + *Player->GetName();
+  EXPECT_EQ(Heard.Ids, (std::vector<INT>{0x01020005, 0x01080003, 0x01080003, 0x01090009, 0x010B0008, 0x010E0005}));
+  EXPECT_EQ(Heard.Values, (std::vector<std::string>{"i7", Controller + " i4 sUNKNOWN", Controller + " i4 sPawn", Controller,
+                                                    Controller + " o- i2 o-", Controller + " o- o- i12"}));
+
+  // The heartbeat logs the frame rate as game integer 36, again each interval.
+  Heard = FHeardEvents();
+  Game->UpdateTimers(0.6f);
+  Game->UpdateTimers(0.5f);
+  EXPECT_EQ(Heard.Ids, (std::vector<INT>{0x01020024, 0x01020024}));
+  Writer->EndLogging();
+  EXPECT_FALSE(Game->IsTimerActive(UGameplayEventsWriter::PollTimerName(), Writer));
+  EXPECT_EQ(Writer->PollTimerOwner, nullptr);
+  EXPECT_EQ(Heard.Ids.back(), BROADCAST_GameplaySessionEnded);
+  Receiver->Unbind();
+}

@@ -306,9 +306,44 @@ public:
   UBOOL BTI_PasteNode(UObject* _Pasted, UObject* _Target) override;
 };
 
-// The tree editor's placeholder node; never part of a runnable tree.
-class UBTreeEmptyNode : public UObject {
+// The tree editor's placeholder for a free child position; never part of a runnable tree. It can
+// be neither removed, moved, dragged nor copied, but takes any drop (its parent puts the dropped
+// node in its place).
+class UBTreeEmptyNode : public UObject, public IBTreeNodeInterface {
   DECLARE_CLASS(UBTreeEmptyNode, UObject, 0, GloamGame)
+
+public:
+  // The label the node shows.
+  FString mNodeName;
+
+  UObject* GetBTreeNodeObject() override { return this; }
+  UBOOL BTI_AddNode(UObject*, INT, const FString&) override { return FALSE; }
+  UBOOL BTI_RemoveNode(INT) override { return FALSE; }
+  UBOOL BTI_IsExternNode() override { return FALSE; }
+  UBOOL BTI_CanSupportExternTree() override { return FALSE; }
+  FString BTI_GetIconExtern() override { return FString(); }
+  FString BTI_GetIconExpand() override { return TEXT("BTree_EmptyNode"); }
+  FString BTI_GetIconCollapsed() override { return TEXT("BTree_EmptyNode"); }
+  FString BTI_GetBTreeNodeName(UObject*) override { return mNodeName; }
+  FString BTI_GetBTreeNodeToolTip(UObject*) override { return FString(); }
+  INT BTI_GetChildCount() override { return 0; }
+  UObject* BTI_GetChild(INT) override { return nullptr; }
+  void BTI_GetChildClass(TArray<UClass*>& _OutClasses) override { _OutClasses.Empty(); }
+  void BTI_GetExternChildClass(TArray<UClass*>& _OutClasses) override { _OutClasses.Empty(); }
+  UObject* BTI_GetExternObject() override { return nullptr; }
+  void BTI_GetChildClassMetaData(UClass*, TArray<FString>&) override {}
+  void BTI_GetExternChildClassMetaData(UClass*, TArray<FString>&) override {}
+  void BTI_GetMetaData(TArray<FString>&) override {}
+  UBOOL BTI_CanMoveChildNode(UObject*) override { return FALSE; }
+  UBOOL BTI_MoveChildNodeUp(UObject*) override { return FALSE; }
+  UBOOL BTI_MoveChildNodeDown(UObject*) override { return FALSE; }
+  UBOOL BTI_DragAndDropNode(UObject*, UObject*, INT, UObject*) override { return FALSE; }
+  UBOOL BTI_CanRemove() override { return FALSE; }
+  UBOOL BTI_CanRemoveKeepChild() override { return FALSE; }
+  UBOOL BTI_CanBeDragged() override { return FALSE; }
+  UBOOL BTI_CanAcceptDrop() override { return TRUE; }
+  UBOOL BTI_CanBeCopied() override { return FALSE; }
+  UBOOL BTI_PasteNode(UObject*, UObject*) override { return FALSE; }
 };
 
 // The interactant of an event: the current interactant of the instance's component, else the

@@ -30,7 +30,10 @@ IMPLEMENT_CLASS(UGSOBehaviorLogicNode) { PROPERTY(mEventHandler, CPF_Edit); }
 
 IMPLEMENT_CLASS(UGSOBActionNode) { PROPERTY(mActionTag, CPF_Edit); }
 
-IMPLEMENT_CLASS(UBTreeEmptyNode) {}
+IMPLEMENT_CLASS(UBTreeEmptyNode) {
+  IMPLEMENTS(IBTreeNodeInterface);
+  PROPERTY(mNodeName);
+}
 
 IMPLEMENT_CLASS(UGSOBActionSendKismetEventNode) {}
 

@@ -447,7 +447,32 @@ TEST_F(GSOBehaviorNodeModelTest, EveryNodeIsSeenByTheEditorAndUnsuppliedOperatio
   GErrorHist[0] = 0;
   EXPECT_EQ(Logic->BTI_GetIconCollapsed().Len(), 0);
   EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (UBTreeNodeInterface::BTI_GetIconCollapsed)");
-  EXPECT_FALSE(InterfaceCast<IBTreeNodeInterface>(New<UBTreeEmptyNode>())) << "the placeholder is no tree node";
+}
+
+TEST_F(GSOBehaviorNodeModelTest, TheEmptyNodeTakesDropsOnlyAndLeavesItsCategoryToTheInterface) {
+  auto* Empty = New<UBTreeEmptyNode>();
+  IBTreeNodeInterface* Node = InterfaceCast<IBTreeNodeInterface>(Empty);
+  ASSERT_TRUE(Node);
+  EXPECT_EQ(Node->BTI_GetBTreeNodeName(nullptr).Len(), 0);
+  Empty->mNodeName = TEXT("Free slot");
+  EXPECT_STREQ(*Node->BTI_GetBTreeNodeName(nullptr), "Free slot");
+  TArray<UClass*> Classes;
+  Classes.AddItem(UBTreeEmptyNode::StaticClass());
+  Classes.AddItem(UObject::StaticClass());
+  Node->BTI_GetChildClass(Classes);
+  EXPECT_EQ(Classes.Num(), 0) << "the list comes back empty, not as it was";
+  Classes.AddItem(UObject::StaticClass());
+  Node->BTI_GetExternChildClass(Classes);
+  EXPECT_EQ(Classes.Num(), 0);
+  EXPECT_STREQ(*Node->BTI_GetIconExpand(), "BTree_EmptyNode");
+  EXPECT_STREQ(*Node->BTI_GetIconCollapsed(), "BTree_EmptyNode");
+  EXPECT_TRUE(Node->BTI_CanAcceptDrop());
+  EXPECT_FALSE(Node->BTI_CanRemove() || Node->BTI_CanRemoveKeepChild() || Node->BTI_CanBeDragged() ||
+               Node->BTI_CanBeCopied() || Node->BTI_AddNode(New<UBTreeEmptyNode>(), 0, TEXT("Child")));
+  FScopedLogCapture Log;
+  GErrorHist[0] = 0;
+  EXPECT_EQ(Node->BTI_GetCategory().Len(), 0);
+  EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (UBTreeNodeInterface::BTI_GetCategory)");
 }
 
 TEST_F(GSOBehaviorNodeModelTest, TheConditionalsEditorSlotsAreFalseTrueAndTheHandler) {

@@ -8,6 +8,7 @@
 #include "UnObject.h"
 #include "UnString.h"
 
+class AActor;
 class AController;
 class ATeamInfo;
 class FArchive;
@@ -115,6 +116,8 @@ public:
   TArray<UClass*> PawnClassArray;
   TArray<UClass*> DamageClassArray;
   TArray<UClass*> ProjectileClassArray;
+  // The actor whose "Poll" timer calls the writer during a session; null when none runs.
+  AActor* PollTimerOwner = nullptr;
 
   // The logging operations; the engine's writer records nothing itself.
   virtual void StartLogging(FLOAT /*HeartbeatDelta*/ = 0.f) {}
@@ -135,6 +138,11 @@ public:
                               INT /*Amount*/) {}
   virtual void LogProjectileIntEvent(INT /*EventId*/, AController* /*Player*/, UClass* /*Projectile*/, INT /*Value*/) {}
 
+  // The heartbeat: LogGameIntEvent(36, the smoothed frame rate, truncated).
+  virtual void LogSystemPollEvents();
+  SCRIPT_NATIVE(void, Poll, ())
+  static FName PollTimerName();
+
   // The player's entry, added on first sight; INDEX_NONE for no controller.
   INT ResolvePlayerIndex(AController* Player);
   // The entries of a team and of the three class tables, added on first sight; INDEX_NONE for none.
@@ -152,3 +160,7 @@ public:
   static void GetPlayerLocationAndRotation(AController* Player, FVector& OutLocation, FRotator& OutRotation);
   FGameStatsPlayerData MakePlayerData(AController* Player);
 };
+
+// The frame rate a frame-rate display would show, smoothed over recent frames; 0 before the first.
+extern FLOAT GSmoothedFrameRate;
+void UpdateSmoothedFrameRate(FLOAT _DeltaSeconds);

@@ -1,5 +1,6 @@
 // The engine object and the game engine: start-up, tick, map loading and map changes, commands.
 #include "UnEngine.h"
+#include "UnGameplayEvents.h"
 
 #include "EngineClasses.h"
 #include "UnAkAudioDevice.h"
@@ -534,6 +535,7 @@ void UGameEngine::PreExit() {
 
 void UGameEngine::Tick(FLOAT DeltaSeconds) {
   if (DeltaSeconds < 0.f) appErrorf(TEXT("Negative delta time!"));
+  UpdateSmoothedFrameRate(DeltaSeconds);
   TickClient(DeltaSeconds);
   // The frame's input is in: sticks become directions before anything reads them.
   if (GameViewport) GameViewport->UpdateDirectionalInput();

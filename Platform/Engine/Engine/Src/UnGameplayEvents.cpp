@@ -27,6 +27,25 @@ IMPLEMENT_CLASS(UGameplayEventsWriter) {
   PROPERTY(PawnClassArray, CPF_Transient);
   PROPERTY(DamageClassArray, CPF_Transient);
   PROPERTY(ProjectileClassArray, CPF_Transient);
+  PROPERTY(PollTimerOwner, CPF_Transient);
+  NATIVE(Poll);
+}
+
+FLOAT GSmoothedFrameRate = 0.f;
+
+void UpdateSmoothedFrameRate(FLOAT _DeltaSeconds) {
+  if (_DeltaSeconds <= 0.f) return;
+  const FLOAT Rate = 1.f / _DeltaSeconds;
+  GSmoothedFrameRate = GSmoothedFrameRate <= 0.f ? Rate : GSmoothedFrameRate * 0.9f + Rate * 0.1f;
+}
+
+void UGameplayEventsWriter::Poll() { LogSystemPollEvents(); }
+
+void UGameplayEventsWriter::LogSystemPollEvents() { LogGameIntEvent(36, appTrunc(GSmoothedFrameRate)); }
+
+FName UGameplayEventsWriter::PollTimerName() {
+  static const FName Name(TEXT("Poll"));
+  return Name;
 }
 
 // -- Serialisers ------------------------------------------------------------------------------------

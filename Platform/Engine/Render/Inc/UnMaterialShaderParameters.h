@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnArchive.h"
 #include "UnMap.h"
 #include "UnMatrix.h"
 #include "UnVector.h"
@@ -31,6 +32,8 @@ public:
   void Bind(const FShaderParameterMap& Map, const TCHAR* Name);
   UBOOL IsBound() const { return bBound; }
   const FShaderParameterAllocation& GetAllocation() const { return Allocation; }
+  // The allocation's three words, as a shader's cache keeps them.
+  friend FArchive& operator<<(FArchive& Ar, FShaderParameter& Parameter);
 
 private:
   FShaderParameterAllocation Allocation;

@@ -24,6 +24,12 @@ void FShaderParameter::Bind(const FShaderParameterMap& Map, const TCHAR* Name) {
   if (!bBound) Allocation = FShaderParameterAllocation();
 }
 
+FArchive& operator<<(FArchive& Ar, FShaderParameter& Parameter) {
+  Ar << Parameter.Allocation.BufferIndex << Parameter.Allocation.BaseIndex << Parameter.Allocation.Size;
+  if (Ar.IsLoading()) Parameter.bBound = Parameter.Allocation.Size > 0;
+  return Ar;
+}
+
 void SetPixelShaderValue(const FShaderParameter& Parameter, const void* Value, UINT NumBytes) {
   if (!Parameter.IsBound() || !Value) return;
   const FShaderParameterAllocation& Allocation = Parameter.GetAllocation();

@@ -163,17 +163,18 @@ public:
   FLOAT CustomTimeDilation = 1.f;
   // Seconds until it destroys itself; 0 for ever.
   FLOAT LifeSpan = 0.f;
-  // One-shot named timers: each calls the named function of its object (the actor itself when
-  // none) once its seconds have passed in this actor's ticks.
+  // Named timers: each calls the named function of its object (the actor itself when none) once
+  // its seconds have passed in this actor's ticks; a looping one then starts over.
   struct FTimerData {
     UObject* Object = nullptr;
     FName FuncName;
     FLOAT Rate = 0.f;
     FLOAT Count = 0.f;
+    UBOOL bLoop = FALSE;
   };
   NOT_REFLECTED TArray<FTimerData> Timers;
   // Sets (or restarts) the timer of that function and object; a rate of 0 or less clears it.
-  void SetTimer(FLOAT InRate, FName InFuncName, UObject* InObject = nullptr);
+  void SetTimer(FLOAT InRate, FName InFuncName, UObject* InObject = nullptr, UBOOL bInLoop = FALSE);
   void ClearTimer(FName InFuncName, UObject* InObject = nullptr);
   UBOOL IsTimerActive(FName InFuncName, UObject* InObject = nullptr) const;
   // Advances every timer and calls those that are due, each once, in the order they were set.

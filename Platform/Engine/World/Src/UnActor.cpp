@@ -296,7 +296,7 @@ static INT FindTimer(const TArray<AActor::FTimerData>& Timers, FName FuncName, c
   return INDEX_NONE;
 }
 
-void AActor::SetTimer(FLOAT InRate, FName InFuncName, UObject* InObject) {
+void AActor::SetTimer(FLOAT InRate, FName InFuncName, UObject* InObject, UBOOL bInLoop) {
   UObject* Object = InObject ? InObject : this;
   const INT Index = FindTimer(Timers, InFuncName, Object);
   if (InRate <= 0.f || InFuncName.IsNone()) {
@@ -308,6 +308,7 @@ void AActor::SetTimer(FLOAT InRate, FName InFuncName, UObject* InObject) {
   Timer.FuncName = InFuncName;
   Timer.Rate = InRate;
   Timer.Count = 0.f;
+  Timer.bLoop = bInLoop ? TRUE : FALSE;
 }
 
 void AActor::ClearTimer(FName InFuncName, UObject* InObject) {
@@ -326,7 +327,13 @@ void AActor::UpdateTimers(FLOAT DeltaSeconds) {
     Timers(i).Count += DeltaSeconds;
     if (Timers(i).Count >= Timers(i).Rate) {
       Due.AddItem(Timers(i));
-      Timers.Remove(i);
+      if (Timers(i).bLoop) {
+        // At most one call a tick, however far behind it is.
+        Timers(i).Count = appFmod(Timers(i).Count, Timers(i).Rate);
+        ++i;
+      } else {
+        Timers.Remove(i);
+      }
     } else {
       ++i;
     }
