@@ -1,4 +1,7 @@
 #include "GloamGameInfo.h"
+#include "GloamMapManager.h"
+#include "GloamUILocationIndicator.h"
+#include "GloamUIMiniMap.h"
 #include "GloamProjectile.h"
 #include "GloamASGPManager.h"
 
@@ -150,6 +153,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(Achievements);
   PROPERTY(MissionRegistry);
   PROPERTY(QTEManager);
+  PROPERTY(MapManager);
   PROPERTY(FocusHero, CPF_Transient);
   PROPERTY(FlyingProjectiles, CPF_Transient);
   PROPERTY(LastProjectileFlightTime, CPF_Transient);
@@ -373,6 +377,12 @@ void AGloamGameInfo::CreateManagers() {
   // The credits menu, which the level scripts open.
   if (UIComponentManager && !UIComponentManager->GetComponent(UIKIND_CreditsMenu))
     UIComponentManager->AddComponent(UGloamUICreditsMenuComponent::StaticClass(), UIKIND_CreditsMenu);
+  if (!MapManager) MapManager = ConstructObject<UGloamMapManager>(this);
+  // The HUD's minimap and location display, which the map volumes and location volumes feed.
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_MiniMap))
+    UIComponentManager->AddComponent(UGloamUIMiniMap::StaticClass(), GLOAMUI_MiniMap);
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_LocationIndicator))
+    UIComponentManager->AddComponent(UGloamUILocationIndicator::StaticClass(), GLOAMUI_LocationIndicator);
   if (!QTEManager) {
     QTEManager = ConstructObject<UGloamQTEManager>(this);
     QTEManager->Initialize();

@@ -355,6 +355,8 @@ void UGloamUIComponentManager::PublishMenuChange(INT _Kind, UBOOL _bOpened) {
 void UGloamUIComponentManager::CleanUp() {
   mMenuLayers.Empty();
   mHUD = nullptr;
+  // The world's markers and the HUD's clips go with it.
+  if (mMapViewer) mMapViewer->Reset(TRUE);
 }
 
 UGloamUIComponentManager* GetUIComponentManager() {
@@ -385,7 +387,12 @@ void UGloamUIComponentManager::RequestVisibilityUpdate(INT _Kind) {
 }
 
 void UGloamUIComponentManager::UpdateHUDComponents(FLOAT _DeltaTime) {
-  if (AGloamHUD* HUD = FindHUD()) HUD->UpdateHUDMovie(this);
+  if (AGloamHUD* HUD = FindHUD()) {
+    HUD->UpdateHUDMovie(this);
+    // The movie's loads and tweens move on with the frame.
+    if (HUD->mHUDMovie) HUD->mHUDMovie->AdvanceLoads();
+    if (auto* Tweenable = Cast<UGloamUITweenableMoviePlayer>(HUD->mHUDMovie)) Tweenable->TickAnimations(_DeltaTime);
+  }
   // A component's update may add or replace components: walk a copy.
   const TArray<UGloamUIComponent*> Components = mComponents;
   for (UGloamUIComponent* Component : Components) {
