@@ -249,6 +249,25 @@ public:
   NOT_REFLECTED FGloamRampedValue mSpineRamp;
   NOT_REFLECTED FLOAT mSpineParameter = 0.f;
 
+  // -- What the animation requests write for the tree -------------------------------------------
+  enum : DWORD {
+    // Bits of mRequestFlags: the NPC's flags A (busy) and B; a custom action plays; a segment
+    // request is active.
+    REQFLAG_Busy = 1u << 1,
+    REQFLAG_FlagB = 1u << 2,
+    REQFLAG_ActionPlaying = 1u << 3,
+    REQFLAG_Segment = 1u << 13,
+  };
+  NOT_REFLECTED DWORD mRequestFlags = 0;
+  // The request kind the tree shows (NPCANIMKIND_None before any).
+  NOT_REFLECTED BYTE mCurrentRequestKind = 0xFF;
+  // The navigation animation the states ask for (0 idle .. 9 fill-in).
+  NOT_REFLECTED BYTE mNavAnimState = 0;
+  // The stance request's transition code (1, 3 draw; 2, 4 stow).
+  NOT_REFLECTED BYTE mStanceTransition = 0;
+  NOT_REFLECTED INT mDamageWord = 0;
+  NOT_REFLECTED UBOOL mbDamageFlag = FALSE;
+
   // -- Action requests ---------------------------------------------------------------------------
   // The NPC the last animation action was started for, that action's two byte values and its
   // blended weight.

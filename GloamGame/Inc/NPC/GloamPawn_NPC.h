@@ -896,6 +896,8 @@ public:
   UGloamNPCMovementDefinition* mStanceTableOverride = nullptr;
   // Per carried-prop slot: 1 in hand, 0 stowed, 2 dropped.
   BYTE mPropInHand[3] = {0, 0, 0};
+  // Written by a segment animation request while the NPC walks its segment.
+  NOT_REFLECTED INT mSegmentValue = 0;
   // Nothing happens for a stance the table lacks.
   void SetStance(BYTE _Stance, UBOOL _bApply);
   void ApplyStance(BYTE _Stance);
