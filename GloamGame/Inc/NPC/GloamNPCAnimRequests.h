@@ -171,6 +171,7 @@ public:
   void Start() override;
   void Resume() override;
   void OnEarlyEnd(FLOAT _Time) override;
+  DWORD Update(FLOAT _DeltaSeconds) override;
   // The NPC has the stance and both flags already.
   UBOOL IsReached() const;
 

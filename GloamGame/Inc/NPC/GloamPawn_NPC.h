@@ -898,6 +898,9 @@ public:
   BYTE mPropInHand[3] = {0, 0, 0};
   // Written by a segment animation request while the NPC walks its segment.
   NOT_REFLECTED INT mSegmentValue = 0;
+  // The HUD draws the eyes lit while this is on.
+  NOT_REFLECTED UBOOL mbEyeEffectEnabled = FALSE;
+  virtual void SetEyeEffectEnabled(UBOOL _bEnabled);
   // Nothing happens for a stance the table lacks.
   void SetStance(BYTE _Stance, UBOOL _bApply);
   void ApplyStance(BYTE _Stance);

@@ -211,7 +211,14 @@ void FGloamNPCStanceRequest::Apply() {
     if (bWantOut[Slot] && !bInHand) Pawn->HoldProp(Slot);
     else if (!bWantOut[Slot] && bInHand) Pawn->StowProp(Slot);
   }
-  if (Component->mCurrentRequestKind != NPCANIMKIND_Stance || IsReached()) End();
+  if (Component->mCurrentRequestKind != NPCANIMKIND_Stance) End();
+}
+
+DWORD FGloamNPCStanceRequest::Update(FLOAT /*_DeltaSeconds*/) {
+  // The hands were changed as it started and no draw or stow is played to its end here: the
+  // transition is over by the next frame, whether or not the NPC had the props to change.
+  if (mState == NPCANIMREQ_Running) End();
+  return 0;
 }
 
 // -- Segment --------------------------------------------------------------------------------------
