@@ -16,7 +16,7 @@
 class AGloamPawn_NPC;
 class UAnimNodeSequence;
 class UGloamAnimNotify_FootPose;
-struct FGloamNPCNavigationContext;
+struct FGloamNavAnimContext;
 struct FGloamSequenceAnimRecord;
 
 // The early-interrupt event: an animation says the NPC may leave what it plays now.
@@ -120,7 +120,7 @@ public:
   NOT_REFLECTED DWORD mFlags = 0;
   // "Navigation HSM" and its context, built when the component attaches.
   NOT_REFLECTED FGameStateMachine* mStateMachine = nullptr;
-  NOT_REFLECTED FGloamNPCNavigationContext* mStateContext = nullptr;
+  NOT_REFLECTED FGloamNavAnimContext* mStateContext = nullptr;
   // Made on first use; holds the embedded requests.
   NOT_REFLECTED FGloamNPCAnimRequestRunner* mRequestRunner = nullptr;
   // 2 while the pawn's stance is 2, else 0; and the stance entry's navigation scale.
@@ -267,6 +267,13 @@ public:
   NOT_REFLECTED BYTE mStanceTransition = 0;
   NOT_REFLECTED INT mDamageWord = 0;
   NOT_REFLECTED UBOOL mbDamageFlag = FALSE;
+  // What the navigation states write: the movement mode the tree reads (0 to 4) and the one before,
+  // the turn threshold (degrees) below which a turn on the spot is not played, where the NPC looks.
+  NOT_REFLECTED BYTE mMovementMode = 4;
+  NOT_REFLECTED BYTE mPreviousMovementMode = 4;
+  NOT_REFLECTED FLOAT mTurnThreshold = 10.f;
+  NOT_REFLECTED FVector mLookAtPoint;
+  NOT_REFLECTED INT mReservedIndex = -1;
 
   // -- Action requests ---------------------------------------------------------------------------
   // The NPC the last animation action was started for, that action's two byte values and its

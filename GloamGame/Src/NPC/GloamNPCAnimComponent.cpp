@@ -217,7 +217,7 @@ void UGloamNPCAnimComponent::Attach() {
   Super::Attach();
   mOwnerPawn = CastChecked<AGloamPawn_NPC>(GetOwner());
   if (!mStateContext) {
-    mStateContext = new FGloamNPCNavigationContext();
+    mStateContext = new FGloamNavAnimContext();
     mStateContext->mByte = 0;
     mStateContext->mWord = 0;
     mStateContext->mStartByte = 4;

@@ -86,7 +86,7 @@ protected:
     NPC->mAnimComponent = Component;
   }
 
-  FGloamNPCNavigationContext& Context() { return *Component->mStateContext; }
+  FGloamNavAnimContext& Context() { return *Component->mStateContext; }
 
   AWorldLifeTestGameInfo* Game = nullptr;
   AGloamPawn_NPC* NPC = nullptr;

@@ -322,7 +322,7 @@ TEST_F(SOPathObjectMapTest, OpeningTheDoorSetsItsAnimatedLeavesStartAndRateByThe
   Door->AttachComponent(Leaf);
   auto* Other = ConstructObject<USkeletalMeshComponent>(Door);
   Door->AttachComponent(Other);
-  FGloamNPCNavigationContext* Context = Walker->mAnimComponent->mStateContext;
+  FGloamNavAnimContext* Context = Walker->mAnimComponent->mStateContext;
   ASSERT_TRUE(Context);
   struct FCase {
     INT Pace;
