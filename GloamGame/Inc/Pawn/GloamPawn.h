@@ -227,7 +227,7 @@ public:
   FGuid mSecondaryBlock;
   DWORD mPawnFlags = 0;
   // The pawn's stimulus value (what it gives off to those who sense it).
-  INT mStimulusValue = 0;
+  NOT_REFLECTED INT mStimulusValue = 0;
   INT GetStimulusValue() const { return mStimulusValue; }
   // The three translation offsets of its mesh together.
   FLOAT GetHeightSum() const { return mBaseTranslationOffset + mStepTranslationOffset + mExtraTranslationOffset; }
