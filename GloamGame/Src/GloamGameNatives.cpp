@@ -206,6 +206,7 @@
 #include "GloamSeqAct_EndVerozada.h"
 #include "GloamSeqAct_SetupVerozada.h"
 #include "GloamSeqAct_SE_EnterGame.h"
+#include "GloamSeqAct_NPCAnimRequests.h"
 #include "GloamGameEntrySubManager.h"
 #include "GloamHUD.h"
 #include "GloamMathHelpers.h"
@@ -933,6 +934,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_NPCAnim_FreeTargetting>();
     P.Class<UGloamSeqAct_NPCAnim_Feedback>();
     P.Class<UGloamSeqAct_NPCAnim_LookAt>();
+    P.Class<UGloamSeqAct_NPC_EyeEffect>();
+    P.Class<UGloamSeqAct_NPCAnim_CancelSetStance>();
+    P.Class<UGloamSeqAct_NPCAnim_Investigation>();
+    P.Class<UGloamSeqAct_NPCAnim_PlayLayeredAnim>();
+    P.Class<UGloamSeqAct_NPCAnim_Reaction>();
+    P.Class<UGloamSeqAct_NPCAnim_Damage>();
+    P.Class<UGloamSeqAct_NPCAnim_SetStance>();
     P.Class<UGloamGameplayEventsWriter>();
     P.Class<UGloamGameStatsReceiver>();
     P.Class<UGloamGameStatsOfflineReceiver>();

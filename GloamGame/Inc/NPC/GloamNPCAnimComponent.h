@@ -16,7 +16,7 @@
 class AGloamPawn_NPC;
 class UAnimNodeSequence;
 class UGloamAnimNotify_FootPose;
-struct FGloamNPCNavigationContext;
+struct FGloamNavAnimContext;
 struct FGloamSequenceAnimRecord;
 
 // The early-interrupt event: an animation says the NPC may leave what it plays now.
@@ -120,7 +120,7 @@ public:
   NOT_REFLECTED DWORD mFlags = 0;
   // "Navigation HSM" and its context, built when the component attaches.
   NOT_REFLECTED FGameStateMachine* mStateMachine = nullptr;
-  NOT_REFLECTED FGloamNPCNavigationContext* mStateContext = nullptr;
+  NOT_REFLECTED FGloamNavAnimContext* mStateContext = nullptr;
   // Made on first use; holds the embedded requests.
   NOT_REFLECTED FGloamNPCAnimRequestRunner* mRequestRunner = nullptr;
   // 2 while the pawn's stance is 2, else 0; and the stance entry's navigation scale.
@@ -248,6 +248,32 @@ public:
   // (event kind 10, and the stance's movement data).
   NOT_REFLECTED FGloamRampedValue mSpineRamp;
   NOT_REFLECTED FLOAT mSpineParameter = 0.f;
+
+  // -- What the animation requests write for the tree -------------------------------------------
+  enum : DWORD {
+    // Bits of mRequestFlags: the NPC's flags A (busy) and B; a custom action plays; a segment
+    // request is active.
+    REQFLAG_Busy = 1u << 1,
+    REQFLAG_FlagB = 1u << 2,
+    REQFLAG_ActionPlaying = 1u << 3,
+    REQFLAG_Segment = 1u << 13,
+  };
+  NOT_REFLECTED DWORD mRequestFlags = 0;
+  // The request kind the tree shows (NPCANIMKIND_None before any).
+  NOT_REFLECTED BYTE mCurrentRequestKind = 0xFF;
+  // The navigation animation the states ask for (0 idle .. 9 fill-in).
+  NOT_REFLECTED BYTE mNavAnimState = 0;
+  // The stance request's transition code (1, 3 draw; 2, 4 stow).
+  NOT_REFLECTED BYTE mStanceTransition = 0;
+  NOT_REFLECTED INT mDamageWord = 0;
+  NOT_REFLECTED UBOOL mbDamageFlag = FALSE;
+  // What the navigation states write: the movement mode the tree reads (0 to 4) and the one before,
+  // the turn threshold (degrees) below which a turn on the spot is not played, where the NPC looks.
+  NOT_REFLECTED BYTE mMovementMode = 4;
+  NOT_REFLECTED BYTE mPreviousMovementMode = 4;
+  NOT_REFLECTED FLOAT mTurnThreshold = 10.f;
+  NOT_REFLECTED FVector mLookAtPoint;
+  NOT_REFLECTED INT mReservedIndex = -1;
 
   // -- Action requests ---------------------------------------------------------------------------
   // The NPC the last animation action was started for, that action's two byte values and its

@@ -7,6 +7,7 @@
 #include "CoreTypes.h"
 #include "UnArray.h"
 #include "GloamNPCActionTasks.h"
+#include "UnMath.h"
 #include "UnVector.h"
 
 class UGloamNPCAnimComponent;
@@ -15,45 +16,127 @@ struct FAnimNotifyEventRecord;
 // A request's state word.
 enum ENPCAnimRequestState : INT {
   NPCANIMREQ_Idle = 0,
-  NPCANIMREQ_Started = 1,
-  NPCANIMREQ_Ended = 3,
+  // Run, waiting for its start test.
+  NPCANIMREQ_Starting = 1,
+  NPCANIMREQ_Running = 2,
+  NPCANIMREQ_Aborting = 3,
+  NPCANIMREQ_Ending = 4,
   NPCANIMREQ_Paused = 5,
 };
 
-// Body parts a request occupies while it is started or paused: the runner's two bits.
+// The kinds, one slot of the runner each.
+enum ENPCAnimRequestKind : INT {
+  NPCANIMKIND_Investigation = 0,
+  NPCANIMKIND_Stance = 1,
+  NPCANIMKIND_Segment = 2,
+  NPCANIMKIND_Reaction = 3,
+  NPCANIMKIND_LayeredAnim = 4,
+  NPCANIMKIND_CustomAction = 5,
+  NPCANIMKIND_Shared = 6,
+  NPCANIMKIND_Damage = 7,
+  NPCANIMKIND_LookAt = 8,
+  NPCANIMKIND_Orient = 9,
+  NPCANIMKIND_Aiming = 10,
+  NPCANIMKIND_Count = 11,
+  NPCANIMKIND_None = 0xFF,
+};
+
+// Bits of StartFlags.
+enum : DWORD {
+  NPCANIMSTART_NoWait = 1u << 0,
+  NPCANIMSTART_WhileBusy = 1u << 2,
+};
+
+// Body parts a request holds, as its update returns them: the runner's two bits.
 enum : DWORD {
   NPCANIMBODY_Upper = 1u << 0,
   NPCANIMBODY_Lower = 1u << 1,
 };
 
-// The base of every embedded request. The kinds override what they play; the base keeps the state
-// word in step.
+// The animation notifications the requests and the navigation states answer.
+namespace NPCAnimNotify {
+FName ActionRequestAnimEnd();
+FName ActionRequestEarlyAnimEnd();
+FName DynamicHurtAnimEnd();
+FName TurnOnSpotAnimEnd();
+FName PlantTurnAnimEnd();
+FName Idle2MoveAnimEnd();
+FName Move2IdleAnimEnd();
+FName MoveVarietyAnimEnd();
+FName StrafeMoveTransitionAnimEnd();
+FName StairsAnimEnd();
+FName FillInAnimEnd();
+}  // namespace NPCAnimNotify
+
+// The signed angle (radians) from the facing to the direction: the arc cosine of their dot (the
+// direction normalised unless its squared length is at most 1e-8, in the plane with _bPlanar),
+// negated when the direction lies to the left (its dot with the right vector below 0).
+FLOAT NPCAnimSignedAngle(const FRotator& _Facing, const FVector& _Direction, UBOOL _bPlanar);
+
+// Sets bit 0 of the first word of a variable of the NPC's animation table (made with _Size bytes
+// when missing); false without a table.
+UBOOL MarkNPCAnimVariable(class AGloamPawn_NPC* _Pawn, const TCHAR* _Name, INT _Size = 4);
+UBOOL SetNPCAnimVariableFloat(class AGloamPawn_NPC* _Pawn, const TCHAR* _Name, FLOAT _Value);
+
+// The base of every request. Its virtuals keep the state word; the kinds add what they play.
 class FGloamNPCAnimRequest {
 public:
+  explicit FGloamNPCAnimRequest(INT _Kind = -1) : mKind(_Kind) {}
   virtual ~FGloamNPCAnimRequest() = default;
-  // Whether it may start now (asked by RunNPCAnimRequest after the state became started).
-  virtual UBOOL CanStart() const { return TRUE; }
-  virtual void Start() {}
-  // A paused request goes on where it stood.
-  virtual void Resume() { mState = NPCANIMREQ_Started; }
-  virtual void Pause() { mState = NPCANIMREQ_Paused; }
-  virtual void Stop() { mState = NPCANIMREQ_Idle; }
-  // Only started requests are ticked.
-  virtual void Tick(FLOAT /*_DeltaSeconds*/) {}
-  virtual void OnAnimNotify(const FAnimNotifyEventRecord& /*_Record*/) {}
-  // NPCANIMBODY_ bits it holds while started or paused.
-  virtual DWORD GetOccupiedBody() const { return 0; }
+  // Caches the component, its NPC and the NPC's animation objects.
+  virtual void Init(UGloamNPCAnimComponent* _Component);
+  // "ActionRequestAnimEnd" ends it.
+  virtual void OnAnimNotify(FLOAT _Time, FName _Notify);
+  virtual void Tick(FLOAT /*_A*/, FLOAT /*_B*/, FLOAT /*_C*/) {}
+  virtual void OnEarlyEnd(FLOAT /*_Time*/) { End(); }
+  virtual UBOOL KeepWhenNotCurrent() const { return FALSE; }
+  virtual UBOOL CanStart() { return TRUE; }
+  virtual UBOOL ShouldAbort() const { return FALSE; }
+  // NPCANIMBODY_ bits it holds this frame.
+  virtual DWORD Update(FLOAT /*_DeltaSeconds*/) { return 0; }
+  virtual void Abort() { mState = NPCANIMREQ_Aborting; }
+  virtual void Resume() {
+    mPausedFrames = 0;
+    mState = NPCANIMREQ_Running;
+  }
+  virtual void Stop() { mState = mState != NPCANIMREQ_Idle ? NPCANIMREQ_Paused : NPCANIMREQ_Idle; }
+  virtual void Reset() {
+    mPausedFrames = 0;
+    mState = NPCANIMREQ_Idle;
+  }
+  virtual void Start() { mState = NPCANIMREQ_Running; }
+  virtual void End() { FGloamNPCAnimRequest::Reset(); }
+  virtual UBOOL IsIdle() const {
+    return mState != NPCANIMREQ_Starting && mState != NPCANIMREQ_Running && mState != NPCANIMREQ_Aborting;
+  }
 
-  UBOOL IsActive() const { return mState == NPCANIMREQ_Started || mState == NPCANIMREQ_Paused; }
+  // Holds the body: running, going or paused.
+  UBOOL IsActive() const { return mState != NPCANIMREQ_Idle; }
+  // The NPC cached at Init, else the component's (a runner made before its pawn was set).
+  class AGloamPawn_NPC* GetNPC() const;
 
+  INT mKind = -1;
   INT mState = NPCANIMREQ_Idle;
-  // Given by BindRequestRunner.
+  DWORD mStartFlags = 0;
   UGloamNPCAnimComponent* mComponent = nullptr;
+  class AGloamPawn_NPC* mNPC = nullptr;
+  // The NPC's animation layer controllers, the first six, as they were at Init.
+  class UObject* mAnimObjects[6] = {};
+  INT mPausedFrames = 0;
+};
+
+// The records the behaviours and level actions play themselves: a stop ends them at once, as their
+// players wait for them to be idle.
+class FGloamNPCAnimRecordRequest : public FGloamNPCAnimRequest {
+public:
+  using FGloamNPCAnimRequest::FGloamNPCAnimRequest;
+  void Stop() override { Reset(); }
 };
 
 // The shared request (the feedback level action fills it): its code, value and the started flag.
-class FGloamNPCSharedRequest : public FGloamNPCAnimRequest {
+class FGloamNPCSharedRequest : public FGloamNPCAnimRecordRequest {
 public:
+  FGloamNPCSharedRequest() : FGloamNPCAnimRecordRequest(NPCANIMKIND_Shared) {}
   INT mCode = 0;
   INT mValue = 0;
   // Set by the feedback level action: two words after the value, which it clears.
@@ -61,31 +144,121 @@ public:
   INT mbStarted = 0;
 };
 
-// The set-stance request: the stance it sets. Starting it sets the stance on the pawn at once.
+// The investigation: turn toward a point, then stay, turn back or stop as the end mode says.
+class FGloamNPCInvestigationRequest : public FGloamNPCAnimRequest {
+public:
+  enum : INT { ENDMODE_None = 0, ENDMODE_TurnBack = 1, ENDMODE_Stop = 2 };
+  enum : BYTE { PHASE_Started = 0, PHASE_Turned = 1, PHASE_TurningBack = 2 };
+  FGloamNPCInvestigationRequest() : FGloamNPCAnimRequest(NPCANIMKIND_Investigation) {}
+
+  UBOOL CanStart() override;
+  void Start() override;
+  void OnAnimNotify(FLOAT _Time, FName _Notify) override;
+  DWORD Update(FLOAT _DeltaSeconds) override;
+
+  FVector mTargetPoint = FVector(0.f, 0.f, 0.f);
+  INT mVariant = 0;
+  INT mEndMode = ENDMODE_None;
+  FVector mStartFacing = FVector(1.f, 0.f, 0.f);
+};
+
+// The set-stance request: the stance and flags A and B (prop slots 0 and 1 in hand) it wants; with
+// flag C the stage table's entry is passed over.
 class FGloamNPCStanceRequest : public FGloamNPCAnimRequest {
 public:
+  FGloamNPCStanceRequest() : FGloamNPCAnimRequest(NPCANIMKIND_Stance) {}
+  UBOOL CanStart() override;
   void Start() override;
+  void Resume() override;
+  void OnEarlyEnd(FLOAT _Time) override;
+  DWORD Update(FLOAT _DeltaSeconds) override;
+  // The NPC has the stance and both flags already.
+  UBOOL IsReached() const;
 
   BYTE mStance = 0;
-  // Whether prop slots 0 and 1 come out (in hand) with the stance, and a word the request leaves 0.
   UBOOL mbProp0Out = FALSE;
   UBOOL mbProp1Out = FALSE;
-  INT mReserved = 0;
+  UBOOL mbFlagC = FALSE;
+
+private:
+  void Apply();
+};
+
+// The segment request: waits until the NPC stands by the segment, then writes its value into him.
+class FGloamNPCSegmentRequest : public FGloamNPCAnimRequest {
+public:
+  FGloamNPCSegmentRequest() : FGloamNPCAnimRequest(NPCANIMKIND_Segment) {}
+  UBOOL CanStart() override;
+  void Start() override;
+  DWORD Update(FLOAT _DeltaSeconds) override;
+  void Stop() override;
+  void Reset() override;
+
+  FVector mSegmentStart = FVector(0.f, 0.f, 0.f);
+  FVector mSegmentEnd = FVector(0.f, 0.f, 0.f);
+  INT mValue = 0;
+  // The animation sets pushed on the NPC for it (AddExtraAnimSets), -1 without.
+  INT mAnimSetHandle = -1;
 };
 
 // The reaction request: the reaction kind, the signed angle (radians) of what the NPC reacts to,
-// and the start word.
+// the play rate and start time it is played with, and the start word.
 class FGloamNPCReactionRequest : public FGloamNPCAnimRequest {
 public:
+  FGloamNPCReactionRequest() : FGloamNPCAnimRequest(NPCANIMKIND_Reaction) {}
+  void Init(UGloamNPCAnimComponent* _Component) override;
+  void Start() override;
+  void Resume() override;
+  DWORD Update(FLOAT _DeltaSeconds) override;
+  void OnEarlyEnd(FLOAT /*_Time*/) override { mState = NPCANIMREQ_Ending; }
+  void OnAnimNotify(FLOAT _Time, FName _Notify) override;
+
   BYTE mKind = 0;
   FLOAT mAngle = 0.f;
+  FLOAT mPlayRate = 1.f;
+  FLOAT mStartTime = 0.f;
   INT mStart = 0;
 };
 
-// The damage request carries what the override reaction asks of it: its mode, the animation
-// option, the override kind, the hit value and the hit's side and angle (radians, signed).
+// Plays an animation on one of the NPC's animation layers.
+class FGloamNPCLayeredAnimRequest : public FGloamNPCAnimRequest {
+public:
+  FGloamNPCLayeredAnimRequest() : FGloamNPCAnimRequest(NPCANIMKIND_LayeredAnim) {}
+  void Start() override;
+  DWORD Update(FLOAT _DeltaSeconds) override;
+  void Stop() override;
+  class UGloamNPCAnim_BaseLayerController* GetLayer() const;
+
+  FName mAnimName;
+  INT mLayerIndex = 0;
+  UBOOL mbLoop = FALSE;
+};
+
+// The damage request: what the override reaction asks of it (its mode, the animation option, the
+// override kind, the hit value and the hit's side and angle), the damage bytes and the two hurt
+// options (wait in a hurt state; start it in state 1).
 class FGloamNPCDamageRequest : public FGloamNPCAnimRequest {
 public:
+  enum : INT { NumBones = 10 };
+  FGloamNPCDamageRequest() : FGloamNPCAnimRequest(NPCANIMKIND_Damage) {}
+  void Init(UGloamNPCAnimComponent* _Component) override;
+  UBOOL KeepWhenNotCurrent() const override;
+  void Start() override;
+  void Resume() override;
+  void OnAnimNotify(FLOAT _Time, FName _Notify) override;
+  DWORD Update(FLOAT _DeltaSeconds) override;
+  void Stop() override;
+  void End() override;
+
+  INT mDamageKind = 0;
+  INT mParamA = 0;
+  INT mParamB = 0;
+  UBOOL mbHurtOption = FALSE;
+  UBOOL mbHurtOptionB = FALSE;
+  // Head, spine (three), neck, clavicles, thighs and helmet.
+  INT mBones[NumBones] = {};
+  UBOOL mbDynamicHurt = FALSE;
+
   INT mMode = 0;
   INT mAnimOption = 0;
   INT mOverrideKind = 0;
@@ -108,25 +281,72 @@ public:
     mEventFlag = _Flag;
     ++mEventCount;
   }
+
+private:
+  void Apply();
+  void EndDynamicHurt();
 };
-// The requests of the investigation, layered-animation, look-at and dragged actions: what they
-// play is the animation states'; the runner only carries them.
-class FGloamNPCInvestigationRequest : public FGloamNPCAnimRequest {};
-class FGloamNPCLayeredAnimRequest : public FGloamNPCAnimRequest {};
-// Set by the look-at level action: its three parameters, its kind and its flags (bits 0 and 1
-// cleared, bit 3 set as it starts).
-class FGloamNPCLookAtRequest : public FGloamNPCAnimRequest {
+
+// The custom-action request: two order slots, played through the nodes "//CustomActionSlot1" and
+// "//CustomActionSlot2".
+class FGloamNPCCustomActionRequest : public FGloamNPCAnimRequest {
 public:
+  enum : INT { ORDER_Free = 0, ORDER_Requested = 1, ORDER_Playing = 2, ORDER_Finished = 3 };
+  struct FOrder {
+    INT State = ORDER_Free;
+    FName Action;
+    // The animation entry of the NPC's animation-data table, and the animation within it.
+    INT Entry = INDEX_NONE;
+    INT AnimIndex = 0;
+    DWORD Flags = 0;
+    TArray<class UAnimSet*> AnimSets;
+    INT AnimSetHandle = -1;
+    INT Mode = 0;
+    // Seconds left of its animation; looping orders never finish on their own.
+    FLOAT Remaining = 0.f;
+    UBOOL bLoop = FALSE;
+    UBOOL bShown = FALSE;
+  };
+  FGloamNPCCustomActionRequest() : FGloamNPCAnimRequest(NPCANIMKIND_CustomAction) {}
+  void Init(UGloamNPCAnimComponent* _Component) override;
+  UBOOL CanStart() override;
+  void Start() override;
+  DWORD Update(FLOAT _DeltaSeconds) override;
+  void OnAnimNotify(FLOAT _Time, FName _Notify) override;
+  void OnEarlyEnd(FLOAT _Time) override;
+  void Stop() override { mState = NPCANIMREQ_Ending; }
+  void Reset() override;
+  void End() override { Reset(); }
+  // The slot an order is given to: a free one, else the one not current. Marks it requested.
+  INT PickSlot();
+
+  FName mSlotNodes[2];
+  FOrder mOrders[2];
+  INT mCurrentSlot = INDEX_NONE;
+  // The order weight (0: slot 1, 1: slot 2), blended over 10 frames between two orders.
+  FLOAT mOrderWeight = 0.f;
+  FLOAT mOrderWeightTarget = 0.f;
+  INT mBlendFrames = 0;
+  INT mIdleUpdates = 0;
+
+private:
+  void FinishOrder(INT _Slot);
+  void FreeOrder(INT _Slot);
+};
+class FGloamNPCLookAtRequest : public FGloamNPCAnimRecordRequest {
+public:
+  FGloamNPCLookAtRequest() : FGloamNPCAnimRecordRequest(NPCANIMKIND_LookAt) {}
   INT mParams[3] = {0, 0, 0};
   INT mKind = 0;
   DWORD mFlags = 0;
 };
-class FGloamNPCDraggedRequest : public FGloamNPCAnimRequest {};
+class FGloamNPCDraggedRequest : public FGloamNPCAnimRecordRequest {};
 
 // The aiming request of a shooter: the point it aims at, the step target (with its set flag), the
 // side, the fire flag, a second busy value and its mode byte.
-class FGloamNPCAimingRequest : public FGloamNPCAnimRequest {
+class FGloamNPCAimingRequest : public FGloamNPCAnimRecordRequest {
 public:
+  FGloamNPCAimingRequest() : FGloamNPCAnimRecordRequest(NPCANIMKIND_Aiming) {}
   FVector mAimPoint;
   FVector mStepTarget;
   UBOOL mbStepTargetSet = FALSE;
@@ -138,7 +358,7 @@ public:
 
 // The look record of the behaviours' look state: its four words (the look mode, a spare word, the
 // pitch in radians and the look parameter) and its kind.
-class FGloamNPCLookRequest : public FGloamNPCAnimRequest {
+class FGloamNPCLookRequest : public FGloamNPCAnimRecordRequest {
 public:
   INT mMode = 0;
   INT mSpare = 0;
@@ -149,7 +369,7 @@ public:
 
 // The aim record of the behaviours' aim: the point, its fourth word and kind, and the result an aim
 // that timed out leaves for whoever plays it.
-class FGloamNPCAimRequest : public FGloamNPCAnimRequest {
+class FGloamNPCAimRequest : public FGloamNPCAnimRecordRequest {
 public:
   FVector mTarget = FVector(0.f, 0.f, 0.f);
   INT mSpare = 0;
@@ -159,7 +379,7 @@ public:
 
 // The animation request record: an animation played toward an actor or, with ANIMREQ_Location, a
 // point, after its wait time, at its priority. Bits 1 and 5 exclude each other.
-class FGloamNPCAnimationRequest : public FGloamNPCAnimRequest {
+class FGloamNPCAnimationRequest : public FGloamNPCAnimRecordRequest {
 public:
   enum : DWORD {
     ANIMREQ_Bit0 = 1u << 0,
@@ -182,8 +402,9 @@ public:
 // The orient-to-location request: the NPC's turn-to-target handler (task kind 9) run by the runner.
 // Its flag bits and angle tolerance are the handler's, its navigation scale the handler's turn speed
 // factor (published as "//Navigation_fScale"); it ends once the handler finds the NPC aligned.
-class FGloamNPCOrientRequest : public FGloamNPCAnimRequest {
+class FGloamNPCOrientRequest : public FGloamNPCAnimRecordRequest {
 public:
+  FGloamNPCOrientRequest() : FGloamNPCAnimRecordRequest(NPCANIMKIND_Orient) {}
   INT mMode = 0;
   FGloamNPCTurnToTargetTask mTurn;
 
@@ -192,13 +413,13 @@ public:
   // Raised to 500 rotator units at least.
   void SetAngleTolerance(FLOAT _Degrees) { mTurn.SetAngleTolerance(_Degrees); }
   void Start() override;
-  void Tick(FLOAT _DeltaSeconds) override;
+  DWORD Update(FLOAT _DeltaSeconds) override;
   void Stop() override;
 };
 
 // The NPC's current move request: the way through a door, from its entry to its exit (world),
 // which the door crossing starts as the NPC comes up to the door and stops once he is through.
-class FGloamNPCMoveRequest : public FGloamNPCAnimRequest {
+class FGloamNPCMoveRequest : public FGloamNPCAnimRecordRequest {
 public:
   FVector mEntry = FVector(0.f, 0.f, 0.f);
   FVector mExit = FVector(0.f, 0.f, 0.f);
@@ -222,27 +443,11 @@ public:
   // action played as one sequence.
   INT Prepare(UGloamCustomAction* _Action, INT _ClipIndex);
   void Start() override;
+  void Pause() { mState = NPCANIMREQ_Paused; }
+  // The pawn's action is stopped and the clip is idle at once: its player waits for that.
   void Stop() override;
   // Advances its time and notices the end.
-  void Tick(FLOAT _DeltaSeconds) override;
-};
-
-// Slots of the runner, in tick order.
-enum ENPCAnimRequestSlot : INT {
-  NPCANIMSLOT_Shared,
-  NPCANIMSLOT_Stance,
-  NPCANIMSLOT_Reaction,
-  NPCANIMSLOT_Damage,
-  NPCANIMSLOT_Investigation,
-  NPCANIMSLOT_LayeredAnim,
-  NPCANIMSLOT_LookAt,
-  NPCANIMSLOT_Dragged,
-  NPCANIMSLOT_PlantAndTurn,
-  NPCANIMSLOT_Stairs,
-  NPCANIMSLOT_CustomAction,
-  NPCANIMSLOT_Aiming,
-  NPCANIMSLOT_Orient,
-  NPCANIMSLOT_Count,
+  DWORD Update(FLOAT _DeltaSeconds) override;
 };
 
 class FGloamNPCAnimRequestRunner {
@@ -251,40 +456,45 @@ public:
   FGloamNPCAnimRequestRunner(const FGloamNPCAnimRequestRunner&) = delete;
   FGloamNPCAnimRequestRunner& operator=(const FGloamNPCAnimRequestRunner&) = delete;
 
-  FGloamNPCSharedRequest mShared;
-  FGloamNPCStanceRequest mStance;
-  FGloamNPCReactionRequest mReaction;
-  FGloamNPCDamageRequest mDamage;
+  // Points each kind's slot at its request and initialises every request.
+  void Init(UGloamNPCAnimComponent* _Component);
+  void Run(FGloamNPCAnimRequest& _Request);
+  static void RunRequest(FGloamNPCAnimRequest& _Request);
+  // Every request by its state, in kind order; the OR of their updates.
+  DWORD Update(FLOAT _DeltaSeconds);
+  // To every request that is not idle; the early end also to the current kind's OnEarlyEnd.
+  void NotifyAnim(FLOAT _Time, FName _Notify);
+  void TickRequests(FLOAT _A, FLOAT _B, FLOAT _C);
+  FGloamNPCAnimRequest* GetRequest(INT _Kind) const {
+    return _Kind >= 0 && _Kind < NPCANIMKIND_Count ? mSlots[_Kind] : nullptr;
+  }
+
   FGloamNPCInvestigationRequest mInvestigation;
+  FGloamNPCStanceRequest mStance;
+  FGloamNPCSegmentRequest mSegment;
+  FGloamNPCReactionRequest mReaction;
   FGloamNPCLayeredAnimRequest mLayeredAnim;
+  FGloamNPCCustomActionRequest mCustomAction;
+  FGloamNPCSharedRequest mShared;
+  FGloamNPCDamageRequest mDamage;
   FGloamNPCLookAtRequest mLookAt;
-  FGloamNPCDraggedRequest mDragged;
-  // Kinds the animation states have not taken on yet.
-  FGloamNPCAnimRequest mPlantAndTurn;
-  FGloamNPCAnimRequest mStairs;
-  FGloamNPCAnimRequest mCustomAction;
-  FGloamNPCAimingRequest mAiming;
   FGloamNPCOrientRequest mOrient;
-  // Played through pawn action requests or started on their own; not ticked by the runner.
+  FGloamNPCAimingRequest mAiming;
+  // Played through pawn action requests or started on their own; not updated by the runner.
+  FGloamNPCDraggedRequest mDragged;
   FGloamNPCLookRequest mLook;
   FGloamNPCAimRequest mAim;
   FGloamNPCAnimationRequest mAnimation;
   FGloamNPCMoveRequest mMove;
 
-  // Filled by BindRequestRunner.
-  FGloamNPCAnimRequest* mSlots[NPCANIMSLOT_Count] = {};
+  // Filled by Init, by kind.
+  FGloamNPCAnimRequest* mSlots[NPCANIMKIND_Count] = {};
+  DWORD mLastResult = 0;
+  FLOAT mResetFloats[4] = {10.f, 10.f, 10.f, 10.f};
   UGloamNPCAnimComponent* mComponent = nullptr;
 };
 
-// Fills the runner's 13 slots with its embedded requests and gives each the component.
-void BindRequestRunner(FGloamNPCAnimRequestRunner& _Runner, UGloamNPCAnimComponent* _Component);
-// Ticks the started requests in slot order; bit 0 while a request occupies the upper body, bit 1
-// while one occupies the lower body (started or paused).
-DWORD TickRequestRunner(FGloamNPCAnimRequestRunner& _Runner, FLOAT _DeltaSeconds);
-// Hands an animation notify to the active requests, in slot order.
-void NotifyRequestRunner(FGloamNPCAnimRequestRunner& _Runner, const FAnimNotifyEventRecord& _Record);
-
 // A paused request is resumed and nothing else happens; any other that is not idle is stopped
-// first; then it is started when its start test passes. Always true.
+// first; then it is starting, and started at once when its start test passes. Always true.
 UBOOL RunNPCAnimRequest(UGloamNPCAnimComponent* _Component, FGloamNPCAnimRequest& _Request);
 void StopNPCAnimRequest(UGloamNPCAnimComponent* _Component, FGloamNPCAnimRequest& _Request);

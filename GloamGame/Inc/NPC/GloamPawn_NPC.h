@@ -784,8 +784,19 @@ public:
   DWORD mNPCFlags2 = 0;
   DWORD mNPCFlags3 = 0;
   BYTE mOverrideState = 0;
+  BYTE mOverrideStateB = 0;
+  // Seconds; the NPC's tick lowers it while positive.
+  NOT_REFLECTED FLOAT mCountdown = 0.f;
   // The container its set-up started it in (from its record or its spawn point).
   BYTE mInitialContainerID = 0;
+
+  BYTE GetOverrideStateB() const { return mOverrideStateB; }
+  UBOOL IsCountdownActive() const { return mCountdown > 0.f; }
+  // Bits 29 and 26 of the pawn's state flag word.
+  UBOOL HasStateFlag29() const { return (mPawnFlags & (1u << 29)) != 0; }
+  void ClearStateFlag26() { mPawnFlags &= ~(1u << 26); }
+  // A freak lying inert; no other NPC is.
+  virtual UBOOL IsFreakInertState() const { return FALSE; }
 
   BYTE GetOverrideState() const override { return mOverrideState; }
   // Until the AI puts it in the dead state, a pawn without health counts as dead too (a killed
@@ -896,6 +907,11 @@ public:
   UGloamNPCMovementDefinition* mStanceTableOverride = nullptr;
   // Per carried-prop slot: 1 in hand, 0 stowed, 2 dropped.
   BYTE mPropInHand[3] = {0, 0, 0};
+  // Written by a segment animation request while the NPC walks its segment.
+  NOT_REFLECTED INT mSegmentValue = 0;
+  // The HUD draws the eyes lit while this is on.
+  NOT_REFLECTED UBOOL mbEyeEffectEnabled = FALSE;
+  virtual void SetEyeEffectEnabled(UBOOL _bEnabled);
   // Nothing happens for a stance the table lacks.
   void SetStance(BYTE _Stance, UBOOL _bApply);
   void ApplyStance(BYTE _Stance);
@@ -2395,6 +2411,8 @@ public:
   FLOAT mDeathCountdown = 0.f;
 
   UBOOL CanBark(BYTE /*_Priority*/) const override { return FALSE; }
+  // Dead and without physics.
+  UBOOL IsFreakInertState() const override { return mOverrideState == NPCOVERRIDE_Dead && Physics == PHYS_None; }
   void TickSpecial(FLOAT _DeltaSeconds) override;
   UBOOL ShouldExcludeTerrain4() const override;
   UBOOL IsUnavailableAsTarget() const override;

@@ -226,6 +226,11 @@ public:
   // Its answer to the actor's second optional block: the controller's, first word plus one.
   FGuid mSecondaryBlock;
   DWORD mPawnFlags = 0;
+  // The pawn's stimulus value (what it gives off to those who sense it).
+  NOT_REFLECTED INT mStimulusValue = 0;
+  INT GetStimulusValue() const { return mStimulusValue; }
+  // The three translation offsets of its mesh together.
+  FLOAT GetHeightSum() const { return mBaseTranslationOffset + mStepTranslationOffset + mExtraTranslationOffset; }
   FLOAT mBaseTranslationOffset = 0.f;
   FName mReferenceBoneName;
   FLOAT mStepTranslationOffset = 0.f;

@@ -358,7 +358,7 @@ void ApplyNPCStageState::OnEnter() {
     Stance->mStance = Wanted.mStance;
     Stance->mbProp0Out = Wanted.mFirstHandOut;
     Stance->mbProp1Out = Wanted.mSecondHandOut;
-    Stance->mReserved = 0;
+    Stance->mbFlagC = FALSE;
     Context->StartRequest(Stance, nullptr);
   }
   if (!Context->bPlayAnimation) return;

@@ -128,7 +128,7 @@ void FGloamRampedValue::Advance(FLOAT _DeltaSeconds) {
 FGloamNPCAnimRequestRunner& UGloamNPCAnimComponent::GetRequestRunner() {
   if (!mRequestRunner) {
     mRequestRunner = new FGloamNPCAnimRequestRunner();
-    BindRequestRunner(*mRequestRunner, this);
+    mRequestRunner->Init(this);
   }
   return *mRequestRunner;
 }
@@ -217,7 +217,7 @@ void UGloamNPCAnimComponent::Attach() {
   Super::Attach();
   mOwnerPawn = CastChecked<AGloamPawn_NPC>(GetOwner());
   if (!mStateContext) {
-    mStateContext = new FGloamNPCNavigationContext();
+    mStateContext = new FGloamNavAnimContext();
     mStateContext->mByte = 0;
     mStateContext->mWord = 0;
     mStateContext->mStartByte = 4;
@@ -275,7 +275,7 @@ void UGloamNPCAnimComponent::Tick(FLOAT _DeltaSeconds) {
   mActionWeight.Advance(_DeltaSeconds);
   if (IsPawnGone(mOwnerPawn)) return;
   if (mRequestRunner) {
-    const DWORD Bits = TickRequestRunner(*mRequestRunner, _DeltaSeconds);
+    const DWORD Bits = mRequestRunner->Update(_DeltaSeconds);
     FGloamRampedValue* const Blends[2] = {&mUpperBodyBlend, &mLowerBodyBlend};
     for (INT i = 0; i < 2; ++i) {
       // Leaving full weight is quicker than coming back to it.
@@ -338,7 +338,7 @@ void UGloamNPCAnimComponent::OnAnimNotify(UObject* _Source, const FAnimNotifyEve
       mStateMachine->DispatchEvent(Event);
     }
   }
-  if (mRequestRunner) NotifyRequestRunner(*mRequestRunner, _Record);
+  if (mRequestRunner) mRequestRunner->NotifyAnim(_Record.CurrentTime, _Record.EventName);
   for (IGloamNPCAnimListener* Listener : TArray<IGloamNPCAnimListener*>(mListeners)) Listener->OnAnimNotify(this, _Record);
 }
 

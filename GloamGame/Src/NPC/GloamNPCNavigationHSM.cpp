@@ -2,8 +2,14 @@
 
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
+#include "GloamNPCAnimComponent.h"
+#include "GloamNPCAnimRequests.h"
+#include "GloamPawn_NPC.h"
+#include "UnSkeletalMeshComponent.h"
 
-void InitNavigationContext(FGloamNPCNavigationContext& _Context) {
+#include <cmath>
+
+void InitNavigationContext(FGloamNavAnimContext& _Context) {
   _Context.mMovementState = NPCMOVE_Direction;
   _Context.mHasTarget = 0;
   _Context.mbLocomotionA = _Context.mbLocomotionB = _Context.mbLocomotionC = FALSE;
@@ -14,10 +20,22 @@ void InitNavigationContext(FGloamNPCNavigationContext& _Context) {
   _Context.mVectors[0] = FVector(0.f, 0.f, 0.f);
   _Context.mVectors[1] = FVector(0.f, 0.f, 0.f);
   _Context.mHero = GCurrentGameInfo && GCurrentGameInfo->AIManager ? GCurrentGameInfo->AIManager->mHero : nullptr;
+  if (_Context.mComponent) _Context.mComponent->mReservedIndex = -1;
+  _Context.mFoot = 4;
+  _Context.mStepCount = 0;
+  _Context.mbLeftFirst = FALSE;
+  _Context.mStartLocation = _Context.mGoal = _Context.mAdjustedGoal = FVector(0.f, 0.f, 0.f);
+  _Context.mCornerData = FGloamNavCornerData();
+  _Context.mStopStride = _Context.mStrideLeft = _Context.mStrideRight = 0.f;
+  _Context.mStrideScale = 1.f;
+  _Context.mPathMode = 0;
+  _Context.mbPlanLocked = _Context.mbHoldPlan = FALSE;
+  _Context.mbBlendFlags[0] = _Context.mbBlendFlags[1] = TRUE;
+  _Context.mNavWorld = nullptr;
 }
 
 FGloamNPCNavigationRootState::FGloamNPCNavigationRootState(FGameStateMachine& _Machine, QWORD _Context)
-    : FGameState(_Machine), mContext(reinterpret_cast<FGloamNPCNavigationContext*>(_Context)) {}
+    : FGameState(_Machine), mContext(reinterpret_cast<FGloamNavAnimContext*>(_Context)) {}
 
 INT FGloamNPCNavigationRootState::HandleEvent(const FGameStateEvent& _Event) {
   mbHandled = FALSE;
@@ -42,8 +60,17 @@ UBOOL FGloamNPCNavigationRootState::OnGenericNotify(const FGameStateEvent& _Even
     mContext->mNotifySource = Event->mSource;
     mContext->mNotifyRecord = Event->mRecord;
   }
+  // The navigation state above learns of the end of what it plays.
+  for (FGameState* State = GetChild(); State; State = State->GetChild()) {
+    if (auto* Nav = dynamic_cast<FGloamNavState*>(State)) Nav->OnAnimNotify(Event->mRecord.EventName);
+  }
   mbHandled = TRUE;
   return TRUE;
+}
+
+void FGloamNPCNavigationRootState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
+  _Out = FGameStateTransition();
+  if (!GetChild() && mContext) _Out = FGameStateTransition::OpenChild(&ConstructGameState<FGloamNavRoot>, reinterpret_cast<QWORD>(mContext));
 }
 
 UBOOL FGloamNPCNavigationRootState::OnNotify(const FGameStateEvent& _Event) {
@@ -84,4 +111,474 @@ UBOOL FGloamNPCNavigationRootState::OnPathUnchanged(const FGameStateEvent& _Even
   if (mContext) ++mContext->mPathUnchangedCount;
   mbHandled = TRUE;
   return TRUE;
+}
+
+// -- Plans ----------------------------------------------------------------------------------------
+
+FLOAT GetTurnOnSpotRatio(FLOAT _Angle) {
+  const FLOAT A = Abs(_Angle);
+  const FLOAT Ratio = A >= 0.7853982f ? (A - 0.7853982f) * 0.42441317f * 2.f * 0.33333334f + 0.33333334f : A * 1.2732395f * 0.33f;
+  return _Angle < 0.f ? -Ratio : Ratio;
+}
+
+FLOAT GetNavStopScale(FLOAT _Distance, FLOAT _StopStride) {
+  // Without a stop animation there is no stride to scale.
+  return _StopStride > 0.f ? _Distance / _StopStride : 1.f;
+}
+
+void PlanNavStrides(FGloamNavAnimContext& _Context, const FVector& _From, const FVector& _Goal, UBOOL _bMustStop,
+                    UBOOL _bPassThrough, INT _EndFoot) {
+  _Context.mbLeftFirst = _Context.mFoot == 2;
+  _Context.mStartLocation = _From;
+  _Context.mGoal = _Goal;
+  FVector Direction(_Goal.X - _From.X, _Goal.Y - _From.Y, 0.f);
+  const FLOAT Distance = Direction.Size();
+  const FLOAT SizeSquared = Direction.SizeSquared();
+  if (SizeSquared < 1e-8f) Direction = FVector(0.f, 0.f, 0.f);
+  else if (SizeSquared != 1.f) Direction /= appSqrt(SizeSquared);
+  _Context.mAdjustedGoal = _bMustStop && !_bPassThrough ? _Goal - Direction * _Context.mStopStride : _Goal;
+  _Context.mStepCount = 0;
+  const FLOAT First = _Context.mbLeftFirst ? _Context.mStrideLeft : _Context.mStrideRight;
+  const FLOAT Pair = _Context.mStrideLeft + _Context.mStrideRight;
+  if (!_bMustStop || _bPassThrough || Distance >= 0.5f * First + _Context.mStopStride) {
+    const FLOAT B = FVector(_Context.mAdjustedGoal.X - _From.X, _Context.mAdjustedGoal.Y - _From.Y, 0.f).Size();
+    // No strides to count with: the plan walks at its own rate.
+    if (Pair <= 0.f) {
+      _Context.mStrideScale = 1.f;
+      return;
+    }
+    const INT C = (INT)(B / Pair);
+    FLOAT E, D;
+    if (B - C * Pair >= First) {
+      _Context.mStepCount = 2 * C + 1;
+      E = C * Pair + First;
+      D = (C + 1) * Pair;
+    } else {
+      _Context.mStepCount = 2 * C;
+      E = C * Pair;
+      D = C * Pair + First;
+    }
+    if (_EndFoot != 1 && _EndFoot != 2) {
+      if (B - E >= D - B) ++_Context.mStepCount;
+      else D = E;
+    } else {
+      const INT Wanted = ((_Context.mFoot == 2 && _EndFoot == 1) || (_Context.mFoot == 3 && _EndFoot == 2)) ? 0 : 1;
+      if ((_Context.mStepCount & 1) == Wanted) D = E;
+      else ++_Context.mStepCount;
+    }
+    _Context.mStrideScale = D > 0.f ? B / D : 1.f;
+  } else {
+    // A stride of 0 cannot be scaled to the distance.
+    _Context.mStrideScale = First > 0.f ? Distance / First : 1.f;
+  }
+}
+
+FLOAT GetNavCornerScale(FLOAT _ArcLength, FLOAT _StrideLeft, FLOAT _StrideRight) {
+  const FLOAT Pair = _StrideLeft + _StrideRight;
+  if (Pair <= 0.f || _ArcLength <= 0.f) return 1.f;
+  // n strides, an even count: n / 2 pairs, or one stride less or more.
+  INT N = 2 * (INT)appRound(_ArcLength / Pair);
+  if (N < 2) N = 2;
+  const FLOAT Pairs = 0.5f * N * Pair;
+  const FLOAT Lengths[3] = {Pairs, Pairs - _StrideRight, Pairs + _StrideLeft};
+  FLOAT Best = 1.f, BestError = -1.f;
+  for (FLOAT Length : Lengths) {
+    if (Length <= 0.f) continue;
+    const FLOAT Scale = _ArcLength / Length;
+    if (BestError < 0.f || Abs(Scale - 1.f) < BestError) {
+      BestError = Abs(Scale - 1.f);
+      Best = Scale;
+    }
+  }
+  return Best;
+}
+
+// -- Shared state steps ----------------------------------------------------------------------------
+
+namespace {
+
+struct FNavAnimEnd {
+  INT Anim;
+  FName (*Notify)();
+};
+const FNavAnimEnd GNavAnimEnds[] = {
+    {NAVANIM_Turn, &NPCAnimNotify::TurnOnSpotAnimEnd},
+    {NAVANIM_Turn, &NPCAnimNotify::PlantTurnAnimEnd},
+    {NAVANIM_Idle2Move, &NPCAnimNotify::Idle2MoveAnimEnd},
+    {NAVANIM_Move2Idle, &NPCAnimNotify::Move2IdleAnimEnd},
+    {NAVANIM_MoveVariety, &NPCAnimNotify::MoveVarietyAnimEnd},
+    {NAVANIM_StrafeTransition, &NPCAnimNotify::StrafeMoveTransitionAnimEnd},
+    {NAVANIM_Stairs, &NPCAnimNotify::StairsAnimEnd},
+    {NAVANIM_FillIn, &NPCAnimNotify::FillInAnimEnd},
+};
+
+FVector LookAheadPoint(const AGloamPawn_NPC* _NPC, const FVector& _Towards) {
+  FVector Direction(_Towards.X - _NPC->Location.X, _Towards.Y - _NPC->Location.Y, 0.f);
+  Direction = Direction.SizeSquared() > 1e-8f ? Direction / Direction.Size() : _NPC->Rotation.Vector();
+  return _NPC->Location + Direction * 100.f;
+}
+
+// The horizontal length of the root motion of the stop animation of the movement mode.
+FLOAT MeasureStopStride(const UGloamNPCAnimComponent* _Component) {
+  const AGloamPawn_NPC* NPC = _Component ? _Component->mOwnerPawn : nullptr;
+  if (!NPC || !NPC->Mesh) return 0.f;
+  const TCHAR* Name = _Component->mPreviousMovementMode == 1 ? TEXT("MoveStop_RtPass_Lt0")
+                      : _Component->mPreviousMovementMode == 2 ? TEXT("RunStop") : nullptr;
+  UAnimSequence* Stop = Name ? NPC->Mesh->FindAnimSequence(FName(Name)) : nullptr;
+  if (!Stop) return 0.f;
+  FBoneAtom Start, End;
+  const FBoneAtom Reference;
+  if (!Stop->SampleTrack(0, 0.f, Reference, Start) || !Stop->SampleTrack(0, Stop->SequenceLength, Reference, End)) return 0.f;
+  const FVector Delta = End.Translation - Start.Translation;
+  return FVector(Delta.X, Delta.Y, 0.f).Size();
+}
+
+}  // namespace
+
+AGloamPawn_NPC* FGloamNavState::GetNPC() const {
+  return mContext && mContext->mComponent ? mContext->mComponent->mOwnerPawn : nullptr;
+}
+
+void FGloamNavState::OnEnter() {
+  mbAnimEnded = FALSE;
+  mFrames = 0;
+  UGloamNPCAnimComponent* Component = GetComponent();
+  if (!Component || !mContext) return;
+  if (GetNavAnim() >= 0) Component->mNavAnimState = (BYTE)GetNavAnim();
+  if (GetEntryMovementState() >= 0) mContext->mMovementState = GetEntryMovementState();
+}
+
+void FGloamNavState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
+  _Out = FGameStateTransition();
+  if (FGameStateFactory Next = NextState()) _Out = FGameStateTransition::Replace(Next, reinterpret_cast<QWORD>(mContext));
+}
+
+void FGloamNavState::OnAnimNotify(FName _Notify) {
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  if (!Component) return;
+  for (const FNavAnimEnd& End : GNavAnimEnds) {
+    if (End.Anim == Component->mNavAnimState && End.Notify() == _Notify) mbAnimEnded = TRUE;
+  }
+}
+
+UBOOL FGloamNavState::HasMoveOrder() const {
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  return Component && (Component->mFlags & (UGloamNPCAnimComponent::NPCANIMFLAG_DestinationA | UGloamNPCAnimComponent::NPCANIMFLAG_DestinationB));
+}
+
+UBOOL FGloamNavState::GetGoal(FVector& _Out) const {
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  return Component && Component->GetDestination(_Out);
+}
+
+UBOOL FGloamNavState::IsGoalFar() const {
+  const AGloamPawn_NPC* NPC = GetNPC();
+  FVector Goal;
+  if (!NPC || !GetGoal(Goal)) return FALSE;
+  const FVector Delta = Goal - NPC->Location;
+  const FLOAT HalfHeight = NPC->CylinderComponent ? NPC->CylinderComponent->CollisionHeight : 0.f;
+  return FVector(Delta.X, Delta.Y, 0.f).SizeSquared() > 81.f || Abs(Delta.Z) > 2.f * HalfHeight;
+}
+
+UBOOL FGloamNavState::IsCustomActionPlaying() const {
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  return Component && (Component->mRequestFlags & UGloamNPCAnimComponent::REQFLAG_ActionPlaying);
+}
+
+FGameStateFactory FGloamNavState::Fallback() const {
+  if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
+  if (!HasMoveOrder() || !IsGoalFar()) return nullptr;
+  return &ConstructGameState<FGloamNavRoot>;
+}
+
+// -- The states -------------------------------------------------------------------------------------
+
+#define NAV_ANIM(Name, Anim, Movement)                                   \
+  INT Name::GetNavAnim() const { return Anim; }                         \
+  INT Name::GetEntryMovementState() const { return Movement; }
+NAV_ANIM(FGloamNavRoot, -1, 0)
+NAV_ANIM(FGloamNavIdle, NAVANIM_Idle, NPCMOVE_Idle)
+NAV_ANIM(FGloamNavHold, -1, -1)
+NAV_ANIM(FGloamNavTurnOnSpot, -1, NPCMOVE_TurnOnSpot)
+NAV_ANIM(FGloamNavStart, NAVANIM_Idle2Move, NPCMOVE_MoveStart)
+NAV_ANIM(FGloamNavStop, NAVANIM_Move2Idle, NPCMOVE_MoveStop)
+NAV_ANIM(FGloamNavCustomAction, -1, -1)
+NAV_ANIM(FGloamNavMove, NAVANIM_Walk, NPCMOVE_Move)
+NAV_ANIM(FGloamNavPlantTurn, NAVANIM_Turn, NPCMOVE_PlantTurn)
+NAV_ANIM(FGloamNavIdleAgain, NAVANIM_Idle, NPCMOVE_Idle)
+NAV_ANIM(FGloamNavStairs, NAVANIM_Stairs, NPCMOVE_Move)
+NAV_ANIM(FGloamNavAdjust, NAVANIM_Adjust, NPCMOVE_Adjust)
+NAV_ANIM(FGloamNavFillIn, NAVANIM_FillIn, -1)
+NAV_ANIM(FGloamNavMoveCorner, NAVANIM_Walk, NPCMOVE_Move)
+NAV_ANIM(FGloamNavStepTo, -1, NPCMOVE_Idle)
+NAV_ANIM(FGloamNavStrafe, NAVANIM_StrafeTransition, -1)
+#undef NAV_ANIM
+
+void FGloamNavRoot::OnEnter() {
+  FGloamNavState::OnEnter();
+  UGloamNPCAnimComponent* Component = GetComponent();
+  AGloamPawn_NPC* NPC = GetNPC();
+  if (!Component || !mContext) return;
+  Component->mMovementMode = 4;
+  if (NPC) {
+    NPC->Velocity = NPC->Acceleration = FVector(0.f, 0.f, 0.f);
+    mContext->mRootLocation = NPC->Location;
+  }
+}
+void FGloamNavRoot::Update(FLOAT /*_DeltaTime*/) { ++mFrames; }
+FGameStateFactory FGloamNavRoot::NextState() {
+  // A frame here at least: a state falling back at once does not spin through the root.
+  if (mFrames < 1) return nullptr;
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  const UBOOL bReady = Component && Component->IsNavigationRootActive() && Component->IsAnimNavigationEnabled();
+  return bReady ? &ConstructGameState<FGloamNavIdle> : nullptr;
+}
+
+void FGloamNavIdle::OnEnter() {
+  FGloamNavState::OnEnter();
+  if (UGloamNPCAnimComponent* Component = GetComponent()) Component->mMovementMode = 0;
+  if (mContext) mContext->mFoot = 4;
+  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->Velocity = NPC->Acceleration = FVector(0.f, 0.f, 0.f);
+}
+void FGloamNavIdle::Update(FLOAT /*_DeltaTime*/) {}
+FGameStateFactory FGloamNavIdle::NextState() {
+  if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  const AGloamPawn_NPC* NPC = GetNPC();
+  FVector Goal;
+  if (Component && NPC && HasMoveOrder() && IsGoalFar() && GetGoal(Goal)) {
+    if (Component->mFlags & (1u << 5)) return &ConstructGameState<FGloamNavHold>;
+    const FVector Delta = Goal - NPC->Location;
+    const FLOAT Across = FVector(Delta.X, Delta.Y, 0.f).Size();
+    const FLOAT HalfHeight = NPC->CylinderComponent ? NPC->CylinderComponent->CollisionHeight : 0.f;
+    const UBOOL bShortStep = !(Component->mFlags & UGloamNPCAnimComponent::NPCANIMFLAG_RequestBit18) && Across > 0.1f &&
+                             Across <= 50.f && Abs(Delta.Z) <= 1.1f * HalfHeight;
+    if (bShortStep) return &ConstructGameState<FGloamNavStepTo>;
+    const FLOAT Angle = NPCAnimSignedAngle(NPC->Rotation, Delta, TRUE);
+    if (Abs(Angle) >= Component->mTurnThreshold * 0.017453292f) return &ConstructGameState<FGloamNavTurnOnSpot>;
+    return &ConstructGameState<FGloamNavStart>;
+  }
+  return Fallback();
+}
+
+void FGloamNavHold::OnEnter() { FGloamNavState::OnEnter(); }
+void FGloamNavHold::Update(FLOAT /*_DeltaTime*/) {}
+FGameStateFactory FGloamNavHold::NextState() {
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  if (Component && (Component->mFlags & (1u << 5))) return Fallback();
+  return &ConstructGameState<FGloamNavIdle>;
+}
+
+void FGloamNavTurnOnSpot::OnEnter() {
+  FGloamNavState::OnEnter();
+  UGloamNPCAnimComponent* Component = GetComponent();
+  AGloamPawn_NPC* NPC = GetNPC();
+  if (!Component || !NPC) return;
+  FVector Focus;
+  if (!GetGoal(Focus)) Focus = NPC->Location + NPC->Rotation.Vector();
+  const FLOAT Angle = NPCAnimSignedAngle(NPC->Rotation, Focus - NPC->Location, TRUE);
+  Component->mPreviousMovementMode = Component->mMovementMode;
+  if (Abs(Angle) >= Component->mTurnThreshold * 0.017453292f) {
+    Component->mNavAnimState = NAVANIM_Turn;
+    MarkNPCAnimVariable(NPC, TEXT("//TurnOnSpotRoot"));
+    SetNPCAnimVariableFloat(NPC, TEXT("PlantTurn_bReplay"), 1.f);
+    Component->mTreeValues.TurnOnSpotRatio = GetTurnOnSpotRatio(Angle);
+  } else {
+    // Too small to play: over at once.
+    mbAnimEnded = TRUE;
+  }
+  Component->mLookAtPoint = LookAheadPoint(NPC, Focus);
+}
+void FGloamNavTurnOnSpot::Update(FLOAT /*_DeltaTime*/) {}
+FGameStateFactory FGloamNavTurnOnSpot::NextState() {
+  // Idle takes the start once the NPC faces his goal.
+  if (mbAnimEnded) return &ConstructGameState<FGloamNavIdle>;
+  return IsCustomActionPlaying() ? &ConstructGameState<FGloamNavCustomAction> : nullptr;
+}
+
+void FGloamNavStart::OnEnter() {
+  FGloamNavState::OnEnter();
+  UGloamNPCAnimComponent* Component = GetComponent();
+  AGloamPawn_NPC* NPC = GetNPC();
+  FVector Goal;
+  if (!Component || !NPC || !mContext || !GetGoal(Goal)) return;
+  Component->mMovementMode = 3;
+  if (mContext->mFoot != 2 && mContext->mFoot != 3) mContext->mFoot = 3;
+  mContext->mStrideLeft = mContext->mStrideRight = NPC->mLocomotionDistance;
+  mContext->mStopStride = MeasureStopStride(Component);
+  if (!mContext->mbHoldPlan || mContext->mGoal != Goal) PlanNavStrides(*mContext, NPC->Location, Goal, TRUE, FALSE, 0);
+  Component->mTreeValues.StartTurnAngle = NPCAnimSignedAngle(NPC->Rotation, Goal - NPC->Location, TRUE);
+  MarkNPCAnimVariable(NPC, TEXT("//StartSpeedRoot"));
+  Component->mLookAtPoint = LookAheadPoint(NPC, Goal);
+  Component->mTreeValues.MoveSetPlayRate = mContext->mStrideScale;
+}
+void FGloamNavStart::Update(FLOAT /*_DeltaTime*/) { ++mFrames; }
+FGameStateFactory FGloamNavStart::NextState() {
+  // The start plays out first.
+  if (!mbAnimEnded) return IsCustomActionPlaying() ? &ConstructGameState<FGloamNavCustomAction> : nullptr;
+  if (HasMoveOrder() && IsGoalFar()) return &ConstructGameState<FGloamNavMove>;
+  return &ConstructGameState<FGloamNavStop>;
+}
+
+void FGloamNavStop::OnEnter() {
+  FGloamNavState::OnEnter();
+  UGloamNPCAnimComponent* Component = GetComponent();
+  AGloamPawn_NPC* NPC = GetNPC();
+  if (!Component || !NPC || !mContext) return;
+  mContext->mStopLocation = NPC->Location;
+  if (Component->mMovementMode != 1 && Component->mMovementMode != 2) Component->mMovementMode = 1;
+  mContext->mStopStride = MeasureStopStride(Component);
+  mContext->mStrideScale = 1.f;
+  FVector Goal;
+  if (HasMoveOrder() && GetGoal(Goal)) {
+    mContext->mGoal = Goal;
+    mContext->mStrideScale = GetNavStopScale(FVector(Goal.X - NPC->Location.X, Goal.Y - NPC->Location.Y, 0.f).Size(), mContext->mStopStride);
+  } else {
+    Goal = NPC->Location + NPC->Rotation.Vector();
+  }
+  Component->mTreeValues.StopTurnAngle = Clamp(NPCAnimSignedAngle(NPC->Rotation, Goal - NPC->Location, TRUE), -1.5707964f, 1.5707964f);
+  Component->mLookAtPoint = LookAheadPoint(NPC, Goal);
+  MarkNPCAnimVariable(NPC, TEXT("//Move2IdleRoot"));
+  const TCHAR* Timer = Component->mPreviousMovementMode == 2 ? TEXT("//RunStopAny/SetTime")
+                       : (mContext->mFoot == 0 || mContext->mFoot == 3) ? TEXT("//MoveStopRight/SetTime")
+                                                                         : TEXT("//MoveStopLeft/SetTime");
+  SetNPCAnimVariableFloat(NPC, Timer, mContext->mStopStartTime);
+}
+void FGloamNavStop::Update(FLOAT /*_DeltaTime*/) {}
+FGameStateFactory FGloamNavStop::NextState() {
+  if (mbAnimEnded) return &ConstructGameState<FGloamNavIdle>;
+  if (HasMoveOrder() && IsGoalFar() && mFrames > 0) return &ConstructGameState<FGloamNavStart>;
+  return Fallback();
+}
+
+void FGloamNavCustomAction::OnEnter() { FGloamNavState::OnEnter(); }
+void FGloamNavCustomAction::Update(FLOAT /*_DeltaTime*/) { ++mFrames; }
+FGameStateFactory FGloamNavCustomAction::NextState() {
+  if (IsCustomActionPlaying()) return nullptr;
+  if (HasMoveOrder() && IsGoalFar()) return &ConstructGameState<FGloamNavMove>;
+  return &ConstructGameState<FGloamNavIdle>;
+}
+
+void FGloamNavMove::OnEnter() {
+  FGloamNavState::OnEnter();
+  UGloamNPCAnimComponent* Component = GetComponent();
+  AGloamPawn_NPC* NPC = GetNPC();
+  FVector Goal;
+  if (!Component || !NPC || !mContext || !HasMoveOrder() || !GetGoal(Goal)) return;
+  // Without strides the previous plan stands.
+  if (NPC->mLocomotionDistance <= 0.f) return;
+  mContext->mStrideLeft = mContext->mStrideRight = NPC->mLocomotionDistance;
+  mContext->mStopStride = MeasureStopStride(Component);
+  PlanNavStrides(*mContext, NPC->Location, Goal, TRUE, FALSE, 0);
+  Component->mTreeValues.MoveSetPlayRate = mContext->mStrideScale;
+}
+void FGloamNavMove::Update(FLOAT /*_DeltaTime*/) {
+  if (UGloamNPCAnimComponent* Component = GetComponent()) {
+    if (mContext) Component->mTreeValues.MoveSetPlayRate = mContext->mStrideScale;
+  }
+}
+FGameStateFactory FGloamNavMove::NextState() {
+  if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
+  if (!HasMoveOrder() || !IsGoalFar()) return &ConstructGameState<FGloamNavStop>;
+  return nullptr;
+}
+
+void FGloamNavPlantTurn::OnEnter() {
+  FGloamNavState::OnEnter();
+  UGloamNPCAnimComponent* Component = GetComponent();
+  AGloamPawn_NPC* NPC = GetNPC();
+  FVector Goal;
+  if (!Component || !NPC || !mContext) return;
+  if (mContext->mFoot == 2) MarkNPCAnimVariable(NPC, TEXT("//WideTurnLeftRoot"));
+  else if (mContext->mFoot == 3) MarkNPCAnimVariable(NPC, TEXT("//WideTurnRightRoot"));
+  const FLOAT Angle = GetGoal(Goal) ? NPCAnimSignedAngle(NPC->Rotation, Goal - NPC->Location, TRUE) : 0.f;
+  const UBOOL bWide = (mContext->mFoot == 2 && Angle <= -1.3962635f) || (mContext->mFoot == 3 && Angle >= 1.3962635f);
+  if (bWide) Component->mTreeValues.PlantAndTurnFlags |= 1u;
+  else Component->mTreeValues.PlantAndTurnFlags &= ~1u;
+  Component->mTreeValues.PlantAndTurnAngle = Angle;
+}
+void FGloamNavPlantTurn::Update(FLOAT /*_DeltaTime*/) {}
+FGameStateFactory FGloamNavPlantTurn::NextState() { return mbAnimEnded ? &ConstructGameState<FGloamNavMove> : nullptr; }
+
+void FGloamNavIdleAgain::OnEnter() {
+  FGloamNavState::OnEnter();
+  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->Velocity = NPC->Acceleration = FVector(0.f, 0.f, 0.f);
+}
+void FGloamNavIdleAgain::Update(FLOAT /*_DeltaTime*/) {}
+FGameStateFactory FGloamNavIdleAgain::NextState() { return HasMoveOrder() ? &ConstructGameState<FGloamNavMove> : nullptr; }
+
+void FGloamNavStairs::OnEnter() { FGloamNavState::OnEnter(); }
+void FGloamNavStairs::Update(FLOAT /*_DeltaTime*/) {
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  if (!Component) return;
+  const UBOOL bUp = (Component->mTreeValues.StairsFlags & 2u) != 0;
+  MarkNPCAnimVariable(GetNPC(), bUp ? TEXT("//MoveStairsUpLoop") : TEXT("//MoveStairsDownLoop"));
+}
+FGameStateFactory FGloamNavStairs::NextState() { return HasMoveOrder() ? &ConstructGameState<FGloamNavMove> : Fallback(); }
+
+void FGloamNavAdjust::OnEnter() {
+  FGloamNavState::OnEnter();
+  if (UGloamNPCAnimComponent* Component = GetComponent()) Component->mMovementMode = 2;
+}
+void FGloamNavAdjust::Update(FLOAT /*_DeltaTime*/) {}
+FGameStateFactory FGloamNavAdjust::NextState() {
+  if (mbAnimEnded || !IsGoalFar()) return &ConstructGameState<FGloamNavIdle>;
+  return HasMoveOrder() ? &ConstructGameState<FGloamNavStart> : Fallback();
+}
+
+void FGloamNavFillIn::OnEnter() { FGloamNavState::OnEnter(); }
+void FGloamNavFillIn::Update(FLOAT /*_DeltaTime*/) {}
+FGameStateFactory FGloamNavFillIn::NextState() { return mbAnimEnded ? &ConstructGameState<FGloamNavMove> : Fallback(); }
+
+void FGloamNavMoveCorner::OnEnter() {
+  FGloamNavState::OnEnter();
+  if (!mContext) return;
+  mContext->mPathMode = 1;
+  mContext->mCornerData.Radius = Min(0.5f * mContext->mCornerData.ArcLength, 50.f);
+  mContext->mStrideScale = GetNavCornerScale(mContext->mCornerData.ArcLength, mContext->mStrideLeft, mContext->mStrideRight);
+}
+void FGloamNavMoveCorner::Update(FLOAT /*_DeltaTime*/) {
+  if (UGloamNPCAnimComponent* Component = GetComponent()) {
+    if (mContext) Component->mTreeValues.MoveSetPlayRate = mContext->mStrideScale;
+  }
+}
+FGameStateFactory FGloamNavMoveCorner::NextState() {
+  if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
+  if (!HasMoveOrder() || !IsGoalFar()) return &ConstructGameState<FGloamNavStop>;
+  return nullptr;
+}
+
+void FGloamNavStepTo::OnEnter() { FGloamNavState::OnEnter(); }
+void FGloamNavStepTo::Update(FLOAT _DeltaTime) {
+  AGloamPawn_NPC* NPC = GetNPC();
+  FVector Goal;
+  if (!NPC || !GetGoal(Goal)) {
+    mbAnimEnded = TRUE;
+    return;
+  }
+  const FVector Delta(Goal.X - NPC->Location.X, Goal.Y - NPC->Location.Y, 0.f);
+  const FLOAT Distance = Delta.Size();
+  const FLOAT Travel = 500.f * _DeltaTime;
+  // Closer than a frame's travel: onto the target.
+  if (Distance <= Travel) {
+    NPC->SetLocation(FVector(Goal.X, Goal.Y, NPC->Location.Z));
+    mbAnimEnded = TRUE;
+  } else {
+    NPC->SetLocation(NPC->Location + Delta * (Travel / Distance));
+  }
+}
+FGameStateFactory FGloamNavStepTo::NextState() {
+  if (!mbAnimEnded) return nullptr;
+  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->Velocity = NPC->Acceleration = FVector(0.f, 0.f, 0.f);
+  return &ConstructGameState<FGloamNavIdle>;
+}
+
+void FGloamNavStrafe::OnEnter() {
+  FGloamNavState::OnEnter();
+  if (mContext) mContext->mbPlanLocked = TRUE;
+}
+void FGloamNavStrafe::Update(FLOAT /*_DeltaTime*/) {}
+FGameStateFactory FGloamNavStrafe::NextState() {
+  if (mbAnimEnded && HasMoveOrder() && IsGoalFar()) return &ConstructGameState<FGloamNavMove>;
+  return Fallback();
 }

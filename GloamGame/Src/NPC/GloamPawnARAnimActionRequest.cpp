@@ -28,7 +28,7 @@ UBOOL UGloamPawnARAnimActionRequest::QueueOn(AGloamPawn_NPC* _Pawn) {
 UBOOL UGloamPawnARAnimActionRequest::IsAnimationDone() const {
   if (!mAnimRequest) return TRUE;
   if (IsQueued()) return FALSE;
-  return !mAnimRequest->IsActive();
+  return mAnimRequest->IsIdle();
 }
 
 void UGloamPawnARAnimActionRequest::Start() {

@@ -132,7 +132,7 @@ UBOOL UGloamPawnARPlayCA::HasAnimInstanceEnded() const {
 
 UBOOL UGloamPawnARPlayCA::HasAnimationFinished() const {
   if (mAnimInstance) {
-    return mAnimInstance->mState == NPCANIMREQ_Idle || (mAnimInstance->mState == NPCANIMREQ_Ended && !mbLooped);
+    return mAnimInstance->mState == NPCANIMREQ_Idle || (mAnimInstance->mState == NPCANIMREQ_Ending && !mbLooped);
   }
   return !(mPlayState == PLAYCA_Pending || mPlayState == PLAYCA_StartClip || mPlayState == PLAYCA_Finished);
 }
@@ -187,10 +187,10 @@ void UGloamPawnARPlayCA::StepClipMachine(FLOAT _DeltaTime) {
         mPlayState = PLAYCA_Finished;
         break;
       }
-      mAnimInstance->Tick(_DeltaTime);
+      mAnimInstance->Update(_DeltaTime);
       mCurrentTime = mAnimInstance->mTime;
       const INT State = mAnimInstance->mState;
-      mbPlaying = State != NPCANIMREQ_Idle && State != NPCANIMREQ_Ended;
+      mbPlaying = State != NPCANIMREQ_Idle && State != NPCANIMREQ_Ending;
       if (mbPlaying) {
         if (mbPaused) {
           mAnimInstance->Pause();
@@ -215,7 +215,7 @@ void UGloamPawnARPlayCA::StepClipMachine(FLOAT _DeltaTime) {
       break;
     }
     case PLAYCA_Paused:
-      if (mAnimInstance && mAnimInstance->mState == NPCANIMREQ_Started) mAnimInstance->Pause();
+      if (mAnimInstance && mAnimInstance->mState == NPCANIMREQ_Running) mAnimInstance->Pause();
       break;
     case PLAYCA_Finished:
       StopAnimation();

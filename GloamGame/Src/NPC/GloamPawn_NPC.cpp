@@ -543,3 +543,9 @@ UBOOL AGloamPawn_NPC::HasStopped() const {
                             Mesh->PreviousRootMotionMode != RMM_Ignore;
   return !bRootMotion || Velocity.SizeSquared2D() < 1.f;
 }
+
+void AGloamPawn_NPC::SetEyeEffectEnabled(UBOOL _bEnabled) {
+  // Only in a game: the eyes are the HUD's to draw.
+  if (!GCurrentGameInfo) return;
+  mbEyeEffectEnabled = _bEnabled;
+}

@@ -103,6 +103,7 @@ UBOOL AGloamPawn_NPC::IsControllerRunning() const {
 
 void AGloamPawn_NPC::TickSpecial(FLOAT _DeltaSeconds) {
   mFrameTime = _DeltaSeconds;
+  if (mCountdown > 0.f) mCountdown -= _DeltaSeconds;
   // The prop actions its animation recorded are replayed, and the list forgets them.
   ReplayPropActions();
   // So are the weapon bindings: a drawn sword counts from the frame after its notify.

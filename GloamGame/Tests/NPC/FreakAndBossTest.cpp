@@ -374,3 +374,25 @@ TEST_F(FreakAndBossTest, ShotsCountDownToZeroAndTheCooldownRunsWhilePositive) {
 }
 
 }  // namespace
+
+TEST_F(FreakAndBossTest, OverrideState6IsDeadNotCrippledAndOnlyAFreakLiesInert) {
+  AGloamPawn_Freak* Freak = SpawnFreak(0.5f);
+  auto* NPC = Spawn<AGloamPawn_NPC>(FVector(0.f, 300.f, 100.f));
+  ASSERT_TRUE(Freak && NPC);
+  for (AGloamPawn_NPC* Pawn : {(AGloamPawn_NPC*)Freak, NPC}) {
+    Pawn->mOverrideState = AGloamPawn_NPC::NPCOVERRIDE_Dead;
+    Pawn->SetPhysics(PHYS_None);
+    EXPECT_TRUE(Pawn->IsDead());
+    EXPECT_FALSE(Pawn->IsCrippled());
+  }
+  EXPECT_TRUE(Freak->IsFreakInertState());
+  EXPECT_FALSE(NPC->IsFreakInertState());
+  Freak->SetPhysics(PHYS_Falling);
+  EXPECT_FALSE(Freak->IsFreakInertState()) << "still falling";
+
+  // The countdown runs down with his tick while positive.
+  NPC->mCountdown = 0.05f;
+  EXPECT_TRUE(NPC->IsCountdownActive());
+  NPC->TickSpecial(0.1f);
+  EXPECT_FALSE(NPC->IsCountdownActive());
+}

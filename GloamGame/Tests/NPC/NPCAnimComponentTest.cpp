@@ -27,11 +27,14 @@ namespace {
 // Records what the runner and RunNPCAnimRequest ask of it.
 class FRecordingRequest : public FGloamNPCAnimRequest {
 public:
-  UBOOL CanStart() const override {
+  UBOOL CanStart() override {
     Calls.AddItem(FString(TEXT("CanStart")));
     return bCanStart;
   }
-  void Start() override { Calls.AddItem(FString::Printf("Start %d", mState)); }
+  void Start() override {
+    Calls.AddItem(FString::Printf("Start %d", mState));
+    FGloamNPCAnimRequest::Start();
+  }
   void Resume() override {
     Calls.AddItem(FString(TEXT("Resume")));
     FGloamNPCAnimRequest::Resume();
@@ -40,8 +43,14 @@ public:
     Calls.AddItem(FString::Printf("Stop %d", mState));
     FGloamNPCAnimRequest::Stop();
   }
-  void Tick(FLOAT) override { Calls.AddItem(FString(TEXT("Tick"))); }
-  DWORD GetOccupiedBody() const override { return Body; }
+  DWORD Update(FLOAT) override {
+    Calls.AddItem(FString(TEXT("Update")));
+    return Body;
+  }
+  void Reset() override {
+    Calls.AddItem(FString(TEXT("Reset")));
+    FGloamNPCAnimRequest::Reset();
+  }
   FString Joined() const {
     FString Out;
     for (INT i = 0; i < Calls.Num(); ++i) Out += (i ? FString(TEXT(", ")) : FString()) + Calls(i);
@@ -77,7 +86,7 @@ protected:
     NPC->mAnimComponent = Component;
   }
 
-  FGloamNPCNavigationContext& Context() { return *Component->mStateContext; }
+  FGloamNavAnimContext& Context() { return *Component->mStateContext; }
 
   AWorldLifeTestGameInfo* Game = nullptr;
   AGloamPawn_NPC* NPC = nullptr;
@@ -92,12 +101,13 @@ TEST_F(NPCAnimComponentTest, RunResumesAPausedRequestWithoutItsStartTestAndResta
     INT StateAfter;
   };
   const FCase Cases[] = {
-      {NPCANIMREQ_Paused, TRUE, TEXT("Resume"), NPCANIMREQ_Started},
-      {NPCANIMREQ_Started, TRUE, TEXT("Stop 1, CanStart, Start 1"), NPCANIMREQ_Started},
-      {NPCANIMREQ_Ended, TRUE, TEXT("Stop 3, CanStart, Start 1"), NPCANIMREQ_Started},
-      {NPCANIMREQ_Idle, TRUE, TEXT("CanStart, Start 1"), NPCANIMREQ_Started},
-      // A refused start leaves it started, not played.
-      {NPCANIMREQ_Idle, FALSE, TEXT("CanStart"), NPCANIMREQ_Started},
+      {NPCANIMREQ_Paused, TRUE, TEXT("Resume"), NPCANIMREQ_Running},
+      // A running one is paused by its stop, then started again.
+      {NPCANIMREQ_Running, TRUE, TEXT("Stop 2, CanStart, Start 1"), NPCANIMREQ_Running},
+      {NPCANIMREQ_Ending, TRUE, TEXT("Stop 4, CanStart, Start 1"), NPCANIMREQ_Running},
+      {NPCANIMREQ_Idle, TRUE, TEXT("CanStart, Start 1"), NPCANIMREQ_Running},
+      // A refused start leaves it starting, retried by the runner.
+      {NPCANIMREQ_Idle, FALSE, TEXT("CanStart"), NPCANIMREQ_Starting},
   };
   for (const FCase& Case : Cases) {
     FRecordingRequest Request;
@@ -108,36 +118,56 @@ TEST_F(NPCAnimComponentTest, RunResumesAPausedRequestWithoutItsStartTestAndResta
     EXPECT_EQ(Request.mState, Case.StateAfter) << "from state " << Case.State;
   }
   FRecordingRequest Request;
-  Request.mState = NPCANIMREQ_Started;
+  Request.mState = NPCANIMREQ_Running;
   StopNPCAnimRequest(Component, Request);
-  EXPECT_EQ(Request.Joined(), FString(TEXT("Stop 1")));
+  EXPECT_EQ(Request.mState, NPCANIMREQ_Paused);
+  Request.mState = NPCANIMREQ_Idle;
+  StopNPCAnimRequest(Component, Request);
   EXPECT_EQ(Request.mState, NPCANIMREQ_Idle);
 }
 
-TEST_F(NPCAnimComponentTest, TheRunnerBindsElevenSlotsAndItsBitsDriveTheBodyBlends) {
+TEST_F(NPCAnimComponentTest, TheRunnerHoldsOneRequestPerKindAndUpdatesThemByState) {
   FGloamNPCAnimRequestRunner& Runner = Component->GetRequestRunner();
-  for (INT i = 0; i < NPCANIMSLOT_Count; ++i) {
-    ASSERT_NE(Runner.mSlots[i], nullptr) << i;
-    EXPECT_EQ(Runner.mSlots[i]->mComponent, Component) << i;
+  for (INT Kind = 0; Kind < NPCANIMKIND_Count; ++Kind) {
+    ASSERT_NE(Runner.mSlots[Kind], nullptr) << Kind;
+    EXPECT_EQ(Runner.mSlots[Kind]->mKind, Kind);
+    EXPECT_EQ(Runner.mSlots[Kind]->mComponent, Component) << Kind;
   }
-  EXPECT_EQ(Runner.mSlots[NPCANIMSLOT_Stance], NPCAnimGetStanceRequest(Component));
-  EXPECT_EQ(Runner.mSlots[NPCANIMSLOT_Shared], NPCAnimGetSharedRequest(Component));
-  EXPECT_EQ(Runner.mSlots[NPCANIMSLOT_Dragged], NPCAnimGetDraggedRequest(Component));
+  EXPECT_EQ(Runner.GetRequest(NPCANIMKIND_Stance), NPCAnimGetStanceRequest(Component));
+  EXPECT_EQ(Runner.GetRequest(NPCANIMKIND_Reaction), NPCAnimGetReactionRequest(Component));
+  EXPECT_EQ(Runner.GetRequest(NPCANIMKIND_Damage), NPCAnimGetDamageRequest(Component));
+  EXPECT_EQ(Runner.GetRequest(NPCANIMKIND_Investigation), NPCAnimGetInvestigationRequest(Component));
+  EXPECT_EQ(Runner.GetRequest(NPCANIMKIND_LayeredAnim), NPCAnimGetLayeredAnimRequest(Component));
   EXPECT_EQ(NPCAnimGetDamageRequest(nullptr), nullptr);
 
-  // An upper-body request in the look-at slot: only started requests tick, paused ones still hold.
   FRecordingRequest Upper;
   Upper.Body = NPCANIMBODY_Upper;
-  Runner.mSlots[NPCANIMSLOT_LookAt] = &Upper;
-  EXPECT_EQ(TickRequestRunner(Runner, 0.1f), 0u);
-  Upper.mState = NPCANIMREQ_Started;
-  EXPECT_EQ(TickRequestRunner(Runner, 0.1f), (DWORD)NPCANIMBODY_Upper);
+  Runner.mSlots[NPCANIMKIND_LookAt] = &Upper;
+  EXPECT_EQ(Runner.Update(0.1f), 0u);
+  // Starting: its start test is asked again every frame.
+  Upper.mState = NPCANIMREQ_Starting;
+  Upper.bCanStart = FALSE;
+  Runner.Update(0.1f);
+  Upper.bCanStart = TRUE;
+  Runner.Update(0.1f);
+  EXPECT_EQ(Upper.Joined(), FString(TEXT("CanStart, CanStart, Start 1")));
+  EXPECT_EQ(Runner.Update(0.1f), (DWORD)NPCANIMBODY_Upper);
+  // Paused: not updated, and reset on its third paused frame.
+  Upper.Calls.Empty();
   Upper.mState = NPCANIMREQ_Paused;
-  EXPECT_EQ(TickRequestRunner(Runner, 0.1f), (DWORD)NPCANIMBODY_Upper);
-  EXPECT_EQ(Upper.Joined(), FString(TEXT("Tick")));
+  EXPECT_EQ(Runner.Update(0.1f), 0u);
+  Runner.Update(0.1f);
+  EXPECT_EQ(Upper.mState, NPCANIMREQ_Paused);
+  Runner.Update(0.1f);
+  EXPECT_EQ(Upper.mState, NPCANIMREQ_Idle);
+  EXPECT_EQ(Upper.Joined(), FString(TEXT("Reset")));
+  EXPECT_EQ(Upper.mPausedFrames, 0);
+  // Aborting: resumed once it no longer asks to abort.
+  Upper.mState = NPCANIMREQ_Aborting;
+  Runner.Update(0.1f);
+  EXPECT_EQ(Upper.mState, NPCANIMREQ_Running);
 
   // The component's tick: the upper body leaves full weight at 5 per second, the lower stays.
-  Upper.mState = NPCANIMREQ_Started;
   Component->mUpperBodyBlend.SetNow(1.f);
   Component->mLowerBodyBlend.SetNow(1.f);
   Component->Tick(0.1f);
@@ -150,7 +180,7 @@ TEST_F(NPCAnimComponentTest, TheRunnerBindsElevenSlotsAndItsBitsDriveTheBodyBlen
   Component->Tick(0.02f);
   EXPECT_EQ(Component->mUpperBodyBlend.Rate, 10.f);
   EXPECT_FLOAT_EQ(Component->mUpperBodyBlend.Current, 0.7f);
-  Runner.mSlots[NPCANIMSLOT_LookAt] = &Runner.mLookAt;
+  Runner.mSlots[NPCANIMKIND_LookAt] = &Runner.mLookAt;
 }
 
 TEST(NPCBlendValueTest, AdvanceStepsTowardTheTargetAndLandsOnIt) {
@@ -507,7 +537,8 @@ TEST_F(NPCAnimComponentTest, StanceDataComesFromTheCurrentEntry) {
   Request.mStance = 0;
   RunNPCAnimRequest(Component, Request);
   EXPECT_EQ(NPC->mStance, 0);
-  EXPECT_EQ(Request.mState, NPCANIMREQ_Ended);
+  // Nothing to draw or stow: it is over at once.
+  EXPECT_EQ(Request.mState, NPCANIMREQ_Idle);
   EXPECT_EQ(Component->mFlags & UGloamNPCAnimComponent::NPCANIMFLAG_StanceMirrored, 0u);
 }
 

@@ -301,16 +301,16 @@ TEST_F(NPCAttackRequestTest, ABlendOfNoDurationIsInAtOnce) {
 TEST_F(NPCCustomActionRequestsTest, AnAnimationRequestCompletesOnceItsAnimationIsDone) {
   auto* Request = ConstructObject<UGloamPawnARAnimActionRequest>(NPC);
   EXPECT_TRUE(Request->IsAnimationDone()) << "nothing to play";
-  FGloamNPCAnimRequest Animation;
+  FGloamNPCAnimRecordRequest Animation;
   Request->mAnimRequest = &Animation;
   ASSERT_TRUE(Request->QueueOn(NPC));
   EXPECT_FALSE(Request->IsAnimationDone()) << "queued";
   Frame();
-  EXPECT_EQ(Animation.mState, NPCANIMREQ_Started) << "run through the pawn's holder";
+  EXPECT_EQ(Animation.mState, NPCANIMREQ_Running) << "run through the pawn's holder";
   EXPECT_TRUE(Request->IsActive());
   Frame();
   EXPECT_TRUE(Request->IsActive());
-  Animation.mState = NPCANIMREQ_Ended;
+  Animation.mState = NPCANIMREQ_Ending;
   Frame();
   EXPECT_FALSE(Request->IsActive()) << "completed";
 
@@ -319,7 +319,7 @@ TEST_F(NPCCustomActionRequestsTest, AnAnimationRequestCompletesOnceItsAnimationI
   Cancelled->mAnimRequest = &Animation;
   ASSERT_TRUE(Cancelled->QueueOn(NPC));
   Frame();
-  ASSERT_EQ(Animation.mState, NPCANIMREQ_Started);
+  ASSERT_EQ(Animation.mState, NPCANIMREQ_Running);
   Cancelled->Cancel(1);
   EXPECT_EQ(Animation.mState, NPCANIMREQ_Idle);
   EXPECT_FALSE(Cancelled->IsActive());

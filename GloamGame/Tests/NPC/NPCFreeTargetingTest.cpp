@@ -238,7 +238,7 @@ TEST_F(NPCFreeTargetingTest, LookAtFillsTheHoldersRequestOnlyForAUsableNPCAndNev
     Action->Activated();
     EXPECT_FALSE(Action->UpdateOp(0.1f)) << Case.What;
     EXPECT_EQ(Action->OutputLinks(0).bHasImpulse != 0, Case.bRequested != 0) << Case.What;
-    EXPECT_EQ(LookAt.mState, Case.bRequested ? NPCANIMREQ_Started : NPCANIMREQ_Idle) << Case.What;
+    EXPECT_EQ(LookAt.mState, Case.bRequested ? NPCANIMREQ_Running : NPCANIMREQ_Idle) << Case.What;
     if (!Case.bRequested) {
       EXPECT_EQ(LookAt.mFlags, 0xF7u) << Case.What;
       continue;
@@ -295,7 +295,7 @@ TEST_F(NPCFreeTargetingTest, TheFeedbackActionWaitsForItsNPCsAIThenHandsTheHolde
   ASSERT_TRUE(NPC->InitializeActor());
   EXPECT_TRUE(Action->UpdateOp(0.1f));
   EXPECT_EQ(Action->mNPC, NPC);
-  EXPECT_EQ(Shared.mState, NPCANIMREQ_Started);
+  EXPECT_EQ(Shared.mState, NPCANIMREQ_Running);
   EXPECT_EQ(Shared.mCode, 3);
   EXPECT_EQ(Shared.mValue, 250);
   EXPECT_EQ(Shared.mbStarted, 1);

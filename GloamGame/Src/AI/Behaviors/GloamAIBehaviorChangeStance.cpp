@@ -147,7 +147,7 @@ UBOOL UGloamAIBehaviorChangeStance::QueueStanceRequest() {
   // Props carry no item flags yet: only the behaviour's own bits say a prop comes out.
   Stance->mbProp0Out = (mStanceFlags & STANCEFLAG_Prop0Out) != 0;
   Stance->mbProp1Out = (mStanceFlags & STANCEFLAG_Prop1Out) != 0;
-  Stance->mReserved = 0;
+  Stance->mbFlagC = FALSE;
   mStanceRequest->mStanceRequest = Stance;
   mStanceRequest->QueueOn(Pawn);
   return TRUE;

@@ -39,7 +39,7 @@ FGloamNPCMoveRequest* CrossingMoveOf(AGloamPawn_NPC* _Npc) {
   return Animation && Animation->mRequestRunner ? &Animation->mRequestRunner->mMove : nullptr;
 }
 
-UBOOL IsMoveRunning(const FGloamNPCAnimRequest* _Request) { return _Request && _Request->mState == NPCANIMREQ_Started; }
+UBOOL IsMoveRunning(const FGloamNPCAnimRequest* _Request) { return _Request && _Request->mState == NPCANIMREQ_Running; }
 // Idle or paused: a request that is not playing now.
 UBOOL IsMoveIdle(const FGloamNPCAnimRequest* _Request) {
   return !_Request || _Request->mState == NPCANIMREQ_Idle || _Request->mState == NPCANIMREQ_Paused;

@@ -279,7 +279,7 @@ TEST_F(GloamBehaviorLookAimTest, TheStanceStateAsksForTheControllersStanceAndPla
   EXPECT_EQ(Animation.mTargetLocation, FVector(50, 60, 70));
   EXPECT_EQ(Animation.mRequestFlags, FGloamNPCAnimationRequest::ANIMREQ_Location | FGloamNPCAnimationRequest::ANIMREQ_Bit5);
   EXPECT_EQ(Animation.mPriority, 10);
-  EXPECT_EQ(Animation.mState, NPCANIMREQ_Started);
+  EXPECT_EQ(Animation.mState, NPCANIMREQ_Running);
   EXPECT_FALSE(State->IsDone());
 
   Pawn->mStance = 2;

@@ -275,7 +275,7 @@ TEST_F(SOPathObjectMapTest, AnNPCAtTheClosedDoorOpensItFromHisSide) {
     Behavior->Start(*Bot, Use);
     EXPECT_TRUE(Component->IsUser(Walker));
     EXPECT_TRUE(Component->IsCrossingUser(Walker));
-    EXPECT_EQ(Move().mState, NPCANIMREQ_Started);
+    EXPECT_EQ(Move().mState, NPCANIMREQ_Running);
     EXPECT_EQ(Use.StatusA, 1);
     EXPECT_FALSE(Walker->mAIFlags & NPCAI_DoorNavigation);
     EXPECT_TRUE(Behavior->CanCross(*Bot, Use));
@@ -322,7 +322,7 @@ TEST_F(SOPathObjectMapTest, OpeningTheDoorSetsItsAnimatedLeavesStartAndRateByThe
   Door->AttachComponent(Leaf);
   auto* Other = ConstructObject<USkeletalMeshComponent>(Door);
   Door->AttachComponent(Other);
-  FGloamNPCNavigationContext* Context = Walker->mAnimComponent->mStateContext;
+  FGloamNavAnimContext* Context = Walker->mAnimComponent->mStateContext;
   ASSERT_TRUE(Context);
   struct FCase {
     INT Pace;
@@ -352,7 +352,7 @@ TEST_F(SOPathObjectMapTest, AnOpenDoorIsCrossedWithoutInteractionAClosingOneHold
   SetDoorState(TEXT("mIsOpened"), TRUE);
   Ky::PathObjectUse Use = UseAt(Front);
   Behavior->Start(*Bot, Use);
-  EXPECT_NE(Move().mState, NPCANIMREQ_Started) << "nothing to open";
+  EXPECT_NE(Move().mState, NPCANIMREQ_Running) << "nothing to open";
   EXPECT_TRUE(Behavior->CanCross(*Bot, Use));
   Behavior->Enter(*Bot, Use);
   EXPECT_FALSE(Behavior->GetInteraction());
@@ -374,7 +374,7 @@ TEST_F(SOPathObjectMapTest, AnOpenDoorIsCrossedWithoutInteractionAClosingOneHold
   SetDoorState(TEXT("mIsClosing"), FALSE);
   Use = UseAt(Front);
   Behavior->Start(*Bot, Use);
-  ASSERT_EQ(Move().mState, NPCANIMREQ_Started);
+  ASSERT_EQ(Move().mState, NPCANIMREQ_Running);
   SetDoorState(TEXT("mIsClosing"), TRUE);
   Behavior->Enter(*Bot, Use);
   EXPECT_EQ(Use.StatusB, 1);
@@ -397,7 +397,7 @@ TEST_F(SOPathObjectMapTest, AHeroPeekingThroughTheDoorIsInterruptedWhenAnNPCMust
 
   Ky::PathObjectUse Use = UseAt(Door->Location + Door->Rotation.Vector() * 60.f + FVector(0, 0, 86));
   Behavior->Start(*Bot, Use);
-  ASSERT_EQ(Move().mState, NPCANIMREQ_Started);
+  ASSERT_EQ(Move().mState, NPCANIMREQ_Running);
   Behavior->Enter(*Bot, Use);
   EXPECT_FALSE(Behavior->GetInteraction());
   EXPECT_EQ(Recorder->Interruptions, 1);

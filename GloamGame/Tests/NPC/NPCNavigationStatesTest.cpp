@@ -1,0 +1,174 @@
+// The navigation states: the stride plan that lands the last stride on the goal, the turn-on-spot
+// ratio, the stop scale without a stop animation, and the hand-over from the root to idle, to a
+// turn and to a short step.
+#include "GloamNPCAnimComponent.h"
+#include "GloamNPCAnimRequests.h"
+#include "GloamNPCNavigationHSM.h"
+#include "GloamPawn_NPC.h"
+#include "GloamSkeletalMeshComponent.h"
+#include "UnAnimBlackboard.h"
+#include "UnController.h"
+#include "WorldLifeTestSupport.h"
+
+namespace {
+
+TEST(NPCNavigationPlanTest, AGoal35StridesAwayPlans4StepsAndWithAnEndFootTheRightParity) {
+  FGloamNavAnimContext Context;
+  Context.mStrideLeft = Context.mStrideRight = 1.f;
+  Context.mFoot = 2;
+  PlanNavStrides(Context, FVector(0, 0, 0), FVector(3.5f, 0, 0), FALSE, FALSE, 0);
+  EXPECT_EQ(Context.mStepCount, 4);
+  EXPECT_FLOAT_EQ(Context.mStrideScale, 3.5f / 4.f);
+  EXPECT_TRUE(Context.mbLeftFirst);
+
+  struct FCase {
+    FLOAT Distance;
+    INT Foot, EndFoot, Steps;
+  } Cases[] = {
+      // 3.2 strides: nearer to 3, which ends on the first foot's other side.
+      {3.2f, 2, 0, 3},
+      // Left first, to end on foot code 1: an even count; 3 is odd, so one more.
+      {3.2f, 2, 1, 4},
+      {3.2f, 2, 2, 3},
+      {3.2f, 3, 2, 4},
+  };
+  for (const FCase& Case : Cases) {
+    Context.mFoot = Case.Foot;
+    PlanNavStrides(Context, FVector(0, 0, 0), FVector(Case.Distance, 0, 0), FALSE, FALSE, Case.EndFoot);
+    EXPECT_EQ(Context.mStepCount, Case.Steps) << Case.Distance << " foot " << Case.Foot << " end " << Case.EndFoot;
+  }
+
+  // A stop moves the goal back by the stop stride; a short stop scales the first stride.
+  Context.mFoot = 3;
+  Context.mStopStride = 2.f;
+  PlanNavStrides(Context, FVector(0, 0, 0), FVector(10, 0, 0), TRUE, FALSE, 0);
+  EXPECT_EQ(Context.mAdjustedGoal, FVector(8, 0, 0));
+  EXPECT_EQ(Context.mStepCount, 8);
+  PlanNavStrides(Context, FVector(0, 0, 0), FVector(2, 0, 0), TRUE, FALSE, 0);
+  EXPECT_FLOAT_EQ(Context.mStrideScale, 2.f);
+}
+
+TEST(NPCNavigationPlanTest, AMissingStopAnimationOrAZeroStrideKeepsTheScaleAt1) {
+  EXPECT_EQ(GetNavStopScale(120.f, 0.f), 1.f);
+  EXPECT_FLOAT_EQ(GetNavStopScale(120.f, 60.f), 2.f);
+  FGloamNavAnimContext Context;
+  Context.mFoot = 3;
+  Context.mStrideLeft = 1.f;
+  Context.mStrideRight = 0.f;
+  Context.mStopStride = 5.f;
+  PlanNavStrides(Context, FVector(0, 0, 0), FVector(3, 0, 0), TRUE, FALSE, 0);
+  EXPECT_EQ(Context.mStrideScale, 1.f) << "a short stop over a zero first stride";
+  Context.mStrideLeft = 0.f;
+  PlanNavStrides(Context, FVector(0, 0, 0), FVector(30, 0, 0), FALSE, FALSE, 0);
+  EXPECT_EQ(Context.mStrideScale, 1.f) << "no strides at all";
+}
+
+TEST(NPCNavigationPlanTest, TurnRatiosFollowTheAngleWithItsSign) {
+  EXPECT_NEAR(GetTurnOnSpotRatio(0.7853982f), 1.f / 3.f, 1e-6f);
+  EXPECT_NEAR(GetTurnOnSpotRatio(1.5707964f), 5.f / 9.f, 1e-6f);
+  EXPECT_NEAR(GetTurnOnSpotRatio(-3.1415927f), -1.f, 1e-6f);
+  EXPECT_NEAR(GetTurnOnSpotRatio(0.5235988f), 0.22f, 1e-6f);
+  // A corner of whole pairs walks at its rate.
+  EXPECT_FLOAT_EQ(GetNavCornerScale(4.f, 1.f, 1.f), 1.f);
+  EXPECT_EQ(GetNavCornerScale(4.f, 0.f, 0.f), 1.f);
+}
+
+class NPCNavigationStatesTest : public FWorldLifeTest {
+protected:
+  void SetUp() override {
+    FWorldLifeTest::SetUp();
+    ASSERT_NE(StartGame(), nullptr);
+    NPC = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(),
+                                                AController::StaticClass()));
+    ASSERT_NE(NPC, nullptr);
+    NPC->SetRotation(FRotator(0, 0, 0));
+    NPC->Mesh = ConstructObject<UGloamSkeletalMeshComponent>(NPC);
+    NPC->AttachComponent(NPC->Mesh);
+    Component = ConstructObject<UGloamNPCAnimComponent>(NPC);
+    NPC->AttachComponent(Component);
+    NPC->mAnimComponent = Component;
+    ASSERT_NE(Component->mStateMachine, nullptr);
+  }
+  // The machine's top state, as a navigation state.
+  FGloamNavState* Top() const { return dynamic_cast<FGloamNavState*>(Component->mStateMachine->GetTopState()); }
+  void Step() { Component->mStateMachine->Tick(1.f / 30.f); }
+  void MakeTreeReady() {
+    DWORD Ready = 1;
+    NPC->GetAnimationOutputBlackboard()->Write(GetAnimInputKey(FName(TEXT("//NavigationRoot"))), &Ready, sizeof(Ready));
+    Component->mFlags |= UGloamNPCAnimComponent::NPCANIMFLAG_AnimNavigation;
+  }
+  void OrderMoveTo(const FVector& _Goal) {
+    Component->mDestinationA = _Goal;
+    Component->mFlags |= UGloamNPCAnimComponent::NPCANIMFLAG_DestinationA;
+  }
+
+  AGloamPawn_NPC* NPC = nullptr;
+  UGloamNPCAnimComponent* Component = nullptr;
+};
+
+TEST_F(NPCNavigationStatesTest, TheRootWaitsForTheTreeThenIdleWritesItsAnimationAndMovementState) {
+  NPC->Velocity = FVector(100, 0, 0);
+  Step();
+  ASSERT_NE(Top(), nullptr);
+  EXPECT_EQ(Top()->GetStateTypeId(), FGloamNavRoot::StaticStateTypeId());
+  EXPECT_EQ(NPC->Velocity, FVector(0, 0, 0)) << "the root stops him";
+  EXPECT_EQ(Component->mMovementMode, 4);
+  Step();
+  EXPECT_EQ(Top()->GetStateTypeId(), FGloamNavRoot::StaticStateTypeId()) << "no tree yet";
+  MakeTreeReady();
+  Component->mNavAnimState = 7;
+  Step();
+  EXPECT_EQ(Top()->GetStateTypeId(), FGloamNavIdle::StaticStateTypeId());
+  EXPECT_EQ(Component->mNavAnimState, NAVANIM_Idle);
+  EXPECT_EQ(Component->GetMovementState(), NPCMOVE_Idle);
+  EXPECT_EQ(Component->mStateContext->mFoot, 4);
+  Step();
+  EXPECT_EQ(Top()->GetStateTypeId(), FGloamNavIdle::StaticStateTypeId()) << "nothing to do: it stays";
+}
+
+TEST_F(NPCNavigationStatesTest, AGoalBehindTurnsOnTheSpotAndAShortStepNeedsMoreThanATenth) {
+  MakeTreeReady();
+  for (INT i = 0; i < 3; ++i) Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavIdle::StaticStateTypeId());
+  // 0.05 units away: no short step, and not far enough for anything.
+  OrderMoveTo(NPC->Location + FVector(0.05f, 0, 0));
+  Step();
+  EXPECT_EQ(Top()->GetStateTypeId(), FGloamNavIdle::StaticStateTypeId());
+  // 30 units ahead: a short step, straight onto the goal at 500 units a second.
+  Component->mFlags &= ~UGloamNPCAnimComponent::NPCANIMFLAG_RequestBit18;
+  OrderMoveTo(NPC->Location + FVector(30, 0, 0));
+  const FVector Goal = NPC->Location + FVector(30, 0, 0);
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavStepTo::StaticStateTypeId());
+  for (INT i = 0; i < 5 && Top()->GetStateTypeId() == FGloamNavStepTo::StaticStateTypeId(); ++i) Step();
+  EXPECT_NEAR(NPC->Location.X, Goal.X, 1e-3f);
+  EXPECT_EQ(Top()->GetStateTypeId(), FGloamNavIdle::StaticStateTypeId());
+
+  // 400 units behind: a turn on the spot, its ratio a full half turn.
+  OrderMoveTo(NPC->Location + FVector(-400, 1, 0));
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavTurnOnSpot::StaticStateTypeId());
+  EXPECT_EQ(Component->mNavAnimState, NAVANIM_Turn);
+  EXPECT_EQ(Component->GetMovementState(), NPCMOVE_TurnOnSpot);
+  EXPECT_NEAR(Abs(Component->mTreeValues.TurnOnSpotRatio), 1.f, 1e-2f);
+  // Its animation end, through the machine's root, ends the turn.
+  FGloamNPCGenericNotifyEvent End;
+  End.mRecord.EventName = NPCAnimNotify::TurnOnSpotAnimEnd();
+  Component->mStateMachine->DispatchEvent(End);
+  EXPECT_TRUE(Top()->mbAnimEnded);
+}
+
+TEST_F(NPCNavigationStatesTest, ATurnBelowTheThresholdFinishesAtOnceWithoutPlaying) {
+  MakeTreeReady();
+  for (INT i = 0; i < 3; ++i) Step();
+  Component->mTurnThreshold = 45.f;
+  Component->mNavAnimState = NAVANIM_Idle;
+  // 30 degrees to the right: straight to the start, no turn.
+  OrderMoveTo(NPC->Location + FVector(400.f * 0.8660254f, 400.f * 0.5f, 0));
+  Step();
+  EXPECT_EQ(Top()->GetStateTypeId(), FGloamNavStart::StaticStateTypeId());
+  EXPECT_EQ(Component->mNavAnimState, NAVANIM_Idle2Move);
+  EXPECT_EQ(Component->GetMovementState(), NPCMOVE_MoveStart);
+}
+
+}  // namespace
