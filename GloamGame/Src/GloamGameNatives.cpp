@@ -432,6 +432,8 @@
 #include "GloamSeqAct_PlayDialogue.h"
 #include "GloamSeqAct_SetAudioVolumePriority.h"
 #include "GloamInterpAction_Dialog.h"
+#include "GloamInterpAction_SocketObject.h"
+#include "GloamSeqAct_CutScene.h"
 #include "GloamSeqAct_NarrativeDialog.h"
 #include "GloamSeqAct_SetSecurityCameraActive.h"
 #include "GloamSeqAct_CameraRequests.h"
@@ -2017,6 +2019,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SetupVerozada>();
     P.Class<UGloamSeqAct_SE_EnterGame>();
     P.Class<AGloamInterpActor_Hero>();
+    P.Class<UGloamSeqAct_CutScene>();
+    P.Class<UGloamSeqAct_CutSceneInteractive>();
+    P.Class<UGloamInterpAction_HideSocketObject>();
+    P.Class<UGloamInterpAction_ShowSocketObject>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSmartObjectTickManager>();
     P.Class<UGloamSeqAct_BenchmarkFlyThrough>();

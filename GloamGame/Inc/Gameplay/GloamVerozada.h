@@ -104,6 +104,9 @@ public:
   virtual void SetVerozadaParams(const FVerozadaParams& _Params);
   // The component's own record: a caller may change it in place.
   virtual FVerozadaParams* GetVerozadaParams() { return &mParams; }
+  // Whether a cut scene inside it may forget, or bring back, the hero's focus mode.
+  virtual UBOOL AllowsFocusReset() const { return TRUE; }
+  virtual UBOOL AllowsFocusRestore() const { return TRUE; }
 
 protected:
   // Puts hero and partner back where they stood at the start when either is stuck.
@@ -284,6 +287,8 @@ public:
   void EndVerozada() override;
   UBOOL ShouldSavePlacement(UGloamVerozadaManager*) const override { return mCurrentStep == 0; }
   UBOOL ShouldRestorePlacement(UGloamVerozadaManager*) const override { return mCurrentStep == mSteps.Num() - 1; }
+  // Focus mode comes back only after the last step of the chain.
+  UBOOL AllowsFocusRestore() const override { return mCurrentStep == mSteps.Num() - 1; }
   AActor* GetPartner() const override;
   void GetVerozadaPlacement(FVector& _OutLocation, FRotator& _OutRotation) const override;
   AActor* GetReferenceActor(UBOOL _bFlag) const override;

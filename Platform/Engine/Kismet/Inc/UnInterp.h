@@ -10,6 +10,7 @@
 #include "UnSequence.h"
 
 class AActor;
+class USkeletalMesh;
 class UInterpGroupInst;
 class UInterpTrackInst;
 
@@ -141,6 +142,8 @@ class UInterpTrackAction : public UInterpTrack {
 public:
   // In time order.
   TArray<FInterpActionKey> ActionKeys;
+  // The mesh the editor shows the track's actions on.
+  USkeletalMesh* PreviewSkelMesh = nullptr;
 
   UInterpTrackInst* CreateTrackInst(UInterpGroupInst* GroupInst) override;
   void UpdateTrack(FLOAT NewPosition, UInterpTrackInst* TrInst, UBOOL bJump) override;

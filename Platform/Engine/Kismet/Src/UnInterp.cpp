@@ -4,6 +4,7 @@
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 
 IMPLEMENT_ENUM(EInterpTrackMoveFrame, Engine, "IMF_World", "IMF_RelativeToInitial", "IMF_MAX")
@@ -34,7 +35,10 @@ IMPLEMENT_STRUCT(FInterpActionKey, Engine) {
   PROPERTY(Action);
 }
 IMPLEMENT_CLASS(UInterpTrackInstAction) { PROPERTY(LastUpdatePosition, CPF_Transient); }
-IMPLEMENT_CLASS(UInterpTrackAction) { PROPERTY(ActionKeys, CPF_Edit); }
+IMPLEMENT_CLASS(UInterpTrackAction) {
+  PROPERTY(ActionKeys, CPF_Edit);
+  PROPERTY(PreviewSkelMesh, CPF_Edit);
+}
 IMPLEMENT_CLASS(UInterpGroup) {
   PROPERTY(GroupName, CPF_Edit);
   PROPERTY(InterpTracks, CPF_Edit);
