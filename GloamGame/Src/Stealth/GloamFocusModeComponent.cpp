@@ -29,9 +29,9 @@ IMPLEMENT_CLASS(UGloamFocusModeComponent) {
   CONFIG(Engine);
   PROPERTY(mHero, CPF_Transient);
   PROPERTY(mPlayerController, CPF_Transient);
-  PROPERTY_INT(mFocusModeFlags, CPF_Transient);
   PROPERTY(mSettings, CPF_Edit);
   PROPERTY(mGemWidget, CPF_Transient);
+  PROPERTY_INT(mFocusModeFlags, CPF_Transient);
   PROPERTY(mCrosshairsWidget, CPF_Transient);
   PROPERTY(mFocusHUDWidget, CPF_Transient);
   NATIVE(OnChangeController);
