@@ -311,6 +311,11 @@ void RegisterEngineNatives() {
     P.Class<UInterpTrackInstAnimControl>();
     P.Struct<FInterpActionKey>();
     P.Class<UInterpTrackAction>();
+    P.Class<UInterpGroupAI>();
+    P.Struct<FDirectorTrackCut>();
+    P.Class<UInterpTrackDirector>();
+    P.Class<UInterpGroupDirector>();
+    P.Class<UInterpGroupInstAI>();
     P.Class<UInterpTrackInstAction>();
     P.Class<UInterpAction>();
     P.Class<UInterpData>();

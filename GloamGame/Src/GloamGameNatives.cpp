@@ -434,6 +434,7 @@
 #include "GloamInterpAction_Dialog.h"
 #include "GloamInterpAction_SocketObject.h"
 #include "GloamSeqAct_CutScene.h"
+#include "GloamSeqAct_VerozadaMatinee.h"
 #include "GloamSeqAct_NarrativeDialog.h"
 #include "GloamSeqAct_SetSecurityCameraActive.h"
 #include "GloamSeqAct_CameraRequests.h"
@@ -2020,6 +2021,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SE_EnterGame>();
     P.Class<AGloamInterpActor_Hero>();
     P.Class<UGloamSeqAct_CutScene>();
+    P.Struct<FGloamVerozadaVariation>();
+    P.Class<UGloamSeqAct_VerozadaMatinee>();
     P.Class<UGloamSeqAct_CutSceneInteractive>();
     P.Class<UGloamInterpAction_HideSocketObject>();
     P.Class<UGloamInterpAction_ShowSocketObject>();

@@ -20,6 +20,7 @@ class AGloamPawn_NPC;
 class UAnimNotify_AnimationEvent;
 class UCanvas;
 class UGloamVerozadaManager;
+class USeqAct_Interp;
 
 enum EVerozadaState : INT {
   VEROZADA_Idle = 0,
@@ -315,6 +316,12 @@ public:
   TArray<UGloamVerozadaListener*> mListeners;
   UObject* mSetupAction = nullptr;
   FVerozadaSavedPlacement mSavedPlacement;
+  // How far a placed verozada has moved the hero off where he stood, while it blends him there.
+  FVector mPlacementOffsetLocation;
+  FRotator mPlacementOffsetRotation;
+  // The placed matinee that plays the current verozada, and the camera of its variation.
+  USeqAct_Interp* mCurrentMatinee = nullptr;
+  AActor* mVerozadaCamera = nullptr;
 
   UBOOL IsVerozadaActive() const { return mCurrent != nullptr; }
   // _Outer -1: the transient package; else the manager. Null for an index out of range.
@@ -331,6 +338,8 @@ public:
   void RemoveListener(UGloamVerozadaListener* _Listener) { mListeners.RemoveItem(_Listener); }
   void SetVerozadaPlacement(const FRotator& _Rotation, const FVector& _Location);
   void SetSetupAction(UObject* _Action);
+  // The placed matinee plays the current verozada; ending the verozada stops it.
+  void RegisterMatinee(USeqAct_Interp* _Matinee) { mCurrentMatinee = _Matinee; }
   FName GetCurrentVerozadaType() const;
   void RequestDrag();
   AActor* GetReferenceActor(UBOOL _bFlag) const;

@@ -1,4 +1,5 @@
 #include "GloamVerozada.h"
+#include "UnInterp.h"
 
 #include "3C/Gloam3CComponentManager.h"
 #include "CollisionQuery.h"
@@ -135,6 +136,10 @@ IMPLEMENT_CLASS(UGloamVerozadaManager) {
   PROPERTY(mKinds);
   PROPERTY(mListeners);
   PROPERTY(mSetupAction, CPF_Transient);
+  PROPERTY(mPlacementOffsetLocation, CPF_Transient);
+  PROPERTY(mPlacementOffsetRotation, CPF_Transient);
+  PROPERTY(mCurrentMatinee, CPF_Transient);
+  PROPERTY(mVerozadaCamera, CPF_Transient);
 }
 
 FName VerozadaTypeDefault() { return FName(TEXT("Default")); }
@@ -609,6 +614,10 @@ void UGloamVerozadaManager::EndCurrentVerozada() {
     }
   }
   mSetupAction = nullptr;
+  if (USeqAct_Interp* Matinee = mCurrentMatinee) {
+    mCurrentMatinee = nullptr;
+    Matinee->Stop();
+  }
   if (UGloamVerozadaComponent* Current = mCurrent) {
     mCurrent = nullptr;
     Current->EndVerozada();
