@@ -435,6 +435,7 @@
 #include "GloamInterpAction_SocketObject.h"
 #include "GloamSeqAct_CutScene.h"
 #include "GloamSeqAct_VerozadaMatinee.h"
+#include "GloamSeqAct_VerozadaAnimVariation.h"
 #include "GloamSeqAct_NarrativeDialog.h"
 #include "GloamSeqAct_SetSecurityCameraActive.h"
 #include "GloamSeqAct_CameraRequests.h"
@@ -2023,6 +2024,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_CutScene>();
     P.Struct<FGloamVerozadaVariation>();
     P.Class<UGloamSeqAct_VerozadaMatinee>();
+    P.Struct<FAnimVariationWeight>();
+    P.Class<UGloamSeqAct_VerozadaAnimVariation>();
     P.Class<UGloamSeqAct_CutSceneInteractive>();
     P.Class<UGloamInterpAction_HideSocketObject>();
     P.Class<UGloamInterpAction_ShowSocketObject>();
