@@ -507,6 +507,7 @@
 #include "GloamSubscriberManager.h"
 #include "GloamUINewlyUnlockedCollections.h"
 #include "GloamAIDebugTool.h"
+#include "GloamUIEchoComponent.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -2082,6 +2083,8 @@ void RegisterGloamGameNatives() {
     // The developer's hand on one NPC.
     P.Enum<GloamAIDebugToolMode>();
     P.Class<UGloamAIDebugTool>();
+    // The level scripts' echo player.
+    P.Class<UGloamUIEchoComponent>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

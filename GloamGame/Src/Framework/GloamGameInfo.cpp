@@ -36,6 +36,7 @@
 #include "GloamQTEManager.h"
 #include "GloamCustomHardestModeManager.h"
 #include "GloamUICreditsMenuComponent.h"
+#include "GloamUIEchoComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "GloamDifficultyManager.h"
 #include "GloamEyeModeManager.h"
@@ -373,6 +374,9 @@ void AGloamGameInfo::CreateManagers() {
   // The credits menu, which the level scripts open.
   if (UIComponentManager && !UIComponentManager->GetComponent(UIKIND_CreditsMenu))
     UIComponentManager->AddComponent(UGloamUICreditsMenuComponent::StaticClass(), UIKIND_CreditsMenu);
+  // The echo player, which the level scripts' echo actions drive.
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Echo))
+    UIComponentManager->AddComponent(UGloamUIEchoComponent::StaticClass(), GLOAMUI_Echo);
   if (!QTEManager) {
     QTEManager = ConstructObject<UGloamQTEManager>(this);
     QTEManager->Initialize();
