@@ -508,6 +508,10 @@
 #include "GloamUINewlyUnlockedCollections.h"
 #include "GloamAIDebugTool.h"
 #include "GloamUIEchoComponent.h"
+#include "GloamSeqEvt_ChallengeLootCollected.h"
+#include "GloamSeqCond_GameState.h"
+#include "GloamSeqVar_Name.h"
+#include "GloamSeqEvt_VNTrigger.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -1881,7 +1885,6 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamWeaponSelectorEntry>();
     P.Struct<FGloamWeaponSelectorItemSound>();
     P.Struct<FGloamWeaponSelectorSounds>();
-    P.Class<UGloamSeqEvt_EquippedItem>();
     P.Class<UGloamSeqEvt_EquippedThrowableItem>();
     P.Class<UGloamSeqEvt_EquippedArrowChanged>();
     // UI.
@@ -2085,6 +2088,14 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIDebugTool>();
     // The level scripts' echo player.
     P.Class<UGloamUIEchoComponent>();
+    // Level events, conditions and variables.
+    P.Class<UGloamSeqEvt_ArrowCountChanged>();
+    P.Class<UGloamSeqEvt_ChallengeLootCollected>();
+    P.Class<UGloamSeqCond_FocusCombatCinematicType>();
+    P.Class<UGloamSeqCond_GoToDragBody>();
+    P.Class<UGloamSeqCond_IsDialogActive>();
+    P.Class<UGloamSeqVar_Name>();
+    P.Class<UGloamFocusCombatSettings>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();
