@@ -511,6 +511,7 @@
 #include "GloamSeqEvt_ChallengeLootCollected.h"
 #include "GloamSeqCond_GameState.h"
 #include "GloamSeqVar_Name.h"
+#include "GloamSeqAct_LockActions.h"
 #include "GloamSeqEvt_VNTrigger.h"
 #include "StateGraph.h"
 #include "UnGC.h"
@@ -2096,6 +2097,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqCond_IsDialogActive>();
     P.Class<UGloamSeqVar_Name>();
     P.Class<UGloamFocusCombatSettings>();
+    // Player-control level actions.
+    P.Struct<FGloamActionLockEntry>();
+    P.Class<UGloamSeqAct_LockActions>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();
