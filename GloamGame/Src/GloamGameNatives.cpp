@@ -512,6 +512,10 @@
 #include "GloamSeqCond_GameState.h"
 #include "GloamSeqVar_Name.h"
 #include "GloamSeqAct_LockActions.h"
+#include "GloamSeqAct_ChallengeMode.h"
+#include "GloamSeqAct_GameplaySwitches.h"
+#include "GloamQuestList.h"
+#include "GloamPlaceableVolume.h"
 #include "GloamSeqEvt_VNTrigger.h"
 #include "StateGraph.h"
 #include "UnGC.h"
@@ -2100,6 +2104,25 @@ void RegisterGloamGameNatives() {
     // Player-control level actions.
     P.Struct<FGloamActionLockEntry>();
     P.Class<UGloamSeqAct_LockActions>();
+    // Challenge-mode, mission and gameplay-switch level actions, and what they use.
+    P.Struct<FGloamTrickyGloamOverride>();
+    P.Class<UGloamSeqAct_ChallengeModeManager>();
+    P.Class<UGloamSeqAct_ChallengeModeTypeOverride>();
+    P.Class<UGloamSeqAct_ChallengeModeTypeSwitch>();
+    P.Class<UGloamSeqAct_TrickyGloam>();
+    P.Class<UGloamSeqAct_DiscoverSecretArea>();
+    P.Class<UGloamSeqAct_GetCurrentMission>();
+    P.Class<UGloamSeqAct_GetDifficulty>();
+    P.Class<UGloamSeqAct_EnableCinematicEvent>();
+    P.Class<UGloamSeqAct_ToggleTheEye>();
+    P.Class<UGloamSeqAct_TargetingQTE>();
+    P.Class<UGloamSeqAct_InputActions>();
+    P.Class<UGloamSeqAct_SetExecutionErrorDebug>();
+    P.Struct<FGloamTargetingQTESettings>();
+    P.Struct<FGloamQuestLevelRecord>();
+    P.Struct<FGloamQuestRecord>();
+    P.Class<UGloamQuestList>();
+    P.Class<AGloamPlaceableVolume>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

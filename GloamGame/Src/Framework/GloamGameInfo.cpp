@@ -46,6 +46,7 @@
 #include "GloamPlayerController.h"
 #include "GloamStatsTracker.h"
 #include "GloamChallengeModeManager.h"
+#include "GloamQuestList.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamElements.h"
 #include "GloamGameplayManagers.h"
@@ -151,6 +152,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(Achievements);
   PROPERTY(MissionRegistry);
   PROPERTY(QTEManager);
+  PROPERTY(mQuestList);
   PROPERTY(FocusHero, CPF_Transient);
   PROPERTY(FlyingProjectiles, CPF_Transient);
   PROPERTY(LastProjectileFlightTime, CPF_Transient);
