@@ -345,6 +345,8 @@ void RegisterEngineNatives() {
     P.Class<USeqAct_LevelTickability>();
     P.Class<USeqAct_Log>();
     P.Class<USeqAct_Toggle>();
+    P.Class<USeqAct_ChangeCollision>();
+    P.Class<USeqEvent_Touch>();
     P.Class<USeqEvent_SequenceActivated>();
     P.Class<USeqEvent_LevelLoaded>();
     P.Class<USeqEvent_RemoteEvent>();

@@ -511,6 +511,16 @@
 #include "GloamSubscriberManager.h"
 #include "GloamUINewlyUnlockedCollections.h"
 #include "GloamAIDebugTool.h"
+#include "GloamUIEchoComponent.h"
+#include "GloamSeqEvt_ChallengeLootCollected.h"
+#include "GloamSeqCond_GameState.h"
+#include "GloamSeqVar_Name.h"
+#include "GloamSeqAct_LockActions.h"
+#include "GloamSeqAct_ChallengeMode.h"
+#include "GloamSeqAct_GameplaySwitches.h"
+#include "GloamQuestList.h"
+#include "GloamPlaceableVolume.h"
+#include "GloamSeqEvt_VNTrigger.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -1884,7 +1894,6 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamWeaponSelectorEntry>();
     P.Struct<FGloamWeaponSelectorItemSound>();
     P.Struct<FGloamWeaponSelectorSounds>();
-    P.Class<UGloamSeqEvt_EquippedItem>();
     P.Class<UGloamSeqEvt_EquippedThrowableItem>();
     P.Class<UGloamSeqEvt_EquippedArrowChanged>();
     // UI.
@@ -2094,6 +2103,38 @@ void RegisterGloamGameNatives() {
     // The developer's hand on one NPC.
     P.Enum<GloamAIDebugToolMode>();
     P.Class<UGloamAIDebugTool>();
+    // The level scripts' echo player.
+    P.Class<UGloamUIEchoComponent>();
+    // Level events, conditions and variables.
+    P.Class<UGloamSeqEvt_ArrowCountChanged>();
+    P.Class<UGloamSeqEvt_ChallengeLootCollected>();
+    P.Class<UGloamSeqCond_FocusCombatCinematicType>();
+    P.Class<UGloamSeqCond_GoToDragBody>();
+    P.Class<UGloamSeqCond_IsDialogActive>();
+    P.Class<UGloamSeqVar_Name>();
+    P.Class<UGloamFocusCombatSettings>();
+    // Player-control level actions.
+    P.Struct<FGloamActionLockEntry>();
+    P.Class<UGloamSeqAct_LockActions>();
+    // Challenge-mode, mission and gameplay-switch level actions, and what they use.
+    P.Struct<FGloamTrickyGloamOverride>();
+    P.Class<UGloamSeqAct_ChallengeModeManager>();
+    P.Class<UGloamSeqAct_ChallengeModeTypeOverride>();
+    P.Class<UGloamSeqAct_ChallengeModeTypeSwitch>();
+    P.Class<UGloamSeqAct_TrickyGloam>();
+    P.Class<UGloamSeqAct_DiscoverSecretArea>();
+    P.Class<UGloamSeqAct_GetCurrentMission>();
+    P.Class<UGloamSeqAct_GetDifficulty>();
+    P.Class<UGloamSeqAct_EnableCinematicEvent>();
+    P.Class<UGloamSeqAct_ToggleTheEye>();
+    P.Class<UGloamSeqAct_TargetingQTE>();
+    P.Class<UGloamSeqAct_InputActions>();
+    P.Class<UGloamSeqAct_SetExecutionErrorDebug>();
+    P.Struct<FGloamTargetingQTESettings>();
+    P.Struct<FGloamQuestLevelRecord>();
+    P.Struct<FGloamQuestRecord>();
+    P.Class<UGloamQuestList>();
+    P.Class<AGloamPlaceableVolume>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

@@ -219,6 +219,14 @@ inline constexpr DWORD FOCUSCOMBAT_SoundSwitchGroup = 994766226u;
 inline constexpr DWORD FOCUSCOMBAT_TimeDilationParameter = 3757155348u;
 inline constexpr DWORD PICKPOCKET_TimeDilationParameter = 1496658927u;
 
+// The focus-combat cinematic's tuning.
+class UGloamFocusCombatSettings : public UObject {
+  DECLARE_CLASS(UGloamFocusCombatSettings, UObject, 0, GloamGame)
+
+public:
+  BYTE mCinematicType = 0;
+};
+
 class UGloamFocusCombatVerozadaComponent : public UGloamVerozadaComponent {
   DECLARE_CLASS(UGloamFocusCombatVerozadaComponent, UGloamVerozadaComponent, 0, GloamGame)
 
@@ -229,6 +237,11 @@ public:
   APawn* mHero = nullptr;
   BYTE mVariant = 0;
   TArray<UGloamFocusCombatVerozadaComponentListener*> mListeners;
+  // The script's tuning of the cinematic; its type is 0 or 1.
+  UGloamFocusCombatSettings* mSettings = nullptr;
+
+  // 2 without settings.
+  BYTE GetCinematicType() const;
 
   // From the focus-combat move: keeps the partner, readies the hero and starts.
   void SetPartnerAndStart(const FFocusCombatPartner& _Partner);

@@ -36,6 +36,7 @@
 #include "GloamQTEManager.h"
 #include "GloamCustomHardestModeManager.h"
 #include "GloamUICreditsMenuComponent.h"
+#include "GloamUIEchoComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "GloamDifficultyManager.h"
 #include "GloamEyeModeManager.h"
@@ -45,6 +46,7 @@
 #include "GloamPlayerController.h"
 #include "GloamStatsTracker.h"
 #include "GloamChallengeModeManager.h"
+#include "GloamQuestList.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamElements.h"
 #include "GloamGameplayManagers.h"
@@ -150,6 +152,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(Achievements);
   PROPERTY(MissionRegistry);
   PROPERTY(QTEManager);
+  PROPERTY(mQuestList);
   PROPERTY(FocusHero, CPF_Transient);
   PROPERTY(FlyingProjectiles, CPF_Transient);
   PROPERTY(LastProjectileFlightTime, CPF_Transient);
@@ -373,6 +376,9 @@ void AGloamGameInfo::CreateManagers() {
   // The credits menu, which the level scripts open.
   if (UIComponentManager && !UIComponentManager->GetComponent(UIKIND_CreditsMenu))
     UIComponentManager->AddComponent(UGloamUICreditsMenuComponent::StaticClass(), UIKIND_CreditsMenu);
+  // The echo player, which the level scripts' echo actions drive.
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Echo))
+    UIComponentManager->AddComponent(UGloamUIEchoComponent::StaticClass(), GLOAMUI_Echo);
   if (!QTEManager) {
     QTEManager = ConstructObject<UGloamQTEManager>(this);
     QTEManager->Initialize();

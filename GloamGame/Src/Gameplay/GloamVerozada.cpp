@@ -64,7 +64,12 @@ IMPLEMENT_CLASS(UGloamFocusCombatVerozadaComponent) {
   PROPERTY(mHero, CPF_Transient);
   PROPERTY(mVariant);
   PROPERTY(mListeners);
+  PROPERTY(mSettings);
 }
+
+IMPLEMENT_CLASS(UGloamFocusCombatSettings) { PROPERTY(mCinematicType, CPF_Edit); }
+
+BYTE UGloamFocusCombatVerozadaComponent::GetCinematicType() const { return mSettings ? mSettings->mCinematicType : 2; }
 
 IMPLEMENT_CLASS(UGloamVerozadaListener) {
   DELEGATE(OnVerozadaEndingForPawn);
