@@ -382,6 +382,7 @@ void RegisterEngineNatives() {
     P.Class<UEngine>();
     P.Class<UGFxObject>();
     P.Class<UGFxMoviePlayer>();
+    P.Class<UGFxMovieDefinition>();
     P.Class<UCookedUserData>();
     P.Class<UGameEngine>();
     P.Class<UGameViewportClient>();

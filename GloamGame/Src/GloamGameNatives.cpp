@@ -332,6 +332,17 @@
 #include "GloamUpgradeManager.h"
 #include "GloamMapInfo.h"
 #include "GloamMapViewer.h"
+#include "GFxMapViewer.h"
+#include "GloamLocationIndicatorVolume.h"
+#include "GloamMapCompassActor.h"
+#include "GloamMapManager.h"
+#include "GloamMapRegionData.h"
+#include "GloamMapVolume.h"
+#include "GloamSeqAct_ChartRoom.h"
+#include "GloamSeqEvt_SphereTrigger.h"
+#include "GloamSphereTrigger.h"
+#include "GloamUILocationIndicator.h"
+#include "GloamUIMiniMap.h"
 #include "GloamMissionData.h"
 #include "GloamNameConstants.h"
 #include "GloamNPCDefinitionPackages.h"
@@ -489,7 +500,7 @@
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
 #include "Navigation/GloamKynapseKitClasses.h"
-#include "GloamMiniMapIconComponent.h"
+#include "GloamUIMapActorComponent.h"
 #include "GloamMiniMapActor.h"
 #include "GloamLoot.h"
 #include "GloamUISubtitlesManager.h"
@@ -1902,7 +1913,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamSubtitleRecord>();
     P.Class<UGloamUINotifierSystem>();
     P.Class<UGloamUISubtitlesManager>();
-    P.Class<UGloamMiniMapIconComponent>();
+    P.Class<UGloamUIMapActorComponent>();
     P.Class<UGloamUIDeathMenuComponent>();
     P.Class<UGloamUIObjectiveMenu>();
     P.Class<UGloamUIStationMenu>();
@@ -1951,7 +1962,28 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIScreenAnimation>();
     P.Class<UGloamUITweenAnimation>();
     P.Class<UGloamUITweenableMoviePlayer>();
+    P.Class<UGloamUIMapViewerSettings>();
     P.Class<UGloamMapViewer>();
+    // The player's map.
+    P.Class<UGloamMapRegionData>();
+    P.Class<UGloamMapRegionDataRoot>();
+    P.Struct<FGloamMapVolumeRecord>();
+    P.Class<AGloamMapVolume>();
+    P.Class<UGloamMapManager>();
+    P.Class<UGloamSeqAct_ChartRoom>();
+    P.Class<AGloamMapCompassActor>();
+    P.Class<UGFxMapViewer>();
+    P.Class<UGloamUIMapLayer>();
+    P.Class<UGloamUIPlayerMapLayer>();
+    P.Class<UGloamUIObjectiveMapLayer>();
+    P.Class<UGloamUIMiniMap>();
+    P.Class<UGloamUILocationIndicator>();
+    // Sphere triggers and location indicators.
+    P.Class<AGloamSphereTrigger>();
+    P.Class<UGloamSeqEvt_SphereTriggerBase>();
+    P.Class<UGloamSeqEvt_SphereTriggerFrom>();
+    P.Class<UGloamSeqEvt_SphereTriggerTo>();
+    P.Class<AGloamLocationIndicatorVolume>();
     // Interactions.
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.

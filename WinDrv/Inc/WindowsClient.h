@@ -31,10 +31,6 @@ public:
   SQWORD LastPadPackets[MaxGamePads] = {-1, -1, -1, -1};
 };
 
-// Which the player used last: set by a keyboard or mouse message, cleared when a pad's state
-// changes (the map viewer navigates by mouse or by pad after it).
-extern UBOOL GLastInputWasKeyboardMouse;
-
 // The engine's name of a key message's key: its virtual key (wParam), with the scan code and the
 // extended bit of its lParam telling left and right Shift, Ctrl and Alt apart; None for a key the
 // engine has no name for.

@@ -124,8 +124,6 @@ void UWindowsClient::Init() {
   RegisterRawInputDevices(&Mouse, 1, sizeof(Mouse));
 }
 
-UBOOL GLastInputWasKeyboardMouse = TRUE;
-
 namespace {
 
 // The pad library's state record: a packet number that changes with every change of the pad.

@@ -6,6 +6,7 @@
 
 #include "GloamManager.h"
 #include "GloamObjectPathReference.h"
+#include "GloamPointOfInterest.h"
 #include "UnActor.h"
 #include "UnArray.h"
 #include "UnMap.h"
@@ -46,36 +47,6 @@ public:
   FLOAT BlendOutTime = 0.3f;
   FLOAT NearValue = 1.f;
   FLOAT FarValue = 1.f;
-};
-
-// A point of interest placed in a level. It registers itself when play begins (as a level's script
-// would) with its contextual action and the actors that belong to it.
-class AGloamPointOfInterest : public AActor {
-  DECLARE_CLASS(AGloamPointOfInterest, AActor, 0, GloamGame)
-
-public:
-  UBOOL bFocusable = TRUE;
-  UBOOL bTargetable = TRUE;
-  // Extra points the debug display marks.
-  TArray<FVector> Points;
-  // The contextual action the HUD offers while this POI is the nearest one (None: none).
-  FName mActionName;
-  TArray<AActor*> mRelatedActors;
-
-  void PostBeginPlay() override;
-  // The focus flag from the POI's own conditions (nothing here beyond the flag).
-  virtual void RefreshFocusFlag() {}
-  virtual UBOOL IsFocusable() const { return bFocusable; }
-
-  // -- Objective markers: the map shows one while a running objective names the POI as a location --
-  enum : BYTE { OBJMARKER_None = 0, OBJMARKER_Main = 2, OBJMARKER_Side = 3, OBJMARKER_Job = 4 };
-  BYTE mObjectiveMarker = OBJMARKER_None;
-  // The kind that follows from the running objectives that list the POI: a mission's (or a
-  // challenge's) first, else side content's, else a job's; none otherwise.
-  void RefreshObjectiveMarker();
-  void HideObjectiveMarker() { mObjectiveMarker = OBJMARKER_None; }
-  // A stored location may use the POI: it is not being deleted and it lies in a level.
-  UBOOL IsPlacedForObjectives() const;
 };
 
 // A POI is known by its path and class.

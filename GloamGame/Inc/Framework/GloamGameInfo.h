@@ -185,6 +185,8 @@ public:
   UGloamQTEManager* QTEManager = nullptr;
   // The quests and their levels; read from the class defaults.
   class UGloamQuestList* mQuestList = nullptr;
+  // The player's map: the current region and what is discovered; made with the managers.
+  class UGloamMapManager* MapManager = nullptr;
   // The hero whose focus mode runs (its focus component records it when it starts).
   AActor* FocusHero = nullptr;
   // The projectile service: the projectiles whose flight was reported (oldest first), until they

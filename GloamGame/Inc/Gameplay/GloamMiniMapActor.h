@@ -6,7 +6,7 @@
 #include "Broadcast/BroadcastSubscriber.h"
 #include "UnActor.h"
 
-class UGloamMiniMapIconComponent;
+class UGloamUIMapActorComponent;
 
 class AGloamMiniMapActor : public AActor {
   DECLARE_CLASS(AGloamMiniMapActor, AActor, CLASS_Placeable, GloamGame)
@@ -15,7 +15,7 @@ public:
   AGloamMiniMapActor();
 
   // The icon the UI shows while it is attached (made with the class defaults).
-  UGloamMiniMapIconComponent* MiniMapComponent = nullptr;
+  UGloamUIMapActorComponent* MiniMapComponent = nullptr;
   // Bits 0 and 1 go to the icon's flags.
   DWORD IconFlags = 0;
   BYTE IconByte1 = 0;

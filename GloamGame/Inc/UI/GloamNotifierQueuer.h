@@ -21,4 +21,8 @@ public:
 
   // A count of 0 or less queues nothing.
   virtual void QueuePickup(UObject* _Item, const FVector& _Location, INT _Count);
+
+  // The HUD's notifier (kind 9) shows that the map has new data for the region ("HUD_NewMapData"
+  // of "MapData"); nothing without the notifier.
+  virtual void ShowNewMapDataNotification(UObject* _Region);
 };

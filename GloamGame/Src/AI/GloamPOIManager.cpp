@@ -40,15 +40,6 @@ IMPLEMENT_CLASS(UGloamPOIDepthOfField) {
   PROPERTY(FarValue, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(AGloamPointOfInterest) {
-  PROPERTY_BOOL(bFocusable, CPF_Edit);
-  PROPERTY_BOOL(bTargetable, CPF_Edit);
-  PROPERTY(Points, CPF_Edit);
-  PROPERTY(mActionName, CPF_Edit);
-  PROPERTY(mRelatedActors, CPF_Edit);
-  PROPERTY(mObjectiveMarker, CPF_Transient);
-}
-
 IMPLEMENT_CLASS(UGloamPOIManager) {
   CONFIG(Game);
   PROPERTY(mNearestPOI, CPF_Transient);
@@ -56,44 +47,6 @@ IMPLEMENT_CLASS(UGloamPOIManager) {
   PROPERTY(CandidatePOI);
   PROPERTY(DepthOfField);
   PROPERTY(Settings);
-}
-
-namespace {
-
-template <class T> UBOOL HasOuterOf(const UObject* _Object) {
-  for (const UObject* Outer = _Object ? _Object->GetOuter() : nullptr; Outer; Outer = Outer->GetOuter()) {
-    if (Outer->IsA(T::StaticClass())) return TRUE;
-  }
-  return FALSE;
-}
-
-}  // namespace
-
-UBOOL AGloamPointOfInterest::IsPlacedForObjectives() const { return !IsPendingKillActor() && GetLevel() != nullptr; }
-
-void AGloamPointOfInterest::RefreshObjectiveMarker() {
-  mObjectiveMarker = OBJMARKER_None;
-  const UGloamObjectiveManager* Objectives = GetObjectiveManager();
-  if (!Objectives) return;
-  BYTE Best = OBJMARKER_None;
-  for (const auto& Entry : Objectives->mRecords) {
-    if (!Entry.Key || Entry.Value.mState != GLOAMOBJ_Active) continue;
-    UBOOL bListed = FALSE;
-    for (const FGloamObjectiveLocation& Location : Entry.Value.mLocations) bListed |= Location.ResolveLocation() == this;
-    if (!bListed) continue;
-    BYTE Kind = OBJMARKER_None;
-    if (HasOuterOf<UGloamMissionData>(Entry.Key) || HasOuterOf<UGloamChallengeData>(Entry.Key)) Kind = OBJMARKER_Main;
-    else if (HasOuterOf<UGloamSideContentData>(Entry.Key)) Kind = OBJMARKER_Side;
-    else if (HasOuterOf<UGloamJobData>(Entry.Key)) Kind = OBJMARKER_Job;
-    // Main before side before job: the lower kind wins.
-    if (Kind != OBJMARKER_None && (Best == OBJMARKER_None || Kind < Best)) Best = Kind;
-  }
-  mObjectiveMarker = Best;
-}
-
-void AGloamPointOfInterest::PostBeginPlay() {
-  Super::PostBeginPlay();
-  if (UGloamPOIManager* Manager = GetPOIManager()) Manager->RegisterPOI(this, mActionName, mRelatedActors);
 }
 
 // -- Registry ------------------------------------------------------------------------------------

@@ -1,4 +1,7 @@
 #include "GloamGameInfo.h"
+#include "GloamMapManager.h"
+#include "GloamUILocationIndicator.h"
+#include "GloamUIMiniMap.h"
 #include "GloamProjectile.h"
 #include "GloamASGPManager.h"
 
@@ -153,6 +156,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(MissionRegistry);
   PROPERTY(QTEManager);
   PROPERTY(mQuestList);
+  PROPERTY(MapManager);
   PROPERTY(FocusHero, CPF_Transient);
   PROPERTY(FlyingProjectiles, CPF_Transient);
   PROPERTY(LastProjectileFlightTime, CPF_Transient);
@@ -379,6 +383,12 @@ void AGloamGameInfo::CreateManagers() {
   // The echo player, which the level scripts' echo actions drive.
   if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Echo))
     UIComponentManager->AddComponent(UGloamUIEchoComponent::StaticClass(), GLOAMUI_Echo);
+  if (!MapManager) MapManager = ConstructObject<UGloamMapManager>(this);
+  // The HUD's minimap and location display, which the map volumes and location volumes feed.
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_MiniMap))
+    UIComponentManager->AddComponent(UGloamUIMiniMap::StaticClass(), GLOAMUI_MiniMap);
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_LocationIndicator))
+    UIComponentManager->AddComponent(UGloamUILocationIndicator::StaticClass(), GLOAMUI_LocationIndicator);
   if (!QTEManager) {
     QTEManager = ConstructObject<UGloamQTEManager>(this);
     QTEManager->Initialize();

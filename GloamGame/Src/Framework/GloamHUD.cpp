@@ -181,7 +181,8 @@ void AGloamHUD::PostScriptDestroyed() {
 
 UBOOL AGloamHUD::StartHUDMovie() {
   if (mHUDMovie) return TRUE;
-  UGFxMoviePlayer* Movie = ConstructObject<UGFxMoviePlayer>(this);
+  // Tweenable, so that the HUD's widgets (the minimap's map among them) can be tweened.
+  UGFxMoviePlayer* Movie = ConstructObject<UGloamUITweenableMoviePlayer>(this);
   if (!Movie->Start(mHUDMoviePath)) return FALSE;
   mHUDMovie = Movie;
   // Widgets asked for before the movie played come with it.

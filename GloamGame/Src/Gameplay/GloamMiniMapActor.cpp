@@ -3,7 +3,7 @@
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamHelpers.h"
 #include "GloamInventorySystem.h"
-#include "GloamMiniMapIconComponent.h"
+#include "GloamUIMapActorComponent.h"
 #include "GloamPawn_Hero.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
@@ -29,7 +29,7 @@ IMPLEMENT_CLASS(AGloamDurnamMiniMapActor) {}
 IMPLEMENT_CLASS(AGloamHollowdameMiniMapActor) {}
 
 // The icon is made here but not listed among the components: listing it is what shows it.
-AGloamMiniMapActor::AGloamMiniMapActor() { MiniMapComponent = CreateComponent<UGloamMiniMapIconComponent>(TEXT("MiniMapComponent0")); }
+AGloamMiniMapActor::AGloamMiniMapActor() { MiniMapComponent = CreateComponent<UGloamUIMapActorComponent>(TEXT("MiniMapComponent0")); }
 
 UBOOL AGloamMiniMapActor::IsIconAttached() const { return MiniMapComponent && Components.ContainsItem(MiniMapComponent); }
 

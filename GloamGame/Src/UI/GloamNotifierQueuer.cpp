@@ -1,6 +1,8 @@
 #include "GloamNotifierQueuer.h"
 
+#include "GloamUISubtitlesManager.h"
 #include "UnClassBuilder.h"
+#include "UnLocalize.h"
 
 IMPLEMENT_STRUCT(FGloamPickupNotice, GloamGame) {
   PROPERTY(mItem);
@@ -17,4 +19,14 @@ void UGloamNotifierQueuer::QueuePickup(UObject* _Item, const FVector& _Location,
   Notice.mLocation = _Location;
   Notice.mCount = _Count;
   mPickups.AddItem(Notice);
+}
+
+void UGloamNotifierQueuer::ShowNewMapDataNotification(UObject* _Region) {
+  UGloamUINotifierSystem* Notifier = GetHUDComponent<UGloamUINotifierSystem>(GLOAMUI_Notifier);
+  if (!Notifier || !_Region) return;
+  FGloamSubtitleRecord Record;
+  Record.mTexts[0] = Localize(TEXT("MapData"), TEXT("HUD_NewMapData"), TEXT("Tst_Global_UI"));
+  Record.mTexts[1] = _Region->GetName();
+  Record.mbDisplay = TRUE;
+  Notifier->PostNotification(Record);
 }

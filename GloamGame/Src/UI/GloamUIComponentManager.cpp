@@ -405,7 +405,12 @@ void UGloamUIComponentManager::RequestVisibilityUpdate(INT _Kind) {
 }
 
 void UGloamUIComponentManager::UpdateHUDComponents(FLOAT _DeltaTime) {
-  if (AGloamHUD* HUD = FindHUD()) HUD->UpdateHUDMovie(this);
+  if (AGloamHUD* HUD = FindHUD()) {
+    HUD->UpdateHUDMovie(this);
+    // The movie's loads and tweens move on with the frame.
+    if (HUD->mHUDMovie) HUD->mHUDMovie->AdvanceLoads();
+    if (auto* Tweenable = Cast<UGloamUITweenableMoviePlayer>(HUD->mHUDMovie)) Tweenable->TickAnimations(_DeltaTime);
+  }
   // A component's update may add or replace components: walk a copy.
   const TArray<UGloamUIComponent*> Components = mComponents;
   for (UGloamUIComponent* Component : Components) {

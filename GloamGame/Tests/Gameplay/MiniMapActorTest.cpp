@@ -5,7 +5,7 @@
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamMiniMapActor.h"
-#include "GloamMiniMapIconComponent.h"
+#include "GloamUIMapActorComponent.h"
 #include "GloamPawn_Hero.h"
 #include "TestLevelBuilder.h"
 

@@ -117,9 +117,22 @@ public:
   std::wstring GetText() const { return GetString(L"text"); }
   void SetText(const std::wstring& Text);
 
-  // Children by instance name; AddChild replaces one of the same name and returns the new child.
+  // Children by instance name; AddChild replaces one of the same name and returns the new child,
+  // which goes on top of the others.
   FGFxDisplayObject* GetChild(const std::wstring& ChildName) const;
   FGFxDisplayObject* AddChild(const std::wstring& ChildName, const std::wstring& ChildClass = L"MovieClip");
+  // The child of that name goes ("removeChild", recorded as an "Invoke" with the name); false when
+  // there is none.
+  bool RemoveChild(const std::wstring& ChildName);
+  // The object it is a child of; null for a stage or an object made by a movie's code.
+  FGFxDisplayObject* GetParent() const { return Parent; }
+  // Points between this object's space and the stage's, through the "x", "y", "rotation" (degrees)
+  // and scales of this object and its parents, as "localToGlobal" and "globalToLocal" turn them.
+  void LocalToGlobal(float& X, float& Y) const;
+  void GlobalToLocal(float& X, float& Y) const;
+  // Whether the stage point lies on the object: within its "width" and "height" from its origin
+  // in its own space. An object of no set size covers the whole stage (a plain mask).
+  bool HitTestPoint(float X, float Y) const;
   // A dotted path below this object ("a.b.c"); null when a step is missing.
   FGFxDisplayObject* FindPath(const std::wstring& Path) const;
   // Every child goes ("removeChildren", recorded as an "Invoke" of that name).
@@ -137,6 +150,7 @@ public:
   const std::wstring& GetCurrentLabel() const { return CurrentLabel; }
 
 private:
+  FGFxDisplayObject* Parent = nullptr;
   std::wstring CurrentLabel;
   std::wstring Name;
   std::wstring ClassName;

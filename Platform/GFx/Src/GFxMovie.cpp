@@ -1,6 +1,7 @@
 #include "GFxMovie.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace {
 std::atomic<int> GCallRecorders{0};
@@ -75,6 +76,7 @@ bool FGFxDisplayObject::HasDescendant(const FGFxDisplayObject* Object) const {
 
 FGFxDisplayObject* FGFxDisplayObject::AddChild(const std::wstring& ChildName, const std::wstring& ChildClass) {
   auto Child = std::make_unique<FGFxDisplayObject>(ChildName, ChildClass);
+  Child->Parent = this;
   FGFxDisplayObject* Out = Child.get();
   for (auto& Existing : Children)
     if (Existing->GetName() == ChildName) {
@@ -83,6 +85,56 @@ FGFxDisplayObject* FGFxDisplayObject::AddChild(const std::wstring& ChildName, co
     }
   Children.push_back(std::move(Child));
   return Out;
+}
+
+bool FGFxDisplayObject::RemoveChild(const std::wstring& ChildName) {
+  for (auto It = Children.begin(); It != Children.end(); ++It)
+    if ((*It)->GetName() == ChildName) {
+      Children.erase(It);
+      if (FGFxCallRecorder::IsRecording()) Calls.push_back({L"Invoke", L"removeChild", FGFxValue::MakeString(ChildName)});
+      return true;
+    }
+  return false;
+}
+
+namespace {
+
+// One object's own transform: scale, then turn, then move.
+void ToParent(const FGFxDisplayObject& Object, float& X, float& Y) {
+  const float SX = Object.GetXScale() / 100.f, SY = Object.GetYScale() / 100.f;
+  const float Radians = Object.GetFloat(L"rotation") * 0.017453292f;
+  const float C = std::cos(Radians), S = std::sin(Radians);
+  const float LX = X * SX, LY = Y * SY;
+  X = C * LX - S * LY + Object.GetFloat(L"x");
+  Y = S * LX + C * LY + Object.GetFloat(L"y");
+}
+
+void FromParent(const FGFxDisplayObject& Object, float& X, float& Y) {
+  const float SX = Object.GetXScale() / 100.f, SY = Object.GetYScale() / 100.f;
+  const float Radians = Object.GetFloat(L"rotation") * 0.017453292f;
+  const float C = std::cos(Radians), S = std::sin(Radians);
+  const float DX = X - Object.GetFloat(L"x"), DY = Y - Object.GetFloat(L"y");
+  const float LX = C * DX + S * DY, LY = -S * DX + C * DY;
+  X = SX != 0.f ? LX / SX : 0.f;
+  Y = SY != 0.f ? LY / SY : 0.f;
+}
+
+}  // namespace
+
+void FGFxDisplayObject::LocalToGlobal(float& X, float& Y) const {
+  for (const FGFxDisplayObject* At = this; At && At->Parent; At = At->Parent) ToParent(*At, X, Y);
+}
+
+void FGFxDisplayObject::GlobalToLocal(float& X, float& Y) const {
+  std::vector<const FGFxDisplayObject*> Chain;
+  for (const FGFxDisplayObject* At = this; At && At->Parent; At = At->Parent) Chain.push_back(At);
+  for (auto It = Chain.rbegin(); It != Chain.rend(); ++It) FromParent(**It, X, Y);
+}
+
+bool FGFxDisplayObject::HitTestPoint(float X, float Y) const {
+  if (!Find(L"width") || !Find(L"height")) return true;
+  GlobalToLocal(X, Y);
+  return X >= 0.f && Y >= 0.f && X <= GetFloat(L"width") && Y <= GetFloat(L"height");
 }
 
 FGFxDisplayObject* FGFxDisplayObject::FindPath(const std::wstring& Path) const {

@@ -18,3 +18,7 @@ public:
   // null for a client that has none.
   virtual const UBOOL* GetMouseRoutingFlag() const { return nullptr; }
 };
+
+// Which the player used last: set by a keyboard or mouse message, cleared when a pad's state
+// changes (the map viewer navigates by mouse or by pad after it). The window client writes it.
+extern UBOOL GLastInputWasKeyboardMouse;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UnArray.h"
+#include "UnName.h"
 #include "UnObject.h"
 #include "UnString.h"
 
@@ -21,6 +22,15 @@ struct FASValue {
   FLOAT n = 0.f;
   INT i = 0;
   FString s;
+};
+
+// What a clip's display information holds: its position, turn (degrees) and scales (percent).
+struct FGFxDisplayInfo {
+  FLOAT X = 0.f;
+  FLOAT Y = 0.f;
+  FLOAT Rotation = 0.f;
+  FLOAT XScale = 100.f;
+  FLOAT YScale = 100.f;
 };
 
 class UGFxObject : public UObject {
@@ -68,6 +78,43 @@ public:
   UGFxObject* AttachMovie(const FString& Symbol, const FString& InstanceName);
   // The clip's children go; wrappers of them (or of anything below them) read as invalid.
   void RemoveChildren();
+
+  // A child wrapped as an object of the class (a UGFxObject class; the plain one otherwise).
+  UGFxObject* GetObject(const FString& Member, UClass* ObjectType);
+  // A new empty clip of that instance name on top of the children (replacing one of the name).
+  UGFxObject* CreateEmptyMovieClip(const FString& InstanceName, UClass* ObjectType = nullptr);
+  // The child of that name goes, its wrappers (and those below it) read as invalid; FALSE when
+  // there is none.
+  UBOOL RemoveChild(const FString& InstanceName);
+  FGFxDisplayInfo GetDisplayInfo() const;
+  void SetDisplayInfo(const FGFxDisplayInfo& Info);
+  // Opacity, 0 to 1 (1 until set), and depth.
+  FLOAT GetAlpha() const;
+  void SetAlpha(FLOAT Alpha);
+  // Between this clip's space and the stage's (the kit's "localToGlobal" and "globalToLocal").
+  void LocalToGlobal(FLOAT& X, FLOAT& Y) const;
+  void GlobalToLocal(FLOAT& X, FLOAT& Y) const;
+  // The kit's "hitTestPoint" of a stage point.
+  UBOOL HitTestPoint(FLOAT X, FLOAT Y) const;
+
+private:
+  // Wrappers of the object and what lies below it read as invalid (it is about to go).
+  void InvalidateBelow(FGFxDisplayObject* Object, UBOOL bSelf);
+};
+
+// A movie file as content: the clips its timeline holds, as dotted instance paths below its root
+// ("Map", "Map.West", ...), made in list order when the movie is loaded. A loader asked for
+// "/ package/<Package>/<Name>.gfx" loads the definition <Package>.<Name>.
+class UGFxMovieDefinition : public UObject {
+  DECLARE_CLASS(UGFxMovieDefinition, UObject, 0, Engine)
+
+public:
+  TArray<FString> Clips;
+
+  // The definition an address names; null when there is none.
+  static UGFxMovieDefinition* FindByAddress(const FString& Address);
+  // Makes the clips below the object.
+  void Build(UGFxObject* Root) const;
 };
 
 class UGFxMoviePlayer : public UObject {
@@ -80,6 +127,8 @@ public:
 
   UGFxMoviePlayer();
   ~UGFxMoviePlayer() override;
+  // The listeners of pending loads stay.
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
   // Loads the movie (a fresh, empty stage the movie's content then fills); FALSE for an empty path.
   UBOOL Start(const FString& MoviePath);
@@ -94,6 +143,23 @@ public:
   // The one wrapper of a kit object of this movie.
   UGFxObject* Wrap(FGFxDisplayObject* Value, UClass* ObjectType = nullptr);
 
+  // A loader clip loads a movie file into its child "content": the load completes at the movie's
+  // next AdvanceLoads, which then calls the listener's function of that name (no parameters).
+  // An address no definition answers never completes. A new load of the loader replaces its
+  // pending one.
+  void LoadMovieInto(UGFxObject* Loader, const FString& Address, UObject* Listener, FName Function);
+  // The loader's movie goes (its "content" child), and a load it waits for is dropped.
+  void UnloadMovieFrom(UGFxObject* Loader);
+  void AdvanceLoads();
+  INT NumPendingLoads() const { return mPendingLoads.Num(); }
+
 private:
+  struct FPendingLoad {
+    UGFxObject* Loader = nullptr;
+    FString Address;
+    UObject* Listener = nullptr;
+    FName Function;
+  };
+  NOT_REFLECTED TArray<FPendingLoad> mPendingLoads;
   NOT_REFLECTED std::unique_ptr<FGFxMovie> mMovie;
 };

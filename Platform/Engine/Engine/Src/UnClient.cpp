@@ -3,3 +3,5 @@
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UClient) {}
+
+UBOOL GLastInputWasKeyboardMouse = TRUE;

@@ -1,0 +1,60 @@
+#include "GloamLocationIndicatorVolume.h"
+
+#include "GloamPawn_Hero.h"
+#include "GloamUILocationIndicator.h"
+#include "UnClassBuilder.h"
+#include "UnLocalize.h"
+
+IMPLEMENT_CLASS(AGloamLocationIndicatorVolume) {
+  PROPERTY(mLocationId, CPF_Edit);
+  PROPERTY(mLocationKey, CPF_Edit);
+  PROPERTY(mLocationText, CPF_Transient);
+  PROPERTY(mSubLocationId, CPF_Edit);
+  PROPERTY(mSubLocationKey, CPF_Edit);
+  PROPERTY(mSubLocationText, CPF_Transient);
+  NATIVE(Touch);
+  NATIVE(UnTouch);
+}
+
+namespace {
+
+FString LocalizeLocation(FName _Id, FName _Key) {
+  const FString Section = FString::Printf(TEXT("%s_txt"), *_Id.ToString());
+  return Localize(*Section, *_Key.ToString(), TEXT("Tst_Global_UI"));
+}
+
+}  // namespace
+
+FString AGloamLocationIndicatorVolume::GetLocationText() const { return LocalizeLocation(mLocationId, mLocationKey); }
+
+FString AGloamLocationIndicatorVolume::GetSubLocationText() const { return LocalizeLocation(mSubLocationId, mSubLocationKey); }
+
+void AGloamLocationIndicatorVolume::RefreshTexts() {
+  mLocationText = GetLocationText();
+  mSubLocationText = GetSubLocationText();
+}
+
+void AGloamLocationIndicatorVolume::PostLoad() {
+  Super::PostLoad();
+  RefreshTexts();
+}
+
+void AGloamLocationIndicatorVolume::PostEditChangeProperty(FPropertyChangedEvent& _Event) {
+  Super::PostEditChangeProperty(_Event);
+  RefreshTexts();
+}
+
+void AGloamLocationIndicatorVolume::BeginDestroy() {
+  if (auto* Indicator = GetHUDComponent<UGloamUILocationIndicator>(GLOAMUI_LocationIndicator)) Indicator->ForgetLocationVolume(this);
+  Super::BeginDestroy();
+}
+
+void AGloamLocationIndicatorVolume::Touch(AActor* _Other, UPrimitiveComponent* /*_OtherComp*/, FVector /*_HitLocation*/,
+                                          FVector /*_HitNormal*/) {
+  if (!Cast<AGloamPawn_Hero>(_Other)) return;
+  if (auto* Indicator = GetHUDComponent<UGloamUILocationIndicator>(GLOAMUI_LocationIndicator)) Indicator->SetLocationVolume(this, TRUE);
+}
+
+void AGloamLocationIndicatorVolume::UnTouch(AActor* /*_Other*/) {
+  if (auto* Indicator = GetHUDComponent<UGloamUILocationIndicator>(GLOAMUI_LocationIndicator)) Indicator->SetLocationVolume(this, FALSE);
+}

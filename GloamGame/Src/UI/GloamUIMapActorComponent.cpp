@@ -1,0 +1,37 @@
+#include "GloamUIMapActorComponent.h"
+
+#include "GloamMapViewer.h"
+#include "GloamPointOfInterest.h"
+#include "GloamUIComponentManager.h"
+#include "UnActor.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamUIMapActorComponent) {
+  PROPERTY_INT(mIconFlags);
+  PROPERTY(mIconIndex);
+  PROPERTY(mObjectiveKind);
+  PROPERTY(mLayerIndex, CPF_Edit);
+}
+
+INT UGloamUIMapActorComponent::GetLayerIndex() const {
+  return mObjectiveKind >= GLOAMMAPLAYER_MainObjectives && mObjectiveKind <= GLOAMMAPLAYER_JobObjectives ? mObjectiveKind
+                                                                                                          : mLayerIndex;
+}
+
+FVector UGloamUIMapActorComponent::GetMarkerLocation() const {
+  const AActor* Actor = GetOwner();
+  if (const AGloamPointOfInterest* Point = Cast<AGloamPointOfInterest>(Actor)) return Point->GetMarkerLocation();
+  return Actor ? Actor->Location : FVector();
+}
+
+void UGloamUIMapActorComponent::Attach() {
+  Super::Attach();
+  UGloamUIComponentManager* UI = GetUIComponentManager();
+  if (UGloamMapViewer* Viewer = UI ? UI->GetMapViewer() : nullptr) Viewer->AddMarker(this);
+}
+
+void UGloamUIMapActorComponent::Detach() {
+  UGloamUIComponentManager* UI = GetUIComponentManager();
+  if (UGloamMapViewer* Viewer = UI ? UI->GetMapViewer() : nullptr) Viewer->RemoveMarker(this);
+  Super::Detach();
+}
