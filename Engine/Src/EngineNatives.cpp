@@ -8,6 +8,7 @@
 #include "AnimNodeParametricBlend.h"
 #include "AnimNotifyEvents.h"
 #include "AnimationAdditions.h"
+#include "UnSeqActPrepareMapChange.h"
 #include "UnSkelControl.h"
 #include "UnPostProcessChain.h"
 #include "UnAnimNodeHumanIK.h"
@@ -312,6 +313,7 @@ void RegisterEngineNatives() {
     P.Struct<FInterpActionKey>();
     P.Class<UInterpTrackAction>();
     P.Class<UInterpGroupAI>();
+    P.Class<USeqAct_PrepareMapChange>();
     P.Struct<FDirectorTrackCut>();
     P.Class<UInterpTrackDirector>();
     P.Class<UInterpGroupDirector>();

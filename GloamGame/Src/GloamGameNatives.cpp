@@ -446,6 +446,9 @@
 #include "GloamInterpAction_SocketObject.h"
 #include "GloamSeqAct_CutScene.h"
 #include "GloamSeqAct_VerozadaMatinee.h"
+#include "GloamSeqAct_PrepareMapChange.h"
+#include "GloamSeqAct_UIActions.h"
+#include "GloamUIHideOutComponent.h"
 #include "GloamSeqAct_VerozadaAnimVariation.h"
 #include "GloamSeqAct_NarrativeDialog.h"
 #include "GloamSeqAct_SetSecurityCameraActive.h"
@@ -2065,6 +2068,24 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_CutScene>();
     P.Struct<FGloamVerozadaVariation>();
     P.Class<UGloamSeqAct_VerozadaMatinee>();
+    P.Class<UGloamSeqAct_PrepareMapChange>();
+    P.Class<UGloamSeqAct_MenuBase>();
+    P.Class<UGloamSeqAct_ShowMainMenu>();
+    P.Class<UGloamSeqAct_ShowMissionRecapMenu>();
+    P.Class<UGloamSeqAct_ShowHideOutScreens>();
+    P.Class<UGloamSeqAct_HUDHyperlink>();
+    P.Class<UGloamSeqAct_WaitForUIReady>();
+    P.Class<UGloamSeqAct_WaitForTextureStreamingReady>();
+    P.Class<UGloamSeqAct_CaptureVideo>();
+    P.Class<UGloamSeqAct_ActivateDemoMode>();
+    P.Class<UGloamSeqAct_EchoPrepare>();
+    P.Class<UGloamSeqAct_EchoPlay>();
+    P.Class<UGloamSeqAct_UnChartRoom>();
+    P.Struct<FGloamHUDHyperlink>();
+    P.Class<UGloamUIHideOutComponent>();
+    P.Struct<FGloamObjectiveRecapRecord>();
+    P.Class<UGloamObjectiveRecapData>();
+    P.Class<UGloamUIMissionRecapMenuComponent>();
     P.Struct<FAnimVariationWeight>();
     P.Class<UGloamSeqAct_VerozadaAnimVariation>();
     P.Class<UGloamSeqAct_CutSceneInteractive>();
