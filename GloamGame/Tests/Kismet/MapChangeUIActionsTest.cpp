@@ -87,7 +87,10 @@ TEST_F(MapChangeUIActionsTest, TheQuestPickersFillTheLevelsAndAnotherQuestClears
   auto* Action = Make<UGloamSeqAct_PrepareMapChange>();
   TArray<FString> Choices;
   Action->GetPropertyValueChoices(FindField<UProperty>(Action->GetClass(), FName(TEXT("mQuest"))), Choices);
-  EXPECT_EQ(Choices, (TArray<FString>{TEXT("QuestA"), TEXT("QuestB")}));
+  // After the base's None, every quest, missions first.
+  ASSERT_EQ(Choices.Num(), 3);
+  EXPECT_EQ(Choices(1), FString(TEXT("QuestA")));
+  EXPECT_EQ(Choices(2), FString(TEXT("QuestB")));
   Action->mQuest = FName(TEXT("QuestA"));
   Action->mQuestLevel = FName(TEXT("Mansion"));
   Edit(Action, TEXT("mQuestLevel"));
@@ -96,7 +99,8 @@ TEST_F(MapChangeUIActionsTest, TheQuestPickersFillTheLevelsAndAnotherQuestClears
   EXPECT_EQ(Action->InitiallyLoadedSecondaryLevelNamesNextGen, (TArray<FName>{FName(TEXT("Mansion_Audio_HE"))}));
   Choices.Empty();
   Action->GetPropertyValueChoices(FindField<UProperty>(Action->GetClass(), FName(TEXT("mSoftRevisit"))), Choices);
-  EXPECT_EQ(Choices, (TArray<FString>{TEXT("0"), TEXT("1"), TEXT("2")}));
+  ASSERT_EQ(Choices.Num(), 3);
+  for (INT Index = 0; Index < 3; ++Index) EXPECT_EQ(Choices(Index), FString::Printf(TEXT("%d"), Index));
 
   // Another quest that holds the same level still resets the choice.
   Action->mQuest = FName(TEXT("QuestB"));
