@@ -530,6 +530,7 @@
 #include "GloamSeqCond_GameState.h"
 #include "GloamSeqVar_Name.h"
 #include "GloamSeqAct_LockActions.h"
+#include "GloamSeqAct_PlayerLookAt.h"
 #include "GloamSeqAct_ChallengeMode.h"
 #include "GloamSeqAct_GameplaySwitches.h"
 #include "GloamQuestList.h"
@@ -2169,6 +2170,7 @@ void RegisterGloamGameNatives() {
     // Player-control level actions.
     P.Struct<FGloamActionLockEntry>();
     P.Class<UGloamSeqAct_LockActions>();
+    P.Class<UGloamSeqAct_PlayerLookAt>();
     // Challenge-mode, mission and gameplay-switch level actions, and what they use.
     P.Struct<FGloamTrickyGloamOverride>();
     P.Class<UGloamSeqAct_ChallengeModeManager>();

@@ -5,11 +5,11 @@
 
 IMPLEMENT_CLASS(UGloamChallengeModeManager) {
   PROPERTY(mChallengeType);
+  PROPERTY_BOOL(mbRunning, CPF_Transient);
+  PROPERTY_BOOL(mbRecapRequested, CPF_Transient);
   PROPERTY_BOOL(mbEnded);
   PROPERTY(mEndReason);
   PROPERTY(mBroadcaster);
-  PROPERTY_BOOL(mbRunning, CPF_Transient);
-  PROPERTY_BOOL(mbRecapRequested, CPF_Transient);
 }
 
 void UGloamChallengeModeManager::StartChallenge() {

@@ -1,6 +1,7 @@
 // The level scripts' content patches run by the level-load hook: each finds its map by name and
 // changes its objects once they are all there.
 #include "GloamLevelLoadHook.h"
+#include "GloamSaveCheckpointAction.h"
 #include "TestLevelBuilder.h"
 #include "UnTargetPoint.h"
 #include "UnSequence.h"
@@ -59,6 +60,24 @@ TEST(LevelLoadHookTest, TheMansionsWaypointMovesOnlyWhenBothActorsExist) {
   AActor* Waypoint = Level.Spawn<ATargetPoint>(FVector(0, 0, 0), FRotator(), FName(TEXT("Waypoint_6")));
   Hook->OnLevelLoaded(Level.GetWorld(), Level.GetLevel());
   EXPECT_EQ(Waypoint->Location, FVector(100, 200, 300));
+}
+
+TEST(LevelLoadHookTest, TheFlowMapsCheckpointSkipsWhenACheckpointIsHeldAndOnlyThere) {
+  FGloamLevelLoadHook* Hook = InstallGloamLevelLoadHook();
+  const struct {
+    const TCHAR* Map;
+    UBOOL bPatched;
+  } Cases[] = {{TEXT("005_A_X-Flow"), TRUE}, {TEXT("005_A_Mansion02-LD"), FALSE}};
+  for (const auto& Case : Cases) {
+    const TCHAR* Map = Case.Map;
+    FTestLevelBuilder Level(Map);
+    USequence* Sequence = ConstructObject<USequence>(Level.GetLevel());
+    Level.GetLevel()->GameSequences.AddItem(Sequence);
+    auto* Checkpoint = ConstructObject<USeqAct_Checkpoint>(Sequence, FName(TEXT("SeqAct_Checkpoint_15")));
+    Sequence->AddSequenceObject(Checkpoint);
+    Hook->OnLevelLoaded(Level.GetWorld(), Level.GetLevel());
+    EXPECT_EQ((Checkpoint->mCheckpointFlags & CHECKPOINTACT_SkipWhenCheckpointHeld) != 0, Case.bPatched) << Map;
+  }
 }
 
 }  // namespace

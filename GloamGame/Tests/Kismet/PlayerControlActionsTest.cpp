@@ -3,6 +3,9 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamSeqAct_LockActions.h"
+#include "GloamSeqAct_PlayerLookAt.h"
+#include "GloamCamera.h"
+#include "GloamCameraModifiers.h"
 #include "TestLevelBuilder.h"
 #include "UnSequence.h"
 #include "UnSequenceVariables.h"
@@ -104,6 +107,33 @@ TEST_F(PlayerControlActionsTest, LocksOfOtherLevelsStayAndAllExceptsUnlockFreesE
   NoTarget->VariableLinks(0).LinkedVariables.Empty();
   Run(NoTarget, 0);
   EXPECT_FALSE(Locked(TEXT("Dash")));
+}
+
+TEST_F(PlayerControlActionsTest, ALookAtWithoutTargetsStillZoomsAndItsStopLetsTheZoomGo) {
+  auto* Player = Cast<AGloamPlayerController>(Hero->Controller);
+  Player->SpawnPlayerCamera();
+  AGloamCamera* Camera = GetGloamCamera(Player);
+  ASSERT_TRUE(Camera);
+  auto* FOV = Cast<UGloamCameraModifier_FOV>(Camera->FindModifierOfClass(UGloamCameraModifier_FOV::StaticClass()));
+  if (!FOV) {
+    FOV = ConstructObject<UGloamCameraModifier_FOV>(Camera);
+    FOV->AddCameraModifier(Camera);
+  }
+  FOV->DisableModifier(TRUE);
+  auto* Action = ConstructObject<UGloamSeqAct_PlayerLookAt>(Sequence);
+  Sequence->AddSequenceObject(Action);
+  Action->mLookAtFlags = UGloamSeqAct_PlayerLookAt::LOOKAT_TurnView | UGloamSeqAct_PlayerLookAt::LOOKAT_Zoom;
+  Action->mFieldOfView = 55.f;
+  Action->mLookBlendTime = 0.5f;
+  Action->Targets.AddItem(Hero);
+  Action->InputLinks(0).bHasImpulse = 1;
+  Action->Activated();
+  EXPECT_EQ(FOV->mTargetFOV, 55.f);
+  EXPECT_FALSE(FOV->bDisabled);
+  Action->InputLinks(0).bHasImpulse = 0;
+  Action->InputLinks(1).bHasImpulse = 1;
+  Action->Activated();
+  EXPECT_TRUE(FOV->bPendingDisable || FOV->bDisabled);
 }
 
 }  // namespace
