@@ -170,7 +170,11 @@ UBOOL UGloamSeqAct_CutScene::UpdateOp(FLOAT /*_DeltaTime*/) {
   // A stop that reaches the action while it runs is not an activation: it is taken here, and the
   // update then finishes without moving the hero.
   if (!mbActivatedThisStep && Player && HasStopImpulse()) StopCutScene(Player);
+  // Activated by the stop alone there was no scene to enter: the hero is not "in place" again (a
+  // stop wired from output 0 would otherwise start over, stop after stop).
+  const UBOOL bStopOnly = mbActivatedThisStep && HasStopImpulse() && !HasStartImpulse();
   mbActivatedThisStep = FALSE;
+  if (bStopOnly) return TRUE;
   if (HasCutSceneFlag(Player)) {
     if ((mCutSceneFlags & bRequirePassive) && (!Player->mbPassiveRequested || !IsHeroInCinematicState(Hero))) {
       // Asked again every update until the hero is held.

@@ -92,6 +92,10 @@ TEST_F(CutSceneActionsTest, StartLeavesTheFiveGroupsUsableAndStopFreesOnlyItsOwn
   EXPECT_FALSE(IsLocked(TEXT("Move")));
   EXPECT_FALSE(IsLocked(TEXT("Camera")));
   EXPECT_TRUE(IsLocked(TEXT("Dash")));
+  // The stop's own activation ends without reporting the hero in place again.
+  Action->OutputLinks(0).bHasImpulse = 0;
+  EXPECT_TRUE(Update(Action));
+  EXPECT_FALSE(Action->OutputLinks(0).bHasImpulse);
 
   // The interactive kind keeps the look free.
   auto* Interactive = Make<UGloamSeqAct_CutSceneInteractive>();

@@ -6,6 +6,7 @@
 #include "GloamUIComponentManager.h"
 #include "GloamUIStaminaComponent.h"
 #include "TestMapScriptRun.h"
+#include "UnCString.h"
 #include "TestMapSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +41,11 @@ TEST(TestMapCutSceneTest, TheScriptsCutSceneHidesTheHUDBetweenHeroInPlaceAndCont
   EXPECT_TRUE(Player->mControllerFlags & PCFLAG_CutScene);
   EXPECT_FALSE(Log.Contains(TEXT("Control back")));
 
-  RunUntil(11.2f);
+  RunUntil(13.5f);
   EXPECT_TRUE(Log.Contains(TEXT("Control back")));
+  INT InPlace = 0;
+  for (const auto& Line : Log.GetLines()) InPlace += appStrstr(*Line.Text, TEXT("Hero in place")) ? 1 : 0;
+  EXPECT_EQ(InPlace, 1) << "the stop does not start it over";
   EXPECT_FALSE(Stamina->IsHiddenByRequest());
   EXPECT_FALSE(Player->mControllerFlags & PCFLAG_CutScene);
 }
