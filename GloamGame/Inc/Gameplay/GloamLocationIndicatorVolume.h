@@ -9,6 +9,9 @@ class AGloamLocationIndicatorVolume : public AVolume {
   DECLARE_CLASS(AGloamLocationIndicatorVolume, AVolume, CLASS_Placeable, GloamGame)
 
 public:
+  // Touched by the hero, never met by the game's shape checks.
+  AGloamLocationIndicatorVolume();
+
   // The section ("<id>_txt") and key of the place's text in "Tst_Global_UI", and the text.
   FName mLocationId;
   FName mLocationKey;

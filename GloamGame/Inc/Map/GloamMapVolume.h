@@ -18,6 +18,9 @@ class AGloamMapVolume : public AVolume {
   DECLARE_CLASS(AGloamMapVolume, AVolume, CLASS_Placeable, GloamGame)
 
 public:
+  // Touched by the hero, never met by the game's shape checks.
+  AGloamMapVolume();
+
   enum : DWORD { RECORD_HasRegion = 1, RECORD_Discovered = 2, RECORD_New = 4 };
 
   UGloamMapRegionData* mRegion = nullptr;

@@ -3,6 +3,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamUILocationIndicator.h"
 #include "UnClassBuilder.h"
+#include "UnCollision.h"
 #include "UnLocalize.h"
 
 IMPLEMENT_CLASS(AGloamLocationIndicatorVolume) {
@@ -14,6 +15,13 @@ IMPLEMENT_CLASS(AGloamLocationIndicatorVolume) {
   PROPERTY(mSubLocationText, CPF_Transient);
   NATIVE(Touch);
   NATIVE(UnTouch);
+}
+
+AGloamLocationIndicatorVolume::AGloamLocationIndicatorVolume() {
+  // The volume covers where the hero moves (a map's whole half): the shape checks of his moves,
+  // which take volumes, would meet it everywhere inside.
+  for (INT Channel = 0; Channel < COLLISIONCHANNEL_Num && BrushComponent; ++Channel)
+    BrushComponent->ChannelResponse.SetResponse(Channel, COLLISIONRESPONSE_Ignore);
 }
 
 namespace {

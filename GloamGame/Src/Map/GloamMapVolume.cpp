@@ -4,6 +4,7 @@
 #include "GloamMapRegionData.h"
 #include "GloamPawn_Hero.h"
 #include "UnClassBuilder.h"
+#include "UnCollision.h"
 
 IMPLEMENT_STRUCT(FGloamMapVolumeRecord, GloamGame) { PROPERTY_INT(mFlags); }
 
@@ -17,6 +18,13 @@ IMPLEMENT_CLASS(AGloamMapVolume) {
   NATIVE(ApplyCheckpointRecord);
   NATIVE(Touch);
   NATIVE(UnTouch);
+}
+
+AGloamMapVolume::AGloamMapVolume() {
+  // The volume covers where the hero moves (a map's whole half): the shape checks of his moves,
+  // which take volumes, would meet it everywhere inside.
+  for (INT Channel = 0; Channel < COLLISIONCHANNEL_Num && BrushComponent; ++Channel)
+    BrushComponent->ChannelResponse.SetResponse(Channel, COLLISIONRESPONSE_Ignore);
 }
 
 void AGloamMapVolume::ClearComponents() {

@@ -375,6 +375,8 @@ void UGloamUIComponentManager::PublishMenuChange(INT _Kind, UBOOL _bOpened) {
 void UGloamUIComponentManager::CleanUp() {
   mMenuLayers.Empty();
   mHUD = nullptr;
+  // The world's markers and the HUD's clips go with it.
+  if (mMapViewer) mMapViewer->Reset(TRUE);
 }
 
 UGloamUIComponentManager* GetUIComponentManager() {

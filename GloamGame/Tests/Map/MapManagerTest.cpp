@@ -7,6 +7,9 @@
 #include "GloamNotifierQueuer.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamSeqAct_ChartRoom.h"
+#include "UnSequence.h"
+#include "UnSequenceVariables.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUISubtitlesManager.h"
 #include "WorldLifeTestSupport.h"
@@ -195,6 +198,28 @@ TEST_F(MapManagerTest, TheRootSearchEndsInALoopAndDiscoveredBoxesCoverDiscovered
   East->bDiscovered = 1;
   Root->RecomputeDiscoveredBounds();
   EXPECT_EQ(Root->mDiscoveredBounds, East->mBounds);
+}
+
+TEST_F(MapManagerTest, TheChartRoomActionChartsTheRegionsOfItsLinkedVolumesOnly) {
+  AGloamMapVolume* WestVolume = MakeVolume(West);
+  AGloamMapVolume* Bare = MakeVolume(East);
+  ASSERT_TRUE(WestVolume && Bare);
+  Bare->mRegion = nullptr;
+  auto* Sequence = ConstructObject<USequence>(Level->GetLevel());
+  auto* Action = ConstructObject<UGloamSeqAct_ChartRoom>(Sequence);
+  Action->bNotify = 0;
+  ASSERT_GT(Action->VariableLinks.Num(), 0);
+  for (UObject* Object : {(UObject*)Bare, (UObject*)Hero, (UObject*)WestVolume}) {
+    auto* Variable = ConstructObject<USeqVar_Object>(Sequence);
+    Variable->ObjValue = Object;
+    Action->VariableLinks(0).LinkedVariables.AddItem(Variable);
+  }
+  Action->Activated();
+  EXPECT_TRUE(West->bDiscovered && West->bNew);
+  EXPECT_FALSE(East->bDiscovered || East->bNew);
+  EXPECT_EQ(Notifications(), 0) << "told to chart silently";
+  Action->VariableLinks.Empty();
+  Action->Activated();
 }
 
 TEST_F(MapManagerTest, TheNorthAngleIsMeasuredFromWorldXNegativeTowardsPlusY) {

@@ -313,4 +313,32 @@ TEST_F(MapViewerTest, TurningTheInputOffForgetsTheHoverWithoutAMessage) {
   EXPECT_FALSE(Viewer->bInputEnabled);
 }
 
+TEST_F(MapViewerTest, TheMinimapTurnsWithTheHeroOrKeepsNorthAndOnlyTheIconTurns) {
+  Game->MapManager->mNorth = FVector(0, -1, 0);  // 90 degrees
+  Hero->SetRotation(FRotator(0, 16384, 0));       // facing +Y: 90 degrees
+  struct FCase {
+    BYTE Mode;
+    FLOAT MapDegrees;
+    FLOAT IconRadians;
+  } Cases[] = {{GLOAMMAP_MinimapTurning, -90.f, 1.5707964f}, {GLOAMMAP_MinimapNorth, -90.f, 0.f}};
+  for (const FCase& Case : Cases) {
+    StartViewer(UGloamUITweenableMoviePlayer::StaticClass(), Case.Mode);
+    LoadWest();
+    ASSERT_TRUE(Viewer->HasBoundMap()) << (INT)Case.Mode;
+    Viewer->Tick(0.f);
+    EXPECT_NEAR(Viewer->GetRotation(), Case.MapDegrees, 1e-2f) << (INT)Case.Mode;
+    EXPECT_NEAR(Viewer->GetPlayerIconAngle(Player), Case.IconRadians, 1e-4f) << (INT)Case.Mode;
+    // The hero at the centre: the pan is his map offset from the map's centre, the layers unmoved.
+    EXPECT_NEAR(Viewer->mPan.X, -Hero->Location.Y, 1e-3f);
+    EXPECT_NEAR(Viewer->mPan.Y, Hero->Location.X, 1e-3f);
+  }
+  // Turned differently, only the first mode follows.
+  Hero->SetRotation(FRotator(0, 0, 0));
+  Viewer->Tick(0.f);
+  EXPECT_NEAR(Viewer->GetRotation(), -90.f, 1e-2f) << "north up";
+  Viewer->SetMode(GLOAMMAP_MinimapTurning);
+  Viewer->Tick(0.f);
+  EXPECT_NEAR(Viewer->GetRotation(), 0.f, 1e-2f);
+}
+
 }  // namespace

@@ -1,8 +1,8 @@
 // The built-in map's regions in a plain run: the hero starts in the west half's volume, so West is
 // current (and discovered); the HUD's minimap loads the map's movie through the game's map viewer,
-// which tells the bus and follows the hero; the teleport behind the pillar makes East current; and
-// the level script's teleport before the pillar's sphere trigger logs the entry in front and,
-// 2 s later, its completion.
+// which tells the bus and follows the hero; the teleport behind the pillar makes East current and
+// puts him in front of the pillar's sphere trigger, whose events log the entry and, 27 s later,
+// the pass's completion.
 #include "Broadcast/BroadcastChannelRegistry.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastSubscriber.h"
@@ -121,13 +121,15 @@ TEST(TestMapMapTest, TheHeroStartsInTheWestAndTheMinimapShowsTheMapAndFollowsHim
   EXPECT_EQ(Manager->mCurrentRegion->mName, FString(TEXT("East"))) << "behind the pillar";
   EXPECT_EQ(Viewer->mFocusRegion, Manager->mCurrentRegion);
 
-  for (; Now < 2.0f; Now += Frame) Run.Tick();
   EXPECT_TRUE(Log.Contains(TEXT("Entered in front")));
-  EXPECT_FALSE(Log.Contains(TEXT("Entered in front completed")));
+  for (; Now < 2.0f; Now += Frame) Run.Tick();
   // At the ledge: the map is centred on him.
   EXPECT_NEAR(Viewer->mPan.X, -Map.Hero->Location.Y, 1.f);
   EXPECT_NEAR(Viewer->mPan.Y, Map.Hero->Location.X, 1.f);
-  for (; Now < 2.8f; Now += Frame) Run.Tick();
+  // The pass goes on after he has gone; bigger frames to its end.
+  for (; Now < 26.5f; Now += 0.1f) Map.Level.Tick(0.1f);
+  EXPECT_FALSE(Log.Contains(TEXT("Entered in front completed")));
+  for (; Now < 27.5f; Now += Frame) Run.Tick();
   EXPECT_TRUE(Log.Contains(TEXT("Entered in front completed")));
   EXPECT_FALSE(Log.Contains(TEXT("Entered behind")));
 }
