@@ -8,6 +8,7 @@
 #include "AnimNodeParametricBlend.h"
 #include "AnimNotifyEvents.h"
 #include "AnimationAdditions.h"
+#include "UnSeqActPrepareMapChange.h"
 #include "UnSkelControl.h"
 #include "UnPostProcessChain.h"
 #include "UnAnimNodeHumanIK.h"
@@ -312,6 +313,12 @@ void RegisterEngineNatives() {
     P.Class<UInterpTrackInstAnimControl>();
     P.Struct<FInterpActionKey>();
     P.Class<UInterpTrackAction>();
+    P.Class<UInterpGroupAI>();
+    P.Class<USeqAct_PrepareMapChange>();
+    P.Struct<FDirectorTrackCut>();
+    P.Class<UInterpTrackDirector>();
+    P.Class<UInterpGroupDirector>();
+    P.Class<UInterpGroupInstAI>();
     P.Class<UInterpTrackInstAction>();
     P.Class<UInterpAction>();
     P.Class<UInterpData>();
@@ -341,6 +348,8 @@ void RegisterEngineNatives() {
     P.Class<USeqAct_LevelTickability>();
     P.Class<USeqAct_Log>();
     P.Class<USeqAct_Toggle>();
+    P.Class<USeqAct_ChangeCollision>();
+    P.Class<USeqEvent_Touch>();
     P.Class<USeqEvent_SequenceActivated>();
     P.Class<USeqEvent_LevelLoaded>();
     P.Class<USeqEvent_RemoteEvent>();

@@ -449,6 +449,13 @@
 #include "GloamSeqAct_PlayDialogue.h"
 #include "GloamSeqAct_SetAudioVolumePriority.h"
 #include "GloamInterpAction_Dialog.h"
+#include "GloamInterpAction_SocketObject.h"
+#include "GloamSeqAct_CutScene.h"
+#include "GloamSeqAct_VerozadaMatinee.h"
+#include "GloamSeqAct_PrepareMapChange.h"
+#include "GloamSeqAct_UIActions.h"
+#include "GloamUIHideOutComponent.h"
+#include "GloamSeqAct_VerozadaAnimVariation.h"
 #include "GloamSeqAct_NarrativeDialog.h"
 #include "GloamSeqAct_SetSecurityCameraActive.h"
 #include "GloamSeqAct_CameraRequests.h"
@@ -524,6 +531,17 @@
 #include "GloamSubscriberManager.h"
 #include "GloamUINewlyUnlockedCollections.h"
 #include "GloamAIDebugTool.h"
+#include "GloamUIEchoComponent.h"
+#include "GloamSeqEvt_ChallengeLootCollected.h"
+#include "GloamSeqCond_GameState.h"
+#include "GloamSeqVar_Name.h"
+#include "GloamSeqAct_LockActions.h"
+#include "GloamSeqAct_PlayerLookAt.h"
+#include "GloamSeqAct_ChallengeMode.h"
+#include "GloamSeqAct_GameplaySwitches.h"
+#include "GloamQuestList.h"
+#include "GloamPlaceableVolume.h"
+#include "GloamSeqEvt_VNTrigger.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -1911,7 +1929,6 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamWeaponSelectorEntry>();
     P.Struct<FGloamWeaponSelectorItemSound>();
     P.Struct<FGloamWeaponSelectorSounds>();
-    P.Class<UGloamSeqEvt_EquippedItem>();
     P.Class<UGloamSeqEvt_EquippedThrowableItem>();
     P.Class<UGloamSeqEvt_EquippedArrowChanged>();
     // UI.
@@ -2069,6 +2086,32 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SetupVerozada>();
     P.Class<UGloamSeqAct_SE_EnterGame>();
     P.Class<AGloamInterpActor_Hero>();
+    P.Class<UGloamSeqAct_CutScene>();
+    P.Struct<FGloamVerozadaVariation>();
+    P.Class<UGloamSeqAct_VerozadaMatinee>();
+    P.Class<UGloamSeqAct_PrepareMapChange>();
+    P.Class<UGloamSeqAct_MenuBase>();
+    P.Class<UGloamSeqAct_ShowMainMenu>();
+    P.Class<UGloamSeqAct_ShowMissionRecapMenu>();
+    P.Class<UGloamSeqAct_ShowHideOutScreens>();
+    P.Class<UGloamSeqAct_HUDHyperlink>();
+    P.Class<UGloamSeqAct_WaitForUIReady>();
+    P.Class<UGloamSeqAct_WaitForTextureStreamingReady>();
+    P.Class<UGloamSeqAct_CaptureVideo>();
+    P.Class<UGloamSeqAct_ActivateDemoMode>();
+    P.Class<UGloamSeqAct_EchoPrepare>();
+    P.Class<UGloamSeqAct_EchoPlay>();
+    P.Class<UGloamSeqAct_UnChartRoom>();
+    P.Struct<FGloamHUDHyperlink>();
+    P.Class<UGloamUIHideOutComponent>();
+    P.Struct<FGloamObjectiveRecapRecord>();
+    P.Class<UGloamObjectiveRecapData>();
+    P.Class<UGloamUIMissionRecapMenuComponent>();
+    P.Struct<FAnimVariationWeight>();
+    P.Class<UGloamSeqAct_VerozadaAnimVariation>();
+    P.Class<UGloamSeqAct_CutSceneInteractive>();
+    P.Class<UGloamInterpAction_HideSocketObject>();
+    P.Class<UGloamInterpAction_ShowSocketObject>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSmartObjectTickManager>();
     P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
@@ -2133,6 +2176,39 @@ void RegisterGloamGameNatives() {
     // The developer's hand on one NPC.
     P.Enum<GloamAIDebugToolMode>();
     P.Class<UGloamAIDebugTool>();
+    // The level scripts' echo player.
+    P.Class<UGloamUIEchoComponent>();
+    // Level events, conditions and variables.
+    P.Class<UGloamSeqEvt_ArrowCountChanged>();
+    P.Class<UGloamSeqEvt_ChallengeLootCollected>();
+    P.Class<UGloamSeqCond_FocusCombatCinematicType>();
+    P.Class<UGloamSeqCond_GoToDragBody>();
+    P.Class<UGloamSeqCond_IsDialogActive>();
+    P.Class<UGloamSeqVar_Name>();
+    P.Class<UGloamFocusCombatSettings>();
+    // Player-control level actions.
+    P.Struct<FGloamActionLockEntry>();
+    P.Class<UGloamSeqAct_LockActions>();
+    P.Class<UGloamSeqAct_PlayerLookAt>();
+    // Challenge-mode, mission and gameplay-switch level actions, and what they use.
+    P.Struct<FGloamTrickyGloamOverride>();
+    P.Class<UGloamSeqAct_ChallengeModeManager>();
+    P.Class<UGloamSeqAct_ChallengeModeTypeOverride>();
+    P.Class<UGloamSeqAct_ChallengeModeTypeSwitch>();
+    P.Class<UGloamSeqAct_TrickyGloam>();
+    P.Class<UGloamSeqAct_DiscoverSecretArea>();
+    P.Class<UGloamSeqAct_GetCurrentMission>();
+    P.Class<UGloamSeqAct_GetDifficulty>();
+    P.Class<UGloamSeqAct_EnableCinematicEvent>();
+    P.Class<UGloamSeqAct_ToggleTheEye>();
+    P.Class<UGloamSeqAct_TargetingQTE>();
+    P.Class<UGloamSeqAct_InputActions>();
+    P.Class<UGloamSeqAct_SetExecutionErrorDebug>();
+    P.Struct<FGloamTargetingQTESettings>();
+    P.Struct<FGloamQuestLevelRecord>();
+    P.Struct<FGloamQuestRecord>();
+    P.Class<UGloamQuestList>();
+    P.Class<AGloamPlaceableVolume>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

@@ -155,6 +155,8 @@ public:
     OPTION_NPCEnvironmentB = 1u << 14,
     OPTION_AnimNavigation = 1u << 18,
     OPTION_HeroStateChanged = 1u << 19,
+    // The level scripts let cinematic events reach the NPCs.
+    OPTION_CinematicEvent = 1u << 20,
     OPTION_DoorCheck = 1u << 21,
     OPTION_HeroOnDoor = 1u << 22,
     OPTION_FollowUp = 1u << 23,

@@ -55,6 +55,8 @@ public:
   void AddListener(UGloamAudioDialogueListener* _Listener);
   UBOOL IsAnyDialogueSpeakingFirstTry() const;
   UBOOL HasActiveDialogue() const { return mActiveDialogues.Num() > 0; }
+  // Whether a dialogue says a line and has not run out of them.
+  UBOOL IsAnyDialogActive() const;
 
   // Tries the current line and, while lines cannot be posted, the next ones.
   void PlayCurrentLine(UGloamAudioDialogue* _Dialogue);

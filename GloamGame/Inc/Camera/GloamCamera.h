@@ -81,6 +81,9 @@ public:
     CAMFLAG_ArrowCamera = 0x20,
     CAMFLAG_MatineeCancelled = 0x40,
     CAMFLAG_WasCinematic = 0x80,
+    // The level script released the camera to the player; cut scenes and transition requests take
+    // it back.
+    CAMFLAG_Released = 0x100,
   };
 
   // Nearest distance drawn: the projection's near plane.
@@ -184,6 +187,10 @@ public:
   void MatineeCancelled() override;
   // The next update repeats the state change with these parameters.
   virtual void RequestTransitionOverride(const UGloamCameraTransitionParameters* _Parameters);
+  // The next behaviour change plays these parameters; the forced one plays them even when the
+  // behaviour stays. Either takes the camera back from a release.
+  virtual void RequestTransition(const UGloamCameraTransitionParameters* _Parameters);
+  virtual void RequestForcedTransition(const UGloamCameraTransitionParameters* _Parameters);
   virtual void SetCameraTrace(FLOAT _Seconds);
   void GetCameraViewPoint(FVector& OutCamLoc, FRotator& OutCamRot) const override;
   // Points the view, snaps and activates the current behaviour, and starts the updates.

@@ -183,6 +183,8 @@ public:
   UGloamMissionRegistry* MissionRegistry = nullptr;
   // The focus moments' quick-time events and the crosshair they force on.
   UGloamQTEManager* QTEManager = nullptr;
+  // The quests and their levels; read from the class defaults.
+  class UGloamQuestList* mQuestList = nullptr;
   // The player's map: the current region and what is discovered; made with the managers.
   class UGloamMapManager* MapManager = nullptr;
   // The hero whose focus mode runs (its focus component records it when it starts).

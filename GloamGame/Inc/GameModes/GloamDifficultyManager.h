@@ -79,6 +79,7 @@ public:
   UGloamDifficultySettingsAI* GetCurrentAISettings() const { return mCurrentSettings ? mCurrentSettings->AISettings : nullptr; }
   UGloamDifficultySettingsGP* GetCurrentGPSettings() const { return mCurrentSettings ? mCurrentSettings->GPSettings : nullptr; }
 
+  INT GetDifficulty() const { return mDifficultyIndex; }
   // FALSE for an option number outside the table.
   UBOOL IsCustomOptionOn(INT _Option) const;
   // 1 for an option number outside the table.

@@ -7,6 +7,7 @@
 #include "UnObject.h"
 #include "UnVector.h"
 
+class AActor;
 class IGloamQTEInterface;
 class UGFxObject;
 
@@ -64,8 +65,27 @@ protected:
   DWORD GetButtonBit() const;
 };
 
+// What a level script hands a targeting event: a value of its own and the time limit in seconds.
+struct FGloamTargetingQTESettings {
+  INT mValue = 0;
+  FLOAT mTimeLimit = 0.f;
+};
+DECLARE_STRUCT(FGloamTargetingQTESettings)
+
+// Below it a time limit means none.
+inline constexpr FLOAT QTE_MinTimeLimit = 1e-8f;
+inline constexpr FLOAT QTE_NoTimeLimit = 3.4e38f;
+
 class UGloamTargetingQTE : public UGloamTargetingQTEBase {
   DECLARE_CLASS(UGloamTargetingQTE, UGloamTargetingQTEBase, 0, GloamGame)
+
+public:
+  FGloamTargetingQTESettings mSettings;
+  AActor* mTarget = nullptr;
+  BYTE mOption = 0;
+
+  // Keeps the settings (a time limit too small to count is none), runs and joins the manager.
+  void StartTargeting(const FGloamTargetingQTESettings& _Settings, AActor* _Target, BYTE _Option);
 };
 
 // A target that stays at one point of the screen.

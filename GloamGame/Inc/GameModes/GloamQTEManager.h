@@ -96,6 +96,8 @@ public:
   // The buttons of the frame as the quick-time events see them.
   DWORD BuildButtonMask() const;
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+  // The running events are let go with the manager.
+  void BeginDestroy() override;
 
 private:
   void UpdateCursor(FLOAT _RealDeltaTime);

@@ -20,6 +20,7 @@ class AGloamPawn_NPC;
 class UAnimNotify_AnimationEvent;
 class UCanvas;
 class UGloamVerozadaManager;
+class USeqAct_Interp;
 
 enum EVerozadaState : INT {
   VEROZADA_Idle = 0,
@@ -104,6 +105,9 @@ public:
   virtual void SetVerozadaParams(const FVerozadaParams& _Params);
   // The component's own record: a caller may change it in place.
   virtual FVerozadaParams* GetVerozadaParams() { return &mParams; }
+  // Whether a cut scene inside it may forget, or bring back, the hero's focus mode.
+  virtual UBOOL AllowsFocusReset() const { return TRUE; }
+  virtual UBOOL AllowsFocusRestore() const { return TRUE; }
 
 protected:
   // Puts hero and partner back where they stood at the start when either is stuck.
@@ -215,6 +219,14 @@ inline constexpr DWORD FOCUSCOMBAT_SoundSwitchGroup = 994766226u;
 inline constexpr DWORD FOCUSCOMBAT_TimeDilationParameter = 3757155348u;
 inline constexpr DWORD PICKPOCKET_TimeDilationParameter = 1496658927u;
 
+// The focus-combat cinematic's tuning.
+class UGloamFocusCombatSettings : public UObject {
+  DECLARE_CLASS(UGloamFocusCombatSettings, UObject, 0, GloamGame)
+
+public:
+  BYTE mCinematicType = 0;
+};
+
 class UGloamFocusCombatVerozadaComponent : public UGloamVerozadaComponent {
   DECLARE_CLASS(UGloamFocusCombatVerozadaComponent, UGloamVerozadaComponent, 0, GloamGame)
 
@@ -225,6 +237,11 @@ public:
   APawn* mHero = nullptr;
   BYTE mVariant = 0;
   TArray<UGloamFocusCombatVerozadaComponentListener*> mListeners;
+  // The script's tuning of the cinematic; its type is 0 or 1.
+  UGloamFocusCombatSettings* mSettings = nullptr;
+
+  // 2 without settings.
+  BYTE GetCinematicType() const;
 
   // From the focus-combat move: keeps the partner, readies the hero and starts.
   void SetPartnerAndStart(const FFocusCombatPartner& _Partner);
@@ -284,6 +301,8 @@ public:
   void EndVerozada() override;
   UBOOL ShouldSavePlacement(UGloamVerozadaManager*) const override { return mCurrentStep == 0; }
   UBOOL ShouldRestorePlacement(UGloamVerozadaManager*) const override { return mCurrentStep == mSteps.Num() - 1; }
+  // Focus mode comes back only after the last step of the chain.
+  UBOOL AllowsFocusRestore() const override { return mCurrentStep == mSteps.Num() - 1; }
   AActor* GetPartner() const override;
   void GetVerozadaPlacement(FVector& _OutLocation, FRotator& _OutRotation) const override;
   AActor* GetReferenceActor(UBOOL _bFlag) const override;
@@ -310,6 +329,12 @@ public:
   TArray<UGloamVerozadaListener*> mListeners;
   UObject* mSetupAction = nullptr;
   FVerozadaSavedPlacement mSavedPlacement;
+  // How far a placed verozada has moved the hero off where he stood, while it blends him there.
+  FVector mPlacementOffsetLocation;
+  FRotator mPlacementOffsetRotation;
+  // The placed matinee that plays the current verozada, and the camera of its variation.
+  USeqAct_Interp* mCurrentMatinee = nullptr;
+  AActor* mVerozadaCamera = nullptr;
 
   UBOOL IsVerozadaActive() const { return mCurrent != nullptr; }
   // _Outer -1: the transient package; else the manager. Null for an index out of range.
@@ -326,6 +351,8 @@ public:
   void RemoveListener(UGloamVerozadaListener* _Listener) { mListeners.RemoveItem(_Listener); }
   void SetVerozadaPlacement(const FRotator& _Rotation, const FVector& _Location);
   void SetSetupAction(UObject* _Action);
+  // The placed matinee plays the current verozada; ending the verozada stops it.
+  void RegisterMatinee(USeqAct_Interp* _Matinee) { mCurrentMatinee = _Matinee; }
   FName GetCurrentVerozadaType() const;
   void RequestDrag();
   AActor* GetReferenceActor(UBOOL _bFlag) const;

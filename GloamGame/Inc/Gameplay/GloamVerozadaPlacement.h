@@ -58,3 +58,18 @@ UBOOL SolveVerozadaPlacementPose(FGloamVerozadaPlacementPose& _Pose, const FVect
 // The whole solve for the actor: gathers the candidate geometry around it, then places it. TRUE
 // when a free placement at full size was found (at once when nothing is around).
 UBOOL SolveVerozadaPlacement(AActor* _Actor, const FGloamVerozadaPlacementParams& _Params);
+
+// A box to place: its centre, its turn and its half size.
+struct FGloamPlacementBox {
+  FVector mCenter;
+  FRotator mRotation;
+  FVector mHalfExtent;
+};
+
+// The placement search of a bare box: the same growth, pushes and turns as the actor's, with the
+// margin added round the box, the step and range as the smallest and largest push, the angular
+// step and the largest yaw (radians), the scale steps and iterations. TRUE with where it found
+// room; the out values are where the search ended either way.
+UBOOL FindPlacement(const FGloamPlacementBox& _Box, const TArray<AActor*>& _Ignored, DWORD _TraceFlags, INT _Mode,
+                    const FVector& _Margin, FLOAT _MaxYaw, FLOAT _Step, FLOAT _Range, FLOAT _AngularStep,
+                    INT _ScaleSteps, INT _Iterations, UBOOL _bDebug, FVector& _OutLocation, FRotator& _OutRotation);

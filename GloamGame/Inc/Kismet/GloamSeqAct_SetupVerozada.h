@@ -32,4 +32,6 @@ public:
   UBOOL UpdateOp(FLOAT _DeltaTime) override;
   // The verozada it set up has ended: the hero it held leaves his cinematic state.
   virtual void RestoreHeroState();
+  // The type decides the paired flag and whether the chain's last-verozada link is there.
+  void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;
 };

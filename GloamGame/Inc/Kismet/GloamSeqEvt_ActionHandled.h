@@ -1,16 +1,22 @@
-// Level scripting: the hero executed a requested action; its instigator is the hero and
-// HandledAction the action's name.
+// Level scripting: the player input handled an input action; the event waits for one action by
+// name and fires with the pawn as instigator.
 #pragma once
 
+#include "UnName.h"
 #include "UnSequence.h"
 
+class APawn;
+
 class UGloamSeqEvt_ActionHandled : public USequenceEvent {
-  DECLARE_CLASS(UGloamSeqEvt_ActionHandled, USequenceEvent, 0, GloamGame)
+  DECLARE_CLASS(UGloamSeqEvt_ActionHandled, USequenceEvent, CLASS_Config, GloamGame)
 
 public:
-  FName HandledAction;
+  FName mActionName;
   UGloamSeqEvt_ActionHandled();
 
-  // Every such event of the level scripts of the world in play, with the hero and the action.
-  static void ActivateAll(AActor* _Hero, FName _Action);
+  FString GetDisplayTitle() const override;
+  // TRUE when it fired.
+  virtual UBOOL NotifyActionHandled(APawn* _Instigator, FName _Action);
+  // Every such event of the level scripts in play hears the action.
+  static void NotifyAll(APawn* _Instigator, FName _Action);
 };

@@ -243,6 +243,8 @@ public:
   enum : BYTE { NPCKIND_BarricadeShield = 5 };
   enum : DWORD { NPCFLAG_NoReward = 1u << 20 };
   BYTE mNPCKind = 0;
+  // Its kind from its definition; 2 without one.
+  BYTE GetNPCKind() const { return mNPCDefinition ? mNPCKind : 2; }
   DWORD mNPCFlags = 0;
   // Set by its definition's roles: a role name per role category (0 to 2).
   NOT_REFLECTED FName mRoleNames[3];

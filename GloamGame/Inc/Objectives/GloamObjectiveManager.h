@@ -117,6 +117,12 @@ public:
   // CollectObjectives, then drops, from the list's end to its start, every objective that has no
   // mission data among its outers, earlier elements of the list included.
   void CollectMissionObjectives(TArray<UGloamObjective*>& _Out, BYTE _State, UBOOL _bExactClass) const;
+  // The active objectives whose targets resolve to the actor, each once, in map order (the list
+  // is emptied first). The three forms keep those of a mission, a piece of side content or a job.
+  void CollectObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const;
+  void CollectMissionObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const;
+  void CollectSideObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const;
+  void CollectJobObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const;
   // A turned-in side quest counts as completed.
   void OnSideQuestTurnedIn(UGloamObjectiveBase* _SideQuest);
 

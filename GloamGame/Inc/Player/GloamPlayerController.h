@@ -20,6 +20,8 @@ class USeqAct_Checkpoint;
 
 // Bits of AGloamPlayerController::mControllerFlags.
 inline constexpr DWORD PCFLAG_FollowViewTarget = 1u << 0;
+// The same bit as the level scripts' cut scenes know it: set while a cut scene holds control.
+inline constexpr DWORD PCFLAG_CutScene = PCFLAG_FollowViewTarget;
 // Set while the hero holds an object to throw.
 inline constexpr DWORD PCFLAG_HoldingThrowable = 1u << 2;
 // The look reads the ghost camera's axes.

@@ -41,6 +41,10 @@ public:
     EYE_Blinking = 1u << 2,
     EYE_PeakPassed = 1u << 3,
     EYE_ResetAtPeak = 1u << 6,
+    EYE_Enabled = 1u << 0,
+    // The eye's post-process is to be applied again (set once it was, or when asked).
+    EYE_ReapplyPending = 1u << 4,
+    EYE_StateApplied = 1u << 5,
   };
 
   AGloamPawn_Hero* mHero = nullptr;
@@ -66,6 +70,10 @@ public:
   // When a blink switches the mode: the input of the curve's largest output; -1 without a curve.
   SCRIPT_NATIVE(FLOAT, GetBlinkPeakTime, ())
 
+  // With _bKeepCurrent the enabled bit stays; the post-process is marked for application when it
+  // was never applied, is pending already or _bForce.
+  void SetEyeEnabled(UBOOL _bEnabled, UBOOL _bKeepCurrent, UBOOL _bForce);
+  UBOOL IsEyeEnabled() const { return (mFlags & EYE_Enabled) != 0; }
   // A blink that leaves the mode as it is (the smart objects' blink).
   void Blink() { StartBlink(FALSE, TRUE, FALSE); }
   // How long a blink lasts (the curve's last key); -1 without a curve.

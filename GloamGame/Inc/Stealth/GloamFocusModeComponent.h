@@ -42,6 +42,9 @@ public:
   NOT_REFLECTED FGloamFocusRegionStarts* mRegionStarts = nullptr;
   UGloamFocusModeSettings* mSettings = nullptr;
   UGloamUIGem* mGemWidget = nullptr;
+  // Bit 0: focus mode was on when a cut scene took the view, so its stop turns it back on.
+  DWORD mFocusModeFlags = 0;
+  enum : DWORD { FOCUSMODEFLAG_RestoreAfterCutScene = 0x1 };
   UGloamUIMarksmanCrosshairs* mCrosshairsWidget = nullptr;
   NOT_REFLECTED FGloamFocusReferenceSlot mReferenceSlot;
   UGloamUIFocusModeComponent* mFocusHUDWidget = nullptr;

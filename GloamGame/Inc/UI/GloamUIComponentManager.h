@@ -32,6 +32,9 @@ enum EGloamUIKind : INT {
   GLOAMUI_VideoManager = 39,
 };
 
+// Groups of UI components.
+inline constexpr DWORD GLOAMUIGROUP_Gameplay = 0x2;
+
 // The manager's UI state.
 enum EGloamUIState : INT {
   GLOAMUISTATE_None = 0,  // neither a menu nor free play (a level-script camera, the weapon overlay)
@@ -67,6 +70,10 @@ public:
   void AddHideRequest(INT _Channel, INT _Count);
   void RemoveHideRequest(INT _Channel, INT _Count);
   UBOOL IsHiddenByRequest() const { return mHideRequests[0] > 0 || mHideRequests[1] > 0 || mHideRequests[2] > 0; }
+  // The groups it belongs to (GLOAMUIGROUP_*), for the hide requests of whole groups.
+  DWORD mGroupFlags = 0;
+  // Whether its movie and widgets are there to be shown; the waits of level scripts ask.
+  virtual UBOOL IsComponentReady() const { return TRUE; }
 };
 
 // A HUD component hidden for a while, and the show reasons it had.
@@ -318,6 +325,12 @@ public:
   // ShowHiddenComponents shows them again for the reasons they had.
   void HideShownComponentsExcept(const TArray<INT>& _Kinds, TArray<FGloamUIHiddenComponent>& _OutHidden);
   void ShowHiddenComponents(const TArray<FGloamUIHiddenComponent>& _Hidden);
+  // One hide request of the source (0 to 2) added to, or taken from, every component whose group
+  // flags hold all bits of the mask.
+  void AddGroupHideRequest(DWORD _GroupMask, INT _Source);
+  void RemoveGroupHideRequest(DWORD _GroupMask, INT _Source);
+  // Every component reports ready (none counts as ready).
+  UBOOL AreAllComponentsReady() const;
 
   // The HUD components' frame, in registration order, after the HUD movie's.
   void UpdateHUDComponents(FLOAT _DeltaTime);

@@ -12,6 +12,8 @@ class UGloamUIHUDComponent : public UGloamUIComponent {
   DECLARE_CLASS(UGloamUIHUDComponent, UGloamUIComponent, 0, GloamGame)
 
 public:
+  // The HUD's widgets make up the gameplay group, which cut scenes hide.
+  UGloamUIHUDComponent() { mGroupFlags = GLOAMUIGROUP_Gameplay; }
   // The widget of that name was loaded; TRUE when this component took it.
   virtual UBOOL OnWidgetInitialized(FName _WidgetName, UGFxObject* _Clip) {
     (void)_WidgetName, (void)_Clip;

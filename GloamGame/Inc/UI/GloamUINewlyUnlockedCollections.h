@@ -29,6 +29,12 @@ public:
   UBOOL HasCurrentCollection() const { return GetCurrentCollection() != nullptr; }
   // FALSE when none was current; otherwise the next becomes current, or none after the last.
   UBOOL AdvanceCollection();
+
+  // The level script opens the hideout's screens: the new special loots or not, and the
+  // collections unlocked since.
+  BITFIELD mbShowNewSpecialLoots : 1 = 0;
+  TArray<FString> mUnlockedCollectionNames;
+  void OpenHideOutScreens(UBOOL _bShowNewSpecialLoots, const TArray<FString>& _UnlockedCollections);
 };
 
 class UGloamUINewlyUnlockedCollectionsScreen : public UGloamUIMenuScreen, public BroadcastReceiver {

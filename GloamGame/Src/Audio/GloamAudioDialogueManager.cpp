@@ -110,6 +110,13 @@ void UGloamAudioDialogueManager::AddListener(UGloamAudioDialogueListener* _Liste
   if (_Listener) mListeners.AddUniqueItem(_Listener);
 }
 
+UBOOL UGloamAudioDialogueManager::IsAnyDialogActive() const {
+  for (const UGloamAudioDialogue* Dialogue : mActiveDialogues) {
+    if (Dialogue && Dialogue->IsPlaying() && Dialogue->mCurrentLine < Dialogue->mLines.Num()) return TRUE;
+  }
+  return FALSE;
+}
+
 UBOOL UGloamAudioDialogueManager::IsAnyDialogueSpeakingFirstTry() const {
   for (const UGloamAudioDialogue* Dialogue : mActiveDialogues) {
     if (Dialogue && Dialogue->IsPlaying() && Dialogue->mRetryCount == 0) return TRUE;

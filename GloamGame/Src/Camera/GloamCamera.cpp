@@ -267,6 +267,16 @@ void AGloamCamera::RequestTransitionOverride(const UGloamCameraTransitionParamet
   if (mTransitionManager) mTransitionManager->SetOverrideParameters(_Parameters, TRUE);
 }
 
+void AGloamCamera::RequestTransition(const UGloamCameraTransitionParameters* _Parameters) {
+  mCameraFlags &= ~(DWORD)(CAMFLAG_MatineeCancelled | CAMFLAG_Released);
+  if (mTransitionManager) mTransitionManager->SetOverrideParameters(_Parameters, FALSE);
+}
+
+void AGloamCamera::RequestForcedTransition(const UGloamCameraTransitionParameters* _Parameters) {
+  mCameraFlags &= ~(DWORD)(CAMFLAG_MatineeCancelled | CAMFLAG_Released);
+  if (mTransitionManager) mTransitionManager->SetOverrideParameters(_Parameters, TRUE);
+}
+
 void AGloamCamera::SetCameraTrace(FLOAT _Seconds) {
   mTrailLocations.Empty();
   mTrailDirections.Empty();

@@ -39,6 +39,7 @@
 #include "GloamQTEManager.h"
 #include "GloamCustomHardestModeManager.h"
 #include "GloamUICreditsMenuComponent.h"
+#include "GloamUIEchoComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "GloamDifficultyManager.h"
 #include "GloamEyeModeManager.h"
@@ -48,6 +49,7 @@
 #include "GloamPlayerController.h"
 #include "GloamStatsTracker.h"
 #include "GloamChallengeModeManager.h"
+#include "GloamQuestList.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamElements.h"
 #include "GloamGameplayManagers.h"
@@ -153,6 +155,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(Achievements);
   PROPERTY(MissionRegistry);
   PROPERTY(QTEManager);
+  PROPERTY(mQuestList);
   PROPERTY(MapManager);
   PROPERTY(FocusHero, CPF_Transient);
   PROPERTY(FlyingProjectiles, CPF_Transient);
@@ -377,6 +380,9 @@ void AGloamGameInfo::CreateManagers() {
   // The credits menu, which the level scripts open.
   if (UIComponentManager && !UIComponentManager->GetComponent(UIKIND_CreditsMenu))
     UIComponentManager->AddComponent(UGloamUICreditsMenuComponent::StaticClass(), UIKIND_CreditsMenu);
+  // The echo player, which the level scripts' echo actions drive.
+  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Echo))
+    UIComponentManager->AddComponent(UGloamUIEchoComponent::StaticClass(), GLOAMUI_Echo);
   if (!MapManager) MapManager = ConstructObject<UGloamMapManager>(this);
   // The HUD's minimap and location display, which the map volumes and location volumes feed.
   if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_MiniMap))

@@ -233,6 +233,11 @@ void UGloamQTEManager::UpdateGlide(FLOAT _RealDeltaTime) {
   if (mCrosshair) mCrosshair->SetPixelPosition(mCrosshairGlide.GetValue(), FALSE);
 }
 
+void UGloamQTEManager::BeginDestroy() {
+  Super::BeginDestroy();
+  mQTEs.Empty();
+}
+
 void UGloamQTEManager::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
   for (INT Index = 0; Index < mQTEs.Num(); ++Index) {

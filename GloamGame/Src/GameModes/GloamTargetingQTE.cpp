@@ -16,7 +16,23 @@ IMPLEMENT_CLASS(UGloamTargetingQTEBase) {
   PROPERTY(mWidget, CPF_Transient);
   PROPERTY_INT(mLastButtonMask, CPF_Transient);
 }
-IMPLEMENT_CLASS(UGloamTargetingQTE) {}
+IMPLEMENT_STRUCT(FGloamTargetingQTESettings, GloamGame) {
+  PROPERTY_INT(mValue, CPF_Edit);
+  PROPERTY(mTimeLimit, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGloamTargetingQTE) {
+  PROPERTY(mSettings, CPF_Transient);
+  PROPERTY(mTarget, CPF_Transient);
+  PROPERTY(mOption, CPF_Transient);
+}
+
+void UGloamTargetingQTE::StartTargeting(const FGloamTargetingQTESettings& _Settings, AActor* _Target, BYTE _Option) {
+  mSettings = _Settings;
+  if (Abs(mSettings.mTimeLimit) < QTE_MinTimeLimit) mSettings.mTimeLimit = QTE_NoTimeLimit;
+  mTarget = _Target;
+  mOption = _Option;
+  Start(mSettings.mTimeLimit);
+}
 IMPLEMENT_CLASS(UGloamFixedTargetingQTE) { PROPERTY(mFixedPoint, CPF_Edit); }
 
 void UGloamTargetingQTEBase::Start(FLOAT _Duration) {

@@ -1,4 +1,5 @@
 #include "GloamVerozada.h"
+#include "UnInterp.h"
 
 #include "3C/Gloam3CComponentManager.h"
 #include "CollisionQuery.h"
@@ -63,7 +64,12 @@ IMPLEMENT_CLASS(UGloamFocusCombatVerozadaComponent) {
   PROPERTY(mHero, CPF_Transient);
   PROPERTY(mVariant);
   PROPERTY(mListeners);
+  PROPERTY(mSettings);
 }
+
+IMPLEMENT_CLASS(UGloamFocusCombatSettings) { PROPERTY(mCinematicType, CPF_Edit); }
+
+BYTE UGloamFocusCombatVerozadaComponent::GetCinematicType() const { return mSettings ? mSettings->mCinematicType : 2; }
 
 IMPLEMENT_CLASS(UGloamVerozadaListener) {
   DELEGATE(OnVerozadaEndingForPawn);
@@ -135,6 +141,10 @@ IMPLEMENT_CLASS(UGloamVerozadaManager) {
   PROPERTY(mKinds);
   PROPERTY(mListeners);
   PROPERTY(mSetupAction, CPF_Transient);
+  PROPERTY(mPlacementOffsetLocation, CPF_Transient);
+  PROPERTY(mPlacementOffsetRotation, CPF_Transient);
+  PROPERTY(mCurrentMatinee, CPF_Transient);
+  PROPERTY(mVerozadaCamera, CPF_Transient);
 }
 
 FName VerozadaTypeDefault() { return FName(TEXT("Default")); }
@@ -609,6 +619,10 @@ void UGloamVerozadaManager::EndCurrentVerozada() {
     }
   }
   mSetupAction = nullptr;
+  if (USeqAct_Interp* Matinee = mCurrentMatinee) {
+    mCurrentMatinee = nullptr;
+    Matinee->Stop();
+  }
   if (UGloamVerozadaComponent* Current = mCurrent) {
     mCurrent = nullptr;
     Current->EndVerozada();

@@ -312,6 +312,45 @@ UBOOL SolveVerozadaPlacementPose(FGloamVerozadaPlacementPose& _Pose, const FVect
   return Overlaps.Num() == 0 && StepsTaken >= Steps;
 }
 
+namespace {
+
+// The whole solve of a pose: the candidate geometry around where it may stand, then the
+// placement. The filter actor's own primitives never count (none for a bare box).
+UBOOL SolvePlacementAround(const AActor* _FilterActor, FGloamVerozadaPlacementPose& _Pose, const FVector& _BaseScale,
+                           const FGloamVerozadaPlacementParams& _Params) {
+  // The box turned by the range both ways bounds where it may stand.
+  const INT YawRange = Abs(appRound(_Params.mYawRange * RadiansToAngleUnits));
+  FRotator Left = _Pose.mRotation;
+  FRotator Right = _Pose.mRotation;
+  Left.Yaw -= YawRange;
+  Right.Yaw += YawRange;
+  const FVector Scale = _BaseScale * _Pose.mScale;
+  const FVector LeftHalf = MakePlacementBox(_Params.mExtents, _Pose.mLocation, Left, Scale).GetExtent();
+  const FVector RightHalf = MakePlacementBox(_Params.mExtents, _Pose.mLocation, Right, Scale).GetExtent();
+  const FVector Half(Max(LeftHalf.X, RightHalf.X), Max(LeftHalf.Y, RightHalf.Y), Max(LeftHalf.Z, RightHalf.Z));
+  const FBox Bounds(_Pose.mLocation - Half, _Pose.mLocation + Half);
+  if (_Params.mDebug) {
+    FGJKGeomBox(Half.X, Half.Y, Half.Z, FTranslationMatrix(_Pose.mLocation)).Draw(BoundsColor, 8, FALSE, 0.f, 0.f, 0, DebugLines());
+    const FLOAT Reach = (_Params.mExtents * Scale).Size();
+    DrawDebugLine(_Pose.mLocation, _Pose.mLocation + Left.Vector() * Reach, HeadingColor, FALSE, 0.f);
+    DrawDebugLine(_Pose.mLocation, _Pose.mLocation + Right.Vector() * Reach, HeadingColor, FALSE, 0.f);
+  }
+
+  FCandidateStore Store;
+  GatherCandidates(_FilterActor, Bounds, _Params, Store);
+  if (Store.Num() == 0) return TRUE;
+  TArray<const FGJKGeom*> Candidates;
+  Store.GetCandidates(Candidates);
+  const UBOOL bFree = SolveVerozadaPlacementPose(_Pose, _BaseScale, Candidates, _Params);
+  if (_Params.mDebug) {
+    MakePlacementBox(_Params.mExtents, _Pose.mLocation, _Pose.mRotation, _BaseScale * _Pose.mScale)
+        .Draw(bFree ? FreeColor : OverlapColor, 8, FALSE, 0.f, 0.f, 0, DebugLines());
+  }
+  return bFree;
+}
+
+}  // namespace
+
 UBOOL SolveVerozadaPlacement(AActor* _Actor, const FGloamVerozadaPlacementParams& _Params) {
   if (!_Actor) return FALSE;
   FGloamVerozadaPlacementPose Pose;
@@ -319,38 +358,34 @@ UBOOL SolveVerozadaPlacement(AActor* _Actor, const FGloamVerozadaPlacementParams
   Pose.mRotation = _Actor->Rotation;
   Pose.mScale = _Actor->DrawScale3D;
   const FVector BaseScale(_Actor->DrawScale, _Actor->DrawScale, _Actor->DrawScale);
-
-  // The box turned by the range both ways bounds where it may stand.
-  const INT YawRange = Abs(appRound(_Params.mYawRange * RadiansToAngleUnits));
-  FRotator Left = Pose.mRotation;
-  FRotator Right = Pose.mRotation;
-  Left.Yaw -= YawRange;
-  Right.Yaw += YawRange;
-  const FVector Scale = BaseScale * Pose.mScale;
-  const FVector LeftHalf = MakePlacementBox(_Params.mExtents, Pose.mLocation, Left, Scale).GetExtent();
-  const FVector RightHalf = MakePlacementBox(_Params.mExtents, Pose.mLocation, Right, Scale).GetExtent();
-  const FVector Half(Max(LeftHalf.X, RightHalf.X), Max(LeftHalf.Y, RightHalf.Y), Max(LeftHalf.Z, RightHalf.Z));
-  const FBox Bounds(Pose.mLocation - Half, Pose.mLocation + Half);
-  if (_Params.mDebug) {
-    FGJKGeomBox(Half.X, Half.Y, Half.Z, FTranslationMatrix(Pose.mLocation)).Draw(BoundsColor, 8, FALSE, 0.f, 0.f, 0, DebugLines());
-    const FLOAT Reach = (_Params.mExtents * Scale).Size();
-    DrawDebugLine(Pose.mLocation, Pose.mLocation + Left.Vector() * Reach, HeadingColor, FALSE, 0.f);
-    DrawDebugLine(Pose.mLocation, Pose.mLocation + Right.Vector() * Reach, HeadingColor, FALSE, 0.f);
-  }
-
-  FCandidateStore Store;
-  GatherCandidates(_Actor, Bounds, _Params, Store);
-  if (Store.Num() == 0) return TRUE;
-  TArray<const FGJKGeom*> Candidates;
-  Store.GetCandidates(Candidates);
-
-  const UBOOL bFree = SolveVerozadaPlacementPose(Pose, BaseScale, Candidates, _Params);
+  const UBOOL bFree = SolvePlacementAround(_Actor, Pose, BaseScale, _Params);
   _Actor->DrawScale3D = Pose.mScale;
   _Actor->TeleportTo(Pose.mLocation, Pose.mRotation, TRUE);
   _Actor->ForceUpdateComponents();
-  if (_Params.mDebug) {
-    MakePlacementBox(_Params.mExtents, Pose.mLocation, Pose.mRotation, BaseScale * Pose.mScale)
-        .Draw(bFree ? FreeColor : OverlapColor, 8, FALSE, 0.f, 0.f, 0, DebugLines());
-  }
   return bFree;
+}
+
+UBOOL FindPlacement(const FGloamPlacementBox& _Box, const TArray<AActor*>& _Ignored, DWORD _TraceFlags, INT _Mode,
+                    const FVector& _Margin, FLOAT _MaxYaw, FLOAT _Step, FLOAT _Range, FLOAT _AngularStep,
+                    INT _ScaleSteps, INT _Iterations, UBOOL _bDebug, FVector& _OutLocation, FRotator& _OutRotation) {
+  FGloamVerozadaPlacementParams Params;
+  Params.mIgnoredActors = _Ignored;
+  Params.mTraceFlags = _TraceFlags;
+  Params.mGatherMode = _Mode;
+  // The margin keeps room round the box for the search to push it.
+  Params.mExtents = _Box.mHalfExtent + _Margin;
+  Params.mMinPush = _Step;
+  Params.mMaxPush = _Range;
+  Params.mYawStep = _AngularStep;
+  Params.mYawRange = _MaxYaw;
+  Params.mScaleSteps = _ScaleSteps;
+  Params.mIterations = _Iterations;
+  Params.mDebug = _bDebug;
+  FGloamVerozadaPlacementPose Pose;
+  Pose.mLocation = _Box.mCenter;
+  Pose.mRotation = _Box.mRotation;
+  const UBOOL bFound = SolvePlacementAround(nullptr, Pose, FVector(1.f, 1.f, 1.f), Params);
+  _OutLocation = Pose.mLocation;
+  _OutRotation = Pose.mRotation;
+  return bFound;
 }

@@ -1,10 +1,10 @@
 #include "GloamInterpActor_Hero.h"
 
 #include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
 
 IMPLEMENT_CLASS(AGloamInterpActor_Hero) {}
 
 void AGloamInterpActor_Hero::PostBeginPlay() {
-  Super::PostBeginPlay();
-  if (StaticMeshComponent) StaticMeshComponent->SetHiddenGame(TRUE);
+  if (SkeletalMeshComponent) SkeletalMeshComponent->SetHiddenGame(TRUE);
 }

@@ -4,8 +4,9 @@
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamSeqAct_FocusMoment) {
-  PROPERTY(mStartPosition, CPF_Edit);
-  PROPERTY_BOOL(mbUseStartPosition, CPF_Edit);
+  CONFIG(Engine);
+  PROPERTY_BOOL(bUseScreenPosition, CPF_Edit);
+  PROPERTY(mScreenPosition, CPF_Edit);
 }
 
 UGloamSeqAct_FocusMoment::UGloamSeqAct_FocusMoment() {
@@ -18,8 +19,9 @@ void UGloamSeqAct_FocusMoment::Activated() {
   UGloamQTEManager* Manager = GetQTEManager();
   if (!Manager) return;
   if (InputLinks(0).bHasImpulse) {
-    if (mbUseStartPosition) Manager->ShowCrosshairAt(TRUE, mStartPosition);
+    if (bUseScreenPosition) Manager->ShowCrosshairAt(TRUE, mScreenPosition);
     else Manager->SetCrosshairDisplayed(TRUE);
+  } else if (InputLinks.IsValidIndex(1) && InputLinks(1).bHasImpulse) {
+    Manager->SetCrosshairDisplayed(FALSE);
   }
-  if (InputLinks.IsValidIndex(1) && InputLinks(1).bHasImpulse) Manager->SetCrosshairDisplayed(FALSE);
 }

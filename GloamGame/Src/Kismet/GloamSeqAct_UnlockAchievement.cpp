@@ -27,6 +27,8 @@ void UGloamSeqAct_UnlockAchievement::GetPropertyValueChoices(const UProperty* Pr
       UGloamAchievementsList::StaticClass(), nullptr, TEXT("Prog_GP_Achievements.AchievementsList"), nullptr, LOAD_NoWarn | LOAD_Quiet));
   if (!List) return;
   for (const UObject* Entry : List->ReferencedObjects) {
-    if (const UGloamAchievement* Achievement = Cast<UGloamAchievement>(Entry)) OutChoices.AddItem(Achievement->mAchievementName.ToString());
+    // Only those a level script unlocks (trigger kind 2) are offered.
+    const UGloamAchievement* Achievement = Cast<UGloamAchievement>(Entry);
+    if (Achievement && Achievement->mTriggerType == 2) OutChoices.AddItem(Achievement->mAchievementName.ToString());
   }
 }

@@ -402,6 +402,49 @@ void UGloamObjectiveManager::CollectMissionObjectives(TArray<UGloamObjective*>& 
   }
 }
 
+void UGloamObjectiveManager::CollectObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const {
+  _Out.Empty();
+  if (!_Actor) return;
+  TArray<UGloamObjective*> Active;
+  CollectObjectives(Active, GLOAMOBJ_Active, FALSE);
+  TArray<AActor*> Targets;
+  for (UGloamObjective* Objective : Active) {
+    if (!Objective) continue;
+    Targets.Reset();
+    Objective->CollectTargets(Targets, FALSE);
+    if (Targets.ContainsItem(const_cast<AActor*>(_Actor))) _Out.AddUniqueItem(Objective);
+  }
+}
+
+namespace {
+
+template <class TData> void KeepObjectivesOf(TArray<UGloamObjective*>& _Out) {
+  for (INT Index = _Out.Num() - 1; Index >= 0; --Index) {
+    UBOOL bFound = FALSE;
+    for (UObject* Outer = _Out(Index) ? _Out(Index)->GetOuter() : nullptr; Outer && !bFound; Outer = Outer->GetOuter()) {
+      bFound = Outer->IsA(TData::StaticClass());
+    }
+    if (!bFound) _Out.Remove(Index);
+  }
+}
+
+}  // namespace
+
+void UGloamObjectiveManager::CollectMissionObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const {
+  CollectObjectivesForActor(_Actor, _Out);
+  KeepObjectivesOf<UGloamMissionData>(_Out);
+}
+
+void UGloamObjectiveManager::CollectSideObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const {
+  CollectObjectivesForActor(_Actor, _Out);
+  KeepObjectivesOf<UGloamSideContentData>(_Out);
+}
+
+void UGloamObjectiveManager::CollectJobObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const {
+  CollectObjectivesForActor(_Actor, _Out);
+  KeepObjectivesOf<UGloamJobData>(_Out);
+}
+
 void UGloamObjectiveManager::OnSideQuestTurnedIn(UGloamObjectiveBase* _SideQuest) {
   SetObjectiveState(_SideQuest, GLOAMOBJ_Completed, TRUE);
 }

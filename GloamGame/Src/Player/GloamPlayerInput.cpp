@@ -294,7 +294,7 @@ void UGloamPlayerInput::OnActionExecuted(AGloamPawn_Hero* _Hero, FActionRequestD
   }
   // A consumed action ends what the map still holds buffered.
   if (UGloamActionMapManager* Map = GetActionMap()) Map->ResetAllCurrentlyBufferedActions();
-  UGloamSeqEvt_ActionHandled::ActivateAll(_Hero, Action);
+  UGloamSeqEvt_ActionHandled::NotifyAll(_Hero, Action);
 }
 
 UGloamUIContextualActionsComponent* UGloamPlayerInput::GetContextualActions() const {

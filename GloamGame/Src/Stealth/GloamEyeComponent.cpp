@@ -120,6 +120,11 @@ FLOAT UGloamEyeComponent::GetBlinkPeakTime() {
   return mSettings->mCurve->GetMaxOutputInput();
 }
 
+void UGloamEyeComponent::SetEyeEnabled(UBOOL _bEnabled, UBOOL _bKeepCurrent, UBOOL _bForce) {
+  if (!_bKeepCurrent) mFlags = _bEnabled ? (mFlags | EYE_Enabled) : (mFlags & ~EYE_Enabled);
+  if (!(mFlags & EYE_StateApplied) || (mFlags & EYE_ReapplyPending) || _bForce) mFlags |= EYE_ReapplyPending;
+}
+
 FLOAT UGloamEyeComponent::GetBlinkDuration() const {
   if (!mSettings || !mSettings->mCurve || !mSettings->mCurve->HasKeys()) return -1.f;
   return mSettings->mCurve->GetLastKeyInput();

@@ -31,6 +31,7 @@ IMPLEMENT_CLASS(UGloamFocusModeComponent) {
   PROPERTY(mPlayerController, CPF_Transient);
   PROPERTY(mSettings, CPF_Edit);
   PROPERTY(mGemWidget, CPF_Transient);
+  PROPERTY_INT(mFocusModeFlags, CPF_Transient);
   PROPERTY(mCrosshairsWidget, CPF_Transient);
   PROPERTY(mFocusHUDWidget, CPF_Transient);
   NATIVE(OnChangeController);

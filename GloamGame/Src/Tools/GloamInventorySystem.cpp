@@ -360,13 +360,7 @@ UBOOL UGloamInventorySystem::ClearInventory() {
 // -- Announcements ----------------------------------------------------------------------------------
 
 void UGloamInventorySystem::OnItemCountChanged(FName _Item, INT _OldCount, INT _NewCount, UBOOL _bFlag) {
-  if (AActor* Owner = GetOwnerActor()) {
-    TArray<USequenceEvent*> Events;
-    USequenceEvent::FindActorEvents(Owner, UGloamSeqEvt_InventoryItemCountChanged::StaticClass(), Events);
-    for (USequenceEvent* Event : Events) {
-      static_cast<UGloamSeqEvt_InventoryItemCountChanged*>(Event)->CheckItemCountChanged(Owner, _Item, _OldCount, _NewCount, _bFlag);
-    }
-  }
+  UGloamSeqEvt_InventoryItemCountChanged::NotifyAll(_Item, _NewCount, _OldCount, _bFlag);
   if (!mPublisher || !mPublisher->IsSubscribed()) return;
   const FBroadcastValue Values[] = {FBroadcastValue::MakeName(_Item), FBroadcastValue::MakeInteger(_NewCount),
                                     FBroadcastValue::MakeInteger(_OldCount), FBroadcastValue::MakeBoolean(_bFlag)};

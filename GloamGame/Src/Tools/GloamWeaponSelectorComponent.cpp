@@ -340,11 +340,7 @@ void UGloamWeaponSelectorComponent::SetToolItem(FName _Item, UBOOL _bNotify) {
   if (Slot == -1) return;
   mToolSlot = Slot;
   mSelectorWidget->SetCurrentSlot(Slot);
-  if (AActor* Hero = _bNotify ? GetHero() : nullptr) {
-    TArray<USequenceEvent*> Events;
-    USequenceEvent::FindActorEvents(Hero, UGloamSeqEvt_EquippedThrowableItem::StaticClass(), Events);
-    for (USequenceEvent* Event : Events) static_cast<UGloamSeqEvt_EquippedItem*>(Event)->CheckEquipped(Hero, Item);
-  }
+  if (_bNotify) UGloamSeqEvt_EquippedThrowableItem::NotifyAll(Item);
   if (mContext) mContext->mSelectedSlot = mToolSlot;
 }
 
@@ -357,11 +353,7 @@ void UGloamWeaponSelectorComponent::SetArrowItem(FName _Item, UBOOL _bNotify) {
   mArrowSlot = Slot;
   mSelectorWidget->SetCurrentSlot(Slot);
   if (mCrosshairWidget) mCrosshairWidget->SetDefaultArrow(_Item);
-  if (AActor* Hero = _bNotify ? GetHero() : nullptr) {
-    TArray<USequenceEvent*> Events;
-    USequenceEvent::FindActorEvents(Hero, UGloamSeqEvt_EquippedArrowChanged::StaticClass(), Events);
-    for (USequenceEvent* Event : Events) static_cast<UGloamSeqEvt_EquippedItem*>(Event)->CheckEquipped(Hero, Item);
-  }
+  if (_bNotify) UGloamSeqEvt_EquippedArrowChanged::NotifyAll(Item);
   if (mContext) mContext->mSelectedSlot = mArrowSlot;
 }
 

@@ -26,6 +26,7 @@ IMPLEMENT_CLASS(UGloamUIComponent) {
   PROPERTY_BOOL(mbOpen);
   PROPERTY(mManager);
   PROPERTY_INT(mShowReasons, CPF_Transient);
+  PROPERTY_INT(mGroupFlags);
 }
 IMPLEMENT_CLASS(UGloamUIDeathMenuComponent) { PROPERTY_INT(mDeathMenuFlags, CPF_Transient); }
 
@@ -196,6 +197,25 @@ void UGloamUIComponent::AddHideRequest(INT _Channel, INT _Count) {
 
 void UGloamUIComponent::RemoveHideRequest(INT _Channel, INT _Count) {
   if (_Channel >= 0 && _Channel < 3 && _Count > 0) mHideRequests[_Channel] = Max(0, mHideRequests[_Channel] - _Count);
+}
+
+void UGloamUIComponentManager::AddGroupHideRequest(DWORD _GroupMask, INT _Source) {
+  for (UGloamUIComponent* Component : mComponents) {
+    if (Component && (Component->mGroupFlags & _GroupMask) == _GroupMask) Component->AddHideRequest(_Source, 1);
+  }
+}
+
+void UGloamUIComponentManager::RemoveGroupHideRequest(DWORD _GroupMask, INT _Source) {
+  for (UGloamUIComponent* Component : mComponents) {
+    if (Component && (Component->mGroupFlags & _GroupMask) == _GroupMask) Component->RemoveHideRequest(_Source, 1);
+  }
+}
+
+UBOOL UGloamUIComponentManager::AreAllComponentsReady() const {
+  for (const UGloamUIComponent* Component : mComponents) {
+    if (Component && !Component->IsComponentReady()) return FALSE;
+  }
+  return TRUE;
 }
 
 void UGloamUIComponentManager::HideShownComponentsExcept(const TArray<INT>& _Kinds,

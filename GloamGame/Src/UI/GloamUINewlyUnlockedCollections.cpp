@@ -13,6 +13,14 @@
 IMPLEMENT_CLASS(UGloamUIHideOutMenuComponent) {
   PROPERTY(mNewlyUnlockedCollections, CPF_Transient);
   PROPERTY(mCurrentCollection, CPF_Transient);
+  PROPERTY_BOOL(mbShowNewSpecialLoots, CPF_Transient);
+  PROPERTY(mUnlockedCollectionNames, CPF_Transient);
+}
+
+void UGloamUIHideOutMenuComponent::OpenHideOutScreens(UBOOL _bShowNewSpecialLoots, const TArray<FString>& _UnlockedCollections) {
+  mbShowNewSpecialLoots = _bShowNewSpecialLoots ? 1 : 0;
+  mUnlockedCollectionNames = _UnlockedCollections;
+  Open();
 }
 
 IMPLEMENT_CLASS(UGloamUINewlyUnlockedCollectionsScreen) {

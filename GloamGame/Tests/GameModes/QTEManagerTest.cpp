@@ -5,6 +5,8 @@
 #include "GloamGameInfo.h"
 #include "GloamQTEInterface.h"
 #include "GloamQTEManager.h"
+#include "GloamSeqAct_GameplaySwitches.h"
+#include "UnSequence.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "PCInputTestSupport.h"
 #include "Targeting/GloamTargetingScreen.h"
@@ -257,6 +259,54 @@ TEST_F(QTEButtonMaskTest, ButtonCodeNineAndTheSelectActionBothGiveBitFour) {
   Input->SetKeyBinding(QTE_SelectAction, 0, 45);
   Press(TEXT("A"));
   EXPECT_EQ(QTE->BuildButtonMask(), QTEBUTTON_RightStickBit);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QTEManagerTest, AnEventRegisteredWhilePausedHasItsPromptOffAtOnce) {
+  UGloamTargetingQTE* Before = MakeTarget(FVector2D(10.f, 10.f));
+  Before->mWidget->SetBool(TEXT("buttonPrompt"), TRUE);
+  Manager->SetTargetingQTERightStickControlled(TRUE);
+  UGloamTargetingQTE* During = MakeTarget(FVector2D(20.f, 20.f));
+  During->mWidget->SetBool(TEXT("buttonPrompt"), TRUE);
+  Manager->UnregisterQTE(During);
+  Manager->RegisterQTE(TScriptInterface<IGloamQTEInterface>(During));
+  EXPECT_FALSE(During->mWidget->GetBool(TEXT("buttonPrompt")));
+  Manager->SetTargetingQTERightStickControlled(FALSE);
+  UGloamTargetingQTE* After = MakeTarget(FVector2D(30.f, 30.f));
+  After->mWidget->SetBool(TEXT("buttonPrompt"), TRUE);
+  Manager->UnregisterQTE(After);
+  Manager->RegisterQTE(TScriptInterface<IGloamQTEInterface>(After));
+  EXPECT_TRUE(After->mWidget->GetBool(TEXT("buttonPrompt"))) << "not paused: left as it is";
+}
+
+TEST_F(QTEManagerTest, ATargetingActionStopsTheEventItReplacesAndItsStopFiresOnlyOutputZero) {
+  USequence* Sequence = ConstructObject<USequence>(Level.GetLevel());
+  auto* Action = ConstructObject<UGloamSeqAct_TargetingQTE>(Sequence);
+  Sequence->AddSequenceObject(Action);
+  Action->mQTETarget = Game;
+  Action->mQTESettings.mTimeLimit = 1e-9f;
+  Action->InputLinks(0).bHasImpulse = 1;
+  Action->Activated();
+  UGloamTargetingQTE* First = Action->mQTE;
+  ASSERT_TRUE(First);
+  EXPECT_EQ(First->mSettings.mTimeLimit, QTE_NoTimeLimit) << "a time limit too small to count is none";
+  Action->Activated();
+  UGloamTargetingQTE* Second = Action->mQTE;
+  ASSERT_NE(Second, First);
+  EXPECT_TRUE(First->HasFailed()) << "the replaced event is stopped";
+  ASSERT_EQ(Manager->mQTEs.Num(), 1);
+  EXPECT_EQ(Manager->mQTEs(0).GetObject(), Second);
+
+  Action->InputLinks(0).bHasImpulse = 0;
+  EXPECT_FALSE(Action->UpdateOp(0.1f)) << "neither succeeded nor failed";
+  Action->InputLinks(1).bHasImpulse = 1;
+  EXPECT_TRUE(Action->UpdateOp(0.1f));
+  EXPECT_TRUE(Action->OutputLinks(0).bHasImpulse);
+  EXPECT_FALSE(Action->OutputLinks(1).bHasImpulse || Action->OutputLinks(2).bHasImpulse);
+  EXPECT_EQ(Manager->mQTEs.Num(), 0);
 }
 
 }  // namespace

@@ -448,13 +448,17 @@ TEST_F(PlayerControllerTest, PromptsFollowAvailabilityAndAnExecutedActionsPrompt
   Level.GetLevel()->GameSequences.AddItem(Sequence);
   UGloamSeqEvt_ActionHandled* Event = ConstructObject<UGloamSeqEvt_ActionHandled>(Sequence);
   Sequence->AddSequenceObject(Event);
+  Event->mActionName = Shown;
+  auto* Other = ConstructObject<UGloamSeqEvt_ActionHandled>(Sequence);
+  Sequence->AddSequenceObject(Other);
+  Other->mActionName = FName(TEXT("Test_Other"));
   Hold({TEXT("Test_PromptShown")});
   Input->InternalPlayerInput(1.f / 30.f);
   EXPECT_EQ(GActionExecuted, 1);
   EXPECT_FALSE(Input->Prompts->IsPromptShown(FName(TEXT("CA_Shown"))));
   EXPECT_TRUE(Input->Prompts->mUsedPrompts.ContainsItem(FName(TEXT("CA_Shown"))));
   EXPECT_EQ(Event->TriggerCount, 1);
-  EXPECT_EQ(Event->HandledAction, Shown);
+  EXPECT_EQ(Other->TriggerCount, 0) << "waits for another action";
   Manager->RemoveEventHandler(Handler);
 }
 

@@ -326,17 +326,23 @@ TEST_F(InventorySystemTest, TheConsoleListingShowsTheKnownItemsWithTheirNames) {
   EXPECT_EQ(Text.find("Core_Unknown"), std::string::npos) << "the database does not hold it";
 }
 
-TEST_F(InventorySystemTest, TheOwnersLevelScriptEventFiresForItsOwnItemWithTheCounts) {
-  auto* Event = ConstructObject<UGloamSeqEvt_InventoryItemCountChanged>(Level.GetPackage());
+TEST_F(InventorySystemTest, TheLevelScriptsEventsFireForTheirOwnItemWithTheCounts) {
+  USequence* Sequence = ConstructObject<USequence>(Level.GetLevel());
+  Level.GetLevel()->GameSequences.AddItem(Sequence);
+  auto* Event = ConstructObject<UGloamSeqEvt_InventoryItemCountChanged>(Sequence);
+  Sequence->AddSequenceObject(Event);
   Event->mItem = Arrow;
-  Game->GeneratedEvents.AddItem(Event);
+  auto* NoItem = ConstructObject<UGloamSeqEvt_ArrowCountChanged>(Sequence);
+  Sequence->AddSequenceObject(NoItem);
   Inventory->AddItem(Gold, 3, FALSE);
   EXPECT_EQ(Event->mNewCount, 0) << "another item";
   Inventory->AddItem(Arrow, 3, TRUE);
   Inventory->RemoveItem(Arrow, 1, FALSE);
   EXPECT_EQ(Event->mOldCount, 3);
   EXPECT_EQ(Event->mNewCount, 2);
-  EXPECT_FALSE(Event->bFlag);
+  EXPECT_FALSE(Event->bCountFlag);
+  EXPECT_EQ(Event->TriggerCount, 2);
+  EXPECT_EQ(NoItem->TriggerCount, 0) << "an event without an item never fires";
 }
 
 TEST_F(InventorySystemTest, NewItemsAreAskedByPrefixAndForgottenOneByOne) {

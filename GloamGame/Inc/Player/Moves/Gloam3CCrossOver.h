@@ -80,15 +80,6 @@ struct FGloamCrossOverProvider {
 };
 UBOOL GetCurrentCrossOver(const AGloamPawn_Hero* _Hero, FGloamCrossOverInfo& _OutInfo);
 
-// Level scripting: a cross-over started (output 0) or ended (output 1) at the trigger's edge.
-class UGloamSeqEvt_CrossOverTrigger : public UGloamSeqEvt_VNTrigger {
-  DECLARE_CLASS(UGloamSeqEvt_CrossOverTrigger, UGloamSeqEvt_VNTrigger, 0, GloamGame)
-
-public:
-  // Every cross-over trigger (of exactly this class) attached to the pawn hears the edge.
-  static void FireAll(AActor* _Pawn, const FGloamTraversalEdge& _Edge, UBOOL _bStart);
-};
-
 class FGloamCrossOverRequest : public FGloam3CMove {
 public:
   using FGloam3CMove::FGloam3CMove;

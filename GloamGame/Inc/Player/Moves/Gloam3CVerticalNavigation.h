@@ -147,20 +147,6 @@ public:
   FLOAT SurfaceProbeDistance = 10.f;
 };
 
-// Level scripting: the hero took (output 0) or left (output 1) an edge. bLeftMode picks which
-// kind of change it hears; it fires when the edge's owner and element index are its own.
-class UGloamSeqEvt_VNTrigger : public USequenceEvent {
-  DECLARE_CLASS(UGloamSeqEvt_VNTrigger, USequenceEvent, 0, GloamGame)
-
-public:
-  UBOOL bMode = FALSE;
-  UObject* EdgeOwner = nullptr;
-  INT EdgeIndex = 0;
-  UGloamSeqEvt_VNTrigger();
-  // Gives the event the hero and the edge; TRUE when it fired.
-  UBOOL Notify(AActor* _Pawn, const FGloamTraversalEdge& _Edge, UBOOL _bEntered);
-};
-
 // The VN states the move asks about, by kind; each state registers its type id with
 // RegisterVNStateTypeId when its class is set up, and a kind nobody registered is never active.
 enum EGloamVNStateKind : INT {

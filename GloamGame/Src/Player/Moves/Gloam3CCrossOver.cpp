@@ -2,6 +2,7 @@
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CDefaultState.h"
+#include "GloamSeqEvt_VNTrigger.h"
 #include "Gloam3CSettingsCornerLock.h"
 #include "GloamHeroStates.h"
 #include "GloamActionMapManager.h"
@@ -41,8 +42,6 @@ IMPLEMENT_CLASS(UGloam3CSettings_CrossOver) {
   PROPERTY(EntryBaseHeight, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(UGloamSeqEvt_CrossOverTrigger) {}
-
 const UGloam3CSettings_CrossOver* GetCrossOverSettings(const UGloamHeroSettings* _HeroSettings) {
   if (_HeroSettings && _HeroSettings->mCrossOver3CSettings) return _HeroSettings->mCrossOver3CSettings;
   const FGloamHeroSettingsCache& Cache = FGloamHeroSettingsCache::Get();
@@ -57,19 +56,6 @@ TMulticastHook<bool(const AGloamPawn_Hero* _Hero, FGloamCrossOverInfo& _OutInfo)
 UBOOL GetCurrentCrossOver(const AGloamPawn_Hero* _Hero, FGloamCrossOverInfo& _OutInfo) {
   _OutInfo = FGloamCrossOverInfo();
   return _Hero && FGloamCrossOverProvider::Hook().BroadcastUntilHandled(_Hero, _OutInfo);
-}
-
-void UGloamSeqEvt_CrossOverTrigger::FireAll(AActor* _Pawn, const FGloamTraversalEdge& _Edge, UBOOL _bStart) {
-  if (!_Pawn) return;
-  // A copy: an event's output may change the pawn's list.
-  const TArray<UObject*> Events = _Pawn->GeneratedEvents;
-  for (UObject* Object : Events) {
-    // The climbing triggers are the base class and never hear cross-overs.
-    if (!Object || Object->GetClass() != UGloamSeqEvt_CrossOverTrigger::StaticClass()) continue;
-    UGloamSeqEvt_CrossOverTrigger* Event = static_cast<UGloamSeqEvt_CrossOverTrigger*>(Object);
-    Event->PopulateLinkedVariableValues();
-    Event->Notify(_Pawn, _Edge, _bStart);
-  }
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "GloamPlayerController.h"
 #include "GloamVerozada.h"
 #include "Moves/Gloam3CBlendedMove.h"
+#include "Moves/Gloam3CScriptedMove.h"
 #include "3C/Gloam3CHelpers.h"
 #include "PortServices.h"
 #include "Targeting/GloamTargetingComponent.h"
@@ -180,6 +181,14 @@ void FGloam3CPassiveHoldState::CheckTransition(FGameStateTransition& _Out, FLOAT
   if (Blend && (Blend->StateBits & FGloamBlendedMoveRequest::BLEND_Requested) && !IsBlendedMoveStateAbove(*this)) {
     // Over the done marker, if there is one.
     _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CBlendedMoveState>(), reinterpret_cast<QWORD>(Controller));
+    return;
+  }
+  // A scripted move asked of the held hero (a cut scene's move onto its mark): its mark stays
+  // until the move's state leaves.
+  const FGloam3CScriptedMove* Scripted = GetScriptedMove(Controller);
+  if (Scripted && (Scripted->MoveFlags & FGloam3CScriptedMove::bUserMark) &&
+      !IsStateAbove(*this, FGloam3CScriptedMoveState::StaticStateTypeId())) {
+    _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CScriptedMoveState>(), reinterpret_cast<QWORD>(Controller));
     return;
   }
   if (IsDoneStateAbove(*this)) return;

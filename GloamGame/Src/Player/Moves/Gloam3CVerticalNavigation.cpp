@@ -1,5 +1,6 @@
 #include "Moves/Gloam3CVerticalNavigation.h"
 
+#include "GloamSeqEvt_VNTrigger.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/GloamClawImpact.h"
 
@@ -79,12 +80,6 @@ IMPLEMENT_STRUCT(FGloamVNNodeQuery, GloamGame) {
   PROPERTY(VerticalWeight);
 }
 
-IMPLEMENT_CLASS(UGloamSeqEvt_VNTrigger) {
-  PROPERTY_BOOL(bMode, CPF_Edit);
-  PROPERTY(EdgeOwner, CPF_Edit);
-  PROPERTY_INT(EdgeIndex, CPF_Edit);
-}
-
 namespace {
 
 const TCHAR* const ContextNodes[] = {TEXT("//VNExitNode"), TEXT("//VNLedgeNode"), TEXT("//VNPipeNode"),
@@ -145,22 +140,6 @@ INT GetEdgeContext(const FGloamTraversalEdge& _Edge) {
     return std::fabs(_Edge.GetDirection().Z) > 0.8660254f ? VNC_Pipe : VNC_Ledge;
   }
   return VNC_Ledge;
-}
-
-// ----------------------------------------------------------------------------------------------
-// The level-scripting event.
-
-UGloamSeqEvt_VNTrigger::UGloamSeqEvt_VNTrigger() {
-  MaxTriggerCount = 0;
-  AddOutputLink(TEXT("Entered"));
-  AddOutputLink(TEXT("Left"));
-}
-
-UBOOL UGloamSeqEvt_VNTrigger::Notify(AActor* _Pawn, const FGloamTraversalEdge& _Edge, UBOOL _bEntered) {
-  if (_Edge.Owner != EdgeOwner || _Edge.ElementIndex != EdgeIndex) return FALSE;
-  TArray<INT> Outputs;
-  Outputs.AddItem(_bEntered ? 0 : 1);
-  return CheckActivate(_Pawn, _Pawn, FALSE, &Outputs);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -326,9 +305,10 @@ void FGloam3CVerticalNavigation::FireVNTrigger(const FGloamTraversalEdge& _Edge,
   for (UObject* Object : Events) {
     if (!Object || Object->GetClass() != UGloamSeqEvt_VNTrigger::StaticClass()) continue;
     UGloamSeqEvt_VNTrigger* Event = static_cast<UGloamSeqEvt_VNTrigger*>(Object);
-    if (!Event->bMode != !_bMode) continue;
+    if (!Event->bVNFlag != !_bMode) continue;
     Event->PopulateLinkedVariableValues();
-    Event->Notify(Pawn, _Edge, _bEntered);
+    if (_bEntered) Event->NotifyEnter(Pawn, Pawn, _Edge);
+    else Event->NotifyExit(Pawn, Pawn, _Edge);
   }
 }
 

@@ -1,6 +1,7 @@
 // The cross-over on a small map: the move the "CrossOver" action starts and where it hands over,
 // the phases its in and out states pick, what its request keeps across a checkpoint, the landing
 // trace, the turns and the level triggers it fires.
+#include "GloamSeqEvt_VNTrigger.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"

@@ -8,7 +8,9 @@
 #include "HeroScenarioFixture.h"
 #include "MoveRouteTestSupport.h"
 #include "Moves/Gloam3CBlendedMove.h"
+#include "GloamHeroStates.h"
 #include "Moves/Gloam3CPassive.h"
+#include "Moves/Gloam3CScriptedMove.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "TestPortServices.h"
 #include "UnCamera.h"
@@ -183,6 +185,30 @@ TEST_F(PassiveStateTest, TheFocusHoldStartsTheFocusOnAPressAndHandsAPendingBlend
   EXPECT_EQ(Blend->TargetRotation, FRotator(0, 16384, 0));
   EXPECT_FLOAT_EQ(Blend->Duration, 0.75f);
   EXPECT_TRUE(Blend->StateBits & FGloamBlendedMoveRequest::BLEND_Active);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PassiveStateTest, AHeldHeroRunsAMarkedScriptedMoveOnceAndIsHeldAgainAfterIt) {
+  ASSERT_TRUE(GoPassive());
+  FGloam3CScriptedMove* Move = GetScriptedMove(&Controller());
+  ASSERT_TRUE(Move);
+  Move->ResetBlendedLocationRotation();
+  Move->TargetLocation = Hero->GetFeetLocation() + FVector(20.f, 0.f, 0.f);
+  Move->TargetRotation = Hero->Rotation;
+  Move->Duration = 0.2f;
+  Move->MoveFlags |= FGloam3CScriptedMove::bRotate | FGloam3CScriptedMove::bUserMark;
+  Step();
+  EXPECT_TRUE(IsHeroInScriptedMoveState(Hero));
+  Step(10);
+  EXPECT_FALSE(IsHeroInScriptedMoveState(Hero)) << "the finished move gives way to the marker";
+  EXPECT_FALSE(Move->MoveFlags & FGloam3CScriptedMove::bUserMark);
+  EXPECT_TRUE(In(FGameTerminalState::StaticStateTypeId()));
+  Step(3);
+  EXPECT_FALSE(IsHeroInScriptedMoveState(Hero)) << "run once";
+  EXPECT_TRUE(IsHeroInCinematicState(Hero));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The climbing sub-machine: the entries onto an edge and the states they lead to, the abort that
 // ends a climb from anywhere, the exits and the detach that falls, with the animation variables
 // the states write on the way.
+#include "GloamSeqEvt_VNTrigger.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "3C/Gloam3CRootState.h"

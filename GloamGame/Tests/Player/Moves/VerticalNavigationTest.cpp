@@ -1,6 +1,7 @@
 // The hero's climbing move: its place among the move requests and on the default state's entry
 // route, the contexts of edges, taking an edge (with the level-scripting events it fires),
 // following it, the debounced feet-on-wall flag, the animation rate, and its checkpoint record.
+#include "GloamSeqEvt_VNTrigger.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "3C/GloamRope.h"
@@ -47,9 +48,9 @@ class VerticalNavigationTest : public FHeroAimFixture {
     }
     UGloamSeqEvt_VNTrigger* Event = ConstructObject<UGloamSeqEvt_VNTrigger>(Sequence);
     Sequence->AddSequenceObject(Event);
-    Event->bMode = _bMode;
-    Event->EdgeOwner = _Owner;
-    Event->EdgeIndex = _Index;
+    Event->bVNFlag = _bMode ? 1 : 0;
+    Event->mVNObjectName = _Owner ? _Owner->GetFName() : NAME_None;
+    Event->mVNObjectIndex = _Index;
     Event->Originator = Hero;
     Event->RegisterEvent();
     return Event;

@@ -18,9 +18,26 @@ class FStreamingManagerTexture : public FStreamingManagerBase {
 public:
   void PauseTextureStreaming(UBOOL bInShouldPause) override { bPauseTextureStreaming = bInShouldPause ? TRUE : FALSE; }
   UBOOL IsTextureStreamingPaused() const { return bPauseTextureStreaming; }
+  // The bytes still to stream, sampled once a frame; the mean of the last samples (0 before any)
+  // is what waits for streaming compare.
+  enum { BacklogSampleCount = 30 };
+  void AddBacklogSample(DWORD Bytes) {
+    BacklogSamples[NextBacklogSample] = Bytes;
+    NextBacklogSample = (NextBacklogSample + 1) % BacklogSampleCount;
+    if (NumBacklogSamples < BacklogSampleCount) ++NumBacklogSamples;
+  }
+  DWORD GetAveragedBacklog() const {
+    if (NumBacklogSamples == 0) return 0;
+    QWORD Sum = 0;
+    for (INT Index = 0; Index < NumBacklogSamples; ++Index) Sum += BacklogSamples[Index];
+    return (DWORD)(Sum / NumBacklogSamples);
+  }
 
 private:
   UBOOL bPauseTextureStreaming = FALSE;
+  DWORD BacklogSamples[BacklogSampleCount] = {};
+  INT NextBacklogSample = 0;
+  INT NumBacklogSamples = 0;
 };
 
 class FStreamingManagerCollection : public FStreamingManagerBase {

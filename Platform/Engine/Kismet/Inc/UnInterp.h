@@ -10,6 +10,7 @@
 #include "UnSequence.h"
 
 class AActor;
+class USkeletalMesh;
 class UInterpGroupInst;
 class UInterpTrackInst;
 
@@ -141,6 +142,8 @@ class UInterpTrackAction : public UInterpTrack {
 public:
   // In time order.
   TArray<FInterpActionKey> ActionKeys;
+  // The mesh the editor shows the track's actions on.
+  USkeletalMesh* PreviewSkelMesh = nullptr;
 
   UInterpTrackInst* CreateTrackInst(UInterpGroupInst* GroupInst) override;
   void UpdateTrack(FLOAT NewPosition, UInterpTrackInst* TrInst, UBOOL bJump) override;
@@ -153,6 +156,38 @@ public:
   // The actors of the variables linked under this name drive the group's instances.
   FName GroupName;
   TArray<UInterpTrack*> InterpTracks;
+
+  // Its first track of the class that has keys (move keys, animations, cuts); null when none.
+  UInterpTrack* FindFirstKeyedTrack(UClass* TrackClass) const;
+};
+
+// A group whose actor is a pawn the matinee takes from its AI for the scene.
+class UInterpGroupAI : public UInterpGroup {
+  DECLARE_CLASS(UInterpGroupAI, UInterpGroup, 0, Engine)
+};
+
+// A key of a director track: from Time on the view is the camera of that group.
+struct FDirectorTrackCut {
+  FLOAT Time = 0.f;
+  FName TargetCamGroup;
+};
+DECLARE_STRUCT(FDirectorTrackCut)
+
+// Which camera group the scene is seen through, cut by cut.
+class UInterpTrackDirector : public UInterpTrack {
+  DECLARE_CLASS(UInterpTrackDirector, UInterpTrack, 0, Engine)
+
+public:
+  // In time order.
+  TArray<FDirectorTrackCut> CutTrack;
+};
+
+// The group of the director track; it drives no actor.
+class UInterpGroupDirector : public UInterpGroup {
+  DECLARE_CLASS(UInterpGroupDirector, UInterpGroup, 0, Engine)
+
+public:
+  UInterpTrackDirector* GetDirectorTrack() const;
 };
 
 // One group driving one actor.
@@ -166,12 +201,24 @@ public:
   TArray<UInterpTrackInst*> TrackInst;
 };
 
+// The instance of an AI group: its actor is a pawn.
+class UInterpGroupInstAI : public UInterpGroupInst {
+  DECLARE_CLASS(UInterpGroupInstAI, UInterpGroupInst, 0, Engine)
+};
+
 class UInterpData : public UObject {
   DECLARE_CLASS(UInterpData, UObject, 0, Engine)
 
 public:
   FLOAT InterpLength = 5.f;
   TArray<UInterpGroup*> InterpGroups;
+  // Game additions: marks the data while game code holds it (bits are the user's).
+  DWORD InterpDataFlags = 0;
+
+  // The group of that name; null when none.
+  UInterpGroup* FindGroupByName(FName Name) const;
+  // The director group's track; null without one.
+  UInterpTrackDirector* FindDirectorTrack() const;
 };
 
 // Plays its data from the start when activated, PlayRate seconds a second, until its length; its
@@ -195,9 +242,13 @@ public:
   // Makes the instance data: one group instance per actor linked under the group's name (one
   // without an actor for a group that has none). Replaces what was there.
   void InitInterp();
-  // Lets the instance data go; each track instance is told first.
-  void TermInterp();
+  // Lets the instance data go; each track instance is told first. Subclasses hear of it here.
+  virtual void TermInterp();
+  // Stops playing where it stands; it ends as aborted at its next update.
+  void Stop();
 
+  // Each track instance is told, then the instances are let go.
+  void ReleaseGroupInsts();
   // Moves the sequence to NewPosition and updates every track there.
   void SetPosition(FLOAT NewPosition, UBOOL bJump);
 

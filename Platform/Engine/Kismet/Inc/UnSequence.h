@@ -586,6 +586,14 @@ public:
   void Initialize() override;
 };
 
+// Fires when an actor touches (output 0) or stops touching (output 1) its originator.
+class USeqEvent_Touch : public USequenceEvent {
+  DECLARE_CLASS(USeqEvent_Touch, USequenceEvent, 0, Engine)
+
+public:
+  USeqEvent_Touch();
+};
+
 // Fires when something asks for it by its name (the level's scripted sequences are started so).
 class USeqEvent_RemoteEvent : public USequenceEvent {
   DECLARE_CLASS(USeqEvent_RemoteEvent, USequenceEvent, 0, Engine)

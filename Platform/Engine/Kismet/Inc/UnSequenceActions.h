@@ -75,6 +75,21 @@ public:
   void Activated() override;
 };
 
+// Sets the collision of its "Target" actors: CollisionType, or with COLLIDE_CustomDefault the
+// three flags as given.
+class USeqAct_ChangeCollision : public USequenceAction {
+  DECLARE_CLASS(USeqAct_ChangeCollision, USequenceAction, 0, Engine)
+
+public:
+  BITFIELD bCollideActors : 1 = 0;
+  BITFIELD bBlockActors : 1 = 0;
+  BITFIELD bIgnoreEncroachers : 1 = 0;
+  BYTE CollisionType = 0;
+
+  USeqAct_ChangeCollision();
+  void Activated() override;
+};
+
 // Switches its targets: inputs "Turn On", "Turn Off" and "Toggle". Each target's handler
 // ("OnToggle") reads which input has the impulse.
 class USeqAct_Toggle : public USequenceAction {

@@ -4,6 +4,7 @@
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 
 IMPLEMENT_ENUM(EInterpTrackMoveFrame, Engine, "IMF_World", "IMF_RelativeToInitial", "IMF_MAX")
@@ -34,7 +35,10 @@ IMPLEMENT_STRUCT(FInterpActionKey, Engine) {
   PROPERTY(Action);
 }
 IMPLEMENT_CLASS(UInterpTrackInstAction) { PROPERTY(LastUpdatePosition, CPF_Transient); }
-IMPLEMENT_CLASS(UInterpTrackAction) { PROPERTY(ActionKeys, CPF_Edit); }
+IMPLEMENT_CLASS(UInterpTrackAction) {
+  PROPERTY(ActionKeys, CPF_Edit);
+  PROPERTY(PreviewSkelMesh, CPF_Edit);
+}
 IMPLEMENT_CLASS(UInterpGroup) {
   PROPERTY(GroupName, CPF_Edit);
   PROPERTY(InterpTracks, CPF_Edit);
@@ -44,9 +48,50 @@ IMPLEMENT_CLASS(UInterpGroupInst) {
   PROPERTY(GroupActor);
   PROPERTY(TrackInst);
 }
+IMPLEMENT_CLASS(UInterpGroupAI) {}
+IMPLEMENT_STRUCT(FDirectorTrackCut, Engine) {
+  PROPERTY(Time);
+  PROPERTY(TargetCamGroup);
+}
+IMPLEMENT_CLASS(UInterpTrackDirector) { PROPERTY(CutTrack, CPF_Edit); }
+IMPLEMENT_CLASS(UInterpGroupDirector) {}
+IMPLEMENT_CLASS(UInterpGroupInstAI) {}
 IMPLEMENT_CLASS(UInterpData) {
   PROPERTY(InterpLength, CPF_Edit);
   PROPERTY(InterpGroups, CPF_Edit);
+  PROPERTY_INT(InterpDataFlags, CPF_Transient);
+}
+
+UInterpTrack* UInterpGroup::FindFirstKeyedTrack(UClass* TrackClass) const {
+  for (UInterpTrack* Track : InterpTracks) {
+    if (!Track || !TrackClass || !Track->IsA(TrackClass)) continue;
+    if (const UInterpTrackMove* Move = Cast<UInterpTrackMove>(Track); Move && Move->Keys.Num() > 0) return Track;
+    if (const UInterpTrackAnimControl* Anim = Cast<UInterpTrackAnimControl>(Track); Anim && Anim->AnimSeqs.Num() > 0) return Track;
+    if (const UInterpTrackDirector* Director = Cast<UInterpTrackDirector>(Track); Director && Director->CutTrack.Num() > 0) return Track;
+    if (const UInterpTrackAction* Action = Cast<UInterpTrackAction>(Track); Action && Action->ActionKeys.Num() > 0) return Track;
+  }
+  return nullptr;
+}
+
+UInterpTrackDirector* UInterpGroupDirector::GetDirectorTrack() const {
+  for (UInterpTrack* Track : InterpTracks) {
+    if (UInterpTrackDirector* Director = Cast<UInterpTrackDirector>(Track)) return Director;
+  }
+  return nullptr;
+}
+
+UInterpGroup* UInterpData::FindGroupByName(FName Name) const {
+  for (UInterpGroup* Group : InterpGroups) {
+    if (Group && Group->GroupName == Name) return Group;
+  }
+  return nullptr;
+}
+
+UInterpTrackDirector* UInterpData::FindDirectorTrack() const {
+  for (UInterpGroup* Group : InterpGroups) {
+    if (const UInterpGroupDirector* Director = Cast<UInterpGroupDirector>(Group)) return Director->GetDirectorTrack();
+  }
+  return nullptr;
 }
 IMPLEMENT_CLASS(USeqAct_Interp) {
   PROPERTY(InterpData, CPF_Edit);
@@ -138,7 +183,8 @@ void UInterpTrackInstAnimControl::TermTrackInst(UInterpTrack* /*Track*/) {
 
 UInterpGroupInst* USeqAct_Interp::AddGroupActor(UInterpGroup* Group, AActor* Actor) {
   if (!Group || !InterpData || !InterpData->InterpGroups.ContainsItem(Group)) return nullptr;
-  UInterpGroupInst* Inst = ConstructObject<UInterpGroupInst>(this);
+  UInterpGroupInst* Inst = Group->IsA(UInterpGroupAI::StaticClass()) ? ConstructObject<UInterpGroupInstAI>(this)
+                                                                      : ConstructObject<UInterpGroupInst>(this);
   Inst->Group = Group;
   Inst->GroupActor = Actor;
   for (UInterpTrack* Track : Group->InterpTracks) {
@@ -171,7 +217,7 @@ UInterpGroupInst* USeqAct_Interp::FindGroupInst(const AActor* Actor) const {
 }
 
 void USeqAct_Interp::InitInterp() {
-  TermInterp();
+  ReleaseGroupInsts();
   if (!InterpData) return;
   for (UInterpGroup* Group : InterpData->InterpGroups) {
     if (!Group) continue;
@@ -188,7 +234,14 @@ void USeqAct_Interp::InitInterp() {
   }
 }
 
-void USeqAct_Interp::TermInterp() {
+void USeqAct_Interp::TermInterp() { ReleaseGroupInsts(); }
+
+void USeqAct_Interp::Stop() {
+  bIsPlaying = 0;
+  bAborted = 1;
+}
+
+void USeqAct_Interp::ReleaseGroupInsts() {
   for (UInterpGroupInst* Inst : GroupInst) {
     if (!Inst || !Inst->Group) continue;
     for (INT i = 0; i < Inst->TrackInst.Num() && i < Inst->Group->InterpTracks.Num(); ++i) {

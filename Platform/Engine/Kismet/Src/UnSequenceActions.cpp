@@ -193,6 +193,25 @@ void USeqAct_AttachToEvent::Activated() {
 // ----------------------------------------------------------------------------------------------
 // Toggle.
 
+IMPLEMENT_CLASS(USeqAct_ChangeCollision) {
+  PROPERTY_BOOL(bCollideActors, CPF_Edit);
+  PROPERTY_BOOL(bBlockActors, CPF_Edit);
+  PROPERTY_BOOL(bIgnoreEncroachers, CPF_Edit);
+  PROPERTY(CollisionType, CPF_Edit);
+}
+
+USeqAct_ChangeCollision::USeqAct_ChangeCollision() { bCallHandler = 0; }
+
+void USeqAct_ChangeCollision::Activated() {
+  Super::Activated();
+  for (UObject* Target : Targets) {
+    AActor* Actor = Cast<AActor>(Target);
+    if (!Actor) continue;
+    if (CollisionType != COLLIDE_CustomDefault) Actor->SetCollisionType((ECollisionType)CollisionType);
+    else Actor->SetCollision(bCollideActors, bBlockActors, bIgnoreEncroachers);
+  }
+}
+
 IMPLEMENT_CLASS(USeqAct_Toggle) {}
 
 USeqAct_Toggle::USeqAct_Toggle() {

@@ -274,6 +274,14 @@ IMPLEMENT_CLASS(USeqEvent_RemoteEvent) { PROPERTY(EventName, CPF_Edit); }
 // Asked for any number of times.
 USeqEvent_RemoteEvent::USeqEvent_RemoteEvent() { MaxTriggerCount = 0; }
 
+IMPLEMENT_CLASS(USeqEvent_Touch) {}
+
+USeqEvent_Touch::USeqEvent_Touch() {
+  OutputLinks.Empty();
+  AddOutputLink(TEXT("Touched"));
+  AddOutputLink(TEXT("UnTouched"));
+}
+
 IMPLEMENT_CLASS(USeqAct_LevelTickability) { PROPERTY(Levels, CPF_Edit); }
 
 USeqAct_LevelTickability::USeqAct_LevelTickability() {

@@ -1,0 +1,5 @@
+#include "GloamPlaceableVolume.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(AGloamPlaceableVolume) { CONFIG(Engine); }
