@@ -20,7 +20,7 @@ public:
 };
 
 class UGloamQuestData : public UObject {
-  DECLARE_CLASS(UGloamQuestData, UObject, 0, GloamGame)
+  DECLARE_CLASS(UGloamQuestData, UObject, CLASS_Abstract | CLASS_Config, GloamGame)
 
 public:
   TArray<UGloamObjectiveGoal*> mGoals;

@@ -6,6 +6,7 @@
 IMPLEMENT_CLASS(UGloamQuestTextSource) { PROPERTY(mPackage, CPF_Edit); }
 
 IMPLEMENT_CLASS(UGloamQuestData) {
+  CONFIG(Engine);
   PROPERTY(mGoals, CPF_Edit);
   PROPERTY(mTextSource, CPF_Edit);
 }

@@ -105,6 +105,13 @@ TEST_F(VerticalNavigationTest, TakingAnEdgeFiresItsTriggersAndTakingItAgainFires
   UGloamSeqEvt_VNTrigger* OnA = AddTrigger(FALSE, OwnerA, 2);
   UGloamSeqEvt_VNTrigger* OnB = AddTrigger(FALSE, OwnerB, 0);
   UGloamSeqEvt_VNTrigger* OtherMode = AddTrigger(TRUE, OwnerA, 2);
+  // A cross-over trigger of the same edge is the cross-over move's alone.
+  auto* CrossOver = ConstructObject<UGloamSeqEvt_CrossOverTrigger>(Sequence);
+  Sequence->AddSequenceObject(CrossOver);
+  CrossOver->mVNObjectName = OwnerA->GetFName();
+  CrossOver->mVNObjectIndex = 2;
+  CrossOver->Originator = Hero;
+  CrossOver->RegisterEvent();
   const FGloamTraversalEdge A = MakeSegment(FVector(0, 0, 200), FVector(0, 300, 200), TEF_LedgeOrPipe, OwnerA, 2);
   const FGloamTraversalEdge B = MakeSegment(FVector(0, 300, 200), FVector(0, 600, 200), TEF_LedgeOrPipe, OwnerB, 0);
 
@@ -120,6 +127,7 @@ TEST_F(VerticalNavigationTest, TakingAnEdgeFiresItsTriggersAndTakingItAgainFires
   EXPECT_TRUE(OnA->OutputLinks(1).bHasImpulse) << "left";
   EXPECT_EQ(OnB->TriggerCount, 1);
   EXPECT_EQ(OtherMode->TriggerCount, 0) << "a change of edge is mode 0";
+  EXPECT_EQ(CrossOver->TriggerCount, 0) << "climbing never fires cross-over triggers";
   EXPECT_TRUE(VN->PreviousEdge.IsSameEdge(A));
   EXPECT_TRUE(VN->CurrentEdge.IsSameEdge(B));
 
