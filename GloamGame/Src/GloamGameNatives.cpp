@@ -537,6 +537,7 @@
 #include "GloamSeqVar_Name.h"
 #include "GloamSeqAct_LockActions.h"
 #include "GloamSeqAct_PlayerLookAt.h"
+#include "GloamSeqAct_ReleaseCamera.h"
 #include "GloamSeqAct_ChallengeMode.h"
 #include "GloamSeqAct_GameplaySwitches.h"
 #include "GloamQuestList.h"
@@ -2190,6 +2191,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamActionLockEntry>();
     P.Class<UGloamSeqAct_LockActions>();
     P.Class<UGloamSeqAct_PlayerLookAt>();
+    P.Class<UGloamSeqAct_ReleaseCamera>();
     // Challenge-mode, mission and gameplay-switch level actions, and what they use.
     P.Struct<FGloamTrickyGloamOverride>();
     P.Class<UGloamSeqAct_ChallengeModeManager>();

@@ -10,6 +10,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamSeqAct_CutScene.h"
+#include "GloamSeqAct_ReleaseCamera.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIStaminaComponent.h"
 #include "Moves/Gloam3CScriptedMove.h"
@@ -170,6 +171,24 @@ TEST_F(CutSceneActionsTest, TheFinishingTransitionIsForcedOnlyWithItsFlag) {
     EXPECT_EQ(Camera->mTransitionManager->IsChangePending(), bForce);
     Fire(Action, 1);
   }
+}
+
+TEST_F(CutSceneActionsTest, ReleasingTheCameraMarksItAndRequestsItsTransitionOnInputZeroOnly) {
+  AGloamCamera* Camera = Level->GetWorld()->SpawnActor<AGloamCamera>();
+  ASSERT_TRUE(Camera);
+  if (!Camera->mTransitionManager) Camera->mTransitionManager = ConstructObject<UGloamCameraTransitionManager>(Camera);
+  Player->GameCamera = Camera;
+  auto* Release = Make<UGloamSeqAct_ReleaseCamera>();
+  Release->AddInputLink(TEXT("Other"));
+  Fire(Release, 1);
+  EXPECT_FALSE(Camera->mCameraFlags & AGloamCamera::CAMFLAG_Released);
+  Fire(Release, 0);
+  EXPECT_TRUE(Camera->mCameraFlags & AGloamCamera::CAMFLAG_Released);
+  EXPECT_FALSE(Camera->mTransitionManager->mManagerFlags & UGloamCameraTransitionManager::MANAGER_OverrideArmed);
+  Release->mTransitionParameters = ConstructObject<UGloamCameraTransitionParameters>(Sequence);
+  Fire(Release, 0);
+  EXPECT_TRUE(Camera->mTransitionManager->mManagerFlags & UGloamCameraTransitionManager::MANAGER_OverrideArmed);
+  EXPECT_TRUE(Camera->mCameraFlags & AGloamCamera::CAMFLAG_Released);
 }
 
 TEST_F(CutSceneActionsTest, AStopBeforeTheEndFinishesWithoutMovingTheHeroOrResettingTheView) {
