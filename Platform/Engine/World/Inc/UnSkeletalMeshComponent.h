@@ -421,6 +421,8 @@ public:
   // default physics state, so the component keeps a stack.
   static constexpr DWORD SKELFLAG_RigidBodySetUp = 1u << 17;
   static constexpr DWORD SKELFLAG_HasZudidStack = 1u << 30;
+  // Game code asked for a stack although the mesh has no default state.
+  static constexpr DWORD SKELFLAG_ZudidStackRequested = 1u << 29;
   DWORD SkelPhysicsFlags = 0;
   // Set by the physics layer once the bodies of the instance are in the physics scene.
   NOT_REFLECTED UBOOL bPhysicsSceneLinked = FALSE;
@@ -430,6 +432,12 @@ public:
   // leave the scene and the link goes.
   void InitComponentRBPhys(UBOOL bFixed) override;
   void TermComponentRBPhys(UObject* InScene) override;
+  // Switches its instance of the physics asset on (made when it has none and has an asset) or off
+  // (its bodies leave the scene and the instance goes).
+  void SetHasPhysicsAssetInstance(UBOOL bOn);
+  // On the bone's body, or on every body without a bone (a bone it has no body for: none).
+  void AddImpulse(const FVector& Impulse, const FVector& Position = FVector(), FName BoneName = NAME_None,
+                  UBOOL bVelChange = FALSE) override;
   // Makes, rebinds or drops the stack to match the mesh and physics asset (on attach and on each
   // transform update).
   void UpdateZudidStack();
