@@ -896,6 +896,8 @@ void USkeletalMeshComponent::TickZudidStack(FLOAT DeltaSeconds) {
   bZudidTeleportPending = FALSE;
   ZudidStack->SyncBodies(bTeleport);
   if (!bTeleport) ZudidStack->BlendPhysicsBones();
+  // Simulated bones carry the bounds with them (pieces that scatter, a body that falls).
+  if (!bTeleport && ZudidStack->IsActive() && IsAttached()) UpdateBounds();
 }
 
 void USkeletalMeshComponent::ReleaseZudidStack() {

@@ -97,6 +97,9 @@ void UGloamBreakableMeshComponent::Break() {
   Actor->SetPhysics(PHYS_None);
   Actor->Velocity = FVector();
   AddToCollisionRefreshList(mBrokenMesh->GetPhysicsObject());
+  // The fresh bodies are put where the pieces are now, so that the mesh's next update does not
+  // teleport them and take their throw away.
+  mBrokenMesh->TickZudidStack(0.f);
   ThrowPieces();
 }
 
