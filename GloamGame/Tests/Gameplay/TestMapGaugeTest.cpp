@@ -4,6 +4,7 @@
 #include "GloamGaugeComponent.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
+#include "UnPrimitiveComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -474,6 +474,19 @@ public:
   // suspended: not drawn within the last ClothSuspendSeconds of world time and not kept simulating.
   void UpdateCloth();
   static constexpr FLOAT ClothSuspendSeconds = 5.f;
+  // Game additions (Engine/Src/SkeletalMeshClothImpulses.cpp): what its cloth takes from the game,
+  // here and on the skeletal meshes attached to it. The impulse tests need running cloth; the wind
+  // test only a wind-capable asset.
+  UBOOL ClothTakesRadialImpulse() const;
+  UBOOL ClothTakesDirectionalImpulse() const;
+  UBOOL ClothTakesWind() const;
+  // Each running instance with the capability gets the impulse: radial with 100 x Strength and a
+  // falloff of 10 / Radius^2, directional with 200 x Strength.
+  void AddClothRadialImpulse(const FVector& Location, FLOAT Strength, FLOAT Radius);
+  void AddClothDirectionalImpulse(const FVector& Location, const FVector& Direction, FLOAT Strength, FLOAT Radius);
+  // Kept on the mesh and on attached meshes that have cloth; their instances read it.
+  void SetClothWindVelocity(const FVector& Wind);
+  NOT_REFLECTED FVector ClothWindVelocity;
   // Keeps the cloth simulating while the component is not drawn (matinee-controlled actors).
   NOT_REFLECTED UBOOL bClothKeepSimulating = FALSE;
   NOT_REFLECTED UBOOL bClothSuspended = FALSE;
