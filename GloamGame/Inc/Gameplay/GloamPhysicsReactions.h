@@ -100,7 +100,7 @@ public:
   FQuat mSwingReference = FQuat::Identity;
   FQuat mRestRotation = FQuat::Identity;
   FVector mRestLocation;
-  FMatrix mRestTransform = FMatrix::Identity;
+  NOT_REFLECTED FMatrix mRestTransform = FMatrix::Identity;
   FVector mAngularVelocity;
   FVector mAngularImpulse;
   FVector mPivot;
@@ -108,7 +108,7 @@ public:
   FVector mInertia;
   FVector mInverseInertia;
   // Origin, box half sizes, sphere radius.
-  FLOAT mRestBounds[7] = {};
+  NOT_REFLECTED FLOAT mRestBounds[7] = {};
   FLOAT mLastSide = 1.f;
   FLOAT mTimeAccumulator = 0.f;
   UMeshComponent* mMesh = nullptr;

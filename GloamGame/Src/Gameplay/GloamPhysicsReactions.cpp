@@ -43,9 +43,22 @@ IMPLEMENT_CLASS(UGloamPhysicsMeshMoverComponent) {
 
 IMPLEMENT_CLASS(UGloamMonostaticMeshComponent) {
   CONFIG(Engine);
+  PROPERTY(mRotation, CPF_Transient);
+  PROPERTY(mSwingReference, CPF_Transient);
+  PROPERTY(mRestRotation, CPF_Transient);
+  PROPERTY(mRestLocation, CPF_Transient);
+  PROPERTY(mAngularVelocity, CPF_Transient);
+  PROPERTY(mAngularImpulse, CPF_Transient);
+  PROPERTY(mPivot, CPF_Transient);
+  PROPERTY(mPivotOffset, CPF_Transient);
+  PROPERTY(mInertia, CPF_Transient);
+  PROPERTY(mInverseInertia, CPF_Transient);
+  PROPERTY(mLastSide, CPF_Transient);
+  PROPERTY(mTimeAccumulator, CPF_Transient);
   PROPERTY(mMesh);
   PROPERTY(bActive, CPF_Transient);
   PROPERTY(mSavedOwnerPhysics, CPF_Transient);
+  PROPERTY_BOOL(bFirstImpulse, CPF_Transient);
 }
 
 void RegisterSmartObjectReactionNatives(FNativePackageContents& P) {
