@@ -167,8 +167,10 @@ struct FPrimitiveGather {
   static FPrimitiveGather* ConstructFromGather(const FVector& Start, const FVector& End, DWORD Channels,
                                                const FPrimitiveGather& Source, BYTE Storage);
 
-  // Gathers from the world's collision hash for the gather's kind and geometry.
+  // Gathers from the world's collision hash for the gather's kind and geometry; a gather on the
+  // memory stack also takes the world's registered proxies that meet it.
   void Build();
+  void AppendStandIns(const UWorld* World);
   // Keeps the elements of Source that meet this gather's geometry and that their owners accept.
   void FilterInto(const FPrimitiveGather& Source);
   // Releases a heap-stored element array.

@@ -89,8 +89,28 @@ struct FPhysicsObject {
   // Kind 1: the instance's transform in the component's space; kinds 1 and 2: the instance index.
   const FMatrix* InstanceTransform = nullptr;
   INT InstanceIndex = 0;
+  // Bits a user of the record holds clear whatever the component says (HoldFlagsClear); kept by
+  // refreshes like the ragdoll mark.
+  DWORD HeldClearFlags = 0;
+  // A stand-alone proxy (InitCollisionProxy): its own transform and bounds (origin, box half sizes,
+  // sphere radius).
+  UBOOL bProxy = FALSE;
+  FMatrix ProxyTransform = FMatrix::Identity;
+  FVector ProxyOrigin;
+  FVector ProxyExtent;
+  FLOAT ProxyRadius = 0.f;
+  // On the engine's per-tick refresh list.
+  UBOOL bOnRefreshList = FALSE;
 
   FPhysicsObject() : Mesh{nullptr, nullptr, nullptr} {}
+  FPhysicsObject(const FPhysicsObject&) = default;
+  FPhysicsObject& operator=(const FPhysicsObject&) = default;
+  // Leaves the refresh list.
+  ~FPhysicsObject();
+
+  // Clears Bits and keeps them clear across refreshes (bHold), or lets the component's state set
+  // them again.
+  void HoldFlagsClear(DWORD Bits, UBOOL bHold);
 
   // The shared set-up from a component: kind, component, its local-to-world and the flag word.
   void Init(INT InKind, UPrimitiveComponent* InComponent);

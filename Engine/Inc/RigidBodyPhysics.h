@@ -42,3 +42,11 @@ UBOOL GetComponentBodyVelocity(const UPrimitiveComponent* Component, FVector& Ou
 PxRigidActor* CreateFixedInstanceBody(UPrimitiveComponent* Owner, INT BodyIndex, UStaticMesh* Mesh,
                                       const FMatrix& LocalToWorld, UPhysicalMaterial* PhysMaterial);
 void ReleaseFixedInstanceBody(PxRigidActor* Actor);
+
+// Sets (bOn) or clears FlagValue in word 0 of the simulation filter data of every shape of the
+// actor; with 8 on a simulated body also its shapes' swept bounds: (8, TRUE) is how continuous
+// collision detection is switched on for a body.
+inline constexpr DWORD SHAPEFILTER_ContinuousCollision = 0x8;
+void SetShapeFilterFlag(DWORD FlagValue, UBOOL bOn, PxRigidActor* Actor);
+// The same on a body's actor, remembered by the body when it has none.
+void SetShapeFilterFlag(DWORD FlagValue, UBOOL bOn, class URB_BodyInstance* Body);

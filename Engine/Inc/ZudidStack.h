@@ -188,6 +188,8 @@ public:
   FZudidStackEntry* PushState(UZudidState* State, FLOAT BlendTime, FLOAT Duration);
 
   void SetOwner(USkeletalMeshComponent* NewOwner, UBOOL bReset);
+  // The game's name for binding the stack to a mesh (bReset empties it).
+  void Bind(USkeletalMeshComponent* NewOwner, UBOOL bReset) { SetOwner(NewOwner, bReset); }
   void Reset();
   void Tick(FLOAT DeltaSeconds);
   void Release();
@@ -226,3 +228,12 @@ private:
   FMatrix BoneWorldTransform(INT BoneIndex) const;
   FVector OwnerTotalScale() const;
 };
+
+// With the mesh's force-control switch on (SKELFLAG_HasZudidStack), a skeletal mesh and a physics
+// asset: a stack bound to this mesh, asset and asset instance (a new one, with the mesh's default
+// state pushed at once when it names one, replaces a missing or stale one). With the switch off
+// or the mesh or asset missing, the stack goes.
+void EnsureForceControlStack(USkeletalMeshComponent* Mesh);
+// Game code turns the switch on for a mesh without a default state (a prop's pieces), so that the
+// mesh's own updates keep the stack.
+void RequestForceControlStack(USkeletalMeshComponent* Mesh);

@@ -1,6 +1,8 @@
 // The game's collision queries over the levels' static geometry and the world's collision hash.
 #include "CollisionQuery.h"
 
+#include "CollisionCandidates.h"
+
 #include "FMemStack.h"
 #include "PhysXIntegration.h"
 #include "PhysicsObject.h"
@@ -286,7 +288,13 @@ FCheckResult* FCollisionQuery::SingleWorldCheck(const FCollisionQuery& Query) {
 UBOOL FCollisionQuery::CheckElement(FCheckResult& Result, const FCollisionHashElement& Element,
                                     const FCollisionQuery& Query) {
   if (!Element.Component) return FALSE;
-  FPhysicsObject* Object = Element.Component->GetPhysicsObject();
+  FPhysicsObject* Object = nullptr;
+  if (Element.Flags & CEF_StandIn) {
+    Object = static_cast<FPhysicsObject*>(Element.Owner);
+    if (Object) Object->Refresh();
+  } else {
+    Object = Element.Component->GetPhysicsObject();
+  }
   if (!Object || !FPhysicsObject::CheckQuery(Result, *Object, Query)) return FALSE;
   RepairHit(Result);
   return TRUE;
@@ -530,13 +538,66 @@ void FPrimitiveGather::Build() {
     const FCollisionGather Found = Gather();
     Elements = Found.Elements;
     Num = Found.Num;
+    AppendStandIns(World);
     return;
   }
-  FMemMark Mark(Mem);
-  const FCollisionGather Found = Gather();
-  Num = Found.Num;
-  Elements = Num > 0 ? new const FCollisionHashElement*[Num] : nullptr;
-  for (INT i = 0; i < Num; ++i) Elements[i] = Found.Elements[i];
+  {
+    FMemMark Mark(Mem);
+    const FCollisionGather Found = Gather();
+    Num = Found.Num;
+    Elements = Num > 0 ? new const FCollisionHashElement*[Num] : nullptr;
+    for (INT i = 0; i < Num; ++i) Elements[i] = Found.Elements[i];
+  }
+}
+
+void FPrimitiveGather::AppendStandIns(const UWorld* World) {
+  FCollisionCandidateRegistry* Registry = GetCollisionCandidateRegistry(const_cast<UWorld*>(World));
+  if (!Registry || Registry->GetCandidates().Num() == 0) return;
+  // The proxies stand in the query's area as the hash's elements do: by their own bounds.
+  FPrimitiveGather Source;
+  Source.Storage = 0;
+  Source.Elements = QueryMem().New<const FCollisionHashElement*>(Registry->GetCandidates().Num());
+  const DWORD TraceFlags = GetTraceFlags();
+  const UBOOL bZeroExtent = (Kind == CQK_Line) || ((Kind == CQK_Box || Kind == CQK_SweptBox) && Extent.IsZero());
+  for (FCollisionCandidate* Candidate : Registry->GetCandidates()) {
+    UPrimitiveComponent* Primitive = Candidate ? Candidate->Component : nullptr;
+    AActor* Owner = Primitive ? Primitive->GetOwner() : nullptr;
+    if (!Owner || !Primitive->ShouldCollide()) continue;
+    FCollisionHashElement* Element = new (QueryMem()) FCollisionHashElement;
+    Element->Owner = Candidate;
+    Element->Component = Primitive;
+    Element->Actor = Owner;
+    Element->PhysMaterial = Primitive->PhysMaterialOverride;
+    Element->Bounds = FBox(Candidate->ProxyOrigin - Candidate->ProxyExtent, Candidate->ProxyOrigin + Candidate->ProxyExtent);
+    Element->TraceFlags = Owner->GetTraceKind(Primitive);
+    Element->Flags = CEF_StandIn | (Primitive->BlockZeroExtent ? CEF_BlockZeroExtent : 0u) |
+                     (Primitive->BlockNonZeroExtent ? CEF_BlockNonZeroExtent : 0u) |
+                     (Primitive->BlockActors && Owner->bBlockActors ? CEF_BlockActors : 0u);
+    Element->ChannelResponse = Primitive->ChannelResponse;
+    if (!FCollisionHash::SelectsElement(*Element, TraceFlags, bZeroExtent)) continue;
+    Source.Elements[Source.Num++] = Element;
+  }
+  if (Source.Num == 0) return;
+  FPrimitiveGather Met;
+  Met.Kind = Kind;
+  Met.Channels = Channels;
+  Met.Storage = 0;
+  Met.Start = Start;
+  Met.End = End;
+  Met.Extent = Extent;
+  Met.Shape = Shape;
+  Met.FilterInto(Source);
+  Source.Elements = nullptr;
+  Source.Num = 0;
+  if (Met.Num == 0) return;
+  const INT Total = Num + Met.Num;
+  const FCollisionHashElement** Joined = QueryMem().New<const FCollisionHashElement*>(Total);
+  for (INT i = 0; i < Num; ++i) Joined[i] = Elements[i];
+  for (INT i = 0; i < Met.Num; ++i) Joined[Num + i] = Met.Elements[i];
+  Elements = Joined;
+  Num = Total;
+  Met.Elements = nullptr;
+  Met.Num = 0;
 }
 
 void FPrimitiveGather::FilterInto(const FPrimitiveGather& Source) {

@@ -1,4 +1,5 @@
 // Every native enum, struct and class of the Engine library, one a line, by area (UnObjBase.h).
+#include "CollisionCandidates.h"
 #include "EngineNatives.h"
 
 #include "GJKGeomLevel.h"
@@ -73,6 +74,7 @@ void InstallPortChanges() {
   PdRegisterMantleShaderPlatformNames();
   InitEngineExtensions();
   InitRigidBodyPhysics();
+  InitCollisionCandidates();
   // The shape checks' leaf-hull cache ticks from the start.
   FGJKGeomLeafHullCache::Get();
 }

@@ -56,6 +56,8 @@ void FPhysicsObject::Refresh() {
   // Bits the record keeps of its own (the ragdoll mark) survive a refresh.
   Flags &= PHYSOBJF_PoseDriven;
   if (!Component) return;
+  // A proxy stands where it was placed.
+  if (bProxy) Transform = &ProxyTransform;
   if (Component->BlockActors) Flags |= PHYSOBJF_BlockActors;
   if (Component->BlockZeroExtent) Flags |= PHYSOBJF_BlockZeroExtent;
   if (Component->BlockNonZeroExtent) Flags |= PHYSOBJF_BlockNonZeroExtent;
@@ -85,6 +87,17 @@ void FPhysicsObject::Refresh() {
       break;
     }
     default: break;
+  }
+  Flags &= ~HeldClearFlags;
+}
+
+void FPhysicsObject::HoldFlagsClear(DWORD Bits, UBOOL bHold) {
+  if (bHold) {
+    HeldClearFlags |= Bits;
+    Flags &= ~Bits;
+  } else {
+    HeldClearFlags &= ~Bits;
+    Refresh();
   }
 }
 

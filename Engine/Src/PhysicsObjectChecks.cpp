@@ -417,6 +417,9 @@ UBOOL CheckShapeQuery(FCheckResult& Result, const FPhysicsObject& Object, const 
         UBOOL bIgnore = FALSE;
         Component->GetTraceCollisionUsage(Channel, bSimple, bIgnore);
         if (bIgnore || !bSimple || !Object.Mesh.BodySetup) return FALSE;
+        // Shapes test simple collision only: a record whose simple collision is held back (a proxy
+        // stands in for it) is not met.
+        if (!(Object.Flags & PHYSOBJF_AllowSimple)) return FALSE;
         FVector Scale;
         const FMatrix Unscaled = TakeScaleOut(Object.GetCheckTransform(), Scale);
         AppendAggGeomGJKGeoms(Object.Mesh.BodySetup->AggGeom, Mem, Shapes, Unscaled, Scale);

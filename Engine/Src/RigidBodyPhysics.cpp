@@ -419,6 +419,39 @@ void USkeletalMeshComponent::InitComponentRBPhys(UBOOL) {
   bZudidTeleportPending = TRUE;
 }
 
+void USkeletalMeshComponent::SetHasPhysicsAssetInstance(UBOOL bOn) {
+  if (bOn) {
+    if (PhysicsAssetInstance || !PhysicsAsset) return;
+    UPhysicsAssetInstance* Instance = ConstructObject<UPhysicsAssetInstance>(this);
+    Instance->InitInstance(PhysicsAsset);
+    SetPhysicsAssetInstance(Instance);
+    return;
+  }
+  if (!PhysicsAssetInstance) return;
+  TermComponentRBPhys(nullptr);
+  SetPhysicsAssetInstance(nullptr);
+}
+
+void USkeletalMeshComponent::AddImpulse(const FVector& Impulse, const FVector& Position, FName BoneName,
+                                        UBOOL bVelChange) {
+  PendingImpulse += Impulse;
+  LastImpulsePosition = Position;
+  LastImpulseBone = BoneName;
+  if (!PhysicsAsset || !PhysicsAssetInstance) return;
+  // A bone's body, or every body of the asset.
+  const INT Only = BoneName.IsNone() ? INDEX_NONE : PhysicsAsset->FindBodyIndex(BoneName);
+  if (!BoneName.IsNone() && Only == INDEX_NONE) return;
+  for (INT i = 0; i < PhysicsAssetInstance->Bodies.Num(); ++i) {
+    URB_BodyInstance* Body = PhysicsAssetInstance->Bodies[i];
+    if (!Body || (Only != INDEX_NONE && i != Only)) continue;
+    if (Position.IsZero()) {
+      Body->AddImpulse(Impulse, bVelChange);
+    } else {
+      Body->AddImpulseAtPosition(Impulse, Position, bVelChange);
+    }
+  }
+}
+
 void USkeletalMeshComponent::TermComponentRBPhys(UObject*) {
   // Only a link to a scene of ours is undone.
   if (!bPhysicsSceneLinked || !GetWorldPhysXScene(GetWorld())) return;
@@ -456,7 +489,12 @@ void CreateBodyActor(URB_BodyInstance* Body, URB_BodySetup* Setup) {
     // An anchor is not one of the ragdoll's bodies: it carries its own bits alone.
     Filter.word0 = Body->AnchorDesc.FilterWord0;
   }
-  for (PxU32 i = 0; i < Actor->getNbShapes(); ++i) Actor->getShape(i)->setSimulationFilterData(Filter);
+  // Bits asked of the body before its actor was made (continuous collision) come with it.
+  Filter.word0 |= Body->ShapeFilterFlags;
+  for (PxU32 i = 0; i < Actor->getNbShapes(); ++i) {
+    Actor->getShape(i)->setSimulationFilterData(Filter);
+    if (Body->ShapeFilterFlags & SHAPEFILTER_ContinuousCollision) Actor->getShape(i)->setSweptBounds(true);
+  }
   Actor->userData = Body;
   Scene->Scene->addActor(*Actor);
   Scene->Actors.AddItem(Actor);
@@ -551,6 +589,63 @@ void URB_BodyInstance::AddAngularVelocity(const FVector& Delta) {
   if (!bHasActor || bFixed) return;
   AngularVelocity += Delta;
   if (PxRigidDynamic* Actor = DynamicOf(this)) Actor->setAngularVelocity(Actor->getAngularVelocity() + ToPx(Delta));
+}
+
+void URB_BodyInstance::AddImpulse(const FVector& Impulse, UBOOL bVelChange) {
+  if (!bHasActor || bFixed) return;
+  if (PxRigidDynamic* Actor = DynamicOf(this)) {
+    Actor->addForce(ToPx(Impulse), bVelChange ? PxForceMode::eVELOCITY_CHANGE : PxForceMode::eIMPULSE, true);
+    return;
+  }
+  ++WakeCount;
+  if (bVelChange) {
+    LinearVelocity += Impulse;
+  } else {
+    PendingImpulse += Impulse;
+  }
+}
+
+void URB_BodyInstance::AddImpulseAtPosition(const FVector& Impulse, const FVector& Position, UBOOL bVelChange) {
+  if (!bHasActor || bFixed) return;
+  if (PxRigidDynamic* Actor = DynamicOf(this)) {
+    PxRigidBodyExt::addForceAtPos(*Actor, ToPx(Impulse), ToPx(Position),
+                                  bVelChange ? PxForceMode::eVELOCITY_CHANGE : PxForceMode::eIMPULSE, true);
+    return;
+  }
+  AddImpulse(Impulse, bVelChange);
+  AddTorque((Position - GlobalPose.GetOrigin()) ^ Impulse, bVelChange);
+}
+
+void URB_BodyInstance::AddTorque(const FVector& Torque, UBOOL bVelChange) {
+  if (!bHasActor || bFixed) return;
+  if (PxRigidDynamic* Actor = DynamicOf(this)) {
+    Actor->addTorque(ToPx(Torque), bVelChange ? PxForceMode::eVELOCITY_CHANGE : PxForceMode::eIMPULSE, true);
+    return;
+  }
+  if (bVelChange) {
+    AngularVelocity += Torque;
+  } else {
+    PendingAngularImpulse += Torque;
+  }
+}
+
+void SetShapeFilterFlag(DWORD FlagValue, UBOOL bOn, PxRigidActor* Actor) {
+  if (!Actor) return;
+  if (FPhysXScene* Scene = GetPhysXScene(Actor)) Scene->Stepper->WaitForStep();
+  const UBOOL bSwept = (FlagValue & SHAPEFILTER_ContinuousCollision) && Actor->getType() == PxActorType::eRIGID_DYNAMIC;
+  for (PxU32 i = 0; i < Actor->getNbShapes(); ++i) {
+    PxShape* Shape = Actor->getShape(i);
+    PxFilterData Data = Shape->getSimulationFilterData();
+    Data.word0 = bOn ? (Data.word0 | FlagValue) : (Data.word0 & ~FlagValue);
+    Shape->setSimulationFilterData(Data);
+    if (bSwept) Shape->setSweptBounds(bOn != 0);
+  }
+}
+
+void SetShapeFilterFlag(DWORD FlagValue, UBOOL bOn, URB_BodyInstance* Body) {
+  if (!Body) return;
+  Body->ShapeFilterFlags = bOn ? (Body->ShapeFilterFlags | FlagValue) : (Body->ShapeFilterFlags & ~FlagValue);
+  SetShapeFilterFlag(FlagValue, bOn, Body->BodyActor);
 }
 
 FVector URB_BodyInstance::GetLinearVelocity() const {

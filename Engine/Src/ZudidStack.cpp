@@ -822,7 +822,39 @@ void UZudidStack::BlendPhysicsBones() {
 
 // -- The owner's side ------------------------------------------------------------------------------
 
+void EnsureForceControlStack(USkeletalMeshComponent* Mesh) {
+  if (!Mesh) return;
+  if (!(Mesh->SkelPhysicsFlags & USkeletalMeshComponent::SKELFLAG_HasZudidStack) || !Mesh->SkeletalMesh ||
+      !Mesh->PhysicsAsset) {
+    Mesh->ReleaseZudidStack();
+    return;
+  }
+  UZudidStack* Stack = Mesh->ZudidStack;
+  if (Stack && Stack->CachedMesh == Mesh->SkeletalMesh && Stack->CachedPhysicsAsset == Mesh->PhysicsAsset &&
+      Stack->CachedPhysicsAssetInstance == Mesh->PhysicsAssetInstance) {
+    return;
+  }
+  Mesh->ReleaseZudidStack();
+  Stack = ConstructObject<UZudidStack>(Mesh);
+  Mesh->ZudidStack = Stack;
+  Stack->Bind(Mesh, TRUE);
+  if (!Mesh->SkeletalMesh->DefaultZudidStateName.IsNone()) {
+    Stack->PushZudidState(Mesh->SkeletalMesh->DefaultZudidStateName, 0.f, -1.f);
+  }
+  Mesh->bZudidTeleportPending = TRUE;
+}
+
+void RequestForceControlStack(USkeletalMeshComponent* Mesh) {
+  if (!Mesh) return;
+  Mesh->SkelPhysicsFlags |= USkeletalMeshComponent::SKELFLAG_HasZudidStack | USkeletalMeshComponent::SKELFLAG_ZudidStackRequested;
+  EnsureForceControlStack(Mesh);
+}
+
 void USkeletalMeshComponent::UpdateZudidStack() {
+  if (SkelPhysicsFlags & SKELFLAG_ZudidStackRequested) {
+    EnsureForceControlStack(this);
+    return;
+  }
   const UBOOL bWantsStack = SkeletalMesh && !SkeletalMesh->DefaultZudidStateName.IsNone();
   if (bWantsStack) {
     SkelPhysicsFlags |= SKELFLAG_HasZudidStack;
@@ -864,6 +896,8 @@ void USkeletalMeshComponent::TickZudidStack(FLOAT DeltaSeconds) {
   bZudidTeleportPending = FALSE;
   ZudidStack->SyncBodies(bTeleport);
   if (!bTeleport) ZudidStack->BlendPhysicsBones();
+  // Simulated bones carry the bounds with them (pieces that scatter, a body that falls).
+  if (!bTeleport && ZudidStack->IsActive() && IsAttached()) UpdateBounds();
 }
 
 void USkeletalMeshComponent::ReleaseZudidStack() {

@@ -1448,6 +1448,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamRemoteHitSettings>();
     P.Class<AGloamHitSensorVolume>();
     P.Class<AGloamClothActor>();
+    P.Class<AGloamCurtains>();
     // HUD and level-script checkers.
     P.Class<UGloamDebugDrawComponent>();
     P.Class<UGloamLinearValues>();

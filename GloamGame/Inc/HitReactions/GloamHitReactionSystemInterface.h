@@ -54,6 +54,8 @@ struct FGloamHitRecord {
   // The direction it pushes in, and how hard.
   FVector mDirection;
   FLOAT mStrength = 0.f;
+  // How far a blast reaches; 0 for other hits.
+  FLOAT mRadius = 0.f;
   FName mBoneName;
   // Told of the hit once the target reacted (an IGloamHitReactionListener); none for no one.
   UObject* mReactionListener = nullptr;

@@ -676,6 +676,10 @@ public:
   // The main mesh's mover takes the push (gate A and SOF_PhysicsMoverReaction); it replaces a
   // running monostatic reaction. While a reaction runs, layer 1 holds every group off.
   void StartPhysicsMoverReaction(const FGloamImpulseRecord& _Impulse);
+  // A hit from _Source handed to its system component's hit handling (kind and group name as the
+  // sender gives them); _Result gets the default outcome first.
+  virtual FGloamSORequestResult& ProcessHit(FGloamSORequestResult& _Result, AActor* _Source,
+                                            const FGloamHitDescription& _Hit, BYTE _Kind, FName _Name);
   // The main mesh rocks (gate A, SOF_MonostaticReaction and a push of at least 0.0001 in some
   // axis); ignored while another reaction runs.
   void StartMonostaticReaction(const FVector& _Impulse, const FVector& _Location);

@@ -1,12 +1,13 @@
 // The aiming display of a throw: a marker where the throw lands and the path it flies there.
 #pragma once
 
-#include "UnActor.h"
+#include "UnStaticMeshComponent.h"
 #include "UnArray.h"
 #include "UnVector.h"
 
-class AGloamAimActor : public AActor {
-  DECLARE_CLASS(AGloamAimActor, AActor, 0, GloamGame)
+// A placeable static-mesh target.
+class AGloamAimActor : public ADynamicSMActor {
+  DECLARE_CLASS(AGloamAimActor, ADynamicSMActor, CLASS_Config, GloamGame)
 
 public:
   // The points of the path display; empty while none is shown.

@@ -1,7 +1,77 @@
 #include "GloamClothActor.h"
 
 #include "UnClassBuilder.h"
+#include "UnMapCheck.h"
+#include "UnSkeletalMeshComponent.h"
 
-IMPLEMENT_CLASS(AGloamClothActor) {}
+IMPLEMENT_CLASS(AGloamClothActor) {
+  CONFIG(Engine);
+  IMPLEMENTS(IGloamHitReactionSystemInterface);
+  IMPLEMENTS(IGloamElementProbeListener);
+  PROPERTY(ElementProbeComponent);
+  PROPERTY(ProbeBoneName, CPF_Edit);
+}
 
-AGloamClothActor::AGloamClothActor() { bCollideActors = 1; }
+IMPLEMENT_CLASS(AGloamCurtains) { CONFIG(Engine); }
+
+AGloamClothActor::AGloamClothActor() {
+  bCollideActors = 1;
+  ElementProbeComponent = CreateComponent<UGloamElementProbeComponent>(TEXT("ElementProbeComponent0"));
+}
+
+UBOOL AGloamClothActor::HasProbeBone() const {
+  return SkeletalMeshComponent && SkeletalMeshComponent->MatchRefBone(ProbeBoneName) != INDEX_NONE;
+}
+
+void AGloamClothActor::PostBeginPlay() {
+  Super::PostBeginPlay();
+  USkeletalMeshComponent* Mesh = SkeletalMeshComponent;
+  if (!Mesh || !ElementProbeComponent || !Mesh->ClothTakesWind()) return;
+  INT Probe = INDEX_NONE;
+  if (!ProbeBoneName.IsNone()) {
+    if (!HasProbeBone()) return;
+    Probe = ElementProbeComponent->AddProbeAtSocket(Mesh, ProbeBoneName, 0);
+  } else {
+    // At the mesh's centre, a world offset that does not turn with the actor.
+    Probe = ElementProbeComponent->AddProbeAtOffset(Mesh->Bounds.Origin - Location, FALSE, 0);
+  }
+  if (Probe == 0) ElementProbeComponent->AddListener(this);
+}
+
+void AGloamClothActor::CheckForErrors() {
+  Super::CheckForErrors();
+  if (ProbeBoneName.IsNone() || HasProbeBone()) return;
+  FMapCheck::Add(MCTYPE_WARNING, this,
+                 *FString::Printf(TEXT("%s : Can't find bone \"%s\" on skeleton"), *GetName(), *ProbeBoneName.ToString()),
+                 MAPCHECK_Category, TEXT("UnErrorChecking"));
+}
+
+UBOOL AGloamClothActor::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
+  USkeletalMeshComponent* Mesh = SkeletalMeshComponent;
+  if (!Mesh) return FALSE;
+  const DWORD Types = _Hit.GetHitTypes();
+  // A blast without strength leaves the cloth still; an arrow always pushes it.
+  if ((Types & (1u << CLOTH_BlastHitType)) && _Hit.mStrength > 0.f && Mesh->ClothTakesRadialImpulse()) {
+    Mesh->AddClothRadialImpulse(_Hit.mLocation, _Hit.mStrength, _Hit.mRadius);
+  }
+  if ((Types & (1u << CLOTH_DirectionalHitType)) && Mesh->ClothTakesDirectionalImpulse()) {
+    Mesh->AddClothDirectionalImpulse(_Hit.mLocation, _Hit.mDirection, _Hit.mStrength, CLOTH_DirectionalRadius);
+  }
+  return TRUE;
+}
+
+UBOOL AGloamClothActor::IsReactingToHitType(BYTE _HitType) {
+  return _HitType == CLOTH_BlastHitType || _HitType == CLOTH_DirectionalHitType;
+}
+
+UBOOL AGloamClothActor::IsReactingToHitType(FName) { return FALSE; }
+UBOOL AGloamClothActor::IsReactingToHitType(UClass*) { return FALSE; }
+
+UBOOL AGloamClothActor::IsReactingToHitTypeBits(DWORD _TypeBits) {
+  if (_TypeBits & (1u << CLOTH_BlastHitType)) return TRUE;
+  return (_TypeBits & (1u << CLOTH_DirectionalHitType)) != 0;
+}
+
+void AGloamClothActor::OnProbeVectorChange(INT /*_Probe*/, const FVector& /*_Old*/, const FVector& _New) {
+  if (SkeletalMeshComponent) SkeletalMeshComponent->SetClothWindVelocity(_New);
+}

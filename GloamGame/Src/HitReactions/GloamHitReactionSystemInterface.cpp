@@ -18,6 +18,7 @@ IMPLEMENT_STRUCT(FGloamHitRecord, GloamGame) {
   PROPERTY(mNormal);
   PROPERTY(mDirection);
   PROPERTY(mStrength);
+  PROPERTY(mRadius);
   PROPERTY(mBoneName);
   PROPERTY(mReactionListener);
   PROPERTY_INT(mHitFlags);

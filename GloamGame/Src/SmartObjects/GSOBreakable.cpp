@@ -14,6 +14,7 @@
 #include "UnClassBuilder.h"
 #include "UnParticleSystemComponent.h"
 #include "UnPrimitiveComponent.h"
+#include "UnSkeletalMeshComponent.h"
 
 IMPLEMENT_CLASS(AGSOBreakable) {
   CONFIG(Engine);
@@ -201,30 +202,48 @@ void AGSOBreakable::OnFlightImpact(const FCheckResult& _Hit) {
     FGloamSORequestResult Result;
     mSystemComponent->OnInteractantHitReceived(Hit, NAME_None, NAME_None, Result, FALSE);
   }
-  // What turns the hit into a break on the receiving side is not here yet: the impact breaks it.
-  Break(_Hit, Hit.GetDamage(), 0.f);
+  // What turns the hit into a break on the receiving side is not here yet: the impact breaks it,
+  // the pieces thrown along the flight at the first level.
+  Break(_Hit, 2.f, 1.f);
 }
 
 // -- Breaking --------------------------------------------------------------------------------------
 
-UBOOL AGSOBreakable::IsBroken() const { return mBreakableMesh && mBreakableMesh->mState != BREAKABLEMESH_Whole; }
+UBOOL AGSOBreakable::IsBroken() const { return mBreakableMesh && mBreakableMesh->mBreakState != BREAKABLEMESH_Idle; }
 
 void AGSOBreakable::Break(const FCheckResult& _Hit, FLOAT _Param1, FLOAT _Param2) {
   if (!(mSmartObjectFlags & SOF_BreakReaction)) return;
   // Its pieces are in place: it broke already.
   if (mBreakableMesh) return;
   UGSOComponentBreakableMeshDescriptor* Descriptor = FindBreakableMeshDescriptor(this);
-  UGSOComponentBasicMeshDescriptor* BrokenDescriptor = Descriptor ? Descriptor->mBrokenMesh : nullptr;
-  auto* Broken = Cast<UGSOComponentStaticMeshDescriptor>(BrokenDescriptor);
-  if (UPrimitiveComponent* Intact = GetMainMesh()) {
-    Intact->SetHiddenGame(TRUE);
-    Intact->SetActorCollision(FALSE, FALSE);
-  }
+  auto* Broken = Descriptor ? Cast<UGSOComponentSkeletalMeshDescriptor>(Descriptor->mBrokenMesh) : nullptr;
+  UPrimitiveComponent* Intact = GetMainMesh();
   auto* Pieces = ConstructObject<UGloamBreakableMeshComponent>(this);
   AttachComponent(Pieces);
-  Pieces->SetUp(Broken ? Broken->mMesh : nullptr, nullptr);
+  // The pieces: a skeletal mesh whose physics asset has a body per piece.
+  USkeletalMeshComponent* BrokenMesh = nullptr;
+  if (Broken && Broken->mMesh) {
+    BrokenMesh = ConstructObject<USkeletalMeshComponent>(this, Broken->mNameId);
+    BrokenMesh->SetSkeletalMesh(Broken->mMesh);
+    BrokenMesh->PhysicsAsset = Broken->mPhysicAsset;
+  }
+  Pieces->SetMeshes(Intact, BrokenMesh);
   mSmartObjectFlags &= ~(SOF_BreakReaction | SOF_PhysicsMoverReaction | SOF_MonostaticReaction | SOF_Thrown);
-  Pieces->BreakWithHit(_Hit, _Param1, _Param2);
+  FGloamHitDescription Hit;
+  Hit.mSource = _Hit.Actor;
+  Hit.mLocation = _Hit.Location;
+  Hit.mNormal = _Hit.Normal;
+  Hit.mDirection = -_Hit.Normal;
+  Hit.mStruckComponent = _Hit.Component;
+  Hit.mPhysicalMaterial = _Hit.PhysMaterial;
+  // The two parameters are the throw's mode and level.
+  Pieces->RequestBreak(Hit, BYTE(Clamp(appRound(_Param1), 0, 255)), BYTE(Clamp(appRound(_Param2), 0, 255)));
+  // Without pieces to show the intact mesh still goes.
+  if (Pieces->mBreakState == BREAKABLEMESH_Idle && Intact) {
+    Intact->SetHiddenGame(TRUE);
+    Intact->SetActorCollision(FALSE, FALSE);
+    Pieces->mBreakState = BREAKABLEMESH_Finished;
+  }
   mBreakableMesh = Pieces;
   if (!mBreakPublisher) {
     mBreakPublisher = ConstructObject<UBroadcastPublisher>(this);
@@ -243,7 +262,7 @@ void AGSOBreakable::Break(const FCheckResult& _Hit, FLOAT _Param1, FLOAT _Param2
 
 void AGSOBreakable::TickSpecial(FLOAT _DeltaSeconds) {
   Super::TickSpecial(_DeltaSeconds);
-  if (mBreakableMesh && mBreakableMesh->mState == BREAKABLEMESH_Gone) {
+  if (mBreakableMesh && mBreakableMesh->mBreakState == BREAKABLEMESH_Finished) {
     DetachComponent(mBreakableMesh);
     mBreakableMesh = nullptr;
   }
@@ -269,7 +288,7 @@ UBOOL AGSOBreakable::ShouldBeSaved() {
   if (!IsBroken()) return TRUE;
   for (UActorComponent* Component : Components) {
     auto* Primitive = Cast<UPrimitiveComponent>(Component);
-    if (Primitive && Primitive != mBreakableMesh && Primitive->IsAttached() && !Primitive->HiddenGame) return TRUE;
+    if (Primitive && Primitive != static_cast<UPrimitiveComponent*>(mBreakableMesh->mBrokenMesh) && Primitive->IsAttached() && !Primitive->HiddenGame) return TRUE;
   }
   return FALSE;
 }

@@ -253,21 +253,21 @@ UBOOL AGloamSmartObject::IsMonostaticReactionEnabled() {
 void AGloamSmartObject::StartPhysicsMoverReaction(const FGloamImpulseRecord& _Impulse) {
   if (!IsPhysicsReactionEnabled()) return;
   UPrimitiveComponent* Mesh = GetMainMesh();
-  UGloamPhysicsMeshMoverComponent* Mover = FindOrCreatePhysicsMover(this, Mesh, FALSE);
+  UGloamPhysicsMeshMoverComponent* Mover = FindOrCreateMover(this, Mesh, FALSE);
   if (mReactingComponent && mReactingComponent != Mover) {
     auto* Monostatic = Cast<UGloamMonostaticMeshComponent>(mReactingComponent);
     if (!Monostatic) return;
     // A push replaces the rocking.
-    Monostatic->Stop();
+    Monostatic->StopMonostatic();
   }
-  if (!Mover) Mover = FindOrCreatePhysicsMover(this, Mesh, TRUE);
+  if (!Mover) Mover = FindOrCreateMover(this, Mesh, TRUE);
   if (!Mover) return;
   SetSOTickingPolicy(TRUE);
   FGloamImpulseRecord Record;
   InitImpulseRecord(Record);
-  Record.mImpulse = _Impulse.mImpulse;
-  Record.mLocation = _Impulse.mLocation;
-  Mover->ApplyImpulse(Record);
+  Record.Impulse = _Impulse.Impulse;
+  Record.Location = _Impulse.Location;
+  Mover->StartMove(Record);
   mReactingComponent = Mover;
   SetInteractivityLayer(1, TRUE, FALSE, NAME_None);
 }
@@ -276,17 +276,26 @@ void AGloamSmartObject::StartMonostaticReaction(const FVector& _Impulse, const F
   if (!IsMonostaticReactionEnabled()) return;
   if (Abs(_Impulse.X) < 0.0001f && Abs(_Impulse.Y) < 0.0001f && Abs(_Impulse.Z) < 0.0001f) return;
   UPrimitiveComponent* Mesh = GetMainMesh();
-  UGloamMonostaticMeshComponent* Monostatic = FindOrCreateMonostaticComponent(this, Mesh, FALSE);
+  UGloamMonostaticMeshComponent* Monostatic = FindOrCreateMonostatic(this, Mesh, FALSE);
   // Another reaction runs (a mover's): the rocking waits for none, whether or not the mesh has its
   // component yet.
   if (mReactingComponent && mReactingComponent != Monostatic) return;
-  if (!Monostatic) Monostatic = FindOrCreateMonostaticComponent(this, Mesh, TRUE);
+  if (!Monostatic) Monostatic = FindOrCreateMonostatic(this, Mesh, TRUE);
   if (!Monostatic) return;
   SetSOTickingPolicy(TRUE);
-  Monostatic->Push(_Impulse, _Location);
+  Monostatic->ApplyImpulse(_Location, _Impulse);
   mReactingComponent = Monostatic;
   SetInteractivityLayer(1, TRUE, FALSE, NAME_None);
   OnMonostaticReactionStarted();
+}
+
+FGloamSORequestResult& AGloamSmartObject::ProcessHit(FGloamSORequestResult& _Result, AActor* _Source,
+                                                     const FGloamHitDescription& _Hit, BYTE /*_Kind*/, FName _Name) {
+  _Result = FGloamSORequestResult();
+  // The hit reaches the system component under the given group name.
+  if (!PassesGateB() || !mSystemComponent || !_Source) return _Result;
+  mSystemComponent->OnInteractantHitReceived(_Hit, _Name, NAME_None, _Result, FALSE);
+  return _Result;
 }
 
 void AGloamSmartObject::EndPhysicalReaction() {

@@ -857,8 +857,8 @@ void UGloamSmartObjectSystemComponent::HandleHitEvent(FGloamSmartObjectEvent& _E
         if (bHandled && bExecuting) {
           FGloamImpulseRecord Record;
           InitImpulseRecord(Record);
-          Record.mImpulse = Impulse;
-          Record.mLocation = Hit->mLocation;
+          Record.Impulse = Impulse;
+          Record.Location = Hit->mLocation;
           Owner->StartPhysicsMoverReaction(Record);
           Reported = SOPR_Push;
         }

@@ -2,4 +2,7 @@
 
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(AGloamAimActor) { PROPERTY(mPathPoints, CPF_Transient); }
+IMPLEMENT_CLASS(AGloamAimActor) {
+  CONFIG(Game);
+  PROPERTY(mPathPoints, CPF_Transient);
+}

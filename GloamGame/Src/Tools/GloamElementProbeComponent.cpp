@@ -88,7 +88,11 @@ FVector UGloamElementProbeComponent::GetProbePosition(const FGloamElementProbe& 
   if (_Probe.mMesh) {
     FVector Location = _Probe.mMesh->GetOrigin();
     if (const auto* Skeletal = Cast<USkeletalMeshComponent>(_Probe.mMesh)) {
-      Skeletal->GetSocketWorldLocationAndRotation(_Probe.mSocket, Location);
+      // A socket of that name, else a bone.
+      if (!Skeletal->GetSocketWorldLocationAndRotation(_Probe.mSocket, Location) &&
+          Skeletal->MatchRefBone(_Probe.mSocket) != INDEX_NONE) {
+        Location = Skeletal->GetBoneLocation(_Probe.mSocket);
+      }
     }
     return Location;
   }

@@ -515,8 +515,8 @@ void AGloamProjectile::ProcessTouch(AActor* _Other, UPrimitiveComponent* _OtherC
   SoundData->mItemName = mItemSettings ? mItemSettings->GetFName() : NAME_None;
 
   if (IGloamHitReactionSystemInterface* Reaction = InterfaceCast<IGloamHitReactionSystemInterface>(_Other)) {
-    // A sensor takes the hit and the arrow flies on: it neither lands nor reports a stop.
-    if (!bSensor) {
+    // A sensor or a cloth takes the hit and the arrow flies on: it neither lands nor reports a stop.
+    if (!bSensor && !bCloth) {
       mState = PROJECTILESTATE_Hit;
       ReportStop();
     }
@@ -539,6 +539,11 @@ void AGloamProjectile::ProcessTouch(AActor* _Other, UPrimitiveComponent* _OtherC
     Hit.mImpactValue = mImpactValue;
     Reaction->OnHitReceived(Hit);
     if (bSensor || IsPendingKillActor()) return;
+    // The cloth billowed; it still shows the impact.
+    if (bCloth) {
+      PlayImpactEffect(Location, Rotation, Row, SoundData, _Other, Material, Normal, mCurrentHitInfo);
+      return;
+    }
   } else {
     if (bSensor) return;
     // Cloth shows the impact and lets the arrow through still flying.

@@ -354,7 +354,7 @@ TEST_F(SmartObjectAudioHitsTest, AnElementChangeWithOtherReactionFlagsReachesItA
 
 TEST_F(SmartObjectAudioHitsTest, AMoverReplacesARockingAndLayerOneHoldsEveryGroupOffWhileOneRuns) {
   Object->StartMonostaticReaction(FVector(0, 0, 10), FVector(1, 1, 1));
-  UGloamMonostaticMeshComponent* Rocking = FindOrCreateMonostaticComponent(Object, Main, FALSE);
+  UGloamMonostaticMeshComponent* Rocking = FindOrCreateMonostatic(Object, Main, FALSE);
   ASSERT_TRUE(Rocking);
   EXPECT_EQ(Object->mReactingComponent, Rocking);
   EXPECT_FALSE(Rocking->IsFinished());
@@ -365,13 +365,13 @@ TEST_F(SmartObjectAudioHitsTest, AMoverReplacesARockingAndLayerOneHoldsEveryGrou
 
   FGloamImpulseRecord Push;
   InitImpulseRecord(Push);
-  Push.mImpulse = FVector(100, 0, 0);
+  Push.Impulse = FVector(100, 0, 0);
   Object->StartPhysicsMoverReaction(Push);
-  UGloamPhysicsMeshMoverComponent* Mover = FindOrCreatePhysicsMover(Object, Main, FALSE);
+  UGloamPhysicsMeshMoverComponent* Mover = FindOrCreateMover(Object, Main, FALSE);
   ASSERT_TRUE(Mover);
   EXPECT_EQ(Object->mReactingComponent, Mover);
   EXPECT_TRUE(Rocking->IsFinished()) << "the rocking was stopped";
-  EXPECT_EQ(Mover->mImpulse.mImpulse, FVector(100, 0, 0));
+  EXPECT_EQ(Mover->mParams.Impulse, FVector(100, 0, 0));
   EXPECT_FALSE(Object->IsInteractible(AudioHitsMain()));
 
   Object->EndPhysicalReaction();
@@ -384,17 +384,17 @@ TEST_F(SmartObjectAudioHitsTest, AMoverReplacesARockingAndLayerOneHoldsEveryGrou
 TEST_F(SmartObjectAudioHitsTest, ARockingAskedForDuringAMoverIsIgnoredAlsoWithNoRockingComponentYet) {
   for (const UBOOL bHasRocking : {FALSE, TRUE}) {
     Object->EndPhysicalReaction();
-    if (bHasRocking) FindOrCreateMonostaticComponent(Object, Main, TRUE);
+    if (bHasRocking) FindOrCreateMonostatic(Object, Main, TRUE);
     FGloamImpulseRecord Push;
     InitImpulseRecord(Push);
-    Push.mImpulse = FVector(0, 50, 0);
+    Push.Impulse = FVector(0, 50, 0);
     Object->StartPhysicsMoverReaction(Push);
     UActorComponent* Mover = Object->mReactingComponent;
     ASSERT_TRUE(Cast<UGloamPhysicsMeshMoverComponent>(Mover));
 
     Object->StartMonostaticReaction(FVector(0, 0, 10), FVector(0, 0, 0));
     EXPECT_EQ(Object->mReactingComponent, Mover) << bHasRocking;
-    UGloamMonostaticMeshComponent* Rocking = FindOrCreateMonostaticComponent(Object, Main, FALSE);
+    UGloamMonostaticMeshComponent* Rocking = FindOrCreateMonostatic(Object, Main, FALSE);
     if (bHasRocking) {
       ASSERT_TRUE(Rocking);
       EXPECT_TRUE(Rocking->IsFinished()) << "not pushed";
@@ -432,8 +432,8 @@ TEST_F(SmartObjectAudioHitsTest, APushReactionCommandRocksItsTarget) {
   Command.Execute();
   auto* Rocking = Cast<UGloamMonostaticMeshComponent>(Object->mReactingComponent);
   ASSERT_TRUE(Rocking);
-  EXPECT_EQ(Rocking->mImpulse, FVector(0, 0, 5));
-  EXPECT_EQ(Rocking->mLocation, FVector(1, 0, 0));
+  EXPECT_EQ(Rocking->mMesh, Main);
+  EXPECT_TRUE(Rocking->bActive) << "the push set it rocking";
 }
 
 // -- Sockets ---------------------------------------------------------------------------------------

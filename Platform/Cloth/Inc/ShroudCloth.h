@@ -23,10 +23,27 @@ struct FClothLevel {
   std::uint32_t DataWords[3] = {};
 };
 
+// What an asset's cloth takes from outside: directional impulses, radial impulses, wind.
+inline constexpr std::uint32_t ClothCap_DirectionalImpulse = 0x1;
+inline constexpr std::uint32_t ClothCap_RadialImpulse = 0x2;
+inline constexpr std::uint32_t ClothCap_Wind = 0x4;
+
 struct FClothAsset {
   std::vector<FClothLevel> Levels;
   // The asset blends between its base and an alternate configuration.
   bool bHasAltConfiguration = false;
+  std::uint32_t Capabilities = 0;
+};
+
+// One impulse handed to an instance: radial (from Location, falling off with the squared
+// distance by Falloff, within Radius) or along Direction within Radius.
+struct FClothImpulse {
+  bool bRadial = false;
+  float Location[3] = {};
+  float Direction[3] = {};
+  float Strength = 0.f;
+  float Radius = 0.f;
+  float Falloff = 0.f;
 };
 
 // What the renderer draws of one instance: the level whose result was applied last.
@@ -46,6 +63,14 @@ struct FClothInstance {
   FClothRenderObject RenderObject;
   // Levels whose simulation ran (by the worker that ran the batch).
   std::vector<int> SimulatedLevels;
+  // What the game handed the instance for its next simulation: impulses and the wind velocity
+  // (kept; the simulation here does not move cloth by them).
+  std::vector<FClothImpulse> Impulses;
+  float WindVelocity[3] = {};
+
+  void AddRadialImpulse(const float InLocation[3], float InStrength, float InRadius, float InFalloff);
+  void AddDirectionalImpulse(const float InLocation[3], const float InDirection[3], float InStrength, float InRadius);
+  void SetWindVelocity(const float InWind[3]);
 };
 
 struct FClothUpdateEntry {

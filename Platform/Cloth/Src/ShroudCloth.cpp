@@ -66,4 +66,30 @@ void FClothUpdateScheduler::HandOver() {
   Sink.HandOverBatch(Batch);
 }
 
+void FClothInstance::AddRadialImpulse(const float InLocation[3], float InStrength, float InRadius, float InFalloff) {
+  FClothImpulse Impulse;
+  Impulse.bRadial = true;
+  for (int i = 0; i < 3; ++i) Impulse.Location[i] = InLocation[i];
+  Impulse.Strength = InStrength;
+  Impulse.Radius = InRadius;
+  Impulse.Falloff = InFalloff;
+  Impulses.push_back(Impulse);
+}
+
+void FClothInstance::AddDirectionalImpulse(const float InLocation[3], const float InDirection[3], float InStrength,
+                                           float InRadius) {
+  FClothImpulse Impulse;
+  for (int i = 0; i < 3; ++i) {
+    Impulse.Location[i] = InLocation[i];
+    Impulse.Direction[i] = InDirection[i];
+  }
+  Impulse.Strength = InStrength;
+  Impulse.Radius = InRadius;
+  Impulses.push_back(Impulse);
+}
+
+void FClothInstance::SetWindVelocity(const float InWind[3]) {
+  for (int i = 0; i < 3; ++i) WindVelocity[i] = InWind[i];
+}
+
 }  // namespace Shroud

@@ -139,6 +139,9 @@ public:
   const PxGeometry& getGeometry() const { return Geometry; }
   PxTransform getLocalPose() const { return LocalPose; }
   void setSimulationFilterData(const PxFilterData& Data) { FilterData = Data; }
+  // Swept bounds: the broad phase sees the shape over its whole step (continuous collision).
+  void setSweptBounds(bool bOn);
+  bool hasSweptBounds() const { return bSweptBounds; }
   PxFilterData getSimulationFilterData() const { return FilterData; }
   // One material per shape here, whatever the face.
   PxMaterial* getMaterialFromInternalFaceIndex(PxU32 /*FaceIndex*/) const { return Material; }
@@ -151,6 +154,7 @@ private:
   PxTransform LocalPose;
   PxFilterData FilterData;
   PxMaterial* Material = nullptr;
+  bool bSweptBounds = false;
 };
 
 // -- Actors -------------------------------------------------------------------------------------
@@ -163,6 +167,9 @@ PxD6Joint* PxD6JointCreate(PxPhysics& Physics, PxRigidActor* Actor0, const PxTra
 
 enum class PxActorType : int { eRIGID_STATIC, eRIGID_DYNAMIC };
 using PxRigidDynamicFlags = PxU32;
+// How a force is given: over the next step, as an impulse, or straight as a velocity change
+// (linear and angular alike, whatever the mass and inertia).
+enum class PxForceMode : int { eFORCE, eIMPULSE, eVELOCITY_CHANGE, eACCELERATION };
 inline constexpr PxRigidDynamicFlags PxRigidDynamicFlag_eKINEMATIC = 1;
 
 class PxRigidActor {
@@ -186,6 +193,7 @@ protected:
   friend class PxPhysics;
   friend struct PxSceneImpl;
   friend struct PxRigidBodyExt;
+  friend class PxShape;
   friend class PxD6Joint;
   friend PxD6Joint* PxD6JointCreate(PxPhysics&, PxRigidActor*, const PxTransform&, PxRigidActor*, const PxTransform&);
   PxActorType Type;
@@ -207,6 +215,9 @@ public:
   PxVec3 getLinearVelocity() const;
   PxVec3 getAngularVelocity() const;
   void setAngularVelocity(const PxVec3& V);
+  // Nothing on a kinematic body.
+  void addForce(const PxVec3& Force, PxForceMode Mode = PxForceMode::eFORCE, bool bWake = true);
+  void addTorque(const PxVec3& Torque, PxForceMode Mode = PxForceMode::eFORCE, bool bWake = true);
   void wakeUp();
   // Asleep until something wakes it.
   void putToSleep();
@@ -225,7 +236,8 @@ struct PxRigidBodyExt {
   static PxVec3 getVelocityAtPos(const PxRigidActor& Body, const PxVec3& Position);
   // A force at a world position, acting over the next simulation step (nothing on a static or
   // kinematic actor).
-  static void addForceAtPos(PxRigidActor& Body, const PxVec3& Force, const PxVec3& Position);
+  static void addForceAtPos(PxRigidActor& Body, const PxVec3& Force, const PxVec3& Position,
+                            PxForceMode Mode = PxForceMode::eFORCE, bool bWake = true);
 };
 
 // -- Tasks and the dispatcher -------------------------------------------------------------------

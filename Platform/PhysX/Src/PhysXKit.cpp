@@ -384,13 +384,55 @@ PxVec3 PxRigidBodyExt::getVelocityAtPos(const PxRigidActor& Actor, const PxVec3&
   return FromBt(V);
 }
 
-void PxRigidBodyExt::addForceAtPos(PxRigidActor& Actor, const PxVec3& Force, const PxVec3& Position) {
+void PxRigidBodyExt::addForceAtPos(PxRigidActor& Actor, const PxVec3& Force, const PxVec3& Position, PxForceMode Mode,
+                                   bool bWake) {
   if (Actor.getType() != PxActorType::eRIGID_DYNAMIC) return;
   PxRigidDynamic& Dynamic = static_cast<PxRigidDynamic&>(Actor);
   if (Dynamic.getRigidDynamicFlags() & PxRigidDynamicFlag_eKINEMATIC) return;
-  btRigidBody& Rigid = *Actor.Body->Rigid;
-  Rigid.applyForce(ToBt(Force), ToBt(Position) - Rigid.getCenterOfMassPosition());
-  Rigid.activate(true);
+  const btVector3 Arm = ToBt(Position) - Actor.Body->Rigid->getCenterOfMassPosition();
+  Dynamic.addForce(Force, Mode, bWake);
+  Dynamic.addTorque(FromBt(Arm.cross(ToBt(Force))), Mode, bWake);
+}
+
+void PxRigidDynamic::addForce(const PxVec3& Force, PxForceMode Mode, bool bWake) {
+  if (DynamicFlags & PxRigidDynamicFlag_eKINEMATIC) return;
+  btRigidBody& Rigid = *Body->Rigid;
+  const btVector3 F = ToBt(Force);
+  switch (Mode) {
+    case PxForceMode::eFORCE: Rigid.applyCentralForce(F); break;
+    case PxForceMode::eIMPULSE: Rigid.applyCentralImpulse(F); break;
+    case PxForceMode::eVELOCITY_CHANGE: Rigid.setLinearVelocity(Rigid.getLinearVelocity() + F); break;
+    case PxForceMode::eACCELERATION: Rigid.applyCentralForce(F * Body->Mass); break;
+  }
+  if (bWake) Rigid.activate(true);
+}
+
+void PxRigidDynamic::addTorque(const PxVec3& Torque, PxForceMode Mode, bool bWake) {
+  if (DynamicFlags & PxRigidDynamicFlag_eKINEMATIC) return;
+  btRigidBody& Rigid = *Body->Rigid;
+  const btVector3 T = ToBt(Torque);
+  switch (Mode) {
+    case PxForceMode::eFORCE: Rigid.applyTorque(T); break;
+    case PxForceMode::eIMPULSE: Rigid.applyTorqueImpulse(T); break;
+    case PxForceMode::eVELOCITY_CHANGE: Rigid.setAngularVelocity(Rigid.getAngularVelocity() + T); break;
+    case PxForceMode::eACCELERATION: Rigid.applyTorque(Rigid.getInvInertiaTensorWorld().inverse() * T); break;
+  }
+  if (bWake) Rigid.activate(true);
+}
+
+void PxShape::setSweptBounds(bool bOn) {
+  bSweptBounds = bOn;
+  if (!Actor || Actor->getType() != PxActorType::eRIGID_DYNAMIC) return;
+  // Bullet sweeps a sphere inside the body once it moves more than a part of its size a step.
+  bool bAny = false;
+  for (PxU32 i = 0; i < Actor->getNbShapes(); ++i) bAny = bAny || Actor->getShape(i)->bSweptBounds;
+  btRigidBody& Rigid = *Actor->Body->Rigid;
+  btVector3 Min, Max;
+  Rigid.getCollisionShape()->getAabb(btTransform::getIdentity(), Min, Max);
+  const btScalar Size = (Max - Min).length();
+  const btScalar Small = Size > 0 ? Size * btScalar(0.25) : btScalar(1);
+  Rigid.setCcdMotionThreshold(bAny ? Small : btScalar(0));
+  Rigid.setCcdSweptSphereRadius(bAny ? Small * btScalar(0.5) : btScalar(0));
 }
 
 PxU32 PxContactPair::extractContacts(PxContactPairPoint* Buffer, PxU32 Capacity) const {

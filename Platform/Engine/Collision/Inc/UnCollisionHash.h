@@ -16,6 +16,8 @@ inline constexpr DWORD CEF_BlockZeroExtent = 0x1;     // line checks (no extent)
 inline constexpr DWORD CEF_BlockNonZeroExtent = 0x2;  // extent checks and overlaps can hit it
 inline constexpr DWORD CEF_BlockActors = 0x4;         // it blocks actors: TRACE_Blocking checks consider it
 inline constexpr DWORD CEF_Default = CEF_BlockZeroExtent | CEF_BlockNonZeroExtent | CEF_BlockActors;
+// Game addition: an element the queries add for a stand-alone candidate record (its Owner).
+inline constexpr DWORD CEF_StandIn = 0x8;
 
 struct FCollisionHashElement {
   // Who the element stands for: the hash finds elements by it and never looks inside. Two

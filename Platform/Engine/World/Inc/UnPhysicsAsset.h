@@ -156,6 +156,18 @@ public:
   virtual FVector GetAngularVelocity() const;
   // Still and asleep until something wakes it.
   virtual void PutToSleep();
+  // An impulse, or a velocity change (bVelChange), at the body's centre or at a world position,
+  // waking it; and an angular impulse or angular velocity change. Without an actor a velocity
+  // change goes into the velocities and an impulse is summed into PendingImpulse and
+  // PendingAngularImpulse. Nothing on a fixed body.
+  virtual void AddImpulse(const FVector& Impulse, UBOOL bVelChange);
+  virtual void AddImpulseAtPosition(const FVector& Impulse, const FVector& Position, UBOOL bVelChange);
+  virtual void AddTorque(const FVector& Torque, UBOOL bVelChange);
+  NOT_REFLECTED FVector PendingImpulse;
+  NOT_REFLECTED FVector PendingAngularImpulse;
+  // The bits set in word 0 of its shapes' simulation filter data (SetShapeFilterFlag), kept
+  // without an actor too.
+  NOT_REFLECTED DWORD ShapeFilterFlags = 0;
   NOT_REFLECTED FVector PendingForce;
   NOT_REFLECTED FVector PendingTorque;
   // Its actor goes with it.

@@ -183,6 +183,8 @@ public:
   DWORD PrimitiveFlags3 = 0;
   // The physics channel its body goes into, and an engine value the game clears on its meshes.
   NOT_REFLECTED BYTE RBChannel = 0;
+  // The rigid-body channels its body collides with (a bit per channel).
+  NOT_REFLECTED DWORD RBCollideWithChannels = 0;
   NOT_REFLECTED INT RBEngineValue = 0;
   // Scales what its light environment gives it.
   NOT_REFLECTED FLOAT LightEnvironmentValue = 1.f;
@@ -359,6 +361,17 @@ public:
   FLOAT SoundObstruction = 0.f;
   FLOAT SoundOcclusion = 0.f;
   BITFIELD bUseGlobalSoundValues : 1 = 0;
+  // Game additions: how the mesh rocks when its smart object's monostatic reaction tips it: its
+  // mass (0 or less: its physical material's density), spring, damping range at each swing
+  // through upright, largest tilt in degrees, inertia (all zero: computed from its bounds) and
+  // the pivot mode (0 to 4).
+  FLOAT MonostaticMass = 0.f;
+  FLOAT MonostaticStiffness = 0.f;
+  FLOAT MonostaticDampingMin = 0.f;
+  FLOAT MonostaticDampingMax = 0.f;
+  FLOAT MonostaticMaxAngle = 0.f;
+  FVector MonostaticInertia;
+  BYTE MonostaticPivotMode = 0;
 };
 
 // Game additions (Engine/Src/MeshComponentRecords.cpp): one of the 27 per-primitive rendering

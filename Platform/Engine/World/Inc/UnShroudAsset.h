@@ -10,5 +10,8 @@ class UShroudAsset : public UObject {
 
 public:
   NOT_REFLECTED Shroud::FClothAsset Cloth;
+  // The kit's capability bits of the cloth (Shroud::ClothCap_...), as content gives them.
+  INT CapabilityFlags = 0;
   UBOOL HasAltConfiguration() const { return Cloth.bHasAltConfiguration; }
+  void PostLoad() override;
 };

@@ -421,6 +421,8 @@ public:
   // default physics state, so the component keeps a stack.
   static constexpr DWORD SKELFLAG_RigidBodySetUp = 1u << 17;
   static constexpr DWORD SKELFLAG_HasZudidStack = 1u << 30;
+  // Game code asked for a stack although the mesh has no default state.
+  static constexpr DWORD SKELFLAG_ZudidStackRequested = 1u << 29;
   DWORD SkelPhysicsFlags = 0;
   // Set by the physics layer once the bodies of the instance are in the physics scene.
   NOT_REFLECTED UBOOL bPhysicsSceneLinked = FALSE;
@@ -430,6 +432,12 @@ public:
   // leave the scene and the link goes.
   void InitComponentRBPhys(UBOOL bFixed) override;
   void TermComponentRBPhys(UObject* InScene) override;
+  // Switches its instance of the physics asset on (made when it has none and has an asset) or off
+  // (its bodies leave the scene and the instance goes).
+  void SetHasPhysicsAssetInstance(UBOOL bOn);
+  // On the bone's body, or on every body without a bone (a bone it has no body for: none).
+  void AddImpulse(const FVector& Impulse, const FVector& Position = FVector(), FName BoneName = NAME_None,
+                  UBOOL bVelChange = FALSE) override;
   // Makes, rebinds or drops the stack to match the mesh and physics asset (on attach and on each
   // transform update).
   void UpdateZudidStack();
@@ -466,6 +474,19 @@ public:
   // suspended: not drawn within the last ClothSuspendSeconds of world time and not kept simulating.
   void UpdateCloth();
   static constexpr FLOAT ClothSuspendSeconds = 5.f;
+  // Game additions (Engine/Src/SkeletalMeshClothImpulses.cpp): what its cloth takes from the game,
+  // here and on the skeletal meshes attached to it. The impulse tests need running cloth; the wind
+  // test only a wind-capable asset.
+  UBOOL ClothTakesRadialImpulse() const;
+  UBOOL ClothTakesDirectionalImpulse() const;
+  UBOOL ClothTakesWind() const;
+  // Each running instance with the capability gets the impulse: radial with 100 x Strength and a
+  // falloff of 10 / Radius^2, directional with 200 x Strength.
+  void AddClothRadialImpulse(const FVector& Location, FLOAT Strength, FLOAT Radius);
+  void AddClothDirectionalImpulse(const FVector& Location, const FVector& Direction, FLOAT Strength, FLOAT Radius);
+  // Kept on the mesh and on attached meshes that have cloth; their instances read it.
+  void SetClothWindVelocity(const FVector& Wind);
+  NOT_REFLECTED FVector ClothWindVelocity;
   // Keeps the cloth simulating while the component is not drawn (matinee-controlled actors).
   NOT_REFLECTED UBOOL bClothKeepSimulating = FALSE;
   NOT_REFLECTED UBOOL bClothSuspended = FALSE;

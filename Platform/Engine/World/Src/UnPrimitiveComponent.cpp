@@ -37,6 +37,13 @@ IMPLEMENT_CLASS(UMeshComponent) {
   PROPERTY(SoundObstruction, CPF_Edit);
   PROPERTY(SoundOcclusion, CPF_Edit);
   PROPERTY_BOOL(bUseGlobalSoundValues, CPF_Edit);
+  PROPERTY(MonostaticMass, CPF_Edit);
+  PROPERTY(MonostaticStiffness, CPF_Edit);
+  PROPERTY(MonostaticDampingMin, CPF_Edit);
+  PROPERTY(MonostaticDampingMax, CPF_Edit);
+  PROPERTY(MonostaticMaxAngle, CPF_Edit);
+  PROPERTY(MonostaticInertia, CPF_Edit);
+  PROPERTY(MonostaticPivotMode, CPF_Edit);
 }
 
 void UMeshComponent::SetMaterial(INT ElementIndex, UMaterialInterface* Material) {
@@ -95,10 +102,17 @@ void UPrimitiveComponent::UpdateBounds() {
 }
 
 void UPrimitiveComponent::AddImpulse(const FVector& Impulse, const FVector& Position, FName BoneName,
-                                     UBOOL /*bVelChange*/) {
+                                     UBOOL bVelChange) {
   PendingImpulse += Impulse;
   LastImpulsePosition = Position;
   LastImpulseBone = BoneName;
+  // A simulated body takes it at once (at its centre without a position).
+  if (!BodyInstance || !BodyInstance->IsRigidDynamic()) return;
+  if (Position.IsZero()) {
+    BodyInstance->AddImpulse(Impulse, bVelChange);
+  } else {
+    BodyInstance->AddImpulseAtPosition(Impulse, Position, bVelChange);
+  }
 }
 
 FVector UPrimitiveComponent::TakePendingImpulse() {

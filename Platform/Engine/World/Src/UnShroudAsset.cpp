@@ -2,4 +2,9 @@
 
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UShroudAsset) {}
+IMPLEMENT_CLASS(UShroudAsset) { PROPERTY_INT(CapabilityFlags, CPF_Edit); }
+
+void UShroudAsset::PostLoad() {
+  Super::PostLoad();
+  Cloth.Capabilities = static_cast<std::uint32_t>(CapabilityFlags);
+}
