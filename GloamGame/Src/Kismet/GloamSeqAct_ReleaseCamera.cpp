@@ -1,6 +1,7 @@
 #include "GloamSeqAct_ReleaseCamera.h"
 
 #include "GloamCamera.h"
+#include "GloamCameraTransitions.h"
 #include "GloamHelpers.h"
 #include "GloamPlayerController.h"
 #include "UnClassBuilder.h"
