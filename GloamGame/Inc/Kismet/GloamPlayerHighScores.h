@@ -95,6 +95,10 @@ private:
   // One online score operation ended: the profile is saved after the last when the table changed.
   void EndOperation();
   // Appends the caller to the leaderboard's pending record; TRUE when a record was there already.
+  // A friends' or top-rankings read: merged into a pending one, or pending with its caller; the
+  // online layer to ask, or none when merged or answered as failed.
+  static IPlatformOnlineService* StartRankingRead(TArray<FGloamPendingScoreRequest>& _List, INT _LeaderboardId,
+                                                  FGloamRankingCallback _Callback, void* _UserData);
   static UBOOL MergeRequest(TArray<FGloamPendingScoreRequest>& _List, INT _LeaderboardId, void* _Callback,
                             void* _UserData);
 };

@@ -138,30 +138,30 @@ void UGloamPlayerHighScores::OnScoreRead(void* _Context, UBOOL _bSuccess, INT /*
 
 // -- Rankings and buckets -------------------------------------------------------------------------------
 
-void UGloamPlayerHighScores::RequestFriendScores(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData) {
-  if (MergeRequest(mPendingFriendReads, _LeaderboardId, (void*)_Callback, _UserData)) return;
+IPlatformOnlineService* UGloamPlayerHighScores::StartRankingRead(TArray<FGloamPendingScoreRequest>& _List, INT _LeaderboardId,
+                                                                 FGloamRankingCallback _Callback, void* _UserData) {
+  if (MergeRequest(_List, _LeaderboardId, (void*)_Callback, _UserData)) return nullptr;
   IPlatformOnlineService* Online = GetReadyOnline();
   if (!Online) {
     if (_Callback) _Callback(_UserData, FALSE, 0, 0, 0, 0, nullptr, nullptr);
-    return;
+    return nullptr;
   }
-  FGloamPendingScoreRequest& Pending = mPendingFriendReads(mPendingFriendReads.AddZeroed());
+  FGloamPendingScoreRequest& Pending = _List(_List.AddZeroed());
   Pending.LeaderboardId = _LeaderboardId;
   Pending.Callbacks.AddItem(FGloamPendingScoreRequest::FCaller{(void*)_Callback, _UserData});
-  Online->GetFriendsScoresByChallenge(_LeaderboardId, 1, 2000, &OnFriendScores, new FReadContext{this, _LeaderboardId});
+  return Online;
+}
+
+void UGloamPlayerHighScores::RequestFriendScores(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData) {
+  if (IPlatformOnlineService* Online = StartRankingRead(mPendingFriendReads, _LeaderboardId, _Callback, _UserData)) {
+    Online->GetFriendsScoresByChallenge(_LeaderboardId, 1, 2000, &OnFriendScores, new FReadContext{this, _LeaderboardId});
+  }
 }
 
 void UGloamPlayerHighScores::RequestTopRankings(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData) {
-  if (MergeRequest(mPendingRankingReads, _LeaderboardId, (void*)_Callback, _UserData)) return;
-  IPlatformOnlineService* Online = GetReadyOnline();
-  if (!Online) {
-    if (_Callback) _Callback(_UserData, FALSE, 0, 0, 0, 0, nullptr, nullptr);
-    return;
+  if (IPlatformOnlineService* Online = StartRankingRead(mPendingRankingReads, _LeaderboardId, _Callback, _UserData)) {
+    Online->GetTopRankings(_LeaderboardId, 1, 100, &OnTopRankings, new FReadContext{this, _LeaderboardId});
   }
-  FGloamPendingScoreRequest& Pending = mPendingRankingReads(mPendingRankingReads.AddZeroed());
-  Pending.LeaderboardId = _LeaderboardId;
-  Pending.Callbacks.AddItem(FGloamPendingScoreRequest::FCaller{(void*)_Callback, _UserData});
-  Online->GetTopRankings(_LeaderboardId, 1, 100, &OnTopRankings, new FReadContext{this, _LeaderboardId});
 }
 
 void UGloamPlayerHighScores::OnFriendScores(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank,
