@@ -122,7 +122,7 @@ void BM_GotoMachineFollowing(benchmark::State& _State) {
     Request->Init(Guards.Pawns[i]);
     Request->SetDestination(Guards.Goals[i], FALSE);
     Request->Start();
-    if (!Request->mNavHSM || !Request->mBotAgent) {
+    if (!Request->mNavHSM || !Request->mPathTarget) {
       _State.SkipWithError("a request did not start");
       return;
     }

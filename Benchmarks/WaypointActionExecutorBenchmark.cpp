@@ -57,7 +57,7 @@ struct FExecutorScene {
   UWaypointAction* MakeAction(UClass* _Class) {
     auto* Action = Cast<UWaypointAction>(UObject::StaticConstructObject(_Class, Level->GetPackage()));
     Action->ActionFlags = UWaypointAction::ACTIONFLAG_CanStart;
-    Action->SetOwner(FGloamWaypointRef{Waypoint, Waypoint});
+    Action->SetOwnerWaypoint(FGloamWaypointRef{Waypoint, Waypoint});
     return Action;
   }
 

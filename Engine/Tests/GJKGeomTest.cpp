@@ -10,6 +10,7 @@
 #include "UnLevel.h"
 #include "UnLevelContent.h"
 #include "UnOutputDevice.h"
+#include "UnWorldInfo.h"
 #include "UnPawn.h"
 #include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshComponent.h"

@@ -5,6 +5,7 @@
 #include "GloamDebugDraw.h"
 #include "GloamHelpers.h"
 #include "GloamPlayerController.h"
+#include "GloamUIAnimation.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIHUDComponent.h"
 #include "GloamUIText.h"

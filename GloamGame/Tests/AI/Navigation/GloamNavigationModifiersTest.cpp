@@ -8,6 +8,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "KyDatabase.h"
+#include "KyWorld.h"
 #include "Navigation/GloamAvoidHeroRules.h"
 #include "TestWalkerMapTest.h"
 
