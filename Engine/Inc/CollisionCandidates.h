@@ -5,6 +5,7 @@
 #pragma once
 
 #include "PhysicsObject.h"
+#include "UnArray.h"
 
 struct FBoxSphereBounds;
 class UWorld;

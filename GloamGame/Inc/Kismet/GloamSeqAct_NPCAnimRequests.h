@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GloamSeqAct_AILatent.h"
+#include "UnVector.h"
 
 class AGloamPawn_NPC;
 class UAnimSet;

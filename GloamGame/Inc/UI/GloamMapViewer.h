@@ -12,6 +12,7 @@
 #include "UnScript.h"
 #include "UnTick.h"
 
+class AActor;
 class AGloamPlayerController;
 class UBroadcastPublisher;
 class UGFxMapViewer;

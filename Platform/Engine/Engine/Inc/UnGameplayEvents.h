@@ -6,6 +6,7 @@
 
 #include "UnMath.h"
 #include "UnObject.h"
+#include "UnScript.h"
 #include "UnString.h"
 
 class AActor;
