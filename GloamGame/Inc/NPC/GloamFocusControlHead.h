@@ -77,6 +77,10 @@ public:
   FLOAT mMinPitchToTurn = 0.f;
   FVector mStartLocation = UnsetPoint;
   NOT_REFLECTED FGloamRampedValue mWeightBlend;
+  // The pawn's frame and the rotation it was made from (no rotation: the identity); pawns turn far
+  // less often than heads update.
+  NOT_REFLECTED FRotator mFrameRotation;
+  NOT_REFLECTED FMatrix mFrame = FMatrix::Identity;
 
   UGloamFocusControlHead() { mChannel = NPCFOCUS_Head; }
 

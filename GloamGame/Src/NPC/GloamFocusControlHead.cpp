@@ -168,7 +168,11 @@ UBOOL UGloamFocusControlHead::Update(FLOAT _DeltaTime, AGloamPawn_NPC* _Pawn) {
   if (_Pawn) {
     if (IsUnset(mStartLocation)) mStartLocation = _Pawn->Location;
     // One frame of the pawn for the whole update: the heads of many NPCs run every frame.
-    const FRotationMatrix Frame(_Pawn->Rotation);
+    if (_Pawn->Rotation != mFrameRotation) {
+      mFrameRotation = _Pawn->Rotation;
+      mFrame = FRotationMatrix(_Pawn->Rotation);
+    }
+    const FMatrix& Frame = mFrame;
     if (mNoiseAmplitude > 0.f && !IsUnset(Raw)) {
       const FRotator Noise = ComputeNoiseRotation(WorldTimeOf(_Pawn));
       const FVector Local = Frame.InverseTransformNormalNoScale(Raw - _Pawn->Location);
