@@ -84,9 +84,8 @@ private:
   struct FSubmitContext;
   static void OnScoreRead(void* _Context, UBOOL _bSuccess, INT _ResultFlag, INT _Score, const ANSICHAR* _Text);
   static void OnScoreSubmitted(void* _Context, UBOOL _bSuccess, INT _ResultFlag, INT _Score, const ANSICHAR* _Text);
-  static void OnFriendScores(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank, INT _Count,
-                             INT _Continuation, const ANSICHAR* _EntriesText, const void* _Entries);
-  static void OnTopRankings(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank, INT _Count,
+  // A page of a friends' or top-rankings read, for the context's pending list.
+  static void OnRankingPage(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank, INT _Count,
                             INT _Continuation, const ANSICHAR* _EntriesText, const void* _Entries);
   static void OnBuckets(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _MinScore, INT _MaxScore,
                         INT _BucketSize, const ANSICHAR* _Buckets);

@@ -18,6 +18,8 @@ IMPLEMENT_CLASS(UGloamPlayerHighScores) {
 struct UGloamPlayerHighScores::FReadContext {
   UGloamPlayerHighScores* Owner = nullptr;
   INT LeaderboardId = 0;
+  // A rankings read's pending list.
+  TArray<FGloamPendingScoreRequest>* Pending = nullptr;
 };
 
 struct UGloamPlayerHighScores::FSubmitContext {
@@ -154,39 +156,27 @@ IPlatformOnlineService* UGloamPlayerHighScores::StartRankingRead(TArray<FGloamPe
 
 void UGloamPlayerHighScores::RequestFriendScores(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData) {
   if (IPlatformOnlineService* Online = StartRankingRead(mPendingFriendReads, _LeaderboardId, _Callback, _UserData)) {
-    Online->GetFriendsScoresByChallenge(_LeaderboardId, 1, 2000, &OnFriendScores, new FReadContext{this, _LeaderboardId});
+    Online->GetFriendsScoresByChallenge(_LeaderboardId, 1, 2000, &OnRankingPage,
+                                        new FReadContext{this, _LeaderboardId, &mPendingFriendReads});
   }
 }
 
 void UGloamPlayerHighScores::RequestTopRankings(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData) {
   if (IPlatformOnlineService* Online = StartRankingRead(mPendingRankingReads, _LeaderboardId, _Callback, _UserData)) {
-    Online->GetTopRankings(_LeaderboardId, 1, 100, &OnTopRankings, new FReadContext{this, _LeaderboardId});
+    Online->GetTopRankings(_LeaderboardId, 1, 100, &OnRankingPage, new FReadContext{this, _LeaderboardId, &mPendingRankingReads});
   }
 }
 
-void UGloamPlayerHighScores::OnFriendScores(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank,
-                                            INT _Count, INT _Continuation, const ANSICHAR* _EntriesText,
-                                            const void* _Entries) {
-  FReadContext* Context = static_cast<FReadContext*>(_Context);
-  UGloamPlayerHighScores* Self = Context->Owner;
-  const INT Id = Context->LeaderboardId;
-  // A paged answer keeps its context until its last part.
-  const UBOOL bLast = !_bSuccess || _Continuation == 0;
-  if (bLast) delete Context;
-  (void)_LeaderboardId;
-  Self->OnRankings(Self->mPendingFriendReads, _bSuccess, Id, _FirstRank, _Count, _Continuation, _EntriesText, _Entries);
-}
-
-void UGloamPlayerHighScores::OnTopRankings(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank,
+void UGloamPlayerHighScores::OnRankingPage(void* _Context, UBOOL _bSuccess, INT /*_LeaderboardId*/, INT _FirstRank,
                                            INT _Count, INT _Continuation, const ANSICHAR* _EntriesText,
                                            const void* _Entries) {
   FReadContext* Context = static_cast<FReadContext*>(_Context);
   UGloamPlayerHighScores* Self = Context->Owner;
+  TArray<FGloamPendingScoreRequest>& Pending = *Context->Pending;
   const INT Id = Context->LeaderboardId;
-  const UBOOL bLast = !_bSuccess || _Continuation == 0;
-  if (bLast) delete Context;
-  (void)_LeaderboardId;
-  Self->OnRankings(Self->mPendingRankingReads, _bSuccess, Id, _FirstRank, _Count, _Continuation, _EntriesText, _Entries);
+  // A paged answer keeps its context until its last part.
+  if (!_bSuccess || _Continuation == 0) delete Context;
+  Self->OnRankings(Pending, _bSuccess, Id, _FirstRank, _Count, _Continuation, _EntriesText, _Entries);
 }
 
 void UGloamPlayerHighScores::OnRankings(TArray<FGloamPendingScoreRequest>& _List, UBOOL _bSuccess, INT _LeaderboardId,

@@ -327,12 +327,12 @@ void UGloamMapViewer::FinishLoading() {
   mLayers.Empty();
   mLayers.AddZeroed(GLOAMMAPLAYER_Count);
   mLayersHolder = mMapViewerClip ? mMapViewerClip->CreateEmptyMovieClip(TEXT("MapLayersHolder")) : nullptr;
-  struct FLayerSpec {
+  struct FLayerPlan {
     INT Index;
     UClass* Class;
     const TCHAR* Clip;
   };
-  const FLayerSpec Specs[] = {
+  const FLayerPlan Plans[] = {
       {GLOAMMAPLAYER_Default, UGloamUIMapLayer::StaticClass(), TEXT("DefaultMapLayer")},
       {GLOAMMAPLAYER_MainObjectives, UGloamUIObjectiveMapLayer::StaticClass(), TEXT("MainObjectiveMapLayer")},
       {GLOAMMAPLAYER_SideObjectives, UGloamUIObjectiveMapLayer::StaticClass(), TEXT("SideObjectiveMapLayer")},
@@ -340,14 +340,14 @@ void UGloamMapViewer::FinishLoading() {
       {GLOAMMAPLAYER_Player, UGloamUIPlayerMapLayer::StaticClass(), TEXT("PlayerMapLayer")},
   };
   UGFxObject* MaskHolder = mSettings && mMapViewerClip ? mMapViewerClip->GetObject(TEXT("maskedHolder_mc")) : nullptr;
-  for (const FLayerSpec& Spec : Specs) {
-    auto* Layer = Cast<UGloamUIMapLayer>(StaticConstructObject(Spec.Class, this));
-    UGFxObject* Clip = mLayersHolder ? mLayersHolder->CreateEmptyMovieClip(Spec.Clip) : nullptr;
-    Layer->InitLayer(Spec.Index, Clip, this);
+  for (const FLayerPlan& Plan : Plans) {
+    auto* Layer = Cast<UGloamUIMapLayer>(StaticConstructObject(Plan.Class, this));
+    UGFxObject* Clip = mLayersHolder ? mLayersHolder->CreateEmptyMovieClip(Plan.Clip) : nullptr;
+    Layer->InitLayer(Plan.Index, Clip, this);
     if (auto* Objectives = Cast<UGloamUIObjectiveMapLayer>(Layer)) {
       if (MaskHolder) Objectives->SetMaskHolder(MaskHolder);
     }
-    mLayers(Spec.Index) = Layer;
+    mLayers(Plan.Index) = Layer;
   }
   for (UGloamUIMapActorComponent* Marker : mMarkers) {
     const INT Index = Marker ? Marker->GetLayerIndex() : INDEX_NONE;
