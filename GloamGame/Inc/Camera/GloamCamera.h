@@ -81,8 +81,7 @@ public:
     CAMFLAG_ArrowCamera = 0x20,
     CAMFLAG_MatineeCancelled = 0x40,
     CAMFLAG_WasCinematic = 0x80,
-    // The level script released the camera to the player; cut scenes and transition requests take
-    // it back.
+    // The level script released the camera to the player; a cut scene takes it back.
     CAMFLAG_Released = 0x100,
   };
 
@@ -188,7 +187,7 @@ public:
   // The next update repeats the state change with these parameters.
   virtual void RequestTransitionOverride(const UGloamCameraTransitionParameters* _Parameters);
   // The next behaviour change plays these parameters; the forced one plays them even when the
-  // behaviour stays. Either takes the camera back from a release.
+  // behaviour stays. Neither is a cut of a cancelled matinee.
   virtual void RequestTransition(const UGloamCameraTransitionParameters* _Parameters);
   virtual void RequestForcedTransition(const UGloamCameraTransitionParameters* _Parameters);
   virtual void SetCameraTrace(FLOAT _Seconds);

@@ -268,12 +268,12 @@ void AGloamCamera::RequestTransitionOverride(const UGloamCameraTransitionParamet
 }
 
 void AGloamCamera::RequestTransition(const UGloamCameraTransitionParameters* _Parameters) {
-  mCameraFlags &= ~(DWORD)(CAMFLAG_MatineeCancelled | CAMFLAG_Released);
+  mCameraFlags &= ~(DWORD)CAMFLAG_MatineeCancelled;
   if (mTransitionManager) mTransitionManager->SetOverrideParameters(_Parameters, FALSE);
 }
 
 void AGloamCamera::RequestForcedTransition(const UGloamCameraTransitionParameters* _Parameters) {
-  mCameraFlags &= ~(DWORD)(CAMFLAG_MatineeCancelled | CAMFLAG_Released);
+  mCameraFlags &= ~(DWORD)CAMFLAG_MatineeCancelled;
   if (mTransitionManager) mTransitionManager->SetOverrideParameters(_Parameters, TRUE);
 }
 

@@ -14,9 +14,8 @@ IMPLEMENT_CLASS(UGloamSeqAct_ReleaseCamera) {
 void UGloamSeqAct_ReleaseCamera::Activated() {
   AGloamPlayerController* Player = InputLinks.Num() > 0 && InputLinks(0).bHasImpulse ? GetLocalGloamPlayerController() : nullptr;
   if (AGloamCamera* Camera = Player ? Player->GameCamera : nullptr) {
-    // A transition request clears the mark: the mark goes on after it.
-    if (mTransitionParameters) Camera->RequestTransition(mTransitionParameters);
     Camera->mCameraFlags |= AGloamCamera::CAMFLAG_Released;
+    if (mTransitionParameters) Camera->RequestTransition(mTransitionParameters);
   }
   Super::Activated();
 }
