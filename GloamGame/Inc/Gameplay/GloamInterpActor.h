@@ -21,4 +21,6 @@ public:
   UBOOL IsReactingToHitType(UClass* _HitTypeClass) override;
   UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
   UBOOL IsReactingToElementType(BYTE /*_ElementType*/) override { return FALSE; }
+  // A driven step with bCheckPawnOverlap pushes the pawns it now overlaps out of its way.
+  void InterpolationMoved() override;
 };

@@ -194,6 +194,8 @@ public:
   UBOOL MoveSmooth(const FVector& Delta, const FRotator& NewRotation) override;
   // Depenetration: TRUE when the pawn was moved to a free spot.
   virtual UBOOL FindFreeSpot();
+  // A moving component overlapped the pawn: it gets out of the way as its own moves would.
+  virtual void ResolveMoverOverlap();
   // The smaller of the two minimum-move scales.
   FLOAT GetMinMoveScale() const;
 

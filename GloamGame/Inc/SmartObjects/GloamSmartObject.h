@@ -451,6 +451,8 @@ public:
   void PostBeginPlay() override;
   // End of play: whatever runs is cancelled and the registrations are undone.
   void PostScriptDestroyed() override;
+  // A driven step: the pawns each of its attached meshes now overlaps get out of the way.
+  void InterpolationMoved() override;
   // Shown again it ticks; the engine's tick switch stands for its ticking policy.
   void SetHidden(UBOOL _bNewHidden) override;
   void SetTickIsDisabled(UBOOL _bDisabled) override { SetSOTickingPolicy(!_bDisabled); }

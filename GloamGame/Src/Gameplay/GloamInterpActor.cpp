@@ -1,5 +1,6 @@
 #include "GloamInterpActor.h"
 
+#include "GloamPawnWorldQueries.h"
 #include "GloamSeqEvt_Hit.h"
 #include "HitReactions/GloamHitReactionSettings.h"
 #include "UnClass.h"
@@ -9,6 +10,10 @@
 IMPLEMENT_CLASS(AGloamInterpActor) {
   IMPLEMENTS(IGloamHitReactionSystemInterface);
   PROPERTY_FORWARD(mHitReaction, UGloamHitReactionSettings, CPF_Edit);
+}
+
+void AGloamInterpActor::InterpolationMoved() {
+  if (bCheckPawnOverlap) PushPawnsOutOfBounds(StaticMeshComponent);
 }
 
 UBOOL AGloamInterpActor::IsReactingToHitType(BYTE _HitType) {

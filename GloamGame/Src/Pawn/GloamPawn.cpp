@@ -360,6 +360,10 @@ UBOOL AGloamPawn::MoveSmooth(const FVector& Delta, const FRotator& NewRotation) 
 
 UBOOL AGloamPawn::FindFreeSpot() { return ::FindFreeSpot(this); }
 
+void AGloamPawn::ResolveMoverOverlap() {
+  if (!IsPendingKillActor()) FindFreeSpot();
+}
+
 // ----------------------------------------------------------------------------------------------
 // Custom actions and custom animations.
 

@@ -4,7 +4,7 @@
 #include "GloamReachComponent.h"
 
 #include "GloamGameplayManagers.h"
-#include "GloamFloorBelowPawn.h"
+#include "GloamPawnWorldQueries.h"
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_Hero.h"
@@ -79,7 +79,7 @@ void AGloamPawn::OnFinishAIGroup() {
   if (Physics != PHYS_Walking) return;
   FVector FloorLocation;
   FCheckResult FloorHit(1.f);
-  if (!FindFloorBelowPawn(this, TRUE, FloorLocation, FloorHit)) SetPhysics(PHYS_Falling, nullptr, FVector(0.f, 0.f, 1.f));
+  if (!SnapPawnToFloor(this, TRUE, &FloorLocation, &FloorHit)) SetPhysics(PHYS_Falling, nullptr, FVector(0.f, 0.f, 1.f));
 }
 
 // ----------------------------------------------------------------------------------------------

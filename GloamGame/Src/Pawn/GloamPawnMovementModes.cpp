@@ -4,7 +4,7 @@
 #include "GloamPawnPhysics.h"
 
 #include "FMemStack.h"
-#include "GloamFloorBelowPawn.h"
+#include "GloamPawnWorldQueries.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawnPhysicsPrivate.h"
@@ -569,7 +569,7 @@ void WaitStep(FPawnMoveContext& Context) {
     Context.Flags |= PMF_FloorChanged;
     FVector FloorLocation;
     FCheckResult FloorHit;
-    if (FindFloorBelowPawn(Context.Pawn, FALSE, FloorLocation, FloorHit)) {
+    if (SnapPawnToFloor(Context.Pawn, FALSE, &FloorLocation, &FloorHit)) {
       Context.Flags |= PMF_OnFloor;
       Context.Location = FloorLocation;
       Context.FloorHit = FPawnMoveHit(FloorHit);

@@ -8,7 +8,7 @@
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "GloamEquipment.h"
-#include "GloamFloorBelowPawn.h"
+#include "GloamPawnWorldQueries.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamInventorySystem.h"
@@ -112,7 +112,7 @@ FName AGloamPawn_Hero::FindRecordLevelName() const {
   // Standing on the world itself: what the floor test finds below.
   FVector FloorLocation;
   FCheckResult Hit;
-  if (!FindFloorBelowPawn(const_cast<AGloamPawn_Hero*>(this), FALSE, FloorLocation, Hit)) return NAME_None;
+  if (!SnapPawnToFloor(const_cast<AGloamPawn_Hero*>(this), FALSE, &FloorLocation, &Hit)) return NAME_None;
   if (Hit.Component) {
     const UObject* Owner = Hit.Component->GetOwner();
     return OutermostPackageName(Owner ? Owner : Hit.Component);

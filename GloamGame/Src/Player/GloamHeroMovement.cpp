@@ -11,7 +11,7 @@
 #include "GloamAudioDevice.h"
 #include "GloamCustomAction.h"
 #include "GloamEngine.h"
-#include "GloamFloorBelowPawn.h"
+#include "GloamPawnWorldQueries.h"
 #include "GloamHero3CEvents.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroStates.h"
@@ -467,7 +467,7 @@ void AGloamPawn_Hero::SetPhysicsEnabled(UBOOL _bEnable) {
   if (_bEnable) {
     FVector FloorLocation;
     FCheckResult FloorHit;
-    const UBOOL bFloor = FindFloorBelowPawn(this, FALSE, FloorLocation, FloorHit);
+    const UBOOL bFloor = SnapPawnToFloor(this, FALSE, &FloorLocation, &FloorHit);
     SetPhysics(bFloor ? PHYS_Walking : PHYS_Falling, nullptr, FVector(0.f, 0.f, 1.f));
     return;
   }

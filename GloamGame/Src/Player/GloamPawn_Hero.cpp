@@ -35,7 +35,6 @@
 #include "GloamCustomAction.h"
 #include "GloamEngine.h"
 #include "GloamEquipment.h"
-#include "GloamFloorBelowPawn.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamGameInfo.h"

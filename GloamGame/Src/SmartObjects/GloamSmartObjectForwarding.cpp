@@ -20,6 +20,7 @@
 #include "GSOLogicImplementor.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawnWorldQueries.h"
 #include "GloamSmartObjectListeners.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "SmartObjectTickManagerInterface.h"
@@ -332,6 +333,13 @@ void AGloamSmartObject::SetSOTickingPriority(BYTE _Priority) {
 
 // ----------------------------------------------------------------------------------------------
 // Engine hooks of play.
+
+void AGloamSmartObject::InterpolationMoved() {
+  for (UActorComponent* Component : Components) {
+    auto* Mesh = Cast<UMeshComponent>(Component);
+    if (Mesh && Mesh->IsAttached()) PushPawnsOutOfBounds(Mesh);
+  }
+}
 
 void AGloamSmartObject::PostBeginPlay() {
   Super::PostBeginPlay();

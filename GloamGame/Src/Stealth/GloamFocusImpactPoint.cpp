@@ -4,6 +4,7 @@
 #include "GloamAudioDevice.h"
 #include "GloamAudioManager.h"
 #include "GloamFocusContext.h"
+#include "GloamPawnWorldQueries.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
 #include "UnClass.h"
@@ -184,6 +185,8 @@ UBOOL UGloamFocusModeComponent::IsImpactPointVisible(const UGloamFocusImpactPoin
     const AActor* Actor = Hit->Actor;
     // The NPC's own body and what rides on it (or it on) never hide its points.
     if (Actor && (Actor == NPC || FocusIsBaseLinked(Actor, NPC))) continue;
+    // The levels' geometry carries no component: the hero's trace rules are for actors.
+    if (Hit->Component && !FilterTraceHit(mHero, *Hit, TraceFlags)) continue;
     if (FocusBlocksLineOfSight(Actor, mHero)) return FALSE;
   }
   return TRUE;

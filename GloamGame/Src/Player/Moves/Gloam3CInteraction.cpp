@@ -10,7 +10,7 @@
 #include "GloamGameInfo.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "Data/GSOPropertyHandle.h"
-#include "GloamFloorBelowPawn.h"
+#include "GloamPawnWorldQueries.h"
 #include "GloamHelpers.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -516,7 +516,7 @@ UBOOL FGloam3CInteractionState::HasFallClearance() const {
   if (!Hero) return FALSE;
   FVector Location;
   FCheckResult Hit;
-  return !FindFloorBelowPawn(Hero, FALSE, Location, Hit);
+  return !SnapPawnToFloor(Hero, FALSE, &Location, &Hit);
 }
 
 INT FGloam3CInteractionState::GiveToPlayerInteraction(FName _Action) {
@@ -692,7 +692,7 @@ INT FGloam3CInteractionState::OnInteractionEnded() {
   if (Hero) {
     FVector Location;
     FCheckResult Hit;
-    if (!FindFloorBelowPawn(Hero, TRUE, Location, Hit)) Hero->SetPhysics(PHYS_Falling);
+    if (!SnapPawnToFloor(Hero, TRUE, &Location, &Hit)) Hero->SetPhysics(PHYS_Falling);
   }
   Ended = 1;
   if (Controller && Request) {

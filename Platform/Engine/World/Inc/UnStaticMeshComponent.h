@@ -362,6 +362,8 @@ class AInterpActor : public AActor {
 
 public:
   UStaticMeshComponent* StaticMeshComponent = nullptr;
+  // Game addition: pawns its mesh overlaps after a driven move get out of its way.
+  BITFIELD bCheckPawnOverlap : 1 = 0;
 
   AInterpActor();
 

@@ -266,6 +266,7 @@ IMPLEMENT_CLASS(ADynamicSMActor) {
 IMPLEMENT_CLASS(AInterpActor) {
   PROPERTY(StaticMeshComponent, CPF_Edit | CPF_EditConst);
   // Game additions.
+  PROPERTY_BOOL(bCheckPawnOverlap, CPF_Edit);
   NATIVE(CreateMeshPersistentRecord);
   NATIVE(ApplyMeshPersistentRecord);
 }
