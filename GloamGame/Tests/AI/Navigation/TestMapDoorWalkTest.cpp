@@ -4,6 +4,7 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
 #include "GSODoor.h"
+#include "GloamAudioPortal.h"
 #include "GloamPawnARInteract.h"
 #include "GloamPawn_NPC.h"
 #include "GloamNames.h"
@@ -54,13 +55,20 @@ TEST_F(TestMapDoorWalkTest, AfterTheGoToTheWalkerTakesHisTurnAtThePartitionDoorA
   AGloamPawn_NPC* Opener = nullptr;
   UBOOL bInteractionEnded = FALSE, bDoneSeen = FALSE, bDoneWhenEnded = FALSE;
   FName OpenedFrom;
-  // The door's navigation obstacle, on while the door stands opened.
-  UBOOL bObstacleStood = FALSE, bDoorStoodOpen = FALSE;
+  // The door's navigation obstacle, on while the door stands opened; the sound through its gap
+  // passes only while it is open.
+  auto* Portal = Map->Level.FindActor<AGloamAudioPortal>(TEXT("PartitionDoorPortal"));
+  ASSERT_TRUE(Portal);
+  EXPECT_FLOAT_EQ(Portal->mClosedAmount, 1.f) << "shut at the start";
+  UBOOL bObstacleStood = FALSE, bDoorStoodOpen = FALSE, bSoundShutWhileOpen = FALSE, bSoundOpened = FALSE;
   auto WatchObstacle = [&] {
     FGSOPropertyHandle Opened;
     if (Door->FindProperty(Opened, FName(NAME_mIsOpened), FName(NAME_AI)) &&
-        static_cast<FGSOPropertyBool*>(Opened.GetValue())->Value)
+        static_cast<FGSOPropertyBool*>(Opened.GetValue())->Value) {
       bDoorStoodOpen = TRUE;
+      if (Portal->mClosedAmount != 0.f) bSoundShutWhileOpen = TRUE;
+    }
+    if (Portal->mClosedAmount == 0.f) bSoundOpened = TRUE;
     for (UActorComponent* Each : Door->Components) {
       auto* Obstacle = Cast<UGloamSODoorObstacleComponent>(Each);
       if (Obstacle && Obstacle->bObstacleEnabled) bObstacleStood = TRUE;
@@ -141,6 +149,20 @@ TEST_F(TestMapDoorWalkTest, AfterTheGoToTheWalkerTakesHisTurnAtThePartitionDoorA
   EXPECT_TRUE(Log.Contains(TEXT("Route guard at RouteC")));
   EXPECT_TRUE(bDoorStoodOpen);
   EXPECT_TRUE(bObstacleStood) << "the door's navigation obstacle stands while it is opened";
+  EXPECT_TRUE(bSoundOpened);
+  EXPECT_FALSE(bSoundShutWhileOpen) << "its portal is open whenever it stands opened";
+  // Closed again (its closing takes 3.5 s from the opening), the portal is shut.
+  for (INT i = 0; i < 15 * 15; ++i) {
+    FGSOPropertyHandle Opening, Opened, Closing;
+    const auto IsOn = [&](FGSOPropertyHandle& _Handle, FName _Name) {
+      return Door->FindProperty(_Handle, _Name, FName(NAME_AI)) && static_cast<FGSOPropertyBool*>(_Handle.GetValue())->Value;
+    };
+    if (!IsOn(Opening, FName(NAME_mIsOpening)) && !IsOn(Opened, FName(NAME_mIsOpened)) && !IsOn(Closing, FName(NAME_mIsClosing)) &&
+        Portal->mClosedAmount == 1.f)
+      break;
+    Map->Level.Tick(Frame);
+  }
+  EXPECT_FLOAT_EQ(Portal->mClosedAmount, 1.f) << "shut once the door has closed";
 }
 
 }  // namespace
