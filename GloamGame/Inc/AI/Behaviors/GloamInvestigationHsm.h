@@ -19,6 +19,10 @@ class UGloamAIBehaviorPlayAnim;
 class UGloamAIDisturbance;
 class UGloamPawn_NPCSOSubActionListener;
 
+// Whether a navigation path of that remaining length ends within the investigation range. The
+// disturbance gives the range squared; the length is compared with the range itself.
+UBOOL IsPathWithinInvestigationRange(FLOAT _RemainingPathLength);
+
 struct FInvestigationHsmContext : public TBehaviorHsmContext<FInvestigationHsmContext> {
   using TBehaviorHsmContext::TBehaviorHsmContext;
 

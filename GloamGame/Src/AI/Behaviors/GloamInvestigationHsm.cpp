@@ -110,6 +110,8 @@ UBOOL SubmitAsOwnBark(FInvestigationHsmContext& _Context, UGloamAIBarkRequest* _
 UGloamAIBarkRequest* Submitted(UGloamAIBarkRequest* _Request) { return _Request && _Request->Submit() ? _Request : nullptr; }
 }  // namespace
 
+UBOOL IsPathWithinInvestigationRange(FLOAT _RemainingPathLength) { return _RemainingPathLength <= InvestigationRange; }
+
 // -- The context -------------------------------------------------------------------------------------
 
 UGloamAIDisturbance* FInvestigationHsmContext::GetDisturbance() const {
@@ -568,7 +570,7 @@ UBOOL InvestigationApproachState::IsReadyForNextLeg() const {
     case 1:
       return TRUE;
     case 2:
-      return Context->Pawn && Context->Pawn->GetRemainingPathLength() <= InvestigationRange;
+      return Context->Pawn && IsPathWithinInvestigationRange(Context->Pawn->GetRemainingPathLength());
     default:
       return FALSE;
   }
@@ -592,7 +594,7 @@ FVector InvestigationApproachState::NextPoint() {
     Candidate = Pawn->Location;
   } else if (Phase == 1) {
     if (Pawn->HasNavigationPath()) return Point;
-    Candidate = Pawn->GetRemainingPathLength() > InvestigationRange ? Point : Pawn->Location;
+    Candidate = IsPathWithinInvestigationRange(Pawn->GetRemainingPathLength()) ? Pawn->Location : Point;
     Phase = 2;
     Pawn->mNavigationFlags &= ~AGloamPawn_NPC::NPCNAV_FarPath;
   }

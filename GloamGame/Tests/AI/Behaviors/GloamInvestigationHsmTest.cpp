@@ -24,6 +24,8 @@
 #include "GloamPawn_NPCListeners.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectEvent.h"
+#include "GSODoor.h"
+#include "UnSkeletalMeshComponent.h"
 #include "Navigation/WaypointPlayAnimAction.h"
 #include "Planning/GloamGOAPAction.h"
 #include "TestLevelBuilder.h"
@@ -219,6 +221,56 @@ TEST_F(GloamInvestigationHsmTest, StopOnVisualContactSetsTheMoveFlagForTypeTwelv
     EXPECT_EQ(Context.ReadStopOnVisualContact(), Case.Expected) << "setting " << Case.bSetting << " type " << INT(Case.Type);
   }
   appStrncpy(Kind.GeneratedIni, Saved, MAX_INI_FILENAME);
+}
+
+// A door's disturbance is walked to from the side of the door nearer the NPC; without both sides (or
+// for another type) the point stays.
+TEST_F(GloamInvestigationHsmTest, ADoorDisturbanceIsApproachedFromTheNearerOpeningSide) {
+  auto* Door = Level.Spawn<AGSODoor>(FVector(500, 0, 100));
+  ASSERT_TRUE(Door);
+  auto* Mesh = ConstructObject<USkeletalMeshComponent>(Door);
+  auto* Asset = ConstructObject<USkeletalMesh>(Door);
+  FSocketTransformRecord Front, Back;
+  Front.SocketName = FName(TEXT("OpenFront"));
+  Front.Location = FVector(-60, 0, 0);
+  Back.SocketName = FName(TEXT("OpenBack"));
+  Back.Location = FVector(60, 0, 0);
+  Asset->mSocketTransforms.AddItem(Front);
+  Mesh->SetSkeletalMesh(Asset);
+  Door->AttachComponent(Mesh);
+  FGloamSOMeshGroup Group;
+  Group.mGroupFlags = SOGROUP_MainMesh;
+  Group.mMeshComponent = Mesh;
+  Door->mGroups.AddItem(Group);
+  Disturbance->Type = 7;
+  Disturbance->Source = Door;
+  FInvestigationHsmContext Context(nullptr);
+  Context.Pawn = Pawn;
+  Context.Knowledge = Knowledge;
+
+  const FVector Given(480, 0, 100);
+  FVector Point = Given;
+  Context.DoorSideFor(Point);
+  EXPECT_EQ(Point, Given) << "one side alone: no choice";
+
+  Asset->mSocketTransforms.AddItem(Back);
+  struct FCase {
+    FVector PawnAt;
+    FVector Expected;
+  } const Cases[] = {
+      {FVector(0, 0, 100), FVector(440, 0, 100)},
+      {FVector(1000, 0, 100), FVector(560, 0, 100)},
+  };
+  for (const FCase& Case : Cases) {
+    Pawn->Location = Case.PawnAt;
+    Point = Given;
+    Context.DoorSideFor(Point);
+    EXPECT_TRUE(Point.Equals(Case.Expected, 0.01f)) << Point.X << " from " << Case.PawnAt.X;
+  }
+  Disturbance->Type = 3;
+  Point = Given;
+  Context.DoorSideFor(Point);
+  EXPECT_EQ(Point, Given) << "only a door's own disturbance (type 7)";
 }
 
 TEST_F(GloamInvestigationHsmTest, ABossTurnsFirstThenGoesToTheArrowStateNeverToTheReactState) {
@@ -667,5 +719,19 @@ TEST(GloamInvestigateFromSOAngleTest, TheSignedAngleIsZeroAheadNearPiBehindAndNe
   for (const FCase& Case : Cases) {
     EXPECT_NEAR(SignedAngleTo(Pawn, Case.Point), Case.Expected, 0.01f)
         << Case.Point.X << " " << Case.Point.Y;
+  }
+}
+
+// The approach stops walking once the path left is within the 800-unit range (the disturbance gives
+// it squared: a path under 640,000 units is not near).
+TEST(GloamInvestigationRangeTest, TheRemainingPathIsComparedWithTheRangeNotItsSquare) {
+  struct FCase {
+    FLOAT Length;
+    UBOOL bNear;
+  } const Cases[] = {
+      {0.f, TRUE}, {799.f, TRUE}, {800.f, TRUE}, {801.f, FALSE}, {639999.f, FALSE}, {3.4e38f, FALSE},
+  };
+  for (const FCase& Case : Cases) {
+    EXPECT_EQ(IsPathWithinInvestigationRange(Case.Length), Case.bNear) << Case.Length;
   }
 }
