@@ -23,6 +23,7 @@
 #include "GloamBarkParams.h"
 #include "GloamEngine.h"
 #include "GloamKynapseRoom.h"
+#include "GloamNPCLite.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
@@ -371,6 +372,16 @@ TEST_F(GloamAIAlertStrategyTest, TheSectorModesSearchTheRoomsSharingTheIdsHighes
   const auto Stimuli = Heard[1]->StimuliOfType(7);
   ASSERT_EQ(Stimuli.size(), 1u);
   EXPECT_EQ(Cast<UGloamAIEventStimulus>(Stimuli[0])->mSeverity, 2);
+
+  // A townsperson's alarm starts from the room it stands in.
+  auto* Lite = Level->Spawn<AGloamNPCLite>(FVector(2000.f, 5100.f, 100.f));
+  ASSERT_NE(Lite, nullptr);
+  Lite->RoomId = (INT)Ids[2];
+  TArray<APawn*> ByLite;
+  Sector->mMode = 1;
+  Sector->Alert(ByLite, nullptr, Lite);
+  EXPECT_EQ(ByLite.Num(), 1);
+  EXPECT_TRUE(ByLite.ContainsItem(NPCs[2]));
 }
 
 TEST_F(GloamAIAlertStrategyTest, AnotherNPCsAlarmMakesItKnownOnceThenOnlyUpdatesItsState) {
