@@ -1,5 +1,5 @@
-// The investigation graph search over a 25 x 20 grid of investigation waypoints 100 units apart
-// (500 waypoints, each linked to its right and lower neighbours, links walked both ways) from the
+// The investigation graph search over a 40 x 25 grid of investigation waypoints 100 units apart
+// (1,000 waypoints, each linked to its right and lower neighbours, links walked both ways) from the
 // middle: its cost-limited kind (a 600-unit limit) and its radius kind (600 units), beside a plain
 // Dijkstra with std::priority_queue over the same adjacency held as index arrays. The search is
 // meant to stay within 2 times the Dijkstra and to allocate nothing but its results (whose room is
@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int Columns = 25;
-constexpr int Rows = 20;
+constexpr int Columns = 40;
+constexpr int Rows = 25;
 constexpr float Spacing = 100.f;
 constexpr float Limit = 600.f;
 

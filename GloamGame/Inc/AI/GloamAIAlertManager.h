@@ -8,6 +8,7 @@
 #include "UnObject.h"
 
 #include "UnArray.h"
+#include "Data/GSOPropertyHandle.h"
 
 class AActor;
 class AGloamPawn_NPC;
@@ -46,6 +47,16 @@ public:
   // Written by the alert manager before each call.
   BYTE mMode = MODE_Room;
   void Alert(TArray<APawn*>& _AlertedList, UGloamAIEventStimulus* _Event, AActor* _Instigator) override;
+
+  // A portal's door is asked once for its open state; the reference is kept for later alarms.
+  struct FPortalDoor {
+    class AGloamKynapseRoomDelimiter* mPortal = nullptr;
+    FGSOPropertyHandle mOpened;
+  };
+  NOT_REFLECTED TArray<FPortalDoor> mPortalDoors;
+
+  // FALSE only when the portal's door reads closed (a door without the state does not block).
+  UBOOL IsPortalOpen(class AGloamKynapseRoomDelimiter* _Portal);
 
 private:
   // The NPCs of the rooms beyond the room's open portals that stand near the passage.

@@ -209,6 +209,13 @@ public:
   FVector mPassagePoint;
   DWORD mDelimiterFlags = 0;
   AActor* mLinkedActor = nullptr;
+  // How near its passage an NPC beyond it hears an alarm raised on this side; 0 or less: the AI
+  // manager's default reach.
+  FLOAT mPortalReach = 0.f;
+  // The alarm's passage is the delimiter's own location rather than its passage point.
+  BITFIELD mbPortalAtLocation : 1 = 0;
+  // Further points of a wide passage; an NPC nearest one of them counts by that one.
+  TArray<FVector> mExtraPortalPoints;
 
   INT GetRoomCount() const { return Clamp(mRoomCount, 0, (INT)MaxRooms); }
   AGloamKynapseRoom* GetRoom(INT _Index) const { return _Index >= 0 && _Index < GetRoomCount() ? mRooms[_Index] : nullptr; }

@@ -18,6 +18,7 @@
 #include "GloamKynapseRoom.h"
 #include "GloamAIManager.h"
 #include "UnActor.h"
+#include "GloamNames.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamAIAlertStrategy) {
@@ -60,6 +61,11 @@ constexpr BYTE AlertStimulusType = 7;
 AGloamPawn_NPC* AsLiveNPC(APawn* _Pawn) {
   AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Pawn);
   return NPC && !NPC->IsPendingKillActor() && !NPC->IsDead() ? NPC : nullptr;
+}
+
+// An alarm rung by a smart object does not reach those busy with it.
+UBOOL IsUsingInstigator(const AGloamPawn_NPC* _NPC, const AActor* _Instigator) {
+  return _Instigator && _Instigator->IsA(AGloamSmartObject::StaticClass()) && _NPC->mInteractingSmartObject == _Instigator;
 }
 
 INT AwarenessLevelOf(const AGloamPawn_NPC* _NPC) {
@@ -116,38 +122,62 @@ void UGloamAIAlertStrategyRadius::Alert(TArray<APawn*>& _AlertedList, UGloamAIEv
   const TArray<APawn*> NPCs = mManager->mNPCs;
   for (APawn* Pawn : NPCs) {
     AGloamPawn_NPC* NPC = AsLiveNPC(Pawn);
-    if (!NPC || NPC == _Instigator) continue;
+    if (!NPC || NPC == _Instigator || IsUsingInstigator(NPC, _Instigator)) continue;
     if ((NPC->Location - Location).SizeSquared() <= mAlertRadius * mAlertRadius && AlertNPC(NPC, _Event)) {
       _AlertedList.AddUniqueItem(NPC);
     }
   }
 }
 
+UBOOL UGloamAIAlertStrategySector::IsPortalOpen(AGloamKynapseRoomDelimiter* _Portal) {
+  AGloamSmartObject* Door = Cast<AGloamSmartObject>(_Portal->mLinkedActor);
+  if (!Door) return TRUE;
+  FPortalDoor* Known = nullptr;
+  for (FPortalDoor& Entry : mPortalDoors) {
+    if (Entry.mPortal == _Portal) Known = &Entry;
+  }
+  if (!Known) {
+    Known = &mPortalDoors(mPortalDoors.AddZeroed());
+    Known->mPortal = _Portal;
+    Door->FindProperty(Known->mOpened, FName(NAME_mIsOpened), FName(NAME_AI));
+  } else if (Known->mOpened.Owner && Known->mOpened.Owner != Door) {
+    // The portal was given another door.
+    Known->mOpened.Reset();
+    Door->FindProperty(Known->mOpened, FName(NAME_mIsOpened), FName(NAME_AI));
+  }
+  // A door without the state does not block; one whose state reads closed does.
+  if (!Known->mOpened.IsValid()) return TRUE;
+  const FGSOPropertyValue* State = Known->mOpened.GetValue();
+  return (State->GetType() == GSOPROP_Int ? Known->mOpened.GetIntPropertyValue() : Known->mOpened.GetBytePropertyValue()) != 0;
+}
+
 void UGloamAIAlertStrategySector::AddCandidatesBeyondPortals(AGloamKynapseRoom* _Room, const TArray<AGloamKynapseRoom*>& _Searched,
                                                              TArray<AGloamPawn_NPC*>& _Candidates) {
-  const FLOAT Reach = (FLOAT)mManager->mDefaultPortalReach;
   for (INT i = 0; i < _Room->GetDelimiterCount(); ++i) {
     AGloamKynapseRoomDelimiter* Portal = _Room->GetDelimiter(i);
-    if (!Portal) continue;
-    // A closed door stops the alarm; a door whose state cannot be read does not.
-    UBOOL bOpen = TRUE;
-    if (AGloamSmartObject* Door = Cast<AGloamSmartObject>(Portal->mLinkedActor)) ReadAIBoolProperty(Door, TEXT("mIsOpened"), bOpen);
-    if (!bOpen) continue;
+    if (!Portal || !IsPortalOpen(Portal)) continue;
+    const FLOAT Reach = Portal->mPortalReach > 0.f ? Portal->mPortalReach : (FLOAT)mManager->mDefaultPortalReach;
+    const FVector Point = Portal->mbPortalAtLocation ? Portal->Location : Portal->mPassagePoint;
     for (INT j = 0; j < Portal->GetRoomCount(); ++j) {
       AGloamKynapseRoom* Beyond = Portal->GetRoom(j);
       if (!Beyond || Beyond == _Room || _Searched.ContainsItem(Beyond)) continue;
       for (AActor* Actor : Beyond->mActors) {
         AGloamPawn_NPC* NPC = AsLiveNPC(Cast<APawn>(Actor));
-        if (NPC && (NPC->Location - Portal->mPassagePoint).SizeSquared() < Reach * Reach) _Candidates.AddUniqueItem(NPC);
+        if (!NPC) continue;
+        FLOAT Nearest = (NPC->Location - Point).SizeSquared();
+        for (const FVector& Extra : Portal->mExtraPortalPoints) Nearest = Min(Nearest, (NPC->Location - Extra).SizeSquared());
+        if (Nearest < Reach * Reach) _Candidates.AddUniqueItem(NPC);
       }
     }
   }
 }
 
 void UGloamAIAlertStrategySector::Alert(TArray<APawn*>& _AlertedList, UGloamAIEventStimulus* _Event, AActor* _Instigator) {
-  const AGloamPawn* GamePawn = Cast<AGloamPawn>(_Instigator);
-  if (!mManager || !GamePawn) return;
-  const INT Id = GamePawn->GetCurrentRoomId();
+  if (!mManager) return;
+  INT Id = 0;
+  if (const AGloamPawn* GamePawn = Cast<AGloamPawn>(_Instigator)) Id = GamePawn->GetCurrentRoomId();
+  else if (const AGloamNPCLite* Lite = Cast<AGloamNPCLite>(_Instigator)) Id = Lite->RoomId;
+  else return;
   const FGloamRoomIDParts Parts = SplitRoomID(Id);
   TArray<AGloamKynapseRoom*> Rooms;
   if (mMode == MODE_Room) {
@@ -181,7 +211,8 @@ void UGloamAIAlertStrategySector::Alert(TArray<APawn*>& _AlertedList, UGloamAIEv
   }
   if (mManager->Stage) mManager->Stage->ProcessStimulusEvent(_Event, Cast<APawn>(_Instigator), FALSE);
   for (AGloamPawn_NPC* NPC : Candidates) {
-    if (NPC != _Instigator && AlertNPC(NPC, _Event)) _AlertedList.AddUniqueItem(NPC);
+    if (NPC == _Instigator || IsUsingInstigator(NPC, _Instigator)) continue;
+    if (AlertNPC(NPC, _Event)) _AlertedList.AddUniqueItem(NPC);
   }
 }
 
@@ -201,7 +232,7 @@ BYTE AlarmSeverity(const UGloamAIEventStimulus* _Event, const AActor* _Instigato
     const AGloamCritterBase* Critter = Cast<AGloamCritterBase>(_Instigator);
     return Critter && Critter->GetCritterKind() != 1 ? 2 : 1;
   }
-  if (_Event && _Event->mType == AlertStimulusType && NPC->IsDead()) return _Event->mSeverity ? _Event->mSeverity : 1;
+  if (_Event && _Event->mType == AlertStimulusType && (NPC->IsDead() || NPC->IsInSpecialState())) return _Event->mSeverity ? _Event->mSeverity : 1;
   const AGloamAIController* Controller = Cast<AGloamAIController>(NPC->Controller);
   const UGloamAIAwarenessMindsetManager* Mindset = Controller ? Controller->mAwarenessMindsetManager : nullptr;
   const INT Level = Mindset ? Mindset->GetCurrentLevel() : 0;

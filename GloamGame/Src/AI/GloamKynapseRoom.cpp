@@ -104,6 +104,9 @@ IMPLEMENT_CLASS(AGloamKynapseRoomDelimiter) {
   PROPERTY(mPassagePoint, CPF_Edit);
   PROPERTY_INT(mDelimiterFlags, CPF_Edit);
   PROPERTY(mLinkedActor, CPF_Edit);
+  PROPERTY(mPortalReach, CPF_Edit);
+  PROPERTY_BOOL(mbPortalAtLocation, CPF_Edit);
+  PROPERTY(mExtraPortalPoints, CPF_Edit);
   NATIVE(ProcessTouch);
   NATIVE(ProcessUnTouch);
 }

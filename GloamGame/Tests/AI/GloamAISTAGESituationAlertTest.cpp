@@ -23,6 +23,7 @@
 #include "GloamBarkParams.h"
 #include "GloamEngine.h"
 #include "GloamKynapseRoom.h"
+#include "GloamNPCLite.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
@@ -371,6 +372,16 @@ TEST_F(GloamAIAlertStrategyTest, TheSectorModesSearchTheRoomsSharingTheIdsHighes
   const auto Stimuli = Heard[1]->StimuliOfType(7);
   ASSERT_EQ(Stimuli.size(), 1u);
   EXPECT_EQ(Cast<UGloamAIEventStimulus>(Stimuli[0])->mSeverity, 2);
+
+  // A townsperson's alarm starts from the room it stands in.
+  auto* Lite = Level->Spawn<AGloamNPCLite>(FVector(2000.f, 5100.f, 100.f));
+  ASSERT_NE(Lite, nullptr);
+  Lite->RoomId = (INT)Ids[2];
+  TArray<APawn*> ByLite;
+  Sector->mMode = 1;
+  Sector->Alert(ByLite, nullptr, Lite);
+  EXPECT_EQ(ByLite.Num(), 1);
+  EXPECT_TRUE(ByLite.ContainsItem(NPCs[2]));
 }
 
 TEST_F(GloamAIAlertStrategyTest, AnotherNPCsAlarmMakesItKnownOnceThenOnlyUpdatesItsState) {
@@ -462,10 +473,45 @@ TEST_F(GloamAIAlertStrategyTest, AnAlarmCrossesAnOpenPortalToTheNPCsNearItButNot
   EXPECT_TRUE(Alerted.ContainsItem(Near));
   EXPECT_FALSE(Alerted.ContainsItem(Far)) << "only NPCs within the portal's reach";
 
+  // A portal of its own reach, and a wide one whose further point stands by the far NPC.
+  const INT DefaultReach = Manager->mDefaultPortalReach;
+  Manager->mDefaultPortalReach = 50;
+  EXPECT_FALSE(AlertFrom().ContainsItem(Near));
+  Portal->mPortalReach = 150.f;
+  EXPECT_TRUE(AlertFrom().ContainsItem(Near)) << "its own reach replaces the default";
+  Portal->mExtraPortalPoints.AddItem(FVector(1350.f, 8000.f, 100.f));
+  EXPECT_TRUE(AlertFrom().ContainsItem(Far)) << "the nearest of its points counts";
+  Portal->mExtraPortalPoints.Empty();
+  Portal->mbPortalAtLocation = TRUE;
+  Portal->Location = FVector(1300.f, 8000.f, 100.f);
+  Alerted = AlertFrom();
+  EXPECT_TRUE(Alerted.ContainsItem(Far) && !Alerted.ContainsItem(Near)) << "the passage is at the portal's own location";
+  Portal->mbPortalAtLocation = FALSE;
+  Portal->mPortalReach = 0.f;
+  Manager->mDefaultPortalReach = DefaultReach;
+
+  // The door was asked once: closing it later is read through the kept reference.
+  EXPECT_EQ(Sector->mPortalDoors.Num(), 1);
   FGSOPropertyHandle Handle;
   ASSERT_TRUE(Door->FindProperty(Handle, FName(TEXT("mIsOpened")), FName(TEXT("AI"))));
   SetBoolValue(*static_cast<FGSOPropertyBool*>(Handle.GetValue()), FALSE, FALSE);
   EXPECT_FALSE(AlertFrom().ContainsItem(Near)) << "a closed door stops it";
+  EXPECT_EQ(Sector->mPortalDoors.Num(), 1);
+
+  // A bell rung by a smart object leaves out whoever is busy with it.
+  auto* Radius = ConstructObject<UGloamAIAlertStrategyRadius>(UObject::GetTransientPackage());
+  Radius->mManager = Manager;
+  Radius->mAlertRadius = 2000.f;
+  auto* Bell = ConstructObject<UGloamAIEventStimulus>(UObject::GetTransientPackage());
+  Bell->mType = 3;
+  Manager->mNPCs.AddUniqueItem(Near);
+  Manager->mNPCs.AddUniqueItem(Far);
+  Near->mInteractingSmartObject = Door;
+  TArray<APawn*> ByDoor;
+  Radius->Alert(ByDoor, Bell, Door);
+  EXPECT_FALSE(ByDoor.ContainsItem(Near));
+  EXPECT_TRUE(ByDoor.ContainsItem(Far));
+  Near->mInteractingSmartObject = nullptr;
 }
 
 }  // namespace

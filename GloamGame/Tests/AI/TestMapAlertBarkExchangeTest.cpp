@@ -2,6 +2,7 @@
 // second guard of the shared definition comes beside him from a copy of his spawn point; the first
 // guard's alarm alerts the second, the alert takes them both, and its talk on the shipped timings
 // has one of them make the first call and the other answer it.
+#include "Behaviors/GloamAIBehaviorClearArea.h"
 #include "GloamAIAlertManager.h"
 #include "GloamAIManager.h"
 #include "GloamAIBarkManagerSettings.h"
@@ -20,6 +21,7 @@
 #include "UnConfig.h"
 #include "UnRandom.h"
 #include "WaypointAttribute_SpawnPoint.h"
+#include "Waypoint.h"
 #include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,21 @@ TEST_F(TestMapAlertBarkExchangeTest, OneAlertedGuardMakesTheFirstCallAndTheOther
   }
   EXPECT_EQ(Alert->mParticipants.Num(), 2);
   EXPECT_TRUE(Alert->mParticipants.ContainsItem(Second));
+  // One alert, its id on both guards, both clearing the area, and no waypoint held by both.
+  EXPECT_GT(Alert->mAlertId, 0);
+  EXPECT_EQ(First->mAlertId, Alert->mAlertId);
+  EXPECT_EQ(Second->mAlertId, Alert->mAlertId);
+  EXPECT_EQ(FindRunningSituation<UGloamAISTAGESituationAlert>(AI->Stage), Alert);
+  std::vector<AWaypointInvestigation*> Held;
+  for (AGloamPawn_NPC* Guard : {First, Second}) {
+    const UGloamAIBehaviorClearAreaNew* Clearing = FindStartedBehavior<UGloamAIBehaviorClearAreaNew>(Guard);
+    ASSERT_NE(Clearing, nullptr) << *Guard->GetName();
+    EXPECT_LE(Clearing->mReservedWaypoints.Num(), 3) << *Guard->GetName();
+    for (AWaypointInvestigation* Waypoint : Clearing->mReservedWaypoints) Held.push_back(Waypoint);
+    if (Clearing->mCurrentWaypoint) Held.push_back(Clearing->mCurrentWaypoint);
+  }
+  std::sort(Held.begin(), Held.end());
+  EXPECT_EQ(std::adjacent_find(Held.begin(), Held.end()), Held.end()) << "a waypoint held for both guards";
 
   // The call: the line the machine offers is kind 3; the speaker's clearing says it as the alert
   // bark of his disturbance (kind 3 or 12), opening the exchange.

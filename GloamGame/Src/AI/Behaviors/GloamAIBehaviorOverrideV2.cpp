@@ -61,7 +61,10 @@ void UGloamAIBehaviorOverrideV2::Start() {
 void UGloamAIBehaviorOverrideV2::Complete(INT _Result) {
   if (mActionRequest) mActionRequest->Leave(0);
   AGloamPawn_NPC* Pawn = GetLivePawn();
-  if (Pawn && Pawn->IsInteracting() && Pawn->mCurrentInteractionRequest) Pawn->mCurrentInteractionRequest->Leave(0);
+  // An NPC whose smart object took over its reaction stays in it.
+  if (Pawn && !(Pawn->mAIFlags & AGloamPawn_NPC::NPCAI_ReactionInSmartObject) && Pawn->IsInteracting() &&
+      Pawn->mCurrentInteractionRequest)
+    Pawn->mCurrentInteractionRequest->Leave(0);
   UGloamAIBehaviorHSM::Complete(_Result);
 }
 

@@ -12,7 +12,9 @@
 #include "GloamAIDamageSystem.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIPuppetController.h"
+#include "GloamPawnARInteract.h"
 #include "GloamPawn_NPC.h"
+#include "GSODoor.h"
 #include "GloamPawn_NPCListeners.h"
 #include "HeldAnimationTestSupport.h"
 #include "Planning/GloamGOAPAction.h"
@@ -294,6 +296,22 @@ TEST_F(GloamAIBehaviorOverrideV2Test, FurtherEventsAreLetThroughOrDroppedByTheRu
   }
   Pawn->mNPCKind = 0;
   Pawn->mDamageSystem = nullptr;
+}
+
+TEST_F(GloamAIBehaviorOverrideV2Test, CompletingLeavesTheInteractionUnlessTheSmartObjectTookTheReaction) {
+  auto* Object = Level.Spawn<AGSODoor>(FVector(200, 0, 100));
+  ASSERT_NE(Object, nullptr);
+  for (const UBOOL bKeptBySmartObject : {FALSE, TRUE}) {
+    Pawn->mAIFlags = bKeptBySmartObject ? AGloamPawn_NPC::NPCAI_ReactionInSmartObject : 0u;
+    Pawn->mInteractingSmartObject = Object;
+    Pawn->mCurrentInteractionRequest = ConstructObject<UGloamPawnARInteract>(Pawn);
+    UGloamAIBehaviorOverrideV2* Behavior = Run(Event(58));
+    Behavior->Complete(0);
+    EXPECT_EQ(Pawn->mCurrentInteractionRequest->IsLeaveRequested(), !bKeptBySmartObject) << bKeptBySmartObject;
+  }
+  Pawn->mAIFlags = 0;
+  Pawn->mInteractingSmartObject = nullptr;
+  Pawn->mCurrentInteractionRequest = nullptr;
 }
 
 TEST_F(GloamAIBehaviorOverrideV2Test, AKillingRequestKeepsTheOverrideStateAtTheEndEvenWhenDropped) {
