@@ -161,6 +161,16 @@ public:
   }
   // The room's identifier; none for a class default object, an archetype or what lies inside one.
   FGuid* GetGuid() override;
+  // Its seed as placed (the point and a value, level data), and the copy loading takes of it.
+  struct FSeed {
+    FVector mPoint;
+    DWORD mValue = 0;
+  };
+  NOT_REFLECTED FSeed mSeed;
+  NOT_REFLECTED FSeed mCachedSeed;
+  // The placed seed; none for a class default object, an archetype or what lies inside one.
+  const FSeed* GetSeedRecord() const { return IsTemplate() ? nullptr : &mSeed; }
+  // Takes the cached copy of the seed (a template room has none to take).
   void PostLoad() override;
   void BeginDestroy() override;
   void Serialize(FArchive& Ar) override;

@@ -24,7 +24,7 @@ class AWaypoint : public AGloamAIActor, public IWaypointInterface {
   DECLARE_CLASS(AWaypoint, AGloamAIActor, CLASS_Placeable, GloamGame)
 
 public:
-  // Bits of mStateFlags.
+  // Bits of mWaypointFlags.
   enum : DWORD {
     WAYPOINTSTATE_Disabled = 1u << 0,
     WAYPOINTSTATE_MotionRoot = 1u << 1,
@@ -45,7 +45,7 @@ public:
   UActionPathObject* mActionPath = nullptr;
   // The routine's colour in the editor.
   INT mColorLink = 0;
-  DWORD mStateFlags = 0;
+  DWORD mWaypointFlags = 0;
   // Orders the waypoints of a routine.
   INT mLabel = 0;
   INT mNextMaxCount = 0;
@@ -129,10 +129,10 @@ public:
   IWaypointInterface* FindFirstWaypoint() override;
   IWaypointInterface* SelectNextWaypoint(BYTE _Direction, UActionPathExecutionContext* _Context) override;
   UBOOL IsRoleAccepted(FName _Role) override;
-  UBOOL HasMotionRoot() const override { return (mStateFlags & WAYPOINTSTATE_MotionRoot) != 0; }
+  UBOOL HasMotionRoot() const override { return (mWaypointFlags & WAYPOINTSTATE_MotionRoot) != 0; }
   INT GetLabel() const override { return mLabel; }
   void SetLabel(INT _Label) override { mLabel = _Label; }
-  UBOOL IsInsidePatrol() const override { return (mStateFlags & WAYPOINTSTATE_InsidePatrol) != 0; }
+  UBOOL IsInsidePatrol() const override { return (mWaypointFlags & WAYPOINTSTATE_InsidePatrol) != 0; }
   void IsolateWaypoint() override {}
   void UpdateWaypoint() override;
   IWaypointInterface* UpdateWaypoint(TMap<UObject*, UObject*>& _Copies) override;
@@ -174,12 +174,13 @@ public:
   void SetActionPath(UActionPathObject* _ActionPath) override;
   INT GetMovementPath(UActionPathExecutionContext* _Context, TArray<FWaypointLocation>& _OutPath, INT _Extra, UBOOL _bForce) override;
   UBOOL NeedMovementStop(UActionPathExecutionContext* _Context, INT& _OutStopKind) override;
-  UBOOL IsEnabled() const override { return (mStateFlags & WAYPOINTSTATE_Disabled) == 0; }
+  UBOOL IsEnabled() const override { return (mWaypointFlags & WAYPOINTSTATE_Disabled) == 0; }
   FWaypointFillInCaps GetFillInCaps() const override { return mFillInCaps; }
   FWaypointHeroCloseByLookAtCaps GetHeroCloseByLookAtCaps() const override { return mHeroCloseByLookAtCaps; }
   FString GetObjectName() override;
   ULevel* GetObjectLevel() override;
-  void DebugDrawNode(UGloamDebugDrawComponent* _Draw) override;
+  // Into the world's frame lines: the accepted roles' names, or "Disabled".
+  void DebugDrawNode(APawn* _DebuggedNPC) override;
   FString GetDebugText() override;
   UTexture2D* GetDebugSprite() override { return nullptr; }
   void DirtyPathRenderer(UBOOL _bPropagate) override;

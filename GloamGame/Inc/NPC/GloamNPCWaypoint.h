@@ -9,6 +9,7 @@
 #include "UnMath.h"
 #include "UnObject.h"
 
+class APawn;
 class AGloamPawn_NPC;
 class AWaypointNPCSpawner;
 class IWaypointInterface;
@@ -294,7 +295,8 @@ class IWaypointInterface {
       WAYPOINT_NOT_IMPLEMENTED(GetHeroCloseByLookAtCaps, return FWaypointHeroCloseByLookAtCaps();)
   virtual FString GetObjectName() WAYPOINT_NOT_IMPLEMENTED(GetObjectName, return FString();)
   virtual ULevel* GetObjectLevel() WAYPOINT_NOT_IMPLEMENTED(GetObjectLevel, return nullptr;)
-  virtual void DebugDrawNode(UGloamDebugDrawComponent* /*_Draw*/) WAYPOINT_NOT_IMPLEMENTED(DebugDrawNode)
+  // Draws the node for the NPC being debugged (its current waypoint is highlighted).
+  virtual void DebugDrawNode(APawn* /*_DebuggedNPC*/) WAYPOINT_NOT_IMPLEMENTED(DebugDrawNode)
   virtual FString GetDebugText() WAYPOINT_NOT_IMPLEMENTED(GetDebugText, return FString();)
   virtual UTexture2D* GetDebugSprite() WAYPOINT_NOT_IMPLEMENTED(GetDebugSprite, return nullptr;)
 

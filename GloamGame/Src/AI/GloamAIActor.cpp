@@ -53,7 +53,7 @@ IMPLEMENT_CLASS(AWaypoint) {
   PROPERTY(mExtraItems);
   PROPERTY(mActionPath);
   PROPERTY(mColorLink, CPF_Edit);
-  PROPERTY_INT(mStateFlags, CPF_Edit);
+  PROPERTY_INT(mWaypointFlags, CPF_Edit);
   PROPERTY(mLabel);
   PROPERTY(mNextMaxCount, CPF_Edit);
   // Set by the level's designer: what the fill-in manager reads of an NPC standing here.

@@ -1290,6 +1290,7 @@ FGuid* AGloamKynapseRoom::GetGuid() { return IsTemplate() ? nullptr : &mRoomGuid
 void AGloamKynapseRoom::PostLoad() {
   mExpectedGuids = mLinkedObjects;
   Super::PostLoad();
+  if (const FSeed* Seed = GetSeedRecord()) mCachedSeed = *Seed;
 }
 
 void AGloamKynapseRoom::Serialize(FArchive& Ar) {

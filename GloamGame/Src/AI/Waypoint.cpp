@@ -458,7 +458,22 @@ FString AWaypoint::GetObjectName() { return GetFName() == NAME_None ? FString(TE
 
 ULevel* AWaypoint::GetObjectLevel() { return GetLevel(); }
 
-void AWaypoint::DebugDrawNode(UGloamDebugDrawComponent* /*_Draw*/) {}
+void AWaypoint::DebugDrawNode(APawn* /*_DebuggedNPC*/) {
+  // The sprite and the action previews are the editor's components, which this build does not
+  // make; what is left to draw are the texts beside the node.
+  if (!GWorld) return;
+  FDebugDrawRecorder& Lines = GWorld->DebugDraw.LineBatcher;
+  const FVector TextStart = Location + FVector(0.f, 20.f, 25.f);
+  if (!IsEnabled()) {
+    Lines.DrawString(TextStart, TEXT("Disabled"), FLinearColor(1.f, 1.f, 1.f, 1.f));
+    return;
+  }
+  if (const UWaypointAttribute_AcceptRoles* Roles = FindAttributeOfClass<UWaypointAttribute_AcceptRoles>(this)) {
+    for (INT Index = 0; Index < Roles->mAcceptedRoles.Num(); ++Index) {
+      Lines.DrawString(TextStart - FVector(0.f, 0.f, 15.f * Index), Roles->mAcceptedRoles(Index).ToString(), FLinearColor(1.f, 1.f, 1.f, 1.f));
+    }
+  }
+}
 
 FString AWaypoint::GetDebugText() { return GetName(); }
 

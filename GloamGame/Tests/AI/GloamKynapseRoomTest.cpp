@@ -166,6 +166,24 @@ TEST_F(KynapseRoomTest, AnEmptyRoomInitialisesOnTheFirstFrameAndTakesWhatCameBef
 
 // A map's rooms begin play before its world is the current one: the id comes from the data of the
 // room's own level.
+TEST_F(KynapseRoomTest, LoadingCachesThePlacedSeedButATemplateHasNoneToCache) {
+  AGloamKynapseRoom* Room = SpawnRoom();
+  ASSERT_TRUE(Room);
+  Room->mSeed.mPoint = FVector(12.5f, -3.f, 40.f);
+  Room->mSeed.mValue = 0xBEEF;
+  Room->PostLoad();
+  EXPECT_EQ(Room->mCachedSeed.mPoint, FVector(12.5f, -3.f, 40.f));
+  EXPECT_EQ(Room->mCachedSeed.mValue, 0xBEEFu);
+
+  auto* Template = Cast<AGloamKynapseRoom>(UObject::StaticConstructObject(
+      AGloamKynapseRoom::StaticClass(), UObject::GetTransientPackage(), NAME_None, RF_ArchetypeObject));
+  ASSERT_TRUE(Template);
+  Template->mSeed.mValue = 7;
+  EXPECT_EQ(Template->GetSeedRecord(), nullptr);
+  Template->PostLoad();
+  EXPECT_EQ(Template->mCachedSeed.mValue, 0u);
+}
+
 TEST_F(KynapseRoomTest, ARoomBeginningPlayWithNoCurrentLevelTakesItsIdFromItsOwnLevelsData) {
   auto* Template = Cast<AGloamKynapseRoom>(UObject::StaticConstructObject(
       AGloamKynapseRoom::StaticClass(), UObject::GetTransientPackage(), NAME_None, RF_ArchetypeObject));

@@ -411,7 +411,7 @@ TEST_F(GloamAIBehaviorExecuteActionPathTest, ARoutineStartingInsideAPatrolJoinsI
     Join->mPatrol = Patrol;
     Route(0)->mActions.AddItem(Join);
     for (AWaypoint* Waypoint : Route) {
-      if (bInside) Waypoint->mStateFlags |= AWaypoint::WAYPOINTSTATE_InsidePatrol;
+      if (bInside) Waypoint->mWaypointFlags |= AWaypoint::WAYPOINTSTATE_InsidePatrol;
     }
     NPC->mPatrol = nullptr;
     UGloamAIBehaviorExecuteActionPath* Behavior = MakePath(AI, Route(0));

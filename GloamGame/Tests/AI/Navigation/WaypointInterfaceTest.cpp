@@ -14,6 +14,7 @@
 #include "UnOutputDevice.h"
 #include "Navigation/WaypointConditionExpression.h"
 #include "Navigation/WaypointFlowActions.h"
+#include "UnWorld.h"
 #include "Waypoint.h"
 #include "WaypointNPCSpawner.h"
 
@@ -119,12 +120,12 @@ TEST_F(WaypointInterfaceTest, ALoopIsWalkedOnceRoundBackToItsStartAndHasNoFirstW
   // Forced, or from a disabled waypoint, the walk begins at the next one.
   ASSERT_TRUE(A->GetMovementPath(Context, Path, 0, TRUE));
   EXPECT_EQ(Points(Path), (TArray<FVector>{B->Location, C->Location, A->Location, B->Location}));
-  A->mStateFlags |= AWaypoint::WAYPOINTSTATE_Disabled;
+  A->mWaypointFlags |= AWaypoint::WAYPOINTSTATE_Disabled;
   ASSERT_TRUE(B->GetMovementPath(Context, Path, 0, FALSE));
   EXPECT_EQ(Points(Path), (TArray<FVector>{B->Location, C->Location, B->Location})) << "the disabled A is passed through";
 
   // Backwards along the previous links.
-  A->mStateFlags = 0;
+  A->mWaypointFlags = 0;
   Context->mDirection = UActionPathExecutionContext::DIRECTION_Backwards;
   ASSERT_TRUE(A->GetMovementPath(Context, Path, 0, FALSE));
   EXPECT_EQ(Points(Path), (TArray<FVector>{A->Location, C->Location, B->Location, A->Location}));
@@ -150,7 +151,7 @@ TEST_F(WaypointInterfaceTest, TheFirstWaypointIsTheOneWithoutPreviousOnAnyBranch
   ASSERT_TRUE(Lone->GetMovementPath(Context, Path, 0, FALSE));
   EXPECT_EQ(Path.Num(), 1);
   AWaypoint* Isolated = Waypoint(-900, 900);
-  Isolated->mStateFlags |= AWaypoint::WAYPOINTSTATE_Disabled;
+  Isolated->mWaypointFlags |= AWaypoint::WAYPOINTSTATE_Disabled;
   EXPECT_FALSE(Isolated->GetMovementPath(Context, Path, 0, FALSE)) << "disabled with nowhere to go";
   EXPECT_EQ(Path.Num(), 0);
 }
@@ -187,7 +188,7 @@ TEST_F(WaypointInterfaceTest, AMotionRootTurnsToFaceTheWaypointItLeadsTo) {
   for (const auto& Case : Cases) {
     AWaypoint* Root = Waypoint(0, 0);
     Root->SetRotation(FRotator(10, 20, 30));
-    Root->mStateFlags |= AWaypoint::WAYPOINTSTATE_MotionRoot;
+    Root->mWaypointFlags |= AWaypoint::WAYPOINTSTATE_MotionRoot;
     Root->AddNextWaypoint(Waypoint(Case.Offset.X, Case.Offset.Y, 100.f + Case.Offset.Z));
     EXPECT_EQ(Root->Rotation, FRotator(Case.Pitch, Case.Yaw, 0)) << Case.Offset.X << " " << Case.Offset.Y << " " << Case.Offset.Z;
   }
@@ -203,7 +204,7 @@ TEST_F(WaypointInterfaceTest, TheNextWaypointIsTheFirstEnabledThatTakesTheRoleAn
   AWaypoint* Off = Waypoint(100, 0);
   AWaypoint* First = Waypoint(200, 0);
   AWaypoint* Second = Waypoint(300, 0);
-  Off->mStateFlags |= AWaypoint::WAYPOINTSTATE_Disabled;
+  Off->mWaypointFlags |= AWaypoint::WAYPOINTSTATE_Disabled;
   Link(From, Off);
   Link(From, First);
   Link(From, Second);
@@ -222,12 +223,12 @@ TEST_F(WaypointInterfaceTest, TheNextWaypointIsTheFirstEnabledThatTakesTheRoleAn
   AWaypoint* Start = Waypoint(0, 500);
   AWaypoint* Closed = Waypoint(100, 500);
   AWaypoint* Beyond = Waypoint(200, 500);
-  Closed->mStateFlags |= AWaypoint::WAYPOINTSTATE_Disabled;
+  Closed->mWaypointFlags |= AWaypoint::WAYPOINTSTATE_Disabled;
   Link(Start, Closed);
   Link(Closed, Beyond);
   EXPECT_EQ(Start->SelectNextWaypoint(0, Context), static_cast<IWaypointInterface*>(Beyond));
   // A ring of disabled waypoints answers nothing rather than asking itself for ever.
-  Beyond->mStateFlags |= AWaypoint::WAYPOINTSTATE_Disabled;
+  Beyond->mWaypointFlags |= AWaypoint::WAYPOINTSTATE_Disabled;
   Link(Beyond, Closed);
   EXPECT_EQ(Start->SelectNextWaypoint(0, Context), nullptr);
   EXPECT_EQ(Beyond->SelectNextWaypoint(0, Context), nullptr);
@@ -437,6 +438,31 @@ TEST_F(WaypointInterfaceTest, ACopyOfAWaypointIsRecordedAndResolvedThroughTheMap
   EXPECT_EQ(A->ResolveWaypointDependencies(Copies), Copy);
   EXPECT_EQ(A->GetObjectName(), A->GetName());
   EXPECT_EQ(A->GetObjectLevel(), A->GetLevel());
+}
+
+TEST_F(WaypointInterfaceTest, TheDebugNodeNamesTheAcceptedRolesOrSaysDisabled) {
+  AWaypoint* Point = Waypoint(300, 200);
+  UWaypointAttribute_AcceptRoles* Roles = Make<UWaypointAttribute_AcceptRoles>();
+  Roles->mAcceptedRoles.AddItem(FName(TEXT("Guard")));
+  Roles->mAcceptedRoles.AddItem(FName(TEXT("Archer")));
+  Point->AddWaypointAttribute(Roles);
+  ASSERT_TRUE(GWorld);
+  FDebugDrawRecorder& Lines = GWorld->DebugDraw.LineBatcher;
+  Lines.Flush();
+
+  Point->DebugDrawNode(nullptr);
+  ASSERT_EQ(Lines.GetStrings().Num(), 2);
+  EXPECT_EQ(Lines.GetStrings()(0).Text, FString(TEXT("Guard")));
+  EXPECT_EQ(Lines.GetStrings()(0).Location, FVector(300, 220, 125));
+  EXPECT_EQ(Lines.GetStrings()(1).Text, FString(TEXT("Archer")));
+  EXPECT_EQ(Lines.GetStrings()(1).Location, FVector(300, 220, 110));
+
+  Lines.Flush();
+  Point->mWaypointFlags |= AWaypoint::WAYPOINTSTATE_Disabled;
+  Point->DebugDrawNode(nullptr);
+  ASSERT_EQ(Lines.GetStrings().Num(), 1);
+  EXPECT_EQ(Lines.GetStrings()(0).Text, FString(TEXT("Disabled")));
+  Lines.Flush();
 }
 
 TEST_F(WaypointInterfaceTest, WhatAWaypointLeavesOutReportsItselfAndAnswersNothing) {

@@ -358,7 +358,7 @@ protected:
     }
     return Points;
   }
-  static void Inside(AWaypoint* _Point) { _Point->mStateFlags |= AWaypoint::WAYPOINTSTATE_InsidePatrol; }
+  static void Inside(AWaypoint* _Point) { _Point->mWaypointFlags |= AWaypoint::WAYPOINTSTATE_InsidePatrol; }
 };
 
 TEST_F(WaypointPatrolStartTest, ARoutineStartingInsideAPatrolJoinsTheJoinActionFoundBehind) {
