@@ -7,6 +7,7 @@
 #include "FMemStack.h"
 #include "UnPawn.h"
 #include "UnPrimitiveComponent.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnTrigger.h"
 #include "UnVolume.h"
 #include "UnWorld.h"
