@@ -154,6 +154,8 @@ FLOAT UGloamFocusControlHead::ComputeBlendTarget(const FMatrix& _PawnFrame, cons
   if (mElapsed < mStartDelay || IsUnset(mCurrentFocusPosition)) return 0.f;
   const FVector Direction = (mCurrentFocusPosition - _HeadBone).SafeNormal();
   if (Direction.IsZero()) return 0.f;
+  // Both angles are never negative: a threshold of 0 (the shipped settings) always turns the head.
+  if (mMinYawToTurn <= 0.f || mMinPitchToTurn <= 0.f) return 1.f;
   const FVector Facing = _PawnFrame.GetAxis(0);
   const FLOAT Turn = appAcos(Clamp(Facing | Direction, -1.f, 1.f)) * RAD_TO_DEG;
   const FLOAT Elevation = Abs(90.f - appAcos(Clamp(Direction.Z, -1.f, 1.f)) * RAD_TO_DEG);

@@ -19,7 +19,9 @@ UBOOL UGloamFocusControlHips::Update(FLOAT /*_DeltaTime*/, AGloamPawn_NPC* _Pawn
     const FVector Flat(Point.X - _Pawn->Location.X, Point.Y - _Pawn->Location.Y, 0.f);
     if (!IsUnset(Point) && Flat.SizeSquared() > 1e-8f) {
       // Yaws are not bounded to one turn: compare them on the 16-bit circle.
-      const INT Difference = WrappedYawDifference(Flat.Rotation().Yaw, _Pawn->Rotation.Yaw);
+      // The yaw alone (a flat vector has no pitch), as Rotation would round it.
+      const INT Yaw = appRound(appAtan2(Flat.Y, Flat.X) * RAD_TO_UNR_ROT_MAXWORD);
+      const INT Difference = WrappedYawDifference(Yaw, _Pawn->Rotation.Yaw);
       if (Difference < mAngleTolerance || Difference > 0xFFFF - mAngleTolerance) mStateFlags |= FOCUS_Reached;
       else mStateFlags &= ~FOCUS_Reached;
     } else {
