@@ -287,6 +287,8 @@ public:
   UGloamUpgradeManagerBase* mHealthUpgradeManager = nullptr;
   // Where he feels the elements: six probes at the sockets of his body (what sustains his burning).
   UGloamElementProbeComponent* mElementProbe = nullptr;
+  // What authored guidance lies around him, read once a frame on demand.
+  class UGloamEnvironmentProbeComponent* mEnvironmentProbe = nullptr;
   FName mElementProbeSockets[6];
   UGloamStaminaComponent* mStaminaComponent = nullptr;
   UGloamBasedMovementComponent* mBasedMovementComponent = nullptr;

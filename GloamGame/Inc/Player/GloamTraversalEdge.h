@@ -74,6 +74,10 @@ struct FGloamTraversalEdge {
   UBOOL IsSameEdge(const FGloamTraversalEdge& _Other) const {
     return Kind == _Other.Kind && Owner == _Other.Owner && Element == _Other.Element && ElementIndex == _Other.ElementIndex;
   }
+  // Start, end and up vector all within the tolerance, coordinate by coordinate.
+  static UBOOL IsNear(const FGloamTraversalEdge& _A, const FGloamTraversalEdge& _B, FLOAT _Tolerance);
+  // The guidance points' test: start, end and normal within the tolerance on every coordinate.
+  UBOOL IsNear(const FGloamTraversalEdge& _Other, FLOAT _Tolerance) const;
 
   // -- The targeting's tests of an edge (Targeting/GloamTargetingGeometry.cpp); they read the
   // normal and the third vector (a side direction, or a surface element's third corner).
@@ -112,10 +116,12 @@ struct FGloamTraversalCandidate {
   FLOAT Score = 0.f;
 };
 
-struct FGloamGuidancePoint {
-  // Start, end and up vector all within the tolerance, coordinate by coordinate.
-  static UBOOL IsNear(const FGloamTraversalEdge& _A, const FGloamTraversalEdge& _B, FLOAT _Tolerance);
-};
+// The environment probe's guidance point is this record: kind, owner, type (SubKind), option
+// (Flags0), the three points (Start, End, and SideAxis for an edge's side direction or Third for a
+// triangle's third corner), Normal, Flags, the source (Element) and index (ElementIndex), the
+// material index (Extra0), bOverride, the list link (NextInList), and the user, edge and surface
+// data (Extra1 to Extra3).
+using FGloamGuidancePoint = FGloamTraversalEdge;
 
 // The edges of one object, as the hero's moves query them.
 struct FGloamTraversalEdgeList {

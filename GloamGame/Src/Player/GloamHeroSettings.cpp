@@ -81,6 +81,9 @@ IMPLEMENT_CLASS(UGloamHeroPushSettings) {
 
 IMPLEMENT_CLASS(UGloamHeroSettings) {
   CONFIG(Engine);
+  PROPERTY(mOppositeEdgeFar, CPF_Edit);
+  PROPERTY(mOppositeEdgeNear, CPF_Edit);
+  PROPERTY(mSlopeAngle, CPF_Edit);
   PROPERTY(mHeightValueA, CPF_Edit);
   PROPERTY(mHeightValueB, CPF_Edit);
   PROPERTY(mCrouchBlendTime, CPF_Edit);
