@@ -15,7 +15,7 @@ class AActor;
 class AGloamPawn_Hero;
 class FMemStack;
 class UPrimitiveComponent;
-class IGloamSmartObject;
+class IGloamSmartObjectInterface;
 
 // What a move asks of the guidance: which kinds, which flags, the volume (a sector, or a box) and
 // the weights its scorer takes.
@@ -67,7 +67,7 @@ struct FGloamRuntimeGuidancePoint {
 // A smart object near the view.
 struct FGloamGuidanceCandidate {
   FLOAT mDistanceSquared = 0.f;
-  IGloamSmartObject* mInterface = nullptr;
+  IGloamSmartObjectInterface* mInterface = nullptr;
   AActor* mActor = nullptr;
 };
 
@@ -88,6 +88,12 @@ public:
   FVector mModeOffset[NumModes];
   FLOAT mModeHalfWidth[NumModes] = {400.f, 400.f, 500.f, 500.f};
   FLOAT mModeCandidateRadius[NumModes] = {1000.f, 1500.f, 1000.f, 1000.f};
+};
+
+// What the hero's traversal sweep found this frame.
+struct FGloamTraversalSweep {
+  UBOOL bFound = FALSE;
+  FVector mPoint;
 };
 
 // The gap jump the search found: where the hero lands, the landing edge's point, bit 0 the
@@ -135,9 +141,7 @@ public:
   TArray<FGloamGuidancePoint> mSurfaces;
   UGloamGuidanceSettings* mGuidanceSettings = nullptr;
   TArray<FGloamRuntimeGuidancePoint> mRuntimePoints;
-  // The traversal sweep's answer of this frame: whether it found a point, and where.
-  UBOOL mTraversalSweepFound = FALSE;
-  FVector mTraversalSweepPoint;
+  FGloamTraversalSweep mTraversalSweep;
   BYTE mGapJumpState = 0;
   BYTE mVNavTargetState = 0;
   BYTE mTraversalPointState = 0;
@@ -204,25 +208,38 @@ public:
   const FGloamGuidancePoint* FindVNavTarget(const FVector& _Direction, const FGloamGuidancePoint* _Current, INT _Kind);
   const FGloamGuidancePoint* FindVNavTargetFromView(const FGloamGuidancePoint* _Current, INT _Kind);
   const FVector* GetTraversalPoint();
-  // Whether the hero's traversal sweep found a point this frame (and where, in mTraversalSweepPoint).
-  UBOOL GetTraversalSweep();
+  const FGloamTraversalSweep& GetTraversalSweep();
 
-  BYTE SearchVNavTarget(const FVector& _Direction, const FGloamGuidancePoint* _Current, INT _Kind, UBOOL _bSecondBand);
+  BYTE SearchVNavTarget(const FVector& _Direction, const FGloamGuidancePoint* _Current, INT _Kind,
+                        UBOOL _bSecondBand = FALSE);
+  BYTE SearchVNavTargetSecondBand(const FVector& _Direction, const FGloamGuidancePoint* _Current, INT _Kind) {
+    return SearchVNavTarget(_Direction, _Current, _Kind, TRUE);
+  }
   UBOOL IsSingleVNavEdgeAt(const FVector& _Point, FLOAT _Tolerance) const;
   UBOOL FindTraversalPoint(FVector& _Out);
 
 private:
-  void AddSource(UPrimitiveComponent* _Source, UBOOL _bAllowVN, UBOOL _bSkipZero);
+  // The cylinder queries into an array kept as it was allocated: the evaluation's scratch lists
+  // live in the probe, so that a query allocates nothing once they have grown.
+  void FillNodesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre, FLOAT _Radius, FLOAT _HalfHeight);
+  void FillEdgesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre, FLOAT _Radius, FLOAT _HalfHeight,
+                           UBOOL _bClip);
+  void FillSurfacesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre, FLOAT _Radius,
+                              FLOAT _HalfHeight);
+  NOT_REFLECTED TArray<FGloamGuidancePoint> mScratchPoints;
+  NOT_REFLECTED TArray<FPlane> mScratchPlanes;
+  NOT_REFLECTED TArray<FVector> mScratchPieces;
+  NOT_REFLECTED TArray<FVector> mScratchSplit;
+
+  void AddSourceNodes(UPrimitiveComponent* _Source, UBOOL _bAllowVN, UBOOL _bSkipZero);
+  void AddSourceEdges(UPrimitiveComponent* _Source, UBOOL _bAllowVN, UBOOL _bSkipZero);
+  void AddSourceSurfaces(UPrimitiveComponent* _Source, UBOOL _bSkipZero);
+  void AddSourceElements(UPrimitiveComponent* _Source, BYTE _Kind, UBOOL _bAllowVN, UBOOL _bSkipZero);
+  void BuildCandidates();
+  void BuildVisibleCandidates();
   UBOOL ProbeLandingFloor(const FGloamGuidancePoint& _Landing, FVector& _Point, INT _Level, const FVector& _Feet);
 };
 
-// The guidance point of an element of a source's guidance, in the world (kind 0 to 2); FALSE when
-// the point names no source, an index outside its arrays, or another kind.
-UBOOL RefreshGuidancePointFromSource(FGloamGuidancePoint& _Point);
-// An edge point: the side direction from the ends and the normal.
-void InitGuidanceEdge(FGloamGuidancePoint& _Point, UObject* _Owner, BYTE _Type, UBOOL _bOption, const FVector& _Normal,
-                      const FVector& _Start, const FVector& _End, DWORD _Flags, INT _EdgeData, const void* _Source,
-                      INT _Index, INT _MaterialIndex, UBOOL _bOverridden);
 // The probe of a pawn (its component), or null.
 UGloamEnvironmentProbeComponent* FindEnvironmentProbe(const AActor* _Owner);
 

@@ -78,6 +78,14 @@ struct FGloamTraversalEdge {
   static UBOOL IsNear(const FGloamTraversalEdge& _A, const FGloamTraversalEdge& _B, FLOAT _Tolerance);
   // The guidance points' test: start, end and normal within the tolerance on every coordinate.
   UBOOL IsNear(const FGloamTraversalEdge& _Other, FLOAT _Tolerance) const;
+  // -- As the environment probe's guidance point (Pawn/GloamEnvironmentProbeComponent.cpp).
+  // The world geometry again from the source and index (kinds 0 to 2); FALSE without either or
+  // for an index outside the source's arrays.
+  UBOOL RefreshFromSource();
+  // An edge: kind 1, its side direction from the ends and the normal.
+  void InitEdge(UObject* _Owner, BYTE _Type, UBOOL _bOption, const FVector& _Normal, const FVector& _Start,
+                const FVector& _End, DWORD _Flags, INT _EdgeData, const void* _Source, INT _Index, INT _MaterialIndex,
+                UBOOL _bOverridden);
 
   // -- The targeting's tests of an edge (Targeting/GloamTargetingGeometry.cpp); they read the
   // normal and the third vector (a side direction, or a surface element's third corner).

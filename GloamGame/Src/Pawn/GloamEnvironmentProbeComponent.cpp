@@ -7,9 +7,15 @@
 #include "GloamGuidanceMaterial.h"
 #include "GloamPawn_Hero.h"
 #include "GuidanceData.h"
+#include "GSOPicklockProgress.h"
+#include "SmartObjects/Data/GloamSmartObjectManager.h"
+#include "SmartObjects/GloamSmartObjectInterface.h"
+#include "Targeting/GloamTargetingTypes.h"
+#include "UnController.h"
 #include "UnClassBuilder.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 #include <cmath>
 
@@ -292,34 +298,34 @@ FVector RotateAboutUp(const FVector& _V, FLOAT _Radians) {
 // ----------------------------------------------------------------------------------------------
 // Points.
 
-void InitGuidanceEdge(FGloamGuidancePoint& _Point, UObject* _Owner, BYTE _Type, UBOOL _bOption, const FVector& _Normal,
-                      const FVector& _Start, const FVector& _End, DWORD _Flags, INT _EdgeData, const void* _Source,
-                      INT _Index, INT _MaterialIndex, UBOOL _bOverridden) {
-  _Point.Kind = TEK_Segment;
-  _Point.Owner = _Owner;
-  _Point.SubKind = _Type;
-  _Point.Flags0 = _bOption ? 1 : 0;
-  _Point.Start = _Start;
-  _Point.End = _End;
-  _Point.Normal = _Normal;
-  _Point.SideAxis = SafeUnit((_End - _Start) ^ _Normal);
-  _Point.Flags = _Flags;
-  _Point.Extra2 = _EdgeData;
-  _Point.Element = _Source;
-  _Point.ElementIndex = _Index;
-  _Point.Extra0 = _MaterialIndex;
-  _Point.bOverride = _bOverridden ? 1 : 0;
-  _Point.NextInList = nullptr;
-  _Point.Extra1 = 0;
+void FGloamTraversalEdge::InitEdge(UObject* _Owner, BYTE _Type, UBOOL _bOption, const FVector& _Normal,
+                                   const FVector& _Start, const FVector& _End, DWORD _Flags, INT _EdgeData,
+                                   const void* _Source, INT _Index, INT _MaterialIndex, UBOOL _bOverridden) {
+  Kind = TEK_Segment;
+  Owner = _Owner;
+  SubKind = _Type;
+  Flags0 = _bOption ? 1 : 0;
+  Start = _Start;
+  End = _End;
+  Normal = _Normal;
+  SideAxis = SafeUnit((_End - _Start) ^ _Normal);
+  Flags = _Flags;
+  Extra2 = _EdgeData;
+  Element = _Source;
+  ElementIndex = _Index;
+  Extra0 = _MaterialIndex;
+  bOverride = _bOverridden ? 1 : 0;
+  NextInList = nullptr;
+  Extra1 = 0;
 }
 
-UBOOL RefreshGuidancePointFromSource(FGloamGuidancePoint& _Point) {
-  if (!_Point.Element || _Point.ElementIndex < 0 || _Point.Kind > TEK_Triangle) return FALSE;
-  const auto* Source = static_cast<const UPrimitiveComponent*>(_Point.Element);
+UBOOL FGloamTraversalEdge::RefreshFromSource() {
+  if (!Element || ElementIndex < 0 || Kind > TEK_Triangle) return FALSE;
+  const auto* Source = static_cast<const UPrimitiveComponent*>(Element);
   const UGuidanceData* Data = SourceData(Source);
   // Every kind's index is checked against its array, not only the triangles'.
-  if (!Data || _Point.ElementIndex >= ElementCount(*Data, _Point.Kind)) return FALSE;
-  ReadGeometry(*Source, *Data, _Point);
+  if (!Data || ElementIndex >= ElementCount(*Data, Kind)) return FALSE;
+  ReadGeometry(*Source, *Data, *this);
   return TRUE;
 }
 
@@ -388,7 +394,7 @@ void UGloamEnvironmentProbeComponent::UpdateBox() {
 void UGloamEnvironmentProbeComponent::GatherSources() {
   if (mCacheFlags & CACHE_Sources) return;
   UpdateBox();
-  mSources.Empty();
+  mSources.Reset();
   if (!bBoxValid || !GWorld) return;
   FMemStack& Mem = GetThreadMemStack();
   FMemMark Mark(Mem);
@@ -405,51 +411,63 @@ void UGloamEnvironmentProbeComponent::GatherSources() {
 
 void UGloamEnvironmentProbeComponent::RebuildPointLists() {
   if (mCacheFlags & CACHE_Points) return;
-  mNodes.Empty();
-  mEdges.Empty();
-  mSurfaces.Empty();
+  // Emptied keeping their room: the lists are rebuilt every frame.
+  mNodes.Reset();
+  mEdges.Reset();
+  mSurfaces.Reset();
   GatherSources();
   const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
   const UBOOL bAllowVN = !Hero || Hero->IsVNAreaActive();
   const UBOOL bSkipZero = (mCacheFlags & CACHE_SkipZeroFlags) != 0;
   for (UPrimitiveComponent* Source : mSources) {
     if (!IsLiveSource(Source)) continue;
-    AddSource(Source, bAllowVN, bSkipZero);
+    AddSourceNodes(Source, bAllowVN, bSkipZero);
+    AddSourceEdges(Source, bAllowVN, bSkipZero);
+    AddSourceSurfaces(Source, bSkipZero);
   }
   for (const FGloamRuntimeGuidancePoint& Runtime : mRuntimePoints) mEdges.AddItem(Runtime.mPoint);
   mCacheFlags |= CACHE_Points;
 }
 
-void UGloamEnvironmentProbeComponent::AddSource(UPrimitiveComponent* _Source, UBOOL _bAllowVN, UBOOL _bSkipZero) {
+void UGloamEnvironmentProbeComponent::AddSourceNodes(UPrimitiveComponent* _Source, UBOOL _bAllowVN, UBOOL _bSkipZero) {
+  AddSourceElements(_Source, TEK_Point, _bAllowVN, _bSkipZero);
+}
+
+void UGloamEnvironmentProbeComponent::AddSourceEdges(UPrimitiveComponent* _Source, UBOOL _bAllowVN, UBOOL _bSkipZero) {
+  AddSourceElements(_Source, TEK_Segment, _bAllowVN, _bSkipZero);
+}
+
+void UGloamEnvironmentProbeComponent::AddSourceSurfaces(UPrimitiveComponent* _Source, UBOOL _bSkipZero) {
+  // Surfaces keep their climbing bits without vertical navigation.
+  AddSourceElements(_Source, TEK_Triangle, TRUE, _bSkipZero);
+}
+
+void UGloamEnvironmentProbeComponent::AddSourceElements(UPrimitiveComponent* _Source, BYTE _Kind, UBOOL _bAllowVN,
+                                                        UBOOL _bSkipZero) {
   const UGuidanceData* Data = SourceData(_Source);
   if (!Data) return;
   UObject* Owner = _Source->GetOwner();
-  static const BYTE Kinds[3] = {TEK_Point, TEK_Segment, TEK_Triangle};
-  TArray<FGloamGuidancePoint>* Lists[3] = {&mNodes, &mEdges, &mSurfaces};
-  for (INT k = 0; k < 3; ++k) {
-    const BYTE Kind = Kinds[k];
-    const INT Count = ElementCount(*Data, Kind);
-    for (INT i = 0; i < Count; ++i) {
-      DWORD Flags = 0;
-      BYTE Type = 0;
-      UBOOL bOption = FALSE, bOverridden = FALSE;
-      ReadMaterial(*Data, Kind, i, Flags, Type, bOption, bOverridden);
-      // Without vertical navigation the climbing bits go, except on surfaces.
-      if (!_bAllowVN && Kind != TEK_Triangle) Flags &= ~0x3u;
-      if (Flags == 0 && _bSkipZero) continue;
-      FGloamGuidancePoint Point;
-      Point.Kind = Kind;
-      Point.Owner = Owner;
-      Point.SubKind = Type;
-      Point.Flags = Flags;
-      Point.Element = _Source;
-      Point.ElementIndex = i;
-      Point.Extra0 = i;
-      Point.bOverride = bOverridden ? 1 : 0;
-      Point.Flags0 = Kind == TEK_Segment && bOption ? 1 : 0;
-      ReadGeometry(*_Source, *Data, Point);
-      Lists[k]->AddItem(Point);
-    }
+  TArray<FGloamGuidancePoint>& List = _Kind == TEK_Point ? mNodes : _Kind == TEK_Segment ? mEdges : mSurfaces;
+  const INT Count = ElementCount(*Data, _Kind);
+  for (INT i = 0; i < Count; ++i) {
+    DWORD Flags = 0;
+    BYTE Type = 0;
+    UBOOL bOption = FALSE, bOverridden = FALSE;
+    ReadMaterial(*Data, _Kind, i, Flags, Type, bOption, bOverridden);
+    if (!_bAllowVN) Flags &= ~0x3u;
+    if (Flags == 0 && _bSkipZero) continue;
+    FGloamGuidancePoint Point;
+    Point.Kind = _Kind;
+    Point.Owner = Owner;
+    Point.SubKind = Type;
+    Point.Flags = Flags;
+    Point.Element = _Source;
+    Point.ElementIndex = i;
+    Point.Extra0 = i;
+    Point.bOverride = bOverridden ? 1 : 0;
+    Point.Flags0 = _Kind == TEK_Segment && bOption ? 1 : 0;
+    ReadGeometry(*_Source, *Data, Point);
+    List.AddItem(Point);
   }
 }
 
@@ -512,36 +530,45 @@ UBOOL UGloamEnvironmentProbeComponent::ClipSegmentByPlanes(const TArray<FPlane>&
   return TRUE;
 }
 
-UBOOL UGloamEnvironmentProbeComponent::ClipTriangleByPlanes(const TArray<FPlane>& _Planes, const FVector _Triangle[3],
-                                                            TArray<FVector>& _OutTriangles) {
-  _OutTriangles.Empty();
-  for (INT i = 0; i < 3; ++i) _OutTriangles.AddItem(_Triangle[i]);
-  TArray<FVector> Next;
+namespace {
+
+UBOOL ClipTriangles(const TArray<FPlane>& _Planes, const FVector _Triangle[3], TArray<FVector>& _Out,
+                    TArray<FVector>& _Next) {
+  _Out.Reset();
+  for (INT i = 0; i < 3; ++i) _Out.AddItem(_Triangle[i]);
   for (const FPlane& Plane : _Planes) {
-    Next.Empty();
-    for (INT t = 0; t + 2 < _OutTriangles.Num(); t += 3) {
-      const FVector* T = &_OutTriangles(t);
+    _Next.Reset();
+    for (INT t = 0; t + 2 < _Out.Num(); t += 3) {
+      const FVector* T = &_Out(t);
       const FLOAT D0 = Plane.PlaneDot(T[0]), D1 = Plane.PlaneDot(T[1]), D2 = Plane.PlaneDot(T[2]);
       if (D0 >= 0.f && D1 >= 0.f && D2 >= 0.f) continue;
       if (D0 < 0.f && D1 < 0.f && D2 < 0.f) {
-        for (INT k = 0; k < 3; ++k) Next.AddItem(T[k]);
+        for (INT k = 0; k < 3; ++k) _Next.AddItem(T[k]);
         continue;
       }
-      SplitTriangle(Plane, T, Next);
+      SplitTriangle(Plane, T, _Next);
     }
-    _OutTriangles = Next;
-    if (_OutTriangles.Num() == 0) return FALSE;
+    std::swap(_Out, _Next);
+    if (_Out.Num() == 0) return FALSE;
   }
-  return _OutTriangles.Num() > 0;
+  return _Out.Num() > 0;
+}
+
+}  // namespace
+
+UBOOL UGloamEnvironmentProbeComponent::ClipTriangleByPlanes(const TArray<FPlane>& _Planes, const FVector _Triangle[3],
+                                                            TArray<FVector>& _OutTriangles) {
+  TArray<FVector> Next;
+  return ClipTriangles(_Planes, _Triangle, _OutTriangles, Next);
 }
 
 // ----------------------------------------------------------------------------------------------
 // Queries.
 
-UBOOL UGloamEnvironmentProbeComponent::GetNodesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre,
+void UGloamEnvironmentProbeComponent::FillNodesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre,
                                                           FLOAT _Radius, FLOAT _HalfHeight) {
   RebuildPointLists();
-  _Out.Empty();
+  _Out.Reset();
   const FLOAT Radius2 = _Radius * _Radius;
   for (const FGloamGuidancePoint& Node : mNodes) {
     const FVector& P = Node.Start;
@@ -549,21 +576,20 @@ UBOOL UGloamEnvironmentProbeComponent::GetNodesInCylinder(TArray<FGloamGuidanceP
     const FLOAT Dx = P.X - _Centre.X, Dy = P.Y - _Centre.Y;
     if (Dx * Dx + Dy * Dy <= Radius2) _Out.AddItem(Node);
   }
-  _Out.Shrink();
-  return _Out.Num() > 0;
 }
 
-UBOOL UGloamEnvironmentProbeComponent::CollectPoints(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre,
-                                                     FLOAT _Radius, FLOAT _HalfHeight, UBOOL _bClip) {
+void UGloamEnvironmentProbeComponent::FillEdgesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre,
+                                                          FLOAT _Radius, FLOAT _HalfHeight, UBOOL _bClip) {
   RebuildPointLists();
-  _Out.Empty(mEdges.Num());
+  _Out.Reset();
+  _Out.Reserve(mEdges.Num());
   for (const FGloamGuidancePoint& Edge : mEdges) {
     FLOAT T0, T1;
     if (!ClipSegmentToCylinder(Edge.Start, Edge.End, _Centre, _Radius, _HalfHeight, T0, T1)) continue;
     if (_bClip && Edge.ElementIndex != -1) {
       const FVector D = Edge.End - Edge.Start;
       FGloamGuidancePoint Copy = Edge;
-      InitGuidanceEdge(Copy, Edge.Owner, Edge.SubKind, Edge.Flags0, Edge.Normal, Edge.Start + D * T0,
+      Copy.InitEdge(Edge.Owner, Edge.SubKind, Edge.Flags0, Edge.Normal, Edge.Start + D * T0,
                        Edge.Start + D * T1, Edge.Flags, Edge.Extra2, Edge.Element, Edge.ElementIndex, Edge.Extra0,
                        Edge.bOverride);
       _Out.AddItem(Copy);
@@ -571,33 +597,54 @@ UBOOL UGloamEnvironmentProbeComponent::CollectPoints(TArray<FGloamGuidancePoint>
       _Out.AddItem(Edge);
     }
   }
+}
+
+void UGloamEnvironmentProbeComponent::FillSurfacesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre,
+                                                             FLOAT _Radius, FLOAT _HalfHeight) {
+  RebuildPointLists();
+  _Out.Reset();
+  _Out.Reserve(mSurfaces.Num() * 2);
+  TArray<FPlane> Band;
+  Band.Reserve(2);
+  Band.AddItem(FPlane(FVector(0.f, 0.f, -1.f), -(_Centre.Z - _HalfHeight)));
+  Band.AddItem(FPlane(FVector(0.f, 0.f, 1.f), _Centre.Z + _HalfHeight));
+  const FLOAT Radius2 = _Radius * _Radius;
+  for (const FGloamGuidancePoint& Surface : mSurfaces) {
+    const FVector Corners[3] = {Surface.Start, Surface.End, Surface.Third};
+    if (!ClipTriangles(Band, Corners, mScratchPieces, mScratchSplit)) continue;
+    for (INT t = 0; t + 2 < mScratchPieces.Num(); t += 3) {
+      const TArray<FVector>& P = mScratchPieces;
+      const FVector A(P(t).X, P(t).Y, _Centre.Z), B(P(t + 1).X, P(t + 1).Y, _Centre.Z), C(P(t + 2).X, P(t + 2).Y, _Centre.Z);
+      if ((ClosestPointOnTriangle(_Centre, A, B, C) - _Centre).SizeSquared() > Radius2) continue;
+      FGloamGuidancePoint Copy = Surface;
+      Copy.Start = P(t);
+      Copy.End = P(t + 1);
+      Copy.Third = P(t + 2);
+      _Out.AddItem(Copy);
+    }
+  }
+}
+
+UBOOL UGloamEnvironmentProbeComponent::GetNodesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre,
+                                                          FLOAT _Radius, FLOAT _HalfHeight) {
+  _Out.Empty();
+  FillNodesInCylinder(_Out, _Centre, _Radius, _HalfHeight);
+  _Out.Shrink();
+  return _Out.Num() > 0;
+}
+
+UBOOL UGloamEnvironmentProbeComponent::CollectPoints(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre,
+                                                     FLOAT _Radius, FLOAT _HalfHeight, UBOOL _bClip) {
+  _Out.Empty();
+  FillEdgesInCylinder(_Out, _Centre, _Radius, _HalfHeight, _bClip);
   _Out.Shrink();
   return _Out.Num() > 0;
 }
 
 UBOOL UGloamEnvironmentProbeComponent::GetSurfacesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre,
                                                              FLOAT _Radius, FLOAT _HalfHeight) {
-  RebuildPointLists();
-  _Out.Empty(mSurfaces.Num() * 2);
-  TArray<FPlane> Band;
-  Band.AddItem(FPlane(FVector(0.f, 0.f, -1.f), -(_Centre.Z - _HalfHeight)));
-  Band.AddItem(FPlane(FVector(0.f, 0.f, 1.f), _Centre.Z + _HalfHeight));
-  TArray<FVector> Pieces;
-  const FLOAT Radius2 = _Radius * _Radius;
-  for (const FGloamGuidancePoint& Surface : mSurfaces) {
-    const FVector Corners[3] = {Surface.Start, Surface.End, Surface.Third};
-    if (!ClipTriangleByPlanes(Band, Corners, Pieces)) continue;
-    for (INT t = 0; t + 2 < Pieces.Num(); t += 3) {
-      const FVector A(Pieces(t).X, Pieces(t).Y, _Centre.Z), B(Pieces(t + 1).X, Pieces(t + 1).Y, _Centre.Z),
-          C(Pieces(t + 2).X, Pieces(t + 2).Y, _Centre.Z);
-      if ((ClosestPointOnTriangle(_Centre, A, B, C) - _Centre).SizeSquared() > Radius2) continue;
-      FGloamGuidancePoint Copy = Surface;
-      Copy.Start = Pieces(t);
-      Copy.End = Pieces(t + 1);
-      Copy.Third = Pieces(t + 2);
-      _Out.AddItem(Copy);
-    }
-  }
+  _Out.Empty();
+  FillSurfacesInCylinder(_Out, _Centre, _Radius, _HalfHeight);
   _Out.Shrink();
   return _Out.Num() > 0;
 }
@@ -631,7 +678,7 @@ FGloamGuidancePoint* UGloamEnvironmentProbeComponent::FindBestPoint(FMemStack& _
     FGloamGuidancePoint Copy = Edge;
     if (_bClip) {
       const FVector D = Edge.End - Edge.Start;
-      InitGuidanceEdge(Copy, Edge.Owner, Edge.SubKind, Edge.Flags0, Edge.Normal, Edge.Start + D * T0,
+      Copy.InitEdge(Edge.Owner, Edge.SubKind, Edge.Flags0, Edge.Normal, Edge.Start + D * T0,
                        Edge.Start + D * T1, Edge.Flags, Edge.Extra2, Edge.Element, Edge.ElementIndex, Edge.Extra0,
                        Edge.bOverride);
     }
@@ -708,7 +755,8 @@ INT UGloamEnvironmentProbeComponent::Evaluate(TArray<FGloamGuidanceResult>& _Res
   const FVector B = _Origin + U * _Low;
   const FVector T = _Origin + U * _High;
 
-  TArray<FPlane> Planes;
+  TArray<FPlane>& Planes = mScratchPlanes;
+  Planes.Reset();
   Planes.AddItem(FPlane(B, -U));
   Planes.AddItem(FPlane(T, U));
   Planes.AddItem(FPlane(_Origin + D * _Reach, D));
@@ -726,7 +774,7 @@ INT UGloamEnvironmentProbeComponent::Evaluate(TArray<FGloamGuidanceResult>& _Res
     Planes.AddItem(FPlane(B, -A2));
   }
 
-  _Results.Empty();
+  _Results.Reset();
   const FLOAT CosLow = std::cos(_Query.mNormalAngleMax * DegToRad) - 1e-4f;
   const FLOAT CosHigh = std::cos(_Query.mNormalAngleMin * DegToRad) + 1e-4f;
   const FVector M = (B + T) * 0.5f;
@@ -748,15 +796,15 @@ INT UGloamEnvironmentProbeComponent::Evaluate(TArray<FGloamGuidanceResult>& _Res
     _Results.AddItem(Result);
   };
 
-  TArray<FGloamGuidancePoint> Found;
+  TArray<FGloamGuidancePoint>& Found = mScratchPoints;
   if (_Query.bNodes) {
-    GetNodesInCylinder(Found, M, _Reach, HalfHeight);
+    FillNodesInCylinder(Found, M, _Reach, HalfHeight);
     for (const FGloamGuidancePoint& Node : Found) {
       if (Passes(Node) && IsPointInsidePlanes(Planes, Node.Start)) Append(Node, Node.Start);
     }
   }
   if (_Query.bEdges) {
-    CollectPoints(Found, M, _Reach, HalfHeight, _bKeepClipped);
+    FillEdgesInCylinder(Found, M, _Reach, HalfHeight, _bKeepClipped);
     const FVector Above(Owner->Location.X, Owner->Location.Y, T.Z);
     for (const FGloamGuidancePoint& Edge : Found) {
       if (!Passes(Edge)) continue;
@@ -786,12 +834,12 @@ INT UGloamEnvironmentProbeComponent::Evaluate(TArray<FGloamGuidanceResult>& _Res
     }
   }
   if (_Query.bSurfaces) {
-    GetSurfacesInCylinder(Found, M, _Reach, HalfHeight);
-    TArray<FVector> Pieces;
+    FillSurfacesInCylinder(Found, M, _Reach, HalfHeight);
+    TArray<FVector>& Pieces = mScratchPieces;
     for (const FGloamGuidancePoint& Surface : Found) {
       if (!Passes(Surface)) continue;
       const FVector Corners[3] = {Surface.Start, Surface.End, Surface.Third};
-      if (!ClipTriangleByPlanes(Planes, Corners, Pieces)) continue;
+      if (!ClipTriangles(Planes, Corners, Pieces, mScratchSplit)) continue;
       for (INT t = 0; t + 2 < Pieces.Num(); t += 3) {
         FGloamGuidancePoint Point = Surface;
         if (_bKeepClipped) {
@@ -813,10 +861,81 @@ INT UGloamEnvironmentProbeComponent::Evaluate(TArray<FGloamGuidanceResult>& _Res
 // Candidates and drawing.
 
 void UGloamEnvironmentProbeComponent::GetCandidates(UBOOL _bVisibleOnly, TArray<FGloamGuidanceCandidate>& _Out) {
-  // The smart objects near the view come from the game's smart-object manager; the lists keep
-  // what they hold until one answers.
-  mCacheFlags |= CACHE_Candidates;
+  if (!(mCacheFlags & CACHE_Candidates)) {
+    BuildCandidates();
+    BuildVisibleCandidates();
+    mCacheFlags |= CACHE_Candidates;
+  }
   _Out = _bVisibleOnly ? mVisibleCandidates : mCandidates;
+}
+
+namespace {
+
+void ViewPoint(const AActor* _Owner, FVector& _OutLocation, FVector& _OutDirection) {
+  FVector Location = _Owner->Location;
+  FRotator Rotation = _Owner->Rotation;
+  const APawn* Pawn = Cast<APawn>(const_cast<AActor*>(_Owner));
+  if (Pawn && Pawn->Controller) Pawn->Controller->GetPlayerViewPoint(Location, Rotation);
+  _OutLocation = Location;
+  _OutDirection = Rotation.Vector();
+}
+
+}  // namespace
+
+void UGloamEnvironmentProbeComponent::BuildCandidates() {
+  UGloamSmartObjectManager* Manager = GSOPicklock::SmartObjectManager();
+  const AActor* Owner = GetOwner();
+  if (!Manager || !Owner) return;
+  mCandidates.Reset();
+  FVector View, Direction;
+  ViewPoint(Owner, View, Direction);
+  TArray<AActor*> Objects;
+  Manager->CollectInRadius(Objects, nullptr, 0.f);
+  for (AActor* Actor : Objects) {
+    IGloamSmartObjectInterface* Interface = InterfaceCast<IGloamSmartObjectInterface>(Actor);
+    if (!Interface) continue;
+    const INT Count = Interface->GetTargetingHotspotCount();
+    for (INT Index = 0; Index < Count; ++Index) {
+      FGloamTargetingHotspot Group;
+      if (!Interface->GetTargetingHotspot(Index, Group)) continue;
+      const FLOAT Distance2 = (Group.mCentre - View).SizeSquared();
+      const FLOAT Reach = mCandidateRadius + Group.mRadius;
+      if (Distance2 >= Reach * Reach) continue;
+      FGloamGuidanceCandidate Candidate;
+      Candidate.mDistanceSquared = Distance2;
+      Candidate.mInterface = Interface;
+      Candidate.mActor = Actor;
+      mCandidates.AddItem(Candidate);
+      break;
+    }
+  }
+  for (INT i = mCandidates.Num() - 1; i >= 0; --i) {
+    const FGloamGuidanceCandidate& Candidate = mCandidates(i);
+    UBOOL bKeep = UGloamSmartObjectManager::IsAvailableForQuery(Candidate.mActor) && Candidate.mInterface;
+    if (bKeep) {
+      Candidate.mInterface->GetImplementor();
+      bKeep = Candidate.mInterface->IsTargetableFast();
+    }
+    if (!bKeep) mCandidates.Remove(i);
+  }
+}
+
+void UGloamEnvironmentProbeComponent::BuildVisibleCandidates() {
+  mVisibleCandidates.Reset();
+  mVisibleCandidates.Reserve(mCandidates.Num());
+  const AActor* Owner = GetOwner();
+  if (!Owner) return;
+  FVector View, Direction;
+  ViewPoint(Owner, View, Direction);
+  const FLOAT Now = GWorld && GWorld->GetWorldInfo() ? GWorld->GetWorldInfo()->TimeSeconds : 0.f;
+  for (const FGloamGuidanceCandidate& Candidate : mCandidates) {
+    // The smart object's groups are drawn with it: its last render stands for theirs.
+    const UBOOL bRendered = Candidate.mActor && Now - Candidate.mActor->LastRenderTime <= 0.5f;
+    const UObject* Implementor = Candidate.mInterface ? Candidate.mInterface->GetImplementor() : nullptr;
+    const AActor* At = Cast<AActor>(const_cast<UObject*>(Implementor));
+    const UBOOL bAhead = At && ((At->Location - View) | Direction) > 0.f;
+    if (bRendered || bAhead) mVisibleCandidates.AddItem(Candidate);
+  }
 }
 
 void UGloamEnvironmentProbeComponent::DrawDebug() {

@@ -309,7 +309,7 @@ const FGloamGuidancePoint* UGloamEnvironmentProbeComponent::FindVNavTarget(const
                                                                            INT _Kind) {
   if (!(mCacheFlags & CACHE_VNavTarget)) {
     BYTE State = SearchVNavTarget(_Direction, _Current, _Kind, FALSE);
-    if (State != 1) State = SearchVNavTarget(_Direction, _Current, _Kind, TRUE);
+    if (State != 1) State = SearchVNavTargetSecondBand(_Direction, _Current, _Kind);
     mVNavTargetState = State;
     mCacheFlags |= CACHE_VNavTarget;
   }
@@ -340,11 +340,12 @@ const FVector* UGloamEnvironmentProbeComponent::GetTraversalPoint() {
   return mTraversalPointState == 1 ? &mTraversalPoint : nullptr;
 }
 
-UBOOL UGloamEnvironmentProbeComponent::GetTraversalSweep() {
+const FGloamTraversalSweep& UGloamEnvironmentProbeComponent::GetTraversalSweep() {
   if (!(mCacheFlags & CACHE_TraversalSweep)) {
-    mTraversalSweepFound = FALSE;
-    mTraversalSweepPoint = FVector(0.f, 0.f, 0.f);
+    mTraversalSweep = FGloamTraversalSweep();
+    // The hero's traversal sweep has no body here (his RunTraversalSweep does nothing): the record
+    // stays reset, cached for the frame.
     if (Cast<AGloamPawn_Hero>(GetOwner())) mCacheFlags |= CACHE_TraversalSweep;
   }
-  return mTraversalSweepFound;
+  return mTraversalSweep;
 }

@@ -227,12 +227,12 @@ TEST_F(FProbeOnMap, ThePillarIsReadOnceAFrameWithItsTypesAndTheVerticalNavigatio
   // A point refreshed from its source comes back; an index outside its arrays does not.
   FGloamGuidancePoint Copy = *West;
   Copy.Start = FVector(0, 0, 0);
-  EXPECT_TRUE(RefreshGuidancePointFromSource(Copy));
+  EXPECT_TRUE(Copy.RefreshFromSource());
   EXPECT_TRUE(Copy.Start.Equals(West->Start, 0.01f));
   for (BYTE Kind : {(BYTE)TEK_Point, (BYTE)TEK_Segment, (BYTE)TEK_Triangle, (BYTE)3}) {
     Copy.Kind = Kind;
     Copy.ElementIndex = 100;
-    EXPECT_FALSE(RefreshGuidancePointFromSource(Copy)) << (INT)Kind;
+    EXPECT_FALSE(Copy.RefreshFromSource()) << (INT)Kind;
   }
 }
 
