@@ -4,6 +4,12 @@
 
 #include "3C/Gloam3CComponentManager.h"
 #include "GameContent.h"
+#include "GloamEngine.h"
+#include "GloamHeroSettings.h"
+#include "Moves/Gloam3CVNGameWorld.h"
+#include "Moves/Gloam3CVerticalNavigation.h"
+#include "UnOutputDevice.h"
+#include "UnSkeletalMeshComponent.h"
 #include "GloamGuidanceMaterial.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -260,6 +266,50 @@ TEST_F(FProbeOnMap, TheVerticalNavigationSearchPicksThePillarsNearestFreeEndOnce
   Target = Probe->FindVNavTarget(FVector(1, 0, 0), nullptr, 0);
   ASSERT_TRUE(Target);
   EXPECT_TRUE(Target->Start.Equals(FVector(360, 350, 300), 0.01f));
+}
+
+TEST(EnvironmentProbeMapTest, ClimbingUpBeforeThePillarTakesItsVerticalNavigationEdgeAndTheHeroIsInVerticalNavigation) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
+  FTestLevelBuilder Level(TEXT("GloamTestMap"));
+  ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
+  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(280, 400, 86), 34.f, 86.f, NAME_None,
+                                                                AGloamPawn_Hero::StaticClass(),
+                                                                AGloamPlayerController::StaticClass()));
+  ASSERT_TRUE(Hero);
+  Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level.GetPackage());
+  Hero->Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
+  FGloam3CVerticalNavigation::AnimSetCounter() = 0;
+  Level.BeginPlay();
+  Level.Tick(1.f / 30.f);
+  ASSERT_TRUE(FGloam3CVerticalNavigation::IsVNAnimSetLoaded());
+  FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
+  ASSERT_TRUE(VN);
+
+  // The pillar's top lies beyond the placed edges' entry: the probe's target is taken.
+  ASSERT_EQ(CheckVNEntryInput(Hero, FName(TEXT("VN_GroundEntry"))), 1);
+  EXPECT_EQ(VN->EntryKind, VNE_Ground);
+  ASSERT_TRUE(VN->EntryTarget.Edge.Owner);
+  EXPECT_EQ(VN->EntryTarget.Edge.Owner->GetName(), FString(TEXT("Pillar")));
+  EXPECT_EQ(VN->EntryTarget.Edge.SubKind, 3);
+  EXPECT_NEAR(VN->EntryTarget.Point.Z, 300.f, 0.01f);
+
+  AGloamPlayerController* PC = Cast<AGloamPlayerController>(Hero->Controller);
+  ASSERT_TRUE(PC);
+  ASSERT_TRUE(Hero->Push3CInput(FName(TEXT("VN_GroundEntry"))));
+  for (INT Frame = 0; Frame < 3; ++Frame) {
+    Level.Tick(1.f / 30.f);
+    Hero->m3CComponentManager->Tick3C(1.f / 30.f);
+  }
+  UGloamEngine* Engine = ConstructObject<UGloamEngine>();
+  Engine->AddToRoot();
+  GEngine = Engine;
+  FOutputDeviceMemory Listing;
+  EXPECT_TRUE(Engine->ExecGloamCommand(TEXT("SHOWHSM 3C HSM"), Listing));
+  EXPECT_TRUE(Listing.Contains(TEXT("FGloam3CState_VNActive"))) << *Listing.GetText();
+  GEngine = nullptr;
+  Engine->RemoveFromRoot();
+  FGloam3CVerticalNavigation::AnimSetCounter() = 0;
 }
 
 }  // namespace
