@@ -6,6 +6,7 @@
 #include "GameContent.h"
 #include "GloamEngine.h"
 #include "GloamHeroSettings.h"
+#include "Moves/Gloam3CGapJump.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnOutputDevice.h"
@@ -165,6 +166,68 @@ TEST_F(FProbeOnPawn, RuntimePointsLandInTheEdgeListAndGoWithTheirObject) {
   EXPECT_EQ(Probe->mRuntimePoints.Num(), 0);
   Probe->RebuildPointLists();
   EXPECT_EQ(Probe->mEdges.Num(), 0);
+}
+
+// Two platforms 100 high with a gap between them along +X, the hero on the first facing the
+// second: its top front edge a take-off, the second's a landing.
+struct FGapJumpScene {
+  FTestLevelBuilder Level{TEXT("GapJumpTest")};
+  AGloamPawn_Hero* Hero = nullptr;
+  UGloamEnvironmentProbeComponent* Probe = nullptr;
+  UGloam3CSettings_GapJump* Settings = nullptr;
+
+  explicit FGapJumpScene(FLOAT _Gap) {
+    Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
+    Level.AddSolidBox(FBox(FVector(-300, -300, 0), FVector(0, 300, 100)));
+    Level.AddSolidBox(FBox(FVector(_Gap, -300, 0), FVector(_Gap + 300, 300, 100)));
+    Level.Build();
+    Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(-40, 0, 186), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+                                                 AGloamPlayerController::StaticClass()));
+    Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level.GetPackage());
+    Settings = ConstructObject<UGloam3CSettings_GapJump>(Level.GetPackage());
+    Settings->mQuery.bEdges = 1;
+    Settings->mQuery.mFlagMask = TEF_Ledge;
+    Settings->mQuery.bBox = 1;
+    Settings->mQuery.mBoxWidth = 200.f;
+    Hero->mHeroSettings->mGapJumpSettings = Settings;
+    Level.BeginPlay();
+    Level.Tick();
+    Probe = Hero->mEnvironmentProbe;
+    AddLedge(FVector(0, -100, 100), FVector(0, 100, 100), FVector(1, 0, 0), 1);
+    AddLedge(FVector(_Gap, 100, 100), FVector(_Gap, -100, 100), FVector(-1, 0, 0), 2);
+  }
+  void AddLedge(const FVector& _Start, const FVector& _End, const FVector& _Normal, INT _Index) {
+    FGloamGuidancePoint Edge;
+    Edge.InitEdge(nullptr, 0, FALSE, _Normal, _Start, _End, TEF_Ledge | TEF_LedgeOrPipe, 0, nullptr, _Index, 0, FALSE);
+    Probe->AddRuntimePoint(Edge, Hero);
+  }
+};
+
+TEST(EnvironmentProbeGapJumpTest, AWalkingHeroJumpsNoWiderThanTheWalkingGapARunningOneDoes) {
+  struct FCase {
+    const char* Name;
+    FLOAT Gap;
+    FLOAT Speed;
+    UBOOL bRunningFlag;
+    INT Expected;
+  } Cases[] = {
+      {"a walking gap", 100.f, 0.f, FALSE, 1},
+      {"wider than margin + walking gap, walking", 200.f, 0.f, TRUE, 0},
+      {"the same gap, running", 200.f, 400.f, TRUE, 1},
+      {"narrower than the least gap", 40.f, 0.f, FALSE, 0},
+  };
+  for (const FCase& Case : Cases) {
+    FGapJumpScene Scene(Case.Gap);
+    ASSERT_TRUE(Scene.Probe) << Case.Name;
+    Scene.Hero->Velocity = FVector(Case.Speed, 0, 0);
+    Scene.Hero->SetRotation(FRotator(0, 0, 0));
+    EXPECT_EQ(Scene.Probe->FindGapJump(Case.bRunningFlag), Case.Expected) << Case.Name;
+    if (Case.Expected) {
+      // Landed an inset in from the landing edge, a standing height (and the margin) above it.
+      EXPECT_NEAR(Scene.Probe->mGapJump.mEdgePoint.X, Case.Gap + Scene.Settings->mLandingInset, 0.01f) << Case.Name;
+      EXPECT_GT(Scene.Probe->mGapJump.mLandingPoint.Z, 100.f) << Case.Name;
+    }
+  }
 }
 
 // -- On the built-in map ------------------------------------------------------------------------
