@@ -287,10 +287,10 @@ public:
   UGloamUpgradeManagerBase* mHealthUpgradeManager = nullptr;
   // Where he feels the elements: six probes at the sockets of his body (what sustains his burning).
   UGloamElementProbeComponent* mElementProbe = nullptr;
-  // What authored guidance lies around him, read once a frame on demand.
-  class UGloamEnvironmentProbeComponent* mEnvironmentProbe = nullptr;
   FName mElementProbeSockets[6];
   UGloamStaminaComponent* mStaminaComponent = nullptr;
+  // What authored guidance lies around him, read once a frame on demand.
+  class UGloamEnvironmentProbeComponent* mEnvironmentProbe = nullptr;
   UGloamBasedMovementComponent* mBasedMovementComponent = nullptr;
   // The smallest floor-normal z a falling hero slides on, and how long it has slid.
   FLOAT mSlopeSlideMinNormalZ = 0.3f;

@@ -82,8 +82,9 @@ UBOOL IsLiveSource(const UPrimitiveComponent* _Source) {
 }
 
 const UGuidanceData* SourceData(const void* _Source) {
-  const auto* Mesh = static_cast<const UStaticMeshComponent*>(static_cast<const UPrimitiveComponent*>(_Source));
-  return Mesh && Mesh->IsA(UStaticMeshComponent::StaticClass()) ? UGuidanceData::FindForMesh(Mesh->StaticMesh) : nullptr;
+  auto* Primitive = static_cast<UPrimitiveComponent*>(const_cast<void*>(_Source));
+  const UStaticMeshComponent* Mesh = Cast<UStaticMeshComponent>(Primitive);
+  return Mesh ? UGuidanceData::FindForMesh(Mesh->StaticMesh) : nullptr;
 }
 
 INT ElementCount(const UGuidanceData& _Data, BYTE _Kind) {

@@ -81,9 +81,6 @@ IMPLEMENT_CLASS(UGloamHeroPushSettings) {
 
 IMPLEMENT_CLASS(UGloamHeroSettings) {
   CONFIG(Engine);
-  PROPERTY(mOppositeEdgeFar, CPF_Edit);
-  PROPERTY(mOppositeEdgeNear, CPF_Edit);
-  PROPERTY(mSlopeAngle, CPF_Edit);
   PROPERTY(mHeightValueA, CPF_Edit);
   PROPERTY(mHeightValueB, CPF_Edit);
   PROPERTY(mCrouchBlendTime, CPF_Edit);
@@ -149,6 +146,9 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mCrossOver3CSettings, CPF_Edit);
   PROPERTY(mDragNPCSettings, CPF_Edit);
   PROPERTY(mGapJumpSettings, CPF_Edit);
+  PROPERTY(mOppositeEdgeFar, CPF_Edit);
+  PROPERTY(mOppositeEdgeNear, CPF_Edit);
+  PROPERTY(mSlopeAngle, CPF_Edit);
   PROPERTY(mDragMinEyeHeight, CPF_Edit);
   PROPERTY(mDragMaxEyeHeight, CPF_Edit);
   PROPERTY(mCrossOverStaminaCost, CPF_Edit);

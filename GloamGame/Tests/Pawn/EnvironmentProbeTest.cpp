@@ -19,6 +19,7 @@
 #include "UnLevelContent.h"
 #include "UnPackage.h"
 #include "UnStaticMeshComponent.h"
+#include "UnTargetPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,7 @@ struct FProbeOnPawn : ::testing::Test {
   UGloamEnvironmentProbeComponent* Probe = nullptr;
 
   void SetUp() override {
-    Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f).Build();
-    Owner = Level.Spawn<AActor>(FVector(0, 0, 0));
+    Owner = Level.Spawn<ATargetPoint>(FVector(0, 0, 0));
     ASSERT_TRUE(Owner);
     Probe = ConstructObject<UGloamEnvironmentProbeComponent>(UGloamEnvironmentProbeComponent::StaticClass(), Owner);
     Probe->Owner = Owner;
@@ -154,7 +154,7 @@ TEST_F(FProbeOnPawn, AModeOutsideTheFourIsIgnoredAndAModeDropsTheListsAtOnce) {
 TEST_F(FProbeOnPawn, RuntimePointsLandInTheEdgeListAndGoWithTheirObject) {
   FGloamGuidancePoint Point = Node(FVector(10, 0, 0));
   Point.ElementIndex = -1;
-  AActor* Carrier = Level.Spawn<AActor>(FVector(0, 0, 0));
+  AActor* Carrier = Level.Spawn<ATargetPoint>(FVector(0, 0, 0));
   Probe->AddRuntimePoint(Point, Carrier);
   Probe->AddRuntimePoint(Point, Carrier);
   Probe->RebuildPointLists();
@@ -281,12 +281,15 @@ TEST_F(FProbeOnMap, ThePillarIsReadOnceAFrameWithItsTypesAndTheVerticalNavigatio
   TArray<UGuidanceMaterial*>& Surfaces = FGuidanceMaterialRegistry::Get().FindOrAdd(&Data->Record, GUIDANCE_Surface);
   Surfaces.Empty();
   Surfaces.AddItem(Material);
+  FGuidanceDataRecord& Record = const_cast<FGuidanceDataRecord&>(Data->Record);
+  Record.RecordFlags |= FGuidanceDataRecord::RECORDFLAG_HasGuidanceMaterials;
   Probe->InvalidateCaches();
   Probe->RebuildPointLists();
   ASSERT_GT(Probe->mSurfaces.Num(), 0);
   EXPECT_EQ(Probe->mSurfaces(0).Flags, 3u);
   EXPECT_TRUE(Probe->mSurfaces(0).bOverride);
   FGuidanceMaterialRegistry::Get().Remove(&Data->Record);
+  Record.RecordFlags &= ~FGuidanceDataRecord::RECORDFLAG_HasGuidanceMaterials;
 
   Hero->m3CComponentManager->mActiveVNAreas = 1;
   Probe->InvalidateCaches();
