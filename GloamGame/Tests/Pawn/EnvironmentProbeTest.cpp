@@ -8,6 +8,8 @@
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CGapJump.h"
 #include "Moves/Gloam3CVNGameWorld.h"
+#include "Moves/Gloam3CVNStates.h"
+#include "GameStateMachineBase.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnOutputDevice.h"
 #include "UnSkeletalMeshComponent.h"
@@ -362,10 +364,15 @@ TEST(EnvironmentProbeMapTest, ClimbingUpBeforeThePillarTakesItsVerticalNavigatio
 
   AGloamPlayerController* PC = Cast<AGloamPlayerController>(Hero->Controller);
   ASSERT_TRUE(PC);
-  ASSERT_TRUE(Hero->Push3CInput(FName(TEXT("VN_GroundEntry"))));
-  for (INT Frame = 0; Frame < 3; ++Frame) {
-    Level.Tick(1.f / 30.f);
-    Hero->m3CComponentManager->Tick3C(1.f / 30.f);
+  UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  ASSERT_TRUE(Manager && Manager->StateMachine);
+  Manager->Tick3C(1.f / 30.f);
+  ASSERT_EQ(CheckVNEntryInput(Hero, FName(TEXT("VN_GroundEntry"))), 1);
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry"))));
+  // The climb takes the hero from his placement to the edge over some frames.
+  for (INT Frame = 0; Frame < 90 && !Manager->StateMachine->IsInState(FGloam3CState_VNActive::StaticStateTypeId());
+       ++Frame) {
+    Manager->Tick3C(1.f / 30.f);
   }
   UGloamEngine* Engine = ConstructObject<UGloamEngine>();
   Engine->AddToRoot();
