@@ -127,12 +127,13 @@ public:
 
   FVector mBoxExtent;
   FVector mBoxOffset;
-  FVector mBoxMin;
-  FVector mBoxMax;
-  BYTE bBoxValid = 0;
+  // The frame's caches, rebuilt on demand.
+  NOT_REFLECTED FVector mBoxMin;
+  NOT_REFLECTED FVector mBoxMax;
+  NOT_REFLECTED BYTE bBoxValid = 0;
   DWORD mCacheFlags = 0;
   // The static mesh components with guidance that the box meets this frame.
-  TArray<UPrimitiveComponent*> mSources;
+  NOT_REFLECTED TArray<UPrimitiveComponent*> mSources;
   FLOAT mCandidateRadius = 0.f;
   TArray<FGloamGuidanceCandidate> mCandidates;
   TArray<FGloamGuidanceCandidate> mVisibleCandidates;
@@ -142,13 +143,13 @@ public:
   UGloamGuidanceSettings* mGuidanceSettings = nullptr;
   TArray<FGloamRuntimeGuidancePoint> mRuntimePoints;
   FGloamTraversalSweep mTraversalSweep;
-  BYTE mGapJumpState = 0;
-  BYTE mVNavTargetState = 0;
-  BYTE mTraversalPointState = 0;
+  NOT_REFLECTED BYTE mGapJumpState = 0;
+  NOT_REFLECTED BYTE mVNavTargetState = 0;
+  NOT_REFLECTED BYTE mTraversalPointState = 0;
   FGloamGapJump mGapJump;
   FGloamGuidancePoint mVNavTarget;
-  BYTE mVNavTargetMark = 0;
-  FVector mTraversalPoint;
+  NOT_REFLECTED BYTE mVNavTargetMark = 0;
+  NOT_REFLECTED FVector mTraversalPoint;
   UGloamEnvironmentProbeSettings* mProbeSettings = nullptr;
 
   void Tick(FLOAT DeltaSeconds) override;
