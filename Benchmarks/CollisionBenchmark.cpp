@@ -539,7 +539,10 @@ void BM_LeafSweepBruteForce(benchmark::State& State) {
   auto BruteForce = [&](const FLine& Sweep) {
     FLOAT Best = 1.f;
     UBOOL bHit = FALSE;
+    const FGJKGeomSwept AtStart(Capsule, Sweep.Start, Sweep.Start);
     for (const FGJKGeomConvexHull& Hull : Leaves.Hulls) {
+      // As the traversal does: a leaf the capsule starts in lets it out.
+      if (MPRIntersect(Hull, AtStart, MPR_Tolerance, MPR_OverlapIterations)) continue;
       FLOAT Time = 1.f;
       if (GJKGeomSweep(Hull, Capsule, Sweep.Start, Sweep.End, nullptr, nullptr, &Time) && (!bHit || Time < Best)) {
         Best = Time;

@@ -1,7 +1,14 @@
 // The climbing move's wedge search: FindNodesInCone gathering, scoring and sorting the candidates
 // of 500 guidance edges round the hero, and the candidate sort alone beside std::sort on the same
-// candidates as the anchor.
+// candidates as the anchor. The environment probe's evaluation over 1,000 edges: one call a frame
+// beside ten calls a frame (the lists are built once a frame; ten should cost less than twice one),
+// with the heap allocations counted per query.
+#include "GameObjectsStart.h"
+#include "GloamGuidance.h"
 #include "Moves/Gloam3CVNTraversalQueries.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
+#include "TestLevelBuilder.h"
+#include "UnActor.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnRandom.h"
 #include "VNTestWorld.h"
@@ -9,7 +16,22 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+// Heap allocations made by this program, counted for the probe's per-query figure.
+namespace {
+std::atomic<long long> GHeapAllocations{0};
+}
+void* operator new(std::size_t _Size) {
+  ++GHeapAllocations;
+  if (void* Block = std::malloc(_Size ? _Size : 1)) return Block;
+  throw std::bad_alloc();
+}
+void operator delete(void* _Block) noexcept { std::free(_Block); }
+void operator delete(void* _Block, std::size_t) noexcept { std::free(_Block); }
 
 namespace {
 
@@ -80,6 +102,62 @@ void BM_StdSortCandidates(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_StdSortCandidates);
+
+// A probe on an actor of an empty level, its 1,000 edges round the owner held as runtime points
+// (the rebuild copies them into the edge list, as it reads a mesh's).
+struct FProbeScene {
+  FTestLevelBuilder Level{TEXT("ProbeBenchmarkMap")};
+  UGloamEnvironmentProbeComponent* Probe = nullptr;
+  AActor* Carrier = nullptr;
+  FGloamGuidanceQuery Query;
+  FGloamMoveRequest Scorer;
+
+  FProbeScene() {
+    StartGameObjectSystem();
+    Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f).Build();
+    Carrier = Level.Spawn<AActor>(FVector(0, 0, 0));
+    Probe = ConstructObject<UGloamEnvironmentProbeComponent>(UGloamEnvironmentProbeComponent::StaticClass(), Carrier);
+    Probe->Owner = Carrier;
+    appSrand(11);
+    auto Coord = [](FLOAT _Range) { return (appRand() / 32767.f * 2.f - 1.f) * _Range; };
+    for (INT Index = 0; Index < 1000; ++Index) {
+      FGloamGuidancePoint Edge;
+      const FVector Start(Coord(400.f), Coord(400.f), Coord(150.f) + 150.f);
+      Edge.InitEdge(nullptr, 3, FALSE, FVector(Coord(1.f), Coord(1.f), 0.f).SafeNormal(), Start,
+                       Start + FVector(Coord(80.f), Coord(80.f), Coord(40.f)), 1u << (Index % 4), 0, nullptr, Index, 0,
+                       FALSE);
+      Probe->AddRuntimePoint(Edge, Carrier);
+    }
+    Query.bEdges = 1;
+    Query.mFlagMask = 0xF;
+    Query.mSectorAngle = 120.f;
+    FGloamMoveRequest::Init(Scorer, Query, 300.f, 0.f, 300.f, FALSE);
+  }
+  INT Evaluate(TArray<FGloamGuidanceResult>& _Out) {
+    return Probe->Evaluate(_Out, Query, FVector(0, 0, 0), FVector(1, 0, 0), 300.f, 0.f, 300.f, Scorer, 0, 0);
+  }
+};
+
+void BM_ProbeEvaluate(benchmark::State& State) {
+  FProbeScene Scene;
+  const INT Calls = (INT)State.range(0);
+  TArray<FGloamGuidanceResult> Out;
+  Scene.Evaluate(Out);
+  long long Queries = 0;
+  long long Allocations = 0;
+  for (auto _ : State) {
+    // A new frame: the lists are built again by the first query.
+    Scene.Probe->InvalidateCaches();
+    Scene.Evaluate(Out);
+    const long long Before = GHeapAllocations.load();
+    for (INT Call = 1; Call < Calls; ++Call) benchmark::DoNotOptimize(Scene.Evaluate(Out));
+    Allocations += GHeapAllocations.load() - Before;
+    Queries += Calls - 1;
+  }
+  State.counters["results"] = Out.Num();
+  State.counters["allocs_per_query"] = Queries ? (double)Allocations / (double)Queries : 0.0;
+}
+BENCHMARK(BM_ProbeEvaluate)->Arg(1)->Arg(10);
 
 }  // namespace
 

@@ -1532,6 +1532,10 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamGuidanceMode>();
     P.Struct<FGloamGuidanceQueryShape>();
     P.Struct<FGloamGuidance>();
+    P.Struct<FGloamGuidanceQuery>();
+    P.Class<UGloamGuidanceSettings>();
+    P.Class<UGloamEnvironmentProbeSettings>();
+    P.Class<UGloamEnvironmentProbeComponent>();
     P.Struct<FGSOTargetingFeedbackEntry>();
     P.Class<UGSOTargetingFeedback>();
     P.Class<UGloamSmartObjectInteractantInterface>();

@@ -3,6 +3,7 @@
 
 #include "GloamTessitId.h"
 #include "GloamTraversalEdge.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "Moves/Gloam3CLadderRecord.h"
 #include "SmartObjects/GloamSmartObjectCandidates.h"
 #include "UnArray.h"
@@ -38,7 +39,7 @@ inline constexpr DWORD GUIDANCESHAPE_Planes = 1u << 1;
 
 // The scorer of a guidance evaluation: how well a candidate point suits a move from a reference
 // point in a facing direction.
-struct FGloamMoveRequest {
+struct FGloamMoveRequest : FGloamGuidanceScorer {
   FGloamGuidanceQueryShape Shape;
   FLOAT Reach = 0.f;
   FLOAT MinHeight = 0.f;
@@ -47,6 +48,14 @@ struct FGloamMoveRequest {
 
   static void Init(FGloamMoveRequest& _Out, const FGloamGuidanceQueryShape& _Shape, FLOAT _Reach, FLOAT _MinHeight,
                    FLOAT _MaxHeight, UBOOL _bPreferLow);
+  // The probe's query in the shape's terms: the sector's half angle faces, the normal window
+  // scores, the flag bonus goes to claw points.
+  static void Init(FGloamMoveRequest& _Out, const FGloamGuidanceQuery& _Query, FLOAT _Reach, FLOAT _Low, FLOAT _High,
+                   UBOOL _bInvert);
+  FLOAT Score(const FVector& _Origin, const FVector& _Direction, const FGloamGuidancePoint& _Point,
+              const FVector& _Contact) const override {
+    return Score(*this, _Origin, _Direction, _Point, _Contact);
+  }
   // Each term lies in [0, 1]; a term whose range is empty counts 1 when reached, else 0.
   static FLOAT Score(const FGloamMoveRequest& _Scorer, const FVector& _Reference, const FVector& _Facing,
                      const FGloamTraversalEdge& _Edge, const FVector& _Point);

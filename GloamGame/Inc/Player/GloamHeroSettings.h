@@ -244,6 +244,11 @@ public:
   UGloam3CSettings_DragNPC* mDragNPCSettings = nullptr;
   // The gap jump's tuning (class defaults without it).
   UGloam3CSettings_GapJump* mGapJumpSettings = nullptr;
+  // The gap jump's test for an edge facing the landing edge (the far and near distances behind
+  // it), and the steepest slope (degrees) a landing floor may rise by.
+  FLOAT mOppositeEdgeFar = 100.f;
+  FLOAT mOppositeEdgeNear = 20.f;
+  FLOAT mSlopeAngle = 30.f;
   FLOAT mDragMinEyeHeight = 20.f;
   FLOAT mDragMaxEyeHeight = 80.f;
   FLOAT mCrossOverStaminaCost[2] = {0.f, 0.1f};

@@ -289,6 +289,8 @@ public:
   UGloamElementProbeComponent* mElementProbe = nullptr;
   FName mElementProbeSockets[6];
   UGloamStaminaComponent* mStaminaComponent = nullptr;
+  // What authored guidance lies around him, read once a frame on demand.
+  class UGloamEnvironmentProbeComponent* mEnvironmentProbe = nullptr;
   UGloamBasedMovementComponent* mBasedMovementComponent = nullptr;
   // The smallest floor-normal z a falling hero slides on, and how long it has slid.
   FLOAT mSlopeSlideMinNormalZ = 0.3f;

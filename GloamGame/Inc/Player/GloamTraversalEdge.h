@@ -74,6 +74,18 @@ struct FGloamTraversalEdge {
   UBOOL IsSameEdge(const FGloamTraversalEdge& _Other) const {
     return Kind == _Other.Kind && Owner == _Other.Owner && Element == _Other.Element && ElementIndex == _Other.ElementIndex;
   }
+  // Start, end and up vector all within the tolerance, coordinate by coordinate.
+  static UBOOL IsNear(const FGloamTraversalEdge& _A, const FGloamTraversalEdge& _B, FLOAT _Tolerance);
+  // The guidance points' test: start, end and normal within the tolerance on every coordinate.
+  UBOOL IsNear(const FGloamTraversalEdge& _Other, FLOAT _Tolerance) const;
+  // -- As the environment probe's guidance point (Pawn/GloamEnvironmentProbeComponent.cpp).
+  // The world geometry again from the source and index (kinds 0 to 2); FALSE without either or
+  // for an index outside the source's arrays.
+  UBOOL RefreshFromSource();
+  // An edge: kind 1, its side direction from the ends and the normal.
+  void InitEdge(UObject* _Owner, BYTE _Type, UBOOL _bOption, const FVector& _Normal, const FVector& _Start,
+                const FVector& _End, DWORD _Flags, INT _EdgeData, const void* _Source, INT _Index, INT _MaterialIndex,
+                UBOOL _bOverridden);
 
   // -- The targeting's tests of an edge (Targeting/GloamTargetingGeometry.cpp); they read the
   // normal and the third vector (a side direction, or a surface element's third corner).
@@ -112,10 +124,12 @@ struct FGloamTraversalCandidate {
   FLOAT Score = 0.f;
 };
 
-struct FGloamGuidancePoint {
-  // Start, end and up vector all within the tolerance, coordinate by coordinate.
-  static UBOOL IsNear(const FGloamTraversalEdge& _A, const FGloamTraversalEdge& _B, FLOAT _Tolerance);
-};
+// The environment probe's guidance point is this record: kind, owner, type (SubKind), option
+// (Flags0), the three points (Start, End, and SideAxis for an edge's side direction or Third for a
+// triangle's third corner), Normal, Flags, the source (Element) and index (ElementIndex), the
+// material index (Extra0), bOverride, the list link (NextInList), and the user, edge and surface
+// data (Extra1 to Extra3).
+using FGloamGuidancePoint = FGloamTraversalEdge;
 
 // The edges of one object, as the hero's moves query them.
 struct FGloamTraversalEdgeList {

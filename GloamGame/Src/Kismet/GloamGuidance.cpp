@@ -348,6 +348,21 @@ void FGloamMoveRequest::Init(FGloamMoveRequest& _Out, const FGloamGuidanceQueryS
   _Out.bPreferLow = _bPreferLow;
 }
 
+void FGloamMoveRequest::Init(FGloamMoveRequest& _Out, const FGloamGuidanceQuery& _Query, FLOAT _Reach, FLOAT _Low,
+                             FLOAT _High, UBOOL _bInvert) {
+  FGloamGuidanceQueryShape Shape;
+  Shape.FacingAngle = Min(_Query.mSectorAngle, 360.f) * 0.5f;
+  Shape.NormalBestAngle = _Query.mNormalAngleMin;
+  Shape.NormalWorstAngle = _Query.mNormalAngleMax;
+  Shape.FacingWeight = _Query.mDirectionWeight;
+  Shape.HeightWeight = _Query.mHeightWeight;
+  Shape.DistanceWeight = _Query.mDistanceWeight;
+  Shape.NormalWeight = _Query.mNormalWeight;
+  Shape.SteepBonus = _Query.mSteepEdgeBonus;
+  Shape.ClawBonus = _Query.mFlagBonus;
+  Init(_Out, Shape, _Reach, _Low, _High, _bInvert);
+}
+
 FLOAT FGloamMoveRequest::Score(const FGloamMoveRequest& _Scorer, const FVector& _Reference, const FVector& _Facing,
                                const FGloamTraversalEdge& _Edge, const FVector& _Point) {
   const FGloamGuidanceQueryShape& Shape = _Scorer.Shape;

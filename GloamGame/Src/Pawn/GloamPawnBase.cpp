@@ -1,6 +1,7 @@
 // The game pawn's own state around the engine's pawn: rooms, ragdoll, ignored blockers, its start
 // and end of play, and the small natives of the script side.
 #include "GloamPawn.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "GloamReachComponent.h"
 
 #include "GloamGameplayManagers.h"
@@ -199,6 +200,7 @@ void AGloamPawn::PostBeginPlay() {
   if (IsPendingKillActor()) return;
   if (AGloamGameInfo* Game = GetGloamGameInfo(this)) Game->RegisterPawn(this);
   mGuidance.ApplyModeSettings(0);
+  if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(this)) Probe->ApplyModeSettings(0);
   mGuidance.CandidateOwner = this;
   CreateCustomActions();
   CacheAnimNodes();

@@ -146,6 +146,9 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mCrossOver3CSettings, CPF_Edit);
   PROPERTY(mDragNPCSettings, CPF_Edit);
   PROPERTY(mGapJumpSettings, CPF_Edit);
+  PROPERTY(mOppositeEdgeFar, CPF_Edit);
+  PROPERTY(mOppositeEdgeNear, CPF_Edit);
+  PROPERTY(mSlopeAngle, CPF_Edit);
   PROPERTY(mDragMinEyeHeight, CPF_Edit);
   PROPERTY(mDragMaxEyeHeight, CPF_Edit);
   PROPERTY(mCrossOverStaminaCost, CPF_Edit);

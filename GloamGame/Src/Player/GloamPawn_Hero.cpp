@@ -176,6 +176,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mElementProbe);
   PROPERTY(mElementProbeSockets, CPF_Edit);
   PROPERTY(mStaminaComponent);
+  PROPERTY(mEnvironmentProbe);
   PROPERTY(mBasedMovementComponent);
   PROPERTY(mSlopeSlideMinNormalZ, CPF_Edit);
   PROPERTY(mSlideTime, CPF_Transient);
@@ -338,6 +339,7 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mTakedownComponent = MakeHeroComponent<UGloamTakedownComponent>(TEXT("Takedown0"));
   mLookAtController = MakeHeroComponent<UGloamPlayerLookAtController>(TEXT("LookAtController0"));
   mElementProbe = MakeHeroComponent<UGloamElementProbeComponent>(TEXT("ElementProbe0"));
+  mEnvironmentProbe = MakeHeroComponent<UGloamEnvironmentProbeComponent>(TEXT("EnvironmentProbe0"));
   static const TCHAR* const ProbeSockets[6] = {TEXT("Socket_Head"),      TEXT("Socket_Prop_Hand_Left"),
                                                TEXT("Socket_Prop_Hand_Right"), TEXT("Socket_Foot_Left"),
                                                TEXT("Socket_Foot_Right"), TEXT("Socket_Pelvis")};

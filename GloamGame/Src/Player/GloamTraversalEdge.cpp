@@ -23,9 +23,14 @@ UBOOL IsNearVector(const FVector& _A, const FVector& _B, FLOAT _Tolerance) {
 }
 }  // namespace
 
-UBOOL FGloamGuidancePoint::IsNear(const FGloamTraversalEdge& _A, const FGloamTraversalEdge& _B, FLOAT _Tolerance) {
+UBOOL FGloamTraversalEdge::IsNear(const FGloamTraversalEdge& _A, const FGloamTraversalEdge& _B, FLOAT _Tolerance) {
   return IsNearVector(_A.Start, _B.Start, _Tolerance) && IsNearVector(_A.End, _B.End, _Tolerance) &&
          IsNearVector(_A.Up, _B.Up, _Tolerance);
+}
+
+UBOOL FGloamTraversalEdge::IsNear(const FGloamTraversalEdge& _Other, FLOAT _Tolerance) const {
+  return IsNearVector(Start, _Other.Start, _Tolerance) && IsNearVector(End, _Other.End, _Tolerance) &&
+         IsNearVector(Normal, _Other.Normal, _Tolerance);
 }
 
 FLOAT ProjectPointOnLine(const FVector& _A, const FVector& _B, const FVector& _P, FVector& _Out) {

@@ -7,6 +7,7 @@
 
 #include "3C/Gloam3CController.h"
 #include "3C/GloamMoveState.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "UnHook.h"
 #include "UnMath.h"
 #include "UnObject.h"
@@ -25,6 +26,20 @@ public:
   // View limits during the jump (degrees).
   FLOAT mViewPitchMax = 60.f;
   FLOAT mViewPitchMin = -60.f;
+  // The probe's gap-jump search: how deep below the gap must be clear, the gap's bounds (a walking
+  // hero jumps no more than mMaxWalkGap), the reach walking and running, the landing's rise, how
+  // far in from the landing edge the hero lands, and the speed from which he runs.
+  FLOAT mClearanceDepth = 50.f;
+  FLOAT mMinGap = 50.f;
+  FLOAT mMaxWalkGap = 150.f;
+  FLOAT mMaxGap = 300.f;
+  FLOAT mReach = 100.f;
+  FLOAT mRunReach = 200.f;
+  FLOAT mMinRise = -100.f;
+  FLOAT mMaxRise = 100.f;
+  FLOAT mLandingInset = 20.f;
+  FLOAT mRunSpeed = 300.f;
+  FGloamGuidanceQuery mQuery;
 };
 
 // The hero settings' gap-jump tuning, else the class defaults.

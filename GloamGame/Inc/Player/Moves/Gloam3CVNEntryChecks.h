@@ -59,6 +59,9 @@ public:
   // The roof-entry search of the VN move.
   virtual UBOOL FindReachableEdge(const FVector& _Direction, FLOAT _Reach, UBOOL _bHasTarget,
                                   FGloamTraversalTarget& _Out, const FVector* _TargetNormal) const = 0;
+  // The environment probe's vertical-navigation target along the facing, where the hero would
+  // take it; FALSE without one (a world without a probe has none).
+  virtual UBOOL FindProbeVNTarget(FGloamTraversalTarget& /*_Out*/) const { return FALSE; }
   // The edge of a checkpoint's stored owner: its guidance element of that kind (0, 1 or 2) and
   // index; FALSE when the owner is gone, the kind is unknown or the index out of range.
   virtual UBOOL FindStoredEdge(FName _Owner, INT _Kind, INT _Index, FGloamTraversalEdge& _Out) const = 0;

@@ -67,6 +67,7 @@ public:
   FLOAT ScoreEntryPoint(const FGloamTraversalEdge& _Edge, const FVector& _Point, const FVector& _Reference,
                         const FVector& _Facing, FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight) const override;
   UBOOL IsEdgeUsable(const FGloamTraversalTarget& _Target) const override;
+  UBOOL FindProbeVNTarget(FGloamTraversalTarget& _Out) const override;
   UBOOL FindReachableEdge(const FVector& _Direction, FLOAT _Reach, UBOOL _bHasTarget, FGloamTraversalTarget& _Out,
                           const FVector* _TargetNormal) const override;
   UBOOL MultiSweepHits(const FVector& _Start, const FVector& _End, const FVector& _Extent,

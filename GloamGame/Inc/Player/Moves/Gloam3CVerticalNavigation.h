@@ -145,6 +145,22 @@ public:
   // The walkable-surface test: how far ahead of the body it looks and how far down it probes.
   FLOAT SurfacePlacementMargin = 5.f;
   FLOAT SurfaceProbeDistance = 10.f;
+  // The probe's vertical-navigation target search: how far it reaches, the rise of the end above
+  // the feet, how close two edges' ends must be to meet, the approach room before the end, how far
+  // off the view the end may lie, its query, and the two height bands searched from an origin
+  // mBackOffset behind the feet.
+  FLOAT mTargetRange = 200.f;
+  FLOAT mMaxRise = 320.f;
+  FLOAT mLinkDistance = 5.f;
+  FLOAT mMinRise = 100.f;
+  FLOAT mApproachOffset = 40.f;
+  FLOAT mMaxViewOffset = 0.5f;
+  FGloamGuidanceQuery mQuery;
+  FLOAT mBandLow = 100.f;
+  FLOAT mBandHigh = 330.f;
+  FLOAT mBackOffset = 50.f;
+  FLOAT mSecondBandLow = -50.f;
+  FLOAT mSecondBandHigh = 100.f;
 };
 
 // The VN states the move asks about, by kind; each state registers its type id with

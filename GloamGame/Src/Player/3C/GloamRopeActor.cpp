@@ -1,4 +1,5 @@
 #include "3C/GloamRopeActor.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 
 #include "AnimNotifyEvents.h"
 #include "FMemStack.h"
@@ -260,7 +261,10 @@ AGloamRopeActor::AGloamRopeActor() {
 void AGloamRopeActor::BeginDestroy() {
   Super::BeginDestroy();
   if (!mGuidancePoint.Element) return;
-  if (AGloamPawn_Hero* Hero = GetHeroPawn()) Hero->mGuidance.RemoveRuntimePoint(mGuidancePoint);
+  if (AGloamPawn_Hero* Hero = GetHeroPawn()) {
+    Hero->mGuidance.RemoveRuntimePoint(mGuidancePoint);
+    if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero)) Probe->RemoveRuntimePoint(mGuidancePoint);
+  }
 }
 
 void AGloamRopeActor::Spawned() {

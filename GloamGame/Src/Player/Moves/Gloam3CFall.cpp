@@ -1,4 +1,5 @@
 #include "Moves/Gloam3CFall.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CDefaultState.h"
@@ -221,6 +222,7 @@ void FGloam3CFallState::OnEnter() {
   if (Controller) Controller->RestoreFlag = 0;
   if (Hero) {
     Hero->mGuidance.ApplyModeSettings(3);
+    if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero)) Probe->ApplyModeSettings(3);
     SetAnimBool(Hero, TEXT("Fall_bActive"), TRUE);
     SetAnimBool(Hero, TEXT("Fall_bShort"), IsShortFall(Hero));
     Hero->ApplyMaterialSlotParams(FALSE);
@@ -239,6 +241,7 @@ void FGloam3CFallState::OnExit() {
   }
   if (Hero) {
     Hero->mGuidance.ApplyModeSettings(0);
+    if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero)) Probe->ApplyModeSettings(0);
     Hero->ApplyMaterialSlotParams(TRUE);
   }
   ClearGloamEngineFlag(FALL_EngineFlagWord, FALL_EngineFlagBit);

@@ -27,6 +27,17 @@ IMPLEMENT_CLASS(UGloam3CSettings_GapJump) {
   PROPERTY(mTurnRate, CPF_Edit);
   PROPERTY(mViewPitchMax, CPF_Edit);
   PROPERTY(mViewPitchMin, CPF_Edit);
+  PROPERTY(mClearanceDepth, CPF_Edit);
+  PROPERTY(mMinGap, CPF_Edit);
+  PROPERTY(mMaxWalkGap, CPF_Edit);
+  PROPERTY(mMaxGap, CPF_Edit);
+  PROPERTY(mReach, CPF_Edit);
+  PROPERTY(mRunReach, CPF_Edit);
+  PROPERTY(mMinRise, CPF_Edit);
+  PROPERTY(mMaxRise, CPF_Edit);
+  PROPERTY(mLandingInset, CPF_Edit);
+  PROPERTY(mRunSpeed, CPF_Edit);
+  PROPERTY(mQuery, CPF_Edit);
 }
 
 const UGloam3CSettings_GapJump* GetGapJumpSettings(const UGloamHeroSettings* _HeroSettings) {

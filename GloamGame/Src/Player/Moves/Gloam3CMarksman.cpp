@@ -1,4 +1,5 @@
 #include "Moves/Gloam3CMarksman.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CDefaultState.h"
@@ -199,6 +200,7 @@ void FGloam3CMarksmanState::OnEnter() {
     for (INT Index = 0; Index < 5; ++Index) Controller->Tunables[Index] = Settings->MoveTunables[Index];
   }
   if (Hero) Hero->mGuidance.ApplyModeSettings(1);
+  if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero)) Probe->ApplyModeSettings(1);
   for (const TCHAR* Name : BowAcceptedInputs) AcceptInput(FName(Name));
   if (UGloamActionMapManager* Maps = GetActionMaps(Hero)) Maps->ResetAllActionBuffers();
   Controller->DefaultStateActive = 1;
@@ -222,6 +224,7 @@ void FGloam3CMarksmanState::OnExit() {
   Controller->ResetTunables();
   Controller->ClearPendingBlendRequest();
   if (Hero) Hero->mGuidance.ApplyModeSettings(0);
+  if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero)) Probe->ApplyModeSettings(0);
   if (Request->CancelHeld) Controller->bBowHold = TRUE;
   Controller->DefaultStateActive = 0;
   TurnZoomOffIfRequested(Hero, Request, FALSE);

@@ -1,4 +1,5 @@
 #include "Moves/Gloam3CVNClimbStates.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CRootState.h"
@@ -881,6 +882,7 @@ void FGloam3CState_VNFall::OnEnter() {
   Pawn->SetCollision(Pawn->bCollideActors, TRUE, FALSE);
   Pawn->SetPhysics(PHYS_None);
   Pawn->mGuidance.ApplyModeSettings(3);
+  if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Pawn)) Probe->ApplyModeSettings(3);
   SetVariable(TEXT("VN_bReattaching"), 0);
   FlagAnimNode(VN->GetContextNodeName());
 }

@@ -72,7 +72,11 @@ INT FGloamVNEntryChecks::CheckEntryInput(FName _InputName) const {
 
   if (_InputName == FName(TEXT("VN_GroundEntry"))) {
     if (!IsStickForward()) return 0;
-    if (!FindGroundEntryEdge(World.GetGroundEntryReach(), &VN.EntryTarget, FALSE)) return 0;
+    // The placed edges first; else the probe's vertical-navigation target.
+    if (!FindGroundEntryEdge(World.GetGroundEntryReach(), &VN.EntryTarget, FALSE) &&
+        !World.FindProbeVNTarget(VN.EntryTarget)) {
+      return 0;
+    }
     VN.EntryKind = VNE_Ground;
     return 1;
   }

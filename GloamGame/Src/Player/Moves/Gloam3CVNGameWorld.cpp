@@ -1,6 +1,7 @@
 // The climbing searches against the running game: the hero, its controller and the world's
 // collision checks.
 #include "Moves/Gloam3CVNGameWorld.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 
 #include "3C/Gloam3CDefaultState.h"
 #include "GloamGuidance.h"
@@ -216,6 +217,16 @@ UBOOL FGloamVNGameWorld::IsGuidanceAvailable() const {
 UBOOL FGloamVNGameWorld::IsEdgeUsable(const FGloamTraversalTarget& _Target) const {
   const FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
   return VN && VN->IsEdgeUsable(_Target);
+}
+
+UBOOL FGloamVNGameWorld::FindProbeVNTarget(FGloamTraversalTarget& _Out) const {
+  UGloamEnvironmentProbeComponent* Probe = Hero ? Hero->mEnvironmentProbe : nullptr;
+  const FGloamGuidancePoint* Target = Probe ? Probe->FindVNavTarget(GetFacingVector(), nullptr, 0) : nullptr;
+  if (!Target) return FALSE;
+  FVector Point;
+  ProjectPointOnSegment(Target->Start, Target->End, Hero->Location, Point);
+  _Out = FGloam3CVerticalNavigation::MakeTarget(*Target, Point);
+  return TRUE;
 }
 
 UBOOL FGloamVNGameWorld::FindReachableEdge(const FVector& _Direction, FLOAT _Reach, UBOOL _bHasTarget,

@@ -1,4 +1,5 @@
 #include "Moves/Gloam3CVerticalNavigation.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 
 #include "GloamSeqEvt_VNTrigger.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
@@ -64,6 +65,18 @@ IMPLEMENT_CLASS(UGloam3CSettings_VN) {
   PROPERTY(RappelSound, CPF_Edit | CPF_Config);
   PROPERTY(SurfacePlacementMargin, CPF_Edit | CPF_Config);
   PROPERTY(SurfaceProbeDistance, CPF_Edit | CPF_Config);
+  PROPERTY(mTargetRange, CPF_Edit | CPF_Config);
+  PROPERTY(mMaxRise, CPF_Edit | CPF_Config);
+  PROPERTY(mLinkDistance, CPF_Edit | CPF_Config);
+  PROPERTY(mMinRise, CPF_Edit | CPF_Config);
+  PROPERTY(mApproachOffset, CPF_Edit | CPF_Config);
+  PROPERTY(mMaxViewOffset, CPF_Edit | CPF_Config);
+  PROPERTY(mQuery, CPF_Edit);
+  PROPERTY(mBandLow, CPF_Edit | CPF_Config);
+  PROPERTY(mBandHigh, CPF_Edit | CPF_Config);
+  PROPERTY(mBackOffset, CPF_Edit | CPF_Config);
+  PROPERTY(mSecondBandLow, CPF_Edit | CPF_Config);
+  PROPERTY(mSecondBandHigh, CPF_Edit | CPF_Config);
 }
 
 IMPLEMENT_STRUCT(FGloamVNNodeQuery, GloamGame) {
@@ -247,6 +260,7 @@ void FGloam3CVerticalNavigation::BeginVerticalNavigation() {
   if (!Pawn) return;
   PrevLocation = CurLocation = Pawn->Location;
   Pawn->mGuidance.ApplyModeSettings(2);
+  if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Pawn)) Probe->ApplyModeSettings(2);
   // The climbing body collides and blocks but does not give way to movers.
   Pawn->SetCollision(TRUE, TRUE, FALSE);
   Pawn->AttachHeldItem(HELDITEM_ClimbItem, HELDSOCKET_ClimbItemRest, TRUE, FALSE);
@@ -263,6 +277,7 @@ void FGloam3CVerticalNavigation::EndVerticalNavigation() {
     if (Pawn->mRope && (Pawn->mRope->RopeFlags & UGloamRope::ROPEFLAG_InUse)) Pawn->mRope->Reset();
     Pawn->AttachHeldItem(HELDITEM_ClimbItem, HELDSOCKET_ClimbItemRest, TRUE, FALSE);
     Pawn->mGuidance.ApplyModeSettings(0);
+    if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Pawn)) Probe->ApplyModeSettings(0);
   }
   FacingDirection = FVector();
   PreviousEdge = FGloamTraversalEdge();

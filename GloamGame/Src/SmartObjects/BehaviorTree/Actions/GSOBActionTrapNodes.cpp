@@ -1,4 +1,5 @@
 #include "BehaviorTree/Actions/GSOBActionTrapNodes.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 
 #include "3C/GloamRopeActor.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -137,6 +138,10 @@ void UGSOBActionSpawnRopeNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance
                                                      Cast<UGloamGuidanceMaterial>(Template->mRopeGuidanceMaterial),
                                                      Cast<AActor>(Rope->mRopeArchetype), mRopeAnimationFlag ? FALSE : TRUE);
       if (Spawned) {
+        // The rope's point stays with the hero's probe while its mesh lives.
+        if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero)) {
+          Probe->AddRuntimePoint(Spawned->mGuidancePoint, Spawned->SkeletalMeshComponent);
+        }
         if (RopeActor) QueueTrapChange(Handle, SetObjectValue(*RopeActor, Spawned, TRUE), RopeActor);
         // The immediate events set the rope up as it was; only a played one counts.
         if (!IsActionEventOf(TrapFlowEvent(_Instance, _Stack), {0, 1})) {

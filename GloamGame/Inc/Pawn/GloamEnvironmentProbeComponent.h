@@ -1,0 +1,256 @@
+// The hero's environment probe: once a frame, on demand, it reads the guidance of the meshes in a
+// box around its owner into three flat point lists (nodes, edges, surface triangles) and answers
+// the moves' queries on them, best first. It also keeps the smart objects near the view for the
+// targeting, the guidance points world objects add while the game runs, and the per-frame answers
+// of the gap-jump, vertical-navigation and traversal searches.
+#pragma once
+
+#include "GloamTraversalEdge.h"
+#include "UnArray.h"
+#include "UnComponent.h"
+#include "UnObject.h"
+#include "UnPlane.h"
+
+class AActor;
+class AGloamPawn_Hero;
+class FMemStack;
+class UPrimitiveComponent;
+class IGloamSmartObjectInterface;
+
+// What a move asks of the guidance: which kinds, which flags, the volume (a sector, or a box) and
+// the weights its scorer takes.
+struct FGloamGuidanceQuery {
+  BITFIELD bNodes : 1 = 0;
+  BITFIELD bEdges : 1 = 0;
+  BITFIELD bSurfaces : 1 = 0;
+  BITFIELD bNormalWindow : 1 = 0;
+  BITFIELD bContactOnAimLine : 1 = 0;
+  DWORD mFlagMask = 0;
+  // Degrees, the full horizontal angle; 180 or more: no sector planes.
+  FLOAT mSectorAngle = 180.f;
+  FLOAT mNormalAngleMin = 0.f;
+  FLOAT mNormalAngleMax = 180.f;
+  BITFIELD bInvertNormal : 1 = 0;
+  BITFIELD bBox : 1 = 0;
+  FLOAT mBoxWidth = 0.f;
+  FLOAT mBoxNear = 0.f;
+  FLOAT mDirectionWeight = 1.f;
+  FLOAT mHeightWeight = 1.f;
+  FLOAT mDistanceWeight = 1.f;
+  FLOAT mNormalWeight = 1.f;
+  FLOAT mSteepEdgeBonus = 0.f;
+  FLOAT mReserved = 0.f;
+  FLOAT mFlagBonus = 0.f;
+};
+DECLARE_STRUCT(FGloamGuidanceQuery)
+
+// A point the evaluation kept, where the move would take it and how well it suits.
+struct FGloamGuidanceResult : FGloamGuidancePoint {
+  FVector mContact;
+  FLOAT mScore = 0.f;
+};
+
+// Scores one candidate of an evaluation; the caller builds it.
+class FGloamGuidanceScorer {
+public:
+  virtual ~FGloamGuidanceScorer() = default;
+  virtual FLOAT Score(const FVector& _Origin, const FVector& _Direction, const FGloamGuidancePoint& _Point,
+                      const FVector& _Contact) const = 0;
+};
+
+// A guidance point a world object carries (a deployed rope), with the object whose life it follows.
+struct FGloamRuntimeGuidancePoint {
+  UObject* mObject = nullptr;
+  FGloamGuidancePoint mPoint;
+};
+
+// A smart object near the view.
+struct FGloamGuidanceCandidate {
+  FLOAT mDistanceSquared = 0.f;
+  IGloamSmartObjectInterface* mInterface = nullptr;
+  AActor* mActor = nullptr;
+};
+
+class UGloamGuidanceSettings : public UObject {
+  DECLARE_CLASS(UGloamGuidanceSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  // Widens the probe box on every side; pads heights in the searches.
+  FLOAT mMargin = 10.f;
+};
+
+class UGloamEnvironmentProbeSettings : public UObject {
+  DECLARE_CLASS(UGloamEnvironmentProbeSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  enum : INT { NumModes = 4 };
+  FLOAT mModeHalfHeight[NumModes] = {300.f, 300.f, 400.f, 400.f};
+  FVector mModeOffset[NumModes];
+  FLOAT mModeHalfWidth[NumModes] = {400.f, 400.f, 500.f, 500.f};
+  FLOAT mModeCandidateRadius[NumModes] = {1000.f, 1500.f, 1000.f, 1000.f};
+};
+
+// What the hero's traversal sweep found this frame.
+struct FGloamTraversalSweep {
+  UBOOL bFound = FALSE;
+  FVector mPoint;
+};
+
+// The gap jump the search found: where the hero lands, the landing edge's point, bit 0 the
+// opposite-edge answer.
+struct FGloamGapJump {
+  FVector mLandingPoint;
+  FVector mEdgePoint;
+  DWORD mFlags = 0;
+};
+
+class UGloamEnvironmentProbeComponent : public UActorComponent {
+  DECLARE_CLASS(UGloamEnvironmentProbeComponent, UActorComponent, CLASS_Config, GloamGame)
+
+public:
+  enum : DWORD {
+    CACHE_Box = 0x1,
+    CACHE_Sources = 0x2,
+    CACHE_Candidates = 0x4,
+    CACHE_Points = 0x8,
+    CACHE_DebugGapJump = 0x40,
+    CACHE_VNReserved = 0x80,
+    CACHE_SkipZeroFlags = 0x200,
+    CACHE_TraversalSweep = 0x400,
+    CACHE_GapJump = 0x800,
+    CACHE_VNavTarget = 0x1000,
+    CACHE_TraversalPoint = 0x2000,
+    CACHE_PerFrame = 0x3C0F,
+  };
+
+  UGloamEnvironmentProbeComponent();
+
+  FVector mBoxExtent;
+  FVector mBoxOffset;
+  // The frame's caches, rebuilt on demand.
+  NOT_REFLECTED FVector mBoxMin;
+  NOT_REFLECTED FVector mBoxMax;
+  NOT_REFLECTED BYTE bBoxValid = 0;
+  DWORD mCacheFlags = 0;
+  // The static mesh components with guidance that the box meets this frame.
+  NOT_REFLECTED TArray<UPrimitiveComponent*> mSources;
+  FLOAT mCandidateRadius = 0.f;
+  TArray<FGloamGuidanceCandidate> mCandidates;
+  TArray<FGloamGuidanceCandidate> mVisibleCandidates;
+  TArray<FGloamGuidancePoint> mNodes;
+  TArray<FGloamGuidancePoint> mEdges;
+  TArray<FGloamGuidancePoint> mSurfaces;
+  UGloamGuidanceSettings* mGuidanceSettings = nullptr;
+  TArray<FGloamRuntimeGuidancePoint> mRuntimePoints;
+  FGloamTraversalSweep mTraversalSweep;
+  NOT_REFLECTED BYTE mGapJumpState = 0;
+  NOT_REFLECTED BYTE mVNavTargetState = 0;
+  NOT_REFLECTED BYTE mTraversalPointState = 0;
+  FGloamGapJump mGapJump;
+  FGloamGuidancePoint mVNavTarget;
+  NOT_REFLECTED BYTE mVNavTargetMark = 0;
+  NOT_REFLECTED FVector mTraversalPoint;
+  UGloamEnvironmentProbeSettings* mProbeSettings = nullptr;
+
+  void Tick(FLOAT DeltaSeconds) override;
+
+  // Modes 0 to 3; any other mode is ignored.
+  void ApplyModeSettings(INT _Mode);
+  void InvalidateCaches() { mCacheFlags &= ~(DWORD)CACHE_PerFrame; }
+  void ClearAll();
+
+  // The cached steps, each at most once a frame.
+  void UpdateBox();
+  void GatherSources();
+  void RebuildPointLists();
+  FLOAT GetMargin() const;
+
+  // Results best first (emptied first); 1 when any.
+  INT Evaluate(TArray<FGloamGuidanceResult>& _Results, const FGloamGuidanceQuery& _Query, const FVector& _Origin,
+               const FVector& _Direction, FLOAT _Reach, FLOAT _Low, FLOAT _High, const FGloamGuidanceScorer& _Scorer,
+               INT _bKeepClipped, INT _Reserved);
+
+  UBOOL CollectPoints(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre, FLOAT _Radius, FLOAT _HalfHeight,
+                      UBOOL _bClip);
+  UBOOL GetNodesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre, FLOAT _Radius, FLOAT _HalfHeight);
+  UBOOL GetSurfacesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre, FLOAT _Radius,
+                              FLOAT _HalfHeight);
+  // Copies on the caller's memory stack (the caller holds the mark), linked through NextInList, the
+  // last match first.
+  FGloamGuidancePoint* GetNodesInSphere(FMemStack& _Mem, const FVector& _Centre, FLOAT _Radius);
+  FGloamGuidancePoint* FindBestPoint(FMemStack& _Mem, const FBox& _Box, UBOOL _bClip);
+  FGloamGuidancePoint* GetSurfacesInSphere(FMemStack& _Mem, const FVector& _Centre, FLOAT _Radius);
+
+  // Point into mEdges: valid until the next rebuild.
+  void GetEdgesTouchingPoint(TArray<const FGloamGuidancePoint*>& _Out, const FVector& _Point, FLOAT _Tolerance) const;
+  void GetEdgesConnectedTo(TArray<const FGloamGuidancePoint*>& _Out, const FGloamGuidancePoint& _Edge,
+                           FLOAT _Tolerance) const;
+  UBOOL HasOppositeEdge(const FGloamGuidancePoint& _Edge, const FVector& _Point, FLOAT _Near, FLOAT _Far);
+
+  void GetCandidates(UBOOL _bVisibleOnly, TArray<FGloamGuidanceCandidate>& _Out);
+  // The point stays while _Object lives (purged at the tick once it dies or without one).
+  void AddRuntimePoint(const FGloamGuidancePoint& _Point, UObject* _Object);
+  void RemoveRuntimePoint(const FGloamGuidancePoint& _Point);
+  void PurgeRuntimePoints();
+
+  // A point is outside a plane when PlaneDot(P) >= 0.
+  static UBOOL IsPointInsidePlanes(const TArray<FPlane>& _Planes, const FVector& _Point);
+  static UBOOL ClipSegmentByPlanes(const TArray<FPlane>& _Planes, const FGloamGuidancePoint& _Point,
+                                   FVector& _OutStart, FVector& _OutEnd);
+  // Triangles as three corners each.
+  static UBOOL ClipTriangleByPlanes(const TArray<FPlane>& _Planes, const FVector _Triangle[3],
+                                    TArray<FVector>& _OutTriangles);
+
+  void DrawDebug();
+
+  // -- The searches, each at most once a frame.
+  INT FindGapJump(UBOOL _bRunning);
+  const FGloamGapJump* GetGapJump();
+  const FGloamGuidancePoint* FindVNavTarget(const FVector& _Direction, const FGloamGuidancePoint* _Current, INT _Kind);
+  const FGloamGuidancePoint* FindVNavTargetFromView(const FGloamGuidancePoint* _Current, INT _Kind);
+  const FVector* GetTraversalPoint();
+  const FGloamTraversalSweep& GetTraversalSweep();
+
+  BYTE SearchVNavTarget(const FVector& _Direction, const FGloamGuidancePoint* _Current, INT _Kind,
+                        UBOOL _bSecondBand = FALSE);
+  BYTE SearchVNavTargetSecondBand(const FVector& _Direction, const FGloamGuidancePoint* _Current, INT _Kind) {
+    return SearchVNavTarget(_Direction, _Current, _Kind, TRUE);
+  }
+  UBOOL IsSingleVNavEdgeAt(const FVector& _Point, FLOAT _Tolerance) const;
+  UBOOL FindTraversalPoint(FVector& _Out);
+
+private:
+  // The cylinder queries into an array kept as it was allocated: the evaluation's scratch lists
+  // live in the probe, so that a query allocates nothing once they have grown.
+  void FillNodesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre, FLOAT _Radius, FLOAT _HalfHeight);
+  void FillEdgesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre, FLOAT _Radius, FLOAT _HalfHeight,
+                           UBOOL _bClip);
+  void FillSurfacesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre, FLOAT _Radius,
+                              FLOAT _HalfHeight);
+  NOT_REFLECTED TArray<FGloamGuidancePoint> mScratchPoints;
+  NOT_REFLECTED TArray<FPlane> mScratchPlanes;
+  NOT_REFLECTED TArray<FVector> mScratchPieces;
+  NOT_REFLECTED TArray<FVector> mScratchSplit;
+
+  void AddSourceNodes(UPrimitiveComponent* _Source, UBOOL _bAllowVN, UBOOL _bSkipZero);
+  void AddSourceEdges(UPrimitiveComponent* _Source, UBOOL _bAllowVN, UBOOL _bSkipZero);
+  void AddSourceSurfaces(UPrimitiveComponent* _Source, UBOOL _bSkipZero);
+  void AddSourceElements(UPrimitiveComponent* _Source, BYTE _Kind, UBOOL _bAllowVN, UBOOL _bSkipZero);
+  void BuildCandidates();
+  void BuildVisibleCandidates();
+  UBOOL ProbeLandingFloor(const FGloamGuidancePoint& _Landing, FVector& _Point, INT _Level, const FVector& _Feet);
+};
+
+// The probe of a pawn (its component), or null.
+UGloamEnvironmentProbeComponent* FindEnvironmentProbe(const AActor* _Owner);
+
+// The gap-jump search's scorer: lateral alignment first, nearness breaks ties.
+class FGloamGapJumpScorer : public FGloamGuidanceScorer {
+public:
+  FGloamGapJumpScorer(const FGloamGuidanceQuery& _Query, FLOAT _Reach) : mQuery(_Query), mReach(_Reach) {}
+  FLOAT Score(const FVector& _Origin, const FVector& _Direction, const FGloamGuidancePoint& _Point,
+              const FVector& _Contact) const override;
+
+  FGloamGuidanceQuery mQuery;
+  FLOAT mReach;
+};
