@@ -538,6 +538,7 @@
 #include "GloamSeqAct_LockActions.h"
 #include "GloamSeqAct_PlayerLookAt.h"
 #include "GloamSeqAct_ReleaseCamera.h"
+#include "GloamSeqAct_GuidanceActions.h"
 #include "GloamSeqAct_ChallengeMode.h"
 #include "GloamSeqAct_GameplaySwitches.h"
 #include "GloamQuestList.h"
@@ -2197,6 +2198,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_LockActions>();
     P.Class<UGloamSeqAct_PlayerLookAt>();
     P.Class<UGloamSeqAct_ReleaseCamera>();
+    P.Class<UGloamSeqAct_SetVNavMode>();
+    P.Class<UGloamSeqAct_GuidanceRuntimeOverride>();
     // Challenge-mode, mission and gameplay-switch level actions, and what they use.
     P.Struct<FGloamTrickyGloamOverride>();
     P.Class<UGloamSeqAct_ChallengeModeManager>();

@@ -211,6 +211,11 @@ public:
   const FVector* GetTraversalPoint();
   const FGloamTraversalSweep& GetTraversalSweep();
 
+  // A source's points of one kind (TEK_Point, TEK_Segment, TEK_Triangle) as the gathering reads them,
+  // appended to _Out in source order; points whose flags are 0 are left out with _bSkipZero.
+  void ReadSourcePoints(UPrimitiveComponent* _Source, BYTE _Kind, UBOOL _bAllowVN, UBOOL _bSkipZero,
+                        TArray<FGloamGuidancePoint>& _Out) const;
+
   BYTE SearchVNavTarget(const FVector& _Direction, const FGloamGuidancePoint* _Current, INT _Kind,
                         UBOOL _bSecondBand = FALSE);
   BYTE SearchVNavTargetSecondBand(const FVector& _Direction, const FGloamGuidancePoint* _Current, INT _Kind) {

@@ -343,4 +343,7 @@ public:
   UGloamActionFilter* mInteractionInputFilter = nullptr;
   BYTE mInteractionInputFilterMode = 0;
   virtual void SetInteractionInputFilter(BYTE _Mode, UGloamActionFilter* _Filter);
+  // A mesh's guidance materials changed: a hero climbing on it lets go when his point may no
+  // longer be climbed (flag bits 0 and 1 both clear).
+  void OnGuidanceOverridden(class UPrimitiveComponent* _Component);
 };

@@ -445,10 +445,15 @@ void UGloamEnvironmentProbeComponent::AddSourceSurfaces(UPrimitiveComponent* _So
 
 void UGloamEnvironmentProbeComponent::AddSourceElements(UPrimitiveComponent* _Source, BYTE _Kind, UBOOL _bAllowVN,
                                                         UBOOL _bSkipZero) {
+  ReadSourcePoints(_Source, _Kind, _bAllowVN, _bSkipZero,
+                   _Kind == TEK_Point ? mNodes : _Kind == TEK_Segment ? mEdges : mSurfaces);
+}
+
+void UGloamEnvironmentProbeComponent::ReadSourcePoints(UPrimitiveComponent* _Source, BYTE _Kind, UBOOL _bAllowVN,
+                                                       UBOOL _bSkipZero, TArray<FGloamGuidancePoint>& List) const {
   const UGuidanceData* Data = SourceData(_Source);
   if (!Data) return;
   UObject* Owner = _Source->GetOwner();
-  TArray<FGloamGuidancePoint>& List = _Kind == TEK_Point ? mNodes : _Kind == TEK_Segment ? mEdges : mSurfaces;
   const INT Count = ElementCount(*Data, _Kind);
   for (INT i = 0; i < Count; ++i) {
     DWORD Flags = 0;

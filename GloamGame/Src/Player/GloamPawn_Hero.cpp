@@ -11,6 +11,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/GloamMoveState.h"
 #include "3C/GloamRope.h"
+#include "Moves/Gloam3CVNStates.h"
 #include "Moves/Gloam3CDrag.h"
 #include "Moves/Gloam3CDodge.h"
 #include "Moves/Gloam3CCrossOver.h"
@@ -743,6 +744,7 @@ UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
     case HEROSTATE_MarksmanAim: return InState(FGloam3CBowAimState::StaticStateTypeId());
     case HEROSTATE_Ladder: return InState(FGloam3CLadderState::StaticStateTypeId());
     case HEROSTATE_Ghost: return InState(FGloam3CGhostState::StaticStateTypeId());
+    case HEROSTATE_VNav: return InState(FGloam3CState_VNActive::StaticStateTypeId());
     default:
       return FALSE;
   }

@@ -11,6 +11,7 @@
 #include "GloamQTEManager.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GloamWeaponSelectorStates.h"
+#include "GloamEnvironmentProbeComponent.h"
 #include "GloamHeroStates.h"
 #include "GloamHeroSettings.h"
 #include "GloamHurtReaction.h"
@@ -842,6 +843,20 @@ void AGloamPlayerController::ApplyCheckpointRecord(FGloamPlayerCheckpointRecord&
 void AGloamPlayerController::eventPauseVideo() {
   if (UFunction* Function = FindFunction(FName(TEXT("PauseVideo"))); Function && Function->ParmsSize == 0)
     ProcessEvent(Function, nullptr);
+}
+
+void AGloamPlayerController::OnGuidanceOverridden(UPrimitiveComponent* _Component) {
+  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Pawn);
+  FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
+  UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero);
+  if (!_Component || !VN || !Probe || !IsHeroInVNavState(Hero) || VN->CurrentEdge.Element != _Component) return;
+  // The point as the guidance now reads it.
+  TArray<FGloamGuidancePoint> Points;
+  Probe->ReadSourcePoints(_Component, VN->CurrentEdge.Kind, TRUE, FALSE, Points);
+  const INT Index = VN->CurrentEdge.ElementIndex;
+  if (Points.IsValidIndex(Index) && !(Points(Index).Flags & 0x3u) && Hero->m3CComponentManager) {
+    Hero->m3CComponentManager->RequestAction(FName(TEXT("VN_Detach")));
+  }
 }
 
 void AGloamPlayerController::SetInteractionInputFilter(BYTE _Mode, UGloamActionFilter* _Filter) {

@@ -443,6 +443,9 @@ public:
   INT TeleportSourceValues[2] = {0, 0};
   FVector TeleportPoint;
   FGloamTraversalEdge TeleportEdge;
+  // A level script's teleport may ask for a climbing mode of its own.
+  INT bTeleportModeOverride = 0;
+  INT TeleportMode = 0;
 
 private:
   void SetMeshVariable(const TCHAR* _Name, INT _Value, UBOOL _bBothMeshes = FALSE) const;
