@@ -563,10 +563,11 @@ public:
   // The second AI state word; bit 0 is cleared by every reaction the NPC is given.
   enum : DWORD { NPCAI2_ClearedByReaction = 1u << 0 };
   DWORD mAIFlags2 = 0;
-  // The NPC's two state bytes (least form: what the flee behaviour's ally choice reads); both 1
-  // marks an NPC paired with another, not to be called for help.
+  // The NPC's two state bytes (least form: what the flee behaviour's ally choice and the suspicious
+  // leader choice read); both 1 marks an NPC paired with another, not to be called for help.
   NOT_REFLECTED BYTE mPairedStates[2] = {0, 0};
-  UBOOL CheckPairedStateFlag(BYTE _Value) const { return mPairedStates[0] == _Value && mPairedStates[1] == _Value; }
+  // The first byte is 1, and with the flag the second too.
+  UBOOL CheckPairedStateFlag(UBOOL _bBoth) const { return mPairedStates[0] == 1 && (!_bBoth || mPairedStates[1] == 1); }
   // Whether the NPC walks a waypoint script now (its stimulus reactions tell their behaviour).
   virtual UBOOL IsFollowingWaypointScript() const { return FALSE; }
 

@@ -396,6 +396,37 @@ TEST_F(GloamAISTAGESituationSuspiciousTest, TheLeaderIsTheNearestOfTheLowestCate
   EXPECT_TRUE(Seen->bInvestigated);
 }
 
+TEST_F(GloamAISTAGESituationSuspiciousTest, APairedNPCRanksAfterKindSixHoweverNearAndOnlyWithBothStateBytesSet) {
+  // Nobody stands in the disturbance's room: plain 1, kind 6 3, paired 5 (kind 6 or not).
+  struct FCase {
+    const char* What;
+    BYTE NearKind;
+    BYTE NearStates[2];
+    BYTE FarKind;
+    UBOOL bNearLeads;
+  };
+  const FCase Cases[] = {
+      {"paired behind a far kind 6", 0, {1, 1}, 6, FALSE},
+      {"paired behind a far plain one", 0, {1, 1}, 0, FALSE},
+      {"a paired kind 6 behind a far kind 6", 6, {1, 1}, 6, FALSE},
+      {"the first byte alone is no pairing", 0, {1, 0}, 6, TRUE},
+      {"the second byte alone is no pairing", 0, {0, 1}, 6, TRUE},
+  };
+  INT Id = 40;
+  for (const FCase& Case : Cases) {
+    // Each case in its own row, so that the last case's NPCs stand in nobody's way.
+    const FLOAT Y = 200.f * (Id - 40);
+    AGloamPawn_NPC* Near = SpawnNPC(FVector(10, Y, 100), 1, Case.NearKind);
+    AGloamPawn_NPC* Far = SpawnNPC(FVector(900, Y, 100), 1, Case.FarKind);
+    ASSERT_TRUE(Near && Far) << Case.What;
+    Near->mPairedStates[0] = Case.NearStates[0];
+    Near->mPairedStates[1] = Case.NearStates[1];
+    UGloamAISTAGESituationSuspiciousRefactor* Situation = Investigating(Disturbance(Id++, 1, 1, FVector(0, Y, 100)), {Near, Far});
+    EXPECT_EQ(ContextOf(Situation)->Leader, Case.bNearLeads ? Near : Far) << Case.What;
+    Situation->Reset();
+  }
+}
+
 TEST_F(GloamAISTAGESituationSuspiciousTest, ALeaderTurningAlertAbortsTheExchangeOfTheOthersWhoKeepWhatTheyKnow) {
   AGloamPawn_NPC* Chief = SpawnNPC(FVector(0, 0, 100));
   AGloamPawn_NPC* A = SpawnNPC(FVector(600, 0, 100));

@@ -21,8 +21,7 @@ const UGloamAIDisturbance* SuspiciousAssignmentOf(const AGloamPawn_NPC* _NPC) {
   return Knowledge ? Knowledge->mDisturbance : nullptr;
 }
 
-// NPCs keep no paired state here: the test never passes.
-UBOOL HasPairedStateFlag(const AGloamPawn_NPC* /*_NPC*/) { return FALSE; }
+UBOOL HasPairedStateFlag(const AGloamPawn_NPC* _NPC) { return _NPC->CheckPairedStateFlag(TRUE); }
 
 void SetInvestigationRole(AGloamPawn_NPC* _NPC, BYTE _Role) {
   if (_NPC) _NPC->SetSituationRole(_Role, UGloamAISTAGESituation::KIND_Suspicious);
