@@ -19,11 +19,24 @@ protected:
     Table = UGloamNPCDefinitionPackages::StaticClass()->GetDefaultObject<UGloamNPCDefinitionPackages>();
     Saved = Table->mNPCDefinitionPackages;
     Types = FindObject<UEnum>(ANY_PACKAGE, TEXT("ENPCDefinitionType"), TRUE);
+    // Enough type names for the cases, the game's own back after.
+    for (INT Index = 0; Types && Index < Types->NumEnums(); ++Index) {
+      SavedNames.AddItem(Types->GetEnum(Index));
+      SavedDisplay.AddItem(Types->GetDisplayNameMetaData(Index));
+    }
+    TArray<FName> Names;
+    TArray<FString> Display;
+    for (INT Index = 0; Index < 8; ++Index) {
+      Names.AddItem(FName(*FString::Printf(TEXT("MatineeTestType%d"), Index)));
+      Display.AddItem(FString());
+    }
+    if (Types) Types->SetEnums(Names, Display);
   }
   void TearDown() override {
     FAsyncPackageLoader::Get().CancelAsyncLoading();
     for (const FString& Name : Defined) FContentRegistry::Get().RemovePackageDefinition(*Name);
     Table->mNPCDefinitionPackages = Saved;
+    if (Types) Types->SetEnums(SavedNames, SavedDisplay);
   }
   // An entry of the table for a type; its package made in code, with the definitions named.
   void AddType(INT _Type, const TCHAR* _Package, const TCHAR* _AnimationName, UBOOL _bDefine = TRUE) {
@@ -49,6 +62,8 @@ protected:
   UGloamNPCDefinitionPackages* Table = nullptr;
   TArray<FGloamNPCDefinitionPackage> Saved;
   UEnum* Types = nullptr;
+  TArray<FName> SavedNames;
+  TArray<FString> SavedDisplay;
   std::vector<FString> Defined;
 };
 

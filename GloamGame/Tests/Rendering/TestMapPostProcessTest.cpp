@@ -6,6 +6,7 @@
 #include "NullRHI.h"
 #include "RenderingThread.h"
 #include "ScenePostProcess.h"
+#include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 #include "UnControllerPlayer.h"
 #include "UnLocalPlayer.h"
@@ -26,10 +27,14 @@ TEST(TestMapPostProcessTest, TheFrameHoldsTheMapsPassesAndThePanStopsAtOne) {
     ASSERT_TRUE(Map.IsReady());
     UGloamWorldPostProcessSettings* Settings = GetWorldPostProcessSettings(Map.Level.GetWorld());
     ASSERT_TRUE(Settings) << "the map's information names its settings";
+    FTestMapScriptRun Run(Map, 1.f / 30.f);
+    ASSERT_TRUE(Run.Begin());
     auto* Controller = Cast<APlayerController>(Map.Hero->Controller);
     ULocalPlayer* Player = Controller ? Controller->GetLocalPlayer() : nullptr;
     ASSERT_TRUE(Player && Player->PlayerPostProcess);
     ASSERT_TRUE(Player->FindPostProcessEffect(FName(TEXT("Pan")))) << "the chain carries the pan";
+    // As the engine's viewport leaves it: the player's actor and the view it drew.
+    if (!Player->Actor) Player->Actor = Controller;
     Player->LastViewRect = FIntRect(0, 0, 1280, 720);
 
     // What the renderer draws for the view, pass by pass, from the map's settings.
@@ -39,7 +44,7 @@ TEST(TestMapPostProcessTest, TheFrameHoldsTheMapsPassesAndThePanStopsAtOne) {
       FlushRenderingCommands();
       return GetNullRHI()->GetCurrentFrameDrawCalls().Num() - Before;
     };
-    Map.Level.Tick(1.f / 30.f);
+    Run.Tick();
     const INT WithPan = DrawFrame();
 
     FSceneView View;
@@ -63,7 +68,7 @@ TEST(TestMapPostProcessTest, TheFrameHoldsTheMapsPassesAndThePanStopsAtOne) {
     EXPECT_EQ(WithPan, 1 + 1 + 7 + 1 + 7 + 5);
 
     // The level runs the pan's progress to 1 over 4 s: then no proxy is made and it draws no more.
-    for (INT Frame = 0; Frame < 130; ++Frame) Map.Level.Tick(1.f / 30.f);
+    for (INT Frame = 0; Frame < 130; ++Frame) Run.Tick();
     EXPECT_EQ(Settings->PanProgress, 1.f);
     EXPECT_EQ(DrawFrame(), WithPan - 1);
   }
