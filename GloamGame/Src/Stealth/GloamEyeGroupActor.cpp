@@ -46,8 +46,9 @@ void AGloamEyeGroupActor::PostBeginPlay() {
 
 void AGloamEyeGroupActor::OnPropertyChanged(AActor* _Owner, UObject* /*_Instigator*/, FName _ArrayName,
                                             FName _PropertyName) {
-  const INT Index = mMembers.FindItemIndex(Cast<AGloamSmartObject>(_Owner));
-  if (Index == INDEX_NONE || !mMembers(Index)->mSystemComponent) return;
+  auto* Member = Cast<AGloamSmartObject>(_Owner);
+  const INT Index = Member ? mMembers.FindItemIndex(Member) : INDEX_NONE;
+  if (Index == INDEX_NONE || !Member->mSystemComponent) return;
   FGSOPropertyHandle Handle;
   if (!mMembers(Index)->mSystemComponent->FindProperty(Handle, _PropertyName, _ArrayName)) return;
   const FGSOPropertyValue* Value = Handle.GetValue();
