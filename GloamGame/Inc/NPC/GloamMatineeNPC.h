@@ -79,6 +79,8 @@ public:
   void ApplyDefinitions();
   void SyncAttachmentLighting();
   void RefreshAttachments();
+  // A plain engine mesh gives way to a duplicate of the game's mesh component in its list.
+  void UseGameMeshComponent();
 };
 
 // What a dressed body's record leaves out: its mesh comes from how it is dressed.

@@ -1,6 +1,7 @@
 #include "GloamMatineeNPC.h"
 
 #include "GloamNPCDefinitionPackages.h"
+#include "GloamSkeletalMeshComponent.h"
 #include "GloamNPCSkinningBuilder.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "UnAkComponent.h"
@@ -19,6 +20,8 @@ IMPLEMENT_CLASS(AGloamMatineeNPC) {
   PROPERTY(AnimationDefinition, CPF_Transient);
   PROPERTY(HeadPoint, CPF_Transient);
   PROPERTY(AudioComponent, CPF_Edit);
+  PROPERTY(mPackageRequestCount, CPF_Transient);
+  PROPERTY(mReleasedRequests, CPF_Transient);
   NATIVE(UpdateMatineeNPC);
 }
 
@@ -70,6 +73,7 @@ void AGloamMatineeNPC::OnPackageLoaded() {
 void AGloamMatineeNPC::PostLoad() {
   Super::PostLoad();
   if (IsTemplate()) return;
+  UseGameMeshComponent();
   LoadDefinitions();
   if (!KeepsAttachmentLightingAsIs()) SyncAttachmentLighting();
 }
@@ -189,4 +193,17 @@ void AGloamMatineeNPC::RefreshAttachments() {
   // Parts that follow the body (made by the dressing) take their pose from it once it is there.
   if (SkeletalMeshComponent) SkeletalMeshComponent->ForceUpdate(FALSE);
   ForceUpdateComponents(FALSE);
+}
+
+void AGloamMatineeNPC::UseGameMeshComponent() {
+  if (Cast<UGloamSkeletalMeshComponent>(SkeletalMeshComponent)) return;
+  UGloamSkeletalMeshComponent* GameMesh = nullptr;
+  for (UActorComponent* Component : Components) {
+    if ((GameMesh = Cast<UGloamSkeletalMeshComponent>(Component)) != nullptr) break;
+  }
+  if (!GameMesh) return;
+  auto* Duplicate = Cast<UGloamSkeletalMeshComponent>(StaticDuplicateObject(GameMesh, this));
+  if (!Duplicate) return;
+  if (CollisionComponent == SkeletalMeshComponent) CollisionComponent = Duplicate;
+  SkeletalMeshComponent = Duplicate;
 }
