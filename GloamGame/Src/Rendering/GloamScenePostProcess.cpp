@@ -89,11 +89,16 @@ void ApplyWorldFogToView(const UGloamWorldPostProcessSettings* _Settings, FScene
 FGloamViewPostProcessResult RenderGloamViewPostProcess(const FSceneView& _View, const FGloamViewPostProcessInput& _Input,
                                                       FGloamPanEffectSceneProxy* _PanProxy) {
   FGloamViewPostProcessResult Result;
-  // The layered fog's sets follow the renderer's configuration.
-  const FGloamLayeredFogSettings& Configured = GGloamLayeredFog.GetSettings();
-  if (Configured.NumLayers != _Input.LayeredFog.NumLayers || Configured.Tiling != _Input.LayeredFog.Tiling ||
-      Configured.bSecondTransform != _Input.LayeredFog.bSecondTransform) {
+  // The layered fog follows the settings when they change (a clamped count is told once).
+  static FGloamLayeredFogSettings LastConfigured;
+  static UBOOL bConfigured = FALSE;
+  if (!bConfigured || LastConfigured.NumLayers != _Input.LayeredFog.NumLayers ||
+      LastConfigured.Tiling != _Input.LayeredFog.Tiling ||
+      LastConfigured.bSecondTransform != _Input.LayeredFog.bSecondTransform ||
+      !(LastConfigured.DefaultColor == _Input.LayeredFog.DefaultColor)) {
     GGloamLayeredFog.Configure(_Input.LayeredFog);
+    LastConfigured = _Input.LayeredFog;
+    bConfigured = TRUE;
   }
   GGloamLayeredFog.BeginFrame();
   GGloamLayeredFog.Setup(_View);
