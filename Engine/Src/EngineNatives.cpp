@@ -2,6 +2,9 @@
 #include "CollisionCandidates.h"
 #include "EngineNatives.h"
 
+#include "GloamDepthOfFieldRendering.h"
+#include "GloamFogRendering.h"
+
 #include "GJKGeomLevel.h"
 
 #include "AnimNodeInputDriven.h"
@@ -77,6 +80,9 @@ void InstallPortChanges() {
   InitCollisionCandidates();
   // The shape checks' leaf-hull cache ticks from the start.
   FGJKGeomLeafHullCache::Get();
+  // The game's render passes' shader types, kept by the linker and registered before any compile.
+  RegisterGloamFogShaderTypes();
+  RegisterGloamDepthOfFieldShaderTypes();
 }
 
 }  // namespace
@@ -315,6 +321,9 @@ void RegisterEngineNatives() {
     P.Class<UInterpTrackInstAnimControl>();
     P.Struct<FInterpActionKey>();
     P.Class<UInterpTrackAction>();
+    P.Class<UInterpTrackFloatBase>();
+    P.Class<UInterpTrackFloatParticleParam>();
+    P.Class<UInterpTrackInstFloatParticleParam>();
     P.Class<UInterpGroupAI>();
     P.Class<USeqAct_PrepareMapChange>();
     P.Struct<FDirectorTrackCut>();

@@ -264,6 +264,11 @@
 #include "GloamMarksmanComponent.h"
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamPostProcessEffectManager.h"
+#include "GloamPostProcessPasses.h"
+#include "GloamScenePostProcess.h"
+#include "GloamMatineeNPC.h"
+#include "GloamEyeGroupActor.h"
+#include "GloamInterpTrackParticleParams.h"
 #include "GloamProjectile.h"
 #include "GloamHitSensorVolume.h"
 #include "GloamClothActor.h"
@@ -1758,6 +1763,14 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamEyeSettings>();
     P.Class<UGloamPostProcessAssetEye>();
     P.Class<UGloamEyeModeManager>();
+    P.Class<AGloamEyeGroupActor>();
+    P.Class<UGloamPostProcessEffectPan>();
+    P.Class<UGloamWorldPostProcessSettings>();
+    P.Class<AGloamMatineeNPC>();
+    P.Class<UGloamInterpTrackFloatCameraLensParticleParam>();
+    P.Class<UGloamInterpTrackInstFloatCameraLensParticleParam>();
+    P.Class<UGloamInterpTrackFloatSurroundingParticleParam>();
+    P.Class<UGloamInterpTrackInstFloatSurroundingParticleParam>();
     P.Class<AGloamEmitCameraLensGeneric>();
     P.Class<AGloamSplineActor>();
     P.Class<UGloamInterpAction_ReactToTeleportation>();

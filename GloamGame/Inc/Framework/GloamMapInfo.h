@@ -35,6 +35,8 @@ public:
   UObject* OutdoorLensEffect = nullptr;
   UObject* OutdoorLensEffectData = nullptr;
   FGloamOutdoorEffectParams OutdoorLensEffectParams;
+  // The map's post-process settings, which the renderer's post-process step draws.
+  class UGloamWorldPostProcessSettings* PostProcessSettings = nullptr;
 };
 
 // The map information of GetMapInfo when it is the game's; null otherwise.

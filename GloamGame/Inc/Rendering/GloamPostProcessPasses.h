@@ -3,11 +3,15 @@
 #pragma once
 
 #include "GlobalShader.h"
+#include "UnMaterialShaderParameters.h"
+#include "UnPostProcessChain.h"
 #include "UnVector.h"
 
 struct FSceneView;
 
-// "GloamPostProcessBloom": the vertex shader, the highlight pass and a debug view.
+// "GloamPostProcessBloom": the vertex shader, the highlight pass and a debug view. The shaders bind
+// their parameters by name from the compiled code; the cache keeps them after the base shader's
+// data, the two pixel shaders with one further word in the caches of licensee versions 55 to 70.
 class FGloamPostProcessEffectBloomVS : public FGlobalShader {
   DECLARE_SHADER_TYPE(FGloamPostProcessEffectBloomVS, Global);
 
@@ -18,6 +22,9 @@ public:
   explicit FGloamPostProcessEffectBloomVS(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {}
 };
 
+// Whether a cache of that licensee version keeps the pixel shaders' further word.
+inline UBOOL GloamCacheHasShaderExtraWord(INT _LicenseeVersion) { return _LicenseeVersion > 54 && _LicenseeVersion <= 70; }
+
 class FGloamPostProcessEffectBloomHightlightPS : public FGlobalShader {
   DECLARE_SHADER_TYPE(FGloamPostProcessEffectBloomHightlightPS, Global);
 
@@ -25,7 +32,11 @@ public:
   static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
   static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
   FGloamPostProcessEffectBloomHightlightPS() = default;
-  explicit FGloamPostProcessEffectBloomHightlightPS(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {}
+  explicit FGloamPostProcessEffectBloomHightlightPS(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  DWORD mExtraWord = 0;
+  FShaderResourceParameter SceneSmallColorTexture;
+  FShaderParameter vBloomParams;
 };
 
 class FGloamPostProcessEffectBloomDebugPS : public FGlobalShader {
@@ -35,7 +46,11 @@ public:
   static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
   static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
   FGloamPostProcessEffectBloomDebugPS() = default;
-  explicit FGloamPostProcessEffectBloomDebugPS(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {}
+  explicit FGloamPostProcessEffectBloomDebugPS(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  DWORD mExtraWord = 0;
+  FShaderResourceParameter BloomTexture;
+  FShaderParameter vDebugBloomParams;
 };
 
 // "GloamPostProcessPan".
@@ -46,7 +61,11 @@ public:
   static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
   static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
   FGloamPostProcessEffectPanVS() = default;
-  explicit FGloamPostProcessEffectPanVS(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {}
+  explicit FGloamPostProcessEffectPanVS(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  FShaderParameter vUVOffsets;
+  FShaderParameter vTopAlphas;
+  FShaderParameter vBottomAlphas;
 };
 
 class FGloamPostProcessEffectPanPS : public FGlobalShader {
@@ -56,33 +75,115 @@ public:
   static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
   static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
   FGloamPostProcessEffectPanPS() = default;
-  explicit FGloamPostProcessEffectPanPS(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {}
+  explicit FGloamPostProcessEffectPanPS(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  DWORD mExtraWord = 0;
+  FShaderResourceParameter BottomTexture;
+  FShaderResourceParameter TopTexture;
+  FShaderParameter vTopTint;
+  FShaderParameter vBottomTint;
+  FShaderParameter vColorBG;
+  FShaderParameter vTextureSize;
 };
 
-// The view's bloom block: bit 0 of the flags switches it on.
+// The view's bloom block, the same nine words in every post-process entry that carries one.
+// Value 3 is the strength; the override bits are crossed for values 3 and 4 (bit 3 and bit 2).
 struct FGloamBloomSettings {
+  enum : DWORD {
+    BLOOM_OverrideValue1 = 1u << 0,
+    BLOOM_OverrideValue2 = 1u << 1,
+    BLOOM_OverrideValue4 = 1u << 2,
+    BLOOM_OverrideValue3 = 1u << 3,
+    BLOOM_OverrideValue5 = 1u << 4,
+    BLOOM_OverrideAll = 0x1f,
+  };
   DWORD Flags = 0;
-  FLOAT Intensity = 0.f;
-  // Repetitions of the wide blur beyond the first, with the renderer's extra quality on.
-  INT ExtraBlurRepetitions = 0;
+  FLOAT Value1 = 1.1f;
+  FLOAT Value2 = 0.25f;
+  FLOAT Value3 = 2.f;
+  FLOAT Value4 = 0.f;
+  FLOAT Value5 = 0.f;
+  FLOAT Weight = 1.f;
+  DWORD OverrideBits = BLOOM_OverrideAll;
+  // The renderer's own word: the extra repetitions of the wide blur.
+  DWORD RendererWord = 0;
 };
+static_assert(sizeof(FGloamBloomSettings) == 36, "the bloom block is nine words");
+
+// The blend of a view's weighted bloom entries into one block, starting from the defaults or the
+// view's own enabled block.
+void BlendBloomSettings(FGloamBloomSettings& _Result, const TArray<const FGloamBloomSettings*>& _Entries,
+                        const FGloamBloomSettings& _Override);
+// The view's blend: runs only when some entry is enabled with a weight above 1e-8; FALSE (the
+// view's block unchanged) otherwise.
+UBOOL BlendViewBloomSettings(FGloamBloomSettings& _ViewBlock, const TArray<const FGloamBloomSettings*>& _Entries);
 
 // Draws the view's bloom into the small work targets.
 void RenderGloamBloom(const FSceneView& _View, const FGloamBloomSettings& _Settings);
 
-// The pan effect's values as its proxy copies them.
-struct FGloamPanSettings {
-  FLOAT VertexParams[4] = {0.f, 0.f, 0.f, 0.f};
-  FLOAT PixelParams[4] = {0.f, 0.f, 0.f, 0.f};
+// One layer group of the pan: its direction, the range of progress it moves over, its tint and its
+// alphas (four corners, then two ramps), each from a start to an end value.
+struct FGloamPanLayerGroup {
+  FLOAT Direction[2] = {0.f, 0.f};
+  FLOAT Range[2] = {0.f, 1.f};
+  FLOAT TintStart[4] = {1.f, 1.f, 1.f, 1.f};
+  FLOAT TintEnd[4] = {1.f, 1.f, 1.f, 1.f};
+  FLOAT AlphaStart[6] = {1.f, 1.f, 1.f, 1.f, 0.f, 0.f};
+  FLOAT AlphaEnd[6] = {1.f, 1.f, 1.f, 1.f, 0.f, 0.f};
 };
+
+// The pan block of the world's post-process settings, copied whole into the proxy.
+struct FGloamPanSettings {
+  DWORD EffectFlags = 0;
+  DWORD Unused = 0;
+  FLOAT Progress = 0.f;
+  FLOAT BackgroundColor[4] = {0.f, 0.f, 0.f, 1.f};
+  // Bit 0 swaps the layers' roles.
+  DWORD LayerFlags = 0;
+  FGloamPanLayerGroup A;
+  FGloamPanLayerGroup B;
+};
+
+// What the pan's shaders are given.
+struct FGloamPanShaderValues {
+  FLOAT UVOffsets[4] = {};
+  FLOAT TopAlphas[4] = {};
+  FLOAT BottomAlphas[4] = {};
+  FLOAT TopTint[4] = {};
+  FLOAT BottomTint[4] = {};
+  FLOAT ColorBG[4] = {};
+  FLOAT TextureSize[4] = {};
+};
+
+// A group's progress over its range: a step at the start when the range is empty.
+FLOAT GetGloamPanFactor(FLOAT _Progress, const FLOAT _Range[2]);
+FGloamPanShaderValues ComputeGloamPanValues(const FGloamPanSettings& _Settings, UINT _ViewSizeX, UINT _ViewSizeY,
+                                            UINT _BufferSizeX, UINT _BufferSizeY);
+
+class UGloamPostProcessEffectPan;
 
 // The pan effect on the rendering thread.
 class FGloamPanEffectSceneProxy {
 public:
+  FGloamPanEffectSceneProxy() = default;
+  FGloamPanEffectSceneProxy(const UGloamPostProcessEffectPan* _Effect, const FGloamPanSettings& _Settings)
+      : mEffect(_Effect), mSettings(_Settings) {}
+  const UGloamPostProcessEffectPan* mEffect = nullptr;
   // Bit 3: the post-process pass resolves what it drew.
   DWORD mFlags = 0;
   FGloamPanSettings mSettings;
 
   // Draws the pan over the view; TRUE, it always draws.
   UBOOL Render(const FSceneView& _View);
+};
+
+// The pan transition: two screen layers slide across the view while the world's pan block runs
+// its progress from 0 to 1.
+class UGloamPostProcessEffectPan : public UPostProcessEffect {
+  DECLARE_CLASS(UGloamPostProcessEffectPan, UPostProcessEffect, 0, GloamGame)
+
+public:
+  // Null without settings, with the block off, once its progress reached 1, or while a tiled
+  // screenshot is taken. The caller owns the proxy.
+  FGloamPanEffectSceneProxy* CreateSceneProxy(const FGloamPanSettings* _WorldSettings) const;
 };

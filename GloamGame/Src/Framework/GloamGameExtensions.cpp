@@ -2,6 +2,7 @@
 
 #include "GloamGameCollisionShape.h"
 #include "GloamLevelLoadHook.h"
+#include "GloamScenePostProcess.h"
 #include "GloamMapInfo.h"
 #include "GloamMathHelpers.h"
 #include "GloamNavigationObstacles.h"
@@ -27,6 +28,8 @@ void InitGloamGameExtensions() {
     UWorld::OnEndTick.AddPermanent([](UWorld*, ELevelTick, FLOAT _DeltaSeconds, UBOOL) { TickTimedGameplayEvents(_DeltaSeconds); },
                                    TimedEventsPriority);
     ListenToNavigationObstacles();
+    // The renderer's post-process step after each player's view of the world.
+    ListenToGloamScenePostProcess();
     // The navigation bots ask the game about its pawns.
     ListenToNavigationBots();
     // The engine's extent line checks sweep the game's cylinder for the game's pawns.

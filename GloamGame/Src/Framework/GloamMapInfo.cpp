@@ -1,5 +1,7 @@
 #include "GloamMapInfo.h"
 
+#include "GloamScenePostProcess.h"
+
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
 #include "UnObjPackage.h"
@@ -25,6 +27,7 @@ IMPLEMENT_CLASS(UGloamMapInfo) {
   PROPERTY(OutdoorLensEffect, CPF_Edit);
   PROPERTY(OutdoorLensEffectData, CPF_Edit);
   PROPERTY(OutdoorLensEffectParams, CPF_Edit);
+  PROPERTY(PostProcessSettings, CPF_Edit);
 }
 
 UGloamMapInfo* GetGloamMapInfo(const AWorldInfo* _Info) { return _Info ? Cast<UGloamMapInfo>(_Info->GetMapInfo()) : nullptr; }

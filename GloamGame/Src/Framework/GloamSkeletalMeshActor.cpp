@@ -1,5 +1,7 @@
 #include "GloamSkeletalMeshActor.h"
 
+#include "GloamMatineeNPC.h"
+
 #include "GloamNPCSkinningBuilder.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamSurfaceTypes.h"
@@ -37,7 +39,7 @@ AGloamSkeletalMeshNPC::AGloamSkeletalMeshNPC() {
 
 void AGloamSkeletalMeshNPC::CreatePersistentRecord(FSkeletalMeshActorPersistentRecord& Record) {
   Super::CreatePersistentRecord(Record);
-  Record.SkeletalMeshComponentRecord.SkeletalMeshName = NAME_None;
+  ClearDressedMeshRecord(Record);
 }
 
 void AGloamSkeletalMeshNPC::PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) {
@@ -176,6 +178,7 @@ void AGloamSkeletalMeshActorSpawnable::RestoreBoneAtoms(const TArray<FBoneAtom>&
 
 void AGloamCorpseSpawnable::CreatePersistentRecord(FSkeletalMeshActorPersistentRecord& Record) {
   ASkeletalMeshActor::CreatePersistentRecord(Record);
+  ClearDressedMeshRecord(Record);
 }
 
 void AGloamCorpseSpawnable::ApplyPersistentRecord(FSkeletalMeshActorPersistentRecord& Record) {

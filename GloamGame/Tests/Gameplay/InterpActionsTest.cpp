@@ -5,6 +5,7 @@
 #include "GloamEmitCameraLens.h"
 #include "GloamInterpActions.h"
 #include "GloamInterpActor.h"
+#include "GloamInterpTrackParticleParams.h"
 #include "GloamSeqEvt_Hit.h"
 #include "HitReactions/GloamHitReactionSettings.h"
 #include "GloamPawn_Hero.h"
@@ -104,6 +105,70 @@ TEST_F(InterpActionsTest, AnInterpActorFiresItsHitEventsOnlyForTheTypesItReactsT
   Mover->OnHitReceived(Hit);
   EXPECT_EQ(Event->mHitCount, 1);
   EXPECT_FALSE(Mover->IsReactingToElementType(0));
+}
+
+// A particle track's instance in a group driving the actor.
+template <class TrackClass> UInterpTrackInst* ParticleTrackInstance(UObject* _Outer, TrackClass* _Track, AActor* _Actor) {
+  auto* Group = ConstructObject<UInterpGroupInst>(_Outer);
+  Group->GroupActor = _Actor;
+  return _Track->CreateTrackInst(Group);
+}
+
+TEST_F(InterpActionsTest, ParticleTracksDriveOnlyTheHerosSystemsAndPutTheirValueBack) {
+  auto* Lens = ConstructObject<UGloamInterpTrackFloatCameraLensParticleParam>(Level->GetPackage());
+  Lens->ParamName = FName(TEXT("Strength"));
+  FCurveKey Key;
+  Key.InVal = 0.f;
+  Key.OutVal = 0.f;
+  Lens->FloatTrack.AddItem(Key);
+  Key.InVal = 1.f;
+  Key.OutVal = 2.f;
+  Lens->FloatTrack.AddItem(Key);
+  auto* Camera = Cast<AGloamCamera>(Player->PlayerCamera);
+  if (!Camera) {
+    Camera = Level->Spawn<AGloamCamera>(FVector());
+    ASSERT_TRUE(Camera);
+    Player->PlayerCamera = Camera;
+  }
+  AGloamEmitCameraLensGeneric* Emitter = Camera->SpawnCameraLensEffect(ConstructObject<UParticleSystem>(Level->GetPackage()), 0.f);
+  ASSERT_TRUE(Emitter && Emitter->ParticleSystemComponent);
+  UParticleSystemComponent* System = Emitter->ParticleSystemComponent;
+  System->SetFloatParameter(Lens->ParamName, 5.f);
+
+  // A group of another actor changes nothing at update, save and restore.
+  auto* Prop = Level->Spawn<AStaticMeshActor>(FVector(300, 0, 50));
+  UInterpTrackInst* Other = ParticleTrackInstance(Level->GetPackage(), Lens, Prop);
+  ASSERT_TRUE(Other);
+  Other->SaveActorState(Lens);
+  Lens->UpdateTrack(0.5f, Other, FALSE);
+  Other->RestoreActorState(Lens);
+  FLOAT Value = 0.f;
+  ASSERT_TRUE(System->GetFloatParameter(Lens->ParamName, Value));
+  EXPECT_EQ(Value, 5.f);
+
+  UInterpTrackInst* Mine = ParticleTrackInstance(Level->GetPackage(), Lens, Hero);
+  Mine->SaveActorState(Lens);
+  Lens->UpdateTrack(0.5f, Mine, FALSE);
+  ASSERT_TRUE(System->GetFloatParameter(Lens->ParamName, Value));
+  EXPECT_FLOAT_EQ(Value, 1.f);
+  Mine->RestoreActorState(Lens);
+  ASSERT_TRUE(System->GetFloatParameter(Lens->ParamName, Value));
+  EXPECT_EQ(Value, 5.f) << "the value from before the track";
+
+  // The hero's surrounding effect without the parameter: saved as 0 and put back as 0.
+  auto* Surrounding = ConstructObject<UGloamInterpTrackFloatSurroundingParticleParam>(Level->GetPackage());
+  Surrounding->ParamName = FName(TEXT("Glow"));
+  Surrounding->FloatTrack = Lens->FloatTrack;
+  if (!Hero->mFXComponent) Hero->mFXComponent = ConstructObject<UParticleSystemComponent>(Hero);
+  UInterpTrackInst* Around = ParticleTrackInstance(Level->GetPackage(), Surrounding, Hero);
+  Around->SaveActorState(Surrounding);
+  EXPECT_EQ(Cast<UInterpTrackInstFloatParticleParam>(Around)->ResetFloat, 0.f);
+  Surrounding->UpdateTrack(1.f, Around, FALSE);
+  ASSERT_TRUE(Hero->mFXComponent->GetFloatParameter(Surrounding->ParamName, Value));
+  EXPECT_FLOAT_EQ(Value, 2.f);
+  Around->RestoreActorState(Surrounding);
+  ASSERT_TRUE(Hero->mFXComponent->GetFloatParameter(Surrounding->ParamName, Value));
+  EXPECT_EQ(Value, 0.f);
 }
 
 }  // namespace InterpActionsTest

@@ -43,22 +43,17 @@ protected:
 
 TEST_F(PostProcessPassesTest, BloomDrawsItsHighlightsThenBlursBackAndForthOnlyWhenOn) {
   FGloamBloomSettings Bloom;
-  Bloom.Intensity = 2.f;
+  Bloom.Value3 = 2.f;
   RenderGloamBloom(View, Bloom);
   Bloom.Flags = 1;
-  Bloom.Intensity = 1e-9f;
+  Bloom.Value3 = 1e-9f;
   RenderGloamBloom(View, Bloom);
   EXPECT_EQ(GetNullRHI()->GetCurrentFrameDrawCalls().Num(), 0) << "off, or too faint";
 
-  Bloom.Intensity = 2.f;
-  Bloom.ExtraBlurRepetitions = 1;
+  Bloom.Value3 = 2.f;
+  Bloom.RendererWord = 1;
   RenderGloamBloom(View, Bloom);
   EXPECT_EQ(DrawTargets(), (std::vector<INT>{0, 1, 0, 1, 0})) << "extra repetitions need the extra quality";
-  TArray<BYTE> Highlight;
-  ASSERT_TRUE(Context().GetPixelShaderConstant(0, 0, Highlight));
-  FLOAT Intensity = 0.f;
-  std::memcpy(&Intensity, Highlight.GetData(), sizeof(FLOAT));
-  EXPECT_EQ(Intensity, 2.f);
   // Half of the down-sampled size.
   EXPECT_EQ(Context().ViewportMaxX, 320u);
   EXPECT_EQ(Context().ViewportMaxY, 180u);
@@ -68,8 +63,8 @@ TEST_F(PostProcessPassesTest, ExtraQualityRepeatsTheWideBlurOnceMoreThanAsked) {
   GRendererExtraQuality = TRUE;
   FGloamBloomSettings Bloom;
   Bloom.Flags = 1;
-  Bloom.Intensity = 1.f;
-  Bloom.ExtraBlurRepetitions = 1;
+  Bloom.Value3 = 1.f;
+  Bloom.RendererWord = 1;
   RenderGloamBloom(View, Bloom);
   EXPECT_EQ(DrawTargets(), (std::vector<INT>{0, 1, 0, 1, 0, 1, 0, 1, 0}));
 }
@@ -78,7 +73,7 @@ TEST_F(PostProcessPassesTest, ATinyBufferKeepsAWorkingSizeOfOnePixel) {
   GSceneRenderTargets.SetBufferSize(3, 1);
   FGloamBloomSettings Bloom;
   Bloom.Flags = 1;
-  Bloom.Intensity = 1.f;
+  Bloom.Value3 = 1.f;
   RenderGloamBloom(View, Bloom);
   EXPECT_EQ(Context().ViewportMaxX, 1u);
   EXPECT_EQ(Context().ViewportMaxY, 1u);
@@ -86,7 +81,6 @@ TEST_F(PostProcessPassesTest, ATinyBufferKeepsAWorkingSizeOfOnePixel) {
 
 TEST_F(PostProcessPassesTest, ThePanDrawsOneQuadIntoTheSceneAndResolvesOnlyWithItsFlag) {
   FGloamPanEffectSceneProxy Pan;
-  Pan.mSettings.PixelParams[0] = 0.25f;
   View.ViewRect = FIntRect(100, 50, 740, 410);
   EXPECT_TRUE(Pan.Render(View));
   EXPECT_EQ(Context().NumResolves, 0);

@@ -4,6 +4,7 @@
 #include "ActorEventRecorder.h"
 #include "GloamAIManager.h"
 #include "GloamCloakComponent.h"
+#include "GloamEyeGroupActor.h"
 #include "GloamEyeComponent.h"
 #include "GloamEyeModeManager.h"
 #include "GloamPawn_Hero.h"
@@ -231,6 +232,27 @@ TEST_F(EyeModeTest, ACrittersMessageTintsItsMeshesWithItsKindsColour) {
     EXPECT_EQ(Fade.FadeTime, 0.5f) << "blended over the tint fade time";
   }
   EXPECT_EQ(Targets, (std::vector<std::pair<INT, FLOAT>>{{8, 0.f}, {9, 1.f}, {10, 0.f}, {11, 0.5f}}));
+}
+
+TEST_F(EyeModeTest, AnEyeGroupHidesItsActorsOnlyOnceNoMemberAffectsTheEye) {
+  auto* Group = Level->Spawn<AGloamEyeGroupActor>(FVector());
+  auto* Shown = Level->Spawn<AStaticMeshActor>(FVector(200, 0, 50));
+  ASSERT_TRUE(Group && Shown);
+  Group->mHiddenActors.AddItem(Shown);
+  Group->mMembers.AddItem(nullptr);
+  Group->mMembers.AddItem(nullptr);
+  Group->PostBeginPlay();
+  ASSERT_EQ(Group->mMemberValues.Num(), 2) << "one value per member";
+  Group->mMemberValues(1) = 1;
+  Group->UpdateGroup();
+  EXPECT_FALSE(Shown->bHidden) << "a member still affects the eye";
+  Group->mMemberValues(1) = 2;
+  Group->UpdateGroup();
+  EXPECT_TRUE(Shown->bHidden) << "only the value 1 counts";
+  // A change from an actor that is not a member is not theirs.
+  Shown->SetHidden(FALSE);
+  Group->OnPropertyChanged(Shown, nullptr, FName(TEXT("Default")), FName(TEXT("mAffectTheEye")));
+  EXPECT_FALSE(Shown->bHidden);
 }
 
 }  // namespace EyeModeTest

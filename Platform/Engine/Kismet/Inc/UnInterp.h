@@ -8,6 +8,7 @@
 #include "UnQuat.h"
 #include "UnRotator.h"
 #include "UnSequence.h"
+#include "UnCurve.h"
 
 class AActor;
 class USkeletalMesh;
@@ -50,6 +51,34 @@ public:
   // After the group instance has made it, and before the instance lets it go.
   virtual void InitTrackInst(UInterpTrack* /*Track*/) {}
   virtual void TermTrackInst(UInterpTrack* /*Track*/) {}
+  // What the track changes is kept as playback starts and put back as it ends.
+  virtual void SaveActorState(UInterpTrack* /*Track*/) {}
+  virtual void RestoreActorState(UInterpTrack* /*Track*/) {}
+};
+
+// A track of one float along its keys (linear between them; 0 without keys).
+class UInterpTrackFloatBase : public UInterpTrack {
+  DECLARE_CLASS(UInterpTrackFloatBase, UInterpTrack, CLASS_Abstract, Engine)
+
+public:
+  TArray<FCurveKey> FloatTrack;
+  FLOAT EvalFloat(FLOAT Position) const;
+};
+
+// Drives the float parameter ParamName of a particle system.
+class UInterpTrackFloatParticleParam : public UInterpTrackFloatBase {
+  DECLARE_CLASS(UInterpTrackFloatParticleParam, UInterpTrackFloatBase, 0, Engine)
+
+public:
+  FName ParamName;
+};
+
+class UInterpTrackInstFloatParticleParam : public UInterpTrackInst {
+  DECLARE_CLASS(UInterpTrackInstFloatParticleParam, UInterpTrackInst, 0, Engine)
+
+public:
+  // The parameter's value as playback started.
+  FLOAT ResetFloat = 0.f;
 };
 
 struct FInterpMoveKey {

@@ -35,6 +35,14 @@ IMPLEMENT_STRUCT(FInterpActionKey, Engine) {
   PROPERTY(Action);
 }
 IMPLEMENT_CLASS(UInterpTrackInstAction) { PROPERTY(LastUpdatePosition, CPF_Transient); }
+IMPLEMENT_CLASS(UInterpTrackFloatBase) { PROPERTY(FloatTrack, CPF_Edit); }
+IMPLEMENT_CLASS(UInterpTrackFloatParticleParam) { PROPERTY(ParamName, CPF_Edit); }
+IMPLEMENT_CLASS(UInterpTrackInstFloatParticleParam) { PROPERTY(ResetFloat, CPF_Transient); }
+
+FLOAT UInterpTrackFloatBase::EvalFloat(FLOAT Position) const {
+  return FloatTrack.Num() > 0 ? UCurve::EvalKeys(FloatTrack, GetEvalTime(Position)) : 0.f;
+}
+
 IMPLEMENT_CLASS(UInterpTrackAction) {
   PROPERTY(ActionKeys, CPF_Edit);
   PROPERTY(PreviewSkelMesh, CPF_Edit);
@@ -203,7 +211,10 @@ UInterpGroupInst* USeqAct_Interp::AddGroupActor(UInterpGroup* Group, AActor* Act
   }
   GroupInst.AddItem(Inst);
   for (INT i = 0; i < Inst->TrackInst.Num(); ++i) {
-    if (Inst->TrackInst[i]) Inst->TrackInst[i]->InitTrackInst(Group->InterpTracks[i]);
+    if (Inst->TrackInst[i]) {
+      Inst->TrackInst[i]->InitTrackInst(Group->InterpTracks[i]);
+      Inst->TrackInst[i]->SaveActorState(Group->InterpTracks[i]);
+    }
   }
   return Inst;
 }
@@ -245,7 +256,9 @@ void USeqAct_Interp::ReleaseGroupInsts() {
   for (UInterpGroupInst* Inst : GroupInst) {
     if (!Inst || !Inst->Group) continue;
     for (INT i = 0; i < Inst->TrackInst.Num() && i < Inst->Group->InterpTracks.Num(); ++i) {
-      if (Inst->TrackInst[i]) Inst->TrackInst[i]->TermTrackInst(Inst->Group->InterpTracks[i]);
+      if (!Inst->TrackInst[i]) continue;
+      Inst->TrackInst[i]->RestoreActorState(Inst->Group->InterpTracks[i]);
+      Inst->TrackInst[i]->TermTrackInst(Inst->Group->InterpTracks[i]);
     }
   }
   GroupInst.Empty();

@@ -43,6 +43,9 @@ struct FNullRHIDrawCall {
   const FRHITexture* Texture0 = nullptr;
   const FRHISurface* RenderTarget = nullptr;
   UBOOL bScissorEnabled = FALSE;
+  // The shaders it was drawn with, and the viewport.
+  const FRHIBoundShaderState* BoundShaderState = nullptr;
+  UINT ViewportMinX = 0, ViewportMinY = 0, ViewportMaxX = 0, ViewportMaxY = 0;
 };
 
 struct FNullRHIClear {
@@ -110,6 +113,7 @@ public:
   QWORD NumShaderParameterBytes = 0;
   // The bytes last set at a place of the pixel shader's constant buffers; FALSE when none were.
   UBOOL GetPixelShaderConstant(UINT BufferIndex, UINT BaseIndex, TArray<BYTE>& OutBytes) const;
+  UBOOL GetVertexShaderConstant(UINT BufferIndex, UINT BaseIndex, TArray<BYTE>& OutBytes) const;
   INT NumResolves = 0;
 
 private:
@@ -120,6 +124,7 @@ private:
   TArray<BYTE> UPVertexData;
   TArray<BYTE> UPIndexData;
   std::map<std::pair<UINT, UINT>, std::vector<BYTE>> PixelShaderConstants;
+  std::map<std::pair<UINT, UINT>, std::vector<BYTE>> VertexShaderConstants;
   UBOOL bInDrawUP = FALSE;
   UBOOL bInDrawIndexedUP = FALSE;
   EPrimitiveType UPPrimitiveType = PT_TriangleList;

@@ -23,6 +23,13 @@ public:
   // The small work targets 0 and 1 and the scene colour, made on first use.
   FSurfaceRHIRef GetWorkTarget(INT _Index);
   FSurfaceRHIRef GetSceneColor();
+  // What the scene colour resolves into, for passes that read the scene.
+  FTexture2DRHIRef GetSceneColorTexture();
+  // The four reduced targets (0 to 3), each of the small scene-colour size: a surface drawn into
+  // and the texture it resolves into. Made on first use.
+  enum { NumReducedTargets = 4 };
+  FSurfaceRHIRef GetReducedSurface(INT _Index);
+  FTexture2DRHIRef GetReducedTexture(INT _Index);
   void Release();
 
 private:
@@ -31,6 +38,10 @@ private:
   UINT DownsampleFactor = 2;
   FSurfaceRHIRef WorkTargets[2];
   FSurfaceRHIRef SceneColor;
+  FTexture2DRHIRef SceneColorTexture;
+  FSurfaceRHIRef ReducedSurfaces[NumReducedTargets];
+  FTexture2DRHIRef ReducedTextures[NumReducedTargets];
+  void MakeReducedTarget(INT _Index);
 };
 extern FSceneRenderTargets GSceneRenderTargets;
 

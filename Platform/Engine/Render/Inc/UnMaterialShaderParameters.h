@@ -42,6 +42,25 @@ private:
 
 // Sets a bound parameter's value (at most the bytes it was given room for); nothing when unbound.
 void SetPixelShaderValue(const FShaderParameter& Parameter, const void* Value, UINT NumBytes);
+void SetVertexShaderValue(const FShaderParameter& Parameter, const void* Value, UINT NumBytes);
+
+// A texture a shader samples: its allocation's base index is the texture slot.
+class FShaderResourceParameter {
+public:
+  void Bind(const FShaderParameterMap& Map, const TCHAR* Name) { Parameter.Bind(Map, Name); }
+  UBOOL IsBound() const { return Parameter.IsBound(); }
+  UINT GetBaseIndex() const { return Parameter.GetAllocation().BaseIndex; }
+  friend FArchive& operator<<(FArchive& Ar, FShaderResourceParameter& Resource) { return Ar << Resource.Parameter; }
+
+private:
+  FShaderParameter Parameter;
+};
+
+class FRHISamplerState;
+class FRHITexture;
+// Binds the texture and sampler at the parameter's slot; nothing when unbound.
+void SetTextureParameter(const FShaderResourceParameter& Parameter, FRHISamplerState* SamplerState,
+                         FRHITexture* Texture);
 
 class FMaterialPixelShaderParameters {
 public:

@@ -31,6 +31,7 @@ class FMeshMaterialShaderType;
 // Materials and vertex factories come with their own headers; shader types only pass them on.
 class FMaterial;
 class FVertexFactoryType;
+class FShaderParameterMap;
 
 // What a compile is given besides the source: definitions, the back end's compiler flags and the
 // permutation index. Definition names are case-sensitive, as the shader languages take them.
@@ -68,6 +69,8 @@ public:
     DWORD PermutationIndex = 0;
     // For mesh-material shaders.
     const FVertexFactoryType* VertexFactoryType = nullptr;
+    // The compiled code's parameters, which the shader binds by name; null binds none.
+    const FShaderParameterMap* ParameterMap = nullptr;
 
     CompiledShaderInitializerType(FShaderType* InType, const FShaderTarget& InTarget, const TArray<BYTE>& InCode,
                                   DWORD InPermutationIndex, const FVertexFactoryType* InVertexFactoryType = nullptr)

@@ -15,6 +15,7 @@
 #include "CoreTypes.h"
 #include "UnArray.h"
 #include "UnHook.h"
+#include "UnMaterialShaderParameters.h"
 #include "UnShader.h"
 #include "UnShaderPlatform.h"
 #include "UnString.h"
@@ -34,6 +35,8 @@ struct FShaderCompileInput {
 struct FShaderCompilerOutput {
   FShaderTarget Target;
   TArray<BYTE> Code;
+  // Where the compiled code keeps each parameter it uses; the headless compiler names none.
+  FShaderParameterMap ParameterMap;
   TArray<FString> Errors;
   UBOOL bSucceeded = FALSE;
 };

@@ -15,7 +15,9 @@ UBOOL FGlobalShaderType::ShouldCachePermutation(EShaderPlatform Platform, DWORD 
 FShader* FGlobalShaderType::CompileShader(EShaderPlatform Platform, DWORD PermutationIndex) {
   FShaderCompilerOutput Output;
   if (!CompileShaderType(*this, Platform, PermutationIndex, FShaderCompilerEnvironment(), Output)) return nullptr;
-  return ConstructCompiled(FShader::CompiledShaderInitializerType(this, Output.Target, Output.Code, PermutationIndex));
+  FShader::CompiledShaderInitializerType Initializer(this, Output.Target, Output.Code, PermutationIndex);
+  Initializer.ParameterMap = &Output.ParameterMap;
+  return ConstructCompiled(Initializer);
 }
 
 FGlobalShaderMap::~FGlobalShaderMap() {

@@ -403,8 +403,20 @@ void FNullRHICommandContext::SetPixelTexture(UINT TextureIndex, FTextureRHIParam
   PixelTextures[TextureIndex] = NewTexture;
 }
 
-void FNullRHICommandContext::SetVertexShaderParameter(UINT, UINT, UINT NumBytes, const void*) {
+void FNullRHICommandContext::SetVertexShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes,
+                                                      const void* NewValue) {
   NumShaderParameterBytes += NumBytes;
+  if (!NewValue) return;
+  const BYTE* Bytes = static_cast<const BYTE*>(NewValue);
+  VertexShaderConstants[{BufferIndex, BaseIndex}].assign(Bytes, Bytes + NumBytes);
+}
+
+UBOOL FNullRHICommandContext::GetVertexShaderConstant(UINT BufferIndex, UINT BaseIndex, TArray<BYTE>& OutBytes) const {
+  OutBytes.Empty();
+  const auto Found = VertexShaderConstants.find({BufferIndex, BaseIndex});
+  if (Found == VertexShaderConstants.end()) return FALSE;
+  for (const BYTE Byte : Found->second) OutBytes.AddItem(Byte);
+  return TRUE;
 }
 
 void FNullRHICommandContext::SetPixelShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes,
@@ -441,6 +453,11 @@ void FNullRHICommandContext::RecordDraw(ENullRHIDrawKind Kind, EPrimitiveType Pr
   DrawCall.Texture0 = PixelTextures[0];
   DrawCall.RenderTarget = RenderTarget;
   DrawCall.bScissorEnabled = bScissorEnabled;
+  DrawCall.BoundShaderState = BoundShaderState;
+  DrawCall.ViewportMinX = ViewportMinX;
+  DrawCall.ViewportMinY = ViewportMinY;
+  DrawCall.ViewportMaxX = ViewportMaxX;
+  DrawCall.ViewportMaxY = ViewportMaxY;
   Owner->RecordDrawCall(DrawCall);
 }
 

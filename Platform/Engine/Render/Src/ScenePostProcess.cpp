@@ -38,10 +38,47 @@ FSurfaceRHIRef FSceneRenderTargets::GetSceneColor() {
   return SceneColor;
 }
 
+FTexture2DRHIRef FSceneRenderTargets::GetSceneColorTexture() {
+  if (!IsInitialized()) InitResource();
+  if (!SceneColorTexture && GDynamicRHI) {
+    SceneColorTexture = RHICreateTexture2D(BufferSizeX, BufferSizeY, PF_A8R8G8B8, 1, 0);
+  }
+  return SceneColorTexture;
+}
+
+void FSceneRenderTargets::MakeReducedTarget(INT _Index) {
+  if (!IsInitialized()) InitResource();
+  if (ReducedSurfaces[_Index] || !GDynamicRHI) return;
+  static const TCHAR* const Names[NumReducedTargets] = {TEXT("ReducedTargetA"), TEXT("ReducedTargetB"),
+                                                       TEXT("ReducedTargetC"), TEXT("ReducedTargetD")};
+  const UINT SizeX = Max<UINT>(BufferSizeX / DownsampleFactor, 1);
+  const UINT SizeY = Max<UINT>(BufferSizeY / DownsampleFactor, 1);
+  ReducedTextures[_Index] = RHICreateTexture2D(SizeX, SizeY, PF_A8R8G8B8, 1, 0);
+  ReducedSurfaces[_Index] =
+      RHICreateTargetableSurface(SizeX, SizeY, PF_A8R8G8B8, ReducedTextures[_Index].GetReference(), 0, Names[_Index]);
+}
+
+FSurfaceRHIRef FSceneRenderTargets::GetReducedSurface(INT _Index) {
+  const INT Index = Clamp(_Index, 0, NumReducedTargets - 1);
+  MakeReducedTarget(Index);
+  return ReducedSurfaces[Index];
+}
+
+FTexture2DRHIRef FSceneRenderTargets::GetReducedTexture(INT _Index) {
+  const INT Index = Clamp(_Index, 0, NumReducedTargets - 1);
+  MakeReducedTarget(Index);
+  return ReducedTextures[Index];
+}
+
 void FSceneRenderTargets::Release() {
   WorkTargets[0].SafeRelease();
   WorkTargets[1].SafeRelease();
   SceneColor.SafeRelease();
+  SceneColorTexture.SafeRelease();
+  for (INT Index = 0; Index < NumReducedTargets; ++Index) {
+    ReducedSurfaces[Index].SafeRelease();
+    ReducedTextures[Index].SafeRelease();
+  }
 }
 
 void FFilterVertexDeclaration::InitRHI() {

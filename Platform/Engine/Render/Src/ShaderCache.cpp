@@ -126,6 +126,9 @@ INT LoadGlobalShaderCache(FGlobalShaderMap& Map, const TCHAR* Filename) {
     warnf(TEXT("Global shader cache %s is damaged or of another platform"), *File);
     return INDEX_NONE;
   }
+  // Shaders read what their own data looked like in the file's version.
+  Ar.SetVer(Version);
+  Ar.SetLicenseeVer(LicenseeVersion);
 
   std::vector<std::unique_ptr<FShader>> Loaded;
   for (INT Index = 0; Index < Count && !Ar.IsError(); ++Index) {

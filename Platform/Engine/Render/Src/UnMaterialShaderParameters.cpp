@@ -37,6 +37,20 @@ void SetPixelShaderValue(const FShaderParameter& Parameter, const void* Value, U
                              Value);
 }
 
+void SetVertexShaderValue(const FShaderParameter& Parameter, const void* Value, UINT NumBytes) {
+  if (!Parameter.IsBound() || !Value) return;
+  const FShaderParameterAllocation& Allocation = Parameter.GetAllocation();
+  RHISetVertexShaderParameter(Allocation.BufferIndex, Allocation.BaseIndex, std::min<UINT>(NumBytes, Allocation.Size),
+                              Value);
+}
+
+void SetTextureParameter(const FShaderResourceParameter& Parameter, FRHISamplerState* SamplerState,
+                         FRHITexture* Texture) {
+  if (!Parameter.IsBound()) return;
+  RHISetPixelSamplerState(Parameter.GetBaseIndex(), SamplerState);
+  RHISetPixelTexture(Parameter.GetBaseIndex(), Texture);
+}
+
 void FMaterialPixelShaderParameters::Bind(const FShaderParameterMap& Map) {
   ViewProjectionMatrixParameter.Bind(Map, TEXT("ViewProjectionMatrix"));
   CameraPositionParameter.Bind(Map, TEXT("CameraPosition"));

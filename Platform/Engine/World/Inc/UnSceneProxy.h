@@ -51,6 +51,20 @@ struct FSceneView {
   // Where a world point lands on the screen; FALSE for a point not in front of the eye (nearer
   // than NearClippingDistance along the view direction).
   UBOOL WorldToScreen(const FVector& WorldPoint, FVector2D& OutScreen) const;
+
+  // Game additions: what the game's fog passes read of a view.
+  FLOAT FarClippingDistance = 20000.f;
+  // The view state's identity (0 for a view without state).
+  QWORD ViewStateId = 0;
+  // The fog passes draw while bGloamFog is set; bit 0 of the flags is indoor fog, bit 1 outdoor.
+  UBOOL bGloamFog = FALSE;
+  UBOOL bGloamLayeredFog = FALSE;
+  DWORD GloamFogFlags = 0;
+  UBOOL bGloamLocalizedFog = FALSE;
+  // Colour and density, then start and end distances.
+  FLinearColor GloamFogValues[2];
+  UBOOL bGloamFogOverrideColor = FALSE;
+  FLinearColor GloamFogOverrideColor;
 };
 
 // Which of a view's passes a primitive takes part in.

@@ -1,0 +1,87 @@
+// The world's post-process settings (a map's, through its map information) and the renderer's
+// post-process step that draws them for each player's view after the scene: fog, layered fog, the
+// lens depth of field, the pan effect, the uber pass's simple depth of field and the bloom.
+#pragma once
+
+#include "GloamDepthOfFieldRendering.h"
+#include "GloamFogRendering.h"
+#include "GloamPostProcessPasses.h"
+#include "UnObject.h"
+
+class UGameViewportClient;
+class ULocalPlayer;
+class UWorld;
+struct FSceneView;
+
+class UGloamWorldPostProcessSettings : public UObject {
+  DECLARE_CLASS(UGloamWorldPostProcessSettings, UObject, 0, GloamGame)
+
+public:
+  // Fog: bit 0 indoor, bit 1 outdoor.
+  UBOOL bFog = FALSE;
+  DWORD FogFlags = 0;
+  UBOOL bLocalizedFog = FALSE;
+  UBOOL bLayeredFog = FALSE;
+  // The renderer's layer count and its second transform (at most 7 layers are drawn).
+  INT FogLayerCount = 4;
+  UBOOL bFogSecondTransform = FALSE;
+  FLOAT FogTiling = 4.f;
+  FLinearColor FogColor = FLinearColor(0.5f, 0.5f, 0.55f, 1.f);
+  // The lens depth of field.
+  UBOOL bLensDOF = FALSE;
+  FLOAT LensFocusDistance = 500.f;
+  FLOAT LensFocusRange = 1000.f;
+  FLOAT LensBackgroundBlur = 0.f;
+  FLOAT LensForegroundBlur = 0.f;
+  // The pan block's switch, its progress and how fast the level moves it on (per second).
+  DWORD PanEffectFlags = 0;
+  FLOAT PanProgress = 0.f;
+  FLOAT PanProgressPerSecond = 0.f;
+  FLOAT PanDirectionA[2] = {1.f, 0.f};
+  FLOAT PanDirectionB[2] = {0.f, 1.f};
+  // The uber pass's simple depth of field: flags (bit 0) and the two strengths.
+  DWORD SimpleDOFFlags = 0;
+  FLOAT SimpleDOFStrength0 = 0.f;
+  FLOAT SimpleDOFStrength1 = 0.f;
+  // The bloom block.
+  DWORD BloomFlags = 0;
+  FLOAT BloomStrength = 2.f;
+
+  FGloamPanSettings GetPanSettings() const;
+  // Moves the pan's progress on by the level's rate.
+  void Advance(FLOAT _DeltaSeconds);
+};
+
+// The world's settings through its map information; null without.
+UGloamWorldPostProcessSettings* GetWorldPostProcessSettings(const UWorld* _World);
+
+// What the post-process step of one view is given, copied on the game thread.
+struct FGloamViewPostProcessInput {
+  FGloamLayeredFogSettings LayeredFog;
+  UBOOL bLensDOF = FALSE;
+  FGloamLensDOFParams Lens;
+  FGloamSimpleDOFParams SimpleDOF;
+  FGloamBloomSettings Bloom;
+};
+FGloamViewPostProcessInput MakeViewPostProcessInput(const UGloamWorldPostProcessSettings& _Settings);
+
+// What one view's step drew.
+struct FGloamViewPostProcessResult {
+  UBOOL bFog = FALSE;
+  DWORD FogKind = 0;
+  UBOOL bLayeredFog = FALSE;
+  UBOOL bLensDOF = FALSE;
+  UBOOL bPan = FALSE;
+  UBOOL bSimpleDOF = FALSE;
+};
+
+// Fills the view's fog additions from the settings.
+void ApplyWorldFogToView(const UGloamWorldPostProcessSettings* _Settings, FSceneView& _View);
+// The view's step on the rendering thread; the pan proxy (owned by the caller) may be null.
+FGloamViewPostProcessResult RenderGloamViewPostProcess(const FSceneView& _View, const FGloamViewPostProcessInput& _Input,
+                                                      FGloamPanEffectSceneProxy* _PanProxy);
+// The step for a player's view of its world: settings copied, the pan's proxy made from the chain's
+// pan effect, and the passes enqueued for the rendering thread. FALSE without settings or view.
+UBOOL EnqueueGloamViewPostProcess(ULocalPlayer* _Player);
+// The game viewport's draw runs the step for each player after the world.
+void ListenToGloamScenePostProcess();

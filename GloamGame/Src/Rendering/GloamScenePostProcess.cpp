@@ -1,0 +1,168 @@
+#include "GloamScenePostProcess.h"
+
+#include "GloamMapInfo.h"
+#include "RenderingThread.h"
+#include "ScenePostProcess.h"
+#include "UnCamera.h"
+#include "UnControllerPlayer.h"
+#include "UnGameViewportClient.h"
+#include "UnLocalPlayer.h"
+#include "UnPostProcessChain.h"
+#include "UnSceneProxy.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+
+IMPLEMENT_CLASS(UGloamWorldPostProcessSettings) {
+  PROPERTY_BOOL(bFog, CPF_Edit);
+  PROPERTY_INT(FogFlags, CPF_Edit);
+  PROPERTY_BOOL(bLocalizedFog, CPF_Edit);
+  PROPERTY_BOOL(bLayeredFog, CPF_Edit);
+  PROPERTY(FogLayerCount, CPF_Edit);
+  PROPERTY_BOOL(bFogSecondTransform, CPF_Edit);
+  PROPERTY(FogTiling, CPF_Edit);
+  PROPERTY(FogColor, CPF_Edit);
+  PROPERTY_BOOL(bLensDOF, CPF_Edit);
+  PROPERTY(LensFocusDistance, CPF_Edit);
+  PROPERTY(LensFocusRange, CPF_Edit);
+  PROPERTY(LensBackgroundBlur, CPF_Edit);
+  PROPERTY(LensForegroundBlur, CPF_Edit);
+  PROPERTY_INT(PanEffectFlags, CPF_Edit);
+  PROPERTY(PanProgress, CPF_Edit);
+  PROPERTY(PanProgressPerSecond, CPF_Edit);
+  PROPERTY(PanDirectionA, CPF_Edit);
+  PROPERTY(PanDirectionB, CPF_Edit);
+  PROPERTY_INT(SimpleDOFFlags, CPF_Edit);
+  PROPERTY(SimpleDOFStrength0, CPF_Edit);
+  PROPERTY(SimpleDOFStrength1, CPF_Edit);
+  PROPERTY_INT(BloomFlags, CPF_Edit);
+  PROPERTY(BloomStrength, CPF_Edit);
+}
+
+FGloamPanSettings UGloamWorldPostProcessSettings::GetPanSettings() const {
+  FGloamPanSettings Pan;
+  Pan.EffectFlags = PanEffectFlags;
+  Pan.Progress = PanProgress;
+  for (INT i = 0; i < 2; ++i) {
+    Pan.A.Direction[i] = PanDirectionA[i];
+    Pan.B.Direction[i] = PanDirectionB[i];
+  }
+  return Pan;
+}
+
+void UGloamWorldPostProcessSettings::Advance(FLOAT _DeltaSeconds) {
+  if ((PanEffectFlags & 1) && PanProgress < 1.f) PanProgress = Min(PanProgress + PanProgressPerSecond * _DeltaSeconds, 1.f);
+}
+
+UGloamWorldPostProcessSettings* GetWorldPostProcessSettings(const UWorld* _World) {
+  const UGloamMapInfo* MapInfo = _World ? GetGloamMapInfo(_World->GetWorldInfo()) : nullptr;
+  return MapInfo ? MapInfo->PostProcessSettings : nullptr;
+}
+
+FGloamViewPostProcessInput MakeViewPostProcessInput(const UGloamWorldPostProcessSettings& _Settings) {
+  FGloamViewPostProcessInput Input;
+  Input.LayeredFog.NumLayers = _Settings.FogLayerCount;
+  Input.LayeredFog.bSecondTransform = _Settings.bFogSecondTransform;
+  Input.LayeredFog.Tiling = _Settings.FogTiling;
+  Input.LayeredFog.DefaultColor = _Settings.FogColor;
+  Input.bLensDOF = _Settings.bLensDOF;
+  Input.Lens.FocusDistance = _Settings.LensFocusDistance;
+  Input.Lens.FocusRange = _Settings.LensFocusRange;
+  Input.Lens.BackgroundBlur = _Settings.LensBackgroundBlur;
+  Input.Lens.ForegroundBlur = _Settings.LensForegroundBlur;
+  Input.SimpleDOF.Flags = _Settings.SimpleDOFFlags;
+  Input.SimpleDOF.Strengths[0] = _Settings.SimpleDOFStrength0;
+  Input.SimpleDOF.Strengths[1] = _Settings.SimpleDOFStrength1;
+  Input.Bloom.Flags = _Settings.BloomFlags;
+  Input.Bloom.Value3 = _Settings.BloomStrength;
+  return Input;
+}
+
+void ApplyWorldFogToView(const UGloamWorldPostProcessSettings* _Settings, FSceneView& _View) {
+  if (!_Settings) return;
+  _View.bGloamFog = _Settings->bFog;
+  _View.GloamFogFlags = _Settings->FogFlags;
+  _View.bGloamLocalizedFog = _Settings->bLocalizedFog;
+  _View.bGloamLayeredFog = _Settings->bLayeredFog;
+  _View.GloamFogValues[0] = _Settings->FogColor;
+}
+
+FGloamViewPostProcessResult RenderGloamViewPostProcess(const FSceneView& _View, const FGloamViewPostProcessInput& _Input,
+                                                      FGloamPanEffectSceneProxy* _PanProxy) {
+  FGloamViewPostProcessResult Result;
+  // The layered fog follows the settings when they change (a clamped count is told once).
+  static FGloamLayeredFogSettings LastConfigured;
+  static UBOOL bConfigured = FALSE;
+  if (!bConfigured || LastConfigured.NumLayers != _Input.LayeredFog.NumLayers ||
+      LastConfigured.Tiling != _Input.LayeredFog.Tiling ||
+      LastConfigured.bSecondTransform != _Input.LayeredFog.bSecondTransform ||
+      !(LastConfigured.DefaultColor == _Input.LayeredFog.DefaultColor)) {
+    GGloamLayeredFog.Configure(_Input.LayeredFog);
+    LastConfigured = _Input.LayeredFog;
+    bConfigured = TRUE;
+  }
+  GGloamLayeredFog.BeginFrame();
+  GGloamLayeredFog.Setup(_View);
+  EGloamFogKind Kind = FOG_INDOOR;
+  Result.bFog = RenderGloamFogPostProcess(_View, &Kind);
+  Result.FogKind = Kind;
+  Result.bLayeredFog = GGloamLayeredFog.Draw(_View);
+  if (_Input.bLensDOF) {
+    RenderGloamLensDOF(_View, _Input.Lens);
+    Result.bLensDOF = TRUE;
+  }
+  if (_PanProxy) Result.bPan = _PanProxy->Render(_View);
+  FGloamUberPostProcessSceneProxy Uber;
+  Uber.SetSimpleDOFParams(_Input.SimpleDOF);
+  Result.bSimpleDOF = Uber.RenderSimpleDOF(_View);
+  RenderGloamBloom(_View, _Input.Bloom);
+  return Result;
+}
+
+UBOOL EnqueueGloamViewPostProcess(ULocalPlayer* _Player) {
+  if (!_Player || !_Player->Actor || _Player->Actor->IsPendingKillActor() || !GIsRHIInitialized) return FALSE;
+  UGloamWorldPostProcessSettings* Settings = GetWorldPostProcessSettings(_Player->Actor->GetWorld());
+  if (!Settings) return FALSE;
+  FVector ViewLocation;
+  FRotator ViewRotation;
+  _Player->Actor->GetPlayerViewPoint(ViewLocation, ViewRotation);
+  FSceneView View;
+  View.SetViewPoint(ViewLocation, ViewRotation);
+  View.FOV = _Player->Actor->GetFOVAngle();
+  View.ViewRect = _Player->LastViewRect;
+  View.ViewStateId = (QWORD)(PTRINT)_Player;
+  if (const AWorldInfo* Info = _Player->Actor->GetWorld() ? _Player->Actor->GetWorld()->GetWorldInfo() : nullptr) {
+    View.CurrentWorldTime = Info->TimeSeconds;
+  }
+  ApplyWorldFogToView(Settings, View);
+
+  FGloamPanEffectSceneProxy* PanProxy = nullptr;
+  if (_Player->PlayerPostProcess) {
+    for (UPostProcessEffect* Effect : _Player->PlayerPostProcess->Effects) {
+      if (const auto* Pan = Cast<UGloamPostProcessEffectPan>(Effect); Pan && Pan->bShowInGame) {
+        const FGloamPanSettings PanSettings = Settings->GetPanSettings();
+        PanProxy = Pan->CreateSceneProxy(&PanSettings);
+        break;
+      }
+    }
+  }
+  EnqueueRenderCommand(TEXT("GloamViewPostProcess"), [View, Input = MakeViewPostProcessInput(*Settings), PanProxy]() {
+    RenderGloamViewPostProcess(View, Input, PanProxy);
+    delete PanProxy;
+  });
+  return TRUE;
+}
+
+void ListenToGloamScenePostProcess() {
+  static const bool bInstalled = [] {
+    UGameViewportClient::OnWorldDrawn.AddPermanent([](UGameViewportClient* _Client, FViewport*, FCanvas*) {
+      if (_Client->bDisableWorldRendering) return;
+      for (ULocalPlayer* Player : _Client->GamePlayers) EnqueueGloamViewPostProcess(Player);
+    });
+    // The level moves the pan on with the world's time.
+    UWorld::OnEndTick.AddPermanent([](UWorld* _World, ELevelTick, FLOAT _DeltaSeconds, UBOOL) {
+      if (UGloamWorldPostProcessSettings* Settings = GetWorldPostProcessSettings(_World)) Settings->Advance(_DeltaSeconds);
+    });
+    return true;
+  }();
+  (void)bInstalled;
+}
