@@ -63,6 +63,10 @@ struct FGloamElementListenerNode {
   DWORD Value = 0;
   FScriptDelegate Delegate;
   FGloamElementListenerNode* Next = nullptr;
+  // The delegate's function as last looked up, for the class it was found on: a cell's listeners
+  // are called again and again, the look-up by name is done once.
+  UClass* ResolvedClass = nullptr;
+  UFunction* ResolvedFunction = nullptr;
 
   UBOOL Matches(const FGloamElementListenerNode& _Other) const {
     return Value == _Other.Value && Delegate.Object == _Other.Delegate.Object &&
@@ -110,12 +114,13 @@ public:
                               const FGloamElementState& _Element) = 0;
 };
 
-// The hit each element counter deals; entry 15 is also the default.
+// The hit each element counter deals; entry 15 is also the default. The game's values are
+// content (Startup.ElementSettings, the manager's default).
 class UGloamElementInteractionSettings : public UObject {
   DECLARE_CLASS(UGloamElementInteractionSettings, UObject, 0, GloamGame)
 
 public:
-  NOT_REFLECTED FGloamHitDamage mEntries[ELEMENT_AMOUNT_COUNT];
+  FGloamHitDamage mEntries[ELEMENT_AMOUNT_COUNT];
 };
 
 // The game info's manager of element interactions. Producers and listeners queue changes at
@@ -230,13 +235,23 @@ public:
   UBOOL IsTickable() const override;
 
 private:
-  // The queue's other array: the batch being merged.
+  // A queued record's place in the batch, sorted by cell and then by queue order.
+  struct FPendingKey {
+    INT I, J, K, Index;
+  };
+  // The queue's other array: the batch being merged; and the batch's sort order.
   NOT_REFLECTED TArray<FGloamElementChange> mMergeScratch;
+  NOT_REFLECTED TArray<FPendingKey> mPendingOrder;
+  // The indices in mCells of the cells marked dirty, so that calling their listeners does not walk
+  // the whole grid; made again whenever the cells are laid out anew.
+  NOT_REFLECTED TArray<INT> mDirtyCells;
   void MeasureDirtyRegions();
   void MergePendingChanges();
   void CallListeners();
-  void MarkDirty(FGloamElementCell& _Cell) {
-    _Cell.Dirty |= 1;
+  void MarkDirty(INT _CellIndex) {
+    FGloamElementCell& Cell = mCells[_CellIndex];
+    if (!(Cell.Dirty & 1)) mDirtyCells.AddItem(_CellIndex);
+    Cell.Dirty |= 1;
     mDirty |= 1;
   }
 };
