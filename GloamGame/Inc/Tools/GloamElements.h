@@ -13,6 +13,7 @@
 #include "UnVector.h"
 
 class AGloamLocalizedCloud;
+class UWorld;
 
 inline constexpr INT ELEMENT_AMOUNT_COUNT = 16;
 
@@ -227,6 +228,10 @@ public:
   // The first registered cloud with a cell at the lattice point nearest the point.
   AGloamLocalizedCloud* FindCloudAt(const FVector& _Point) const;
 
+  // The probes of actors that began play before the manager was there (a map's actors begin play
+  // as they are placed, before the game makes its managers) register.
+  void RegisterActorsInPlay(UWorld* _World);
+
   void PostInitProperties() override;
   void BeginDestroy() override;
   void ClearDirty() { mDirty = 0; }
@@ -283,6 +288,9 @@ enum : DWORD {
   ELEMENTPROBEPOINT_Wind = 0x8,
   // The vector value must be read again.
   ELEMENTPROBEPOINT_ReadVector = 0x10,
+  // Its callback is registered at its cell. A probe placed before the game has its manager
+  // (actors of the map begin play first) registers on the first tick that finds one.
+  ELEMENTPROBEPOINT_Listening = 0x20,
 };
 // Bits of UGloamElementProbeComponent::mProbeFlags.
 enum : DWORD {
@@ -356,6 +364,8 @@ public:
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
   // Withdraws every probe's callback and frees the records.
   void WithdrawProbes();
+  // Registers the callback of every probe in use that does not listen yet.
+  void ListenAll();
 
 protected:
   void Detach() override;
@@ -363,6 +373,8 @@ protected:
 private:
   INT PlaceProbe(INT _Probe);
   FVector GetProbePosition(const FGloamElementProbe& _Probe) const;
-  void RegisterAt(INT _Probe, const FGloamElementCellCoords& _Cell);
+  // Registers the probe's callback at its cell, or withdraws it; each only once.
+  void Listen(INT _Probe);
+  void StopListening(INT _Probe);
   void NoteWindBit(FGloamElementProbe& _Probe);
 };

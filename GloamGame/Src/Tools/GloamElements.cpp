@@ -573,6 +573,17 @@ AGloamLocalizedCloud* UGloamElementInteractionManager::FindCloudAt(const FVector
   return nullptr;
 }
 
+void UGloamElementInteractionManager::RegisterActorsInPlay(UWorld* _World) {
+  if (!_World) return;
+  for (FActorIterator It(_World); It; ++It) {
+    AActor* Actor = *It;
+    if (!Actor || !Actor->bHasBegunPlay || Actor->IsPendingKillActor()) continue;
+    for (UActorComponent* Component : Actor->Components) {
+      if (auto* Probes = Cast<UGloamElementProbeComponent>(Component)) Probes->ListenAll();
+    }
+  }
+}
+
 void UGloamElementInteractionManager::PostInitProperties() {
   Super::PostInitProperties();
   if (!HasAnyFlags(RF_ClassDefaultObject) && !mSettings) mSettings = ConstructObject<UGloamElementInteractionSettings>(this);

@@ -413,6 +413,27 @@ TEST_F(ElementProbeTest, AProbeHearsItsCellAndIgnoresTheSolidFireAndListenerBits
   EXPECT_EQ(Listener->States.Num(), 2);
 }
 
+TEST_F(ElementProbeTest, AProbePlacedBeforeTheGameHasItsManagerListensOnceTheManagerIsThere) {
+  // The map's actors begin play before the game info makes its managers.
+  GCurrentGameInfo = nullptr;
+  ASSERT_EQ(Probe->AddProbeAtOffset(FVector(), FALSE, 0), 0);
+  GCurrentGameInfo = Game;
+  Grid->Tick(0.f);
+  EXPECT_FALSE(Grid->FindCell(Probe->mProbes[0].mCell)) << "nothing registered yet";
+  // The game info's start registers the actors in play; a later tick does not again.
+  Grid->RegisterActorsInPlay(Level.GetWorld());
+  Probe->Tick(0.f);
+  Grid->Tick(0.f);
+  const FGloamElementCell* Found = Grid->FindCell(Probe->mProbes[0].mCell);
+  ASSERT_TRUE(Found && Found->Listeners);
+  EXPECT_FALSE(Found->Listeners->Next) << "registered once";
+  ASSERT_TRUE(Probe->GetProbeState(0));
+
+  Probe->WithdrawProbes();
+  Grid->Tick(0.f);
+  EXPECT_FALSE(Grid->FindCell(Probe->mProbes[0].mCell)) << "the cell forgets it";
+}
+
 TEST_F(ElementProbeTest, AProbeFollowsItsOwnerToAnotherCell) {
   ASSERT_EQ(Probe->AddProbeAtOffset(FVector(), FALSE, 0), 0);
   Probe->BeginPlay();
