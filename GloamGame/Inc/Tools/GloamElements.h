@@ -228,8 +228,8 @@ public:
   // The first registered cloud with a cell at the lattice point nearest the point.
   AGloamLocalizedCloud* FindCloudAt(const FVector& _Point) const;
 
-  // The probes of actors that began play before the manager was there (a map's actors begin play
-  // as they are placed, before the game makes its managers) register.
+  // The probes and element volumes of actors that began play before the manager was there (a
+  // map's actors begin play as they are placed, before the game makes its managers) register.
   void RegisterActorsInPlay(UWorld* _World);
 
   void PostInitProperties() override;

@@ -578,6 +578,14 @@ void UGloamElementInteractionManager::RegisterActorsInPlay(UWorld* _World) {
   for (FActorIterator It(_World); It; ++It) {
     AActor* Actor = *It;
     if (!Actor || !Actor->bHasBegunPlay || Actor->IsPendingKillActor()) continue;
+    // A volume's cells were sampled before its world was the current one, so nothing there was
+    // solid to it: it samples them again now, then registers.
+    auto* Volume = Cast<AGloamElementInteractionVolume>(Actor);
+    const DWORD Registered = ELEMENTVOLUME_RegisteredEnabled | (ELEMENTVOLUME_RegisteredKind0 * 0xF);
+    if (Volume && !(Volume->mVolumeFlags & Registered)) {
+      Volume->UpdateCoveredCells();
+      Volume->UpdateRegistration();
+    }
     for (UActorComponent* Component : Actor->Components) {
       if (auto* Probes = Cast<UGloamElementProbeComponent>(Component)) Probes->ListenAll();
     }

@@ -526,6 +526,24 @@ TEST_F(ElementVolumeTest, AVolumeWithoutACellListMarksTheEnvironmentOfItsCells) 
   EXPECT_EQ(Grid->mCells[0].EnvironmentMask, (DWORD)ELEMENTENV_VolumeKind3) << "measured again in the dirty region";
 }
 
+TEST_F(ElementVolumeTest, AVolumePlacedBeforeTheGameHasItsManagerRegistersAtTheGamesStart) {
+  GCurrentGameInfo = nullptr;
+  auto* Volume = Cast<AGloamElementInteractionVolume>(
+      Level.SpawnVolume(FBox(FVector(0, 0, 0), FVector(90, 90, 60)), NAME_None, AGloamElementInteractionVolume::StaticClass()));
+  ASSERT_TRUE(Volume);
+  GCurrentGameInfo = Game;
+  Volume->mElementKind = 1;
+  Grid->RegisterActorsInPlay(Level.GetWorld());
+  Grid->RegisterActorsInPlay(Level.GetWorld());
+  Grid->Tick(0.f);
+  ASSERT_GT(Volume->mCells.Num(), 0);
+  for (const FGloamElementCellCoords& At : Volume->mCells) {
+    const FGloamElementCell* Cell = Grid->FindCell(At);
+    ASSERT_TRUE(Cell);
+    EXPECT_EQ(Cell->Counters[7], 1) << "water, once";
+  }
+}
+
 TEST_F(ElementVolumeTest, ACloudsCellsInsideADirtyRegionAreMeasuredAgain) {
   auto* Settings = ConstructObject<UGloamLocalizedCloudParticle>(Level.GetPackage());
   Settings->CellSize = 45.f;
