@@ -13,6 +13,7 @@
 #include "UnVector.h"
 
 class AGloamLocalizedCloud;
+class UWorld;
 
 inline constexpr INT ELEMENT_AMOUNT_COUNT = 16;
 
@@ -63,6 +64,10 @@ struct FGloamElementListenerNode {
   DWORD Value = 0;
   FScriptDelegate Delegate;
   FGloamElementListenerNode* Next = nullptr;
+  // The delegate's function as last looked up, for the class it was found on: a cell's listeners
+  // are called again and again, the look-up by name is done once.
+  UClass* ResolvedClass = nullptr;
+  UFunction* ResolvedFunction = nullptr;
 
   UBOOL Matches(const FGloamElementListenerNode& _Other) const {
     return Value == _Other.Value && Delegate.Object == _Other.Delegate.Object &&
@@ -110,12 +115,13 @@ public:
                               const FGloamElementState& _Element) = 0;
 };
 
-// The hit each element counter deals; entry 15 is also the default.
+// The hit each element counter deals; entry 15 is also the default. The game's values are
+// content (Startup.ElementSettings, the manager's default).
 class UGloamElementInteractionSettings : public UObject {
   DECLARE_CLASS(UGloamElementInteractionSettings, UObject, 0, GloamGame)
 
 public:
-  NOT_REFLECTED FGloamHitDamage mEntries[ELEMENT_AMOUNT_COUNT];
+  FGloamHitDamage mEntries[ELEMENT_AMOUNT_COUNT];
 };
 
 // The game info's manager of element interactions. Producers and listeners queue changes at
@@ -222,6 +228,10 @@ public:
   // The first registered cloud with a cell at the lattice point nearest the point.
   AGloamLocalizedCloud* FindCloudAt(const FVector& _Point) const;
 
+  // The probes and element volumes of actors that began play before the manager was there (a
+  // map's actors begin play as they are placed, before the game makes its managers) register.
+  void RegisterActorsInPlay(UWorld* _World);
+
   void PostInitProperties() override;
   void BeginDestroy() override;
   void ClearDirty() { mDirty = 0; }
@@ -230,13 +240,23 @@ public:
   UBOOL IsTickable() const override;
 
 private:
-  // The queue's other array: the batch being merged.
+  // A queued record's place in the batch, sorted by cell and then by queue order.
+  struct FPendingKey {
+    INT I, J, K, Index;
+  };
+  // The queue's other array: the batch being merged; and the batch's sort order.
   NOT_REFLECTED TArray<FGloamElementChange> mMergeScratch;
+  NOT_REFLECTED TArray<FPendingKey> mPendingOrder;
+  // The indices in mCells of the cells marked dirty, so that calling their listeners does not walk
+  // the whole grid; made again whenever the cells are laid out anew.
+  NOT_REFLECTED TArray<INT> mDirtyCells;
   void MeasureDirtyRegions();
   void MergePendingChanges();
   void CallListeners();
-  void MarkDirty(FGloamElementCell& _Cell) {
-    _Cell.Dirty |= 1;
+  void MarkDirty(INT _CellIndex) {
+    FGloamElementCell& Cell = mCells[_CellIndex];
+    if (!(Cell.Dirty & 1)) mDirtyCells.AddItem(_CellIndex);
+    Cell.Dirty |= 1;
     mDirty |= 1;
   }
 };
@@ -268,6 +288,9 @@ enum : DWORD {
   ELEMENTPROBEPOINT_Wind = 0x8,
   // The vector value must be read again.
   ELEMENTPROBEPOINT_ReadVector = 0x10,
+  // Its callback is registered at its cell. A probe placed before the game has its manager
+  // (actors of the map begin play first) registers on the first tick that finds one.
+  ELEMENTPROBEPOINT_Listening = 0x20,
 };
 // Bits of UGloamElementProbeComponent::mProbeFlags.
 enum : DWORD {
@@ -341,6 +364,8 @@ public:
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
   // Withdraws every probe's callback and frees the records.
   void WithdrawProbes();
+  // Registers the callback of every probe in use that does not listen yet.
+  void ListenAll();
 
 protected:
   void Detach() override;
@@ -348,6 +373,8 @@ protected:
 private:
   INT PlaceProbe(INT _Probe);
   FVector GetProbePosition(const FGloamElementProbe& _Probe) const;
-  void RegisterAt(INT _Probe, const FGloamElementCellCoords& _Cell);
+  // Registers the probe's callback at its cell, or withdraws it; each only once.
+  void Listen(INT _Probe);
+  void StopListening(INT _Probe);
   void NoteWindBit(FGloamElementProbe& _Probe);
 };

@@ -150,8 +150,6 @@ private:
   void RestoreFromColours();
   void PaintUniformColour();
   void ClampBurnDuration();
-  // Lights the vertex when spreading may: not burning and past its threshold.
-  UBOOL TrySpreadTo(INT _Vertex, FLOAT _Elapsed);
   // Marks (1) every vertex in the rings of the corners of triangles whose cell now holds an
   // element that puts fire out; _Wet holds one byte per vertex, zeroed. FALSE when none is.
   UBOOL MarkWetVertices(BYTE* _Wet) const;

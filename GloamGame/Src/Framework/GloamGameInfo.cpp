@@ -248,6 +248,8 @@ void AGloamGameInfo::Init() {
   if (AudioManager && AudioManager->mMusicManager) AudioManager->mMusicManager->RegisterGloamManager();
   // So did the roots of its routes, before there was a manager to register with.
   if (ActionPathManager) ActionPathManager->RegisterRoutesInPlay(GetWorld());
+  // The same for the map's element probes and volumes.
+  if (ElementInteractionManager) ElementInteractionManager->RegisterActorsInPlay(GetWorld());
   InitUpgradeInventories();
   if (bLogGameplayEvents && !GameplayEventsWriter) {
     GameplayEventsWriter = ConstructObject<UGloamGameplayEventsWriter>(this);

@@ -111,19 +111,38 @@ INT UGloamElementProbeComponent::PlaceProbe(INT _Probe) {
   if (!UGloamElementInteractionManager::SnapToElementGrid(Position, Snapped, Record.mCell)) Record.mCell = Record.mRawCell;
   Record.mState = FGloamElementState();
   Record.mFlags = (Record.mFlags & ELEMENTPROBEPOINT_Local) | ELEMENTPROBEPOINT_InUse;
-  RegisterAt(_Probe, Record.mCell);
+  Listen(_Probe);
   return _Probe;
 }
 
-void UGloamElementProbeComponent::RegisterAt(INT _Probe, const FGloamElementCellCoords& _Cell) {
-  UGloamElementInteractionManager* Manager = LiveManager();
-  if (!Manager) return;
-  // The same node registers the callback and, queued again, withdraws it.
+namespace {
+
+// The same node registers the callback and, queued again, withdraws it.
+void QueueProbeNode(UGloamElementInteractionManager* _Manager, UObject* _Component, INT _Probe,
+                    const FGloamElementCellCoords& _Cell) {
   FGloamElementChange Change;
-  UGloamElementInteractionManager::MakeListenerChange(Change, FScriptDelegate(this, NAME_OnProbeChangeNotify()), (DWORD)_Probe);
+  UGloamElementInteractionManager::MakeListenerChange(Change, FScriptDelegate(_Component, NAME_OnProbeChangeNotify()), (DWORD)_Probe);
   TArray<FGloamElementCellCoords> Cells;
   Cells.AddItem(_Cell);
-  Manager->QueueChange(Cells, Change);
+  _Manager->QueueChange(Cells, Change);
+}
+
+}  // namespace
+
+void UGloamElementProbeComponent::Listen(INT _Probe) {
+  FGloamElementProbe& Record = mProbes[_Probe];
+  if (Record.mFlags & ELEMENTPROBEPOINT_Listening) return;
+  UGloamElementInteractionManager* Manager = LiveManager();
+  if (!Manager) return;
+  QueueProbeNode(Manager, this, _Probe, Record.mCell);
+  Record.mFlags |= ELEMENTPROBEPOINT_Listening;
+}
+
+void UGloamElementProbeComponent::StopListening(INT _Probe) {
+  FGloamElementProbe& Record = mProbes[_Probe];
+  if (!(Record.mFlags & ELEMENTPROBEPOINT_Listening)) return;
+  Record.mFlags &= ~ELEMENTPROBEPOINT_Listening;
+  if (UGloamElementInteractionManager* Manager = LiveManager()) QueueProbeNode(Manager, this, _Probe, Record.mCell);
 }
 
 const FGloamElementState* UGloamElementProbeComponent::GetProbeState(INT _Probe) const {
@@ -191,6 +210,7 @@ void UGloamElementProbeComponent::BeginPlay() {
 void UGloamElementProbeComponent::Tick(FLOAT _DeltaSeconds) {
   Super::Tick(_DeltaSeconds);
   if (!AGloamGameInfo::GetCurrent() || mProbes.Num() == 0) return;
+  ListenAll();
 
   if (mProbeFlags & ELEMENTPROBE_Notify) {
     mProbeFlags &= ~ELEMENTPROBE_Notify;
@@ -233,11 +253,11 @@ void UGloamElementProbeComponent::Tick(FLOAT _DeltaSeconds) {
         FVector Snapped;
         if (!UGloamElementInteractionManager::SnapToElementGrid(Position, Snapped, Cell)) Cell = Raw;
         const FGloamElementCellCoords Old = Record.mCell;
-        RegisterAt(Probe, Old);
-        RegisterAt(Probe, Cell);
+        StopListening(Probe);
+        Record.mCell = Cell;
+        Listen(Probe);
         TellListeners(Record.mCellListeners, [&](IGloamElementProbeListener& _Listener) { _Listener.OnProbeCellChange(Probe, Old, Cell); });
         mProbes[Probe].mRawCell = Raw;
-        mProbes[Probe].mCell = Cell;
         mProbes[Probe].mFlags |= ELEMENTPROBEPOINT_ReadVector;
       }
     }
@@ -259,11 +279,17 @@ void UGloamElementProbeComponent::Tick(FLOAT _DeltaSeconds) {
   }
 }
 
+void UGloamElementProbeComponent::ListenAll() {
+  for (INT Probe = 0; Probe < mProbes.Num(); ++Probe) {
+    if ((mProbes[Probe].mFlags & (ELEMENTPROBEPOINT_InUse | ELEMENTPROBEPOINT_Listening)) == ELEMENTPROBEPOINT_InUse) Listen(Probe);
+  }
+}
+
 void UGloamElementProbeComponent::WithdrawProbes() {
   for (INT Probe = 0; Probe < mProbes.Num(); ++Probe) {
     FGloamElementProbe& Record = mProbes[Probe];
     if (!(Record.mFlags & ELEMENTPROBEPOINT_InUse)) continue;
-    RegisterAt(Probe, Record.mCell);
+    StopListening(Probe);
     Record.mStateListeners.Empty();
     Record.mCellListeners.Empty();
     Record.mFlags &= ~ELEMENTPROBEPOINT_InUse;

@@ -5,6 +5,7 @@
 #include "GloamGameInfo.h"
 #include "GloamGameVolumes.h"
 #include "GloamLocalizedCloud.h"
+#include "GloamLocalizedCloudComponent.h"
 #include "GloamLocalizedCloudLattice.h"
 #include "UnClassBuilder.h"
 #include "UnCollision.h"
@@ -12,7 +13,7 @@
 
 #include <algorithm>
 
-IMPLEMENT_CLASS(UGloamElementInteractionSettings) {}
+IMPLEMENT_CLASS(UGloamElementInteractionSettings) { PROPERTY(mEntries, CPF_Edit); }
 
 IMPLEMENT_CLASS(UGloamElementInteractionManager) {
   CONFIG(Game);
@@ -148,7 +149,7 @@ UBOOL UGloamElementInteractionManager::SetCellExtra(INT _I, INT _J, INT _K, DWOR
   _OutEnvironment = Cell.EnvironmentMask;
   _OutElement = Cell.ElementMask;
   Cell.ExtraMask = _Value;
-  if (Cell.Listeners) MarkDirty(Cell);
+  if (Cell.Listeners) MarkDirty(Index);
   return TRUE;
 }
 
@@ -300,13 +301,12 @@ UBOOL UGloamElementInteractionManager::QueueChange(const TArray<FGloamElementCel
     return FALSE;
   }
   for (const FGloamElementCellCoords& At : _Cells) {
-    FGloamElementChange Copy = _Change;
+    FGloamElementChange& Copy = mPendingChanges[mPendingChanges.AddItem(_Change)];
     Copy.I = At.I;
     Copy.J = At.J;
     Copy.K = At.K;
     Copy.Listeners = _Change.Listeners ? new FGloamElementListenerNode{_Change.Listeners->Value, _Change.Listeners->Delegate, nullptr}
                                        : nullptr;
-    mPendingChanges.AddItem(Copy);
   }
   FreeNodes(_Change.Listeners);
   return TRUE;
@@ -346,12 +346,43 @@ void UGloamElementInteractionManager::MeasureDirtyRegions() {
     }
     return FALSE;
   };
-  for (FGloamElementCell& Cell : mCells) {
+  for (INT Index = 0; Index < mCells.Num(); ++Index) {
+    FGloamElementCell& Cell = mCells[Index];
     if (!InsideAny(Cell.Point)) continue;
     const DWORD Environment = QueryEnvironment(Cell.Point, nullptr, TRUE, CellExtent, CellRadius);
     if (Environment == Cell.EnvironmentMask) continue;
     Cell.EnvironmentMask = Environment;
-    if (Cell.Listeners) MarkDirty(Cell);
+    if (Cell.Listeners) MarkDirty(Index);
+  }
+  // The clouds' cells inside the regions: a cell on the element grid takes its grid cell's
+  // environment when there is one; any other is measured where it is.
+  auto OverlapsAny = [this](const FBox& _Box) {
+    for (const FGloamElementDirtyRegion& Region : mDirtyRegions) {
+      if (_Box.Min.X <= Region.Max.X && _Box.Max.X >= Region.Min.X && _Box.Min.Y <= Region.Max.Y &&
+          _Box.Max.Y >= Region.Min.Y && _Box.Min.Z <= Region.Max.Z && _Box.Max.Z >= Region.Min.Z) {
+        return TRUE;
+      }
+    }
+    return FALSE;
+  };
+  for (AGloamLocalizedCloud* Cloud : mClouds) {
+    if (!Cloud || Cloud->IsPendingKill()) continue;
+    for (UGloamLocalizedCloudComponent* Part : Cloud->CloudComponents) {
+      if (!Part || !Part->Grid || !Part->HasBounds() || !OverlapsAny(Part->CloudBounds)) continue;
+      FGloamCloudGrid& Grid = *Part->Grid;
+      const UBOOL bOnElementGrid = Grid.bQueryManager && Grid.CellSize == CellSpacing;
+      for (FGloamCloudCell& Particle : Grid.Cells) {
+        if (Particle.Key == CLOUDKEY_Invalid || !InsideAny(Particle.Position)) continue;
+        INT Index = INDEX_NONE;
+        if (bOnElementGrid) {
+          INT I, J, K;
+          Grid.GetAbsoluteCoords(Particle.Key, I, J, K);
+          Index = FindCellIndex(I, J, K);
+        }
+        Particle.Environment = Index != INDEX_NONE ? mCells[Index].EnvironmentMask
+                                                   : QueryEnvironment(Particle.Position, nullptr, TRUE, CellExtent, CellRadius);
+      }
+    }
   }
   mDirtyRegions.Empty();
 }
@@ -362,40 +393,49 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   TArray<FGloamElementChange> Pending = std::move(mPendingChanges);
   mPendingChanges = std::move(mMergeScratch);
   mPendingChanges.Reset();
-  Pending.Sort([](const FGloamElementChange& _A, const FGloamElementChange& _B) { return CompareCells(_A, _B) < 0; });
 
-  // One record per cell; those that add up to nothing (no counts, no listener left) are dropped.
-  INT Combined = 0;
+  // The records stay where they were queued; a small key per record is sorted instead, by cell
+  // and then by queue order (a later node meets an earlier equal one as the queue had them).
+  mPendingOrder.Reset();
+  mPendingOrder.Reserve(Pending.Num());
   for (INT Index = 0; Index < Pending.Num(); ++Index) {
-    FGloamElementChange& Change = Pending[Index];
-    if (Combined > 0 && CompareCells(Pending[Combined - 1], Change) == 0) {
-      FGloamElementChange& Into = Pending[Combined - 1];
-      AddCounters(Into, Change);
-      CombineNodes(Into.Listeners, Change.Listeners);
-      continue;
-    }
-    if (Combined > 0 && Pending[Combined - 1].ComputeElementMask() == 0) --Combined;
-    if (Combined != Index) {
-      Pending[Combined] = Change;
-      Change.Listeners = nullptr;
-    }
-    ++Combined;
+    const FGloamElementChange& Change = Pending[Index];
+    mPendingOrder.AddItem(FPendingKey{Change.I, Change.J, Change.K, Index});
   }
-  if (Combined > 0 && Pending[Combined - 1].ComputeElementMask() == 0) --Combined;
+  std::sort(mPendingOrder.begin(), mPendingOrder.end(), [](const FPendingKey& _A, const FPendingKey& _B) {
+    if (_A.I != _B.I) return _A.I < _B.I;
+    if (_A.J != _B.J) return _A.J < _B.J;
+    if (_A.K != _B.K) return _A.K < _B.K;
+    return _A.Index < _B.Index;
+  });
 
-  // Both lists are sorted: each record finds its cell searching on from the last one. Existing
-  // cells change in place; only when cells come or go is the array laid out again.
+  // Each cell's records are added up into the first of them; those that add up to nothing (no
+  // counts, no listener left) are dropped. Both the batch and the cells are sorted: each combined
+  // record finds its cell searching on from the last one. Existing cells change in place; only
+  // when cells come or go is the array laid out again.
   TArray<FGloamElementCell> NewCells;
   INT Emptied = 0;
   INT From = 0;
-  for (INT Index = 0; Index < Combined; ++Index) {
-    FGloamElementChange& Change = Pending[Index];
+  for (INT Key = 0; Key < mPendingOrder.Num();) {
+    FGloamElementChange& Change = Pending[mPendingOrder[Key].Index];
+    INT Next = Key + 1;
+    for (; Next < mPendingOrder.Num(); ++Next) {
+      const FPendingKey& Other = mPendingOrder[Next];
+      if (Other.I != Change.I || Other.J != Change.J || Other.K != Change.K) break;
+      FGloamElementChange& Later = Pending[Other.Index];
+      AddCounters(Change, Later);
+      CombineNodes(Change.Listeners, Later.Listeners);
+    }
+    Key = Next;
+    const DWORD ChangeMask = Change.ComputeElementMask();
+    if (ChangeMask == 0) continue;
+
     From = (INT)(std::lower_bound(mCells.begin() + From, mCells.end(), Change,
                                   [](const FGloamElementCell& _A, const FGloamElementCell& _B) { return CompareCells(_A, _B) < 0; }) -
                  mCells.begin());
     if (From < mCells.Num() && CompareCells(mCells[From], Change) == 0) {
       FGloamElementCell& Cell = mCells[From];
-      if (Change.Listeners) MarkDirty(Cell);
+      if (Change.Listeners) MarkDirty(From);
       const DWORD OldMask = Cell.ElementMask;
       AddCounters(Cell, Change);
       CombineNodes(Cell.Listeners, Change.Listeners);
@@ -405,59 +445,86 @@ void UGloamElementInteractionManager::MergePendingChanges() {
           NotifyFireNearCell(Cell.GetCoords(), Cell.Point,
                              FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask));
         }
-        if (Cell.Listeners) MarkDirty(Cell);
+        if (Cell.Listeners) MarkDirty(From);
       }
       if (Cell.ElementMask == 0) ++Emptied;
       continue;
     }
-    // A withdrawal that reaches no cell leaves nothing behind.
-    if (Change.ComputeElementMask() == 0) continue;
     FGloamElementCell Cell = Change;
     Change.Listeners = nullptr;
     Cell.Point = CellToWorld(Cell.I, Cell.J, Cell.K);
-    Cell.ElementMask = Cell.ComputeElementMask();
+    Cell.ElementMask = ChangeMask;
     Cell.EnvironmentMask = QueryEnvironment(Cell.Point, nullptr, TRUE, CellExtent, CellRadius);
     Cell.ExtraMask = 0;
-    Cell.Dirty = 0;
+    // Marked below, once the cell has its place.
+    Cell.Dirty = Cell.Listeners ? 1u : 0u;
     if ((Cell.ElementMask & ~ELEMENTMASK_Listeners) && (Cell.EnvironmentMask & ELEMENTENV_Fire)) {
       NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask));
     }
-    if (Cell.Listeners) MarkDirty(Cell);
     NewCells.AddItem(Cell);
   }
   for (FGloamElementChange& Change : Pending) FreeNodes(Change.Listeners);
   // A frame's usual batch keeps its memory; an unusual one gives it back.
-  if (Pending.Num() > 4096) Pending.Empty();
-  else Pending.Reset();
+  if (Pending.Num() > 4096) {
+    Pending.Empty();
+    mPendingOrder.Empty();
+  } else {
+    Pending.Reset();
+  }
   mMergeScratch = std::move(Pending);
   if (Emptied == 0 && NewCells.Num() == 0) return;
 
-  // Cells left with no element go; new ones take their sorted places.
+  // Cells left with no element go; new ones take their sorted places. The dirty cells' indices
+  // move with them.
   TArray<FGloamElementCell> Merged;
   Merged.Reserve(mCells.Num() - Emptied + NewCells.Num());
+  mDirtyCells.Reset();
+  auto Keep = [&](const FGloamElementCell& _Cell) {
+    if (_Cell.Dirty & 1) {
+      mDirtyCells.AddItem(Merged.Num());
+      mDirty |= 1;
+    }
+    Merged.AddItem(_Cell);
+  };
   INT Next = 0;
   for (const FGloamElementCell& Cell : mCells) {
     if (Cell.ElementMask == 0) continue;
-    while (Next < NewCells.Num() && CompareCells(NewCells[Next], Cell) < 0) Merged.AddItem(NewCells[Next++]);
-    Merged.AddItem(Cell);
+    while (Next < NewCells.Num() && CompareCells(NewCells[Next], Cell) < 0) Keep(NewCells[Next++]);
+    Keep(Cell);
   }
-  while (Next < NewCells.Num()) Merged.AddItem(NewCells[Next++]);
+  while (Next < NewCells.Num()) Keep(NewCells[Next++]);
   mCells = std::move(Merged);
 }
 
 void UGloamElementInteractionManager::CallListeners() {
   static const FName NAME_ElementListener(TEXT("ElementListener"));
+  using FCall = ScriptPrivate::TScriptCall<void(FGloamElementState, INT)>;
+  // In the grid's order, whatever order the cells were marked in.
+  std::sort(mDirtyCells.begin(), mDirtyCells.end());
   // A listener may queue changes, which wait for the next tick: the cells stay as they are.
-  for (INT Index = 0; Index < mCells.Num(); ++Index) {
+  for (const INT Index : mDirtyCells) {
     if (!(mCells[Index].Dirty & 1)) continue;
     mCells[Index].Dirty &= ~1u;
     const FGloamElementCell& Cell = mCells[Index];
     const FGloamElementState State = FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask);
-    for (const FGloamElementListenerNode* Node = Cell.Listeners; Node; Node = Node->Next) {
-      ScriptPrivate::TScriptCall<void(FGloamElementState, INT)>::CallDelegate(this, NAME_ElementListener, Node->Delegate,
-                                                                              State, (INT)Node->Value);
+    for (FGloamElementListenerNode* Node = Cell.Listeners; Node; Node = Node->Next) {
+      UObject* Target = Node->Delegate.Object;
+      if (Target && Node->ResolvedFunction && Node->ResolvedClass == Target->GetClass()) {
+        FCall::Run(Target, Node->ResolvedFunction, State, (INT)Node->Value);
+        continue;
+      }
+      UFunction* Function = nullptr;
+      if (!ScriptPrivate::ResolveDelegate(this, NAME_ElementListener, Node->Delegate, FCall::Layout::Size, Target, Function)) {
+        continue;
+      }
+      if (Node->Delegate.IsBound()) {
+        Node->ResolvedClass = Target->GetClass();
+        Node->ResolvedFunction = Function;
+      }
+      FCall::Run(Target, Function, State, (INT)Node->Value);
     }
   }
+  mDirtyCells.Reset();
   ClearDirty();
 }
 
@@ -506,6 +573,25 @@ AGloamLocalizedCloud* UGloamElementInteractionManager::FindCloudAt(const FVector
   return nullptr;
 }
 
+void UGloamElementInteractionManager::RegisterActorsInPlay(UWorld* _World) {
+  if (!_World) return;
+  for (FActorIterator It(_World); It; ++It) {
+    AActor* Actor = *It;
+    if (!Actor || !Actor->bHasBegunPlay || Actor->IsPendingKillActor()) continue;
+    // A volume's cells were sampled before its world was the current one, so nothing there was
+    // solid to it: it samples them again now, then registers.
+    auto* Volume = Cast<AGloamElementInteractionVolume>(Actor);
+    const DWORD Registered = ELEMENTVOLUME_RegisteredEnabled | (ELEMENTVOLUME_RegisteredKind0 * 0xF);
+    if (Volume && !(Volume->mVolumeFlags & Registered)) {
+      Volume->UpdateCoveredCells();
+      Volume->UpdateRegistration();
+    }
+    for (UActorComponent* Component : Actor->Components) {
+      if (auto* Probes = Cast<UGloamElementProbeComponent>(Component)) Probes->ListenAll();
+    }
+  }
+}
+
 void UGloamElementInteractionManager::PostInitProperties() {
   Super::PostInitProperties();
   if (!HasAnyFlags(RF_ClassDefaultObject) && !mSettings) mSettings = ConstructObject<UGloamElementInteractionSettings>(this);
@@ -515,6 +601,8 @@ void UGloamElementInteractionManager::BeginDestroy() {
   for (FGloamElementChange& Change : mPendingChanges) FreeNodes(Change.Listeners);
   for (FGloamElementCell& Cell : mCells) FreeNodes(Cell.Listeners);
   mMergeScratch.Empty();
+  mPendingOrder.Empty();
+  mDirtyCells.Empty();
   mClouds.Empty();
   mSpecialCloud = nullptr;
   mCells.Empty();

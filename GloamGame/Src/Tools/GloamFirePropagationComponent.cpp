@@ -410,13 +410,6 @@ void UGloamFirePropagationComponent::NotifyBurnEvent(INT _Output) {
 
 // -- Tick ------------------------------------------------------------------------------------------------
 
-UBOOL UGloamFirePropagationComponent::TrySpreadTo(INT _Vertex, FLOAT _Elapsed) {
-  FGloamFireVertexState& State = mVertexStates(_Vertex);
-  if (State.mHeat != 0.f || _Elapsed < State.mThreshold) return FALSE;
-  State.mHeat = IgnitionHeat;
-  return TRUE;
-}
-
 FLOAT UGloamFirePropagationComponent::GetVertexIntensity(INT _Vertex, FLOAT _Full) const {
   const FGloamFireVertexState& State = mVertexStates(_Vertex);
   return (1.f - State.mBurnt) * Min(1.f, State.mHeat / _Full);
@@ -466,7 +459,7 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   const UStaticMesh* Mesh = mStaticMeshComponent->StaticMesh;
   const FStaticMeshLODModel& LOD = Mesh->LODModels(0);
   const INT NumVertices = mVertexStates.Num();
-  const INT NumTriangles = Min(mCells.Num(), Mesh->FireTriangles.Num());
+  const INT NumTriangles = Min(Min(mCells.Num(), Mesh->FireTriangles.Num()), LOD.Indices.Num() / 3);
 
   // Scratch of this tick only: the frame stack gives it back when the mark goes.
   FMemMark Mark(GMainThreadMemStack);
@@ -474,25 +467,38 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   FLOAT* Weights = GMainThreadMemStack.New<FLOAT>(Max(NumTriangles, 1));
   FColor* Colours = GMainThreadMemStack.New<FColor>(Max(NumVertices, 1));
 
+  // The passes below walk the arrays through plain pointers: they run over every vertex and
+  // triangle of a burning mesh each frame.
+  FGloamFireVertexState* States = mVertexStates.GetData();
+  const INT* Indices = LOD.Indices.GetData();
+  const FStaticMeshFireTriangle* Records = Mesh->FireTriangles.GetData();
+  const INT* RingLinks = Mesh->FireRingLinks.GetData();
+  const INT NumRingLinks = Mesh->FireRingLinks.Num();
+  const FLOAT HeatStep = _DeltaSeconds * mPropagationSpeed;
+  const FLOAT BurnStep = mBurnDuration != 0.f ? _DeltaSeconds / mBurnDuration : 0.f;
+
   // Vertices: heat grows, rings light up, burning burns down; then the paint.
   UBOOL bSomethingBurns = FALSE;
   INT BurntOut = 0;
   for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
-    FGloamFireVertexState& State = mVertexStates(Vertex);
+    FGloamFireVertexState& State = States[Vertex];
     if (State.mHeat != 0.f) {
       bSomethingBurns = TRUE;
       if (mbPropagate) {
-        const INT Next = Mesh->GetFireRingNext(Vertex);
-        FGloamFireVertexState& Ring = mVertexStates(Next);
+        // A link outside the vertices names its own vertex.
+        INT Next = Vertex < NumRingLinks ? RingLinks[Vertex] : Vertex;
+        if (Next < 0 || Next >= NumRingLinks || Next >= NumVertices) Next = Vertex;
+        FGloamFireVertexState& Ring = States[Next];
         if (Ring.mHeat == 0.f && Ring.mBurnt < 1.f && Elapsed >= Ring.mThreshold) Ring.mHeat = IgnitionHeat;
-        State.mHeat += _DeltaSeconds * mPropagationSpeed;
+        State.mHeat += HeatStep;
         if (mBurnDuration != 0.f) {
-          State.mBurnt = Min(1.f, State.mBurnt + _DeltaSeconds / mBurnDuration);
+          State.mBurnt = Min(1.f, State.mBurnt + BurnStep);
           if (State.mBurnt >= 1.f) State.mHeat = 0.f;
         }
       }
     }
-    Intensity[Vertex] = GetVertexIntensity(Vertex, Full);
+    const FLOAT VertexIntensity = (1.f - State.mBurnt) * Min(1.f, State.mHeat / Full);
+    Intensity[Vertex] = VertexIntensity;
     FColor& Colour = Colours[Vertex];
     const UBOOL bBurntOut = State.mBurnt >= 1.f;
     if (!mbOutputIgnition) {
@@ -500,8 +506,8 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
       Colour = FColor(Char, Char, Char, Char);
     } else if (!bBurntOut) {
       Colour.B = ToColourByte(State.mBurnt * 255.f);
-      Colour.G = ToColourByte(Intensity[Vertex] * 255.f);
-      Colour.R = ToColourByte((1.f - Intensity[Vertex] - State.mBurnt) * 255.f);
+      Colour.G = ToColourByte(VertexIntensity * 255.f);
+      Colour.R = ToColourByte((1.f - VertexIntensity - State.mBurnt) * 255.f);
       Colour.A = 255;
     } else {
       Colour = FColor(0, 0, 255, 255);
@@ -509,34 +515,51 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
     if (bBurntOut) ++BurntOut;
   }
 
-  // Edges: a corner lights its neighbours once its heat has crossed the edge between them.
+  // Edges: a corner lights its neighbours once its heat has crossed the edge between them. In the
+  // same pass, the weights: how much of the fire each triangle holds (from the intensities
+  // above, which the spreading does not change).
+  auto SpreadTo = [States, Elapsed](INT _Vertex) {
+    FGloamFireVertexState& State = States[_Vertex];
+    if (State.mHeat == 0.f && Elapsed >= State.mThreshold) State.mHeat = IgnitionHeat;
+  };
+  FLOAT Total = 0.f;
+  FLOAT AreaSum = 0.f;
+  FVector WeightedCentroids(0.f, 0.f, 0.f);
   for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
-    INT A, B, C;
-    GetCorners(LOD, Triangle, A, B, C);
-    const FStaticMeshFireTriangle& Record = Mesh->FireTriangles(Triangle);
-    if (mVertexStates(A).mHeat != 0.f) {
-      if (mVertexStates(A).mHeat >= Record.Edge01) TrySpreadTo(B, Elapsed);
-      if (mVertexStates(A).mHeat >= Record.Edge20) TrySpreadTo(C, Elapsed);
+    const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
+    const FStaticMeshFireTriangle& Record = Records[Triangle];
+    if (States[A].mHeat != 0.f) {
+      if (States[A].mHeat >= Record.Edge01) SpreadTo(B);
+      if (States[A].mHeat >= Record.Edge20) SpreadTo(C);
     }
-    if (mVertexStates(B).mHeat != 0.f) {
-      if (mVertexStates(B).mHeat >= Record.Edge12) TrySpreadTo(C, Elapsed);
-      if (mVertexStates(B).mHeat >= Record.Edge01) TrySpreadTo(A, Elapsed);
+    if (States[B].mHeat != 0.f) {
+      if (States[B].mHeat >= Record.Edge12) SpreadTo(C);
+      if (States[B].mHeat >= Record.Edge01) SpreadTo(A);
     }
-    if (mVertexStates(C).mHeat != 0.f) {
-      if (mVertexStates(C).mHeat >= Record.Edge20) TrySpreadTo(A, Elapsed);
-      if (mVertexStates(C).mHeat >= Record.Edge12) TrySpreadTo(B, Elapsed);
+    if (States[C].mHeat != 0.f) {
+      if (States[C].mHeat >= Record.Edge20) SpreadTo(A);
+      if (States[C].mHeat >= Record.Edge12) SpreadTo(B);
+    }
+    const FLOAT Average = (Intensity[A] + Intensity[B] + Intensity[C]) * 0.33333334f;
+    FLOAT Weight = Average * Record.Area;
+    if (Weight < MinWeight) Weight = 0.f;
+    Weights[Triangle] = Weight;
+    AreaSum += Record.Area;
+    if (Weight != 0.f) {
+      Total += Weight;
+      WeightedCentroids += Record.Centroid * Weight;
     }
   }
 
-  // The manager hears of triangles that start and stop burning whole.
+  // The manager hears of triangles that start and stop burning whole (once every edge has spread).
   if (AGloamGameInfo::GetCurrent()) {
+    FGloamFireCell* Cells = mCells.GetData();
     for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
-      INT A, B, C;
-      GetCorners(LOD, Triangle, A, B, C);
-      FGloamFireCell& Cell = mCells(Triangle);
-      const UBOOL bBurnsA = mVertexStates(A).mHeat != 0.f;
-      const UBOOL bBurnsB = mVertexStates(B).mHeat != 0.f;
-      const UBOOL bBurnsC = mVertexStates(C).mHeat != 0.f;
+      const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
+      FGloamFireCell& Cell = Cells[Triangle];
+      const UBOOL bBurnsA = States[A].mHeat != 0.f;
+      const UBOOL bBurnsB = States[B].mHeat != 0.f;
+      const UBOOL bBurnsC = States[C].mHeat != 0.f;
       if (!(Cell.mFlags & FIRECELL_ReportedBurning)) {
         if (bBurnsA && bBurnsB && bBurnsC) {
           QueueFireChange(Cell, 1);
@@ -547,23 +570,6 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
         Cell.mFlags &= ~FIRECELL_ReportedBurning;
       }
     }
-  }
-
-  // Weights: how much of the fire each triangle holds.
-  FLOAT Total = 0.f;
-  FLOAT AreaSum = 0.f;
-  FVector WeightedCentroids(0.f, 0.f, 0.f);
-  for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
-    INT A, B, C;
-    GetCorners(LOD, Triangle, A, B, C);
-    const FStaticMeshFireTriangle& Record = Mesh->FireTriangles(Triangle);
-    const FLOAT Average = (Intensity[A] + Intensity[B] + Intensity[C]) * 0.33333334f;
-    FLOAT Weight = Average * Record.Area;
-    if (Weight < MinWeight) Weight = 0.f;
-    Weights[Triangle] = Weight;
-    Total += Weight;
-    AreaSum += Record.Area;
-    WeightedCentroids += Record.Centroid * Weight;
   }
 
   FLOAT Flicker = 1.f;

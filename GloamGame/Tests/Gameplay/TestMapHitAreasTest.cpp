@@ -28,8 +28,8 @@ TEST(TestMapHitAreasTest, TheCratesFireReachesItsSensorAndTheHeroCarriesHisHitEv
   ASSERT_TRUE(Sensor->ElementProbe && Sensor->ElementProbe->IsProbeValid(0)) << "its probe is placed";
   EXPECT_FALSE(Sensor->CurrentElement.IsValid());
 
-  // The crate's fire reaches the sensor's centre. The game's element settings give fire no hit types
-  // yet, so the change is no hit and the stored element stays as it was.
+  // The crate's fire reaches the sensor's centre. The game's element settings make fire a fire hit
+  // where nothing dealt one before: the sensor keeps the element and its hit event logs.
   const FGloamElementState* Seen = nullptr;
   for (INT Frame = 0; Frame < 60; ++Frame) {
     Run.Tick();
@@ -37,8 +37,10 @@ TEST(TestMapHitAreasTest, TheCratesFireReachesItsSensorAndTheHeroCarriesHisHitEv
     if (Seen && (Seen->GetMask() & (1u << 3))) break;
   }
   ASSERT_TRUE(Seen && (Seen->GetMask() & (1u << 3))) << "fire at the sensor's centre";
-  EXPECT_FALSE(Sensor->CurrentElement.IsValid());
-  EXPECT_FALSE(Log.Contains(TEXT("Crate sensor: fire")));
+  Run.Tick();
+  EXPECT_TRUE(Sensor->CurrentElement.IsValid());
+  EXPECT_TRUE(Sensor->CurrentElement.GetMask() & (1u << 3));
+  EXPECT_TRUE(Log.Contains(TEXT("Crate sensor: fire")));
 
   TArray<USequenceEvent*> HeroEvents;
   USequenceEvent::FindActorEvents(Map.Hero, UGloamSeqEvt_Hit::StaticClass(), HeroEvents);

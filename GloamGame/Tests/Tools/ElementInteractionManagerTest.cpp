@@ -6,6 +6,10 @@
 #include "GloamFXEvent.h"
 #include "GloamGameInfo.h"
 #include "GloamGameVolumes.h"
+#include "GloamLocalizedCloud.h"
+#include "GloamLocalizedCloudComponent.h"
+#include "GloamLocalizedCloudLattice.h"
+#include "GloamLocalizedCloudParticle.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
@@ -261,6 +265,33 @@ TEST_F(ElementInteractionManagerTest, ListenersHearAChangeOfMaskOrAChangeThatCar
   EXPECT_EQ(Listener->Calls.Num(), 0);
 }
 
+TEST_F(ElementInteractionManagerTest, ACellMarkedBeforeTheCellsMoveIsCalledOnceInGridOrder) {
+  const FGloamElementCellCoords Late{5, 0, 0}, Early{-5, 0, 0}, Middle{0, 0, 0}, Gone{3, 0, 0};
+  EXPECT_TRUE(Grid->QueueChange(One(Late), Counter(3, 1)));
+  EXPECT_TRUE(Grid->QueueChange(One(Middle), Counter(3, 1)));
+  EXPECT_TRUE(Grid->QueueChange(One(Gone), Counter(3, 1)));
+  QueueListener(Late, 1);
+  Grid->Tick(0.f);
+  Listener->Calls.Empty();
+
+  // Marked through the clouds' extra mask; then in the same tick a cell goes and two new ones
+  // come in front of it, one with a listener.
+  DWORD Environment = 0, Element = 0;
+  ASSERT_TRUE(Grid->SetCellExtra(Late.I, Late.J, Late.K, Environment, Element, 0x10000));
+  EXPECT_TRUE(Grid->QueueChange(One(Gone), Counter(3, -1)));
+  EXPECT_TRUE(Grid->QueueChange(One(Early), Counter(3, 1)));
+  EXPECT_TRUE(Grid->QueueChange(One(FGloamElementCellCoords{-4, 0, 0}), Counter(3, 1)));
+  QueueListener(Early, 2);
+  Grid->Tick(0.f);
+  ASSERT_EQ(Grid->mCells.Num(), 4);
+  ASSERT_EQ(Listener->Calls.Num(), 2);
+  EXPECT_EQ(Listener->Calls[0].Value, 2);
+  EXPECT_EQ(Listener->Calls[1].Value, 1);
+  EXPECT_TRUE(Listener->Calls[1].State.GetMask() & 0x10000);
+  Grid->Tick(0.f);
+  EXPECT_EQ(Listener->Calls.Num(), 2) << "called once";
+}
+
 TEST_F(ElementInteractionManagerTest, ChangesMergeIntoOneSortedArray) {
   const FGloamElementCellCoords Cells[] = {{3, 0, 0}, {-1, 2, 0}, {0, 0, 1}, {0, 0, -1}, {3, -1, 0}};
   for (const FGloamElementCellCoords& At : Cells) EXPECT_TRUE(Grid->QueueChange(One(At), Counter(1, 1)));
@@ -382,6 +413,27 @@ TEST_F(ElementProbeTest, AProbeHearsItsCellAndIgnoresTheSolidFireAndListenerBits
   EXPECT_EQ(Listener->States.Num(), 2);
 }
 
+TEST_F(ElementProbeTest, AProbePlacedBeforeTheGameHasItsManagerListensOnceTheManagerIsThere) {
+  // The map's actors begin play before the game info makes its managers.
+  GCurrentGameInfo = nullptr;
+  ASSERT_EQ(Probe->AddProbeAtOffset(FVector(), FALSE, 0), 0);
+  GCurrentGameInfo = Game;
+  Grid->Tick(0.f);
+  EXPECT_FALSE(Grid->FindCell(Probe->mProbes[0].mCell)) << "nothing registered yet";
+  // The game info's start registers the actors in play; a later tick does not again.
+  Grid->RegisterActorsInPlay(Level.GetWorld());
+  Probe->Tick(0.f);
+  Grid->Tick(0.f);
+  const FGloamElementCell* Found = Grid->FindCell(Probe->mProbes[0].mCell);
+  ASSERT_TRUE(Found && Found->Listeners);
+  EXPECT_FALSE(Found->Listeners->Next) << "registered once";
+  ASSERT_TRUE(Probe->GetProbeState(0));
+
+  Probe->WithdrawProbes();
+  Grid->Tick(0.f);
+  EXPECT_FALSE(Grid->FindCell(Probe->mProbes[0].mCell)) << "the cell forgets it";
+}
+
 TEST_F(ElementProbeTest, AProbeFollowsItsOwnerToAnotherCell) {
   ASSERT_EQ(Probe->AddProbeAtOffset(FVector(), FALSE, 0), 0);
   Probe->BeginPlay();
@@ -472,6 +524,58 @@ TEST_F(ElementVolumeTest, AVolumeWithoutACellListMarksTheEnvironmentOfItsCells) 
   EXPECT_EQ(Grid->mDirtyRegions.Num(), 1);
   Grid->Tick(0.f);
   EXPECT_EQ(Grid->mCells[0].EnvironmentMask, (DWORD)ELEMENTENV_VolumeKind3) << "measured again in the dirty region";
+}
+
+TEST_F(ElementVolumeTest, AVolumePlacedBeforeTheGameHasItsManagerRegistersAtTheGamesStart) {
+  GCurrentGameInfo = nullptr;
+  auto* Volume = Cast<AGloamElementInteractionVolume>(
+      Level.SpawnVolume(FBox(FVector(0, 0, 0), FVector(90, 90, 60)), NAME_None, AGloamElementInteractionVolume::StaticClass()));
+  ASSERT_TRUE(Volume);
+  GCurrentGameInfo = Game;
+  Volume->mElementKind = 1;
+  Grid->RegisterActorsInPlay(Level.GetWorld());
+  Grid->RegisterActorsInPlay(Level.GetWorld());
+  Grid->Tick(0.f);
+  ASSERT_GT(Volume->mCells.Num(), 0);
+  for (const FGloamElementCellCoords& At : Volume->mCells) {
+    const FGloamElementCell* Cell = Grid->FindCell(At);
+    ASSERT_TRUE(Cell);
+    EXPECT_EQ(Cell->Counters[7], 1) << "water, once";
+  }
+}
+
+TEST_F(ElementVolumeTest, ACloudsCellsInsideADirtyRegionAreMeasuredAgain) {
+  auto* Settings = ConstructObject<UGloamLocalizedCloudParticle>(Level.GetPackage());
+  Settings->CellSize = 45.f;
+  Settings->ProbeSize = 30.f;
+  Settings->TimeStep = 0.05f;
+  FGloamLocalizedCloudType Smoke;
+  Smoke.Name = FName(TEXT("Smoke"));
+  Smoke.Lifetime = 10.f;
+  Settings->CloudTypes.AddItem(Smoke);
+  Settings->Sanitize();
+  auto* Cloud = Level.Spawn<AGloamLocalizedCloud>(FVector(0, 0, 0));
+  ASSERT_TRUE(Cloud);
+  Cloud->Settings = Settings;
+  Grid->RegisterCloud(Cloud);
+  ASSERT_EQ(Cloud->AddGas(FVector(0, 0, 0), 0, 1.f, 0.f, 50.f), 1);
+  Cloud->Tick(0.001f, LEVELTICK_All);
+  ASSERT_GT(Cloud->CloudComponents.Num(), 0);
+  FGloamCloudGrid* CloudGrid = Cloud->CloudComponents[0]->Grid;
+  ASSERT_TRUE(CloudGrid && Cloud->CloudComponents[0]->HasBounds());
+  const INT Near = CloudGrid->FindCellAt(FVector(0, 0, 0));
+  ASSERT_NE(Near, INDEX_NONE);
+  EXPECT_FALSE(CloudGrid->Cells[Near].Environment & ELEMENTENV_VolumeKind3);
+
+  // A list-less water volume over the cloud turns to kind 3: its box is measured again, the
+  // cloud's cells in it too.
+  AGloamElementInteractionVolume* Volume = SpawnVolume(FBox(FVector(-100, -100, -100), FVector(100, 100, 100)));
+  Volume->mVolumeFlags |= ELEMENTVOLUME_NoCellList;
+  Volume->mElementKind = 1;
+  Volume->SetElementKind(3);
+  Grid->Tick(0.f);
+  EXPECT_TRUE(CloudGrid->Cells[Near].Environment & ELEMENTENV_VolumeKind3);
+  Grid->UnregisterCloud(Cloud);
 }
 
 TEST_F(ElementVolumeTest, WithItsDelegateUnboundAVolumeNeitherReportsNorRemembers) {
