@@ -66,7 +66,10 @@ struct FShippedNPCDefinitionPackages {
 class FTestMapWithHero : private FSavedGameInfo, private FShippedNPCDefinitionPackages {
 public:
   explicit FTestMapWithHero(FLOAT _HeroRadius = 30.f, FLOAT _HeroHeight = 80.f)
-      : bLoaded(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None) != nullptr), Level(TEXT("GloamTestMap")) {
+      : FTestMapWithHero(TEXT("GloamTestMap"), _HeroRadius, _HeroHeight) {}
+  // Another of the game's maps; the hero stands where the test map's start is.
+  explicit FTestMapWithHero(const TCHAR* _MapName, FLOAT _HeroRadius = 30.f, FLOAT _HeroHeight = 80.f)
+      : bLoaded(UObject::LoadPackage(nullptr, _MapName, LOAD_None) != nullptr), Level(_MapName) {
     if (!bLoaded) return;
     Game = Level.Spawn<AGloamGameInfo>(FVector());
     if (!Game) return;
