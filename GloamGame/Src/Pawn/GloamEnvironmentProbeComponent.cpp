@@ -232,28 +232,6 @@ UBOOL ClipSegmentToBox(const FVector& _Start, const FVector& _End, const FBox& _
   return TRUE;
 }
 
-// The triangle's closest point to P.
-FVector ClosestPointOnTriangle(const FVector& _P, const FVector& _A, const FVector& _B, const FVector& _C) {
-  const FVector AB = _B - _A, AC = _C - _A, AP = _P - _A;
-  const FLOAT D1 = AB | AP, D2 = AC | AP;
-  if (D1 <= 0.f && D2 <= 0.f) return _A;
-  const FVector BP = _P - _B;
-  const FLOAT D3 = AB | BP, D4 = AC | BP;
-  if (D3 >= 0.f && D4 <= D3) return _B;
-  const FLOAT VC = D1 * D4 - D3 * D2;
-  if (VC <= 0.f && D1 >= 0.f && D3 <= 0.f) return _A + AB * (D1 / (D1 - D3));
-  const FVector CP = _P - _C;
-  const FLOAT D5 = AB | CP, D6 = AC | CP;
-  if (D6 >= 0.f && D5 <= D6) return _C;
-  const FLOAT VB = D5 * D2 - D1 * D6;
-  if (VB <= 0.f && D2 >= 0.f && D6 <= 0.f) return _A + AC * (D2 / (D2 - D6));
-  const FLOAT VA = D3 * D6 - D5 * D4;
-  if (VA <= 0.f && (D4 - D3) >= 0.f && (D5 - D6) >= 0.f) return _B + (_C - _B) * ((D4 - D3) / ((D4 - D3) + (D5 - D6)));
-  const FLOAT Denom = VA + VB + VC;
-  if (std::fabs(Denom) < 1e-12f) return _A;
-  const FLOAT V = VB / Denom, W = VC / Denom;
-  return _A + AB * V + AC * W;
-}
 
 // The inner part (distance below 0) of a triangle split by a plane, as one or two triangles.
 void SplitTriangle(const FPlane& _Plane, const FVector* _T, TArray<FVector>& _Out) {

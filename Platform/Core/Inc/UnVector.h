@@ -174,6 +174,8 @@ inline FLOAT FPointPlaneDist(const FVector& Point, const FVector& Base, const FV
 FLOAT PointDistToLine(const FVector& Point, const FVector& Direction, const FVector& Origin, FVector& OutClosestPoint);
 // The point of the segment Start..End closest to Point.
 FVector ClosestPointOnSegment(const FVector& Point, const FVector& Start, const FVector& End);
+// The point of the triangle ABC closest to Point (A for a degenerate triangle).
+FVector ClosestPointOnTriangle(const FVector& Point, const FVector& A, const FVector& B, const FVector& C);
 // The closest points of the segments A1..B1 and A2..B2 (a segment of no length is its point).
 void SegmentDistToSegment(const FVector& A1, const FVector& B1, const FVector& A2, const FVector& B2,
                           FVector& OutP1, FVector& OutP2);

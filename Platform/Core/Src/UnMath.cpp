@@ -59,6 +59,28 @@ FLOAT PointDistToLine(const FVector& Point, const FVector& Direction, const FVec
   return (Point - OutClosestPoint).Size();
 }
 
+FVector ClosestPointOnTriangle(const FVector& Point, const FVector& A, const FVector& B, const FVector& C) {
+  const FVector AB = B - A, AC = C - A, AP = Point - A;
+  const FLOAT D1 = AB | AP, D2 = AC | AP;
+  if (D1 <= 0.f && D2 <= 0.f) return A;
+  const FVector BP = Point - B;
+  const FLOAT D3 = AB | BP, D4 = AC | BP;
+  if (D3 >= 0.f && D4 <= D3) return B;
+  const FLOAT VC = D1 * D4 - D3 * D2;
+  if (VC <= 0.f && D1 >= 0.f && D3 <= 0.f) return A + AB * (D1 / (D1 - D3));
+  const FVector CP = Point - C;
+  const FLOAT D5 = AB | CP, D6 = AC | CP;
+  if (D6 >= 0.f && D5 <= D6) return C;
+  const FLOAT VB = D5 * D2 - D1 * D6;
+  if (VB <= 0.f && D2 >= 0.f && D6 <= 0.f) return A + AC * (D2 / (D2 - D6));
+  const FLOAT VA = D3 * D6 - D5 * D4;
+  if (VA <= 0.f && (D4 - D3) >= 0.f && (D5 - D6) >= 0.f) return B + (C - B) * ((D4 - D3) / ((D4 - D3) + (D5 - D6)));
+  const FLOAT Denominator = VA + VB + VC;
+  if (Abs(Denominator) < 1e-12f) return A;
+  const FLOAT V = VB / Denominator, W = VC / Denominator;
+  return A + AB * V + AC * W;
+}
+
 FVector ClosestPointOnSegment(const FVector& Point, const FVector& Start, const FVector& End) {
   const FVector Segment = End - Start;
   const FLOAT Dot = (Point - Start) | Segment;

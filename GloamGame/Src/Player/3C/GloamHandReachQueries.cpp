@@ -28,28 +28,6 @@ IMPLEMENT_CLASS(UGloamHandWallTargetingSettings) {
 
 namespace {
 
-// The point of the triangle closest to P.
-FVector ClosestPointOnTriangle(const FVector& _P, const FVector& _A, const FVector& _B, const FVector& _C) {
-  const FVector AB = _B - _A, AC = _C - _A, AP = _P - _A;
-  const FLOAT D1 = AB | AP, D2 = AC | AP;
-  if (D1 <= 0.f && D2 <= 0.f) return _A;
-  const FVector BP = _P - _B;
-  const FLOAT D3 = AB | BP, D4 = AC | BP;
-  if (D3 >= 0.f && D4 <= D3) return _B;
-  const FLOAT VC = D1 * D4 - D3 * D2;
-  if (VC <= 0.f && D1 >= 0.f && D3 <= 0.f) return _A + AB * (D1 / (D1 - D3));
-  const FVector CP = _P - _C;
-  const FLOAT D5 = AB | CP, D6 = AC | CP;
-  if (D6 >= 0.f && D5 <= D6) return _C;
-  const FLOAT VB = D5 * D2 - D1 * D6;
-  if (VB <= 0.f && D2 >= 0.f && D6 <= 0.f) return _A + AC * (D2 / (D2 - D6));
-  const FLOAT VA = D3 * D6 - D5 * D4;
-  if (VA <= 0.f && (D4 - D3) >= 0.f && (D5 - D6) >= 0.f) return _B + (_C - _B) * ((D4 - D3) / ((D4 - D3) + (D5 - D6)));
-  const FLOAT Denominator = VA + VB + VC;
-  if (Abs(Denominator) < 1e-12f) return _A;
-  const FLOAT V = VB / Denominator, W = VC / Denominator;
-  return _A + AB * V + AC * W;
-}
 
 // The cut of the triangle with the horizontal plane at _Z; FALSE unless it is a segment.
 UBOOL CutTriangleAtHeight(const FVector _Points[3], FLOAT _Z, FVector& _OutA, FVector& _OutB) {
