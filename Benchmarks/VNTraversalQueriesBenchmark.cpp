@@ -105,7 +105,14 @@ BENCHMARK(BM_StdSortCandidates);
 
 // A probe on an actor of an empty level, its 1,000 edges round the owner held as runtime points
 // (the rebuild copies them into the edge list, as it reads a mesh's).
+// The object system comes up once, before the first level names anything.
+bool StartObjectsOnce() {
+  static const bool bStarted = (StartGameObjectSystem(), true);
+  return bStarted;
+}
+
 struct FProbeScene {
+  bool bObjects = StartObjectsOnce();
   FTestLevelBuilder Level{TEXT("ProbeBenchmarkMap")};
   UGloamEnvironmentProbeComponent* Probe = nullptr;
   AActor* Carrier = nullptr;
@@ -113,7 +120,6 @@ struct FProbeScene {
   FGloamMoveRequest Scorer;
 
   FProbeScene() {
-    StartGameObjectSystem();
     Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f).Build();
     Carrier = Level.Spawn<AActor>(FVector(0, 0, 0));
     Probe = ConstructObject<UGloamEnvironmentProbeComponent>(UGloamEnvironmentProbeComponent::StaticClass(), Carrier);
