@@ -9,6 +9,7 @@
 #include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnActor.h"
+#include "UnPawn.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnRandom.h"
 #include "VNTestWorld.h"
@@ -121,7 +122,8 @@ struct FProbeScene {
 
   FProbeScene() {
     Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f).Build();
-    Carrier = Level.Spawn<AActor>(FVector(0, 0, 0));
+    // A plain actor is not spawnable: a pawn carries the probe.
+    Carrier = Level.SpawnPawn(FVector(0, 0, 90), 30.f, 86.f);
     Probe = ConstructObject<UGloamEnvironmentProbeComponent>(UGloamEnvironmentProbeComponent::StaticClass(), Carrier);
     Probe->Owner = Carrier;
     appSrand(11);
