@@ -147,8 +147,15 @@ UClass* UGGA_PoolManager::GetSlotClass(INT _Slot) {
 
 INT UGGA_PoolManager::FindSlot(const UClass* _Class) {
   if (!_Class) return INDEX_NONE;
+  // Every plan and action goes through here: the classes are looked up once.
+  static const struct FTable {
+    UClass* Classes[NumSlots];
+    FTable() {
+      for (INT Slot = 0; Slot < NumSlots; ++Slot) Classes[Slot] = GetSlotClass(Slot);
+    }
+  } Table;
   for (INT Slot = 0; Slot < NumSlots; ++Slot) {
-    if (GetSlotClass(Slot) == _Class) return Slot;
+    if (Table.Classes[Slot] == _Class) return Slot;
   }
   return INDEX_NONE;
 }
