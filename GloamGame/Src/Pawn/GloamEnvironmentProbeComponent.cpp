@@ -178,7 +178,7 @@ void ReadGeometry(const UPrimitiveComponent& _Source, const UGuidanceData& _Data
   }
 }
 
-// The part [T0, T1] of the segment inside the upright cylinder; FALSE when none.
+// The span [T0, T1] of the segment inside the upright cylinder; FALSE when none.
 UBOOL ClipSegmentToCylinder(const FVector& _Start, const FVector& _End, const FVector& _Centre, FLOAT _Radius,
                             FLOAT _HalfHeight, FLOAT& _OutT0, FLOAT& _OutT1) {
   FLOAT T0 = 0.f, T1 = 1.f;

@@ -47,7 +47,7 @@ TEST(PanEffectTest, OffsetsFollowTheScaledDirectionsAndAZeroDirectionStays) {
   FGloamPanShaderValues Values = ComputeGloamPanValues(Pan, 100, 100, 100, 100);
   for (INT i = 0; i < 4; ++i) EXPECT_EQ(Values.UVOffsets[i], 0.f) << "direction (0, 0)";
 
-  // A = (3, 4): normalised (0.6, 0.8), over its smaller part 0.6: (1, 4/3); at f = 0.5.
+  // A = (3, 4): normalised (0.6, 0.8), over its smaller component 0.6: (1, 4/3); at f = 0.5.
   Pan.A.Direction[0] = 3.f;
   Pan.A.Direction[1] = 4.f;
   // B = (0, -2): (0, -1), the smaller part 0 counts as 1; minus its sign: (0, -0.5 + 1).
