@@ -40,4 +40,7 @@ struct FGloamGuidanceBinding {
 // list becomes the one loaded guidance material of that full name (a name that finds none leaves
 // that kind empty). A mesh without a guidance key has nothing to override.
 class UMeshComponent;
+// The record's override lists, one per element kind (GUIDANCE_NumKinds of them); all empty takes
+// the override away.
+void SetGuidanceOverrides(FGuidanceDataRecord* _Record, const TArray<UGuidanceMaterial*>* _Lists);
 void SetMeshGuidanceOverride(UMeshComponent* _Mesh, const FString& _Guidance0, const FString& _Guidance1, const FString& _Guidance2);

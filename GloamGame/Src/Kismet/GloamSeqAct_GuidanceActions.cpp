@@ -92,7 +92,10 @@ void UGloamSeqAct_SetVNavMode::Activated() {
 
 void UGloamSeqAct_GuidanceRuntimeOverride::Activated() {
   const TArray<UGloamGuidanceMaterial*>* Lists[GUIDANCE_NumKinds] = {&mNodeMaterials, &mEdgeMaterials, &mSurfaceMaterials};
-  FGuidanceMaterialRegistry& Registry = FGuidanceMaterialRegistry::Get();
+  TArray<UGuidanceMaterial*> Materials[GUIDANCE_NumKinds];
+  for (INT Kind = 0; Kind < GUIDANCE_NumKinds; ++Kind) {
+    for (UGloamGuidanceMaterial* Material : *Lists[Kind]) Materials[Kind].AddItem(Material);
+  }
   AGloamPlayerController* Player = GetLocalGloamPlayerController();
   for (UObject* Target : Targets) {
     auto* Actor = Cast<AActor>(Target);
@@ -101,19 +104,7 @@ void UGloamSeqAct_GuidanceRuntimeOverride::Activated() {
       auto* Mesh = Cast<UMeshComponent>(Component);
       FGuidanceDataRecord* Record = const_cast<FGuidanceDataRecord*>(GuidanceRecordOf(Mesh));
       if (!Record) continue;
-      UBOOL bAny = FALSE;
-      for (INT Kind = 0; Kind < GUIDANCE_NumKinds; ++Kind) {
-        TArray<UGuidanceMaterial*>& List = Registry.FindOrAdd(Record, Kind);
-        List.Empty(Lists[Kind]->Num());
-        for (UGloamGuidanceMaterial* Material : *Lists[Kind]) List.AddItem(Material);
-        bAny = bAny || List.Num() > 0;
-      }
-      if (bAny) {
-        Record->RecordFlags |= FGuidanceDataRecord::RECORDFLAG_HasGuidanceMaterials;
-      } else {
-        Registry.Remove(Record);
-        Record->RecordFlags &= ~FGuidanceDataRecord::RECORDFLAG_HasGuidanceMaterials;
-      }
+      SetGuidanceOverrides(Record, Materials);
       if (Player) Player->OnGuidanceOverridden(Mesh);
     }
   }

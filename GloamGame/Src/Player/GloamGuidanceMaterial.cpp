@@ -45,27 +45,29 @@ UBOOL FGloamGuidanceBinding::Refresh(const UObject* _Owner) {
   return bChanged;
 }
 
+void SetGuidanceOverrides(FGuidanceDataRecord* _Record, const TArray<UGuidanceMaterial*>* _Lists) {
+  if (!_Record) return;
+  FGuidanceMaterialRegistry& Registry = FGuidanceMaterialRegistry::Get();
+  UBOOL bAny = FALSE;
+  for (INT Kind = 0; Kind < GUIDANCE_NumKinds; ++Kind) bAny = bAny || _Lists[Kind].Num() > 0;
+  if (!bAny) {
+    Registry.Remove(_Record);
+    _Record->RecordFlags &= ~FGuidanceDataRecord::RECORDFLAG_HasGuidanceMaterials;
+    return;
+  }
+  for (INT Kind = 0; Kind < GUIDANCE_NumKinds; ++Kind) Registry.FindOrAdd(_Record, Kind) = _Lists[Kind];
+  _Record->RecordFlags |= FGuidanceDataRecord::RECORDFLAG_HasGuidanceMaterials;
+}
+
 void SetMeshGuidanceOverride(UMeshComponent* _Mesh, const FString& _Guidance0, const FString& _Guidance1, const FString& _Guidance2) {
   FGuidanceDataRecord* Key = _Mesh ? _Mesh->GuidanceKey : nullptr;
   if (!Key) return;
-  FGuidanceMaterialRegistry& Registry = FGuidanceMaterialRegistry::Get();
-  if (Key->RecordFlags & FGuidanceDataRecord::RECORDFLAG_HasGuidanceMaterials) {
-    Registry.Remove(Key);
-    Key->RecordFlags &= ~FGuidanceDataRecord::RECORDFLAG_HasGuidanceMaterials;
-  }
   const FString* Names[GUIDANCE_NumKinds] = {&_Guidance0, &_Guidance1, &_Guidance2};
-  UBOOL bAny = FALSE;
+  TArray<UGuidanceMaterial*> Lists[GUIDANCE_NumKinds];
   for (INT Kind = 0; Kind < GUIDANCE_NumKinds; ++Kind) {
-    TArray<UGuidanceMaterial*> Materials;
     TArray<FString> One;
     One.AddItem(*Names[Kind]);
-    _Mesh->ResolveGuidanceMaterials(One, Materials);
-    bAny = bAny || Materials.Num() > 0;
-    Registry.FindOrAdd(Key, Kind) = Materials;
+    _Mesh->ResolveGuidanceMaterials(One, Lists[Kind]);
   }
-  if (bAny) {
-    Key->RecordFlags |= FGuidanceDataRecord::RECORDFLAG_HasGuidanceMaterials;
-  } else {
-    Registry.Remove(Key);
-  }
+  SetGuidanceOverrides(Key, Lists);
 }
