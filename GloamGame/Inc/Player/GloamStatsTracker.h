@@ -33,7 +33,7 @@ enum EGloamStatsChannel : INT {
   STATSMSG_Counter07 = 0x02030008,
   // (value): gained when positive, else lost.
   STATSMSG_ValueChanged = 0x02040002,
-  // (object): counted when the object is the hero.
+  // (trap, target, projectile type): counted when the target is the hero.
   STATSMSG_HeroCounter31 = 0x020A0001,
   STATSMSG_Counter10 = 0x020D0001,
   STATSMSG_Counter11 = 0x020D0002,

@@ -258,7 +258,7 @@ void UGloamStandardMetricReceiver::WriteGoalStatistics(FMetric& _Metric) {
   _Metric.SetInt("BowUsed", Record.Stat34);
   _Metric.SetInt("BlackJackUsed", Record.Stat35);
   _Metric.SetInt("SpecialLoot", Record.LootCounts[FLootTally::SpecialLootPickedUp]);
-  _Metric.SetInt("SecretArea", Record.Stat31);
+  _Metric.SetInt("SecretArea", Record.Stat33);
   _Metric.SetInt("GoldFound", Record.GoldGained);
   _Metric.SetInt("AlertBroadcasted", Record.Stat10);
   const AGloamPawn_Hero* Hero = GetHeroPawn();
@@ -266,7 +266,7 @@ void UGloamStandardMetricReceiver::WriteGoalStatistics(FMetric& _Metric) {
   const UGloamInventoryItemDatabase* Database = GCurrentGameInfo ? GCurrentGameInfo->ItemDatabase : nullptr;
   _Metric.SetInt("ItemsOwnedEnd", Inventory && Database ? Inventory->GetTotalCountOfItems(Database->mConsumableItems) : 0);
   _Metric.SetInt("PoppyOwned", ItemCount(Hero, TEXT("Consumables_Focus")));
-  _Metric.SetInt("PoppyUsed", Record.Stat36);
+  _Metric.SetInt("PoppyUsed", Record.Stat20);
   _Metric.SetInt("PoppyPickUp", Record.LootCounts[FLootTally::FocusPotionPickedUp]);
   _Metric.SetInt("FoodOwned", ItemCount(Hero, TEXT("Consumables_Health")));
   _Metric.SetInt("FoodUsed", Record.Stat19);
@@ -274,8 +274,8 @@ void UGloamStandardMetricReceiver::WriteGoalStatistics(FMetric& _Metric) {
   _Metric.SetInt("AmmoOwned", Inventory && Database ? Inventory->GetTotalCountOfItems(Database->mGearItems) : 0);
   _Metric.SetInt("Pickpocket", Record.LootCounts[FLootTally::PickPockets]);
   _Metric.SetInt("LockPicked", Record.Stat24);
-  _Metric.SetInt("TrapTriggered", Record.Stat28);
-  _Metric.SetInt("TrapDisabled", Record.Stat30);
+  _Metric.SetInt("TrapTriggered", Record.Stat31);
+  _Metric.SetInt("TrapDisabled", Record.Stat32);
 }
 
 UBOOL UGloamStandardMetricReceiver::BuildMetric(const FBroadcastMessage& _Message) {
@@ -457,7 +457,9 @@ UBOOL UGloamStandardMetricReceiver::BuildMetric(const FBroadcastMessage& _Messag
 void AddStatsRecordToPlayerStats(IOnlinePlayerStatistics& _Stats, const FGloamStatsRecord& _Record) {
   const FGloamStatsRecord& R = _Record;
   const INT* Loot = R.LootCounts;
-  // Counters in the tracker's record order; the loot tally holds the pick-up kinds.
+  // Each key takes the counter that the tracker's message of the same meaning raises (a focus potion
+  // drunk 20, a chase over 26, a trap's shot at the hero 31, a switch turned off 32, a secret area 33);
+  // the loot tally holds the pick-up kinds.
   const struct {
     const ANSICHAR* Key;
     INT Value;
@@ -478,7 +480,7 @@ void AddStatsRecordToPlayerStats(IOnlinePlayerStatistics& _Stats, const FGloamSt
   const struct {
     const ANSICHAR* Key;
     INT Value;
-  } Middle[] = {{"FocusPotionUsed", R.Stat36},
+  } Middle[] = {{"FocusPotionUsed", R.Stat20},
                 {"FocusPotionPickedUp", Loot[FLootTally::FocusPotionPickedUp]},
                 {"LootPickedUp", Loot[FLootTally::LootPickedUp]},
                 {"MonetaryValueOfLootPickedUp", Loot[FLootTally::MonetaryValueOfLootPickedUp]},
@@ -486,9 +488,9 @@ void AddStatsRecordToPlayerStats(IOnlinePlayerStatistics& _Stats, const FGloamSt
                 {"PickPockets", Loot[FLootTally::PickPockets]},
                 {"FrameSearchesTotal", Loot[FLootTally::FrameSearchesTotal]},
                 {"LockPicksTotal", Loot[FLootTally::LockPicksTotal]},
-                {"PickPocketsVictims", R.Stat20},
-                {"FocusPickPockets", R.Stat21},
-                {"AsleepPickPockets", R.Stat22},
+                {"PickPocketsVictims", R.Stat21},
+                {"FocusPickPockets", R.Stat22},
+                {"AsleepPickPockets", R.Stat23},
                 {"LockPicks", R.Stat24},
                 {"FocusLockPicks", R.Stat25}};
   for (const auto& Entry : Middle) _Stats.AddInteger(Entry.Key, Entry.Value);
@@ -496,10 +498,16 @@ void AddStatsRecordToPlayerStats(IOnlinePlayerStatistics& _Stats, const FGloamSt
   const struct {
     const ANSICHAR* Key;
     INT Value;
-  } Trailing[] = {{"CandlesExtinguished", R.Stat27}, {"FrameSearches", R.Stat29}, {"Points", R.ExperienceGained},
-                  {"GloamingObjectivesAll", R.Stat26}, {"TrapsTriggered", R.Stat28}, {"WireBoxesCut", R.Stat30},
-                  {"SecretAreasFound", R.Stat31},    {"TrickyGloam", (INT)((R.PlayStyleMask >> 24) & 0xFF)},
-                  {"LightsTurnedOff", R.Stat32},     {"EscapeCombat", R.Stat33}};
+  } Trailing[] = {{"CandlesExtinguished", R.Stat27},
+                  {"FrameSearches", R.Stat29},
+                  {"Points", R.ExperienceGained},
+                  {"GloamingObjectivesAll", R.SpecialItemsCollected},
+                  {"TrapsTriggered", R.Stat31},
+                  {"WireBoxesCut", R.Stat32},
+                  {"SecretAreasFound", R.Stat33},
+                  {"TrickyGloam", (INT)((R.PlayStyleMask >> 24) & 0xFF)},
+                  {"LightsTurnedOff", R.Stat28},
+                  {"EscapeCombat", R.Stat26}};
   for (const auto& Entry : Trailing) _Stats.AddInteger(Entry.Key, Entry.Value);
   _Stats.AddFloat("WorldTime", R.RunActiveTime);
   _Stats.AddFloat("TotalTime", R.RunTotalTime);

@@ -366,7 +366,8 @@ void UGloamStatsTracker::OnStatsMessage(const FBroadcastMessage& _Message) {
       break;
     }
     case STATSMSG_HeroCounter31: {
-      const FBroadcastValue* Value = _Message.GetValue(0);
+      // (the trap, its target pawn or none, the projectile's type): counted when the trap shot at the hero.
+      const FBroadcastValue* Value = _Message.GetValue(1);
       UObject* Hero = (UObject*)GetHeroPawn();
       if (Value && Hero && Value->GetObject() == Hero) AddToAll(&R::Stat31, 1);
       break;

@@ -7,6 +7,8 @@
 #include "GloamCheckpoint.h"
 #include "GloamStandardMetricReceiver.h"
 #include "GloamStatsRecord.h"
+#include "GloamStatsTracker.h"
+#include "GloamPawn_Hero.h"
 #include "PlatformManager.h"
 #include "MetricAppenders.h"
 #include "MetricRecorderTestSupport.h"
@@ -218,6 +220,15 @@ struct FStatsKeys : IOnlinePlayerStatistics {
   }
   void AddFloat(const ANSICHAR* _Key, FLOAT) override { Keys.push_back(std::string("f_") + _Key); }
   void AddBoolean(const ANSICHAR* _Key, UBOOL) override { Keys.push_back(std::string("b_") + _Key); }
+  INT Integer(const std::string& _Key) const {
+    INT Index = 0;
+    for (const std::string& Name : Keys) {
+      if (Name.rfind("i32_", 0) != 0) continue;
+      if (Name == "i32_" + _Key) return Integers[Index];
+      ++Index;
+    }
+    return -1;
+  }
 };
 
 TEST(StandardMetricPlayerStatsTest, TheRecordGoesOutUnderItsFiftySixKeysWithTheFloatsMarked) {
@@ -243,6 +254,32 @@ TEST(StandardMetricPlayerStatsTest, TheRecordGoesOutUnderItsFiftySixKeysWithTheF
     if (Stats.Keys[i].rfind("i32_", 0) != 0) continue;
     if (Stats.Keys[i] == "i32_TrickyGloam") EXPECT_EQ(Stats.Integers[Int], 0x2A);
     ++Int;
+  }
+}
+
+TEST_F(StandardMetricReceiverTest, EachPlayerStatisticCarriesTheCounterItsMessageRaises) {
+  // The tracker's record names its counters by number; the message that raises each one says what it counts.
+  AGloamPawn_Hero* Hero = Level->Spawn<AGloamPawn_Hero>(FVector(0, 0, 100));
+  ASSERT_TRUE(Hero);
+  UGloamStatsTracker* Tracker = ConstructObject<UGloamStatsTracker>(Game);
+  auto Send = [&](INT _Channel, std::vector<FBroadcastValue> _Values) {
+    Tracker->OnStatsMessage(FBroadcastMessage{_Channel, (INT)_Values.size(), _Values.empty() ? nullptr : _Values.data()});
+  };
+  Send(STATSMSG_Counter20, {});  // a focus potion drunk
+  Send(STATSMSG_NewName, {FBroadcastValue::MakeName(FName(TEXT("CellarStash")))});
+  // A trap's shot: the trap, its target, the projectile's type.
+  Send(STATSMSG_HeroCounter31, {FBroadcastValue::MakeObject(nullptr), FBroadcastValue::MakeObject(Hero),
+                                FBroadcastValue::MakeFloat(1.f)});
+  Send(STATSMSG_Counter26, {});  // a chase over
+  Send(BROADCAST_LightExtinguished, {FBroadcastValue::MakeObject(nullptr), FBroadcastValue::MakeInteger(0)});
+  FStatsKeys Stats;
+  AddStatsRecordToPlayerStats(Stats, Tracker->GlobalRecord);
+  for (const auto& [Key, Expected] : std::vector<std::pair<std::string, INT>>{
+           {"FocusPotionUsed", 1}, {"SecretAreasFound", 1}, {"TrapsTriggered", 1}, {"EscapeCombat", 1},
+           {"CandlesExtinguished", 1}, {"PickPocketsVictims", 0}, {"GloamingObjectivesAll", 0},
+           {"LightsTurnedOff", 0}, {"WireBoxesCut", 0}}) {
+    SCOPED_TRACE(Key);
+    EXPECT_EQ(Stats.Integer(Key), Expected);
   }
 }
 
