@@ -37,6 +37,9 @@ public:
   // TRUE while the check goes on (asynchronously).
   UBOOL CheckOnlineAccess();
   void CloseCurrent();
+  // A screen's update (the leaderboards'): while no prompt is up and a mask is required, prompts
+  // when the platform or the services are not there, and closes a prompt shown once they are.
+  void UpdateMonitor();
   void ShowWaitServices();
   void Finish(BYTE _Result);
 

@@ -132,6 +132,25 @@ UBOOL UGloamOnlineMonitorUI::CheckOnlineAccess() {
   return FALSE;
 }
 
+void UGloamOnlineMonitorUI::UpdateMonitor() {
+  if (mRequiredServices == 0 || (mMonitorFlags & MONITOR_Checking)) return;
+  UGloamPlatformManagerUI* UI = Messages();
+  if (UI && UI->IsShowing()) return;
+  UPlatformManager* Manager = Platform();
+  auto Check = [this] {
+    if (CheckOnlineAccess()) mMonitorFlags |= MONITOR_Checking;
+    else mMonitorFlags &= ~MONITOR_Checking;
+  };
+  if (Manager && !(Manager->mFlags & UPlatformManager::FLAG_Initialized)) Check();
+  IPlatformOnlineService* Online = Manager ? Manager->GetOnlinePlayer() : nullptr;
+  // Without an online layer the services are as good as offline.
+  const INT State = Online ? Online->CheckServiceState((INT)mRequiredServices) : 0;
+  if (State == -1 || State == 0) Check();
+  else if (State == 1 && (mMonitorFlags & MONITOR_FinishWhenAvailable)) CloseCurrent();
+  // A prompt that went up is closed again once the services are there.
+  if (mMonitorFlags & MONITOR_Checking) mMonitorFlags |= MONITOR_FinishWhenAvailable;
+}
+
 void UGloamOnlineMonitorUI::OnAnswerToGoOnline(UBOOL _bYes) {
   if (_bYes) {
     Finish(1);

@@ -2,6 +2,7 @@
 // and the online state messages are heard only while a prompt is up.
 #include "Broadcast/BroadcastMessage.h"
 #include "GloamOnlineMonitorUI.h"
+#include "PlatformManager.h"
 #include "UnClassBuilder.h"
 #include "WorldLifeTestSupport.h"
 
@@ -82,6 +83,78 @@ TEST_F(OnlineMonitorTest, OnlineMessagesAreIgnoredUnlessAPromptIsUp) {
   Monitor->StartCheck(0, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
   EXPECT_FALSE(Monitor->CheckOnlineAccess());
   EXPECT_TRUE(Monitor->IsCheckingMask(0));
+}
+
+// An online layer whose sign-in and services' state the test sets; it counts the state queries.
+class FMonitoredOnline : public IPlatformOnlineService {
+public:
+  INT ServiceState = 0;
+  INT StateQueries = 0;
+  UBOOL bLoggedIn = FALSE;
+  UBOOL Init() override { return TRUE; }
+  void Tick(FLOAT) override {}
+  UBOOL SetPublisherAndStart(UBroadcastPublisher*) override { return TRUE; }
+  void LogOutAll() override {}
+  void Shutdown() override {}
+  INT CheckServiceState(INT) override {
+    ++StateQueries;
+    return ServiceState;
+  }
+  INT GetRequiredServicesStatus(DWORD) override { return ServiceState; }
+  void WipeSave(INT) override {}
+  FString GetDefaultPlayerName() override { return TEXT("Player"); }
+  UBOOL IsDefaultPlayerLoggedIn() override { return bLoggedIn; }
+  UBOOL IsDefaultPlayerOnline() override { return bLoggedIn; }
+  void GetFriends(TArray<FString>&) override {}
+  UBOOL LookupPlayerName(const FString&, FString&) override { return FALSE; }
+  UBOOL SetDefaultPlayerBySteamId(QWORD) override { return FALSE; }
+  IMetricSocket* CreateSocket() override { return nullptr; }
+  void ReleaseSocket(IMetricSocket*) override {}
+};
+
+TEST_F(OnlineMonitorTest, AnUpdatePromptsOnlyWhileNothingIsUpAndTheServicesOrThePlatformAreMissing) {
+  using M = UGloamOnlineMonitorUI;
+  FMonitoredOnline Online;
+  IPlatformOnlineService* Before = Platform->mOnline;
+  Platform->mOnline = &Online;
+  Monitor->CancelCheck();
+  // No mask: no monitoring at all.
+  Monitor->UpdateMonitor();
+  EXPECT_EQ(Online.StateQueries, 0);
+  // Offline and not signed in: the sign-in question goes up, and is remembered as shown.
+  Monitor->mRequiredServices = ONLINESERVICE_UserData;
+  Monitor->UpdateMonitor();
+  EXPECT_EQ(Online.StateQueries, 1);
+  EXPECT_EQ(Monitor->mMonitorFlags, (DWORD)(M::MONITOR_Checking | M::MONITOR_PromptUp | M::MONITOR_FinishWhenAvailable));
+  // While it is up the update does nothing.
+  Monitor->UpdateMonitor();
+  EXPECT_EQ(Online.StateQueries, 1);
+  // Answered (signed in), services still pending: nothing more.
+  Online.bLoggedIn = TRUE;
+  Online.ServiceState = 2;
+  Monitor->OnMessage(Message(0x3040002, nullptr));
+  ASSERT_FALSE(Monitor->mMonitorFlags & M::MONITOR_Checking);
+  Monitor->UpdateMonitor();
+  EXPECT_EQ(Online.StateQueries, 2);
+  EXPECT_EQ(Monitor->mMonitorFlags, (DWORD)M::MONITOR_FinishWhenAvailable);
+  // Services there: no prompt, and none left up.
+  Online.ServiceState = 1;
+  Monitor->UpdateMonitor();
+  EXPECT_FALSE(Monitor->mMonitorFlags & (M::MONITOR_PromptUp | M::MONITOR_Checking));
+  EXPECT_TRUE(Listener->Results.empty());
+  // Services gone offline: the wait goes up.
+  Online.ServiceState = 0;
+  Monitor->UpdateMonitor();
+  EXPECT_TRUE(Monitor->mMonitorFlags & M::MONITOR_PromptUp);
+  EXPECT_TRUE(Monitor->mMonitorFlags & M::MONITOR_Checking);
+  // A platform not ready yet runs the check before asking the services.
+  Monitor->CloseCurrent();
+  Monitor->mMonitorFlags = 0;
+  Platform->mFlags &= ~UPlatformManager::FLAG_Initialized;
+  Monitor->UpdateMonitor();
+  EXPECT_TRUE(Monitor->mMonitorFlags & M::MONITOR_Checking);
+  Platform->mFlags |= UPlatformManager::FLAG_Initialized;
+  Platform->mOnline = Before;
 }
 
 }  // namespace OnlineMonitorTest
