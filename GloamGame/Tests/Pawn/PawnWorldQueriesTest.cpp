@@ -6,6 +6,7 @@
 #include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnController.h"
+#include "UnInterp.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
@@ -111,6 +112,23 @@ TEST(PawnWorldQueries, AMoverPushesThePawnsItOverlapsButNotItsRidersAndOnlyWhenA
   EXPECT_LE(Overlapped->Location.X, -Radius + 0.01f) << "pushed out of the box's west face";
   EXPECT_GT(Overlapped->Location.X, -Radius - 5.f);
   EXPECT_EQ(Rider->Location, RiderStart) << "a rider goes with the mover";
+
+  // A matinee's move track driving the mover 10 units west pushes the pawn on.
+  USeqAct_Interp* Matinee = ConstructObject<USeqAct_Interp>();
+  Matinee->InterpData = ConstructObject<UInterpData>(Matinee);
+  Matinee->InterpData->InterpLength = 1.f;
+  UInterpGroup* Group = ConstructObject<UInterpGroup>(Matinee->InterpData);
+  UInterpTrackMove* Track = ConstructObject<UInterpTrackMove>(Group);
+  Track->MoveFrame = IMF_RelativeToInitial;
+  Track->Keys.AddItem({0.f, FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0)});
+  Track->Keys.AddItem({1.f, FVector(-10.f, 0.f, 0.f), FRotator(0, 0, 0)});
+  Group->InterpTracks.AddItem(Track);
+  Matinee->InterpData->InterpGroups.AddItem(Group);
+  ASSERT_TRUE(Matinee->AddGroupActor(Group, Mover));
+  const FLOAT MoverStart = Mover->Location.X;
+  Matinee->SetPosition(1.f, FALSE);
+  EXPECT_NEAR(Mover->Location.X, MoverStart - 10.f, 0.01f);
+  EXPECT_LE(Overlapped->Location.X, -Radius - 10.f + 0.01f) << "out of the moved box's west face";
 }
 
 TEST(PawnWorldQueries, ATraceHitCountsForActorsThatAreNotTheOwnersAndForAnNPCOnlyByItsMesh) {

@@ -1,6 +1,8 @@
 // Matinee move tracks as the actors they drive read them, and action tracks as they run their keys.
+#include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnInterp.h"
+#include "UnPawn.h"
 #include "WorldTestClasses.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,37 @@ TEST(InterpTrackMove, KeysPlaceTheActorInTheWorldOrRelativeToWhereItStarted) {
   EXPECT_EQ(Track->GetEvalTime(2.5f), 0.f);
 }
 
+
+class InterpTrackMoveWorldTest : public FWorldTest {};
+
+TEST_F(InterpTrackMoveWorldTest, ThePlayingMatineeMovesItsGroupActorButLeavesAPawnToItsPhysics) {
+  FTestLevelBuilder Level;
+  Level.AddFloor(FVector(0, 0, 0), 3000.f, 3000.f);
+  Level.Build();
+  ATestActor* Crate = Level.Spawn<ATestActor>(FVector(0, 0, 100), FRotator(), FName(TEXT("Crate")));
+  APawn* Guard = Level.SpawnPawn(FVector(500, 0, 51), 30.f, 50.f, FName(TEXT("Guard")));
+  ASSERT_TRUE(Crate && Guard);
+  USeqAct_Interp* Matinee = ConstructObject<USeqAct_Interp>();
+  Matinee->InterpData = ConstructObject<UInterpData>(Matinee);
+  Matinee->InterpData->InterpLength = 2.f;
+  UInterpGroup* Group = ConstructObject<UInterpGroup>(Matinee->InterpData);
+  UInterpTrackMove* Track = ConstructObject<UInterpTrackMove>(Group);
+  Track->MoveFrame = IMF_RelativeToInitial;
+  Track->Keys.AddItem({0.f, FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0)});
+  Track->Keys.AddItem({2.f, FVector(200.f, 0.f, 0.f), FRotator(0, 16384, 0)});
+  Group->InterpTracks.AddItem(Track);
+  Matinee->InterpData->InterpGroups.AddItem(Group);
+  ASSERT_TRUE(Matinee->AddGroupActor(Group, Crate));
+  ASSERT_TRUE(Matinee->AddGroupActor(Group, Guard));
+  Matinee->SetPosition(1.f, FALSE);
+  EXPECT_NEAR(FDist(Crate->Location, FVector(100.f, 0.f, 100.f)), 0.f, 0.01f);
+  EXPECT_EQ(Crate->Rotation.Yaw, 8192);
+  EXPECT_EQ(Guard->Location, FVector(500, 0, 51)) << "a pawn's physics reads the track itself";
+  // A jump puts it at the end at once.
+  Matinee->SetPosition(2.f, TRUE);
+  EXPECT_NEAR(FDist(Crate->Location, FVector(200.f, 0.f, 100.f)), 0.f, 0.01f);
+  EXPECT_EQ(Crate->Rotation.Yaw, 16384);
+}
 
 TEST(InterpTrackAction, EachKeyRunsOnceAsPlaybackPassesItAndAJumpOnlyTellsWhatItSkipped) {
   if (!UObject::IsNativePackageRegistered(TEXT("InterpTrackTest"))) {

@@ -117,6 +117,9 @@ public:
   // and after the last key, those keys. FALSE without keys.
   UBOOL GetLocationAtTime(const UInterpTrackInstMove* Inst, FLOAT Time, FVector& OutLocation,
                           FRotator& OutRotation) const;
+  // Moves the group's actor to its place at the new position (a jump far-moves it) and tells it
+  // with InterpolationMoved. Pawns are left to their own physics, which reads the track.
+  void UpdateTrack(FLOAT NewPosition, UInterpTrackInst* TrInst, UBOOL bJump) override;
 };
 
 // A key of an animation track: from StartTime on, the group's actor plays AnimSeqName.

@@ -4,6 +4,7 @@
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
+#include "UnPawn.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 
@@ -139,6 +140,26 @@ UBOOL UInterpTrackMove::GetLocationAtTime(const UInterpTrackInstMove* Inst, FLOA
   OutLocation = Location;
   OutRotation = Rotation;
   return TRUE;
+}
+
+void UInterpTrackMove::UpdateTrack(FLOAT NewPosition, UInterpTrackInst* TrInst, UBOOL bJump) {
+  AActor* Actor = TrInst ? TrInst->GetGroupActor() : nullptr;
+  if (!Actor || Actor->IsPendingKillActor() || Actor->IsA(APawn::StaticClass())) return;
+  UWorld* World = Actor->GetWorld();
+  FVector Location;
+  FRotator Rotation;
+  if (!World || !GetLocationAtTime(Cast<UInterpTrackInstMove>(TrInst), GetEvalTime(NewPosition), Location, Rotation)) {
+    return;
+  }
+  if (Location == Actor->Location && Rotation == Actor->Rotation) return;
+  if (bJump) {
+    World->FarMoveActor(Actor, Location, FALSE, TRUE);
+    Actor->SetRotation(Rotation);
+  } else {
+    FCheckResult Hit(1.f);
+    World->MoveActor(Actor, Location - Actor->Location, Rotation, 0, Hit);
+  }
+  Actor->InterpolationMoved();
 }
 
 UInterpTrackInst* UInterpTrackAnimControl::CreateTrackInst(UInterpGroupInst* GroupInst) {
