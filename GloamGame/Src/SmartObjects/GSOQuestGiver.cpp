@@ -3,6 +3,7 @@
 #include "GloamAnimNodeHIKLookAt.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
+#include "GloamMathHelpers.h"
 #include "GloamNPCFaceFXComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamSkeletalMeshComponent.h"
@@ -137,7 +138,9 @@ void AGSOQuestGiver::SetupGiverComponents() {
 void AGSOQuestGiver::ResetBarkTimer() {
   const FLOAT Min = mConfig ? mConfig->mBarkSettings.mMinDelay : 0.f;
   const FLOAT Max = mConfig ? mConfig->mBarkSettings.mMaxDelay : 0.f;
-  mBarkTimer = Min + appRand() * (1.f / 32767.f) * (Max - Min);
+  // Drawn every frame the hero is away: from the stream of what only dresses the world, so that the
+  // guards' chances never depend on where the hero stands from the giver.
+  mBarkTimer = Min + AmbientRand() * (1.f / 32767.f) * (Max - Min);
 }
 
 UBOOL AGSOQuestGiver::CanIdleBark() const {

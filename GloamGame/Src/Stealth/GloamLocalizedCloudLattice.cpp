@@ -4,6 +4,7 @@
 #include "GloamGameInfo.h"
 #include "GloamLocalizedCloudParticle.h"
 #include "GloamLocalizedCloudSorting.h"
+#include "GloamMathHelpers.h"
 #include "UnCoreGlobals.h"
 #include "UnMathBase.h"
 #include "UnMatrix.h"
@@ -558,7 +559,8 @@ void FGloamCloudGrid::InitCell(FGloamCloudCell& _Cell, DWORD _Key, const UGloamL
   _Cell = FGloamCloudCell();
   _Cell.Key = _Key;
   _Cell.Position = GetKeyPosition(_Key);
-  const INT R = appRand();
+  // The sprite's scatter only dresses the cloud: its own stream keeps the game's sequence alone.
+  const INT R = AmbientRand();
   _Cell.Offset = FVector((R & 31) / 31.f, ((R >> 5) & 31) / 31.f, ((R >> 10) & 31) / 31.f);
   UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
   const UBOOL bServed = bQueryManager && GIsGame && Manager;

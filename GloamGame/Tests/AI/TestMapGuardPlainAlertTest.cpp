@@ -107,7 +107,8 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
     Run.Tick();
     // The chase's request stops the plan in the frame before his container changes.
     if (Guard->GetContainerId() != 4 || Guard->mContainerManager->mRequestedContainer != 4) {
-      ChasedAt = Frame * PlainAlertFrameTime;
+      // The world's time after this tick: the teleport's own tick may start the chase.
+      ChasedAt = Map.Level.GetWorldInfo()->TimeSeconds;
       break;
     }
     UGloamAIBehaviorClearAreaNew* Now = FindStartedBehavior<UGloamAIBehaviorClearAreaNew>(Guard);
