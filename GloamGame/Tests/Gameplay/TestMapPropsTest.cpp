@@ -3,6 +3,11 @@
 #include "GSOBreakable.h"
 #include "GloamBreakableMeshComponent.h"
 #include "GloamClothActor.h"
+#include "GloamHitAreaVolume.h"
+#include "UnOutputDevice.h"
+#include "UnStaticMeshComponent.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 #include "GloamElements.h"
 #include "PhysXIntegration.h"
 #include "TestMapSupport.h"
@@ -12,6 +17,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+INT CountLines(const FOutputDeviceMemory& _Log, const TCHAR* _Text) {
+  INT Count = 0;
+  for (const auto& Line : _Log.GetLines()) Count += Line.Text.InStr(_Text) != INDEX_NONE;
+  return Count;
+}
 
 class TestMapPropsTest : public ::testing::Test {
 protected:
@@ -35,29 +46,32 @@ TEST_F(TestMapPropsTest, TheBannerProbesItsWindAtItsBone) {
   EXPECT_TRUE(Probe->GetProbeLocation(0).Equals(Bone, 1.f));
 }
 
-TEST_F(TestMapPropsTest, ThePitVaseBreaksIntoShardsThatFlyAreHiddenAndLeave) {
+TEST_F(TestMapPropsTest, ThePitsFirstRoundBreaksThePitVaseWhoseShardsFlyAreHiddenAndLeave) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
+  FScopedLogCapture Log;
   Map.Level.BeginPlay();
-  Map.Level.Tick(1.f / 30.f, 3);
   auto* Vase = Map.Level.FindActor<AGSOBreakable>(TEXT("PitVase"));
-  ASSERT_TRUE(Vase && Vase->GetMainMesh());
-  const FVector Place = Vase->GetMainMesh()->LocalToWorld.GetOrigin();
-  // As a landing breaks it: from its centre, at the second level.
-  Vase->mSmartObjectFlags |= SOF_BreakReaction;
-  FCheckResult Hit;
-  Hit.Location = Place;
-  Hit.Normal = FVector(0, 0, 1);
-  Vase->Break(Hit, BREAKABLEMESH_ImpulseFromCentre, 2);
+  ASSERT_TRUE(Vase);
+  const AWorldInfo* Info = Map.Level.GetWorld()->GetWorldInfo();
+  // A plain run: the level script switches the pit on again at 0.2 s and its first round follows.
+  FVector Place;
+  while (!Vase->IsBroken() && Info->TimeSeconds < 2.f) {
+    if (Vase->GetMainMesh()) Place = Vase->GetMainMesh()->LocalToWorld.GetOrigin();
+    Map.Level.Tick(1.f / 30.f);
+  }
+  ASSERT_TRUE(Vase->IsBroken()) << "the pit's first round breaks it";
+  EXPECT_LT(Info->TimeSeconds, 0.4f);
   UGloamBreakableMeshComponent* Pieces = Vase->mBreakableMesh;
   ASSERT_TRUE(Pieces);
-  ASSERT_EQ(Pieces->mBreakState, BREAKABLEMESH_Requested);
-  Map.Level.Tick(1.f / 30.f);
+  EXPECT_EQ(Pieces->mImpulseMode, BREAKABLEMESH_ImpulseFromCentre) << "as its configuration says";
+  EXPECT_EQ(Pieces->mImpulseLevel, 1);
+  if (Pieces->mBreakState == BREAKABLEMESH_Requested) Map.Level.Tick(1.f / 30.f);
   USkeletalMeshComponent* Broken = Pieces->mBrokenMesh;
   ASSERT_TRUE(Broken && Broken->IsAttached());
   EXPECT_EQ(Pieces->mBreakState, BREAKABLEMESH_Simulating);
-  EXPECT_TRUE(Broken->LocalToWorld.GetOrigin().Equals(Place, 1e-2f)) << "in the intact mesh's place";
+  EXPECT_TRUE(Broken->LocalToWorld.GetOrigin().Equals(Place, 1.f)) << "in the intact mesh's place";
   EXPECT_FALSE(Vase->GetMainMesh() && Vase->GetMainMesh()->IsAttached() && !Vase->GetMainMesh()->HiddenGame)
       << "the whole vase is gone";
   ASSERT_TRUE(Broken->PhysicsAssetInstance);
@@ -67,17 +81,18 @@ TEST_F(TestMapPropsTest, ThePitVaseBreaksIntoShardsThatFlyAreHiddenAndLeave) {
     EXPECT_FALSE(Body->bFixed);
     EXPECT_GT(Body->GetLinearVelocity().Size(), 200.f) << "thrown";
   }
-  // Hidden at its three seconds, then let go two seconds later.
-  INT Frames = 0;
-  while (Pieces->mBreakState == BREAKABLEMESH_Simulating && Frames < 200) {
+  // Hidden at its simulation time, then let go two seconds later; the pit's later rounds break
+  // nothing more.
+  const FLOAT Thrown = Info->TimeSeconds;
+  while (Pieces->mBreakState == BREAKABLEMESH_Simulating && Info->TimeSeconds < Thrown + 10.f) {
     Map.Level.Tick(1.f / 30.f);
-    ++Frames;
   }
-  EXPECT_NEAR(Frames / 30.f, 3.f, 0.1f);
+  EXPECT_NEAR(Info->TimeSeconds - Thrown, Pieces->mSimulationTime, 0.1f);
   EXPECT_TRUE(Broken->HiddenGame);
   Map.Level.Tick(1.f / 30.f, 62);
   EXPECT_FALSE(Broken->IsAttached());
   EXPECT_EQ(Vase->mBreakableMesh, nullptr) << "the finished break is let go";
+  EXPECT_EQ(CountLines(Log, TEXT("Pit vase hit")), 1) << "its hit event, once";
 }
 
 }  // namespace
