@@ -6,6 +6,12 @@
 #include "GloamHitAreaVolume.h"
 #include "UnOutputDevice.h"
 #include "UnStaticMeshComponent.h"
+#include "AkSoundEngine.h"
+#include "GloamAudioDevice.h"
+#include "GloamEngine.h"
+#include "UnAkAudioDevice.h"
+#include "GloamPhysicsReactions.h"
+#include "GloamHitReactionSystemInterface.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "GloamElements.h"
@@ -93,6 +99,134 @@ TEST_F(TestMapPropsTest, ThePitsFirstRoundBreaksThePitVaseWhoseShardsFlyAreHidde
   EXPECT_FALSE(Broken->IsAttached());
   EXPECT_EQ(Vase->mBreakableMesh, nullptr) << "the finished break is let go";
   EXPECT_EQ(CountLines(Log, TEXT("Pit vase hit")), 1) << "its hit event, once";
+}
+
+// The sound engine running as the game's, so that the props' sound parameters reach it.
+struct FPropsTestAudio {
+  FPropsTestAudio() {
+    AK::SoundEngine::Term();
+    Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
+    Engine->AddToRoot();
+    Device = ConstructObject<UGloamAudioDevice>(UObject::GetTransientPackage());
+    Device->AddToRoot();
+    bReady = Device->Init();
+    Engine->AudioDevice = Device;
+    GEngine = Engine;
+  }
+  ~FPropsTestAudio() {
+    if (GEngine == Engine) GEngine = Saved;
+    Engine->AudioDevice = nullptr;
+    Device->Teardown();
+    Device->RemoveFromRoot();
+    Engine->RemoveFromRoot();
+  }
+  UEngine* const Saved = GEngine;
+  UGloamEngine* Engine = nullptr;
+  UGloamAudioDevice* Device = nullptr;
+  UBOOL bReady = FALSE;
+};
+
+// A hit as an arrow's that struck _Prop at _Location flying along _Direction with _Impulse.
+FGloamHitDescription ArrowHit(AActor* _Prop, const FVector& _Location, const FVector& _Direction, FLOAT _Impulse) {
+  FGloamHitDescription Hit;
+  Hit.mSource = _Prop;
+  Hit.SetHitTypes(1u << HT_Projectile);
+  Hit.SetDamage(10.f);
+  Hit.mStruckComponent = Cast<AGloamSmartObject>(_Prop)->GetMainMesh();
+  Hit.mLocation = _Location;
+  Hit.mNormal = -_Direction;
+  Hit.mDirection = _Direction;
+  Hit.mStrength = _Impulse;
+  return Hit;
+}
+
+TEST_F(TestMapPropsTest, ThePitCandlestickRocksOnAnArrowsPushSoundingEachSwingAndSettlesUpright) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FPropsTestAudio Audio;
+  ASSERT_TRUE(Audio.bReady);
+  AK::Headless::FCallRecorder Calls;
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  Map.Level.BeginPlay();
+  Map.Level.Tick(1.f / 30.f, 3);
+  auto* Candle = Map.Level.FindActor<AGloamSmartObject>(TEXT("PitCandlestick"));
+  ASSERT_TRUE(Candle && Candle->IsConstructionValid());
+  auto* Mesh = Cast<UStaticMeshComponent>(Candle->GetMainMesh());
+  ASSERT_TRUE(Mesh && Mesh->StaticMesh && Mesh->StaticMesh->BodySetup) << "a mesh with a body rocks";
+  const BYTE Physics = Candle->Physics;
+  const FVector Rest = Mesh->LocalToWorld.GetOrigin();
+  // Struck near its top, pushed along +Y.
+  Candle->OnHitReceived(ArrowHit(Candle, Rest + FVector(0, -6, 20), FVector(0, 1, 0), 300.f));
+  AK::Headless::ClearCalls();
+  const FLOAT Start = Map.Level.GetWorld()->GetWorldInfo()->TimeSeconds;
+  UGloamMonostaticMeshComponent* Rocking = nullptr;
+  FLOAT MaxTilt = 0.f, LastLean = 0.f, Settled = -1.f;
+  INT Swings = 0;
+  for (INT Frame = 0; Frame < 30 * 8 && Settled < 0.f; ++Frame) {
+    Map.Level.Tick(1.f / 30.f);
+    if (!Rocking) Rocking = Cast<UGloamMonostaticMeshComponent>(Candle->mReactingComponent);
+    const FLOAT Lean = Mesh->LocalToWorld.GetAxis(2).Y;
+    MaxTilt = Max(MaxTilt, Abs(Lean));
+    if (Lean * LastLean < 0.f) ++Swings;
+    // Counted from its first lean on: how it leaves upright is no swing through it.
+    if (LastLean == 0.f && Abs(Lean) > 1e-4f) AK::Headless::ClearCalls();
+    if (Abs(Lean) > 1e-4f) LastLean = Lean;
+    if (Rocking && !Rocking->bActive) Settled = Map.Level.GetWorld()->GetWorldInfo()->TimeSeconds - Start;
+  }
+  ASSERT_TRUE(Rocking) << "its reaction is the rocking";
+  EXPECT_GT(MaxTilt, appSin(5.f * PI / 180.f)) << "it tipped";
+  EXPECT_LT(MaxTilt, appSin(21.f * PI / 180.f)) << "no further than its largest angle";
+  ASSERT_GT(Settled, 0.f);
+  EXPECT_LT(Settled, 5.f) << "settled within a few seconds";
+  EXPECT_GT(Swings, 0);
+  INT Sounded = 0;
+  for (const auto& Call : AK::Headless::GetCalls()) {
+    if (Call.Kind != AK::Headless::ECallKind::SetRTPCValue || Call.Id != 4196158671u) continue;
+    ++Sounded;
+    EXPECT_GE(Call.Value, 0.f);
+    EXPECT_LE(Call.Value, 1.f);
+  }
+  // Each swing through upright sounds once; the last may end in the snap upright, unseen here.
+  EXPECT_GE(Sounded, Swings);
+  EXPECT_LE(Sounded, Swings + 1);
+  EXPECT_NEAR(Mesh->LocalToWorld.GetAxis(2).Z, 1.f, 1e-6f) << "exactly upright";
+  EXPECT_TRUE(Mesh->LocalToWorld.GetOrigin().Equals(Rest, 1e-3f));
+  EXPECT_EQ(Candle->Physics, Physics) << "its physics mode back";
+  Map.Level.Tick(1.f / 30.f);
+  EXPECT_EQ(Candle->mReactingComponent, nullptr) << "the reaction ended";
+}
+
+TEST_F(TestMapPropsTest, ThePitChairIsPushedByAnArrowAndPutBackAtItsNextLook) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  Map.Level.BeginPlay();
+  Map.Level.Tick(1.f / 30.f, 3);
+  auto* Chair = Map.Level.FindActor<AGloamSmartObject>(TEXT("PitChair"));
+  ASSERT_TRUE(Chair && Chair->IsConstructionValid());
+  UPrimitiveComponent* Seat = Chair->GetMainMesh();
+  ASSERT_TRUE(Seat);
+  const BYTE Channel = Seat->RBChannel;
+  const UBOOL bBlocked = Seat->BlockRigidBody;
+  const FVector Place = Chair->Location;
+  Chair->OnHitReceived(ArrowHit(Chair, Place + FVector(-20, 0, 30), FVector(1, 0, 0), 150.f));
+  Map.Level.Tick(1.f / 30.f, 2);
+  auto* Mover = Cast<UGloamPhysicsMeshMoverComponent>(Chair->mReactingComponent);
+  ASSERT_TRUE(Mover) << "its reaction is the push";
+  EXPECT_EQ(Mover->mMoveState, PHYSICSMOVER_Moving);
+  EXPECT_EQ(Seat->RBChannel, 5) << "the push's channel";
+  EXPECT_TRUE(Seat->BlockRigidBody);
+  // Looked at every two seconds: at rest or unseen (nothing draws here) it gets its settings back.
+  INT Frames = 0;
+  while (Chair->mReactingComponent && Frames < 30 * 10) {
+    Map.Level.Tick(1.f / 30.f);
+    ++Frames;
+  }
+  EXPECT_EQ(Chair->mReactingComponent, nullptr) << "the push ended";
+  EXPECT_EQ(Mover->mMoveState, PHYSICSMOVER_Idle);
+  EXPECT_GT(Chair->Location.X - Place.X, 1.f) << "pushed along the arrow";
+  EXPECT_EQ(Seat->RBChannel, Channel);
+  EXPECT_EQ(Seat->BlockRigidBody, bBlocked);
 }
 
 }  // namespace
