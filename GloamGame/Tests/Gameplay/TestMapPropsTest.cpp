@@ -6,10 +6,7 @@
 #include "GloamHitAreaVolume.h"
 #include "UnOutputDevice.h"
 #include "UnStaticMeshComponent.h"
-#include "AkSoundEngine.h"
-#include "GloamAudioDevice.h"
-#include "GloamEngine.h"
-#include "UnAkAudioDevice.h"
+#include "PropsTestAudio.h"
 #include "GloamPhysicsReactions.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "UnWorld.h"
@@ -100,31 +97,6 @@ TEST_F(TestMapPropsTest, ThePitsFirstRoundBreaksThePitVaseWhoseShardsFlyAreHidde
   EXPECT_EQ(Vase->mBreakableMesh, nullptr) << "the finished break is let go";
   EXPECT_EQ(CountLines(Log, TEXT("Pit vase hit")), 1) << "its hit event, once";
 }
-
-// The sound engine running as the game's, so that the props' sound parameters reach it.
-struct FPropsTestAudio {
-  FPropsTestAudio() {
-    AK::SoundEngine::Term();
-    Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
-    Engine->AddToRoot();
-    Device = ConstructObject<UGloamAudioDevice>(UObject::GetTransientPackage());
-    Device->AddToRoot();
-    bReady = Device->Init();
-    Engine->AudioDevice = Device;
-    GEngine = Engine;
-  }
-  ~FPropsTestAudio() {
-    if (GEngine == Engine) GEngine = Saved;
-    Engine->AudioDevice = nullptr;
-    Device->Teardown();
-    Device->RemoveFromRoot();
-    Engine->RemoveFromRoot();
-  }
-  UEngine* const Saved = GEngine;
-  UGloamEngine* Engine = nullptr;
-  UGloamAudioDevice* Device = nullptr;
-  UBOOL bReady = FALSE;
-};
 
 // A hit as an arrow's that struck _Prop at _Location flying along _Direction with _Impulse.
 FGloamHitDescription ArrowHit(AActor* _Prop, const FVector& _Location, const FVector& _Direction, FLOAT _Impulse) {
