@@ -203,8 +203,8 @@ void AGSOBreakable::OnFlightImpact(const FCheckResult& _Hit) {
     FGloamSORequestResult Result;
     mSystemComponent->OnInteractantHitReceived(Hit, NAME_None, NAME_None, Result, FALSE);
   }
-  // What turns the hit into a break on the receiving side is not here yet: the impact breaks it,
-  // the pieces thrown along the flight at the first level.
+  // Its own hit broke it when its reaction settings say so; a breakable without them still
+  // breaks on the impact, the pieces thrown along the flight at the first level.
   Break(_Hit, 2.f, 1.f);
 }
 
