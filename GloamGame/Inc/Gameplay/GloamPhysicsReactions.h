@@ -88,6 +88,12 @@ private:
   UBOOL ShouldKeepMoving() const;
 };
 
+// The settings of a prop's physical reactions as the game's scripts define them; nothing native
+// reads them.
+class UGloamPhysicReactionSettings : public UObject {
+  DECLARE_CLASS(UGloamPhysicReactionSettings, UObject, 0, GloamGame)
+};
+
 // The actor's mover that is idle or already moves the target (its target set), else a new one
 // when asked; none without an actor or a target.
 UGloamPhysicsMeshMoverComponent* FindOrCreateMover(AActor* _Actor, UPrimitiveComponent* _Target, UBOOL _bCreate);

@@ -60,7 +60,9 @@ public:
 
   virtual UBOOL IsBroken() const;
   // Breaks once, when it may break: the pieces take the hit, and the break is broadcast.
-  virtual void Break(const FCheckResult& _Hit, FLOAT _Param1, FLOAT _Param2);
+  void Break(const FGloamHitDescription& _Hit, FLOAT _Param1, FLOAT _Param2) override;
+  // A blocking hit as the hit that breaks it: at its location, against its normal.
+  void Break(const FCheckResult& _Hit, FLOAT _Param1, FLOAT _Param2);
   // What it does on a blocking hit of its flight.
   virtual void OnFlightImpact(const FCheckResult& _Hit);
 

@@ -693,6 +693,9 @@ public:
   UBOOL IsBreakReactionEnabled();
   UBOOL IsPhysicsReactionEnabled();
   UBOOL IsMonostaticReactionEnabled();
+  // Breaks it with the hit and the two break parameters of its configuration; only kinds that
+  // break do anything.
+  virtual void Break(const FGloamHitDescription& /*_Hit*/, FLOAT /*_Param1*/, FLOAT /*_Param2*/) {}
 
   // -- Sockets and slots --------------------------------------------------------------------------
   // Puts it at the socket of another actor's mesh (its own attachment socket onto it, when it

@@ -41,6 +41,8 @@ IMPLEMENT_CLASS(UGloamPhysicsMeshMoverComponent) {
   PROPERTY_INT(mSavedState, CPF_Transient);
 }
 
+IMPLEMENT_CLASS(UGloamPhysicReactionSettings) {}
+
 IMPLEMENT_CLASS(UGloamMonostaticMeshComponent) {
   CONFIG(Engine);
   PROPERTY(mRotation, CPF_Transient);
@@ -65,6 +67,7 @@ void RegisterSmartObjectReactionNatives(FNativePackageContents& P) {
   P.Struct<FGloamPhysicsMoveParams>();
   P.Class<UGloamPhysicsMeshMoverComponent>();
   P.Class<UGloamMonostaticMeshComponent>();
+  P.Class<UGloamPhysicReactionSettings>();
   P.Struct<FGloamHitAreaTouch>();
   P.Class<AGloamHitAreaVolume>();
   P.Class<AGloamElementInteractionVolume>();

@@ -7,6 +7,7 @@
 #include "GloamBreakableMeshComponent.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamNames.h"
+#include "GloamPhysicsReactions.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "UnQuat.h"
 #include "GloamCommandManager.h"
@@ -202,8 +203,8 @@ void AGSOBreakable::OnFlightImpact(const FCheckResult& _Hit) {
     FGloamSORequestResult Result;
     mSystemComponent->OnInteractantHitReceived(Hit, NAME_None, NAME_None, Result, FALSE);
   }
-  // What turns the hit into a break on the receiving side is not here yet: the impact breaks it,
-  // the pieces thrown along the flight at the first level.
+  // Its own hit broke it when its reaction settings say so; a breakable without them still
+  // breaks on the impact, the pieces thrown along the flight at the first level.
   Break(_Hit, 2.f, 1.f);
 }
 
@@ -212,9 +213,25 @@ void AGSOBreakable::OnFlightImpact(const FCheckResult& _Hit) {
 UBOOL AGSOBreakable::IsBroken() const { return mBreakableMesh && mBreakableMesh->mBreakState != BREAKABLEMESH_Idle; }
 
 void AGSOBreakable::Break(const FCheckResult& _Hit, FLOAT _Param1, FLOAT _Param2) {
+  FGloamHitDescription Hit;
+  Hit.mSource = _Hit.Actor;
+  Hit.mLocation = _Hit.Location;
+  Hit.mNormal = _Hit.Normal;
+  Hit.mDirection = -_Hit.Normal;
+  Hit.mStruckComponent = _Hit.Component;
+  Hit.mPhysicalMaterial = _Hit.PhysMaterial;
+  Break(Hit, _Param1, _Param2);
+}
+
+void AGSOBreakable::Break(const FGloamHitDescription& _Hit, FLOAT _Param1, FLOAT _Param2) {
   if (!(mSmartObjectFlags & SOF_BreakReaction)) return;
   // Its pieces are in place: it broke already.
   if (mBreakableMesh) return;
+  // A push in progress ends where it is; any other reaction is let go.
+  if (mReactingComponent) {
+    if (auto* Mover = Cast<UGloamPhysicsMeshMoverComponent>(mReactingComponent)) Mover->StopMove(TRUE);
+    mReactingComponent = nullptr;
+  }
   UGSOComponentBreakableMeshDescriptor* Descriptor = FindBreakableMeshDescriptor(this);
   auto* Broken = Descriptor ? Cast<UGSOComponentSkeletalMeshDescriptor>(Descriptor->mBrokenMesh) : nullptr;
   UPrimitiveComponent* Intact = GetMainMesh();
@@ -229,15 +246,8 @@ void AGSOBreakable::Break(const FCheckResult& _Hit, FLOAT _Param1, FLOAT _Param2
   }
   Pieces->SetMeshes(Intact, BrokenMesh);
   mSmartObjectFlags &= ~(SOF_BreakReaction | SOF_PhysicsMoverReaction | SOF_MonostaticReaction | SOF_Thrown);
-  FGloamHitDescription Hit;
-  Hit.mSource = _Hit.Actor;
-  Hit.mLocation = _Hit.Location;
-  Hit.mNormal = _Hit.Normal;
-  Hit.mDirection = -_Hit.Normal;
-  Hit.mStruckComponent = _Hit.Component;
-  Hit.mPhysicalMaterial = _Hit.PhysMaterial;
   // The two parameters are the throw's mode and level.
-  Pieces->RequestBreak(Hit, BYTE(Clamp(appRound(_Param1), 0, 255)), BYTE(Clamp(appRound(_Param2), 0, 255)));
+  Pieces->RequestBreak(_Hit, BYTE(Clamp(appRound(_Param1), 0, 255)), BYTE(Clamp(appRound(_Param2), 0, 255)));
   // Without pieces to show the intact mesh still goes.
   if (Pieces->mBreakState == BREAKABLEMESH_Idle && Intact) {
     Intact->SetHiddenGame(TRUE);
@@ -250,7 +260,7 @@ void AGSOBreakable::Break(const FCheckResult& _Hit, FLOAT _Param1, FLOAT _Param2
     mBreakPublisher->SetChannel(BROADCAST_BreakableBroken);
   }
   if (mBreakPublisher->IsSubscribed()) {
-    const FBroadcastValue Values[2] = {FBroadcastValue::MakePointer(const_cast<FCheckResult*>(&_Hit)),
+    const FBroadcastValue Values[2] = {FBroadcastValue::MakePointer(const_cast<FGloamHitDescription*>(&_Hit)),
                                        FBroadcastValue::MakeObject(this)};
     FBroadcastMessage Message;
     Message.Channel = BROADCAST_BreakableBroken;

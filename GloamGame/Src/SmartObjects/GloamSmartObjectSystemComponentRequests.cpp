@@ -791,6 +791,12 @@ const UPhysicReactionBehavior* FindReactionSettings(const AGloamSmartObject* _Ow
   if (!Edition) return nullptr;
   TArray<UGSOComponentBasicMeshDescriptor*> Meshes;
   Edition->CollectBasicMeshDescriptors(Meshes);
+  // A breakable's whole form is one of its meshes too.
+  TArray<UGSOComponentBreakableMeshDescriptor*> Breakables;
+  Edition->CollectBreakableMeshDescriptors(Breakables);
+  for (const UGSOComponentBreakableMeshDescriptor* Breakable : Breakables) {
+    if (Breakable->mNormalMesh) Meshes.AddItem(Breakable->mNormalMesh);
+  }
   const UPhysicReactionBehavior* Main = nullptr;
   for (const UGSOComponentBasicMeshDescriptor* Mesh : Meshes) {
     if (!_GroupName.IsNone() && Mesh->mGroupName == _GroupName) return Mesh->PhysicReactionBehavior;
@@ -865,7 +871,13 @@ void UGloamSmartObjectSystemComponent::HandleHitEvent(FGloamSmartObjectEvent& _E
         break;
       case UPhysicReactionBehavior::PHYSICREACTION_Break:
         bHandled = bBreakEnabled;
-        if (bHandled && bExecuting) Reported = SOPR_Break;
+        if (bHandled && bExecuting) {
+          // The group's breakable configuration says how the pieces fly; without one they drop.
+          const auto* Breakable =
+              Cast<UGSOConfigDataBreakable>(Owner->FindConfigDataType(UGSOConfigDataBreakable::StaticClass(), _Event.mGroupName));
+          Owner->Break(*Hit, Breakable ? Breakable->mBreakImpulseMode : 0.f, Breakable ? Breakable->mBreakImpulseLevel : 0.f);
+          Reported = SOPR_Break;
+        }
         break;
       case UPhysicReactionBehavior::PHYSICREACTION_MonostaticPush:
         bHandled = Owner->IsMonostaticReactionEnabled();

@@ -3,7 +3,7 @@
 // sees the hero, the STAGE's boss fight takes him and his ranged role starts his own fight, which
 // lights his light (animation 140, twice) before his three lit shots; the phase action's second
 // input moves him to phase 2 with his phase-change animation; the despawn action takes him out
-// and leaves the spawner spawned.
+// and leaves the spawner spawned. Hits on the spawned boss teach him tricks and move his phase.
 #include "Behaviors/GloamAIBehaviorGenericRanged.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorRVKFight.h"
@@ -15,6 +15,8 @@
 #include "GloamCustomAction.h"
 #include "GloamPawn_NPC.h"
 #include "GloamProjectile.h"
+#include "GloamSeqAct_RVK.h"
+#include "HitReactions/GloamHitReactionSystemInterface.h"
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
@@ -176,6 +178,90 @@ TEST_F(TestMapBossFightTest, TheSpawnedBossSeesTheHeroLightsHisLightBeforeHisFir
   EXPECT_TRUE(Boss->IsPendingKillActor());
   EXPECT_TRUE(Spawner->mSpawned);
   EXPECT_EQ(Spawner->mSpawnedNPCs.Num(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An event of the class on the boss, in the map's level script.
+template <class T> T* AddBossEvent(FTestMapWithHero& _Map, AGloamPawn_RVK* _Boss) {
+  USequence* Main = nullptr;
+  for (USequence* Sequence : _Map.Level.GetLevel()->GameSequences) {
+    if (Sequence && Sequence->GetName() == TEXT("Main_Sequence")) Main = Sequence;
+  }
+  T* Event = ConstructObject<T>(Main);
+  Event->ParentSequence = Main;
+  Event->Originator = _Boss;
+  Event->MaxTriggerCount = 0;
+  Main->SequenceObjects.AddItem(Event);
+  _Boss->GeneratedEvents.AddItem(Event);
+  return Event;
+}
+
+// The outputs that carry an impulse, lowest first, and clears them.
+TArray<INT> TakeImpulses(USequenceOp* _Op) {
+  TArray<INT> Out;
+  for (INT Index = 0; Index < _Op->OutputLinks.Num(); ++Index) {
+    if (_Op->OutputLinks(Index).bHasImpulse) Out.AddItem(Index);
+    _Op->OutputLinks(Index).bHasImpulse = 0;
+  }
+  return Out;
+}
+
+TEST_F(TestMapBossFightTest, HitsTeachTheBossTricksOnceAndAHitToNoHealthTakesHimToHisLastPhaseAtOnce) {
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  ASSERT_NE(Map.Game->AIManager, nullptr);
+  LoadShippedAIManagerSettings(Map.Game->AIManager);
+  Map.Level.GetWorld()->GetWorldInfo()->Game = Map.Game;
+  Map.Game->RegisterPawn(Map.Hero);
+  Map.Level.BeginPlay();
+  auto* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("BossSpawner"));
+  USequenceOp* Spawn = FindMainOp(Map, TEXT("Boss_Spawn"));
+  ASSERT_TRUE(Spawner && Spawn);
+  ASSERT_TRUE(Spawn->ActivateInput(nullptr, 0));
+  auto* Boss = Cast<AGloamPawn_RVK>(Map.WaitForSpawnedNPC(Spawner, GBossMapFrame, [](AGloamPawn_NPC* _NPC) {
+    return !_NPC->IsPendingKillActor() && _NPC->bInitialized && _NPC->Mesh;
+  }));
+  ASSERT_NE(Boss, nullptr);
+  auto* Adapted = AddBossEvent<UGloamSeqEvt_RVK_AdaptedToTrick>(Map, Boss);
+  auto* Changed = AddBossEvent<UGloamSeqEvt_RVK_PhaseChanged>(Map, Boss);
+
+  // A choke arrow: the first teaches him the trick, the second is one he knows.
+  FGloamHitRecord Choke;
+  Choke.mSource = Map.Hero;
+  Choke.mInstigator = Map.Hero;
+  Choke.mWeaponId = FName(TEXT("Consumables_ChokeArrow"));
+  Choke.SetHitTypes(1u << HT_Projectile);
+  Choke.mLocation = Boss->Location;
+  Choke.mDirection = FVector(1, 0, 0);
+  Boss->OnHitReceived(Choke);
+  EXPECT_EQ(TakeImpulses(Adapted), TArray<INT>({3}));
+  EXPECT_EQ(Boss->mAdaptedTricks, 1u << 3);
+  Boss->OnHitReceived(Choke);
+  EXPECT_EQ(TakeImpulses(Adapted).Num(), 0) << "a trick is learnt once";
+  EXPECT_EQ(Boss->mPhase, 0);
+  EXPECT_EQ(TakeImpulses(Changed).Num(), 0) << "arrows that take no health change no phase";
+
+  // A blow down to no health from his first phase: phase 2 at once (output 1); a later forced phase 1
+  // is behind him.
+  FGloamHitRecord Blow;
+  Blow.mSource = Map.Hero;
+  Blow.mInstigator = Map.Hero;
+  Blow.SetHitTypes(1u << HT_Directional);
+  Blow.SetDamage(100000.f);
+  Blow.mLocation = Boss->Location;
+  Blow.mDirection = FVector(1, 0, 0);
+  Boss->OnHitReceived(Blow);
+  FLOAT Health = 0.f, Maximum = 0.f;
+  Boss->GetHealthAndMax(Health, Maximum);
+  ASSERT_EQ(Health, 0.f) << "the blow took all his health";
+  EXPECT_EQ(Boss->mPhase, 2);
+  EXPECT_EQ(TakeImpulses(Changed), TArray<INT>({1}));
+  Boss->ForcePhase(1);
+  EXPECT_EQ(Boss->mPhase, 2);
+  EXPECT_EQ(TakeImpulses(Changed).Num(), 0);
 }
 
 }  // namespace

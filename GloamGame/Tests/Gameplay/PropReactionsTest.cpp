@@ -4,6 +4,7 @@
 #include "GloamBreakableMeshComponent.h"
 #include "GloamPhysicsReactions.h"
 #include "PhysXIntegration.h"
+#include "PropsTestAudio.h"
 #include "RigidBodyPhysics.h"
 #include "TestLevelBuilder.h"
 #include "UnActor.h"
@@ -237,6 +238,9 @@ TEST_F(MonostaticTest, AHitWithoutPlaceOrPushDoesNothing) {
 }
 
 TEST_F(MonostaticTest, PivotModeOneNeverTurnsAboutXOrTheVerticalAndSettlesUpright) {
+  FPropsTestAudio Audio;
+  ASSERT_TRUE(Audio.bReady);
+  AK::Headless::FCallRecorder Calls;
   UGloamMonostaticMeshComponent* Rocking = Rock();
   // Pushed sideways and forwards at its top: only its turn about Y is free.
   Rocking->ApplyImpulse(FVector(100, 0, 55), FVector(150, 150, 0));
@@ -256,6 +260,7 @@ TEST_F(MonostaticTest, PivotModeOneNeverTurnsAboutXOrTheVerticalAndSettlesUprigh
   EXPECT_TRUE(Mesh->LocalToWorld.GetOrigin().Equals(FVector(100, 0, 0), 1e-3f));
   EXPECT_NEAR(Mesh->LocalToWorld.GetAxis(2).Z, 1.f, 1e-5f) << "exactly upright";
   EXPECT_FALSE(Rocking->IsAttached());
+  EXPECT_EQ(FPropsTestAudio::CountParameterSets(4196158671u), 0) << "no smart object: its swings are silent";
 }
 
 TEST_F(MonostaticTest, ModeThreeKeepsTheFirstPivot) {

@@ -3,6 +3,14 @@
 #include "GSOBreakable.h"
 #include "GloamBreakableMeshComponent.h"
 #include "GloamClothActor.h"
+#include "GloamHitAreaVolume.h"
+#include "UnOutputDevice.h"
+#include "UnStaticMeshComponent.h"
+#include "PropsTestAudio.h"
+#include "GloamPhysicsReactions.h"
+#include "GloamHitReactionSystemInterface.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 #include "GloamElements.h"
 #include "PhysXIntegration.h"
 #include "TestMapSupport.h"
@@ -12,6 +20,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+INT CountLines(const FOutputDeviceMemory& _Log, const TCHAR* _Text) {
+  INT Count = 0;
+  for (const auto& Line : _Log.GetLines()) Count += Line.Text.InStr(_Text) != INDEX_NONE;
+  return Count;
+}
 
 class TestMapPropsTest : public ::testing::Test {
 protected:
@@ -35,29 +49,32 @@ TEST_F(TestMapPropsTest, TheBannerProbesItsWindAtItsBone) {
   EXPECT_TRUE(Probe->GetProbeLocation(0).Equals(Bone, 1.f));
 }
 
-TEST_F(TestMapPropsTest, ThePitVaseBreaksIntoShardsThatFlyAreHiddenAndLeave) {
+TEST_F(TestMapPropsTest, ThePitsFirstRoundBreaksThePitVaseWhoseShardsFlyAreHiddenAndLeave) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
+  FScopedLogCapture Log;
   Map.Level.BeginPlay();
-  Map.Level.Tick(1.f / 30.f, 3);
   auto* Vase = Map.Level.FindActor<AGSOBreakable>(TEXT("PitVase"));
-  ASSERT_TRUE(Vase && Vase->GetMainMesh());
-  const FVector Place = Vase->GetMainMesh()->LocalToWorld.GetOrigin();
-  // As a landing breaks it: from its centre, at the second level.
-  Vase->mSmartObjectFlags |= SOF_BreakReaction;
-  FCheckResult Hit;
-  Hit.Location = Place;
-  Hit.Normal = FVector(0, 0, 1);
-  Vase->Break(Hit, BREAKABLEMESH_ImpulseFromCentre, 2);
+  ASSERT_TRUE(Vase);
+  const AWorldInfo* Info = Map.Level.GetWorld()->GetWorldInfo();
+  // A plain run: the level script switches the pit on again at 0.2 s and its first round follows.
+  FVector Place;
+  while (!Vase->IsBroken() && Info->TimeSeconds < 2.f) {
+    if (Vase->GetMainMesh()) Place = Vase->GetMainMesh()->LocalToWorld.GetOrigin();
+    Map.Level.Tick(1.f / 30.f);
+  }
+  ASSERT_TRUE(Vase->IsBroken()) << "the pit's first round breaks it";
+  EXPECT_LT(Info->TimeSeconds, 0.4f);
   UGloamBreakableMeshComponent* Pieces = Vase->mBreakableMesh;
   ASSERT_TRUE(Pieces);
-  ASSERT_EQ(Pieces->mBreakState, BREAKABLEMESH_Requested);
-  Map.Level.Tick(1.f / 30.f);
+  EXPECT_EQ(Pieces->mImpulseMode, BREAKABLEMESH_ImpulseFromCentre) << "as its configuration says";
+  EXPECT_EQ(Pieces->mImpulseLevel, 1);
+  if (Pieces->mBreakState == BREAKABLEMESH_Requested) Map.Level.Tick(1.f / 30.f);
   USkeletalMeshComponent* Broken = Pieces->mBrokenMesh;
   ASSERT_TRUE(Broken && Broken->IsAttached());
   EXPECT_EQ(Pieces->mBreakState, BREAKABLEMESH_Simulating);
-  EXPECT_TRUE(Broken->LocalToWorld.GetOrigin().Equals(Place, 1e-2f)) << "in the intact mesh's place";
+  EXPECT_TRUE(Broken->LocalToWorld.GetOrigin().Equals(Place, 1.f)) << "in the intact mesh's place";
   EXPECT_FALSE(Vase->GetMainMesh() && Vase->GetMainMesh()->IsAttached() && !Vase->GetMainMesh()->HiddenGame)
       << "the whole vase is gone";
   ASSERT_TRUE(Broken->PhysicsAssetInstance);
@@ -67,17 +84,121 @@ TEST_F(TestMapPropsTest, ThePitVaseBreaksIntoShardsThatFlyAreHiddenAndLeave) {
     EXPECT_FALSE(Body->bFixed);
     EXPECT_GT(Body->GetLinearVelocity().Size(), 200.f) << "thrown";
   }
-  // Hidden at its three seconds, then let go two seconds later.
-  INT Frames = 0;
-  while (Pieces->mBreakState == BREAKABLEMESH_Simulating && Frames < 200) {
+  // Hidden at its simulation time, then let go two seconds later; the pit's later rounds break
+  // nothing more.
+  const FLOAT Thrown = Info->TimeSeconds;
+  while (Pieces->mBreakState == BREAKABLEMESH_Simulating && Info->TimeSeconds < Thrown + 10.f) {
     Map.Level.Tick(1.f / 30.f);
-    ++Frames;
   }
-  EXPECT_NEAR(Frames / 30.f, 3.f, 0.1f);
+  EXPECT_NEAR(Info->TimeSeconds - Thrown, Pieces->mSimulationTime, 0.1f);
   EXPECT_TRUE(Broken->HiddenGame);
   Map.Level.Tick(1.f / 30.f, 62);
   EXPECT_FALSE(Broken->IsAttached());
   EXPECT_EQ(Vase->mBreakableMesh, nullptr) << "the finished break is let go";
+  EXPECT_EQ(CountLines(Log, TEXT("Pit vase hit")), 1) << "its hit event, once";
+}
+
+// A hit as an arrow's that struck _Prop at _Location flying along _Direction with _Impulse.
+FGloamHitDescription ArrowHit(AActor* _Prop, const FVector& _Location, const FVector& _Direction, FLOAT _Impulse) {
+  FGloamHitDescription Hit;
+  Hit.mSource = _Prop;
+  Hit.SetHitTypes(1u << HT_Projectile);
+  Hit.SetDamage(10.f);
+  Hit.mStruckComponent = Cast<AGloamSmartObject>(_Prop)->GetMainMesh();
+  Hit.mLocation = _Location;
+  Hit.mNormal = -_Direction;
+  Hit.mDirection = _Direction;
+  Hit.mStrength = _Impulse;
+  return Hit;
+}
+
+TEST_F(TestMapPropsTest, ThePitCandlestickRocksOnAnArrowsPushSoundingEachSwingAndSettlesUpright) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FPropsTestAudio Audio;
+  ASSERT_TRUE(Audio.bReady);
+  AK::Headless::FCallRecorder Calls;
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  Map.Level.BeginPlay();
+  Map.Level.Tick(1.f / 30.f, 3);
+  auto* Candle = Map.Level.FindActor<AGloamSmartObject>(TEXT("PitCandlestick"));
+  ASSERT_TRUE(Candle && Candle->IsConstructionValid());
+  auto* Mesh = Cast<UStaticMeshComponent>(Candle->GetMainMesh());
+  ASSERT_TRUE(Mesh && Mesh->StaticMesh && Mesh->StaticMesh->BodySetup) << "a mesh with a body rocks";
+  const BYTE Physics = Candle->Physics;
+  const FVector Rest = Mesh->LocalToWorld.GetOrigin();
+  // Struck near its top, pushed along +Y.
+  Candle->OnHitReceived(ArrowHit(Candle, Rest + FVector(0, -6, 20), FVector(0, 1, 0), 300.f));
+  AK::Headless::ClearCalls();
+  const FLOAT Start = Map.Level.GetWorld()->GetWorldInfo()->TimeSeconds;
+  UGloamMonostaticMeshComponent* Rocking = nullptr;
+  FLOAT MaxTilt = 0.f, LastLean = 0.f, Settled = -1.f;
+  INT Swings = 0;
+  for (INT Frame = 0; Frame < 30 * 8 && Settled < 0.f; ++Frame) {
+    Map.Level.Tick(1.f / 30.f);
+    if (!Rocking) Rocking = Cast<UGloamMonostaticMeshComponent>(Candle->mReactingComponent);
+    const FLOAT Lean = Mesh->LocalToWorld.GetAxis(2).Y;
+    MaxTilt = Max(MaxTilt, Abs(Lean));
+    if (Lean * LastLean < 0.f) ++Swings;
+    // Counted from its first lean on: how it leaves upright is no swing through it.
+    if (LastLean == 0.f && Abs(Lean) > 1e-4f) AK::Headless::ClearCalls();
+    if (Abs(Lean) > 1e-4f) LastLean = Lean;
+    if (Rocking && !Rocking->bActive) Settled = Map.Level.GetWorld()->GetWorldInfo()->TimeSeconds - Start;
+  }
+  ASSERT_TRUE(Rocking) << "its reaction is the rocking";
+  EXPECT_GT(MaxTilt, appSin(5.f * PI / 180.f)) << "it tipped";
+  EXPECT_LT(MaxTilt, appSin(21.f * PI / 180.f)) << "no further than its largest angle";
+  ASSERT_GT(Settled, 0.f);
+  EXPECT_LT(Settled, 5.f) << "settled within a few seconds";
+  EXPECT_GT(Swings, 0);
+  INT Sounded = 0;
+  for (const auto& Call : AK::Headless::GetCalls()) {
+    if (Call.Kind != AK::Headless::ECallKind::SetRTPCValue || Call.Id != 4196158671u) continue;
+    ++Sounded;
+    EXPECT_GE(Call.Value, 0.f);
+    EXPECT_LE(Call.Value, 1.f);
+  }
+  // Each swing through upright sounds once; the last may end in the snap upright, unseen here.
+  EXPECT_GE(Sounded, Swings);
+  EXPECT_LE(Sounded, Swings + 1);
+  EXPECT_NEAR(Mesh->LocalToWorld.GetAxis(2).Z, 1.f, 1e-6f) << "exactly upright";
+  EXPECT_TRUE(Mesh->LocalToWorld.GetOrigin().Equals(Rest, 1e-3f));
+  EXPECT_EQ(Candle->Physics, Physics) << "its physics mode back";
+  Map.Level.Tick(1.f / 30.f);
+  EXPECT_EQ(Candle->mReactingComponent, nullptr) << "the reaction ended";
+}
+
+TEST_F(TestMapPropsTest, ThePitChairIsPushedByAnArrowAndPutBackAtItsNextLook) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  Map.Level.BeginPlay();
+  Map.Level.Tick(1.f / 30.f, 3);
+  auto* Chair = Map.Level.FindActor<AGloamSmartObject>(TEXT("PitChair"));
+  ASSERT_TRUE(Chair && Chair->IsConstructionValid());
+  UPrimitiveComponent* Seat = Chair->GetMainMesh();
+  ASSERT_TRUE(Seat);
+  const BYTE Channel = Seat->RBChannel;
+  const UBOOL bBlocked = Seat->BlockRigidBody;
+  const FVector Place = Chair->Location;
+  Chair->OnHitReceived(ArrowHit(Chair, Place + FVector(-20, 0, 30), FVector(1, 0, 0), 150.f));
+  Map.Level.Tick(1.f / 30.f, 2);
+  auto* Mover = Cast<UGloamPhysicsMeshMoverComponent>(Chair->mReactingComponent);
+  ASSERT_TRUE(Mover) << "its reaction is the push";
+  EXPECT_EQ(Mover->mMoveState, PHYSICSMOVER_Moving);
+  EXPECT_EQ(Seat->RBChannel, 5) << "the push's channel";
+  EXPECT_TRUE(Seat->BlockRigidBody);
+  // Looked at every two seconds: at rest or unseen (nothing draws here) it gets its settings back.
+  INT Frames = 0;
+  while (Chair->mReactingComponent && Frames < 30 * 10) {
+    Map.Level.Tick(1.f / 30.f);
+    ++Frames;
+  }
+  EXPECT_EQ(Chair->mReactingComponent, nullptr) << "the push ended";
+  EXPECT_EQ(Mover->mMoveState, PHYSICSMOVER_Idle);
+  EXPECT_GT(Chair->Location.X - Place.X, 1.f) << "pushed along the arrow";
+  EXPECT_EQ(Seat->RBChannel, Channel);
+  EXPECT_EQ(Seat->BlockRigidBody, bBlocked);
 }
 
 }  // namespace

@@ -145,6 +145,10 @@ class UGSOConfigDataBreakable : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataBreakable, UGSOConfigData, 0, GloamGame)
 
 public:
+  // How a hit that breaks it throws the pieces: the breakable mesh's impulse mode and level.
+  BYTE mBreakImpulseMode = 0;
+  BYTE mBreakImpulseLevel = 0;
+
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
 };
 

@@ -43,7 +43,10 @@ IMPLEMENT_CLASS(UGSOConfigDataLight) {
 }
 IMPLEMENT_CLASS(UGSOConfigDataOpenable) {}
 IMPLEMENT_CLASS(UGSOConfigDataBlockable) {}
-IMPLEMENT_CLASS(UGSOConfigDataBreakable) {}
+IMPLEMENT_CLASS(UGSOConfigDataBreakable) {
+  PROPERTY(mBreakImpulseMode, CPF_Edit);
+  PROPERTY(mBreakImpulseLevel, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOConfigDataHandwheel) {
   PROPERTY(mMaxTurnRate, CPF_Edit);
   PROPERTY(mTurnRateThreshold, CPF_Edit);
