@@ -141,7 +141,14 @@ public:
   const FVector* GetVertices() const { return Vertices; }
 
 private:
+  // Rows of X, Y and Z after each other, each padded to a multiple of four with the first vertex:
+  // the support scans four vertices at a time.
+  static INT RowLengthFor(INT Count) { return (Count + 3) & ~3; }
+  void FillRows();
+  INT BestVertex(const FVector& Direction) const;
+
   FVector* Vertices = nullptr;
+  FLOAT* Rows = nullptr;
   INT NumVertices = 0;
   UBOOL bOwnsVertices = TRUE;
   FVector LocalCenter;

@@ -12,6 +12,9 @@
 #include <LinearMath/btGeometryUtil.h>
 
 #include <cmath>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -228,6 +231,7 @@ FGJKGeomConvexHull::FGJKGeomConvexHull(const FVector* InVertices, INT InNumVerti
   Matrix = MatrixExtractScale(InMatrix, Taken);
   NumVertices = Max(InNumVertices, 0);
   Vertices = NumVertices > 0 ? new FVector[NumVertices] : nullptr;
+  Rows = NumVertices > 0 ? new FLOAT[3 * RowLengthFor(NumVertices)] : nullptr;
   FVector Sum(0.f, 0.f, 0.f);
   for (INT i = 0; i < NumVertices; ++i) {
     Vertices[i] = InVertices[i];
@@ -239,6 +243,7 @@ FGJKGeomConvexHull::FGJKGeomConvexHull(const FVector* InVertices, INT InNumVerti
     LocalCenter *= Taken;
     for (INT i = 0; i < NumVertices; ++i) Vertices[i] *= Taken;
   }
+  FillRows();
   Center = Matrix.TransformFVector(LocalCenter);
 }
 
@@ -246,7 +251,9 @@ FGJKGeomConvexHull::FGJKGeomConvexHull(const FGJKGeomConvexHull& Other) : FGJKGe
   LocalCenter = Other.LocalCenter;
   NumVertices = Other.NumVertices;
   Vertices = NumVertices > 0 ? new FVector[NumVertices] : nullptr;
+  Rows = NumVertices > 0 ? new FLOAT[3 * RowLengthFor(NumVertices)] : nullptr;
   for (INT i = 0; i < NumVertices; ++i) Vertices[i] = Other.Vertices[i];
+  FillRows();
 }
 
 FGJKGeomConvexHull::FGJKGeomConvexHull(const FGJKGeomConvexHull& Other, FMemStack& Mem)
@@ -254,39 +261,103 @@ FGJKGeomConvexHull::FGJKGeomConvexHull(const FGJKGeomConvexHull& Other, FMemStac
   LocalCenter = Other.LocalCenter;
   NumVertices = Other.NumVertices;
   Vertices = NumVertices > 0 ? new (Mem) FVector[NumVertices] : nullptr;
+  Rows = NumVertices > 0 ? new (Mem) FLOAT[3 * RowLengthFor(NumVertices)] : nullptr;
   bOwnsVertices = FALSE;
   for (INT i = 0; i < NumVertices; ++i) Vertices[i] = Other.Vertices[i];
+  FillRows();
 }
 
 FGJKGeomConvexHull& FGJKGeomConvexHull::operator=(const FGJKGeomConvexHull& Other) {
   if (this == &Other) return *this;
   FGJKGeomTransformed::operator=(Other);
-  if (bOwnsVertices) delete[] Vertices;
+  if (bOwnsVertices) {
+    delete[] Vertices;
+    delete[] Rows;
+  }
   bOwnsVertices = TRUE;
   LocalCenter = Other.LocalCenter;
   NumVertices = Other.NumVertices;
   Vertices = NumVertices > 0 ? new FVector[NumVertices] : nullptr;
+  Rows = NumVertices > 0 ? new FLOAT[3 * RowLengthFor(NumVertices)] : nullptr;
   for (INT i = 0; i < NumVertices; ++i) Vertices[i] = Other.Vertices[i];
+  FillRows();
   return *this;
 }
 
 FGJKGeomConvexHull::~FGJKGeomConvexHull() {
-  if (bOwnsVertices) delete[] Vertices;
+  if (bOwnsVertices) {
+    delete[] Vertices;
+    delete[] Rows;
+  }
 }
 
-FVector FGJKGeomConvexHull::Support(const FVector& Direction) const {
-  if (NumVertices == 0) return FVector(0.f, 0.f, 0.f);
-  const FVector Scaled = Direction * Scale;
+void FGJKGeomConvexHull::FillRows() {
+  if (NumVertices == 0) return;
+  const INT Length = RowLengthFor(NumVertices);
+  for (INT i = 0; i < Length; ++i) {
+    // The padding repeats vertex 0: never farther than it, so never picked over it.
+    const FVector& P = Vertices[i < NumVertices ? i : 0];
+    Rows[i] = P.X;
+    Rows[Length + i] = P.Y;
+    Rows[2 * Length + i] = P.Z;
+  }
+}
+
+// The first vertex farthest along Direction (the dot products as FVector's, term by term).
+INT FGJKGeomConvexHull::BestVertex(const FVector& Direction) const {
+#if defined(__SSE2__) || defined(_M_X64)
+  const INT Length = RowLengthFor(NumVertices);
+  const FLOAT* X = Rows;
+  const FLOAT* Y = Rows + Length;
+  const FLOAT* Z = Rows + 2 * Length;
+  const __m128 DX = _mm_set1_ps(Direction.X), DY = _mm_set1_ps(Direction.Y), DZ = _mm_set1_ps(Direction.Z);
+  auto Dots = [&](INT i) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(X + i), DX), _mm_mul_ps(_mm_loadu_ps(Y + i), DY)),
+                      _mm_mul_ps(_mm_loadu_ps(Z + i), DZ));
+  };
+  __m128 BestDots = Dots(0);
+  __m128i Index = _mm_setr_epi32(0, 1, 2, 3);
+  __m128i BestIndex = Index;
+  const __m128i Four = _mm_set1_epi32(4);
+  for (INT i = 4; i < Length; i += 4) {
+    Index = _mm_add_epi32(Index, Four);
+    const __m128 Candidate = Dots(i);
+    // Each lane keeps its first farthest, as the scalar scan does.
+    const __m128 Farther = _mm_cmpgt_ps(Candidate, BestDots);
+    BestDots = _mm_or_ps(_mm_and_ps(Farther, Candidate), _mm_andnot_ps(Farther, BestDots));
+    const __m128i Take = _mm_castps_si128(Farther);
+    BestIndex = _mm_or_si128(_mm_and_si128(Take, Index), _mm_andnot_si128(Take, BestIndex));
+  }
+  alignas(16) FLOAT LaneDots[4];
+  alignas(16) INT LaneIndex[4];
+  _mm_store_ps(LaneDots, BestDots);
+  _mm_store_si128(reinterpret_cast<__m128i*>(LaneIndex), BestIndex);
+  INT Best = LaneIndex[0];
+  FLOAT BestDot = LaneDots[0];
+  for (INT Lane = 1; Lane < 4; ++Lane) {
+    if (LaneDots[Lane] > BestDot || (LaneDots[Lane] == BestDot && LaneIndex[Lane] < Best)) {
+      BestDot = LaneDots[Lane];
+      Best = LaneIndex[Lane];
+    }
+  }
+  return Best;
+#else
   INT Best = 0;
-  FLOAT BestDot = Vertices[0] | Scaled;
+  FLOAT BestDot = Vertices[0] | Direction;
   for (INT i = 1; i < NumVertices; ++i) {
-    const FLOAT Dot = Vertices[i] | Scaled;
+    const FLOAT Dot = Vertices[i] | Direction;
     if (Dot > BestDot) {
       BestDot = Dot;
       Best = i;
     }
   }
-  return Vertices[Best] * Scale;
+  return Best;
+#endif
+}
+
+FVector FGJKGeomConvexHull::Support(const FVector& Direction) const {
+  if (NumVertices == 0) return FVector(0.f, 0.f, 0.f);
+  return Vertices[BestVertex(Direction * Scale)] * Scale;
 }
 
 void FGJKGeomConvexHull::Draw(const FColor& Color, INT /*Segments*/, UBOOL bPersistent, FLOAT LifeTime,
