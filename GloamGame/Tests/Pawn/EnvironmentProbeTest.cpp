@@ -387,6 +387,29 @@ TEST_F(FProbeOnMap, TheVerticalNavigationSearchPicksThePillarsNearestFreeEndOnce
   EXPECT_TRUE(Target->Start.Equals(FVector(360, 350, 300), 0.01f));
 }
 
+// The block east of the pillar faces its east top ledge across a gap of 200: wider than a walk's
+// jump, within a run's.
+TEST_F(FProbeOnMap, OnThePillarARunningHeroJumpsToTheBlockAcrossTheGapAWalkingOneDoesNot) {
+  // On the pillar's top by its east edge, facing east.
+  Hero->SetLocation(FVector(415, 400, 300 + Hero->GetCylinderExtent().Z));
+  Hero->SetRotation(FRotator(0, 0, 0));
+  const UGloam3CSettings_GapJump* Settings = GetGapJumpSettings(Hero->mHeroSettings);
+  struct FCase {
+    const char* Name;
+    FLOAT Speed;
+    INT Expected;
+  };
+  for (const FCase& Case : {FCase{"walking", 0.f, 0}, FCase{"running", 400.f, 1}}) {
+    Hero->Velocity = FVector(Case.Speed, 0, 0);
+    Probe->InvalidateCaches();
+    EXPECT_EQ(Probe->FindGapJump(TRUE), Case.Expected) << Case.Name;
+  }
+  // Landed an inset in from the block's west face, on its top.
+  EXPECT_NEAR(Probe->mGapJump.mEdgePoint.X, 650.f + Settings->mLandingInset, 0.01f);
+  EXPECT_NEAR(Probe->mGapJump.mEdgePoint.Z, 300.f, 0.01f);
+  EXPECT_GT(Probe->mGapJump.mLandingPoint.Z, 300.f);
+}
+
 TEST(EnvironmentProbeMapTest, ClimbingUpBeforeThePillarTakesItsVerticalNavigationEdgeAndTheHeroIsInVerticalNavigation) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
