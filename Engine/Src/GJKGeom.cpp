@@ -161,6 +161,11 @@ FVector FGJKGeomSphere::Support(const FVector& Direction) const {
   return Direction * (Radius / appSqrt(LengthSquared)) * Scale;
 }
 
+FVector FGJKGeomSphere::SupportWorld(const FVector& Direction) const {
+  const FVector Local(Direction | Matrix.GetAxis(0), Direction | Matrix.GetAxis(1), Direction | Matrix.GetAxis(2));
+  return Matrix.TransformFVector(FGJKGeomSphere::Support(Local));
+}
+
 void FGJKGeomSphere::Draw(const FColor& Color, INT /*Segments*/, UBOOL bPersistent, FLOAT LifeTime, FLOAT Thickness,
                           BYTE DepthPriority, FDebugDrawRecorder* LineBatcher) const {
   if (FDebugDrawRecorder* Lines = PickBatcher(LineBatcher, bPersistent, LifeTime))
@@ -303,8 +308,32 @@ void FGJKGeomConvexHull::FillRows() {
   }
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+namespace {
+
+// Lane by lane, the better of two candidates: the farther, or on a tie the lower index.
+inline void KeepBetter(__m128& Dots, __m128i& Index, const __m128 OtherDots, const __m128i OtherIndex) {
+  const __m128 Take = _mm_or_ps(_mm_cmpgt_ps(OtherDots, Dots),
+                                _mm_and_ps(_mm_cmpeq_ps(OtherDots, Dots),
+                                           _mm_castsi128_ps(_mm_cmplt_epi32(OtherIndex, Index))));
+  Dots = _mm_or_ps(_mm_and_ps(Take, OtherDots), _mm_andnot_ps(Take, Dots));
+  const __m128i TakeIndex = _mm_castps_si128(Take);
+  Index = _mm_or_si128(_mm_and_si128(TakeIndex, OtherIndex), _mm_andnot_si128(TakeIndex, Index));
+}
+
+// A later block replaces a lane only when strictly farther: each lane keeps its first farthest.
+inline void KeepFarther(__m128& Dots, __m128i& Index, const __m128 OtherDots, const __m128i OtherIndex) {
+  const __m128 Take = _mm_cmpgt_ps(OtherDots, Dots);
+  Dots = _mm_or_ps(_mm_and_ps(Take, OtherDots), _mm_andnot_ps(Take, Dots));
+  const __m128i TakeIndex = _mm_castps_si128(Take);
+  Index = _mm_or_si128(_mm_and_si128(TakeIndex, OtherIndex), _mm_andnot_si128(TakeIndex, Index));
+}
+
+}  // namespace
+#endif
+
 // The first vertex farthest along Direction (the dot products as FVector's, term by term).
-INT FGJKGeomConvexHull::BestVertex(const FVector& Direction) const {
+FORCEINLINE INT FGJKGeomConvexHull::BestVertex(const FVector& Direction) const {
 #if defined(__SSE2__) || defined(_M_X64)
   const INT Length = RowLengthFor(NumVertices);
   const FLOAT* X = Rows;
@@ -315,32 +344,34 @@ INT FGJKGeomConvexHull::BestVertex(const FVector& Direction) const {
     return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(X + i), DX), _mm_mul_ps(_mm_loadu_ps(Y + i), DY)),
                       _mm_mul_ps(_mm_loadu_ps(Z + i), DZ));
   };
-  __m128 BestDots = Dots(0);
-  __m128i Index = _mm_setr_epi32(0, 1, 2, 3);
-  __m128i BestIndex = Index;
-  const __m128i Four = _mm_set1_epi32(4);
-  for (INT i = 4; i < Length; i += 4) {
-    Index = _mm_add_epi32(Index, Four);
-    const __m128 Candidate = Dots(i);
-    // Each lane keeps its first farthest, as the scalar scan does.
-    const __m128 Farther = _mm_cmpgt_ps(Candidate, BestDots);
-    BestDots = _mm_or_ps(_mm_and_ps(Farther, Candidate), _mm_andnot_ps(Farther, BestDots));
-    const __m128i Take = _mm_castps_si128(Farther);
-    BestIndex = _mm_or_si128(_mm_and_si128(Take, Index), _mm_andnot_si128(Take, BestIndex));
+  // Two running bests (even and odd blocks of four), so that one does not wait on the other.
+  const __m128i Eight = _mm_set1_epi32(8);
+  __m128i EvenIndex = _mm_setr_epi32(0, 1, 2, 3);
+  __m128 EvenDots = Dots(0);
+  __m128i EvenBestIndex = EvenIndex;
+  __m128i OddIndex = _mm_setr_epi32(4, 5, 6, 7);
+  __m128 OddDots = EvenDots;
+  __m128i OddBestIndex = EvenIndex;
+  INT i = 4;
+  if (i < Length) {
+    OddDots = Dots(i);
+    OddBestIndex = OddIndex;
+    i += 4;
   }
-  alignas(16) FLOAT LaneDots[4];
-  alignas(16) INT LaneIndex[4];
-  _mm_store_ps(LaneDots, BestDots);
-  _mm_store_si128(reinterpret_cast<__m128i*>(LaneIndex), BestIndex);
-  INT Best = LaneIndex[0];
-  FLOAT BestDot = LaneDots[0];
-  for (INT Lane = 1; Lane < 4; ++Lane) {
-    if (LaneDots[Lane] > BestDot || (LaneDots[Lane] == BestDot && LaneIndex[Lane] < Best)) {
-      BestDot = LaneDots[Lane];
-      Best = LaneIndex[Lane];
-    }
+  for (; i + 4 < Length; i += 8) {
+    EvenIndex = _mm_add_epi32(EvenIndex, Eight);
+    OddIndex = _mm_add_epi32(OddIndex, Eight);
+    KeepFarther(EvenDots, EvenBestIndex, Dots(i), EvenIndex);
+    KeepFarther(OddDots, OddBestIndex, Dots(i + 4), OddIndex);
   }
-  return Best;
+  if (i < Length) KeepFarther(EvenDots, EvenBestIndex, Dots(i), _mm_add_epi32(EvenIndex, Eight));
+  KeepBetter(EvenDots, EvenBestIndex, OddDots, OddBestIndex);
+  // Across the lanes: halves, then neighbours.
+  KeepBetter(EvenDots, EvenBestIndex, _mm_shuffle_ps(EvenDots, EvenDots, _MM_SHUFFLE(1, 0, 3, 2)),
+             _mm_shuffle_epi32(EvenBestIndex, _MM_SHUFFLE(1, 0, 3, 2)));
+  KeepBetter(EvenDots, EvenBestIndex, _mm_shuffle_ps(EvenDots, EvenDots, _MM_SHUFFLE(2, 3, 0, 1)),
+             _mm_shuffle_epi32(EvenBestIndex, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(EvenBestIndex);
 #else
   INT Best = 0;
   FLOAT BestDot = Vertices[0] | Direction;
@@ -358,6 +389,11 @@ INT FGJKGeomConvexHull::BestVertex(const FVector& Direction) const {
 FVector FGJKGeomConvexHull::Support(const FVector& Direction) const {
   if (NumVertices == 0) return FVector(0.f, 0.f, 0.f);
   return Vertices[BestVertex(Direction * Scale)] * Scale;
+}
+
+FVector FGJKGeomConvexHull::SupportWorld(const FVector& Direction) const {
+  const FVector Local(Direction | Matrix.GetAxis(0), Direction | Matrix.GetAxis(1), Direction | Matrix.GetAxis(2));
+  return Matrix.TransformFVector(FGJKGeomConvexHull::Support(Local));
 }
 
 void FGJKGeomConvexHull::Draw(const FColor& Color, INT /*Segments*/, UBOOL bPersistent, FLOAT LifeTime,
