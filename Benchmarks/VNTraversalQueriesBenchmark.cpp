@@ -141,8 +141,8 @@ struct FProbeScene {
     Query.mSectorAngle = 120.f;
     FGloamMoveRequest::Init(Scorer, Query, 300.f, 0.f, 300.f, FALSE);
   }
-  INT Evaluate(TArray<FGloamGuidanceResult>& _Out) {
-    return Probe->Evaluate(_Out, Query, FVector(0, 0, 0), FVector(1, 0, 0), 300.f, 0.f, 300.f, Scorer, 0, 0);
+  INT Evaluate(TArray<FGloamGuidanceResult>& _Out, const FVector& _Direction = FVector(1, 0, 0)) {
+    return Probe->Evaluate(_Out, Query, FVector(0, 0, 0), _Direction, 300.f, 0.f, 300.f, Scorer, 0, 0);
   }
 };
 
@@ -166,6 +166,32 @@ void BM_ProbeEvaluate(benchmark::State& State) {
   State.counters["allocs_per_query"] = Queries ? (double)Allocations / (double)Queries : 0.0;
 }
 BENCHMARK(BM_ProbeEvaluate)->Arg(1)->Arg(10);
+
+// Ten different queries a frame (the direction turned by a tenth of a turn each time): nothing
+// of one answer serves the next, so this is the evaluation's own cost beside the frame's rebuild.
+void BM_ProbeEvaluateVaried(benchmark::State& State) {
+  FProbeScene Scene;
+  const INT Calls = (INT)State.range(0);
+  TArray<FGloamGuidanceResult> Out;
+  FVector Directions[10];
+  for (INT Call = 0; Call < 10; ++Call) {
+    const FLOAT Angle = (FLOAT)Call * 2.f * (FLOAT)PI / 10.f;
+    Directions[Call] = FVector(appCos(Angle), appSin(Angle), 0.f);
+  }
+  Scene.Evaluate(Out);
+  long long Queries = 0;
+  long long Allocations = 0;
+  for (auto _ : State) {
+    Scene.Probe->InvalidateCaches();
+    Scene.Evaluate(Out, Directions[0]);
+    const long long Before = GHeapAllocations.load();
+    for (INT Call = 1; Call < Calls; ++Call) benchmark::DoNotOptimize(Scene.Evaluate(Out, Directions[Call % 10]));
+    Allocations += GHeapAllocations.load() - Before;
+    Queries += Calls - 1;
+  }
+  State.counters["allocs_per_query"] = Queries ? (double)Allocations / (double)Queries : 0.0;
+}
+BENCHMARK(BM_ProbeEvaluateVaried)->Arg(1)->Arg(10);
 
 }  // namespace
 

@@ -77,6 +77,7 @@ public:
   // Element matrix times Matrix; the radius grows with Matrix's X axis.
   FGJKGeomSphere(const FKSphereElem& Elem, const FMatrix& InMatrix);
   FVector Support(const FVector& Direction) const override;
+  FVector SupportWorld(const FVector& Direction) const override;
   void Draw(const FColor& Color, INT Segments, UBOOL bPersistent, FLOAT LifeTime, FLOAT Thickness, BYTE DepthPriority,
             FDebugDrawRecorder* LineBatcher) const override;
 
@@ -132,6 +133,8 @@ public:
   FGJKGeomConvexHull& operator=(const FGJKGeomConvexHull& Other);
   ~FGJKGeomConvexHull() override;
   FVector Support(const FVector& Direction) const override;
+  // The frame's support with the scan called directly: the portal tests' hottest call.
+  FVector SupportWorld(const FVector& Direction) const override;
   // The vertices' centre, placed: the portal tests need a point inside.
   FVector GetCenter() const override { return Matrix.TransformFVector(LocalCenter); }
   void Draw(const FColor& Color, INT Segments, UBOOL bPersistent, FLOAT LifeTime, FLOAT Thickness, BYTE DepthPriority,
@@ -141,7 +144,14 @@ public:
   const FVector* GetVertices() const { return Vertices; }
 
 private:
+  // Rows of X, Y and Z after each other, each padded to a multiple of four with the first vertex:
+  // the support scans four vertices at a time.
+  static INT RowLengthFor(INT Count) { return (Count + 3) & ~3; }
+  void FillRows();
+  INT BestVertex(const FVector& Direction) const;
+
   FVector* Vertices = nullptr;
+  FLOAT* Rows = nullptr;
   INT NumVertices = 0;
   UBOOL bOwnsVertices = TRUE;
   FVector LocalCenter;
@@ -250,7 +260,7 @@ public:
   FGJKGeomSegment() : HalfAxis(0.f, 0.f, 0.f), Scale(1.f, 1.f, 1.f) {}
   FGJKGeomSegment(const FVector& InCenter, const FVector& InHalfAxis);
   FVector Support(const FVector& Direction) const override;
-  FVector SupportWorld(const FVector& Direction) const override { return Support(Direction); }
+  FVector SupportWorld(const FVector& Direction) const override { return FGJKGeomSegment::Support(Direction); }
   void SetScale(const FVector& InScale) override;
   void Draw(const FColor& Color, INT Segments, UBOOL bPersistent, FLOAT LifeTime, FLOAT Thickness, BYTE DepthPriority,
             FDebugDrawRecorder* LineBatcher) const override;

@@ -12,6 +12,9 @@
 #include <LinearMath/btGeometryUtil.h>
 
 #include <cmath>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -158,6 +161,11 @@ FVector FGJKGeomSphere::Support(const FVector& Direction) const {
   return Direction * (Radius / appSqrt(LengthSquared)) * Scale;
 }
 
+FVector FGJKGeomSphere::SupportWorld(const FVector& Direction) const {
+  const FVector Local(Direction | Matrix.GetAxis(0), Direction | Matrix.GetAxis(1), Direction | Matrix.GetAxis(2));
+  return Matrix.TransformFVector(FGJKGeomSphere::Support(Local));
+}
+
 void FGJKGeomSphere::Draw(const FColor& Color, INT /*Segments*/, UBOOL bPersistent, FLOAT LifeTime, FLOAT Thickness,
                           BYTE DepthPriority, FDebugDrawRecorder* LineBatcher) const {
   if (FDebugDrawRecorder* Lines = PickBatcher(LineBatcher, bPersistent, LifeTime))
@@ -228,6 +236,7 @@ FGJKGeomConvexHull::FGJKGeomConvexHull(const FVector* InVertices, INT InNumVerti
   Matrix = MatrixExtractScale(InMatrix, Taken);
   NumVertices = Max(InNumVertices, 0);
   Vertices = NumVertices > 0 ? new FVector[NumVertices] : nullptr;
+  Rows = NumVertices > 0 ? new FLOAT[3 * RowLengthFor(NumVertices)] : nullptr;
   FVector Sum(0.f, 0.f, 0.f);
   for (INT i = 0; i < NumVertices; ++i) {
     Vertices[i] = InVertices[i];
@@ -239,6 +248,7 @@ FGJKGeomConvexHull::FGJKGeomConvexHull(const FVector* InVertices, INT InNumVerti
     LocalCenter *= Taken;
     for (INT i = 0; i < NumVertices; ++i) Vertices[i] *= Taken;
   }
+  FillRows();
   Center = Matrix.TransformFVector(LocalCenter);
 }
 
@@ -246,7 +256,9 @@ FGJKGeomConvexHull::FGJKGeomConvexHull(const FGJKGeomConvexHull& Other) : FGJKGe
   LocalCenter = Other.LocalCenter;
   NumVertices = Other.NumVertices;
   Vertices = NumVertices > 0 ? new FVector[NumVertices] : nullptr;
+  Rows = NumVertices > 0 ? new FLOAT[3 * RowLengthFor(NumVertices)] : nullptr;
   for (INT i = 0; i < NumVertices; ++i) Vertices[i] = Other.Vertices[i];
+  FillRows();
 }
 
 FGJKGeomConvexHull::FGJKGeomConvexHull(const FGJKGeomConvexHull& Other, FMemStack& Mem)
@@ -254,39 +266,134 @@ FGJKGeomConvexHull::FGJKGeomConvexHull(const FGJKGeomConvexHull& Other, FMemStac
   LocalCenter = Other.LocalCenter;
   NumVertices = Other.NumVertices;
   Vertices = NumVertices > 0 ? new (Mem) FVector[NumVertices] : nullptr;
+  Rows = NumVertices > 0 ? new (Mem) FLOAT[3 * RowLengthFor(NumVertices)] : nullptr;
   bOwnsVertices = FALSE;
   for (INT i = 0; i < NumVertices; ++i) Vertices[i] = Other.Vertices[i];
+  FillRows();
 }
 
 FGJKGeomConvexHull& FGJKGeomConvexHull::operator=(const FGJKGeomConvexHull& Other) {
   if (this == &Other) return *this;
   FGJKGeomTransformed::operator=(Other);
-  if (bOwnsVertices) delete[] Vertices;
+  if (bOwnsVertices) {
+    delete[] Vertices;
+    delete[] Rows;
+  }
   bOwnsVertices = TRUE;
   LocalCenter = Other.LocalCenter;
   NumVertices = Other.NumVertices;
   Vertices = NumVertices > 0 ? new FVector[NumVertices] : nullptr;
+  Rows = NumVertices > 0 ? new FLOAT[3 * RowLengthFor(NumVertices)] : nullptr;
   for (INT i = 0; i < NumVertices; ++i) Vertices[i] = Other.Vertices[i];
+  FillRows();
   return *this;
 }
 
 FGJKGeomConvexHull::~FGJKGeomConvexHull() {
-  if (bOwnsVertices) delete[] Vertices;
+  if (bOwnsVertices) {
+    delete[] Vertices;
+    delete[] Rows;
+  }
 }
 
-FVector FGJKGeomConvexHull::Support(const FVector& Direction) const {
-  if (NumVertices == 0) return FVector(0.f, 0.f, 0.f);
-  const FVector Scaled = Direction * Scale;
+void FGJKGeomConvexHull::FillRows() {
+  if (NumVertices == 0) return;
+  const INT Length = RowLengthFor(NumVertices);
+  for (INT i = 0; i < Length; ++i) {
+    // The padding repeats vertex 0: never farther than it, so never picked over it.
+    const FVector& P = Vertices[i < NumVertices ? i : 0];
+    Rows[i] = P.X;
+    Rows[Length + i] = P.Y;
+    Rows[2 * Length + i] = P.Z;
+  }
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+namespace {
+
+// Lane by lane, the better of two candidates: the farther, or on a tie the lower index.
+inline void KeepBetter(__m128& Dots, __m128i& Index, const __m128 OtherDots, const __m128i OtherIndex) {
+  const __m128 Take = _mm_or_ps(_mm_cmpgt_ps(OtherDots, Dots),
+                                _mm_and_ps(_mm_cmpeq_ps(OtherDots, Dots),
+                                           _mm_castsi128_ps(_mm_cmplt_epi32(OtherIndex, Index))));
+  Dots = _mm_or_ps(_mm_and_ps(Take, OtherDots), _mm_andnot_ps(Take, Dots));
+  const __m128i TakeIndex = _mm_castps_si128(Take);
+  Index = _mm_or_si128(_mm_and_si128(TakeIndex, OtherIndex), _mm_andnot_si128(TakeIndex, Index));
+}
+
+// A later block replaces a lane only when strictly farther: each lane keeps its first farthest.
+inline void KeepFarther(__m128& Dots, __m128i& Index, const __m128 OtherDots, const __m128i OtherIndex) {
+  const __m128 Take = _mm_cmpgt_ps(OtherDots, Dots);
+  Dots = _mm_or_ps(_mm_and_ps(Take, OtherDots), _mm_andnot_ps(Take, Dots));
+  const __m128i TakeIndex = _mm_castps_si128(Take);
+  Index = _mm_or_si128(_mm_and_si128(TakeIndex, OtherIndex), _mm_andnot_si128(TakeIndex, Index));
+}
+
+}  // namespace
+#endif
+
+// The first vertex farthest along Direction (the dot products as FVector's, term by term).
+FORCEINLINE INT FGJKGeomConvexHull::BestVertex(const FVector& Direction) const {
+#if defined(__SSE2__) || defined(_M_X64)
+  const INT Length = RowLengthFor(NumVertices);
+  const FLOAT* X = Rows;
+  const FLOAT* Y = Rows + Length;
+  const FLOAT* Z = Rows + 2 * Length;
+  const __m128 DX = _mm_set1_ps(Direction.X), DY = _mm_set1_ps(Direction.Y), DZ = _mm_set1_ps(Direction.Z);
+  auto Dots = [&](INT i) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(X + i), DX), _mm_mul_ps(_mm_loadu_ps(Y + i), DY)),
+                      _mm_mul_ps(_mm_loadu_ps(Z + i), DZ));
+  };
+  // Two running bests (even and odd blocks of four), so that one does not wait on the other.
+  const __m128i Eight = _mm_set1_epi32(8);
+  __m128i EvenIndex = _mm_setr_epi32(0, 1, 2, 3);
+  __m128 EvenDots = Dots(0);
+  __m128i EvenBestIndex = EvenIndex;
+  __m128i OddIndex = _mm_setr_epi32(4, 5, 6, 7);
+  __m128 OddDots = EvenDots;
+  __m128i OddBestIndex = EvenIndex;
+  INT i = 4;
+  if (i < Length) {
+    OddDots = Dots(i);
+    OddBestIndex = OddIndex;
+    i += 4;
+  }
+  for (; i + 4 < Length; i += 8) {
+    EvenIndex = _mm_add_epi32(EvenIndex, Eight);
+    OddIndex = _mm_add_epi32(OddIndex, Eight);
+    KeepFarther(EvenDots, EvenBestIndex, Dots(i), EvenIndex);
+    KeepFarther(OddDots, OddBestIndex, Dots(i + 4), OddIndex);
+  }
+  if (i < Length) KeepFarther(EvenDots, EvenBestIndex, Dots(i), _mm_add_epi32(EvenIndex, Eight));
+  KeepBetter(EvenDots, EvenBestIndex, OddDots, OddBestIndex);
+  // Across the lanes: halves, then neighbours.
+  KeepBetter(EvenDots, EvenBestIndex, _mm_shuffle_ps(EvenDots, EvenDots, _MM_SHUFFLE(1, 0, 3, 2)),
+             _mm_shuffle_epi32(EvenBestIndex, _MM_SHUFFLE(1, 0, 3, 2)));
+  KeepBetter(EvenDots, EvenBestIndex, _mm_shuffle_ps(EvenDots, EvenDots, _MM_SHUFFLE(2, 3, 0, 1)),
+             _mm_shuffle_epi32(EvenBestIndex, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(EvenBestIndex);
+#else
   INT Best = 0;
-  FLOAT BestDot = Vertices[0] | Scaled;
+  FLOAT BestDot = Vertices[0] | Direction;
   for (INT i = 1; i < NumVertices; ++i) {
-    const FLOAT Dot = Vertices[i] | Scaled;
+    const FLOAT Dot = Vertices[i] | Direction;
     if (Dot > BestDot) {
       BestDot = Dot;
       Best = i;
     }
   }
-  return Vertices[Best] * Scale;
+  return Best;
+#endif
+}
+
+FVector FGJKGeomConvexHull::Support(const FVector& Direction) const {
+  if (NumVertices == 0) return FVector(0.f, 0.f, 0.f);
+  return Vertices[BestVertex(Direction * Scale)] * Scale;
+}
+
+FVector FGJKGeomConvexHull::SupportWorld(const FVector& Direction) const {
+  const FVector Local(Direction | Matrix.GetAxis(0), Direction | Matrix.GetAxis(1), Direction | Matrix.GetAxis(2));
+  return Matrix.TransformFVector(FGJKGeomConvexHull::Support(Local));
 }
 
 void FGJKGeomConvexHull::Draw(const FColor& Color, INT /*Segments*/, UBOOL bPersistent, FLOAT LifeTime,

@@ -13,7 +13,7 @@ namespace {
 
 UBOOL IsZero(const FVector& V) { return V.X == 0.f && V.Y == 0.f && V.Z == 0.f; }
 
-FVector NormalOrSelf(const FVector& V) {
+FORCEINLINE FVector NormalOrSelf(const FVector& V) {
   const FLOAT LengthSquared = V.SizeSquared();
   return LengthSquared > 1e-8f ? V / appSqrt(LengthSquared) : V;
 }
@@ -36,7 +36,7 @@ FLOAT ClosestFractionToLine(const FVector& A, const FVector& B, const FVector& D
 // ----------------------------------------------------------------------------------------------
 // The portal.
 
-void FMPRPortal::MakeVertex(INT Index, const FVector& InDirection) {
+FORCEINLINE void FMPRPortal::MakeVertex(INT Index, const FVector& InDirection) {
   // Unit length: the shapes' support functions treat very short directions as none.
   const FLOAT LengthSquared = InDirection.SizeSquared();
   Direction = LengthSquared > 0.f ? InDirection / appSqrt(LengthSquared) : InDirection;

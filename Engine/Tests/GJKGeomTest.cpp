@@ -167,6 +167,35 @@ TEST(GJKGeomDrawTest, TheDefaultDrawingKeepsDistinctSupportPointsOnly) {
   EXPECT_TRUE(Unused.IsEmpty());
 }
 
+// The hull's support scans four vertices at a time: it must still give the first farthest vertex,
+// for counts that do not fill the last four, for ties and through copies.
+TEST(GJKGeomHullTest, TheSupportIsTheFirstFarthestVertexForAnyCount) {
+  // A unit cube's corners (ties along the axes) followed by two points inside.
+  const FVector Cube[] = {FVector(-1, -1, -1), FVector(1, -1, -1), FVector(-1, 1, -1), FVector(1, 1, -1),
+                          FVector(-1, -1, 1),  FVector(1, -1, 1),  FVector(-1, 1, 1),  FVector(1, 1, 1),
+                          FVector(0.5f, 0, 0), FVector(0, 0.5f, 0)};
+  const FVector Directions[] = {FVector(1, 0, 0),  FVector(-1, 0, 0),     FVector(0, 1, 0),  FVector(0, 0, -1),
+                                FVector(1, 1, 0),  FVector(-1, 1, 1),     FVector(0.3f, -2, 0.7f),
+                                FVector(0, 0, 0),  FVector(-0.2f, -0.1f, 5)};
+  FMemStack& Mem = GetThreadMemStack();
+  for (INT Count = 1; Count <= 10; ++Count) {
+    const FGJKGeomConvexHull Hull(Cube, Count, FTranslationMatrix(FVector(10, 0, 0)));
+    const FGJKGeomConvexHull Copy(Hull);
+    FMemMark Mark(Mem);
+    const FGJKGeomConvexHull OnStack(Hull, Mem);
+    for (const FVector& Direction : Directions) {
+      INT Best = 0;
+      for (INT i = 1; i < Count; ++i) {
+        if ((Cube[i] | Direction) > (Cube[Best] | Direction)) Best = i;
+      }
+      for (const FGJKGeomConvexHull* Shape : {&Hull, &Copy, &OnStack}) {
+        EXPECT_EQ(Shape->Support(Direction), Cube[Best]) << Count << " " << Direction.X << " " << Direction.Y;
+        EXPECT_EQ(Shape->SupportWorld(Direction), Cube[Best] + FVector(10, 0, 0)) << Count;
+      }
+    }
+  }
+}
+
 // -- Portal tests --------------------------------------------------------------------------------
 
 TEST(MPRTest, SpheresWithOneCentreOverlapAndStillGiveAContact) {

@@ -56,6 +56,12 @@ struct FGloamMoveRequest : FGloamGuidanceScorer {
               const FVector& _Contact) const override {
     return Score(*this, _Origin, _Direction, _Point, _Contact);
   }
+  // Its scores read only the fields from Shape to bPreferLow; a derived request may read more.
+  INT GetScoringState(const void*& _OutState) const override {
+    if (typeid(*this) != typeid(FGloamMoveRequest)) return 0;
+    _OutState = &Shape;
+    return (INT)(reinterpret_cast<const BYTE*>(&bPreferLow + 1) - reinterpret_cast<const BYTE*>(&Shape));
+  }
   // Each term lies in [0, 1]; a term whose range is empty counts 1 when reached, else 0.
   static FLOAT Score(const FGloamMoveRequest& _Scorer, const FVector& _Reference, const FVector& _Facing,
                      const FGloamTraversalEdge& _Edge, const FVector& _Point);

@@ -11,6 +11,8 @@
 #include "UnObject.h"
 #include "UnPlane.h"
 
+#include <typeinfo>
+
 class AActor;
 class AGloamPawn_Hero;
 class FMemStack;
@@ -56,6 +58,29 @@ public:
   virtual ~FGloamGuidanceScorer() = default;
   virtual FLOAT Score(const FVector& _Origin, const FVector& _Direction, const FGloamGuidancePoint& _Point,
                       const FVector& _Contact) const = 0;
+  // The bytes its scores follow from when nothing else feeds them: the probe then hands an equal
+  // query of the same frame the answer it already made. 0 (the default): always evaluated anew.
+  virtual INT GetScoringState(const void*& _OutState) const { return 0; }
+};
+
+// An evaluation the probe made this frame, with everything its answer follows from.
+struct FGloamGuidanceEvaluation {
+  enum : INT { MaxScorerState = 64 };
+  // The point lists it read (the probe's rebuild count); 0: none.
+  DWORD mPointsGeneration = 0;
+  const std::type_info* mScorerType = nullptr;
+  INT mScorerStateSize = 0;
+  BYTE mScorerState[MaxScorerState];
+  FGloamGuidanceQuery mQuery;
+  FVector mOrigin;
+  FVector mDirection;
+  FVector mOwnerLocation;
+  FRotator mOwnerRotation;
+  FLOAT mReach = 0.f;
+  FLOAT mLow = 0.f;
+  FLOAT mHigh = 0.f;
+  INT mKeepClipped = 0;
+  TArray<FGloamGuidanceResult> mResults;
 };
 
 // A guidance point a world object carries (a deployed rope), with the object whose life it follows.
@@ -233,6 +258,22 @@ private:
   void FillSurfacesInCylinder(TArray<FGloamGuidancePoint>& _Out, const FVector& _Centre, FLOAT _Radius,
                               FLOAT _HalfHeight);
   NOT_REFLECTED TArray<FGloamGuidancePoint> mScratchPoints;
+  // The evaluation's candidates before they are put best first (points made for them in
+  // mScratchMade), and the frame's last evaluations for queries asked again.
+  struct FPendingResult {
+    FLOAT mScore;
+    INT mSequence;
+    // In mNodes, mEdges or mScratchMade (0, 1, 2).
+    INT mList;
+    INT mIndex;
+    FVector mContact;
+  };
+  NOT_REFLECTED TArray<FPendingResult> mScratchPending;
+  NOT_REFLECTED TArray<FGloamGuidancePoint> mScratchMade;
+  enum : INT { NumKeptEvaluations = 4 };
+  NOT_REFLECTED FGloamGuidanceEvaluation mEvaluations[NumKeptEvaluations];
+  NOT_REFLECTED INT mNextEvaluation = 0;
+  NOT_REFLECTED DWORD mPointsGeneration = 0;
   NOT_REFLECTED TArray<FPlane> mScratchPlanes;
   NOT_REFLECTED TArray<FVector> mScratchPieces;
   NOT_REFLECTED TArray<FVector> mScratchSplit;

@@ -17,7 +17,9 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 IMPLEMENT_STRUCT(FGloamGuidanceQuery, GloamGame) {
   PROPERTY_BOOL(bNodes, CPF_Edit);
@@ -181,6 +183,12 @@ void ReadGeometry(const UPrimitiveComponent& _Source, const UGuidanceData& _Data
 // The span [T0, T1] of the segment inside the upright cylinder; FALSE when none.
 UBOOL ClipSegmentToCylinder(const FVector& _Start, const FVector& _End, const FVector& _Centre, FLOAT _Radius,
                             FLOAT _HalfHeight, FLOAT& _OutT0, FLOAT& _OutT1) {
+  // Clearly beside the cylinder's box (well past rounding): the clip below would find nothing.
+  constexpr FLOAT Clear = 0.5f;
+  const FLOAT Reach = _Radius + Clear;
+  if (Min(_Start.X, _End.X) > _Centre.X + Reach || Max(_Start.X, _End.X) < _Centre.X - Reach ||
+      Min(_Start.Y, _End.Y) > _Centre.Y + Reach || Max(_Start.Y, _End.Y) < _Centre.Y - Reach)
+    return FALSE;
   FLOAT T0 = 0.f, T1 = 1.f;
   const FVector D = _End - _Start;
   const FLOAT Low = _Centre.Z - _HalfHeight, High = _Centre.Z + _HalfHeight;
@@ -356,6 +364,10 @@ void UGloamEnvironmentProbeComponent::ClearAll() {
   mEdges.Empty();
   mSurfaces.Empty();
   mRuntimePoints.Empty();
+  for (FGloamGuidanceEvaluation& Kept : mEvaluations) {
+    Kept.mPointsGeneration = 0;
+    Kept.mResults.Empty();
+  }
 }
 
 void UGloamEnvironmentProbeComponent::UpdateBox() {
@@ -406,6 +418,8 @@ void UGloamEnvironmentProbeComponent::RebuildPointLists() {
   }
   for (const FGloamRuntimeGuidancePoint& Runtime : mRuntimePoints) mEdges.AddItem(Runtime.mPoint);
   mCacheFlags |= CACHE_Points;
+  // Answers kept from the lists before are stale now (0 stays "none").
+  if (++mPointsGeneration == 0) ++mPointsGeneration;
 }
 
 void UGloamEnvironmentProbeComponent::AddSourceNodes(UPrimitiveComponent* _Source, UBOOL _bAllowVN, UBOOL _bSkipZero) {
@@ -500,7 +514,8 @@ UBOOL UGloamEnvironmentProbeComponent::ClipSegmentByPlanes(const TArray<FPlane>&
   FVector S = _Point.Start, E = _Point.End;
   for (const FPlane& Plane : _Planes) {
     const FLOAT DS = Plane.PlaneDot(S), DE = Plane.PlaneDot(E);
-    if (std::fabs(DS) <= 0.1f && std::fabs(DE) <= 0.1f) continue;
+    // With neither end beyond the plane nothing moves and nothing is refused.
+    if (DS <= 0.1f && DE <= 0.1f) continue;
     FVector Hit;
     if (SegmentPlaneIntersection(S, E, Plane, Hit)) {
       if (DS > 0.1f) S = Hit;
@@ -723,6 +738,24 @@ UBOOL UGloamEnvironmentProbeComponent::HasOppositeEdge(const FGloamGuidancePoint
 // ----------------------------------------------------------------------------------------------
 // Evaluation.
 
+namespace {
+
+UBOOL SameQuery(const FGloamGuidanceQuery& _A, const FGloamGuidanceQuery& _B) {
+  return _A.bNodes == _B.bNodes && _A.bEdges == _B.bEdges && _A.bSurfaces == _B.bSurfaces &&
+         _A.bNormalWindow == _B.bNormalWindow && _A.bContactOnAimLine == _B.bContactOnAimLine &&
+         _A.mFlagMask == _B.mFlagMask && _A.mSectorAngle == _B.mSectorAngle &&
+         _A.mNormalAngleMin == _B.mNormalAngleMin && _A.mNormalAngleMax == _B.mNormalAngleMax &&
+         _A.bInvertNormal == _B.bInvertNormal && _A.bBox == _B.bBox && _A.mBoxWidth == _B.mBoxWidth &&
+         _A.mBoxNear == _B.mBoxNear && _A.mDirectionWeight == _B.mDirectionWeight &&
+         _A.mHeightWeight == _B.mHeightWeight && _A.mDistanceWeight == _B.mDistanceWeight &&
+         _A.mNormalWeight == _B.mNormalWeight && _A.mSteepEdgeBonus == _B.mSteepEdgeBonus &&
+         _A.mReserved == _B.mReserved && _A.mFlagBonus == _B.mFlagBonus;
+}
+
+UBOOL SameVector(const FVector& _A, const FVector& _B) { return _A.X == _B.X && _A.Y == _B.Y && _A.Z == _B.Z; }
+
+}  // namespace
+
 INT UGloamEnvironmentProbeComponent::Evaluate(TArray<FGloamGuidanceResult>& _Results, const FGloamGuidanceQuery& _Query,
                                               const FVector& _Origin, const FVector& _Direction, FLOAT _Reach,
                                               FLOAT _Low, FLOAT _High, const FGloamGuidanceScorer& _Scorer,
@@ -730,6 +763,26 @@ INT UGloamEnvironmentProbeComponent::Evaluate(TArray<FGloamGuidanceResult>& _Res
   const AActor* Owner = GetOwner();
   if (!Owner) return 0;
   RebuildPointLists();
+
+  // Several moves may ask the same thing in one frame: an answer made from these lists, for the
+  // same inputs, owner place and scorer state, is handed back as it was.
+  const void* ScorerState = nullptr;
+  const INT ScorerStateSize = _Scorer.GetScoringState(ScorerState);
+  const UBOOL bReusable = ScorerStateSize > 0 && ScorerStateSize <= FGloamGuidanceEvaluation::MaxScorerState;
+  if (bReusable) {
+    for (const FGloamGuidanceEvaluation& Kept : mEvaluations) {
+      if (Kept.mPointsGeneration == 0 || Kept.mPointsGeneration != mPointsGeneration || !Kept.mScorerType ||
+          *Kept.mScorerType != typeid(_Scorer) ||
+          Kept.mScorerStateSize != ScorerStateSize || Kept.mKeepClipped != _bKeepClipped || Kept.mReach != _Reach ||
+          Kept.mLow != _Low || Kept.mHigh != _High || !SameVector(Kept.mOrigin, _Origin) ||
+          !SameVector(Kept.mDirection, _Direction) || !SameVector(Kept.mOwnerLocation, Owner->Location) ||
+          Kept.mOwnerRotation != Owner->Rotation || !SameQuery(Kept.mQuery, _Query) ||
+          appMemcmp(Kept.mScorerState, ScorerState, ScorerStateSize) != 0)
+        continue;
+      _Results = Kept.mResults;
+      return _Results.Num() > 0 ? 1 : 0;
+    }
+  }
 
   const UBOOL bHasDirection =
       std::fabs(_Direction.X) >= 1e-4f || std::fabs(_Direction.Y) >= 1e-4f || std::fabs(_Direction.Z) >= 1e-4f;
@@ -758,7 +811,6 @@ INT UGloamEnvironmentProbeComponent::Evaluate(TArray<FGloamGuidanceResult>& _Res
     Planes.AddItem(FPlane(B, -A2));
   }
 
-  _Results.Reset();
   const FLOAT CosLow = std::cos(_Query.mNormalAngleMax * DegToRad) - 1e-4f;
   const FLOAT CosHigh = std::cos(_Query.mNormalAngleMin * DegToRad) + 1e-4f;
   const FVector M = (B + T) * 0.5f;
@@ -772,26 +824,45 @@ INT UGloamEnvironmentProbeComponent::Evaluate(TArray<FGloamGuidanceResult>& _Res
     }
     return TRUE;
   };
-  auto Append = [&](const FGloamGuidancePoint& _Point, const FVector& _Contact) {
-    FGloamGuidanceResult Result;
-    static_cast<FGloamGuidancePoint&>(Result) = _Point;
-    Result.mContact = _Contact;
-    Result.mScore = _Scorer.Score(_Origin, D, _Point, _Contact);
-    _Results.AddItem(Result);
+  // The candidates are scored where they lie and only the kept ones are copied out, best first.
+  TArray<FPendingResult>& Pending = mScratchPending;
+  Pending.Reset();
+  mScratchMade.Reset();
+  auto Keep = [&](INT _List, INT _Index, const FGloamGuidancePoint& _Point, const FVector& _Contact) {
+    Pending.AddItem(FPendingResult{_Scorer.Score(_Origin, D, _Point, _Contact), Pending.Num(), _List, _Index, _Contact});
   };
+  auto Make = [&](const FGloamGuidancePoint& _Point) -> INT { return mScratchMade.AddItem(_Point); };
 
-  TArray<FGloamGuidancePoint>& Found = mScratchPoints;
   if (_Query.bNodes) {
-    FillNodesInCylinder(Found, M, _Reach, HalfHeight);
-    for (const FGloamGuidancePoint& Node : Found) {
-      if (Passes(Node) && IsPointInsidePlanes(Planes, Node.Start)) Append(Node, Node.Start);
+    // The cylinder of the reach round the band's middle, then the planes.
+    const FLOAT Radius2 = _Reach * _Reach;
+    for (INT i = 0; i < mNodes.Num(); ++i) {
+      const FGloamGuidancePoint& Node = mNodes(i);
+      const FVector& P = Node.Start;
+      if (P.Z < M.Z - HalfHeight || P.Z > M.Z + HalfHeight) continue;
+      const FLOAT Dx = P.X - M.X, Dy = P.Y - M.Y;
+      if (Dx * Dx + Dy * Dy > Radius2) continue;
+      if (Passes(Node) && IsPointInsidePlanes(Planes, P)) Keep(0, i, Node, P);
     }
   }
   if (_Query.bEdges) {
-    FillEdgesInCylinder(Found, M, _Reach, HalfHeight, _bKeepClipped);
     const FVector Above(Owner->Location.X, Owner->Location.Y, T.Z);
-    for (const FGloamGuidancePoint& Edge : Found) {
-      if (!Passes(Edge)) continue;
+    for (INT i = 0; i < mEdges.Num(); ++i) {
+      const FGloamGuidancePoint& Listed = mEdges(i);
+      // The flag and normal tests read nothing the cylinder's clip changes: the cheap ones first.
+      if (!Passes(Listed)) continue;
+      FLOAT T0, T1;
+      if (!ClipSegmentToCylinder(Listed.Start, Listed.End, M, _Reach, HalfHeight, T0, T1)) continue;
+      const UBOOL bClipped = _bKeepClipped && Listed.ElementIndex != -1;
+      FGloamGuidancePoint Clipped;
+      if (bClipped) {
+        const FVector Along = Listed.End - Listed.Start;
+        Clipped = Listed;
+        Clipped.InitEdge(Listed.Owner, Listed.SubKind, Listed.Flags0, Listed.Normal, Listed.Start + Along * T0,
+                         Listed.Start + Along * T1, Listed.Flags, Listed.Extra2, Listed.Element, Listed.ElementIndex,
+                         Listed.Extra0, Listed.bOverride);
+      }
+      const FGloamGuidancePoint& Edge = bClipped ? Clipped : Listed;
       FVector Sx, Ex;
       if (!ClipSegmentByPlanes(Planes, Edge, Sx, Ex)) continue;
       FVector Contact;
@@ -809,15 +880,17 @@ INT UGloamEnvironmentProbeComponent::Evaluate(TArray<FGloamGuidanceResult>& _Res
       }
       // A contact at the world origin is how a failed contact shows: no result.
       if (std::fabs(Contact.X) < 1e-4f && std::fabs(Contact.Y) < 1e-4f && std::fabs(Contact.Z) < 1e-4f) continue;
-      FGloamGuidancePoint Point = Edge;
-      if (_bKeepClipped && Edge.ElementIndex != -1) {
-        Point.Start = Sx;
-        Point.End = Ex;
+      if (bClipped) {
+        Clipped.Start = Sx;
+        Clipped.End = Ex;
+        Keep(2, Make(Clipped), Clipped, Contact);
+      } else {
+        Keep(1, i, Listed, Contact);
       }
-      Append(Point, Contact);
     }
   }
   if (_Query.bSurfaces) {
+    TArray<FGloamGuidancePoint>& Found = mScratchPoints;
     FillSurfacesInCylinder(Found, M, _Reach, HalfHeight);
     TArray<FVector>& Pieces = mScratchPieces;
     for (const FGloamGuidancePoint& Surface : Found) {
@@ -831,14 +904,45 @@ INT UGloamEnvironmentProbeComponent::Evaluate(TArray<FGloamGuidanceResult>& _Res
           Point.End = Pieces(t + 1);
           Point.Third = Pieces(t + 2);
         }
-        Append(Point, ClosestPointOnTriangle(T, Pieces(t), Pieces(t + 1), Pieces(t + 2)));
+        const FVector Contact = ClosestPointOnTriangle(T, Pieces(t), Pieces(t + 1), Pieces(t + 2));
+        Keep(2, Make(Point), Point, Contact);
       }
     }
   }
-  if (_Results.Num() == 0) return 0;
-  std::stable_sort(_Results.GetData(), _Results.GetData() + _Results.Num(),
-                   [](const FGloamGuidanceResult& _A, const FGloamGuidanceResult& _B) { return _A.mScore > _B.mScore; });
-  return 1;
+
+  // Best first; equal scores keep the order they were found in.
+  std::sort(Pending.GetData(), Pending.GetData() + Pending.Num(), [](const FPendingResult& _A, const FPendingResult& _B) {
+    return _A.mScore > _B.mScore || (_A.mScore == _B.mScore && _A.mSequence < _B.mSequence);
+  });
+  _Results.Reset();
+  _Results.Reserve(Pending.Num());
+  for (const FPendingResult& Entry : Pending) {
+    const TArray<FGloamGuidancePoint>& List = Entry.mList == 0 ? mNodes : Entry.mList == 1 ? mEdges : mScratchMade;
+    FGloamGuidanceResult& Result = _Results(_Results.Add());
+    static_cast<FGloamGuidancePoint&>(Result) = List(Entry.mIndex);
+    Result.mContact = Entry.mContact;
+    Result.mScore = Entry.mScore;
+  }
+
+  if (bReusable) {
+    FGloamGuidanceEvaluation& Kept = mEvaluations[mNextEvaluation];
+    mNextEvaluation = (mNextEvaluation + 1) % NumKeptEvaluations;
+    Kept.mPointsGeneration = mPointsGeneration;
+    Kept.mScorerType = &typeid(_Scorer);
+    Kept.mScorerStateSize = ScorerStateSize;
+    appMemcpy(Kept.mScorerState, ScorerState, ScorerStateSize);
+    Kept.mQuery = _Query;
+    Kept.mOrigin = _Origin;
+    Kept.mDirection = _Direction;
+    Kept.mOwnerLocation = Owner->Location;
+    Kept.mOwnerRotation = Owner->Rotation;
+    Kept.mReach = _Reach;
+    Kept.mLow = _Low;
+    Kept.mHigh = _High;
+    Kept.mKeepClipped = _bKeepClipped;
+    Kept.mResults = _Results;
+  }
+  return _Results.Num() > 0 ? 1 : 0;
 }
 
 // ----------------------------------------------------------------------------------------------

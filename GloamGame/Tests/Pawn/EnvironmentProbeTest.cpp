@@ -5,6 +5,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "GameContent.h"
 #include "GloamEngine.h"
+#include "GloamGuidance.h"
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CGapJump.h"
 #include "Moves/Gloam3CVNGameWorld.h"
@@ -131,6 +132,56 @@ TEST_F(FProbeOnPawn, ResultsComeBestFirstAndAnEdgeWhoseContactIsTheOriginYieldsN
   EXPECT_EQ(Results(1).Start.X, 80.f);
   EXPECT_TRUE(Results(0).mContact.Equals(FVector(30, 0, 10), 1e-3f));
   EXPECT_GT(Results(0).mScore, Results(1).mScore);
+}
+
+// A query asked again in the frame may take the answer made before, but only while nothing it
+// follows from has changed: the scorer's state, the owner's place, the lists.
+TEST_F(FProbeOnPawn, AnAnswerAskedAgainInTheFrameFollowsTheScorerTheOwnerAndTheLists) {
+  AActor* Carrier = Level.Spawn<ATargetPoint>(FVector(0, 0, 0));
+  auto Ledge = [&](FLOAT _X, FLOAT _Z, INT _Index) {
+    FGloamGuidancePoint Edge;
+    Edge.InitEdge(nullptr, 0, FALSE, FVector(-1, 0, 0), FVector(_X, -20, _Z), FVector(_X, 20, _Z), 1, 0, nullptr,
+                  _Index, 0, FALSE);
+    Probe->AddRuntimePoint(Edge, Carrier);
+  };
+  Ledge(40.f, 10.f, 0);
+  Ledge(60.f, 40.f, 1);
+  FGloamGuidanceQuery Query;
+  Query.bEdges = 1;
+  Query.mFlagMask = 1;
+  // Height alone decides: the higher ledge first, or the lower one when low is preferred.
+  Query.mDirectionWeight = Query.mDistanceWeight = Query.mNormalWeight = 0.f;
+  FGloamMoveRequest Scorer;
+  FGloamMoveRequest::Init(Scorer, Query, 100.f, 0.f, 50.f, FALSE);
+  auto Ask = [&](TArray<FGloamGuidanceResult>& _Out) {
+    return Probe->Evaluate(_Out, Query, FVector(0, 0, 0), FVector(1, 0, 0), 100.f, 0.f, 50.f, Scorer, 0, 0);
+  };
+  TArray<FGloamGuidanceResult> First, Again;
+  ASSERT_TRUE(Ask(First));
+  ASSERT_EQ(First.Num(), 2);
+  EXPECT_EQ(First(0).Start.X, 60.f);
+  ASSERT_TRUE(Ask(Again));
+  ASSERT_EQ(Again.Num(), 2);
+  EXPECT_EQ(Again(0).Start.X, 60.f);
+  EXPECT_EQ(Again(1).mScore, First(1).mScore);
+
+  // The same scorer object, told otherwise.
+  Scorer.bPreferLow = TRUE;
+  ASSERT_TRUE(Ask(Again));
+  EXPECT_EQ(Again(0).Start.X, 40.f);
+  Scorer.bPreferLow = FALSE;
+
+  // The owner moved within the frame: the contact lies under his new place.
+  Owner->Location = FVector(0, 10, 0);
+  ASSERT_TRUE(Ask(Again));
+  EXPECT_NEAR(Again(0).mContact.Y, 10.f, 1e-3f);
+  Owner->Location = FVector(0, 0, 0);
+
+  // A point added within the frame rebuilds the lists: the answer made before is not reused.
+  Ledge(80.f, 45.f, 2);
+  ASSERT_TRUE(Ask(Again));
+  ASSERT_EQ(Again.Num(), 3);
+  EXPECT_EQ(Again(0).Start.X, 80.f);
 }
 
 TEST_F(FProbeOnPawn, AModeOutsideTheFourIsIgnoredAndAModeDropsTheListsAtOnce) {
@@ -334,6 +385,29 @@ TEST_F(FProbeOnMap, TheVerticalNavigationSearchPicksThePillarsNearestFreeEndOnce
   Target = Probe->FindVNavTarget(FVector(1, 0, 0), nullptr, 0);
   ASSERT_TRUE(Target);
   EXPECT_TRUE(Target->Start.Equals(FVector(360, 350, 300), 0.01f));
+}
+
+// The block east of the pillar faces its east top ledge across a gap of 200: wider than a walk's
+// jump, within a run's.
+TEST_F(FProbeOnMap, OnThePillarARunningHeroJumpsToTheBlockAcrossTheGapAWalkingOneDoesNot) {
+  // On the pillar's top by its east edge, facing east.
+  Hero->SetLocation(FVector(415, 400, 300 + Hero->GetCylinderExtent().Z));
+  Hero->SetRotation(FRotator(0, 0, 0));
+  const UGloam3CSettings_GapJump* Settings = GetGapJumpSettings(Hero->mHeroSettings);
+  struct FCase {
+    const char* Name;
+    FLOAT Speed;
+    INT Expected;
+  };
+  for (const FCase& Case : {FCase{"walking", 0.f, 0}, FCase{"running", 400.f, 1}}) {
+    Hero->Velocity = FVector(Case.Speed, 0, 0);
+    Probe->InvalidateCaches();
+    EXPECT_EQ(Probe->FindGapJump(TRUE), Case.Expected) << Case.Name;
+  }
+  // Landed an inset in from the block's west face, on its top.
+  EXPECT_NEAR(Probe->mGapJump.mEdgePoint.X, 650.f + Settings->mLandingInset, 0.01f);
+  EXPECT_NEAR(Probe->mGapJump.mEdgePoint.Z, 300.f, 0.01f);
+  EXPECT_GT(Probe->mGapJump.mLandingPoint.Z, 300.f);
 }
 
 TEST(EnvironmentProbeMapTest, ClimbingUpBeforeThePillarTakesItsVerticalNavigationEdgeAndTheHeroIsInVerticalNavigation) {
