@@ -204,6 +204,21 @@ void BM_Townspeople_Frame(benchmark::State& State) {
   State.counters["townspeople"] = (double)Scene.Townspeople.size();
 }
 
+// The same frame with the hero stepping back and forth, so that no townsperson finds him where he
+// was the frame before.
+void BM_Townspeople_FrameHeroMoving(benchmark::State& State) {
+  FTownScene& Scene = FTownScene::Get();
+  GCurrentGameInfo = Scene.Game;
+  const FVector Start = Scene.Hero->Location;
+  FLOAT Step = 1.f;
+  for (auto _ : State) {
+    Scene.Hero->Location = Start + FVector(Step, 0.f, 0.f);
+    Step = -Step;
+    Scene.FullFrame();
+  }
+  Scene.Hero->Location = Start;
+}
+
 void BM_Townspeople_BareMachinesAndTests(benchmark::State& State) {
   FTownScene& Scene = FTownScene::Get();
   GCurrentGameInfo = Scene.Game;
@@ -253,6 +268,7 @@ void BM_Critters_RatioToBare(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(BM_Townspeople_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Townspeople_FrameHeroMoving)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Townspeople_BareMachinesAndTests)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Townspeople_RatioToBare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Critters_Frame)->Unit(benchmark::kMicrosecond);

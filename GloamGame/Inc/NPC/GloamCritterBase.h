@@ -163,6 +163,18 @@ protected:
   static void ForceTriggerOn(UGloamAISchmittTrigger* _Trigger);
   // The hero behind a hit: its instigator, the instigator's owner, or the hero who broke what hit.
   static AGloamPawn_Hero* FindHeroBehindHit(const FGloamHitRecord& _Hit);
+  // Its sensing frame: its own, raised to its sensing point.
+  const FMatrix& GetSenseFrame();
+  // The last sensing frame, by the placement it was made for.
+  struct FSenseFrameMemo {
+    FVector Location;
+    FRotator Rotation;
+    FLOAT DrawScale = 0.f;
+    FVector DrawScale3D;
+    FMatrix Frame;
+    UBOOL bValid = FALSE;
+  };
+  NOT_REFLECTED FSenseFrameMemo mSenseFrameMemo;
 };
 
 // The dog among the critters: a class of its own so that content and scripts place and recognise

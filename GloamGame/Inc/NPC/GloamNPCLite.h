@@ -12,6 +12,7 @@
 #include "UnSkeletalMeshActor.h"
 
 class AGloamKynapseRoom;
+class AGloamPawn_Hero;
 class AWaypointNPCSpawnerBase;
 class AWaypointNPCSpawnerLite;
 class UBroadcastPublisher;
@@ -280,6 +281,20 @@ private:
   UBOOL UpdateWatchfulIdle();
   // A random fraction in [0, 1).
   static FLOAT RandomFraction();
+  // The notice tests against a hero already looked up (none: not noticed).
+  UBOOL IsWithinNoticeRadius(const AGloamPawn_Hero* _Hero) const;
+  UBOOL IsWithinNoticeAngle(const AGloamPawn_Hero* _Hero) const;
+  // The absolute yaw (degrees) from its facing to the target, in the ground plane.
+  FLOAT YawDegreesTo(const FVector& _Target) const;
+  // The last yaw worked out, by the offset and facing it was for.
+  struct FYawMemo {
+    FLOAT DX = 0.f;
+    FLOAT DY = 0.f;
+    INT Facing = 0;
+    FLOAT Degrees = 0.f;
+    UBOOL bValid = FALSE;
+  };
+  NOT_REFLECTED mutable FYawMemo YawMemo;
 };
 
 // The names of its animation nodes and of its additive weight in the mesh's variables.

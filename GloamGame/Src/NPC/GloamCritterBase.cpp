@@ -188,7 +188,8 @@ UBOOL AGloamCritterBase::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
   if (!Manager || !(Manager->mStateFlags & AISTATE_CritterNervousHeld)) mNervousTrigger->Tick(_DeltaSeconds);
   mFearTrigger->Tick(_DeltaSeconds);
   if (mStateMachine) mStateMachine->Update(_DeltaSeconds);
-  if (mMesh) mMesh->SetAnimVariableInt(FName(TEXT("CritterStance")), GetStanceForState(GetCritterState()));
+  static const FName StanceName(TEXT("CritterStance"));
+  if (mMesh) mMesh->SetAnimVariableInt(StanceName, GetStanceForState(GetCritterState()));
   return TRUE;
 }
 
@@ -266,8 +267,7 @@ void AGloamCritterBase::SenseHero(FLOAT _DeltaSeconds) {
   if (!mPerception || !mPerception->mSensor) return;
   AGloamPawn_Hero* Hero = GetHeroPawn();
   if (!Hero || Hero->IsPendingKillActor() || IsHeroInGhostState(Hero) || Hero->IsHiddenFromAI()) return;
-  FMatrix Transform = LocalToWorld();
-  Transform.SetOrigin(Transform.GetOrigin() + Transform.GetAxis(2).SafeNormal() * SenseHeight);
+  const FMatrix& Transform = GetSenseFrame();
   mSensePointIndex = Hero->GetNextSensePointIndex(mSensePointIndex);
   const FVector Point = Hero->GetSensePointLocation(mSensePointIndex);
   if (!mPerception->mSensor->SensePosition(mPerception, nullptr, Transform, Point, Hero)) return;
@@ -275,6 +275,23 @@ void AGloamCritterBase::SenseHero(FLOAT _DeltaSeconds) {
   if (Strength <= 0.f) return;
   mNervousTrigger->AddValue(Strength);
   mFearTrigger->AddValue(Strength);
+}
+
+const FMatrix& AGloamCritterBase::GetSenseFrame() {
+  // Most critters stand where they were put: the frame is made again only once they move.
+  FSenseFrameMemo& Memo = mSenseFrameMemo;
+  if (Memo.bValid && Memo.Location == Location && Memo.Rotation == Rotation && Memo.DrawScale == DrawScale &&
+      Memo.DrawScale3D == DrawScale3D) {
+    return Memo.Frame;
+  }
+  Memo.Frame = LocalToWorld();
+  Memo.Frame.SetOrigin(Memo.Frame.GetOrigin() + Memo.Frame.GetAxis(2).SafeNormal() * SenseHeight);
+  Memo.Location = Location;
+  Memo.Rotation = Rotation;
+  Memo.DrawScale = DrawScale;
+  Memo.DrawScale3D = DrawScale3D;
+  Memo.bValid = TRUE;
+  return Memo.Frame;
 }
 
 void AGloamCritterBase::ApplyDefinition() {

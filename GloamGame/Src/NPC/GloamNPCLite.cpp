@@ -669,44 +669,52 @@ void AGloamNPCLite::SetAdditiveWeight(FLOAT _Weight) {
 
 // == Perception =======================================================================================
 
-UBOOL AGloamNPCLite::IsHeroWithinRadius() const {
-  const AGloamPawn_Hero* Hero = GetHeroPawn();
-  if (!Hero) return FALSE;
-  const FVector D = Hero->Location - Location;
+UBOOL AGloamNPCLite::IsHeroWithinRadius() const { return IsWithinNoticeRadius(GetHeroPawn()); }
+
+UBOOL AGloamNPCLite::IsWithinNoticeRadius(const AGloamPawn_Hero* _Hero) const {
+  if (!_Hero) return FALSE;
+  const FVector D = _Hero->Location - Location;
   return D.X * D.X + D.Y * D.Y <= fNoticeRadius * fNoticeRadius;
 }
 
-namespace {
-
-// The absolute yaw (degrees) from the facing to the target, in the ground plane.
-FLOAT YawDegreesTo(const AActor* _From, const FVector& _Target) {
-  const FVector D = _Target - _From->Location;
+FLOAT AGloamNPCLite::YawDegreesTo(const FVector& _Target) const {
+  const FVector D = _Target - Location;
   if (D.X == 0.f && D.Y == 0.f) return 0.f;
-  const FLOAT Facing = _From->Rotation.Yaw * (360.f / 65536.f);
+  // A crowd stands still and asks of the same hero every frame, the group's first member once per
+  // member: the arc tangent is kept for as long as the offset and the facing stay the same.
+  if (YawMemo.bValid && YawMemo.DX == D.X && YawMemo.DY == D.Y && YawMemo.Facing == Rotation.Yaw) return YawMemo.Degrees;
+  const FLOAT Facing = Rotation.Yaw * (360.f / 65536.f);
   FLOAT Angle = appAtan2(D.Y, D.X) * (180.f / PI) - Facing;
   while (Angle > 180.f) Angle -= 360.f;
   while (Angle < -180.f) Angle += 360.f;
-  return Abs(Angle);
+  YawMemo.DX = D.X;
+  YawMemo.DY = D.Y;
+  YawMemo.Facing = Rotation.Yaw;
+  YawMemo.Degrees = Abs(Angle);
+  YawMemo.bValid = TRUE;
+  return YawMemo.Degrees;
 }
 
-}  // namespace
+UBOOL AGloamNPCLite::IsHeroWithinAngle() const { return IsWithinNoticeAngle(GetHeroPawn()); }
 
-UBOOL AGloamNPCLite::IsHeroWithinAngle() const {
+UBOOL AGloamNPCLite::IsWithinNoticeAngle(const AGloamPawn_Hero* _Hero) const {
   if (fNoticeAngle == 180.f) return TRUE;
-  const AGloamPawn_Hero* Hero = GetHeroPawn();
-  return Hero && YawDegreesTo(this, Hero->Location) < fNoticeAngle;
+  return _Hero && YawDegreesTo(_Hero->Location) < fNoticeAngle;
 }
 
 UBOOL AGloamNPCLite::NoticesHero() const {
-  if (IsHeroWithinRadius() && IsHeroWithinAngle()) return TRUE;
-  return IsLiveLite(GroupLink) && GroupLink != this && GroupLink->IsHeroWithinRadius() && GroupLink->IsHeroWithinAngle();
+  // Looked up once for itself and its group's first member.
+  const AGloamPawn_Hero* Hero = GetHeroPawn();
+  if (IsWithinNoticeRadius(Hero) && IsWithinNoticeAngle(Hero)) return TRUE;
+  return IsLiveLite(GroupLink) && GroupLink != this && GroupLink->IsWithinNoticeRadius(Hero) &&
+         GroupLink->IsWithinNoticeAngle(Hero);
 }
 
 UBOOL AGloamNPCLite::CanSeeActor(AActor* _Actor) const {
   if ((LiteFlags & LITEFLAG_Blind) || !_Actor) return FALSE;
   const FVector D = _Actor->Location - Location;
   if (D.X * D.X + D.Y * D.Y > fSightRange * fSightRange) return FALSE;
-  if (YawDegreesTo(this, _Actor->Location) > fSightAngle) return FALSE;
+  if (YawDegreesTo(_Actor->Location) > fSightAngle) return FALSE;
   UWorld* World = GetWorld();
   if (!World) return FALSE;
   FCheckResult Hit(1.f);

@@ -348,6 +348,14 @@ TEST_F(CritterTest, WithoutPerceptionItNeverSeesTheHeroButASightPieFillsBothTrig
   Hero->SetLocation(FVector(-300.f, 0.f, 100.f));
   Dog->SenseHero(0.5f);
   EXPECT_NEAR(Dog->mNervousTrigger->mValue, 0.525f, 1e-4f);
+  // Turned round it sees him again; carried out of its reach it does not.
+  Dog->SetRotation(FRotator(0, 32768, 0));
+  Dog->SenseHero(0.5f);
+  EXPECT_GT(Dog->mNervousTrigger->mValue, 0.6f);
+  const FLOAT Seen = Dog->mNervousTrigger->mValue;
+  Dog->SetLocation(FVector(2000.f, 0.f, 50.f));
+  Dog->SenseHero(0.5f);
+  EXPECT_EQ(Dog->mNervousTrigger->mValue, Seen);
 }
 
 }  // namespace

@@ -114,6 +114,13 @@ TEST_F(NPCLiteTest, ItNoticesTheHeroWithinItsRadiusAndAngleOrWhenItsGroupsFirstM
     Lite->fNoticeAngle = Case.Angle;
     EXPECT_EQ(Lite->NoticesHero(), Case.bNoticed) << Case.Hero.X << "," << Case.Hero.Y << " at " << Case.Angle;
   }
+  // The hero in front of it, then it turned away from him.
+  Hero->SetLocation(FVector(300, 0, 100));
+  Lite->fNoticeAngle = 45.f;
+  EXPECT_TRUE(Lite->NoticesHero());
+  Lite->SetRotation(FRotator(0, 32768, 0));
+  EXPECT_FALSE(Lite->NoticesHero());
+  Lite->SetRotation(FRotator());
   // Far from it, near its group's first member: noticed through the link.
   Hero->SetLocation(FVector(0, 900, 100));
   Lite->fNoticeAngle = 180.f;

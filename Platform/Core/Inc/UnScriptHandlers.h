@@ -48,6 +48,10 @@ UBOOL RegisterScriptHandler(UClass* Class, FName FunctionName, FScriptHandler Ha
 UBOOL UnregisterScriptHandler(UClass* Class, FName FunctionName);
 // The handler serving Object for Function, or null.
 const FScriptHandler* FindScriptHandler(const UObject* Object, const UFunction* Function);
+// Moves on whenever a handler or a native body is bound or unbound: what is worked out from them
+// (whether an event has anyone to run it) holds until it moves.
+DWORD GetScriptBindingsVersion();
+void NoteScriptBindingsChanged();
 
 // A handler registered while it lives.
 class FScopedScriptHandler {

@@ -5,6 +5,7 @@
 #include "UnErrors.h"
 #include "UnObjPackage.h"
 #include "UnObjPrivate.h"
+#include "UnScriptHandlers.h"
 
 #include <bit>
 #include <cstring>
@@ -141,6 +142,7 @@ void FMemberBuilder::FinishFunction(UFunction* Function, INT ParmsSize, INT Alig
     if (FNativeFunction Found = FindNativeFunction(Class->GetFName(), Function->GetFName())) {
       Function->Func = Found;
       Function->FunctionFlags |= FUNC_Native;
+      NoteScriptBindingsChanged();
     }
   }
 }

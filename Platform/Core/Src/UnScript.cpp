@@ -58,8 +58,20 @@ FArchive& operator<<(FArchive& Ar, FScriptDelegate& D) { return Ar << D.Object <
 // ----------------------------------------------------------------------------------------------
 // Natives.
 
+namespace {
+// Starts above 0, the version of nothing worked out yet.
+DWORD GScriptBindingsVersion = 1;
+}  // namespace
+
+DWORD GetScriptBindingsVersion() { return GScriptBindingsVersion; }
+
+void NoteScriptBindingsChanged() {
+  if (++GScriptBindingsVersion == 0) GScriptBindingsVersion = 1;
+}
+
 void RegisterNativeFunction(UClass* Class, FName FunctionName, FNativeFunction Func) {
   check(Class && Func);
+  NoteScriptBindingsChanged();
   Natives()[NativeKey(Class->GetFName(), FunctionName)] = Func;
   for (UField* Field : Class->GetChildren()) {
     UFunction* Function = Cast<UFunction>(Field);
@@ -209,10 +221,12 @@ UBOOL RegisterScriptHandler(UClass* Class, FName FunctionName, FScriptHandler Ha
     return FALSE;
   }
   Handlers()[{Class, NameKey(FunctionName)}] = std::move(Handler);
+  NoteScriptBindingsChanged();
   return TRUE;
 }
 
 UBOOL UnregisterScriptHandler(UClass* Class, FName FunctionName) {
+  NoteScriptBindingsChanged();
   return Handlers().erase({Class, NameKey(FunctionName)}) > 0;
 }
 

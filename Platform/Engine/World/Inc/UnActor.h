@@ -537,6 +537,10 @@ private:
   // Set while its world destroys it; the frame it last ticked in.
   NOT_REFLECTED UBOOL bDestroying = FALSE;
   NOT_REFLECTED INT TickFrame = -1;
+  // IsProbing's answers for the probe range (a bit per name), as of a version of the bindings.
+  NOT_REFLECTED DWORD ProbeVersion = 0;
+  NOT_REFLECTED QWORD ProbeKnown = 0;
+  NOT_REFLECTED QWORD ProbeAnswers = 0;
 };
 
 // Whether a floor with this normal can be walked on.

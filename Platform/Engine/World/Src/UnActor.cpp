@@ -483,13 +483,26 @@ void AActor::ClearComponents() {
 // ----------------------------------------------------------------------------------------------
 // Events.
 
+static_assert(NAME_PROBEMAX - NAME_PROBEMIN <= 64, "one bit per probed name");
+
 UBOOL AActor::IsProbing(FName ProbeName) {
   const INT Index = ProbeName.GetIndex();
   if (ProbeName.GetNumber() != 0 || Index < NAME_PROBEMIN || Index >= NAME_PROBEMAX) return TRUE;
+  // Asked for every actor every frame (Tick): the answers are kept until a handler or native body
+  // is bound or unbound anywhere.
+  const DWORD Version = GetScriptBindingsVersion();
+  if (ProbeVersion != Version) {
+    ProbeVersion = Version;
+    ProbeKnown = 0;
+  }
+  const QWORD Bit = 1ull << (Index - NAME_PROBEMIN);
+  if (ProbeKnown & Bit) return (ProbeAnswers & Bit) != 0;
   // In the probe range an event is worth calling only when something implements it.
   UFunction* Function = FindFunction(ProbeName);
-  if (!Function) return FALSE;
-  return Function->Func != nullptr || FindScriptHandler(this, Function) != nullptr;
+  const UBOOL bImplemented = Function && (Function->Func != nullptr || FindScriptHandler(this, Function) != nullptr);
+  ProbeKnown |= Bit;
+  ProbeAnswers = bImplemented ? (ProbeAnswers | Bit) : (ProbeAnswers & ~Bit);
+  return bImplemented;
 }
 
 void FCollisionImpactData::SwapContactOrders() {

@@ -214,8 +214,10 @@ void AActor::PerformPhysics(FLOAT DeltaSeconds) {
 }
 
 UBOOL AActor::CheckStillInWorld() {
+  // Asked of every actor every frame: one that does not move is in without a look at the world.
+  if (Physics == PHYS_None) return TRUE;
   const AWorldInfo* Info = GetWorldInfo();
-  if (!Info || Physics == PHYS_None || Location.Z >= Info->KillZ) return TRUE;
+  if (!Info || Location.Z >= Info->KillZ) return TRUE;
   FellOutOfWorld();
   return FALSE;
 }

@@ -116,10 +116,11 @@ void USkeletalMeshComponent::AdvanceClothBlend(FLOAT DeltaSeconds) {
 
 void USkeletalMeshComponent::UpdateCloth() {
   if (!IsAttached()) return;
-  const AWorldInfo* Info = GetWorld() ? GetWorld()->GetWorldInfo() : nullptr;
+  const UWorld* World = GetWorld();
+  const AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr;
   const FLOAT Now = Info ? Info->TimeSeconds : 0.f;
   bClothSuspended = !bClothKeepSimulating && Now - LastRenderTime > ClothSuspendSeconds;
-  if (bClothSuspended) return;
+  if (bClothSuspended || OwnedClothInstances.empty()) return;
   Shroud::FClothUpdateScheduler& Scheduler = GetClothUpdateScheduler();
   for (const auto& Instance : OwnedClothInstances) Scheduler.QueueClothUpdate(*Instance, 0);
 }
