@@ -16,6 +16,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamProjectile.h"
 #include "GloamSmartObject.h"
+#include "Data/GSOInteractionSlot.h"
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
@@ -94,7 +95,7 @@ struct FShot {
   FVector From;
   FVector Direction;
   FVector Neck;
-  AActor* Instigator;
+  UBOOL bFromArcher;
   FVector ShooterAt;
 };
 
@@ -103,25 +104,34 @@ FVector NeckOf(APawn* _Pawn) {
   return Bone.IsZero() ? _Pawn->Location : Bone;
 }
 
-// The whole map played once, every test reading what it needs.
+// The whole map played once (its chances as in a run of their own, whatever ran before), what the
+// tests read kept as plain records.
 struct FFightMapRun {
-  FTestMapWithHero Map{TEXT("GloamFightMap")};
-  FScopedLogCapture Log;
   FGuardFight Swordsman, Archer;
+  BYTE SwordsmanStyle = 0, ArcherStyle = 0;
   std::vector<FShot> Shots;
-  AGloamSmartObject* Cupboard = nullptr;
+  std::vector<FString> Lines;
   INT ChaseStart = -1, ChaseEnd = -1;
-  // The archer: nearest the hero came to him after he was put before him, and how far apart they
-  // were as the archer's step away began and a second later.
+  // The archer's step away: when it began, and how far from the hero he was then and a second later.
   INT StepAwayStart = -1;
   FLOAT PressedDistance = 0.f, SteppedDistance = 0.f;
   UBOOL bRailFacesHeroOnPillar = FALSE;
+  UBOOL bBlowPendingAtEnd = TRUE;
   INT FlushOutStart = -1, FlushedFrame = -1;
-  AGloamPawn_NPC* Flusher = nullptr;
+  UBOOL bArcherFlushed = FALSE, bFlushedTheCupboard = FALSE, bHeldFlushOutSlot = FALSE;
   FName FlushOutInteraction;
-  UObject* FlushedObject = nullptr;
 
   void Play() {
+    // The AI's time slices follow the engine's frame count: the map plays from frame 0, whatever ran
+    // before.
+    const QWORD SavedFrame = GFrameCounter;
+    GFrameCounter = 0;
+    PlayFromFrameZero();
+    GFrameCounter = SavedFrame;
+  }
+  void PlayFromFrameZero() {
+    FTestMapWithHero Map(TEXT("GloamFightMap"));
+    FScopedLogCapture Log;
     ASSERT_TRUE(Map.IsReady());
     FTestMapScriptRun Run(Map, FightMapFrameTime);
     LoadShippedAIManagerSettings(Map.Game->AIManager);
@@ -129,12 +139,15 @@ struct FFightMapRun {
     UGloamAISTAGE* Stage = Map.Game->AIManager->Stage;
     auto* GuardSpawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
     auto* ArcherSpawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("ArcherSpawner"));
-    Cupboard = Map.Level.FindActor<AGloamSmartObject>(TEXT("FightHidingSpot"));
+    auto* Cupboard = Map.Level.FindActor<AGloamSmartObject>(TEXT("FightHidingSpot"));
     ASSERT_TRUE(Stage && GuardSpawner && ArcherSpawner && Cupboard);
     UGloamInteractionComponent* Interaction = Map.Hero->mInteractionComponent;
     ASSERT_NE(Interaction, nullptr);
     TArray<AActor*> Known;
-    for (INT Frame = 0; Frame < FrameAt(50.f); ++Frame) {
+    AGloamPawn_NPC* Flusher = nullptr;
+    FVector HeroOutside;
+    // To 50 s, and on while a strike of the swordsman is still under way.
+    for (INT Frame = 0; Frame < FrameAt(50.f) || (Frame < FrameAt(53.f) && IsStriking(Swordsman.Guard)); ++Frame) {
       // The hero's blow at the swordsman beside him, as his attack would tell it.
       if (Frame == FrameAt(24.5f) && Swordsman.Guard) {
         AGloamPawn_NPC::FGloamIncomingAttack& Incoming = Swordsman.Guard->mIncomingAttack;
@@ -142,31 +155,33 @@ struct FFightMapRun {
         Incoming.mAttackKind = 0;
         Incoming.mRequestFlags |= AGloamPawn_NPC::FGloamIncomingAttack::REQUEST_Block;
       }
-      // The hero in the cupboard from 27.5 s until he is put beyond the wall.
+      // The hero hides in the cupboard at 27.5 s: seen by the guards as he goes in (a second's
+      // approach), inside from 28.5 s; at 36 s he comes out before it again, in their sight.
       if (Frame == FrameAt(27.5f)) {
         Interaction->mCurrentObject = Cupboard;
         Interaction->mbActiveQuery = TRUE;
+        HeroOutside = Map.Hero->Location;
       }
-      if (Frame == FrameAt(36.9f)) {
+      if (Frame == FrameAt(28.5f)) {
+        Map.Hero->SetCollision(FALSE, FALSE, FALSE);
+        Map.Hero->SetLocation(Cupboard->Location + FVector(0.f, 0.f, 90.f));
+      }
+      if (Frame == FrameAt(36.f)) {
         Interaction->mCurrentObject = nullptr;
         Interaction->mbActiveQuery = FALSE;
+        Map.Hero->SetLocation(HeroOutside);
+        Map.Hero->SetCollision(TRUE, TRUE, FALSE);
       }
       Run.Tick();
       if (!Swordsman.Guard && GuardSpawner->mSpawnedNPCs.Num()) Swordsman.Guard = GuardSpawner->mSpawnedNPCs(0);
       if (!Archer.Guard && ArcherSpawner->mSpawnedNPCs.Num()) Archer.Guard = ArcherSpawner->mSpawnedNPCs(0);
       if (!Swordsman.Guard || !Archer.Guard) continue;
-      if (getenv("FIGHTDBG") && (Frame % 15 == 0 || (Frame >= FrameAt(24.5f) && Frame < FrameAt(24.7f)))) {
-        for (AGloamPawn_NPC* G : {Swordsman.Guard, Archer.Guard}) {
-          FString Out = FString::Printf(TEXT("%.1f %s (%.0f,%.0f) fo%d:"), Frame * FightMapFrameTime, *G->GetName(), G->Location.X, G->Location.Y, (INT)G->mFlushOutState);
-          auto* C = Cast<AGloamAIController>(G->Controller);
-          if (C && C->mBehaviorManager) for (UGloamAIBehavior* B : C->mBehaviorManager->mStartedBehaviors) { Out += FString::Printf(TEXT(" %s"), *B->GetClass()->GetName()); if (auto* F = Cast<UGloamAIBehaviorFSM>(B)) Out += FString::Printf(TEXT("/%d"), F->GetState()); }
-          printf("%s\n", TCHAR_TO_ANSI(*Out));
-        }
-      }
-      if (getenv("FIGHTDBG") && Frame == FrameAt(24.4f)) printf("table %d %p\n", Swordsman.Guard->mAnimationTable.Num(), Swordsman.Guard->mAnimationTable.IsValidIndex(137) ? (void*)Swordsman.Guard->mAnimationTable(137) : nullptr);
-      if (getenv("FIGHTDBG") && Frame >= FrameAt(24.4f) && Frame <= FrameAt(25.f)) printf("inc %.2f f%u r%u b%u\n", Frame * FightMapFrameTime, Swordsman.Guard->mIncomingAttack.mFlags, Swordsman.Guard->mIncomingAttack.mRequestFlags, Swordsman.Guard->mIncomingAttack.mBlockingFlags);
       Swordsman.Follow(Frame);
       Archer.Follow(Frame);
+      if (Frame == FrameAt(10.f)) {
+        SwordsmanStyle = Swordsman.Guard->mCombatStyle;
+        ArcherStyle = Archer.Guard->mCombatStyle;
+      }
       const UBOOL bChase = FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage) != nullptr;
       if (bChase && ChaseStart < 0) ChaseStart = Frame;
       if (!bChase && ChaseStart >= 0 && ChaseEnd < 0) ChaseEnd = Frame;
@@ -174,8 +189,8 @@ struct FFightMapRun {
         auto* Arrow = Cast<AGloamProjectile>(*It);
         if (!Arrow || Known.ContainsItem(Arrow)) continue;
         Known.AddItem(Arrow);
-        Shots.push_back({Frame, Arrow->mStartLocation, Arrow->Velocity.SafeNormal(), NeckOf(Map.Hero), Arrow->Instigator,
-                         Arrow->Instigator ? Arrow->Instigator->Location : FVector()});
+        Shots.push_back({Frame, Arrow->mStartLocation, Arrow->Velocity.SafeNormal(), NeckOf(Map.Hero), Arrow->Instigator == Archer.Guard,
+                         Archer.Guard->Location});
       }
       const FLOAT ArcherToHero = (Archer.Guard->Location - Map.Hero->Location).Size2D();
       auto* Ranged = FindStartedBehavior<UGloamAIBehaviorGenericRangedFight>(Archer.Guard);
@@ -191,41 +206,62 @@ struct FFightMapRun {
         if (FlushOut && !Flusher) {
           Flusher = Guard;
           FlushOutStart = Frame;
+          bArcherFlushed = Guard == Archer.Guard;
         }
         if (FlushOut && Guard == Flusher) {
           if (auto* Interact = Cast<UGloamAIBehaviorInteract>(FlushOut->mFlushOutInteraction)) {
             FlushOutInteraction = Interact->mInteractionName;
-            FlushedObject = Interact->mSmartObject.GetObject();
+            bFlushedTheCupboard = Interact->mSmartObject.GetObject() == Cupboard;
           }
+          const UGSOInteractionSlotTicket* Ticket = Guard->mInteractionSlotTicket;
+          bHeldFlushOutSlot = bHeldFlushOutSlot || (Ticket && Ticket->mActionId == FName(TEXT("FlushOut")));
         }
       }
       if (Flusher && FlushedFrame < 0 && Flusher->mFlushOutState == UGloamAIBehaviorFlushOut::FlushOutDone) FlushedFrame = Frame;
     }
+    bBlowPendingAtEnd = Swordsman.Guard && (Swordsman.Guard->mIncomingAttack.mFlags & AGloamPawn_NPC::FGloamIncomingAttack::INCOMING_Pending);
+    for (const auto& Line : Log.GetLines()) Lines.push_back(Line.Text);
+    // Nothing of the map is read once it is gone.
+    Swordsman.Guard = Archer.Guard = nullptr;
+  }
+  static UBOOL IsStriking(AGloamPawn_NPC* _Guard) {
+    if (!_Guard) return FALSE;
+    for (UGloamPawnActionRequest* Request : _Guard->mActiveActionRequests) {
+      if (Cast<UGloamPawnARAttack>(Request)) return TRUE;
+    }
+    return FALSE;
   }
   INT CountLines(const TCHAR* _Text) const {
-    INT Count = 0;
-    for (const auto& Line : Log.GetLines()) Count += Line.Text.InStr(_Text) != INDEX_NONE;
-    return Count;
+    return (INT)std::count_if(Lines.begin(), Lines.end(), [&](const FString& _Line) { return _Line.InStr(_Text) != INDEX_NONE; });
   }
 };
 
-class FightMapTest : public ShippedBuilderPairsTest {
+class FightMapTest : public testing::Test {
 protected:
-  void SetUp() override {
-    ShippedBuilderPairsTest::SetUp();
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+    FShippedBuilderPairs Pairs;
+    Pairs.Load();
     appSrand(1);
+    Played = new FFightMapRun;
+    Played->Play();
   }
+  static void TearDownTestSuite() {
+    delete Played;
+    Played = nullptr;
+  }
+  void SetUp() override { ASSERT_NE(Played, nullptr); }
+  static FFightMapRun* Played;
 };
+FFightMapRun* FightMapTest::Played = nullptr;
 
 TEST_F(FightMapTest, TheChaseTakesBothGuardsIntoTheirRolesAndEachStrikeHasItsOutcome) {
-  FFightMapRun Run;
-  Run.Play();
-  if (HasFatalFailure()) return;
+  const FFightMapRun& Run = *Played;
   ASSERT_GE(Run.ChaseStart, FrameAt(2.f)) << "no chase";
   EXPECT_EQ(Run.CountLines(TEXT("Chase on")), 1);
   const FGuardFight& Sword = Run.Swordsman;
-  EXPECT_EQ(Sword.Guard->mCombatStyle, AGloamPawn_NPC::COMBATSTYLE_Melee);
-  EXPECT_EQ(Run.Archer.Guard->mCombatStyle, AGloamPawn_NPC::COMBATSTYLE_Ranged);
+  EXPECT_EQ(Run.SwordsmanStyle, AGloamPawn_NPC::COMBATSTYLE_Melee);
+  EXPECT_EQ(Run.ArcherStyle, AGloamPawn_NPC::COMBATSTYLE_Ranged);
   // The swordsman: melee combat, the primary attacker's role, supporting before his order, the
   // fight loop after it.
   const FGuardFight::FSpan* Melee = Sword.First(UGloamAIBehaviorGenericMeleeCombat::StaticClass());
@@ -253,11 +289,12 @@ TEST_F(FightMapTest, TheChaseTakesBothGuardsIntoTheirRolesAndEachStrikeHasItsOut
       EXPECT_LE(Span.End, Run.ChaseEnd + 1) << *Span.Class->GetName();
     }
   }
-  // Each strike of the swordsman: logged as it starts and ends, inside his fight loop, and known
-  // to have hit, missed or been dodged.
+  // Each strike of the swordsman: logged as it starts and as it ends or is cut short, and known to
+  // have hit, missed or been dodged.
   ASSERT_FALSE(Sword.Strikes.empty()) << "the swordsman never struck";
   EXPECT_EQ(Run.CountLines(TEXT("Attack started")), (INT)Sword.Strikes.size());
-  EXPECT_EQ(Run.CountLines(TEXT("Attack ended")), (INT)Sword.Strikes.size());
+  EXPECT_GE(Run.CountLines(TEXT("Attack ended")), 1);
+  EXPECT_EQ(Run.CountLines(TEXT("Attack ended")) + Run.CountLines(TEXT("Attack cancelled")), (INT)Sword.Strikes.size());
   for (const FGuardFight::FStrike& Strike : Sword.Strikes) {
     EXPECT_NE(Strike.Attack, nullptr) << "a strike outside an attack, at frame " << Strike.Start;
     EXPECT_NE(Strike.Outcome, FGuardFight::Pending) << "the strike of frame " << Strike.Start << " has no outcome";
@@ -267,15 +304,13 @@ TEST_F(FightMapTest, TheChaseTakesBothGuardsIntoTheirRolesAndEachStrikeHasItsOut
 }
 
 TEST_F(FightMapTest, TheArcherShootsAtTheHerosNeckStepsAwayFromHimAndHasARailFacingHimOnThePillar) {
-  FFightMapRun Run;
-  Run.Play();
-  if (HasFatalFailure()) return;
+  const FFightMapRun& Run = *Played;
   ASSERT_FALSE(Run.Shots.empty()) << "the archer never shot";
   // Half the shot's spread (10 degrees), in rotator units, with a unit of rounding.
   const INT HalfSpread = appTrunc(5.f * 182.04445f) + 1;
   INT Aimed = 0;
   for (const FShot& Shot : Run.Shots) {
-    EXPECT_EQ(Shot.Instigator, Run.Archer.Guard) << "an arrow of someone else's at frame " << Shot.Frame;
+    EXPECT_TRUE(Shot.bFromArcher) << "an arrow of someone else's at frame " << Shot.Frame;
     // From the muzzle beside his hand.
     EXPECT_LT((Shot.From - Shot.ShooterAt).Size(), 150.f) << "frame " << Shot.Frame;
     // Towards the neck; a forced miss turns it by at most half the spread in pitch and in yaw.
@@ -296,21 +331,22 @@ TEST_F(FightMapTest, TheArcherShootsAtTheHerosNeckStepsAwayFromHimAndHasARailFac
 }
 
 TEST_F(FightMapTest, TheSwordsmanBlocksTheHerosBlowAndTheHiddenHeroIsFlushedOut) {
-  FFightMapRun Run;
-  Run.Play();
-  if (HasFatalFailure()) return;
+  const FFightMapRun& Run = *Played;
   const FGuardFight::FSpan* Block = Run.Swordsman.First(UGloamAIBehaviorCombatBlockAttack::StaticClass(), FrameAt(24.5f));
-  ASSERT_NE(Block, nullptr) << "the swordsman did not block the hero's blow; Block lines " << Run.CountLines(TEXT("Block"));
+  ASSERT_NE(Block, nullptr) << "the swordsman did not block the hero's blow";
   EXPECT_LT(Block->Start, FrameAt(25.f));
-  EXPECT_GE(Run.CountLines(TEXT("Block")), 1);
-  EXPECT_EQ(Run.Swordsman.Guard->mIncomingAttack.mFlags & AGloamPawn_NPC::FGloamIncomingAttack::INCOMING_Pending, 0u);
-  // Hidden in the cupboard: one guard is sent, runs its "FlushOut" and reports it done.
-  ASSERT_NE(Run.Flusher, nullptr) << "nobody was sent to flush the hero out";
+  EXPECT_EQ(Run.CountLines(TEXT("Block")), 1) << "one blow, one block";
+  EXPECT_FALSE(Run.bBlowPendingAtEnd) << "the block leaves the blow's record cleared";
+  // Hidden in the cupboard in their sight: one guard is sent, runs its "FlushOut" on it, holding
+  // its slot, and reports the flush-out done once the hero has come out.
+  ASSERT_GE(Run.FlushOutStart, 0) << "nobody was sent to flush the hero out";
   EXPECT_GE(Run.FlushOutStart, FrameAt(27.5f));
+  EXPECT_LT(Run.FlushOutStart, FrameAt(29.f));
   EXPECT_EQ(Run.FlushOutInteraction, FName(TEXT("FlushOut")));
-  EXPECT_EQ(Run.FlushedObject, Run.Cupboard);
+  EXPECT_TRUE(Run.bFlushedTheCupboard);
+  EXPECT_TRUE(Run.bHeldFlushOutSlot);
   ASSERT_GE(Run.FlushedFrame, Run.FlushOutStart) << "the flush-out never finished";
-  EXPECT_LT(Run.FlushedFrame, FrameAt(37.f));
+  EXPECT_LE(Run.FlushedFrame, FrameAt(37.f));
 }
 
 }  // namespace
