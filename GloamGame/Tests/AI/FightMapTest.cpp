@@ -118,7 +118,7 @@ struct FFightMapRun {
   UBOOL bRailFacesHeroOnPillar = FALSE;
   UBOOL bBlowPendingAtEnd = TRUE;
   INT FlushOutStart = -1, FlushedFrame = -1;
-  UBOOL bArcherFlushed = FALSE, bFlushedTheCupboard = FALSE, bHeldFlushOutSlot = FALSE;
+  UBOOL bFlushedTheCupboard = FALSE, bHeldFlushOutSlot = FALSE;
   FName FlushOutInteraction;
 
   void Play() {
@@ -206,7 +206,6 @@ struct FFightMapRun {
         if (FlushOut && !Flusher) {
           Flusher = Guard;
           FlushOutStart = Frame;
-          bArcherFlushed = Guard == Archer.Guard;
         }
         if (FlushOut && Guard == Flusher) {
           if (auto* Interact = Cast<UGloamAIBehaviorInteract>(FlushOut->mFlushOutInteraction)) {
