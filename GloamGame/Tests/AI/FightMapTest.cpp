@@ -9,6 +9,7 @@
 #include "Behaviors/GloamAIBehaviorGenericRanged.h"
 #include "Behaviors/GloamAIBehaviorGenericSupport.h"
 #include "Behaviors/GloamAIBehaviorInteract.h"
+#include "GloamAIHidingSpot.h"
 #include "GloamAISTAGESituationChase.h"
 #include "GloamInteractionComponent.h"
 #include "GloamPawnARAttack.h"
@@ -117,6 +118,8 @@ struct FFightMapRun {
   FLOAT PressedDistance = 0.f, SteppedDistance = 0.f;
   UBOOL bRailFacesHeroOnPillar = FALSE;
   UBOOL bBlowPendingAtEnd = TRUE;
+  // The guards' hiding place is filed by its key once play has begun.
+  UBOOL bHidingPlaceFiled = FALSE;
   INT FlushOutStart = -1, FlushedFrame = -1;
   UBOOL bFlushedTheCupboard = FALSE, bHeldFlushOutSlot = FALSE;
   FName FlushOutInteraction;
@@ -140,7 +143,8 @@ struct FFightMapRun {
     auto* GuardSpawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
     auto* ArcherSpawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("ArcherSpawner"));
     auto* Cupboard = Map.Level.FindActor<AGloamSmartObject>(TEXT("FightHidingSpot"));
-    ASSERT_TRUE(Stage && GuardSpawner && ArcherSpawner && Cupboard);
+    auto* HidingPlace = Map.Level.FindActor<AGloamAIHidingSpot>(TEXT("FightAIHidingSpot"));
+    ASSERT_TRUE(Stage && GuardSpawner && ArcherSpawner && Cupboard && HidingPlace);
     UGloamInteractionComponent* Interaction = Map.Hero->mInteractionComponent;
     ASSERT_NE(Interaction, nullptr);
     TArray<AActor*> Known;
@@ -178,6 +182,7 @@ struct FFightMapRun {
       if (!Swordsman.Guard || !Archer.Guard) continue;
       Swordsman.Follow(Frame);
       Archer.Follow(Frame);
+      if (Frame == FrameAt(1.f)) bHidingPlaceFiled = Map.Game->AIManager->FindAIActor(HidingPlace->mGuid) == HidingPlace;
       if (Frame == FrameAt(10.f)) {
         SwordsmanStyle = Swordsman.Guard->mCombatStyle;
         ArcherStyle = Archer.Guard->mCombatStyle;
@@ -336,6 +341,7 @@ TEST_F(FightMapTest, TheSwordsmanBlocksTheHerosBlowAndTheHiddenHeroIsFlushedOut)
   EXPECT_LT(Block->Start, FrameAt(25.f));
   EXPECT_EQ(Run.CountLines(TEXT("Block")), 1) << "one blow, one block";
   EXPECT_FALSE(Run.bBlowPendingAtEnd) << "the block leaves the blow's record cleared";
+  EXPECT_TRUE(Run.bHidingPlaceFiled) << "the guards' hiding place is not filed by its key";
   // Hidden in the cupboard in their sight: one guard is sent, runs its "FlushOut" on it, holding
   // its slot, and reports the flush-out done once the hero has come out.
   ASSERT_GE(Run.FlushOutStart, 0) << "nobody was sent to flush the hero out";
