@@ -347,6 +347,9 @@ class FGloamNPCDraggedRequest : public FGloamNPCAnimRecordRequest {};
 class FGloamNPCAimingRequest : public FGloamNPCAnimRecordRequest {
 public:
   FGloamNPCAimingRequest() : FGloamNPCAnimRecordRequest(NPCANIMKIND_Aiming) {}
+  // A set fire flag lets the shot go: the selected attack becomes the current one and the NPC's
+  // projectile listeners are told; the flag is cleared.
+  DWORD Update(FLOAT _DeltaSeconds) override;
   FVector mAimPoint;
   FVector mStepTarget;
   UBOOL mbStepTargetSet = FALSE;

@@ -689,6 +689,17 @@ void FGloamNPCAnimRequestRunner::TickRequests(FLOAT _A, FLOAT _B, FLOAT _C) {
   }
 }
 
+DWORD FGloamNPCAimingRequest::Update(FLOAT /*_DeltaSeconds*/) {
+  if (!mbFire) return 0;
+  // No shot animation reaches a release here: the shot goes as it is asked for.
+  mbFire = FALSE;
+  AGloamPawn_NPC* NPC = GetNPC();
+  if (!NPC) return 0;
+  if (!NPC->mCurrentAttack) NPC->mCurrentAttack = NPC->mSelectedAttack;
+  NPC->NotifyProjectileActivated();
+  return 0;
+}
+
 UBOOL RunNPCAnimRequest(UGloamNPCAnimComponent* _Component, FGloamNPCAnimRequest& _Request) {
   if (_Component && !_Request.mComponent) _Request.Init(_Component);
   FGloamNPCAnimRequestRunner::RunRequest(_Request);

@@ -3,6 +3,7 @@
 #include "Behaviors/GloamAIBehaviorGenericRanged.h"
 
 #include "3C/GloamHeadHeightComponent.h"
+#include "Behaviors/GloamAIBehaviorGenericSupport.h"
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "GloamBarkParams.h"
 #include "GloamGuidance.h"
@@ -32,7 +33,6 @@ constexpr FLOAT RailFacingCosMin = 0.5f;
 // Turned within 10 degrees of the rail the NPC is left as it stands.
 constexpr FLOAT RailTurnCosMin = 0.9848077f;
 constexpr FLOAT RailRotatorUnitsPerDegree = 182.04445f;
-constexpr FLOAT RailNoWorldFrameTime = 1.f / 30.f;
 
 FVector RailFlat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
 
@@ -466,17 +466,9 @@ void UGloamAIBehaviorGenericRangedFightOverRail::OnProjectileActivated(AGloamPaw
 
   const FVector From = BoneOr(Pawn, Pawn->mCombatClass == AGloamPawn_NPC::COMBATCLASS_Melee ? TEXT("Bone-L-Hand") : TEXT("Bone-R-Hand"),
                               Pawn->Location);
-  FVector To = TargetNeck(Target);
-  // Lead a moving target by the flight time; a projectile without speed flies unled.
-  const FLOAT Speed = mProjectileArchetype->GetSpeed();
-  if (Speed > 0.f) {
-    const FLOAT FlightTime = (To - From).Size() / (Speed * 2.f * 100.f);
-    const FLOAT SpeedSq = Target->Velocity.SizeSquared();
-    const FVector Heading = SpeedSq == 1.f ? Target->Velocity : SpeedSq < 1e-8f ? FVector() : Target->Velocity.SafeNormal();
-    const AWorldInfo* Info = World->GetWorldInfo();
-    const FLOAT Frame = Info ? Info->DeltaSeconds : RailNoWorldFrameTime;
-    To += Heading * FlightTime * Frame;
-  }
+  // The lead the other ranged shots take; a projectile without speed flies unled.
+  const FVector To =
+      LeadProjectileAimPoint(From, TargetNeck(Target), Target->Velocity, mProjectileArchetype->GetSpeed(), World->GetWorldInfo());
 
   const UGloamNPCRangedAttack* Ranged = mRailAttack ? Cast<UGloamNPCRangedAttack>(mRailAttack->mAttack) : nullptr;
   if (!Ranged) return;

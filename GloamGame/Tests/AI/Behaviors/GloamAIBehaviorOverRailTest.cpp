@@ -260,4 +260,41 @@ TEST_F(GloamAIBehaviorOverRailTest, NoShotIsTriedOnTheWayToARailMoreThan65UnitsA
   EXPECT_NE(Fight->GetState(), FOverRail::OVERRAIL_WalkToRail);
 }
 
+// The shot state asks the aiming request to fire; the request's update is what lets it go (no
+// shot animation plays here): the arrow leaves once, the flag is cleared and the fight reloads.
+TEST_F(GloamAIBehaviorOverRailTest, TheAimingRequestsFireFlagLetsTheRailShotGoOnce) {
+  AGloamProjectile* Archetype = Level.Spawn<AGloamProjectile>(FVector(0.f, 0.f, -500.f));
+  ASSERT_TRUE(Archetype);
+  Archetype->mSettings = ConstructObject<UGloamProjectileSettings>(UObject::GetTransientPackage());
+  UTestOverRailFight* Fight = Start();
+  Fight->mProjectileArchetype = Archetype;
+  NPC->mAnimComponent->mOwnerPawn = NPC;
+  FGloamNPCAnimRequestRunner& Runner = NPC->mAnimComponent->GetRequestRunner();
+  Tick();
+  // The aiming the fight started is running.
+  Runner.Update(OverRailFrame);
+  ASSERT_EQ(Aiming().mState, NPCANIMREQ_Running);
+  BeReady();
+  Tick(3);
+  ASSERT_EQ(Fight->GetState(), FOverRail::OVERRAIL_Shoot);
+  ASSERT_TRUE(Aiming().mbFire);
+  EXPECT_EQ(NPC->mCurrentAttack, nullptr) << "nothing is under way before the request lets it go";
+  const INT Before = CountProjectiles();
+  Runner.Update(OverRailFrame);
+  EXPECT_EQ(CountProjectiles(), Before + 1);
+  EXPECT_FALSE(Aiming().mbFire);
+  EXPECT_EQ(NPC->mCurrentAttack, nullptr) << "the shot is over";
+  Runner.Update(OverRailFrame);
+  EXPECT_EQ(CountProjectiles(), Before + 1) << "one shot per request";
+  Tick();
+  EXPECT_EQ(Fight->GetState(), FOverRail::OVERRAIL_Aim) << "through reloading back to aiming";
+
+  // A fire flag with nothing selected tells the listeners, who find no attack to shoot.
+  Aiming().mbFire = TRUE;
+  NPC->mSelectedAttack = nullptr;
+  Runner.Update(OverRailFrame);
+  EXPECT_EQ(CountProjectiles(), Before + 1);
+  EXPECT_FALSE(Aiming().mbFire);
+}
+
 }  // namespace

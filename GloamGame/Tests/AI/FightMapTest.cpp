@@ -1,0 +1,357 @@
+// The fight map played as a plain run: a swordsman and an archer chase the hero and fight him in
+// their roles. Followed frame by frame: each role's start and end, each strike with its outcome,
+// the archer's shots, his step away from the pressing hero, the rail facing the hero where no
+// guard can walk, a block and the flush-out. The hero's blow and his hiding are given by the test
+// (no level action makes the hero attack or use a smart object).
+#include "Behaviors/GloamAIBehaviorFlushOut.h"
+#include "Behaviors/GloamAIBehaviorGenericAttack.h"
+#include "Behaviors/GloamAIBehaviorGenericMelee.h"
+#include "Behaviors/GloamAIBehaviorGenericRanged.h"
+#include "Behaviors/GloamAIBehaviorGenericSupport.h"
+#include "Behaviors/GloamAIBehaviorInteract.h"
+#include "GloamAIHidingSpot.h"
+#include "GloamAISTAGESituationChase.h"
+#include "GloamInteractionComponent.h"
+#include "GloamPawnARAttack.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPawn_NPC.h"
+#include "GloamProjectile.h"
+#include "GloamSmartObject.h"
+#include "Data/GSOInteractionSlot.h"
+#include "ShippedBuilderPairsTest.h"
+#include "TestMapScriptRun.h"
+#include "TestMapSupport.h"
+#include "UnRandom.h"
+#include "UnSkeletalMeshComponent.h"
+#include "WaypointNPCSpawner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr FLOAT FightMapFrameTime = 1.f / 30.f;
+INT FrameAt(FLOAT _Seconds) { return appTrunc(_Seconds / FightMapFrameTime); }
+
+// One guard's roles (when each started and ended) and his strikes with their outcomes.
+struct FGuardFight {
+  struct FSpan {
+    UGloamAIBehavior* Role;
+    UClass* Class;
+    INT Start;
+    INT End = -1;
+  };
+  enum EOutcome { Pending, Hit, Missed, Dodged };
+  struct FStrike {
+    UGloamPawnARAttack* Request;
+    UGloamAIBehaviorGenericAttack* Attack;
+    INT Start;
+    EOutcome Outcome = Pending;
+  };
+  AGloamPawn_NPC* Guard = nullptr;
+  std::vector<FSpan> Spans;
+  std::vector<FStrike> Strikes;
+
+  void Follow(INT _Frame) {
+    auto* Controller = Cast<AGloamAIController>(Guard->Controller);
+    TArray<UGloamAIBehavior*> Started;
+    if (Controller && Controller->mBehaviorManager) Started = Controller->mBehaviorManager->mStartedBehaviors;
+    for (FSpan& Span : Spans) {
+      if (Span.End < 0 && !Started.ContainsItem(Span.Role)) Span.End = _Frame;
+    }
+    UGloamAIBehaviorGenericAttack* Attack = nullptr;
+    for (UGloamAIBehavior* Behavior : Started) {
+      if (auto* Found = Cast<UGloamAIBehaviorGenericAttack>(Behavior)) Attack = Found;
+      const UBOOL bRunning =
+          std::any_of(Spans.begin(), Spans.end(), [&](const FSpan& _Span) { return _Span.Role == Behavior && _Span.End < 0; });
+      if (!bRunning) Spans.push_back({Behavior, Behavior->GetClass(), _Frame});
+    }
+    for (UGloamPawnActionRequest* Request : Guard->mActiveActionRequests) {
+      auto* Strike = Cast<UGloamPawnARAttack>(Request);
+      if (Strike && std::none_of(Strikes.begin(), Strikes.end(), [&](const FStrike& _Known) { return _Known.Request == Strike; }))
+        Strikes.push_back({Strike, Attack, _Frame});
+    }
+    for (FStrike& Strike : Strikes) {
+      if (Strike.Outcome != Pending || !Strike.Attack) continue;
+      if (Started.ContainsItem(Strike.Attack) && Strike.Attack->GetState() == UGloamAIBehaviorGenericAttack::ATTACKSTATE_Strike) continue;
+      const BYTE Flags = Strike.Attack->mAttackFlags;
+      Strike.Outcome = (Flags & UGloamAIBehaviorGenericAttack::ATTACKFLAG_Dodged) ? Dodged
+                       : (Flags & UGloamAIBehaviorGenericAttack::ATTACKFLAG_Hit) ? Hit
+                                                                                 : Missed;
+    }
+  }
+  const FSpan* First(UClass* _Class, INT _From = 0) const {
+    for (const FSpan& Span : Spans) {
+      if (Span.Class == _Class && Span.Start >= _From) return &Span;
+    }
+    return nullptr;
+  }
+};
+
+// An arrow as it left: where, when, which way, and where the hero's neck was.
+struct FShot {
+  INT Frame;
+  FVector From;
+  FVector Direction;
+  FVector Neck;
+  UBOOL bFromArcher;
+  FVector ShooterAt;
+};
+
+FVector NeckOf(APawn* _Pawn) {
+  const FVector Bone = _Pawn->Mesh ? _Pawn->Mesh->GetBoneLocation(FName(TEXT("Bone-Neck"))) : FVector();
+  return Bone.IsZero() ? _Pawn->Location : Bone;
+}
+
+// The whole map played once (its chances as in a run of their own, whatever ran before), what the
+// tests read kept as plain records.
+struct FFightMapRun {
+  FGuardFight Swordsman, Archer;
+  BYTE SwordsmanStyle = 0, ArcherStyle = 0;
+  std::vector<FShot> Shots;
+  std::vector<FString> Lines;
+  INT ChaseStart = -1, ChaseEnd = -1;
+  // The archer's step away: when it began, and how far from the hero he was then and a second later.
+  INT StepAwayStart = -1;
+  FLOAT PressedDistance = 0.f, SteppedDistance = 0.f;
+  UBOOL bRailFacesHeroOnPillar = FALSE;
+  UBOOL bBlowPendingAtEnd = TRUE;
+  // The guards' hiding place is filed by its key once play has begun.
+  UBOOL bHidingPlaceFiled = FALSE;
+  INT FlushOutStart = -1, FlushedFrame = -1;
+  UBOOL bFlushedTheCupboard = FALSE, bHeldFlushOutSlot = FALSE;
+  FName FlushOutInteraction;
+
+  void Play() {
+    // The AI's time slices follow the engine's frame count: the map plays from frame 0, whatever ran
+    // before.
+    const QWORD SavedFrame = GFrameCounter;
+    GFrameCounter = 0;
+    PlayFromFrameZero();
+    GFrameCounter = SavedFrame;
+  }
+  void PlayFromFrameZero() {
+    FTestMapWithHero Map(TEXT("GloamFightMap"));
+    FScopedLogCapture Log;
+    ASSERT_TRUE(Map.IsReady());
+    FTestMapScriptRun Run(Map, FightMapFrameTime);
+    LoadShippedAIManagerSettings(Map.Game->AIManager);
+    ASSERT_TRUE(Run.Begin());
+    UGloamAISTAGE* Stage = Map.Game->AIManager->Stage;
+    auto* GuardSpawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
+    auto* ArcherSpawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("ArcherSpawner"));
+    auto* Cupboard = Map.Level.FindActor<AGloamSmartObject>(TEXT("FightHidingSpot"));
+    auto* HidingPlace = Map.Level.FindActor<AGloamAIHidingSpot>(TEXT("FightAIHidingSpot"));
+    ASSERT_TRUE(Stage && GuardSpawner && ArcherSpawner && Cupboard && HidingPlace);
+    UGloamInteractionComponent* Interaction = Map.Hero->mInteractionComponent;
+    ASSERT_NE(Interaction, nullptr);
+    TArray<AActor*> Known;
+    AGloamPawn_NPC* Flusher = nullptr;
+    FVector HeroOutside;
+    // To 50 s, and on while a strike of the swordsman is still under way.
+    for (INT Frame = 0; Frame < FrameAt(50.f) || (Frame < FrameAt(53.f) && IsStriking(Swordsman.Guard)); ++Frame) {
+      // The hero's blow at the swordsman beside him, as his attack would tell it.
+      if (Frame == FrameAt(24.5f) && Swordsman.Guard) {
+        AGloamPawn_NPC::FGloamIncomingAttack& Incoming = Swordsman.Guard->mIncomingAttack;
+        Incoming.mFlags |= AGloamPawn_NPC::FGloamIncomingAttack::INCOMING_Pending;
+        Incoming.mAttackKind = 0;
+        Incoming.mRequestFlags |= AGloamPawn_NPC::FGloamIncomingAttack::REQUEST_Block;
+      }
+      // The hero hides in the cupboard at 27.5 s: seen by the guards as he goes in (a second's
+      // approach), inside from 28.5 s; at 36 s he comes out before it again, in their sight.
+      if (Frame == FrameAt(27.5f)) {
+        Interaction->mCurrentObject = Cupboard;
+        Interaction->mbActiveQuery = TRUE;
+        HeroOutside = Map.Hero->Location;
+      }
+      if (Frame == FrameAt(28.5f)) {
+        Map.Hero->SetCollision(FALSE, FALSE, FALSE);
+        Map.Hero->SetLocation(Cupboard->Location + FVector(0.f, 0.f, 90.f));
+      }
+      if (Frame == FrameAt(36.f)) {
+        Interaction->mCurrentObject = nullptr;
+        Interaction->mbActiveQuery = FALSE;
+        Map.Hero->SetLocation(HeroOutside);
+        Map.Hero->SetCollision(TRUE, TRUE, FALSE);
+      }
+      Run.Tick();
+      if (!Swordsman.Guard && GuardSpawner->mSpawnedNPCs.Num()) Swordsman.Guard = GuardSpawner->mSpawnedNPCs(0);
+      if (!Archer.Guard && ArcherSpawner->mSpawnedNPCs.Num()) Archer.Guard = ArcherSpawner->mSpawnedNPCs(0);
+      if (!Swordsman.Guard || !Archer.Guard) continue;
+      Swordsman.Follow(Frame);
+      Archer.Follow(Frame);
+      if (Frame == FrameAt(1.f)) bHidingPlaceFiled = Map.Game->AIManager->FindAIActor(HidingPlace->mGuid) == HidingPlace;
+      if (Frame == FrameAt(10.f)) {
+        SwordsmanStyle = Swordsman.Guard->mCombatStyle;
+        ArcherStyle = Archer.Guard->mCombatStyle;
+      }
+      const UBOOL bChase = FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage) != nullptr;
+      if (bChase && ChaseStart < 0) ChaseStart = Frame;
+      if (!bChase && ChaseStart >= 0 && ChaseEnd < 0) ChaseEnd = Frame;
+      for (FActorIterator It(Map.Level.GetWorld()); It; ++It) {
+        auto* Arrow = Cast<AGloamProjectile>(*It);
+        if (!Arrow || Known.ContainsItem(Arrow)) continue;
+        Known.AddItem(Arrow);
+        Shots.push_back({Frame, Arrow->mStartLocation, Arrow->Velocity.SafeNormal(), NeckOf(Map.Hero), Arrow->Instigator == Archer.Guard,
+                         Archer.Guard->Location});
+      }
+      const FLOAT ArcherToHero = (Archer.Guard->Location - Map.Hero->Location).Size2D();
+      auto* Ranged = FindStartedBehavior<UGloamAIBehaviorGenericRangedFight>(Archer.Guard);
+      if (Frame > FrameAt(11.f) && Frame < FrameAt(16.f) && StepAwayStart < 0 && Ranged &&
+          Ranged->GetState() == UGloamAIBehaviorGenericRangedFight::RANGEDFIGHT_Reposition) {
+        StepAwayStart = Frame;
+        PressedDistance = ArcherToHero;
+      }
+      if (StepAwayStart >= 0 && Frame == StepAwayStart + FrameAt(1.f)) SteppedDistance = ArcherToHero;
+      if (Frame == FrameAt(17.f)) bRailFacesHeroOnPillar = UGloamAIBehaviorGenericRangedFightOverRail::HasRailFacingTarget(Archer.Guard);
+      for (AGloamPawn_NPC* Guard : {Swordsman.Guard, Archer.Guard}) {
+        auto* FlushOut = FindStartedBehavior<UGloamAIBehaviorFlushOut>(Guard);
+        if (FlushOut && !Flusher) {
+          Flusher = Guard;
+          FlushOutStart = Frame;
+        }
+        if (FlushOut && Guard == Flusher) {
+          if (auto* Interact = Cast<UGloamAIBehaviorInteract>(FlushOut->mFlushOutInteraction)) {
+            FlushOutInteraction = Interact->mInteractionName;
+            bFlushedTheCupboard = Interact->mSmartObject.GetObject() == Cupboard;
+          }
+          const UGSOInteractionSlotTicket* Ticket = Guard->mInteractionSlotTicket;
+          bHeldFlushOutSlot = bHeldFlushOutSlot || (Ticket && Ticket->mActionId == FName(TEXT("FlushOut")));
+        }
+      }
+      if (Flusher && FlushedFrame < 0 && Flusher->mFlushOutState == UGloamAIBehaviorFlushOut::FlushOutDone) FlushedFrame = Frame;
+    }
+    bBlowPendingAtEnd = Swordsman.Guard && (Swordsman.Guard->mIncomingAttack.mFlags & AGloamPawn_NPC::FGloamIncomingAttack::INCOMING_Pending);
+    for (const auto& Line : Log.GetLines()) Lines.push_back(Line.Text);
+    // Nothing of the map is read once it is gone.
+    Swordsman.Guard = Archer.Guard = nullptr;
+  }
+  static UBOOL IsStriking(AGloamPawn_NPC* _Guard) {
+    if (!_Guard) return FALSE;
+    for (UGloamPawnActionRequest* Request : _Guard->mActiveActionRequests) {
+      if (Cast<UGloamPawnARAttack>(Request)) return TRUE;
+    }
+    return FALSE;
+  }
+  INT CountLines(const TCHAR* _Text) const {
+    return (INT)std::count_if(Lines.begin(), Lines.end(), [&](const FString& _Line) { return _Line.InStr(_Text) != INDEX_NONE; });
+  }
+};
+
+class FightMapTest : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+    FShippedBuilderPairs Pairs;
+    Pairs.Load();
+    appSrand(1);
+    Played = new FFightMapRun;
+    Played->Play();
+  }
+  static void TearDownTestSuite() {
+    delete Played;
+    Played = nullptr;
+  }
+  void SetUp() override { ASSERT_NE(Played, nullptr); }
+  static FFightMapRun* Played;
+};
+FFightMapRun* FightMapTest::Played = nullptr;
+
+TEST_F(FightMapTest, TheChaseTakesBothGuardsIntoTheirRolesAndEachStrikeHasItsOutcome) {
+  const FFightMapRun& Run = *Played;
+  ASSERT_GE(Run.ChaseStart, FrameAt(2.f)) << "no chase";
+  EXPECT_EQ(Run.CountLines(TEXT("Chase on")), 1);
+  const FGuardFight& Sword = Run.Swordsman;
+  EXPECT_EQ(Run.SwordsmanStyle, AGloamPawn_NPC::COMBATSTYLE_Melee);
+  EXPECT_EQ(Run.ArcherStyle, AGloamPawn_NPC::COMBATSTYLE_Ranged);
+  // The swordsman: melee combat, the primary attacker's role, supporting before his order, the
+  // fight loop after it.
+  const FGuardFight::FSpan* Melee = Sword.First(UGloamAIBehaviorGenericMeleeCombat::StaticClass());
+  const FGuardFight::FSpan* Primary = Sword.First(UGloamAIBehaviorGenericPrimaryAttacker::StaticClass());
+  const FGuardFight::FSpan* Support = Sword.First(UGloamAIBehaviorGenericSupport::StaticClass());
+  const FGuardFight::FSpan* Loop = Sword.First(UGloamAIBehaviorGenericFight::StaticClass());
+  ASSERT_TRUE(Melee && Primary && Support && Loop) << "the swordsman's roles";
+  EXPECT_GE(Primary->Start, Melee->Start);
+  EXPECT_GE(Loop->Start, Support->Start);
+  // The archer: the ranged combat, the primary ranged role and its fight loop, no melee.
+  const FGuardFight& Bow = Run.Archer;
+  const FGuardFight::FSpan* Ranged = Bow.First(UGloamAIBehaviorGenericRangedCombat::StaticClass());
+  const FGuardFight::FSpan* PrimaryRanged = Bow.First(UGloamAIBehaviorGenericPrimaryRanged::StaticClass());
+  const FGuardFight::FSpan* RangedLoop = Bow.First(UGloamAIBehaviorGenericRangedFight::StaticClass());
+  ASSERT_TRUE(Ranged && PrimaryRanged && RangedLoop) << "the archer's roles";
+  EXPECT_EQ(Bow.First(UGloamAIBehaviorGenericMeleeCombat::StaticClass()), nullptr);
+  EXPECT_GE(RangedLoop->Start, PrimaryRanged->Start);
+  // Every role ends by the chase's end, inside the combat that ran it.
+  ASSERT_GE(Run.ChaseEnd, FrameAt(37.f)) << "the chase did not give up once the hero was gone";
+  EXPECT_EQ(Run.CountLines(TEXT("Chase off")), 1);
+  for (const FGuardFight* Guard : {&Sword, &Bow}) {
+    for (const FGuardFight::FSpan& Span : Guard->Spans) {
+      if (!Span.Class->IsChildOf(UGloamAIBehaviorGenericRole::StaticClass())) continue;
+      EXPECT_GE(Span.End, 0) << *Span.Class->GetName() << " from frame " << Span.Start << " never ended";
+      EXPECT_LE(Span.End, Run.ChaseEnd + 1) << *Span.Class->GetName();
+    }
+  }
+  // Each strike of the swordsman: logged as it starts and as it ends or is cut short, and known to
+  // have hit, missed or been dodged.
+  ASSERT_FALSE(Sword.Strikes.empty()) << "the swordsman never struck";
+  EXPECT_EQ(Run.CountLines(TEXT("Attack started")), (INT)Sword.Strikes.size());
+  EXPECT_GE(Run.CountLines(TEXT("Attack ended")), 1);
+  EXPECT_EQ(Run.CountLines(TEXT("Attack ended")) + Run.CountLines(TEXT("Attack cancelled")), (INT)Sword.Strikes.size());
+  for (const FGuardFight::FStrike& Strike : Sword.Strikes) {
+    EXPECT_NE(Strike.Attack, nullptr) << "a strike outside an attack, at frame " << Strike.Start;
+    EXPECT_NE(Strike.Outcome, FGuardFight::Pending) << "the strike of frame " << Strike.Start << " has no outcome";
+    // The hero does not dodge in this run.
+    EXPECT_NE(Strike.Outcome, FGuardFight::Dodged);
+  }
+}
+
+TEST_F(FightMapTest, TheArcherShootsAtTheHerosNeckStepsAwayFromHimAndHasARailFacingHimOnThePillar) {
+  const FFightMapRun& Run = *Played;
+  ASSERT_FALSE(Run.Shots.empty()) << "the archer never shot";
+  // Half the shot's spread (10 degrees), in rotator units, with a unit of rounding.
+  const INT HalfSpread = appTrunc(5.f * 182.04445f) + 1;
+  INT Aimed = 0;
+  for (const FShot& Shot : Run.Shots) {
+    EXPECT_TRUE(Shot.bFromArcher) << "an arrow of someone else's at frame " << Shot.Frame;
+    // From the muzzle beside his hand.
+    EXPECT_LT((Shot.From - Shot.ShooterAt).Size(), 150.f) << "frame " << Shot.Frame;
+    // Towards the neck; a forced miss turns it by at most half the spread in pitch and in yaw.
+    const FRotator Flown = Shot.Direction.Rotation();
+    const FRotator Aim = (Shot.Neck - Shot.From).Rotation();
+    const INT Pitch = Abs((SWORD)(Flown.Pitch - Aim.Pitch)), Yaw = Abs((SWORD)(Flown.Yaw - Aim.Yaw));
+    EXPECT_LE(Pitch, HalfSpread) << "the arrow of frame " << Shot.Frame;
+    EXPECT_LE(Yaw, HalfSpread) << "the arrow of frame " << Shot.Frame;
+    Aimed += Pitch <= 2 && Yaw <= 2;
+  }
+  EXPECT_GT(Aimed, 0) << "every arrow missed";
+  // Pressed within 500 units he steps away, and is farther from the hero a second later.
+  ASSERT_GE(Run.StepAwayStart, FrameAt(11.f)) << "the archer did not step away from the pressing hero";
+  EXPECT_LT(Run.PressedDistance, 500.f);
+  EXPECT_GT(Run.SteppedDistance, Run.PressedDistance + 50.f);
+  // On the pillar, where no guard can walk, the balustrade faces him from where the archer stands.
+  EXPECT_TRUE(Run.bRailFacesHeroOnPillar);
+}
+
+TEST_F(FightMapTest, TheSwordsmanBlocksTheHerosBlowAndTheHiddenHeroIsFlushedOut) {
+  const FFightMapRun& Run = *Played;
+  const FGuardFight::FSpan* Block = Run.Swordsman.First(UGloamAIBehaviorCombatBlockAttack::StaticClass(), FrameAt(24.5f));
+  ASSERT_NE(Block, nullptr) << "the swordsman did not block the hero's blow";
+  EXPECT_LT(Block->Start, FrameAt(25.f));
+  EXPECT_EQ(Run.CountLines(TEXT("Block")), 1) << "one blow, one block";
+  EXPECT_FALSE(Run.bBlowPendingAtEnd) << "the block leaves the blow's record cleared";
+  EXPECT_TRUE(Run.bHidingPlaceFiled) << "the guards' hiding place is not filed by its key";
+  // Hidden in the cupboard in their sight: one guard is sent, runs its "FlushOut" on it, holding
+  // its slot, and reports the flush-out done once the hero has come out.
+  ASSERT_GE(Run.FlushOutStart, 0) << "nobody was sent to flush the hero out";
+  EXPECT_GE(Run.FlushOutStart, FrameAt(27.5f));
+  EXPECT_LT(Run.FlushOutStart, FrameAt(29.f));
+  EXPECT_EQ(Run.FlushOutInteraction, FName(TEXT("FlushOut")));
+  EXPECT_TRUE(Run.bFlushedTheCupboard);
+  EXPECT_TRUE(Run.bHeldFlushOutSlot);
+  ASSERT_GE(Run.FlushedFrame, Run.FlushOutStart) << "the flush-out never finished";
+  EXPECT_LE(Run.FlushedFrame, FrameAt(37.f));
+}
+
+}  // namespace
