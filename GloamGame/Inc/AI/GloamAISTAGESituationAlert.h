@@ -29,9 +29,9 @@ public:
   // Activity kinds outside 1 to 8 search this long.
   static constexpr FLOAT DefaultInvestigationTime = 32.f;
   enum { NumActivityKinds = 8 };
-  // The alarm an alert's first NPC raises: an alert stimulus of the alerted severity, spread over
-  // the rooms of his room's sector.
-  enum : BYTE { AlarmStimulusType = 7, AlarmSeverity = 2, AlarmSectorMode = 2 };
+  // The alarm an alert's first NPC raises: an alert stimulus of the alerted severity, to the NPCs of
+  // his own room (and, carried like a sound, to those around him).
+  enum : BYTE { AlarmStimulusType = 7, AlarmSeverity = 2, AlarmSectorMode = 1 };
 
   UGloamAISTAGESituationAlert() { mKind = KIND_Alert; }
 

@@ -107,7 +107,8 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
     Run.Tick();
     // The chase's request stops the plan in the frame before his container changes.
     if (Guard->GetContainerId() != 4 || Guard->mContainerManager->mRequestedContainer != 4) {
-      ChasedAt = Frame * PlainAlertFrameTime;
+      // The time at the end of the frame: the level script's 21 s fall within its tick.
+      ChasedAt = (Frame + 1) * PlainAlertFrameTime;
       break;
     }
     UGloamAIBehaviorClearAreaNew* Now = FindStartedBehavior<UGloamAIBehaviorClearAreaNew>(Guard);
@@ -156,8 +157,10 @@ TEST_F(TestMapGuardPlainAlertTest, ASearchLaidDuringTheAlertIsClearedOnceHisInvo
   INT Frame = 0;
   for (; Frame < appTrunc(7.f / PlainAlertFrameTime); ++Frame) Run.Tick();
   UGloamAISTAGESituationAlert* Alert = FindRunningSituation<UGloamAISTAGESituationAlert>(Stage);
-  ASSERT_TRUE(Alert && Alert->mParticipants.Num() == 1);
+  // He and the civilian his alarm took into the alert as it began.
+  ASSERT_TRUE(Alert && Alert->mParticipants.Num() == 2 && Alert->mCivilians.Num() == 1);
   AGloamPawn_NPC* Guard = Alert->mParticipants(0);
+  ASSERT_FALSE(Alert->mCivilians.ContainsItem(Guard));
   UGloamAIBehaviorClearAreaNew* Clearing = FindStartedBehavior<UGloamAIBehaviorClearAreaNew>(Guard);
   ASSERT_NE(Clearing, nullptr);
   ASSERT_NE(Clearing->mInvolvedAlertBehavior, nullptr) << "no waypoint was worth clearing when the alert began";
