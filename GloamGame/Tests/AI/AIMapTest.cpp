@@ -3,6 +3,8 @@
 // investigation of it and investigate; a later sighting alerts him, his alarm draws the second
 // guard in, both clear the area and stand down when the alert ends.
 #include "Behaviors/GloamAIBehaviorClearArea.h"
+#include "Broadcast/BroadcastMessage.h"
+#include "Broadcast/BroadcastSubscriber.h"
 #include "Behaviors/GloamAIBehaviorReactToHotspot.h"
 #include "Behaviors/GloamInvestigationHsm.h"
 #include "Behaviors/GloamSuspiciousInvestigationHsm.h"
@@ -23,6 +25,7 @@
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_NPC.h"
 #include "Planning/GloamAIPlanner.h"
+#include "UnClassBuilder.h"
 #include "Planning/GloamGOAPAction.h"
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapScriptRun.h"
@@ -37,6 +40,19 @@
 #include <map>
 #include <optional>
 #include <vector>
+
+// What the AI's bus says during the run: each message's channel and its first integer (0 without).
+class UAIMapBusReceiver : public UObject, public BroadcastReceiver {
+  DECLARE_CLASS(UAIMapBusReceiver, UObject, 0, AIMapTest)
+
+public:
+  std::vector<std::pair<INT, INT>> Heard;
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override {
+    Heard.emplace_back(_Message.Channel, _Message.ValueCount > 0 ? _Message.GetValue(0)->GetInteger() : 0);
+  }
+};
+IMPLEMENT_CLASS(UAIMapBusReceiver) { IMPLEMENTS(BroadcastReceiver); }
 
 namespace {
 
@@ -57,6 +73,17 @@ protected:
     LoadShippedAIManagerSettings(AI);
     // The range table that staggers the reactions.
     if (!AI->Settings || !LoadShippedConfig(AI->Settings, TEXT("DefaultAI.ini"))) return FALSE;
+    if (!UObject::IsNativePackageRegistered(TEXT("AIMapTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("AIMapTest"), [](FNativePackageContents& P) { P.Class<UAIMapBusReceiver>(); });
+    }
+    // Heard from the start; rooted, as the script's teleports collect garbage.
+    Bus = ConstructObject<UAIMapBusReceiver>(Map().Level.GetPackage());
+    Subscriber = ConstructObject<UBroadcastSubscriber>(Map().Level.GetPackage());
+    Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Bus), FALSE);
+    Subscriber->Subscribe(BROADCAST_AIAwareness);
+    Bus->AddToRoot();
+    Subscriber->AddToRoot();
+    AI->GetAwarenessPublisher();
     FirstSpawner = Map().Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
     SecondSpawner = Map().Level.FindActor<AWaypointNPCSpawner>(TEXT("SecondGuardSpawner"));
     return FirstSpawner && SecondSpawner && AI->Stage && AI->AlertManager && RunHolder->Begin();
@@ -73,6 +100,11 @@ protected:
   FLOAT Now() const { return Frame * AIMapFrameTime; }
 
   void TearDown() override {
+    if (Subscriber) {
+      Subscriber->UnsubscribeAll();
+      Subscriber->RemoveFromRoot();
+      Bus->RemoveFromRoot();
+    }
     RunHolder.reset();
     MapHolder.reset();
     ShippedBuilderPairsTest::TearDown();
@@ -83,6 +115,8 @@ protected:
   std::optional<FTestMapWithHero> MapHolder;
   std::optional<FTestMapScriptRun> RunHolder;
   UGloamAIManager* AI = nullptr;
+  UAIMapBusReceiver* Bus = nullptr;
+  UBroadcastSubscriber* Subscriber = nullptr;
   AWaypointNPCSpawner* FirstSpawner = nullptr;
   AWaypointNPCSpawner* SecondSpawner = nullptr;
   AGloamPawn_NPC* First = nullptr;
@@ -209,6 +243,10 @@ TEST_F(AIMapTest, TheCalmGuardLeadsTheSuspiciousExchangeCallsOutAndGivesHisOrder
     bOtherLeader = bOtherLeader || (Investigation->Leader && Investigation->Leader != First);
   }
   ASSERT_NE(Situation, nullptr) << "the glimpse opened no suspicious investigation";
+  EXPECT_EQ(std::count_if(Bus->Heard.begin(), Bus->Heard.end(),
+                          [](const auto& _Message) { return _Message.first == UGloamAISTAGESituationSuspiciousRefactor::BROADCAST_SuspiciousInvestigation; }),
+            1)
+      << "the bus hears the investigation opened";
   ASSERT_TRUE(First);
   // He alone saw it: the lone investigator leads once his reaction to it is over.
   ASSERT_GT(LedAt, 0.f) << "never led";
@@ -273,6 +311,12 @@ TEST_F(AIMapTest, TheSightingAlertsTheGuardAndTheAlarmDrawsTheSecondIntoClearing
   EXPECT_TRUE(Room->mIsAlerted) << "his room group is marked alerted";
   EXPECT_EQ(AI->Stage->GetGlobalAwarenessLevel(), 4);
   EXPECT_EQ(Second->GetContainerId(), 1) << "out of the hero's sight, the second guard is calm";
+  // The bus heard the alert start and its zone (the room's highest id byte) marked alerted.
+  auto Heard = [&](INT _Channel, INT _Value) {
+    return std::count(Bus->Heard.begin(), Bus->Heard.end(), std::make_pair(_Channel, _Value));
+  };
+  EXPECT_EQ(Heard(BROADCAST_AlertStarted, 0), 1);
+  EXPECT_GE(Heard(BROADCAST_AlertZone, 1), 1);
 
   // Nothing more is done for them: the first guard's alarm reaches the second, and both clear the
   // area the hero's heading lays out.
