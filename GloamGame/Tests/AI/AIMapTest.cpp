@@ -181,7 +181,9 @@ TEST_F(AIMapTest, AGlimpseMakesTheGuardReactThenInvestigateWithoutAlertingAnyone
   EXPECT_TRUE(bNoticeOrRecheck) << "the machine runs its notice or recheck child";
   ASSERT_GT(InvestigationEndedAt, InvestigatedAt) << "and ends";
   EXPECT_EQ(MaxPhase, 5) << "concluded";
-  if (Disturbance) EXPECT_TRUE(Disturbance->bInvestigated);
+  if (Disturbance) {
+    EXPECT_TRUE(Disturbance->bInvestigated);
+  }
   // One glimpse only: suspicious, never alerted; the second guard never saw him.
   EXPECT_EQ(HighestContainer, 2);
   EXPECT_EQ(SecondHighestContainer, 1);
