@@ -98,8 +98,8 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
   // the alert's involvement instead, and no waypoint is ever held for him.
   INT FramesWithoutClearing = 0;
   UBOOL bInvolved = FALSE;
-  // The civilian his alarm took into the alert flees.
-  AGloamPawn_NPC* Civilian = Alert->mCivilians.Num() > 0 ? Alert->mCivilians(0) : nullptr;
+  // The civilian his alarm takes into the alert flees.
+  AGloamPawn_NPC* Civilian = nullptr;
   UBOOL bCivilianFled = FALSE;
   // Involved, he looks about and walks to spots around him.
   UBOOL bLookedAbout = FALSE;
@@ -116,6 +116,7 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
       ChasedAt = (Frame + 1) * PlainAlertFrameTime;
       break;
     }
+    if (!Civilian && Alert->mCivilians.Num() > 0) Civilian = Alert->mCivilians(0);
     bCivilianFled = bCivilianFled || (Civilian && FindStartedBehavior<UGloamAIBehaviorFlee>(Civilian));
     UGloamAIBehaviorClearAreaNew* Now = FindStartedBehavior<UGloamAIBehaviorClearAreaNew>(Guard);
     if (!Now) {
