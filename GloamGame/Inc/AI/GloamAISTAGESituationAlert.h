@@ -29,6 +29,9 @@ public:
   // Activity kinds outside 1 to 8 search this long.
   static constexpr FLOAT DefaultInvestigationTime = 32.f;
   enum { NumActivityKinds = 8 };
+  // The alarm an alert's first NPC raises: an alert stimulus of the alerted severity, to the NPCs of
+  // his own room (and, carried like a sound, to those around him).
+  enum : BYTE { AlarmStimulusType = 7, AlarmSeverity = 2, AlarmSectorMode = 1 };
 
   UGloamAISTAGESituationAlert() { mKind = KIND_Alert; }
 
@@ -94,6 +97,9 @@ public:
   void OnEndOfAlert();
   void EndAlert();
   void StaggerStandDown();
+  // At the start: the first participant alerted by what he perceived himself, not by an alarm,
+  // raises one.
+  void RaiseAlarm();
 
   // -- Barks ----------------------------------------------------------------------------------------
   // Nothing when a machine exists / when there is none.

@@ -12,6 +12,7 @@
 #include "GloamAIBehavior.h"
 #include "GloamAIBehaviorManager.h"
 #include "GloamAIDisturbanceManagers.h"
+#include "GloamAIEventStimulus.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamBarkManager.h"
 #include "GloamBarkParams.h"
@@ -258,6 +259,28 @@ void UGloamAISTAGESituationAlert::Start() {
     if (Publisher && Publisher->IsSubscribed()) Publisher->PublishEmpty(BROADCAST_AlertStarted);
   }
   Super::Start();
+  RaiseAlarm();
+}
+
+// Nothing else tells the NPCs around an NPC that has just seen enough to be alerted: he raises the
+// alarm, once for the alert, and those who hear it join the search.
+void UGloamAISTAGESituationAlert::RaiseAlarm() {
+  UGloamAIManager* Manager = mStage ? mStage->mManager : nullptr;
+  if (!Manager || !Manager->AlertManager) return;
+  AGloamPawn_NPC* Source = nullptr;
+  EachLive(mParticipants, [&](AGloamPawn_NPC* _NPC) {
+    // Only one who saw or heard something himself: an alarm leaves its hearers no disturbance of
+    // their own, or one of the alarm's kind.
+    const UGloamAIDisturbance* Disturbance = _NPC->GetDisturbanceObject();
+    if (!Source && Disturbance && Disturbance->Subtype != AlarmStimulusType) Source = _NPC;
+  });
+  if (!Source) return;
+  auto* Alarm = ConstructObject<UGloamAIEventStimulus>(this);
+  Alarm->InitEvent(Source, AlarmStimulusType, Source->Location, Source->Location, Source->GetCurrentRoomId());
+  Alarm->mSeverity = AlarmSeverity;
+  Alarm->mDisturbanceId = mDisturbanceId;
+  Alarm->mInstigator = Source;
+  Manager->AlertManager->Alert(AlarmSectorMode, Alarm, Source);
 }
 
 void UGloamAISTAGESituationAlert::SetPhase(BYTE _Phase) {

@@ -24,6 +24,7 @@
 #include "GloamEngine.h"
 #include "GloamKynapseRoom.h"
 #include "GloamNPCLite.h"
+#include "GloamNames.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
@@ -284,6 +285,48 @@ TEST_F(GloamAISTAGESituationAlertTest, TheSearchRunsOutThenTheEndOfAlertSendsThe
   Alert->Update(0.3f);
   EXPECT_FALSE(Alert->mParticipants.ContainsItem(NPC));
   EXPECT_TRUE(Alert->Update(0.1f));
+}
+
+TEST_F(GloamAISTAGESituationAlertTest, TheFirstToHaveSeenForHimselfRaisesTheAlarmOnceAndOneAlertedByAnAlarmNone) {
+  constexpr DWORD RoomId = 0x01010101u;
+  auto* Room = Level->Spawn<AGloamKynapseRoom>(FVector(0.f, 0.f, 200.f));
+  ASSERT_NE(Room, nullptr);
+  Room->mRoomId = RoomId;
+  AGloamPawn_NPC* Hearer = SpawnNPC(FVector(0.f, 0.f, 100.f));
+  AGloamPawn_NPC* Seer = SpawnNPC(FVector(150.f, 0.f, 100.f));
+  AGloamPawn_NPC* Calm = SpawnNPC(FVector(400.f, 0.f, 100.f), 2);
+  ASSERT_TRUE(Hearer && Seer && Calm);
+  for (AGloamPawn_NPC* NPC : {Hearer, Seer, Calm}) {
+    Room->AddActor(NPC);
+    NPC->mCurrentRoomId = (INT)RoomId;
+    if (!NPC->mKnowledgeHolder) NPC->mKnowledgeHolder = ConstructObject<UGloamAIKnowledgeHolder>(NPC);
+  }
+  // What the seer saw; the hearer knows only that someone raised an alarm.
+  auto* Seen = ConstructObject<UGloamAIDisturbance>(Seer);
+  Seen->Id = 12;
+  Seen->Subtype = 8;
+  Seen->Severity = 2;
+  auto* Entry = ConstructObject<UGAIK_Disturbance>(Seer);
+  Entry->SetDisturbance(Seen);
+  Seer->mKnowledgeHolder->AddKnowledge(FName(NAME_ReactionDisturbance), Entry);
+  UNPCEventRecorder* CalmHears = UNPCEventRecorder::ListenTo(Calm);
+
+  RunningAlert({Hearer});
+  EXPECT_TRUE(CalmHears->StimuliOfType(7).empty()) << "an alarm's hearer raises no other";
+
+  UGloamAISTAGESituationAlert* Alert = RunningAlert({Hearer, Seer});
+  auto Alarms = CalmHears->StimuliOfType(7);
+  ASSERT_EQ(Alarms.size(), 1u) << "once, by the room's strategy; propagation leaves out whom it reached";
+  auto* Alarm = Cast<UGloamAIEventStimulus>(Alarms[0]);
+  EXPECT_EQ(Alarm->mInstigator, Seer) << "the seer raises it though the hearer stands first";
+  EXPECT_EQ(Alarm->mSeverity, 2);
+  EXPECT_EQ(Alarm->mLocation, Seer->Location);
+  EXPECT_EQ(Alarm->mDisturbanceId, 12);
+
+  // Neither a restart on a confirmed disturbance nor the updates raise it again.
+  EXPECT_FALSE(Alert->OnDisturbanceEvent(Seen, 1, Seer, FALSE));
+  for (INT i = 0; i < 3; ++i) Alert->Update(0.1f);
+  EXPECT_EQ(CalmHears->StimuliOfType(7).size(), 1u);
 }
 
 TEST_F(GloamAISTAGESituationAlertTest, TheSpeakerIsChosenByBarkTypeAndRoleWaitsOutTheDelayAndIsAmongTheFirstThree) {

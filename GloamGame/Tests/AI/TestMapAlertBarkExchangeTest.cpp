@@ -97,8 +97,8 @@ TEST_F(TestMapAlertBarkExchangeTest, OneAlertedGuardMakesTheFirstCallAndTheOther
     Second = Beside->mSpawnedNPCs.Num() > 0 ? Beside->mSpawnedNPCs(0) : nullptr;
   }
   ASSERT_NE(Second, nullptr);
-  // The alerted first guard raises the alarm, carried like a sound so that it reaches his side
-  // only: the second hears it and the alert takes him.
+  // Come after the alarm the first guard raised as the alert began, the second hears another one,
+  // carried like a sound so that it reaches his side only, and the alert takes him.
   AI->AlertManager->mAlertMode = 1;
   AI->AlertManager->Alert(UGloamAIAlertStrategySector::MODE_Room, nullptr, First);
   // Alerted by his own sight, the first guard holds what alerted him as his reaction only, and
@@ -120,7 +120,11 @@ TEST_F(TestMapAlertBarkExchangeTest, OneAlertedGuardMakesTheFirstCallAndTheOther
       Lines.push_back(FSpokenLine{Line->mRequester, Line->Params.FeedbackType, Line->Params.ExchangeRole});
     }
   }
-  EXPECT_EQ(Alert->mParticipants.Num(), 2);
+  // The civilian of the room, whom the first guard's own alarm took into the alert as it began.
+  auto* CivilianSpawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("CivilianSpawner"));
+  ASSERT_TRUE(CivilianSpawner && CivilianSpawner->mSpawnedNPCs.Num() > 0);
+  EXPECT_TRUE(Alert->mCivilians.ContainsItem(CivilianSpawner->mSpawnedNPCs(0)));
+  EXPECT_EQ(Alert->mParticipants.Num(), 3);
   EXPECT_TRUE(Alert->mParticipants.ContainsItem(Second));
   // One alert, its id on both guards, both clearing the area, and no waypoint held by both.
   EXPECT_GT(Alert->mAlertId, 0);

@@ -75,8 +75,20 @@ TEST_F(TestMapGuardAlertBarksTest, TheAlertsMachineOpensTheFirstCallWithTheGuard
   EXPECT_TRUE(bFirstCall);
   EXPECT_TRUE(bLine);
 
-  // Nobody says it: the call ends at its timeout and, alone, he gets no answer but the follow-up.
+  // Nobody says it: the call ends at its timeout. The alarm he raised as the alert began took the
+  // civilian of his room into it, so there are two of them and an answer is asked for first;
+  // nobody says that either, and the follow-up comes.
   for (; Frame < appTrunc((StartedAt + 5.5f) / AlertBarksFrameTime); ++Frame) Run.Tick();
+  ASSERT_EQ(FindRunningSituation<UGloamAISTAGESituationAlert>(Stage), Alert);
+  ASSERT_EQ(Alert->mParticipants.Num(), 2);
+  EXPECT_EQ(Alert->mCivilians.Num(), 1);
+  EXPECT_FALSE(Alert->mCivilians.ContainsItem(Guard));
+  EXPECT_TRUE(Alert->mBarkMachine->IsInState(GetAlertBarkStateTypeId(ALERTBARK_FirstCall))) << "asking for the answer";
+  EXPECT_FALSE(Alert->mBarkMachine->IsInState(GetAlertBarkStateTypeId(ALERTBARK_FollowUp)));
+  for (; Frame < appTrunc((StartedAt + 10.5f) / AlertBarksFrameTime) &&
+         !Alert->mBarkMachine->IsInState(GetAlertBarkStateTypeId(ALERTBARK_FollowUp));
+       ++Frame)
+    Run.Tick();
   ASSERT_EQ(FindRunningSituation<UGloamAISTAGESituationAlert>(Stage), Alert);
   EXPECT_TRUE(Alert->mBarkMachine->IsInState(GetAlertBarkStateTypeId(ALERTBARK_FollowUp)));
 }

@@ -1,8 +1,10 @@
 // The built-in map's alert as a plain run plays it: the guard's steps are built by the builder pairs
 // the game ships, the AI manager has its shipped settings and the level script's commands reach the
 // console. Alerted by his sight of the hero at the player start, he plans the goal "ClearArea" and
-// runs the clear-area behaviour from the alert until the chase takes him.
+// runs the clear-area behaviour from the alert until the chase takes him; the civilian his alarm
+// took into the alert flees.
 #include "Behaviors/GloamAIBehaviorClearArea.h"
+#include "Behaviors/GloamAIBehaviorFlee.h"
 #include "Behaviors/GloamAIBehaviorInvolvedAlert.h"
 #include "Behaviors/GloamInvestigationHsm.h"
 #include "GloamAIActivityRecognitionMap.h"
@@ -96,6 +98,9 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
   // the alert's involvement instead, and no waypoint is ever held for him.
   INT FramesWithoutClearing = 0;
   UBOOL bInvolved = FALSE;
+  // The civilian his alarm takes into the alert flees.
+  AGloamPawn_NPC* Civilian = nullptr;
+  UBOOL bCivilianFled = FALSE;
   // Involved, he looks about and walks to spots around him.
   UBOOL bLookedAbout = FALSE;
   UBOOL bWalked = FALSE;
@@ -111,6 +116,8 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
       ChasedAt = Map.Level.GetWorldInfo()->TimeSeconds;
       break;
     }
+    if (!Civilian && Alert->mCivilians.Num() > 0) Civilian = Alert->mCivilians(0);
+    bCivilianFled = bCivilianFled || (Civilian && FindStartedBehavior<UGloamAIBehaviorFlee>(Civilian));
     UGloamAIBehaviorClearAreaNew* Now = FindStartedBehavior<UGloamAIBehaviorClearAreaNew>(Guard);
     if (!Now) {
       ++FramesWithoutClearing;
@@ -128,6 +135,8 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
   Run.Tick();
   EXPECT_EQ(Guard->GetContainerId(), 5) << "the chase took him";
   EXPECT_TRUE(bInvolved) << "with no waypoint worth clearing he takes part in the alert";
+  ASSERT_NE(Civilian, nullptr) << "his alarm took nobody into the alert";
+  EXPECT_TRUE(bCivilianFled) << "the civilian the alarm reached never fled";
   EXPECT_TRUE(bLookedAbout);
   EXPECT_TRUE(bWalked);
   EXPECT_EQ(Held, nullptr);
@@ -157,8 +166,10 @@ TEST_F(TestMapGuardPlainAlertTest, ASearchLaidDuringTheAlertIsClearedOnceHisInvo
   INT Frame = 0;
   for (; Frame < appTrunc(7.f / PlainAlertFrameTime); ++Frame) Run.Tick();
   UGloamAISTAGESituationAlert* Alert = FindRunningSituation<UGloamAISTAGESituationAlert>(Stage);
-  ASSERT_TRUE(Alert && Alert->mParticipants.Num() == 1);
+  // He and the civilian his alarm took into the alert as it began.
+  ASSERT_TRUE(Alert && Alert->mParticipants.Num() == 2 && Alert->mCivilians.Num() == 1);
   AGloamPawn_NPC* Guard = Alert->mParticipants(0);
+  ASSERT_FALSE(Alert->mCivilians.ContainsItem(Guard));
   UGloamAIBehaviorClearAreaNew* Clearing = FindStartedBehavior<UGloamAIBehaviorClearAreaNew>(Guard);
   ASSERT_NE(Clearing, nullptr);
   ASSERT_NE(Clearing->mInvolvedAlertBehavior, nullptr) << "no waypoint was worth clearing when the alert began";
