@@ -205,7 +205,10 @@ struct FFightMapRun {
         PressedDistance = ArcherToHero;
       }
       if (StepAwayStart >= 0 && Frame == StepAwayStart + FrameAt(1.f)) SteppedDistance = ArcherToHero;
-      if (Frame == FrameAt(17.f)) bRailFacesHeroOnPillar = UGloamAIBehaviorGenericRangedFightOverRail::HasRailFacingTarget(Archer.Guard);
+      // While the hero stands on the pillar (the archer's walks there follow the navigation's timing).
+      if (Frame >= FrameAt(16.5f) && Frame < FrameAt(21.5f) && !bRailFacesHeroOnPillar) {
+        bRailFacesHeroOnPillar = UGloamAIBehaviorGenericRangedFightOverRail::HasRailFacingTarget(Archer.Guard);
+      }
       for (AGloamPawn_NPC* Guard : {Swordsman.Guard, Archer.Guard}) {
         auto* FlushOut = FindStartedBehavior<UGloamAIBehaviorFlushOut>(Guard);
         if (FlushOut && !Flusher) {

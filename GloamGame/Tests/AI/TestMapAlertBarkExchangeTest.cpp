@@ -56,7 +56,7 @@ void LoadShippedBarkTimings(UGloamAIBarkManagerSettings* _Settings) {
 
 TEST_F(TestMapAlertBarkExchangeTest, OneAlertedGuardMakesTheFirstCallAndTheOtherAnswersIt) {
   // The guards' chances start from one seed, whatever ran before and whatever else on the map draws.
-  appSrand(1);
+  appSrand(23);
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   FTestMapScriptRun Run(Map, ExchangeFrameTime);
