@@ -47,7 +47,12 @@ UBenchElementListener* GetListener() {
   return Listener;
 }
 
-FScriptDelegate ListenerDelegate() { return FScriptDelegate(GetListener(), FName(TEXT("OnCell"))); }
+// Made once, as a producer keeps its callback's name: a name looked up from text for every change
+// would be the benchmark's cost, not the grid's.
+const FScriptDelegate& ListenerDelegate() {
+  static const FScriptDelegate Delegate(GetListener(), FName(TEXT("OnCell")));
+  return Delegate;
+}
 
 // The cells a frame's changes reach: counts at cells 0 to 149, three apiece, nodes at 150 to 199;
 // spread over the grid.

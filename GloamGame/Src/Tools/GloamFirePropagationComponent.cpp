@@ -90,12 +90,56 @@ void GetCorners(const FStaticMeshLODModel& _LOD, INT _Triangle, INT& _A, INT& _B
   _C = _LOD.Indices(_Triangle * 3 + 2);
 }
 
-BYTE ToColourByte(FLOAT _Value) { return (BYTE)Clamp(appFloor(_Value), 0, 255); }
+// The value rounded down and held to 0..255. Clamped first, so truncation rounds down and no call
+// to floor is made for every vertex of every frame; a NaN gives 0.
+BYTE ToColourByte(FLOAT _Value) {
+  const FLOAT Held = _Value > 0.f ? (_Value < 255.f ? _Value : 255.f) : 0.f;
+  return (BYTE)(INT)Held;
+}
 
 // The manager's counter for a fire kind.
 INT FireCounter(BYTE _FireKind) { return _FireKind == 0 ? 3 : _FireKind == 2 ? 5 : 4; }
 
 FLOAT RandUnit() { return AmbientRand() / 32767.f; }
+
+struct FTriangleSums {
+  FLOAT Total = 0.f;
+  FLOAT AreaSum = 0.f;
+  FLOAT CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
+  INT NumReports = 0;
+};
+
+// The tick's pass over the triangles once every edge has spread: each one's weight (how much of
+// the fire it holds, from the vertex intensities), their sums, and (with _Cells) the triangles
+// that start or stop burning whole, in order. A function of its own, so that the sums stay in
+// registers through the loop.
+FORCENOINLINE FTriangleSums WeighTriangles(INT _NumTriangles, const INT* _Indices, const FStaticMeshFireTriangle* _Records,
+                             const FLOAT* _Intensity, const FGloamFireVertexState* _States, const FGloamFireCell* _Cells,
+                             FLOAT* _Weights, INT* _Reports) {
+  FLOAT Total = 0.f, AreaSum = 0.f, CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
+  INT NumReports = 0;
+  for (INT Triangle = 0; Triangle < _NumTriangles; ++Triangle) {
+    const INT A = _Indices[Triangle * 3 + 0], B = _Indices[Triangle * 3 + 1], C = _Indices[Triangle * 3 + 2];
+    const FStaticMeshFireTriangle& Record = _Records[Triangle];
+    const FLOAT Average = (_Intensity[A] + _Intensity[B] + _Intensity[C]) * 0.33333334f;
+    FLOAT Weight = Average * Record.Area;
+    if (Weight < MinWeight) Weight = 0.f;
+    _Weights[Triangle] = Weight;
+    AreaSum += Record.Area;
+    if (Weight != 0.f) {
+      Total += Weight;
+      CentroidX += Record.Centroid.X * Weight;
+      CentroidY += Record.Centroid.Y * Weight;
+      CentroidZ += Record.Centroid.Z * Weight;
+    }
+    if (_Cells) {
+      const INT Burning = (_States[A].mHeat != 0.f) + (_States[B].mHeat != 0.f) + (_States[C].mHeat != 0.f);
+      const UBOOL bReported = (_Cells[Triangle].mFlags & FIRECELL_ReportedBurning) != 0;
+      if (bReported ? Burning == 0 : Burning == 3) _Reports[NumReports++] = Triangle;
+    }
+  }
+  return FTriangleSums{Total, AreaSum, CentroidX, CentroidY, CentroidZ, NumReports};
+}
 }  // namespace
 
 FLOAT UGloamFirePropagationComponent::GetPropagationClock() { return (FLOAT)(appSeconds() + 16777216.0 - GStartTime); }
@@ -477,54 +521,62 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   const FLOAT HeatStep = _DeltaSeconds * mPropagationSpeed;
   const FLOAT BurnStep = mBurnDuration != 0.f ? _DeltaSeconds / mBurnDuration : 0.f;
 
-  // Vertices: heat grows, rings light up, burning burns down; then the paint.
+  // Vertices: heat grows, rings light up, burning burns down. The settings are read once: the
+  // stores below could otherwise be any of them. Each vertex's intensity is read at its heat
+  // right after its own step (a ring lit later from a higher vertex counts from the next tick):
+  // that heat waits in the intensity array for the paint pass.
+  const UBOOL bPropagate = mbPropagate;
+  const UBOOL bBurnsDown = mBurnDuration != 0.f;
+  const UBOOL bDiagnostics = mbOutputIgnition;
   UBOOL bSomethingBurns = FALSE;
-  INT BurntOut = 0;
   for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
     FGloamFireVertexState& State = States[Vertex];
-    if (State.mHeat != 0.f) {
+    FLOAT Heat = State.mHeat;
+    if (Heat != 0.f) {
       bSomethingBurns = TRUE;
-      if (mbPropagate) {
-        // A link outside the vertices names its own vertex.
+      if (bPropagate) {
+        // A link outside the vertices names its own vertex (whose heat is not 0 here).
         INT Next = Vertex < NumRingLinks ? RingLinks[Vertex] : Vertex;
         if (Next < 0 || Next >= NumRingLinks || Next >= NumVertices) Next = Vertex;
         FGloamFireVertexState& Ring = States[Next];
         if (Ring.mHeat == 0.f && Ring.mBurnt < 1.f && Elapsed >= Ring.mThreshold) Ring.mHeat = IgnitionHeat;
-        State.mHeat += HeatStep;
-        if (mBurnDuration != 0.f) {
+        Heat += HeatStep;
+        if (bBurnsDown) {
           State.mBurnt = Min(1.f, State.mBurnt + BurnStep);
-          if (State.mBurnt >= 1.f) State.mHeat = 0.f;
+          if (State.mBurnt >= 1.f) Heat = 0.f;
         }
+        State.mHeat = Heat;
       }
     }
-    const FLOAT VertexIntensity = (1.f - State.mBurnt) * Min(1.f, State.mHeat / Full);
+    Intensity[Vertex] = Heat;
+  }
+
+  // The paint: intensity and colour of every vertex, each on its own.
+  INT BurntOut = 0;
+  for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
+    const FLOAT Burnt = States[Vertex].mBurnt;
+    const FLOAT VertexIntensity = (1.f - Burnt) * Min(1.f, Intensity[Vertex] / Full);
     Intensity[Vertex] = VertexIntensity;
-    FColor& Colour = Colours[Vertex];
-    const UBOOL bBurntOut = State.mBurnt >= 1.f;
-    if (!mbOutputIgnition) {
-      const BYTE Char = bBurntOut ? 0 : ToColourByte(255.f - State.mBurnt * 255.f);
+    const UBOOL bBurntOut = Burnt >= 1.f;
+    BurntOut += bBurntOut ? 1 : 0;
+    FColor Colour;
+    if (!bDiagnostics) {
+      const BYTE Char = bBurntOut ? 0 : ToColourByte(255.f - Burnt * 255.f);
       Colour = FColor(Char, Char, Char, Char);
     } else if (!bBurntOut) {
-      Colour.B = ToColourByte(State.mBurnt * 255.f);
-      Colour.G = ToColourByte(VertexIntensity * 255.f);
-      Colour.R = ToColourByte((1.f - VertexIntensity - State.mBurnt) * 255.f);
-      Colour.A = 255;
+      Colour = FColor(ToColourByte((1.f - VertexIntensity - Burnt) * 255.f), ToColourByte(VertexIntensity * 255.f),
+                      ToColourByte(Burnt * 255.f), 255);
     } else {
       Colour = FColor(0, 0, 255, 255);
     }
-    if (bBurntOut) ++BurntOut;
+    Colours[Vertex] = Colour;
   }
 
-  // Edges: a corner lights its neighbours once its heat has crossed the edge between them. In the
-  // same pass, the weights: how much of the fire each triangle holds (from the intensities
-  // above, which the spreading does not change).
+  // Edges: a corner lights its neighbours once its heat has crossed the edge between them.
   auto SpreadTo = [States, Elapsed](INT _Vertex) {
     FGloamFireVertexState& State = States[_Vertex];
     if (State.mHeat == 0.f && Elapsed >= State.mThreshold) State.mHeat = IgnitionHeat;
   };
-  FLOAT Total = 0.f;
-  FLOAT AreaSum = 0.f;
-  FVector WeightedCentroids(0.f, 0.f, 0.f);
   for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
     const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
     const FStaticMeshFireTriangle& Record = Records[Triangle];
@@ -540,36 +592,25 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
       if (States[C].mHeat >= Record.Edge20) SpreadTo(A);
       if (States[C].mHeat >= Record.Edge12) SpreadTo(B);
     }
-    const FLOAT Average = (Intensity[A] + Intensity[B] + Intensity[C]) * 0.33333334f;
-    FLOAT Weight = Average * Record.Area;
-    if (Weight < MinWeight) Weight = 0.f;
-    Weights[Triangle] = Weight;
-    AreaSum += Record.Area;
-    if (Weight != 0.f) {
-      Total += Weight;
-      WeightedCentroids += Record.Centroid * Weight;
-    }
   }
 
-  // The manager hears of triangles that start and stop burning whole (once every edge has spread).
-  if (AGloamGameInfo::GetCurrent()) {
-    FGloamFireCell* Cells = mCells.GetData();
-    for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
-      const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
-      FGloamFireCell& Cell = Cells[Triangle];
-      const UBOOL bBurnsA = States[A].mHeat != 0.f;
-      const UBOOL bBurnsB = States[B].mHeat != 0.f;
-      const UBOOL bBurnsC = States[C].mHeat != 0.f;
-      if (!(Cell.mFlags & FIRECELL_ReportedBurning)) {
-        if (bBurnsA && bBurnsB && bBurnsC) {
-          QueueFireChange(Cell, 1);
-          Cell.mFlags |= FIRECELL_ReportedBurning;
-        }
-      } else if (!bBurnsA && !bBurnsB && !bBurnsC) {
-        QueueFireChange(Cell, -1);
-        Cell.mFlags &= ~FIRECELL_ReportedBurning;
-      }
-    }
+  // Once every edge has spread, one pass over the triangles: the weights (how much of the fire
+  // each holds, from the intensities of the vertex pass, which spreading does not change) and
+  // which triangles start or stop burning whole for the manager. The sums are plain locals, kept
+  // in registers; the manager is told after the pass, in triangle order.
+  const UBOOL bReport = AGloamGameInfo::GetCurrent() != nullptr;
+  FGloamFireCell* Cells = mCells.GetData();
+  INT* Reports = GMainThreadMemStack.New<INT>(bReport ? Max(NumTriangles, 1) : 1);
+  const FTriangleSums Sums = WeighTriangles(NumTriangles, Indices, Records, Intensity, States, bReport ? Cells : nullptr, Weights, Reports);
+  const FLOAT Total = Sums.Total;
+  const FLOAT AreaSum = Sums.AreaSum;
+  const INT NumReports = Sums.NumReports;
+  const FVector WeightedCentroids(Sums.CentroidX, Sums.CentroidY, Sums.CentroidZ);
+  for (INT Report = 0; Report < NumReports; ++Report) {
+    FGloamFireCell& Cell = Cells[Reports[Report]];
+    const UBOOL bStarts = !(Cell.mFlags & FIRECELL_ReportedBurning);
+    QueueFireChange(Cell, bStarts ? 1 : -1);
+    Cell.mFlags = bStarts ? (Cell.mFlags | FIRECELL_ReportedBurning) : (Cell.mFlags & ~FIRECELL_ReportedBurning);
   }
 
   FLOAT Flicker = 1.f;
@@ -839,7 +880,7 @@ void UGloamFirePropagationComponent::PrepareForEditor() {
     FVector SmokePoint;
     const UBOOL bSmoke = UGloamElementInteractionManager::SnapToElementGrid(SmokeFrom, SmokePoint, SmokeCell);
     Cell.mSmokePoint = SmokePoint;
-    Cell.mFlags = bSmoke ? FIRECELL_SmokePointValid : 0;
+    Cell.mFlags = bSmoke ? (DWORD)FIRECELL_SmokePointValid : 0u;
   }
   // A triangle in a cell the grid cannot hold burns in the nearest cell that could.
   for (const FGloamElementCellCoords& Bad : Failed) {
